@@ -1,0 +1,52 @@
+#pragma once
+// Internals shared by the files of the canvas core (not for callers).
+
+#include "GrCanvas.h"
+
+// The active canvas record, or null.
+GrCanvas *grCurrent();
+
+// The world layer's own reference to the active canvas (set at every activation).
+void grWorldSetActiveCanvas(GrCanvas *canvas);
+
+// Device coordinates of a caller point: origin added, y inverted when the canvas inverts y.
+inline void grToDevice(const GrCanvas *c, int &x, int &y) {
+  x += c->originX;
+  y += c->originY;
+  if (c->invertY) y = c->height - y - 1;
+}
+
+// Device limits of a caller box: origin added; y limits inverted and exchanged when the canvas
+// inverts y.
+inline void grBoxToDevice(const GrCanvas *c, int &xmin, int &xmax, int &ymin, int &ymax) {
+  xmin += c->originX;
+  xmax += c->originX;
+  ymin += c->originY;
+  ymax += c->originY;
+  if (c->invertY) {
+    int a = c->height - ymax - 1;
+    int b = c->height - ymin - 1;
+    ymin = a;
+    ymax = b;
+  }
+}
+
+// Clipping is simulated for what the core draws itself: rectangle clipping under flag 0x1 and
+// mode 1, polygon clipping under flag 0x2 and mode 2.
+inline bool grSimRectClipping(const GrCanvas *c) {
+  return (c->simulate & GR_SIM_CLIP_RECT) && c->clipMode == 1;
+}
+inline bool grSimPolygonClipping(const GrCanvas *c) {
+  return (c->simulate & GR_SIM_CLIP_POLYGON) && c->clipMode == 2;
+}
+
+// Fills the table with the library defaults.
+void grSetDefaultTable(GrFunctionTable *table);
+
+// Grows a point buffer of `capacity` points (x, y pairs) so that it holds at least `needed`
+// points; false when the memory cannot be had (the buffer is then unchanged).
+bool grGrowPoints(int **points, int *capacity, int needed);
+bool grGrowPoints(double **points, int *capacity, int needed);
+
+// The gray colour table (entry i = (i, i, i)), built on first use.
+const int *grGrayTable();
