@@ -1,0 +1,109 @@
+// The GTK 3 driver of the toolkit, as the core sees it: no GTK type appears here, native
+// handles are plain pointers (a GtkWidget for every element that has a window of its own).
+//
+// The core reaches the driver only through the operations of the first block. The driver's
+// files, one per concern:
+//   kelgtkOpen.cpp      opening and closing, system information
+//   kelgtkLoop.cpp      the loop, its step, flush, the idle function and the close effect
+//   kelgtkShow.cpp      map, show, hide, placement by position codes, focus
+//   kelgtkModal.cpp     modal popups with their stack, the shown-dialog table, popup menus
+//   kelgtkGlobal.cpp    the driver's global attributes ("CURSORPOS", "SHIFTKEY" ...)
+//   kelgtkKey.cpp       GDK key values and modifiers to key codes
+//   kelgtkCreate.cpp    native creation and the window table
+//   kelgtkDestroy.cpp   native destruction
+//   kelgtkSetters.cpp   the attribute setters on live widgets
+//   kelgtkGetters.cpp   the attribute getters and defaults
+//   kelgtkSize.cpp      measures, natural sizes and moving widgets to the layout
+//   kelgtkEvents.cpp    signal handlers that turn GTK events into callbacks
+#pragma once
+
+struct KelElement;
+
+// Operations the core calls.
+void kelgtkAttributeChanged(KelElement* e, const char* name, const char* value);
+char* kelgtkGetAttribute(KelElement* e, const char* name);
+char* kelgtkGetDefault(KelElement* e, const char* name);
+void kelgtkSetGlobal(const char* name, const char* value);
+char* kelgtkGetGlobal(const char* name);
+void kelgtkCreateNative(KelElement* e);
+int kelgtkMapElement(KelElement* e);
+int kelgtkMapUnder(KelElement* e, KelElement* parent);
+void kelgtkDestroyNative(KelElement* e);
+int kelgtkNaturalSize(KelElement* e, int* width, int* height); // by class; returns size flags
+int kelgtkCanvasSize(KelElement* e, int* width, int* height);
+void kelgtkUpdateLayout(KelElement* e);
+int kelgtkCallMapCallback(KelElement* e);
+
+// Opening and closing (kelgtkOpen.cpp).
+int kelgtkInit(void);      // GTK on the X11 backend, "C" numeric formatting; 0 done, 1 no display
+void kelgtkDriverOpen(void);  // after the core's modules are open
+void kelgtkDriverClose(void); // before the core's modules close
+
+// Loop (kelgtkLoop.cpp). Step results:
+enum
+{
+  KEL_STEP_NOTHING = 0, // nothing pending (a step that must not wait)
+  KEL_STEP_HANDLED = 1, // an event was handled, or the loop goes on
+  KEL_STEP_CLOSE = 2,   // the loop ends
+  KEL_STEP_IDLE = 3     // the idle function ran
+};
+int kelgtkLoop(void);
+int kelgtkLoopStep(int nonBlocking);
+int kelgtkCallIdle(void);
+void kelgtkCloseLoop(void* window);
+int kelgtkLoopRunning(void);
+void kelgtkLoopReset(void);
+
+// Shown dialogs and modal popups (kelgtkModal.cpp).
+enum
+{
+  KEL_MODAL_STACK_SIZE = 15,
+  KEL_SHOWN_TABLE_SIZE = 100
+};
+int kelgtkPopupMenu(KelElement* menu, int x, int y);
+int kelgtkPopupModal(KelElement* e, int x, int y);
+int kelgtkModalPush(KelElement* dialog); // 0 pushed, 1 refused (the stack is full)
+void kelgtkModalPop(void);
+void kelgtkModalActivate(void);
+void kelgtkModalDisablePrevious(void);
+void kelgtkModalEnableTop(void);
+int kelgtkModalDepth(void);       // number of modal popups running
+KelElement* kelgtkModalTop(void); // innermost modal dialog, or null
+int kelgtkModalFlag(void);
+void kelgtkDisableShownDialogs(void);
+void kelgtkEnableShownDialogs(void);
+void kelgtkShownDialogAdd(KelElement* dialog);
+void kelgtkShownDialogRemove(KelElement* dialog);
+void kelgtkShownDialogClear(void);
+int kelgtkShownDialogContains(KelElement* dialog);
+int kelgtkShownCount(void);
+int kelgtkShownIncrement(void);
+int kelgtkShownDecrement(void);
+void kelgtkModalReset(void);
+int kelgtkDialogEnabled(KelElement* dialog); // 1 when its window takes input
+
+// Showing (kelgtkShow.cpp).
+int kelgtkShowDialog(KelElement* e, int x, int y, int* wasVisible);
+void kelgtkPlaceDialog(int* x, int* y, int width, int height);
+void kelgtkSizeCanvases(KelElement* e);
+void kelgtkScreenRect(int* x, int* y, int* width, int* height); // the desktop
+void kelgtkPointerPosition(int* x, int* y);
+
+// Measures (kelgtkSize.cpp).
+int kelgtkDecorWidth(KelElement* dialog);
+int kelgtkDecorHeight(KelElement* dialog);
+void kelgtkGetCharSize(KelElement* e, int* width, int* height);
+
+// Native windows (kelgtkCreate.cpp).
+void kelgtkWindowTableOpen(void);
+void kelgtkWindowTableClose(void);
+void kelgtkRegisterWindow(void* window, KelElement* e);
+void kelgtkUnregisterWindow(KelElement* e);
+KelElement* kelgtkElementFromWindow(void* window);
+char* kelgtkStringBuffer(int length);
+
+// Setter dispatch (kelgtkSetters.cpp).
+void kelgtkSetAttribute(KelElement* e, const char* name, const char* value);
+
+// Keys (kelgtkKey.cpp): a GDK key value and modifier state to a key code, 0 for none.
+int kelgtkTranslateKey(unsigned keyval, unsigned state);

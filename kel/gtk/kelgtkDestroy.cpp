@@ -1,0 +1,46 @@
+// Native destruction: children first, then the element's own widget; the handles are cleared
+// so that the elements can be mapped again. A widget is destroyed only by the element it
+// belongs to in the window table: boxes and fills share their dialog's window and leave it.
+#include "kelgtkint.h"
+
+namespace
+{
+
+void release(KelElement* e)
+{
+  GtkWidget* w = kelgtkWidget(e);
+  if (e->className == KEL_CLASS_DIALOG)
+    kelgtkShownDialogRemove(e);
+  else if (e->controlClass)
+  {
+    kelCallUnmap(e);
+    kelCallDestroy(e);
+  }
+  kelgtkUnregisterWindow(e);
+  gtk_widget_destroy(w);
+}
+
+void clearHandles(KelElement* e)
+{
+  const char* cls = e->className;
+  if (cls == KEL_CLASS_RADIO || cls == KEL_CLASS_COLOR || cls == KEL_CLASS_USER || cls == KEL_CLASS_KEYACTION)
+    return;
+  e->nativeHandle = nullptr;
+}
+
+} // namespace
+
+void kelgtkDestroyNative(KelElement* e)
+{
+  if (!e)
+    return;
+  for (KelElement* c = e->firstChild; c; c = c->nextSibling)
+    kelgtkDestroyNative(c);
+  if (e->nativeHandle && kelgtkElementFromWindow(e->nativeHandle) == e)
+  {
+    // The toolkit destroys this window itself: no handler may take it for the user's close.
+    kelSetOwnAttribute(e, "NOT_WM_DESTROY", "YES");
+    release(e);
+  }
+  clearHandles(e);
+}

@@ -1,0 +1,162 @@
+// The toolkit's loop on the GLib main context: events first; when none waits and a dialog is
+// shown (or a modal popup runs), one call of the idle function per pass; the loop ends on the
+// close effect, or when nothing is shown unless the global "LOCKLOOP" is "YES". Modal popups
+// run the same loop nested.
+//
+// The loop never burns a core: when the idle function answers KEL_RESULT_WAIT, or when there
+// is nothing at all to do, it blocks in the main context until an event or a wake-up arrives.
+#include "kelgtkint.h"
+
+#include <atomic>
+#include <cstring>
+
+namespace
+{
+
+bool loopRunning = false;
+bool quitPending = false; // the close effect's request: the innermost running loop ends
+
+// The idle function that last answered KEL_RESULT_WAIT; it is not called again until an
+// event is handled, KelIdleWake is called or another function is registered.
+std::atomic<KelCallback> sleepingIdle{nullptr};
+std::atomic<unsigned> wakeCount{0};
+
+const char kIdleName[] = "kel-idle";
+
+// Waits in the main context until an event or a wake-up, handling what arrives.
+void waitForEvent()
+{
+  g_main_context_iteration(nullptr, TRUE);
+  sleepingIdle = nullptr;
+}
+
+bool lockLoop()
+{
+  const char* v = KelGetGlobal("LOCKLOOP");
+  return v && std::strcmp(v, "YES") == 0;
+}
+
+} // namespace
+
+void KelIdleWake(void)
+{
+  ++wakeCount;
+  sleepingIdle = nullptr;
+  g_main_context_wakeup(nullptr);
+}
+
+int kelgtkCallIdle(void)
+{
+  KelCallback fn = KelGetFunction(kIdleName);
+  if (!fn)
+    return KEL_RESULT_DEFAULT;
+  const unsigned before = wakeCount.load();
+  int r = KelCallbackAs<KelIdleFunction>(fn)();
+  if (r == KEL_RESULT_CLOSE)
+    kelgtkCloseLoop(nullptr);
+  else if (r == KEL_RESULT_WAIT)
+  {
+    // Set first, then look for a wake-up that came during the call: one that comes later
+    // clears the flag itself, so no wake-up is lost.
+    sleepingIdle = fn;
+    if (wakeCount.load() != before)
+      sleepingIdle = nullptr;
+  }
+  return r;
+}
+
+int kelgtkLoopStep(int nonBlocking)
+{
+  if (quitPending)
+  {
+    quitPending = false;
+    return KEL_STEP_CLOSE;
+  }
+  if (g_main_context_pending(nullptr))
+  {
+    g_main_context_iteration(nullptr, FALSE);
+    sleepingIdle = nullptr; // an event may have given the idle function work
+    return KEL_STEP_HANDLED;
+  }
+  if (kelgtkModalFlag() || kelgtkShownCount() != 0)
+  {
+    KelCallback idle = KelGetFunction(kIdleName);
+    if (idle && idle != sleepingIdle.load())
+    {
+      kelgtkCallIdle();
+      return KEL_STEP_IDLE;
+    }
+    if (nonBlocking)
+      return KEL_STEP_NOTHING;
+    waitForEvent();
+    return KEL_STEP_HANDLED;
+  }
+  if (lockLoop())
+  {
+    // Nothing is shown but the loop is held: wait for what comes (a quit among it) rather
+    // than turn without end; a step that must not wait reports that nothing is pending.
+    if (nonBlocking)
+      return KEL_STEP_NOTHING;
+    waitForEvent();
+    return KEL_STEP_HANDLED;
+  }
+  return KEL_STEP_CLOSE;
+}
+
+int kelgtkLoop(void)
+{
+  while (kelgtkLoopStep(0) != KEL_STEP_CLOSE)
+  {
+  }
+  return KEL_STEP_CLOSE;
+}
+
+int kelgtkLoopRunning(void)
+{
+  return loopRunning ? 1 : 0;
+}
+
+void kelgtkCloseLoop(void* window)
+{
+  if (kelgtkModalFlag())
+    kelgtkModalPop();
+  quitPending = true;
+  g_main_context_wakeup(nullptr);
+  if (!window)
+    return;
+  KelElement* e = kelgtkElementFromWindow(window);
+  KelElement* dialog = KelGetDialog(e);
+  GtkWidget* w = kelgtkWidget(dialog);
+  if (w)
+    gtk_widget_hide(w);
+}
+
+void kelgtkLoopReset(void)
+{
+  loopRunning = false;
+  quitPending = false;
+  sleepingIdle = nullptr;
+}
+
+int KelMainLoop(void)
+{
+  const bool outer = loopRunning;
+  loopRunning = true;
+  kelgtkLoop();
+  loopRunning = outer;
+  return 0;
+}
+
+int KelLoopStep(void)
+{
+  return kelgtkLoopStep(1) == KEL_STEP_CLOSE ? KEL_RESULT_CLOSE : KEL_RESULT_DEFAULT;
+}
+
+int KelFlush(void)
+{
+  int r;
+  do
+    r = kelgtkLoopStep(1);
+  while (r == KEL_STEP_HANDLED);
+  return r;
+}

@@ -1,0 +1,150 @@
+// Opening and closing of the GTK driver, and the system information of the global
+// attributes.
+#include "kelgtkint.h"
+
+#include <dlfcn.h>
+#include <pwd.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace
+{
+
+void* programHandle = nullptr;
+char screenDepth[16];
+char screenSize[32];
+char dialogBackground[8];
+
+const char kCopyright[] = "Kel GUI toolkit, Tarn project";
+const char kDefaultFont[] = "Sans::8";
+
+// Each text is made in the reusable string buffer and stored as a copy at once.
+void storeGlobal(const char* name, const std::string& value)
+{
+  if (value.empty())
+    return;
+  char* buf = kelgtkStringBuffer(static_cast<int>(value.size()));
+  if (!buf)
+    return;
+  std::memcpy(buf, value.c_str(), value.size() + 1);
+  KelStoreGlobal(name, buf);
+}
+
+std::string systemName()
+{
+  struct utsname u;
+  return uname(&u) == 0 ? std::string(u.sysname) : std::string();
+}
+
+// "major.minor.patch" of the kernel release, then the kernel's build text.
+std::string systemVersion()
+{
+  struct utsname u;
+  if (uname(&u) != 0)
+    return std::string();
+  int major = 0, minor = 0, patch = 0;
+  std::string v;
+  if (std::sscanf(u.release, "%d.%d.%d", &major, &minor, &patch) >= 2)
+    v = std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
+  else
+    v = u.release;
+  if (u.version[0])
+    v += std::string(" ") + u.version;
+  return v;
+}
+
+std::string computerName()
+{
+  char host[256] = {0};
+  if (gethostname(host, sizeof host - 1) != 0)
+    return std::string();
+  return host;
+}
+
+std::string userName()
+{
+  struct passwd pw;
+  struct passwd* found = nullptr;
+  char buf[1024];
+  if (getpwuid_r(geteuid(), &pw, buf, sizeof buf, &found) == 0 && found && found->pw_name)
+    return found->pw_name;
+  const char* env = std::getenv("USER");
+  return env ? env : "";
+}
+
+void screenInfo()
+{
+  GdkScreen* s = gdk_screen_get_default();
+  GdkVisual* v = s ? gdk_screen_get_system_visual(s) : nullptr;
+  std::snprintf(screenDepth, sizeof screenDepth, "%d", v ? gdk_visual_get_depth(v) : 0);
+
+  GdkRectangle area = {0, 0, 0, 0};
+  GdkDisplay* d = gdk_display_get_default();
+  GdkMonitor* m = d ? gdk_display_get_primary_monitor(d) : nullptr;
+  if (!m && d)
+    m = gdk_display_get_monitor(d, 0);
+  if (m)
+    gdk_monitor_get_workarea(m, &area);
+  std::snprintf(screenSize, sizeof screenSize, "%dx%d", area.width, area.height);
+}
+
+} // namespace
+
+int kelgtkInit(void)
+{
+  static bool prepared = false;
+  if (!prepared)
+  {
+    // The X11 backend (the OpenGL canvases bind GLX to X windows), and no setlocale by GTK:
+    // every text file of the program is written with "%f" in the "C" locale.
+    gdk_set_allowed_backends("x11");
+    gtk_disable_setlocale();
+    prepared = true;
+  }
+  return gtk_init_check(nullptr, nullptr) ? 0 : 1;
+}
+
+void kelgtkDriverOpen(void)
+{
+  kelgtkLoopReset();
+  kelgtkModalReset();
+
+  // The program itself, as the nearest counterpart of a module handle.
+  programHandle = dlopen(nullptr, RTLD_LAZY);
+  KelSetGlobal("HINSTANCE", static_cast<const char*>(programHandle));
+  KelSetGlobal("VERSION", KelVersion());
+  KelSetGlobal("COPYRIGHT", kCopyright);
+  KelSetGlobal("DRIVER", "GTK");
+  storeGlobal("SYSTEM", systemName());
+  storeGlobal("SYSTEMVERSION", systemVersion());
+  screenInfo();
+  KelStoreGlobal("SCREENDEPTH", screenDepth);
+  KelStoreGlobal("SCREENSIZE", screenSize);
+  storeGlobal("COMPUTERNAME", computerName());
+  storeGlobal("USERNAME", userName());
+  KelSetGlobal("WIN_DEFAULTFONT", kDefaultFont);
+
+  // The file dialog's and the timer's control classes are registered here with them.
+
+  std::snprintf(dialogBackground, sizeof dialogBackground, "%d", 15);
+  KelSetGlobal("WIN_DLGBGCOLOR", dialogBackground);
+
+  if (std::getenv("KEL_VERSION"))
+    KelVersionShow();
+  kelgtkShownDialogClear();
+}
+
+void kelgtkDriverClose(void)
+{
+  kelgtkStringBuffer(-1);
+  kelgtkModalReset();
+  kelgtkLoopReset();
+  if (programHandle)
+    dlclose(programHandle);
+  programHandle = nullptr;
+}

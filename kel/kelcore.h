@@ -1,0 +1,127 @@
+// The toolkit's internal calls, shared by the core, its driver and the additional controls.
+#pragma once
+
+#include "KelClass.h"
+#include "KelElement.h"
+#include "KelTable.h"
+#include "kel.h"
+
+#include <cstdio>
+
+// Opening and closing of the core's modules (registries, global element). KelOpen and
+// KelClose call them around the driver's own steps.
+void kelCoreOpen(void);
+void kelCoreClose(void);
+void kelFunctionsOpen(void);
+void kelFunctionsClose(void);
+void kelNamesOpen(void);
+void kelNamesClose(void);
+void kelGlobalsOpen(void);
+void kelGlobalsClose(void);
+KelElement* kelGetGlobalElement(void);
+
+// Attributes.
+void kelSetOwnAttribute(KelElement* e, const char* name, const char* value);
+void kelStoreOwnAttribute(KelElement* e, const char* name, const char* value);
+char* kelGetInheritedAttribute(KelElement* e, const char* name);
+int kelGetBoolean(KelElement* e, const char* name);
+int kelParseRGB(const char* text, unsigned* red, unsigned* green, unsigned* blue);
+int kelIsInheritable(const char* name);
+int kelIsPointerAttribute(const char* name);
+int kelStrEqualNoCase(const char* a, const char* b);
+
+// Registries.
+const char* kelGetLastFunctionName(void);
+
+// Elements.
+KelElement* kelNewElement(void);
+void kelFreeElementRecord(KelElement* e); // the record, table and pixel buffer only
+KelElement* kelGetFirstChild(KelElement* e);
+KelElement* kelGetLastChild(KelElement* e);
+KelElement* kelFindRadio(KelElement* e);
+KelElement* kelFindDescendant(KelElement* root, int (*predicate)(KelElement* root, KelElement* candidate));
+void kelRemoveNamesOf(KelElement* e);
+
+// The list of every existing dialog, newest first.
+void kelDialogListAdd(KelElement* dialog);
+void kelDialogListRemove(KelElement* dialog);
+KelElement* kelDialogListPop(void);
+KelElement* kelDialogListFirst(void);
+KelElement* kelDialogListNext(void);
+// The newest dialog for which the predicate is non-zero; leaves the shared cursor alone.
+KelElement* kelDialogListFind(int (*predicate)(KelElement* dialog, void* data), void* data);
+
+// Record accessors (the element must exist).
+const char* kelGetClassName(KelElement* e);
+void* kelGetElementData(KelElement* e);
+void* kelGetNativeHandle(KelElement* e);
+KelElement* kelSetNativeHandle(KelElement* e, void* handle);
+int kelGetX(KelElement* e);
+KelElement* kelSetX(KelElement* e, int x);
+int kelGetY(KelElement* e);
+KelElement* kelSetY(KelElement* e, int y);
+int kelGetNaturalWidth(KelElement* e);
+KelElement* kelSetNaturalWidth(KelElement* e, int w);
+int kelGetNaturalHeight(KelElement* e);
+KelElement* kelSetNaturalHeight(KelElement* e, int h);
+int kelGetCurrentWidth(KelElement* e);
+KelElement* kelSetCurrentWidth(KelElement* e, int w);
+int kelGetCurrentHeight(KelElement* e);
+KelElement* kelSetCurrentHeight(KelElement* e, int h);
+
+// Key codes and key names.
+const char* kelKeyName(int code); // one-character text (shared buffer) for a code no row names
+int kelKeyCode(const char* name);  // the name's first character when no row has the name
+int kelKeyTableSize(void);         // rows of the key-name table
+extern const int kelKeyAltLetterCodes[26]; // Alt with A ... Z
+
+// Layout of an element tree (natural sizes, current sizes, positions).
+int kelLayoutCompute(KelElement* e);
+int kelLayoutNaturalSize(KelElement* e);
+void kelLayoutCurrentSize(KelElement* e, int width, int height);
+void kelLayoutPosition(KelElement* e, int x, int y);
+
+// KOV description-language lexer.
+enum
+{
+  KEL_KOV_EOF = -1,
+  KEL_KOV_OPEN = 1,      // (
+  KEL_KOV_CLOSE = 2,     // )
+  KEL_KOV_BRACKET = 3,   // [ ... ] attribute text
+  KEL_KOV_STRING = 4,
+  KEL_KOV_IDENTIFIER = 5,
+  KEL_KOV_NUMBER = 6,
+  KEL_KOV_EQUALS = 7,
+  KEL_KOV_COMMA = 8,
+  KEL_KOV_FUNCTION = 9,  // a word that names an element class
+  KEL_KOV_CLOSE_BRACKET = 10
+};
+enum
+{
+  KEL_KOV_ERR_OPEN = 1,
+  KEL_KOV_ERR_EXPECTED = 2,
+  KEL_KOV_ERR_BRACKET = 3,
+  KEL_KOV_ERR_TEXT = 5
+};
+int kelKovOpen(const char* fileName);
+int kelKovOpenStream(FILE* stream, const char* name); // reads an open stream (not closed by the lexer)
+void kelKovClose(void);
+int kelKovToken(void);
+int kelKovAdvance(void);
+int kelKovIs(int code);
+int kelKovExpect(int code);
+int kelKovAccept(int code, int* error);
+const char* kelKovText(void);
+char* kelKovTextCopy(void);
+int kelKovNumber(void);
+int kelKovLine(void);
+const char* kelKovLastClassName(void);
+KelClass* kelKovLastClass(void);
+const char* kelKovClassName(const char* word);
+const char* kelKovTokenName(int code);
+void kelKovRegisterName(const char* className, KelClass* c);
+void kelKovUnregisterName(const char* className, KelClass* c); // when the class is freed
+void kelKovNamesOpen(void);
+void kelKovNamesClose(void);
+int kelKovError(int code, ...);
+const char* kelKovErrorText(void);

@@ -1,0 +1,649 @@
+// Opening and closing on GTK, the loop and its idle function, showing and position codes,
+// modal popups and the driver's globals. Runs under Xvfb.
+#include <gtest/gtest.h>
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <sys/utsname.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include "gtk/kelgtkint.h"
+#include "kel.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+class KelLoop : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    ASSERT_EQ(KelOpen(), 0) << "no X display (run under xvfb-run)";
+    drain();
+  }
+
+  void TearDown() override
+  {
+    KelSetFunction("kel-idle", nullptr);
+    for (KelElement* d : dialogs)
+      KelDestroy(d);
+    KelClose();
+  }
+
+  // A dialog of a known client size, destroyed after the test.
+  KelElement* dialog(const char* size = "301x200")
+  {
+    KelElement* d = KelDialog(KelVbox(KelFill(), nullptr));
+    KelStoreAttribute(d, "RASTERSIZE", size);
+    dialogs.push_back(d);
+    return d;
+  }
+
+  // Handles every pending event without calling the idle function.
+  static void drain()
+  {
+    while (g_main_context_pending(nullptr))
+      g_main_context_iteration(nullptr, FALSE);
+  }
+
+  // Handles events until the widget's window is on screen and the X server has answered.
+  static void waitMapped(GtkWidget* w)
+  {
+    for (int i = 0; i < 200 && !gtk_widget_get_mapped(w); ++i)
+    {
+      drain();
+      g_usleep(2000);
+    }
+    gdk_display_sync(gdk_display_get_default());
+    drain();
+  }
+
+  // Lets the X server's answers to earlier requests arrive and handles them.
+  static void settle()
+  {
+    for (int i = 0; i < 5; ++i)
+    {
+      gdk_display_sync(gdk_display_get_default());
+      g_usleep(5000);
+      drain();
+    }
+  }
+
+  static void rootOrigin(GtkWidget* w, int* x, int* y)
+  {
+    gdk_window_get_origin(gtk_widget_get_window(w), x, y);
+  }
+
+  std::vector<KelElement*> dialogs;
+};
+
+int idleCalls = 0;
+int idleCloseAt = 0;
+
+int countingIdle()
+{
+  ++idleCalls;
+  return idleCalls == idleCloseAt ? KEL_RESULT_CLOSE : KEL_RESULT_DEFAULT;
+}
+
+gboolean closeLoopLater(gpointer)
+{
+  kelgtkCloseLoop(nullptr);
+  return G_SOURCE_REMOVE;
+}
+
+double processCpuSeconds()
+{
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+} // namespace
+
+TEST_F(KelLoop, OpenSetsTheGlobalsAndCloseTakesThemDown)
+{
+  EXPECT_STREQ(KelGetGlobal("DRIVER"), "GTK");
+  EXPECT_STREQ(KelGetGlobal("VERSION"), "1.4.0");
+  EXPECT_NE(KelGetGlobal("COPYRIGHT"), nullptr);
+  EXPECT_NE(KelGetGlobal("HINSTANCE"), nullptr);
+  struct utsname u;
+  ASSERT_EQ(uname(&u), 0);
+  EXPECT_STREQ(KelGetGlobal("SYSTEM"), u.sysname);
+  int major = -1, minor = -1, patch = -1;
+  ASSERT_NE(KelGetGlobal("SYSTEMVERSION"), nullptr);
+  EXPECT_EQ(std::sscanf(KelGetGlobal("SYSTEMVERSION"), "%d.%d.%d", &major, &minor, &patch), 3);
+  EXPECT_GT(major, 0);
+  EXPECT_STREQ(KelGetGlobal("SCREENDEPTH"), "24");
+  GdkRectangle area;
+  gdk_monitor_get_workarea(gdk_display_get_monitor(gdk_display_get_default(), 0), &area);
+  EXPECT_EQ(std::string(KelGetGlobal("SCREENSIZE")), std::to_string(area.width) + "x" + std::to_string(area.height));
+  EXPECT_EQ(KelGetGlobal("SYSTEMLANGUAGE"), nullptr);
+  EXPECT_NE(KelGetGlobal("USERNAME"), nullptr);
+  EXPECT_NE(KelGetGlobal("COMPUTERNAME"), nullptr);
+  EXPECT_STREQ(KelGetGlobal("WIN_DLGBGCOLOR"), "15");
+  EXPECT_NE(KelGetGlobal("WIN_DEFAULTFONT"), nullptr);
+  EXPECT_STREQ(KelGetLanguage(), "PORTUGUESE");
+
+  KelClose();
+  EXPECT_EQ(KelGetGlobal("DRIVER"), nullptr);
+  EXPECT_EQ(KelGetHandle("anything"), nullptr);
+  ASSERT_EQ(KelOpen(), 0); // opens again
+  EXPECT_STREQ(KelGetGlobal("DRIVER"), "GTK");
+}
+
+TEST_F(KelLoop, VersionReportWhenAskedFor)
+{
+  KelClose();
+  setenv("KEL_VERSION", "", 1);
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(KelOpen(), 0);
+  std::string out = testing::internal::GetCapturedStdout();
+  unsetenv("KEL_VERSION");
+  EXPECT_NE(out.find("1.4.0"), std::string::npos) << out;
+}
+
+TEST_F(KelLoop, NothingShownEndsTheLoopAtTheFirstEmptyPass)
+{
+  idleCalls = 0;
+  KelSetFunction("kel-idle", KelToCallback(countingIdle));
+  EXPECT_EQ(kelgtkLoopStep(1), KEL_STEP_CLOSE);
+  EXPECT_EQ(KelMainLoop(), 0);
+  EXPECT_EQ(KelLoopStep(), KEL_RESULT_CLOSE);
+  EXPECT_EQ(idleCalls, 0); // nothing shown: the idle function is not called
+}
+
+TEST_F(KelLoop, IdleFunctionOncePerEmptyPass)
+{
+  KelElement* d = dialog();
+  ASSERT_EQ(KelShowAt(d, KEL_POS_CENTER, KEL_POS_CENTER), 0);
+  idleCalls = 0;
+  idleCloseAt = 0;
+  KelSetFunction("kel-idle", KelToCallback(countingIdle));
+  int idlePasses = 0;
+  for (int i = 0; i < 50; ++i)
+  {
+    const int before = idleCalls;
+    const int r = kelgtkLoopStep(1);
+    if (r == KEL_STEP_IDLE)
+    {
+      ++idlePasses;
+      EXPECT_EQ(idleCalls, before + 1); // one call per empty pass
+    }
+    else
+    {
+      EXPECT_EQ(r, KEL_STEP_HANDLED); // an event came first
+      EXPECT_EQ(idleCalls, before);
+    }
+  }
+  EXPECT_GE(idlePasses, 40);
+  // A background process advances one step per pass, with no event in between.
+  drain();
+  idleCalls = 0;
+  idleCloseAt = 1000;
+  EXPECT_EQ(KelMainLoop(), 0);
+  EXPECT_EQ(idleCalls, 1000);
+  // The close effect of -3 from the idle function hides no dialog.
+  EXPECT_TRUE(gtk_widget_get_visible(kelgtkWidget(d)));
+  EXPECT_EQ(kelgtkShownCount(), 1);
+}
+
+TEST_F(KelLoop, FlushAndLoopStep)
+{
+  KelElement* d = dialog();
+  KelShowAt(d, 0, 0);
+  waitMapped(kelgtkWidget(d));
+  settle();
+  idleCalls = 0;
+  idleCloseAt = 3;
+  KelSetFunction("kel-idle", KelToCallback(countingIdle));
+  EXPECT_EQ(KelFlush(), KEL_STEP_IDLE);
+  EXPECT_EQ(idleCalls, 1);
+  EXPECT_EQ(KelLoopStep(), KEL_RESULT_DEFAULT);
+  EXPECT_EQ(idleCalls, 2);
+  EXPECT_EQ(KelLoopStep(), KEL_RESULT_DEFAULT); // the third call closes ...
+  EXPECT_EQ(idleCalls, 3);
+  EXPECT_EQ(KelLoopStep(), KEL_RESULT_CLOSE); // ... and the next step ends the loop
+  EXPECT_EQ(idleCalls, 3);
+  KelSetFunction("kel-idle", nullptr);
+  EXPECT_EQ(KelFlush(), KEL_STEP_NOTHING); // shown, no idle function, nothing pending
+}
+
+TEST_F(KelLoop, LockLoopKeepsTheLoopWithoutDialogs)
+{
+  KelSetGlobal("LOCKLOOP", "YES");
+  EXPECT_EQ(KelLoopStep(), KEL_RESULT_DEFAULT);
+  EXPECT_EQ(KelFlush(), KEL_STEP_NOTHING); // a flush ends even while the loop is held
+  g_timeout_add(30, closeLoopLater, nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(KelMainLoop(), 0); // ends only by the close effect
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(25));
+  KelSetGlobal("LOCKLOOP", "yes"); // exactly "YES" only
+  EXPECT_EQ(KelLoopStep(), KEL_RESULT_CLOSE);
+  KelSetGlobal("LOCKLOOP", nullptr);
+  EXPECT_EQ(KelMainLoop(), 0);
+}
+
+namespace
+{
+
+std::atomic<bool> workArrived{false};
+int waitingCalls = 0;
+
+int waitingIdle()
+{
+  ++waitingCalls;
+  if (workArrived)
+    return KEL_RESULT_CLOSE;
+  return KEL_RESULT_WAIT;
+}
+
+int otherIdle()
+{
+  return KEL_RESULT_WAIT;
+}
+
+gboolean hideLater(gpointer d)
+{
+  KelHide(static_cast<KelElement*>(d));
+  return G_SOURCE_REMOVE;
+}
+
+} // namespace
+
+TEST_F(KelLoop, IdleFunctionWithNothingToDoSleepsUntilWoken)
+{
+  KelElement* d = dialog();
+  KelShowAt(d, 0, 0);
+  waitMapped(kelgtkWidget(d));
+  settle();
+  workArrived = false;
+  waitingCalls = 0;
+  KelSetFunction("kel-idle", KelToCallback(waitingIdle));
+  EXPECT_EQ(KelFlush(), KEL_STEP_IDLE);
+  EXPECT_EQ(waitingCalls, 1);
+  EXPECT_EQ(KelFlush(), KEL_STEP_NOTHING); // asleep: not called again
+  EXPECT_EQ(KelFlush(), KEL_STEP_NOTHING);
+  EXPECT_EQ(waitingCalls, 1);
+  KelIdleWake();
+  drain(); // the wake-up itself may reach the context as an event
+  EXPECT_EQ(KelFlush(), KEL_STEP_IDLE);
+  EXPECT_EQ(waitingCalls, 2);
+  // Another function registered in the slot is called at once.
+  KelSetFunction("kel-idle", KelToCallback(otherIdle));
+  EXPECT_EQ(KelFlush(), KEL_STEP_IDLE);
+
+  // A wake-up from another thread ends the wait of a blocked loop.
+  KelSetFunction("kel-idle", KelToCallback(waitingIdle));
+  waitingCalls = 0;
+  std::thread worker([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    workArrived = true;
+    KelIdleWake();
+  });
+  EXPECT_EQ(KelMainLoop(), 0);
+  worker.join();
+  EXPECT_GE(waitingCalls, 2);
+  EXPECT_LE(waitingCalls, 20); // asleep between the first call and the wake-up
+}
+
+TEST_F(KelLoop, CpuUseWhileIdle)
+{
+  // A dialog is shown and the idle function has nothing to do: the loop sleeps. Reports the
+  // share of a core used over one second (a measurement, not a timed assertion).
+  KelElement* d = dialog();
+  KelShowAt(d, 0, 0);
+  waitMapped(kelgtkWidget(d));
+  workArrived = false;
+  waitingCalls = 0;
+  KelSetFunction("kel-idle", KelToCallback(waitingIdle));
+  g_timeout_add(1000, hideLater, d);
+  const double cpu0 = processCpuSeconds();
+  const auto t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(KelMainLoop(), 0); // ends when the dialog is hidden
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const double cpu = processCpuSeconds() - cpu0;
+  const double percent = 100.0 * cpu / wall;
+  std::printf("idle loop: %.3f s CPU over %.3f s wall = %.2f %% of a core; %d idle calls\n", cpu, wall, percent,
+              waitingCalls);
+  RecordProperty("idle_cpu_percent", std::to_string(percent));
+  RecordProperty("idle_calls", waitingCalls);
+  // The loop slept: one call, then one per event that arrived (the timer's among them).
+  EXPECT_LE(waitingCalls, 20);
+}
+
+TEST_F(KelLoop, PositionCodesOnTheScreen)
+{
+  int sx, sy, sw, sh;
+  kelgtkScreenRect(&sx, &sy, &sw, &sh);
+  ASSERT_GT(sw, 301);
+  KelSetGlobal("CURSORPOS", "200x150");
+  drain();
+  EXPECT_STREQ(KelGetGlobal("CURSORPOS"), "200x150");
+  struct Case
+  {
+    int x, y, ex, ey;
+  };
+  const Case cases[] = {
+    {KEL_POS_CENTER, KEL_POS_CENTER, (sw - 301) / 2, (sh - 200) / 2},
+    {KEL_POS_CURRENT, KEL_POS_CURRENT, (sw - 301) / 2, (sh - 200) / 2},
+    {KEL_POS_LEFT, KEL_POS_LEFT, 0, 0},
+    {KEL_POS_RIGHT, KEL_POS_RIGHT, sw - 301, sh - 200},
+    {KEL_POS_MOUSE, KEL_POS_MOUSE, 200, 150},
+    {KEL_POS_CENTER, 100, (sw - 301) / 2, 100},
+    {17, KEL_POS_RIGHT, 17, sh - 200},
+  };
+  for (const Case& c : cases)
+  {
+    int x = c.x, y = c.y;
+    kelgtkPlaceDialog(&x, &y, 301, 200);
+    EXPECT_EQ(x, c.ex) << c.x << "," << c.y;
+    EXPECT_EQ(y, c.ey) << c.x << "," << c.y;
+  }
+
+  // Real dialogs land there.
+  KelElement* right = dialog();
+  ASSERT_EQ(KelShowAt(right, KEL_POS_RIGHT, KEL_POS_RIGHT), 0);
+  KelElement* never = dialog("200x100");
+  ASSERT_EQ(KelShow(never), 0); // never mapped: centred
+  waitMapped(kelgtkWidget(right));
+  waitMapped(kelgtkWidget(never));
+  int x, y;
+  rootOrigin(kelgtkWidget(right), &x, &y);
+  EXPECT_EQ(x, sw - 301);
+  EXPECT_EQ(y, sh - 200);
+  rootOrigin(kelgtkWidget(never), &x, &y);
+  EXPECT_EQ(x, (sw - 200) / 2);
+  EXPECT_EQ(y, (sh - 100) / 2);
+  EXPECT_EQ(gtk_widget_get_allocated_width(kelgtkWidget(right)), 301);
+  EXPECT_EQ(gtk_widget_get_allocated_height(kelgtkWidget(right)), 200);
+
+  // A mapped dialog is shown again at its own "X" and "Y".
+  KelHide(never);
+  KelStoreAttribute(never, "X", "40");
+  KelStoreAttribute(never, "Y", "30");
+  ASSERT_EQ(KelShow(never), 0);
+  waitMapped(kelgtkWidget(never));
+  rootOrigin(kelgtkWidget(never), &x, &y);
+  EXPECT_EQ(x, 40);
+  EXPECT_EQ(y, 30);
+}
+
+namespace
+{
+
+int vetoShow(KelElement*, int state)
+{
+  return state == 0 ? KEL_RESULT_CLOSE : KEL_RESULT_DEFAULT;
+}
+
+int mapCalls = 0;
+int countMap(KelElement*)
+{
+  ++mapCalls;
+  return KEL_RESULT_DEFAULT;
+}
+
+} // namespace
+
+TEST_F(KelLoop, ShowingHidingAndCounting)
+{
+  KelElement* d = dialog();
+  mapCalls = 0;
+  KelSetFunction("count_map", countMap);
+  KelSetAttribute(d, "MAP_CB", "count_map");
+  EXPECT_EQ(KelMap(d), 0);
+  EXPECT_EQ(mapCalls, 1);
+  EXPECT_EQ(kelGetInheritedAttribute(d, "KELWIN_IS_MAPPING"), nullptr);
+  EXPECT_EQ(KelMap(d), 0); // mapped already: only its children
+  EXPECT_EQ(mapCalls, 1);
+  EXPECT_EQ(kelgtkShownCount(), 0);
+
+  EXPECT_EQ(KelShowAt(d, 10, 10), 0);
+  EXPECT_EQ(KelShowAt(d, 20, 10), 0); // shown again while visible: counted once
+  EXPECT_EQ(kelgtkShownCount(), 1);
+  EXPECT_TRUE(kelgtkShownDialogContains(d));
+  EXPECT_EQ(KelHide(d), 0);
+  EXPECT_FALSE(gtk_widget_get_visible(kelgtkWidget(d)));
+  EXPECT_EQ(kelgtkShownCount(), 0);
+  EXPECT_EQ(KelHide(d), 0); // hidden already: the count stays
+  EXPECT_EQ(kelgtkShownCount(), 0);
+  EXPECT_TRUE(kelgtkShownDialogContains(d)); // hiding does not take it out of the table
+
+  EXPECT_EQ(KelHide(nullptr), 1);
+  EXPECT_EQ(KelShowAt(nullptr, 0, 0), 1);
+  EXPECT_EQ(KelShow(nullptr), 1);
+  EXPECT_EQ(KelMap(nullptr), 1);
+  EXPECT_EQ(KelPopup(nullptr, 0, 0), 1);
+  EXPECT_EQ(KelHide(dialog()), 1); // no window
+
+  // "SHOW_CB" returning -3 vetoes the show.
+  KelElement* vetoed = dialog();
+  KelSetFunction("veto", KelToCallback(vetoShow));
+  KelSetAttribute(vetoed, "SHOW_CB", "veto");
+  EXPECT_EQ(KelShowAt(vetoed, 0, 0), 1);
+  EXPECT_FALSE(gtk_widget_get_visible(kelgtkWidget(vetoed)));
+  EXPECT_EQ(kelgtkShownCount(), 0);
+  EXPECT_TRUE(kelgtkShownDialogContains(vetoed));
+  EXPECT_EQ(KelPopup(vetoed, 0, 0), 1); // a vetoed popup runs no loop
+  EXPECT_EQ(kelgtkModalDepth(), 0);
+
+  // A placement applies to one showing.
+  KelElement* big = dialog();
+  KelSetAttribute(big, "PLACEMENT", "MAXIMIZED");
+  EXPECT_EQ(KelShowAt(big, 0, 0), 0);
+  EXPECT_STREQ(KelGetAttribute(big, "PLACEMENT"), "NORMAL");
+
+  // A child appended to a mapped box is mapped at once.
+  KelElement* box = d->firstChild;
+  ASSERT_NE(box->nativeHandle, nullptr);
+  KelElement* added = KelHbox(KelFill(), nullptr);
+  KelAppend(box, added);
+  EXPECT_EQ(added->nativeHandle, d->nativeHandle);
+  EXPECT_EQ(added->firstChild->nativeHandle, d->nativeHandle);
+  EXPECT_EQ(kelgtkElementFromWindow(d->nativeHandle), d);
+
+  // Destroying a mapped dialog destroys its window.
+  GtkWidget* w = kelgtkWidget(big);
+  g_object_add_weak_pointer(G_OBJECT(w), reinterpret_cast<gpointer*>(&w));
+  dialogs.pop_back();
+  KelDestroy(big);
+  EXPECT_EQ(w, nullptr);
+  EXPECT_FALSE(kelgtkShownDialogContains(big));
+}
+
+namespace
+{
+
+struct Script
+{
+  int step = 0;
+  KelElement* a = nullptr;
+  KelElement* b = nullptr;
+  KelElement* c = nullptr;
+  std::vector<std::string> log;
+};
+Script* script = nullptr;
+
+int nestedPopupsIdle()
+{
+  Script& s = *script;
+  switch (s.step++)
+  {
+  case 0: // the main loop, with A shown
+    EXPECT_EQ(kelgtkModalDepth(), 0);
+    s.log.push_back("popup B");
+    EXPECT_EQ(KelPopup(s.b, KEL_POS_CENTER, KEL_POS_CENTER), 0);
+    s.log.push_back("B returned");
+    EXPECT_EQ(kelgtkModalDepth(), 0);
+    EXPECT_TRUE(kelgtkDialogEnabled(s.a));
+    EXPECT_EQ(kelgtkShownCount(), 1);
+    return KEL_RESULT_DEFAULT;
+  case 1: // inside B's loop
+    EXPECT_EQ(kelgtkModalTop(), s.b);
+    EXPECT_FALSE(kelgtkDialogEnabled(s.a));
+    EXPECT_TRUE(kelgtkDialogEnabled(s.b));
+    EXPECT_EQ(kelgtkShownCount(), 2);
+    s.log.push_back("popup C");
+    EXPECT_EQ(KelPopup(s.c, 100, 100), 0);
+    s.log.push_back("C returned");
+    EXPECT_EQ(kelgtkModalDepth(), 1);
+    EXPECT_EQ(kelgtkShownCount(), 2);
+    return KEL_RESULT_DEFAULT;
+  case 2: // inside C's loop
+    EXPECT_EQ(kelgtkModalDepth(), 2);
+    EXPECT_EQ(kelgtkModalTop(), s.c);
+    EXPECT_FALSE(kelgtkDialogEnabled(s.a));
+    EXPECT_FALSE(kelgtkDialogEnabled(s.b));
+    EXPECT_TRUE(kelgtkDialogEnabled(s.c));
+    EXPECT_EQ(kelgtkShownCount(), 3);
+    s.log.push_back("close C");
+    return KEL_RESULT_CLOSE; // ends C's popup only
+  case 3: // back in B's loop
+    EXPECT_EQ(kelgtkModalTop(), s.b);
+    EXPECT_TRUE(kelgtkDialogEnabled(s.b));
+    EXPECT_FALSE(kelgtkDialogEnabled(s.a));
+    s.log.push_back("hide B");
+    KelHide(s.b); // hiding the popup's dialog ends the innermost popup
+    return KEL_RESULT_DEFAULT;
+  default: // the main loop again
+    s.log.push_back("end");
+    return KEL_RESULT_CLOSE;
+  }
+}
+
+} // namespace
+
+TEST_F(KelLoop, NestedModalPopups)
+{
+  Script s;
+  script = &s;
+  s.a = dialog();
+  s.b = dialog("200x100");
+  s.c = dialog("100x50");
+  KelShowAt(s.a, 10, 10);
+  KelSetFunction("kel-idle", KelToCallback(nestedPopupsIdle));
+  EXPECT_EQ(KelMainLoop(), 0);
+  EXPECT_EQ(s.log, (std::vector<std::string>{"popup B", "popup C", "close C", "C returned", "hide B", "B returned",
+                                             "end"}));
+  EXPECT_EQ(kelgtkModalDepth(), 0);
+  EXPECT_FALSE(gtk_widget_get_visible(kelgtkWidget(s.b)));
+  EXPECT_TRUE(kelgtkDialogEnabled(s.a));
+  EXPECT_EQ(kelgtkShownCount(), 1); // only A is counted, as before the popups
+}
+
+TEST_F(KelLoop, AFullModalStackRefusesThePopup)
+{
+  std::vector<KelElement*> stacked;
+  for (int i = 0; i < KEL_MODAL_STACK_SIZE; ++i)
+  {
+    stacked.push_back(dialog("50x50"));
+    KelMap(stacked.back());
+    EXPECT_EQ(kelgtkModalPush(stacked.back()), 0);
+  }
+  EXPECT_EQ(kelgtkModalDepth(), 15);
+  KelElement* sixteenth = dialog("50x50");
+  EXPECT_EQ(kelgtkModalPush(sixteenth), 1);
+  EXPECT_EQ(kelgtkModalDepth(), 15);
+  EXPECT_EQ(kelgtkModalTop(), stacked.back());
+  // The refused popup is not shown and runs no loop.
+  EXPECT_EQ(KelPopup(sixteenth, 0, 0), 1);
+  EXPECT_EQ(sixteenth->nativeHandle, nullptr);
+  EXPECT_EQ(kelgtkModalDepth(), 15);
+  EXPECT_FALSE(kelgtkDialogEnabled(stacked[13]));
+  EXPECT_TRUE(kelgtkDialogEnabled(stacked[14]));
+  for (int i = 0; i < KEL_MODAL_STACK_SIZE; ++i)
+    kelgtkModalPop();
+  EXPECT_EQ(kelgtkModalFlag(), 0);
+  kelgtkModalPop(); // empty: nothing
+  EXPECT_EQ(kelgtkModalDepth(), 0);
+}
+
+namespace
+{
+
+int keepOpen(KelElement*)
+{
+  return KEL_RESULT_IGNORE;
+}
+
+} // namespace
+
+TEST_F(KelLoop, CloseBoxOfADialog)
+{
+  KelElement* d = dialog();
+  KelShowAt(d, 0, 0);
+  GtkWindow* w = GTK_WINDOW(kelgtkWidget(d));
+  waitMapped(GTK_WIDGET(w));
+  KelSetFunction("keep", keepOpen);
+  KelSetAttribute(d, "CLOSE_CB", "keep");
+  gtk_window_close(w);
+  drain();
+  EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(w)));
+  EXPECT_EQ(kelgtkShownCount(), 1);
+  KelSetAttribute(d, "CLOSE_CB", nullptr);
+  gtk_window_close(w); // without a callback the dialog is hidden, never destroyed
+  drain();
+  EXPECT_FALSE(gtk_widget_get_visible(GTK_WIDGET(w)));
+  EXPECT_EQ(kelgtkShownCount(), 0);
+  EXPECT_EQ(kelgtkElementFromWindow(w), d);
+}
+
+TEST_F(KelLoop, PointerAndModifierGlobals)
+{
+  KelSetGlobal("CURSORPOS", "512x384");
+  drain();
+  EXPECT_STREQ(KelGetGlobal("CURSORPOS"), "512x384");
+  EXPECT_STREQ(KelGetGlobal("SHIFTKEY"), "OFF");
+  EXPECT_STREQ(KelGetGlobal("CONTROLKEY"), "OFF");
+
+  Display* x = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+  const KeyCode shift = XKeysymToKeycode(x, XK_Shift_L);
+  XTestFakeKeyEvent(x, shift, True, 0);
+  XSync(x, False);
+  for (int i = 0; i < 100 && std::string(KelGetGlobal("SHIFTKEY")) != "ON"; ++i)
+  {
+    g_usleep(2000);
+    drain();
+  }
+  EXPECT_STREQ(KelGetGlobal("SHIFTKEY"), "ON");
+  EXPECT_STREQ(KelGetGlobal("CONTROLKEY"), "OFF");
+  XTestFakeKeyEvent(x, shift, False, 0);
+  XSync(x, False);
+  for (int i = 0; i < 100 && std::string(KelGetGlobal("SHIFTKEY")) != "OFF"; ++i)
+  {
+    g_usleep(2000);
+    drain();
+  }
+  EXPECT_STREQ(KelGetGlobal("SHIFTKEY"), "OFF");
+}
+
+TEST_F(KelLoop, KeyEventsWithAltOrControlUseTheUnshiftedKey)
+{
+  GdkKeymap* km = gdk_keymap_get_for_display(gdk_display_get_default());
+  GdkKeymapKey* keys = nullptr;
+  gint n = 0;
+  ASSERT_TRUE(gdk_keymap_get_entries_for_keyval(km, GDK_KEY_1, &keys, &n));
+  GdkEventKey ev = {};
+  ev.type = GDK_KEY_PRESS;
+  ev.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+  ev.group = static_cast<guint8>(keys[0].group);
+  g_free(keys);
+  ev.keyval = GDK_KEY_exclam;
+  ev.state = GDK_SHIFT_MASK;
+  EXPECT_EQ(kelgtkTranslateKeyEvent(&ev), 33);
+  ev.state = GDK_SHIFT_MASK | GDK_MOD1_MASK;
+  EXPECT_EQ(kelgtkTranslateKeyEvent(&ev), 376); // Alt+Shift+1 is Alt+1
+  ev.state = GDK_SHIFT_MASK | GDK_CONTROL_MASK;
+  EXPECT_EQ(kelgtkTranslateKeyEvent(&ev), 0);
+}
