@@ -3,6 +3,8 @@
 // value). Names match without regard to case.
 #include "kelgtkint.h"
 
+#include <cctype>
+
 namespace
 {
 
@@ -81,9 +83,13 @@ const GetEntry kGetters[] = {
 
 const GetEntry* findGetter(const char* name)
 {
+  // Every look-up of an attribute passes here: the first letter decides before the texts are
+  // compared.
+  const int first = std::tolower(static_cast<unsigned char>(name[0]));
   for (const GetEntry& g : kGetters)
   {
-    if (g.name == name || kelStrEqualNoCase(g.name, name) == 0)
+    if (g.name == name ||
+        (std::tolower(static_cast<unsigned char>(g.name[0])) == first && kelStrEqualNoCase(g.name, name) == 0))
       return &g;
   }
   return nullptr;

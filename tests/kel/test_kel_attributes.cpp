@@ -69,7 +69,10 @@ TEST_F(KelAttributes, SetForwardsAfterStoringAndNullRemoves)
 
   // Null element or name: nothing, and no crash.
   KelSetAttribute(nullptr, "X", "1");
-  KelSetAttribute(KelUser(), nullptr, "1");
+  KelElement* u = KelUser();
+  KelSetAttribute(u, nullptr, "1");
+  EXPECT_EQ(u->attributes->entryCount, 0u);
+  KelDestroy(u);
   EXPECT_EQ(KelGetAttribute(nullptr, "X"), nullptr);
 }
 

@@ -409,7 +409,9 @@ TEST_F(KelRegistry, Constructors)
   KelElement* list[] = {nullptr};
   KelElement* empty = KelHboxFromArray(list);
   EXPECT_EQ(empty->firstChild, nullptr);
-  EXPECT_EQ(KelVboxFromArray(nullptr)->firstChild, nullptr);
+  KelElement* noArray = KelVboxFromArray(nullptr);
+  EXPECT_EQ(noArray->firstChild, nullptr);
+  KelDestroy(noArray);
 
   KelDestroy(vbox);
   KelDestroy(red);
