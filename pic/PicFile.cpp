@@ -200,7 +200,7 @@ int picFileIsBinaryMap(const PicFile *file) {
 
 int picFileReadInfo(PicFile *file, int index, int *width, int *height, int *colorMode,
                     int *dataType) {
-  if (index < 0 || index >= file->imageCount) return PIC_E_DATA;
+  if (file->writing || index < 0 || index >= file->imageCount) return PIC_E_DATA;
   file->packedBits = 0;
   file->signShift = 0;
   file->grayFromMap = 0;

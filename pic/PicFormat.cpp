@@ -58,17 +58,26 @@ long long measureSource(const char *fileName) {
 
 } // namespace
 
-int picFormatRegister(PicCreator creator) {
+namespace {
+int append(PicCreator creator) {
   if (!creator || creatorCount >= PIC_FORMAT_SLOTS) return -1;
   creators[creatorCount] = creator;
   return creatorCount++;
+}
+} // namespace
+
+// The built-in formats always come first, so that a format registered by a caller is tried
+// after them whenever it was registered.
+int picFormatRegister(PicCreator creator) {
+  ensureRegistered();
+  return append(creator);
 }
 
 void picFormatRegisterAll() {
   if (registered) return;
   registered = true;
   for (const Builtin &b : builtins)
-    if (b.creator) picFormatRegister(b.creator);
+    if (b.creator) append(b.creator);
 }
 
 int picFormatBuiltinCount() { return builtinCount; }
