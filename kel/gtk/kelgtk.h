@@ -53,6 +53,11 @@ int kelgtkCallIdle(void);
 void kelgtkCloseLoop(void* window);
 int kelgtkLoopRunning(void);
 void kelgtkLoopReset(void);
+// The toolkit's key handling steps aside while a system dialog (message box, file chooser)
+// runs its own loop.
+void kelgtkHookSuspend(void);
+void kelgtkHookResume(void);
+int kelgtkHookSuspended(void);
 
 // Shown dialogs and modal popups (kelgtkModal.cpp).
 enum

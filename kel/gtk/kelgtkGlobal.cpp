@@ -1,5 +1,5 @@
-// The driver's global attributes: "CURSORPOS" (set: the pointer moves there), "SHIFTKEY" and
-// "CONTROLKEY" (the keys' state now). Names are compared with exact case.
+// The driver's global attributes: "CURSORPOS" (set: the pointer moves there; read: where it is
+// now), "SHIFTKEY" and "CONTROLKEY" (the keys' state now). Names are compared with exact case.
 #include "kelgtkint.h"
 
 #include <cstdio>
@@ -29,6 +29,9 @@ void kelgtkSetGlobal(const char* name, const char* value)
   GdkDevice* p = kelgtkPointer();
   if (p && std::sscanf(value, "%dx%d", &x, &y) == 2)
     gdk_device_warp(p, gdk_screen_get_default(), x, y);
+  // The text just stored on the global element would answer every later reading with this
+  // position; the pointer moves on, so readings must ask where it is now.
+  kelSetOwnAttribute(kelGetGlobalElement(), name, nullptr);
 }
 
 char* kelgtkGetGlobal(const char* name)

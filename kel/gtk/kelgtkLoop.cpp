@@ -14,6 +14,7 @@ namespace
 {
 
 bool loopRunning = false;
+bool hookSuspended = false; // while set, the toolkit's key handling lets every key pass
 bool quitPending = false; // the close effect's request: the innermost running loop ends
 
 // The idle function that last answered KEL_RESULT_WAIT; it is not called again until an
@@ -131,9 +132,25 @@ void kelgtkCloseLoop(void* window)
     gtk_widget_hide(w);
 }
 
+void kelgtkHookSuspend(void)
+{
+  hookSuspended = true;
+}
+
+void kelgtkHookResume(void)
+{
+  hookSuspended = false;
+}
+
+int kelgtkHookSuspended(void)
+{
+  return hookSuspended ? 1 : 0;
+}
+
 void kelgtkLoopReset(void)
 {
   loopRunning = false;
+  hookSuspended = false;
   quitPending = false;
   sleepingIdle = nullptr;
 }

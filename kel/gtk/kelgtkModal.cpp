@@ -268,7 +268,10 @@ int kelgtkPopupMenu(KelElement* menu, int x, int y)
   GdkWindow* root = gdk_screen_get_root_window(gdk_screen_get_default());
   GdkRectangle rect = {x, y, 1, 1};
   gtk_widget_show_all(m);
-  gtk_menu_popup_at_rect(GTK_MENU(m), root, &rect, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, nullptr);
+  GdkEvent* trigger = gtk_get_current_event(); // the click that asked for the menu, if any
+  gtk_menu_popup_at_rect(GTK_MENU(m), root, &rect, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, trigger);
+  if (trigger)
+    gdk_event_free(trigger);
   if (gtk_widget_get_visible(m))
   {
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);

@@ -604,6 +604,9 @@ TEST_F(KelLoop, PointerAndModifierGlobals)
   KelSetGlobal("CURSORPOS", "512x384");
   drain();
   EXPECT_STREQ(KelGetGlobal("CURSORPOS"), "512x384");
+  // Readings follow the pointer, wherever it was moved from.
+  gdk_device_warp(kelgtkPointer(), gdk_screen_get_default(), 100, 90);
+  EXPECT_STREQ(KelGetGlobal("CURSORPOS"), "100x90");
   EXPECT_STREQ(KelGetGlobal("SHIFTKEY"), "OFF");
   EXPECT_STREQ(KelGetGlobal("CONTROLKEY"), "OFF");
 
@@ -646,4 +649,58 @@ TEST_F(KelLoop, KeyEventsWithAltOrControlUseTheUnshiftedKey)
   EXPECT_EQ(kelgtkTranslateKeyEvent(&ev), 376); // Alt+Shift+1 is Alt+1
   ev.state = GDK_SHIFT_MASK | GDK_CONTROL_MASK;
   EXPECT_EQ(kelgtkTranslateKeyEvent(&ev), 0);
+}
+
+namespace
+{
+
+struct MenuRun
+{
+  GtkWidget* menu;
+  GtkWidget* item;
+  int x = -1, y = -1;
+  bool activated = false;
+};
+
+gboolean chooseItem(gpointer p)
+{
+  MenuRun* r = static_cast<MenuRun*>(p);
+  GdkWindow* w = gtk_widget_get_window(gtk_widget_get_toplevel(r->menu));
+  if (w)
+    gdk_window_get_origin(w, &r->x, &r->y);
+  gtk_menu_shell_activate_item(GTK_MENU_SHELL(r->menu), r->item, TRUE);
+  return G_SOURCE_REMOVE;
+}
+
+void itemActivated(GtkMenuItem*, gpointer p)
+{
+  static_cast<MenuRun*>(p)->activated = true;
+}
+
+} // namespace
+
+TEST_F(KelLoop, PopupMenuRunsUntilAnEntryIsChosen)
+{
+  KelElement* menu = KelMenu(nullptr);
+  EXPECT_EQ(KelPopup(menu, 10, 10), 1); // no native form yet
+
+  // A native popup menu as the driver's menu creation makes it.
+  MenuRun run;
+  run.menu = gtk_menu_new();
+  g_object_ref_sink(run.menu);
+  run.item = gtk_menu_item_new_with_label("Abrir");
+  gtk_menu_shell_append(GTK_MENU_SHELL(run.menu), run.item);
+  g_signal_connect(run.item, "activate", G_CALLBACK(itemActivated), &run);
+  menu->nativeHandle = run.menu;
+  KelSetGlobal("CURSORPOS", "300x250");
+  drain();
+  g_timeout_add(50, chooseItem, &run);
+  EXPECT_EQ(KelPopup(menu, KEL_POS_MOUSE, KEL_POS_MOUSE), 0);
+  EXPECT_TRUE(run.activated); // the entry's action ran before the popup returned
+  EXPECT_EQ(run.x, 300);
+  EXPECT_EQ(run.y, 250);
+  menu->nativeHandle = nullptr;
+  gtk_widget_destroy(run.menu);
+  g_object_unref(run.menu);
+  KelDestroy(menu);
 }
