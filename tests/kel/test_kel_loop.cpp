@@ -170,8 +170,10 @@ TEST_F(KelLoop, IdleFunctionOncePerEmptyPass)
   idleCalls = 0;
   idleCloseAt = 0;
   KelSetFunction("kel-idle", KelToCallback(countingIdle));
+  // Mapping the dialog queues a burst of events whose number depends on the X server's pace:
+  // step until 40 empty passes were seen, with a generous bound.
   int idlePasses = 0;
-  for (int i = 0; i < 50; ++i)
+  for (int i = 0; i < 500 && idlePasses < 40; ++i)
   {
     const int before = idleCalls;
     const int r = kelgtkLoopStep(1);
