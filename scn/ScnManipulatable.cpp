@@ -1,0 +1,26 @@
+#include "ScnManipulatable.h"
+
+namespace {
+int proximoId = 0;
+}
+
+ScnManipulatable::ScnManipulatable() : id(proximoId++) {}
+
+ScnManipulatable::ScnManipulatable(const ScnManipulatable&) : id(proximoId++) {}
+
+ScnManipulatable& ScnManipulatable::operator=(const ScnManipulatable&)
+{
+  return *this;
+}
+
+ScnManipulatable::~ScnManipulatable() = default;
+
+int ScnManipulatable::getId() const
+{
+  return id;
+}
+
+bool ScnManipulatable::accepts(int, bool, bool, bool)
+{
+  return true;
+}

@@ -1,0 +1,3 @@
+#include "Arquivo.h"
+
+Arquivo::~Arquivo() = default;

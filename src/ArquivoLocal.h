@@ -1,0 +1,40 @@
+// An Arquivo on the local disk, over a buffered standard stream.
+#ifndef ARQUIVOLOCAL_H
+#define ARQUIVOLOCAL_H
+
+#include "Arquivo.h"
+
+#include <cstdio>
+
+class ArquivoLocal : public Arquivo {
+public:
+  // Keeps a copy of the name; nothing is opened yet.
+  explicit ArquivoLocal(const char* nome);
+  ArquivoLocal(const ArquivoLocal&) = delete;
+  ArquivoLocal& operator=(const ArquivoLocal&) = delete;
+  // Closes a stream still open.
+  ~ArquivoLocal() override;
+
+  // Mode 0 opens for reading, 1 creates or truncates for writing; any other mode leaves the
+  // file closed. A stream still open is closed first.
+  bool abre(int modo) override;
+  bool fecha() override;
+  bool fim() override;
+  const char* getNome() const override;
+  bool esvazia() override;
+  // A line ending in "\r\n" comes back ending in "\n", as in text mode.
+  char* leLinha(char* buffer, int capacidade) override;
+  bool escreveTexto(const char* texto) override;
+  int le(void* buffer, int tamanhoElemento, int quantidade) override;
+  int escreve(const void* buffer, int tamanhoElemento, int quantidade) override;
+  bool posiciona(int deslocamento, int origem) override;
+  // -1 when the position does not fit an int (files beyond 2 GB: use posicao64).
+  int posicao() override;
+  void rebobina() override;
+
+private:
+  char* nome;
+  FILE* stream;
+};
+
+#endif

@@ -1,0 +1,79 @@
+// Base of every named object of a project: an id, a name, a mark and an object type code,
+// saved and loaded as text.
+#ifndef ITEM_H
+#define ITEM_H
+
+#include <cstdio>
+
+class Item {
+public:
+  // Object type codes; codes 7 and 9 have names and no objects.
+  enum {
+    NENHUM = 0,
+    PROBE = 1,
+    SEMENTE = 2,
+    RAIO = 3,
+    FATIA = 4,
+    FATIA_POLIGONAL = 5,
+    POCO = 6,
+    SUPERFICIE = 7,
+    HORIZONTE = 8,
+    CAMADA = 9,
+    VOLUME = 10,
+    LUT1D = 11,
+    LUT2D = 12,
+    ARQUIVO_VOLUMETRICO = 13
+  };
+  // Size of the name field (at most 255 characters and the terminator).
+  static const int TAMANHO_NOME = 256;
+  // Size of the caller's buffer that getDescricao and its overrides fill.
+  static const int TAMANHO_DESCRICAO = 1024;
+
+  // Id 0, name "(sem nome)", type NENHUM or the given code.
+  Item();
+  explicit Item(int tipo);
+  // Read the Item block ("id = %d", then the quoted name line) and set the type; a line that
+  // cannot be read throws ExcecaoCargaObjetoPersistente ("Item", "id" or "nome_do_item").
+  explicit Item(FILE* arquivo);
+  Item(FILE* arquivo, int tipo);
+  // Copies the name, the mark and the type; the copy's id is 0.
+  Item(const Item& outro);
+  Item& operator=(const Item& outro);
+  virtual ~Item();
+
+  // Writes the item's text block: "id = %d\n", "nome = \"%s\"\n".
+  virtual void imprime(FILE* arquivo);
+  // Writes a description into a buffer of TAMANHO_DESCRICAO bytes: "Nome: %s\n".
+  virtual void getDescricao(char* descricao);
+
+  int getId() const;
+  void setId(int id);
+  const char* getNome() const;
+  // Copies the name; a name longer than 255 characters is cut there.
+  void setNome(const char* nome);
+  int getTipo() const;
+
+  void marca();
+  void desmarca();
+  bool isMarcado() const;
+
+  // Reads one quoted-value line: the key word into chave, the text between the line's double
+  // quotes into valor (both buffers of TAMANHO_NOME bytes); false at the end of input.
+  static bool leValorTexto(FILE* arquivo, char* chave, char* valor);
+  // The project version being loaded (0 at start); the project loader sets it before it reads
+  // any object, and readers choose their lines by it.
+  static void setVersaoCarga(int versao);
+  static int getVersaoCarga();
+
+private:
+  void leBloco(FILE* arquivo);
+
+  int id;
+  char nome[TAMANHO_NOME];
+  unsigned char marcado;
+  int tipo;
+
+  static int versaoCarga;
+};
+
+#endif

@@ -1,0 +1,29 @@
+// A cursor over a Sequencia.
+#ifndef ITERADORSEQUENCIA_H
+#define ITERADORSEQUENCIA_H
+
+class Sequencia;
+
+class IteradorSequencia {
+public:
+  // Position 0.
+  explicit IteradorSequencia(Sequencia* sequencia);
+  virtual ~IteradorSequencia();
+
+  void inicio();
+  void avanca();
+  // The position is at or past the sequence's size.
+  bool fim();
+  // The sample at the position as a byte code / as a real; at or past the end they throw
+  // ExcecaoIterador with the position and the size.
+  unsigned char getByte();
+  float getValor();
+
+private:
+  void verificaPosicao();
+
+  Sequencia* sequencia;
+  int posicao;
+};
+
+#endif

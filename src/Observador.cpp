@@ -1,0 +1,3 @@
+#include "Observador.h"
+
+Observador::~Observador() = default;

@@ -1,0 +1,31 @@
+// An object that others observe: its observers in insertion order (a pointer added twice is
+// held twice), notified one after another on the caller's stack. It owns neither its observers
+// nor the event records.
+#ifndef OBSERVAVEL_H
+#define OBSERVAVEL_H
+
+#include <vector>
+
+class Observador;
+class Aviso;
+
+class Observavel {
+public:
+  Observavel();
+  // A copy is a new object: it starts without observers, and assignment keeps its own.
+  Observavel(const Observavel&);
+  Observavel& operator=(const Observavel&);
+  virtual ~Observavel();
+
+  // Appends the observer.
+  virtual void adicionaObservador(Observador* observador);
+  // Removes every occurrence of the observer; nothing when absent.
+  virtual void removeObservador(Observador* observador);
+  // Calls atualiza(this, aviso) on each observer in list order; aviso may be null.
+  virtual void notificaObservadores(Aviso* aviso);
+
+private:
+  std::vector<Observador*> observadores;
+};
+
+#endif

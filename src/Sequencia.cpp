@@ -1,0 +1,3 @@
+#include "Sequencia.h"
+
+Sequencia::~Sequencia() = default;

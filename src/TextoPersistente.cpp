@@ -1,0 +1,202 @@
+#include "TextoPersistente.h"
+
+#include "ExcecaoCargaObjetoPersistente.h"
+#include "LocalidadeC.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Whether the text starts (after blanks) with a number that strto* can convert.
+template <class F>
+bool converte(const char* texto, F conversao)
+{
+  char* fim = nullptr;
+  conversao(texto, &fim);
+  return fim != texto;
+}
+
+} // namespace
+
+void TextoPersistente::escreveInteiro(FILE* f, const char* chave, int valor)
+{
+  std::fprintf(f, "%s = %d\n", chave, valor);
+}
+
+void TextoPersistente::escreveReal(FILE* f, const char* chave, double valor)
+{
+  LocalidadeC c;
+  std::fprintf(f, "%s = %f\n", chave, valor);
+}
+
+void TextoPersistente::escrevePalavra(FILE* f, const char* chave, const char* palavra)
+{
+  std::fprintf(f, "%s = %s\n", chave, palavra);
+}
+
+void TextoPersistente::escreveNome(FILE* f, const char* chave, const char* nome)
+{
+  std::fprintf(f, "%s = \"%s\"\n", chave, nome);
+}
+
+void TextoPersistente::escreveSimNao(FILE* f, const char* chave, bool valor)
+{
+  std::fprintf(f, "%s = %s\n", chave, valor ? "SIM" : "NAO");
+}
+
+bool TextoPersistente::leChaveValor(FILE* f, char* chave, char* valor)
+{
+  // The trailing blank of the pattern also eats the line end ("\r\n" included).
+  return std::fscanf(f, "%255s = %255s ", chave, valor) == 2;
+}
+
+int TextoPersistente::leInteiro(FILE* f, const char* classe, const char* chave)
+{
+  char k[TAMANHO_PALAVRA], v[TAMANHO_PALAVRA];
+  if (!leChaveValor(f, k, v) || !converte(v, [](const char* t, char** e) { return std::strtol(t, e, 10); }))
+    throw ExcecaoCargaObjetoPersistente(classe, chave);
+  return inteiroDoTexto(v);
+}
+
+float TextoPersistente::leReal(FILE* f, const char* classe, const char* chave)
+{
+  LocalidadeC c;
+  char k[TAMANHO_PALAVRA], v[TAMANHO_PALAVRA];
+  if (!leChaveValor(f, k, v) || !converte(v, [](const char* t, char** e) { return std::strtof(t, e); }))
+    throw ExcecaoCargaObjetoPersistente(classe, chave);
+  return realDoTexto(v);
+}
+
+double TextoPersistente::leRealDuplo(FILE* f, const char* classe, const char* chave)
+{
+  LocalidadeC c;
+  char k[TAMANHO_PALAVRA], v[TAMANHO_PALAVRA];
+  if (!leChaveValor(f, k, v) || !converte(v, [](const char* t, char** e) { return std::strtod(t, e); }))
+    throw ExcecaoCargaObjetoPersistente(classe, chave);
+  return realDuploDoTexto(v);
+}
+
+void TextoPersistente::lePalavra(FILE* f, char* palavra, const char* classe, const char* chave)
+{
+  char k[TAMANHO_PALAVRA];
+  if (!leChaveValor(f, k, palavra))
+    throw ExcecaoCargaObjetoPersistente(classe, chave);
+}
+
+bool TextoPersistente::leSimNao(FILE* f, const char* classe, const char* chave)
+{
+  char v[TAMANHO_PALAVRA];
+  lePalavra(f, v, classe, chave);
+  return std::strcmp(v, "SIM") == 0;
+}
+
+void TextoPersistente::leNome(FILE* f, char* nome, const char* classe, const char* chave)
+{
+  char k[TAMANHO_PALAVRA];
+  if (!leValorTexto(f, k, nome))
+    throw ExcecaoCargaObjetoPersistente(classe, chave);
+}
+
+bool TextoPersistente::leOpcional(FILE* f, const char* chave, char* valor)
+{
+  long posicao = std::ftell(f);
+  char k[TAMANHO_PALAVRA];
+  if (leChaveValor(f, k, valor) && std::strcmp(k, chave) == 0)
+    return true;
+  valor[0] = '\0';
+  std::clearerr(f);
+  if (posicao >= 0)
+    std::fseek(f, posicao, SEEK_SET);
+  return false;
+}
+
+bool TextoPersistente::leValorTexto(FILE* f, char* chave, char* valor)
+{
+  valor[0] = '\0';
+  if (std::fscanf(f, "%255s = ", chave) != 1)
+    return false;
+  char linha[TAMANHO_PALAVRA];
+  if (std::fgets(linha, sizeof linha, f) == nullptr)
+    return false;
+  // A line longer than the buffer: the rest of it is not part of this value.
+  size_t n = std::strlen(linha);
+  if (n > 0 && linha[n - 1] != '\n') {
+    int ch;
+    while ((ch = std::fgetc(f)) != EOF && ch != '\n') {
+    }
+  }
+  const char* abre = std::strchr(linha, '"');
+  if (abre == nullptr)
+    return true;
+  const char* inicio = abre + 1;
+  const char* fecha = std::strchr(inicio, '"');
+  size_t tamanho;
+  if (fecha != nullptr) {
+    tamanho = static_cast<size_t>(fecha - inicio);
+  } else {
+    tamanho = std::strlen(inicio);
+    while (tamanho > 0 && (inicio[tamanho - 1] == '\n' || inicio[tamanho - 1] == '\r'))
+      --tamanho;
+  }
+  std::memcpy(valor, inicio, tamanho);
+  valor[tamanho] = '\0';
+  return true;
+}
+
+char* TextoPersistente::leLinha(FILE* f, char* buffer, int capacidade)
+{
+  if (capacidade <= 0)
+    return nullptr;
+  if (std::fgets(buffer, capacidade, f) == nullptr)
+    return nullptr;
+  size_t n = std::strlen(buffer);
+  if (n > 0 && buffer[n - 1] == '\n') {
+    buffer[--n] = '\0';
+  } else {
+    // Either the last line of the file or a line longer than the buffer: skip its rest.
+    int ch;
+    while ((ch = std::fgetc(f)) != EOF && ch != '\n') {
+    }
+  }
+  if (n > 0 && buffer[n - 1] == '\r')
+    buffer[--n] = '\0';
+  return buffer;
+}
+
+int TextoPersistente::inteiroDoTexto(const char* texto)
+{
+  errno = 0;
+  long v = std::strtol(texto, nullptr, 10);
+  if (v > INT_MAX)
+    return INT_MAX;
+  if (v < INT_MIN)
+    return INT_MIN;
+  return static_cast<int>(v);
+}
+
+float TextoPersistente::realDoTexto(const char* texto)
+{
+  LocalidadeC c;
+  return std::strtof(texto, nullptr);
+}
+
+double TextoPersistente::realDuploDoTexto(const char* texto)
+{
+  LocalidadeC c;
+  return std::strtod(texto, nullptr);
+}
+
+int TextoPersistente::truncaInteiro(double valor)
+{
+  if (std::isnan(valor))
+    return 0;
+  if (valor >= static_cast<double>(INT_MAX))
+    return INT_MAX;
+  if (valor <= static_cast<double>(INT_MIN))
+    return INT_MIN;
+  return static_cast<int>(valor);
+}
