@@ -70,6 +70,8 @@ char* ArquivoLocal::leLinha(char* buffer, int capacidade)
     int ch = std::fgetc(stream);
     if (ch == '\n')
       buffer[n - 1] = '\n';
+    else if (ch == EOF && n == 1)
+      return nullptr; // nothing but the '\r' that ends the file
     else if (ch == EOF)
       buffer[n - 1] = '\0';
     else

@@ -37,6 +37,12 @@ int arredondaInt(double v)
   return static_cast<int>(r);
 }
 
+// A scaled first or last value is whole (to the precision of a float).
+bool inteiroExato(double w)
+{
+  return std::fabs(w - std::floor(w + 0.5)) <= 1e-6 * std::max(1.0, std::fabs(w));
+}
+
 int64_t mdc64(int64_t a, int64_t b)
 {
   a = a < 0 ? -a : a;
@@ -132,7 +138,10 @@ IntervaloComAmostragemRegular::IntervaloComAmostragemRegular(float f, float l, f
     if (maior * static_cast<double>(potencia10(n)) >= static_cast<double>(INT_MAX))
       break; // this scale no longer fits: keep the previous one
     k = n;
-    if (isInteiro(static_cast<float>(potencia(10, n)) * p))
+    // The step decides the scale; the first and last values must be whole at it too, or an
+    // interval starting between whole values would be moved onto them.
+    double e = static_cast<double>(potencia10(n));
+    if (isInteiro(static_cast<float>(potencia(10, n)) * p) && inteiroExato(e * f) && inteiroExato(e * l))
       break;
   }
   double escala = static_cast<double>(potencia10(k));

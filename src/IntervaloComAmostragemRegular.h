@@ -10,8 +10,8 @@ public:
   // Whole values; scale 0.
   IntervaloComAmostragemRegular(int inicio, int fim, int passo);
   // Real values; the scale is the smallest number of decimals k (0 to 9) that makes 10^k x step
-  // whole, limited so that the scaled values fit an int. Values that are not finite give the
-  // empty interval.
+  // whole (isInteiro) and the first and last values whole as well, limited so that the scaled
+  // values fit an int. Values that are not finite give the empty interval.
   IntervaloComAmostragemRegular(float inicio, float fim, float passo);
   virtual ~IntervaloComAmostragemRegular();
 

@@ -1,0 +1,159 @@
+// Real values to byte codes and back.
+#include "ApoioTexto.h"
+
+#include "ExcecaoCargaObjetoPersistente.h"
+#include "Quantizador.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+std::vector<int> codigos(const Quantizador& q, const std::vector<float>& valores)
+{
+  std::vector<unsigned char> c(valores.size(), 77);
+  q.quantiza(valores.data(), c.data(), static_cast<int>(valores.size()));
+  return std::vector<int>(c.begin(), c.end());
+}
+
+const float NAN_F = std::numeric_limits<float>::quiet_NaN();
+const float INF_F = std::numeric_limits<float>::infinity();
+
+} // namespace
+
+TEST(Quantizador, Uniforme)
+{
+  Quantizador q; // thresholds 0 and 255, uniform
+  EXPECT_FALSE(q.isSimetrico());
+  EXPECT_EQ(codigos(q, {0.0f, 100.7f, 300.0f, -5.0f, 255.0f, 254.99f}), (std::vector<int>{0, 100, 255, 0, 255, 254}));
+  EXPECT_FLOAT_EQ(q.desquantiza(100), static_cast<float>(100.0 * (255.0 / 256.0) + 255.0 / 512.0));
+  EXPECT_FLOAT_EQ(q.desquantiza(0), static_cast<float>(255.0 / 512.0));
+  EXPECT_FLOAT_EQ(q.desquantiza(255), static_cast<float>(255.0 * (255.0 / 256.0) + 255.0 / 512.0));
+
+  Quantizador r(-1.0f, 1.0f, -3.0f, 3.0f, 0);
+  EXPECT_EQ(codigos(r, {-1.0f, 0.0f, 1.0f, -INF_F, INF_F}), (std::vector<int>{0, 127, 255, 0, 255}));
+}
+
+TEST(Quantizador, Simetrico)
+{
+  Quantizador q(0.0f, 127.0f, -200.0f, 200.0f, 1);
+  EXPECT_TRUE(q.isSimetrico());
+  EXPECT_EQ(codigos(q, {10.0f, -10.0f, 0.0f, 500.0f, -500.0f, 127.0f, -127.0f}),
+            (std::vector<int>{137, 117, 127, 254, 0, 254, 0}));
+  EXPECT_FLOAT_EQ(q.desquantiza(137), static_cast<float>(9 * (2.0 * 127 / 255) + 127.0 / 255));
+  EXPECT_FLOAT_EQ(q.desquantiza(127), 0.0f);
+  EXPECT_FLOAT_EQ(q.desquantiza(255), 127.0f);
+  EXPECT_FLOAT_EQ(q.desquantiza(0), static_cast<float>(-127.0 + 127.0 / 255));
+
+  // A dead zone of half-width 1 codes every value strictly inside it as zero.
+  Quantizador z(1.0f, 11.0f, -20.0f, 20.0f, 1);
+  EXPECT_EQ(codigos(z, {-0.99f, 0.5f, 0.0f, 1.0f, -1.0f, 11.0f}), (std::vector<int>{127, 127, 127, 127, 127, 254}));
+  EXPECT_FLOAT_EQ(z.desquantiza(128), static_cast<float>(1.0 + 10.0 / 254));
+}
+
+TEST(Quantizador, EntradasDegeneradasDaoCodigosDefinidos)
+{
+  // Equal thresholds (a constant volume): by the side of the threshold a value lies on.
+  Quantizador u(5.0f, 5.0f, 5.0f, 5.0f, 0);
+  EXPECT_EQ(codigos(u, {4.0f, 5.0f, 6.0f, NAN_F}), (std::vector<int>{0, 255, 255, 0}));
+  Quantizador s(0.0f, 0.0f, 0.0f, 0.0f, 1);
+  EXPECT_EQ(codigos(s, {-1.0f, 0.0f, 1.0f, NAN_F}), (std::vector<int>{0, 127, 254, 127}));
+  Quantizador s2(3.0f, 3.0f, -9.0f, 9.0f, 1);
+  EXPECT_EQ(codigos(s2, {-2.0f, 2.0f, 3.0f, -3.0f, -8.0f}), (std::vector<int>{127, 127, 254, 0, 0}));
+
+  // NaN samples and NaN or infinite thresholds never reach an undefined conversion.
+  Quantizador q;
+  EXPECT_EQ(codigos(q, {NAN_F}), (std::vector<int>{0}));
+  Quantizador sim(0.0f, 127.0f, 0, 0, 1);
+  EXPECT_EQ(codigos(sim, {NAN_F}), (std::vector<int>{127}));
+  Quantizador loucos(-INF_F, INF_F, 0, 0, 0);
+  for (int c : codigos(loucos, {0.0f, 1e30f, NAN_F}))
+    EXPECT_TRUE(c >= 0 && c <= 255);
+  Quantizador nanLimiar(NAN_F, 1.0f, 0, 0, 1);
+  for (int c : codigos(nanLimiar, {0.0f, 1e30f, -1.0f}))
+    EXPECT_TRUE(c >= 0 && c <= 254);
+}
+
+TEST(Quantizador, TabelaAcompanhaOsLimiares)
+{
+  Quantizador q(0.0f, 127.0f, 0, 0, 1);
+  for (int k = 0; k < 256; ++k)
+    EXPECT_EQ(q.tabela(k), q.desquantiza(k));
+  EXPECT_EQ(q.tabela(300), q.tabela(255));
+  EXPECT_EQ(q.tabela(-4), q.tabela(0));
+
+  // After a setter the table is rebuilt from the new values, not left stale.
+  q.setLimiarSuperior(254.0f);
+  EXPECT_FLOAT_EQ(q.tabela(255), 254.0f);
+  q.setSimetrico(0);
+  EXPECT_FLOAT_EQ(q.tabela(0), q.desquantiza(0));
+
+  Quantizador copia(q);
+  EXPECT_FLOAT_EQ(copia.tabela(10), q.tabela(10));
+  Quantizador atribuida;
+  atribuida.tabela(0);
+  atribuida = q;
+  EXPECT_FLOAT_EQ(atribuida.tabela(10), q.tabela(10));
+}
+
+TEST(Quantizador, Combina)
+{
+  Quantizador sim(0.5f, 10.0f, -8.0f, 9.0f, 1);
+  Quantizador uni(0.0f, 100.0f, 10.0f, 90.0f, 0);
+  Quantizador r;
+  sim.combina(&uni, 2.0f, -1.0f, &r);
+  EXPECT_FALSE(r.isSimetrico());
+  EXPECT_FLOAT_EQ(r.getLimiarInferior(), -120.0f);
+  EXPECT_FLOAT_EQ(r.getLimiarSuperior(), 20.0f);
+  EXPECT_FLOAT_EQ(r.getMenorValorOriginal(), 2.0f * -8.0f - 90.0f);
+  EXPECT_FLOAT_EQ(r.getMaiorValorOriginal(), 2.0f * 9.0f - 10.0f);
+
+  Quantizador s2(1.0f, 4.0f, -4.0f, 3.0f, 1);
+  sim.combina(&s2, -1.0f, 3.0f, &r);
+  EXPECT_TRUE(r.isSimetrico());
+  EXPECT_FLOAT_EQ(r.getLimiarInferior(), 0.5f + 3.0f);
+  EXPECT_FLOAT_EQ(r.getLimiarSuperior(), 10.0f + 12.0f);
+  EXPECT_FLOAT_EQ(r.getMenorValorOriginal(), -9.0f - 12.0f);
+  EXPECT_FLOAT_EQ(r.getMaiorValorOriginal(), 8.0f + 9.0f);
+}
+
+TEST(Quantizador, BlocoDeTexto)
+{
+  Quantizador q(0.5f, 10.25f, -8.125f, 9.0f, 1);
+  std::string texto = textoEscrito([&](FILE* f) { q.imprime(f); });
+  EXPECT_EQ(texto, "Limiar Inferior: 0.500000\nLimiar Superior: 10.250000\nMenor Valor Original: -8.125000\n"
+                   "Maior Valor Original: 9.000000\nSimetrico: 1\n");
+  FILE* f = streamDe(texto + "seguinte\n");
+  Quantizador lido(f);
+  EXPECT_EQ(restoDe(f), "seguinte\n");
+  std::fclose(f);
+  EXPECT_EQ(textoEscrito([&](FILE* g) { lido.imprime(g); }), texto);
+
+  // "\r\n" line ends read the same.
+  std::string crlf = "Limiar Inferior: 1.0\r\nLimiar Superior: 2.0\r\nMenor Valor Original: 3.0\r\n"
+                     "Maior Valor Original: 4.0\r\nSimetrico: 0\r\nx";
+  f = streamDe(crlf);
+  Quantizador w(f);
+  EXPECT_EQ(restoDe(f), "x");
+  std::fclose(f);
+  EXPECT_FLOAT_EQ(w.getMaiorValorOriginal(), 4.0f);
+
+  // Words must match exactly.
+  f = streamDe("Limiar Inferior: 1.0\nLimiar superior: 2.0\n");
+  try {
+    Quantizador ruim(f);
+    ADD_FAILURE() << "misspelt line accepted";
+  } catch (ExcecaoCargaObjetoPersistente& e) {
+    EXPECT_STREQ(e.getMensagem(), ExcecaoCargaObjetoPersistente("Quantizador", "Limiar Superior").getMensagem());
+  }
+  std::fclose(f);
+
+  char descricao[1024];
+  q.getDescricao(descricao);
+  EXPECT_STREQ(descricao, "limiar_inferior      = 0.500000\nlimiar_superior      = 10.250000\n"
+                          "menor_valor_original = -8.125000\nmaior_valor_original = 9.000000\n"
+                          "simetrico            = sim");
+}
