@@ -9,15 +9,16 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
 
 // Builds a Brazilian Portuguese locale (decimal comma) in a folder of this process and makes it
 // the numeric locale; false when the machine cannot build one.
-bool usaLocaleComVirgula()
+bool usaLocaleComVirgula(std::string& pasta)
 {
-  std::string pasta = std::string(TARN_TEST_OUTPUT) + "/locale_XXXXXX";
+  pasta = std::string(TARN_TEST_OUTPUT) + "/locale_XXXXXX";
   if (mkdtemp(pasta.data()) == nullptr)
     return false;
   std::string comando = "localedef -i pt_BR -f UTF-8 " + pasta + "/pt_BR.UTF-8 >/dev/null 2>&1";
@@ -33,7 +34,18 @@ bool usaLocaleComVirgula()
 
 TEST(LocalidadeC, TextosComPontoDecimalSobLocaleComVirgula)
 {
-  if (!usaLocaleComVirgula())
+  std::string pasta;
+  bool pronto = usaLocaleComVirgula(pasta);
+  struct Limpeza {
+    std::string pasta;
+    ~Limpeza()
+    {
+      std::setlocale(LC_NUMERIC, "C");
+      std::error_code erro;
+      std::filesystem::remove_all(pasta, erro);
+    }
+  } limpeza{pasta};
+  if (!pronto)
     GTEST_SKIP() << "no locale with a decimal comma can be built here";
   char amostra[16];
   std::snprintf(amostra, sizeof amostra, "%.1f", 1.5);
@@ -65,6 +77,4 @@ TEST(LocalidadeC, TextosComPontoDecimalSobLocaleComVirgula)
   f = streamDe(texto);
   EXPECT_FLOAT_EQ(TextoPersistente::leReal(f, "Volume", "sx"), 0.75f);
   std::fclose(f);
-
-  std::setlocale(LC_NUMERIC, "C");
 }
