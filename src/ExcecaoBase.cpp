@@ -61,7 +61,7 @@ bool ExcecaoBase::acrescentaMensagem(const char* texto)
   size_t n2 = std::strlen(texto);
   char* nova = new (std::nothrow) char[n1 + n2 + 1];
   if (nova == nullptr)
-    return true; // the old message stays
+    return false; // the old message stays
   std::memcpy(nova, mensagem, n1);
   std::memcpy(nova + n1, texto, n2 + 1);
   delete[] mensagem;

@@ -18,8 +18,8 @@ public:
   // Replaces the message by a copy of the text (no message for a null or empty text);
   // false when the copy could not be allocated.
   bool setMensagem(const char* texto);
-  // Appends the text (a null or empty text changes nothing and answers true); answers whether
-  // a message exists afterwards.
+  // Appends the text (a null or empty text changes nothing and answers true); false when the
+  // longer message could not be allocated (the old one stays).
   bool acrescentaMensagem(const char* texto);
   // Appends "\n\n" (only when a message exists), "Mensagem do sistema operacional:\n" and the
   // runtime library's description of the error number between double quotes.
