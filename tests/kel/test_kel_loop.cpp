@@ -320,8 +320,9 @@ TEST_F(KelLoop, CpuUseWhileIdle)
               waitingCalls);
   RecordProperty("idle_cpu_percent", std::to_string(percent));
   RecordProperty("idle_calls", waitingCalls);
-  // The loop slept: one call, then one per event that arrived (the timer's among them).
-  EXPECT_LE(waitingCalls, 20);
+  // The loop slept: one call, then one per event that arrived (the timer's among them). How many
+  // events arrive depends on the X server's pace; a loop that spins makes tens of thousands.
+  EXPECT_LE(waitingCalls, 500);
 }
 
 TEST_F(KelLoop, PositionCodesOnTheScreen)
