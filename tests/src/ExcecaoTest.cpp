@@ -1,4 +1,5 @@
 // Message texts of the exception family.
+#include "ArquivoMemoria.h"
 #include "ExcecaoAbrirArquivoGravacao.h"
 #include "ExcecaoAbrirArquivoLeitura.h"
 #include "ExcecaoArquivoMultiSegY.h"
@@ -98,17 +99,14 @@ TEST(Excecao, MensagensDaFamilia)
 
 TEST(Excecao, ArquivoSegYNomeiaOCaminhoDoArquivo)
 {
-  struct ArquivoFalso {
-    const char* getNomeArquivo() const { return "/dados/vol.sgy"; }
-  } arquivo;
+  ArquivoMemoria arquivo(GridVolumetrico(1, 1, 1, 1, 1, 1, 0, 0, 4), 5);
+  arquivo.setNomeArquivo("/dados/vol.sgy");
   EXPECT_STREQ(ExcecaoArquivoSegY(&arquivo, "sem amostras").getMensagem(),
                "Erro em arquivo volumetrico SEGY\n\"/dados/vol.sgy\".\n\nsem amostras");
   // A path longer than any fixed buffer is kept whole.
-  struct ArquivoLongo {
-    std::string caminho = std::string(5000, 'p');
-    const char* getNomeArquivo() const { return caminho.c_str(); }
-  } longo;
-  EXPECT_EQ(std::strlen(ExcecaoArquivoSegY(&longo, "t").getMensagem()), std::strlen("Erro em arquivo volumetrico SEGY\n\"\".\n\nt") + 5000);
+  arquivo.setNomeArquivo(std::string(5000, 'p').c_str());
+  EXPECT_EQ(std::strlen(ExcecaoArquivoSegY(&arquivo, "t").getMensagem()),
+            std::strlen("Erro em arquivo volumetrico SEGY\n\"\".\n\nt") + 5000);
 }
 
 TEST(Excecao, AcrescimosEMensagemDoSistema)

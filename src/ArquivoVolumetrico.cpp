@@ -1,0 +1,539 @@
+#include "ArquivoVolumetrico.h"
+
+#include "ExcecaoBase.h"
+#include "ExcecaoCargaObjetoPersistente.h"
+#include "ExcecaoMemoriaInsuficiente.h"
+#include "LocalidadeC.h"
+#include "Quantizador.h"
+#include "TextoPersistente.h"
+#include "arquivo64.h"
+
+#include <cctype>
+#include <cinttypes>
+#include <cstring>
+#include <new>
+
+namespace {
+
+const char* const CLASSE = "ArquivoVolumetrico";
+
+struct TipoAtributo {
+  int bytes;
+  const char* texto;
+};
+
+const TipoAtributo TIPOS[] = {
+    {4, "Ponto flutuante padrao IBM BIG_ENDIAN (4 bytes)"},
+    {4, "Inteiro de 4 bytes BIG_ENDIAN"},
+    {2, "Inteiro de 2 bytes BIG_ENDIAN"},
+    {4, "Inteiro de 4 bytes com ganho"},
+    {4, "Ponto flutuante padrao IEEE (4 bytes)"},
+    {1, "Inteiro com 1 byte"},
+    {2, "Inteiro IBM_PC 2 bytes LITTLE_ENDIAN"},
+    {4, "Ponto flutuante IBM_PC LITTLE_ENDIAN (4 bytes)"},
+};
+
+// Skips blanks (not line ends) and takes one expected character.
+bool consome(FILE* f, char esperado)
+{
+  int c;
+  do {
+    c = std::fgetc(f);
+  } while (c == ' ' || c == '\t');
+  if (c == esperado)
+    return true;
+  if (c != EOF)
+    std::ungetc(c, f);
+  return false;
+}
+
+// The rest of the current line, its end included.
+void fimDaLinha(FILE* f)
+{
+  int c;
+  while ((c = std::fgetc(f)) != EOF && c != '\n') {
+  }
+}
+
+} // namespace
+
+ArquivoVolumetrico::ArquivoVolumetrico() : Item(ARQUIVO_VOLUMETRICO) {}
+
+ArquivoVolumetrico::ArquivoVolumetrico(const char* nome)
+    : Item(ARQUIVO_VOLUMETRICO), nome_arquivo(nome != nullptr ? nome : "")
+{
+}
+
+ArquivoVolumetrico::ArquivoVolumetrico(FILE* f) : Item(f, ARQUIVO_VOLUMETRICO)
+{
+  LocalidadeC c;
+  char valor[TextoPersistente::TAMANHO_PALAVRA];
+  TextoPersistente::leNome(f, valor, CLASSE, "nome_arquivo");
+  nome_arquivo = valor;
+  if (!grid.carrega(f))
+    throw ExcecaoCargaObjetoPersistente(CLASSE, "grid");
+
+  char chave[TextoPersistente::TAMANHO_PALAVRA];
+  if (!TextoPersistente::leChaveValor(f, chave, valor) || std::strcmp(chave, "atributos_por_amostra") != 0)
+    throw ExcecaoCargaObjetoPersistente(CLASSE, "atributos_por_amosta");
+  atributos_por_amostra = TextoPersistente::inteiroDoTexto(valor);
+  bytes_por_atributo = TextoPersistente::leInteiro(f, CLASSE, "bytes_por_atributo");
+  recalculaBytesPorAmostra();
+  codigo_do_tipo_do_atributo = TextoPersistente::leInteiro(f, CLASSE, "codigo_do_tipo_do_atributo");
+  menor_valor = TextoPersistente::leReal(f, CLASSE, "menor_valor");
+  maior_valor = TextoPersistente::leReal(f, CLASSE, "maior_valor");
+  int n = TextoPersistente::leInteiro(f, CLASSE, "n_classes_histograma_salvo");
+  if (n > 0 && !leHistograma(f, n))
+    throw ExcecaoCargaObjetoPersistente(CLASSE, "histograma_salvo");
+
+  if (Item::getVersaoCarga() >= 1) {
+    if (!TextoPersistente::leChaveValor(f, chave, valor) || std::strcmp(chave, "tem_quantizador") != 0)
+      throw ExcecaoCargaObjetoPersistente("ArquivoVolumetrco", "tem_quantizador");
+    if (TextoPersistente::inteiroDoTexto(valor) != 0)
+      quantizador = std::make_shared<Quantizador>(f);
+  }
+}
+
+bool ArquivoVolumetrico::leHistograma(FILE* f, int n)
+{
+  // "histograma_salvo = a, b, c": the classes are taken one by one as they are found, so a
+  // count that the line does not back up fails without reserving room for it first.
+  char chave[TextoPersistente::TAMANHO_PALAVRA];
+  if (std::fscanf(f, "%255s", chave) != 1 || !consome(f, '='))
+    return false;
+  std::vector<int> classes;
+  try {
+    for (int i = 0; i < n; ++i) {
+      int v;
+      if (i > 0 && !consome(f, ','))
+        return false;
+      if (std::fscanf(f, "%d", &v) != 1)
+        return false;
+      classes.push_back(v);
+    }
+  } catch (const std::bad_alloc&) {
+    throw ExcecaoMemoriaInsuficiente("Nao conseguiu alocar histograma_salvo");
+  }
+  fimDaLinha(f);
+  histograma_salvo.swap(classes);
+  return true;
+}
+
+ArquivoVolumetrico::ArquivoVolumetrico(const ArquivoVolumetrico& o)
+    : Item(o), nome_arquivo(o.nome_arquivo), grid(o.grid), gridLeitura(o.gridLeitura),
+      atributos_por_amostra(o.atributos_por_amostra), bytes_por_atributo(o.bytes_por_atributo),
+      codigo_do_tipo_do_atributo(o.codigo_do_tipo_do_atributo), bytesPorAmostra(o.bytesPorAmostra),
+      menor_valor(o.menor_valor), maior_valor(o.maior_valor)
+{
+}
+
+ArquivoVolumetrico::~ArquivoVolumetrico()
+{
+  liberaBuffersQuantizacao();
+}
+
+void ArquivoVolumetrico::imprime(FILE* f)
+{
+  LocalidadeC c;
+  Item::imprime(f);
+  TextoPersistente::escreveNome(f, "nome_arquivo", nome_arquivo.c_str());
+  grid.imprime(f);
+  TextoPersistente::escreveInteiro(f, "atributos_por_amostra", atributos_por_amostra);
+  TextoPersistente::escreveInteiro(f, "bytes_por_atributo", bytes_por_atributo);
+  TextoPersistente::escreveInteiro(f, "codigo_do_tipo_do_atributo", codigo_do_tipo_do_atributo);
+  TextoPersistente::escreveReal(f, "menor_valor", menor_valor);
+  TextoPersistente::escreveReal(f, "maior_valor", maior_valor);
+  int n = static_cast<int>(histograma_salvo.size());
+  TextoPersistente::escreveInteiro(f, "n_classes_histograma_salvo", n);
+  if (n > 0) {
+    std::fprintf(f, "histograma_salvo = %d", histograma_salvo[0]);
+    for (int i = 1; i < n; ++i)
+      std::fprintf(f, ", %d", histograma_salvo[i]);
+    std::fprintf(f, "\n");
+  }
+  if (quantizador) {
+    std::fprintf(f, "tem_quantizador = 1\n");
+    quantizador->imprime(f);
+  } else {
+    std::fprintf(f, "tem_quantizador = 0\n");
+  }
+}
+
+const char* ArquivoVolumetrico::getNomeArquivo() const { return nome_arquivo.c_str(); }
+int ArquivoVolumetrico::getBytesPorAmostra() const { return bytesPorAmostra; }
+int ArquivoVolumetrico::getAtributosPorAmostra() const { return atributos_por_amostra; }
+int ArquivoVolumetrico::getInlineInicial() const { return grid.getInlineInicial(); }
+int ArquivoVolumetrico::getInlineFinal() const { return grid.getInlineFinal(); }
+int ArquivoVolumetrico::getInlineIncremento() const { return grid.getInlineIncremento(); }
+int ArquivoVolumetrico::getCrosslineInicial() const { return grid.getCrosslineInicial(); }
+int ArquivoVolumetrico::getCrosslineFinal() const { return grid.getCrosslineFinal(); }
+int ArquivoVolumetrico::getCrosslineIncremento() const { return grid.getCrosslineIncremento(); }
+float ArquivoVolumetrico::getTempoInicial() const { return grid.getTempoInicial(); }
+float ArquivoVolumetrico::getTempoFinal() const { return grid.getTempoFinal(); }
+float ArquivoVolumetrico::getTempoIncremento() const { return grid.getTempoIncremento(); }
+
+void ArquivoVolumetrico::getP1(double* x, double* y) const
+{
+  double c[6];
+  grid.getCantosGrid(x, y, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5]);
+}
+
+void ArquivoVolumetrico::getP2(double* x, double* y) const
+{
+  double c[6];
+  grid.getCantosGrid(&c[0], &c[1], x, y, &c[2], &c[3], &c[4], &c[5]);
+}
+
+void ArquivoVolumetrico::getP3(double* x, double* y) const
+{
+  double c[6];
+  grid.getCantosGrid(&c[0], &c[1], &c[2], &c[3], x, y, &c[4], &c[5]);
+}
+
+void ArquivoVolumetrico::getP4(double* x, double* y) const
+{
+  double c[6];
+  grid.getCantosGrid(&c[0], &c[1], &c[2], &c[3], &c[4], &c[5], x, y);
+}
+
+GridVolumetrico* ArquivoVolumetrico::getGrid() { return &grid; }
+
+void ArquivoVolumetrico::getLimites(int* ii, int* if_, int* iinc, int* ci, int* cf, int* cinc, float* ti, float* tf,
+                                    float* tinc) const
+{
+  grid.getLimites(ii, if_, iinc, ci, cf, cinc, ti, tf, tinc);
+}
+
+float ArquivoVolumetrico::getMenorValor() { return menor_valor; }
+float ArquivoVolumetrico::getMaiorValor() { return maior_valor; }
+int ArquivoVolumetrico::getCodigoTipoAtributo() const { return codigo_do_tipo_do_atributo; }
+ArquivoVolumetrico* ArquivoVolumetrico::criaCopia() { return nullptr; }
+bool ArquivoVolumetrico::ehRemoto() const { return false; }
+
+int64_t ArquivoVolumetrico::getTamanhoArquivo()
+{
+  return tamanhoDoArquivo(nome_arquivo.c_str());
+}
+
+int64_t ArquivoVolumetrico::tamanhoDoArquivo(const char* nome)
+{
+  FILE* f = std::fopen(nome, "rb");
+  if (f == nullptr)
+    return 0;
+  int64_t tamanho = 0;
+  int erro = 0;
+  int r = tamanho64(f, &tamanho, &erro);
+  std::fclose(f);
+  if (r != 0) {
+    ExcecaoBase e("Nao conseguiu obter o tamanho do arquivo.\n");
+    e.acrescentaMensagemSistema(erro);
+    throw e;
+  }
+  return tamanho;
+}
+
+void ArquivoVolumetrico::setGrid(const GridVolumetrico& g) { grid.copia(g); }
+
+void ArquivoVolumetrico::setAtributosPorAmostra(int n)
+{
+  atributos_por_amostra = n;
+  recalculaBytesPorAmostra();
+}
+
+void ArquivoVolumetrico::setCodigoTipoAtributo(int codigo)
+{
+  codigo_do_tipo_do_atributo = codigo;
+  int bytes = getBytesDoTipo(codigo);
+  if (bytes > 0)
+    bytes_por_atributo = bytes;
+  recalculaBytesPorAmostra();
+}
+
+void ArquivoVolumetrico::setNomeArquivo(const char* nome)
+{
+  nome_arquivo = nome != nullptr ? nome : "";
+}
+
+void ArquivoVolumetrico::recalculaBytesPorAmostra()
+{
+  bytesPorAmostra = atributos_por_amostra * bytes_por_atributo;
+}
+
+int ArquivoVolumetrico::getBytesPorAtributo() const { return bytes_por_atributo; }
+const GridVolumetrico& ArquivoVolumetrico::getGridLeitura() const { return gridLeitura; }
+
+Quantizador* ArquivoVolumetrico::getQuantizador() const { return quantizador.get(); }
+std::shared_ptr<Quantizador> ArquivoVolumetrico::getQuantizadorCompartilhado() const { return quantizador; }
+
+void ArquivoVolumetrico::setQuantizador(const Quantizador* q)
+{
+  // The copy is made before the current one goes, so q may be the file's own.
+  quantizador = q != nullptr ? std::make_shared<Quantizador>(*q) : nullptr;
+}
+
+void ArquivoVolumetrico::adotaQuantizador(Quantizador* q) { quantizador.reset(q); }
+
+void ArquivoVolumetrico::compartilhaQuantizador(const std::shared_ptr<Quantizador>& q) { quantizador = q; }
+
+bool ArquivoVolumetrico::setHistogramaSalvo(const int* classes, int n)
+{
+  histograma_salvo.clear();
+  histograma_salvo.shrink_to_fit();
+  if (classes == nullptr || n < 1)
+    return false;
+  try {
+    histograma_salvo.assign(classes, classes + n);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+bool ArquivoVolumetrico::getHistogramaSalvo(int* classes) const
+{
+  if (histograma_salvo.empty())
+    return false;
+  std::memcpy(classes, histograma_salvo.data(), histograma_salvo.size() * sizeof(int));
+  return true;
+}
+
+int ArquivoVolumetrico::getNClassesHistogramaSalvo() const { return static_cast<int>(histograma_salvo.size()); }
+
+const char* ArquivoVolumetrico::getTextoTipoAtributo(int codigo)
+{
+  if (codigo < 1 || codigo > 8)
+    return "Desconhecido";
+  return TIPOS[codigo - 1].texto;
+}
+
+int ArquivoVolumetrico::getBytesDoTipo(int codigo)
+{
+  if (codigo < 1 || codigo > 8)
+    return 0;
+  return TIPOS[codigo - 1].bytes;
+}
+
+void ArquivoVolumetrico::getDescricao(char* descricao, int capacidade)
+{
+  if (descricao == nullptr || capacidade <= 0)
+    return;
+  LocalidadeC c;
+  // The virtual getters, so that each kind reports its own name, size and grid.
+  int64_t tamanho = getTamanhoArquivo();
+  int n = std::snprintf(
+      descricao, capacidade,
+      "Nome: %s\nTamanho do Arquivo de Amostras em Bytes: %" PRId64 "\nGrid do Arquivo:\n\tInline inicial = %d\n"
+      "\tInline final = %d\n\tInline incremento = %d\n\tCrossline inicial = %d\n\tCrossline final = %d\n"
+      "\tCrossline incremento = %d\n\tTempo inicial = %.2f\n\tTempo final = %.2f\n\tTempo incremento = %.2f\n"
+      "Atributos por Amostra: %d\nBytes por Atributo: %d\nCódigo tipo Atributo: %s\nBytes por Amostra: %d\n"
+      "Menor Valor: %.2f\nMaior Valor: %.2f\n",
+      getNomeArquivo(), tamanho, getInlineInicial(), getInlineFinal(), getInlineIncremento(),
+      getCrosslineInicial(), getCrosslineFinal(), getCrosslineIncremento(), getTempoInicial(), getTempoFinal(),
+      getTempoIncremento(), atributos_por_amostra, bytes_por_atributo,
+      getTextoTipoAtributo(codigo_do_tipo_do_atributo), bytesPorAmostra, menor_valor, maior_valor);
+  if (n < 0 || n >= capacidade)
+    return;
+  char* resto = descricao + n;
+  int livre = capacidade - n;
+  if (!quantizador) {
+    std::snprintf(resto, livre, " Arquivo não Quantizado!!");
+  } else {
+    std::snprintf(resto, livre,
+                  "Arquivo com Quantizador Associado\nPropriedades do Quantizador:\n\tLimiar Inferior: %.2f\n"
+                  "\tLimiar Superior: %.2f\n\tMaior Valor Original: %.2f\n\tMenor Valor Original: %.2f\n"
+                  "\tSimetrico: %s\n",
+                  quantizador->getLimiarInferior(), quantizador->getLimiarSuperior(),
+                  quantizador->getMaiorValorOriginal(), quantizador->getMenorValorOriginal(),
+                  quantizador->isSimetrico() ? "SIM" : "NÃO");
+  }
+}
+
+// ---- The quantised copy ----
+
+bool ArquivoVolumetrico::quantiza(Quantizador* q, const char* nome)
+{
+  ArquivoVolumetrico* copia = criaCopia();
+  if (copia == nullptr)
+    throw ExcecaoMemoriaInsuficiente("ArquivoVolumetrico::quantiza, Erro criando copia do arquivo");
+  copia->setNome(nome);
+  copia->setNomeArquivo(nome);
+  return preparaQuantizacao(q, copia, true);
+}
+
+bool ArquivoVolumetrico::quantiza(Quantizador* q, ArquivoVolumetrico* copia)
+{
+  if (copia == nullptr)
+    return false;
+  return preparaQuantizacao(q, copia, false);
+}
+
+bool ArquivoVolumetrico::preparaQuantizacao(Quantizador* q, ArquivoVolumetrico* copia, bool copiaPropria)
+{
+  // A quantisation still held is given up first (its copy stays with whoever owns it).
+  liberaBuffersQuantizacao();
+  quantizando = false;
+  copiaQuantizada = nullptr;
+  auto desiste = [&]() {
+    liberaBuffersQuantizacao();
+    if (copiaPropria)
+      delete copia;
+    copiaQuantizada = nullptr;
+  };
+  if (q == nullptr) {
+    desiste();
+    return false;
+  }
+  try {
+    copia->setCodigoTipoAtributo(6);
+    copia->setAtributosPorAmostra(atributos_por_amostra);
+    copia->setGrid(gridLeitura);
+    copia->setQuantizador(q);
+
+    bufferHeader = alocaHeader();
+    quantizadorCopia = q;
+    int64_t amostras = static_cast<int64_t>(gridLeitura.getNumTempos()) * atributos_por_amostra;
+    if (amostras < 0 || amostras > INT32_MAX)
+      amostras = 0;
+    amostrasPorTraco = static_cast<int>(amostras);
+    size_t n = amostrasPorTraco > 0 ? static_cast<size_t>(amostrasPorTraco) : 1;
+    bufferCodigos = new (std::nothrow) unsigned char[n];
+    if (bufferCodigos == nullptr)
+      throw ExcecaoMemoriaInsuficiente("ArquivoVolumetrico::quantiza, Erro criando buffer para o traco quantizado");
+    bufferReais = new (std::nothrow) float[n];
+    if (bufferReais == nullptr)
+      throw ExcecaoMemoriaInsuficiente("ArquivoVolumetrico::quantiza, Erro criando o buffer para o traco");
+    tracosAQuantizar = gridLeitura.getNumTracos();
+    copiaQuantizada = copia;
+    if (!copia->iniciaEscrita()) {
+      desiste();
+      return false;
+    }
+  } catch (...) {
+    desiste();
+    throw;
+  }
+  tracosQuantizados = 0;
+  erroQuantizacao = false;
+  quantizando = true;
+  return true;
+}
+
+ArquivoVolumetrico* ArquivoVolumetrico::getCopiaQuantizada() const { return copiaQuantizada; }
+
+bool ArquivoVolumetrico::quantizaProximoTraco()
+{
+  if (!quantizando || tracosQuantizados >= tracosAQuantizar)
+    return false;
+  try {
+    // A reading that ends before the grid does is a failed trace too.
+    if (!leTraco(bufferHeader, bufferReais))
+      throw ExcecaoBase();
+    quantizadorCopia->quantiza(bufferReais, bufferCodigos, amostrasPorTraco);
+    if (!copiaQuantizada->gravaTraco(bufferHeader, bufferCodigos))
+      throw ExcecaoBase();
+  } catch (ExcecaoBase&) {
+    erroQuantizacao = true;
+    return false;
+  }
+  ++tracosQuantizados;
+  return true;
+}
+
+bool ArquivoVolumetrico::terminaQuantizacao()
+{
+  if (!quantizando)
+    return false;
+  quantizando = false;
+  try {
+    bool ok = copiaQuantizada->terminaEscrita();
+    liberaBuffersQuantizacao();
+    return ok;
+  } catch (...) {
+    liberaBuffersQuantizacao();
+    throw;
+  }
+}
+
+void ArquivoVolumetrico::liberaBuffersQuantizacao()
+{
+  delete[] bufferCodigos;
+  bufferCodigos = nullptr;
+  delete[] bufferReais;
+  bufferReais = nullptr;
+  delete[] bufferHeader;
+  bufferHeader = nullptr;
+}
+
+float ArquivoVolumetrico::getProgressoQuantizacao() const
+{
+  if (tracosAQuantizar <= 0)
+    return 0.0f;
+  return static_cast<float>(tracosQuantizados) / static_cast<float>(tracosAQuantizar);
+}
+
+bool ArquivoVolumetrico::getErroQuantizacao() const { return erroQuantizacao; }
+
+ArquivoVolumetrico* ArquivoVolumetrico::quantizaTudo(Quantizador* q, const char* nome)
+{
+  if (!quantiza(q, nome))
+    return nullptr;
+  ArquivoVolumetrico* copia = copiaQuantizada;
+  while (quantizaProximoTraco()) {
+  }
+  bool ok = false;
+  try {
+    ok = terminaQuantizacao() && !erroQuantizacao;
+  } catch (...) {
+    delete copia;
+    copiaQuantizada = nullptr;
+    throw;
+  }
+  if (!ok) {
+    delete copia;
+    copiaQuantizada = nullptr;
+    return nullptr;
+  }
+  return copia;
+}
+
+bool ArquivoVolumetrico::quantizaTudo(Quantizador* q, ArquivoVolumetrico* copia)
+{
+  if (!quantiza(q, copia))
+    return false;
+  while (quantizaProximoTraco()) {
+  }
+  return terminaQuantizacao() && !erroQuantizacao;
+}
+
+// ---- Paths ----
+
+void separaCaminho(const std::string& caminho, std::string* pasta, std::string* nome, std::string* extensao)
+{
+  // Only a dot after the last separator starts an extension: "dir.d/vol" has none.
+  size_t barra = caminho.find_last_of("/\\");
+  size_t inicioNome = barra == std::string::npos ? 0 : barra + 1;
+  size_t ponto = caminho.find_last_of('.');
+  if (ponto != std::string::npos && ponto < inicioNome)
+    ponto = std::string::npos;
+  if (pasta != nullptr)
+    *pasta = barra == std::string::npos ? std::string() : caminho.substr(0, barra);
+  if (nome != nullptr)
+    *nome = caminho.substr(inicioNome, ponto == std::string::npos ? std::string::npos : ponto - inicioNome);
+  if (extensao != nullptr) {
+    *extensao = ponto == std::string::npos ? std::string() : caminho.substr(ponto + 1);
+    for (char& c : *extensao)
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+}
+
+void separaCaminho(const char* caminho, char* pasta, char* nome, char* extensao)
+{
+  std::string p, n, e;
+  separaCaminho(std::string(caminho != nullptr ? caminho : ""), &p, &n, &e);
+  if (pasta != nullptr)
+    std::memcpy(pasta, p.c_str(), p.size() + 1);
+  if (nome != nullptr)
+    std::memcpy(nome, n.c_str(), n.size() + 1);
+  if (extensao != nullptr)
+    std::memcpy(extensao, e.c_str(), e.size() + 1);
+}
