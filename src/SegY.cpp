@@ -1,0 +1,958 @@
+#include "SegY.h"
+
+#include "ExcecaoAbrirArquivoGravacao.h"
+#include "ExcecaoAbrirArquivoLeitura.h"
+#include "ExcecaoBase.h"
+#include "ExcecaoFuncionalidadeNaoImplementada.h"
+#include "ExcecaoGravarArquivo.h"
+#include "ExcecaoLerArquivo.h"
+#include "ExcecaoMemoriaInsuficiente.h"
+#include "ExcecaoSegY.h"
+#include "ExcecaoSegYBuffInsuficiente.h"
+#include "ExcecaoSegYPosicaoInvalida.h"
+#include "arquivo64.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <utility>
+
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define SEGY_X86 1
+#endif
+
+namespace {
+
+// Binary-header fields (offsets in the 400-byte header).
+const int BIN_INTERVALO = 16;
+const int BIN_AMOSTRAS = 20;
+const int BIN_AMOSTRAS_ORIGINAL = 22;
+const int BIN_FORMATO = 24;
+// Trace-header fields.
+const int TR_FATOR_COORD = 70;
+const int TR_AMOSTRAS = 114;
+
+// Stream buffer of the files the reader opens itself: large enough that a sequential read of
+// traces costs few system calls, small enough that a jump to a far trace does not read much
+// that is then thrown away.
+const size_t TAMANHO_BUFFER_STREAM = 64 * 1024;
+
+// Runs of standard words that the byte order reverses: first offset, count, width.
+struct Faixa {
+  int inicio;
+  int quantidade;
+  int largura;
+};
+const Faixa FAIXAS_BINARIO[] = {{0, 3, 4}, {12, 24, 2}};
+const Faixa FAIXAS_TRACO[] = {{0, 7, 4},  {28, 4, 2},  {36, 8, 4},  {68, 2, 2},
+                              {72, 4, 4}, {88, 13, 2}, {114, 2, 2}, {118, 31, 2}};
+
+template <size_t N>
+void trocaFaixas(char* bytes, const Faixa (&faixas)[N])
+{
+  for (const Faixa& f : faixas)
+    for (int k = 0; k < f.quantidade; ++k) {
+      char* p = bytes + f.inicio + k * f.largura;
+      if (f.largura == 4)
+        troca4Bytes(p);
+      else
+        troca2Bytes(p);
+    }
+}
+
+int16_t le16(const char* p)
+{
+  int16_t v;
+  std::memcpy(&v, p, 2);
+  return v;
+}
+
+uint16_t leU16(const char* p)
+{
+  uint16_t v;
+  std::memcpy(&v, p, 2);
+  return v;
+}
+
+int32_t le32(const char* p)
+{
+  int32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+void grava16(char* p, int16_t v)
+{
+  std::memcpy(p, &v, 2);
+}
+
+void grava32(char* p, int32_t v)
+{
+  std::memcpy(p, &v, 4);
+}
+
+uint32_t inverte32(uint32_t w)
+{
+  return (w << 24) | ((w << 8) & 0x00FF0000u) | ((w >> 8) & 0x0000FF00u) | (w >> 24);
+}
+
+uint16_t inverte16(uint16_t w)
+{
+  return static_cast<uint16_t>((w << 8) | (w >> 8));
+}
+
+uint32_t bitsDe(float v)
+{
+  uint32_t w;
+  std::memcpy(&w, &v, 4);
+  return w;
+}
+
+float realDe(uint32_t w)
+{
+  float v;
+  std::memcpy(&v, &w, 4);
+  return v;
+}
+
+// One IBM word (machine order) to IEEE bits, without branches. The fraction f (24 bits) is
+// converted to a real, which is exact and normalises it; its exponent then only needs the IBM
+// exponent's power of 16 added: value = f x 2^-24 x 16^(e - 64). A result exponent beyond the
+// real range gives the largest finite real of the word's sign: the value is too large to keep,
+// and FLT_MAX keeps it ordered and finite for the statistics and quantisers that follow. Below
+// the normal range, and for a zero fraction with any exponent and sign, the result is +0.
+inline uint32_t ibmParaIeee(uint32_t w)
+{
+  const uint32_t f = w & 0x00FFFFFFu;
+  const uint32_t fb = bitsDe(static_cast<float>(static_cast<int32_t>(f)));
+  const int32_t e = static_cast<int32_t>(fb >> 23) + static_cast<int32_t>((w >> 22) & 0x1FCu) - 280;
+  const uint32_t s = w & 0x80000000u;
+  const uint32_t normal = s | (static_cast<uint32_t>(e) << 23) | (fb & 0x007FFFFFu);
+  const uint32_t r = e >= 255 ? (s | 0x7F7FFFFFu) : normal;
+  return (e <= 0 || f == 0) ? 0u : r;
+}
+
+void ibmParaIeeeEscalar(const char* origem, float* destino, int n, bool troca)
+{
+  for (int i = 0; i < n; ++i) {
+    uint32_t w;
+    std::memcpy(&w, origem + 4 * static_cast<size_t>(i), 4);
+    if (troca)
+      w = inverte32(w);
+    destino[i] = realDe(ibmParaIeee(w));
+  }
+}
+
+#ifdef SEGY_X86
+// The same arithmetic as ibmParaIeee, four or eight words at a time.
+inline __m128i ibmParaIeee4(__m128i w)
+{
+  const __m128i f = _mm_and_si128(w, _mm_set1_epi32(0x00FFFFFF));
+  const __m128i fb = _mm_castps_si128(_mm_cvtepi32_ps(f));
+  const __m128i e = _mm_add_epi32(_mm_srli_epi32(fb, 23),
+                                  _mm_sub_epi32(_mm_and_si128(_mm_srli_epi32(w, 22), _mm_set1_epi32(0x1FC)),
+                                                _mm_set1_epi32(280)));
+  const __m128i s = _mm_and_si128(w, _mm_set1_epi32(static_cast<int>(0x80000000u)));
+  const __m128i normal =
+      _mm_or_si128(_mm_or_si128(s, _mm_slli_epi32(e, 23)), _mm_and_si128(fb, _mm_set1_epi32(0x007FFFFF)));
+  const __m128i maximo = _mm_or_si128(s, _mm_set1_epi32(0x7F7FFFFF));
+  const __m128i grande = _mm_cmpgt_epi32(e, _mm_set1_epi32(254));
+  const __m128i r = _mm_or_si128(_mm_and_si128(grande, maximo), _mm_andnot_si128(grande, normal));
+  const __m128i zero = _mm_or_si128(_mm_cmplt_epi32(e, _mm_set1_epi32(1)), _mm_cmpeq_epi32(f, _mm_setzero_si128()));
+  return _mm_andnot_si128(zero, r);
+}
+
+inline __m128i inverte4x32(__m128i w)
+{
+  w = _mm_or_si128(_mm_slli_epi16(w, 8), _mm_srli_epi16(w, 8));
+  w = _mm_shufflelo_epi16(w, 0xB1);
+  return _mm_shufflehi_epi16(w, 0xB1);
+}
+
+int ibmParaIeeeSse2(const char* origem, float* destino, int n, bool troca)
+{
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(origem + 4 * static_cast<size_t>(i)));
+    if (troca)
+      w = inverte4x32(w);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(destino + i), ibmParaIeee4(w));
+  }
+  return i;
+}
+
+__attribute__((target("avx2"))) int ibmParaIeeeAvx2(const char* origem, float* destino, int n, bool troca)
+{
+  const __m256i inverte = _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, 3, 2, 1, 0, 7, 6,
+                                           5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(origem + 4 * static_cast<size_t>(i)));
+    if (troca)
+      w = _mm256_shuffle_epi8(w, inverte);
+    const __m256i f = _mm256_and_si256(w, _mm256_set1_epi32(0x00FFFFFF));
+    const __m256i fb = _mm256_castps_si256(_mm256_cvtepi32_ps(f));
+    const __m256i e = _mm256_add_epi32(
+        _mm256_srli_epi32(fb, 23),
+        _mm256_sub_epi32(_mm256_and_si256(_mm256_srli_epi32(w, 22), _mm256_set1_epi32(0x1FC)), _mm256_set1_epi32(280)));
+    const __m256i s = _mm256_and_si256(w, _mm256_set1_epi32(static_cast<int>(0x80000000u)));
+    const __m256i normal = _mm256_or_si256(_mm256_or_si256(s, _mm256_slli_epi32(e, 23)),
+                                           _mm256_and_si256(fb, _mm256_set1_epi32(0x007FFFFF)));
+    const __m256i maximo = _mm256_or_si256(s, _mm256_set1_epi32(0x7F7FFFFF));
+    const __m256i r = _mm256_blendv_epi8(normal, maximo, _mm256_cmpgt_epi32(e, _mm256_set1_epi32(254)));
+    const __m256i zero = _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(1), e),
+                                         _mm256_cmpeq_epi32(f, _mm256_setzero_si256()));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(destino + i), _mm256_andnot_si256(zero, r));
+  }
+  return i;
+}
+
+bool temAvx2()
+{
+  static const bool tem = __builtin_cpu_supports("avx2");
+  return tem;
+}
+#endif
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Byte order and sample conversion.
+
+void troca2Bytes(void* palavra)
+{
+  char* p = static_cast<char*>(palavra);
+  std::swap(p[0], p[1]);
+}
+
+void troca4Bytes(void* palavra)
+{
+  char* p = static_cast<char*>(palavra);
+  std::swap(p[0], p[3]);
+  std::swap(p[1], p[2]);
+}
+
+void troca8Bytes(void* palavra)
+{
+  char* p = static_cast<char*>(palavra);
+  for (int k = 0; k < 4; ++k)
+    std::swap(p[k], p[7 - k]);
+}
+
+int converte_ibm_ieee(const void* origem, float* destino, int n, bool ordemMaquina)
+{
+  const char* o = static_cast<const char*>(origem);
+  const bool troca = !ordemMaquina;
+  int feitos = 0;
+#ifdef SEGY_X86
+  // Each block is loaded whole before it is stored, so origem may be destino. Blocks of eight,
+  // then of four, then one word at a time.
+  if (temAvx2())
+    feitos = ibmParaIeeeAvx2(o, destino, n, troca);
+  feitos += ibmParaIeeeSse2(o + 4 * static_cast<size_t>(feitos), destino + feitos, n - feitos, troca);
+#endif
+  if (feitos < n)
+    ibmParaIeeeEscalar(o + 4 * static_cast<size_t>(feitos), destino + feitos, n - feitos, troca);
+  return 0;
+}
+
+void converte_ieee_ibm(const float* origem, void* destino, int n, bool ordemMaquina)
+{
+  char* d = static_cast<char*>(destino);
+  for (int i = 0; i < n; ++i) {
+    const uint32_t w = bitsDe(origem[i]);
+    const uint32_t s = w & 0x80000000u;
+    const uint32_t expoente = (w >> 23) & 0xFFu;
+    uint32_t r;
+    if ((w & 0x7FFFFFFFu) == 0) {
+      r = s; // a zero keeps its sign
+    } else {
+      // value = 0.m x 2^e with the fraction m of 24 bits; a denormal is normalised first.
+      uint32_t m;
+      int e;
+      if (expoente == 0) {
+        m = w & 0x007FFFFFu;
+        e = -125;
+        while ((m & 0x00800000u) == 0) {
+          m <<= 1;
+          --e;
+        }
+      } else {
+        m = (w & 0x007FFFFFu) | 0x00800000u;
+        e = static_cast<int>(expoente) - 126;
+      }
+      // A power of 16: the fraction moves right, its low bits are dropped.
+      while (e % 4 != 0) {
+        ++e;
+        m >>= 1;
+      }
+      r = s | (static_cast<uint32_t>(e / 4 + 64) << 24) | m;
+    }
+    if (!ordemMaquina)
+      r = inverte32(r);
+    std::memcpy(d + 4 * static_cast<size_t>(i), &r, 4);
+  }
+}
+
+void converte_int32_float(const void* origem, float* destino, int n, bool ordemMaquina)
+{
+  const char* o = static_cast<const char*>(origem);
+  for (int i = 0; i < n; ++i) {
+    uint32_t w;
+    std::memcpy(&w, o + 4 * static_cast<size_t>(i), 4);
+    if (!ordemMaquina)
+      w = inverte32(w);
+    destino[i] = static_cast<float>(static_cast<int32_t>(w));
+  }
+}
+
+void converte_int16_float(const void* origem, float* destino, int n, bool ordemMaquina)
+{
+  const char* o = static_cast<const char*>(origem);
+  for (int i = n - 1; i >= 0; --i) {
+    uint16_t w;
+    std::memcpy(&w, o + 2 * static_cast<size_t>(i), 2);
+    if (!ordemMaquina)
+      w = inverte16(w);
+    destino[i] = static_cast<float>(static_cast<int16_t>(w));
+  }
+}
+
+void converte_int8_float(const void* origem, float* destino, int n)
+{
+  const signed char* o = static_cast<const signed char*>(origem);
+  for (int i = n - 1; i >= 0; --i)
+    destino[i] = static_cast<float>(o[i]);
+}
+
+// ---------------------------------------------------------------------------------------------
+// SegY.
+
+SegY::SegY()
+    : stream(nullptr), donoStream(false), gravacao(false), swap(false), byteLine(193), byteCrossline(197),
+      byteCoordX(181), byteCoordY(185), trataFatorCoord(true), buffer(nullptr), tamanhoBuffer(0), noHeader(true),
+      bytesArquivo(0)
+{
+  std::memset(cabecalhoTexto, 0, sizeof cabecalhoTexto);
+  std::memset(cabecalhoBinario, 0, sizeof cabecalhoBinario);
+}
+
+// The constructors below delegate to the default one first, so that a failure after the file is
+// open runs the destructor, which closes it.
+SegY::SegY(const char* nome) : SegY()
+{
+  const char* n = nome != nullptr ? nome : "";
+  stream = std::fopen(n, "rb");
+  if (stream == nullptr)
+    throw ExcecaoAbrirArquivoLeitura(n, errno);
+  std::setvbuf(stream, nullptr, _IOFBF, TAMANHO_BUFFER_STREAM);
+  nomeArquivo = n;
+  donoStream = true;
+  iniciaPadroes();
+  leCabecalhos();
+}
+
+SegY::SegY(const char* nome, const char* texto, const char* cabecalho) : SegY()
+{
+  const char* n = nome != nullptr ? nome : "";
+  stream = std::fopen(n, "wb");
+  if (stream == nullptr)
+    throw ExcecaoAbrirArquivoGravacao(n, errno);
+  std::setvbuf(stream, nullptr, _IOFBF, TAMANHO_BUFFER_STREAM);
+  nomeArquivo = n;
+  donoStream = true;
+  gravacao = true;
+  if (texto != nullptr)
+    std::strncpy(cabecalhoTexto, texto, TAMANHO_CABECALHO_TEXTO);
+  cabecalhoTexto[TAMANHO_CABECALHO_TEXTO] = '\0';
+  if (cabecalho != nullptr)
+    std::memcpy(cabecalhoBinario, cabecalho, TAMANHO_CABECALHO_BINARIO);
+  iniciaPadroes();
+
+  int erro = 0;
+  if (posiciona64(stream, 0, 0, &erro) != 0)
+    throw ExcecaoGravarArquivo("Falha no posicionamento para gravar cabecalho EBCDIC.", erro);
+  if (std::fwrite(cabecalhoTexto, 1, TAMANHO_CABECALHO_TEXTO, stream) != TAMANHO_CABECALHO_TEXTO)
+    throw ExcecaoGravarArquivo("Nao conseguiu gravar cabecalho ebcdic.", errno);
+  gravaCabecalhoBinario();
+  noHeader = true;
+  bytesArquivo = 0;
+}
+
+SegY::SegY(FILE* s, bool trocaBytes) : SegY()
+{
+  stream = s;
+  iniciaPadroes();
+  swap = trocaBytes;
+  exigeArquivo();
+  leCabecalhos();
+}
+
+SegY::~SegY()
+{
+  fechaSeDono();
+  delete[] buffer;
+}
+
+void SegY::iniciaPadroes()
+{
+  byteLine = 193;
+  byteCrossline = 197;
+  byteCoordX = 181;
+  byteCoordY = 185;
+  trataFatorCoord = true;
+  swap = true;
+}
+
+void SegY::fechaSeDono()
+{
+  if (stream != nullptr && donoStream)
+    std::fclose(stream);
+  stream = nullptr;
+}
+
+void SegY::exigeArquivo() const
+{
+  if (stream == nullptr)
+    throw ExcecaoSegY();
+}
+
+namespace {
+
+// A read that came short: a system error carries its description, the end of the file only the
+// name.
+[[noreturn]] void falhaLeitura(FILE* stream, const char* texto, int erro)
+{
+  if (std::ferror(stream))
+    throw ExcecaoLerArquivo(texto, erro != 0 ? erro : EIO);
+  throw ExcecaoLerArquivo(texto);
+}
+
+void leBloco(FILE* stream, int64_t deslocamento, char* destino, size_t tamanho, const char* texto)
+{
+  int erro = 0;
+  if (posiciona64(stream, deslocamento, 0, &erro) != 0)
+    throw ExcecaoLerArquivo(texto, erro);
+  errno = 0;
+  if (std::fread(destino, 1, tamanho, stream) != tamanho)
+    falhaLeitura(stream, texto, errno);
+}
+
+} // namespace
+
+void SegY::leCabecalhos()
+{
+  int erro = 0;
+  if (posiciona64(stream, 0, 2, &erro) != 0)
+    throw ExcecaoSegY("Nao conseguiu posicionar no final do arquivo.", erro);
+  if (posicao64(stream, &bytesArquivo, &erro) != 0)
+    throw ExcecaoSegY("Nao conseguiu obter tamanho do arquivo.", erro);
+
+  leBloco(stream, 0, cabecalhoTexto, TAMANHO_CABECALHO_TEXTO, "Nao conseguiu ler cabecalho ebcdic.");
+  // A text header written in ASCII is shown as one line: its line ends and NULs become blanks
+  // (carriage returns too, for headers written on Windows). Any other header stays as stored.
+  if (std::memcmp(cabecalhoTexto, "C 1", 3) == 0 || std::memcmp(cabecalhoTexto, "C01", 3) == 0 ||
+      std::memcmp(cabecalhoTexto, "C1 ", 3) == 0) {
+    for (int i = 0; i < TAMANHO_CABECALHO_TEXTO; ++i)
+      if (cabecalhoTexto[i] == '\n' || cabecalhoTexto[i] == '\0' || cabecalhoTexto[i] == '\r')
+        cabecalhoTexto[i] = ' ';
+  }
+  cabecalhoTexto[TAMANHO_CABECALHO_TEXTO] = '\0';
+
+  leBloco(stream, TAMANHO_CABECALHO_TEXTO, cabecalhoBinario, TAMANHO_CABECALHO_BINARIO,
+          "Nao conseguiu ler cabecalho binario.");
+  if (swap)
+    trocaFaixas(cabecalhoBinario, FAIXAS_BINARIO);
+  noHeader = true;
+}
+
+void SegY::gravaCabecalhoBinario()
+{
+  exigeArquivo();
+  char copia[TAMANHO_CABECALHO_BINARIO];
+  std::memcpy(copia, cabecalhoBinario, sizeof copia);
+  if (swap)
+    trocaFaixas(copia, FAIXAS_BINARIO);
+  int erro = 0;
+  int64_t onde = 0;
+  if (posicao64(stream, &onde, &erro) != 0 || posiciona64(stream, TAMANHO_CABECALHO_TEXTO, 0, &erro) != 0)
+    throw ExcecaoGravarArquivo("Falha no posicionamento para gravar cabecalho binario.", erro);
+  if (std::fwrite(copia, 1, sizeof copia, stream) != sizeof copia)
+    throw ExcecaoGravarArquivo("Nao conseguiu gravar cabecalho binario.", errno);
+  if (onde > TAMANHO_CABECALHO_TEXTO && posiciona64(stream, onde, 0, &erro) != 0)
+    throw ExcecaoGravarArquivo("Falha no posicionamento para gravar cabecalho binario.", erro);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Headers and parameters.
+
+const char* SegY::getCabecalhoTexto() const { return cabecalhoTexto; }
+const char* SegY::getCabecalhoBinario() const { return cabecalhoBinario; }
+
+void SegY::setCabecalhoBinario(const char* cabecalho)
+{
+  if (cabecalho != nullptr)
+    std::memmove(cabecalhoBinario, cabecalho, TAMANHO_CABECALHO_BINARIO);
+}
+
+const char* SegY::getNomeArquivo() const { return nomeArquivo.c_str(); }
+int64_t SegY::getBytesArquivo() const { return bytesArquivo; }
+int SegY::getCodigoFormato() const { return le16(cabecalhoBinario + BIN_FORMATO); }
+
+void SegY::setCodigoFormato(int codigo)
+{
+  grava16(cabecalhoBinario + BIN_FORMATO, static_cast<int16_t>(codigo));
+}
+
+int SegY::getBytesPorAmostra() const
+{
+  switch (getCodigoFormato()) {
+  case 3:
+  case 7:
+    return 2;
+  case 6:
+  case 8:
+    return 1;
+  default:
+    return 4;
+  }
+}
+
+int SegY::getBytesPorAmostraLida() const
+{
+  return getCodigoFormato() == 6 ? 1 : 4;
+}
+
+int SegY::getNumAmostras() const
+{
+  int n = le16(cabecalhoBinario + BIN_AMOSTRAS);
+  if (n > 0)
+    return n;
+  n = le16(cabecalhoBinario + BIN_AMOSTRAS_ORIGINAL);
+  return n > 0 ? n : 0;
+}
+
+int SegY::getNumAmostrasTraco(const char* header) const
+{
+  int n = leU16(header + TR_AMOSTRAS);
+  return n != 0 ? n : getNumAmostras();
+}
+
+int SegY::getBytesTraco(const char* header) const
+{
+  return getNumAmostrasTraco(header) * getBytesPorAmostra();
+}
+
+void SegY::validaPosicao(int posicao, const char* nome) const
+{
+  char texto[256];
+  if (posicao >= 26 && posicao <= 30) {
+    std::snprintf(texto, sizeof texto,
+                  "Uso incorreto do byte %d para identificacao de %s: \nbytes %d e %d utilizadas como "
+                  "\"codigo de identificacao do traco\".",
+                  posicao, nome, 29, 30);
+    throw ExcecaoBase(texto);
+  }
+  if (posicao > TAMANHO_HEADER_TRACO - 4) {
+    std::snprintf(texto, sizeof texto,
+                  "Uso incorreto do byte %d para identificacao de %s: \navanca sobre final do cabecalho.", posicao,
+                  nome);
+    throw ExcecaoBase(texto);
+  }
+  if (posicao < 1) {
+    std::snprintf(texto, sizeof texto,
+                  "Uso incorreto do byte %d para identificacao de %s: \nantecede o inicio do cabecalho.", posicao,
+                  nome);
+    throw ExcecaoBase(texto);
+  }
+}
+
+int SegY::getByteLine() const { return byteLine; }
+int SegY::getByteCrossline() const { return byteCrossline; }
+int SegY::getByteCoordX() const { return byteCoordX; }
+int SegY::getByteCoordY() const { return byteCoordY; }
+
+void SegY::setByteLine(int posicao)
+{
+  validaPosicao(posicao, "Line");
+  byteLine = posicao;
+}
+
+void SegY::setByteCrossline(int posicao)
+{
+  validaPosicao(posicao, "Crossline");
+  byteCrossline = posicao;
+}
+
+void SegY::setByteCoordX(int posicao)
+{
+  validaPosicao(posicao, "CoordX");
+  byteCoordX = posicao;
+}
+
+void SegY::setByteCoordY(int posicao)
+{
+  validaPosicao(posicao, "CoordY");
+  byteCoordY = posicao;
+}
+
+bool SegY::getTrataFatorCoord() const { return trataFatorCoord; }
+void SegY::setTrataFatorCoord(bool trata) { trataFatorCoord = trata; }
+
+void SegY::setParametrosLeitura(int line, int crossline, int coordX, int coordY, bool trata)
+{
+  // All four are checked before any is stored, so that a refused set changes nothing.
+  validaPosicao(line, "Line");
+  validaPosicao(crossline, "Crossline");
+  validaPosicao(coordX, "CoordX");
+  validaPosicao(coordY, "CoordY");
+  setByteLine(line);
+  setByteCrossline(crossline);
+  setByteCoordX(coordX);
+  setByteCoordY(coordY);
+  setTrataFatorCoord(trata);
+}
+
+bool SegY::getSwap() const { return swap; }
+
+void SegY::setSwap(bool trocaBytes)
+{
+  swap = trocaBytes;
+  if (stream == nullptr)
+    return;
+  if (gravacao) {
+    gravaCabecalhoBinario();
+  } else {
+    leBloco(stream, TAMANHO_CABECALHO_TEXTO, cabecalhoBinario, TAMANHO_CABECALHO_BINARIO,
+            "Nao conseguiu ler cabecalho binario.");
+    if (swap)
+      trocaFaixas(cabecalhoBinario, FAIXAS_BINARIO);
+    posicionaPrimeiroTraco();
+  }
+  noHeader = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Trace-header values.
+
+namespace {
+
+double coordenada(const char* header, int posicao, bool trata)
+{
+  double v = le32(header + posicao - 1);
+  const int s = le16(header + TR_FATOR_COORD);
+  if (trata && s != 0 && s != 1)
+    v = s > 0 ? v * s : v / -s;
+  return v;
+}
+
+void gravaCoordenada(char* header, int posicao, bool trata, double valor)
+{
+  const int s = le16(header + TR_FATOR_COORD);
+  if (trata && s != 0 && s != 1)
+    valor = s > 0 ? valor / s : valor * -s;
+  // Truncated toward zero; a value beyond the 32-bit range is kept at its end, NaN becomes 0.
+  int32_t r = 0;
+  if (valor >= 2147483647.0)
+    r = std::numeric_limits<int32_t>::max();
+  else if (valor <= -2147483648.0)
+    r = std::numeric_limits<int32_t>::min();
+  else if (valor == valor)
+    r = static_cast<int32_t>(valor);
+  grava32(header + posicao - 1, r);
+}
+
+} // namespace
+
+int SegY::getLine(const char* header) const { return le32(header + byteLine - 1); }
+int SegY::getCrossline(const char* header) const { return le32(header + byteCrossline - 1); }
+double SegY::getCoordX(const char* header) const { return coordenada(header, byteCoordX, trataFatorCoord); }
+double SegY::getCoordY(const char* header) const { return coordenada(header, byteCoordY, trataFatorCoord); }
+void SegY::setLine(char* header, int valor) const { grava32(header + byteLine - 1, valor); }
+void SegY::setCrossline(char* header, int valor) const { grava32(header + byteCrossline - 1, valor); }
+
+void SegY::setCoordX(char* header, double valor) const
+{
+  gravaCoordenada(header, byteCoordX, trataFatorCoord, valor);
+}
+
+void SegY::setCoordY(char* header, double valor) const
+{
+  gravaCoordenada(header, byteCoordY, trataFatorCoord, valor);
+}
+
+void SegY::trocaHeaderTraco(char* header) const
+{
+  trocaFaixas(header, FAIXAS_TRACO);
+  // Bytes 181-240 are not standard words: only the keys placed there are reversed, each
+  // position once even when two keys share it.
+  const int posicoes[4] = {byteLine, byteCrossline, byteCoordX, byteCoordY};
+  for (int i = 0; i < 4; ++i) {
+    if (posicoes[i] < 181)
+      continue;
+    bool repetida = false;
+    for (int j = 0; j < i; ++j)
+      repetida = repetida || posicoes[j] == posicoes[i];
+    if (!repetida)
+      troca4Bytes(header + posicoes[i] - 1);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading.
+
+char* SegY::bufferAuxiliar(int bytes, const char* formato)
+{
+  if (bytes > tamanhoBuffer) {
+    char* novo = new (std::nothrow) char[static_cast<size_t>(bytes)];
+    if (novo == nullptr) {
+      char texto[160];
+      std::snprintf(texto, sizeof texto, formato, bytes);
+      throw ExcecaoMemoriaInsuficiente(texto);
+    }
+    delete[] buffer;
+    buffer = novo;
+    tamanhoBuffer = bytes;
+  }
+  return buffer;
+}
+
+void SegY::avanca(int64_t bytes)
+{
+  int erro = 0;
+  if (bytes > 0 && posiciona64(stream, bytes, 1, &erro) != 0)
+    throw ExcecaoSegYPosicaoInvalida("falha no fseek");
+}
+
+int SegY::leHeaderTraco(char* header)
+{
+  exigeArquivo();
+  if (!noHeader)
+    throw ExcecaoSegYPosicaoInvalida();
+  char lido[TAMANHO_HEADER_TRACO];
+  errno = 0;
+  if (std::fread(lido, 1, sizeof lido, stream) != sizeof lido) {
+    if (std::feof(stream) && !std::ferror(stream))
+      return -1;
+    throw ExcecaoLerArquivo(nomeArquivo.c_str(), errno != 0 ? errno : EIO);
+  }
+  std::memcpy(header, lido, sizeof lido);
+  noHeader = false;
+  if (swap)
+    trocaHeaderTraco(header);
+  return 0;
+}
+
+void SegY::leAmostras(char* header, float* amostras)
+{
+  exigeArquivo();
+  if (noHeader)
+    throw ExcecaoSegYPosicaoInvalida();
+  if (getBytesTraco(header) <= 0)
+    throw ExcecaoSegY("Leitura de amostras com cabecalho invalido.");
+  // The code is checked before anything is read, so that a refused trace writes nothing into
+  // the caller's array.
+  const int codigo = getCodigoFormato();
+  if (codigo == 4)
+    throw ExcecaoFuncionalidadeNaoImplementada("Leitura de arquivo SegY com codigo 4");
+  if (codigo < 1 || codigo > 8)
+    throw ExcecaoSegY("Arquivo SegY com codigo invalido");
+  leConverte(amostras, getNumAmostrasTraco(header));
+  noHeader = true;
+}
+
+void SegY::leAmostras(char* header, float* amostras, int primeira, int quantidade)
+{
+  exigeArquivo();
+  if (noHeader)
+    throw ExcecaoSegYPosicaoInvalida();
+  const int b = getBytesPorAmostra();
+  const int n = getBytesTraco(header);
+  if (n <= 0)
+    throw ExcecaoSegY("Tentativa de ler amostras com cabecalho invalido.");
+  if (primeira < 0 || quantidade < 0 ||
+      (static_cast<int64_t>(primeira) + quantidade) * b > static_cast<int64_t>(n))
+    throw ExcecaoSegY("Tentativa de ler amostra inexistente.");
+  const int codigo = getCodigoFormato();
+  if (codigo == 4)
+    throw ExcecaoFuncionalidadeNaoImplementada("Leitura de arquivo SegY com codigo 4");
+  if (codigo < 1 || codigo > 8)
+    throw ExcecaoSegY("Codigo invalido");
+  avanca(static_cast<int64_t>(primeira) * b);
+  leConverte(amostras, quantidade);
+  avanca(static_cast<int64_t>(getNumAmostrasTraco(header) - primeira - quantidade) * b);
+  noHeader = true;
+}
+
+// Reads quantidade samples at the stream's position and converts them into the caller's array:
+// in place for the 4- and 1-byte formats, from the auxiliary buffer for the 2-byte ones.
+void SegY::leConverte(float* amostras, int quantidade)
+{
+  const int codigo = getCodigoFormato();
+  const int b = getBytesPorAmostra();
+  const size_t bytes = static_cast<size_t>(quantidade) * static_cast<size_t>(b);
+  char* bruto = reinterpret_cast<char*>(amostras);
+  if (b == 2)
+    bruto = bufferAuxiliar(static_cast<int>(bytes), "Alocacao de buffer para leitura de traco SegY (%d bytes).");
+  errno = 0;
+  if (bytes > 0 && std::fread(bruto, 1, bytes, stream) != bytes)
+    falhaLeitura(stream, nomeArquivo.c_str(), errno);
+
+  const bool ordemMaquina = !swap;
+  switch (codigo) {
+  case 1:
+    if (converte_ibm_ieee(amostras, amostras, quantidade, ordemMaquina) != 0)
+      throw ExcecaoSegY("Arquivo corrompido:\nencontrado valor de amostra invalido segundo codificacao FLOAT-IBM.");
+    break;
+  case 2:
+    converte_int32_float(amostras, amostras, quantidade, ordemMaquina);
+    break;
+  case 3:
+  case 7:
+    converte_int16_float(bruto, amostras, quantidade, ordemMaquina);
+    break;
+  case 5:
+    if (swap)
+      for (int i = 0; i < quantidade; ++i)
+        troca4Bytes(amostras + i);
+    break;
+  case 8:
+    converte_int8_float(amostras, amostras, quantidade);
+    break;
+  default: // 6: the bytes stay as read, one per sample
+    break;
+  }
+}
+
+int SegY::leTraco(char* header, int capacidadeBytes, float* amostras, int* numAmostras)
+{
+  if (leHeaderTraco(header) != 0)
+    return -1;
+  const int n = getNumAmostrasTraco(header);
+  if (numAmostras != nullptr)
+    *numAmostras = n;
+  if (n <= 0)
+    throw ExcecaoSegY("Tentativa de ler com numero de amostras negativo.");
+  // The capacity is compared with what the conversion writes into the array, which is wider
+  // than the file's samples for the 1- and 2-byte integer formats.
+  if (static_cast<int64_t>(capacidadeBytes) < static_cast<int64_t>(n) * getBytesPorAmostraLida())
+    throw ExcecaoSegYBuffInsuficiente();
+  leAmostras(header, amostras);
+  return 0;
+}
+
+int SegY::pulaTraco(char* header)
+{
+  if (leHeaderTraco(header) != 0)
+    return -1;
+  noHeader = true;
+  avanca(getBytesTraco(header));
+  return 0;
+}
+
+void SegY::pulaAmostras(char* header)
+{
+  exigeArquivo();
+  if (noHeader)
+    throw ExcecaoSegYPosicaoInvalida();
+  noHeader = true;
+  avanca(getBytesTraco(header));
+}
+
+int64_t SegY::posicao() const
+{
+  int64_t p = 0;
+  int erro = 0;
+  if (stream == nullptr || posicao64(stream, &p, &erro) != 0)
+    return -1;
+  return noHeader ? p : p - TAMANHO_HEADER_TRACO;
+}
+
+void SegY::posiciona(int64_t deslocamento)
+{
+  exigeArquivo();
+  if (deslocamento < 0)
+    throw ExcecaoSegYPosicaoInvalida();
+  int erro = 0;
+  if (posiciona64(stream, deslocamento, 0, &erro) != 0)
+    throw ExcecaoSegYPosicaoInvalida("falha no fseek");
+  noHeader = true;
+}
+
+void SegY::posicionaPrimeiroTraco()
+{
+  exigeArquivo();
+  int erro = 0;
+  if (posiciona64(stream, INICIO_TRACOS, 0, &erro) != 0)
+    throw ExcecaoSegYPosicaoInvalida("Nao conseguiu posicionar no primeiro traco.");
+  noHeader = true;
+}
+
+bool SegY::fimDeArquivo() const
+{
+  return stream != nullptr && std::feof(stream) != 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing.
+
+void SegY::gravaTraco(char* header, void* amostras)
+{
+  exigeArquivo();
+  const int codigo = getCodigoFormato();
+  // A refused format is refused before the header is written, so the file stays whole.
+  if (codigo == 2 || codigo == 3 || codigo == 4 || codigo == 7) {
+    char texto[64];
+    std::snprintf(texto, sizeof texto, "Gravacao de SegY codigo %d", codigo);
+    throw ExcecaoFuncionalidadeNaoImplementada(texto);
+  }
+  if (codigo < 1 || codigo > 8)
+    throw ExcecaoSegY("Gravacao de SegY com codigo invalido");
+
+  const int n = getBytesTraco(header);
+  const int q = getNumAmostrasTraco(header);
+  const char* formatoBuffer = "Alocacao de buffer auxiliar para gravacao de traco SegY (%d bytes).";
+  char* dados = static_cast<char*>(amostras);
+  if (codigo == 8) {
+    // Reals to the standard's signed bytes, rounded and kept inside -128..127.
+    dados = bufferAuxiliar(n, formatoBuffer);
+    const float* v = static_cast<const float*>(amostras);
+    for (int i = 0; i < q; ++i) {
+      float x = v[i];
+      x = x == x ? std::fmax(-128.0f, std::fmin(127.0f, x)) : 0.0f;
+      dados[i] = static_cast<char>(static_cast<signed char>(std::lround(x)));
+    }
+  } else if (swap && getBytesPorAmostra() > 1) {
+    dados = bufferAuxiliar(n, formatoBuffer);
+    std::memcpy(dados, amostras, static_cast<size_t>(n));
+  }
+
+  char copia[TAMANHO_HEADER_TRACO];
+  const char* cabecalho = header;
+  if (swap) {
+    std::memcpy(copia, header, sizeof copia);
+    trocaHeaderTraco(copia);
+    cabecalho = copia;
+  }
+  if (std::fwrite(cabecalho, 1, TAMANHO_HEADER_TRACO, stream) != TAMANHO_HEADER_TRACO)
+    throw ExcecaoGravarArquivo(nomeArquivo.c_str(), errno);
+  bytesArquivo += TAMANHO_HEADER_TRACO + n;
+
+  switch (codigo) {
+  case 1:
+    converte_ieee_ibm(reinterpret_cast<const float*>(dados), dados, q, !swap);
+    break;
+  case 5:
+    if (swap)
+      for (int i = 0; i < q; ++i)
+        troca4Bytes(dados + 4 * static_cast<size_t>(i));
+    break;
+  default: // 6 and 8: bytes as they are
+    break;
+  }
+  if (n > 0 && std::fwrite(dados, 1, static_cast<size_t>(n), stream) != static_cast<size_t>(n))
+    throw ExcecaoGravarArquivo(nomeArquivo.c_str(), errno);
+}

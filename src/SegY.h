@@ -1,0 +1,166 @@
+// Sequential access to one SEG-Y file: the 3200-byte text header, the 400-byte binary header and
+// the traces (a 240-byte trace header followed by the samples), read trace by trace and converted
+// to reals, or written trace by trace. Four trace-header positions are configurable (inline,
+// crossline, X and Y), and so are the byte order and the use of the coordinate scalar.
+//
+// Trace headers are 240-byte buffers of the caller, kept in machine order: the reader reverses
+// their words as it reads them and the writer as it writes them. Samples are delivered as reals
+// (4 bytes each) for every sample format except code 6, the program's own one-byte format, whose
+// bytes are delivered unchanged, one per sample.
+#ifndef SEGY_H
+#define SEGY_H
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+class SegY {
+public:
+  static const int TAMANHO_CABECALHO_TEXTO = 3200;
+  static const int TAMANHO_CABECALHO_BINARIO = 400;
+  static const int TAMANHO_HEADER_TRACO = 240;
+  // Offset of the first trace header.
+  static const int64_t INICIO_TRACOS = 3600;
+
+  // An empty reader: no file, swap off.
+  SegY();
+  // Opens the named file for reading (big-endian, default positions), measures it, reads both
+  // headers and stands at the first trace header.
+  explicit SegY(const char* nomeArquivo);
+  // Creates the named file for writing: the text (at most 3200 chars are written) and the 400-byte
+  // binary header (in machine order) are written at once, big-endian.
+  SegY(const char* nomeArquivo, const char* texto, const char* cabecalhoBinario);
+  // Reads the headers from a stream that the caller opened and keeps owning.
+  SegY(FILE* stream, bool swap);
+  virtual ~SegY();
+
+  SegY(const SegY&) = delete;
+  SegY& operator=(const SegY&) = delete;
+
+  // Headers.
+  const char* getCabecalhoTexto() const; // 3201 chars, NUL-terminated
+  const char* getCabecalhoBinario() const; // 400 bytes, the standard fields in machine order
+  void setCabecalhoBinario(const char* cabecalho);
+  // Writes the binary header again at offset 3200 (in the file's byte order) and returns the
+  // stream to where it was: a writer that learned its value range at the end updates it this way.
+  void gravaCabecalhoBinario();
+  const char* getNomeArquivo() const;
+  // A reader: the file's length. A writer: the bytes of traces written so far.
+  int64_t getBytesArquivo() const;
+  int getCodigoFormato() const;
+  void setCodigoFormato(int codigo);
+  // Bytes per sample in the file: 2 for codes 3 and 7, 1 for codes 6 and 8, 4 otherwise.
+  int getBytesPorAmostra() const;
+  // Bytes per sample in the caller's array, as read and as given for writing: 1 for code 6,
+  // 4 (a real) for every other code.
+  int getBytesPorAmostraLida() const;
+  // The binary header's samples per trace, else its original recording's count, else 0.
+  int getNumAmostras() const;
+  // The trace header's sample count, or the binary header's when that is 0.
+  int getNumAmostrasTraco(const char* header) const;
+  // The trace's sample bytes in the file.
+  int getBytesTraco(const char* header) const;
+
+  // Trace-header key positions: the 1-based number of the first byte of a 32-bit integer.
+  // Each setter refuses a position that overlaps the trace identification code (bytes 29-30)
+  // or lies outside the header (below 1 or above 236) with ExcecaoBase.
+  int getByteLine() const;
+  void setByteLine(int posicao);
+  int getByteCrossline() const;
+  void setByteCrossline(int posicao);
+  int getByteCoordX() const;
+  void setByteCoordX(int posicao);
+  int getByteCoordY() const;
+  void setByteCoordY(int posicao);
+  bool getTrataFatorCoord() const;
+  void setTrataFatorCoord(bool trata);
+  void setParametrosLeitura(int byteLine, int byteCrossline, int byteCoordX, int byteCoordY, bool trataFatorCoord);
+  bool getSwap() const;
+  // A reader reads the binary header again in the new order and stands at the first trace; a
+  // writer writes it again in the new order and goes on where it was.
+  void setSwap(bool swap);
+
+  // Values of a trace header in machine order.
+  int getLine(const char* header) const;
+  int getCrossline(const char* header) const;
+  double getCoordX(const char* header) const;
+  double getCoordY(const char* header) const;
+  void setLine(char* header, int valor) const;
+  void setCrossline(char* header, int valor) const;
+  void setCoordX(char* header, double valor) const;
+  void setCoordY(char* header, double valor) const;
+
+  // Reading. leHeaderTraco answers 0, or -1 when the file ends before a whole header.
+  int leHeaderTraco(char* header);
+  // All samples of the trace whose header was just read; the array holds
+  // getNumAmostrasTraco(header) x getBytesPorAmostraLida() bytes.
+  void leAmostras(char* header, float* amostras);
+  // quantidade samples from index primeira on; the others are skipped.
+  void leAmostras(char* header, float* amostras, int primeira, int quantidade);
+  // Header and samples; -1 at the end of the file. capacidadeBytes is the size of the array:
+  // a trace that needs more raises ExcecaoSegYBuffInsuficiente before anything is read into it.
+  int leTraco(char* header, int capacidadeBytes, float* amostras, int* numAmostras);
+  int pulaTraco(char* header);
+  void pulaAmostras(char* header);
+  // Offset of the current trace's header.
+  int64_t posicao() const;
+  // Moves to a trace header's offset.
+  void posiciona(int64_t deslocamento);
+  void posicionaPrimeiroTraco();
+  bool fimDeArquivo() const;
+
+  // Writing: appends the header (machine order) and the samples, given as getBytesPorAmostraLida
+  // bytes each. With swap off, code-1 samples are left in the caller's array as IBM words.
+  void gravaTraco(char* header, void* amostras);
+
+private:
+  void iniciaPadroes();
+  void leCabecalhos();
+  void fechaSeDono();
+  void exigeArquivo() const;
+  void validaPosicao(int posicao, const char* nome) const;
+  void trocaHeaderTraco(char* header) const;
+  char* bufferAuxiliar(int bytes, const char* formato);
+  void leConverte(float* amostras, int quantidade);
+  void avanca(int64_t bytes);
+
+  FILE* stream;
+  std::string nomeArquivo;
+  bool donoStream;
+  bool gravacao;
+  bool swap;
+  int byteLine;
+  int byteCrossline;
+  int byteCoordX;
+  int byteCoordY;
+  bool trataFatorCoord;
+  char cabecalhoTexto[TAMANHO_CABECALHO_TEXTO + 1];
+  char cabecalhoBinario[TAMANHO_CABECALHO_BINARIO];
+  char* buffer;
+  int tamanhoBuffer;
+  bool noHeader;
+  int64_t bytesArquivo;
+};
+
+// Byte order: each reverses one word in place.
+void troca2Bytes(void* palavra);
+void troca4Bytes(void* palavra);
+void troca8Bytes(void* palavra);
+
+// Sample converters over n words, from origem to destino (which may be the same array).
+// ordemMaquina false: each word is reversed before the conversion (for IEEE to IBM, after it).
+//
+// IBM System/370 single precision to IEEE: exact wherever the result is a normal real; values
+// beyond the real range become the largest finite real of their sign (FLT_MAX), values below the
+// normal range +0, and a word with a zero fraction (any exponent, either sign) 0.0. Answers 0.
+int converte_ibm_ieee(const void* origem, float* destino, int n, bool ordemMaquina);
+// IEEE to IBM, truncating the fraction; zeros keep their sign, denormals keep their value as
+// unnormalised IBM fractions, infinities and NaN become large finite IBM values.
+void converte_ieee_ibm(const float* origem, void* destino, int n, bool ordemMaquina);
+void converte_int32_float(const void* origem, float* destino, int n, bool ordemMaquina);
+// From the last word to the first, so that destino may overlap origem from its start.
+void converte_int16_float(const void* origem, float* destino, int n, bool ordemMaquina);
+// One signed byte per sample; from the last to the first, like the 16-bit form.
+void converte_int8_float(const void* origem, float* destino, int n);
+
+#endif
