@@ -27,7 +27,6 @@
 namespace {
 
 // Binary-header fields (offsets in the 400-byte header).
-const int BIN_INTERVALO = 16;
 const int BIN_AMOSTRAS = 20;
 const int BIN_AMOSTRAS_ORIGINAL = 22;
 const int BIN_FORMATO = 24;
