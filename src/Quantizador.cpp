@@ -8,6 +8,10 @@
 #include <cstdio>
 #include <new>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The truncated code, kept inside [0, maximo]; a NaN product gives 0.
@@ -33,6 +37,82 @@ void produtoIntervalo(float w, float menor, float maior, float* minimo, float* m
     *maximo = p1;
   }
 }
+
+#ifdef __SSE2__
+// Sixteen values at a time, with the same double arithmetic as the one-value loops below and
+// therefore the same codes; the clamps are folded into min/max, whose operand order makes a
+// NaN fall to the low end (code 0, or 127 for the symmetric form, which also tests NaN itself).
+// Each returns how many values it coded; the caller codes the rest one by one.
+
+// Four reals as two pairs of doubles.
+inline void paraDouble(const float* v, __m128d* a, __m128d* b)
+{
+  const __m128 f = _mm_loadu_ps(v);
+  *a = _mm_cvtps_pd(f);
+  *b = _mm_cvtps_pd(_mm_movehl_ps(f, f));
+}
+
+inline __m128i juntaPares(__m128d a, __m128d b)
+{
+  return _mm_unpacklo_epi64(_mm_cvttpd_epi32(a), _mm_cvttpd_epi32(b));
+}
+
+inline void guarda16(unsigned char* codigos, __m128i c0, __m128i c1, __m128i c2, __m128i c3)
+{
+  const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(c0, c1), _mm_packs_epi32(c2, c3));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(codigos), bytes);
+}
+
+int quantizaUniforme16(const float* valores, unsigned char* codigos, int n, double l, double u, double g)
+{
+  const __m128d vl = _mm_set1_pd(l), vu = _mm_set1_pd(u), vg = _mm_set1_pd(g);
+  const __m128d zero = _mm_setzero_pd(), maximo = _mm_set1_pd(255.0);
+  auto codigo2 = [&](__m128d v) {
+    // (min(v, u) - l) x g inside [0, 255]; below l, and NaN, give 0.
+    const __m128d c = _mm_mul_pd(_mm_sub_pd(_mm_min_pd(vu, v), vl), vg);
+    return _mm_min_pd(maximo, _mm_max_pd(c, zero));
+  };
+  auto codigo4 = [&](const float* v) {
+    __m128d a, b;
+    paraDouble(v, &a, &b);
+    return juntaPares(codigo2(a), codigo2(b));
+  };
+  int i = 0;
+  for (; i + 16 <= n; i += 16)
+    guarda16(codigos + i, codigo4(valores + i), codigo4(valores + i + 4), codigo4(valores + i + 8),
+             codigo4(valores + i + 12));
+  return i;
+}
+
+int quantizaSimetrico16(const float* valores, unsigned char* codigos, int n, double l, double u, double g)
+{
+  const __m128d vl = _mm_set1_pd(l), vu = _mm_set1_pd(u), vmu = _mm_set1_pd(-u), vg = _mm_set1_pd(g);
+  const __m128d zero = _mm_setzero_pd(), limite = _mm_set1_pd(127.0), menosLimite = _mm_set1_pd(-127.0);
+  const __m128d sinal = _mm_set1_pd(-0.0);
+  const __m128i meio = _mm_set1_epi32(127);
+  auto codigo2 = [&](__m128d v) {
+    // 127 + trunc(c) inside [0, 254], with c from the value's side of zero; NaN and values
+    // inside the dead zone give c = 0.
+    const __m128d zona = _mm_or_pd(_mm_cmpunord_pd(v, v), _mm_cmplt_pd(_mm_andnot_pd(sinal, v), vl));
+    const __m128d positivo = _mm_mul_pd(_mm_sub_pd(_mm_min_pd(vu, v), vl), vg);
+    const __m128d negativo = _mm_mul_pd(_mm_add_pd(_mm_max_pd(vmu, v), vl), vg);
+    const __m128d lado = _mm_cmpgt_pd(v, zero);
+    __m128d c = _mm_or_pd(_mm_and_pd(lado, positivo), _mm_andnot_pd(lado, negativo));
+    c = _mm_min_pd(limite, _mm_max_pd(c, menosLimite));
+    return _mm_andnot_pd(zona, c);
+  };
+  auto codigo4 = [&](const float* v) {
+    __m128d a, b;
+    paraDouble(v, &a, &b);
+    return _mm_add_epi32(juntaPares(codigo2(a), codigo2(b)), meio);
+  };
+  int i = 0;
+  for (; i + 16 <= n; i += 16)
+    guarda16(codigos + i, codigo4(valores + i), codigo4(valores + i + 4), codigo4(valores + i + 8),
+             codigo4(valores + i + 12));
+  return i;
+}
+#endif
 
 } // namespace
 
@@ -143,9 +223,14 @@ void Quantizador::quantiza(const float* valores, unsigned char* codigos, int n) 
 {
   const double l = limiarInferior, u = limiarSuperior;
   const bool degenerado = !(u != l); // equal thresholds (a constant volume): no scale factor
+  int inicio = 0;
   if (simetrico == 0) {
     const double g = degenerado ? 0.0 : 255.0 / (u - l);
-    for (int i = 0; i < n; ++i) {
+#ifdef __SSE2__
+    if (!degenerado)
+      inicio = quantizaUniforme16(valores, codigos, n, l, u, g);
+#endif
+    for (int i = inicio; i < n; ++i) {
       double v = valores[i];
       if (std::isnan(v) || v < l) {
         codigos[i] = 0;
@@ -159,7 +244,11 @@ void Quantizador::quantiza(const float* valores, unsigned char* codigos, int n) 
     }
   } else {
     const double g = degenerado ? 0.0 : 127.0 / (u - l);
-    for (int i = 0; i < n; ++i) {
+#ifdef __SSE2__
+    if (!degenerado)
+      inicio = quantizaSimetrico16(valores, codigos, n, l, u, g);
+#endif
+    for (int i = inicio; i < n; ++i) {
       double v = valores[i];
       if (std::isnan(v) || std::fabs(v) < l) {
         codigos[i] = 127;

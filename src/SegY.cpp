@@ -36,7 +36,7 @@ const int TR_AMOSTRAS = 114;
 
 // Stream buffer of the files the reader opens itself: large enough that a sequential read of
 // traces costs few system calls, small enough that a jump to a far trace does not read much
-// that is then thrown away.
+// that is then thrown away. (The C library takes a size only together with a buffer.)
 const size_t TAMANHO_BUFFER_STREAM = 64 * 1024;
 
 // Runs of standard words that the byte order reverses: first offset, count, width.
@@ -333,7 +333,7 @@ void converte_int8_float(const void* origem, float* destino, int n)
 SegY::SegY()
     : stream(nullptr), donoStream(false), gravacao(false), swap(false), byteLine(193), byteCrossline(197),
       byteCoordX(181), byteCoordY(185), trataFatorCoord(true), buffer(nullptr), tamanhoBuffer(0), noHeader(true),
-      bytesArquivo(0)
+      bytesArquivo(0), bufferStream(nullptr)
 {
   std::memset(cabecalhoTexto, 0, sizeof cabecalhoTexto);
   std::memset(cabecalhoBinario, 0, sizeof cabecalhoBinario);
@@ -347,7 +347,9 @@ SegY::SegY(const char* nome) : SegY()
   stream = std::fopen(n, "rb");
   if (stream == nullptr)
     throw ExcecaoAbrirArquivoLeitura(n, errno);
-  std::setvbuf(stream, nullptr, _IOFBF, TAMANHO_BUFFER_STREAM);
+  bufferStream = new (std::nothrow) char[TAMANHO_BUFFER_STREAM];
+  if (bufferStream != nullptr)
+    std::setvbuf(stream, bufferStream, _IOFBF, TAMANHO_BUFFER_STREAM);
   nomeArquivo = n;
   donoStream = true;
   iniciaPadroes();
@@ -360,7 +362,9 @@ SegY::SegY(const char* nome, const char* texto, const char* cabecalho) : SegY()
   stream = std::fopen(n, "wb");
   if (stream == nullptr)
     throw ExcecaoAbrirArquivoGravacao(n, errno);
-  std::setvbuf(stream, nullptr, _IOFBF, TAMANHO_BUFFER_STREAM);
+  bufferStream = new (std::nothrow) char[TAMANHO_BUFFER_STREAM];
+  if (bufferStream != nullptr)
+    std::setvbuf(stream, bufferStream, _IOFBF, TAMANHO_BUFFER_STREAM);
   nomeArquivo = n;
   donoStream = true;
   gravacao = true;
@@ -392,7 +396,8 @@ SegY::SegY(FILE* s, bool trocaBytes) : SegY()
 
 SegY::~SegY()
 {
-  fechaSeDono();
+  fechaSeDono(); // before its buffer goes
+  delete[] bufferStream;
   delete[] buffer;
 }
 

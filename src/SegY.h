@@ -140,6 +140,7 @@ private:
   int tamanhoBuffer;
   bool noHeader;
   int64_t bytesArquivo;
+  char* bufferStream; // of a stream the reader opened itself
 };
 
 // Byte order: each reverses one word in place.

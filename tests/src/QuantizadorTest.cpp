@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace {
@@ -75,6 +78,49 @@ TEST(Quantizador, EntradasDegeneradasDaoCodigosDefinidos)
   Quantizador nanLimiar(NAN_F, 1.0f, 0, 0, 1);
   for (int c : codigos(nanLimiar, {0.0f, 1e30f, -1.0f}))
     EXPECT_TRUE(c >= 0 && c <= 254);
+}
+
+TEST(Quantizador, BlocosLongosDaoOsCodigosDeCadaValor)
+{
+  // Long arrays are coded many values at a time: each code must be the one the value gets alone.
+  std::mt19937 gerador(99);
+  std::vector<float> valores;
+  for (int k = 0; k < 4000; ++k) {
+    uint32_t w = gerador();
+    float v;
+    if (k % 4 == 0) {
+      std::memcpy(&v, &w, 4); // any bit pattern: NaN, infinities, denormals
+    } else {
+      v = static_cast<float>(static_cast<int32_t>(w)) * 1e-7f;
+      if (k % 7 == 0)
+        v = std::nextafter(std::round(v), k % 2 ? INF_F : -INF_F);
+    }
+    valores.push_back(v);
+  }
+  for (float v : {0.0f, -0.0f, 1.0f, -1.0f, 2.0f, -2.0f, 100.0f, -100.0f, 127.0f, -127.0f, NAN_F, INF_F, -INF_F})
+    valores.push_back(v);
+  valores.resize(4003, 1.5f); // not a multiple of the block
+  const Quantizador quantizadores[] = {
+      Quantizador(-100.0f, 100.0f, -200.0f, 200.0f, 0), Quantizador(-1.0f, 2.0f, -5.0f, 5.0f, 0),
+      Quantizador(1.0f, 1.0f + 1e-6f, 0, 0, 0),        Quantizador(0.0f, 127.0f, -200.0f, 200.0f, 1),
+      Quantizador(1.0f, 100.0f, -200.0f, 200.0f, 1),  Quantizador(2.0f, 2.0f, 0, 0, 1),
+      Quantizador(NAN_F, 1.0f, 0, 0, 1),              Quantizador(-INF_F, INF_F, 0, 0, 0),
+      Quantizador(0.0f, NAN_F, 0, 0, 0),
+  };
+  for (const Quantizador& q : quantizadores) {
+    std::vector<unsigned char> juntos(valores.size());
+    q.quantiza(valores.data(), juntos.data(), static_cast<int>(valores.size()));
+    int diferentes = 0;
+    for (size_t i = 0; i < valores.size() && diferentes < 5; ++i) {
+      unsigned char sozinho;
+      q.quantiza(&valores[i], &sozinho, 1);
+      if (sozinho != juntos[i]) {
+        ++diferentes;
+        ADD_FAILURE() << "valor " << valores[i] << ": " << int(juntos[i]) << " em bloco, " << int(sozinho)
+                      << " sozinho (limiares " << q.getLimiarInferior() << ", " << q.getLimiarSuperior() << ")";
+      }
+    }
+  }
 }
 
 TEST(Quantizador, TabelaAcompanhaOsLimiares)
