@@ -4,11 +4,14 @@
 // it is written first when it is missing or has another size. bench/segy_vs_segyio.py runs
 // this and the same load with segyio on the same file and prints the ratio.
 //
-// The bytes go into a plain buffer through Quantizador, the way a one-byte volume is filled.
+// The codes go into a new VolumeUChar (time fastest, then crossline, then inline: the file's own
+// trace order) through Quantizador. The SEG-Y volume file that will hand traces to
+// VolumeUChar's own loader is not built yet, so the load here walks the traces with SegY.
 #include <benchmark/benchmark.h>
 
 #include "Quantizador.h"
 #include "SegY.h"
+#include "VolumeUChar.h"
 
 #include <cmath>
 #include <cstdint>
@@ -88,35 +91,71 @@ const std::string& volume()
   return nome;
 }
 
-// The whole load: open, read every trace, convert, quantise into the volume's bytes.
+// Reads every trace of the file, converts it and quantises it into the volume's codes.
+void carregaVolume(const std::string& nome, VolumeUChar* volume, const Quantizador& q, std::vector<float>* traco)
+{
+  SegY s(nome.c_str());
+  s.setParametrosLeitura(189, 193, 181, 185, true);
+  char h[240];
+  int n = 0;
+  unsigned char* destino = volume->getAmostras();
+  unsigned char* const fim = destino + TOTAL_AMOSTRAS;
+  while (destino + NUM_AMOSTRAS <= fim && s.leTraco(h, NUM_AMOSTRAS * 4, traco->data(), &n) == 0) {
+    q.quantiza(traco->data(), destino, n);
+    destino += n;
+  }
+  volume->amostrasAlteradas();
+}
+
+double somaCodigos(VolumeUChar* volume)
+{
+  double soma = 0;
+  for (int64_t i = 0; i < TOTAL_AMOSTRAS; ++i)
+    soma += volume->getAmostras()[i];
+  return soma;
+}
+
+// The whole load: open, allocate a new volume, read every trace, convert, quantise into it.
+// Allocating includes the first touch of its 40 MB, page by page.
 void BM_CargaVolumeQuantizado(benchmark::State& state)
 {
   const std::string& nome = volume();
-  std::vector<unsigned char> bytes(static_cast<size_t>(TOTAL_AMOSTRAS));
   std::vector<float> traco(NUM_AMOSTRAS);
   const Quantizador q(-LIMITE, LIMITE, -LIMITE, LIMITE, 0);
-  for (auto _ : state) {
-    SegY s(nome.c_str());
-    s.setParametrosLeitura(189, 193, 181, 185, true);
-    char h[240];
-    int n = 0;
-    unsigned char* destino = bytes.data();
-    while (s.leTraco(h, NUM_AMOSTRAS * 4, traco.data(), &n) == 0) {
-      q.quantiza(traco.data(), destino, n);
-      destino += n;
-    }
-    benchmark::DoNotOptimize(bytes.data());
-    benchmark::ClobberMemory();
-  }
-  // The sum of the codes, compared with the peer's by the script.
   double soma = 0;
-  for (unsigned char c : bytes)
-    soma += c;
+  for (auto _ : state) {
+    VolumeUChar volume(NUM_AMOSTRAS, NUM_CROSSLINES, NUM_INLINES);
+    volume.setQuantizador(&q);
+    carregaVolume(nome, &volume, q, &traco);
+    benchmark::DoNotOptimize(volume.getAmostras());
+    benchmark::ClobberMemory();
+    state.PauseTiming();
+    soma = somaCodigos(&volume); // compared with the peer's by the script
+    state.ResumeTiming();
+  }
   state.counters["soma_codigos"] = soma;
   state.SetItemsProcessed(state.iterations() * TOTAL_AMOSTRAS);
   state.SetBytesProcessed(state.iterations() * (TOTAL_AMOSTRAS * 4 + NUM_TRACOS * 240));
 }
 BENCHMARK(BM_CargaVolumeQuantizado)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same load into a volume already allocated: the reading, conversion and quantisation.
+void BM_RecargaVolumeQuantizado(benchmark::State& state)
+{
+  const std::string& nome = volume();
+  std::vector<float> traco(NUM_AMOSTRAS);
+  const Quantizador q(-LIMITE, LIMITE, -LIMITE, LIMITE, 0);
+  VolumeUChar volume(NUM_AMOSTRAS, NUM_CROSSLINES, NUM_INLINES);
+  volume.setQuantizador(&q);
+  for (auto _ : state) {
+    carregaVolume(nome, &volume, q, &traco);
+    benchmark::DoNotOptimize(volume.getAmostras());
+    benchmark::ClobberMemory();
+  }
+  state.counters["soma_codigos"] = somaCodigos(&volume);
+  state.SetItemsProcessed(state.iterations() * TOTAL_AMOSTRAS);
+}
+BENCHMARK(BM_RecargaVolumeQuantizado)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The same reading without the quantiser: where the time of the load goes.
 void BM_LeituraTracos(benchmark::State& state)

@@ -25,10 +25,11 @@ def tarn(build, arquivo):
                    stdout=subprocess.DEVNULL)
     env = dict(os.environ, TARN_BENCH_SEGY=arquivo)
     saida = subprocess.run([os.path.join(build, 'bench', 'bench_segy'), '--benchmark_format=json',
-                            '--benchmark_filter=BM_CargaVolumeQuantizado|BM_ConversaoIbmIeee/1000$'],
+                            '--benchmark_filter=BM_(Re)?[Cc]argaVolumeQuantizado|BM_ConversaoIbmIeee/1000$'],
                            env=env, check=True, capture_output=True, text=True).stdout
     resultados = {b['name'].split('/')[0]: b for b in json.loads(saida)['benchmarks']}
-    return resultados['BM_CargaVolumeQuantizado'], resultados['BM_ConversaoIbmIeee']
+    return (resultados['BM_CargaVolumeQuantizado'], resultados['BM_RecargaVolumeQuantizado'],
+            resultados['BM_ConversaoIbmIeee'])
 
 
 def segyio_carga(arquivo, repeticoes=3):
@@ -61,8 +62,9 @@ def main():
     cpu = a.cpu if a.cpu is not None else min(os.sched_getaffinity(0))
     os.sched_setaffinity(0, {cpu})
 
-    carga, conversao = tarn(a.build, arquivo)
+    carga, recarga, conversao = tarn(a.build, arquivo)
     tarn_por_s = carga['items_per_second']
+    recarga_por_s = recarga['items_per_second']
     try:
         t_segyio, soma_segyio = segyio_carga(arquivo)
     except ImportError as e:
@@ -71,13 +73,18 @@ def main():
     segyio_por_s = AMOSTRAS / t_segyio
 
     print('volume: %s (200 x 200 x 1000 IBM float), core %d' % (arquivo, cpu))
-    print('Tarn   (SegY + Quantizador):        %8.1f M samples/s  (%.1f ms per load)'
+    print('Tarn, into a new VolumeUChar:       %8.1f M samples/s  (%.1f ms per load)'
           % (tarn_por_s / 1e6, carga['real_time']))
+    print('Tarn, into an allocated VolumeUChar:%8.1f M samples/s  (%.1f ms per load)'
+          % (recarga_por_s / 1e6, recarga['real_time']))
     print('segyio (tools.cube + numpy):        %8.1f M samples/s  (%.1f ms per load)'
           % (segyio_por_s / 1e6, t_segyio * 1e3))
-    print('ratio Tarn / segyio:                %8.2f x' % (tarn_por_s / segyio_por_s))
+    print('ratio Tarn / segyio, new volume:    %8.2f x' % (tarn_por_s / segyio_por_s))
+    print('ratio Tarn / segyio, allocated:     %8.2f x' % (recarga_por_s / segyio_por_s))
+    print('  (the difference between the two Tarn lines is the first touch of the new volume\'s 40 MB,\n'
+          '   page by page; numpy asks for transparent huge pages for its large arrays)')
     print('IBM to IEEE conversion alone:       %8.2f G samples/s' % (conversao['items_per_second'] / 1e9))
-    soma_tarn = int(carga['soma_codigos'])
+    soma_tarn = int(recarga['soma_codigos'])
     # numpy quantises in float32 (its fast form), Quantizador in double: a few values that sit on
     # a class edge may take the neighbouring code.
     print('sum of the byte codes: Tarn %d, segyio %d (%s)'
