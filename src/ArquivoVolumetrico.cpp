@@ -256,7 +256,9 @@ void ArquivoVolumetrico::setNomeArquivo(const char* nome)
 
 void ArquivoVolumetrico::recalculaBytesPorAmostra()
 {
-  bytesPorAmostra = atributos_por_amostra * bytes_por_atributo;
+  // Values read from a file may be anything; the product stays an int.
+  int64_t n = static_cast<int64_t>(atributos_por_amostra) * bytes_por_atributo;
+  bytesPorAmostra = n > INT32_MAX ? INT32_MAX : (n < INT32_MIN ? INT32_MIN : static_cast<int>(n));
 }
 
 int ArquivoVolumetrico::getBytesPorAtributo() const { return bytes_por_atributo; }

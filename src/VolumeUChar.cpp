@@ -76,8 +76,9 @@ void VolumeUChar::carrega(ArquivoVolumetrico* a, const GridVolumetrico& g)
   setGrid(g);
   if (a == nullptr)
     throw ExcecaoLerArquivo("Volume sem arquivo de amostras.");
-  // The file checks the grid before any memory is taken for it.
-  if (!a->iniciaLeitura(g))
+  // One byte per sample is what the codes hold; the file checks the grid before any memory
+  // is taken for it.
+  if (a->getBytesPorAmostra() != 1 || !a->iniciaLeitura(g))
     throw leituraRecusada(a);
   try {
     aloca(g.getNumTempos(), g.getNumCrosslines(), g.getNumInlines());

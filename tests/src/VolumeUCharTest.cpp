@@ -143,10 +143,15 @@ TEST(VolumeUChar, CargaQueFalhaNaoDeixaAmostras)
   m = mensagemDe([&] { VolumeUChar v(&a, *a.getGrid()); });
   EXPECT_EQ(m.rfind("Erro na leitura de arquivo.\nmemoria.vol", 0), 0u) << m;
   EXPECT_EQ(a.leiturasTerminadas, a.leiturasIniciadas);
-  // A file of reals gives no bytes.
+  // A file of reals gives no bytes: refused before any reading starts.
   ArquivoMemoria reais(*a.getGrid(), 5);
   EXPECT_THROW(VolumeUChar v(&reais, *a.getGrid()), ExcecaoLerArquivo);
-  EXPECT_EQ(reais.leiturasTerminadas, 1);
+  EXPECT_EQ(reais.leiturasIniciadas, 0);
+  // Neither does a byte file of two attributes per sample, whose block would not fit.
+  ArquivoMemoria dois = arquivoDeBytes();
+  dois.setAtributosPorAmostra(2);
+  EXPECT_THROW(VolumeUChar v(&dois, *a.getGrid()), ExcecaoLerArquivo);
+  EXPECT_EQ(dois.leiturasIniciadas, 0);
 }
 
 TEST(VolumeUChar, TextoDoProjeto)

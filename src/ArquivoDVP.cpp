@@ -1,0 +1,742 @@
+#include "ArquivoDVP.h"
+
+#include "ExcecaoAbrirArquivoGravacao.h"
+#include "ExcecaoAbrirArquivoLeitura.h"
+#include "ExcecaoCargaObjetoPersistente.h"
+#include "ExcecaoGravarArquivo.h"
+#include "ExcecaoLerArquivo.h"
+#include "ExcecaoMemoriaInsuficiente.h"
+#include "LocalidadeC.h"
+#include "Quantizador.h"
+#include "TextoPersistente.h"
+#include "VolumeUChar.h"
+#include "arquivo64.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace {
+
+const char* const CLASSE = "ArquivoDVP";
+const char* const SEM_TIPO = "indefinido";
+
+// Copies a word into a fixed field, cut to fit, in lower or upper case.
+void copiaPalavra(char* destino, size_t tamanho, const char* origem, bool maiusculas)
+{
+  size_t i = 0;
+  for (; origem[i] != '\0' && i + 1 < tamanho; ++i) {
+    unsigned char c = static_cast<unsigned char>(origem[i]);
+    destino[i] = static_cast<char>(maiusculas ? std::toupper(c) : std::tolower(c));
+  }
+  destino[i] = '\0';
+}
+
+// The path up to and including its last '/' or '\' ("" without one).
+std::string pastaComSeparador(const std::string& caminho)
+{
+  size_t barra = caminho.find_last_of("/\\");
+  return barra == std::string::npos ? std::string() : caminho.substr(0, barra + 1);
+}
+
+// Truncation toward zero that tolerates the rounding of single-precision times: a quotient a
+// thousandth below a whole number is that number. Negative and non-finite quotients give -1.
+int64_t truncaTolerante(double q)
+{
+  if (!(q >= 0.0) || q > static_cast<double>(INT_MAX))
+    return -1;
+  return static_cast<int64_t>(std::floor(q + 1e-3));
+}
+
+// a * b in 64 bits; false when it overflows or an operand is negative.
+bool multiplica(int64_t a, int64_t b, int64_t* r)
+{
+  if (a < 0 || b < 0)
+    return false;
+  return !__builtin_mul_overflow(a, b, r);
+}
+
+// Index of a sub-grid axis in the file grid's axis: first index, step and count, all in file
+// lines. False when the sub-grid's lines are not lines of the file.
+bool eixo(int64_t fInicial, int64_t fIncremento, int64_t fNumero, int64_t gInicial, int64_t gIncremento,
+          int64_t gNumero, int64_t* inicio, int64_t* passo)
+{
+  if (fNumero < 1 || gNumero < 1)
+    return false;
+  int64_t desvio = gInicial - fInicial;
+  if (fNumero == 1 || fIncremento == 0) {
+    *inicio = 0;
+    if (desvio != 0)
+      return false;
+  } else {
+    if (fIncremento < 0 || desvio % fIncremento != 0)
+      return false;
+    *inicio = desvio / fIncremento;
+  }
+  *passo = 1;
+  if (gNumero > 1) {
+    if (fIncremento <= 0 || gIncremento <= 0 || gIncremento % fIncremento != 0)
+      return false;
+    *passo = gIncremento / fIncremento;
+  }
+  return *inicio >= 0 && *inicio + (gNumero - 1) * *passo < fNumero;
+}
+
+void inverte4(unsigned char* p, int64_t valores)
+{
+  for (int64_t i = 0; i < valores; ++i, p += 4) {
+    std::swap(p[0], p[3]);
+    std::swap(p[1], p[2]);
+  }
+}
+
+// One word (up to white space) into a buffer of `tamanho` bytes; the rest of a longer word is
+// passed over, so that the next read starts at the next word. False at the end of input.
+bool lePalavraLimitada(FILE* f, char* destino, size_t tamanho)
+{
+  int c;
+  do {
+    c = std::fgetc(f);
+  } while (c != EOF && std::isspace(c));
+  if (c == EOF)
+    return false;
+  size_t n = 0;
+  for (; c != EOF && !std::isspace(c); c = std::fgetc(f))
+    if (n + 1 < tamanho)
+      destino[n++] = static_cast<char>(c);
+  destino[n] = '\0';
+  if (c != EOF)
+    std::ungetc(c, f);
+  return true;
+}
+
+// A "key = value" line of a description, each word cut to its buffer.
+bool leChaveValorLimitada(FILE* f, char* chave, size_t tamanhoChave, char* valor, size_t tamanhoValor)
+{
+  if (!lePalavraLimitada(f, chave, tamanhoChave))
+    return false;
+  int c;
+  do {
+    c = std::fgetc(f);
+  } while (c != EOF && std::isspace(c));
+  if (c != '=')
+    return false;
+  return lePalavraLimitada(f, valor, tamanhoValor);
+}
+
+ExcecaoLerArquivo descricaoInvalida(const std::string& caminho, const char* chave)
+{
+  std::string texto = caminho + "\n\nDescricao de volume DVP incompleta ou invalida na linha \"" + chave + "\".";
+  return ExcecaoLerArquivo(texto.c_str());
+}
+
+} // namespace
+
+ArquivoDVP::ArquivoDVP() = default;
+
+ArquivoDVP::ArquivoDVP(const char* caminho)
+{
+  nome_arquivo = caminho != nullptr ? caminho : "";
+  leDescricao();
+}
+
+ArquivoDVP::ArquivoDVP(FILE* f) : ArquivoVolumetrico(f)
+{
+  if (!lePalavraLimitada(f, versao, sizeof versao))
+    throw ExcecaoCargaObjetoPersistente(CLASSE, "versao");
+  header = TextoPersistente::leInteiro(f, CLASSE, "header");
+  atributos_por_amostra = TextoPersistente::leInteiro(f, CLASSE, "atributos_por_amostra");
+  char palavra[TextoPersistente::TAMANHO_PALAVRA];
+  TextoPersistente::lePalavra(f, palavra, CLASSE, "tipo_atributo");
+  copiaPalavra(tipo_atributo, sizeof tipo_atributo, palavra, false);
+  bytes_por_atributo = TextoPersistente::leInteiro(f, CLASSE, "bytes_por_atributo");
+  maior_menor_encontrados = TextoPersistente::leInteiro(f, CLASSE, "maior_menor_encontrados");
+  TextoPersistente::leNome(f, palavra, CLASSE, "dados");
+  dados = palavra;
+  // The bytes and the byte order follow the type name; the code stays the one read above.
+  int codigo = codigo_do_tipo_do_atributo;
+  setTipoAtributo(tipo_atributo);
+  codigo_do_tipo_do_atributo = codigo;
+  recalculaTraco();
+}
+
+// A new file of the same description: header 0, nothing open, values unknown.
+ArquivoDVP::ArquivoDVP(const ArquivoDVP& o)
+    : ArquivoVolumetrico(o), dados(o.dados), amostrasTracoArquivo(o.amostrasTracoArquivo),
+      bytesTracoArquivo(o.bytesTracoArquivo), swap(o.swap)
+{
+  std::memcpy(versao, o.versao, sizeof versao);
+  std::memcpy(tipo_atributo, o.tipo_atributo, sizeof tipo_atributo);
+  recalculaTraco();
+}
+
+ArquivoDVP::ArquivoDVP(VolumeUChar* volume) : ArquivoDVP()
+{
+  setGrid(*volume->getGrid());
+  atributos_por_amostra = 1;
+  setTipoAtributo("char");
+  // Shared, not copied: the file goes on using the volume's quantiser.
+  compartilhaQuantizador(volume->getQuantizadorCompartilhado());
+}
+
+ArquivoDVP::~ArquivoDVP()
+{
+  fechaStream();
+}
+
+void ArquivoDVP::fechaStream()
+{
+  if (stream != nullptr) {
+    std::fclose(stream);
+    stream = nullptr;
+  }
+  std::vector<unsigned char>().swap(buffer);
+}
+
+void ArquivoDVP::recalculaTraco()
+{
+  recalculaBytesPorAmostra();
+  amostrasTracoArquivo = grid.getNumTempos();
+  valoresTracoArquivo = static_cast<int>(
+      std::min<int64_t>(INT_MAX, static_cast<int64_t>(amostrasTracoArquivo) * atributos_por_amostra));
+  bytesTracoArquivo = static_cast<int64_t>(amostrasTracoArquivo) * bytesPorAmostra;
+}
+
+void ArquivoDVP::setTipoAtributo(const char* tipo)
+{
+  struct Tipo {
+    const char* nome;
+    int bytes;
+    int codigo; // 0: the code stays
+  };
+  static const Tipo tipos[] = {{"char", 1, 6},  {"short", 2, 7},    {"int", 4, 2},
+                               {"float", 4, 8}, {"float_be", 4, 5}, {"double", 8, 0}};
+  swap = false;
+  if (tipo != tipo_atributo)
+    copiaPalavra(tipo_atributo, sizeof tipo_atributo, tipo != nullptr ? tipo : "", false);
+  for (const Tipo& t : tipos)
+    if (std::strcmp(tipo_atributo, t.nome) == 0) {
+      bytes_por_atributo = t.bytes;
+      if (t.codigo != 0)
+        codigo_do_tipo_do_atributo = t.codigo;
+      swap = std::strcmp(t.nome, "float_be") == 0;
+    }
+  recalculaTraco();
+}
+
+const char* ArquivoDVP::getTipoAtributo() const { return tipo_atributo; }
+const char* ArquivoDVP::getVersao() const { return versao; }
+int ArquivoDVP::getHeader() const { return header; }
+const char* ArquivoDVP::getCaminhoDados() const { return dados.c_str(); }
+void ArquivoDVP::setCaminhoDados(const char* caminho) { dados = caminho != nullptr ? caminho : ""; }
+
+bool ArquivoDVP::tipoReal() const
+{
+  return std::strcmp(tipo_atributo, "float") == 0 || std::strcmp(tipo_atributo, "float_be") == 0;
+}
+
+void ArquivoDVP::setCodigoTipoAtributo(int codigo)
+{
+  static const char* const nomes[] = {nullptr, "float_be", "int", "short_be", "intg", "float_be", "char", "short", "float"};
+  if (codigo >= 1 && codigo <= 8)
+    setTipoAtributo(nomes[codigo]);
+}
+
+void ArquivoDVP::setNomeArquivo(const char* nome)
+{
+  ArquivoVolumetrico::setNomeArquivo(nome);
+  std::string base;
+  separaCaminho(nome_arquivo, nullptr, &base, nullptr);
+  dados = pastaComSeparador(nome_arquivo) + base + ".dat";
+}
+
+// ---- Description ----
+
+void ArquivoDVP::leDescricao()
+{
+  LocalidadeC c;
+  FILE* f = std::fopen(nome_arquivo.c_str(), "r");
+  if (f == nullptr)
+    throw ExcecaoAbrirArquivoLeitura(nome_arquivo.c_str(), errno);
+  std::unique_ptr<FILE, int (*)(FILE*)> fecha(f, std::fclose);
+
+  // Every word is cut to its buffer; the keys are not compared.
+  char chave[TextoPersistente::TAMANHO_PALAVRA], valor[TextoPersistente::TAMANHO_PALAVRA];
+  auto le = [&]() { return leChaveValorLimitada(f, chave, sizeof chave, valor, sizeof valor); };
+  auto linha = [&](const char* nome) {
+    if (!le())
+      throw descricaoInvalida(nome_arquivo, nome);
+  };
+  auto inteiro = [&](const char* nome) {
+    linha(nome);
+    char* fim = nullptr;
+    long v = std::strtol(valor, &fim, 10);
+    if (fim == valor || v < 0 || v > INT_MAX)
+      throw descricaoInvalida(nome_arquivo, nome);
+    return static_cast<int>(v);
+  };
+
+  if (!lePalavraLimitada(f, versao, sizeof versao))
+    throw descricaoInvalida(nome_arquivo, "versao");
+  if (!grid.carrega(f))
+    throw descricaoInvalida(nome_arquivo, "grid");
+  header = inteiro("header");
+  atributos_por_amostra = inteiro("atributos_por_amostra");
+  if (atributos_por_amostra < 1)
+    throw descricaoInvalida(nome_arquivo, "atributos_por_amostra");
+  linha("tipo_do_atributo");
+  char tipo[TAMANHO_TIPO];
+  copiaPalavra(tipo, sizeof tipo, valor, false);
+  setTipoAtributo(tipo);
+  linha("dados");
+  dados = pastaComSeparador(nome_arquivo) + valor;
+
+  adotaQuantizador(nullptr);
+  if (std::strcmp(versao, "DVP1.0") != 0 && le()) {
+    char tipoQuantizacao[TextoPersistente::TAMANHO_PALAVRA];
+    copiaPalavra(tipoQuantizacao, sizeof tipoQuantizacao, valor, true);
+    if (std::strcmp(tipoQuantizacao, "NULO") != 0) {
+      float v[4];
+      bool completo = true;
+      for (float& x : v) {
+        if (!le()) {
+          completo = false;
+          break;
+        }
+        x = TextoPersistente::realDoTexto(valor);
+      }
+      // A quantiser whose values are missing is no quantiser.
+      if (completo)
+        adotaQuantizador(
+            new Quantizador(v[2], v[3], v[0], v[1], std::strcmp(tipoQuantizacao, "UNIFORME_SIMETRICO") == 0));
+    }
+  }
+  recalculaTraco();
+}
+
+bool ArquivoDVP::gravaDescricao()
+{
+  std::string base, extensao;
+  separaCaminho(dados, nullptr, &base, &extensao);
+  std::string arquivoDados = extensao.empty() ? base : base + "." + extensao;
+  // The description's words end at white space: such a name could not be read back.
+  if (arquivoDados.empty() || arquivoDados.find_first_of(" \t\r\n") != std::string::npos) {
+    std::string texto = dados + "\n\nNome de arquivo de amostras invalido para a descricao DVP.";
+    throw ExcecaoGravarArquivo(texto.c_str());
+  }
+  LocalidadeC c;
+  FILE* f = std::fopen(nome_arquivo.c_str(), "w");
+  if (f == nullptr)
+    throw ExcecaoAbrirArquivoGravacao(nome_arquivo.c_str(), errno);
+  std::fprintf(f, "DVP2.0\n");
+  grid.imprime(f);
+  std::fprintf(f, "header = %d\n", header);
+  std::fprintf(f, "atributos_por_amostra = %d\n", atributos_por_amostra);
+  std::fprintf(f, "tipo_do_atributo = %s\n", tipo_atributo[0] != '\0' ? tipo_atributo : SEM_TIPO);
+  std::fprintf(f, "dados = %s\n", arquivoDados.c_str());
+  Quantizador* q = getQuantizador();
+  if (q == nullptr) {
+    std::fprintf(f, "tipo_de_quantizacao = NULO\n");
+  } else {
+    std::fprintf(f, "tipo_de_quantizacao = %s\n", q->isSimetrico() ? "UNIFORME_SIMETRICO" : "UNIFORME");
+    std::fprintf(f, "menor_valor_original = %f\n", q->getMenorValorOriginal());
+    std::fprintf(f, "maior_valor_original = %f\n", q->getMaiorValorOriginal());
+    std::fprintf(f, "limiar_inferior = %f\n", q->getLimiarInferior());
+    std::fprintf(f, "limiar_superior = %f\n", q->getLimiarSuperior());
+  }
+  bool falhou = std::ferror(f) != 0;
+  int erro = errno;
+  if (std::fclose(f) != 0 || falhou)
+    throw ExcecaoGravarArquivo(nome_arquivo.c_str(), falhou ? erro : errno);
+  return true;
+}
+
+// ---- Project text ----
+
+void ArquivoDVP::imprime(FILE* f)
+{
+  ArquivoVolumetrico::imprime(f);
+  std::fprintf(f, "%s\n", versao);
+  std::fprintf(f, "header = %d\n", header);
+  std::fprintf(f, "atributos_por_amostra = %d\n", atributos_por_amostra);
+  std::fprintf(f, "tipo_atributo = %s\n", tipo_atributo[0] != '\0' ? tipo_atributo : SEM_TIPO);
+  std::fprintf(f, "bytes_por_atributo = %d\n", bytes_por_atributo);
+  std::fprintf(f, "maior_menor_encontrados = %d\n", maior_menor_encontrados);
+  std::fprintf(f, "dados = \"%s\"\n", dados.c_str());
+}
+
+// ---- Queries ----
+
+float ArquivoDVP::getMenorValor()
+{
+  if (maior_menor_encontrados == 0)
+    varreValores();
+  return menor_valor;
+}
+
+float ArquivoDVP::getMaiorValor()
+{
+  if (maior_menor_encontrados == 0)
+    varreValores();
+  return maior_valor;
+}
+
+void ArquivoDVP::varreValores()
+{
+  // Only reals can be scanned; other types keep the values they have.
+  if (!tipoReal())
+    return;
+  // The scan reads through a copy of its own, so that a reading of this file goes on.
+  std::unique_ptr<ArquivoVolumetrico> copia(criaCopia());
+  auto* leitor = dynamic_cast<ArquivoDVP*>(copia.get());
+  if (leitor == nullptr)
+    return;
+  leitor->header = header;
+  if (!leitor->iniciaLeitura())
+    return;
+  std::vector<float> traco(static_cast<size_t>(std::max(1, leitor->valoresTracoLeitura)));
+  bool primeiro = true;
+  float menor = 0.0f, maior = 0.0f;
+  while (leitor->leTraco(traco.data())) {
+    for (int i = 0; i < leitor->valoresTracoLeitura; ++i) {
+      float v = traco[i];
+      if (std::isnan(v))
+        continue;
+      if (primeiro) {
+        menor = maior = v;
+        primeiro = false;
+      } else if (v < menor) {
+        menor = v;
+      } else if (v > maior) {
+        maior = v;
+      }
+    }
+  }
+  leitor->terminaLeitura();
+  menor_valor = menor;
+  maior_valor = maior;
+  maior_menor_encontrados = 1;
+}
+
+int ArquivoDVP::getTamanhoHeaderTraco() const { return 0; }
+
+ArquivoVolumetrico* ArquivoDVP::criaCopia()
+{
+  try {
+    return new ArquivoDVP(*this);
+  } catch (const std::bad_alloc&) {
+    throw ExcecaoMemoriaInsuficiente();
+  }
+}
+
+bool ArquivoDVP::ehRemoto() const { return false; }
+
+int64_t ArquivoDVP::getTamanhoArquivo()
+{
+  return tamanhoDoArquivo(dados.c_str());
+}
+
+// ---- Reading ----
+
+bool ArquivoDVP::planeja(const GridVolumetrico& g)
+{
+  const int64_t b = bytesPorAmostra;
+  if (b <= 0 || atributos_por_amostra <= 0)
+    return false;
+  const int64_t nt = grid.getNumTempos(), nxl = grid.getNumCrosslines(), nil = grid.getNumInlines();
+  // The whole file's extent must be representable before any part of it is computed.
+  int64_t T, L, total;
+  if (!multiplica(nt, b, &T) || !multiplica(T, nxl, &L) || !multiplica(L, nil, &total) ||
+      __builtin_add_overflow(total, static_cast<int64_t>(header), &total))
+    return false;
+
+  int64_t i0, si, j0, sj;
+  if (!eixo(grid.getInlineInicial(), grid.getInlineIncremento(), nil, g.getInlineInicial(), g.getInlineIncremento(),
+            g.getNumInlines(), &i0, &si))
+    return false;
+  if (!eixo(grid.getCrosslineInicial(), grid.getCrosslineIncremento(), nxl, g.getCrosslineInicial(),
+            g.getCrosslineIncremento(), g.getNumCrosslines(), &j0, &sj))
+    return false;
+
+  // Time: the first sample by truncation, the step as the truncated ratio of the increments.
+  const int64_t nRead = g.getNumTempos();
+  if (nRead < 1)
+    return false;
+  const double fdt = grid.getTempoIncremento();
+  int64_t t0 = 0, st = 1;
+  if (nt > 1 && fdt > 0.0) {
+    t0 = truncaTolerante((static_cast<double>(g.getTempoInicial()) - grid.getTempoInicial()) / fdt);
+    if (nRead > 1)
+      st = std::max<int64_t>(1, truncaTolerante(static_cast<double>(g.getTempoIncremento()) / fdt));
+  } else if (nRead > 1 || g.getTempoInicial() != grid.getTempoInicial()) {
+    return false;
+  }
+  if (t0 < 0 || st < 1 || t0 + (nRead - 1) * st >= nt)
+    return false;
+
+  amostrasTracoLeitura = static_cast<int>(nRead);
+  valoresTracoLeitura = static_cast<int>(std::min<int64_t>(INT_MAX, nRead * atributos_por_amostra));
+  passoTempo = static_cast<int>(st);
+  passoCrossline = static_cast<int>(sj);
+  passoInline = static_cast<int>(si);
+  numInlinesLeitura = g.getNumInlines();
+  numCrosslinesLeitura = g.getNumCrosslines();
+
+  tempoAntes = b * t0;
+  tempoSpan = b * ((nRead - 1) * st + 1);
+  tempoDepois = T - tempoAntes - tempoSpan;
+  crosslinesAntes = T * j0;
+  int64_t crosslineSpan = T * ((numCrosslinesLeitura - 1) * sj + 1);
+  crosslinesDepois = L - crosslinesAntes - crosslineSpan;
+  saltoTraco = (sj - 1) * T + tempoDepois + tempoAntes;
+  saltoInline = tempoDepois + crosslinesDepois + (si - 1) * L + crosslinesAntes + tempoAntes;
+  inicioLeitura = header + L * i0 + crosslinesAntes + tempoAntes;
+  inlineLido = 0;
+  crosslineLido = 0;
+  return true;
+}
+
+bool ArquivoDVP::iniciaLeitura(const GridVolumetrico& g)
+{
+  fechaStream();
+  if (!grid.contemSubGrid(g) || !planeja(g))
+    return false;
+  FILE* f = std::fopen(dados.c_str(), "rb");
+  if (f == nullptr)
+    throw ExcecaoAbrirArquivoLeitura(dados.c_str(), errno);
+  stream = f;
+  gridLeitura.copia(g);
+  recalculaTraco();
+
+  // The start of the first trace is a 64-bit offset from the start of the file.
+  const int64_t inicio = inicioLeitura;
+  int erro = 0;
+  int64_t tamanho = 0;
+  if (tamanho64(stream, &tamanho, &erro) != 0) {
+    fechaStream();
+    throw ExcecaoLerArquivo(dados.c_str(), erro);
+  }
+  // A samples file too short for the first trace cannot be read; this also bounds the work
+  // buffer by the file's real size.
+  if (inicio + tempoSpan > tamanho) {
+    fechaStream();
+    std::string texto = dados + "\n\nArquivo de amostras menor que o grid descrito.";
+    throw ExcecaoLerArquivo(texto.c_str());
+  }
+  try {
+    buffer.resize(static_cast<size_t>(tempoSpan));
+  } catch (const std::bad_alloc&) {
+    fechaStream();
+    throw ExcecaoMemoriaInsuficiente();
+  }
+  if (posiciona64(stream, inicio, 0, &erro) != 0) {
+    fechaStream();
+    throw ExcecaoLerArquivo(dados.c_str(), erro);
+  }
+  return true;
+}
+
+bool ArquivoDVP::iniciaLeitura()
+{
+  return iniciaLeitura(grid);
+}
+
+bool ArquivoDVP::terminaLeitura()
+{
+  fechaStream();
+  return true;
+}
+
+bool ArquivoDVP::leTracoBruto(unsigned char* traco)
+{
+  if (stream == nullptr || inlineLido >= numInlinesLeitura)
+    return false;
+  const int64_t b = bytesPorAmostra;
+  // With every sample of the span wanted it goes straight into the caller's buffer.
+  unsigned char* destino = passoTempo == 1 ? traco : buffer.data();
+  if (std::fread(destino, 1, static_cast<size_t>(tempoSpan), stream) != static_cast<size_t>(tempoSpan)) {
+    if (std::ferror(stream))
+      throw ExcecaoLerArquivo(dados.c_str(), errno);
+    std::string texto = dados + "\n\nFim do arquivo de amostras antes do fim do grid.";
+    throw ExcecaoLerArquivo(texto.c_str());
+  }
+  if (passoTempo != 1) {
+    const int64_t salto = b * passoTempo;
+    for (int i = 0; i < amostrasTracoLeitura; ++i)
+      std::memcpy(traco + i * b, buffer.data() + i * salto, static_cast<size_t>(b));
+  }
+  if (swap)
+    inverte4(traco, static_cast<int64_t>(amostrasTracoLeitura) * b / 4);
+
+  int64_t salto;
+  if (++crosslineLido == numCrosslinesLeitura) {
+    crosslineLido = 0;
+    ++inlineLido;
+    salto = saltoInline;
+  } else {
+    salto = saltoTraco;
+  }
+  int erro = 0;
+  if (salto != 0 && posiciona64(stream, salto, 1, &erro) != 0)
+    throw ExcecaoLerArquivo(dados.c_str(), erro);
+  return true;
+}
+
+bool ArquivoDVP::leInlineBruta(unsigned char* linha)
+{
+  const int64_t passo = static_cast<int64_t>(amostrasTracoLeitura) * bytesPorAmostra;
+  for (int j = 0; j < numCrosslinesLeitura; ++j)
+    if (!leTracoBruto(linha + j * passo))
+      return false;
+  return true;
+}
+
+bool ArquivoDVP::leBlocoBruto(unsigned char* bloco)
+{
+  const int64_t passo = static_cast<int64_t>(amostrasTracoLeitura) * bytesPorAmostra * numCrosslinesLeitura;
+  for (int k = 0; k < numInlinesLeitura; ++k)
+    if (!leInlineBruta(bloco + k * passo))
+      return false;
+  return true;
+}
+
+bool ArquivoDVP::leTraco(unsigned char*, unsigned char* traco) { return leTraco(traco); }
+bool ArquivoDVP::leTraco(unsigned char*, float* traco) { return leTraco(traco); }
+bool ArquivoDVP::leInline(unsigned char*, unsigned char* linha) { return leInline(linha); }
+bool ArquivoDVP::leInline(unsigned char*, float* linha) { return leInline(linha); }
+
+bool ArquivoDVP::leTraco(unsigned char* traco)
+{
+  return std::strcmp(tipo_atributo, "char") == 0 && leTracoBruto(traco);
+}
+
+bool ArquivoDVP::leTraco(float* traco)
+{
+  return tipoReal() && leTracoBruto(reinterpret_cast<unsigned char*>(traco));
+}
+
+bool ArquivoDVP::leInline(unsigned char* linha)
+{
+  return std::strcmp(tipo_atributo, "char") == 0 && leInlineBruta(linha);
+}
+
+bool ArquivoDVP::leInline(float* linha)
+{
+  return tipoReal() && leInlineBruta(reinterpret_cast<unsigned char*>(linha));
+}
+
+bool ArquivoDVP::leBloco(unsigned char* bloco)
+{
+  return std::strcmp(tipo_atributo, "char") == 0 && leBlocoBruto(bloco);
+}
+
+bool ArquivoDVP::leBloco(float* bloco)
+{
+  return tipoReal() && leBlocoBruto(reinterpret_cast<unsigned char*>(bloco));
+}
+
+bool ArquivoDVP::getHistograma(int nTracos, Quantizador* q, int* classes, int nClasses)
+{
+  if (stream == nullptr || !tipoReal() || q == nullptr || classes == nullptr || nClasses < 1)
+    return false;
+  int restantes = numInlinesLeitura * numCrosslinesLeitura - (inlineLido * numCrosslinesLeitura + crosslineLido);
+  if (nTracos > restantes)
+    nTracos = restantes;
+  std::fill(classes, classes + nClasses, 0);
+  std::vector<float> valores(static_cast<size_t>(std::max(1, valoresTracoLeitura)));
+  std::vector<unsigned char> codigos(valores.size());
+  for (int t = 0; t < nTracos; ++t) {
+    if (!leTraco(valores.data()))
+      break;
+    q->quantiza(valores.data(), codigos.data(), valoresTracoLeitura);
+    for (int i = 0; i < valoresTracoLeitura; ++i)
+      ++classes[std::min<int>(codigos[i], nClasses - 1)];
+  }
+  return true;
+}
+
+bool ArquivoDVP::getHistograma(Quantizador* q, int* classes, int nClasses)
+{
+  return getHistograma(gridLeitura.getNumTracos(), q, classes, nClasses);
+}
+
+// ---- Writing ----
+
+bool ArquivoDVP::iniciaEscrita()
+{
+  fechaStream();
+  // A new samples file has no leading bytes.
+  header = 0;
+  gravaDescricao();
+  FILE* f = std::fopen(dados.c_str(), "wb");
+  if (f == nullptr)
+    throw ExcecaoAbrirArquivoGravacao(dados.c_str(), errno);
+  stream = f;
+  recalculaTraco();
+  if (swap) {
+    try {
+      buffer.resize(static_cast<size_t>(bytesTracoArquivo));
+    } catch (const std::bad_alloc&) {
+      fechaStream();
+      throw ExcecaoMemoriaInsuficiente();
+    }
+  }
+  return true;
+}
+
+bool ArquivoDVP::terminaEscrita()
+{
+  if (stream == nullptr)
+    return true;
+  bool falhou = std::ferror(stream) != 0;
+  int r = std::fclose(stream);
+  int erro = errno;
+  stream = nullptr;
+  std::vector<unsigned char>().swap(buffer);
+  // Data still buffered may fail to reach the disk only now.
+  if (r != 0 || falhou)
+    throw ExcecaoGravarArquivo(dados.c_str(), erro);
+  return true;
+}
+
+bool ArquivoDVP::gravaTracos(const void* dados_, int64_t tracos, bool reais)
+{
+  if (stream == nullptr)
+    return false;
+  const unsigned char* p = static_cast<const unsigned char*>(dados_);
+  if (reais && swap) {
+    for (int64_t t = 0; t < tracos; ++t) {
+      std::memcpy(buffer.data(), p + t * bytesTracoArquivo, static_cast<size_t>(bytesTracoArquivo));
+      inverte4(buffer.data(), bytesTracoArquivo / 4);
+      if (std::fwrite(buffer.data(), 1, static_cast<size_t>(bytesTracoArquivo), stream) !=
+          static_cast<size_t>(bytesTracoArquivo))
+        throw ExcecaoGravarArquivo(dados.c_str(), errno);
+    }
+    return true;
+  }
+  size_t n = static_cast<size_t>(tracos * bytesTracoArquivo);
+  if (std::fwrite(p, 1, n, stream) != n)
+    throw ExcecaoGravarArquivo(dados.c_str(), errno);
+  return true;
+}
+
+bool ArquivoDVP::gravaTraco(unsigned char*, unsigned char* traco) { return gravaTraco(traco); }
+bool ArquivoDVP::gravaTraco(unsigned char*, float* traco) { return gravaTraco(traco); }
+bool ArquivoDVP::gravaTraco(unsigned char* traco) { return gravaTracos(traco, 1, false); }
+bool ArquivoDVP::gravaTraco(float* traco) { return gravaTracos(traco, 1, true); }
+bool ArquivoDVP::gravaInline(unsigned char*, unsigned char* linha) { return gravaInline(linha); }
+bool ArquivoDVP::gravaInline(unsigned char*, float* linha) { return gravaInline(linha); }
+bool ArquivoDVP::gravaInline(unsigned char* linha) { return gravaTracos(linha, grid.getNumCrosslines(), false); }
+bool ArquivoDVP::gravaInline(float* linha) { return gravaTracos(linha, grid.getNumCrosslines(), true); }
+bool ArquivoDVP::gravaBloco(unsigned char*, unsigned char* bloco) { return gravaBloco(bloco); }
+bool ArquivoDVP::gravaBloco(unsigned char*, float* bloco) { return gravaBloco(bloco); }
+bool ArquivoDVP::gravaBloco(unsigned char* bloco) { return gravaTracos(bloco, grid.getNumTracos(), false); }
+bool ArquivoDVP::gravaBloco(float* bloco) { return gravaTracos(bloco, grid.getNumTracos(), true); }
+
+unsigned char* ArquivoDVP::alocaHeader() { return nullptr; }
+unsigned char* ArquivoDVP::alocaVetorHeader(int) { return nullptr; }

@@ -1,0 +1,157 @@
+// The program's own volume file: a text description (".dvp", headed "DVP1.0" or "DVP2.0")
+// beside a raw samples file (".dat") in the same folder. The samples file holds "header" bytes
+// of any content, then the traces of the file grid, inline-major and crossline-minor, each the
+// grid's time samples of getAtributosPorAmostra() values of the type's size, without trace
+// headers, little-endian except for "float_be".
+//
+// Sample type names: "char" (1 byte, code 6, read as bytes), "short" (2, code 7), "int" (4,
+// code 2), "float" (4, code 8, read as reals), "float_be" (4, code 5, read as reals, stored
+// big-endian), "double" (8 bytes, unreadable).
+//
+// Any sub-grid of the file is read with decimation on all three axes: for each wanted trace
+// only the sub-grid's time span is read, and everything else is passed over with one 64-bit
+// relative seek, so files beyond 2 GB read right.
+#ifndef ARQUIVODVP_H
+#define ARQUIVODVP_H
+
+#include "ArquivoVolumetrico.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+class VolumeUChar;
+
+class ArquivoDVP : public ArquivoVolumetrico {
+public:
+  static const int TAMANHO_VERSAO = 16;
+  static const int TAMANHO_TIPO = 64;
+
+  // Version "DVP2.0", header 0, values unknown, no type name until one is set.
+  ArquivoDVP();
+  // Reads the description at the path (leDescricao); the samples file lies in its folder.
+  explicit ArquivoDVP(const char* caminhoDescricao);
+  // The project text: the base lines, then the version, "header", "atributos_por_amostra",
+  // "tipo_atributo", "bytes_por_atributo", "maior_menor_encontrados" and the samples path.
+  explicit ArquivoDVP(FILE* arquivo);
+  // For criaCopia: the description of the other file; header 0, nothing open, values unknown.
+  ArquivoDVP(const ArquivoDVP& outro);
+  // A "char" file over the volume's grid that shares the volume's quantiser (its own, else
+  // its file's); name it with setNomeArquivo before writing.
+  explicit ArquivoDVP(VolumeUChar* volume);
+  ArquivoDVP& operator=(const ArquivoDVP&) = delete;
+  ~ArquivoDVP() override;
+
+  void imprime(FILE* arquivo) override;
+  // Scan the samples file first when the values are not known ("float" and "float_be" files;
+  // other types answer the stored values).
+  float getMenorValor() override;
+  float getMaiorValor() override;
+  int getTamanhoHeaderTraco() const override;
+  ArquivoVolumetrico* criaCopia() override;
+  bool ehRemoto() const override;
+  // Size of the samples file.
+  int64_t getTamanhoArquivo() override;
+  // By type name: 1 and 5 "float_be", 2 "int", 3 "short_be", 4 "intg", 6 "char", 7 "short",
+  // 8 "float"; other codes change nothing.
+  void setCodigoTipoAtributo(int codigo) override;
+  // Also names the samples file: the path's folder and base name with ".dat".
+  void setNomeArquivo(const char* nome) override;
+
+  // A grid outside the file grid (or off its nodes) answers false. A samples file that cannot
+  // be opened or is too short for the first trace throws ExcecaoAbrirArquivoLeitura /
+  // ExcecaoLerArquivo.
+  bool iniciaLeitura(const GridVolumetrico& grid) override;
+  bool iniciaLeitura() override;
+  bool terminaLeitura() override;
+  // Writes the description and creates the samples file.
+  bool iniciaEscrita() override;
+  bool terminaEscrita() override;
+  // A DVP file has no trace headers.
+  unsigned char* alocaHeader() override;
+  unsigned char* alocaVetorHeader(int n) override;
+
+  // Bytes only from "char" files, reals only from "float" and "float_be" files; other reads
+  // answer false without touching the buffer. Headers are ignored.
+  bool leTraco(unsigned char* header, unsigned char* traco) override;
+  bool leTraco(unsigned char* header, float* traco) override;
+  bool leTraco(unsigned char* traco) override;
+  bool leTraco(float* traco) override;
+  bool leInline(unsigned char* headers, unsigned char* linha) override;
+  bool leInline(unsigned char* headers, float* linha) override;
+  bool leInline(unsigned char* linha) override;
+  bool leInline(float* linha) override;
+  bool leBloco(unsigned char* bloco) override;
+  bool leBloco(float* bloco) override;
+  // Whole file traces appended as given; reals of "float_be" files are stored reversed.
+  bool gravaTraco(unsigned char* header, unsigned char* traco) override;
+  bool gravaTraco(unsigned char* header, float* traco) override;
+  bool gravaTraco(unsigned char* traco) override;
+  bool gravaTraco(float* traco) override;
+  bool gravaInline(unsigned char* headers, unsigned char* linha) override;
+  bool gravaInline(unsigned char* headers, float* linha) override;
+  bool gravaInline(unsigned char* linha) override;
+  bool gravaInline(float* linha) override;
+  bool gravaBloco(unsigned char* headers, unsigned char* bloco) override;
+  bool gravaBloco(unsigned char* headers, float* bloco) override;
+  bool gravaBloco(unsigned char* bloco) override;
+  bool gravaBloco(float* bloco) override;
+  // Needs a reading started on a file of reals.
+  bool getHistograma(int nTracos, Quantizador* q, int* classes, int nClasses) override;
+  bool getHistograma(Quantizador* q, int* classes, int nClasses) override;
+
+  // Reads the description file getNomeArquivo(): version, grid, header, attributes, type name,
+  // samples file name and, except in "DVP1.0", the quantisation lines.
+  virtual void leDescricao();
+  // Writes the description file (always "DVP2.0"); true.
+  virtual bool gravaDescricao();
+  // The raw readers behind leTraco, leInline and leBloco: samples-per-read-trace samples of
+  // getBytesPorAmostra() bytes per trace; false past the last trace of the reading grid.
+  virtual bool leTracoBruto(unsigned char* traco);
+  virtual bool leInlineBruta(unsigned char* linha);
+  virtual bool leBlocoBruto(unsigned char* bloco);
+
+  // Sets the type by name (see the class comment); other names keep the bytes and the code.
+  void setTipoAtributo(const char* tipo);
+  const char* getTipoAtributo() const;
+  const char* getVersao() const;
+  int getHeader() const;
+  const char* getCaminhoDados() const;
+  void setCaminhoDados(const char* caminho);
+
+private:
+  bool tipoReal() const;
+  void recalculaTraco();
+  // The time samples of the reading grid and the byte plan of the reading.
+  bool planeja(const GridVolumetrico& g);
+  bool gravaTracos(const void* dados, int64_t tracos, bool reais);
+  void fechaStream();
+  void varreValores();
+
+  char versao[TAMANHO_VERSAO] = "DVP2.0";
+  int header = 0;
+  std::string dados;
+  FILE* stream = nullptr;
+  int maior_menor_encontrados = 0;
+  int amostrasTracoArquivo = 0;
+  int amostrasTracoLeitura = 0;
+  int valoresTracoArquivo = 0;
+  int valoresTracoLeitura = 0;
+  char tipo_atributo[TAMANHO_TIPO] = "";
+  int64_t bytesTracoArquivo = 0;
+  std::vector<unsigned char> buffer;
+  bool swap = false;
+
+  // The reading plan, in bytes.
+  int64_t tempoAntes = 0, tempoSpan = 0, tempoDepois = 0;
+  int64_t inicioLeitura = 0;
+  int64_t crosslinesAntes = 0, crosslinesDepois = 0;
+  int passoTempo = 1, passoInline = 1, passoCrossline = 1;
+  int64_t saltoTraco = 0, saltoInline = 0;
+  // The next trace of the reading, as indices into the reading grid.
+  int inlineLido = 0, crosslineLido = 0;
+  int numInlinesLeitura = 0, numCrosslinesLeitura = 0;
+};
+
+#endif

@@ -1,0 +1,36 @@
+// Builds a well-formed text from fuzz bytes: each line is a template whose "%s" takes the next
+// piece of the input (pieces end at '\n'); what is left of the input follows the last line. So
+// the readers get past their fixed words and meet the fuzzed values.
+#ifndef TEXTOCOMVALORES_H
+#define TEXTOCOMVALORES_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+inline std::string textoComValores(const char* const* linhas, size_t numLinhas, const uint8_t* dados,
+                                   size_t tamanho)
+{
+  std::string texto, peca;
+  size_t k = 0, i = 0;
+  auto emite = [&]() {
+    std::string linha = linhas[k++];
+    size_t marca = linha.find("%s");
+    if (marca != std::string::npos)
+      linha.replace(marca, 2, peca);
+    texto += linha + "\n";
+    peca.clear();
+  };
+  for (; i < tamanho && k < numLinhas; ++i) {
+    if (dados[i] == '\n')
+      emite();
+    else
+      peca += static_cast<char>(dados[i]);
+  }
+  if (k < numLinhas)
+    emite();
+  texto.append(reinterpret_cast<const char*>(dados + i), tamanho - i);
+  return texto;
+}
+
+#endif
