@@ -87,14 +87,6 @@ bool eixo(int64_t fInicial, int64_t fIncremento, int64_t fNumero, int64_t gInici
   return *inicio >= 0 && *inicio + (gNumero - 1) * *passo < fNumero;
 }
 
-void inverte4(unsigned char* p, int64_t valores)
-{
-  for (int64_t i = 0; i < valores; ++i, p += 4) {
-    std::swap(p[0], p[3]);
-    std::swap(p[1], p[2]);
-  }
-}
-
 // One word (up to white space) into a buffer of `tamanho` bytes; the rest of a longer word is
 // passed over, so that the next read starts at the next word. False at the end of input.
 bool lePalavraLimitada(FILE* f, char* destino, size_t tamanho)
@@ -227,6 +219,16 @@ void ArquivoDVP::setTipoAtributo(const char* tipo)
       swap = std::strcmp(t.nome, "float_be") == 0;
     }
   recalculaTraco();
+}
+
+int64_t ArquivoDVP::trocaBytes(void* palavras, int64_t n)
+{
+  unsigned char* p = static_cast<unsigned char*>(palavras);
+  for (int64_t i = 0; i < n; ++i, p += 4) {
+    std::swap(p[0], p[3]);
+    std::swap(p[1], p[2]);
+  }
+  return n;
 }
 
 const char* ArquivoDVP::getTipoAtributo() const { return tipo_atributo; }
@@ -571,7 +573,7 @@ bool ArquivoDVP::leTracoBruto(unsigned char* traco)
       std::memcpy(traco + i * b, buffer.data() + i * salto, static_cast<size_t>(b));
   }
   if (swap)
-    inverte4(traco, static_cast<int64_t>(amostrasTracoLeitura) * b / 4);
+    trocaBytes(traco, static_cast<int64_t>(amostrasTracoLeitura) * b / 4);
 
   int64_t salto;
   if (++crosslineLido == numCrosslinesLeitura) {
@@ -712,7 +714,7 @@ bool ArquivoDVP::gravaTracos(const void* dados_, int64_t tracos, bool reais)
   if (reais && swap) {
     for (int64_t t = 0; t < tracos; ++t) {
       std::memcpy(buffer.data(), p + t * bytesTracoArquivo, static_cast<size_t>(bytesTracoArquivo));
-      inverte4(buffer.data(), bytesTracoArquivo / 4);
+      trocaBytes(buffer.data(), bytesTracoArquivo / 4);
       if (std::fwrite(buffer.data(), 1, static_cast<size_t>(bytesTracoArquivo), stream) !=
           static_cast<size_t>(bytesTracoArquivo))
         throw ExcecaoGravarArquivo(dados.c_str(), errno);

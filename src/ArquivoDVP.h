@@ -119,6 +119,9 @@ public:
   int getHeader() const;
   const char* getCaminhoDados() const;
   void setCaminhoDados(const char* caminho);
+  // Reverses the byte order of n consecutive 4-byte words in place ("float_be" samples);
+  // answers n.
+  static int64_t trocaBytes(void* palavras, int64_t n);
 
 private:
   bool tipoReal() const;

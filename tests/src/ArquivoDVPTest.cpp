@@ -437,6 +437,10 @@ TEST(ArquivoDVP, TiposLeiturasRecusadasECodigos)
   EXPECT_EQ(a.getCodigoTipoAtributo(), 5);
   EXPECT_EQ(a.getTamanhoHeaderTraco(), 0);
   EXPECT_EQ(a.alocaHeader(), nullptr);
+  unsigned char palavras[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+  EXPECT_EQ(ArquivoDVP::trocaBytes(palavras, 2), 2);
+  EXPECT_EQ(std::vector<unsigned char>(palavras, palavras + 9),
+            (std::vector<unsigned char>{4, 3, 2, 1, 8, 7, 6, 5, 9}));
   EXPECT_FALSE(a.ehRemoto());
 }
 
