@@ -60,6 +60,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
   std::string comando = "mkdir -p " + pasta;
   if (std::system(comando.c_str()) != 0)
     return 0;
+  // The folder goes with the process.
+  std::atexit([] {
+    std::remove((pasta + "/d.dat").c_str());
+    std::remove((pasta + "/d.dvp").c_str());
+    rmdir(pasta.c_str());
+  });
   // The samples the descriptions point to: 4 KB of varied bytes.
   FILE* f = std::fopen((pasta + "/d.dat").c_str(), "wb");
   for (int i = 0; i < 4096; ++i)

@@ -16,6 +16,7 @@
 namespace {
 
 std::unique_ptr<ArquivoDVP> arquivo;
+std::string pasta;
 
 #define GRID                                                                                                       \
   "inline_inicial = %s", "inline_final = %s", "inline_incremento = %s", "crossline_inicial = %s",                 \
@@ -72,10 +73,16 @@ const char* const LINHAS_VOLUME[] = {"id = %s",
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
   // The file the volume texts load from: 4 inlines x 5 crosslines x 6 times of bytes.
-  std::string pasta = "/tmp/fuzz_texto_volume_" + std::to_string(getpid());
+  pasta = "/tmp/fuzz_texto_volume_" + std::to_string(getpid());
   std::string comando = "mkdir -p " + pasta;
   if (std::system(comando.c_str()) != 0)
     return 0;
+  // The folder goes with the process.
+  std::atexit([] {
+    std::remove((pasta + "/v.dat").c_str());
+    std::remove((pasta + "/v.dvp").c_str());
+    rmdir(pasta.c_str());
+  });
   arquivo = std::make_unique<ArquivoDVP>();
   arquivo->setNomeArquivo((pasta + "/v.dvp").c_str());
   arquivo->setTipoAtributo("char");
