@@ -9,7 +9,9 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
 #include <new>
 #include <string>
 #include <utility>
@@ -17,6 +19,26 @@
 namespace {
 
 const char* const SEM_QUANTIZADOR = "Nao foi possivel recuperar valores reais para o dado quantizado.";
+
+// A zeroed block of n bytes, or null. Volumes are tens to hundreds of megabytes and are filled
+// right after allocation: on the first touch of every 4 KiB page the kernel stops the load, which
+// costs more than reading and quantising the samples. Large blocks are aligned to 2 MiB and
+// offered to the kernel for huge pages, which cuts those faults by a factor of 512.
+unsigned char* blocoZerado(size_t n)
+{
+  const size_t PAGINA_GRANDE = size_t(2) << 20;
+  if (n < 2 * PAGINA_GRANDE)
+    return static_cast<unsigned char*>(std::calloc(n, 1));
+  void* p = nullptr;
+  const size_t arredondado = (n + PAGINA_GRANDE - 1) / PAGINA_GRANDE * PAGINA_GRANDE;
+  if (posix_memalign(&p, PAGINA_GRANDE, arredondado) != 0)
+    return nullptr;
+#ifdef MADV_HUGEPAGE
+  madvise(p, arredondado, MADV_HUGEPAGE); // only a hint: without huge pages the block still works
+#endif
+  std::memset(p, 0, n);
+  return static_cast<unsigned char*>(p);
+}
 
 // Strictly opposite sides of zero.
 bool opostos(int a, int b)
@@ -110,12 +132,17 @@ int64_t VolumeUChar::contaAmostras(int nx_, int ny_, int nz_)
   return n;
 }
 
+void VolumeUChar::LiberaCodigos::operator()(unsigned char* p) const
+{
+  std::free(p);
+}
+
 void VolumeUChar::alocaCodigos(int64_t n)
 {
   codigos.reset();
   if (n == 0)
     return;
-  unsigned char* novos = new (std::nothrow) unsigned char[static_cast<size_t>(n)]();
+  unsigned char* novos = blocoZerado(static_cast<size_t>(n));
   if (novos == nullptr) {
     // Without codes the volume holds no samples at all.
     nx = ny = nz = 0;

@@ -71,7 +71,11 @@ private:
   static int64_t contaAmostras(int nx, int ny, int nz);
   void alocaCodigos(int64_t n);
 
-  std::unique_ptr<unsigned char[]> codigos;
+  // The codes come from malloc-family memory (large blocks aligned for huge pages).
+  struct LiberaCodigos {
+    void operator()(unsigned char* p) const;
+  };
+  std::unique_ptr<unsigned char[], LiberaCodigos> codigos;
   std::unique_ptr<float[]> reais;
 };
 
