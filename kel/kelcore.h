@@ -77,9 +77,15 @@ extern const int kelKeyAltLetterCodes[26]; // Alt with A ... Z
 
 // Layout of an element tree (natural sizes, current sizes, positions).
 int kelLayoutCompute(KelElement* e);
+int kelLayoutExpandFlags(KelElement* e);
 int kelLayoutNaturalSize(KelElement* e);
 void kelLayoutCurrentSize(KelElement* e, int width, int height);
 void kelLayoutPosition(KelElement* e, int x, int y);
+// The size an element gives itself by "RASTERSIZE" or "SIZE": flag 1 width given, 2 height.
+int kelParseSize(KelElement* e, int* width, int* height);
+int kelGetMarginX(KelElement* e);
+int kelGetMarginY(KelElement* e);
+int kelGetGap(KelElement* e);
 
 // KOV description-language lexer.
 enum

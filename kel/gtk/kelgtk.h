@@ -14,6 +14,11 @@
 //   kelgtkSetters.cpp   the attribute setters on live widgets
 //   kelgtkGetters.cpp   the attribute getters and defaults
 //   kelgtkSize.cpp      measures, natural sizes and moving widgets to the layout
+//   kelgtkArea.cpp      the container of a dialog's controls (exact placement)
+//   kelgtkMenu.cpp      menu bars, popup menus and menu command identifiers
+//   kelgtkColor.cpp     colour texts, system colours, backgrounds and control colours
+//   kelgtkFont.cpp      font texts ("WINFONT", named fonts) and the font cache
+//   kelgtkCursor.cpp    cursor names
 //   kelgtkEvents.cpp    signal handlers that turn GTK events into callbacks
 #pragma once
 
@@ -94,12 +99,26 @@ void kelgtkSizeCanvases(KelElement* e);
 void kelgtkScreenRect(int* x, int* y, int* width, int* height); // the desktop
 void kelgtkPointerPosition(int* x, int* y);
 
-// Measures (kelgtkSize.cpp).
+// Measures (kelgtkSize.cpp). Texts are measured in the element's font ("HFONT", else the
+// default font).
 int kelgtkDecorWidth(KelElement* dialog);
 int kelgtkDecorHeight(KelElement* dialog);
-void kelgtkGetCharSize(KelElement* e, int* width, int* height);
+void kelgtkGetCharSize(KelElement* e, int* width, int* height); // average width, height
+int kelgtkTextWidth(KelElement* e, const char* text);           // one line
+int kelgtkTextBlockWidth(KelElement* e, const char* text);      // widest line
+int kelgtkScreenFractionWidth(KelElement* e, int n);
+int kelgtkScreenFractionHeight(KelElement* e, int n);
+int kelgtkScrollBarWidth(void);
+// Lays a mapped dialog out again and moves its widgets (nothing when it has no window).
+void kelgtkLayoutDialog(KelElement* dialog);
+// Gives a dialog's window the layout's client size plus its decorations.
+void kelgtkResizeDialog(KelElement* dialog);
+// A dialog's client area took a new size (the user resized the window).
+void kelgtkDialogResize(KelElement* dialog, int width, int height);
 
 // Native windows (kelgtkCreate.cpp).
+void kelgtkCreateOpen(void);  // when the driver opens
+void kelgtkCreateClose(void); // when it closes
 void kelgtkWindowTableOpen(void);
 void kelgtkWindowTableClose(void);
 void kelgtkRegisterWindow(void* window, KelElement* e);

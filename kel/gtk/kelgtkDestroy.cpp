@@ -16,8 +16,12 @@ void release(KelElement* e)
     kelCallUnmap(e);
     kelCallDestroy(e);
   }
+  const char* c = e->className;
+  if (c == KEL_CLASS_MENU || c == KEL_CLASS_SUBMENU || c == KEL_CLASS_ITEM || c == KEL_CLASS_SEPARATOR)
+    kelgtkMenuIdFree(e->slot);
+  GtkWidget* outer = kelgtkOuterOf(w);
   kelgtkUnregisterWindow(e);
-  gtk_widget_destroy(w);
+  gtk_widget_destroy(outer);
 }
 
 void clearHandles(KelElement* e)

@@ -1,6 +1,15 @@
 // Signal handlers that turn GTK events into the toolkit's callbacks.
 #include "kelgtkint.h"
 
+void kelgtkConnectEvents(KelElement* e)
+{
+  GtkWidget* w = kelgtkWidget(e);
+  if (!w)
+    return;
+  if (e->className == KEL_CLASS_DIALOG)
+    g_signal_connect(w, "delete-event", G_CALLBACK(kelgtkDialogDeleteEvent), nullptr);
+}
+
 // The close box of a dialog (or the window manager's close): "CLOSE_CB" may keep the dialog
 // (-1) or close it (-3); otherwise the dialog ends its modal popup, or is hidden. GTK never
 // destroys the window itself: the toolkit owns it.

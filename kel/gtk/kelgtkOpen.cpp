@@ -113,6 +113,7 @@ void kelgtkDriverOpen(void)
 {
   kelgtkLoopReset();
   kelgtkModalReset();
+  kelgtkCreateOpen();
 
   // The program itself, as the nearest counterpart of a module handle.
   programHandle = dlopen(nullptr, RTLD_LAZY);
@@ -141,7 +142,10 @@ void kelgtkDriverOpen(void)
 
 void kelgtkDriverClose(void)
 {
-  kelgtkStringBuffer(-1);
+  kelgtkCreateClose();
+  kelgtkFontsClose();
+  kelgtkColorsClose();
+  kelgtkCursorsClose();
   kelgtkModalReset();
   kelgtkLoopReset();
   if (programHandle)

@@ -140,8 +140,7 @@ int kelgtkShowDialog(KelElement* e, int x, int y, int* wasVisible)
   if (dialog && !fullScreen)
   {
     gtk_window_move(GTK_WINDOW(w), x, y);
-    gtk_window_resize(GTK_WINDOW(w), e->currentWidth > 0 ? e->currentWidth : 1,
-                      e->currentHeight > 0 ? e->currentHeight : 1);
+    kelgtkResizeDialog(e);
   }
 
   if (dialog)

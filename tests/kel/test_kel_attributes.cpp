@@ -111,7 +111,7 @@ TEST_F(KelAttributes, SevenNamesDoNotInherit)
   // Other names reach every descendant that has none of its own.
   KelSetAttribute(dialog, "FONT", "HELVETICA_NORMAL_8");
   KelSetAttribute(dialog, "BGCOLOR", "0 64 64");
-  EXPECT_STREQ(KelGetAttribute(button, "FONT"), "HELVETICA_NORMAL_8");
+  EXPECT_STREQ(KelGetAttribute(button, "FONT"), "Helvetica::8"); // recorded in its WINFONT form
   EXPECT_STREQ(kelGetInheritedAttribute(button, "BGCOLOR"), "0 64 64");
   KelSetAttribute(button, "BGCOLOR", "1 2 3");
   EXPECT_STREQ(KelGetAttribute(button, "BGCOLOR"), "1 2 3");

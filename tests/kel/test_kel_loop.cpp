@@ -371,10 +371,14 @@ TEST_F(KelLoop, PositionCodesOnTheScreen)
   EXPECT_EQ(gtk_widget_get_allocated_width(kelgtkWidget(right)), 301);
   EXPECT_EQ(gtk_widget_get_allocated_height(kelgtkWidget(right)), 200);
 
-  // A mapped dialog is shown again at its own "X" and "Y".
+  // A mapped dialog is shown again where its window is ("X" and "Y" read the window).
   KelHide(never);
-  KelStoreAttribute(never, "X", "40");
-  KelStoreAttribute(never, "Y", "30");
+  ASSERT_EQ(KelShowAt(never, 40, 30), 0);
+  waitMapped(kelgtkWidget(never));
+  EXPECT_STREQ(KelGetAttribute(never, "X"), "40");
+  EXPECT_STREQ(KelGetAttribute(never, "Y"), "30");
+  KelHide(never);
+  settle();
   ASSERT_EQ(KelShow(never), 0);
   waitMapped(kelgtkWidget(never));
   rootOrigin(kelgtkWidget(never), &x, &y);
@@ -659,51 +663,48 @@ namespace
 
 struct MenuRun
 {
-  GtkWidget* menu;
-  GtkWidget* item;
+  KelElement* menuElement;
+  KelElement* itemElement;
+  GtkWidget* item = nullptr;
   int x = -1, y = -1;
   bool activated = false;
 };
-
-gboolean chooseItem(gpointer p)
-{
-  MenuRun* r = static_cast<MenuRun*>(p);
-  GdkWindow* w = gtk_widget_get_window(gtk_widget_get_toplevel(r->menu));
-  if (w)
-    gdk_window_get_origin(w, &r->x, &r->y);
-  gtk_menu_shell_activate_item(GTK_MENU_SHELL(r->menu), r->item, TRUE);
-  return G_SOURCE_REMOVE;
-}
 
 void itemActivated(GtkMenuItem*, gpointer p)
 {
   static_cast<MenuRun*>(p)->activated = true;
 }
 
+gboolean chooseItem(gpointer p)
+{
+  MenuRun* r = static_cast<MenuRun*>(p);
+  GtkWidget* menu = kelgtkWidget(r->menuElement);
+  r->item = kelgtkWidget(r->itemElement);
+  if (!menu || !GTK_IS_MENU(menu) || !r->item)
+    return G_SOURCE_REMOVE;
+  GdkWindow* w = gtk_widget_get_window(gtk_widget_get_toplevel(menu));
+  if (w)
+    gdk_window_get_origin(w, &r->x, &r->y);
+  g_signal_connect(r->item, "activate", G_CALLBACK(itemActivated), r);
+  gtk_menu_shell_activate_item(GTK_MENU_SHELL(menu), r->item, TRUE);
+  return G_SOURCE_REMOVE;
+}
+
 } // namespace
 
 TEST_F(KelLoop, PopupMenuRunsUntilAnEntryIsChosen)
 {
-  KelElement* menu = KelMenu(nullptr);
-  EXPECT_EQ(KelPopup(menu, 10, 10), 1); // no native form yet
-
-  // A native popup menu as the driver's menu creation makes it.
+  // A menu popped up before it was mapped gets its popup menu then.
   MenuRun run;
-  run.menu = gtk_menu_new();
-  g_object_ref_sink(run.menu);
-  run.item = gtk_menu_item_new_with_label("Abrir");
-  gtk_menu_shell_append(GTK_MENU_SHELL(run.menu), run.item);
-  g_signal_connect(run.item, "activate", G_CALLBACK(itemActivated), &run);
-  menu->nativeHandle = run.menu;
+  run.itemElement = KelItem("Abrir", nullptr);
+  run.menuElement = KelMenu(run.itemElement, nullptr);
   KelSetGlobal("CURSORPOS", "300x250");
   drain();
   g_timeout_add(50, chooseItem, &run);
-  EXPECT_EQ(KelPopup(menu, KEL_POS_MOUSE, KEL_POS_MOUSE), 0);
+  EXPECT_EQ(KelPopup(run.menuElement, KEL_POS_MOUSE, KEL_POS_MOUSE), 0);
   EXPECT_TRUE(run.activated); // the entry's action ran before the popup returned
   EXPECT_EQ(run.x, 300);
   EXPECT_EQ(run.y, 250);
-  menu->nativeHandle = nullptr;
-  gtk_widget_destroy(run.menu);
-  g_object_unref(run.menu);
-  KelDestroy(menu);
+  KelDestroy(run.menuElement);
+  EXPECT_EQ(kelgtkElementFromWindow(run.item), nullptr);
 }

@@ -1,0 +1,217 @@
+// Menus: a dialog's menu element becomes a menu bar, a submenu's menu and a menu popped up
+// before it was mapped a popup menu; items, submenus and separators become their entries.
+// Every menu element and entry takes a command identifier from a table of 65,000 slots
+// (identifiers 10 to 64,999, the lowest free one first), kept in the element's slot.
+#include "kelgtkint.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const int kFirstId = 10;
+const int kIdSlots = 65000;
+
+std::vector<KelElement*> menuIds; // identifier -> element; slots below 10 stay empty
+
+void show(GtkWidget* w)
+{
+  gtk_style_context_add_class(gtk_widget_get_style_context(w), "kel");
+  gtk_widget_show(w);
+}
+
+GtkWidget* entryLabel(KelElement* e)
+{
+  const char* label = kelgtkMenuLabel(e, KelGetAttribute(e, "TITLE"));
+  gchar* mnemonic = kelgtkMnemonic(label ? label : "");
+  GtkWidget* w = gtk_label_new_with_mnemonic(mnemonic);
+  g_free(mnemonic);
+  gtk_label_set_xalign(GTK_LABEL(w), 0.0f);
+  return w;
+}
+
+void fill(KelElement* menu, GtkWidget* shell);
+
+GtkWidget* popupOf(KelElement* menu)
+{
+  GtkWidget* m = gtk_menu_new();
+  show(m);
+  fill(menu, m);
+  menu->nativeHandle = m;
+  kelgtkRegisterWindow(m, menu);
+  kelgtkConnectEvents(menu);
+  return m;
+}
+
+void addItem(KelElement* item, GtkWidget* shell)
+{
+  // Every item can show a check mark: its "VALUE" may be set "ON" at any time.
+  GtkWidget* w = gtk_check_menu_item_new();
+  gtk_container_add(GTK_CONTAINER(w), entryLabel(item));
+  gtk_widget_show_all(w);
+  gtk_style_context_add_class(gtk_widget_get_style_context(w), "kel");
+  const char* v = static_cast<const char*>(kelTableGet(item->attributes, "VALUE"));
+  gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(w), v && !std::strcmp(v, "ON"));
+  if (kelgtkAttributeBoolean(item, "ACTIVE") == 0)
+    gtk_widget_set_sensitive(w, FALSE);
+  gtk_menu_shell_append(GTK_MENU_SHELL(shell), w);
+  item->nativeHandle = w;
+  kelgtkRegisterWindow(w, item);
+  kelgtkConnectEvents(item);
+}
+
+void addSubmenu(KelElement* child, GtkWidget* shell)
+{
+  KelElement* menu = child->className == KEL_CLASS_SUBMENU ? child->firstChild : child;
+  GtkWidget* w = gtk_menu_item_new();
+  gtk_container_add(GTK_CONTAINER(w), entryLabel(child));
+  gtk_widget_show_all(w);
+  gtk_style_context_add_class(gtk_widget_get_style_context(w), "kel");
+  if (kelgtkAttributeBoolean(child, "ACTIVE") == 0)
+    gtk_widget_set_sensitive(w, FALSE);
+  if (menu && menu->className == KEL_CLASS_MENU)
+    gtk_menu_item_set_submenu(GTK_MENU_ITEM(w), popupOf(menu));
+  gtk_menu_shell_append(GTK_MENU_SHELL(shell), w);
+  if (child->className == KEL_CLASS_SUBMENU)
+  {
+    child->nativeHandle = w;
+    kelgtkRegisterWindow(w, child);
+    kelgtkConnectEvents(child);
+  }
+}
+
+void addSeparator(KelElement* s, GtkWidget* shell)
+{
+  GtkWidget* w = gtk_separator_menu_item_new();
+  show(w);
+  gtk_menu_shell_append(GTK_MENU_SHELL(shell), w);
+  s->nativeHandle = w;
+  kelgtkRegisterWindow(w, s);
+}
+
+void fill(KelElement* menu, GtkWidget* shell)
+{
+  kelgtkMenuIdAlloc(menu);
+  for (KelElement* c = menu->firstChild; c; c = c->nextSibling)
+    kelgtkMenuIdAlloc(c);
+  for (KelElement* c = menu->firstChild; c; c = c->nextSibling)
+  {
+    if (c->className == KEL_CLASS_ITEM)
+      addItem(c, shell);
+    else if (c->className == KEL_CLASS_SUBMENU || c->className == KEL_CLASS_MENU)
+      addSubmenu(c, shell);
+    else if (c->className == KEL_CLASS_SEPARATOR)
+      addSeparator(c, shell);
+  }
+}
+
+} // namespace
+
+void kelgtkMenuIdsClear(void)
+{
+  menuIds.assign(kIdSlots, nullptr);
+}
+
+KelElement* kelgtkMenuIdAlloc(KelElement* e)
+{
+  if (!e)
+    return e;
+  if (menuIds.size() != static_cast<size_t>(kIdSlots))
+    kelgtkMenuIdsClear();
+  if (e->slot >= kFirstId && e->slot < kIdSlots && menuIds[e->slot] == e)
+    return e; // has one already
+  for (int id = kFirstId; id < kIdSlots; ++id)
+  {
+    if (!menuIds[id])
+    {
+      menuIds[id] = e;
+      e->slot = id;
+      return e;
+    }
+  }
+  // A full table: the element gets no identifier; the GTK entry works without one.
+  e->slot = -1;
+  return e;
+}
+
+int kelgtkMenuIdFree(int id)
+{
+  if (id >= kFirstId && id < kIdSlots && menuIds.size() == static_cast<size_t>(kIdSlots))
+    menuIds[id] = nullptr;
+  return id;
+}
+
+KelElement* kelgtkMenuIdElement(int id)
+{
+  if (id < kFirstId || id >= kIdSlots || menuIds.size() != static_cast<size_t>(kIdSlots))
+    return nullptr;
+  return menuIds[id];
+}
+
+char* kelgtkMenuLabel(KelElement* e, const char* title)
+{
+  if (!e)
+    return nullptr;
+  std::string label(title ? title : "");
+  const char* key = static_cast<const char*>(kelTableGet(e->attributes, "KEY"));
+  if (key)
+  {
+    // The key's character is marked in the title (its first occurrence, exact case).
+    const int code = kelKeyCode(key);
+    for (size_t i = 0; i < label.size(); ++i)
+    {
+      if (static_cast<unsigned char>(label[i]) == code)
+      {
+        label.insert(i, 1, '&');
+        break;
+      }
+    }
+  }
+  kelStoreOwnAttribute(e, "WIN_MENULABEL", label.c_str());
+  return static_cast<char*>(kelTableGet(e->attributes, "WIN_MENULABEL"));
+}
+
+char* kelgtkMnemonic(const char* title)
+{
+  // "&x" marks x; "&&" is a plain "&"; GTK marks with "_", so a plain "_" is doubled.
+  std::string out;
+  for (const char* p = title ? title : ""; *p; ++p)
+  {
+    if (*p == '&')
+    {
+      if (p[1] == '&')
+      {
+        out += '&';
+        ++p;
+      }
+      else if (p[1])
+        out += '_';
+    }
+    else if (*p == '_')
+      out += "__";
+    else
+      out += *p;
+  }
+  return g_strdup(out.c_str());
+}
+
+GtkWidget* kelgtkCreateMenu(KelElement* menu, int bar)
+{
+  if (!menu)
+    return nullptr;
+  GtkWidget* shell = bar ? gtk_menu_bar_new() : gtk_menu_new();
+  show(shell);
+  fill(menu, shell);
+  menu->nativeHandle = shell;
+  kelgtkRegisterWindow(shell, menu);
+  kelgtkConnectEvents(menu);
+  return shell;
+}
+
+void kelgtkCreatePopupMenu(KelElement* menu)
+{
+  if (menu && !menu->nativeHandle && menu->className == KEL_CLASS_MENU)
+    kelgtkCreateMenu(menu, 0);
+}
