@@ -75,11 +75,15 @@ void allocateChild(GtkWidget* child, gpointer data)
   GtkRequisition minimum;
   gtk_widget_get_preferred_size(child, &minimum, nullptr);
   const Place* p = static_cast<const Place*>(g_object_get_qdata(G_OBJECT(child), placeQuark()));
+  // A control is never given less than GTK can draw it in: the theme's look is made compact
+  // enough for the toolkit's measures, and a layout that gives less lets the control overlap.
   GtkAllocation a;
   a.x = all->area.x + (p ? p->x : 0);
   a.y = all->area.y + (p ? p->y : 0);
-  a.width = p ? (p->width > 0 ? p->width : 0) : minimum.width;
-  a.height = p ? (p->height > 0 ? p->height : 0) : minimum.height;
+  a.width = p && p->width > minimum.width ? p->width : minimum.width;
+  a.height = p && p->height > minimum.height ? p->height : minimum.height;
+  if (g_getenv("KEL_DEBUG_ALLOC") && p && (p->width < minimum.width || p->height < minimum.height))
+    g_printerr("under: %s %dx%d min %dx%d\n", G_OBJECT_TYPE_NAME(child), p->width, p->height, minimum.width, minimum.height);
   gtk_widget_size_allocate(child, &a);
 }
 

@@ -514,7 +514,7 @@ void createMultiline(KelElement* e)
   if (kelGetBoolean(e, "READONLY") == 1)
     gtk_text_view_set_editable(GTK_TEXT_VIEW(view), FALSE);
   GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
-  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled), GTK_POLICY_ALWAYS, GTK_POLICY_ALWAYS);
+  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled), GTK_POLICY_AUTOMATIC, GTK_POLICY_ALWAYS);
   gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(scrolled), FALSE);
   gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scrolled), GTK_SHADOW_IN);
   gtk_container_add(GTK_CONTAINER(scrolled), view);
@@ -556,7 +556,10 @@ void createList(KelElement* e)
     combo = editbox ? gtk_combo_box_text_new_with_entry() : gtk_combo_box_text_new();
     handle = outer = combo;
     if (editbox)
+    {
       edit = gtk_bin_get_child(GTK_BIN(combo));
+      gtk_entry_set_width_chars(GTK_ENTRY(edit), 1);
+    }
   }
   else
   {
@@ -565,12 +568,14 @@ void createList(KelElement* e)
     g_object_unref(store);
     gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(view), FALSE);
     gtk_tree_view_set_enable_search(GTK_TREE_VIEW(view), FALSE);
-    gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", gtk_cell_renderer_text_new(), "text",
-                                                0, nullptr);
+    GtkCellRenderer* cell = gtk_cell_renderer_text_new();
+    gtk_cell_renderer_set_padding(cell, 2, 0); // one line of text per item, as tall as the font
+    gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", cell, "text", 0, nullptr);
     gtk_tree_selection_set_mode(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)),
                                 multiple && !editbox ? GTK_SELECTION_MULTIPLE : GTK_SELECTION_SINGLE);
     GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
-    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
+    // No horizontal bar, and items wider than the list are cut.
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled), GTK_POLICY_EXTERNAL, GTK_POLICY_AUTOMATIC);
     gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(scrolled), FALSE);
     gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scrolled), GTK_SHADOW_IN);
     gtk_container_add(GTK_CONTAINER(scrolled), view);
@@ -582,7 +587,7 @@ void createList(KelElement* e)
       // An edit box above an open list, which puts the chosen item into it.
       edit = gtk_entry_new();
       gtk_entry_set_width_chars(GTK_ENTRY(edit), 1);
-      GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 2);
+      GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
       gtk_box_pack_start(GTK_BOX(column), edit, FALSE, FALSE, 0);
       gtk_box_pack_start(GTK_BOX(column), scrolled, TRUE, TRUE, 0);
       gtk_widget_show(edit);
@@ -664,6 +669,7 @@ void createList(KelElement* e)
 
   if (edit)
   {
+    markKel(edit);
     const int limit = textLimit(e);
     if (limit >= 0)
       gtk_entry_set_max_length(GTK_ENTRY(edit), limit);
@@ -933,10 +939,21 @@ void kelgtkCreateOpen(void)
     compact = gtk_css_provider_new();
     gtk_css_provider_load_from_data(compact,
                                     "button.kel { min-height: 0; min-width: 0; padding: 0 4px; }\n"
-                                    "entry.kel { min-height: 0; padding-top: 0; padding-bottom: 0; }\n"
+                                    "entry.kel { min-height: 0; padding: 0 3px; }\n"
+                                    "treeview.view.kel { -GtkTreeView-vertical-separator: 0; }\n"
+                                    "menu menuitem.kel check:not(:checked) { -gtk-icon-source: none; "
+                                    "background-image: none; background-color: transparent; border-color: "
+                                    "transparent; box-shadow: none; }\n"
+                                    "menubar > menuitem.kel > check { -gtk-icon-source: none; background-image: none; "
+                                    "background-color: transparent; border: none; box-shadow: none; min-width: 0; "
+                                    "min-height: 0; margin: 0; }\n"
                                     "combobox.kel button, combobox.kel entry { min-height: 0; padding-top: 0; "
                                     "padding-bottom: 0; }\n"
-                                    "checkbutton.kel, radiobutton.kel { min-height: 0; padding: 0; }\n",
+                                    "checkbutton.kel, radiobutton.kel { min-height: 0; padding: 0; }\n"
+                                    "checkbutton.kel check, radiobutton.kel radio { margin: 0 4px 0 0; }\n"
+                                    "combobox.kel button { padding: 0 2px; }\n"
+                                    ".kel scrollbar.vertical slider { min-height: 12px; }\n"
+                                    ".kel scrollbar.horizontal slider { min-width: 12px; }\n",
                                     -1, nullptr);
     gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(compact),
                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION - 1);

@@ -1,0 +1,106 @@
+// A fixture that opens the toolkit on the X display (run under Xvfb), with helpers to let GTK
+// and the X server settle, to read pixels of a window back and to save a picture of it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <gtk/gtk.h>
+
+#include "gtk/kelgtkint.h"
+#include "kel.h"
+
+#include <string>
+#include <vector>
+
+class KelGuiFixture : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    ASSERT_EQ(KelOpen(), 0) << "no X display (run under xvfb-run)";
+    drain();
+  }
+
+  void TearDown() override
+  {
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it)
+      KelDestroy(*it);
+    owned.clear();
+    drain();
+    KelClose();
+  }
+
+  // The element is destroyed after the test.
+  KelElement* keep(KelElement* e)
+  {
+    owned.push_back(e);
+    return e;
+  }
+
+  // Handles every pending event without calling the idle function.
+  static void drain()
+  {
+    while (g_main_context_pending(nullptr))
+      g_main_context_iteration(nullptr, FALSE);
+  }
+
+  // Lets the X server's answers to earlier requests arrive and handles them.
+  static void settle()
+  {
+    for (int i = 0; i < 6; ++i)
+    {
+      gdk_display_sync(gdk_display_get_default());
+      g_usleep(5000);
+      drain();
+    }
+  }
+
+  // Shows the dialog and waits until it is on screen with its layout allocated.
+  static void showAndWait(KelElement* dialog, int x = 20, int y = 20)
+  {
+    ASSERT_EQ(KelShowAt(dialog, x, y), 0);
+    GtkWidget* w = kelgtkWidget(dialog);
+    for (int i = 0; i < 300 && !gtk_widget_get_mapped(w); ++i)
+    {
+      drain();
+      g_usleep(2000);
+    }
+    settle();
+  }
+
+  // The window's pixels (the caller unrefs the result).
+  static GdkPixbuf* grab(KelElement* dialog)
+  {
+    GtkWidget* w = kelgtkWidget(dialog);
+    GdkWindow* win = gtk_widget_get_window(w);
+    return gdk_pixbuf_get_from_window(win, 0, 0, gdk_window_get_width(win), gdk_window_get_height(win));
+  }
+
+  static unsigned pixel(GdkPixbuf* p, int x, int y) // 0x00BBGGRR
+  {
+    const guchar* px = gdk_pixbuf_get_pixels(p) + y * gdk_pixbuf_get_rowstride(p) + x * gdk_pixbuf_get_n_channels(p);
+    return px[0] | (px[1] << 8) | (px[2] << 16);
+  }
+
+  static void savePicture(GdkPixbuf* p, const char* name)
+  {
+    g_mkdir_with_parents(TARN_TEST_OUTPUT, 0755);
+    const std::string path = std::string(TARN_TEST_OUTPUT) + "/" + name;
+    ASSERT_TRUE(gdk_pixbuf_save(p, path.c_str(), "png", nullptr, nullptr)) << path;
+  }
+
+  // The widget's rectangle in its toplevel's coordinates.
+  static GdkRectangle rectInWindow(GtkWidget* w)
+  {
+    GdkRectangle r = {0, 0, gtk_widget_get_allocated_width(w), gtk_widget_get_allocated_height(w)};
+    gtk_widget_translate_coordinates(w, gtk_widget_get_toplevel(w), 0, 0, &r.x, &r.y);
+    return r;
+  }
+
+  static std::string str(const char* v)
+  {
+    return v ? std::string(v) : std::string("(null)");
+  }
+
+  std::vector<KelElement*> owned;
+};
