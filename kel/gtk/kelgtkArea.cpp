@@ -82,8 +82,6 @@ void allocateChild(GtkWidget* child, gpointer data)
   a.y = all->area.y + (p ? p->y : 0);
   a.width = p && p->width > minimum.width ? p->width : minimum.width;
   a.height = p && p->height > minimum.height ? p->height : minimum.height;
-  if (g_getenv("KEL_DEBUG_ALLOC") && p && (p->width < minimum.width || p->height < minimum.height))
-    g_printerr("under: %s %dx%d min %dx%d\n", G_OBJECT_TYPE_NAME(child), p->width, p->height, minimum.width, minimum.height);
   gtk_widget_size_allocate(child, &a);
 }
 

@@ -29,9 +29,9 @@ const CursorRow kCursors[] = {
   {"RESIZE_S", "ns-resize", GDK_SB_V_DOUBLE_ARROW},
   {"RESIZE_W", "ew-resize", GDK_SB_H_DOUBLE_ARROW},
   {"RESIZE_E", "ew-resize", GDK_SB_H_DOUBLE_ARROW},
-  {"RESIZE_NW", "nwse-resize", GDK_TOP_LEFT_CORNER},
+  {"RESIZE_NW", "nwse-resize", GDK_BOTTOM_RIGHT_CORNER},
   {"RESIZE_SE", "nwse-resize", GDK_BOTTOM_RIGHT_CORNER},
-  {"RESIZE_NE", "nesw-resize", GDK_TOP_RIGHT_CORNER},
+  {"RESIZE_NE", "nesw-resize", GDK_BOTTOM_LEFT_CORNER},
   {"RESIZE_SW", "nesw-resize", GDK_BOTTOM_LEFT_CORNER},
   {"MOVE", "move", GDK_FLEUR},
   {"PEN", "pencil", GDK_PENCIL},
@@ -39,7 +39,8 @@ const CursorRow kCursors[] = {
   {"KEL", "default", GDK_LEFT_PTR},
 };
 
-std::map<std::string, GdkCursor*> cursors; // by the toolkit's name
+const char kHidden[] = "none";
+std::map<std::string, GdkCursor*> cursors; // by shape: one cursor for the names of one shape
 
 const char kCursorKey[] = "kel-cursor"; // the widget's cursor (a name), applied to its window
 
@@ -53,18 +54,13 @@ const CursorRow* rowFor(const char* name)
   return nullptr;
 }
 
-GdkCursor* makeCursor(const char* name)
+GdkCursor* makeCursor(const CursorRow* r)
 {
   GdkDisplay* d = gdk_display_get_default();
   if (!d)
     return nullptr;
-  if (!std::strcmp(name, "NULL") || !std::strcmp(name, "NONE"))
-    return gdk_cursor_new_for_display(d, GDK_BLANK_CURSOR);
-  // Any other name: an image of that handle name would give the cursor; images of the driver
-  // make none yet, so such a name, like every unknown one, gives the arrow.
-  const CursorRow* r = rowFor(name);
   if (!r)
-    r = rowFor("ARROW");
+    return gdk_cursor_new_for_display(d, GDK_BLANK_CURSOR);
   GdkCursor* c = gdk_cursor_new_from_name(d, r->themeName);
   return c ? c : gdk_cursor_new_for_display(d, r->fallback);
 }
@@ -89,11 +85,18 @@ GdkCursor* kelgtkCursorForName(const char* name)
 {
   if (!name)
     return nullptr;
-  auto it = cursors.find(name);
+  const bool hidden = !std::strcmp(name, "NULL") || !std::strcmp(name, "NONE");
+  // Any other name: an image of that handle name would give the cursor; images of the driver
+  // make none yet, so such a name, like every unknown one, gives the arrow.
+  const CursorRow* r = hidden ? nullptr : rowFor(name);
+  if (!hidden && !r)
+    r = rowFor("ARROW");
+  const std::string key = r ? r->themeName : kHidden;
+  auto it = cursors.find(key);
   if (it != cursors.end())
     return it->second;
-  GdkCursor* c = makeCursor(name);
-  cursors[name] = c;
+  GdkCursor* c = makeCursor(r);
+  cursors[key] = c;
   return c;
 }
 

@@ -17,8 +17,8 @@ void release(KelElement* e)
     kelCallDestroy(e);
   }
   const char* c = e->className;
-  if (c == KEL_CLASS_MENU || c == KEL_CLASS_SUBMENU || c == KEL_CLASS_ITEM || c == KEL_CLASS_SEPARATOR)
-    kelgtkMenuIdFree(e->slot);
+  if (c == KEL_CLASS_IMAGE)
+    return; // a picture, not a widget: the image support frees it
   GtkWidget* outer = kelgtkOuterOf(w);
   kelgtkUnregisterWindow(e);
   gtk_widget_destroy(outer);
@@ -40,6 +40,20 @@ void kelgtkDestroyNative(KelElement* e)
     return;
   for (KelElement* c = e->firstChild; c; c = c->nextSibling)
     kelgtkDestroyNative(c);
+  const char* cls = e->className;
+  if (cls == KEL_CLASS_DIALOG && kelgtkWidget(e))
+  {
+    // The menu bar goes with the window: its elements give their widgets and identifiers up.
+    KelElement* menu = kelgtkElementFromWindow(g_object_get_data(G_OBJECT(kelgtkWidget(e)), "kel-menubar"));
+    if (menu)
+      kelgtkDestroyNative(menu);
+  }
+  if ((cls == KEL_CLASS_MENU || cls == KEL_CLASS_SUBMENU || cls == KEL_CLASS_ITEM || cls == KEL_CLASS_SEPARATOR) &&
+      kelgtkMenuIdElement(e->slot) == e)
+  {
+    kelgtkMenuIdFree(e->slot);
+    e->slot = -1;
+  }
   if (e->nativeHandle && kelgtkElementFromWindow(e->nativeHandle) == e)
   {
     // The toolkit destroys this window itself: no handler may take it for the user's close.

@@ -415,8 +415,9 @@ char* getFont(KelElement* e)
 // its normal placement.
 bool screenPosition(KelElement* e, int* x, int* y)
 {
+  // Images keep a picture, not a widget, as their native form.
   GtkWidget* w = kelgtkWidget(e);
-  if (!w)
+  if (!w || isOneOf(e->className, {KEL_CLASS_IMAGE, KEL_CLASS_COLOR, KEL_CLASS_USER, KEL_CLASS_KEYACTION}))
     return false;
   if (e->className == KEL_CLASS_DIALOG && GTK_IS_WINDOW(w))
   {

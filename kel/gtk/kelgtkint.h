@@ -110,7 +110,7 @@ int kelgtkFontCount(void);
 void kelgtkFontsClose(void);
 
 // Cursors (kelgtkCursor.cpp).
-GdkCursor* kelgtkCursorForName(const char* name); // null: the pointer is hidden ("NONE")
+GdkCursor* kelgtkCursorForName(const char* name); // one cursor per shape; "NONE" is blank
 void kelgtkSetCursor(KelElement* e, const char* name, const char* value);
 void kelgtkApplyCursor(KelElement* e);
 void kelgtkCursorsClose(void);

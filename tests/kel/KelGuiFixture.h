@@ -68,12 +68,19 @@ protected:
     settle();
   }
 
-  // The window's pixels (the caller unrefs the result).
+  // The window's pixels as its widgets draw them (the caller unrefs the result). Drawn apart
+  // from the screen, so that windows of other tests sharing the X server cannot cover them.
   static GdkPixbuf* grab(KelElement* dialog)
   {
     GtkWidget* w = kelgtkWidget(dialog);
-    GdkWindow* win = gtk_widget_get_window(w);
-    return gdk_pixbuf_get_from_window(win, 0, 0, gdk_window_get_width(win), gdk_window_get_height(win));
+    const int width = gtk_widget_get_allocated_width(w), height = gtk_widget_get_allocated_height(w);
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_t* cr = cairo_create(s);
+    gtk_widget_draw(w, cr);
+    cairo_destroy(cr);
+    GdkPixbuf* p = gdk_pixbuf_get_from_surface(s, 0, 0, width, height);
+    cairo_surface_destroy(s);
+    return p;
   }
 
   static unsigned pixel(GdkPixbuf* p, int x, int y) // 0x00BBGGRR

@@ -409,7 +409,10 @@ TEST_F(KelCreate, DestroyingTakesEveryWidgetOutOfTheTable)
   owned.erase(std::find(owned.begin(), owned.end(), dialog));
   KelDestroy(dialog);
   EXPECT_EQ(kelgtkElementFromWindow(edit), nullptr);
-  // The menu bar went with the dialog's window; the menu element can be destroyed after it.
+  // The menu bar went with the dialog's window, and its command identifiers with it.
+  EXPECT_EQ(menu->nativeHandle, nullptr);
+  EXPECT_EQ(kelgtkMenuIdElement(10), nullptr);
+  EXPECT_EQ(kelgtkMenuIdElement(11), nullptr);
   KelDestroy(menu);
   owned.erase(std::find(owned.begin(), owned.end(), menu));
   EXPECT_EQ(kelgtkElementFromWindow(item), nullptr);
