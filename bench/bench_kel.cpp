@@ -1,5 +1,5 @@
-// Toolkit benchmarks: attribute look-ups, and the loop's cost per idle pass and its CPU use
-// while it has nothing to do. The loop benchmarks need an X display (run under xvfb-run).
+// Toolkit benchmarks: attribute look-ups, the loop's cost per idle pass and its CPU use while
+// it has nothing to do, and the layout of a large dialog. The loop benchmarks need an X display (run under xvfb-run).
 #include <benchmark/benchmark.h>
 
 #include <gtk/gtk.h>
@@ -106,6 +106,39 @@ void BM_KelIdleLoopCpu(benchmark::State& state)
   KelClose();
 }
 BENCHMARK(BM_KelIdleLoopCpu)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The layout of a mapped dialog of 200 controls (texts are measured in the controls' fonts),
+// with the widgets moved to it.
+void BM_KelLayoutDialog(benchmark::State& state)
+{
+  if (KelOpen() != 0)
+  {
+    state.SkipWithError("no X display");
+    return;
+  }
+  KelElement* column = KelVbox(nullptr);
+  for (int r = 0; r < 20; ++r)
+  {
+    KelElement* row = KelHbox(nullptr);
+    for (int c = 0; c < 5; ++c)
+    {
+      KelAppend(row, KelLabel("Rótulo"));
+      KelAppend(row, KelText(nullptr));
+    }
+    KelAppend(column, row);
+  }
+  KelElement* d = KelDialog(column);
+  KelSetAttributes(d, "MARGIN=5x5, GAP=3");
+  KelMap(d);
+  for (auto _ : state)
+  {
+    kelLayoutCompute(d);
+    kelgtkUpdateLayout(d);
+  }
+  KelDestroy(d);
+  KelClose();
+}
+BENCHMARK(BM_KelLayoutDialog)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
