@@ -124,6 +124,17 @@ void markKel(GtkWidget* w)
   gtk_style_context_add_class(gtk_widget_get_style_context(w), "kel");
 }
 
+// The container a control is created in: that of the native parent, else that of its dialog.
+GtkWidget* hostFor(KelElement* e)
+{
+  GtkWidget* host = kelgtkHostArea(currentParent);
+  if (!host)
+    host = kelgtkClientArea(currentDialog);
+  if (!host)
+    host = kelgtkClientArea(KelGetDialog(e));
+  return host;
+}
+
 // Registers the control's widgets, puts its outer widget into the native parent at the
 // element's rectangle and shows it unless the element is hidden.
 void placeControl(KelElement* e, GtkWidget* handle, GtkWidget* outer, bool visible)
@@ -136,9 +147,7 @@ void placeControl(KelElement* e, GtkWidget* handle, GtkWidget* outer, bool visib
   markKel(handle);
   if (outer != handle)
     markKel(outer);
-  GtkWidget* host = kelgtkHostArea(currentParent);
-  if (host)
-    kelgtkAreaPut(host, outer);
+  kelgtkAreaPut(hostFor(e), outer);
   kelgtkAreaPlace(outer, e->x, e->y, e->currentWidth, e->currentHeight);
   if (visible)
     gtk_widget_show(outer);
@@ -1135,7 +1144,7 @@ void kelgtkCreateNative(KelElement* e)
   else
   {
     // Controls need the native parent they are created in.
-    if (!currentParent)
+    if (!currentParent || !hostFor(e))
       return;
     if (cls == KEL_CLASS_CANVAS)
       createCanvas(e);
