@@ -1,0 +1,122 @@
+#include "Processo.h"
+
+#include "kel.h"
+#include "processos.h"
+
+#include <cstring>
+
+namespace {
+
+const char NOME_PADRAO[] = "<sem_nome>";
+
+} // namespace
+
+Processo::Processo() : Processo(0) {}
+
+Processo::Processo(int v) : valor(v), estado(PRONTO)
+{
+  std::memcpy(nome, NOME_PADRAO, sizeof NOME_PADRAO);
+}
+
+Processo::~Processo()
+{
+  processos_remove(this);
+}
+
+bool Processo::inicia()
+{
+  // Registered first: a process the scheduler refused must not show itself running.
+  if (!processos_adiciona(this))
+    return false;
+  estado = EXECUTANDO;
+  notificaObservadores(nullptr);
+  KelIdleWake();
+  return true;
+}
+
+void Processo::executaPasso()
+{
+  estado = EXECUTANDO;
+  notificaObservadores(nullptr);
+}
+
+void Processo::termina()
+{
+  estado = ENCERRADO;
+  processos_remove(this);
+  notificaObservadores(nullptr);
+}
+
+void Processo::pausa()
+{
+  if (estado != EXECUTANDO)
+    return;
+  estado = SUSPENSO;
+  notificaObservadores(nullptr);
+}
+
+void Processo::continua()
+{
+  if (estado != SUSPENSO || !processos_adiciona(this))
+    return;
+  estado = EXECUTANDO;
+  notificaObservadores(nullptr);
+  KelIdleWake();
+}
+
+void Processo::getNome(char* destino) const
+{
+  if (destino != nullptr)
+    std::memcpy(destino, nome, std::strlen(nome) + 1);
+}
+
+double Processo::getProgresso()
+{
+  return 0.0;
+}
+
+void Processo::setNome(const char* texto)
+{
+  if (texto == nullptr)
+    texto = "";
+  size_t n = std::strlen(texto);
+  if (n > TAMANHO_NOME - 1) {
+    n = TAMANHO_NOME - 1;
+    // Not inside a UTF-8 sequence: back off over continuation bytes to the character's start.
+    while (n > 0 && (static_cast<unsigned char>(texto[n]) & 0xC0) == 0x80)
+      --n;
+  }
+  std::memcpy(nome, texto, n);
+  nome[n] = '\0';
+}
+
+int Processo::getEstado() const
+{
+  return estado;
+}
+
+int Processo::getValor() const
+{
+  return valor;
+}
+
+const char* Processo::getTextoEstado(int e)
+{
+  switch (e) {
+  case PRONTO:
+    return "PRONTO";
+  case EXECUTANDO:
+    return "EXECUTANDO";
+  case SUSPENSO:
+    return "SUSPENSO";
+  case ENCERRADO:
+    return "ENCERRADO";
+  default:
+    return "";
+  }
+}
+
+void Processo::setEstado(int e)
+{
+  estado = e;
+}

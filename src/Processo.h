@@ -1,0 +1,74 @@
+// A long computation run on the GUI thread in short steps. The idle-time scheduler (processos.h)
+// gives every running process one step per idle pass of the toolkit; windows that watch a
+// process observe it and redraw its name, state and progress on each notification (which
+// carries no event record).
+//
+// States: PRONTO (0) after construction, EXECUTANDO (1) while registered and stepped,
+// SUSPENSO (2) while registered and skipped, ENCERRADO (3) once it ended. A process shows
+// EXECUTANDO or SUSPENSO only while the scheduler holds it, so a running process is always
+// stepped.
+#ifndef PROCESSO_H
+#define PROCESSO_H
+
+#include "Observavel.h"
+
+class Processo : public Observavel {
+public:
+  enum { PRONTO = 0, EXECUTANDO = 1, SUSPENSO = 2, ENCERRADO = 3 };
+  // Size of the name buffer, terminator included.
+  static const int TAMANHO_NOME = 1024;
+
+  // State PRONTO, name "<sem_nome>".
+  Processo();
+  // The same, keeping an integer that only getValor reads back.
+  explicit Processo(int valor);
+  Processo(const Processo&) = delete;
+  Processo& operator=(const Processo&) = delete;
+  // Unregisters the process from the scheduler, whatever its state.
+  ~Processo() override;
+
+  // Registers the process with the scheduler, makes it EXECUTANDO, notifies and wakes the
+  // toolkit's loop. False when the scheduler's table is full: the process then stays in its
+  // state and nobody is notified. Starting a process the scheduler already holds does not
+  // register it twice.
+  virtual bool inicia();
+  // One bounded step of work. The base only marks the process EXECUTANDO and notifies; every
+  // kind of process does its own work and, when done, ends itself with termina.
+  virtual void executaPasso();
+  // ENCERRADO; the scheduler lets go of the process, then the observers are notified (so an
+  // observer may delete it from its notification).
+  virtual void termina();
+  // A running process becomes SUSPENSO (it stays registered and is skipped); notifies. Nothing
+  // in any other state.
+  virtual void pausa();
+  // A suspended process runs again from the next pass; notifies and wakes the loop. Nothing in
+  // any other state.
+  virtual void continua();
+  // Copies the name into a buffer of at least TAMANHO_NOME characters.
+  virtual void getNome(char* nome) const;
+  // Fraction done, 0.0 to 1.0; the base answers 0.0.
+  virtual double getProgresso();
+
+  // Copies at most TAMANHO_NOME - 1 bytes of the text (cut at a whole UTF-8 character); null
+  // counts as empty.
+  void setNome(const char* nome);
+  int getEstado() const;
+  int getValor() const;
+  // The word the process windows show for a state: "PRONTO", "EXECUTANDO", "SUSPENSO",
+  // "ENCERRADO"; "" for any other value.
+  static const char* getTextoEstado(int estado);
+
+protected:
+  // Sets the state without notifying or touching the scheduler: a process set to ENCERRADO
+  // this way is let go at the scheduler's next pass.
+  void setEstado(int estado);
+
+private:
+  friend int processos_executa_passo();
+
+  int valor;
+  int estado;
+  char nome[TAMANHO_NOME];
+};
+
+#endif

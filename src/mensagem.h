@@ -1,0 +1,21 @@
+// The program's message box for errors and notices raised by the data model (background
+// processes, volume files). Every such message goes through mostraMensagem, so that a single
+// place decides how it is shown.
+//
+// Until the toolkit's predefined dialogs exist, the message is printed to standard output as
+// "titulo: texto". A handler set with defineTratadorMensagem
+// takes the message instead (tests record messages this way).
+#ifndef MENSAGEM_H
+#define MENSAGEM_H
+
+typedef void (*TratadorMensagem)(const char* titulo, const char* texto);
+
+// Shows the message and returns once it has been seen (a modal box waits for the user).
+// A null title or text counts as empty.
+void mostraMensagem(const char* titulo, const char* texto);
+
+// Installs a handler in place of the standard output (null restores it); answers the previous
+// handler, or null when there was none.
+TratadorMensagem defineTratadorMensagem(TratadorMensagem tratador);
+
+#endif

@@ -1,0 +1,41 @@
+// The idle-time scheduler of background processes: a table of at most 32 started processes
+// that the toolkit's idle function ("kel-idle") walks once per idle pass, giving each running
+// process one step. The table only refers to processes; their owners create and delete them
+// (except at shut-down, when processos_finaliza deletes those still registered).
+//
+// Everything runs on the GUI thread. A step that throws ends its process: the error is shown
+// in a message box titled "Erro na execucao de Processo." and the process becomes ENCERRADO.
+#ifndef PROCESSOS_H
+#define PROCESSOS_H
+
+class Processo;
+
+// Capacity of the table.
+const int PROCESSOS_MAXIMO = 32;
+
+// At start-up, once the toolkit is open: registers processos_idle_cb as the toolkit's idle
+// function "kel-idle". Calling it again registers it again (after the toolkit was reopened).
+void processos_inicia();
+// At shut-down, after the main loop returned: deletes every process still registered.
+void processos_finaliza();
+// Number of registered processes.
+int processos_numero();
+// The registered process at an index (in registration order), or null outside the table.
+Processo* processos_processo(int indice);
+// Appends a process: false when the table is full (or the process is null). A process already
+// registered is not entered twice (the answer is then true).
+bool processos_adiciona(Processo* processo);
+// Removes the process's entry, moving the later ones down; false when it is not registered.
+bool processos_remove(Processo* processo);
+// Removes the entry at an index; false when the index is outside the table.
+bool processos_remove_indice(int indice);
+// One pass over the table: each running process gets one step, finished ones are let go,
+// ready and suspended ones are skipped. Answers how many steps were given. A pass started
+// while another is under way (from a modal loop inside a step's message box) does nothing.
+int processos_executa_passo();
+// The toolkit's idle function: one pass; KEL_RESULT_DEFAULT when a step was given or a
+// process is still running, KEL_RESULT_WAIT when nothing runs (the loop then sleeps until an
+// event or until a process starts or resumes, which wakes it).
+int processos_idle_cb();
+
+#endif

@@ -1,0 +1,88 @@
+// Helpers of the process tests: a process that counts its steps and can be told to end, throw
+// or run an action at a given step; an observer that records the states it was told of; and
+// a recorder of the message boxes shown.
+#ifndef APOIOPROCESSO_H
+#define APOIOPROCESSO_H
+
+#include "ExcecaoBase.h"
+#include "Observador.h"
+#include "Processo.h"
+#include "mensagem.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+class ProcessoTeste : public Processo {
+public:
+  int passos = 0;
+  int terminaNoPasso = -1;      // termina() after this step
+  int lancaNoPasso = -1;        // throws ExcecaoBase("passo falhou") at this step
+  bool lancaPadrao = false;     // the throw is a std::runtime_error instead
+  std::function<void(ProcessoTeste&)> acao; // runs at every step, before the rest
+  int* destruidos = nullptr;    // counts destructions
+
+  ~ProcessoTeste() override
+  {
+    if (destruidos != nullptr)
+      ++*destruidos;
+  }
+
+  void executaPasso() override
+  {
+    ++passos;
+    if (acao)
+      acao(*this);
+    if (passos == lancaNoPasso) {
+      if (lancaPadrao)
+        throw std::runtime_error("falha fora da familia");
+      throw ExcecaoBase("passo falhou");
+    }
+    if (passos == terminaNoPasso)
+      termina();
+  }
+
+  // Ends the process without telling the scheduler or the observers.
+  void encerraPorFora() { setEstado(ENCERRADO); }
+};
+
+class Vigia : public Observador {
+public:
+  std::vector<int> estados;
+  std::function<void(Processo*)> aoNotificar;
+
+  void atualiza(Observavel* origem, Aviso* aviso) override
+  {
+    EXPECT_EQ(aviso, nullptr);
+    Processo* p = static_cast<Processo*>(origem);
+    estados.push_back(p->getEstado());
+    if (aoNotificar)
+      aoNotificar(p);
+  }
+};
+
+// Records every message box while it lives.
+class GravadorMensagens {
+public:
+  GravadorMensagens() { anterior = defineTratadorMensagem(&GravadorMensagens::grava); }
+  ~GravadorMensagens()
+  {
+    defineTratadorMensagem(anterior);
+    lista().clear();
+  }
+  static std::vector<std::pair<std::string, std::string>>& lista()
+  {
+    static std::vector<std::pair<std::string, std::string>> l;
+    return l;
+  }
+
+private:
+  static void grava(const char* titulo, const char* texto) { lista().emplace_back(titulo, texto); }
+  TratadorMensagem anterior;
+};
+
+#endif

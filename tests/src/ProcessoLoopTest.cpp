@@ -1,0 +1,161 @@
+// The scheduler inside the toolkit's real loop (GTK, under Xvfb): processes started, paused,
+// resumed, failing and ending while KelMainLoop runs with a dialog shown; the loop sleeps while
+// no process runs and wakes when one starts.
+#include "ApoioProcesso.h"
+#include "Processo.h"
+#include "kel.h"
+#include "processos.h"
+
+#include <glib.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ProcessosNoLaco : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    ASSERT_EQ(KelOpen(), 0) << "no X display (run under xvfb-run)";
+    dialogo = KelDialog(KelVbox(KelFill(), nullptr));
+    KelStoreAttribute(dialogo, "RASTERSIZE", "200x100");
+    ASSERT_EQ(KelShowAt(dialogo, KEL_POS_CENTER, KEL_POS_CENTER), 0);
+    processos_inicia();
+    assenta();
+  }
+
+  void TearDown() override
+  {
+    while (processos_numero() > 0)
+      processos_remove_indice(0);
+    KelSetFunction("kel-idle", nullptr);
+    KelDestroy(dialogo);
+    KelClose();
+  }
+
+  // Handles the events of showing the dialog without calling the idle function.
+  static void assenta()
+  {
+    for (int i = 0; i < 20; ++i) {
+      while (g_main_context_pending(nullptr))
+        g_main_context_iteration(nullptr, FALSE);
+      g_usleep(2000);
+    }
+  }
+
+  KelElement* dialogo = nullptr;
+  GravadorMensagens mensagens;
+};
+
+int chamadasIdle = 0;
+
+int idleContado()
+{
+  ++chamadasIdle;
+  return processos_idle_cb();
+}
+
+TEST_F(ProcessosNoLaco, RunningSuspendedFailingAndFinishedInTheMainLoop)
+{
+  ProcessoTeste a, b, c, fim;
+  Vigia vb, vc;
+  b.adicionaObservador(&vb);
+  c.adicionaObservador(&vc);
+
+  a.terminaNoPasso = 6;
+  a.acao = [&](ProcessoTeste& self) {
+    if (self.passos == 3)
+      c.continua();
+  };
+  b.lancaNoPasso = 2;
+  int passosDeAAoRetomar = -1;
+  c.terminaNoPasso = 2;
+  c.acao = [&](ProcessoTeste& self) {
+    if (self.passos == 1)
+      passosDeAAoRetomar = a.passos;
+  };
+  // Watches the others and ends the loop (by hiding the only dialog) once all have ended.
+  fim.acao = [&](ProcessoTeste& self) {
+    if (a.getEstado() == Processo::ENCERRADO && b.getEstado() == Processo::ENCERRADO &&
+        c.getEstado() == Processo::ENCERRADO) {
+      KelHide(dialogo);
+      self.termina();
+    }
+  };
+
+  ASSERT_TRUE(a.inicia());
+  ASSERT_TRUE(b.inicia());
+  ASSERT_TRUE(c.inicia());
+  c.pausa();
+  ASSERT_TRUE(fim.inicia());
+  EXPECT_EQ(KelMainLoop(), 0);
+
+  EXPECT_EQ(a.passos, 6);
+  EXPECT_EQ(a.getEstado(), Processo::ENCERRADO);
+  // The suspended process was skipped until a resumed it, at a's third step.
+  EXPECT_EQ(passosDeAAoRetomar, 3);
+  EXPECT_EQ(c.passos, 2);
+  EXPECT_EQ(vc.estados, std::vector<int>({1, 2, 1, 3}));
+  // The failing one ended at its second step with one message box.
+  EXPECT_EQ(b.passos, 2);
+  EXPECT_EQ(vb.estados, std::vector<int>({1, 3}));
+  ASSERT_EQ(GravadorMensagens::lista().size(), 1u);
+  EXPECT_EQ(GravadorMensagens::lista()[0].first, "Erro na execucao de Processo.");
+  EXPECT_EQ(GravadorMensagens::lista()[0].second, "passo falhou");
+  EXPECT_EQ(processos_numero(), 0);
+}
+
+TEST_F(ProcessosNoLaco, LoopSleepsWithoutRunningProcessesAndStartingOneWakesIt)
+{
+  KelSetFunction("kel-idle", KelToCallback(idleContado));
+  chamadasIdle = 0;
+  EXPECT_EQ(KelLoopStep(), KEL_RESULT_DEFAULT);
+  ASSERT_EQ(chamadasIdle, 1); // nothing to do: it answered KEL_RESULT_WAIT
+  for (int i = 0; i < 20; ++i)
+    KelLoopStep();
+  EXPECT_EQ(chamadasIdle, 1); // asleep: not called again without an event or a wake-up
+
+  // Started outside any event: the start itself wakes the loop.
+  ProcessoTeste p;
+  p.terminaNoPasso = 2;
+  ASSERT_TRUE(p.inicia());
+  KelLoopStep();
+  EXPECT_EQ(p.passos, 1);
+  p.pausa();
+  KelLoopStep(); // the pass finds nothing running and sleeps again
+  const int antes = chamadasIdle;
+  for (int i = 0; i < 20; ++i)
+    KelLoopStep();
+  EXPECT_EQ(chamadasIdle, antes);
+  p.continua(); // resuming wakes it too
+  KelLoopStep();
+  EXPECT_EQ(p.passos, 2);
+  EXPECT_EQ(p.getEstado(), Processo::ENCERRADO);
+}
+
+gboolean iniciaMaisTarde(gpointer dados)
+{
+  static_cast<ProcessoTeste*>(dados)->inicia();
+  return G_SOURCE_REMOVE;
+}
+
+TEST_F(ProcessosNoLaco, MainLoopDoesNotSpinWhileWaitingForAProcess)
+{
+  KelSetFunction("kel-idle", KelToCallback(idleContado));
+  chamadasIdle = 0;
+  ProcessoTeste p;
+  p.terminaNoPasso = 5;
+  p.acao = [&](ProcessoTeste& self) {
+    if (self.passos == 5)
+      KelHide(dialogo);
+  };
+  g_timeout_add(150, iniciaMaisTarde, &p);
+  const gint64 inicio = g_get_monotonic_time();
+  EXPECT_EQ(KelMainLoop(), 0);
+  EXPECT_GE(g_get_monotonic_time() - inicio, 140000);
+  EXPECT_EQ(p.passos, 5);
+  // Five steps and a few passes around events; a loop that polled the idle function for
+  // 150 ms would have called it thousands of times.
+  EXPECT_LT(chamadasIdle, 60);
+}
+
+} // namespace

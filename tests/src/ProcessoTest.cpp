@@ -1,0 +1,271 @@
+// Processes and the scheduler's table and passes, driven pass by pass (the toolkit's real loop
+// is in ProcessoLoopTest.cpp).
+#include "ApoioProcesso.h"
+#include "Processo.h"
+#include "kel.h"
+#include "processos.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class Escalonador : public ::testing::Test {
+protected:
+  void TearDown() override
+  {
+    while (processos_numero() > 0)
+      processos_remove_indice(0);
+  }
+
+  std::vector<Processo*> tabela() const
+  {
+    std::vector<Processo*> t;
+    for (int i = 0; i < processos_numero(); ++i)
+      t.push_back(processos_processo(i));
+    return t;
+  }
+
+  GravadorMensagens mensagens;
+};
+
+TEST_F(Escalonador, ConstructionNameAndStateWords)
+{
+  ProcessoTeste p;
+  EXPECT_EQ(p.getEstado(), Processo::PRONTO);
+  char nome[Processo::TAMANHO_NOME];
+  p.getNome(nome);
+  EXPECT_STREQ(nome, "<sem_nome>");
+  EXPECT_EQ(p.getProgresso(), 0.0);
+  EXPECT_EQ(Processo(7).getValor(), 7);
+  EXPECT_EQ(processos_numero(), 0); // construction registers nothing
+
+  // A long name is cut to 1023 bytes, never inside a UTF-8 character.
+  std::string longo(1022, 'a');
+  longo += "çç";
+  p.setNome(longo.c_str());
+  p.getNome(nome);
+  EXPECT_EQ(std::string(nome), std::string(1022, 'a'));
+  p.setNome("Quantização");
+  p.getNome(nome);
+  EXPECT_STREQ(nome, "Quantização");
+
+  const char* palavras[] = {"PRONTO", "EXECUTANDO", "SUSPENSO", "ENCERRADO"};
+  for (int e = 0; e < 4; ++e)
+    EXPECT_STREQ(Processo::getTextoEstado(e), palavras[e]);
+  EXPECT_STREQ(Processo::getTextoEstado(4), "");
+}
+
+TEST_F(Escalonador, StartRegistersOnceAndNotifiesRunning)
+{
+  ProcessoTeste p;
+  Vigia v;
+  p.adicionaObservador(&v);
+  EXPECT_TRUE(p.inicia());
+  EXPECT_EQ(p.getEstado(), Processo::EXECUTANDO);
+  EXPECT_EQ(v.estados, std::vector<int>({Processo::EXECUTANDO}));
+  EXPECT_TRUE(p.inicia()); // again: still one entry, so still one step per pass
+  EXPECT_EQ(tabela(), std::vector<Processo*>({&p}));
+  EXPECT_EQ(processos_executa_passo(), 1);
+  EXPECT_EQ(p.passos, 1);
+
+  p.termina();
+  EXPECT_EQ(p.getEstado(), Processo::ENCERRADO);
+  EXPECT_EQ(processos_numero(), 0);
+  EXPECT_EQ(v.estados.back(), Processo::ENCERRADO);
+  EXPECT_EQ(processos_executa_passo(), 0);
+  EXPECT_EQ(p.passos, 1);
+}
+
+TEST_F(Escalonador, PassStepsRunningRemovesFinishedSkipsOthers)
+{
+  ProcessoTeste p, q, r, pronto;
+  p.inicia();
+  q.inicia();
+  r.inicia();
+  processos_adiciona(&pronto); // registered while still ready: skipped, kept
+  q.encerraPorFora();
+  EXPECT_EQ(processos_executa_passo(), 2);
+  EXPECT_EQ(p.passos, 1);
+  EXPECT_EQ(q.passos, 0);
+  EXPECT_EQ(r.passos, 1);
+  EXPECT_EQ(pronto.passos, 0);
+  EXPECT_EQ(tabela(), std::vector<Processo*>({&p, &r, &pronto}));
+}
+
+TEST_F(Escalonador, ThrowingStepEndsItsProcessWithOneMessage)
+{
+  struct Caso {
+    bool padrao;
+    const char* texto;
+  } casos[] = {{false, "passo falhou"}, {true, "falha fora da familia"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.texto);
+    GravadorMensagens::lista().clear();
+    ProcessoTeste p, q;
+    Vigia v;
+    p.lancaNoPasso = 1;
+    p.lancaPadrao = c.padrao;
+    p.adicionaObservador(&v);
+    p.inicia();
+    q.inicia();
+    EXPECT_EQ(processos_executa_passo(), 1);
+    ASSERT_EQ(GravadorMensagens::lista().size(), 1u);
+    EXPECT_EQ(GravadorMensagens::lista()[0].first, "Erro na execucao de Processo.");
+    EXPECT_EQ(GravadorMensagens::lista()[0].second, c.texto);
+    EXPECT_EQ(p.getEstado(), Processo::ENCERRADO);
+    EXPECT_EQ(v.estados.back(), Processo::ENCERRADO);
+    EXPECT_EQ(tabela(), std::vector<Processo*>({&q}));
+    EXPECT_EQ(q.passos, 0); // it moved into the failed one's place: stepped at the next pass
+    EXPECT_EQ(processos_executa_passo(), 1);
+    EXPECT_EQ(q.passos, 1);
+    EXPECT_EQ(GravadorMensagens::lista().size(), 1u);
+    q.termina();
+  }
+}
+
+TEST_F(Escalonador, SuspendedProcessStaysRegisteredAndIsSkipped)
+{
+  ProcessoTeste p;
+  Vigia v;
+  p.adicionaObservador(&v);
+  p.pausa(); // not running: nothing happens
+  p.continua();
+  EXPECT_EQ(p.getEstado(), Processo::PRONTO);
+  EXPECT_TRUE(v.estados.empty());
+
+  p.inicia();
+  p.pausa();
+  EXPECT_EQ(p.getEstado(), Processo::SUSPENSO);
+  EXPECT_EQ(processos_executa_passo(), 0);
+  EXPECT_EQ(p.passos, 0);
+  EXPECT_EQ(tabela(), std::vector<Processo*>({&p}));
+  EXPECT_EQ(processos_idle_cb(), KEL_RESULT_WAIT);
+  p.continua();
+  EXPECT_EQ(p.getEstado(), Processo::EXECUTANDO);
+  EXPECT_EQ(processos_idle_cb(), KEL_RESULT_DEFAULT);
+  EXPECT_EQ(p.passos, 1);
+  EXPECT_EQ(v.estados, std::vector<int>({1, 2, 1}));
+
+  // A finished process cannot be paused into a state that would show it waiting to run.
+  p.termina();
+  p.pausa();
+  p.continua();
+  EXPECT_EQ(p.getEstado(), Processo::ENCERRADO);
+  EXPECT_EQ(processos_numero(), 0);
+}
+
+TEST_F(Escalonador, FullTableRefusesTheThirtyThirdProcess)
+{
+  std::vector<std::unique_ptr<ProcessoTeste>> ps;
+  for (int i = 0; i < PROCESSOS_MAXIMO; ++i) {
+    ps.emplace_back(new ProcessoTeste);
+    ASSERT_TRUE(ps.back()->inicia());
+  }
+  const std::vector<Processo*> antes = tabela();
+  ProcessoTeste extra;
+  Vigia v;
+  extra.adicionaObservador(&v);
+  EXPECT_FALSE(processos_adiciona(&extra));
+  EXPECT_FALSE(extra.inicia());
+  EXPECT_EQ(extra.getEstado(), Processo::PRONTO); // never shown running without being stepped
+  EXPECT_TRUE(v.estados.empty());
+  EXPECT_EQ(tabela(), antes);
+  EXPECT_EQ(processos_executa_passo(), PROCESSOS_MAXIMO);
+  EXPECT_EQ(extra.passos, 0);
+
+  // A suspended process whose entry was taken away cannot resume into a full table either.
+  ps[0]->pausa();
+  processos_remove(ps[0].get());
+  ASSERT_TRUE(extra.inicia());
+  ps[0]->continua();
+  EXPECT_EQ(ps[0]->getEstado(), Processo::SUSPENSO);
+}
+
+TEST_F(Escalonador, RemovalByPointerAndIndex)
+{
+  ProcessoTeste p, q;
+  p.inicia();
+  q.inicia();
+  EXPECT_FALSE(processos_remove_indice(2)); // index equal to count
+  EXPECT_FALSE(processos_remove_indice(-1));
+  ProcessoTeste fora;
+  EXPECT_FALSE(processos_remove(&fora));
+  EXPECT_FALSE(processos_adiciona(nullptr));
+  EXPECT_EQ(processos_processo(2), nullptr);
+  EXPECT_TRUE(processos_remove_indice(0));
+  EXPECT_EQ(tabela(), std::vector<Processo*>({&q}));
+
+  {
+    ProcessoTeste temporario;
+    temporario.inicia();
+    EXPECT_EQ(processos_numero(), 2);
+  } // deleting a registered process lets go of its entry
+  EXPECT_EQ(tabela(), std::vector<Processo*>({&q}));
+  EXPECT_EQ(processos_executa_passo(), 1);
+}
+
+TEST_F(Escalonador, ShutDownDeletesEveryRegisteredProcess)
+{
+  int destruidos = 0;
+  for (int i = 0; i < 4; ++i) {
+    ProcessoTeste* p = new ProcessoTeste;
+    p->destruidos = &destruidos;
+    p->inicia();
+    if (i == 2)
+      p->pausa();
+  }
+  processos_finaliza();
+  EXPECT_EQ(destruidos, 4);
+  EXPECT_EQ(processos_numero(), 0);
+}
+
+TEST_F(Escalonador, ObserverMayDeleteTheProcessWhenItEnds)
+{
+  // The owner of a finished process deletes it from the notification of its end, inside the
+  // pass; the pass then goes on with the others.
+  ProcessoTeste* p = new ProcessoTeste;
+  ProcessoTeste q;
+  Vigia v;
+  v.aoNotificar = [](Processo* x) {
+    if (x->getEstado() == Processo::ENCERRADO)
+      delete x;
+  };
+  p->adicionaObservador(&v);
+  p->terminaNoPasso = 1;
+  p->inicia();
+  q.inicia();
+  processos_executa_passo();
+  EXPECT_EQ(tabela(), std::vector<Processo*>({&q}));
+  // q moved into p's place during p's step, after the pass had passed that place.
+  EXPECT_EQ(q.passos, 0);
+  processos_executa_passo();
+  EXPECT_EQ(q.passos, 1);
+}
+
+TEST_F(Escalonador, IdleResultAndNoPassInsideAPass)
+{
+  EXPECT_EQ(processos_idle_cb(), KEL_RESULT_WAIT); // nothing registered
+  ProcessoTeste p, q;
+  p.terminaNoPasso = 1;
+  p.inicia();
+  EXPECT_EQ(processos_idle_cb(), KEL_RESULT_DEFAULT); // it stepped (and ended)
+  EXPECT_EQ(processos_idle_cb(), KEL_RESULT_WAIT);
+
+  // A step that lets a modal loop run (a message box) may reach the idle function again: no
+  // second pass starts, and nothing runs twice.
+  int internos = -1;
+  q.acao = [&](ProcessoTeste&) {
+    internos = processos_executa_passo();
+    EXPECT_EQ(processos_idle_cb(), KEL_RESULT_WAIT);
+  };
+  q.inicia();
+  EXPECT_EQ(processos_executa_passo(), 1);
+  EXPECT_EQ(internos, 0);
+  EXPECT_EQ(q.passos, 1);
+}
+
+} // namespace
