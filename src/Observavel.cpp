@@ -4,16 +4,19 @@
 
 #include <algorithm>
 
-Observavel::Observavel() = default;
+Observavel::Observavel() : vivo(std::make_shared<bool>(true)) {}
 
-Observavel::Observavel(const Observavel&) {}
+Observavel::Observavel(const Observavel&) : vivo(std::make_shared<bool>(true)) {}
 
 Observavel& Observavel::operator=(const Observavel&)
 {
   return *this;
 }
 
-Observavel::~Observavel() = default;
+Observavel::~Observavel()
+{
+  *vivo = false;
+}
 
 void Observavel::adicionaObservador(Observador* observador)
 {
@@ -28,7 +31,9 @@ void Observavel::removeObservador(Observador* observador)
 void Observavel::notificaObservadores(Aviso* aviso)
 {
   // Indexed walk: an observer that removes observers from inside its notification (outside the
-  // contract) makes the walk skip or end early, never read freed memory.
-  for (size_t i = 0; i < observadores.size(); ++i)
+  // contract) makes the walk skip or end early, never read freed memory; one that deletes this
+  // object ends the walk.
+  const std::shared_ptr<bool> aindaVivo = vivo;
+  for (size_t i = 0; *aindaVivo && i < observadores.size(); ++i)
     observadores[i]->atualiza(this, aviso);
 }

@@ -1,9 +1,11 @@
 // An object that others observe: its observers in insertion order (a pointer added twice is
 // held twice), notified one after another on the caller's stack. It owns neither its observers
-// nor the event records.
+// nor the event records. An observer may delete the observed object from its notification (an
+// owner that lets go of a finished process): the remaining observers are then not called.
 #ifndef OBSERVAVEL_H
 #define OBSERVAVEL_H
 
+#include <memory>
 #include <vector>
 
 class Observador;
@@ -26,6 +28,8 @@ public:
 
 private:
   std::vector<Observador*> observadores;
+  // False once the object is destroyed; a notification under way holds a copy.
+  std::shared_ptr<bool> vivo;
 };
 
 #endif

@@ -314,6 +314,20 @@ TEST(Observavel, NotificaEmOrdemEComRepeticoes)
   EXPECT_EQ(r1.chamadas.back().second, nullptr);
 }
 
+TEST(Observavel, ObservadorPodeApagarOObservado)
+{
+  // The first observer deletes the object it is told of; the walk ends there.
+  struct Apagador : Observador {
+    void atualiza(Observavel* origem, Aviso*) override { delete origem; }
+  } apagador;
+  Registro depois;
+  ObjetoTeste* o = new ObjetoTeste;
+  o->adicionaObservador(&apagador);
+  o->adicionaObservador(&depois);
+  o->notificaObservadores(nullptr);
+  EXPECT_TRUE(depois.chamadas.empty());
+}
+
 TEST(TextoPersistente, LinhaOpcionalVoltaAoLugar)
 {
   FILE* f = streamDe("eixo_x = Profundidade\nNumero_de_probes = 2\n");
