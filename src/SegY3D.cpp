@@ -1,0 +1,451 @@
+#include "SegY3D.h"
+
+#include "ExcecaoMemoriaInsuficiente.h"
+#include "ExcecaoSegY.h"
+#include "ExcecaoSegY3D.h"
+#include "ExcecaoSegY3DCDPIndefinido.h"
+#include "ExcecaoSegY3DLineCDPIndefinidos.h"
+#include "ExcecaoSegY3DLineIndefinida.h"
+#include "GridVolumetrico.h"
+#include "SegY.h"
+
+#include <cfloat>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#if defined(__SSE__) && (defined(__x86_64__) || defined(__i386__))
+#include <xmmintrin.h>
+#define SEGY3D_SSE 1
+#endif
+
+namespace {
+
+// Binary-header sample interval, trace-header delay, sample count and sample interval.
+const int BIN_INTERVALO = 16;
+const int TR_ATRASO = 108;
+const int TR_INTERVALO = 116;
+
+int16_t le16(const char* p)
+{
+  int16_t v;
+  std::memcpy(&v, p, 2);
+  return v;
+}
+
+uint16_t leU16(const char* p)
+{
+  uint16_t v;
+  std::memcpy(&v, p, 2);
+  return v;
+}
+
+int64_t modulo(int64_t v)
+{
+  return v < 0 ? -v : v;
+}
+
+// Smallest and largest of n reals into the running range; NaN samples are left out.
+void faixa(const float* v, int n, float* menor, float* maior)
+{
+  float mn = *menor;
+  float mx = *maior;
+  int i = 0;
+#ifdef SEGY3D_SSE
+  if (n >= 8) {
+    // MINPS and MAXPS answer their second operand when either is NaN: the running values.
+    __m128 vmn = _mm_set1_ps(mn), vmn2 = vmn;
+    __m128 vmx = _mm_set1_ps(mx), vmx2 = vmx;
+    for (; i + 8 <= n; i += 8) {
+      const __m128 a = _mm_loadu_ps(v + i);
+      const __m128 b = _mm_loadu_ps(v + i + 4);
+      vmn = _mm_min_ps(a, vmn);
+      vmx = _mm_max_ps(a, vmx);
+      vmn2 = _mm_min_ps(b, vmn2);
+      vmx2 = _mm_max_ps(b, vmx2);
+    }
+    float t[4];
+    _mm_storeu_ps(t, _mm_min_ps(vmn, vmn2));
+    for (float x : t)
+      mn = x < mn ? x : mn;
+    _mm_storeu_ps(t, _mm_max_ps(vmx, vmx2));
+    for (float x : t)
+      mx = x > mx ? x : mx;
+  }
+#endif
+  for (; i < n; ++i) {
+    if (v[i] < mn)
+      mn = v[i];
+    if (v[i] > mx)
+      mx = v[i];
+  }
+  *menor = mn;
+  *maior = mx;
+}
+
+} // namespace
+
+SegY3D::SegY3D(SegY* l) : leitor(l) {}
+
+SegY3D::SegY3D(SegY* l, const GridVolumetrico* g) : leitor(l), subGrid(g)
+{
+  leInicio();
+  while (ultimaLeituraOk) {
+    iniciaCorrida();
+    leProximoTraco();
+    leCorrida();
+    medePasso(marcoPrimeiroCorrida, marcoAnterior);
+  }
+  ultimoTracoArquivo = tracoAnterior;
+  verificaFim();
+  calculaCantos();
+}
+
+SegY3D::~SegY3D() = default;
+
+bool SegY3D::inicia()
+{
+  setNome("Identificando limites do SEGY");
+  leInicio();
+  return Processo::inicia();
+}
+
+void SegY3D::leInicio()
+{
+  identificado = false;
+  maiorVao = 0;
+  dx = dy = 0.0;
+  alocaBuffers();
+  analisaDoisPrimeiros();
+  lePrimeiroTraco();
+  leCorrida();
+  ultimoTracoPrimeiraCorrida = tracoAnterior;
+  marcoUltimoPrimeiraCorrida = marcoAnterior;
+  medePasso(marcoPrimeiroArquivo, marcoUltimoPrimeiraCorrida);
+}
+
+void SegY3D::executaPasso()
+{
+  if (tracoAtual >= leitor->getBytesArquivo()) {
+    ultimoTracoArquivo = tracoAnterior;
+    verificaFim();
+    calculaCantos();
+    identificado = true;
+    termina(); // the last thing: an observer may delete the scan when it ends
+    return;
+  }
+  iniciaCorrida();
+  leProximoTraco();
+  leCorrida();
+  medePasso(marcoPrimeiroCorrida, marcoAnterior);
+  notificaObservadores(nullptr);
+}
+
+double SegY3D::getProgresso()
+{
+  const int64_t total = leitor != nullptr ? leitor->getBytesArquivo() : 0;
+  return total > 0 ? static_cast<double>(tracoAtual) / static_cast<double>(total) : 0.0;
+}
+
+bool SegY3D::isIdentificado() const { return identificado; }
+
+void SegY3D::alocaBuffers()
+{
+  codigoBytes = leitor->getCodigoFormato() == 6;
+  tamanhoBuffer = leitor->getBytesPorAmostraLida() * leitor->getNumAmostras();
+  const size_t reais = static_cast<size_t>(tamanhoBuffer) / sizeof(float) + 1;
+  amostras.reset(new (std::nothrow) float[reais]);
+  headers.reset(new (std::nothrow) char[2 * SegY::TAMANHO_HEADER_TRACO]);
+  if (!amostras || !headers)
+    throw ExcecaoMemoriaInsuficiente();
+  std::memset(headers.get(), 0, 2 * SegY::TAMANHO_HEADER_TRACO);
+  headerAtual = headers.get();
+  headerAnterior = headers.get() + SegY::TAMANHO_HEADER_TRACO;
+}
+
+// ---- Reading ----
+
+void SegY3D::exigeTracoInteiro(int64_t inicio) const
+{
+  // A read that found nothing more is the end of the file only when it began exactly there.
+  const int64_t fim = leitor->getBytesArquivo();
+  if (inicio == fim)
+    return;
+  char texto[200];
+  if (inicio < fim)
+    std::snprintf(texto, sizeof texto,
+                  "Arquivo truncado: o cabecalho do traco em %lld termina depois do fim do arquivo (%lld bytes).",
+                  static_cast<long long>(inicio), static_cast<long long>(fim));
+  else
+    std::snprintf(texto, sizeof texto,
+                  "Arquivo truncado: as amostras do ultimo traco terminam depois do fim do arquivo (%lld bytes).",
+                  static_cast<long long>(fim));
+  throw ExcecaoSegY(texto);
+}
+
+int SegY3D::leTraco(char* header, int* n)
+{
+  const int64_t inicio = leitor->posicao();
+  if (leitor->leTraco(header, tamanhoBuffer, amostras.get(), n) == 0)
+    return 0;
+  exigeTracoInteiro(inicio);
+  return -1;
+}
+
+int SegY3D::pulaTraco(char* header)
+{
+  const int64_t inicio = leitor->posicao();
+  if (leitor->pulaTraco(header) == 0)
+    return 0;
+  exigeTracoInteiro(inicio);
+  return -1;
+}
+
+int SegY3D::lenta(const char* h) const
+{
+  return ordem == 0 ? leitor->getLine(h) : leitor->getCrossline(h);
+}
+
+int SegY3D::rapida(const char* h) const
+{
+  return ordem == 0 ? leitor->getCrossline(h) : leitor->getLine(h);
+}
+
+// The trace header's sample count, or the binary header's when the trace gives 0.
+int SegY3D::numAmostras(const char* h) const
+{
+  return leitor->getNumAmostrasTraco(h);
+}
+
+double SegY3D::fimDoTraco(const char* h) const
+{
+  return (numAmostras(h) - 1) * amostragem + le16(h + TR_ATRASO);
+}
+
+SegY3D::Marco SegY3D::marco(const char* h) const
+{
+  Marco m;
+  m.rapida = rapida(h);
+  m.x = leitor->getCoordX(h);
+  m.y = leitor->getCoordY(h);
+  return m;
+}
+
+void SegY3D::analisaDoisPrimeiros()
+{
+  leitor->posicionaPrimeiroTraco();
+  primeiroTracoArquivo = leitor->posicao();
+  char a[SegY::TAMANHO_HEADER_TRACO];
+  char b[SegY::TAMANHO_HEADER_TRACO];
+  if (pulaTraco(a) != 0 || pulaTraco(b) != 0)
+    throw ExcecaoSegY3D();
+
+  const int la = leitor->getLine(a), lb = leitor->getLine(b);
+  const int ca = leitor->getCrossline(a), cb = leitor->getCrossline(b);
+  if (la == lb) {
+    if (ca == cb)
+      throw ExcecaoSegY3DLineCDPIndefinidos("Dois primeiros tracos com mesmo valor de Linha e CDP.");
+    ordem = 0;
+    chaveCorrida = linhaInicial = linhaFinal = la;
+    cdpInicial = ca;
+    cdpFinal = cb;
+    incrementoCdp = static_cast<int>(static_cast<int64_t>(cb) - ca);
+    incrementoLinha = INT_MAX;
+    lentaFinal = &linhaFinal;
+    incrementoLenta = &incrementoLinha;
+    rapidaInicial = &cdpInicial;
+    rapidaFinal = &cdpFinal;
+    incrementoRapida = &incrementoCdp;
+  } else {
+    ordem = 1;
+    chaveCorrida = cdpInicial = cdpFinal = ca;
+    linhaInicial = la;
+    linhaFinal = lb;
+    incrementoLinha = static_cast<int>(static_cast<int64_t>(lb) - la);
+    incrementoCdp = INT_MAX;
+    lentaFinal = &cdpFinal;
+    incrementoLenta = &incrementoCdp;
+    rapidaInicial = &linhaInicial;
+    rapidaFinal = &linhaFinal;
+    incrementoRapida = &incrementoLinha;
+  }
+
+  amostragem = le16(leitor->getCabecalhoBinario() + BIN_INTERVALO) / 1000.0;
+  const int atrasoA = le16(a + TR_ATRASO), atrasoB = le16(b + TR_ATRASO);
+  tempoInicial = atrasoA < atrasoB ? atrasoA : atrasoB;
+  const double fimA = fimDoTraco(a), fimB = fimDoTraco(b);
+  tempoFinal = fimA > fimB ? fimA : fimB;
+}
+
+void SegY3D::lePrimeiroTraco()
+{
+  leitor->posicionaPrimeiroTraco();
+  tracoAtual = leitor->posicao();
+  int n = 0;
+  if (leTraco(headerAtual, &n) != 0)
+    throw ExcecaoSegY3D();
+  if (codigoBytes) {
+    menorValor = 0.0f;
+    maiorValor = 255.0f;
+  } else {
+    menorValor = FLT_MAX;
+    maiorValor = -FLT_MAX;
+  }
+  acumula(headerAtual, n);
+  tempoFinal = fimDoTraco(headerAtual);
+  marcoAtual = marcoPrimeiroArquivo = marco(headerAtual);
+  ultimaLeituraOk = true;
+}
+
+bool SegY3D::leProximoTraco()
+{
+  tracoAnterior = tracoAtual;
+  tracoAtual = leitor->posicao();
+  int n = 0;
+  if (leTraco(headerAnterior, &n) != 0) {
+    // The end of the file: the trace last read becomes the previous one, as its offset did.
+    marcoAnterior = marcoAtual;
+    ultimaLeituraOk = false;
+    return false;
+  }
+  std::swap(headerAtual, headerAnterior);
+  marcoAnterior = marcoAtual;
+  marcoAtual = marco(headerAtual);
+  acumula(headerAtual, n);
+
+  if (lenta(headerAtual) == chaveCorrida) {
+    const int64_t r = marcoAtual.rapida;
+    if (modulo(r - *rapidaInicial) > modulo(static_cast<int64_t>(*rapidaFinal) - *rapidaInicial))
+      *rapidaFinal = static_cast<int>(r);
+    const int64_t d = r - marcoAnterior.rapida;
+    if (modulo(*incrementoRapida) > modulo(d))
+      *incrementoRapida = static_cast<int>(d);
+    if (d == 0) {
+      char texto[160];
+      std::snprintf(texto, sizeof texto, "Encontrados dois tracos com mesmo valor de inline (%d) e crossline (%d).",
+                    leitor->getLine(headerAtual), leitor->getCrossline(headerAtual));
+      throw ExcecaoSegY3DLineCDPIndefinidos(texto);
+    }
+  }
+
+  const int atraso = le16(headerAtual + TR_ATRASO);
+  if (atraso < tempoInicial)
+    tempoInicial = atraso;
+  const double fim = fimDoTraco(headerAtual);
+  if (fim > tempoFinal)
+    tempoFinal = fim;
+  ultimaLeituraOk = true;
+  return true;
+}
+
+void SegY3D::leCorrida()
+{
+  while (ultimaLeituraOk && lenta(headerAtual) == chaveCorrida)
+    leProximoTraco();
+}
+
+void SegY3D::iniciaCorrida()
+{
+  primeiroTracoCorrida = tracoAtual;
+  marcoPrimeiroCorrida = marcoAtual;
+  chaveCorrida = *lentaFinal = lenta(headerAtual);
+  const int64_t r = marcoAtual.rapida;
+  if (modulo(static_cast<int64_t>(*rapidaFinal) - *rapidaInicial) < modulo(*rapidaFinal - r))
+    *rapidaInicial = static_cast<int>(r);
+  const int64_t d = static_cast<int64_t>(chaveCorrida) - lenta(headerAnterior);
+  if (modulo(*incrementoLenta) > modulo(d))
+    *incrementoLenta = static_cast<int>(d);
+}
+
+void SegY3D::medePasso(const Marco& inicio, const Marco& fim)
+{
+  const int64_t g = modulo(fim.rapida - inicio.rapida);
+  if (g <= maiorVao)
+    return;
+  maiorVao = g;
+  dx = (fim.x - inicio.x) / static_cast<double>(g);
+  dy = (fim.y - inicio.y) / static_cast<double>(g);
+}
+
+void SegY3D::verificaFim()
+{
+  // The range and the increment must agree in sign (compared, not multiplied, so that no
+  // product of two wide keys can overflow).
+  auto concordam = [](int64_t faixa, int64_t incremento) {
+    return (faixa > 0 && incremento > 0) || (faixa < 0 && incremento < 0);
+  };
+  if (!concordam(static_cast<int64_t>(linhaFinal) - linhaInicial, incrementoLinha))
+    throw ExcecaoSegY3DLineIndefinida();
+  if (!concordam(static_cast<int64_t>(cdpFinal) - cdpInicial, incrementoCdp))
+    throw ExcecaoSegY3DCDPIndefinido();
+}
+
+void SegY3D::calculaCantos()
+{
+  // Each run's ends, extended along the run to the fast key's first and last values.
+  double a = static_cast<double>(modulo(marcoPrimeiroArquivo.rapida - *rapidaInicial));
+  double b = static_cast<double>(modulo(*rapidaFinal - marcoUltimoPrimeiraCorrida.rapida));
+  x1 = marcoPrimeiroArquivo.x - a * dx;
+  y1 = marcoPrimeiroArquivo.y - a * dy;
+  x2 = marcoUltimoPrimeiraCorrida.x + b * dx;
+  y2 = marcoUltimoPrimeiraCorrida.y + b * dy;
+  a = static_cast<double>(modulo(marcoPrimeiroCorrida.rapida - *rapidaInicial));
+  b = static_cast<double>(modulo(*rapidaFinal - marcoAnterior.rapida));
+  x3 = marcoPrimeiroCorrida.x - a * dx;
+  y3 = marcoPrimeiroCorrida.y - a * dy;
+  x4 = marcoAnterior.x + b * dx;
+  y4 = marcoAnterior.y + b * dy;
+}
+
+void SegY3D::acumula(const char* h, int n)
+{
+  if (codigoBytes || n <= 0)
+    return;
+  if (subGrid == nullptr) {
+    faixa(amostras.get(), n, &menorValor, &maiorValor);
+    return;
+  }
+  const int il = leitor->getLine(h);
+  const int xl = leitor->getCrossline(h);
+  if (!subGrid->contemTraco(il, xl))
+    return;
+  // Sample times from the trace's own interval, or the file's when the trace gives 0.
+  const int intervalo = leU16(h + TR_INTERVALO);
+  const double dt = intervalo != 0 ? intervalo / 1000.0 : amostragem;
+  double t = le16(h + TR_ATRASO);
+  const float* v = amostras.get();
+  for (int i = 0; i < n; ++i, t += dt) {
+    if (!subGrid->contemPonto(il, xl, static_cast<float>(t)))
+      continue;
+    if (v[i] < menorValor)
+      menorValor = v[i];
+    if (v[i] > maiorValor)
+      maiorValor = v[i];
+  }
+}
+
+// ---- Results ----
+
+int SegY3D::getOrdem() const { return ordem; }
+int SegY3D::getLinhaInicial() const { return linhaInicial; }
+int SegY3D::getIncrementoLinha() const { return incrementoLinha; }
+int SegY3D::getLinhaFinal() const { return linhaFinal; }
+int SegY3D::getCdpInicial() const { return cdpInicial; }
+int SegY3D::getIncrementoCdp() const { return incrementoCdp; }
+int SegY3D::getCdpFinal() const { return cdpFinal; }
+double SegY3D::getTempoInicial() const { return tempoInicial; }
+double SegY3D::getTempoFinal() const { return tempoFinal; }
+double SegY3D::getAmostragem() const { return amostragem; }
+float SegY3D::getMenorValor() const { return menorValor; }
+float SegY3D::getMaiorValor() const { return maiorValor; }
+double SegY3D::getX1() const { return x1; }
+double SegY3D::getY1() const { return y1; }
+double SegY3D::getX2() const { return x2; }
+double SegY3D::getY2() const { return y2; }
+double SegY3D::getX3() const { return x3; }
+double SegY3D::getY3() const { return y3; }
+double SegY3D::getX4() const { return x4; }
+double SegY3D::getY4() const { return y4; }

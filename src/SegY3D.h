@@ -1,0 +1,153 @@
+// The geometry scan of a SEG-Y file: walks every trace of an open reader to find the 3D grid
+// its traces fill. A run is a maximal sequence of consecutive traces with the same slow key;
+// the traces must be sorted by inline then crossline (order 0: runs of constant inline, the
+// crossline varying fastest) or by crossline then inline (order 1). The scan finds the order,
+// the first, last and increment of both keys (increments are the smallest steps seen, so gaps
+// are allowed; descending keys give negative increments), the time range and sample interval,
+// the smallest and largest sample, and the map coordinates of the survey's four corners.
+//
+// It runs in two ways:
+// - stepped, as a background process: inicia reads the first run, each executaPasso one more
+//   run, and the last step checks the geometry, sets isIdentificado and ends the process;
+// - at once: the constructor with a sub-grid (or none) scans the whole file before it returns,
+//   counting the amplitude range only inside the sub-grid when one is given; it does not touch
+//   the process state or isIdentificado.
+// Errors are exceptions: ExcecaoSegY3D and its subclasses for files whose geometry cannot be
+// identified, the reader's own for unreadable files, ExcecaoSegY for a file that ends inside a
+// trace header. The reader is borrowed (never closed or deleted) and is left wherever the last
+// read ended.
+#ifndef SEGY3D_H
+#define SEGY3D_H
+
+#include "Processo.h"
+
+#include <cstdint>
+#include <memory>
+
+class GridVolumetrico;
+class SegY;
+
+class SegY3D : public Processo {
+public:
+  // A scan to be stepped; nothing is read until inicia.
+  explicit SegY3D(SegY* leitor);
+  // The whole scan at once (see above); subGrid may be null.
+  SegY3D(SegY* leitor, const GridVolumetrico* subGrid);
+  ~SegY3D() override;
+
+  // Names the process "Identificando limites do SEGY", reads the first run and starts the
+  // process (false when the scheduler refused it; the scan can still be stepped by its owner).
+  bool inicia() override;
+  // One run; once the file is exhausted, the end checks, the corners and the end of the
+  // process.
+  void executaPasso() override;
+  // Offset of the current trace / file length.
+  double getProgresso() override;
+  // True only once the stepped scan ended by itself with a geometry.
+  bool isIdentificado() const;
+
+  int getOrdem() const;
+  int getLinhaInicial() const;
+  int getIncrementoLinha() const;
+  int getLinhaFinal() const;
+  int getCdpInicial() const;
+  int getIncrementoCdp() const;
+  int getCdpFinal() const;
+  // Milliseconds.
+  double getTempoInicial() const;
+  double getTempoFinal() const;
+  double getAmostragem() const;
+  float getMenorValor() const;
+  float getMaiorValor() const;
+  double getX1() const;
+  double getY1() const;
+  double getX2() const;
+  double getY2() const;
+  double getX3() const;
+  double getY3() const;
+  double getX4() const;
+  double getY4() const;
+
+private:
+  // What the scan keeps of a trace for the coordinate step and the corners: its fast key and
+  // its map coordinates, taken when the trace is read, so that no trace is read twice.
+  struct Marco {
+    int64_t rapida = 0;
+    double x = 0.0;
+    double y = 0.0;
+  };
+
+  void leInicio();
+  void alocaBuffers();
+  void analisaDoisPrimeiros();
+  void lePrimeiroTraco();
+  bool leProximoTraco();
+  void leCorrida();
+  void iniciaCorrida();
+  void medePasso(const Marco& inicio, const Marco& fim);
+  void verificaFim();
+  void calculaCantos();
+  void acumula(const char* header, int numAmostras);
+  int leTraco(char* header, int* numAmostras);
+  int pulaTraco(char* header);
+  void exigeTracoInteiro(int64_t inicio) const;
+
+  int lenta(const char* header) const;
+  int rapida(const char* header) const;
+  int numAmostras(const char* header) const;
+  double fimDoTraco(const char* header) const;
+  Marco marco(const char* header) const;
+
+  SegY* leitor;
+  int tamanhoBuffer = 0;
+  std::unique_ptr<float[]> amostras;
+  std::unique_ptr<char[]> headers;   // both trace-header buffers
+  char* headerAtual = nullptr;
+  char* headerAnterior = nullptr;
+  int chaveCorrida = 0;
+
+  int64_t primeiroTracoArquivo = 0;
+  int64_t ultimoTracoPrimeiraCorrida = 0;
+  int64_t primeiroTracoCorrida = 0;
+  int64_t ultimoTracoArquivo = 0;
+  int64_t tracoAtual = 0;
+  int64_t tracoAnterior = 0;
+
+  int ordem = 0;
+  int linhaInicial = 0;
+  int incrementoLinha = 0;
+  int linhaFinal = 0;
+  int cdpInicial = 0;
+  int incrementoCdp = 0;
+  int cdpFinal = 0;
+  // The slow and fast keys' fields, by order.
+  int* lentaFinal = nullptr;
+  int* incrementoLenta = nullptr;
+  int* rapidaInicial = nullptr;
+  int* rapidaFinal = nullptr;
+  int* incrementoRapida = nullptr;
+
+  double tempoInicial = 0.0;
+  double tempoFinal = 0.0;
+  double amostragem = 0.0;
+  float menorValor = 0.0f;
+  float maiorValor = 0.0f;
+
+  double dx = 0.0;
+  double dy = 0.0;
+  int64_t maiorVao = 0;
+  double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0, x3 = 0.0, y3 = 0.0, x4 = 0.0, y4 = 0.0;
+
+  Marco marcoPrimeiroArquivo;
+  Marco marcoUltimoPrimeiraCorrida;
+  Marco marcoPrimeiroCorrida;
+  Marco marcoAtual;
+  Marco marcoAnterior;
+
+  const GridVolumetrico* subGrid = nullptr;
+  bool codigoBytes = false; // format code 6: the range stays 0 to 255
+  bool ultimaLeituraOk = false;
+  bool identificado = false;
+};
+
+#endif

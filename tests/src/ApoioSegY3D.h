@@ -1,0 +1,107 @@
+// Small SEG-Y files made in code for the geometry-scan tests: each trace is given by its keys,
+// coordinates, delay and sample count, and the samples are made from the trace's number.
+#ifndef APOIOSEGY3D_H
+#define APOIOSEGY3D_H
+
+#include "SegY.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+struct TracoTeste {
+  int il;
+  int xl;
+  double x = 0.0;
+  double y = 0.0;
+  int atraso = 0;
+  int amostras = -1;  // the header's sample count; -1: the file's
+  int intervalo = -1; // the header's interval in microseconds; -1: the file's
+};
+
+struct ArquivoTeste {
+  std::vector<TracoTeste> tracos;
+  int amostras = 20;     // binary-header samples per trace
+  int intervalo = 4000;  // binary-header interval, microseconds
+  int codigo = 5;
+  bool bigEndian = true;
+  int byteLine = 193;
+  int byteCrossline = 197;
+  int escalar = -100;    // coordinate scalar of every trace
+
+  // The value of sample i of trace t.
+  static float valor(size_t t, int i) { return static_cast<float>(t) * 0.5f - static_cast<float>(i) + 3.0f; }
+
+  void grava(const std::string& nome) const
+  {
+    char bin[SegY::TAMANHO_CABECALHO_BINARIO] = {};
+    int16_t v = static_cast<int16_t>(intervalo);
+    std::memcpy(bin + 16, &v, 2);
+    v = static_cast<int16_t>(amostras);
+    std::memcpy(bin + 20, &v, 2);
+    v = static_cast<int16_t>(codigo);
+    std::memcpy(bin + 24, &v, 2);
+    SegY s(nome.c_str(), "C 1 arquivo de teste", bin);
+    if (!bigEndian)
+      s.setSwap(false);
+    s.setByteLine(byteLine);
+    s.setByteCrossline(byteCrossline);
+    for (size_t t = 0; t < tracos.size(); ++t) {
+      const TracoTeste& tr = tracos[t];
+      char h[SegY::TAMANHO_HEADER_TRACO] = {};
+      int16_t e = static_cast<int16_t>(escalar);
+      std::memcpy(h + 70, &e, 2);
+      int16_t a = static_cast<int16_t>(tr.atraso);
+      std::memcpy(h + 108, &a, 2);
+      uint16_t n = static_cast<uint16_t>(tr.amostras < 0 ? amostras : tr.amostras);
+      std::memcpy(h + 114, &n, 2);
+      uint16_t dt = static_cast<uint16_t>(tr.intervalo < 0 ? intervalo : tr.intervalo);
+      std::memcpy(h + 116, &dt, 2);
+      s.setLine(h, tr.il);
+      s.setCrossline(h, tr.xl);
+      s.setCoordX(h, tr.x);
+      s.setCoordY(h, tr.y);
+      const int q = s.getNumAmostrasTraco(h);
+      std::vector<float> reais(static_cast<size_t>(q) + 1);
+      std::vector<unsigned char> bytes(static_cast<size_t>(q) + 1);
+      for (int i = 0; i < q; ++i) {
+        reais[static_cast<size_t>(i)] = valor(t, i);
+        bytes[static_cast<size_t>(i)] = static_cast<unsigned char>((t * 7 + static_cast<size_t>(i)) % 200 + 20);
+      }
+      if (codigo == 6)
+        s.gravaTraco(h, bytes.data());
+      else
+        s.gravaTraco(h, reais.data());
+    }
+  }
+};
+
+// A regular grid: inlines il0, il0 + dil ... (nil of them), crosslines likewise, sorted by
+// inline (order 0) or by crossline (order 1); the map coordinates of node (il, xl) come from
+// an origin and two steps per unit of key, so a rotated grid is two rotated steps.
+inline std::vector<TracoTeste> grade(int il0, int dil, int nil, int xl0, int dxl, int nxl, int ordem, double ox = 1000.0,
+                                     double oy = 2000.0, double xPorXl = 12.5, double yPorXl = 0.0,
+                                     double xPorIl = 0.0, double yPorIl = 25.0)
+{
+  std::vector<TracoTeste> v;
+  const int externo = ordem == 0 ? nil : nxl;
+  const int interno = ordem == 0 ? nxl : nil;
+  for (int a = 0; a < externo; ++a)
+    for (int b = 0; b < interno; ++b) {
+      const int i = ordem == 0 ? a : b;
+      const int j = ordem == 0 ? b : a;
+      TracoTeste t;
+      t.il = il0 + i * dil;
+      t.xl = xl0 + j * dxl;
+      const double ki = t.il - il0, kj = t.xl - xl0;
+      t.x = ox + kj * xPorXl + ki * xPorIl;
+      t.y = oy + kj * yPorXl + ki * yPorIl;
+      t.atraso = 100;
+      v.push_back(t);
+    }
+  return v;
+}
+
+#endif
