@@ -1,0 +1,96 @@
+#include "QuantizaProcesso.h"
+
+#include "ArquivoVolumetrico.h"
+#include "ExcecaoBase.h"
+#include "mensagem.h"
+
+#include <string>
+
+QuantizaProcesso::QuantizaProcesso(ArquivoVolumetrico* a) : arquivo(a) {}
+
+void QuantizaProcesso::setArquivo(ArquivoVolumetrico* a)
+{
+  arquivo = a;
+}
+
+bool QuantizaProcesso::iniciaQuantizacao(Quantizador* q, const char* nome)
+{
+  if (arquivo == nullptr) {
+    mostraMensagem("Erro na quantizacao", "Erro grave: Não foi definido um arquivo a ser quantizado!");
+    return false;
+  }
+  if (!arquivo->quantiza(q, nome)) {
+    mostraMensagem("Erro na quantizacao", "Erro grave: Não foi possivel inicializar o arquivo de quantização !");
+    return false;
+  }
+  quantizando = true;
+  concluido = false;
+  erro = false;
+  setNome("Quantização");
+  if (!inicia()) {
+    // The scheduler is full: nothing will step this quantisation, so its copy is closed now.
+    quantizando = false;
+    try {
+      arquivo->terminaQuantizacao();
+    } catch (const ExcecaoBase&) {
+    }
+    return false;
+  }
+  return true;
+}
+
+bool QuantizaProcesso::isConcluido() const
+{
+  return concluido;
+}
+
+bool QuantizaProcesso::isErro() const
+{
+  return erro;
+}
+
+void QuantizaProcesso::executaPasso()
+{
+  if (!quantizando) {
+    // Started without a quantisation to run: it ends without having reached an end.
+    termina();
+    return;
+  }
+  if (arquivo->quantizaProximoTraco()) {
+    notificaObservadores(nullptr);
+    return;
+  }
+  if (arquivo->getErroQuantizacao()) {
+    erro = true;
+    mostraMensagem("QuantizaProcesso", "Ocorreu algum erro durante a quantização ");
+  }
+  concluido = true;
+  termina(); // the last thing: the owner may delete the process when it learns of its end
+}
+
+void QuantizaProcesso::termina()
+{
+  if (quantizando) {
+    quantizando = false;
+    bool ok = false;
+    std::string detalhe;
+    try {
+      ok = arquivo->terminaQuantizacao();
+    } catch (const ExcecaoBase& e) {
+      detalhe = e.getMensagem();
+    }
+    if (!ok) {
+      erro = true;
+      std::string texto = "Erro na finalização do do processo de quantização";
+      if (!detalhe.empty())
+        texto += "\n\n" + detalhe;
+      mostraMensagem("QuantizaProcesso", texto.c_str());
+    }
+  }
+  Processo::termina();
+}
+
+double QuantizaProcesso::getProgresso()
+{
+  return arquivo != nullptr ? arquivo->getProgressoQuantizacao() : 0.0;
+}

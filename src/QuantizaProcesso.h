@@ -1,0 +1,49 @@
+// The background process that writes a one-byte copy of a volume file of reals through a
+// quantiser, one trace per step. The volume file does the work (ArquivoVolumetrico::quantiza,
+// quantizaProximoTraco, terminaQuantizacao); its reading must be open on the grid to copy
+// before the process starts, and its owner ends that reading once the process has ended.
+//
+// The process owns neither the file, nor the copy, nor the quantiser. When it has ended by
+// itself, isConcluido is true; isErro then tells a failed quantisation (a trace that could not
+// be read, quantised or written, or a copy that could not be closed) from a successful one.
+// Every error is also shown in a message box.
+#ifndef QUANTIZAPROCESSO_H
+#define QUANTIZAPROCESSO_H
+
+#include "Processo.h"
+
+class ArquivoVolumetrico;
+class Quantizador;
+
+class QuantizaProcesso : public Processo {
+public:
+  explicit QuantizaProcesso(ArquivoVolumetrico* arquivo = nullptr);
+
+  void setArquivo(ArquivoVolumetrico* arquivo);
+  // Prepares the copy named nome (the file's quantiza) and starts the process, named
+  // "Quantização". False, after a message box, when there is no file or the copy cannot be
+  // prepared; false also when the scheduler is full (the copy's writing is then ended again;
+  // the copy object stays with the caller, as after a successful start). Out of memory while
+  // preparing reaches the caller as ExcecaoMemoriaInsuficiente.
+  bool iniciaQuantizacao(Quantizador* q, const char* nome);
+  // The quantisation reached its end (every trace, or a failure), not cancelled.
+  bool isConcluido() const;
+  // The quantisation failed: a trace, or the closing of the copy.
+  bool isErro() const;
+
+  // One trace; after the last one, or a failed one, the process ends itself.
+  void executaPasso() override;
+  // Ends the copy's writing (once), then the process. Never throws: a copy that cannot be
+  // closed is reported in a message box and marks the quantisation as failed.
+  void termina() override;
+  // The file's traces done / traces to quantise.
+  double getProgresso() override;
+
+private:
+  ArquivoVolumetrico* arquivo;
+  bool concluido = false;
+  bool erro = false;
+  bool quantizando = false; // the file holds an open quantisation that termina must end
+};
+
+#endif

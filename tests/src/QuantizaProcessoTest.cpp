@@ -1,0 +1,230 @@
+// The quantisation process over an in-memory volume file: a whole copy written one trace per
+// scheduler pass, a failed trace, a copy that cannot be closed, no file or no copy, cancelling,
+// and a full scheduler.
+#include "ApoioProcesso.h"
+#include "ArquivoMemoria.h"
+#include "ExcecaoGravarArquivo.h"
+#include "ExcecaoMemoriaInsuficiente.h"
+#include "GridVolumetrico.h"
+#include "QuantizaProcesso.h"
+#include "Quantizador.h"
+#include "processos.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A file whose copies cannot be closed: their terminaEscrita throws or answers false.
+class ArquivoCopiaRuim : public ArquivoMemoria {
+public:
+  enum Falha { LANCA, FALSO };
+  ArquivoCopiaRuim(const GridVolumetrico& g, Falha f) : ArquivoMemoria(g, 5), falha(f) {}
+  ArquivoVolumetrico* criaCopia() override { return new Copia(*this, falha); }
+
+private:
+  class Copia : public ArquivoMemoria {
+  public:
+    Copia(const ArquivoMemoria& o, Falha f) : ArquivoMemoria(o), falha(f) {}
+    bool terminaEscrita() override
+    {
+      ArquivoMemoria::terminaEscrita();
+      if (falha == LANCA)
+        throw ExcecaoGravarArquivo("copia.vol", ENOSPC);
+      return false;
+    }
+    Falha falha;
+  };
+  Falha falha;
+};
+
+class Quantizacao : public ::testing::Test {
+protected:
+  Quantizacao() : grid(1, 2, 1, 10, 12, 1, 0.0f, 16.0f, 4.0f), q(-2.0f, 2.0f, -10.0f, 10.0f, false) {}
+
+  void TearDown() override
+  {
+    while (processos_numero() > 0)
+      processos_remove_indice(0);
+  }
+
+  void preenche(ArquivoMemoria& f)
+  {
+    for (int k = 0; k < grid.getNumInlines(); ++k)
+      for (int j = 0; j < grid.getNumCrosslines(); ++j)
+        for (int i = 0; i < grid.getNumTempos(); ++i)
+          f.valor(i, j, k) = static_cast<float>(i + 2 * j - 3 * k) * 0.7f - 1.0f;
+  }
+
+  // Passes of the scheduler until the process ends.
+  static int rodaAteOFim(Processo& p)
+  {
+    int passes = 0;
+    while (p.getEstado() != Processo::ENCERRADO && passes < 1000) {
+      processos_executa_passo();
+      ++passes;
+    }
+    return passes;
+  }
+
+  GridVolumetrico grid;
+  Quantizador q;
+  GravadorMensagens mensagens;
+};
+
+TEST_F(Quantizacao, WritesTheWholeCopyOneTracePerPass)
+{
+  ArquivoMemoria f(grid, 5);
+  preenche(f);
+  ASSERT_TRUE(f.iniciaLeitura());
+  QuantizaProcesso p(&f);
+  Vigia v;
+  std::vector<double> progresso;
+  v.aoNotificar = [&](Processo* x) { progresso.push_back(x->getProgresso()); };
+  p.adicionaObservador(&v);
+  ASSERT_TRUE(p.iniciaQuantizacao(&q, "copia.vol"));
+  char nome[Processo::TAMANHO_NOME];
+  p.getNome(nome);
+  EXPECT_STREQ(nome, "Quantização");
+  EXPECT_EQ(p.getEstado(), Processo::EXECUTANDO);
+  std::unique_ptr<ArquivoMemoria> copia(static_cast<ArquivoMemoria*>(f.getCopiaQuantizada()));
+  ASSERT_TRUE(copia);
+
+  EXPECT_EQ(rodaAteOFim(p), 7); // six traces, then the end
+  EXPECT_TRUE(p.isConcluido());
+  EXPECT_FALSE(p.isErro());
+  EXPECT_TRUE(GravadorMensagens::lista().empty());
+  EXPECT_EQ(copia->escritasTerminadas, 1);
+  EXPECT_EQ(copia->getCodigoTipoAtributo(), 6);
+  // Started, one notification per trace, ended.
+  ASSERT_EQ(progresso.size(), 8u);
+  EXPECT_FLOAT_EQ(static_cast<float>(progresso[1]), 1.0f / 6.0f);
+  EXPECT_DOUBLE_EQ(progresso.back(), 1.0);
+  EXPECT_EQ(v.estados.back(), Processo::ENCERRADO);
+
+  // The copy holds the codes of every sample, in the file's order.
+  std::vector<unsigned char> esperado(f.valores.size());
+  q.quantiza(f.valores.data(), esperado.data(), static_cast<int>(f.valores.size()));
+  ASSERT_EQ(copia->valores.size(), esperado.size());
+  for (size_t i = 0; i < esperado.size(); ++i)
+    EXPECT_EQ(copia->valores[i], esperado[i]) << i;
+  f.terminaLeitura();
+}
+
+TEST_F(Quantizacao, AFailedTraceEndsInAnErrorItsWatchersCanTell)
+{
+  ArquivoMemoria f(grid, 5);
+  preenche(f);
+  f.falhaNoTraco = 3;
+  ASSERT_TRUE(f.iniciaLeitura());
+  QuantizaProcesso p(&f);
+  ASSERT_TRUE(p.iniciaQuantizacao(&q, "copia.vol"));
+  std::unique_ptr<ArquivoMemoria> copia(static_cast<ArquivoMemoria*>(f.getCopiaQuantizada()));
+  EXPECT_EQ(rodaAteOFim(p), 4);
+  EXPECT_TRUE(p.isConcluido());
+  EXPECT_TRUE(p.isErro());
+  EXPECT_TRUE(f.getErroQuantizacao());
+  ASSERT_EQ(GravadorMensagens::lista().size(), 1u);
+  EXPECT_EQ(GravadorMensagens::lista()[0].first, "QuantizaProcesso");
+  EXPECT_EQ(GravadorMensagens::lista()[0].second, "Ocorreu algum erro durante a quantização ");
+  // What was written stays, and the copy was closed.
+  EXPECT_EQ(copia->valores.size(), 3u * grid.getNumTempos());
+  EXPECT_EQ(copia->escritasTerminadas, 1);
+}
+
+TEST_F(Quantizacao, ACopyThatCannotBeClosedIsAnError)
+{
+  struct Caso {
+    ArquivoCopiaRuim::Falha falha;
+    std::string texto;
+  } casos[] = {{ArquivoCopiaRuim::FALSO, "Erro na finalização do do processo de quantização"},
+               {ArquivoCopiaRuim::LANCA, "Erro na finalização do do processo de quantização\n\nErro na gravacao"}};
+  for (const Caso& c : casos) {
+    GravadorMensagens::lista().clear();
+    ArquivoCopiaRuim f(grid, c.falha);
+    preenche(f);
+    ASSERT_TRUE(f.iniciaLeitura());
+    QuantizaProcesso p(&f);
+    ASSERT_TRUE(p.iniciaQuantizacao(&q, "copia.vol"));
+    std::unique_ptr<ArquivoVolumetrico> copia(f.getCopiaQuantizada());
+    rodaAteOFim(p);
+    EXPECT_TRUE(p.isConcluido());
+    EXPECT_TRUE(p.isErro()); // although every trace was written
+    EXPECT_FALSE(f.getErroQuantizacao());
+    EXPECT_EQ(p.getEstado(), Processo::ENCERRADO);
+    ASSERT_EQ(GravadorMensagens::lista().size(), 1u);
+    EXPECT_EQ(GravadorMensagens::lista()[0].first, "QuantizaProcesso");
+    EXPECT_EQ(GravadorMensagens::lista()[0].second.compare(0, c.texto.size(), c.texto), 0)
+        << GravadorMensagens::lista()[0].second;
+  }
+}
+
+TEST_F(Quantizacao, RefusedStarts)
+{
+  // No file.
+  QuantizaProcesso semArquivo;
+  EXPECT_FALSE(semArquivo.iniciaQuantizacao(&q, "copia.vol"));
+  // The file cannot prepare a copy (no quantiser).
+  ArquivoMemoria f(grid, 5);
+  ASSERT_TRUE(f.iniciaLeitura());
+  QuantizaProcesso p(&f);
+  EXPECT_FALSE(p.iniciaQuantizacao(nullptr, "copia.vol"));
+  ASSERT_EQ(GravadorMensagens::lista().size(), 2u);
+  EXPECT_EQ(GravadorMensagens::lista()[0],
+            std::make_pair(std::string("Erro na quantizacao"),
+                           std::string("Erro grave: Não foi definido um arquivo a ser quantizado!")));
+  EXPECT_EQ(GravadorMensagens::lista()[1],
+            std::make_pair(std::string("Erro na quantizacao"),
+                           std::string("Erro grave: Não foi possivel inicializar o arquivo de quantização !")));
+  EXPECT_EQ(semArquivo.getEstado(), Processo::PRONTO);
+  EXPECT_EQ(p.getEstado(), Processo::PRONTO);
+  EXPECT_EQ(processos_numero(), 0);
+  // Out of memory for the copy reaches the caller.
+  f.copiasFalham = true;
+  EXPECT_THROW(p.iniciaQuantizacao(&q, "copia.vol"), ExcecaoMemoriaInsuficiente);
+}
+
+TEST_F(Quantizacao, CancellingEndsTheCopyOnceAndIsNotAnEnd)
+{
+  ArquivoMemoria f(grid, 5);
+  preenche(f);
+  ASSERT_TRUE(f.iniciaLeitura());
+  QuantizaProcesso p(&f);
+  ASSERT_TRUE(p.iniciaQuantizacao(&q, "copia.vol"));
+  std::unique_ptr<ArquivoMemoria> copia(static_cast<ArquivoMemoria*>(f.getCopiaQuantizada()));
+  processos_executa_passo();
+  processos_executa_passo();
+  p.termina(); // the process window's cancel
+  p.termina(); // twice: the copy is not ended a second time
+  EXPECT_EQ(p.getEstado(), Processo::ENCERRADO);
+  EXPECT_FALSE(p.isConcluido());
+  EXPECT_FALSE(p.isErro());
+  EXPECT_EQ(copia->escritasTerminadas, 1);
+  EXPECT_EQ(copia->valores.size(), 2u * grid.getNumTempos());
+  EXPECT_TRUE(GravadorMensagens::lista().empty());
+}
+
+TEST_F(Quantizacao, AFullSchedulerRefusesTheStartAndClosesTheCopy)
+{
+  std::vector<std::unique_ptr<ProcessoTeste>> outros;
+  for (int i = 0; i < PROCESSOS_MAXIMO; ++i) {
+    outros.emplace_back(new ProcessoTeste);
+    outros.back()->inicia();
+  }
+  ArquivoMemoria f(grid, 5);
+  preenche(f);
+  ASSERT_TRUE(f.iniciaLeitura());
+  QuantizaProcesso p(&f);
+  EXPECT_FALSE(p.iniciaQuantizacao(&q, "copia.vol"));
+  EXPECT_EQ(p.getEstado(), Processo::PRONTO);
+  std::unique_ptr<ArquivoMemoria> copia(static_cast<ArquivoMemoria*>(f.getCopiaQuantizada()));
+  ASSERT_TRUE(copia);
+  EXPECT_EQ(copia->escritasTerminadas, 1);
+  EXPECT_FALSE(f.terminaQuantizacao()); // nothing left open
+}
+
+} // namespace
