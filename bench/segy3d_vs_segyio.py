@@ -1,0 +1,87 @@
+#!/usr/bin/python3
+"""Geometry scan of a 250,000-trace SEG-Y file (500 x 500 traces, IBM floats) with the page
+cache warm: Tarn's scan (bench_segy3d: every trace header and every sample, for the keys, the
+time range, the amplitude range and the corners) beside segyio reading the same two key words of
+every trace header (f.attributes(189)[:] and f.attributes(193)[:], the least a scan needs; opened
+with ignore_geometry so that segyio does no inference of its own). Both run on one core, on the
+same file, in the same run; it prints traces per second and the ratio.
+
+    bench/segy3d_vs_segyio.py [--build DIR] [--amostras N] [--arquivo FILE] [--cpu N]
+
+It builds bench_segy3d in the build folder (default: build/ at the top of the clone) and writes
+the file there the first time (310 MB with the default 250 samples per trace).
+Needs python3-segyio.
+"""
+import argparse
+import json
+import os
+import subprocess
+import sys
+import time
+
+TOPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+TRACOS = 500 * 500
+
+
+def tarn(build, arquivo, amostras):
+    subprocess.run(['cmake', '--build', build, '--target', 'bench_segy3d', '-j4'], check=True,
+                   stdout=subprocess.DEVNULL)
+    env = dict(os.environ, TARN_BENCH_SEGY3D=arquivo, TARN_BENCH_SEGY3D_AMOSTRAS=str(amostras))
+    saida = subprocess.run([os.path.join(build, 'bench', 'bench_segy3d'), '--benchmark_format=json'],
+                           env=env, check=True, capture_output=True, text=True).stdout
+    return {b['name'].split('/')[0]: b for b in json.loads(saida)['benchmarks']}
+
+
+def segyio_chaves(arquivo, repeticoes=5):
+    import segyio
+    melhor = None
+    for _ in range(repeticoes + 1):  # the first run only warms the page cache
+        t0 = time.perf_counter()
+        with segyio.open(arquivo, ignore_geometry=True) as f:
+            il = f.attributes(189)[:]
+            xl = f.attributes(193)[:]
+        t = time.perf_counter() - t0
+        assert len(il) == TRACOS and len(xl) == TRACOS
+        melhor = t if melhor is None else min(melhor, t)
+    return melhor, int(il.min()), int(il.max()), int(xl.min()), int(xl.max())
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    p.add_argument('--build', default=os.path.join(TOPO, 'build'))
+    p.add_argument('--amostras', type=int, default=250, help='samples per trace (default 250)')
+    p.add_argument('--arquivo', default=None,
+                   help='the SEG-Y file (default: <build>/bench/tarn_bench_segy3d_500x500x<amostras>.sgy)')
+    p.add_argument('--cpu', type=int, default=None, help='the core both run on (default: the first allowed)')
+    a = p.parse_args()
+    arquivo = a.arquivo or os.path.join(a.build, 'bench', 'tarn_bench_segy3d_500x500x%d.sgy' % a.amostras)
+
+    cpu = a.cpu if a.cpu is not None else min(os.sched_getaffinity(0))
+    os.sched_setaffinity(0, {cpu})
+
+    r = tarn(a.build, arquivo, a.amostras)
+    de_uma_vez = r['BM_VarreduraDeUmaVez']
+    passo = r['BM_VarreduraPassoAPasso']
+    try:
+        t_segyio, il0, il1, xl0, xl1 = segyio_chaves(arquivo)
+    except ImportError as e:
+        print('segyio missing for %s: %s' % (sys.executable, e))
+        return 1
+    segyio_por_s = TRACOS / t_segyio
+    tamanho = os.path.getsize(arquivo)
+
+    print('file: %s (%d traces of %d IBM samples, %.0f MB), core %d'
+          % (arquivo, TRACOS, a.amostras, tamanho / 1e6, cpu))
+    print('segyio found inlines %d..%d, crosslines %d..%d' % (il0, il1, xl0, xl1))
+    print('Tarn scan at once:             %7.2f M traces/s  (%.1f ms, %.1f GB/s of file)'
+          % (de_uma_vez['items_per_second'] / 1e6, de_uma_vez['real_time'], de_uma_vez['bytes_per_second'] / 1e9))
+    print('Tarn scan stepped (per inline):%7.2f M traces/s  (%.1f ms)'
+          % (passo['items_per_second'] / 1e6, passo['real_time']))
+    print('segyio, two header words:      %7.2f M traces/s  (%.1f ms)' % (segyio_por_s / 1e6, t_segyio * 1e3))
+    print('ratio Tarn / segyio:           %7.2f x' % (de_uma_vez['items_per_second'] / segyio_por_s))
+    print('  (Tarn reads every sample too, for the amplitude range; segyio only the two key words)')
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
