@@ -4,9 +4,9 @@
 // carries no event record).
 //
 // States: PRONTO (0) after construction, EXECUTANDO (1) while registered and stepped,
-// SUSPENSO (2) while registered and skipped, ENCERRADO (3) once it ended. A process shows
-// EXECUTANDO or SUSPENSO only while the scheduler holds it, so a running process is always
-// stepped.
+// SUSPENSO (2) while registered and skipped, ENCERRADO (3) once it ended. inicia, pausa and
+// continua let a process show EXECUTANDO or SUSPENSO only while the scheduler holds it, so a
+// process shown running is stepped.
 #ifndef PROCESSO_H
 #define PROCESSO_H
 

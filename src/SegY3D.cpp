@@ -129,6 +129,8 @@ void SegY3D::leInicio()
 
 void SegY3D::executaPasso()
 {
+  if (!headers) // not started: there is no run to go on from
+    throw ExcecaoSegY3D();
   if (tracoAtual >= leitor->getBytesArquivo()) {
     ultimoTracoArquivo = tracoAnterior;
     verificaFim();

@@ -39,7 +39,7 @@ public:
   // process (false when the scheduler refused it; the scan can still be stepped by its owner).
   bool inicia() override;
   // One run; once the file is exhausted, the end checks, the corners and the end of the
-  // process.
+  // process. Before inicia it throws ExcecaoSegY3D.
   void executaPasso() override;
   // Offset of the current trace / file length.
   double getProgresso() override;

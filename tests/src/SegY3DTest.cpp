@@ -202,6 +202,7 @@ TEST_F(Varredura, CancellingLeavesTheGeometryUnidentified)
   a.grava(nome);
   auto r = abre(nome, a);
   SegY3D s(r.get());
+  EXPECT_THROW(s.executaPasso(), ExcecaoSegY3D); // stepped before it was started
   s.inicia();
   s.executaPasso();
   s.termina();
