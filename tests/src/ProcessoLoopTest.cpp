@@ -1,6 +1,6 @@
-// The scheduler inside the toolkit's real loop (GTK, under Xvfb): processes started, paused,
-// resumed, failing and ending while KelMainLoop runs with a dialog shown; the loop sleeps while
-// no process runs and wakes when one starts.
+// The scheduler inside the toolkit's real loop (GTK, under Xvfb): processes ready, started,
+// paused, resumed, failing and ending while KelMainLoop runs with a dialog shown; the loop
+// sleeps while no process runs and wakes when one starts.
 #include "ApoioProcesso.h"
 #include "Processo.h"
 #include "kel.h"
@@ -56,7 +56,7 @@ int idleContado()
 
 TEST_F(ProcessosNoLaco, RunningSuspendedFailingAndFinishedInTheMainLoop)
 {
-  ProcessoTeste a, b, c, fim;
+  ProcessoTeste a, b, c, fim, pronto, encerrado;
   Vigia vb, vc;
   b.adicionaObservador(&vb);
   c.adicionaObservador(&vc);
@@ -87,6 +87,11 @@ TEST_F(ProcessosNoLaco, RunningSuspendedFailingAndFinishedInTheMainLoop)
   ASSERT_TRUE(c.inicia());
   c.pausa();
   ASSERT_TRUE(fim.inicia());
+  // One registered while still ready (skipped and kept), one ended by other means (let go by
+  // the first pass without a step).
+  ASSERT_TRUE(processos_adiciona(&pronto));
+  ASSERT_TRUE(encerrado.inicia());
+  encerrado.encerraPorFora();
   EXPECT_EQ(KelMainLoop(), 0);
 
   EXPECT_EQ(a.passos, 6);
@@ -101,7 +106,10 @@ TEST_F(ProcessosNoLaco, RunningSuspendedFailingAndFinishedInTheMainLoop)
   ASSERT_EQ(GravadorMensagens::lista().size(), 1u);
   EXPECT_EQ(GravadorMensagens::lista()[0].first, "Erro na execucao de Processo.");
   EXPECT_EQ(GravadorMensagens::lista()[0].second, "passo falhou");
-  EXPECT_EQ(processos_numero(), 0);
+  EXPECT_EQ(pronto.passos, 0);
+  EXPECT_EQ(encerrado.passos, 0);
+  EXPECT_EQ(processos_numero(), 1);
+  EXPECT_EQ(processos_processo(0), &pronto);
 }
 
 TEST_F(ProcessosNoLaco, LoopSleepsWithoutRunningProcessesAndStartingOneWakesIt)
