@@ -48,6 +48,17 @@ int grCheckBox(int xmin, int xmax, int ymin, int ymax);
 
 // Drivers built into the library. Until the RGB image driver is built its getter returns null.
 GrDriver *grDriverImageRGB();
+// The native canvases (drawn with Cairo). Data given to grCreateCanvas: the toolkit canvas
+// element (KelElement *) for the toolkit-canvas driver, a server image made by a native canvas
+// for the server-image driver, the target canvas for the double buffer.
+GrDriver *grDriverKelCanvas();
+GrDriver *grDriverServerImage();
+GrDriver *grDriverDoubleBuffer();
+// Driver replacement: while the switch is on, the three getters above answer entry 7, 1 and 2
+// of the replacement table when it is set. The switch is off and the table empty unless set.
+int grUseDriverReplacement(int flag);  // previous switch; -1 only queries
+void grSetReplacementDrivers(GrDriver *const drivers[8]);  // stores the non-null entries
+GrDriver *grGetReplacementDriver(int index);  // null outside 0..7
 
 // ---- Attributes and clipping --------------------------------------------------------------
 int grSetBackOpacity(int value);

@@ -1,0 +1,45 @@
+#pragma once
+// The backing image of a toolkit canvas: what the 2D library draws on that canvas is kept in a
+// Cairo image of the canvas's client size, and the canvas widget's "draw" handler paints it.
+//
+// The image belongs to the widget (every 2D canvas made on one widget shares it) and goes with
+// it. Drawing marks it dirty; the widget is then asked to repaint once the main loop is idle,
+// unless the drawing was done while the widget was painting (its "ACTION" callback), which the
+// same paint then shows. The handler is connected after the toolkit's own, so that the
+// toolkit's background and the application's drawing come first; until something is drawn the
+// image is not painted at all.
+
+#include <cairo.h>
+#include <gtk/gtk.h>
+
+class GrKelBacking {
+ public:
+  // The widget's backing image, or null when it has none yet.
+  static GrKelBacking *of(GtkWidget *widget);
+  // The widget's backing image, made at the given size and colour (0xRRGGBB) when it has none.
+  static GrKelBacking *ensure(GtkWidget *widget, int width, int height, unsigned colour);
+
+  // Gives the image a new size: the old pixels stay at the top left, new ones take the colour.
+  void resize(int width, int height, unsigned colour);
+  // Something was drawn into the image.
+  void touched();
+
+  cairo_surface_t *surface() const { return surface_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+ private:
+  GrKelBacking(GtkWidget *widget, int width, int height, unsigned colour);
+  ~GrKelBacking();
+  static cairo_surface_t *makeSurface(int width, int height, unsigned colour);
+  static gboolean onDraw(GtkWidget *widget, cairo_t *cr, gpointer self);
+  static gboolean onIdle(gpointer self);
+  static void release(gpointer self);
+
+  GtkWidget *widget_;
+  cairo_surface_t *surface_;
+  int width_, height_;
+  bool drawn_ = false;
+  bool dirty_ = false;
+  guint idle_ = 0;
+};

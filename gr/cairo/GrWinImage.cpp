@@ -1,0 +1,41 @@
+// Server images of the native canvases.
+
+#include "GrWinImage.h"
+
+#include <cstdlib>
+
+#include "GrWinCanvas.h"
+
+GrWinImage *grWinImageCreate(const GrWinCanvas *w, int width, int height) {
+  if (!w || width <= 0 || height <= 0) return nullptr;
+  cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
+  GrWinImage *image = static_cast<GrWinImage *>(calloc(1, sizeof(GrWinImage)));
+  if (!image) {
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
+  cairo_t *cr = cairo_create(s);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  const GrCanvas *c = w->canvas;
+  image->dc = s;
+  image->width = width;
+  image->height = height;
+  image->xResolution = c->xResolution;
+  image->yResolution = c->yResolution;
+  image->widthMM = c->xResolution > 0 ? width / c->xResolution : 0;
+  image->heightMM = c->yResolution > 0 ? height / c->yResolution : 0;
+  image->bitsPerPixel = c->bitsPerPixel;
+  return image;
+}
+
+void grWinImageDestroy(GrWinImage *image) {
+  if (!image) return;
+  if (image->dc) cairo_surface_destroy(image->dc);
+  free(image);
+}

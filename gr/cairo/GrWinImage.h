@@ -1,0 +1,20 @@
+#pragma once
+// The server image of the native canvases: a Cairo RGB24 image with the device facts of the
+// canvas that made it. The double buffer draws into one of these.
+
+#include <cairo.h>
+
+struct GrWinCanvas;
+
+struct GrWinImage {
+  cairo_surface_t *dc;  // the image's pixels
+  int width, height;
+  double widthMM, heightMM;
+  double xResolution, yResolution;  // pixels per millimetre, the canvas's
+  int bitsPerPixel;                 // the canvas's
+};
+
+// A white image of the canvas's resolution and depth, or null (a size that is not positive,
+// or no memory).
+GrWinImage *grWinImageCreate(const GrWinCanvas *w, int width, int height);
+void grWinImageDestroy(GrWinImage *image);

@@ -1,0 +1,151 @@
+// The double-buffer driver: draws into an image of its target canvas's size and copies it onto
+// the target when flushed. The image is made again, at the new size and with the canvas's
+// attributes handed over again, whenever the double buffer is activated after its target
+// changed size.
+
+#include <cstdlib>
+
+#include "GrWinCanvas.h"
+#include "GrWinImage.h"
+
+namespace {
+
+// Makes the driver canvas over a new image of the target's size; false when it cannot be had.
+bool build(GrCanvas *c, GrCanvas *target) {
+  GrWinCanvas *before = grWinGetActiveCanvas();
+  target->table.activate(target->driverCanvas);
+  GrServerImage *image = grCreateServerImage(target->width, target->height);
+  grWinSetActiveCanvas(before);
+  if (!image) return false;
+  if (image->draw != grWinDrawServerImage) {  // a target whose images are not native ones
+    grDestroyServerImage(image);
+    return false;
+  }
+  const GrWinImage *pixels = static_cast<const GrWinImage *>(image->driverImage);
+  GrWinCanvas *w = grWinCreateCanvas(c, nullptr, pixels->dc, 1);
+  if (!w) {
+    grDestroyServerImage(image);
+    c->driverCanvas = nullptr;
+    return false;
+  }
+  w->offscreen = image;
+  w->windowCanvas = target;
+  c->width = pixels->width;
+  c->height = pixels->height;
+  c->widthMM = pixels->widthMM;
+  c->heightMM = pixels->heightMM;
+  c->xResolution = pixels->xResolution;
+  c->yResolution = pixels->yResolution;
+  c->bitsPerPixel = pixels->bitsPerPixel;
+  return true;
+}
+
+// Hands the canvas's attributes to a new driver canvas.
+void passAttributes(GrCanvas *c) {
+  GrFunctionTable &t = c->table;
+  t.background(c->background);
+  t.foreground(c->foreground);
+  t.backOpacity(c->backOpacity);
+  t.writeMode(c->writeMode);
+  t.lineStyle(c->lineStyle);
+  t.lineWidth(c->lineWidth);
+  t.hatch(c->hatch);
+  if (c->stipple) t.stipple(c->stippleWidth, c->stippleHeight, c->stipple);
+  if (c->pattern) t.pattern(c->patternWidth, c->patternHeight, c->pattern);
+  t.interiorStyle(c->interiorStyle);
+  if (c->nativeFont[0]) {
+    t.nativeFont(c->nativeFont);
+  } else {
+    int typeface = c->typeface, style = c->fontStyle, size = c->fontSize;
+    t.font(&typeface, &style, &size);
+  }
+  t.textAlignment(c->textAlignment);
+  t.textOrientation(c->textOrientation);
+  t.markType(c->markType);
+  t.markSize(c->markSize);
+  if (c->clipMode == 1) t.clipArea(&c->clipXmin, &c->clipXmax, &c->clipYmin, &c->clipYmax);
+  if (c->clipMode == 2) {
+    if (c->clipPolygonCount > 0) t.polygon(3, c->clipPolygon, c->clipPolygonCount);
+    if (t.worldPolygon && c->worldClipPolygonCount > 0) {
+      t.worldPolygon(3, c->worldClipPolygon, c->worldClipPolygonCount);
+    }
+  }
+  if (c->clipMode != 0) t.clipMode(c->clipMode);
+}
+
+int reactivate() {
+  GrWinCanvas *w = grWinGetActiveCanvas();
+  if (!w || !w->windowCanvas) return 0;
+  GrCanvas *target = w->windowCanvas;
+  GrCanvas *c = w->canvas;
+  target->table.activate(target->driverCanvas);
+  grWinSetActiveCanvas(w);
+  if (target->width == w->offscreen->width && target->height == w->offscreen->height) return 0;
+  grDestroyServerImage(w->offscreen);
+  w->offscreen = nullptr;
+  grWinKillCanvas(w);
+  free(w);
+  c->driverCanvas = nullptr;
+  if (!build(c, target)) return -1;  // no image of the new size: the canvas is unusable
+  grWinSetActiveCanvas(static_cast<GrWinCanvas *>(c->driverCanvas));
+  passAttributes(c);
+  return 0;
+}
+
+int activate(void *driverCanvas) {
+  grWinSetActiveCanvas(static_cast<GrWinCanvas *>(driverCanvas));
+  return reactivate();
+}
+
+// Copies the image onto the target, its bottom-left corner at the target's bottom left.
+int flush() {
+  GrWinCanvas *w = grWinGetActiveCanvas();
+  if (!w || !w->windowCanvas || !w->offscreen) return 0;
+  GrCanvas *target = w->windowCanvas;
+  target->table.activate(target->driverCanvas);
+  const int x = target->hasOrigin ? target->originX : 0;
+  const int oy = target->hasOrigin ? target->originY : 0;
+  const int y = target->height - oy - 1;
+  if (target->worldMode) {
+    target->worldMode = 0;
+    if (target->table.worldModeNotice) target->table.worldModeNotice(0);
+  }
+  GrServerImage *image = w->offscreen;
+  const int result = image->draw(image->driverImage, x, y, 0, image->width - 1, 0, image->height - 1);
+  grWinSetActiveCanvas(w);
+  return result;
+}
+
+void kill(void *driverCanvas) {
+  GrWinCanvas *w = static_cast<GrWinCanvas *>(driverCanvas);
+  if (!w) return;
+  grDestroyServerImage(w->offscreen);
+  w->offscreen = nullptr;
+  grWinKillCanvas(w);
+  free(w);
+}
+
+void create(GrCanvas *c, const void *data) {
+  GrCanvas *target = static_cast<GrCanvas *>(const_cast<void *>(data));
+  if (!target) return;
+  GrCanvas *previous = grGetActiveCanvas();
+  if (grActivateCanvas(target) == 0) build(c, target);
+  grActivateCanvas(previous);
+}
+
+void fillTable(GrCanvas *c) {
+  grWinInitTable(c);
+  c->table.flush = flush;
+  c->table.kill = kill;
+  c->table.activate = activate;
+  c->table.reactivate = reactivate;
+}
+
+GrDriver driver = {0xFFF7FEB3u, create, fillTable, nullptr, nullptr};
+
+}  // namespace
+
+GrDriver *grDriverDoubleBuffer() {
+  if (grUseDriverReplacement(-1) && grGetReplacementDriver(2)) return grGetReplacementDriver(2);
+  return &driver;
+}
