@@ -1,0 +1,1341 @@
+#include "ArquivoSegY.h"
+
+#include "ExcecaoArquivoSegY.h"
+#include "ExcecaoBase.h"
+#include "ExcecaoFuncionalidadeNaoImplementada.h"
+#include "ExcecaoMemoriaInsuficiente.h"
+#include "Item.h"
+#include "LocalidadeC.h"
+#include "Quantizador.h"
+#include "SegY.h"
+#if __has_include("SegY3D.h")
+#include "SegY3D.h"
+#define TEM_SEGY3D 1
+#endif
+#include "TextoPersistente.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <type_traits>
+
+namespace {
+
+const char* const CLASSE = "ArquivoSegY";
+
+// Binary-header fields (offsets in the 400-byte header, machine order).
+const int BIN_INTERVALO = 16;
+const int BIN_AMOSTRAS = 20;
+const int BIN_FORMATO = 24;
+// Trace-header fields.
+const int TR_IDENTIFICACAO = 28;
+const int TR_ATRASO = 108;
+const int TR_AMOSTRAS = 114;
+const int TR_INTERVALO = 116;
+// The trace identification code of a dummy trace.
+const int TRACO_FICTICIO = 3;
+
+// The private block, by binary-header offset.
+const int BLOCO_LIMIAR_SUPERIOR = 356;
+const int BLOCO_LIMIAR_INFERIOR = 360;
+const int BLOCO_MAIOR = 364;
+const int BLOCO_MENOR = 368;
+const int BLOCO_QUANTIZACAO = 372;
+const int BLOCO_SWAP = 373;
+const int BLOCO_FATOR_COORD = 374;
+const int BLOCO_BYTE_LINE = 375;
+const int BLOCO_BYTE_CDP = 378;
+const int BLOCO_BYTE_X = 381;
+const int BLOCO_BYTE_Y = 384;
+const int BLOCO_ATRIBUTOS = 387;
+const int BLOCO_ASSINATURA = 391;
+const char ASSINATURA[] = "Tarn_1";
+// The older signature was the text "Gerado pelo Tarn.", of which only the first nine characters
+// fit before the end of the binary header.
+const char ASSINATURA_ANTIGA[] = "Gerado pelo Tarn.";
+const int TAMANHO_ASSINATURA_ANTIGA = SegY::TAMANHO_CABECALHO_BINARIO - BLOCO_ASSINATURA;
+
+int16_t le16(const unsigned char* p)
+{
+  int16_t v;
+  std::memcpy(&v, p, 2);
+  return v;
+}
+
+uint16_t leU16(const unsigned char* p)
+{
+  uint16_t v;
+  std::memcpy(&v, p, 2);
+  return v;
+}
+
+void grava16(unsigned char* p, int v)
+{
+  int16_t w = static_cast<int16_t>(v);
+  std::memcpy(p, &w, 2);
+}
+
+// Values for 16-bit header fields, kept inside their range.
+int limita16(long v)
+{
+  return static_cast<int>(std::max(-32768L, std::min(32767L, v)));
+}
+
+int limitaU16(long v)
+{
+  return static_cast<int>(std::max(0L, std::min(65535L, v)));
+}
+
+// Rounded to the nearest whole number: times and intervals given as reals (2.0 ms, 0.3 ms) must
+// not lose a unit to the real's representation.
+long arredonda(double v)
+{
+  if (!(v == v))
+    return 0;
+  v = std::max(-2147483648.0, std::min(2147483647.0, v));
+  return std::lround(v);
+}
+
+// The block's reals are little-endian IEEE single precision whatever the machine.
+float leRealBloco(const char* h, int deslocamento)
+{
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(h) + deslocamento;
+  uint32_t w = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+               static_cast<uint32_t>(p[3]) << 24;
+  float v;
+  std::memcpy(&v, &w, 4);
+  return v;
+}
+
+void gravaRealBloco(char* h, int deslocamento, float v)
+{
+  uint32_t w;
+  std::memcpy(&w, &v, 4);
+  unsigned char* p = reinterpret_cast<unsigned char*>(h) + deslocamento;
+  for (int i = 0; i < 4; ++i)
+    p[i] = static_cast<unsigned char>(w >> (8 * i));
+}
+
+// A number of a fixed-width field without terminator ("%3d", "%4d").
+bool leCampoInteiro(const char* h, int deslocamento, int largura, int* valor)
+{
+  char texto[8] = {};
+  std::memcpy(texto, h + deslocamento, static_cast<size_t>(largura));
+  const char* formato = largura == 3 ? "%3d" : "%4d";
+  return std::sscanf(texto, formato, valor) == 1;
+}
+
+// The formatted number cut to the field's width, without terminator.
+void gravaCampoInteiro(char* h, int deslocamento, int largura, int valor)
+{
+  char texto[32];
+  std::snprintf(texto, sizeof texto, largura == 3 ? "%03d" : "%04d", valor);
+  std::memcpy(h + deslocamento, texto, static_cast<size_t>(largura));
+}
+
+// v is beyond fim for a walk from the first value by inc (any sign).
+bool alem(int64_t v, int64_t fim, int64_t inc)
+{
+  return inc >= 0 ? v > fim : v < fim;
+}
+
+// The first node of a sub-grid lies on nodes of the grid (contemSubGrid compares ranges and
+// increments only): a reading that starts between two samples or lines would deliver samples of
+// other times or nothing but dummies.
+bool sobreNos(const GridVolumetrico& a, const GridVolumetrico& b)
+{
+  auto eixo = [](int64_t inicio, int64_t inc, int64_t sub) { return inc == 0 ? sub == inicio : (sub - inicio) % inc == 0; };
+  if (!eixo(a.getInlineInicial(), a.getInlineIncremento(), b.getInlineInicial()) ||
+      !eixo(a.getCrosslineInicial(), a.getCrosslineIncremento(), b.getCrosslineInicial()))
+    return false;
+  const double dt = a.getTempoIncremento();
+  if (dt == 0.0)
+    return b.getTempoInicial() == a.getTempoInicial();
+  const double k = (static_cast<double>(b.getTempoInicial()) - a.getTempoInicial()) / dt;
+  return std::fabs(k - std::floor(k + 0.5)) < 0.001;
+}
+
+// The ExcecaoBase of a step that does not name the file becomes the file's own message.
+template <class F>
+void comMensagem(const ArquivoVolumetrico* a, const char* texto, F f)
+{
+  try {
+    f();
+  } catch (ExcecaoBase&) {
+    throw ExcecaoArquivoSegY(a, texto);
+  }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction.
+
+ArquivoSegY::ArquivoSegY() : ArquivoVolumetrico()
+{
+  atributos_por_amostra = 1;
+  setCodigoTipoAtributo(1);
+}
+
+ArquivoSegY::ArquivoSegY(FILE* f) : ArquivoVolumetrico(f)
+{
+  LocalidadeC c;
+  auto le = [&](const char* chave) { return TextoPersistente::leInteiro(f, CLASSE, chave); };
+  _flagSwapBytes = le("_flagSwapBytes") == 1;
+  _byteLineNumber = le("_byteLineNumber");
+  _byteCDPNumber = le("_byteCDPNumber");
+  _byteXCoord = le("_byteXCoord");
+  _byteYCoord = le("_byteYCoord");
+  _trataFatorCoord = le("_trataFatorCoord") == 1;
+  _ordem = le("_ordem") != 0 ? 1 : 0;
+  int tipo = le("_tipo");
+  _tipo = tipo == 0 || tipo == 1 ? tipo : 2;
+  const bool antigo = Item::getVersaoCarga() < 5;
+  if (antigo) {
+    // Older projects kept the layout of the last reading.
+    zInicial = le("_zInicial");
+    zFinal = le("_zFinal");
+    zInc = le("_zInc");
+    yInicial = le("_yInicial");
+    yFinal = le("_yFinal");
+    yInc = le("_yInc");
+  }
+  _zInicialArq = le("_zInicialArq");
+  _zFinalArq = le("_zFinalArq");
+  _zIncArq = le("_zIncArq");
+  _yInicialArq = le("_yInicialArq");
+  _yFinalArq = le("_yFinalArq");
+  _yIncArq = le("_yIncArq");
+  if (antigo) {
+    le("_nxArqAntigo");
+    amostrasPorTracoLeitura = le("_nx");
+    tracosPorPainel = le("_ny");
+    numPaineis = le("_nz");
+  }
+  _nxArq = le("_nxArq");
+  _nyArq = le("_nyArq");
+  _nzArq = le("_nzArq");
+  if (antigo)
+    fatorSubamostragem = le("_subamostragemTempo");
+  _flagArquivoRegular = le("_flagArquivoRegular") == 1;
+  // The layout is derived from the grid, which is what the file holds: a stored layout that
+  // disagrees with it (a sub-grid copy saved by an older version kept its source's) would send
+  // the reading to the wrong traces.
+  calculaLayoutArquivo();
+}
+
+ArquivoSegY::ArquivoSegY(SegY* leitor) : ArquivoSegY(leitor, static_cast<const GridVolumetrico*>(nullptr)) {}
+
+ArquivoSegY::ArquivoSegY(SegY* leitor, const GridVolumetrico* subGrid) : ArquivoSegY()
+{
+  if (leitor == nullptr)
+    throw ExcecaoArquivoSegY("Leitor SegY inexistente.");
+  if (verificaAssinatura(leitor->getCabecalhoBinario()) == 1) {
+    aplicaBlocoPrivado(leitor);
+    iniciaDoLeitor(leitor);
+    geometriaRegular(leitor);
+  } else {
+    iniciaDoLeitor(leitor);
+    geometriaDaVarredura(leitor, subGrid);
+  }
+  calculaLayoutArquivo();
+  delete leitor;
+}
+
+ArquivoSegY::ArquivoSegY(SegY* leitor, SegY3D* varredura) : ArquivoSegY()
+{
+  if (leitor == nullptr || varredura == nullptr)
+    throw ExcecaoArquivoSegY("Leitor SegY inexistente.");
+  iniciaDoLeitor(leitor);
+  geometriaDe(varredura);
+  calculaLayoutArquivo();
+  delete leitor;
+}
+
+ArquivoSegY::ArquivoSegY(const char* nome, const GridVolumetrico& g, int codigoTipo, int bytesPorAtributo,
+                         int atributos, int byteLine, int byteCDP, int byteX, int byteY, bool trataFatorCoord,
+                         int ordem, float menor, float maior, bool swap)
+    : ArquivoSegY()
+{
+  _flagSwapBytes = swap;
+  setNomeArquivo(nome);
+  setGrid(g);
+  setCodigoTipoAtributo(codigoTipo);
+  bytes_por_atributo = bytesPorAtributo;
+  atributos_por_amostra = atributos;
+  recalculaBytesPorAmostra();
+  _byteLineNumber = byteLine;
+  _byteCDPNumber = byteCDP;
+  _byteXCoord = byteX;
+  _byteYCoord = byteY;
+  _trataFatorCoord = trataFatorCoord;
+  _ordem = ordem != 0 ? 1 : 0;
+  menor_valor = menor;
+  maior_valor = maior;
+  calculaLayoutArquivo();
+}
+
+ArquivoSegY::ArquivoSegY(const ArquivoSegY& o) : ArquivoVolumetrico(o)
+{
+  _tipo = 1;
+  menor_valor = FLT_MAX;
+  maior_valor = -FLT_MAX;
+  _flagArquivoRegular = true;
+  arquivoModelo = o.nome_arquivo;
+  swapModelo = o._flagSwapBytes;
+  _flagSwapBytes = o._flagSwapBytes;
+  setCodigoTipoAtributo(o.codigo_do_tipo_do_atributo);
+  bytes_por_atributo = o.bytes_por_atributo;
+  recalculaBytesPorAmostra();
+  _byteLineNumber = o._byteLineNumber;
+  _byteCDPNumber = o._byteCDPNumber;
+  _byteXCoord = o._byteXCoord;
+  _byteYCoord = o._byteYCoord;
+  _trataFatorCoord = o._trataFatorCoord;
+  amostrasPorTracoLeitura = o.amostrasPorTracoLeitura;
+  temposPorTracoLeitura = o.temposPorTracoLeitura;
+  tracosPorPainel = o.tracosPorPainel;
+  numPaineis = o.numPaineis;
+  fatorSubamostragem = o.fatorSubamostragem;
+  zInicial = o.zInicial;
+  zFinal = o.zFinal;
+  zInc = o.zInc;
+  yInicial = o.yInicial;
+  yFinal = o.yFinal;
+  yInc = o.yInc;
+  _zInicialArq = o._zInicialArq;
+  _zFinalArq = o._zFinalArq;
+  _zIncArq = o._zIncArq;
+  _yInicialArq = o._yInicialArq;
+  _yFinalArq = o._yFinalArq;
+  _yIncArq = o._yIncArq;
+  _nxArq = o._nxArq;
+  _nyArq = o._nyArq;
+  _nzArq = o._nzArq;
+  _ordem = o._ordem;
+}
+
+ArquivoSegY::~ArquivoSegY()
+{
+  delete segy;
+}
+
+ArquivoSegY* ArquivoSegY::criaCopia()
+{
+  return new (std::nothrow) ArquivoSegY(*this);
+}
+
+void ArquivoSegY::iniciaDoLeitor(SegY* leitor)
+{
+  const char* bin = leitor->getCabecalhoBinario();
+  _tipo = 2;
+  setCodigoTipoAtributo(leitor->getCodigoFormato());
+  atributos_por_amostra = getAtributosDoBloco(bin);
+  adotaQuantizador(criaQuantizadorDoBloco(bin));
+  _flagArquivoRegular = false;
+  amostrasGravadas = 0;
+  somaQuadrados = 0.0;
+  nome_arquivo = leitor->getNomeArquivo();
+  bytes_por_atributo = leitor->getBytesPorAmostraLida();
+  recalculaBytesPorAmostra();
+  _flagSwapBytes = leitor->getSwap();
+  _byteLineNumber = leitor->getByteLine();
+  _byteCDPNumber = leitor->getByteCrossline();
+  _byteXCoord = leitor->getByteCoordX();
+  _byteYCoord = leitor->getByteCoordY();
+  _trataFatorCoord = leitor->getTrataFatorCoord();
+}
+
+#ifndef TEM_SEGY3D
+void ArquivoSegY::geometriaDaVarredura(SegY*, const GridVolumetrico*) { throw ExcecaoBase("sem varredura"); }
+void ArquivoSegY::geometriaDe(SegY3D*) { throw ExcecaoBase("sem varredura"); }
+#else
+void ArquivoSegY::geometriaDaVarredura(SegY* leitor, const GridVolumetrico* subGrid)
+{
+  SegY3D varredura(leitor, const_cast<GridVolumetrico*>(subGrid));
+  geometriaDe(&varredura);
+}
+
+void ArquivoSegY::geometriaDe(SegY3D* v)
+{
+  _ordem = v->getOrdem() != 0 ? 1 : 0;
+  menor_valor = v->getMenorValor();
+  maior_valor = v->getMaiorValor();
+  grid.setLimites(v->getLinhaInicial(), v->getLinhaFinal(), v->getIncrementoLinha(), v->getCdpInicial(),
+                  v->getCdpFinal(), v->getIncrementoCdp(), static_cast<float>(v->getTempoInicial()),
+                  static_cast<float>(v->getTempoFinal()), static_cast<float>(v->getAmostragem()));
+  cantosDasCorridas(v->getX1(), v->getY1(), v->getX2(), v->getY2(), v->getX3(), v->getY3(), v->getX4(), v->getY4());
+}
+#endif
+
+void ArquivoSegY::cantosDasCorridas(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                                    double y4)
+{
+  // Corners 1 and 2 end the first run, 3 and 4 the last one. The grid's P2 lies at the first
+  // inline and last crossline: the end of the first run in order 0, the start of the last run in
+  // order 1, where runs go along the inline.
+  if (_ordem == 0)
+    grid.setCantos(x1, y1, x2, y2, x3, y3, x4, y4);
+  else
+    grid.setCantos(x1, y1, x3, y3, x2, y2, x4, y4);
+}
+
+void ArquivoSegY::geometriaRegular(SegY* leitor)
+{
+  const char* bin = leitor->getCabecalhoBinario();
+  float menor = 0.0f, maior = 0.0f;
+  getMenorDoBloco(bin, &menor);
+  getMaiorDoBloco(bin, &maior);
+  menor_valor = menor;
+  maior_valor = maior;
+
+  const int atributos = std::max(1, atributos_por_amostra);
+  char h[TAMANHO_HEADER];
+  auto leHeader = [&](int64_t deslocamento, const char* erro) {
+    try {
+      leitor->posiciona(deslocamento);
+      if (leitor->pulaTraco(h) != 0)
+        throw ExcecaoArquivoSegY(erro);
+    } catch (ExcecaoArquivoSegY&) {
+      throw;
+    } catch (ExcecaoBase&) {
+      throw ExcecaoArquivoSegY(erro);
+    }
+  };
+
+  leHeader(SegY::INICIO_TRACOS, "Nao conseguiu ler o primeiro traco.");
+  const unsigned char* u = reinterpret_cast<const unsigned char*>(h);
+  int intervaloUs = leU16(reinterpret_cast<const unsigned char*>(bin) + BIN_INTERVALO);
+  if (intervaloUs == 0) // a file that keeps its interval only in its trace headers
+    intervaloUs = leU16(u + TR_INTERVALO);
+  const float dt = static_cast<float>(intervaloUs) / 1000.0f;
+  const int il0 = leitor->getLine(h);
+  const int xl0 = leitor->getCrossline(h);
+  const double x1 = leitor->getCoordX(h), y1 = leitor->getCoordY(h);
+  const float t0 = static_cast<float>(le16(u + TR_ATRASO));
+  const float t1 = static_cast<float>(leitor->getNumAmostrasTraco(h) / atributos - 1) * dt + t0;
+
+  leHeader(SegY::INICIO_TRACOS + TAMANHO_HEADER + leitor->getBytesTraco(h), "Nao conseguiu ler o segundo traco.");
+  int ilInc = 1, xlInc = 1;
+  if (leitor->getLine(h) == il0) {
+    _ordem = 0;
+    xlInc = std::max(1, static_cast<int>(std::min<int64_t>(INT32_MAX, static_cast<int64_t>(leitor->getCrossline(h)) - xl0)));
+  } else {
+    _ordem = 1;
+    ilInc = std::max(1, static_cast<int>(std::min<int64_t>(INT32_MAX, static_cast<int64_t>(leitor->getLine(h)) - il0)));
+  }
+
+  // Every trace is taken to be as long as the second one.
+  const int64_t T = static_cast<int64_t>(leitor->getBytesTraco(h)) + TAMANHO_HEADER;
+  const int64_t tamanho = leitor->getBytesArquivo();
+  if (tamanho - T < SegY::INICIO_TRACOS)
+    throw ExcecaoArquivoSegY("Nao conseguiu ler o ultimo traco.");
+  leHeader(tamanho - T, "Nao conseguiu ler o ultimo traco.");
+  const int ilN = leitor->getLine(h);
+  const int xlN = leitor->getCrossline(h);
+  const double x4 = leitor->getCoordX(h), y4 = leitor->getCoordY(h);
+
+  const int64_t tracos = (tamanho - SegY::INICIO_TRACOS) / T;
+  const int64_t porPainel = _ordem == 0 ? (static_cast<int64_t>(xlN) - xl0) / xlInc + 1
+                                        : (static_cast<int64_t>(ilN) - il0) / ilInc + 1;
+  if (porPainel < 1 || porPainel > tracos)
+    throw ExcecaoArquivoSegY("Chaves do arquivo regular nao crescem do primeiro ao ultimo traco.");
+  const int64_t paineis = tracos / porPainel;
+  // A single run has no slow increment to measure; 1 stands in, as for the clamps.
+  const int64_t lentoInicial = _ordem == 0 ? il0 : xl0;
+  const int64_t lentoFinal = _ordem == 0 ? ilN : xlN;
+  int64_t incLento = paineis > 1 ? (lentoFinal - lentoInicial) / (paineis - 1) : 1;
+  incLento = std::max<int64_t>(1, std::min<int64_t>(INT32_MAX, incLento));
+  if (_ordem == 0)
+    ilInc = static_cast<int>(incLento);
+  else
+    xlInc = static_cast<int>(incLento);
+
+  leHeader(tamanho - porPainel * T, "Nao conseguiu ler o primeiro traco do ultimo painel.");
+  const double x3 = leitor->getCoordX(h), y3 = leitor->getCoordY(h);
+  leHeader((porPainel - 1) * T + SegY::INICIO_TRACOS, "Nao conseguiu ler o ultimo traco do primeiro painel.");
+  const double x2 = leitor->getCoordX(h), y2 = leitor->getCoordY(h);
+
+  grid.setLimites(il0, ilN, ilInc, xl0, xlN, xlInc, t0, t1, dt);
+  cantosDasCorridas(x1, y1, x2, y2, x3, y3, x4, y4);
+  leitor->posicionaPrimeiroTraco();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The private block.
+
+int ArquivoSegY::verificaAssinatura(const char* h)
+{
+  if (h == nullptr)
+    return -1;
+  if (std::memcmp(h + BLOCO_ASSINATURA, ASSINATURA, sizeof ASSINATURA - 1) == 0)
+    return 1;
+  if (std::memcmp(h + BLOCO_ASSINATURA, ASSINATURA_ANTIGA, TAMANHO_ASSINATURA_ANTIGA) == 0)
+    return 0;
+  return -1;
+}
+
+bool ArquivoSegY::temAssinatura(const char* h)
+{
+  return verificaAssinatura(h) != -1;
+}
+
+bool ArquivoSegY::aplicaBlocoPrivado(SegY* leitor)
+{
+  if (leitor == nullptr || verificaAssinatura(leitor->getCabecalhoBinario()) != 1)
+    return false;
+  char bloco[SegY::TAMANHO_CABECALHO_BINARIO];
+  std::memcpy(bloco, leitor->getCabecalhoBinario(), sizeof bloco);
+  const bool swap = bloco[BLOCO_SWAP] == '1';
+  if (leitor->getSwap() != swap)
+    leitor->setSwap(swap);
+  leitor->setTrataFatorCoord(bloco[BLOCO_FATOR_COORD] == '1');
+  int p;
+  if (leCampoInteiro(bloco, BLOCO_BYTE_LINE, 3, &p))
+    leitor->setByteLine(p);
+  if (leCampoInteiro(bloco, BLOCO_BYTE_CDP, 3, &p))
+    leitor->setByteCrossline(p);
+  if (leCampoInteiro(bloco, BLOCO_BYTE_X, 3, &p))
+    leitor->setByteCoordX(p);
+  if (leCampoInteiro(bloco, BLOCO_BYTE_Y, 3, &p))
+    leitor->setByteCoordY(p);
+  return true;
+}
+
+int ArquivoSegY::getAtributosDoBloco(const char* h)
+{
+  int n = 0;
+  if (verificaAssinatura(h) == -1 || !leCampoInteiro(h, BLOCO_ATRIBUTOS, 4, &n) || n <= 0)
+    return 1;
+  return n;
+}
+
+Quantizador* ArquivoSegY::criaQuantizadorDoBloco(const char* h)
+{
+  if (verificaAssinatura(h) != 1 || h[BLOCO_QUANTIZACAO] == '0')
+    return nullptr;
+  return new Quantizador(leRealBloco(h, BLOCO_LIMIAR_INFERIOR), leRealBloco(h, BLOCO_LIMIAR_SUPERIOR),
+                         leRealBloco(h, BLOCO_MENOR), leRealBloco(h, BLOCO_MAIOR), h[BLOCO_QUANTIZACAO] == 'S');
+}
+
+bool ArquivoSegY::getMenorDoBloco(const char* h, float* menor)
+{
+  if (verificaAssinatura(h) != 1)
+    return false;
+  *menor = h[BLOCO_QUANTIZACAO] == '0' ? leRealBloco(h, BLOCO_MENOR) : 0.0f;
+  return true;
+}
+
+bool ArquivoSegY::getMaiorDoBloco(const char* h, float* maior)
+{
+  if (verificaAssinatura(h) != 1)
+    return false;
+  *maior = h[BLOCO_QUANTIZACAO] == '0' ? leRealBloco(h, BLOCO_MAIOR) : 255.0f;
+  return true;
+}
+
+void ArquivoSegY::gravaBlocoPrivado(char* h) const
+{
+  std::memcpy(h + BLOCO_ASSINATURA, ASSINATURA, sizeof ASSINATURA - 1);
+  gravaCampoInteiro(h, BLOCO_ATRIBUTOS, 4, atributos_por_amostra);
+  h[BLOCO_SWAP] = _flagSwapBytes ? '1' : '0';
+  h[BLOCO_FATOR_COORD] = _trataFatorCoord ? '1' : '0';
+  gravaCampoInteiro(h, BLOCO_BYTE_LINE, 3, _byteLineNumber);
+  gravaCampoInteiro(h, BLOCO_BYTE_CDP, 3, _byteCDPNumber);
+  gravaCampoInteiro(h, BLOCO_BYTE_X, 3, _byteXCoord);
+  gravaCampoInteiro(h, BLOCO_BYTE_Y, 3, _byteYCoord);
+  const Quantizador* q = getQuantizador();
+  if (q != nullptr) {
+    h[BLOCO_QUANTIZACAO] = q->isSimetrico() ? 'S' : 'N';
+    gravaRealBloco(h, BLOCO_MENOR, q->getMenorValorOriginal());
+    gravaRealBloco(h, BLOCO_MAIOR, q->getMaiorValorOriginal());
+    gravaRealBloco(h, BLOCO_LIMIAR_INFERIOR, q->getLimiarInferior());
+    gravaRealBloco(h, BLOCO_LIMIAR_SUPERIOR, q->getLimiarSuperior());
+  } else {
+    h[BLOCO_QUANTIZACAO] = '0';
+    gravaRealBloco(h, BLOCO_MENOR, menor_valor);
+    gravaRealBloco(h, BLOCO_MAIOR, maior_valor);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Project text, parameters and layouts.
+
+void ArquivoSegY::imprime(FILE* f)
+{
+  LocalidadeC c;
+  ArquivoVolumetrico::imprime(f);
+  std::fprintf(f, "_flagSwapBytes = %d\n", _flagSwapBytes ? 1 : 0);
+  std::fprintf(f, "_byteLineNumber = %d\n", _byteLineNumber);
+  std::fprintf(f, "_byteCDPNumber = %d\n", _byteCDPNumber);
+  std::fprintf(f, "_byteXCoord = %d\n", _byteXCoord);
+  std::fprintf(f, "_byteYCoord = %d\n", _byteYCoord);
+  std::fprintf(f, "_trataFatorCoord = %d\n", _trataFatorCoord ? 1 : 0);
+  std::fprintf(f, "_ordem = %d\n", _ordem);
+  std::fprintf(f, "_tipo = %d\n", _tipo);
+  std::fprintf(f, "_zInicialArq = %d\n", _zInicialArq);
+  std::fprintf(f, "_zFinalArq = %d\n", _zFinalArq);
+  std::fprintf(f, "_zIncArq = %d\n", _zIncArq);
+  std::fprintf(f, "_yInicialArq = %d\n", _yInicialArq);
+  std::fprintf(f, "_yFinalArq = %d\n", _yFinalArq);
+  std::fprintf(f, "_yIncArq = %d\n", _yIncArq);
+  std::fprintf(f, "_nxArq = %d\n", _nxArq);
+  std::fprintf(f, "_nyArq = %d\n", _nyArq);
+  std::fprintf(f, "_nzArq = %d\n", _nzArq);
+  std::fprintf(f, "_flagArquivoRegular = %d\n", _flagArquivoRegular ? 1 : 0);
+}
+
+int ArquivoSegY::getTamanhoHeaderTraco() const { return TAMANHO_HEADER; }
+
+void ArquivoSegY::setAtributosPorAmostra(int n)
+{
+  const int b = std::max(1, atributos_por_amostra);
+  amostrasPorTracoLeitura = n * (amostrasPorTracoLeitura / b);
+  _nxArq = n * (_nxArq / b);
+  ArquivoVolumetrico::setAtributosPorAmostra(n);
+}
+
+void ArquivoSegY::setCodigoTipoAtributo(int codigo)
+{
+  ArquivoVolumetrico::setCodigoTipoAtributo(codigo);
+  if (codigo >= 1 && codigo <= 8) {
+    bytes_por_atributo = codigo == 6 ? 1 : 4;
+    recalculaBytesPorAmostra();
+  }
+}
+
+int ArquivoSegY::getOrdem() const { return _ordem; }
+int ArquivoSegY::getTipo() const { return _tipo; }
+bool ArquivoSegY::getSwap() const { return _flagSwapBytes; }
+int ArquivoSegY::getByteLine() const { return _byteLineNumber; }
+int ArquivoSegY::getByteCDP() const { return _byteCDPNumber; }
+int ArquivoSegY::getByteX() const { return _byteXCoord; }
+int ArquivoSegY::getByteY() const { return _byteYCoord; }
+bool ArquivoSegY::getTrataFatorCoord() const { return _trataFatorCoord; }
+bool ArquivoSegY::isRegular() const { return _flagArquivoRegular; }
+const char* ArquivoSegY::getArquivoModelo() const { return arquivoModelo.c_str(); }
+int ArquivoSegY::getNxArq() const { return _nxArq; }
+int ArquivoSegY::getNyArq() const { return _nyArq; }
+int ArquivoSegY::getNzArq() const { return _nzArq; }
+
+void ArquivoSegY::calculaLayoutArquivo()
+{
+  const int64_t nx = static_cast<int64_t>(grid.getNumTempos()) * atributos_por_amostra;
+  _nxArq = static_cast<int>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, nx)));
+  if (_ordem == 0) {
+    _zInicialArq = grid.getInlineInicial();
+    _zFinalArq = grid.getInlineFinal();
+    _zIncArq = grid.getInlineIncremento();
+    _yInicialArq = grid.getCrosslineInicial();
+    _yFinalArq = grid.getCrosslineFinal();
+    _yIncArq = grid.getCrosslineIncremento();
+    _nyArq = grid.getNumCrosslines();
+    _nzArq = grid.getNumInlines();
+  } else {
+    _zInicialArq = grid.getCrosslineInicial();
+    _zFinalArq = grid.getCrosslineFinal();
+    _zIncArq = grid.getCrosslineIncremento();
+    _yInicialArq = grid.getInlineInicial();
+    _yFinalArq = grid.getInlineFinal();
+    _yIncArq = grid.getInlineIncremento();
+    _nyArq = grid.getNumInlines();
+    _nzArq = grid.getNumCrosslines();
+  }
+}
+
+void ArquivoSegY::calculaLayoutLeitura(const GridVolumetrico& g)
+{
+  temposPorTracoLeitura = g.getNumTempos();
+  const int64_t n = static_cast<int64_t>(temposPorTracoLeitura) * std::max(1, atributos_por_amostra);
+  amostrasPorTracoLeitura = static_cast<int>(std::min<int64_t>(INT32_MAX, n));
+  if (_ordem == 0) {
+    zInicial = g.getInlineInicial();
+    zFinal = g.getInlineFinal();
+    zInc = g.getInlineIncremento();
+    yInicial = g.getCrosslineInicial();
+    yFinal = g.getCrosslineFinal();
+    yInc = g.getCrosslineIncremento();
+    tracosPorPainel = g.getNumCrosslines();
+    numPaineis = g.getNumInlines();
+  } else {
+    zInicial = g.getCrosslineInicial();
+    zFinal = g.getCrosslineFinal();
+    zInc = g.getCrosslineIncremento();
+    yInicial = g.getInlineInicial();
+    yFinal = g.getInlineFinal();
+    yInc = g.getInlineIncremento();
+    tracosPorPainel = g.getNumInlines();
+    numPaineis = g.getNumCrosslines();
+  }
+}
+
+int ArquivoSegY::lento(int il, int xl) const { return _ordem == 0 ? il : xl; }
+int ArquivoSegY::rapido(int il, int xl) const { return _ordem == 0 ? xl : il; }
+
+int64_t ArquivoSegY::indiceNo(int il, int xl) const
+{
+  const int64_t r = _yIncArq != 0 ? (static_cast<int64_t>(rapido(il, xl)) - _yInicialArq) / _yIncArq : 0;
+  const int64_t l = _zIncArq != 0 ? (static_cast<int64_t>(lento(il, xl)) - _zInicialArq) / _zIncArq : 0;
+  return r + l * _nyArq;
+}
+
+int64_t ArquivoSegY::deslocamentoRegular(int il, int xl) const
+{
+  // For nodes of a regular file this is the spacing of the two nodes in file order times the
+  // trace size; a node before the current trace gives the current trace.
+  const int64_t d = indiceNo(il, xl) - indiceNo(inlineCorrente, crosslineCorrente);
+  if (d <= 0 || bytesTracoRegular <= 0 || d > (INT64_MAX - posicaoCorrente) / bytesTracoRegular)
+    return d <= 0 ? posicaoCorrente : INT64_MAX;
+  return posicaoCorrente + d * bytesTracoRegular;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading.
+
+SegY* ArquivoSegY::abreLeitor() const
+{
+  std::unique_ptr<SegY> s(new SegY(nome_arquivo.c_str()));
+  aplicaParametros(s.get());
+  return s.release();
+}
+
+void ArquivoSegY::aplicaParametros(SegY* s) const
+{
+  if (s->getSwap() != _flagSwapBytes)
+    s->setSwap(_flagSwapBytes);
+  s->setCodigoFormato(codigo_do_tipo_do_atributo);
+  s->setParametrosLeitura(_byteLineNumber, _byteCDPNumber, _byteXCoord, _byteYCoord, _trataFatorCoord);
+}
+
+void ArquivoSegY::liberaLeitor()
+{
+  delete segy;
+  segy = nullptr;
+  bufferSubamostragem.clear();
+  bufferSubamostragem.shrink_to_fit();
+  lendo = false;
+  gravando = false;
+}
+
+bool ArquivoSegY::iniciaLeitura(const GridVolumetrico& g)
+{
+  gridLeitura.copia(g);
+  if (!grid.intercepta(gridLeitura) || !grid.contemSubGrid(gridLeitura) || !sobreNos(grid, gridLeitura))
+    return false;
+  liberaLeitor();
+  segy = abreLeitor();
+  _flagArquivoRegular = temAssinatura(segy->getCabecalhoBinario());
+  // The caller's buffers hold bytes_por_atributo bytes per value; the reader writes its own width.
+  if (bytes_por_atributo != segy->getBytesPorAmostraLida()) {
+    liberaLeitor();
+    throw ExcecaoArquivoSegY(this, "Tamanho de atributo incompativel com o codigo de tipo de atributo.");
+  }
+
+  calculaLayoutLeitura(gridLeitura);
+  const float dtArq = grid.getTempoIncremento();
+  const double razao = dtArq != 0.0f ? static_cast<double>(gridLeitura.getTempoIncremento()) / dtArq : 1.0;
+  fatorSubamostragem = static_cast<int>(std::max(1L, arredonda(std::trunc(razao + 0.5))));
+  if (fatorSubamostragem >= 2) {
+    const int64_t n = static_cast<int64_t>(amostrasPorTracoLeitura) * fatorSubamostragem * bytes_por_atributo;
+    try {
+      bufferSubamostragem.assign(static_cast<size_t>(n), 0);
+    } catch (const std::bad_alloc&) {
+      liberaLeitor();
+      throw ExcecaoMemoriaInsuficiente("Nao conseguiu alocar memoria em iniciaLeitura.");
+    }
+  }
+
+  lendo = true;
+  inlineEsperada = gridLeitura.getInlineInicial();
+  crosslineEsperada = gridLeitura.getCrosslineInicial();
+  esperadoAlemDoFim = false;
+  calculaIndiceEsperado();
+  inlineEntregue = inlineEsperada;
+  crosslineEntregue = crosslineEsperada;
+  reset();
+  return true;
+}
+
+bool ArquivoSegY::iniciaLeitura()
+{
+  return iniciaLeitura(grid);
+}
+
+bool ArquivoSegY::terminaLeitura()
+{
+  liberaLeitor();
+  return true;
+}
+
+bool ArquivoSegY::alemDoFimLento(int v) const
+{
+  return alem(v, zFinal, zInc);
+}
+
+void ArquivoSegY::calculaIndiceEsperado()
+{
+  if (esperadoAlemDoFim || alemDoFimLento(lento(inlineEsperada, crosslineEsperada)))
+    indiceEsperado = -1;
+  else
+    indiceEsperado = indiceNo(inlineEsperada, crosslineEsperada);
+}
+
+void ArquivoSegY::avancaEsperado()
+{
+  int64_t l = lento(inlineEsperada, crosslineEsperada);
+  int64_t r = static_cast<int64_t>(rapido(inlineEsperada, crosslineEsperada)) + yInc;
+  if (yInc == 0 || alem(r, yFinal, yInc)) {
+    r = yInicial;
+    l += zInc;
+    // A single run (or a slow key that cannot move) ends here.
+    if (zInc == 0 || l > INT32_MAX || l < INT32_MIN)
+      esperadoAlemDoFim = true;
+  }
+  if (!esperadoAlemDoFim) {
+    inlineEsperada = static_cast<int>(_ordem == 0 ? l : r);
+    crosslineEsperada = static_cast<int>(_ordem == 0 ? r : l);
+  }
+  calculaIndiceEsperado();
+}
+
+void ArquivoSegY::anotaCorrente()
+{
+  const char* h = reinterpret_cast<const char*>(headerCorrente);
+  inlineCorrente = segy->getLine(h);
+  crosslineCorrente = segy->getCrossline(h);
+  xCorrente = segy->getCoordX(h);
+  yCorrente = segy->getCoordY(h);
+}
+
+bool ArquivoSegY::reset()
+{
+  char* h = reinterpret_cast<char*>(headerCorrente);
+  segy->posicionaPrimeiroTraco();
+  posicaoCorrente = segy->posicao();
+  if (segy->leHeaderTraco(h) != 0) {
+    indiceCorrente = SEM_TRACO;
+    return false;
+  }
+  anotaCorrente();
+  const int64_t tamanho = segy->getBytesArquivo();
+  if (_flagArquivoRegular) {
+    bytesTracoRegular = static_cast<int64_t>(segy->getBytesTraco(h)) + TAMANHO_HEADER;
+    const int64_t d = deslocamentoRegular(gridLeitura.getInlineInicial(), gridLeitura.getCrosslineInicial());
+    if (d >= tamanho) {
+      indiceCorrente = SEM_TRACO;
+      return false;
+    }
+    if (d > posicaoCorrente) {
+      comMensagem(this,
+                  "Erro grave: EOF antes de encontrar primeiro traco do grid de leitura em arquivo regular (metodo "
+                  "reset).",
+                  [&] {
+                    segy->posiciona(d);
+                    if (segy->leHeaderTraco(h) != 0)
+                      throw ExcecaoBase();
+                  });
+      posicaoCorrente = d;
+      anotaCorrente();
+    }
+  }
+  for (;;) {
+    if (gridLeitura.contemTraco(inlineCorrente, crosslineCorrente)) {
+      indiceCorrente = indiceNo(inlineCorrente, crosslineCorrente);
+      return true;
+    }
+    if (alemDoFimLento(lento(inlineCorrente, crosslineCorrente)))
+      break;
+    comMensagem(this, "Erro grave: nao conseguiu ler amostras em reset.", [&] { segy->pulaAmostras(h); });
+    posicaoCorrente = segy->posicao();
+    if (segy->leHeaderTraco(h) != 0)
+      break;
+    anotaCorrente();
+  }
+  indiceCorrente = SEM_TRACO;
+  return false;
+}
+
+bool ArquivoSegY::posicionaProxTracoArq()
+{
+  char* h = reinterpret_cast<char*>(headerCorrente);
+  posicaoCorrente = segy->posicao();
+  if (segy->leHeaderTraco(h) != 0) {
+    indiceCorrente = SEM_TRACO;
+    return false;
+  }
+  anotaCorrente();
+  if (gridLeitura.contemTraco(inlineCorrente, crosslineCorrente)) {
+    indiceCorrente = indiceNo(inlineCorrente, crosslineCorrente);
+    return true;
+  }
+  if (_flagArquivoRegular) {
+    // A regular file jumps straight to the expected node.
+    const int64_t d = deslocamentoRegular(inlineEsperada, crosslineEsperada);
+    if (d >= segy->getBytesArquivo()) {
+      indiceCorrente = SEM_TRACO;
+      return false;
+    }
+    comMensagem(this, "Erro grave: EOF durante leitura de cabecalho (metodo posicionaProxTracoArq).", [&] {
+      segy->posiciona(d);
+      if (segy->leHeaderTraco(h) != 0)
+        throw ExcecaoBase();
+    });
+    posicaoCorrente = d;
+    anotaCorrente();
+    indiceCorrente = indiceNo(inlineCorrente, crosslineCorrente);
+    return true;
+  }
+  while (!alemDoFimLento(lento(inlineCorrente, crosslineCorrente))) {
+    comMensagem(this, "Erro grave: nao conseguiu ler amostras em posicionaProxTracoArq.",
+                [&] { segy->pulaAmostras(h); });
+    posicaoCorrente = segy->posicao();
+    if (segy->leHeaderTraco(h) != 0)
+      break;
+    anotaCorrente();
+    if (gridLeitura.contemTraco(inlineCorrente, crosslineCorrente)) {
+      indiceCorrente = indiceNo(inlineCorrente, crosslineCorrente);
+      return true;
+    }
+  }
+  indiceCorrente = SEM_TRACO;
+  return false;
+}
+
+void ArquivoSegY::preencheHeaderLeitura(unsigned char* h) const
+{
+  grava16(h + TR_ATRASO, limita16(arredonda(gridLeitura.getTempoInicial())));
+  grava16(h + TR_AMOSTRAS, limitaU16(amostrasPorTracoLeitura));
+  grava16(h + TR_INTERVALO, limitaU16(arredonda(gridLeitura.getTempoIncremento() * 1000.0)));
+}
+
+void ArquivoSegY::headerFicticio(unsigned char* h) const
+{
+  std::memset(h, 0, TAMANHO_HEADER);
+  char* c = reinterpret_cast<char*>(h);
+  segy->setLine(c, inlineEsperada);
+  segy->setCrossline(c, crosslineEsperada);
+  double x = 0.0, y = 0.0;
+  grid.getXY(inlineEsperada, crosslineEsperada, &x, &y);
+  segy->setCoordX(c, x);
+  segy->setCoordY(c, y);
+  grava16(h + TR_IDENTIFICACAO, TRACO_FICTICIO);
+  preencheHeaderLeitura(h);
+}
+
+bool ArquivoSegY::carregaTraco(unsigned char* header, void* traco)
+{
+  if (!lendo || segy == nullptr || indiceEsperado < 0 || traco == nullptr)
+    return false;
+  const int atributos = std::max(1, atributos_por_amostra);
+  const int64_t n64 = (static_cast<int64_t>(temposPorTracoLeitura) - 1) * fatorSubamostragem * atributos + atributos;
+  if (n64 < 0 || n64 > INT32_MAX)
+    throw ExcecaoArquivoSegY(this, "Numero de amostras por traco invalido.");
+  const int n = static_cast<int>(n64);
+
+  // A trace behind the expected node (out of order or repeated in the file) cannot be delivered
+  // any more: pass over it rather than let it hold back every later node.
+  while (indiceCorrente < indiceEsperado) {
+    comMensagem(this, "Erro grave: nao conseguiu ler amostras em carregaTraco.",
+                [&] { segy->pulaAmostras(reinterpret_cast<char*>(headerCorrente)); });
+    posicionaProxTracoArq();
+  }
+
+  if (indiceEsperado == indiceCorrente) {
+    if (inlineCorrente != inlineEsperada || crosslineCorrente != crosslineEsperada)
+      throw ExcecaoArquivoSegY(this, "Erro grave: leitura desalinhada");
+    char* h = reinterpret_cast<char*>(headerCorrente);
+    if (header != nullptr) {
+      std::memcpy(header, headerCorrente, TAMANHO_HEADER);
+      preencheHeaderLeitura(header);
+    }
+    const float dtArq = grid.getTempoIncremento();
+    const double atraso = le16(headerCorrente + TR_ATRASO);
+    const long primeira =
+        dtArq != 0.0f ? arredonda((gridLeitura.getTempoInicial() - atraso) / dtArq) * atributos : 0;
+    void* destino = fatorSubamostragem >= 2 ? static_cast<void*>(bufferSubamostragem.data()) : traco;
+    segy->leAmostras(h, static_cast<float*>(destino), static_cast<int>(std::max(-1L, std::min<long>(INT32_MAX, primeira))),
+                     n);
+    inlineEntregue = inlineCorrente;
+    crosslineEntregue = crosslineCorrente;
+    if (fatorSubamostragem >= 2) {
+      const size_t grupo = static_cast<size_t>(atributos) * bytes_por_atributo;
+      const unsigned char* o = bufferSubamostragem.data();
+      unsigned char* d = static_cast<unsigned char*>(traco);
+      for (int t = 0; t < temposPorTracoLeitura; ++t)
+        std::memcpy(d + t * grupo, o + static_cast<size_t>(t) * fatorSubamostragem * grupo, grupo);
+    }
+    avancaEsperado();
+    if (indiceEsperado >= 0)
+      posicionaProxTracoArq();
+    return true;
+  }
+
+  // The file lacks the expected node.
+  inlineEntregue = inlineEsperada;
+  crosslineEntregue = crosslineEsperada;
+  if (header != nullptr)
+    headerFicticio(header);
+  if (bytes_por_atributo == 1)
+    std::memset(traco, 127, static_cast<size_t>(amostrasPorTracoLeitura));
+  else
+    std::fill_n(static_cast<float*>(traco), amostrasPorTracoLeitura, 0.0f);
+  avancaEsperado();
+  return true;
+}
+
+int ArquivoSegY::getInlineEsperada() const { return inlineEsperada; }
+int ArquivoSegY::getCrosslineEsperada() const { return crosslineEsperada; }
+bool ArquivoSegY::isLeituraEncerrada() const { return !lendo || indiceEsperado < 0; }
+int ArquivoSegY::getInlineEntregue() const { return inlineEntregue; }
+int ArquivoSegY::getCrosslineEntregue() const { return crosslineEntregue; }
+
+void ArquivoSegY::sincronizaEsperado()
+{
+  if (!lendo)
+    return;
+  if (indiceCorrente == SEM_TRACO) {
+    esperadoAlemDoFim = true;
+    indiceEsperado = -1;
+    return;
+  }
+  inlineEsperada = inlineCorrente;
+  crosslineEsperada = crosslineCorrente;
+  calculaIndiceEsperado();
+}
+
+template <class T>
+void ArquivoSegY::exigeTipo() const
+{
+  const bool real = std::is_same<T, float>::value;
+  if (bytes_por_atributo == (real ? 4 : 1))
+    return;
+  char texto[160];
+  std::snprintf(texto, sizeof texto,
+                real ? "Tentativa de ler amostras como ponto flutuante\nde arquivo com codigo de tipo de atributo = %d"
+                     : "Tentativa de ler amostras como unsigned char\nde arquivo com codigo de tipo de atributo = %d",
+                codigo_do_tipo_do_atributo);
+  throw ExcecaoArquivoSegY(this, texto);
+}
+
+template <class T>
+bool ArquivoSegY::leTracoDe(unsigned char* header, T* traco)
+{
+  exigeTipo<T>();
+  return carregaTraco(header, traco);
+}
+
+template <class T>
+bool ArquivoSegY::leInlineDe(unsigned char* headers, T* linha)
+{
+  exigeTipo<T>();
+  for (int i = 0; i < tracosPorPainel; ++i) {
+    unsigned char* h = headers != nullptr ? headers + static_cast<size_t>(i) * TAMANHO_HEADER : nullptr;
+    if (!carregaTraco(h, linha + static_cast<size_t>(i) * amostrasPorTracoLeitura))
+      return false;
+  }
+  return true;
+}
+
+template <class T>
+bool ArquivoSegY::leBlocoDe(unsigned char* headers, T* bloco)
+{
+  exigeTipo<T>();
+  // The block is inline-major: in order 1 trace k of the file (run k / traces per run, inline
+  // index k % traces per run) goes to its inline's place.
+  const int64_t total = static_cast<int64_t>(numPaineis) * tracosPorPainel;
+  for (int64_t k = 0; k < total; ++k) {
+    const int64_t lugar = _ordem == 0 ? k : (k % tracosPorPainel) * numPaineis + k / tracosPorPainel;
+    unsigned char* h = headers != nullptr ? headers + lugar * TAMANHO_HEADER : nullptr;
+    if (!carregaTraco(h, bloco + lugar * amostrasPorTracoLeitura))
+      return false;
+  }
+  return true;
+}
+
+bool ArquivoSegY::leTraco(unsigned char* header, unsigned char* traco) { return leTracoDe(header, traco); }
+bool ArquivoSegY::leTraco(unsigned char* header, float* traco) { return leTracoDe(header, traco); }
+bool ArquivoSegY::leTraco(unsigned char* traco) { return leTracoDe<unsigned char>(nullptr, traco); }
+bool ArquivoSegY::leTraco(float* traco) { return leTracoDe<float>(nullptr, traco); }
+bool ArquivoSegY::leInline(unsigned char* headers, unsigned char* linha) { return leInlineDe(headers, linha); }
+bool ArquivoSegY::leInline(unsigned char* headers, float* linha) { return leInlineDe(headers, linha); }
+bool ArquivoSegY::leInline(unsigned char* linha) { return leInlineDe<unsigned char>(nullptr, linha); }
+bool ArquivoSegY::leInline(float* linha) { return leInlineDe<float>(nullptr, linha); }
+bool ArquivoSegY::leBloco(unsigned char* bloco) { return leBlocoDe<unsigned char>(nullptr, bloco); }
+bool ArquivoSegY::leBloco(float* bloco) { return leBlocoDe<float>(nullptr, bloco); }
+bool ArquivoSegY::leBloco(unsigned char* headers, unsigned char* bloco) { return leBlocoDe(headers, bloco); }
+bool ArquivoSegY::leBloco(unsigned char* headers, float* bloco) { return leBlocoDe(headers, bloco); }
+
+bool ArquivoSegY::leTraco(int, float*)
+{
+  throw ExcecaoFuncionalidadeNaoImplementada("ArquivoSegY::leTraco(int i, float*)");
+}
+
+bool ArquivoSegY::leTraco(int, int, float*)
+{
+  throw ExcecaoFuncionalidadeNaoImplementada("ArquivoSegY::leTraco(int i, int j, float*)");
+}
+
+unsigned char* ArquivoSegY::alocaHeader()
+{
+  unsigned char* h = new (std::nothrow) unsigned char[TAMANHO_HEADER]();
+  if (h == nullptr)
+    throw ExcecaoMemoriaInsuficiente("ArquivoSegY::alocaHeader");
+  return h;
+}
+
+unsigned char* ArquivoSegY::alocaVetorHeader(int n)
+{
+  unsigned char* h = n >= 0 ? new (std::nothrow) unsigned char[static_cast<size_t>(n) * TAMANHO_HEADER]() : nullptr;
+  if (h == nullptr)
+    throw ExcecaoMemoriaInsuficiente("ArquivoSegY::alocaVetorHeader");
+  return h;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Histograms.
+
+bool ArquivoSegY::getHistograma(int nTracos, Quantizador* q, int* classes, int nClasses)
+{
+  if (q == nullptr || classes == nullptr || nClasses <= 0)
+    return false;
+  std::fill_n(classes, nClasses, 0);
+  const size_t n = static_cast<size_t>(std::max(0, amostrasPorTracoLeitura));
+  std::vector<float> reais;
+  std::vector<unsigned char> bytes, codigos;
+  try {
+    reais.resize(std::max<size_t>(n, 1));
+    codigos.resize(std::max<size_t>(n, 1));
+    if (bytes_por_atributo == 1)
+      bytes.resize(std::max<size_t>(n, 1));
+  } catch (const std::bad_alloc&) {
+    throw ExcecaoMemoriaInsuficiente("ArquivoSegY::getHistograma");
+  }
+  const bool todos = nTracos < 0;
+  const int64_t total = todos ? static_cast<int64_t>(numPaineis) * tracosPorPainel : nTracos;
+  unsigned char h[TAMANHO_HEADER];
+  for (int64_t k = 0; k < total; ++k) {
+    void* destino = bytes_por_atributo == 1 ? static_cast<void*>(bytes.data()) : static_cast<void*>(reais.data());
+    if (!carregaTraco(h, destino)) {
+      if (todos)
+        throw ExcecaoArquivoSegY(this, "Erro grave no Tarn: falha em carregaTraco chamado por getHistograma.");
+      break;
+    }
+    if (le16(h + TR_IDENTIFICACAO) == TRACO_FICTICIO)
+      continue;
+    if (bytes_por_atributo == 1)
+      for (size_t i = 0; i < n; ++i)
+        reais[i] = bytes[i];
+    q->quantiza(reais.data(), codigos.data(), static_cast<int>(n));
+    for (size_t i = 0; i < n; ++i)
+      ++classes[std::min<int>(codigos[i], nClasses - 1)];
+  }
+  return true;
+}
+
+bool ArquivoSegY::getHistograma(Quantizador* q, int* classes, int nClasses)
+{
+  return getHistograma(-1, q, classes, nClasses);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing.
+
+bool ArquivoSegY::iniciaEscrita()
+{
+  liberaLeitor();
+  amostrasGravadas = 0;
+  somaQuadrados = 0.0;
+  menor_valor = FLT_MAX;
+  maior_valor = -FLT_MAX;
+
+  // The text and binary headers of the model, read in its own byte order.
+  char bin[SegY::TAMANHO_CABECALHO_BINARIO];
+  std::string texto;
+  {
+    std::unique_ptr<SegY> modelo(new SegY(arquivoModelo.c_str()));
+    if (!aplicaBlocoPrivado(modelo.get()) && modelo->getSwap() != swapModelo)
+      modelo->setSwap(swapModelo);
+    std::memcpy(bin, modelo->getCabecalhoBinario(), sizeof bin);
+    texto = modelo->getCabecalhoTexto();
+  }
+
+  calculaLayoutArquivo();
+  calculaLayoutLeitura(grid);
+  if (amostrasPorTracoLeitura < 1 || amostrasPorTracoLeitura > 65535)
+    throw ExcecaoArquivoSegY(this, "Numero de amostras por traco fora do intervalo de 1 a 65535 de arquivos SegY.");
+  unsigned char* u = reinterpret_cast<unsigned char*>(bin);
+  grava16(u + BIN_FORMATO, codigo_do_tipo_do_atributo);
+  grava16(u + BIN_AMOSTRAS, amostrasPorTracoLeitura);
+  grava16(u + BIN_INTERVALO, limitaU16(arredonda(grid.getTempoIncremento() * 1000.0)));
+  // The writer writes big-endian, and the block says so.
+  _flagSwapBytes = true;
+  _flagArquivoRegular = true;
+  gravaBlocoPrivado(bin);
+
+  std::unique_ptr<SegY> s(new SegY(nome_arquivo.c_str(), texto.c_str(), bin));
+  s->setCodigoFormato(codigo_do_tipo_do_atributo);
+  s->setParametrosLeitura(_byteLineNumber, _byteCDPNumber, _byteXCoord, _byteYCoord, _trataFatorCoord);
+  segy = s.release();
+  fatorSubamostragem = 1;
+  inlineNoEscrita = grid.getInlineInicial();
+  crosslineNoEscrita = grid.getCrosslineInicial();
+  gravando = true;
+  return true;
+}
+
+bool ArquivoSegY::terminaEscrita()
+{
+  if (!gravando || segy == nullptr)
+    return false;
+  if (getQuantizador() == nullptr) {
+    char bin[SegY::TAMANHO_CABECALHO_BINARIO];
+    std::memcpy(bin, segy->getCabecalhoBinario(), sizeof bin);
+    gravaBlocoPrivado(bin);
+    segy->setCabecalhoBinario(bin);
+    segy->gravaCabecalhoBinario();
+  }
+  liberaLeitor();
+  return true;
+}
+
+void ArquivoSegY::preencheHeaderEscrita(unsigned char* h) const
+{
+  grava16(h + TR_ATRASO, limita16(arredonda(grid.getTempoInicial())));
+  grava16(h + TR_AMOSTRAS, limitaU16(amostrasPorTracoLeitura));
+  grava16(h + TR_INTERVALO, limitaU16(arredonda(grid.getTempoIncremento() * 1000.0)));
+}
+
+void ArquivoSegY::avancaNoEscrita()
+{
+  int64_t l = lento(inlineNoEscrita, crosslineNoEscrita);
+  int64_t r = static_cast<int64_t>(rapido(inlineNoEscrita, crosslineNoEscrita)) + _yIncArq;
+  if (_yIncArq == 0 || alem(r, _yFinalArq, _yIncArq)) {
+    r = _yInicialArq;
+    l += _zIncArq;
+  }
+  l = std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, l));
+  inlineNoEscrita = static_cast<int>(_ordem == 0 ? l : r);
+  crosslineNoEscrita = static_cast<int>(_ordem == 0 ? r : l);
+}
+
+void ArquivoSegY::contaAmostras(const float* v, int n)
+{
+  for (int i = 0; i < n; ++i) {
+    somaQuadrados += static_cast<double>(v[i]) * v[i];
+    menor_valor = std::min(menor_valor, v[i]);
+    maior_valor = std::max(maior_valor, v[i]);
+  }
+  amostrasGravadas += n;
+}
+
+void ArquivoSegY::contaAmostras(const unsigned char* v, int n)
+{
+  for (int i = 0; i < n; ++i) {
+    const double d = static_cast<double>(v[i]) - 127.0;
+    somaQuadrados += d * d;
+    menor_valor = std::min(menor_valor, static_cast<float>(v[i]));
+    maior_valor = std::max(maior_valor, static_cast<float>(v[i]));
+  }
+  amostrasGravadas += n;
+}
+
+template <class T>
+bool ArquivoSegY::gravaTracoDe(unsigned char* header, T* traco)
+{
+  if (!gravando || segy == nullptr || header == nullptr || traco == nullptr ||
+      bytes_por_atributo != (std::is_same<T, float>::value ? 4 : 1))
+    return false;
+  preencheHeaderEscrita(header);
+  contaAmostras(traco, amostrasPorTracoLeitura);
+  segy->gravaTraco(reinterpret_cast<char*>(header), traco);
+  inlineGravada = segy->getLine(reinterpret_cast<const char*>(header));
+  crosslineGravada = segy->getCrossline(reinterpret_cast<const char*>(header));
+  avancaNoEscrita();
+  return true;
+}
+
+template <class T>
+bool ArquivoSegY::gravaInlineDe(unsigned char* headers, T* linha)
+{
+  for (int i = 0; i < tracosPorPainel; ++i) {
+    T* t = linha + static_cast<size_t>(i) * amostrasPorTracoLeitura;
+    const bool ok =
+        headers != nullptr ? gravaTraco(headers + static_cast<size_t>(i) * TAMANHO_HEADER, t) : gravaTraco(t);
+    if (!ok)
+      return false;
+  }
+  return true;
+}
+
+template <class T>
+bool ArquivoSegY::gravaBlocoDe(unsigned char* headers, T* bloco)
+{
+  // The block is inline-major; the file takes its traces in file order.
+  const int64_t total = static_cast<int64_t>(numPaineis) * tracosPorPainel;
+  for (int64_t k = 0; k < total; ++k) {
+    const int64_t lugar = _ordem == 0 ? k : (k % tracosPorPainel) * numPaineis + k / tracosPorPainel;
+    T* t = bloco + lugar * amostrasPorTracoLeitura;
+    const bool ok = headers != nullptr ? gravaTraco(headers + lugar * TAMANHO_HEADER, t) : gravaTraco(t);
+    if (!ok)
+      return false;
+  }
+  return true;
+}
+
+bool ArquivoSegY::gravaTraco(unsigned char* header, unsigned char* traco) { return gravaTracoDe(header, traco); }
+bool ArquivoSegY::gravaTraco(unsigned char* header, float* traco) { return gravaTracoDe(header, traco); }
+
+bool ArquivoSegY::gravaTraco(unsigned char* traco)
+{
+  // A file written without headers still names its nodes, so that it reopens on its grid.
+  unsigned char h[TAMANHO_HEADER] = {};
+  if (segy != nullptr) {
+    char* c = reinterpret_cast<char*>(h);
+    segy->setLine(c, inlineNoEscrita);
+    segy->setCrossline(c, crosslineNoEscrita);
+    double x = 0.0, y = 0.0;
+    grid.getXY(inlineNoEscrita, crosslineNoEscrita, &x, &y);
+    segy->setCoordX(c, x);
+    segy->setCoordY(c, y);
+  }
+  return gravaTracoDe(h, traco);
+}
+
+bool ArquivoSegY::gravaTraco(float* traco)
+{
+  unsigned char h[TAMANHO_HEADER] = {};
+  if (segy != nullptr) {
+    char* c = reinterpret_cast<char*>(h);
+    segy->setLine(c, inlineNoEscrita);
+    segy->setCrossline(c, crosslineNoEscrita);
+    double x = 0.0, y = 0.0;
+    grid.getXY(inlineNoEscrita, crosslineNoEscrita, &x, &y);
+    segy->setCoordX(c, x);
+    segy->setCoordY(c, y);
+  }
+  return gravaTracoDe(h, traco);
+}
+
+bool ArquivoSegY::gravaInline(unsigned char* headers, unsigned char* linha) { return gravaInlineDe(headers, linha); }
+bool ArquivoSegY::gravaInline(unsigned char* headers, float* linha) { return gravaInlineDe(headers, linha); }
+bool ArquivoSegY::gravaInline(unsigned char* linha) { return gravaInlineDe<unsigned char>(nullptr, linha); }
+bool ArquivoSegY::gravaInline(float* linha) { return gravaInlineDe<float>(nullptr, linha); }
+bool ArquivoSegY::gravaBloco(unsigned char* headers, unsigned char* bloco) { return gravaBlocoDe(headers, bloco); }
+bool ArquivoSegY::gravaBloco(unsigned char* headers, float* bloco) { return gravaBlocoDe(headers, bloco); }
+bool ArquivoSegY::gravaBloco(unsigned char* bloco) { return gravaBlocoDe<unsigned char>(nullptr, bloco); }
+bool ArquivoSegY::gravaBloco(float* bloco) { return gravaBlocoDe<float>(nullptr, bloco); }
+
+int64_t ArquivoSegY::getBytesGravados() const { return gravando && segy != nullptr ? segy->getBytesArquivo() : 0; }
+int64_t ArquivoSegY::getAmostrasGravadas() const { return amostrasGravadas; }
+double ArquivoSegY::getSomaQuadrados() const { return somaQuadrados; }
+int ArquivoSegY::getInlineGravada() const { return inlineGravada; }
+int ArquivoSegY::getCrosslineGravada() const { return crosslineGravada; }
+
+int64_t ArquivoSegY::getBytesTracoGravado() const
+{
+  const int largura = segy != nullptr ? segy->getBytesPorAmostra() : bytes_por_atributo;
+  return TAMANHO_HEADER + static_cast<int64_t>(amostrasPorTracoLeitura) * largura;
+}
