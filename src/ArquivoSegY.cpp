@@ -8,10 +8,7 @@
 #include "LocalidadeC.h"
 #include "Quantizador.h"
 #include "SegY.h"
-#if __has_include("SegY3D.h")
 #include "SegY3D.h"
-#define TEM_SEGY3D 1
-#endif
 #include "TextoPersistente.h"
 
 #include <algorithm>
@@ -349,13 +346,9 @@ void ArquivoSegY::iniciaDoLeitor(SegY* leitor)
   _trataFatorCoord = leitor->getTrataFatorCoord();
 }
 
-#ifndef TEM_SEGY3D
-void ArquivoSegY::geometriaDaVarredura(SegY*, const GridVolumetrico*) { throw ExcecaoBase("sem varredura"); }
-void ArquivoSegY::geometriaDe(SegY3D*) { throw ExcecaoBase("sem varredura"); }
-#else
 void ArquivoSegY::geometriaDaVarredura(SegY* leitor, const GridVolumetrico* subGrid)
 {
-  SegY3D varredura(leitor, const_cast<GridVolumetrico*>(subGrid));
+  SegY3D varredura(leitor, subGrid);
   geometriaDe(&varredura);
 }
 
@@ -369,7 +362,6 @@ void ArquivoSegY::geometriaDe(SegY3D* v)
                   static_cast<float>(v->getTempoFinal()), static_cast<float>(v->getAmostragem()));
   cantosDasCorridas(v->getX1(), v->getY1(), v->getX2(), v->getY2(), v->getX3(), v->getY3(), v->getX4(), v->getY4());
 }
-#endif
 
 void ArquivoSegY::cantosDasCorridas(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                                     double y4)

@@ -10,6 +10,7 @@
 #include "Item.h"
 #include "Quantizador.h"
 #include "SegY.h"
+#include "SegY3D.h"
 
 #include <gtest/gtest.h>
 
@@ -666,6 +667,101 @@ TEST(GeometriaRegular, CasosDoPrimeiroSegundoEUltimoTraco)
     EXPECT_EQ(l.reais[0], valor(2, 2, 1));
     EXPECT_EQ(l.reais.back(), valor(3, 4, 3));
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files without a block: geometry from a scan.
+
+// An unsigned file opened from a reader is scanned at once; one scanned step by step gives the
+// same file; with a sub-grid the value range is counted inside it; a file with the older
+// signature is scanned too. The grid's corners lie where the survey has them in either order.
+TEST(GeometriaVarredura, FormasDaVarreduraDaoOMesmoArquivo)
+{
+  const std::string p = pasta("segy_varredura");
+  for (int ordem : {0, 1})
+    for (bool antigo : {false, true}) {
+      SCOPED_TRACE(std::to_string(ordem) + (antigo ? " antigo" : ""));
+      Cubo c;
+      c.bigEndian = ordem == 0;
+      c.grade(5, 9, 2, 40, 52, 3, ordem);
+      c.remove(7, 46); // a gap does not change the grid
+      if (antigo) {
+        c.cabecalhoComBloco.assign(400, 0);
+        std::memcpy(c.cabecalhoComBloco.data() + 391, "Gerado pe", 9);
+        std::memcpy(c.cabecalhoComBloco.data() + 387, "0001", 4);
+      }
+      const std::string nome = p + "/v" + std::to_string(ordem) + (antigo ? "a" : "") + ".sgy";
+      c.grava(nome);
+      auto leitor = [&] {
+        SegY* s = new SegY(nome.c_str());
+        s->setSwap(c.bigEndian);
+        s->setParametrosLeitura(c.byteLine, c.byteCrossline, c.byteX, c.byteY, true);
+        return s;
+      };
+      ArquivoSegY direto(leitor());
+      SegY* s = leitor();
+      SegY3D varredura(s);
+      varredura.inicia();
+      while (varredura.getEstado() != Processo::ENCERRADO)
+        varredura.executaPasso();
+      ASSERT_TRUE(varredura.isIdentificado());
+      ArquivoSegY passo(s, &varredura);
+      for (ArquivoSegY* a : {&direto, &passo}) {
+        EXPECT_EQ(a->getOrdem(), ordem);
+        EXPECT_EQ(a->getSwap(), c.bigEndian);
+        EXPECT_FALSE(a->isRegular());
+        EXPECT_EQ(a->getTipo(), 2);
+        EXPECT_EQ(std::string(a->getNomeArquivo()), nome);
+        const GridVolumetrico* g = a->getGrid();
+        EXPECT_EQ(g->getInlineInicial(), 5);
+        EXPECT_EQ(g->getInlineFinal(), 9);
+        EXPECT_EQ(g->getInlineIncremento(), 2);
+        EXPECT_EQ(g->getCrosslineInicial(), 40);
+        EXPECT_EQ(g->getCrosslineFinal(), 52);
+        EXPECT_EQ(g->getCrosslineIncremento(), 3);
+        EXPECT_EQ(g->getTempoInicial(), 100.0f);
+        EXPECT_EQ(g->getTempoFinal(), 122.0f);
+        EXPECT_EQ(g->getTempoIncremento(), 2.0f);
+        for (auto no : {std::make_pair(5, 40), std::make_pair(5, 52), std::make_pair(9, 40), std::make_pair(9, 52)}) {
+          double x, y;
+          g->getXY(no.first, no.second, &x, &y);
+          EXPECT_NEAR(x, coordX(no.first, no.second), 1e-6) << no.first << " " << no.second;
+          EXPECT_NEAR(y, coordY(no.first, no.second), 1e-6) << no.first << " " << no.second;
+        }
+        float maior = -FLT_MAX;
+        for (const auto& no : c.nos)
+          for (int t = 0; t < c.amostras; ++t)
+            maior = std::max(maior, valor(no.first, no.second, t));
+        EXPECT_EQ(a->getMaiorValor(), maior);
+        // In file order, the gap as a dummy.
+        Lidos l = leTudo(*a, GridVolumetrico(7, 9, 2, 43, 46, 3, 102.0f, 102.0f, 2.0f));
+        if (ordem == 0)
+          EXPECT_EQ(l.reais, (std::vector<float>{valor(7, 43, 1), 0.0f, valor(9, 43, 1), valor(9, 46, 1)}));
+        else
+          EXPECT_EQ(l.reais, (std::vector<float>{valor(7, 43, 1), valor(9, 43, 1), 0.0f, valor(9, 46, 1)}));
+      }
+      // The range inside a sub-grid: inline 5, crosslines 40 and 43, the first two times.
+      const GridVolumetrico sub(5, 5, 2, 40, 43, 3, 100.0f, 102.0f, 2.0f);
+      ArquivoSegY noSubGrid(leitor(), &sub);
+      EXPECT_EQ(noSubGrid.getMaiorValor(), valor(5, 43, 0));
+      EXPECT_EQ(noSubGrid.getMenorValor(), valor(5, 43, 1));
+    }
+}
+
+// A failed construction leaves the reader with the caller, who shows it to the user again.
+TEST(GeometriaVarredura, FalhaDeixaOLeitorComQuemChamou)
+{
+  const std::string p = pasta("segy_varredura_falha");
+  Cubo c;
+  c.grade(5, 5, 1, 40, 52, 3, 0); // a single inline cannot be identified
+  c.grava(p + "/uma.sgy");
+  SegY s((p + "/uma.sgy").c_str());
+  s.setParametrosLeitura(c.byteLine, c.byteCrossline, c.byteX, c.byteY, true);
+  EXPECT_NE(mensagemDe([&] { ArquivoSegY a(&s); }).find("inline"), std::string::npos);
+  s.posicionaPrimeiroTraco();
+  char h[240];
+  EXPECT_EQ(s.pulaTraco(h), 0);
+  EXPECT_EQ(s.getLine(h), 5);
 }
 
 // ---------------------------------------------------------------------------------------------
