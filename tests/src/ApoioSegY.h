@@ -55,6 +55,7 @@ struct Cubo {
   int byteX = 181;
   int byteY = 185;
   int escalar = -100; // coordinates in hundredths
+  float soma = 0.0f;  // added to every real sample (to tell two files apart)
   // Samples of some nodes may be given another count (traces of other lengths).
   std::function<int(int il, int xl)> amostrasDe;
   // A private block for the binary header (written when not empty), 400 bytes.
@@ -135,7 +136,7 @@ struct Cubo {
       } else {
         std::vector<float> f(static_cast<size_t>(n));
         for (int t = 0; t < n; ++t)
-          f[static_cast<size_t>(t)] = formato == 8 ? static_cast<float>((il + xl + t) % 100 - 50) : valor(il, xl, t);
+          f[static_cast<size_t>(t)] = formato == 8 ? static_cast<float>((il + xl + t) % 100 - 50) : valor(il, xl, t) + soma;
         s.gravaTraco(h, f.data());
       }
     }

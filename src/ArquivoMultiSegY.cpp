@@ -1,0 +1,572 @@
+#include "ArquivoMultiSegY.h"
+
+#include "ExcecaoAbrirArquivoLeitura.h"
+#include "ExcecaoArquivoMultiSegY.h"
+#include "ExcecaoCargaObjetoPersistente.h"
+#include "ExcecaoFuncionalidadeNaoImplementada.h"
+#include "ExcecaoGravarArquivo.h"
+#include "ExcecaoMemoriaInsuficiente.h"
+#include "LocalidadeC.h"
+#include "SegY.h"
+#include "TextoPersistente.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+int64_t ArquivoMultiSegY::limiteBytesParte = ArquivoMultiSegY::LIMITE_BYTES_PARTE;
+
+namespace {
+
+const char* const CLASSE = "ArquivoMultiSegY";
+const char* const CHAVES_LINHAS[6] = {"_linha1HeaderGrid", "_linha2HeaderGrid", "_linha3HeaderGrid",
+                                      "_linha4HeaderGrid", "_linha5HeaderGrid", "_linha1HeaderIndice"};
+// Trace-header fields.
+const int TR_ATRASO = 108;
+const int TR_INTERVALO = 116;
+const int BIN_INTERVALO = 16;
+
+// Closes a stream when it goes out of scope.
+struct Fecha {
+  FILE* f;
+  ~Fecha()
+  {
+    if (f != nullptr)
+      std::fclose(f);
+  }
+};
+
+std::string cortaLinha(const char* texto)
+{
+  std::string s(texto != nullptr ? texto : "");
+  if (s.size() > static_cast<size_t>(ArquivoMultiSegY::TAMANHO_LINHA))
+    s.resize(ArquivoMultiSegY::TAMANHO_LINHA);
+  return s;
+}
+
+// The text after the last '/' or '\'.
+std::string semPasta(const std::string& caminho)
+{
+  size_t b = caminho.find_last_of("/\\");
+  return b == std::string::npos ? caminho : caminho.substr(b + 1);
+}
+
+[[noreturn]] void linhaInvalida(int linha)
+{
+  char texto[96];
+  std::snprintf(texto, sizeof texto, "Nao conseguiu ler a linha %d do arquivo de cabecalho MSY.", linha);
+  throw ExcecaoArquivoMultiSegY(texto);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction.
+
+ArquivoMultiSegY::ArquivoMultiSegY(const char* caminho) : ArquivoSegY()
+{
+  _ordem = 0;
+  const std::string c = caminho != nullptr ? caminho : "";
+  std::string extensao;
+  separaCaminho(c, nullptr, nullptr, &extensao);
+  if (extensao != "msy")
+    throw ExcecaoArquivoMultiSegY("Sufixo do nome do arquivo diferente de \".MSY\" ou \".msy\".");
+  nome_arquivo = c;
+  FILE* f = std::fopen(c.c_str(), "rb");
+  if (f == nullptr)
+    throw ExcecaoAbrirArquivoLeitura(c.c_str(), errno);
+  {
+    Fecha fecha{f};
+    leDescricao(f, c);
+  }
+  leAmostragemDaPrimeiraParte();
+  const int n = indice.getNumero();
+  for (int i = 0; i < n; ++i) {
+    GridVolumetrico& g = indice[i].grid;
+    g.setLimites(g.getInlineInicial(), g.getInlineFinal(), g.getInlineIncremento(), g.getCrosslineInicial(),
+                 g.getCrosslineFinal(), g.getCrosslineIncremento(), grid.getTempoInicial(), grid.getTempoFinal(),
+                 grid.getTempoIncremento());
+  }
+  GridVolumetrico& ultima = indice[n - 1].grid;
+  ultima.setInlineFinal(grid.getInlineFinal());
+  ultima.setCrosslineFinal(grid.getCrosslineFinal());
+  calculaLayoutArquivo();
+}
+
+void ArquivoMultiSegY::leDescricao(FILE* f, const std::string& caminho)
+{
+  LocalidadeC localidade;
+  char linha[TAMANHO_LINHA + 1];
+  // The line buffer of the value lines: long enough for any value a writer puts there.
+  char valor[1024];
+  if (TextoPersistente::leLinha(f, linha, sizeof linha) == nullptr)
+    throw ExcecaoArquivoMultiSegY("Nao identificou primeira linha do arquivo de cabecalho MSY.");
+  linhas[0] = linha;
+  for (int i = 1; i < 5; ++i)
+    linhas[i] = TextoPersistente::leLinha(f, linha, sizeof linha) != nullptr ? linha : "";
+
+  auto le = [&](int numero) {
+    if (TextoPersistente::leLinha(f, valor, sizeof valor) == nullptr)
+      linhaInvalida(numero);
+    return valor;
+  };
+  int incInline = 0, incCrossline = 0;
+  if (std::sscanf(le(6), "%*s %*s : %d", &incInline) != 1)
+    linhaInvalida(6);
+  if (std::sscanf(le(7), "%*s %*s : %d", &incCrossline) != 1)
+    linhaInvalida(7);
+  double x[4], y[4];
+  int ilInicial = 0, xlInicial = 0, ilFinal = 0, xlFinal = 0;
+  if (std::sscanf(le(8), "P1 : ( %lf, %lf) Inline: %d Xline: %d", &x[0], &y[0], &ilInicial, &xlInicial) != 4)
+    linhaInvalida(8);
+  if (std::sscanf(le(9), "P2 : ( %lf, %lf) Inline: %*d Xline: %*d", &x[1], &y[1]) != 2)
+    linhaInvalida(9);
+  if (std::sscanf(le(10), "P3 : ( %lf, %lf) Inline: %*d Xline: %*d", &x[2], &y[2]) != 2)
+    linhaInvalida(10);
+  if (std::sscanf(le(11), "P4 : ( %lf, %lf) Inline: %d Xline: %d", &x[3], &y[3], &ilFinal, &xlFinal) != 4)
+    linhaInvalida(11);
+  float menor = 0.0f, maior = 0.0f;
+  if (std::sscanf(le(12), "AmplMin=%f AmplMax=%f", &menor, &maior) != 2)
+    linhaInvalida(12);
+  grid.setLimites(ilInicial, ilFinal, incInline, xlInicial, xlFinal, incCrossline, 0.0f, 0.0f, 0.0f);
+  grid.setCantos(x[0], y[0], x[1], y[1], x[2], y[2], x[3], y[3]);
+  menor_valor = menor;
+  maior_valor = maior;
+
+  std::string pasta;
+  separaCaminho(caminho, &pasta, nullptr, nullptr);
+  if (TextoPersistente::leLinha(f, linha, sizeof linha) != nullptr) {
+    linhas[5] = linha;
+    for (;;) {
+      char nome[TAMANHO_NOME_PARTE + 1];
+      int il1, xl11, xl12, il2, xl21, xl22;
+      double px[4], py[4];
+      if (std::fscanf(f, "%255s %d %d %lf %lf %d %lf %lf %d %d %lf %lf %d %lf %lf", nome, &il1, &xl11, &px[0],
+                      &py[0], &xl12, &px[1], &py[1], &il2, &xl21, &px[2], &py[2], &xl22, &px[3], &py[3]) != 15)
+        break;
+      EntradaIndice e;
+      e.nomeArquivo = pasta.empty() ? std::string(nome) : pasta + "/" + nome;
+      e.grid.setLimites(il1, il2, incInline, xlInicial, xlFinal, incCrossline, 0.0f, 0.0f, 0.0f);
+      e.grid.setCantos(px[0], py[0], px[1], py[1], px[2], py[2], px[3], py[3]);
+      e.cdpInicial_linhaInicial = xl11;
+      e.cdpFinal_linhaInicial = xl12;
+      e.cdpInicial_linhaFinal = xl21;
+      e.cdpFinal_linhaFinal = xl22;
+      if (!indice.adiciona(e))
+        throw ExcecaoMemoriaInsuficiente("ArquivoMultiSegY::ArquivoMultiSegY");
+    }
+  } else {
+    linhas[5] = "Indice:";
+    const size_t p = posicaoSufixo();
+    if (p == std::string::npos)
+      throw ExcecaoArquivoMultiSegY("Nao conseguiu identificar arquivo contendo a unica parte segy do dado MSY.");
+    EntradaIndice e;
+    e.nomeArquivo = caminho.substr(0, p);
+    e.grid.copia(grid);
+    e.cdpInicial_linhaInicial = e.cdpInicial_linhaFinal = grid.getCrosslineInicial();
+    e.cdpFinal_linhaInicial = e.cdpFinal_linhaFinal = grid.getCrosslineFinal();
+    if (!indice.adiciona(e))
+      throw ExcecaoMemoriaInsuficiente("ArquivoMultiSegY::ArquivoMultiSegY");
+  }
+
+  const int n = indice.getNumero();
+  if (n == 0 || indice[0].grid.getInlineInicial() != grid.getInlineInicial() ||
+      indice[n - 1].grid.getInlineFinal() < grid.getInlineFinal())
+    throw ExcecaoArquivoMultiSegY("Grid do dado MSY nao esta todo coberto pelas partes identificadas.");
+}
+
+void ArquivoMultiSegY::leAmostragemDaPrimeiraParte()
+{
+  SegY leitor(indice[0].nomeArquivo.c_str());
+  // A part written by the program says in its block how it is to be read; other parts are read
+  // with the reader's defaults.
+  aplicaBlocoPrivado(&leitor);
+  const char* bin = leitor.getCabecalhoBinario();
+  setCodigoTipoAtributo(leitor.getCodigoFormato());
+  atributos_por_amostra = getAtributosDoBloco(bin);
+  bytes_por_atributo = leitor.getBytesPorAmostraLida();
+  recalculaBytesPorAmostra();
+  _flagSwapBytes = leitor.getSwap();
+  _byteLineNumber = leitor.getByteLine();
+  _byteCDPNumber = leitor.getByteCrossline();
+  _byteXCoord = leitor.getByteCoordX();
+  _byteYCoord = leitor.getByteCoordY();
+  _trataFatorCoord = leitor.getTrataFatorCoord();
+
+  char h[SegY::TAMANHO_HEADER_TRACO];
+  leitor.posicionaPrimeiroTraco();
+  if (leitor.leHeaderTraco(h) != 0)
+    throw ExcecaoArquivoMultiSegY("Nao conseguiu ler o primeiro traco da primeira parte.");
+  int16_t atraso;
+  uint16_t intervalo;
+  std::memcpy(&atraso, h + TR_ATRASO, 2);
+  std::memcpy(&intervalo, h + TR_INTERVALO, 2);
+  if (intervalo == 0)
+    std::memcpy(&intervalo, bin + BIN_INTERVALO, 2);
+  const int tempos = leitor.getNumAmostrasTraco(h) / std::max(1, atributos_por_amostra);
+  grid.setLimites(grid.getInlineInicial(), grid.getInlineFinal(), grid.getInlineIncremento(),
+                  grid.getCrosslineInicial(), grid.getCrosslineFinal(), grid.getCrosslineIncremento(), atraso,
+                  static_cast<float>(atraso + static_cast<double>(intervalo) * (tempos - 1) / 1000.0),
+                  static_cast<float>(intervalo / 1000.0));
+  adotaQuantizador(criaQuantizadorDoBloco(bin));
+}
+
+ArquivoMultiSegY::ArquivoMultiSegY(FILE* f) : ArquivoSegY(f)
+{
+  LocalidadeC localidade;
+  char linha[TextoPersistente::TAMANHO_PALAVRA];
+  for (int i = 0; i < 6; ++i) {
+    if (TextoPersistente::leLinha(f, linha, sizeof linha) == nullptr)
+      throw ExcecaoCargaObjetoPersistente(CLASSE, CHAVES_LINHAS[i]);
+    // The value follows the key and " = "; the key is not compared.
+    const size_t inicio = std::strlen(CHAVES_LINHAS[i]) + 3;
+    linhas[i] = std::strlen(linha) > inicio ? cortaLinha(linha + inicio) : "";
+  }
+  const int n = TextoPersistente::leInteiro(f, CLASSE, "npartes");
+  for (int i = 0; i < n; ++i) {
+    EntradaIndice e;
+    char nome[TAMANHO_NOME_PARTE + 1];
+    if (std::fscanf(f, " _indice[%*d].nomeArquivo = %255s", nome) != 1)
+      throw ExcecaoCargaObjetoPersistente(CLASSE, "_indice.nomeArquivo");
+    e.nomeArquivo = nome;
+    e.cdpInicial_linhaInicial = TextoPersistente::leInteiro(f, CLASSE, "_indice.cdpInicial_linhaInicial");
+    e.cdpFinal_linhaInicial = TextoPersistente::leInteiro(f, CLASSE, "_indice.cdpFinal_linhaInicial");
+    e.cdpInicial_linhaFinal = TextoPersistente::leInteiro(f, CLASSE, "_indice.cdpInicial_linhaFinal");
+    e.cdpFinal_linhaFinal = TextoPersistente::leInteiro(f, CLASSE, "_indice.cdpFinal_linhaFinal");
+    if (!e.grid.carrega(f))
+      throw ExcecaoCargaObjetoPersistente(CLASSE, "_indice.grid");
+    if (!indice.adiciona(e))
+      throw ExcecaoMemoriaInsuficiente("ArquivoMultiSegY::ArquivoMultiSegY");
+  }
+}
+
+ArquivoMultiSegY::ArquivoMultiSegY(const ArquivoMultiSegY& o) : ArquivoSegY(o)
+{
+  _tipo = 1;
+  if (o.indice.getNumero() > 0) {
+    const EntradaIndice& e = o.indice[0];
+    parteModelo.reset(new ArquivoSegY(e.nomeArquivo.c_str(), e.grid, o.codigo_do_tipo_do_atributo,
+                                      o.bytes_por_atributo, o.atributos_por_amostra, o._byteLineNumber,
+                                      o._byteCDPNumber, o._byteXCoord, o._byteYCoord, o._trataFatorCoord, o._ordem,
+                                      o.menor_valor, o.maior_valor, o._flagSwapBytes));
+  }
+  for (int i = 0; i < 6; ++i)
+    linhas[i] = o.linhas[i];
+  for (int i = 0; i < o.indice.getNumero(); ++i)
+    if (!indice.adiciona(o.indice[i]))
+      throw std::bad_alloc();
+  numeroParte = o.numeroParte;
+  novaParte = o.novaParte;
+}
+
+ArquivoMultiSegY::~ArquivoMultiSegY() = default;
+
+ArquivoMultiSegY* ArquivoMultiSegY::criaCopia()
+{
+  try {
+    return new ArquivoMultiSegY(*this);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Project text.
+
+void ArquivoMultiSegY::imprime(FILE* f)
+{
+  LocalidadeC localidade;
+  ArquivoSegY::imprime(f);
+  for (int i = 0; i < 6; ++i)
+    std::fprintf(f, "%s = %s\n", CHAVES_LINHAS[i], linhas[i].c_str());
+  std::fprintf(f, "_indice.Size = %d\n", indice.getNumero());
+  for (int i = 0; i < indice.getNumero(); ++i) {
+    const EntradaIndice& e = indice[i];
+    std::fprintf(f, "_indice[%d].nomeArquivo = %s\n", i, e.nomeArquivo.c_str());
+    std::fprintf(f, "_indice[%d].cdpInicial_linhaInicial = %d\n", i, e.cdpInicial_linhaInicial);
+    std::fprintf(f, "_indice[%d].cdpFinal_linhaInicial = %d\n", i, e.cdpFinal_linhaInicial);
+    std::fprintf(f, "_indice[%d].cdpInicial_linhaFinal = %d\n", i, e.cdpInicial_linhaFinal);
+    std::fprintf(f, "_indice[%d].cdpFinal_linhaFinal = %d\n", i, e.cdpFinal_linhaFinal);
+    e.grid.imprime(f);
+  }
+}
+
+int ArquivoMultiSegY::getNumPartes() const { return indice.getNumero(); }
+const ArquivoMultiSegY::EntradaIndice& ArquivoMultiSegY::getEntrada(int i) const { return indice[i]; }
+const char* ArquivoMultiSegY::getLinhaCabecalho(int i) const { return i >= 0 && i < 6 ? linhas[i].c_str() : ""; }
+int ArquivoMultiSegY::getNumeroParte() const { return numeroParte; }
+void ArquivoMultiSegY::setLimiteBytesParte(int64_t bytes) { limiteBytesParte = bytes; }
+int64_t ArquivoMultiSegY::getLimiteBytesParte() { return limiteBytesParte; }
+
+size_t ArquivoMultiSegY::posicaoSufixo() const
+{
+  const size_t a = nome_arquivo.rfind(".MSY");
+  const size_t b = nome_arquivo.rfind(".msy");
+  if (a == std::string::npos)
+    return b;
+  if (b == std::string::npos)
+    return a;
+  return std::max(a, b);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading.
+
+// A part is read over the volume's whole grid and the whole reading grid: the nodes it lacks come
+// as dummies until the next part takes over, so that gaps between parts and parts without a node
+// of the reading are delivered too.
+ArquivoSegY* ArquivoMultiSegY::criaParte(int k, const char* textoMemoria) const
+{
+  const EntradaIndice& e = indice[k];
+  ArquivoSegY* p = new (std::nothrow)
+      ArquivoSegY(e.nomeArquivo.c_str(), grid, codigo_do_tipo_do_atributo, bytes_por_atributo, atributos_por_amostra,
+                  _byteLineNumber, _byteCDPNumber, _byteXCoord, _byteYCoord, _trataFatorCoord, _ordem, menor_valor,
+                  maior_valor, _flagSwapBytes);
+  if (p == nullptr)
+    throw ExcecaoMemoriaInsuficiente(textoMemoria);
+  return p;
+}
+
+bool ArquivoMultiSegY::iniciaLeitura(const GridVolumetrico& g)
+{
+  terminaLeitura();
+  gridLeitura.copia(g);
+  calculaLayoutLeitura(gridLeitura);
+  if (!grid.contemSubGrid(gridLeitura))
+    return false;
+  if (_ordem != 0)
+    throw ExcecaoArquivoMultiSegY("Ordem invalida");
+  const int n = indice.getNumero();
+  int k = 0;
+  while (k < n && (indice[k].grid.getInlineFinal() < g.getInlineInicial() ||
+                   (indice[k].grid.getInlineFinal() == g.getInlineInicial() &&
+                    indice[k].cdpFinal_linhaFinal < g.getCrosslineInicial())))
+    ++k;
+  if (k >= n)
+    return false;
+
+  parteAtual.reset(criaParte(k, "ArquivoMultiSegY::iniciaLeitura"));
+  numeroParte = k;
+  if (!parteAtual->iniciaLeitura(gridLeitura)) {
+    parteAtual.reset();
+    throw ExcecaoArquivoMultiSegY("Grid selecionado nao possui intersecao com o arquivo.");
+  }
+  preparaProxima(k + 1, "ArquivoMultiSegY::iniciaLeitura");
+  return true;
+}
+
+void ArquivoMultiSegY::preparaProxima(int k, const char* textoMemoria)
+{
+  proximaParte.reset();
+  // The next part that holds a trace of the reading grid waits at that trace; parts without
+  // one are passed over.
+  for (; k < indice.getNumero(); ++k) {
+    if (indice[k].grid.getInlineInicial() > gridLeitura.getInlineFinal())
+      break;
+    proximaParte.reset(criaParte(k, textoMemoria));
+    if (proximaParte->iniciaLeitura(gridLeitura)) {
+      proximaParte->sincronizaEsperado();
+      if (!proximaParte->isLeituraEncerrada()) {
+        indiceProxima = k;
+        return;
+      }
+    }
+    proximaParte.reset();
+  }
+  indiceProxima = k;
+}
+
+bool ArquivoMultiSegY::alcancouProxima() const
+{
+  const int il = parteAtual->getInlineEntregue();
+  const int xl = parteAtual->getCrosslineEntregue();
+  const int ilProx = proximaParte->getInlineEsperada();
+  const int xlProx = proximaParte->getCrosslineEsperada();
+  return (il == ilProx && xl >= xlProx) || ilProx < il;
+}
+
+bool ArquivoMultiSegY::carregaTraco(unsigned char* header, void* traco)
+{
+  if (!parteAtual)
+    return false;
+  bool r = parteAtual->carregaTraco(header, traco);
+  if (proximaParte && (!r || alcancouProxima())) {
+    // What the finished part delivered last is the next part's first node (or nothing): the
+    // next part delivers it instead.
+    parteAtual = std::move(proximaParte);
+    numeroParte = indiceProxima;
+    preparaProxima(indiceProxima + 1, "ArquivoMultiSegY::carregaTraco");
+    r = parteAtual->carregaTraco(header, traco);
+  }
+  return r;
+}
+
+bool ArquivoMultiSegY::terminaLeitura()
+{
+  parteAtual.reset();
+  proximaParte.reset();
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing.
+
+bool ArquivoMultiSegY::iniciaEscrita()
+{
+  if (!parteModelo)
+    return false;
+  terminaLeitura();
+  menor_valor = FLT_MAX;
+  maior_valor = -FLT_MAX;
+  amostrasGravadas = 0;
+  somaQuadrados = 0.0;
+  indice.libera();
+  numeroParte = 0;
+  // The parts are written big-endian.
+  _flagSwapBytes = true;
+  parteModelo->setGrid(grid);
+  calculaLayoutArquivo();
+  calculaLayoutLeitura(grid);
+  criaParteEscrita();
+  return true;
+}
+
+void ArquivoMultiSegY::criaParteEscrita()
+{
+  const size_t p = posicaoSufixo();
+  if (p == std::string::npos) {
+    std::string texto = "Nome do arquivo (" + nome_arquivo + ") deveria ter sufixo .MSY ou .msy.";
+    throw ExcecaoArquivoMultiSegY(texto.c_str());
+  }
+  parteAtual.reset();
+  std::unique_ptr<ArquivoSegY> parte(parteModelo->criaCopia());
+  if (!parte)
+    throw ExcecaoMemoriaInsuficiente("ArquivoMultiSegY::criaParte");
+  char numero[32];
+  std::snprintf(numero, sizeof numero, "parte%03d", numeroParte + 1);
+  const std::string nome = nome_arquivo.substr(0, p + 1) + numero;
+  parte->setNome(nome.c_str());
+  parte->setNomeArquivo(nome.c_str());
+  parte->setCodigoTipoAtributo(codigo_do_tipo_do_atributo);
+  parte->setAtributosPorAmostra(atributos_por_amostra);
+  parte->setQuantizador(getQuantizador());
+  parte->iniciaEscrita();
+
+  EntradaIndice e;
+  e.nomeArquivo = nome;
+  e.grid.copia(grid);
+  e.cdpInicial_linhaInicial = grid.getCrosslineInicial();
+  e.cdpFinal_linhaInicial = grid.getCrosslineFinal();
+  e.cdpInicial_linhaFinal = grid.getCrosslineInicial();
+  e.cdpFinal_linhaFinal = grid.getCrosslineFinal();
+  if (!indice.adiciona(e))
+    throw ExcecaoMemoriaInsuficiente("ArquivoMultiSegY::criaParte");
+  parteAtual = std::move(parte);
+  novaParte = true;
+}
+
+void ArquivoMultiSegY::fechaParteEscrita()
+{
+  EntradaIndice& e = indice[indice.getNumero() - 1];
+  if (parteAtual->getAmostrasGravadas() > 0) {
+    e.grid.setInlineFinal(parteAtual->getInlineGravada());
+    e.cdpFinal_linhaFinal = parteAtual->getCrosslineGravada();
+    // The part's corners: where its first inline and its last inline run in the volume.
+    double c[8];
+    grid.getCantos(e.grid.getInlineInicial(), e.grid.getInlineFinal(), grid.getCrosslineInicial(),
+                   grid.getCrosslineFinal(), &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7]);
+    e.grid.setCantos(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]);
+    menor_valor = std::min(menor_valor, parteAtual->getMenorValor());
+    maior_valor = std::max(maior_valor, parteAtual->getMaiorValor());
+  }
+  ++numeroParte;
+  amostrasGravadas += parteAtual->getAmostrasGravadas();
+  somaQuadrados += parteAtual->getSomaQuadrados();
+  parteAtual->terminaEscrita();
+  parteAtual.reset();
+}
+
+template <class T>
+bool ArquivoMultiSegY::gravaTracoNaParte(unsigned char* header, T* traco)
+{
+  if (!parteAtual)
+    return false;
+  // A part holds at least one trace, however large.
+  if (parteAtual->getAmostrasGravadas() > 0 &&
+      parteAtual->getBytesGravados() + parteAtual->getBytesTracoGravado() > limiteBytesParte) {
+    fechaParteEscrita();
+    criaParteEscrita();
+  }
+  if (!parteAtual->gravaTraco(header, traco))
+    return false;
+  if (novaParte) {
+    EntradaIndice& e = indice[indice.getNumero() - 1];
+    e.grid.setInlineInicial(parteAtual->getInlineGravada());
+    e.cdpInicial_linhaInicial = parteAtual->getCrosslineGravada();
+    novaParte = false;
+  }
+  return true;
+}
+
+bool ArquivoMultiSegY::gravaTraco(unsigned char* header, unsigned char* traco)
+{
+  return gravaTracoNaParte(header, traco);
+}
+
+bool ArquivoMultiSegY::gravaTraco(unsigned char* header, float* traco)
+{
+  return gravaTracoNaParte(header, traco);
+}
+
+bool ArquivoMultiSegY::gravaTraco(unsigned char*)
+{
+  throw ExcecaoFuncionalidadeNaoImplementada("ArquivoMultiSegY::gravaTraco(float *traco)");
+}
+
+bool ArquivoMultiSegY::gravaTraco(float*)
+{
+  throw ExcecaoFuncionalidadeNaoImplementada("ArquivoMultiSegY::gravaTraco(float *traco)");
+}
+
+bool ArquivoMultiSegY::terminaEscrita()
+{
+  if (!parteAtual)
+    return false;
+  fechaParteEscrita();
+
+  LocalidadeC localidade;
+  FILE* f = std::fopen(nome_arquivo.c_str(), "wb");
+  if (f == nullptr)
+    throw ExcecaoGravarArquivo("Nao conseguiu abrir para gravacao o arquivo cabecalho MSY.");
+  for (int i = 0; i < 5; ++i)
+    std::fprintf(f, "%s\n", linhas[i].c_str());
+  std::fprintf(f, "Incremento inline : %-d \n", grid.getInlineIncremento());
+  std::fprintf(f, "Incremento xline  : %-d \n", grid.getCrosslineIncremento());
+  double x[4], y[4];
+  grid.getCantosGrid(&x[0], &y[0], &x[1], &y[1], &x[2], &y[2], &x[3], &y[3]);
+  const int il[4] = {grid.getInlineInicial(), grid.getInlineInicial(), grid.getInlineFinal(), grid.getInlineFinal()};
+  const int xl[4] = {grid.getCrosslineInicial(), grid.getCrosslineFinal(), grid.getCrosslineInicial(),
+                     grid.getCrosslineFinal()};
+  for (int i = 0; i < 4; ++i)
+    std::fprintf(f, "P%d                : (%lf, %lf) Inline: %5d  Xline: %5d \n", i + 1, x[i], y[i], il[i], xl[i]);
+  const double rms = amostrasGravadas > 0 ? std::sqrt(somaQuadrados / static_cast<double>(amostrasGravadas)) : 0.0;
+  std::fprintf(f, "AmplMin=%f AmplMax=%f RmsMed=%f\n", menor_valor, maior_valor, rms);
+  std::fprintf(f, "Indice:\n");
+  for (int i = 0; i < indice.getNumero(); ++i) {
+    const EntradaIndice& e = indice[i];
+    double c[8];
+    e.grid.getCantosGrid(&c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7]);
+    std::fprintf(f, "%s\n", semPasta(e.nomeArquivo).c_str());
+    std::fprintf(f, "%9d %9d %lf %lf %9d %lf %lf\n", e.grid.getInlineInicial(), e.cdpInicial_linhaInicial, c[0], c[1],
+                 e.cdpFinal_linhaInicial, c[2], c[3]);
+    std::fprintf(f, "%9d %9d %lf %lf %9d %lf %lf\n", e.grid.getInlineFinal(), e.cdpInicial_linhaFinal, c[4], c[5],
+                 e.cdpFinal_linhaFinal, c[6], c[7]);
+  }
+  const bool falhou = std::ferror(f) != 0;
+  if (std::fclose(f) != 0 || falhou)
+    throw ExcecaoGravarArquivo(nome_arquivo.c_str(), errno != 0 ? errno : EIO);
+  return true;
+}

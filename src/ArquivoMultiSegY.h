@@ -1,0 +1,110 @@
+// One seismic volume stored as several SEG-Y files (the parts), which hold consecutive stretches
+// of its traces in inline-major order, with a text description whose name ends in ".MSY" or
+// ".msy": five free lines, the inline and crossline increments, the four corners (P1 with the
+// first inline and crossline, P4 with the last ones), the amplitude range, and an index of the
+// parts (after the heading line): per part its file name (in the description's folder), then its
+// first-inline line and its last-inline line, each "inline, first crossline, x, y, last
+// crossline, x, y". A description without an index has one part: its own path without the
+// extension.
+//
+// A reading opens the parts one after the other as SEG-Y volume files, keeping the next one open
+// ahead so that a node two parts share is delivered once, from the later part. A writing (of a
+// copy made by criaCopia) starts a new part, named after the description ("vol.MSY" gives
+// "vol.parte001", "vol.parte002", ...), whenever the current one would pass 2,000,000,000 bytes
+// of traces, and writes the description at the end.
+#ifndef ARQUIVOMULTISEGY_H
+#define ARQUIVOMULTISEGY_H
+
+#include "ArquivoSegY.h"
+#include "GridVolumetrico.h"
+#include "lista/tvector.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+class ArquivoMultiSegY : public ArquivoSegY {
+public:
+  // Header lines keep at most this many characters.
+  static const int TAMANHO_LINHA = 99;
+  // Part names (with the folder) keep at most this many characters.
+  static const int TAMANHO_NOME_PARTE = 255;
+  static const int64_t LIMITE_BYTES_PARTE = 2000000000;
+
+  // One part of the index.
+  struct EntradaIndice {
+    std::string nomeArquivo; // with the folder
+    GridVolumetrico grid;
+    int cdpInicial_linhaInicial = 0;
+    int cdpFinal_linhaInicial = 0;
+    int cdpInicial_linhaFinal = 0;
+    int cdpFinal_linhaFinal = 0;
+  };
+
+  // Reads a description file (ExcecaoArquivoMultiSegY on a bad one, ExcecaoAbrirArquivoLeitura
+  // when it or its first part cannot be opened).
+  explicit ArquivoMultiSegY(const char* caminho);
+  // The project text written by imprime.
+  explicit ArquivoMultiSegY(FILE* arquivo);
+  // For criaCopia: the description and index of the other file, and a model part on its first
+  // part, whose headers the written parts copy.
+  ArquivoMultiSegY(const ArquivoMultiSegY& outro);
+  ArquivoMultiSegY& operator=(const ArquivoMultiSegY&) = delete;
+  ~ArquivoMultiSegY() override;
+
+  // The SEG-Y lines, the six header lines and the index.
+  void imprime(FILE* arquivo) override;
+  ArquivoMultiSegY* criaCopia() override;
+
+  // Only files of order 0 are read ("Ordem invalida" otherwise).
+  using ArquivoSegY::iniciaLeitura;
+  bool iniciaLeitura(const GridVolumetrico& g) override;
+  bool terminaLeitura() override;
+  bool carregaTraco(unsigned char* header, void* traco) override;
+
+  // Only a copy made by criaCopia can be written (false otherwise).
+  bool iniciaEscrita() override;
+  bool terminaEscrita() override;
+  bool gravaTraco(unsigned char* header, unsigned char* traco) override;
+  bool gravaTraco(unsigned char* header, float* traco) override;
+  // Not offered: they throw ExcecaoFuncionalidadeNaoImplementada.
+  bool gravaTraco(unsigned char* traco) override;
+  bool gravaTraco(float* traco) override;
+
+  int getNumPartes() const;
+  const EntradaIndice& getEntrada(int i) const;
+  // Lines 0-4: the five free lines; 5: the index heading.
+  const char* getLinhaCabecalho(int i) const;
+  int getNumeroParte() const;
+
+  // The part size limit, in bytes of traces; tests lower it.
+  static void setLimiteBytesParte(int64_t bytes);
+  static int64_t getLimiteBytesParte();
+
+private:
+  void leDescricao(FILE* f, const std::string& caminho);
+  void leAmostragemDaPrimeiraParte();
+  ArquivoSegY* criaParte(int k, const char* textoMemoria) const;
+  void preparaProxima(int k, const char* textoMemoria);
+  bool alcancouProxima() const;
+  // The position in the description's path of its ".MSY" or ".msy" (npos when neither).
+  size_t posicaoSufixo() const;
+  void criaParteEscrita();
+  template <class T>
+  bool gravaTracoNaParte(unsigned char* header, T* traco);
+  void fechaParteEscrita();
+
+  std::unique_ptr<ArquivoSegY> parteAtual;
+  std::unique_ptr<ArquivoSegY> proximaParte;
+  std::unique_ptr<ArquivoSegY> parteModelo;
+  std::string linhas[6];
+  TVector<EntradaIndice> indice;
+  int numeroParte = 0;
+  bool novaParte = false;
+  int indiceProxima = 0;
+
+  static int64_t limiteBytesParte;
+};
+
+#endif
