@@ -133,6 +133,20 @@ void gravaCampoInteiro(char* h, int deslocamento, int largura, int valor)
   std::memcpy(h + deslocamento, texto, static_cast<size_t>(largura));
 }
 
+// Sums and products that stay at the end of the 64-bit range instead of wrapping: keys and grids
+// read from files may be anything.
+int64_t somaSat(int64_t a, int64_t b)
+{
+  int64_t r;
+  return __builtin_add_overflow(a, b, &r) ? (b > 0 ? INT64_MAX : INT64_MIN) : r;
+}
+
+int64_t produtoSat(int64_t a, int64_t b)
+{
+  int64_t r;
+  return __builtin_mul_overflow(a, b, &r) ? ((a > 0) == (b > 0) ? INT64_MAX : INT64_MIN) : r;
+}
+
 // v is beyond fim for a walk from the first value by inc (any sign).
 bool alem(int64_t v, int64_t fim, int64_t inc)
 {
@@ -585,8 +599,11 @@ int ArquivoSegY::getTamanhoHeaderTraco() const { return TAMANHO_HEADER; }
 void ArquivoSegY::setAtributosPorAmostra(int n)
 {
   const int b = std::max(1, atributos_por_amostra);
-  amostrasPorTracoLeitura = n * (amostrasPorTracoLeitura / b);
-  _nxArq = n * (_nxArq / b);
+  auto escala = [&](int v) {
+    return static_cast<int>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, produtoSat(n, v / b))));
+  };
+  amostrasPorTracoLeitura = escala(amostrasPorTracoLeitura);
+  _nxArq = escala(_nxArq);
   ArquivoVolumetrico::setAtributosPorAmostra(n);
 }
 
@@ -671,14 +688,15 @@ int64_t ArquivoSegY::indiceNo(int il, int xl) const
 {
   const int64_t r = _yIncArq != 0 ? (static_cast<int64_t>(rapido(il, xl)) - _yInicialArq) / _yIncArq : 0;
   const int64_t l = _zIncArq != 0 ? (static_cast<int64_t>(lento(il, xl)) - _zInicialArq) / _zIncArq : 0;
-  return r + l * _nyArq;
+  // Kept below SEM_TRACO, which stands for "no trace".
+  return std::max(-SEM_TRACO + 1, std::min(SEM_TRACO - 1, somaSat(r, produtoSat(l, _nyArq))));
 }
 
 int64_t ArquivoSegY::deslocamentoRegular(int il, int xl) const
 {
   // For nodes of a regular file this is the spacing of the two nodes in file order times the
   // trace size; a node before the current trace gives the current trace.
-  const int64_t d = indiceNo(il, xl) - indiceNo(inlineCorrente, crosslineCorrente);
+  const int64_t d = somaSat(indiceNo(il, xl), -indiceNo(inlineCorrente, crosslineCorrente));
   if (d <= 0 || bytesTracoRegular <= 0 || d > (INT64_MAX - posicaoCorrente) / bytesTracoRegular)
     return d <= 0 ? posicaoCorrente : INT64_MAX;
   return posicaoCorrente + d * bytesTracoRegular;
@@ -730,8 +748,17 @@ bool ArquivoSegY::iniciaLeitura(const GridVolumetrico& g)
   const float dtArq = grid.getTempoIncremento();
   const double razao = dtArq != 0.0f ? static_cast<double>(gridLeitura.getTempoIncremento()) / dtArq : 1.0;
   fatorSubamostragem = static_cast<int>(std::max(1L, arredonda(std::trunc(razao + 0.5))));
+  // The samples a reading takes from each trace of the file; a SEG-Y trace holds at most 65535.
+  const int64_t lidas = produtoSat(
+      somaSat(produtoSat(static_cast<int64_t>(temposPorTracoLeitura) - 1, fatorSubamostragem), 1),
+      std::max(1, atributos_por_amostra));
+  if (temposPorTracoLeitura < 1 || lidas > 65535) {
+    liberaLeitor();
+    throw ExcecaoArquivoSegY(this, "Grid de leitura com mais amostras por traco do que cabem em um traco SegY.");
+  }
+  amostrasLidasPorTraco = static_cast<int>(lidas);
   if (fatorSubamostragem >= 2) {
-    const int64_t n = static_cast<int64_t>(amostrasPorTracoLeitura) * fatorSubamostragem * bytes_por_atributo;
+    const int64_t n = static_cast<int64_t>(amostrasLidasPorTraco) * bytes_por_atributo;
     try {
       bufferSubamostragem.assign(static_cast<size_t>(n), 0);
     } catch (const std::bad_alloc&) {
@@ -922,10 +949,7 @@ bool ArquivoSegY::carregaTraco(unsigned char* header, void* traco)
   if (!lendo || segy == nullptr || indiceEsperado < 0 || traco == nullptr)
     return false;
   const int atributos = std::max(1, atributos_por_amostra);
-  const int64_t n64 = (static_cast<int64_t>(temposPorTracoLeitura) - 1) * fatorSubamostragem * atributos + atributos;
-  if (n64 < 0 || n64 > INT32_MAX)
-    throw ExcecaoArquivoSegY(this, "Numero de amostras por traco invalido.");
-  const int n = static_cast<int>(n64);
+  const int n = amostrasLidasPorTraco;
 
   // A trace behind the expected node (out of order or repeated in the file) cannot be delivered
   // any more: pass over it rather than let it hold back every later node.

@@ -217,6 +217,7 @@ protected:
   int tracosPorPainel = 0;
   int numPaineis = 0;
   int fatorSubamostragem = 1;
+  int amostrasLidasPorTraco = 0; // taken from each file trace: (times - 1) x factor + 1, x attributes
   int zInicial = 0, zFinal = 0, zInc = 0;
   int yInicial = 0, yFinal = 0, yInc = 0;
 

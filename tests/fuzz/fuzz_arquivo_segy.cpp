@@ -1,0 +1,303 @@
+// Opening a SEG-Y volume file as the factory does (the private block and the regular geometry
+// of signed files, the geometry scan of the others), then reading it whole and as a decimated
+// sub-grid, its histogram, a one-byte copy of it reopened through its block, and the volume
+// file's project text. Inputs are a signed file with fuzzed bytes patched in, a file whose
+// binary header and traces are the input, or a project text.
+#include "ArquivoSegY.h"
+#include "ExcecaoBase.h"
+#include "GridVolumetrico.h"
+#include "Item.h"
+#include "Quantizador.h"
+#include "SegY.h"
+#include "TextoComValores.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::string pasta;
+// Signed files the program wrote: reals (format 5) and one-byte codes (format 6).
+std::string modeloReais, modeloBytes;
+
+std::string leArquivo(const std::string& caminho)
+{
+  std::string s;
+  FILE* f = std::fopen(caminho.c_str(), "rb");
+  if (f == nullptr)
+    return s;
+  char b[4096];
+  size_t n;
+  while ((n = std::fread(b, 1, sizeof b, f)) > 0)
+    s.append(b, n);
+  std::fclose(f);
+  return s;
+}
+
+void gravaArquivo(const std::string& caminho, const std::string& conteudo)
+{
+  FILE* f = std::fopen(caminho.c_str(), "wb");
+  if (f == nullptr)
+    return;
+  std::fwrite(conteudo.data(), 1, conteudo.size(), f);
+  std::fclose(f);
+}
+
+// 3 inlines x 4 crosslines x 8 samples, unsigned, then signed copies of it.
+void criaModelos()
+{
+  const std::string fonte = pasta + "/fonte.sgy";
+  {
+    char bin[400] = {};
+    int16_t v = 2000;
+    std::memcpy(bin + 16, &v, 2);
+    v = 8;
+    std::memcpy(bin + 20, &v, 2);
+    v = 5;
+    std::memcpy(bin + 24, &v, 2);
+    SegY s(fonte.c_str(), std::string(3200, ' ').c_str(), bin);
+    for (int il = 1; il <= 3; ++il)
+      for (int xl = 10; xl <= 13; ++xl) {
+        char h[240] = {};
+        int16_t a = 40;
+        std::memcpy(h + 108, &a, 2);
+        uint16_t u = 8;
+        std::memcpy(h + 114, &u, 2);
+        u = 2000;
+        std::memcpy(h + 116, &u, 2);
+        s.setLine(h, il);
+        s.setCrossline(h, xl);
+        s.setCoordX(h, 1000.0 + 10 * xl);
+        s.setCoordY(h, 2000.0 + 20 * il);
+        float t[8];
+        for (int i = 0; i < 8; ++i)
+          t[i] = static_cast<float>(il * 100 + xl - i * 7);
+        s.gravaTraco(h, t);
+      }
+  }
+  GridVolumetrico g(1, 3, 1, 10, 13, 1, 40.0f, 54.0f, 2.0f, 1100, 2020, 1130, 2020, 1100, 2060, 1130, 2060);
+  ArquivoSegY a(fonte.c_str(), g, 5, 4, 1, 193, 197, 181, 185, true, 0, -100.0f, 400.0f);
+  std::unique_ptr<ArquivoSegY> copia(a.criaCopia());
+  modeloReais = pasta + "/reais.sgy";
+  copia->setNomeArquivo(modeloReais.c_str());
+  copia->iniciaEscrita();
+  a.iniciaLeitura();
+  std::vector<float> bloco(12 * 8);
+  std::vector<unsigned char> headers(12 * 240);
+  a.leBloco(headers.data(), bloco.data());
+  copia->gravaBloco(headers.data(), bloco.data());
+  copia->terminaEscrita();
+  a.terminaLeitura();
+
+  Quantizador q(-50.0f, 350.0f, -100.0f, 400.0f, 0);
+  modeloBytes = pasta + "/bytes.sgy";
+  a.iniciaLeitura();
+  delete a.quantizaTudo(&q, modeloBytes.c_str());
+  a.terminaLeitura();
+}
+
+// Every traces of a grid, if it is small, then a decimated sub-grid, the histogram of a few
+// traces and, for reals, a one-byte copy reopened through its block.
+void exercita(ArquivoSegY& a, bool copia)
+{
+  FILE* nulo = std::fopen("/dev/null", "w");
+  a.imprime(nulo);
+  std::fclose(nulo);
+  try {
+    char descricao[ArquivoVolumetrico::TAMANHO_DESCRICAO_ARQUIVO];
+    a.getDescricao(descricao, sizeof descricao);
+  } catch (ExcecaoBase&) {
+  }
+
+  GridVolumetrico g(*a.getGrid());
+  const int64_t valores = static_cast<int64_t>(g.getNumTempos()) * a.getAtributosPorAmostra();
+  if (valores <= 0 || valores > 70000 || g.getNumTracos() <= 0)
+    return;
+  std::vector<float> traco(static_cast<size_t>(valores));
+  std::vector<unsigned char> header(240);
+  const bool bytes = a.getBytesPorAtributo() == 1;
+  auto le = [&](const GridVolumetrico& grid, int maximo) {
+    try {
+      if (!a.iniciaLeitura(grid))
+        return;
+      for (int k = 0; k < maximo; ++k) {
+        const bool ok = bytes ? a.leTraco(header.data(), reinterpret_cast<unsigned char*>(traco.data()))
+                              : a.leTraco(header.data(), traco.data());
+        if (!ok)
+          break;
+      }
+      Quantizador q;
+      int classes[16];
+      a.getHistograma(8, &q, classes, 16);
+    } catch (ExcecaoBase&) {
+    }
+    a.terminaLeitura();
+  };
+  le(g, 64);
+  auto vezes = [](int v, int k) {
+    const int64_t r = static_cast<int64_t>(v) * k;
+    return r > INT32_MAX || r < INT32_MIN ? v : static_cast<int>(r);
+  };
+  GridVolumetrico sub(g);
+  sub.setLimites(g.getInlineInicial(), g.getInlineFinal(), vezes(g.getInlineIncremento(), 2), g.getCrosslineInicial(),
+                 g.getCrosslineFinal(), vezes(g.getCrosslineIncremento(), 3), g.getTempoInicial(), g.getTempoFinal(),
+                 g.getTempoIncremento() * 2);
+  le(sub, 64);
+
+  if (!copia || bytes || g.getNumTracos() > 256)
+    return;
+  const std::string nome = pasta + "/copia.sgy";
+  try {
+    if (a.iniciaLeitura()) {
+      Quantizador q(-10.0f, 10.0f, a.getMenorValor(), a.getMaiorValor(), 1);
+      std::unique_ptr<ArquivoVolumetrico> c(a.quantizaTudo(&q, nome.c_str()));
+      a.terminaLeitura();
+      if (c) {
+        SegY* s = new SegY(nome.c_str());
+        std::unique_ptr<ArquivoSegY> r;
+        try {
+          r.reset(new ArquivoSegY(s));
+        } catch (ExcecaoBase&) {
+          delete s;
+        }
+        if (r)
+          exercita(*r, false);
+      }
+    }
+  } catch (ExcecaoBase&) {
+  }
+  a.terminaLeitura();
+}
+
+// The project text of a SEG-Y volume file.
+const char* const LINHAS_TEXTO[] = {"id = %s",
+                                    "nome = \"%s\"",
+                                    "nome_arquivo = \"x\"",
+                                    "inline_inicial = %s",
+                                    "inline_final = %s",
+                                    "inline_incremento = %s",
+                                    "crossline_inicial = %s",
+                                    "crossline_final = %s",
+                                    "crossline_incremento = %s",
+                                    "tempo_inicial = %s",
+                                    "tempo_final = %s",
+                                    "tempo_incremento = %s\nP1 = ( 0 , 0 )\nP2 = ( 1 , 0 )\nP3 = ( 1 , 1 )\nP4 = ( 0 , 1 )",
+                                    "atributos_por_amostra = %s",
+                                    "bytes_por_atributo = %s",
+                                    "codigo_do_tipo_do_atributo = %s",
+                                    "menor_valor = %s",
+                                    "maior_valor = %s",
+                                    "n_classes_histograma_salvo = 0",
+                                    "tem_quantizador = 0",
+                                    "_flagSwapBytes = %s",
+                                    "_byteLineNumber = %s",
+                                    "_byteCDPNumber = %s",
+                                    "_byteXCoord = %s",
+                                    "_byteYCoord = %s",
+                                    "_trataFatorCoord = %s",
+                                    "_ordem = %s",
+                                    "_tipo = %s",
+                                    "_zInicialArq = %s",
+                                    "_zFinalArq = %s",
+                                    "_zIncArq = %s",
+                                    "_yInicialArq = %s",
+                                    "_yFinalArq = %s",
+                                    "_yIncArq = %s",
+                                    "_nxArq = %s",
+                                    "_nyArq = %s",
+                                    "_nzArq = %s",
+                                    "_flagArquivoRegular = %s"};
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+  pasta = "/tmp/fuzz_arquivo_segy_" + std::to_string(getpid());
+  if (std::system(("mkdir -p " + pasta).c_str()) != 0)
+    return 0;
+  std::atexit([] {
+    for (const char* n : {"fonte.sgy", "reais.sgy", "bytes.sgy", "copia.sgy", "f.sgy"})
+      std::remove((pasta + "/" + n).c_str());
+    rmdir(pasta.c_str());
+  });
+  criaModelos();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
+{
+  if (tamanho < 2)
+    return 0;
+  const uint8_t modo = dados[0];
+  const std::string caminho = pasta + "/f.sgy";
+
+  if ((modo & 3) == 3) {
+    // The project text, read as one of the project versions, then read on a signed file.
+    Item::setVersaoCarga((modo >> 2) % 7);
+    const std::string texto = textoComValores(LINHAS_TEXTO, sizeof LINHAS_TEXTO / sizeof LINHAS_TEXTO[0], dados + 1,
+                                              tamanho - 1);
+    FILE* f = fmemopen(const_cast<char*>(texto.data()), texto.size(), "r");
+    if (f == nullptr)
+      return 0;
+    try {
+      ArquivoSegY a(f);
+      a.setNomeArquivo((modo & 0x40) ? modeloBytes.c_str() : modeloReais.c_str());
+      exercita(a, false);
+    } catch (ExcecaoBase&) {
+    }
+    std::fclose(f);
+    return 0;
+  }
+
+  std::string arquivo;
+  if ((modo & 3) == 0) {
+    // The text header, then the input as binary header and traces.
+    arquivo.assign(3200, ' ');
+    arquivo.append(reinterpret_cast<const char*>(dados + 1), tamanho - 1);
+  } else {
+    // A signed file with (offset, byte) patches: two offset bytes, one value byte each.
+    arquivo = leArquivo((modo & 3) == 1 ? modeloReais : modeloBytes);
+    if (arquivo.empty())
+      return 0;
+    for (size_t i = 1; i + 2 < tamanho; i += 3) {
+      // Half the patches fall on the binary header's block and standard fields.
+      size_t deslocamento = static_cast<size_t>(dados[i]) << 8 | dados[i + 1];
+      deslocamento = (dados[i] & 0x80) ? 3200 + deslocamento % 400 : deslocamento % arquivo.size();
+      arquivo[deslocamento] = static_cast<char>(dados[i + 2]);
+    }
+    // Some inputs shorten the file.
+    if (modo & 0x80)
+      arquivo.resize(arquivo.size() - (modo & 0x7F) * 3 % arquivo.size());
+  }
+  gravaArquivo(caminho, arquivo);
+
+  SegY* s = nullptr;
+  try {
+    s = new SegY(caminho.c_str());
+    if (modo & 4)
+      s->setSwap(false);
+  } catch (ExcecaoBase&) {
+    delete s;
+    return 0;
+  }
+  // As the factory: the signed form, or a scan for a file without the signature. The file
+  // takes the reader over only when it is built.
+  std::unique_ptr<ArquivoSegY> a;
+  try {
+    a.reset(new ArquivoSegY(s));
+  } catch (ExcecaoBase&) {
+    delete s;
+    return 0;
+  }
+  try {
+    exercita(*a, (modo & 8) != 0);
+  } catch (ExcecaoBase&) {
+  }
+  return 0;
+}

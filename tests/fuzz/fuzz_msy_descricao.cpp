@@ -1,0 +1,226 @@
+// The ".msy" description reader of multi-part SEG-Y volume files, then a reading over the parts
+// it names (whole grid and a decimated sub-grid) and its project text; also the multi-part
+// file's project text reader. The parts are fixtures in one folder: "d.parte001" (inlines 1-2),
+// "d.parte002" (inlines 3-4) and "d" (the one part of a description without an index).
+#include "ArquivoMultiSegY.h"
+#include "ExcecaoBase.h"
+#include "GridVolumetrico.h"
+#include "Item.h"
+#include "Quantizador.h"
+#include "SegY.h"
+#include "TextoComValores.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::string pasta;
+
+// Inlines il0..il1 x crosslines 1..3 x 6 samples of reals, keys at the reader's default places.
+void gravaParte(const std::string& nome, int il0, int il1)
+{
+  char bin[400] = {};
+  int16_t v = 4000;
+  std::memcpy(bin + 16, &v, 2);
+  v = 6;
+  std::memcpy(bin + 20, &v, 2);
+  v = 5;
+  std::memcpy(bin + 24, &v, 2);
+  SegY s((pasta + "/" + nome).c_str(), std::string(3200, ' ').c_str(), bin);
+  for (int il = il0; il <= il1; ++il)
+    for (int xl = 1; xl <= 3; ++xl) {
+      char h[240] = {};
+      uint16_t u = 6;
+      std::memcpy(h + 114, &u, 2);
+      u = 4000;
+      std::memcpy(h + 116, &u, 2);
+      s.setLine(h, il);
+      s.setCrossline(h, xl);
+      float t[6];
+      for (int i = 0; i < 6; ++i)
+        t[i] = static_cast<float>(il * 10 + xl + i);
+      s.gravaTraco(h, t);
+    }
+}
+
+void le(ArquivoMultiSegY& m, const GridVolumetrico& g)
+{
+  const int64_t valores = static_cast<int64_t>(g.getNumTempos()) * m.getAtributosPorAmostra();
+  if (valores <= 0 || valores > 70000)
+    return;
+  std::vector<float> traco(static_cast<size_t>(valores));
+  std::vector<unsigned char> header(240);
+  try {
+    if (m.iniciaLeitura(g)) {
+      for (int k = 0; k < 64; ++k) {
+        const bool ok = m.getBytesPorAtributo() == 1
+                            ? m.leTraco(header.data(), reinterpret_cast<unsigned char*>(traco.data()))
+                            : m.leTraco(header.data(), traco.data());
+        if (!ok)
+          break;
+      }
+      Quantizador q;
+      int classes[8];
+      m.getHistograma(4, &q, classes, 8);
+    }
+  } catch (ExcecaoBase&) {
+  }
+  m.terminaLeitura();
+}
+
+// A description whose values come from the input.
+const char* const LINHAS_DESCRICAO[] = {"%s",
+                                        "%s",
+                                        "%s",
+                                        "%s",
+                                        "%s",
+                                        "Incremento inline : %s",
+                                        "Incremento xline  : %s",
+                                        "P1                : (%s",
+                                        "P2                : (%s",
+                                        "P3                : (%s",
+                                        "P4                : (%s",
+                                        "AmplMin=%s",
+                                        "Indice:%s",
+                                        "d.parte00%s",
+                                        "%s",
+                                        "%s",
+                                        "d.parte00%s",
+                                        "%s",
+                                        "%s"};
+
+// The multi-part lines of the project text (after the SEG-Y volume file's).
+const char* const LINHAS_TEXTO[] = {"_linha1HeaderGrid = %s",
+                                    "_linha2HeaderGrid = %s",
+                                    "_linha3HeaderGrid = %s",
+                                    "_linha4HeaderGrid = %s",
+                                    "_linha5HeaderGrid = %s",
+                                    "_linha1HeaderIndice = %s",
+                                    "_indice.Size = %s",
+                                    "_indice[0].nomeArquivo = %s",
+                                    "_indice[0].cdpInicial_linhaInicial = %s",
+                                    "_indice[0].cdpFinal_linhaInicial = %s",
+                                    "_indice[0].cdpInicial_linhaFinal = %s",
+                                    "_indice[0].cdpFinal_linhaFinal = %s",
+                                    "inline_inicial = %s",
+                                    "inline_final = %s",
+                                    "inline_incremento = %s",
+                                    "crossline_inicial = %s",
+                                    "crossline_final = %s",
+                                    "crossline_incremento = %s",
+                                    "tempo_inicial = %s",
+                                    "tempo_final = %s",
+                                    "tempo_incremento = %s"};
+
+std::string textoSegY;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+  pasta = "/tmp/fuzz_msy_" + std::to_string(getpid());
+  if (std::system(("mkdir -p " + pasta).c_str()) != 0)
+    return 0;
+  std::atexit([] {
+    for (const char* n : {"d.parte001", "d.parte002", "d", "d.msy"})
+      std::remove((pasta + "/" + n).c_str());
+    rmdir(pasta.c_str());
+  });
+  gravaParte("d.parte001", 1, 2);
+  gravaParte("d.parte002", 3, 4);
+  gravaParte("d", 1, 4);
+
+  // The lines a multi-part file's project text starts with, from a description of the parts.
+  const std::string descricao =
+      "a\nb\nc\nd\ne\nIncremento inline : 1 \nIncremento xline  : 1 \n"
+      "P1                : (0.0, 0.0) Inline:     1  Xline:     1 \n"
+      "P2                : (2.0, 0.0) Inline:     1  Xline:     3 \n"
+      "P3                : (0.0, 3.0) Inline:     4  Xline:     1 \n"
+      "P4                : (2.0, 3.0) Inline:     4  Xline:     3 \nAmplMin=0.0 AmplMax=50.0 RmsMed=1.0\nIndice:\n"
+      "d.parte001\n 1 1 0 0 3 2 0\n 2 1 0 1 3 2 1\nd.parte002\n 3 1 0 2 3 2 2\n 4 1 0 3 3 2 3\n";
+  FILE* f = std::fopen((pasta + "/d.msy").c_str(), "wb");
+  std::fwrite(descricao.data(), 1, descricao.size(), f);
+  std::fclose(f);
+  try {
+    ArquivoMultiSegY m((pasta + "/d.msy").c_str());
+    FILE* t = std::tmpfile();
+    static_cast<ArquivoSegY&>(m).ArquivoSegY::imprime(t);
+    std::rewind(t);
+    char b[4096];
+    size_t n;
+    while ((n = std::fread(b, 1, sizeof b, t)) > 0)
+      textoSegY.append(b, n);
+    std::fclose(t);
+  } catch (ExcecaoBase&) {
+  }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
+{
+  if (tamanho < 1)
+    return 0;
+  const uint8_t modo = dados[0];
+  std::string texto;
+  if ((modo & 3) == 0)
+    texto.assign(reinterpret_cast<const char*>(dados + 1), tamanho - 1);
+  else if ((modo & 3) == 1)
+    texto = textoComValores(LINHAS_DESCRICAO, sizeof LINHAS_DESCRICAO / sizeof LINHAS_DESCRICAO[0], dados + 1,
+                            tamanho - 1);
+  else
+    texto = textoSegY + textoComValores(LINHAS_TEXTO, sizeof LINHAS_TEXTO / sizeof LINHAS_TEXTO[0], dados + 1,
+                                        tamanho - 1);
+  // Part names stay inside the fixtures' folder.
+  std::replace(texto.begin(), texto.end(), '/', '_');
+  std::replace(texto.begin(), texto.end(), '\\', '_');
+
+  FILE* nulo = std::fopen("/dev/null", "w");
+  if ((modo & 3) >= 2) {
+    Item::setVersaoCarga(5);
+    FILE* f = fmemopen(const_cast<char*>(texto.data()), texto.size(), "r");
+    if (f != nullptr) {
+      try {
+        ArquivoMultiSegY m(f);
+        m.imprime(nulo);
+      } catch (ExcecaoBase&) {
+      }
+      std::fclose(f);
+    }
+    std::fclose(nulo);
+    return 0;
+  }
+
+  const std::string caminho = pasta + ((modo & 4) ? "/d.msy" : "/d.MSY");
+  FILE* f = std::fopen(caminho.c_str(), "wb");
+  if (f == nullptr) {
+    std::fclose(nulo);
+    return 0;
+  }
+  std::fwrite(texto.data(), 1, texto.size(), f);
+  std::fclose(f);
+  try {
+    ArquivoMultiSegY m(caminho.c_str());
+    m.imprime(nulo);
+    GridVolumetrico g(*m.getGrid());
+    le(m, g);
+    auto vezes = [](int v, int k) {
+      const int64_t r = static_cast<int64_t>(v) * k;
+      return r > INT32_MAX || r < INT32_MIN ? v : static_cast<int>(r);
+    };
+    g.setLimites(g.getInlineInicial(), g.getInlineFinal(), vezes(g.getInlineIncremento(), 2), g.getCrosslineInicial(),
+                 g.getCrosslineFinal(), vezes(g.getCrosslineIncremento(), 2), g.getTempoInicial(), g.getTempoFinal(),
+                 g.getTempoIncremento() * 2);
+    le(m, g);
+  } catch (ExcecaoBase&) {
+  }
+  std::remove((pasta + "/d.MSY").c_str());
+  std::fclose(nulo);
+  return 0;
+}
