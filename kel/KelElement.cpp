@@ -494,6 +494,7 @@ void KelDestroy(KelElement* e)
   if (e->className == KEL_CLASS_DIALOG)
     kelDialogListRemove(e);
   kelRemoveNamesOf(e);
+  kelgtkElementFreed(e);
   kelFreeElementRecord(e);
 }
 

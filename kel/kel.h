@@ -78,6 +78,8 @@ int KelHide(KelElement* e);
 int KelPopup(KelElement* e, int x, int y);
 KelElement* KelSetFocus(KelElement* e);
 KelElement* KelGetFocus(void);
+KelElement* KelNextField(KelElement* e);     // focus to the next field; null when none
+KelElement* KelPreviousField(KelElement* e); // focus to the previous field; null when none
 
 // Attributes.
 void KelSetAttribute(KelElement* e, const char* name, const char* value);

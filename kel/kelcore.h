@@ -3,6 +3,7 @@
 
 #include "KelClass.h"
 #include "KelElement.h"
+#include "KelMask.h"
 #include "KelTable.h"
 #include "kel.h"
 
@@ -68,6 +69,12 @@ int kelGetCurrentWidth(KelElement* e);
 KelElement* kelSetCurrentWidth(KelElement* e, int w);
 int kelGetCurrentHeight(KelElement* e);
 KelElement* kelSetCurrentHeight(KelElement* e, int h);
+
+// Focus order: the controls that can take the focus, in tree order (a radio being one stop at
+// its selected toggle).
+int kelCanFocus(KelElement* e);
+KelElement* kelFirstFocusable(KelElement* e); // in the subtree, or null
+KelElement* kelNextFocusable(KelElement* e);  // after e, wrapping round the dialog
 
 // Key codes and key names.
 const char* kelKeyName(int code); // one-character text (shared buffer) for a code no row names

@@ -34,6 +34,7 @@ void kelgtkCreateNative(KelElement* e);
 int kelgtkMapElement(KelElement* e);
 int kelgtkMapUnder(KelElement* e, KelElement* parent);
 void kelgtkDestroyNative(KelElement* e);
+void kelgtkElementFreed(KelElement* e); // the driver lets go of what it kept for the element
 int kelgtkNaturalSize(KelElement* e, int* width, int* height); // by class; returns size flags
 int kelgtkCanvasSize(KelElement* e, int* width, int* height);
 void kelgtkUpdateLayout(KelElement* e);

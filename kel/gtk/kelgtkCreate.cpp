@@ -227,7 +227,9 @@ void clientResized(GtkWidget*, int width, int height, gpointer window)
     kelgtkDialogResize(dialog, width, height);
 }
 
-GtkWidget* dialogMenuBar(KelElement* e)
+} // namespace
+
+GtkWidget* kelgtkDialogMenuBar(KelElement* e)
 {
   KelElement* menu = KelGetHandle(kelGetInheritedAttribute(e, "MENU"));
   if (!menu || menu->className != KEL_CLASS_MENU)
@@ -239,11 +241,14 @@ GtkWidget* dialogMenuBar(KelElement* e)
   return bar && GTK_IS_MENU_BAR(bar) && !gtk_widget_get_parent(bar) ? bar : nullptr;
 }
 
+namespace
+{
+
 void createDialog(KelElement* e)
 {
   const bool caption = kelTableGet(e->attributes, "TITLE") || !isNoOrOff(KelGetAttribute(e, "MAXBOX")) ||
                        !isNoOrOff(KelGetAttribute(e, "MINBOX")) || !isNoOrOff(KelGetAttribute(e, "MENUBOX"));
-  GtkWidget* menuBar = dialogMenuBar(e);
+  GtkWidget* menuBar = kelgtkDialogMenuBar(e);
 
   GtkWidget* win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   markKel(win);
@@ -516,10 +521,7 @@ void createMultiline(KelElement* e)
   gtk_text_buffer_set_text(buffer, validText(value).c_str(), -1);
   const int limit = textLimit(e);
   if (limit > 0)
-  {
-    g_object_set_data(G_OBJECT(buffer), kTextLimitKey, GINT_TO_POINTER(limit));
-    g_signal_connect(buffer, "insert-text", G_CALLBACK(limitInsert), nullptr);
-  }
+    kelgtkLimitText(view, limit);
   if (kelGetBoolean(e, "READONLY") == 1)
     gtk_text_view_set_editable(GTK_TEXT_VIEW(view), FALSE);
   GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
@@ -539,6 +541,7 @@ void createMultiline(KelElement* e)
 
 void editFollowsSelection(GtkTreeSelection* selection, gpointer entry)
 {
+  KelgtkQuiet quiet; // the program's edit, not the user's
   GtkTreeModel* model = nullptr;
   GtkTreeIter it;
   if (!gtk_tree_selection_get_selected(selection, &model, &it))
@@ -913,11 +916,27 @@ void kelgtkSetScrollBar(KelElement* canvas, int horizontal)
   gtk_adjustment_configure(a, position, 1, 30001, 1, pageUnits, pageUnits);
 }
 
+void kelgtkLimitText(GtkWidget* view, int limit)
+{
+  if (!view || !GTK_IS_TEXT_VIEW(view))
+    return;
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
+  g_object_set_data(G_OBJECT(buffer), kTextLimitKey, GINT_TO_POINTER(limit > 0 ? limit : 0));
+  if (!g_object_get_data(G_OBJECT(buffer), "kel-limit-connected"))
+  {
+    // Connected before the toolkit's own handlers, so that they see the text as it is kept.
+    g_signal_connect(buffer, "insert-text", G_CALLBACK(limitInsert), nullptr);
+    g_object_set_data(G_OBJECT(buffer), "kel-limit-connected", GINT_TO_POINTER(1));
+  }
+}
+
 void kelgtkSetToggleState(KelElement* toggle, int on)
 {
   GtkWidget* w = kelgtkWidget(toggle);
   if (!w || !GTK_IS_TOGGLE_BUTTON(w))
     return;
+  // GTK reports a change it is told of as a click: the program's change makes no callback.
+  KelgtkQuiet quiet;
   if (on || !GTK_IS_RADIO_BUTTON(w))
   {
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w), on ? TRUE : FALSE);

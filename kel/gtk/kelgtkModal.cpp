@@ -238,11 +238,13 @@ int kelgtkPopupModal(KelElement* e, int x, int y)
     return 1;
   }
   const int kept = kelgtkShownIncrement();
+  kelSetOwnAttribute(e, "KELWIN_COUNTED", "YES");
   tellShowing(e);
   kelgtkLoop();
   // Closed by the close effect, which leaves the count alone: the popup lowers it.
   if (kelgtkShownCount() == kept)
     kelgtkShownDecrement();
+  kelSetOwnAttribute(e, "KELWIN_COUNTED", nullptr);
   kelgtkModalActivate();
   return 0;
 }

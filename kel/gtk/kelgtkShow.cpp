@@ -183,6 +183,7 @@ int KelShowAt(KelElement* e, int x, int y)
   if (r == 0 && !wasVisible)
   {
     kelgtkShownIncrement();
+    kelSetOwnAttribute(e, "KELWIN_COUNTED", "YES"); // a destroyed window gives its count back
     kelgtkTellShowing(e);
   }
   return r;
@@ -211,6 +212,7 @@ int KelHide(KelElement* e)
   gtk_widget_hide(w);
   if (wasVisible)
   {
+    kelSetOwnAttribute(e, "KELWIN_COUNTED", nullptr);
     if (kelgtkModalFlag())
       kelgtkCloseLoop(nullptr); // ends the innermost popup, whose popup lowers the count
     else

@@ -55,15 +55,107 @@ void kelgtkTellShowing(KelElement* e);
 // The pointer device of the default seat.
 GdkDevice* kelgtkPointer(void);
 
-// Signal handlers of dialogs and canvases (kelgtkEvents.cpp). kelgtkConnectEvents runs once
-// for every element whose widget creation made: the place where each class's signals are
-// connected to the toolkit's callbacks.
+// Signal handlers (kelgtkEvents.cpp). kelgtkConnectEvents runs once for every element whose
+// widget creation made: the place where each class's signals are connected to the toolkit's
+// callbacks. Callbacks are looked up by name at every event.
 void kelgtkConnectEvents(KelElement* e);
 gboolean kelgtkDialogDeleteEvent(GtkWidget* window, GdkEvent* event, gpointer data);
+void kelgtkDialogClose(KelElement* dialog); // the close box: "CLOSE_CB", then hide or end the popup
 void kelgtkCanvasResize(KelElement* canvas);
+KelElement* kelgtkElementOf(GtkWidget* w);  // of the widget or its nearest registered ancestor
+KelCallback kelgtkCallback(KelElement* e, const char* attribute); // the function the attribute names
+void kelgtkCallGetFocus(KelElement* e);
+void kelgtkCallKillFocus(KelElement* e);
+int kelgtkDefaultAction(GtkWidget* window, KelElement* e); // the element's "ACTION"; -3 closes
+// A point of an event in the widget's own coordinates (its allocation's top left is 0, 0).
+void kelgtkEventPoint(GtkWidget* w, GdkWindow* eventWindow, double ex, double ey, int* x, int* y);
+// Files dropped on a dialog or canvas: "DROPFILES_CB" for each while it answers -2.
+int kelgtkDropFiles(KelElement* e, const char* const* names, int count, int x, int y);
+void kelgtkAcceptDrops(KelElement* e, GtkWidget* w);
+// A dialog's window was destroyed by someone other than the toolkit.
+void kelgtkDialogDestroyed(KelElement* dialog);
+
+// Canvas events and scroll bars (kelgtkCanvas.cpp).
+void kelgtkConnectCanvas(KelElement* canvas);
+void kelgtkCanvasKey(KelElement* canvas, const GdkEventKey* event, int down);
+// "S" Shift, "C" Control, "1" "2" "3" the buttons down (and the event's own), "D" a double click.
+const char* kelgtkStatusText(char* buffer, guint state, int button, int doubleClick);
+int kelgtkPressBeforeDoubleClick(const GdkEventButton* event);
+enum
+{
+  KEL_SCROLL_LINEUP,
+  KEL_SCROLL_LINEDOWN,
+  KEL_SCROLL_PAGEUP,
+  KEL_SCROLL_PAGEDOWN,
+  KEL_SCROLL_THUMBTRACK,
+  KEL_SCROLL_ENDSCROLL,
+  KEL_SCROLL_OTHER
+};
+// A scroll request on a canvas's horizontal or vertical bar; the thumb position for a track.
+void kelgtkScroll(KelElement* canvas, int horizontal, int request, int thumb);
+
+// The key handler of every dialog's window, which sees each key before the control that has
+// the focus (kelgtkHook.cpp).
+void kelgtkConnectKeyHandler(GtkWidget* window);
+int kelgtkCallKeyCallback(KelElement* e, int code); // through the key name, "K_ANY" and parents
+
+// Text fields (kelgtkText.cpp): the editing protocol of texts, multilines and edit-box lists,
+// and their input masks.
+void kelgtkConnectText(KelElement* e, GtkWidget* field);
+GtkWidget* kelgtkTextField(KelElement* e); // the entry or text view edited, or null
+void kelgtkTextKey(KelElement* e, int code); // a key the dialog took that the field sees as typed
+void kelgtkTextType(KelElement* e, const char* text); // each character as if typed
+void kelgtkTextCancelPending(GtkWidget* field); // an edit the program made, not the user
+void kelgtkTextFocusOut(KelElement* e);
+void kelgtkSetMask(KelElement* e, const char* value);
+int kelgtkMaskAccepts(KelElement* e, const char* value); // 1 without a mask
+void kelgtkSetFieldText(KelElement* e, const char* value); // quietly, in the live widget
+
+// Changes the driver makes to widgets itself (setters, restores) are no user events: the
+// handlers let them pass while the driver is quiet.
+void kelgtkQuietBegin(void);
+void kelgtkQuietEnd(void);
+int kelgtkQuiet(void);
+struct KelgtkQuiet
+{
+  KelgtkQuiet() { kelgtkQuietBegin(); }
+  ~KelgtkQuiet() { kelgtkQuietEnd(); }
+  KelgtkQuiet(const KelgtkQuiet&) = delete;
+  KelgtkQuiet& operator=(const KelgtkQuiet&) = delete;
+};
+
+// Signal handlers are C: no C++ exception may leave one. The body runs guarded; an exception
+// is reported on standard error and the handler answers its fallback.
+void kelgtkReportException(void);
+template <typename R, typename F>
+R kelgtkGuard(R fallback, F body) noexcept
+{
+  try
+  {
+    return body();
+  }
+  catch (...)
+  {
+    kelgtkReportException();
+    return fallback;
+  }
+}
+template <typename F>
+void kelgtkGuardVoid(F body) noexcept
+{
+  try
+  {
+    body();
+  }
+  catch (...)
+  {
+    kelgtkReportException();
+  }
+}
 
 // Native creation (kelgtkCreate.cpp).
 void kelgtkCreatePopupMenu(KelElement* menu);
+GtkWidget* kelgtkDialogMenuBar(KelElement* dialog); // creates the bar of the dialog's "MENU", or null
 int kelgtkReapplyAttribute(KelElement* e, const char* name);
 int kelgtkAttributeBoolean(KelElement* e, const char* name); // 1 yes/on, 0 no/off, -1 other
 void kelgtkSetScrollBar(KelElement* canvas, int horizontal);
@@ -73,6 +165,7 @@ GtkWidget* kelgtkEditBox(KelElement* list);                      // the edit box
 GtkWidget* kelgtkListView(KelElement* list);                     // the tree view of a list, or null
 GtkWidget* kelgtkCombo(KelElement* list);                        // the combo box of a drop-down, or null
 void kelgtkSetToggleState(KelElement* toggle, int on);          // checks or unchecks the widget
+void kelgtkLimitText(GtkWidget* view, int limit);                // characters a text view holds, 0 any
 
 // Menus (kelgtkMenu.cpp).
 void kelgtkMenuIdsClear(void);
@@ -85,6 +178,22 @@ char* kelgtkMnemonic(const char* title); // "&" mnemonics to GTK's "_" form; g_f
 
 // Setter rows callable on their own, without passing the value on to the children.
 void kelgtkCallSetter(KelElement* e, const char* name, const char* value);
+int kelgtkParseBoolean(const char* value); // 0 "NO"/"OFF", 1 "YES"/"ON" (any case), -1 else
+void kelgtkSetVisible(KelElement* e, const char* value); // kelgtkVisible.cpp
+void kelgtkVisibleSetter(KelElement* e, const char* name, const char* value);
+void kelgtkSetListItem(KelElement* e, int n, const char* value); // kelgtkList.cpp
+void kelgtkSetListValue(KelElement* e, const char* value);
+void kelgtkListSelectionChanged(KelElement* list, int doubleClick);
+// Text setters (kelgtkTextSetters.cpp).
+void kelgtkSetTextValue(KelElement* e, const char* value);
+void kelgtkSetCaret(KelElement* e, const char* name, const char* value);
+void kelgtkSetSelection(KelElement* e, const char* name, const char* value);
+void kelgtkSetInsert(KelElement* e, const char* name, const char* value);
+void kelgtkSetAppend(KelElement* e, const char* name, const char* value);
+void kelgtkSetSelectedText(KelElement* e, const char* name, const char* value);
+void kelgtkSetTabSize(KelElement* e, const char* name, const char* value);
+void kelgtkSetTextLimit(KelElement* e, const char* name, const char* value);
+void kelgtkSetReadOnly(KelElement* e, const char* name, const char* value);
 
 // Colours (kelgtkColor.cpp). Colours are 0x00BBGGRR values.
 int kelgtkSystemColorNumber(const char* name); // -1 for a text that names none

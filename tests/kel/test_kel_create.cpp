@@ -265,9 +265,10 @@ TEST_F(KelCreate, EveryClassBecomesItsWidget)
   EXPECT_STREQ(KelGetAttribute(multi, "CARET"), "1,2");
   EXPECT_STREQ(KelGetAttribute(multi, "SELECTION"), "1,2:2,2");
   EXPECT_STREQ(KelGetAttribute(multi, "SELECTEDTEXT"), "\nb");
-  // While a text's callback runs, the driver steps aside for the element's own values.
+  // While a text's callback runs, the driver steps aside for the element's own values (which
+  // the driver sets in the element's table only).
   KelStoreAttribute(text, "IGNORE_DRIVER_KELWIN", "YES");
-  KelStoreAttribute(text, "VALUE", "antes");
+  kelStoreOwnAttribute(text, "VALUE", "antes");
   EXPECT_STREQ(KelGetAttribute(text, "VALUE"), "antes");
   EXPECT_EQ(KelGetAttribute(text, "CARET"), nullptr);
   KelStoreAttribute(text, "IGNORE_DRIVER_KELWIN", nullptr);
