@@ -329,7 +329,9 @@ int KelMask::matchFrom(Search& s, size_t node, size_t pos) const
       s.known[key] = COMPLETE;
       return COMPLETE;
     }
-    last = r;
+    // A valid beginning found with fewer characters stays one when taking more fails.
+    if (r == BEGINNING)
+      last = BEGINNING;
     if (p == len || !matchesChar(n, s.text[p]))
     {
       decided = true;

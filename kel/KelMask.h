@@ -8,6 +8,8 @@
 // of the next element, "\x" the character x once, any other character itself once. A leading
 // "$" turns completion off.
 //
+// A text is a valid beginning when some way of matching it leaves only characters to add.
+//
 // Characters are those of UTF-8 texts (code points); bytes that are no valid UTF-8 count as
 // characters of their own value. No length is limited: classes, counts and completions may be
 // of any size.
