@@ -300,6 +300,11 @@ gboolean barReleased(GtkWidget* bar, GdkEventButton*, gpointer horizontal)
 
 } // namespace
 
+void kelgtkCanvasReset(void)
+{
+  pointerInside = false;
+}
+
 const char* kelgtkStatusText(char* b, guint state, int button, int doubleClick)
 {
   b[0] = (state & GDK_SHIFT_MASK) ? 'S' : ' ';

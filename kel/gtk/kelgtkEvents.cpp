@@ -257,6 +257,31 @@ void rowActivated(GtkTreeView* view, GtkTreePath*, GtkTreeViewColumn*, gpointer)
   });
 }
 
+// A tree view that takes the focus selects its first row when none is selected; a list that
+// takes the focus keeps its selection as it is. The focus stays on the row.
+bool anySelected(GtkTreeView* view)
+{
+  return gtk_tree_selection_count_selected_rows(gtk_tree_view_get_selection(view)) > 0;
+}
+
+void viewFocusBegins(GtkWidget* view, gpointer)
+{
+  g_object_set_data(G_OBJECT(view), "kel-had-selection", GINT_TO_POINTER(anySelected(GTK_TREE_VIEW(view)) ? 1 : 2));
+  kelgtkQuietBegin();
+}
+
+void viewFocusEnds(GtkWidget* view, gpointer)
+{
+  kelgtkQuietEnd();
+  const int had = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(view), "kel-had-selection"));
+  g_object_set_data(G_OBJECT(view), "kel-had-selection", nullptr);
+  if (had == 2 && anySelected(GTK_TREE_VIEW(view)))
+  {
+    KelgtkQuiet quiet;
+    gtk_tree_selection_unselect_all(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)));
+  }
+}
+
 void comboChanged(GtkComboBox* combo, gpointer)
 {
   kelgtkGuardVoid([&] {
@@ -662,6 +687,8 @@ void kelgtkConnectEvents(KelElement* e)
       g_signal_connect(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)), "changed", G_CALLBACK(treeSelectionChanged),
                        view);
       g_signal_connect(view, "row-activated", G_CALLBACK(rowActivated), nullptr);
+      g_signal_connect(view, "grab-focus", G_CALLBACK(viewFocusBegins), nullptr);
+      g_signal_connect_after(view, "grab-focus", G_CALLBACK(viewFocusEnds), nullptr);
     }
     if (combo)
       g_signal_connect(combo, "changed", G_CALLBACK(comboChanged), nullptr);

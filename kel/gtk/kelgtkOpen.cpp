@@ -114,6 +114,7 @@ void kelgtkDriverOpen(void)
   kelgtkLoopReset();
   kelgtkModalReset();
   kelgtkCreateOpen();
+  kelgtkCanvasReset();
 
   // The program itself, as the nearest counterpart of a module handle.
   programHandle = dlopen(nullptr, RTLD_LAZY);

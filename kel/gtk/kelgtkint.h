@@ -77,6 +77,7 @@ void kelgtkDialogDestroyed(KelElement* dialog);
 
 // Canvas events and scroll bars (kelgtkCanvas.cpp).
 void kelgtkConnectCanvas(KelElement* canvas);
+void kelgtkCanvasReset(void); // when the driver opens: the pointer is in no canvas
 void kelgtkCanvasKey(KelElement* canvas, const GdkEventKey* event, int down);
 // "S" Shift, "C" Control, "1" "2" "3" the buttons down (and the event's own), "D" a double click.
 const char* kelgtkStatusText(char* buffer, guint state, int button, int doubleClick);
