@@ -695,10 +695,13 @@ int64_t ArquivoSegY::indiceNo(int il, int xl) const
 int64_t ArquivoSegY::deslocamentoRegular(int il, int xl) const
 {
   // For nodes of a regular file this is the spacing of the two nodes in file order times the
-  // trace size; a node before the current trace gives the current trace.
+  // trace size, reckoned from the current trace (so that a missing trace before it does not
+  // shift the jump); a node at or before the current trace gives the current trace.
   const int64_t d = somaSat(indiceNo(il, xl), -indiceNo(inlineCorrente, crosslineCorrente));
-  if (d <= 0 || bytesTracoRegular <= 0 || d > (INT64_MAX - posicaoCorrente) / bytesTracoRegular)
-    return d <= 0 ? posicaoCorrente : INT64_MAX;
+  if (d <= 0 || bytesTracoRegular <= 0)
+    return posicaoCorrente;
+  if (d > (INT64_MAX - posicaoCorrente) / bytesTracoRegular)
+    return INT64_MAX;
   return posicaoCorrente + d * bytesTracoRegular;
 }
 

@@ -580,6 +580,72 @@ TEST(GravacaoSegY, CopiaDeReaisComESemHeaders)
   }
 }
 
+// A signed file beyond 2 GB, sparse: only the traces the regular geometry and the reading look
+// at, and their inlines, are written. The reading jumps to the far traces by 64-bit offsets.
+TEST(GeometriaRegular, ArquivoAlemDe2GB)
+{
+  const std::string p = pasta("segy_grande");
+  const std::string nome = p + "/grande.sgy";
+  const int inlines = 1000, crosslines = 520, ns = 1000;
+  const int64_t T = 240 + 4 * ns;
+  ASSERT_GT(3600 + T * inlines * crosslines, int64_t(1) << 31);
+  {
+    Cubo c;
+    c.amostras = ns;
+    c.grade(1, 1, 1, 1, 1, 1, 0); // the headers and the first trace, through the writer
+    std::unique_ptr<ArquivoSegY> a(c.arquivo(nome, c.grid(1, inlines, 1, 1, crosslines, 1), 0));
+    c.cabecalhoComBloco = cabecalhoComBloco(*a);
+    c.grava(nome);
+  }
+  // Every other wanted trace written by hand, big-endian, at its place.
+  FILE* f = std::fopen(nome.c_str(), "r+b");
+  ASSERT_NE(f, nullptr);
+  auto be32 = [](unsigned char* d, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+      d[i] = static_cast<unsigned char>(v >> (24 - 8 * i));
+  };
+  auto traco = [&](int il, int xl) {
+    std::vector<unsigned char> t(static_cast<size_t>(T), 0);
+    be32(&t[188], static_cast<uint32_t>(il));
+    be32(&t[192], static_cast<uint32_t>(xl));
+    t[108] = 0;
+    t[109] = 100;
+    t[114] = ns >> 8;
+    t[115] = ns & 0xFF;
+    t[116] = 2000 >> 8;
+    t[117] = 2000 & 0xFF;
+    for (int i = 0; i < ns; ++i) {
+      float v = valor(il, xl, i);
+      uint32_t w;
+      std::memcpy(&w, &v, 4);
+      be32(&t[240 + 4 * static_cast<size_t>(i)], w);
+    }
+    const int64_t onde = 3600 + ((il - 1) * static_cast<int64_t>(crosslines) + (xl - 1)) * T;
+    ASSERT_EQ(fseeko(f, onde, SEEK_SET), 0);
+    ASSERT_EQ(std::fwrite(t.data(), 1, t.size(), f), t.size());
+  };
+  // The second trace and the last of the first inline, and the last two inlines whole.
+  traco(1, 2);
+  traco(1, crosslines);
+  for (int il = inlines - 1; il <= inlines; ++il)
+    for (int xl = 1; xl <= crosslines; ++xl)
+      traco(il, xl);
+  std::fclose(f);
+
+  std::unique_ptr<ArquivoSegY> r = reabre(nome);
+  EXPECT_EQ(r->getGrid()->getInlineFinal(), inlines);
+  EXPECT_EQ(r->getGrid()->getCrosslineFinal(), crosslines);
+  EXPECT_EQ(r->getGrid()->getInlineIncremento(), 1);
+  const GridVolumetrico sub(inlines - 1, inlines, 1, 300, 302, 2, 110.0f, 2098.0f, 4.0f);
+  Lidos l = leTudo(*r, sub);
+  const auto nos = nosEmOrdem(sub, 0);
+  const int n = sub.getNumTempos();
+  for (size_t k = 0; k < nos.size(); ++k)
+    for (int i = 0; i < n; ++i)
+      ASSERT_EQ(l.reais[k * n + i], valor(nos[k].first, nos[k].second, 5 + 2 * i)) << k << " " << i;
+  std::remove(nome.c_str());
+}
+
 // The geometry of signed files from their first, second and last traces.
 TEST(GeometriaRegular, CasosDoPrimeiroSegundoEUltimoTraco)
 {
