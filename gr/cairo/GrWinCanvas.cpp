@@ -3,6 +3,7 @@
 
 #include "GrWinCanvas.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -187,16 +188,17 @@ void grWinTouched(GrWinCanvas *w) {
 }
 
 void grWinApplyClip(GrWinCanvas *w, cairo_t *cr) {
+  const int width = w->dc ? cairo_image_surface_get_width(w->dc) : 0;
+  const int height = w->dc ? cairo_image_surface_get_height(w->dc) : 0;
   if (w->clipRegion == 1) {
-    const int *r = w->clipRect;
-    cairo_rectangle(cr, r[0], r[1], r[2] - r[0], r[3] - r[1]);
+    // Limits beyond the surface clip nothing more than the surface's edge does.
+    auto within = [](int v, int hi) { return static_cast<double>(v < -1 ? -1 : (v > hi + 1 ? hi + 1 : v)); };
+    const double x0 = within(w->clipRect[0], width), y0 = within(w->clipRect[1], height);
+    const double x1 = within(w->clipRect[2], width), y1 = within(w->clipRect[3], height);
+    cairo_rectangle(cr, x0, y0, std::max(0.0, x1 - x0), std::max(0.0, y1 - y0));
     cairo_clip(cr);
   } else if (w->clipRegion == 2) {
-    cairo_new_path(cr);
-    for (int i = 0; i < w->clipPolygonCount; i++) {
-      cairo_line_to(cr, w->clipPolygon[2 * i], w->clipPolygon[2 * i + 1]);
-    }
-    cairo_close_path(cr);
+    grWinPolygonPath(cr, w->clipPolygon, w->clipPolygonCount, width, height);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     cairo_clip(cr);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);

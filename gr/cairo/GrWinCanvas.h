@@ -111,6 +111,9 @@ void grWinSetSurface(GrWinCanvas *w, cairo_surface_t *dc);
 void grWinTouched(GrWinCanvas *w);
 // Clips drawing on cr to the canvas's clip region.
 void grWinApplyClip(GrWinCanvas *w, cairo_t *cr);
+// A closed polygon of device points as the current path of cr, cut to the surface (width by
+// height) and a margin when its points reach beyond what Cairo holds exactly.
+void grWinPolygonPath(cairo_t *cr, const int *p, int n, int width, int height);
 
 // Slots of the base, by group (grwinprimitives.cpp, grwinimages.cpp, grwintext.cpp).
 void grWinInstallPrimitives(GrFunctionTable &t);

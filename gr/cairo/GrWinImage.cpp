@@ -7,8 +7,10 @@
 #include "GrWinCanvas.h"
 
 GrWinImage *grWinImageCreate(const GrWinCanvas *w, int width, int height) {
-  if (!w || width <= 0 || height <= 0) return nullptr;
-  cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  if (!w || width < 0 || height < 0) return nullptr;
+  // An image of no width or height has one pixel, as a zero-size bitmap has on the platform the
+  // library comes from: a double buffer over a canvas not yet given a size still works.
+  cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width > 0 ? width : 1, height > 0 ? height : 1);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(s);
     return nullptr;

@@ -14,7 +14,7 @@ struct GrWinImage {
   int bitsPerPixel;                 // the canvas's
 };
 
-// A white image of the canvas's resolution and depth, or null (a size that is not positive,
-// or no memory).
+// A white image of the canvas's resolution and depth, or null (a negative size, or no memory).
+// A size of 0 keeps one pixel of memory.
 GrWinImage *grWinImageCreate(const GrWinCanvas *w, int width, int height);
 void grWinImageDestroy(GrWinImage *image);

@@ -222,8 +222,13 @@ int grWinDrawServerImage(void *driverImage, int x, int y, int xmin, int xmax, in
   const int sw = xmax - xmin + 1, sh = ymax - ymin + 1;
   if (sw <= 0 || sh <= 0 || xmin < 0 || ymin < 0 || xmax >= image->width || ymax >= image->height) return 0;
   const int sx = xmin, sy = image->height - ymax - 1;
-  const int top = y - sh + 1;
+  const int64_t top64 = static_cast<int64_t>(y) - sh + 1;
   const int mode = wc->blitRop ? GrWinPaint::XOR : GrWinPaint::COPY;
+  if (!wc->hasImagePoints) {
+    const int cw = cairo_image_surface_get_width(wc->dc), ch = cairo_image_surface_get_height(wc->dc);
+    if (x >= cw || top64 >= ch || static_cast<int64_t>(x) + sw <= 0 || top64 + sh <= 0) return 1;  // all off the canvas
+  }
+  const int top = static_cast<int>(top64);
 
   if (wc->hasImagePoints) {
     // The parallelogram whose upper-left, upper-right and lower-left corners are the points.

@@ -9,6 +9,7 @@
 // pens are geometric, with round ends and joins.
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -71,6 +72,14 @@ class DashWalker {
       left_ = d_->runs[0];
       skipEmpty();
     }
+  }
+  // Advances by n pixels without drawing them.
+  void skip(int64_t n) {
+    if (!d_ || n <= 0) return;
+    int64_t period = 0;
+    for (int i = 0; i < d_->count; i++) period += d_->runs[i];
+    if (d_->count % 2) period *= 2;  // an odd list comes back to its start on every second round
+    for (n %= period; n > 0; n--) step();
   }
   // Whether the next pixel is on (drawn in the foreground); advances by one pixel.
   bool step() {
@@ -138,37 +147,90 @@ class PixelRuns {
   int y_ = 0, x0_ = 0, x1_ = 0;
 };
 
-// A cosmetic segment from (x1, y1) to (x2, y2), its end pixel left out.
-void cosmeticSegment(int x1, int y1, int x2, int y2, DashWalker &dash, PixelRuns &on,
-                     PixelRuns *off) {
-  const long dx = std::labs(static_cast<long>(x2) - x1), dy = std::labs(static_cast<long>(y2) - y1);
-  const int sx = x2 > x1 ? 1 : -1, sy = y2 > y1 ? 1 : -1;
-  long x = x1, y = y1;
-  if (dx >= dy) {
-    long e = 2 * dy - dx;
-    for (long i = 0; i < dx; i++) {
-      if (dash.step()) on.add(static_cast<int>(x), static_cast<int>(y));
-      else if (off) off->add(static_cast<int>(x), static_cast<int>(y));
-      if (e > 0) {
-        y += sy;
-        e -= 2 * dx;
-      }
-      e += 2 * dy;
-      x += sx;
-    }
-  } else {
-    long e = 2 * dx - dy;
-    for (long i = 0; i < dy; i++) {
-      if (dash.step()) on.add(static_cast<int>(x), static_cast<int>(y));
-      else if (off) off->add(static_cast<int>(x), static_cast<int>(y));
-      if (e > 0) {
-        x += sx;
-        e -= 2 * dy;
-      }
-      e += 2 * dx;
-      y += sy;
-    }
+// A cosmetic segment from (x1, y1) to (x2, y2), its end pixel left out, on a surface of
+// width by height pixels. Only the steps that land on the surface are walked: the walk starts
+// where the major axis enters it, at the pixel and error term the whole walk would have had
+// there, and the dash pattern is moved on by the steps left out.
+void cosmeticSegment(int x1, int y1, int x2, int y2, DashWalker &dash, PixelRuns &on, PixelRuns *off,
+                     int width, int height) {
+  const bool xMajor = std::llabs(static_cast<int64_t>(x2) - x1) >= std::llabs(static_cast<int64_t>(y2) - y1);
+  // In the walk's own terms: u along the major axis, v along the minor one.
+  const int64_t u1 = xMajor ? x1 : y1, v1 = xMajor ? y1 : x1;
+  const int64_t du = std::llabs(static_cast<int64_t>(xMajor ? x2 - static_cast<int64_t>(x1) : y2 - static_cast<int64_t>(y1)));
+  const int64_t dv = std::llabs(static_cast<int64_t>(xMajor ? y2 - static_cast<int64_t>(y1) : x2 - static_cast<int64_t>(x1)));
+  const int su = (xMajor ? x2 > x1 : y2 > y1) ? 1 : -1;
+  const int sv = (xMajor ? y2 > y1 : x2 > x1) ? 1 : -1;
+  const int64_t extentU = xMajor ? width : height, extentV = xMajor ? height : width;
+  if (du == 0) return;
+  // Steps i (0 .. du - 1) whose pixel lies on the surface along the major axis.
+  int64_t first = su > 0 ? -u1 : u1 - (extentU - 1);
+  int64_t last = su > 0 ? extentU - 1 - u1 : u1;
+  first = std::max<int64_t>(first, 0);
+  last = std::min<int64_t>(last, du - 1);
+  if (first > last) {
+    dash.skip(du);
+    return;
   }
+  dash.skip(first);
+  // Before step i the walk has moved k = floor((2 dv i + du - 1) / (2 du)) along the minor axis,
+  // with the error term 2 dv (i + 1) - du - 2 du k.
+  const __int128 k = (static_cast<__int128>(2 * dv) * first + du - 1) / (2 * du);
+  __int128 e = static_cast<__int128>(2 * dv) * (first + 1) - du - static_cast<__int128>(2 * du) * k;
+  int64_t u = u1 + su * first, v = v1 + sv * static_cast<int64_t>(k);
+  for (int64_t i = first; i <= last; i++) {
+    const bool drawn = dash.step();
+    if (v >= 0 && v < extentV) {
+      const int x = static_cast<int>(xMajor ? u : v), y = static_cast<int>(xMajor ? v : u);
+      if (drawn) on.add(x, y);
+      else if (off) off->add(x, y);
+    }
+    if (e > 0) {
+      v += sv;
+      e -= 2 * du;
+    }
+    e += 2 * dv;
+    u += su;
+  }
+  dash.skip(du - 1 - last);
+}
+
+// Coordinates Cairo holds exactly (it keeps 24.8 fixed point); shapes reaching beyond are cut
+// to the surface and a margin first.
+constexpr int64_t CAIRO_SAFE = INT64_C(1) << 22;
+
+bool beyondCairo(const int *p, int n) {
+  for (int i = 0; i < 2 * n; i++) {
+    if (p[i] > CAIRO_SAFE || p[i] < -CAIRO_SAFE) return true;
+  }
+  return false;
+}
+
+int clampInt(int64_t v) {
+  return static_cast<int>(std::min<int64_t>(std::max<int64_t>(v, INT_MIN), INT_MAX));
+}
+
+// Liang-Barsky: the part of the segment inside the box; false when none.
+bool clipSegment(double &x1, double &y1, double &x2, double &y2, const double box[4]) {
+  double t0 = 0, t1 = 1;
+  const double dx = x2 - x1, dy = y2 - y1;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x1 - box[0], box[2] - x1, y1 - box[1], box[3] - y1};
+  for (int i = 0; i < 4; i++) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0) t0 = std::max(t0, t);
+    else t1 = std::min(t1, t);
+    if (t0 > t1) return false;
+  }
+  const double ax = x1 + t0 * dx, ay = y1 + t0 * dy, bx = x1 + t1 * dx, by = y1 + t1 * dy;
+  x1 = ax;
+  y1 = ay;
+  x2 = bx;
+  y2 = by;
+  return true;
 }
 
 // ---- Pens --------------------------------------------------------------------------------------
@@ -184,11 +246,20 @@ void penBox(const GrWinCanvas *w, const int *p, int n, int box[4]) {
     box[2] = std::max(box[2], p[2 * i]);
     box[3] = std::max(box[3], p[2 * i + 1]);
   }
-  const int m = w->pen.width / 2 + 2;
-  box[0] -= m;
-  box[1] -= m;
-  box[2] += m;
-  box[3] += m;
+  const int64_t m = std::abs(w->pen.width / 2) + 2;
+  box[0] = clampInt(box[0] - m);
+  box[1] = clampInt(box[1] - m);
+  box[2] = clampInt(box[2] + m);
+  box[3] = clampInt(box[3] + m);
+}
+
+int surfaceWidth(const GrWinCanvas *w) { return w->dc ? cairo_image_surface_get_width(w->dc) : 0; }
+int surfaceHeight(const GrWinCanvas *w) { return w->dc ? cairo_image_surface_get_height(w->dc) : 0; }
+bool onSurface(const GrWinCanvas *w, int x, int y) {
+  return x >= 0 && y >= 0 && x < surfaceWidth(w) && y < surfaceHeight(w);
+}
+bool boxMeetsSurface(const GrWinCanvas *w, int64_t xmin, int64_t ymin, int64_t xmax, int64_t ymax) {
+  return xmax >= 0 && ymax >= 0 && xmin < surfaceWidth(w) && ymin < surfaceHeight(w);
 }
 
 // Strokes the current path with the pen: styled pens with an opaque background draw their gaps
@@ -252,7 +323,25 @@ void strokeWithPen(GrWinCanvas *w, cairo_t *cr) {
 void polyline(GrWinCanvas *w, cairo_t *cr, const int *p, int n, bool endPixel) {
   if (geometricPen(w)) {
     cairo_new_path(cr);
-    for (int i = 0; i < n; i++) cairo_line_to(cr, p[2 * i] + 0.5, p[2 * i + 1] + 0.5);
+    if (!beyondCairo(p, n)) {
+      for (int i = 0; i < n; i++) cairo_line_to(cr, p[2 * i] + 0.5, p[2 * i + 1] + 0.5);
+    } else {
+      // Each segment cut to the surface and a pen's margin; a joint outside is not seen.
+      const double m = w->pen.width + 4.0;
+      const double box[4] = {-m, -m, surfaceWidth(w) + m, surfaceHeight(w) + m};
+      bool joined = false;
+      for (int i = 0; i + 1 < n; i++) {
+        double ax = p[2 * i] + 0.5, ay = p[2 * i + 1] + 0.5, bx = p[2 * i + 2] + 0.5, by = p[2 * i + 3] + 0.5;
+        const double ox = bx, oy = by;
+        if (!clipSegment(ax, ay, bx, by, box)) {
+          joined = false;
+          continue;
+        }
+        if (!joined) cairo_move_to(cr, ax, ay);
+        cairo_line_to(cr, bx, by);
+        joined = bx == ox && by == oy;
+      }
+    }
     strokeWithPen(w, cr);
   } else {
     Dashes d;
@@ -261,14 +350,15 @@ void polyline(GrWinCanvas *w, cairo_t *cr, const int *p, int n, bool endPixel) {
     PixelRuns on, off;
     PixelRuns *gaps = styled && w->backMode == 0 ? &off : nullptr;
     for (int i = 0; i + 1 < n; i++) {
-      cosmeticSegment(p[2 * i], p[2 * i + 1], p[2 * i + 2], p[2 * i + 3], dash, on, gaps);
+      cosmeticSegment(p[2 * i], p[2 * i + 1], p[2 * i + 2], p[2 * i + 3], dash, on, gaps, surfaceWidth(w),
+                      surfaceHeight(w));
     }
-    if (endPixel) on.add(p[2 * (n - 1)], p[2 * (n - 1) + 1]);
+    if (endPixel && onSurface(w, p[2 * (n - 1)], p[2 * (n - 1) + 1])) on.add(p[2 * (n - 1)], p[2 * (n - 1) + 1]);
     off.fill(cr, w->background);
     on.fill(cr, w->foreground);
     return;
   }
-  if (endPixel) {
+  if (endPixel && onSurface(w, p[2 * (n - 1)], p[2 * (n - 1) + 1])) {
     cairo_rectangle(cr, p[2 * (n - 1)], p[2 * (n - 1) + 1], 1, 1);
     setColour(cr, w->foreground);
     cairo_fill(cr);
@@ -386,7 +476,7 @@ void slotClear() {
 
 void slotPixel(int x, int y, int colour) {
   GrWinCanvas *w = current();
-  if (!w) return;
+  if (!w || !onSurface(w, x, y)) return;
   GrWinPaint paint(w, w->mixMode, x, y, x, y);
   if (!paint.cr()) return;
   cairo_rectangle(paint.cr(), x, y, 1, 1);
@@ -445,16 +535,15 @@ void slotPolygon(int mode, int *p, int n) {
   cairo_t *cr = paint.cr();
   if (!cr) return;
   if (mode == 0) {
-    cairo_new_path(cr);
-    for (int i = 0; i < n; i++) cairo_line_to(cr, p[2 * i], p[2 * i + 1]);
-    cairo_close_path(cr);
+    grWinPolygonPath(cr, p, n, surfaceWidth(w), surfaceHeight(w));
     fillWithBrush(w, cr, CAIRO_FILL_RULE_EVEN_ODD);
     // A solid fill also covers the pixels its outline would, as a one-pixel pen draws them.
     if (w->brush.style == GR_WIN_BRUSH_SOLID && w->simPenFillPoly[0] != '0') {
       PixelRuns on;
       DashWalker solid(nullptr);
       for (int i = 0; i < n; i++) {
-        cosmeticSegment(p[2 * i], p[2 * i + 1], p[2 * i + 2], p[2 * i + 3], solid, on, nullptr);
+        cosmeticSegment(p[2 * i], p[2 * i + 1], p[2 * i + 2], p[2 * i + 3], solid, on, nullptr, surfaceWidth(w),
+                        surfaceHeight(w));
       }
       on.fill(cr, w->foreground);
     }
@@ -466,13 +555,17 @@ void slotPolygon(int mode, int *p, int n) {
 void slotRect(int xmin, int xmax, int ymin, int ymax) {
   GrWinCanvas *w = current();
   if (!w) return;
-  const int m = w->pen.width / 2 + 2;
-  GrWinPaint paint(w, w->mixMode, xmin - m, ymin - m, xmax + m, ymax + m);
+  const int64_t m = std::abs(w->pen.width / 2) + 2;
+  GrWinPaint paint(w, w->mixMode, clampInt(xmin - m), clampInt(ymin - m), clampInt(xmax + m), clampInt(ymax + m));
   cairo_t *cr = paint.cr();
   if (!cr) return;
   if (geometricPen(w)) {
+    // Sides beyond the surface and the pen's margin are not seen: bring them in that far.
+    const int64_t far = m + 4;
+    const double x0 = std::max<int64_t>(xmin, -far), x1 = std::min<int64_t>(xmax, surfaceWidth(w) + far);
+    const double y0 = std::max<int64_t>(ymin, -far), y1 = std::min<int64_t>(ymax, surfaceHeight(w) + far);
     cairo_new_path(cr);
-    cairo_rectangle(cr, xmin + 0.5, ymin + 0.5, xmax - xmin, ymax - ymin);
+    cairo_rectangle(cr, x0 + 0.5, y0 + 0.5, x1 - x0, y1 - y0);
     strokeWithPen(w, cr);
   } else {
     const int p[10] = {xmin, ymin, xmax, ymin, xmax, ymax, xmin, ymax, xmin, ymin};
@@ -483,6 +576,12 @@ void slotRect(int xmin, int xmax, int ymin, int ymax) {
 void slotBox(int xmin, int xmax, int ymin, int ymax) {
   GrWinCanvas *w = current();
   if (!w) return;
+  // Only the part on the surface is filled (the brush's tiles stay where they were).
+  xmin = std::max(xmin, -1);
+  ymin = std::max(ymin, -1);
+  xmax = std::min(xmax, surfaceWidth(w));
+  ymax = std::min(ymax, surfaceHeight(w));
+  if (xmin > xmax || ymin > ymax) return;
   GrWinPaint paint(w, w->mixMode, xmin, ymin, xmax, ymax);
   cairo_t *cr = paint.cr();
   if (!cr) return;
@@ -504,21 +603,25 @@ void ellipticArc(cairo_t *cr, double cx, double cy, double rx, double ry, double
 void slotArc(int xc, int yc, int width, int height, double a1, double a2) {
   GrWinCanvas *w = current();
   if (!w) return;
-  const int hw = std::abs(width / 2), hh = std::abs(height / 2);
-  const int m = w->pen.width / 2 + 2;
-  GrWinPaint paint(w, w->mixMode, xc - hw - m, yc - hh - m, xc + hw + m, yc + hh + m);
+  const int64_t hw = std::abs(width / 2), hh = std::abs(height / 2);
+  const int64_t m = std::abs(w->pen.width / 2) + 2;
+  if (!boxMeetsSurface(w, xc - hw - m, yc - hh - m, xc + hw + m, yc + hh + m)) return;
+  GrWinPaint paint(w, w->mixMode, clampInt(xc - hw - m), clampInt(yc - hh - m), clampInt(xc + hw + m),
+                   clampInt(yc + hh + m));
   cairo_t *cr = paint.cr();
   if (!cr) return;
   cairo_new_path(cr);
-  ellipticArc(cr, xc + 0.5, yc + 0.5, hw, hh, a1, a2);
+  ellipticArc(cr, xc + 0.5, yc + 0.5, static_cast<double>(hw), static_cast<double>(hh), a1, a2);
   strokeWithPen(w, cr);
 }
 
 void slotSector(int xc, int yc, int width, int height, double a1, double a2) {
   GrWinCanvas *w = current();
   if (!w) return;
-  const int hw = std::abs(width / 2), hh = std::abs(height / 2);
-  GrWinPaint paint(w, w->mixMode, xc - hw - 1, yc - hh - 1, xc + hw + 1, yc + hh + 1);
+  const int64_t hw = std::abs(width / 2), hh = std::abs(height / 2);
+  if (!boxMeetsSurface(w, xc - hw - 1, yc - hh - 1, xc + hw + 1, yc + hh + 1)) return;
+  GrWinPaint paint(w, w->mixMode, clampInt(xc - hw - 1), clampInt(yc - hh - 1), clampInt(xc + hw + 1),
+                   clampInt(yc + hh + 1));
   cairo_t *cr = paint.cr();
   if (!cr) return;
   cairo_new_path(cr);
@@ -537,6 +640,10 @@ void slotScroll(int xmin, int xmax, int ymin, int ymax, int dx, int dy) {
   const int x0 = std::max(xmin, 0), x1 = std::min(xmax, sw - 1);
   const int y0 = std::max(ymin, 0), y1 = std::min(ymax, sh - 1);
   if (x0 > x1 || y0 > y1) return;
+  if (!boxMeetsSurface(w, static_cast<int64_t>(x0) + dx, static_cast<int64_t>(y0) + dy, static_cast<int64_t>(x1) + dx,
+                       static_cast<int64_t>(y1) + dy)) {
+    return;  // everything moves off the surface; what it leaves stays
+  }
   cairo_surface_t *copy = cairo_image_surface_create(CAIRO_FORMAT_RGB24, x1 - x0 + 1, y1 - y0 + 1);
   cairo_t *cr = cairo_create(copy);
   cairo_set_source_surface(cr, w->dc, -x0, -y0);
@@ -683,6 +790,43 @@ int slotForeground(int colour) {
 }
 
 }  // namespace
+
+void grWinPolygonPath(cairo_t *cr, const int *p, int n, int width, int height) {
+  cairo_new_path(cr);
+  if (!beyondCairo(p, n)) {
+    for (int i = 0; i < n; i++) cairo_line_to(cr, p[2 * i], p[2 * i + 1]);
+    cairo_close_path(cr);
+    return;
+  }
+  // Sutherland-Hodgman against the surface and a margin: inside it, the parity of every pixel
+  // is the same as for the whole polygon.
+  std::vector<double> poly(p, p + 2 * n), next;
+  const double box[4] = {-2.0, -2.0, width + 2.0, height + 2.0};
+  for (int side = 0; side < 4 && !poly.empty(); side++) {
+    const int axis = side % 2 == 0 ? 0 : 1;  // 0: x, 1: y
+    const double limit = side < 2 ? box[axis] : box[axis + 2];
+    const bool low = side < 2;
+    auto inside = [&](size_t i) { return low ? poly[i + axis] >= limit : poly[i + axis] <= limit; };
+    next.clear();
+    const size_t count = poly.size() / 2;
+    for (size_t i = 0; i < count; i++) {
+      const size_t a = 2 * i, b = 2 * ((i + 1) % count);
+      const bool ina = inside(a), inb = inside(b);
+      if (ina) {
+        next.push_back(poly[a]);
+        next.push_back(poly[a + 1]);
+      }
+      if (ina != inb) {
+        const double t = (limit - poly[a + axis]) / (poly[b + axis] - poly[a + axis]);
+        next.push_back(poly[a] + t * (poly[b] - poly[a]));
+        next.push_back(poly[a + 1] + t * (poly[b + 1] - poly[a + 1]));
+      }
+    }
+    poly.swap(next);
+  }
+  for (size_t i = 0; i + 1 < poly.size(); i += 2) cairo_line_to(cr, poly[i], poly[i + 1]);
+  cairo_close_path(cr);
+}
 
 int grWinInteriorStyle(int style) {
   GrWinCanvas *w = current();

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <string>
@@ -316,9 +317,16 @@ void slotText(int x, int y, const char *s) {
   if (w->textAlign & GR_WIN_TA_BOTTOM) oy = -w->descent;
   else if (!(w->textAlign & GR_WIN_TA_BASELINE)) oy = w->ascent;
 
-  const int reach = width + height + 2;
-  GrWinPaint paint(w, xorText ? GrWinPaint::XOR : GrWinPaint::COPY, ax - reach, ay - reach, ax + reach,
-                   ay + reach);
+  // Text wholly off the surface is not drawn (nor are positions handed to Cairo that its
+  // fixed-point coordinates cannot hold).
+  const int64_t reach = static_cast<int64_t>(width) + height + 2;
+  if (!w->dc || static_cast<int64_t>(ax) + reach < 0 || static_cast<int64_t>(ay) + reach < 0 ||
+      static_cast<int64_t>(ax) - reach >= cairo_image_surface_get_width(w->dc) ||
+      static_cast<int64_t>(ay) - reach >= cairo_image_surface_get_height(w->dc)) {
+    return;
+  }
+  GrWinPaint paint(w, xorText ? GrWinPaint::XOR : GrWinPaint::COPY, static_cast<int>(ax - reach),
+                   static_cast<int>(ay - reach), static_cast<int>(ax + reach), static_cast<int>(ay + reach));
   cairo_t *cr = paint.cr();
   if (!cr) return;
   cairo_translate(cr, ax, ay);

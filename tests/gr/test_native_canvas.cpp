@@ -100,6 +100,58 @@ TEST_F(NativeCanvas, FlushCopiesTheBufferOntoTheCanvasAndItsWidget) {
   g_object_unref(shot);
 }
 
+// A paint handler connected before the driver's, as the toolkit's "ACTION" is.
+struct PaintWatch {
+  int paints = 0;
+  GrCanvas *drawOn = nullptr;  // drawn on during each paint when set
+};
+
+gboolean watchPaint(GtkWidget *, cairo_t *, gpointer data) {
+  PaintWatch *w = static_cast<PaintWatch *>(data);
+  w->paints++;
+  if (w->drawOn) {
+    GrCanvas *previous = grGetActiveCanvas();
+    grActivateCanvas(w->drawOn);
+    grSetForeground(0x00FF00);
+    grFillBox(0, 9, 0, 9);
+    grActivateCanvas(previous);
+  }
+  return FALSE;
+}
+
+TEST_F(NativeCanvas, DrawingOnTheCanvasShowsWithoutFlushAndPaintsDoNotRepeat) {
+  GtkWidget *area = kelgtkWidget(element);
+  PaintWatch watch;
+  const gulong id = g_signal_connect(area, "draw", G_CALLBACK(watchPaint), &watch);
+  settle();
+  const int before = watch.paints;
+  ASSERT_EQ(grActivateCanvas(window), 0);
+  grSetForeground(0x0000FF);
+  grFillBox(30, 40, 30, 40);
+  settle();
+  EXPECT_GT(watch.paints, before);  // the widget was asked to paint again
+  const int after = watch.paints;
+  settle();
+  EXPECT_EQ(watch.paints, after);  // and only once
+
+  // Drawing while the widget paints is shown by that paint and asks for no other.
+  watch.drawOn = window;
+  gtk_widget_queue_draw(area);
+  settle();
+  const int during = watch.paints;
+  EXPECT_GT(during, after);
+  settle();
+  settle();
+  EXPECT_EQ(watch.paints, during);
+  g_signal_handler_disconnect(area, id);
+  // What the widget shows is what the canvas holds.
+  GdkPixbuf *shot = grab(dialog);
+  const GdkRectangle r = rectInWindow(area);
+  EXPECT_EQ(pixel(shot, r.x + 35, r.y + height - 1 - 35), 0xFF0000u);  // 0x00BBGGRR: blue
+  EXPECT_EQ(pixel(shot, r.x + 5, r.y + height - 1 - 5), 0x00FF00u);
+  g_object_unref(shot);
+}
+
 TEST_F(NativeCanvas, BufferFollowsItsGrownTargetAndKeepsItsAttributes) {
   grSetForeground(0x00FF00);
   grSetLineStyle(2);

@@ -170,7 +170,11 @@ TEST_F(NativeImages, ServerImagesCopyWithMasksAndParallelograms) {
   for (int y = 0; y < 2; y++)
     for (int x = 0; x < 4; x++) EXPECT_EQ(p.at(160 + x, 100 + y), img.at(3 - x, y)) << x << "," << y;
   grDestroyServerImage(image);
-  EXPECT_EQ(grCreateServerImage(0, 5), nullptr);
+  EXPECT_EQ(grCreateServerImage(-1, 5), nullptr);
+  GrServerImage *empty = grCreateServerImage(0, 5);  // no pixels, but an image all the same
+  ASSERT_NE(empty, nullptr);
+  grPutServerImage(empty, 10, 10);
+  grDestroyServerImage(empty);
 }
 
 }  // namespace

@@ -188,9 +188,27 @@ TEST_F(NativePrimitives, NotExclusiveOrInvertsTheExclusiveOr) {
   grDrawPixel(5, 5, 0x00FF0F);
   grSetWriteMode(2);
   grDrawPixel(6, 5, 0x00FF0F);
-  const Picture p = read(5, 5, 2, 1);
+  // Bitmaps are copied with a plain exclusive-or in both modes.
+  const unsigned char r = 0x00, g = 0xFF, b = 0x0F;
+  grPutImageRGB(1, 1, &r, &g, &b, 7, 5, 1, 1);
+  const Picture p = read(5, 5, 3, 1);
   EXPECT_EQ(p.at(5, 5), 0x123456u ^ 0x00FF0Fu);
   EXPECT_EQ(p.at(6, 5), ~(0x123456u ^ 0x00FF0Fu) & 0xFFFFFFu);
+  EXPECT_EQ(p.at(7, 5), 0x123456u ^ 0x00FF0Fu);
+}
+
+TEST_F(NativePrimitives, TextIgnoresTheWriteModeWhenExclusiveOrTextIsOff) {
+  paintGradient();
+  const Picture original = readAll();
+  grSetFont(3, 1, -24);
+  grSetForeground(0x000000);
+  grSetWriteMode(1);
+  grSetDriverAttribute("SIMXORTEXT", "0");
+  grDrawText(40, 100, "Tarn");
+  grDrawText(40, 100, "Tarn");
+  const Picture twice = readAll();
+  EXPECT_NE(twice, original);
+  EXPECT_GT(twice.count(0x000000), 20);  // glyph pixels in the foreground itself
 }
 
 TEST_F(NativePrimitives, ClipRectangleAndPolygonKeepDrawingInside) {
@@ -266,6 +284,11 @@ TEST_F(NativePrimitives, FillStylesTakeTheirColoursAtDrawingTime) {
   p = read(0, 0, 16, 16);
   EXPECT_EQ(p.count(0x00FF00), 2 * 16);
   EXPECT_EQ(p.count(RED), 14 * 16);
+  // A hatch the driver does not know keeps the one it had; the canvas reports the value asked.
+  grSetHatch(7);
+  EXPECT_EQ(grSetHatch(-1), 7);
+  grFillBox(0, 15, 0, 15);
+  EXPECT_EQ(read(0, 0, 16, 16).count(0x00FF00), 2 * 16);
 
   // Stipple: set cells in the foreground, others in the background, tiled from the corner.
   const unsigned char stipple[4] = {1, 0, 0, 0};  // bottom row first: bottom-left cell set
@@ -372,6 +395,88 @@ TEST_F(NativePrimitives, DriverAttributesAndHarmlessPalette) {
   const int colours[2] = {0xFF0000, 0x00FF00};
   grSetPalette(2, colours, 0);
   EXPECT_EQ(readAll(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// Shapes reaching far beyond the canvas (a strong zoom of world coordinates) draw what falls on
+// it, exactly, and at once.
+TEST_F(NativePrimitives, FarCoordinatesDrawTheVisiblePartOnly) {
+  const int far = 1000000000;
+  grSetForeground(RED);
+  grDrawLine(-far, 50, far, 50);
+  EXPECT_EQ(read(0, 50, width, 1).count(RED), width);
+  grClear();
+  grDrawLine(-far, -far, far, far);
+  Picture p = readAll();
+  EXPECT_EQ(p.at(100, 100), RED);
+  EXPECT_EQ(p.at(100, 101), WHITE);
+  EXPECT_EQ(p.count(RED), std::min(width, height));
+
+  // A dashed line entering from far away has the pixels and dash phase of the whole line: the
+  // same line drawn in full on a canvas wide enough to hold it, shifted.
+  GrServerImage *wide = grCreateServerImage(9000, height);
+  ASSERT_NE(wide, nullptr);
+  GrCanvas *big = own(grCreateCanvas(grDriverServerImage(), wide));
+  ASSERT_NE(big, nullptr);
+  for (int style : {0, 3}) {
+    ASSERT_EQ(grActivateCanvas(big), 0);
+    grSetBackground(WHITE);
+    grClear();
+    grSetForeground(RED);
+    grSetLineStyle(style);
+    grDrawLine(0, 17, 8000, 120);
+    const Picture whole = read(5000, 0, width, height);
+    ASSERT_EQ(grActivateCanvas(buffer), 0);
+    grClear();
+    grSetLineStyle(style);
+    grDrawLine(-5000, 17, 3000, 120);
+    const Picture cut = readAll();
+    ASSERT_GT(cut.count(RED), 0);
+    for (int y = 0; y < height; y++)
+      for (int x = 0; x < width; x++) ASSERT_EQ(cut.at(x, y), whole.at(5000 + x, y)) << style << ": " << x << "," << y;
+  }
+  ASSERT_EQ(grActivateCanvas(buffer), 0);
+  grSetLineStyle(0);
+  grActivateCanvas(nullptr);
+  grDestroyCanvas(big);
+  extra.clear();
+  grDestroyServerImage(wide);
+  ASSERT_EQ(grActivateCanvas(buffer), 0);
+
+  // Wide lines, polygons, boxes and clip rectangles.
+  grClear();
+  grSetLineWidth(5);
+  grDrawLine(-far, 60, far, 60);
+  grSetLineWidth(1);
+  p = readAll();
+  EXPECT_EQ(p.count(RED), 5 * width);
+  EXPECT_EQ(read(0, 58, width, 5).count(RED), 5 * width);
+  grClear();
+  grBeginPolygon(0);
+  grPolygonVertex(-far, -far);
+  grPolygonVertex(far, -far);
+  grPolygonVertex(0, far);
+  grEndPolygon();
+  EXPECT_EQ(readAll().count(RED), width * height);
+  grSetBackground(WHITE);
+  grClear();
+  grSetClipArea(-far, far, 50, 60);
+  grSetClipMode(1);
+  grFillBox(-far, far, -far, far);
+  EXPECT_EQ(readAll().count(RED), 11 * width);
+  grSetClipMode(0);
+  // Off the canvas altogether: nothing, and no hang.
+  grClear();
+  grDrawPixel(far, 5, RED);
+  grSetFont(3, 0, -20);
+  grDrawText(2 * far, 5, "far");
+  grFillSector(far, far, 100, 100, 0, 360);
+  grDrawArc(-far, 10, 50, 50, 0, 180);
+  grScrollArea(0, width - 1, 0, height - 1, far, 0);
+  EXPECT_EQ(readAll().count(WHITE), width * height);
 }
 
 }  // namespace
