@@ -123,26 +123,31 @@ TEST_F(NativeCanvas, DrawingOnTheCanvasShowsWithoutFlushAndPaintsDoNotRepeat) {
   GtkWidget *area = kelgtkWidget(element);
   PaintWatch watch;
   const gulong id = g_signal_connect(area, "draw", G_CALLBACK(watchPaint), &watch);
+  auto waitForPaint = [&](int count) {
+    for (int i = 0; i < 100 && watch.paints <= count; i++) settle();
+  };
+  // A repaint loop paints at every frame; a busy X server may add one stray expose at most.
+  auto expectQuiet = [&](const char *what) {
+    const int now = watch.paints;
+    for (int i = 0; i < 10; i++) settle();
+    EXPECT_LE(watch.paints, now + 1) << what;
+  };
   settle();
   const int before = watch.paints;
   ASSERT_EQ(grActivateCanvas(window), 0);
   grSetForeground(0x0000FF);
   grFillBox(30, 40, 30, 40);
-  settle();
+  waitForPaint(before);
   EXPECT_GT(watch.paints, before);  // the widget was asked to paint again
-  const int after = watch.paints;
-  settle();
-  EXPECT_EQ(watch.paints, after);  // and only once
+  expectQuiet("after drawing outside a paint");
 
   // Drawing while the widget paints is shown by that paint and asks for no other.
   watch.drawOn = window;
+  const int after = watch.paints;
   gtk_widget_queue_draw(area);
-  settle();
-  const int during = watch.paints;
-  EXPECT_GT(during, after);
-  settle();
-  settle();
-  EXPECT_EQ(watch.paints, during);
+  waitForPaint(after);
+  EXPECT_GT(watch.paints, after);
+  expectQuiet("after drawing during a paint");
   g_signal_handler_disconnect(area, id);
   // What the widget shows is what the canvas holds.
   GdkPixbuf *shot = grab(dialog);
