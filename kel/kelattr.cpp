@@ -15,7 +15,7 @@ namespace
 
 const char* const kNotInherited[] = {"SIZE", "RASTERSIZE", "X", "Y", "VALUE", "TITLE", "ALIGNMENT"};
 const char* const kPointerNames[] = {"CONID", "WID", "HFONT", "NATIVEPARENT", "PREVIEWDC", "HINSTANCE",
-                                     "kelscript_object_table", "script_state_context"};
+                                     "kelscript_object_table", "script_state_context", "_GR_CANVAS", "_scnCanvas_"};
 
 void setOwn(KelElement* e, const char* name, const char* value, int copy)
 {
