@@ -11,7 +11,9 @@
 //   kelgtkKey.cpp       GDK key values and modifiers to key codes
 //   kelgtkCreate.cpp    native creation and the window table
 //   kelgtkDestroy.cpp   native destruction
-//   kelgtkSetters.cpp   the attribute setters on live widgets
+//   kelgtkSetters.cpp   the attribute setters on live widgets, with kelgtkVisible.cpp
+//                       (visibility), kelgtkList.cpp (list items and selections) and
+//                       kelgtkTextSetters.cpp (values, carets and selections of text fields)
 //   kelgtkGetters.cpp   the attribute getters and defaults
 //   kelgtkSize.cpp      measures, natural sizes and moving widgets to the layout
 //   kelgtkArea.cpp      the container of a dialog's controls (exact placement)
@@ -19,7 +21,10 @@
 //   kelgtkColor.cpp     colour texts, system colours, backgrounds and control colours
 //   kelgtkFont.cpp      font texts ("WINFONT", named fonts) and the font cache
 //   kelgtkCursor.cpp    cursor names
-//   kelgtkEvents.cpp    signal handlers that turn GTK events into callbacks
+//   kelgtkEvents.cpp    signal handlers that turn GTK events into callbacks: dialogs,
+//                       buttons, toggles, lists, menus, focus; canvases in kelgtkCanvas.cpp,
+//                       the dialogs' key handler in kelgtkHook.cpp, the editing protocol and
+//                       masks of text fields in kelgtkText.cpp
 #pragma once
 
 struct KelElement;

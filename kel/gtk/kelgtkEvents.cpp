@@ -51,9 +51,9 @@ gboolean dialogFocusIn(GtkWidget* window, GdkEventFocus*, gpointer)
     KelElement* dialog = kelgtkElementFromWindow(window);
     if (!dialog)
       return FALSE;
-    KelElement* last = reinterpret_cast<KelElement*>(kelTableGet(dialog->attributes, "LASTFOCUS_KELWIN"));
+    KelElement* last = kelgtkElementBelow(dialog, kelTableGet(dialog->attributes, "LASTFOCUS_KELWIN"));
     kelgtkCallGetFocus(dialog);
-    if (last && alive(kelgtkWidget(last), last) && KelGetDialog(last) == dialog)
+    if (last && alive(kelgtkWidget(last), last))
     {
       GtkWidget* f = kelgtkWidget(last);
       if (gtk_window_get_focus(GTK_WINDOW(window)) != f)
@@ -206,7 +206,7 @@ void toggleClicked(GtkButton* b, gpointer)
       refreshImage(e);
       return;
     }
-    KelElement* last = reinterpret_cast<KelElement*>(kelGetInheritedAttribute(radio, "WIN_LASTTOGGLE"));
+    KelElement* last = kelgtkElementBelow(radio, kelGetInheritedAttribute(radio, "WIN_LASTTOGGLE"));
     if (last && last != e && last->className == KEL_CLASS_TOGGLE && kelgtkWidget(last))
     {
       GtkWidget* lw = kelgtkWidget(last);
@@ -351,7 +351,7 @@ void menuLoop(KelElement* dialog, bool entering)
 {
   if (!dialog || !dialog->attributes)
     return;
-  KelElement* last = reinterpret_cast<KelElement*>(kelTableGet(dialog->attributes, "LASTFOCUS_KELWIN"));
+  KelElement* last = kelgtkElementBelow(dialog, kelTableGet(dialog->attributes, "LASTFOCUS_KELWIN"));
   if (!last || !alive(kelgtkWidget(last), last))
     return;
   if (entering)
@@ -443,6 +443,21 @@ void connectFocus(GtkWidget* w, gpointer)
 }
 
 } // namespace
+
+KelElement* kelgtkElementBelow(KelElement* root, const void* recorded)
+{
+  if (!root || !recorded)
+    return nullptr;
+  if (root == recorded)
+    return root;
+  for (KelElement* c = root->firstChild; c; c = c->nextSibling)
+  {
+    KelElement* found = kelgtkElementBelow(c, recorded);
+    if (found)
+      return found;
+  }
+  return nullptr;
+}
 
 void kelgtkQuietBegin(void)
 {
@@ -707,8 +722,9 @@ void kelgtkConnectEvents(KelElement* e)
       g_signal_connect(w, "deactivate", G_CALLBACK(barDeactivated), nullptr);
     else if (GTK_IS_MENU(w))
     {
-      g_signal_connect(w, "show", G_CALLBACK(submenuShown), nullptr);
-      g_signal_connect(w, "hide", G_CALLBACK(submenuHidden), nullptr);
+      // A menu is mapped while it is popped up.
+      g_signal_connect(w, "map", G_CALLBACK(submenuShown), nullptr);
+      g_signal_connect(w, "unmap", G_CALLBACK(submenuHidden), nullptr);
     }
   }
 }

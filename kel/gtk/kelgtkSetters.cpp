@@ -235,7 +235,7 @@ void setToggleValue(KelElement* e, const char* value)
   KelElement* radio = kelFindRadio(e);
   if (radio && on)
   {
-    KelElement* last = reinterpret_cast<KelElement*>(kelGetInheritedAttribute(radio, "WIN_LASTTOGGLE"));
+    KelElement* last = kelgtkElementBelow(radio, kelGetInheritedAttribute(radio, "WIN_LASTTOGGLE"));
     if (last && last != e && last->className == KEL_CLASS_TOGGLE)
     {
       static char off[] = "OFF";

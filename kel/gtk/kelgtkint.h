@@ -63,6 +63,9 @@ gboolean kelgtkDialogDeleteEvent(GtkWidget* window, GdkEvent* event, gpointer da
 void kelgtkDialogClose(KelElement* dialog); // the close box: "CLOSE_CB", then hide or end the popup
 void kelgtkCanvasResize(KelElement* canvas);
 KelElement* kelgtkElementOf(GtkWidget* w);  // of the widget or its nearest registered ancestor
+// An element recorded by pointer ("LASTFOCUS_KELWIN", "WIN_LASTTOGGLE"), when it still is in
+// the tree; one destroyed since is never read.
+KelElement* kelgtkElementBelow(KelElement* root, const void* recorded);
 KelCallback kelgtkCallback(KelElement* e, const char* attribute); // the function the attribute names
 void kelgtkCallGetFocus(KelElement* e);
 void kelgtkCallKillFocus(KelElement* e);

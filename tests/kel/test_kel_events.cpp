@@ -682,3 +682,70 @@ TEST_F(KelEvents, ACallbackThatThrowsStaysInsideTheHandler)
   click(kelgtkWidget(ok), 3, 3); // reported on standard error, the program goes on
   SUCCEED();
 }
+
+TEST_F(KelEvents, EditBoxOfAListHasItsOwnCallback)
+{
+  KelElement* list = named("lst", KelList("list"));
+  KelSetAttributes(list, "DROPDOWN=YES, EDITBOX=YES, EDIT_CB=text, 1=um, 2=dois");
+  KelElement* d = shown(list);
+  GtkWidget* edit = kelgtkEditBox(list);
+  ASSERT_NE(edit, nullptr);
+  gtk_widget_grab_focus(edit);
+  gtk_editable_set_position(GTK_EDITABLE(edit), -1);
+  calls.clear();
+  type(window(d), "s");
+  EXPECT_EQ(calls, (std::vector<std::string>{"text lst 115 [ums] before [um] caret 3"}));
+  EXPECT_STREQ(KelGetAttribute(list, "VALUE"), "ums");
+  // Choosing an item writes the edit box without the editing callback.
+  calls.clear();
+  gtk_combo_box_set_active(GTK_COMBO_BOX(kelgtkCombo(list)), 1);
+  drain();
+  EXPECT_EQ(calls, (std::vector<std::string>{"list lst dois 2 1"}));
+  EXPECT_STREQ(KelGetAttribute(list, "VALUE"), "dois");
+}
+
+TEST_F(KelEvents, HelpKeyAndMenuOpening)
+{
+  KelElement* item = named("item", KelItem("Abrir", nullptr));
+  KelElement* sub = named("sub", KelSubmenu("Arquivo", KelMenu(item, nullptr)));
+  named("bar", KelMenu(sub, nullptr));
+  KelElement* b = named("b", KelButton("Ok", nullptr));
+  KelElement* d = keep(named("dlg", KelDialog(b)));
+  KelSetAttributes(d, "MENU=bar, HELP_CB=action, RASTERSIZE=200x100");
+  KelSetAttributes(sub, "OPEN_CB=plain, MENUCLOSE_CB=action");
+  showAndWait(d);
+  gtk_widget_grab_focus(kelgtkWidget(b));
+  key(window(d), GDK_KEY_F1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"action b"})); // the help of the focused element
+  calls.clear();
+  GtkWidget* popup = kelgtkWidget(KelGetParent(item));
+  GdkRectangle at = {10, 10, 1, 1};
+  GdkEvent* trigger = gdk_event_new(GDK_BUTTON_PRESS);
+  trigger->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window(d))));
+  trigger->button.button = 1;
+  trigger->button.time = nextTime();
+  gdk_event_set_device(trigger, pointer());
+  gtk_menu_popup_at_rect(GTK_MENU(popup), gtk_widget_get_window(window(d)), &at, GDK_GRAVITY_NORTH_WEST,
+                         GDK_GRAVITY_NORTH_WEST, trigger);
+  gdk_event_free(trigger);
+  drain();
+  gtk_menu_popdown(GTK_MENU(popup));
+  drain();
+  EXPECT_EQ(calls, (std::vector<std::string>{"plain sub", "action sub"}));
+}
+
+TEST_F(KelEvents, DestroyingTheLastShownDialogEndsTheLoop)
+{
+  KelElement* d = shown(KelButton("Ok", nullptr));
+  KelSetFunction("kel-idle", KelToCallback(+[]() -> int {
+                   // Someone else destroys the window.
+                   GtkWidget* w = kelgtkWidget(KelGetHandle("dlg"));
+                   if (w)
+                     gtk_widget_destroy(w);
+                   return KEL_RESULT_DEFAULT;
+                 }));
+  EXPECT_EQ(KelMainLoop(), 0);
+  EXPECT_EQ(d->nativeHandle, nullptr);
+  EXPECT_EQ(kelgtkShownCount(), 0);
+  KelSetFunction("kel-idle", nullptr);
+}
