@@ -734,8 +734,7 @@ void kelgtkSetMask(KelElement* e, const char* value)
   }
   else if (!fill.empty())
     KelStoreAttribute(e, "VALUE", (current + fill).c_str());
-  if (kelgtkElementFromWindow(kelgtkWidget(e)) == e || !e->nativeHandle)
-    kelSetOwnAttribute(e, kRecordName, reinterpret_cast<const char*>(rec));
+  kelSetOwnAttribute(e, kRecordName, reinterpret_cast<const char*>(rec));
 }
 
 int kelgtkMaskAccepts(KelElement* e, const char* value)
