@@ -21,14 +21,18 @@ function(tarn_library name)
 endfunction()
 
 # tarn_test(<name> SOURCES... LIBS...)
-# A GoogleTest program; its tests are listed when ctest runs (so GUI tests list under Xvfb).
+# A GoogleTest program; its tests are listed when ctest runs. Each test process (the listing
+# included) runs on an X server of its own, so GUI tests running side by side never meet.
 function(tarn_test name)
   cmake_parse_arguments(TT "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${TT_SOURCES})
   target_link_libraries(${name} PRIVATE ${TT_LIBS} GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE TARN_TEST_OUTPUT="${CMAKE_BINARY_DIR}/test-output")
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/with-xvfb)
+  # The tests of one program share its fixtures (folders, generated files, suite set-ups): they
+  # run one after another, while different programs run side by side.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 300)
+                       PROPERTIES TIMEOUT 300 RESOURCE_LOCK ${name})
 endfunction()
 
 # tarn_fuzz(<name> SOURCE <file> LIBS...)
