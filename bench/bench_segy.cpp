@@ -40,12 +40,6 @@ std::string arquivoVolume()
   return std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/tarn_bench_200x200x1000.sgy";
 }
 
-void grava16(char* p, int v)
-{
-  int16_t x = static_cast<int16_t>(v);
-  std::memcpy(p, &x, 2);
-}
-
 // A layered synthetic volume: reflections that dip across the survey, plus a little texture.
 void criaVolume(const std::string& nome)
 {

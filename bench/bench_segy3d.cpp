@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -39,12 +38,6 @@ std::string arquivoVarredura()
   const char* tmp = std::getenv("TMPDIR");
   return std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/tarn_bench_segy3d_500x500x" +
          std::to_string(numAmostras()) + ".sgy";
-}
-
-void grava16(char* p, int v)
-{
-  int16_t x = static_cast<int16_t>(v);
-  std::memcpy(p, &x, 2);
 }
 
 // Inline-sorted, segyio's default key positions (189, 193), coordinates on a grid turned by

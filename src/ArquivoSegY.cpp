@@ -55,26 +55,6 @@ const char ASSINATURA[] = "Tarn_1";
 const char ASSINATURA_ANTIGA[] = "Gerado pelo Tarn.";
 const int TAMANHO_ASSINATURA_ANTIGA = SegY::TAMANHO_CABECALHO_BINARIO - BLOCO_ASSINATURA;
 
-int16_t le16(const unsigned char* p)
-{
-  int16_t v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
-
-uint16_t leU16(const unsigned char* p)
-{
-  uint16_t v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
-
-void grava16(unsigned char* p, int v)
-{
-  int16_t w = static_cast<int16_t>(v);
-  std::memcpy(p, &w, 2);
-}
-
 // Values for 16-bit header fields, kept inside their range.
 int limita16(long v)
 {
@@ -413,15 +393,14 @@ void ArquivoSegY::geometriaRegular(SegY* leitor)
   };
 
   leHeader(SegY::INICIO_TRACOS, "Nao conseguiu ler o primeiro traco.");
-  const unsigned char* u = reinterpret_cast<const unsigned char*>(h);
-  int intervaloUs = leU16(reinterpret_cast<const unsigned char*>(bin) + BIN_INTERVALO);
+  int intervaloUs = leU16(bin + BIN_INTERVALO);
   if (intervaloUs == 0) // a file that keeps its interval only in its trace headers
-    intervaloUs = leU16(u + TR_INTERVALO);
+    intervaloUs = leU16(h + TR_INTERVALO);
   const float dt = static_cast<float>(intervaloUs) / 1000.0f;
   const int il0 = leitor->getLine(h);
   const int xl0 = leitor->getCrossline(h);
   const double x1 = leitor->getCoordX(h), y1 = leitor->getCoordY(h);
-  const float t0 = static_cast<float>(le16(u + TR_ATRASO));
+  const float t0 = static_cast<float>(le16(h + TR_ATRASO));
   const float t1 = static_cast<float>(leitor->getNumAmostrasTraco(h) / atributos - 1) * dt + t0;
 
   leHeader(SegY::INICIO_TRACOS + TAMANHO_HEADER + leitor->getBytesTraco(h), "Nao conseguiu ler o segundo traco.");
@@ -1185,10 +1164,9 @@ bool ArquivoSegY::iniciaEscrita()
   calculaLayoutLeitura(grid);
   if (amostrasPorTracoLeitura < 1 || amostrasPorTracoLeitura > 65535)
     throw ExcecaoArquivoSegY(this, "Numero de amostras por traco fora do intervalo de 1 a 65535 de arquivos SegY.");
-  unsigned char* u = reinterpret_cast<unsigned char*>(bin);
-  grava16(u + BIN_FORMATO, codigo_do_tipo_do_atributo);
-  grava16(u + BIN_AMOSTRAS, amostrasPorTracoLeitura);
-  grava16(u + BIN_INTERVALO, limitaU16(arredonda(grid.getTempoIncremento() * 1000.0)));
+  grava16(bin + BIN_FORMATO, codigo_do_tipo_do_atributo);
+  grava16(bin + BIN_AMOSTRAS, amostrasPorTracoLeitura);
+  grava16(bin + BIN_INTERVALO, limitaU16(arredonda(grid.getTempoIncremento() * 1000.0)));
   // The writer writes big-endian, and the block says so.
   _flagSwapBytes = true;
   _flagArquivoRegular = true;

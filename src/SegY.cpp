@@ -62,37 +62,6 @@ void trocaFaixas(char* bytes, const Faixa (&faixas)[N])
     }
 }
 
-int16_t le16(const char* p)
-{
-  int16_t v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
-
-uint16_t leU16(const char* p)
-{
-  uint16_t v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
-
-int32_t le32(const char* p)
-{
-  int32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-
-void grava16(char* p, int16_t v)
-{
-  std::memcpy(p, &v, 2);
-}
-
-void grava32(char* p, int32_t v)
-{
-  std::memcpy(p, &v, 4);
-}
-
 uint32_t inverte32(uint32_t w)
 {
   return (w << 24) | ((w << 8) & 0x00FF0000u) | ((w >> 8) & 0x0000FF00u) | (w >> 24);

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 class SegY {
@@ -147,6 +148,39 @@ private:
 void troca2Bytes(void* palavra);
 void troca4Bytes(void* palavra);
 void troca8Bytes(void* palavra);
+
+// Fields of a header held in machine order (as the reader delivers them), at any offset:
+// 16-bit signed and unsigned and 32-bit signed words, read and written.
+inline int16_t le16(const void* p)
+{
+  int16_t v;
+  std::memcpy(&v, p, 2);
+  return v;
+}
+
+inline uint16_t leU16(const void* p)
+{
+  uint16_t v;
+  std::memcpy(&v, p, 2);
+  return v;
+}
+
+inline int32_t le32(const void* p)
+{
+  int32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+inline void grava16(void* p, int16_t v)
+{
+  std::memcpy(p, &v, 2);
+}
+
+inline void grava32(void* p, int32_t v)
+{
+  std::memcpy(p, &v, 4);
+}
 
 // Sample converters over n words, from origem to destino (which may be the same array).
 // ordemMaquina false: each word is reversed before the conversion (for IEEE to IBM, after it).

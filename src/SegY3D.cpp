@@ -29,20 +29,6 @@ const int BIN_INTERVALO = 16;
 const int TR_ATRASO = 108;
 const int TR_INTERVALO = 116;
 
-int16_t le16(const char* p)
-{
-  int16_t v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
-
-uint16_t leU16(const char* p)
-{
-  uint16_t v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
-
 int64_t modulo(int64_t v)
 {
   return v < 0 ? -v : v;

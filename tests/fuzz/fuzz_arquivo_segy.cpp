@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -55,22 +54,16 @@ void criaModelos()
   const std::string fonte = pasta + "/fonte.sgy";
   {
     char bin[400] = {};
-    int16_t v = 2000;
-    std::memcpy(bin + 16, &v, 2);
-    v = 8;
-    std::memcpy(bin + 20, &v, 2);
-    v = 5;
-    std::memcpy(bin + 24, &v, 2);
+    grava16(bin + 16, 2000);
+    grava16(bin + 20, 8);
+    grava16(bin + 24, 5);
     SegY s(fonte.c_str(), std::string(3200, ' ').c_str(), bin);
     for (int il = 1; il <= 3; ++il)
       for (int xl = 10; xl <= 13; ++xl) {
         char h[240] = {};
-        int16_t a = 40;
-        std::memcpy(h + 108, &a, 2);
-        uint16_t u = 8;
-        std::memcpy(h + 114, &u, 2);
-        u = 2000;
-        std::memcpy(h + 116, &u, 2);
+        grava16(h + 108, 40);
+        grava16(h + 114, 8);
+        grava16(h + 116, 2000);
         s.setLine(h, il);
         s.setCrossline(h, xl);
         s.setCoordX(h, 1000.0 + 10 * xl);

@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -27,20 +26,15 @@ std::string pasta;
 void gravaParte(const std::string& nome, int il0, int il1)
 {
   char bin[400] = {};
-  int16_t v = 4000;
-  std::memcpy(bin + 16, &v, 2);
-  v = 6;
-  std::memcpy(bin + 20, &v, 2);
-  v = 5;
-  std::memcpy(bin + 24, &v, 2);
+  grava16(bin + 16, 4000);
+  grava16(bin + 20, 6);
+  grava16(bin + 24, 5);
   SegY s((pasta + "/" + nome).c_str(), std::string(3200, ' ').c_str(), bin);
   for (int il = il0; il <= il1; ++il)
     for (int xl = 1; xl <= 3; ++xl) {
       char h[240] = {};
-      uint16_t u = 6;
-      std::memcpy(h + 114, &u, 2);
-      u = 4000;
-      std::memcpy(h + 116, &u, 2);
+      grava16(h + 114, 6);
+      grava16(h + 116, 4000);
       s.setLine(h, il);
       s.setCrossline(h, xl);
       float t[6];

@@ -99,12 +99,9 @@ struct Cubo {
     char bin[SegY::TAMANHO_CABECALHO_BINARIO] = {};
     if (!cabecalhoComBloco.empty())
       std::memcpy(bin, cabecalhoComBloco.data(), sizeof bin);
-    int16_t v = static_cast<int16_t>(intervaloUs);
-    std::memcpy(bin + 16, &v, 2);
-    v = static_cast<int16_t>(amostras);
-    std::memcpy(bin + 20, &v, 2);
-    v = static_cast<int16_t>(formato);
-    std::memcpy(bin + 24, &v, 2);
+    grava16(bin + 16, intervaloUs);
+    grava16(bin + 20, amostras);
+    grava16(bin + 24, formato);
     std::string texto(3200, ' ');
     texto.replace(0, 22, "C 1 CUBO DE TESTE TARN");
     SegY s(caminho.c_str(), texto.c_str(), bin);
@@ -116,14 +113,10 @@ struct Cubo {
       const int il = no.first, xl = no.second;
       const int n = amostrasDe ? amostrasDe(il, xl) : amostras;
       char h[SegY::TAMANHO_HEADER_TRACO] = {};
-      int16_t e = static_cast<int16_t>(escalar);
-      std::memcpy(h + 70, &e, 2);
-      int16_t a = static_cast<int16_t>(atraso);
-      std::memcpy(h + 108, &a, 2);
-      uint16_t u = static_cast<uint16_t>(n);
-      std::memcpy(h + 114, &u, 2);
-      u = static_cast<uint16_t>(intervaloUs);
-      std::memcpy(h + 116, &u, 2);
+      grava16(h + 70, escalar);
+      grava16(h + 108, atraso);
+      grava16(h + 114, n);
+      grava16(h + 116, intervaloUs);
       s.setLine(h, il);
       s.setCrossline(h, xl);
       s.setCoordX(h, coordX(il, xl));

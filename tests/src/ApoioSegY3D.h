@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -37,12 +36,9 @@ struct ArquivoTeste {
   void grava(const std::string& nome) const
   {
     char bin[SegY::TAMANHO_CABECALHO_BINARIO] = {};
-    int16_t v = static_cast<int16_t>(intervalo);
-    std::memcpy(bin + 16, &v, 2);
-    v = static_cast<int16_t>(amostras);
-    std::memcpy(bin + 20, &v, 2);
-    v = static_cast<int16_t>(codigo);
-    std::memcpy(bin + 24, &v, 2);
+    grava16(bin + 16, intervalo);
+    grava16(bin + 20, amostras);
+    grava16(bin + 24, codigo);
     SegY s(nome.c_str(), "C 1 arquivo de teste", bin);
     if (!bigEndian)
       s.setSwap(false);
@@ -51,14 +47,10 @@ struct ArquivoTeste {
     for (size_t t = 0; t < tracos.size(); ++t) {
       const TracoTeste& tr = tracos[t];
       char h[SegY::TAMANHO_HEADER_TRACO] = {};
-      int16_t e = static_cast<int16_t>(escalar);
-      std::memcpy(h + 70, &e, 2);
-      int16_t a = static_cast<int16_t>(tr.atraso);
-      std::memcpy(h + 108, &a, 2);
-      uint16_t n = static_cast<uint16_t>(tr.amostras < 0 ? amostras : tr.amostras);
-      std::memcpy(h + 114, &n, 2);
-      uint16_t dt = static_cast<uint16_t>(tr.intervalo < 0 ? intervalo : tr.intervalo);
-      std::memcpy(h + 116, &dt, 2);
+      grava16(h + 70, escalar);
+      grava16(h + 108, tr.atraso);
+      grava16(h + 114, tr.amostras < 0 ? amostras : tr.amostras);
+      grava16(h + 116, tr.intervalo < 0 ? intervalo : tr.intervalo);
       s.setLine(h, tr.il);
       s.setCrossline(h, tr.xl);
       s.setCoordX(h, tr.x);

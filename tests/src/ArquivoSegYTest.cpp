@@ -47,13 +47,6 @@ float realLE(const char* h, int deslocamento)
   return v;
 }
 
-int16_t campo16(const unsigned char* h, int deslocamento)
-{
-  int16_t v;
-  std::memcpy(&v, h + deslocamento, 2);
-  return v;
-}
-
 // Reads every node of a grid with headers, as reals or bytes, in the file's order.
 struct Lidos {
   std::vector<float> reais;
@@ -279,10 +272,10 @@ TEST(LeituraSegY, SubGridsEmOrdemDoArquivo)
             EXPECT_EQ(leitor.getCrossline(reinterpret_cast<const char*>(h)), xl);
             EXPECT_NEAR(leitor.getCoordX(reinterpret_cast<const char*>(h)), coordX(il, xl), 1e-6);
             // The headers handed out carry the reading's delay, count and interval.
-            EXPECT_EQ(campo16(h, 108), static_cast<int>(g.getTempoInicial()));
-            EXPECT_EQ(campo16(h, 114), n);
-            EXPECT_EQ(campo16(h, 116), static_cast<int>(g.getTempoIncremento() * 1000));
-            EXPECT_EQ(campo16(h, 28), 0);
+            EXPECT_EQ(le16(h + 108), static_cast<int>(g.getTempoInicial()));
+            EXPECT_EQ(le16(h + 114), n);
+            EXPECT_EQ(le16(h + 116), static_cast<int>(g.getTempoIncremento() * 1000));
+            EXPECT_EQ(le16(h + 28), 0);
             for (int i = 0; i < n; ++i) {
               const int t = indiceTempo(c, g.getTempoInicial() + i * g.getTempoIncremento());
               if (formato == 6)
@@ -364,8 +357,8 @@ TEST(LeituraSegY, TracosFicticiosEArquivoIrregular)
         const unsigned char* h = l.headers[k].data();
         EXPECT_EQ(leitor.getLine(reinterpret_cast<const char*>(h)), il);
         EXPECT_EQ(leitor.getCrossline(reinterpret_cast<const char*>(h)), xl);
-        EXPECT_EQ(campo16(h, 28), falta(il, xl) ? 3 : 0);
-        EXPECT_EQ(campo16(h, 114), n);
+        EXPECT_EQ(le16(h + 28), falta(il, xl) ? 3 : 0);
+        EXPECT_EQ(le16(h + 114), n);
         if (falta(il, xl)) {
           double x, y;
           g.getXY(il, xl, &x, &y);

@@ -214,33 +214,6 @@ std::vector<std::vector<long>> leLinhas(const std::string& c)
   return linhas;
 }
 
-int16_t le16(const char* p)
-{
-  int16_t x;
-  std::memcpy(&x, p, 2);
-  return x;
-}
-
-int32_t le32(const char* p)
-{
-  int32_t x;
-  std::memcpy(&x, p, 4);
-  return x;
-}
-
-uint16_t leU16(const char* p)
-{
-  uint16_t x;
-  std::memcpy(&x, p, 2);
-  return x;
-}
-
-void grava16(char* p, int v)
-{
-  int16_t x = static_cast<int16_t>(v);
-  std::memcpy(p, &x, 2);
-}
-
 double escalado(long valor, long escalar)
 {
   if (escalar > 1)

@@ -70,27 +70,6 @@ uint32_t ibmReferencia(uint32_t w)
   return bits(r);
 }
 
-// Binary-header fields in machine order.
-void grava16(char* p, int v)
-{
-  int16_t x = static_cast<int16_t>(v);
-  std::memcpy(p, &x, 2);
-}
-
-int16_t le16(const char* p)
-{
-  int16_t x;
-  std::memcpy(&x, p, 2);
-  return x;
-}
-
-int32_t le32(const char* p)
-{
-  int32_t x;
-  std::memcpy(&x, p, 4);
-  return x;
-}
-
 std::vector<char> cabecalhoBinario(int codigo, int amostras, int intervalo = 4000)
 {
   std::vector<char> b(400, 0);
