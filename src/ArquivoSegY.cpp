@@ -149,6 +149,33 @@ bool sobreNos(const GridVolumetrico& a, const GridVolumetrico& b)
   return std::fabs(k - std::floor(k + 0.5)) < 0.001;
 }
 
+// A grid's runs in file order (order 0: one run per inline): the first, last and step of the
+// slow key (one value per run) and of the fast key (along a run), the traces per run and the
+// runs.
+void corridas(const GridVolumetrico& g, int ordem, int& lentoInicial, int& lentoFinal, int& lentoInc,
+              int& rapidoInicial, int& rapidoFinal, int& rapidoInc, int& tracosPorCorrida, int& numCorridas)
+{
+  if (ordem == 0) {
+    lentoInicial = g.getInlineInicial();
+    lentoFinal = g.getInlineFinal();
+    lentoInc = g.getInlineIncremento();
+    rapidoInicial = g.getCrosslineInicial();
+    rapidoFinal = g.getCrosslineFinal();
+    rapidoInc = g.getCrosslineIncremento();
+    tracosPorCorrida = g.getNumCrosslines();
+    numCorridas = g.getNumInlines();
+  } else {
+    lentoInicial = g.getCrosslineInicial();
+    lentoFinal = g.getCrosslineFinal();
+    lentoInc = g.getCrosslineIncremento();
+    rapidoInicial = g.getInlineInicial();
+    rapidoFinal = g.getInlineFinal();
+    rapidoInc = g.getInlineIncremento();
+    tracosPorCorrida = g.getNumInlines();
+    numCorridas = g.getNumCrosslines();
+  }
+}
+
 // The ExcecaoBase of a step that does not name the file becomes the file's own message.
 template <class F>
 void comMensagem(const ArquivoVolumetrico* a, const char* texto, F f)
@@ -613,25 +640,7 @@ void ArquivoSegY::calculaLayoutArquivo()
 {
   const int64_t nx = static_cast<int64_t>(grid.getNumTempos()) * atributos_por_amostra;
   _nxArq = static_cast<int>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, nx)));
-  if (_ordem == 0) {
-    _zInicialArq = grid.getInlineInicial();
-    _zFinalArq = grid.getInlineFinal();
-    _zIncArq = grid.getInlineIncremento();
-    _yInicialArq = grid.getCrosslineInicial();
-    _yFinalArq = grid.getCrosslineFinal();
-    _yIncArq = grid.getCrosslineIncremento();
-    _nyArq = grid.getNumCrosslines();
-    _nzArq = grid.getNumInlines();
-  } else {
-    _zInicialArq = grid.getCrosslineInicial();
-    _zFinalArq = grid.getCrosslineFinal();
-    _zIncArq = grid.getCrosslineIncremento();
-    _yInicialArq = grid.getInlineInicial();
-    _yFinalArq = grid.getInlineFinal();
-    _yIncArq = grid.getInlineIncremento();
-    _nyArq = grid.getNumInlines();
-    _nzArq = grid.getNumCrosslines();
-  }
+  corridas(grid, _ordem, _zInicialArq, _zFinalArq, _zIncArq, _yInicialArq, _yFinalArq, _yIncArq, _nyArq, _nzArq);
 }
 
 void ArquivoSegY::calculaLayoutLeitura(const GridVolumetrico& g)
@@ -639,25 +648,7 @@ void ArquivoSegY::calculaLayoutLeitura(const GridVolumetrico& g)
   temposPorTracoLeitura = g.getNumTempos();
   const int64_t n = static_cast<int64_t>(temposPorTracoLeitura) * std::max(1, atributos_por_amostra);
   amostrasPorTracoLeitura = static_cast<int>(std::min<int64_t>(INT32_MAX, n));
-  if (_ordem == 0) {
-    zInicial = g.getInlineInicial();
-    zFinal = g.getInlineFinal();
-    zInc = g.getInlineIncremento();
-    yInicial = g.getCrosslineInicial();
-    yFinal = g.getCrosslineFinal();
-    yInc = g.getCrosslineIncremento();
-    tracosPorPainel = g.getNumCrosslines();
-    numPaineis = g.getNumInlines();
-  } else {
-    zInicial = g.getCrosslineInicial();
-    zFinal = g.getCrosslineFinal();
-    zInc = g.getCrosslineIncremento();
-    yInicial = g.getInlineInicial();
-    yFinal = g.getInlineFinal();
-    yInc = g.getInlineIncremento();
-    tracosPorPainel = g.getNumInlines();
-    numPaineis = g.getNumCrosslines();
-  }
+  corridas(g, _ordem, zInicial, zFinal, zInc, yInicial, yFinal, yInc, tracosPorPainel, numPaineis);
 }
 
 int ArquivoSegY::lento(int il, int xl) const { return _ordem == 0 ? il : xl; }
