@@ -896,25 +896,30 @@ bool ArquivoSegY::posicionaProxTracoArq()
   return false;
 }
 
-void ArquivoSegY::preencheHeaderLeitura(unsigned char* h) const
+void ArquivoSegY::preencheHeader(unsigned char* h, const GridVolumetrico& g) const
 {
-  grava16(h + TR_ATRASO, limita16(arredonda(gridLeitura.getTempoInicial())));
+  grava16(h + TR_ATRASO, limita16(arredonda(g.getTempoInicial())));
   grava16(h + TR_AMOSTRAS, limitaU16(amostrasPorTracoLeitura));
-  grava16(h + TR_INTERVALO, limitaU16(arredonda(gridLeitura.getTempoIncremento() * 1000.0)));
+  grava16(h + TR_INTERVALO, limitaU16(arredonda(g.getTempoIncremento() * 1000.0)));
+}
+
+void ArquivoSegY::nomeiaNo(unsigned char* h, int il, int xl) const
+{
+  char* c = reinterpret_cast<char*>(h);
+  segy->setLine(c, il);
+  segy->setCrossline(c, xl);
+  double x = 0.0, y = 0.0;
+  grid.getXY(il, xl, &x, &y);
+  segy->setCoordX(c, x);
+  segy->setCoordY(c, y);
 }
 
 void ArquivoSegY::headerFicticio(unsigned char* h) const
 {
   std::memset(h, 0, TAMANHO_HEADER);
-  char* c = reinterpret_cast<char*>(h);
-  segy->setLine(c, inlineEsperada);
-  segy->setCrossline(c, crosslineEsperada);
-  double x = 0.0, y = 0.0;
-  grid.getXY(inlineEsperada, crosslineEsperada, &x, &y);
-  segy->setCoordX(c, x);
-  segy->setCoordY(c, y);
+  nomeiaNo(h, inlineEsperada, crosslineEsperada);
   grava16(h + TR_IDENTIFICACAO, TRACO_FICTICIO);
-  preencheHeaderLeitura(h);
+  preencheHeader(h, gridLeitura);
 }
 
 bool ArquivoSegY::carregaTraco(unsigned char* header, void* traco)
@@ -938,7 +943,7 @@ bool ArquivoSegY::carregaTraco(unsigned char* header, void* traco)
     char* h = reinterpret_cast<char*>(headerCorrente);
     if (header != nullptr) {
       std::memcpy(header, headerCorrente, TAMANHO_HEADER);
-      preencheHeaderLeitura(header);
+      preencheHeader(header, gridLeitura);
     }
     const float dtArq = grid.getTempoIncremento();
     const double atraso = le16(headerCorrente + TR_ATRASO);
@@ -1189,13 +1194,6 @@ bool ArquivoSegY::terminaEscrita()
   return true;
 }
 
-void ArquivoSegY::preencheHeaderEscrita(unsigned char* h) const
-{
-  grava16(h + TR_ATRASO, limita16(arredonda(grid.getTempoInicial())));
-  grava16(h + TR_AMOSTRAS, limitaU16(amostrasPorTracoLeitura));
-  grava16(h + TR_INTERVALO, limitaU16(arredonda(grid.getTempoIncremento() * 1000.0)));
-}
-
 void ArquivoSegY::avancaNoEscrita()
 {
   int64_t l = lento(inlineNoEscrita, crosslineNoEscrita);
@@ -1236,13 +1234,23 @@ bool ArquivoSegY::gravaTracoDe(unsigned char* header, T* traco)
   if (!gravando || segy == nullptr || header == nullptr || traco == nullptr ||
       bytes_por_atributo != (std::is_same<T, float>::value ? 4 : 1))
     return false;
-  preencheHeaderEscrita(header);
+  preencheHeader(header, grid);
   contaAmostras(traco, amostrasPorTracoLeitura);
   segy->gravaTraco(reinterpret_cast<char*>(header), traco);
   inlineGravada = segy->getLine(reinterpret_cast<const char*>(header));
   crosslineGravada = segy->getCrossline(reinterpret_cast<const char*>(header));
   avancaNoEscrita();
   return true;
+}
+
+template <class T>
+bool ArquivoSegY::gravaTracoSemHeader(T* traco)
+{
+  // A file written without headers still names its nodes, so that it reopens on its grid.
+  unsigned char h[TAMANHO_HEADER] = {};
+  if (segy != nullptr)
+    nomeiaNo(h, inlineNoEscrita, crosslineNoEscrita);
+  return gravaTracoDe(h, traco);
 }
 
 template <class T>
@@ -1276,36 +1284,8 @@ bool ArquivoSegY::gravaBlocoDe(unsigned char* headers, T* bloco)
 bool ArquivoSegY::gravaTraco(unsigned char* header, unsigned char* traco) { return gravaTracoDe(header, traco); }
 bool ArquivoSegY::gravaTraco(unsigned char* header, float* traco) { return gravaTracoDe(header, traco); }
 
-bool ArquivoSegY::gravaTraco(unsigned char* traco)
-{
-  // A file written without headers still names its nodes, so that it reopens on its grid.
-  unsigned char h[TAMANHO_HEADER] = {};
-  if (segy != nullptr) {
-    char* c = reinterpret_cast<char*>(h);
-    segy->setLine(c, inlineNoEscrita);
-    segy->setCrossline(c, crosslineNoEscrita);
-    double x = 0.0, y = 0.0;
-    grid.getXY(inlineNoEscrita, crosslineNoEscrita, &x, &y);
-    segy->setCoordX(c, x);
-    segy->setCoordY(c, y);
-  }
-  return gravaTracoDe(h, traco);
-}
-
-bool ArquivoSegY::gravaTraco(float* traco)
-{
-  unsigned char h[TAMANHO_HEADER] = {};
-  if (segy != nullptr) {
-    char* c = reinterpret_cast<char*>(h);
-    segy->setLine(c, inlineNoEscrita);
-    segy->setCrossline(c, crosslineNoEscrita);
-    double x = 0.0, y = 0.0;
-    grid.getXY(inlineNoEscrita, crosslineNoEscrita, &x, &y);
-    segy->setCoordX(c, x);
-    segy->setCoordY(c, y);
-  }
-  return gravaTracoDe(h, traco);
-}
+bool ArquivoSegY::gravaTraco(unsigned char* traco) { return gravaTracoSemHeader(traco); }
+bool ArquivoSegY::gravaTraco(float* traco) { return gravaTracoSemHeader(traco); }
 
 bool ArquivoSegY::gravaInline(unsigned char* headers, unsigned char* linha) { return gravaInlineDe(headers, linha); }
 bool ArquivoSegY::gravaInline(unsigned char* headers, float* linha) { return gravaInlineDe(headers, linha); }

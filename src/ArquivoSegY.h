@@ -252,6 +252,8 @@ private:
   template <class T>
   bool gravaTracoDe(unsigned char* header, T* traco);
   template <class T>
+  bool gravaTracoSemHeader(T* traco);
+  template <class T>
   bool gravaInlineDe(unsigned char* headers, T* linha);
   template <class T>
   bool gravaBlocoDe(unsigned char* headers, T* bloco);
@@ -271,9 +273,12 @@ private:
   void anotaCorrente();
   bool reset();
   bool posicionaProxTracoArq();
-  void preencheHeaderLeitura(unsigned char* header) const;
+  // The trace header's delay, sample count and interval: from the reading grid for a trace
+  // read, from the file grid for a trace written.
+  void preencheHeader(unsigned char* header, const GridVolumetrico& g) const;
+  // The node's keys and map coordinates into a trace header.
+  void nomeiaNo(unsigned char* header, int il, int xl) const;
   void headerFicticio(unsigned char* header) const;
-  void preencheHeaderEscrita(unsigned char* header) const;
   void avancaNoEscrita();
   void contaAmostras(const float* v, int n);
   void contaAmostras(const unsigned char* v, int n);
