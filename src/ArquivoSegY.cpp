@@ -802,49 +802,67 @@ void ArquivoSegY::anotaCorrente()
   yCorrente = segy->getCoordY(h);
 }
 
+bool ArquivoSegY::leHeaderCorrente()
+{
+  posicaoCorrente = segy->posicao();
+  if (segy->leHeaderTraco(reinterpret_cast<char*>(headerCorrente)) != 0)
+    return false;
+  anotaCorrente();
+  return true;
+}
+
+bool ArquivoSegY::leProximoHeader(const char* erro)
+{
+  comMensagem(this, erro, [&] { segy->pulaAmostras(reinterpret_cast<char*>(headerCorrente)); });
+  return leHeaderCorrente();
+}
+
+void ArquivoSegY::saltaParaHeader(int64_t deslocamento, const char* erro)
+{
+  comMensagem(this, erro, [&] {
+    segy->posiciona(deslocamento);
+    if (segy->leHeaderTraco(reinterpret_cast<char*>(headerCorrente)) != 0)
+      throw ExcecaoBase();
+  });
+  posicaoCorrente = deslocamento;
+  anotaCorrente();
+}
+
+bool ArquivoSegY::correnteNaLeitura()
+{
+  if (!gridLeitura.contemTraco(inlineCorrente, crosslineCorrente))
+    return false;
+  indiceCorrente = indiceNo(inlineCorrente, crosslineCorrente);
+  return true;
+}
+
 bool ArquivoSegY::reset()
 {
-  char* h = reinterpret_cast<char*>(headerCorrente);
   segy->posicionaPrimeiroTraco();
-  posicaoCorrente = segy->posicao();
-  if (segy->leHeaderTraco(h) != 0) {
+  if (!leHeaderCorrente()) {
     indiceCorrente = SEM_TRACO;
     return false;
   }
-  anotaCorrente();
   const int64_t tamanho = segy->getBytesArquivo();
   if (_flagArquivoRegular) {
+    const char* h = reinterpret_cast<const char*>(headerCorrente);
     bytesTracoRegular = static_cast<int64_t>(segy->getBytesTraco(h)) + TAMANHO_HEADER;
     const int64_t d = deslocamentoRegular(gridLeitura.getInlineInicial(), gridLeitura.getCrosslineInicial());
     if (d >= tamanho) {
       indiceCorrente = SEM_TRACO;
       return false;
     }
-    if (d > posicaoCorrente) {
-      comMensagem(this,
-                  "Erro grave: EOF antes de encontrar primeiro traco do grid de leitura em arquivo regular (metodo "
-                  "reset).",
-                  [&] {
-                    segy->posiciona(d);
-                    if (segy->leHeaderTraco(h) != 0)
-                      throw ExcecaoBase();
-                  });
-      posicaoCorrente = d;
-      anotaCorrente();
-    }
+    if (d > posicaoCorrente)
+      saltaParaHeader(d, "Erro grave: EOF antes de encontrar primeiro traco do grid de leitura em arquivo regular "
+                         "(metodo reset).");
   }
   for (;;) {
-    if (gridLeitura.contemTraco(inlineCorrente, crosslineCorrente)) {
-      indiceCorrente = indiceNo(inlineCorrente, crosslineCorrente);
+    if (correnteNaLeitura())
       return true;
-    }
     if (alemDoFimLento(lento(inlineCorrente, crosslineCorrente)))
       break;
-    comMensagem(this, "Erro grave: nao conseguiu ler amostras em reset.", [&] { segy->pulaAmostras(h); });
-    posicaoCorrente = segy->posicao();
-    if (segy->leHeaderTraco(h) != 0)
+    if (!leProximoHeader("Erro grave: nao conseguiu ler amostras em reset."))
       break;
-    anotaCorrente();
   }
   indiceCorrente = SEM_TRACO;
   return false;
@@ -852,17 +870,12 @@ bool ArquivoSegY::reset()
 
 bool ArquivoSegY::posicionaProxTracoArq()
 {
-  char* h = reinterpret_cast<char*>(headerCorrente);
-  posicaoCorrente = segy->posicao();
-  if (segy->leHeaderTraco(h) != 0) {
+  if (!leHeaderCorrente()) {
     indiceCorrente = SEM_TRACO;
     return false;
   }
-  anotaCorrente();
-  if (gridLeitura.contemTraco(inlineCorrente, crosslineCorrente)) {
-    indiceCorrente = indiceNo(inlineCorrente, crosslineCorrente);
+  if (correnteNaLeitura())
     return true;
-  }
   if (_flagArquivoRegular) {
     // A regular file jumps straight to the expected node.
     const int64_t d = deslocamentoRegular(inlineEsperada, crosslineEsperada);
@@ -870,27 +883,15 @@ bool ArquivoSegY::posicionaProxTracoArq()
       indiceCorrente = SEM_TRACO;
       return false;
     }
-    comMensagem(this, "Erro grave: EOF durante leitura de cabecalho (metodo posicionaProxTracoArq).", [&] {
-      segy->posiciona(d);
-      if (segy->leHeaderTraco(h) != 0)
-        throw ExcecaoBase();
-    });
-    posicaoCorrente = d;
-    anotaCorrente();
+    saltaParaHeader(d, "Erro grave: EOF durante leitura de cabecalho (metodo posicionaProxTracoArq).");
     indiceCorrente = indiceNo(inlineCorrente, crosslineCorrente);
     return true;
   }
   while (!alemDoFimLento(lento(inlineCorrente, crosslineCorrente))) {
-    comMensagem(this, "Erro grave: nao conseguiu ler amostras em posicionaProxTracoArq.",
-                [&] { segy->pulaAmostras(h); });
-    posicaoCorrente = segy->posicao();
-    if (segy->leHeaderTraco(h) != 0)
+    if (!leProximoHeader("Erro grave: nao conseguiu ler amostras em posicionaProxTracoArq."))
       break;
-    anotaCorrente();
-    if (gridLeitura.contemTraco(inlineCorrente, crosslineCorrente)) {
-      indiceCorrente = indiceNo(inlineCorrente, crosslineCorrente);
+    if (correnteNaLeitura())
       return true;
-    }
   }
   indiceCorrente = SEM_TRACO;
   return false;

@@ -271,6 +271,17 @@ private:
   void calculaIndiceEsperado();
   void avancaEsperado();
   void anotaCorrente();
+  // The trace header at the reader's position becomes the current trace; false at the end of
+  // the file.
+  bool leHeaderCorrente();
+  // Passes over the current trace's samples (a failure throws ExcecaoArquivoSegY with the text
+  // given), then reads the next header as leHeaderCorrente does.
+  bool leProximoHeader(const char* erro);
+  // The trace header at the offset becomes the current trace; a failure throws
+  // ExcecaoArquivoSegY with the text given.
+  void saltaParaHeader(int64_t deslocamento, const char* erro);
+  // True when the current trace lies in the reading grid, its index then the current index.
+  bool correnteNaLeitura();
   bool reset();
   bool posicionaProxTracoArq();
   // The trace header's delay, sample count and interval: from the reading grid for a trace
