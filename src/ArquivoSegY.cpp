@@ -66,6 +66,12 @@ int limitaU16(long v)
   return static_cast<int>(std::max(0L, std::min(65535L, v)));
 }
 
+// A 64-bit count or key kept inside the range of an int field.
+int limita32(int64_t v)
+{
+  return static_cast<int>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, v)));
+}
+
 // Rounded to the nearest whole number: times and intervals given as reals (2.0 ms, 0.3 ms) must
 // not lose a unit to the real's representation.
 long arredonda(double v)
@@ -605,9 +611,7 @@ int ArquivoSegY::getTamanhoHeaderTraco() const { return TAMANHO_HEADER; }
 void ArquivoSegY::setAtributosPorAmostra(int n)
 {
   const int b = std::max(1, atributos_por_amostra);
-  auto escala = [&](int v) {
-    return static_cast<int>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, produtoSat(n, v / b))));
-  };
+  auto escala = [&](int v) { return limita32(produtoSat(n, v / b)); };
   amostrasPorTracoLeitura = escala(amostrasPorTracoLeitura);
   _nxArq = escala(_nxArq);
   ArquivoVolumetrico::setAtributosPorAmostra(n);
@@ -639,7 +643,7 @@ int ArquivoSegY::getNzArq() const { return _nzArq; }
 void ArquivoSegY::calculaLayoutArquivo()
 {
   const int64_t nx = static_cast<int64_t>(grid.getNumTempos()) * atributos_por_amostra;
-  _nxArq = static_cast<int>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, nx)));
+  _nxArq = limita32(nx);
   corridas(grid, _ordem, _zInicialArq, _zFinalArq, _zIncArq, _yInicialArq, _yFinalArq, _yIncArq, _nyArq, _nzArq);
 }
 
@@ -1015,6 +1019,13 @@ void ArquivoSegY::exigeTipo() const
   throw ExcecaoArquivoSegY(this, texto);
 }
 
+int64_t ArquivoSegY::lugarNoBloco(int64_t k) const
+{
+  // The block is inline-major: in order 1 trace k of the file (run k / traces per run, inline
+  // index k % traces per run) goes to its inline's place.
+  return _ordem == 0 ? k : (k % tracosPorPainel) * numPaineis + k / tracosPorPainel;
+}
+
 template <class T>
 bool ArquivoSegY::leTracoDe(unsigned char* header, T* traco)
 {
@@ -1038,11 +1049,9 @@ template <class T>
 bool ArquivoSegY::leBlocoDe(unsigned char* headers, T* bloco)
 {
   exigeTipo<T>();
-  // The block is inline-major: in order 1 trace k of the file (run k / traces per run, inline
-  // index k % traces per run) goes to its inline's place.
   const int64_t total = static_cast<int64_t>(numPaineis) * tracosPorPainel;
   for (int64_t k = 0; k < total; ++k) {
-    const int64_t lugar = _ordem == 0 ? k : (k % tracosPorPainel) * numPaineis + k / tracosPorPainel;
+    const int64_t lugar = lugarNoBloco(k);
     unsigned char* h = headers != nullptr ? headers + lugar * TAMANHO_HEADER : nullptr;
     if (!carregaTraco(h, bloco + lugar * amostrasPorTracoLeitura))
       return false;
@@ -1203,7 +1212,7 @@ void ArquivoSegY::avancaNoEscrita()
     r = _yInicialArq;
     l += _zIncArq;
   }
-  l = std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, l));
+  l = limita32(l);
   inlineNoEscrita = static_cast<int>(_ordem == 0 ? l : r);
   crosslineNoEscrita = static_cast<int>(_ordem == 0 ? r : l);
 }
@@ -1270,10 +1279,10 @@ bool ArquivoSegY::gravaInlineDe(unsigned char* headers, T* linha)
 template <class T>
 bool ArquivoSegY::gravaBlocoDe(unsigned char* headers, T* bloco)
 {
-  // The block is inline-major; the file takes its traces in file order.
+  // The file takes its traces in file order.
   const int64_t total = static_cast<int64_t>(numPaineis) * tracosPorPainel;
   for (int64_t k = 0; k < total; ++k) {
-    const int64_t lugar = _ordem == 0 ? k : (k % tracosPorPainel) * numPaineis + k / tracosPorPainel;
+    const int64_t lugar = lugarNoBloco(k);
     T* t = bloco + lugar * amostrasPorTracoLeitura;
     const bool ok = headers != nullptr ? gravaTraco(headers + lugar * TAMANHO_HEADER, t) : gravaTraco(t);
     if (!ok)

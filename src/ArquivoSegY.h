@@ -265,6 +265,8 @@ private:
   int rapido(int il, int xl) const;
   // Index of a node in file order, counted in the file grid.
   int64_t indiceNo(int il, int xl) const;
+  // Place in a block (inline-major) of the reading's k-th trace in file order.
+  int64_t lugarNoBloco(int64_t k) const;
   // Offset of a node's trace in a regular file, reckoned from the current trace.
   int64_t deslocamentoRegular(int il, int xl) const;
   bool alemDoFimLento(int lentoValor) const;
