@@ -1,5 +1,6 @@
 // DVP volume files: the description, the project text, sub-grid reading with decimation,
 // writing, byte order, 64-bit offsets, and samples files written and read by numpy.
+#include "ApoioExcecao.h"
 #include "ApoioTexto.h"
 #include "ArquivoDVP.h"
 #include "ExcecaoAbrirArquivoLeitura.h"
@@ -66,16 +67,6 @@ std::string descricao(const std::string& versao, const GridVolumetrico& g, int h
 {
   return versao + "\n" + textoDoGrid(g) + "header = " + std::to_string(header) +
          "\natributos_por_amostra = 1\ntipo_do_atributo = " + tipo + "\ndados = " + dados + "\n" + resto;
-}
-
-std::string mensagemDe(const std::function<void()>& f)
-{
-  try {
-    f();
-  } catch (ExcecaoBase& e) {
-    return e.getMensagem();
-  }
-  return "(nada lancado)";
 }
 
 // numpy as the peer: it writes the samples file (random values of a dtype after `header` bytes)

@@ -1,5 +1,6 @@
 // Multi-part SEG-Y volume files: the description, reading over the parts (parts that share an
 // inline or a node), the project text, and writing a copy as parts at the size limit.
+#include "ApoioExcecao.h"
 #include "ApoioSegY.h"
 #include "ApoioTexto.h"
 #include "ArquivoMultiSegY.h"
@@ -24,16 +25,6 @@
 using namespace apoio_segy;
 
 namespace {
-
-std::string mensagemDe(const std::function<void()>& f)
-{
-  try {
-    f();
-  } catch (ExcecaoBase& e) {
-    return e.getMensagem();
-  }
-  return "(nada lancado)";
-}
 
 void escreve(const std::string& caminho, const std::string& texto)
 {

@@ -1,6 +1,7 @@
 // SEG-Y volume files: the private block, the regular geometry of signed files, the project
 // text, sub-grid readings in file order with dummy traces and time subsampling, histograms,
 // writing (one-byte quantised copies and copies of reals) and reopening what was written.
+#include "ApoioExcecao.h"
 #include "ApoioSegY.h"
 #include "ApoioTexto.h"
 #include "ArquivoSegY.h"
@@ -27,16 +28,6 @@
 using namespace apoio_segy;
 
 namespace {
-
-std::string mensagemDe(const std::function<void()>& f)
-{
-  try {
-    f();
-  } catch (ExcecaoBase& e) {
-    return e.getMensagem();
-  }
-  return "(nada lancado)";
-}
 
 float realLE(const char* h, int deslocamento)
 {

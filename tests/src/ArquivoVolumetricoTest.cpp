@@ -1,5 +1,6 @@
 // The volume-file base: sample description, project text, description, file size, paths and
 // the quantised copy, through an in-memory file.
+#include "ApoioExcecao.h"
 #include "ApoioTexto.h"
 #include "ArquivoMemoria.h"
 #include "ArquivoVolumetrico.h"
@@ -72,16 +73,6 @@ class VersaoCarga : public ::testing::Test {
 protected:
   void TearDown() override { Item::setVersaoCarga(0); }
 };
-
-std::string mensagemDe(const std::function<void()>& f)
-{
-  try {
-    f();
-  } catch (ExcecaoBase& e) {
-    return e.getMensagem();
-  }
-  return "(nada lancado)";
-}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // The byte volume: allocation limits, sample layout, loading from a volume file, project text,
 // real values and their cache, histogram, event search and linear combination.
+#include "ApoioExcecao.h"
 #include "ApoioTexto.h"
 #include "ArquivoMemoria.h"
 #include "ExcecaoBase.h"
@@ -21,16 +22,6 @@
 #include <vector>
 
 namespace {
-
-std::string mensagemDe(const std::function<void()>& f)
-{
-  try {
-    f();
-  } catch (ExcecaoBase& e) {
-    return e.getMensagem();
-  }
-  return "(nada lancado)";
-}
 
 // A byte file of 3 inlines x 4 crosslines x 5 times; sample (i, j, k) holds 50 k + 10 j + i.
 ArquivoMemoria arquivoDeBytes()
