@@ -12,20 +12,10 @@
 #include <cstring>
 #include <functional>
 #include <string>
-#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
 namespace apoio_segy {
-
-// A folder of its own under the test output.
-inline std::string pasta(const std::string& nome)
-{
-  std::string p = std::string(TARN_TEST_OUTPUT) + "/" + nome;
-  mkdir(TARN_TEST_OUTPUT, 0777);
-  mkdir(p.c_str(), 0777);
-  return p;
-}
 
 // The sample value of a node and time index: distinct everywhere, exact in IBM and in IEEE.
 inline float valor(int il, int xl, int t)

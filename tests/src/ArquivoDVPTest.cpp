@@ -1,5 +1,6 @@
 // DVP volume files: the description, the project text, sub-grid reading with decimation,
 // writing, byte order, 64-bit offsets, and samples files written and read by numpy.
+#include "ApoioArquivos.h"
 #include "ApoioExcecao.h"
 #include "ApoioTexto.h"
 #include "ArquivoDVP.h"
@@ -17,12 +18,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -31,29 +29,7 @@ namespace {
 // A folder of its own under the test output for each test.
 std::string pasta(const std::string& nome)
 {
-  std::string p = std::string(TARN_TEST_OUTPUT) + "/dvp_" + nome;
-  mkdir(TARN_TEST_OUTPUT, 0777);
-  mkdir(p.c_str(), 0777);
-  return p;
-}
-
-void escreveTexto(const std::string& caminho, const std::string& texto)
-{
-  std::ofstream(caminho, std::ios::binary) << texto;
-}
-
-std::string leTexto(const std::string& caminho)
-{
-  std::ifstream f(caminho, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-std::vector<unsigned char> leBytes(const std::string& caminho)
-{
-  std::string s = leTexto(caminho);
-  return std::vector<unsigned char>(s.begin(), s.end());
+  return pastaDeTeste("dvp_" + nome);
 }
 
 std::string textoDoGrid(const GridVolumetrico& g)
@@ -105,7 +81,7 @@ else:
 int roda(const std::string& dir, const std::string& argumentos)
 {
   std::string script = dir + "/par_numpy.py";
-  escreveTexto(script, PEER);
+  escreveArquivo(script, PEER);
   std::string comando = "/usr/bin/python3 " + script + " " + argumentos;
   return std::system(comando.c_str());
 }
@@ -138,7 +114,7 @@ TEST(ArquivoDVP, NumpyEscreveELemosInteiroEDecimado)
                             " 31 20 101 " + std::to_string(semente) + " " + inteiro + ",0,30,1,0,19,1,0,100,1 " +
                             decimado + ",10,20,2,4,8,1,25,49,2"),
               0);
-    escreveTexto(base + ".dvp", descricao("DVP2.0", g, c.header, c.tipo, "vol" + std::to_string(semente) + ".dat"));
+    escreveArquivo(base + ".dvp", descricao("DVP2.0", g, c.header, c.tipo, "vol" + std::to_string(semente) + ".dat"));
     ++semente;
 
     ArquivoDVP dvp((base + ".dvp").c_str());
@@ -146,7 +122,7 @@ TEST(ArquivoDVP, NumpyEscreveELemosInteiroEDecimado)
     const bool bytes = std::strcmp(c.tipo, "char") == 0;
     const size_t tamanho = bytes ? 1 : 4;
     for (const auto& [grade, esperado] : {std::pair{g, inteiro}, std::pair{sub, decimado}}) {
-      std::vector<unsigned char> peer = leBytes(esperado);
+      std::vector<unsigned char> peer = leValores<unsigned char>(esperado);
       ASSERT_EQ(peer.size(), static_cast<size_t>(grade.getNumTracos()) * grade.getNumTempos() * tamanho);
       std::vector<unsigned char> lido(peer.size() + 8, 0xEE);
       ASSERT_TRUE(dvp.iniciaLeitura(grade)) << c.tipo;
@@ -165,7 +141,7 @@ TEST(ArquivoDVP, NumpyEscreveELemosInteiroEDecimado)
     if (bytes) {
       // The byte file loads into a volume with the same samples.
       VolumeUChar v(&dvp, sub);
-      EXPECT_EQ(std::memcmp(v.getAmostras(), leBytes(decimado).data(), 6 * 5 * 13), 0);
+      EXPECT_EQ(std::memcmp(v.getAmostras(), leValores<unsigned char>(decimado).data(), 6 * 5 * 13), 0);
     }
   }
 }
@@ -263,7 +239,7 @@ TEST(ArquivoDVP, EscritaEDescricaoIdaEVolta)
     std::string dtype = bytes ? "u1" : (std::strcmp(tipo, "float") == 0 ? "'<f4'" : "'>f4'");
     EXPECT_EQ(roda(dir, "confere " + dir + "/" + tipo + ".dat " + dtype + " 3 4 3"), 0) << tipo;
 
-    std::string texto = leTexto(dir + "/" + tipo + ".dvp");
+    std::string texto = leArquivo(dir + "/" + tipo + ".dvp");
     EXPECT_EQ(texto.rfind("DVP2.0\ninline_inicial = 5\n", 0), 0u) << texto;
     EXPECT_NE(texto.find(std::string("\nheader = 0\natributos_por_amostra = 1\ntipo_do_atributo = ") + tipo +
                          "\ndados = " + tipo + ".dat\ntipo_de_quantizacao = " +
@@ -306,7 +282,7 @@ TEST(ArquivoDVP, LeituraDaDescricao)
   std::string dir = pasta("descricao");
   const GridVolumetrico g(1, 2, 1, 1, 2, 1, 0.0f, 4.0f, 4.0f);
   auto le = [&](const std::string& texto) {
-    escreveTexto(dir + "/d.dvp", texto);
+    escreveArquivo(dir + "/d.dvp", texto);
     return std::make_unique<ArquivoDVP>((dir + "/d.dvp").c_str());
   };
   // No quantiser in "DVP1.0", even with the lines present; none when "DVP2.0" ends after
@@ -366,8 +342,8 @@ TEST(ArquivoDVP, DescricaoSemPastaProcuraAmostrasPeloNome)
 {
   std::string dir = pasta("sem_pasta");
   const GridVolumetrico g(1, 1, 1, 1, 1, 1, 0.0f, 4.0f, 4.0f);
-  escreveTexto(dir + "/vol.dvp", descricao("DVP2.0", g, 0, "char", "amostras.bin"));
-  escreveTexto(dir + "/amostras.bin", std::string("\x05\x06", 2));
+  escreveArquivo(dir + "/vol.dvp", descricao("DVP2.0", g, 0, "char", "amostras.bin"));
+  escreveArquivo(dir + "/amostras.bin", std::string("\x05\x06", 2));
   char antes[4096];
   ASSERT_NE(getcwd(antes, sizeof antes), nullptr);
   ASSERT_EQ(chdir(dir.c_str()), 0);
@@ -392,9 +368,9 @@ TEST(ArquivoDVP, TiposLeiturasRecusadasECodigos)
 {
   std::string dir = pasta("tipos");
   const GridVolumetrico g(1, 1, 1, 1, 1, 1, 0.0f, 4.0f, 4.0f);
-  escreveTexto(dir + "/t.dat", std::string(16, '\x01'));
+  escreveArquivo(dir + "/t.dat", std::string(16, '\x01'));
   for (const char* tipo : {"float", "char", "short", "int", "double", "intg"}) {
-    escreveTexto(dir + "/t.dvp", descricao("DVP2.0", g, 0, tipo, "t.dat"));
+    escreveArquivo(dir + "/t.dvp", descricao("DVP2.0", g, 0, tipo, "t.dat"));
     ArquivoDVP a((dir + "/t.dvp").c_str());
     ASSERT_TRUE(a.iniciaLeitura()) << tipo;
     float reais[4] = {7, 7, 7, 7};
@@ -439,9 +415,9 @@ TEST(ArquivoDVP, ArquivoCurtoNaoDeixaLixo)
 {
   std::string dir = pasta("curto");
   const GridVolumetrico g(1, 3, 1, 1, 2, 1, 0.0f, 12.0f, 4.0f);
-  escreveTexto(dir + "/c.dvp", descricao("DVP2.0", g, 0, "char", "c.dat"));
+  escreveArquivo(dir + "/c.dvp", descricao("DVP2.0", g, 0, "char", "c.dat"));
   // Four full traces of the six, and half of the fifth.
-  escreveTexto(dir + "/c.dat", std::string(4 * 4 + 2, '\x09'));
+  escreveArquivo(dir + "/c.dat", std::string(4 * 4 + 2, '\x09'));
   ArquivoDVP a((dir + "/c.dvp").c_str());
   std::string m = mensagemDe([&] { VolumeUChar v(&a, *a.getGrid()); });
   EXPECT_EQ(m.rfind("Erro na leitura de arquivo.\n" + dir + "/c.dat", 0), 0u) << m;
@@ -467,7 +443,7 @@ TEST(ArquivoDVP, ArquivoAlemDeDoisGigabytes)
   const int nt = 100000, nxl = 1000, nil = 10, header = 16;
   const int64_t T = static_cast<int64_t>(nt) * 4, L = T * nxl;
   const GridVolumetrico g(0, nil - 1, 1, 0, nxl - 1, 1, 0.0f, static_cast<float>(nt - 1), 1.0f);
-  escreveTexto(dir + "/g.dvp", descricao("DVP2.0", g, header, "float", "g.dat"));
+  escreveArquivo(dir + "/g.dvp", descricao("DVP2.0", g, header, "float", "g.dat"));
   FILE* f = std::fopen((dir + "/g.dat").c_str(), "wb");
   ASSERT_NE(f, nullptr);
   ASSERT_EQ(ftruncate(fileno(f), header + L * nil), 0);
@@ -551,7 +527,7 @@ TEST(ArquivoDVP, TextoDoProjeto)
   Item::setVersaoCarga(8);
   std::string dir = pasta("projeto");
   const GridVolumetrico g(1, 2, 1, 1, 3, 1, 0.0f, 12.0f, 4.0f);
-  escreveTexto(dir + "/p.dvp", descricao("DVP1.0", g, 64, "float_be", "p.dat"));
+  escreveArquivo(dir + "/p.dvp", descricao("DVP1.0", g, 64, "float_be", "p.dat"));
   ArquivoDVP a((dir + "/p.dvp").c_str());
   a.setNome("sismica");
   std::string texto = textoEscrito([&](FILE* f) { a.imprime(f); });

@@ -1,5 +1,6 @@
 // Multi-part SEG-Y volume files: the description, reading over the parts (parts that share an
 // inline or a node), the project text, and writing a copy as parts at the size limit.
+#include "ApoioArquivos.h"
 #include "ApoioExcecao.h"
 #include "ApoioSegY.h"
 #include "ApoioTexto.h"
@@ -14,36 +15,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 using namespace apoio_segy;
 
 namespace {
-
-void escreve(const std::string& caminho, const std::string& texto)
-{
-  std::ofstream(caminho, std::ios::binary) << texto;
-}
-
-std::string le(const std::string& caminho)
-{
-  std::ifstream f(caminho, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-int64_t tamanho(const std::string& caminho)
-{
-  struct stat st;
-  return stat(caminho.c_str(), &st) == 0 ? st.st_size : -1;
-}
 
 // A part: the nodes from (il1, xl1) to (il2, xl2) of the volume in inline-major order.
 struct Parte {
@@ -149,7 +128,7 @@ std::vector<float> esperado(const GridVolumetrico& g, const std::vector<Parte>& 
 // once it has reached it, whole and in sub-grids that start, end or skip inside any part.
 TEST(MultiSegY, LeituraSobreAsPartes)
 {
-  const std::string p = pasta("msy_leitura");
+  const std::string p = pastaDeTeste("msy_leitura");
   const std::vector<std::vector<Parte>> casos = {
       {{"v.parte001", 1, 1, 3, 2}, {"v.parte002", 3, 3, 5, 3}, {"v.parte003", 5, 4, 6, 5}},
       {{"v.parte001", 1, 1, 3, 2}, {"v.parte002", 3, 2, 5, 5}, {"v.parte003", 6, 1, 6, 5}}, // (3, 2) twice
@@ -172,7 +151,7 @@ TEST(MultiSegY, LeituraSobreAsPartes)
     Cubo modelo;
     modelo.formato = 1;
     gravaPartes(p, casos[c], modelo, somas);
-    escreve(p + "/v.msy", descricao(casos[c]));
+    escreveArquivo(p + "/v.msy", descricao(casos[c]));
     ArquivoMultiSegY m((p + "/v.msy").c_str());
     ASSERT_EQ(m.getNumPartes(), static_cast<int>(casos[c].size()));
     EXPECT_EQ(std::string(m.getEntrada(1).nomeArquivo), p + "/v.parte002");
@@ -210,14 +189,14 @@ TEST(MultiSegY, LeituraSobreAsPartes)
 
 TEST(MultiSegY, DescricaoSemIndiceEErros)
 {
-  const std::string p = pasta("msy_descricao");
+  const std::string p = pastaDeTeste("msy_descricao");
   Cubo c;
   c.byteLine = 193;
   c.byteCrossline = 197;
   c.grade(IL0, IL1, 1, XL0, XL1, 1, 0);
   c.grava(p + "/unica");
   // Without an index the one part is the path without its extension (lines ending in CRLF).
-  escreve(p + "/unica.msy", descricao({}, false, "\r\n"));
+  escreveArquivo(p + "/unica.msy", descricao({}, false, "\r\n"));
   {
     ArquivoMultiSegY m((p + "/unica.msy").c_str());
     ASSERT_EQ(m.getNumPartes(), 1);
@@ -228,7 +207,7 @@ TEST(MultiSegY, DescricaoSemIndiceEErros)
     EXPECT_EQ(leGrid(m, sub), esperado(sub, {{"unica", IL0, XL0, IL1, XL1}}, {0.0f}));
   }
   // The extension is taken in any case, but the part's name only from ".MSY" or ".msy".
-  escreve(p + "/unica.Msy", descricao({}, false));
+  escreveArquivo(p + "/unica.Msy", descricao({}, false));
   EXPECT_EQ(mensagemDe([&] { ArquivoMultiSegY m((p + "/unica.Msy").c_str()); }),
             "Erro em arquivo volumetrico MultiSegY (MSY).\nNao conseguiu identificar arquivo contendo a unica parte "
             "segy do dado MSY.");
@@ -253,21 +232,21 @@ TEST(MultiSegY, DescricaoSemIndiceEErros)
       {"a\nb\nc\nd\ne\n", "Nao conseguiu ler a linha 6 do arquivo de cabecalho MSY."},
   };
   for (const Caso& k : casos) {
-    escreve(p + "/erro.msy", k.texto);
+    escreveArquivo(p + "/erro.msy", k.texto);
     EXPECT_EQ(mensagemDe([&] { ArquivoMultiSegY m((p + "/erro.msy").c_str()); }),
               "Erro em arquivo volumetrico MultiSegY (MSY).\n" + k.mensagem);
   }
   // A part name longer than a name may be is cut, not overrun: the rest of it breaks the group.
-  escreve(p + "/longo.msy", descricao({{std::string(300, 'n'), 1, 1, 6, 5}}));
+  escreveArquivo(p + "/longo.msy", descricao({{std::string(300, 'n'), 1, 1, 6, 5}}));
   EXPECT_NE(mensagemDe([&] { ArquivoMultiSegY m((p + "/longo.msy").c_str()); }).find(cobertura), std::string::npos);
 }
 
 TEST(MultiSegY, TextoDoProjeto)
 {
-  const std::string p = pasta("msy_texto");
+  const std::string p = pastaDeTeste("msy_texto");
   const std::vector<Parte> partes = {{"t.parte001", 1, 1, 3, 2}, {"t.parte002", 3, 3, 6, 5}};
   gravaPartes(p, partes, Cubo(), {0.0f, 0.5f});
-  escreve(p + "/t.msy", descricao(partes));
+  escreveArquivo(p + "/t.msy", descricao(partes));
   ArquivoMultiSegY m((p + "/t.msy").c_str());
   const std::string texto = textoEscrito([&](FILE* f) { m.imprime(f); });
   EXPECT_NE(texto.find("_flagArquivoRegular = 0\n_linha1HeaderGrid = Volume de teste\n_linha2HeaderGrid = linha 2\n"
@@ -309,7 +288,7 @@ TEST(MultiSegY, TextoDoProjeto)
 // positions and byte order its first part's block gives.
 TEST(MultiSegY, GravacaoEmPartes)
 {
-  const std::string p = pasta("msy_gravacao");
+  const std::string p = pastaDeTeste("msy_gravacao");
   const std::vector<Parte> partes = {{"f.parte001", 1, 1, 3, 2}, {"f.parte002", 3, 3, 6, 5}};
   for (int formato : {1, 8}) {
     SCOPED_TRACE(formato);
@@ -320,7 +299,7 @@ TEST(MultiSegY, GravacaoEmPartes)
     modelo.byteCrossline = 21;
     modelo.cabecalhoComBloco.assign(400, 0);
     gravaPartes(p, partes, modelo, {0.0f, 0.0f});
-    escreve(p + "/f.msy", descricao(partes));
+    escreveArquivo(p + "/f.msy", descricao(partes));
     ArquivoMultiSegY fonte((p + "/f.msy").c_str());
     EXPECT_FALSE(fonte.getSwap());
     EXPECT_EQ(fonte.getByteLine(), 9);
@@ -360,11 +339,11 @@ TEST(MultiSegY, GravacaoEmPartes)
     for (int k = 1; k <= 4; ++k) {
       char parte[32];
       std::snprintf(parte, sizeof parte, "parte%03d", k);
-      EXPECT_EQ(tamanho(raiz + parte), 3600 + (k < 4 ? 4 : 3) * (240 + n * largura)) << parte;
+      EXPECT_EQ(tamanhoArquivo(raiz + parte), 3600 + (k < 4 ? 4 : 3) * (240 + n * largura)) << parte;
     }
-    EXPECT_EQ(tamanho(raiz + "parte005"), -1);
+    EXPECT_EQ(tamanhoArquivo(raiz + "parte005"), -1);
 
-    const std::string d = le(nome);
+    const std::string d = leArquivo(nome);
     EXPECT_EQ(d.find("Volume de teste\nlinha 2\n\nlinha 4\nlinha 5\nIncremento inline : 1 \nIncremento xline  : 2 \n"
                      "P1                : ("),
               0u)

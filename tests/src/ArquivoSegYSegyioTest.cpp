@@ -2,6 +2,7 @@
 // writes (inline- and crossline-sorted, both byte orders, IBM and IEEE samples) the volume file
 // reads the samples segyio reads, whole and as sub-grids; the one-byte copy the program writes
 // carries the private block, reopens without a scan, and segyio reads its samples.
+#include "ApoioArquivos.h"
 #include "ArquivoSegY.h"
 #include "Quantizador.h"
 #include "SegY.h"
@@ -17,7 +18,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -98,10 +98,7 @@ with segyio.open(nome + '.formato8') as f:
 
 std::string pastaTeste()
 {
-  std::string p = std::string(TARN_TEST_OUTPUT) + "/segy_segyio_volume";
-  mkdir(TARN_TEST_OUTPUT, 0777);
-  mkdir(p.c_str(), 0777);
-  return p;
+  return pastaDeTeste("segy_segyio_volume");
 }
 
 bool rodaPython(const std::string& script, const std::string& args)
@@ -141,18 +138,6 @@ struct Segyio {
   }
 };
 
-template <class T>
-std::vector<T> leBinario(const std::string& caminho)
-{
-  std::ifstream f(caminho, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  const std::string b = s.str();
-  std::vector<T> v(b.size() / sizeof(T));
-  std::memcpy(v.data(), b.data(), v.size() * sizeof(T));
-  return v;
-}
-
 // The nodes of a grid in file order.
 std::vector<std::pair<int, int>> nosEmOrdem(const GridVolumetrico& g, int ordem)
 {
@@ -190,7 +175,7 @@ TEST_F(ArquivoSegYSegyio, LeAsMesmasAmostrasQueOSegyio)
         const std::string nome = p + "/cubo_" + std::to_string(sorting) + "_" + endian + "_" + std::to_string(fmt);
         SCOPED_TRACE(nome);
         const Segyio peer(nome);
-        const std::vector<float> tracos = leBinario<float>(nome + ".f32");
+        const std::vector<float> tracos = leValores<float>(nome + ".f32");
         ASSERT_EQ(tracos.size(), peer.nos.size() * static_cast<size_t>(peer.amostras));
 
         // As the factory opens it: a reader set by the user, then a scan of the unsigned file.
@@ -293,6 +278,6 @@ TEST_F(ArquivoSegYSegyio, CopiaDeUmByteLidaPeloSegyio)
       EXPECT_EQ(peer.dt, 8.0);
       EXPECT_EQ(peer.t0, 204.0);
       EXPECT_EQ(peer.nos, nosEmOrdem(sub, ordem));
-      EXPECT_EQ(leBinario<unsigned char>(copia + ".u8"), nossos);
+      EXPECT_EQ(leValores<unsigned char>(copia + ".u8"), nossos);
     }
 }

@@ -1,6 +1,7 @@
 // SEG-Y volume files: the private block, the regular geometry of signed files, the project
 // text, sub-grid readings in file order with dummy traces and time subsampling, histograms,
 // writing (one-byte quantised copies and copies of reals) and reopening what was written.
+#include "ApoioArquivos.h"
 #include "ApoioExcecao.h"
 #include "ApoioSegY.h"
 #include "ApoioTexto.h"
@@ -186,7 +187,7 @@ TEST(BlocoPrivado, EstadosDaAssinaturaEAtributos)
 
 TEST(BlocoPrivado, AplicaOrdemDeBytesPosicoesEFatorAoLeitor)
 {
-  const std::string p = pasta("segy_bloco");
+  const std::string p = pastaDeTeste("segy_bloco");
   Cubo c;
   c.bigEndian = false;
   c.byteLine = 17;
@@ -227,7 +228,7 @@ TEST(BlocoPrivado, AplicaOrdemDeBytesPosicoesEFatorAoLeitor)
 // samples and headers delivered follow the file order, node by node.
 TEST(LeituraSegY, SubGridsEmOrdemDoArquivo)
 {
-  const std::string p = pasta("segy_leitura");
+  const std::string p = pastaDeTeste("segy_leitura");
   for (int ordem : {0, 1})
     for (bool big : {true, false})
       for (int formato : {1, 5, 6}) {
@@ -282,7 +283,7 @@ TEST(LeituraSegY, SubGridsEmOrdemDoArquivo)
 // The block forms hold the samples inline-major whatever the file order.
 TEST(LeituraSegY, BlocoInlineMaiorNasDuasOrdens)
 {
-  const std::string p = pasta("segy_bloco_ordem");
+  const std::string p = pastaDeTeste("segy_bloco_ordem");
   for (int ordem : {0, 1}) {
     Cubo c;
     c.grade(1, 4, 1, 20, 26, 2, ordem);
@@ -319,7 +320,7 @@ TEST(LeituraSegY, BlocoInlineMaiorNasDuasOrdens)
 // the nodes that follow them; the histograms pass over dummies.
 TEST(LeituraSegY, TracosFicticiosEArquivoIrregular)
 {
-  const std::string p = pasta("segy_ficticios");
+  const std::string p = pastaDeTeste("segy_ficticios");
   for (int formato : {5, 6}) {
     Cubo c;
     c.formato = formato;
@@ -390,7 +391,7 @@ TEST(LeituraSegY, TracosFicticiosEArquivoIrregular)
 
 TEST(LeituraSegY, RecusasEErros)
 {
-  const std::string p = pasta("segy_recusas");
+  const std::string p = pastaDeTeste("segy_recusas");
   Cubo c;
   c.grade(1, 3, 1, 1, 3, 1, 0);
   c.grava(p + "/r.sgy");
@@ -440,7 +441,7 @@ TEST(LeituraSegY, RecusasEErros)
 // says so, and holds the codes of the source's samples.
 TEST(GravacaoSegY, CopiaQuantizadaReabrePeloBloco)
 {
-  const std::string p = pasta("segy_copia");
+  const std::string p = pastaDeTeste("segy_copia");
   for (int ordem : {0, 1})
     for (bool big : {true, false}) {
       SCOPED_TRACE(std::to_string(ordem) + (big ? " big" : " little"));
@@ -520,7 +521,7 @@ TEST(GravacaoSegY, CopiaQuantizadaReabrePeloBloco)
 // the block, and a file written without headers still names its nodes.
 TEST(GravacaoSegY, CopiaDeReaisComESemHeaders)
 {
-  const std::string p = pasta("segy_copia_reais");
+  const std::string p = pastaDeTeste("segy_copia_reais");
   Cubo c;
   c.formato = 5;
   c.grade(1, 3, 1, 5, 8, 1, 1);
@@ -568,7 +569,7 @@ TEST(GravacaoSegY, CopiaDeReaisComESemHeaders)
 // at, and their inlines, are written. The reading jumps to the far traces by 64-bit offsets.
 TEST(GeometriaRegular, ArquivoAlemDe2GB)
 {
-  const std::string p = pasta("segy_grande");
+  const std::string p = pastaDeTeste("segy_grande");
   const std::string nome = p + "/grande.sgy";
   const int inlines = 1000, crosslines = 520, ns = 1000;
   const int64_t T = 240 + 4 * ns;
@@ -633,7 +634,7 @@ TEST(GeometriaRegular, ArquivoAlemDe2GB)
 // The geometry of signed files from their first, second and last traces.
 TEST(GeometriaRegular, CasosDoPrimeiroSegundoEUltimoTraco)
 {
-  const std::string p = pasta("segy_regular");
+  const std::string p = pastaDeTeste("segy_regular");
   auto assinado = [&](Cubo& c, const std::string& nome, int ordem) {
     std::unique_ptr<ArquivoSegY> a(c.arquivo(nome, c.grid(1, 2, 1, 1, 2, 1), ordem));
     c.cabecalhoComBloco = cabecalhoComBloco(*a);
@@ -727,7 +728,7 @@ TEST(GeometriaRegular, CasosDoPrimeiroSegundoEUltimoTraco)
 // signature is scanned too. The grid's corners lie where the survey has them in either order.
 TEST(GeometriaVarredura, FormasDaVarreduraDaoOMesmoArquivo)
 {
-  const std::string p = pasta("segy_varredura");
+  const std::string p = pastaDeTeste("segy_varredura");
   for (int ordem : {0, 1})
     for (bool antigo : {false, true}) {
       SCOPED_TRACE(std::to_string(ordem) + (antigo ? " antigo" : ""));
@@ -801,7 +802,7 @@ TEST(GeometriaVarredura, FormasDaVarreduraDaoOMesmoArquivo)
 // A failed construction leaves the reader with the caller, who shows it to the user again.
 TEST(GeometriaVarredura, FalhaDeixaOLeitorComQuemChamou)
 {
-  const std::string p = pasta("segy_varredura_falha");
+  const std::string p = pastaDeTeste("segy_varredura_falha");
   Cubo c;
   c.grade(5, 5, 1, 40, 52, 3, 0); // a single inline cannot be identified
   c.grava(p + "/uma.sgy");
@@ -819,7 +820,7 @@ TEST(GeometriaVarredura, FalhaDeixaOLeitorComQuemChamou)
 
 TEST(TextoSegY, IdaEVoltaEVersoesAntigas)
 {
-  const std::string p = pasta("segy_texto");
+  const std::string p = pastaDeTeste("segy_texto");
   Cubo c;
   c.grade(1, 3, 1, 1, 4, 1, 0);
   c.byteLine = 9;

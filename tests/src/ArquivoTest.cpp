@@ -1,4 +1,5 @@
 // Byte-stream files on the local disk and the 64-bit positions.
+#include "ApoioArquivos.h"
 #include "ArquivoLocal.h"
 #include "ExcecaoAbrirArquivoLeitura.h"
 #include "arquivo64.h"
@@ -21,14 +22,6 @@ std::string caminho(const char* nome)
   std::string c = std::string(TARN_TEST_OUTPUT) + "/arquivo_" + nome;
   std::remove(c.c_str());
   return c;
-}
-
-void escreveArquivo(const std::string& c, const std::string& conteudo)
-{
-  FILE* f = std::fopen(c.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  std::fwrite(conteudo.data(), 1, conteudo.size(), f);
-  std::fclose(f);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // Formats 1, 2, 3, 5 and 8 in both byte orders, the inline at byte 17, the crossline at byte 189,
 // the coordinates at bytes 73 and 77 with a coordinate scalar. (The crossline sits at byte 189:
 // segyio 1.8.3 writes the unassigned bytes 233-236 big-endian in little-endian files.)
+#include "ApoioArquivos.h"
 #include "SegY.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,6 @@
 #include <cstring>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -149,13 +149,6 @@ std::string ebcdic(const std::string& ascii)
   return e;
 }
 
-std::string pasta(const char* nome)
-{
-  std::string p = std::string(TARN_TEST_OUTPUT) + "/" + nome;
-  mkdir(p.c_str(), 0755);
-  return p;
-}
-
 bool temSegyio()
 {
   std::string cmd = std::string(PYTHON) + " -c 'import segyio, numpy' >/dev/null 2>&1";
@@ -180,19 +173,6 @@ bool executaPython(const std::string& pastaScript, const char* script, const std
   while (std::fgets(buf, sizeof buf, p) != nullptr)
     saida->append(buf);
   return pclose(p) == 0;
-}
-
-std::vector<float> leReais(const std::string& c)
-{
-  std::vector<float> v;
-  FILE* f = std::fopen(c.c_str(), "rb");
-  if (f == nullptr)
-    return v;
-  float x;
-  while (std::fread(&x, 4, 1, f) == 1)
-    v.push_back(x);
-  std::fclose(f);
-  return v;
 }
 
 std::vector<std::vector<long>> leLinhas(const std::string& c)
@@ -236,7 +216,7 @@ TEST(SegYSegyio, LeArquivosGravadosPeloSegyio)
 {
   if (!temSegyio())
     GTEST_SKIP() << "python3-segyio (with numpy) is not installed for /usr/bin/python3: no peer to check against";
-  const std::string p = pasta("segyio_grava");
+  const std::string p = pastaDeTeste("segyio_grava");
   std::string saida;
   ASSERT_TRUE(executaPython(p, SCRIPT_SEGYIO_GRAVA, p, &saida)) << saida;
 
@@ -245,7 +225,7 @@ TEST(SegYSegyio, LeArquivosGravadosPeloSegyio)
       SCOPED_TRACE(testing::Message() << "formato " << fmt << " " << endian);
       const std::string nome = p + "/peer_" + std::to_string(fmt) + "_" + endian;
       const std::vector<std::vector<long>> linhas = leLinhas(nome + ".txt");
-      const std::vector<float> amostras = leReais(nome + ".f32");
+      const std::vector<float> amostras = leValores<float>(nome + ".f32");
       ASSERT_EQ(linhas.size(), 12u);
       const int ns = 37;
       ASSERT_EQ(amostras.size(), 12u * ns);
@@ -292,7 +272,7 @@ TEST(SegYSegyio, SegyioLeArquivosGravados)
 {
   if (!temSegyio())
     GTEST_SKIP() << "python3-segyio (with numpy) is not installed for /usr/bin/python3: no peer to check against";
-  const std::string p = pasta("segyio_le");
+  const std::string p = pastaDeTeste("segyio_le");
   const int ns = 37;
   const int ilines[] = {3, 5}, xlines[] = {100, 110, 120};
   std::string texto;
@@ -366,7 +346,7 @@ TEST(SegYSegyio, SegyioLeArquivosGravados)
     EXPECT_EQ(linhas[2], (std::vector<long>{100, 110, 120}));
     for (size_t t = 0; t < 6; ++t)
       EXPECT_EQ(linhas[3 + t], arquivo.headers[t]) << "traco " << t;
-    const std::vector<float> lidas = leReais(arquivo.nome + ".lido.f32");
+    const std::vector<float> lidas = leValores<float>(arquivo.nome + ".lido.f32");
     ASSERT_EQ(lidas.size(), arquivo.amostras.size());
     for (size_t k = 0; k < lidas.size(); ++k)
       EXPECT_EQ(lidas[k], arquivo.amostras[k]) << k;

@@ -1,5 +1,6 @@
 // SEG-Y access: sample converters, headers, key positions, reading and writing in every format
 // and both byte orders, the failures, files beyond 4 GB, and files exchanged with segyio.
+#include "ApoioArquivos.h"
 #include "ExcecaoAbrirArquivoLeitura.h"
 #include "ExcecaoBase.h"
 #include "ExcecaoFuncionalidadeNaoImplementada.h"
@@ -20,7 +21,6 @@
 #include <functional>
 #include <random>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -126,28 +126,6 @@ std::string texto3200(const std::string& inicio)
   std::string t = inicio;
   t.resize(3200, ' ');
   return t;
-}
-
-std::string conteudo(const std::string& c)
-{
-  std::string s;
-  FILE* f = std::fopen(c.c_str(), "rb");
-  if (f == nullptr)
-    return s;
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-    s.append(buf, n);
-  std::fclose(f);
-  return s;
-}
-
-void escreve(const std::string& c, const std::string& bytes)
-{
-  FILE* f = std::fopen(c.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
 }
 
 // A trace with its keys; headers are filled through the writer's own setters.
@@ -411,7 +389,7 @@ TEST(SegY, GravaELeEmCadaFormatoEOrdem)
       gravaArquivo(c, fmt.codigo, swap, tracos, 17, 233, 73, 77);
 
       const int b = fmt.codigo == 6 || fmt.codigo == 8 ? 1 : 4;
-      ASSERT_EQ(conteudo(c).size(), 3600u + tracos.size() * (240u + ns * b));
+      ASSERT_EQ(leArquivo(c).size(), 3600u + tracos.size() * (240u + ns * b));
 
       SegY s(c.c_str());
       if (!swap)
@@ -421,7 +399,7 @@ TEST(SegY, GravaELeEmCadaFormatoEOrdem)
       EXPECT_EQ(s.getNumAmostras(), ns);
       EXPECT_EQ(s.getBytesPorAmostra(), b);
       EXPECT_EQ(s.getBytesPorAmostraLida(), fmt.codigo == 6 ? 1 : 4);
-      EXPECT_EQ(s.getBytesArquivo(), static_cast<int64_t>(conteudo(c).size()));
+      EXPECT_EQ(s.getBytesArquivo(), static_cast<int64_t>(leArquivo(c).size()));
       char h[240];
       std::vector<float> a(ns + 1, -99.0f);
       int n = 0;
@@ -469,7 +447,7 @@ TEST(SegY, BytesNoArquivoEArrayDoChamador)
     EXPECT_EQ(s.getBytesArquivo(), 248);
   }
   EXPECT_EQ(amostras[0], 1.0f);
-  std::string bytes = conteudo(c);
+  std::string bytes = leArquivo(c);
   ASSERT_EQ(bytes.size(), 3848u);
   EXPECT_EQ(bytes.substr(0, 11), "texto curto");
   EXPECT_EQ(bytes[11], '\0'); // a short text is padded with NULs
@@ -487,8 +465,8 @@ TEST(SegY, BytesNoArquivoEArrayDoChamador)
   }
   EXPECT_EQ(bits(amostras[0]), 0x41100000u);
   EXPECT_EQ(bits(amostras[1]), 0xC1100000u);
-  EXPECT_EQ(conteudo(d).substr(3840), std::string("\x00\x00\x10\x41\x00\x00\x10\xC1", 8));
-  EXPECT_EQ(conteudo(d).substr(3200 + 24, 2), std::string("\1\0", 2));
+  EXPECT_EQ(leArquivo(d).substr(3840), std::string("\x00\x00\x10\x41\x00\x00\x10\xC1", 8));
+  EXPECT_EQ(leArquivo(d).substr(3200 + 24, 2), std::string("\1\0", 2));
 }
 
 TEST(SegY, CabecalhoDeTexto)
@@ -503,7 +481,7 @@ TEST(SegY, CabecalhoDeTexto)
     texto.resize(3200, '\0');
     texto[3199] = '\n';
     std::string c = caminho("texto.sgy");
-    escreve(c, texto + std::string(bin.begin(), bin.end()));
+    escreveArquivo(c, texto + std::string(bin.begin(), bin.end()));
     SegY s(c.c_str());
     std::string lido(s.getCabecalhoTexto(), 3200);
     EXPECT_EQ(s.getCabecalhoTexto()[3200], '\0');
@@ -565,7 +543,7 @@ TEST(SegY, ChavesLidasComAOrdemPadrao)
   const char palavra[4] = {0x11, 0x22, 0x33, 0x44};
   for (int p : {9, 21, 89, 201})
     h.replace(p - 1, 4, palavra, 4);
-  escreve(c, bytes + h + std::string(4, '\0'));
+  escreveArquivo(c, bytes + h + std::string(4, '\0'));
   SegY s(c.c_str());
   char lido[240];
   s.setParametrosLeitura(9, 21, 201, 201, false);
@@ -644,7 +622,7 @@ TEST(SegY, NumeroDeAmostras)
   EXPECT_EQ(a[1], 2.0f);
 
   // Both binary-header counts not positive, and a trace without its own.
-  escreve(c, cabecalhosBE(5, -4) + std::string(240, '\0'));
+  escreveArquivo(c, cabecalhosBE(5, -4) + std::string(240, '\0'));
   SegY z(c.c_str());
   EXPECT_EQ(z.getNumAmostras(), 0);
   EXPECT_EQ(mensagemDe<ExcecaoSegY>([&] { z.leTraco(h, sizeof a, a, &n); }),
@@ -671,7 +649,7 @@ TEST(SegY, JanelaDeAmostras)
       std::string bytes = cabecalhosBE(3, 20);
       for (const Traco& t : tracos)
         bytes += tracoInt16BE(t.linha, std::vector<int>(t.amostras.begin(), t.amostras.end()), false);
-      escreve(c, bytes);
+      escreveArquivo(c, bytes);
     } else {
       gravaArquivo(c, codigo, true, tracos);
     }
@@ -707,7 +685,7 @@ TEST(SegY, BufferAuxiliarCresceECapacidadeDoChamador)
       amostras.push_back(k - 150);
     bytes += tracoInt16BE(1, amostras, true);
   }
-  escreve(c, bytes);
+  escreveArquivo(c, bytes);
   SegY s(c.c_str());
   EXPECT_EQ(s.getBytesPorAmostra(), 2);
   char h[240];
@@ -771,13 +749,13 @@ TEST(SegY, ArquivoTruncado)
 {
   std::string c = caminho("truncado.sgy");
   gravaArquivo(c, 1, true, tracosExemplo(10, 10.0f));
-  const std::string inteiro = conteudo(c);
+  const std::string inteiro = leArquivo(c);
   const size_t traco = 240 + 40;
   char h[240];
   float a[10];
   int n;
   // Ending inside the third header: -1 from each reader of headers, the header buffer untouched.
-  escreve(c, inteiro.substr(0, 3600 + 2 * traco + 100));
+  escreveArquivo(c, inteiro.substr(0, 3600 + 2 * traco + 100));
   {
     SegY s(c.c_str());
     EXPECT_EQ(s.pulaTraco(h), 0);
@@ -790,7 +768,7 @@ TEST(SegY, ArquivoTruncado)
     EXPECT_TRUE(s.fimDeArquivo());
   }
   // Ending inside the samples: a read error naming the file.
-  escreve(c, inteiro.substr(0, 3600 + traco + 240 + 10));
+  escreveArquivo(c, inteiro.substr(0, 3600 + traco + 240 + 10));
   {
     SegY s(c.c_str());
     EXPECT_EQ(s.pulaTraco(h), 0);
@@ -798,10 +776,10 @@ TEST(SegY, ArquivoTruncado)
               "Erro na leitura de arquivo.\n" + c);
   }
   // Shorter than its headers.
-  escreve(c, inteiro.substr(0, 3000));
+  escreveArquivo(c, inteiro.substr(0, 3000));
   EXPECT_EQ(mensagemDe<ExcecaoLerArquivo>([&] { SegY s(c.c_str()); }),
             "Erro na leitura de arquivo.\nNao conseguiu ler cabecalho ebcdic.");
-  escreve(c, inteiro.substr(0, 3500));
+  escreveArquivo(c, inteiro.substr(0, 3500));
   EXPECT_EQ(mensagemDe<ExcecaoLerArquivo>([&] { SegY s(c.c_str()); }),
             "Erro na leitura de arquivo.\nNao conseguiu ler cabecalho binario.");
   // Missing.
@@ -941,7 +919,7 @@ TEST(SegY, ArquivoAlemDe4GB)
   {
     const std::string um = caminho("grande_um.sgy");
     gravaArquivo(um, 1, true, {tracos[1]});
-    std::string ultimo = conteudo(um).substr(3600);
+    std::string ultimo = leArquivo(um).substr(3600);
     std::remove(um.c_str());
     int fd = open(c.c_str(), O_WRONLY);
     ASSERT_GE(fd, 0);
