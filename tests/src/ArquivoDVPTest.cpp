@@ -2,6 +2,7 @@
 // writing, byte order, 64-bit offsets, and samples files written and read by numpy.
 #include "ApoioArquivos.h"
 #include "ApoioExcecao.h"
+#include "ApoioPython.h"
 #include "ApoioTexto.h"
 #include "ArquivoDVP.h"
 #include "ExcecaoAbrirArquivoLeitura.h"
@@ -78,12 +79,10 @@ else:
     sys.exit(0 if np.array_equal(v.astype(np.float64), esperado.astype(np.float64)) else 1)
 )";
 
-int roda(const std::string& dir, const std::string& argumentos)
+// Runs the numpy peer in the folder with the arguments; true when it ends well.
+bool roda(const std::string& dir, const std::string& argumentos)
 {
-  std::string script = dir + "/par_numpy.py";
-  escreveArquivo(script, PEER);
-  std::string comando = "/usr/bin/python3 " + script + " " + argumentos;
-  return std::system(comando.c_str());
+  return executaPython(dir + "/par_numpy.py", PEER, argumentos);
 }
 
 // The grid of the numpy files: inlines 0-30, crosslines 1-20, times 0-400 step 4.
@@ -110,10 +109,9 @@ TEST(ArquivoDVP, NumpyEscreveELemosInteiroEDecimado)
   for (const Caso& c : casos) {
     std::string base = dir + "/vol" + std::to_string(semente);
     std::string inteiro = base + ".inteiro", decimado = base + ".decimado";
-    ASSERT_EQ(roda(dir, std::string("escreve ") + base + ".dat " + c.dtype + " " + std::to_string(c.header) +
-                            " 31 20 101 " + std::to_string(semente) + " " + inteiro + ",0,30,1,0,19,1,0,100,1 " +
-                            decimado + ",10,20,2,4,8,1,25,49,2"),
-              0);
+    ASSERT_TRUE(roda(dir, std::string("escreve ") + base + ".dat " + c.dtype + " " + std::to_string(c.header) +
+                              " 31 20 101 " + std::to_string(semente) + " " + inteiro + ",0,30,1,0,19,1,0,100,1 " +
+                              decimado + ",10,20,2,4,8,1,25,49,2"));
     escreveArquivo(base + ".dvp", descricao("DVP2.0", g, c.header, c.tipo, "vol" + std::to_string(semente) + ".dat"));
     ++semente;
 
@@ -164,7 +162,7 @@ TEST(ArquivoDVP, SubGridDecimadoTracoATraco)
       ASSERT_TRUE(escrito.gravaTraco(traco.data()));
     }
   ASSERT_TRUE(escrito.terminaEscrita());
-  ASSERT_EQ(roda(dir, "confere " + dir + "/vol.dat '<f4' 31 20 101"), 0);
+  ASSERT_TRUE(roda(dir, "confere " + dir + "/vol.dat '<f4' 31 20 101"));
 
   ArquivoDVP dvp((dir + "/vol.dvp").c_str());
   ASSERT_TRUE(dvp.iniciaLeitura(GridVolumetrico(10, 20, 2, 5, 9, 1, 100.0f, 200.0f, 8.0f)));
@@ -237,7 +235,7 @@ TEST(ArquivoDVP, EscritaEDescricaoIdaEVolta)
     EXPECT_EQ(a.getTamanhoArquivo(), bytes ? 36 : 144);
     // numpy reads what was written, big-endian for float_be.
     std::string dtype = bytes ? "u1" : (std::strcmp(tipo, "float") == 0 ? "'<f4'" : "'>f4'");
-    EXPECT_EQ(roda(dir, "confere " + dir + "/" + tipo + ".dat " + dtype + " 3 4 3"), 0) << tipo;
+    EXPECT_TRUE(roda(dir, "confere " + dir + "/" + tipo + ".dat " + dtype + " 3 4 3")) << tipo;
 
     std::string texto = leArquivo(dir + "/" + tipo + ".dvp");
     EXPECT_EQ(texto.rfind("DVP2.0\ninline_inicial = 5\n", 0), 0u) << texto;

@@ -3,6 +3,7 @@
 // reads the samples segyio reads, whole and as sub-grids; the one-byte copy the program writes
 // carries the private block, reopens without a scan, and segyio reads its samples.
 #include "ApoioArquivos.h"
+#include "ApoioPython.h"
 #include "ArquivoSegY.h"
 #include "Quantizador.h"
 #include "SegY.h"
@@ -22,8 +23,6 @@
 #include <vector>
 
 namespace {
-
-const char* const PYTHON = "/usr/bin/python3";
 
 // Writes the cubes, then reads each back with segyio: "<name>.txt" holds the sorting, sample
 // count, interval (ms), first time, inlines and crosslines, then one "il xl" line per trace in
@@ -101,12 +100,9 @@ std::string pastaTeste()
   return pastaDeTeste("segy_segyio_volume");
 }
 
-bool rodaPython(const std::string& script, const std::string& args)
+bool rodaPython(const char* script, const std::string& args)
 {
-  const std::string arquivo = pastaTeste() + "/script.py";
-  std::ofstream(arquivo) << script;
-  const std::string cmd = std::string(PYTHON) + " " + arquivo + " " + args;
-  return std::system(cmd.c_str()) == 0;
+  return executaPython(pastaTeste() + "/script.py", script, args);
 }
 
 // What segyio read from a file.

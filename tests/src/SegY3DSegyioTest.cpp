@@ -3,6 +3,7 @@
 // crosslines, sample count, interval and first time that segyio finds; on files segyio does not
 // take as a cube (a gap, a duplicated trace) or takes without the checks of the scan (descending
 // keys, a rotated grid, a single inline), the scan gives its own results and messages.
+#include "ApoioPython.h"
 #include "ExcecaoBase.h"
 #include "SegY.h"
 #include "SegY3D.h"
@@ -23,8 +24,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-const char* const PYTHON = "/usr/bin/python3";
 
 const char* const SCRIPT = R"PY(
 import math, sys, warnings
@@ -117,36 +116,21 @@ for nome, tracos in irregulares.items():
         cantos(nome, [tracos[0], tracos[k - 1], tracos[n - k], tracos[n - 1]])
 )PY";
 
-bool temSegyio()
-{
-  std::string cmd = std::string(PYTHON) + " -c 'import segyio, numpy' >/dev/null 2>&1";
-  return std::system(cmd.c_str()) == 0;
-}
-
 // Runs the script on the folder; its output lines by file name and kind ("ok", "recusado",
 // "cantos"): the rest of each line.
 bool executa(const fs::path& pasta, std::map<std::string, std::string>* linhas, std::string* saida)
 {
-  const fs::path script = pasta / "varredura_segyio.py";
-  FILE* f = std::fopen(script.c_str(), "w");
-  if (f == nullptr)
-    return false;
-  std::fputs(SCRIPT, f);
-  std::fclose(f);
-  const std::string cmd = std::string(PYTHON) + " " + script.string() + " " + pasta.string() + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (p == nullptr)
-    return false;
-  char buf[1024];
-  while (std::fgets(buf, sizeof buf, p) != nullptr) {
-    saida->append(buf);
-    std::istringstream l(buf);
+  const bool ok = executaPython((pasta / "varredura_segyio.py").string(), SCRIPT, pasta.string(), saida);
+  std::istringstream todas(*saida);
+  std::string linha;
+  while (std::getline(todas, linha)) {
+    std::istringstream l(linha);
     std::string nome, tipo, resto;
     l >> nome >> tipo;
     std::getline(l, resto);
     (*linhas)[nome + " " + (tipo == "cantos" ? "cantos" : "segyio")] = tipo == "cantos" ? resto : tipo + resto;
   }
-  return pclose(p) == 0;
+  return ok;
 }
 
 std::string lista(int primeiro, int incremento, int ultimo)

@@ -4,6 +4,7 @@
 // the coordinates at bytes 73 and 77 with a coordinate scalar. (The crossline sits at byte 189:
 // segyio 1.8.3 writes the unassigned bytes 233-236 big-endian in little-endian files.)
 #include "ApoioArquivos.h"
+#include "ApoioPython.h"
 #include "SegY.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +19,6 @@
 #include <vector>
 
 namespace {
-
-const char* const PYTHON = "/usr/bin/python3";
 
 // segyio 1.8.3 writes formats 3 and 8 one sample short and little-endian 16-bit samples in the
 // wrong order, so the script lets segyio write the headers and writes those samples with numpy.
@@ -149,32 +148,6 @@ std::string ebcdic(const std::string& ascii)
   return e;
 }
 
-bool temSegyio()
-{
-  std::string cmd = std::string(PYTHON) + " -c 'import segyio, numpy' >/dev/null 2>&1";
-  return std::system(cmd.c_str()) == 0;
-}
-
-// Runs the script with the arguments; its output, and whether it ended well.
-bool executaPython(const std::string& pastaScript, const char* script, const std::string& argumentos,
-                   std::string* saida)
-{
-  std::string arquivo = pastaScript + "/script.py";
-  FILE* f = std::fopen(arquivo.c_str(), "w");
-  if (f == nullptr)
-    return false;
-  std::fputs(script, f);
-  std::fclose(f);
-  std::string cmd = std::string(PYTHON) + " " + arquivo + " " + argumentos + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (p == nullptr)
-    return false;
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, p) != nullptr)
-    saida->append(buf);
-  return pclose(p) == 0;
-}
-
 std::vector<std::vector<long>> leLinhas(const std::string& c)
 {
   std::vector<std::vector<long>> linhas;
@@ -218,7 +191,7 @@ TEST(SegYSegyio, LeArquivosGravadosPeloSegyio)
     GTEST_SKIP() << "python3-segyio (with numpy) is not installed for /usr/bin/python3: no peer to check against";
   const std::string p = pastaDeTeste("segyio_grava");
   std::string saida;
-  ASSERT_TRUE(executaPython(p, SCRIPT_SEGYIO_GRAVA, p, &saida)) << saida;
+  ASSERT_TRUE(executaPython(p + "/script.py", SCRIPT_SEGYIO_GRAVA, p, &saida)) << saida;
 
   for (int fmt : {1, 2, 3, 5, 8})
     for (const char* endian : {"big", "little"}) {
@@ -336,7 +309,7 @@ TEST(SegYSegyio, SegyioLeArquivosGravados)
     }
 
   std::string saida;
-  ASSERT_TRUE(executaPython(p, SCRIPT_SEGYIO_LE, argumentos, &saida)) << saida;
+  ASSERT_TRUE(executaPython(p + "/script.py", SCRIPT_SEGYIO_LE, argumentos, &saida)) << saida;
   for (const Esperado& arquivo : arquivos) {
     SCOPED_TRACE(arquivo.nome);
     const std::vector<std::vector<long>> linhas = leLinhas(arquivo.nome + ".lido.txt");
