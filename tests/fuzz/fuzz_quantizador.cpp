@@ -1,6 +1,7 @@
 // The quantiser's text block, and quantising with what was read.
 #include "ExcecaoBase.h"
 #include "Quantizador.h"
+#include "TextoComValores.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -8,27 +9,10 @@
 
 namespace {
 
-// The fuzz bytes as the values of a well-formed block, one piece per line, so that the number
-// readers are reached and not only the fixed words.
-std::string blocoComValores(const uint8_t* dados, size_t tamanho)
-{
-  static const char* const chaves[] = {"Limiar Inferior: ", "Limiar Superior: ", "Menor Valor Original: ",
-                                       "Maior Valor Original: ", "Simetrico: "};
-  std::string texto, peca;
-  size_t k = 0, i = 0;
-  for (; i < tamanho && k < 5; ++i) {
-    if (dados[i] == '\n') {
-      texto += chaves[k++] + peca + "\n";
-      peca.clear();
-    } else {
-      peca += static_cast<char>(dados[i]);
-    }
-  }
-  if (k < 5)
-    texto += chaves[k] + peca + "\n";
-  texto.append(reinterpret_cast<const char*>(dados + i), tamanho - i);
-  return texto;
-}
+// A well-formed block whose values are the fuzz bytes, so that the number readers are reached
+// and not only the fixed words.
+const char* const LINHAS_BLOCO[] = {"Limiar Inferior: %s", "Limiar Superior: %s", "Menor Valor Original: %s",
+                                    "Maior Valor Original: %s", "Simetrico: %s"};
 
 } // namespace
 
@@ -36,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
 {
   if (tamanho < 1)
     return 0;
-  std::string texto = (dados[0] & 1) ? blocoComValores(dados + 1, tamanho - 1)
+  std::string texto = (dados[0] & 1) ? textoComValores(LINHAS_BLOCO, sizeof LINHAS_BLOCO / sizeof LINHAS_BLOCO[0],
+                                                       dados + 1, tamanho - 1)
                                      : std::string(reinterpret_cast<const char*>(dados + 1), tamanho - 1);
   FILE* f = fmemopen(texto.data(), texto.size(), "r");
   if (f == nullptr)

@@ -2,33 +2,13 @@
 // repositioning, with a sample array exactly as large as the capacity given to the reader.
 #include "ExcecaoBase.h"
 #include "SegY.h"
+#include "SegYDeBytes.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
-
-namespace {
-
-// Most inputs are short: the text header is made of blanks around the input's first bytes and
-// the binary header's standard fields come from the input, so that the traces are reached at
-// once. One mode bit takes the input as the whole file instead.
-std::string arquivoDe(const uint8_t* dados, size_t tamanho, bool inteiro)
-{
-  if (inteiro)
-    return std::string(reinterpret_cast<const char*>(dados), tamanho);
-  std::string a(3600, '\0');
-  std::fill(a.begin(), a.begin() + 3200, ' ');
-  size_t usados = std::min<size_t>(tamanho, 4);
-  a.replace(0, usados, reinterpret_cast<const char*>(dados), usados);
-  size_t bin = std::min<size_t>(tamanho - usados, 60);
-  a.replace(3200, bin, reinterpret_cast<const char*>(dados + usados), bin);
-  a.append(reinterpret_cast<const char*>(dados + usados + bin), tamanho - usados - bin);
-  return a;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
 {
@@ -39,7 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
   const int codigo = (modo & 2) ? dados[1] % 10 : -1;
   const int posicoes[4] = {dados[2], dados[3], dados[4] + 1, dados[5] - 20};
   const int capacidade = 4 * (dados[6] | ((dados[7] & 0x3F) << 8));
-  std::string arquivo = arquivoDe(dados + 8, tamanho - 8, modo & 4);
+  // Most inputs go around the headers (the text header keeps the input's first 4 bytes); one
+  // mode bit takes the input as the whole file instead.
+  std::string arquivo = (modo & 4) ? std::string(reinterpret_cast<const char*>(dados + 8), tamanho - 8)
+                                   : segyDeBytes(dados + 8, tamanho - 8, 4);
   if (arquivo.empty())
     return 0;
   FILE* f = fmemopen(&arquivo[0], arquivo.size(), "rb");

@@ -5,27 +5,11 @@
 #include "Processo.h"
 #include "SegY.h"
 #include "SegY3D.h"
+#include "SegYDeBytes.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
-
-namespace {
-
-// The text header is blanks; the binary header's first 60 bytes come from the input, so that
-// the sample count, interval and format are the input's, and the traces follow at once.
-std::string arquivoDe(const uint8_t* dados, size_t tamanho)
-{
-  std::string a(3600, '\0');
-  std::fill(a.begin(), a.begin() + 3200, ' ');
-  const size_t bin = std::min<size_t>(tamanho, 60);
-  a.replace(3200, bin, reinterpret_cast<const char*>(dados), bin);
-  a.append(reinterpret_cast<const char*>(dados + bin), tamanho - bin);
-  return a;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
 {
@@ -37,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
   const int byteLine = (modo & 0x40) ? 1 + dados[1] % 236 : posicoes[dados[1] % 10];
   const int byteCrossline = (modo & 0x40) ? 1 + dados[2] % 236 : posicoes[dados[2] % 10];
   const int subAmostra = dados[3];
-  std::string arquivo = arquivoDe(dados + 4, tamanho - 4);
+  // The text header is blanks; the sample count, interval and format are the input's.
+  std::string arquivo = segyDeBytes(dados + 4, tamanho - 4, 0);
   FILE* f = fmemopen(&arquivo[0], arquivo.size(), "rb");
   if (f == nullptr)
     return 0;
