@@ -7,16 +7,16 @@
 #include "ExcecaoBase.h"
 #include "GridVolumetrico.h"
 #include "Item.h"
+#include "LeituraDeVolume.h"
+#include "PastaDoProcesso.h"
 #include "Quantizador.h"
 #include "SegY.h"
 #include "TextoComValores.h"
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -24,29 +24,6 @@ namespace {
 std::string pasta;
 // Signed files the program wrote: reals (format 5) and one-byte codes (format 6).
 std::string modeloReais, modeloBytes;
-
-std::string leArquivo(const std::string& caminho)
-{
-  std::string s;
-  FILE* f = std::fopen(caminho.c_str(), "rb");
-  if (f == nullptr)
-    return s;
-  char b[4096];
-  size_t n;
-  while ((n = std::fread(b, 1, sizeof b, f)) > 0)
-    s.append(b, n);
-  std::fclose(f);
-  return s;
-}
-
-void gravaArquivo(const std::string& caminho, const std::string& conteudo)
-{
-  FILE* f = std::fopen(caminho.c_str(), "wb");
-  if (f == nullptr)
-    return;
-  std::fwrite(conteudo.data(), 1, conteudo.size(), f);
-  std::fclose(f);
-}
 
 // 3 inlines x 4 crosslines x 8 samples, unsigned, then signed copies of it.
 void criaModelos()
@@ -112,38 +89,10 @@ void exercita(ArquivoSegY& a, bool copia)
   const int64_t valores = static_cast<int64_t>(g.getNumTempos()) * a.getAtributosPorAmostra();
   if (valores <= 0 || valores > 70000 || g.getNumTracos() <= 0)
     return;
-  std::vector<float> traco(static_cast<size_t>(valores));
-  std::vector<unsigned char> header(240);
-  const bool bytes = a.getBytesPorAtributo() == 1;
-  auto le = [&](const GridVolumetrico& grid, int maximo) {
-    try {
-      if (!a.iniciaLeitura(grid))
-        return;
-      for (int k = 0; k < maximo; ++k) {
-        const bool ok = bytes ? a.leTraco(header.data(), reinterpret_cast<unsigned char*>(traco.data()))
-                              : a.leTraco(header.data(), traco.data());
-        if (!ok)
-          break;
-      }
-      Quantizador q;
-      int classes[16];
-      a.getHistograma(8, &q, classes, 16);
-    } catch (ExcecaoBase&) {
-    }
-    a.terminaLeitura();
-  };
-  le(g, 64);
-  auto vezes = [](int v, int k) {
-    const int64_t r = static_cast<int64_t>(v) * k;
-    return r > INT32_MAX || r < INT32_MIN ? v : static_cast<int>(r);
-  };
-  GridVolumetrico sub(g);
-  sub.setLimites(g.getInlineInicial(), g.getInlineFinal(), vezes(g.getInlineIncremento(), 2), g.getCrosslineInicial(),
-                 g.getCrosslineFinal(), vezes(g.getCrosslineIncremento(), 3), g.getTempoInicial(), g.getTempoFinal(),
-                 g.getTempoIncremento() * 2);
-  le(sub, 64);
+  leTracos(a, g, 8, 16);
+  leTracos(a, gridDecimado(g, 2, 3), 8, 16);
 
-  if (!copia || bytes || g.getNumTracos() > 256)
+  if (!copia || a.getBytesPorAtributo() == 1 || g.getNumTracos() > 256)
     return;
   const std::string nome = pasta + "/copia.sgy";
   try {
@@ -211,14 +160,9 @@ const char* const LINHAS_TEXTO[] = {"id = %s",
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-  pasta = "/tmp/fuzz_arquivo_segy_" + std::to_string(getpid());
-  if (std::system(("mkdir -p " + pasta).c_str()) != 0)
+  pasta = pastaDoProcesso("fuzz_arquivo_segy");
+  if (pasta.empty())
     return 0;
-  std::atexit([] {
-    for (const char* n : {"fonte.sgy", "reais.sgy", "bytes.sgy", "copia.sgy", "f.sgy"})
-      std::remove((pasta + "/" + n).c_str());
-    rmdir(pasta.c_str());
-  });
   criaModelos();
   return 0;
 }

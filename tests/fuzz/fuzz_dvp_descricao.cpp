@@ -3,13 +3,13 @@
 #include "ArquivoDVP.h"
 #include "ExcecaoBase.h"
 #include "GridVolumetrico.h"
+#include "LeituraDeVolume.h"
+#include "PastaDoProcesso.h"
 #include "TextoComValores.h"
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -56,16 +56,9 @@ void le(ArquivoDVP& dvp, const GridVolumetrico& g)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-  pasta = "/tmp/fuzz_dvp_" + std::to_string(getpid());
-  std::string comando = "mkdir -p " + pasta;
-  if (std::system(comando.c_str()) != 0)
+  pasta = pastaDoProcesso("fuzz_dvp");
+  if (pasta.empty())
     return 0;
-  // The folder goes with the process.
-  std::atexit([] {
-    std::remove((pasta + "/d.dat").c_str());
-    std::remove((pasta + "/d.dvp").c_str());
-    rmdir(pasta.c_str());
-  });
   // The samples the descriptions point to: 4 KB of varied bytes.
   FILE* f = std::fopen((pasta + "/d.dat").c_str(), "wb");
   for (int i = 0; i < 4096; ++i)
@@ -82,11 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
   std::string texto = dados[0] & 1 ? std::string(reinterpret_cast<const char*>(dados + 1), tamanho - 1)
                                    : textoComValores(LINHAS, sizeof LINHAS / sizeof LINHAS[0], dados + 1, tamanho - 1);
   std::string caminho = pasta + "/d.dvp";
-  FILE* f = std::fopen(caminho.c_str(), "wb");
-  if (f == nullptr)
+  if (!gravaArquivo(caminho, texto))
     return 0;
-  std::fwrite(texto.data(), 1, texto.size(), f);
-  std::fclose(f);
   FILE* nulo = std::fopen("/dev/null", "w");
   try {
     ArquivoDVP dvp(caminho.c_str());
@@ -95,15 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
     dvp.setCaminhoDados((pasta + "/d.dat").c_str());
     le(dvp, *dvp.getGrid());
     // Every second inline, third crossline and second time, where the increments allow it.
-    GridVolumetrico g(*dvp.getGrid());
-    auto vezes = [](int v, int k) {
-      int64_t r = static_cast<int64_t>(v) * k;
-      return r > INT32_MAX || r < INT32_MIN ? v : static_cast<int>(r);
-    };
-    g.setLimites(g.getInlineInicial(), g.getInlineFinal(), vezes(g.getInlineIncremento(), 2),
-                 g.getCrosslineInicial(), g.getCrosslineFinal(), vezes(g.getCrosslineIncremento(), 3),
-                 g.getTempoInicial(), g.getTempoFinal(), g.getTempoIncremento() * 2);
-    le(dvp, g);
+    le(dvp, gridDecimado(*dvp.getGrid(), 2, 3));
     dvp.getMenorValor();
   } catch (ExcecaoBase&) {
   }

@@ -6,17 +6,15 @@
 #include "ExcecaoBase.h"
 #include "GridVolumetrico.h"
 #include "Item.h"
-#include "Quantizador.h"
+#include "LeituraDeVolume.h"
+#include "PastaDoProcesso.h"
 #include "SegY.h"
 #include "TextoComValores.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -42,31 +40,6 @@ void gravaParte(const std::string& nome, int il0, int il1)
         t[i] = static_cast<float>(il * 10 + xl + i);
       s.gravaTraco(h, t);
     }
-}
-
-void le(ArquivoMultiSegY& m, const GridVolumetrico& g)
-{
-  const int64_t valores = static_cast<int64_t>(g.getNumTempos()) * m.getAtributosPorAmostra();
-  if (valores <= 0 || valores > 70000)
-    return;
-  std::vector<float> traco(static_cast<size_t>(valores));
-  std::vector<unsigned char> header(240);
-  try {
-    if (m.iniciaLeitura(g)) {
-      for (int k = 0; k < 64; ++k) {
-        const bool ok = m.getBytesPorAtributo() == 1
-                            ? m.leTraco(header.data(), reinterpret_cast<unsigned char*>(traco.data()))
-                            : m.leTraco(header.data(), traco.data());
-        if (!ok)
-          break;
-      }
-      Quantizador q;
-      int classes[8];
-      m.getHistograma(4, &q, classes, 8);
-    }
-  } catch (ExcecaoBase&) {
-  }
-  m.terminaLeitura();
 }
 
 // A description whose values come from the input.
@@ -119,14 +92,9 @@ std::string textoSegY;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-  pasta = "/tmp/fuzz_msy_" + std::to_string(getpid());
-  if (std::system(("mkdir -p " + pasta).c_str()) != 0)
+  pasta = pastaDoProcesso("fuzz_msy");
+  if (pasta.empty())
     return 0;
-  std::atexit([] {
-    for (const char* n : {"d.parte001", "d.parte002", "d", "d.msy"})
-      std::remove((pasta + "/" + n).c_str());
-    rmdir(pasta.c_str());
-  });
   gravaParte("d.parte001", 1, 2);
   gravaParte("d.parte002", 3, 4);
   gravaParte("d", 1, 4);
@@ -139,18 +107,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
       "P3                : (0.0, 3.0) Inline:     4  Xline:     1 \n"
       "P4                : (2.0, 3.0) Inline:     4  Xline:     3 \nAmplMin=0.0 AmplMax=50.0 RmsMed=1.0\nIndice:\n"
       "d.parte001\n 1 1 0 0 3 2 0\n 2 1 0 1 3 2 1\nd.parte002\n 3 1 0 2 3 2 2\n 4 1 0 3 3 2 3\n";
-  FILE* f = std::fopen((pasta + "/d.msy").c_str(), "wb");
-  std::fwrite(descricao.data(), 1, descricao.size(), f);
-  std::fclose(f);
+  gravaArquivo(pasta + "/d.msy", descricao);
   try {
     ArquivoMultiSegY m((pasta + "/d.msy").c_str());
     FILE* t = std::tmpfile();
     static_cast<ArquivoSegY&>(m).ArquivoSegY::imprime(t);
     std::rewind(t);
-    char b[4096];
-    size_t n;
-    while ((n = std::fread(b, 1, sizeof b, t)) > 0)
-      textoSegY.append(b, n);
+    textoSegY = restoDe(t);
     std::fclose(t);
   } catch (ExcecaoBase&) {
   }
@@ -192,26 +155,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
   }
 
   const std::string caminho = pasta + ((modo & 4) ? "/d.msy" : "/d.MSY");
-  FILE* f = std::fopen(caminho.c_str(), "wb");
-  if (f == nullptr) {
+  if (!gravaArquivo(caminho, texto)) {
     std::fclose(nulo);
     return 0;
   }
-  std::fwrite(texto.data(), 1, texto.size(), f);
-  std::fclose(f);
   try {
     ArquivoMultiSegY m(caminho.c_str());
     m.imprime(nulo);
-    GridVolumetrico g(*m.getGrid());
-    le(m, g);
-    auto vezes = [](int v, int k) {
-      const int64_t r = static_cast<int64_t>(v) * k;
-      return r > INT32_MAX || r < INT32_MIN ? v : static_cast<int>(r);
-    };
-    g.setLimites(g.getInlineInicial(), g.getInlineFinal(), vezes(g.getInlineIncremento(), 2), g.getCrosslineInicial(),
-                 g.getCrosslineFinal(), vezes(g.getCrosslineIncremento(), 2), g.getTempoInicial(), g.getTempoFinal(),
-                 g.getTempoIncremento() * 2);
-    le(m, g);
+    const GridVolumetrico g(*m.getGrid());
+    leTracos(m, g, 4, 8);
+    leTracos(m, gridDecimado(g, 2, 2), 4, 8);
   } catch (ExcecaoBase&) {
   }
   std::remove((pasta + "/d.MSY").c_str());

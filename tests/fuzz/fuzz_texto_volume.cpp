@@ -3,15 +3,14 @@
 #include "ArquivoDVP.h"
 #include "ExcecaoBase.h"
 #include "Item.h"
+#include "PastaDoProcesso.h"
 #include "TextoComValores.h"
 #include "VolumeUChar.h"
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -73,16 +72,9 @@ const char* const LINHAS_VOLUME[] = {"id = %s",
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
   // The file the volume texts load from: 4 inlines x 5 crosslines x 6 times of bytes.
-  pasta = "/tmp/fuzz_texto_volume_" + std::to_string(getpid());
-  std::string comando = "mkdir -p " + pasta;
-  if (std::system(comando.c_str()) != 0)
+  pasta = pastaDoProcesso("fuzz_texto_volume");
+  if (pasta.empty())
     return 0;
-  // The folder goes with the process.
-  std::atexit([] {
-    std::remove((pasta + "/v.dat").c_str());
-    std::remove((pasta + "/v.dvp").c_str());
-    rmdir(pasta.c_str());
-  });
   arquivo = std::make_unique<ArquivoDVP>();
   arquivo->setNomeArquivo((pasta + "/v.dvp").c_str());
   arquivo->setTipoAtributo("char");
