@@ -36,6 +36,22 @@ GrWinImage *grWinImageCreate(const GrWinCanvas *w, int width, int height) {
   return image;
 }
 
+GrWinCanvas *grWinImageCanvas(GrCanvas *c, const GrServerImage *image) {
+  // Only an image of the native canvases has pixels a native canvas can draw into.
+  if (!image || !image->driverImage || image->draw != grWinDrawServerImage) return nullptr;
+  const GrWinImage *pixels = static_cast<const GrWinImage *>(image->driverImage);
+  GrWinCanvas *w = grWinCreateCanvas(c, nullptr, pixels->dc, 1);
+  if (!w) return nullptr;
+  c->width = pixels->width;
+  c->height = pixels->height;
+  c->widthMM = pixels->widthMM;
+  c->heightMM = pixels->heightMM;
+  c->xResolution = pixels->xResolution;
+  c->yResolution = pixels->yResolution;
+  c->bitsPerPixel = pixels->bitsPerPixel;
+  return w;
+}
+
 void grWinImageDestroy(GrWinImage *image) {
   if (!image) return;
   if (image->dc) cairo_surface_destroy(image->dc);

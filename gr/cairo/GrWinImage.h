@@ -4,6 +4,8 @@
 
 #include <cairo.h>
 
+struct GrCanvas;
+struct GrServerImage;
 struct GrWinCanvas;
 
 struct GrWinImage {
@@ -18,3 +20,7 @@ struct GrWinImage {
 // A size of 0 keeps one pixel of memory.
 GrWinImage *grWinImageCreate(const GrWinCanvas *w, int width, int height);
 void grWinImageDestroy(GrWinImage *image);
+// A native canvas record drawing into a server image of the native canvases, the canvas given
+// the image's size, resolution and depth; null (nothing made) when the image is not a native
+// one or memory runs out. The image stays with its owner.
+GrWinCanvas *grWinImageCanvas(GrCanvas *canvas, const GrServerImage *image);

@@ -17,12 +17,8 @@ bool build(GrCanvas *c, GrCanvas *target) {
   GrServerImage *image = grCreateServerImage(target->width, target->height);
   grWinSetActiveCanvas(before);
   if (!image) return false;
-  if (image->draw != grWinDrawServerImage) {  // a target whose images are not native ones
-    grDestroyServerImage(image);
-    return false;
-  }
-  const GrWinImage *pixels = static_cast<const GrWinImage *>(image->driverImage);
-  GrWinCanvas *w = grWinCreateCanvas(c, nullptr, pixels->dc, 1);
+  // A target whose images are not native ones gives none to draw into.
+  GrWinCanvas *w = grWinImageCanvas(c, image);
   if (!w) {
     grDestroyServerImage(image);
     c->driverCanvas = nullptr;
@@ -30,14 +26,16 @@ bool build(GrCanvas *c, GrCanvas *target) {
   }
   w->offscreen = image;
   w->windowCanvas = target;
-  c->width = pixels->width;
-  c->height = pixels->height;
-  c->widthMM = pixels->widthMM;
-  c->heightMM = pixels->heightMM;
-  c->xResolution = pixels->xResolution;
-  c->yResolution = pixels->yResolution;
-  c->bitsPerPixel = pixels->bitsPerPixel;
   return true;
+}
+
+void kill(void *driverCanvas) {
+  GrWinCanvas *w = static_cast<GrWinCanvas *>(driverCanvas);
+  if (!w) return;
+  grDestroyServerImage(w->offscreen);
+  w->offscreen = nullptr;
+  grWinKillCanvas(w);
+  free(w);
 }
 
 // Hands the canvas's attributes to a new driver canvas.
@@ -81,10 +79,7 @@ int reactivate() {
   target->table.activate(target->driverCanvas);
   grWinSetActiveCanvas(w);
   if (target->width == w->offscreen->width && target->height == w->offscreen->height) return 0;
-  grDestroyServerImage(w->offscreen);
-  w->offscreen = nullptr;
-  grWinKillCanvas(w);
-  free(w);
+  kill(w);
   c->driverCanvas = nullptr;
   if (!build(c, target)) return -1;  // no image of the new size: the canvas is unusable
   grWinSetActiveCanvas(static_cast<GrWinCanvas *>(c->driverCanvas));
@@ -114,15 +109,6 @@ int flush() {
   const int result = image->draw(image->driverImage, x, y, 0, image->width - 1, 0, image->height - 1);
   grWinSetActiveCanvas(w);
   return result;
-}
-
-void kill(void *driverCanvas) {
-  GrWinCanvas *w = static_cast<GrWinCanvas *>(driverCanvas);
-  if (!w) return;
-  grDestroyServerImage(w->offscreen);
-  w->offscreen = nullptr;
-  grWinKillCanvas(w);
-  free(w);
 }
 
 void create(GrCanvas *c, const void *data) {

@@ -15,18 +15,7 @@ void kill(void *driverCanvas) {
 }
 
 void create(GrCanvas *c, const void *data) {
-  const GrServerImage *image = static_cast<const GrServerImage *>(data);
-  // Only an image of the native canvases has pixels this driver can draw into.
-  if (!image || !image->driverImage || image->draw != grWinDrawServerImage) return;
-  const GrWinImage *pixels = static_cast<const GrWinImage *>(image->driverImage);
-  if (!grWinCreateCanvas(c, nullptr, pixels->dc, 1)) return;
-  c->width = pixels->width;
-  c->height = pixels->height;
-  c->widthMM = pixels->widthMM;
-  c->heightMM = pixels->heightMM;
-  c->xResolution = pixels->xResolution;
-  c->yResolution = pixels->yResolution;
-  c->bitsPerPixel = pixels->bitsPerPixel;
+  grWinImageCanvas(c, static_cast<const GrServerImage *>(data));
 }
 
 void fillTable(GrCanvas *c) {
