@@ -247,6 +247,38 @@ void grSetDefaultTable(GrFunctionTable *table) {
   t.worldModeNotice = dWorldModeNotice;
 }
 
+void grPassAttributes(GrCanvas *c) {
+  GrFunctionTable &t = c->table;
+  t.background(c->background);
+  t.foreground(c->foreground);
+  t.backOpacity(c->backOpacity);
+  t.writeMode(c->writeMode);
+  t.lineStyle(c->lineStyle);
+  t.lineWidth(c->lineWidth);
+  t.hatch(c->hatch);
+  if (c->stipple) t.stipple(c->stippleWidth, c->stippleHeight, c->stipple);
+  if (c->pattern) t.pattern(c->patternWidth, c->patternHeight, c->pattern);
+  t.interiorStyle(c->interiorStyle);
+  if (c->nativeFont[0]) {
+    t.nativeFont(c->nativeFont);
+  } else {
+    int typeface = c->typeface, style = c->fontStyle, size = c->fontSize;
+    t.font(&typeface, &style, &size);
+  }
+  t.textAlignment(c->textAlignment);
+  t.textOrientation(c->textOrientation);
+  t.markType(c->markType);
+  t.markSize(c->markSize);
+  if (c->clipMode == 1) t.clipArea(&c->clipXmin, &c->clipXmax, &c->clipYmin, &c->clipYmax);
+  if (c->clipMode == 2) {
+    if (c->clipPolygonCount > 0) t.polygon(3, c->clipPolygon, c->clipPolygonCount);
+    if (t.worldPolygon && c->worldClipPolygonCount > 0) {
+      t.worldPolygon(3, c->worldClipPolygon, c->worldClipPolygonCount);
+    }
+  }
+  if (c->clipMode != 0) t.clipMode(c->clipMode);
+}
+
 bool grGrowPoints(int **points, int *capacity, int needed) {
   if (needed <= *capacity) return true;
   int cap = *capacity;
@@ -316,23 +348,7 @@ GrCanvas *grCreateCanvas(GrDriver *driver, const void *data) {
 
   // Hand the defaults to the driver while the new canvas is active.
   GrCanvas *previous = active;
-  if (grActivateCanvas(c) == 0) {
-    GrFunctionTable &t = c->table;
-    t.background(c->background);
-    t.foreground(c->foreground);
-    t.backOpacity(c->backOpacity);
-    t.writeMode(c->writeMode);
-    t.lineStyle(c->lineStyle);
-    t.lineWidth(c->lineWidth);
-    t.hatch(c->hatch);
-    t.interiorStyle(c->interiorStyle);
-    int typeface = c->typeface, style = c->fontStyle, size = c->fontSize;
-    t.font(&typeface, &style, &size);
-    t.textAlignment(c->textAlignment);
-    t.textOrientation(c->textOrientation);
-    t.markType(c->markType);
-    t.markSize(c->markSize);
-  }
+  if (grActivateCanvas(c) == 0) grPassAttributes(c);
   grActivateCanvas(previous);
 
   c->clipXmin = 0;

@@ -1,5 +1,5 @@
 #pragma once
-// Internals shared by the files of the canvas core (not for callers).
+// Internals shared by the files of the canvas core and its native drivers (not for callers).
 
 #include "GrCanvas.h"
 
@@ -42,6 +42,12 @@ inline bool grSimPolygonClipping(const GrCanvas *c) {
 
 // Fills the table with the library defaults.
 void grSetDefaultTable(GrFunctionTable *table);
+
+// Hands the record's attributes (colours, opacity, write mode, line, fill, font, text, marks and
+// clip) to the driver's slots; the canvas must be active. A new canvas gives its driver the
+// defaults this way, and a driver that makes its driver canvas anew (the double buffer at a new
+// size) gives it back what was set.
+void grPassAttributes(GrCanvas *c);
 
 // Grows a point buffer of `capacity` points (x, y pairs) so that it holds at least `needed`
 // points; false when the memory cannot be had (the buffer is then unchanged).

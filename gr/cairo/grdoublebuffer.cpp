@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "../grcore.h"
 #include "GrWinCanvas.h"
 #include "GrWinImage.h"
 
@@ -38,39 +39,6 @@ void kill(void *driverCanvas) {
   free(w);
 }
 
-// Hands the canvas's attributes to a new driver canvas.
-void passAttributes(GrCanvas *c) {
-  GrFunctionTable &t = c->table;
-  t.background(c->background);
-  t.foreground(c->foreground);
-  t.backOpacity(c->backOpacity);
-  t.writeMode(c->writeMode);
-  t.lineStyle(c->lineStyle);
-  t.lineWidth(c->lineWidth);
-  t.hatch(c->hatch);
-  if (c->stipple) t.stipple(c->stippleWidth, c->stippleHeight, c->stipple);
-  if (c->pattern) t.pattern(c->patternWidth, c->patternHeight, c->pattern);
-  t.interiorStyle(c->interiorStyle);
-  if (c->nativeFont[0]) {
-    t.nativeFont(c->nativeFont);
-  } else {
-    int typeface = c->typeface, style = c->fontStyle, size = c->fontSize;
-    t.font(&typeface, &style, &size);
-  }
-  t.textAlignment(c->textAlignment);
-  t.textOrientation(c->textOrientation);
-  t.markType(c->markType);
-  t.markSize(c->markSize);
-  if (c->clipMode == 1) t.clipArea(&c->clipXmin, &c->clipXmax, &c->clipYmin, &c->clipYmax);
-  if (c->clipMode == 2) {
-    if (c->clipPolygonCount > 0) t.polygon(3, c->clipPolygon, c->clipPolygonCount);
-    if (t.worldPolygon && c->worldClipPolygonCount > 0) {
-      t.worldPolygon(3, c->worldClipPolygon, c->worldClipPolygonCount);
-    }
-  }
-  if (c->clipMode != 0) t.clipMode(c->clipMode);
-}
-
 int reactivate() {
   GrWinCanvas *w = grWinGetActiveCanvas();
   if (!w || !w->windowCanvas) return 0;
@@ -83,7 +51,7 @@ int reactivate() {
   c->driverCanvas = nullptr;
   if (!build(c, target)) return -1;  // no image of the new size: the canvas is unusable
   grWinSetActiveCanvas(static_cast<GrWinCanvas *>(c->driverCanvas));
-  passAttributes(c);
+  grPassAttributes(c);
   return 0;
 }
 
