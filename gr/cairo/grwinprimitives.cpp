@@ -728,11 +728,13 @@ int slotHatch(int value) {
   return value;
 }
 
-// A stipple becomes a mask: its non-zero cells take the foreground, the others the background.
-void slotStipple(int width, int height, const unsigned char *cells) {
-  GrWinCanvas *w = current();
-  if (!w || width <= 0 || height <= 0 || !cells) return;
-  cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+// Makes the brush a tile of width x height cells given bottom row first (the library's order):
+// the tile takes the place of the one kept in `tile`, each row of cells written into its row of
+// pixels (top row first) by `row`. Nothing changes when Cairo cannot make the surface.
+template <typename Cell, typename Row>
+void takeTile(GrWinCanvas *w, cairo_surface_t *&tile, int brushStyle, cairo_format_t format, int width,
+              int height, const Cell *cells, Row row) {
+  cairo_surface_t *s = cairo_image_surface_create(format, width, height);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(s);
     return;
@@ -740,38 +742,33 @@ void slotStipple(int width, int height, const unsigned char *cells) {
   cairo_surface_flush(s);
   unsigned char *data = cairo_image_surface_get_data(s);
   const int stride = cairo_image_surface_get_stride(s);
-  for (int i = 0; i < height; i++) {
-    const unsigned char *row = cells + static_cast<size_t>(height - 1 - i) * width;
-    for (int j = 0; j < width; j++) data[static_cast<size_t>(i) * stride + j] = row[j] ? 255 : 0;
-  }
+  for (int i = 0; i < height; i++)
+    row(cells + static_cast<size_t>(height - 1 - i) * width, data + static_cast<size_t>(i) * stride);
   cairo_surface_mark_dirty(s);
-  if (w->stippleTile) cairo_surface_destroy(w->stippleTile);
-  w->stippleTile = s;
-  w->brush.style = GR_WIN_BRUSH_STIPPLE;
+  if (tile) cairo_surface_destroy(tile);
+  tile = s;
+  w->brush.style = brushStyle;
   w->brush.colour = w->foreground;
+}
+
+// A stipple becomes a mask: its non-zero cells take the foreground, the others the background.
+void slotStipple(int width, int height, const unsigned char *cells) {
+  GrWinCanvas *w = current();
+  if (!w || width <= 0 || height <= 0 || !cells) return;
+  takeTile(w, w->stippleTile, GR_WIN_BRUSH_STIPPLE, CAIRO_FORMAT_A8, width, height, cells,
+           [width](const unsigned char *cell, unsigned char *dst) {
+             for (int j = 0; j < width; j++) dst[j] = cell[j] ? 255 : 0;
+           });
 }
 
 void slotPattern(int width, int height, const int *colours) {
   GrWinCanvas *w = current();
   if (!w || width <= 0 || height <= 0 || !colours) return;
-  cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(s);
-    return;
-  }
-  cairo_surface_flush(s);
-  unsigned char *data = cairo_image_surface_get_data(s);
-  const int stride = cairo_image_surface_get_stride(s);
-  for (int i = 0; i < height; i++) {
-    const int *row = colours + static_cast<size_t>(height - 1 - i) * width;
-    uint32_t *dst = reinterpret_cast<uint32_t *>(data + static_cast<size_t>(i) * stride);
-    for (int j = 0; j < width; j++) dst[j] = grWinColor(row[j]);
-  }
-  cairo_surface_mark_dirty(s);
-  if (w->patternTile) cairo_surface_destroy(w->patternTile);
-  w->patternTile = s;
-  w->brush.style = GR_WIN_BRUSH_PATTERN;
-  w->brush.colour = w->foreground;
+  takeTile(w, w->patternTile, GR_WIN_BRUSH_PATTERN, CAIRO_FORMAT_RGB24, width, height, colours,
+           [width](const int *colour, unsigned char *dst) {
+             uint32_t *pixel = reinterpret_cast<uint32_t *>(dst);
+             for (int j = 0; j < width; j++) pixel[j] = grWinColor(colour[j]);
+           });
 }
 
 int slotBackground(int colour) {
