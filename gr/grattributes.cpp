@@ -17,6 +17,33 @@ int setThrough(int &field, int value, int (*slot)(int)) {
   return previous;
 }
 
+// The record's copy of a stipple or pattern of width x height cells, in a buffer kept and grown;
+// false, with no copy kept, when the cells are too many or the memory cannot be had.
+template <typename Cell>
+bool keepCells(Cell *&copy, int &capacity, int &copyWidth, int &copyHeight, int width, int height,
+               const Cell *cells) {
+  const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
+  if (n > 0x7FFFFFFF / sizeof(Cell)) {
+    free(copy);
+    copy = nullptr;
+    capacity = copyWidth = copyHeight = 0;
+    return false;
+  }
+  if (static_cast<int>(n) >= capacity) {
+    free(copy);
+    copy = static_cast<Cell *>(malloc(n * sizeof(Cell)));
+    if (!copy) {
+      capacity = copyWidth = copyHeight = 0;
+      return false;
+    }
+    capacity = static_cast<int>(n);
+  }
+  memcpy(copy, cells, n * sizeof(Cell));
+  copyWidth = width;
+  copyHeight = height;
+  return true;
+}
+
 }  // namespace
 
 int grSetBackOpacity(int v) { return setThrough(grCurrent()->backOpacity, v, grCurrent()->table.backOpacity); }
@@ -58,26 +85,9 @@ void grSetStipple(int width, int height, const unsigned char *cells) {
   GrCanvas *c = grCurrent();
   if (width <= 0 || height <= 0 || !cells) return;
   if (c->table.stipple) c->table.stipple(width, height, cells);
-  const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
-  if (n > 0x7FFFFFFF) {
-    free(c->stipple);
-    c->stipple = nullptr;
-    c->stippleCapacity = c->stippleWidth = c->stippleHeight = 0;
-    return;
+  if (keepCells(c->stipple, c->stippleCapacity, c->stippleWidth, c->stippleHeight, width, height, cells)) {
+    c->interiorStyle = 2;
   }
-  if (static_cast<int>(n) >= c->stippleCapacity) {
-    free(c->stipple);
-    c->stipple = static_cast<unsigned char *>(malloc(n));
-    if (!c->stipple) {
-      c->stippleCapacity = c->stippleWidth = c->stippleHeight = 0;
-      return;
-    }
-    c->stippleCapacity = static_cast<int>(n);
-  }
-  memcpy(c->stipple, cells, n);
-  c->interiorStyle = 2;
-  c->stippleWidth = width;
-  c->stippleHeight = height;
 }
 
 const unsigned char *grGetStipple(int *width, int *height) {
@@ -91,26 +101,9 @@ void grSetPattern(int width, int height, const int *colours) {
   GrCanvas *c = grCurrent();
   if (width <= 0 || height <= 0 || !colours) return;
   if (c->table.pattern) c->table.pattern(width, height, colours);
-  const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
-  if (n > 0x7FFFFFFF / sizeof(int)) {
-    free(c->pattern);
-    c->pattern = nullptr;
-    c->patternCapacity = c->patternWidth = c->patternHeight = 0;
-    return;
+  if (keepCells(c->pattern, c->patternCapacity, c->patternWidth, c->patternHeight, width, height, colours)) {
+    c->interiorStyle = 3;
   }
-  if (static_cast<int>(n) >= c->patternCapacity) {
-    free(c->pattern);
-    c->pattern = static_cast<int *>(malloc(n * sizeof(int)));
-    if (!c->pattern) {
-      c->patternCapacity = c->patternWidth = c->patternHeight = 0;
-      return;
-    }
-    c->patternCapacity = static_cast<int>(n);
-  }
-  memcpy(c->pattern, colours, n * sizeof(int));
-  c->interiorStyle = 3;
-  c->patternWidth = width;
-  c->patternHeight = height;
 }
 
 const int *grGetPattern(int *width, int *height) {
