@@ -82,47 +82,30 @@ bool exactColours(int width, int height, const unsigned char *r, const unsigned 
 
 // Moves the limits of a box inward to the cells in use, then measures it.
 void shrink(Histogram &h, Box &box) {
-  int c0min = box.c0min, c0max = box.c0max, c1min = box.c1min, c1max = box.c1max;
-  int c2min = box.c2min, c2max = box.c2max;
+  int lo[3] = {box.c0min, box.c1min, box.c2min};
+  int hi[3] = {box.c0max, box.c1max, box.c2max};
 
-  auto planeC0 = [&](int c0) {
-    for (int c1 = c1min; c1 <= c1max; c1++)
-      for (int c2 = c2min; c2 <= c2max; c2++)
-        if (h.at(c0, c1, c2)) return true;
+  // A cell of the box's plane at value v of axis a is in use (the other two axes walked in
+  // their order).
+  auto planeInUse = [&](int a, int v) {
+    const int outer = a == 0 ? 1 : 0, inner = a == 2 ? 1 : 2;
+    int cell[3];
+    cell[a] = v;
+    for (cell[outer] = lo[outer]; cell[outer] <= hi[outer]; cell[outer]++)
+      for (cell[inner] = lo[inner]; cell[inner] <= hi[inner]; cell[inner]++)
+        if (h.at(cell[0], cell[1], cell[2])) return true;
     return false;
   };
-  auto planeC1 = [&](int c1) {
-    for (int c0 = c0min; c0 <= c0max; c0++)
-      for (int c2 = c2min; c2 <= c2max; c2++)
-        if (h.at(c0, c1, c2)) return true;
-    return false;
-  };
-  auto planeC2 = [&](int c2) {
-    for (int c0 = c0min; c0 <= c0max; c0++)
-      for (int c1 = c1min; c1 <= c1max; c1++)
-        if (h.at(c0, c1, c2)) return true;
-    return false;
-  };
+  for (int a = 0; a < 3; a++) {
+    if (hi[a] > lo[a])
+      for (int v = lo[a]; v <= hi[a]; v++)
+        if (planeInUse(a, v)) { lo[a] = v; break; }
+    if (hi[a] > lo[a])
+      for (int v = hi[a]; v >= lo[a]; v--)
+        if (planeInUse(a, v)) { hi[a] = v; break; }
+  }
 
-  if (c0max > c0min)
-    for (int c0 = c0min; c0 <= c0max; c0++)
-      if (planeC0(c0)) { c0min = c0; break; }
-  if (c0max > c0min)
-    for (int c0 = c0max; c0 >= c0min; c0--)
-      if (planeC0(c0)) { c0max = c0; break; }
-  if (c1max > c1min)
-    for (int c1 = c1min; c1 <= c1max; c1++)
-      if (planeC1(c1)) { c1min = c1; break; }
-  if (c1max > c1min)
-    for (int c1 = c1max; c1 >= c1min; c1--)
-      if (planeC1(c1)) { c1max = c1; break; }
-  if (c2max > c2min)
-    for (int c2 = c2min; c2 <= c2max; c2++)
-      if (planeC2(c2)) { c2min = c2; break; }
-  if (c2max > c2min)
-    for (int c2 = c2max; c2 >= c2min; c2--)
-      if (planeC2(c2)) { c2max = c2; break; }
-
+  const int c0min = lo[0], c0max = hi[0], c1min = lo[1], c1max = hi[1], c2min = lo[2], c2max = hi[2];
   box.c0min = c0min; box.c0max = c0max;
   box.c1min = c1min; box.c1max = c1max;
   box.c2min = c2min; box.c2max = c2max;
