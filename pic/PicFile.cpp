@@ -114,6 +114,21 @@ PicImage *loadImage(PicFile *file, int index, int *error, bool bitmap) {
   return image;
 }
 
+// The file's attribute table (of the given size) and counter: the file, or null (the file closed
+// and deleted, PIC_E_MEMORY in *error) when the table cannot be had.
+PicFile *finishOpening(PicFormat *f, const char *name, int buckets, int *error) {
+  f->attributes = new (std::nothrow) PicAttributeTable(buckets);
+  if (!f->attributes) {
+    f->closeFile();
+    delete f;
+    if (error) *error = PIC_E_MEMORY;
+    return nullptr;
+  }
+  f->counter = picCounterBegin(counterText(name));
+  if (error) *error = PIC_OK;
+  return f;
+}
+
 } // namespace
 
 PicFile *picFileOpen(const char *name, int *error) {
@@ -124,16 +139,7 @@ PicFile *picFileOpen(const char *name, int *error) {
     return nullptr;
   }
   resetBase(f);
-  f->attributes = new (std::nothrow) PicAttributeTable(PicAttributeTable::IMAGE_BUCKETS);
-  if (!f->attributes) {
-    f->closeFile();
-    delete f;
-    if (error) *error = PIC_E_MEMORY;
-    return nullptr;
-  }
-  f->counter = picCounterBegin(counterText(name));
-  if (error) *error = PIC_OK;
-  return f;
+  return finishOpening(f, name, PicAttributeTable::IMAGE_BUCKETS, error);
 }
 
 PicFile *picFileCreate(const char *name, const char *formatName, int *error) {
@@ -152,16 +158,7 @@ PicFile *picFileCreate(const char *name, const char *formatName, int *error) {
   f->writing = 1;
   f->imageCount = 0;
   f->compression[0] = '\0';
-  f->attributes = new (std::nothrow) PicAttributeTable(PicAttributeTable::WRITING_BUCKETS);
-  if (!f->attributes) {
-    f->closeFile();
-    delete f;
-    if (error) *error = PIC_E_MEMORY;
-    return nullptr;
-  }
-  f->counter = picCounterBegin(counterText(name));
-  if (error) *error = PIC_OK;
-  return f;
+  return finishOpening(f, name, PicAttributeTable::WRITING_BUCKETS, error);
 }
 
 void picFileClose(PicFile *file) {

@@ -131,25 +131,34 @@ PicFormat *picFormatOpenByTrial(const char *fileName, int *error) {
   bool stop = false;
   long long sourceSize = measureSource(fileName);
 
+  // Lets the format try the file: it is taken, or deleted. A file that cannot be opened or read
+  // ends the trial, and so does, for a format named by the file's extension, a compression that
+  // format does not know.
+  auto attempt = [&](PicFormat *f, bool byExtension) {
+    f->sourceSize = sourceSize;
+    int r = f->openFile(fileName);
+    if (r == PIC_OK) {
+      taken = f;
+      status = PIC_OK;
+      return;
+    }
+    if (r == PIC_E_OPEN || r == PIC_E_ACCESS || (byExtension && r == PIC_E_COMPRESSION)) {
+      status = r;
+      stop = true;
+    }
+    delete f;
+  };
+
   if (ext) {
     for (int i = 0; i < creatorCount && !taken && !stop; i++) {
       PicFormat *f = creators[i]();
       if (!f) continue;
       if (f->extensions && std::strstr(f->extensions, ext)) {
         tried[i] = true;
-        f->sourceSize = sourceSize;
-        int r = f->openFile(fileName);
-        if (r == PIC_OK) {
-          taken = f;
-          status = PIC_OK;
-          continue;
-        }
-        if (r == PIC_E_OPEN || r == PIC_E_ACCESS || r == PIC_E_COMPRESSION) {
-          status = r;
-          stop = true;
-        }
+        attempt(f, true);
+      } else {
+        delete f;
       }
-      delete f;
     }
     std::free(ext);
   }
@@ -157,19 +166,7 @@ PicFormat *picFormatOpenByTrial(const char *fileName, int *error) {
   for (int i = 0; i < creatorCount && !taken && !stop; i++) {
     if (tried[i]) continue;
     PicFormat *f = creators[i]();
-    if (!f) continue;
-    f->sourceSize = sourceSize;
-    int r = f->openFile(fileName);
-    if (r == PIC_OK) {
-      taken = f;
-      status = PIC_OK;
-      continue;
-    }
-    if (r == PIC_E_OPEN || r == PIC_E_ACCESS) {
-      status = r;
-      stop = true;
-    }
-    delete f;
+    if (f) attempt(f, false);
   }
 
   if (error) *error = taken ? PIC_OK : status;
