@@ -1,11 +1,18 @@
 #include "PicFileStream.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
 
 namespace {
 int machineOrder = -1;
+
+// Reverses the order of the item's n bytes in place.
+void reverseBytes(void *item, int n) {
+  auto *b = static_cast<unsigned char *>(item);
+  std::reverse(b, b + n);
+}
 } // namespace
 
 int picMachineByteOrder() {
@@ -18,30 +25,11 @@ int picMachineByteOrder() {
   return machineOrder;
 }
 
-void picSwap16(void *item) {
-  auto *b = static_cast<unsigned char *>(item);
-  unsigned char t = b[0];
-  b[0] = b[1];
-  b[1] = t;
-}
+void picSwap16(void *item) { reverseBytes(item, 2); }
 
-void picSwap32(void *item) {
-  auto *b = static_cast<unsigned char *>(item);
-  for (int i = 0; i < 2; i++) {
-    unsigned char t = b[i];
-    b[i] = b[3 - i];
-    b[3 - i] = t;
-  }
-}
+void picSwap32(void *item) { reverseBytes(item, 4); }
 
-void picSwap64(void *item) {
-  auto *b = static_cast<unsigned char *>(item);
-  for (int i = 0; i < 4; i++) {
-    unsigned char t = b[i];
-    b[i] = b[7 - i];
-    b[7 - i] = t;
-  }
-}
+void picSwap64(void *item) { reverseBytes(item, 8); }
 
 void picSwapItems(void *buffer, long long count, int itemSize) {
   auto *b = static_cast<unsigned char *>(buffer);

@@ -5,6 +5,25 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+// Calls the transfer (a read or a write at the given offset into the buffer, of at most the
+// given bytes) until all bytes are moved, the file ends or it fails other than by an interrupt;
+// the bytes moved.
+template <typename Transfer>
+long long transferAll(int fd, long long bytes, Transfer transfer) {
+  long long done = 0;
+  while (fd >= 0 && done < bytes) {
+    ssize_t n = transfer(done, static_cast<size_t>(bytes - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += n;
+  }
+  return done;
+}
+
+} // namespace
+
 PicSystemFileStream::~PicSystemFileStream() { close(); }
 
 void PicSystemFileStream::open(const void *name) {
@@ -41,30 +60,18 @@ long long PicSystemFileStream::size() {
 }
 
 long long PicSystemFileStream::read(void *buffer, long long bytes) {
-  failed_ = 0;
-  long long done = 0;
   auto *p = static_cast<char *>(buffer);
-  while (fd_ >= 0 && done < bytes) {
-    ssize_t n = ::read(fd_, p + done, static_cast<size_t>(bytes - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += n;
-  }
-  if (done < bytes) failed_ = 1;
+  const long long done =
+      transferAll(fd_, bytes, [&](long long at, size_t n) { return ::read(fd_, p + at, n); });
+  failed_ = done < bytes ? 1 : 0;
   return done;
 }
 
 long long PicSystemFileStream::write(const void *buffer, long long bytes) {
-  failed_ = 0;
-  long long done = 0;
   auto *p = static_cast<const char *>(buffer);
-  while (fd_ >= 0 && done < bytes) {
-    ssize_t n = ::write(fd_, p + done, static_cast<size_t>(bytes - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += n;
-  }
-  if (done < bytes) failed_ = 1;
+  const long long done =
+      transferAll(fd_, bytes, [&](long long at, size_t n) { return ::write(fd_, p + at, n); });
+  failed_ = done < bytes ? 1 : 0;
   return done;
 }
 
