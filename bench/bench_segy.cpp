@@ -9,6 +9,7 @@
 // VolumeUChar's own loader is not built yet, so the load here walks the traces with SegY.
 #include <benchmark/benchmark.h>
 
+#include "ApoioMedida.h"
 #include "Quantizador.h"
 #include "SegY.h"
 #include "VolumeUChar.h"
@@ -18,7 +19,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -30,15 +30,6 @@ const int64_t NUM_TRACOS = int64_t{NUM_INLINES} * NUM_CROSSLINES;
 const int64_t TOTAL_AMOSTRAS = NUM_TRACOS * NUM_AMOSTRAS;
 // Amplitudes stay inside +-LIMITE; the quantiser maps that range to 0..255.
 const float LIMITE = 1000.0f;
-
-std::string arquivoVolume()
-{
-  const char* e = std::getenv("TARN_BENCH_SEGY");
-  if (e != nullptr && e[0] != '\0')
-    return e;
-  const char* tmp = std::getenv("TMPDIR");
-  return std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/tarn_bench_200x200x1000.sgy";
-}
 
 // A layered synthetic volume: reflections that dip across the survey, plus a little texture.
 void criaVolume(const std::string& nome)
@@ -75,11 +66,8 @@ void criaVolume(const std::string& nome)
 const std::string& volume()
 {
   static const std::string nome = [] {
-    std::string n = arquivoVolume();
-    struct stat st;
-    const int64_t esperado = 3600 + NUM_TRACOS * (240 + 4 * NUM_AMOSTRAS);
-    if (stat(n.c_str(), &st) != 0 || st.st_size != esperado)
-      criaVolume(n);
+    const std::string n = caminhoDeMedida("TARN_BENCH_SEGY", "tarn_bench_200x200x1000.sgy");
+    garanteArquivo(n, 3600 + NUM_TRACOS * (240 + 4 * NUM_AMOSTRAS), [&] { criaVolume(n); });
     return n;
   }();
   return nome;

@@ -7,6 +7,7 @@
 // reading the two key words of every trace header of the same file and prints the ratio.
 #include <benchmark/benchmark.h>
 
+#include "ApoioMedida.h"
 #include "SegY.h"
 #include "SegY3D.h"
 
@@ -14,7 +15,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -28,16 +28,6 @@ int numAmostras()
   const char* e = std::getenv("TARN_BENCH_SEGY3D_AMOSTRAS");
   const int n = e != nullptr ? std::atoi(e) : 0;
   return n > 0 && n <= 32767 ? n : 250;
-}
-
-std::string arquivoVarredura()
-{
-  const char* e = std::getenv("TARN_BENCH_SEGY3D");
-  if (e != nullptr && e[0] != '\0')
-    return e;
-  const char* tmp = std::getenv("TMPDIR");
-  return std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/tarn_bench_segy3d_500x500x" +
-         std::to_string(numAmostras()) + ".sgy";
 }
 
 // Inline-sorted, segyio's default key positions (189, 193), coordinates on a grid turned by
@@ -76,11 +66,9 @@ const std::string& arquivo()
 {
   static const std::string nome = [] {
     const int amostras = numAmostras();
-    std::string n = arquivoVarredura();
-    struct stat st;
-    const int64_t esperado = 3600 + NUM_TRACOS * (240 + 4 * int64_t{amostras});
-    if (stat(n.c_str(), &st) != 0 || st.st_size != esperado)
-      criaArquivo(n, amostras);
+    const std::string n =
+        caminhoDeMedida("TARN_BENCH_SEGY3D", "tarn_bench_segy3d_500x500x" + std::to_string(amostras) + ".sgy");
+    garanteArquivo(n, 3600 + NUM_TRACOS * (240 + 4 * int64_t{amostras}), [&] { criaArquivo(n, amostras); });
     return n;
   }();
   return nome;
