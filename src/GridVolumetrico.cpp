@@ -37,6 +37,16 @@ double deslocamento(int valor, int inicial, int final, int incremento, double de
   return h * delta / g;
 }
 
+// The common nodes of one axis of two grids (first, last and increment of each) into r; false
+// when they have none.
+template <class T>
+bool intersecaoEixo(T a0, T a1, T aInc, T b0, T b1, T bInc, IntervaloComAmostragemRegular* r)
+{
+  IntervaloComAmostragemRegular a(a0, a1, aInc);
+  IntervaloComAmostragemRegular b(b0, b1, bInc);
+  return a.intersecao(b, r);
+}
+
 // n is a whole multiple of m (a zero m only divides 0).
 bool ehMultiplo(int64_t n, int64_t m)
 {
@@ -380,30 +390,21 @@ bool GridVolumetrico::contemPonto(int i, int j, float t) const
 
 bool GridVolumetrico::intersecao(const GridVolumetrico& b, GridVolumetrico* resultado) const
 {
-  GridVolumetrico r;
-  IntervaloComAmostragemRegular ia(inline_inicial, inline_final, inline_incremento);
-  IntervaloComAmostragemRegular ib(b.inline_inicial, b.inline_final, b.inline_incremento);
-  IntervaloComAmostragemRegular ir;
-  if (!ia.intersecao(ib, &ir))
+  IntervaloComAmostragemRegular ir, cr, tr;
+  if (!intersecaoEixo(inline_inicial, inline_final, inline_incremento, b.inline_inicial, b.inline_final,
+                      b.inline_incremento, &ir) ||
+      !intersecaoEixo(crossline_inicial, crossline_final, crossline_incremento, b.crossline_inicial,
+                      b.crossline_final, b.crossline_incremento, &cr) ||
+      !intersecaoEixo(tempo_inicial, tempo_final, tempo_incremento, b.tempo_inicial, b.tempo_final,
+                      b.tempo_incremento, &tr))
     return false;
+  GridVolumetrico r;
   r.inline_inicial = ir.getInicioInteiro();
   r.inline_final = ir.getFimInteiro();
   r.inline_incremento = ir.getPassoInteiro();
-
-  IntervaloComAmostragemRegular ca(crossline_inicial, crossline_final, crossline_incremento);
-  IntervaloComAmostragemRegular cb(b.crossline_inicial, b.crossline_final, b.crossline_incremento);
-  IntervaloComAmostragemRegular cr;
-  if (!ca.intersecao(cb, &cr))
-    return false;
   r.crossline_inicial = cr.getInicioInteiro();
   r.crossline_final = cr.getFimInteiro();
   r.crossline_incremento = cr.getPassoInteiro();
-
-  IntervaloComAmostragemRegular ta(tempo_inicial, tempo_final, tempo_incremento);
-  IntervaloComAmostragemRegular tb(b.tempo_inicial, b.tempo_final, b.tempo_incremento);
-  IntervaloComAmostragemRegular tr;
-  if (!ta.intersecao(tb, &tr))
-    return false;
   r.tempo_inicial = static_cast<float>(tr.getInicio());
   r.tempo_final = static_cast<float>(tr.getFim());
   r.tempo_incremento = static_cast<float>(tr.getPasso());
