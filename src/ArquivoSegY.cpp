@@ -10,6 +10,7 @@
 #include "SegY.h"
 #include "SegY3D.h"
 #include "TextoPersistente.h"
+#include "limitaInt.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -64,12 +65,6 @@ int limita16(long v)
 int limitaU16(long v)
 {
   return static_cast<int>(std::max(0L, std::min(65535L, v)));
-}
-
-// A 64-bit count or key kept inside the range of an int field.
-int limita32(int64_t v)
-{
-  return static_cast<int>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, v)));
 }
 
 // Rounded to the nearest whole number: times and intervals given as reals (2.0 ms, 0.3 ms) must
@@ -611,7 +606,7 @@ int ArquivoSegY::getTamanhoHeaderTraco() const { return TAMANHO_HEADER; }
 void ArquivoSegY::setAtributosPorAmostra(int n)
 {
   const int b = std::max(1, atributos_por_amostra);
-  auto escala = [&](int v) { return limita32(produtoSat(n, v / b)); };
+  auto escala = [&](int v) { return limitaInt(produtoSat(n, v / b)); };
   amostrasPorTracoLeitura = escala(amostrasPorTracoLeitura);
   _nxArq = escala(_nxArq);
   ArquivoVolumetrico::setAtributosPorAmostra(n);
@@ -643,7 +638,7 @@ int ArquivoSegY::getNzArq() const { return _nzArq; }
 void ArquivoSegY::calculaLayoutArquivo()
 {
   const int64_t nx = static_cast<int64_t>(grid.getNumTempos()) * atributos_por_amostra;
-  _nxArq = limita32(nx);
+  _nxArq = limitaInt(nx);
   corridas(grid, _ordem, _zInicialArq, _zFinalArq, _zIncArq, _yInicialArq, _yFinalArq, _yIncArq, _nyArq, _nzArq);
 }
 
@@ -1212,7 +1207,7 @@ void ArquivoSegY::avancaNoEscrita()
     r = _yInicialArq;
     l += _zIncArq;
   }
-  l = limita32(l);
+  l = limitaInt(l);
   inlineNoEscrita = static_cast<int>(_ordem == 0 ? l : r);
   crosslineNoEscrita = static_cast<int>(_ordem == 0 ? r : l);
 }

@@ -7,6 +7,7 @@
 #include "Quantizador.h"
 #include "TextoPersistente.h"
 #include "arquivo64.h"
+#include "limitaInt.h"
 
 #include <cctype>
 #include <cinttypes>
@@ -258,7 +259,7 @@ void ArquivoVolumetrico::recalculaBytesPorAmostra()
 {
   // Values read from a file may be anything; the product stays an int.
   int64_t n = static_cast<int64_t>(atributos_por_amostra) * bytes_por_atributo;
-  bytesPorAmostra = n > INT32_MAX ? INT32_MAX : (n < INT32_MIN ? INT32_MIN : static_cast<int>(n));
+  bytesPorAmostra = limitaInt(n);
 }
 
 int ArquivoVolumetrico::getBytesPorAtributo() const { return bytes_por_atributo; }

@@ -3,17 +3,13 @@
 #include "IntervaloComAmostragemRegular.h"
 #include "LocalidadeC.h"
 #include "TextoPersistente.h"
+#include "limitaInt.h"
 
 #include <climits>
 #include <cmath>
 #include <cstdint>
 
 namespace {
-
-int limitaInt(int64_t v)
-{
-  return v > INT_MAX ? INT_MAX : (v < INT_MIN ? INT_MIN : static_cast<int>(v));
-}
 
 // Lines from first to last: (last - first) / increment + 1, one line for a zero increment.
 int numeroDeLinhas(int inicial, int final, int incremento)

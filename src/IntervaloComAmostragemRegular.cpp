@@ -1,5 +1,7 @@
 #include "IntervaloComAmostragemRegular.h"
 
+#include "limitaInt.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -19,11 +21,6 @@ int64_t potencia10(int n)
 bool cabeEmInt(int64_t v)
 {
   return v >= INT_MIN && v <= INT_MAX;
-}
-
-int limitaInt(int64_t v)
-{
-  return v > INT_MAX ? INT_MAX : (v < INT_MIN ? INT_MIN : static_cast<int>(v));
 }
 
 // Nearest whole value of a scaled real, limited to the int range.
