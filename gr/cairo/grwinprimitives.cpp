@@ -45,23 +45,28 @@ bool userDashes(const GrWinCanvas *w, Dashes &d) {
   return true;
 }
 
+// The on and off lengths of the styled line styles, dash, dot, dash-dot and dash-dot-dot in
+// that order.
+struct BuiltInDashes {
+  int count;
+  int runs[6];
+};
+
+// The built-in pattern of the pen's line style, its lengths times unit; false for a solid pen.
+bool builtInDashes(const GrWinCanvas *w, const BuiltInDashes (&patterns)[4], int unit, Dashes &d) {
+  const int style = w->pen.style;
+  if (style < GR_WIN_PEN_DASH || style > GR_WIN_PEN_DASHDOTDOT) return false;
+  const BuiltInDashes &p = patterns[style - GR_WIN_PEN_DASH];
+  d.count = p.count;
+  for (int i = 0; i < p.count; i++) d.runs[i] = p.runs[i] * unit;
+  return true;
+}
+
 // Cosmetic patterns in pixels.
 bool cosmeticDashes(const GrWinCanvas *w, Dashes &d) {
   if (userDashes(w, d)) return true;
-  static const int dash[] = {18, 6}, dot[] = {3, 3}, dashDot[] = {9, 6, 3, 6},
-                   dashDotDot[] = {9, 3, 3, 3, 3, 3};
-  const int *p = nullptr;
-  int n = 0;
-  switch (w->pen.style) {
-    case GR_WIN_PEN_DASH: p = dash; n = 2; break;
-    case GR_WIN_PEN_DOT: p = dot; n = 2; break;
-    case GR_WIN_PEN_DASHDOT: p = dashDot; n = 4; break;
-    case GR_WIN_PEN_DASHDOTDOT: p = dashDotDot; n = 6; break;
-    default: return false;
-  }
-  d.count = n;
-  for (int i = 0; i < n; i++) d.runs[i] = p[i];
-  return true;
+  static const BuiltInDashes pixels[4] = {{2, {18, 6}}, {2, {3, 3}}, {4, {9, 6, 3, 6}}, {6, {9, 3, 3, 3, 3, 3}}};
+  return builtInDashes(w, pixels, 1, d);
 }
 
 // Walks a dash pattern one pixel at a time.
@@ -278,22 +283,9 @@ void strokeWithPen(GrWinCanvas *w, cairo_t *cr) {
       styled = true;
     } else {
       // Lengths in pen widths, as seen (round ends included).
-      static const int dash[] = {4, 2}, dot[] = {1, 1}, dashDot[] = {4, 2, 1, 2},
-                       dashDotDot[] = {4, 2, 1, 2, 1, 2};
-      const int *p = nullptr;
-      int n = 0;
-      switch (w->pen.style) {
-        case GR_WIN_PEN_DASH: p = dash; n = 2; break;
-        case GR_WIN_PEN_DOT: p = dot; n = 2; break;
-        case GR_WIN_PEN_DASHDOT: p = dashDot; n = 4; break;
-        case GR_WIN_PEN_DASHDOTDOT: p = dashDotDot; n = 6; break;
-        default: break;
-      }
-      if (p) {
-        styled = true;
-        d.count = n;
-        for (int i = 0; i < n; i++) d.runs[i] = p[i] * w->pen.width;
-      }
+      static const BuiltInDashes penWidths[4] = {
+          {2, {4, 2}}, {2, {1, 1}}, {4, {4, 2, 1, 2}}, {6, {4, 2, 1, 2, 1, 2}}};
+      styled = builtInDashes(w, penWidths, w->pen.width, d);
     }
     // Round ends lengthen each dash by a pen width: take it from the dashes, give it to the gaps.
     for (int i = 0; styled && i < d.count; i++) {
