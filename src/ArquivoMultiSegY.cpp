@@ -185,27 +185,16 @@ void ArquivoMultiSegY::leAmostragemDaPrimeiraParte()
   // with the reader's defaults.
   aplicaBlocoPrivado(&leitor);
   const char* bin = leitor.getCabecalhoBinario();
-  setCodigoTipoAtributo(leitor.getCodigoFormato());
-  atributos_por_amostra = getAtributosDoBloco(bin);
-  bytes_por_atributo = leitor.getBytesPorAmostraLida();
-  recalculaBytesPorAmostra();
-  _flagSwapBytes = leitor.getSwap();
-  _byteLineNumber = leitor.getByteLine();
-  _byteCDPNumber = leitor.getByteCrossline();
-  _byteXCoord = leitor.getByteCoordX();
-  _byteYCoord = leitor.getByteCoordY();
-  _trataFatorCoord = leitor.getTrataFatorCoord();
+  parametrosDoLeitor(&leitor);
 
   char h[SegY::TAMANHO_HEADER_TRACO];
   leitor.posicionaPrimeiroTraco();
   if (leitor.leHeaderTraco(h) != 0)
     throw ExcecaoArquivoMultiSegY("Nao conseguiu ler o primeiro traco da primeira parte.");
-  int16_t atraso;
-  uint16_t intervalo;
-  std::memcpy(&atraso, h + TR_ATRASO, 2);
-  std::memcpy(&intervalo, h + TR_INTERVALO, 2);
+  const int16_t atraso = le16(h + TR_ATRASO);
+  uint16_t intervalo = leU16(h + TR_INTERVALO);
   if (intervalo == 0)
-    std::memcpy(&intervalo, bin + BIN_INTERVALO, 2);
+    intervalo = leU16(bin + BIN_INTERVALO);
   const int tempos = leitor.getNumAmostrasTraco(h) / std::max(1, atributos_por_amostra);
   grid.setLimites(grid.getInlineInicial(), grid.getInlineFinal(), grid.getInlineIncremento(),
                   grid.getCrosslineInicial(), grid.getCrosslineFinal(), grid.getCrosslineIncremento(), atraso,

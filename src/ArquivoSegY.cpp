@@ -349,15 +349,19 @@ ArquivoSegY* ArquivoSegY::criaCopia()
 
 void ArquivoSegY::iniciaDoLeitor(SegY* leitor)
 {
-  const char* bin = leitor->getCabecalhoBinario();
   _tipo = 2;
-  setCodigoTipoAtributo(leitor->getCodigoFormato());
-  atributos_por_amostra = getAtributosDoBloco(bin);
-  adotaQuantizador(criaQuantizadorDoBloco(bin));
+  parametrosDoLeitor(leitor);
+  adotaQuantizador(criaQuantizadorDoBloco(leitor->getCabecalhoBinario()));
   _flagArquivoRegular = false;
   amostrasGravadas = 0;
   somaQuadrados = 0.0;
   nome_arquivo = leitor->getNomeArquivo();
+}
+
+void ArquivoSegY::parametrosDoLeitor(SegY* leitor)
+{
+  setCodigoTipoAtributo(leitor->getCodigoFormato());
+  atributos_por_amostra = getAtributosDoBloco(leitor->getCabecalhoBinario());
   bytes_por_atributo = leitor->getBytesPorAmostraLida();
   recalculaBytesPorAmostra();
   _flagSwapBytes = leitor->getSwap();

@@ -190,6 +190,9 @@ public:
 protected:
   // Copies the reader's type, keys, flags and block into the fields.
   void iniciaDoLeitor(SegY* segy);
+  // The reader's sample format (type code, attributes per sample from the block, bytes per
+  // attribute), byte order, key positions and coordinate-scalar flag into the fields.
+  void parametrosDoLeitor(SegY* segy);
   // The geometry of a complete scan and of a finished one.
   void geometriaDaVarredura(SegY* segy, const GridVolumetrico* subGrid);
   void geometriaDe(SegY3D* varredura);
