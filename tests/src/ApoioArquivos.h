@@ -3,6 +3,8 @@
 #ifndef APOIOARQUIVOS_H
 #define APOIOARQUIVOS_H
 
+#include "ApoioTexto.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -33,14 +35,10 @@ inline void escreveArquivo(const std::string& caminho, const std::string& conteu
 // The whole file ("" when it cannot be read).
 inline std::string leArquivo(const std::string& caminho)
 {
-  std::string s;
   FILE* f = std::fopen(caminho.c_str(), "rb");
   if (f == nullptr)
-    return s;
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-    s.append(buf, n);
+    return "";
+  std::string s = restoDe(f);
   std::fclose(f);
   return s;
 }

@@ -15,29 +15,26 @@ inline FILE* streamDe(const std::string& texto)
   return f;
 }
 
+// The rest of the stream from its current position.
+inline std::string restoDe(FILE* f)
+{
+  std::string texto;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+    texto.append(buffer, n);
+  return texto;
+}
+
 // Everything the function writes into a stream.
 inline std::string textoEscrito(const std::function<void(FILE*)>& escreve)
 {
   FILE* f = std::tmpfile();
   escreve(f);
   std::fflush(f);
-  std::string texto;
   std::rewind(f);
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-    texto.append(buffer, n);
+  std::string texto = restoDe(f);
   std::fclose(f);
-  return texto;
-}
-
-// The rest of the stream from its current position.
-inline std::string restoDe(FILE* f)
-{
-  std::string texto;
-  int c;
-  while ((c = std::fgetc(f)) != EOF)
-    texto.push_back(static_cast<char>(c));
   return texto;
 }
 
