@@ -8,6 +8,13 @@
 #include <cstdint>
 #include <string>
 
+// The survey grid's lines in a project text or description, for a table of templates: the
+// limits and increments from the input, the corners well formed.
+#define LINHAS_GRID                                                                                                \
+  "inline_inicial = %s", "inline_final = %s", "inline_incremento = %s", "crossline_inicial = %s",                 \
+      "crossline_final = %s", "crossline_incremento = %s", "tempo_inicial = %s", "tempo_final = %s",              \
+      "tempo_incremento = %s\nP1 = ( 0 , 0 )\nP2 = ( 1 , 0 )\nP3 = ( 1 , 1 )\nP4 = ( 0 , 1 )"
+
 inline std::string textoComValores(const char* const* linhas, size_t numLinhas, const uint8_t* dados,
                                    size_t tamanho)
 {

@@ -18,15 +18,7 @@ std::string pasta;
 
 // A description whose values come from the fuzz bytes; the corners stay well formed.
 const char* const LINHAS[] = {"%s",
-                              "inline_inicial = %s",
-                              "inline_final = %s",
-                              "inline_incremento = %s",
-                              "crossline_inicial = %s",
-                              "crossline_final = %s",
-                              "crossline_incremento = %s",
-                              "tempo_inicial = %s",
-                              "tempo_final = %s",
-                              "tempo_incremento = %s\nP1 = ( 0 , 0 )\nP2 = ( 1 , 0 )\nP3 = ( 1 , 1 )\nP4 = ( 0 , 1 )",
+                              LINHAS_GRID,
                               "header = %s",
                               "atributos_por_amostra = %s",
                               "tipo_do_atributo = %s",

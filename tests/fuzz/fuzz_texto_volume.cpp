@@ -17,16 +17,11 @@ namespace {
 std::unique_ptr<ArquivoDVP> arquivo;
 std::string pasta;
 
-#define GRID                                                                                                       \
-  "inline_inicial = %s", "inline_final = %s", "inline_incremento = %s", "crossline_inicial = %s",                 \
-      "crossline_final = %s", "crossline_incremento = %s", "tempo_inicial = %s", "tempo_final = %s",              \
-      "tempo_incremento = %s\nP1 = ( 0 , 0 )\nP2 = ( 1 , 0 )\nP3 = ( 1 , 1 )\nP4 = ( 0 , 1 )"
-
 // The project text of a DVP file: the Item lines, the base lines and the DVP lines.
 const char* const LINHAS_DVP[] = {"id = %s",
                                   "nome = \"%s\"",
                                   "nome_arquivo = \"%s\"",
-                                  GRID,
+                                  LINHAS_GRID,
                                   "atributos_por_amostra = %s",
                                   "bytes_por_atributo = %s",
                                   "codigo_do_tipo_do_atributo = %s",
@@ -53,7 +48,7 @@ const char* const LINHAS_VOLUME[] = {"id = %s",
                                      "nome = \"%s\"",
                                      "visivel = %s",
                                      "grid_visivel = %s",
-                                     GRID,
+                                     LINHAS_GRID,
                                      "nx = %s",
                                      "ny = %s",
                                      "nz = %s",
