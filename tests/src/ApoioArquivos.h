@@ -23,6 +23,15 @@ inline std::string pastaDeTeste(const std::string& nome)
   return p;
 }
 
+// The path of a file of the test's own directly under the test output; a file left there by an
+// earlier run is removed.
+inline std::string arquivoDeTeste(const std::string& nome)
+{
+  std::string c = std::string(TARN_TEST_OUTPUT) + "/" + nome;
+  std::remove(c.c_str());
+  return c;
+}
+
 // Writes the bytes as the whole file; a file that cannot be created fails the test.
 inline void escreveArquivo(const std::string& caminho, const std::string& conteudo)
 {

@@ -19,9 +19,7 @@ namespace {
 // A file of its own under the test output folder for each test.
 std::string caminho(const char* nome)
 {
-  std::string c = std::string(TARN_TEST_OUTPUT) + "/arquivo_" + nome;
-  std::remove(c.c_str());
-  return c;
+  return arquivoDeTeste(std::string("arquivo_") + nome);
 }
 
 } // namespace

@@ -28,9 +28,7 @@ namespace {
 
 std::string caminho(const std::string& nome)
 {
-  std::string c = std::string(TARN_TEST_OUTPUT) + "/segy_" + nome;
-  std::remove(c.c_str());
-  return c;
+  return arquivoDeTeste("segy_" + nome);
 }
 
 uint32_t bits(float v)
