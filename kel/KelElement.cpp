@@ -215,7 +215,10 @@ KelElement* KelImage(unsigned width, unsigned height, const unsigned char* pixel
   {
     e->data = std::malloc(n);
     if (e->data)
+    {
       std::memcpy(e->data, pixels, n);
+      e->dataSize = n;
+    }
   }
   return e;
 }

@@ -19,6 +19,7 @@ struct KelElement
   int naturalWidth, naturalHeight;
   int currentWidth, currentHeight;
   void* data;            // image: its pixel buffer (owned); key action: its key code
+  unsigned long dataSize; // image: the bytes of its pixel buffer
   KelElement* nextSibling;
   KelElement* firstChild;
   KelElement* parent;

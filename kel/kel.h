@@ -150,6 +150,39 @@ KelElement* KelGetNextSibling(KelElement* e);
 KelElement* KelGetNextChild(KelElement* parent, KelElement* child);
 KelElement* KelGetDialog(KelElement* e);
 
+// Predefined dialogs. Each blocks until the user answers. They speak English when the
+// language is exactly "ENGLISH", Portuguese otherwise.
+void KelMessage(const char* title, const char* text); // the system's message box, one OK button
+void KelMessagef(const char* title, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// The alarm: the number (1 to 3) of the button pressed, 0 without a first button or when the
+// box was closed otherwise. Enter presses the first button, Escape the last one given.
+int KelAlarm(const char* title, const char* message, const char* button1, const char* button2,
+             const char* button3);
+// A data-entry dialog from a format: a title line, then one line per field, "Prompt%max.width%conv"
+// with a printf conversion; one pointer per field (int, short with 'h', long with 'l'; float,
+// double with 'l', long double with 'L'; a text of max + 1 bytes for 's'). Returns the number
+// of fields when every text was read, the number (from 0) of the first field that could not be
+// read, or -1 when cancelled or when the format is not valid.
+int KelFormattedInput(const char* format, ...);
+// A list chooser of n items (at most 999). Type 1: the number (from 0) of the item chosen, -1
+// when cancelled. Type 2: several items marked (marks, one per item, in and out); 1 for OK,
+// -1 for Cancel, 0 when closed otherwise. The list is 5 x columns wide and shows lines lines.
+int KelListDialog(int type, const char* title, int n, const char** items, int initial, int columns, int lines,
+                  int* marks);
+// A multi-line editor over text; OK (1) copies the edited text back, cut to size bytes with its
+// terminator; -1 Cancel; 0 closed otherwise.
+int KelGetText(const char* title, char* text, int size);
+// The file dialog element (class "filedlg"): set its attributes, KelPopup it, read "VALUE",
+// "STATUS", "FILEEXIST" and "FILTERUSED", and destroy it.
+KelElement* KelFileDialog(void);
+// A file chooser started from path ("/data/*.las": folder and filter); the chosen path is
+// written back, cut to size bytes. Returns 0 (an existing file), 1 (a new one), -1 cancelled,
+// -2 when the dialog cannot be made, -3 for a null path.
+int KelGetFile(char* path, int size);
+
+// The timer: "TIME" milliseconds, "ACTION_CB" called at each tick, "RUN" "YES" starts it.
+KelElement* KelTimer(void);
+
 // Version.
 const char* KelVersion(void);
 const char* KelVersionDate(void);

@@ -15,7 +15,9 @@ namespace
 
 const char* const kNotInherited[] = {"SIZE", "RASTERSIZE", "X", "Y", "VALUE", "TITLE", "ALIGNMENT"};
 const char* const kPointerNames[] = {"CONID", "WID", "HFONT", "NATIVEPARENT", "PREVIEWDC", "HINSTANCE",
-                                     "kelscript_object_table", "script_state_context", "_GR_CANVAS", "_scnCanvas_"};
+                                     "kelscript_object_table", "script_state_context", "_GR_CANVAS", "_scnCanvas_",
+                                     "KELWIN_HBITMAP", "KELWIN_HBITMAP_INACTIVE", "KELWIN_HICON_ICON",
+                                     "KELWIN_HICON_CURSOR"};
 
 void setOwn(KelElement* e, const char* name, const char* value, int copy)
 {

@@ -7,6 +7,7 @@
 #include "KelTable.h"
 #include "kel.h"
 
+#include <cstdarg>
 #include <cstdio>
 
 // Opening and closing of the core's modules (registries, global element). KelOpen and
@@ -138,3 +139,28 @@ void kelKovNamesOpen(void);
 void kelKovNamesClose(void);
 int kelKovError(int code, ...);
 const char* kelKovErrorText(void);
+
+// Predefined dialogs (kelpredef.cpp and one file per dialog).
+int kelDialogEnglish(void); // 1 when the language is exactly "ENGLISH"
+const char* kelDialogText(const char* english, const char* portuguese);
+void kelDialogRegisterCallbacks(void); // the buttons' callback names, registered again
+KelElement* kelDialogOkButton(const char* handle);
+KelElement* kelDialogCancelButton(const char* action, const char* handle);
+KelElement* kelDialogBody(KelElement* content, KelElement* ok, KelElement* cancel);
+KelElement* kelDialogMake(KelElement* body, const char* title, const char* okHandle, const char* cancelHandle,
+                          int resize);
+int kelDialogRun(KelElement* dialog); // a modal popup at the screen's centre
+// Copies text into out (size bytes with the terminator), cut at a character boundary of
+// UTF-8; returns the bytes copied.
+int kelCopyText(char* out, int size, const char* text);
+int kel_cb_ok(KelElement* e);
+int kel_cb_cancel(KelElement* e);
+int kel_cb_button1(KelElement* e);
+int okbuttonversion_cb(KelElement* e);
+int kel_cb_lista(KelElement* list, char* text, int item, int state);
+// The dialog under KelFormattedInput: values are heap texts (malloc), replaced by copies of
+// what the fields hold afterwards; returns "STATUS" (1 OK, -1 Cancel, 0 closed otherwise) or
+// -2 when the dialog cannot be made.
+int kelDataEntry(int n, const int* maxLengths, const int* widths, const char* title, const char* const* prompts,
+                 char** values);
+int kelFormattedInputV(const char* format, va_list ap);

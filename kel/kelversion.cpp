@@ -18,11 +18,36 @@ int KelVersionNumber(void)
   return 104000;
 }
 
-// Reports the version when the toolkit opens with KEL_VERSION set. The predefined dialogs
-// replace this report on the console by the toolkit's version dialog.
+namespace
+{
+
+KelElement* centredRow(KelElement* e)
+{
+  return KelHbox(KelFill(), e, KelFill(), nullptr);
+}
+
+} // namespace
+
+// The toolkit's version dialog, shown when the toolkit opens with KEL_VERSION set.
 void KelVersionShow(void)
 {
-  std::printf("Kel %s (%s), driver %s\n", KelVersion(), KelVersionDate(),
-              KelGetGlobal("DRIVER") ? KelGetGlobal("DRIVER") : "");
-  std::fflush(stdout);
+  kelDialogRegisterCallbacks();
+  char version[64];
+  std::snprintf(version, sizeof version, kelDialogText("version %s", "versão %s"), KelVersion());
+  char banner[64];
+  const char* driver = KelGetGlobal("DRIVER");
+  std::snprintf(banner, sizeof banner, kelDialogText("Kel for %s", "Kel para %s"), driver ? driver : "GTK");
+  KelElement* ok = KelButton("Ok", "okbuttonversion_cb");
+  KelElement* body = KelVbox(KelFill(), centredRow(KelLabel(banner)), centredRow(KelLabel(version)),
+                             centredRow(KelLabel(KelVersionDate())),
+                             centredRow(KelLabel(kelDialogText("Made by the Tarn team", "Feito pela equipe Tarn"))),
+                             centredRow(KelLabel(kelDialogText("Part of the Tarn project", "Parte do projeto Tarn"))),
+                             centredRow(ok), KelFill(), nullptr);
+  KelElement* d = KelDialog(body);
+  if (!d)
+    return;
+  KelStoreAttribute(d, "TITLE", kelDialogText("About Kel", "Sobre o Kel"));
+  KelSetAttributes(d, "MENUBOX=NO, MINBOX=NO, MAXBOX=NO, GAP=3, RESIZE=NO");
+  KelPopup(d, KEL_POS_CENTER, KEL_POS_CENTER);
+  KelDestroy(d);
 }

@@ -1,10 +1,18 @@
 #include "mensagem.h"
 
+#include "kel.h"
+
 #include <cstdio>
 
 namespace {
 
 TratadorMensagem tratadorAtual = nullptr;
+
+// The toolkit is open while its global settings exist.
+bool toolkitAberto()
+{
+  return KelGetGlobal("DRIVER") != nullptr;
+}
 
 } // namespace
 
@@ -14,6 +22,10 @@ void mostraMensagem(const char* titulo, const char* texto)
   const char* m = texto != nullptr ? texto : "";
   if (tratadorAtual != nullptr) {
     tratadorAtual(t, m);
+    return;
+  }
+  if (toolkitAberto()) {
+    KelMessage(t, m);
     return;
   }
   std::printf("%s: %s\n", t, m);

@@ -2,9 +2,9 @@
 // processes, volume files). Every such message goes through mostraMensagem, so that a single
 // place decides how it is shown.
 //
-// Until the toolkit's predefined dialogs exist, the message is printed to standard output as
-// "titulo: texto". A handler set with defineTratadorMensagem
-// takes the message instead (tests record messages this way).
+// While the toolkit is open the message appears in its message box (KelMessage), which waits
+// for the user; otherwise it is printed to standard output as "titulo: texto". A handler set
+// with defineTratadorMensagem takes the message instead (tests record messages this way).
 #ifndef MENSAGEM_H
 #define MENSAGEM_H
 

@@ -21,6 +21,11 @@
 //   kelgtkColor.cpp     colour texts, system colours, backgrounds and control colours
 //   kelgtkFont.cpp      font texts ("WINFONT", named fonts) and the font cache
 //   kelgtkCursor.cpp    cursor names
+//   kelgtkTimer.cpp     the timer class
+//   kelgtkImage.cpp     native image forms, drawing pictures, icons and image cursors;
+//                       kelgtkImageButton.cpp paints buttons and image labels with them
+//   kelgtkTip.cpp       tooltips
+//   kelgtkMessage.cpp   the message box; kelgtkFileDialog.cpp the file and folder choosers
 //   kelgtkEvents.cpp    signal handlers that turn GTK events into callbacks: dialogs,
 //                       buttons, toggles, lists, menus, focus; canvases in kelgtkCanvas.cpp,
 //                       the dialogs' key handler in kelgtkHook.cpp, the editing protocol and
@@ -28,6 +33,7 @@
 #pragma once
 
 struct KelElement;
+struct KelClass;
 
 // Operations the core calls.
 void kelgtkAttributeChanged(KelElement* e, const char* name, const char* value);
@@ -137,3 +143,25 @@ void kelgtkSetAttribute(KelElement* e, const char* name, const char* value);
 
 // Keys (kelgtkKey.cpp): a GDK key value and modifier state to a key code, 0 for none.
 int kelgtkTranslateKey(unsigned keyval, unsigned state);
+
+// Timer (kelgtkTimer.cpp): the control class "timer" and its table of running timers.
+enum
+{
+  KEL_TIMER_COUNT = 32
+};
+void kelTimerOpen(void);  // registers the class and empties the table
+void kelTimerClose(void); // stops every timer and frees the class
+KelElement* kelTimerCreate(KelClass* c, void** args);
+void kelTimerSetAttr(KelElement* e, const char* name, const char* value);
+void kelTimerRun(KelElement* e, const char* value); // "YES" starts (or restarts), anything else stops
+void kelTimerStop(KelElement* e);
+int kelTimerSlotAlloc(KelElement* e); // the first free entry, now the element's; -1 when none
+int kelTimerTime(KelElement* e);      // "TIME" as a number, 0 when absent
+int kelTimerIsTimer(KelElement* e);
+KelElement* kelTimerEntry(int index); // the element running in the entry, or null
+
+// The file dialog class "filedlg" (kelgtkFileDialog.cpp): its POPUP method runs the system's
+// file or folder chooser and leaves the answer in the element's attributes.
+void kelgtkFileDialogOpen(void);
+void kelgtkFileDialogClose(void);
+int kelgtkFileDialogPopup(KelElement* e, int x, int y);

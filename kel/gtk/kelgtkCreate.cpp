@@ -297,6 +297,9 @@ void createDialog(KelElement* e)
   gtk_window_set_default_size(GTK_WINDOW(win), e->currentWidth + kelgtkDecorWidth(e) > 0 ? e->currentWidth + kelgtkDecorWidth(e) : 1,
                               e->currentHeight + kelgtkDecorHeight(e) > 0 ? e->currentHeight + kelgtkDecorHeight(e) : 1);
   g_signal_connect(win, "realize", G_CALLBACK(decorateOnRealize), nullptr);
+  // A destruction the toolkit made of an earlier window is over: the new window's own
+  // destruction is told apart again.
+  kelSetOwnAttribute(e, "NOT_WM_DESTROY", nullptr);
   e->nativeHandle = win;
   kelgtkRegisterWindow(win, e);
 
@@ -1131,7 +1134,10 @@ void kelgtkCreateNative(KelElement* e)
   if (cls == KEL_CLASS_COLOR || cls == KEL_CLASS_USER || cls == KEL_CLASS_KEYACTION)
     return;
   if (cls == KEL_CLASS_IMAGE)
-    return; // the native form of images is made by the image support
+  {
+    kelgtkCreateImage(e); // a picture, not a widget
+    return;
+  }
   if (cls == KEL_CLASS_DIALOG)
     createDialog(e);
   else if (cls == KEL_CLASS_MENU)

@@ -86,11 +86,16 @@ GdkCursor* kelgtkCursorForName(const char* name)
   if (!name)
     return nullptr;
   const bool hidden = !std::strcmp(name, "NULL") || !std::strcmp(name, "NONE");
-  // Any other name: an image of that handle name would give the cursor; images of the driver
-  // make none yet, so such a name, like every unknown one, gives the arrow.
+  // Any other name: the cursor of the image element of that handle name (the image owns it),
+  // else the arrow.
   const CursorRow* r = hidden ? nullptr : rowFor(name);
   if (!hidden && !r)
+  {
+    GdkCursor* image = kelgtkImageCursor(name);
+    if (image)
+      return image;
     r = rowFor("ARROW");
+  }
   const std::string key = r ? r->themeName : kHidden;
   auto it = cursors.find(key);
   if (it != cursors.end())

@@ -16,9 +16,6 @@ void release(KelElement* e)
     kelCallUnmap(e);
     kelCallDestroy(e);
   }
-  const char* c = e->className;
-  if (c == KEL_CLASS_IMAGE)
-    return; // a picture, not a widget: the image support frees it
   GtkWidget* outer = kelgtkOuterOf(w);
   kelgtkUnregisterWindow(e);
   gtk_widget_destroy(outer);
@@ -54,11 +51,26 @@ void kelgtkDestroyNative(KelElement* e)
     kelgtkMenuIdFree(e->slot);
     e->slot = -1;
   }
-  if (e->nativeHandle && kelgtkElementFromWindow(e->nativeHandle) == e)
+  if (cls == KEL_CLASS_IMAGE && e->nativeHandle)
+  {
+    kelSetOwnAttribute(e, "NOT_WM_DESTROY", "YES");
+    kelgtkReleaseImage(e);
+  }
+  else if (e->nativeHandle && kelgtkElementFromWindow(e->nativeHandle) == e)
   {
     // The toolkit destroys this window itself: no handler may take it for the user's close.
     kelSetOwnAttribute(e, "NOT_WM_DESTROY", "YES");
     release(e);
   }
   clearHandles(e);
+}
+
+void kelgtkElementFreed(KelElement* e)
+{
+  if (!e)
+    return;
+  // A timer stops before its element goes: no tick may reach a freed element.
+  if (kelTimerIsTimer(e))
+    kelTimerStop(e);
+  kelgtkTextElementFreed(e);
 }

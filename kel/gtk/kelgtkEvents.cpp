@@ -672,8 +672,11 @@ void kelgtkConnectEvents(KelElement* e)
   }
   else if (c == KEL_CLASS_CANVAS)
     kelgtkConnectCanvas(e);
+  else if (c == KEL_CLASS_LABEL)
+    kelgtkConnectPainter(e); // image labels
   else if (c == KEL_CLASS_BUTTON)
   {
+    kelgtkConnectPainter(e);
     g_signal_connect(w, "clicked", G_CALLBACK(buttonClicked), nullptr);
     g_signal_connect(w, "button-press-event", G_CALLBACK(buttonMouse), nullptr);
     g_signal_connect(w, "button-release-event", G_CALLBACK(buttonMouse), nullptr);

@@ -131,7 +131,8 @@ void kelgtkDriverOpen(void)
   storeGlobal("USERNAME", userName());
   KelSetGlobal("WIN_DEFAULTFONT", kDefaultFont);
 
-  // The file dialog's and the timer's control classes are registered here with them.
+  kelgtkFileDialogOpen();
+  kelTimerOpen();
 
   std::snprintf(dialogBackground, sizeof dialogBackground, "%d", 15);
   KelSetGlobal("WIN_DLGBGCOLOR", dialogBackground);
@@ -143,6 +144,8 @@ void kelgtkDriverOpen(void)
 
 void kelgtkDriverClose(void)
 {
+  kelgtkFileDialogClose();
+  kelTimerClose();
   kelgtkCreateClose();
   kelgtkFontsClose();
   kelgtkColorsClose();

@@ -7,8 +7,8 @@
 // Visibility is in kelgtkVisible.cpp, lists in kelgtkList.cpp, texts in kelgtkTextSetters.cpp,
 // colours, fonts and cursors in their own files. The notification area has no dependable
 // counterpart on the desktops GTK runs on: "TRAY", "TRAYTIP", "TRAYIMAGE" and "HIDETASKBAR" are
-// kept on the element and change nothing on screen. "TIP" and "ICON" come with the tooltips and
-// the images.
+// kept on the element and change nothing on screen. "TIP" is in kelgtkTip.cpp, "ICON" with the
+// images.
 #include "kelgtkint.h"
 
 #include <cstdio>
@@ -324,9 +324,12 @@ void setPosition(KelElement* e, const char* name, const char*)
   }
 }
 
-// Image buttons, labels and toggles draw their picture from their state when they paint.
+// Buttons and image labels draw their picture from their state when they paint; an image
+// toggle shows the picture of its state at once.
 void setImage(KelElement* e, const char*, const char*)
 {
+  if (e->className == KEL_CLASS_TOGGLE)
+    kelgtkSetToggleImage(e);
   if (drawsItself(e))
     gtk_widget_queue_draw(kelgtkOuter(e));
 }
@@ -469,13 +472,13 @@ const SetEntry kSetters[] = {
   {"MASK", setMask},
   {"NC", kelgtkSetTextLimit},
   {"APPEND", kelgtkSetAppend},
-  {"TIP", nullptr},
+  {"TIP", kelgtkSetTip},
   {"TABSIZE", kelgtkSetTabSize},
   {"CARET", kelgtkSetCaret},
   {"INSERT", kelgtkSetInsert},
   {"WINFONT", kelgtkSetWinFont},
   {"FONT", kelgtkSetFont},
-  {"ICON", nullptr},
+  {"ICON", kelgtkSetIcon},
   {"SELECTEDTEXT", kelgtkSetSelectedText},
   {"SEPARATOR", setSeparator},
   {"TOPMOST", setTopmost},

@@ -750,7 +750,7 @@ void kelgtkSetFieldText(KelElement* e, const char* value)
     setFieldText(field, value ? value : "");
 }
 
-void kelgtkElementFreed(KelElement* e)
+void kelgtkTextElementFreed(KelElement* e)
 {
   MaskRecord* rec = recordOf(e);
   if (!rec)

@@ -6,10 +6,13 @@
 #include "../kelcore.h"
 #include "kelgtk.h"
 
-// The element's native widget, or null.
+#include <vector>
+
+// The element's native widget, or null. An image's native handle is its image form, never a
+// widget.
 inline GtkWidget* kelgtkWidget(KelElement* e)
 {
-  return e ? static_cast<GtkWidget*>(e->nativeHandle) : nullptr;
+  return e && e->className != KEL_CLASS_IMAGE ? static_cast<GtkWidget*>(e->nativeHandle) : nullptr;
 }
 
 // Widgets of an element. The native handle is the widget the element works through (the
@@ -114,6 +117,7 @@ void kelgtkTextFocusOut(KelElement* e);
 void kelgtkSetMask(KelElement* e, const char* value);
 int kelgtkMaskAccepts(KelElement* e, const char* value); // 1 without a mask
 void kelgtkSetFieldText(KelElement* e, const char* value); // quietly, in the live widget
+void kelgtkTextElementFreed(KelElement* e); // the mask record of a freed element goes
 
 // Changes the driver makes to widgets itself (setters, restores) are no user events: the
 // handlers let them pass while the driver is quiet.
@@ -231,3 +235,56 @@ void kelgtkCursorsClose(void);
 // A key event to a key code: with Control or Alt held the key is taken at its unshifted level,
 // so that Alt+Shift+1 is Alt+1 as on the PC keyboard.
 int kelgtkTranslateKeyEvent(const GdkEventKey* event);
+
+// Images (kelgtkImage.cpp). The native form of an image element: its palette (blue, green, red,
+// 0 per entry), its indices as the rows of a bottom-up bitmap of 4 or 8 bits per pixel, each row
+// padded to a multiple of 4 bytes, and its transparency mask (one bit per pixel, most
+// significant first, 1 where the index is the transparent one; top row first, rows padded to a
+// multiple of 2 bytes).
+struct KelgtkImageForm
+{
+  int width = 0, height = 0;
+  int bits = 4;         // 4 (up to 16 colours) or 8
+  int paletteSize = 16; // 16 to 256
+  int transparent = -1; // the transparent index, -1 for none
+  int rowBytes = 0;
+  int maskRowBytes = 0;
+  unsigned char palette[256][4];
+  std::vector<unsigned char> pixels; // bottom row first
+  std::vector<unsigned char> mask;   // top row first
+};
+void kelgtkCreateImage(KelElement* image);             // the native form, when it can be made
+KelgtkImageForm* kelgtkImageForm(KelElement* image);   // made on first use; null when it cannot be
+int kelgtkImagePalette(KelElement* image, unsigned char (*palette)[4], int size, int* transparent);
+// A new picture of the image for drawing on the control (null: transparent pixels black); the
+// caller destroys it. "_MAKE_INACTIVE" on the image asks for the greyed picture.
+cairo_surface_t* kelgtkImageBitmap(KelElement* image, KelElement* control);
+// The picture of the named image cached for controls (greyed while "_MAKE_INACTIVE"); the
+// image owns it.
+cairo_surface_t* kelgtkControlBitmap(const char* name, KelElement* control);
+GdkPixbuf* kelgtkMakeIcon(KelElement* image);    // new; transparent pixels clear
+GdkCursor* kelgtkMakeCursor(KelElement* image);  // new; hot spot from "HOTSPOT"
+GdkPixbuf* kelgtkImageIcon(const char* name);    // cached on the named image
+GdkCursor* kelgtkImageCursor(const char* name);  // cached on the named image
+void kelgtkReleaseImage(KelElement* image);      // the form and everything cached
+
+// Painters of buttons and image labels (kelgtkImageButton.cpp): every button, and every label
+// that shows an image, is drawn by them.
+void kelgtkConnectPainter(KelElement* e);
+void kelgtkDrawImageButton(KelElement* button, cairo_t* cr, int width, int height, int selected, int focused,
+                           int disabled);
+void kelgtkDrawImageLabel(KelElement* label, cairo_t* cr, int width, int height);
+// The picture an image toggle shows for its state (kelgtkImageButton.cpp).
+void kelgtkSetToggleImage(KelElement* toggle);
+
+// The "ICON" setter: a dialog window's icon from the named image (kelgtkImage.cpp).
+void kelgtkSetIcon(KelElement* e, const char* name, const char* value);
+
+// Tooltips (kelgtkTip.cpp): the "TIP" setter.
+void kelgtkSetTip(KelElement* e, const char* name, const char* value);
+
+// Owners of the system's dialogs (kelgtkMessage.cpp): the active window (without a window
+// manager, the window of the last event), and the window of the dialog a handle name names,
+// else the active one.
+GtkWindow* kelgtkActiveWindow(void);
+GtkWindow* kelgtkOwnerWindow(const char* parentDialog);

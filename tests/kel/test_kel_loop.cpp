@@ -142,17 +142,6 @@ TEST_F(KelLoop, OpenSetsTheGlobalsAndCloseTakesThemDown)
   EXPECT_STREQ(KelGetGlobal("DRIVER"), "GTK");
 }
 
-TEST_F(KelLoop, VersionReportWhenAskedFor)
-{
-  KelClose();
-  setenv("KEL_VERSION", "", 1);
-  testing::internal::CaptureStdout();
-  ASSERT_EQ(KelOpen(), 0);
-  std::string out = testing::internal::GetCapturedStdout();
-  unsetenv("KEL_VERSION");
-  EXPECT_NE(out.find("1.4.0"), std::string::npos) << out;
-}
-
 TEST_F(KelLoop, NothingShownEndsTheLoopAtTheFirstEmptyPass)
 {
   idleCalls = 0;

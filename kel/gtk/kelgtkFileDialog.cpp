@@ -1,0 +1,540 @@
+// The file dialog element (control class "filedlg"): its popup runs GTK's file chooser (open,
+// save, or folder) with the element's attributes and leaves the answer in them: "VALUE" (the
+// path; with several files the folder and each name, every one followed by '|'), "STATUS"
+// (0 an existing file or a folder, 1 a new file, -1 cancelled), "FILEEXIST" and "FILTERUSED".
+//
+// Filters are Windows-style patterns, ';' between several, matched without regard to case;
+// "*.*" takes every file. New names and missing files are confirmed or refused here, in the
+// toolkit's language, as the element's "ALLOWNEW" asks; GTK asks before a file is overwritten.
+// The optional "FILE_CB" hears "INIT", "SELECT" and "OK" (-1 refuses the file and the chooser
+// stays open), "PAINT" while the preview area ("SHOWPREVIEW" "YES") is drawn, with the Cairo
+// context in "PREVIEWDC", and "FINISH".
+#include "kelgtkint.h"
+
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+KelClass* fileDialogClass = nullptr;
+
+typedef int (*FileCallback)(KelElement*, char*, char*);
+
+const int kMaxPath = 260;   // longer paths reach the callback as none
+const int kMaxFile = 2000;  // of the starting file name
+
+struct Filter
+{
+  std::string description;
+  std::vector<std::string> patterns;
+};
+
+struct Popup
+{
+  KelElement* element = nullptr;
+  GtkWidget* dialog = nullptr;
+  GtkWidget* preview = nullptr;
+  KelCallback callback = nullptr;
+  std::vector<GtkFileFilter*> filters;
+  int x = 0, y = 0;
+  bool place = false;
+  bool initDone = false;
+};
+
+bool isExactly(const char* v, const char* word)
+{
+  return v && std::strcmp(v, word) == 0;
+}
+
+const char* text(const char* english, const char* portuguese)
+{
+  return kelDialogText(english, portuguese);
+}
+
+std::string validText(const char* t)
+{
+  if (!t)
+    return std::string();
+  gchar* v = g_utf8_make_valid(t, -1);
+  std::string s(v);
+  g_free(v);
+  return s;
+}
+
+bool exists(const std::string& path)
+{
+  struct stat st;
+  return !path.empty() && stat(path.c_str(), &st) == 0;
+}
+
+bool isFolder(const std::string& path)
+{
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::vector<std::string> splitPatterns(const std::string& list)
+{
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start <= list.size())
+  {
+    size_t end = list.find(';', start);
+    if (end == std::string::npos)
+      end = list.size();
+    std::string p = list.substr(start, end - start);
+    const size_t a = p.find_first_not_of(" \t");
+    const size_t b = p.find_last_not_of(" \t");
+    if (a != std::string::npos)
+      out.push_back(p.substr(a, b - a + 1));
+    start = end + 1;
+  }
+  return out;
+}
+
+// The filter list: "EXTFILTER" (descriptions and patterns alternating, each followed by '|'),
+// else "FILTER" with "FILTERINFO"; an empty description ends the list.
+std::vector<Filter> filterList(KelElement* e, bool* given)
+{
+  std::vector<Filter> list;
+  *given = false;
+  const char* ext = KelGetAttribute(e, "EXTFILTER");
+  if (ext)
+  {
+    *given = true;
+    std::vector<std::string> parts;
+    std::string all(ext);
+    size_t start = 0;
+    for (size_t bar = all.find('|'); bar != std::string::npos; bar = all.find('|', start))
+    {
+      parts.push_back(all.substr(start, bar - start));
+      start = bar + 1;
+    }
+    if (start < all.size())
+      parts.push_back(all.substr(start));
+    for (size_t i = 0; i + 1 < parts.size() && !parts[i].empty(); i += 2)
+      list.push_back(Filter{parts[i], splitPatterns(parts[i + 1])});
+    return list;
+  }
+  const char* filter = KelGetAttribute(e, "FILTER");
+  if (filter)
+  {
+    *given = true;
+    const std::string pattern(filter);
+    const char* info = KelGetAttribute(e, "FILTERINFO");
+    list.push_back(Filter{info ? std::string(info) : pattern, splitPatterns(pattern)});
+  }
+  return list;
+}
+
+gboolean matchesFilter(const GtkFileFilterInfo* info, gpointer data)
+{
+  const Filter* f = static_cast<const Filter*>(data);
+  const char* name = info->display_name;
+  if (!name)
+    return FALSE;
+  for (const std::string& p : f->patterns)
+  {
+    if (p == "*.*" || p == "*" || fnmatch(p.c_str(), name, FNM_CASEFOLD) == 0)
+      return TRUE;
+  }
+  return FALSE;
+}
+
+void freeFilter(gpointer data)
+{
+  delete static_cast<Filter*>(data);
+}
+
+// A path of at most the length the callback is given, naming an existing file; else empty.
+std::string callbackPath(const char* path)
+{
+  if (!path || std::strlen(path) >= static_cast<size_t>(kMaxPath))
+    return std::string();
+  const std::string p(path);
+  return exists(p) && !isFolder(p) ? p : std::string();
+}
+
+int callCallback(Popup* p, const std::string& path, const char* status)
+{
+  if (!p->callback)
+    return KEL_RESULT_DEFAULT;
+  std::string file = path;
+  std::string st(status);
+  return KelCallbackAs<FileCallback>(p->callback)(p->element, path.empty() ? nullptr : &file[0], &st[0]);
+}
+
+std::string currentPath(Popup* p)
+{
+  gchar* f = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(p->dialog));
+  std::string path = callbackPath(f);
+  g_free(f);
+  return path;
+}
+
+void repaintPreview(Popup* p)
+{
+  if (p->preview)
+    gtk_widget_queue_draw(p->preview);
+}
+
+// The dialog is on screen: placed at the popup's position, then "INIT".
+void dialogMapped(GtkWidget* w, gpointer data)
+{
+  kelgtkGuardVoid([&] {
+    Popup* p = static_cast<Popup*>(data);
+    if (p->place)
+    {
+      int width = 0, height = 0, x = p->x, y = p->y;
+      gtk_window_get_size(GTK_WINDOW(w), &width, &height);
+      kelgtkPlaceDialog(&x, &y, width, height);
+      gtk_window_move(GTK_WINDOW(w), x, y);
+    }
+    if (!p->initDone)
+    {
+      p->initDone = true;
+      callCallback(p, std::string(), "INIT");
+      repaintPreview(p);
+    }
+  });
+}
+
+void selectionChanged(GtkFileChooser*, gpointer data)
+{
+  kelgtkGuardVoid([&] {
+    Popup* p = static_cast<Popup*>(data);
+    const std::string path = currentPath(p);
+    if (!path.empty())
+      callCallback(p, path, "SELECT");
+    repaintPreview(p);
+  });
+}
+
+gboolean previewDraw(GtkWidget* w, cairo_t* cr, gpointer data)
+{
+  return kelgtkGuard<gboolean>(FALSE, [&]() -> gboolean {
+    Popup* p = static_cast<Popup*>(data);
+    kelSetOwnAttribute(p->element, "PREVIEWDC", reinterpret_cast<const char*>(cr));
+    KelSetAttributeFormatted(p->element, "PREVIEWWIDTH", "%d", gtk_widget_get_allocated_width(w));
+    KelSetAttributeFormatted(p->element, "PREVIEWHEIGHT", "%d", gtk_widget_get_allocated_height(w));
+    callCallback(p, currentPath(p), "PAINT");
+    kelSetOwnAttribute(p->element, "PREVIEWDC", nullptr);
+    return FALSE;
+  });
+}
+
+void previewResized(GtkWidget*, GdkRectangle* a, gpointer data)
+{
+  Popup* p = static_cast<Popup*>(data);
+  KelSetAttributeFormatted(p->element, "PREVIEWWIDTH", "%d", a->width);
+  KelSetAttributeFormatted(p->element, "PREVIEWHEIGHT", "%d", a->height);
+}
+
+// A question with Yes and No, answered by the user; Yes is the default.
+bool confirm(GtkWidget* owner, const std::string& question)
+{
+  GtkWidget* box = gtk_message_dialog_new(GTK_WINDOW(owner), GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
+                                          GTK_BUTTONS_NONE, "%s", question.c_str());
+  gtk_dialog_add_button(GTK_DIALOG(box), text("_No", "_Não"), GTK_RESPONSE_NO);
+  gtk_dialog_add_button(GTK_DIALOG(box), text("_Yes", "_Sim"), GTK_RESPONSE_YES);
+  gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_YES);
+  const int r = gtk_dialog_run(GTK_DIALOG(box));
+  gtk_widget_destroy(box);
+  return r == GTK_RESPONSE_YES;
+}
+
+void tell(GtkWidget* owner, const std::string& message)
+{
+  GtkWidget* box = gtk_message_dialog_new(GTK_WINDOW(owner), GTK_DIALOG_MODAL, GTK_MESSAGE_WARNING, GTK_BUTTONS_OK,
+                                          "%s", message.c_str());
+  gtk_dialog_run(GTK_DIALOG(box));
+  gtk_widget_destroy(box);
+}
+
+std::string baseName(const std::string& path)
+{
+  const size_t cut = path.find_last_of('/');
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::string folderOf(const std::string& path)
+{
+  const size_t cut = path.find_last_of('/');
+  if (cut == std::string::npos)
+    return std::string(".");
+  return cut == 0 ? std::string("/") : path.substr(0, cut);
+}
+
+// The starting folder and file: "FILE" (a name, or a path whose folder comes first) and
+// "DIRECTORY".
+void setStart(GtkFileChooser* chooser, KelElement* e, GtkFileChooserAction action)
+{
+  const char* dir = KelGetAttribute(e, "DIRECTORY");
+  const std::string directory = dir ? std::string(dir) : std::string();
+  const char* fileText = KelGetAttribute(e, "FILE");
+  std::string file = fileText ? std::string(fileText).substr(0, kMaxFile) : std::string();
+  std::string folder = directory;
+  std::string name = file;
+  const size_t cut = file.find_last_of("/\\");
+  if (cut != std::string::npos)
+  {
+    folder = file.substr(0, cut + 1);
+    if (folder[0] != '/' && !directory.empty())
+      folder = directory + "/" + folder;
+    name = file.substr(cut + 1);
+  }
+  if (!folder.empty() && isFolder(folder))
+    gtk_file_chooser_set_current_folder(chooser, folder.c_str());
+  if (name.empty())
+    return;
+  if (action == GTK_FILE_CHOOSER_ACTION_SAVE)
+    gtk_file_chooser_set_current_name(chooser, validText(name.c_str()).c_str());
+  else
+  {
+    const std::string path = (folder.empty() ? std::string() : folder + "/") + name;
+    if (exists(path) && !isFolder(path))
+      gtk_file_chooser_set_filename(chooser, path.c_str());
+  }
+}
+
+void setCancelled(KelElement* e, bool fileResults)
+{
+  KelSetAttribute(e, "VALUE", nullptr);
+  if (fileResults)
+    KelSetAttribute(e, "FILEEXIST", nullptr);
+  KelSetAttribute(e, "STATUS", "-1");
+}
+
+// The folder dialog: the folder chosen, starting at "DIRECTORY".
+void folderDialog(Popup* p)
+{
+  KelElement* e = p->element;
+  const char* title = KelGetAttribute(e, "TITLE");
+  const std::string caption = title ? validText(title) : std::string(text("Browse for Folder", "Procurar pasta"));
+  GtkWidget* d = gtk_file_chooser_dialog_new(caption.c_str(), kelgtkActiveWindow(),
+                                             GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, text("_Cancel", "_Cancelar"),
+                                             GTK_RESPONSE_CANCEL, text("_Select", "_Selecionar"),
+                                             GTK_RESPONSE_ACCEPT, nullptr);
+  p->dialog = d;
+  gtk_dialog_set_default_response(GTK_DIALOG(d), GTK_RESPONSE_ACCEPT);
+  const char* dir = KelGetAttribute(e, "DIRECTORY");
+  if (dir && isFolder(dir))
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(d), std::string(dir).c_str());
+  g_signal_connect(d, "map", G_CALLBACK(dialogMapped), p);
+  const int r = gtk_dialog_run(GTK_DIALOG(d));
+  gchar* chosen = r == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d)) : nullptr;
+  if (chosen)
+  {
+    KelStoreAttribute(e, "VALUE", chosen);
+    KelSetAttribute(e, "STATUS", "0");
+  }
+  else
+    setCancelled(e, false);
+  g_free(chosen);
+  gtk_widget_destroy(d);
+}
+
+// The answer of an accepted file dialog, or false when the choice is refused and the dialog
+// must stay open.
+bool takeChoice(Popup* p, bool multiple, bool createPrompt, bool mustExist,
+                std::string* value, bool* fileExists)
+{
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(p->dialog);
+  GSList* files = gtk_file_chooser_get_filenames(chooser);
+  std::vector<std::string> paths;
+  for (GSList* l = files; l; l = l->next)
+    paths.emplace_back(static_cast<char*>(l->data));
+  g_slist_free_full(files, g_free);
+  if (paths.empty())
+    return false;
+  const std::string& first = paths[0];
+  if (paths.size() == 1 && !exists(first))
+  {
+    if (mustExist)
+    {
+      tell(p->dialog, validText(first.c_str()) + "\n" +
+                        text("File not found. Check the file name.", "Arquivo não encontrado. Verifique o nome."));
+      return false;
+    }
+    if (createPrompt &&
+        !confirm(p->dialog, validText(first.c_str()) + "\n" +
+                              text("This file does not exist. Create it?", "Este arquivo não existe. Deseja criá-lo?")))
+      return false;
+  }
+  if (p->callback && callCallback(p, callbackPath(first.c_str()), "OK") == KEL_RESULT_IGNORE)
+    return false;
+  if (multiple && paths.size() > 1)
+  {
+    std::string v = folderOf(first) + "|";
+    for (const std::string& path : paths)
+      v += baseName(path) + "|";
+    *value = v;
+    *fileExists = exists(folderOf(first));
+  }
+  else
+  {
+    *value = first;
+    *fileExists = exists(first);
+  }
+  return true;
+}
+
+void fileDialog(Popup* p, GtkFileChooserAction action)
+{
+  KelElement* e = p->element;
+  const bool save = action == GTK_FILE_CHOOSER_ACTION_SAVE;
+  const char* title = KelGetAttribute(e, "TITLE");
+  const std::string caption =
+    title ? validText(title) : std::string(save ? text("Save As", "Salvar como") : text("Open", "Abrir"));
+  GtkWindow* owner = kelgtkOwnerWindow(KelGetAttribute(e, "PARENTDIALOG"));
+  GtkWidget* d = gtk_file_chooser_dialog_new(caption.c_str(), owner, action, text("_Cancel", "_Cancelar"),
+                                             GTK_RESPONSE_CANCEL,
+                                             save ? text("_Save", "_Salvar") : text("_Open", "_Abrir"),
+                                             GTK_RESPONSE_ACCEPT, nullptr);
+  p->dialog = d;
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(d);
+  gtk_dialog_set_default_response(GTK_DIALOG(d), GTK_RESPONSE_ACCEPT);
+
+  // Filters, and the one selected at the start ("FILTERUSED", 1 when absent).
+  bool given = false;
+  std::vector<Filter> list = filterList(e, &given);
+  for (const Filter& f : list)
+  {
+    GtkFileFilter* filter = gtk_file_filter_new();
+    gtk_file_filter_set_name(filter, validText(f.description.c_str()).c_str());
+    gtk_file_filter_add_custom(filter, GTK_FILE_FILTER_DISPLAY_NAME, matchesFilter, new Filter(f), freeFilter);
+    gtk_file_chooser_add_filter(chooser, filter);
+    p->filters.push_back(filter);
+  }
+  if (!p->filters.empty())
+  {
+    const char* used = KelGetAttribute(e, "FILTERUSED");
+    const int start = used ? std::atoi(used) : 1;
+    gtk_file_chooser_set_filter(chooser, p->filters[start >= 1 && start <= static_cast<int>(p->filters.size())
+                                                       ? static_cast<size_t>(start - 1)
+                                                       : 0]);
+  }
+  setStart(chooser, e, action);
+
+  const int allowNew = kelGetBoolean(e, "ALLOWNEW");
+  const bool createPrompt = allowNew == 1 || (allowNew == -1 && save);
+  const bool mustExist = !createPrompt;
+  if (save && kelGetBoolean(e, "NOOVERWRITEPROMPT") != 1)
+    gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+  const bool multiple = !save && kelGetBoolean(e, "MULTIPLEFILES") == 1;
+  gtk_file_chooser_set_select_multiple(chooser, multiple ? TRUE : FALSE);
+
+  if (p->callback)
+  {
+    g_signal_connect(d, "selection-changed", G_CALLBACK(selectionChanged), p);
+    if (isExactly(KelGetAttribute(e, "SHOWPREVIEW"), "YES"))
+    {
+      p->preview = gtk_drawing_area_new();
+      gtk_widget_set_size_request(p->preview, 200, 200);
+      g_signal_connect(p->preview, "draw", G_CALLBACK(previewDraw), p);
+      g_signal_connect(p->preview, "size-allocate", G_CALLBACK(previewResized), p);
+      gtk_file_chooser_set_preview_widget(chooser, p->preview);
+      gtk_file_chooser_set_preview_widget_active(chooser, TRUE);
+      gtk_file_chooser_set_use_preview_label(chooser, FALSE);
+      KelSetAttributeFormatted(e, "PREVIEWWIDTH", "%d", 200);
+      KelSetAttributeFormatted(e, "PREVIEWHEIGHT", "%d", 200);
+    }
+  }
+  g_signal_connect(d, "map", G_CALLBACK(dialogMapped), p);
+
+  std::string value;
+  bool fileExists = false;
+  bool accepted = false;
+  for (;;)
+  {
+    if (gtk_dialog_run(GTK_DIALOG(d)) != GTK_RESPONSE_ACCEPT)
+      break;
+    if (takeChoice(p, multiple, createPrompt, mustExist, &value, &fileExists))
+    {
+      accepted = true;
+      break;
+    }
+  }
+  int used = 0;
+  GtkFileFilter* chosenFilter = gtk_file_chooser_get_filter(chooser);
+  for (size_t i = 0; i < p->filters.size(); ++i)
+  {
+    if (p->filters[i] == chosenFilter)
+      used = static_cast<int>(i) + 1;
+  }
+  gtk_widget_hide(d);
+  if (p->callback)
+    callCallback(p, std::string(), "FINISH");
+  gtk_widget_destroy(d);
+
+  if (!accepted)
+  {
+    setCancelled(e, true);
+    return;
+  }
+  KelStoreAttribute(e, "VALUE", value.c_str());
+  KelSetAttribute(e, "FILEEXIST", fileExists ? "YES" : "NO");
+  KelSetAttribute(e, "STATUS", fileExists ? "0" : "1");
+  KelSetAttributeFormatted(e, "FILTERUSED", "%d", used);
+  // Only "NOCHANGEDIR" "NO" lets the dialog move the process into the chosen folder.
+  if (kelgtkParseBoolean(KelGetAttribute(e, "NOCHANGEDIR")) == 0)
+  {
+    const std::string folder = multiple && value.find('|') != std::string::npos ? value.substr(0, value.find('|'))
+                                                                                : folderOf(value);
+    if (chdir(folder.c_str()) != 0)
+    {
+      // The folder went away meanwhile: the process stays where it was.
+    }
+  }
+}
+
+} // namespace
+
+int kelgtkFileDialogPopup(KelElement* e, int x, int y)
+{
+  if (!e)
+    return 0;
+  KelSetAttributeFormatted(e, "_SH_X", "%d", x);
+  KelSetAttributeFormatted(e, "_SH_Y", "%d", y);
+  Popup p;
+  p.element = e;
+  p.x = x;
+  p.y = y;
+  p.callback = kelgtkCallback(e, "FILE_CB");
+  const char* type = KelGetAttribute(e, "DIALOGTYPE");
+  // The folder dialog is always placed; a file dialog unless asked for -4 without a callback.
+  p.place = isExactly(type, "DIR") || p.callback || (x != KEL_POS_CURRENT && y != KEL_POS_CURRENT);
+  // The system's chooser runs its own loop: the toolkit's key handling steps aside.
+  const bool wasSuspended = kelgtkHookSuspended() != 0;
+  kelgtkHookSuspend();
+  kelgtkGuardVoid([&] {
+    if (isExactly(type, "DIR"))
+      folderDialog(&p);
+    else
+      fileDialog(&p, isExactly(type, "SAVE") ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN);
+  });
+  if (!wasSuspended)
+    kelgtkHookResume();
+  return 0;
+}
+
+void kelgtkFileDialogOpen(void)
+{
+  fileDialogClass = kelClassRegister("filedlg", nullptr);
+  if (fileDialogClass)
+    kelClassSetMethod(fileDialogClass, "POPUP", reinterpret_cast<KelMethod>(kelgtkFileDialogPopup));
+}
+
+void kelgtkFileDialogClose(void)
+{
+  kelClassFree(fileDialogClass);
+  fileDialogClass = nullptr;
+}
