@@ -1,6 +1,9 @@
 // Native destruction: children first, then the element's own widget; the handles are cleared
 // so that the elements can be mapped again. A widget is destroyed only by the element it
 // belongs to in the window table: boxes and fills share their dialog's window and leave it.
+// An image gives up its native form and the pictures, icons and cursors made of it. Every
+// element the toolkit destroys carries "NOT_WM_DESTROY", so that no handler takes the
+// destruction for the user closing a dialog.
 #include "kelgtkint.h"
 
 namespace
@@ -10,7 +13,19 @@ void release(KelElement* e)
 {
   GtkWidget* w = kelgtkWidget(e);
   if (e->className == KEL_CLASS_DIALOG)
+  {
     kelgtkShownDialogRemove(e);
+    // A shown dialog is no longer shown: its count goes back, so that the loop can still end
+    // when nothing else is shown. None of this is the user closing it: no callback is called.
+    if (kelTableGet(e->attributes, "KELWIN_COUNTED"))
+    {
+      kelSetOwnAttribute(e, "KELWIN_COUNTED", nullptr);
+      kelgtkShownDecrement();
+    }
+    // A modal popup whose dialog goes ends, rather than wait for a window that is gone.
+    if (kelgtkModalTop() == e)
+      kelgtkCloseLoop(nullptr);
+  }
   else if (e->controlClass)
   {
     kelCallUnmap(e);
