@@ -291,13 +291,20 @@ void setStart(GtkFileChooser* chooser, KelElement* e, GtkFileChooserAction actio
       folder = directory + "/" + folder;
     name = file.substr(cut + 1);
   }
-  if (!folder.empty() && isFolder(folder))
-    gtk_file_chooser_set_current_folder(chooser, folder.c_str());
-  if (name.empty())
-    return;
+  // Without a folder that exists the chooser starts in the process's current folder (GTK's
+  // own default would be the list of recent files).
+  if (folder.empty() || !isFolder(folder))
+  {
+    gchar* here = g_get_current_dir();
+    folder = here;
+    g_free(here);
+  }
+  gtk_file_chooser_set_current_folder(chooser, folder.c_str());
+  // A save chooser's name field is given its text, empty or not: without one it takes no
+  // typed name.
   if (action == GTK_FILE_CHOOSER_ACTION_SAVE)
     gtk_file_chooser_set_current_name(chooser, validText(name.c_str()).c_str());
-  else
+  else if (!name.empty())
   {
     const std::string path = (folder.empty() ? std::string() : folder + "/") + name;
     if (exists(path) && !isFolder(path))
@@ -326,8 +333,9 @@ void folderDialog(Popup* p)
   p->dialog = d;
   gtk_dialog_set_default_response(GTK_DIALOG(d), GTK_RESPONSE_ACCEPT);
   const char* dir = KelGetAttribute(e, "DIRECTORY");
-  if (dir && isFolder(dir))
-    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(d), std::string(dir).c_str());
+  gchar* start = dir && isFolder(dir) ? g_strdup(dir) : g_get_current_dir();
+  gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(d), start);
+  g_free(start);
   g_signal_connect(d, "map", G_CALLBACK(dialogMapped), p);
   const int r = gtk_dialog_run(GTK_DIALOG(d));
   gchar* chosen = r == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d)) : nullptr;
@@ -387,10 +395,18 @@ bool takeChoice(Popup* p, bool multiple, bool createPrompt, bool mustExist,
   return true;
 }
 
-void fileDialog(Popup* p, GtkFileChooserAction action)
+void fileDialog(Popup* p, bool save)
 {
   KelElement* e = p->element;
-  const bool save = action == GTK_FILE_CHOOSER_ACTION_SAVE;
+  const int allowNew = kelGetBoolean(e, "ALLOWNEW");
+  const bool createPrompt = allowNew == 1 || (allowNew == -1 && save);
+  const bool mustExist = !createPrompt;
+  const bool multiple = !save && kelGetBoolean(e, "MULTIPLEFILES") == 1;
+  // GTK's open chooser takes only files that exist: an open dialog that accepts new names is
+  // GTK's save chooser with the open dialog's title and button (and no question before an
+  // existing file is taken).
+  const GtkFileChooserAction action =
+    save || (createPrompt && !multiple) ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN;
   const char* title = KelGetAttribute(e, "TITLE");
   const std::string caption =
     title ? validText(title) : std::string(save ? text("Save As", "Salvar como") : text("Open", "Abrir"));
@@ -424,12 +440,8 @@ void fileDialog(Popup* p, GtkFileChooserAction action)
   }
   setStart(chooser, e, action);
 
-  const int allowNew = kelGetBoolean(e, "ALLOWNEW");
-  const bool createPrompt = allowNew == 1 || (allowNew == -1 && save);
-  const bool mustExist = !createPrompt;
   if (save && kelGetBoolean(e, "NOOVERWRITEPROMPT") != 1)
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
-  const bool multiple = !save && kelGetBoolean(e, "MULTIPLEFILES") == 1;
   gtk_file_chooser_set_select_multiple(chooser, multiple ? TRUE : FALSE);
 
   if (p->callback)
@@ -519,7 +531,7 @@ int kelgtkFileDialogPopup(KelElement* e, int x, int y)
     if (isExactly(type, "DIR"))
       folderDialog(&p);
     else
-      fileDialog(&p, isExactly(type, "SAVE") ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN);
+      fileDialog(&p, isExactly(type, "SAVE"));
   });
   if (!wasSuspended)
     kelgtkHookResume();

@@ -13,6 +13,7 @@
 #include "kel.h"
 
 #include <functional>
+#include <map>
 #include <string>
 
 namespace keltest
@@ -23,7 +24,15 @@ struct ModalStep
   std::function<bool()> fn;
   std::string what;
   int tries;
+  guint id;
 };
+
+// The steps still waiting, by source, so that a test can end them.
+inline std::map<guint, std::string>& pendingSteps()
+{
+  static std::map<guint, std::string> steps;
+  return steps;
+}
 
 // Ends every GTK dialog and the innermost toolkit popup.
 inline void abandonDialogs()
@@ -56,8 +65,33 @@ inline gboolean runModalStep(gpointer data)
 // Runs fn every 10 ms from the loop that runs, until it returns true.
 inline void answerLater(const std::string& what, std::function<bool()> fn)
 {
-  g_timeout_add_full(G_PRIORITY_DEFAULT, 10, runModalStep, new ModalStep{std::move(fn), what, 0},
-                     [](gpointer p) { delete static_cast<ModalStep*>(p); });
+  ModalStep* step = new ModalStep{std::move(fn), what, 0, 0};
+  step->id = g_timeout_add_full(G_PRIORITY_DEFAULT, 10, runModalStep, step, [](gpointer p) {
+    ModalStep* s = static_cast<ModalStep*>(p);
+    pendingSteps().erase(s->id);
+    delete s;
+  });
+  pendingSteps()[step->id] = what;
+}
+
+// Ends the steps still waiting when a test ends: each is a failure (its dialog never came).
+inline void endPendingSteps()
+{
+  // Steps that only wait to see their dialog gone finish at their next run.
+  const gint64 until = g_get_monotonic_time() + 50000;
+  while (!pendingSteps().empty() && g_get_monotonic_time() < until)
+    g_main_context_iteration(nullptr, FALSE) ? void() : g_usleep(1000);
+  const std::map<guint, std::string> steps = pendingSteps();
+  for (const auto& s : steps)
+  {
+    GSource* source = g_main_context_find_source_by_id(nullptr, s.first);
+    if (source)
+    {
+      ADD_FAILURE() << "a step was still waiting at the end of the test: " << s.second;
+      g_source_destroy(source);
+    }
+  }
+  pendingSteps().clear();
 }
 
 // The innermost toolkit popup once its window is on screen, its widgets placed, else null.

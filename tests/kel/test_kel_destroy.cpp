@@ -30,6 +30,12 @@ int onAction(KelElement*)
 class KelDestroyTest : public KelGuiFixture
 {
 protected:
+  void TearDown() override
+  {
+    endPendingSteps();
+    KelGuiFixture::TearDown();
+  }
+
   void SetUp() override
   {
     KelGuiFixture::SetUp();

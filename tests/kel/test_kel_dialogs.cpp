@@ -18,6 +18,12 @@ namespace
 class KelDialogs : public KelGuiFixture
 {
 protected:
+  void TearDown() override
+  {
+    endPendingSteps();
+    KelGuiFixture::TearDown();
+  }
+
   // The label texts of a dialog, in tree order.
   static std::vector<std::string> labels(KelElement* d)
   {

@@ -25,6 +25,12 @@ int onTick(KelElement* e)
 class KelTimers : public KelGuiFixture
 {
 protected:
+  void TearDown() override
+  {
+    endPendingSteps();
+    KelGuiFixture::TearDown();
+  }
+
   void SetUp() override
   {
     KelGuiFixture::SetUp();

@@ -1,0 +1,587 @@
+// The file dialog element on GTK's file chooser: filters and "FILTERUSED", new names and
+// overwriting, several files, the callback with its preview, the folder dialog and KelGetFile,
+// driven with real key and mouse events from inside the chooser's own loop.
+#include "KelGuiFixture.h"
+#include "KelModalHelpers.h"
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace keltest;
+
+namespace
+{
+
+// GTK's chooser keeps its settings (window size, last folder) in GSettings: a test keeps them
+// in memory, before GTK starts.
+const bool settingsInMemory = setenv("GSETTINGS_BACKEND", "memory", 0) == 0;
+
+std::vector<std::string> fileCalls;
+std::vector<int> okAnswers; // answers of "OK" in turn; -2 when none is left
+std::string paintDc, paintWidth;
+
+int onFile(KelElement* e, char* file, char* status)
+{
+  fileCalls.push_back(std::string(status) + (file ? std::string(" ") + file : std::string()));
+  if (std::string(status) == "PAINT")
+  {
+    paintDc = KelGetAttribute(e, "PREVIEWDC") ? "dc" : "none";
+    const char* w = KelGetAttribute(e, "PREVIEWWIDTH");
+    paintWidth = w ? w : "";
+  }
+  if (std::string(status) == "OK" && !okAnswers.empty())
+  {
+    const int r = okAnswers.front();
+    okAnswers.erase(okAnswers.begin());
+    return r;
+  }
+  return KEL_RESULT_DEFAULT;
+}
+
+class KelFileDialogs : public KelGuiFixture
+{
+protected:
+  void SetUp() override
+  {
+    KelGuiFixture::SetUp();
+    char pattern[] = "/tmp/kel-files-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    for (const char* name : {"alfa.txt", "beta.txt", "gama.dat"})
+      std::ofstream(dir + "/" + name) << "x\n";
+    fileCalls.clear();
+    okAnswers.clear();
+    paintDc.clear();
+    paintWidth.clear();
+    KelSetFunction("on_file", KelToCallback(onFile));
+  }
+
+  void TearDown() override
+  {
+    endPendingSteps();
+    KelGuiFixture::TearDown();
+    const std::string rm = "rm -rf '" + dir + "'";
+    if (std::system(rm.c_str()) != 0)
+      ADD_FAILURE() << rm;
+  }
+
+  // The file chooser once it is on screen with its folder read, else null.
+  static GtkWidget* chooser()
+  {
+    GtkWidget* d = shownWindowOfType(GTK_TYPE_FILE_CHOOSER_DIALOG);
+    if (!d || shownWindowOfType(GTK_TYPE_MESSAGE_DIALOG))
+      return nullptr;
+    gchar* f = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(d));
+    g_free(f);
+    return f ? d : nullptr;
+  }
+
+  // The chooser once its name entry has the focus (a save dialog), else null.
+  static GtkWidget* chooserWithName()
+  {
+    GtkWidget* d = chooser();
+    GtkWidget* f = d ? gtk_window_get_focus(GTK_WINDOW(d)) : nullptr;
+    return f && GTK_IS_ENTRY(f) ? d : nullptr;
+  }
+
+  // The first widget of a type inside the window (internal children included) that is shown.
+  static GtkWidget* findInside(GtkWidget* w, GType type)
+  {
+    if (G_TYPE_CHECK_INSTANCE_TYPE(w, type) && gtk_widget_is_visible(w))
+      return w;
+    if (!GTK_IS_CONTAINER(w))
+      return nullptr;
+    struct Search
+    {
+      GType type;
+      GtkWidget* found;
+    } s{type, nullptr};
+    gtk_container_forall(
+      GTK_CONTAINER(w),
+      [](GtkWidget* child, gpointer data) {
+        Search* s = static_cast<Search*>(data);
+        if (!s->found)
+          s->found = findInside(child, s->type);
+      },
+      &s);
+    return s.found;
+  }
+
+  // Presses Enter in the chooser until it answers: it closes or asks a question. GTK's name
+  // field takes no Enter while it still reads the folder for completing a name just typed, and
+  // Enter starts a check of the file that a further key would cancel: so Enter is pressed again
+  // only after a while without an answer.
+  static void enterUntilAnswered()
+  {
+    auto presses = std::make_shared<int>(0);
+    answerLater("Enter until the chooser answers", [presses]() {
+      GtkWidget* d = shownWindowOfType(GTK_TYPE_FILE_CHOOSER_DIALOG);
+      if (!d || shownWindowOfType(GTK_TYPE_MESSAGE_DIALOG))
+        return true;
+      if ((*presses)++ % 40 == 0)
+        key(d, GDK_KEY_Return);
+      return false;
+    });
+  }
+
+  // Types a path into the chooser's location field and confirms it, in two steps: Control+L
+  // opens the field (stage 1), then the path is typed (the step is done).
+  static bool typeLocation(GtkWidget* d, int* stage, const std::string& path)
+  {
+    if (*stage <= 1)
+    {
+      key(d, GDK_KEY_l, GDK_CONTROL_MASK);
+      *stage = 2;
+      return false;
+    }
+    retype(d, path.c_str());
+    enterUntilAnswered();
+    return true;
+  }
+
+  std::string dir;
+};
+
+} // namespace
+
+TEST_F(KelFileDialogs, FiltersAndTheOneUsed)
+{
+  KelElement* e = keep(KelFileDialog());
+  ASSERT_NE(e, nullptr);
+  EXPECT_STREQ(kelGetClassName(e), "filedlg");
+  KelSetAttribute(e, "EXTFILTER", "Text|*.txt|All|*.*|");
+  KelStoreAttribute(e, "DIRECTORY", dir.c_str());
+  KelSetAttribute(e, "TITLE", "Escolha");
+  std::vector<std::string> names;
+  std::string first, title, folder;
+  const std::string target = dir + "/gama.dat";
+  int stage = 0;
+  answerLater("filters", [&]() {
+    GtkWidget* d = chooser();
+    if (!d)
+      return false;
+    if (stage == 0)
+    {
+      gchar* f = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(d));
+      if (!f)
+        return false; // the folder is still being read
+      folder = f;
+      g_free(f);
+      title = gtk_window_get_title(GTK_WINDOW(d));
+      GSList* filters = gtk_file_chooser_list_filters(GTK_FILE_CHOOSER(d));
+      for (GSList* l = filters; l; l = l->next)
+        names.push_back(gtk_file_filter_get_name(GTK_FILE_FILTER(l->data)));
+      g_slist_free(filters);
+      first = gtk_file_filter_get_name(gtk_file_chooser_get_filter(GTK_FILE_CHOOSER(d)));
+      // The second filter, with the keyboard on the filter list.
+      GtkWidget* combo = findInside(d, GTK_TYPE_COMBO_BOX);
+      EXPECT_NE(combo, nullptr);
+      if (!combo)
+        return true;
+      gtk_widget_grab_focus(combo);
+      key(d, GDK_KEY_Down);
+      stage = 1;
+      return false;
+    }
+    return typeLocation(d, &stage, target);
+  });
+  EXPECT_EQ(KelPopup(e, KEL_POS_CENTER, KEL_POS_CENTER), 0);
+  EXPECT_EQ(names, (std::vector<std::string>{"Text", "All"}));
+  EXPECT_EQ(first, "Text");
+  EXPECT_EQ(title, "Escolha");
+  EXPECT_EQ(folder, dir);
+  EXPECT_EQ(str(KelGetAttribute(e, "VALUE")), target);
+  EXPECT_STREQ(KelGetAttribute(e, "STATUS"), "0");
+  EXPECT_STREQ(KelGetAttribute(e, "FILEEXIST"), "YES");
+  EXPECT_STREQ(KelGetAttribute(e, "FILTERUSED"), "2");
+  EXPECT_STREQ(KelGetAttribute(e, "_SH_X"), "-1");
+
+  // Shown again starting at the filter it reported; Escape cancels and clears the answer.
+  answerLater("filters again", [&]() {
+    GtkWidget* d = chooser();
+    if (!d)
+      return false;
+    first = gtk_file_filter_get_name(gtk_file_chooser_get_filter(GTK_FILE_CHOOSER(d)));
+    key(d, GDK_KEY_Escape);
+    return true;
+  });
+  EXPECT_EQ(KelPopup(e, 10, 10), 0);
+  EXPECT_EQ(first, "All");
+  EXPECT_EQ(KelGetAttribute(e, "VALUE"), nullptr);
+  EXPECT_EQ(KelGetAttribute(e, "FILEEXIST"), nullptr);
+  EXPECT_STREQ(KelGetAttribute(e, "STATUS"), "-1");
+}
+
+TEST_F(KelFileDialogs, FilterPatternsMatchLikeWindows)
+{
+  // "*.*" takes every file, several patterns are separated by ';', case does not matter.
+  KelElement* e = keep(KelFileDialog());
+  KelSetAttribute(e, "EXTFILTER", "Dados|*.DAT;*.txt|Tudo|*.*|Vazio");
+  KelStoreAttribute(e, "DIRECTORY", dir.c_str());
+  std::vector<std::vector<bool>> results;
+  answerLater("patterns", [&]() {
+    GtkWidget* d = chooser();
+    if (!d)
+      return false;
+    GSList* filters = gtk_file_chooser_list_filters(GTK_FILE_CHOOSER(d));
+    for (GSList* l = filters; l; l = l->next)
+    {
+      std::vector<bool> r;
+      for (const char* name : {"a.dat", "b.TXT", "semponto", "c.doc"})
+      {
+        GtkFileFilterInfo info = {};
+        info.contains = GTK_FILE_FILTER_DISPLAY_NAME;
+        info.display_name = name;
+        r.push_back(gtk_file_filter_filter(GTK_FILE_FILTER(l->data), &info));
+      }
+      results.push_back(r);
+    }
+    g_slist_free(filters);
+    key(d, GDK_KEY_Escape);
+    return true;
+  });
+  KelPopup(e, KEL_POS_CURRENT, KEL_POS_CURRENT);
+  // A description without its pattern ends the list.
+  EXPECT_EQ(results, (std::vector<std::vector<bool>>{{true, true, false, false}, {true, true, true, true}}));
+}
+
+TEST_F(KelFileDialogs, SaveConfirmsNewNamesAndOverwriting)
+{
+  KelElement* e = keep(KelFileDialog());
+  KelSetAttribute(e, "DIALOGTYPE", "SAVE");
+  KelStoreAttribute(e, "DIRECTORY", dir.c_str());
+  KelSetAttribute(e, "FILE", "sugestao.txt");
+  std::string suggested;
+  std::string question;
+  answerLater("save a new name", [&]() {
+    GtkWidget* d = chooserWithName();
+    if (!d)
+      return false;
+    gchar* name = gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(d));
+    suggested = name ? name : "";
+    g_free(name);
+    retype(d, "novo.txt");
+    answerLater("confirm the new name", [&]() {
+      GtkWidget* q = shownWindowOfType(GTK_TYPE_MESSAGE_DIALOG);
+      if (!q)
+        return false;
+      gchar* t = nullptr;
+      g_object_get(q, "text", &t, nullptr);
+      question = t ? t : "";
+      g_free(t);
+      key(q, GDK_KEY_Return); // Yes
+      return true;
+    });
+    enterUntilAnswered();
+    return true;
+  });
+  EXPECT_EQ(KelPopup(e, KEL_POS_CENTER, KEL_POS_CENTER), 0);
+  EXPECT_EQ(suggested, "sugestao.txt");
+  EXPECT_NE(question.find("não existe"), std::string::npos) << question;
+  EXPECT_EQ(str(KelGetAttribute(e, "VALUE")), dir + "/novo.txt");
+  EXPECT_STREQ(KelGetAttribute(e, "FILEEXIST"), "NO");
+  EXPECT_STREQ(KelGetAttribute(e, "STATUS"), "1");
+  EXPECT_STREQ(KelGetAttribute(e, "FILTERUSED"), "0"); // no filter list
+
+  // An existing name given as the starting file: GTK asks before it is replaced; cancelling
+  // there keeps the chooser open.
+  KelSetAttribute(e, "FILE", nullptr);
+  int asked = 0;
+  answerLater("overwrite", [&]() {
+    GtkWidget* d = chooserWithName();
+    if (!d)
+      return false;
+    retype(d, "alfa.txt");
+    answerLater("refuse replacing", [&]() {
+      GtkWidget* q = shownWindowOfType(GTK_TYPE_MESSAGE_DIALOG);
+      if (!q)
+        return false;
+      ++asked;
+      key(q, GDK_KEY_Escape);
+      answerLater("accept replacing", [&]() {
+        GtkWidget* d2 = chooserWithName();
+        if (!d2)
+          return false;
+        answerLater("replace", [&]() {
+          GtkWidget* q2 = shownWindowOfType(GTK_TYPE_MESSAGE_DIALOG);
+          if (!q2)
+            return false;
+          ++asked;
+          key(q2, GDK_KEY_Return);
+          return true;
+        });
+        enterUntilAnswered();
+        return true;
+      });
+      return true;
+    });
+    enterUntilAnswered();
+    return true;
+  });
+  EXPECT_EQ(KelPopup(e, KEL_POS_CENTER, KEL_POS_CENTER), 0);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(str(KelGetAttribute(e, "VALUE")), dir + "/alfa.txt");
+  EXPECT_STREQ(KelGetAttribute(e, "FILEEXIST"), "YES");
+  EXPECT_STREQ(KelGetAttribute(e, "STATUS"), "0");
+
+  // "NOOVERWRITEPROMPT" yes: no question.
+  KelSetAttribute(e, "NOOVERWRITEPROMPT", "yes");
+  KelSetAttribute(e, "FILE", "beta.txt");
+  answerLater("no overwrite question", [&]() {
+    if (!chooserWithName())
+      return false;
+    enterUntilAnswered();
+    return true;
+  });
+  EXPECT_EQ(KelPopup(e, KEL_POS_CENTER, KEL_POS_CENTER), 0);
+  EXPECT_EQ(str(KelGetAttribute(e, "VALUE")), dir + "/beta.txt");
+}
+
+TEST_F(KelFileDialogs, SeveralFilesChosen)
+{
+  KelElement* e = keep(KelFileDialog());
+  KelSetAttribute(e, "MULTIPLEFILES", "YES");
+  KelStoreAttribute(e, "DIRECTORY", dir.c_str());
+  KelSetAttribute(e, "FILTER", "*.txt");
+  answerLater("two files", [&]() {
+    GtkWidget* d = chooser();
+    if (!d)
+      return false;
+    GtkWidget* view = findInside(d, GTK_TYPE_TREE_VIEW);
+    if (!view)
+      return false;
+    GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
+    if (!model || gtk_tree_model_iter_n_children(model, nullptr) < 2)
+      return false; // the folder is still being read
+    GdkRectangle r[2];
+    for (int i = 0; i < 2; ++i)
+    {
+      GtkTreePath* path = gtk_tree_path_new_from_indices(i, -1);
+      gtk_tree_view_get_background_area(GTK_TREE_VIEW(view), path, nullptr, &r[i]);
+      gtk_tree_path_free(path);
+      if (r[i].height <= 0)
+        return false;
+    }
+    GdkWindow* bin = gtk_tree_view_get_bin_window(GTK_TREE_VIEW(view));
+    button(view, GDK_BUTTON_PRESS, 1, r[0].x + 20, r[0].y + r[0].height / 2, 0, false, bin);
+    button(view, GDK_BUTTON_RELEASE, 1, r[0].x + 20, r[0].y + r[0].height / 2, GDK_BUTTON1_MASK, false, bin);
+    button(view, GDK_BUTTON_PRESS, 1, r[1].x + 20, r[1].y + r[1].height / 2, GDK_CONTROL_MASK, false, bin);
+    button(view, GDK_BUTTON_RELEASE, 1, r[1].x + 20, r[1].y + r[1].height / 2, GDK_CONTROL_MASK | GDK_BUTTON1_MASK,
+           false, bin);
+    gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_ACCEPT);
+    return true;
+  });
+  EXPECT_EQ(KelPopup(e, KEL_POS_CENTER, KEL_POS_CENTER), 0);
+  EXPECT_EQ(str(KelGetAttribute(e, "VALUE")), dir + "|alfa.txt|beta.txt|");
+  EXPECT_STREQ(KelGetAttribute(e, "STATUS"), "0");
+  EXPECT_STREQ(KelGetAttribute(e, "FILEEXIST"), "YES");
+  EXPECT_STREQ(KelGetAttribute(e, "FILTERUSED"), "1");
+}
+
+TEST_F(KelFileDialogs, CallbackMayRefuseAFile)
+{
+  KelElement* e = keep(KelFileDialog());
+  KelStoreAttribute(e, "DIRECTORY", dir.c_str());
+  KelSetAttribute(e, "FILE_CB", "on_file");
+  KelSetAttribute(e, "SHOWPREVIEW", "YES");
+  okAnswers = {KEL_RESULT_IGNORE};
+  const std::string target = dir + "/beta.txt";
+  // The first Enter is refused and the chooser stays open; Enter again is taken.
+  int stage = 0;
+  answerLater("refused then taken", [&]() {
+    GtkWidget* d = chooser();
+    return d && typeLocation(d, &stage, target);
+  });
+  EXPECT_EQ(KelPopup(e, KEL_POS_CENTER, KEL_POS_CENTER), 0);
+  EXPECT_EQ(str(KelGetAttribute(e, "VALUE")), target);
+  ASSERT_FALSE(fileCalls.empty());
+  EXPECT_EQ(fileCalls.front(), "INIT");
+  EXPECT_EQ(fileCalls.back(), "FINISH");
+  int oks = 0;
+  for (const std::string& c : fileCalls)
+    oks += c == "OK " + target;
+  EXPECT_EQ(oks, 2);
+  EXPECT_EQ(paintDc, "dc");
+  EXPECT_FALSE(paintWidth.empty());
+  EXPECT_EQ(KelGetAttribute(e, "PREVIEWDC"), nullptr);
+}
+
+TEST_F(KelFileDialogs, FolderDialog)
+{
+  KelElement* e = keep(KelFileDialog());
+  KelSetAttribute(e, "DIALOGTYPE", "DIR");
+  KelStoreAttribute(e, "DIRECTORY", dir.c_str());
+  answerLater("folder", []() {
+    GtkWidget* d = chooser();
+    if (!d)
+      return false;
+    EXPECT_EQ(gtk_file_chooser_get_action(GTK_FILE_CHOOSER(d)), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER);
+    gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_ACCEPT);
+    return true;
+  });
+  EXPECT_EQ(KelPopup(e, KEL_POS_CENTER, KEL_POS_CENTER), 0);
+  EXPECT_EQ(str(KelGetAttribute(e, "VALUE")), dir);
+  EXPECT_STREQ(KelGetAttribute(e, "STATUS"), "0");
+  EXPECT_EQ(KelGetAttribute(e, "FILEEXIST"), nullptr);
+
+  answerLater("folder cancelled", []() {
+    GtkWidget* d = chooser();
+    if (!d)
+      return false;
+    key(d, GDK_KEY_Escape);
+    return true;
+  });
+  EXPECT_EQ(KelPopup(e, KEL_POS_CENTER, KEL_POS_CENTER), 0);
+  EXPECT_EQ(KelGetAttribute(e, "VALUE"), nullptr);
+  EXPECT_STREQ(KelGetAttribute(e, "STATUS"), "-1");
+}
+
+TEST_F(KelFileDialogs, GetFileStartsFromThePathAndWritesItBack)
+{
+  std::string start = dir + "/*.txt";
+  char path[512];
+  std::snprintf(path, sizeof path, "%s", start.c_str());
+  std::string folder, filter;
+  int stage = 0;
+  answerLater("get file", [&]() {
+    GtkWidget* d = chooser();
+    if (!d)
+      return false;
+    if (stage == 0)
+    {
+      gchar* f = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(d));
+      if (!f)
+        return false;
+      folder = f;
+      g_free(f);
+      GtkFileFilter* current = gtk_file_chooser_get_filter(GTK_FILE_CHOOSER(d));
+      filter = current ? gtk_file_filter_get_name(current) : "";
+      stage = 1;
+    }
+    return typeLocation(d, &stage, dir + "/alfa.txt");
+  });
+  EXPECT_EQ(KelGetFile(path, sizeof path), 0);
+  EXPECT_EQ(folder, dir);
+  EXPECT_EQ(filter, "*.txt");
+  EXPECT_EQ(std::string(path), dir + "/alfa.txt");
+
+  // The answer is cut to the caller's buffer.
+  char small[8] = "x/*.txt";
+  stage = 0;
+  answerLater("get file, small buffer", [&]() {
+    GtkWidget* d = chooser();
+    return d && typeLocation(d, &stage, dir + "/beta.txt");
+  });
+  EXPECT_EQ(KelGetFile(small, sizeof small), 0);
+  EXPECT_EQ(std::string(small), (dir + "/beta.txt").substr(0, 7));
+
+  EXPECT_EQ(KelGetFile(nullptr, 10), -3);
+}
+
+TEST_F(KelFileDialogs, OpenDialogNewNamesByAllowNew)
+{
+  // "ALLOWNEW" yes (as KelGetFile sets it): a name that does not exist is taken after a question.
+  char path[512];
+  std::snprintf(path, sizeof path, "%s/*.las", dir.c_str());
+  std::string question;
+  int stage = 0;
+  answerLater("open a new name", [&]() {
+    GtkWidget* d = chooser();
+    if (!d)
+      return false;
+    if (!typeLocation(d, &stage, dir + "/novo.las"))
+      return false;
+    answerLater("yes, create it", [&]() {
+      GtkWidget* q = shownWindowOfType(GTK_TYPE_MESSAGE_DIALOG);
+      if (!q)
+        return false;
+      gchar* t = nullptr;
+      g_object_get(q, "text", &t, nullptr);
+      question = t ? t : "";
+      g_free(t);
+      key(q, GDK_KEY_Return);
+      return true;
+    });
+    return true;
+  });
+  EXPECT_EQ(KelGetFile(path, sizeof path), 1);
+  EXPECT_EQ(std::string(path), dir + "/novo.las");
+  EXPECT_NE(question.find("Deseja criá-lo?"), std::string::npos) << question;
+
+  // "ALLOWNEW" no: the file must exist; the user is told and the chooser stays open.
+  KelElement* e = keep(KelFileDialog());
+  KelSetAttribute(e, "DIALOGTYPE", "SAVE");
+  KelSetAttribute(e, "ALLOWNEW", "NO");
+  KelStoreAttribute(e, "DIRECTORY", dir.c_str());
+  int told = 0;
+  answerLater("a missing file", [&]() {
+    GtkWidget* d = chooserWithName();
+    if (!d)
+      return false;
+    retype(d, "falta.txt");
+    answerLater("told it is missing", [&]() {
+      GtkWidget* q = shownWindowOfType(GTK_TYPE_MESSAGE_DIALOG);
+      if (!q)
+        return false;
+      ++told;
+      key(q, GDK_KEY_Return);
+      answerLater("then cancelled", []() {
+        GtkWidget* d2 = chooser();
+        if (!d2)
+          return false;
+        gtk_dialog_response(GTK_DIALOG(d2), GTK_RESPONSE_CANCEL);
+        return true;
+      });
+      return true;
+    });
+    enterUntilAnswered();
+    return true;
+  });
+  EXPECT_EQ(KelPopup(e, KEL_POS_CENTER, KEL_POS_CENTER), 0);
+  EXPECT_EQ(told, 1);
+  EXPECT_STREQ(KelGetAttribute(e, "STATUS"), "-1");
+
+  // An open dialog without it wants a file that exists as well.
+  KelElement* open = keep(KelFileDialog());
+  KelStoreAttribute(open, "DIRECTORY", dir.c_str());
+  stage = 0;
+  int gtkTold = 0, escapes = 0;
+  answerLater("open a missing file", [&]() {
+    GtkWidget* q = shownWindowOfType(GTK_TYPE_MESSAGE_DIALOG);
+    if (q)
+    {
+      ++gtkTold;
+      key(q, GDK_KEY_Return);
+      return false;
+    }
+    if (gtkTold && !shownWindowOfType(GTK_TYPE_FILE_CHOOSER_DIALOG))
+      return true; // cancelled
+    GtkWidget* d = chooser();
+    if (!d)
+      return false;
+    if (stage < 3)
+    {
+      if (stage == 2)
+      {
+        retype(d, (dir + "/falta.txt").c_str());
+        key(d, GDK_KEY_Return);
+        stage = 3;
+      }
+      else
+        typeLocation(d, &stage, std::string());
+      return false;
+    }
+    if (!gtkTold)
+      return false;
+    // The first Escape may only close the location field.
+    if (escapes++ % 40 == 0)
+      key(d, GDK_KEY_Escape);
+    return false;
+  });
+  EXPECT_EQ(KelPopup(open, KEL_POS_CENTER, KEL_POS_CENTER), 0);
+  EXPECT_EQ(gtkTold, 1);
+  EXPECT_STREQ(KelGetAttribute(open, "STATUS"), "-1");
+}
