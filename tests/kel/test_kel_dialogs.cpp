@@ -179,28 +179,32 @@ TEST_F(KelDialogs, ListChooserMarksSeveralItems)
 {
   const char* items[] = {"um", "dois", "três", "quatro"};
   int marks[] = {1, 0, 0, 1};
-  std::string shownValue;
+  std::string startValue, shownValue;
   answerLater("marks, OK", [&]() {
     KelElement* d = shownPopup();
     if (!d)
       return false;
     KelElement* list = findOfClass(d, KEL_CLASS_LIST);
-    shownValue = str(KelGetAttribute(list, "VALUE"));
+    startValue = str(KelGetAttribute(list, "VALUE"));
     // A click on item 3 with Control adds it.
     GtkWidget* view = kelgtkListView(list);
     GtkTreePath* path = gtk_tree_path_new_from_indices(2, -1);
     GdkRectangle r;
     gtk_tree_view_get_background_area(GTK_TREE_VIEW(view), path, nullptr, &r);
     gtk_tree_path_free(path);
+    if (r.height <= 0 || r.y <= 0)
+      return false; // the rows are not measured yet
     GdkWindow* bin = gtk_tree_view_get_bin_window(GTK_TREE_VIEW(view));
     button(view, GDK_BUTTON_PRESS, 1, r.x + 5, r.y + r.height / 2, GDK_CONTROL_MASK, false, bin);
     button(view, GDK_BUTTON_RELEASE, 1, r.x + 5, r.y + r.height / 2, GDK_CONTROL_MASK | GDK_BUTTON1_MASK, false,
            bin);
+    shownValue = str(KelGetAttribute(list, "VALUE"));
     clickButton(KelGetHandle("KelListOkButton"));
     return true;
   });
   EXPECT_EQ(KelListDialog(2, "Marque", 4, items, 0, 20, 4, marks), 1);
-  EXPECT_EQ(shownValue, "+--+");
+  EXPECT_EQ(startValue, "+--+");
+  EXPECT_EQ(shownValue, "+-++");
   EXPECT_EQ(std::vector<int>(marks, marks + 4), (std::vector<int>{1, 0, 1, 1}));
 
   pressLater(GDK_KEY_Escape, "marks, Escape");
