@@ -377,7 +377,9 @@ bool takeChoice(Popup* p, bool multiple, bool createPrompt, bool mustExist,
                               text("This file does not exist. Create it?", "Este arquivo não existe. Deseja criá-lo?")))
       return false;
   }
-  if (p->callback && callCallback(p, callbackPath(first.c_str()), "OK") == KEL_RESULT_IGNORE)
+  // The callback hears "OK" only for a file that exists (and whose path is not too long).
+  const std::string checked = callbackPath(first.c_str());
+  if (p->callback && !checked.empty() && callCallback(p, checked, "OK") == KEL_RESULT_IGNORE)
     return false;
   if (multiple && paths.size() > 1)
   {

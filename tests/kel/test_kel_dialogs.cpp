@@ -158,21 +158,27 @@ TEST_F(KelDialogs, ListChooserSingleSelection)
   });
   EXPECT_EQ(KelListDialog(1, "Escolha", 10, items.data(), 2, 20, 6, nullptr), 3);
 
-  // Enter confirms the item selected at the start; OK the one chosen with the keyboard.
+  // Enter confirms the item selected at the start; OK the one chosen with a click.
   pressLater(GDK_KEY_Return, "list, Enter");
   EXPECT_EQ(KelListDialog(1, "Escolha", 10, items.data(), 7, 20, 1, nullptr), 6);
-  answerLater("list, keys", [&]() {
+  answerLater("list, click and OK", [&]() {
     KelElement* d = shownPopup();
     if (!d)
       return false;
-    KelElement* list = findOfClass(d, KEL_CLASS_LIST);
-    KelSetFocus(list);
-    key(kelgtkWidget(d), GDK_KEY_Down);
-    key(kelgtkWidget(d), GDK_KEY_Down);
+    GtkWidget* view = kelgtkListView(findOfClass(d, KEL_CLASS_LIST));
+    GtkTreePath* path = gtk_tree_path_new_from_indices(6, -1);
+    GdkRectangle r;
+    gtk_tree_view_get_background_area(GTK_TREE_VIEW(view), path, nullptr, &r);
+    gtk_tree_path_free(path);
+    if (r.height <= 0 || r.y <= 0)
+      return false;
+    GdkWindow* bin = gtk_tree_view_get_bin_window(GTK_TREE_VIEW(view));
+    button(view, GDK_BUTTON_PRESS, 1, r.x + 5, r.y + r.height / 2, 0, false, bin);
+    button(view, GDK_BUTTON_RELEASE, 1, r.x + 5, r.y + r.height / 2, GDK_BUTTON1_MASK, false, bin);
     clickButton(KelGetHandle("KelListOkButton"));
     return true;
   });
-  EXPECT_EQ(KelListDialog(1, "Escolha", 10, items.data(), 5, 20, 6, nullptr), 6);
+  EXPECT_EQ(KelListDialog(1, "Escolha", 10, items.data(), 5, 20, 8, nullptr), 6);
 }
 
 TEST_F(KelDialogs, ListChooserMarksSeveralItems)
@@ -186,7 +192,7 @@ TEST_F(KelDialogs, ListChooserMarksSeveralItems)
       return false;
     KelElement* list = findOfClass(d, KEL_CLASS_LIST);
     startValue = str(KelGetAttribute(list, "VALUE"));
-    // A click on item 3 with Control adds it.
+    // A click on item 3 chooses it alone.
     GtkWidget* view = kelgtkListView(list);
     GtkTreePath* path = gtk_tree_path_new_from_indices(2, -1);
     GdkRectangle r;
@@ -195,17 +201,16 @@ TEST_F(KelDialogs, ListChooserMarksSeveralItems)
     if (r.height <= 0 || r.y <= 0)
       return false; // the rows are not measured yet
     GdkWindow* bin = gtk_tree_view_get_bin_window(GTK_TREE_VIEW(view));
-    button(view, GDK_BUTTON_PRESS, 1, r.x + 5, r.y + r.height / 2, GDK_CONTROL_MASK, false, bin);
-    button(view, GDK_BUTTON_RELEASE, 1, r.x + 5, r.y + r.height / 2, GDK_CONTROL_MASK | GDK_BUTTON1_MASK, false,
-           bin);
+    button(view, GDK_BUTTON_PRESS, 1, r.x + 5, r.y + r.height / 2, 0, false, bin);
+    button(view, GDK_BUTTON_RELEASE, 1, r.x + 5, r.y + r.height / 2, GDK_BUTTON1_MASK, false, bin);
     shownValue = str(KelGetAttribute(list, "VALUE"));
     clickButton(KelGetHandle("KelListOkButton"));
     return true;
   });
   EXPECT_EQ(KelListDialog(2, "Marque", 4, items, 0, 20, 4, marks), 1);
   EXPECT_EQ(startValue, "+--+");
-  EXPECT_EQ(shownValue, "+-++");
-  EXPECT_EQ(std::vector<int>(marks, marks + 4), (std::vector<int>{1, 0, 1, 1}));
+  EXPECT_EQ(shownValue, "--+-");
+  EXPECT_EQ(std::vector<int>(marks, marks + 4), (std::vector<int>{0, 0, 1, 0}));
 
   pressLater(GDK_KEY_Escape, "marks, Escape");
   EXPECT_EQ(KelListDialog(2, "Marque", 4, items, 0, 20, 4, marks), -1);

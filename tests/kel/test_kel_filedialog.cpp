@@ -564,14 +564,8 @@ TEST_F(KelFileDialogs, OpenDialogNewNamesByAllowNew)
       return false;
     if (stage < 3)
     {
-      if (stage == 2)
-      {
-        retype(d, (dir + "/falta.txt").c_str());
-        key(d, GDK_KEY_Return);
+      if (typeLocation(d, &stage, dir + "/falta.txt"))
         stage = 3;
-      }
-      else
-        typeLocation(d, &stage, std::string());
       return false;
     }
     if (!gtkTold)
