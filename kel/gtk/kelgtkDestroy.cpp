@@ -58,7 +58,13 @@ void kelgtkDestroyNative(KelElement* e)
     // The menu bar goes with the window: its elements give their widgets and identifiers up.
     KelElement* menu = kelgtkElementFromWindow(g_object_get_data(G_OBJECT(kelgtkWidget(e)), "kel-menubar"));
     if (menu)
+    {
       kelgtkDestroyNative(menu);
+      // The menu lives on apart from the dialog (it is no child of it): it must not keep a
+      // dialog that may be freed before it as its parent.
+      if (menu->parent == e)
+        menu->parent = nullptr;
+    }
   }
   if ((cls == KEL_CLASS_MENU || cls == KEL_CLASS_SUBMENU || cls == KEL_CLASS_ITEM || cls == KEL_CLASS_SEPARATOR) &&
       kelgtkMenuIdElement(e->slot) == e)

@@ -397,3 +397,23 @@ void kelgtkSetToggleImage(KelElement* toggle)
   if (picture)
     gtk_image_set_from_surface(GTK_IMAGE(toggleImageWidget(w)), picture);
 }
+
+void kelgtkSetItemImage(KelElement* item)
+{
+  GtkWidget* w = kelgtkWidget(item);
+  GtkWidget* picture = w ? static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(w), "kel-item-picture")) : nullptr;
+  if (!picture || !GTK_IS_CHECK_MENU_ITEM(w))
+    return;
+  const bool checked = gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(w)) != 0;
+  const char* name = KelGetAttribute(item, checked ? "IMPRESS" : "IMAGE");
+  KelElement* image = name ? KelGetHandle(name) : nullptr;
+  cairo_surface_t* s = image && image->className == KEL_CLASS_IMAGE ? kelgtkImageBitmap(image, item) : nullptr;
+  if (!s)
+  {
+    gtk_widget_hide(picture);
+    return;
+  }
+  gtk_image_set_from_surface(GTK_IMAGE(picture), s);
+  cairo_surface_destroy(s);
+  gtk_widget_show(picture);
+}

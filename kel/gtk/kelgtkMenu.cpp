@@ -34,6 +34,11 @@ GtkWidget* entryLabel(KelElement* e)
 
 void fill(KelElement* menu, GtkWidget* shell);
 
+void pictureFollowsCheck(GtkCheckMenuItem* w, gpointer)
+{
+  kelgtkGuardVoid([&] { kelgtkSetItemImage(kelgtkElementFromWindow(w)); });
+}
+
 GtkWidget* popupOf(KelElement* menu)
 {
   GtkWidget* m = gtk_menu_new();
@@ -49,7 +54,21 @@ void addItem(KelElement* item, GtkWidget* shell)
 {
   // Every item can show a check mark: its "VALUE" may be set "ON" at any time.
   GtkWidget* w = gtk_check_menu_item_new();
-  gtk_container_add(GTK_CONTAINER(w), entryLabel(item));
+  GtkWidget* label = entryLabel(item);
+  KelElement* image = KelGetHandle(KelGetAttribute(item, "IMAGE"));
+  if (image && image->className == KEL_CLASS_IMAGE)
+  {
+    // The item's picture stands before its label: "IMAGE", or "IMPRESS" while it is checked.
+    GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 4);
+    GtkWidget* picture = gtk_image_new();
+    gtk_box_pack_start(GTK_BOX(row), picture, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(row), label, TRUE, TRUE, 0);
+    gtk_container_add(GTK_CONTAINER(w), row);
+    g_object_set_data(G_OBJECT(w), "kel-item-label", label);
+    g_object_set_data(G_OBJECT(w), "kel-item-picture", picture);
+  }
+  else
+    gtk_container_add(GTK_CONTAINER(w), label);
   gtk_widget_show_all(w);
   gtk_style_context_add_class(gtk_widget_get_style_context(w), "kel");
   const char* v = static_cast<const char*>(kelTableGet(item->attributes, "VALUE"));
@@ -60,6 +79,11 @@ void addItem(KelElement* item, GtkWidget* shell)
   item->nativeHandle = w;
   kelgtkRegisterWindow(w, item);
   kelgtkConnectEvents(item);
+  if (g_object_get_data(G_OBJECT(w), "kel-item-picture"))
+  {
+    kelgtkSetItemImage(item);
+    g_signal_connect(w, "toggled", G_CALLBACK(pictureFollowsCheck), nullptr);
+  }
 }
 
 void addSubmenu(KelElement* child, GtkWidget* shell)

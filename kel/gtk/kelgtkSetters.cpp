@@ -154,7 +154,11 @@ void setMenu(KelElement* e, const char*, const char*)
   {
     KelElement* oldMenu = kelgtkElementFromWindow(oldBar);
     if (oldMenu)
+    {
       kelgtkDestroyNative(oldMenu);
+      if (oldMenu->parent == e)
+        oldMenu->parent = nullptr; // no longer the dialog's: it may outlive it
+    }
     else
       gtk_widget_destroy(oldBar);
   }
@@ -218,7 +222,9 @@ void setTitle(KelElement* e, const char*, const char* value)
   {
     const char* label = kelgtkMenuLabel(e, title.c_str());
     gchar* m = kelgtkMnemonic(label ? label : "");
-    GtkWidget* child = gtk_bin_get_child(GTK_BIN(w));
+    GtkWidget* child = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(w), "kel-item-label"));
+    if (!child)
+      child = gtk_bin_get_child(GTK_BIN(w));
     if (child && GTK_IS_LABEL(child))
       gtk_label_set_text_with_mnemonic(GTK_LABEL(child), m);
     g_free(m);

@@ -276,6 +276,9 @@ void kelgtkDrawImageButton(KelElement* button, cairo_t* cr, int width, int heigh
 void kelgtkDrawImageLabel(KelElement* label, cairo_t* cr, int width, int height);
 // The picture an image toggle shows for its state (kelgtkImageButton.cpp).
 void kelgtkSetToggleImage(KelElement* toggle);
+// The picture of a menu item with "IMAGE": the pressed image while it is checked, else its
+// image; checked without a pressed image it shows the check mark alone (kelgtkImageButton.cpp).
+void kelgtkSetItemImage(KelElement* item);
 
 // The "ICON" setter: a dialog window's icon from the named image (kelgtkImage.cpp).
 void kelgtkSetIcon(KelElement* e, const char* name, const char* value);

@@ -188,3 +188,24 @@ TEST_F(KelDestroyTest, DetachAndAppendElsewhere)
   click(kelgtkWidget(button), 3, 3);
   EXPECT_EQ(actions, 1);
 }
+
+TEST_F(KelDestroyTest, ADialogsMenuOutlivesIt)
+{
+  // The menu a dialog names is no child of it: destroyed after the dialog, it must not reach
+  // back to it, whether it is the dialog's bar or one replaced by another.
+  KelElement* first = KelMenu(KelItem("Abrir", nullptr), nullptr);
+  KelElement* second = KelMenu(KelItem("Fechar", nullptr), nullptr);
+  KelSetHandleName("menu_a", first);
+  KelSetHandleName("menu_b", second);
+  KelElement* d = KelDialog(KelVbox(KelLabel("Com menu"), nullptr));
+  KelSetAttribute(d, "MENU", "menu_a");
+  showAndWait(d);
+  ASSERT_EQ(first->parent, d);
+  KelSetAttribute(d, "MENU", "menu_b");
+  EXPECT_EQ(first->parent, nullptr);
+  EXPECT_EQ(second->parent, d);
+  KelDestroy(d);
+  EXPECT_EQ(second->parent, nullptr);
+  KelDestroy(first);
+  KelDestroy(second);
+}

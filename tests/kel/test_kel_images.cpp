@@ -490,3 +490,46 @@ TEST_F(KelImages, TipsOnControls)
   KelSetAttribute(b, "TIP", nullptr);
   EXPECT_FALSE(gtk_widget_get_has_tooltip(kelgtkWidget(b)));
 }
+
+TEST_F(KelImages, MenuItemsShowTheirPictures)
+{
+  image("mup", 8, 8, 12);  // blue
+  image("mdown", 8, 8, 9); // red
+  KelElement* clear = image("mclear", 8, 8, 3);
+  KelSetAttribute(clear, "3", "BGCOLOR");
+  KelElement* item = KelItem("Com figura", nullptr);
+  KelSetAttributes(item, "IMAGE=mup, IMPRESS=mdown");
+  KelElement* plain = KelItem("Sem figura", nullptr);
+  KelElement* see = KelItem("Transparente", nullptr);
+  KelSetAttribute(see, "IMAGE", "mclear");
+  KelSetHandleName("menu_figuras", KelMenu(item, plain, see, nullptr));
+  KelElement* d = keep(KelDialog(KelVbox(KelLabel("Menu"), nullptr)));
+  KelSetAttribute(d, "MENU", "menu_figuras");
+  showAndWait(d);
+  auto shown = [](KelElement* e) -> unsigned {
+    GtkWidget* picture = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(kelgtkWidget(e)), "kel-item-picture"));
+    if (!picture || !gtk_widget_get_visible(picture))
+      return 0xFFFFFFFFu;
+    cairo_surface_t* s = nullptr;
+    g_object_get(picture, "surface", &s, nullptr);
+    const unsigned v = s ? surfacePixel(s, 2, 2) : 0xFFFFFFFEu;
+    if (s)
+      cairo_surface_destroy(s);
+    return v;
+  };
+  EXPECT_EQ(shown(item), rgb(0, 0, 255));
+  KelSetAttribute(item, "VALUE", "ON");
+  EXPECT_EQ(shown(item), rgb(255, 0, 0));
+  EXPECT_EQ(g_object_get_data(G_OBJECT(kelgtkWidget(plain)), "kel-item-picture"), nullptr);
+  // The transparent colour is the item's background, the menu colour.
+  EXPECT_EQ(shown(see), kelgtkSystemColor(kelgtkSystemColorNumber("COLOR_MENU")));
+  // Checked without a pressed image: the check mark alone.
+  KelSetAttribute(see, "VALUE", "ON");
+  EXPECT_EQ(shown(see), 0xFFFFFFFFu);
+  // The title still reaches the label.
+  KelSetAttribute(item, "TITLE", "Novo título");
+  GtkWidget* label = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(kelgtkWidget(item)), "kel-item-label"));
+  EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(label)), "Novo título");
+  KelSetAttribute(d, "MENU", nullptr);
+  KelDestroy(KelGetHandle("menu_figuras"));
+}
