@@ -29,6 +29,7 @@ namespace {
 // file order; "<name>.f32" the traces in file order as little-endian reals.
 const char* const SCRIPT_CUBOS = R"PY(
 import sys, warnings
+from types import SimpleNamespace
 import numpy as np
 import segyio
 from segyio import TraceField as TF
@@ -42,15 +43,15 @@ for sorting in (2, 1):
     for endian in ('big', 'little'):
         for fmt in (1, 5):
             nome = '%s/cubo_%d_%s_%d' % (pasta, sorting, endian, fmt)
-            spec = segyio.spec()
-            spec.format, spec.endian, spec.sorting = fmt, endian, sorting
-            spec.samples, spec.ilines, spec.xlines, spec.offsets = list(range(ns)), ilines, xlines, [1]
+            # segyio takes any object that carries the file's layout
+            layout = SimpleNamespace(format=fmt, endian=endian, sorting=sorting, iline=189, xline=193,
+                                     samples=list(range(ns)), ilines=ilines, xlines=xlines, offsets=[1])
             rng = np.random.default_rng(sorting * 10 + fmt + (endian == 'big'))
             if sorting == 2:
                 pares = [(il, xl) for il in ilines for xl in xlines]
             else:
                 pares = [(il, xl) for xl in xlines for il in ilines]
-            with segyio.create(nome + '.sgy', spec) as f:
+            with segyio.create(nome + '.sgy', layout) as f:
                 f.bin.update(hdt=dt, hns=ns, format=fmt)
                 for i, (il, xl) in enumerate(pares):
                     x = 600000.0 + 12.5 * (xl - 100) - 3.0 * (il - 10)

@@ -27,6 +27,7 @@ namespace fs = std::filesystem;
 
 const char* const SCRIPT = R"PY(
 import math, sys, warnings
+from types import SimpleNamespace
 import numpy as np
 import segyio
 from segyio import TraceField as TF
@@ -36,18 +37,16 @@ warnings.simplefilter("ignore")
 
 def cria(caminho, tracos, ns, dt, atraso, fmt, endian, sorting=None, ilines=None, xlines=None):
     """tracos: (il, xl, x, y) in file order; coordinates in hundredths with scalar -100."""
-    spec = segyio.spec()
-    spec.format = fmt
-    spec.endian = endian
-    spec.samples = list(range(ns))
+    # segyio takes any object that carries the file's layout: inline and crossline lists for a
+    # regular cube, a trace count for anything else
+    layout = SimpleNamespace(format=fmt, endian=endian, iline=189, xline=193,
+                             samples=list(range(ns)))
     if sorting is not None:
-        spec.sorting = sorting
-        spec.ilines = ilines
-        spec.xlines = xlines
+        layout.sorting, layout.ilines, layout.xlines, layout.offsets = sorting, ilines, xlines, [1]
     else:
-        spec.tracecount = len(tracos)
+        layout.tracecount = len(tracos)
     rng = np.random.default_rng(len(tracos) + ns)
-    with segyio.create(caminho, spec) as f:
+    with segyio.create(caminho, layout) as f:
         f.bin.update(hdt=dt, hns=ns, format=fmt)
         for i, (il, xl, x, y) in enumerate(tracos):
             f.header[i] = {TF.INLINE_3D: il, TF.CROSSLINE_3D: xl,

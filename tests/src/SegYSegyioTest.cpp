@@ -24,6 +24,7 @@ namespace {
 // wrong order, so the script lets segyio write the headers and writes those samples with numpy.
 const char* const SCRIPT_SEGYIO_GRAVA = R"PY(
 import itertools, sys
+from types import SimpleNamespace
 import numpy as np
 import segyio
 from segyio import TraceField as TF
@@ -50,20 +51,14 @@ for fmt in (1, 2, 3, 5, 8):
     for endian in ('big', 'little'):
         e = '>' if endian == 'big' else '<'
         rng = np.random.default_rng(fmt * 2 + (endian == 'big'))
-        spec = segyio.spec()
-        spec.format = fmt
-        spec.endian = endian
-        spec.iline = 17
-        spec.xline = 189
-        spec.samples = list(range(ns))
-        spec.ilines = ilines
-        spec.xlines = xlines
-        spec.sorting = 2
-        spec.offsets = [1]
+        # segyio takes any object that carries the file's layout
+        layout = SimpleNamespace(format=fmt, endian=endian, iline=17, xline=189,
+                                 samples=list(range(ns)), ilines=ilines, xlines=xlines,
+                                 sorting=2, offsets=[1])
         nome = '%s/peer_%d_%s' % (out, fmt, endian)
         dados = []
         linhas = []
-        with segyio.create(nome + '.sgy', spec) as f:
+        with segyio.create(nome + '.sgy', layout) as f:
             f.bin.update(hdt=2000, hns=ns)
             for i, (il, xl) in enumerate(itertools.product(ilines, xlines)):
                 escalar = -100 if i % 2 == 0 else 10
