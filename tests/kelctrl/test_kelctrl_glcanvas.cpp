@@ -33,12 +33,14 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
   if (failCanvasRecord && size == sizeof(KelGLCanvasData))
     return nullptr;
-  return std::malloc(size ? size : 1);
-}
-
-void operator delete(void* p, const std::nothrow_t&) noexcept
-{
-  std::free(p);
+  try
+  {
+    return ::operator new(size); // so that the plain delete matches
+  }
+  catch (...)
+  {
+    return nullptr;
+  }
 }
 
 // GLX failing on demand. The canvas's calls reach these first; they hand the call on to GLX,
