@@ -259,6 +259,31 @@ TEST_F(GLCanvasTest, TwoCanvasesDrawTheirOwnColoursAndStereoFallsBackToMono)
   g_object_unref(shot);
 }
 
+// A canvas added to a dialog already on screen gets its visual before its window is made.
+TEST_F(GLCanvasTest, CanvasAddedToADialogOnScreenDraws)
+{
+  KelElement* label = KelLabel("rótulo");
+  KelElement* box = KelVbox(label, nullptr);
+  KelElement* dialog = keep(KelDialog(box));
+  KelSetAttribute(dialog, "RASTERSIZE", "200x160");
+  showAndWait(dialog);
+
+  KelElement* e = KelGLCanvas(nullptr);
+  KelSetAttributes(e, "BUFFER=DOUBLE, DEPTH_SIZE=24, BORDER=NO");
+  KelAppend(box, e);
+  ASSERT_EQ(KelMap(e), 0);
+  kelgtkLayoutDialog(dialog);
+  settle();
+  EXPECT_EQ(KelGetAttribute(e, "ERROR"), nullptr);
+  KelGLMakeCurrent(e);
+  ASSERT_NE(current(), nullptr);
+  EXPECT_TRUE(glBool(GL_DOUBLEBUFFER));
+  EXPECT_GE(glInt(GL_DEPTH_BITS), 24);
+  clearTo({10, 200, 90});
+  glFinish();
+  expectColour(readGL(GL_BACK, 5, 5), {10, 200, 90}, "added canvas");
+}
+
 // Attributes read back from the context their visual gave.
 TEST_F(GLCanvasTest, AttributesChooseTheVisual)
 {
@@ -320,18 +345,12 @@ TEST_F(GLCanvasTest, PixelFormatFieldsFollowTheAttributes)
   EXPECT_EQ(f.flags, 0x24u);
   EXPECT_EQ(f.pixelType, 0);
   EXPECT_EQ(f.colorBits, 24) << "BUFFER_SIZE counts only in index mode";
-  EXPECT_EQ(f.redBits, 5);
-  EXPECT_EQ(f.greenBits, 6);
-  EXPECT_EQ(f.blueBits, 5);
-  EXPECT_EQ(f.alphaBits, 1);
-  EXPECT_EQ(f.redShift, 0);
-  EXPECT_EQ(f.greenShift, 5);
-  EXPECT_EQ(f.blueShift, 11);
-  EXPECT_EQ(f.alphaShift, 16);
-  EXPECT_EQ(f.accumBits, 48);
-  EXPECT_EQ(f.accumAlphaBits, 0);
-  EXPECT_EQ(f.depthBits, 16);
-  EXPECT_EQ(f.stencilBits, 0);
+  // Component bits and shifts one after the other from bit 0; sizes by their low eight bits;
+  // the accumulation total is the sum of its components.
+  const std::vector<int> got = {f.redBits,  f.greenBits, f.blueBits,  f.alphaBits,      f.redShift,  f.greenShift,
+                                f.blueShift, f.alphaShift, f.accumBits, f.accumAlphaBits, f.depthBits, f.stencilBits};
+  const std::vector<int> want = {5, 6, 5, 1, 0, 5, 11, 16, 48, 0, 16, 0};
+  EXPECT_EQ(got, want);
 
   KelSetAttributes(e, "COLOR=INDEX, BUFFER=DOUBLE, STEREO=YES");
   f = kelGLPixelFormatOf(e);
