@@ -519,6 +519,47 @@ TEST_F(KelDialogs, VersionDialogWhenAskedFor)
   EXPECT_EQ(kelgtkModalDepth(), 0);
 }
 
+TEST_F(KelDialogs, VersionDialogOnRequestWaitsForOk)
+{
+  struct Case
+  {
+    const char* language;
+    std::vector<std::string> labels;
+    const char* title;
+  } cases[] = {
+      {"PORTUGUESE",
+       {"Kel para GTK", "versão 1.4.0", "2004/11/15", "Feito pela equipe Tarn", "Parte do projeto Tarn"},
+       "Sobre o Kel"},
+      {"ENGLISH", {"Kel for GTK", "version 1.4.0", "2004/11/15", "Made by the Tarn team", "Part of the Tarn project"},
+       "About Kel"},
+  };
+  for (const Case& k : cases)
+  {
+    SCOPED_TRACE(k.language);
+    KelSetLanguage(k.language);
+    std::vector<std::string> shownLabels;
+    std::string title;
+    bool waited = false;
+    answerLater("version", [&]() {
+      KelElement* d = shownPopup();
+      if (!d)
+        return false;
+      shownLabels = labels(d);
+      title = str(KelGetAttribute(d, "TITLE"));
+      waited = true; // KelVersionShow has not returned while its dialog is up
+      clickButton(findOfClass(d, KEL_CLASS_BUTTON));
+      return true;
+    });
+    KelVersionShow();
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(shownLabels, k.labels);
+    EXPECT_EQ(title, k.title);
+    EXPECT_EQ(kelgtkModalDepth(), 0);
+    EXPECT_EQ(kelgtkShownCount(), 0);
+  }
+  KelSetLanguage("PORTUGUESE");
+}
+
 TEST_F(KelDialogs, DialogsOwnedByTheGlobalParent)
 {
   KelElement* owner = keep(KelDialog(KelVbox(KelLabel("Dono"), nullptr)));
