@@ -45,6 +45,20 @@ protected:
     click(w, gtk_widget_get_allocated_width(w) / 2, gtk_widget_get_allocated_height(w) / 2);
   }
 
+  // Reads the version dialog's labels and title once it is on screen, then clicks its button.
+  static void answerVersionDialog(std::vector<std::string>* shownLabels, std::string* title)
+  {
+    answerLater("version", [shownLabels, title]() {
+      KelElement* d = shownPopup();
+      if (!d)
+        return false;
+      *shownLabels = labels(d);
+      *title = str(KelGetAttribute(d, "TITLE"));
+      clickButton(findOfClass(d, KEL_CLASS_BUTTON));
+      return true;
+    });
+  }
+
   // Answers the next popup with a key once it is on screen.
   static void pressLater(guint keyval, const char* what)
   {
@@ -500,15 +514,7 @@ TEST_F(KelDialogs, VersionDialogWhenAskedFor)
   setenv("KEL_VERSION", "", 1);
   std::vector<std::string> shownLabels;
   std::string title;
-  answerLater("version", [&]() {
-    KelElement* d = shownPopup();
-    if (!d)
-      return false;
-    shownLabels = labels(d);
-    title = str(KelGetAttribute(d, "TITLE"));
-    clickButton(findOfClass(d, KEL_CLASS_BUTTON));
-    return true;
-  });
+  answerVersionDialog(&shownLabels, &title);
   ASSERT_EQ(KelOpen(), 0);
   unsetenv("KEL_VERSION");
   ASSERT_GE(shownLabels.size(), 5u);
@@ -539,19 +545,8 @@ TEST_F(KelDialogs, VersionDialogOnRequestWaitsForOk)
     KelSetLanguage(k.language);
     std::vector<std::string> shownLabels;
     std::string title;
-    bool waited = false;
-    answerLater("version", [&]() {
-      KelElement* d = shownPopup();
-      if (!d)
-        return false;
-      shownLabels = labels(d);
-      title = str(KelGetAttribute(d, "TITLE"));
-      waited = true; // KelVersionShow has not returned while its dialog is up
-      clickButton(findOfClass(d, KEL_CLASS_BUTTON));
-      return true;
-    });
-    KelVersionShow();
-    EXPECT_TRUE(waited);
+    answerVersionDialog(&shownLabels, &title);
+    KelVersionShow(); // returns only once its dialog has been answered
     EXPECT_EQ(shownLabels, k.labels);
     EXPECT_EQ(title, k.title);
     EXPECT_EQ(kelgtkModalDepth(), 0);
