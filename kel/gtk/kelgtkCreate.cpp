@@ -407,6 +407,7 @@ void createButton(KelElement* e)
     b = gtk_button_new();
   gtk_widget_set_can_focus(b, TRUE);
   placeControl(e, b, b, !hidden(e));
+  kelgtkFitButtonTitle(e);
   disableUnlessActive(e);
 }
 
