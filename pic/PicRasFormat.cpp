@@ -21,6 +21,16 @@ constexpr int RUN_MAX = 256;
 constexpr int RLE_EXPANSION = (RUN_MAX + 2) / 3;
 constexpr int RLE_EXPANSION_1BIT = (RUN_MAX * 8 + 2) / 3;
 
+// Alpha, red, green, blue to red, green, blue, alpha.
+void alphaLast(unsigned char *line, int width) {
+  for (int x = 0; x < width; x++) {
+    unsigned char *p = line + 4LL * x;
+    unsigned char a = p[0];
+    std::memmove(p, p + 1, 3);
+    p[3] = a;
+  }
+}
+
 } // namespace
 
 PicFormat *picRasCreate() { return new (std::nothrow) PicRasFormat; }
@@ -48,7 +58,9 @@ int PicRasFormat::openFile(const char *fileName) {
     closeFile();
     return PIC_E_ACCESS;
   }
-  if (type > 2) {
+  // Type 3 holds its deep pixels in red, green, blue order (ImageMagick writes it); the
+  // other pixel orders are not known.
+  if (type > 3) {
     closeFile();
     return PIC_E_COMPRESSION;
   }
@@ -132,6 +144,8 @@ int PicRasFormat::readInfo(int) {
   } else if (depth <= 8) {
     fileMode = (depth == 1 ? PIC_BINARY : PIC_GRAY) | PIC_TOPDOWN;
   }
+  // Without a map a set bit is black, the reverse of the library's binary palette.
+  invert_ = depth == 1 && mapType == 0;
   pixelStart_ = HEADER_SIZE + static_cast<long long>(mapLength);
   return PIC_OK;
 }
@@ -172,16 +186,17 @@ int PicRasFormat::readPixels(void *data) {
   picBinSeekTo(file, pixelStart_);
   if (picBinFailed(file)) return PIC_E_ACCESS;
   runLeft_ = 0;
-  // Without a map a set bit is black, the reverse of the library's binary palette.
-  bool invert = depth == 1 && (fileMode & PIC_SPACE_MASK) == PIC_BINARY;
   for (int i = 0; i < height; i++) {
     if (rasterType == 2) {
       if (decodeLine(lineBuffer) != PIC_OK) return PIC_E_ACCESS;
     } else if (picBinRead(file, lineBuffer, lineBytes, 1) != lineBytes) {
       return PIC_E_ACCESS;
     }
-    if (depth > 8) picPixelBytesReverse(lineBuffer, width, depth / 8);
-    if (invert)
+    if (depth > 8) {
+      if (rasterType != 3) picPixelBytesReverse(lineBuffer, width, depth / 8);
+      else if (depth == 32) alphaLast(lineBuffer, width);
+    }
+    if (invert_)
       for (int k = 0; k < lineBytes; k++) lineBuffer[k] = static_cast<unsigned char>(~lineBuffer[k]);
     picFileLineToUser(this, data, i, 0);
     if (!picCounterStep(counter)) return PIC_E_ABORTED;
@@ -213,6 +228,7 @@ int PicRasFormat::writeInfo() {
   lineExtra = 2 + (rasterType == 2 ? 2 * lineBytes : 0);
 
   unsigned mapLength = mapType == 1 ? 3u * static_cast<unsigned>(paletteCount) : 0;
+  // The bytes of pixel data; an encoded file's true count is written once the lines are out.
   unsigned length = static_cast<unsigned>(height) * static_cast<unsigned>(lineBytes);
   bool ok = picBinWriteU32(file, RAS_MAGIC) && picBinWriteU32(file, static_cast<unsigned>(width)) &&
             picBinWriteU32(file, static_cast<unsigned>(height)) &&
@@ -256,19 +272,28 @@ long long PicRasFormat::encodeLine(const unsigned char *from, unsigned char *to)
 int PicRasFormat::writePixels(const void *data) {
   picCounterSetTotal(counter, height, "Writing RAS...");
   unsigned char *encoded = lineBuffer + lineSize + 2;
+  long long written = 0;
   for (int i = 0; i < height; i++) {
     picUserLineToFile(this, data, i, 0);
     if (depth > 8) picPixelBytesReverse(lineBuffer, width, depth / 8);
     picLinePadZero(this, depth, lineBytes);
-    bool ok;
+    long long n = lineBytes;
+    const unsigned char *out = lineBuffer;
     if (rasterType == 2) {
-      long long n = encodeLine(lineBuffer, encoded);
-      ok = picBinWrite(file, encoded, n, 1) == n;
-    } else {
-      ok = picBinWrite(file, lineBuffer, lineBytes, 1) == lineBytes;
+      n = encodeLine(lineBuffer, encoded);
+      out = encoded;
     }
-    if (!ok) return PIC_E_ACCESS;
+    if (picBinWrite(file, const_cast<unsigned char *>(out), n, 1) != n) return PIC_E_ACCESS;
+    written += n;
     if (!picCounterStep(counter)) return PIC_E_ABORTED;
+  }
+  // Readers of encoded files take the length field as the bytes of encoded data to read.
+  if (rasterType == 2) {
+    long long end = picBinTell(file);
+    picBinSeekTo(file, 16);
+    if (picBinFailed(file) || !picBinWriteU32(file, static_cast<unsigned>(written)))
+      return PIC_E_ACCESS;
+    picBinSeekTo(file, end);
   }
   return PIC_OK;
 }

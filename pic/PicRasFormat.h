@@ -23,7 +23,7 @@ public:
 
   PicBinaryFile *file = nullptr;
   int depth = 0;      // bits per pixel
-  int rasterType = 0; // 0 or 1 raw, 2 byte-encoded
+  int rasterType = 0; // 0 or 1 raw, 2 byte-encoded, 3 raw with deep pixels in RGB order
   int mapType = 0;    // 0 none, 1 red, green and blue blocks, 2 triples
   int lineBytes = 0;  // bytes of one file line, even
 
@@ -33,6 +33,7 @@ private:
   long long encodeLine(const unsigned char *from, unsigned char *to) const;
 
   long long pixelStart_ = 0; // where the first line lies
+  bool invert_ = false;      // 1-bit lines without a map: a set bit is black
   // A run met at the end of a line goes on in the next one.
   int runLeft_ = 0;
   unsigned char runValue_ = 0;

@@ -93,7 +93,8 @@ inline PicImage *patternImage(int w, int h, int mode, int type, int paletteCount
       }
   if (space == PIC_MAP) {
     std::vector<int> p = colourPalette(paletteCount);
-    picImageSetPalette(img, p.data(), paletteCount);
+    std::memcpy(img->palette, p.data(), sizeof(int) * p.size());
+    img->paletteCount = paletteCount;
   }
   return img;
 }
@@ -131,6 +132,9 @@ inline int saveImage(const std::string &path, const char *format, const char *co
   PicFile *f = picFileCreate(path.c_str(), format, &error);
   if (!f) return error;
   picFileSetCompression(f, compression);
+  // The palette of a top-down Map image too (the whole-image save passes it only for Map
+  // exactly).
+  if ((img->colorMode & PIC_SPACE_MASK) == PIC_MAP) picFileSetPalette(f, img->palette, img->paletteCount);
   int status = picFileSaveImage(f, img);
   picFileClose(f);
   return status;
