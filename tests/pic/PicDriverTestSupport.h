@@ -117,7 +117,7 @@ inline int shownColour(const PicImage *img, int x, int y) {
   int space = img->colorMode & PIC_SPACE_MASK;
   unsigned v = sampleAt(img, x, y, 0);
   switch (space) {
-  case PIC_MAP: return img->palette[v];
+  case PIC_MAP: return img->palette ? img->palette[v] : -1;
   case PIC_GRAY: return picColorEncode(static_cast<int>(v), static_cast<int>(v), static_cast<int>(v));
   case PIC_BINARY: return v ? 0xFFFFFF : 0;
   default:
@@ -169,16 +169,17 @@ inline ReadBack readBack(const std::string &path, int flags = -1, int asBitmap =
 }
 
 // Image index of path in the file's own mode, alpha included (the whole-image loaders leave
-// alpha out), with its palette and attributes; null with the error in status.
-inline PicImage *loadWhole(const std::string &path, int *status, int index = 0) {
+// alpha out), plus extraFlags, with its palette and attributes; null with the error in status.
+inline PicImage *loadWhole(const std::string &path, int *status, int index = 0, int extraFlags = 0) {
   PicFile *f = picFileOpen(path.c_str(), status);
   if (!f) return nullptr;
   int w = 0, h = 0, mode = 0, type = 0;
   PicImage *img = nullptr;
   *status = picFileReadInfo(f, index, &w, &h, &mode, &type);
   if (*status == PIC_OK) {
+    mode |= extraFlags;
     img = picImageCreate(w, h, mode, type);
-    *status = picFileReadPixels(f, img->planes[0], 0, -1);
+    *status = picFileReadPixels(f, img->planes[0], 0, extraFlags ? mode & PIC_FLAG_MASK : -1);
     if (img->palette) picFileGetPalette(f, img->palette, &img->paletteCount);
     picAttributesCopy(f->attributes, img->attributes);
     if (*status != PIC_OK) {
