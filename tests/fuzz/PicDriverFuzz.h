@@ -110,15 +110,17 @@ inline void readAll(const char *format, const uint8_t *data, size_t size) {
   picFileClose(f);
 }
 
-// The fuzz target's body for the driver named format, whose files end in extension.
-inline int run(const char *format, const char *extension, const uint8_t *data, size_t size) {
+// The fuzz target's body for the driver named format, whose files end in extension; the outside
+// tools' files lie in seedFolder.
+inline int run(const char *format, const char *extension, const char *seedFolder,
+               const uint8_t *data, size_t size) {
   static std::vector<Bytes> seeds;
   static bool ready = false;
   if (!ready) {
     ready = true;
     picBinSelectModule(PIC_MODULE_MEMORY);
     addWritten(format, seeds);
-    addFiles(PIC_FUZZ_SEEDS, extension, seeds);
+    addFiles(seedFolder, extension, seeds);
   }
   readAll(format, data, size);
   if (size < 3 || seeds.empty()) return 0;

@@ -2,5 +2,5 @@
 #include "PicDriverFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  return picfuzz::run("ICO", ".ico", data, size);
+  return picfuzz::run("ICO", ".ico", PIC_FUZZ_SEEDS, data, size);
 }

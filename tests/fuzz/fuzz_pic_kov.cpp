@@ -2,5 +2,5 @@
 #include "PicDriverFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  return picfuzz::run("KOV", ".kov", data, size);
+  return picfuzz::run("KOV", ".kov", PIC_FUZZ_SEEDS, data, size);
 }

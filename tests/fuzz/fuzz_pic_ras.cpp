@@ -2,5 +2,5 @@
 #include "PicDriverFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  return picfuzz::run("RAS", ".ras", data, size);
+  return picfuzz::run("RAS", ".ras", PIC_FUZZ_SEEDS, data, size);
 }

@@ -2,5 +2,5 @@
 #include "PicDriverFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  return picfuzz::run("SGI", ".sgi", data, size);
+  return picfuzz::run("SGI", ".sgi", PIC_FUZZ_SEEDS, data, size);
 }

@@ -4,6 +4,8 @@
 
 #include "PicTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -189,6 +191,47 @@ inline PicImage *loadWhole(const std::string &path, int *status, int index = 0, 
   }
   picFileClose(f);
   return img;
+}
+
+// A damaged or odd file and the codes reading it gives: at open, at readInfo (when the open
+// succeeded) and at readPixels into the file's own mode (when readInfo succeeded).
+struct FileCase {
+  const char *what;
+  std::vector<unsigned char> bytes;
+  int openError, infoError, pixelError;
+};
+
+// Checks the codes of t, stored under a name ending in leaf; answers the pixels when all
+// succeeded.
+inline std::vector<unsigned char> expectReadCodes(const FileCase &t, const std::string &leaf) {
+  std::string path = tempPath(leaf);
+  writeWhole(path, t.bytes);
+  int error = -1;
+  PicFile *f = picFileOpen(path.c_str(), &error);
+  EXPECT_EQ(error, t.openError);
+  std::vector<unsigned char> data;
+  if (!f) return data;
+  int w = 0, h = 0, mode = 0, type = 0;
+  EXPECT_EQ(picFileReadInfo(f, 0, &w, &h, &mode, &type), t.infoError);
+  if (t.infoError == PIC_OK) {
+    data.resize(static_cast<size_t>(picImageDataSize(w, h, mode, type)));
+    EXPECT_EQ(picFileReadPixels(f, data.data(), 0, -1), t.pixelError);
+  }
+  picFileClose(f);
+  return data;
+}
+
+// What picFormatCanWrite answers for a compression, colour mode and data type.
+struct WritableCase {
+  const char *compression;
+  int mode, type, expected;
+};
+
+inline void expectWritable(const char *format, const std::vector<WritableCase> &cases) {
+  for (const WritableCase &t : cases)
+    EXPECT_EQ(picFormatCanWrite(format, t.compression, t.mode, t.type), t.expected)
+        << format << " " << (t.compression ? t.compression : "(none)") << " mode " << t.mode
+        << " type " << t.type;
 }
 
 // ---- outside tools ----------------------------------------------------------------------------

@@ -259,16 +259,11 @@ TEST(PicIco, DirectoriesAndDamagedIcons) {
   EXPECT_EQ(picFileReadInfo(f, 10, nullptr, nullptr, nullptr, nullptr), PIC_E_DATA);
   picFileClose(f);
 
-  struct Case {
-    const char *what;
-    std::vector<unsigned char> bytes;
-    int openError, infoError, pixelError;
-  };
   std::vector<unsigned char> badReserved = iconFile({small});
   badReserved[0] = 1;
   std::vector<unsigned char> cursor = iconFile({small});
   cursor[2] = 2;
-  const std::vector<Case> cases = {
+  const std::vector<FileCase> cases = {
       {"reserved word not 0", badReserved, PIC_E_FORMAT, 0, 0},
       {"type 2 (a cursor)", cursor, PIC_E_FORMAT, 0, 0},
       {"directory beyond the file: no format takes it", slice(iconFile({small}), 0, 12), PIC_E_FORMAT, 0, 0},
@@ -280,33 +275,18 @@ TEST(PicIco, DirectoriesAndDamagedIcons) {
       {"colour lines cut short", slice(iconFile({small}), 0, 22 + 44 + 2), PIC_OK, PIC_OK, PIC_E_ACCESS},
       {"good", iconFile({small}), PIC_OK, PIC_OK, PIC_OK},
   };
-  for (const Case &t : cases) {
+  for (const FileCase &t : cases) {
     SCOPED_TRACE(t.what);
-    f = picFileOpen(icoFile(t.bytes).c_str(), &error);
-    EXPECT_EQ(error, t.openError);
-    if (!f) continue;
-    int w = 0, h = 0, mode = 0, type = 0;
-    EXPECT_EQ(picFileReadInfo(f, 0, &w, &h, &mode, &type), t.infoError);
-    if (t.infoError == PIC_OK) {
-      std::vector<unsigned char> data(static_cast<size_t>(w * h * 3));
-      EXPECT_EQ(picFileReadPixels(f, data.data(), 0, -1), t.pixelError);
-    }
-    picFileClose(f);
+    expectReadCodes(t, "bad.ico");
   }
 }
 
 TEST(PicIco, WhatCanBeWritten) {
-  struct Case {
-    const char *compression;
-    int mode, type, expected;
-  };
-  const Case cases[] = {
+  expectWritable("ICO", {
       {nullptr, PIC_RGB | PIC_ALPHA, PIC_BYTE, PIC_OK}, {"NONE", PIC_MAP, PIC_BYTE, PIC_OK},
       {"", PIC_BINARY, PIC_BYTE, PIC_OK},               {"NONE", PIC_LAB, PIC_BYTE, PIC_E_DATA},
       {"NONE", PIC_GRAY, PIC_USHORT, PIC_E_DATA},       {"RLE", PIC_RGB, PIC_BYTE, PIC_E_COMPRESSION},
-  };
-  for (const Case &t : cases)
-    EXPECT_EQ(picFormatCanWrite("ICO", t.compression, t.mode, t.type), t.expected) << t.mode;
+  });
   int error = -1;
   PicFile *f = picFileCreate(tempPath("big.ico").c_str(), "ICO", &error);
   ASSERT_NE(f, nullptr);

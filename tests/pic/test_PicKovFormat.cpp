@@ -134,54 +134,36 @@ TEST(PicKov, RefusedTexts) {
   std::string many = "KOVImage = IMAGE[\n";
   for (int i = 0; i < 257; i++) many += std::to_string(i % 256) + " = \"1 1 1\",\n";
   many += "]\n(1, 1\n,0\n)";
-  struct Case {
-    const char *what;
-    std::string content;
-    int openError, infoError, pixelError;
+  auto t = [](const char *what, const std::string &content, int open, int info, int pixels) {
+    return FileCase{what, std::vector<unsigned char>(content.begin(), content.end()), open, info, pixels};
   };
-  const Case cases[] = {
-      {"no \"(\" at all", "KOVImage = IMAGE[\n0 = \"1 1 1\"]\n", PIC_E_ACCESS, 0, 0},
-      {"shorter than the signature", "KO", PIC_E_ACCESS, 0, 0},
-      {"not KOV: no format takes it", "KEVImage = IMAGE[]\n(1, 1\n,0\n)", PIC_E_FORMAT, 0, 0},
-      {"no \"=\": a negative colour count", "KOV IMAGE (1, 1\n,0\n)", PIC_OK, PIC_E_ACCESS, 0},
-      {"257 colour entries", many, PIC_OK, PIC_E_ACCESS, 0},
-      {"an entry index above 255", "KOVImage = IMAGE[\n256 = \"1 1 1\"]\n(1, 1\n,0\n)", PIC_OK, PIC_E_ACCESS, 0},
-      {"eleven digits in the size line", "KOVImage = IMAGE[]\n(00000000001, 1\n,0\n)", PIC_OK, PIC_E_ACCESS, 0},
-      {"eleven digits in the colour block", "KOVImage = IMAGE[\n0 = \"1 1 12345678901\"]\n(1, 1\n,0\n)", PIC_OK, PIC_E_ACCESS, 0},
-      {"the text ends in the colour block", "KOVImage = IMAGE[\n0 = \"1 1\"(", PIC_OK, PIC_E_ACCESS, 0},
-      {"the text ends in the pixels", "KOVImage = IMAGE[]\n(2, 2\n,0,0\n,0", PIC_OK, PIC_OK, PIC_E_ACCESS},
-      {"eleven digits in the pixels", "KOVImage = IMAGE[]\n(1, 1\n,12345678901\n)", PIC_OK, PIC_OK, PIC_E_ACCESS},
-      {"the last number with nothing after it", "KOVImage = IMAGE[]\n(1, 1\n,7", PIC_OK, PIC_OK, PIC_E_ACCESS},
+  const FileCase cases[] = {
+      t("no \"(\" at all", "KOVImage = IMAGE[\n0 = \"1 1 1\"]\n", PIC_E_ACCESS, 0, 0),
+      t("shorter than the signature", "KO", PIC_E_ACCESS, 0, 0),
+      t("not KOV: no format takes it", "KEVImage = IMAGE[]\n(1, 1\n,0\n)", PIC_E_FORMAT, 0, 0),
+      t("no \"=\": a negative colour count", "KOV IMAGE (1, 1\n,0\n)", PIC_OK, PIC_E_ACCESS, 0),
+      t("257 colour entries", many, PIC_OK, PIC_E_ACCESS, 0),
+      t("an entry index above 255", "KOVImage = IMAGE[\n256 = \"1 1 1\"]\n(1, 1\n,0\n)", PIC_OK, PIC_E_ACCESS, 0),
+      t("eleven digits in the size line", "KOVImage = IMAGE[]\n(00000000001, 1\n,0\n)", PIC_OK, PIC_E_ACCESS, 0),
+      t("eleven digits in the colour block", "KOVImage = IMAGE[\n0 = \"1 1 12345678901\"]\n(1, 1\n,0\n)", PIC_OK, PIC_E_ACCESS, 0),
+      t("the text ends in the colour block", "KOVImage = IMAGE[\n0 = \"1 1\"(", PIC_OK, PIC_E_ACCESS, 0),
+      t("the text ends in the pixels", "KOVImage = IMAGE[]\n(2, 2\n,0,0\n,0", PIC_OK, PIC_OK, PIC_E_ACCESS),
+      t("eleven digits in the pixels", "KOVImage = IMAGE[]\n(1, 1\n,12345678901\n)", PIC_OK, PIC_OK, PIC_E_ACCESS),
+      t("the last number with nothing after it", "KOVImage = IMAGE[]\n(1, 1\n,7", PIC_OK, PIC_OK, PIC_E_ACCESS),
   };
-  for (const Case &t : cases) {
-    SCOPED_TRACE(t.what);
-    int error = -1;
-    PicFile *f = picFileOpen(kovFile(t.content).c_str(), &error);
-    EXPECT_EQ(error, t.openError);
-    if (!f) continue;
-    int w = 0, h = 0, mode = 0, type = 0;
-    EXPECT_EQ(picFileReadInfo(f, 0, &w, &h, &mode, &type), t.infoError);
-    if (t.infoError == PIC_OK) {
-      std::vector<unsigned char> data(static_cast<size_t>(w * h));
-      EXPECT_EQ(picFileReadPixels(f, data.data(), 0, -1), t.pixelError);
-    }
-    picFileClose(f);
+  for (const FileCase &c : cases) {
+    SCOPED_TRACE(c.what);
+    expectReadCodes(c, "bad.kov");
   }
 }
 
 TEST(PicKov, WhatCanBeWritten) {
-  struct Case {
-    const char *compression;
-    int mode, type, expected;
-  };
-  const Case cases[] = {
+  expectWritable("KOV", {
       {nullptr, PIC_MAP, PIC_BYTE, PIC_OK},          {"NONE", PIC_GRAY, PIC_BYTE, PIC_OK},
       {"", PIC_BINARY, PIC_BYTE, PIC_OK},            {"NONE", PIC_RGB, PIC_BYTE, PIC_E_DATA},
       {"NONE", PIC_CMYK, PIC_BYTE, PIC_E_DATA},      {"NONE", PIC_GRAY, PIC_USHORT, PIC_E_DATA},
       {"RLE", PIC_MAP, PIC_BYTE, PIC_E_COMPRESSION},
-  };
-  for (const Case &t : cases)
-    EXPECT_EQ(picFormatCanWrite("KOV", t.compression, t.mode, t.type), t.expected) << t.mode;
+  });
 }
 
 // ---- the toolkit's lexer -----------------------------------------------------------------------

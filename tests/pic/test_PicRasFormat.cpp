@@ -204,14 +204,9 @@ TEST(PicRas, RunsGoOnAcrossLines) {
 }
 
 TEST(PicRas, DamagedFilesAreRefused) {
-  struct Case {
-    const char *what;
-    std::vector<unsigned char> bytes;
-    int openError, infoError, pixelError;
-  };
   std::vector<unsigned char> wrongMagic = rasHeader(1, 1, 8, 1, 0, 0).u8(0).u8(0).bytes;
   wrongMagic[3] = 0x96;
-  const std::vector<Case> cases = {
+  const std::vector<FileCase> cases = {
       {"wrong magic", wrongMagic, PIC_E_FORMAT, 0, 0},
       {"raster type 4", rasHeader(1, 1, 8, 4, 0, 0).u8(0).u8(0).bytes, PIC_E_COMPRESSION, 0, 0},
       {"header cut in the raster type", slice(rasHeader(1, 1, 8, 1, 0, 0).bytes, 0, 22), PIC_E_ACCESS, 0, 0},
@@ -222,34 +217,18 @@ TEST(PicRas, DamagedFilesAreRefused) {
       {"run cut short", rasHeader(4, 1, 8, 2, 0, 0).raw({0x80, 0x03}).bytes, PIC_OK, PIC_OK, PIC_E_ACCESS},
       {"runs end before the image", rasHeader(4, 2, 8, 2, 0, 0).raw({0x80, 0x04, 1}).bytes, PIC_OK, PIC_OK, PIC_E_ACCESS},
   };
-  for (const Case &t : cases) {
+  for (const FileCase &t : cases) {
     SCOPED_TRACE(t.what);
-    int error = -1;
-    PicFile *f = picFileOpen(rasFile(t.bytes).c_str(), &error);
-    EXPECT_EQ(error, t.openError);
-    if (!f) continue;
-    int w = 0, h = 0, mode = 0, type = 0;
-    EXPECT_EQ(picFileReadInfo(f, 0, &w, &h, &mode, &type), t.infoError);
-    if (t.infoError == PIC_OK) {
-      std::vector<unsigned char> data(static_cast<size_t>(w * h));
-      EXPECT_EQ(picFileReadPixels(f, data.data(), 0, -1), t.pixelError);
-    }
-    picFileClose(f);
+    expectReadCodes(t, "bad.ras");
   }
 }
 
 TEST(PicRas, WhatCanBeWritten) {
-  struct Case {
-    const char *compression;
-    int mode, type, expected;
-  };
-  const Case cases[] = {
+  expectWritable("RAS", {
       {"RLE", PIC_MAP, PIC_BYTE, PIC_OK},        {nullptr, PIC_BINARY, PIC_BYTE, PIC_OK},
       {"NONE", PIC_RGB | PIC_ALPHA, PIC_BYTE, PIC_OK}, {"NONE", PIC_YCBCR, PIC_BYTE, PIC_E_DATA},
       {"NONE", PIC_GRAY, PIC_USHORT, PIC_E_DATA}, {"LZW", PIC_GRAY, PIC_BYTE, PIC_E_COMPRESSION},
-  };
-  for (const Case &t : cases)
-    EXPECT_EQ(picFormatCanWrite("RAS", t.compression, t.mode, t.type), t.expected) << t.mode;
+  });
 }
 
 // ---- peers ------------------------------------------------------------------------------------

@@ -259,69 +259,44 @@ std::vector<unsigned char> rleFile(const std::vector<unsigned char> &row, unsign
 }
 
 TEST(PicSgi, DamagedFilesAreRefused) {
-  struct Case {
-    const char *what;
-    std::vector<unsigned char> bytes;
-    int infoError, pixelError;
-  };
-  std::vector<Case> cases = {
-      {"dimension 4", sgiHeader(0, 1, 4, 2, 2, 1, 0).zeros(4).bytes, PIC_E_DATA, 0},
-      {"colour-map id 4", sgiHeader(0, 1, 2, 2, 2, 1, 4).zeros(4).bytes, PIC_E_DATA, 0},
-      {"normal with two channels", sgiHeader(0, 1, 3, 2, 2, 2, 0).zeros(8).bytes, PIC_E_DATA, 0},
-      {"colour map with one channel", sgiHeader(0, 1, 3, 2, 2, 1, 3).zeros(4).bytes, PIC_E_DATA, 0},
-      {"colour map in two dimensions", sgiHeader(0, 1, 2, 2, 2, 1, 3).zeros(4).bytes, PIC_E_DATA, 0},
-      {"z size 0", sgiHeader(0, 1, 3, 2, 2, 0, 0).zeros(4).bytes, PIC_E_DATA, 0},
-      {"header cut short", slice(sgiHeader(0, 1, 2, 2, 2, 1, 0).bytes, 0, 60), PIC_E_ACCESS, 0},
-      {"row tables beyond the file", sgiHeader(1, 1, 2, 2, 60000, 1, 0).zeros(16).bytes, PIC_E_DATA, 0},
-      {"verbatim rows cut short", sgiHeader(0, 1, 2, 4, 2, 1, 0).zeros(6).bytes, PIC_OK, PIC_E_ACCESS},
-      {"row longer than its room", rleFile(std::vector<unsigned char>(40, 0x81), 40), PIC_OK, PIC_E_ACCESS},
-      {"packet past the row", rleFile({5, 1, 0}, 3), PIC_OK, PIC_E_ACCESS},
-      {"row ends early", rleFile({3, 1, 0}, 3), PIC_OK, PIC_E_ACCESS},
-      {"literal packet cut by the row length", rleFile({0x84, 1, 2, 3, 4, 0}, 4), PIC_OK, PIC_E_ACCESS},
-      {"row start beyond the file", ByteWriter(PIC_BIG_ENDIAN).raw(sgiHeader(1, 1, 2, 4, 1, 1, 0).bytes).u32(9000).u32(3).raw({4, 1, 0}).bytes, PIC_OK, PIC_E_ACCESS},
-      {"good row", rleFile({4, 1, 0}, 3), PIC_OK, PIC_OK},
-      {"good row without its terminator", rleFile({4, 1}, 2), PIC_OK, PIC_OK},
-  };
-  for (const Case &t : cases) {
-    SCOPED_TRACE(t.what);
-    std::string path = sgiFile("bad", t.bytes);
-    int error = -1;
-    PicFile *f = picFileOpen(path.c_str(), &error);
-    ASSERT_NE(f, nullptr);
-    int w = 0, h = 0, mode = 0, type = 0;
-    EXPECT_EQ(picFileReadInfo(f, 0, &w, &h, &mode, &type), t.infoError);
-    if (t.infoError == PIC_OK) {
-      std::vector<unsigned char> data(static_cast<size_t>(w * h));
-      EXPECT_EQ(picFileReadPixels(f, data.data(), 0, -1), t.pixelError);
-      if (t.pixelError == PIC_OK) {
-        EXPECT_EQ(data, std::vector<unsigned char>(4, 1));
-      }
-    }
-    picFileClose(f);
-  }
-  // Signature and storage byte.
   ByteWriter wrongMagic = sgiHeader(0, 1, 2, 1, 1, 1, 0);
   wrongMagic.bytes[1] = 0xDB;
-  int error = -1;
-  EXPECT_EQ(picFileOpen(sgiFile("magic", wrongMagic.bytes).c_str(), &error), nullptr);
-  EXPECT_EQ(error, PIC_E_FORMAT);
-  EXPECT_EQ(picFileOpen(sgiFile("storage", sgiHeader(2, 1, 2, 1, 1, 1, 0).bytes).c_str(), &error), nullptr);
-  EXPECT_EQ(error, PIC_E_COMPRESSION);
+  const std::vector<FileCase> cases = {
+      {"wrong magic", wrongMagic.bytes, PIC_E_FORMAT, 0, 0},
+      {"storage byte 2", sgiHeader(2, 1, 2, 1, 1, 1, 0).bytes, PIC_E_COMPRESSION, 0, 0},
+      {"dimension 4", sgiHeader(0, 1, 4, 2, 2, 1, 0).zeros(4).bytes, PIC_OK, PIC_E_DATA, 0},
+      {"colour-map id 4", sgiHeader(0, 1, 2, 2, 2, 1, 4).zeros(4).bytes, PIC_OK, PIC_E_DATA, 0},
+      {"normal with two channels", sgiHeader(0, 1, 3, 2, 2, 2, 0).zeros(8).bytes, PIC_OK, PIC_E_DATA, 0},
+      {"colour map with one channel", sgiHeader(0, 1, 3, 2, 2, 1, 3).zeros(4).bytes, PIC_OK, PIC_E_DATA, 0},
+      {"colour map in two dimensions", sgiHeader(0, 1, 2, 2, 2, 1, 3).zeros(4).bytes, PIC_OK, PIC_E_DATA, 0},
+      {"z size 0", sgiHeader(0, 1, 3, 2, 2, 0, 0).zeros(4).bytes, PIC_OK, PIC_E_DATA, 0},
+      {"header cut short", slice(sgiHeader(0, 1, 2, 2, 2, 1, 0).bytes, 0, 60), PIC_OK, PIC_E_ACCESS, 0},
+      {"row tables beyond the file", sgiHeader(1, 1, 2, 2, 60000, 1, 0).zeros(16).bytes, PIC_OK, PIC_E_DATA, 0},
+      {"verbatim rows cut short", sgiHeader(0, 1, 2, 4, 2, 1, 0).zeros(6).bytes, PIC_OK, PIC_OK, PIC_E_ACCESS},
+      {"row longer than its room", rleFile(std::vector<unsigned char>(40, 0x81), 40), PIC_OK, PIC_OK, PIC_E_ACCESS},
+      {"packet past the row", rleFile({5, 1, 0}, 3), PIC_OK, PIC_OK, PIC_E_ACCESS},
+      {"row ends early", rleFile({3, 1, 0}, 3), PIC_OK, PIC_OK, PIC_E_ACCESS},
+      {"literal packet cut by the row length", rleFile({0x84, 1, 2, 3, 4, 0}, 4), PIC_OK, PIC_OK, PIC_E_ACCESS},
+      {"row start beyond the file", ByteWriter(PIC_BIG_ENDIAN).raw(sgiHeader(1, 1, 2, 4, 1, 1, 0).bytes).u32(9000).u32(3).raw({4, 1, 0}).bytes, PIC_OK, PIC_OK, PIC_E_ACCESS},
+      {"good row", rleFile({4, 1, 0}, 3), PIC_OK, PIC_OK, PIC_OK},
+      {"good row without its terminator", rleFile({4, 1}, 2), PIC_OK, PIC_OK, PIC_OK},
+  };
+  for (const FileCase &t : cases) {
+    SCOPED_TRACE(t.what);
+    std::vector<unsigned char> data = expectReadCodes(t, "bad.sgi");
+    if (t.openError == PIC_OK && t.infoError == PIC_OK && t.pixelError == PIC_OK) {
+      EXPECT_EQ(data, std::vector<unsigned char>(4, 1));
+    }
+  }
 }
 
 TEST(PicSgi, WhatCanBeWritten) {
-  struct Case {
-    const char *compression;
-    int mode, type, expected;
-  };
-  const Case cases[] = {
+  expectWritable("SGI", {
       {"RLE", PIC_GRAY, PIC_USHORT, PIC_OK},       {nullptr, PIC_BINARY, PIC_BYTE, PIC_OK},
       {"", PIC_RGB | PIC_ALPHA, PIC_BYTE, PIC_OK}, {"NONE", PIC_MAP, PIC_BYTE, PIC_E_DATA},
       {"NONE", PIC_CMYK, PIC_BYTE, PIC_E_DATA},    {"NONE", PIC_GRAY, PIC_FLOAT, PIC_E_DATA},
       {"rle", PIC_GRAY, PIC_BYTE, PIC_E_COMPRESSION},
-  };
-  for (const Case &t : cases)
-    EXPECT_EQ(picFormatCanWrite("SGI", t.compression, t.mode, t.type), t.expected) << t.mode;
+  });
 
   // The sizes are 16-bit fields.
   int error = -1;
