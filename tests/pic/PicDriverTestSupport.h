@@ -62,6 +62,13 @@ inline std::vector<unsigned char> slice(const std::vector<unsigned char> &b, siz
                                     b.begin() + static_cast<long>(at + n));
 }
 
+// bytes stored under a fresh name ending in leaf: the path.
+inline std::string storedFile(const std::string &leaf, const std::vector<unsigned char> &bytes) {
+  std::string path = tempPath(leaf);
+  writeWhole(path, bytes);
+  return path;
+}
+
 // A palette of count distinct colours, none of them gray.
 inline std::vector<int> colourPalette(int count) {
   std::vector<int> p;
@@ -204,10 +211,8 @@ struct FileCase {
 // Checks the codes of t, stored under a name ending in leaf; answers the pixels when all
 // succeeded.
 inline std::vector<unsigned char> expectReadCodes(const FileCase &t, const std::string &leaf) {
-  std::string path = tempPath(leaf);
-  writeWhole(path, t.bytes);
   int error = -1;
-  PicFile *f = picFileOpen(path.c_str(), &error);
+  PicFile *f = picFileOpen(storedFile(leaf, t.bytes).c_str(), &error);
   EXPECT_EQ(error, t.openError);
   std::vector<unsigned char> data;
   if (!f) return data;

@@ -50,11 +50,7 @@ std::vector<unsigned> alphaOf(const std::string &path) {
   return alpha;
 }
 
-std::string icoFile(const std::vector<unsigned char> &bytes) {
-  std::string path = tempPath("hand.ico");
-  writeWhole(path, bytes);
-  return path;
-}
+std::string icoFile(const std::vector<unsigned char> &bytes) { return storedFile("hand.ico", bytes); }
 
 TEST(PicIco, SixteenSquareRgbIconIsLaidOutExactly) {
   PicImage *img = patternImage(16, 16, PIC_RGB | PIC_PACKED, PIC_BYTE);

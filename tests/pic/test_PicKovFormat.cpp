@@ -14,9 +14,7 @@ namespace {
 std::string text(const std::vector<unsigned char> &b) { return std::string(b.begin(), b.end()); }
 
 std::string kovFile(const std::string &content) {
-  std::string path = tempPath("hand.kov");
-  writeWhole(path, std::vector<unsigned char>(content.begin(), content.end()));
-  return path;
+  return storedFile("hand.kov", std::vector<unsigned char>(content.begin(), content.end()));
 }
 
 TEST(PicKov, WrittenTextIsLaidOutExactly) {

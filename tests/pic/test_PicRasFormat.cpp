@@ -16,11 +16,7 @@ ByteWriter rasHeader(unsigned w, unsigned h, unsigned depth, unsigned type, unsi
   return b;
 }
 
-std::string rasFile(const std::vector<unsigned char> &bytes) {
-  std::string path = tempPath("hand.ras");
-  writeWhole(path, bytes);
-  return path;
-}
+std::string rasFile(const std::vector<unsigned char> &bytes) { return storedFile("hand.ras", bytes); }
 
 TEST(PicRas, RunEncodingIsWrittenExactly) {
   struct Case {

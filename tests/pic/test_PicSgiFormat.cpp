@@ -21,9 +21,7 @@ ByteWriter sgiHeader(unsigned storage, unsigned bpc, unsigned dimension, unsigne
 }
 
 std::string sgiFile(const std::string &leaf, const std::vector<unsigned char> &bytes) {
-  std::string path = tempPath(leaf + ".sgi");
-  writeWhole(path, bytes);
-  return path;
+  return storedFile(leaf + ".sgi", bytes);
 }
 
 // One-row gray image of the given samples.
