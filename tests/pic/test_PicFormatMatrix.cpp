@@ -83,3 +83,31 @@ TEST(PicFormatMatrix, EveryFormatReadsBackWhatItWrites) {
 }
 
 } // namespace
+
+namespace {
+
+int stopAtOnce(int, void *, const char *, int permille) { return permille < 0 ? 1 : 0; }
+
+TEST(PicFormatMatrix, DriversStopWhenTheProgressCallbackSaysSo) {
+  struct Case {
+    const char *format, *compression;
+    int mode;
+  };
+  const Case cases[] = {{"SGI", "RLE", PIC_RGB}, {"SGI", "NONE", PIC_GRAY}, {"RAS", "RLE", PIC_RGB},
+                        {"RAS", "NONE", PIC_BINARY}, {"ICO", "NONE", PIC_RGB | PIC_ALPHA},
+                        {"KOV", "NONE", PIC_MAP}};
+  for (const Case &t : cases) {
+    SCOPED_TRACE(std::string(t.format) + " " + t.compression);
+    PicImage *img = patternImage(4, 3, t.mode, PIC_BYTE, 3);
+    std::string path = tempPath(std::string("stop.") + t.format);
+    ASSERT_EQ(saveImage(path, t.format, t.compression, img), PIC_OK);
+    PicCounterCallback previous = picCounterSetCallback(nullptr, stopAtOnce);
+    EXPECT_EQ(saveImage(tempPath("stopped"), t.format, t.compression, img), PIC_E_ABORTED);
+    ReadBack r = readBack(path, PIC_ALPHA);
+    EXPECT_EQ(r.status, PIC_E_ABORTED);
+    picCounterSetCallback(nullptr, previous);
+    picImageDestroy(img);
+  }
+}
+
+} // namespace
