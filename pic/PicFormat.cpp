@@ -1,6 +1,10 @@
 #include "PicFormat.h"
 
 #include "PicBinaryFile.h"
+#include "PicIcoFormat.h"
+#include "PicKovFormat.h"
+#include "PicRasFormat.h"
+#include "PicSgiFormat.h"
 
 #include <cctype>
 #include <cstdio>
@@ -23,8 +27,8 @@ struct Builtin {
 };
 const Builtin builtins[] = {
     {"TIFF", nullptr}, {"JPEG", nullptr}, {"PNG", nullptr}, {"GIF", nullptr},
-    {"BMP", nullptr},  {"RAS", nullptr},  {"KOV", nullptr}, {"SGI", nullptr},
-    {"PCX", nullptr},  {"TGA", nullptr},  {"PNM", nullptr}, {"ICO", nullptr},
+    {"BMP", nullptr},  {"RAS", picRasCreate},  {"KOV", picKovCreate}, {"SGI", picSgiCreate},
+    {"PCX", nullptr},  {"TGA", nullptr},  {"PNM", nullptr}, {"ICO", picIcoCreate},
     {"KRN", nullptr},
 };
 constexpr int builtinCount = sizeof builtins / sizeof builtins[0];
