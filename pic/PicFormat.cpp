@@ -1,6 +1,8 @@
 #include "PicFormat.h"
 
 #include "PicBinaryFile.h"
+#include "PicBmpFormat.h"
+#include "PicTiffFormat.h"
 
 #include <cctype>
 #include <cstdio>
@@ -22,8 +24,8 @@ struct Builtin {
   PicCreator creator;
 };
 const Builtin builtins[] = {
-    {"TIFF", nullptr}, {"JPEG", nullptr}, {"PNG", nullptr}, {"GIF", nullptr},
-    {"BMP", nullptr},  {"RAS", nullptr},  {"KOV", nullptr}, {"SGI", nullptr},
+    {"TIFF", picTiffCreate}, {"JPEG", nullptr}, {"PNG", nullptr}, {"GIF", nullptr},
+    {"BMP", picBmpCreate},   {"RAS", nullptr},  {"KOV", nullptr}, {"SGI", nullptr},
     {"PCX", nullptr},  {"TGA", nullptr},  {"PNM", nullptr}, {"ICO", nullptr},
     {"KRN", nullptr},
 };
