@@ -186,6 +186,7 @@ int picFormatCode(const char *formatName, const char *compression) {
 }
 
 int picFileFormatCode(const char *fileName, int *code) {
+  if (code) *code = -1;
   int error = PIC_OK;
   PicFile *file = picFileOpen(fileName, &error);
   if (!file) return error;

@@ -687,6 +687,12 @@ int PicTiffFormat::writeInfo() {
     packedBits = 0;
   }
   TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, bits);
+  // PixarLog must be told what its caller hands it, or it mistakes the samples' layout.
+  if (code == COMPRESSION_PIXARLOG)
+    TIFFSetField(tiff, TIFFTAG_PIXARLOGDATAFMT,
+                 fileType == PIC_USHORT  ? PIXARLOGDATAFMT_16BIT
+                 : fileType == PIC_FLOAT ? PIXARLOGDATAFMT_FLOAT
+                                         : PIXARLOGDATAFMT_8BIT);
   if (photometric == PHOTOMETRIC_LOGL || photometric == PHOTOMETRIC_LOGLUV)
     TIFFSetField(tiff, TIFFTAG_SGILOGDATAFMT, SGILOGDATAFMT_FLOAT);
   TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, planes);
@@ -701,13 +707,15 @@ int PicTiffFormat::writeInfo() {
   }
 
   if (space == PIC_MAP) {
+    // 16-bit components whose high byte is the colour's: 255 is full intensity (65535), as
+    // every reader scales them.
     std::vector<uint16_t> map(3 * 256, 0);
     for (int i = 0; i < paletteCount && i < 256; i++) {
       unsigned char r, g, b;
       picColorDecode(palette[i], &r, &g, &b);
-      map[i] = static_cast<uint16_t>(r * 256);
-      map[256 + i] = static_cast<uint16_t>(g * 256);
-      map[512 + i] = static_cast<uint16_t>(b * 256);
+      map[i] = static_cast<uint16_t>(r * 257);
+      map[256 + i] = static_cast<uint16_t>(g * 257);
+      map[512 + i] = static_cast<uint16_t>(b * 257);
     }
     TIFFSetField(tiff, TIFFTAG_COLORMAP, map.data(), map.data() + 256, map.data() + 512);
   }

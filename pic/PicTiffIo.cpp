@@ -52,11 +52,26 @@ tmsize_t picTiffWriteProc(thandle_t file, void *buffer, tmsize_t size) {
 toff_t picTiffSeekProc(thandle_t file, toff_t offset, int origin) {
   PicBinaryFile *f = binaryOf(file);
   long long by = static_cast<long long>(offset);
+  long long target;
   switch (origin) {
-  case SEEK_SET: picBinSeekTo(f, by); break;
-  case SEEK_CUR: picBinSeekBy(f, by); break;
-  case SEEK_END: picBinSeekFromEnd(f, by); break;
-  default: break;
+  case SEEK_SET: target = by; break;
+  case SEEK_CUR: target = picBinTell(f) + by; break;
+  case SEEK_END: target = picBinSize(f) + by; break;
+  default: return static_cast<toff_t>(picBinTell(f));
+  }
+  long long size = picBinSize(f);
+  if (target > size && picBinStream(f)->mode == 1) {
+    // libtiff leaves gaps (word alignment) behind the end of a file it writes: they are
+    // filled with zeros, since not every module can move past its end.
+    picBinSeekFromEnd(f, 0);
+    static const unsigned char zeros[256] = {};
+    for (long long left = target - size; left > 0 && !picBinFailed(f);) {
+      long long n = left < 256 ? left : 256;
+      picBinWrite(f, const_cast<unsigned char *>(zeros), n, 1);
+      left -= n;
+    }
+  } else {
+    picBinSeekTo(f, target);
   }
   return static_cast<toff_t>(picBinTell(f));
 }
