@@ -43,7 +43,6 @@ private:
   uint32_t redMask = 0, greenMask = 0, blueMask = 0;
   int redShift = 0, greenShift = 0, blueShift = 0;
   int bitmapEnded = 0; // an RLE end-of-bitmap code was met: the lines left are 0
-  long long writtenBytes = 0;
 };
 
 PicFormat *picBmpCreate();

@@ -1,7 +1,7 @@
 // Arbitrary bytes through the image library's open-and-read path: the format registry (trial
 // without a name), each image's description with the size check, whole-image and bitmap loads
-// and a packed top-down read through the line stage, then a save of what was loaded. Until the
-// real format drivers exist, the tests' own format is what takes the files.
+// and a packed top-down read through the line stage, then a save of what was loaded. The
+// built-in drivers are tried first; the tests' own format takes the files behind its signature.
 #include "PicTestFormat.h"
 #include "pic.h"
 
