@@ -74,33 +74,8 @@ Bytes buildBmp(const BmpSpec &s) {
   return b;
 }
 
-struct Read {
-  int error = -1, mode = 0, width = 0, height = 0, paletteCount = 0;
-  std::string compression;
-  std::vector<int> palette;
-  Bytes data;
-};
-
-// The first image as a bitmap in the layout flags given (file order when flags is -1).
-Read readBitmap(const std::string &path, int flags) {
-  Read r;
-  PicFile *f = picFileOpen(path.c_str(), &r.error);
-  if (!f) return r;
-  char compression[PIC_TEXT_SIZE];
-  picFileGetInfo(f, nullptr, compression, nullptr);
-  r.compression = compression;
-  r.error = picFileReadInfo(f, 0, &r.width, &r.height, &r.mode, nullptr);
-  if (r.error == PIC_OK) {
-    int space = picBitmapSpace(r.mode);
-    int layout = flags == -1 ? (r.mode & PIC_FLAG_MASK) : flags;
-    r.data.assign(static_cast<size_t>(picImageDataSize(r.width, r.height, space | layout, PIC_BYTE)), 0);
-    r.error = picFileReadPixels(f, r.data.data(), 1, layout);
-    r.palette.assign(256, 0);
-    picFileGetPalette(f, r.palette.data(), &r.paletteCount);
-  }
-  picFileClose(f);
-  return r;
-}
+// The first image as a bitmap.
+PicRead readBitmap(const std::string &path, int flags) { return readPicture(path, flags, 1); }
 
 std::string saved(const Bytes &bytes) {
   std::string path = tempPath("hand.bmp");
@@ -110,7 +85,7 @@ std::string saved(const Bytes &bytes) {
 
 // What a peer shows, as RGB triples top line first: our bitmap read, through the palette for
 // index images.
-std::vector<int> asRgb(const Read &r) {
+std::vector<int> asRgb(const PicRead &r) {
   std::vector<int> rgb;
   int space = r.mode & PIC_SPACE_MASK;
   size_t n = static_cast<size_t>(r.width) * r.height;
@@ -241,7 +216,7 @@ TEST_F(PicBmpTest, EveryWritableModeRoundTripsAndRewritesByteIdentically) {
       ASSERT_EQ(writeImageFile(first, "BMP", c.compression, w, h, mode, PIC_BYTE, data.data(),
                                (c.mode & PIC_SPACE_MASK) == PIC_MAP ? palette : std::vector<int>{}),
                 PIC_OK);
-      Read r = readBitmap(first, (c.mode & PIC_ALPHA) | PIC_PACKED | PIC_TOPDOWN);
+      PicRead r = readBitmap(first, (c.mode & PIC_ALPHA) | PIC_PACKED | PIC_TOPDOWN);
       ASSERT_EQ(r.error, PIC_OK);
       EXPECT_EQ(r.compression, c.compression);
       EXPECT_EQ(r.mode & (PIC_SPACE_MASK | PIC_ALPHA), c.mode);
@@ -312,7 +287,7 @@ TEST_F(PicBmpTest, FilesFromNetpbmAndImageMagickReadAsTheyShowThem) {
       SCOPED_TRACE(command);
       std::string path = tempPath("peer.bmp");
       ASSERT_EQ(std::system((command + " < '" + ppm + "' > '" + path + "' 2>/dev/null").c_str()), 0);
-      Read r = readBitmap(path, PIC_PACKED | PIC_TOPDOWN);
+      PicRead r = readBitmap(path, PIC_PACKED | PIC_TOPDOWN);
       ASSERT_EQ(r.error, PIC_OK);
       // Each tool is asked about its own files (bmptopnm takes runs that cross a line end,
       // as ImageMagick writes them, for an error).
@@ -333,7 +308,7 @@ TEST_F(PicBmpTest, HeaderVariantsAndPaletteFacts) {
   top.height = -2;
   top.palette = {0x000000, 0x0000FF, 0x00FF00, 0xFF0000};
   top.pixels = {1, 2, 0, 0, 3, 0, 0, 0};
-  Read r = readBitmap(saved(buildBmp(top)), -1);
+  PicRead r = readBitmap(saved(buildBmp(top)), -1);
   ASSERT_EQ(r.error, PIC_OK);
   EXPECT_EQ(r.height, 2);
   EXPECT_TRUE(r.mode & PIC_TOPDOWN);
@@ -428,7 +403,7 @@ TEST_F(PicBmpTest, RunLengthDecoderEscapes) {
     s.compression = 1;
     s.palette = {0x000000, 0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF, 0xFFFF00, 0x808000, 0x008080, 0x800080};
     s.pixels = c.codes;
-    Read r = readBitmap(saved(buildBmp(s)), 0);
+    PicRead r = readBitmap(saved(buildBmp(s)), 0);
     EXPECT_EQ(r.error, c.error);
     EXPECT_EQ(r.compression, "RLE");
     if (c.error == PIC_OK) {

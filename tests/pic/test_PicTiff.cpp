@@ -60,29 +60,10 @@ std::vector<unsigned char> imageData(int w, int h, int mode, int type, unsigned 
 
 const std::vector<int> colourPalette = {0x102030, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF80};
 
-struct Read {
-  int error = -1, mode = 0, type = 0, width = 0, height = 0;
-  std::string compression;
-  std::vector<unsigned char> data;
-};
+using Read = PicRead;
 
-// The first image of a file, in the layout flags given (or as a bitmap).
 Read readImage(const std::string &path, int flags, int asBitmap = 0, int index = 0) {
-  Read r;
-  PicFile *f = picFileOpen(path.c_str(), &r.error);
-  if (!f) return r;
-  char compression[PIC_TEXT_SIZE];
-  picFileGetInfo(f, nullptr, compression, nullptr);
-  r.compression = compression;
-  r.error = picFileReadInfo(f, index, &r.width, &r.height, &r.mode, &r.type);
-  if (r.error == PIC_OK) {
-    int space = asBitmap ? picBitmapSpace(r.mode) : r.mode;
-    int type = asBitmap ? PIC_BYTE : r.type;
-    r.data.assign(static_cast<size_t>(picImageDataSize(r.width, r.height, space | flags, type)), 0);
-    r.error = picFileReadPixels(f, r.data.data(), asBitmap, flags);
-  }
-  picFileClose(f);
-  return r;
+  return readPicture(path, flags, asBitmap, index);
 }
 
 class PicTiffTest : public ::testing::Test {
