@@ -635,6 +635,26 @@ TEST_F(PicTiffTest, SampleFormatsBecomeTheLibrarysDataTypes) {
   EXPECT_EQ(readImage(path, 0).error, PIC_E_DATA);
 }
 
+TEST_F(PicTiffTest, YCbCrReadsWholeOrThroughTheJpegCodec) {
+  // Full chroma reads as it is; subsampled chroma outside JPEG cannot be read a line at a time.
+  std::string whole = craft([](TIFF *t) {
+    basicTags(t, 2, 1, PHOTOMETRIC_YCBCR, 8, 3);
+    TIFFSetField(t, TIFFTAG_YCBCRSUBSAMPLING, 1, 1);
+  }, {{10, 20, 30, 40, 50, 60}});
+  Read r = readImage(whole, PIC_PACKED);
+  ASSERT_EQ(r.error, PIC_OK);
+  EXPECT_EQ(r.mode & PIC_SPACE_MASK, PIC_YCBCR);
+  EXPECT_EQ(r.data, (std::vector<unsigned char>{10, 20, 30, 40, 50, 60}));
+  std::string path = tempPath("subsampled.tif");
+  TIFF *t = TIFFOpen(path.c_str(), "w");
+  basicTags(t, 2, 2, PHOTOMETRIC_YCBCR, 8, 3);
+  TIFFSetField(t, TIFFTAG_YCBCRSUBSAMPLING, 2, 2);
+  unsigned char block[6] = {1, 2, 3, 4, 128, 128};
+  TIFFWriteRawStrip(t, 0, block, 6);
+  TIFFClose(t);
+  EXPECT_EQ(readImage(path, PIC_PACKED).error, PIC_E_DATA);
+}
+
 TEST_F(PicTiffTest, PaletteFilesReadTheHighBytesOfTheirColourMap) {
   std::string path = craft([](TIFF *t) {
     basicTags(t, 3, 1, PHOTOMETRIC_PALETTE, 8, 1);
