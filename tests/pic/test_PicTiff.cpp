@@ -265,6 +265,22 @@ TEST_F(PicTiffTest, LossyCompressionsStayCloseToThePixels) {
       worst = std::max(worst, std::fabs(a - b));
     }
     EXPECT_LE(worst, c.tolerance);
+    int status = 0;
+    EXPECT_EQ(runCommand("tiffinfo -D '" + path + "' 2>&1 >/dev/null", &status), "");
+    EXPECT_EQ(status, 0);
+    // Byte RGB and gray as ImageMagick sees them: near our samples, top line first.
+    if (c.type == PIC_BYTE && (c.mode == PIC_RGB || c.mode == PIC_GRAY)) {
+      Pnm pnm;
+      ASSERT_TRUE(peerPnm("convert '" + path + "' " + (c.mode == PIC_RGB ? "ppm:-" : "pgm:-"), &pnm));
+      int peerWorst = 0;
+      for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+          for (int k = 0; k < planes; k++) {
+            int ours = data[static_cast<size_t>(k) * w * h + static_cast<size_t>(h - 1 - y) * w + x];
+            peerWorst = std::max(peerWorst, std::abs(pnm.at(x, y, k) - ours));
+          }
+      EXPECT_LE(peerWorst, c.tolerance);
+    }
   }
 }
 
