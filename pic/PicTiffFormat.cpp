@@ -687,12 +687,6 @@ int PicTiffFormat::writeInfo() {
     packedBits = 0;
   }
   TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, bits);
-  // PixarLog must be told what its caller hands it, or it mistakes the samples' layout.
-  if (code == COMPRESSION_PIXARLOG)
-    TIFFSetField(tiff, TIFFTAG_PIXARLOGDATAFMT,
-                 fileType == PIC_USHORT  ? PIXARLOGDATAFMT_16BIT
-                 : fileType == PIC_FLOAT ? PIXARLOGDATAFMT_FLOAT
-                                         : PIXARLOGDATAFMT_8BIT);
   if (photometric == PHOTOMETRIC_LOGL || photometric == PHOTOMETRIC_LOGLUV)
     TIFFSetField(tiff, TIFFTAG_SGILOGDATAFMT, SGILOGDATAFMT_FLOAT);
   TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, planes);
@@ -847,19 +841,18 @@ int PicTiffFormat::checkWritable(const char *compressionName, int colorMode, int
   int code = picTiffCompressionCode(compressionName, colorMode, dataType);
   switch (code) {
   case NO_CODE: return PIC_E_COMPRESSION;
+  // Read only: NeXT and ThunderScan have no coder, and libtiff's word-aligned RLE and PixarLog
+  // coders write samples that neither its own decoders nor other readers get back.
   case COMPRESSION_NEXT:
-  case COMPRESSION_THUNDERSCAN: return PIC_E_COMPRESSION;
+  case COMPRESSION_THUNDERSCAN:
+  case COMPRESSION_CCITTRLEW:
+  case COMPRESSION_PIXARLOG: return PIC_E_COMPRESSION;
   case COMPRESSION_CCITTRLE:
   case COMPRESSION_CCITTFAX3:
-  case COMPRESSION_CCITTFAX4:
-  case COMPRESSION_CCITTRLEW: return space == PIC_BINARY ? PIC_OK : PIC_E_COMPRESSION;
+  case COMPRESSION_CCITTFAX4: return space == PIC_BINARY ? PIC_OK : PIC_E_COMPRESSION;
   case COMPRESSION_JPEG:
     return (dataType != PIC_BYTE || space == PIC_MAP || space == PIC_BINARY) ? PIC_E_COMPRESSION
                                                                               : PIC_OK;
-  case COMPRESSION_PIXARLOG:
-    return (dataType == PIC_BYTE || dataType == PIC_USHORT || dataType == PIC_FLOAT)
-               ? PIC_OK
-               : PIC_E_COMPRESSION;
   case COMPRESSION_SGILOG:
   case COMPRESSION_SGILOG24:
     return (space == PIC_XYZ && dataType == PIC_FLOAT) ? PIC_OK : PIC_E_COMPRESSION;
