@@ -1,10 +1,12 @@
 #include "PicFormat.h"
 
 #include "PicBinaryFile.h"
+#include "PicBmpFormat.h"
 #include "PicIcoFormat.h"
 #include "PicKovFormat.h"
 #include "PicRasFormat.h"
 #include "PicSgiFormat.h"
+#include "PicTiffFormat.h"
 
 #include <cctype>
 #include <cstdio>
@@ -26,8 +28,8 @@ struct Builtin {
   PicCreator creator;
 };
 const Builtin builtins[] = {
-    {"TIFF", nullptr}, {"JPEG", nullptr}, {"PNG", nullptr}, {"GIF", nullptr},
-    {"BMP", nullptr},  {"RAS", picRasCreate},  {"KOV", picKovCreate}, {"SGI", picSgiCreate},
+    {"TIFF", picTiffCreate}, {"JPEG", nullptr}, {"PNG", nullptr}, {"GIF", nullptr},
+    {"BMP", picBmpCreate},  {"RAS", picRasCreate},  {"KOV", picKovCreate}, {"SGI", picSgiCreate},
     {"PCX", nullptr},  {"TGA", nullptr},  {"PNM", nullptr}, {"ICO", picIcoCreate},
     {"KRN", nullptr},
 };
