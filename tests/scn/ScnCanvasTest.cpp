@@ -146,6 +146,8 @@ TEST_F(ScnCanvasTest, DesenhaACenaPelaCameraAjustada)
   EXPECT_EQ(canvas.getHeight(), 180);
   EXPECT_FLOAT_EQ(camera.getAspect(), 240.0f / 180.0f);
 
+  // The camera fitted to the box (the autofit, then fit).
+  camera.fit();
   // The picture is read from the drawing's buffer after the scene, before the swap.
   std::vector<unsigned char> rgb(240 * 180 * 3);
   GLint vp[4] = {0, 0, 0, 0};
@@ -323,6 +325,15 @@ TEST_F(ScnCanvasTest, CursorPonteiroEDestruicao)
   ASSERT_EQ(std::sscanf(str(KelGetGlobal("CURSORPOS")).c_str(), "%dx%d", &x, &y), 2);
   EXPECT_EQ(x, KelGetInt(e, "X") + 60);
   EXPECT_EQ(y, KelGetInt(e, "Y") + 40);
+
+  // Losing the keyboard focus clears the keys held.
+  GtkWidget* janela = kelgtkWidget(dialogo);
+  keltest::focusWindow(janela);
+  gtk_widget_grab_focus(kelgtkWidget(e));
+  keltest::keyEvent(janela, GDK_KEY_PRESS, GDK_KEY_q, 0);
+  EXPECT_TRUE(canvas->getView()->isKeyDown('q'));
+  keltest::focusWindow(janela, false);
+  EXPECT_FALSE(canvas->getView()->isKeyDown('q'));
 
   Cena cena;
   canvas->setRedrawCallback(desenhaCena, &cena);

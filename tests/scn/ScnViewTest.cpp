@@ -384,6 +384,24 @@ TEST_F(ScnKelViewTest, EventosReaisChegamNormalizados)
   keltest::crossing(area, false);
   EXPECT_FALSE(v.isKeyDown(98));
 
+  // Several handlers hear a real press newest first; a disabled one is skipped, the walk stops
+  // at the one that consumes it, and the owner hears it anyway.
+  Gravador antigo("antigo"), consome("consome", 0), desligado("desligado");
+  v.addHandler(&antigo);
+  v.addHandler(&consome);
+  v.addHandler(&desligado);
+  desligado.disable();
+  v.setButtonCallback(aoBotao, nullptr);
+  registro().clear();
+  keltest::button(area, GDK_BUTTON_PRESS, 2, 49, 0);
+  keltest::button(area, GDK_BUTTON_RELEASE, 2, 49, 0, GDK_BUTTON2_MASK);
+  EXPECT_EQ(registro(), (std::vector<std::string>{"consome button 2 1 0.49 1.00", "owner button 2 1 0.49 1.00",
+                                                  "consome button 2 0 0.49 1.00", "owner button 2 0 0.49 1.00"}));
+  v.removeHandler(&antigo);
+  v.removeHandler(&consome);
+  v.removeHandler(&desligado);
+  v.setButtonCallback(nullptr, nullptr);
+
   // Two views of one element both hear its events; a view of another element does not.
   ScnKelView outra(c);
   KelElement* solto = keep(KelCanvas(nullptr));
