@@ -8,6 +8,12 @@
 #include <string>
 #include <vector>
 
+// In sanitizer builds a request the heap cannot meet answers null, as the plain heap does.
+extern "C" const char* __asan_default_options()
+{
+  return "allocator_may_return_null=1";
+}
+
 namespace {
 
 template <typename T>
