@@ -1,6 +1,10 @@
 #include "PicFormat.h"
 
 #include "PicBinaryFile.h"
+#include "PicKernelFormat.h"
+#include "PicPcxFormat.h"
+#include "PicPnmFormat.h"
+#include "PicTgaFormat.h"
 
 #include <cctype>
 #include <cstdio>
@@ -24,8 +28,8 @@ struct Builtin {
 const Builtin builtins[] = {
     {"TIFF", nullptr}, {"JPEG", nullptr}, {"PNG", nullptr}, {"GIF", nullptr},
     {"BMP", nullptr},  {"RAS", nullptr},  {"KOV", nullptr}, {"SGI", nullptr},
-    {"PCX", nullptr},  {"TGA", nullptr},  {"PNM", nullptr}, {"ICO", nullptr},
-    {"KRN", nullptr},
+    {"PCX", picPcxCreate}, {"TGA", picTgaCreate}, {"PNM", picPnmCreate}, {"ICO", nullptr},
+    {"KRN", picKernelCreate},
 };
 constexpr int builtinCount = sizeof builtins / sizeof builtins[0];
 
