@@ -138,11 +138,13 @@ int PicKernelFormat::readInfo(int) {
   if (!picKernelReadInt(&width) || !picKernelReadInt(&height) || !picKernelReadInt(&kind))
     return PIC_E_ACCESS;
   fileType = kind == 0 ? PIC_INT : PIC_FLOAT;
+  samplesAt_ = picBinTell(file_);
   return PIC_OK;
 }
 
 int PicKernelFormat::readPixels(void *data) {
   picCounterSetTotal(counter, height, "Reading KRN...");
+  picBinSeekTo(file_, samplesAt_);
   for (int y = 0; y < height; y++) {
     for (int x = 0; x < width; x++) {
       unsigned char *at = lineBuffer + 4 * x;

@@ -41,6 +41,7 @@ private:
   int readToken(bool real, char *text, int size);
 
   PicBinaryFile *file_ = nullptr;
+  long long samplesAt_ = 0; // where the samples of the image start
 };
 
 PicFormat *picKernelCreate();

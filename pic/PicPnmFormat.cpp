@@ -143,6 +143,7 @@ int PicPnmFormat::readInfo(int index) {
   height = static_cast<int>(h);
   maxValue_ = bitmap ? 1 : static_cast<int>(max);
   fileType = maxValue_ >= 256 ? PIC_USHORT : PIC_BYTE;
+  rasterAt_ = picBinTell(file_);
   return PIC_OK;
 }
 
@@ -171,6 +172,7 @@ int PicPnmFormat::readTextLine(int samples) {
 
 int PicPnmFormat::readPixels(void *data) {
   picCounterSetTotal(counter, height, "Reading PNM...");
+  picBinSeekTo(file_, rasterAt_);
   int samples = picLineSamples(width, fileMode);
   int bytes = rawLineBytes();
   int itemSize = fileType == PIC_USHORT ? 2 : 1;

@@ -45,6 +45,7 @@ private:
   int current_ = -1;            // index of the image described last
   int maxValue_ = 255;          // the largest sample of the current image
   bool wantDescription_ = false;
+  long long rasterAt_ = 0;      // where the pixels of the current image start
   std::vector<long long> starts_; // per image found: where its header follows its magic
   std::vector<char> types_;
 };

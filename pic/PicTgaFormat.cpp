@@ -2,6 +2,7 @@
 
 #include "PicAttributeTable.h"
 #include "PicBinaryFile.h"
+#include "PicCLocale.h"
 #include "PicCounter.h"
 #include "PicDriverSupport.h"
 #include "PicLineStage.h"
@@ -245,6 +246,7 @@ int PicTgaFormat::readInfo(int) {
     if (status != PIC_OK) return status;
   }
   picBinSeekTo(file_, pixels);
+  pixelsAt_ = pixels;
   return picBinFailed(file_) ? PIC_E_ACCESS : PIC_OK;
 }
 
@@ -292,6 +294,7 @@ int PicTgaFormat::readExtensionArea() {
   int version = 0, letter = 0, numerator = 0, denominator = 0;
   if (!read16(file_, &version) || !read8(file_, &letter)) return PIC_E_ACCESS;
   if (version) {
+    PicCLocale c;
     char text[64];
     std::snprintf(text, sizeof text, "%f%c", version / 100.0, static_cast<char>(letter));
     picSetTextAttribute(attributes, "SoftwareVersion", text, static_cast<int>(std::strlen(text)));
@@ -330,6 +333,7 @@ int PicTgaFormat::decodeLine(int bytesPerPixel) {
 
 int PicTgaFormat::readPixels(void *data) {
   picCounterSetTotal(counter, height, "Reading TGA...");
+  picBinSeekTo(file_, pixelsAt_);
   int bpp = depth_ / 8;
   long long rawBytes = static_cast<long long>(width) * bpp;
   for (int i = 0; i < height; i++) {
