@@ -17,6 +17,11 @@ using Bytes = std::vector<unsigned char>;
 
 inline Bytes bytesOf(const std::string &text) { return Bytes(text.begin(), text.end()); }
 
+// Sets a text attribute of a file, its terminator counted.
+inline void setText(PicFile *f, const char *name, const std::string &text) {
+  picFileSetAttribute(f, name, PIC_BYTE, static_cast<int>(text.size()) + 1, text.c_str());
+}
+
 // Writes one image through picFileCreate; setup may set palette and attributes first.
 inline int writeImage(const std::string &path, const char *format, int w, int h, int mode,
                       int type, const void *data, const char *compression = nullptr,
