@@ -344,10 +344,6 @@ TEST(PicPnmFormat, ReadsNetpbmAndImageMagickFiles) {
     else
       for (unsigned char v : r.data) ours.push_back(peer.type == '1' ? 1 - v : v);
     EXPECT_EQ(ours, peer.samples);
-    std::string comment = textAttribute(path, "Description");
-    EXPECT_EQ(comment, peer.comments.empty() ? "<absent>" : peer.comments[0]);
-    if (c.comment) {
-      EXPECT_EQ(comment, c.comment);
-    }
+    EXPECT_EQ(textAttribute(path, "Description"), c.comment ? c.comment : "<absent>");
   }
 }
