@@ -254,12 +254,17 @@ int PicPcxFormat::writeInfo() {
     xres = dotsPerInch(picNumberAttribute(attributes, "XResolution", 0) * scale);
     yres = dotsPerInch(picNumberAttribute(attributes, "YResolution", 0) * scale);
   }
+  // The 16-colour table goes into every header; a 1-bit file's two colours are black and
+  // white, which is how readers that take the header's colours show it too.
+  unsigned char colors[sizeof builtinColors];
+  std::memcpy(colors, builtinColors, sizeof colors);
+  if (totalBits == 1) std::memset(colors + 3, 255, 3);
   unsigned char filler[60] = {};
   bool ok = write8(file_, MANUFACTURER) && write8(file_, version) && write8(file_, encoding) &&
             write8(file_, totalBits / planes) && write16(file_, xmin) && write16(file_, ymin) &&
             write16(file_, xmin + width - 1) && write16(file_, ymin + height - 1) &&
             write16(file_, xres) && write16(file_, yres) &&
-            writeBytes(file_, builtinColors, sizeof builtinColors) && write8(file_, 0) &&
+            writeBytes(file_, colors, sizeof colors) && write8(file_, 0) &&
             write8(file_, planes) && write16(file_, bpl) && writeBytes(file_, filler, sizeof filler);
   return ok ? PIC_OK : PIC_E_ACCESS;
 }

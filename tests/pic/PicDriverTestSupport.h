@@ -59,6 +59,8 @@ inline ReadImage readImage(const std::string &path, int index = 0, int flags = -
     r.data.assign(static_cast<size_t>(picImageDataSize(r.width, r.height, mode, r.type)), 0);
     r.error = picFileReadPixels(f, r.data.data(), 0, flags);
   }
+  // Described again: reading may have changed the file's palette (a gray map's levels).
+  if (r.error == PIC_OK) r.error = picFileReadInfo(f, index, nullptr, nullptr, nullptr, nullptr);
   if (r.error == PIC_OK) {
     int space = picBitmapSpace(r.mode);
     r.alpha = (r.mode & PIC_ALPHA) ? 1 : 0;
