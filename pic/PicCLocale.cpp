@@ -12,9 +12,11 @@ locale_t cLocale() {
 
 PicCLocale::PicCLocale() : previous_(static_cast<locale_t>(0)) {
   locale_t c = cLocale();
-  if (c != static_cast<locale_t>(0)) previous_ = uselocale(c);
+  if (c != static_cast<locale_t>(0))
+    previous_ = uselocale(c);
 }
 
 PicCLocale::~PicCLocale() {
-  if (previous_ != static_cast<locale_t>(0)) uselocale(previous_);
+  if (previous_ != static_cast<locale_t>(0))
+    uselocale(previous_);
 }

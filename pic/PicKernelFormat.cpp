@@ -25,7 +25,8 @@ constexpr int LINE_SIZE = 512;
 
 bool hasDigit(const char *text) {
   for (; *text; text++)
-    if (*text >= '0' && *text <= '9') return true;
+    if (*text >= '0' && *text <= '9')
+      return true;
   return false;
 }
 
@@ -40,7 +41,8 @@ PicKernelFormat::~PicKernelFormat() { closeFile(); }
 
 int PicKernelFormat::openFile(const char *fileName) {
   file_ = picBinOpen(fileName);
-  if (!file_) return PIC_E_OPEN;
+  if (!file_)
+    return PIC_E_OPEN;
   char magic[MAGIC_CHECKED];
   if (picBinRead(file_, magic, MAGIC_CHECKED, 1) != MAGIC_CHECKED) {
     closeFile();
@@ -57,7 +59,8 @@ int PicKernelFormat::openFile(const char *fileName) {
 
 int PicKernelFormat::createFile(const char *fileName) {
   file_ = picBinCreate(fileName);
-  if (!file_) return PIC_E_OPEN;
+  if (!file_)
+    return PIC_E_OPEN;
   const long long n = sizeof kernelMagic - 1;
   if (picBinWrite(file_, const_cast<char *>(kernelMagic), n, 1) != n) {
     closeFile();
@@ -67,20 +70,25 @@ int PicKernelFormat::createFile(const char *fileName) {
 }
 
 void PicKernelFormat::closeFile() {
-  if (file_) picBinClose(file_);
+  if (file_)
+    picBinClose(file_);
   file_ = nullptr;
 }
 
 int PicKernelFormat::picKernelReadLine(char *line, int lineSize, int *length) {
   int c = 0;
   do {
-    if (!picReadByte(file_, &c)) return 0;
+    if (!picReadByte(file_, &c))
+      return 0;
   } while (c != '\n');
   int n = 0;
   for (;;) {
-    if (!picReadByte(file_, &c)) return 0;
-    if (c == '\n') break;
-    if (c == '\r' || n >= lineSize - 1) continue; // a line too long is cut
+    if (!picReadByte(file_, &c))
+      return 0;
+    if (c == '\n')
+      break;
+    if (c == '\r' || n >= lineSize - 1)
+      continue; // a line too long is cut
     line[n++] = static_cast<char>(c);
   }
   line[n] = '\0';
@@ -99,10 +107,12 @@ int PicKernelFormat::readToken(bool real, char *text, int size) {
     }
     bool part = (c >= '0' && c <= '9') || c == '-' || (real && c == '.');
     if (!part) {
-      if (n > 0) break;
+      if (n > 0)
+        break;
       continue;
     }
-    if (n >= size - 1) return 0; // too long
+    if (n >= size - 1)
+      return 0; // too long
     text[n++] = static_cast<char>(c);
   }
   text[n] = '\0';
@@ -111,7 +121,8 @@ int PicKernelFormat::readToken(bool real, char *text, int size) {
 
 int PicKernelFormat::picKernelReadInt(int *value) {
   char text[INT_TOKEN + 1];
-  if (!readToken(false, text, sizeof text)) return 0;
+  if (!readToken(false, text, sizeof text))
+    return 0;
   long long v = std::strtoll(text, nullptr, 10);
   *value = static_cast<int>(v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : v));
   return 1;
@@ -119,7 +130,8 @@ int PicKernelFormat::picKernelReadInt(int *value) {
 
 int PicKernelFormat::picKernelReadReal(float *value) {
   char text[REAL_TOKEN + 1];
-  if (!readToken(true, text, sizeof text)) return 0;
+  if (!readToken(true, text, sizeof text))
+    return 0;
   PicCLocale c;
   *value = std::strtof(text, nullptr);
   return 1;
@@ -131,9 +143,11 @@ int PicKernelFormat::readInfo(int) {
   picBinSeekTo(file_, MAGIC_CHECKED);
   char line[LINE_SIZE];
   int length = 0;
-  if (!picKernelReadLine(line, LINE_SIZE, &length)) return PIC_E_ACCESS;
+  if (!picKernelReadLine(line, LINE_SIZE, &length))
+    return PIC_E_ACCESS;
   attributes->unset("Description");
-  if (length > 0) attributes->set("Description", PIC_BYTE, length, line);
+  if (length > 0)
+    attributes->set("Description", PIC_BYTE, length, line);
   int kind = 0;
   if (!picKernelReadInt(&width) || !picKernelReadInt(&height) || !picKernelReadInt(&kind))
     return PIC_E_ACCESS;
@@ -150,16 +164,19 @@ int PicKernelFormat::readPixels(void *data) {
       unsigned char *at = lineBuffer + 4 * x;
       if (fileType == PIC_INT) {
         int v = 0;
-        if (!picKernelReadInt(&v)) return PIC_E_ACCESS;
+        if (!picKernelReadInt(&v))
+          return PIC_E_ACCESS;
         std::memcpy(at, &v, 4);
       } else {
         float v = 0;
-        if (!picKernelReadReal(&v)) return PIC_E_ACCESS;
+        if (!picKernelReadReal(&v))
+          return PIC_E_ACCESS;
         std::memcpy(at, &v, 4);
       }
     }
     picFileLineToUser(this, data, y, 0);
-    if (!picCounterStep(counter)) return PIC_E_ABORTED;
+    if (!picCounterStep(counter))
+      return PIC_E_ABORTED;
   }
   return PIC_OK;
 }
@@ -191,11 +208,14 @@ int PicKernelFormat::writePixels(const void *data) {
         std::memcpy(&v, at, 4);
         written = picBinPrintf(file_, "%f ", static_cast<double>(v));
       }
-      if (written <= 0) return PIC_E_ACCESS;
+      if (written <= 0)
+        return PIC_E_ACCESS;
     }
     picBinPrintf(file_, "\n");
-    if (picBinFailed(file_)) return PIC_E_ACCESS;
-    if (!picCounterStep(counter)) return PIC_E_ABORTED;
+    if (picBinFailed(file_))
+      return PIC_E_ACCESS;
+    if (!picCounterStep(counter))
+      return PIC_E_ABORTED;
   }
   return PIC_OK;
 }

@@ -23,37 +23,15 @@ constexpr int TRAILING_PALETTE = 768;
 constexpr int RLE_EXPANSION = 63 * 8 / 2;
 
 // The 16-colour table of version 3 files, also written into every header.
-const unsigned char builtinColors[48] = {
-    0,   0,   0,   0,   0,   255, 0,   255, 0,   0,  255, 255, 255, 0,   0,   255,
-    0,   255, 255, 255, 0,   255, 255, 255, 85,  85, 255, 85,  85,  85,  0,   170,
-    0,   170, 0,   0,   85,  255, 255, 255, 85,  255, 255, 255, 85,  255, 255, 255};
-
-bool read8(PicBinaryFile *f, int *v) { return picReadByte(f, v) != 0; }
-
-bool read16(PicBinaryFile *f, int *v) {
-  uint16_t x;
-  if (picBinRead(f, &x, 1, 2) != 1) return false;
-  *v = x;
-  return true;
-}
-
-bool write8(PicBinaryFile *f, int v) {
-  unsigned char x = static_cast<unsigned char>(v);
-  return picBinWrite(f, &x, 1, 1) == 1;
-}
-
-bool write16(PicBinaryFile *f, int v) {
-  uint16_t x = static_cast<uint16_t>(v);
-  return picBinWrite(f, &x, 1, 2) == 1;
-}
-
-bool writeBytes(PicBinaryFile *f, const void *bytes, int n) {
-  return n == 0 || picBinWrite(f, const_cast<void *>(bytes), n, 1) == n;
-}
+const unsigned char builtinColors[48] = {0,   0,   0,   0,   0,  255, 0,   255, 0,  0,   255, 255,
+                                         255, 0,   0,   255, 0,  255, 255, 255, 0,  255, 255, 255,
+                                         85,  85,  255, 85,  85, 85,  0,   170, 0,  170, 0,   0,
+                                         85,  255, 255, 255, 85, 255, 255, 255, 85, 255, 255, 255};
 
 // A resolution in dots per inch for the header's 16-bit field.
 int dotsPerInch(double value) {
-  if (!(value > 0)) return 0;
+  if (!(value > 0))
+    return 0;
   return value >= 65535 ? 65535 : static_cast<int>(value);
 }
 
@@ -67,35 +45,39 @@ PicPcxFormat::~PicPcxFormat() { closeFile(); }
 
 int PicPcxFormat::openFile(const char *fileName) {
   file_ = picBinOpen(fileName);
-  if (!file_) return PIC_E_OPEN;
+  if (!file_)
+    return PIC_E_OPEN;
   picBinSetByteOrder(file_, PIC_LITTLE_ENDIAN);
   int maker = 0;
-  if (!read8(file_, &maker)) {
+  if (!picReadByte(file_, &maker)) {
     closeFile();
     return PIC_E_ACCESS;
   }
   // Versions 0 to 5 (1 was never used) and encodings 0 and 1: a file of another format that
   // starts with the byte 10 (a TGA file with a 10-byte title) is not taken for one.
-  if (maker != MANUFACTURER || !read8(file_, &version) || !read8(file_, &encoding) ||
+  if (maker != MANUFACTURER || !picReadByte(file_, &version) || !picReadByte(file_, &encoding) ||
       version > 5 || version == 1 || encoding > 1) {
     closeFile();
     return PIC_E_FORMAT;
   }
   std::strcpy(compression, encoding ? "RLE" : "NONE");
   imageCount = 1;
-  if (encoding) sourceExpansion = RLE_EXPANSION;
+  if (encoding)
+    sourceExpansion = RLE_EXPANSION;
   return PIC_OK;
 }
 
 int PicPcxFormat::createFile(const char *fileName) {
   file_ = picBinCreate(fileName);
-  if (!file_) return PIC_E_OPEN;
+  if (!file_)
+    return PIC_E_OPEN;
   picBinSetByteOrder(file_, PIC_LITTLE_ENDIAN);
   return PIC_OK;
 }
 
 void PicPcxFormat::closeFile() {
-  if (file_) picBinClose(file_);
+  if (file_)
+    picBinClose(file_);
   file_ = nullptr;
 }
 
@@ -103,12 +85,13 @@ int PicPcxFormat::readInfo(int) {
   fileType = PIC_BYTE;
   picBinSeekTo(file_, 3);
   int bits = 0, xmin = 0, ymin = 0, xmax = 0, ymax = 0, xres = 0, yres = 0, planes = 0, bpl = 0;
-  if (!read8(file_, &bits) || !read16(file_, &xmin) || !read16(file_, &ymin) ||
-      !read16(file_, &xmax) || !read16(file_, &ymax) || !read16(file_, &xres) ||
-      !read16(file_, &yres))
+  if (!picReadByte(file_, &bits) || !picRead16(file_, &xmin) || !picRead16(file_, &ymin) ||
+      !picRead16(file_, &xmax) || !picRead16(file_, &ymax) || !picRead16(file_, &xres) ||
+      !picRead16(file_, &yres))
     return PIC_E_ACCESS;
   picBinSeekBy(file_, 49); // header palette, reserved byte
-  if (picBinFailed(file_) || !read8(file_, &planes) || !read16(file_, &bpl)) return PIC_E_ACCESS;
+  if (picBinFailed(file_) || !picReadByte(file_, &planes) || !picRead16(file_, &bpl))
+    return PIC_E_ACCESS;
   width = xmax - xmin + 1;
   height = ymax - ymin + 1;
   if (xmin && ymin) {
@@ -125,10 +108,13 @@ int PicPcxFormat::readInfo(int) {
 
   // One, four 1-bit planes, one or three 8-bit planes: a single plane of 4 or 24 bits is not
   // the same layout and is refused.
-  bool layout = (bits == 1 && (planes == 1 || planes == 4)) || (bits == 8 && (planes == 1 || planes == 3));
-  if (!layout || width < 1 || height < 1) return PIC_E_DATA;
+  bool layout =
+      (bits == 1 && (planes == 1 || planes == 4)) || (bits == 8 && (planes == 1 || planes == 3));
+  if (!layout || width < 1 || height < 1)
+    return PIC_E_DATA;
   totalBits = bits * planes;
-  if (static_cast<long long>(bpl) * 8 < static_cast<long long>(width) * bits) return PIC_E_DATA;
+  if (static_cast<long long>(bpl) * 8 < static_cast<long long>(width) * bits)
+    return PIC_E_DATA;
   scanLineBytes = bpl * planes;
 
   // The line buffer holds the file's scan line and, behind it, the pixels built from its
@@ -140,8 +126,10 @@ int PicPcxFormat::readInfo(int) {
   } else {
     fileMode = PIC_MAP;
     paletteCount = 1 << totalBits;
-    if (totalBits == 1) packedBits = 1;
-    if (totalBits == 4) built = width;
+    if (totalBits == 1)
+      packedBits = 1;
+    if (totalBits == 4)
+      built = width;
   }
   long long room = scanLineBytes + built - handed;
   lineExtra = static_cast<int>((room > 0 ? room : 0) + 2);
@@ -156,14 +144,15 @@ int PicPcxFormat::readPalette() {
   } else if (version == 5 && totalBits == 8) {
     int mark = 0;
     picBinSeekFromEnd(file_, -(TRAILING_PALETTE + 1));
-    if (picBinFailed(file_) || !read8(file_, &mark) || mark != PALETTE_MARK ||
+    if (picBinFailed(file_) || !picReadByte(file_, &mark) || mark != PALETTE_MARK ||
         picBinRead(file_, rgb, TRAILING_PALETTE, 1) != TRAILING_PALETTE)
       return PIC_E_ACCESS;
   } else if (version == 3) {
     std::memcpy(rgb, builtinColors, sizeof builtinColors);
   } else {
     picBinSeekTo(file_, 16);
-    if (picBinFailed(file_) || picBinRead(file_, rgb, 48, 1) != 48) return PIC_E_ACCESS;
+    if (picBinFailed(file_) || picBinRead(file_, rgb, 48, 1) != 48)
+      return PIC_E_ACCESS;
   }
   for (int i = 0; i < paletteCount; i++)
     palette[i] = picColorEncode(rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]);
@@ -174,13 +163,16 @@ int PicPcxFormat::decodeLine(unsigned char *line) {
   // A run that reaches past the end of the scan line is cut there.
   for (int got = 0; got < scanLineBytes;) {
     int b = 0, value = 0, count = 1;
-    if (!read8(file_, &b)) return PIC_E_ACCESS;
+    if (!picReadByte(file_, &b))
+      return PIC_E_ACCESS;
     value = b;
     if ((b & 0xC0) == 0xC0) {
       count = b & 0x3F;
-      if (!read8(file_, &value)) return PIC_E_ACCESS;
+      if (!picReadByte(file_, &value))
+        return PIC_E_ACCESS;
     }
-    if (count > scanLineBytes - got) count = scanLineBytes - got;
+    if (count > scanLineBytes - got)
+      count = scanLineBytes - got;
     std::memset(line + got, value, static_cast<size_t>(count));
     got += count;
   }
@@ -195,24 +187,28 @@ int PicPcxFormat::readPixels(void *data) {
   for (int i = 0; i < height; i++) {
     if (encoding) {
       int status = decodeLine(line);
-      if (status != PIC_OK) return status;
+      if (status != PIC_OK)
+        return status;
     } else if (picBinRead(file_, line, scanLineBytes, 1) != scanLineBytes) {
       return PIC_E_ACCESS;
     }
     if (totalBits == 4) {
       for (int x = 0; x < width; x++) {
         int index = 0, bit = 7 - x % 8;
-        for (int p = 0; p < 4; p++) index |= ((line[p * planeBytes + x / 8] >> bit) & 1) << p;
+        for (int p = 0; p < 4; p++)
+          index |= ((line[p * planeBytes + x / 8] >> bit) & 1) << p;
         built[x] = static_cast<unsigned char>(index);
       }
       std::memmove(line, built, static_cast<size_t>(width));
     } else if (totalBits == 24) {
       for (int x = 0; x < width; x++)
-        for (int p = 0; p < 3; p++) built[3 * x + p] = line[p * planeBytes + x];
+        for (int p = 0; p < 3; p++)
+          built[3 * x + p] = line[p * planeBytes + x];
       std::memmove(line, built, static_cast<size_t>(width) * 3);
     }
     picFileLineToUser(this, data, i, 0);
-    if (!picCounterStep(counter)) return PIC_E_ABORTED;
+    if (!picCounterStep(counter))
+      return PIC_E_ABORTED;
   }
   return PIC_OK;
 }
@@ -238,7 +234,8 @@ int PicPcxFormat::writeInfo() {
 
   int xmin = static_cast<int>(picNumberAttribute(attributes, "XScreen", 0));
   int ymin = static_cast<int>(picNumberAttribute(attributes, "YScreen", 0));
-  if (xmin < 0 || ymin < 0) xmin = ymin = 0;
+  if (xmin < 0 || ymin < 0)
+    xmin = ymin = 0;
   // Every field of the header holds 16 bits.
   if (bpl > 65535 || xmin + static_cast<long long>(width) - 1 > 65535 ||
       ymin + static_cast<long long>(height) - 1 > 65535)
@@ -258,14 +255,17 @@ int PicPcxFormat::writeInfo() {
   // white, which is how readers that take the header's colours show it too.
   unsigned char colors[sizeof builtinColors];
   std::memcpy(colors, builtinColors, sizeof colors);
-  if (totalBits == 1) std::memset(colors + 3, 255, 3);
+  if (totalBits == 1)
+    std::memset(colors + 3, 255, 3);
   unsigned char filler[60] = {};
-  bool ok = write8(file_, MANUFACTURER) && write8(file_, version) && write8(file_, encoding) &&
-            write8(file_, totalBits / planes) && write16(file_, xmin) && write16(file_, ymin) &&
-            write16(file_, xmin + width - 1) && write16(file_, ymin + height - 1) &&
-            write16(file_, xres) && write16(file_, yres) &&
-            writeBytes(file_, colors, sizeof colors) && write8(file_, 0) &&
-            write8(file_, planes) && write16(file_, bpl) && writeBytes(file_, filler, sizeof filler);
+  bool ok = picWrite8(file_, MANUFACTURER) && picWrite8(file_, version) &&
+            picWrite8(file_, encoding) && picWrite8(file_, totalBits / planes) &&
+            picWrite16(file_, xmin) && picWrite16(file_, ymin) &&
+            picWrite16(file_, xmin + width - 1) && picWrite16(file_, ymin + height - 1) &&
+            picWrite16(file_, xres) && picWrite16(file_, yres) &&
+            picWriteBytes(file_, colors, sizeof colors) && picWrite8(file_, 0) &&
+            picWrite8(file_, planes) && picWrite16(file_, bpl) &&
+            picWriteBytes(file_, filler, sizeof filler);
   return ok ? PIC_OK : PIC_E_ACCESS;
 }
 
@@ -273,7 +273,8 @@ int PicPcxFormat::encodeLine(const unsigned char *line, int n, unsigned char *ou
   int length = 0;
   for (int i = 0; i < n;) {
     int run = 1;
-    while (i + run < n && run < 63 && line[i + run] == line[i]) run++;
+    while (i + run < n && run < 63 && line[i + run] == line[i])
+      run++;
     if (run > 1 || line[i] >= 0x40) {
       out[length++] = static_cast<unsigned char>(0xC0 | run);
       out[length++] = line[i];
@@ -296,25 +297,29 @@ int PicPcxFormat::writePixels(const void *data) {
     std::memset(scan, 0, static_cast<size_t>(scanLineBytes)); // pad bytes are zeros
     if (totalBits == 24) {
       for (int x = 0; x < width; x++)
-        for (int p = 0; p < 3; p++) scan[p * planeBytes + x] = lineBuffer[3 * x + p];
+        for (int p = 0; p < 3; p++)
+          scan[p * planeBytes + x] = lineBuffer[3 * x + p];
     } else {
       std::memcpy(scan, lineBuffer, static_cast<size_t>(used));
     }
     bool ok;
     if (encoding) {
       int n = encodeLine(scan, scanLineBytes, coded);
-      ok = writeBytes(file_, coded, n);
+      ok = picWriteBytes(file_, coded, n);
     } else {
-      ok = writeBytes(file_, scan, scanLineBytes);
+      ok = picWriteBytes(file_, scan, scanLineBytes);
     }
-    if (!ok) return PIC_E_ACCESS;
-    if (!picCounterStep(counter)) return PIC_E_ABORTED;
+    if (!ok)
+      return PIC_E_ACCESS;
+    if (!picCounterStep(counter))
+      return PIC_E_ABORTED;
   }
   if (totalBits == 8) {
     unsigned char rgb[TRAILING_PALETTE] = {}; // unused entries are zeros
     for (int i = 0; i < paletteCount && i < 256; i++)
       picColorDecode(palette[i], &rgb[3 * i], &rgb[3 * i + 1], &rgb[3 * i + 2]);
-    if (!write8(file_, PALETTE_MARK) || !writeBytes(file_, rgb, sizeof rgb)) return PIC_E_ACCESS;
+    if (!picWrite8(file_, PALETTE_MARK) || !picWriteBytes(file_, rgb, sizeof rgb))
+      return PIC_E_ACCESS;
   }
   return PIC_OK;
 }
@@ -324,7 +329,8 @@ int PicPcxFormat::checkWritable(const char *compressionName, int colorMode, int 
   if (space == PIC_CMYK || space == PIC_YCBCR || space == PIC_LAB || space == PIC_LUV ||
       space == PIC_XYZ)
     return PIC_E_DATA;
-  if (dataType != PIC_BYTE) return PIC_E_DATA;
+  if (dataType != PIC_BYTE)
+    return PIC_E_DATA;
   if (compressionName && compressionName[0] && !picStrEqual(compressionName, "NONE") &&
       !picStrEqual(compressionName, "RLE"))
     return PIC_E_COMPRESSION;

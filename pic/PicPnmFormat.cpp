@@ -21,7 +21,9 @@ constexpr int TEXT_LINE = 60;      // a text line is broken once it is longer th
 
 bool isType(int c) { return c >= '1' && c <= '6'; }
 bool isDigit(int c) { return c >= '0' && c <= '9'; }
-bool isSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool isSpace(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 const char *compressionOf(char type) { return type <= '3' ? "ASCII" : "NONE"; }
 
@@ -37,7 +39,8 @@ PicPnmFormat::~PicPnmFormat() { closeFile(); }
 
 int PicPnmFormat::openFile(const char *fileName) {
   file_ = picBinOpen(fileName);
-  if (!file_) return PIC_E_OPEN;
+  if (!file_)
+    return PIC_E_OPEN;
   picBinSetByteOrder(file_, PIC_BIG_ENDIAN);
   unsigned char magic[2];
   if (picBinRead(file_, magic, 2, 1) != 2) {
@@ -58,13 +61,15 @@ int PicPnmFormat::openFile(const char *fileName) {
 
 int PicPnmFormat::createFile(const char *fileName) {
   file_ = picBinCreate(fileName);
-  if (!file_) return PIC_E_OPEN;
+  if (!file_)
+    return PIC_E_OPEN;
   picBinSetByteOrder(file_, PIC_BIG_ENDIAN);
   return PIC_OK;
 }
 
 void PicPnmFormat::closeFile() {
-  if (file_) picBinClose(file_);
+  if (file_)
+    picBinClose(file_);
   file_ = nullptr;
 }
 
@@ -72,12 +77,14 @@ int PicPnmFormat::readComment() {
   char text[COMMENT_SIZE];
   int n = 0, c = 0;
   while (picReadByte(file_, &c) && c != '\n') {
-    if (c == '\r' || n >= COMMENT_SIZE - 1) continue; // a comment too long is cut
+    if (c == '\r' || n >= COMMENT_SIZE - 1)
+      continue; // a comment too long is cut
     text[n++] = static_cast<char>(c);
   }
   if (wantDescription_) {
     wantDescription_ = false;
-    if (n > 0) picSetTextAttribute(attributes, "Description", text, n);
+    if (n > 0)
+      picSetTextAttribute(attributes, "Description", text, n);
   }
   return 1;
 }
@@ -86,18 +93,23 @@ int PicPnmFormat::readNumber(long long *value) {
   long long v = 0;
   int digits = 0, c = 0;
   for (;;) {
-    if (!picReadByte(file_, &c)) break; // the end of the file completes a number
+    if (!picReadByte(file_, &c))
+      break; // the end of the file completes a number
     if (isDigit(c)) {
-      if (digits == MAX_DIGITS) return 0;
+      if (digits == MAX_DIGITS)
+        return 0;
       v = v * 10 + (c - '0');
       digits++;
       continue;
     }
     // A comment may stand anywhere between numbers, also right behind one.
-    if (c == '#') readComment();
-    if (digits > 0) break;
+    if (c == '#')
+      readComment();
+    if (digits > 0)
+      break;
   }
-  if (digits == 0) return 0;
+  if (digits == 0)
+    return 0;
   *value = v;
   return 1;
 }
@@ -105,29 +117,40 @@ int PicPnmFormat::readNumber(long long *value) {
 int PicPnmFormat::readBit(int *value) {
   int c = 0;
   for (;;) {
-    if (!picReadByte(file_, &c)) return 0;
-    if (isDigit(c)) break;
-    if (c == '#') readComment();
+    if (!picReadByte(file_, &c))
+      return 0;
+    if (isDigit(c))
+      break;
+    if (c == '#')
+      readComment();
   }
   *value = c == '0' ? 0 : 1;
   return 1;
 }
 
 int PicPnmFormat::readInfo(int index) {
-  if (index < 0 || index >= static_cast<int>(starts_.size())) return PIC_E_DATA;
+  if (index < 0 || index >= static_cast<int>(starts_.size()))
+    return PIC_E_DATA;
   picBinSeekTo(file_, starts_[index]);
   type_ = types_[index];
   current_ = index;
   fileType = PIC_BYTE;
   switch (type_) {
   case '1':
-  case '4': fileMode = PIC_BINARY; break;
+  case '4':
+    fileMode = PIC_BINARY;
+    break;
   case '2':
-  case '5': fileMode = PIC_GRAY; break;
-  default: fileMode = PIC_RGB | PIC_PACKED; break;
+  case '5':
+    fileMode = PIC_GRAY;
+    break;
+  default:
+    fileMode = PIC_RGB | PIC_PACKED;
+    break;
   }
   fileMode |= PIC_TOPDOWN;
-  if (type_ == '4') packedBits = 1;
+  if (type_ == '4')
+    packedBits = 1;
 
   attributes->unset("Description");
   wantDescription_ = true;
@@ -135,10 +158,13 @@ int PicPnmFormat::readInfo(int index) {
   bool bitmap = type_ == '1' || type_ == '4';
   bool read = readNumber(&w) && readNumber(&h) && (bitmap || readNumber(&max));
   wantDescription_ = false;
-  if (!read) return PIC_E_ACCESS;
-  if (w < 1 || h < 1 || w > INT_MAX || h > INT_MAX) return PIC_E_DATA;
+  if (!read)
+    return PIC_E_ACCESS;
+  if (w < 1 || h < 1 || w > INT_MAX || h > INT_MAX)
+    return PIC_E_DATA;
   // Netpbm's range; larger values would wrap the samples.
-  if (max < 1 || max > 65535) return PIC_E_DATA;
+  if (max < 1 || max > 65535)
+    return PIC_E_DATA;
   width = static_cast<int>(w);
   height = static_cast<int>(h);
   maxValue_ = bitmap ? 1 : static_cast<int>(max);
@@ -154,11 +180,14 @@ int PicPnmFormat::readTextLine(int samples) {
     long long v = 0;
     if (type_ == '1') {
       int bit = 0;
-      if (!readBit(&bit)) return PIC_E_ACCESS;
+      if (!readBit(&bit))
+        return PIC_E_ACCESS;
       v = 1 - bit; // the file's 1 is black, the library's 0
     } else {
-      if (!readNumber(&v)) return PIC_E_ACCESS;
-      if (v > maxValue_) v = maxValue_;
+      if (!readNumber(&v))
+        return PIC_E_ACCESS;
+      if (v > maxValue_)
+        v = maxValue_;
     }
     if (fileType == PIC_USHORT) {
       uint16_t s = static_cast<uint16_t>(v);
@@ -179,27 +208,33 @@ int PicPnmFormat::readPixels(void *data) {
   for (int i = 0; i < height; i++) {
     if (text()) {
       int status = readTextLine(samples);
-      if (status != PIC_OK) return status;
+      if (status != PIC_OK)
+        return status;
     } else {
       if (picBinRead(file_, lineBuffer, bytes / itemSize, itemSize) != bytes / itemSize)
         return PIC_E_ACCESS;
       if (type_ == '4')
-        for (int k = 0; k < bytes; k++) lineBuffer[k] = static_cast<unsigned char>(~lineBuffer[k]);
+        for (int k = 0; k < bytes; k++)
+          lineBuffer[k] = static_cast<unsigned char>(~lineBuffer[k]);
     }
     picFileLineToUser(this, data, i, 0);
-    if (!picCounterStep(counter)) return PIC_E_ABORTED;
+    if (!picCounterStep(counter))
+      return PIC_E_ABORTED;
   }
-  if (current_ == imageCount - 1) findNextImage();
+  if (current_ == imageCount - 1)
+    findNextImage();
   return PIC_OK;
 }
 
 void PicPnmFormat::findNextImage() {
   int c = 0;
   do {
-    if (!picReadByte(file_, &c)) return;
+    if (!picReadByte(file_, &c))
+      return;
   } while (isSpace(c));
   int type = 0;
-  if (c != 'P' || !picReadByte(file_, &type) || !isType(type)) return;
+  if (c != 'P' || !picReadByte(file_, &type) || !isType(type))
+    return;
   starts_.push_back(picBinTell(file_));
   types_.push_back(static_cast<char>(type));
   imageCount++;
@@ -218,12 +253,14 @@ int PicPnmFormat::writeInfo() {
     type_ = asText ? '2' : '5';
   } else {
     type_ = asText ? '1' : '4';
-    if (!asText) packedBits = 1;
+    if (!asText)
+      packedBits = 1;
   }
   fileMode |= PIC_TOPDOWN;
   maxValue_ = fileType == PIC_USHORT ? 65535 : 255;
 
-  if (picBinPrintf(file_, "P%c\n", type_) != 3) return PIC_E_ACCESS;
+  if (picBinPrintf(file_, "P%c\n", type_) != 3)
+    return PIC_E_ACCESS;
   int count = 0, ok = 1;
   if (const char *description = picTextAttribute(attributes, "Description", &count)) {
     picBinPrintf(file_, "#");
@@ -232,7 +269,8 @@ int PicPnmFormat::writeInfo() {
     ok = ok && !picBinFailed(file_);
   }
   picBinPrintf(file_, "%d\n%d\n", width, height);
-  if (space != PIC_BINARY) picBinPrintf(file_, "%d\n", maxValue_);
+  if (space != PIC_BINARY)
+    picBinPrintf(file_, "%d\n", maxValue_);
   return ok && !picBinFailed(file_) ? PIC_OK : PIC_E_ACCESS;
 }
 
@@ -247,9 +285,11 @@ int PicPnmFormat::writeTextLine(int samples) {
     } else {
       v = lineBuffer[k];
     }
-    if (type_ == '1') v = v ? 0 : 1; // the library's 0 is black, the file's 1
+    if (type_ == '1')
+      v = v ? 0 : 1; // the library's 0 is black, the file's 1
     int n = picBinPrintf(file_, "%d ", v);
-    if (n <= 0) return PIC_E_ACCESS;
+    if (n <= 0)
+      return PIC_E_ACCESS;
     run += n;
     if (run > TEXT_LINE || k == samples - 1) {
       picBinPrintf(file_, "\n");
@@ -268,16 +308,20 @@ int PicPnmFormat::writePixels(const void *data) {
     picUserLineToFile(this, data, i, 0);
     if (text()) {
       int status = writeTextLine(samples);
-      if (status != PIC_OK) return status;
+      if (status != PIC_OK)
+        return status;
     } else {
       if (type_ == '4') {
-        for (int k = 0; k < bytes; k++) lineBuffer[k] = static_cast<unsigned char>(~lineBuffer[k]);
-        if (width % 8) lineBuffer[bytes - 1] &= static_cast<unsigned char>(0xFF00 >> (width % 8));
+        for (int k = 0; k < bytes; k++)
+          lineBuffer[k] = static_cast<unsigned char>(~lineBuffer[k]);
+        if (width % 8)
+          lineBuffer[bytes - 1] &= static_cast<unsigned char>(0xFF00 >> (width % 8));
       }
       if (picBinWrite(file_, lineBuffer, bytes / itemSize, itemSize) != bytes / itemSize)
         return PIC_E_ACCESS;
     }
-    if (!picCounterStep(counter)) return PIC_E_ABORTED;
+    if (!picCounterStep(counter))
+      return PIC_E_ABORTED;
   }
   imageCount++;
   return PIC_OK;
@@ -285,8 +329,10 @@ int PicPnmFormat::writePixels(const void *data) {
 
 int PicPnmFormat::checkWritable(const char *compressionName, int colorMode, int dataType) {
   int space = colorMode & PIC_SPACE_MASK;
-  if (space != PIC_RGB && space != PIC_GRAY && space != PIC_BINARY) return PIC_E_DATA;
-  if (dataType != PIC_BYTE && dataType != PIC_USHORT) return PIC_E_DATA;
+  if (space != PIC_RGB && space != PIC_GRAY && space != PIC_BINARY)
+    return PIC_E_DATA;
+  if (dataType != PIC_BYTE && dataType != PIC_USHORT)
+    return PIC_E_DATA;
   if (compressionName && compressionName[0] && !picStrEqual(compressionName, "NONE") &&
       !picStrEqual(compressionName, "ASCII"))
     return PIC_E_COMPRESSION;

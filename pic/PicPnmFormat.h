@@ -41,11 +41,11 @@ private:
   void findNextImage();
 
   PicBinaryFile *file_ = nullptr;
-  char type_ = 0;               // the digit after "P" of the current image
-  int current_ = -1;            // index of the image described last
-  int maxValue_ = 255;          // the largest sample of the current image
+  char type_ = 0;      // the digit after "P" of the current image
+  int current_ = -1;   // index of the image described last
+  int maxValue_ = 255; // the largest sample of the current image
   bool wantDescription_ = false;
-  long long rasterAt_ = 0;      // where the pixels of the current image start
+  long long rasterAt_ = 0;        // where the pixels of the current image start
   std::vector<long long> starts_; // per image found: where its header follows its magic
   std::vector<char> types_;
 };

@@ -35,46 +35,6 @@ constexpr int COMMENT_LINES = 4;
 // RGB) from a header and one 16-bit pixel is the most one file byte gives.
 constexpr int RLE_EXPANSION = 128;
 
-bool read8(PicBinaryFile *f, int *v) { return picReadByte(f, v) != 0; }
-
-bool read16(PicBinaryFile *f, int *v) {
-  uint16_t x;
-  if (picBinRead(f, &x, 1, 2) != 1) return false;
-  *v = x;
-  return true;
-}
-
-bool read32(PicBinaryFile *f, long long *v) {
-  uint32_t x;
-  if (picBinRead(f, &x, 1, 4) != 1) return false;
-  *v = x;
-  return true;
-}
-
-bool write8(PicBinaryFile *f, int v) {
-  unsigned char x = static_cast<unsigned char>(v);
-  return picBinWrite(f, &x, 1, 1) == 1;
-}
-
-bool write16(PicBinaryFile *f, int v) {
-  uint16_t x = static_cast<uint16_t>(v);
-  return picBinWrite(f, &x, 1, 2) == 1;
-}
-
-bool write32(PicBinaryFile *f, long long v) {
-  uint32_t x = static_cast<uint32_t>(v);
-  return picBinWrite(f, &x, 1, 4) == 1;
-}
-
-bool writeBytes(PicBinaryFile *f, const void *bytes, int n) {
-  return n == 0 || picBinWrite(f, const_cast<void *>(bytes), n, 1) == n;
-}
-
-bool writeZeros(PicBinaryFile *f, int n) {
-  unsigned char zeros[64] = {};
-  return writeBytes(f, zeros, n);
-}
-
 // A 16-bit pixel or map entry: red in bits 10-14, green 5-9, blue 0-4; the top bit ignored.
 void rgbFrom16(int v, unsigned char *rgb) {
   rgb[0] = static_cast<unsigned char>(((v >> 10) & 31) << 3);
@@ -85,13 +45,15 @@ void rgbFrom16(int v, unsigned char *rgb) {
 // The text of a fixed field: up to its first zero byte.
 int fieldLength(const unsigned char *field, int size) {
   int n = 0;
-  while (n < size && field[n]) n++;
+  while (n < size && field[n])
+    n++;
   return n;
 }
 
 void setField(PicAttributeTable *t, const char *name, const unsigned char *field, int size) {
   int n = fieldLength(field, size);
-  if (n > 0) picSetTextAttribute(t, name, reinterpret_cast<const char *>(field), n);
+  if (n > 0)
+    picSetTextAttribute(t, name, reinterpret_cast<const char *>(field), n);
 }
 
 // The date as the C library's ctime writes it, in local time: "Thu Jan  2 10:20:30 2003".
@@ -107,11 +69,13 @@ bool dateText(int month, int day, int year, int hour, int minute, int second, ch
   when.tm_isdst = -1;
   time_t t = mktime(&when);
   struct tm local;
-  if (t == static_cast<time_t>(-1) || !localtime_r(&t, &local)) return false;
+  if (t == static_cast<time_t>(-1) || !localtime_r(&t, &local))
+    return false;
   static const char days[7][4] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
   static const char months[12][4] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  if (local.tm_wday < 0 || local.tm_wday > 6 || local.tm_mon < 0 || local.tm_mon > 11) return false;
+  if (local.tm_wday < 0 || local.tm_wday > 6 || local.tm_mon < 0 || local.tm_mon > 11)
+    return false;
   std::snprintf(text, size, "%.3s %.3s%3d %.2d:%.2d:%.2d %d", days[local.tm_wday],
                 months[local.tm_mon], local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
                 1900 + local.tm_year);
@@ -130,9 +94,11 @@ PicTgaFormat::~PicTgaFormat() { closeFile(); }
 
 int PicTgaFormat::openFile(const char *fileName) {
   file_ = picBinOpen(fileName);
-  if (!file_) return PIC_E_OPEN;
+  if (!file_)
+    return PIC_E_OPEN;
   picBinSetByteOrder(file_, PIC_LITTLE_ENDIAN);
-  if (!read8(file_, &idLength_) || !read8(file_, &colorMapType_) || !read8(file_, &imageType_)) {
+  if (!picReadByte(file_, &idLength_) || !picReadByte(file_, &colorMapType_) ||
+      !picReadByte(file_, &imageType_)) {
     closeFile();
     return PIC_E_ACCESS;
   }
@@ -145,30 +111,36 @@ int PicTgaFormat::openFile(const char *fileName) {
   }
   std::strcpy(compression, runLength() ? "RLE" : "NONE");
   imageCount = 1;
-  if (runLength()) sourceExpansion = RLE_EXPANSION;
+  if (runLength())
+    sourceExpansion = RLE_EXPANSION;
   return PIC_OK;
 }
 
 int PicTgaFormat::createFile(const char *fileName) {
   file_ = picBinCreate(fileName);
-  if (!file_) return PIC_E_OPEN;
+  if (!file_)
+    return PIC_E_OPEN;
   picBinSetByteOrder(file_, PIC_LITTLE_ENDIAN);
   return PIC_OK;
 }
 
 void PicTgaFormat::closeFile() {
-  if (file_) picBinClose(file_);
+  if (file_)
+    picBinClose(file_);
   file_ = nullptr;
 }
 
 int PicTgaFormat::readColorMap(int entrySize) {
   // The whole map is read, for the pixels follow it; its first 256 entries are kept.
   int entryBytes = entrySize / 8;
-  if (picFileCheckCount(this, paletteCount, entryBytes, -1) != PIC_OK) return PIC_E_DATA;
+  if (picFileCheckCount(this, paletteCount, entryBytes, -1) != PIC_OK)
+    return PIC_E_DATA;
   map_.resize(static_cast<size_t>(paletteCount) * entryBytes);
   long long n = static_cast<long long>(map_.size());
-  if (n > 0 && picBinRead(file_, map_.data(), n, 1) != n) return PIC_E_ACCESS;
-  if (paletteCount > 256) paletteCount = 256;
+  if (n > 0 && picBinRead(file_, map_.data(), n, 1) != n)
+    return PIC_E_ACCESS;
+  if (paletteCount > 256)
+    paletteCount = 256;
   for (int i = 0; i < paletteCount; i++) {
     const unsigned char *e = map_.data() + static_cast<size_t>(i) * entryBytes;
     unsigned char rgb[3];
@@ -185,46 +157,66 @@ int PicTgaFormat::readInfo(int) {
   fileType = PIC_BYTE;
   switch (imageType_) {
   case 1:
-  case 9: fileMode = PIC_MAP; break;
+  case 9:
+    fileMode = PIC_MAP;
+    break;
   case 2:
-  case 10: fileMode = PIC_RGB | PIC_PACKED; break;
+  case 10:
+    fileMode = PIC_RGB | PIC_PACKED;
+    break;
   case 3:
-  case 11: fileMode = PIC_GRAY; break;
-  default: return PIC_E_DATA;
+  case 11:
+    fileMode = PIC_GRAY;
+    break;
+  default:
+    return PIC_E_DATA;
   }
   picBinSeekTo(file_, 3);
   int mapLength = 0, entrySize = 0, first = 0;
   if (colorMapType_ == 1) {
-    if (!read16(file_, &first) || !read16(file_, &mapLength) || !read8(file_, &entrySize))
+    if (!picRead16(file_, &first) || !picRead16(file_, &mapLength) ||
+        !picReadByte(file_, &entrySize))
       return PIC_E_ACCESS;
-    if (entrySize == 15) entrySize = 16;
-    if (entrySize != 16 && entrySize != 24 && entrySize != 32) return PIC_E_DATA;
+    if (entrySize == 15)
+      entrySize = 16;
+    if (entrySize != 16 && entrySize != 24 && entrySize != 32)
+      return PIC_E_DATA;
   } else {
     picBinSeekBy(file_, 5);
   }
   int x = 0, y = 0, w = 0, h = 0, depth = 0, descriptor = 0;
-  if (!read16(file_, &x) || !read16(file_, &y)) return PIC_E_ACCESS;
+  if (!picRead16(file_, &x) || !picRead16(file_, &y))
+    return PIC_E_ACCESS;
   if (x && y) {
     uint16_t xs = static_cast<uint16_t>(x), ys = static_cast<uint16_t>(y);
     attributes->set("XScreen", PIC_USHORT, 1, &xs);
     attributes->set("YScreen", PIC_USHORT, 1, &ys);
   }
-  if (!read16(file_, &w) || !read16(file_, &h) || !read8(file_, &depth)) return PIC_E_ACCESS;
+  if (!picRead16(file_, &w) || !picRead16(file_, &h) || !picReadByte(file_, &depth))
+    return PIC_E_ACCESS;
   bool rgb = (fileMode & PIC_SPACE_MASK) == PIC_RGB;
-  if (depth > 8 && !rgb) return PIC_E_DATA;
-  if (depth == 15) depth = 16;
-  if (depth != 8 && depth != 16 && depth != 24 && depth != 32) return PIC_E_DATA;
-  if (rgb && depth == 8) return PIC_E_DATA; // a true-colour line of one byte per pixel
-  if (depth == 32) fileMode |= PIC_ALPHA;
+  if (depth > 8 && !rgb)
+    return PIC_E_DATA;
+  if (depth == 15)
+    depth = 16;
+  if (depth != 8 && depth != 16 && depth != 24 && depth != 32)
+    return PIC_E_DATA;
+  if (rgb && depth == 8)
+    return PIC_E_DATA; // a true-colour line of one byte per pixel
+  if (depth == 32)
+    fileMode |= PIC_ALPHA;
   depth_ = depth;
-  if (!read8(file_, &descriptor)) return PIC_E_ACCESS;
-  if (descriptor & 0x20) fileMode |= PIC_TOPDOWN;
+  if (!picReadByte(file_, &descriptor))
+    return PIC_E_ACCESS;
+  if (descriptor & 0x20)
+    fileMode |= PIC_TOPDOWN;
   width = w;
   height = h;
 
   if (idLength_ > 0) {
     unsigned char title[256];
-    if (picBinRead(file_, title, idLength_, 1) != idLength_) return PIC_E_ACCESS;
+    if (picBinRead(file_, title, idLength_, 1) != idLength_)
+      return PIC_E_ACCESS;
     // A field that already ends in its terminator gets no second one.
     int count = title[idLength_ - 1] == 0 ? idLength_ : idLength_ + 1;
     title[idLength_] = 0;
@@ -233,7 +225,8 @@ int PicTgaFormat::readInfo(int) {
   if (colorMapType_ == 1) {
     paletteCount = mapLength;
     int status = readColorMap(entrySize);
-    if (status != PIC_OK) return status;
+    if (status != PIC_OK)
+      return status;
   }
 
   long long pixels = picBinTell(file_);
@@ -243,7 +236,8 @@ int PicTgaFormat::readInfo(int) {
       picBinRead(file_, footer, sizeof signature, 1) == static_cast<long long>(sizeof signature) &&
       std::memcmp(footer, signature, sizeof signature) == 0) {
     int status = readExtensionArea();
-    if (status != PIC_OK) return status;
+    if (status != PIC_OK)
+      return status;
   }
   picBinSeekTo(file_, pixels);
   pixelsAt_ = pixels;
@@ -253,13 +247,16 @@ int PicTgaFormat::readInfo(int) {
 int PicTgaFormat::readExtensionArea() {
   long long offset = 0;
   picBinSeekFromEnd(file_, -FOOTER_SIZE);
-  if (picBinFailed(file_) || !read32(file_, &offset)) return PIC_E_ACCESS;
+  if (picBinFailed(file_) || !picRead32(file_, &offset))
+    return PIC_E_ACCESS;
   // No area (offset 0, as version 2 writers without one put), or one that would not fit
   // before the footer.
   long long size = picBinSize(file_);
-  if (offset == 0 || offset + EXTENSION_SIZE > size - FOOTER_SIZE) return PIC_OK;
+  if (offset == 0 || offset + EXTENSION_SIZE > size - FOOTER_SIZE)
+    return PIC_OK;
   picBinSeekTo(file_, offset + 2);
-  if (picBinFailed(file_)) return PIC_E_ACCESS;
+  if (picBinFailed(file_))
+    return PIC_E_ACCESS;
 
   unsigned char author[TEXT_FIELD], comments[COMMENT_LINES * COMMENT_LINE];
   if (picBinRead(file_, author, TEXT_FIELD, 1) != TEXT_FIELD ||
@@ -277,22 +274,26 @@ int PicTgaFormat::readExtensionArea() {
 
   int date[6];
   for (int &v : date)
-    if (!read16(file_, &v)) return PIC_E_ACCESS;
+    if (!picRead16(file_, &v))
+      return PIC_E_ACCESS;
   char when[64];
   if ((date[0] || date[1] || date[2]) &&
       dateText(date[0], date[1], date[2], date[3], date[4], date[5], when, sizeof when))
     picSetTextAttribute(attributes, "DateTimeModified", when, static_cast<int>(std::strlen(when)));
 
   unsigned char job[TEXT_FIELD], software[TEXT_FIELD];
-  if (picBinRead(file_, job, TEXT_FIELD, 1) != TEXT_FIELD) return PIC_E_ACCESS;
+  if (picBinRead(file_, job, TEXT_FIELD, 1) != TEXT_FIELD)
+    return PIC_E_ACCESS;
   picBinSeekBy(file_, 6); // job time
-  if (picBinRead(file_, software, TEXT_FIELD, 1) != TEXT_FIELD) return PIC_E_ACCESS;
+  if (picBinRead(file_, software, TEXT_FIELD, 1) != TEXT_FIELD)
+    return PIC_E_ACCESS;
   setField(attributes, "JobName", job, TEXT_FIELD);
   setField(attributes, "Software", software, TEXT_FIELD);
 
   // The version letter is read also without a version number: the fields behind it follow it.
   int version = 0, letter = 0, numerator = 0, denominator = 0;
-  if (!read16(file_, &version) || !read8(file_, &letter)) return PIC_E_ACCESS;
+  if (!picRead16(file_, &version) || !picReadByte(file_, &letter))
+    return PIC_E_ACCESS;
   if (version) {
     PicCLocale c;
     char text[64];
@@ -300,7 +301,8 @@ int PicTgaFormat::readExtensionArea() {
     picSetTextAttribute(attributes, "SoftwareVersion", text, static_cast<int>(std::strlen(text)));
   }
   picBinSeekBy(file_, 8); // key colour, pixel aspect ratio
-  if (!read16(file_, &numerator) || !read16(file_, &denominator)) return PIC_E_ACCESS;
+  if (!picRead16(file_, &numerator) || !picRead16(file_, &denominator))
+    return PIC_E_ACCESS;
   if (numerator && denominator) {
     float gamma = static_cast<float>(numerator) / static_cast<float>(denominator);
     attributes->set("Gamma", PIC_FLOAT, 1, &gamma);
@@ -315,16 +317,21 @@ int PicTgaFormat::decodeLine(int bytesPerPixel) {
   int x = 0;
   while (x < width) {
     int h = 0;
-    if (!read8(file_, &h)) return PIC_E_ACCESS;
+    if (!picReadByte(file_, &h))
+      return PIC_E_ACCESS;
     int n = (h & 0x7F) + 1;
-    if (n > width - x) n = width - x;
+    if (n > width - x)
+      n = width - x;
     unsigned char *at = line + static_cast<size_t>(x) * bytesPerPixel;
     if (h & 0x80) {
-      if (picBinRead(file_, at, bytesPerPixel, 1) != bytesPerPixel) return PIC_E_ACCESS;
-      for (int k = 1; k < n; k++) std::memcpy(at + k * bytesPerPixel, at, bytesPerPixel);
+      if (picBinRead(file_, at, bytesPerPixel, 1) != bytesPerPixel)
+        return PIC_E_ACCESS;
+      for (int k = 1; k < n; k++)
+        std::memcpy(at + k * bytesPerPixel, at, bytesPerPixel);
     } else {
       long long bytes = static_cast<long long>(n) * bytesPerPixel;
-      if (picBinRead(file_, at, bytes, 1) != bytes) return PIC_E_ACCESS;
+      if (picBinRead(file_, at, bytes, 1) != bytes)
+        return PIC_E_ACCESS;
     }
     x += n;
   }
@@ -339,7 +346,8 @@ int PicTgaFormat::readPixels(void *data) {
   for (int i = 0; i < height; i++) {
     if (runLength()) {
       int status = decodeLine(bpp);
-      if (status != PIC_OK) return status;
+      if (status != PIC_OK)
+        return status;
     } else if (picBinRead(file_, lineBuffer, rawBytes, 1) != rawBytes) {
       return PIC_E_ACCESS;
     }
@@ -350,10 +358,12 @@ int PicTgaFormat::readPixels(void *data) {
         rgbFrom16(v, b + 3 * x);
       }
     } else if (depth_ >= 24) {
-      for (int x = 0; x < width; x++) std::swap(b[x * bpp], b[x * bpp + 2]);
+      for (int x = 0; x < width; x++)
+        std::swap(b[x * bpp], b[x * bpp + 2]);
     }
     picFileLineToUser(this, data, i, 0);
-    if (!picCounterStep(counter)) return PIC_E_ABORTED;
+    if (!picCounterStep(counter))
+      return PIC_E_ABORTED;
   }
   return PIC_OK;
 }
@@ -376,35 +386,43 @@ int PicTgaFormat::writeInfo() {
     imageType_ = rle ? 9 : 1;
   } else {
     // Binary samples 0 and 1 are written as gray levels 0 and 255.
-    if (space == PIC_BINARY) packedBits = -1;
+    if (space == PIC_BINARY)
+      packedBits = -1;
     imageType_ = rle ? 11 : 3;
   }
   // The header's fields hold 16 bits.
-  if (width > 65535 || height > 65535) return PIC_E_DATA;
-  if (rle) lineExtra = width * 2 * picPlaneCount(fileMode);
+  if (width > 65535 || height > 65535)
+    return PIC_E_DATA;
+  if (rle)
+    lineExtra = width * 2 * picPlaneCount(fileMode);
 
   int count = 0;
   const char *title = picTextAttribute(attributes, "Title", &count);
   idLength_ = !title ? 0 : (count < 256 ? count : 255);
   int mapLength = colorMapType_ ? paletteCount : 0;
-  bool ok = write8(file_, idLength_) && write8(file_, colorMapType_) && write8(file_, imageType_) &&
-            write16(file_, 0) && write16(file_, mapLength) && write8(file_, entrySize);
-  if (!ok) return PIC_E_ACCESS;
-  ok = write16(file_, static_cast<int>(picNumberAttribute(attributes, "XScreen", 0))) &&
-       write16(file_, static_cast<int>(picNumberAttribute(attributes, "YScreen", 0))) &&
-       write16(file_, width) && write16(file_, height) && write8(file_, depth_) && write8(file_, 0);
+  bool ok = picWrite8(file_, idLength_) && picWrite8(file_, colorMapType_) &&
+            picWrite8(file_, imageType_) && picWrite16(file_, 0) && picWrite16(file_, mapLength) &&
+            picWrite8(file_, entrySize);
+  if (!ok)
+    return PIC_E_ACCESS;
+  ok = picWrite16(file_, static_cast<int>(picNumberAttribute(attributes, "XScreen", 0))) &&
+       picWrite16(file_, static_cast<int>(picNumberAttribute(attributes, "YScreen", 0))) &&
+       picWrite16(file_, width) && picWrite16(file_, height) && picWrite8(file_, depth_) &&
+       picWrite8(file_, 0);
   if (title) {
     if (count < 256) {
-      ok = ok && writeBytes(file_, title, count);
+      ok = ok && picWriteBytes(file_, title, count);
     } else {
-      ok = ok && writeBytes(file_, title, 254) && write8(file_, 0);
+      ok = ok && picWriteBytes(file_, title, 254) && picWrite8(file_, 0);
     }
   }
-  if (!ok) return PIC_E_ACCESS;
+  if (!ok)
+    return PIC_E_ACCESS;
   for (int i = 0; i < mapLength; i++) {
     unsigned char bgr[3];
     picColorDecode(palette[i], &bgr[2], &bgr[1], &bgr[0]);
-    if (!writeBytes(file_, bgr, 3)) return PIC_E_ACCESS;
+    if (!picWriteBytes(file_, bgr, 3))
+      return PIC_E_ACCESS;
   }
   return PIC_OK;
 }
@@ -416,9 +434,11 @@ int PicTgaFormat::encodeLine(const unsigned char *pixels, int n, int size, unsig
   int length = 0;
   for (int p = 0; p < n;) {
     int k = 1;
-    while (p + k < n && k < 128 && same(p + k, p)) k++;
+    while (p + k < n && k < 128 && same(p + k, p))
+      k++;
     if (k == 1) {
-      while (p + k + 1 < n && k < 128 && !same(p + k, p + k + 1)) k++;
+      while (p + k + 1 < n && k < 128 && !same(p + k, p + k + 1))
+        k++;
       out[length++] = static_cast<unsigned char>(k - 1);
       std::memcpy(out + length, pixels + p * size, static_cast<size_t>(k) * size);
       length += k * size;
@@ -439,17 +459,20 @@ int PicTgaFormat::writePixels(const void *data) {
     picUserLineToFile(this, data, i, 0);
     unsigned char *b = lineBuffer;
     if (depth_ == 24)
-      for (int x = 0; x < width; x++) std::swap(b[3 * x], b[3 * x + 2]);
+      for (int x = 0; x < width; x++)
+        std::swap(b[3 * x], b[3 * x + 2]);
     bool ok;
     if (runLength()) {
       unsigned char *out = lineBuffer + lineSize;
       int n = encodeLine(lineBuffer, width, bpp, out);
-      ok = writeBytes(file_, out, n);
+      ok = picWriteBytes(file_, out, n);
     } else {
-      ok = writeBytes(file_, lineBuffer, lineSize);
+      ok = picWriteBytes(file_, lineBuffer, lineSize);
     }
-    if (!ok) return PIC_E_ACCESS;
-    if (!picCounterStep(counter)) return PIC_E_ABORTED;
+    if (!ok)
+      return PIC_E_ACCESS;
+    if (!picCounterStep(counter))
+      return PIC_E_ABORTED;
   }
   return writeExtensionArea();
 }
@@ -457,7 +480,8 @@ int PicTgaFormat::writePixels(const void *data) {
 void PicTgaFormat::gammaFraction(double gamma, int *numerator, int *denominator) {
   const long long most = 65535;
   *numerator = *denominator = 0;
-  if (!(gamma > 0)) return;
+  if (!(gamma > 0))
+    return;
   if (gamma >= static_cast<double>(most)) {
     *numerator = static_cast<int>(most);
     *denominator = 1;
@@ -473,19 +497,23 @@ void PicTgaFormat::gammaFraction(double gamma, int *numerator, int *denominator)
     long long p2 = ai * p1 + p0, q2 = ai * q1 + q0;
     if (p2 > most || q2 > most) {
       long long k = LLONG_MAX;
-      if (p1 > 0) k = std::min(k, (most - p0) / p1);
-      if (q1 > 0) k = std::min(k, (most - q0) / q1);
+      if (p1 > 0)
+        k = std::min(k, (most - p0) / p1);
+      if (q1 > 0)
+        k = std::min(k, (most - q0) / q1);
       if (k >= 1) {
         long long ps = k * p1 + p0, qs = k * q1 + q0;
         double semi = static_cast<double>(ps) / static_cast<double>(qs);
         double last = static_cast<double>(p1) / static_cast<double>(q1);
-        if (std::fabs(semi - gamma) < std::fabs(last - gamma)) p1 = ps, q1 = qs;
+        if (std::fabs(semi - gamma) < std::fabs(last - gamma))
+          p1 = ps, q1 = qs;
       }
       break;
     }
     p0 = p1, q0 = q1, p1 = p2, q1 = q2;
     double rest = x - a;
-    if (rest < 1e-12) break;
+    if (rest < 1e-12)
+      break;
     x = 1 / rest;
   }
   *numerator = static_cast<int>(p1);
@@ -494,7 +522,7 @@ void PicTgaFormat::gammaFraction(double gamma, int *numerator, int *denominator)
 
 int PicTgaFormat::writeExtensionArea() {
   long long offset = picBinTell(file_);
-  bool ok = write16(file_, EXTENSION_SIZE);
+  bool ok = picWrite16(file_, EXTENSION_SIZE);
 
   // A text field: the attribute's bytes when they fit, else as many as fit and a terminator.
   auto textField = [&](const char *name) {
@@ -504,7 +532,7 @@ int PicTgaFormat::writeExtensionArea() {
       int n = count <= TEXT_FIELD ? count : TEXT_FIELD - 1;
       std::memcpy(field, text, static_cast<size_t>(n));
     }
-    return writeBytes(file_, field, TEXT_FIELD);
+    return picWriteBytes(file_, field, TEXT_FIELD);
   };
 
   ok = textField("Author") && ok;
@@ -517,29 +545,29 @@ int PicTgaFormat::writeExtensionArea() {
       at += n;
     }
   }
-  ok = writeBytes(file_, comments, sizeof comments) && ok;
+  ok = picWriteBytes(file_, comments, sizeof comments) && ok;
 
   if (attributes->get("DateTimeModified", nullptr, nullptr)) {
     time_t now = time(nullptr);
     struct tm local = {};
     localtime_r(&now, &local);
-    ok = write16(file_, local.tm_mon + 1) && write16(file_, local.tm_mday) &&
-         write16(file_, local.tm_year + 1900) && write16(file_, local.tm_hour) &&
-         write16(file_, local.tm_min) && write16(file_, local.tm_sec) && ok;
+    ok = picWrite16(file_, local.tm_mon + 1) && picWrite16(file_, local.tm_mday) &&
+         picWrite16(file_, local.tm_year + 1900) && picWrite16(file_, local.tm_hour) &&
+         picWrite16(file_, local.tm_min) && picWrite16(file_, local.tm_sec) && ok;
   } else {
-    ok = writeZeros(file_, 12) && ok;
+    ok = picWriteZeros(file_, 12) && ok;
   }
-  ok = textField("JobName") && writeZeros(file_, 6) && textField("Software") && ok;
+  ok = textField("JobName") && picWriteZeros(file_, 6) && textField("Software") && ok;
   // Software version, key colour, pixel aspect ratio.
-  ok = writeZeros(file_, 11) && ok;
+  ok = picWriteZeros(file_, 11) && ok;
   int numerator = 0, denominator = 0;
   if (picHasNumberAttribute(attributes, "Gamma"))
     gammaFraction(picNumberAttribute(attributes, "Gamma", 0), &numerator, &denominator);
-  ok = write16(file_, numerator) && write16(file_, denominator) && ok;
+  ok = picWrite16(file_, numerator) && picWrite16(file_, denominator) && ok;
   // Colour correction, postage stamp and scan line offsets, attributes type.
-  ok = writeZeros(file_, 13) && ok;
-  ok = write32(file_, offset) && write32(file_, 0) && writeBytes(file_, signature, sizeof signature) &&
-       ok;
+  ok = picWriteZeros(file_, 13) && ok;
+  ok = picWrite32(file_, offset) && picWrite32(file_, 0) &&
+       picWriteBytes(file_, signature, sizeof signature) && ok;
   return ok ? PIC_OK : PIC_E_ACCESS;
 }
 
@@ -547,7 +575,8 @@ int PicTgaFormat::checkWritable(const char *compressionName, int colorMode, int 
   int space = colorMode & PIC_SPACE_MASK;
   if (space != PIC_RGB && space != PIC_MAP && space != PIC_GRAY && space != PIC_BINARY)
     return PIC_E_DATA;
-  if (dataType != PIC_BYTE) return PIC_E_DATA;
+  if (dataType != PIC_BYTE)
+    return PIC_E_DATA;
   if (compressionName && compressionName[0] && !picStrEqual(compressionName, "NONE") &&
       !picStrEqual(compressionName, "RLE"))
     return PIC_E_COMPRESSION;

@@ -45,7 +45,7 @@ private:
   int colorMapType_ = 0;
   int imageType_ = 0;
   int depth_ = 0;
-  long long pixelsAt_ = 0; // where the pixel lines start
+  long long pixelsAt_ = 0;         // where the pixel lines start
   std::vector<unsigned char> map_; // the colour map as read
 };
 

@@ -125,4 +125,15 @@ inline void splice(const std::vector<PicSeed> &seeds, const uint8_t *data, size_
   readAll(mixed.data(), mixed.size(), format);
 }
 
+// One input through the format: read by itself and spliced into the seeds, which makeSeeds
+// gives once.
+template <typename MakeSeeds>
+int fuzzOne(const uint8_t *data, size_t size, const char *format, MakeSeeds makeSeeds) {
+  setUp();
+  static const std::vector<PicSeed> seeds = makeSeeds();
+  readAll(data, size, format);
+  splice(seeds, data, size, format);
+  return 0;
+}
+
 } // namespace picfuzz

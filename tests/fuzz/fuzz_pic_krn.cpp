@@ -2,11 +2,9 @@
 // kernel files of our writer and hand-made ones; what is read is written again.
 #include "PicFormatFuzz.h"
 
-namespace {
-
-const std::vector<PicSeed> &seeds() {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   using picfuzz::written;
-  static const std::vector<PicSeed> files = [] {
+  return picfuzz::fuzzOne(data, size, "KRN", [] {
     std::vector<PicSeed> all = {written("KRN", "NONE", 3, 2, PIC_GRAY | PIC_TOPDOWN, PIC_INT),
                                 written("KRN", "NONE", 2, 2, PIC_GRAY, PIC_FLOAT)};
     const char *const hand[] = {
@@ -15,15 +13,5 @@ const std::vector<PicSeed> &seeds() {
     for (const char *text : hand)
       all.push_back(PicSeed(text, text + std::strlen(text)));
     return all;
-  }();
-  return files;
-}
-
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  picfuzz::setUp();
-  picfuzz::readAll(data, size, "KRN");
-  picfuzz::splice(seeds(), data, size, "KRN");
-  return 0;
+  });
 }

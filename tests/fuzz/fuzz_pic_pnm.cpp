@@ -2,11 +2,9 @@
 // PNM files of our writer and of the outside tools; what is read is written again.
 #include "PicFormatFuzz.h"
 
-namespace {
-
-const std::vector<PicSeed> &seeds() {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   using picfuzz::written;
-  static const std::vector<PicSeed> files = [] {
+  return picfuzz::fuzzOne(data, size, "PNM", [] {
     std::vector<PicSeed> all = {written("PNM", "NONE", 3, 2, PIC_RGB | PIC_PACKED, PIC_BYTE),
                                 written("PNM", "ASCII", 3, 2, PIC_RGB, PIC_USHORT),
                                 written("PNM", "NONE", 5, 2, PIC_GRAY, PIC_USHORT),
@@ -20,15 +18,5 @@ const std::vector<PicSeed> &seeds() {
     for (const PicSeed &s : picPeerSeedsPnm())
       all.push_back(s);
     return all;
-  }();
-  return files;
-}
-
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  picfuzz::setUp();
-  picfuzz::readAll(data, size, "PNM");
-  picfuzz::splice(seeds(), data, size, "PNM");
-  return 0;
+  });
 }

@@ -2,11 +2,9 @@
 // TGA files of our writer and of the outside tools; what is read is written again.
 #include "PicFormatFuzz.h"
 
-namespace {
-
-const std::vector<PicSeed> &seeds() {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   using picfuzz::written;
-  static const std::vector<PicSeed> files = [] {
+  return picfuzz::fuzzOne(data, size, "TGA", [] {
     std::vector<PicSeed> all = {written("TGA", "NONE", 3, 2, PIC_RGB | PIC_PACKED, PIC_BYTE),
                                 written("TGA", "RLE", 5, 2, PIC_RGB, PIC_BYTE),
                                 written("TGA", "RLE", 3, 2, PIC_MAP, PIC_BYTE),
@@ -16,15 +14,5 @@ const std::vector<PicSeed> &seeds() {
     for (const PicSeed &s : picPeerSeedsTga())
       all.push_back(s);
     return all;
-  }();
-  return files;
-}
-
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  picfuzz::setUp();
-  picfuzz::readAll(data, size, "TGA");
-  picfuzz::splice(seeds(), data, size, "TGA");
-  return 0;
+  });
 }

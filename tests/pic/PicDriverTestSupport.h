@@ -22,17 +22,59 @@ inline void setText(PicFile *f, const char *name, const std::string &text) {
   picFileSetAttribute(f, name, PIC_BYTE, static_cast<int>(text.size()) + 1, text.c_str());
 }
 
+// The screen position attributes of a file.
+inline void setScreen(PicFile *f, int x, int y) {
+  uint16_t xs = static_cast<uint16_t>(x), ys = static_cast<uint16_t>(y);
+  picFileSetAttribute(f, "XScreen", PIC_USHORT, 1, &xs);
+  picFileSetAttribute(f, "YScreen", PIC_USHORT, 1, &ys);
+}
+
+// What a format's checkWritable answers for a compression, colour mode and data type.
+struct WritableCase {
+  const char *compression;
+  int mode, type, expected;
+};
+
+inline void expectWritable(const char *format, std::initializer_list<WritableCase> cases) {
+  for (const WritableCase &c : cases)
+    EXPECT_EQ(picFormatCanWrite(format, c.compression, c.mode, c.type), c.expected)
+        << format << " " << (c.compression ? c.compression : "null") << " " << c.mode << " "
+        << c.type;
+}
+
+// Packed RGB bytes of w x h pixels given in a colour space (RGB packed, palette indices, gray
+// levels or binary samples).
+inline Bytes rgbOf(const unsigned char *data, int w, int h, int space, const int *palette) {
+  Bytes rgb;
+  for (int p = 0; p < w * h; p++) {
+    unsigned char c[3];
+    if (space == PIC_MAP)
+      picColorDecode(palette[data[p]], &c[0], &c[1], &c[2]);
+    else if (space == PIC_GRAY)
+      c[0] = c[1] = c[2] = data[p];
+    else if (space == PIC_BINARY)
+      c[0] = c[1] = c[2] = data[p] ? 255 : 0;
+    else
+      std::memcpy(c, &data[3 * p], 3);
+    rgb.insert(rgb.end(), c, c + 3);
+  }
+  return rgb;
+}
+
 // Writes one image through picFileCreate; setup may set palette and attributes first.
-inline int writeImage(const std::string &path, const char *format, int w, int h, int mode,
-                      int type, const void *data, const char *compression = nullptr,
+inline int writeImage(const std::string &path, const char *format, int w, int h, int mode, int type,
+                      const void *data, const char *compression = nullptr,
                       const std::function<void(PicFile *)> &setup = nullptr) {
   int error = -1;
   PicFile *f = picFileCreate(path.c_str(), format, &error);
-  if (!f) return error;
+  if (!f)
+    return error;
   picFileSetCompression(f, compression);
-  if (setup) setup(f);
+  if (setup)
+    setup(f);
   int status = picFileWriteInfo(f, w, h, mode, type);
-  if (status == PIC_OK) status = picFileWritePixels(f, data);
+  if (status == PIC_OK)
+    status = picFileWritePixels(f, data);
   picFileClose(f);
   return status;
 }
@@ -41,9 +83,9 @@ inline int writeImage(const std::string &path, const char *format, int w, int h,
 struct ReadImage {
   int error = -1;
   int width = 0, height = 0, mode = 0, type = 0;
-  Bytes data;      // as asked for
-  Bytes rgb;       // the same pixels as packed RGB bytes, top line first
-  int alpha = 0;   // with alpha: rgb holds RGBA
+  Bytes data;    // as asked for
+  Bytes rgb;     // the same pixels as packed RGB bytes, top line first
+  int alpha = 0; // with alpha: rgb holds RGBA
 };
 
 // Reads image index of the file: data in the file's own mode and type with the given flags
@@ -51,16 +93,19 @@ struct ReadImage {
 inline ReadImage readImage(const std::string &path, int index = 0, int flags = -1) {
   ReadImage r;
   PicFile *f = picFileOpen(path.c_str(), &r.error);
-  if (!f) return r;
+  if (!f)
+    return r;
   for (int i = 0; i <= index && r.error == PIC_OK; i++) {
     r.error = picFileReadInfo(f, i, &r.width, &r.height, &r.mode, &r.type);
-    if (r.error != PIC_OK) break;
+    if (r.error != PIC_OK)
+      break;
     int mode = flags == -1 ? r.mode : ((r.mode & PIC_SPACE_MASK) | flags);
     r.data.assign(static_cast<size_t>(picImageDataSize(r.width, r.height, mode, r.type)), 0);
     r.error = picFileReadPixels(f, r.data.data(), 0, flags);
   }
   // Described again: reading may have changed the file's palette (a gray map's levels).
-  if (r.error == PIC_OK) r.error = picFileReadInfo(f, index, nullptr, nullptr, nullptr, nullptr);
+  if (r.error == PIC_OK)
+    r.error = picFileReadInfo(f, index, nullptr, nullptr, nullptr, nullptr);
   if (r.error == PIC_OK) {
     int space = picBitmapSpace(r.mode);
     r.alpha = (r.mode & PIC_ALPHA) ? 1 : 0;
@@ -91,13 +136,15 @@ inline ReadImage readImage(const std::string &path, int index = 0, int flags = -
 inline std::string textAttribute(const std::string &path, const char *name, int *count = nullptr) {
   int error = 0;
   PicFile *f = picFileOpen(path.c_str(), &error);
-  if (!f) return "<not opened>";
+  if (!f)
+    return "<not opened>";
   std::string text = "<absent>";
   if (picFileReadInfo(f, 0, nullptr, nullptr, nullptr, nullptr) == PIC_OK) {
     int type = -1, n = 0;
     if (auto *v = static_cast<const char *>(picFileGetAttribute(f, name, &type, &n))) {
       text = std::string(v, strnlen(v, static_cast<size_t>(n)));
-      if (count) *count = n;
+      if (count)
+        *count = n;
     }
   }
   picFileClose(f);
@@ -109,14 +156,17 @@ inline std::string runCommand(const std::string &command, int *status = nullptr)
   std::string out;
   FILE *p = popen(command.c_str(), "r");
   if (!p) {
-    if (status) *status = -1;
+    if (status)
+      *status = -1;
     return out;
   }
   char buf[4096];
   size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+    out.append(buf, n);
   int rc = pclose(p);
-  if (status) *status = rc;
+  if (status)
+    *status = rc;
   return out;
 }
 
@@ -124,7 +174,7 @@ inline std::string runCommand(const std::string &command, int *status = nullptr)
 struct PlainImage {
   char type = 0;
   int width = 0, height = 0, max = 1;
-  std::vector<int> samples;   // as in the file (bitmaps: 1 is black)
+  std::vector<int> samples; // as in the file (bitmaps: 1 is black)
   std::vector<std::string> comments;
 
   // Packed RGB bytes, top line first, scaled to 0..255.
@@ -134,8 +184,10 @@ struct PlainImage {
     for (size_t i = 0; i + per <= samples.size(); i += per)
       for (int k = 0; k < 3; k++) {
         int v = samples[i + (per == 3 ? k : 0)];
-        if (type == '1') v = v ? 0 : 255;
-        else v = (v * 255 + max / 2) / max;
+        if (type == '1')
+          v = v ? 0 : 255;
+        else
+          v = (v * 255 + max / 2) / max;
         out.push_back(static_cast<unsigned char>(v));
       }
     return out;
@@ -150,7 +202,8 @@ inline PlainImage parsePlain(const std::string &text) {
     while (i < text.size()) {
       if (text[i] == '#') {
         size_t e = text.find('\n', i);
-        img.comments.push_back(text.substr(i + 1, e == std::string::npos ? std::string::npos : e - i - 1));
+        img.comments.push_back(
+            text.substr(i + 1, e == std::string::npos ? std::string::npos : e - i - 1));
         i = e == std::string::npos ? text.size() : e + 1;
       } else if (isspace(static_cast<unsigned char>(text[i]))) {
         i++;
@@ -162,21 +215,27 @@ inline PlainImage parsePlain(const std::string &text) {
   auto number = [&] {
     skip();
     int v = 0;
-    while (i < text.size() && isdigit(static_cast<unsigned char>(text[i]))) v = v * 10 + (text[i++] - '0');
+    while (i < text.size() && isdigit(static_cast<unsigned char>(text[i])))
+      v = v * 10 + (text[i++] - '0');
     return v;
   };
-  if (text.size() < 2 || text[0] != 'P' || text[1] < '1' || text[1] > '3') return img;
+  if (text.size() < 2 || text[0] != 'P' || text[1] < '1' || text[1] > '3')
+    return img;
   char type = text[1];
   i = 2;
   img.width = number();
   img.height = number();
-  if (type != '1') img.max = number();
+  if (type != '1')
+    img.max = number();
   size_t n = static_cast<size_t>(img.width) * img.height * (type == '3' ? 3 : 1);
   while (img.samples.size() < n) {
     skip();
-    if (i >= text.size()) return img;
-    if (type == '1') img.samples.push_back(text[i++] - '0');
-    else img.samples.push_back(number());
+    if (i >= text.size())
+      return img;
+    if (type == '1')
+      img.samples.push_back(text[i++] - '0');
+    else
+      img.samples.push_back(number());
   }
   img.type = type;
   return img;
@@ -192,7 +251,8 @@ inline Bytes rewritten(const std::string &path, const char *format, const char *
                        const std::function<void(PicFile *)> &setup = nullptr) {
   int error = -1;
   PicFile *in = picFileOpen(path.c_str(), &error);
-  if (!in) return {};
+  if (!in)
+    return {};
   int w, h, mode, type;
   Bytes data;
   int pal[256], count = 0;
@@ -207,7 +267,8 @@ inline Bytes rewritten(const std::string &path, const char *format, const char *
       const char *attr[64];
       int n = 0;
       picFileListAttributes(in, nullptr, &n);
-      if (n <= 64) picFileListAttributes(in, attr, &n);
+      if (n <= 64)
+        picFileListAttributes(in, attr, &n);
       if (out) {
         for (int i = 0; i < n && n <= 64; i++) {
           int t, c;
@@ -216,8 +277,10 @@ inline Bytes rewritten(const std::string &path, const char *format, const char *
         }
         picFileSetPalette(out, pal, count);
         picFileSetCompression(out, compression);
-        if (setup) setup(out);
-        if (picFileWriteInfo(out, w, h, mode, type) == PIC_OK) picFileWritePixels(out, data.data());
+        if (setup)
+          setup(out);
+        if (picFileWriteInfo(out, w, h, mode, type) == PIC_OK)
+          picFileWritePixels(out, data.data());
         picFileClose(out);
       }
     }

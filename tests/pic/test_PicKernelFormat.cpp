@@ -16,13 +16,13 @@ namespace {
 std::string writeKernel(int w, int h, int type, const void *data, const char *description,
                         int count = -1) {
   std::string path = tempPath("k.krn");
-  int status = writeImage(path, "KRN", w, h, PIC_GRAY | PIC_TOPDOWN, type, data, nullptr,
-                          [&](PicFile *f) {
-                            if (description)
-                              picFileSetAttribute(f, "Description", PIC_BYTE,
-                                                  count >= 0 ? count : static_cast<int>(std::strlen(description)) + 1,
-                                                  description);
-                          });
+  int status =
+      writeImage(path, "KRN", w, h, PIC_GRAY | PIC_TOPDOWN, type, data, nullptr, [&](PicFile *f) {
+        if (description)
+          picFileSetAttribute(f, "Description", PIC_BYTE,
+                              count >= 0 ? count : static_cast<int>(std::strlen(description)) + 1,
+                              description);
+      });
   EXPECT_EQ(status, PIC_OK);
   return path;
 }
@@ -65,9 +65,12 @@ TEST(PicKernelFormat, WritesTheExactText) {
   } cases[] = {
       {"integers", 3, 2, PIC_INT, ramp, "hello", -1, "PXKERNEL\nhello\n3\n2\n0\n1 2 3 \n4 5 6 \n"},
       {"reals", 2, 1, PIC_FLOAT, reals, nullptr, -1, "PXKERNEL\n\n2\n1\n1\n0.250000 -1.500000 \n"},
-      {"line feed in the description", 1, 1, PIC_INT, ramp, "one\ntwo", -1, "PXKERNEL\none\n1\n1\n0\n1 \n"},
-      {"carriage return in it", 1, 1, PIC_INT, ramp, "one\rtwo", -1, "PXKERNEL\none\n1\n1\n0\n1 \n"},
-      {"count shorter than the text", 1, 1, PIC_INT, ramp, "abcdef", 4, "PXKERNEL\nabc\n1\n1\n0\n1 \n"},
+      {"line feed in the description", 1, 1, PIC_INT, ramp, "one\ntwo", -1,
+       "PXKERNEL\none\n1\n1\n0\n1 \n"},
+      {"carriage return in it", 1, 1, PIC_INT, ramp, "one\rtwo", -1,
+       "PXKERNEL\none\n1\n1\n0\n1 \n"},
+      {"count shorter than the text", 1, 1, PIC_INT, ramp, "abcdef", 4,
+       "PXKERNEL\nabc\n1\n1\n0\n1 \n"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -108,17 +111,44 @@ TEST(PicKernelFormat, ReadsHandMadeFiles) {
     std::vector<double> values;
     std::string description;
   } cases[] = {
-      {"carriage returns", "PXKERNEL\r\nkernel\r\n2\r\n1\r\n0\r\n7 -8 \r\n", PIC_OK, PIC_INT, {7, -8}, "kernel"},
+      {"carriage returns",
+       "PXKERNEL\r\nkernel\r\n2\r\n1\r\n0\r\n7 -8 \r\n",
+       PIC_OK,
+       PIC_INT,
+       {7, -8},
+       "kernel"},
       {"a letter ends a number", "PXKERNEL\n\n2x1y0z5 6\n", PIC_OK, PIC_INT, {5, 6}, "<absent>"},
       {"minus inside a token", "PXKERNEL\n\n1\n1\n0\n3-4\n", PIC_OK, PIC_INT, {3}, "<absent>"},
-      {"the longest integers", "PXKERNEL\n\n2\n1\n0\n-2147483648 2147483647 \n", PIC_OK, PIC_INT,
-       {-2147483648.0, 2147483647.0}, "<absent>"},
-      {"the longest reals", "PXKERNEL\n\n1\n1\n1\n-340282346638528859811704183484516925440.000000 \n",
-       PIC_OK, PIC_FLOAT, {-FLT_MAX}, "<absent>"},
-      {"no newline at the end", "PXKERNEL\n\n2\n1\n1\n0.5 0.25", PIC_OK, PIC_FLOAT, {0.5, 0.25}, "<absent>"},
-      {"a long description is cut", "PXKERNEL\n" + longLine + "\n1\n1\n0\n9\n", PIC_OK, PIC_INT, {9},
+      {"the longest integers",
+       "PXKERNEL\n\n2\n1\n0\n-2147483648 2147483647 \n",
+       PIC_OK,
+       PIC_INT,
+       {-2147483648.0, 2147483647.0},
+       "<absent>"},
+      {"the longest reals",
+       "PXKERNEL\n\n1\n1\n1\n-340282346638528859811704183484516925440.000000 \n",
+       PIC_OK,
+       PIC_FLOAT,
+       {-FLT_MAX},
+       "<absent>"},
+      {"no newline at the end",
+       "PXKERNEL\n\n2\n1\n1\n0.5 0.25",
+       PIC_OK,
+       PIC_FLOAT,
+       {0.5, 0.25},
+       "<absent>"},
+      {"a long description is cut",
+       "PXKERNEL\n" + longLine + "\n1\n1\n0\n9\n",
+       PIC_OK,
+       PIC_INT,
+       {9},
        std::string(511, 'x')},
-      {"integer token too long", "PXKERNEL\n\n1\n1\n0\n123456789012\n", PIC_E_ACCESS, PIC_INT, {}, ""},
+      {"integer token too long",
+       "PXKERNEL\n\n1\n1\n0\n123456789012\n",
+       PIC_E_ACCESS,
+       PIC_INT,
+       {},
+       ""},
       {"file ends before a value", "PXKERNEL\n\n2\n1\n0\n1 ", PIC_E_ACCESS, PIC_INT, {}, ""},
       {"file ends in the header", "PXKERNEL\ndesc", PIC_E_ACCESS, PIC_INT, {}, ""},
       {"a minus is no last value", "PXKERNEL\n\n1\n1\n0\n-", PIC_E_ACCESS, PIC_INT, {}, ""},
@@ -128,13 +158,16 @@ TEST(PicKernelFormat, ReadsHandMadeFiles) {
     std::string path = kernelFile(c.text);
     ReadImage r = readImage(path);
     EXPECT_EQ(r.error, c.error);
-    if (c.error != PIC_OK) continue;
+    if (c.error != PIC_OK)
+      continue;
     EXPECT_EQ(r.type, c.type);
     std::vector<double> got;
     if (c.type == PIC_INT)
-      for (int v : ints(r.data)) got.push_back(v);
+      for (int v : ints(r.data))
+        got.push_back(v);
     else
-      for (float v : floats(r.data)) got.push_back(v);
+      for (float v : floats(r.data))
+        got.push_back(v);
     EXPECT_EQ(got, c.values);
     EXPECT_EQ(textAttribute(path, "Description"), c.description);
   }
@@ -144,7 +177,8 @@ TEST(PicKernelFormat, OpeningChecksTheMagic) {
   struct Case {
     const char *text;
     int error;
-  } cases[] = {{"PXKERNEL\n\n1\n1\n0\n1\n", PIC_OK}, {"PXKERNAL\n\n1\n1\n0\n1\n", PIC_E_FORMAT},
+  } cases[] = {{"PXKERNEL\n\n1\n1\n0\n1\n", PIC_OK},
+               {"PXKERNAL\n\n1\n1\n0\n1\n", PIC_E_FORMAT},
                {"PXKER", PIC_E_ACCESS}}; // too short to hold the magic
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
@@ -169,37 +203,39 @@ TEST(PicKernelFormat, WriteReadWriteIsByteIdentical) {
   const float reals[4] = {-FLT_MAX, FLT_MAX, 0.125f, -3.5f};
   for (int type : {PIC_INT, PIC_FLOAT}) {
     SCOPED_TRACE(type);
-    std::string path = writeKernel(2, 2, type, type == PIC_INT ? static_cast<const void *>(values) : reals,
-                                   "round trip");
+    std::string path = writeKernel(
+        2, 2, type, type == PIC_INT ? static_cast<const void *>(values) : reals, "round trip");
     ReadImage r = readImage(path);
     ASSERT_EQ(r.error, PIC_OK);
-    EXPECT_EQ(std::memcmp(r.data.data(), type == PIC_INT ? static_cast<const void *>(values) : reals, 16), 0);
+    EXPECT_EQ(
+        std::memcmp(r.data.data(), type == PIC_INT ? static_cast<const void *>(values) : reals, 16),
+        0);
     EXPECT_EQ(rewritten(path, "KRN", nullptr), readWhole(path));
   }
 }
 
 TEST(PicKernelFormat, WritableModesAndCompressions) {
-  struct Case {
-    const char *compression;
-    int mode, type, expected;
-  } cases[] = {
-      {"NONE", PIC_GRAY | PIC_TOPDOWN, PIC_FLOAT, PIC_OK}, {"", PIC_GRAY, PIC_INT, PIC_OK},
-      {nullptr, PIC_GRAY, PIC_INT, PIC_OK},                {"RLE", PIC_GRAY, PIC_INT, PIC_E_COMPRESSION},
-      {"NONE", PIC_GRAY, PIC_BYTE, PIC_E_DATA},            {"NONE", PIC_RGB, PIC_INT, PIC_E_DATA},
-      {"RLE", PIC_GRAY, PIC_USHORT, PIC_E_DATA},
-  };
-  for (const Case &c : cases)
-    EXPECT_EQ(picFormatCanWrite("KRN", c.compression, c.mode, c.type), c.expected)
-        << (c.compression ? c.compression : "null") << " " << c.mode << " " << c.type;
+  expectWritable("KRN", {
+                            {"NONE", PIC_GRAY | PIC_TOPDOWN, PIC_FLOAT, PIC_OK},
+                            {"", PIC_GRAY, PIC_INT, PIC_OK},
+                            {nullptr, PIC_GRAY, PIC_INT, PIC_OK},
+                            {"RLE", PIC_GRAY, PIC_INT, PIC_E_COMPRESSION},
+                            {"NONE", PIC_GRAY, PIC_BYTE, PIC_E_DATA},
+                            {"NONE", PIC_RGB, PIC_INT, PIC_E_DATA},
+                            {"RLE", PIC_GRAY, PIC_USHORT, PIC_E_DATA},
+                        });
 }
 
 TEST(PicKernelFormat, NumbersKeepTheirPointUnderADecimalCommaLocale) {
   std::string folder = std::string(TARN_TEST_OUTPUT) + "/locale_XXXXXX";
-  bool ready = mkdtemp(folder.data()) != nullptr &&
-               std::system(("localedef -i pt_BR -f UTF-8 " + folder + "/pt_BR.UTF-8 >/dev/null 2>&1").c_str()) == 0 &&
-               setenv("LOCPATH", folder.c_str(), 1) == 0 &&
-               std::setlocale(LC_NUMERIC, "pt_BR.UTF-8") != nullptr &&
-               std::localeconv()->decimal_point[0] == ',';
+  bool ready =
+      mkdtemp(folder.data()) != nullptr &&
+      std::system(
+          ("localedef -i pt_BR -f UTF-8 " + folder + "/pt_BR.UTF-8 >/dev/null 2>&1").c_str()) ==
+          0 &&
+      setenv("LOCPATH", folder.c_str(), 1) == 0 &&
+      std::setlocale(LC_NUMERIC, "pt_BR.UTF-8") != nullptr &&
+      std::localeconv()->decimal_point[0] == ',';
   struct Restore {
     std::string folder;
     ~Restore() {
@@ -208,7 +244,8 @@ TEST(PicKernelFormat, NumbersKeepTheirPointUnderADecimalCommaLocale) {
       std::filesystem::remove_all(folder, e);
     }
   } restore{folder};
-  if (!ready) GTEST_SKIP() << "no locale with a decimal comma can be built here";
+  if (!ready)
+    GTEST_SKIP() << "no locale with a decimal comma can be built here";
 
   const float reals[2] = {0.25f, 1.5f};
   std::string path = writeKernel(2, 1, PIC_FLOAT, reals, nullptr);

@@ -9,7 +9,8 @@ namespace {
 
 Bytes bytes(std::initializer_list<int> values) {
   Bytes b;
-  for (int v : values) b.push_back(static_cast<unsigned char>(v));
+  for (int v : values)
+    b.push_back(static_cast<unsigned char>(v));
   return b;
 }
 
@@ -53,7 +54,8 @@ Bytes trailingPalette(std::initializer_list<int> rgb) {
   Bytes b = bytes({12});
   Bytes p(768, 0);
   size_t i = 0;
-  for (int v : rgb) p[i++] = static_cast<unsigned char>(v);
+  for (int v : rgb)
+    p[i++] = static_cast<unsigned char>(v);
   append(b, p);
   return b;
 }
@@ -68,10 +70,12 @@ float floatAttribute(const std::string &path, const char *name) {
   int error = 0;
   float value = -1;
   PicFile *f = picFileOpen(path.c_str(), &error);
-  if (!f) return -2;
+  if (!f)
+    return -2;
   if (picFileReadInfo(f, 0, nullptr, nullptr, nullptr, nullptr) == PIC_OK) {
     int type = -1, n = 0;
-    if (void *v = picFileGetAttribute(f, name, &type, &n)) std::memcpy(&value, v, 4);
+    if (void *v = picFileGetAttribute(f, name, &type, &n))
+      std::memcpy(&value, v, 4);
   }
   picFileClose(f);
   return value;
@@ -81,7 +85,8 @@ bool hasAttribute(const std::string &path, const char *name) {
   int error = 0;
   bool found = false;
   PicFile *f = picFileOpen(path.c_str(), &error);
-  if (!f) return false;
+  if (!f)
+    return false;
   if (picFileReadInfo(f, 0, nullptr, nullptr, nullptr, nullptr) == PIC_OK)
     found = picFileGetAttribute(f, name, nullptr, nullptr) != nullptr;
   picFileClose(f);
@@ -92,7 +97,8 @@ bool hasAttribute(const std::string &path, const char *name) {
 // with us); its view of other files is ours.
 Bytes imageMagickView(Bytes rgb, bool oneBit) {
   if (oneBit)
-    for (unsigned char &v : rgb) v = static_cast<unsigned char>(255 - v);
+    for (unsigned char &v : rgb)
+      v = static_cast<unsigned char>(255 - v);
   return rgb;
 }
 
@@ -112,7 +118,8 @@ TEST(PicPcxFormat, RunLengthCoder) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     Bytes out(2 * c.line.size());
-    out.resize(static_cast<size_t>(PicPcxFormat::encodeLine(c.line.data(), static_cast<int>(c.line.size()), out.data())));
+    out.resize(static_cast<size_t>(
+        PicPcxFormat::encodeLine(c.line.data(), static_cast<int>(c.line.size()), out.data())));
     EXPECT_EQ(out, c.expected);
   }
 }
@@ -125,12 +132,14 @@ TEST(PicPcxFormat, WritesHeaderLinesAndPalette) {
   p.width = 3;
   p.height = 2;
   p.bytesPerLine = 4;
-  p.headerPalette = bytes({0,  0,  0,   0,   0,   255, 0,   255, 0,   0,   255, 255, 255, 0,   0,   255,
-                           0,  255, 255, 255, 0,   255, 255, 255, 85,  85,  255, 85,  85,  85,  0,   170,
-                           0,  170, 0,   0,   85,  255, 255, 255, 85,  255, 255, 255, 85,  255, 255, 255});
+  p.headerPalette =
+      bytes({0, 0,   0,   0,   0,  255, 0,   255, 0,  0,   255, 255, 255, 0,   0,   255,
+             0, 255, 255, 255, 0,  255, 255, 255, 85, 85,  255, 85,  85,  85,  0,   170,
+             0, 170, 0,   0,   85, 255, 255, 255, 85, 255, 255, 255, 85,  255, 255, 255});
   p.data = bytes({1, 2, 3, 0, 4, 5, 6, 0}); // pad bytes are zeros
   Bytes ramp = bytes({12});
-  for (int i = 0; i < 256; i++) append(ramp, bytes({i, i, i}));
+  for (int i = 0; i < 256; i++)
+    append(ramp, bytes({i, i, i}));
   p.trailer = ramp;
   Bytes file = readWhole(path);
   EXPECT_EQ(file.size(), 905u);
@@ -174,7 +183,10 @@ TEST(PicPcxFormat, WritesResolutionAndScreenPosition) {
     const char *unit;
     float x, y;
     int xres, yres;
-  } cases[] = {{"DPI", 300, 150, 300, 150}, {"DPC", 100, 100, 254, 254}, {"INCH", 300, 300, 0, 0}, {nullptr, 300, 300, 0, 0}};
+  } cases[] = {{"DPI", 300, 150, 300, 150},
+               {"DPC", 100, 100, 254, 254},
+               {"INCH", 300, 300, 0, 0},
+               {nullptr, 300, 300, 0, 0}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.unit ? c.unit : "no unit");
     std::string path = tempPath("r.pcx");
@@ -183,10 +195,9 @@ TEST(PicPcxFormat, WritesResolutionAndScreenPosition) {
                          [&](PicFile *f) {
                            picFileSetAttribute(f, "XResolution", PIC_FLOAT, 1, &c.x);
                            picFileSetAttribute(f, "YResolution", PIC_FLOAT, 1, &c.y);
-                           if (c.unit) setText(f, "ResolutionUnit", c.unit);
-                           uint16_t xs = 10, ys = 20;
-                           picFileSetAttribute(f, "XScreen", PIC_USHORT, 1, &xs);
-                           picFileSetAttribute(f, "YScreen", PIC_USHORT, 1, &ys);
+                           if (c.unit)
+                             setText(f, "ResolutionUnit", c.unit);
+                           setScreen(f, 10, 20);
                          }),
               PIC_OK);
     Bytes file = readWhole(path);
@@ -210,11 +221,7 @@ TEST(PicPcxFormat, WritesResolutionAndScreenPosition) {
   std::string far = tempPath("far.pcx");
   const unsigned char wide[2] = {0, 0};
   EXPECT_EQ(writeImage(far, "PCX", 2, 1, PIC_GRAY, PIC_BYTE, wide, "NONE",
-                       [](PicFile *f) {
-                         uint16_t xs = 65535, ys = 1;
-                         picFileSetAttribute(f, "XScreen", PIC_USHORT, 1, &xs);
-                         picFileSetAttribute(f, "YScreen", PIC_USHORT, 1, &ys);
-                       }),
+                       [](PicFile *f) { setScreen(f, 65535, 1); }),
             PIC_E_DATA);
 }
 
@@ -241,11 +248,13 @@ TEST(PicPcxFormat, ReadsEveryLayout) {
   for (int p = 0; p < 4; p++) {
     int a = 0, b = 0;
     for (int x = 0; x < 16; x++)
-      if ((x >> p) & 1) (x < 8 ? a : b) |= 0x80 >> (x % 8);
+      if ((x >> p) & 1)
+        (x < 8 ? a : b) |= 0x80 >> (x % 8);
     append(planes16, bytes({a, b}));
   }
   Bytes sixteen;
-  for (int i = 0; i < 16; i++) append(sixteen, headerColour(i));
+  for (int i = 0; i < 16; i++)
+    append(sixteen, headerColour(i));
   // Width 13 at 4 bits: the first 13 of them.
   Bytes thirteen(sixteen.begin(), sixteen.begin() + 39);
   Pcx eight = pcx(5, 8, 1, 3, 1, 4, bytes({0, 1, 2, 0}));
@@ -270,11 +279,14 @@ TEST(PicPcxFormat, ReadsEveryLayout) {
        bytes({0, 0, 0, 0, 0, 255, 0, 255, 0})},
       {"version 5, 8 bits: palette at the end", eight, PIC_OK, bytes({1, 2, 3, 4, 5, 6, 7, 8, 9})},
       {"version 5, 1 bit: black and white", pcx(5, 1, 1, 10, 1, 2, bytes({0xAA, 0x40})), PIC_OK,
-       bytes({255, 255, 255, 0, 0, 0, 255, 255, 255, 0, 0, 0, 255, 255, 255, 0, 0, 0, 255, 255, 255, 0, 0, 0,
-              0, 0, 0, 255, 255, 255})},
-      {"24 bits in three planes, RLE", rle, PIC_OK, bytes({10, 20, 30, 10, 20, 30, 40, 40, 40, 40, 40, 50})},
-      {"a run is cut at the scan line's end", runPast, PIC_OK, bytes({1, 2, 3, 1, 2, 3, 4, 5, 6, 4, 5, 6})},
-      {"8 bits before version 5: entries 16 to 255 black", old8, PIC_OK, bytes({16, 7, 254, 0, 0, 0})},
+       bytes({255, 255, 255, 0,   0,   0,   255, 255, 255, 0, 0, 0, 255, 255, 255,
+              0,   0,   0,   255, 255, 255, 0,   0,   0,   0, 0, 0, 255, 255, 255})},
+      {"24 bits in three planes, RLE", rle, PIC_OK,
+       bytes({10, 20, 30, 10, 20, 30, 40, 40, 40, 40, 40, 50})},
+      {"a run is cut at the scan line's end", runPast, PIC_OK,
+       bytes({1, 2, 3, 1, 2, 3, 4, 5, 6, 4, 5, 6})},
+      {"8 bits before version 5: entries 16 to 255 black", old8, PIC_OK,
+       bytes({16, 7, 254, 0, 0, 0})},
       {"no palette mark", noMark, PIC_E_ACCESS, {}},
       {"bytes per line too few", pcx(5, 8, 1, 3, 1, 2, bytes({0, 0, 0, 0})), PIC_E_DATA, {}},
       {"four bits in one plane", pcx(5, 4, 1, 2, 1, 2, bytes({0, 0})), PIC_E_DATA, {}},
@@ -298,7 +310,8 @@ TEST(PicPcxFormat, ReadsEveryLayout) {
   int pal[256], count = 0;
   picFileGetPalette(f, pal, &count);
   EXPECT_EQ(count, 256);
-  for (int i = 16; i < 256; i++) EXPECT_EQ(pal[i], 0) << i;
+  for (int i = 16; i < 256; i++)
+    EXPECT_EQ(pal[i], 0) << i;
   picFileClose(f);
 }
 
@@ -306,7 +319,8 @@ TEST(PicPcxFormat, ReadsScreenPositionAndResolution) {
   struct Case {
     int xmin, ymin, xres, yres;
     bool screen, resolution;
-  } cases[] = {{10, 0, 300, 300, false, true}, {10, 4, 0, 72, true, false}, {3, 4, 72, 96, true, true}};
+  } cases[] = {
+      {10, 0, 300, 300, false, true}, {10, 4, 0, 72, true, false}, {3, 4, 72, 96, true, true}};
   for (const Case &c : cases) {
     Pcx p;
     p.xmin = c.xmin;
@@ -333,25 +347,30 @@ TEST(PicPcxFormat, OpeningChecksTheSignature) {
   struct Case {
     Bytes start;
     bool pcx;
-  } cases[] = {{bytes({0x0A, 5, 1}), true},  {bytes({0x0A, 0, 0}), true},  {bytes({0x0B, 5, 1}), false},
-               {bytes({0x0A, 1, 1}), false}, {bytes({0x0A, 6, 1}), false}, {bytes({0x0A, 5, 2}), false}};
+  } cases[] = {{bytes({0x0A, 5, 1}), true},  {bytes({0x0A, 0, 0}), true},
+               {bytes({0x0B, 5, 1}), false}, {bytes({0x0A, 1, 1}), false},
+               {bytes({0x0A, 6, 1}), false}, {bytes({0x0A, 5, 2}), false}};
   for (const Case &c : cases) {
     Bytes file = Pcx().build();
     std::copy(c.start.begin(), c.start.end(), file.begin());
     int error = -1;
     PicFile *f = picFileOpen(pcxFile(file).c_str(), &error);
     char name[PIC_TEXT_SIZE] = "";
-    if (f) picFileGetInfo(f, name, nullptr, nullptr);
-    EXPECT_EQ(std::string(name) == "PCX", c.pcx) << int(c.start[0]) << " " << int(c.start[1]) << " " << int(c.start[2]);
+    if (f)
+      picFileGetInfo(f, name, nullptr, nullptr);
+    EXPECT_EQ(std::string(name) == "PCX", c.pcx)
+        << int(c.start[0]) << " " << int(c.start[1]) << " " << int(c.start[2]);
     picFileClose(f);
   }
 }
 
 TEST(PicPcxFormat, WriteReadWriteIsByteIdentical) {
   Bytes pixels(7 * 3 * 3);
-  for (size_t i = 0; i < pixels.size(); i++) pixels[i] = static_cast<unsigned char>((i / 4) * 41 + 200);
+  for (size_t i = 0; i < pixels.size(); i++)
+    pixels[i] = static_cast<unsigned char>((i / 4) * 41 + 200);
   Bytes bits(7 * 3);
-  for (size_t i = 0; i < bits.size(); i++) bits[i] = (i % 4) != 1;
+  for (size_t i = 0; i < bits.size(); i++)
+    bits[i] = (i % 4) != 1;
   for (int mode : {PIC_RGB | PIC_PACKED, PIC_MAP, PIC_GRAY, PIC_BINARY}) {
     for (const char *compression : {"NONE", "RLE"}) {
       SCOPED_TRACE(std::to_string(mode) + compression);
@@ -360,15 +379,14 @@ TEST(PicPcxFormat, WriteReadWriteIsByteIdentical) {
                            mode == PIC_BINARY ? bits.data() : pixels.data(), compression,
                            [](PicFile *f) {
                              int pal[256];
-                             for (int i = 0; i < 256; i++) pal[i] = picColorEncode(i, 255 - i, 3 * i);
+                             for (int i = 0; i < 256; i++)
+                               pal[i] = picColorEncode(i, 255 - i, 3 * i);
                              picFileSetPalette(f, pal, 256);
                              float res = 200;
                              picFileSetAttribute(f, "XResolution", PIC_FLOAT, 1, &res);
                              picFileSetAttribute(f, "YResolution", PIC_FLOAT, 1, &res);
                              setText(f, "ResolutionUnit", "DPI");
-                             uint16_t xs = 5, ys = 6;
-                             picFileSetAttribute(f, "XScreen", PIC_USHORT, 1, &xs);
-                             picFileSetAttribute(f, "YScreen", PIC_USHORT, 1, &ys);
+                             setScreen(f, 5, 6);
                            }),
                 PIC_OK);
       EXPECT_EQ(rewritten(path, "PCX", compression), readWhole(path));
@@ -377,28 +395,28 @@ TEST(PicPcxFormat, WriteReadWriteIsByteIdentical) {
 }
 
 TEST(PicPcxFormat, WritableModesAndCompressions) {
-  struct Case {
-    const char *compression;
-    int mode, type, expected;
-  } cases[] = {
-      {"RLE", PIC_RGB, PIC_BYTE, PIC_OK},     {"NONE", PIC_MAP, PIC_BYTE, PIC_OK},
-      {nullptr, PIC_BINARY, PIC_BYTE, PIC_OK}, {"", PIC_GRAY, PIC_BYTE, PIC_OK},
-      {"ZIP", PIC_RGB, PIC_BYTE, PIC_E_COMPRESSION}, {"NONE", PIC_YCBCR, PIC_BYTE, PIC_E_DATA},
-      {"NONE", PIC_GRAY, PIC_USHORT, PIC_E_DATA},
-  };
-  for (const Case &c : cases)
-    EXPECT_EQ(picFormatCanWrite("PCX", c.compression, c.mode, c.type), c.expected)
-        << (c.compression ? c.compression : "null") << " " << c.mode << " " << c.type;
+  expectWritable("PCX", {
+                            {"RLE", PIC_RGB, PIC_BYTE, PIC_OK},
+                            {"NONE", PIC_MAP, PIC_BYTE, PIC_OK},
+                            {nullptr, PIC_BINARY, PIC_BYTE, PIC_OK},
+                            {"", PIC_GRAY, PIC_BYTE, PIC_OK},
+                            {"ZIP", PIC_RGB, PIC_BYTE, PIC_E_COMPRESSION},
+                            {"NONE", PIC_YCBCR, PIC_BYTE, PIC_E_DATA},
+                            {"NONE", PIC_GRAY, PIC_USHORT, PIC_E_DATA},
+                        });
 }
 
 TEST(PicPcxFormat, NetpbmAndImageMagickReadWhatWeWrite) {
   const int w = 7, h = 3; // an odd width: scan lines carry a pad byte
   Bytes pixels(w * h * 3);
-  for (int i = 0; i < w * h * 3; i++) pixels[i] = static_cast<unsigned char>((i / 5) * 37 + (i % 3) * 70);
+  for (int i = 0; i < w * h * 3; i++)
+    pixels[i] = static_cast<unsigned char>((i / 5) * 37 + (i % 3) * 70);
   Bytes bits(w * h);
-  for (int i = 0; i < w * h; i++) bits[i] = (i % 3) == 0;
+  for (int i = 0; i < w * h; i++)
+    bits[i] = (i % 3) == 0;
   int pal[256];
-  for (int i = 0; i < 256; i++) pal[i] = picColorEncode(i, (i * 5) & 255, 255 - i);
+  for (int i = 0; i < 256; i++)
+    pal[i] = picColorEncode(i, (i * 5) & 255, 255 - i);
   for (int mode : {PIC_RGB | PIC_PACKED, PIC_MAP, PIC_GRAY, PIC_BINARY}) {
     for (const char *compression : {"NONE", "RLE"}) {
       SCOPED_TRACE(std::to_string(mode) + compression);
@@ -406,30 +424,21 @@ TEST(PicPcxFormat, NetpbmAndImageMagickReadWhatWeWrite) {
       const unsigned char *data = mode == PIC_BINARY ? bits.data() : pixels.data();
       ASSERT_EQ(writeImage(path, "PCX", w, h, mode | PIC_TOPDOWN, PIC_BYTE, data, compression,
                            [&](PicFile *f) {
-                             if (mode == PIC_MAP) picFileSetPalette(f, pal, 256);
+                             if (mode == PIC_MAP)
+                               picFileSetPalette(f, pal, 256);
                            }),
                 PIC_OK);
-      Bytes meant;
-      for (int p = 0; p < w * h; p++) {
-        unsigned char rgb[3];
-        if (mode == PIC_MAP)
-          picColorDecode(pal[data[p]], &rgb[0], &rgb[1], &rgb[2]);
-        else if (mode == PIC_GRAY)
-          rgb[0] = rgb[1] = rgb[2] = data[p];
-        else if (mode == PIC_BINARY)
-          rgb[0] = rgb[1] = rgb[2] = data[p] ? 255 : 0;
-        else
-          std::memcpy(rgb, &data[3 * p], 3);
-        meant.insert(meant.end(), rgb, rgb + 3);
-      }
+      Bytes meant = rgbOf(data, w, h, mode & PIC_SPACE_MASK, pal);
       EXPECT_EQ(readImage(path).rgb, meant);
       // netpbm reads run-length coded files only.
       if (std::string(compression) == "RLE") {
         EXPECT_EQ(peerImage("pcxtoppm '" + path + "'").rgb(), meant);
       } else {
-        EXPECT_NE(runCommand("pcxtoppm '" + path + "' 2>&1 >/dev/null").find("unknown encoding"), std::string::npos);
+        EXPECT_NE(runCommand("pcxtoppm '" + path + "' 2>&1 >/dev/null").find("unknown encoding"),
+                  std::string::npos);
       }
-      EXPECT_EQ(peerImage("/usr/bin/convert '" + path + "' -depth 8 ppm:-").rgb(), imageMagickView(meant, mode == PIC_BINARY));
+      EXPECT_EQ(peerImage("/usr/bin/convert '" + path + "' -depth 8 ppm:-").rgb(),
+                imageMagickView(meant, mode == PIC_BINARY));
     }
   }
 }
@@ -437,7 +446,8 @@ TEST(PicPcxFormat, NetpbmAndImageMagickReadWhatWeWrite) {
 TEST(PicPcxFormat, ReadsNetpbmAndImageMagickFiles) {
   std::string source = tempPath("source.ppm");
   int status = -1;
-  runCommand("/usr/bin/convert -size 11x5 gradient:orange-teal -depth 8 ppm:'" + source + "'", &status);
+  runCommand("/usr/bin/convert -size 11x5 gradient:orange-teal -depth 8 ppm:'" + source + "'",
+             &status);
   ASSERT_EQ(status, 0);
   std::string few = tempPath("few.ppm");
   runCommand("pnmquant 16 '" + source + "' > '" + few + "' 2>/dev/null", &status);
@@ -471,6 +481,7 @@ TEST(PicPcxFormat, ReadsNetpbmAndImageMagickFiles) {
     EXPECT_EQ(r.rgb, peerImage("pcxtoppm '" + path + "'").rgb());
     Bytes file = readWhole(path);
     bool oneBit = file.size() > 65 && file[3] == 1 && file[65] == 1;
-    EXPECT_EQ(imageMagickView(r.rgb, oneBit), peerImage("/usr/bin/convert '" + path + "' -depth 8 ppm:-").rgb());
+    EXPECT_EQ(imageMagickView(r.rgb, oneBit),
+              peerImage("/usr/bin/convert '" + path + "' -depth 8 ppm:-").rgb());
   }
 }

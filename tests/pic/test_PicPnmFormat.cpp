@@ -19,7 +19,8 @@ std::string text(const std::string &path) {
 
 Bytes bytes(std::initializer_list<int> values) {
   Bytes b;
-  for (int v : values) b.push_back(static_cast<unsigned char>(v));
+  for (int v : values)
+    b.push_back(static_cast<unsigned char>(v));
   return b;
 }
 
@@ -63,21 +64,24 @@ TEST(PicPnmFormat, WritesTheExactHeaderAndRaster) {
        concat("P6\n2\n1\n255\n", bytes({255, 0, 0, 0, 255, 0}))},
       {"text bitmap, 1 is black", 3, 1, PIC_BINARY | PIC_TOPDOWN, PIC_BYTE, bits, "ASCII", nullptr,
        bytesOf("P1\n3\n1\n1 0 1 \n")},
-      {"raw bitmap, pad bits clear", 3, 1, PIC_BINARY | PIC_TOPDOWN, PIC_BYTE, bits, "NONE", nullptr,
-       concat("P4\n3\n1\n", bytes({0xA0}))},
-      {"16-bit gray, high byte first", 2, 1, PIC_GRAY | PIC_TOPDOWN, PIC_USHORT, deep, "NONE", nullptr,
-       concat("P5\n2\n1\n65535\n", bytes({0x12, 0x34, 0xFF, 0xFF}))},
+      {"raw bitmap, pad bits clear", 3, 1, PIC_BINARY | PIC_TOPDOWN, PIC_BYTE, bits, "NONE",
+       nullptr, concat("P4\n3\n1\n", bytes({0xA0}))},
+      {"16-bit gray, high byte first", 2, 1, PIC_GRAY | PIC_TOPDOWN, PIC_USHORT, deep, "NONE",
+       nullptr, concat("P5\n2\n1\n65535\n", bytes({0x12, 0x34, 0xFF, 0xFF}))},
       {"16-bit text", 2, 1, PIC_GRAY | PIC_TOPDOWN, PIC_USHORT, deep, "ASCII", nullptr,
        bytesOf("P2\n2\n1\n65535\n4660 65535 \n")},
-      {"line broken past 60 characters", 21, 1, PIC_GRAY | PIC_TOPDOWN, PIC_BYTE, wide.data(), "ASCII",
-       nullptr,
-       bytesOf("P2\n21\n1\n255\n" + [] {
-         std::string s;
-         for (int i = 0; i < 16; i++) s += "255 ";
-         s += "\n";
-         for (int i = 0; i < 5; i++) s += "255 ";
-         return s + "\n";
-       }())},
+      {"line broken past 60 characters", 21, 1, PIC_GRAY | PIC_TOPDOWN, PIC_BYTE, wide.data(),
+       "ASCII", nullptr,
+       bytesOf("P2\n21\n1\n255\n" +
+               [] {
+                 std::string s;
+                 for (int i = 0; i < 16; i++)
+                   s += "255 ";
+                 s += "\n";
+                 for (int i = 0; i < 5; i++)
+                   s += "255 ";
+                 return s + "\n";
+               }())},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -107,31 +111,35 @@ TEST(PicPnmFormat, ReadsHeadersAsNetpbmDefinesThem) {
   } cases[] = {
       {"comment after the magic", concat("P6\n# made here\n3 2\n255\n", six), PIC_OK, 3, 2,
        PIC_RGB | TOP_PACKED, PIC_BYTE, " made here"},
-      {"everything on the magic's line", concat("P6 3 2 255\n", six), PIC_OK, 3, 2, PIC_RGB | TOP_PACKED,
-       PIC_BYTE, "<absent>"},
-      {"comments between the numbers", concat("P5 #first\n3#second 9\n2\n#third\n255 ", bytes({1, 2, 3, 4, 5, 6})),
-       PIC_OK, 3, 2, PIC_GRAY | PIC_TOPDOWN, PIC_BYTE, "first"},
-      {"carriage returns left out of the comment", concat("P5\r\n#a\rb\r\n1 1 255\n", bytes({7})), PIC_OK, 1, 1,
-       PIC_GRAY | PIC_TOPDOWN, PIC_BYTE, "ab"},
-      {"comment cut at its buffer", concat("P5\n#" + std::string(5000, 'c') + "\n1 1 255\n", bytes({7})), PIC_OK,
-       1, 1, PIC_GRAY | PIC_TOPDOWN, PIC_BYTE, std::string(4099, 'c')},
+      {"everything on the magic's line", concat("P6 3 2 255\n", six), PIC_OK, 3, 2,
+       PIC_RGB | TOP_PACKED, PIC_BYTE, "<absent>"},
+      {"comments between the numbers",
+       concat("P5 #first\n3#second 9\n2\n#third\n255 ", bytes({1, 2, 3, 4, 5, 6})), PIC_OK, 3, 2,
+       PIC_GRAY | PIC_TOPDOWN, PIC_BYTE, "first"},
+      {"carriage returns left out of the comment", concat("P5\r\n#a\rb\r\n1 1 255\n", bytes({7})),
+       PIC_OK, 1, 1, PIC_GRAY | PIC_TOPDOWN, PIC_BYTE, "ab"},
+      {"comment cut at its buffer",
+       concat("P5\n#" + std::string(5000, 'c') + "\n1 1 255\n", bytes({7})), PIC_OK, 1, 1,
+       PIC_GRAY | PIC_TOPDOWN, PIC_BYTE, std::string(4099, 'c')},
       {"maximum 65535 gives ushort", concat("P5\n1 1\n65535\n", bytes({1, 2})), PIC_OK, 1, 1,
        PIC_GRAY | PIC_TOPDOWN, PIC_USHORT, "<absent>"},
-      {"maximum 256 gives ushort", concat("P5\n1 1\n256\n", bytes({1, 0})), PIC_OK, 1, 1, PIC_GRAY | PIC_TOPDOWN,
-       PIC_USHORT, "<absent>"},
+      {"maximum 256 gives ushort", concat("P5\n1 1\n256\n", bytes({1, 0})), PIC_OK, 1, 1,
+       PIC_GRAY | PIC_TOPDOWN, PIC_USHORT, "<absent>"},
       {"eleven digits", bytesOf("P2\n12345678901 1\n255\n1\n"), PIC_E_ACCESS, 0, 0, 0, 0, ""},
       {"maximum 0", bytesOf("P2\n1 1\n0\n0\n"), PIC_E_DATA, 0, 0, 0, 0, ""},
       {"maximum above 65535", bytesOf("P2\n1 1\n65536\n0\n"), PIC_E_DATA, 0, 0, 0, 0, ""},
       {"width 0", bytesOf("P2\n0 1\n255\n"), PIC_E_DATA, 0, 0, 0, 0, ""},
       {"header cut short", bytesOf("P2\n1"), PIC_E_ACCESS, 0, 0, 0, 0, ""},
-      {"raster cut short", concat("P5\n2 2\n255\n", bytes({1, 2, 3})), PIC_E_ACCESS, 2, 2, 0, 0, ""},
+      {"raster cut short", concat("P5\n2 2\n255\n", bytes({1, 2, 3})), PIC_E_ACCESS, 2, 2, 0, 0,
+       ""},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     std::string path = pnmFile(c.file);
     ReadImage r = readImage(path);
     EXPECT_EQ(r.error, c.error);
-    if (c.error != PIC_OK) continue;
+    if (c.error != PIC_OK)
+      continue;
     EXPECT_EQ(r.width, c.width);
     EXPECT_EQ(r.height, c.height);
     EXPECT_EQ(r.mode, c.mode);
@@ -151,12 +159,16 @@ TEST(PicPnmFormat, ReadsRastersAsStored) {
     Bytes expected; // byte samples, or the bytes of ushort samples in the machine's order
   } cases[] = {
       {"text bitmap 1 0 reads black, white", bytesOf("P1\n2 1\n1 0\n"), bytes({0, 1})},
-      {"text bitmap digits without spaces", bytesOf("P1\n3 2\n010\n11 0"), bytes({1, 0, 1, 0, 0, 1})},
+      {"text bitmap digits without spaces", bytesOf("P1\n3 2\n010\n11 0"),
+       bytes({1, 0, 1, 0, 0, 1})},
       {"raw bitmap 0x80 reads black", concat("P4\n1 1\n", bytes({0x80})), bytes({0})},
-      {"raw bitmap of 10 pixels", concat("P4\n10 1\n", bytes({0xF0, 0x40})), bytes({0, 0, 0, 0, 1, 1, 1, 1, 1, 0})},
+      {"raw bitmap of 10 pixels", concat("P4\n10 1\n", bytes({0xF0, 0x40})),
+       bytes({0, 0, 0, 0, 1, 1, 1, 1, 1, 0})},
       {"maximum 15 is not scaled", concat("P5\n3 1\n15\n", bytes({0, 7, 15})), bytes({0, 7, 15})},
-      {"text samples, comment inside, no final byte", bytesOf("P2\n3 1\n15\n1 #x 99\n 2 15"), bytes({1, 2, 15})},
-      {"text samples above the maximum are kept to it", bytesOf("P2\n2 1\n100\n50 200\n"), bytes({50, 100})},
+      {"text samples, comment inside, no final byte", bytesOf("P2\n3 1\n15\n1 #x 99\n 2 15"),
+       bytes({1, 2, 15})},
+      {"text samples above the maximum are kept to it", bytesOf("P2\n2 1\n100\n50 200\n"),
+       bytes({50, 100})},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -164,14 +176,16 @@ TEST(PicPnmFormat, ReadsRastersAsStored) {
     ASSERT_EQ(r.error, PIC_OK);
     EXPECT_EQ(r.data, c.expected);
   }
-  ReadImage deep = readImage(pnmFile(concat("P5\n2 1\n65535\n", bytes({0x12, 0x34, 0xAB, 0xCD}))), 0, PIC_TOPDOWN);
+  ReadImage deep = readImage(pnmFile(concat("P5\n2 1\n65535\n", bytes({0x12, 0x34, 0xAB, 0xCD}))),
+                             0, PIC_TOPDOWN);
   ASSERT_EQ(deep.error, PIC_OK);
   EXPECT_EQ(ushorts(deep.data), std::vector<int>({0x1234, 0xABCD}));
 }
 
 TEST(PicPnmFormat, ImagesFollowingOneAnother) {
   // Two raw images back to back: the second is found once the first one's pixels are read.
-  std::string path = pnmFile(concat("P5\n2 1\n255\n", concat("\x01\x02P6\n1 1\n255\n", bytes({9, 8, 7}))));
+  std::string path =
+      pnmFile(concat("P5\n2 1\n255\n", concat("\x01\x02P6\n1 1\n255\n", bytes({9, 8, 7}))));
   int error = -1;
   PicFile *f = picFileOpen(path.c_str(), &error);
   ASSERT_NE(f, nullptr);
@@ -216,15 +230,19 @@ TEST(PicPnmFormat, ImagesFollowingOneAnother) {
 
 TEST(PicPnmFormat, WriteReadWriteIsByteIdentical) {
   Bytes pixels(4 * 3 * 3 * 2);
-  for (size_t i = 0; i < pixels.size(); i++) pixels[i] = static_cast<unsigned char>(i * 37 + 5);
+  for (size_t i = 0; i < pixels.size(); i++)
+    pixels[i] = static_cast<unsigned char>(i * 37 + 5);
   Bytes bits(4 * 3);
-  for (size_t i = 0; i < bits.size(); i++) bits[i] = (i * 7 % 3) == 0;
+  for (size_t i = 0; i < bits.size(); i++)
+    bits[i] = (i * 7 % 3) == 0;
   struct Case {
     int mode, type;
     const unsigned char *data;
   } cases[] = {
-      {PIC_RGB | TOP_PACKED, PIC_BYTE, pixels.data()}, {PIC_RGB | TOP_PACKED, PIC_USHORT, pixels.data()},
-      {PIC_GRAY | PIC_TOPDOWN, PIC_BYTE, pixels.data()}, {PIC_GRAY | PIC_TOPDOWN, PIC_USHORT, pixels.data()},
+      {PIC_RGB | TOP_PACKED, PIC_BYTE, pixels.data()},
+      {PIC_RGB | TOP_PACKED, PIC_USHORT, pixels.data()},
+      {PIC_GRAY | PIC_TOPDOWN, PIC_BYTE, pixels.data()},
+      {PIC_GRAY | PIC_TOPDOWN, PIC_USHORT, pixels.data()},
       {PIC_BINARY | PIC_TOPDOWN, PIC_BYTE, bits.data()},
   };
   for (const Case &c : cases) {
@@ -240,33 +258,36 @@ TEST(PicPnmFormat, WriteReadWriteIsByteIdentical) {
 }
 
 TEST(PicPnmFormat, WritableModesAndCompressions) {
-  struct Case {
-    const char *compression;
-    int mode, type, expected;
-  } cases[] = {
-      {"ASCII", PIC_RGB, PIC_USHORT, PIC_OK},   {"NONE", PIC_GRAY, PIC_BYTE, PIC_OK},
-      {nullptr, PIC_BINARY, PIC_BYTE, PIC_OK},  {"", PIC_RGB | PIC_ALPHA, PIC_BYTE, PIC_OK},
-      {"RLE", PIC_GRAY, PIC_BYTE, PIC_E_COMPRESSION}, {"ascii", PIC_GRAY, PIC_BYTE, PIC_E_COMPRESSION},
-      {"NONE", PIC_MAP, PIC_BYTE, PIC_E_DATA},  {"NONE", PIC_CMYK, PIC_BYTE, PIC_E_DATA},
-      {"NONE", PIC_GRAY, PIC_INT, PIC_E_DATA},  {"NONE", PIC_GRAY, PIC_FLOAT, PIC_E_DATA},
-  };
-  for (const Case &c : cases)
-    EXPECT_EQ(picFormatCanWrite("PNM", c.compression, c.mode, c.type), c.expected)
-        << (c.compression ? c.compression : "null") << " " << c.mode << " " << c.type;
+  expectWritable("PNM", {
+                            {"ASCII", PIC_RGB, PIC_USHORT, PIC_OK},
+                            {"NONE", PIC_GRAY, PIC_BYTE, PIC_OK},
+                            {nullptr, PIC_BINARY, PIC_BYTE, PIC_OK},
+                            {"", PIC_RGB | PIC_ALPHA, PIC_BYTE, PIC_OK},
+                            {"RLE", PIC_GRAY, PIC_BYTE, PIC_E_COMPRESSION},
+                            {"ascii", PIC_GRAY, PIC_BYTE, PIC_E_COMPRESSION},
+                            {"NONE", PIC_MAP, PIC_BYTE, PIC_E_DATA},
+                            {"NONE", PIC_CMYK, PIC_BYTE, PIC_E_DATA},
+                            {"NONE", PIC_GRAY, PIC_INT, PIC_E_DATA},
+                            {"NONE", PIC_GRAY, PIC_FLOAT, PIC_E_DATA},
+                        });
 }
 
 TEST(PicPnmFormat, NetpbmReadsWhatWeWrite) {
   Bytes pixels(5 * 3 * 3 * 2);
-  for (size_t i = 0; i < pixels.size(); i++) pixels[i] = static_cast<unsigned char>(i * 53 + 11);
+  for (size_t i = 0; i < pixels.size(); i++)
+    pixels[i] = static_cast<unsigned char>(i * 53 + 11);
   Bytes bits(5 * 3);
-  for (size_t i = 0; i < bits.size(); i++) bits[i] = (i % 3) == 1;
+  for (size_t i = 0; i < bits.size(); i++)
+    bits[i] = (i % 3) == 1;
   struct Case {
     int mode, type;
     const unsigned char *data;
     const char *kind;
   } cases[] = {
-      {PIC_RGB | TOP_PACKED, PIC_BYTE, pixels.data(), "PPM"},   {PIC_RGB | TOP_PACKED, PIC_USHORT, pixels.data(), "PPM"},
-      {PIC_GRAY | PIC_TOPDOWN, PIC_BYTE, pixels.data(), "PGM"}, {PIC_GRAY | PIC_TOPDOWN, PIC_USHORT, pixels.data(), "PGM"},
+      {PIC_RGB | TOP_PACKED, PIC_BYTE, pixels.data(), "PPM"},
+      {PIC_RGB | TOP_PACKED, PIC_USHORT, pixels.data(), "PPM"},
+      {PIC_GRAY | PIC_TOPDOWN, PIC_BYTE, pixels.data(), "PGM"},
+      {PIC_GRAY | PIC_TOPDOWN, PIC_USHORT, pixels.data(), "PGM"},
       {PIC_BINARY | PIC_TOPDOWN, PIC_BYTE, bits.data(), "PBM"},
   };
   for (const Case &c : cases) {
@@ -280,7 +301,9 @@ TEST(PicPnmFormat, NetpbmReadsWhatWeWrite) {
       std::string info = runCommand("pamfile '" + path + "' 2>&1", &status);
       EXPECT_EQ(status, 0) << info;
       EXPECT_NE(info.find(c.kind), std::string::npos) << info;
-      EXPECT_NE(info.find(c.type == PIC_USHORT ? "maxval 65535" : c.kind == std::string("PBM") ? "5 by 3" : "maxval 255"),
+      EXPECT_NE(info.find(c.type == PIC_USHORT           ? "maxval 65535"
+                          : c.kind == std::string("PBM") ? "5 by 3"
+                                                         : "maxval 255"),
                 std::string::npos)
           << info;
       PlainImage peer = peerImage("cat '" + path + "'");
@@ -324,9 +347,11 @@ TEST(PicPnmFormat, ReadsNetpbmAndImageMagickFiles) {
       {"raw bitmap", "cat '" + mono + "'", PIC_BYTE},
       {"16-bit pixel map", "pamdepth 65535 '" + source + "'", PIC_USHORT},
       {"16-bit plain gray map", "pamdepth 65535 '" + gray + "' | pnmtoplainpnm", PIC_USHORT},
-      {"ImageMagick text", "/usr/bin/convert '" + source + "' -set comment 'from magick' -compress none ppm:-", PIC_BYTE,
-       "from magick"},
-      {"ImageMagick 16-bit text", "/usr/bin/convert '" + gray + "' -depth 16 -compress none pgm:-", PIC_USHORT},
+      {"ImageMagick text",
+       "/usr/bin/convert '" + source + "' -set comment 'from magick' -compress none ppm:-",
+       PIC_BYTE, "from magick"},
+      {"ImageMagick 16-bit text", "/usr/bin/convert '" + gray + "' -depth 16 -compress none pgm:-",
+       PIC_USHORT},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -342,7 +367,8 @@ TEST(PicPnmFormat, ReadsNetpbmAndImageMagickFiles) {
     if (c.type == PIC_USHORT)
       ours = ushorts(r.data);
     else
-      for (unsigned char v : r.data) ours.push_back(peer.type == '1' ? 1 - v : v);
+      for (unsigned char v : r.data)
+        ours.push_back(peer.type == '1' ? 1 - v : v);
     EXPECT_EQ(ours, peer.samples);
     EXPECT_EQ(textAttribute(path, "Description"), c.comment ? c.comment : "<absent>");
   }

@@ -11,7 +11,8 @@ namespace {
 
 Bytes bytes(std::initializer_list<int> values) {
   Bytes b;
-  for (int v : values) b.push_back(static_cast<unsigned char>(v));
+  for (int v : values)
+    b.push_back(static_cast<unsigned char>(v));
   return b;
 }
 
@@ -66,8 +67,10 @@ struct Extension {
       append(b, f);
     };
     field(author, 41);
-    for (const std::string &c : comments) field(c, 81);
-    for (int v : date) put16(b, v);
+    for (const std::string &c : comments)
+      field(c, 81);
+    for (int v : date)
+      put16(b, v);
     field(job, 41);
     append(b, Bytes(6, 0));
     field(software, 41);
@@ -105,14 +108,17 @@ std::string tgaFile(const Bytes &bytes) {
   return path;
 }
 
-std::string attributeOrAbsent(const std::string &path, const char *name) { return textAttribute(path, name); }
+std::string attributeOrAbsent(const std::string &path, const char *name) {
+  return textAttribute(path, name);
+}
 
 float gammaOf(const std::string &path, bool *present) {
   int error = 0;
   float g = 0;
   *present = false;
   PicFile *f = picFileOpen(path.c_str(), &error);
-  if (!f) return g;
+  if (!f)
+    return g;
   if (picFileReadInfo(f, 0, nullptr, nullptr, nullptr, nullptr) == PIC_OK) {
     int type = -1, n = 0;
     if (void *v = picFileGetAttribute(f, "Gamma", &type, &n)) {
@@ -127,7 +133,8 @@ float gammaOf(const std::string &path, bool *present) {
 int ushortAttribute(const std::string &path, const char *name) {
   int error = 0, value = -1;
   PicFile *f = picFileOpen(path.c_str(), &error);
-  if (!f) return -2;
+  if (!f)
+    return -2;
   if (picFileReadInfo(f, 0, nullptr, nullptr, nullptr, nullptr) == PIC_OK) {
     int type = -1, n = 0;
     if (void *v = picFileGetAttribute(f, name, &type, &n)) {
@@ -176,7 +183,8 @@ TEST(PicTgaFormat, RunLengthCoder) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     Bytes out(2 * c.pixels.size() + 2);
-    int n = PicTgaFormat::encodeLine(c.pixels.data(), static_cast<int>(c.pixels.size()), 1, out.data());
+    int n =
+        PicTgaFormat::encodeLine(c.pixels.data(), static_cast<int>(c.pixels.size()), 1, out.data());
     out.resize(static_cast<size_t>(n));
     EXPECT_EQ(out, c.expected);
   }
@@ -191,8 +199,9 @@ TEST(PicTgaFormat, GammaFractions) {
   struct Case {
     double gamma;
     int numerator, denominator;
-  } cases[] = {{2.0, 2, 1}, {0.5, 1, 2}, {2.2f, 11, 5}, {1.0 / 3, 1, 3}, {1.8, 9, 5},
-               {100000, 65535, 1}, {0, 0, 0}, {-2, 0, 0}, {3.14159265358979, 65298, 20785}};
+  } cases[] = {{2.0, 2, 1},     {0.5, 1, 2}, {2.2f, 11, 5},
+               {1.0 / 3, 1, 3}, {1.8, 9, 5}, {100000, 65535, 1},
+               {0, 0, 0},       {-2, 0, 0},  {3.14159265358979, 65298, 20785}};
   for (const Case &c : cases) {
     int n = -1, d = -1;
     PicTgaFormat::gammaFraction(c.gamma, &n, &d);
@@ -208,9 +217,7 @@ TEST(PicTgaFormat, WritesHeaderPixelsExtensionAndFooter) {
   ASSERT_EQ(writeImage(path, "TGA", 2, 2, PIC_RGB | PIC_PACKED, PIC_BYTE, rgb, "NONE",
                        [](PicFile *f) {
                          setText(f, "Title", "ab");
-                         uint16_t x = 3, y = 4;
-                         picFileSetAttribute(f, "XScreen", PIC_USHORT, 1, &x);
-                         picFileSetAttribute(f, "YScreen", PIC_USHORT, 1, &y);
+                         setScreen(f, 3, 4);
                          setText(f, "Author", "me");
                          float g = 2.2f;
                          picFileSetAttribute(f, "Gamma", PIC_FLOAT, 1, &g);
@@ -282,7 +289,8 @@ TEST(PicTgaFormat, WritesLongTextsAndBinaryImages) {
     b.push_back(0);
     return b;
   }());
-  EXPECT_EQ(std::string(file.begin() + comments + 81, file.begin() + comments + 102), std::string(20, 'd') + '\0');
+  EXPECT_EQ(std::string(file.begin() + comments + 81, file.begin() + comments + 102),
+            std::string(20, 'd') + '\0');
 
   EXPECT_EQ(attributeOrAbsent(path, "Title"), std::string(254, 't'));
   EXPECT_EQ(attributeOrAbsent(path, "Description"), description);
@@ -328,7 +336,8 @@ TEST(PicTgaFormat, ReadsEveryPixelDepth) {
   longMap.mapType = 1;
   longMap.mapLength = 300;
   longMap.entrySize = 24;
-  for (int i = 0; i < 300; i++) append(longMap.map, bytes({i % 7, i % 256, 50}));
+  for (int i = 0; i < 300; i++)
+    append(longMap.map, bytes({i % 7, i % 256, 50}));
   Tga bad15 = tga(2, 15, 2, 1, bytes({0xFF, 0x7F, 0x00, 0x80}));
   Tga gray = tga(3, 8, 3, 1, bytes({0, 128, 255}));
   Tga mapDeep = tga(1, 16, 1, 1, bytes({0, 0}));
@@ -339,21 +348,25 @@ TEST(PicTgaFormat, ReadsEveryPixelDepth) {
   Tga badEntry = mapped16;
   badEntry.entrySize = 8;
   Case cases[] = {
-      {"24-bit bottom line first", tga(2, 24, 1, 2, bytes({3, 2, 1, 6, 5, 4})), PIC_OK, PIC_RGB | PIC_PACKED,
-       bytes({4, 5, 6, 1, 2, 3})},
-      {"24-bit top line first", topDown, PIC_OK, PIC_RGB | PIC_PACKED | PIC_TOPDOWN, bytes({1, 2, 3, 4, 5, 6})},
+      {"24-bit bottom line first", tga(2, 24, 1, 2, bytes({3, 2, 1, 6, 5, 4})), PIC_OK,
+       PIC_RGB | PIC_PACKED, bytes({4, 5, 6, 1, 2, 3})},
+      {"24-bit top line first", topDown, PIC_OK, PIC_RGB | PIC_PACKED | PIC_TOPDOWN,
+       bytes({1, 2, 3, 4, 5, 6})},
       {"16-bit", tga(2, 16, 2, 1, bytes({0xFF, 0x7F, 0x00, 0x80})), PIC_OK, PIC_RGB | PIC_PACKED,
        bytes({248, 248, 248, 0, 0, 0})},
       {"15-bit like 16", bad15, PIC_OK, PIC_RGB | PIC_PACKED, bytes({248, 248, 248, 0, 0, 0})},
-      {"32-bit with alpha", tga(2, 32, 1, 1, bytes({3, 2, 1, 9})), PIC_OK, PIC_RGB | PIC_PACKED | PIC_ALPHA,
-       bytes({1, 2, 3, 9})},
+      {"32-bit with alpha", tga(2, 32, 1, 1, bytes({3, 2, 1, 9})), PIC_OK,
+       PIC_RGB | PIC_PACKED | PIC_ALPHA, bytes({1, 2, 3, 9})},
       {"map of 16-bit entries", mapped16, PIC_OK, PIC_MAP, bytes({0, 0, 248, 248, 0, 0})},
-      {"map longer than 256 entries", longMap, PIC_OK, PIC_MAP, bytes({50, 255, 255 % 7, 50, 0, 0})},
+      {"map longer than 256 entries", longMap, PIC_OK, PIC_MAP,
+       bytes({50, 255, 255 % 7, 50, 0, 0})},
       {"gray", gray, PIC_OK, PIC_GRAY, bytes({0, 0, 0, 128, 128, 128, 255, 255, 255})},
-      {"run packets stop at the line's end", tga(10, 24, 3, 2, bytes({0x89, 1, 2, 3, 0x81, 4, 5, 6, 0x00, 7, 8, 9})),
-       PIC_OK, PIC_RGB | PIC_PACKED, bytes({6, 5, 4, 6, 5, 4, 9, 8, 7, 3, 2, 1, 3, 2, 1, 3, 2, 1})},
-      {"raw pixels past the line's end are not read", tga(11, 8, 2, 2, bytes({0x02, 1, 2, 0x01, 3, 4})), PIC_OK,
-       PIC_GRAY, bytes({3, 3, 3, 4, 4, 4, 1, 1, 1, 2, 2, 2})},
+      {"run packets stop at the line's end",
+       tga(10, 24, 3, 2, bytes({0x89, 1, 2, 3, 0x81, 4, 5, 6, 0x00, 7, 8, 9})), PIC_OK,
+       PIC_RGB | PIC_PACKED, bytes({6, 5, 4, 6, 5, 4, 9, 8, 7, 3, 2, 1, 3, 2, 1, 3, 2, 1})},
+      {"raw pixels past the line's end are not read",
+       tga(11, 8, 2, 2, bytes({0x02, 1, 2, 0x01, 3, 4})), PIC_OK, PIC_GRAY,
+       bytes({3, 3, 3, 4, 4, 4, 1, 1, 1, 2, 2, 2})},
       {"true colour of 8 bits", tga(2, 8, 1, 1, bytes({1})), PIC_E_DATA, 0, {}},
       {"map of 16-bit indices", mapDeep, PIC_E_DATA, 0, {}},
       {"map entries of 8 bits", badEntry, PIC_E_DATA, 0, {}},
@@ -366,14 +379,16 @@ TEST(PicTgaFormat, ReadsEveryPixelDepth) {
     std::string path = tgaFile(c.tga.build());
     ReadImage r = readImage(path);
     EXPECT_EQ(r.error, c.error);
-    if (c.error != PIC_OK) continue;
+    if (c.error != PIC_OK)
+      continue;
     if ((c.mode & PIC_SPACE_MASK) != PIC_MAP) {
       EXPECT_EQ(r.mode, c.mode);
     }
     EXPECT_EQ(r.rgb, c.rgb);
   }
   // Read without alpha, the alpha bytes are dropped.
-  ReadImage noAlpha = readImage(tgaFile(tga(2, 32, 2, 1, bytes({3, 2, 1, 9, 6, 5, 4, 8})).build()), 0, PIC_PACKED);
+  ReadImage noAlpha =
+      readImage(tgaFile(tga(2, 32, 2, 1, bytes({3, 2, 1, 9, 6, 5, 4, 8})).build()), 0, PIC_PACKED);
   ASSERT_EQ(noAlpha.error, PIC_OK);
   EXPECT_EQ(noAlpha.data, bytes({1, 2, 3, 4, 5, 6}));
 }
@@ -381,8 +396,9 @@ TEST(PicTgaFormat, ReadsEveryPixelDepth) {
 TEST(PicTgaFormat, OpeningChecksTypes) {
   struct Case {
     int mapType, type, error;
-  } cases[] = {{0, 2, PIC_OK}, {1, 2, PIC_OK}, {0, 1, PIC_E_FORMAT}, {2, 2, PIC_E_FORMAT}, {0, 4, PIC_E_FORMAT},
-               {0, 0, PIC_E_FORMAT}, {1, 9, PIC_OK}, {0, 32, PIC_E_FORMAT}};
+  } cases[] = {{0, 2, PIC_OK},       {1, 2, PIC_OK},       {0, 1, PIC_E_FORMAT},
+               {2, 2, PIC_E_FORMAT}, {0, 4, PIC_E_FORMAT}, {0, 0, PIC_E_FORMAT},
+               {1, 9, PIC_OK},       {0, 32, PIC_E_FORMAT}};
   for (const Case &c : cases) {
     Tga t;
     t.mapType = c.mapType;
@@ -469,7 +485,8 @@ TEST(PicTgaFormat, ReadsAttributesAndTheExtensionArea) {
       {"origin", origin.build(), {{"Title", "<absent>"}}, 7, 5, false, 0},
       {"half an origin", halfOrigin.build(), {}, -1, -1, false, 0},
       {"title ending in its zero byte", titled.build(), {{"Title", "hi"}}, -1, -1, false, 0},
-      {"full extension area", withExtension(titled.build(), full),
+      {"full extension area",
+       withExtension(titled.build(), full),
        {{"Author", "Ann"},
         {"Description", "first second"},
         {"DateTimeModified", "Thu Jan  2 10:20:30 2003"},
@@ -477,9 +494,17 @@ TEST(PicTgaFormat, ReadsAttributesAndTheExtensionArea) {
         {"Software", "soft"},
         {"SoftwareVersion", "1.500000b"},
         {"Title", "hi"}},
-       -1, -1, true, 2.2f},
-      {"gamma without denominator", withExtension(base.build(), noDenominator),
-       {{"Author", "<absent>"}, {"DateTimeModified", "<absent>"}, {"SoftwareVersion", "<absent>"}}, -1, -1, false, 0},
+       -1,
+       -1,
+       true,
+       2.2f},
+      {"gamma without denominator",
+       withExtension(base.build(), noDenominator),
+       {{"Author", "<absent>"}, {"DateTimeModified", "<absent>"}, {"SoftwareVersion", "<absent>"}},
+       -1,
+       -1,
+       false,
+       0},
       {"gamma without version", withExtension(base.build(), noVersion), {}, -1, -1, true, 0.5f},
       {"footer without area", zeroOffset, {{"Author", "<absent>"}}, -1, -1, false, 0},
       {"area outside the file", outside, {{"Author", "<absent>"}}, -1, -1, false, 0},
@@ -490,7 +515,8 @@ TEST(PicTgaFormat, ReadsAttributesAndTheExtensionArea) {
     ReadImage r = readImage(path);
     ASSERT_EQ(r.error, PIC_OK);
     EXPECT_EQ(r.rgb, bytes({1, 2, 3}));
-    for (const auto &t : c.texts) EXPECT_EQ(attributeOrAbsent(path, t.first), t.second) << t.first;
+    for (const auto &t : c.texts)
+      EXPECT_EQ(attributeOrAbsent(path, t.first), t.second) << t.first;
     EXPECT_EQ(ushortAttribute(path, "XScreen"), c.x);
     EXPECT_EQ(ushortAttribute(path, "YScreen"), c.y);
     bool present = false;
@@ -524,7 +550,8 @@ TEST(PicTgaFormat, WritesTheDateWhenAsked) {
 
 TEST(PicTgaFormat, WriteReadWriteIsByteIdentical) {
   Bytes pixels(5 * 4 * 3);
-  for (size_t i = 0; i < pixels.size(); i++) pixels[i] = static_cast<unsigned char>((i / 4) * 29);
+  for (size_t i = 0; i < pixels.size(); i++)
+    pixels[i] = static_cast<unsigned char>((i / 4) * 29);
   struct Case {
     int mode;
   } cases[] = {{PIC_RGB | PIC_PACKED}, {PIC_MAP}, {PIC_GRAY}};
@@ -535,16 +562,15 @@ TEST(PicTgaFormat, WriteReadWriteIsByteIdentical) {
       ASSERT_EQ(writeImage(path, "TGA", 5, 4, c.mode, PIC_BYTE, pixels.data(), compression,
                            [](PicFile *f) {
                              int pal[256];
-                             for (int i = 0; i < 256; i++) pal[i] = picColorEncode(i, 255 - i, i / 2);
+                             for (int i = 0; i < 256; i++)
+                               pal[i] = picColorEncode(i, 255 - i, i / 2);
                              picFileSetPalette(f, pal, 256);
                              setText(f, "Title", "title");
                              setText(f, "Author", "author");
                              setText(f, "Description", std::string(150, 'x'));
                              setText(f, "JobName", "job");
                              setText(f, "Software", "software");
-                             uint16_t x = 1, y = 2;
-                             picFileSetAttribute(f, "XScreen", PIC_USHORT, 1, &x);
-                             picFileSetAttribute(f, "YScreen", PIC_USHORT, 1, &y);
+                             setScreen(f, 1, 2);
                              float g = 1.8f;
                              picFileSetAttribute(f, "Gamma", PIC_FLOAT, 1, &g);
                            }),
@@ -555,31 +581,31 @@ TEST(PicTgaFormat, WriteReadWriteIsByteIdentical) {
 }
 
 TEST(PicTgaFormat, WritableModesAndCompressions) {
-  struct Case {
-    const char *compression;
-    int mode, type, expected;
-  } cases[] = {
-      {"RLE", PIC_RGB, PIC_BYTE, PIC_OK},       {"NONE", PIC_MAP, PIC_BYTE, PIC_OK},
-      {nullptr, PIC_BINARY, PIC_BYTE, PIC_OK},  {"", PIC_GRAY | PIC_TOPDOWN, PIC_BYTE, PIC_OK},
-      {"LZW", PIC_RGB, PIC_BYTE, PIC_E_COMPRESSION}, {"NONE", PIC_CMYK, PIC_BYTE, PIC_E_DATA},
-      {"NONE", PIC_GRAY, PIC_USHORT, PIC_E_DATA},
-  };
-  for (const Case &c : cases)
-    EXPECT_EQ(picFormatCanWrite("TGA", c.compression, c.mode, c.type), c.expected)
-        << (c.compression ? c.compression : "null") << " " << c.mode << " " << c.type;
+  expectWritable("TGA", {
+                            {"RLE", PIC_RGB, PIC_BYTE, PIC_OK},
+                            {"NONE", PIC_MAP, PIC_BYTE, PIC_OK},
+                            {nullptr, PIC_BINARY, PIC_BYTE, PIC_OK},
+                            {"", PIC_GRAY | PIC_TOPDOWN, PIC_BYTE, PIC_OK},
+                            {"LZW", PIC_RGB, PIC_BYTE, PIC_E_COMPRESSION},
+                            {"NONE", PIC_CMYK, PIC_BYTE, PIC_E_DATA},
+                            {"NONE", PIC_GRAY, PIC_USHORT, PIC_E_DATA},
+                        });
 }
 
 TEST(PicTgaFormat, NetpbmAndImageMagickReadWhatWeWrite) {
   const int w = 6, h = 4;
   Bytes pixels(w * h * 3);
-  for (int i = 0; i < w * h * 3; i++) pixels[i] = static_cast<unsigned char>((i / 5) * 23 + (i % 3) * 60);
+  for (int i = 0; i < w * h * 3; i++)
+    pixels[i] = static_cast<unsigned char>((i / 5) * 23 + (i % 3) * 60);
   for (int mode : {PIC_RGB | PIC_PACKED, PIC_MAP, PIC_GRAY}) {
     for (const char *compression : {"NONE", "RLE"}) {
       SCOPED_TRACE(std::to_string(mode) + compression);
       std::string path = tempPath("peer.tga");
       int pal[256];
-      for (int i = 0; i < 256; i++) pal[i] = picColorEncode(i, (i * 3) & 255, 255 - i);
-      ASSERT_EQ(writeImage(path, "TGA", w, h, mode | PIC_TOPDOWN, PIC_BYTE, pixels.data(), compression,
+      for (int i = 0; i < 256; i++)
+        pal[i] = picColorEncode(i, (i * 3) & 255, 255 - i);
+      ASSERT_EQ(writeImage(path, "TGA", w, h, mode | PIC_TOPDOWN, PIC_BYTE, pixels.data(),
+                           compression,
                            [&](PicFile *f) {
                              picFileSetPalette(f, pal, 256);
                              setText(f, "Title", "peer");
@@ -588,22 +614,12 @@ TEST(PicTgaFormat, NetpbmAndImageMagickReadWhatWeWrite) {
                 PIC_OK);
       ReadImage ours = readImage(path);
       ASSERT_EQ(ours.error, PIC_OK);
-      // What we meant, as RGB.
-      Bytes meant;
-      for (int p = 0; p < w * h; p++) {
-        unsigned char rgb[3];
-        if (mode == PIC_MAP)
-          picColorDecode(pal[pixels[p]], &rgb[0], &rgb[1], &rgb[2]);
-        else if (mode == PIC_GRAY)
-          rgb[0] = rgb[1] = rgb[2] = pixels[p];
-        else
-          std::memcpy(rgb, &pixels[3 * p], 3);
-        meant.insert(meant.end(), rgb, rgb + 3);
-      }
+      Bytes meant = rgbOf(pixels.data(), w, h, mode & PIC_SPACE_MASK, pal);
       EXPECT_EQ(ours.rgb, meant);
       EXPECT_EQ(peerImage("tgatoppm '" + path + "'").rgb(), meant);
       // ImageMagick shows a TGA file's lines in their stored order unless asked to orient it.
-      EXPECT_EQ(peerImage("/usr/bin/convert '" + path + "' -auto-orient -depth 8 ppm:-").rgb(), meant);
+      EXPECT_EQ(peerImage("/usr/bin/convert '" + path + "' -auto-orient -depth 8 ppm:-").rgb(),
+                meant);
     }
   }
 }
@@ -611,25 +627,28 @@ TEST(PicTgaFormat, NetpbmAndImageMagickReadWhatWeWrite) {
 TEST(PicTgaFormat, ReadsNetpbmAndImageMagickFiles) {
   std::string source = tempPath("source.ppm");
   int status = -1;
-  runCommand("/usr/bin/convert -size 9x5 gradient:yellow-navy -depth 8 ppm:'" + source + "'", &status);
+  runCommand("/usr/bin/convert -size 9x5 gradient:yellow-navy -depth 8 ppm:'" + source + "'",
+             &status);
   ASSERT_EQ(status, 0);
   std::string gray = tempPath("source.pgm");
   runCommand("ppmtopgm '" + source + "' > '" + gray + "'", &status);
   std::string few = tempPath("few.ppm");
   runCommand("pnmquant 16 '" + source + "' > '" + few + "' 2>/dev/null", &status);
   std::string alpha = tempPath("alpha.png");
-  runCommand("/usr/bin/convert -size 4x3 gradient:red-blue -alpha set -channel A -fx 'i/4' +channel png:'" +
+  runCommand("/usr/bin/convert -size 4x3 gradient:red-blue -alpha set -channel A -fx 'i/4' "
+             "+channel png:'" +
                  alpha + "'",
              &status);
   struct Case {
     const char *name;
-    std::string command; // writes the TGA file on its output
+    std::string command;   // writes the TGA file on its output
     std::string reference; // a command that shows the picture as a Netpbm image, or empty:
                            // ImageMagick's own view of the file it wrote
     bool hasAlpha;
   } cases[] = {
       {"pamtotga -rgb", "pamtotga -rgb '" + source + "'", "cat '" + source + "'", false},
-      {"pamtotga -rgb -norle", "pamtotga -rgb -norle '" + source + "'", "cat '" + source + "'", false},
+      {"pamtotga -rgb -norle", "pamtotga -rgb -norle '" + source + "'", "cat '" + source + "'",
+       false},
       {"pamtotga -cmap", "pamtotga -cmap '" + few + "'", "cat '" + few + "'", false},
       {"pamtotga -cmap -norle", "pamtotga -cmap -norle '" + few + "'", "cat '" + few + "'", false},
       {"pamtotga -mono", "pamtotga -mono '" + gray + "'", "cat '" + gray + "'", false},
@@ -655,14 +674,16 @@ TEST(PicTgaFormat, ReadsNetpbmAndImageMagickFiles) {
         alphaValues.push_back(rgb[i + 3]);
       }
       rgb = colours;
-      PlainImage a = peerImage("/usr/bin/convert '" + path + "' -auto-orient -alpha extract -depth 8 pgm:-");
+      PlainImage a =
+          peerImage("/usr/bin/convert '" + path + "' -auto-orient -alpha extract -depth 8 pgm:-");
       Bytes expectedAlpha;
-      for (int v : a.samples) expectedAlpha.push_back(static_cast<unsigned char>(v));
+      for (int v : a.samples)
+        expectedAlpha.push_back(static_cast<unsigned char>(v));
       EXPECT_EQ(alphaValues, expectedAlpha);
     }
-    std::string reference = c.reference.empty()
-                                ? "/usr/bin/convert '" + path + "' -auto-orient -alpha off -depth 8 ppm:-"
-                                : c.reference;
+    std::string reference = c.reference.empty() ? "/usr/bin/convert '" + path +
+                                                      "' -auto-orient -alpha off -depth 8 ppm:-"
+                                                : c.reference;
     EXPECT_EQ(rgb, peerImage(reference).rgb());
     // And netpbm's own reader agrees.
     EXPECT_EQ(rgb, peerImage("tgatoppm '" + path + "'").rgb());
