@@ -34,14 +34,13 @@ bool hasDigit(const char *text) {
 
 PicFormat *picKernelCreate() { return new (std::nothrow) PicKernelFormat; }
 
+// The order is moot: only single bytes are read and written.
 PicKernelFormat::PicKernelFormat()
-    : PicFormat("KRN", "PIC Kernel File Format", "*.krn;", kernelCompressions, 1, 0) {}
-
-PicKernelFormat::~PicKernelFormat() { closeFile(); }
+    : PicBinaryFormat("KRN", "PIC Kernel File Format", "*.krn;", kernelCompressions, 1, 0,
+                      PIC_LITTLE_ENDIAN) {}
 
 int PicKernelFormat::openFile(const char *fileName) {
-  file_ = picBinOpen(fileName);
-  if (!file_)
+  if (openBinary(fileName) != PIC_OK)
     return PIC_E_OPEN;
   char magic[MAGIC_CHECKED];
   if (picBinRead(file_, magic, MAGIC_CHECKED, 1) != MAGIC_CHECKED) {
@@ -58,8 +57,7 @@ int PicKernelFormat::openFile(const char *fileName) {
 }
 
 int PicKernelFormat::createFile(const char *fileName) {
-  file_ = picBinCreate(fileName);
-  if (!file_)
+  if (PicBinaryFormat::createFile(fileName) != PIC_OK)
     return PIC_E_OPEN;
   const long long n = sizeof kernelMagic - 1;
   if (picBinWrite(file_, const_cast<char *>(kernelMagic), n, 1) != n) {
@@ -67,12 +65,6 @@ int PicKernelFormat::createFile(const char *fileName) {
     return PIC_E_ACCESS;
   }
   return PIC_OK;
-}
-
-void PicKernelFormat::closeFile() {
-  if (file_)
-    picBinClose(file_);
-  file_ = nullptr;
 }
 
 int PicKernelFormat::picKernelReadLine(char *line, int lineSize, int *length) {

@@ -9,18 +9,13 @@
 //   <height lines, top line first, of width values each followed by a space>
 #pragma once
 
-#include "PicFormat.h"
+#include "PicBinaryFormat.h"
 
-struct PicBinaryFile;
-
-class PicKernelFormat : public PicFormat {
+class PicKernelFormat : public PicBinaryFormat {
 public:
   PicKernelFormat();
-  ~PicKernelFormat() override;
   int openFile(const char *fileName) override;
   int createFile(const char *fileName) override;
-  void closeFile() override;
-  void *nativeHandle() override { return file_; }
   int readInfo(int index) override;
   int readPixels(void *data) override;
   int writeInfo() override;
@@ -40,7 +35,6 @@ private:
   // The characters of one token into text (terminated): 1, or 0 as for the number readers.
   int readToken(bool real, char *text, int size);
 
-  PicBinaryFile *file_ = nullptr;
   long long samplesAt_ = 0; // where the samples of the image start
 };
 

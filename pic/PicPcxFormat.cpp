@@ -39,15 +39,12 @@ int dotsPerInch(double value) {
 
 PicFormat *picPcxCreate() { return new (std::nothrow) PicPcxFormat; }
 
-PicPcxFormat::PicPcxFormat() : PicFormat("PCX", "ZSoft Picture", "*.pcx;", pcxCompressions, 2, 0) {}
-
-PicPcxFormat::~PicPcxFormat() { closeFile(); }
+PicPcxFormat::PicPcxFormat()
+    : PicBinaryFormat("PCX", "ZSoft Picture", "*.pcx;", pcxCompressions, 2, 0, PIC_LITTLE_ENDIAN) {}
 
 int PicPcxFormat::openFile(const char *fileName) {
-  file_ = picBinOpen(fileName);
-  if (!file_)
+  if (openBinary(fileName) != PIC_OK)
     return PIC_E_OPEN;
-  picBinSetByteOrder(file_, PIC_LITTLE_ENDIAN);
   int maker = 0;
   if (!picReadByte(file_, &maker)) {
     closeFile();
@@ -65,20 +62,6 @@ int PicPcxFormat::openFile(const char *fileName) {
   if (encoding)
     sourceExpansion = RLE_EXPANSION;
   return PIC_OK;
-}
-
-int PicPcxFormat::createFile(const char *fileName) {
-  file_ = picBinCreate(fileName);
-  if (!file_)
-    return PIC_E_OPEN;
-  picBinSetByteOrder(file_, PIC_LITTLE_ENDIAN);
-  return PIC_OK;
-}
-
-void PicPcxFormat::closeFile() {
-  if (file_)
-    picBinClose(file_);
-  file_ = nullptr;
 }
 
 int PicPcxFormat::readInfo(int) {

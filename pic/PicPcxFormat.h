@@ -4,18 +4,12 @@
 // "YResolution", "ResolutionUnit") travel as attributes.
 #pragma once
 
-#include "PicFormat.h"
+#include "PicBinaryFormat.h"
 
-struct PicBinaryFile;
-
-class PicPcxFormat : public PicFormat {
+class PicPcxFormat : public PicBinaryFormat {
 public:
   PicPcxFormat();
-  ~PicPcxFormat() override;
   int openFile(const char *fileName) override;
-  int createFile(const char *fileName) override;
-  void closeFile() override;
-  void *nativeHandle() override { return file_; }
   int readInfo(int index) override;
   int readPixels(void *data) override;
   int writeInfo() override;
@@ -30,7 +24,6 @@ private:
   int readPalette();
   int decodeLine(unsigned char *line);
 
-  PicBinaryFile *file_ = nullptr;
   int version = 0;
   int encoding = 0;      // 0 raw, else run-length coded
   int totalBits = 0;     // bits per pixel per plane x planes: 1, 4, 8 or 24

@@ -32,16 +32,12 @@ const char *compressionOf(char type) { return type <= '3' ? "ASCII" : "NONE"; }
 PicFormat *picPnmCreate() { return new (std::nothrow) PicPnmFormat; }
 
 PicPnmFormat::PicPnmFormat()
-    : PicFormat("PNM", "Netpbm Portable Image Map", "*.pnm;*.pbm;*.ppm;*.pgm;", pnmCompressions, 2,
-                1) {}
-
-PicPnmFormat::~PicPnmFormat() { closeFile(); }
+    : PicBinaryFormat("PNM", "Netpbm Portable Image Map", "*.pnm;*.pbm;*.ppm;*.pgm;",
+                      pnmCompressions, 2, 1, PIC_BIG_ENDIAN) {}
 
 int PicPnmFormat::openFile(const char *fileName) {
-  file_ = picBinOpen(fileName);
-  if (!file_)
+  if (openBinary(fileName) != PIC_OK)
     return PIC_E_OPEN;
-  picBinSetByteOrder(file_, PIC_BIG_ENDIAN);
   unsigned char magic[2];
   if (picBinRead(file_, magic, 2, 1) != 2) {
     closeFile();
@@ -57,20 +53,6 @@ int PicPnmFormat::openFile(const char *fileName) {
   imageCount = 1;
   std::strcpy(compression, compressionOf(type_));
   return PIC_OK;
-}
-
-int PicPnmFormat::createFile(const char *fileName) {
-  file_ = picBinCreate(fileName);
-  if (!file_)
-    return PIC_E_OPEN;
-  picBinSetByteOrder(file_, PIC_BIG_ENDIAN);
-  return PIC_OK;
-}
-
-void PicPnmFormat::closeFile() {
-  if (file_)
-    picBinClose(file_);
-  file_ = nullptr;
 }
 
 int PicPnmFormat::readComment() {

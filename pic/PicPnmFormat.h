@@ -4,20 +4,14 @@
 // the one before it are read. The first header comment is the "Description".
 #pragma once
 
-#include "PicFormat.h"
+#include "PicBinaryFormat.h"
 
 #include <vector>
 
-struct PicBinaryFile;
-
-class PicPnmFormat : public PicFormat {
+class PicPnmFormat : public PicBinaryFormat {
 public:
   PicPnmFormat();
-  ~PicPnmFormat() override;
   int openFile(const char *fileName) override;
-  int createFile(const char *fileName) override;
-  void closeFile() override;
-  void *nativeHandle() override { return file_; }
   int readInfo(int index) override;
   int readPixels(void *data) override;
   int writeInfo() override;
@@ -40,7 +34,6 @@ private:
   // After the pixels of the last image found: looks for another one behind it.
   void findNextImage();
 
-  PicBinaryFile *file_ = nullptr;
   char type_ = 0;      // the digit after "P" of the current image
   int current_ = -1;   // index of the image described last
   int maxValue_ = 255; // the largest sample of the current image

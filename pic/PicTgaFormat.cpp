@@ -87,16 +87,12 @@ bool dateText(int month, int day, int year, int hour, int minute, int second, ch
 PicFormat *picTgaCreate() { return new (std::nothrow) PicTgaFormat; }
 
 PicTgaFormat::PicTgaFormat()
-    : PicFormat("TGA", "Truevision Graphics Adapter File", "*.tga;*.icb;*.vst;*.tpic;",
-                tgaCompressions, 2, 0) {}
-
-PicTgaFormat::~PicTgaFormat() { closeFile(); }
+    : PicBinaryFormat("TGA", "Truevision Graphics Adapter File", "*.tga;*.icb;*.vst;*.tpic;",
+                      tgaCompressions, 2, 0, PIC_LITTLE_ENDIAN) {}
 
 int PicTgaFormat::openFile(const char *fileName) {
-  file_ = picBinOpen(fileName);
-  if (!file_)
+  if (openBinary(fileName) != PIC_OK)
     return PIC_E_OPEN;
-  picBinSetByteOrder(file_, PIC_LITTLE_ENDIAN);
   if (!picReadByte(file_, &idLength_) || !picReadByte(file_, &colorMapType_) ||
       !picReadByte(file_, &imageType_)) {
     closeFile();
@@ -114,20 +110,6 @@ int PicTgaFormat::openFile(const char *fileName) {
   if (runLength())
     sourceExpansion = RLE_EXPANSION;
   return PIC_OK;
-}
-
-int PicTgaFormat::createFile(const char *fileName) {
-  file_ = picBinCreate(fileName);
-  if (!file_)
-    return PIC_E_OPEN;
-  picBinSetByteOrder(file_, PIC_LITTLE_ENDIAN);
-  return PIC_OK;
-}
-
-void PicTgaFormat::closeFile() {
-  if (file_)
-    picBinClose(file_);
-  file_ = nullptr;
 }
 
 int PicTgaFormat::readColorMap(int entrySize) {

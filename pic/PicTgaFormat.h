@@ -6,20 +6,14 @@
 // indices and gray levels and 24-bit colour.
 #pragma once
 
-#include "PicFormat.h"
+#include "PicBinaryFormat.h"
 
 #include <vector>
 
-struct PicBinaryFile;
-
-class PicTgaFormat : public PicFormat {
+class PicTgaFormat : public PicBinaryFormat {
 public:
   PicTgaFormat();
-  ~PicTgaFormat() override;
   int openFile(const char *fileName) override;
-  int createFile(const char *fileName) override;
-  void closeFile() override;
-  void *nativeHandle() override { return file_; }
   int readInfo(int index) override;
   int readPixels(void *data) override;
   int writeInfo() override;
@@ -40,7 +34,6 @@ private:
   int decodeLine(int bytesPerPixel);
   int writeExtensionArea();
 
-  PicBinaryFile *file_ = nullptr;
   int idLength_ = 0;
   int colorMapType_ = 0;
   int imageType_ = 0;

@@ -17,6 +17,23 @@ using Bytes = std::vector<unsigned char>;
 
 inline Bytes bytesOf(const std::string &text) { return Bytes(text.begin(), text.end()); }
 
+inline Bytes bytes(std::initializer_list<int> values) {
+  Bytes b;
+  for (int v : values)
+    b.push_back(static_cast<unsigned char>(v));
+  return b;
+}
+
+inline void append(Bytes &b, const Bytes &more) { b.insert(b.end(), more.begin(), more.end()); }
+
+// Little-endian items, as TGA and PCX files hold them.
+inline void put16(Bytes &b, int v) {
+  b.push_back(static_cast<unsigned char>(v));
+  b.push_back(static_cast<unsigned char>(v >> 8));
+}
+
+inline int get16(const Bytes &b, size_t at) { return b[at] | b[at + 1] << 8; }
+
 // Sets a text attribute of a file, its terminator counted.
 inline void setText(PicFile *f, const char *name, const std::string &text) {
   picFileSetAttribute(f, name, PIC_BYTE, static_cast<int>(text.size()) + 1, text.c_str());

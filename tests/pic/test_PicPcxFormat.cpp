@@ -7,22 +7,6 @@
 
 namespace {
 
-Bytes bytes(std::initializer_list<int> values) {
-  Bytes b;
-  for (int v : values)
-    b.push_back(static_cast<unsigned char>(v));
-  return b;
-}
-
-void put16(Bytes &b, int v) {
-  b.push_back(static_cast<unsigned char>(v));
-  b.push_back(static_cast<unsigned char>(v >> 8));
-}
-
-int get16(const Bytes &b, size_t at) { return b[at] | b[at + 1] << 8; }
-
-void append(Bytes &b, const Bytes &more) { b.insert(b.end(), more.begin(), more.end()); }
-
 // A PCX file built by hand.
 struct Pcx {
   int version = 5, encoding = 0, bits = 8, xmin = 0, ymin = 0, width = 1, height = 1;

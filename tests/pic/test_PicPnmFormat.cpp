@@ -17,13 +17,6 @@ std::string text(const std::string &path) {
   return std::string(b.begin(), b.end());
 }
 
-Bytes bytes(std::initializer_list<int> values) {
-  Bytes b;
-  for (int v : values)
-    b.push_back(static_cast<unsigned char>(v));
-  return b;
-}
-
 Bytes concat(const std::string &head, const Bytes &tail) {
   Bytes b = bytesOf(head);
   b.insert(b.end(), tail.begin(), tail.end());

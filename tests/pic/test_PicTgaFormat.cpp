@@ -9,24 +9,10 @@
 
 namespace {
 
-Bytes bytes(std::initializer_list<int> values) {
-  Bytes b;
-  for (int v : values)
-    b.push_back(static_cast<unsigned char>(v));
-  return b;
-}
-
-void put16(Bytes &b, int v) {
-  b.push_back(static_cast<unsigned char>(v));
-  b.push_back(static_cast<unsigned char>(v >> 8));
-}
-
 void put32(Bytes &b, long long v) {
   put16(b, static_cast<int>(v & 0xFFFF));
   put16(b, static_cast<int>((v >> 16) & 0xFFFF));
 }
-
-void append(Bytes &b, const Bytes &more) { b.insert(b.end(), more.begin(), more.end()); }
 
 // A TGA file built by hand: header, identification field, colour map and pixel bytes.
 struct Tga {
