@@ -469,3 +469,19 @@ TEST(PicPcxFormat, ReadsNetpbmAndImageMagickFiles) {
               peerImage("/usr/bin/convert '" + path + "' -depth 8 ppm:-").rgb());
   }
 }
+
+TEST(PicPcxFormat, ReadsTheDensestRuns) {
+  // 504 one-bit pixels from every two bytes: the size check lets the file through.
+  const int w = 504, h = 300;
+  Pcx p;
+  p.bits = 1;
+  p.encoding = 1;
+  p.width = w;
+  p.height = h;
+  p.bytesPerLine = 63;
+  for (int y = 0; y < h; y++)
+    append(p.data, bytes({0xFF, 0xFF}));
+  ReadImage r = readImage(pcxFile(p.build()));
+  ASSERT_EQ(r.error, PIC_OK);
+  EXPECT_EQ(r.rgb, Bytes(static_cast<size_t>(w) * h * 3, 255));
+}

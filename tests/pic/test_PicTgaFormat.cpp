@@ -675,3 +675,18 @@ TEST(PicTgaFormat, ReadsNetpbmAndImageMagickFiles) {
     EXPECT_EQ(rgb, peerImage("tgatoppm '" + path + "'").rgb());
   }
 }
+
+TEST(PicTgaFormat, ReadsTheDensestRuns) {
+  // 128 pixels of 16 bits, read as 384 bytes, from every three bytes: the size check lets the
+  // file through.
+  Tga t;
+  t.type = 10;
+  t.depth = 16;
+  t.width = 128;
+  t.height = 400;
+  for (int y = 0; y < t.height; y++)
+    append(t.pixels, bytes({0xFF, 0xFF, 0x7F}));
+  ReadImage r = readImage(tgaFile(t.build()));
+  ASSERT_EQ(r.error, PIC_OK);
+  EXPECT_EQ(r.rgb, Bytes(static_cast<size_t>(128) * 400 * 3, 248));
+}
