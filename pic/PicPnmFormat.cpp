@@ -55,7 +55,7 @@ int PicPnmFormat::openFile(const char *fileName) {
   return PIC_OK;
 }
 
-int PicPnmFormat::readComment() {
+void PicPnmFormat::readComment() {
   char text[COMMENT_SIZE];
   int n = 0, c = 0;
   while (picReadByte(file_, &c) && c != '\n') {
@@ -68,7 +68,6 @@ int PicPnmFormat::readComment() {
     if (n > 0)
       picSetTextAttribute(attributes, "Description", text, n);
   }
-  return 1;
 }
 
 int PicPnmFormat::readNumber(long long *value) {
@@ -116,6 +115,7 @@ int PicPnmFormat::readInfo(int index) {
   picBinSeekTo(file_, starts_[index]);
   type_ = types_[index];
   current_ = index;
+  std::strcpy(compression, compressionOf(type_));
   fileType = PIC_BYTE;
   switch (type_) {
   case '1':

@@ -28,7 +28,7 @@ private:
   // A text bitmap sample: the next digit, 0 or 1.
   int readBit(int *value);
   // Reads the rest of a comment line; keeps it when a description is still wanted.
-  int readComment();
+  void readComment();
   int readTextLine(int samples);
   int writeTextLine(int samples);
   // After the pixels of the last image found: looks for another one behind it.
