@@ -1,9 +1,12 @@
-// Small helpers the format drivers share: attributes read as text or as a number, text written
-// as one line, single bytes read.
+// Small pieces the format drivers share: attributes read as text or as a number, text written
+// as one line, single items and bytes in the file's byte order, the compression names a driver
+// lists, and the byte work of raw file lines.
 #pragma once
 
 class PicAttributeTable;
+class PicFormat;
 struct PicBinaryFile;
+struct PicFile;
 
 // The text of a byte attribute and its count (terminator included), or null when the attribute
 // is absent, empty or not of bytes.
@@ -19,14 +22,26 @@ void picSetTextAttribute(PicAttributeTable *table, const char *name, const char 
 // (a text attribute's count counts its terminator). 1 when everything was written.
 int picWriteTextLine(PicBinaryFile *f, const char *text, int count);
 
-// Reads one byte: 1 and the byte, or 0 at the end of the file or on a read failure.
-int picReadByte(PicBinaryFile *f, int *byte);
-// Unsigned items in the file's byte order: 1 and the value, or 0 when the file ends or fails.
-int picRead16(PicBinaryFile *f, int *value);
-int picRead32(PicBinaryFile *f, long long *value);
-// Items in the file's byte order, bytes, and zero bytes: 1 when all was written.
-int picWrite8(PicBinaryFile *f, int value);
-int picWrite16(PicBinaryFile *f, int value);
-int picWrite32(PicBinaryFile *f, long long value);
+// One unsigned item of 1, 2 or 4 bytes in the file's byte order: 1 when it was transferred
+// whole, 0 otherwise (the value is then 0).
+int picBinReadU8(PicBinaryFile *f, unsigned *value);
+int picBinReadU16(PicBinaryFile *f, unsigned *value);
+int picBinReadU32(PicBinaryFile *f, unsigned *value);
+int picBinWriteU8(PicBinaryFile *f, unsigned value);
+int picBinWriteU16(PicBinaryFile *f, unsigned value);
+int picBinWriteU32(PicBinaryFile *f, unsigned value);
+// count bytes, and count zero bytes: 1 when all were written (nothing to write counts as
+// written).
 int picWriteBytes(PicBinaryFile *f, const void *bytes, int count);
-int picWriteZeros(PicBinaryFile *f, int count);
+int picBinWriteZeros(PicBinaryFile *f, long long count);
+
+// 1 when name is absent, empty or one of the format's compression names (exact comparison).
+int picFormatListsCompression(const PicFormat *format, const char *name);
+
+// Clears the bytes of the line buffer between the end of width pixels of bits each and
+// rawBytes, so that the padding of a written line never carries what the buffer held before.
+void picLinePadZero(PicFile *file, int bits, int rawBytes);
+
+// Reverses the byte order of each of width pixels of 3 or 4 bytes in place: blue, green, red
+// becomes red, green, blue and back; four bytes a, b, g, r become r, g, b, a.
+void picPixelBytesReverse(unsigned char *line, int width, int bytesPerPixel);

@@ -1,9 +1,13 @@
 #include "PicFormat.h"
 
 #include "PicBinaryFile.h"
+#include "PicIcoFormat.h"
 #include "PicKernelFormat.h"
+#include "PicKovFormat.h"
 #include "PicPcxFormat.h"
 #include "PicPnmFormat.h"
+#include "PicRasFormat.h"
+#include "PicSgiFormat.h"
 #include "PicTgaFormat.h"
 
 #include <cctype>
@@ -27,8 +31,8 @@ struct Builtin {
 };
 const Builtin builtins[] = {
     {"TIFF", nullptr}, {"JPEG", nullptr}, {"PNG", nullptr}, {"GIF", nullptr},
-    {"BMP", nullptr},  {"RAS", nullptr},  {"KOV", nullptr}, {"SGI", nullptr},
-    {"PCX", picPcxCreate}, {"TGA", picTgaCreate}, {"PNM", picPnmCreate}, {"ICO", nullptr},
+    {"BMP", nullptr},  {"RAS", picRasCreate},  {"KOV", picKovCreate}, {"SGI", picSgiCreate},
+    {"PCX", picPcxCreate}, {"TGA", picTgaCreate}, {"PNM", picPnmCreate}, {"ICO", picIcoCreate},
     {"KRN", picKernelCreate},
 };
 constexpr int builtinCount = sizeof builtins / sizeof builtins[0];

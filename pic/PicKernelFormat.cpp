@@ -68,14 +68,14 @@ int PicKernelFormat::createFile(const char *fileName) {
 }
 
 int PicKernelFormat::picKernelReadLine(char *line, int lineSize, int *length) {
-  int c = 0;
+  unsigned c = 0;
   do {
-    if (!picReadByte(file_, &c))
+    if (!picBinReadU8(file_, &c))
       return 0;
   } while (c != '\n');
   int n = 0;
   for (;;) {
-    if (!picReadByte(file_, &c))
+    if (!picBinReadU8(file_, &c))
       return 0;
     if (c == '\n')
       break;
@@ -91,8 +91,8 @@ int PicKernelFormat::picKernelReadLine(char *line, int lineSize, int *length) {
 int PicKernelFormat::readToken(bool real, char *text, int size) {
   int n = 0;
   for (;;) {
-    int c = 0;
-    if (!picReadByte(file_, &c)) {
+    unsigned c = 0;
+    if (!picBinReadU8(file_, &c)) {
       // The end of the file completes a token that holds digits.
       text[n] = '\0';
       return n > 0 && hasDigit(text) ? 1 : 0;
@@ -215,7 +215,5 @@ int PicKernelFormat::writePixels(const void *data) {
 int PicKernelFormat::checkWritable(const char *compressionName, int colorMode, int dataType) {
   if ((colorMode & PIC_SPACE_MASK) != PIC_GRAY || (dataType != PIC_INT && dataType != PIC_FLOAT))
     return PIC_E_DATA;
-  if (compressionName && compressionName[0] && !picStrEqual(compressionName, "NONE"))
-    return PIC_E_COMPRESSION;
-  return PIC_OK;
+  return picFormatListsCompression(this, compressionName) ? PIC_OK : PIC_E_COMPRESSION;
 }

@@ -45,14 +45,14 @@ PicPcxFormat::PicPcxFormat()
 int PicPcxFormat::openFile(const char *fileName) {
   if (openBinary(fileName) != PIC_OK)
     return PIC_E_OPEN;
-  int maker = 0;
-  if (!picReadByte(file_, &maker)) {
+  unsigned maker = 0;
+  if (!picBinReadU8(file_, &maker)) {
     closeFile();
     return PIC_E_ACCESS;
   }
   // Versions 0 to 5 (1 was never used) and encodings 0 and 1: a file of another format that
   // starts with the byte 10 (a TGA file with a 10-byte title) is not taken for one.
-  if (maker != MANUFACTURER || !picReadByte(file_, &version) || !picReadByte(file_, &encoding) ||
+  if (maker != MANUFACTURER || !picBinReadU8(file_, &version) || !picBinReadU8(file_, &encoding) ||
       version > 5 || version == 1 || encoding > 1) {
     closeFile();
     return PIC_E_FORMAT;
@@ -67,16 +67,17 @@ int PicPcxFormat::openFile(const char *fileName) {
 int PicPcxFormat::readInfo(int) {
   fileType = PIC_BYTE;
   picBinSeekTo(file_, 3);
-  int bits = 0, xmin = 0, ymin = 0, xmax = 0, ymax = 0, xres = 0, yres = 0, planes = 0, bpl = 0;
-  if (!picReadByte(file_, &bits) || !picRead16(file_, &xmin) || !picRead16(file_, &ymin) ||
-      !picRead16(file_, &xmax) || !picRead16(file_, &ymax) || !picRead16(file_, &xres) ||
-      !picRead16(file_, &yres))
+  unsigned bits = 0, xmin = 0, ymin = 0, xmax = 0, ymax = 0, xres = 0, yres = 0, planes = 0,
+           bpl = 0;
+  if (!picBinReadU8(file_, &bits) || !picBinReadU16(file_, &xmin) ||
+      !picBinReadU16(file_, &ymin) || !picBinReadU16(file_, &xmax) ||
+      !picBinReadU16(file_, &ymax) || !picBinReadU16(file_, &xres) || !picBinReadU16(file_, &yres))
     return PIC_E_ACCESS;
   picBinSeekBy(file_, 49); // header palette, reserved byte
-  if (picBinFailed(file_) || !picReadByte(file_, &planes) || !picRead16(file_, &bpl))
+  if (picBinFailed(file_) || !picBinReadU8(file_, &planes) || !picBinReadU16(file_, &bpl))
     return PIC_E_ACCESS;
-  width = xmax - xmin + 1;
-  height = ymax - ymin + 1;
+  width = static_cast<int>(xmax) - static_cast<int>(xmin) + 1;
+  height = static_cast<int>(ymax) - static_cast<int>(ymin) + 1;
   if (xmin && ymin) {
     uint16_t xs = static_cast<uint16_t>(xmin), ys = static_cast<uint16_t>(ymin);
     attributes->set("XScreen", PIC_USHORT, 1, &xs);
@@ -125,9 +126,9 @@ int PicPcxFormat::readPalette() {
   if (version == 5 && totalBits == 1) {
     std::memset(rgb + 3, 255, 3);
   } else if (version == 5 && totalBits == 8) {
-    int mark = 0;
+    unsigned mark = 0;
     picBinSeekFromEnd(file_, -(TRAILING_PALETTE + 1));
-    if (picBinFailed(file_) || !picReadByte(file_, &mark) || mark != PALETTE_MARK ||
+    if (picBinFailed(file_) || !picBinReadU8(file_, &mark) || mark != PALETTE_MARK ||
         picBinRead(file_, rgb, TRAILING_PALETTE, 1) != TRAILING_PALETTE)
       return PIC_E_ACCESS;
   } else if (version == 3) {
@@ -145,13 +146,14 @@ int PicPcxFormat::readPalette() {
 int PicPcxFormat::decodeLine(unsigned char *line) {
   // A run that reaches past the end of the scan line is cut there.
   for (int got = 0; got < scanLineBytes;) {
-    int b = 0, value = 0, count = 1;
-    if (!picReadByte(file_, &b))
+    unsigned b = 0, value = 0;
+    int count = 1;
+    if (!picBinReadU8(file_, &b))
       return PIC_E_ACCESS;
     value = b;
     if ((b & 0xC0) == 0xC0) {
-      count = b & 0x3F;
-      if (!picReadByte(file_, &value))
+      count = static_cast<int>(b & 0x3F);
+      if (!picBinReadU8(file_, &value))
         return PIC_E_ACCESS;
     }
     if (count > scanLineBytes - got)
@@ -241,13 +243,13 @@ int PicPcxFormat::writeInfo() {
   if (totalBits == 1)
     std::memset(colors + 3, 255, 3);
   unsigned char filler[60] = {};
-  bool ok = picWrite8(file_, MANUFACTURER) && picWrite8(file_, version) &&
-            picWrite8(file_, encoding) && picWrite8(file_, totalBits / planes) &&
-            picWrite16(file_, xmin) && picWrite16(file_, ymin) &&
-            picWrite16(file_, xmin + width - 1) && picWrite16(file_, ymin + height - 1) &&
-            picWrite16(file_, xres) && picWrite16(file_, yres) &&
-            picWriteBytes(file_, colors, sizeof colors) && picWrite8(file_, 0) &&
-            picWrite8(file_, planes) && picWrite16(file_, bpl) &&
+  bool ok = picBinWriteU8(file_, MANUFACTURER) && picBinWriteU8(file_, version) &&
+            picBinWriteU8(file_, encoding) && picBinWriteU8(file_, totalBits / planes) &&
+            picBinWriteU16(file_, xmin) && picBinWriteU16(file_, ymin) &&
+            picBinWriteU16(file_, xmin + width - 1) && picBinWriteU16(file_, ymin + height - 1) &&
+            picBinWriteU16(file_, xres) && picBinWriteU16(file_, yres) &&
+            picWriteBytes(file_, colors, sizeof colors) && picBinWriteU8(file_, 0) &&
+            picBinWriteU8(file_, planes) && picBinWriteU16(file_, bpl) &&
             picWriteBytes(file_, filler, sizeof filler);
   return ok ? PIC_OK : PIC_E_ACCESS;
 }
@@ -301,7 +303,7 @@ int PicPcxFormat::writePixels(const void *data) {
     unsigned char rgb[TRAILING_PALETTE] = {}; // unused entries are zeros
     for (int i = 0; i < paletteCount && i < 256; i++)
       picColorDecode(palette[i], &rgb[3 * i], &rgb[3 * i + 1], &rgb[3 * i + 2]);
-    if (!picWrite8(file_, PALETTE_MARK) || !picWriteBytes(file_, rgb, sizeof rgb))
+    if (!picBinWriteU8(file_, PALETTE_MARK) || !picWriteBytes(file_, rgb, sizeof rgb))
       return PIC_E_ACCESS;
   }
   return PIC_OK;
@@ -314,8 +316,5 @@ int PicPcxFormat::checkWritable(const char *compressionName, int colorMode, int 
     return PIC_E_DATA;
   if (dataType != PIC_BYTE)
     return PIC_E_DATA;
-  if (compressionName && compressionName[0] && !picStrEqual(compressionName, "NONE") &&
-      !picStrEqual(compressionName, "RLE"))
-    return PIC_E_COMPRESSION;
-  return PIC_OK;
+  return picFormatListsCompression(this, compressionName) ? PIC_OK : PIC_E_COMPRESSION;
 }

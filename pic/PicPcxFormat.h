@@ -24,8 +24,8 @@ private:
   int readPalette();
   int decodeLine(unsigned char *line);
 
-  int version = 0;
-  int encoding = 0;      // 0 raw, else run-length coded
+  unsigned version = 0;
+  unsigned encoding = 0; // 0 raw, else run-length coded
   int totalBits = 0;     // bits per pixel per plane x planes: 1, 4, 8 or 24
   int scanLineBytes = 0; // bytes per line per plane x planes
 };

@@ -57,8 +57,9 @@ int PicPnmFormat::openFile(const char *fileName) {
 
 void PicPnmFormat::readComment() {
   char text[COMMENT_SIZE];
-  int n = 0, c = 0;
-  while (picReadByte(file_, &c) && c != '\n') {
+  int n = 0;
+  unsigned c = 0;
+  while (picBinReadU8(file_, &c) && c != '\n') {
     if (c == '\r' || n >= COMMENT_SIZE - 1)
       continue; // a comment too long is cut
     text[n++] = static_cast<char>(c);
@@ -72,9 +73,10 @@ void PicPnmFormat::readComment() {
 
 int PicPnmFormat::readNumber(long long *value) {
   long long v = 0;
-  int digits = 0, c = 0;
+  int digits = 0;
+  unsigned c = 0;
   for (;;) {
-    if (!picReadByte(file_, &c))
+    if (!picBinReadU8(file_, &c))
       break; // the end of the file completes a number
     if (isDigit(c)) {
       if (digits == MAX_DIGITS)
@@ -96,9 +98,9 @@ int PicPnmFormat::readNumber(long long *value) {
 }
 
 int PicPnmFormat::readBit(int *value) {
-  int c = 0;
+  unsigned c = 0;
   for (;;) {
-    if (!picReadByte(file_, &c))
+    if (!picBinReadU8(file_, &c))
       return 0;
     if (isDigit(c))
       break;
@@ -209,13 +211,13 @@ int PicPnmFormat::readPixels(void *data) {
 }
 
 void PicPnmFormat::findNextImage() {
-  int c = 0;
+  unsigned c = 0;
   do {
-    if (!picReadByte(file_, &c))
+    if (!picBinReadU8(file_, &c))
       return;
   } while (isSpace(c));
-  int type = 0;
-  if (c != 'P' || !picReadByte(file_, &type) || !isType(type))
+  unsigned type = 0;
+  if (c != 'P' || !picBinReadU8(file_, &type) || !isType(type))
     return;
   starts_.push_back(picBinTell(file_));
   types_.push_back(static_cast<char>(type));
@@ -315,8 +317,5 @@ int PicPnmFormat::checkWritable(const char *compressionName, int colorMode, int 
     return PIC_E_DATA;
   if (dataType != PIC_BYTE && dataType != PIC_USHORT)
     return PIC_E_DATA;
-  if (compressionName && compressionName[0] && !picStrEqual(compressionName, "NONE") &&
-      !picStrEqual(compressionName, "ASCII"))
-    return PIC_E_COMPRESSION;
-  return PIC_OK;
+  return picFormatListsCompression(this, compressionName) ? PIC_OK : PIC_E_COMPRESSION;
 }

@@ -93,8 +93,8 @@ PicTgaFormat::PicTgaFormat()
 int PicTgaFormat::openFile(const char *fileName) {
   if (openBinary(fileName) != PIC_OK)
     return PIC_E_OPEN;
-  if (!picReadByte(file_, &idLength_) || !picReadByte(file_, &colorMapType_) ||
-      !picReadByte(file_, &imageType_)) {
+  if (!picBinReadU8(file_, &idLength_) || !picBinReadU8(file_, &colorMapType_) ||
+      !picBinReadU8(file_, &imageType_)) {
     closeFile();
     return PIC_E_ACCESS;
   }
@@ -154,10 +154,10 @@ int PicTgaFormat::readInfo(int) {
     return PIC_E_DATA;
   }
   picBinSeekTo(file_, 3);
-  int mapLength = 0, entrySize = 0, first = 0;
+  unsigned mapLength = 0, entrySize = 0, first = 0;
   if (colorMapType_ == 1) {
-    if (!picRead16(file_, &first) || !picRead16(file_, &mapLength) ||
-        !picReadByte(file_, &entrySize))
+    if (!picBinReadU16(file_, &first) || !picBinReadU16(file_, &mapLength) ||
+        !picBinReadU8(file_, &entrySize))
       return PIC_E_ACCESS;
     if (entrySize == 15)
       entrySize = 16;
@@ -166,15 +166,15 @@ int PicTgaFormat::readInfo(int) {
   } else {
     picBinSeekBy(file_, 5);
   }
-  int x = 0, y = 0, w = 0, h = 0, depth = 0, descriptor = 0;
-  if (!picRead16(file_, &x) || !picRead16(file_, &y))
+  unsigned x = 0, y = 0, w = 0, h = 0, depth = 0, descriptor = 0;
+  if (!picBinReadU16(file_, &x) || !picBinReadU16(file_, &y))
     return PIC_E_ACCESS;
   if (x && y) {
     uint16_t xs = static_cast<uint16_t>(x), ys = static_cast<uint16_t>(y);
     attributes->set("XScreen", PIC_USHORT, 1, &xs);
     attributes->set("YScreen", PIC_USHORT, 1, &ys);
   }
-  if (!picRead16(file_, &w) || !picRead16(file_, &h) || !picReadByte(file_, &depth))
+  if (!picBinReadU16(file_, &w) || !picBinReadU16(file_, &h) || !picBinReadU8(file_, &depth))
     return PIC_E_ACCESS;
   bool rgb = (fileMode & PIC_SPACE_MASK) == PIC_RGB;
   if (depth > 8 && !rgb)
@@ -188,7 +188,7 @@ int PicTgaFormat::readInfo(int) {
   if (depth == 32)
     fileMode |= PIC_ALPHA;
   depth_ = depth;
-  if (!picReadByte(file_, &descriptor))
+  if (!picBinReadU8(file_, &descriptor))
     return PIC_E_ACCESS;
   if (descriptor & 0x20)
     fileMode |= PIC_TOPDOWN;
@@ -227,10 +227,11 @@ int PicTgaFormat::readInfo(int) {
 }
 
 int PicTgaFormat::readExtensionArea() {
-  long long offset = 0;
+  unsigned at = 0;
   picBinSeekFromEnd(file_, -FOOTER_SIZE);
-  if (picBinFailed(file_) || !picRead32(file_, &offset))
+  if (picBinFailed(file_) || !picBinReadU32(file_, &at))
     return PIC_E_ACCESS;
+  long long offset = at;
   // No area (offset 0, as version 2 writers without one put), or one that would not fit
   // before the footer.
   long long size = picBinSize(file_);
@@ -254,9 +255,9 @@ int PicTgaFormat::readExtensionArea() {
     picSetTextAttribute(attributes, "Description", text.data(), static_cast<int>(text.size()));
   }
 
-  int date[6];
-  for (int &v : date)
-    if (!picRead16(file_, &v))
+  unsigned date[6];
+  for (unsigned &v : date)
+    if (!picBinReadU16(file_, &v))
       return PIC_E_ACCESS;
   char when[64];
   if ((date[0] || date[1] || date[2]) &&
@@ -273,8 +274,8 @@ int PicTgaFormat::readExtensionArea() {
   setField(attributes, "Software", software, TEXT_FIELD);
 
   // The version letter is read also without a version number: the fields behind it follow it.
-  int version = 0, letter = 0, numerator = 0, denominator = 0;
-  if (!picRead16(file_, &version) || !picReadByte(file_, &letter))
+  unsigned version = 0, letter = 0, numerator = 0, denominator = 0;
+  if (!picBinReadU16(file_, &version) || !picBinReadU8(file_, &letter))
     return PIC_E_ACCESS;
   if (version) {
     PicCLocale c;
@@ -283,7 +284,7 @@ int PicTgaFormat::readExtensionArea() {
     picSetTextAttribute(attributes, "SoftwareVersion", text, static_cast<int>(std::strlen(text)));
   }
   picBinSeekBy(file_, 8); // key colour, pixel aspect ratio
-  if (!picRead16(file_, &numerator) || !picRead16(file_, &denominator))
+  if (!picBinReadU16(file_, &numerator) || !picBinReadU16(file_, &denominator))
     return PIC_E_ACCESS;
   if (numerator && denominator) {
     float gamma = static_cast<float>(numerator) / static_cast<float>(denominator);
@@ -298,8 +299,8 @@ int PicTgaFormat::decodeLine(int bytesPerPixel) {
   unsigned char *line = lineBuffer;
   int x = 0;
   while (x < width) {
-    int h = 0;
-    if (!picReadByte(file_, &h))
+    unsigned h = 0;
+    if (!picBinReadU8(file_, &h))
       return PIC_E_ACCESS;
     int n = (h & 0x7F) + 1;
     if (n > width - x)
@@ -382,20 +383,20 @@ int PicTgaFormat::writeInfo() {
   const char *title = picTextAttribute(attributes, "Title", &count);
   idLength_ = !title ? 0 : (count < 256 ? count : 255);
   int mapLength = colorMapType_ ? paletteCount : 0;
-  bool ok = picWrite8(file_, idLength_) && picWrite8(file_, colorMapType_) &&
-            picWrite8(file_, imageType_) && picWrite16(file_, 0) && picWrite16(file_, mapLength) &&
-            picWrite8(file_, entrySize);
+  bool ok = picBinWriteU8(file_, idLength_) && picBinWriteU8(file_, colorMapType_) &&
+            picBinWriteU8(file_, imageType_) && picBinWriteU16(file_, 0) && picBinWriteU16(file_, mapLength) &&
+            picBinWriteU8(file_, entrySize);
   if (!ok)
     return PIC_E_ACCESS;
-  ok = picWrite16(file_, static_cast<int>(picNumberAttribute(attributes, "XScreen", 0))) &&
-       picWrite16(file_, static_cast<int>(picNumberAttribute(attributes, "YScreen", 0))) &&
-       picWrite16(file_, width) && picWrite16(file_, height) && picWrite8(file_, depth_) &&
-       picWrite8(file_, 0);
+  ok = picBinWriteU16(file_, static_cast<int>(picNumberAttribute(attributes, "XScreen", 0))) &&
+       picBinWriteU16(file_, static_cast<int>(picNumberAttribute(attributes, "YScreen", 0))) &&
+       picBinWriteU16(file_, width) && picBinWriteU16(file_, height) && picBinWriteU8(file_, depth_) &&
+       picBinWriteU8(file_, 0);
   if (title) {
     if (count < 256) {
       ok = ok && picWriteBytes(file_, title, count);
     } else {
-      ok = ok && picWriteBytes(file_, title, 254) && picWrite8(file_, 0);
+      ok = ok && picWriteBytes(file_, title, 254) && picBinWriteU8(file_, 0);
     }
   }
   if (!ok)
@@ -441,8 +442,7 @@ int PicTgaFormat::writePixels(const void *data) {
     picUserLineToFile(this, data, i, 0);
     unsigned char *b = lineBuffer;
     if (depth_ == 24)
-      for (int x = 0; x < width; x++)
-        std::swap(b[3 * x], b[3 * x + 2]);
+      picPixelBytesReverse(b, width, 3);
     bool ok;
     if (runLength()) {
       unsigned char *out = lineBuffer + lineSize;
@@ -504,7 +504,7 @@ void PicTgaFormat::gammaFraction(double gamma, int *numerator, int *denominator)
 
 int PicTgaFormat::writeExtensionArea() {
   long long offset = picBinTell(file_);
-  bool ok = picWrite16(file_, EXTENSION_SIZE);
+  bool ok = picBinWriteU16(file_, EXTENSION_SIZE);
 
   // A text field: the attribute's bytes when they fit, else as many as fit and a terminator.
   auto textField = [&](const char *name) {
@@ -533,22 +533,22 @@ int PicTgaFormat::writeExtensionArea() {
     time_t now = time(nullptr);
     struct tm local = {};
     localtime_r(&now, &local);
-    ok = picWrite16(file_, local.tm_mon + 1) && picWrite16(file_, local.tm_mday) &&
-         picWrite16(file_, local.tm_year + 1900) && picWrite16(file_, local.tm_hour) &&
-         picWrite16(file_, local.tm_min) && picWrite16(file_, local.tm_sec) && ok;
+    ok = picBinWriteU16(file_, local.tm_mon + 1) && picBinWriteU16(file_, local.tm_mday) &&
+         picBinWriteU16(file_, local.tm_year + 1900) && picBinWriteU16(file_, local.tm_hour) &&
+         picBinWriteU16(file_, local.tm_min) && picBinWriteU16(file_, local.tm_sec) && ok;
   } else {
-    ok = picWriteZeros(file_, 12) && ok;
+    ok = picBinWriteZeros(file_, 12) && ok;
   }
-  ok = textField("JobName") && picWriteZeros(file_, 6) && textField("Software") && ok;
+  ok = textField("JobName") && picBinWriteZeros(file_, 6) && textField("Software") && ok;
   // Software version, key colour, pixel aspect ratio.
-  ok = picWriteZeros(file_, 11) && ok;
+  ok = picBinWriteZeros(file_, 11) && ok;
   int numerator = 0, denominator = 0;
   if (picHasNumberAttribute(attributes, "Gamma"))
     gammaFraction(picNumberAttribute(attributes, "Gamma", 0), &numerator, &denominator);
-  ok = picWrite16(file_, numerator) && picWrite16(file_, denominator) && ok;
+  ok = picBinWriteU16(file_, numerator) && picBinWriteU16(file_, denominator) && ok;
   // Colour correction, postage stamp and scan line offsets, attributes type.
-  ok = picWriteZeros(file_, 13) && ok;
-  ok = picWrite32(file_, offset) && picWrite32(file_, 0) &&
+  ok = picBinWriteZeros(file_, 13) && ok;
+  ok = picBinWriteU32(file_, static_cast<unsigned>(offset)) && picBinWriteU32(file_, 0) &&
        picWriteBytes(file_, signature, sizeof signature) && ok;
   return ok ? PIC_OK : PIC_E_ACCESS;
 }
@@ -559,8 +559,5 @@ int PicTgaFormat::checkWritable(const char *compressionName, int colorMode, int 
     return PIC_E_DATA;
   if (dataType != PIC_BYTE)
     return PIC_E_DATA;
-  if (compressionName && compressionName[0] && !picStrEqual(compressionName, "NONE") &&
-      !picStrEqual(compressionName, "RLE"))
-    return PIC_E_COMPRESSION;
-  return PIC_OK;
+  return picFormatListsCompression(this, compressionName) ? PIC_OK : PIC_E_COMPRESSION;
 }

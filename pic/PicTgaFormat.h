@@ -34,9 +34,9 @@ private:
   int decodeLine(int bytesPerPixel);
   int writeExtensionArea();
 
-  int idLength_ = 0;
-  int colorMapType_ = 0;
-  int imageType_ = 0;
+  unsigned idLength_ = 0;
+  unsigned colorMapType_ = 0;
+  unsigned imageType_ = 0;
   int depth_ = 0;
   long long pixelsAt_ = 0;         // where the pixel lines start
   std::vector<unsigned char> map_; // the colour map as read

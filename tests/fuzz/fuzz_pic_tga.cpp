@@ -1,6 +1,6 @@
 // Arbitrary bytes through the TGA reader of the image library, by themselves and spliced into
 // TGA files of our writer and of the outside tools; what is read is written again.
-#include "PicFormatFuzz.h"
+#include "PicDriverFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   using picfuzz::written;

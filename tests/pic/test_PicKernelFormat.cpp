@@ -33,9 +33,7 @@ std::string fileText(const std::string &path) {
 }
 
 std::string kernelFile(const std::string &text) {
-  std::string path = tempPath("h.krn");
-  writeWhole(path, bytesOf(text));
-  return path;
+  return storedFile("h.krn", bytesOf(text));
 }
 
 std::vector<int> ints(const Bytes &data) {

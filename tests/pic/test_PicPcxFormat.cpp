@@ -45,9 +45,7 @@ Bytes trailingPalette(std::initializer_list<int> rgb) {
 }
 
 std::string pcxFile(const Bytes &bytes) {
-  std::string path = tempPath("h.pcx");
-  writeWhole(path, bytes);
-  return path;
+  return storedFile("h.pcx", bytes);
 }
 
 float floatAttribute(const std::string &path, const char *name) {

@@ -7,9 +7,7 @@
 namespace {
 
 std::string pnmFile(const Bytes &bytes) {
-  std::string path = tempPath("h.pnm");
-  writeWhole(path, bytes);
-  return path;
+  return storedFile("h.pnm", bytes);
 }
 
 std::string text(const std::string &path) {

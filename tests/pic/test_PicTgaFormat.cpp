@@ -89,9 +89,7 @@ Bytes withExtension(Bytes file, const Extension &e) {
 }
 
 std::string tgaFile(const Bytes &bytes) {
-  std::string path = tempPath("h.tga");
-  writeWhole(path, bytes);
-  return path;
+  return storedFile("h.tga", bytes);
 }
 
 std::string attributeOrAbsent(const std::string &path, const char *name) {
