@@ -1,0 +1,59 @@
+// Client side of the remote tests: the broker started once per test process with a short call
+// timeout, and the checks of a client exception.
+#ifndef APOIOZEP_H
+#define APOIOZEP_H
+
+#include "ServidorZep.h"
+#include "zepOrb.h"
+#include "zepapi/Exception.h"
+
+#include <omniORB4/CORBA.h>
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+
+// The call timeout of the tests, in milliseconds: a reply held longer fails.
+const int TIMEOUT_TESTE_MS = 1500;
+
+inline void iniciaOrbDeTeste()
+{
+  if (zepGetOrb() == nullptr) {
+    limpaVariaveisOrb();
+    ASSERT_NE(zepOrbInit(0, nullptr), nullptr);
+    omniORB::setClientCallTimeout(TIMEOUT_TESTE_MS);
+    omniORB::setClientConnectTimeout(TIMEOUT_TESTE_MS);
+  }
+}
+
+// The texts of the client exception that f throws (it is deleted); where "" when none is
+// thrown.
+struct TextosExcecao {
+  std::string onde, cliente, servidor;
+  bool lancou = false;
+};
+
+inline TextosExcecao excecaoDe(const std::function<void()>& f)
+{
+  TextosExcecao t;
+  try {
+    f();
+  } catch (zepapi::Exception* e) {
+    t.onde = e->getWhere();
+    t.cliente = e->getClientMessage();
+    t.servidor = e->getServerMessage();
+    t.lancou = true;
+    delete e;
+  }
+  return t;
+}
+
+inline std::string enderecoDe(const ServidorZep& s)
+{
+  char* c = zepMakeCorbaloc("127.0.0.1", s.getPortaTexto().c_str());
+  std::string r = c;
+  delete[] c;
+  return r;
+}
+
+#endif

@@ -1,0 +1,185 @@
+// The loopback remote file service of the tests (servidor_zep), run as a child process on
+// 127.0.0.1: started with a folder tree, driven by commands, stopped by its pid.
+#ifndef SERVIDORZEP_H
+#define SERVIDORZEP_H
+
+#include "../src/ApoioArquivos.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+// Drops the broker's settings a developer's shell may carry (ORBtraceLevel, ORBendPoint ...):
+// they would change the client and the server alike.
+inline void limpaVariaveisOrb()
+{
+  std::vector<std::string> nomes;
+  for (char** e = environ; *e != nullptr; ++e)
+    if (std::strncmp(*e, "ORB", 3) == 0)
+      nomes.push_back(std::string(*e, std::strchr(*e, '=') - *e));
+  for (const std::string& n : nomes)
+    unsetenv(n.c_str());
+}
+
+// Counts the server keeps.
+struct ContagemZep {
+  int projetos = -1, arquivos = -1, destroyProjeto = -1, destroyArquivo = -1;
+};
+
+class ServidorZep {
+public:
+  // Serves the tree at raiz on the port (0: a free one).
+  explicit ServidorZep(const std::string& raiz_, int porta_ = 0) : raiz(raiz_), porta(porta_) { inicia(); }
+  ServidorZep(const ServidorZep&) = delete;
+  ServidorZep& operator=(const ServidorZep&) = delete;
+  ~ServidorZep() { para(); }
+
+  int getPorta() const { return porta; }
+  std::string getPortaTexto() const { return std::to_string(porta); }
+  pid_t getPid() const { return pid; }
+
+  // Kills the server at once (SIGKILL), as a crash would.
+  void mata()
+  {
+    if (pid > 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+      pid = -1;
+    }
+    fecha();
+  }
+  // Starts it again on the same port.
+  void reinicia()
+  {
+    mata();
+    inicia();
+  }
+
+  // One command; the lines of its answer before "ok".
+  std::vector<std::string> comando(const std::string& linha)
+  {
+    std::vector<std::string> r;
+    if (entrada == nullptr)
+      return r;
+    std::fprintf(entrada, "%s\n", linha.c_str());
+    std::fflush(entrada);
+    char buf[4096];
+    while (std::fgets(buf, sizeof buf, saida) != nullptr) {
+      std::string s(buf);
+      while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
+        s.pop_back();
+      if (s == "ok")
+        break;
+      r.push_back(s);
+    }
+    return r;
+  }
+  void falha(const std::string& op, const std::string& tipo) { comando("falha " + op + " " + tipo); }
+  // The requests since the last call.
+  std::vector<std::string> log() { return comando("log"); }
+  ContagemZep contagem()
+  {
+    ContagemZep c;
+    std::vector<std::string> r = comando("contagem");
+    if (!r.empty())
+      std::sscanf(r[0].c_str(), "projetos %d arquivos %d destroyProjeto %d destroyArquivo %d", &c.projetos,
+                  &c.arquivos, &c.destroyProjeto, &c.destroyArquivo);
+    return c;
+  }
+
+private:
+  void inicia()
+  {
+    int para_filho[2], do_filho[2];
+    ASSERT_EQ(::pipe2(para_filho, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(do_filho, O_CLOEXEC), 0);
+    std::string textoPorta = std::to_string(porta);
+    // Everything the child needs is made before the fork: the broker's threads may hold locks.
+    std::vector<char*> ambiente;
+    for (char** e = environ; *e != nullptr; ++e)
+      if (std::strncmp(*e, "ORB", 3) != 0)
+        ambiente.push_back(*e);
+    ambiente.push_back(nullptr);
+    const char* programa = SERVIDOR_ZEP;
+    std::vector<char*> args = {const_cast<char*>(programa), const_cast<char*>(raiz.c_str())};
+    if (porta > 0)
+      args.push_back(const_cast<char*>(textoPorta.c_str()));
+    args.push_back(nullptr);
+    pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::dup2(para_filho[0], 0);
+      ::dup2(do_filho[1], 1);
+      ::close(para_filho[1]);
+      ::close(do_filho[0]);
+      ::execve(programa, args.data(), ambiente.data());
+      ::_exit(127);
+    }
+    ::close(para_filho[0]);
+    ::close(do_filho[1]);
+    entrada = ::fdopen(para_filho[1], "w");
+    saida = ::fdopen(do_filho[0], "r");
+    char linha[256] = "";
+    ASSERT_NE(std::fgets(linha, sizeof linha, saida), nullptr) << "the test server did not start";
+    int p = 0;
+    ASSERT_EQ(std::sscanf(linha, "porta %d", &p), 1) << linha;
+    porta = p;
+  }
+  void fecha()
+  {
+    if (entrada != nullptr)
+      std::fclose(entrada);
+    if (saida != nullptr)
+      std::fclose(saida);
+    entrada = saida = nullptr;
+  }
+  void para()
+  {
+    fecha();
+    if (pid > 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+      pid = -1;
+    }
+  }
+
+  std::string raiz;
+  int porta;
+  pid_t pid = -1;
+  FILE* entrada = nullptr;
+  FILE* saida = nullptr;
+};
+
+// The tree the tests serve: user "ana" (password "s1") with projects "alfa" and "beta", user
+// "bruno" ("s2") with project "gama". "alfa" holds a few texts and a folder.
+inline std::string arvoreZep(const std::string& nome)
+{
+  std::string raiz = pastaDeTeste(nome);
+  std::string cmd = "rm -rf '" + raiz + "'/*";
+  if (std::system(cmd.c_str()) != 0)
+    ADD_FAILURE() << cmd;
+  for (const char* p : {"/ana", "/ana/alfa", "/ana/alfa/dir", "/ana/alfa/dir/sub", "/ana/alfa/vazia", "/ana/beta",
+                        "/bruno", "/bruno/gama"})
+    ::mkdir((raiz + p).c_str(), 0777);
+  escreveArquivo(raiz + "/ana/.senha", "s1\n");
+  escreveArquivo(raiz + "/bruno/.senha", "s2\n");
+  escreveArquivo(raiz + "/ana/alfa/dez.txt", "0123456789");
+  escreveArquivo(raiz + "/ana/alfa/dir/b.txt", "b\n");
+  escreveArquivo(raiz + "/ana/alfa/dir/c.txt", "c\n");
+  escreveArquivo(raiz + "/bruno/gama/g.txt", "g\n");
+  return raiz;
+}
+
+#endif
