@@ -1,5 +1,6 @@
 // A process that never started the broker: the file-system client refuses to be built.
 #include "ApoioZep.h"
+#include "zepapi/ZEPFileSystem.h"
 
 namespace {
 
