@@ -78,10 +78,11 @@ TEST_F(TransferenciaZep, TextosDoConstrutor)
     EXPECT_EQ(e.onde, "ZEPFileSystem::ZEPFileSystem");
     EXPECT_EQ(e.cliente, c.cliente);
     EXPECT_EQ(e.servidor, "Não houve chamada ao servidor.");
-    if (c.linhaDoBroker)
+    if (c.linhaDoBroker) {
       EXPECT_THAT(erro, testing::MatchesRegex("[A-Z_]+ \\(minor [0-9]+, COMPLETED_[A-Z]+\\)\n"));
-    else
+    } else {
       EXPECT_EQ(erro, "");
+    }
   }
   ::close(s);
   // The refusal came from the server's answer to the interface question, before any operation.
