@@ -17,6 +17,8 @@
 //   falha OP@K ...            the same, for the call after the next K calls of OP
 //   falha OP lento MS         the next OP answers after MS milliseconds
 //   falha ZEPFile::read resposta R L   the next read answers count R with L octets
+//   falha ZEPFile::write resposta R    the next write answers count R
+//   falha ZEPFile::size resposta N     the next size answers N
 //   isa recusa|aceita         the service object denies / confirms its interface
 //   contagem                  "projetos P arquivos F destroyProjeto DP destroyArquivo DA"
 //   zera                      forgets the live objects counted so far
@@ -340,7 +342,9 @@ public:
   }
   CORBA::Long size() override
   {
-    pedido("ZEPFile::size");
+    Falha f = pedido("ZEPFile::size");
+    if (f.tipo == "resposta")
+      return static_cast<CORBA::Long>(f.a);
     struct stat st;
     if (::stat(local().c_str(), &st) != 0)
       recusa("Arquivo inexistente.");
