@@ -85,8 +85,7 @@ Listagem lista(zepapi::ZEPFile* diretorio, const std::string& separador)
     std::unique_ptr<zepapi::ZEPFile> entrada(diretorio->getFile(i));
     std::unique_ptr<char[]> p(entrada->getPath());
     const bool ehDiretorio = entrada->isDirectory();
-    const char* barra = std::strrchr(p.get(), separador[0]);
-    (ehDiretorio ? l.diretorios : l.arquivos).push_back(barra != nullptr ? barra + 1 : p.get());
+    (ehDiretorio ? l.diretorios : l.arquivos).push_back(zepNomeNoCaminho(p.get(), separador[0]));
   }
   return l;
 }
@@ -168,11 +167,9 @@ void entra(ZepFileDialog* d, int item)
       novo.reset(d->projeto->getFile(texto.c_str() + 1));
     } else {
       // At the root there is nowhere to go.
-      if (d->diretorioAtual.size() <= d->separador.size())
+      if (d->diretorioAtual == d->separador)
         return;
-      texto = d->diretorioAtual.substr(0, d->diretorioAtual.size() - d->separador.size());
-      const size_t anterior = texto.find_last_of(d->separador[0]);
-      texto = anterior == std::string::npos ? d->separador : texto.substr(0, anterior + 1);
+      texto = zepDiretorioAcima(d->diretorioAtual, d->separador);
       if (texto == d->separador)
         novo.reset(d->projeto->getRootFile());
       else
@@ -214,6 +211,27 @@ int diretoriosCb(KelElement* e, char*, int item, int estado)
 }
 
 } // namespace
+
+std::string zepDiretorioAcima(const std::string& atual, const std::string& separador)
+{
+  if (separador.empty() || atual.size() <= separador.size() ||
+      atual.compare(atual.size() - separador.size(), separador.size(), separador) != 0)
+    return separador;
+  const std::string sem = atual.substr(0, atual.size() - separador.size());
+  const size_t anterior = sem.find_last_of(separador[0]);
+  if (anterior == std::string::npos || anterior + 1 < separador.size())
+    return separador;
+  const std::string acima = sem.substr(0, anterior + 1);
+  return acima.size() < separador.size() ? separador : acima;
+}
+
+std::string zepNomeNoCaminho(const char* caminho, char separador)
+{
+  if (caminho == nullptr)
+    return std::string();
+  const char* barra = std::strrchr(caminho, separador);
+  return barra != nullptr ? barra + 1 : caminho;
+}
 
 char* zepFileDialog(const char* host, const char* port, const char* user, const char* password, const char* project,
                     const char* owner, int save, const char* parentDialog)

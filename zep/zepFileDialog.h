@@ -13,4 +13,14 @@
 char* zepFileDialog(const char* host, const char* port, const char* user, const char* password, const char* project,
                     const char* owner, int save, const char* parentDialog);
 
+#include <string>
+
+// The dialog's path arithmetic. The directory text above a current directory text (each ends
+// with the separator): the last part removed, its separator kept; the separator alone at the
+// root and for a text that is not below it.
+std::string zepDiretorioAcima(const std::string& atual, const std::string& separador);
+// The name a list shows for an entry's path: the part after its last separator character, or
+// the whole path.
+std::string zepNomeNoCaminho(const char* caminho, char separador);
+
 #endif

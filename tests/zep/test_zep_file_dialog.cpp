@@ -244,3 +244,25 @@ TEST(TextoUtf8Zep, Latin1ViraUtf8EUtf8Fica)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CaminhoZep, DiretorioAcimaENomeNoCaminho)
+{
+  const struct {
+    const char* atual;
+    const char* separador;
+    const char* acima;
+  } casos[] = {
+      {"/dir/", "/", "/"},          {"/a/b/", "/", "/a/"},  {"/a/b/c/", "/", "/a/b/"},
+      {"/", "/", "/"},              {"", "/", "/"},         {"semfim", "/", "/"},
+      {"\\a\\b\\", "\\", "\\a\\"},  {"::a::", "::", "::"},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(zepDiretorioAcima(c.atual, c.separador), c.acima) << c.atual;
+  EXPECT_EQ(zepNomeNoCaminho("dir/sub/x.txt", '/'), "x.txt");
+  EXPECT_EQ(zepNomeNoCaminho("x.txt", '/'), "x.txt");
+  EXPECT_EQ(zepNomeNoCaminho("dir/", '/'), "");
+}
+
+} // namespace
