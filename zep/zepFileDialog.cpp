@@ -229,6 +229,9 @@ std::string zepNomeNoCaminho(const char* caminho, char separador)
 {
   if (caminho == nullptr)
     return std::string();
+  // strrchr would find the terminator itself.
+  if (separador == '\0')
+    return caminho;
   const char* barra = std::strrchr(caminho, separador);
   return barra != nullptr ? barra + 1 : caminho;
 }

@@ -263,6 +263,7 @@ TEST(CaminhoZep, DiretorioAcimaENomeNoCaminho)
   EXPECT_EQ(zepNomeNoCaminho("dir/sub/x.txt", '/'), "x.txt");
   EXPECT_EQ(zepNomeNoCaminho("x.txt", '/'), "x.txt");
   EXPECT_EQ(zepNomeNoCaminho("dir/", '/'), "");
+  EXPECT_EQ(zepNomeNoCaminho("abc", '\0'), "abc");
 }
 
 } // namespace
