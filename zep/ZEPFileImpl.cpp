@@ -147,28 +147,22 @@ int ZEPFileImpl::read(int size, char* buffer, int chunk)
       nota("ZEPFile::read() - NULL buffer assigned to function!\n");
       return 0;
     }
-    // The request carries one octet, the first of the staging area; the octets come back in
-    // the reply.
-    std::unique_ptr<char[]> area(new (std::nothrow) char[std::max(chunk, 1)]);
-    if (!area) {
-      nota("ZEPFile::read() - Unable to allocate a read buffer!\n");
-      return 0;
-    }
-    area[0] = 0;
     int feito = 0;
     while (feito < size) {
       const int n = std::min(size - feito, chunk);
-      idl::OctetSeq dados(static_cast<CORBA::ULong>(n));
-      dados.length(1);
-      dados[0] = static_cast<CORBA::Octet>(area[0]);
+      // The request carries one octet; the sequence has room for n octets over the caller's
+      // buffer, so the reply's octets land there without a copy. A reply longer than n gets a
+      // buffer of its own, and only n of its octets are taken.
+      CORBA::Octet* destino = reinterpret_cast<CORBA::Octet*>(buffer + feito);
+      idl::OctetSeq dados(static_cast<CORBA::ULong>(n), 1, destino, false);
       const CORBA::Long r = ref->read(n, dados);
-      // Never more than asked for, nor more than the reply holds.
       int copiados = 0;
       if (r > 0)
         copiados = static_cast<int>(std::min<CORBA::ULong>(
             std::min<CORBA::ULong>(static_cast<CORBA::ULong>(r), static_cast<CORBA::ULong>(n)), dados.length()));
-      if (copiados > 0)
-        std::copy(dados.get_buffer(), dados.get_buffer() + copiados, buffer + feito);
+      const CORBA::Octet* recebidos = static_cast<const idl::OctetSeq&>(dados).get_buffer();
+      if (copiados > 0 && recebidos != destino)
+        std::copy(recebidos, recebidos + copiados, destino);
       if (r != n || copiados != n) {
         if (r < 0) {
           std::printf("ZEPFile::read() - Failure #%ld!\n", static_cast<long>(r));

@@ -3,6 +3,7 @@
 #ifndef APOIOZEP_H
 #define APOIOZEP_H
 
+#include "../src/ApoioArquivos.h"
 #include "ServidorZep.h"
 #include "zepOrb.h"
 #include "zepapi/Exception.h"
@@ -15,6 +16,26 @@
 
 // The call timeout of the tests, in milliseconds: a reply held longer fails.
 const int TIMEOUT_TESTE_MS = 1500;
+
+// The tree the tests serve: user "ana" (password "s1") with projects "alfa" and "beta", user
+// "bruno" ("s2") with project "gama". "alfa" holds a few texts and a folder.
+inline std::string arvoreZep(const std::string& nome)
+{
+  std::string raiz = pastaDeTeste(nome);
+  std::string cmd = "rm -rf '" + raiz + "'/*";
+  if (std::system(cmd.c_str()) != 0)
+    ADD_FAILURE() << cmd;
+  for (const char* p : {"/ana", "/ana/alfa", "/ana/alfa/dir", "/ana/alfa/dir/sub", "/ana/alfa/vazia", "/ana/beta",
+                        "/bruno", "/bruno/gama"})
+    ::mkdir((raiz + p).c_str(), 0777);
+  escreveArquivo(raiz + "/ana/.senha", "s1\n");
+  escreveArquivo(raiz + "/bruno/.senha", "s2\n");
+  escreveArquivo(raiz + "/ana/alfa/dez.txt", "0123456789");
+  escreveArquivo(raiz + "/ana/alfa/dir/b.txt", "b\n");
+  escreveArquivo(raiz + "/ana/alfa/dir/c.txt", "c\n");
+  escreveArquivo(raiz + "/bruno/gama/g.txt", "g\n");
+  return raiz;
+}
 
 inline void iniciaOrbDeTeste()
 {

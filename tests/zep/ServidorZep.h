@@ -1,11 +1,8 @@
-// The loopback remote file service of the tests (servidor_zep), run as a child process on
-// 127.0.0.1: started with a folder tree, driven by commands, stopped by its pid.
+// The loopback remote file service of the tests and benchmarks (servidor_zep), run as a child
+// process on 127.0.0.1: started with a folder tree, driven by commands, stopped by its pid. A
+// server that cannot be started throws std::runtime_error. SERVIDOR_ZEP names the program.
 #ifndef SERVIDORZEP_H
 #define SERVIDORZEP_H
-
-#include "../src/ApoioArquivos.h"
-
-#include <gtest/gtest.h>
 
 #include <csignal>
 #include <fcntl.h>
@@ -15,6 +12,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -103,8 +101,8 @@ private:
   void inicia()
   {
     int para_filho[2], do_filho[2];
-    ASSERT_EQ(::pipe2(para_filho, O_CLOEXEC), 0);
-    ASSERT_EQ(::pipe2(do_filho, O_CLOEXEC), 0);
+    if (::pipe2(para_filho, O_CLOEXEC) != 0 || ::pipe2(do_filho, O_CLOEXEC) != 0)
+      throw std::runtime_error("servidor_zep: no pipe");
     std::string textoPorta = std::to_string(porta);
     // Everything the child needs is made before the fork: the broker's threads may hold locks.
     std::vector<char*> ambiente;
@@ -118,7 +116,8 @@ private:
       args.push_back(const_cast<char*>(textoPorta.c_str()));
     args.push_back(nullptr);
     pid = ::fork();
-    ASSERT_GE(pid, 0);
+    if (pid < 0)
+      throw std::runtime_error("servidor_zep: no fork");
     if (pid == 0) {
       ::dup2(para_filho[0], 0);
       ::dup2(do_filho[1], 1);
@@ -132,9 +131,11 @@ private:
     entrada = ::fdopen(para_filho[1], "w");
     saida = ::fdopen(do_filho[0], "r");
     char linha[256] = "";
-    ASSERT_NE(std::fgets(linha, sizeof linha, saida), nullptr) << "the test server did not start";
     int p = 0;
-    ASSERT_EQ(std::sscanf(linha, "porta %d", &p), 1) << linha;
+    if (std::fgets(linha, sizeof linha, saida) == nullptr || std::sscanf(linha, "porta %d", &p) != 1) {
+      para();
+      throw std::runtime_error(std::string("servidor_zep did not start: ") + linha);
+    }
     porta = p;
   }
   void fecha()
@@ -161,25 +162,5 @@ private:
   FILE* entrada = nullptr;
   FILE* saida = nullptr;
 };
-
-// The tree the tests serve: user "ana" (password "s1") with projects "alfa" and "beta", user
-// "bruno" ("s2") with project "gama". "alfa" holds a few texts and a folder.
-inline std::string arvoreZep(const std::string& nome)
-{
-  std::string raiz = pastaDeTeste(nome);
-  std::string cmd = "rm -rf '" + raiz + "'/*";
-  if (std::system(cmd.c_str()) != 0)
-    ADD_FAILURE() << cmd;
-  for (const char* p : {"/ana", "/ana/alfa", "/ana/alfa/dir", "/ana/alfa/dir/sub", "/ana/alfa/vazia", "/ana/beta",
-                        "/bruno", "/bruno/gama"})
-    ::mkdir((raiz + p).c_str(), 0777);
-  escreveArquivo(raiz + "/ana/.senha", "s1\n");
-  escreveArquivo(raiz + "/bruno/.senha", "s2\n");
-  escreveArquivo(raiz + "/ana/alfa/dez.txt", "0123456789");
-  escreveArquivo(raiz + "/ana/alfa/dir/b.txt", "b\n");
-  escreveArquivo(raiz + "/ana/alfa/dir/c.txt", "c\n");
-  escreveArquivo(raiz + "/bruno/gama/g.txt", "g\n");
-  return raiz;
-}
 
 #endif

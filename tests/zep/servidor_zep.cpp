@@ -327,17 +327,19 @@ public:
   {
     Falha f = pedido("ZEPFile::read", std::to_string(n) + " " + std::to_string(dados.length()));
     aberto();
-    std::vector<unsigned char> lidos(static_cast<size_t>(std::max<CORBA::Long>(n, 0)));
-    size_t r = n > 0 ? std::fread(lidos.data(), 1, lidos.size(), stream) : 0;
+    const size_t pedido = static_cast<size_t>(std::max<CORBA::Long>(n, 0));
     if (f.tipo == "resposta") {
+      std::vector<unsigned char> lidos(pedido);
+      size_t r = pedido > 0 ? std::fread(lidos.data(), 1, pedido, stream) : 0;
       dados.length(static_cast<CORBA::ULong>(f.b));
       for (CORBA::ULong i = 0; i < dados.length(); ++i)
         dados[i] = i < r ? lidos[i] : 0;
       return static_cast<CORBA::Long>(f.a);
     }
+    // Straight into the reply's buffer.
+    dados.length(static_cast<CORBA::ULong>(pedido));
+    size_t r = pedido > 0 ? std::fread(dados.get_buffer(), 1, pedido, stream) : 0;
     dados.length(static_cast<CORBA::ULong>(r));
-    if (r > 0)
-      std::memcpy(dados.get_buffer(), lidos.data(), r);
     return static_cast<CORBA::Long>(r);
   }
   CORBA::Long size() override
