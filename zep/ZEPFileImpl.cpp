@@ -46,11 +46,7 @@ ZEPFileImpl::ZEPFileImpl(idl::ZEPFile_ptr file) : ref(file)
 
 ZEPFileImpl::~ZEPFileImpl()
 {
-  try {
-    destroy();
-  } catch (zepapi::Exception* e) {
-    delete e;
-  }
+  destroiSemLancar(this);
 }
 
 void ZEPFileImpl::destroy()

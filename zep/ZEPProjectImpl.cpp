@@ -23,11 +23,7 @@ ZEPProjectImpl::ZEPProjectImpl(idl::ZEPProject_ptr project) : ref(project)
 
 ZEPProjectImpl::~ZEPProjectImpl()
 {
-  try {
-    destroy();
-  } catch (zepapi::Exception* e) {
-    delete e;
-  }
+  destroiSemLancar(this);
 }
 
 void ZEPProjectImpl::destroy()

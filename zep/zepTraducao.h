@@ -57,6 +57,18 @@ auto traduz(const Ref& ref, const char* textoGuarda, const char* textoTratador, 
   }
 }
 
+// Ends a remote object from its client's destructor: a failure has been written on standard
+// error by the translation and goes no further, since a destructor must not throw.
+template <class T>
+void destroiSemLancar(T* objeto)
+{
+  try {
+    objeto->destroy();
+  } catch (zepapi::Exception* e) {
+    delete e;
+  }
+}
+
 } // namespace zeptraducao
 
 #endif

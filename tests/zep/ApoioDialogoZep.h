@@ -5,6 +5,7 @@
 
 #include "../kel/KelGuiFixture.h"
 #include "../kel/KelModalHelpers.h"
+#include "ApoioZep.h"
 
 #include <functional>
 #include <memory>
@@ -27,25 +28,9 @@ inline void roteiro(const std::string& nome, std::vector<std::function<bool()>> 
   });
 }
 
-// A click on row n (from 0) of a list; false while the rows are not measured.
-inline bool clicaLinha(KelElement* lista, int n)
-{
-  GtkWidget* view = kelgtkListView(lista);
-  GtkTreePath* path = gtk_tree_path_new_from_indices(n, -1);
-  GdkRectangle r;
-  gtk_tree_view_get_background_area(GTK_TREE_VIEW(view), path, nullptr, &r);
-  gtk_tree_path_free(path);
-  if (r.height <= 0)
-    return false;
-  GdkWindow* bin = gtk_tree_view_get_bin_window(GTK_TREE_VIEW(view));
-  keltest::button(view, GDK_BUTTON_PRESS, 1, r.x + 5, r.y + r.height / 2, 0, false, bin);
-  keltest::button(view, GDK_BUTTON_RELEASE, 1, r.x + 5, r.y + r.height / 2, GDK_BUTTON1_MASK, false, bin);
-  return true;
-}
-
-// A double click on row n of a list, as the mouse gives it: two presses, the second also as a
-// double press.
-inline bool duploClique(KelElement* lista, int n)
+// Presses (and releases) the mouse on row n (from 0) of a list, vezes times; a second press
+// also comes as a double press, as the mouse gives it. False while the rows are not measured.
+inline bool clicaLinha(KelElement* lista, int n, int vezes = 1)
 {
   GtkWidget* view = kelgtkListView(lista);
   GtkTreePath* path = gtk_tree_path_new_from_indices(n, -1);
@@ -56,12 +41,18 @@ inline bool duploClique(KelElement* lista, int n)
     return false;
   GdkWindow* bin = gtk_tree_view_get_bin_window(GTK_TREE_VIEW(view));
   const int x = r.x + 5, y = r.y + r.height / 2;
-  keltest::button(view, GDK_BUTTON_PRESS, 1, x, y, 0, false, bin);
-  keltest::button(view, GDK_BUTTON_RELEASE, 1, x, y, GDK_BUTTON1_MASK, false, bin);
-  keltest::button(view, GDK_BUTTON_PRESS, 1, x, y, 0, false, bin);
-  keltest::button(view, GDK_2BUTTON_PRESS, 1, x, y, 0, false, bin);
-  keltest::button(view, GDK_BUTTON_RELEASE, 1, x, y, GDK_BUTTON1_MASK, false, bin);
+  for (int i = 0; i < vezes; ++i) {
+    keltest::button(view, GDK_BUTTON_PRESS, 1, x, y, 0, false, bin);
+    if (i > 0)
+      keltest::button(view, GDK_2BUTTON_PRESS, 1, x, y, 0, false, bin);
+    keltest::button(view, GDK_BUTTON_RELEASE, 1, x, y, GDK_BUTTON1_MASK, false, bin);
+  }
   return true;
+}
+
+inline bool duploClique(KelElement* lista, int n)
+{
+  return clicaLinha(lista, n, 2);
 }
 
 inline void clicaBotao(KelElement* b)
@@ -88,5 +79,33 @@ inline std::string textoDe(KelElement* e, const char* atributo = "VALUE")
   const char* v = KelGetAttribute(e, atributo);
   return v != nullptr ? v : "";
 }
+
+// The toolkit on Xvfb in Portuguese, the broker, and the loopback service over the test tree
+// (the subclass adds to it in preparaArvore); the service's objects all ended at the end.
+class ZepGuiFixture : public KelGuiFixture {
+protected:
+  void SetUp() override
+  {
+    KelGuiFixture::SetUp();
+    iniciaOrbDeTeste();
+    raiz = arvoreZep(nomeArvore());
+    preparaArvore();
+    servidor.reset(new ServidorZep(raiz));
+    KelSetLanguage("PORTUGUESE");
+  }
+  void TearDown() override
+  {
+    keltest::endPendingSteps();
+    ContagemZep c = servidor->contagem();
+    EXPECT_EQ(c.projetos, 0);
+    EXPECT_EQ(c.arquivos, 0);
+    KelGuiFixture::TearDown();
+  }
+  virtual const char* nomeArvore() const = 0;
+  virtual void preparaArvore() {}
+
+  std::string raiz;
+  std::unique_ptr<ServidorZep> servidor;
+};
 
 #endif

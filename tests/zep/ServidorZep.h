@@ -87,6 +87,15 @@ public:
   void falha(const std::string& op, const std::string& tipo) { comando("falha " + op + " " + tipo); }
   // The requests since the last call.
   std::vector<std::string> log() { return comando("log"); }
+  // The requests of one operation since the last log, with their arguments after "OP ".
+  std::vector<std::string> pedidos(const std::string& op)
+  {
+    std::vector<std::string> r;
+    for (const std::string& l : log())
+      if (l.compare(0, op.size(), op) == 0 && (l.size() == op.size() || l[op.size()] == ' '))
+        r.push_back(l.size() == op.size() ? std::string() : l.substr(op.size() + 1));
+    return r;
+  }
   ContagemZep contagem()
   {
     ContagemZep c;

@@ -119,14 +119,6 @@ protected:
     }
     return std::unique_ptr<ArquivoGDVP>(new ArquivoGDVP(p, f));
   }
-  std::vector<std::string> pedidos(const std::string& op)
-  {
-    std::vector<std::string> r;
-    for (const std::string& l : servidor->log())
-      if (l.compare(0, op.size(), op) == 0)
-        r.push_back(l);
-    return r;
-  }
 
   std::string raiz, pasta;
   std::unique_ptr<ServidorZep> servidor;
@@ -242,9 +234,16 @@ TEST_F(ArquivoGDVPZep, PedidosDeUmaLeitura)
     ASSERT_TRUE(remoto->leTraco(traco));
   EXPECT_EQ(traco[0], static_cast<unsigned char>(3 + 2 * 50 + 3 * 10 + 2));
   remoto->terminaLeitura();
-  EXPECT_THAT(pedidos("ZEPFile::seek"),
-              ElementsAre("ZEPFile::seek 15 0", "ZEPFile::seek 15 1", "ZEPFile::seek 75 1", "ZEPFile::seek 15 1"));
-  EXPECT_THAT(pedidos("ZEPProject::getFile"), testing::IsEmpty());
+  const std::vector<std::string> log = servidor->log();
+  std::vector<std::string> seeks, arquivos;
+  for (const std::string& l : log) {
+    if (l.compare(0, 14, "ZEPFile::seek ") == 0)
+      seeks.push_back(l.substr(14));
+    if (l.compare(0, 20, "ZEPProject::getFile ") == 0)
+      arquivos.push_back(l.substr(20));
+  }
+  EXPECT_THAT(seeks, ElementsAre("15 0", "15 1", "75 1", "15 1"));
+  EXPECT_THAT(arquivos, ElementsAre("exemplo.dat"));
 
   // The whole grid: no seek at all, by traces or by inlines.
   remoto = abreRemoto("bytes.dvp");

@@ -40,14 +40,6 @@ protected:
     }
     return a;
   }
-  std::vector<std::string> pedidos(const std::string& op)
-  {
-    std::vector<std::string> r;
-    for (const std::string& l : servidor->log())
-      if (l.compare(0, op.size(), op) == 0)
-        r.push_back(l);
-    return r;
-  }
 
   std::string raiz;
   std::unique_ptr<ServidorZep> servidor;
@@ -82,7 +74,7 @@ TEST_F(ConexaoZep, ConexaoListaEAbre)
     servidor->log();
     std::unique_ptr<ArquivoGM> a(conexao->abreArquivo("alfa", caminho));
     ASSERT_NE(a, nullptr);
-    EXPECT_THAT(pedidos("ZEPProject::getFile"), ElementsAreArray({"ZEPProject::getFile dir/b.txt"}));
+    EXPECT_THAT(servidor->pedidos("ZEPProject::getFile"), ElementsAreArray({"dir/b.txt"}));
     EXPECT_STREQ(a->getNome(), "dir/b.txt");
   }
   EXPECT_EQ(conexao->abreArquivo("alfa", "/nao/existe"), nullptr);
@@ -138,7 +130,7 @@ TEST_F(ConexaoZep, LinhasComoDoArquivoLocal)
     EXPECT_EQ(linhasDe(a.get(), c.capacidade), c.linhas);
     EXPECT_TRUE(a->fim());
     if (c.texto == exatos) {
-      EXPECT_THAT(pedidos("ZEPFile::read"), ElementsAreArray({"ZEPFile::read 1024 1", "ZEPFile::read 1024 1"}));
+      EXPECT_THAT(servidor->pedidos("ZEPFile::read"), ElementsAreArray({"1024 1", "1024 1"}));
     }
     // Rewound, the lines come again.
     a->rebobina();
@@ -188,7 +180,7 @@ TEST_F(ConexaoZep, BytesPosicaoEFalhas)
   char buf[64];
   servidor->log();
   EXPECT_EQ(a->le(buf, 4, 10), 10);
-  EXPECT_THAT(pedidos("ZEPFile::read"), ElementsAreArray({"ZEPFile::read 40 1"}));
+  EXPECT_THAT(servidor->pedidos("ZEPFile::read"), ElementsAreArray({"40 1"}));
   EXPECT_EQ(a->posicao(), 40);
   EXPECT_EQ(a->le(buf, 4, 10), 0); // at the end
   EXPECT_TRUE(a->posiciona(-4, 1));

@@ -1,7 +1,6 @@
 // The remote file chooser over the loopback service: a project from the list dialog, a file from
 // the remote file dialog, by real clicks under Xvfb.
 #include "ApoioDialogoZep.h"
-#include "ApoioZep.h"
 #include "ArquivoGM.h"
 #include "ConexaoGM.h"
 #include "interface/JanelaArquivoGM.h"
@@ -10,32 +9,17 @@
 
 namespace {
 
-class JanelaArquivoGMZep : public KelGuiFixture {
+class JanelaArquivoGMZep : public ZepGuiFixture {
 protected:
-  void SetUp() override
+  const char* nomeArvore() const override { return "zep_janela"; }
+  // A user whose second project has a 40-character name.
+  void preparaArvore() override
   {
-    KelGuiFixture::SetUp();
-    iniciaOrbDeTeste();
-    raiz = arvoreZep("zep_janela");
-    // A user whose second project has a 40-character name.
     ::mkdir((raiz + "/carla").c_str(), 0777);
     ::mkdir((raiz + "/carla/p").c_str(), 0777);
     ::mkdir((raiz + "/carla/" + std::string(40, 'n')).c_str(), 0777);
     escreveArquivo(raiz + "/carla/.senha", "s3\n");
-    servidor.reset(new ServidorZep(raiz));
-    KelSetLanguage("PORTUGUESE");
   }
-  void TearDown() override
-  {
-    keltest::endPendingSteps();
-    ContagemZep c = servidor->contagem();
-    EXPECT_EQ(c.projetos, 0);
-    EXPECT_EQ(c.arquivos, 0);
-    KelGuiFixture::TearDown();
-  }
-
-  std::string raiz;
-  std::unique_ptr<ServidorZep> servidor;
 };
 
 KelElement* popup() { return keltest::shownPopup(); }

@@ -1,6 +1,5 @@
 // The remote file dialog over the loopback service, driven by clicks under Xvfb.
 #include "ApoioDialogoZep.h"
-#include "ApoioZep.h"
 #include "zepFileDialog.h"
 
 #include <gmock/gmock.h>
@@ -10,25 +9,10 @@ using testing::IsEmpty;
 
 namespace {
 
-class DialogoZep : public KelGuiFixture {
+class DialogoZep : public ZepGuiFixture {
 protected:
-  void SetUp() override
-  {
-    KelGuiFixture::SetUp();
-    iniciaOrbDeTeste();
-    raiz = arvoreZep("zep_dialogo");
-    escreveArquivo(raiz + "/ana/alfa/a,\"b\".txt", "x");
-    servidor.reset(new ServidorZep(raiz));
-    KelSetLanguage("PORTUGUESE");
-  }
-  void TearDown() override
-  {
-    keltest::endPendingSteps();
-    ContagemZep c = servidor->contagem();
-    EXPECT_EQ(c.projetos, 0);
-    EXPECT_EQ(c.arquivos, 0);
-    KelGuiFixture::TearDown();
-  }
+  const char* nomeArvore() const override { return "zep_dialogo"; }
+  void preparaArvore() override { escreveArquivo(raiz + "/ana/alfa/a,\"b\".txt", "x"); }
   std::string abre(int salvar = 0)
   {
     char* r = zepFileDialog("127.0.0.1", servidor->getPortaTexto().c_str(), "ana", "s1", "alfa", "ana", salvar,
@@ -37,9 +21,6 @@ protected:
     delete[] r;
     return s;
   }
-
-  std::string raiz;
-  std::unique_ptr<ServidorZep> servidor;
 };
 
 KelElement* dialogo() { return keltest::shownPopup(); }

@@ -33,16 +33,6 @@ protected:
   std::unique_ptr<ServidorZep> servidor;
 };
 
-// The read requests of the log: "count data-length".
-std::vector<std::string> pedidosDe(const std::vector<std::string>& log, const std::string& op)
-{
-  std::vector<std::string> r;
-  for (const std::string& l : log)
-    if (l.compare(0, op.size() + 1, op + " ") == 0)
-      r.push_back(l.substr(op.size() + 1));
-  return r;
-}
-
 TEST_F(TransferenciaZep, TextosDoConstrutor)
 {
   const std::string nulo = "IOR:000000000000000100000000000000000000000000000000";
@@ -164,7 +154,7 @@ TEST_F(TransferenciaZep, LeituraEEscritaEmPedacos)
     // The bytes delivered are the file's; nothing beyond them is touched.
     EXPECT_EQ(std::string(buf.data(), static_cast<size_t>(r)), std::string("0123456789").substr(0, r));
     EXPECT_EQ(buf[static_cast<size_t>(r)], '#');
-    EXPECT_THAT(pedidosDe(servidor->log(), "ZEPFile::read"), ElementsAreArray(c.pedidos));
+    EXPECT_THAT(servidor->pedidos("ZEPFile::read"), ElementsAreArray(c.pedidos));
   }
   testing::internal::CaptureStdout();
   EXPECT_EQ(f->read(5, nullptr, -1), 0);
@@ -192,11 +182,11 @@ TEST_F(TransferenciaZep, LeituraEEscritaEmPedacos)
     if (c.falha[0] != '\0')
       servidor->comando(std::string("falha ") + c.falha);
     EXPECT_EQ(w->write("abcdefghij", 10, c.pedaco), c.esperado);
-    EXPECT_THAT(pedidosDe(servidor->log(), "ZEPFile::write"), ElementsAreArray(c.pedidos));
+    EXPECT_THAT(servidor->pedidos("ZEPFile::write"), ElementsAreArray(c.pedidos));
   }
   servidor->log();
   EXPECT_EQ(w->write("abc", 0, 4), 0);
-  EXPECT_TRUE(pedidosDe(servidor->log(), "ZEPFile::write").empty());
+  EXPECT_TRUE(servidor->pedidos("ZEPFile::write").empty());
 
   // An index at the count is refused without asking for the entry.
   std::unique_ptr<zepapi::ZEPFile> pasta(p->getFile("dir"));
@@ -206,7 +196,7 @@ TEST_F(TransferenciaZep, LeituraEEscritaEmPedacos)
   EXPECT_EQ(e.onde, "ZEPFile::getFile()");
   EXPECT_EQ(e.cliente, "Índice além do permitido!");
   EXPECT_EQ(e.servidor, "");
-  EXPECT_TRUE(pedidosDe(servidor->log(), "ZEPFile::getFile").empty());
+  EXPECT_TRUE(servidor->pedidos("ZEPFile::getFile").empty());
 }
 
 // The server dies, hangs or is not there: each call fails within the call timeout plus a
