@@ -11,6 +11,7 @@
 #include "zepapi/ZEPFileSystem.h"
 #include "zepapi/ZEPProject.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -136,6 +137,18 @@ ArquivoVolumetrico* ArquivoGDVP::criaCopia()
   } catch (const std::bad_alloc&) {
     throw ExcecaoMemoriaInsuficiente();
   }
+}
+
+int64_t ArquivoGDVP::getTamanhoArquivo()
+{
+  // The samples file is a path of the remote project, not of the local disk.
+  try {
+    std::unique_ptr<zepapi::ZEPFile> f(projeto->getFile(dados.c_str()));
+    return std::max(0, f->size());
+  } catch (zepapi::Exception* e) {
+    delete e;
+  }
+  return 0;
 }
 
 // ---- Description ----

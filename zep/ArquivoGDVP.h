@@ -40,6 +40,8 @@ public:
   bool ehRemoto() const override;
   // A file reading the same remote files, sharing the project.
   ArquivoVolumetrico* criaCopia() override;
+  // Size of the remote samples file; 0 when the service cannot give it.
+  int64_t getTamanhoArquivo() override;
 
   bool iniciaLeitura(const GridVolumetrico& grid) override;
   bool iniciaLeitura() override;

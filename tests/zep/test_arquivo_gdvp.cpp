@@ -179,6 +179,7 @@ TEST_F(ArquivoGDVPZep, LeiturasIguaisAoLocalEAoNumpy)
     EXPECT_EQ(remoto->getQuantizador() != nullptr, local.getQuantizador() != nullptr);
     EXPECT_EQ(remoto->getQuantizador() != nullptr, std::string(v.nome) == "bytes");
     EXPECT_TRUE(remoto->ehRemoto());
+    EXPECT_EQ(remoto->getTamanhoArquivo(), local.getTamanhoArquivo());
     for (const auto& g : grids) {
       SCOPED_TRACE(std::string(v.nome) + " / " + g.nome);
       std::string saida = pasta + "/corte.bin";
