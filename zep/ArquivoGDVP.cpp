@@ -139,6 +139,15 @@ ArquivoVolumetrico* ArquivoGDVP::criaCopia()
   }
 }
 
+ArquivoVolumetrico* ArquivoGDVP::criaCopiaGravavel()
+{
+  try {
+    return new ArquivoDVP(static_cast<const ArquivoDVP&>(*this));
+  } catch (const std::bad_alloc&) {
+    throw ExcecaoMemoriaInsuficiente();
+  }
+}
+
 int64_t ArquivoGDVP::getTamanhoArquivo()
 {
   // The samples file is a path of the remote project, not of the local disk.

@@ -40,6 +40,8 @@ public:
   bool ehRemoto() const override;
   // A file reading the same remote files, sharing the project.
   ArquivoVolumetrico* criaCopia() override;
+  // A local DVP file of the same description (the quantised copy is written on the disk).
+  ArquivoVolumetrico* criaCopiaGravavel() override;
   // Size of the remote samples file; 0 when the service cannot give it.
   int64_t getTamanhoArquivo() override;
 

@@ -210,6 +210,27 @@ TEST_F(ArquivoGDVPZep, LeiturasIguaisAoLocalEAoNumpy)
   }
 }
 
+// A remote volume quantised into a local file gives the bytes the local volume gives.
+TEST_F(ArquivoGDVPZep, QuantizacaoGravaCopiaLocal)
+{
+  std::unique_ptr<ArquivoGDVP> remoto = abreRemoto("reais_be.dvp");
+  ArquivoDVP local((pasta + "/reais_be.dvp").c_str());
+  Quantizador q(-500.0f, 500.0f, -1000.0f, 1000.0f, false);
+  std::string saida[2];
+  ArquivoVolumetrico* fontes[2] = {remoto.get(), &local};
+  for (int k = 0; k < 2; ++k) {
+    const std::string nome = pasta + (k == 0 ? "/q_remoto.dvp" : "/q_local.dvp");
+    ASSERT_TRUE(fontes[k]->iniciaLeitura());
+    std::unique_ptr<ArquivoVolumetrico> copia(fontes[k]->quantizaTudo(&q, nome.c_str()));
+    fontes[k]->terminaLeitura();
+    ASSERT_NE(copia, nullptr);
+    EXPECT_FALSE(copia->ehRemoto());
+    saida[k] = leArquivo(pasta + (k == 0 ? "/q_remoto.dat" : "/q_local.dat"));
+  }
+  EXPECT_EQ(saida[0].size(), static_cast<size_t>(gridArquivo().getNumTracos() * gridArquivo().getNumTempos()));
+  EXPECT_TRUE(saida[0] == saida[1]);
+}
+
 // A reading costs one getFile, one open and at most one seek per read; the moves are the gaps.
 TEST_F(ArquivoGDVPZep, PedidosDeUmaLeitura)
 {
