@@ -46,8 +46,18 @@ void grFlipY(int *y);
 void grCanvasFlipY(GrCanvas *canvas, int *y);
 int grCheckBox(int xmin, int xmax, int ymin, int ymax);
 
-// Drivers built into the library. Until the RGB image driver is built its getter returns null.
+// Drivers built into the library.
+// The RGB image driver draws into three byte planes (row 0 at the bottom). Data given to
+// grCreateCanvas: "<width>x<height>", optionally followed by the addresses of caller-owned red,
+// green and blue planes ("%dx%d %p %p %p"), and anywhere by "-r <pixels per millimetre>"
+// (3.78 by default). Its driver attributes "REDIMAGE", "GREENIMAGE" and "BLUEIMAGE" give the
+// planes of its current canvas.
 GrDriver *grDriverImageRGB();
+// A plane of an RGB image canvas (null for another driver's canvas); the canvas becomes the
+// driver's current one.
+unsigned char *grRedImage(GrCanvas *canvas);
+unsigned char *grGreenImage(GrCanvas *canvas);
+unsigned char *grBlueImage(GrCanvas *canvas);
 // The native canvases (drawn with Cairo). Data given to grCreateCanvas: the toolkit canvas
 // element (KelElement *) for the toolkit-canvas driver, a server image made by a native canvas
 // for the server-image driver, the target canvas for the double buffer.

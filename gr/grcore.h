@@ -56,3 +56,6 @@ bool grGrowPoints(double **points, int *capacity, int needed);
 
 // The gray colour table (entry i = (i, i, i)), built on first use.
 const int *grGrayTable();
+
+// Length of the vector (dx, dy).
+double grVectorLength(double dx, double dy);

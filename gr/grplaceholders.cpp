@@ -15,65 +15,9 @@
 #include "grsim.h"
 #include "grvectortext.h"
 
-struct GrSimulationState {
-  GrCanvas *canvas;
-};
-
 struct GrVectorTextState {
   int unused;
 };
-
-namespace {
-void zero(int *p) {
-  if (p) *p = 0;
-}
-}  // namespace
-
-// ---- Software rasteriser -----------------------------------------------------------------------
-
-GrSimulationState *grSimCreateState(GrCanvas *canvas) {
-  GrSimulationState *s = static_cast<GrSimulationState *>(calloc(1, sizeof(GrSimulationState)));
-  if (s) s->canvas = canvas;
-  return s;
-}
-void grSimDestroyState(GrSimulationState *state) { free(state); }
-void grSimSetActiveCanvas(GrCanvas *) {}
-void grSimEnsureGlyphCache(GrSimulationState *) {}
-void grSimTakeLineFunction() {}
-
-void grSimMark(int, int) {}
-void grSimLine(int, int, int, int) {}
-void grSimPolygon(int, int *, int) {}
-void grSimRect(int, int, int, int) {}
-void grSimBox(int, int, int, int) {}
-void grSimArc(int, int, int, int, double, double) {}
-void grSimSector(int, int, int, int, double, double) {}
-void grSimText(int, int, const char *) {}
-void grSimFontDim(int *maxWidth, int *height, int *ascent, int *descent) {
-  zero(maxWidth);
-  zero(height);
-  zero(ascent);
-  zero(descent);
-}
-void grSimTextSize(const char *, int *width, int *height) {
-  zero(width);
-  zero(height);
-}
-void grSimFont(int *, int *, int *) {}
-void grSimNativeFont(const char *) {}
-void grSimEstimateFontDim(int *maxWidth, int *height, int *ascent, int *descent) {
-  grSimFontDim(maxWidth, height, ascent, descent);
-}
-void grSimEstimateTextSize(const char *s, int *width, int *height) {
-  grSimTextSize(s, width, height);
-}
-
-int grClipPointRect(int, int) { return 1; }
-int grClipPointPolygon(int, int) { return 1; }
-int grClipLineRect(int *, int *, int *, int *) { return 1; }
-int grClipBoxRect(int *, int *, int *, int *) { return 1; }
-void grClipLinePolygon(int, int, int, int) {}
-int grClipText(int, int, const char *) { return 1; }
 
 // ---- Stroke text -------------------------------------------------------------------------------
 
@@ -83,6 +27,3 @@ GrVectorTextState *grCreateVectorTextState() {
 void grDestroyVectorTextState(GrVectorTextState *state) { free(state); }
 void grActivateVectorText(GrCanvas *) {}
 
-// ---- RGB image driver --------------------------------------------------------------------------
-
-GrDriver *grDriverImageRGB() { return nullptr; }

@@ -1,0 +1,259 @@
+// The rasteriser's elliptic arcs and filled sectors: the ellipse is stepped with the integer
+// midpoint algorithm and each pixel or row run is kept when it lies within the angular range.
+
+#include <cmath>
+#include <cstdlib>
+
+#include "GrSimulationState.h"
+#include "gr.h"
+#include "grcore.h"
+#include "grsim.h"
+
+namespace {
+
+// An angle arriving above -360 brought into [0, 360).
+double reduce(double a) {
+  const double q = a / 360.0;
+  if (q >= 0) return a - 360.0 * std::trunc(q);
+  return a + 360.0;
+}
+
+// The angular range of an arc or sector in device orientation: the end vectors S and E and
+// whether the range is taken inverted (more than half a turn, or a whole one).
+struct Wedge {
+  double sx, sy, ex, ey;
+  bool inverted;
+
+  Wedge(const GrCanvas *c, int rx, int ry, double a1, double a2) {
+    a1 = reduce(a1);
+    a2 = reduce(a2);
+    const double d = reduce(a2 - a1);
+    inverted = d > 180.0 || a2 == a1;
+    if (inverted) std::swap(a1, a2);
+    const double t1 = a1 / 57.296, t2 = a2 / 57.296;
+    sx = rx * std::cos(t1);
+    sy = ry * std::sin(t1);
+    ex = rx * std::cos(t2);
+    ey = ry * std::sin(t2);
+    if (c->invertY) {
+      std::swap(sx, ex);
+      std::swap(sy, ey);
+      sy = -sy;
+      ey = -ey;
+    }
+  }
+
+  bool contains(double px, double py) const {
+    const double c1 = sx * py - sy * px, c2 = ex * py - ey * px;
+    const bool inside = c1 > 0 && c2 < 0;
+    return inside != inverted || (c1 == 0 && c2 == 0);
+  }
+};
+
+// The angular test of a pixel, then the clip test of the canvas's clipping mode.
+bool keep(const GrCanvas *c, const Wedge &w, int xc, int yc, int x, int y) {
+  if (!w.contains(static_cast<double>(x) - xc, static_cast<double>(y) - yc)) return false;
+  if (c->clipMode == 1) return grClipPointRect(x, y) != 0;
+  if (c->clipMode == 2) return grClipPointPolygon(x, y) != 0;
+  return true;
+}
+
+struct ArcPlotter {
+  const GrCanvas *c;
+  const Wedge &w;
+  int xc, yc;
+  void set(long long dx, long long dy) const {
+    const int x = static_cast<int>(xc + dx), y = static_cast<int>(yc + dy);
+    if (keep(c, w, xc, yc, x, y)) c->table.pixel(x, y, c->foreground);
+  }
+  void four(long long x, long long y) const {
+    set(x, y);
+    set(-x, y);
+    set(x, -y);
+    set(-x, -y);
+  }
+};
+
+// Fills the part of the row dy (offset from the centre) between xc - x and xc + x that lies
+// inside the wedge, as runs of the clipped span fill.
+void fillRow(const Wedge &w, int xc, int yc, long long x, long long dy) {
+  const long long L = -x, R = x;
+  const bool lin = w.contains(static_cast<double>(L), static_cast<double>(dy));
+  const bool rin = w.contains(static_cast<double>(R), static_cast<double>(dy));
+  // Where a ray crosses the row, when it lies on the row's side and strictly inside the span.
+  auto crossing = [&](double rx, double ry, long long &col) {
+    if (ry == 0 || dy == 0 || (ry > 0) != (dy > 0)) return false;
+    col = static_cast<long long>(std::trunc(static_cast<double>(dy) * rx / ry));
+    return col > L && col < R;
+  };
+  long long cs = 0, ce = 0;
+  const bool hasS = crossing(w.sx, w.sy, cs), hasE = crossing(w.ex, w.ey, ce);
+  const int y = static_cast<int>(yc + dy);
+  auto span = [&](long long a, long long b) {
+    grSimFillSpan(static_cast<int>(xc + a), y, static_cast<int>(xc + b));
+  };
+  long long lo = 0, hi = 0;
+  if (hasS && hasE) {
+    lo = std::min(cs, ce);
+    hi = std::max(cs, ce);
+  } else if (hasS || hasE) {
+    lo = hi = hasS ? cs : ce;
+  }
+  const bool any = hasS || hasE;
+  if (lin && rin) {
+    if (hasS && hasE) {
+      span(L, lo);
+      span(hi, R);
+    } else {
+      span(L, R);
+    }
+  } else if (lin) {
+    if (any) span(L, lo);
+  } else if (rin) {
+    if (any) span(hi, R);
+  } else if (hasS && hasE) {
+    span(lo, hi);
+  }
+}
+
+}  // namespace
+
+void grSimArc(int xc, int yc, int width, int height, double a1, double a2) {
+  const GrCanvas *c = grCurrent();
+  const long long rx = std::llabs(static_cast<long long>(width / 2));
+  const long long ry = std::llabs(static_cast<long long>(height / 2));
+  const Wedge w(c, static_cast<int>(rx), static_cast<int>(ry), a1, a2);
+  const ArcPlotter p{c, w, xc, yc};
+  const long long A = rx * rx, B = ry * ry;
+  if (rx < ry) {
+    long long x = 0, y = ry;
+    p.set(0, ry);
+    p.set(0, -ry);
+    long long d = 4 * B - 4 * A * B + A * (2 * ry - 1) * (2 * ry - 1);
+    long long t = A * (2 * ry - 1), u = 2 * B;
+    while (u < t) {
+      if (d > 0) {
+        y -= 1;
+        t -= 2 * A;
+        d -= 8 * A * y;
+      }
+      x += 1;
+      u += 2 * B;
+      d += 8 * B * x;
+      p.four(x, y);
+    }
+    d = B * (2 * x + 1) * (2 * x + 1) + 4 * A * (y - 1) * (y - 1) - 4 * A * B;
+    while (y > 1) {
+      if (d < 0) {
+        x += 1;
+        d += 8 * B * x;
+      }
+      y -= 1;
+      d += 4 * A - 8 * A * y;
+      if (x == 0) {
+        p.set(0, y);
+        p.set(0, -y);
+      } else {
+        p.four(x, y);
+      }
+    }
+    if (d < 0) x += 1;
+    y -= 1;
+    if (x == 0) {
+      p.set(0, y);
+    } else {
+      p.set(x, y);
+      p.set(-x, y);
+    }
+  } else {
+    long long x = rx, y = 0;
+    p.set(rx, 0);
+    p.set(-rx, 0);
+    long long d = 4 * A - 4 * B * A + B * (2 * rx - 1) * (2 * rx - 1);
+    long long t = B * (2 * rx - 1), u = 2 * A;
+    while (u < t) {
+      if (d > 0) {
+        x -= 1;
+        t -= 2 * B;
+        d -= 8 * B * x;
+      }
+      y += 1;
+      u += 2 * A;
+      d += 8 * A * y + 4 * A;
+      p.four(x, y);
+    }
+    d = A * (2 * y + 1) * (2 * y + 1) + 4 * B * (x - 1) * (x - 1) - 4 * A * B;
+    while (x > 1) {
+      if (d < 0) {
+        y += 1;
+        d += 8 * A * y;
+      }
+      x -= 1;
+      d += 4 * B - 8 * B * x;
+      if (y == 0) {
+        p.set(x, 0);
+        p.set(-x, 0);
+      } else {
+        p.four(x, y);
+      }
+    }
+    if (d < 0) y += 1;
+    x -= 1;
+    if (y == 0) {
+      p.set(x, 0);
+    } else {
+      p.set(x, y);
+      p.set(x, -y);
+    }
+  }
+}
+
+void grSimSector(int xc, int yc, int width, int height, double a1, double a2) {
+  GrCanvas *c = grCurrent();
+  GrSimulationState *s = grSimActiveState();
+  const int style = grSetLineStyle(0);
+  const int lineWidth = grSetLineWidth(1);
+  s->filling = 1;
+  const long long rx = std::llabs(static_cast<long long>(width / 2));
+  const long long ry = std::llabs(static_cast<long long>(height / 2));
+  const Wedge w(c, static_cast<int>(rx), static_cast<int>(ry), a1, a2);
+  const ArcPlotter p{c, w, xc, yc};
+  p.set(0, ry);
+  p.set(0, -ry);
+  auto rows = [&](long long x, long long y) {
+    fillRow(w, xc, yc, x, y);
+    fillRow(w, xc, yc, x, -y);
+  };
+  // Every row of the ellipse once, from the top, with the outline's extent on that row.
+  const long long A = rx * rx, B = ry * ry;
+  long long x = 0, y = ry;
+  long long d = 4 * B - 4 * A * B + A * (2 * ry - 1) * (2 * ry - 1);
+  long long t = A * (2 * ry - 1), u = 2 * B;
+  while (u < t && y > 0) {
+    if (d > 0) {
+      rows(x, y);
+      y -= 1;
+      t -= 2 * A;
+      d -= 8 * A * y;
+    }
+    x += 1;
+    u += 2 * B;
+    d += 8 * B * x;
+  }
+  d = B * (2 * x + 1) * (2 * x + 1) + 4 * A * (y - 1) * (y - 1) - 4 * A * B;
+  while (y > 1) {
+    rows(x, y);
+    if (d < 0) {
+      x += 1;
+      d += 8 * B * x;
+    }
+    y -= 1;
+    d += 4 * A - 8 * A * y;
+  }
+  if (y >= 1) rows(x, y);
+  if (d < 0) x += 1;
+  fillRow(w, xc, yc, x, 0);
+  grSetLineStyle(style);
+  grSetLineWidth(lineWidth);
+  s->filling = 0;
+}
