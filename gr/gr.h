@@ -12,6 +12,7 @@
 #include "GrDriver.h"
 #include "GrDriverAttribute.h"
 #include "GrServerImage.h"
+#include "GrVectorTextState.h"
 
 // ---- Canvases and drivers -----------------------------------------------------------------
 const char *grVersion();
@@ -224,3 +225,27 @@ void grGetWorldFontDim(double *maxWidth, double *height, double *ascent, double 
 void grGetWorldTextSize(const char *s, double *width, double *height);
 void grGetWorldTextBounds(double x, double y, const char *s, double *xmin, double *xmax,
                           double *ymin, double *ymax);
+
+// ---- Stroke text --------------------------------------------------------------------------
+// Text drawn as polylines of a stroke font ("Simplex II" built in; other fonts read from files
+// found as named or in the directory GRDIR names), scaled, turned and transformed freely. The
+// integer calls work in canvas pixels, the world calls in world units.
+GrVectorTextState *grSetVectorFont(const char *fileName);  // null: the built-in font
+void grSetVectorTextDirection(int x1, int y1, int x2, int y2);
+const double *grSetVectorTextTransform(const double *matrix);  // six values, or null for none
+void grSetVectorTextSize(int width, int height, const char *s);
+int grSetVectorCharSize(int size);  // -1 only queries
+void grGetVectorTextSize(const char *s, int *width, int *height);
+void grGetVectorTextBounds(const char *s, int x, int y, int corners[8]);
+void grDrawVectorText(int x, int y, const char *s);
+void grDrawMultiLineVectorText(int x, int y, const char *s);
+
+GrVectorTextState *grSetWorldVectorFont(const char *fileName);
+void grSetWorldVectorTextDirection(double x1, double y1, double x2, double y2);
+const double *grSetWorldVectorTextTransform(const double *matrix);
+void grSetWorldVectorTextSize(double width, double height, const char *s);
+double grSetWorldVectorCharSize(double size);
+void grGetWorldVectorTextSize(const char *s, double *width, double *height);
+void grGetWorldVectorTextBounds(const char *s, double x, double y, double corners[8]);
+void grDrawWorldVectorText(double x, double y, const char *s);
+void grDrawWorldMultiLineVectorText(double x, double y, const char *s);
