@@ -10,7 +10,7 @@
 #include "gr.h"
 
 class RgbTest : public ::testing::Test {
- protected:
+ public:
   // A white canvas of the size, made active.
   GrCanvas *rgb(int width, int height, const char *extra = "") {
     GrCanvas *c = grCreateCanvasFormatted(grDriverImageRGB(), "%dx%d%s", width, height, extra);
