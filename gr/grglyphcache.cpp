@@ -180,6 +180,9 @@ bool fill(FT_Library library, FT_Face face, GrGlyphCache &cache) {
   FT_CharMap unicode = nullptr;
   for (int i = 0; i < face->num_charmaps && !unicode; i++) {
     FT_CharMap m = face->charmaps[i];
+    // FreeType makes up a Unicode map from glyph names when a face has none: only the face's
+    // own maps count.
+    if (FT_Get_CMap_Format(m) < 0) continue;
     if ((m->platform_id == 3 && m->encoding_id == 1) || (m->platform_id == 0 && m->encoding_id == 0)) {
       unicode = m;
     }
