@@ -81,8 +81,9 @@ void fillRow(const Wedge &w, int xc, int yc, long long x, long long dy) {
   const bool lin = w.contains(static_cast<double>(L), static_cast<double>(dy));
   const bool rin = w.contains(static_cast<double>(R), static_cast<double>(dy));
   // Where a ray crosses the row, when it lies on the row's side and strictly inside the span.
+  // Both rays pass through the centre, so the centre row is crossed at the centre column.
   auto crossing = [&](double rx, double ry, long long &col) {
-    if (ry == 0 || dy == 0 || (ry > 0) != (dy > 0)) return false;
+    if (ry == 0 || (dy != 0 && (ry > 0) != (dy > 0))) return false;
     col = static_cast<long long>(std::trunc(static_cast<double>(dy) * rx / ry));
     return col > L && col < R;
   };

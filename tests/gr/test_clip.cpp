@@ -276,6 +276,12 @@ TEST_F(Clip, SectorsFillTheRowsOfTheirWedge) {
     EXPECT_EQ(at(t, p.first, p.second), INK);
   }
   for (const auto &p : inked(t, INK)) EXPECT_EQ(disc.count(p), 1u);
+  // The rays cross the centre row at the centre: a wedge open to the right fills that row's
+  // left half (no gap across the middle).
+  GrCanvas *m = rgb(60, 60);
+  grSetForeground(INK);
+  grFillSector(30, 30, 20, 20, 45, 315);
+  EXPECT_EQ(runsOf(m, 30, INK), "20-30");
 
   // Hatched sectors fill their rows with the interior style; only the top and bottom points are
   // set as pixels.
