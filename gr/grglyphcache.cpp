@@ -42,27 +42,17 @@ std::string baseName(const std::string &path) {
 // or its metric twin.
 std::string matchFamily(const GrFontFace &face, bool bold, bool italic) {
   std::string found;
-  FcPattern *p = FcPatternCreate();
-  if (!p) return found;
-  FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8 *>(face.face));
-  FcPatternAddInteger(p, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(p, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcConfigSubstitute(nullptr, p, FcMatchPattern);
-  FcDefaultSubstitute(p);
-  FcResult result;
-  FcPattern *match = FcFontMatch(nullptr, p, &result);
-  if (match) {
-    FcChar8 *family = nullptr, *file = nullptr;
-    if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
-        FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-      const char *f = reinterpret_cast<const char *>(family);
-      if (strcmp(f, face.face) == 0 || (face.metricTwin && strcmp(f, face.metricTwin) == 0)) {
-        found = reinterpret_cast<const char *>(file);
-      }
+  FcPattern *match = grMatchFontFamily(face.face, nullptr, bold ? 700 : 400, italic);
+  if (!match) return found;
+  FcChar8 *family = nullptr, *file = nullptr;
+  if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
+      FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+    const char *f = reinterpret_cast<const char *>(family);
+    if (strcmp(f, face.face) == 0 || (face.metricTwin && strcmp(f, face.metricTwin) == 0)) {
+      found = reinterpret_cast<const char *>(file);
     }
-    FcPatternDestroy(match);
   }
-  FcPatternDestroy(p);
+  FcPatternDestroy(match);
   return found;
 }
 

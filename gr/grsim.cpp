@@ -266,31 +266,25 @@ void grSimLine(int x1, int y1, int x2, int y2) {
   unsigned mask = mask0;
   int x = x1, y = y1;
   styledPixel(c, x, y, mask);
-  auto rotate = [&mask]() { mask = ((mask << 1) | (mask >> 15)) & 0xFFFFu; };
+  // Steps along the longer axis, moving on the shorter one when the error passes the longer
+  // extent; the mask turns by one bit per pixel.
+  auto walk = [&](int &major, int sMajor, long long dMajor, int &minor, int sMinor, long long dMinor,
+                  long long e) {
+    for (long long i = 0; i < dMajor; i++) {
+      major += sMajor;
+      e += dMinor;
+      if (e > dMajor) {
+        minor += sMinor;
+        e -= dMajor;
+      }
+      mask = ((mask << 1) | (mask >> 15)) & 0xFFFFu;
+      styledPixel(c, x, y, mask);
+    }
+  };
   if (dx > dy) {
-    long long e = dx / 2;
-    for (long long i = 0; i < dx; i++) {
-      x += sx;
-      e += dy;
-      if (e > dx) {
-        y += sy;
-        e -= dx;
-      }
-      rotate();
-      styledPixel(c, x, y, mask);
-    }
+    walk(x, sx, dx, y, sy, dy, dx / 2);
   } else {
-    long long e = dy / 2 + dy % 2;
-    for (long long i = 0; i < dy; i++) {
-      y += sy;
-      e += dx;
-      if (e > dy) {
-        x += sx;
-        e -= dy;
-      }
-      rotate();
-      styledPixel(c, x, y, mask);
-    }
+    walk(y, sy, dy, x, sx, dx, dy / 2 + dy % 2);
   }
 }
 

@@ -40,21 +40,10 @@ cairo_font_face_t *findFace(const char *family, const char *generic, int weight,
   if (it != cache.end()) return it->second;
 
   cairo_font_face_t *face = nullptr;
-  FcPattern *p = FcPatternCreate();
-  if (p) {
-    FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family));
-    if (generic) FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8 *>(generic));
-    FcPatternAddInteger(p, FC_WEIGHT, static_cast<int>(FcWeightFromOpenTypeDouble(weight)));
-    FcPatternAddInteger(p, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcConfigSubstitute(nullptr, p, FcMatchPattern);
-    FcDefaultSubstitute(p);
-    FcResult result;
-    FcPattern *match = FcFontMatch(nullptr, p, &result);
-    if (match) {
-      face = cairo_ft_font_face_create_for_pattern(match);
-      FcPatternDestroy(match);
-    }
-    FcPatternDestroy(p);
+  FcPattern *match = grMatchFontFamily(family, generic, weight, italic);
+  if (match) {
+    face = cairo_ft_font_face_create_for_pattern(match);
+    FcPatternDestroy(match);
   }
   if (!face || cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) {
     if (face) cairo_font_face_destroy(face);
