@@ -66,12 +66,6 @@ struct ArcPlotter {
     const int x = static_cast<int>(xc + dx), y = static_cast<int>(yc + dy);
     if (keep(c, w, xc, yc, x, y)) c->table.pixel(x, y, c->foreground);
   }
-  void four(long long x, long long y) const {
-    set(x, y);
-    set(-x, y);
-    set(x, -y);
-    set(-x, -y);
-  }
 };
 
 // Fills the part of the row dy (offset from the centre) between xc - x and xc + x that lies
@@ -119,93 +113,70 @@ void fillRow(const Wedge &w, int xc, int yc, long long x, long long dy) {
 
 }  // namespace
 
+namespace {
+
+// Steps the ellipse with the integer midpoint algorithm from the end of its axis M (radius rM)
+// towards the axis m (radius rm), calling put(m, M) with offsets along the two axes for every
+// point of the four quarters; the longer axis steps first. The four-term of the first region
+// belongs to the stepping that starts on the x axis.
+template <typename Put>
+void stepEllipse(long long rm, long long rM, bool fourTerm, Put put) {
+  const long long Am = rm * rm, AM = rM * rM;
+  auto four = [&put](long long m, long long M) {
+    put(m, M);
+    put(-m, M);
+    put(m, -M);
+    put(-m, -M);
+  };
+  long long m = 0, M = rM;
+  put(0, rM);
+  put(0, -rM);
+  long long d = 4 * AM - 4 * Am * AM + Am * (2 * rM - 1) * (2 * rM - 1);
+  long long t = Am * (2 * rM - 1), u = 2 * AM;
+  while (u < t) {
+    if (d > 0) {
+      M -= 1;
+      t -= 2 * Am;
+      d -= 8 * Am * M;
+    }
+    m += 1;
+    u += 2 * AM;
+    d += 8 * AM * m + (fourTerm ? 4 * AM : 0);
+    four(m, M);
+  }
+  d = AM * (2 * m + 1) * (2 * m + 1) + 4 * Am * (M - 1) * (M - 1) - 4 * Am * AM;
+  while (M > 1) {
+    if (d < 0) {
+      m += 1;
+      d += 8 * AM * m;
+    }
+    M -= 1;
+    d += 4 * Am - 8 * Am * M;
+    if (m == 0) {
+      put(0, M);
+      put(0, -M);
+    } else {
+      four(m, M);
+    }
+  }
+  if (d < 0) m += 1;
+  M -= 1;
+  put(m, M);
+  if (m != 0) put(-m, M);
+}
+
+}  // namespace
+
 void grSimArc(int xc, int yc, int width, int height, double a1, double a2) {
   const GrCanvas *c = grCurrent();
   const long long rx = std::llabs(static_cast<long long>(width / 2));
   const long long ry = std::llabs(static_cast<long long>(height / 2));
   const Wedge w(c, static_cast<int>(rx), static_cast<int>(ry), a1, a2);
   const ArcPlotter p{c, w, xc, yc};
-  const long long A = rx * rx, B = ry * ry;
   if (rx < ry) {
-    long long x = 0, y = ry;
-    p.set(0, ry);
-    p.set(0, -ry);
-    long long d = 4 * B - 4 * A * B + A * (2 * ry - 1) * (2 * ry - 1);
-    long long t = A * (2 * ry - 1), u = 2 * B;
-    while (u < t) {
-      if (d > 0) {
-        y -= 1;
-        t -= 2 * A;
-        d -= 8 * A * y;
-      }
-      x += 1;
-      u += 2 * B;
-      d += 8 * B * x;
-      p.four(x, y);
-    }
-    d = B * (2 * x + 1) * (2 * x + 1) + 4 * A * (y - 1) * (y - 1) - 4 * A * B;
-    while (y > 1) {
-      if (d < 0) {
-        x += 1;
-        d += 8 * B * x;
-      }
-      y -= 1;
-      d += 4 * A - 8 * A * y;
-      if (x == 0) {
-        p.set(0, y);
-        p.set(0, -y);
-      } else {
-        p.four(x, y);
-      }
-    }
-    if (d < 0) x += 1;
-    y -= 1;
-    if (x == 0) {
-      p.set(0, y);
-    } else {
-      p.set(x, y);
-      p.set(-x, y);
-    }
+    stepEllipse(rx, ry, false, [&p](long long x, long long y) { p.set(x, y); });
   } else {
-    long long x = rx, y = 0;
-    p.set(rx, 0);
-    p.set(-rx, 0);
-    long long d = 4 * A - 4 * B * A + B * (2 * rx - 1) * (2 * rx - 1);
-    long long t = B * (2 * rx - 1), u = 2 * A;
-    while (u < t) {
-      if (d > 0) {
-        x -= 1;
-        t -= 2 * B;
-        d -= 8 * B * x;
-      }
-      y += 1;
-      u += 2 * A;
-      d += 8 * A * y + 4 * A;
-      p.four(x, y);
-    }
-    d = A * (2 * y + 1) * (2 * y + 1) + 4 * B * (x - 1) * (x - 1) - 4 * A * B;
-    while (x > 1) {
-      if (d < 0) {
-        y += 1;
-        d += 8 * A * y;
-      }
-      x -= 1;
-      d += 4 * B - 8 * B * x;
-      if (y == 0) {
-        p.set(x, 0);
-        p.set(-x, 0);
-      } else {
-        p.four(x, y);
-      }
-    }
-    if (d < 0) y += 1;
-    x -= 1;
-    if (y == 0) {
-      p.set(x, 0);
-    } else {
-      p.set(x, y);
-      p.set(x, -y);
-    }
+    stepEllipse(ry, rx, true, [&p](long long y, long long x) { p.set(x, y); });
   }
 }
 
