@@ -136,6 +136,10 @@ TEST_F(Clip, PolygonClippingFillsEveryPieceOfANonConvexClipPolygon) {
   for (int i = 1; i < 10; i++) expected += " " + std::to_string(4 * i - 1) + "-" + std::to_string(4 * i + 1);
   expected += " 39-40";
   EXPECT_EQ(runsOf(c, 10, INK), expected);
+  // The row through the saw's valleys lists every valley twice: more points than the outline.
+  grSetForeground(0x00FF00);
+  grFillBox(0, 59, 0, 0);
+  for (int x = 41; x < 60; x++) EXPECT_EQ(at(c, x, 0), WHITE) << x;
   // Polylines are cut to the same pieces.
   grSetForeground(0xFF0000);
   polygon(1, {{0, 12}, {59, 12}});
