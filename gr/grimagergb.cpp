@@ -204,10 +204,8 @@ void slotImageRGBA(int iw, int, const unsigned char *r, const unsigned char *g, 
   drawImage(x, y, w, h, xmin, xmax, ymin, ymax, [&](int col, int row, size_t at) {
     const size_t s = static_cast<size_t>(row) * iw + col;
     const int alpha = a[s];
-    auto blend = [alpha](unsigned char src, unsigned char dst) {
-      return static_cast<unsigned char>((src * alpha + dst * (255 - alpha)) / 255);
-    };
-    writeRGB(k, at, mode, blend(r[s], k->r[at]), blend(g[s], k->g[at]), blend(b[s], k->b[at]));
+    writeRGB(k, at, mode, grBlendByte(r[s], k->r[at], alpha), grBlendByte(g[s], k->g[at], alpha),
+             grBlendByte(b[s], k->b[at], alpha));
   });
 }
 
