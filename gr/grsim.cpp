@@ -147,8 +147,6 @@ void polylineSegment(GrCanvas *c, int x1, int y1, int x2, int y2) {
 
 }  // namespace
 
-double grVectorLength(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
-
 // ---- State ---------------------------------------------------------------------------------
 
 GrSimulationState *grSimCreateState(GrCanvas *c) {

@@ -65,6 +65,13 @@ TEST_F(RgbDriver, CallerPlanesAreDrawnIntoAndKept) {
   EXPECT_EQ(r[9], 0x10);  // the planes outlive the canvas
 }
 
+TEST_F(RgbDriver, SimulateFlagsStayOff) {
+  GrCanvas *c = rgb(10, 10);
+  EXPECT_EQ(grSetSimulate(GR_SIM_LINE | GR_SIM_TEXT), 0);
+  EXPECT_EQ(grSetSimulate(-1), 0);
+  EXPECT_EQ(c->simulate, 0);
+}
+
 TEST_F(RgbDriver, PlanesOfOtherCanvasesAreRefused) {
   RecordingSetup s;
   GrCanvas *other = grCreateCanvas(recordingDriver(), &s);
