@@ -416,7 +416,19 @@ void grSimFillPolygon(int n, const int *x, const int *y) {
     ybot = std::min(ybot, e.bottomY);
   }
   if (ybot < 0) ybot = 0;
-  for (long long row = ytop; edges > 0 && row >= ybot; row--) {
+  long long first = ytop;
+  if (static_cast<long long>(ytop) > static_cast<long long>(height) + 4096) {
+    // Far above the canvas nothing is drawn: the edges are moved down to the first row that
+    // can show, instead of being stepped there row by row.
+    first = static_cast<long long>(height) + 1;
+    for (int k = 0; k < edges; k++) {
+      GrFillEdge &e = fillEdges[k];
+      if (e.topY > first) {
+        e.currentX = static_cast<float>(e.currentX - static_cast<double>(e.topY - 1 - first) * e.stepX);
+      }
+    }
+  }
+  for (long long row = first; edges > 0 && row >= ybot; row--) {
     const int yy = static_cast<int>(row);
     int count = 0;
     for (int k = 0; k < edges;) {

@@ -116,6 +116,12 @@ TEST_F(Clip, ScanLineFillCoversEachEdgeFromItsBottomToBelowItsTop) {
   EXPECT_EQ(at(s, 50, 85), INK);   // top point
   EXPECT_EQ(at(s, 20, 60), INK);   // left point
   EXPECT_EQ(at(s, 50, 5), WHITE);  // between the two lower points
+  // A polygon reaching far above the canvas fills its visible rows at once.
+  GrCanvas *tall = rgb(40, 40);
+  grSetForeground(INK);
+  polygon(0, {{0, 0}, {20, 0}, {20, 2000000000}});
+  EXPECT_EQ(runsOf(tall, 0, INK), "0-20");
+  EXPECT_EQ(runsOf(tall, 39, INK), "0-20");
 }
 
 TEST_F(Clip, PolygonClippingFillsEveryPieceOfANonConvexClipPolygon) {
