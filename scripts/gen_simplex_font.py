@@ -230,11 +230,12 @@ SPECIAL = {
     '\u00b2': lambda: superscript(roman('2')),
     '\u25a0': lambda: rect(0, 8, -8, 0) + [[(0, -8), (8, 0)], [(0, 0), (8, -8)]],
     '\u2302': lambda: [[(0, 9), (0, -3), (7, -10), (14, -3), (14, 9), (0, 9)]],
+    # greeks.jhf holds the Greek alphabet in order on the letters A to X.
     '\u00df': lambda: greek('b'),
-    '\u03b1': lambda: greek('a'), '\u0393': lambda: greek('G'), '\u03c0': lambda: greek('p'),
-    '\u03a3': lambda: greek('S'), '\u03c3': lambda: greek('s'), '\u00b5': lambda: greek('m'),
-    '\u03c4': lambda: greek('t'), '\u03a6': lambda: greek('F'), '\u0398': lambda: greek('Q'),
-    '\u03a9': lambda: greek('W'), '\u03b4': lambda: greek('d'), '\u03c6': lambda: greek('f'),
+    '\u03b1': lambda: greek('a'), '\u0393': lambda: greek('C'), '\u03c0': lambda: greek('p'),
+    '\u03a3': lambda: greek('R'), '\u03c3': lambda: greek('r'), '\u00b5': lambda: greek('l'),
+    '\u03c4': lambda: greek('s'), '\u03a6': lambda: greek('U'), '\u0398': lambda: greek('H'),
+    '\u03a9': lambda: greek('X'), '\u03b4': lambda: greek('d'), '\u03c6': lambda: greek('u'),
     '\u03b5': lambda: greek('e'),
 }
 
@@ -253,7 +254,7 @@ def upper_glyph(code):
     if len(d) == 2 and d[1] in MARKS and 32 < ord(d[0]) < 127:
         base = roman(d[0])
         if d[0] == 'i' and MARKS[d[1]] != 'cedilla':
-            base = [p for p in base if not (len(p) <= 2 and p[0][1] < -4)]  # drop the dot
+            base = [p for p in base if not all(y < -8 for _, y in p)]  # drop the dot
         return accent(base, MARKS[d[1]], d[0].isupper())
     raise SystemExit('no design for %d %r %s' % (code, ch, name))
 
