@@ -11,6 +11,9 @@
 
 namespace {
 
+// The midpoint terms grow with the fourth power of the radii: wide enough for any int radius.
+using Wide = __int128;
+
 // An angle arriving above -360 brought into [0, 360).
 double reduce(double a) {
   const double q = a / 360.0;
@@ -121,7 +124,7 @@ namespace {
 // belongs to the stepping that starts on the x axis.
 template <typename Put>
 void stepEllipse(long long rm, long long rM, bool fourTerm, Put put) {
-  const long long Am = rm * rm, AM = rM * rM;
+  const Wide Am = static_cast<Wide>(rm) * rm, AM = static_cast<Wide>(rM) * rM;
   auto four = [&put](long long m, long long M) {
     put(m, M);
     put(-m, M);
@@ -131,8 +134,8 @@ void stepEllipse(long long rm, long long rM, bool fourTerm, Put put) {
   long long m = 0, M = rM;
   put(0, rM);
   put(0, -rM);
-  long long d = 4 * AM - 4 * Am * AM + Am * (2 * rM - 1) * (2 * rM - 1);
-  long long t = Am * (2 * rM - 1), u = 2 * AM;
+  Wide d = 4 * AM - 4 * Am * AM + Am * (2 * rM - 1) * (2 * rM - 1);
+  Wide t = Am * (2 * rM - 1), u = 2 * AM;
   while (u < t) {
     if (d > 0) {
       M -= 1;
@@ -197,10 +200,10 @@ void grSimSector(int xc, int yc, int width, int height, double a1, double a2) {
     fillRow(w, xc, yc, x, -y);
   };
   // Every row of the ellipse once, from the top, with the outline's extent on that row.
-  const long long A = rx * rx, B = ry * ry;
+  const Wide A = static_cast<Wide>(rx) * rx, B = static_cast<Wide>(ry) * ry;
   long long x = 0, y = ry;
-  long long d = 4 * B - 4 * A * B + A * (2 * ry - 1) * (2 * ry - 1);
-  long long t = A * (2 * ry - 1), u = 2 * B;
+  Wide d = 4 * B - 4 * A * B + A * (2 * ry - 1) * (2 * ry - 1);
+  Wide t = A * (2 * ry - 1), u = 2 * B;
   while (u < t && y > 0) {
     if (d > 0) {
       rows(x, y);
