@@ -47,8 +47,8 @@ int roundHalfUp(double v) {
 
 // Side of a point against the line of the segment (x1, y1)-(x2, y2): the cross product.
 double side(int x1, int y1, int x2, int y2, int px, int py) {
-  return static_cast<double>(x2 - x1) * (static_cast<double>(py) - y1) -
-         static_cast<double>(y2 - y1) * (static_cast<double>(px) - x1);
+  return (static_cast<double>(x2) - x1) * (static_cast<double>(py) - y1) -
+         (static_cast<double>(y2) - y1) * (static_cast<double>(px) - x1);
 }
 
 // The two "sides" the polygon clipper tells apart: at or below zero, above zero.
@@ -239,10 +239,10 @@ void grClipLinePolygon(int x1, int y1, int x2, int y2) {
       } else {
         const double t = ((static_cast<double>(px[P]) - x1) * (static_cast<double>(py[Q]) - py[P]) -
                           (static_cast<double>(py[P]) - y1) * (static_cast<double>(px[Q]) - px[P])) /
-                         (static_cast<double>(x2 - x1) * (static_cast<double>(py[Q]) - py[P]) -
-                          (static_cast<double>(px[Q]) - px[P]) * static_cast<double>(y2 - y1));
-        ix = roundHalfUp(x1 + t * (x2 - x1));
-        iy = roundHalfUp(y1 + t * (y2 - y1));
+                         ((static_cast<double>(x2) - x1) * (static_cast<double>(py[Q]) - py[P]) -
+                          (static_cast<double>(px[Q]) - px[P]) * (static_cast<double>(y2) - y1));
+        ix = roundHalfUp(x1 + t * (static_cast<double>(x2) - x1));
+        iy = roundHalfUp(y1 + t * (static_cast<double>(y2) - y1));
       }
       if (between(key(ix, iy))) add(ix, iy);
     } else if (cP == 0 && cQ != 0) {
@@ -411,7 +411,7 @@ void grSimFillPolygon(int n, const int *x, const int *y) {
     e.topY = y[top];
     e.bottomY = y[top == i ? j : i];
     e.currentX = static_cast<float>(x[top]);
-    e.stepX = static_cast<float>(static_cast<double>(x[j] - x[i]) / (static_cast<double>(y[j]) - y[i]));
+    e.stepX = static_cast<float>((static_cast<double>(x[j]) - x[i]) / (static_cast<double>(y[j]) - y[i]));
     ytop = std::max(ytop, e.topY);
     ybot = std::min(ybot, e.bottomY);
   }
