@@ -210,9 +210,13 @@ int mapCallback(KelElement* e)
   return KEL_RESULT_DEFAULT;
 }
 
+// The driver may report a canvas's first size only after its dialog was mapped, without the
+// mapping callback: the canvas is then made at that first size.
 int resizeCallback(KelElement* e, int width, int height)
 {
   KelTreeData* d = kelTreeData(e);
+  if (d && !d->canvas)
+    mapCallback(e);
   if (d && d->canvas)
   {
     d->width = width - 1;

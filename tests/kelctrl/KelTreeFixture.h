@@ -1,5 +1,6 @@
 // A tree control made through the toolkit (not mapped unless a test shows it), with helpers that
-// read its nodes back through its attributes.
+// read its nodes back through its attributes; on the toolkit alone, or beside a native canvas
+// fixture whose pixel helpers the drawing tests use.
 #pragma once
 
 #include "KelGuiFixture.h"
@@ -8,12 +9,16 @@
 #include <string>
 #include <vector>
 
-class KelTreeFixture : public KelGuiFixture
+template <class Base>
+class KelTreeFixtureOn : public Base
 {
 protected:
+  using Base::keep;
+  using Base::str;
+
   void SetUp() override
   {
-    KelGuiFixture::SetUp();
+    Base::SetUp();
     KelTreeOpen();
     tree = keep(KelTree());
     ASSERT_NE(tree, nullptr);
@@ -70,3 +75,5 @@ protected:
 
   KelElement* tree = nullptr;
 };
+
+using KelTreeFixture = KelTreeFixtureOn<KelGuiFixture>;
