@@ -31,6 +31,15 @@ int depthOf(KelElement* tree, int id) {
   return KelGetInt(tree, attribute);
 }
 
+// A node object's new name: its own copy, and its node's when the tree has one for it.
+void replaceName(char*& field, KelElement* tree, int id, const char* name) {
+  char* copy = copyOf(name);
+  std::free(field);
+  field = copy;
+  if (id >= 0)
+    setWithId(tree, "NAME", id, name);
+}
+
 void setDepthOf(KelElement* tree, int id, int depth) {
   char value[16];
   std::snprintf(value, sizeof value, "%d", depth);
@@ -82,12 +91,7 @@ int KelLeafWrapper::getId() {
 }
 
 void KelLeafWrapper::setName(const char* name) {
-  char* copy = copyOf(name);
-  std::free(_name);
-  _name = copy;
-  const int id = getId();
-  if (id >= 0)
-    setWithId(_tree, "NAME", id, name);
+  replaceName(_name, _tree, getId(), name);
 }
 
 void* KelLeafWrapper::getObjeto() {
@@ -259,12 +263,7 @@ int KelTreeWrapper::getId() {
 }
 
 void KelTreeWrapper::setName(const char* name) {
-  char* copy = copyOf(name);
-  std::free(_name);
-  _name = copy;
-  const int id = getId();
-  if (id >= 0)
-    setWithId(_tree, "NAME", id, name);
+  replaceName(_name, _tree, getId(), name);
 }
 
 void KelTreeWrapper::redraw() {
