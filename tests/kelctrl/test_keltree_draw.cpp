@@ -145,6 +145,24 @@ TEST_F(KelTreeDraw, VisibleFractionAndScrolledRowsWithMoreNodesThanFit)
     ++seen;
   }
   EXPECT_GE(seen, 8);
+
+  // The scroll callback, as a scroll bar calls it once it has stored the new position, draws
+  // the rows scrolled the same way.
+  set("POSY", "0");
+  redraw();
+  ASSERT_EQ(at(2 + 20 + 8, H - 36 + 9), bright);
+  kelStoreOwnAttribute(tree, "POSY", "0.500000");
+  KelCallbackAs<int (*)(KelElement*, int, float, float)>(KelGetFunction(get("SCROLL_CB").c_str()))(tree, 12, 0.0f,
+                                                                                                   0.5f);
+  ASSERT_EQ(grActivateCanvas(data->canvas), 0);
+  for (int k = 2; k <= 100; ++k)
+  {
+    const int y = top - 18 * k;
+    if (y >= 0 && y <= H - 16)
+    {
+      EXPECT_EQ(at(22 + 8, y + 9), bright) << "row of node " << k - 1;
+    }
+  }
 }
 
 TEST_F(KelTreeDraw, EmptyMinusAndPlusBoxes)

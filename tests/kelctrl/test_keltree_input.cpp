@@ -6,6 +6,7 @@
 #include "gr.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -280,6 +281,39 @@ TEST_F(KelTreeInput, CtrlAndShiftNavigationKeys)
     press(m.key);
     EXPECT_EQ(get("VALUE"), m.value) << gdk_keyval_name(m.key);
     EXPECT_EQ(marks(), m.value);
+  }
+}
+
+TEST_F(KelTreeInput, PageKeysAndTheEndsScrollByTheVisibleFraction)
+{
+  for (int i = 0; i < 94; ++i)
+    set("ADDLEAF5", nullptr);
+  set("REDRAW", "YES");
+  const double dy = (H / 18.0) / (100 + 0.3);
+  auto text = [](double v) {
+    char t[32];
+    std::snprintf(t, sizeof t, "%f", v);
+    return std::string(t);
+  };
+  EXPECT_EQ(get("DY"), text(dy));
+  const double shownDy = kelTreeReal(tree, "DY");
+  const struct
+  {
+    guint key;
+    const char* value;
+    std::string posy;
+  } cases[] = {
+    {GDK_KEY_End, "99", text(1.0 - shownDy)},
+    {GDK_KEY_Down, "99", text(1.0 - shownDy)},
+    {GDK_KEY_Home, "0", "0.0"},
+    {GDK_KEY_Page_Down, "10", text(shownDy)}, // eleven shown rows counted from the root
+    {GDK_KEY_Page_Up, "0", text(0.0)},
+  };
+  for (const auto& c : cases)
+  {
+    press(c.key);
+    EXPECT_EQ(get("VALUE"), c.value) << gdk_keyval_name(c.key);
+    EXPECT_EQ(get("POSY"), c.posy) << gdk_keyval_name(c.key);
   }
 }
 
