@@ -239,9 +239,8 @@ int scrollCallback(KelElement* e)
   if (!d)
     return KEL_RESULT_DEFAULT;
   GrCanvas* previous = grGetActiveCanvas();
-  if (d->canvas && grActivateCanvas(d->canvas) == 0)
+  if (kelTreeActivate(d))
   {
-    kelTreeUseFont(d);
     kelTreeDraw(d);
     grFlush();
   }
@@ -281,6 +280,14 @@ void kelTreeUseFont(KelTreeData* d)
   const char* font = KelGetAttribute(d->element, "FONT");
   if (font)
     grSetNativeFont(std::string(font).c_str());
+}
+
+bool kelTreeActivate(KelTreeData* d)
+{
+  if (!d->canvas || grActivateCanvas(d->canvas) != 0)
+    return false;
+  kelTreeUseFont(d);
+  return true;
 }
 
 void kelTreeDraw(KelTreeData* d)
@@ -357,9 +364,8 @@ void kelTreeDraw(KelTreeData* d)
 void kelTreeRepaint(KelTreeData* d)
 {
   GrCanvas* previous = grGetActiveCanvas();
-  if (d->canvas && grActivateCanvas(d->canvas) == 0)
+  if (kelTreeActivate(d))
   {
-    kelTreeUseFont(d);
     kelTreeDraw(d);
     settlePosition(d->element, "POSY", "DY");
     settlePosition(d->element, "POSX", "DX");

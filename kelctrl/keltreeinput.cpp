@@ -560,8 +560,7 @@ int buttonCallback(KelElement* e, int button, int pressed, int x, int y, char* s
   if (!d)
     return KEL_RESULT_DEFAULT;
   GrCanvas* previous = grGetActiveCanvas();
-  if (d->canvas && grActivateCanvas(d->canvas) == 0)
-    kelTreeUseFont(d);
+  kelTreeActivate(d);
   if (pressed && (button == '1' || button == '3'))
   {
     const int py = d->height - y;

@@ -50,6 +50,8 @@ KelTreeView kelTreeViewOf(KelTreeData* d);
 double kelTreeReal(KelElement* e, const char* name); // an attribute read as a real, 0 when none
 void kelTreeSetReal(KelElement* e, const char* name, double value); // written with "%f"
 void kelTreeUseFont(KelTreeData* d); // the element's "FONT" on the active canvas
+// Makes the tree's canvas the active one, in the element's font; false when it cannot.
+bool kelTreeActivate(KelTreeData* d);
 void kelTreeDraw(KelTreeData* d);
 void kelTreeRepaint(KelTreeData* d);
 int kelTreeNaturalSize(KelElement* e);
