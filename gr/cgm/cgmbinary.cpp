@@ -110,20 +110,6 @@ void colourComponent(CgmWriter *w, double x) {
   putBytes(w, cgmScaledComponent(x, bytes), bytes);
 }
 
-void directColour(CgmWriter *w, double r, double g, double b) {
-  colourComponent(w, r);
-  colourComponent(w, g);
-  colourComponent(w, b);
-}
-
-void colourValue(CgmWriter *w, const CgmColour &c) {
-  if (w->colourSelectionMode == 1) {
-    directColour(w, c.red, c.green, c.blue);
-  } else {
-    colourIndex(w, c.index);
-  }
-}
-
 void realAtRow(CgmWriter *w, double v, int row) {
   switch (row) {
     case 0: {
@@ -171,11 +157,6 @@ void vdcValue(CgmWriter *w, double v) {
   putBytes(w, static_cast<uint64_t>(i), bytes);
 }
 
-void pointValue(CgmWriter *w, double x, double y) {
-  vdcValue(w, x);
-  vdcValue(w, y);
-}
-
 void stringValue(CgmWriter *w, const char *s, size_t n) {
   if (n < 255) {
     putBytes(w, n, 1);
@@ -204,7 +185,8 @@ void newLine(CgmWriter *) {}
 void cgmBinaryPad(CgmWriter *w) { putByte(w, 0, w->depth); }
 
 const CgmEncoder cgmBinaryEncoder = {
-    beginElement, colourIndex, colourComponent, directColour, indexValue, enumerated,
-    integerValue, unsignedValue, realValue,     stringValue,  vdcValue,   pointValue,
-    colourValue,  separator,   currentColumn,   alignColumn,  newLine,    endElement,
+    beginElement,           colourIndex, colourComponent, cgmComposedDirectColour, indexValue,
+    enumerated,             integerValue, unsignedValue,  realValue,               stringValue,
+    vdcValue,               cgmComposedPointValue, cgmComposedColourValue,         separator,
+    currentColumn,          alignColumn, newLine,         endElement,
 };

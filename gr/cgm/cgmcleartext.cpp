@@ -86,20 +86,6 @@ void colourComponent(CgmWriter *w, double x) {
   unsignedValue(w, static_cast<unsigned long>(cgmScaledComponent(x, w->colourPrecision + 1)));
 }
 
-void directColour(CgmWriter *w, double r, double g, double b) {
-  colourComponent(w, r);
-  colourComponent(w, g);
-  colourComponent(w, b);
-}
-
-void colourValue(CgmWriter *w, const CgmColour &c) {
-  if (w->colourSelectionMode == 1) {
-    directColour(w, c.red, c.green, c.blue);
-  } else {
-    colourIndex(w, c.index);
-  }
-}
-
 void vdcValue(CgmWriter *w, double v) {
   if (w->vdcType == 1) {
     realValue(w, v);
@@ -109,14 +95,6 @@ void vdcValue(CgmWriter *w, double v) {
   if (i < INT32_MIN) i = INT32_MIN;
   if (i > INT32_MAX) i = INT32_MAX;
   integerValue(w, static_cast<long>(i));
-}
-
-void pointValue(CgmWriter *w, double x, double y) {
-  separator(w, "(");
-  vdcValue(w, x);
-  separator(w, ",");
-  vdcValue(w, y);
-  separator(w, ")");
 }
 
 // ---- Encoding 0 ---------------------------------------------------------------------------
@@ -129,14 +107,6 @@ void oldDirectColour(CgmWriter *w, double r, double g, double b) {
   realValue(w, b);
 }
 
-void oldColourValue(CgmWriter *w, const CgmColour &c) {
-  if (w->colourSelectionMode == 1) {
-    oldDirectColour(w, c.red, c.green, c.blue);
-  } else {
-    colourIndex(w, c.index);
-  }
-}
-
 void oldVdcValue(CgmWriter *w, double v) {
   if (w->vdcType == 1) {
     realValue(w, v);
@@ -145,24 +115,18 @@ void oldVdcValue(CgmWriter *w, double v) {
   integerValue(w, static_cast<long>(cgmToInt64(v)));
 }
 
-void oldPointValue(CgmWriter *w, double x, double y) {
-  separator(w, "(");
-  oldVdcValue(w, x);
-  separator(w, ",");
-  oldVdcValue(w, y);
-  separator(w, ")");
-}
-
 }  // namespace
 
 const CgmEncoder cgmClearTextEncoder = {
-    beginElement, colourIndex, colourComponent, directColour, indexValue, enumerated,
-    integerValue, unsignedValue, realValue,     stringValue,  vdcValue,   pointValue,
-    colourValue,  separator,   currentColumn,   alignColumn,  newLine,    endElement,
+    beginElement,  colourIndex,  colourComponent, cgmComposedDirectColour, indexValue,
+    enumerated,    integerValue, unsignedValue,   realValue,               stringValue,
+    vdcValue,      cgmComposedPointValue, cgmComposedColourValue,          separator,
+    currentColumn, alignColumn,  newLine,         endElement,
 };
 
 const CgmEncoder cgmClearTextOldEncoder = {
-    beginElement, colourIndex, realValue,    oldDirectColour, indexValue, enumerated,
-    integerValue, unsignedValue, realValue,  stringValue,     oldVdcValue, oldPointValue,
-    oldColourValue, separator, currentColumn, alignColumn,    newLine,    endElement,
+    beginElement,  colourIndex,  realValue,     oldDirectColour, indexValue,
+    enumerated,    integerValue, unsignedValue, realValue,       stringValue,
+    oldVdcValue,   cgmComposedPointValue, cgmComposedColourValue, separator,
+    currentColumn, alignColumn,  newLine,       endElement,
 };

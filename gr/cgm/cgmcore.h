@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "CgmColour.h"
+
 struct CgmWriter;
 
 // A double in the range of a 64-bit integer, truncated toward zero (NaN gives 0).
@@ -24,3 +26,9 @@ inline uint64_t cgmScaledComponent(double x, int bytes) {
 // Binary encoding: one zero byte of the open element, which ends a cell-array row on an even
 // count.
 void cgmBinaryPad(CgmWriter *w);
+
+// Parameter writers composed of the encoder's own simpler ones: three colour components, a
+// colour by the selection mode, a point as two VDC values between separators.
+void cgmComposedDirectColour(CgmWriter *w, double red, double green, double blue);
+void cgmComposedColourValue(CgmWriter *w, const CgmColour &colour);
+void cgmComposedPointValue(CgmWriter *w, double x, double y);

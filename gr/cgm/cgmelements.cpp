@@ -129,6 +129,12 @@ void updateWidthSizes(CgmWriter *w) {
   w->edgeWidthSize = w->edgeWidthMode == 1 ? w->realSize : w->vdcSize;
 }
 
+void widthModeElement(CgmWriter *w, int id, int mode, int &field) {
+  enumElement(w, 2, id, mode, cgmWidthModeNames);
+  field = mode == 1 ? 1 : 0;
+  updateWidthSizes(w);
+}
+
 void updateVdcSize(CgmWriter *w) {
   w->vdcSize = w->vdcType == 1 ? cgmRealPrecisions[w->vdcRealPrecision].bytes
                                : w->vdcIntegerPrecision + 1;
@@ -441,23 +447,9 @@ void cgmColourSelectionMode(CgmWriter *w, int mode) {
   updateColourSize(w);
 }
 
-void cgmLineWidthMode(CgmWriter *w, int mode) {
-  enumElement(w, 2, 3, mode, cgmWidthModeNames);
-  w->lineWidthMode = mode == 1 ? 1 : 0;
-  updateWidthSizes(w);
-}
-
-void cgmMarkerSizeMode(CgmWriter *w, int mode) {
-  enumElement(w, 2, 4, mode, cgmWidthModeNames);
-  w->markerSizeMode = mode == 1 ? 1 : 0;
-  updateWidthSizes(w);
-}
-
-void cgmEdgeWidthMode(CgmWriter *w, int mode) {
-  enumElement(w, 2, 5, mode, cgmWidthModeNames);
-  w->edgeWidthMode = mode == 1 ? 1 : 0;
-  updateWidthSizes(w);
-}
+void cgmLineWidthMode(CgmWriter *w, int mode) { widthModeElement(w, 3, mode, w->lineWidthMode); }
+void cgmMarkerSizeMode(CgmWriter *w, int mode) { widthModeElement(w, 4, mode, w->markerSizeMode); }
+void cgmEdgeWidthMode(CgmWriter *w, int mode) { widthModeElement(w, 5, mode, w->edgeWidthMode); }
 
 void cgmVdcExtent(CgmWriter *w, double x1, double y1, double x2, double y2) {
   fourVdcElement(w, 2, 6, x1, y1, x2, y2);
