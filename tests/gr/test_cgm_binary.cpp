@@ -116,6 +116,13 @@ TEST(CgmBinary, ElementBytesAtTheDeclaredPrecisions) {
          cgmAspectSourceFlags(w, 2, pairs);
        },
        "5468 0000 0001 0017 0000"},
+      {"cell array at its own colour precision",
+       [](CgmWriter *w) {
+         const float p[2] = {0, 1}, q[2] = {1, 0}, r[2] = {1, 1};
+         cgmColourSelectionMode(w, 1);
+         cgmCellArray(w, p, q, r, 1, 1, 16, &RED_HALF_BLUE);
+       },
+       "2042 0001 413F 001A 0000 0001 0001 0000 0001 0001 0001 0001 0010 0001 FFFF 0000 7FFF"},
       {"APPLICATION DATA", [](CgmWriter *w) { cgmApplicationData(w, 1, "xy"); }, "7045 0001 027879 00"},
   };
   for (const ElementCase &c : cases) {

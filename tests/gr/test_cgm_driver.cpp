@@ -193,6 +193,9 @@ TEST_F(CgmDriverTest, DataStrings) {
       {"-q5 nonsense 3", 98301, 98301, false, "0010"},
       {"1 2 3 4 5", 131068, 131068, false, "0010"},
       {"-p32 10x20", 10, 20, false, "0020"},
+      // Sizes and resolutions that are not positive are ignored; huge ones stop at the int range.
+      {"0x50 -2 4", 131068, 131068, false, "0010"},
+      {"1e12x1", 2147483647, 1, false, "0010"},
   };
   for (const DataCase &c : cases) {
     ASSERT_NE(open("data.cgm", c.options), nullptr) << c.options;
