@@ -59,6 +59,12 @@ GrDriver *grDriverImageRGB();
 unsigned char *grRedImage(GrCanvas *canvas);
 unsigned char *grGreenImage(GrCanvas *canvas);
 unsigned char *grBlueImage(GrCanvas *canvas);
+// The metafile driver: a canvas that records its drawing as a Computer Graphics Metafile, one
+// picture per flush, finished when the canvas is destroyed. Data given to grCreateCanvas: the
+// file name, then in any order "<width>x<height>" in millimetres, "<pixels per millimetre>",
+// "-t" for clear text instead of binary, "-p<bits>" for the precision of coordinates (8, 16,
+// 24 or 32).
+GrDriver *grDriverCGM();
 // The native canvases (drawn with Cairo). Data given to grCreateCanvas: the toolkit canvas
 // element (KelElement *) for the toolkit-canvas driver, a server image made by a native canvas
 // for the server-image driver, the target canvas for the double buffer.
