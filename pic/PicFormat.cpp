@@ -1,6 +1,9 @@
 #include "PicFormat.h"
 
 #include "PicBinaryFile.h"
+#include "PicGifFormat.h"
+#include "PicJpegFormat.h"
+#include "PicPngFormat.h"
 
 #include <cctype>
 #include <cstdio>
@@ -22,7 +25,7 @@ struct Builtin {
   PicCreator creator;
 };
 const Builtin builtins[] = {
-    {"TIFF", nullptr}, {"JPEG", nullptr}, {"PNG", nullptr}, {"GIF", nullptr},
+    {"TIFF", nullptr}, {"JPEG", picJpegCreate}, {"PNG", picPngCreate}, {"GIF", picGifCreate},
     {"BMP", nullptr},  {"RAS", nullptr},  {"KOV", nullptr}, {"SGI", nullptr},
     {"PCX", nullptr},  {"TGA", nullptr},  {"PNM", nullptr}, {"ICO", nullptr},
     {"KRN", nullptr},
