@@ -1,0 +1,209 @@
+// Helpers of the PNG, JPEG and GIF tests: images written and read through the library, peer
+// programs run on the files, and netpbm output parsed.
+#pragma once
+
+#include "PicTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// The standard output of a shell command.
+inline std::string runCommand(const std::string &command) {
+  std::string out;
+  if (std::FILE *p = popen(command.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+inline std::string trimmed(std::string s) {
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
+  return s;
+}
+
+// One value of a tag as exiftool prints it with -n (numbers as numbers).
+inline std::string exifTool(const std::string &path, const std::string &tag) {
+  return trimmed(runCommand("exiftool -n -s -s -s -" + tag + " '" + path + "' 2>/dev/null"));
+}
+
+// A netpbm image (P1 to P7) as its samples, row by row, top line first.
+struct Pnm {
+  int width = 0, height = 0, depth = 0, maxval = 0;
+  std::vector<unsigned> samples;
+};
+
+inline Pnm parsePnm(const std::string &bytes) {
+  Pnm pnm;
+  size_t at = 0;
+  auto skipSpace = [&] {
+    while (at < bytes.size()) {
+      if (bytes[at] == '#') {
+        while (at < bytes.size() && bytes[at] != '\n') at++;
+      } else if (std::isspace(static_cast<unsigned char>(bytes[at]))) {
+        at++;
+      } else {
+        break;
+      }
+    }
+  };
+  auto number = [&] {
+    skipSpace();
+    int v = 0;
+    while (at < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[at]))) v = v * 10 + (bytes[at++] - '0');
+    return v;
+  };
+  if (bytes.size() < 2 || bytes[0] != 'P') return pnm;
+  char kind = bytes[1];
+  at = 2;
+  if (kind == '7') {
+    // Header lines until ENDHDR.
+    std::string line;
+    while (at < bytes.size()) {
+      size_t end = bytes.find('\n', at);
+      if (end == std::string::npos) break;
+      line = bytes.substr(at, end - at);
+      at = end + 1;
+      std::istringstream words(line);
+      std::string key;
+      words >> key;
+      if (key == "WIDTH") words >> pnm.width;
+      if (key == "HEIGHT") words >> pnm.height;
+      if (key == "DEPTH") words >> pnm.depth;
+      if (key == "MAXVAL") words >> pnm.maxval;
+      if (key == "ENDHDR") break;
+    }
+  } else {
+    pnm.width = number();
+    pnm.height = number();
+    pnm.depth = (kind == '3' || kind == '6') ? 3 : 1;
+    pnm.maxval = (kind == '1' || kind == '4') ? 1 : number();
+    at++; // the single white space before the raster
+  }
+  size_t count = static_cast<size_t>(pnm.width) * pnm.height * pnm.depth;
+  if (kind == '4') {
+    size_t rowBytes = (pnm.width + 7) / 8;
+    for (int y = 0; y < pnm.height; y++)
+      for (int x = 0; x < pnm.width; x++) {
+        unsigned char b = static_cast<unsigned char>(bytes[at + y * rowBytes + x / 8]);
+        // A set bit is black in PBM: give the gray level (0 black, 1 white).
+        pnm.samples.push_back(((b >> (7 - x % 8)) & 1) ? 0u : 1u);
+      }
+    return pnm;
+  }
+  bool wide = pnm.maxval > 255;
+  for (size_t i = 0; i < count && at < bytes.size(); i++) {
+    if (wide) {
+      pnm.samples.push_back((static_cast<unsigned char>(bytes[at]) << 8) | static_cast<unsigned char>(bytes[at + 1]));
+      at += 2;
+    } else {
+      pnm.samples.push_back(static_cast<unsigned char>(bytes[at++]));
+    }
+  }
+  return pnm;
+}
+
+inline Pnm peerPnm(const std::string &command) { return parsePnm(runCommand(command)); }
+
+// Writes whole images into a file of the given format; each image with its own attributes.
+inline int saveImages(const std::string &path, const char *format,
+                      const std::vector<PicImage *> &images, const char *compression = nullptr) {
+  int error = -1;
+  PicFile *f = picFileCreate(path.c_str(), format, &error);
+  if (!f) return error;
+  picFileSetCompression(f, compression);
+  int status = PIC_OK;
+  for (PicImage *image : images) {
+    f->attributes->clear();
+    // A map image's palette goes with it whatever flags its colour mode carries.
+    if ((image->colorMode & PIC_SPACE_MASK) == PIC_MAP && image->palette)
+      picFileSetPalette(f, image->palette, image->paletteCount);
+    status = picFileSaveImage(f, image);
+    if (status != PIC_OK) break;
+  }
+  picFileClose(f);
+  return status;
+}
+
+// A top-down image of one plane (or packed planes) filled from the given bytes.
+inline PicImage *imageOf(int width, int height, int mode, int type,
+                         const std::vector<unsigned char> &bytes) {
+  PicImage *image = picImageCreate(width, height, mode | PIC_TOPDOWN, type);
+  if (image && !bytes.empty()) std::memcpy(image->planes[0], bytes.data(), std::min<size_t>(bytes.size(), image->size));
+  return image;
+}
+
+inline std::vector<unsigned char> imageBytes(const PicImage *image) {
+  return std::vector<unsigned char>(image->planes[0], image->planes[0] + image->size);
+}
+
+// Reads image index of a file in its own colour space and data type, top line first and the
+// components of a pixel side by side; *status gets the read's result.
+inline PicImage *readPacked(const std::string &path, int index = 0, int *status = nullptr,
+                            bool bitmap = false) {
+  int error = -1;
+  PicFile *f = picFileOpen(path.c_str(), &error);
+  if (status) *status = error;
+  if (!f) return nullptr;
+  int w, h, mode, type;
+  error = picFileReadInfo(f, index, &w, &h, &mode, &type);
+  PicImage *image = nullptr;
+  if (error == PIC_OK) {
+    int space = bitmap ? picBitmapSpace(mode) : (mode & PIC_SPACE_MASK);
+    int flags = PIC_TOPDOWN | (picPlaneCount(space | (mode & PIC_ALPHA)) > 1 ? PIC_PACKED : 0) |
+                (mode & PIC_ALPHA);
+    image = picImageCreate(w, h, space | flags, bitmap ? PIC_BYTE : type);
+    picAttributesCopy(f->attributes, image->attributes);
+    error = picFileReadPixels(f, image->planes[0], bitmap ? 1 : 0, flags);
+    if ((space == PIC_MAP) && image->palette) {
+      std::memcpy(image->palette, f->palette, sizeof f->palette);
+      image->paletteCount = f->paletteCount;
+    }
+  }
+  if (status) *status = error;
+  picFileClose(f);
+  return image;
+}
+
+// Attribute access for expectations.
+inline std::string textAttribute(const PicImage *image, const char *name) {
+  int type = -1, count = 0;
+  const char *data = static_cast<const char *>(picImageGetAttribute(image, name, &type, &count));
+  if (!data || type != PIC_BYTE) return "<none>";
+  return std::string(data, picStrLengthMax(data, count));
+}
+
+inline double numberAttribute(const PicImage *image, const char *name, int index = 0) {
+  int type = -1, count = 0;
+  const void *data = picImageGetAttribute(image, name, &type, &count);
+  if (!data || index >= count) return -12345;
+  switch (type) {
+  case PIC_BYTE: return static_cast<const unsigned char *>(data)[index];
+  case PIC_USHORT: return static_cast<const uint16_t *>(data)[index];
+  case PIC_INT: return static_cast<const int32_t *>(data)[index];
+  case PIC_FLOAT: return static_cast<const float *>(data)[index];
+  default: return -12345;
+  }
+}
+
+inline int attributeCount(const PicImage *image, const char *name) {
+  int count = -1;
+  return picImageGetAttribute(image, name, nullptr, &count) ? count : -1;
+}
+
+inline std::string shellPath(const std::string &path) { return "'" + path + "'"; }
+
+// Progress callback that asks to stop at the second step.
+inline int stopAtSecondStep(int, void *user, const char *, int permille) {
+  int *steps = static_cast<int *>(user);
+  if (permille >= 0 && permille <= 1000) ++*steps;
+  return *steps >= 2 ? 0 : 1;
+}
