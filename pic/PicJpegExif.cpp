@@ -213,8 +213,13 @@ void picJpegWriteExif(j_compress_ptr compress, const PicAttributeTable *attribut
     if (!e) continue;
     exif_content_add_entry(ifd, e);
     exif_entry_initialize(e, tag);
-    if (e->format == 0) {
-      // libexif does not know how to make this tag: it is left out, not saved empty.
+    // libexif leaves a tag it does not know how to make without a format, or as undefined bytes
+    // with no value: such a tag only takes bytes; anything else is left out, not saved empty.
+    int type = PIC_BYTE;
+    attributes->get(name, &type, nullptr);
+    bool unknown = e->format == 0 || (e->format == EXIF_FORMAT_UNDEFINED && e->components == 0 &&
+                                      type != PIC_BYTE);
+    if (unknown) {
       exif_content_remove_entry(ifd, e);
     } else {
       writeEntry(e, order, attributes, name, mem);
