@@ -23,6 +23,9 @@ const char *const pngCompressions[] = {"DEFLATE"};
 // Deflate gives at most about 1032 bytes per byte; samples below 8 bits each become a byte.
 constexpr int DEFLATE_EXPANSION = 1032;
 
+constexpr long long CHUNK_ROOM = 16LL << 20;
+constexpr long long UNKNOWN_SIZE_CHUNK_LIMIT = 256LL << 20;
+
 // libpng's messages never reach the user: an error jumps back to the operation that called
 // libpng, a warning is dropped.
 void picPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
@@ -41,6 +44,16 @@ void picPngWriteData(png_structp png, png_bytep buffer, size_t length) {
 }
 
 void picPngFlush(png_structp) {}
+
+// libpng's allocations while reading: a block above the file's limit is refused, which libpng
+// turns into a skipped chunk or an error.
+png_voidp picPngMalloc(png_structp png, png_alloc_size_t size) {
+  auto *format = static_cast<const PicPngFormat *>(png_get_mem_ptr(png));
+  if (format && static_cast<long long>(size) > format->allocationLimit()) return nullptr;
+  return std::malloc(size);
+}
+
+void picPngFree(png_structp, png_voidp block) { std::free(block); }
 
 void setFloat(PicAttributeTable *t, const char *name, double v) {
   float f = static_cast<float>(v);
@@ -449,7 +462,11 @@ void PicPngFormat::closeFile() {
 }
 
 int PicPngFormat::createReader() {
-  png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, picPngError, picPngWarning);
+  // libpng sets aside a chunk's claimed length before it reads the chunk: no chunk of a valid
+  // file, nor what its text or profile inflates to, goes far beyond the file's own size.
+  allocationLimit_ = sourceSize >= 0 ? sourceSize + CHUNK_ROOM : UNKNOWN_SIZE_CHUNK_LIMIT;
+  png_ = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, picPngError, picPngWarning, this,
+                                  picPngMalloc, picPngFree);
   forWriting_ = 0;
   headerRead_ = 0;
   return png_ ? PIC_OK : PIC_E_FORMAT;

@@ -27,6 +27,9 @@ public:
   static constexpr int PARAM_SIZE = 100;
   static constexpr int MAX_TEXTS = 512;
 
+  // The largest block libpng may allocate while this file is read.
+  long long allocationLimit() const { return allocationLimit_; }
+
 private:
   int createReader();
   int readHeader();
@@ -42,6 +45,7 @@ private:
   int forWriting_ = 0;
   int headerRead_ = 0;
   int bitDepth_ = 8;
+  long long allocationLimit_ = 0;
   // Interlaced reading keeps the image's rows in the file's format between passes.
   unsigned char *rows_ = nullptr;
   long long rowBytes_ = 0;
