@@ -66,6 +66,7 @@ int PicGifFormat::skipSubBlocks() {
 }
 
 int PicGifFormat::readColorTable(int entries, unsigned char *table) {
+  if (picFileCheckCount(this, entries, 3, 256) != PIC_OK) return PIC_E_ACCESS;
   long long bytes = 3LL * entries;
   return picBinRead(file_, table, bytes, 1) == bytes ? PIC_OK : PIC_E_ACCESS;
 }

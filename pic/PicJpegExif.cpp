@@ -69,20 +69,21 @@ void readEntry(ExifEntry *e, ExifByteOrder order, ExifIfd ifd, PicAttributeTable
     attributes->set(name, PIC_INT, count, v.data());
     break;
   }
-  case EXIF_FORMAT_RATIONAL: {
-    std::vector<float> v(n);
-    for (unsigned int i = 0; i < n; i++) {
-      ExifRational r = exif_get_rational(d + 8 * i, order);
-      v[i] = r.denominator ? static_cast<float>(static_cast<double>(r.numerator) / r.denominator) : 0.0f;
-    }
-    attributes->set(name, PIC_FLOAT, count, v.data());
-    break;
-  }
+  case EXIF_FORMAT_RATIONAL:
   case EXIF_FORMAT_SRATIONAL: {
     std::vector<float> v(n);
     for (unsigned int i = 0; i < n; i++) {
-      ExifSRational r = exif_get_srational(d + 8 * i, order);
-      v[i] = r.denominator ? static_cast<float>(static_cast<double>(r.numerator) / r.denominator) : 0.0f;
+      double num, den;
+      if (e->format == EXIF_FORMAT_RATIONAL) {
+        ExifRational r = exif_get_rational(d + 8 * i, order);
+        num = r.numerator;
+        den = r.denominator;
+      } else {
+        ExifSRational r = exif_get_srational(d + 8 * i, order);
+        num = r.numerator;
+        den = r.denominator;
+      }
+      v[i] = den != 0 ? static_cast<float>(num / den) : 0.0f;
     }
     attributes->set(name, PIC_FLOAT, count, v.data());
     break;

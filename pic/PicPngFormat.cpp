@@ -4,6 +4,7 @@
 #include "PicAttributeValues.h"
 #include "PicCounter.h"
 #include "PicLineStage.h"
+#include "PicSizeCheck.h"
 
 #include <png.h>
 
@@ -541,7 +542,7 @@ int PicPngFormat::readHeader() {
     png_colorp entries = nullptr;
     int count = 0;
     if (!png_get_PLTE(png_, info_, &entries, &count) || count <= 0) return PIC_E_FORMAT;
-    if (count > 256) count = 256;
+    if (picFileCheckCount(this, count, 3, 256) != PIC_OK) return PIC_E_DATA;
     for (int i = 0; i < count; i++)
       palette[i] = picColorEncode(entries[i].red, entries[i].green, entries[i].blue);
     paletteCount = count;

@@ -207,3 +207,19 @@ inline int stopAtSecondStep(int, void *user, const char *, int permille) {
   if (permille >= 0 && permille <= 1000) ++*steps;
   return *steps >= 2 ? 0 : 1;
 }
+
+// A stop asked by the progress callback ends writing and reading the image with PIC_E_ABORTED.
+inline void expectStopsWhenAsked(PicImage *image, const char *format, const std::string &path) {
+  int steps = 0;
+  PicCounterCallback saved = picCounterSetCallback(&steps, stopAtSecondStep);
+  EXPECT_EQ(saveImages(path, format, {image}), PIC_E_ABORTED);
+  picCounterSetCallback(nullptr, nullptr);
+  ASSERT_EQ(saveImages(path, format, {image}), PIC_OK);
+  steps = 0;
+  picCounterSetCallback(&steps, stopAtSecondStep);
+  int status = -1;
+  PicImage *back = readPacked(path, 0, &status);
+  picCounterSetCallback(nullptr, saved);
+  EXPECT_EQ(status, PIC_E_ABORTED);
+  picImageDestroy(back);
+}

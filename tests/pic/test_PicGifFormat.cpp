@@ -596,17 +596,6 @@ TEST_F(PicGifTest, TheProgressCallbackStopsReadingAndWriting) {
   std::string path = tempPath("stop.gif");
   std::vector<unsigned char> pixels(8 * 8, 3);
   PicImage *image = mapImage(8, 8, pixels, {0, 0x111111, 0x222222, 0x333333});
-  int steps = 0;
-  PicCounterCallback saved = picCounterSetCallback(&steps, stopAtSecondStep);
-  EXPECT_EQ(saveImages(path, "GIF", {image}), PIC_E_ABORTED);
-  picCounterSetCallback(nullptr, nullptr);
-  ASSERT_EQ(saveImages(path, "GIF", {image}), PIC_OK);
-  steps = 0;
-  picCounterSetCallback(&steps, stopAtSecondStep);
-  int status = -1;
-  PicImage *back = readPacked(path, 0, &status);
-  picCounterSetCallback(nullptr, saved);
-  EXPECT_EQ(status, PIC_E_ABORTED);
-  picImageDestroy(back);
+  expectStopsWhenAsked(image, "GIF", path);
   picImageDestroy(image);
 }

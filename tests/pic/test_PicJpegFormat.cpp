@@ -398,6 +398,37 @@ TEST(PicJpegTest, ExifTagsAreWrittenAndRead) {
   picImageDestroy(tool);
 }
 
+TEST(PicJpegTest, ExifFloatAndDoubleEntriesReadAsZeros) {
+  PicImage *image = smoothImage(8, 8, PIC_GRAY);
+  std::string path = save(image, "floats.jpg");
+  picImageDestroy(image);
+  // IFD 0 with ImageDescription as one FLOAT (1.5) and Software as one DOUBLE (2.5).
+  const unsigned char exif[] = {
+      'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 0x2A, 0, 8, 0, 0, 0,                       //
+      2, 0,                                                                           //
+      0x0E, 0x01, 11, 0, 1, 0, 0, 0, 0x00, 0x00, 0xC0, 0x3F,                          //
+      0x31, 0x01, 12, 0, 1, 0, 0, 0, 38, 0, 0, 0,                                     //
+      0, 0, 0, 0,                                                                     //
+      0, 0, 0, 0, 0, 0, 0x04, 0x40};
+  std::vector<unsigned char> bytes = readWhole(path);
+  std::vector<unsigned char> marker = {0xFF, 0xE1, 0, static_cast<unsigned char>(sizeof exif + 2)};
+  marker.insert(marker.end(), exif, exif + sizeof exif);
+  bytes.insert(bytes.begin() + 2, marker.begin(), marker.end());
+  writeWhole(path, bytes);
+  ASSERT_EQ(exifTool(path, "Software"), "2.5");
+  PicImage *back = readPacked(path);
+  ASSERT_NE(back, nullptr);
+  for (const char *name : {"ImageDescription", "Software"}) {
+    int type = -1, count = 0;
+    const unsigned char *data = static_cast<const unsigned char *>(picImageGetAttribute(back, name, &type, &count));
+    ASSERT_NE(data, nullptr) << name;
+    EXPECT_EQ(type, PIC_BYTE);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(data[0], 0);
+  }
+  picImageDestroy(back);
+}
+
 TEST(PicJpegTest, FloatsBecomeRationals) {
   struct Case {
     double value;
@@ -437,17 +468,6 @@ TEST(PicJpegTest, WritableModesAndCompressions) {
 TEST(PicJpegTest, TheProgressCallbackStopsReadingAndWriting) {
   PicImage *image = smoothImage(16, 16, PIC_GRAY);
   std::string path = tempPath("stop.jpg");
-  int steps = 0;
-  PicCounterCallback saved = picCounterSetCallback(&steps, stopAtSecondStep);
-  EXPECT_EQ(saveImages(path, "JPEG", {image}), PIC_E_ABORTED);
-  picCounterSetCallback(nullptr, nullptr);
-  ASSERT_EQ(saveImages(path, "JPEG", {image}), PIC_OK);
-  steps = 0;
-  picCounterSetCallback(&steps, stopAtSecondStep);
-  int status = -1;
-  PicImage *back = readPacked(path, 0, &status);
-  picCounterSetCallback(nullptr, saved);
-  EXPECT_EQ(status, PIC_E_ABORTED);
-  picImageDestroy(back);
+  expectStopsWhenAsked(image, "JPEG", path);
   picImageDestroy(image);
 }

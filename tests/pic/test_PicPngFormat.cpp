@@ -664,18 +664,7 @@ TEST(PicPngTest, TheProgressCallbackStopsReadingAndWriting) {
     PicImage *image = imageWith(8, 8, PIC_GRAY, PIC_BYTE, 6);
     picImageSetAttribute(image, "Interlaced", PIC_INT, 1, &interlaced);
     std::string path = tempPath("stop.png");
-    int steps = 0;
-    PicCounterCallback saved = picCounterSetCallback(&steps, stopAtSecondStep);
-    EXPECT_EQ(saveImages(path, "PNG", {image}), PIC_E_ABORTED);
-    picCounterSetCallback(nullptr, nullptr);
-    ASSERT_EQ(saveImages(path, "PNG", {image}), PIC_OK);
-    steps = 0;
-    picCounterSetCallback(&steps, stopAtSecondStep);
-    int status = -1;
-    PicImage *back = readPacked(path, 0, &status);
-    picCounterSetCallback(nullptr, saved);
-    EXPECT_EQ(status, PIC_E_ABORTED);
-    picImageDestroy(back);
+    expectStopsWhenAsked(image, "PNG", path);
     picImageDestroy(image);
   }
 }
