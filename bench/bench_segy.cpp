@@ -3,6 +3,7 @@
 // The file is TARN_BENCH_SEGY (default: tarn_bench_200x200x1000.sgy in the temporary folder);
 // it is written first when it is missing or has another size. bench/segy_vs_segyio.py runs
 // this and the same load with segyio on the same file and prints the ratio.
+// Every rate here is over wall-clock time (UseRealTime), the clock the script times segyio on.
 //
 // The codes go into a new VolumeUChar (time fastest, then crossline, then inline: the file's own
 // trace order) through Quantizador. The SEG-Y volume file that will hand traces to
@@ -119,7 +120,7 @@ void BM_CargaVolumeQuantizado(benchmark::State& state)
   state.SetItemsProcessed(state.iterations() * TOTAL_AMOSTRAS);
   state.SetBytesProcessed(state.iterations() * (TOTAL_AMOSTRAS * 4 + NUM_TRACOS * 240));
 }
-BENCHMARK(BM_CargaVolumeQuantizado)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CargaVolumeQuantizado)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 // The same load into a volume already allocated: the reading, conversion and quantisation.
 void BM_RecargaVolumeQuantizado(benchmark::State& state)
@@ -137,7 +138,7 @@ void BM_RecargaVolumeQuantizado(benchmark::State& state)
   state.counters["soma_codigos"] = somaCodigos(&volume);
   state.SetItemsProcessed(state.iterations() * TOTAL_AMOSTRAS);
 }
-BENCHMARK(BM_RecargaVolumeQuantizado)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RecargaVolumeQuantizado)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 // The same reading without the quantiser: where the time of the load goes.
 void BM_LeituraTracos(benchmark::State& state)
@@ -153,7 +154,7 @@ void BM_LeituraTracos(benchmark::State& state)
   }
   state.SetItemsProcessed(state.iterations() * TOTAL_AMOSTRAS);
 }
-BENCHMARK(BM_LeituraTracos)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_LeituraTracos)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 // Quantising one trace of reals.
 void BM_Quantizacao(benchmark::State& state)
@@ -169,7 +170,7 @@ void BM_Quantizacao(benchmark::State& state)
   }
   state.SetItemsProcessed(state.iterations() * NUM_AMOSTRAS);
 }
-BENCHMARK(BM_Quantizacao);
+BENCHMARK(BM_Quantizacao)->UseRealTime();
 
 // IBM words of one trace (big-endian, as in the file) to reals, in place as the reader does.
 void BM_ConversaoIbmIeee(benchmark::State& state)
@@ -188,7 +189,7 @@ void BM_ConversaoIbmIeee(benchmark::State& state)
   }
   state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_ConversaoIbmIeee)->Arg(1000)->Arg(1 << 20);
+BENCHMARK(BM_ConversaoIbmIeee)->Arg(1000)->Arg(1 << 20)->UseRealTime();
 
 } // namespace
 

@@ -5,6 +5,7 @@
 // folder), with TARN_BENCH_SEGY3D_AMOSTRAS samples per trace (default 250); it is written first
 // when it is missing or has another size. bench/segy3d_vs_segyio.py runs this beside segyio
 // reading the two key words of every trace header of the same file and prints the ratio.
+// Every rate here is over wall-clock time (UseRealTime), the clock the script times segyio on.
 #include <benchmark/benchmark.h>
 
 #include "ApoioMedida.h"
@@ -102,7 +103,7 @@ void BM_VarreduraDeUmaVez(benchmark::State& state)
   }
   conta(state, numAmostras());
 }
-BENCHMARK(BM_VarreduraDeUmaVez)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_VarreduraDeUmaVez)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 // The stepped scan: one run (an inline) per step, as the factory's loop gives them.
 void BM_VarreduraPassoAPasso(benchmark::State& state)
@@ -119,7 +120,7 @@ void BM_VarreduraPassoAPasso(benchmark::State& state)
   }
   conta(state, numAmostras());
 }
-BENCHMARK(BM_VarreduraPassoAPasso)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_VarreduraPassoAPasso)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 } // namespace
 

@@ -32,6 +32,11 @@ def tarn(build, arquivo, amostras):
     return {b['name'].split('/')[0]: b for b in json.loads(saida)['benchmarks']}
 
 
+def segundos(b):
+    """Wall-clock seconds per iteration of a Google Benchmark result (its real_time)."""
+    return b['real_time'] * {'ns': 1e-9, 'us': 1e-6, 'ms': 1e-3, 's': 1.0}[b['time_unit']]
+
+
 def segyio_chaves(arquivo, repeticoes=5):
     import segyio
     melhor = None
@@ -67,18 +72,18 @@ def main():
     except ImportError as e:
         print('segyio missing for %s: %s' % (sys.executable, e))
         return 1
-    segyio_por_s = TRACOS / t_segyio
     tamanho = os.path.getsize(arquivo)
+    # Every rate is traces over wall-clock seconds, so the ratio is the ratio of the times printed.
+    t_uma_vez, t_passo = segundos(de_uma_vez), segundos(passo)
 
-    print('file: %s (%d traces of %d IBM samples, %.0f MB), core %d'
+    print('file: %s (%d traces of %d IBM samples, %.0f MB), core %d; rates on the wall clock'
           % (arquivo, TRACOS, a.amostras, tamanho / 1e6, cpu))
     print('segyio found inlines %d..%d, crosslines %d..%d' % (il0, il1, xl0, xl1))
-    print('Tarn scan at once:             %7.2f M traces/s  (%.1f ms, %.1f GB/s of file)'
-          % (de_uma_vez['items_per_second'] / 1e6, de_uma_vez['real_time'], de_uma_vez['bytes_per_second'] / 1e9))
-    print('Tarn scan stepped (per inline):%7.2f M traces/s  (%.1f ms)'
-          % (passo['items_per_second'] / 1e6, passo['real_time']))
-    print('segyio, two header words:      %7.2f M traces/s  (%.1f ms)' % (segyio_por_s / 1e6, t_segyio * 1e3))
-    print('ratio Tarn / segyio:           %7.2f x' % (de_uma_vez['items_per_second'] / segyio_por_s))
+    print('Tarn scan at once:             %7.2f M traces/s  (%.1f ms, %.2f GB/s of file)'
+          % (TRACOS / t_uma_vez / 1e6, t_uma_vez * 1e3, tamanho / t_uma_vez / 1e9))
+    print('Tarn scan stepped (per inline):%7.2f M traces/s  (%.1f ms)' % (TRACOS / t_passo / 1e6, t_passo * 1e3))
+    print('segyio, two header words:      %7.2f M traces/s  (%.1f ms)' % (TRACOS / t_segyio / 1e6, t_segyio * 1e3))
+    print('ratio Tarn / segyio:           %7.2f x' % (t_segyio / t_uma_vez))
     print('  (Tarn reads every sample too, for the amplitude range; segyio only the two key words)')
     return 0
 

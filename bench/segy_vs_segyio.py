@@ -25,11 +25,16 @@ def tarn(build, arquivo):
                    stdout=subprocess.DEVNULL)
     env = dict(os.environ, TARN_BENCH_SEGY=arquivo)
     saida = subprocess.run([os.path.join(build, 'bench', 'bench_segy'), '--benchmark_format=json',
-                            '--benchmark_filter=BM_(Re)?[Cc]argaVolumeQuantizado|BM_ConversaoIbmIeee/1000$'],
+                            '--benchmark_filter=BM_(Re)?[Cc]argaVolumeQuantizado|BM_ConversaoIbmIeee/1000/'],
                            env=env, check=True, capture_output=True, text=True).stdout
     resultados = {b['name'].split('/')[0]: b for b in json.loads(saida)['benchmarks']}
     return (resultados['BM_CargaVolumeQuantizado'], resultados['BM_RecargaVolumeQuantizado'],
             resultados['BM_ConversaoIbmIeee'])
+
+
+def segundos(b):
+    """Wall-clock seconds per iteration of a Google Benchmark result (its real_time)."""
+    return b['real_time'] * {'ns': 1e-9, 'us': 1e-6, 'ms': 1e-3, 's': 1.0}[b['time_unit']]
 
 
 def segyio_carga(arquivo, repeticoes=3):
@@ -63,27 +68,26 @@ def main():
     os.sched_setaffinity(0, {cpu})
 
     carga, recarga, conversao = tarn(a.build, arquivo)
-    tarn_por_s = carga['items_per_second']
-    recarga_por_s = recarga['items_per_second']
     try:
         t_segyio, soma_segyio = segyio_carga(arquivo)
     except ImportError as e:
         print('segyio or numpy missing for %s: %s' % (sys.executable, e))
         return 1
-    segyio_por_s = AMOSTRAS / t_segyio
+    # Every rate is samples over wall-clock seconds, so each ratio is the ratio of the times printed.
+    t_carga, t_recarga = segundos(carga), segundos(recarga)
 
-    print('volume: %s (200 x 200 x 1000 IBM float), core %d' % (arquivo, cpu))
+    print('volume: %s (200 x 200 x 1000 IBM float), core %d; rates on the wall clock' % (arquivo, cpu))
     print('Tarn, into a new VolumeUChar:       %8.1f M samples/s  (%.1f ms per load)'
-          % (tarn_por_s / 1e6, carga['real_time']))
+          % (AMOSTRAS / t_carga / 1e6, t_carga * 1e3))
     print('Tarn, into an allocated VolumeUChar:%8.1f M samples/s  (%.1f ms per load)'
-          % (recarga_por_s / 1e6, recarga['real_time']))
+          % (AMOSTRAS / t_recarga / 1e6, t_recarga * 1e3))
     print('segyio (tools.cube + numpy):        %8.1f M samples/s  (%.1f ms per load)'
-          % (segyio_por_s / 1e6, t_segyio * 1e3))
-    print('ratio Tarn / segyio, new volume:    %8.2f x' % (tarn_por_s / segyio_por_s))
-    print('ratio Tarn / segyio, allocated:     %8.2f x' % (recarga_por_s / segyio_por_s))
+          % (AMOSTRAS / t_segyio / 1e6, t_segyio * 1e3))
+    print('ratio Tarn / segyio, new volume:    %8.2f x' % (t_segyio / t_carga))
+    print('ratio Tarn / segyio, allocated:     %8.2f x' % (t_segyio / t_recarga))
     print('  (the difference between the two Tarn lines is the first touch of the new volume\'s 40 MB,\n'
           '   page by page; numpy asks for transparent huge pages for its large arrays)')
-    print('IBM to IEEE conversion alone:       %8.2f G samples/s' % (conversao['items_per_second'] / 1e9))
+    print('IBM to IEEE conversion alone:       %8.2f G samples/s' % (1000 / segundos(conversao) / 1e9))
     soma_tarn = int(recarga['soma_codigos'])
     # numpy quantises in float32 (its fast form), Quantizador in double: a few values that sit on
     # a class edge may take the neighbouring code.

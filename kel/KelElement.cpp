@@ -494,6 +494,8 @@ void KelDestroy(KelElement* e)
     KelDestroy(e->firstChild); // each child detaches itself first
   if (e->nativeHandle)
     kelgtkDestroyNative(e);
+  else if (e->controlClass)
+    kelCallDestroy(e); // never mapped: its class still lets go of its record
   if (e->className == KEL_CLASS_DIALOG)
     kelDialogListRemove(e);
   kelRemoveNamesOf(e);

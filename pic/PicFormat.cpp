@@ -2,8 +2,12 @@
 
 #include "PicBinaryFile.h"
 #include "PicGifFormat.h"
+#include "PicIcoFormat.h"
 #include "PicJpegFormat.h"
+#include "PicKovFormat.h"
 #include "PicPngFormat.h"
+#include "PicRasFormat.h"
+#include "PicSgiFormat.h"
 
 #include <cctype>
 #include <cstdio>
@@ -26,8 +30,8 @@ struct Builtin {
 };
 const Builtin builtins[] = {
     {"TIFF", nullptr}, {"JPEG", picJpegCreate}, {"PNG", picPngCreate}, {"GIF", picGifCreate},
-    {"BMP", nullptr},  {"RAS", nullptr},  {"KOV", nullptr}, {"SGI", nullptr},
-    {"PCX", nullptr},  {"TGA", nullptr},  {"PNM", nullptr}, {"ICO", nullptr},
+    {"BMP", nullptr},  {"RAS", picRasCreate},  {"KOV", picKovCreate}, {"SGI", picSgiCreate},
+    {"PCX", nullptr},  {"TGA", nullptr},  {"PNM", nullptr}, {"ICO", picIcoCreate},
     {"KRN", nullptr},
 };
 constexpr int builtinCount = sizeof builtins / sizeof builtins[0];

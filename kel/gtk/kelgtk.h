@@ -50,6 +50,11 @@ int kelgtkNaturalSize(KelElement* e, int* width, int* height); // by class; retu
 int kelgtkCanvasSize(KelElement* e, int* width, int* height);
 void kelgtkUpdateLayout(KelElement* e);
 int kelgtkCallMapCallback(KelElement* e);
+// A control class that must prepare a canvas's drawing area before GTK realizes it (the OpenGL
+// canvas gives the area its X visual) sets this hook around its default mapping; the driver calls
+// it with the element and its new drawing area (a GtkWidget) as soon as the area exists.
+typedef void (*KelgtkCanvasHook)(KelElement* canvas, void* drawingArea);
+KelgtkCanvasHook kelgtkSetCanvasHook(KelgtkCanvasHook hook); // returns the previous hook
 
 // Opening and closing (kelgtkOpen.cpp).
 int kelgtkInit(void);      // GTK on the X11 backend, "C" numeric formatting; 0 done, 1 no display

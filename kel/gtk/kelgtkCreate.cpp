@@ -37,6 +37,8 @@ bool groupPending = false;        // no toggle of the radio created yet
 KelElement* firstToggle = nullptr; // the first toggle of the radio being created
 GtkWidget* radioNone = nullptr;
 
+KelgtkCanvasHook canvasHook = nullptr; // see kelgtkSetCanvasHook
+
 char* stringBuffer = nullptr;
 int stringCapacity = 0;
 
@@ -332,6 +334,8 @@ void createCanvas(KelElement* e)
   const bool vbar = kelgtkCanvasHasBar(e, 0) != 0;
 
   GtkWidget* area = gtk_drawing_area_new();
+  if (canvasHook)
+    canvasHook(e, area);
   gtk_widget_set_can_focus(area, TRUE);
   gtk_widget_add_events(area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
                                 GDK_SCROLL_MASK | GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_ENTER_NOTIFY_MASK |
@@ -403,6 +407,7 @@ void createButton(KelElement* e)
     b = gtk_button_new();
   gtk_widget_set_can_focus(b, TRUE);
   placeControl(e, b, b, !hidden(e));
+  kelgtkFitButtonTitle(e);
   disableUnlessActive(e);
 }
 
@@ -1114,6 +1119,13 @@ int kelgtkMapElement(KelElement* e)
     currentParent = nullptr;
   }
   return 0;
+}
+
+KelgtkCanvasHook kelgtkSetCanvasHook(KelgtkCanvasHook hook)
+{
+  KelgtkCanvasHook previous = canvasHook;
+  canvasHook = hook;
+  return previous;
 }
 
 int kelgtkMapUnder(KelElement* e, KelElement* parent)

@@ -320,6 +320,21 @@ void kelgtkDrawImageButton(KelElement* button, cairo_t* cr, int width, int heigh
   cairo_surface_destroy(bitmap);
 }
 
+void kelgtkFitButtonTitle(KelElement* button)
+{
+  GtkWidget* w = kelgtkWidget(button);
+  if (!w || button->className != KEL_CLASS_BUTTON || !GTK_IS_BUTTON(w))
+    return;
+  GtkWidget* label = gtk_bin_get_child(GTK_BIN(w));
+  if (!label)
+    return;
+  // The painter shows either the title or an image, never both. While the button names an
+  // image its title's label is hidden, so that the label's width does not make GTK give the
+  // button more than the layout did (it would cover its neighbours).
+  gtk_widget_set_no_show_all(label, TRUE);
+  gtk_widget_set_visible(label, KelGetAttribute(button, "IMAGE") == nullptr);
+}
+
 void kelgtkDrawImageLabel(KelElement* label, cairo_t* cr, int width, int height)
 {
   if (!label || !cr)

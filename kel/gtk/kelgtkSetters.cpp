@@ -197,6 +197,7 @@ void setTitle(KelElement* e, const char*, const char* value)
     gtk_button_set_use_underline(GTK_BUTTON(w), TRUE);
     gtk_button_set_label(GTK_BUTTON(w), m);
     g_free(m);
+    kelgtkFitButtonTitle(e);
   }
   else if (c == KEL_CLASS_LABEL && GTK_IS_LABEL(w))
   {
@@ -336,6 +337,7 @@ void setImage(KelElement* e, const char*, const char*)
 {
   if (e->className == KEL_CLASS_TOGGLE)
     kelgtkSetToggleImage(e);
+  kelgtkFitButtonTitle(e);
   if (drawsItself(e))
     gtk_widget_queue_draw(kelgtkOuter(e));
 }

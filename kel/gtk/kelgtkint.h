@@ -276,6 +276,7 @@ void kelgtkDrawImageButton(KelElement* button, cairo_t* cr, int width, int heigh
 void kelgtkDrawImageLabel(KelElement* label, cairo_t* cr, int width, int height);
 // The picture an image toggle shows for its state (kelgtkImageButton.cpp).
 void kelgtkSetToggleImage(KelElement* toggle);
+void kelgtkFitButtonTitle(KelElement* button); // hides the title's label while the button names an image
 // The picture of a menu item with "IMAGE": the pressed image while it is checked, else its
 // image; checked without a pressed image it shows the check mark alone (kelgtkImageButton.cpp).
 void kelgtkSetItemImage(KelElement* item);

@@ -1,6 +1,8 @@
 // World coordinates: defaults in millimetres, mapping, world slots or conversion, attributes in
 // millimetres and text metrics in world units.
 
+#include <functional>
+
 #include "GrFixture.h"
 
 using World = GrTest;
@@ -198,4 +200,64 @@ TEST_F(World, TextMetricsInWorldUnits) {
   EXPECT_DOUBLE_EQ(xmax, 119.0);
   EXPECT_DOUBLE_EQ(ymin, 44.0);
   EXPECT_DOUBLE_EQ(ymax, 55.0);
+}
+
+TEST_F(World, ImagesAndBitmapsArePlacedInWorldUnits) {
+  GrCanvas *c = makeActive();
+  grSetWindow(0, 100, 0, 50);  // two pixels per unit both ways
+  grSetViewport(0, 200, 0, 100);
+  const unsigned char r[4] = {255, 0, 0, 0}, g[4] = {0, 255, 0, 0}, b[4] = {0, 0, 255, 0},
+                      a[4] = {255, 255, 255, 255}, indices[4] = {0, 1, 1, 0};
+  const int colours[2] = {0x112233, 0x445566};
+  GrServerImage *server = grCreateServerImage(30, 20);
+  ASSERT_NE(server, nullptr);
+  GrBitmap *bitmap = grCreateBitmap(3, 2, GR_BITMAP_RGB);
+  ASSERT_NE(bitmap, nullptr);
+  grBitmapSetRect(bitmap, 1, 2, 0, 1);
+
+  struct Case {
+    const char *what;
+    std::function<void()> draw;
+    Lines expected;
+  } cases[] = {
+      // (5, 10) is pixel (10, 20); 4 x 3 units are 8 x 6 pixels.
+      {"RGB", [&] { grPutWorldImageRectRGB(2, 2, r, g, b, 5, 10, 4, 3, 0, 0, 0, 0); },
+       {"A imageRGB 2 2 10 20 8 6 0 1 0 1"}},
+      {"RGB sub-rectangle", [&] { grPutWorldImageRectRGB(2, 2, r, g, b, 5, 10, 4, 3, 1, 1, 0, 1); },
+       {"A imageRGB 2 2 10 20 8 6 1 1 0 1"}},
+      {"RGBA", [&] { grPutWorldImageRectRGBA(2, 2, r, g, b, a, 5, 10, 4, 3, 0, 0, 0, 0); },
+       {"A imageRGBA 2 2 10 20 8 6 0 1 0 1"}},
+      {"RGBA without alpha", [&] { grPutWorldImageRectRGBA(2, 2, r, g, b, nullptr, 1, 1, 1, 1, 0, 0, 0, 0); },
+       {"A imageRGB 2 2 2 2 2 2 0 1 0 1"}},
+      {"Map", [&] { grPutWorldImageRectMap(2, 2, indices, colours, 5, 10, 4, 3, 0, 0, 0, 0); },
+       {"A imageMap 2 2 10 20 8 6 0 1 0 1"}},
+      {"server image", [&] { grPutWorldServerImageRect(server, 5, 10, 2, 7, 0, 0); },
+       {"A drawServerImage 10 20 2 7 0 19"}},
+      {"bitmap", [&] { grPutWorldBitmap(bitmap, 5, 10, 4, 3); }, {"A imageRGB 3 2 10 20 8 6 1 2 0 1"}},
+      // Missing planes, images and bitmaps draw nothing.
+      {"RGB without planes", [&] { grPutWorldImageRectRGB(2, 2, r, nullptr, b, 5, 10, 4, 3, 0, 0, 0, 0); }, {}},
+      {"RGBA without planes", [&] { grPutWorldImageRectRGBA(2, 2, nullptr, g, b, a, 5, 10, 4, 3, 0, 0, 0, 0); },
+       {}},
+      {"Map without indices", [&] { grPutWorldImageRectMap(2, 2, nullptr, colours, 5, 10, 4, 3, 0, 0, 0, 0); },
+       {}},
+      {"no server image", [&] { grPutWorldServerImageRect(nullptr, 5, 10, 0, 0, 0, 0); }, {}},
+      {"no bitmap", [&] { grPutWorldBitmap(nullptr, 5, 10, 4, 3); }, {}},
+  };
+  for (const Case &k : cases) {
+    clearLog();
+    k.draw();
+    EXPECT_EQ(callLog(), k.expected) << k.what;
+  }
+
+  // The indexed image lands on the canvas pixels the world rectangle names, in its colours.
+  clearLog();
+  grPutWorldImageRectMap(2, 2, indices, colours, 5, 10, 4, 3, 0, 0, 0, 0);
+  for (int y = 20; y < 26; y++)
+    for (int x = 10; x < 18; x++)
+      EXPECT_EQ(pixelAt(c, x, y), colours[indices[((y - 20) * 2 / 6) * 2 + (x - 10) * 2 / 8]]) << x << "," << y;
+  EXPECT_EQ(pixelAt(c, 9, 20), 0xFFFFFF);
+  EXPECT_EQ(pixelAt(c, 18, 25), 0xFFFFFF);
+
+  grDestroyBitmap(bitmap);
+  grDestroyServerImage(server);
 }

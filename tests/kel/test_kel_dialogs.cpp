@@ -45,6 +45,20 @@ protected:
     click(w, gtk_widget_get_allocated_width(w) / 2, gtk_widget_get_allocated_height(w) / 2);
   }
 
+  // Reads the version dialog's labels and title once it is on screen, then clicks its button.
+  static void answerVersionDialog(std::vector<std::string>* shownLabels, std::string* title)
+  {
+    answerLater("version", [shownLabels, title]() {
+      KelElement* d = shownPopup();
+      if (!d)
+        return false;
+      *shownLabels = labels(d);
+      *title = str(KelGetAttribute(d, "TITLE"));
+      clickButton(findOfClass(d, KEL_CLASS_BUTTON));
+      return true;
+    });
+  }
+
   // Answers the next popup with a key once it is on screen.
   static void pressLater(guint keyval, const char* what)
   {
@@ -500,15 +514,7 @@ TEST_F(KelDialogs, VersionDialogWhenAskedFor)
   setenv("KEL_VERSION", "", 1);
   std::vector<std::string> shownLabels;
   std::string title;
-  answerLater("version", [&]() {
-    KelElement* d = shownPopup();
-    if (!d)
-      return false;
-    shownLabels = labels(d);
-    title = str(KelGetAttribute(d, "TITLE"));
-    clickButton(findOfClass(d, KEL_CLASS_BUTTON));
-    return true;
-  });
+  answerVersionDialog(&shownLabels, &title);
   ASSERT_EQ(KelOpen(), 0);
   unsetenv("KEL_VERSION");
   ASSERT_GE(shownLabels.size(), 5u);
@@ -517,6 +523,36 @@ TEST_F(KelDialogs, VersionDialogWhenAskedFor)
   EXPECT_EQ(title, "Sobre o Kel");
   EXPECT_EQ(kelgtkShownCount(), 0);
   EXPECT_EQ(kelgtkModalDepth(), 0);
+}
+
+TEST_F(KelDialogs, VersionDialogOnRequestWaitsForOk)
+{
+  struct Case
+  {
+    const char* language;
+    std::vector<std::string> labels;
+    const char* title;
+  } cases[] = {
+      {"PORTUGUESE",
+       {"Kel para GTK", "versão 1.4.0", "2004/11/15", "Feito pela equipe Tarn", "Parte do projeto Tarn"},
+       "Sobre o Kel"},
+      {"ENGLISH", {"Kel for GTK", "version 1.4.0", "2004/11/15", "Made by the Tarn team", "Part of the Tarn project"},
+       "About Kel"},
+  };
+  for (const Case& k : cases)
+  {
+    SCOPED_TRACE(k.language);
+    KelSetLanguage(k.language);
+    std::vector<std::string> shownLabels;
+    std::string title;
+    answerVersionDialog(&shownLabels, &title);
+    KelVersionShow(); // returns only once its dialog has been answered
+    EXPECT_EQ(shownLabels, k.labels);
+    EXPECT_EQ(title, k.title);
+    EXPECT_EQ(kelgtkModalDepth(), 0);
+    EXPECT_EQ(kelgtkShownCount(), 0);
+  }
+  KelSetLanguage("PORTUGUESE");
 }
 
 TEST_F(KelDialogs, DialogsOwnedByTheGlobalParent)

@@ -676,11 +676,29 @@ TEST_F(KelEvents, MinimisingAndRestoringCallShow)
 
 TEST_F(KelEvents, ACallbackThatThrowsStaysInsideTheHandler)
 {
-  KelElement* ok = named("ok", KelButton("Ok", "boom"));
-  shown(ok);
-  KelSetFunction("boom", KelToCallback(+[](KelElement*) -> int { throw std::runtime_error("falha"); }));
-  click(kelgtkWidget(ok), 3, 3); // reported on standard error, the program goes on
-  SUCCEED();
+  named("boom", KelButton("Falha", "boom"));
+  named("ok", KelButton("Ok", "action"));
+  shown(KelHbox(KelGetHandle("boom"), KelGetHandle("ok"), nullptr));
+  KelSetFunction("boom", KelToCallback(+[](KelElement* e) -> int {
+                   calls.push_back("boom " + nameOf(e));
+                   throw std::runtime_error("falha");
+                 }));
+  answers["action"] = {KEL_RESULT_CLOSE};
+  // Both clicks arrive while the main loop runs: the first callback throws, the loop goes on,
+  // and the second click reaches its callback, whose -3 ends the loop.
+  g_idle_add(+[](gpointer) -> gboolean {
+               click(kelgtkWidget(KelGetHandle("boom")), 3, 3);
+               click(kelgtkWidget(KelGetHandle("ok")), 3, 3);
+               return G_SOURCE_REMOVE;
+             },
+             nullptr);
+  ::testing::internal::CaptureStderr();
+  const int result = KelMainLoop();
+  const std::string reported = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(calls, (std::vector<std::string>{"boom boom", "action ok"}));
+  EXPECT_NE(reported.find("Kel: a callback ended with an exception; the event was dropped\n"), std::string::npos)
+      << reported;
 }
 
 TEST_F(KelEvents, EditBoxOfAListHasItsOwnCallback)
@@ -748,4 +766,31 @@ TEST_F(KelEvents, DestroyingTheLastShownDialogEndsTheLoop)
   EXPECT_EQ(d->nativeHandle, nullptr);
   EXPECT_EQ(kelgtkShownCount(), 0);
   KelSetFunction("kel-idle", nullptr);
+}
+
+TEST_F(KelEvents, FocusIsTheFocusedElementOfTheActiveWindow)
+{
+  EXPECT_EQ(KelGetFocus(), nullptr); // no window at all
+  KelElement* first = named("first", KelText(nullptr));
+  KelElement* second = named("second", KelText(nullptr));
+  KelElement* ok = named("ok", KelButton("Ok", nullptr));
+  KelElement* d = shown(KelVbox(first, second, ok, nullptr));
+  focusWindow(window(d), false);
+  EXPECT_EQ(KelGetFocus(), nullptr); // shown but not the active window
+  focusWindow(window(d));
+  struct Step
+  {
+    KelElement* focused;
+  } steps[] = {{second}, {ok}, {first}};
+  for (const Step& s : steps)
+  {
+    KelSetFocus(s.focused);
+    drain();
+    EXPECT_EQ(KelGetFocus(), s.focused) << nameOf(s.focused);
+  }
+  // A window without a focused widget answers with its dialog.
+  gtk_window_set_focus(GTK_WINDOW(window(d)), nullptr);
+  EXPECT_EQ(KelGetFocus(), d);
+  focusWindow(window(d), false);
+  EXPECT_EQ(KelGetFocus(), nullptr);
 }

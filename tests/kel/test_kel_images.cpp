@@ -412,6 +412,38 @@ TEST_F(KelImages, ImagesShowTheButtonsStates)
   EXPECT_EQ(at(d, b, 4, 4), rgb(0, 0, 255)) << "the dialog's background shows";
 }
 
+TEST_F(KelImages, ATitledImageButtonKeepsTheSizeOfItsPicture)
+{
+  // The title is not shown once an image is named, so it must not widen the button over its
+  // neighbour: both keep the pictures' 20 pixels, side by side.
+  image("up", 20, 20, 14);   // cyan
+  image("down", 20, 20, 10); // green
+  KelElement* titled = KelButton("Um título bem mais largo que a figura", nullptr);
+  KelSetAttributes(titled, "IMAGE=up, IMPRESS=down, BGCOLOR=\"255 255 0\"");
+  KelElement* next = KelButton(nullptr, nullptr);
+  KelSetAttributes(next, "IMAGE=down, IMPRESS=up, BGCOLOR=\"255 255 0\"");
+  KelElement* d = keep(KelDialog(KelHbox(titled, next, nullptr)));
+  KelSetAttribute(d, "BGCOLOR", "0 0 255");
+  showAndWait(d);
+  for (const char* title : {static_cast<const char*>(nullptr), "Outro título, ainda mais largo que o primeiro"})
+  {
+    if (title)
+    {
+      KelSetAttribute(titled, "TITLE", title);
+      settle();
+    }
+    const GdkRectangle a = rectInWindow(kelgtkWidget(titled)), b = rectInWindow(kelgtkWidget(next));
+    EXPECT_EQ(a.width, 20) << (title ? title : "at creation");
+    EXPECT_LE(a.x + a.width, b.x);
+    EXPECT_EQ(at(d, titled, 19, 10), rgb(0, 255, 255));
+    EXPECT_EQ(at(d, next, 0, 10), rgb(0, 255, 0));
+  }
+  // Without its image the button shows its title again, and its label counts.
+  KelSetAttribute(titled, "IMAGE", nullptr);
+  settle();
+  EXPECT_TRUE(gtk_widget_get_visible(gtk_bin_get_child(GTK_BIN(kelgtkWidget(titled)))));
+}
+
 TEST_F(KelImages, ImageLabelAlignment)
 {
   image("mark", 16, 16, 9); // red

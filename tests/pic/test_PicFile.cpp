@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -378,4 +379,61 @@ TEST_F(PicFileTest, FilesInMemory) {
   EXPECT_EQ(error, PIC_OK);
   EXPECT_EQ(reinterpret_cast<uint16_t *>(img->planes[0])[3], 4);
   picImageDestroy(img);
+}
+
+TEST_F(PicFileTest, FileAttributesAreSetListedRemovedAndWritten) {
+  std::string path = tempPath("attributes.tst");
+  int error = -1;
+  PicFile *f = picFileCreate(path.c_str(), "TST", &error);
+  ASSERT_NE(f, nullptr);
+  const float resolution[2] = {72.0f, 96.0f};
+  picFileSetAttribute(f, "Description", PIC_BYTE, 6, "first");
+  picFileSetAttribute(f, "Description", PIC_BYTE, 7, "second"); // replaces the first
+  picFileSetAttribute(f, "XResolution", PIC_FLOAT, 2, resolution);
+  picFileSetAttribute(f, "Artist", PIC_BYTE, 3, "me");
+  picFileSetAttribute(f, "Artist", PIC_BYTE, 0, nullptr); // null data removes it
+  picFileSetAttribute(f, "Absent", PIC_BYTE, 0, nullptr);  // removing what is not there does nothing
+
+  struct Row {
+    const char *name;
+    int type, count; // the expected type and count; count 0: absent
+  } rows[] = {{"Description", PIC_BYTE, 7}, {"XResolution", PIC_FLOAT, 2}, {"Artist", 0, 0}, {"Absent", 0, 0}};
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    int type = -1, count = -1;
+    void *data = picFileGetAttribute(f, r.name, &type, &count);
+    if (r.count == 0) {
+      EXPECT_EQ(data, nullptr);
+      EXPECT_EQ(count, -1); // outputs untouched
+      continue;
+    }
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(type, r.type);
+    EXPECT_EQ(count, r.count);
+    EXPECT_NE(picFileGetAttribute(f, r.name, nullptr, nullptr), nullptr); // both outputs optional
+  }
+  EXPECT_STREQ(static_cast<char *>(picFileGetAttribute(f, "Description", nullptr, nullptr)), "second");
+  EXPECT_EQ(static_cast<float *>(picFileGetAttribute(f, "XResolution", nullptr, nullptr))[1], 96.0f);
+  EXPECT_EQ(picFileGetAttribute(f, nullptr, nullptr, nullptr), nullptr);
+
+  int n = -1;
+  picFileListAttributes(f, nullptr, &n);
+  EXPECT_EQ(n, 2);
+  const char *names[2] = {};
+  picFileListAttributes(f, names, nullptr);
+  std::vector<std::string> listed(names, names + 2);
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{"Description", "XResolution"}));
+
+  // The format writes the description it finds among the file's attributes.
+  unsigned char px[4] = {1, 2, 3, 4};
+  EXPECT_EQ(picFileWriteInfo(f, 2, 2, PIC_GRAY, PIC_BYTE), PIC_OK);
+  EXPECT_EQ(picFileWritePixels(f, px), PIC_OK);
+  picFileClose(f);
+  f = openOk(path);
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(picFileReadInfo(f, 0, nullptr, nullptr, nullptr, nullptr), PIC_OK);
+  EXPECT_STREQ(static_cast<char *>(picFileGetAttribute(f, "Description", nullptr, nullptr)), "second");
+  EXPECT_EQ(picFileGetAttribute(f, "XResolution", nullptr, nullptr), nullptr);
+  picFileClose(f);
 }

@@ -345,3 +345,67 @@ TEST(PicImage, WrapTakesOverTheBlocks) {
 
   EXPECT_EQ(picImageWrap(3, 2, PIC_BINARY, PIC_FLOAT, nullptr, nullptr, 0), nullptr);
 }
+
+TEST(PicImage, CopiesOfDataPaletteAndAttributes) {
+  auto source = [] {
+    PicImage *s = picImageCreate(3, 2, PIC_MAP, PIC_BYTE);
+    for (int i = 0; i < 6; i++) s->planes[0][i] = static_cast<unsigned char>(10 + i);
+    s->palette[1] = 0x123456;
+    s->paletteCount = 2;
+    picImageSetAttribute(s, "Description", PIC_BYTE, -1, "origem");
+    return s;
+  };
+  struct Case {
+    const char *what;
+    void (*copy)(const PicImage *, PicImage *);
+    int targetMode;
+    bool data, palette, attributes; // what reaches the target
+  } cases[] = {
+      {"whole copy", picImageCopy, PIC_MAP, true, true, true},
+      {"data only", picImageCopyData, PIC_MAP, true, false, false},
+      {"extras only", picImageCopyExtras, PIC_MAP, false, true, true},
+      // The palette goes only to an image of the same colour mode; the attributes go anyway.
+      {"whole copy to a gray image", picImageCopy, PIC_GRAY, true, false, true},
+      {"extras to a gray image", picImageCopyExtras, PIC_GRAY, false, false, true},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.what);
+    PicImage *s = source();
+    PicImage *t = picImageCreate(3, 2, k.targetMode, PIC_BYTE);
+    ASSERT_TRUE(s && t);
+    const int paletteBefore = t->paletteCount, entryBefore = t->palette[1];
+    k.copy(s, t);
+    EXPECT_EQ(std::memcmp(s->planes[0], t->planes[0], 6) == 0, k.data);
+    EXPECT_EQ(t->paletteCount, k.palette ? 2 : paletteBefore);
+    EXPECT_EQ(t->palette[1], k.palette ? 0x123456 : entryBefore);
+    const char *d = static_cast<char *>(picImageGetAttribute(t, "Description", nullptr, nullptr));
+    EXPECT_EQ(d ? std::string(d) : "(none)", k.attributes ? "origem" : "(none)");
+    // The source is left as it was.
+    EXPECT_EQ(s->planes[0][5], 15);
+    EXPECT_STREQ(static_cast<char *>(picImageGetAttribute(s, "Description", nullptr, nullptr)), "origem");
+
+    // A missing image on either side, or an image copied onto itself, changes nothing.
+    k.copy(nullptr, t);
+    k.copy(s, nullptr);
+    k.copy(s, s);
+    EXPECT_EQ(s->planes[0][5], 15);
+    EXPECT_EQ(s->paletteCount, 2);
+    picImageDestroy(s);
+    picImageDestroy(t);
+  }
+
+  // Data between blocks of different sizes: only the smaller block's bytes are copied.
+  PicImage *small = picImageCreate(2, 1, PIC_GRAY, PIC_BYTE);
+  PicImage *big = picImageCreate(3, 2, PIC_GRAY, PIC_BYTE);
+  std::memset(big->planes[0], 9, 6);
+  small->planes[0][0] = 1;
+  small->planes[0][1] = 2;
+  picImageCopyData(small, big);
+  EXPECT_EQ(std::vector<unsigned char>(big->planes[0], big->planes[0] + 6),
+            (std::vector<unsigned char>{1, 2, 9, 9, 9, 9}));
+  std::memset(big->planes[0], 7, 6);
+  picImageCopyData(big, small);
+  EXPECT_EQ(std::vector<unsigned char>(small->planes[0], small->planes[0] + 2), (std::vector<unsigned char>{7, 7}));
+  picImageDestroy(small);
+  picImageDestroy(big);
+}

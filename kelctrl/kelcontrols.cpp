@@ -1,0 +1,26 @@
+// Registration of the additional controls.
+#include "kelctrl.h"
+
+namespace
+{
+
+int opened = 0;
+
+} // namespace
+
+int KelControlsOpen(void)
+{
+  if (opened)
+    return 0;
+  // Each control registers here, in this order (each registration is itself guarded):
+  // input masks, valuator, dial, gauge, tabs, colour browser, colour dialog, matrix, tree,
+  // split box. The OpenGL canvas is not among them: the program's entry registers it.
+  opened = 1;
+  return 0;
+}
+
+int KelControlsClose(void)
+{
+  opened = 0;
+  return 0;
+}

@@ -1,0 +1,339 @@
+// Helpers for the tests of the format drivers: images made in code, saving and loading them
+// through the registry, bytes of hand-made files, and the outside tools that check our files.
+#pragma once
+
+#include "PicTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+// Bytes of a hand-made file, items in either byte order.
+class ByteWriter {
+public:
+  explicit ByteWriter(int order) : order_(order) {}
+  ByteWriter &u8(unsigned v) {
+    bytes.push_back(static_cast<unsigned char>(v));
+    return *this;
+  }
+  ByteWriter &u16(unsigned v) { return put(v, 2); }
+  ByteWriter &u32(unsigned v) { return put(v, 4); }
+  ByteWriter &text(const std::string &s) {
+    bytes.insert(bytes.end(), s.begin(), s.end());
+    return *this;
+  }
+  ByteWriter &raw(const std::vector<unsigned char> &b) {
+    bytes.insert(bytes.end(), b.begin(), b.end());
+    return *this;
+  }
+  ByteWriter &zeros(size_t n) {
+    bytes.insert(bytes.end(), n, 0);
+    return *this;
+  }
+  std::vector<unsigned char> bytes;
+
+private:
+  ByteWriter &put(unsigned v, int n) {
+    for (int i = 0; i < n; i++) {
+      int shift = order_ == PIC_BIG_ENDIAN ? 8 * (n - 1 - i) : 8 * i;
+      bytes.push_back(static_cast<unsigned char>(v >> shift));
+    }
+    return *this;
+  }
+  int order_;
+};
+
+inline unsigned be32At(const std::vector<unsigned char> &b, size_t at) {
+  return static_cast<unsigned>(b[at]) << 24 | static_cast<unsigned>(b[at + 1]) << 16 |
+         static_cast<unsigned>(b[at + 2]) << 8 | b[at + 3];
+}
+inline unsigned le32At(const std::vector<unsigned char> &b, size_t at) {
+  return static_cast<unsigned>(b[at + 3]) << 24 | static_cast<unsigned>(b[at + 2]) << 16 |
+         static_cast<unsigned>(b[at + 1]) << 8 | b[at];
+}
+inline std::vector<unsigned char> slice(const std::vector<unsigned char> &b, size_t at, size_t n) {
+  if (at > b.size()) return {};
+  if (n > b.size() - at) n = b.size() - at;
+  return std::vector<unsigned char>(b.begin() + static_cast<long>(at),
+                                    b.begin() + static_cast<long>(at + n));
+}
+
+// bytes stored under a fresh name ending in leaf: the path.
+inline std::string storedFile(const std::string &leaf, const std::vector<unsigned char> &bytes) {
+  std::string path = tempPath(leaf);
+  writeWhole(path, bytes);
+  return path;
+}
+
+// A palette of count distinct colours, none of them gray.
+inline std::vector<int> colourPalette(int count) {
+  std::vector<int> p;
+  for (int i = 0; i < count; i++) p.push_back(picColorEncode(i * 7 + 1, 255 - i, ((i * 53) & 255) | 1));
+  return p;
+}
+
+// An image with a pattern of every sample kind: indices below paletteCount for Map, 0 and 1 for
+// Binary, varied values otherwise (alpha included: 0 on some pixels, 255 or 65535 on others).
+inline PicImage *patternImage(int w, int h, int mode, int type, int paletteCount = 0) {
+  PicImage *img = picImageCreate(w, h, mode, type);
+  if (!img) return nullptr;
+  int space = mode & PIC_SPACE_MASK;
+  int planes = img->planeCount;
+  bool packed = (mode & PIC_PACKED) != 0;
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++)
+      for (int k = 0; k < planes; k++) {
+        unsigned v = static_cast<unsigned>(x * 37 + y * 101 + k * 59 + (x ^ y) * 13);
+        if (space == PIC_MAP) v %= static_cast<unsigned>(paletteCount);
+        else if (space == PIC_BINARY) v = (x + y) % 3 == 0;
+        else if ((mode & PIC_ALPHA) && k == planes - 1) v = (x + 2 * y) % 4 == 0 ? 0 : 65535;
+        else if (type == PIC_USHORT) v = v * 257 + static_cast<unsigned>(x);
+        int index = picSampleIndex(packed, w, h, planes, x, y, k);
+        if (type == PIC_USHORT) {
+          uint16_t s = static_cast<uint16_t>(v);
+          std::memcpy(img->planes[0] + 2 * index, &s, 2);
+        } else {
+          img->planes[0][index] = static_cast<unsigned char>(v);
+        }
+      }
+  if (space == PIC_MAP) {
+    std::vector<int> p = colourPalette(paletteCount);
+    std::memcpy(img->palette, p.data(), sizeof(int) * p.size());
+    img->paletteCount = paletteCount;
+  }
+  return img;
+}
+
+// Sample k of pixel (x, y), y counted from the top whatever the image's orientation.
+inline unsigned sampleAt(const PicImage *img, int x, int y, int k) {
+  int row = (img->colorMode & PIC_TOPDOWN) ? y : img->height - 1 - y;
+  int index = picSampleIndex((img->colorMode & PIC_PACKED) != 0, img->width, img->height,
+                             img->planeCount, x, row, k);
+  if (img->dataType == PIC_USHORT) {
+    uint16_t s;
+    std::memcpy(&s, img->planes[0] + 2 * index, 2);
+    return s;
+  }
+  return img->planes[0][index];
+}
+
+// The colour a byte image shows at (x, y), from the top: 0xRRGGBB.
+inline int shownColour(const PicImage *img, int x, int y) {
+  int space = img->colorMode & PIC_SPACE_MASK;
+  unsigned v = sampleAt(img, x, y, 0);
+  switch (space) {
+  case PIC_MAP: return img->palette ? img->palette[v] : -1;
+  case PIC_GRAY: return picColorEncode(static_cast<int>(v), static_cast<int>(v), static_cast<int>(v));
+  case PIC_BINARY: return v ? 0xFFFFFF : 0;
+  default:
+    return picColorEncode(static_cast<int>(v), static_cast<int>(sampleAt(img, x, y, 1)),
+                          static_cast<int>(sampleAt(img, x, y, 2)));
+  }
+}
+
+inline int saveImage(const std::string &path, const char *format, const char *compression,
+                     const PicImage *img) {
+  int error = 0;
+  PicFile *f = picFileCreate(path.c_str(), format, &error);
+  if (!f) return error;
+  picFileSetCompression(f, compression);
+  // The palette of a top-down Map image too (the whole-image save passes it only for Map
+  // exactly).
+  if ((img->colorMode & PIC_SPACE_MASK) == PIC_MAP) picFileSetPalette(f, img->palette, img->paletteCount);
+  int status = picFileSaveImage(f, img);
+  picFileClose(f);
+  return status;
+}
+
+// Reads image 0 of path into a caller mode of the file's space with the given flags (-1: the
+// file's own mode); answers the status, the file's mode and the samples.
+struct ReadBack {
+  int status = -1;
+  int width = 0, height = 0, mode = 0, type = 0;
+  std::vector<unsigned char> data;
+  std::string format, compression;
+};
+inline ReadBack readBack(const std::string &path, int flags = -1, int asBitmap = 0) {
+  ReadBack r;
+  PicFile *f = picFileOpen(path.c_str(), &r.status);
+  if (!f) return r;
+  char name[PIC_TEXT_SIZE], comp[PIC_TEXT_SIZE];
+  picFileGetInfo(f, name, comp, nullptr);
+  r.format = name;
+  r.compression = comp;
+  r.status = picFileReadInfo(f, 0, &r.width, &r.height, &r.mode, &r.type);
+  if (r.status == PIC_OK) {
+    int mode = flags == -1 ? r.mode : (r.mode & PIC_SPACE_MASK) | flags;
+    int type = asBitmap ? PIC_BYTE : r.type;
+    if (asBitmap) mode = picBitmapSpace(r.mode) | (flags == -1 ? 0 : flags);
+    r.data.assign(static_cast<size_t>(picImageDataSize(r.width, r.height, mode, type)), 0xEE);
+    r.status = picFileReadPixels(f, r.data.data(), asBitmap, flags);
+  }
+  picFileClose(f);
+  return r;
+}
+
+// Image index of path in the file's own mode, alpha included (the whole-image loaders leave
+// alpha out), plus extraFlags, with its palette and attributes; null with the error in status.
+inline PicImage *loadWhole(const std::string &path, int *status, int index = 0, int extraFlags = 0) {
+  PicFile *f = picFileOpen(path.c_str(), status);
+  if (!f) return nullptr;
+  int w = 0, h = 0, mode = 0, type = 0;
+  PicImage *img = nullptr;
+  *status = picFileReadInfo(f, index, &w, &h, &mode, &type);
+  if (*status == PIC_OK) {
+    mode |= extraFlags;
+    img = picImageCreate(w, h, mode, type);
+    *status = picFileReadPixels(f, img->planes[0], 0, extraFlags ? mode & PIC_FLAG_MASK : -1);
+    if (img->palette) picFileGetPalette(f, img->palette, &img->paletteCount);
+    picAttributesCopy(f->attributes, img->attributes);
+    if (*status != PIC_OK) {
+      picImageDestroy(img);
+      img = nullptr;
+    }
+  }
+  picFileClose(f);
+  return img;
+}
+
+// A damaged or odd file and the codes reading it gives: at open, at readInfo (when the open
+// succeeded) and at readPixels into the file's own mode (when readInfo succeeded).
+struct FileCase {
+  const char *what;
+  std::vector<unsigned char> bytes;
+  int openError, infoError, pixelError;
+};
+
+// Checks the codes of t, stored under a name ending in leaf; answers the pixels when all
+// succeeded.
+inline std::vector<unsigned char> expectReadCodes(const FileCase &t, const std::string &leaf) {
+  int error = -1;
+  PicFile *f = picFileOpen(storedFile(leaf, t.bytes).c_str(), &error);
+  EXPECT_EQ(error, t.openError);
+  std::vector<unsigned char> data;
+  if (!f) return data;
+  int w = 0, h = 0, mode = 0, type = 0;
+  EXPECT_EQ(picFileReadInfo(f, 0, &w, &h, &mode, &type), t.infoError);
+  if (t.infoError == PIC_OK) {
+    data.resize(static_cast<size_t>(picImageDataSize(w, h, mode, type)));
+    EXPECT_EQ(picFileReadPixels(f, data.data(), 0, -1), t.pixelError);
+  }
+  picFileClose(f);
+  return data;
+}
+
+// What picFormatCanWrite answers for a compression, colour mode and data type.
+struct WritableCase {
+  const char *compression;
+  int mode, type, expected;
+};
+
+inline void expectWritable(const char *format, const std::vector<WritableCase> &cases) {
+  for (const WritableCase &t : cases)
+    EXPECT_EQ(picFormatCanWrite(format, t.compression, t.mode, t.type), t.expected)
+        << format << " " << (t.compression ? t.compression : "(none)") << " mode " << t.mode
+        << " type " << t.type;
+}
+
+// ---- outside tools ----------------------------------------------------------------------------
+
+inline bool toolPresent(const std::string &path) { return access(path.c_str(), X_OK) == 0; }
+
+// The standard output of a shell command (standard error dropped); empty when it failed.
+inline std::vector<unsigned char> runTool(const std::string &command) {
+  std::vector<unsigned char> out;
+  std::FILE *p = popen((command + " 2>/dev/null").c_str(), "r");
+  if (!p) return out;
+  unsigned char chunk[65536];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, p)) > 0) out.insert(out.end(), chunk, chunk + n);
+  if (pclose(p) != 0) out.clear();
+  return out;
+}
+
+inline std::string shellQuoted(const std::string &s) { return "'" + s + "'"; }
+
+// A netpbm image (P4, P5, P6 or P7) as rows of samples, top line first; depth samples per pixel
+// (1 gray, 2 gray-alpha, 3 RGB, 4 RGB-alpha); bitmaps come as gray 0 (black) and 1 (white).
+struct NetpbmImage {
+  int width = 0, height = 0, depth = 0, maxval = 0;
+  std::vector<unsigned> samples;
+  bool valid() const { return width > 0 && height > 0 && samples.size() == size_t(width) * height * depth; }
+  unsigned at(int x, int y, int k) const { return samples[(size_t(y) * width + x) * depth + k]; }
+  // 0xRRGGBB of a pixel with 8-bit samples.
+  int colour(int x, int y) const {
+    if (depth <= 2) {
+      int g = static_cast<int>(at(x, y, 0) * 255 / maxval);
+      return picColorEncode(g, g, g);
+    }
+    return picColorEncode(static_cast<int>(at(x, y, 0) * 255 / maxval),
+                          static_cast<int>(at(x, y, 1) * 255 / maxval),
+                          static_cast<int>(at(x, y, 2) * 255 / maxval));
+  }
+  bool hasAlpha() const { return depth == 2 || depth == 4; }
+  unsigned alpha(int x, int y) const { return at(x, y, depth - 1); }
+};
+
+inline NetpbmImage parseNetpbm(const std::vector<unsigned char> &b) {
+  NetpbmImage img;
+  size_t pos = 2;
+  if (b.size() < 3 || b[0] != 'P') return img;
+  char kind = static_cast<char>(b[1]);
+  auto token = [&]() {
+    std::string t;
+    while (pos < b.size()) {
+      if (b[pos] == '#') {
+        while (pos < b.size() && b[pos] != '\n') pos++;
+      } else if (std::isspace(b[pos])) {
+        if (!t.empty()) break;
+        pos++;
+      } else {
+        t += static_cast<char>(b[pos++]);
+      }
+    }
+    return t;
+  };
+  if (kind == '7') {
+    for (std::string t = token(); !t.empty() && t != "ENDHDR"; t = token()) {
+      if (t == "WIDTH") img.width = std::stoi(token());
+      else if (t == "HEIGHT") img.height = std::stoi(token());
+      else if (t == "DEPTH") img.depth = std::stoi(token());
+      else if (t == "MAXVAL") img.maxval = std::stoi(token());
+      else if (t == "TUPLTYPE") token();
+    }
+  } else if (kind >= '4' && kind <= '6') {
+    img.width = std::stoi(token());
+    img.height = std::stoi(token());
+    img.depth = kind == '6' ? 3 : 1;
+    img.maxval = kind == '4' ? 1 : std::stoi(token());
+  } else {
+    return NetpbmImage();
+  }
+  pos++; // the one blank after the header
+  size_t count = size_t(img.width) * img.height * img.depth;
+  if (kind == '4') {
+    size_t rowBytes = (size_t(img.width) + 7) / 8;
+    for (int y = 0; y < img.height; y++)
+      for (int x = 0; x < img.width; x++) {
+        size_t at = pos + y * rowBytes + x / 8;
+        if (at >= b.size()) return NetpbmImage();
+        img.samples.push_back(((b[at] >> (7 - x % 8)) & 1) ? 0 : 1);
+      }
+    return img;
+  }
+  int bytes = img.maxval > 255 ? 2 : 1;
+  if (b.size() < pos + count * bytes) return NetpbmImage();
+  for (size_t i = 0; i < count; i++)
+    img.samples.push_back(bytes == 2 ? (unsigned(b[pos + 2 * i]) << 8 | b[pos + 2 * i + 1])
+                                     : b[pos + i]);
+  return img;
+}
+
+// What ImageMagick makes of a file, as a PAM of 8- or 16-bit samples.
+inline NetpbmImage convertRead(const std::string &path, int bits = 8) {
+  return parseNetpbm(runTool("/usr/bin/convert " + shellQuoted(path) + " -depth " + std::to_string(bits) + " pam:-"));
+}
