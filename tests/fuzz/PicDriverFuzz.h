@@ -16,30 +16,55 @@
 #include <cstring>
 #include <dirent.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace picfuzz {
 
 using Bytes = std::vector<uint8_t>;
 
-inline Bytes written(const char *format, const char *compression, const PicImage *image) {
+// Saves the image in the format into memory: the bytes are not kept, the writer is exercised.
+inline int saveInMemory(const char *format, const char *compression, const PicImage *image) {
   PicMemoryFileDesc out{nullptr, 256, 1.0f};
-  int error = 0;
+  int status = PIC_E_OPEN;
+  PicFile *w = picFileCreate(reinterpret_cast<const char *>(&out), format, &status);
+  if (w) {
+    picFileSetCompression(w, compression);
+    if ((image->colorMode & PIC_SPACE_MASK) == PIC_MAP)
+      picFileSetPalette(w, image->palette, image->paletteCount);
+    status = picFileSaveImage(w, image);
+    picFileClose(w);
+  }
+  std::free(out.buffer);
+  return status;
+}
+
+// The bytes of the image saved in the format. The memory descriptor only tells the buffer's
+// capacity, and a driver's native handle may be its codec's, so the file goes through a
+// temporary file of the system module.
+inline Bytes written(const char *format, const char *compression, const PicImage *image) {
   Bytes bytes;
-  PicFile *w = picFileCreate(reinterpret_cast<const char *>(&out), format, &error);
+  char path[] = "/tmp/pic-fuzz-seed-XXXXXX";
+  int fd = mkstemp(path);
+  if (fd < 0) return bytes;
+  close(fd);
+  int module = picBinSelectModule(PIC_MODULE_SYSTEM);
+  PicFile *w = picFileCreate(path, format, nullptr);
   if (w) {
     picFileSetCompression(w, compression);
     if ((image->colorMode & PIC_SPACE_MASK) == PIC_MAP)
       picFileSetPalette(w, image->palette, image->paletteCount);
     int status = picFileSaveImage(w, image);
-    // The descriptor tells the buffer's capacity; the file's own size tells where its data ends
-    // (closing only rewrites bytes within it).
-    long long end = picBinSize(static_cast<PicBinaryFile *>(picFileHandle(w)));
     picFileClose(w);
-    if (status == PIC_OK && out.buffer && end > 0)
-      bytes.assign(static_cast<uint8_t *>(out.buffer), static_cast<uint8_t *>(out.buffer) + end);
+    if (status == PIC_OK)
+      if (std::FILE *f = std::fopen(path, "rb")) {
+        int c;
+        while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
+        std::fclose(f);
+      }
   }
-  std::free(out.buffer);
+  picBinSelectModule(module);
+  std::remove(path);
   return bytes;
 }
 
@@ -93,7 +118,7 @@ inline void readAll(const char *format, const uint8_t *data, size_t size) {
   picFileGetInfo(f, nullptr, nullptr, &count);
   for (int i = 0; i < count && i < 10; i++) {
     if (PicImage *image = picFileLoadImage(f, i, &error)) {
-      if (i == 0) written(format, "", image);
+      if (i == 0) saveInMemory(format, "", image);
       picImageDestroy(image);
     }
     if (PicImage *bitmap = picFileLoadBitmap(f, i, &error)) picImageDestroy(bitmap);

@@ -129,6 +129,13 @@ inline int shownColour(const PicImage *img, int x, int y) {
   case PIC_MAP: return img->palette ? img->palette[v] : -1;
   case PIC_GRAY: return picColorEncode(static_cast<int>(v), static_cast<int>(v), static_cast<int>(v));
   case PIC_BINARY: return v ? 0xFFFFFF : 0;
+  case PIC_YCBCR: {
+    // JPEG files keep RGB images as Y'CbCr (JFIF's full-range conversion).
+    double Y = v, cb = sampleAt(img, x, y, 1) - 128.0, cr = sampleAt(img, x, y, 2) - 128.0;
+    auto clamp = [](double c) { return static_cast<int>(c < 0 ? 0 : c > 255 ? 255 : c + 0.5); };
+    return picColorEncode(clamp(Y + 1.402 * cr), clamp(Y - 0.344136 * cb - 0.714136 * cr),
+                          clamp(Y + 1.772 * cb));
+  }
   default:
     return picColorEncode(static_cast<int>(v), static_cast<int>(sampleAt(img, x, y, 1)),
                           static_cast<int>(sampleAt(img, x, y, 2)));
