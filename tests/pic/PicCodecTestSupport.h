@@ -2,27 +2,20 @@
 // programs run on the files, and netpbm output parsed.
 #pragma once
 
-#include "PicTestSupport.h"
+#include "PicDriverTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 #include <string>
 #include <vector>
 
-// The standard output of a shell command.
+// The standard output of a shell command, as text.
 inline std::string runCommand(const std::string &command) {
-  std::string out;
-  if (std::FILE *p = popen(command.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
+  std::vector<unsigned char> out = runTool(command);
+  return std::string(out.begin(), out.end());
 }
 
 inline std::string trimmed(std::string s) {
@@ -32,86 +25,10 @@ inline std::string trimmed(std::string s) {
 
 // One value of a tag as exiftool prints it with -n (numbers as numbers).
 inline std::string exifTool(const std::string &path, const std::string &tag) {
-  return trimmed(runCommand("exiftool -n -s -s -s -" + tag + " '" + path + "' 2>/dev/null"));
+  return trimmed(runCommand("exiftool -n -s -s -s -" + tag + " " + shellQuoted(path)));
 }
 
-// A netpbm image (P1 to P7) as its samples, row by row, top line first.
-struct Pnm {
-  int width = 0, height = 0, depth = 0, maxval = 0;
-  std::vector<unsigned> samples;
-};
-
-inline Pnm parsePnm(const std::string &bytes) {
-  Pnm pnm;
-  size_t at = 0;
-  auto skipSpace = [&] {
-    while (at < bytes.size()) {
-      if (bytes[at] == '#') {
-        while (at < bytes.size() && bytes[at] != '\n') at++;
-      } else if (std::isspace(static_cast<unsigned char>(bytes[at]))) {
-        at++;
-      } else {
-        break;
-      }
-    }
-  };
-  auto number = [&] {
-    skipSpace();
-    int v = 0;
-    while (at < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[at]))) v = v * 10 + (bytes[at++] - '0');
-    return v;
-  };
-  if (bytes.size() < 2 || bytes[0] != 'P') return pnm;
-  char kind = bytes[1];
-  at = 2;
-  if (kind == '7') {
-    // Header lines until ENDHDR.
-    std::string line;
-    while (at < bytes.size()) {
-      size_t end = bytes.find('\n', at);
-      if (end == std::string::npos) break;
-      line = bytes.substr(at, end - at);
-      at = end + 1;
-      std::istringstream words(line);
-      std::string key;
-      words >> key;
-      if (key == "WIDTH") words >> pnm.width;
-      if (key == "HEIGHT") words >> pnm.height;
-      if (key == "DEPTH") words >> pnm.depth;
-      if (key == "MAXVAL") words >> pnm.maxval;
-      if (key == "ENDHDR") break;
-    }
-  } else {
-    pnm.width = number();
-    pnm.height = number();
-    pnm.depth = (kind == '3' || kind == '6') ? 3 : 1;
-    pnm.maxval = (kind == '1' || kind == '4') ? 1 : number();
-    at++; // the single white space before the raster
-  }
-  size_t count = static_cast<size_t>(pnm.width) * pnm.height * pnm.depth;
-  if (kind == '4') {
-    size_t rowBytes = (pnm.width + 7) / 8;
-    for (int y = 0; y < pnm.height; y++)
-      for (int x = 0; x < pnm.width; x++) {
-        unsigned char b = static_cast<unsigned char>(bytes[at + y * rowBytes + x / 8]);
-        // A set bit is black in PBM: give the gray level (0 black, 1 white).
-        pnm.samples.push_back(((b >> (7 - x % 8)) & 1) ? 0u : 1u);
-      }
-    return pnm;
-  }
-  bool wide = pnm.maxval > 255;
-  for (size_t i = 0; i < count && at < bytes.size(); i++) {
-    if (wide) {
-      pnm.samples.push_back((static_cast<unsigned char>(bytes[at]) << 8) | static_cast<unsigned char>(bytes[at + 1]));
-      at += 2;
-    } else {
-      pnm.samples.push_back(static_cast<unsigned char>(bytes[at++]));
-    }
-  }
-  return pnm;
-}
-
-inline Pnm peerPnm(const std::string &command) { return parsePnm(runCommand(command)); }
+inline NetpbmImage peerPnm(const std::string &command) { return parseNetpbm(runTool(command)); }
 
 // Writes whole images into a file of the given format; each image with its own attributes.
 inline int saveImages(const std::string &path, const char *format,
@@ -198,8 +115,6 @@ inline int attributeCount(const PicImage *image, const char *name) {
   int count = -1;
   return picImageGetAttribute(image, name, nullptr, &count) ? count : -1;
 }
-
-inline std::string shellPath(const std::string &path) { return "'" + path + "'"; }
 
 // Progress callback that asks to stop at the second step.
 inline int stopAtSecondStep(int, void *user, const char *, int permille) {

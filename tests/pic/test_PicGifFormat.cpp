@@ -180,8 +180,8 @@ TEST_F(PicGifTest, RandomIndicesRoundTripExactlyAndPeersReadOurPixels) {
   picImageDestroy(back);
 
   std::vector<unsigned> expected = colours(pixels, palette);
-  EXPECT_EQ(peerPnm("giftopnm " + shellPath(path) + " 2>/dev/null").samples, expected);
-  EXPECT_EQ(peerPnm("/usr/bin/convert " + shellPath(path) + " ppm:- 2>/dev/null").samples, expected);
+  EXPECT_EQ(peerPnm("giftopnm " + shellQuoted(path) + " ").samples, expected);
+  EXPECT_EQ(peerPnm("/usr/bin/convert " + shellQuoted(path) + " ppm:- ").samples, expected);
 }
 
 TEST_F(PicGifTest, InterlacedRowsComeInTheStandardOrder) {
@@ -219,8 +219,8 @@ TEST_F(PicGifTest, InterlacedRowsComeInTheStandardOrder) {
     std::string written = tempPath("interlaced.gif");
     ASSERT_EQ(saveImages(written, "GIF", {out}), PIC_OK);
     picImageDestroy(out);
-    EXPECT_NE(runCommand("gifsicle --info " + shellPath(written)).find("interlaced"), std::string::npos);
-    EXPECT_EQ(peerPnm("giftopnm " + shellPath(written) + " 2>/dev/null").samples, colours(rows, palette));
+    EXPECT_NE(runCommand("gifsicle --info " + shellQuoted(written)).find("interlaced"), std::string::npos);
+    EXPECT_EQ(peerPnm("giftopnm " + shellQuoted(written) + " ").samples, colours(rows, palette));
     PicImage *back = readPacked(written);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(imageBytes(back), rows);
@@ -275,7 +275,7 @@ TEST_F(PicGifTest, LocalTablesHoldThePowerOfTwoAbovePaletteCount) {
     EXPECT_EQ(bytes[10], 0);                    // never a global table
     EXPECT_EQ(bytes[22], 0x80 | c.sizeField);   // local table and its size field
     EXPECT_EQ(bytes[23 + 3 * c.entries], 8);    // the code size follows the whole table
-    EXPECT_NE(runCommand("gifsicle --info " + shellPath(path)).find("local color table [" + std::to_string(c.entries) + "]"),
+    EXPECT_NE(runCommand("gifsicle --info " + shellQuoted(path)).find("local color table [" + std::to_string(c.entries) + "]"),
               std::string::npos);
   }
 }
@@ -308,7 +308,7 @@ TEST_F(PicGifTest, ThreeImagesKeepTheirAttributesAndGifsicleListsThem) {
   std::string path = tempPath("three.gif");
   ASSERT_EQ(saveImages(path, "GIF", {a, b, c}), PIC_OK);
 
-  std::string info = runCommand("gifsicle --info " + shellPath(path));
+  std::string info = runCommand("gifsicle --info " + shellQuoted(path));
   for (const char *part : {"3 images", "logical screen 9x9", "loop count 3", "+ image #0 3x2",
                            "comment first", "disposal asis delay 0.10s", "transparent 1",
                            "+ image #1 2x3 at 2,1 interlaced", "local color table [8]",
@@ -339,7 +339,7 @@ TEST_F(PicGifTest, ThreeImagesKeepTheirAttributesAndGifsicleListsThem) {
     EXPECT_EQ(numberAttribute(back, "Interlaced"), i == 1 ? 1 : -12345);
     EXPECT_EQ(numberAttribute(back, "UserInput"), i == 1 ? 1 : -12345);
     picImageDestroy(back);
-    EXPECT_EQ(peerPnm("giftopnm --image=" + std::to_string(i + 1) + " " + shellPath(path) + " 2>/dev/null").samples,
+    EXPECT_EQ(peerPnm("giftopnm --image=" + std::to_string(i + 1) + " " + shellQuoted(path) + " ").samples,
               colours(imageBytes(written[i]),
                       std::vector<int>(written[i]->palette, written[i]->palette + 8)));
   }
@@ -493,7 +493,7 @@ TEST_F(PicGifTest, PeerFilesReadAsGifsicleReportsThem) {
     }
     writeWhole(dir + "/f" + std::to_string(frame) + ".ppm", std::vector<unsigned char>(ppm.begin(), ppm.end()));
     runCommand("pamtogif " + dir + "/f" + std::to_string(frame) + ".ppm > " + dir + "/f" +
-               std::to_string(frame) + ".gif 2>/dev/null");
+               std::to_string(frame) + ".gif ");
   }
   std::string anim = dir + "/anim.gif";
   runCommand("gifsicle --loopcount=4 --comment 'two frames' --delay=12 --disposal=background -i " + dir +
@@ -517,7 +517,7 @@ TEST_F(PicGifTest, PeerFilesReadAsGifsicleReportsThem) {
     EXPECT_EQ(textAttribute(image, "Description"), e.comment);
     EXPECT_EQ(numberAttribute(image, "Interlaced"), 1);
     // As a bitmap the map image arrives as its colours.
-    Pnm peer = peerPnm("giftopnm --image=" + std::to_string(e.index + 1) + " " + anim + " 2>/dev/null");
+    NetpbmImage peer = peerPnm("giftopnm --image=" + std::to_string(e.index + 1) + " " + anim + " ");
     ASSERT_EQ(peer.width, 5);
     int mode = image->colorMode & PIC_SPACE_MASK;
     std::vector<unsigned> ours;
@@ -533,19 +533,19 @@ TEST_F(PicGifTest, PeerFilesReadAsGifsicleReportsThem) {
 
   // Single files from pamtogif (with a transparent colour) and from convert.
   std::string transparent = dir + "/t.gif", converted = dir + "/c.gif";
-  runCommand("pamtogif -transparent=rgb:00/ff/00 " + dir + "/f0.ppm > " + transparent + " 2>/dev/null");
+  runCommand("pamtogif -transparent=rgb:00/ff/00 " + dir + "/f0.ppm > " + transparent + " ");
   runCommand("/usr/bin/convert " + dir + "/f1.ppm " + converted);
   for (const std::string &path : {transparent, converted}) {
     SCOPED_TRACE(path);
     PicImage *image = readPacked(path, 0, nullptr, true);
     ASSERT_NE(image, nullptr);
-    std::string info = runCommand("gifsicle --info " + shellPath(path));
+    std::string info = runCommand("gifsicle --info " + shellQuoted(path));
     size_t at = info.find("transparent ");
     if (at != std::string::npos)
       EXPECT_EQ(numberAttribute(image, "TransparencyIndex"), std::atoi(info.c_str() + at + 12));
     else
       EXPECT_EQ(numberAttribute(image, "TransparencyIndex"), -12345);
-    Pnm peer = peerPnm("giftopnm " + path + " 2>/dev/null");
+    NetpbmImage peer = peerPnm("giftopnm " + path + " ");
     std::vector<unsigned> ours;
     for (int i = 0; i < image->width * image->height; i++) {
       unsigned char r, g, b;
@@ -571,8 +571,8 @@ TEST_F(PicGifTest, GrayAndBinaryImagesWriteFullGrayTables) {
     PicImage *image = imageOf(4, 2, c.mode, PIC_BYTE, c.pixels);
     ASSERT_EQ(saveImages(path, "GIF", {image}), PIC_OK);
     picImageDestroy(image);
-    EXPECT_NE(runCommand("gifsicle --info " + shellPath(path)).find("local color table [256]"), std::string::npos);
-    Pnm peer = peerPnm("giftopnm " + shellPath(path) + " 2>/dev/null");
+    EXPECT_NE(runCommand("gifsicle --info " + shellQuoted(path)).find("local color table [256]"), std::string::npos);
+    NetpbmImage peer = peerPnm("giftopnm " + shellQuoted(path) + " ");
     std::vector<unsigned> levels;
     for (size_t i = 0; i < peer.samples.size(); i += peer.depth) levels.push_back(peer.samples[i]);
     EXPECT_EQ(levels, c.peer);
@@ -580,16 +580,15 @@ TEST_F(PicGifTest, GrayAndBinaryImagesWriteFullGrayTables) {
 }
 
 TEST_F(PicGifTest, WritableModesAndCompressions) {
-  struct Case {
-    const char *compression;
-    int mode, type, expected;
-  } cases[] = {{nullptr, PIC_MAP, PIC_BYTE, PIC_OK},        {"", PIC_GRAY, PIC_BYTE, PIC_OK},
-               {"LZW", PIC_BINARY, PIC_BYTE, PIC_OK},       {"lzw", PIC_MAP, PIC_BYTE, PIC_E_COMPRESSION},
-               {"LZW", PIC_RGB, PIC_BYTE, PIC_E_DATA},      {"LZW", PIC_GRAY, PIC_USHORT, PIC_E_DATA},
-               {"NONE", PIC_CMYK, PIC_BYTE, PIC_E_DATA}};
-  for (const Case &c : cases)
-    EXPECT_EQ(picFormatCanWrite("GIF", c.compression, c.mode, c.type), c.expected)
-        << (c.compression ? c.compression : "null") << " " << c.mode << " " << c.type;
+  expectWritable("GIF", {
+                     {nullptr, PIC_MAP, PIC_BYTE, PIC_OK},
+                     {"", PIC_GRAY, PIC_BYTE, PIC_OK},
+                     {"LZW", PIC_BINARY, PIC_BYTE, PIC_OK},
+                     {"lzw", PIC_MAP, PIC_BYTE, PIC_E_COMPRESSION},
+                     {"LZW", PIC_RGB, PIC_BYTE, PIC_E_DATA},
+                     {"LZW", PIC_GRAY, PIC_USHORT, PIC_E_DATA},
+                     {"NONE", PIC_CMYK, PIC_BYTE, PIC_E_DATA},
+                 });
 }
 
 TEST_F(PicGifTest, TheProgressCallbackStopsReadingAndWriting) {

@@ -184,7 +184,7 @@ TEST(PicJpegTest, ColourSpacesReadAsTheFileHoldsThem) {
   PicImage *c = readPacked(cmykFile, 0, &status);
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->colorMode & PIC_SPACE_MASK, PIC_CMYK);
-  Pnm peer = peerPnm("/usr/bin/convert " + cmykFile + " pam:-");
+  NetpbmImage peer = peerPnm("/usr/bin/convert " + cmykFile + " pam:-");
   EXPECT_EQ(peer.depth, 4);
   EXPECT_LE(maxDifference(samples(c), peer.samples), 2);
   picImageDestroy(c);
@@ -232,7 +232,7 @@ TEST(PicJpegTest, RoundTripsKeepSizeModeAndAttributes) {
     }
     // convert decodes the same pixels.
     if (c.readMode == PIC_GRAY) {
-      EXPECT_EQ(samples(back), peerPnm("/usr/bin/convert " + shellPath(path) + " pgm:-").samples);
+      EXPECT_EQ(samples(back), peerPnm("/usr/bin/convert " + shellQuoted(path) + " pgm:-").samples);
     }
     picImageDestroy(back);
     picImageDestroy(image);
@@ -243,7 +243,7 @@ TEST(PicJpegTest, BinaryImagesWriteGrayZeroAndFull) {
   PicImage *image = smoothImage(16, 16, PIC_BINARY);
   std::string path = save(image, "binary.jpg");
   EXPECT_EQ(exifTool(path, "ColorComponents"), "1");
-  Pnm peer = peerPnm("/usr/bin/convert " + shellPath(path) + " pgm:-");
+  NetpbmImage peer = peerPnm("/usr/bin/convert " + shellQuoted(path) + " pgm:-");
   std::vector<unsigned> expected;
   for (int i = 0; i < 256; i++) expected.push_back(image->planes[0][i] ? 255u : 0u);
   EXPECT_LE(maxDifference(peer.samples, expected), 2);
@@ -454,15 +454,14 @@ TEST(PicJpegTest, FloatsBecomeRationals) {
 }
 
 TEST(PicJpegTest, WritableModesAndCompressions) {
-  struct Case {
-    const char *compression;
-    int mode, type, expected;
-  } cases[] = {{"JPEG", PIC_GRAY, PIC_BYTE, PIC_OK},        {nullptr, PIC_MAP, PIC_BYTE, PIC_E_DATA},
-               {"JPEG", PIC_RGB, PIC_USHORT, PIC_E_DATA},   {"LZW", PIC_RGB, PIC_BYTE, PIC_E_COMPRESSION},
-               {"", PIC_CMYK, PIC_BYTE, PIC_OK},            {nullptr, PIC_LAB, PIC_BYTE, PIC_E_DATA}};
-  for (const Case &c : cases)
-    EXPECT_EQ(picFormatCanWrite("JPEG", c.compression, c.mode, c.type), c.expected)
-        << (c.compression ? c.compression : "null") << " " << c.mode << " " << c.type;
+  expectWritable("JPEG", {
+                     {"JPEG", PIC_GRAY, PIC_BYTE, PIC_OK},
+                     {nullptr, PIC_MAP, PIC_BYTE, PIC_E_DATA},
+                     {"JPEG", PIC_RGB, PIC_USHORT, PIC_E_DATA},
+                     {"LZW", PIC_RGB, PIC_BYTE, PIC_E_COMPRESSION},
+                     {"", PIC_CMYK, PIC_BYTE, PIC_OK},
+                     {nullptr, PIC_LAB, PIC_BYTE, PIC_E_DATA},
+                 });
 }
 
 TEST(PicJpegTest, TheProgressCallbackStopsReadingAndWriting) {

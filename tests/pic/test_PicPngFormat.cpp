@@ -38,7 +38,7 @@ std::string pnmFile(const std::string &name, int w, int h, int depth, int maxval
   return path;
 }
 
-std::string pngcheck(const std::string &path) { return runCommand("pngcheck -v " + shellPath(path) + " 2>&1"); }
+std::string pngcheck(const std::string &path) { return runCommand("pngcheck -v " + shellQuoted(path)); }
 
 bool passesPngcheck(const std::string &path) {
   return pngcheck(path).find("No errors detected") != std::string::npos;
@@ -138,8 +138,8 @@ TEST(PicPngTest, EveryWritableModeRoundTripsAndPeersAgree) {
       ASSERT_EQ(saveImages(path, "PNG", {image}), PIC_OK);
       EXPECT_TRUE(passesPngcheck(path)) << pngcheck(path);
       EXPECT_NE(pngcheck(path).find(interlaced ? ", interlaced" : "non-interlaced"), std::string::npos);
-      Pnm peer = peerPnm(std::string("pngtopam ") + (m.mode & PIC_ALPHA ? "-alphapam " : "") +
-                         shellPath(path) + " 2>/dev/null");
+      NetpbmImage peer = peerPnm(std::string("pngtopam ") + (m.mode & PIC_ALPHA ? "-alphapam " : "") +
+                         shellQuoted(path) + " ");
       EXPECT_EQ(peer.samples, samplesOf(image));
 
       int status = -1;
@@ -197,7 +197,7 @@ TEST(PicPngTest, LowDepthGrayFilesReadAsSpreadLevels) {
     // 4 x 4 so that the interlaced file has rows in several passes, its last row included.
     std::string pgm = pnmFile("low.pgm", 4, 4, 1, c.maxval, c.samples);
     std::string png = peerDir() + "/low.png";
-    runCommand(std::string("pnmtopng ") + c.option + " " + pgm + " > " + png + " 2>/dev/null");
+    runCommand(std::string("pnmtopng ") + c.option + " " + pgm + " > " + png + " ");
     int status = -1;
     PicImage *image = readPacked(png, 0, &status);
     ASSERT_NE(image, nullptr);
@@ -222,7 +222,7 @@ TEST(PicPngTest, ConvertDepthsReadAsPngtopamShowsThem) {
     runCommand("/usr/bin/convert " + source + " " + c.extra + " -depth " + std::to_string(c.depth) +
                " -define png:bit-depth=" + std::to_string(c.depth) + " -define png:color-type=0 " + png);
     ASSERT_NE(pngcheck(png).find(std::to_string(c.depth) + "-bit grayscale"), std::string::npos) << pngcheck(png);
-    Pnm peer = peerPnm("pngtopam " + png + " 2>/dev/null");
+    NetpbmImage peer = peerPnm("pngtopam " + png + " ");
     int status = -1;
     PicImage *image = readPacked(png, 0, &status);
     ASSERT_NE(image, nullptr);
@@ -246,13 +246,13 @@ TEST(PicPngTest, SixteenBitSamplesAreStoredMostSignificantByteFirst) {
   reinterpret_cast<uint16_t *>(image->planes[0])[1] = 0xFEDC;
   ASSERT_EQ(saveImages(path, "PNG", {image}), PIC_OK);
   picImageDestroy(image);
-  std::string raw = runCommand("pngtopam " + shellPath(path));
+  std::string raw = runCommand("pngtopam " + shellQuoted(path));
   ASSERT_GE(raw.size(), 4u);
   EXPECT_EQ(raw.substr(raw.size() - 4), std::string("\x12\x34\xFE\xDC", 4));
   // A file made by a peer from those bytes reads as the values.
   std::string pgm = pnmFile("wide.pgm", 2, 1, 1, 65535, {0x1234, 0xFEDC});
   std::string png = peerDir() + "/wide.png";
-  runCommand("pnmtopng " + pgm + " > " + png + " 2>/dev/null");
+  runCommand("pnmtopng " + pgm + " > " + png + " ");
   PicImage *back = readPacked(png);
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->dataType, PIC_USHORT);
@@ -426,7 +426,7 @@ TEST(PicPngTest, TransparencyByColourType) {
   // is not taken for an index; a 4-bit gray value is spread like the samples.
   std::string ppm = pnmFile("two.ppm", 2, 1, 3, 255, {255, 0, 0, 0, 0, 255});
   std::string png = peerDir() + "/one-alpha.png";
-  runCommand("pnmtopng -transparent=rgb:ff/00/00 " + ppm + " > " + png + " 2>/dev/null");
+  runCommand("pnmtopng -transparent=rgb:ff/00/00 " + ppm + " > " + png + " ");
   PicImage *peer = readPacked(png);
   ASSERT_NE(peer, nullptr);
   ASSERT_NE(pngcheck(png).find("1 transparency entry"), std::string::npos) << pngcheck(png);
@@ -438,7 +438,7 @@ TEST(PicPngTest, TransparencyByColourType) {
   picImageDestroy(peer);
   std::string pgm = pnmFile("gray4.pgm", 2, 1, 1, 15, {3, 9});
   std::string gray = peerDir() + "/gray4.png";
-  runCommand("pnmtopng -transparent=gray9 " + pgm + " > " + gray + " 2>/dev/null");
+  runCommand("pnmtopng -transparent=gray9 " + pgm + " > " + gray + " ");
   PicImage *g = readPacked(gray);
   ASSERT_NE(g, nullptr);
   std::string exif = exifTool(gray, "Transparency");
@@ -452,9 +452,9 @@ TEST(PicPngTest, PeerFilesReadAsExiftoolShowsThem) {
   writeText(texts, "Author Someone\n\"Creation Time\" yesterday\n");
   std::string png = peerDir() + "/peer.png";
   runCommand("pnmtopng -gamma=0.45 -text=" + texts + " -size='3780 3780 1' -modtime='2021-03-04 05:06:07' -interlace " +
-             ppm + " > " + png + " 2>/dev/null");
+             ppm + " > " + png + " ");
   std::string zpng = peerDir() + "/peer-z.png";
-  runCommand("pnmtopng -ztxt=" + texts + " " + ppm + " > " + zpng + " 2>/dev/null");
+  runCommand("pnmtopng -ztxt=" + texts + " " + ppm + " > " + zpng + " ");
   int status = -1;
   PicImage *image = readPacked(png, 0, &status);
   ASSERT_NE(image, nullptr);
@@ -494,7 +494,7 @@ TEST(PicPngTest, OneBitPaletteKeepsItsColours) {
     SCOPED_TRACE(c.mode);
     std::string ppm = pnmFile("twocolours.ppm", 3, 1, 3, 255, c.rgb);
     std::string png = peerDir() + "/twocolours.png";
-    runCommand("pnmtopng " + ppm + " > " + png + " 2>/dev/null");
+    runCommand("pnmtopng " + ppm + " > " + png + " ");
     std::string check = pngcheck(png);
     ASSERT_NE(check.find("1-bit palette"), std::string::npos) << check;
     int mode = -1;
@@ -637,18 +637,14 @@ TEST(PicPngTest, DamagedFilesAndWrongSignatures) {
 }
 
 TEST(PicPngTest, WritableModesAndCompressions) {
-  struct Case {
-    const char *compression;
-    int mode, type, expected;
-  } cases[] = {{"LZW", PIC_RGB, PIC_BYTE, PIC_E_COMPRESSION},
-               {nullptr, PIC_CMYK, PIC_BYTE, PIC_E_DATA},
-               {"DEFLATE", PIC_GRAY | PIC_ALPHA, PIC_USHORT, PIC_OK},
-               {"", PIC_MAP, PIC_BYTE, PIC_OK},
-               {nullptr, PIC_RGB, PIC_FLOAT, PIC_E_DATA},
-               {nullptr, PIC_LAB, PIC_BYTE, PIC_E_DATA}};
-  for (const Case &c : cases)
-    EXPECT_EQ(picFormatCanWrite("PNG", c.compression, c.mode, c.type), c.expected)
-        << (c.compression ? c.compression : "null") << " " << c.mode << " " << c.type;
+  expectWritable("PNG", {
+                     {"LZW", PIC_RGB, PIC_BYTE, PIC_E_COMPRESSION},
+                     {nullptr, PIC_CMYK, PIC_BYTE, PIC_E_DATA},
+                     {"DEFLATE", PIC_GRAY | PIC_ALPHA, PIC_USHORT, PIC_OK},
+                     {"", PIC_MAP, PIC_BYTE, PIC_OK},
+                     {nullptr, PIC_RGB, PIC_FLOAT, PIC_E_DATA},
+                     {nullptr, PIC_LAB, PIC_BYTE, PIC_E_DATA},
+                 });
   // Palette and 1-bit images have no alpha channel.
   for (int mode : {PIC_MAP | PIC_ALPHA | PIC_PACKED, PIC_BINARY | PIC_ALPHA | PIC_PACKED}) {
     PicFile *f = picFileCreate(tempPath("alpha.png").c_str(), "PNG", nullptr);
