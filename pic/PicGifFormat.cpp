@@ -100,7 +100,7 @@ int PicGifFormat::openFile(const char *fileName) {
   picBinSetByteOrder(file_, PIC_LITTLE_ENDIAN);
   unsigned char signature[3];
   long long got = picBinRead(file_, signature, 3, 1);
-  if (got == 0 || (got == 3 && std::memcmp(signature, "GIF", 3) != 0) || got < 3) {
+  if (got < 3 || std::memcmp(signature, "GIF", 3) != 0) {
     closeFile();
     return got == 0 ? PIC_E_ACCESS : PIC_E_FORMAT;
   }

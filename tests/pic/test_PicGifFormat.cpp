@@ -589,6 +589,15 @@ TEST_F(PicGifTest, WritableModesAndCompressions) {
                      {"LZW", PIC_GRAY, PIC_USHORT, PIC_E_DATA},
                      {"NONE", PIC_CMYK, PIC_BYTE, PIC_E_DATA},
                  });
+  // Sizes are 16-bit fields of at least 1.
+  for (int w : {0, 65536}) {
+    PicFile *f = picFileCreate(tempPath("size.gif").c_str(), "GIF", nullptr);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(picFileWriteInfo(f, w, 2, PIC_MAP, PIC_BYTE), PIC_E_DATA) << w;
+    EXPECT_EQ(picFileWriteInfo(f, 2, w, PIC_MAP, PIC_BYTE), PIC_E_DATA) << w;
+    EXPECT_EQ(picFileWriteInfo(f, 65535, 1, PIC_MAP, PIC_BYTE), PIC_OK);
+    picFileClose(f);
+  }
 }
 
 TEST_F(PicGifTest, TheProgressCallbackStopsReadingAndWriting) {
