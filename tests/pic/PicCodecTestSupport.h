@@ -138,3 +138,17 @@ inline void expectStopsWhenAsked(PicImage *image, const char *format, const std:
   EXPECT_EQ(status, PIC_E_ABORTED);
   picImageDestroy(back);
 }
+
+// A large, highly compressed file made by convert (one colour) passes the size check and reads.
+inline void expectHighlyCompressedFileReads(const std::string &name, const std::string &options) {
+  std::string path = tempPath(name);
+  runCommand("/usr/bin/convert " + options + " " + shellQuoted(path));
+  int status = -1;
+  PicFile *f = picFileOpen(path.c_str(), &status);
+  ASSERT_NE(f, nullptr) << name;
+  int w = 0, h = 0, mode = 0, type = 0;
+  ASSERT_EQ(picFileReadInfo(f, 0, &w, &h, &mode, &type), PIC_OK) << name;
+  std::vector<unsigned char> pixels(static_cast<size_t>(picImageDataSize(w, h, mode, type)));
+  EXPECT_EQ(picFileReadPixels(f, pixels.data(), 0, -1), PIC_OK) << name;
+  picFileClose(f);
+}

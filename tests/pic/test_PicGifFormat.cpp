@@ -607,3 +607,7 @@ TEST_F(PicGifTest, TheProgressCallbackStopsReadingAndWriting) {
   expectStopsWhenAsked(image, "GIF", path);
   picImageDestroy(image);
 }
+
+TEST_F(PicGifTest, HighlyCompressedFilesAreNotRefused) {
+  expectHighlyCompressedFileReads("black.gif", "-size 1500x1500 xc:black");
+}

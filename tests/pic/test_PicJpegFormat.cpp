@@ -470,3 +470,7 @@ TEST(PicJpegTest, TheProgressCallbackStopsReadingAndWriting) {
   expectStopsWhenAsked(image, "JPEG", path);
   picImageDestroy(image);
 }
+
+TEST(PicJpegTest, HighlyCompressedFilesAreNotRefused) {
+  expectHighlyCompressedFileReads("black.jpg", "-size 4000x4000 xc:black");
+}

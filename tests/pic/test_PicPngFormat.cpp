@@ -673,3 +673,8 @@ TEST(PicPngTest, AdamSevenRowsTakePartInTheirPasses) {
     for (int pass = 1; pass <= 7; pass++)
       EXPECT_EQ(picPngRowInPass(row, pass), expected[row][pass - 1]) << row << " " << pass;
 }
+
+TEST(PicPngTest, HighlyCompressedFilesAreNotRefused) {
+  expectHighlyCompressedFileReads("black8.png", "-size 3000x3000 xc:black -depth 8 -define png:color-type=0");
+  expectHighlyCompressedFileReads("black1.png", "-size 3000x3000 xc:black -depth 1");
+}
