@@ -228,6 +228,8 @@ TEST(PicJpegTest, RoundTripsKeepSizeModeAndAttributes) {
       PicImage *bitmap = readPacked(path, 0, &status, true);
       ASSERT_NE(bitmap, nullptr);
       EXPECT_LE(maxDifference(samples(bitmap), samples(image)), c.tolerance);
+      // convert decodes our file to the same colours, but for rounding in the conversion.
+      EXPECT_LE(maxDifference(samples(bitmap), peerPnm("/usr/bin/convert " + shellQuoted(path) + " ppm:-").samples), 3);
       picImageDestroy(bitmap);
     }
     // convert decodes the same pixels.
