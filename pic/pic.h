@@ -8,6 +8,7 @@
 #include "PicFile.h"
 #include "PicFormat.h"
 #include "PicImage.h"
+#include "PicLegacy.h"
 #include "PicLineStage.h"
 #include "PicMemoryFileStream.h"
 #include "PicSizeCheck.h"

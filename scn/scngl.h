@@ -1,0 +1,23 @@
+// Drawing helpers of the view library on the current OpenGL state.
+#ifndef SCN_GL_H
+#define SCN_GL_H
+
+#include "ScnMatrix4.h"
+
+// Overlays that invert what is under them (drawn twice, they restore it): white, blended with
+// one minus the destination colour, without depth writes or lighting, into the buffer of the
+// drawing in progress. Handlers draw them in their drawAfter.
+void scnOverlayBegin();
+// Restores the state and flushes.
+void scnOverlayEnd();
+// The depth value at a window point (pixels, rounded to the nearest one, halves up).
+float scnReadDepth(float x, float y);
+// Window coordinates of a point, and the point of window coordinates, with the current
+// model-view, projection and viewport; unproject answers false when the matrices cannot be
+// inverted.
+void scnProject(float x, float y, float z, float* wx, float* wy, float* wz);
+bool scnUnproject(float wx, float wy, float wz, float* x, float* y, float* z);
+ScnMatrix4 scnCurrentModelview();
+ScnMatrix4 scnCurrentProjection();
+
+#endif

@@ -1,0 +1,61 @@
+// Handlers that write what they receive into one shared log, answering as told, for the tests
+// of the view, the canvas and the handlers.
+#pragma once
+
+#include "ScnHandler.h"
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace scnteste {
+
+inline std::vector<std::string>& registro()
+{
+  static std::vector<std::string> linhas;
+  return linhas;
+}
+
+template <typename... A>
+std::string fmt(const char* f, A... a)
+{
+  char b[256];
+  std::snprintf(b, sizeof b, f, a...);
+  return b;
+}
+
+class Gravador : public ScnHandler {
+public:
+  explicit Gravador(std::string n, int r = 1) : nome(std::move(n)), resposta(r) {}
+  const char* className() const override { return "Gravador"; }
+  void attach() override { registro().push_back(nome + " attach"); }
+  void detach() override { registro().push_back(nome + " detach"); }
+  int keyboard(int k, int p, float x, float y) override
+  {
+    return anota(fmt("%s key %d %d %.2f %.2f", nome.c_str(), k, p, x, y));
+  }
+  int button(int b, int p, float x, float y) override
+  {
+    return anota(fmt("%s button %d %d %.2f %.2f", nome.c_str(), b, p, x, y));
+  }
+  int motion(int b, float x, float y) override { return anota(fmt("%s motion %d %.2f %.2f", nome.c_str(), b, x, y)); }
+  int enterLeave(int e) override { return anota(fmt("%s enter %d", nome.c_str(), e)); }
+  int drawBefore() override { return anota(nome + " before"); }
+  int drawAfter() override { return anota(nome + " after"); }
+
+  std::string nome;
+  int resposta;
+  std::function<void()> aoReceber; // runs inside each event, before the answer
+
+private:
+  int anota(const std::string& s)
+  {
+    registro().push_back(s);
+    if (aoReceber)
+      aoReceber();
+    return resposta;
+  }
+};
+
+} // namespace scnteste
