@@ -12,12 +12,6 @@
 #include <string>
 #include <vector>
 
-// The standard output of a shell command, as text.
-inline std::string runCommand(const std::string &command) {
-  std::vector<unsigned char> out = runTool(command);
-  return std::string(out.begin(), out.end());
-}
-
 inline std::string trimmed(std::string s) {
   while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
   return s;
@@ -25,7 +19,7 @@ inline std::string trimmed(std::string s) {
 
 // One value of a tag as exiftool prints it with -n (numbers as numbers).
 inline std::string exifTool(const std::string &path, const std::string &tag) {
-  return trimmed(runCommand("exiftool -n -s -s -s -" + tag + " " + shellQuoted(path)));
+  return trimmed(runCommand("exiftool -n -s -s -s -" + tag + " " + shellQuoted(path) + " 2>/dev/null"));
 }
 
 inline NetpbmImage peerPnm(const std::string &command) { return parseNetpbm(runTool(command)); }
