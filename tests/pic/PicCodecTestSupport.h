@@ -146,3 +146,25 @@ inline void expectHighlyCompressedFileReads(const std::string &name, const std::
   EXPECT_EQ(picFileReadPixels(f, pixels.data(), 0, -1), PIC_OK) << name;
   picFileClose(f);
 }
+
+// Describing and reading the image a second time in the same open file gives the same pixels.
+inline void expectReadsTwice(const std::string &path) {
+  PicFile *f = picFileOpen(path.c_str(), nullptr);
+  ASSERT_NE(f, nullptr) << path;
+  std::vector<std::vector<unsigned char>> reads;
+  for (int pass = 0; pass < 2; pass++) {
+    int w = 0, h = 0, mode = 0, type = 0;
+    ASSERT_EQ(picFileReadInfo(f, 0, &w, &h, &mode, &type), PIC_OK) << path;
+    std::vector<unsigned char> pixels(static_cast<size_t>(picImageDataSize(w, h, mode, type)));
+    EXPECT_EQ(picFileReadPixels(f, pixels.data(), 0, -1), PIC_OK) << path;
+    reads.push_back(pixels);
+  }
+  // A description without its pixels, then the pixels of a new description.
+  ASSERT_EQ(picFileReadInfo(f, 0, nullptr, nullptr, nullptr, nullptr), PIC_OK);
+  ASSERT_EQ(picFileReadInfo(f, 0, nullptr, nullptr, nullptr, nullptr), PIC_OK);
+  std::vector<unsigned char> third(reads[0].size());
+  EXPECT_EQ(picFileReadPixels(f, third.data(), 0, -1), PIC_OK);
+  picFileClose(f);
+  EXPECT_EQ(reads[0], reads[1]) << path;
+  EXPECT_EQ(reads[0], third) << path;
+}

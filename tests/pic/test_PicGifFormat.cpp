@@ -611,3 +611,13 @@ TEST_F(PicGifTest, TheProgressCallbackStopsReadingAndWriting) {
 TEST_F(PicGifTest, HighlyCompressedFilesAreNotRefused) {
   expectHighlyCompressedFileReads("black.gif", "-size 1500x1500 xc:black");
 }
+
+TEST_F(PicGifTest, AnImageDescribedAgainReadsAgain) {
+  std::vector<unsigned char> pixels(40 * 30);
+  for (size_t i = 0; i < pixels.size(); i++) pixels[i] = static_cast<unsigned char>(i * 7 % 13);
+  PicImage *image = mapImage(40, 30, pixels, std::vector<int>(13, 0x123456));
+  std::string path = tempPath("again.gif");
+  ASSERT_EQ(saveImages(path, "GIF", {image}), PIC_OK);
+  picImageDestroy(image);
+  expectReadsTwice(path);
+}

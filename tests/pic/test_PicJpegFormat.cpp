@@ -476,3 +476,13 @@ TEST(PicJpegTest, TheProgressCallbackStopsReadingAndWriting) {
 TEST(PicJpegTest, HighlyCompressedFilesAreNotRefused) {
   expectHighlyCompressedFileReads("black.jpg", "-size 4000x4000 xc:black");
 }
+
+TEST(PicJpegTest, AnImageDescribedAgainReadsAgain) {
+  for (int interlaced : {0, 1}) {
+    PicImage *image = smoothImage(24, 16, PIC_RGB | PIC_PACKED);
+    picImageSetAttribute(image, "Interlaced", PIC_INT, 1, &interlaced);
+    std::string path = save(image, "again.jpg");
+    picImageDestroy(image);
+    expectReadsTwice(path);
+  }
+}

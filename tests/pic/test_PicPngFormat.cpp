@@ -678,3 +678,14 @@ TEST(PicPngTest, HighlyCompressedFilesAreNotRefused) {
   expectHighlyCompressedFileReads("black8.png", "-size 3000x3000 xc:black -depth 8 -define png:color-type=0");
   expectHighlyCompressedFileReads("black1.png", "-size 3000x3000 xc:black -depth 1");
 }
+
+TEST(PicPngTest, AnImageDescribedAgainReadsAgain) {
+  for (int interlaced : {0, 1}) {
+    PicImage *image = imageWith(9, 7, PIC_RGB | PIC_PACKED, PIC_USHORT, 8);
+    picImageSetAttribute(image, "Interlaced", PIC_INT, 1, &interlaced);
+    std::string path = tempPath("again.png");
+    ASSERT_EQ(saveImages(path, "PNG", {image}), PIC_OK);
+    picImageDestroy(image);
+    expectReadsTwice(path);
+  }
+}
