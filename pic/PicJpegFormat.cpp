@@ -151,6 +151,8 @@ void picJpegDestination(j_compress_ptr compress, PicBinaryFile *file) {
 
 PicFormat *picJpegCreate() { return new (std::nothrow) PicJpegFormat; }
 
+int picJpegRegister() { return picFormatRegister(picJpegCreate); }
+
 PicJpegFormat::PicJpegFormat()
     : PicFormat("JPEG", "JPEG File Interchange Format", "*.jpg;*.jpeg;*.jpe;*.jfif;*.jif;*.jfi;",
                 jpegCompressions, 1, 0) {

@@ -52,6 +52,9 @@ private:
 };
 
 PicFormat *picJpegCreate();
+// Hands the creator to the registry once more (the built-in table already lists it): the slot
+// used, or -1.
+int picJpegRegister();
 
 // Installs the managers that read from and write to a binary file in 4,096-byte blocks.
 void picJpegSource(j_decompress_ptr decompress, PicBinaryFile *file);

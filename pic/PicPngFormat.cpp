@@ -436,6 +436,8 @@ int picPngRowInPass(int rowMod8, int pass) {
 
 PicFormat *picPngCreate() { return new (std::nothrow) PicPngFormat; }
 
+int picPngRegister() { return picFormatRegister(picPngCreate); }
+
 PicPngFormat::PicPngFormat()
     : PicFormat("PNG", "Portable Network Graphic Format", "*.png;", pngCompressions, 1, 0) {}
 

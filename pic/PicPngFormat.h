@@ -55,5 +55,8 @@ private:
 };
 
 PicFormat *picPngCreate();
+// Hands the creator to the registry once more (the built-in table already lists it): the slot
+// used, or -1.
+int picPngRegister();
 // Adam7: 1 when a row whose number modulo 8 is rowMod8 takes part in pass (1 to 7).
 int picPngRowInPass(int rowMod8, int pass);
