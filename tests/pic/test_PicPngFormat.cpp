@@ -627,6 +627,19 @@ TEST(PicPngTest, DamagedFilesAndWrongSignatures) {
     EXPECT_EQ(picFileReadPixels(f, pixels.data(), 0, -1), c.pixels);
     picFileClose(f);
   }
+  // A text chunk that claims 800 MB in a file of a few hundred bytes: libpng is not let set
+  // that memory aside, and the file fails to be described instead.
+  std::vector<unsigned char> huge(bytes.begin(), bytes.begin() + 33);
+  const unsigned char claim[] = {0x30, 0x00, 0x00, 0x0D, 't', 'E', 'X', 't', 'K', 0, 'v'};
+  huge.insert(huge.end(), claim, claim + sizeof claim);
+  huge.insert(huge.end(), bytes.begin() + 33, bytes.end());
+  std::string hugePath = tempPath("huge.png");
+  writeWhole(hugePath, huge);
+  PicFile *h = picFileOpen(hugePath.c_str(), nullptr);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(picFileReadInfo(h, 0, nullptr, nullptr, nullptr, nullptr), PIC_E_ACCESS);
+  picFileClose(h);
+
   // A header chunk with a wrong checksum fails the description.
   std::string path = tempPath("crc.png");
   writeWhole(path, badCrc);
