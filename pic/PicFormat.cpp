@@ -2,10 +2,13 @@
 
 #include "PicBinaryFile.h"
 #include "PicBmpFormat.h"
+#include "PicGifFormat.h"
 #include "PicIcoFormat.h"
+#include "PicJpegFormat.h"
 #include "PicKernelFormat.h"
 #include "PicKovFormat.h"
 #include "PicPcxFormat.h"
+#include "PicPngFormat.h"
 #include "PicPnmFormat.h"
 #include "PicRasFormat.h"
 #include "PicSgiFormat.h"
@@ -33,9 +36,9 @@ struct Builtin {
 };
 const Builtin builtins[] = {
     {"TIFF", picTiffCreate},
-    {"JPEG", nullptr},
-    {"PNG", nullptr},
-    {"GIF", nullptr},
+    {"JPEG", picJpegCreate},
+    {"PNG", picPngCreate},
+    {"GIF", picGifCreate},
     {"BMP", picBmpCreate},
     {"RAS", picRasCreate},
     {"KOV", picKovCreate},

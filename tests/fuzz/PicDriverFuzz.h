@@ -31,6 +31,26 @@ inline void setUp() {
   (void)ready;
 }
 
+// Memory files that keep their data size when they close: the descriptor only tells the
+// buffer's capacity, and a driver's native handle may be its codec's, not its binary file.
+class SizedMemoryStream : public PicMemoryFileStream {
+public:
+  static long long &lastSize() {
+    static long long n = 0;
+    return n;
+  }
+  void close() override {
+    lastSize() = size();
+    PicMemoryFileStream::close();
+  }
+};
+
+inline int sizedMemoryModule() {
+  static const int index =
+      picBinRegisterModule([]() -> PicFileStream * { return new SizedMemoryStream; });
+  return index;
+}
+
 // The bytes of a file of the format written into memory by write (which answers a status),
 // after the compression is set; empty when creating or writing failed.
 template <typename Write>
@@ -38,17 +58,18 @@ PicSeed writtenBy(const char *format, const char *compression, Write write) {
   PicMemoryFileDesc out{nullptr, 256, 1.0f};
   int error = 0;
   PicSeed bytes;
+  int previous = picBinSelectModule(sizedMemoryModule());
+  SizedMemoryStream::lastSize() = 0;
   PicFile *f = picFileCreate(reinterpret_cast<const char *>(&out), format, &error);
   if (f) {
     picFileSetCompression(f, compression);
     int status = write(f);
-    // The descriptor tells the buffer's capacity; the file's own size tells where its data ends
-    // (closing only rewrites bytes within it).
-    long long end = picBinSize(static_cast<PicBinaryFile *>(picFileHandle(f)));
     picFileClose(f);
+    long long end = SizedMemoryStream::lastSize();
     if (status == PIC_OK && out.buffer && end > 0)
       bytes.assign(static_cast<uint8_t *>(out.buffer), static_cast<uint8_t *>(out.buffer) + end);
   }
+  if (previous >= 0) picBinSelectModule(previous);
   std::free(out.buffer);
   return bytes;
 }
