@@ -10,7 +10,7 @@
 #include <GL/gl.h>
 
 ScnManipHandler::ScnManipHandler(ScnCanvas* c)
-  : axisLock(0), feedback(2), outline(nullptr), canvas(c), upAxis(nullptr), noRedraw(false)
+  : axisLock(0), feedback(2), outline(nullptr), canvas(c), noRedraw(false)
 {
 }
 
@@ -19,7 +19,6 @@ ScnManipHandler::~ScnManipHandler()
   // Leaving here, not in the base, so that this class's detach stops the spin.
   if (view)
     view->removeHandler(this);
-  delete upAxis;
 }
 
 const char* ScnManipHandler::className() const
@@ -39,9 +38,7 @@ void ScnManipHandler::setOutline(const float (*corners)[3])
 
 void ScnManipHandler::setUpAxis(const ScnVec3& axis)
 {
-  if (!upAxis)
-    upAxis = new ScnVec3;
-  *upAxis = axis;
+  upAxis.set(axis);
 }
 
 void ScnManipHandler::setUpAxis(float x, float y, float z)
@@ -51,8 +48,7 @@ void ScnManipHandler::setUpAxis(float x, float y, float z)
 
 void ScnManipHandler::clearUpAxis()
 {
-  delete upAxis;
-  upAxis = nullptr;
+  upAxis.clear();
 }
 
 char ScnManipHandler::getAxisLock() const
@@ -117,7 +113,7 @@ int ScnManipHandler::motion(int b, float x, float y)
   if (b == 1) {
     if (control)
       scnConstrainDrag(&axisLock, &dx, &dy);
-    const ScnVec3 axis = upAxis ? camera->getModelviewMatrix().transformVector(*upAxis) : ScnVec3(0, 1, 0);
+    const ScnVec3 axis = upAxis.inEye(camera);
     const ScnVec3 focus(0.0f, 0.0f, -camera->getFocalDistance());
     ScnMatrix4 m = ScnMatrix4::identity();
     m.rotateAbout(-90.0f * dy, ScnVec3(1, 0, 0), focus);

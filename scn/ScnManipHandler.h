@@ -7,6 +7,7 @@
 #define SCN_MANIP_HANDLER_H
 
 #include "ScnHandler.h"
+#include "ScnUpAxis.h"
 #include "ScnVec3.h"
 
 class ScnCanvas;
@@ -16,7 +17,7 @@ public:
   explicit ScnManipHandler(ScnCanvas* canvas);
   ScnManipHandler(const ScnManipHandler&) = delete;
   ScnManipHandler& operator=(const ScnManipHandler&) = delete;
-  // Leaves the view (and stops the spin) and frees the up axis.
+  // Leaves the view and stops the spin.
   ~ScnManipHandler() override;
 
   const char* className() const override; // "ManipHandler"
@@ -48,7 +49,7 @@ private:
   int feedback;
   const float (*outline)[3];
   ScnCanvas* canvas;
-  ScnVec3* upAxis;
+  ScnUpAxis upAxis;
   bool noRedraw;
 };
 

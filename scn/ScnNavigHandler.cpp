@@ -5,9 +5,9 @@
 #include "ScnView.h"
 #include "kel.h"
 #include "scndrag.h"
+#include "scngl.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <cmath>
 
@@ -47,7 +47,7 @@ ScnNavigHandler::ScnNavigHandler(ScnCanvas* c, ScnCanvas* pc, float speed, float
   : noRedraw(false), mouseLook(false), pointerCentred(false), moving(false), forwardActive(false),
     springPitch(false), crosshair(false), axisLock(0), maxSpeed(speed), acceleration(accel), lastTime(0.0),
     keyForward(false), keyBackward(false), keyLeft(false), keyRight(false), keyUp(false), keyDown(false),
-    velocity{0.0f, 0.0f, 0.0f}, upAxis(nullptr), pointerCanvas(pc), canvas(c)
+    velocity{0.0f, 0.0f, 0.0f}, pointerCanvas(pc), canvas(c)
 {
 }
 
@@ -56,7 +56,6 @@ ScnNavigHandler::~ScnNavigHandler()
   // Leaving here, not in the base, so that this class's detach takes its tasks away.
   if (view)
     view->removeHandler(this);
-  delete upAxis;
 }
 
 const char* ScnNavigHandler::className() const
@@ -88,9 +87,7 @@ float ScnNavigHandler::getAcceleration() const
 
 void ScnNavigHandler::setUpAxis(const ScnVec3& axis)
 {
-  if (!upAxis)
-    upAxis = new ScnVec3;
-  *upAxis = axis;
+  upAxis.set(axis);
 }
 
 void ScnNavigHandler::setUpAxis(float x, float y, float z)
@@ -100,8 +97,7 @@ void ScnNavigHandler::setUpAxis(float x, float y, float z)
 
 void ScnNavigHandler::clearUpAxis()
 {
-  delete upAxis;
-  upAxis = nullptr;
+  upAxis.clear();
 }
 
 bool ScnNavigHandler::isMouseLook() const
@@ -300,7 +296,7 @@ int ScnNavigHandler::motion(int button, float x, float y)
       scnConstrainDrag(&axisLock, &dx, &dy);
     else
       axisLock = 0;
-    const ScnVec3 axis = upAxis ? camera->getModelviewMatrix().transformVector(*upAxis) : ScnVec3(0, 1, 0);
+    const ScnVec3 axis = upAxis.inEye(camera);
     camera->rotate(-90.0f * dx, axis);
     if (!springPitch)
       camera->rotate(90.0f * dy, ScnVec3(1, 0, 0));
@@ -376,13 +372,7 @@ int ScnNavigHandler::drawAfter()
 {
   if (!crosshair)
     return 1;
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  gluOrtho2D(0, 1, 0, 1);
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadIdentity();
+  scnUnitSquareBegin();
   glBegin(GL_LINES);
   glVertex2f(0.485f, 0.5f);
   glVertex2f(0.515f, 0.5f);
@@ -395,9 +385,6 @@ int ScnNavigHandler::drawAfter()
   glVertex2f(0.505f, 0.505f);
   glVertex2f(0.495f, 0.505f);
   glEnd();
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
+  scnUnitSquareEnd();
   return 1;
 }

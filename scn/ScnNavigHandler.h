@@ -7,6 +7,7 @@
 #define SCN_NAVIG_HANDLER_H
 
 #include "ScnHandler.h"
+#include "ScnUpAxis.h"
 #include "ScnVec3.h"
 #include "Stopwatch.h"
 
@@ -19,7 +20,7 @@ public:
   ScnNavigHandler(ScnCanvas* canvas, ScnCanvas* pointerCanvas, float maxSpeed, float acceleration);
   ScnNavigHandler(const ScnNavigHandler&) = delete;
   ScnNavigHandler& operator=(const ScnNavigHandler&) = delete;
-  // Leaves the view (with both of its idle tasks) and frees the up axis.
+  // Leaves the view, with both of its idle tasks.
   ~ScnNavigHandler() override;
 
   const char* className() const override; // "NavigHandler"
@@ -71,7 +72,7 @@ private:
   double lastTime;
   bool keyForward, keyBackward, keyLeft, keyRight, keyUp, keyDown;
   float velocity[3];
-  ScnVec3* upAxis;
+  ScnUpAxis upAxis;
   Stopwatch clock;
   ScnCanvas* pointerCanvas;
   ScnCanvas* canvas;

@@ -7,7 +7,6 @@
 #include "scngl.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <algorithm>
 #include <cmath>
@@ -68,13 +67,7 @@ void ScnZoomHandler::drawBand(bool invert, float x0, float y0, float x1, float y
 {
   glPushAttrib(GL_CURRENT_BIT | GL_TRANSFORM_BIT | GL_ENABLE_BIT);
   glDisable(GL_DEPTH_TEST);
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  gluOrtho2D(0, 1, 0, 1);
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadIdentity();
+  scnUnitSquareBegin();
   if (invert)
     scnOverlayBegin();
   glColor3f(1.0f, 1.0f, 1.0f);
@@ -86,10 +79,7 @@ void ScnZoomHandler::drawBand(bool invert, float x0, float y0, float x1, float y
   glEnd();
   if (invert)
     scnOverlayEnd();
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
+  scnUnitSquareEnd();
   glPopAttrib();
 }
 

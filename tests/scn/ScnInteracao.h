@@ -43,6 +43,13 @@ inline void esperaMatriz(const ScnMatrix4& obtida, const ScnMatrix4& esperada, f
 
 // The oldest handler of the canvas: at the end of a redraw it reads the picture, when asked,
 // before the buffers are swapped.
+// m * antes: what the camera's stack top becomes when m is multiplied into it.
+inline ScnMatrix4 apos(ScnMatrix4 m, const ScnMatrix4& antes)
+{
+  m.multiply(antes);
+  return m;
+}
+
 class Captura : public ScnHandler {
 public:
   const char* className() const override { return "Captura"; }
@@ -81,21 +88,11 @@ protected:
   {
     KelGuiFixture::SetUp();
     KelGLCanvasOpen();
-    static bool glut = false;
-    if (!glut) {
-      int argc = 1;
-      char nome[] = "teste";
-      char* argv[] = {nome, nullptr};
-      glutInit(&argc, argv);
-      glut = true;
-    }
+    iniciaGlut();
     relogio() = 100.0;
     Stopwatch::setTimeSource(leRelogio);
     registro().clear();
-    camera.setBox(-0.5f, 0.5f, -0.5f, 0.5f, -0.5f, 0.5f);
-    camera.setAngle(20);
-    camera.setAutofit(true);
-    camera.setDop(0, 0, -1);
+    cameraDoCuboUnitario(camera);
     elemento = KelGLCanvas(nullptr);
     KelSetAttributes(elemento, "BUFFER=DOUBLE, DEPTH_SIZE=24, CURSOR=CROSS");
     KelSetAttributeFormatted(elemento, "RASTERSIZE", "%dx%d", LADO, LADO);

@@ -33,13 +33,6 @@ float componente(const ScnVec3& v, int i)
   return i == 0 ? v.x : i == 1 ? v.y : v.z;
 }
 
-// m * antes: what the camera's stack top becomes when m is multiplied into it.
-ScnMatrix4 apos(ScnMatrix4 m, const ScnMatrix4& antes)
-{
-  m.multiply(antes);
-  return m;
-}
-
 class ScnNavigHandlerTest : public ScnInteracao {
 protected:
   void SetUp() override

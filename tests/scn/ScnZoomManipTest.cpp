@@ -36,12 +36,6 @@ void cenaVermelha(void*)
   glEnd();
 }
 
-ScnMatrix4 apos(ScnMatrix4 m, const ScnMatrix4& antes)
-{
-  m.multiply(antes);
-  return m;
-}
-
 class ScnZoomManipTest : public ScnInteracao {
 protected:
   void SetUp() override
