@@ -275,7 +275,12 @@ void ScnAABBManipulator::setUpDrag(const ScnHit& hit)
 int ScnAABBManipulator::button(int b, int pressed, float x, float y)
 {
   if (b == 1 && pressed) {
-    if (pickHandle(x, y) && getter) {
+    ScnManipulatable* m = pickHandle(x, y) && getter ? getter(hits[nearest].getNames()[0], getterData) : nullptr;
+    if (m) {
+      // The drag starts from the face pressed, in the mode now in force, even when no motion
+      // came between a change of mode, or of object, and the press.
+      current = m;
+      setUpDrag(hits[nearest]);
       dragging = true;
     } else {
       dragging = false;

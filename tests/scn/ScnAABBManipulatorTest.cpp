@@ -313,6 +313,31 @@ TEST_F(ScnAABBManipulatorTest, PairaSobreAFaceEEncaixaUmPassoPorMovimento)
   canvas->removeHandler(manip.get());
 }
 
+// A press sets the drag up itself: a mode changed after the last motion is the one dragged in.
+TEST_F(ScnAABBManipulatorTest, OApertoUsaOModoEmVigor)
+{
+  Caixa c(-0.5, -0.5, -0.5, 0.5, 0.5, 0.5);
+  objetos.caixas = {&c};
+  camera.setBox(-3, 3, -3, 3, -3, 3);
+  mostra();
+  canvas->addHandler(manip.get());
+  manip->setSnap(true);
+  olha(0, 0, -1);
+  manip->setMode(0); // along z on the +z face: a plane seen edge on from here
+  moveA(c, 0, 0, 0.5);
+  ASSERT_EQ(manip->getFace(), 5);
+  manip->setMode(1); // in the face's plane
+  botaoEm(c, 0, 0, 0.5, true);
+  ASSERT_TRUE(manip->isDragging());
+  moveA(c, 0.1, 0, 0.5, GDK_BUTTON1_MASK);
+  moveA(c, 1.1, 0, 0.5, GDK_BUTTON1_MASK);
+  botaoEm(c, 1.1, 0, 0.5, false);
+  ASSERT_EQ(c.chamadas.size(), 1u);
+  EXPECT_EQ(c.chamadas[0].op, "translate");
+  EXPECT_EQ(c.chamadas[0].v[0], 1.0);
+  canvas->removeHandler(manip.get());
+}
+
 TEST_F(ScnAABBManipulatorTest, MoveFacesEEscala)
 {
   mostra();
