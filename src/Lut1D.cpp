@@ -1,33 +1,20 @@
 #include "Lut1D.h"
 
 #include "ExcecaoCargaObjetoPersistente.h"
-#include "ExcecaoMemoriaInsuficiente.h"
 #include "LocalidadeC.h"
 #include "TextoPersistente.h"
+#include "alocaVetor.h"
 
 #include <GL/gl.h>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <new>
 
 namespace {
 
 // The entries the colour rebuild and the texture address.
 const int ENTRADAS_TEXTURA = 256;
-
-template <class T>
-std::unique_ptr<T[]> alocaVetor(int n)
-{
-  std::unique_ptr<T[]> p(new (std::nothrow) T[n > 0 ? n : 1]());
-  if (!p) {
-    char texto[128];
-    std::snprintf(texto, sizeof texto, "Lut1D: alocacao de buffer rgba e tag (%d bytes).", n * 4);
-    throw ExcecaoMemoriaInsuficiente(texto);
-  }
-  return p;
-}
 
 unsigned char byteDe(float v)
 {
@@ -46,11 +33,14 @@ struct Lut1D::Tabela {
   void aloca(int tamanho)
   {
     n = tamanho;
-    r = alocaVetor<float>(n);
-    g = alocaVetor<float>(n);
-    b = alocaVetor<float>(n);
-    opacidade = alocaVetor<float>(n);
-    marcas = alocaVetor<MarcaCor>(n);
+    const char* formato = "Lut1D: alocacao de buffer rgba e tag (%lld bytes).";
+    const size_t quantos = static_cast<size_t>(n);
+    const long long bytes = 4LL * n;
+    r = alocaVetor<float>(quantos, formato, bytes);
+    g = alocaVetor<float>(quantos, formato, bytes);
+    b = alocaVetor<float>(quantos, formato, bytes);
+    opacidade = alocaVetor<float>(quantos, formato, bytes);
+    marcas = alocaVetor<MarcaCor>(quantos, formato, bytes);
   }
 };
 

@@ -1,29 +1,11 @@
 #include "interface/PreviaSegY.h"
 
-#include "ExcecaoMemoriaInsuficiente.h"
+#include "alocaVetor.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <new>
-
-namespace {
-
-template <class T>
-std::unique_ptr<T[]> aloca(size_t quantidade)
-{
-  std::unique_ptr<T[]> p(new (std::nothrow) T[quantidade]());
-  if (!p) {
-    char texto[128];
-    std::snprintf(texto, sizeof texto, "Alocacao de buffer de visualizacao de tracos SEGY (%zu bytes).",
-                  quantidade * sizeof(T));
-    throw ExcecaoMemoriaInsuficiente(texto);
-  }
-  return p;
-}
-
-} // namespace
 
 PreviaSegY::PreviaSegY(SegY* s) : segy(s), n(0), anel(0), header{}
 {
@@ -67,11 +49,12 @@ bool PreviaSegY::dimensiona(int novo)
   planoG.reset();
   planoB.reset();
   n = 0;
-  tracos = aloca<float>(amostras);
-  bytes = aloca<unsigned char>(static_cast<size_t>(novo));
-  planoR = aloca<unsigned char>(amostras);
-  planoG = aloca<unsigned char>(amostras);
-  planoB = aloca<unsigned char>(amostras);
+  const char* formato = "Alocacao de buffer de visualizacao de tracos SEGY (%lld bytes).";
+  tracos = alocaVetor<float>(amostras, formato, static_cast<long long>(amostras * sizeof(float)));
+  bytes = alocaVetor<unsigned char>(static_cast<size_t>(novo), formato, novo);
+  planoR = alocaVetor<unsigned char>(amostras, formato, static_cast<long long>(amostras));
+  planoG = alocaVetor<unsigned char>(amostras, formato, static_cast<long long>(amostras));
+  planoB = alocaVetor<unsigned char>(amostras, formato, static_cast<long long>(amostras));
   n = novo;
   return true;
 }

@@ -300,26 +300,27 @@ TEST_F(JanelaProcessoTest, NomeLongoCortadoNumCaracterInteiro)
 
 TEST_F(JanelaProcessoTest, RetratoDosDoisPaineis)
 {
-  ProcessoRoteiro p;
-  p.setNome("Atributo Fase Instantanea");
-  JanelaProcesso j(&p);
-  p.poe(Processo::EXECUTANDO, 0.46);
-  j.mostra();
-  showAndWait(dialogo());
-  GdkPixbuf* a = grab(dialogo());
-  savePicture(a, "janela_processo.png");
-  g_object_unref(a);
-
-  ProcessoRoteiro q;
-  q.setNome("Leitura da geometria SEGY");
-  JanelaProcesso k(&q);
-  k.mostraSoCancela();
-  q.poe(Processo::EXECUTANDO, 0.8);
-  k.mostra();
-  showAndWait(dialogo());
-  GdkPixbuf* b = grab(dialogo());
-  savePicture(b, "janela_processo_so_cancela.png");
-  g_object_unref(b);
+  struct Caso {
+    const char* nome;
+    bool soCancela;
+    double progresso;
+    const char* arquivo;
+  };
+  const Caso casos[] = {{"Atributo Fase Instantanea", false, 0.46, "janela_processo.png"},
+                        {"Leitura da geometria SEGY", true, 0.8, "janela_processo_so_cancela.png"}};
+  for (const Caso& c : casos) {
+    ProcessoRoteiro p;
+    p.setNome(c.nome);
+    JanelaProcesso j(&p);
+    if (c.soCancela)
+      j.mostraSoCancela();
+    p.poe(Processo::EXECUTANDO, c.progresso);
+    j.mostra();
+    showAndWait(dialogo());
+    GdkPixbuf* foto = grab(dialogo());
+    savePicture(foto, c.arquivo);
+    g_object_unref(foto);
+  }
 }
 
 } // namespace
