@@ -1,0 +1,418 @@
+#include "interface/JanelaArquivoSegY.h"
+
+#include "ArquivoSegY.h"
+#include "ExcecaoBase.h"
+#include "LocalidadeC.h"
+#include "SegY.h"
+#include "SegY3D.h"
+#include "gr.h"
+#include "interface/JanelaProcesso.h"
+#include "kel.h"
+#include "kelcore.h"
+#include "mensagem.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char LEITURA_INICIAL[] = "INLINE:\nCROSSLINE:\nCoord. X:\nCoord. Y:\n";
+const char ERRO_APLICAR[] = "Erro na identificacao 3D do arquivo SEGY";
+const char ERRO_LEITURA[] = "Erro na leitura de tracos de arquivo SEGY";
+
+JanelaArquivoSegY* janelaDe(KelElement* e)
+{
+  return reinterpret_cast<JanelaArquivoSegY*>(KelGetAttribute(e, "THIS"));
+}
+
+void poeJanela(KelElement* e, JanelaArquivoSegY* j)
+{
+  KelSetAttribute(e, "THIS", reinterpret_cast<const char*>(j));
+}
+
+bool ligado(KelElement* toggle)
+{
+  const char* v = KelGetAttribute(toggle, "VALUE");
+  return v != nullptr && std::strcmp(v, "ON") == 0;
+}
+
+int repaint_act(KelElement* e, double, double)
+{
+  if (JanelaArquivoSegY* j = janelaDe(e))
+    j->desenha();
+  return KEL_RESULT_DEFAULT;
+}
+
+// The driver stores the bar's new position only for some requests: the one the callback is
+// given is kept, so that the drawing reads it.
+int scroll_act(KelElement* e, int, float, float y)
+{
+  char posicao[64];
+  {
+    LocalidadeC localidade;
+    std::snprintf(posicao, sizeof posicao, "%f", static_cast<double>(y));
+  }
+  kelStoreOwnAttribute(e, "POSY", posicao);
+  if (JanelaArquivoSegY* j = janelaDe(e))
+    j->desenha();
+  return KEL_RESULT_DEFAULT;
+}
+
+int resize_act(KelElement* e, int largura, int altura)
+{
+  if (JanelaArquivoSegY* j = janelaDe(e))
+    j->redimensiona(largura, altura);
+  return KEL_RESULT_DEFAULT;
+}
+
+int ok_act(KelElement* e)
+{
+  if (JanelaArquivoSegY* j = janelaDe(e))
+    j->ok();
+  return KEL_RESULT_CLOSE;
+}
+
+int aplicar_act(KelElement* e)
+{
+  if (JanelaArquivoSegY* j = janelaDe(e))
+    j->aplicar();
+  return KEL_RESULT_DEFAULT;
+}
+
+int cancelar_act(KelElement* e)
+{
+  if (JanelaArquivoSegY* j = janelaDe(e))
+    j->cancelar();
+  return KEL_RESULT_CLOSE;
+}
+
+int navega_act(KelElement* e)
+{
+  if (JanelaArquivoSegY* j = janelaDe(e))
+    j->navega(KelGetAttribute(e, "TITLE"));
+  return KEL_RESULT_DEFAULT;
+}
+
+int aceita_act(KelElement*)
+{
+  return KEL_RESULT_DEFAULT;
+}
+
+KelElement* botao(const char* titulo, const char* acao, JanelaArquivoSegY* j)
+{
+  KelElement* b = KelButton(titulo, acao);
+  poeJanela(b, j);
+  return b;
+}
+
+} // namespace
+
+JanelaArquivoSegY::JanelaArquivoSegY(const char* caminho)
+    : Janela(), segy(new SegY(caminho)), arquivo(nullptr), previa(segy), valido(0), resultado(1),
+      largura(PreviaSegY::TRACOS), altura(PreviaSegY::LINHAS), canvas(nullptr), rotuloLeitura(nullptr), campos{},
+      fatorCoord(nullptr), swap(nullptr), desenho(nullptr), textoLeitura{}, textoCampos{}, textoFatorCoord{},
+      textoSwap{}, textoRolagem{}
+{
+  try {
+    inicia();
+  } catch (...) {
+    delete segy;
+    throw;
+  }
+}
+
+JanelaArquivoSegY::JanelaArquivoSegY() : JanelaArquivoSegY(static_cast<Janela*>(nullptr)) {}
+
+JanelaArquivoSegY::JanelaArquivoSegY(Janela* dono)
+    : Janela(dono), segy(nullptr), arquivo(nullptr), previa(nullptr), valido(0), resultado(1),
+      largura(PreviaSegY::TRACOS), altura(PreviaSegY::LINHAS), canvas(nullptr), rotuloLeitura(nullptr), campos{},
+      fatorCoord(nullptr), swap(nullptr), desenho(nullptr), textoLeitura{}, textoCampos{}, textoFatorCoord{},
+      textoSwap{}, textoRolagem{}
+{
+  std::snprintf(textoFatorCoord, sizeof textoFatorCoord, "OFF");
+  std::snprintf(textoSwap, sizeof textoSwap, "OFF");
+  std::snprintf(textoRolagem, sizeof textoRolagem, "0");
+  criaDialogo();
+  atualizaLeitura();
+}
+
+JanelaArquivoSegY::~JanelaArquivoSegY()
+{
+  if (desenho != nullptr)
+    grDestroyCanvas(desenho);
+  // The format field lies in no box: the dialog's destruction does not reach it.
+  KelDestroy(campos[4]);
+  KelDestroy(dialogo);
+}
+
+void JanelaArquivoSegY::inicia()
+{
+  valido = 1;
+  ArquivoSegY::aplicaBlocoPrivado(segy);
+  const int n = segy->getNumAmostras();
+  if (n <= 0) {
+    valido = 0;
+    return;
+  }
+  const int posicoes[5] = {segy->getByteLine(), segy->getByteCrossline(), segy->getByteCoordX(),
+                           segy->getByteCoordY(), segy->getCodigoFormato()};
+  for (int i = 0; i < 5; ++i)
+    std::snprintf(textoCampos[i], TAMANHO_CAMPO, "%d", posicoes[i]);
+  std::snprintf(textoFatorCoord, sizeof textoFatorCoord, "%s", segy->getTrataFatorCoord() ? "ON" : "OFF");
+  std::snprintf(textoSwap, sizeof textoSwap, "%s", segy->getSwap() ? "ON" : "OFF");
+  previa.dimensiona(n);
+  std::snprintf(textoRolagem, sizeof textoRolagem, "%d", previa.getMaximoRolagem());
+  try {
+    previa.lePagina();
+  } catch (ExcecaoBase& e) {
+    mostraMensagem("Erro na leitura de tracos de arquivo SEGY.", e.getMensagem());
+  }
+  previa.constroiImagem();
+  criaDialogo();
+  std::snprintf(textoLeitura, sizeof textoLeitura, "%s", LEITURA_INICIAL);
+  KelSetAttribute(rotuloLeitura, "TITLE", textoLeitura);
+  desenha();
+}
+
+void JanelaArquivoSegY::criaDialogo()
+{
+  KelSetFunction("JanelaArquivoSegY_repaint_act", KelToCallback(repaint_act));
+  KelSetFunction("JanelaArquivoSegY_scroll_act", KelToCallback(scroll_act));
+  KelSetFunction("JanelaArquivoSegY_resize_act", KelToCallback(resize_act));
+  KelSetFunction("JanelaArquivoSegY_ok_act", KelToCallback(ok_act));
+  KelSetFunction("JanelaArquivoSegY_aplicar_act", KelToCallback(aplicar_act));
+  KelSetFunction("JanelaArquivoSegY_cancelar_act", KelToCallback(cancelar_act));
+  KelSetFunction("JanelaArquivoSegY_navega_act", KelToCallback(navega_act));
+  KelSetFunction("JanelaArquivoSegY_text_act", KelToCallback(aceita_act));
+  KelSetFunction("JanelaArquivoSegY_toggle_act", KelToCallback(aceita_act));
+
+  for (int i = 0; i < 5; ++i) {
+    campos[i] = KelText("JanelaArquivoSegY_text_act");
+    KelSetAttribute(campos[i], "SIZE", "64x");
+    KelSetAttribute(campos[i], "VALUE", textoCampos[i]);
+    poeJanela(campos[i], this);
+  }
+  KelElement* rotulos = KelVbox(KelLabel("INLINE: "), KelLabel("CROSSLINE: "), KelLabel("Coord. X: "),
+                                KelLabel("Coord. Y: "), nullptr);
+  KelSetAttributes(rotulos, "ALIGNMENT=ALEFT, GAP=16");
+  KelElement* caixaCampos = KelVbox(campos[0], campos[1], campos[2], campos[3], nullptr);
+  KelSetAttributes(caixaCampos, "ALIGNMENT=ALEFT, GAP=5");
+  KelElement* linhaCabecalho = KelHbox(rotulos, caixaCampos, KelFill(), nullptr);
+  KelSetAttributes(linhaCabecalho, "ALIGNMENT=ACENTER, GAP=5");
+  KelElement* quadroCabecalho = KelFrame(linhaCabecalho);
+  KelSetAttribute(quadroCabecalho, "TITLE", "Bytes do cabeçalho do traço");
+
+  fatorCoord = KelToggle("Considerar fator de coordenada", "JanelaArquivoSegY_toggle_act");
+  KelSetAttribute(fatorCoord, "VALUE", textoFatorCoord);
+  poeJanela(fatorCoord, this);
+  swap = KelToggle("Swap de bytes", "JanelaArquivoSegY_toggle_act");
+  KelSetAttribute(swap, "VALUE", textoSwap);
+  poeJanela(swap, this);
+
+  KelElement* botoes[3] = {botao("Ok", "JanelaArquivoSegY_ok_act", this),
+                           botao("Aplicar", "JanelaArquivoSegY_aplicar_act", this),
+                           botao("Cancelar", "JanelaArquivoSegY_cancelar_act", this)};
+  for (KelElement* b : botoes)
+    KelSetAttribute(b, "SIZE", "64x");
+  KelElement* esquerda = KelVbox(KelLabel(""), quadroCabecalho, fatorCoord, swap, KelLabel(""), KelFill(),
+                                 KelHbox(botoes[0], botoes[1], botoes[2], nullptr), nullptr);
+
+  canvas = KelCanvas("JanelaArquivoSegY_repaint_act");
+  KelSetAttributeFormatted(canvas, "RASTERSIZE", "%dx%d", PreviaSegY::TRACOS, PreviaSegY::LINHAS);
+  KelSetAttribute(canvas, "EXPAND", "YES");
+  KelSetAttribute(canvas, "SCROLLBAR", "VERTICAL");
+  KelSetAttribute(canvas, "DY", "1");
+  KelSetAttribute(canvas, "YMIN", "0");
+  KelSetAttribute(canvas, "YMAX", textoRolagem);
+  KelSetAttribute(canvas, "SCROLL_CB", "JanelaArquivoSegY_scroll_act");
+  KelSetAttribute(canvas, "RESIZE_CB", "JanelaArquivoSegY_resize_act");
+  poeJanela(canvas, this);
+
+  KelElement* navegacao[3] = {botao("|<", "JanelaArquivoSegY_navega_act", this),
+                              botao(">", "JanelaArquivoSegY_navega_act", this),
+                              botao(">>", "JanelaArquivoSegY_navega_act", this)};
+  for (KelElement* b : navegacao)
+    KelSetAttribute(b, "EXPAND", "HORIZONTAL");
+  rotuloLeitura = KelLabel(LEITURA_INICIAL);
+  KelSetAttribute(rotuloLeitura, "EXPAND", "HORIZONTAL");
+  KelSetAttribute(rotuloLeitura, "SIZE", "x48");
+  KelElement* direita = KelVbox(canvas, KelFrame(KelHbox(navegacao[0], navegacao[1], navegacao[2], nullptr)),
+                                KelFrame(rotuloLeitura), KelFill(), nullptr);
+
+  dialogo = KelDialog(KelHbox(KelFrame(esquerda), direita, nullptr));
+  KelSetAttribute(dialogo, "TITLE", "Parâmetros de Leitura de Arquivo SEGY");
+  KelSetAttribute(dialogo, "RESIZE", "YES");
+  poeJanela(dialogo, this);
+  KelMap(dialogo);
+  desenho = grCreateCanvas(grDriverKelCanvas(), canvas);
+}
+
+int JanelaArquivoSegY::executa()
+{
+  if (!valido || dialogo == nullptr)
+    return 1;
+  pendente = nullptr;
+  KelPopup(dialogo, KEL_POS_MOUSE, KEL_POS_MOUSE);
+  if (pendente) {
+    std::exception_ptr e = pendente;
+    pendente = nullptr;
+    std::rethrow_exception(e);
+  }
+  return resultado;
+}
+
+SegY* JanelaArquivoSegY::getSegY() const
+{
+  return segy;
+}
+
+ArquivoSegY* JanelaArquivoSegY::getArquivoSegY() const
+{
+  return arquivo;
+}
+
+int JanelaArquivoSegY::esconde()
+{
+  KelHide(dialogo);
+  return KEL_RESULT_DEFAULT;
+}
+
+void JanelaArquivoSegY::notifica(Janela* janela)
+{
+  JanelaProcesso* janelaProcesso = dynamic_cast<JanelaProcesso*>(janela);
+  if (janelaProcesso == nullptr || janelaProcesso->getEstado() != Processo::ENCERRADO)
+    return;
+  SegY3D* varredura = dynamic_cast<SegY3D*>(janelaProcesso->getProcesso());
+  delete janelaProcesso;
+  if (varredura == nullptr)
+    return;
+  if (varredura->isIdentificado()) {
+    try {
+      arquivo = new ArquivoSegY(segy, varredura);
+      esconde();
+      return;
+    } catch (ExcecaoBase& e) {
+      mostraMensagem("Erro na criacao do arquivo SegY", e.getMensagem());
+    }
+  }
+  KelSetAttribute(dialogo, "ACTIVE", "YES");
+}
+
+void JanelaArquivoSegY::aplica()
+{
+  if (segy == nullptr)
+    return;
+  try {
+    segy->setByteLine(KelGetInt(campos[0], "VALUE"));
+    segy->setByteCrossline(KelGetInt(campos[1], "VALUE"));
+    segy->setByteCoordX(KelGetInt(campos[2], "VALUE"));
+    segy->setByteCoordY(KelGetInt(campos[3], "VALUE"));
+    segy->setCodigoFormato(KelGetInt(campos[4], "VALUE"));
+    segy->setTrataFatorCoord(ligado(fatorCoord));
+    segy->setSwap(ligado(swap));
+    segy->posicionaPrimeiroTraco();
+  } catch (...) {
+    valido = 0;
+    throw;
+  }
+  valido = 1;
+}
+
+void JanelaArquivoSegY::aplicar()
+{
+  try {
+    aplica();
+    cursorOcupado();
+    if (!previa.dimensiona(segy != nullptr ? segy->getNumAmostras() : 0))
+      valido = 0;
+    std::snprintf(textoRolagem, sizeof textoRolagem, "%d", previa.getMaximoRolagem());
+    KelSetAttribute(canvas, "YMAX", textoRolagem);
+    if (valido) {
+      previa.lePagina();
+      previa.constroiImagem();
+    }
+    cursorNormal();
+  } catch (ExcecaoBase& e) {
+    cursorNormal();
+    mostraMensagem(ERRO_APLICAR, e.getMensagem());
+  }
+  atualizaLeitura();
+  desenha();
+}
+
+void JanelaArquivoSegY::ok()
+{
+  try {
+    aplica();
+    resultado = 0;
+  } catch (...) {
+    // The toolkit's loop is left in order; executa hands the exception on once it has ended.
+    pendente = std::current_exception();
+  }
+}
+
+void JanelaArquivoSegY::cancelar()
+{
+  resultado = 1;
+}
+
+void JanelaArquivoSegY::navega(const char* botao)
+{
+  if (valido && botao != nullptr) {
+    try {
+      if (std::strcmp(botao, "|<") == 0)
+        previa.lePagina();
+      else if (std::strcmp(botao, ">") == 0)
+        previa.leTraco();
+      else if (std::strcmp(botao, ">>") == 0)
+        previa.leTracos(PreviaSegY::TRACOS / 2);
+    } catch (ExcecaoBase& e) {
+      mostraMensagem(ERRO_LEITURA, e.getMensagem());
+    }
+    previa.constroiImagem();
+  }
+  atualizaLeitura();
+  desenha();
+}
+
+void JanelaArquivoSegY::atualizaLeitura()
+{
+  if (valido && segy != nullptr) {
+    const char* h = previa.getHeader();
+    LocalidadeC localidade;
+    std::snprintf(textoLeitura, sizeof textoLeitura,
+                  "INLINE:          %d\nCROSSLINE: %d\nCoord. X:        %.2f\nCoord. Y:        %.2f\n",
+                  segy->getLine(h), segy->getCrossline(h), segy->getCoordX(h), segy->getCoordY(h));
+  } else {
+    std::snprintf(textoLeitura, sizeof textoLeitura, "- SegY Invalido -");
+  }
+  KelSetAttribute(rotuloLeitura, "TITLE", textoLeitura);
+}
+
+void JanelaArquivoSegY::redimensiona(int w, int h)
+{
+  largura = w;
+  altura = h;
+}
+
+void JanelaArquivoSegY::desenha()
+{
+  if (desenho == nullptr)
+    return;
+  GrCanvas* anterior = grGetActiveCanvas();
+  grActivateCanvas(desenho);
+  grSetBackground(0xFFFFFF);
+  grClear();
+  const int n = previa.getNumAmostras();
+  if (n > 0) {
+    const int p = std::max(0, std::min(KelGetInt(canvas, "POSY"), previa.getMaximoRolagem()));
+    const int ymin = std::max(n - p - PreviaSegY::LINHAS, 0);
+    const int ymax = n - p - 1;
+    grPutImageRectRGB(PreviaSegY::TRACOS, n, previa.getR(), previa.getG(), previa.getB(), 0, 0, largura, altura, 0,
+                      PreviaSegY::TRACOS - 1, ymin, ymax);
+  }
+  grFlush();
+  if (anterior != nullptr && anterior != desenho)
+    grActivateCanvas(anterior);
+}

@@ -1,0 +1,84 @@
+// The modal dialog "Parâmetros de Leitura de Arquivo SEGY" that every SEG-Y file passes before
+// it becomes a volume file: the user sets where the trace header keeps the inline, crossline,
+// X and Y, whether the coordinate scalar is applied and whether bytes are swapped, and judges
+// them on a colour preview of 256 traces and on a read-out of the last trace's keys.
+//
+// executa runs the dialog and answers 0 after "Ok", 1 otherwise; getSegY then gives the reader
+// configured with the fields and standing at its first trace. The window never deletes the
+// reader. A value the reader refuses under "Ok" ends the run and leaves executa as the reader's
+// exception.
+#ifndef JANELAARQUIVOSEGY_H
+#define JANELAARQUIVOSEGY_H
+
+#include "interface/Janela.h"
+#include "interface/PreviaSegY.h"
+
+#include <exception>
+
+class ArquivoSegY;
+class SegY;
+struct GrCanvas;
+
+class JanelaArquivoSegY : public Janela {
+public:
+  // Opens the reader on the path (its exceptions leave the constructor, and then no window
+  // exists) and builds the dialog over the first page of traces.
+  explicit JanelaArquivoSegY(const char* caminho);
+  // Without a reader: an invalid window.
+  JanelaArquivoSegY();
+  explicit JanelaArquivoSegY(Janela* dono);
+  ~JanelaArquivoSegY() override;
+
+  // Runs the dialog modally at the pointer: 0 confirmed, 1 otherwise (always 1 for an invalid
+  // window, which shows nothing).
+  int executa();
+  SegY* getSegY() const;
+  // The file built when a geometry scan reported its end, or null.
+  ArquivoSegY* getArquivoSegY() const;
+  // Hides the dialog (ending a modal run); -2.
+  int esconde();
+  // A process window of a finished geometry scan: it is deleted; a scan that found a 3D
+  // geometry gives the resulting file and hides the dialog, one that did not makes the dialog
+  // active again.
+  void notifica(Janela* janela) override;
+
+  // The dialog's actions.
+  void aplica();
+  void aplicar();
+  void ok();
+  void cancelar();
+  void navega(const char* botao);
+  void desenha();
+  void redimensiona(int largura, int altura);
+
+private:
+  void inicia();
+  void criaDialogo();
+  void atualizaLeitura();
+  void leTracos(int quantidade, const char* tituloErro);
+
+  SegY* segy;
+  ArquivoSegY* arquivo;
+  PreviaSegY previa;
+  int valido;
+  int resultado;
+  int largura, altura;
+  std::exception_ptr pendente;
+
+  KelElement* canvas;
+  KelElement* rotuloLeitura;
+  KelElement* campos[5];
+  KelElement* fatorCoord;
+  KelElement* swap;
+  GrCanvas* desenho;
+
+  static const int TAMANHO_CAMPO = 32;
+  static const int TAMANHO_LEITURA = 1024;
+  char textoLeitura[TAMANHO_LEITURA];
+  char textoCampos[5][TAMANHO_CAMPO];
+  char textoFatorCoord[TAMANHO_CAMPO];
+  char textoSwap[TAMANHO_CAMPO];
+  char textoRolagem[TAMANHO_CAMPO];
+};
+
+#endif

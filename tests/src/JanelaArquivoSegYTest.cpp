@@ -1,0 +1,311 @@
+// The SEG-Y reading-parameters dialog driven by real clicks and typing on files segyio wrote
+// (and one the program signed): its fields, toggles and read-out against segyio's headers after
+// opening and navigating, the preview's top row against segyio's samples, another key byte and
+// the byte order applied, refused positions, and the results of a modal run. A picture of the
+// dialog is saved.
+#include "ApoioPreviaSegY.h"
+#include "ApoioProcesso.h"
+#include "KelEventHelpers.h"
+#include "KelGuiFixture.h"
+#include "KelModalHelpers.h"
+
+#include "ArquivoSegY.h"
+#include "ExcecaoBase.h"
+#include "SegY3D.h"
+#include "interface/JanelaProcesso.h"
+#include "SegY.h"
+#include "gr.h"
+#include "interface/JanelaArquivoSegY.h"
+#include "kelctrl.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using apoio_previa::Arquivo;
+
+class JanelaSegYTeste : public JanelaArquivoSegY {
+public:
+  using JanelaArquivoSegY::JanelaArquivoSegY;
+  KelElement* caixa() const { return dialogo; }
+};
+
+class JanelaArquivoSegYTest : public KelGuiFixture {
+protected:
+  void SetUp() override
+  {
+    KelGuiFixture::SetUp();
+    if (apoio_previa::arquivos().empty())
+      GTEST_SKIP() << "python3-segyio is missing";
+  }
+  void TearDown() override
+  {
+    keltest::endPendingSteps();
+    KelGuiFixture::TearDown();
+  }
+
+  static const Arquivo& arquivo(const char* nome) { return apoio_previa::arquivos().at(nome); }
+
+  static KelElement* campo(const JanelaSegYTeste& j, int i) { return keltest::findOfClass(j.caixa(), KEL_CLASS_TEXT, i); }
+  static KelElement* alterna(const JanelaSegYTeste& j, int i)
+  {
+    return keltest::findOfClass(j.caixa(), KEL_CLASS_TOGGLE, i);
+  }
+  // Ok, Aplicar, Cancelar, |<, >, >>.
+  static KelElement* botao(const JanelaSegYTeste& j, int i) { return keltest::findOfClass(j.caixa(), KEL_CLASS_BUTTON, i); }
+  static KelElement* tela(const JanelaSegYTeste& j) { return keltest::findOfClass(j.caixa(), KEL_CLASS_CANVAS); }
+  static std::string leitura(const JanelaSegYTeste& j)
+  {
+    return str(KelGetAttribute(keltest::findOfClass(j.caixa(), KEL_CLASS_LABEL, 6), "TITLE"));
+  }
+  static std::string valor(KelElement* e) { return str(KelGetAttribute(e, "VALUE")); }
+
+  static void clica(KelElement* e)
+  {
+    keltest::click(kelgtkWidget(e), 4, 4);
+    drain();
+  }
+  static void digita(const JanelaSegYTeste& j, int i, const char* texto)
+  {
+    KelSetFocus(campo(j, i));
+    drain();
+    keltest::retype(kelgtkWidget(j.caixa()), texto);
+    drain();
+    EXPECT_EQ(valor(campo(j, i)), texto);
+  }
+
+  // The read-out segyio's headers give for a trace, with the dialog's key bytes.
+  static std::string leituraEsperada(const Arquivo& a, int traco, int bl, int bx, int cx, int cy)
+  {
+    char t[1024];
+    std::snprintf(t, sizeof t, "INLINE:          %ld\nCROSSLINE: %ld\nCoord. X:        %.2f\nCoord. Y:        %.2f\n",
+                  a.valor(traco, bl), a.valor(traco, bx), a.coordenada(traco, cx), a.coordenada(traco, cy));
+    return t;
+  }
+
+  // The preview's top row, as drawn on the canvas, against segyio's samples at row p of the
+  // traces its columns show.
+  static void comparaTopo(const JanelaSegYTeste& j, const Arquivo& a, int lidos, int p, const std::string& onde)
+  {
+    GrCanvas* anterior = grGetActiveCanvas();
+    GrCanvas* c = grCreateCanvas(grDriverKelCanvas(), tela(j));
+    ASSERT_NE(c, nullptr);
+    grActivateCanvas(c);
+    int w = 0, h = 0;
+    grGetCanvasSize(&w, &h, nullptr, nullptr);
+    ASSERT_GT(w, 0);
+    std::vector<unsigned char> r(static_cast<size_t>(w)), g(r), b(r);
+    grGetImageRGB(r.data(), g.data(), b.data(), 0, h - 1, w, 1);
+    grDestroyCanvas(c);
+    if (anterior)
+      grActivateCanvas(anterior);
+    // The image's 256 columns are stretched over the canvas's width (the scroll bar takes
+    // its share of the size asked for): each pixel shows its column or, where the stretch
+    // rounds the other way, a neighbour.
+    EXPECT_GE(w, 200) << onde;
+    const float maior = apoio_previa::maiorDaJanela(a, lidos);
+    for (int x = 0; x < w; ++x) {
+      const int coluna = x * 256 / w;
+      const std::array<int, 3> visto = {r[static_cast<size_t>(x)], g[static_cast<size_t>(x)], b[static_cast<size_t>(x)]};
+      bool achou = false;
+      for (int c = std::max(coluna - 1, 0); c <= std::min(coluna + 1, 255) && !achou; ++c)
+        achou = visto == apoio_previa::corEsperada(a.amostra(apoio_previa::tracoDaColuna(c, lidos), p), maior);
+      ASSERT_TRUE(achou) << onde << ": pixel " << x << " of " << w << ", column " << coluna;
+    }
+  }
+};
+
+TEST_F(JanelaArquivoSegYTest, AbreNavegaEAplicaOutroByteComoOSegyioLe)
+{
+  const Arquivo& a = arquivo("f1_big");
+  JanelaSegYTeste j(a.caminho.c_str());
+  showAndWait(j.caixa());
+  EXPECT_EQ(str(KelGetAttribute(j.caixa(), "TITLE")), "Parâmetros de Leitura de Arquivo SEGY");
+  const char* const campos[] = {"193", "197", "181", "185"};
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(valor(campo(j, i)), campos[i]);
+  EXPECT_EQ(valor(alterna(j, 0)), "ON");
+  EXPECT_EQ(valor(alterna(j, 1)), "ON");
+  EXPECT_EQ(leitura(j), "INLINE:\nCROSSLINE:\nCoord. X:\nCoord. Y:\n");
+  EXPECT_EQ(str(KelGetAttribute(tela(j), "YMAX")), "22");
+  comparaTopo(j, a, 256, 0, "opened");
+
+  struct Passo {
+    int botao;
+    int lidos;
+  };
+  const Passo passos[] = {{4, 257}, {5, 385}, {3, 256}, {4, 257}};
+  for (const Passo& s : passos) {
+    clica(botao(j, s.botao));
+    const std::string onde = str(KelGetAttribute(botao(j, s.botao), "TITLE"));
+    const int ultimo = std::min(s.lidos, a.tracos()) - 1;
+    EXPECT_EQ(leitura(j), leituraEsperada(a, ultimo, 193, 197, 181, 185)) << onde;
+    comparaTopo(j, a, s.lidos, 0, onde);
+  }
+
+  // Inline at byte 9, typed and applied: the first page again, read with the new key.
+  digita(j, 0, "9");
+  clica(botao(j, 1));
+  EXPECT_EQ(leitura(j), leituraEsperada(a, 255, 9, 197, 181, 185));
+  EXPECT_EQ(j.getSegY()->getByteLine(), 9);
+
+  // The wheel moves the bar; the top row then shows the sample there.
+  for (int i = 0; i < 25; ++i)
+    keltest::wheel(kelgtkWidget(tela(j)), GDK_SCROLL_DOWN, 10, 10, 0, 0);
+  drain();
+  const int p = KelGetInt(tela(j), "POSY");
+  EXPECT_GT(p, 0);
+  comparaTopo(j, a, 256, p, "scrolled");
+  GdkPixbuf* foto = keltest::grabWidget(kelgtkWidget(j.caixa()));
+  savePicture(foto, "janela_arquivo_segy.png");
+  g_object_unref(foto);
+}
+
+TEST_F(JanelaArquivoSegYTest, SwapDesligadoLeOArquivoLittleEndian)
+{
+  const Arquivo& a = arquivo("f5_little");
+  // Read in the wrong byte order the sample format is no format: the first page fails, and
+  // the dialog opens all the same.
+  GravadorMensagens mensagens;
+  JanelaSegYTeste j(a.caminho.c_str());
+  ASSERT_EQ(GravadorMensagens::lista().size(), 1u);
+  EXPECT_EQ(GravadorMensagens::lista()[0].first, "Erro na leitura de tracos de arquivo SEGY.");
+  showAndWait(j.caixa());
+  EXPECT_EQ(valor(alterna(j, 1)), "ON");
+  clica(alterna(j, 1));
+  EXPECT_EQ(valor(alterna(j, 1)), "OFF");
+  clica(botao(j, 1));
+  EXPECT_FALSE(j.getSegY()->getSwap());
+  EXPECT_EQ(j.getSegY()->getNumAmostras(), 100);
+  EXPECT_EQ(leitura(j), leituraEsperada(a, 255, 193, 197, 181, 185));
+  EXPECT_EQ(str(KelGetAttribute(tela(j), "YMAX")), "0") << "fewer samples than rows";
+  comparaTopo(j, a, 256, 0, "applied");
+  // The coordinate scalar off: coordinates as stored.
+  clica(alterna(j, 0));
+  clica(botao(j, 1));
+  char x[64];
+  std::snprintf(x, sizeof x, "Coord. X:        %.2f\n", static_cast<double>(a.valor(255, 181)));
+  EXPECT_NE(leitura(j).find(x), std::string::npos) << leitura(j);
+}
+
+TEST_F(JanelaArquivoSegYTest, ArquivoAssinadoAbreComSeusParametros)
+{
+  const Arquivo& a = arquivo("assinado");
+  JanelaSegYTeste j(a.caminho.c_str());
+  showAndWait(j.caixa());
+  const char* const campos[] = {"9", "13", "73", "77"};
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(valor(campo(j, i)), campos[i]);
+  EXPECT_EQ(valor(alterna(j, 0)), "ON");
+  EXPECT_EQ(valor(alterna(j, 1)), "OFF");
+  comparaTopo(j, a, 256, 0, "opened");
+  clica(botao(j, 4));
+  EXPECT_EQ(leitura(j), leituraEsperada(a, a.tracos() - 1, 9, 13, 73, 77));
+  comparaTopo(j, a, 257, 0, ">");
+}
+
+TEST_F(JanelaArquivoSegYTest, Posicao28RecusadaEmCadaCampo)
+{
+  const Arquivo& a = arquivo("f1_big");
+  JanelaSegYTeste j(a.caminho.c_str());
+  showAndWait(j.caixa());
+  GravadorMensagens mensagens;
+  const char* const nomes[] = {"Line", "Crossline", "CoordX", "CoordY"};
+  const char* const originais[] = {"193", "197", "181", "185"};
+  for (int i = 0; i < 4; ++i) {
+    digita(j, i, "28");
+    clica(botao(j, 1));
+    ASSERT_EQ(GravadorMensagens::lista().size(), 1u) << nomes[i];
+    EXPECT_EQ(GravadorMensagens::lista()[0].first, "Erro na identificacao 3D do arquivo SEGY");
+    const std::string texto = GravadorMensagens::lista()[0].second;
+    EXPECT_NE(texto.find(std::string("byte 28 para identificacao de ") + nomes[i] + ":"), std::string::npos) << texto;
+    EXPECT_EQ(leitura(j), "- SegY Invalido -");
+    // Navigation of an invalid window reads nothing.
+    clica(botao(j, 4));
+    EXPECT_EQ(leitura(j), "- SegY Invalido -");
+    GravadorMensagens::lista().clear();
+    digita(j, i, originais[i]);
+    clica(botao(j, 1));
+    EXPECT_TRUE(GravadorMensagens::lista().empty());
+    EXPECT_EQ(leitura(j), leituraEsperada(a, 255, 193, 197, 181, 185));
+  }
+}
+
+TEST_F(JanelaArquivoSegYTest, ExecutaResponde1AoCancelar0AoOkEPassaARecusa)
+{
+  const Arquivo& a = arquivo("f1_big");
+  JanelaSegYTeste j(a.caminho.c_str());
+  auto pressiona = [&](int i, const char* texto0 = nullptr) {
+    keltest::answerLater(str(KelGetAttribute(botao(j, i), "TITLE")), [&j, i, texto0]() {
+      if (keltest::shownPopup() != j.caixa())
+        return false;
+      if (texto0)
+        digita(j, 0, texto0);
+      clica(botao(j, i));
+      return true;
+    });
+  };
+  pressiona(2);
+  EXPECT_EQ(j.executa(), 1);
+  pressiona(0);
+  EXPECT_EQ(j.executa(), 0);
+  EXPECT_EQ(j.getSegY()->getByteLine(), 193);
+  // A position refused under "Ok" ends the run and comes out of executa.
+  pressiona(0, "28");
+  try {
+    j.executa();
+    ADD_FAILURE() << "no exception";
+  } catch (const ExcecaoBase& e) {
+    EXPECT_NE(std::string(e.getMensagem()).find("byte 28"), std::string::npos);
+  }
+  EXPECT_EQ(j.executa(), 1) << "an invalid window shows nothing";
+}
+
+TEST_F(JanelaArquivoSegYTest, VarreduraTerminadaRelatadaPelaJanelaDeProcessoDaOArquivo)
+{
+  KelControlsOpen();
+  const Arquivo& a = arquivo("f1_big");
+  JanelaSegYTeste j(a.caminho.c_str());
+  showAndWait(j.caixa());
+  digita(j, 0, "189");
+  digita(j, 1, "193");
+  clica(botao(j, 1));
+  SegY3D* varredura = new SegY3D(j.getSegY());
+  new JanelaProcesso(varredura, &j); // the dialog deletes it when it reports the end
+  ASSERT_TRUE(varredura->inicia());
+  while (varredura->getEstado() != Processo::ENCERRADO)
+    varredura->executaPasso();
+  ASSERT_TRUE(varredura->isIdentificado());
+  const gint64 limite = g_get_monotonic_time() + 1000000;
+  while (j.getArquivoSegY() == nullptr && g_get_monotonic_time() < limite) {
+    g_usleep(1000);
+    drain();
+  }
+  ASSERT_NE(j.getArquivoSegY(), nullptr);
+  EXPECT_FALSE(gtk_widget_get_visible(kelgtkWidget(j.caixa())));
+  EXPECT_EQ(KelGetHandle("hbox"), nullptr) << "the process window is gone";
+  delete j.getArquivoSegY(); // with the reader
+  delete varredura;
+  KelControlsClose();
+}
+
+TEST_F(JanelaArquivoSegYTest, SemAmostrasOuSemArquivo)
+{
+  apoio_segy::Cubo c;
+  c.grade(1, 1, 1, 1, 3, 1, 0);
+  c.amostras = 0;
+  const std::string caminho = pastaDeTeste("previa_segy") + "/sem_amostras.sgy";
+  c.grava(caminho);
+  JanelaSegYTeste j(caminho.c_str());
+  EXPECT_EQ(j.caixa(), nullptr);
+  EXPECT_EQ(j.executa(), 1);
+  EXPECT_NE(j.getSegY(), nullptr);
+  delete j.getSegY();
+  EXPECT_THROW(JanelaSegYTeste("/nao/existe.sgy"), ExcecaoBase);
+  JanelaSegYTeste semLeitor;
+  EXPECT_EQ(semLeitor.executa(), 1);
+  EXPECT_EQ(semLeitor.getSegY(), nullptr);
+}
+
+} // namespace
