@@ -5,6 +5,7 @@
 
 #include "KelGuiFixture.h"
 #include "KelModalHelpers.h"
+#include "kelcore.h"
 #include "kelctrl.h"
 
 #include <functional>

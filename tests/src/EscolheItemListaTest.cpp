@@ -55,7 +55,7 @@ TEST_F(EscolheItemListaTest, UmItemEscolhidoEmDialogoDoTamanhoDosNomes)
       if (!d)
         return false;
       KelElement* lista = keltest::findOfClass(d, KEL_CLASS_LIST);
-      tamanho = str(KelGetAttribute(lista, "SIZE"));
+      tamanho = str(kelGetInheritedAttribute(lista, "SIZE"));
       valor = str(KelGetAttribute(lista, "VALUE"));
       if (c.linha >= 0 && !clicaLinha(lista, c.linha))
         return false;
@@ -118,7 +118,7 @@ TEST_F(EscolheItemListaTest, VariosItensOkCancelaEFechamento)
         return false;
       KelElement* l = keltest::findOfClass(d, KEL_CLASS_LIST);
       marcas = str(KelGetAttribute(l, "VALUE"));
-      tamanho = str(KelGetAttribute(l, "SIZE"));
+      tamanho = str(kelGetInheritedAttribute(l, "SIZE"));
       if (c.linha >= 0 && !clicaLinha(l, c.linha))
         return false;
       if (std::string(c.como) == "ok" && c.linha >= 0)
