@@ -490,6 +490,91 @@ TEST_F(KelTabsTest, OverflowOnATopStripIsTornAndTheTabListMenuChanges)
   EXPECT_EQ(currentIndex(), 4);
 }
 
+// The tab-list menu: one item per tab titled as the tab, the current one checked; a refusing
+// TABCHANGE_CB keeps the tab there too.
+TEST_F(KelTabsTest, TabListMenuItemsAndRefusal)
+{
+  std::vector<const char*> titles = {"Primeira aba", "Segunda aba", "Terceira aba", "Quarta aba", "Quinta aba",
+                                     "Sexta aba"};
+  build(titles, "TOP", "200x60");
+  ASSERT_EQ(data->overflow, 1);
+  answer = -1;
+  std::vector<std::string> shown;
+  keltest::answerLater("the tab-list menu", [&]() {
+    GtkWidget* menu = nullptr;
+    GList* tops = gtk_window_list_toplevels();
+    for (GList* l = tops; l; l = l->next)
+    {
+      GtkWidget* w = GTK_WIDGET(l->data);
+      GtkWidget* child = GTK_IS_WINDOW(w) && gtk_widget_get_mapped(w) ? gtk_bin_get_child(GTK_BIN(w)) : nullptr;
+      if (child && GTK_IS_MENU(child))
+        menu = child;
+    }
+    g_list_free(tops);
+    if (!menu)
+      return false;
+    GList* items = gtk_container_get_children(GTK_CONTAINER(menu));
+    for (GList* l = items; l; l = l->next)
+    {
+      GtkWidget* item = GTK_WIDGET(l->data);
+      const bool checked = GTK_IS_CHECK_MENU_ITEM(item) && gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(item));
+      shown.push_back(std::string(checked ? "* " : "") + str(gtk_menu_item_get_label(GTK_MENU_ITEM(item))));
+    }
+    GtkWidget* third = GTK_WIDGET(g_list_nth_data(items, 2));
+    g_list_free(items);
+    gtk_menu_shell_activate_item(GTK_MENU_SHELL(menu), third, TRUE);
+    return true;
+  });
+  int x, y;
+  stripPoint(data->width - 51 + 17 + 8, 8, &x, &y);
+  click(area(), x, y);
+  keltest::endPendingSteps();
+  settle();
+  EXPECT_EQ(shown, (std::vector<std::string>{"* Primeira aba", "Segunda aba", "Terceira aba", "Quarta aba",
+                                             "Quinta aba", "Sexta aba"}));
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].newPage, pages[2]);
+  EXPECT_EQ(currentIndex(), 0) << "refused";
+}
+
+TEST_F(KelTabsTest, AttributesOfTheControl)
+{
+  build({"Um", "Dois", "Tres"}, "TOP");
+  // "ACTION" always names the control's own paint; "ALIGNMENT" reaches the page box.
+  KelSetAttribute(tabs, "ACTION", "outra_pintura");
+  EXPECT_STREQ(KelGetAttribute(tabs, "ACTION"), "keltabs_repaint_cb");
+  KelSetAttribute(tabs, "ALIGNMENT", "ACENTER");
+  EXPECT_STREQ(KelGetAttribute(data->pageBox, "ALIGNMENT"), "ACENTER");
+  // Fonts: a toolkit name is mapped, an unknown one changes nothing, a native text is taken.
+  KelSetAttribute(tabs, "FONT", "HELVETICA_BOLD_10");
+  ASSERT_NE(data->font, nullptr);
+  EXPECT_STREQ(data->font, "Helvetica:BOLD:10");
+  KelSetAttribute(tabs, "FONT", "NO_SUCH_FONT");
+  EXPECT_STREQ(data->font, "Helvetica:BOLD:10");
+  KelSetAttribute(tabs, "WIN_FONT_ACTIVE", "Courier::12");
+  EXPECT_STREQ(data->activeFont, "Courier::12");
+  KelSetAttribute(tabs, "FONT_INACTIVE", "TIMES_ITALIC_8");
+  EXPECT_STREQ(data->inactiveFont, "Times New Roman:ITALIC:8");
+  // Colours: the background gives light, mid and shadow.
+  KelSetAttribute(tabs, "BGCOLOR", "0 0 0");
+  EXPECT_EQ(data->background, 0);
+  EXPECT_EQ(data->light, 0xFFFFFF);
+  EXPECT_EQ(data->shadow, 0);
+  KelSetAttribute(tabs, "BGCOLOR", "192 192 192");
+  KelSetAttribute(tabs, "REPAINT", "YES");
+  // "TABTYPE" after mapping lays the dialog out again: the page moves beside a left strip.
+  KelSetAttribute(tabs, "TABTYPE", "LEFT");
+  settle();
+  const GdkRectangle canvas = rectInWindow(area());
+  const GdkRectangle page = rectInWindow(kelgtkWidget(pages[0]));
+  EXPECT_EQ(data->type, KEL_TABS_LEFT);
+  EXPECT_EQ(page.x - canvas.x, data->thickness + 10);
+  EXPECT_EQ(page.y - canvas.y, 10);
+  KelSetAttribute(tabs, "TABTYPE", "SIDEWAYS");
+  EXPECT_EQ(data->type, KEL_TABS_TOP) << "any other value means TOP";
+  save("tabs_fonts.png");
+}
+
 TEST_F(KelTabsTest, ATabsControlWithoutPagesDrawsAnEmptyStrip)
 {
   tabs = KelTabs(nullptr);
