@@ -336,26 +336,27 @@ KelElement* JanelaProjeto::criaAbaRaios()
   return pagina("Raios", listaDeAba(&listaRaios), direita);
 }
 
+KelElement* JanelaProjeto::paginaDeTabelas(const char* titulo, const char* tipo, KelElement** lista)
+{
+  const char* acoes[][2] = {{"Nova", "nova"},         {"Carregar", "carregar"}, {"Salvar", "salvar"},
+                            {"Editar", "editar"},     {"Renomear", "renomear"}, {"Remover", "remover"}};
+  KelElement* botoes[6];
+  char acao[64];
+  for (int i = 0; i < 6; ++i) {
+    std::snprintf(acao, sizeof acao, "JanelaProjeto_%s_%s_act", acoes[i][1], tipo);
+    botoes[i] = botao(acoes[i][0], acao);
+  }
+  return pagina(titulo, listaDeAba(lista), colunaDeBotoes(botoes, 6));
+}
+
 KelElement* JanelaProjeto::criaAbaLuts1D()
 {
-  KelElement* botoes[] = {botao("Nova", "JanelaProjeto_nova_lut1d_act"),
-                          botao("Carregar", "JanelaProjeto_carregar_lut1d_act"),
-                          botao("Salvar", "JanelaProjeto_salvar_lut1d_act"),
-                          botao("Editar", "JanelaProjeto_editar_lut1d_act"),
-                          botao("Renomear", "JanelaProjeto_renomear_lut1d_act"),
-                          botao("Remover", "JanelaProjeto_remover_lut1d_act")};
-  return pagina("Luts 1D", listaDeAba(&listaLuts1D), colunaDeBotoes(botoes, 6));
+  return paginaDeTabelas("Luts 1D", "lut1d", &listaLuts1D);
 }
 
 KelElement* JanelaProjeto::criaAbaLuts2D()
 {
-  KelElement* botoes[] = {botao("Nova", "JanelaProjeto_nova_lut2d_act"),
-                          botao("Carregar", "JanelaProjeto_carregar_lut2d_act"),
-                          botao("Salvar", "JanelaProjeto_salvar_lut2d_act"),
-                          botao("Editar", "JanelaProjeto_editar_lut2d_act"),
-                          botao("Renomear", "JanelaProjeto_renomear_lut2d_act"),
-                          botao("Remover", "JanelaProjeto_remover_lut2d_act")};
-  return pagina("Luts 2D", listaDeAba(&listaLuts2D), colunaDeBotoes(botoes, 6));
+  return paginaDeTabelas("Luts 2D", "lut2d", &listaLuts2D);
 }
 
 // Three "+"/"-" pairs under the labels "Inline", "Crossline" and the fastest axis, as the seed

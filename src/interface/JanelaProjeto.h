@@ -81,6 +81,8 @@ protected:
   KelElement* rotuloEixo(int indice);
   KelElement* moldura(const char* titulo, KelElement* conteudo);
   KelElement* pagina(const char* titulo, KelElement* esquerda, KelElement* direita);
+  // The page of a kind of transfer function: its list and the six buttons acting on them.
+  KelElement* paginaDeTabelas(const char* titulo, const char* tipo, KelElement** lista);
 
   char mensagem[TAMANHO_MENSAGEM];
   Projeto* projeto;

@@ -31,6 +31,22 @@ int onTabChange(KelElement*, KelElement* newPage, KelElement* oldPage)
   return answer;
 }
 
+// The popup menu on screen, or null.
+GtkWidget* shownMenu()
+{
+  GtkWidget* menu = nullptr;
+  GList* tops = gtk_window_list_toplevels();
+  for (GList* l = tops; l; l = l->next)
+  {
+    GtkWidget* w = GTK_WIDGET(l->data);
+    GtkWidget* child = GTK_IS_WINDOW(w) && gtk_widget_get_mapped(w) ? gtk_bin_get_child(GTK_BIN(w)) : nullptr;
+    if (child && GTK_IS_MENU(child))
+      menu = child;
+  }
+  g_list_free(tops);
+  return menu;
+}
+
 class KelTabsTest : public KelGuiFixture
 {
 protected:
@@ -460,19 +476,7 @@ TEST_F(KelTabsTest, OverflowOnATopStripIsTornAndTheTabListMenuChanges)
   int x, y;
   stripPoint(a + 17 + 8, 8, &x, &y);
   keltest::answerLater("the tab-list menu", [&]() {
-    GList* tops = gtk_window_list_toplevels();
-    GtkWidget* menu = nullptr;
-    for (GList* l = tops; l; l = l->next)
-    {
-      GtkWidget* w = GTK_WIDGET(l->data);
-      if (gtk_widget_get_mapped(w) && GTK_IS_WINDOW(w) && gtk_window_get_window_type(GTK_WINDOW(w)) == GTK_WINDOW_POPUP)
-      {
-        GtkWidget* child = gtk_bin_get_child(GTK_BIN(w));
-        if (child && GTK_IS_MENU(child))
-          menu = child;
-      }
-    }
-    g_list_free(tops);
+    GtkWidget* menu = shownMenu();
     if (!menu)
       return false;
     GList* items = gtk_container_get_children(GTK_CONTAINER(menu));
@@ -501,16 +505,7 @@ TEST_F(KelTabsTest, TabListMenuItemsAndRefusal)
   answer = -1;
   std::vector<std::string> shown;
   keltest::answerLater("the tab-list menu", [&]() {
-    GtkWidget* menu = nullptr;
-    GList* tops = gtk_window_list_toplevels();
-    for (GList* l = tops; l; l = l->next)
-    {
-      GtkWidget* w = GTK_WIDGET(l->data);
-      GtkWidget* child = GTK_IS_WINDOW(w) && gtk_widget_get_mapped(w) ? gtk_bin_get_child(GTK_BIN(w)) : nullptr;
-      if (child && GTK_IS_MENU(child))
-        menu = child;
-    }
-    g_list_free(tops);
+    GtkWidget* menu = shownMenu();
     if (!menu)
       return false;
     GList* items = gtk_container_get_children(GTK_CONTAINER(menu));

@@ -50,6 +50,36 @@ protected:
     return true;
   }
 
+  // What a list dialog showed when it was answered.
+  struct RespostaDeLista {
+    std::string tamanho; // "SIZE" as the chooser set it
+    std::string valor;   // "VALUE" at the start
+  };
+
+  // Answers the next list dialog: notes what it shows, clicks row linha (when not negative),
+  // saves a picture when named, then leaves by saida: "ok", "cancela" or "fecha" (the close
+  // box).
+  static void respondeLista(RespostaDeLista* r, int linha, const std::string& saida, const char* foto = nullptr)
+  {
+    keltest::answerLater("lista: " + saida, [=]() {
+      KelElement* d = keltest::shownPopup();
+      if (!d)
+        return false;
+      KelElement* l = keltest::findOfClass(d, KEL_CLASS_LIST);
+      r->tamanho = str(kelGetInheritedAttribute(l, "SIZE"));
+      r->valor = str(KelGetAttribute(l, "VALUE"));
+      if (linha >= 0 && !clicaLinha(l, linha))
+        return false;
+      if (foto)
+        fotografa(d, foto);
+      if (saida == "fecha")
+        keltest::closeBox(kelgtkWidget(d));
+      else
+        clicaBotao(KelGetHandle(saida == "ok" ? "KelListOkButton" : "KelListCancelButton"));
+      return true;
+    });
+  }
+
   // Saves a picture of the popup on screen.
   static void fotografa(KelElement* dialogo, const char* nome)
   {

@@ -49,28 +49,16 @@ TEST_F(EscolheItemListaTest, UmItemEscolhidoEmDialogoDoTamanhoDosNomes)
     itens.clear();
     lista.limpa();
     Lista* l = listaDe(c.nomes);
-    std::string tamanho, valor;
-    answerLater("escolhe um", [&]() {
-      KelElement* d = shownPopup();
-      if (!d)
-        return false;
-      KelElement* lista = keltest::findOfClass(d, KEL_CLASS_LIST);
-      tamanho = str(kelGetInheritedAttribute(lista, "SIZE"));
-      valor = str(KelGetAttribute(lista, "VALUE"));
-      if (c.linha >= 0 && !clicaLinha(lista, c.linha))
-        return false;
-      if (c.nomes.size() == 20)
-        fotografa(d, "escolhe_item_lista.png");
-      clicaBotao(KelGetHandle(c.linha >= 0 ? "KelListOkButton" : "KelListCancelButton"));
-      return true;
-    });
+    RespostaDeLista r;
+    respondeLista(&r, c.linha, c.linha >= 0 ? "ok" : "cancela",
+                  c.nomes.size() == 20 ? "escolhe_item_lista.png" : nullptr);
     testing::internal::CaptureStdout();
     Item* escolhido = escolheItemLista("Volume", l);
     const std::string saida = testing::internal::GetCapturedStdout();
     keltest::endPendingSteps();
     EXPECT_EQ(saida, "lista: " + std::to_string(c.nomes.size()) + " \n");
-    EXPECT_EQ(tamanho, c.tamanho);
-    EXPECT_EQ(valor, "1") << "the first item is selected at the start";
+    EXPECT_EQ(r.tamanho, c.tamanho);
+    EXPECT_EQ(r.valor, "1") << "the first item is selected at the start";
     EXPECT_EQ(escolhido, c.linha >= 0 ? itens[static_cast<size_t>(c.linha)].get() : nullptr);
   }
 }
@@ -111,28 +99,13 @@ TEST_F(EscolheItemListaTest, VariosItensOkCancelaEFechamento)
   for (const Caso& c : casos) {
     resultado.limpa();
     resultado.adiciona(&anterior);
-    std::string marcas, tamanho;
-    answerLater(c.como, [&]() {
-      KelElement* d = shownPopup();
-      if (!d)
-        return false;
-      KelElement* l = keltest::findOfClass(d, KEL_CLASS_LIST);
-      marcas = str(KelGetAttribute(l, "VALUE"));
-      tamanho = str(kelGetInheritedAttribute(l, "SIZE"));
-      if (c.linha >= 0 && !clicaLinha(l, c.linha))
-        return false;
-      if (std::string(c.como) == "ok" && c.linha >= 0)
-        fotografa(d, "escolhe_itens_lista.png");
-      if (std::string(c.como) == "fecha")
-        keltest::closeBox(kelgtkWidget(d));
-      else
-        clicaBotao(KelGetHandle(std::string(c.como) == "ok" ? "KelListOkButton" : "KelListCancelButton"));
-      return true;
-    });
+    RespostaDeLista r;
+    const std::string como = c.como;
+    respondeLista(&r, c.linha, como, como == "ok" && c.linha >= 0 ? "escolhe_itens_lista.png" : nullptr);
     escolheItensLista("Volumes", origem, &resultado);
     keltest::endPendingSteps();
-    EXPECT_EQ(marcas, "----") << c.como << ": nothing is marked at the start";
-    EXPECT_EQ(tamanho, "320x148") << "64 characters, 16 lines";
+    EXPECT_EQ(r.valor, "----") << c.como << ": nothing is marked at the start";
+    EXPECT_EQ(r.tamanho, "320x148") << "64 characters, 16 lines";
     std::vector<Item*> quer;
     for (int i : c.quer)
       quer.push_back(i < 0 ? &anterior : itens[static_cast<size_t>(i)].get());

@@ -278,21 +278,11 @@ TEST_F(JanelaProjetoTest, EscolheIndiceERenomeia)
       itens.back()->setNome(n.c_str());
       lista.adiciona(itens.back().get());
     }
-    std::string tamanho;
-    answerLater("indice", [&]() {
-      KelElement* d = shownPopup();
-      if (!d)
-        return false;
-      KelElement* l = keltest::findOfClass(d, KEL_CLASS_LIST);
-      tamanho = str(kelGetInheritedAttribute(l, "SIZE"));
-      if (c.linha >= 0 && !clicaLinha(l, c.linha))
-        return false;
-      clicaBotao(KelGetHandle(c.linha >= 0 ? "KelListOkButton" : "KelListCancelButton"));
-      return true;
-    });
+    RespostaDeLista r;
+    respondeLista(&r, c.linha, c.linha >= 0 ? "ok" : "cancela");
     EXPECT_EQ(janela->escolheIndice("Vertice", &lista), c.linha);
     keltest::endPendingSteps();
-    EXPECT_EQ(tamanho, c.tamanho);
+    EXPECT_EQ(r.tamanho, c.tamanho);
   }
 
   // Rename: the form shows the name; OK takes the typed one, Cancel keeps the old.
