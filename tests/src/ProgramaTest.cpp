@@ -132,21 +132,25 @@ TEST_F(ProgramaTest, AbreMudaDeAbaESaiPeloMenu)
   EXPECT_EQ(pixelDe(depois, 0, linha), 0xFFFFFFu) << "Luts 1D became the current tab";
   g_object_unref(depois);
 
-  // "Projeto" on the menu bar, then the last entry of its menu, "Sair".
-  std::system(("xdotool mousemove --sync " + std::to_string(geo["X"] + 20) + " " + std::to_string(geo["Y"] + menu / 2) +
-               " click 1")
-                  .c_str());
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  std::system("xdotool key Up");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  std::system("xdotool key Return");
-
+  // "Projeto" on the menu bar, then the last entry of its menu, "Sair". On a loaded machine the
+  // menu may open after the keys were sent: then the sequence is tried again.
+  const std::string barra =
+      "xdotool mousemove --sync " + std::to_string(geo["X"] + 20) + " " + std::to_string(geo["Y"] + menu / 2) + " click 1";
   int estado = -1;
   pid_t terminou = 0;
-  for (int i = 0; i < 200 && terminou == 0; ++i) {
-    terminou = waitpid(pid, &estado, WNOHANG);
-    if (!terminou)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  for (int tentativa = 0; tentativa < 4 && terminou == 0; ++tentativa) {
+    if (tentativa > 0)
+      std::system("xdotool key Escape");
+    std::system(barra.c_str());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500 + 500 * tentativa));
+    std::system("xdotool key Up");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::system("xdotool key Return");
+    for (int i = 0; i < 60 && terminou == 0; ++i) {
+      terminou = waitpid(pid, &estado, WNOHANG);
+      if (!terminou)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
   }
   if (terminou == 0) {
     kill(pid, SIGKILL);
