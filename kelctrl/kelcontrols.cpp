@@ -2,6 +2,7 @@
 #include "kelctrl.h"
 
 #include "kelgauge.h"
+#include "keltabs.h"
 #include "keltree.h"
 
 namespace
@@ -19,6 +20,7 @@ int KelControlsOpen(void)
   // input masks, valuator, dial, gauge, tabs, colour browser, colour dialog, matrix, tree,
   // split box. The OpenGL canvas is not among them: the program's entry registers it.
   KelGaugeOpen();
+  KelTabsOpen();
   KelTreeOpen();
   opened = 1;
   return 0;

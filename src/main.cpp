@@ -1,8 +1,55 @@
-// Program entry of Tarn.
-#include <cstdio>
+// Program entry of Tarn: opens the toolkit and its controls, starts the process scheduler,
+// defines the named images, shows the project window and runs the main loop; at the end it
+// deletes what is left and closes the toolkit.
+#include "ExcecaoBase.h"
+#include "criaImagens.h"
+#include "interface/JanelaProjeto.h"
+#include "kel.h"
+#include "kelctrl.h"
+#include "kelgl.h"
+#include "keltabs.h"
+#include "processos.h"
 
-int main()
+#include <GL/glut.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int, char**)
 {
-  std::printf("Tarn: controle de qualidade de dados sismicos 3D (the program window is not built yet).\n");
+  if (KelOpen() != 0) {
+    const char* tela = std::getenv("DISPLAY");
+    std::fprintf(stderr, "tarn: não foi possível abrir a tela X (DISPLAY=%s).\n", tela ? tela : "");
+    return 1;
+  }
+  KelControlsOpen();
+  processos_inicia();
+  KelGLCanvasOpen();
+  // The controls' registrations once more: each changes nothing the second time.
+  KelTabsOpen();
+  // freeglut needs its own start before the 3D views draw its spheres and bitmap texts; it
+  // reads no argument of ours.
+  int argumentos = 1;
+  char nomePrograma[] = "tarn";
+  char* vetor[] = {nomePrograma, nullptr};
+  glutInit(&argumentos, vetor);
+  criaImagens();
+
+  JanelaProjeto* janela = nullptr;
+  try {
+    janela = new JanelaProjeto();
+  } catch (ExcecaoBase& e) {
+    std::fprintf(stderr, "tarn: a janela de projeto não pôde ser criada: %s\n", e.getMensagem());
+    KelClose();
+    return 1;
+  }
+  janela->mostra();
+  janela->mostraVisualizacao();
+  KelMainLoop();
+
+  janela->retiraPrototiposDoEscalonador();
+  processos_finaliza();
+  delete janela;
+  KelClose();
   return 0;
 }

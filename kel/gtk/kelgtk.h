@@ -126,6 +126,9 @@ int kelgtkTextBlockWidth(KelElement* e, const char* text);      // widest line
 int kelgtkScreenFractionWidth(KelElement* e, int n);
 int kelgtkScreenFractionHeight(KelElement* e, int n);
 int kelgtkScrollBarWidth(void);
+// The font text (face, styles, size) a portable font name such as "HELVETICA_BOLD_10" stands
+// for, or null for a name the toolkit does not know.
+const char* kelgtkMapFontName(const char* name);
 // Lays a mapped dialog out again and moves its widgets (nothing when it has no window).
 void kelgtkLayoutDialog(KelElement* dialog);
 // Gives a dialog's window the layout's client size plus its decorations.

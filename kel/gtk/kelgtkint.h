@@ -214,7 +214,6 @@ void kelgtkApplyColors(KelElement* e);
 void kelgtkColorsClose(void);
 
 // Fonts (kelgtkFont.cpp).
-const char* kelgtkMapFontName(const char* name);
 const char* kelgtkUnmapFontName(const char* winfont);
 void kelgtkRecordFont(KelElement* e, const char* text);
 void kelgtkDefaultFont(KelElement* e);

@@ -1,0 +1,164 @@
+// The program's main window: a menu bar and, on the left side of a tabs control, eleven pages,
+// one per kind of project object, each with the list of the project's objects of that kind and
+// the buttons and fields that act on the selected one. It owns the open project, the child
+// windows and the prototypes of the attributes and filters that can be computed.
+//
+// Every element whose callback needs the window carries it under "THIS" (the others inherit it
+// from the tabs control or the dialog). A callback name under which nothing is registered is an
+// absent callback: the fields that only hold values carry such names.
+#ifndef JANELA_PROJETO_H
+#define JANELA_PROJETO_H
+
+#include "interface/Janela.h"
+#include "Lista.h"
+
+class Item;
+class Projeto;
+class Lut1D;
+
+class JanelaProjeto : public Janela {
+public:
+  // Size of the scratch text of the message boxes, and of names, paths and connection texts.
+  static const int TAMANHO_MENSAGEM = 1024;
+  static const int TAMANHO_TEXTO = 256;
+
+  // Builds the dialog (mapped, not shown) with its menu and pages, the child windows and the
+  // prototypes. No project is open.
+  JanelaProjeto();
+  // Destroys the menu and the dialog, deletes the child windows, the open project and the
+  // prototypes. Open horizon editors are not deleted.
+  ~JanelaProjeto() override;
+
+  // Shows the dialog; -2.
+  int mostra();
+  // The main 3D view in its isometric position, shown; nothing while there is no main view.
+  void mostraVisualizacao();
+  void cursorOcupado() override;
+  void cursorNormal() override;
+
+  // The label of the fastest axis on the Raios, Sementes and Probes pages reads the name.
+  void atualizaTitulo(const char* eixo);
+  // The list element shows the names of the Lista's items (copies), in order.
+  void preencheLista(KelElement* lista, Lista* itens);
+  // The item of the Lista at the list's selected line, or null (nothing selected, or a line
+  // beyond the Lista).
+  Item* itemSelecionado(KelElement* lista, Lista* itens);
+  // A single choice among the items' names, at least 29 characters wide and 8 lines high, one
+  // line per item beyond 8; the chosen position, or -1 (cancelled, or an empty list).
+  int escolheIndice(const char* titulo, Lista* itens);
+  // The form "Renomear" with the item's name; unless cancelled, the item takes the typed name.
+  void renomeia(Item* item);
+
+  // The exit flow: -3 ends the main loop. While no project can be open it always leaves.
+  int sair();
+  // The tabs control shows another page.
+  int mudouAba(KelElement* novaAba);
+
+  // Before the scheduler deletes the processes it still holds at shut-down: the prototypes
+  // that are processes (a filter may be running) leave its table, so that they are deleted
+  // once, with the window.
+  void retiraPrototiposDoEscalonador();
+
+protected:
+  void criaDialogo();
+  KelElement* criaMenu();
+  KelElement* criaAbaProjeto();
+  KelElement* criaAbaArquivos();
+  KelElement* criaAbaVolumes();
+  KelElement* criaAbaHorizontes();
+  KelElement* criaAbaFatias();
+  KelElement* criaAbaPoligonal();
+  KelElement* criaAbaRaios();
+  KelElement* criaAbaLuts1D();
+  KelElement* criaAbaLuts2D();
+  KelElement* criaAbaSementes();
+  KelElement* criaAbaProbes();
+
+  // Element builders shared by the pages.
+  KelElement* botao(const char* titulo, const char* acao);
+  KelElement* listaDeAba(KelElement** lista);
+  KelElement* campoPasso(const char* acao);
+  KelElement* rotuloEixo(int indice);
+  KelElement* moldura(const char* titulo, KelElement* conteudo);
+  KelElement* pagina(const char* titulo, KelElement* esquerda, KelElement* direita);
+  // The page of a kind of transfer function: its list and the six buttons acting on them.
+  KelElement* paginaDeTabelas(const char* titulo, const char* tipo, KelElement** lista);
+
+  char mensagem[TAMANHO_MENSAGEM];
+  Projeto* projeto;
+  Lut1D* lut1DCorrente;
+  KelElement* resumo;
+  KelElement* menu;
+  KelElement* listaArquivos;
+  KelElement* listaVolumes;
+  KelElement* listaHorizontes;
+  KelElement* listaFatias;
+  KelElement* listaRaios;
+  KelElement* listaLuts1D;
+  KelElement* listaLuts2D;
+  KelElement* listaSementes;
+  KelElement* listaPoligonais;
+  KelElement* listaProbes;
+  Lista editoresHorizonte;
+  char tamanhoLista[16];
+  KelElement* abas;
+  KelElement* abaProjeto;
+  KelElement* abaArquivos;
+  KelElement* abaVolumes;
+  KelElement* abaHorizontes;
+  KelElement* abaFatias;
+  KelElement* abaPoligonal;
+  KelElement* abaRaios;
+  KelElement* abaLuts1D;
+  KelElement* abaLuts2D;
+  KelElement* abaSementes;
+  KelElement* abaProbes;
+  KelElement* abaCorrente;
+  // Horizontes.
+  KelElement* textoIncInlineHorizonte;
+  KelElement* textoIncCrosslineHorizonte;
+  char valorIncInlineHorizonte[16];
+  char valorIncCrosslineHorizonte[16];
+  KelElement* radioVisualizacaoHorizonte;
+  char valorVisualizacaoHorizonte[64];
+  // Fatias.
+  KelElement* textoIncFatia;
+  // Poligonal.
+  KelElement* molduraPoligonal;
+  // Raios.
+  KelElement* textoIncInlineRaios;
+  KelElement* textoIncCrosslineRaios;
+  KelElement* textoIncTempoRaios;
+  char valorIncInlineRaios[64];
+  char valorIncCrosslineRaios[64];
+  char valorIncTempoRaios[64];
+  KelElement* radioVisualizacaoRaios;
+  KelElement* molduraIncrementosRaios;
+  KelElement* molduraVisualizacaoRaios;
+  // Projeto.
+  KelElement* botaoConectar;
+  KelElement* botaoDesconectar;
+  // Sementes: "+" and "-" for inline, crossline and the fastest axis.
+  KelElement* botoesPosicaoSemente[6];
+  KelElement* textoIncSemente;
+  KelElement* textoTamanhoSemente;
+  float corSemente[3];
+  // Probes: "+" and "-" for the position and for the size along the three axes.
+  KelElement* botaoPropriedadesProbe;
+  KelElement* botoesPosicaoProbe[6];
+  KelElement* botoesTamanhoProbe[6];
+  KelElement* textoIncPosicaoProbe;
+  KelElement* textoIncTamanhoProbe;
+  // The child windows, owned (none is built yet when its class is not part of the program).
+  Janela* janelaLut1D;
+  Janela* janelaLut2D;
+  Janela* janelaVV;
+  Janela* janelaSuperficie;
+  Janela* janelaVisualizacao;
+  char mensagensErro[4][TAMANHO_TEXTO];
+  Lista prototiposAtributo;
+  Lista prototiposFiltro;
+  KelElement* rotulosEixo[4];
+};
+
+#endif

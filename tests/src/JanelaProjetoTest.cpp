@@ -1,0 +1,360 @@
+// The project window as it is built: page titles in order, every page's buttons and fields with
+// their callback names, the menu, the start state; its list services, index chooser and rename
+// form driven by real input; tab changes; and the shut-down with a filter prototype running.
+#include "ApoioDialogos.h"
+#include "Item.h"
+#include "Lista.h"
+#include "Processo.h"
+#include "interface/JanelaProjeto.h"
+#include "keltabs.h"
+#include "processos.h"
+
+#include <map>
+#include <memory>
+
+namespace {
+
+using keltest::answerLater;
+using keltest::shownPopup;
+
+// The window with its members in reach of the tests.
+class JanelaProjetoDeTeste : public JanelaProjeto {
+public:
+  using JanelaProjeto::abaCorrente;
+  using JanelaProjeto::abaLuts1D;
+  using JanelaProjeto::abaProjeto;
+  using JanelaProjeto::abaRaios;
+  using JanelaProjeto::abas;
+  using JanelaProjeto::botaoDesconectar;
+  using JanelaProjeto::corSemente;
+  using JanelaProjeto::listaVolumes;
+  using JanelaProjeto::mensagensErro;
+  using JanelaProjeto::menu;
+  using JanelaProjeto::prototiposFiltro;
+  using JanelaProjeto::resumo;
+  using JanelaProjeto::rotulosEixo;
+  KelElement* getDialogo() const { return dialogo; }
+};
+
+// A filter as the window keeps it: a process with an Item part.
+class FiltroDeTeste : public Processo, public Item {
+public:
+  explicit FiltroDeTeste(int* apagados) : apagados(apagados) {}
+  ~FiltroDeTeste() override { ++*apagados; }
+  int* apagados;
+};
+
+class JanelaProjetoTest : public DialogoFixture {
+protected:
+  void SetUp() override
+  {
+    DialogoFixture::SetUp();
+    processos_inicia();
+    janela = std::make_unique<JanelaProjetoDeTeste>();
+  }
+
+  void TearDown() override
+  {
+    janela.reset();
+    DialogoFixture::TearDown();
+  }
+
+  // Every element of the page with its text: buttons "title=action", fields "[action]",
+  // toggles "(title:handle=action)", lists "list=action", labels their title.
+  static std::vector<std::string> descreve(KelElement* e)
+  {
+    std::vector<std::string> d;
+    for (KelElement* c = e ? e->firstChild : nullptr; c; c = c->nextSibling) {
+      const std::string titulo = str(KelGetAttribute(c, "TITLE"));
+      const std::string acao = str(kelGetInheritedAttribute(c, "ACTION"));
+      if (c->className == KEL_CLASS_BUTTON)
+        d.push_back(titulo + "=" + acao);
+      else if (c->className == KEL_CLASS_TEXT)
+        d.push_back("[" + acao + "]");
+      else if (c->className == KEL_CLASS_TOGGLE)
+        d.push_back("(" + titulo + ":" + str(KelGetName(c)) + "=" + acao + ")");
+      else if (c->className == KEL_CLASS_LIST)
+        d.push_back("list=" + acao);
+      else if (c->className == KEL_CLASS_LABEL)
+        d.push_back(titulo);
+      else if (c->className == KEL_CLASS_FRAME)
+        d.push_back("frame " + titulo + ":");
+      const std::vector<std::string> dentro = descreve(c);
+      d.insert(d.end(), dentro.begin(), dentro.end());
+    }
+    return d;
+  }
+
+  KelTabsData* abas() { return kelTabsData(janela->abas); }
+
+  void mostraEEspera()
+  {
+    janela->mostra();
+    showAndWait(janela->getDialogo());
+    settle();
+  }
+
+  std::unique_ptr<JanelaProjetoDeTeste> janela;
+};
+
+TEST_F(JanelaProjetoTest, PaginasEmOrdemComSeusElementosECallbacks)
+{
+  KelTabsData* d = abas();
+  ASSERT_NE(d, nullptr);
+  const std::vector<std::string> titulos = {"Projeto", "Arquivos", "Volumes",  "Horizontes", "Fatias", "Poligonal",
+                                            "Raios",   "Luts 1D",  "Luts 2D", "Sementes",   "Probes"};
+  ASSERT_EQ(d->count, static_cast<int>(titulos.size()));
+  const std::string lista = "list=JanelaProjeto_list_act";
+  const std::string passo = "[JanelaProjeto_inc_semente_act]";
+  const std::string posSemente = "JanelaProjeto_posicao_semente_act", posProbe = "JanelaProjeto_posicao_probe_act";
+  auto par = [](const std::string& acao) { return std::vector<std::string>{"+=" + acao, "-=" + acao}; };
+  auto junta = [](std::initializer_list<std::vector<std::string>> partes) {
+    std::vector<std::string> r;
+    for (const auto& p : partes)
+      r.insert(r.end(), p.begin(), p.end());
+    return r;
+  };
+  const std::vector<std::vector<std::string>> esperado = {
+      {"<Sem Projeto>", "frame Galmora:", "Conectar=JanelaProjeto_conectar_act",
+       "Desconectar=JanelaProjeto_desconectar_act"},
+      {lista, "Associar=JanelaProjeto_associar_arquivo_act", "Galmora=JanelaProjeto_associar_arquivo_galmora_act",
+       "Propriedades=JanelaProjeto_propriedade_arquivo_act", "Remover=JanelaProjeto_remover_arquivo_act",
+       "Atributo=JanelaProjeto_atributo_arquivo_act", "Quantizar=JanelaProjeto_quantizar_arquivo_act"},
+      {lista, "Propriedades=JanelaProjeto_propriedades_volume_act", "Filtro=JanelaProjeto_filtro_volume_act"},
+      {lista, "Propriedades=JanelaProjeto_propriedades_horizonte_act", "Edição=JanelaProjeto_editar_horizonte_act",
+       "frame Incrementos:", "Inline", "[JanelaProjeto_incremento_horizonte_act]", "Crossline",
+       "[JanelaProjeto_incremento_horizonte_act]", "frame Visualização:",
+       "(Valor:valor=JanelaProjeto_visualizacao_horizonte_act)",
+       "(Altura:altura=JanelaProjeto_visualizacao_horizonte_act)"},
+      {lista, "Propriedades=JanelaProjeto_propriedades_fatia_act", "frame (null):", "+=JanelaProjeto_inc_fatia_act",
+       "-=JanelaProjeto_dec_fatia_act", "Incremento", "[JanelaProjeto_fatia_text_act]", "\n\n"},
+      {lista, "Criar=JanelaProjeto_criar_poligonal_act", "Criar de Semente=JanelaProjeto_criardS_poligonal_act",
+       "Propriedades=JanelaProjeto_propriedades_poligonal_act", "frame Poligonal:",
+       "+ Vertice=JanelaProjeto_+vertice_poligonal_act", "- Vertice=JanelaProjeto_-vertice_poligonal_act",
+       "Editar=JanelaProjeto_editar_poligonal_act"},
+      {lista, "Carregar=JanelaProjeto_carregar_raios_act", "Lut 1D=JanelaProjeto_lut1d_raios_act",
+       "Propriedades=JanelaProjeto_propriedades_raios_act", "frame Incrementos:", "Inline",
+       "[JanelaProjeto_incremento_raios_act]", "Crossline", "[JanelaProjeto_incremento_raios_act]", "Tempo",
+       "[JanelaProjeto_incremento_raios_act]", "frame Visualização:",
+       "(Raios:raios=JanelaProjeto_visualizacao_raios_act)",
+       "(Mult Frentes:frentes=JanelaProjeto_visualizacao_raios_act)",
+       "(Frente:frente=JanelaProjeto_visualizacao_raios_act)"},
+      {lista, "Nova=JanelaProjeto_nova_lut1d_act", "Carregar=JanelaProjeto_carregar_lut1d_act",
+       "Salvar=JanelaProjeto_salvar_lut1d_act", "Editar=JanelaProjeto_editar_lut1d_act",
+       "Renomear=JanelaProjeto_renomear_lut1d_act", "Remover=JanelaProjeto_remover_lut1d_act"},
+      {lista, "Nova=JanelaProjeto_nova_lut2d_act", "Carregar=JanelaProjeto_carregar_lut2d_act",
+       "Salvar=JanelaProjeto_salvar_lut2d_act", "Editar=JanelaProjeto_editar_lut2d_act",
+       "Renomear=JanelaProjeto_renomear_lut2d_act", "Remover=JanelaProjeto_remover_lut2d_act"},
+      junta({{lista, "Nova=JanelaProjeto_nova_semente_act", "Cor=JanelaProjeto_cor_semente_act",
+              "Propriedades=JanelaProjeto_propriedades_semente_act", "Remover=JanelaProjeto_remover_semente_act",
+              "frame Posição:", "Inline"},
+             par(posSemente), {"Crossline"}, par(posSemente), {"Tempo"}, par(posSemente),
+             {"Incremento", passo, "frame Tamanho:", "[JanelaProjeto_tamanho_semente_act]"}}),
+      junta({{lista, "Propriedades=JanelaProjeto_propriedades_probe_act", "frame Posição:", "Inline"}, par(posProbe),
+             {"Crossline"}, par(posProbe), {"Tempo"}, par(posProbe),
+             {"Incremento", "[JanelaProjeto_inc_probe_act]", "frame Tamanho:", "Inline"}, par(posProbe),
+             {"Crossline"}, par(posProbe), {"Tempo"}, par(posProbe),
+             {"Incremento", "[JanelaProjeto_inc_probe_act]"}}),
+  };
+  for (int i = 0; i < d->count; ++i) {
+    KelElement* pagina = d->tabs[i].page;
+    EXPECT_EQ(str(KelGetAttribute(pagina, "TABTITLE")), titulos[static_cast<size_t>(i)]);
+    EXPECT_EQ(descreve(pagina), esperado[static_cast<size_t>(i)]) << titulos[static_cast<size_t>(i)];
+  }
+  // Every list is 240x240 and empty; every step field starts at 1.
+  for (KelElement* l : todos(janela->abas, KEL_CLASS_LIST)) {
+    EXPECT_EQ(str(kelGetInheritedAttribute(l, "SIZE")), "240x240");
+    EXPECT_EQ(KelGetAttribute(l, "1"), nullptr);
+  }
+  for (KelElement* t : todos(janela->abas, KEL_CLASS_TEXT))
+    EXPECT_EQ(str(KelGetAttribute(t, "VALUE")), "1");
+  // The slice step buttons answer keys through a name of their own.
+  int comTeclas = 0;
+  for (KelElement* b : todos(janela->abas, KEL_CLASS_BUTTON))
+    comTeclas += str(KelGetAttribute(b, "K_ANY")) == "keyboard_fatia_act";
+  EXPECT_EQ(comTeclas, 2);
+}
+
+TEST_F(JanelaProjetoTest, EstadoInicialMenuECallbacksRegistrados)
+{
+  KelElement* dialogo = janela->getDialogo();
+  EXPECT_EQ(str(KelGetAttribute(dialogo, "TITLE")), "Tarn - Visualizacao para Controle de Qualidade");
+  EXPECT_EQ(str(KelGetAttribute(dialogo, "MENU")), "JanelaProjeto_main_menu");
+  EXPECT_EQ(str(KelGetAttribute(dialogo, "CLOSE_CB")), "JanelaProjeto_exit_act");
+  EXPECT_EQ(KelGetHandle("JanelaProjeto_main_menu"), janela->menu);
+  EXPECT_EQ(str(KelGetAttribute(janela->resumo, "TITLE")), "<Sem Projeto>");
+  EXPECT_EQ(str(KelGetAttribute(janela->botaoDesconectar, "ACTIVE")), "NO");
+  EXPECT_EQ(janela->abaCorrente, janela->abaProjeto);
+  EXPECT_EQ(str(KelGetAttribute(janela->abas, "VALUE")), str(KelGetName(janela->abaProjeto)));
+  EXPECT_EQ(str(KelGetAttribute(janela->abas, "TABCHANGE_CB")), "JanelaProjeto_tab_change_act");
+  EXPECT_EQ(str(KelGetAttribute(janela->abas, "TABTYPE")), "LEFT");
+  EXPECT_EQ(janela->corSemente[0], 1.0f);
+  EXPECT_EQ(janela->corSemente[1], 1.0f);
+  EXPECT_EQ(janela->corSemente[2], 0.0f);
+  EXPECT_STREQ(janela->mensagensErro[0], "Não existe projeto corrente");
+  EXPECT_STREQ(janela->mensagensErro[3], "Arquivo inválido");
+
+  // The menu: titles and actions, submenu by submenu.
+  std::vector<std::string> itens;
+  for (KelElement* i : todos(janela->menu, KEL_CLASS_ITEM))
+    itens.push_back(str(KelGetAttribute(i, "TITLE")) + "=" + str(KelGetAttribute(i, "ACTION")));
+  const std::vector<std::string> menu = {
+      "Novo=JanelaProjeto_novo_projeto_act", "Criar de arquivo=JanelaProjeto_criar_projeto_act",
+      "Criar de arquivo GM=JanelaProjeto_criar_projetoGM_act", "Abrir=JanelaProjeto_abrir_projeto_act",
+      "Salvar=JanelaProjeto_salvar_projeto_act", "Fechar=JanelaProjeto_fechar_projeto_act",
+      "Sair=JanelaProjeto_exit_act", "Superficie=JanelaProjeto_surface_act", "Volume=JanelaProjeto_volume_act",
+      "Visualizacao=Janela_visualizacao_act", "Sobre...=JanelaProjeto_sobre_act"};
+  EXPECT_EQ(itens, menu);
+
+  // Registered now: the exit flow, the 3D view's menu item and the tab change. Names that only
+  // hold values in their fields stay unregistered (an absent callback).
+  for (const char* nome : {"JanelaProjeto_exit_act", "Janela_visualizacao_act", "JanelaProjeto_tab_change_act"})
+    EXPECT_NE(KelGetFunction(nome), nullptr) << nome;
+  for (const char* nome : {"JanelaProjeto_fatia_text_act", "JanelaProjeto_inc_semente_act",
+                           "JanelaProjeto_inc_probe_act", "JanelaNovoProjeto_text_act", "JanelaNovoProjeto_eixo_act"})
+    EXPECT_EQ(KelGetFunction(nome), nullptr) << nome;
+  EXPECT_EQ(janela->sair(), KEL_RESULT_CLOSE) << "no project: leave";
+}
+
+TEST_F(JanelaProjetoTest, ListasPreenchidasComCopiasESelecao)
+{
+  std::vector<std::unique_ptr<Item>> itens;
+  Lista lista;
+  for (const char* n : {"vol_a", "vol_b", "vol_c"}) {
+    itens.push_back(std::make_unique<Item>());
+    itens.back()->setNome(n);
+    lista.adiciona(itens.back().get());
+  }
+  KelElement* l = janela->listaVolumes;
+  janela->preencheLista(l, &lista);
+  itens[0]->setNome("renomeado");
+  EXPECT_EQ(str(KelGetAttribute(l, "1")), "vol_a") << "the list keeps its own copy";
+  EXPECT_EQ(str(KelGetAttribute(l, "3")), "vol_c");
+  EXPECT_EQ(KelGetAttribute(l, "4"), nullptr);
+  struct Caso {
+    const char* valor;
+    int indice; // -1 none
+  };
+  const Caso casos[] = {{"0", -1}, {"1", 0}, {"3", 2}, {"4", -1}, {"999", -1}, {"-2", -1}};
+  for (const Caso& c : casos) {
+    KelSetAttribute(l, "VALUE", c.valor);
+    KelStoreAttribute(l, "VALUE", c.valor);
+    Item* quer = c.indice < 0 ? nullptr : itens[static_cast<size_t>(c.indice)].get();
+    EXPECT_EQ(janela->itemSelecionado(l, &lista), quer) << c.valor;
+  }
+  // A shorter list ends where its items end.
+  lista.remove(itens[2].get());
+  janela->preencheLista(l, &lista);
+  EXPECT_EQ(KelGetAttribute(l, "3"), nullptr);
+
+  janela->atualizaTitulo("Profundidade");
+  for (KelElement* r : janela->rotulosEixo)
+    EXPECT_EQ(str(KelGetAttribute(r, "TITLE")), "Profundidade");
+}
+
+TEST_F(JanelaProjetoTest, EscolheIndiceERenomeia)
+{
+  Lista vazia;
+  EXPECT_EQ(janela->escolheIndice("Vertice", &vazia), -1) << "an empty list shows no dialog";
+
+  struct Caso {
+    std::vector<std::string> nomes;
+    int linha; // -1 cancels
+    std::string tamanho;
+  };
+  std::vector<std::string> doze;
+  for (int i = 0; i < 12; ++i)
+    doze.push_back("v" + std::to_string(i));
+  const Caso casos[] = {
+      {{"a", "b"}, 1, "145x76"},                          // 29 characters, 8 lines
+      {{"a", std::string(40, 'x'), "c"}, -1, "200x76"},   // the longest name
+      {doze, 10, "145x112"},                              // one line per item beyond 8
+  };
+  for (const Caso& c : casos) {
+    std::vector<std::unique_ptr<Item>> itens;
+    Lista lista;
+    for (const std::string& n : c.nomes) {
+      itens.push_back(std::make_unique<Item>());
+      itens.back()->setNome(n.c_str());
+      lista.adiciona(itens.back().get());
+    }
+    RespostaDeLista r;
+    respondeLista(&r, c.linha, c.linha >= 0 ? "ok" : "cancela");
+    EXPECT_EQ(janela->escolheIndice("Vertice", &lista), c.linha);
+    keltest::endPendingSteps();
+    EXPECT_EQ(r.tamanho, c.tamanho);
+  }
+
+  // Rename: the form shows the name; OK takes the typed one, Cancel keeps the old.
+  Item item;
+  item.setNome("antigo");
+  for (bool confirma : {true, false}) {
+    std::string mostrado;
+    answerLater("renomear", [&]() {
+      KelElement* d = shownPopup();
+      if (!d)
+        return false;
+      KelElement* campo = keltest::findOfClass(d, KEL_CLASS_TEXT);
+      mostrado = str(KelGetAttribute(campo, "VALUE"));
+      KelSetFocus(campo);
+      keltest::retype(kelgtkWidget(d), confirma ? "novo_nome" : "descartado");
+      keltest::key(kelgtkWidget(d), confirma ? GDK_KEY_Return : GDK_KEY_Escape);
+      return true;
+    });
+    janela->renomeia(&item);
+    keltest::endPendingSteps();
+    EXPECT_EQ(mostrado, confirma ? "antigo" : "novo_nome");
+    EXPECT_STREQ(item.getNome(), "novo_nome");
+  }
+}
+
+TEST_F(JanelaProjetoTest, AbasMudamPorCliqueEPaginaProjetoMostrada)
+{
+  mostraEEspera();
+  KelTabsData* d = abas();
+  ASSERT_NE(d->canvas, nullptr);
+  EXPECT_EQ(d->type, KEL_TABS_LEFT);
+  EXPECT_EQ(d->overflow, 0) << "the eleven tabs fit beside the pages";
+  EXPECT_TRUE(gtk_widget_is_visible(kelgtkWidget(janela->resumo)));
+  EXPECT_FALSE(gtk_widget_is_visible(kelgtkWidget(janela->listaVolumes)));
+  {
+    GdkPixbuf* p = grab(janela->getDialogo());
+    savePicture(p, "janela_projeto_projeto.png");
+    g_object_unref(p);
+  }
+  // A click on the "Luts 1D" tab, in the strip along its middle.
+  int along = 0;
+  for (int i = 0; i < 7; ++i)
+    along += d->tabs[i].length;
+  along += d->tabs[7].length / 2;
+  keltest::click(kelgtkWidget(janela->abas), d->thickness / 2, along);
+  settle();
+  EXPECT_EQ(janela->abaCorrente, janela->abaLuts1D);
+  EXPECT_EQ(str(KelGetAttribute(janela->abas, "VALUE")), str(KelGetName(janela->abaLuts1D)));
+  EXPECT_FALSE(gtk_widget_is_visible(kelgtkWidget(janela->resumo)));
+  GdkPixbuf* p = grab(janela->getDialogo());
+  savePicture(p, "janela_projeto_luts1d.png");
+  g_object_unref(p);
+}
+
+// Ending the program while a filter runs: its prototype leaves the scheduler's table before the
+// scheduler deletes what it holds, and goes with the window, once.
+TEST_F(JanelaProjetoTest, FiltroEmExecucaoApagadoUmaVezNoEncerramento)
+{
+  int apagados = 0;
+  FiltroDeTeste* filtro = new FiltroDeTeste(&apagados);
+  janela->prototiposFiltro.adiciona(filtro);
+  ASSERT_TRUE(filtro->inicia());
+  Processo* outro = new Processo();
+  ASSERT_TRUE(outro->inicia());
+  ASSERT_EQ(processos_numero(), 2);
+
+  janela->retiraPrototiposDoEscalonador();
+  EXPECT_EQ(processos_numero(), 1) << "only the prototype left the table";
+  processos_finaliza(); // deletes the other process
+  EXPECT_EQ(apagados, 0);
+  janela.reset();
+  EXPECT_EQ(apagados, 1);
+}
+
+} // namespace

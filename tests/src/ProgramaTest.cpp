@@ -1,0 +1,173 @@
+// The real program, run as a user runs it on this test's X server and driven from outside with
+// xdotool: the project window appears, a click on "Luts 1D" brings that page, and "Projeto" >
+// "Sair" ends the program with status 0. Pictures of the window are saved.
+#include "ApoioDialogos.h"
+#include "interface/JanelaProjeto.h"
+#include "keltabs.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+const char kTitulo[] = "Tarn - Visualizacao para Controle de Qualidade";
+
+// The output of a command, without its last newline.
+std::string saidaDe(const std::string& comando)
+{
+  std::string r;
+  FILE* p = popen(comando.c_str(), "r");
+  if (!p)
+    return r;
+  char buf[512];
+  while (fgets(buf, sizeof buf, p))
+    r += buf;
+  pclose(p);
+  while (!r.empty() && (r.back() == '\n' || r.back() == '\r'))
+    r.pop_back();
+  return r;
+}
+
+// The pixel (0xRRGGBB) of a picture saved from the window.
+unsigned pixelDe(GdkPixbuf* p, int x, int y)
+{
+  const guchar* px = gdk_pixbuf_get_pixels(p) + y * gdk_pixbuf_get_rowstride(p) + x * gdk_pixbuf_get_n_channels(p);
+  return (px[0] << 16) | (px[1] << 8) | px[2];
+}
+
+GdkPixbuf* fotoDaJanela(const std::string& janela, const char* nome)
+{
+  g_mkdir_with_parents(TARN_TEST_OUTPUT, 0755);
+  const std::string caminho = std::string(TARN_TEST_OUTPUT) + "/" + nome;
+  std::system(("xwd -id " + janela + " -silent | /usr/bin/convert xwd:- " + caminho).c_str());
+  return gdk_pixbuf_new_from_file(caminho.c_str(), nullptr);
+}
+
+// The measures of the tabs strip as the program lays it out: the same window built here.
+struct Medidas {
+  int altura = 0;     // the tabs control's height (the window's client area below the menu)
+  int espessura = 0;  // the strip's thickness
+  int meioLuts1D = 0; // the middle of the "Luts 1D" tab along the strip
+};
+
+class JanelaMedida : public JanelaProjeto {
+public:
+  Medidas medidas()
+  {
+    Medidas m;
+    KelTabsData* d = kelTabsData(abas);
+    m.altura = abas->currentHeight;
+    m.espessura = d->thickness;
+    for (int i = 0; i < 7; ++i)
+      m.meioLuts1D += d->tabs[i].length;
+    m.meioLuts1D += d->tabs[7].length / 2;
+    return m;
+  }
+};
+
+class ProgramaTest : public DialogoFixture {};
+
+TEST_F(ProgramaTest, AbreMudaDeAbaESaiPeloMenu)
+{
+  Medidas m;
+  {
+    JanelaMedida medida;
+    m = medida.medidas();
+  }
+  ASSERT_GT(m.altura, 0);
+
+  char programa[] = TARN_EXECUTAVEL;
+  char* argv[] = {programa, nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, programa, nullptr, nullptr, argv, environ), 0);
+
+  const std::string janela =
+      saidaDe(std::string("timeout 20 xdotool search --sync --onlyvisible --name '^") + kTitulo + "$' | head -1");
+  ASSERT_FALSE(janela.empty()) << "the project window never appeared";
+  std::map<std::string, int> geo;
+  std::string linhas = saidaDe("xdotool getwindowgeometry --shell " + janela);
+  size_t inicio = 0;
+  while (inicio < linhas.size()) {
+    const size_t fim = linhas.find('\n', inicio);
+    const std::string l = linhas.substr(inicio, fim == std::string::npos ? std::string::npos : fim - inicio);
+    const size_t igual = l.find('=');
+    if (igual != std::string::npos)
+      geo[l.substr(0, igual)] = std::atoi(l.c_str() + igual + 1);
+    inicio = fim == std::string::npos ? linhas.size() : fim + 1;
+  }
+  const int menu = geo["HEIGHT"] - m.altura;
+  ASSERT_GT(menu, 0) << "a menu bar above the tabs";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+  // The current tab stands one pixel further out: column 0 of the strip is light only there.
+  const int linha = menu + m.meioLuts1D;
+  GdkPixbuf* antes = fotoDaJanela(janela, "tarn_projeto.png");
+  ASSERT_NE(antes, nullptr);
+  EXPECT_NE(pixelDe(antes, 0, linha), 0xFFFFFFu) << "Luts 1D is not current at the start";
+  g_object_unref(antes);
+
+  const int x = geo["X"] + m.espessura / 2, y = geo["Y"] + linha;
+  std::system(("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1").c_str());
+  GdkPixbuf* depois = nullptr;
+  for (int tentativa = 0; tentativa < 50; ++tentativa) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (depois)
+      g_object_unref(depois);
+    depois = fotoDaJanela(janela, "tarn_luts1d.png");
+    if (depois && pixelDe(depois, 0, linha) == 0xFFFFFFu)
+      break;
+  }
+  ASSERT_NE(depois, nullptr);
+  EXPECT_EQ(pixelDe(depois, 0, linha), 0xFFFFFFu) << "Luts 1D became the current tab";
+  g_object_unref(depois);
+
+  // "Projeto" on the menu bar, then the last entry of its menu, "Sair". On a loaded machine the
+  // menu may open after the keys were sent: then the sequence is tried again.
+  const std::string barra =
+      "xdotool mousemove --sync " + std::to_string(geo["X"] + 20) + " " + std::to_string(geo["Y"] + menu / 2) + " click 1";
+  int estado = -1;
+  pid_t terminou = 0;
+  for (int tentativa = 0; tentativa < 4 && terminou == 0; ++tentativa) {
+    if (tentativa > 0)
+      std::system("xdotool key Escape");
+    std::system(barra.c_str());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500 + 500 * tentativa));
+    std::system("xdotool key Up");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::system("xdotool key Return");
+    for (int i = 0; i < 60 && terminou == 0; ++i) {
+      terminou = waitpid(pid, &estado, WNOHANG);
+      if (!terminou)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  if (terminou == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &estado, 0);
+    FAIL() << "the program did not end after Projeto > Sair";
+  }
+  ASSERT_TRUE(WIFEXITED(estado));
+  EXPECT_EQ(WEXITSTATUS(estado), 0);
+}
+
+// Without a display the program says so and ends with status 1.
+TEST(Programa, SemTelaTerminaComMensagem)
+{
+  const std::string saida =
+      saidaDe(std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + TARN_EXECUTAVEL + " 2>&1; echo \"status=$?\"");
+  EXPECT_NE(saida.find("tarn: não foi possível abrir a tela X"), std::string::npos) << saida;
+  EXPECT_NE(saida.find("status=1"), std::string::npos) << saida;
+}
+
+} // namespace
