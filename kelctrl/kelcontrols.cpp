@@ -1,6 +1,8 @@
 // Registration of the additional controls.
 #include "kelctrl.h"
 
+#include "kelinputmask.h"
+
 namespace
 {
 
@@ -15,6 +17,7 @@ int KelControlsOpen(void)
   // Each control registers here, in this order (each registration is itself guarded):
   // input masks, valuator, dial, gauge, tabs, colour browser, colour dialog, matrix, tree,
   // split box. The OpenGL canvas is not among them: the program's entry registers it.
+  KelMaskOpen();
   opened = 1;
   return 0;
 }
