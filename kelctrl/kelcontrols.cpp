@@ -2,6 +2,7 @@
 #include "kelctrl.h"
 
 #include "kelinputmask.h"
+#include "kelvaluator.h"
 
 namespace
 {
@@ -18,6 +19,7 @@ int KelControlsOpen(void)
   // input masks, valuator, dial, gauge, tabs, colour browser, colour dialog, matrix, tree,
   // split box. The OpenGL canvas is not among them: the program's entry registers it.
   KelMaskOpen();
+  KelValOpen();
   opened = 1;
   return 0;
 }
