@@ -1,6 +1,7 @@
 // Registration of the additional controls.
 #include "kelctrl.h"
 
+#include "keldial.h"
 #include "kelinputmask.h"
 #include "kelvaluator.h"
 
@@ -20,6 +21,7 @@ int KelControlsOpen(void)
   // split box. The OpenGL canvas is not among them: the program's entry registers it.
   KelMaskOpen();
   KelValOpen();
+  KelDialOpen();
   opened = 1;
   return 0;
 }
