@@ -5,6 +5,8 @@
 #include "kelcore.h"
 #include "kelctrl.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 bool kelCtlImageResize(KelCtlImage* m, KelElement* e)
@@ -37,15 +39,20 @@ bool kelCtlImageResize(KelCtlImage* m, KelElement* e)
   return made;
 }
 
-GrCanvas* kelCtlImageBegin(KelCtlImage* m, KelElement* e, int background, bool* ready)
+GrCanvas* kelCtlImageBegin(KelCtlImage* m, KelElement* e, bool active, int* background, int* light, int* mid,
+                           int* shadow, bool* ready)
 {
+  *background = kelCtlStringToColor(kelCtlBgColor(e));
+  kelCtlShadeColors(*background, light, mid, shadow);
+  if (!active)
+    *light = *mid;
   GrCanvas* previous = grGetActiveCanvas();
   if (!m->windowCanvas || !m->imageCanvas)
     kelCtlImageResize(m, e);
   *ready = m->windowCanvas && m->imageCanvas && grActivateCanvas(m->imageCanvas) == 0;
   if (*ready)
   {
-    grSetBackground(background);
+    grSetBackground(*background);
     grClear();
   }
   return previous;
@@ -96,4 +103,70 @@ void kelCtlCallValue(KelElement* e, const char* attribute, double value)
 int kelCtlActive(const char* value)
 {
   return !value || !std::strcmp(value, "YES") ? 1 : 0;
+}
+
+char* kelCtlValueText(double value)
+{
+  static char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%f", value);
+  return buffer;
+}
+
+KelElement* kelCtlCanvas(const char* dataName, void* record, const KelCtlCallbackName* callbacks, size_t count)
+{
+  KelElement* e = KelCanvas("");
+  if (!e)
+    return nullptr;
+  kelSetOwnAttribute(e, dataName, static_cast<const char*>(record));
+  kelSetOwnAttribute(e, "EXPAND", "NO");
+  kelSetOwnAttribute(e, "BORDER", "NO");
+  kelSetOwnAttribute(e, "SCROLLBAR", "NO");
+  for (size_t i = 0; i < count; ++i)
+  {
+    if (callbacks[i].attribute)
+      kelSetOwnAttribute(e, callbacks[i].attribute, callbacks[i].name);
+    KelSetFunction(callbacks[i].name, callbacks[i].fn);
+  }
+  return e;
+}
+
+void* kelCtlRecord(KelElement* e, const char* className, const char* dataName)
+{
+  if (!e || !e->controlClass || std::strcmp(kelClassGetName(e->controlClass), className) != 0)
+    return nullptr;
+  return kelTableGet(e->attributes, dataName);
+}
+
+void kelCtlDestroy(KelElement* e, const char* dataName, KelCtlImage* picture, void* record)
+{
+  if (record)
+  {
+    kelCtlImageRelease(picture);
+    kelSetOwnAttribute(e, dataName, nullptr);
+    std::free(record);
+  }
+  kelClassDefaultDestroy(e);
+}
+
+int kelCtlRegister(const char* className, const char* format, KelCreateMethod create, KelDestroyMethod destroy,
+                   KelSetAttrMethod setAttr, KelGetAttrMethod getAttr)
+{
+  if (kelClassFind(className))
+    return 0;
+  KelClass* c = kelClassRegister(className, format);
+  kelClassSetMethod(c, "CREATE", reinterpret_cast<KelMethod>(create));
+  kelClassSetMethod(c, "DESTROY", reinterpret_cast<KelMethod>(destroy));
+  kelClassSetMethod(c, "SETATTR", reinterpret_cast<KelMethod>(setAttr));
+  kelClassSetMethod(c, "GETATTR", reinterpret_cast<KelMethod>(getAttr));
+  return 0;
+}
+
+bool kelCtlRedrawnBy(const char* name)
+{
+  for (const char* n : {"BGCOLOR", "BUTTON_PRESS_CB", "MOUSEMOVE_CB", "BUTTON_RELEASE_CB"})
+  {
+    if (!std::strcmp(name, n))
+      return true;
+  }
+  return false;
 }

@@ -202,17 +202,7 @@ void drawCircular(KelDialData* d)
 
 void redraw(KelElement* e, KelDialData* d)
 {
-  d->background = kelCtlStringToColor(kelCtlBgColor(e));
-  kelCtlShadeColors(d->background, &d->light, &d->mid, &d->shadow);
-  if (!d->active)
-    d->light = d->mid;
-  bool ready = false;
-  GrCanvas* previous = kelCtlImageBegin(&d->picture, e, d->background, &ready);
-  if (!ready)
-    return;
-  if (d->draw)
-    d->draw(d);
-  kelCtlImageEnd(&d->picture, e, d->focused != 0, previous);
+  kelCtlRedraw(e, d);
 }
 
 void report(KelElement* e, const KelDialData* d, const char* callback)
@@ -316,24 +306,12 @@ int motionC(KelElement* e, int x, int y, char* status)
 
 int getFocusCb(KelElement* e)
 {
-  KelDialData* d = kelDialData(e);
-  if (!d)
-    return KEL_RESULT_DEFAULT;
-  if (!d->active)
-    return KEL_RESULT_IGNORE;
-  d->focused = 1;
-  redraw(e, d);
-  return KEL_RESULT_DEFAULT;
+  return kelCtlFocus(e, kelDialData(e), true);
 }
 
 int killFocusCb(KelElement* e)
 {
-  if (KelDialData* d = kelDialData(e))
-  {
-    d->focused = 0;
-    redraw(e, d);
-  }
-  return KEL_RESULT_DEFAULT;
+  return kelCtlFocus(e, kelDialData(e), false);
 }
 
 void snap(KelDialData* d)
@@ -421,6 +399,7 @@ void setAttr(KelElement* e, const char* name, const char* value)
     kelClassDefaultSetAttribute(e, name, value);
     return;
   }
+  bool handled = true;
   if (!std::strcmp(name, "VALUE"))
     d->value = value ? std::atof(value) : 0.0;
   else if (!std::strcmp(name, "UNIT"))
@@ -445,58 +424,27 @@ void setAttr(KelElement* e, const char* name, const char* value)
   }
   else if (!std::strcmp(name, "TYPE"))
     setType(e, d, value);
-  else if (std::strcmp(name, "BGCOLOR") != 0 && std::strcmp(name, "BUTTON_PRESS_CB") != 0 &&
-           std::strcmp(name, "MOUSEMOVE_CB") != 0 && std::strcmp(name, "BUTTON_RELEASE_CB") != 0)
-  {
-    kelClassDefaultSetAttribute(e, name, value);
-    return;
-  }
-  kelClassDefaultSetAttribute(e, name, value);
-  if (kelCtlImageReady(&d->picture, e))
-    redraw(e, d);
+  else
+    handled = false;
+  kelCtlAttributeSet(e, name, value, handled, d);
 }
 
 char* getAttr(KelElement* e, const char* name)
 {
-  static char buffer[64];
-  KelDialData* d = kelDialData(e);
-  if (d && name && !std::strcmp(name, "VALUE"))
-  {
-    std::snprintf(buffer, sizeof buffer, "%f", d->value);
-    return buffer;
-  }
-  return kelClassDefaultGetAttribute(e, name);
+  return kelCtlAttributeGet(e, name, kelDialData(e));
 }
 
 KelElement* create(KelClass*, void** args)
 {
-  KelElement* e = KelCanvas("");
-  if (!e)
-    return nullptr;
   KelDialData* d = static_cast<KelDialData*>(std::calloc(1, sizeof(KelDialData)));
   if (!d)
-  {
-    KelDestroy(e);
     return nullptr;
-  }
   d->active = 1;
   d->unit = 1.0;
   d->density = 0.2;
   d->fgRed = d->fgGreen = d->fgBlue = 64;
   shadeRamp(d);
-  kelSetOwnAttribute(e, kDataName, reinterpret_cast<const char*>(d));
-  kelSetOwnAttribute(e, "EXPAND", "NO");
-  kelSetOwnAttribute(e, "BORDER", "NO");
-  kelSetOwnAttribute(e, "SCROLLBAR", "NO");
-  kelSetOwnAttribute(e, "UNIT", "RADIANS");
-  kelSetOwnAttribute(e, "FGCOLOR", "64 64 64");
-  kelSetOwnAttribute(e, "DENSITY", "0.2");
-  const struct
-  {
-    const char* attribute; // null: named by "TYPE"
-    const char* name;
-    KelCallback fn;
-  } callbacks[] = {
+  static const KelCtlCallbackName callbacks[] = {
     {"RESIZE_CB", "kelctldialresize", KelToCallback(resizeCb)},
     {"ACTION", "kelctldialredraw", KelToCallback(redrawCb)},
     {"BUTTON_CB", "kelctldialbutton", KelToCallback(buttonCb)},
@@ -504,16 +452,19 @@ KelElement* create(KelClass*, void** args)
     {"KILLFOCUS_CB", "kelctldialkillfocus", KelToCallback(killFocusCb)},
     {"WHEEL_CB", "kelctldialwheel", KelToCallback(wheelCb)},
     {"KEYPRESS_CB", "kelctldialkeypress", KelToCallback(keyCb)},
-    {nullptr, "kelctldialmotionv", KelToCallback(motionV)},
+    {nullptr, "kelctldialmotionv", KelToCallback(motionV)}, // "MOTION_CB", by "TYPE"
     {nullptr, "kelctldialmotionh", KelToCallback(motionH)},
     {nullptr, "kelctldialmotionc", KelToCallback(motionC)},
   };
-  for (const auto& c : callbacks)
+  KelElement* e = kelCtlCanvas(kDataName, d, callbacks, sizeof callbacks / sizeof callbacks[0]);
+  if (!e)
   {
-    if (c.attribute)
-      kelSetOwnAttribute(e, c.attribute, c.name);
-    KelSetFunction(c.name, c.fn);
+    std::free(d);
+    return nullptr;
   }
+  kelSetOwnAttribute(e, "UNIT", "RADIANS");
+  kelSetOwnAttribute(e, "FGCOLOR", "64 64 64");
+  kelSetOwnAttribute(e, "DENSITY", "0.2");
   if (args && args[0])
     setType(e, d, static_cast<const char*>(args[0]));
   return e;
@@ -521,36 +472,20 @@ KelElement* create(KelClass*, void** args)
 
 void destroy(KelElement* e)
 {
-  if (KelDialData* d = kelDialData(e))
-  {
-    kelCtlImageRelease(&d->picture);
-    kelSetOwnAttribute(e, kDataName, nullptr);
-    std::free(d);
-  }
-  kelClassDefaultDestroy(e);
+  KelDialData* d = kelDialData(e);
+  kelCtlDestroy(e, kDataName, d ? &d->picture : nullptr, d);
 }
 
 } // namespace
 
 KelDialData* kelDialData(KelElement* e)
 {
-  if (!e || !e->controlClass || std::strcmp(kelClassGetName(e->controlClass), kClassName) != 0)
-    return nullptr;
-  return static_cast<KelDialData*>(kelTableGet(e->attributes, kDataName));
+  return static_cast<KelDialData*>(kelCtlRecord(e, kClassName, kDataName));
 }
 
 int KelDialOpen(void)
 {
-  if (kelClassFind(kClassName))
-    return 0;
-  KelClass* c = kelClassRegister(kClassName, "s");
-  if (!c)
-    return 0;
-  kelClassSetMethod(c, "CREATE", reinterpret_cast<KelMethod>(create));
-  kelClassSetMethod(c, "DESTROY", reinterpret_cast<KelMethod>(destroy));
-  kelClassSetMethod(c, "SETATTR", reinterpret_cast<KelMethod>(setAttr));
-  kelClassSetMethod(c, "GETATTR", reinterpret_cast<KelMethod>(getAttr));
-  return 0;
+  return kelCtlRegister(kClassName, "s", create, destroy, setAttr, getAttr);
 }
 
 KelElement* KelDial(const char* kind)

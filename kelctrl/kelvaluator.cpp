@@ -122,17 +122,7 @@ double positionHorizontal(KelValuatorData* d, int x, int)
 
 void redraw(KelElement* e, KelValuatorData* d)
 {
-  d->background = kelCtlStringToColor(kelCtlBgColor(e));
-  kelCtlShadeColors(d->background, &d->light, &d->mid, &d->shadow);
-  if (!d->active)
-    d->light = d->mid;
-  bool ready = false;
-  GrCanvas* previous = kelCtlImageBegin(&d->picture, e, d->background, &ready);
-  if (!ready)
-    return;
-  if (d->draw)
-    d->draw(d);
-  kelCtlImageEnd(&d->picture, e, d->focused != 0, previous);
+  kelCtlRedraw(e, d);
 }
 
 void fromPointer(KelElement* e, KelValuatorData* d, int x, int y)
@@ -196,24 +186,12 @@ int motionCb(KelElement* e, int x, int y, char* status)
 
 int getFocusCb(KelElement* e)
 {
-  KelValuatorData* d = kelValuatorData(e);
-  if (!d)
-    return KEL_RESULT_DEFAULT;
-  if (!d->active)
-    return KEL_RESULT_IGNORE;
-  d->focused = 1;
-  redraw(e, d);
-  return KEL_RESULT_DEFAULT;
+  return kelCtlFocus(e, kelValuatorData(e), true);
 }
 
 int killFocusCb(KelElement* e)
 {
-  if (KelValuatorData* d = kelValuatorData(e))
-  {
-    d->focused = 0;
-    redraw(e, d);
-  }
-  return KEL_RESULT_DEFAULT;
+  return kelCtlFocus(e, kelValuatorData(e), false);
 }
 
 int keyCb(KelElement* e, int code, int pressed)
@@ -307,6 +285,7 @@ void setAttr(KelElement* e, const char* name, const char* value)
     kelClassDefaultSetAttribute(e, name, value);
     return;
   }
+  bool handled = true;
   if (!std::strcmp(name, "VALUE"))
   {
     d->value = number(value, 0.0);
@@ -332,54 +311,26 @@ void setAttr(KelElement* e, const char* name, const char* value)
     d->active = kelCtlActive(value);
   else if (!std::strcmp(name, "TYPE"))
     setType(e, d, value);
-  else if (std::strcmp(name, "MOUSEMOVE_CB") != 0 && std::strcmp(name, "BUTTON_PRESS_CB") != 0 &&
-           std::strcmp(name, "BUTTON_RELEASE_CB") != 0 && std::strcmp(name, "BGCOLOR") != 0)
-  {
-    kelClassDefaultSetAttribute(e, name, value);
-    return;
-  }
-  kelClassDefaultSetAttribute(e, name, value);
-  if (kelCtlImageReady(&d->picture, e))
-    redraw(e, d);
+  else
+    handled = false;
+  kelCtlAttributeSet(e, name, value, handled, d);
 }
 
 char* getAttr(KelElement* e, const char* name)
 {
-  static char buffer[64];
-  KelValuatorData* d = kelValuatorData(e);
-  if (d && name && !std::strcmp(name, "VALUE"))
-  {
-    std::snprintf(buffer, sizeof buffer, "%f", d->value);
-    return buffer;
-  }
-  return kelClassDefaultGetAttribute(e, name);
+  return kelCtlAttributeGet(e, name, kelValuatorData(e));
 }
 
 KelElement* create(KelClass*, void** args)
 {
-  KelElement* e = KelCanvas("");
-  if (!e)
-    return nullptr;
   KelValuatorData* d = static_cast<KelValuatorData*>(std::calloc(1, sizeof(KelValuatorData)));
   if (!d)
-  {
-    KelDestroy(e);
     return nullptr;
-  }
   d->active = 1;
   d->step = 0.01;
   d->pageStep = 0.1;
   d->maximum = 1.0;
-  kelSetOwnAttribute(e, kDataName, reinterpret_cast<const char*>(d));
-  kelSetOwnAttribute(e, "EXPAND", "NO");
-  kelSetOwnAttribute(e, "BORDER", "NO");
-  kelSetOwnAttribute(e, "SCROLLBAR", "NO");
-  const struct
-  {
-    const char* attribute;
-    const char* name;
-    KelCallback fn;
-  } callbacks[] = {
+  static const KelCtlCallbackName callbacks[] = {
     {"RESIZE_CB", "kelvaluator_resize", KelToCallback(resizeCb)},
     {"ACTION", "kelvaluator_repaint", KelToCallback(repaintCb)},
     {"BUTTON_CB", "kelvaluator_button", KelToCallback(buttonCb)},
@@ -389,10 +340,11 @@ KelElement* create(KelClass*, void** args)
     {"WHEEL_CB", "kelvaluator_wheel", KelToCallback(wheelCb)},
     {"KEYPRESS_CB", "kelvaluator_keypress", KelToCallback(keyCb)},
   };
-  for (const auto& c : callbacks)
+  KelElement* e = kelCtlCanvas(kDataName, d, callbacks, sizeof callbacks / sizeof callbacks[0]);
+  if (!e)
   {
-    kelSetOwnAttribute(e, c.attribute, c.name);
-    KelSetFunction(c.name, c.fn);
+    std::free(d);
+    return nullptr;
   }
   if (args && args[0])
     setType(e, d, static_cast<const char*>(args[0]));
@@ -417,36 +369,23 @@ int map(KelElement* e, KelElement* parent)
 
 void destroy(KelElement* e)
 {
-  if (KelValuatorData* d = kelValuatorData(e))
-  {
-    kelCtlImageRelease(&d->picture);
-    kelSetOwnAttribute(e, kDataName, nullptr);
-    std::free(d);
-  }
-  kelClassDefaultDestroy(e);
+  KelValuatorData* d = kelValuatorData(e);
+  kelCtlDestroy(e, kDataName, d ? &d->picture : nullptr, d);
 }
 
 } // namespace
 
 KelValuatorData* kelValuatorData(KelElement* e)
 {
-  if (!e || !e->controlClass || std::strcmp(kelClassGetName(e->controlClass), kClassName) != 0)
-    return nullptr;
-  return static_cast<KelValuatorData*>(kelTableGet(e->attributes, kDataName));
+  return static_cast<KelValuatorData*>(kelCtlRecord(e, kClassName, kDataName));
 }
 
 int KelValOpen(void)
 {
   if (kelClassFind(kClassName))
     return 0;
-  KelClass* c = kelClassRegister(kClassName, "s");
-  if (!c)
-    return 0;
-  kelClassSetMethod(c, "CREATE", reinterpret_cast<KelMethod>(create));
-  kelClassSetMethod(c, "DESTROY", reinterpret_cast<KelMethod>(destroy));
-  kelClassSetMethod(c, "SETATTR", reinterpret_cast<KelMethod>(setAttr));
-  kelClassSetMethod(c, "GETATTR", reinterpret_cast<KelMethod>(getAttr));
-  kelClassSetMethod(c, "MAP", reinterpret_cast<KelMethod>(map));
+  kelCtlRegister(kClassName, "s", create, destroy, setAttr, getAttr);
+  kelClassSetMethod(kelClassFind(kClassName), "MAP", reinterpret_cast<KelMethod>(map));
   return 0;
 }
 

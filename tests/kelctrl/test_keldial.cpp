@@ -1,8 +1,7 @@
 // The dial on a real canvas under Xvfb: marks and the pointer read back pixel by pixel, drags,
 // held keys and the wheel with their callbacks, degrees, inactive dials and dials too small to
 // turn; a picture of each kind is saved.
-#include "KelEventHelpers.h"
-#include "KelGuiFixture.h"
+#include "KelCtlCanvasFixture.h"
 #include "keldial.h"
 
 #include <cmath>
@@ -13,58 +12,24 @@
 namespace
 {
 
-std::vector<std::string> calls;
-
-void record(const char* what, double v)
-{
-  char b[64];
-  std::snprintf(b, sizeof b, "%s %.4f", what, v);
-  calls.push_back(b);
-}
-
-const unsigned kWhite = 0xFFFFFF, kBlack = 0x000000;
-
-class KelDialTest : public KelGuiFixture
+class KelDialTest : public KelCtlCanvasFixture
 {
 protected:
   void SetUp() override
   {
-    KelGuiFixture::SetUp();
+    KelCtlCanvasFixture::SetUp();
     KelDialOpen();
-    calls.clear();
-    KelSetFunction("d_press", KelToCallback(+[](KelElement*, double v) { return record("press", v), -2; }));
-    KelSetFunction("d_move", KelToCallback(+[](KelElement*, double v) { return record("move", v), -2; }));
-    KelSetFunction("d_release", KelToCallback(+[](KelElement*, double v) { return record("release", v), -2; }));
+    decimals() = 4;
   }
 
   KelElement* dial(const char* kind, const char* attributes = nullptr)
   {
     KelElement* d = KelDial(kind);
-    KelSetAttributes(d, "BUTTON_PRESS_CB=d_press, MOUSEMOVE_CB=d_move, BUTTON_RELEASE_CB=d_release");
+    KelSetAttributes(d, callbackNames());
     if (attributes)
       KelSetAttributes(d, attributes);
     return d;
   }
-
-  void show(KelElement* child)
-  {
-    dialog = keep(KelDialog(child));
-    KelSetAttribute(dialog, "BGCOLOR", "128 128 128");
-    showAndWait(dialog);
-  }
-
-  unsigned at(KelElement* control, int x, int y)
-  {
-    GdkPixbuf* p = grab(dialog);
-    const GdkRectangle r = rectInWindow(kelgtkWidget(control));
-    const unsigned bgr = pixel(p, r.x + x, r.y + y);
-    g_object_unref(p);
-    return ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | (bgr >> 16);
-  }
-
-  GtkWidget* window() { return kelgtkWidget(dialog); }
-
-  KelElement* dialog = nullptr;
 };
 
 TEST_F(KelDialTest, MarksOfAVerticalDialRollWithTheValue)
@@ -126,14 +91,14 @@ TEST_F(KelDialTest, ADragByTheRadiusTurnsOneRadian)
   keltest::button(w, GDK_BUTTON_RELEASE, 1, 8, 20, GDK_BUTTON1_MASK);
   keltest::button(w, GDK_BUTTON_PRESS, 1, 8, 20); // the next press starts from 0 again
   keltest::button(w, GDK_BUTTON_RELEASE, 1, 8, 20, GDK_BUTTON1_MASK);
-  EXPECT_EQ(calls, (std::vector<std::string>{"press 0.0000", "move 0.5000", "move 1.0000", "release 1.0000",
+  EXPECT_EQ(calls(), (std::vector<std::string>{"press 0.0000", "move 0.5000", "move 1.0000", "release 1.0000",
                                              "press 0.0000", "release 0.0000"}));
-  calls.clear();
+  calls().clear();
   GtkWidget* hw = kelgtkWidget(h);
   keltest::button(hw, GDK_BUTTON_PRESS, 1, 20, 8);
   keltest::motion(hw, 60, 8, GDK_BUTTON1_MASK);
   keltest::button(hw, GDK_BUTTON_RELEASE, 1, 60, 8, GDK_BUTTON1_MASK);
-  EXPECT_EQ(calls, (std::vector<std::string>{"press 0.0000", "move 57.2960", "release 57.2960"}));
+  EXPECT_EQ(calls(), (std::vector<std::string>{"press 0.0000", "move 57.2960", "release 57.2960"}));
   EXPECT_STREQ(KelGetAttribute(h, "VALUE"), "1.000000"); // "VALUE" stays in radians
 }
 
@@ -156,19 +121,19 @@ TEST_F(KelDialTest, CircularDialKeepsItsAngleAndThePointerFollows)
   keltest::motion(w, 30, 59 - 30, GDK_BUTTON1_MASK); // at the centre: skipped
   keltest::motion(w, 15, 59 - 30, GDK_BUTTON1_MASK);
   keltest::button(w, GDK_BUTTON_RELEASE, 1, 15, 59 - 30, GDK_BUTTON1_MASK);
-  EXPECT_EQ(calls, (std::vector<std::string>{"press 0.0000", "move 90.0003", "move 180.0007", "release 180.0007"}));
+  EXPECT_EQ(calls(), (std::vector<std::string>{"press 0.0000", "move 90.0003", "move 180.0007", "release 180.0007"}));
   EXPECT_EQ(at(c, 22, 59 - 30), kBlack); // the pointer points left
   // The next drag goes on from there; clockwise turns subtract.
-  calls.clear();
+  calls().clear();
   keltest::button(w, GDK_BUTTON_PRESS, 1, 15, 59 - 30);
   keltest::motion(w, 30, 59 - 45, GDK_BUTTON1_MASK);
   keltest::button(w, GDK_BUTTON_RELEASE, 1, 30, 59 - 45, GDK_BUTTON1_MASK);
-  EXPECT_EQ(calls, (std::vector<std::string>{"press 180.0007", "move 90.0003", "release 90.0003"}));
+  EXPECT_EQ(calls(), (std::vector<std::string>{"press 180.0007", "move 90.0003", "release 90.0003"}));
   // A first key press keeps the angle, as a mouse press does.
-  calls.clear();
+  calls().clear();
   gtk_widget_grab_focus(w);
   keltest::key(window(), GDK_KEY_Right);
-  EXPECT_EQ(calls, (std::vector<std::string>{"press 90.0003", "release 90.0003"}));
+  EXPECT_EQ(calls(), (std::vector<std::string>{"press 90.0003", "release 90.0003"}));
 }
 
 TEST_F(KelDialTest, HeldKeysAndTheWheel)
@@ -184,14 +149,14 @@ TEST_F(KelDialTest, HeldKeysAndTheWheel)
     keltest::keyEvent(window(), GDK_KEY_PRESS, GDK_KEY_Left, 0);
   keltest::keyEvent(window(), GDK_KEY_RELEASE, GDK_KEY_Left, 0);
   keltest::key(window(), GDK_KEY_Home); // not the dial's
-  EXPECT_EQ(calls, (std::vector<std::string>{"press 0.0000", "move 0.3142", "move 0.6283", "move 0.9425",
+  EXPECT_EQ(calls(), (std::vector<std::string>{"press 0.0000", "move 0.3142", "move 0.6283", "move 0.9425",
                                              "move 0.6283", "move 0.3142", "move 0.0000", "release 0.0000"}));
   EXPECT_STREQ(KelGetAttribute(d, "VALUE"), "0.000000");
-  calls.clear();
+  calls().clear();
   keltest::wheel(kelgtkWidget(d), GDK_SCROLL_UP, 20, 8, 0, 0);
   keltest::wheel(kelgtkWidget(d), GDK_SCROLL_UP, 20, 8, 0, 0);
   keltest::wheel(kelgtkWidget(d), GDK_SCROLL_DOWN, 20, 8, 0, 0);
-  EXPECT_EQ(calls, (std::vector<std::string>{"move 0.3142", "move 0.6283", "move 0.3142"}));
+  EXPECT_EQ(calls(), (std::vector<std::string>{"move 0.3142", "move 0.6283", "move 0.3142"}));
 }
 
 TEST_F(KelDialTest, InactiveDialsAndDialsWithoutRoom)
@@ -212,7 +177,7 @@ TEST_F(KelDialTest, InactiveDialsAndDialsWithoutRoom)
   keltest::motion(w, 8, 20, GDK_BUTTON1_MASK);
   keltest::button(w, GDK_BUTTON_RELEASE, 1, 8, 20, GDK_BUTTON1_MASK);
   keltest::wheel(w, GDK_SCROLL_UP, 8, 8, 0, 0);
-  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(calls().empty());
   // A dial 8 pixels long has no radius: it draws no marks and ignores motion.
   EXPECT_EQ(kelDialData(tiny)->marks, 0);
   EXPECT_EQ(kelDialData(sparse)->marks, 0);
@@ -220,7 +185,7 @@ TEST_F(KelDialTest, InactiveDialsAndDialsWithoutRoom)
   keltest::button(t, GDK_BUTTON_PRESS, 1, 2, 8);
   keltest::motion(t, 6, 8, GDK_BUTTON1_MASK);
   keltest::button(t, GDK_BUTTON_RELEASE, 1, 6, 8, GDK_BUTTON1_MASK);
-  EXPECT_EQ(calls, (std::vector<std::string>{"press 0.0000", "release 0.0000"}));
+  EXPECT_EQ(calls(), (std::vector<std::string>{"press 0.0000", "release 0.0000"}));
   GdkPixbuf* p = grab(dialog);
   savePicture(p, "keldial_inactive.png");
   g_object_unref(p);

@@ -1,77 +1,39 @@
 // The valuator on a real canvas under Xvfb: the handle and the ticks read back pixel by pixel,
 // keys, the wheel and the mouse with the order of their callbacks, inactive valuators, empty
 // ranges and the value read at mapping; a picture of each kind is saved.
-#include "KelEventHelpers.h"
-#include "KelGuiFixture.h"
+#include "KelCtlCanvasFixture.h"
 #include "kelvaluator.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace
 {
 
-std::vector<std::string> calls;
-
-void record(const char* what, double v)
-{
-  char b[64];
-  std::snprintf(b, sizeof b, "%s %.6f", what, v);
-  calls.push_back(b);
-}
-
-const unsigned kWhite = 0xFFFFFF, kBlack = 0x000000, kGrey = 0x808080, kMid = 0x404040;
-
-class KelValuator : public KelGuiFixture
+class KelValuator : public KelCtlCanvasFixture
 {
 protected:
   void SetUp() override
   {
-    KelGuiFixture::SetUp();
+    KelCtlCanvasFixture::SetUp();
     KelValOpen();
-    calls.clear();
-    KelSetFunction("v_press", KelToCallback(+[](KelElement*, double v) { return record("press", v), -2; }));
-    KelSetFunction("v_move", KelToCallback(+[](KelElement*, double v) { return record("move", v), -2; }));
-    KelSetFunction("v_release", KelToCallback(+[](KelElement*, double v) { return record("release", v), -2; }));
+    decimals() = 6;
   }
 
   KelElement* valuator(const char* type, const char* attributes = nullptr)
   {
     KelElement* v = KelVal(type);
-    KelSetAttributes(v, "BUTTON_PRESS_CB=v_press, MOUSEMOVE_CB=v_move, BUTTON_RELEASE_CB=v_release");
+    KelSetAttributes(v, callbackNames());
     if (attributes)
       KelSetAttributes(v, attributes);
     return v;
   }
-
-  KelElement* show(KelElement* child)
-  {
-    dialog = keep(KelDialog(child));
-    KelSetAttribute(dialog, "BGCOLOR", "128 128 128");
-    showAndWait(dialog);
-    return dialog;
-  }
-
-  // The pixel at x, y of the control's window (y downwards), as 0xRRGGBB.
-  unsigned at(KelElement* control, int x, int y)
-  {
-    GdkPixbuf* p = grab(dialog);
-    const GdkRectangle r = rectInWindow(kelgtkWidget(control));
-    const unsigned bgr = pixel(p, r.x + x, r.y + y);
-    g_object_unref(p);
-    return ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | (bgr >> 16);
-  }
-
-  GtkWidget* window() { return kelgtkWidget(dialog); }
 
   void focusOn(KelElement* v)
   {
     gtk_widget_grab_focus(kelgtkWidget(v));
     drain();
   }
-
-  KelElement* dialog = nullptr;
 };
 
 TEST_F(KelValuator, HandleCentreAndGrooveOfEachOrientation)
@@ -183,13 +145,13 @@ TEST_F(KelValuator, CallbacksOfHeldKeysTheWheelAndTheMouse)
   keltest::keyEvent(window(), GDK_KEY_PRESS, GDK_KEY_Right, 0); // auto-repeat
   keltest::keyEvent(window(), GDK_KEY_PRESS, GDK_KEY_Right, 0);
   keltest::keyEvent(window(), GDK_KEY_RELEASE, GDK_KEY_Right, 0);
-  EXPECT_EQ(calls, (std::vector<std::string>{"press 0.510000", "move 0.520000", "move 0.530000",
+  EXPECT_EQ(calls(), (std::vector<std::string>{"press 0.510000", "move 0.520000", "move 0.530000",
                                              "release 0.530000"}));
-  calls.clear();
+  calls().clear();
   GtkWidget* w = kelgtkWidget(v);
   keltest::wheel(w, GDK_SCROLL_UP, 30, 14, 0, 0);
-  EXPECT_EQ(calls, (std::vector<std::string>{"press 0.540000", "release 0.540000"}));
-  calls.clear();
+  EXPECT_EQ(calls(), (std::vector<std::string>{"press 0.540000", "release 0.540000"}));
+  calls().clear();
   // A click on the groove: the value jumps to the pointer (x - 12) / 100.
   keltest::button(w, GDK_BUTTON_PRESS, 1, 37, 14);
   keltest::motion(w, 87, 14, GDK_BUTTON1_MASK);
@@ -197,17 +159,17 @@ TEST_F(KelValuator, CallbacksOfHeldKeysTheWheelAndTheMouse)
   keltest::motion(w, 60, 14); // no button held: not a drag
   keltest::button(w, GDK_BUTTON_RELEASE, 1, 60, 14, GDK_BUTTON1_MASK);
   keltest::click(w, 62, 14, 0, 3); // only button 1 counts
-  EXPECT_EQ(calls, (std::vector<std::string>{"press 0.250000", "move 0.750000", "move 1.000000",
+  EXPECT_EQ(calls(), (std::vector<std::string>{"press 0.250000", "move 0.750000", "move 1.000000",
                                              "release 1.000000"}));
   // The vertical valuator maps from the bottom.
-  calls.clear();
+  calls().clear();
   KelElement* u = valuator("VERTICAL");
   KelAppend(dialog, nullptr);
   KelDestroy(dialog);
   owned.clear();
   show(u);
   keltest::click(kelgtkWidget(u), 14, 123 - 12 - 25);
-  EXPECT_EQ(calls, (std::vector<std::string>{"press 0.250000", "release 0.250000"}));
+  EXPECT_EQ(calls(), (std::vector<std::string>{"press 0.250000", "release 0.250000"}));
 }
 
 TEST_F(KelValuator, InactiveValuatorIgnoresInputAndFlattens)
@@ -222,7 +184,7 @@ TEST_F(KelValuator, InactiveValuatorIgnoresInputAndFlattens)
   keltest::wheel(w, GDK_SCROLL_UP, 30, 14, 0, 0);
   focusOn(v);
   keltest::key(window(), GDK_KEY_Home);
-  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(calls().empty());
   EXPECT_STREQ(KelGetAttribute(v, "VALUE"), "0.500000");
   // The light edge takes the mid colour.
   EXPECT_EQ(at(v, 50, 14), kMid);
@@ -231,7 +193,7 @@ TEST_F(KelValuator, InactiveValuatorIgnoresInputAndFlattens)
   KelSetAttribute(v, "ACTIVE", "YES");
   EXPECT_EQ(at(v, 50, 14), kWhite);
   keltest::click(kelgtkWidget(v), 112, 14);
-  EXPECT_EQ(calls, (std::vector<std::string>{"press 1.000000", "release 1.000000"}));
+  EXPECT_EQ(calls(), (std::vector<std::string>{"press 1.000000", "release 1.000000"}));
 }
 
 TEST_F(KelValuator, EmptyRangesAndShortValuatorsNeverDivideByZero)
@@ -248,7 +210,7 @@ TEST_F(KelValuator, EmptyRangesAndShortValuatorsNeverDivideByZero)
   keltest::click(kelgtkWidget(shortOne), 15, 14);
   focusOn(same);
   keltest::key(window(), GDK_KEY_Right);
-  EXPECT_EQ(calls, (std::vector<std::string>{"press 2.000000", "release 2.000000", "press 1.000000",
+  EXPECT_EQ(calls(), (std::vector<std::string>{"press 2.000000", "release 2.000000", "press 1.000000",
                                              "release 1.000000", "press 2.000000", "release 2.000000"}));
 }
 
