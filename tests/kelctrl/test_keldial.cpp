@@ -1,6 +1,7 @@
 // The dial on a real canvas under Xvfb: marks and the pointer read back pixel by pixel, drags,
 // held keys and the wheel with their callbacks, degrees, inactive dials and dials too small to
 // turn; a picture of each kind is saved.
+#include "KelCtlLeakSuppressions.h"
 #include "KelCtlCanvasFixture.h"
 #include "keldial.h"
 

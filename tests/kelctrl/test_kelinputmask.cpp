@@ -1,6 +1,7 @@
 // Input masks on real text fields under Xvfb: ranges of integer and real masks, autofill (also
 // before the typed text), ignore-case, pastes and cuts, the previous edit callback and the
 // match callback, and reading finished values.
+#include "KelCtlLeakSuppressions.h"
 #include "KelEventHelpers.h"
 #include "KelGuiFixture.h"
 #include "kelinputmask.h"

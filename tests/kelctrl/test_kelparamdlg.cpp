@@ -2,6 +2,7 @@
 // that are refused before anything is shown, the records of each type, the quantisation
 // bounds, lists, the angle dial, refusals by the parameter callback, Escape, both languages
 // and a picture of a dialog holding every type.
+#include "KelCtlLeakSuppressions.h"
 #include "KelEventHelpers.h"
 #include "KelGuiFixture.h"
 #include "KelModalHelpers.h"

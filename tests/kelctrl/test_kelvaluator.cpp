@@ -1,6 +1,7 @@
 // The valuator on a real canvas under Xvfb: the handle and the ticks read back pixel by pixel,
 // keys, the wheel and the mouse with the order of their callbacks, inactive valuators, empty
 // ranges and the value read at mapping; a picture of each kind is saved.
+#include "KelCtlLeakSuppressions.h"
 #include "KelCtlCanvasFixture.h"
 #include "kelvaluator.h"
 
