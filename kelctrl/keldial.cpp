@@ -68,7 +68,9 @@ int length(const KelDialData* d)
 void measure(KelDialData* d)
 {
   const int w = d->picture.width, h = d->picture.height;
-  const int marks = static_cast<int>(std::trunc((length(d) - 8) * d->density));
+  // Held to a count every paint can afford (and an integer can hold), whatever the density.
+  const double wanted = std::trunc((length(d) - 8) * d->density);
+  const int marks = wanted >= 1 ? static_cast<int>(std::min(wanted, 100000.0)) : 0;
   d->marks = marks > 0 && length(d) > 8 ? marks : 0;
   if (d->kind == KIND_VERTICAL)
     d->radius = (h - 8) / 2.0;
@@ -184,7 +186,7 @@ void drawCircular(KelDialData* d)
   grDrawArc(cx, cy, e, e, 45, 225);
   grSetForeground(d->shadow);
   grDrawArc(cx, cy, e, e, -135, 45);
-  if (d->marks > 0)
+  if (d->marks > 0 && std::isfinite(d->value))
   {
     const double step = kWhole / d->marks;
     for (int i = 0; i < d->marks; ++i)

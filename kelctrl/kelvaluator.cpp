@@ -5,6 +5,7 @@
 #include "kelcore.h"
 #include "kelctrl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -49,7 +50,20 @@ void clamp(KelValuatorData* d)
 // Where the value lies along the range, from 0 to 1; the start when the range is empty.
 double fraction(const KelValuatorData* d)
 {
-  return range(d) != 0.0 ? (d->value - d->minimum) / range(d) : 0.0;
+  const double t = range(d) != 0.0 ? (d->value - d->minimum) / range(d) : 0.0;
+  return std::isfinite(t) ? t : 0.0; // a value that is no number sits at the start
+}
+
+// The position of tick i of n along a span, from 13 (integer arithmetic, free of overflow).
+int tickAt(int i, int n, int span)
+{
+  return static_cast<int>(static_cast<long long>(i) * span / (n - 1)) + 13;
+}
+
+// More ticks than pixels along the span would only draw the same grooves again.
+int tickCount(const KelValuatorData* d, int span)
+{
+  return std::min(d->ticks, std::max(span, 2) + 1);
 }
 
 void drawVertical(KelValuatorData* d)
@@ -64,8 +78,9 @@ void drawVertical(KelValuatorData* d)
       kelCtlDrawHorizontalGroove(1, 4, y, light, shadow);
       kelCtlDrawHorizontalGroove(w - 5, w - 2, y, light, shadow);
     };
-    for (int i = 0; i <= d->ticks - 2; ++i)
-      tick(i * (h - 26) / (d->ticks - 1) + 13);
+    const int n = tickCount(d, h - 26);
+    for (int i = 0; i <= n - 2; ++i)
+      tick(tickAt(i, n, h - 26));
     tick(h - 13);
   }
   const int hx = (w - 16) / 2;
@@ -88,8 +103,9 @@ void drawHorizontal(KelValuatorData* d)
       kelCtlDrawVerticalGroove(x, 1, 4, light, shadow);
       kelCtlDrawVerticalGroove(x, h - 5, h - 2, light, shadow);
     };
-    for (int i = 0; i <= d->ticks - 2; ++i)
-      tick(i * (w - 26) / (d->ticks - 1) + 13);
+    const int n = tickCount(d, w - 26);
+    for (int i = 0; i <= n - 2; ++i)
+      tick(tickAt(i, n, w - 26));
     tick(w - 13);
   }
   const int hx = static_cast<int>(std::trunc((w - 26) * fraction(d) + 12 + 1));

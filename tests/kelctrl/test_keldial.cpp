@@ -187,6 +187,17 @@ TEST_F(KelDialTest, InactiveDialsAndDialsWithoutRoom)
   keltest::motion(t, 6, 8, GDK_BUTTON1_MASK);
   keltest::button(t, GDK_BUTTON_RELEASE, 1, 6, 8, GDK_BUTTON1_MASK);
   EXPECT_EQ(calls(), (std::vector<std::string>{"press 0.0000", "release 0.0000"}));
+  // Densities and angles out of all measure draw and turn without trouble.
+  KelSetAttribute(sparse, "DENSITY", "1e300");
+  KelSetAttribute(sparse, "RASTERSIZE", "90x16");
+  KelSetAttribute(dialog, "SIZE", nullptr);
+  settle();
+  EXPECT_EQ(kelDialData(sparse)->marks, 100000);
+  for (const char* v : {"nan", "inf", "-inf", "1e308"})
+  {
+    KelSetAttribute(sparse, "VALUE", v);
+    KelSetAttribute(off, "VALUE", v);
+  }
   GdkPixbuf* p = grab(dialog);
   savePicture(p, "keldial_inactive.png");
   g_object_unref(p);

@@ -207,6 +207,10 @@ TEST_F(KelValuator, EmptyRangesAndShortValuatorsNeverDivideByZero)
   // The handle sits at the start.
   EXPECT_EQ(at(same, 13, 14), kWhite);
   EXPECT_EQ(at(same, 12, 14), kBlack);
+  // Values that are no number, and more ticks than pixels.
+  KelSetAttributes(shortOne, "VALUE=nan, SHOWTICKS=2147483647");
+  KelSetAttribute(same, "SHOWTICKS", "1000000");
+  EXPECT_EQ(at(same, 13, 14), kWhite);
   keltest::click(kelgtkWidget(same), 80, 14);
   keltest::click(kelgtkWidget(shortOne), 15, 14);
   focusOn(same);
