@@ -12,6 +12,7 @@
 #include "GrDriver.h"
 #include "GrDriverAttribute.h"
 #include "GrServerImage.h"
+#include "GrVectorTextState.h"
 
 // ---- Canvases and drivers -----------------------------------------------------------------
 const char *grVersion();
@@ -46,8 +47,24 @@ void grFlipY(int *y);
 void grCanvasFlipY(GrCanvas *canvas, int *y);
 int grCheckBox(int xmin, int xmax, int ymin, int ymax);
 
-// Drivers built into the library. Until the RGB image driver is built its getter returns null.
+// Drivers built into the library.
+// The RGB image driver draws into three byte planes (row 0 at the bottom). Data given to
+// grCreateCanvas: "<width>x<height>", optionally followed by the addresses of caller-owned red,
+// green and blue planes ("%dx%d %p %p %p"), and anywhere by "-r <pixels per millimetre>"
+// (3.78 by default). Its driver attributes "REDIMAGE", "GREENIMAGE" and "BLUEIMAGE" give the
+// planes of its current canvas.
 GrDriver *grDriverImageRGB();
+// A plane of an RGB image canvas (null for another driver's canvas); the canvas becomes the
+// driver's current one.
+unsigned char *grRedImage(GrCanvas *canvas);
+unsigned char *grGreenImage(GrCanvas *canvas);
+unsigned char *grBlueImage(GrCanvas *canvas);
+// The metafile driver: a canvas that records its drawing as a Computer Graphics Metafile, one
+// picture per flush, finished when the canvas is destroyed. Data given to grCreateCanvas: the
+// file name, then in any order "<width>x<height>" in millimetres, "<pixels per millimetre>",
+// "-t" for clear text instead of binary, "-p<bits>" for the precision of coordinates (8, 16,
+// 24 or 32).
+GrDriver *grDriverCGM();
 // The native canvases (drawn with Cairo). Data given to grCreateCanvas: the toolkit canvas
 // element (KelElement *) for the toolkit-canvas driver, a server image made by a native canvas
 // for the server-image driver, the target canvas for the double buffer.
@@ -214,3 +231,27 @@ void grGetWorldFontDim(double *maxWidth, double *height, double *ascent, double 
 void grGetWorldTextSize(const char *s, double *width, double *height);
 void grGetWorldTextBounds(double x, double y, const char *s, double *xmin, double *xmax,
                           double *ymin, double *ymax);
+
+// ---- Stroke text --------------------------------------------------------------------------
+// Text drawn as polylines of a stroke font ("Simplex II" built in; other fonts read from files
+// found as named or in the directory GRDIR names), scaled, turned and transformed freely. The
+// integer calls work in canvas pixels, the world calls in world units.
+GrVectorTextState *grSetVectorFont(const char *fileName);  // null: the built-in font
+void grSetVectorTextDirection(int x1, int y1, int x2, int y2);
+const double *grSetVectorTextTransform(const double *matrix);  // six values, or null for none
+void grSetVectorTextSize(int width, int height, const char *s);
+int grSetVectorCharSize(int size);  // -1 only queries
+void grGetVectorTextSize(const char *s, int *width, int *height);
+void grGetVectorTextBounds(const char *s, int x, int y, int corners[8]);
+void grDrawVectorText(int x, int y, const char *s);
+void grDrawMultiLineVectorText(int x, int y, const char *s);
+
+GrVectorTextState *grSetWorldVectorFont(const char *fileName);
+void grSetWorldVectorTextDirection(double x1, double y1, double x2, double y2);
+const double *grSetWorldVectorTextTransform(const double *matrix);
+void grSetWorldVectorTextSize(double width, double height, const char *s);
+double grSetWorldVectorCharSize(double size);
+void grGetWorldVectorTextSize(const char *s, double *width, double *height);
+void grGetWorldVectorTextBounds(const char *s, double x, double y, double corners[8]);
+void grDrawWorldVectorText(double x, double y, const char *s);
+void grDrawWorldMultiLineVectorText(double x, double y, const char *s);

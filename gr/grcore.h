@@ -54,5 +54,13 @@ void grPassAttributes(GrCanvas *c);
 bool grGrowPoints(int **points, int *capacity, int needed);
 bool grGrowPoints(double **points, int *capacity, int needed);
 
+// An image byte laid over a canvas byte by its alpha (0 transparent, 255 opaque).
+inline unsigned char grBlendByte(int image, int canvas, int alpha) {
+  return static_cast<unsigned char>((image * alpha + canvas * (255 - alpha)) / 255);
+}
+
 // The gray colour table (entry i = (i, i, i)), built on first use.
 const int *grGrayTable();
+
+// Length of the vector (dx, dy).
+double grVectorLength(double dx, double dy);

@@ -138,9 +138,9 @@ void grPutImageRectRGBA(int imageWidth, int imageHeight, const unsigned char *r,
         const size_t s = static_cast<size_t>(rowTable[i]) * imageWidth + columns[j];
         const size_t d = static_cast<size_t>(i) * q.w + j;
         const int alpha = a[s];
-        dr[d] = static_cast<unsigned char>((r[s] * alpha + dr[d] * (255 - alpha)) / 255);
-        dg[d] = static_cast<unsigned char>((g[s] * alpha + dg[d] * (255 - alpha)) / 255);
-        db[d] = static_cast<unsigned char>((b[s] * alpha + db[d] * (255 - alpha)) / 255);
+        dr[d] = grBlendByte(r[s], dr[d], alpha);
+        dg[d] = grBlendByte(g[s], dg[d], alpha);
+        db[d] = grBlendByte(b[s], db[d], alpha);
       }
     }
     grPutImageRectRGB(q.w, q.h, dr, dg, db, q.x, q.y, q.w, q.h, 0, 0, 0, 0);

@@ -3,8 +3,8 @@
 //
 // The core installs these in the function table (the library defaults of slots 3, 6, 11 and
 // 12, and the replacements of the simulate flags) and calls the clipping routines when a canvas
-// simulates clipping. Everything here works in device coordinates on the active canvas.
-// Until the rasteriser is built, grplaceholders.cpp stands in for it (see there).
+// simulates clipping. Everything here works in device coordinates on the active canvas, and
+// must not be called while no canvas is active.
 
 struct GrCanvas;
 struct GrSimulationState;
@@ -39,3 +39,29 @@ int grClipLineRect(int *x1, int *y1, int *x2, int *y2);
 int grClipBoxRect(int *xmin, int *xmax, int *ymin, int *ymax);
 void grClipLinePolygon(int x1, int y1, int x2, int y2);
 int grClipText(int x, int y, const char *s);
+
+// Runs of one row with the canvas's interior style, and the three span functions a state starts
+// with. grSimFillSpanStyled takes a run already clipped, with no negative rows or columns.
+void grSimFillSpanStyled(int x1, int y, int x2, int y2);
+void grSimPatternSpan(int x1, int x2, int y, int width, const int *row);
+void grSimStippleSpan(int x1, int x2, int y, int width, const unsigned char *row);
+void grSimHatchSpan(int x1, int x2, int y, int rowByte);
+
+// Scan-line fill of a polygon of n points (even-odd), and one row run clipped by the canvas's
+// clipping mode; both fill with the interior style.
+void grSimFillPolygon(int n, const int *x, const int *y);
+void grSimFillSpan(int xa, int y, int xb);
+
+// The state of the active canvas (null when none is active).
+GrSimulationState *grSimActiveState();
+
+// Lower-left device point of a text box of width w placed at (x, y) by the canvas's text
+// alignment (the glyph cache's line height and ascent); outputs unchanged for an unknown one.
+void grSimTextOrigin(int *x0, int *y0, int x, int y, int w);
+
+// Writes the active canvas's foreground, combined by its write mode, into three planes of
+// planeWidth x planeHeight bytes at every non-zero byte of a glyph bitmap (rows bottom first)
+// placed with its first byte at (x, y); what falls outside the planes is left out.
+void grBlitGlyphRGB(int glyphWidth, int glyphRows, const unsigned char *glyph, int x, int y,
+                    int planeWidth, int planeHeight, unsigned char *r, unsigned char *g,
+                    unsigned char *b);

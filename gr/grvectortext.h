@@ -1,7 +1,6 @@
 #pragma once
 // The stroke-text layer's hooks into the canvas core: each canvas owns a stroke-text state that
-// the core creates, activates and destroys. Until the layer is built, grplaceholders.cpp stands
-// in for it.
+// the core creates, activates and destroys.
 
 struct GrCanvas;
 struct GrVectorTextState;

@@ -3,6 +3,7 @@
 
 #include "keldial.h"
 #include "kelinputmask.h"
+#include "keltree.h"
 #include "kelvaluator.h"
 
 namespace
@@ -22,6 +23,7 @@ int KelControlsOpen(void)
   KelMaskOpen();
   KelValOpen();
   KelDialOpen();
+  KelTreeOpen();
   opened = 1;
   return 0;
 }

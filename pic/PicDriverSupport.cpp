@@ -1,5 +1,6 @@
 #include "PicDriverSupport.h"
 
+#include "PicAttributeTable.h"
 #include "PicBase.h"
 #include "PicBinaryFile.h"
 #include "PicFormat.h"
@@ -7,6 +8,79 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
+
+const char *picTextAttribute(const PicAttributeTable *table, const char *name, int *count) {
+  int type = -1, n = 0;
+  auto *text = static_cast<const char *>(table ? table->get(name, &type, &n) : nullptr);
+  if (!text || type != PIC_BYTE || n <= 0)
+    return nullptr;
+  if (count)
+    *count = n;
+  return text;
+}
+
+namespace {
+
+// The first value of the attribute, as a double: false when absent or not numeric.
+bool firstValue(const PicAttributeTable *table, const char *name, double *value) {
+  int type = -1, n = 0;
+  const void *data = table ? table->get(name, &type, &n) : nullptr;
+  if (!data || n <= 0)
+    return false;
+  switch (type) {
+  case PIC_BYTE:
+    *value = *static_cast<const uint8_t *>(data);
+    return true;
+  case PIC_USHORT: {
+    uint16_t v;
+    std::memcpy(&v, data, sizeof v);
+    *value = v;
+    return true;
+  }
+  case PIC_INT: {
+    int32_t v;
+    std::memcpy(&v, data, sizeof v);
+    *value = v;
+    return true;
+  }
+  case PIC_FLOAT:
+  case PIC_CFLOAT: {
+    float v;
+    std::memcpy(&v, data, sizeof v);
+    *value = v;
+    return true;
+  }
+  default:
+    return false;
+  }
+}
+
+} // namespace
+
+double picNumberAttribute(const PicAttributeTable *table, const char *name, double fallback) {
+  double v = 0;
+  return firstValue(table, name, &v) ? v : fallback;
+}
+
+int picHasNumberAttribute(const PicAttributeTable *table, const char *name) {
+  double v = 0;
+  return firstValue(table, name, &v) ? 1 : 0;
+}
+
+void picSetTextAttribute(PicAttributeTable *table, const char *name, const char *text, int length) {
+  std::string copy(text, static_cast<size_t>(length));
+  table->set(name, PIC_BYTE, length + 1, copy.c_str());
+}
+
+int picWriteTextLine(PicBinaryFile *f, const char *text, int count) {
+  int n = 0;
+  while (n < count - 1 && text[n] != '\0' && text[n] != '\r' && text[n] != '\n')
+    n++;
+  if (n == 0)
+    return 1;
+  return picBinWrite(f, const_cast<char *>(text), n, 1) == n ? 1 : 0;
+}
 
 namespace {
 
@@ -30,6 +104,10 @@ int picBinReadU32(PicBinaryFile *f, unsigned *value) { return readItem<uint32_t>
 int picBinWriteU8(PicBinaryFile *f, unsigned value) { return writeItem<uint8_t>(f, value); }
 int picBinWriteU16(PicBinaryFile *f, unsigned value) { return writeItem<uint16_t>(f, value); }
 int picBinWriteU32(PicBinaryFile *f, unsigned value) { return writeItem<uint32_t>(f, value); }
+
+int picWriteBytes(PicBinaryFile *f, const void *bytes, int count) {
+  return count <= 0 || picBinWrite(f, const_cast<void *>(bytes), count, 1) == count ? 1 : 0;
+}
 
 int picBinWriteZeros(PicBinaryFile *f, long long count) {
   unsigned char zeros[512] = {};

@@ -1,10 +1,26 @@
-// Small pieces the format drivers share: single items in the file's byte order, the
-// compression names a driver lists, and the byte work of raw file lines.
+// Small pieces the format drivers share: attributes read as text or as a number, text written
+// as one line, single items and bytes in the file's byte order, the compression names a driver
+// lists, and the byte work of raw file lines.
 #pragma once
 
+class PicAttributeTable;
+class PicFormat;
 struct PicBinaryFile;
 struct PicFile;
-class PicFormat;
+
+// The text of a byte attribute and its count (terminator included), or null when the attribute
+// is absent, empty or not of bytes.
+const char *picTextAttribute(const PicAttributeTable *table, const char *name, int *count);
+// The first value of a numeric attribute of any type, or fallback when it is absent.
+double picNumberAttribute(const PicAttributeTable *table, const char *name, double fallback);
+// 1 when the attribute exists and its first value is a number.
+int picHasNumberAttribute(const PicAttributeTable *table, const char *name);
+// Sets a text attribute of the given length (its count is length + 1).
+void picSetTextAttribute(PicAttributeTable *table, const char *name, const char *text, int length);
+
+// Writes text up to its first carriage return, line feed or zero byte, at most count - 1 bytes
+// (a text attribute's count counts its terminator). 1 when everything was written.
+int picWriteTextLine(PicBinaryFile *f, const char *text, int count);
 
 // One unsigned item of 1, 2 or 4 bytes in the file's byte order: 1 when it was transferred
 // whole, 0 otherwise (the value is then 0).
@@ -14,7 +30,9 @@ int picBinReadU32(PicBinaryFile *f, unsigned *value);
 int picBinWriteU8(PicBinaryFile *f, unsigned value);
 int picBinWriteU16(PicBinaryFile *f, unsigned value);
 int picBinWriteU32(PicBinaryFile *f, unsigned value);
-// count zero bytes: 1 when all were written.
+// count bytes, and count zero bytes: 1 when all were written (nothing to write counts as
+// written).
+int picWriteBytes(PicBinaryFile *f, const void *bytes, int count);
 int picBinWriteZeros(PicBinaryFile *f, long long count);
 
 // 1 when name is absent, empty or one of the format's compression names (exact comparison).

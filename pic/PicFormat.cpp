@@ -2,11 +2,18 @@
 
 #include "PicBinaryFile.h"
 #include "PicBmpFormat.h"
+#include "PicGifFormat.h"
 #include "PicIcoFormat.h"
+#include "PicJpegFormat.h"
+#include "PicKernelFormat.h"
 #include "PicKovFormat.h"
+#include "PicPcxFormat.h"
+#include "PicPngFormat.h"
+#include "PicPnmFormat.h"
 #include "PicRasFormat.h"
 #include "PicSgiFormat.h"
 #include "PicTiffFormat.h"
+#include "PicTgaFormat.h"
 
 #include <cctype>
 #include <cstdio>
@@ -28,10 +35,19 @@ struct Builtin {
   PicCreator creator;
 };
 const Builtin builtins[] = {
-    {"TIFF", picTiffCreate}, {"JPEG", nullptr}, {"PNG", nullptr}, {"GIF", nullptr},
-    {"BMP", picBmpCreate},  {"RAS", picRasCreate},  {"KOV", picKovCreate}, {"SGI", picSgiCreate},
-    {"PCX", nullptr},  {"TGA", nullptr},  {"PNM", nullptr}, {"ICO", picIcoCreate},
-    {"KRN", nullptr},
+    {"TIFF", picTiffCreate},
+    {"JPEG", picJpegCreate},
+    {"PNG", picPngCreate},
+    {"GIF", picGifCreate},
+    {"BMP", picBmpCreate},
+    {"RAS", picRasCreate},
+    {"KOV", picKovCreate},
+    {"SGI", picSgiCreate},
+    {"PCX", picPcxCreate},
+    {"TGA", picTgaCreate},
+    {"PNM", picPnmCreate},
+    {"ICO", picIcoCreate},
+    {"KRN", picKernelCreate},
 };
 constexpr int builtinCount = sizeof builtins / sizeof builtins[0];
 

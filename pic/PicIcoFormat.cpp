@@ -48,6 +48,12 @@ int PicIcoFormat::openFile(const char *fileName) {
     closeFile();
     return PIC_E_ACCESS;
   }
+  // An icon file lists at least one icon; four bytes 00 00 01 00 followed by a zero count are
+  // as likely another format's header (a TGA colour-mapped image without a map starts so).
+  if (count == 0) {
+    closeFile();
+    return PIC_E_FORMAT;
+  }
   int icons = count < READ_MAX ? static_cast<int>(count) : READ_MAX;
   if (picFileCheckCount(this, icons, ENTRY_SIZE, READ_MAX) != PIC_OK) {
     closeFile();

@@ -311,11 +311,10 @@ int PicSgiFormat::writeInfo() {
   if (!ok) return PIC_E_ACCESS;
 
   char name[NAME_SIZE] = {};
-  int type = 0, count = 0;
-  auto *text = static_cast<const char *>(attributes->get("Description", &type, &count));
-  if (text && type == PIC_BYTE && count > 0)
+  int count = 0;
+  if (const char *text = picTextAttribute(attributes, "Description", &count))
     std::memcpy(name, text, static_cast<size_t>(count < NAME_SIZE ? count : NAME_SIZE - 1));
-  ok = picBinWrite(file, name, NAME_SIZE, 1) == NAME_SIZE && picBinWriteU32(file, MAP_NORMAL) &&
+  ok = picWriteBytes(file, name, NAME_SIZE) && picBinWriteU32(file, MAP_NORMAL) &&
        picBinWriteZeros(file, HEADER_SIZE - 108);
   if (!ok) return PIC_E_ACCESS;
 

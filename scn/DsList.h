@@ -1,4 +1,4 @@
-// A singly linked list: insertion at the head, removal of the node holding a value, removal of
+// A singly linked list: insertion at the head or the tail, removal of the node holding a value, removal of
 // the head or of the node after a position, walking from the head.
 #ifndef DS_LIST_H
 #define DS_LIST_H
@@ -21,6 +21,18 @@ public:
     head = n;
     if (!tail)
       tail = n;
+    return DsListIterator<T>(n);
+  }
+
+  DsListIterator<T> insertTail(const T& value)
+  {
+    DsListNode<T>* n = allocNode(value);
+    n->next = nullptr;
+    if (tail)
+      tail->next = n;
+    else
+      head = n;
+    tail = n;
     return DsListIterator<T>(n);
   }
 

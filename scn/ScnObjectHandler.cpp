@@ -12,14 +12,7 @@ const char* ScnObjectHandler::className() const
 
 int ScnObjectHandler::processHits(ScnHit* h, int count)
 {
-  nearest = -1;
-  unsigned menor = 4294967295u;
-  for (int i = 0; i < count; ++i) {
-    if (h[i].getZmin() < menor) {
-      menor = h[i].getZmin();
-      nearest = i;
-    }
-  }
+  nearest = nearestHit(h, count);
   return count > 0 ? count : 0;
 }
 

@@ -64,6 +64,19 @@ ScnHit* ScnSelectionHandler::getHits() const
   return hits;
 }
 
+int ScnSelectionHandler::nearestHit(const ScnHit* h, int count)
+{
+  int nearest = -1;
+  unsigned menor = 4294967295u;
+  for (int i = 0; i < count; ++i) {
+    if (h[i].getZmin() < menor) {
+      menor = h[i].getZmin();
+      nearest = i;
+    }
+  }
+  return nearest;
+}
+
 void ScnSelectionHandler::enterSelection()
 {
   glSelectBuffer(bufferSize, buffer);

@@ -48,6 +48,8 @@ public:
   bool project(double x, double y, double z, double* window) const;
 
 protected:
+  // Index of the nearest hit (the first of the smallest zmin), -1 when there is none.
+  static int nearestHit(const ScnHit* hits, int count);
   // Leaves selection mode and fills the hits; the result of processHits.
   int processBuffer();
   void enterSelection();

@@ -2,6 +2,12 @@
 
 #include <chrono>
 
+namespace {
+
+double (*timeSource)() = nullptr;
+
+} // namespace
+
 Stopwatch::Stopwatch() : running(true), start(now()), frozen(0.0), lapStart(start) {}
 
 double Stopwatch::restart()
@@ -57,8 +63,15 @@ bool Stopwatch::isRunning() const
   return running;
 }
 
+void Stopwatch::setTimeSource(double (*source)())
+{
+  timeSource = source;
+}
+
 double Stopwatch::now()
 {
+  if (timeSource)
+    return timeSource();
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }

@@ -20,7 +20,12 @@ public:
   double getStart() const;
   bool isRunning() const;
 
+  // Every stopwatch reads this clock: seconds from the source when one is set, else the
+  // monotonic clock.
   static double now();
+  // A source of seconds in place of the monotonic clock (null gives it back), so that what
+  // depends on elapsed time can be driven step by step.
+  static void setTimeSource(double (*source)());
   // Busy-waits until the clock has advanced by the seconds.
   static void delay(double seconds);
 

@@ -21,6 +21,25 @@ void scnOverlayEnd()
   glFlush();
 }
 
+void scnUnitSquareBegin()
+{
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  gluOrtho2D(0, 1, 0, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+}
+
+void scnUnitSquareEnd()
+{
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+}
+
 float scnReadDepth(float x, float y)
 {
   float d = 0.0f;

@@ -10,6 +10,10 @@
 void scnOverlayBegin();
 // Restores the state and flushes.
 void scnOverlayEnd();
+// Projection and model-view pushed and set so that (0, 0) to (1, 1) covers the viewport;
+// scnUnitSquareEnd pops both. The matrix mode is left at the model-view.
+void scnUnitSquareBegin();
+void scnUnitSquareEnd();
 // The depth value at a window point (pixels, rounded to the nearest one, halves up).
 float scnReadDepth(float x, float y);
 // Window coordinates of a point, and the point of window coordinates, with the current

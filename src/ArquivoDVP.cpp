@@ -266,7 +266,12 @@ void ArquivoDVP::leDescricao()
   if (f == nullptr)
     throw ExcecaoAbrirArquivoLeitura(nome_arquivo.c_str(), errno);
   std::unique_ptr<FILE, int (*)(FILE*)> fecha(f, std::fclose);
+  interpretaDescricao(f, pastaComSeparador(nome_arquivo));
+}
 
+void ArquivoDVP::interpretaDescricao(FILE* f, const std::string& pastaDados)
+{
+  LocalidadeC c;
   // Every word is cut to its buffer; the keys are not compared.
   char chave[TextoPersistente::TAMANHO_PALAVRA], valor[TextoPersistente::TAMANHO_PALAVRA];
   auto le = [&]() { return leChaveValorLimitada(f, chave, sizeof chave, valor, sizeof valor); };
@@ -296,7 +301,7 @@ void ArquivoDVP::leDescricao()
   copiaPalavra(tipo, sizeof tipo, valor, false);
   setTipoAtributo(tipo);
   linha("dados");
-  dados = pastaComSeparador(nome_arquivo) + valor;
+  dados = pastaDados + valor;
 
   adotaQuantizador(nullptr);
   if (std::strcmp(versao, "DVP1.0") != 0 && le()) {
@@ -548,6 +553,11 @@ bool ArquivoDVP::iniciaLeitura()
   return iniciaLeitura(grid);
 }
 
+bool ArquivoDVP::lendo() const
+{
+  return stream != nullptr;
+}
+
 bool ArquivoDVP::terminaLeitura()
 {
   fechaStream();
@@ -644,7 +654,7 @@ bool ArquivoDVP::leBloco(float* bloco)
 
 bool ArquivoDVP::getHistograma(int nTracos, Quantizador* q, int* classes, int nClasses)
 {
-  if (stream == nullptr || !tipoReal() || q == nullptr || classes == nullptr || nClasses < 1)
+  if (!lendo() || !tipoReal() || q == nullptr || classes == nullptr || nClasses < 1)
     return false;
   int restantes = numInlinesLeitura * numCrosslinesLeitura - (inlineLido * numCrosslinesLeitura + crosslineLido);
   if (nTracos > restantes)

@@ -123,19 +123,23 @@ public:
   // answers n.
   static int64_t trocaBytes(void* palavras, int64_t n);
 
-private:
+protected:
+  // A reading is open (the samples file is open).
+  virtual bool lendo() const;
   bool tipoReal() const;
   void recalculaTraco();
-  // The time samples of the reading grid and the byte plan of the reading.
+  // The time samples of the reading grid and the byte plan of the reading, in 64 bits; false
+  // when the grid is not a sub-grid on the file's nodes or the file's extent overflows.
   bool planeja(const GridVolumetrico& g);
-  bool gravaTracos(const void* dados, int64_t tracos, bool reais);
-  void fechaStream();
-  void varreValores();
+  // Parses a description from the stream: version, grid, header, attributes, type name,
+  // samples file name (pastaDados put in front of it) and, except in "DVP1.0", the quantisation
+  // lines. Words are bounded; an incomplete description throws ExcecaoLerArquivo naming
+  // getNomeArquivo().
+  void interpretaDescricao(FILE* f, const std::string& pastaDados);
 
   char versao[TAMANHO_VERSAO] = "DVP2.0";
   int header = 0;
   std::string dados;
-  FILE* stream = nullptr;
   int maior_menor_encontrados = 0;
   int amostrasTracoArquivo = 0;
   int amostrasTracoLeitura = 0;
@@ -143,7 +147,6 @@ private:
   int valoresTracoLeitura = 0;
   char tipo_atributo[TAMANHO_TIPO] = "";
   int64_t bytesTracoArquivo = 0;
-  std::vector<unsigned char> buffer;
   bool swap = false;
 
   // The reading plan, in bytes.
@@ -155,6 +158,14 @@ private:
   // The next trace of the reading, as indices into the reading grid.
   int inlineLido = 0, crosslineLido = 0;
   int numInlinesLeitura = 0, numCrosslinesLeitura = 0;
+
+private:
+  bool gravaTracos(const void* dados, int64_t tracos, bool reais);
+  void fechaStream();
+  void varreValores();
+
+  FILE* stream = nullptr;
+  std::vector<unsigned char> buffer;
 };
 
 #endif

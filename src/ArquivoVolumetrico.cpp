@@ -209,6 +209,8 @@ float ArquivoVolumetrico::getMenorValor() { return menor_valor; }
 float ArquivoVolumetrico::getMaiorValor() { return maior_valor; }
 int ArquivoVolumetrico::getCodigoTipoAtributo() const { return codigo_do_tipo_do_atributo; }
 ArquivoVolumetrico* ArquivoVolumetrico::criaCopia() { return nullptr; }
+
+ArquivoVolumetrico* ArquivoVolumetrico::criaCopiaGravavel() { return criaCopia(); }
 bool ArquivoVolumetrico::ehRemoto() const { return false; }
 
 int64_t ArquivoVolumetrico::getTamanhoArquivo()
@@ -355,7 +357,7 @@ void ArquivoVolumetrico::getDescricao(char* descricao, int capacidade)
 
 bool ArquivoVolumetrico::quantiza(Quantizador* q, const char* nome)
 {
-  ArquivoVolumetrico* copia = criaCopia();
+  ArquivoVolumetrico* copia = criaCopiaGravavel();
   if (copia == nullptr)
     throw ExcecaoMemoriaInsuficiente("ArquivoVolumetrico::quantiza, Erro criando copia do arquivo");
   copia->setNome(nome);

@@ -94,6 +94,9 @@ public:
   virtual int getTamanhoHeaderTraco() const = 0;
   // A new file of the same kind with the same description; null in the base.
   virtual ArquivoVolumetrico* criaCopia();
+  // A new file of the same description that can be written on the local disk (the quantised
+  // copy); criaCopia() in the base, a local file for kinds whose copies only read.
+  virtual ArquivoVolumetrico* criaCopiaGravavel();
   // Only the remote DVP file is remote.
   virtual bool ehRemoto() const;
   // Size in bytes of the file named getNomeArquivo(); 0 when it cannot be opened. Throws
@@ -179,7 +182,7 @@ public:
   static int getBytesDoTipo(int codigo);
 
   // The quantised copy. Precondition: a reading of this file is open on its reading grid.
-  // quantiza with a name: the copy is criaCopia() (ExcecaoMemoriaInsuficiente when null), named
+  // quantiza with a name: the copy is criaCopiaGravavel() (ExcecaoMemoriaInsuficiente when null), named
   // and given the file name nome, then prepared as below. quantiza with a copy: the copy gets
   // type code 6, this file's attributes per sample, the reading grid and a copy of q, and its
   // writing starts. Out of memory throws ExcecaoMemoriaInsuficiente (a copy made here is

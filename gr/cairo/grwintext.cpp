@@ -19,6 +19,7 @@
 #include <map>
 #include <string>
 
+#include "GrFontFace.h"
 #include "GrNativeFont.h"
 #include "GrWinCanvas.h"
 #include "GrWinPaint.h"
@@ -30,18 +31,6 @@ GrWinCanvas *current() { return grWinGetActiveCanvas(); }
 // Largest character height drawn, in pixels: a glyph bitmap grows with its square.
 constexpr double MAX_FONT_PIXELS = 2048.0;
 
-// The face names of the typefaces, and the family fontconfig falls back to for each.
-struct FaceEntry {
-  const char *face;
-  const char *generic;
-};
-const FaceEntry faces[] = {
-    {"System", nullptr},                // 0, and any other typeface
-    {"Courier New", "monospace"},       // 1 courier
-    {"Times New Roman", "serif"},       // 2 times
-    {"Arial", "sans-serif"},            // 3 helvetica
-};
-
 // A font face for a family, weight and slant, found once through fontconfig and kept.
 cairo_font_face_t *findFace(const char *family, const char *generic, int weight, bool italic) {
   std::string key = std::string(family) + '\x1f' + (generic ? generic : "") + '\x1f' +
@@ -51,21 +40,10 @@ cairo_font_face_t *findFace(const char *family, const char *generic, int weight,
   if (it != cache.end()) return it->second;
 
   cairo_font_face_t *face = nullptr;
-  FcPattern *p = FcPatternCreate();
-  if (p) {
-    FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family));
-    if (generic) FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8 *>(generic));
-    FcPatternAddInteger(p, FC_WEIGHT, static_cast<int>(FcWeightFromOpenTypeDouble(weight)));
-    FcPatternAddInteger(p, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcConfigSubstitute(nullptr, p, FcMatchPattern);
-    FcDefaultSubstitute(p);
-    FcResult result;
-    FcPattern *match = FcFontMatch(nullptr, p, &result);
-    if (match) {
-      face = cairo_ft_font_face_create_for_pattern(match);
-      FcPatternDestroy(match);
-    }
-    FcPatternDestroy(p);
+  FcPattern *match = grMatchFontFamily(family, generic, weight, italic);
+  if (match) {
+    face = cairo_ft_font_face_create_for_pattern(match);
+    FcPatternDestroy(match);
   }
   if (!face || cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) {
     if (face) cairo_font_face_destroy(face);
@@ -381,7 +359,7 @@ void grWinSetFont(int *typeface, int *style, int *size) {
   if (*size >= 0) *size = pointsToHeight(w, *size);
   const int weight = (*style == 1 || *style == 3) ? 700 : 400;
   const bool italic = *style == 2 || *style == 3;
-  const FaceEntry &f = *typeface >= 1 && *typeface <= 3 ? faces[*typeface] : faces[0];
+  const GrFontFace &f = grFontFace(*typeface);
   useFont(w, f.face, f.generic, weight, italic, *size, false, false);
   w->nativeFont[0] = '\0';
 }

@@ -1,13 +1,16 @@
 // Arbitrary bytes through one image format driver, over the memory module: every image of the
-// file is described, loaded whole, as a bitmap and as packed top-down bytes with alpha, and the
-// first one is written again in the same format.
+// file (up to ten) is described, loaded whole, as a bitmap and as packed top-down bytes with
+// alpha, and the first one is written again in the same format, under the file's compression
+// (under the format's default when the driver refuses that one).
 //
-// Random bytes rarely pass a signature, so each input is also laid over a seed file: files the
-// driver writes itself (every kind and compression it accepts) and files of outside tools kept
-// under seeds/pic. Byte 0 picks the seed, bytes 1 and 2 the offset where the rest of the input
-// overwrites it.
+// Random bytes rarely pass a signature, so each input is also spliced into a seed file: byte 0
+// picks the seed, bytes 1 and 2 the offset where the rest of the input overwrites it, and bit 0
+// of byte 3 whether the file ends behind it. A target gives its seeds once: files the driver
+// writes (written, addWritten), files of outside tools kept in code (PicPeerSeeds.h) or under a
+// folder (addFiles).
 #pragma once
 
+#include "PicPeerSeeds.h"
 #include "pic.h"
 
 #include <cstdint>
@@ -20,31 +23,96 @@
 
 namespace picfuzz {
 
-using Bytes = std::vector<uint8_t>;
+inline void setUp() {
+  static bool ready = [] {
+    picBinSelectModule(PIC_MODULE_MEMORY);
+    return true;
+  }();
+  (void)ready;
+}
 
-inline Bytes written(const char *format, const char *compression, const PicImage *image) {
+// Memory files that keep their data size when they close: the descriptor only tells the
+// buffer's capacity, and a driver's native handle may be its codec's, not its binary file.
+class SizedMemoryStream : public PicMemoryFileStream {
+public:
+  static long long &lastSize() {
+    static long long n = 0;
+    return n;
+  }
+  void close() override {
+    lastSize() = size();
+    PicMemoryFileStream::close();
+  }
+};
+
+inline int sizedMemoryModule() {
+  static const int index =
+      picBinRegisterModule([]() -> PicFileStream * { return new SizedMemoryStream; });
+  return index;
+}
+
+// The bytes of a file of the format written into memory by write (which answers a status),
+// after the compression is set; empty when creating or writing failed.
+template <typename Write>
+PicSeed writtenBy(const char *format, const char *compression, Write write) {
   PicMemoryFileDesc out{nullptr, 256, 1.0f};
   int error = 0;
-  Bytes bytes;
-  PicFile *w = picFileCreate(reinterpret_cast<const char *>(&out), format, &error);
-  if (w) {
-    picFileSetCompression(w, compression);
-    if ((image->colorMode & PIC_SPACE_MASK) == PIC_MAP)
-      picFileSetPalette(w, image->palette, image->paletteCount);
-    int status = picFileSaveImage(w, image);
-    // The descriptor tells the buffer's capacity; the file's own size tells where its data ends
-    // (closing only rewrites bytes within it).
-    long long end = picBinSize(static_cast<PicBinaryFile *>(picFileHandle(w)));
-    picFileClose(w);
+  PicSeed bytes;
+  int previous = picBinSelectModule(sizedMemoryModule());
+  SizedMemoryStream::lastSize() = 0;
+  PicFile *f = picFileCreate(reinterpret_cast<const char *>(&out), format, &error);
+  if (f) {
+    picFileSetCompression(f, compression);
+    int status = write(f);
+    picFileClose(f);
+    long long end = SizedMemoryStream::lastSize();
     if (status == PIC_OK && out.buffer && end > 0)
       bytes.assign(static_cast<uint8_t *>(out.buffer), static_cast<uint8_t *>(out.buffer) + end);
   }
+  if (previous >= 0) picBinSelectModule(previous);
   std::free(out.buffer);
   return bytes;
 }
 
+// A whole image written in the format (a Map image with its palette).
+inline PicSeed written(const char *format, const char *compression, const PicImage *image) {
+  return writtenBy(format, compression, [image](PicFile *f) {
+    if ((image->colorMode & PIC_SPACE_MASK) == PIC_MAP)
+      picFileSetPalette(f, image->palette, image->paletteCount);
+    return picFileSaveImage(f, image);
+  });
+}
+
+// A w x h image of the given mode and type written in the format, with a palette of 256 colours
+// and its text, resolution, gamma and screen position attributes set.
+inline PicSeed written(const char *format, const char *compression, int w, int h, int mode,
+                       int type) {
+  return writtenBy(format, compression, [&](PicFile *f) {
+    int palette[256];
+    for (int i = 0; i < 256; i++)
+      palette[i] = picColorEncode(i, 255 - i, i / 3);
+    picFileSetPalette(f, palette, 256);
+    for (const char *name :
+         {"Description", "Title", "Author", "JobName", "Software", "DateTimeModified"})
+      picFileSetAttribute(f, name, PIC_BYTE, 5, "seed");
+    float gamma = 2.2f, resolution = 72;
+    picFileSetAttribute(f, "Gamma", PIC_FLOAT, 1, &gamma);
+    picFileSetAttribute(f, "XResolution", PIC_FLOAT, 1, &resolution);
+    picFileSetAttribute(f, "YResolution", PIC_FLOAT, 1, &resolution);
+    picFileSetAttribute(f, "ResolutionUnit", PIC_BYTE, 4, "DPI");
+    uint16_t x = 3, y = 4;
+    picFileSetAttribute(f, "XScreen", PIC_USHORT, 1, &x);
+    picFileSetAttribute(f, "YScreen", PIC_USHORT, 1, &y);
+    std::vector<unsigned char> pixels(static_cast<size_t>(picImageDataSize(w, h, mode, type)));
+    for (size_t i = 0; i < pixels.size(); i++)
+      pixels[i] = static_cast<unsigned char>((i / 3) * 17 % 7);
+    int status = picFileWriteInfo(f, w, h, mode, type);
+    return status == PIC_OK ? picFileWritePixels(f, pixels.data()) : status;
+  });
+}
+
 // Small images of every kind the format accepts, under each of its compressions.
-inline void addWritten(const char *format, std::vector<Bytes> &seeds) {
+inline void addWritten(const char *format, std::vector<PicSeed> &seeds) {
   const char *names[PIC_FORMAT_SLOTS];
   int count = 0;
   picFormatCompressions(format, names, &count, -1, -1);
@@ -60,13 +128,14 @@ inline void addWritten(const char *format, std::vector<Bytes> &seeds) {
       for (int i = 0; i < image->size; i++)
         image->planes[0][i] = static_cast<unsigned char>(i % 7 < 3 ? 0x80 : (i * 53) % 6);
       if (image->palette) image->paletteCount = 6;
-      Bytes b = written(format, c.c_str(), image);
+      PicSeed b = written(format, c.c_str(), image);
       if (!b.empty()) seeds.push_back(b);
       picImageDestroy(image);
     }
 }
 
-inline void addFiles(const char *folder, const char *extension, std::vector<Bytes> &seeds) {
+// The files of folder whose names end in extension.
+inline void addFiles(const char *folder, const char *extension, std::vector<PicSeed> &seeds) {
   DIR *dir = opendir(folder);
   if (!dir) return;
   while (dirent *e = readdir(dir)) {
@@ -75,7 +144,7 @@ inline void addFiles(const char *folder, const char *extension, std::vector<Byte
     if (name.size() <= n || name.compare(name.size() - n, n, extension) != 0) continue;
     std::FILE *f = std::fopen((std::string(folder) + "/" + name).c_str(), "rb");
     if (!f) continue;
-    Bytes b;
+    PicSeed b;
     int c;
     while ((c = std::fgetc(f)) != EOF) b.push_back(static_cast<uint8_t>(c));
     std::fclose(f);
@@ -90,10 +159,11 @@ inline void readAll(const char *format, const uint8_t *data, size_t size) {
   PicFile *f = picFileOpen(reinterpret_cast<const char *>(&in), &error);
   if (!f) return;
   int count = 0;
-  picFileGetInfo(f, nullptr, nullptr, &count);
+  char compression[PIC_TEXT_SIZE] = "";
+  picFileGetInfo(f, nullptr, compression, &count);
   for (int i = 0; i < count && i < 10; i++) {
     if (PicImage *image = picFileLoadImage(f, i, &error)) {
-      if (i == 0) written(format, "", image);
+      if (i == 0 && written(format, compression, image).empty()) written(format, "", image);
       picImageDestroy(image);
     }
     if (PicImage *bitmap = picFileLoadBitmap(f, i, &error)) picImageDestroy(bitmap);
@@ -106,30 +176,48 @@ inline void readAll(const char *format, const uint8_t *data, size_t size) {
         picFileReadPixels(f, pixels.data(), 1, flags);
       }
     }
+    // Reading on may find more images (a format of images one after the other).
+    picFileGetInfo(f, nullptr, nullptr, &count);
   }
   picFileClose(f);
 }
 
-// The fuzz target's body for the driver named format, whose files end in extension; the outside
-// tools' files lie in seedFolder.
+// The input spliced into a seed, as the note at the top says.
+inline void splice(const char *format, const std::vector<PicSeed> &seeds, const uint8_t *data,
+                   size_t size) {
+  if (size < 4 || seeds.empty()) return;
+  const PicSeed &seed = seeds[data[0] % seeds.size()];
+  size_t at = (static_cast<size_t>(data[1]) | static_cast<size_t>(data[2]) << 8) % (seed.size() + 1);
+  bool cut = (data[3] & 1) != 0;
+  PicSeed mixed(seed);
+  size_t n = size - 4;
+  if (mixed.size() < at + n) mixed.resize(at + n);
+  std::memcpy(mixed.data() + at, data + 4, n);
+  if (cut) mixed.resize(at + n);
+  readAll(format, mixed.data(), mixed.size());
+}
+
+// The fuzz target's body for the driver named format: the input read by itself and spliced into
+// the seeds, which makeSeeds gives once.
+template <typename MakeSeeds>
+int fuzzOne(const uint8_t *data, size_t size, const char *format, MakeSeeds makeSeeds) {
+  setUp();
+  static const std::vector<PicSeed> seeds = makeSeeds();
+  readAll(format, data, size);
+  splice(format, seeds, data, size);
+  return 0;
+}
+
+// The same with the seeds the driver writes of every kind it accepts and the outside tools'
+// files of seedFolder whose names end in extension.
 inline int run(const char *format, const char *extension, const char *seedFolder,
                const uint8_t *data, size_t size) {
-  static std::vector<Bytes> seeds;
-  static bool ready = false;
-  if (!ready) {
-    ready = true;
-    picBinSelectModule(PIC_MODULE_MEMORY);
+  return fuzzOne(data, size, format, [&] {
+    std::vector<PicSeed> seeds;
     addWritten(format, seeds);
     addFiles(seedFolder, extension, seeds);
-  }
-  readAll(format, data, size);
-  if (size < 3 || seeds.empty()) return 0;
-  Bytes laid = seeds[data[0] % seeds.size()];
-  size_t at = (static_cast<size_t>(data[1]) << 8 | data[2]) % (laid.size() + 1);
-  if (laid.size() < at + size - 3) laid.resize(at + size - 3);
-  std::memcpy(laid.data() + at, data + 3, size - 3);
-  readAll(format, laid.data(), laid.size());
-  return 0;
+    return seeds;
+  });
 }
 
 } // namespace picfuzz

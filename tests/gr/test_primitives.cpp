@@ -174,15 +174,29 @@ TEST_F(Primitives, SimulatedClippingKeepsWhatTheCoreClipsAwayFromTheDriver) {
   const Lines sides = {"A line 10 79 10 89", "A line 10 89 20 89", "A line 20 89 20 79",
                        "A line 20 79 10 79"};
   EXPECT_EQ(callLog(), sides);
-  // Arcs, sectors and polygons go to the rasteriser, not to the driver.
+  // Arcs, sectors and polygons go to the rasteriser, not to the driver: it hands the driver
+  // only pixels inside the clip rectangle and the polyline clipped to it.
   clearLog();
   grDrawArc(5, 5, 4, 4, 0, 90);
   grFillSector(5, 5, 4, 4, 0, 90);
   grBeginPolygon(1);
-  grPolygonVertex(0, 0);
+  grPolygonVertex(-5, -5);
   grPolygonVertex(5, 5);
   grEndPolygon();
-  EXPECT_TRUE(callLog().empty());
+  EXPECT_TRUE(logOf("arc").empty());
+  EXPECT_TRUE(logOf("sector").empty());
+  EXPECT_TRUE(logOf("polygon").empty());
+  // The sector's rows come through the line slot (the quarter above the centre, which is
+  // further down the device on this canvas), then the clipped polyline.
+  const Lines lines = {"A line 5 92 6 92", "A line 5 93 7 93", "A line 0 99 5 94"};
+  EXPECT_EQ(logOf("line"), lines);
+  const Lines pixels = logOf("pixel");
+  EXPECT_FALSE(pixels.empty());
+  for (const std::string &p : pixels) {
+    int x = -1, y = -1;
+    ASSERT_EQ(sscanf(p.c_str(), "A pixel %d %d", &x, &y), 2) << p;
+    EXPECT_TRUE(x >= 0 && x <= 50 && y >= 49 && y <= 99) << p;
+  }
 
   // A clip polygon given in world units while clipping is simulated is kept in canvas pixels.
   grSetWindow(0, 199, 0, 99);

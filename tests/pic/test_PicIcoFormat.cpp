@@ -261,7 +261,7 @@ TEST(PicIco, DirectoriesAndDamagedIcons) {
   cursor[2] = 2;
   const std::vector<FileCase> cases = {
       {"reserved word not 0", badReserved, PIC_E_FORMAT, 0, 0},
-      {"type 2 (a cursor)", cursor, PIC_E_FORMAT, 0, 0},
+      {"no icons listed", ByteWriter(PIC_LITTLE_ENDIAN).u16(0).u16(1).u16(0).zeros(16).bytes, PIC_E_FORMAT, 0, 0},
       {"directory beyond the file: no format takes it", slice(iconFile({small}), 0, 12), PIC_E_FORMAT, 0, 0},
       {"2 bits per pixel", iconFile({bitmap(1, 2, 2, 0, {0, 0, 0, 0}, std::vector<unsigned char>(8))}), PIC_OK, PIC_E_DATA, 0},
       {"32 bits per pixel", iconFile({bitmap(1, 2, 32, 0, {}, std::vector<unsigned char>(8))}), PIC_OK, PIC_E_DATA, 0},
@@ -274,6 +274,16 @@ TEST(PicIco, DirectoriesAndDamagedIcons) {
   for (const FileCase &t : cases) {
     SCOPED_TRACE(t.what);
     expectReadCodes(t, "bad.ico");
+  }
+  // A cursor is not an icon. Its header is also a valid TGA true-colour header (TGA has no
+  // signature), so the trial may go on to read it as TGA, never as an icon.
+  error = -1;
+  PicFile *c = picFileOpen(storedFile("cursor.ico", cursor).c_str(), &error);
+  if (c) {
+    char format[PIC_TEXT_SIZE] = {};
+    picFileGetInfo(c, format, nullptr, nullptr);
+    EXPECT_STRNE(format, "ICO");
+    picFileClose(c);
   }
 }
 

@@ -76,6 +76,27 @@ TEST(DsList, InsereNaCabecaRemoveEAnda)
   EXPECT_TRUE(valores(l).empty());
 }
 
+TEST(DsList, InsereNaCauda)
+{
+  ListaContada l;
+  DsListIterator<int> primeiro = l.insertTail(1);
+  EXPECT_EQ(l.getHead(), primeiro.getNode());
+  l.insertTail(2);
+  l.insertHead(0);
+  l.insertTail(3);
+  EXPECT_EQ(valores(l), (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(l.getTail()->value, 3);
+  EXPECT_EQ(l.remove(3), 1); // the tail goes: the next one goes after the node before it
+  l.insertTail(4);
+  EXPECT_EQ(valores(l), (std::vector<int>{0, 1, 2, 4}));
+  l.clear();
+  l.insertTail(7); // an emptied list starts again from the head
+  EXPECT_EQ(valores(l), (std::vector<int>{7}));
+  EXPECT_EQ(l.getHead(), l.getTail());
+  l.clear();
+  EXPECT_EQ(l.vivos, 0);
+}
+
 TEST(DsArray, CresceMultiplicandoAteCaber)
 {
   struct Caso {

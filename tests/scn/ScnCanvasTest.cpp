@@ -98,19 +98,9 @@ protected:
   {
     KelGuiFixture::SetUp();
     KelGLCanvasOpen();
-    static bool glut = false;
-    if (!glut) {
-      int argc = 1;
-      char nome[] = "teste";
-      char* argv[] = {nome, nullptr};
-      glutInit(&argc, argv);
-      glut = true;
-    }
+    iniciaGlut();
     registro().clear();
-    camera.setBox(-0.5f, 0.5f, -0.5f, 0.5f, -0.5f, 0.5f);
-    camera.setAngle(20);
-    camera.setAutofit(true);
-    camera.setDop(0, 0, -1);
+    cameraDoCuboUnitario(camera);
   }
 
   KelElement* glCanvas(const char* atributos, int w, int h)

@@ -134,10 +134,7 @@ protected:
     KelGuiFixture::SetUp();
     KelGLCanvasOpen();
     registro().clear();
-    camera.setBox(-0.5f, 0.5f, -0.5f, 0.5f, -0.5f, 0.5f);
-    camera.setAngle(20);
-    camera.setAutofit(true);
-    camera.setDop(0, 0, -1);
+    cameraDoCuboUnitario(camera);
     elemento = KelGLCanvas(nullptr);
     KelSetAttributes(elemento, "BUFFER=DOUBLE, DEPTH_SIZE=24, RASTERSIZE=200x200");
     dialogo = keep(KelDialog(elemento));

@@ -1,8 +1,11 @@
 // Handlers that write what they receive into one shared log, answering as told, for the tests
-// of the view, the canvas and the handlers.
+// of the view, the canvas and the handlers; and the set-up those tests share.
 #pragma once
 
+#include "ScnCamera.h"
 #include "ScnHandler.h"
+
+#include <GL/glut.h>
 
 #include <cstdio>
 #include <functional>
@@ -23,6 +26,28 @@ std::string fmt(const char* f, A... a)
   char b[256];
   std::snprintf(b, sizeof b, f, a...);
   return b;
+}
+
+// GLUT once per program, before the first label is drawn.
+inline void iniciaGlut()
+{
+  static bool feito = false;
+  if (feito)
+    return;
+  int argc = 1;
+  char nome[] = "teste";
+  char* argv[] = {nome, nullptr};
+  glutInit(&argc, argv);
+  feito = true;
+}
+
+// The tests' camera: fitted to the unit cube round the origin, 20 degrees, looking down -z.
+inline void cameraDoCuboUnitario(ScnCamera& camera)
+{
+  camera.setBox(-0.5f, 0.5f, -0.5f, 0.5f, -0.5f, 0.5f);
+  camera.setAngle(20);
+  camera.setAutofit(true);
+  camera.setDop(0, 0, -1);
 }
 
 class Gravador : public ScnHandler {

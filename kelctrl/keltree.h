@@ -1,0 +1,89 @@
+// The tree control ("tree"): a hierarchy of named nodes, one per row, drawn with the 2D library
+// on a toolkit canvas, set and read through attributes and answering the mouse and the keys.
+//
+// Nodes live in one list in pre-order; a node's id is its position in that list counted from 0
+// (the root), hidden nodes included. Adding or deleting a node renumbers every later node, so
+// an application never keeps an id: it attaches a pointer of its own to a node and finds the
+// node again with KelTreeFindNodeData.
+//
+// Attributes written with an id take the node's id written straight after the name ("NAME3");
+// the bare name means the current node. Nothing draws until "REDRAW" (or "REPAINT") is set,
+// except the navigating values of "VALUE".
+#pragma once
+
+struct KelElement;
+struct GrCanvas;
+
+// A 16x16 indexed picture as the 2D library draws it.
+struct KelTreeImage
+{
+  unsigned char pixels[256]; // colour indexes, 16 rows of 16, the bottom row first
+  int colours[256];          // 0xRRGGBB of each index
+  int markedColours[256];    // the same with blue at 255, except index 1 (the white background)
+};
+
+struct KelTreeNode
+{
+  KelTreeNode* next;
+  int kind;   // KEL_TREE_BRANCH or KEL_TREE_LEAF
+  int depth;  // 0 for the root
+  int state;  // KEL_TREE_EXPANDED or KEL_TREE_COLLAPSED
+  int shown;  // no collapsed branch encloses the node (worked out before every drawing)
+  int marked;
+  char* name; // owned; null for none
+  void* userData;
+  int hasOwnImage;
+  KelTreeImage ownImage; // a leaf's image, a branch's collapsed image
+  int textColour;        // 0xRRGGBB
+  int hasOwnExpandedImage;
+  KelTreeImage ownExpandedImage;
+};
+
+enum
+{
+  KEL_TREE_BRANCH = 0,
+  KEL_TREE_LEAF = 1,
+  KEL_TREE_EXPANDED = 0,
+  KEL_TREE_COLLAPSED = 1
+};
+
+// The tree's private record, kept in the element's attribute "TREE_DATA".
+struct KelTreeData
+{
+  KelTreeNode* first;   // the root
+  KelTreeNode* current; // the node with the focus ("VALUE")
+  KelTreeNode* anchor;  // where Shift marking extends from ("STARTING"); may be null
+  int addExpanded;
+  int ctrlMarking;
+  int shiftMarking;
+  KelElement* element;
+  GrCanvas* canvas; // made when the element is first mapped
+  KelTreeImage defaultLeaf;
+  KelTreeImage defaultCollapsed;
+  KelTreeImage defaultExpanded;
+  int height;     // canvas height less 1
+  int width;      // canvas width less 1
+  int currentRow; // canvas y of the current node at the last drawing
+};
+
+// How a click or key marks nodes; one pair for the whole program, shared by every tree. A click
+// sets it, every key first clears it; it also governs later "VALUE" settings.
+struct KelTreeMarkMode
+{
+  int ctrl;
+  int shift;
+};
+
+// Registers the class "tree"; 1 when registered now, 0 when it already was.
+int KelTreeOpen(void);
+// A new tree element, or null when the class is not registered.
+KelElement* KelTree(void);
+// The application's pointer on the node with that id: 1 when stored, 0 when no node has it.
+int KelTreeSetNodeData(KelElement* tree, int id, void* data);
+void* KelTreeGetNodeData(KelElement* tree, int id);
+// The id of the first node carrying the pointer, -1 when none does.
+int KelTreeFindNodeData(KelElement* tree, void* data);
+
+// The record of a tree element, null for any other element.
+KelTreeData* kelTreeData(KelElement* e);
+KelTreeMarkMode* kelTreeMarkMode(void);

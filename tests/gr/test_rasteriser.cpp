@@ -1,0 +1,239 @@
+// The software rasteriser on the recording driver: the calls its marks, outlines, lines,
+// polygons and spans make, the attributes it gives back, and the pixels it sets.
+
+#include <cstring>
+
+#include "GrFixture.h"
+#include "GrSimulationState.h"
+#include "grsim.h"
+
+using Rasteriser = GrTest;
+
+namespace {
+
+// A recording canvas whose marks, rectangles, lines, boxes, polygons and arcs are the
+// rasteriser's, so that only pixels reach the driver.
+RecordingSetup simulated() {
+  RecordingSetup s;
+  s.leaveOut = {3, 6};
+  return s;
+}
+
+// Foreground pixels of row y of the picture, as a string of '#' and '.' from column x0 to x1.
+std::string rowOf(GrCanvas *c, int y, int x0, int x1, int ink) {
+  std::string s;
+  for (int x = x0; x <= x1; x++) s += pixelAt(c, x, y) == ink ? '#' : '.';
+  return s;
+}
+
+}  // namespace
+
+TEST_F(Rasteriser, MarksDrawThroughTheSlotsAndGiveTheirAttributesBack) {
+  struct Case {
+    int type;
+    Lines calls;
+  } cases[] = {
+      {0, {"A lineStyle 0", "A lineWidth 1", "A line 45 50 55 50", "A line 50 45 50 55", "A lineStyle 2",
+           "A lineWidth 3"}},
+      {1, {"A lineStyle 0", "A lineWidth 1", "A line 45 45 55 55", "A line 45 55 55 45", "A line 45 50 55 50",
+           "A line 50 45 50 55", "A lineStyle 2", "A lineWidth 3"}},
+      {2, {"A interiorStyle 0", "A sector 50 50 10 10 0 360", "A interiorStyle 1"}},
+      {3, {"A lineStyle 0", "A lineWidth 1", "A line 45 45 55 55", "A line 45 55 55 45", "A lineStyle 2",
+           "A lineWidth 3"}},
+      {4, {"A interiorStyle 0", "A box 45 55 45 55", "A interiorStyle 1"}},
+      {5, {"A interiorStyle 0", "A polygon 0 4 45,50 50,55 55,50 50,45", "A interiorStyle 1"}},
+      {6, {"A lineStyle 0", "A lineWidth 1", "A arc 50 50 10 10 0 360", "A lineStyle 2", "A lineWidth 3"}},
+      {7, {"A lineStyle 0", "A lineWidth 1", "A rect 45 55 45 55", "A lineStyle 2", "A lineWidth 3"}},
+      {8, {"A lineStyle 0", "A lineWidth 1", "A line 45 50 50 55", "A line 50 55 55 50", "A line 55 50 50 45",
+           "A line 50 45 45 50", "A lineStyle 2", "A lineWidth 3"}},
+      {9, {}},
+  };
+  RecordingSetup s;
+  s.leaveOut = {3};
+  GrCanvas *c = makeActive(s);
+  grSetLineStyle(2);
+  grSetLineWidth(3);
+  grSetHatch(0);
+  grSetMarkSize(10);
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.type);
+    grSetMarkType(k.type);
+    clearLog();
+    grDrawMark(50, 50);
+    EXPECT_EQ(callLog(), k.calls);
+    EXPECT_EQ(c->lineStyle, 2);
+    EXPECT_EQ(c->lineWidth, 3);
+    EXPECT_EQ(c->interiorStyle, 1);
+  }
+}
+
+TEST_F(Rasteriser, RectangleOutlinesAreFourLinesAroundTheBox) {
+  RecordingSetup s;
+  s.leaveOut = {6};
+  makeActive(s);
+  grDrawRect(10, 20, 30, 40);
+  const Lines expected = {"A line 10 30 10 40", "A line 10 40 20 40", "A line 20 40 20 30",
+                          "A line 20 30 10 30"};
+  EXPECT_EQ(callLog(), expected);
+}
+
+TEST_F(Rasteriser, StyledLinesRotateTheirMaskPerPixelAndRestartAtEachLine) {
+  GrCanvas *c = makeActive(simulated());
+  grSetSimulate(GR_SIM_LINE);
+  grSetForeground(0xFF0000);
+  grSetBackground(0x0000FF);
+  grSetLineStyle(1);
+  grDrawLine(0, 0, 20, 0);
+  EXPECT_EQ(rowOf(c, 0, 0, 21, 0xFF0000), "#.....###.....###.....");
+  EXPECT_EQ(rowOf(c, 0, 0, 21, 0xFFFFFF), ".#####...#####...#####");  // transparent back
+  grSetBackOpacity(0);
+  grDrawLine(0, 1, 20, 1);
+  EXPECT_EQ(rowOf(c, 1, 0, 21, 0xFF0000), "#.....###.....###.....");
+  EXPECT_EQ(rowOf(c, 1, 0, 21, 0x0000FF), ".#####...#####...####.");
+  // Each call starts the pattern again; a steep line steps y and follows the same mask.
+  grSetLineStyle(2);
+  grDrawLine(30, 0, 30, 9);
+  grDrawLine(31, 9, 31, 0);
+  for (int y = 0; y <= 9; y++) {
+    SCOPED_TRACE(y);
+    EXPECT_EQ(pixelAt(c, 30, y), y % 4 == 0 ? 0xFF0000 : 0x0000FF);
+    EXPECT_EQ(pixelAt(c, 31, y), (9 - y) % 4 == 0 ? 0xFF0000 : 0x0000FF);
+  }
+  // Bresenham: a shallow line rises one row every other column.
+  grSetLineStyle(0);
+  grDrawLine(40, 0, 44, 2);
+  EXPECT_EQ(rowOf(c, 0, 40, 44, 0xFF0000), "##...");
+  EXPECT_EQ(rowOf(c, 1, 40, 44, 0xFF0000), "..##.");
+  EXPECT_EQ(rowOf(c, 2, 40, 44, 0xFF0000), "....#");
+}
+
+TEST_F(Rasteriser, WideLinesFillTheirQuadrilateralWhateverTheStyle) {
+  GrCanvas *c = makeActive(simulated());
+  grSetSimulate(GR_SIM_LINE);
+  grSetForeground(0x00FF00);
+  grSetLineWidth(3);
+  grSetLineStyle(1);
+  grSetBackOpacity(0);
+  grDrawLine(10, 10, 20, 10);
+  for (int y = 7; y <= 14; y++) {
+    SCOPED_TRACE(y);
+    EXPECT_EQ(rowOf(c, y, 8, 22, 0x00FF00), y >= 9 && y <= 12 ? "..###########.." : "...............");
+  }
+  EXPECT_EQ(c->lineWidth, 3);
+  EXPECT_EQ(c->lineStyle, 1);
+  EXPECT_EQ(c->interiorStyle, 0);
+  // Equal ends have no direction: the square of the width around the point (through the
+  // rasteriser's line slot, as a polyline may hand it).
+  grSimLine(50, 50, 50, 50);
+  for (int y = 47; y <= 54; y++) {
+    SCOPED_TRACE(y);
+    EXPECT_EQ(rowOf(c, y, 47, 53, 0x00FF00), y >= 49 && y <= 52 ? "..####." : ".......");
+  }
+}
+
+TEST_F(Rasteriser, BoxesAndPolygonsFillThroughTheLineFunctionAndGiveAttributesBack) {
+  RecordingSetup s = simulated();
+  makeActive(s);
+  grSetLineWidth(4);
+  grSetLineStyle(3);
+  grSetSimulate(GR_SIM_BOX | GR_SIM_POLYGON_FILL | GR_SIM_POLYLINE);
+  clearLog();
+  grFillBox(5, 7, 1, 2);
+  const Lines box = {"A lineStyle 0", "A lineWidth 1", "A line 5 1 7 1", "A line 5 2 7 2", "A lineStyle 3",
+                     "A lineWidth 4"};
+  EXPECT_EQ(callLog(), box);
+
+  clearLog();
+  grBeginPolygon(0);
+  grPolygonVertex(0, 0);
+  grPolygonVertex(10, 0);
+  grPolygonVertex(5, 10);
+  grEndPolygon();
+  const Lines fill = logOf("line");
+  ASSERT_EQ(fill.size(), 10u);  // rows 9 down to 0; the apex row has two equal crossings
+  EXPECT_EQ(fill.front(), "A line 5 9 6 9");
+  EXPECT_EQ(fill.back(), "A line 0 0 10 0");
+  EXPECT_EQ(callLog().front(), "A lineWidth 1");
+  EXPECT_EQ(callLog().back(), "A lineWidth 4");
+
+  // Polylines: open and closed, each segment through the line slot.
+  clearLog();
+  grBeginPolygon(2);
+  grPolygonVertex(0, 0);
+  grPolygonVertex(10, 0);
+  grPolygonVertex(5, 10);
+  grEndPolygon();
+  const Lines closed = {"A line 0 0 10 0", "A line 10 0 5 10", "A line 5 10 0 0"};
+  EXPECT_EQ(callLog(), closed);
+  // A mode the rasteriser does not know draws nothing.
+  clearLog();
+  int points[8] = {0, 0, 5, 5, 9, 0, 0, 0};
+  grSimPolygon(7, points, 3);
+  EXPECT_TRUE(callLog().empty());
+}
+
+TEST_F(Rasteriser, InteriorStylesFillRowsWithRunsOfEqualColour) {
+  GrCanvas *c = makeActive(simulated());
+  grSetSimulate(GR_SIM_BOX | GR_SIM_LINE);  // runs drawn as pixels, so the picture shows them
+  grSetForeground(0x000000);
+  grSetBackground(0xFF00FF);
+  grSetBackOpacity(0);
+
+  // Hatch 4 (cross): row 3 of each group of eight is full, the others have column 3 set.
+  grSetHatch(4);
+  clearLog();
+  grFillBox(0, 17, 0, 3);
+  EXPECT_EQ(rowOf(c, 3, 0, 18, 0x000000), "##################.");
+  EXPECT_EQ(rowOf(c, 0, 0, 18, 0x000000), "...#.......#......." );
+  EXPECT_EQ(rowOf(c, 0, 0, 18, 0xFF00FF), "###.#######.######.");
+  EXPECT_EQ(c->foreground, 0x000000);
+
+  // A stipple with a transparent back leaves its zero cells untouched; runs of one column are
+  // pixels, longer runs go to the driver's line in the foreground.
+  const unsigned char cells[4] = {1, 1, 0, 1};
+  grSetStipple(4, 1, cells);
+  grSetBackOpacity(1);
+  grFillBox(20, 27, 4, 4);
+  EXPECT_EQ(rowOf(c, 4, 19, 28, 0x000000), ".##.###.#.");
+  EXPECT_EQ(pixelAt(c, 22, 4), 0xFFFFFF);
+  grSetSimulate(GR_SIM_BOX);
+  clearLog();
+  grFillBox(20, 27, 5, 5);
+  const Lines stipple = {"A line 20 5 21 5", "A line 23 5 25 5", "A pixel 27 5 000000"};
+  EXPECT_EQ(callLog(), stipple);
+
+  // A pattern: each run in its own colour, the foreground given back after.
+  const int colours[3] = {0x111111, 0x111111, 0x222222};
+  grSetPattern(3, 1, colours);
+  clearLog();
+  grFillBox(30, 35, 6, 6);
+  const Lines pattern = {"A foreground 111111", "A line 30 6 31 6", "A pixel 32 6 222222",
+                         "A line 33 6 34 6", "A pixel 35 6 222222", "A foreground 000000"};
+  EXPECT_EQ(callLog(), pattern);
+}
+
+TEST_F(Rasteriser, SpanWritersStayInsideTheirRunAndTheirRows) {
+  GrCanvas *c = makeActive(simulated());
+  grSetForeground(0x00AA00);
+  grSetBackOpacity(1);
+  grSimHatchSpan(0, 7, 0, 0xFF);
+  EXPECT_EQ(rowOf(c, 0, 0, 9, 0x00AA00), "########..");
+  // Negative columns index inside the pattern row; a pattern of zero width fills nothing.
+  const int colours[2] = {0xAA0000, 0x0000AA};
+  clearLog();
+  grSimPatternSpan(-3, -2, 1, 2, colours);
+  grSimPatternSpan(0, 5, 1, 0, colours);
+  const Lines expected = {"A pixel -3 1 0000AA", "A pixel -2 1 AA0000"};
+  EXPECT_EQ(logOf("pixel"), expected);
+}
+
+TEST_F(Rasteriser, FilledAreasFollowTheClippingMode) {
+  GrCanvas *c = makeActive(simulated());
+  grSetSimulate(GR_SIM_BOX | GR_SIM_LINE | GR_SIM_CLIP_RECT);
+  grSetForeground(0x123456);
+  grSetClipArea(10, 12, 0, 99);
+  grSetClipMode(1);
+  grFillBox(0, 20, 3, 3);
+  EXPECT_EQ(rowOf(c, 3, 8, 14, 0x123456), "..###..");
+  EXPECT_EQ(c->clipMode, 1);
+}

@@ -1,0 +1,80 @@
+// Client side of the remote tests: the broker started once per test process with a short call
+// timeout, and the checks of a client exception.
+#ifndef APOIOZEP_H
+#define APOIOZEP_H
+
+#include "../src/ApoioArquivos.h"
+#include "ServidorZep.h"
+#include "zepOrb.h"
+#include "zepapi/Exception.h"
+
+#include <omniORB4/CORBA.h>
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+
+// The call timeout of the tests, in milliseconds: a reply held longer fails.
+const int TIMEOUT_TESTE_MS = 1500;
+
+// The tree the tests serve: user "ana" (password "s1") with projects "alfa" and "beta", user
+// "bruno" ("s2") with project "gama". "alfa" holds a few texts and a folder.
+inline std::string arvoreZep(const std::string& nome)
+{
+  std::string raiz = pastaDeTeste(nome);
+  std::string cmd = "rm -rf '" + raiz + "'/*";
+  if (std::system(cmd.c_str()) != 0)
+    ADD_FAILURE() << cmd;
+  for (const char* p : {"/ana", "/ana/alfa", "/ana/alfa/dir", "/ana/alfa/dir/sub", "/ana/alfa/vazia", "/ana/beta",
+                        "/bruno", "/bruno/gama"})
+    ::mkdir((raiz + p).c_str(), 0777);
+  escreveArquivo(raiz + "/ana/.senha", "s1\n");
+  escreveArquivo(raiz + "/bruno/.senha", "s2\n");
+  escreveArquivo(raiz + "/ana/alfa/dez.txt", "0123456789");
+  escreveArquivo(raiz + "/ana/alfa/dir/b.txt", "b\n");
+  escreveArquivo(raiz + "/ana/alfa/dir/c.txt", "c\n");
+  escreveArquivo(raiz + "/bruno/gama/g.txt", "g\n");
+  return raiz;
+}
+
+inline void iniciaOrbDeTeste()
+{
+  if (zepGetOrb() == nullptr) {
+    limpaVariaveisOrb();
+    ASSERT_NE(zepOrbInit(0, nullptr), nullptr);
+    omniORB::setClientCallTimeout(TIMEOUT_TESTE_MS);
+    omniORB::setClientConnectTimeout(TIMEOUT_TESTE_MS);
+  }
+}
+
+// The texts of the client exception that f throws (it is deleted); where "" when none is
+// thrown.
+struct TextosExcecao {
+  std::string onde, cliente, servidor;
+  bool lancou = false;
+};
+
+inline TextosExcecao excecaoDe(const std::function<void()>& f)
+{
+  TextosExcecao t;
+  try {
+    f();
+  } catch (zepapi::Exception* e) {
+    t.onde = e->getWhere();
+    t.cliente = e->getClientMessage();
+    t.servidor = e->getServerMessage();
+    t.lancou = true;
+    delete e;
+  }
+  return t;
+}
+
+inline std::string enderecoDe(const ServidorZep& s)
+{
+  char* c = zepMakeCorbaloc("127.0.0.1", s.getPortaTexto().c_str());
+  std::string r = c;
+  delete[] c;
+  return r;
+}
+
+#endif

@@ -1,0 +1,439 @@
+// Remote DVP volumes over the loopback service: every read equals the local reader's and numpy's
+// slice of the raw samples, the requests of a reading, the object file, and the remote input
+// the reader refuses.
+#include "../src/ApoioPython.h"
+#include "../src/ApoioTexto.h"
+#include "ApoioZep.h"
+#include "ArquivoDVP.h"
+#include "ArquivoGDVP.h"
+#include "ConexaoGM.h"
+#include "ExcecaoBase.h"
+#include "GridVolumetrico.h"
+#include "Item.h"
+#include "Quantizador.h"
+#include "VolumeUChar.h"
+#include "zepapi/ZEPFile.h"
+#include "zepapi/ZEPFileSystem.h"
+#include "zepapi/ZEPProject.h"
+
+#include <gmock/gmock.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::StartsWith;
+
+namespace {
+
+// numpy slices the raw samples file: np.fromfile(...)[header:] reshaped (inline, crossline,
+// time), sliced [i0::si, j0::sj, t0:t1:st], written as native values.
+const char* const CORTE = R"(
+import sys
+import numpy as np
+dat, dtype, header, nil, nxl, nt, saida = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5]), int(sys.argv[6]), sys.argv[7]
+i0, si, ni, j0, sj, nj, t0, st, ntr = map(int, sys.argv[8:17])
+v = np.fromfile(dat, dtype=np.uint8)[header:].view(dtype).reshape(nil, nxl, nt)
+sub = v[i0:i0 + (ni - 1) * si + 1:si, j0:j0 + (nj - 1) * sj + 1:sj, t0:t0 + (ntr - 1) * st + 1:st]
+sub.astype('u1' if dtype == 'u1' else '<f4').tofile(saida)
+)";
+
+// The file grid of the tests: inlines 0-6, crosslines 1-9, times 0-44 step 4.
+GridVolumetrico gridArquivo()
+{
+  return GridVolumetrico(0, 6, 1, 1, 9, 1, 0.0f, 44.0f, 4.0f);
+}
+
+struct Volume {
+  const char* nome;
+  const char* versao;
+  const char* tipo;
+  const char* dtype;
+  int header;
+  const char* quantizacao; // the lines after "dados"
+  int bytes;
+};
+
+const Volume VOLUMES[] = {
+    {"bytes", "DVP2.0", "char", "u1", 0,
+     "tipo_de_quantizacao = UNIFORME_SIMETRICO\nmenor_valor_original = -3.5\nmaior_valor_original = 4.25\n"
+     "limiar_inferior = -3\nlimiar_superior = 3\n",
+     1},
+    {"reais", "DVP1.0", "float", "<f4", 37, "tipo_de_quantizacao = UNIFORME\nmenor_valor_original = -1\n", 4},
+    {"reais_be", "DVP2.0", "float_be", ">f4", 5, "tipo_de_quantizacao = NULO\n", 4},
+};
+
+class ArquivoGDVPZep : public testing::Test {
+protected:
+  void SetUp() override
+  {
+    iniciaOrbDeTeste();
+    raiz = arvoreZep("zep_gdvp");
+    pasta = raiz + "/ana/alfa";
+    std::mt19937 gerador(7);
+    const GridVolumetrico g = gridArquivo();
+    const size_t amostras = static_cast<size_t>(g.getNumTracos()) * g.getNumTempos();
+    for (const Volume& v : VOLUMES) {
+      std::string dados(static_cast<size_t>(v.header), '\xab');
+      for (size_t i = 0; i < amostras; ++i) {
+        if (v.bytes == 1) {
+          dados.push_back(static_cast<char>(gerador() & 0xff));
+        } else {
+          float x = std::uniform_real_distribution<float>(-1000.0f, 1000.0f)(gerador);
+          unsigned char b[4];
+          std::memcpy(b, &x, 4);
+          if (std::strcmp(v.tipo, "float_be") == 0)
+            std::swap(b[0], b[3]), std::swap(b[1], b[2]);
+          dados.append(reinterpret_cast<char*>(b), 4);
+        }
+      }
+      escreveArquivo(pasta + "/" + v.nome + ".dat", dados);
+      std::string d = std::string(v.versao) + "\n" + textoEscrito([&](FILE* f) { g.imprime(f); }) +
+                      "header = " + std::to_string(v.header) + "\natributos_por_amostra = 1\ntipo_do_atributo = " +
+                      v.tipo + "\ndados = " + v.nome + ".dat\n" + v.quantizacao;
+      escreveArquivo(pasta + "/" + v.nome + ".dvp", d);
+    }
+    servidor.reset(new ServidorZep(raiz));
+    fs.reset(zepOpenFileSystem(enderecoDe(*servidor).c_str()));
+  }
+  void TearDown() override
+  {
+    fs.reset();
+    ContagemZep c = servidor->contagem();
+    EXPECT_EQ(c.projetos, 0);
+    EXPECT_EQ(c.arquivos, 0);
+  }
+
+  std::unique_ptr<ArquivoGDVP> abreRemoto(const std::string& caminho)
+  {
+    zepapi::ZEPProject* p = fs->openProject("ana", "s1", "alfa");
+    zepapi::ZEPFile* f = nullptr;
+    try {
+      f = p->getFile(caminho.c_str());
+    } catch (zepapi::Exception* e) {
+      delete e;
+      delete p;
+      return nullptr;
+    }
+    return std::unique_ptr<ArquivoGDVP>(new ArquivoGDVP(p, f));
+  }
+
+  std::string raiz, pasta;
+  std::unique_ptr<ServidorZep> servidor;
+  std::unique_ptr<zepapi::ZEPFileSystem> fs;
+};
+
+// Every trace of the reading grid, then every inline, then the block: all as bytes.
+std::string leTudo(ArquivoVolumetrico* a, const GridVolumetrico& r, bool reais, int modo)
+{
+  const size_t porTraco = static_cast<size_t>(r.getNumTempos()) * (reais ? 4 : 1);
+  const size_t porInline = porTraco * r.getNumCrosslines();
+  std::string s(porInline * r.getNumInlines(), '\0');
+  if (!a->iniciaLeitura(r))
+    return "recusado";
+  char* p = &s[0];
+  bool ok = true;
+  if (modo == 0) {
+    for (int t = 0; t < r.getNumTracos(); ++t)
+      ok = ok && (reais ? a->leTraco(reinterpret_cast<float*>(p + t * porTraco))
+                        : a->leTraco(reinterpret_cast<unsigned char*>(p + t * porTraco)));
+    // Past the last trace.
+    std::vector<float> resto(porTraco);
+    ok = ok && !a->leTraco(resto.data()) && !a->leTraco(reinterpret_cast<unsigned char*>(resto.data()));
+  } else if (modo == 1) {
+    for (int i = 0; i < r.getNumInlines(); ++i)
+      ok = ok && (reais ? a->leInline(reinterpret_cast<float*>(p + i * porInline))
+                        : a->leInline(reinterpret_cast<unsigned char*>(p + i * porInline)));
+  } else {
+    ok = reais ? a->leBloco(reinterpret_cast<float*>(p)) : a->leBloco(reinterpret_cast<unsigned char*>(p));
+  }
+  a->terminaLeitura();
+  return ok ? s : "falhou";
+}
+
+TEST_F(ArquivoGDVPZep, LeiturasIguaisAoLocalEAoNumpy)
+{
+  const GridVolumetrico f = gridArquivo();
+  const struct {
+    const char* nome;
+    GridVolumetrico g;
+    int i0, si, j0, sj, t0, st;
+  } grids[] = {
+      {"inteiro", f, 0, 1, 0, 1, 0, 1},
+      {"a cada 2", GridVolumetrico(0, 6, 2, 1, 9, 2, 0.0f, 44.0f, 8.0f), 0, 2, 0, 2, 0, 2},
+      {"a cada 3", GridVolumetrico(0, 6, 3, 1, 7, 3, 0.0f, 36.0f, 12.0f), 0, 3, 0, 3, 0, 3},
+      {"interno", GridVolumetrico(2, 5, 1, 3, 6, 1, 8.0f, 28.0f, 4.0f), 2, 1, 2, 1, 2, 1},
+      {"um traco", GridVolumetrico(4, 4, 1, 8, 8, 1, 12.0f, 20.0f, 4.0f), 4, 1, 7, 1, 3, 1},
+  };
+  for (const Volume& v : VOLUMES) {
+    std::unique_ptr<ArquivoGDVP> remoto = abreRemoto(std::string(v.nome) + ".dvp");
+    ASSERT_NE(remoto, nullptr);
+    ArquivoDVP local((pasta + "/" + v.nome + ".dvp").c_str());
+    const bool reais = v.bytes == 4;
+    EXPECT_EQ(remoto->getHeader(), v.header);
+    EXPECT_STREQ(remoto->getVersao(), v.versao);
+    EXPECT_EQ(remoto->getNomeArquivo(), std::string("[GM][proj:alfa]") + v.nome + ".dvp");
+    EXPECT_STREQ(remoto->getCaminhoDados(), (std::string(v.nome) + ".dat").c_str());
+    EXPECT_EQ(remoto->getQuantizador() != nullptr, local.getQuantizador() != nullptr);
+    EXPECT_EQ(remoto->getQuantizador() != nullptr, std::string(v.nome) == "bytes");
+    EXPECT_TRUE(remoto->ehRemoto());
+    EXPECT_EQ(remoto->getTamanhoArquivo(), local.getTamanhoArquivo());
+    for (const auto& g : grids) {
+      SCOPED_TRACE(std::string(v.nome) + " / " + g.nome);
+      std::string saida = pasta + "/corte.bin";
+      char args[512];
+      std::snprintf(args, sizeof args, "%s/%s.dat '%s' %d 7 9 12 %s %d %d %d %d %d %d %d %d %d", pasta.c_str(), v.nome,
+                    v.dtype, v.header, saida.c_str(), g.i0, g.si, g.g.getNumInlines(), g.j0, g.sj,
+                    g.g.getNumCrosslines(), g.t0, g.st, g.g.getNumTempos());
+      ASSERT_TRUE(executaPython(pasta + "/corte.py", CORTE, args));
+      const std::string esperado = leArquivo(saida);
+      ASSERT_FALSE(esperado.empty());
+      for (int modo = 0; modo < 3; ++modo) {
+        SCOPED_TRACE(modo);
+        std::string r = leTudo(remoto.get(), g.g, reais, modo);
+        EXPECT_TRUE(r == esperado) << "remote read differs from numpy";
+        EXPECT_TRUE(r == leTudo(&local, g.g, reais, modo)) << "remote read differs from the local reader";
+      }
+      if (!reais) {
+        VolumeUChar vr(remoto.get(), g.g), vl(&local, g.g);
+        EXPECT_EQ(0, std::memcmp(vr.getAmostras(), vl.getAmostras(), esperado.size()));
+      }
+    }
+    // The values found, through a copy of the file, and the copy's own reading.
+    EXPECT_EQ(remoto->getMenorValor(), local.getMenorValor());
+    EXPECT_EQ(remoto->getMaiorValor(), local.getMaiorValor());
+    std::unique_ptr<ArquivoVolumetrico> copia(remoto->criaCopia());
+    EXPECT_TRUE(copia->ehRemoto());
+    EXPECT_TRUE(leTudo(copia.get(), f, reais, 2) == leTudo(&local, f, reais, 2));
+  }
+}
+
+// A remote volume quantised into a local file gives the bytes the local volume gives.
+TEST_F(ArquivoGDVPZep, QuantizacaoGravaCopiaLocal)
+{
+  std::unique_ptr<ArquivoGDVP> remoto = abreRemoto("reais_be.dvp");
+  ArquivoDVP local((pasta + "/reais_be.dvp").c_str());
+  Quantizador q(-500.0f, 500.0f, -1000.0f, 1000.0f, false);
+  std::string saida[2];
+  ArquivoVolumetrico* fontes[2] = {remoto.get(), &local};
+  for (int k = 0; k < 2; ++k) {
+    const std::string nome = pasta + (k == 0 ? "/q_remoto.dvp" : "/q_local.dvp");
+    ASSERT_TRUE(fontes[k]->iniciaLeitura());
+    std::unique_ptr<ArquivoVolumetrico> copia(fontes[k]->quantizaTudo(&q, nome.c_str()));
+    fontes[k]->terminaLeitura();
+    ASSERT_NE(copia, nullptr);
+    EXPECT_FALSE(copia->ehRemoto());
+    saida[k] = leArquivo(pasta + (k == 0 ? "/q_remoto.dat" : "/q_local.dat"));
+  }
+  EXPECT_EQ(saida[0].size(), static_cast<size_t>(gridArquivo().getNumTracos() * gridArquivo().getNumTempos()));
+  EXPECT_TRUE(saida[0] == saida[1]);
+}
+
+// A reading costs one getFile, one open and at most one seek per read; the moves are the gaps.
+TEST_F(ArquivoGDVPZep, PedidosDeUmaLeitura)
+{
+  std::unique_ptr<ArquivoGDVP> remoto = abreRemoto("bytes.dvp");
+  // Times 8-24 (from the third sample), crosslines 2 and 4 of 1-5, inlines 0 and 2, over a file
+  // of 5 crosslines and 10 samples after a header of 3 bytes: the first sample is 12 bytes in,
+  // a trace gap is 15 bytes and an inline gap 75.
+  GridVolumetrico g(0, 3, 1, 1, 5, 1, 0.0f, 36.0f, 4.0f);
+  std::string d = "DVP2.0\n" + textoEscrito([&](FILE* f) { g.imprime(f); }) +
+                  "header = 3\natributos_por_amostra = 1\ntipo_do_atributo = char\ndados = exemplo.dat\n";
+  escreveArquivo(pasta + "/exemplo.dvp", d);
+  std::string bytes(3 + 4 * 5 * 10, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<char>(i);
+  escreveArquivo(pasta + "/exemplo.dat", bytes);
+  remoto = abreRemoto("exemplo.dvp");
+  ASSERT_NE(remoto, nullptr);
+  GridVolumetrico r(0, 2, 2, 2, 4, 2, 8.0f, 24.0f, 4.0f);
+  servidor->log();
+  ASSERT_TRUE(remoto->iniciaLeitura(r));
+  unsigned char traco[5];
+  for (int t = 0; t < 4; ++t)
+    ASSERT_TRUE(remoto->leTraco(traco));
+  EXPECT_EQ(traco[0], static_cast<unsigned char>(3 + 2 * 50 + 3 * 10 + 2));
+  remoto->terminaLeitura();
+  const std::vector<std::string> log = servidor->log();
+  std::vector<std::string> seeks, arquivos;
+  for (const std::string& l : log) {
+    if (l.compare(0, 14, "ZEPFile::seek ") == 0)
+      seeks.push_back(l.substr(14));
+    if (l.compare(0, 20, "ZEPProject::getFile ") == 0)
+      arquivos.push_back(l.substr(20));
+  }
+  EXPECT_THAT(seeks, ElementsAre("15 0", "15 1", "75 1", "15 1"));
+  EXPECT_THAT(arquivos, ElementsAre("exemplo.dat"));
+
+  // The whole grid: no seek at all, by traces or by inlines.
+  remoto = abreRemoto("bytes.dvp");
+  for (int modo = 0; modo < 3; ++modo) {
+    servidor->log();
+    leTudo(remoto.get(), gridArquivo(), false, modo);
+    std::vector<std::string> log = servidor->log();
+    int seeks = 0, gets = 0, opens = 0;
+    for (const std::string& l : log) {
+      seeks += l.compare(0, 13, "ZEPFile::seek") == 0;
+      gets += l.compare(0, 19, "ZEPProject::getFile") == 0;
+      opens += l.compare(0, 13, "ZEPFile::open") == 0;
+    }
+    EXPECT_EQ(seeks, 0) << modo;
+    EXPECT_EQ(gets, 1);
+    EXPECT_EQ(opens, 1);
+  }
+}
+
+TEST_F(ArquivoGDVPZep, ArquivoDeObjetoRestauraESalvaSemServidor)
+{
+  // A project of the current version: the volume file's section carries its quantiser line.
+  Item::setVersaoCarga(8);
+  std::unique_ptr<ArquivoGDVP> remoto = abreRemoto("reais.dvp");
+  const std::string secao = textoEscrito([&](FILE* f) { remoto->imprime(f); });
+  EXPECT_THAT(secao, testing::EndsWith("\nproj:alfa\nreais.dvp\n"));
+  struct {
+    const char* senha;
+    const char* caminho;
+    const char* inicio;
+    const char* fim;
+  } casos[] = {
+      {"s1", "reais.dvp", nullptr, nullptr},
+      {"errada", "reais.dvp", "Falha na abertura do projeto do Galmora.\nProjeto: proj:alfa\nGalmora: \"",
+       "Verifique sua senha e a existência do projeto no Galmora."},
+      {"s1", "sumiu.dvp", "Falha na abertura do arquivo do Galmora.\nProjeto: proj:alfa\nArquivo: sumiu.dvp\n",
+       "Verifique a existência do arquivo no projeto do Galmora."},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caminho);
+    std::string texto = secao;
+    texto.replace(texto.rfind("reais.dvp"), 9, c.caminho);
+    // Written on Windows: the restore drops "\r".
+    std::string crlf;
+    for (char ch : texto)
+      crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    std::string arquivo = arquivoDeTeste("gdvp_objeto.txt");
+    escreveArquivo(arquivo, crlf);
+    FILE* f = std::fopen(arquivo.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    testing::internal::CaptureStderr();
+    try {
+      ArquivoGDVP restaurado(f, fs.get(), "ana", c.senha);
+      EXPECT_EQ(c.inicio, nullptr);
+      EXPECT_EQ(textoEscrito([&](FILE* g) { restaurado.imprime(g); }), secao);
+      EXPECT_EQ(leTudo(&restaurado, gridArquivo(), true, 2), leTudo(remoto.get(), gridArquivo(), true, 2));
+    } catch (const ExcecaoBase& e) {
+      EXPECT_NE(c.inicio, nullptr) << e.getMensagem();
+      if (c.inicio != nullptr) {
+        EXPECT_THAT(e.getMensagem(), StartsWith(c.inicio));
+        EXPECT_THAT(e.getMensagem(), testing::EndsWith(c.fim));
+      }
+    }
+    testing::internal::GetCapturedStderr();
+    std::fclose(f);
+  }
+  // With the server gone, saving writes the same section.
+  servidor->mata();
+  EXPECT_EQ(textoEscrito([&](FILE* f) { remoto->imprime(f); }), secao);
+  testing::internal::CaptureStderr();
+  remoto.reset();
+  fs.reset();
+  testing::internal::GetCapturedStderr();
+  const int porta = servidor->getPorta();
+  servidor.reset(new ServidorZep(raiz, porta));
+  Item::setVersaoCarga(0);
+}
+
+// What the service sends is bounded and checked; every failure is an ExcecaoBase.
+TEST_F(ArquivoGDVPZep, EntradaRemotaLimitadaEFalhas)
+{
+  // A size the description cannot have, and a read shorter than the size.
+  struct {
+    const char* falha;
+    const char* inicio;
+  } casos[] = {
+      {"ZEPFile::size resposta -1", "Falha na leitura do arquivo de descrição DVP Galmora.\n"},
+      {"ZEPFile::size resposta 2000000000", "Falha na leitura do arquivo de descrição DVP Galmora.\n"},
+      {"ZEPFile::read resposta 20 20", "Erro na leitura de arquivo.\n"},
+      {"ZEPFile::open servico fechado", "Falha na abertura do arquivo de descrição DVP Galmora.\nArquivo: "},
+      {"ZEPFile::read servico quebrado", "Falha na leitura do arquivo de descrição DVP Galmora.\n"},
+      {"ZEPProject::getId servico sem id", "Falha na consulta ao projeto do Galmora.\nGalmora: \"sem id\""},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.falha);
+    servidor->comando(std::string("falha ") + c.falha);
+    testing::internal::CaptureStderr();
+    try {
+      abreRemoto("bytes.dvp");
+      ADD_FAILURE() << "opened";
+    } catch (const ExcecaoBase& e) {
+      EXPECT_THAT(e.getMensagem(), StartsWith(c.inicio));
+    }
+    testing::internal::GetCapturedStderr();
+  }
+
+  std::unique_ptr<ArquivoGDVP> remoto = abreRemoto("reais_be.dvp");
+  // Writing is refused.
+  try {
+    remoto->iniciaEscrita();
+    ADD_FAILURE();
+  } catch (const ExcecaoBase& e) {
+    EXPECT_STREQ(e.getMensagem(), "Erro de utilizacao de funcionalidade nao implementada.\n");
+  }
+  // A failed close still frees the samples file on the service.
+  ASSERT_TRUE(remoto->iniciaLeitura());
+  servidor->falha("ZEPFile::close", "servico nao fecha");
+  testing::internal::CaptureStderr();
+  try {
+    remoto->terminaLeitura();
+    ADD_FAILURE();
+  } catch (const ExcecaoBase& e) {
+    EXPECT_THAT(e.getMensagem(), HasSubstr("Falha no fechamento do arquivo de dados Galmora.\n"));
+    EXPECT_THAT(e.getMensagem(), HasSubstr("Galmora: \"nao fecha\""));
+  }
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(servidor->contagem().arquivos, 1); // only the description is left
+  // A read failure mid-way.
+  ASSERT_TRUE(remoto->iniciaLeitura());
+  servidor->falha("ZEPFile::read", "servico leitura negada");
+  std::vector<float> traco(12);
+  testing::internal::CaptureStderr();
+  try {
+    remoto->leTraco(traco.data());
+    ADD_FAILURE();
+  } catch (const ExcecaoBase& e) {
+    EXPECT_STREQ(e.getMensagem(), "leitura negada");
+  }
+  servidor->falha("ZEPFile::read", "resposta 3 3");
+  try {
+    remoto->leTraco(traco.data());
+    ADD_FAILURE();
+  } catch (const ExcecaoBase& e) {
+    EXPECT_STREQ(e.getMensagem(), "Erro na leitura de arquivo.\nNao conseguiu ler amostras do traco.");
+  }
+  testing::internal::GetCapturedStderr();
+  remoto->terminaLeitura();
+
+  // An unknown type refuses reading; a grid beyond 2 GB is refused clearly.
+  GridVolumetrico grande(0, 1999, 1, 0, 1999, 1, 0.0f, 3996.0f, 4.0f);
+  for (const char* tipo : {"complexo", "float"}) {
+    SCOPED_TRACE(tipo);
+    std::string d = "DVP2.0\n" + textoEscrito([&](FILE* f) {
+                      (std::strcmp(tipo, "float") == 0 ? grande : gridArquivo()).imprime(f);
+                    }) + "header = 0\natributos_por_amostra = 1\ntipo_do_atributo = " + tipo + "\ndados = reais.dat\n";
+    escreveArquivo(pasta + "/estranho.dvp", d);
+    std::unique_ptr<ArquivoGDVP> e = abreRemoto("estranho.dvp");
+    if (std::strcmp(tipo, "float") == 0) {
+      try {
+        e->iniciaLeitura();
+        ADD_FAILURE();
+      } catch (const ExcecaoBase& x) {
+        EXPECT_THAT(x.getMensagem(), HasSubstr("2147483647 bytes"));
+      }
+    } else {
+      EXPECT_FALSE(e->iniciaLeitura());
+    }
+  }
+}
+
+} // namespace

@@ -1,0 +1,390 @@
+#include "ArquivoGDVP.h"
+
+#include "ExcecaoBase.h"
+#include "ExcecaoCargaObjetoPersistente.h"
+#include "ExcecaoFuncionalidadeNaoImplementada.h"
+#include "ExcecaoLerArquivo.h"
+#include "ExcecaoMemoriaInsuficiente.h"
+#include "TextoPersistente.h"
+#include "zepapi/Exception.h"
+#include "zepapi/ZEPFile.h"
+#include "zepapi/ZEPFileSystem.h"
+#include "zepapi/ZEPProject.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <new>
+
+namespace {
+
+const char* const CLASSE = "ArquivoGDVP";
+// A description is a few hundred bytes; anything beyond this is not one.
+const int MAIOR_DESCRICAO = 1 << 20;
+
+// The server message of a client exception, which is deleted.
+std::string mensagemDe(zepapi::Exception* e)
+{
+  std::string m = e->getServerMessage();
+  delete e;
+  return m;
+}
+
+// "first\nArquivo: name\nGalmora: \"message\"\n".
+ExcecaoBase falhaArquivo(const char* primeira, const std::string& arquivo, const std::string& mensagem)
+{
+  std::string t = std::string(primeira) + "Arquivo: " + arquivo + "\nGalmora: \"" + mensagem + "\"\n";
+  return ExcecaoBase(t.c_str());
+}
+
+bool tipoConhecido(const char* tipo)
+{
+  for (const char* t : {"char", "short", "int", "float", "float_be", "double"})
+    if (std::strcmp(tipo, t) == 0)
+      return true;
+  return false;
+}
+
+} // namespace
+
+ArquivoGDVP::ArquivoGDVP(zepapi::ZEPProject* projeto_, zepapi::ZEPFile* descricao_)
+    : projeto(projeto_), descricao(descricao_)
+{
+  inicializa();
+}
+
+ArquivoGDVP::ArquivoGDVP(FILE* f, zepapi::ZEPFileSystem* sistema, const char* usuario, const char* senha)
+    : ArquivoDVP(f)
+{
+  char nomeProjeto[1024], caminho[1024];
+  if (TextoPersistente::leLinha(f, nomeProjeto, sizeof nomeProjeto) == nullptr)
+    throw ExcecaoCargaObjetoPersistente(CLASSE, "projeto");
+  if (TextoPersistente::leLinha(f, caminho, sizeof caminho) == nullptr)
+    throw ExcecaoCargaObjetoPersistente(CLASSE, "descricao");
+  if (sistema == nullptr) {
+    std::string t = std::string("Falha na abertura do projeto do Galmora.\nProjeto: ") + nomeProjeto +
+                    "\nGalmora: \"\"\nVerifique sua senha e a existência do projeto no Galmora.";
+    throw ExcecaoBase(t.c_str());
+  }
+  try {
+    projeto.reset(sistema->openProject(usuario != nullptr ? usuario : "", senha != nullptr ? senha : "", nomeProjeto));
+  } catch (zepapi::Exception* e) {
+    std::string t = std::string("Falha na abertura do projeto do Galmora.\nProjeto: ") + nomeProjeto +
+                    "\nGalmora: \"" + mensagemDe(e) + "\"\nVerifique sua senha e a existência do projeto no Galmora.";
+    throw ExcecaoBase(t.c_str());
+  }
+  try {
+    descricao.reset(projeto->getFile(caminho));
+  } catch (zepapi::Exception* e) {
+    std::string t = std::string("Falha na abertura do arquivo do Galmora.\nProjeto: ") + nomeProjeto +
+                    "\nArquivo: " + caminho + "\nGalmora: \"" + mensagemDe(e) +
+                    "\"\nVerifique a existência do arquivo no projeto do Galmora.";
+    throw ExcecaoBase(t.c_str());
+  }
+  inicializa();
+}
+
+ArquivoGDVP::ArquivoGDVP(const ArquivoGDVP& o)
+    : ArquivoDVP(o), projeto(o.projeto), descricao(o.descricao), idProjeto(o.idProjeto),
+      caminhoDescricao(o.caminhoDescricao)
+{
+  // The copy reads the same samples file, from the same offset, with the same quantiser.
+  header = o.header;
+  maior_menor_encontrados = o.maior_menor_encontrados;
+  setQuantizador(o.getQuantizador());
+}
+
+ArquivoGDVP::~ArquivoGDVP()
+{
+  liberaLeitura();
+}
+
+void ArquivoGDVP::inicializa()
+{
+  try {
+    char* id = projeto->getId();
+    idProjeto = id;
+    delete[] id;
+    char* caminho = descricao->getPath();
+    caminhoDescricao = caminho;
+    delete[] caminho;
+  } catch (zepapi::Exception* e) {
+    std::string t = "Falha na consulta ao projeto do Galmora.\nGalmora: \"" + mensagemDe(e) + "\"\n";
+    throw ExcecaoBase(t.c_str());
+  }
+  nome_arquivo = "[GM][" + idProjeto + "]" + caminhoDescricao;
+  maior_menor_encontrados = 0;
+  leDescricao();
+  maior_menor_encontrados = 0;
+}
+
+const char* ArquivoGDVP::getIdProjeto() const { return idProjeto.c_str(); }
+const char* ArquivoGDVP::getCaminhoDescricao() const { return caminhoDescricao.c_str(); }
+
+void ArquivoGDVP::imprime(FILE* f)
+{
+  ArquivoDVP::imprime(f);
+  std::fprintf(f, "%s\n", idProjeto.c_str());
+  std::fprintf(f, "%s\n", caminhoDescricao.c_str());
+}
+
+bool ArquivoGDVP::ehRemoto() const { return true; }
+
+ArquivoVolumetrico* ArquivoGDVP::criaCopia()
+{
+  try {
+    return new ArquivoGDVP(*this);
+  } catch (const std::bad_alloc&) {
+    throw ExcecaoMemoriaInsuficiente();
+  }
+}
+
+ArquivoVolumetrico* ArquivoGDVP::criaCopiaGravavel()
+{
+  try {
+    return new ArquivoDVP(static_cast<const ArquivoDVP&>(*this));
+  } catch (const std::bad_alloc&) {
+    throw ExcecaoMemoriaInsuficiente();
+  }
+}
+
+int64_t ArquivoGDVP::getTamanhoArquivo()
+{
+  // The samples file is a path of the remote project, not of the local disk.
+  try {
+    std::unique_ptr<zepapi::ZEPFile> f(projeto->getFile(dados.c_str()));
+    return std::max(0, f->size());
+  } catch (zepapi::Exception* e) {
+    delete e;
+  }
+  return 0;
+}
+
+// ---- Description ----
+
+FILE* ArquivoGDVP::copiaDescricao()
+{
+  try {
+    descricao->open(zepapi::MODE_READ);
+  } catch (zepapi::Exception* e) {
+    throw falhaArquivo("Falha na abertura do arquivo de descrição DVP Galmora.\n", nome_arquivo, mensagemDe(e));
+  }
+  const char* FALHA_LEITURA = "Falha na leitura do arquivo de descrição DVP Galmora.\n";
+  std::vector<char> bytes;
+  int lidos = 0;
+  try {
+    int tamanho = descricao->size();
+    if (tamanho < 0 || tamanho > MAIOR_DESCRICAO) {
+      try {
+        descricao->close();
+      } catch (zepapi::Exception* e) {
+        delete e;
+      }
+      throw falhaArquivo(FALHA_LEITURA, nome_arquivo, "Tamanho invalido: " + std::to_string(tamanho));
+    }
+    bytes.resize(static_cast<size_t>(tamanho) + 1);
+    lidos = descricao->read(tamanho, bytes.data(), -1);
+    descricao->close();
+  } catch (zepapi::Exception* e) {
+    throw falhaArquivo(FALHA_LEITURA, nome_arquivo, mensagemDe(e));
+  }
+  FILE* t = std::tmpfile();
+  if (t == nullptr)
+    throw ExcecaoBase("Nao conseguiu criar arquivo temporario.");
+  // Only the bytes the service returned.
+  if (lidos > 0 && std::fwrite(bytes.data(), 1, static_cast<size_t>(lidos), t) != static_cast<size_t>(lidos)) {
+    std::fclose(t);
+    throw ExcecaoBase("Nao conseguiu criar arquivo temporario.");
+  }
+  std::fflush(t);
+  std::rewind(t);
+  return t;
+}
+
+void ArquivoGDVP::leDescricao()
+{
+  FILE* t = copiaDescricao();
+  std::unique_ptr<FILE, int (*)(FILE*)> fecha(t, std::fclose);
+  // The samples file is a path in the same remote project, taken as written.
+  interpretaDescricao(t, std::string());
+}
+
+bool ArquivoGDVP::gravaDescricao()
+{
+  throw ExcecaoFuncionalidadeNaoImplementada();
+}
+
+// ---- Reading ----
+
+bool ArquivoGDVP::lendo() const
+{
+  return dadosRemotos != nullptr;
+}
+
+std::string ArquivoGDVP::liberaLeitura()
+{
+  std::string falha;
+  if (dadosRemotos != nullptr) {
+    try {
+      if (dadosRemotos->getMode() != 0)
+        dadosRemotos->close();
+    } catch (zepapi::Exception* e) {
+      falha = mensagemDe(e);
+    }
+    // Deleting ends the file on the service; it throws nothing.
+    delete dadosRemotos;
+    dadosRemotos = nullptr;
+  }
+  std::vector<unsigned char>().swap(bufferTraco);
+  std::vector<unsigned char>().swap(bufferInline);
+  return falha;
+}
+
+bool ArquivoGDVP::iniciaLeitura(const GridVolumetrico& g)
+{
+  liberaLeitura();
+  if (!tipoConhecido(tipo_atributo) || !grid.contemSubGrid(g) || !planeja(g))
+    return false;
+  // The service addresses the samples file with 32-bit offsets.
+  const int64_t extensao = header + bytesTracoArquivo * grid.getNumCrosslines() * grid.getNumInlines();
+  if (extensao > INT_MAX) {
+    std::string t = dados + "\n\nVolume DVP remoto de " + std::to_string(extensao) +
+                    " bytes: o Galmora so le arquivos de ate 2147483647 bytes.";
+    throw ExcecaoLerArquivo(t.c_str());
+  }
+  gridLeitura.copia(g);
+  recalculaTraco();
+  try {
+    bufferTraco.resize(static_cast<size_t>(tempoSpan));
+  } catch (const std::bad_alloc&) {
+    throw ExcecaoMemoriaInsuficiente();
+  }
+  abreDados();
+  return true;
+}
+
+bool ArquivoGDVP::iniciaLeitura()
+{
+  return iniciaLeitura(grid);
+}
+
+void ArquivoGDVP::abreDados()
+{
+  try {
+    dadosRemotos = projeto->getFile(dados.c_str());
+    dadosRemotos->open(zepapi::MODE_READ);
+    if (inicioLeitura != 0)
+      dadosRemotos->seek(static_cast<int>(inicioLeitura), zepapi::FROM_START);
+    posicaoDados = inicioLeitura;
+  } catch (zepapi::Exception* e) {
+    std::string m = mensagemDe(e);
+    liberaLeitura();
+    throw falhaArquivo("Falha na abertura do arquivo de dados Galmora.\n", dados, m);
+  }
+}
+
+bool ArquivoGDVP::terminaLeitura()
+{
+  std::string falha = liberaLeitura();
+  if (!falha.empty())
+    throw falhaArquivo("Falha no fechamento do arquivo de dados Galmora.\n", dados, falha);
+  return true;
+}
+
+int ArquivoGDVP::leDados(unsigned char* destino, int n, int64_t posicao)
+{
+  try {
+    // The gap since the last read, as one move from the current position.
+    if (posicao != posicaoDados) {
+      dadosRemotos->seek(static_cast<int>(posicao - posicaoDados), zepapi::FROM_CURRENT);
+      posicaoDados = posicao;
+    }
+    int r = dadosRemotos->read(n, reinterpret_cast<char*>(destino), -1);
+    posicaoDados += r > 0 ? r : 0;
+    return r;
+  } catch (zepapi::Exception* e) {
+    throw ExcecaoBase(mensagemDe(e).c_str());
+  }
+}
+
+void ArquivoGDVP::copiaTraco(const unsigned char* span, unsigned char* destino) const
+{
+  const int64_t b = bytesPorAmostra;
+  if (span != destino) {
+    if (passoTempo == 1) {
+      std::memcpy(destino, span, static_cast<size_t>(amostrasTracoLeitura * b));
+    } else {
+      const int64_t salto = b * passoTempo;
+      for (int i = 0; i < amostrasTracoLeitura; ++i)
+        std::memcpy(destino + i * b, span + i * salto, static_cast<size_t>(b));
+    }
+  }
+  if (swap)
+    trocaBytes(destino, static_cast<int64_t>(amostrasTracoLeitura) * b / 4);
+}
+
+bool ArquivoGDVP::leTracoBruto(unsigned char* traco)
+{
+  if (dadosRemotos == nullptr || inlineLido >= numInlinesLeitura)
+    return false;
+  const int64_t T = bytesTracoArquivo, L = T * grid.getNumCrosslines();
+  const int64_t posicao = inicioLeitura + inlineLido * passoInline * L + crosslineLido * passoCrossline * T;
+  // With every sample of the span wanted it goes straight into the caller's buffer.
+  unsigned char* span = passoTempo == 1 ? traco : bufferTraco.data();
+  if (leDados(span, static_cast<int>(tempoSpan), posicao) != tempoSpan)
+    throw ExcecaoLerArquivo("Nao conseguiu ler amostras do traco.");
+  copiaTraco(span, traco);
+  if (++crosslineLido == numCrosslinesLeitura) {
+    crosslineLido = 0;
+    ++inlineLido;
+  }
+  return true;
+}
+
+bool ArquivoGDVP::leInlineBruta(unsigned char* linha)
+{
+  if (dadosRemotos == nullptr || inlineLido >= numInlinesLeitura)
+    return false;
+  // An inline read part-way through by traces is finished trace by trace.
+  if (crosslineLido != 0)
+    return ArquivoDVP::leInlineBruta(linha);
+  const int64_t T = bytesTracoArquivo, L = T * grid.getNumCrosslines();
+  const int64_t span = T * ((static_cast<int64_t>(numCrosslinesLeitura) - 1) * passoCrossline + 1);
+  if (bufferInline.empty()) {
+    try {
+      bufferInline.resize(static_cast<size_t>(span));
+    } catch (const std::bad_alloc&) {
+      throw ExcecaoMemoriaInsuficiente();
+    }
+  }
+  const int64_t posicao = inicioLeitura - tempoAntes + inlineLido * passoInline * L;
+  if (leDados(bufferInline.data(), static_cast<int>(span), posicao) != span)
+    throw ExcecaoLerArquivo("Nao conseguiu ler amostras do traco.");
+  const int64_t saida = static_cast<int64_t>(amostrasTracoLeitura) * bytesPorAmostra;
+  for (int k = 0; k < numCrosslinesLeitura; ++k)
+    copiaTraco(bufferInline.data() + k * passoCrossline * T + tempoAntes, linha + k * saida);
+  ++inlineLido;
+  return true;
+}
+
+bool ArquivoGDVP::leBlocoBruto(unsigned char* bloco)
+{
+  return ArquivoDVP::leBlocoBruto(bloco);
+}
+
+// ---- Writing: a remote DVP is read-only ----
+
+bool ArquivoGDVP::iniciaEscrita() { throw ExcecaoFuncionalidadeNaoImplementada(); }
+bool ArquivoGDVP::terminaEscrita() { throw ExcecaoFuncionalidadeNaoImplementada(); }
+bool ArquivoGDVP::gravaTraco(unsigned char*, unsigned char*) { throw ExcecaoFuncionalidadeNaoImplementada(); }
+bool ArquivoGDVP::gravaTraco(unsigned char*, float*) { throw ExcecaoFuncionalidadeNaoImplementada(); }
+bool ArquivoGDVP::gravaTraco(unsigned char*) { throw ExcecaoFuncionalidadeNaoImplementada(); }
+bool ArquivoGDVP::gravaTraco(float*) { throw ExcecaoFuncionalidadeNaoImplementada(); }
+bool ArquivoGDVP::gravaInline(unsigned char*, unsigned char*) { throw ExcecaoFuncionalidadeNaoImplementada(); }
+bool ArquivoGDVP::gravaInline(unsigned char*, float*) { throw ExcecaoFuncionalidadeNaoImplementada(); }
+bool ArquivoGDVP::gravaInline(unsigned char*) { throw ExcecaoFuncionalidadeNaoImplementada(); }
+bool ArquivoGDVP::gravaInline(float*) { throw ExcecaoFuncionalidadeNaoImplementada(); }
+bool ArquivoGDVP::gravaBloco(unsigned char*, unsigned char*) { throw ExcecaoFuncionalidadeNaoImplementada(); }
+bool ArquivoGDVP::gravaBloco(unsigned char*, float*) { throw ExcecaoFuncionalidadeNaoImplementada(); }
+bool ArquivoGDVP::gravaBloco(unsigned char*) { throw ExcecaoFuncionalidadeNaoImplementada(); }
+bool ArquivoGDVP::gravaBloco(float*) { throw ExcecaoFuncionalidadeNaoImplementada(); }

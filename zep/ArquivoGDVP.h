@@ -1,0 +1,107 @@
+// A DVP volume whose description and samples file lie in a project of the remote repository.
+// It is read exactly as the same DVP on disk (the description parser and the reading plan are
+// the local reader's); it cannot be written. The description is read once, through a local
+// temporary copy; samples are read on demand, one request per trace or per inline, and every
+// failure of the remote client leaves as an exception of the ExcecaoBase family.
+//
+// The samples file is addressed by the service with 32-bit offsets: a volume of 2 GB or more is
+// refused when its reading starts.
+#ifndef ARQUIVOGDVP_H
+#define ARQUIVOGDVP_H
+
+#include "ArquivoDVP.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zepapi {
+class ZEPFile;
+class ZEPFileSystem;
+class ZEPProject;
+} // namespace zepapi
+
+class ArquivoGDVP : public ArquivoDVP {
+public:
+  // Over an open project and its description file, both taken over: names the file
+  // "[GM][id]path" and reads the description.
+  ArquivoGDVP(zepapi::ZEPProject* projeto, zepapi::ZEPFile* descricao);
+  // Restores the object from its section of the project's object file, reopening the project
+  // through the file system with the user and password.
+  ArquivoGDVP(FILE* arquivo, zepapi::ZEPFileSystem* sistema, const char* usuario, const char* senha);
+  ArquivoGDVP& operator=(const ArquivoGDVP&) = delete;
+  // Ends a reading still open; the description file and (with the last copy) the project are
+  // deleted, which ends them on the service.
+  ~ArquivoGDVP() override;
+
+  // The DVP section, then the project's identifier and the description's path kept when the
+  // file was opened: saving needs no server.
+  void imprime(FILE* arquivo) override;
+  bool ehRemoto() const override;
+  // A file reading the same remote files, sharing the project.
+  ArquivoVolumetrico* criaCopia() override;
+  // A local DVP file of the same description (the quantised copy is written on the disk).
+  ArquivoVolumetrico* criaCopiaGravavel() override;
+  // Size of the remote samples file; 0 when the service cannot give it.
+  int64_t getTamanhoArquivo() override;
+
+  bool iniciaLeitura(const GridVolumetrico& grid) override;
+  bool iniciaLeitura() override;
+  bool terminaLeitura() override;
+  // Writing throws ExcecaoFuncionalidadeNaoImplementada.
+  bool iniciaEscrita() override;
+  bool terminaEscrita() override;
+  bool gravaTraco(unsigned char* header, unsigned char* traco) override;
+  bool gravaTraco(unsigned char* header, float* traco) override;
+  bool gravaTraco(unsigned char* traco) override;
+  bool gravaTraco(float* traco) override;
+  bool gravaInline(unsigned char* headers, unsigned char* linha) override;
+  bool gravaInline(unsigned char* headers, float* linha) override;
+  bool gravaInline(unsigned char* linha) override;
+  bool gravaInline(float* linha) override;
+  bool gravaBloco(unsigned char* headers, unsigned char* bloco) override;
+  bool gravaBloco(unsigned char* headers, float* bloco) override;
+  bool gravaBloco(unsigned char* bloco) override;
+  bool gravaBloco(float* bloco) override;
+
+  void leDescricao() override;
+  bool gravaDescricao() override;
+  bool leTracoBruto(unsigned char* traco) override;
+  bool leInlineBruta(unsigned char* linha) override;
+  bool leBlocoBruto(unsigned char* bloco) override;
+
+  // The project's identifier and the description's path, as kept.
+  const char* getIdProjeto() const;
+  const char* getCaminhoDescricao() const;
+
+protected:
+  bool lendo() const override;
+
+private:
+  ArquivoGDVP(const ArquivoGDVP& outro);
+  // Names the file, clears the values found and reads the description.
+  void inicializa();
+  // The description's bytes in an anonymous temporary file, at its start.
+  FILE* copiaDescricao();
+  // Opens the samples file and places it at the first sample.
+  void abreDados();
+  // One read of n bytes at the offset, after one move from the current position when the file
+  // stands elsewhere (so no move follows the last read); the bytes read.
+  int leDados(unsigned char* destino, int n, int64_t posicao);
+  // Picks the output trace's samples out of a file trace's time span.
+  void copiaTraco(const unsigned char* span, unsigned char* destino) const;
+  // Releases the samples file and the buffers; the text of a failed close, or "".
+  std::string liberaLeitura();
+
+  std::shared_ptr<zepapi::ZEPProject> projeto;
+  std::shared_ptr<zepapi::ZEPFile> descricao;
+  zepapi::ZEPFile* dadosRemotos = nullptr;
+  std::vector<unsigned char> bufferTraco;
+  std::vector<unsigned char> bufferInline;
+  // Where the samples file stands: each read moves there first, from the current position.
+  int64_t posicaoDados = 0;
+  std::string idProjeto;
+  std::string caminhoDescricao;
+};
+
+#endif

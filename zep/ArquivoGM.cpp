@@ -1,0 +1,245 @@
+#include "ArquivoGM.h"
+
+#include "zepapi/Exception.h"
+#include "zepapi/ZEPFile.h"
+#include "zepapi/ZEPProject.h"
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// Runs a remote request; a client exception is deleted and gives the failure value.
+template <class F, class R>
+R tenta(F&& f, R falha)
+{
+  try {
+    return f();
+  } catch (zepapi::Exception* e) {
+    delete e;
+  } catch (...) {
+  }
+  return falha;
+}
+
+// size x count as a request's byte count; -1 when it does not fit.
+int64_t bytesDe(int tamanho, int quantidade)
+{
+  if (tamanho <= 0 || quantidade <= 0)
+    return 0;
+  int64_t n = static_cast<int64_t>(tamanho) * quantidade;
+  return n > INT_MAX ? -1 : n;
+}
+
+} // namespace
+
+ArquivoGM::ArquivoGM(zepapi::ZEPFile* arquivo_, zepapi::ZEPProject* projeto_) : arquivo(arquivo_), projeto(projeto_)
+{
+}
+
+ArquivoGM::~ArquivoGM()
+{
+  delete[] linha;
+  delete arquivo;
+  delete projeto;
+}
+
+void ArquivoGM::esvaziaLinha()
+{
+  contagem = 0;
+  posicaoLinha = 0;
+}
+
+bool ArquivoGM::abre(int modo)
+{
+  if (modo != 0 && modo != 1)
+    return false;
+  if (aberto)
+    fecha();
+  if (arquivo == nullptr)
+    return false;
+  delete[] linha;
+  linha = new (std::nothrow) char[CAPACIDADE_LINHA];
+  capacidade = CAPACIDADE_LINHA;
+  esvaziaLinha();
+  if (linha == nullptr)
+    return false;
+  aberto = tenta(
+      [&] {
+        arquivo->open(modo == 0 ? zepapi::MODE_READ : zepapi::MODE_WRITE);
+        return true;
+      },
+      false);
+  return aberto;
+}
+
+bool ArquivoGM::fecha()
+{
+  delete[] linha;
+  linha = nullptr;
+  esvaziaLinha();
+  if (!aberto)
+    return false;
+  aberto = false;
+  return tenta(
+      [&] {
+        arquivo->close();
+        return true;
+      },
+      false);
+}
+
+bool ArquivoGM::fim()
+{
+  if (!aberto)
+    return true;
+  return posicaoLinha >= contagem && tenta([&] { return arquivo->eof(); }, true);
+}
+
+const char* ArquivoGM::getNome() const
+{
+  if (!temNome && arquivo != nullptr) {
+    char* c = tenta([&] { return arquivo->getPath(); }, static_cast<char*>(nullptr));
+    if (c != nullptr) {
+      nome = c;
+      temNome = true;
+      delete[] c;
+    }
+  }
+  return temNome ? nome.c_str() : nullptr;
+}
+
+bool ArquivoGM::esvazia()
+{
+  return false;
+}
+
+int ArquivoGM::proximoByte()
+{
+  if (posicaoLinha >= contagem) {
+    int n = tenta([&] { return arquivo->read(capacidade, linha, -1); }, -2);
+    if (n == -2)
+      return -2;
+    contagem = n > 0 ? n : 0;
+    posicaoLinha = 0;
+    if (contagem == 0)
+      return -1;
+  }
+  return static_cast<unsigned char>(linha[posicaoLinha++]);
+}
+
+char* ArquivoGM::leLinha(char* destino, int tamanho)
+{
+  if (!aberto || linha == nullptr || destino == nullptr || tamanho <= 0)
+    return nullptr;
+  int n = 0;
+  while (n < tamanho - 1) {
+    int c = proximoByte();
+    if (c == -2)
+      return nullptr;
+    if (c == -1) {
+      if (n == 0)
+        return nullptr;
+      // A last line without its newline gets one, room permitting.
+      if (n < tamanho - 1)
+        destino[n++] = '\n';
+      break;
+    }
+    if (c == '\r') {
+      // "\r\n" is one newline, even when the pair straddles two refills; a '\r' that ends the
+      // data is dropped, as the local file does.
+      int d = proximoByte();
+      if (d == -2)
+        return nullptr;
+      if (d == '\n' || d == -1) {
+        if (d == -1 && n == 0)
+          return nullptr;
+        destino[n++] = '\n';
+        break;
+      }
+      --posicaoLinha; // d is still in the line buffer: it was just taken from it
+    }
+    destino[n++] = static_cast<char>(c);
+    if (c == '\n')
+      break;
+  }
+  destino[n] = '\0';
+  return destino;
+}
+
+bool ArquivoGM::escreveTexto(const char* texto)
+{
+  if (!aberto || texto == nullptr)
+    return false;
+  const size_t n = std::strlen(texto);
+  if (n > INT_MAX)
+    return false;
+  const int tamanho = static_cast<int>(n);
+  return tenta([&] { return arquivo->write(texto, tamanho, -1) == tamanho; }, false);
+}
+
+int ArquivoGM::le(void* buffer, int tamanhoElemento, int quantidade)
+{
+  const int64_t n = bytesDe(tamanhoElemento, quantidade);
+  if (!aberto || n < 0 || buffer == nullptr)
+    return -1;
+  if (n == 0)
+    return 0;
+  int lidos = tenta([&] { return arquivo->read(static_cast<int>(n), static_cast<char*>(buffer), -1); }, -1);
+  return lidos < 0 ? -1 : lidos / tamanhoElemento;
+}
+
+int ArquivoGM::escreve(const void* buffer, int tamanhoElemento, int quantidade)
+{
+  const int64_t n = bytesDe(tamanhoElemento, quantidade);
+  if (!aberto || n < 0 || buffer == nullptr)
+    return -1;
+  if (n == 0)
+    return 0;
+  int escritos =
+      tenta([&] { return arquivo->write(static_cast<const char*>(buffer), static_cast<int>(n), -1); }, -1);
+  return escritos < 0 ? -1 : escritos / tamanhoElemento;
+}
+
+bool ArquivoGM::posiciona(int deslocamento, int origem)
+{
+  if (!aberto)
+    return false;
+  int tipo;
+  if (origem == 0)
+    tipo = zepapi::FROM_START;
+  else if (origem == 1)
+    tipo = zepapi::FROM_END;
+  else if (origem == 2)
+    tipo = zepapi::FROM_CURRENT;
+  else
+    return false;
+  esvaziaLinha();
+  return tenta(
+      [&] {
+        arquivo->seek(deslocamento, tipo);
+        return true;
+      },
+      false);
+}
+
+int ArquivoGM::posicao()
+{
+  if (!aberto)
+    return -1;
+  return tenta([&] { return arquivo->tell(); }, -1);
+}
+
+void ArquivoGM::rebobina()
+{
+  esvaziaLinha();
+  if (aberto)
+    tenta(
+        [&] {
+          arquivo->seek(0, zepapi::FROM_START);
+          return true;
+        },
+        false);
+}

@@ -1,0 +1,72 @@
+#include "ConexaoGM.h"
+
+#include "ArquivoGM.h"
+#include "zepOrb.h"
+#include "zepapi/Exception.h"
+#include "zepapi/ZEPFile.h"
+#include "zepapi/ZEPFileSystem.h"
+#include "zepapi/ZEPProject.h"
+
+#include <memory>
+
+ConexaoGM::ConexaoGM() = default;
+
+ConexaoGM::ConexaoGM(const char* servidor_, const char* porta_, const char* usuario_, const char* senha_)
+    : servidor(servidor_ != nullptr ? servidor_ : ""), porta(porta_ != nullptr ? porta_ : ""),
+      usuario(usuario_ != nullptr ? usuario_ : ""), senha(senha_ != nullptr ? senha_ : "")
+{
+  zepOrbInit(0, nullptr);
+  std::unique_ptr<char[]> endereco(zepMakeCorbaloc(servidor.c_str(), porta.c_str()));
+  sistemaArquivos = zepOpenFileSystem(endereco.get());
+  int n = 0;
+  char** nomes = getProjetos(&n);
+  if (nomes != nullptr) {
+    for (int i = 0; i < n; ++i)
+      delete[] nomes[i];
+    delete[] nomes;
+  }
+}
+
+ConexaoGM::~ConexaoGM()
+{
+  delete sistemaArquivos;
+}
+
+char** ConexaoGM::getProjetos(int* n)
+{
+  if (sistemaArquivos == nullptr || n == nullptr)
+    return nullptr;
+  try {
+    return sistemaArquivos->getProjects(usuario.c_str(), senha.c_str(), n);
+  } catch (zepapi::Exception* e) {
+    delete e;
+  } catch (...) {
+  }
+  return nullptr;
+}
+
+ArquivoGM* ConexaoGM::abreArquivo(const char* projeto, const char* caminho)
+{
+  if (sistemaArquivos == nullptr || projeto == nullptr || caminho == nullptr)
+    return nullptr;
+  // The dialog's paths begin with the separator; the project wants them without it.
+  if (caminho[0] == '/')
+    ++caminho;
+  try {
+    std::unique_ptr<zepapi::ZEPProject> p(sistemaArquivos->openProject(usuario.c_str(), senha.c_str(), projeto));
+    std::unique_ptr<zepapi::ZEPFile> f(p->getFile(caminho));
+    ArquivoGM* a = new ArquivoGM(f.get(), p.get());
+    f.release();
+    p.release();
+    return a;
+  } catch (zepapi::Exception* e) {
+    delete e;
+  } catch (...) {
+  }
+  return nullptr;
+}
+
+zepapi::ZEPFileSystem* ConexaoGM::getSistemaArquivos()
+{
+  return sistemaArquivos;
+}

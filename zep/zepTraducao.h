@@ -1,0 +1,74 @@
+// The one error translation of the remote client's wrappers: a nil reference throws the guard's
+// exception without a request; whatever the request raises leaves as a zepapi::Exception*,
+// after its lines on standard error.
+#ifndef ZEPTRADUCAO_H
+#define ZEPTRADUCAO_H
+
+#include "zep.hh"
+#include "zepapi/Exception.h"
+
+#include <cstring>
+#include <new>
+
+namespace zeptraducao {
+
+namespace idl = brioxa::server::services::zepservice::idl;
+
+extern const char* const SEM_EXCECAO_CLIENTE;
+extern const char* const EXCECAO_CORBA_SERVIDOR;
+
+// One line on standard error, flushed at once.
+void linhaErro(const char* texto);
+// The broker's printed form of an exception: its name, minor code and completion.
+void imprimeExcecao(const CORBA::Exception& e);
+// A new[] copy of a text the broker handed over (its empty string may be shared).
+char* copiaTexto(const char* texto);
+
+template <class Ref>
+void guarda(const Ref& ref, const char* textoGuarda)
+{
+  if (CORBA::is_nil(ref))
+    throw new zepapi::Exception(textoGuarda, "Objeto CORBA nulo detectado!", "");
+}
+
+// The guard, then the request f under the four handlers.
+template <class Ref, class F>
+auto traduz(const Ref& ref, const char* textoGuarda, const char* textoTratador, F&& f) -> decltype(f())
+{
+  guarda(ref, textoGuarda);
+  try {
+    return f();
+  } catch (zepapi::Exception* e) {
+    linhaErro("EXCEÇÃO ZEP");
+    linhaErro(e->getServerMessage());
+    linhaErro(e->getClientMessage());
+    throw;
+  } catch (const idl::ZEPServiceException& e) {
+    linhaErro("EXCEÇÃO ZEP SERVICE");
+    linhaErro(e.message);
+    throw new zepapi::Exception(textoTratador, SEM_EXCECAO_CLIENTE, e.message);
+  } catch (const CORBA::Exception& e) {
+    linhaErro("EXCEÇÃO CORBA");
+    imprimeExcecao(e);
+    throw new zepapi::Exception(textoTratador, SEM_EXCECAO_CLIENTE, EXCECAO_CORBA_SERVIDOR);
+  } catch (...) {
+    linhaErro("EXCEÇÃO");
+    throw new zepapi::Exception(textoTratador, "Exceção local genérica detectada no lado cliente", "");
+  }
+}
+
+// Ends a remote object from its client's destructor: a failure has been written on standard
+// error by the translation and goes no further, since a destructor must not throw.
+template <class T>
+void destroiSemLancar(T* objeto)
+{
+  try {
+    objeto->destroy();
+  } catch (zepapi::Exception* e) {
+    delete e;
+  }
+}
+
+} // namespace zeptraducao
+
+#endif
