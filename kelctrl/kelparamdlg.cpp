@@ -28,6 +28,7 @@ const char kToggle[] = "paramdlgToggle";
 const char kText[] = "paramdlgbText";
 const char kList[] = "paramdlgList";
 const char kVal[] = "paramdlgVal";
+const char kValPress[] = "paramdlgValPress";
 
 void setPointer(KelElement* e, const char* name, const void* p)
 {
@@ -275,9 +276,8 @@ int valAction(KelElement* control, double value)
   {
     if (angle)
     {
-      // A drag turns from the value the angle had when the dial was pressed.
-      if (value == 0.0)
-        store(record, "_OLD_ANGLE", previous);
+      // The dial reports the turn since it was pressed (or, before any press, its whole
+      // angle): it turns from the value the angle had at the press.
       now = std::atof(text(record, "_OLD_ANGLE").c_str()) + value * kDegrees;
       if (has(record, "INTERVAL"))
         now = std::max(std::atof(text(record, "MIN").c_str()), std::min(std::atof(text(record, "MAX").c_str()), now));
@@ -305,6 +305,15 @@ int valAction(KelElement* control, double value)
   return KEL_RESULT_DEFAULT;
 }
 
+// The press on an angle's dial: the angle turns from its value now. (A drag that comes back
+// to where it began reports 0 too, so the press cannot be told by its value.)
+int valPress(KelElement* dial, double value)
+{
+  if (KelElement* record = pointer<KelElement>(dial, "_PARAM"))
+    store(record, "_OLD_ANGLE", text(record, "VALUE"));
+  return valAction(dial, value);
+}
+
 void registerCallbacks()
 {
   KelSetFunction(kOk, KelToCallback(okButton));
@@ -313,6 +322,7 @@ void registerCallbacks()
   KelSetFunction(kText, KelToCallback(textAction));
   KelSetFunction(kList, KelToCallback(listAction));
   KelSetFunction(kVal, KelToCallback(valAction));
+  KelSetFunction(kValPress, KelToCallback(valPress));
 }
 
 KelElement* fill(const char* size)
@@ -443,7 +453,7 @@ KelElement* row(KelElement* record)
     }
     if (aux)
     {
-      KelSetAttribute(aux, "BUTTON_PRESS_CB", kVal);
+      KelSetAttribute(aux, "BUTTON_PRESS_CB", has(record, "ANGLE") ? kValPress : kVal);
       KelSetAttribute(aux, "MOUSEMOVE_CB", kVal);
       setPointer(aux, "_PARAM", record);
       setPointer(aux, "_TEXT", control);

@@ -271,9 +271,14 @@ TEST_F(KelParamDlg, AngleDialTurnsTheValueWithinTheBounds)
     keltest::button(w, GDK_BUTTON_PRESS, 1, 10, 5);
     keltest::motion(w, 30, 5, GDK_BUTTON1_MASK);
     texts.push_back(KelGetAttribute(field, "VALUE"));
-    keltest::motion(w, 12, 5, GDK_BUTTON1_MASK); // back towards the press: from the same base
+    keltest::motion(w, 10, 5, GDK_BUTTON1_MASK); // back to the press: the angle it had then
     texts.push_back(KelGetAttribute(field, "VALUE"));
-    keltest::button(w, GDK_BUTTON_RELEASE, 1, 12, 5, GDK_BUTTON1_MASK);
+    keltest::motion(w, 30, 5, GDK_BUTTON1_MASK);
+    texts.push_back(KelGetAttribute(field, "VALUE"));
+    keltest::button(w, GDK_BUTTON_RELEASE, 1, 30, 5, GDK_BUTTON1_MASK);
+    // The wheel turns on from the angle reached.
+    keltest::wheel(w, GDK_SCROLL_UP, 10, 5, 0, 0);
+    texts.push_back(KelGetAttribute(field, "VALUE"));
     // A drag far beyond the maximum stops at it; a new drag starts from the value reached.
     keltest::button(w, GDK_BUTTON_PRESS, 1, 0, 5);
     keltest::motion(w, 400, 5, GDK_BUTTON1_MASK);
@@ -297,14 +302,16 @@ TEST_F(KelParamDlg, AngleDialTurnsTheValueWithinTheBounds)
   ASSERT_GT(radius, 0.0);
   char expected[64];
   std::snprintf(expected, sizeof expected, "%g", 90 + 20 / radius * 57.296);
-  ASSERT_EQ(texts.size(), 5u);
+  ASSERT_EQ(texts.size(), 7u);
   EXPECT_EQ(texts[0], expected);
-  std::snprintf(expected, sizeof expected, "%g", 90 + 2 / radius * 57.296);
-  EXPECT_EQ(texts[1], expected);
-  EXPECT_EQ(texts[2], "360");
-  std::snprintf(expected, sizeof expected, "%g", 360 - 20 / radius * 57.296);
+  EXPECT_EQ(texts[1], "90");
+  EXPECT_EQ(texts[2], expected);
+  std::snprintf(expected, sizeof expected, "%g", 90 + (20 / radius + 0.31416) * 57.296);
   EXPECT_EQ(texts[3], expected);
-  EXPECT_EQ(texts[4], "5");
+  EXPECT_EQ(texts[4], "360");
+  std::snprintf(expected, sizeof expected, "%g", 360 - 20 / radius * 57.296);
+  EXPECT_EQ(texts[5], expected);
+  EXPECT_EQ(texts[6], "5");
   EXPECT_FLOAT_EQ(angle, static_cast<float>(std::atof(expected)));
   EXPECT_FLOAT_EQ(free, 5.0f);
 }
