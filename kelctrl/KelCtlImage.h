@@ -1,7 +1,8 @@
 // KelCtlImage: the off-screen picture of a control drawn on a toolkit canvas. The control draws
 // into a server image of the 2D library the size of its canvas, which is copied to the window
 // at every paint, so that redrawing at every mouse motion does not flicker. The valuator and
-// the dial keep one at the start of their records.
+// the dial keep one at the start of their records; the rest of this file is what those canvas
+// controls share besides: their record, registration, attributes, focus and redraw.
 #pragma once
 
 #include "KelClass.h"
