@@ -155,6 +155,10 @@ KelElement* first(void** args)
   return args ? static_cast<KelElement*>(args[0]) : nullptr;
 }
 
+const int kMaxFreeHooks = 16;
+KelElementFreeHook freeHooks[kMaxFreeHooks];
+int freeHookCount = 0;
+
 } // namespace
 
 KelElement* kelNewElement(void)
@@ -500,7 +504,22 @@ void KelDestroy(KelElement* e)
     kelDialogListRemove(e);
   kelRemoveNamesOf(e);
   kelgtkElementFreed(e);
+  for (int i = 0; i < freeHookCount; ++i)
+    freeHooks[i](e);
   kelFreeElementRecord(e);
+}
+
+void kelAddElementFreeHook(KelElementFreeHook hook)
+{
+  if (!hook)
+    return;
+  for (int i = 0; i < freeHookCount; ++i)
+  {
+    if (freeHooks[i] == hook)
+      return;
+  }
+  if (freeHookCount < kMaxFreeHooks)
+    freeHooks[freeHookCount++] = hook;
 }
 
 KelElement* KelGetParent(KelElement* e)

@@ -18,7 +18,8 @@ const char* const kPointerNames[] = {"CONID", "WID", "HFONT", "NATIVEPARENT", "P
                                      "kelscript_object_table", "script_state_context", "_GR_CANVAS", "_scnCanvas_",
                                      "KELWIN_HBITMAP", "KELWIN_HBITMAP_INACTIVE", "KELWIN_HICON_ICON",
                                      "KELWIN_HICON_CURSOR", "_KEL_GL_INT_DATA", "GAUGE_DATA", "TREE_DATA",
-                                     "kel_tree", "WRAPPER", "TABS_DATA"};
+                                     "kel_tree", "WRAPPER", "TABS_DATA",
+                                     "kelmaskInternalOldACTION", "VALUATOR_DATA", "DIAL_DATA"};
 
 void setOwn(KelElement* e, const char* name, const char* value, int copy)
 {

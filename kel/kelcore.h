@@ -43,6 +43,11 @@ KelElement* kelGetLastChild(KelElement* e);
 KelElement* kelFindRadio(KelElement* e);
 KelElement* kelFindDescendant(KelElement* root, int (*predicate)(KelElement* root, KelElement* candidate));
 void kelRemoveNamesOf(KelElement* e);
+// Functions called for every element the toolkit destroys, just before its record and its
+// attributes go, so that libraries above the toolkit let go of what they hung on it. A function
+// is added once however often it is given; at most 16.
+typedef void (*KelElementFreeHook)(KelElement* e);
+void kelAddElementFreeHook(KelElementFreeHook hook);
 
 // The list of every existing dialog, newest first.
 void kelDialogListAdd(KelElement* dialog);

@@ -1,9 +1,12 @@
 // Registration of the additional controls.
 #include "kelctrl.h"
 
+#include "keldial.h"
 #include "kelgauge.h"
+#include "kelinputmask.h"
 #include "keltabs.h"
 #include "keltree.h"
+#include "kelvaluator.h"
 
 namespace
 {
@@ -19,6 +22,9 @@ int KelControlsOpen(void)
   // Each control registers here, in this order (each registration is itself guarded):
   // input masks, valuator, dial, gauge, tabs, colour browser, colour dialog, matrix, tree,
   // split box. The OpenGL canvas is not among them: the program's entry registers it.
+  KelMaskOpen();
+  KelValOpen();
+  KelDialOpen();
   KelGaugeOpen();
   KelTabsOpen();
   KelTreeOpen();
