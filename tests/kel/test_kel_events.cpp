@@ -686,7 +686,8 @@ TEST_F(KelEvents, CanvasMapCallbackResultChangesNothing)
     EXPECT_TRUE(gtk_widget_get_visible(window(d)));
     EXPECT_EQ(kelgtkShownCount(), 1);
     const std::string size = str(KelGetAttribute(cv, "DRAWSIZE"));
-    EXPECT_EQ(calls, (std::vector<std::string>{"map cv window mapping", "map dlg window mapping", "resize cv " + size}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"map cv window mapping", "map dlg window mapping", "resize cv " + size}));
     KelDestroy(d);
     drain();
   }
