@@ -67,6 +67,18 @@ void centreAngles(double sx, double sy, double ex, double ey, double *a1, double
   if (*a2 < *a1) *a2 += CGM_TURN;
 }
 
+// What both centre arcs do first: cull, the colour and the line width, the angles; false when
+// culled.
+bool centreArc(CgmPoint centre, double radius, const long *colour, double sx, double sy,
+               double ex, double ey, double *a1, double *a2) {
+  if (culledCircle(centre, radius)) return false;
+  const CgmPlayerState &s = cgmState();
+  grSetForeground(cgmColourOf(colour));
+  cgmSetLineWidth(s.lineWidth, s.lineWidthMode);
+  centreAngles(sx, sy, ex, ey, a1, a2);
+  return true;
+}
+
 int formOf(int closeType) { return closeType == 1 ? CGM_FORM_CHORD : CGM_FORM_PIE; }
 
 // Three points on one line: the polyline through them.
@@ -248,24 +260,17 @@ int cgmActionArc3PointClose(CgmPoint p1, CgmPoint p2, CgmPoint p3, int closeType
 
 int cgmActionArcCentre(CgmPoint centre, double sx, double sy, double ex, double ey,
                        double radius) {
-  if (culledCircle(centre, radius)) return 0;
-  const CgmPlayerState &s = cgmState();
-  grSetForeground(cgmColourOf(s.lineColour));
-  cgmSetLineWidth(s.lineWidth, s.lineWidthMode);
   double a1, a2;
-  centreAngles(sx, sy, ex, ey, &a1, &a2);
-  cgmArcLines(centre, radius, a1, a2, CGM_FORM_OPEN);
+  if (centreArc(centre, radius, cgmState().lineColour, sx, sy, ex, ey, &a1, &a2))
+    cgmArcLines(centre, radius, a1, a2, CGM_FORM_OPEN);
   return 0;
 }
 
 int cgmActionArcCentreClose(CgmPoint centre, double sx, double sy, double ex, double ey,
                             double radius, int closeType) {
-  if (culledCircle(centre, radius)) return 0;
   const CgmPlayerState &s = cgmState();
-  grSetForeground(cgmColourOf(s.fillColour));
-  cgmSetLineWidth(s.lineWidth, s.lineWidthMode);
   double a1, a2;
-  centreAngles(sx, sy, ex, ey, &a1, &a2);
+  if (!centreArc(centre, radius, s.fillColour, sx, sy, ex, ey, &a1, &a2)) return 0;
   const int form = formOf(closeType);
   if (s.interiorStyle != 0 && s.interiorStyle != 4) cgmArcPolygon(centre, radius, a1, a2, form);
   if (s.edgeVisibility == 1) {

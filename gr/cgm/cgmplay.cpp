@@ -176,20 +176,32 @@ int cgmSetMaximumColourIndex(long maximum) {
 
 // ---- Mapping ------------------------------------------------------------------------------------
 
-int cgmMapX(double x) {
+namespace {
+
+// One axis of the mapping: in pixels from the play area's corner, or in millimetres.
+int mapAxis(double v, double window1, double scale, double pixelsPerMM, int areaMin) {
   const CgmPlayerState &s = state;
   if (s.metricMapping)
-    return cgmToInt(std::floor((x - s.windowX1) * s.xPixelsPerMM * s.metricFactor +
-                              s.windowX1 * s.metricFactor + 0.5));
-  return cgmToInt(std::floor((x - s.windowX1) * s.xScale + 0.5) + s.xmin);
+    return cgmToInt(std::floor((v - window1) * pixelsPerMM * s.metricFactor +
+                               window1 * s.metricFactor + 0.5));
+  return cgmToInt(std::floor((v - window1) * scale + 0.5) + areaMin);
+}
+
+double unmapAxis(int p, double window1, double scale, double pixelsPerMM, int areaMin) {
+  const double perUnit = state.metricMapping ? pixelsPerMM * state.metricFactor : scale;
+  return (static_cast<double>(p) - areaMin) / perUnit + window1;
+}
+
+}  // namespace
+
+int cgmMapX(double x) {
+  const CgmPlayerState &s = state;
+  return mapAxis(x, s.windowX1, s.xScale, s.xPixelsPerMM, s.xmin);
 }
 
 int cgmMapY(double y) {
   const CgmPlayerState &s = state;
-  if (s.metricMapping)
-    return cgmToInt(std::floor((y - s.windowY1) * s.yPixelsPerMM * s.metricFactor +
-                              s.windowY1 * s.metricFactor + 0.5));
-  return cgmToInt(std::floor((y - s.windowY1) * s.yScale + 0.5) + s.ymin);
+  return mapAxis(y, s.windowY1, s.yScale, s.yPixelsPerMM, s.ymin);
 }
 
 int cgmMapLength(double d) {
@@ -198,14 +210,12 @@ int cgmMapLength(double d) {
 
 double cgmUnmapX(int px) {
   const CgmPlayerState &s = state;
-  const double scale = s.metricMapping ? s.xPixelsPerMM * s.metricFactor : s.xScale;
-  return (static_cast<double>(px) - s.xmin) / scale + s.windowX1;
+  return unmapAxis(px, s.windowX1, s.xScale, s.xPixelsPerMM, s.xmin);
 }
 
 double cgmUnmapY(int py) {
   const CgmPlayerState &s = state;
-  const double scale = s.metricMapping ? s.yPixelsPerMM * s.metricFactor : s.yScale;
-  return (static_cast<double>(py) - s.ymin) / scale + s.windowY1;
+  return unmapAxis(py, s.windowY1, s.yScale, s.yPixelsPerMM, s.ymin);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "CgmFiles.h"
+#include "RecordingDriver.h"
 #include "RgbFixture.h"
 #include "cgm/cgmplayer.h"
 
@@ -22,6 +23,18 @@ class CgmPlayTest : public RgbTest {
     started_ = true;
     cgmActionVdcExtent(0.0, 0.0, vdc, vdc);
     return c;
+  }
+  // The same on a canvas of the recording driver, its log cleared.
+  GrCanvas *startRecording(int size, double vdc) {
+    recordingSetup_.width = recordingSetup_.height = size;
+    recording_ = grCreateCanvas(recordingDriver(), &recordingSetup_);
+    EXPECT_NE(recording_, nullptr);
+    grActivateCanvas(recording_);
+    EXPECT_EQ(cgmStartPlay(0, size, 0, size), 0);
+    started_ = true;
+    cgmActionVdcExtent(0.0, 0.0, vdc, vdc);
+    clearLog();
+    return recording_;
   }
   // Opens the text as the player's file.
   void text(const std::string &content, const std::string &name = "reader.txt") {
@@ -58,8 +71,12 @@ class CgmPlayTest : public RgbTest {
     if (started_) cgmFinishPlay();
     started_ = false;
     RgbTest::TearDown();
+    if (recording_) grDestroyCanvas(recording_);
+    recording_ = nullptr;
   }
 
  private:
   bool started_ = false;
+  RecordingSetup recordingSetup_;
+  GrCanvas *recording_ = nullptr;
 };

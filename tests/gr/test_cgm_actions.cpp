@@ -12,7 +12,6 @@
 
 #include "cgm/CgmPattern.h"
 #include "CgmPlayFixture.h"
-#include "RecordingDriver.h"
 
 namespace {
 
@@ -326,7 +325,6 @@ TEST_F(ActionTest, PolygonSetsFillWithHolesAndDrawFlaggedEdges) {
     EXPECT_EQ(at(c, 200, 116), RED) << form;    // its invisible edges leave the fill
     EXPECT_EQ(at(c, 116, 200), RED) << form;
     EXPECT_EQ(at(c, 200, 284), RED) << form;
-    cgmFinishPlay();
     TearDown();
   }
 }
@@ -334,14 +332,7 @@ TEST_F(ActionTest, PolygonSetsFillWithHolesAndDrawFlaggedEdges) {
 // ---- Circles, arcs and ellipses -----------------------------------------------------------------
 
 TEST_F(ActionTest, CircleIsThirtyTwoChordsAndAShortOne) {
-  RecordingSetup setup;
-  setup.width = setup.height = 400;
-  GrCanvas *rec = grCreateCanvas(recordingDriver(), &setup);
-  ASSERT_NE(rec, nullptr);
-  grActivateCanvas(rec);
-  ASSERT_EQ(cgmStartPlay(0, 400, 0, 400), 0);
-  cgmActionVdcExtent(0, 0, 400, 400);
-  clearLog();
+  startRecording(400, 400.0);
   cgmActionCircle(CgmPoint{200, 200}, 100);
   const std::vector<std::string> polygons = logOf("polygon");
   ASSERT_EQ(polygons.size(), 1u);
@@ -350,9 +341,7 @@ TEST_F(ActionTest, CircleIsThirtyTwoChordsAndAShortOne) {
   EXPECT_EQ(polygons[0].rfind("A polygon 2 34 300,200 ", 0), 0u) << polygons[0];
   EXPECT_NE(polygons[0].find(" 200,300 "), std::string::npos);
   EXPECT_EQ(polygons[0].substr(polygons[0].size() - 16), " 300,200 300,200");
-  cgmFinishPlay();
-  grActivateCanvas(nullptr);
-  grDestroyCanvas(rec);
+  TearDown();
 
   GrCanvas *c = start(400, 400.0);
   direct();
@@ -393,7 +382,6 @@ TEST_F(ActionTest, ThreePointArcsPassThroughTheirMiddlePoint) {
     cgmActionArc3Point(k.p1, k.p2, k.p3);
     EXPECT_TRUE(near(c, k.inkX, k.inkY, BLACK)) << k.p1.x << "," << k.p1.y;
     EXPECT_FALSE(near(c, k.blankX, k.blankY, BLACK)) << k.p1.x << "," << k.p1.y;
-    cgmFinishPlay();
     TearDown();
   }
   // Three points on a line: the polyline through them; the closed form fills nothing.
@@ -447,7 +435,6 @@ TEST_F(ActionTest, CentreArcsRunCounterClockwiseFromStartToEnd) {
     cgmActionArcCentre(CgmPoint{0, 0}, k.sx, k.sy, k.ex, k.ey, 1.0);
     EXPECT_TRUE(near(c, k.inkX, k.inkY, BLACK)) << k.sx << "," << k.sy;
     EXPECT_FALSE(near(c, k.blankX, k.blankY, BLACK)) << k.sx << "," << k.sy;
-    cgmFinishPlay();
     TearDown();
   }
 }
@@ -523,7 +510,6 @@ TEST_F(ActionTest, CellArraysInTheirEightArrangements) {
     EXPECT_EQ(at(c, cgmMapX(d.x), cgmMapY(d.y)), BLUE) << where;
     // The box of P and Q is covered whole, and nothing beyond it.
     EXPECT_EQ(inked(c), 201 * 201) << where;
-    cgmFinishPlay();
     TearDown();
   }
 }
@@ -540,13 +526,7 @@ void traceParameters(int mode, double gain = 1.0, double barStart = 0, double ba
 }
 
 TEST_F(ActionTest, TracePlotModeSevenFillsTwiceThenWiggles) {
-  RecordingSetup setup;
-  setup.width = setup.height = 400;
-  GrCanvas *rec = grCreateCanvas(recordingDriver(), &setup);
-  ASSERT_NE(rec, nullptr);
-  grActivateCanvas(rec);
-  ASSERT_EQ(cgmStartPlay(0, 400, 0, 400), 0);
-  cgmActionVdcExtent(0, 0, 100, 100);
+  startRecording(400, 100.0);
   traceParameters(7);
   clearLog();
   cgmActionGdp(-5, 0, nullptr, "5 10 -10 30 5");
@@ -573,9 +553,6 @@ TEST_F(ActionTest, TracePlotModeSevenFillsTwiceThenWiggles) {
   cgmActionGdp(-5, 0, nullptr, "5 10 -10 30 5");
   EXPECT_EQ(logOf("polygon").back(),
             "A polygon 1 6 260,40 280,80 200,120 340,155 340,168 260,200");
-  cgmFinishPlay();
-  grActivateCanvas(nullptr);
-  grDestroyCanvas(rec);
 }
 
 TEST_F(ActionTest, TraceFillsAndBarsOnPixels) {
@@ -603,7 +580,6 @@ TEST_F(ActionTest, TraceFillsAndBarsOnPixels) {
     // Third sample at y = 30 VDC (pixel 120); base x = 50 VDC (pixel 200).
     EXPECT_EQ(at(c, 220, 120), k.positive) << k.mode << " " << k.samples;
     EXPECT_EQ(at(c, 180, 120), k.negative) << k.mode << " " << k.samples;
-    cgmFinishPlay();
     TearDown();
   }
   // Colour bars from 2 to 8 gain-scaled units right of the base, one per sample.

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "CgmPlayFixture.h"
-#include "RecordingDriver.h"
 
 namespace {
 
@@ -363,22 +362,14 @@ TEST_F(CallbackTest, MetricMappingOnlyThroughTheCallback) {
 }
 
 TEST_F(CallbackTest, SecondPictureFlushesTheCanvas) {
-  RecordingSetup setup;
-  GrCanvas *c = grCreateCanvas(recordingDriver(), &setup);
-  ASSERT_NE(c, nullptr);
-  grActivateCanvas(c);
-  ASSERT_EQ(cgmStartPlay(0, 200, 0, 100), 0);
+  startRecording(200, 100.0);
   registerAll();
-  clearLog();
   grSetClipMode(0);
   cgmBeginPictureStep();
   EXPECT_TRUE(logOf("flush").empty());
   EXPECT_EQ(grSetClipMode(-1), 1);
   cgmBeginPictureStep();
   EXPECT_EQ(logOf("flush").size(), 1u);
-  cgmFinishPlay();
-  grActivateCanvas(nullptr);
-  grDestroyCanvas(c);
 }
 
 }  // namespace
