@@ -914,11 +914,10 @@ TEST_F(PicTiffTest, FilesLiveInMemoryBuffersToo) {
   picBinSelectModule(PIC_MODULE_SYSTEM);
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(error, PIC_OK);
-  EXPECT_EQ(image->colorMode & PIC_SPACE_MASK, PIC_RGB);
-  // The whole-image loader keeps the colour planes.
-  ASSERT_EQ(image->size, w * h * 3);
-  EXPECT_EQ(std::vector<unsigned char>(image->planes[0], image->planes[0] + image->size),
-            std::vector<unsigned char>(data.begin(), data.begin() + w * h * 3));
+  // The whole-image loader keeps the colour planes and the alpha plane.
+  EXPECT_EQ(image->colorMode, mode);
+  ASSERT_EQ(image->size, w * h * 4);
+  EXPECT_EQ(std::vector<unsigned char>(image->planes[0], image->planes[0] + image->size), data);
   picImageDestroy(image);
   // What no one takes is refused without a trace of libtiff on the way.
   unsigned char junk[40] = {'I', 'I', 42, 0, 200, 0, 0, 0};
