@@ -34,9 +34,6 @@ inline int saveImages(const std::string &path, const char *format,
   int status = PIC_OK;
   for (PicImage *image : images) {
     f->attributes->clear();
-    // A map image's palette goes with it whatever flags its colour mode carries.
-    if ((image->colorMode & PIC_SPACE_MASK) == PIC_MAP && image->palette)
-      picFileSetPalette(f, image->palette, image->paletteCount);
     status = picFileSaveImage(f, image);
     if (status != PIC_OK) break;
   }
