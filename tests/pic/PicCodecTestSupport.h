@@ -22,8 +22,6 @@ inline std::string exifTool(const std::string &path, const std::string &tag) {
   return trimmed(runCommand("exiftool -n -s -s -s -" + tag + " " + shellQuoted(path) + " 2>/dev/null"));
 }
 
-inline NetpbmImage peerPnm(const std::string &command) { return parseNetpbm(runTool(command)); }
-
 // Writes whole images into a file of the given format; each image with its own attributes.
 inline int saveImages(const std::string &path, const char *format,
                       const std::vector<PicImage *> &images, const char *compression = nullptr) {

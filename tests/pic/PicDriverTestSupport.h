@@ -536,6 +536,10 @@ inline NetpbmImage parseNetpbm(const std::vector<unsigned char> &b) {
   return img;
 }
 
+// What a peer command, which writes a Netpbm image on its output, makes of a file; not valid()
+// when the command failed.
+inline NetpbmImage peerPnm(const std::string &command) { return parseNetpbm(runTool(command)); }
+
 // What ImageMagick makes of a file, as a PAM of 8- or 16-bit samples.
 inline NetpbmImage convertRead(const std::string &path, int bits = 8) {
   return parseNetpbm(runTool("/usr/bin/convert " + shellQuoted(path) + " -depth " + std::to_string(bits) + " pam:-"));
