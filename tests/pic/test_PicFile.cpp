@@ -56,6 +56,18 @@ protected:
     return path;
   }
 
+  // Saves a whole image through the library into a TST file and returns the path.
+  std::string saveImage(const PicImage *img, const char *name) {
+    std::string path = tempPath(name);
+    int error = -1;
+    PicFile *f = picFileCreate(path.c_str(), "TST", &error);
+    EXPECT_NE(f, nullptr);
+    if (!f) return path;
+    EXPECT_EQ(picFileSaveImage(f, img), PIC_OK);
+    picFileClose(f);
+    return path;
+  }
+
   PicCounterCallback saved = nullptr;
 };
 
@@ -201,13 +213,8 @@ TEST_F(PicFileTest, AttributesAndPalettesTravelWithWholeImages) {
   img->palette[2] = 0x0000FF;
   img->paletteCount = 3;
   picImageSetAttribute(img, "Description", PIC_BYTE, -1, "three colours");
-  std::string path = tempPath("whole.tst");
+  std::string path = saveImage(img, "whole.tst");
   int error = -1;
-  PicFile *f = picFileCreate(path.c_str(), "TST", &error);
-  ASSERT_NE(f, nullptr);
-  EXPECT_EQ(picFileSaveImage(f, img), PIC_OK);
-  picFileClose(f);
-
   PicImage *back = picLoadImage(path.c_str(), 0, &error);
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(error, PIC_OK);
@@ -462,14 +469,10 @@ TEST_F(PicFileTest, AMapImageKeepsItsPaletteWhateverItsFlags) {
     for (int i = 0; i < 6; i++) img->planes[0][i] = static_cast<unsigned char>(i % 3);
     std::memcpy(img->palette, palette, sizeof palette);
     img->paletteCount = 3;
-    std::string path = tempPath("map_flags.tst");
-    int error = -1;
-    PicFile *f = picFileCreate(path.c_str(), "TST", &error);
-    ASSERT_NE(f, nullptr);
-    EXPECT_EQ(picFileSaveImage(f, img), PIC_OK);
-    picFileClose(f);
+    std::string path = saveImage(img, "map_flags.tst");
     picImageDestroy(img);
 
+    int error = -1;
     PicImage *back = picLoadImage(path.c_str(), 0, &error);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->colorMode, PIC_MAP);
