@@ -427,9 +427,7 @@ int PicBmpFormat::writePixels(const void *data) {
 
 int PicBmpFormat::checkWritable(const char *compressionName, int colorMode, int dataType) {
   int space = colorMode & PIC_SPACE_MASK;
-  if (space == PIC_CMYK || space == PIC_YCBCR || space == PIC_LAB || space == PIC_LUV ||
-      space == PIC_XYZ)
-    return PIC_E_DATA;
+  if (picSpaceIsBeyondScreen(space)) return PIC_E_DATA;
   if (dataType != PIC_BYTE) return PIC_E_DATA;
   if (!compressionName || !compressionName[0]) return PIC_OK;
   if (!picStrEqual(compressionName, "NONE") && !picStrEqual(compressionName, "RLE"))

@@ -158,3 +158,11 @@ void picPaletteToBytes(const int *palette, unsigned char *bytes, int count, int 
     picColorDecode(palette[i], &e[red], &e[1], &e[blue]);
   }
 }
+
+int picSpaceIsBeyondScreen(int colorMode) {
+  int space = colorMode & PIC_SPACE_MASK;
+  return space == PIC_CMYK || space == PIC_YCBCR || space == PIC_LAB || space == PIC_LUV ||
+                 space == PIC_XYZ
+             ? 1
+             : 0;
+}

@@ -35,6 +35,10 @@ int picBinWriteU32(PicBinaryFile *f, unsigned value);
 int picWriteBytes(PicBinaryFile *f, const void *bytes, int count);
 int picBinWriteZeros(PicBinaryFile *f, long long count);
 
+// 1 for the named colour spaces a file of screen colours cannot hold: CMYK, Y'CbCr and the
+// CIE spaces.
+int picSpaceIsBeyondScreen(int colorMode);
+
 // 1 when name is absent, empty or one of the format's compression names (exact comparison).
 int picFormatListsCompression(const PicFormat *format, const char *name);
 

@@ -308,9 +308,7 @@ int PicPcxFormat::writePixels(const void *data) {
 }
 
 int PicPcxFormat::checkWritable(const char *compressionName, int colorMode, int dataType) {
-  int space = colorMode & PIC_SPACE_MASK;
-  if (space == PIC_CMYK || space == PIC_YCBCR || space == PIC_LAB || space == PIC_LUV ||
-      space == PIC_XYZ)
+  if (picSpaceIsBeyondScreen(colorMode))
     return PIC_E_DATA;
   if (dataType != PIC_BYTE)
     return PIC_E_DATA;
