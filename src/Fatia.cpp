@@ -39,30 +39,53 @@ double noMaisProximo(double v, double inicial, double incremento)
 }
 
 // Copies a w x h block of bytes, reading element (r, c) at origem[r * passoR + c * passoC] and
-// writing it at destino[r * largura + c], tile by tile so that both sides stay in cache.
+// writing it at destino[r * largura + c].
 void copiaPlano(const unsigned char* origem, int64_t passoR, int64_t passoC, unsigned char* destino, int largura,
                 int w, int h)
 {
-  const int BLOCO = 64;
-  for (int r0 = 0; r0 < h; r0 += BLOCO) {
-    const int r1 = std::min(h, r0 + BLOCO);
-    for (int c0 = 0; c0 < w; c0 += BLOCO) {
-      const int c1 = std::min(w, c0 + BLOCO);
-      if (passoR == 1) {
-        // Columns are runs of the source: read each run once, write it down the rows.
-        for (int c = c0; c < c1; ++c) {
-          const unsigned char* o = origem + c * passoC;
-          unsigned char* d = destino + c;
-          for (int r = r0; r < r1; ++r)
-            d[static_cast<int64_t>(r) * largura] = o[r];
+  if (passoR != 1) {
+    // Rows are read in order; each row is a gather at a fixed stride.
+    // Every byte is on a line of its own: four rows at a time keep more loads in flight, and
+    // the lines a little ahead are asked for.
+    const int ADIANTE = 16;
+    int r = 0;
+    for (; r + 4 <= h; r += 4) {
+      const unsigned char* o = origem + r * passoR;
+      unsigned char* d = destino + static_cast<int64_t>(r) * largura;
+      for (int c = 0; c < w; ++c) {
+        const int64_t k = c * passoC, f = (c + ADIANTE) * passoC;
+        if (c + ADIANTE < w) {
+          __builtin_prefetch(o + f);
+          __builtin_prefetch(o + passoR + f);
+          __builtin_prefetch(o + 2 * passoR + f);
+          __builtin_prefetch(o + 3 * passoR + f);
         }
-      } else {
-        for (int r = r0; r < r1; ++r) {
-          const unsigned char* o = origem + r * passoR;
-          unsigned char* d = destino + static_cast<int64_t>(r) * largura;
-          for (int c = c0; c < c1; ++c)
-            d[c] = o[c * passoC];
-        }
+        d[c] = o[k];
+        d[largura + c] = o[passoR + k];
+        d[2 * largura + c] = o[2 * passoR + k];
+        d[3 * largura + c] = o[3 * passoR + k];
+      }
+    }
+    for (; r < h; ++r) {
+      const unsigned char* o = origem + r * passoR;
+      unsigned char* d = destino + static_cast<int64_t>(r) * largura;
+      for (int c = 0; c < w; ++c)
+        d[c] = o[c * passoC];
+    }
+    return;
+  }
+  // Columns are runs of the source: a transposition, tile by tile so that both sides stay in
+  // cache.
+  const int BLOCO = 32;
+  for (int c0 = 0; c0 < w; c0 += BLOCO) {
+    const int c1 = std::min(w, c0 + BLOCO);
+    for (int r0 = 0; r0 < h; r0 += BLOCO) {
+      const int r1 = std::min(h, r0 + BLOCO);
+      for (int c = c0; c < c1; ++c) {
+        const unsigned char* o = origem + c * passoC;
+        unsigned char* d = destino + c;
+        for (int r = r0; r < r1; ++r)
+          d[static_cast<int64_t>(r) * largura] = o[r];
       }
     }
   }

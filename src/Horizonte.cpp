@@ -97,6 +97,7 @@ Horizonte::~Horizonte()
 
 void Horizonte::inicia()
 {
+  versao = 0;
   volume = nullptr;
   normalZ = normalY = normalX = nullptr;
   incrementoInline = incrementoCrossline = 1;
@@ -114,6 +115,7 @@ void Horizonte::inicia()
 
 void Horizonte::liberaNos()
 {
+  ++versao;
   std::free(normalZ);
   std::free(normalY);
   std::free(normalX);
@@ -191,6 +193,7 @@ bool Horizonte::setGrid(const GridVolumetrico& g)
 
 void Horizonte::indefineTodos()
 {
+  ++versao;
   const int64_t n = static_cast<int64_t>(linhas) * colunas;
   std::fill(atributos, atributos + n, -1);
   std::fill(alturas, alturas + n, -1.0f);
@@ -221,6 +224,7 @@ float Horizonte::getAltura(int linha, int coluna) const
 void Horizonte::setAltura(int linha, int coluna, float altura)
 {
   alturas[no(linha, coluna)] = altura;
+  ++versao;
   if (linha > 0 && linha < linhas - 1 && coluna > 0 && coluna < colunas - 1)
     atualizaVerticesVizinhos(linha, coluna);
 }
@@ -233,6 +237,7 @@ int Horizonte::getAtributo(int linha, int coluna) const
 void Horizonte::setAtributo(int linha, int coluna, int valor)
 {
   atributos[no(linha, coluna)] = valor;
+  ++versao;
 }
 
 float Horizonte::getAlturaVertice(int linha, int coluna) const
@@ -644,6 +649,7 @@ bool Horizonte::setVolume(VolumeUChar* v)
   const int baseLinha = (H.getInlineInicial() - V.getInlineInicial()) / vi;
   const int baseColuna = (H.getCrosslineInicial() - V.getCrosslineInicial()) / vc;
   const double t0 = V.getTempoInicial(), dt = V.getTempoIncremento();
+  ++versao;
   for (int r = 0; r < linhas; ++r)
     for (int col = 0; col < colunas; ++col) {
       if (!definido(r, col))
@@ -676,6 +682,7 @@ void Horizonte::editaNo(int coluna, int r)
   if (!dentro(linha, coluna) || definido(linha, coluna))
     return;
   atributos[no(linha, coluna)] = MARCADO;
+  ++versao;
   int rMin = linha, rMax = linha, cMin = coluna, cMax = coluna;
   const int vizinhos[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
   for (bool marcou = true; marcou;) {
@@ -788,6 +795,7 @@ void Horizonte::calculaNormal(int linha, int coluna)
   normalZ[no(linha, coluna)] = gr / s;
   normalY[no(linha, coluna)] = gc / s;
   normalX[no(linha, coluna)] = -1.0f / s;
+  ++versao;
 }
 
 void Horizonte::calculaAlturaVertice(int linha, int coluna)
@@ -804,6 +812,7 @@ void Horizonte::calculaAlturaVertice(int linha, int coluna)
       ++n;
     }
   alturasVertices[no(linha, coluna)] = n > 0 ? soma / n : -1.0f;
+  ++versao;
 }
 
 void Horizonte::atualizaVerticesVizinhos(int linha, int coluna)
@@ -874,111 +883,122 @@ void Horizonte::caixaEnvolvente(double* xmin, double* xmax, double* ymin, double
 
 // ---- drawing ----
 
-void Horizonte::desenhaModoValor(bool texturizado)
-{
-  const int di = std::max(1, incrementoInline), dc = std::max(1, incrementoCrossline);
+struct Horizonte::MalhaGL {
+  bool valida = false;
+  uint64_t versao = 0;
+  int incrementoInline = 0, incrementoCrossline = 0;
+  float tempoInicial = 0, tempoFinal = 0;
   std::vector<float> vertices, normais, cores, coords;
+  std::vector<GLuint> indices;
+};
+
+const Horizonte::MalhaGL& Horizonte::malha(int forma)
+{
+  if (!malhas[forma])
+    malhas[forma].reset(new MalhaGL());
+  MalhaGL& m = *malhas[forma];
+  const int di = std::max(1, incrementoInline), dc = std::max(1, incrementoCrossline);
+  const float t0 = grid.getTempoInicial(), t1 = grid.getTempoFinal();
+  if (m.valida && m.versao == versao && m.incrementoInline == di && m.incrementoCrossline == dc &&
+      (forma == 0 || (m.tempoInicial == t0 && m.tempoFinal == t1)))
+    return m;
+  m.valida = true;
+  m.versao = versao;
+  m.incrementoInline = di;
+  m.incrementoCrossline = dc;
+  m.tempoInicial = t0;
+  m.tempoFinal = t1;
+  m.vertices.clear();
+  m.normais.clear();
+  m.cores.clear();
+  m.coords.clear();
+  m.indices.clear();
+  // One vertex per display node: rows 1, 1 + di, ... and columns 1, 1 + dc, ...
+  const int nr = linhas > 1 ? (linhas - 1 + di - 1) / di : 0;
+  const int nc = colunas > 1 ? (colunas - 1 + dc - 1) / dc : 0;
+  const size_t n = static_cast<size_t>(nr) * nc;
+  m.vertices.reserve(3 * n);
+  m.normais.reserve(3 * n);
+  m.coords.reserve(n);
+  if (forma == 0)
+    m.cores.reserve(4 * n);
+  // A flat horizon maps every height to the table's first entry.
+  const float f = t1 != t0 ? 0.99f / (t1 - t0) : 0.0f;
+  auto acrescenta = [&m](float altura, int r, int c, float alfa, float coord, int64_t i, const Horizonte& h) {
+    m.vertices.insert(m.vertices.end(), {altura, float(c), float(r)});
+    m.normais.insert(m.normais.end(), {h.normalX[i], h.normalY[i], h.normalZ[i]});
+    m.coords.push_back(coord);
+    if (alfa >= 0)
+      m.cores.insert(m.cores.end(), {1.0f, 1.0f, 1.0f, alfa});
+  };
+  for (int r = 1; r < linhas; r += di)
+    for (int c = 1; c < colunas; c += dc) {
+      const int64_t i = no(r, c);
+      if (forma == 0) {
+        const bool def = atributos[i] >= 0;
+        acrescenta(def ? alturas[i] : 0.0f, r, c, def ? 1.0f : 0.0f, def ? atributos[i] / 255.0f : 0.5f, i, *this);
+      } else {
+        const float v = alturasVertices[i];
+        acrescenta(v, r, c, -1.0f, (v - t0) * f, i, *this);
+      }
+    }
+  auto indice = [&](int r, int c) { return static_cast<GLuint>(((r - 1) / di) * nc + (c - 1) / dc); };
   for (int r = 1; r < linhas - di; r += di)
     for (int c = 1; c < colunas - dc; c += dc) {
-      const int cantos[4][2] = {{r, c}, {r, c + dc}, {r + di, c + dc}, {r + di, c}};
-      float soma = 0;
-      int n = 0;
-      for (const auto& k : cantos)
-        if (definido(k[0], k[1])) {
-          soma += alturas[no(k[0], k[1])];
-          ++n;
+      if (forma == 0) {
+        // The corners in order; an undefined corner becomes a transparent vertex of its own at
+        // the mean height of the defined ones.
+        const int cantos[4][2] = {{r, c}, {r, c + dc}, {r + di, c + dc}, {r + di, c}};
+        float soma = 0;
+        int definidos = 0;
+        for (const auto& k : cantos)
+          if (definido(k[0], k[1])) {
+            soma += alturas[no(k[0], k[1])];
+            ++definidos;
+          }
+        if (definidos == 0)
+          continue;
+        for (const auto& k : cantos) {
+          if (definido(k[0], k[1])) {
+            m.indices.push_back(indice(k[0], k[1]));
+          } else {
+            m.indices.push_back(static_cast<GLuint>(m.coords.size()));
+            acrescenta(soma / definidos, k[0], k[1], 0.0f, 0.5f, no(k[0], k[1]), *this);
+          }
         }
-      if (n == 0)
-        continue;
-      const float media = soma / n;
-      for (const auto& k : cantos) {
-        const int64_t i = no(k[0], k[1]);
-        const bool def = atributos[i] >= 0;
-        cores.insert(cores.end(), {1.0f, 1.0f, 1.0f, def ? 1.0f : 0.0f});
-        coords.push_back(def ? atributos[i] / 255.0f : 0.5f);
-        normais.insert(normais.end(), {normalX[i], normalY[i], normalZ[i]});
-        vertices.insert(vertices.end(), {def ? alturas[i] : media, float(k[1]), float(k[0])});
+      } else {
+        // The cells of the height strips: a defined node whose four vertex heights exist.
+        if (!definido(r, c) || alturasVertices[no(r, c)] == -1.0f || alturasVertices[no(r + di, c)] == -1.0f ||
+            alturasVertices[no(r, c + dc)] == -1.0f || alturasVertices[no(r + di, c + dc)] == -1.0f)
+          continue;
+        m.indices.insert(m.indices.end(), {indice(r, c), indice(r + di, c), indice(r + di, c + dc), indice(r, c + dc)});
       }
     }
-  if (vertices.empty())
-    return;
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glEnableClientState(GL_NORMAL_ARRAY);
-  glEnableClientState(GL_COLOR_ARRAY);
-  glVertexPointer(3, GL_FLOAT, 0, vertices.data());
-  glNormalPointer(GL_FLOAT, 0, normais.data());
-  glColorPointer(4, GL_FLOAT, 0, cores.data());
-  if (texturizado) {
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(1, GL_FLOAT, 0, coords.data());
-  }
-  glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(vertices.size() / 3));
-  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-  glDisableClientState(GL_COLOR_ARRAY);
-  glDisableClientState(GL_NORMAL_ARRAY);
-  glDisableClientState(GL_VERTEX_ARRAY);
+  return m;
 }
 
-void Horizonte::desenhaModoAltura(bool comNormais, bool texturizado)
+void Horizonte::desenhaMalha(int forma, bool comNormais, bool texturizado)
 {
-  const int di = std::max(1, incrementoInline), dc = std::max(1, incrementoCrossline);
-  const float t0 = grid.getTempoInicial(), faixa = grid.getTempoFinal() - t0;
-  // A flat horizon maps every height to the table's first entry.
-  const float f = faixa != 0 ? 0.99f / faixa : 0.0f;
-  std::vector<double> vertices;
-  std::vector<float> normais, coords;
-  std::vector<GLint> inicios;
-  std::vector<GLsizei> contagens;
-  auto acrescenta = [&](int r, int c) {
-    const int64_t i = no(r, c);
-    const float v = alturasVertices[i];
-    normais.insert(normais.end(), {normalX[i], normalY[i], normalZ[i]});
-    coords.push_back((v - t0) * f);
-    vertices.insert(vertices.end(), {double(v), double(c), double(r)});
-  };
-  auto fecha = [&](bool& aberta) {
-    if (aberta) {
-      const GLint fim = static_cast<GLint>(vertices.size() / 3);
-      contagens.push_back(fim - inicios.back());
-      aberta = false;
-    }
-  };
-  for (int r = 1; r < linhas - di; r += di) {
-    bool aberta = false;
-    for (int c = 1; c < colunas - dc; c += dc) {
-      const bool qualifica = definido(r, c) && alturasVertices[no(r, c + dc)] != -1.0f &&
-                             alturasVertices[no(r + di, c + dc)] != -1.0f;
-      if (!qualifica) {
-        fecha(aberta);
-        continue;
-      }
-      if (!aberta) {
-        if (alturasVertices[no(r, c)] == -1.0f || alturasVertices[no(r + di, c)] == -1.0f)
-          continue;
-        inicios.push_back(static_cast<GLint>(vertices.size() / 3));
-        aberta = true;
-        acrescenta(r, c);
-        acrescenta(r + di, c);
-      }
-      acrescenta(r, c + dc);
-      acrescenta(r + di, c + dc);
-    }
-    fecha(aberta);
-  }
-  if (inicios.empty())
+  const MalhaGL& m = malha(forma);
+  if (m.indices.empty())
     return;
   glEnableClientState(GL_VERTEX_ARRAY);
-  glVertexPointer(3, GL_DOUBLE, 0, vertices.data());
+  glVertexPointer(3, GL_FLOAT, 0, m.vertices.data());
   if (comNormais) {
     glEnableClientState(GL_NORMAL_ARRAY);
-    glNormalPointer(GL_FLOAT, 0, normais.data());
+    glNormalPointer(GL_FLOAT, 0, m.normais.data());
+  }
+  if (forma == 0 && comNormais) {
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColorPointer(4, GL_FLOAT, 0, m.cores.data());
   }
   if (texturizado) {
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(1, GL_FLOAT, 0, coords.data());
+    glTexCoordPointer(1, GL_FLOAT, 0, m.coords.data());
   }
-  glMultiDrawArrays(GL_QUAD_STRIP, inicios.data(), contagens.data(), static_cast<GLsizei>(inicios.size()));
+  glDrawElements(GL_QUADS, static_cast<GLsizei>(m.indices.size()), GL_UNSIGNED_INT, m.indices.data());
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glDisableClientState(GL_COLOR_ARRAY);
   glDisableClientState(GL_NORMAL_ARRAY);
   glDisableClientState(GL_VERTEX_ARRAY);
 }
@@ -1008,10 +1028,10 @@ void Horizonte::desenha(OpcoesDesenho*)
   if (visualizacao == 0) {
     glAlphaFunc(GL_GREATER, 0.5f);
     glEnable(GL_ALPHA_TEST);
-    desenhaModoValor(texturizado);
+    desenhaMalha(0, true, texturizado);
     glDisable(GL_ALPHA_TEST);
   } else if (visualizacao == 1) {
-    desenhaModoAltura(true, texturizado);
+    desenhaMalha(1, true, texturizado);
   }
   glPopMatrix();
   glDisable(GL_TEXTURE_1D);
@@ -1031,7 +1051,7 @@ void Horizonte::desenhaSelecao(OpcoesDesenho*)
   glScaled(1, grid.getCrosslineIncremento(), grid.getInlineIncremento());
   glPushName(static_cast<GLuint>(ScnManipulatable::getId()));
   glPushName(static_cast<GLuint>(getTipo()));
-  desenhaModoAltura(false, false);
+  desenhaMalha(1, false, false);
   glPopName();
   glPopName();
   glPopMatrix();

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 class Lut1D;
 class VolumeUChar;
@@ -148,9 +149,11 @@ private:
   bool dentro(int linha, int coluna) const;
   int64_t no(int linha, int coluna) const { return static_cast<int64_t>(linha) * colunas + coluna; }
   bool definido(int linha, int coluna) const { return atributos[no(linha, coluna)] >= 0; }
-  // The two surface modes: quads by value, strips by height (texture and normals optional).
-  void desenhaModoValor(bool texturizado);
-  void desenhaModoAltura(bool comNormais, bool texturizado);
+  // The vertex and index arrays of the two surface forms (0 by value, 1 by height), rebuilt
+  // when the nodes, the increments or the time range changed since they were made.
+  struct MalhaGL;
+  const MalhaGL& malha(int forma);
+  void desenhaMalha(int forma, bool comNormais, bool texturizado);
   // A horizon on the grid with every node undefined; null when the lattice cannot be held.
   static Horizonte* novoIndefinido(const GridVolumetrico& g);
 
@@ -168,6 +171,9 @@ private:
   int colunas, linhas;
   Lut1D* lut;
   CurvaDeNivel curvas[MAXIMO_CURVAS];
+  // Counts the changes of the nodes, normals and vertex heights.
+  uint64_t versao;
+  std::unique_ptr<MalhaGL> malhas[2];
 
   static int64_t maximoNos;
 };

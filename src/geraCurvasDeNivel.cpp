@@ -27,14 +27,25 @@ float* geraCurvasDeNivel(int nx, int ny, float nivel, const float* alturas, int*
 {
   std::vector<float> achados;
   try {
+    // Whether each height of two consecutive rows is at or above the level, each height
+    // compared once.
+    std::vector<unsigned char> baixo(nx > 0 ? nx : 0), cima(nx > 0 ? nx : 0);
+    auto marca = [&](std::vector<unsigned char>& m, const float* linha) {
+      for (int i = 0; i < nx; ++i)
+        m[i] = nivel <= linha[i] ? 1 : 0;
+    };
+    if (ny > 0)
+      marca(cima, alturas);
     for (int j = 0; j + 1 < ny; ++j) {
       const float* linha = alturas + static_cast<int64_t>(nx) * j;
       const float* acima = linha + nx;
+      baixo.swap(cima);
+      marca(cima, acima);
       for (int i = 0; i + 1 < nx; ++i) {
-        const float h0 = linha[i], h1 = linha[i + 1], h2 = acima[i + 1], h3 = acima[i];
-        const int caso = (nivel <= h0 ? 1 : 0) | (nivel <= h1 ? 2 : 0) | (nivel <= h2 ? 4 : 0) | (nivel <= h3 ? 8 : 0);
+        const int caso = baixo[i] | baixo[i + 1] << 1 | cima[i + 1] << 2 | cima[i] << 3;
         if (caso == 0 || caso == 15)
           continue;
+        const float h0 = linha[i], h1 = linha[i + 1], h2 = acima[i + 1], h3 = acima[i];
         float px[4], py[4];
         px[0] = i + fracao(nivel, h0, h1);
         py[0] = static_cast<float>(j);
