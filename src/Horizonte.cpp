@@ -1003,6 +1003,15 @@ void Horizonte::desenhaMalha(int forma, bool comNormais, bool texturizado)
   glDisableClientState(GL_VERTEX_ARRAY);
 }
 
+void Horizonte::empilhaReticulado()
+{
+  // A vertex (height, column, row) lands on the scene point (height, crossline, inline).
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glTranslated(0, grid.getCrosslineInicial(), grid.getInlineInicial());
+  glScaled(1, grid.getCrosslineIncremento(), grid.getInlineIncremento());
+}
+
 void Horizonte::desenha(OpcoesDesenho*)
 {
   if (atributos == nullptr)
@@ -1021,10 +1030,7 @@ void Horizonte::desenha(OpcoesDesenho*)
   glColor4f(1, 1, 1, 1);
   if (texturizado)
     lut->carregaTextura1D();
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glTranslated(0, grid.getCrosslineInicial(), grid.getInlineInicial());
-  glScaled(1, grid.getCrosslineIncremento(), grid.getInlineIncremento());
+  empilhaReticulado();
   if (visualizacao == 0) {
     glAlphaFunc(GL_GREATER, 0.5f);
     glEnable(GL_ALPHA_TEST);
@@ -1045,10 +1051,7 @@ void Horizonte::desenhaSelecao(OpcoesDesenho*)
   if (atributos == nullptr)
     return;
   glPushAttrib(GL_TRANSFORM_BIT);
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glTranslated(0, grid.getCrosslineInicial(), grid.getInlineInicial());
-  glScaled(1, grid.getCrosslineIncremento(), grid.getInlineIncremento());
+  empilhaReticulado();
   glPushName(static_cast<GLuint>(ScnManipulatable::getId()));
   glPushName(static_cast<GLuint>(getTipo()));
   desenhaMalha(1, false, false);

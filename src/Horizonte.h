@@ -154,6 +154,8 @@ private:
   struct MalhaGL;
   const MalhaGL& malha(int forma);
   void desenhaMalha(int forma, bool comNormais, bool texturizado);
+  // Pushes the modelview matrix and maps the lattice onto the scene.
+  void empilhaReticulado();
   // A horizon on the grid with every node undefined; null when the lattice cannot be held.
   static Horizonte* novoIndefinido(const GridVolumetrico& g);
 

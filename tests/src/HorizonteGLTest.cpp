@@ -146,48 +146,11 @@ TEST_F(HorizonteGL, SemLut1DEPlano)
   EXPECT_EQ(corEm(plano, 16, 16, 500.0f), AZUL);
 }
 
-TEST_F(HorizonteGL, EscolhaDeixaAsMatrizesComoEstavam)
+// Hits of the picking draw in a 3 x 3 pixel region around a window point, entered with the
+// matrix mode given; the mode found afterwards goes into *modoDepois.
+std::vector<GLuint> escolhe(Horizonte& h, int px, int py, const GLdouble projecao[16], GLenum modo,
+                            GLint* modoDepois)
 {
-  GLdouble mv[16], pr[16], mv2[16], pr2[16];
-  glGetDoublev(GL_MODELVIEW_MATRIX, mv);
-  glGetDoublev(GL_PROJECTION_MATRIX, pr);
-  int px, py;
-  projeta(300 + 20 * 4, 50 + 5 * 4, 100 + 5 * 4, &px, &py);
-
-  for (GLenum modo : {GL_PROJECTION, GL_MODELVIEW, GL_TEXTURE}) {
-    std::vector<GLuint> buffer(64, 0);
-    glSelectBuffer(static_cast<GLsizei>(buffer.size()), buffer.data());
-    glRenderMode(GL_SELECT);
-    glInitNames();
-    GLint vp[4];
-    glGetIntegerv(GL_VIEWPORT, vp);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    gluPickMatrix(px, py, 3, 3, vp);
-    glMultMatrixd(pr);
-    glMatrixMode(modo);
-    OpcoesDesenho opcoes;
-    h.desenhaSelecao(&opcoes);
-    GLint depois = 0;
-    glGetIntegerv(GL_MATRIX_MODE, &depois);
-    EXPECT_EQ(static_cast<GLenum>(depois), modo);
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    GLint hits = glRenderMode(GL_RENDER);
-    ASSERT_EQ(hits, 1);
-    ASSERT_EQ(buffer[0], 2u);
-    EXPECT_EQ(buffer[3], static_cast<GLuint>(h.ScnManipulatable::getId()));
-    EXPECT_EQ(buffer[4], static_cast<GLuint>(Item::HORIZONTE));
-    glMatrixMode(GL_MODELVIEW);
-  }
-  glGetDoublev(GL_MODELVIEW_MATRIX, mv2);
-  glGetDoublev(GL_PROJECTION_MATRIX, pr2);
-  EXPECT_EQ(std::memcmp(mv, mv2, sizeof mv), 0);
-  EXPECT_EQ(std::memcmp(pr, pr2, sizeof pr), 0);
-
-  // The hole picks nothing.
-  projeta(500, 100, 150, &px, &py);
   std::vector<GLuint> buffer(64, 0);
   glSelectBuffer(static_cast<GLsizei>(buffer.size()), buffer.data());
   glRenderMode(GL_SELECT);
@@ -198,14 +161,43 @@ TEST_F(HorizonteGL, EscolhaDeixaAsMatrizesComoEstavam)
   glPushMatrix();
   glLoadIdentity();
   gluPickMatrix(px, py, 3, 3, vp);
-  glMultMatrixd(pr);
-  glMatrixMode(GL_MODELVIEW);
+  glMultMatrixd(projecao);
+  glMatrixMode(modo);
   OpcoesDesenho opcoes;
   h.desenhaSelecao(&opcoes);
+  glGetIntegerv(GL_MATRIX_MODE, modoDepois);
   glMatrixMode(GL_PROJECTION);
   glPopMatrix();
   glMatrixMode(GL_MODELVIEW);
-  EXPECT_EQ(glRenderMode(GL_RENDER), 0);
+  std::vector<GLuint> nomes;
+  if (glRenderMode(GL_RENDER) > 0)
+    nomes.assign(buffer.begin() + 3, buffer.begin() + 3 + buffer[0]);
+  return nomes;
+}
+
+TEST_F(HorizonteGL, EscolhaDeixaAsMatrizesComoEstavam)
+{
+  GLdouble mv[16], pr[16], mv2[16], pr2[16];
+  glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+  glGetDoublev(GL_PROJECTION_MATRIX, pr);
+  int px, py;
+  projeta(300 + 20 * 4, 50 + 5 * 4, 100 + 5 * 4, &px, &py);
+  for (GLenum modo : {GL_PROJECTION, GL_MODELVIEW, GL_TEXTURE}) {
+    GLint depois = 0;
+    std::vector<GLuint> nomes = escolhe(h, px, py, pr, modo, &depois);
+    EXPECT_EQ(static_cast<GLenum>(depois), modo);
+    ASSERT_EQ(nomes.size(), 2u);
+    EXPECT_EQ(nomes[0], static_cast<GLuint>(h.ScnManipulatable::getId()));
+    EXPECT_EQ(nomes[1], static_cast<GLuint>(Item::HORIZONTE));
+  }
+  glGetDoublev(GL_MODELVIEW_MATRIX, mv2);
+  glGetDoublev(GL_PROJECTION_MATRIX, pr2);
+  EXPECT_EQ(std::memcmp(mv, mv2, sizeof mv), 0);
+  EXPECT_EQ(std::memcmp(pr, pr2, sizeof pr), 0);
+  // The hole picks nothing.
+  projeta(500, 100, 150, &px, &py);
+  GLint depois = 0;
+  EXPECT_TRUE(escolhe(h, px, py, pr, GL_MODELVIEW, &depois).empty());
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
