@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 int64_t Horizonte::maximoNos = 0;
@@ -526,66 +527,69 @@ bool dentroDoGrid(const GridVolumetrico* g, int il, int xl)
 
 } // namespace
 
-Horizonte* Horizonte::importaInlineCrosslineZ(const char* caminho)
+namespace {
+
+// Reads the next point of an import file: 1 a point on the lattice, 0 a point to skip, -1 the
+// end of the points.
+using LeitorDePonto = std::function<int(FILE*, int*, int*, float*)>;
+
+// Two passes over the points: the first finds the lattice, the second sets its nodes (attribute
+// 127); the horizon is named after the path.
+Horizonte* importa(const char* caminho, double passoTempo, double minimoTempo, const LeitorDePonto& le,
+                   Horizonte* (*novo)(const GridVolumetrico&))
 {
   FILE* f = std::fopen(caminho, "r");
   if (f == nullptr)
     return nullptr;
   LocalidadeC c;
-  Faixas faixas(10000.0);
-  float il, xl, t;
-  while (std::fscanf(f, "%f %f %f\n", &il, &xl, &t) == 3)
-    faixas.acrescenta(TextoPersistente::truncaInteiro(il), TextoPersistente::truncaInteiro(xl), t, 0.0);
-  Horizonte* h = faixas.vazio ? nullptr : novoIndefinido(faixas.grid());
-  if (h == nullptr) {
-    std::fclose(f);
-    return nullptr;
+  Faixas faixas(passoTempo);
+  int il, xl, lido;
+  float t;
+  while ((lido = le(f, &il, &xl, &t)) >= 0)
+    if (lido > 0)
+      faixas.acrescenta(il, xl, t, minimoTempo);
+  Horizonte* h = faixas.vazio ? nullptr : novo(faixas.grid());
+  if (h != nullptr) {
+    std::rewind(f);
+    while ((lido = le(f, &il, &xl, &t)) >= 0)
+      if (lido > 0) {
+        const int r = faixas.linha(il), col = faixas.coluna(xl);
+        h->setAltura(r, col, t);
+        h->setAtributo(r, col, 127);
+      }
+    h->atualizaMalha();
+    h->setNome(caminho);
   }
-  std::rewind(f);
-  while (std::fscanf(f, "%f %f %f\n", &il, &xl, &t) == 3) {
-    const int r = faixas.linha(TextoPersistente::truncaInteiro(il));
-    const int col = faixas.coluna(TextoPersistente::truncaInteiro(xl));
-    h->setAltura(r, col, t);
-    h->setAtributo(r, col, 127);
-  }
-  h->atualizaMalha();
-  h->setNome(caminho);
   std::fclose(f);
   return h;
 }
 
+} // namespace
+
+Horizonte* Horizonte::importaInlineCrosslineZ(const char* caminho)
+{
+  auto le = [](FILE* f, int* il, int* xl, float* t) {
+    float i, x;
+    if (std::fscanf(f, "%f %f %f\n", &i, &x, t) != 3)
+      return -1;
+    *il = TextoPersistente::truncaInteiro(i);
+    *xl = TextoPersistente::truncaInteiro(x);
+    return 1;
+  };
+  return importa(caminho, 10000.0, 0.0, le, novoIndefinido);
+}
+
 Horizonte* Horizonte::importaXYZ(const GridVolumetrico* g, const char* caminho)
 {
-  FILE* f = std::fopen(caminho, "r");
-  if (f == nullptr)
-    return nullptr;
-  LocalidadeC c;
-  Faixas faixas(100000.0);
-  double x, y, t;
-  int il, xl;
-  while (std::fscanf(f, "%lf %lf %lf\n", &x, &y, &t) == 3) {
-    g->getInlineCrosslineMaisProximo(x, y, &il, &xl);
-    if (dentroDoGrid(g, il, xl))
-      faixas.acrescenta(il, xl, static_cast<float>(t), 0.01);
-  }
-  Horizonte* h = faixas.vazio ? nullptr : novoIndefinido(faixas.grid());
-  if (h == nullptr) {
-    std::fclose(f);
-    return nullptr;
-  }
-  std::rewind(f);
-  while (std::fscanf(f, "%lf %lf %lf\n", &x, &y, &t) == 3) {
-    g->getInlineCrosslineMaisProximo(x, y, &il, &xl);
-    if (!dentroDoGrid(g, il, xl))
-      continue;
-    const int r = faixas.linha(il), col = faixas.coluna(xl);
-    h->setAltura(r, col, static_cast<float>(t));
-    h->setAtributo(r, col, 127);
-  }
-  h->atualizaMalha();
-  h->setNome(caminho);
-  std::fclose(f);
-  return h;
+  auto le = [g](FILE* f, int* il, int* xl, float* t) {
+    double x, y, z;
+    if (std::fscanf(f, "%lf %lf %lf\n", &x, &y, &z) != 3)
+      return -1;
+    g->getInlineCrosslineMaisProximo(x, y, il, xl);
+    *t = static_cast<float>(z);
+    return dentroDoGrid(g, *il, *xl) ? 1 : 0;
+  };
+  return importa(caminho, 100000.0, 0.01, le, novoIndefinido);
 }
 
 Horizonte* Horizonte::compoe(Horizonte** outros, int numero)
