@@ -549,6 +549,11 @@ const unsigned char* Fatia::getImagem() const
   return imagem.get();
 }
 
+GLuint Fatia::getTextura() const
+{
+  return textura;
+}
+
 void Fatia::getCanto(int k, double* s, double* t, double* x, double* y, double* z) const
 {
   *s = coordTextura[k][0];

@@ -80,6 +80,8 @@ public:
   void getTamanhoImagem(int* largura, int* altura) const;
   void getTamanhoTextura(int* largura, int* altura) const;
   const unsigned char* getImagem() const;
+  // The OpenGL texture name (0 before the texture exists).
+  GLuint getTextura() const;
   // Texture coordinate (s, t) and scene point of corner k (0 to 3).
   void getCanto(int k, double* s, double* t, double* x, double* y, double* z) const;
   void getNormal(double* nx, double* ny, double* nz) const;

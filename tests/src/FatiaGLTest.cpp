@@ -141,6 +141,15 @@ TEST_F(FatiaGL, TamanhosDeImagemEDeTextura)
     EXPECT_DOUBLE_EQ(s, double(k.w) / k.W);
     EXPECT_DOUBLE_EQ(t, double(k.h) / k.H);
   }
+  // The texture goes with the slice, on both paths.
+  for (int caminho = 0; caminho < 2; ++caminho) {
+    Fatia::forcaCaminho(caminho);
+    std::unique_ptr<Fatia> f(new Fatia(volume.get(), lut.get(), Fatia::TEMPO, 1));
+    const GLuint t = f->getTextura();
+    EXPECT_TRUE(glIsTexture(t));
+    f.reset();
+    EXPECT_FALSE(glIsTexture(t));
+  }
   // An image no memory holds.
   VolumeSoContagens enorme(1 << 30, 1 << 30, 1);
   EXPECT_THROW(Fatia(&enorme, lut.get(), Fatia::INLINE, 0), ExcecaoMemoriaInsuficiente);

@@ -1,5 +1,6 @@
 // Horizons drawn into an off-screen GLX pbuffer: holes at undefined nodes, colours by value and
 // by height, the drawing without a Lut1D and of a flat horizon, and the picking draw.
+#include "ApoioTexto.h"
 #include "ContextoGL.h"
 #include "Horizonte.h"
 #include "Lut1D.h"
@@ -144,6 +145,36 @@ TEST_F(HorizonteGL, SemLut1DEPlano)
   std::vector<unsigned char> plano = desenha("horizonte_plano.png");
   EXPECT_EQ(corEm(plano, 4, 4, 500.0f), AZUL);
   EXPECT_EQ(corEm(plano, 16, 16, 500.0f), AZUL);
+}
+
+TEST_F(HorizonteGL, CurvasDeNivelDaTabela)
+{
+  // The levels come with the project text; the table's lines are drawn black at their level.
+  Item::setVersaoCarga(8);
+  std::string texto = textoEscrito([&](FILE* f) { h.imprime(f); });
+  const std::string chave = "visualizacao = 0\n";
+  texto.insert(texto.find(chave) + chave.size(), "numero_de_curvas = 1\n500.000000\n");
+  FILE* f = streamDe(texto);
+  Horizonte comCurva(f, nullptr, nullptr);
+  std::fclose(f);
+  Item::setVersaoCarga(0);
+  glClearColor(1, 1, 1, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // Segments are in lattice units: place the lattice as the surface's drawing does.
+  glPushMatrix();
+  glTranslated(0, 50, 100);
+  glScaled(1, 5, 5);
+  comCurva.desenhaCurvasDeNivel();
+  glPopMatrix();
+  std::vector<unsigned char> rgb = le("horizonte_curva.png");
+  // Height 500 is row 10: the level line runs along it, left and right of the hole.
+  int px, py;
+  projeta(500, 50 + 5 * 3, 100 + 5 * 10, &px, &py);
+  bool preto = false;
+  for (int dy = -2; dy <= 2; ++dy)
+    preto = preto || rgb[(static_cast<size_t>(py + dy) * L + px) * 3] == 0;
+  EXPECT_TRUE(preto);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 // Hits of the picking draw in a 3 x 3 pixel region around a window point, entered with the
