@@ -45,28 +45,7 @@ void copiaPlano(const unsigned char* origem, int64_t passoR, int64_t passoC, uns
 {
   if (passoR != 1) {
     // Rows are read in order; each row is a gather at a fixed stride.
-    // Every byte is on a line of its own: four rows at a time keep more loads in flight, and
-    // the lines a little ahead are asked for.
-    const int ADIANTE = 16;
-    int r = 0;
-    for (; r + 4 <= h; r += 4) {
-      const unsigned char* o = origem + r * passoR;
-      unsigned char* d = destino + static_cast<int64_t>(r) * largura;
-      for (int c = 0; c < w; ++c) {
-        const int64_t k = c * passoC, f = (c + ADIANTE) * passoC;
-        if (c + ADIANTE < w) {
-          __builtin_prefetch(o + f);
-          __builtin_prefetch(o + passoR + f);
-          __builtin_prefetch(o + 2 * passoR + f);
-          __builtin_prefetch(o + 3 * passoR + f);
-        }
-        d[c] = o[k];
-        d[largura + c] = o[passoR + k];
-        d[2 * largura + c] = o[2 * passoR + k];
-        d[3 * largura + c] = o[3 * passoR + k];
-      }
-    }
-    for (; r < h; ++r) {
+    for (int r = 0; r < h; ++r) {
       const unsigned char* o = origem + r * passoR;
       unsigned char* d = destino + static_cast<int64_t>(r) * largura;
       for (int c = 0; c < w; ++c)
