@@ -33,7 +33,7 @@ class Regiao;
 class Lut2D : public Item {
 public:
   // The largest side a body may describe.
-  static const int TAMANHO_MAXIMO = 4096;
+  static constexpr int TAMANHO_MAXIMO = 4096;
 
   // 0 x 0 cells, no marks, no regions.
   Lut2D();

@@ -64,7 +64,10 @@ Poligono::Poligono(FILE* arquivo)
   float a = 0.0f, f = 0.0f;
   const bool perfil =
       linhaInteira && std::fscanf(arquivo, "%f ", &a) == 1 && std::fscanf(arquivo, "%f\n", &f) == 1;
-  if (perfil && vertices.getNumero() >= 3) {
+  bool validos = true;
+  for (int k = 0; k < vertices.getNumero(); ++k)
+    validos = validos && coordenadaValida(vertices[k].x) && coordenadaValida(vertices[k].y);
+  if (perfil && validos && vertices.getNumero() >= 3) {
     altura = a;
     fracao = f;
   } else {
@@ -116,8 +119,8 @@ void Poligono::getLimites(double* x0, double* x1, double* y0, double* y1) const
 void Poligono::calculaLimites()
 {
   xmax = ymax = -4;
-  xmin = n1 + 4;
-  ymin = n2 + 4;
+  xmin = n1 + 4.0;
+  ymin = n2 + 4.0;
   for (int k = 0; k < vertices.getNumero(); ++k) {
     xmin = std::min(xmin, vertices[k].x);
     xmax = std::max(xmax, vertices[k].x);

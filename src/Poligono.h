@@ -22,8 +22,9 @@ public:
   Poligono();
   // One unselected vertex at (x, y), under construction; the editor's polygon tool.
   Poligono(int n1, int n2, double x, double y);
-  // The text form after the type line. The vertices are kept only when there are at least 3 and
-  // the height and fraction read; otherwise the polygon has none. Reading stops at the end of
+  // The text form after the type line. The vertices are kept only when there are at least 3,
+  // all finite and within reach of a table, and the height and fraction read; otherwise the
+  // polygon has none. Reading stops at the end of
   // the line, of the stream, or at anything but number pairs.
   explicit Poligono(FILE* arquivo);
 

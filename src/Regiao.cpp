@@ -1,12 +1,14 @@
 #include "Regiao.h"
 
 #include "LocalidadeC.h"
+#include "Lut2D.h"
 #include "Poligono.h"
 #include "Retangulo.h"
 #include "gr.h"
 #include "interface/JanelaRetangulo.h"
 
 #include <algorithm>
+#include <cmath>
 
 Regiao* Regiao::criaDeArquivo(FILE* arquivo)
 {
@@ -38,8 +40,8 @@ Regiao::Regiao(FILE* arquivo) : Regiao()
   for (int k = 0; k < 4; ++k)
     if (std::fscanf(arquivo, "%d\n", &valores[k]) != 1)
       break;
-  n1 = valores[0];
-  n2 = valores[1];
+  n1 = std::clamp(valores[0], 0, Lut2D::TAMANHO_MAXIMO);
+  n2 = std::clamp(valores[1], 0, Lut2D::TAMANHO_MAXIMO);
   selecionada = valores[2] != 0 ? 1 : 0;
   modo = valores[3];
 }
@@ -143,6 +145,11 @@ double Regiao::limitaX(double x) const
 double Regiao::limitaY(double y) const
 {
   return std::max(0.0, std::min(y, static_cast<double>(n2 - 1)));
+}
+
+bool Regiao::coordenadaValida(double v)
+{
+  return std::isfinite(v) && std::fabs(v) <= LIMITE_COORDENADA;
 }
 
 bool Regiao::haCanvas()

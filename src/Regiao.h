@@ -24,7 +24,7 @@ public:
   enum { RETANGULO = 1, POLIGONO = 2 };
   enum { SUBSTITUI = 1, MULTIPLICA = 2 };
   // How near, in table units, a point must lie to pick an outline, a corner or a vertex.
-  static const int TOLERANCIA = 3;
+  static constexpr int TOLERANCIA = 3;
 
   // The region whose type line comes next in the stream, or null when that line does not read
   // or names another type.
@@ -34,7 +34,8 @@ public:
   Regiao();
   Regiao(int n1, int n2);
   // N1, N2, the selected flag (any value but 0 selects) and the mode, each "%d" on its own line,
-  // after the type line; reading stops at the first line that does not read.
+  // after the type line; reading stops at the first line that does not read. Sizes are kept
+  // within 0 to the largest table side.
   explicit Regiao(FILE* arquivo);
   virtual ~Regiao();
 
@@ -75,6 +76,10 @@ public:
   void setSelecionada(bool selecionada);
 
 protected:
+  // A coordinate read from a file that regions keep: a finite number within LIMITE_COORDENADA
+  // of the origin, far beyond any table, so that every drawing of it stays in pixel range.
+  static bool coordenadaValida(double v);
+  static constexpr double LIMITE_COORDENADA = 1.0e6;
   // Height and fraction as painting uses them: within 0 to 1.
   float alturaPintada() const;
   float fracaoPintada() const;

@@ -42,6 +42,9 @@ Retangulo::Retangulo(FILE* arquivo) : Regiao(arquivo), x1(0.0), y1(0.0), x2(0.0)
   float c[4];
   if (std::fscanf(arquivo, "%f %f %f %f\n", &c[0], &c[1], &c[2], &c[3]) != 4)
     return;
+  for (float v : c)
+    if (!coordenadaValida(v))
+      return;
   x1 = c[0];
   y1 = c[1];
   x2 = c[2];

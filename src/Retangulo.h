@@ -16,7 +16,8 @@ public:
   // The corners put in order, height and fraction 1.0.
   Retangulo(int n1, int n2, double x1, double y1, double x2, double y2);
   // The text form after the type line. Corners 0 and height and fraction unset unless their
-  // lines read; the corners are put in order once both lines read.
+  // lines read (and the corners are finite and within reach of a table); the corners are put in
+  // order once both lines read.
   explicit Retangulo(FILE* arquivo);
 
   bool imprime(FILE* arquivo) override;

@@ -429,6 +429,9 @@ TEST(Regiao, FormasDeTexto)
       {"1 1 9 1\n0.5 0.25\n1\n", 0, "1\n"},
       {"1 1 9 1 5 9", 0, ""},
       {"1 1 x 9\n", 0, "x 9\n"},
+      // Coordinates no table reaches, or no number at all, are not kept.
+      {"1 1 9 1 5 1e9\n0.5 0.25\n1\n", 0, "1\n"},
+      {"1 1 nan 1 5 9\n0.5 0.25\n1\n", 0, "1\n"},
       {"", 0, ""},
   };
   for (const Caso& c : casos) {
@@ -454,6 +457,11 @@ TEST(Regiao, FormasDeTexto)
   Lut2D t(256, 256);
   r.aplicaOpacidade(&t);
   EXPECT_EQ(coluna(t, 0, 0, 0), std::vector<int>{0});
+  f = streamDe("256\n256\n0\n1\n1 2 3 5e9\n1 1\n");
+  Retangulo longe(f);
+  std::fclose(f);
+  EXPECT_EQ(longe.getYMax(), 0);
+  EXPECT_EQ(longe.getFracao(), -1.0f);
 
   // The factory: a rectangle's text read back whole; other codes give nothing.
   Retangulo escrito(256, 256, 1.5, 2, 30, 40);
