@@ -12,8 +12,6 @@
 
 namespace {
 
-const int TECLA_CIMA = 328, TECLA_ESQUERDA = 331, TECLA_DIREITA = 333, TECLA_BAIXO = 336;
-
 } // namespace
 
 Poligono::Poligono()
@@ -373,24 +371,8 @@ int Poligono::removeVerticesSelecionados()
 
 bool Poligono::teclado(int tecla)
 {
-  double dx = 0, dy = 0;
-  switch (tecla) {
-  case TECLA_CIMA:
-    dy = ymax < n2 - 1 ? 1 : 0;
-    break;
-  case TECLA_BAIXO:
-    dy = ymin > 0 ? -1 : 0;
-    break;
-  case TECLA_DIREITA:
-    dx = xmax < n1 - 1 ? 1 : 0;
-    break;
-  case TECLA_ESQUERDA:
-    dx = xmin > 0 ? -1 : 0;
-    break;
-  default:
-    return false;
-  }
-  if (dx == 0 && dy == 0)
+  double dx, dy;
+  if (!passoDeTecla(tecla, xmin, xmax, ymin, ymax, &dx, &dy))
     return false;
   for (int k = 0; k < vertices.getNumero(); ++k) {
     vertices[k].x += dx;

@@ -152,6 +152,22 @@ bool Regiao::coordenadaValida(double v)
   return std::isfinite(v) && std::fabs(v) <= LIMITE_COORDENADA;
 }
 
+bool Regiao::passoDeTecla(int tecla, double xmin, double xmax, double ymin, double ymax, double* dx,
+                          double* dy) const
+{
+  const int CIMA = 328, ESQUERDA = 331, DIREITA = 333, BAIXO = 336;
+  *dx = *dy = 0;
+  if (tecla == CIMA && ymax < n2 - 1)
+    *dy = 1;
+  else if (tecla == BAIXO && ymin > 0)
+    *dy = -1;
+  else if (tecla == DIREITA && xmax < n1 - 1)
+    *dx = 1;
+  else if (tecla == ESQUERDA && xmin > 0)
+    *dx = -1;
+  return *dx != 0 || *dy != 0;
+}
+
 bool Regiao::haCanvas()
 {
   return grGetActiveCanvas() != nullptr;

@@ -94,6 +94,9 @@ protected:
     int estilo, modo;
   };
   static bool haCanvas();
+  // The step of an arrow key for a region of that extent, kept inside the table: false for
+  // another key, or when the region already touches that edge.
+  bool passoDeTecla(int tecla, double xmin, double xmax, double ymin, double ymax, double* dx, double* dy) const;
 
   int tipo;
   int n1, n2;

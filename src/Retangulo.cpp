@@ -12,8 +12,6 @@
 
 namespace {
 
-const int TECLA_CIMA = 328, TECLA_ESQUERDA = 331, TECLA_DIREITA = 333, TECLA_BAIXO = 336;
-
 bool perto(double a, double b)
 {
   return std::fabs(a - b) <= Regiao::TOLERANCIA;
@@ -161,6 +159,15 @@ void Retangulo::desenhaDeslocado(double dx, double dy)
   desenhaContorno(x1 + dx, y1 + dy, x2 + dx, y2 + dy);
 }
 
+void Retangulo::apagaElastico(double* x, double* y)
+{
+  *x = limitaX(*x);
+  *y = limitaY(*y);
+  desenhaContorno(ancoraX, ancoraY, ultimoX, ultimoY);
+  ultimoX = *x;
+  ultimoY = *y;
+}
+
 bool Retangulo::iniciaArraste(double x, double y)
 {
   if (!(x >= 0 && x < n1 && y >= 0 && y < n2))
@@ -194,11 +201,7 @@ bool Retangulo::arrasta(double x, double y)
     ultimoY = y;
     desenhaDeslocado(dx, dy);
   } else {
-    x = limitaX(x);
-    y = limitaY(y);
-    desenhaContorno(ancoraX, ancoraY, ultimoX, ultimoY);
-    ultimoX = x;
-    ultimoY = y;
+    apagaElastico(&x, &y);
     desenhaContorno(ancoraX, ancoraY, x, y);
   }
   if (haCanvas())
@@ -233,11 +236,7 @@ bool Retangulo::terminaArraste(double x, double y)
       const double dx = x - ancoraX, dy = y - ancoraY;
       setCantos(x1 + dx, y1 + dy, x2 + dx, y2 + dy);
     } else {
-      x = limitaX(x);
-      y = limitaY(y);
-      desenhaContorno(ancoraX, ancoraY, ultimoX, ultimoY);
-      ultimoX = x;
-      ultimoY = y;
+      apagaElastico(&x, &y);
       if (haCanvas())
         grFlush();
       setCantos(ancoraX, ancoraY, x, y);
@@ -249,24 +248,8 @@ bool Retangulo::terminaArraste(double x, double y)
 
 bool Retangulo::teclado(int tecla)
 {
-  double dx = 0, dy = 0;
-  switch (tecla) {
-  case TECLA_CIMA:
-    dy = y2 < n2 - 1 ? 1 : 0;
-    break;
-  case TECLA_BAIXO:
-    dy = y1 > 0 ? -1 : 0;
-    break;
-  case TECLA_DIREITA:
-    dx = x2 < n1 - 1 ? 1 : 0;
-    break;
-  case TECLA_ESQUERDA:
-    dx = x1 > 0 ? -1 : 0;
-    break;
-  default:
-    return false;
-  }
-  if (dx == 0 && dy == 0)
+  double dx, dy;
+  if (!passoDeTecla(tecla, x1, x2, y1, y2, &dx, &dy))
     return false;
   x1 += dx;
   x2 += dx;

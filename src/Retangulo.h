@@ -49,6 +49,9 @@ public:
 private:
   void pinta(Lut2D* tabela, bool multiplica);
   void desenhaDeslocado(double dx, double dy);
+  // Resizing: the point clamped to the table, the band from the fixed corner to the last point
+  // erased, and the point kept as the last.
+  void apagaElastico(double* x, double* y);
 
   double x1, y1, x2, y2;
 };
