@@ -131,13 +131,18 @@ bool Lut2D::dentro(int i, int j) const
 
 // ---- Files ------------------------------------------------------------------------------------
 
-bool Lut2D::salva(const char* caminho)
+bool Lut2D::gravaArquivo(const char* caminho, const std::function<bool(FILE*)>& escreve)
 {
   FILE* f = caminho != nullptr ? std::fopen(caminho, "w") : nullptr;
   if (f == nullptr)
     return false;
-  const bool escrito = escreveCorpo(f);
+  const bool escrito = escreve(f);
   return std::fclose(f) == 0 && escrito;
+}
+
+bool Lut2D::salva(const char* caminho)
+{
+  return gravaArquivo(caminho, [this](FILE* f) { return escreveCorpo(f); });
 }
 
 bool Lut2D::le(FILE* arquivo)

@@ -26,6 +26,7 @@
 #include "lista/tvector.h"
 
 #include <cstdio>
+#include <functional>
 
 class Lut1D;
 class Regiao;
@@ -100,6 +101,9 @@ public:
   bool copiaLut1D(Lut1D* tabela);
 
 protected:
+  // Opens the path for writing and writes into it: false when the file does not open, the
+  // writing fails or the close does.
+  static bool gravaArquivo(const char* caminho, const std::function<bool(FILE*)>& escreve);
   // The value that did not read, or null when the whole body read.
   const char* leCorpo(FILE* arquivo);
   void aloca(int n1, int n2, const char* prefixo);

@@ -169,11 +169,7 @@ void Lut2DComEstatistica::iniciaEstatistica()
 
 bool Lut2DComEstatistica::salva(const char* caminho)
 {
-  FILE* f = caminho != nullptr ? std::fopen(caminho, "w") : nullptr;
-  if (f == nullptr)
-    return false;
-  const bool escrito = escreve(f);
-  return std::fclose(f) == 0 && escrito;
+  return gravaArquivo(caminho, [this](FILE* f) { return escreve(f); });
 }
 
 bool Lut2DComEstatistica::escreve(FILE* arquivo)
