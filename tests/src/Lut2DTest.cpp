@@ -286,6 +286,13 @@ TEST(Lut2D, TextosQueNaoLeemInteirosSaoRecusados)
     const std::string m = mensagemDe([&] { Lut2DComEstatistica t(p.c_str()); });
     EXPECT_EQ(m != "(nada lancado)", b.recusado) << b.texto << "\n" << m;
   }
+  // A file that ends after the regions: the defaults.
+  Lut2DComEstatistica curto(caminhoL2d("curto.l2d", corpo + "0\n").c_str());
+  EXPECT_EQ(curto.getTamanho1(), 2);
+  EXPECT_FALSE(curto.temEstatistica());
+  EXPECT_EQ(curto.getTipo(), Lut2DComEstatistica::COR1D_OPAC2D);
+  EXPECT_EQ(curto.getNumMaxDesvios(), 4);
+  EXPECT_FALSE(curto.getNomesSequencias(nullptr, nullptr));
 
   const std::string aberta = mensagemDe([] { Lut2DComEstatistica t("/nao/existe.l2d"); });
   EXPECT_EQ(aberta.rfind("Erro na abertura de arquivo para leitura.\n/nao/existe.l2d", 0), 0u) << aberta;
