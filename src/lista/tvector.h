@@ -122,6 +122,19 @@ public:
     return true;
   }
 
+  // Empties the vector and frees its block: 0 elements, capacity 0.
+  void limpa() { libera(); }
+
+  // For a vector of owned pointers: deletes every element, from the last to the first, then
+  // empties the vector.
+  void apagaTodos()
+  {
+    static_assert(std::is_pointer<T>::value, "apagaTodos deletes pointers");
+    for (int k = numElem - 1; k >= 0; --k)
+      delete itens[k];
+    libera();
+  }
+
   // Frees the block: 0 elements, capacity 0.
   void libera()
   {
