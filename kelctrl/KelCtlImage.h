@@ -62,7 +62,8 @@ struct KelCtlCallbackName
 // The canvas of a new canvas control: its record under dataName, "EXPAND", "BORDER" and
 // "SCROLLBAR" "NO", and its callbacks named and registered. Null when no canvas can be made.
 KelElement* kelCtlCanvas(const char* dataName, void* record, const KelCtlCallbackName* callbacks, size_t count);
-// The record of an element of the class, or null.
+// The record of an element of the class, or null (for every control that keeps its record under
+// an attribute, canvas or not).
 void* kelCtlRecord(KelElement* e, const char* className, const char* dataName);
 // Releases a canvas control's picture and record, then destroys the element as the toolkit does.
 void kelCtlDestroy(KelElement* e, const char* dataName, KelCtlImage* picture, void* record);

@@ -40,11 +40,6 @@ enum
   KEY_DOWN = 336
 };
 
-bool is(const char* a, const char* b)
-{
-  return a && !std::strcmp(a, b);
-}
-
 void shadeRamp(KelDialData* d)
 {
   const int target = d->active ? 255 : 192;
@@ -151,23 +146,17 @@ void drawHorizontal(KelDialData* d)
     [&](int x) { kelCtlDrawVerticalGroove(x, 5, h - 5, d->light, d->shadow); });
 }
 
-void line(int colour, int x1, int y1, int x2, int y2)
-{
-  grSetForeground(colour);
-  grDrawLine(x1, y1, x2, y2);
-}
-
 // A knob of 5 by 5 pixels with its lower-left corner at x, y.
 void knob(const KelDialData* d, int x, int y)
 {
   grSetForeground(d->background);
   grFillBox(x, x + 4, y, y + 4);
-  line(d->light, x, y + 1, x, y + 3);
-  line(d->light, x + 1, y + 4, x + 3, y + 4);
-  line(d->mid, x + 1, y, x + 4, y);
-  line(d->mid, x + 4, y, x + 4, y + 3);
-  line(d->shadow, x + 2, y, x + 3, y);
-  line(d->shadow, x + 4, y + 1, x + 4, y + 2);
+  kelCtlDrawLine(d->light, x, y + 1, x, y + 3);
+  kelCtlDrawLine(d->light, x + 1, y + 4, x + 3, y + 4);
+  kelCtlDrawLine(d->mid, x + 1, y, x + 4, y);
+  kelCtlDrawLine(d->mid, x + 4, y, x + 4, y + 3);
+  kelCtlDrawLine(d->shadow, x + 2, y, x + 3, y);
+  kelCtlDrawLine(d->shadow, x + 4, y + 1, x + 4, y + 2);
 }
 
 void drawCircular(KelDialData* d)
@@ -195,7 +184,7 @@ void drawCircular(KelDialData* d)
       const int x = static_cast<int>(std::trunc(cx + std::cos(a) * (d->radius - 6)));
       const int y = static_cast<int>(std::trunc(cy + std::sin(a) * (d->radius - 6)));
       if (i == 0)
-        line(0x000000, cx, cy, x, y);
+        kelCtlDrawLine(0x000000, cx, cy, x, y);
       knob(d, x - 2, y - 2);
     }
   }
@@ -366,7 +355,7 @@ int wheelCb(KelElement* e, float turn)
 
 void setType(KelElement* e, KelDialData* d, const char* value)
 {
-  if (is(value, "VERTICAL"))
+  if (kelCtlIsWord(value, "VERTICAL"))
   {
     kelSetOwnAttribute(e, "MOTION_CB", "kelctldialmotionv");
     kelSetOwnAttribute(e, "SIZE", "16x80");
@@ -374,7 +363,7 @@ void setType(KelElement* e, KelDialData* d, const char* value)
     d->kind = KIND_VERTICAL;
     d->draw = drawVertical;
   }
-  else if (is(value, "CIRCULAR"))
+  else if (kelCtlIsWord(value, "CIRCULAR"))
   {
     kelSetOwnAttribute(e, "MOTION_CB", "kelctldialmotionc");
     kelSetOwnAttribute(e, "SIZE", "40x35");
@@ -405,7 +394,7 @@ void setAttr(KelElement* e, const char* name, const char* value)
   if (!std::strcmp(name, "VALUE"))
     d->value = value ? std::atof(value) : 0.0;
   else if (!std::strcmp(name, "UNIT"))
-    d->unit = is(value, "DEGREES") ? kDegrees : 1.0;
+    d->unit = kelCtlIsWord(value, "DEGREES") ? kDegrees : 1.0;
   else if (!std::strcmp(name, "DENSITY"))
     d->density = value ? std::atof(value) : 0.2;
   else if (!std::strcmp(name, "ACTIVE"))

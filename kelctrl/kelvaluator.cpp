@@ -29,11 +29,6 @@ enum
   KEY_PAGE_DOWN = 337
 };
 
-bool is(const char* a, const char* b)
-{
-  return a && !std::strcmp(a, b);
-}
-
 double range(const KelValuatorData* d)
 {
   return d->maximum - d->minimum;
@@ -281,7 +276,7 @@ int wheelCb(KelElement* e, float turn)
 
 void setType(KelElement* e, KelValuatorData* d, const char* value)
 {
-  const bool vertical = is(value, "VERTICAL");
+  const bool vertical = kelCtlIsWord(value, "VERTICAL");
   kelSetOwnAttribute(e, "TYPE", vertical ? "VERTICAL" : "HORIZONTAL");
   kelSetOwnAttribute(e, "RASTERSIZE", vertical ? "28x124" : "124x28");
   d->draw = vertical ? drawVertical : drawHorizontal;
