@@ -191,11 +191,6 @@ void drawCircular(KelDialData* d)
   knob(d, cx - 2, cy - 2);
 }
 
-void redraw(KelElement* e, KelDialData* d)
-{
-  kelCtlRedraw(e, d);
-}
-
 void report(KelElement* e, const KelDialData* d, const char* callback)
 {
   kelCtlCallValue(e, callback, d->value * d->unit);
@@ -209,13 +204,6 @@ int resizeCb(KelElement* e, int, int)
   if (kelCtlImageResize(&d->picture, e))
     shadeRamp(d);
   measure(d);
-  return KEL_RESULT_DEFAULT;
-}
-
-int redrawCb(KelElement* e)
-{
-  if (KelDialData* d = kelDialData(e))
-    redraw(e, d);
   return KEL_RESULT_DEFAULT;
 }
 
@@ -234,7 +222,7 @@ int buttonCb(KelElement* e, int button, int pressed, int x, int y, char*)
   }
   else
   {
-    redraw(e, d);
+    kelCtlRedraw(e, d);
     report(e, d, "BUTTON_RELEASE_CB");
   }
   return KEL_RESULT_DEFAULT;
@@ -254,7 +242,7 @@ int motionV(KelElement* e, int, int y, char* status)
   const int yUp = d->picture.height - y - 1;
   d->value += (yUp - d->lastY) / d->radius;
   d->lastY = yUp;
-  redraw(e, d);
+  kelCtlRedraw(e, d);
   report(e, d, "MOUSEMOVE_CB");
   return KEL_RESULT_DEFAULT;
 }
@@ -266,7 +254,7 @@ int motionH(KelElement* e, int x, int, char* status)
     return KEL_RESULT_DEFAULT;
   d->value += (x - d->lastX) / d->radius;
   d->lastX = x;
-  redraw(e, d);
+  kelCtlRedraw(e, d);
   report(e, d, "MOUSEMOVE_CB");
   return KEL_RESULT_DEFAULT;
 }
@@ -288,21 +276,11 @@ int motionC(KelElement* e, int x, int y, char* status)
     return KEL_RESULT_DEFAULT;
   // Counter-clockwise turns add.
   d->value += px * qy - qx * py > 0 ? std::acos(k) : -std::acos(k);
-  redraw(e, d);
+  kelCtlRedraw(e, d);
   d->lastX = x;
   d->lastY = yUp;
   report(e, d, "MOUSEMOVE_CB");
   return KEL_RESULT_DEFAULT;
-}
-
-int getFocusCb(KelElement* e)
-{
-  return kelCtlFocus(e, kelDialData(e), true);
-}
-
-int killFocusCb(KelElement* e)
-{
-  return kelCtlFocus(e, kelDialData(e), false);
 }
 
 void snap(KelDialData* d)
@@ -336,7 +314,7 @@ int keyCb(KelElement* e, int code, int pressed)
       d->value = 0.0;
     callback = "BUTTON_PRESS_CB";
   }
-  redraw(e, d);
+  kelCtlRedraw(e, d);
   report(e, d, callback);
   return KEL_RESULT_DEFAULT;
 }
@@ -348,7 +326,7 @@ int wheelCb(KelElement* e, float turn)
     return KEL_RESULT_DEFAULT;
   d->value += static_cast<double>(turn) * kKeyStep;
   snap(d);
-  redraw(e, d);
+  kelCtlRedraw(e, d);
   report(e, d, "MOUSEMOVE_CB");
   return KEL_RESULT_DEFAULT;
 }
@@ -420,11 +398,6 @@ void setAttr(KelElement* e, const char* name, const char* value)
   kelCtlAttributeSet(e, name, value, handled, d);
 }
 
-char* getAttr(KelElement* e, const char* name)
-{
-  return kelCtlAttributeGet(e, name, kelDialData(e));
-}
-
 KelElement* create(KelClass*, void** args)
 {
   KelDialData* d = static_cast<KelDialData*>(std::calloc(1, sizeof(KelDialData)));
@@ -437,34 +410,25 @@ KelElement* create(KelClass*, void** args)
   shadeRamp(d);
   static const KelCtlCallbackName callbacks[] = {
     {"RESIZE_CB", "kelctldialresize", KelToCallback(resizeCb)},
-    {"ACTION", "kelctldialredraw", KelToCallback(redrawCb)},
+    {"ACTION", "kelctldialredraw", KelToCallback(kelCtlRepaintCb<KelDialData, kelDialData>)},
     {"BUTTON_CB", "kelctldialbutton", KelToCallback(buttonCb)},
-    {"GETFOCUS_CB", "kelctldialgetfocus", KelToCallback(getFocusCb)},
-    {"KILLFOCUS_CB", "kelctldialkillfocus", KelToCallback(killFocusCb)},
+    {"GETFOCUS_CB", "kelctldialgetfocus", KelToCallback(kelCtlFocusCb<KelDialData, kelDialData, true>)},
+    {"KILLFOCUS_CB", "kelctldialkillfocus", KelToCallback(kelCtlFocusCb<KelDialData, kelDialData, false>)},
     {"WHEEL_CB", "kelctldialwheel", KelToCallback(wheelCb)},
     {"KEYPRESS_CB", "kelctldialkeypress", KelToCallback(keyCb)},
     {nullptr, "kelctldialmotionv", KelToCallback(motionV)}, // "MOTION_CB", by "TYPE"
     {nullptr, "kelctldialmotionh", KelToCallback(motionH)},
     {nullptr, "kelctldialmotionc", KelToCallback(motionC)},
   };
-  KelElement* e = kelCtlCanvas(kDataName, d, callbacks, sizeof callbacks / sizeof callbacks[0]);
+  KelElement* e = kelCtlCanvasFor(kDataName, d, callbacks);
   if (!e)
-  {
-    std::free(d);
     return nullptr;
-  }
   kelSetOwnAttribute(e, "UNIT", "RADIANS");
   kelSetOwnAttribute(e, "FGCOLOR", "64 64 64");
   kelSetOwnAttribute(e, "DENSITY", "0.2");
   if (args && args[0])
     setType(e, d, static_cast<const char*>(args[0]));
   return e;
-}
-
-void destroy(KelElement* e)
-{
-  KelDialData* d = kelDialData(e);
-  kelCtlDestroy(e, kDataName, d ? &d->picture : nullptr, d);
 }
 
 } // namespace
@@ -476,7 +440,8 @@ KelDialData* kelDialData(KelElement* e)
 
 int KelDialOpen(void)
 {
-  return kelCtlRegister(kClassName, "s", create, destroy, setAttr, getAttr);
+  return kelCtlRegister(kClassName, "s", create, kelCtlDestroyMethod<KelDialData, kelDialData, kDataName>,
+                        setAttr, kelCtlGetAttr<KelDialData, kelDialData>);
 }
 
 KelElement* KelDial(const char* kind)
