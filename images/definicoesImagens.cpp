@@ -7,6 +7,7 @@
 // grey 150 at the top left, grey 230 and 204 at the bottom right); the glyph lies in rows 4 to
 // 10, at the same pixels in the three faces of a button. The two logos are opaque marks built
 // on the initials of their names.
+// Images that differ only in their colours share one drawing, each with its own palette.
 #include "CoresImagens.h"
 #include "criaImagens.h"
 
@@ -103,7 +104,8 @@ const char* const PIXELS_ISOMETRICVIEW[] = {
     "..........................",
 };
 
-// rightview: the right face seen face-on.
+// rightview: the right face seen face-on. leftview and topview are the same square in their own
+// faces' colours (magenta, teal).
 const char* const PIXELS_RIGHTVIEW[] = {
     "..........................",
     "..........................",
@@ -133,65 +135,7 @@ const char* const PIXELS_RIGHTVIEW[] = {
     "..........................",
 };
 
-// leftview: the left face seen face-on.
-const char* const PIXELS_LEFTVIEW[] = {
-    "..........................",
-    "..........................",
-    "..........................",
-    "...####################...",
-    "...####################...",
-    "...##mmmmmmmmmmmmmmmm##...",
-    "...##mmmmmmmmmmmmmmmm##...",
-    "...##mmmmmmmmmmmmmmmm##...",
-    "...##mmmmmmmmmmmmmmmm##...",
-    "...##mmmmmmmmmmmmmmmm##...",
-    "...##mmmmmmmmmmmmmmmm##...",
-    "...##mmmmmmmmmmmmmmmm##...",
-    "...##mmmmmmmmmmmmmmmm##...",
-    "...##mmmmmmmmmmmmmmmm##...",
-    "...##mmmmmmmmmmmmmmmm##...",
-    "...##mmmmmmmmmmmmmmmm##...",
-    "...##mmmmmmmmmmmmmmmm##...",
-    "...##mmmmmmmmmmmmmmmm##...",
-    "...##mmmmmmmmmmmmmmmm##...",
-    "...##mmmmmmmmmmmmmmmm##...",
-    "...##mmmmmmmmmmmmmmmm##...",
-    "...####################...",
-    "...####################...",
-    "..........................",
-    "..........................",
-    "..........................",
-};
 
-// topview: the top face seen face-on.
-const char* const PIXELS_TOPVIEW[] = {
-    "..........................",
-    "..........................",
-    "..........................",
-    "...####################...",
-    "...####################...",
-    "...##tttttttttttttttt##...",
-    "...##tttttttttttttttt##...",
-    "...##tttttttttttttttt##...",
-    "...##tttttttttttttttt##...",
-    "...##tttttttttttttttt##...",
-    "...##tttttttttttttttt##...",
-    "...##tttttttttttttttt##...",
-    "...##tttttttttttttttt##...",
-    "...##tttttttttttttttt##...",
-    "...##tttttttttttttttt##...",
-    "...##tttttttttttttttt##...",
-    "...##tttttttttttttttt##...",
-    "...##tttttttttttttttt##...",
-    "...##tttttttttttttttt##...",
-    "...##tttttttttttttttt##...",
-    "...##tttttttttttttttt##...",
-    "...####################...",
-    "...####################...",
-    "..........................",
-    "..........................",
-    "..........................",
-};
 
 // fitview: a magnifying glass with a solid shape in the lens.
 const char* const PIXELS_FITVIEW[] = {
@@ -313,7 +257,7 @@ const char* const PIXELS_ZOOMWINDOW[] = {
     "..........................",
 };
 
-// isometric_top: a white cube with a yellow top.
+// isometric_top: a white cube with a yellow top (teal in isometric_top_green).
 const char* const PIXELS_ISOMETRIC_TOP[] = {
     "..........................",
     "...........####...........",
@@ -343,7 +287,8 @@ const char* const PIXELS_ISOMETRIC_TOP[] = {
     "..........................",
 };
 
-// isometric_left: the white cube with a cyan left face, on an opaque magenta ground.
+// isometric_left: the white cube with a cyan left face, on an opaque magenta ground;
+// isometric_left_green gives the face teal and the ground the background.
 const char* const PIXELS_ISOMETRIC_LEFT[] = {
     "mmmmmmmmmmmmmmmmmmmmmmmmmm",
     "mmmmmmmmmmm####mmmmmmmmmmm",
@@ -373,7 +318,7 @@ const char* const PIXELS_ISOMETRIC_LEFT[] = {
     "mmmmmmmmmmmmmmmmmmmmmmmmmm",
 };
 
-// isometric_right: the white cube with a yellow right face.
+// isometric_right: the white cube with a yellow right face (teal in isometric_right_green).
 const char* const PIXELS_ISOMETRIC_RIGHT[] = {
     "..........................",
     "...........####...........",
@@ -403,7 +348,7 @@ const char* const PIXELS_ISOMETRIC_RIGHT[] = {
     "..........................",
 };
 
-// isometric_isometric: the cube with its three faces yellow.
+// isometric_isometric: the cube with its three faces yellow (teal in isometric_isometric_green).
 const char* const PIXELS_ISOMETRIC_ISOMETRIC[] = {
     "..........................",
     "...........####...........",
@@ -433,125 +378,9 @@ const char* const PIXELS_ISOMETRIC_ISOMETRIC[] = {
     "..........................",
 };
 
-// isometric_top_green: the white cube with a teal top.
-const char* const PIXELS_ISOMETRIC_TOP_GREEN[] = {
-    "..........................",
-    "...........####...........",
-    ".........##tttt##.........",
-    ".......##tttttttt##.......",
-    ".....##tttttttttttt##.....",
-    "...##tttttttttttttttt##...",
-    ".##tttttttttttttttttttt##.",
-    ".#w##tttttttttttttttt##w#.",
-    ".#www##tttttttttttt##www#.",
-    ".#wwwww##tttttttt##wwwww#.",
-    ".#wwwwwww##tttt##wwwwwww#.",
-    ".#wwwwwwwww####wwwwwwwww#.",
-    ".#wwwwwwwwww##wwwwwwwwww#.",
-    ".#wwwwwwwwww##wwwwwwwwww#.",
-    ".#wwwwwwwwww##wwwwwwwwww#.",
-    ".#wwwwwwwwww##wwwwwwwwww#.",
-    ".#wwwwwwwwww##wwwwwwwwww#.",
-    ".#wwwwwwwwww##wwwwwwwwww#.",
-    ".##wwwwwwwww##wwwwwwwww##.",
-    "...##wwwwwww##wwwwwww##...",
-    ".....##wwwww##wwwww##.....",
-    ".......##www##www##.......",
-    ".........##w##w##.........",
-    "...........####...........",
-    "..........................",
-    "..........................",
-};
 
-// isometric_left_green: the white cube with a teal left face.
-const char* const PIXELS_ISOMETRIC_LEFT_GREEN[] = {
-    "..........................",
-    "...........####...........",
-    ".........##wwww##.........",
-    ".......##wwwwwwww##.......",
-    ".....##wwwwwwwwwwww##.....",
-    "...##wwwwwwwwwwwwwwww##...",
-    ".##wwwwwwwwwwwwwwwwwwww##.",
-    ".#t##wwwwwwwwwwwwwwww##w#.",
-    ".#ttt##wwwwwwwwwwww##www#.",
-    ".#ttttt##wwwwwwww##wwwww#.",
-    ".#ttttttt##wwww##wwwwwww#.",
-    ".#ttttttttt####wwwwwwwww#.",
-    ".#tttttttttt##wwwwwwwwww#.",
-    ".#tttttttttt##wwwwwwwwww#.",
-    ".#tttttttttt##wwwwwwwwww#.",
-    ".#tttttttttt##wwwwwwwwww#.",
-    ".#tttttttttt##wwwwwwwwww#.",
-    ".#tttttttttt##wwwwwwwwww#.",
-    ".##ttttttttt##wwwwwwwww##.",
-    "...##ttttttt##wwwwwww##...",
-    ".....##ttttt##wwwww##.....",
-    ".......##ttt##www##.......",
-    ".........##t##w##.........",
-    "...........####...........",
-    "..........................",
-    "..........................",
-};
 
-// isometric_right_green: the white cube with a teal right face.
-const char* const PIXELS_ISOMETRIC_RIGHT_GREEN[] = {
-    "..........................",
-    "...........####...........",
-    ".........##wwww##.........",
-    ".......##wwwwwwww##.......",
-    ".....##wwwwwwwwwwww##.....",
-    "...##wwwwwwwwwwwwwwww##...",
-    ".##wwwwwwwwwwwwwwwwwwww##.",
-    ".#w##wwwwwwwwwwwwwwww##t#.",
-    ".#www##wwwwwwwwwwww##ttt#.",
-    ".#wwwww##wwwwwwww##ttttt#.",
-    ".#wwwwwww##wwww##ttttttt#.",
-    ".#wwwwwwwww####ttttttttt#.",
-    ".#wwwwwwwwww##tttttttttt#.",
-    ".#wwwwwwwwww##tttttttttt#.",
-    ".#wwwwwwwwww##tttttttttt#.",
-    ".#wwwwwwwwww##tttttttttt#.",
-    ".#wwwwwwwwww##tttttttttt#.",
-    ".#wwwwwwwwww##tttttttttt#.",
-    ".##wwwwwwwww##ttttttttt##.",
-    "...##wwwwwww##ttttttt##...",
-    ".....##wwwww##ttttt##.....",
-    ".......##www##ttt##.......",
-    ".........##w##t##.........",
-    "...........####...........",
-    "..........................",
-    "..........................",
-};
 
-// isometric_isometric_green: the cube with its three faces teal.
-const char* const PIXELS_ISOMETRIC_ISOMETRIC_GREEN[] = {
-    "..........................",
-    "...........####...........",
-    ".........##tttt##.........",
-    ".......##tttttttt##.......",
-    ".....##tttttttttttt##.....",
-    "...##tttttttttttttttt##...",
-    ".##tttttttttttttttttttt##.",
-    ".#t##tttttttttttttttt##t#.",
-    ".#ttt##tttttttttttt##ttt#.",
-    ".#ttttt##tttttttt##ttttt#.",
-    ".#ttttttt##tttt##ttttttt#.",
-    ".#ttttttttt####ttttttttt#.",
-    ".#tttttttttt##tttttttttt#.",
-    ".#tttttttttt##tttttttttt#.",
-    ".#tttttttttt##tttttttttt#.",
-    ".#tttttttttt##tttttttttt#.",
-    ".#tttttttttt##tttttttttt#.",
-    ".#tttttttttt##tttttttttt#.",
-    ".##ttttttttt##ttttttttt##.",
-    "...##ttttttt##ttttttt##...",
-    ".....##ttttt##ttttt##.....",
-    ".......##ttt##ttt##.......",
-    ".........##t##t##.........",
-    "...........####...........",
-    "..........................",
-    "..........................",
-};
 
 // fatia_inline: the cube cut by a vertical plane parallel to its left face.
 const char* const PIXELS_FATIA_INLINE[] = {
@@ -1222,8 +1051,8 @@ const DefinicaoImagem IMAGENS[] = {
     {"perspective", 26, 26, ".#", {FUNDO, PRETO}, PIXELS_PERSPECTIVE},
     {"isometricview", 26, 26, ".#mty", {FUNDO, PRETO, MAGENTA, VERDE_AZULADO, AMARELO}, PIXELS_ISOMETRICVIEW},
     {"rightview", 26, 26, ".#y", {FUNDO, PRETO, AMARELO}, PIXELS_RIGHTVIEW},
-    {"leftview", 26, 26, ".#m", {FUNDO, PRETO, MAGENTA}, PIXELS_LEFTVIEW},
-    {"topview", 26, 26, ".#t", {FUNDO, PRETO, VERDE_AZULADO}, PIXELS_TOPVIEW},
+    {"leftview", 26, 26, ".#y", {FUNDO, PRETO, MAGENTA}, PIXELS_RIGHTVIEW},
+    {"topview", 26, 26, ".#y", {FUNDO, PRETO, VERDE_AZULADO}, PIXELS_RIGHTVIEW},
     {"fitview", 26, 26, ".#w", {FUNDO, PRETO, BRANCO}, PIXELS_FITVIEW},
     {"zoomin", 26, 26, ".#w", {FUNDO, PRETO, BRANCO}, PIXELS_ZOOMIN},
     {"zoomout", 26, 26, ".#w", {FUNDO, PRETO, BRANCO}, PIXELS_ZOOMOUT},
@@ -1232,10 +1061,10 @@ const DefinicaoImagem IMAGENS[] = {
     {"isometric_left", 26, 26, "m#cw", {MAGENTA, PRETO, CIANO, BRANCO}, PIXELS_ISOMETRIC_LEFT},
     {"isometric_right", 26, 26, ".#wy", {FUNDO, PRETO, BRANCO, AMARELO}, PIXELS_ISOMETRIC_RIGHT},
     {"isometric_isometric", 26, 26, ".#y", {FUNDO, PRETO, AMARELO}, PIXELS_ISOMETRIC_ISOMETRIC},
-    {"isometric_top_green", 26, 26, ".#wt", {FUNDO, PRETO, BRANCO, VERDE_AZULADO}, PIXELS_ISOMETRIC_TOP_GREEN},
-    {"isometric_left_green", 26, 26, ".#tw", {FUNDO, PRETO, VERDE_AZULADO, BRANCO}, PIXELS_ISOMETRIC_LEFT_GREEN},
-    {"isometric_right_green", 26, 26, ".#wt", {FUNDO, PRETO, BRANCO, VERDE_AZULADO}, PIXELS_ISOMETRIC_RIGHT_GREEN},
-    {"isometric_isometric_green", 26, 26, ".#t", {FUNDO, PRETO, VERDE_AZULADO}, PIXELS_ISOMETRIC_ISOMETRIC_GREEN},
+    {"isometric_top_green", 26, 26, ".#wy", {FUNDO, PRETO, BRANCO, VERDE_AZULADO}, PIXELS_ISOMETRIC_TOP},
+    {"isometric_left_green", 26, 26, "m#cw", {FUNDO, PRETO, VERDE_AZULADO, BRANCO}, PIXELS_ISOMETRIC_LEFT},
+    {"isometric_right_green", 26, 26, ".#wy", {FUNDO, PRETO, BRANCO, VERDE_AZULADO}, PIXELS_ISOMETRIC_RIGHT},
+    {"isometric_isometric_green", 26, 26, ".#y", {FUNDO, PRETO, VERDE_AZULADO}, PIXELS_ISOMETRIC_ISOMETRIC},
     {"fatia_inline", 26, 26, ".#w", {FUNDO, PRETO, BRANCO}, PIXELS_FATIA_INLINE},
     {"fatia_crossline", 26, 26, ".#w", {FUNDO, PRETO, BRANCO}, PIXELS_FATIA_CROSSLINE},
     {"fatia_tempo", 26, 26, ".#w", {FUNDO, PRETO, BRANCO}, PIXELS_FATIA_TEMPO},

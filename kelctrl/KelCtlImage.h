@@ -9,6 +9,7 @@
 #include "kel.h"
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 
 struct GrCanvas;
@@ -62,7 +63,8 @@ struct KelCtlCallbackName
 // The canvas of a new canvas control: its record under dataName, "EXPAND", "BORDER" and
 // "SCROLLBAR" "NO", and its callbacks named and registered. Null when no canvas can be made.
 KelElement* kelCtlCanvas(const char* dataName, void* record, const KelCtlCallbackName* callbacks, size_t count);
-// The record of an element of the class, or null.
+// The record of an element of the class, or null (for every control that keeps its record under
+// an attribute, canvas or not).
 void* kelCtlRecord(KelElement* e, const char* className, const char* dataName);
 // Releases a canvas control's picture and record, then destroys the element as the toolkit does.
 void kelCtlDestroy(KelElement* e, const char* dataName, KelCtlImage* picture, void* record);
@@ -117,4 +119,44 @@ char* kelCtlAttributeGet(KelElement* e, const char* name, Record* d)
   if (d && name && !std::strcmp(name, "VALUE"))
     return kelCtlValueText(d->value);
   return kelClassDefaultGetAttribute(e, name);
+}
+
+// The canvas of a new canvas control (kelCtlCanvas); when none can be made the record, taken
+// from calloc, is freed and the answer is null.
+template <typename Record, size_t N>
+KelElement* kelCtlCanvasFor(const char* dataName, Record* d, const KelCtlCallbackName (&callbacks)[N])
+{
+  KelElement* e = kelCtlCanvas(dataName, d, callbacks, N);
+  if (!e)
+    std::free(d);
+  return e;
+}
+
+// The callbacks and methods every canvas control has alike, over the record Data finds: the
+// repaint, the focus gained or lost, GETATTR and DESTROY.
+template <typename Record, Record* (*Data)(KelElement*)>
+int kelCtlRepaintCb(KelElement* e)
+{
+  if (Record* d = Data(e))
+    kelCtlRedraw(e, d);
+  return KEL_RESULT_DEFAULT;
+}
+
+template <typename Record, Record* (*Data)(KelElement*), bool Gained>
+int kelCtlFocusCb(KelElement* e)
+{
+  return kelCtlFocus(e, Data(e), Gained);
+}
+
+template <typename Record, Record* (*Data)(KelElement*)>
+char* kelCtlGetAttr(KelElement* e, const char* name)
+{
+  return kelCtlAttributeGet(e, name, Data(e));
+}
+
+template <typename Record, Record* (*Data)(KelElement*), const char* DataName>
+void kelCtlDestroyMethod(KelElement* e)
+{
+  Record* d = Data(e);
+  kelCtlDestroy(e, DataName, d ? &d->picture : nullptr, d);
 }

@@ -7,17 +7,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
 
 const char kDefaultBase[] = "128 128 128";
 
-void line(int colour, int x1, int y1, int x2, int y2)
-{
-  grSetForeground(colour);
-  grDrawLine(x1, y1, x2, y2);
-}
 
 } // namespace
 
@@ -65,11 +61,11 @@ void kelCtlDrawSunkenFrame(int x1, int y1, int x2, int y2, int light, int mid, i
 {
   if (!grGetActiveCanvas())
     return;
-  line(mid, x1, y1 + 1, x1, y2);
+  kelCtlDrawLine(mid, x1, y1 + 1, x1, y2);
   grDrawLine(x1, y2, x2 - 1, y2);
-  line(shadow, x1 + 1, y1 + 2, x1 + 1, y2 - 1);
+  kelCtlDrawLine(shadow, x1 + 1, y1 + 2, x1 + 1, y2 - 1);
   grDrawLine(x1 + 1, y2 - 1, x2 - 2, y2 - 1);
-  line(light, x1, y1, x2, y1);
+  kelCtlDrawLine(light, x1, y1, x2, y1);
   grDrawLine(x2, y1, x2, y2);
 }
 
@@ -77,11 +73,11 @@ void kelCtlDrawRaisedFrame(int x1, int y1, int x2, int y2, int light, int mid, i
 {
   if (!grGetActiveCanvas())
     return;
-  line(light, x1, y1 + 1, x1, y2);
+  kelCtlDrawLine(light, x1, y1 + 1, x1, y2);
   grDrawLine(x1, y2, x2 - 1, y2);
-  line(shadow, x1, y1, x2, y1);
+  kelCtlDrawLine(shadow, x1, y1, x2, y1);
   grDrawLine(x2, y1, x2, y2);
-  line(mid, x1 + 1, y1 + 1, x2 - 1, y1 + 1);
+  kelCtlDrawLine(mid, x1 + 1, y1 + 1, x2 - 1, y1 + 1);
   grDrawLine(x2 - 1, y1 + 2, x2 - 1, y2 - 1);
 }
 
@@ -89,16 +85,16 @@ void kelCtlDrawVerticalGroove(int x, int y1, int y2, int light, int shadow)
 {
   if (!grGetActiveCanvas())
     return;
-  line(shadow, x - 1, y1, x - 1, y2);
-  line(light, x, y1, x, y2);
+  kelCtlDrawLine(shadow, x - 1, y1, x - 1, y2);
+  kelCtlDrawLine(light, x, y1, x, y2);
 }
 
 void kelCtlDrawHorizontalGroove(int x1, int x2, int y, int light, int shadow)
 {
   if (!grGetActiveCanvas())
     return;
-  line(shadow, x1, y + 1, x2, y + 1);
-  line(light, x1, y, x2, y);
+  kelCtlDrawLine(shadow, x1, y + 1, x2, y + 1);
+  kelCtlDrawLine(light, x1, y, x2, y);
 }
 
 void kelCtlDrawFocusRect(KelElement*, int x1, int y1, int x2, int y2)
@@ -133,4 +129,15 @@ void kelCtlDrawFocusRect(KelElement*, int x1, int y1, int x2, int y2)
       dot(right, y);
   }
   grSetWriteMode(mode);
+}
+
+void kelCtlDrawLine(int colour, int x1, int y1, int x2, int y2)
+{
+  grSetForeground(colour);
+  grDrawLine(x1, y1, x2, y2);
+}
+
+bool kelCtlIsWord(const char* value, const char* word)
+{
+  return value && !std::strcmp(value, word);
 }

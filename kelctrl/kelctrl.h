@@ -24,6 +24,8 @@ const char* kelCtlBgColor(KelElement* e);
 // The light, mid and shadow colours of a base colour.
 void kelCtlShadeColors(int base, int* light, int* mid, int* shadow);
 
+// A line in one colour.
+void kelCtlDrawLine(int colour, int x1, int y1, int x2, int y2);
 // Two-pixel frames, light from the top left.
 void kelCtlDrawSunkenFrame(int x1, int y1, int x2, int y2, int light, int mid, int shadow);
 void kelCtlDrawRaisedFrame(int x1, int y1, int x2, int y2, int light, int mid, int shadow);
@@ -32,3 +34,6 @@ void kelCtlDrawVerticalGroove(int x, int y1, int y2, int light, int shadow);
 void kelCtlDrawHorizontalGroove(int x1, int x2, int y, int light, int shadow);
 // A dotted outline inverted on the canvas: drawing it twice at the same place removes it.
 void kelCtlDrawFocusRect(KelElement* e, int x1, int y1, int x2, int y2);
+
+// Whether an attribute's value is exactly the word; a missing value is none.
+bool kelCtlIsWord(const char* value, const char* word);

@@ -40,11 +40,6 @@ enum
   KEY_DOWN = 336
 };
 
-bool is(const char* a, const char* b)
-{
-  return a && !std::strcmp(a, b);
-}
-
 void shadeRamp(KelDialData* d)
 {
   const int target = d->active ? 255 : 192;
@@ -151,23 +146,17 @@ void drawHorizontal(KelDialData* d)
     [&](int x) { kelCtlDrawVerticalGroove(x, 5, h - 5, d->light, d->shadow); });
 }
 
-void line(int colour, int x1, int y1, int x2, int y2)
-{
-  grSetForeground(colour);
-  grDrawLine(x1, y1, x2, y2);
-}
-
 // A knob of 5 by 5 pixels with its lower-left corner at x, y.
 void knob(const KelDialData* d, int x, int y)
 {
   grSetForeground(d->background);
   grFillBox(x, x + 4, y, y + 4);
-  line(d->light, x, y + 1, x, y + 3);
-  line(d->light, x + 1, y + 4, x + 3, y + 4);
-  line(d->mid, x + 1, y, x + 4, y);
-  line(d->mid, x + 4, y, x + 4, y + 3);
-  line(d->shadow, x + 2, y, x + 3, y);
-  line(d->shadow, x + 4, y + 1, x + 4, y + 2);
+  kelCtlDrawLine(d->light, x, y + 1, x, y + 3);
+  kelCtlDrawLine(d->light, x + 1, y + 4, x + 3, y + 4);
+  kelCtlDrawLine(d->mid, x + 1, y, x + 4, y);
+  kelCtlDrawLine(d->mid, x + 4, y, x + 4, y + 3);
+  kelCtlDrawLine(d->shadow, x + 2, y, x + 3, y);
+  kelCtlDrawLine(d->shadow, x + 4, y + 1, x + 4, y + 2);
 }
 
 void drawCircular(KelDialData* d)
@@ -195,16 +184,11 @@ void drawCircular(KelDialData* d)
       const int x = static_cast<int>(std::trunc(cx + std::cos(a) * (d->radius - 6)));
       const int y = static_cast<int>(std::trunc(cy + std::sin(a) * (d->radius - 6)));
       if (i == 0)
-        line(0x000000, cx, cy, x, y);
+        kelCtlDrawLine(0x000000, cx, cy, x, y);
       knob(d, x - 2, y - 2);
     }
   }
   knob(d, cx - 2, cy - 2);
-}
-
-void redraw(KelElement* e, KelDialData* d)
-{
-  kelCtlRedraw(e, d);
 }
 
 void report(KelElement* e, const KelDialData* d, const char* callback)
@@ -223,13 +207,6 @@ int resizeCb(KelElement* e, int, int)
   return KEL_RESULT_DEFAULT;
 }
 
-int redrawCb(KelElement* e)
-{
-  if (KelDialData* d = kelDialData(e))
-    redraw(e, d);
-  return KEL_RESULT_DEFAULT;
-}
-
 int buttonCb(KelElement* e, int button, int pressed, int x, int y, char*)
 {
   KelDialData* d = kelDialData(e);
@@ -245,7 +222,7 @@ int buttonCb(KelElement* e, int button, int pressed, int x, int y, char*)
   }
   else
   {
-    redraw(e, d);
+    kelCtlRedraw(e, d);
     report(e, d, "BUTTON_RELEASE_CB");
   }
   return KEL_RESULT_DEFAULT;
@@ -265,7 +242,7 @@ int motionV(KelElement* e, int, int y, char* status)
   const int yUp = d->picture.height - y - 1;
   d->value += (yUp - d->lastY) / d->radius;
   d->lastY = yUp;
-  redraw(e, d);
+  kelCtlRedraw(e, d);
   report(e, d, "MOUSEMOVE_CB");
   return KEL_RESULT_DEFAULT;
 }
@@ -277,7 +254,7 @@ int motionH(KelElement* e, int x, int, char* status)
     return KEL_RESULT_DEFAULT;
   d->value += (x - d->lastX) / d->radius;
   d->lastX = x;
-  redraw(e, d);
+  kelCtlRedraw(e, d);
   report(e, d, "MOUSEMOVE_CB");
   return KEL_RESULT_DEFAULT;
 }
@@ -299,21 +276,11 @@ int motionC(KelElement* e, int x, int y, char* status)
     return KEL_RESULT_DEFAULT;
   // Counter-clockwise turns add.
   d->value += px * qy - qx * py > 0 ? std::acos(k) : -std::acos(k);
-  redraw(e, d);
+  kelCtlRedraw(e, d);
   d->lastX = x;
   d->lastY = yUp;
   report(e, d, "MOUSEMOVE_CB");
   return KEL_RESULT_DEFAULT;
-}
-
-int getFocusCb(KelElement* e)
-{
-  return kelCtlFocus(e, kelDialData(e), true);
-}
-
-int killFocusCb(KelElement* e)
-{
-  return kelCtlFocus(e, kelDialData(e), false);
 }
 
 void snap(KelDialData* d)
@@ -347,7 +314,7 @@ int keyCb(KelElement* e, int code, int pressed)
       d->value = 0.0;
     callback = "BUTTON_PRESS_CB";
   }
-  redraw(e, d);
+  kelCtlRedraw(e, d);
   report(e, d, callback);
   return KEL_RESULT_DEFAULT;
 }
@@ -359,14 +326,14 @@ int wheelCb(KelElement* e, float turn)
     return KEL_RESULT_DEFAULT;
   d->value += static_cast<double>(turn) * kKeyStep;
   snap(d);
-  redraw(e, d);
+  kelCtlRedraw(e, d);
   report(e, d, "MOUSEMOVE_CB");
   return KEL_RESULT_DEFAULT;
 }
 
 void setType(KelElement* e, KelDialData* d, const char* value)
 {
-  if (is(value, "VERTICAL"))
+  if (kelCtlIsWord(value, "VERTICAL"))
   {
     kelSetOwnAttribute(e, "MOTION_CB", "kelctldialmotionv");
     kelSetOwnAttribute(e, "SIZE", "16x80");
@@ -374,7 +341,7 @@ void setType(KelElement* e, KelDialData* d, const char* value)
     d->kind = KIND_VERTICAL;
     d->draw = drawVertical;
   }
-  else if (is(value, "CIRCULAR"))
+  else if (kelCtlIsWord(value, "CIRCULAR"))
   {
     kelSetOwnAttribute(e, "MOTION_CB", "kelctldialmotionc");
     kelSetOwnAttribute(e, "SIZE", "40x35");
@@ -405,7 +372,7 @@ void setAttr(KelElement* e, const char* name, const char* value)
   if (!std::strcmp(name, "VALUE"))
     d->value = value ? std::atof(value) : 0.0;
   else if (!std::strcmp(name, "UNIT"))
-    d->unit = is(value, "DEGREES") ? kDegrees : 1.0;
+    d->unit = kelCtlIsWord(value, "DEGREES") ? kDegrees : 1.0;
   else if (!std::strcmp(name, "DENSITY"))
     d->density = value ? std::atof(value) : 0.2;
   else if (!std::strcmp(name, "ACTIVE"))
@@ -431,11 +398,6 @@ void setAttr(KelElement* e, const char* name, const char* value)
   kelCtlAttributeSet(e, name, value, handled, d);
 }
 
-char* getAttr(KelElement* e, const char* name)
-{
-  return kelCtlAttributeGet(e, name, kelDialData(e));
-}
-
 KelElement* create(KelClass*, void** args)
 {
   KelDialData* d = static_cast<KelDialData*>(std::calloc(1, sizeof(KelDialData)));
@@ -448,34 +410,25 @@ KelElement* create(KelClass*, void** args)
   shadeRamp(d);
   static const KelCtlCallbackName callbacks[] = {
     {"RESIZE_CB", "kelctldialresize", KelToCallback(resizeCb)},
-    {"ACTION", "kelctldialredraw", KelToCallback(redrawCb)},
+    {"ACTION", "kelctldialredraw", KelToCallback(kelCtlRepaintCb<KelDialData, kelDialData>)},
     {"BUTTON_CB", "kelctldialbutton", KelToCallback(buttonCb)},
-    {"GETFOCUS_CB", "kelctldialgetfocus", KelToCallback(getFocusCb)},
-    {"KILLFOCUS_CB", "kelctldialkillfocus", KelToCallback(killFocusCb)},
+    {"GETFOCUS_CB", "kelctldialgetfocus", KelToCallback(kelCtlFocusCb<KelDialData, kelDialData, true>)},
+    {"KILLFOCUS_CB", "kelctldialkillfocus", KelToCallback(kelCtlFocusCb<KelDialData, kelDialData, false>)},
     {"WHEEL_CB", "kelctldialwheel", KelToCallback(wheelCb)},
     {"KEYPRESS_CB", "kelctldialkeypress", KelToCallback(keyCb)},
     {nullptr, "kelctldialmotionv", KelToCallback(motionV)}, // "MOTION_CB", by "TYPE"
     {nullptr, "kelctldialmotionh", KelToCallback(motionH)},
     {nullptr, "kelctldialmotionc", KelToCallback(motionC)},
   };
-  KelElement* e = kelCtlCanvas(kDataName, d, callbacks, sizeof callbacks / sizeof callbacks[0]);
+  KelElement* e = kelCtlCanvasFor(kDataName, d, callbacks);
   if (!e)
-  {
-    std::free(d);
     return nullptr;
-  }
   kelSetOwnAttribute(e, "UNIT", "RADIANS");
   kelSetOwnAttribute(e, "FGCOLOR", "64 64 64");
   kelSetOwnAttribute(e, "DENSITY", "0.2");
   if (args && args[0])
     setType(e, d, static_cast<const char*>(args[0]));
   return e;
-}
-
-void destroy(KelElement* e)
-{
-  KelDialData* d = kelDialData(e);
-  kelCtlDestroy(e, kDataName, d ? &d->picture : nullptr, d);
 }
 
 } // namespace
@@ -487,7 +440,8 @@ KelDialData* kelDialData(KelElement* e)
 
 int KelDialOpen(void)
 {
-  return kelCtlRegister(kClassName, "s", create, destroy, setAttr, getAttr);
+  return kelCtlRegister(kClassName, "s", create, kelCtlDestroyMethod<KelDialData, kelDialData, kDataName>,
+                        setAttr, kelCtlGetAttr<KelDialData, kelDialData>);
 }
 
 KelElement* KelDial(const char* kind)

@@ -1,6 +1,7 @@
 // The gauge control: its class methods, canvas callbacks and drawing.
 #include "kelgauge.h"
 
+#include "KelCtlImage.h"
 #include "gr.h"
 #include "gtk/kelgtkint.h"
 #include "kelcore.h"
@@ -19,11 +20,6 @@ const char kDataName[] = "GAUGE_DATA";
 const char kResize[] = "kelgaugeresize";
 const char kMap[] = "kelgaugemap";
 const char kRedraw[] = "kelgaugeredraw";
-
-bool isExactly(const char* value, const char* word)
-{
-  return value && !std::strcmp(value, word);
-}
 
 char* copyOf(const char* text)
 {
@@ -285,9 +281,9 @@ void setAttr(KelElement* e, const char* name, const char* value)
   else if (!std::strcmp(name, "SHOW_TEXT") || !std::strcmp(name, "DASHED"))
   {
     int& flag = name[0] == 'S' ? d->showText : d->dashed;
-    if (isExactly(value, "YES"))
+    if (kelCtlIsWord(value, "YES"))
       flag = 1;
-    else if (isExactly(value, "NO"))
+    else if (kelCtlIsWord(value, "NO"))
       flag = 0;
   }
   else if (!std::strcmp(name, "MARGIN"))
@@ -342,9 +338,7 @@ char* getAttr(KelElement* e, const char* name)
 
 KelGaugeData* kelGaugeData(KelElement* e)
 {
-  if (!e || !e->controlClass || std::strcmp(kelClassGetName(e->controlClass), kClassName) != 0)
-    return nullptr;
-  return static_cast<KelGaugeData*>(kelTableGet(e->attributes, kDataName));
+  return static_cast<KelGaugeData*>(kelCtlRecord(e, kClassName, kDataName));
 }
 
 int KelGaugeOpen(void)

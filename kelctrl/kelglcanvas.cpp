@@ -6,8 +6,10 @@
 // program: every GLX call that may fail runs inside a GDK error trap.
 #include "kelgl.h"
 
+#include "KelCtlImage.h"
 #include "gtk/kelgtk.h"
 #include "kelcore.h"
+#include "kelctrl.h"
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
@@ -30,11 +32,6 @@ const char kDefaultResize[] = "_KELGL_defresize";
 const char kNoPixelFormat[] = "No appropriate pixel format.";
 const char kNoContext[] = "Could not create a rendering context.";
 const char kNoStereo[] = "Stereo not available.";
-
-bool isExactly(const char* value, const char* word)
-{
-  return value && !std::strcmp(value, word);
-}
 
 // A size attribute: numbers above zero count, by their low eight bits; anything else leaves
 // the default.
@@ -276,9 +273,7 @@ void glUnmap(KelElement* e)
 
 KelGLCanvasData* kelGLCanvasData(KelElement* e)
 {
-  if (!e || !e->controlClass || std::strcmp(kelClassGetName(e->controlClass), kClassName) != 0)
-    return nullptr;
-  return static_cast<KelGLCanvasData*>(kelTableGet(e->attributes, kDataName));
+  return static_cast<KelGLCanvasData*>(kelCtlRecord(e, kClassName, kDataName));
 }
 
 KelGLPixelFormat kelGLPixelFormatOf(KelElement* e)
@@ -287,11 +282,11 @@ KelGLPixelFormat kelGLPixelFormatOf(KelElement* e)
   f.flags = KEL_GL_DRAW_TO_WINDOW | KEL_GL_SUPPORT_OPENGL;
   f.colorBits = 24;
   f.depthBits = 16;
-  if (isExactly(KelGetAttribute(e, "BUFFER"), "DOUBLE"))
+  if (kelCtlIsWord(KelGetAttribute(e, "BUFFER"), "DOUBLE"))
     f.flags |= KEL_GL_DOUBLEBUFFER;
-  if (isExactly(KelGetAttribute(e, "STEREO"), "YES"))
+  if (kelCtlIsWord(KelGetAttribute(e, "STEREO"), "YES"))
     f.flags |= KEL_GL_STEREO;
-  if (isExactly(KelGetAttribute(e, "COLOR"), "INDEX"))
+  if (kelCtlIsWord(KelGetAttribute(e, "COLOR"), "INDEX"))
   {
     f.pixelType = 1;
     f.colorBits = sizeOf(e, "BUFFER_SIZE", 8);

@@ -2,6 +2,7 @@
 // Input is in keltabsinput.cpp, the fitting in keltabsfit.cpp, the drawing in keltabsdraw.cpp.
 #include "keltabs.h"
 
+#include "KelCtlImage.h"
 #include "gr.h"
 #include "gtk/kelgtk.h"
 #include "kelcore.h"
@@ -33,11 +34,6 @@ const int kMargin = 10;
 
 // Handle names given to pages that have none (program-wide).
 int pageNameCounter = 0;
-
-bool isExactly(const char* v, const char* word)
-{
-  return v && std::strcmp(v, word) == 0;
-}
 
 char* copyText(const char* v)
 {
@@ -82,11 +78,11 @@ bool sideStrip(const KelTabsData* d)
 void setType(KelTabsData* d, const char* value)
 {
   int t = KEL_TABS_TOP;
-  if (isExactly(value, "BOTTOM"))
+  if (kelCtlIsWord(value, "BOTTOM"))
     t = KEL_TABS_BOTTOM;
-  else if (isExactly(value, "LEFT"))
+  else if (kelCtlIsWord(value, "LEFT"))
     t = KEL_TABS_LEFT;
-  else if (isExactly(value, "RIGHT"))
+  else if (kelCtlIsWord(value, "RIGHT"))
     t = KEL_TABS_RIGHT;
   d->type = t;
   d->extent = sideStrip(d) ? &d->height : &d->width;
@@ -394,7 +390,7 @@ void tabsSetAttribute(KelElement* e, const char* name, const char* value)
   }
   else if (!std::strcmp(name, "REPAINT"))
   {
-    if (isExactly(value, "YES"))
+    if (kelCtlIsWord(value, "YES"))
       kelTabsShowCurrent(d);
   }
   else
@@ -434,9 +430,7 @@ int keltabs_focus_cb(KelElement*)
 
 KelTabsData* kelTabsData(KelElement* e)
 {
-  if (!e || !e->controlClass || std::strcmp(kelClassGetName(e->controlClass), kClassName) != 0)
-    return nullptr;
-  return static_cast<KelTabsData*>(kelTableGet(e->attributes, kDataName));
+  return static_cast<KelTabsData*>(kelCtlRecord(e, kClassName, kDataName));
 }
 
 void KelTabsOpen(void)

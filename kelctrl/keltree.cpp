@@ -2,8 +2,10 @@
 // reports when read, and the application's pointers on nodes.
 #include "keltreeint.h"
 
+#include "KelCtlImage.h"
 #include "gr.h"
 #include "kelcore.h"
+#include "kelctrl.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,11 +24,6 @@ const char* idAfter(const char* name, const char* prefix)
 {
   const size_t n = std::strlen(prefix);
   return std::strncmp(name, prefix, n) == 0 ? name + n : nullptr;
-}
-
-bool is(const char* value, const char* word)
-{
-  return value && !std::strcmp(value, word);
 }
 
 void setName(KelTreeNode* n, const char* value)
@@ -63,11 +60,11 @@ void add(KelTreeData* d, const char* idText, const char* value, int kind)
 
 void deleteNodes(KelTreeData* d, const char* idText, const char* value)
 {
-  if (is(value, "SELECTED"))
+  if (kelCtlIsWord(value, "SELECTED"))
     kelTreeDeleteSelected(d, kelTreeNodeNamed(d, idText));
-  else if (is(value, "CHILDREN"))
+  else if (kelCtlIsWord(value, "CHILDREN"))
     kelTreeDeleteChildren(d, kelTreeNodeNamed(d, idText));
-  else if (is(value, "MARKED"))
+  else if (kelCtlIsWord(value, "MARKED"))
     kelTreeDeleteMarked(d, *idText ? kelTreeNodeNamed(d, idText) : d->first);
 }
 
@@ -91,8 +88,8 @@ bool setNodeAttribute(KelTreeData* d, const char* name, const char* value)
   else if ((id = idAfter(name, "MARKED")))
   {
     KelTreeNode* n = kelTreeNodeNamed(d, id);
-    if (n && (is(value, "YES") || is(value, "NO")))
-      n->marked = is(value, "YES") ? 1 : 0;
+    if (n && (kelCtlIsWord(value, "YES") || kelCtlIsWord(value, "NO")))
+      n->marked = kelCtlIsWord(value, "YES") ? 1 : 0;
   }
   else
     return false;
@@ -130,13 +127,13 @@ bool setStructureAttribute(KelTreeData* d, const char* name, const char* value)
   else if ((id = idAfter(name, "STATE")))
   {
     KelTreeNode* n = kelTreeNodeNamed(d, id);
-    if (is(value, "COLLAPSED") || is(value, "EXPANDED"))
-      kelTreeSetState(d, n, is(value, "COLLAPSED") ? KEL_TREE_COLLAPSED : KEL_TREE_EXPANDED);
+    if (kelCtlIsWord(value, "COLLAPSED") || kelCtlIsWord(value, "EXPANDED"))
+      kelTreeSetState(d, n, kelCtlIsWord(value, "COLLAPSED") ? KEL_TREE_COLLAPSED : KEL_TREE_EXPANDED);
   }
   else if (!std::strcmp(name, "CTRL") || !std::strcmp(name, "SHIFT"))
   {
     if (value)
-      (name[0] == 'C' ? d->ctrlMarking : d->shiftMarking) = is(value, "YES") ? 1 : 0;
+      (name[0] == 'C' ? d->ctrlMarking : d->shiftMarking) = kelCtlIsWord(value, "YES") ? 1 : 0;
   }
   else if ((id = idAfter(name, "DELNODE")))
     deleteNodes(d, id, value);
@@ -172,7 +169,7 @@ void treeSetAttr(KelElement* e, const char* name, const char* value)
   {
     // The application's key callback is called by the tree's own, which the element keeps.
     // The tree's own name handed back (an attribute list copied from a tree) changes nothing.
-    if (!is(value, "kel_tree_key"))
+    if (!kelCtlIsWord(value, "kel_tree_key"))
       kelStoreOwnAttribute(e, kAppKeyName, value);
     kelSetOwnAttribute(e, "K_ANY", "kel_tree_key");
     return;
@@ -186,8 +183,8 @@ void treeSetAttr(KelElement* e, const char* name, const char* value)
   bool handled = true;
   if (!std::strcmp(name, "ADDEXPANDED"))
   {
-    if (is(value, "YES") || is(value, "NO"))
-      d->addExpanded = is(value, "YES") ? 1 : 0;
+    if (kelCtlIsWord(value, "YES") || kelCtlIsWord(value, "NO"))
+      d->addExpanded = kelCtlIsWord(value, "YES") ? 1 : 0;
   }
   else if (setNodeAttribute(d, name, value))
   {
@@ -370,9 +367,7 @@ void treeDestroy(KelElement* e)
 
 KelTreeData* kelTreeData(KelElement* e)
 {
-  if (!e || !e->controlClass || std::strcmp(kelClassGetName(e->controlClass), kClassName) != 0)
-    return nullptr;
-  return static_cast<KelTreeData*>(kelTableGet(e->attributes, kDataName));
+  return static_cast<KelTreeData*>(kelCtlRecord(e, kClassName, kDataName));
 }
 
 int KelTreeOpen(void)

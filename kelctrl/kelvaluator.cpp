@@ -29,11 +29,6 @@ enum
   KEY_PAGE_DOWN = 337
 };
 
-bool is(const char* a, const char* b)
-{
-  return a && !std::strcmp(a, b);
-}
-
 double range(const KelValuatorData* d)
 {
   return d->maximum - d->minimum;
@@ -136,17 +131,12 @@ double positionHorizontal(KelValuatorData* d, int x, int)
   return along(d, x, d->picture.width);
 }
 
-void redraw(KelElement* e, KelValuatorData* d)
-{
-  kelCtlRedraw(e, d);
-}
-
 void fromPointer(KelElement* e, KelValuatorData* d, int x, int y)
 {
   if (d->position)
     d->value = d->position(d, x, y);
   clamp(d);
-  redraw(e, d);
+  kelCtlRedraw(e, d);
 }
 
 // Repeated steps down end exactly at the minimum.
@@ -163,13 +153,6 @@ int resizeCb(KelElement* e, int, int)
   return KEL_RESULT_DEFAULT;
 }
 
-int repaintCb(KelElement* e)
-{
-  if (KelValuatorData* d = kelValuatorData(e))
-    redraw(e, d);
-  return KEL_RESULT_DEFAULT;
-}
-
 int buttonCb(KelElement* e, int button, int pressed, int x, int y, char*)
 {
   KelValuatorData* d = kelValuatorData(e);
@@ -183,7 +166,7 @@ int buttonCb(KelElement* e, int button, int pressed, int x, int y, char*)
   }
   else if (d->dragging)
   {
-    redraw(e, d);
+    kelCtlRedraw(e, d);
     d->dragging = 0;
     kelCtlCallValue(e, "BUTTON_RELEASE_CB", d->value);
   }
@@ -198,16 +181,6 @@ int motionCb(KelElement* e, int x, int y, char* status)
   fromPointer(e, d, x, y);
   kelCtlCallValue(e, "MOUSEMOVE_CB", d->value);
   return KEL_RESULT_DEFAULT;
-}
-
-int getFocusCb(KelElement* e)
-{
-  return kelCtlFocus(e, kelValuatorData(e), true);
-}
-
-int killFocusCb(KelElement* e)
-{
-  return kelCtlFocus(e, kelValuatorData(e), false);
 }
 
 int keyCb(KelElement* e, int code, int pressed)
@@ -260,7 +233,7 @@ int keyCb(KelElement* e, int code, int pressed)
     d->dragging = 0;
     callback = "BUTTON_RELEASE_CB";
   }
-  redraw(e, d);
+  kelCtlRedraw(e, d);
   kelCtlCallValue(e, callback, d->value);
   return KEL_RESULT_DEFAULT;
 }
@@ -273,7 +246,7 @@ int wheelCb(KelElement* e, float turn)
   d->value += static_cast<double>(turn) * d->step * range(d);
   clamp(d);
   snap(d);
-  redraw(e, d);
+  kelCtlRedraw(e, d);
   kelCtlCallValue(e, "BUTTON_PRESS_CB", d->value);
   kelCtlCallValue(e, "BUTTON_RELEASE_CB", d->value);
   return KEL_RESULT_DEFAULT;
@@ -281,7 +254,7 @@ int wheelCb(KelElement* e, float turn)
 
 void setType(KelElement* e, KelValuatorData* d, const char* value)
 {
-  const bool vertical = is(value, "VERTICAL");
+  const bool vertical = kelCtlIsWord(value, "VERTICAL");
   kelSetOwnAttribute(e, "TYPE", vertical ? "VERTICAL" : "HORIZONTAL");
   kelSetOwnAttribute(e, "RASTERSIZE", vertical ? "28x124" : "124x28");
   d->draw = vertical ? drawVertical : drawHorizontal;
@@ -332,11 +305,6 @@ void setAttr(KelElement* e, const char* name, const char* value)
   kelCtlAttributeSet(e, name, value, handled, d);
 }
 
-char* getAttr(KelElement* e, const char* name)
-{
-  return kelCtlAttributeGet(e, name, kelValuatorData(e));
-}
-
 KelElement* create(KelClass*, void** args)
 {
   KelValuatorData* d = static_cast<KelValuatorData*>(std::calloc(1, sizeof(KelValuatorData)));
@@ -348,20 +316,17 @@ KelElement* create(KelClass*, void** args)
   d->maximum = 1.0;
   static const KelCtlCallbackName callbacks[] = {
     {"RESIZE_CB", "kelvaluator_resize", KelToCallback(resizeCb)},
-    {"ACTION", "kelvaluator_repaint", KelToCallback(repaintCb)},
+    {"ACTION", "kelvaluator_repaint", KelToCallback(kelCtlRepaintCb<KelValuatorData, kelValuatorData>)},
     {"BUTTON_CB", "kelvaluator_button", KelToCallback(buttonCb)},
     {"MOTION_CB", "kelvaluator_motion", KelToCallback(motionCb)},
-    {"GETFOCUS_CB", "kelvaluator_getfocus", KelToCallback(getFocusCb)},
-    {"KILLFOCUS_CB", "kelvaluator_killfocus", KelToCallback(killFocusCb)},
+    {"GETFOCUS_CB", "kelvaluator_getfocus", KelToCallback(kelCtlFocusCb<KelValuatorData, kelValuatorData, true>)},
+    {"KILLFOCUS_CB", "kelvaluator_killfocus", KelToCallback(kelCtlFocusCb<KelValuatorData, kelValuatorData, false>)},
     {"WHEEL_CB", "kelvaluator_wheel", KelToCallback(wheelCb)},
     {"KEYPRESS_CB", "kelvaluator_keypress", KelToCallback(keyCb)},
   };
-  KelElement* e = kelCtlCanvas(kDataName, d, callbacks, sizeof callbacks / sizeof callbacks[0]);
+  KelElement* e = kelCtlCanvasFor(kDataName, d, callbacks);
   if (!e)
-  {
-    std::free(d);
     return nullptr;
-  }
   if (args && args[0])
     setType(e, d, static_cast<const char*>(args[0]));
   return e;
@@ -383,12 +348,6 @@ int map(KelElement* e, KelElement* parent)
   return r;
 }
 
-void destroy(KelElement* e)
-{
-  KelValuatorData* d = kelValuatorData(e);
-  kelCtlDestroy(e, kDataName, d ? &d->picture : nullptr, d);
-}
-
 } // namespace
 
 KelValuatorData* kelValuatorData(KelElement* e)
@@ -400,7 +359,8 @@ int KelValOpen(void)
 {
   if (kelClassFind(kClassName))
     return 0;
-  kelCtlRegister(kClassName, "s", create, destroy, setAttr, getAttr);
+  kelCtlRegister(kClassName, "s", create, kelCtlDestroyMethod<KelValuatorData, kelValuatorData, kDataName>,
+                        setAttr, kelCtlGetAttr<KelValuatorData, kelValuatorData>);
   kelClassSetMethod(kelClassFind(kClassName), "MAP", reinterpret_cast<KelMethod>(map));
   return 0;
 }

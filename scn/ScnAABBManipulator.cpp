@@ -5,6 +5,7 @@
 #include "ScnFrustum.h"
 #include "ScnManipulatable.h"
 #include "ScnView.h"
+#include "scngl.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -424,9 +425,7 @@ void ScnAABBManipulator::drawArrows(const double* mn, const double* mx, bool acc
   // The arrows keep a length on screen: 500 pixels measured at the near plane.
   GLdouble mv[16], pr[16];
   GLint vp[4];
-  glGetDoublev(GL_MODELVIEW_MATRIX, mv);
-  glGetDoublev(GL_PROJECTION_MATRIX, pr);
-  glGetIntegerv(GL_VIEWPORT, vp);
+  scnCurrentMatrices(mv, pr, vp);
   double o[3] = {0, 0, 0}, f[3] = {0, 0, 0};
   gluUnProject(0, 0, 0, mv, pr, vp, &o[0], &o[1], &o[2]);
   gluUnProject(500, 0, 0, mv, pr, vp, &f[0], &f[1], &f[2]);

@@ -2,6 +2,7 @@
 
 #include "ScnCamera.h"
 #include "ScnCanvas.h"
+#include "scngl.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -201,9 +202,7 @@ bool ScnSelectionHandler::unproject(float x, float y, double depth, double* poin
 {
   GLdouble mv[16], pr[16];
   GLint vp[4];
-  glGetDoublev(GL_MODELVIEW_MATRIX, mv);
-  glGetDoublev(GL_PROJECTION_MATRIX, pr);
-  glGetIntegerv(GL_VIEWPORT, vp);
+  scnCurrentMatrices(mv, pr, vp);
   return gluUnProject(vp[2] * static_cast<double>(x), vp[3] * static_cast<double>(y), depth, mv, pr, vp, &point[0],
                       &point[1], &point[2]) == GL_TRUE;
 }
@@ -212,8 +211,6 @@ bool ScnSelectionHandler::project(double x, double y, double z, double* window) 
 {
   GLdouble mv[16], pr[16];
   GLint vp[4];
-  glGetDoublev(GL_MODELVIEW_MATRIX, mv);
-  glGetDoublev(GL_PROJECTION_MATRIX, pr);
-  glGetIntegerv(GL_VIEWPORT, vp);
+  scnCurrentMatrices(mv, pr, vp);
   return gluProject(x, y, z, mv, pr, vp, &window[0], &window[1], &window[2]) == GL_TRUE;
 }

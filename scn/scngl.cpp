@@ -49,22 +49,18 @@ float scnReadDepth(float x, float y)
   return d;
 }
 
-namespace {
-
-void matrizes(GLdouble* mv, GLdouble* pr, GLint* vp)
+void scnCurrentMatrices(double* mv, double* pr, int* vp)
 {
   glGetDoublev(GL_MODELVIEW_MATRIX, mv);
   glGetDoublev(GL_PROJECTION_MATRIX, pr);
   glGetIntegerv(GL_VIEWPORT, vp);
 }
 
-} // namespace
-
 void scnProject(float x, float y, float z, float* wx, float* wy, float* wz)
 {
   GLdouble mv[16], pr[16];
   GLint vp[4];
-  matrizes(mv, pr, vp);
+  scnCurrentMatrices(mv, pr, vp);
   GLdouble a = 0, b = 0, c = 0;
   gluProject(x, y, z, mv, pr, vp, &a, &b, &c);
   *wx = static_cast<float>(a);
@@ -76,7 +72,7 @@ bool scnUnproject(float wx, float wy, float wz, float* x, float* y, float* z)
 {
   GLdouble mv[16], pr[16];
   GLint vp[4];
-  matrizes(mv, pr, vp);
+  scnCurrentMatrices(mv, pr, vp);
   GLdouble a = 0, b = 0, c = 0;
   const bool ok = gluUnProject(wx, wy, wz, mv, pr, vp, &a, &b, &c) == GL_TRUE;
   *x = static_cast<float>(a);

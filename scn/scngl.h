@@ -19,6 +19,8 @@ float scnReadDepth(float x, float y);
 // Window coordinates of a point, and the point of window coordinates, with the current
 // model-view, projection and viewport; unproject answers false when the matrices cannot be
 // inverted.
+// The current model-view (16), projection (16) and viewport (4), as gluProject takes them.
+void scnCurrentMatrices(double* mv, double* pr, int* vp);
 void scnProject(float x, float y, float z, float* wx, float* wy, float* wz);
 bool scnUnproject(float wx, float wy, float wz, float* x, float* y, float* z);
 ScnMatrix4 scnCurrentModelview();

@@ -46,6 +46,23 @@ void setDepthOf(KelElement* tree, int id, int depth) {
   setWithId(tree, "DEPTH", id, value);
 }
 
+// A child object just given its node: it joins the parent's tree and its list at where.
+template <typename Node>
+void adopt(KelTreeWrapper* parent, Node* child, std::vector<Node*>& list,
+           typename std::vector<Node*>::iterator where) {
+  child->_tree = parent->_tree;
+  child->_parent = parent;
+  list.insert(where, child);
+}
+
+// A child object whose node is gone: detached, and deleted when asked.
+template <typename Node>
+void letGo(Node* child, bool deleteIt) {
+  child->_parent = nullptr;
+  if (deleteIt)
+    delete child;
+}
+
 const struct {
   const char* attribute;
   const char* name;
@@ -179,30 +196,22 @@ void KelTreeWrapper::detach(int id) {
 
 void KelTreeWrapper::appendBranch(KelTreeWrapper* branch) {
   attach(branchEndPosition(), true, branch->_name, branch);
-  branch->_tree = _tree;
-  branch->_parent = this;
-  _branches.push_back(branch);
+  adopt(this, branch, _branches, _branches.end());
 }
 
 void KelTreeWrapper::prependBranch(KelTreeWrapper* branch) {
   attach(childPosition(), true, branch->_name, branch);
-  branch->_tree = _tree;
-  branch->_parent = this;
-  _branches.insert(_branches.begin(), branch);
+  adopt(this, branch, _branches, _branches.begin());
 }
 
 void KelTreeWrapper::appendLeaf(KelLeafWrapper* leaf) {
   attach(leafEndPosition(), false, leaf->_name, leaf);
-  leaf->_tree = _tree;
-  leaf->_parent = this;
-  _leaves.push_back(leaf);
+  adopt(this, leaf, _leaves, _leaves.end());
 }
 
 void KelTreeWrapper::prependLeaf(KelLeafWrapper* leaf) {
   attach(branchEndPosition(), false, leaf->_name, leaf);
-  leaf->_tree = _tree;
-  leaf->_parent = this;
-  _leaves.insert(_leaves.begin(), leaf);
+  adopt(this, leaf, _leaves, _leaves.begin());
 }
 
 KelLeafWrapper* KelTreeWrapper::findLeaf(void* objeto, bool recursive) {
@@ -237,9 +246,7 @@ bool KelTreeWrapper::removeLeaves(bool recursive, bool deleteLeaves) {
   }
   for (KelLeafWrapper* leaf : _leaves) {
     detach(leaf->getId());
-    leaf->_parent = nullptr;
-    if (deleteLeaves)
-      delete leaf;
+    letGo(leaf, deleteLeaves);
   }
   _leaves.clear();
   return true;
@@ -250,9 +257,7 @@ bool KelTreeWrapper::removeBranches(bool deleteBranches, bool deleteLeaves) {
   for (KelTreeWrapper* branch : _branches) {
     branch->removeBranches(deleteBranches, deleteLeaves);
     detach(branch->getId());
-    branch->_parent = nullptr;
-    if (deleteBranches)
-      delete branch;
+    letGo(branch, deleteBranches);
   }
   _branches.clear();
   return true;
@@ -298,59 +303,61 @@ bool isLeaf(KelElement* tree, int id) {
 // Each callback finds the object behind the node and tells a leaf from a branch by the node's
 // kind; a node without an object, or of the kind the event cannot come from, answers -2.
 
-int KelTreeWrapper_RightClick(KelElement* self, int id, char*) {
-  void* node = KelTreeGetNodeData(self, id);
+namespace {
+
+// Hands the object behind the node to onLeaf or onBranch, by the node's kind.
+template <typename OnLeaf, typename OnBranch>
+int toNode(KelElement* tree, int id, OnLeaf onLeaf, OnBranch onBranch) {
+  void* node = KelTreeGetNodeData(tree, id);
   if (!node)
     return KEL_RESULT_DEFAULT;
-  if (isLeaf(self, id))
-    return static_cast<KelLeafWrapper*>(node)->rightClick();
-  return static_cast<KelTreeWrapper*>(node)->rightClick();
+  if (isLeaf(tree, id))
+    return onLeaf(static_cast<KelLeafWrapper*>(node));
+  return onBranch(static_cast<KelTreeWrapper*>(node));
+}
+
+// An event only a branch can raise; a leaf's node answers -2.
+template <typename OnBranch>
+int toBranch(KelElement* tree, int id, OnBranch onBranch) {
+  auto leaf = [](KelLeafWrapper*) {
+    assert(!"a branch event on a leaf");
+    return KEL_RESULT_DEFAULT;
+  };
+  return toNode(tree, id, leaf, onBranch);
+}
+
+} // namespace
+
+int KelTreeWrapper_RightClick(KelElement* self, int id, char*) {
+  return toNode(
+      self, id, [](KelLeafWrapper* leaf) { return leaf->rightClick(); },
+      [](KelTreeWrapper* branch) { return branch->rightClick(); });
 }
 
 int KelTreeWrapper_Selection(KelElement* self, int id, int status) {
-  void* node = KelTreeGetNodeData(self, id);
-  if (!node)
-    return KEL_RESULT_DEFAULT;
-  if (isLeaf(self, id))
-    return static_cast<KelLeafWrapper*>(node)->selection(status);
-  return static_cast<KelTreeWrapper*>(node)->selection(status);
+  return toNode(
+      self, id, [status](KelLeafWrapper* leaf) { return leaf->selection(status); },
+      [status](KelTreeWrapper* branch) { return branch->selection(status); });
 }
 
 int KelTreeWrapper_BranchOpen(KelElement* self, int id) {
-  void* node = KelTreeGetNodeData(self, id);
-  if (!node)
-    return KEL_RESULT_DEFAULT;
-  assert(!isLeaf(self, id));
-  if (isLeaf(self, id))
-    return KEL_RESULT_DEFAULT;
-  return static_cast<KelTreeWrapper*>(node)->branchOpen();
+  return toBranch(self, id, [](KelTreeWrapper* branch) { return branch->branchOpen(); });
 }
 
 int KelTreeWrapper_BranchClose(KelElement* self, int id) {
-  void* node = KelTreeGetNodeData(self, id);
-  if (!node)
-    return KEL_RESULT_DEFAULT;
-  assert(!isLeaf(self, id));
-  if (isLeaf(self, id))
-    return KEL_RESULT_DEFAULT;
-  return static_cast<KelTreeWrapper*>(node)->branchClose();
+  return toBranch(self, id, [](KelTreeWrapper* branch) { return branch->branchClose(); });
 }
 
 int KelTreeWrapper_ExecuteLeaf(KelElement* self, int id) {
-  void* node = KelTreeGetNodeData(self, id);
-  if (!node)
+  auto branch = [](KelTreeWrapper*) {
+    assert(!"a leaf event on a branch");
     return KEL_RESULT_DEFAULT;
-  assert(isLeaf(self, id));
-  if (!isLeaf(self, id))
-    return KEL_RESULT_DEFAULT;
-  return static_cast<KelLeafWrapper*>(node)->executeLeaf();
+  };
+  return toNode(self, id, [](KelLeafWrapper* leaf) { return leaf->executeLeaf(); }, branch);
 }
 
 int KelTreeWrapper_Rename(KelElement* self, int id, char* text) {
-  void* node = KelTreeGetNodeData(self, id);
-  if (!node)
-    return KEL_RESULT_DEFAULT;
-  if (isLeaf(self, id))
-    return static_cast<KelLeafWrapper*>(node)->rename(text);
-  return static_cast<KelTreeWrapper*>(node)->rename(text);
+  return toNode(
+      self, id, [text](KelLeafWrapper* leaf) { return leaf->rename(text); },
+      [text](KelTreeWrapper* branch) { return branch->rename(text); });
 }

@@ -13,11 +13,6 @@
 
 #include <memory>
 
-extern "C" const char* __lsan_default_options()
-{
-  return "detect_leaks=0";
-}
-
 using namespace scnteste;
 
 namespace {

@@ -22,11 +22,6 @@
 #include <string>
 #include <vector>
 
-extern "C" const char* __lsan_default_options()
-{
-  return "detect_leaks=0";
-}
-
 // The buffers the canvas draws into, recorded on their way to OpenGL.
 static std::vector<GLenum> buffersPedidos;
 

@@ -16,11 +16,6 @@
 #include <string>
 #include <vector>
 
-extern "C" const char* __lsan_default_options()
-{
-  return "detect_leaks=0";
-}
-
 using namespace scnteste;
 
 namespace {

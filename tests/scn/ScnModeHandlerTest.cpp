@@ -5,11 +5,6 @@
 
 #include "ScnModeHandler.h"
 
-extern "C" const char* __lsan_default_options()
-{
-  return "detect_leaks=0";
-}
-
 using namespace scnteste;
 
 namespace {

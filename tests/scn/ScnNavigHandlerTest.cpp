@@ -12,11 +12,6 @@
 
 #include <cmath>
 
-extern "C" const char* __lsan_default_options()
-{
-  return "detect_leaks=0";
-}
-
 using namespace scnteste;
 
 namespace {

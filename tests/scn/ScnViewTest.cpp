@@ -16,13 +16,6 @@
 #include <string>
 #include <vector>
 
-// GTK keeps a few blocks to the end of the process; in sanitizer builds they would fail this
-// program.
-extern "C" const char* __lsan_default_options()
-{
-  return "detect_leaks=0";
-}
-
 using namespace scnteste;
 
 namespace {

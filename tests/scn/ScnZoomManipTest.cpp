@@ -8,11 +8,6 @@
 #include "ScnManipHandler.h"
 #include "ScnZoomHandler.h"
 
-extern "C" const char* __lsan_default_options()
-{
-  return "detect_leaks=0";
-}
-
 using namespace scnteste;
 
 namespace {

@@ -32,6 +32,37 @@ namespace {
 
 const int L = 400, A = 300;
 
+// The names of the first hit of a picking draw in a lado x lado pixel region around a window
+// point, over the projection given. The draw is entered in matrix mode modo; the mode it leaves
+// goes into *modoDepois when asked. The matrices come back as they were.
+template <typename Desenho>
+std::vector<GLuint> escolhe(int px, int py, int lado, const GLdouble projecao[16], GLenum modo,
+                            Desenho desenha, GLint* modoDepois = nullptr)
+{
+  std::vector<GLuint> buffer(64, 0);
+  glSelectBuffer(static_cast<GLsizei>(buffer.size()), buffer.data());
+  glRenderMode(GL_SELECT);
+  glInitNames();
+  GLint vp[4];
+  glGetIntegerv(GL_VIEWPORT, vp);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  gluPickMatrix(px, py, lado, lado, vp);
+  glMultMatrixd(projecao);
+  glMatrixMode(modo);
+  desenha();
+  if (modoDepois)
+    glGetIntegerv(GL_MATRIX_MODE, modoDepois);
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  std::vector<GLuint> nomes;
+  if (glRenderMode(GL_RENDER) > 0)
+    nomes.assign(buffer.begin() + 3, buffer.begin() + 3 + buffer[0]);
+  return nomes;
+}
+
 class ContextoGL : public ::testing::Test {
 protected:
   void SetUp() override

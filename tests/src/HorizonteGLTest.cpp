@@ -182,28 +182,9 @@ TEST_F(HorizonteGL, CurvasDeNivelDaTabela)
 std::vector<GLuint> escolhe(Horizonte& h, int px, int py, const GLdouble projecao[16], GLenum modo,
                             GLint* modoDepois)
 {
-  std::vector<GLuint> buffer(64, 0);
-  glSelectBuffer(static_cast<GLsizei>(buffer.size()), buffer.data());
-  glRenderMode(GL_SELECT);
-  glInitNames();
-  GLint vp[4];
-  glGetIntegerv(GL_VIEWPORT, vp);
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  gluPickMatrix(px, py, 3, 3, vp);
-  glMultMatrixd(projecao);
-  glMatrixMode(modo);
   OpcoesDesenho opcoes;
-  h.desenhaSelecao(&opcoes);
-  glGetIntegerv(GL_MATRIX_MODE, modoDepois);
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
-  std::vector<GLuint> nomes;
-  if (glRenderMode(GL_RENDER) > 0)
-    nomes.assign(buffer.begin() + 3, buffer.begin() + 3 + buffer[0]);
-  return nomes;
+  return escolhe(
+    px, py, 3, projecao, modo, [&] { h.desenhaSelecao(&opcoes); }, modoDepois);
 }
 
 TEST_F(HorizonteGL, EscolhaDeixaAsMatrizesComoEstavam)

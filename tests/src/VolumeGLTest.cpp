@@ -31,34 +31,14 @@ protected:
     volume.setGrid(GridVolumetrico(100, 200, 2, 50, 150, 1, 0.0f, 1000.0f, 4.0f));
   }
 
-  // Hits of the picking draw in a 5 x 5 pixel region around a window point.
+  // Hits of the picking draw in a 5 x 5 pixel region around a window point, over the fixture's
+  // projection.
   std::vector<GLuint> seleciona(int px, int py)
   {
-    std::vector<GLuint> buffer(64, 0);
-    glSelectBuffer(static_cast<GLsizei>(buffer.size()), buffer.data());
-    glRenderMode(GL_SELECT);
-    glInitNames();
-    GLint vp[4];
-    glGetIntegerv(GL_VIEWPORT, vp);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    gluPickMatrix(px, py, 5, 5, vp);
-    glOrtho(-1.3, 1.3, -1.0, 1.0, -10, 10);
-    glMatrixMode(GL_MODELVIEW);
+    GLdouble projecao[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, projecao);
     OpcoesDesenho opcoes;
-    volume.desenhaSelecao(&opcoes);
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    GLint hits = glRenderMode(GL_RENDER);
-    std::vector<GLuint> nomes;
-    if (hits > 0) {
-      GLuint n = buffer[0];
-      for (GLuint k = 0; k < n; ++k)
-        nomes.push_back(buffer[3 + k]);
-    }
-    return nomes;
+    return escolhe(px, py, 5, projecao, GL_MODELVIEW, [&] { volume.desenhaSelecao(&opcoes); });
   }
 
   VolumeUChar volume{2, 2, 2};
