@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -152,10 +153,23 @@ void kelMatrixUpdateScrollTexts(KelMatrixData* d, int axis)
   const bool columns = axis == KEL_MATRIX_COLUMNS;
   char* pageText = columns ? d->dx : d->dy;
   char* positionText = columns ? d->posx : d->posy;
-  std::snprintf(pageText, KEL_MATRIX_SCROLL_TEXT, "%.5f", page);
-  std::snprintf(positionText, KEL_MATRIX_SCROLL_TEXT, "%.5f", position);
-  KelSetAttribute(d->element, columns ? "DX" : "DY", pageText);
-  KelSetAttribute(d->element, columns ? "POSX" : "POSY", positionText);
+  const char* pageName = columns ? "DX" : "DY";
+  const char* positionName = columns ? "POSX" : "POSY";
+  // Texts that the scrollbars already show are not written again: each writing moves the bar,
+  // which asks for a new layout and so for another repaint.
+  char text[KEL_MATRIX_SCROLL_TEXT];
+  std::snprintf(text, sizeof text, "%.5f", page);
+  if (std::strcmp(text, pageText) != 0 || kelTableGet(d->element->attributes, pageName) != pageText)
+  {
+    std::memcpy(pageText, text, sizeof text);
+    KelSetAttribute(d->element, pageName, pageText);
+  }
+  std::snprintf(text, sizeof text, "%.5f", position);
+  if (std::strcmp(text, positionText) != 0 || kelTableGet(d->element->attributes, positionName) != positionText)
+  {
+    std::memcpy(positionText, text, sizeof text);
+    KelSetAttribute(d->element, positionName, positionText);
+  }
 }
 
 int kelMatrixScroll(KelMatrixData* d, int step, int mode, double value, int axis)
