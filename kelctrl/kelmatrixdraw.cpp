@@ -353,8 +353,9 @@ void kelMatrixDrawLineTitles(KelMatrixData* d, int from, int to)
   int y = kelMatrixItemStart(d, KEL_MATRIX_LINES, from);
   for (int l = from; l <= to; ++l)
   {
-    const int dh = kelMatrixDrawnSize(d, KEL_MATRIX_LINES, l);
-    if (a->sizes[l] == 0)
+    // A line cut by the bottom is drawn whole and cut by the canvas, as a scroll leaves it.
+    const int dh = a->sizes[l];
+    if (dh == 0)
       continue;
     titleFrame(d, a->marks[l] != 0, 0, y, w, dh, l + 1, 0);
     kelMatrixDrawCellText(d, 0, w, y, y + dh - 1, kelMatrixCellValue(d, l, -1), align.c_str(), w, KEL_MATRIX_TITLE,
@@ -447,9 +448,10 @@ void kelMatrixDrawCells(KelMatrixData* d, int l1, int c1, int l2, int c2)
     int y = y0;
     for (int l = l1; l <= l2; ++l)
     {
-      if (L->sizes[l] == 0)
+      // A line cut by the bottom is drawn whole and cut by the canvas, as a scroll leaves it.
+      const int dh = L->sizes[l];
+      if (dh == 0)
         continue;
-      const int dh = kelMatrixDrawnSize(d, KEL_MATRIX_LINES, l);
       const bool edited = d->editing && l == L->focus && c == C->focus;
       if (!edited)
       {

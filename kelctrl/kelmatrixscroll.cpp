@@ -438,8 +438,9 @@ void kelMatrixScrollCanvas(KelMatrixData* d, int kind, int from, int count)
     {
       grScrollArea(titleW, d->width1, 0, d->height1, cw, 0);
       kelMatrixDrawCells(d, L->first, C->first, L->last, C->first);
-      kelMatrixDrawColumnTitles(d, C->first, C->first);
-      gridLine(d, w - 1, 0, w - 1, d->height1);
+      // The column now cut by the right edge ends there: its title frame, its grid line and
+      // the empty area below it are drawn again rather than a grid line through them all.
+      kelMatrixDrawCells(d, L->first, C->last, L->last, C->last);
     }
     else
       kelMatrixDrawAxis(d, KEL_MATRIX_COLUMNS);

@@ -4,11 +4,13 @@
 #pragma once
 
 #include "KelGuiFixture.h"
+#include "cairo/GrKelBacking.h"
 #include "kelcore.h"
 #include "kelctrl.h"
 #include "kelinputmask.h"
 #include "kelmatrixint.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -96,6 +98,29 @@ protected:
     if (png)
       savePicture(all, png);
     g_object_unref(all);
+    return p;
+  }
+
+  // What the matrix drew into its canvas's backing image so far, read at once (the window may
+  // not have repainted yet).
+  Pixels backing()
+  {
+    Pixels p;
+    GrKelBacking* b = GrKelBacking::of(kelgtkWidget(matrix));
+    if (!b)
+      return p;
+    cairo_surface_t* s = b->surface();
+    cairo_surface_flush(s);
+    p.w = cairo_image_surface_get_width(s);
+    p.h = cairo_image_surface_get_height(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < p.h; ++y)
+    {
+      const uint32_t* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+      for (int x = 0; x < p.w; ++x)
+        p.px.push_back(row[x] & 0xFFFFFF);
+    }
     return p;
   }
 
