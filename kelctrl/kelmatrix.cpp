@@ -57,6 +57,31 @@ int textLines(const char* text)
   return n;
 }
 
+// A size in units of a part of the character size (quarters of cw, eighths of ch) as pixels,
+// with the room around the text; never below 0.
+int unitsToPixels(int value, double parts, int charSize, int pad)
+{
+  const double px = std::trunc(value / parts * charSize) + pad;
+  return px < 0 ? 0 : (px > 1e9 ? 1000000000 : static_cast<int>(px));
+}
+
+// The widest line title ("%d:0", by its text width) or the tallest column title ("0:%d", by its
+// text height) of the numbers from..to, plus pad; 0 when none has a text.
+int largestTitle(KelMatrixData* d, bool lineTitles, int from, int to, int pad)
+{
+  int largest = -1;
+  for (int i = from; i <= to; ++i)
+  {
+    const char* title = inherited(d, lineTitles ? kelMatrixCellName("", i, 0) : kelMatrixCellName("", 0, i));
+    if (!title)
+      continue;
+    const int size = lineTitles ? kelgtkTextWidth(d->element, title) : kelMatrixTextHeight(d, title);
+    if (size > largest)
+      largest = size;
+  }
+  return largest < 0 ? 0 : largest + pad;
+}
+
 // Frees the storage and the axis arrays of a record.
 void freeModel(KelMatrixData* d)
 {
@@ -565,17 +590,34 @@ int kelMatrixWidthPixels(KelMatrixData* d, int value)
 {
   int cw, ch;
   kelMatrixCharSize(d, &cw, &ch);
-  const double px = std::trunc(value / 4.0 * cw) + 8;
-  return px < 0 ? 0 : (px > 1e9 ? 1000000000 : static_cast<int>(px));
+  return unitsToPixels(value, 4.0, cw, 8);
 }
 
 int kelMatrixHeightPixels(KelMatrixData* d, int value)
 {
   int cw, ch;
   kelMatrixCharSize(d, &cw, &ch);
-  const double px = std::trunc(value / 8.0 * ch) + 6;
-  return px < 0 ? 0 : (px > 1e9 ? 1000000000 : static_cast<int>(px));
+  return unitsToPixels(value, 8.0, ch, 6);
 }
+
+namespace
+{
+
+// A column width (line height) read at mapping as pixels: 0 hides the item, a negative value
+// gives 10 cw + 8 (ch + 6).
+int itemPixels(KelMatrixData* d, const char* v, bool column)
+{
+  const int value = readInt(v);
+  if (value == 0)
+    return 0;
+  int cw, ch;
+  kelMatrixCharSize(d, &cw, &ch);
+  if (value < 0)
+    return column ? 10 * cw + 8 : ch + 6;
+  return column ? kelMatrixWidthPixels(d, value) : kelMatrixHeightPixels(d, value);
+}
+
+} // namespace
 
 int kelMatrixColumnWidth(KelMatrixData* d, int c)
 {
@@ -584,16 +626,7 @@ int kelMatrixColumnWidth(KelMatrixData* d, int c)
   const char* v = inherited(d, name);
   if (!v)
     v = KelGetAttribute(d->element, "WIDTHDEF");
-  const int value = readInt(v);
-  if (value == 0)
-    return 0;
-  if (value < 0)
-  {
-    int cw, ch;
-    kelMatrixCharSize(d, &cw, &ch);
-    return 10 * cw + 8;
-  }
-  return kelMatrixWidthPixels(d, value);
+  return itemPixels(d, v, true);
 }
 
 int kelMatrixLineHeight(KelMatrixData* d, int l)
@@ -608,16 +641,7 @@ int kelMatrixLineHeight(KelMatrixData* d, int l)
       return kelMatrixTextHeight(d, title) + 6;
     v = KelGetAttribute(d->element, "HEIGHTDEF");
   }
-  const int value = readInt(v);
-  if (value == 0)
-    return 0;
-  if (value < 0)
-  {
-    int cw, ch;
-    kelMatrixCharSize(d, &cw, &ch);
-    return ch + 6;
-  }
-  return kelMatrixHeightPixels(d, value);
+  return itemPixels(d, v, false);
 }
 
 int kelMatrixTitleWidth(KelMatrixData* d)
@@ -625,19 +649,7 @@ int kelMatrixTitleWidth(KelMatrixData* d)
   const char* v = inherited(d, "WIDTH0");
   if (v)
     return kelMatrixWidthPixels(d, readInt(v));
-  if (d->valueCb)
-    return 0;
-  int widest = -1;
-  for (int l = 1; l <= d->lines.count; ++l)
-  {
-    const char* title = inherited(d, kelMatrixCellName("", l, 0));
-    if (!title)
-      continue;
-    const int w = kelgtkTextWidth(d->element, title);
-    if (w > widest)
-      widest = w;
-  }
-  return widest < 0 ? 0 : widest + 8;
+  return d->valueCb ? 0 : largestTitle(d, true, 1, d->lines.count, 8);
 }
 
 int kelMatrixTitleHeight(KelMatrixData* d)
@@ -645,19 +657,7 @@ int kelMatrixTitleHeight(KelMatrixData* d)
   const char* v = inherited(d, "HEIGHT0");
   if (v)
     return kelMatrixHeightPixels(d, readInt(v));
-  if (d->valueCb)
-    return 0;
-  int tallest = -1;
-  for (int c = 0; c <= d->columns.count; ++c)
-  {
-    const char* title = inherited(d, kelMatrixCellName("", 0, c));
-    if (!title)
-      continue;
-    const int h = kelMatrixTextHeight(d, title);
-    if (h > tallest)
-      tallest = h;
-  }
-  return tallest < 0 ? 0 : tallest + 6;
+  return d->valueCb ? 0 : largestTitle(d, false, 0, d->columns.count, 6);
 }
 
 void kelMatrixSetItemSize(KelMatrixData* d, int axis, int index, int pixels)

@@ -107,42 +107,23 @@ bool inactive(KelMatrixData* d, int lin, int col)
   return active && (kelStrEqualNoCase(active, "NO") == 0 || kelStrEqualNoCase(active, "OFF") == 0);
 }
 
-void raisedFrame(KelMatrixData* d, int x, int y, int w, int h, int lin, int col)
-{
-  if (w < 2 || h < 2)
-    return;
-  const int previous = kelMatrixTitleColour(d, lin, col);
-  box(d, x + 1, x + w - 2, y + 1, y + h - 2);
-  grSetForeground(kGrey);
-  line(d, x + w - 1, y, x + w - 1, y + h - 1);
-  line(d, x, y + h - 1, x + w - 1, y + h - 1);
-  grSetForeground(kWhite);
-  line(d, x, y, x, y + h - 2);
-  line(d, x, y, x + w - 2, y);
-  grSetForeground(previous);
-}
-
-void sunkenFrame(KelMatrixData* d, int x, int y, int w, int h, int lin, int col)
-{
-  if (w < 2 || h < 2)
-    return;
-  const int previous = kelMatrixTitleColour(d, lin, col);
-  box(d, x + 1, x + w - 2, y + 1, y + h - 3);
-  grSetForeground(kWhite);
-  line(d, x + w - 1, y, x + w - 1, y + h - 2);
-  line(d, x, y + h - 2, x + w - 1, y + h - 2);
-  grSetForeground(kGrey);
-  line(d, x, y, x, y + h - 3);
-  line(d, x, y, x + w - 2, y);
-  grSetForeground(previous);
-}
-
+// A title frame of w x h at x, y, filled with the title colour of lin:col: the right edge and the
+// bottom row in the far colour, the left and top edges in the near colour. A raised frame ends at
+// its last row; a sunken one a row higher and leaves the last row alone. Nothing under 2 x 2.
 void titleFrame(KelMatrixData* d, bool sunken, int x, int y, int w, int h, int lin, int col)
 {
-  if (sunken)
-    sunkenFrame(d, x, y, w, h, lin, col);
-  else
-    raisedFrame(d, x, y, w, h, lin, col);
+  if (w < 2 || h < 2)
+    return;
+  const int bottom = sunken ? y + h - 2 : y + h - 1;
+  const int previous = kelMatrixTitleColour(d, lin, col);
+  box(d, x + 1, x + w - 2, y + 1, bottom - 1);
+  grSetForeground(sunken ? kWhite : kGrey);
+  line(d, x + w - 1, y, x + w - 1, bottom);
+  line(d, x, bottom, x + w - 1, bottom);
+  grSetForeground(sunken ? kGrey : kWhite);
+  line(d, x, y, x, bottom - 1);
+  line(d, x, y, x + w - 2, y);
+  grSetForeground(previous);
 }
 
 // The widest text line of a text in the canvas font.
@@ -333,7 +314,7 @@ void kelMatrixDrawCorner(KelMatrixData* d)
   KelMatrixActivation on(d);
   if (!on.ok())
     return;
-  raisedFrame(d, 0, 0, w, h, 0, 0);
+  titleFrame(d, false, 0, 0, w, h, 0, 0);
   kelMatrixDrawCellText(d, 0, w, 0, h - 1, kelMatrixCellValue(d, -1, -1), "ACENTER", w, KEL_MATRIX_TITLE, 0, 0);
 }
 

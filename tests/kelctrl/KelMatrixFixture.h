@@ -124,15 +124,17 @@ protected:
     return p;
   }
 
-  // The rows (x0..x1 wide) holding a pixel of the colour, as [first, last] bands.
-  static std::vector<std::pair<int, int>> bands(const Pixels& p, int x0, int x1, int y0, int y1, unsigned colour)
+  // The rows (x0..x1 wide) holding a pixel of the colour (with other set: of any other
+  // colour), as [first, last] bands.
+  static std::vector<std::pair<int, int>> bands(const Pixels& p, int x0, int x1, int y0, int y1, unsigned colour,
+                                                bool other = false)
   {
     std::vector<std::pair<int, int>> b;
     for (int y = y0; y <= y1; ++y)
     {
       bool hit = false;
       for (int x = x0; x <= x1 && !hit; ++x)
-        hit = p.at(x, y) == colour;
+        hit = (p.at(x, y) == colour) != other;
       if (!hit)
         continue;
       if (!b.empty() && b.back().second == y - 1)

@@ -35,25 +35,6 @@ protected:
     return shown(a);
   }
 
-  // Rows of the cell holding ink (anything but the cell's background).
-  static std::vector<std::pair<int, int>> inkBands(const Pixels& p, int x0, int x1, int y0, int y1)
-  {
-    std::vector<std::pair<int, int>> b;
-    for (int y = y0; y <= y1; ++y)
-    {
-      bool ink = false;
-      for (int x = x0; x <= x1 && !ink; ++x)
-        ink = p.at(x, y) != kCell;
-      if (!ink)
-        continue;
-      if (!b.empty() && b.back().second == y - 1)
-        b.back().second = y;
-      else
-        b.push_back({y, y});
-    }
-    return b;
-  }
-
   int colX(int c) { return kelMatrixItemStart(data(), KEL_MATRIX_COLUMNS, c); }
   int lineY(int l) { return kelMatrixItemStart(data(), KEL_MATRIX_LINES, l); }
 };
@@ -91,8 +72,9 @@ TEST_F(KelMatrixDrawTest, SeveralTextLinesArePlacedAroundTheMiddleWithTheCharact
   const int h = ch();
   const int x0 = colX(0) + 1, x1 = colX(0) + d->columns.sizes[0] - 3;
   const int height = d->lines.sizes[0];
-  const auto three = inkBands(p, x0, x1, lineY(0), lineY(0) + height - 3);
-  const auto one = inkBands(p, x0, x1, lineY(1), lineY(1) + height - 3);
+  // Rows holding ink: anything but the cell's background.
+  const auto three = bands(p, x0, x1, lineY(0), lineY(0) + height - 3, kCell, true);
+  const auto one = bands(p, x0, x1, lineY(1), lineY(1) + height - 3, kCell, true);
   ASSERT_EQ(three.size(), 3u);
   ASSERT_EQ(one.size(), 1u);
   // The single line is drawn at the middle; the first of three at middle + ch/2 - total/2,
