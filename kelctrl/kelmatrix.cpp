@@ -135,34 +135,35 @@ bool allocateAxis(KelMatrixAxis* a, int n)
 bool allocateModel(KelMatrixData* d, int lines, int columns)
 {
   KelMatrixCell** cells = static_cast<KelMatrixCell**>(std::calloc(static_cast<size_t>(lines), sizeof(KelMatrixCell*)));
-  bool ok = cells != nullptr;
-  for (int l = 0; ok && l < lines; ++l)
+  int made = 0;
+  while (cells && made < lines)
   {
-    cells[l] = static_cast<KelMatrixCell*>(std::calloc(static_cast<size_t>(columns), sizeof(KelMatrixCell)));
-    ok = cells[l] != nullptr;
+    cells[made] = static_cast<KelMatrixCell*>(std::calloc(static_cast<size_t>(columns), sizeof(KelMatrixCell)));
+    if (!cells[made])
+      break;
+    ++made;
   }
-  if (ok)
+  KelMatrixAxis la = {}, ca = {};
+  if (cells && made == lines && allocateAxis(&la, lines))
   {
-    KelMatrixAxis la = d->lines, ca = d->columns;
-    ok = allocateAxis(&la, lines) && allocateAxis(&ca, columns);
-    if (ok)
+    if (allocateAxis(&ca, columns))
     {
-      d->lines = la;
-      d->columns = ca;
+      for (KelMatrixAxis* a : {&la, &ca})
+      {
+        KelMatrixAxis* to = a == &la ? &d->lines : &d->columns;
+        to->sizes = a->sizes;
+        to->marks = a->marks;
+        to->inactive = a->inactive;
+        to->allocated = a->allocated;
+      }
       d->cells = cells;
       return true;
     }
-    for (KelMatrixAxis* a : {&la, &ca})
-    {
-      if (a->sizes != d->lines.sizes && a->sizes != d->columns.sizes)
-      {
-        std::free(a->sizes);
-        std::free(a->marks);
-        std::free(a->inactive);
-      }
-    }
+    std::free(la.sizes);
+    std::free(la.marks);
+    std::free(la.inactive);
   }
-  for (int l = 0; cells && l < lines; ++l)
+  for (int l = 0; l < made; ++l)
     std::free(cells[l]);
   std::free(cells);
   return false;

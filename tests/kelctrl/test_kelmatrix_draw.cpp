@@ -135,6 +135,21 @@ TEST_F(KelMatrixDrawTest, ColumnTitlesAreCentredWhenTheyFitElseAlignedLeft)
   }
 }
 
+TEST_F(KelMatrixDrawTest, ATextSetAfterMappingIsDrawnAtOnce)
+{
+  grid(2, {{"HEIGHTDEF", "24"}});
+  KelMatrixData* d = data();
+  pixels();
+  const int x0 = colX(1), x1 = colX(1) + d->columns.sizes[1] - 3;
+  const int y0 = lineY(1), y1 = lineY(1) + d->lines.sizes[1] - 3;
+  EXPECT_TRUE(bands(backing(), x0, x1, y0, y1, kCell, true).empty());
+  KelSetAttribute(matrix, "2:2", "HHHH");
+  // Drawn by the setting itself, before the window repaints.
+  const Pixels now = backing();
+  EXPECT_TRUE(has(now, x0, x1, y0, y1, kBlue));
+  EXPECT_TRUE(bands(now, colX(0), colX(0) + d->columns.sizes[0] - 3, y0, y1, kCell, true).empty());
+}
+
 TEST_F(KelMatrixDrawTest, TheAreaBeyondTheLastLineAndColumnTakesTheDialogColour)
 {
   grid(2, {{"0:1", "a"}, {"1:0", "b"}});

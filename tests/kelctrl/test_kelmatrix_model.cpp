@@ -7,8 +7,17 @@
 #include "kelinputmask.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/sysinfo.h>
+
+// Under the address sanitizer an allocation that cannot be had answers null, as it does
+// without it, so that the matrix's handling of it can be seen.
+extern "C" const char* __asan_default_options()
+{
+  return "allocator_may_return_null=1";
+}
 
 namespace
 {
@@ -255,6 +264,47 @@ TEST_F(KelMatrixModelTest, ColourAndFontQueriesFallBackFromCellToLineToColumnToM
   };
   for (const auto& c : cases)
     EXPECT_EQ(str(KelGetAttribute(matrix, c.name)), c.value) << c.name;
+}
+
+TEST_F(KelMatrixModelTest, StorageThatCannotBeHadLeavesAnEmptyGrid)
+{
+  // One line of two thousand million cells takes 32 GB: the system refuses it where memory and
+  // swap hold less and allocations are not all granted blindly.
+  struct sysinfo info;
+  const double memory =
+    sysinfo(&info) == 0 ? (static_cast<double>(info.totalram) + info.totalswap) * info.mem_unit : 1e18;
+  std::FILE* policy = std::fopen("/proc/sys/vm/overcommit_memory", "r");
+  int overcommit = 0;
+  if (policy)
+  {
+    if (std::fscanf(policy, "%d", &overcommit) != 1)
+      overcommit = 0;
+    std::fclose(policy);
+  }
+  if (memory >= 30e9 || overcommit == 1)
+    GTEST_SKIP() << "this machine could grant the storage";
+  KelSetFunction("no_value", KelToCallback(+[](KelElement*, int, int) -> char* { return nullptr; }));
+  shown({{"NUMLIN", "2"}, {"NUMCOL", "2000000000"}, {"VALUE_CB", "no_value"}});
+  KelMatrixData* d = data();
+  ASSERT_NE(d->canvas, nullptr);
+  EXPECT_EQ(d->lines.count, 0);
+  EXPECT_EQ(d->columns.count, 0);
+  EXPECT_EQ(d->lines.allocated, 5);
+  EXPECT_EQ(d->columns.allocated, 5);
+  EXPECT_EQ(str(KelGetAttribute(matrix, "NUMCOL")), "0");
+  KelSetAttribute(matrix, "1:1", "x");
+  callFunction("kel_matrix_repaint");
+}
+
+TEST_F(KelMatrixModelTest, ClosingTheControlsDestroysTheCellCursorOnce)
+{
+  KelControlsOpen();
+  ASSERT_NE(KelGetHandle("matrx_img_cur_grelk"), nullptr);
+  EXPECT_EQ(KelControlsClose(), 0);
+  EXPECT_EQ(KelGetHandle("matrx_img_cur_grelk"), nullptr);
+  // The class stays registered: opening again makes no new cursor.
+  EXPECT_EQ(KelMatrixOpen(), 0);
+  EXPECT_EQ(KelGetHandle("matrx_img_cur_grelk"), nullptr);
 }
 
 char* valueOf(KelElement*, int lin, int col)
