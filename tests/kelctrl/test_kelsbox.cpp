@@ -239,6 +239,14 @@ TEST_F(KelSboxTest, SizesGivenBeforeMappingOnlyResetAndAfterMappingApply)
   EXPECT_EQ(early->currentWidth, 220);
   KelSetAttribute(early, "RASTERSIZE", "20x20");
   EXPECT_EQ(early->currentWidth, kelSboxData(early)->minWidth);
+  // "SIZE" in the toolkit's character units, converted as for a dialog.
+  KelElement* scratch = keep(KelCanvas(nullptr));
+  KelSetAttribute(scratch, "SIZE", "400x40");
+  int w = 0, h = 0;
+  kelParseSize(scratch, &w, &h);
+  ASSERT_GT(w, kelSboxData(early)->minWidth);
+  KelSetAttribute(early, "SIZE", "400x40");
+  EXPECT_EQ(early->currentWidth, w);
 }
 
 TEST_F(KelSboxTest, DirectionWordsAreExact)
