@@ -30,6 +30,11 @@ protected:
 
   void TearDown() override
   {
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it)
+      KelDestroy(*it);
+    owned.clear();
+    // The cell cursor lives until the controls are closed, before the toolkit closes.
+    KelMatrixClose();
     KelGuiFixture::TearDown();
   }
 
