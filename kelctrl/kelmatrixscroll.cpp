@@ -317,12 +317,13 @@ void kelMatrixScrollForward(KelMatrixData* d, int mode, int axis)
   const int n = nextShown(a, a->first);
   if (n < 0)
     return;
-  const int passed = n - a->first;
+  const int oldFirst = a->first;
   kelMatrixHideFocus(d);
   a->first = n;
   kelMatrixUpdateLast(d, axis);
   kelMatrixUpdatePosition(d, axis);
-  kelMatrixScrollCanvas(d, axis == KEL_MATRIX_COLUMNS ? kColumnsForward : kLinesForward, l, passed);
+  // The items passed, as the view settled (it may have been pulled back from empty room).
+  kelMatrixScrollCanvas(d, axis == KEL_MATRIX_COLUMNS ? kColumnsForward : kLinesForward, l, a->first - oldFirst);
   kelMatrixShowFocus(d);
   kelMatrixUpdateScrollTexts(d, axis);
 }
