@@ -2,6 +2,7 @@
 
 #include "PicAttributeTable.h"
 #include "PicCounter.h"
+#include "PicDriverSupport.h"
 #include "PicLineStage.h"
 #include "PicSizeCheck.h"
 
@@ -193,10 +194,7 @@ int PicBmpFormat::readColorTable() {
   unsigned char table[1024];
   long long bytes = static_cast<long long>(paletteCount) * entry;
   if (picBinRead(file, table, bytes, 1) != bytes) return PIC_E_ACCESS;
-  for (int i = 0; i < paletteCount; i++) {
-    const unsigned char *e = table + i * entry;
-    palette[i] = picColorEncode(e[2], e[1], e[0]);
-  }
+  picPaletteFromBytes(palette, table, paletteCount, entry, 1);
   return PIC_OK;
 }
 
@@ -235,7 +233,7 @@ int PicBmpFormat::decodeLine(unsigned char *line) {
 
 void PicBmpFormat::convertPixels(unsigned char *line) const {
   if (bitsPerPixel == 24) {
-    for (int x = 0; x < width; x++) std::swap(line[3 * x], line[3 * x + 2]);
+    picPixelBytesReverse(line, width, 3);
   } else if (bitsPerPixel == 32) {
     for (int x = 0; x < width; x++) {
       unsigned char *p = line + 4 * x;
@@ -337,15 +335,7 @@ int PicBmpFormat::writeInfo() {
   if (picBinWrite(file, h, HEADERS, 1) != HEADERS) return PIC_E_ACCESS;
   if (bits < 24) {
     unsigned char table[1024];
-    for (int i = 0; i < paletteCount; i++) {
-      unsigned char r, g, b;
-      picColorDecode(palette[i], &r, &g, &b);
-      unsigned char *e = table + 4 * i;
-      e[0] = b;
-      e[1] = g;
-      e[2] = r;
-      e[3] = 0;
-    }
+    picPaletteToBytes(palette, table, paletteCount, 4, 1);
     if (picBinWrite(file, table, tableBytes, 1) != tableBytes) return PIC_E_ACCESS;
   }
   return PIC_OK;
@@ -437,9 +427,7 @@ int PicBmpFormat::writePixels(const void *data) {
 
 int PicBmpFormat::checkWritable(const char *compressionName, int colorMode, int dataType) {
   int space = colorMode & PIC_SPACE_MASK;
-  if (space == PIC_CMYK || space == PIC_YCBCR || space == PIC_LAB || space == PIC_LUV ||
-      space == PIC_XYZ)
-    return PIC_E_DATA;
+  if (picSpaceIsBeyondScreen(space)) return PIC_E_DATA;
   if (dataType != PIC_BYTE) return PIC_E_DATA;
   if (!compressionName || !compressionName[0]) return PIC_OK;
   if (!picStrEqual(compressionName, "NONE") && !picStrEqual(compressionName, "RLE"))

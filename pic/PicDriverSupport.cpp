@@ -141,3 +141,28 @@ void picPixelBytesReverse(unsigned char *line, int width, int bytesPerPixel) {
     }
   }
 }
+
+void picPaletteFromBytes(int *palette, const unsigned char *bytes, int count, int entrySize, int bgr) {
+  int red = bgr ? 2 : 0, blue = 2 - red;
+  for (int i = 0; i < count; i++) {
+    const unsigned char *e = bytes + static_cast<long long>(i) * entrySize;
+    palette[i] = picColorEncode(e[red], e[1], e[blue]);
+  }
+}
+
+void picPaletteToBytes(const int *palette, unsigned char *bytes, int count, int entrySize, int bgr) {
+  int red = bgr ? 2 : 0, blue = 2 - red;
+  for (int i = 0; i < count; i++) {
+    unsigned char *e = bytes + static_cast<long long>(i) * entrySize;
+    std::memset(e, 0, static_cast<size_t>(entrySize));
+    picColorDecode(palette[i], &e[red], &e[1], &e[blue]);
+  }
+}
+
+int picSpaceIsBeyondScreen(int colorMode) {
+  int space = colorMode & PIC_SPACE_MASK;
+  return space == PIC_CMYK || space == PIC_YCBCR || space == PIC_LAB || space == PIC_LUV ||
+                 space == PIC_XYZ
+             ? 1
+             : 0;
+}

@@ -35,12 +35,21 @@ int picBinWriteU32(PicBinaryFile *f, unsigned value);
 int picWriteBytes(PicBinaryFile *f, const void *bytes, int count);
 int picBinWriteZeros(PicBinaryFile *f, long long count);
 
+// 1 for the named colour spaces a file of screen colours cannot hold: CMYK, Y'CbCr and the
+// CIE spaces.
+int picSpaceIsBeyondScreen(int colorMode);
+
 // 1 when name is absent, empty or one of the format's compression names (exact comparison).
 int picFormatListsCompression(const PicFormat *format, const char *name);
 
 // Clears the bytes of the line buffer between the end of width pixels of bits each and
 // rawBytes, so that the padding of a written line never carries what the buffer held before.
 void picLinePadZero(PicFile *file, int bits, int rawBytes);
+
+// Palette entries kept as bytes, entrySize (3 or more) bytes apart, red first (bgr 0) or blue
+// first (bgr 1). Reading ignores an entry's further bytes; writing zeroes them.
+void picPaletteFromBytes(int *palette, const unsigned char *bytes, int count, int entrySize, int bgr);
+void picPaletteToBytes(const int *palette, unsigned char *bytes, int count, int entrySize, int bgr);
 
 // Reverses the byte order of each of width pixels of 3 or 4 bytes in place: blue, green, red
 // becomes red, green, blue and back; four bytes a, b, g, r become r, g, b, a.

@@ -51,18 +51,15 @@ long long firstComponent(const PicFile *f, long long p) {
   return (f->userMode & PIC_PACKED) ? p * picPlaneCount(f->userMode) : p;
 }
 
-void grayRemap(PicFile *f, unsigned char *data) {
+// Indices of a gray palette become its levels. The file's palette is left as read, so that
+// every read of the image, not only the first, finds the levels.
+void grayRemap(const PicFile *f, unsigned char *data) {
   unsigned char level[256];
   for (int i = 0; i < 256; i++) level[i] = static_cast<unsigned char>(i);
   bool changed = false;
   for (int i = 0; i < f->paletteCount && i < 256; i++) {
-    unsigned char r;
-    picColorDecode(f->palette[i], &r, nullptr, nullptr);
-    level[i] = r;
-    if (r != i) {
-      f->palette[i] = picColorEncode(i, i, i);
-      changed = true;
-    }
+    picColorDecode(f->palette[i], &level[i], nullptr, nullptr);
+    if (level[i] != i) changed = true;
   }
   if (!changed) return;
   long long n = static_cast<long long>(f->width) * f->height;
@@ -94,13 +91,17 @@ PicImage *loadImage(PicFile *file, int index, int *error, bool bitmap) {
   }
   int space = bitmap ? picBitmapSpace(file->fileMode) : (file->fileMode & PIC_SPACE_MASK);
   int type = bitmap ? PIC_BYTE : file->fileType;
-  PicImage *image = picImageCreate(file->width, file->height, space, type);
+  // Separate planes, bottom line first. The whole image keeps the file's alpha as its last
+  // plane, except a palette image's: an image with a palette has one plane, and its colours
+  // matter more.
+  int alpha = (!bitmap && space != PIC_MAP) ? (file->fileMode & PIC_ALPHA) : 0;
+  PicImage *image = picImageCreate(file->width, file->height, space | alpha, type);
   if (!image) {
     if (error) *error = PIC_E_MEMORY;
     return nullptr;
   }
   picAttributesCopy(file->attributes, image->attributes);
-  status = picFileReadPixels(file, image->planes[0], bitmap ? 1 : 0, 0);
+  status = picFileReadPixels(file, image->planes[0], bitmap ? 1 : 0, alpha);
   if (image->colorMode == PIC_MAP && image->palette) {
     std::memcpy(image->palette, file->palette, sizeof file->palette);
     image->paletteCount = file->paletteCount;
@@ -388,7 +389,7 @@ PicImage *picLoadBitmap(const char *name, int index, int *error) {
 
 int picFileSaveImage(PicFile *file, const PicImage *image) {
   if (!image) return PIC_E_DATA;
-  if (image->colorMode == PIC_MAP && image->palette)
+  if ((image->colorMode & PIC_SPACE_MASK) == PIC_MAP && image->palette)
     picFileSetPalette(file, image->palette, image->paletteCount);
   picAttributesCopy(image->attributes, file->attributes);
   int status = picFileWriteInfo(file, image->width, image->height, image->colorMode,

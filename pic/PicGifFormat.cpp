@@ -3,6 +3,7 @@
 #include "PicAttributeTable.h"
 #include "PicAttributeValues.h"
 #include "PicCounter.h"
+#include "PicDriverSupport.h"
 #include "PicLineStage.h"
 #include "PicSizeCheck.h"
 
@@ -234,8 +235,7 @@ int PicGifFormat::readImageDescriptor() {
     table = local;
   }
   if (entries == 0) return PIC_E_ACCESS;
-  for (int i = 0; i < entries; i++)
-    palette[i] = picColorEncode(table[3 * i], table[3 * i + 1], table[3 * i + 2]);
+  picPaletteFromBytes(palette, table, entries, 3, 0);
   paletteCount = entries;
   fileMode |= PIC_TOPDOWN;
   return PIC_OK;
@@ -512,8 +512,7 @@ int PicGifFormat::writeImageDescriptor() {
   unsigned char table[1 + 768];
   table[0] = static_cast<unsigned char>(flags);
   int entries = 1 << bits;
-  for (int i = 0; i < entries; i++)
-    picColorDecode(palette[i], &table[1 + 3 * i], &table[2 + 3 * i], &table[3 + 3 * i]);
+  picPaletteToBytes(palette, table + 1, entries, 3, 0);
   return writeBytes(table, 1 + 3 * entries);
 }
 

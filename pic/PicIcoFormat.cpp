@@ -134,8 +134,7 @@ int PicIcoFormat::readInfo(int index) {
     if (picFileCheckCount(this, paletteCount, 4, 256) != PIC_OK) return PIC_E_DATA;
     unsigned char quads[4 * 256];
     if (picBinRead(file, quads, 4LL * paletteCount, 1) != 4LL * paletteCount) return PIC_E_ACCESS;
-    for (int i = 0; i < paletteCount; i++)
-      palette[i] = picColorEncode(quads[4 * i + 2], quads[4 * i + 1], quads[4 * i]);
+    picPaletteFromBytes(palette, quads, paletteCount, 4, 1);
   }
   pixelStart_ = picBinTell(file);
   return PIC_OK;
@@ -226,8 +225,7 @@ int PicIcoFormat::writeInfo() {
   if (!ok) return PIC_E_ACCESS;
   if (colors > 0) {
     unsigned char quads[4 * 256] = {};
-    for (int i = 0; i < colors; i++)
-      picColorDecode(palette[i], &quads[4 * i + 2], &quads[4 * i + 1], &quads[4 * i]);
+    picPaletteToBytes(palette, quads, colors, 4, 1);
     if (picBinWrite(file, quads, 4LL * colors, 1) != 4LL * colors) return PIC_E_ACCESS;
   }
   return PIC_OK;

@@ -33,6 +33,12 @@ void PicMemoryFileStream::create(const void *desc) {
   mode = 1;
 }
 
+// A written file tells its caller where its data ends: the block past it holds nothing of the
+// file, and a caller that opens the descriptor again must not take it for data.
+void PicMemoryFileStream::close() {
+  if (mode == 1 && desc_ && start_) desc_->size = dataSize_;
+}
+
 long long PicMemoryFileStream::read(void *buffer, long long bytes) {
   failed_ = 0;
   if (!start_ || bytes < 0) {

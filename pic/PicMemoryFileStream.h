@@ -8,7 +8,8 @@
 
 struct PicMemoryFileDesc {
   void *buffer;   // may be null when creating: the stream then allocates size bytes
-  long long size; // bytes: the data when opening, the capacity when creating
+  long long size; // bytes: the data when opening; the capacity when creating and after each
+                  // enlargement, the data written once the file is closed
   float growth;   // 0: the buffer cannot grow; else each step adds capacity x growth
 };
 
@@ -18,7 +19,7 @@ public:
   long long write(const void *buffer, long long bytes) override;
   void open(const void *desc) override;
   void create(const void *desc) override;
-  void close() override {}
+  void close() override;
   long long size() override { return dataSize_; }
   int failed() override { return start_ ? failed_ : 1; }
   void seekTo(long long offset) override;

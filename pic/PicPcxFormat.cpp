@@ -138,8 +138,7 @@ int PicPcxFormat::readPalette() {
     if (picBinFailed(file_) || picBinRead(file_, rgb, 48, 1) != 48)
       return PIC_E_ACCESS;
   }
-  for (int i = 0; i < paletteCount; i++)
-    palette[i] = picColorEncode(rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]);
+  picPaletteFromBytes(palette, rgb, paletteCount, 3, 0);
   return PIC_OK;
 }
 
@@ -301,8 +300,7 @@ int PicPcxFormat::writePixels(const void *data) {
   }
   if (totalBits == 8) {
     unsigned char rgb[TRAILING_PALETTE] = {}; // unused entries are zeros
-    for (int i = 0; i < paletteCount && i < 256; i++)
-      picColorDecode(palette[i], &rgb[3 * i], &rgb[3 * i + 1], &rgb[3 * i + 2]);
+    picPaletteToBytes(palette, rgb, paletteCount < 256 ? paletteCount : 256, 3, 0);
     if (!picBinWriteU8(file_, PALETTE_MARK) || !picWriteBytes(file_, rgb, sizeof rgb))
       return PIC_E_ACCESS;
   }
@@ -310,9 +308,7 @@ int PicPcxFormat::writePixels(const void *data) {
 }
 
 int PicPcxFormat::checkWritable(const char *compressionName, int colorMode, int dataType) {
-  int space = colorMode & PIC_SPACE_MASK;
-  if (space == PIC_CMYK || space == PIC_YCBCR || space == PIC_LAB || space == PIC_LUV ||
-      space == PIC_XYZ)
+  if (picSpaceIsBeyondScreen(colorMode))
     return PIC_E_DATA;
   if (dataType != PIC_BYTE)
     return PIC_E_DATA;

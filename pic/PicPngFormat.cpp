@@ -3,6 +3,7 @@
 #include "PicAttributeTable.h"
 #include "PicAttributeValues.h"
 #include "PicCounter.h"
+#include "PicDriverSupport.h"
 #include "PicLineStage.h"
 #include "PicSizeCheck.h"
 
@@ -700,10 +701,7 @@ int PicPngFormat::writePixels(const void *data) {
 }
 
 int PicPngFormat::checkWritable(const char *compressionName, int colorMode, int dataType) {
-  int space = colorMode & PIC_SPACE_MASK;
-  if (space == PIC_CMYK || space == PIC_YCBCR || space == PIC_LAB || space == PIC_LUV ||
-      space == PIC_XYZ)
-    return PIC_E_DATA;
+  if (picSpaceIsBeyondScreen(colorMode)) return PIC_E_DATA;
   if (dataType != PIC_BYTE && dataType != PIC_USHORT) return PIC_E_DATA;
   if (compressionName && compressionName[0] && !picStrEqual(compressionName, "DEFLATE"))
     return PIC_E_COMPRESSION;

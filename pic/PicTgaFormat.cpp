@@ -123,13 +123,14 @@ int PicTgaFormat::readColorMap(int entrySize) {
     return PIC_E_ACCESS;
   if (paletteCount > 256)
     paletteCount = 256;
+  if (entryBytes > 2) {
+    picPaletteFromBytes(palette, map_.data(), paletteCount, entryBytes, 1);
+    return PIC_OK;
+  }
   for (int i = 0; i < paletteCount; i++) {
     const unsigned char *e = map_.data() + static_cast<size_t>(i) * entryBytes;
     unsigned char rgb[3];
-    if (entryBytes == 2)
-      rgbFrom16(e[0] | e[1] << 8, rgb);
-    else
-      rgb[0] = e[2], rgb[1] = e[1], rgb[2] = e[0];
+    rgbFrom16(e[0] | e[1] << 8, rgb);
     palette[i] = picColorEncode(rgb[0], rgb[1], rgb[2]);
   }
   return PIC_OK;
@@ -401,13 +402,9 @@ int PicTgaFormat::writeInfo() {
   }
   if (!ok)
     return PIC_E_ACCESS;
-  for (int i = 0; i < mapLength; i++) {
-    unsigned char bgr[3];
-    picColorDecode(palette[i], &bgr[2], &bgr[1], &bgr[0]);
-    if (!picWriteBytes(file_, bgr, 3))
-      return PIC_E_ACCESS;
-  }
-  return PIC_OK;
+  unsigned char map[3 * 256];
+  picPaletteToBytes(palette, map, mapLength, 3, 1);
+  return picWriteBytes(file_, map, 3 * mapLength) ? PIC_OK : PIC_E_ACCESS;
 }
 
 int PicTgaFormat::encodeLine(const unsigned char *pixels, int n, int size, unsigned char *out) {

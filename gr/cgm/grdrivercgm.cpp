@@ -10,6 +10,7 @@
 
 #include "GrCgmCanvas.h"
 #include "cgm.h"
+#include "cgmplayer.h"
 #include "gr.h"
 
 namespace {
@@ -603,8 +604,11 @@ void fillTable(GrCanvas *c) {
   t.deactivate = opDeactivate;
 }
 
-// Play and callback registration belong to the metafile player.
-GrDriver theDriver = {0xF0F6CADDu, create, fillTable, nullptr, nullptr};
+int play(int xmin, int xmax, int ymin, int ymax, const void *data) {
+  return cgmPlay(static_cast<const char *>(data), xmin, xmax, ymin, ymax);
+}
+
+GrDriver theDriver = {0xF0F6CADDu, create, fillTable, play, cgmRegisterCallback};
 
 }  // namespace
 

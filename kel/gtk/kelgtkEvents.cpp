@@ -625,6 +625,14 @@ void kelgtkDialogDestroyed(KelElement* dialog)
     kelgtkCloseLoop(nullptr);
 }
 
+// A canvas's "MAP_CB" (canvas); its result changes nothing.
+void kelgtkCanvasMapped(KelElement* canvas)
+{
+  KelCallback map = kelgtkCallback(canvas, "MAP_CB");
+  if (map)
+    map(canvas);
+}
+
 // A canvas's size reached its widget: "MAP_CB" while its tree is being mapped, then
 // "RESIZE_CB" with the client size, once for each size.
 void kelgtkCanvasResize(KelElement* canvas)
@@ -643,9 +651,7 @@ void kelgtkCanvasResize(KelElement* canvas)
   g_object_set_data(G_OBJECT(w), "kel-size-reported", GINT_TO_POINTER(1));
   if (kelGetInheritedAttribute(canvas, "KELWIN_IS_MAPPING"))
   {
-    KelCallback map = kelgtkCallback(canvas, "MAP_CB");
-    if (map)
-      map(canvas);
+    kelgtkCanvasMapped(canvas);
     if (!alive(w, canvas))
       return;
   }

@@ -30,16 +30,18 @@ bool isExactly(const char* v, const char* word)
   return v && std::strcmp(v, word) == 0;
 }
 
-// The canvases below an element, reached through boxes and frames.
-void sizeCanvasesBelow(KelElement* e)
+// Calls the function for the canvases below an element, reached through boxes and frames.
+void forCanvasesBelow(KelElement* e, void (*fn)(KelElement*))
 {
-  for (KelElement* c = e->firstChild; c; c = c->nextSibling)
+  KelElement* next = nullptr;
+  for (KelElement* c = e->firstChild; c; c = next)
   {
+    next = c->nextSibling; // a callback may destroy the canvas
     if (c->className == KEL_CLASS_CANVAS)
-      kelgtkCanvasResize(c);
+      fn(c);
     else if (c->className == KEL_CLASS_HBOX || c->className == KEL_CLASS_VBOX || c->className == KEL_CLASS_ZBOX ||
              c->className == KEL_CLASS_FRAME)
-      sizeCanvasesBelow(c);
+      forCanvasesBelow(c, fn);
   }
 }
 
@@ -92,7 +94,7 @@ void kelgtkPlaceDialog(int* x, int* y, int width, int height)
 void kelgtkSizeCanvases(KelElement* e)
 {
   if (e)
-    sizeCanvasesBelow(e);
+    forCanvasesBelow(e, kelgtkCanvasResize);
 }
 
 int KelMap(KelElement* e)
@@ -110,6 +112,14 @@ int KelMap(KelElement* e)
   if (kelLayoutCompute(e) != 0)
     return 1;
   kelgtkUpdateLayout(e);
+  // The canvases of the mapped elements now have their windows and their places. Their windows take that size
+  // when GTK allocates them, which tells "RESIZE_CB" when the dialog is shown (or, in a dialog
+  // on screen, at the allocation); by then the mapping is over, so the canvases hear of their
+  // mapping here, first.
+  if (e->className == KEL_CLASS_CANVAS)
+    kelgtkCanvasMapped(e);
+  else
+    forCanvasesBelow(e, kelgtkCanvasMapped);
   if (e->className == KEL_CLASS_DIALOG)
     kelgtkCallMapCallback(e);
   kelSetOwnAttribute(e, "KELWIN_IS_MAPPING", nullptr);

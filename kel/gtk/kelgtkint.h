@@ -65,6 +65,7 @@ void kelgtkConnectEvents(KelElement* e);
 gboolean kelgtkDialogDeleteEvent(GtkWidget* window, GdkEvent* event, gpointer data);
 void kelgtkDialogClose(KelElement* dialog); // the close box: "CLOSE_CB", then hide or end the popup
 void kelgtkCanvasResize(KelElement* canvas);
+void kelgtkCanvasMapped(KelElement* canvas); // its "MAP_CB", the result ignored
 KelElement* kelgtkElementOf(GtkWidget* w);  // of the widget or its nearest registered ancestor
 // An element recorded by pointer ("LASTFOCUS_KELWIN", "WIN_LASTTOGGLE"), when it still is in
 // the tree; one destroyed since is never read.

@@ -1,13 +1,15 @@
 // Arbitrary bytes through one image format driver, over the memory module: every image of the
 // file (up to ten) is described, loaded whole, as a bitmap and as packed top-down bytes with
 // alpha, and the first one is written again in the same format, under the file's compression
-// (under the format's default when the driver refuses that one).
+// (under the format's default when the driver refuses that one) and under the one the target
+// names, if any.
 //
-// Random bytes rarely pass a signature, so each input is also spliced into a seed file: byte 0
-// picks the seed, bytes 1 and 2 the offset where the rest of the input overwrites it, and bit 0
-// of byte 3 whether the file ends behind it. A target gives its seeds once: files the driver
-// writes (written, addWritten), files of outside tools kept in code (PicPeerSeeds.h) or under a
-// folder (addFiles).
+// Random bytes rarely pass a signature, so each input also reaches into a seed file, in two ways.
+// Spliced: byte 0 picks the seed, bytes 1 and 2 the offset where the rest of the input
+// overwrites it, and bit 0 of byte 3 whether the file ends behind it. Patched: byte 0 picks the
+// seed, and every three bytes after it set one byte of it (a 16-bit offset, the new byte). A
+// target gives its seeds once: files the driver writes (written, addWritten), files of outside
+// tools kept in code (PicPeerSeeds.h) or under a folder (addFiles).
 #pragma once
 
 #include "PicPeerSeeds.h"
@@ -31,24 +33,15 @@ inline void setUp() {
   (void)ready;
 }
 
-// Memory files that keep their data size when they close: the descriptor only tells the
-// buffer's capacity, and a driver's native handle may be its codec's, not its binary file.
-class SizedMemoryStream : public PicMemoryFileStream {
-public:
-  static long long &lastSize() {
-    static long long n = 0;
-    return n;
-  }
-  void close() override {
-    lastSize() = size();
-    PicMemoryFileStream::close();
-  }
-};
-
-inline int sizedMemoryModule() {
-  static const int index =
-      picBinRegisterModule([]() -> PicFileStream * { return new SizedMemoryStream; });
-  return index;
+// The bytes of a memory file written and closed (its descriptor then tells the data's length),
+// or empty when the writing failed; the block is freed.
+inline PicSeed bytesOf(PicMemoryFileDesc &out, bool ok) {
+  PicSeed bytes;
+  if (ok && out.buffer && out.size > 0)
+    bytes.assign(static_cast<uint8_t *>(out.buffer), static_cast<uint8_t *>(out.buffer) + out.size);
+  std::free(out.buffer);
+  out.buffer = nullptr;
+  return bytes;
 }
 
 // The bytes of a file of the format written into memory by write (which answers a status),
@@ -57,30 +50,21 @@ template <typename Write>
 PicSeed writtenBy(const char *format, const char *compression, Write write) {
   PicMemoryFileDesc out{nullptr, 256, 1.0f};
   int error = 0;
-  PicSeed bytes;
-  int previous = picBinSelectModule(sizedMemoryModule());
-  SizedMemoryStream::lastSize() = 0;
+  int previous = picBinSelectModule(PIC_MODULE_MEMORY);
   PicFile *f = picFileCreate(reinterpret_cast<const char *>(&out), format, &error);
+  int status = error;
   if (f) {
     picFileSetCompression(f, compression);
-    int status = write(f);
+    status = write(f);
     picFileClose(f);
-    long long end = SizedMemoryStream::lastSize();
-    if (status == PIC_OK && out.buffer && end > 0)
-      bytes.assign(static_cast<uint8_t *>(out.buffer), static_cast<uint8_t *>(out.buffer) + end);
   }
   if (previous >= 0) picBinSelectModule(previous);
-  std::free(out.buffer);
-  return bytes;
+  return bytesOf(out, status == PIC_OK);
 }
 
-// A whole image written in the format (a Map image with its palette).
+// A whole image written in the format.
 inline PicSeed written(const char *format, const char *compression, const PicImage *image) {
-  return writtenBy(format, compression, [image](PicFile *f) {
-    if ((image->colorMode & PIC_SPACE_MASK) == PIC_MAP)
-      picFileSetPalette(f, image->palette, image->paletteCount);
-    return picFileSaveImage(f, image);
-  });
+  return writtenBy(format, compression, [image](PicFile *f) { return picFileSaveImage(f, image); });
 }
 
 // A w x h image of the given mode and type written in the format, with a palette of 256 colours
@@ -153,7 +137,10 @@ inline void addFiles(const char *folder, const char *extension, std::vector<PicS
   closedir(dir);
 }
 
-inline void readAll(const char *format, const uint8_t *data, size_t size) {
+// The file in data read as the note at the top says; rewrite, when not null, is one more
+// compression the first image is written again under.
+inline void readAll(const char *format, const uint8_t *data, size_t size,
+                    const char *rewrite = nullptr) {
   PicMemoryFileDesc in{const_cast<uint8_t *>(data), static_cast<long long>(size), 0};
   int error = 0;
   PicFile *f = picFileOpen(reinterpret_cast<const char *>(&in), &error);
@@ -163,7 +150,10 @@ inline void readAll(const char *format, const uint8_t *data, size_t size) {
   picFileGetInfo(f, nullptr, compression, &count);
   for (int i = 0; i < count && i < 10; i++) {
     if (PicImage *image = picFileLoadImage(f, i, &error)) {
-      if (i == 0 && written(format, compression, image).empty()) written(format, "", image);
+      if (i == 0) {
+        if (written(format, compression, image).empty()) written(format, "", image);
+        if (rewrite && !picStrEqual(rewrite, compression)) written(format, rewrite, image);
+      }
       picImageDestroy(image);
     }
     if (PicImage *bitmap = picFileLoadBitmap(f, i, &error)) picImageDestroy(bitmap);
@@ -183,9 +173,8 @@ inline void readAll(const char *format, const uint8_t *data, size_t size) {
 }
 
 // The input spliced into a seed, as the note at the top says.
-inline void splice(const char *format, const std::vector<PicSeed> &seeds, const uint8_t *data,
-                   size_t size) {
-  if (size < 4 || seeds.empty()) return;
+inline PicSeed spliced(const std::vector<PicSeed> &seeds, const uint8_t *data, size_t size) {
+  if (size < 4 || seeds.empty()) return {};
   const PicSeed &seed = seeds[data[0] % seeds.size()];
   size_t at = (static_cast<size_t>(data[1]) | static_cast<size_t>(data[2]) << 8) % (seed.size() + 1);
   bool cut = (data[3] & 1) != 0;
@@ -194,17 +183,31 @@ inline void splice(const char *format, const std::vector<PicSeed> &seeds, const 
   if (mixed.size() < at + n) mixed.resize(at + n);
   std::memcpy(mixed.data() + at, data + 4, n);
   if (cut) mixed.resize(at + n);
-  readAll(format, mixed.data(), mixed.size());
+  return mixed;
 }
 
-// The fuzz target's body for the driver named format: the input read by itself and spliced into
-// the seeds, which makeSeeds gives once.
+// A seed with bytes set by the input, as the note at the top says.
+inline PicSeed patched(const std::vector<PicSeed> &seeds, const uint8_t *data, size_t size) {
+  if (size < 4 || seeds.empty()) return {};
+  PicSeed file = seeds[data[0] % seeds.size()];
+  if (file.empty()) return file;
+  for (size_t i = 1; i + 2 < size; i += 3) {
+    size_t at = (static_cast<size_t>(data[i]) | static_cast<size_t>(data[i + 1]) << 8) % file.size();
+    file[at] = data[i + 2];
+  }
+  return file;
+}
+
+// The fuzz target's body for the driver named format: the input read by itself, spliced into
+// the seeds and patching them; makeSeeds gives the seeds once. rewrite as for readAll.
 template <typename MakeSeeds>
-int fuzzOne(const uint8_t *data, size_t size, const char *format, MakeSeeds makeSeeds) {
+int fuzzOne(const uint8_t *data, size_t size, const char *format, MakeSeeds makeSeeds,
+            const char *rewrite = nullptr) {
   setUp();
   static const std::vector<PicSeed> seeds = makeSeeds();
-  readAll(format, data, size);
-  splice(format, seeds, data, size);
+  readAll(format, data, size, rewrite);
+  for (const PicSeed &file : {spliced(seeds, data, size), patched(seeds, data, size)})
+    if (!file.empty()) readAll(format, file.data(), file.size(), rewrite);
   return 0;
 }
 

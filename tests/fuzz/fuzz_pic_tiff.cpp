@@ -1,12 +1,12 @@
-// Arbitrary bytes, and patched TIFF files of many kinds, through the TIFF driver in the memory
-// module: every image's description, whole-image and bitmap loads, and a rewrite as TIFF.
-#include "PicFuzzSupport.h"
+// Arbitrary bytes, alone and laid over TIFF files of many kinds, through the TIFF driver in the
+// memory module: every image's description, whole-image and bitmap loads, and a rewrite as TIFF.
+#include "PicDriverFuzz.h"
 #include "PicTiffIo.h"
 
 namespace {
 
 // A tiled file with separate planes, made with libtiff in the memory module.
-std::vector<uint8_t> tiledSeed() {
+PicSeed tiledSeed() {
   PicMemoryFileDesc out{nullptr, 256, 1.0f};
   TIFF *t = picTiffOpen(reinterpret_cast<const char *>(&out), "w");
   if (!t) return {};
@@ -25,32 +25,27 @@ std::vector<uint8_t> tiledSeed() {
     for (uint32_t y = 0; y < 20; y += 16)
       for (uint32_t x = 0; x < 40; x += 16) ok = ok && TIFFWriteTile(t, tile.data(), x, y, 0, s) > 0;
   TIFFClose(t);
-  return picfuzz::written(out, ok);
+  return picfuzz::bytesOf(out, ok);
 }
 
-std::vector<std::vector<uint8_t>> makeSeeds() {
-  using picfuzz::makeFile;
-  return {makeFile("TIFF", "NONE", 9, 4, PIC_RGB, PIC_BYTE),
-          makeFile("TIFF", "LZW", 17, 5, PIC_RGB | PIC_ALPHA, PIC_USHORT),
-          makeFile("TIFF", "DEFLATE", 8, 3, PIC_GRAY, PIC_FLOAT),
-          makeFile("TIFF", "RLE", 12, 4, PIC_MAP, PIC_BYTE),
-          makeFile("TIFF", "CCITTFAX4", 30, 6, PIC_BINARY, PIC_BYTE),
-          makeFile("TIFF", "CCITTFAX3", 30, 6, PIC_BINARY, PIC_BYTE),
-          makeFile("TIFF", "JPEG", 16, 16, PIC_RGB, PIC_BYTE),
-          makeFile("TIFF", "NONE", 5, 3, PIC_LAB, PIC_BYTE),
-          makeFile("TIFF", "NONE", 5, 3, PIC_GRAY, PIC_CFLOAT),
-          makeFile("TIFF", "SGILOG", 6, 2, PIC_XYZ, PIC_FLOAT),
-          makeFile("TIFF", "LZW", 7, 3, PIC_CMYK, PIC_BYTE),
+std::vector<PicSeed> makeSeeds() {
+  using picfuzz::written;
+  return {written("TIFF", "NONE", 9, 4, PIC_RGB, PIC_BYTE),
+          written("TIFF", "LZW", 17, 5, PIC_RGB | PIC_ALPHA, PIC_USHORT),
+          written("TIFF", "DEFLATE", 8, 3, PIC_GRAY, PIC_FLOAT),
+          written("TIFF", "RLE", 12, 4, PIC_MAP, PIC_BYTE),
+          written("TIFF", "CCITTFAX4", 30, 6, PIC_BINARY, PIC_BYTE),
+          written("TIFF", "CCITTFAX3", 30, 6, PIC_BINARY, PIC_BYTE),
+          written("TIFF", "JPEG", 16, 16, PIC_RGB, PIC_BYTE),
+          written("TIFF", "NONE", 5, 3, PIC_LAB, PIC_BYTE),
+          written("TIFF", "NONE", 5, 3, PIC_GRAY, PIC_CFLOAT),
+          written("TIFF", "SGILOG", 6, 2, PIC_XYZ, PIC_FLOAT),
+          written("TIFF", "LZW", 7, 3, PIC_CMYK, PIC_BYTE),
           tiledSeed()};
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  static const std::vector<std::vector<uint8_t>> seeds = [] {
-    picBinSelectModule(PIC_MODULE_MEMORY);
-    return makeSeeds();
-  }();
-  picfuzz::run(seeds, data, size, "TIFF", "LZW");
-  return 0;
+  return picfuzz::fuzzOne(data, size, "TIFF", makeSeeds, "LZW");
 }

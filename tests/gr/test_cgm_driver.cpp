@@ -262,10 +262,12 @@ TEST_F(CgmDriverTest, CreationIsRefused) {
 }
 
 // Playing metafiles is the player's; until it comes the driver offers neither play nor callbacks.
-TEST_F(CgmDriverTest, DescriptorOffersNoPlayYet) {
+TEST_F(CgmDriverTest, DescriptorOffersPlayAndCallbacks) {
   EXPECT_EQ(grGetDriverCaps(grDriverCGM()), 0xF0F6CADDu);
+  EXPECT_NE(grDriverCGM()->play, nullptr);
   EXPECT_EQ(grPlay(grDriverCGM(), 0, 10, 0, 10, "x.cgm"), -1);
-  EXPECT_EQ(grRegisterCallback(grDriverCGM(), 0, nullptr), -1);
+  EXPECT_EQ(grRegisterCallback(grDriverCGM(), 0, nullptr), 0);
+  EXPECT_EQ(grRegisterCallback(grDriverCGM(), 7, nullptr), -1);
 }
 
 TEST_F(CgmDriverTest, ExtentFollowsTheDrawingThenTheClipAreas) {

@@ -141,6 +141,26 @@ int onResize(KelElement* e, int w, int h)
   return KEL_RESULT_DEFAULT;
 }
 
+// What the mapping callback sees: whether the element has its window and is being mapped.
+int onMap(KelElement* e)
+{
+  const char* window = kelgtkWidget(e) ? "window" : "no window";
+  const char* mapping = kelGetInheritedAttribute(e, "KELWIN_IS_MAPPING") ? "mapping" : "not mapping";
+  calls.push_back(fmt("map %s %s %s", nameOf(e).c_str(), window, mapping));
+  return answer("map");
+}
+
+int classMap(KelElement* e, KelElement* parent)
+{
+  calls.push_back(fmt("class map %s in %s", nameOf(e).c_str(), nameOf(parent).c_str()));
+  return kelClassDefaultMap(e, parent);
+}
+
+void classUnmap(KelElement* e)
+{
+  calls.push_back("class unmap " + nameOf(e));
+}
+
 KelElement* named(const char* name, KelElement* e)
 {
   KelSetHandleName(name, e);
@@ -171,6 +191,7 @@ protected:
     KelSetFunction("drop", KelToCallback(onDrop));
     KelSetFunction("paint", KelToCallback(onPaint));
     KelSetFunction("resize", KelToCallback(onResize));
+    KelSetFunction("map", KelToCallback(onMap));
   }
 
   KelElement* shown(KelElement* child, const char* size = "320x240")
@@ -624,6 +645,90 @@ TEST_F(KelEvents, CanvasKeysFocusPaintResizeAndCrossing)
   ASSERT_FALSE(calls.empty());
   EXPECT_EQ(calls.front(), "paint cv 1.50 2.50 with context");
   EXPECT_EQ(kelTableGet(cv->attributes, "HDC_WMPAINT"), nullptr);
+}
+
+TEST_F(KelEvents, CanvasMapCallbackRunsOnceWhileItsDialogIsMapped)
+{
+  KelElement* top = named("top", KelCanvas(nullptr));
+  KelElement* framed = named("framed", KelCanvas(nullptr));
+  for (KelElement* cv : {top, framed})
+    KelSetAttributes(cv, "MAP_CB=map, RESIZE_CB=resize, SBV=YES");
+  KelElement* d = keep(named("dlg", KelDialog(KelVbox(top, KelFrame(framed), nullptr))));
+  KelSetAttributes(d, "RASTERSIZE=300x240, MAP_CB=map");
+  showAndWait(d);
+  const std::string topSize = str(KelGetAttribute(top, "DRAWSIZE"));
+  const std::string framedSize = str(KelGetAttribute(framed, "DRAWSIZE"));
+  // Each canvas hears of its mapping with its window made, before the dialog's own mapping
+  // callback; showing then tells the client sizes.
+  EXPECT_EQ(calls, (std::vector<std::string>{"map top window mapping", "map framed window mapping",
+                                             "map dlg window mapping", "resize top " + topSize,
+                                             "resize framed " + framedSize}));
+
+  // Hiding does not unmap: showing again tells the sizes only.
+  calls.clear();
+  EXPECT_EQ(KelHide(d), 0);
+  showAndWait(d);
+  EXPECT_EQ(calls, (std::vector<std::string>{"resize top " + topSize, "resize framed " + framedSize}));
+}
+
+TEST_F(KelEvents, CanvasMapCallbackResultChangesNothing)
+{
+  for (int result : std::vector<int>{KEL_RESULT_IGNORE, KEL_RESULT_CLOSE, KEL_RESULT_CONTINUE, 0, 1})
+  {
+    SCOPED_TRACE(result);
+    calls.clear();
+    answers["map"] = {result, result};
+    KelElement* cv = named("cv", KelCanvas(nullptr));
+    KelSetAttributes(cv, "MAP_CB=map, RESIZE_CB=resize");
+    KelElement* d = named("dlg", KelDialog(cv));
+    KelSetAttributes(d, "RASTERSIZE=200x150, MAP_CB=map");
+    showAndWait(d);
+    EXPECT_TRUE(gtk_widget_get_visible(window(d)));
+    EXPECT_EQ(kelgtkShownCount(), 1);
+    const std::string size = str(KelGetAttribute(cv, "DRAWSIZE"));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"map cv window mapping", "map dlg window mapping", "resize cv " + size}));
+    KelDestroy(d);
+    drain();
+  }
+}
+
+TEST_F(KelEvents, ControlCanvasAppendedToAMappedBoxIsMappedThen)
+{
+  KelClass* c = kelClassRegister("mapprobe", nullptr);
+  kelClassSetMethod(c, "MAP", reinterpret_cast<KelMethod>(classMap));
+  kelClassSetMethod(c, "UNMAP", reinterpret_cast<KelMethod>(classUnmap));
+  KelElement* box = KelVbox(named("b", KelButton("B", nullptr)), nullptr);
+  KelElement* d = keep(named("dlg", KelDialog(box)));
+  KelSetAttribute(d, "RASTERSIZE", "300x200");
+  showAndWait(d);
+
+  calls.clear();
+  KelElement* probe = named("probe", kelClassCreateElement(c, nullptr));
+  ASSERT_NE(probe, nullptr);
+  KelSetAttributes(probe, "MAP_CB=map, RESIZE_CB=resize");
+  KelAppend(box, probe);
+  EXPECT_EQ(calls, (std::vector<std::string>{"class map probe in dlg", "map probe window mapping"}));
+  EXPECT_EQ(kelGetInheritedAttribute(probe, "KELWIN_IS_MAPPING"), nullptr);
+
+  // Laid out in its dialog, it hears of its size only.
+  calls.clear();
+  kelgtkLayoutDialog(d);
+  settle();
+  ASSERT_FALSE(calls.empty());
+  for (const std::string& call : calls)
+    EXPECT_EQ(call.substr(0, 13), "resize probe ") << call;
+  EXPECT_EQ(calls.back(), "resize probe " + str(KelGetAttribute(probe, "DRAWSIZE")));
+
+  // Hidden and shown again it stays mapped; only its destruction unmaps it.
+  calls.clear();
+  EXPECT_EQ(KelHide(d), 0);
+  showAndWait(d);
+  for (const std::string& call : calls)
+    EXPECT_EQ(call.substr(0, 7), "resize ") << call;
+  calls.clear();
+  KelDestroy(probe);
+  EXPECT_EQ(calls, (std::vector<std::string>{"class unmap probe"}));
 }
 
 TEST_F(KelEvents, DroppedFilesOneByOne)

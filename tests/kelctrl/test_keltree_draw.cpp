@@ -115,6 +115,32 @@ TEST_F(KelTreeDraw, ARootAloneIsItsExpandedFolderWithItsFocusAndNothingElse)
   }
 }
 
+// The tree makes its canvas when its dialog is mapped; without its mapping callback it makes it
+// at its first size instead. Either way the canvas has the window's size and draws in it.
+TEST_F(KelTreeDraw, TheCanvasIsMadeAtMappingOrAtTheFirstResize)
+{
+  for (const bool mapCallback : {true, false})
+  {
+    SCOPED_TRACE(mapCallback ? "with MAP_CB" : "without MAP_CB");
+    KelElement* t = KelTree();
+    KelSetAttributes(t, "BORDER=NO, SCROLLBAR=NO, RASTERSIZE=160x100");
+    if (!mapCallback)
+      KelSetAttribute(t, "MAP_CB", nullptr);
+    KelElement* d = keep(KelDialog(t));
+    KelTreeData* td = kelTreeData(t);
+    ASSERT_EQ(KelMap(d), 0);
+    EXPECT_EQ(td->canvas != nullptr, mapCallback);
+    showAndWait(d, 400, 20);
+    ASSERT_NE(td->canvas, nullptr);
+    EXPECT_EQ(td->width, 159);
+    EXPECT_EQ(td->height, 99);
+    KelStoreAttribute(t, "REDRAW", "YES");
+    ASSERT_EQ(grActivateCanvas(td->canvas), 0);
+    EXPECT_TRUE(showsPicture(2, td->height - 18, td->defaultExpanded, td->defaultExpanded.markedColours));
+    EXPECT_EQ(at(158, 2), kWhite);
+  }
+}
+
 TEST_F(KelTreeDraw, VisibleFractionAndScrolledRowsWithMoreNodesThanFit)
 {
   showTree(200, 180);

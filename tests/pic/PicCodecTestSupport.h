@@ -22,8 +22,6 @@ inline std::string exifTool(const std::string &path, const std::string &tag) {
   return trimmed(runCommand("exiftool -n -s -s -s -" + tag + " " + shellQuoted(path) + " 2>/dev/null"));
 }
 
-inline NetpbmImage peerPnm(const std::string &command) { return parseNetpbm(runTool(command)); }
-
 // Writes whole images into a file of the given format; each image with its own attributes.
 inline int saveImages(const std::string &path, const char *format,
                       const std::vector<PicImage *> &images, const char *compression = nullptr) {
@@ -34,9 +32,6 @@ inline int saveImages(const std::string &path, const char *format,
   int status = PIC_OK;
   for (PicImage *image : images) {
     f->attributes->clear();
-    // A map image's palette goes with it whatever flags its colour mode carries.
-    if ((image->colorMode & PIC_SPACE_MASK) == PIC_MAP && image->palette)
-      picFileSetPalette(f, image->palette, image->paletteCount);
     status = picFileSaveImage(f, image);
     if (status != PIC_OK) break;
   }

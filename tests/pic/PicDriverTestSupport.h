@@ -246,9 +246,6 @@ inline ReadImage readImage(const std::string &path, int index = 0, int flags = -
     r.data.assign(static_cast<size_t>(picImageDataSize(r.width, r.height, mode, r.type)), 0);
     r.error = picFileReadPixels(f, r.data.data(), 0, flags);
   }
-  // Described again: reading may have changed the file's palette (a gray map's levels).
-  if (r.error == PIC_OK)
-    r.error = picFileReadInfo(f, index, nullptr, nullptr, nullptr, nullptr);
   if (r.error == PIC_OK) {
     int space = picBitmapSpace(r.mode);
     r.alpha = (r.mode & PIC_ALPHA) ? 1 : 0;
@@ -303,9 +300,6 @@ inline int saveImage(const std::string &path, const char *format, const char *co
   PicFile *f = picFileCreate(path.c_str(), format, &error);
   if (!f) return error;
   picFileSetCompression(f, compression);
-  // The palette of a top-down Map image too (the whole-image save passes it only for Map
-  // exactly).
-  if ((img->colorMode & PIC_SPACE_MASK) == PIC_MAP) picFileSetPalette(f, img->palette, img->paletteCount);
   int status = picFileSaveImage(f, img);
   picFileClose(f);
   return status;
@@ -339,8 +333,9 @@ inline ReadBack readBack(const std::string &path, int flags = -1, int asBitmap =
   return r;
 }
 
-// Image index of path in the file's own mode, alpha included (the whole-image loaders leave
-// alpha out), plus extraFlags, with its palette and attributes; null with the error in status.
+// Image index of path in the file's own mode and layout (the whole-image loaders give separate
+// planes, bottom line first, and make black-and-white images binary), plus extraFlags, with its
+// palette and attributes; null with the error in status.
 inline PicImage *loadWhole(const std::string &path, int *status, int index = 0, int extraFlags = 0) {
   PicFile *f = picFileOpen(path.c_str(), status);
   if (!f) return nullptr;
@@ -540,6 +535,10 @@ inline NetpbmImage parseNetpbm(const std::vector<unsigned char> &b) {
                                      : b[pos + i]);
   return img;
 }
+
+// What a peer command, which writes a Netpbm image on its output, makes of a file; not valid()
+// when the command failed.
+inline NetpbmImage peerPnm(const std::string &command) { return parseNetpbm(runTool(command)); }
 
 // What ImageMagick makes of a file, as a PAM of 8- or 16-bit samples.
 inline NetpbmImage convertRead(const std::string &path, int bits = 8) {

@@ -131,6 +131,7 @@ int PicTestFormat::readInfo(int index) {
       text[descLen] = '\0';
       attributes->set("Description", PIC_BYTE, descLen + 1, text);
     }
+    pixelsAt_ = picBinTell(bin_);
     return PIC_OK;
   }
 }
@@ -156,6 +157,7 @@ int PicTestFormat::readLine(unsigned char *to, int bytes) {
 int PicTestFormat::readPixels(void *data) {
   int lines = picFileLineCount(this);
   picCounterSetTotal(counter, lines, "Reading TST...");
+  picBinSeekTo(bin_, pixelsAt_); // the image described last may be read more than once
   int line = 0, plane = 0;
   for (int n = 0; n < lines; n++) {
     int status = readLine(lineBuffer, rawLineBytes());

@@ -41,6 +41,7 @@ private:
 
   PicBinaryFile *bin_ = nullptr;
   int rle_ = 0;
+  long long pixelsAt_ = 0;     // where the pixel bytes of the image described last start
   long long dataOffset_ = 0;   // where the pixel bytes of the current written image start
   long long sizeOffset_ = 0;   // where its pixel byte count is kept
   std::vector<unsigned char> runs_;

@@ -271,6 +271,7 @@ TEST(PicBinaryFile, MemoryGrowthAndLimits) {
   EXPECT_EQ(grow.size, 200); // two steps of 50
   EXPECT_EQ(picBinSize(f), 180);
   picBinClose(f);
+  EXPECT_EQ(grow.size, 180); // closed: the file's length, so the bytes can be opened again
   std::free(grow.buffer);
 
   std::vector<unsigned char> fixed(100);

@@ -101,8 +101,8 @@ std::vector<int> asRgb(const PicRead &r) {
 }
 
 // A peer's samples on the 0..255 scale (black-and-white images come with maxval 1).
-std::vector<int> scaled(const Pnm &pnm) {
-  std::vector<int> v = pnm.samples;
+std::vector<int> scaled(const NetpbmImage &pnm) {
+  std::vector<int> v(pnm.samples.begin(), pnm.samples.end());
   if (pnm.maxval == 1)
     for (int &x : v) x *= 255;
   return v;
@@ -249,8 +249,8 @@ TEST_F(PicBmpTest, EveryWritableModeRoundTripsAndRewritesByteIdentically) {
         EXPECT_EQ(runCommand("convert '" + first + "' ppm:- 2>&1 >/dev/null"), "");
         std::vector<int> ours = asRgb(r);
         for (const std::string &command : {"bmptopnm -quiet '" + first + "' | ppmtoppm", "convert '" + first + "' ppm:-"}) {
-          Pnm pnm;
-          ASSERT_TRUE(peerPnm(command, &pnm)) << command;
+          NetpbmImage pnm = peerPnm(command);
+          ASSERT_TRUE(pnm.valid()) << command;
           EXPECT_EQ(scaled(pnm), ours) << command;
         }
       }
@@ -292,8 +292,8 @@ TEST_F(PicBmpTest, FilesFromNetpbmAndImageMagickReadAsTheyShowThem) {
       // Each tool is asked about its own files (bmptopnm takes runs that cross a line end,
       // as ImageMagick writes them, for an error).
       bool magick = command.rfind("convert", 0) == 0;
-      Pnm pnm;
-      ASSERT_TRUE(peerPnm(magick ? "convert '" + path + "' ppm:-" : "bmptopnm -quiet '" + path + "' | ppmtoppm", &pnm));
+      NetpbmImage pnm = peerPnm(magick ? "convert '" + path + "' ppm:-" : "bmptopnm -quiet '" + path + "' | ppmtoppm");
+      ASSERT_TRUE(pnm.valid());
       EXPECT_EQ(asRgb(r), scaled(pnm));
       if (command.find("RLE") != std::string::npos) {
         EXPECT_EQ(r.compression, "RLE");

@@ -56,6 +56,18 @@ protected:
     return path;
   }
 
+  // Saves a whole image through the library into a TST file and returns the path.
+  std::string saveImage(const PicImage *img, const char *name) {
+    std::string path = tempPath(name);
+    int error = -1;
+    PicFile *f = picFileCreate(path.c_str(), "TST", &error);
+    EXPECT_NE(f, nullptr);
+    if (!f) return path;
+    EXPECT_EQ(picFileSaveImage(f, img), PIC_OK);
+    picFileClose(f);
+    return path;
+  }
+
   PicCounterCallback saved = nullptr;
 };
 
@@ -201,13 +213,8 @@ TEST_F(PicFileTest, AttributesAndPalettesTravelWithWholeImages) {
   img->palette[2] = 0x0000FF;
   img->paletteCount = 3;
   picImageSetAttribute(img, "Description", PIC_BYTE, -1, "three colours");
-  std::string path = tempPath("whole.tst");
+  std::string path = saveImage(img, "whole.tst");
   int error = -1;
-  PicFile *f = picFileCreate(path.c_str(), "TST", &error);
-  ASSERT_NE(f, nullptr);
-  EXPECT_EQ(picFileSaveImage(f, img), PIC_OK);
-  picFileClose(f);
-
   PicImage *back = picLoadImage(path.c_str(), 0, &error);
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(error, PIC_OK);
@@ -379,6 +386,21 @@ TEST_F(PicFileTest, FilesInMemory) {
   EXPECT_EQ(error, PIC_OK);
   EXPECT_EQ(reinterpret_cast<uint16_t *>(img->planes[0])[3], 4);
   picImageDestroy(img);
+
+  // Written into memory, the descriptor names the file's bytes and no more once it is closed.
+  PicMemoryFileDesc out{nullptr, 16, 1.0f};
+  saved = picBinSelectModule(PIC_MODULE_MEMORY);
+  PicFile *f = picFileCreate(reinterpret_cast<const char *>(&out), "TST", &error);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(picFileWriteInfo(f, 2, 2, PIC_GRAY, PIC_USHORT), PIC_OK);
+  EXPECT_EQ(picFileWritePixels(f, px), PIC_OK);
+  picFileClose(f);
+  picBinSelectModule(saved);
+  ASSERT_NE(out.buffer, nullptr);
+  EXPECT_EQ(std::vector<unsigned char>(static_cast<unsigned char *>(out.buffer),
+                                       static_cast<unsigned char *>(out.buffer) + out.size),
+            bytes);
+  std::free(out.buffer);
 }
 
 TEST_F(PicFileTest, FileAttributesAreSetListedRemovedAndWritten) {
@@ -435,5 +457,85 @@ TEST_F(PicFileTest, FileAttributesAreSetListedRemovedAndWritten) {
   ASSERT_EQ(picFileReadInfo(f, 0, nullptr, nullptr, nullptr, nullptr), PIC_OK);
   EXPECT_STREQ(static_cast<char *>(picFileGetAttribute(f, "Description", nullptr, nullptr)), "second");
   EXPECT_EQ(picFileGetAttribute(f, "XResolution", nullptr, nullptr), nullptr);
+  picFileClose(f);
+}
+
+TEST_F(PicFileTest, AMapImageKeepsItsPaletteWhateverItsFlags) {
+  const int palette[3] = {0xFF0000, 0x00FF00, 0x0000FF};
+  for (int flags : {0, PIC_TOPDOWN, PIC_PACKED, PIC_TOPDOWN | PIC_PACKED}) {
+    SCOPED_TRACE("flags " + std::to_string(flags));
+    PicImage *img = picImageCreate(3, 2, PIC_MAP | flags, PIC_BYTE);
+    ASSERT_NE(img, nullptr);
+    for (int i = 0; i < 6; i++) img->planes[0][i] = static_cast<unsigned char>(i % 3);
+    std::memcpy(img->palette, palette, sizeof palette);
+    img->paletteCount = 3;
+    std::string path = saveImage(img, "map_flags.tst");
+    picImageDestroy(img);
+
+    int error = -1;
+    PicImage *back = picLoadImage(path.c_str(), 0, &error);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->colorMode, PIC_MAP);
+    EXPECT_EQ(back->paletteCount, 3);
+    EXPECT_EQ(std::vector<int>(back->palette, back->palette + 3),
+              std::vector<int>(palette, palette + 3));
+    picImageDestroy(back);
+  }
+}
+
+TEST_F(PicFileTest, WholeImagesKeepTheAlphaTheFileHas) {
+  // Every file below holds 2 x 1 pixels; the image comes back as separate planes, bottom line
+  // first, whatever layout the file has, with the alpha plane last.
+  struct Case {
+    int fileMode, fileType;
+    std::vector<unsigned char> fileData;
+    int imageMode;
+    std::vector<unsigned char> imageData;
+  };
+  const Case cases[] = {
+      {PIC_RGB | PIC_ALPHA, PIC_BYTE, {1, 2, 3, 4, 5, 6, 7, 8}, PIC_RGB | PIC_ALPHA,
+       {1, 2, 3, 4, 5, 6, 7, 8}},
+      {PIC_RGB | PIC_ALPHA | PIC_PACKED | PIC_TOPDOWN, PIC_BYTE, {1, 2, 3, 4, 5, 6, 7, 8},
+       PIC_RGB | PIC_ALPHA, {1, 5, 2, 6, 3, 7, 4, 8}},
+      {PIC_GRAY | PIC_ALPHA, PIC_USHORT, {0, 1, 0, 2, 0, 3, 0, 4}, PIC_GRAY | PIC_ALPHA,
+       {0, 1, 0, 2, 0, 3, 0, 4}},
+      // Gray and alpha of only 0 and 255 stay gray: the alpha is not a binary image's.
+      {PIC_GRAY | PIC_ALPHA, PIC_BYTE, {0, 255, 255, 0}, PIC_GRAY | PIC_ALPHA, {0, 255, 255, 0}},
+      {PIC_RGB, PIC_BYTE, {1, 2, 3, 4, 5, 6}, PIC_RGB, {1, 2, 3, 4, 5, 6}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE("file mode " + std::to_string(c.fileMode));
+    std::vector<unsigned char> data = c.fileData;
+    std::string path = writeImage(2, 1, c.fileMode, c.fileType, data.data());
+    int error = -1;
+    PicImage *img = picLoadImage(path.c_str(), 0, &error);
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(error, PIC_OK);
+    EXPECT_EQ(img->colorMode, c.imageMode);
+    EXPECT_EQ(img->dataType, c.fileType);
+    EXPECT_EQ(std::vector<unsigned char>(img->planes[0], img->planes[0] + img->size), c.imageData);
+    picImageDestroy(img);
+  }
+}
+
+TEST_F(PicFileTest, AGrayPaletteImageReadsTheSameEveryTime) {
+  // Levels 10, 20, 30 behind indices 0, 1, 2: every read gives levels, not indices.
+  TstBuilder b(PIC_LITTLE_ENDIAN);
+  b.image(3, 3, 1, PIC_MAP | PIC_TOPDOWN, PIC_BYTE, 0, 0, {0x0A0A0A, 0x141414, 0x1E1E1E});
+  for (unsigned v : {2, 0, 1}) b.u8(v);
+  std::string path = tempPath("graymap.tst");
+  writeWhole(path, b.bytes);
+  PicFile *f = openOk(path);
+  ASSERT_NE(f, nullptr);
+  int mode = -1;
+  ASSERT_EQ(picFileReadInfo(f, 0, nullptr, nullptr, &mode, nullptr), PIC_OK);
+  EXPECT_EQ(mode, PIC_GRAY | PIC_TOPDOWN);
+  const std::vector<unsigned char> levels = {30, 10, 20};
+  for (int asBitmap : {0, 1, 0}) {
+    SCOPED_TRACE("bitmap " + std::to_string(asBitmap));
+    std::vector<unsigned char> px(3, 0xEE);
+    ASSERT_EQ(picFileReadPixels(f, px.data(), asBitmap, -1), PIC_OK);
+    EXPECT_EQ(px, levels);
+  }
   picFileClose(f);
 }

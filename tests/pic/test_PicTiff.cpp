@@ -105,9 +105,9 @@ TEST_F(PicTiffTest, ScreenCaptureWritesTwoRowsOfNineBytesTopRowFirst) {
   EXPECT_EQ(std::vector<unsigned char>(bytes.begin() + offset, bytes.begin() + offset + 18), strip);
 
   for (const std::string tool : {"tifftopnm", "convert"}) {
-    Pnm pnm;
     std::string command = tool == "convert" ? "convert '" + path + "' ppm:-" : "tifftopnm '" + path + "'";
-    ASSERT_TRUE(peerPnm(command, &pnm)) << tool;
+    NetpbmImage pnm = peerPnm(command);
+    ASSERT_TRUE(pnm.valid()) << tool;
     EXPECT_EQ(std::vector<int>(pnm.samples.begin(), pnm.samples.end()),
               std::vector<int>(strip.begin(), strip.end()))
         << tool;
@@ -201,15 +201,15 @@ TEST_F(PicTiffTest, PeersSeeOurBytePixels) {
     }
     bool colour = c.mode == PIC_RGB || c.mode == PIC_MAP;
     for (const std::string tool : {"tifftopnm", "convert"}) {
-      Pnm pnm;
       std::string command = tool == "convert"
                                 ? "convert '" + path + "' " + (colour ? "ppm:-" : "pgm:-")
                                 : "tifftopnm '" + path + "'" + (colour ? "" : " | pnmtopnm -plain 2>/dev/null | pgmtopgm");
       if (tool == "tifftopnm" && !colour) command = "tifftopnm '" + path + "' | pamdepth 255 | pamtopnm";
-      ASSERT_TRUE(peerPnm(command, &pnm)) << tool;
+      NetpbmImage pnm = peerPnm(command);
+      ASSERT_TRUE(pnm.valid()) << tool;
       ASSERT_EQ(pnm.width, w);
       ASSERT_EQ(pnm.height, h);
-      std::vector<int> seen = pnm.samples;
+      std::vector<int> seen(pnm.samples.begin(), pnm.samples.end());
       if (pnm.maxval == 1)
         for (int &v : seen) v *= 255;
       EXPECT_EQ(seen, expected) << tool;
@@ -270,14 +270,14 @@ TEST_F(PicTiffTest, LossyCompressionsStayCloseToThePixels) {
     EXPECT_EQ(status, 0);
     // Byte RGB and gray as ImageMagick sees them: near our samples, top line first.
     if (c.type == PIC_BYTE && (c.mode == PIC_RGB || c.mode == PIC_GRAY)) {
-      Pnm pnm;
-      ASSERT_TRUE(peerPnm("convert '" + path + "' " + (c.mode == PIC_RGB ? "ppm:-" : "pgm:-"), &pnm));
+      NetpbmImage pnm = peerPnm("convert '" + path + "' " + (c.mode == PIC_RGB ? "ppm:-" : "pgm:-"));
+      ASSERT_TRUE(pnm.valid());
       int peerWorst = 0;
       for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++)
           for (int k = 0; k < planes; k++) {
             int ours = data[static_cast<size_t>(k) * w * h + static_cast<size_t>(h - 1 - y) * w + x];
-            peerWorst = std::max(peerWorst, std::abs(pnm.at(x, y, k) - ours));
+            peerWorst = std::max(peerWorst, std::abs(static_cast<int>(pnm.at(x, y, k)) - ours));
           }
       EXPECT_LE(peerWorst, c.tolerance);
     }
@@ -485,9 +485,9 @@ TEST_F(PicTiffTest, MinIsWhiteFilesReadWithZeroAsBlackAndWriteBackTheSame) {
   PicImage *back = picLoadImage(again.c_str(), 0, &error);
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(std::memcmp(back->planes[0], image->planes[0], static_cast<size_t>(w) * h), 0);
-  Pnm pnm;
-  ASSERT_TRUE(peerPnm("tifftopnm '" + again + "'", &pnm));
-  EXPECT_EQ(pnm.samples, white);
+  NetpbmImage pnm = peerPnm("tifftopnm '" + again + "'");
+  ASSERT_TRUE(pnm.valid());
+  EXPECT_EQ(std::vector<int>(pnm.samples.begin(), pnm.samples.end()), white);
   picImageDestroy(back);
   picImageDestroy(image);
 }
@@ -914,11 +914,10 @@ TEST_F(PicTiffTest, FilesLiveInMemoryBuffersToo) {
   picBinSelectModule(PIC_MODULE_SYSTEM);
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(error, PIC_OK);
-  EXPECT_EQ(image->colorMode & PIC_SPACE_MASK, PIC_RGB);
-  // The whole-image loader keeps the colour planes.
-  ASSERT_EQ(image->size, w * h * 3);
-  EXPECT_EQ(std::vector<unsigned char>(image->planes[0], image->planes[0] + image->size),
-            std::vector<unsigned char>(data.begin(), data.begin() + w * h * 3));
+  // The whole-image loader keeps the colour planes and the alpha plane.
+  EXPECT_EQ(image->colorMode, mode);
+  ASSERT_EQ(image->size, w * h * 4);
+  EXPECT_EQ(std::vector<unsigned char>(image->planes[0], image->planes[0] + image->size), data);
   picImageDestroy(image);
   // What no one takes is refused without a trace of libtiff on the way.
   unsigned char junk[40] = {'I', 'I', 42, 0, 200, 0, 0, 0};

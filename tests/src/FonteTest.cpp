@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -148,4 +151,35 @@ TEST(GridRenderizavel, Envoltoria)
   const double lx[] = {3, 3}, ly[] = {3, 3};
   GridRenderizavel::envoltoria(lx, ly, 2, indices, &n);
   EXPECT_EQ(n, 1);
+}
+
+TEST(Fonte, MetricasDosCaracteresImprimiveis)
+{
+  // Advance / lowest ink row / highest ink row of every printable ASCII character, in code order
+  // from the space to the tilde.
+  const char* const tabela =
+      "0/32/0 6/4/13 9/10/13 11/4/13 10/3/13 14/4/13 11/4/13 6/10/13 7/1/13 6/1/13 9/9/13 10/5/11 6/3/5 "
+      "7/8/8 6/4/5 7/2/13 "
+      "10/4/13 8/4/13 10/4/13 10/4/13 10/4/13 10/4/13 10/4/13 10/4/13 10/4/13 10/4/13 "
+      "6/4/11 6/3/11 10/4/12 10/7/10 10/4/12 10/4/13 16/2/14 "
+      "11/4/13 12/4/13 11/4/13 12/4/13 11/4/13 11/4/13 12/4/13 12/4/13 6/4/13 9/4/13 12/4/13 11/4/13 14/4/13 "
+      "12/4/13 12/4/13 12/4/13 12/4/13 13/4/13 11/4/13 11/4/13 12/4/13 11/4/13 17/4/13 12/4/13 13/4/13 12/4/13 "
+      "7/1/13 7/2/13 6/1/13 8/11/13 11/1/1 8/12/14 "
+      "10/4/10 10/4/13 10/4/10 10/4/13 10/4/10 7/4/13 10/1/10 10/4/13 6/4/13 6/1/13 10/4/13 6/4/13 14/4/10 "
+      "10/4/10 10/4/10 10/1/10 10/1/10 8/4/10 10/4/10 7/4/12 10/4/10 11/4/10 13/4/10 11/4/10 11/1/10 10/4/10 "
+      "8/1/13 6/1/13 7/1/13 8/12/13";
+  std::istringstream entrada(tabela);
+  std::string item;
+  int codigo = ' ';
+  while (entrada >> item) {
+    int a, menor, maior;
+    ASSERT_EQ(std::sscanf(item.c_str(), "%d/%d/%d", &a, &menor, &maior), 3);
+    int avanco, m0, m1;
+    Fonte::getMetricas(static_cast<unsigned char>(codigo), &avanco, &m0, &m1);
+    EXPECT_EQ(avanco, a) << "'" << static_cast<char>(codigo) << "'";
+    EXPECT_EQ(m0, menor) << "'" << static_cast<char>(codigo) << "'";
+    EXPECT_EQ(m1, maior) << "'" << static_cast<char>(codigo) << "'";
+    ++codigo;
+  }
+  EXPECT_EQ(codigo, 127);
 }

@@ -1,0 +1,6 @@
+#pragma once
+// A point of the metafile player in virtual device coordinates.
+
+struct CgmPoint {
+  double x, y;
+};

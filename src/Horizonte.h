@@ -1,0 +1,183 @@
+// A horizon: a time (or depth) at each node of a regular inline x crossline lattice (the
+// object's own grid), with an integer attribute per node: negative marks the node undefined,
+// otherwise it is the byte code sampled from a volume (127 from the importers). Drawn as a lit
+// mesh coloured through a Lut1D by value (mode 0) or by height (mode 1), thinned by display
+// increments; picked but never dragged. Scene axes: x time, y crossline number, z inline number.
+//
+// Node (r, c) is element r * columns + c of every per-node array; row r is inline first + r *
+// inline increment, column c crossline first + c * crossline increment.
+#ifndef HORIZONTE_H
+#define HORIZONTE_H
+
+#include "Objeto.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+class Lut1D;
+class VolumeUChar;
+
+class Horizonte : public Objeto {
+public:
+  // Entries of the contour table.
+  static const int MAXIMO_CURVAS = 64;
+
+  // No volume, no Lut1D, no nodes; increments 1, mode 0, contours shown, one attribute.
+  Horizonte();
+  // The Objeto lines, the horizon keys, the optional contour levels and the body of a project
+  // text. A line or a body that does not read throws ExcecaoCargaObjetoPersistente.
+  Horizonte(FILE* arquivo, VolumeUChar* volume, Lut1D* lut);
+  // A ".hzn" file; a file that does not open or whose body does not read leaves the horizon
+  // without nodes.
+  explicit Horizonte(const char* caminho);
+  Horizonte(const Horizonte&) = delete;
+  Horizonte& operator=(const Horizonte&) = delete;
+  ~Horizonte() override;
+
+  // The Objeto lines, "incremento_inline", "incremento_crossline", "visualizacao", the
+  // contour levels when the table holds any ("numero_de_curvas = %d" and one level a line), then
+  // the body.
+  void imprime(FILE* arquivo) override;
+  // Writes the body into a ".hzn" file; false when it cannot be created.
+  bool salva(const char* caminho);
+  // The body: the grid block, "numero_de_atributos = %d", and one line per defined node:
+  // row, column, the height as a sample index of the grid's time axis, and the attribute
+  // numero_de_atributos times.
+  void gravaCorpo(FILE* arquivo);
+  // Reads a body. False when the grid block is cut short, the lattice cannot be allocated, or
+  // a node line names a node off the lattice or gives fewer than three numbers.
+  bool carregaCorpo(FILE* arquivo);
+  // One line per defined node: "inline crossline height", or map "x y height" through the
+  // grid given; a file that cannot be created is left alone.
+  void exportaInlineCrosslineZ(const char* caminho);
+  void exportaXYZ(const GridVolumetrico* grid, const char* caminho);
+  // A new horizon from "inline crossline height" lines, or from map "x y height" lines placed
+  // on the grid given (points off it are skipped); null when the file does not open, holds no
+  // usable point, or its lattice cannot be allocated. Its name is the path.
+  static Horizonte* importaInlineCrosslineZ(const char* caminho);
+  static Horizonte* importaXYZ(const GridVolumetrico* grid, const char* caminho);
+  // A new horizon holding this one and the others on one lattice; later ones overwrite
+  // earlier ones and this one overwrites all. Null when their line increments differ or the
+  // lattice cannot be allocated.
+  Horizonte* compoe(Horizonte** outros, int numero);
+
+  // Copies the grid and allocates its lattice.
+  bool setGrid(const GridVolumetrico& g);
+  // Allocates the per-node arrays (kept when both counts are the current ones); false, with no
+  // arrays, when they cannot be held. The nodes are not initialised.
+  bool alocaNos(int colunas, int linhas);
+  // Limits the node count of every lattice from now on (0: only the memory does); for tests
+  // and fuzzing.
+  static void setMaximoNos(int64_t maximo);
+
+  float getAltura(int linha, int coluna) const;
+  // Also refreshes the vertex heights around an interior node.
+  void setAltura(int linha, int coluna, float altura);
+  int getAtributo(int linha, int coluna) const;
+  void setAtributo(int linha, int coluna, int valor);
+  float getAlturaVertice(int linha, int coluna) const;
+  // Normal (x, y, z) of a node.
+  void getNormal(int linha, int coluna, float* nx, float* ny, float* nz) const;
+  int getLinhas() const;
+  int getColunas() const;
+  void getLimitesAltura(float* minimo, float* maximo) const;
+  void setIncrementos(int incrementoInline, int incrementoCrossline);
+  void getIncrementos(int* incrementoInline, int* incrementoCrossline) const;
+  void setVisualizacao(int modo);
+  int getVisualizacao() const;
+  void setMostraCurvasDeNivel(int mostra);
+  bool getMostraCurvasDeNivel() const;
+  int getNumeroDeAtributos() const;
+  void setNumeroDeAtributos(int numero);
+  void setLut1D(Lut1D* lut);
+  Lut1D* getLut1D() const;
+  // Samples the volume at every defined node into the attributes, linearly between the two
+  // samples around the node's time (the first or last sample outside the volume's times).
+  // False, with the attributes unchanged, for a null volume or one that does not contain the
+  // horizon on a compatible sampling; the volume is kept in every case.
+  bool setVolume(VolumeUChar* v);
+  VolumeUChar* getVolume() const;
+  GridVolumetrico* getGrid();
+  // Contour entry k: level, active, segment count and segments (x column, y row); false for an
+  // entry outside the table.
+  bool getCurvaDeNivel(int k, float* nivel, bool* ativa, int* numero, const float** segmentos) const;
+
+  // "Nome: ...\nLut1D: ...\nVolume: ...\n..." with the increments, sizes and mode.
+  void getDescricao(char* descricao) override;
+  void caixaEnvolvente(double* xmin, double* xmax, double* ymin, double* ymax, double* zmin,
+                       double* zmax) override;
+  // The grid's time range becomes that of the defined nodes (0 and 0 without one).
+  void atualizaFaixaTempo();
+  // Fills the hole around the undefined node (column, rows - r): heights from the nearest
+  // defined nodes along its row and column, weighted by the inverse square distance; a node
+  // with none stays undefined.
+  void editaNo(int coluna, int r);
+  void desenha(OpcoesDesenho* opcoes) override;
+  // Names (manipulatable id, HORIZONTE) and the mode-1 strips; the matrices and the matrix
+  // mode are left as they were.
+  void desenhaSelecao(OpcoesDesenho* opcoes) override;
+  // The active contour entries as lines at their level (width 4, unlit; red for colour flag 1,
+  // black otherwise).
+  void desenhaCurvasDeNivel();
+
+  void calculaNormal(int linha, int coluna);
+  void calculaAlturaVertice(int linha, int coluna);
+  void atualizaVerticesVizinhos(int linha, int coluna);
+  // Normals at every display node.
+  void atualizaMalha();
+  // Normals at every interior node.
+  void atualizaNormais();
+  // Vertex heights of every row and column from 1.
+  void atualizaVertices();
+
+private:
+  struct CurvaDeNivel {
+    float nivel;
+    bool ativa;
+    float* segmentos;
+    int numero;
+    int cor;
+  };
+
+  void inicia();
+  void liberaNos();
+  void liberaCurvas();
+  void indefineTodos();
+  // Contour segments of a level into entry k.
+  void geraCurva(int k, float nivel);
+  bool dentro(int linha, int coluna) const;
+  int64_t no(int linha, int coluna) const { return static_cast<int64_t>(linha) * colunas + coluna; }
+  bool definido(int linha, int coluna) const { return atributos[no(linha, coluna)] >= 0; }
+  // The vertex and index arrays of the two surface forms (0 by value, 1 by height), rebuilt
+  // when the nodes, the increments or the time range changed since they were made.
+  struct MalhaGL;
+  const MalhaGL& malha(int forma);
+  void desenhaMalha(int forma, bool comNormais, bool texturizado);
+  // Pushes the modelview matrix and maps the lattice onto the scene.
+  void empilhaReticulado();
+  // A horizon on the grid with every node undefined; null when the lattice cannot be held.
+  static Horizonte* novoIndefinido(const GridVolumetrico& g);
+
+  VolumeUChar* volume;
+  float* normalZ;
+  float* normalY;
+  float* normalX;
+  int incrementoInline, incrementoCrossline;
+  int visualizacao;
+  bool mostraCurvasDeNivel;
+  int numeroDeAtributos;
+  int* atributos;
+  float* alturas;
+  float* alturasVertices;
+  int colunas, linhas;
+  Lut1D* lut;
+  CurvaDeNivel curvas[MAXIMO_CURVAS];
+  // Counts the changes of the nodes, normals and vertex heights.
+  uint64_t versao;
+  std::unique_ptr<MalhaGL> malhas[2];
+
+  static int64_t maximoNos;
+};
+
+#endif

@@ -1,0 +1,63 @@
+// Fuzzes the metafile player's clear-text reader: every token reader in turn, then the element
+// reader passing over unknown elements, over arbitrary text until its end. The first byte picks
+// integer or real VDC, indexed or direct colours and the reader to start with.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "cgm/cgmplayer.h"
+#include "cgm/cgmtables.h"
+
+namespace {
+
+void readOne(int which) {
+  double x, y;
+  int i;
+  long c1 = 0, c2 = 0, c3 = 0;
+  int16_t e;
+  char *text = nullptr;
+  switch (which) {
+    case 0: cgmSkipSeparators(); break;
+    case 1: cgmSkipComments(); break;
+    case 2: cgmSkipParentheses(); break;
+    case 3: cgmReadTerminator(); break;
+    case 4: cgmReadInteger(&i); break;
+    case 5: cgmReadReal(&x); break;
+    case 6: cgmReadVdc(&x); break;
+    case 7: cgmReadPoint(&x, &y); break;
+    case 8: cgmReadColour(&c1, &c2, &c3); break;
+    case 9: cgmReadEnum(&e, cgmVerticalAlignmentNames); break;
+    case 10:
+      if (cgmReadString(&text) == 0 && !text) __builtin_trap();
+      free(text);
+      break;
+    default: cgmReadElementText(); break;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  if (size < 2) return 0;
+  CgmPlayerState &s = cgmState();
+  s.vdcType = data[0] & 1;
+  s.colourMode = (data[0] >> 1) & 1;
+  const int first = (data[0] >> 2) % 12;
+  FILE *f = fmemopen(const_cast<uint8_t *>(data + 1), size - 1, "rb");
+  if (!f) return 0;
+  s.file = f;
+  s.fileSize = static_cast<int64_t>(size - 1);
+  for (;;) {
+    const off_t before = ftello(f);
+    for (int k = 0; k < 12; k++) readOne((first + k) % 12);
+    const int c = getc(f);
+    if (c == EOF) break;
+    // A round that read nothing passes over one character.
+    if (ftello(f) - 1 != before) ungetc(c, f);
+  }
+  fclose(f);
+  s.file = nullptr;
+  return 0;
+}

@@ -1,0 +1,235 @@
+// Horizons drawn into an off-screen GLX pbuffer: holes at undefined nodes, colours by value and
+// by height, the drawing without a Lut1D and of a flat horizon, and the picking draw.
+#include "ApoioTexto.h"
+#include "ContextoGL.h"
+#include "Horizonte.h"
+#include "Lut1D.h"
+#include "OpcoesDesenho.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using Cor = std::array<int, 3>;
+
+class HorizonteGL : public ContextoGL {
+protected:
+  static const int N = 21; // rows (inlines 100..200 step 5) and columns (crosslines 50..150 step 5)
+
+  void SetUp() override
+  {
+    ContextoGL::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
+    // A light that gives back the material colour unchanged, so the Lut1D's colours show exactly.
+    const GLfloat zero[4] = {0, 0, 0, 1}, um[4] = {1, 1, 1, 1};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, zero);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, um);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, zero);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, zero);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_DEPTH_TEST);
+    // Looking down the time axis: crosslines to the right, inlines upward.
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(45, 155, 95, 205, -2000, 2000);
+    glMatrixMode(GL_MODELVIEW);
+    const GLdouble vista[16] = {0, 0, -1, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1};
+    glLoadMatrixd(vista);
+    // Entry 0 blue, 1..127 red, 128..255 green; all opaque.
+    for (int i = 0; i < 256; ++i)
+      lut.setCorBytes(i, i > 0 && i < 128 ? 255 : 0, i >= 128 ? 255 : 0, i == 0 ? 255 : 0);
+    ASSERT_TRUE(h.setGrid(GridVolumetrico(100, 200, 5, 50, 150, 5, 0.0f, 1000.0f, 4.0f)));
+    for (int r = 0; r < N; ++r)
+      for (int c = 0; c < N; ++c) {
+        const bool buraco = r >= 8 && r <= 12 && c >= 8 && c <= 12;
+        h.setAtributo(r, c, buraco ? -1 : (r < 10 ? 60 : 200));
+        h.setAltura(r, c, buraco ? -1.0f : 300.0f + 20.0f * r);
+      }
+    h.atualizaFaixaTempo();
+    h.atualizaMalha();
+    h.atualizaVertices();
+    h.setLut1D(&lut);
+  }
+
+  // The colour at the scene point of node (r, c) with height t.
+  Cor corEm(const std::vector<unsigned char>& rgb, int r, int c, float t)
+  {
+    int px, py;
+    projeta(t, 50 + 5 * c, 100 + 5 * r, &px, &py);
+    const size_t i = (static_cast<size_t>(py) * L + px) * 3;
+    return {rgb[i], rgb[i + 1], rgb[i + 2]};
+  }
+
+  std::vector<unsigned char> desenha(const char* png)
+  {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    OpcoesDesenho opcoes;
+    h.desenha(&opcoes);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    return le(png);
+  }
+
+  Lut1D lut{256};
+  Horizonte h;
+};
+
+const Cor PRETO{0, 0, 0}, VERMELHO{255, 0, 0}, VERDE{0, 255, 0}, AZUL{0, 0, 255}, BRANCO{255, 255, 255};
+
+TEST_F(HorizonteGL, ModosValorEAlturaComBuracos)
+{
+  struct Ponto {
+    int r, c;
+    Cor valor, altura;
+  };
+  // Heights 300 + 20 r over 300..700: mode 1 is red below the middle (row 10) and green above.
+  const Ponto pontos[] = {
+      {4, 4, VERMELHO, VERMELHO},   {6, 15, VERMELHO, VERMELHO}, {16, 5, VERDE, VERDE},
+      {14, 16, VERDE, VERDE},       {10, 10, PRETO, PRETO},      // the hole
+  };
+  std::vector<unsigned char> valor = desenha("horizonte_valor.png");
+  h.setVisualizacao(1);
+  std::vector<unsigned char> altura = desenha("horizonte_altura.png");
+  for (const Ponto& p : pontos) {
+    const float t = 300.0f + 20.0f * p.r;
+    EXPECT_EQ(corEm(valor, p.r, p.c, t), p.valor) << p.r << " " << p.c;
+    EXPECT_EQ(corEm(altura, p.r, p.c, t), p.altura) << p.r << " " << p.c;
+  }
+  // Mode 0 by value: rows 10 and up carry 200 even where their heights are low in mode 1.
+  h.setVisualizacao(0);
+  for (int r = 0; r < N; ++r)
+    for (int c = 0; c < N; ++c)
+      if (h.getAtributo(r, c) >= 0)
+        h.setAtributo(r, c, r < 6 ? 200 : 60);
+  valor = desenha("horizonte_valor_trocado.png");
+  EXPECT_EQ(corEm(valor, 3, 4, 360.0f), VERDE);
+  EXPECT_EQ(corEm(valor, 16, 5, 620.0f), VERMELHO);
+  // Where the Lut1D is transparent the surface has holes too.
+  for (int i = 1; i < 128; ++i)
+    lut.setOpacidade(i, 0.0f);
+  valor = desenha("horizonte_valor_transparente.png");
+  EXPECT_EQ(corEm(valor, 16, 5, 620.0f), PRETO);
+  EXPECT_EQ(corEm(valor, 3, 4, 360.0f), VERDE);
+
+  // Modes other than 0 and 1 draw nothing.
+  for (int modo : {2, 3, -1}) {
+    h.setVisualizacao(modo);
+    std::vector<unsigned char> nada = desenha("horizonte_outro_modo.png");
+    EXPECT_EQ(conta(nada, 0, 0, 0), L * A) << modo;
+  }
+}
+
+TEST_F(HorizonteGL, SemLut1DEPlano)
+{
+  // Without a Lut1D: untextured, the lit white of the material.
+  h.setLut1D(nullptr);
+  for (int modo = 0; modo < 2; ++modo) {
+    h.setVisualizacao(modo);
+    std::vector<unsigned char> rgb = desenha(modo == 0 ? "horizonte_sem_lut_valor.png" : "horizonte_sem_lut_altura.png");
+    EXPECT_EQ(corEm(rgb, 4, 4, 380.0f), BRANCO) << modo;
+    EXPECT_EQ(corEm(rgb, 10, 10, 500.0f), PRETO) << modo;
+  }
+  // A flat horizon in mode 1 takes the table's first entry.
+  h.setLut1D(&lut);
+  for (int r = 0; r < N; ++r)
+    for (int c = 0; c < N; ++c)
+      if (h.getAtributo(r, c) >= 0)
+        h.setAltura(r, c, 500.0f);
+  h.atualizaVertices();
+  h.atualizaFaixaTempo();
+  h.setVisualizacao(1);
+  std::vector<unsigned char> plano = desenha("horizonte_plano.png");
+  EXPECT_EQ(corEm(plano, 4, 4, 500.0f), AZUL);
+  EXPECT_EQ(corEm(plano, 16, 16, 500.0f), AZUL);
+}
+
+TEST_F(HorizonteGL, CurvasDeNivelDaTabela)
+{
+  // The levels come with the project text; the table's lines are drawn black at their level.
+  Item::setVersaoCarga(8);
+  std::string texto = textoEscrito([&](FILE* f) { h.imprime(f); });
+  const std::string chave = "visualizacao = 0\n";
+  texto.insert(texto.find(chave) + chave.size(), "numero_de_curvas = 1\n500.000000\n");
+  FILE* f = streamDe(texto);
+  Horizonte comCurva(f, nullptr, nullptr);
+  std::fclose(f);
+  Item::setVersaoCarga(0);
+  glClearColor(1, 1, 1, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // Segments are in lattice units: place the lattice as the surface's drawing does.
+  glPushMatrix();
+  glTranslated(0, 50, 100);
+  glScaled(1, 5, 5);
+  comCurva.desenhaCurvasDeNivel();
+  glPopMatrix();
+  std::vector<unsigned char> rgb = le("horizonte_curva.png");
+  // Height 500 is row 10: the level line runs along it, left and right of the hole.
+  int px, py;
+  projeta(500, 50 + 5 * 3, 100 + 5 * 10, &px, &py);
+  bool preto = false;
+  for (int dy = -2; dy <= 2; ++dy)
+    preto = preto || rgb[(static_cast<size_t>(py + dy) * L + px) * 3] == 0;
+  EXPECT_TRUE(preto);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Hits of the picking draw in a 3 x 3 pixel region around a window point, entered with the
+// matrix mode given; the mode found afterwards goes into *modoDepois.
+std::vector<GLuint> escolhe(Horizonte& h, int px, int py, const GLdouble projecao[16], GLenum modo,
+                            GLint* modoDepois)
+{
+  std::vector<GLuint> buffer(64, 0);
+  glSelectBuffer(static_cast<GLsizei>(buffer.size()), buffer.data());
+  glRenderMode(GL_SELECT);
+  glInitNames();
+  GLint vp[4];
+  glGetIntegerv(GL_VIEWPORT, vp);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  gluPickMatrix(px, py, 3, 3, vp);
+  glMultMatrixd(projecao);
+  glMatrixMode(modo);
+  OpcoesDesenho opcoes;
+  h.desenhaSelecao(&opcoes);
+  glGetIntegerv(GL_MATRIX_MODE, modoDepois);
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  std::vector<GLuint> nomes;
+  if (glRenderMode(GL_RENDER) > 0)
+    nomes.assign(buffer.begin() + 3, buffer.begin() + 3 + buffer[0]);
+  return nomes;
+}
+
+TEST_F(HorizonteGL, EscolhaDeixaAsMatrizesComoEstavam)
+{
+  GLdouble mv[16], pr[16], mv2[16], pr2[16];
+  glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+  glGetDoublev(GL_PROJECTION_MATRIX, pr);
+  int px, py;
+  projeta(300 + 20 * 4, 50 + 5 * 4, 100 + 5 * 4, &px, &py);
+  for (GLenum modo : {GL_PROJECTION, GL_MODELVIEW, GL_TEXTURE}) {
+    GLint depois = 0;
+    std::vector<GLuint> nomes = escolhe(h, px, py, pr, modo, &depois);
+    EXPECT_EQ(static_cast<GLenum>(depois), modo);
+    ASSERT_EQ(nomes.size(), 2u);
+    EXPECT_EQ(nomes[0], static_cast<GLuint>(h.ScnManipulatable::getId()));
+    EXPECT_EQ(nomes[1], static_cast<GLuint>(Item::HORIZONTE));
+  }
+  glGetDoublev(GL_MODELVIEW_MATRIX, mv2);
+  glGetDoublev(GL_PROJECTION_MATRIX, pr2);
+  EXPECT_EQ(std::memcmp(mv, mv2, sizeof mv), 0);
+  EXPECT_EQ(std::memcmp(pr, pr2, sizeof pr), 0);
+  // The hole picks nothing.
+  projeta(500, 100, 150, &px, &py);
+  GLint depois = 0;
+  EXPECT_TRUE(escolhe(h, px, py, pr, GL_MODELVIEW, &depois).empty());
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+} // namespace
