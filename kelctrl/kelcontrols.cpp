@@ -4,6 +4,8 @@
 #include "keldial.h"
 #include "kelgauge.h"
 #include "kelinputmask.h"
+#include "kelmatrix.h"
+#include "kelsbox.h"
 #include "keltabs.h"
 #include "keltree.h"
 #include "kelvaluator.h"
@@ -27,13 +29,16 @@ int KelControlsOpen(void)
   KelDialOpen();
   KelGaugeOpen();
   KelTabsOpen();
+  KelMatrixOpen();
   KelTreeOpen();
+  KelSboxOpen();
   opened = 1;
   return 0;
 }
 
 int KelControlsClose(void)
 {
+  KelMatrixClose();
   opened = 0;
   return 0;
 }

@@ -2,21 +2,21 @@
 // that the element's drawing area paints. The element's "WID" is that drawing area; sizes come
 // from the element's client area, resolution and depth from the screen.
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "GrKelBacking.h"
 #include "GrWinCanvas.h"
+#include "gtk/kelgtk.h"
 #include "kel.h"
 
 namespace {
 
-// The client size: the toolkit's "DRAWSIZE" (known even before the area is allocated), else
-// the area's allocation.
+// The client size: what the toolkit's driver knows of the canvas's client area (known even
+// before the area is allocated, and while its dialog is being mapped, when the canvas runs its
+// "MAP_CB"), else the area's allocation.
 void clientSize(KelElement *e, GtkWidget *area, int *width, int *height) {
-  const char *s = KelGetAttribute(e, "DRAWSIZE");
   int w = 0, h = 0;
-  if (s && std::sscanf(s, "%dx%d", &w, &h) == 2 && w >= 0 && h >= 0) {
+  if (kelgtkCanvasClientSize(e, &w, &h)) {
     *width = w;
     *height = h;
     return;

@@ -126,6 +126,11 @@ int kelgtkTextBlockWidth(KelElement* e, const char* text);      // widest line
 int kelgtkScreenFractionWidth(KelElement* e, int n);
 int kelgtkScreenFractionHeight(KelElement* e, int n);
 int kelgtkScrollBarWidth(void);
+// A canvas's client size in pixels (its window less border and scrollbars), known as soon as the
+// layout placed it: also while its dialog is being mapped, when "DRAWSIZE" answers nothing. The
+// native canvas driver of the 2D library reads it. 0 for an element that is not a canvas with a
+// window.
+int kelgtkCanvasClientSize(KelElement* e, int* width, int* height);
 // The font text (face, styles, size) a portable font name such as "HELVETICA_BOLD_10" stands
 // for, or null for a name the toolkit does not know.
 const char* kelgtkMapFontName(const char* name);

@@ -133,44 +133,10 @@ char* getSize(KelElement* e)
 // canvas's rectangle less its border and scroll bars.
 char* getDrawSize(KelElement* e)
 {
-  GtkWidget* area = kelgtkWidget(e);
-  if (!area || e->className != KEL_CLASS_CANVAS || beingMapped(e))
+  int w, h;
+  if (beingMapped(e) || !kelgtkCanvasClientSize(e, &w, &h))
     return nullptr;
-  GtkWidget* frame = kelgtkOuter(e);
-  int x, y, w, h;
-  if (!kelgtkAreaGetPlace(frame, &x, &y, &w, &h))
-  {
-    GtkAllocation a;
-    gtk_widget_get_allocation(frame, &a);
-    w = a.width;
-    h = a.height;
-  }
-  GtkAllocation fa;
-  gtk_widget_get_allocation(frame, &fa);
-  if (gtk_widget_get_realized(area) && fa.width == w && fa.height == h)
-    return answerSize(gtk_widget_get_allocated_width(area), gtk_widget_get_allocated_height(area));
-  GtkWidget* grid = gtk_bin_get_child(GTK_BIN(frame));
-  int frameMin, frameNat, gridMin, gridNat;
-  gtk_widget_get_preferred_width(frame, &frameMin, &frameNat);
-  gtk_widget_get_preferred_width(grid, &gridMin, &gridNat);
-  int borderW = frameMin - gridMin;
-  gtk_widget_get_preferred_height(frame, &frameMin, &frameNat);
-  gtk_widget_get_preferred_height(grid, &gridMin, &gridNat);
-  int borderH = frameMin - gridMin;
-  GtkWidget* vbar = kelgtkScrollBar(e, 0);
-  GtkWidget* hbar = kelgtkScrollBar(e, 1);
-  int barMin = 0, barNat = 0;
-  if (vbar)
-  {
-    gtk_widget_get_preferred_width(vbar, &barMin, &barNat);
-    borderW += barMin;
-  }
-  if (hbar)
-  {
-    gtk_widget_get_preferred_height(hbar, &barMin, &barNat);
-    borderH += barMin;
-  }
-  return answerSize(w - borderW > 0 ? w - borderW : 0, h - borderH > 0 ? h - borderH : 0);
+  return answerSize(w, h);
 }
 
 char* getVisible(KelElement* e)
@@ -552,6 +518,55 @@ const GetEntry* findGetter(const char* name)
 }
 
 } // namespace
+
+int kelgtkCanvasClientSize(KelElement* e, int* width, int* height)
+{
+  GtkWidget* area = kelgtkWidget(e);
+  if (!area || e->className != KEL_CLASS_CANVAS)
+    return 0;
+  GtkWidget* frame = kelgtkOuter(e);
+  int x, y, w, h;
+  if (!kelgtkAreaGetPlace(frame, &x, &y, &w, &h))
+  {
+    GtkAllocation a;
+    gtk_widget_get_allocation(frame, &a);
+    w = a.width;
+    h = a.height;
+  }
+  GtkAllocation fa;
+  gtk_widget_get_allocation(frame, &fa);
+  if (gtk_widget_get_realized(area) && fa.width == w && fa.height == h)
+  {
+    *width = gtk_widget_get_allocated_width(area);
+    *height = gtk_widget_get_allocated_height(area);
+    return 1;
+  }
+  // Placed but not yet allocated by GTK: the place less the frame's border and the scrollbars.
+  GtkWidget* grid = gtk_bin_get_child(GTK_BIN(frame));
+  int frameMin, frameNat, gridMin, gridNat;
+  gtk_widget_get_preferred_width(frame, &frameMin, &frameNat);
+  gtk_widget_get_preferred_width(grid, &gridMin, &gridNat);
+  int borderW = frameMin - gridMin;
+  gtk_widget_get_preferred_height(frame, &frameMin, &frameNat);
+  gtk_widget_get_preferred_height(grid, &gridMin, &gridNat);
+  int borderH = frameMin - gridMin;
+  GtkWidget* vbar = kelgtkScrollBar(e, 0);
+  GtkWidget* hbar = kelgtkScrollBar(e, 1);
+  int barMin = 0, barNat = 0;
+  if (vbar)
+  {
+    gtk_widget_get_preferred_width(vbar, &barMin, &barNat);
+    borderW += barMin;
+  }
+  if (hbar)
+  {
+    gtk_widget_get_preferred_height(hbar, &barMin, &barNat);
+    borderH += barMin;
+  }
+  *width = w - borderW > 0 ? w - borderW : 0;
+  *height = h - borderH > 0 ? h - borderH : 0;
+  return 1;
+}
 
 char* kelgtkGetAttribute(KelElement* e, const char* name)
 {

@@ -42,6 +42,38 @@ TEST_F(NativeCanvas, ElementWithoutNativeWindowGivesNoCanvas) {
   EXPECT_EQ(grCreateCanvas(grDriverServerImage(), nullptr), nullptr);
 }
 
+// A canvas made by its element's mapping callback, and the size it had then.
+GrCanvas *madeAtMapping = nullptr;
+int widthAtMapping = -1, heightAtMapping = -1;
+
+int makeCanvasAtMapping(KelElement *e) {
+  GrCanvas *previous = grGetActiveCanvas();
+  madeAtMapping = grCreateCanvas(grDriverKelCanvas(), e);
+  if (madeAtMapping && grActivateCanvas(madeAtMapping) == 0)
+    grGetCanvasSize(&widthAtMapping, &heightAtMapping, nullptr, nullptr);
+  grActivateCanvas(previous);
+  return KEL_RESULT_DEFAULT;
+}
+
+// While its dialog is being mapped the element's window is placed but not yet sized by GTK; a
+// canvas made then already has the client size the element gets on screen.
+TEST_F(NativeCanvas, ToolkitCanvasMadeWhileItsElementIsMappedHasTheClientSize) {
+  KelSetFunction("make_canvas_at_mapping", KelToCallback(makeCanvasAtMapping));
+  KelElement *mapped = KelCanvas(nullptr);
+  KelSetAttributes(mapped, "BORDER=YES, SCROLLBAR=YES, MAP_CB=make_canvas_at_mapping");
+  KelElement *d = keep(KelDialog(mapped));
+  KelSetAttribute(d, "RASTERSIZE", "230x170");
+  showAndWait(d);
+  ASSERT_NE(madeAtMapping, nullptr);
+  own(madeAtMapping);
+  int w = 0, h = 0;
+  ASSERT_EQ(std::sscanf(KelGetAttribute(mapped, "DRAWSIZE"), "%dx%d", &w, &h), 2);
+  EXPECT_GT(w, 100);
+  EXPECT_GT(h, 50);
+  EXPECT_EQ(widthAtMapping, w);
+  EXPECT_EQ(heightAtMapping, h);
+}
+
 TEST_F(NativeCanvas, DestroyingTheCanvasClearsTheElementsReference) {
   grActivateCanvas(nullptr);
   grDestroyCanvas(buffer);

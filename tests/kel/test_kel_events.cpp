@@ -671,6 +671,57 @@ TEST_F(KelEvents, CanvasMapCallbackRunsOnceWhileItsDialogIsMapped)
   EXPECT_EQ(calls, (std::vector<std::string>{"resize top " + topSize, "resize framed " + framedSize}));
 }
 
+// What a canvas knows of its client size while it hears of its mapping.
+namespace
+{
+std::string clientSizeAtMapping;
+
+int recordClientSize(KelElement* e)
+{
+  const char* drawSize = KelGetAttribute(e, "DRAWSIZE");
+  int w = -1, h = -1;
+  const int known = kelgtkCanvasClientSize(e, &w, &h);
+  clientSizeAtMapping = fmt("%s %dx%d, DRAWSIZE %s", known ? "known" : "unknown", w, h, drawSize ? drawSize : "(null)");
+  return KEL_RESULT_DEFAULT;
+}
+} // namespace
+
+// Windows are placed before the canvases hear of their mapping: each canvas already knows the
+// client size that its first "RESIZE_CB" then tells, with or without border and scrollbars,
+// though "DRAWSIZE" answers nothing yet.
+TEST_F(KelEvents, ACanvasKnowsItsClientSizeWhileItsDialogIsMapped)
+{
+  KelSetFunction("record_client_size", KelToCallback(recordClientSize));
+  for (const char* look : {"BORDER=NO, SCROLLBAR=NO", "BORDER=YES, SCROLLBAR=YES", "BORDER=YES, SCROLLBAR=HORIZONTAL"})
+  {
+    SCOPED_TRACE(look);
+    calls.clear();
+    clientSizeAtMapping.clear();
+    KelElement* cv = named("cv", KelCanvas(nullptr));
+    KelSetAttributes(cv, look);
+    KelSetAttributes(cv, "MAP_CB=record_client_size, RESIZE_CB=resize");
+    KelElement* d = named("dlg", KelDialog(KelVbox(named("b", KelButton("B", nullptr)), cv, nullptr)));
+    KelSetAttribute(d, "RASTERSIZE", "260x210");
+    showAndWait(d);
+    const std::string size = str(KelGetAttribute(cv, "DRAWSIZE"));
+    EXPECT_EQ(clientSizeAtMapping, "known " + size + ", DRAWSIZE (null)");
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front(), "resize cv " + size);
+    KelDestroy(d);
+    drain();
+  }
+  // Only a canvas with its window has a client size.
+  int w = -1, h = -1;
+  KelElement* unmapped = KelCanvas(nullptr);
+  EXPECT_EQ(kelgtkCanvasClientSize(unmapped, &w, &h), 0);
+  KelDestroy(unmapped);
+  KelElement* button = named("b2", KelButton("B", nullptr));
+  KelElement* d = keep(KelDialog(button));
+  showAndWait(d);
+  EXPECT_EQ(kelgtkCanvasClientSize(button, &w, &h), 0);
+  EXPECT_EQ(w, -1);
+}
+
 TEST_F(KelEvents, CanvasMapCallbackResultChangesNothing)
 {
   for (int result : std::vector<int>{KEL_RESULT_IGNORE, KEL_RESULT_CLOSE, KEL_RESULT_CONTINUE, 0, 1})

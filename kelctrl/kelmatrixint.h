@@ -1,0 +1,106 @@
+// The matrix control's own functions, shared by its files: the class and the model
+// (kelmatrix.cpp), the attributes (kelmatrixattr.cpp), the drawing (kelmatrixdraw.cpp) and the
+// scrolling (kelmatrixscroll.cpp). Indices are 0-based unless named lin and col (1-based).
+#pragma once
+
+#include "kelmatrix.h"
+
+// Axis codes of the scrolling and size functions.
+enum
+{
+  KEL_MATRIX_COLUMNS = 1,
+  KEL_MATRIX_LINES = 2
+};
+
+// Kinds of drawn text: a title, a cell, a marked cell.
+enum
+{
+  KEL_MATRIX_TITLE = 0,
+  KEL_MATRIX_CELL = 1,
+  KEL_MATRIX_MARKED = 2
+};
+
+KelMatrixAxis* kelMatrixAxis(KelMatrixData* d, int axis);
+
+// Model (kelmatrix.cpp).
+void kelMatrixCharSize(KelMatrixData* d, int* cw, int* ch);
+int kelMatrixTextHeight(KelMatrixData* d, const char* text);
+int kelMatrixColumnWidth(KelMatrixData* d, int c);
+int kelMatrixLineHeight(KelMatrixData* d, int l);
+int kelMatrixTitleWidth(KelMatrixData* d);
+int kelMatrixTitleHeight(KelMatrixData* d);
+// A width in quarters of cw (a height in eighths of ch) as pixels; never below 0.
+int kelMatrixWidthPixels(KelMatrixData* d, int value);
+int kelMatrixHeightPixels(KelMatrixData* d, int value);
+void kelMatrixSetItemSize(KelMatrixData* d, int axis, int index, int pixels);
+const char* kelMatrixCellValue(KelMatrixData* d, int line, int column);
+void kelMatrixSetCell(KelMatrixData* d, int lin, int col, const char* text);
+const char* kelMatrixGetCell(KelMatrixData* d, int lin, int col);
+int kelMatrixCellReserve(KelMatrixCell* cell, int length); // 0 done, -1 no memory (cell unchanged)
+// 1 when the matrix and its dialog are shown and the 2D canvas exists.
+int kelMatrixCanDraw(KelMatrixData* d);
+// Starts (1) or ends (0) the edition of the focus cell; 0 when nothing changed.
+int kelMatrixSetEditMode(KelMatrixData* d, int mode);
+// Parses "%d:%d" (1), "%d:*" (2) or "*:%d" (3) filling the whole text; 0 for anything else.
+int kelMatrixParseCell(const char* text, int* lin, int* col);
+// The text of an attribute name with two numbers: "%s%d:%d".
+const char* kelMatrixCellName(const char* name, int lin, int col);
+
+// Attributes (kelmatrixattr.cpp).
+void kelMatrixSetAttr(KelElement* e, const char* name, const char* value);
+char* kelMatrixGetAttr(KelElement* e, const char* name);
+char* kelMatrixGetDefaultAttr(KelElement* e, const char* name);
+
+// Drawing (kelmatrixdraw.cpp). Every function activates the matrix's canvas and then the one
+// active before.
+int kel_matrix_repaint(KelElement* e);
+void kelMatrixDrawAll(KelMatrixData* d, int which);
+void kelMatrixDrawCells(KelMatrixData* d, int l1, int c1, int l2, int c2);
+void kelMatrixDrawLineTitles(KelMatrixData* d, int from, int to);
+void kelMatrixDrawColumnTitles(KelMatrixData* d, int from, int to);
+void kelMatrixDrawCorner(KelMatrixData* d);
+void kelMatrixDrawCellText(KelMatrixData* d, int x1, int x2, int y1, int y2, const char* text,
+                           const char* alignment, int rightLimit, int kind, int lin, int col);
+void kelMatrixDrawFocus(KelMatrixData* d, int line, int column, int on);
+void kelMatrixDrawDropCheck(KelMatrixData* d, int right, int top, int bottom);
+int kelMatrixTitleColour(KelMatrixData* d, int lin, int col);
+int kelMatrixCellBgColour(KelMatrixData* d, int lin, int col, int kind, int darken);
+int kelMatrixCellFgColour(KelMatrixData* d, int lin, int col, int kind, int darken);
+// The x (y) of a visible column (line) and its drawn width (height).
+int kelMatrixItemStart(KelMatrixData* d, int axis, int index);
+int kelMatrixDrawnSize(KelMatrixData* d, int axis, int index);
+// The focus rectangle on or off, when the matrix has the focus, no cell is edited and the
+// focus cell is visible.
+void kelMatrixShowFocus(KelMatrixData* d);
+void kelMatrixHideFocus(KelMatrixData* d);
+// The titles and visible cells of one axis (everything else stays).
+void kelMatrixDrawAxis(KelMatrixData* d, int axis);
+// The grid colour ("FRAMECOLOR") and the empty-area colour (the dialog's "BGCOLOR").
+int kelMatrixGridColour(KelMatrixData* d);
+int kelMatrixEmptyColour(KelMatrixData* d);
+
+// Scrolling (kelmatrixscroll.cpp).
+void kelMatrixUpdateLast(KelMatrixData* d, int axis);
+void kelMatrixUpdatePosition(KelMatrixData* d, int axis);
+void kelMatrixUpdateScrollTexts(KelMatrixData* d, int axis);
+// The steps of kelMatrixScroll.
+enum
+{
+  KEL_MATRIX_STEP_BACK = 1,
+  KEL_MATRIX_STEP_FORWARD = 2,
+  KEL_MATRIX_PAGE_BACK = 3,
+  KEL_MATRIX_PAGE_FORWARD = 4,
+  KEL_MATRIX_STEP_TO = 5
+};
+// Ends an edition, runs the step (value: the position of KEL_MATRIX_STEP_TO), calls SCROLL_CB
+// when the first visible line or column changed; 1 when the focus cell changed.
+int kelMatrixScroll(KelMatrixData* d, int step, int mode, double value, int axis);
+void kelMatrixScrollBack(KelMatrixData* d, int mode, int axis);
+void kelMatrixScrollForward(KelMatrixData* d, int mode, int axis);
+void kelMatrixPageBack(KelMatrixData* d, int mode, int axis);
+void kelMatrixPageForward(KelMatrixData* d, int mode, int axis);
+void kelMatrixScrollTo(KelMatrixData* d, double position, int axis);
+void kelMatrixScrollCanvas(KelMatrixData* d, int kind, int from, int count);
+int kel_matrix_scrollcb(KelElement* e, int operation, float x, float y);
+// "ORIGIN": "%d:%d", "%d:*" or "*:%d".
+void kelMatrixSetOrigin(KelMatrixData* d, const char* value);
