@@ -88,6 +88,18 @@ protected:
     g_object_unref(p);
   }
 
+  // Saves a picture of a window as the X server shows it, OpenGL views included.
+  static void fotografaTela(KelElement* dialogo, const char* nome)
+  {
+    GtkWidget* w = kelgtkWidget(dialogo);
+    gdk_display_sync(gdk_display_get_default());
+    GdkPixbuf* p = gdk_pixbuf_get_from_window(gtk_widget_get_window(w), 0, 0, gtk_widget_get_allocated_width(w),
+                                              gtk_widget_get_allocated_height(w));
+    ASSERT_NE(p, nullptr) << nome;
+    keltest::savePng(p, nome);
+    g_object_unref(p);
+  }
+
   // Every element of a class under root, in tree order.
   static std::vector<KelElement*> todos(KelElement* root, const char* classe)
   {
