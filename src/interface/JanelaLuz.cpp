@@ -308,7 +308,7 @@ void JanelaLuz::atualizaTextos()
       std::snprintf(textos[i], TAMANHO_TEXTO, "%.5f", valores[i]);
   }
   for (int i = 0; i < 5; ++i)
-    KelSetAttribute(campos[i], "VALUE", textos[i]);
+    KelStoreAttribute(campos[i], "VALUE", textos[i]);
   if (dono != nullptr)
     dono->notifica(this);
 }

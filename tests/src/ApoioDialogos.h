@@ -92,7 +92,13 @@ protected:
   static void fotografaTela(KelElement* dialogo, const char* nome)
   {
     GtkWidget* w = kelgtkWidget(dialogo);
-    gdk_display_sync(gdk_display_get_default());
+    // Everything drawn again first, so that nothing of an earlier page is left on the screen.
+    gtk_widget_queue_draw(w);
+    for (int i = 0; i < 5; ++i) {
+      gdk_display_sync(gdk_display_get_default());
+      g_usleep(5000);
+      drain();
+    }
     GdkPixbuf* p = gdk_pixbuf_get_from_window(gtk_widget_get_window(w), 0, 0, gtk_widget_get_allocated_width(w),
                                               gtk_widget_get_allocated_height(w));
     ASSERT_NE(p, nullptr) << nome;
