@@ -1,9 +1,8 @@
 #include "interface/JanelaSubGrid.h"
 
-#include "ExcecaoLerArquivo.h"
+#include "CabecalhoRaios.h"
 #include "GridVolumetrico.h"
 #include "LocalidadeC.h"
-#include "arquivo64.h"
 #include "interface/tornaCorrenteGL.h"
 #include "kel.h"
 #include "kelcore.h"
@@ -314,42 +313,11 @@ void JanelaSubGrid::inicia(const GridVolumetrico& grid, const char* texto, int m
 void JanelaSubGrid::leCabecalhoRaios(const char* caminho)
 {
   arqCabecalho = caminho;
-  std::ifstream cabecalho(caminho);
-  if (!cabecalho)
-    throw ExcecaoLerArquivo("arquivo de cabecalho de raios inexistente!");
-  // Each line is "key = value"; the key itself is not compared.
-  std::string linhas[3];
-  for (std::string& l : linhas) {
-    if (!std::getline(cabecalho, l))
-      l.clear();
-    if (!l.empty() && l.back() == '\r')
-      l.pop_back();
-  }
-  auto valor = [](const std::string& l) {
-    const size_t igual = l.find('=');
-    if (igual == std::string::npos)
-      return std::string();
-    const size_t inicio = l.find_first_not_of(" \t", igual + 1);
-    if (inicio == std::string::npos)
-      return std::string();
-    return l.substr(inicio, l.find_first_of(" \t", inicio) - inicio);
-  };
-  arqRaios = valor(linhas[0]);
-  int n = 0;
-  raiosPorLinha = inteiroDe(valor(linhas[1]).c_str(), &n) ? n : 0;
-  amostrasPorRaio = inteiroDe(valor(linhas[2]).c_str(), &n) ? n : 0;
-  if (arqRaios.empty() || raiosPorLinha <= 0 || amostrasPorRaio <= 0)
-    throw ExcecaoLerArquivo("arquivo de cabecalho de raios invalido!");
-
-  FILE* raios = std::fopen(arqRaios.c_str(), "rb");
-  if (raios == nullptr)
-    throw ExcecaoLerArquivo("arquivo de raios inexistente!");
-  int64_t bytes = 0;
-  int erro = 0;
-  if (tamanho64(raios, &bytes, &erro) != 0)
-    bytes = 0;
-  std::fclose(raios);
-  nLinhasRaios = static_cast<int>(bytes / 4 / (static_cast<int64_t>(amostrasPorRaio) * 3) / raiosPorLinha);
+  const CabecalhoRaios cabecalho(caminho);
+  arqRaios = cabecalho.getArquivoRaios();
+  raiosPorLinha = cabecalho.getRaiosPorLinha();
+  amostrasPorRaio = cabecalho.getAmostrasPorRaio();
+  nLinhasRaios = cabecalho.getNumLinhas();
 }
 
 void JanelaSubGrid::setInlineInicial(int v) { sIlIni = v; }
