@@ -1096,6 +1096,29 @@ void JanelaSubGrid::textoTempo(char tipo, const char* texto)
   poeValuator(valFim, sTFim);
 }
 
+// Both views: white, flat, in pixels from the bottom left, alpha left alone.
+void JanelaSubGrid::iniciaDesenho2D(int w, int h)
+{
+  glViewport(0, 0, w, h);
+  glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_DEPTH_TEST);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluOrtho2D(0.0, w, 0.0, h);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+}
+
+void JanelaSubGrid::terminaDesenho2D(KelElement* canvas)
+{
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  KelGLSwapBuffers(canvas);
+  glFlush();
+  mostraDisponivel(memoriaDisponivel());
+}
+
 void JanelaSubGrid::desenhaArea()
 {
   if (!tornaCorrenteGL(canvasArea))
@@ -1105,16 +1128,7 @@ void JanelaSubGrid::desenhaArea()
     largura = w;
     altura = h;
   }
-  glViewport(0, 0, largura, altura);
-  glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glDisable(GL_DEPTH_TEST);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  gluOrtho2D(0.0, largura, 0.0, altura);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+  iniciaDesenho2D(largura, altura);
 
   float x1, y1, x2, y2;
   retanguloSelecao(&x1, &y1, &x2, &y2);
@@ -1173,10 +1187,7 @@ void JanelaSubGrid::desenhaArea()
                    j * static_cast<float>(altura) / (raiosPorLinha + 1));
     glEnd();
   }
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  KelGLSwapBuffers(canvasArea);
-  glFlush();
-  mostraDisponivel(memoriaDisponivel());
+  terminaDesenho2D(canvasArea);
 }
 
 void JanelaSubGrid::desenhaTempo()
@@ -1186,23 +1197,11 @@ void JanelaSubGrid::desenhaTempo()
   int w = 20, h = 20;
   if (!tamanhoDesenho(canvasTempo, &w, &h))
     w = h = 20;
-  glViewport(0, 0, w, h);
-  glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glDisable(GL_DEPTH_TEST);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  gluOrtho2D(0.0, w, 0.0, h);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+  iniciaDesenho2D(w, h);
   const float extensao = tFim - tIni;
   const int x1 = extensao != 0.0f ? static_cast<int>((sTIni - tIni) / extensao * w) : 0;
   const int x2 = extensao != 0.0f ? static_cast<int>((sTFim - tIni) / extensao * w) : w;
   glColor3f(0.9f, 0.2f, 0.25f);
   glRecti(x1, 0, x2, h);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  KelGLSwapBuffers(canvasTempo);
-  glFlush();
-  mostraDisponivel(memoriaDisponivel());
+  terminaDesenho2D(canvasTempo);
 }

@@ -104,6 +104,8 @@ private:
   void retanguloSelecao(float* x1, float* y1, float* x2, float* y2) const;
   void poeValuator(KelElement* v, float valor);
   void mostraDisponivel(float a);
+  void iniciaDesenho2D(int largura, int altura);
+  void terminaDesenho2D(KelElement* canvas);
   int ultimoRaio(int ultimo) const;
 
   int ilIni, ilFim, ilInc, xlIni, xlFim, xlInc;
