@@ -231,14 +231,13 @@ bool realDe(const char* texto, float* v)
 
 JanelaSubGrid::JanelaSubGrid(const GridVolumetrico& grid, const char* texto, int m) : Janela()
 {
-  inicia(grid, texto, m);
+  inicia(grid, texto, m, nullptr);
 }
 
 JanelaSubGrid::JanelaSubGrid(int m) : Janela()
 {
   GridVolumetrico grid(0, 1000, 1, 0, 1000, 1, 0.0f, 1.0f, 1.0f);
-  inicia(grid, "None", m);
-  tamanho = "0 Mb";
+  inicia(grid, "None", m, "0 Mb");
 }
 
 JanelaSubGrid::~JanelaSubGrid()
@@ -248,7 +247,7 @@ JanelaSubGrid::~JanelaSubGrid()
   KelDestroy(dialogoTempo);
 }
 
-void JanelaSubGrid::inicia(const GridVolumetrico& grid, const char* texto, int m)
+void JanelaSubGrid::inicia(const GridVolumetrico& grid, const char* texto, int m, const char* tamanhoDado)
 {
   modo = m == VOLUME ? VOLUME : RAIOS;
   confirmacao = 0;
@@ -299,7 +298,7 @@ void JanelaSubGrid::inicia(const GridVolumetrico& grid, const char* texto, int m
     const double amostras = tInc != 0.0f ? (tFim - tIni) / tInc + 1.0 : 1.0;
     const double n = amostras * ((xlFim - xlIni) / static_cast<double>(xlInc) + 1.0) *
                      ((ilFim - ilIni) / static_cast<double>(ilInc) + 1.0);
-    tamanho = std::to_string(static_cast<long long>(n) / 1024) + " Kbytes";
+    tamanho = tamanhoDado != nullptr ? tamanhoDado : std::to_string(static_cast<long long>(n) / 1024) + " Kbytes";
   } else {
     leCabecalhoRaios(texto != nullptr ? texto : "");
   }

@@ -91,7 +91,8 @@ public:
   KelElement* getRotuloMemoria(int i) const;
 
 private:
-  void inicia(const GridVolumetrico& grid, const char* texto, int modo);
+  // tamanhoDado, when given, is the size shown in place of the grid's.
+  void inicia(const GridVolumetrico& grid, const char* texto, int modo, const char* tamanhoDado);
   void leCabecalhoRaios(const char* caminho);
   void criaDialogo();
   KelElement* criaAbaInfo();

@@ -399,6 +399,13 @@ TEST_F(JanelaSubGridTest, ConfirmaCancelaEFechar)
     EXPECT_EQ(j.confirmado(), c.confirmado) << c.saida;
     EXPECT_FALSE(gtk_widget_get_visible(kelgtkWidget(j.getDialogo())));
   }
+  // Without a grid: limits 0 to 1000, the label "None" and the size "0 Mb".
+  JanelaSubGrid semGrid(JanelaSubGrid::VOLUME);
+  std::vector<KelElement*> info = todos(semGrid.getDialogo(), KEL_CLASS_TEXT);
+  EXPECT_EQ(str(KelGetAttribute(info[0], "VALUE")), "None");
+  EXPECT_EQ(str(KelGetAttribute(info[1], "VALUE")), "0 Mb");
+  EXPECT_EQ(selecao(semGrid), (Selecao{0, 1000, 1, 0, 1000, 1}));
+
   // getGrid leaves the corners alone.
   JanelaSubGrid j(gridPadrao(), "v", JanelaSubGrid::VOLUME);
   GridVolumetrico g(0, 1, 1, 0, 1, 1, 0.0f, 1.0f, 1.0f, 5, 6, 7, 8, 9, 10, 11, 12);
