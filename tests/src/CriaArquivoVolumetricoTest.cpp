@@ -5,6 +5,7 @@
 // scan, cancelling the dialog, and a signed copy opened without any scan.
 #include "ApoioArquivos.h"
 #include "ApoioDialogos.h"
+#include "KelCtlLeakSuppressions.h"
 #include "ApoioProcesso.h"
 #include "ApoioPython.h"
 #include "ApoioSegY.h"

@@ -5,6 +5,7 @@
 // whose values or samples leave nothing to divide by. A picture is saved after "Aplicar".
 #include "ApoioArquivos.h"
 #include "ApoioDialogos.h"
+#include "KelCtlLeakSuppressions.h"
 #include "ApoioProcesso.h"
 #include "ApoioPython.h"
 #include "ApoioTexto.h"
