@@ -88,6 +88,24 @@ protected:
     g_object_unref(p);
   }
 
+  // Saves a picture of a window as the X server shows it, OpenGL views included.
+  static void fotografaTela(KelElement* dialogo, const char* nome)
+  {
+    GtkWidget* w = kelgtkWidget(dialogo);
+    // Everything drawn again first, so that nothing of an earlier page is left on the screen.
+    gtk_widget_queue_draw(w);
+    for (int i = 0; i < 5; ++i) {
+      gdk_display_sync(gdk_display_get_default());
+      g_usleep(5000);
+      drain();
+    }
+    GdkPixbuf* p = gdk_pixbuf_get_from_window(gtk_widget_get_window(w), 0, 0, gtk_widget_get_allocated_width(w),
+                                              gtk_widget_get_allocated_height(w));
+    ASSERT_NE(p, nullptr) << nome;
+    keltest::savePng(p, nome);
+    g_object_unref(p);
+  }
+
   // Every element of a class under root, in tree order.
   static std::vector<KelElement*> todos(KelElement* root, const char* classe)
   {

@@ -8,6 +8,8 @@
 #ifndef APOIOPREVIASEGY_H
 #define APOIOPREVIASEGY_H
 
+#include <cerrno> // program_invocation_short_name
+
 #include "ApoioArquivos.h"
 #include "ApoioPython.h"
 #include "ApoioSegY.h"
@@ -111,7 +113,9 @@ inline const std::map<std::string, Arquivo>& arquivos()
   feito = true;
   if (!temSegyio())
     return mapa;
-  const std::string pasta = pastaDeTeste("previa_segy");
+  // One folder per test program: programs run side by side, and two writing the same files
+  // would read each other's half-written fixtures.
+  const std::string pasta = pastaDeTeste(std::string("previa_segy_") + program_invocation_short_name);
   // The program's own signed file: keys at bytes 9, 13, 73 and 77, little-endian.
   apoio_segy::Cubo c;
   c.grade(1, 3, 1, 1, 6, 1, 0);

@@ -1,0 +1,383 @@
+// The road from a path to a volume file: the extension rule, DVP and multi-part files opened
+// directly (and their faults reported), and SEG-Y files through the reading-parameters dialog
+// and the geometry scan in a process window, driven by real clicks on a cube segyio wrote: the
+// file's geometry against segyio's, a wrong key byte and its correction, "Cancela" during the
+// scan, cancelling the dialog, and a signed copy opened without any scan.
+#include "ApoioArquivos.h"
+#include "ApoioDialogos.h"
+#include "KelCtlLeakSuppressions.h"
+#include "ApoioProcesso.h"
+#include "ApoioPython.h"
+#include "ApoioSegY.h"
+
+#include "ArquivoDVP.h"
+#include "ArquivoSegY.h"
+#include "ExcecaoBase.h"
+#include "GridVolumetrico.h"
+#include "criaArquivoVolumetrico.h"
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A cube with the inline at byte 193 and the crossline at byte 197 (the dialog's defaults);
+// segyio reads it back and tells its geometry.
+const char* const CUBO = R"PY(
+import sys, warnings
+from types import SimpleNamespace
+import numpy as np
+import segyio
+warnings.simplefilter("ignore")
+caminho = sys.argv[1]
+ilines, xlines, ns = list(range(300, 400, 2)), list(range(7, 37)), 25
+layout = SimpleNamespace(format=5, endian='big', sorting=2, iline=193, xline=197, samples=list(range(ns)),
+                         ilines=ilines, xlines=xlines, offsets=[1])
+with segyio.create(caminho, layout) as f:
+    f.bin.update(hdt=4000, hns=ns, format=5)
+    i = 0
+    for il in ilines:
+        for xl in xlines:
+            f.header[i] = {193: il, 197: xl, 115: ns, 117: 4000, 181: 1000 + il, 185: 5000 + xl}
+            f.trace[i] = np.arange(ns, dtype=np.float32) * (il - 350) + xl
+            i += 1
+with segyio.open(caminho, iline=193, xline=197) as f:
+    print(f.ilines[0], f.ilines[-1], f.ilines[1] - f.ilines[0], f.xlines[0], f.xlines[-1],
+          f.xlines[1] - f.xlines[0], len(f.samples), f.samples[1] - f.samples[0], f.samples[0])
+)PY";
+
+struct Geometria {
+  int il0 = 0, il1 = 0, ilInc = 0, xl0 = 0, xl1 = 0, xlInc = 0, amostras = 0;
+  double intervalo = 0, inicio = 0;
+};
+
+// The cube, written once per run.
+const std::string& cubo(Geometria* g)
+{
+  static std::string caminho;
+  static Geometria geometria;
+  if (caminho.empty() && temSegyio()) {
+    const std::string c = pastaDeTeste("fabrica") + "/cubo.sgy";
+    std::string saida;
+    if (executaPython(pastaDeTeste("fabrica") + "/cubo.py", CUBO, c, &saida)) {
+      std::istringstream in(saida);
+      in >> geometria.il0 >> geometria.il1 >> geometria.ilInc >> geometria.xl0 >> geometria.xl1 >> geometria.xlInc >>
+          geometria.amostras >> geometria.intervalo >> geometria.inicio;
+      if (in)
+        caminho = c;
+    }
+  }
+  *g = geometria;
+  return caminho;
+}
+
+class CriaArquivoVolumetricoTest : public DialogoFixture {
+protected:
+  // Steps run one after another from the loops of the dialogs: each is tried again until it
+  // reports that it has done its part.
+  void roteiro(std::vector<std::function<bool()>> passos)
+  {
+    auto indice = std::make_shared<size_t>(0);
+    auto lista = std::make_shared<std::vector<std::function<bool()>>>(std::move(passos));
+    keltest::answerLater("roteiro", [indice, lista]() {
+      while (*indice < lista->size() && (*lista)[*indice]())
+        ++*indice;
+      return *indice == lista->size();
+    });
+  }
+
+  // The reading-parameters dialog on screen (its modal run), else null.
+  static KelElement* dialogoSegY()
+  {
+    KelElement* d = keltest::shownPopup();
+    const char* t = d ? KelGetAttribute(d, "TITLE") : nullptr;
+    return t != nullptr && std::string(t) == "Parâmetros de Leitura de Arquivo SEGY" ? d : nullptr;
+  }
+
+  // Types the inline byte then presses a button of the dialog ("Ok" 0, "Cancelar" 2).
+  static std::function<bool()> responde(int botao, const char* byteInline = nullptr)
+  {
+    return [=]() {
+      KelElement* d = dialogoSegY();
+      if (d == nullptr)
+        return false;
+      if (byteInline != nullptr) {
+        KelElement* campo = keltest::findOfClass(d, KEL_CLASS_TEXT, 0);
+        KelSetFocus(campo);
+        drain();
+        keltest::retype(kelgtkWidget(d), byteInline);
+        drain();
+        EXPECT_EQ(str(KelGetAttribute(campo, "VALUE")), byteInline);
+      }
+      clicaBotao(keltest::findOfClass(d, KEL_CLASS_BUTTON, botao));
+      return true;
+    };
+  }
+
+  // The process window of the scan, once on screen: photographed when named, its "Cancela"
+  // pressed when asked. Polled from every flush of the scan's loop.
+  struct Processo {
+    bool visto = false;
+    bool soCancela = false;
+    guint fonte = 0;
+    // The watch ends once the factory has returned.
+    void para()
+    {
+      if (fonte != 0 && g_main_context_find_source_by_id(nullptr, fonte) != nullptr)
+        g_source_remove(fonte);
+      fonte = 0;
+    }
+    ~Processo() { para(); }
+  };
+  static void vigiaProcesso(Processo* p, bool cancela, const char* foto)
+  {
+    struct Dados {
+      Processo* p;
+      bool cancela;
+      const char* foto;
+    };
+    p->fonte = g_timeout_add_full(G_PRIORITY_HIGH, 0, [](gpointer d) -> gboolean {
+      Dados* dados = static_cast<Dados*>(d);
+      KelElement* painel = KelGetHandle("hbox2");
+      KelElement* janela = painel ? KelGetDialog(painel) : nullptr;
+      GtkWidget* w = janela ? kelgtkWidget(janela) : nullptr;
+      if (w == nullptr || !gtk_widget_get_mapped(w))
+        return G_SOURCE_CONTINUE;
+      gtk_container_check_resize(GTK_CONTAINER(w));
+      dados->p->visto = true;
+      dados->p->soCancela = str(KelGetAttribute(KelGetParent(painel), "VALUE")) == "hbox2";
+      if (dados->foto)
+        fotografa(janela, dados->foto);
+      if (dados->cancela)
+        clicaBotao(keltest::findOfClass(painel, KEL_CLASS_BUTTON, 0));
+      dados->p->fonte = 0;
+      return G_SOURCE_REMOVE;
+    }, new Dados{p, cancela, foto}, [](gpointer d) { delete static_cast<Dados*>(d); });
+  }
+
+  static void confereGeometria(ArquivoVolumetrico* a, const Geometria& g)
+  {
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->getInlineInicial(), g.il0);
+    EXPECT_EQ(a->getInlineFinal(), g.il1);
+    EXPECT_EQ(a->getInlineIncremento(), g.ilInc);
+    EXPECT_EQ(a->getCrosslineInicial(), g.xl0);
+    EXPECT_EQ(a->getCrosslineFinal(), g.xl1);
+    EXPECT_EQ(a->getCrosslineIncremento(), g.xlInc);
+    EXPECT_EQ(a->getGrid()->getNumTempos(), g.amostras);
+    EXPECT_NEAR(a->getTempoIncremento(), g.intervalo, 1e-6);
+    EXPECT_NEAR(a->getTempoInicial(), g.inicio, 1e-6);
+  }
+
+  // No dialog of the toolkit left on screen.
+  static int janelasVisiveis()
+  {
+    int n = 0;
+    GList* tops = gtk_window_list_toplevels();
+    for (GList* l = tops; l; l = l->next)
+      if (gtk_widget_get_visible(GTK_WIDGET(l->data)))
+        ++n;
+    g_list_free(tops);
+    return n;
+  }
+};
+
+} // namespace
+
+TEST_F(CriaArquivoVolumetricoTest, ExtensaoEscolheOCaminho)
+{
+  const std::string dir = pastaDeTeste("fabrica_extensao");
+  // Two DVP volumes the program writes, with the extension in either case.
+  const GridVolumetrico g(1, 3, 1, 10, 12, 1, 0.0f, 8.0f, 4.0f);
+  for (const char* nome : {"/vol.DVP", "/vol.dvp"}) {
+    ArquivoDVP escrito;
+    escrito.setNomeArquivo((dir + nome).c_str());
+    escrito.setTipoAtributo("float");
+    escrito.setGrid(g);
+    ASSERT_TRUE(escrito.iniciaEscrita());
+    std::vector<float> traco(3, 1.5f);
+    for (int i = 0; i < 9; ++i)
+      ASSERT_TRUE(escrito.gravaTraco(traco.data()));
+    ASSERT_TRUE(escrito.terminaEscrita());
+  }
+  escreveArquivo(dir + "/.dvp", "DVP2.0\n");
+  escreveArquivo(dir + "/vol.sgy.bak", "x");
+  GravadorMensagens mensagens;
+  struct Caso {
+    std::string caminho;
+    bool abre;
+  } casos[] = {
+      {dir + "/vol.DVP", true},           {dir + "/vol.dvp", true},
+      {".dvp", false},                    {dir + "/.dvp", false}, // the dot after the folder's slash counts
+      {"vol.sgy.bak", false},             {"C:\\proj.d\\volume", false},
+      {"semextensao", false},             {"", false},
+      {"vol.", false},
+  };
+  for (const Caso& c : casos) {
+    std::unique_ptr<ArquivoVolumetrico> a(criaArquivoVolumetrico(c.caminho.c_str()));
+    if (c.caminho == dir + "/.dvp") {
+      // "/.dvp" has its dot past position 0: it is a DVP path, and a bad description.
+      EXPECT_EQ(a, nullptr);
+      continue;
+    }
+    EXPECT_EQ(a != nullptr, c.abre) << c.caminho;
+    if (a) {
+      EXPECT_EQ(a->getInlineFinal(), 3) << c.caminho;
+      EXPECT_EQ(a->getCrosslineInicial(), 10) << c.caminho;
+    }
+  }
+  EXPECT_EQ(criaArquivoVolumetrico(nullptr), nullptr);
+  // Only the bad description spoke.
+  ASSERT_EQ(GravadorMensagens::lista().size(), 1u);
+  EXPECT_EQ(GravadorMensagens::lista()[0].first, "Erro em Arquivo Volumetrico");
+}
+
+TEST_F(CriaArquivoVolumetricoTest, DescricaoRuimDeDVPOuMSYRelatada)
+{
+  const std::string dir = pastaDeTeste("fabrica_ruins");
+  escreveArquivo(dir + "/ruim.dvp", "isto nao e um volume\n");
+  GravadorMensagens mensagens;
+  for (const std::string& c : {dir + "/ruim.dvp", dir + "/faltando.DVP", dir + "/faltando.msy"}) {
+    GravadorMensagens::lista().clear();
+    EXPECT_EQ(criaArquivoVolumetrico(c.c_str()), nullptr) << c;
+    ASSERT_EQ(GravadorMensagens::lista().size(), 1u) << c;
+    EXPECT_EQ(GravadorMensagens::lista()[0].first, "Erro em Arquivo Volumetrico") << c;
+    EXPECT_FALSE(GravadorMensagens::lista()[0].second.empty()) << c;
+  }
+}
+
+TEST_F(CriaArquivoVolumetricoTest, ExtensoesSegYVaoAoDialogo)
+{
+  // A missing SEG-Y file fails in the dialog's constructor, whose exception reaches the caller:
+  // so each of these extensions took the SEG-Y road.
+  for (const char* c : {"faltando.sgy", "faltando.SEGY", "vol.parte001", "vol.PARTE12x"}) {
+    bool lancou = false;
+    try {
+      delete criaArquivoVolumetrico(c);
+    } catch (const ExcecaoBase&) {
+      lancou = true;
+    }
+    EXPECT_TRUE(lancou) << c;
+  }
+}
+
+TEST_F(CriaArquivoVolumetricoTest, CuboDoSegyioConfirmadoComOkVarreEDaOArquivo)
+{
+  Geometria g;
+  const std::string caminho = cubo(&g);
+  if (caminho.empty())
+    GTEST_SKIP() << "python3-segyio is missing";
+  Processo processo;
+  roteiro({[]() {
+             if (KelElement* d = dialogoSegY()) {
+               fotografa(d, "fabrica_dialogo_segy.png");
+               return true;
+             }
+             return false;
+           },
+           [&processo]() {
+             vigiaProcesso(&processo, false, "fabrica_processo.png");
+             return true;
+           },
+           responde(0)});
+  std::unique_ptr<ArquivoVolumetrico> a(criaArquivoVolumetrico(caminho.c_str()));
+  processo.para();
+  EXPECT_TRUE(processo.visto) << "the scan showed its window";
+  EXPECT_TRUE(processo.soCancela) << "with only its \"Cancela\"";
+  confereGeometria(a.get(), g);
+  drain();
+  EXPECT_EQ(janelasVisiveis(), 0);
+
+  // The program's signed copy opens at once: no scan, no process window.
+  ArquivoSegY* segy = dynamic_cast<ArquivoSegY*>(a.get());
+  ASSERT_NE(segy, nullptr);
+  const std::string copia = arquivoDeTeste("fabrica_assinado.sgy");
+  std::unique_ptr<ArquivoVolumetrico> gravavel(segy->criaCopiaGravavel());
+  ASSERT_NE(gravavel, nullptr);
+  gravavel->setNomeArquivo(copia.c_str());
+  ASSERT_TRUE(a->iniciaLeitura());
+  ASSERT_TRUE(gravavel->iniciaEscrita());
+  std::vector<float> traco(static_cast<size_t>(g.amostras));
+  std::vector<unsigned char> header(a->getTamanhoHeaderTraco());
+  while (a->leTraco(header.data(), traco.data()))
+    ASSERT_TRUE(gravavel->gravaTraco(header.data(), traco.data()));
+  a->terminaLeitura();
+  ASSERT_TRUE(gravavel->terminaEscrita());
+  gravavel.reset();
+
+  Processo semProcesso;
+  roteiro({[&semProcesso]() {
+             vigiaProcesso(&semProcesso, false, nullptr);
+             return true;
+           },
+           responde(0)});
+  std::unique_ptr<ArquivoVolumetrico> b(criaArquivoVolumetrico(copia.c_str()));
+  semProcesso.para();
+  confereGeometria(b.get(), g);
+  EXPECT_FALSE(semProcesso.visto);
+}
+
+TEST_F(CriaArquivoVolumetricoTest, ByteErradoMostraOErroEODialogoDeNovo)
+{
+  Geometria g;
+  const std::string caminho = cubo(&g);
+  if (caminho.empty())
+    GTEST_SKIP() << "python3-segyio is missing";
+  GravadorMensagens mensagens;
+  int dialogos = 0;
+  roteiro({responde(0, "1"),
+           [&dialogos]() {
+             // The dialog again, after the error.
+             if (dialogoSegY() == nullptr || GravadorMensagens::lista().empty())
+               return false;
+             ++dialogos;
+             return true;
+           },
+           responde(0, "193")});
+  std::unique_ptr<ArquivoVolumetrico> a(criaArquivoVolumetrico(caminho.c_str()));
+  EXPECT_EQ(dialogos, 1);
+  ASSERT_EQ(GravadorMensagens::lista().size(), 1u);
+  EXPECT_EQ(GravadorMensagens::lista()[0].first, "Erro na criacao do arquivo SegY");
+  confereGeometria(a.get(), g);
+}
+
+TEST_F(CriaArquivoVolumetricoTest, CancelaNaVarreduraVoltaAoDialogoECancelarDaNulo)
+{
+  Geometria g;
+  const std::string caminho = cubo(&g);
+  if (caminho.empty())
+    GTEST_SKIP() << "python3-segyio is missing";
+  GravadorMensagens mensagens;
+  Processo processo;
+  roteiro({[&processo]() {
+             vigiaProcesso(&processo, true, nullptr);
+             return true;
+           },
+           responde(0),
+           // "Cancela" in the process window brings the dialog back; then it is cancelled.
+           responde(2)});
+  ArquivoVolumetrico* a = criaArquivoVolumetrico(caminho.c_str());
+  processo.para();
+  EXPECT_EQ(a, nullptr);
+  delete a;
+  EXPECT_TRUE(processo.visto);
+  EXPECT_TRUE(GravadorMensagens::lista().empty());
+  drain();
+  EXPECT_EQ(janelasVisiveis(), 0) << "no window is left";
+  EXPECT_EQ(KelGetHandle("hbox2"), nullptr) << "the process window is gone";
+
+  // The close box of the dialog cancels as well.
+  roteiro({[]() {
+    KelElement* d = dialogoSegY();
+    if (d == nullptr)
+      return false;
+    keltest::closeBox(kelgtkWidget(d));
+    return true;
+  }});
+  EXPECT_EQ(criaArquivoVolumetrico(caminho.c_str()), nullptr);
+}
