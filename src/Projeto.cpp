@@ -248,14 +248,25 @@ Projeto::Projeto(const char* nome, const char* diretorio, const char* eixoX, con
 Projeto::Projeto(const char* caminho)
 {
   inicia();
-  carrega(caminho);
+  carregaOuApaga(caminho);
 }
 
 Projeto::Projeto(const char* caminho, const char* senha)
 {
   inicia();
   copiaTexto(this->senha, senha, sizeof this->senha);
-  carrega(caminho);
+  carregaOuApaga(caminho);
+}
+
+void Projeto::carregaOuApaga(const char* caminho)
+{
+  // A constructor that throws runs no destructor: what the load built goes here.
+  try {
+    carrega(caminho);
+  } catch (...) {
+    apagaObjetos();
+    throw;
+  }
 }
 
 void Projeto::inicia()

@@ -134,6 +134,7 @@ public:
 private:
 
   void inicia();
+  void carregaOuApaga(const char* caminho);
   void criaLuts1DPadrao();
   void apagaObjetos();
   bool ehLutPadrao(const Lut1D* lut) const;
