@@ -18,6 +18,7 @@
 #include "LocalidadeC.h"
 #include "Lut1D.h"
 #include "Objeto.h"
+#include "Poco.h"
 #include "TextoPersistente.h"
 #include "VolumeUChar.h"
 #include "zepapi/Exception.h"
@@ -336,6 +337,7 @@ void Projeto::adicionaVolume(VolumeUChar* volume) { volumes.adiciona(volume); }
 void Projeto::adicionaHorizonte(Horizonte* horizonte) { horizontes.adiciona(horizonte); }
 void Projeto::adicionaFatia(Fatia* fatia) { fatias.adiciona(fatia); }
 void Projeto::adicionaLut1D(Lut1D* lut) { luts1d.adiciona(lut); }
+void Projeto::adicionaPoco(Poco* poco) { pocos.adiciona(poco); }
 
 bool Projeto::retira(Lista& lista, Item* item)
 {
@@ -344,6 +346,12 @@ bool Projeto::retira(Lista& lista, Item* item)
     return false;
   lista.removeIndice(i);
   return true;
+}
+
+void Projeto::removeEApaga(Lista& lista, Item* item)
+{
+  if (retira(lista, item))
+    delete item;
 }
 
 void Projeto::removeArquivo(ArquivoVolumetrico* arquivo)
@@ -379,17 +387,11 @@ void Projeto::removeVolume(VolumeUChar* volume)
   delete volume;
 }
 
-void Projeto::removeHorizonte(Horizonte* horizonte)
-{
-  if (retira(horizontes, horizonte))
-    delete horizonte;
-}
+void Projeto::removeHorizonte(Horizonte* horizonte) { removeEApaga(horizontes, horizonte); }
 
-void Projeto::removeFatia(Fatia* fatia)
-{
-  if (retira(fatias, fatia))
-    delete fatia;
-}
+void Projeto::removeFatia(Fatia* fatia) { removeEApaga(fatias, fatia); }
+
+void Projeto::removePoco(Poco* poco) { removeEApaga(pocos, poco); }
 
 bool Projeto::ehLutPadrao(const Lut1D* lut) const
 {

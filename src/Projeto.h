@@ -30,6 +30,7 @@ class GravacaoPasta;
 class Horizonte;
 class Item;
 class Lut1D;
+class Poco;
 class VolumeUChar;
 
 namespace zepapi {
@@ -87,6 +88,8 @@ public:
   void adicionaHorizonte(Horizonte* horizonte);
   void adicionaFatia(Fatia* fatia);
   void adicionaLut1D(Lut1D* lut);
+  // Wells live in the project but not in its folder.
+  void adicionaPoco(Poco* poco);
 
   // Remove from the list and delete, after the dependency rules; an object that is not in its
   // list is left alone (neither removed nor deleted).
@@ -96,6 +99,7 @@ public:
   void removeVolume(VolumeUChar* volume);
   void removeHorizonte(Horizonte* horizonte);
   void removeFatia(Fatia* fatia);
+  void removePoco(Poco* poco);
   // Refused for the ten defaults; its users get the default table.
   void removeLut1D(Lut1D* lut);
 
@@ -140,6 +144,7 @@ private:
   bool ehLutPadrao(const Lut1D* lut) const;
   // Removes the entry from the list when it is there.
   static bool retira(Lista& lista, Item* item);
+  static void removeEApaga(Lista& lista, Item* item);
   void anunciaRemocao(Item* item);
   void descartaVolumesSemArquivo();
 
