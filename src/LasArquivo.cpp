@@ -62,12 +62,14 @@ LasArquivo::LasArquivo() : arquivo(nullptr), temNulo(false), valorNulo(0.0) {}
 
 LasArquivo::LasArquivo(Arquivo* arquivo) : arquivo(arquivo), temNulo(false), valorNulo(0.0)
 {
-  if (!arquivo->abre(0))
-    throw ExcecaoAbrirArquivoLeitura(arquivo->getNome());
   try {
+    if (!arquivo->abre(0))
+      throw ExcecaoAbrirArquivoLeitura(arquivo->getNome());
     le();
   } catch (...) {
+    // A constructor that throws runs no destructor of its own: the file goes here.
     arquivo->fecha();
+    delete arquivo;
     throw;
   }
   arquivo->fecha();
