@@ -19,11 +19,13 @@
 #include "Lut1D.h"
 #include "Objeto.h"
 #include "Poco.h"
+#include "Poligonal.h"
 #include "TextoPersistente.h"
 #include "VolumeUChar.h"
 #include "zepapi/Exception.h"
 
 #include <cerrno>
+#include <functional>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -148,14 +150,7 @@ std::vector<std::string> objetosListados(const std::string& caminho)
   return nomes;
 }
 
-struct FechaArquivo {
-  void operator()(FILE* f) const
-  {
-    if (f != nullptr)
-      std::fclose(f);
-  }
-};
-using ArquivoAberto = std::unique_ptr<FILE, FechaArquivo>;
+using ArquivoAberto = std::unique_ptr<FILE, Projeto::FechaArquivo>;
 
 std::string formata(const char* formato, const std::string& valor)
 {
@@ -229,6 +224,12 @@ void semLeitor(int numero, const char* leitor)
 }
 
 } // namespace
+
+void Projeto::FechaArquivo::operator()(FILE* f) const
+{
+  if (f != nullptr)
+    std::fclose(f);
+}
 
 Projeto::Projeto()
 {
@@ -338,6 +339,7 @@ void Projeto::adicionaHorizonte(Horizonte* horizonte) { horizontes.adiciona(hori
 void Projeto::adicionaFatia(Fatia* fatia) { fatias.adiciona(fatia); }
 void Projeto::adicionaLut1D(Lut1D* lut) { luts1d.adiciona(lut); }
 void Projeto::adicionaPoco(Poco* poco) { pocos.adiciona(poco); }
+void Projeto::adicionaPoligonal(Poligonal* poligonal) { poligonais.adiciona(poligonal); }
 
 bool Projeto::retira(Lista& lista, Item* item)
 {
@@ -377,7 +379,14 @@ void Projeto::removeVolume(VolumeUChar* volume)
     else
       ++i;
   }
-  // Probes and polygonal slices drawn from the volume join this rule with their classes.
+  for (int i = 0; i < poligonais.getNumero();) {
+    Poligonal* p = static_cast<Poligonal*>(poligonais.get(i));
+    if (p->getVolume() == volume)
+      removePoligonal(p);
+    else
+      ++i;
+  }
+  // Probes drawn from the volume join this rule with their class.
   for (int i = 0; i < horizontes.getNumero(); ++i) {
     Horizonte* h = static_cast<Horizonte*>(horizontes.get(i));
     if (h->getVolume() == volume)
@@ -392,6 +401,7 @@ void Projeto::removeHorizonte(Horizonte* horizonte) { removeEApaga(horizontes, h
 void Projeto::removeFatia(Fatia* fatia) { removeEApaga(fatias, fatia); }
 
 void Projeto::removePoco(Poco* poco) { removeEApaga(pocos, poco); }
+void Projeto::removePoligonal(Poligonal* poligonal) { removeEApaga(poligonais, poligonal); }
 
 bool Projeto::ehLutPadrao(const Lut1D* lut) const
 {
@@ -413,7 +423,12 @@ void Projeto::removeLut1D(Lut1D* lut)
     if (f->getLut1D() == lut)
       f->setLut1D(lut1DPadrao);
   }
-  // Rays, polygonal slices and probes join this rule with their classes.
+  for (int i = 0; i < poligonais.getNumero(); ++i) {
+    Poligonal* p = static_cast<Poligonal*>(poligonais.get(i));
+    if (p->getLut1D() == lut)
+      p->setLut1D(lut1DPadrao);
+  }
+  // Rays and probes join this rule with their classes.
   retira(luts1d, lut);
   delete lut;
 }
@@ -510,6 +525,9 @@ void Projeto::descartaVolumesSemArquivo()
     for (int k = 0; k < fatias.getNumero(); ++k)
       if (static_cast<Fatia*>(fatias.get(k))->getVolume() == v)
         anunciaRemocao(fatias.get(k));
+    for (int k = 0; k < poligonais.getNumero(); ++k)
+      if (static_cast<Poligonal*>(poligonais.get(k))->getVolume() == v)
+        anunciaRemocao(poligonais.get(k));
     anunciaRemocao(v);
     removeVolume(v);
     i = -1;
@@ -590,36 +608,48 @@ void Projeto::salvaLuts2D(GravacaoPasta&, FILE* f)
   std::fprintf(f, "Numero_de_luts2d = %d\n", 0);
 }
 
+void Projeto::salvaSecao(GravacaoPasta& g, FILE* f, const char* chave, const char* padrao, Lista& lista,
+                         const std::function<std::string(Item*)>& referencias)
+{
+  std::fprintf(f, "%s = %d\n", chave, lista.getNumero());
+  for (int i = 0; i < lista.getNumero(); ++i) {
+    std::string n = salvaObjeto(g, padrao, i + 1, lista.get(i));
+    std::fprintf(f, "%s\n%s", n.c_str(), referencias(lista.get(i)).c_str());
+  }
+}
+
+namespace {
+
+const char* nomeOuNulo(const Item* item)
+{
+  return item != nullptr ? item->getNome() : "NULL";
+}
+
+// The reference lines of an object drawn from a volume through a table.
+template <class T>
+std::string volumeELut(Item* item)
+{
+  T* objeto = static_cast<T*>(item);
+  return std::string(nomeOuNulo(objeto->getVolume())) + "\n" + nomeOuNulo(objeto->getLut1D()) + "\n";
+}
+
+} // namespace
+
 void Projeto::salvaVolumes(GravacaoPasta& g, FILE* f)
 {
-  std::fprintf(f, "Numero_de_volumes = %d\n", volumes.getNumero());
-  for (int i = 0; i < volumes.getNumero(); ++i) {
-    VolumeUChar* v = static_cast<VolumeUChar*>(volumes.get(i));
-    std::string n = salvaObjeto(g, "volume_%03d.ocq", i + 1, v);
-    std::fprintf(f, "%s\n%s\n", n.c_str(), v->getArquivo()->getNome());
-  }
+  salvaSecao(g, f, "Numero_de_volumes", "volume_%03d.ocq", volumes, [](Item* v) {
+    return std::string(static_cast<VolumeUChar*>(v)->getArquivo()->getNome()) + "\n";
+  });
 }
 
 void Projeto::salvaFatias(GravacaoPasta& g, FILE* f)
 {
-  std::fprintf(f, "Numero_de_fatias = %d\n", fatias.getNumero());
-  for (int i = 0; i < fatias.getNumero(); ++i) {
-    Fatia* s = static_cast<Fatia*>(fatias.get(i));
-    std::string n = salvaObjeto(g, "fatia_%03d.ocq", i + 1, s);
-    std::fprintf(f, "%s\n%s\n%s\n", n.c_str(), s->getVolume() != nullptr ? s->getVolume()->getNome() : "NULL",
-                 s->getLut1D() != nullptr ? s->getLut1D()->getNome() : "NULL");
-  }
+  salvaSecao(g, f, "Numero_de_fatias", "fatia_%03d.ocq", fatias, volumeELut<Fatia>);
 }
 
 void Projeto::salvaHorizontes(GravacaoPasta& g, FILE* f)
 {
-  std::fprintf(f, "Numero_de_horizontes = %d\n", horizontes.getNumero());
-  for (int i = 0; i < horizontes.getNumero(); ++i) {
-    Horizonte* h = static_cast<Horizonte*>(horizontes.get(i));
-    std::string n = salvaObjeto(g, "horizonte_%03d.ocq", i + 1, h);
-    std::fprintf(f, "%s\n%s\n%s\n", n.c_str(), h->getVolume() != nullptr ? h->getVolume()->getNome() : "NULL",
-                 h->getLut1D() != nullptr ? h->getLut1D()->getNome() : "NULL");
-  }
+  salvaSecao(g, f, "Numero_de_horizontes", "horizonte_%03d.ocq", horizontes, volumeELut<Horizonte>);
 }
 
 void Projeto::salvaSementes(GravacaoPasta& g)
@@ -630,7 +660,11 @@ void Projeto::salvaSementes(GravacaoPasta& g)
 }
 
 void Projeto::salvaRaios(GravacaoPasta&, FILE* f) { std::fprintf(f, "Numero_de_raios = %d\n", 0); }
-void Projeto::salvaPoligonais(GravacaoPasta&, FILE* f) { std::fprintf(f, "Numero_de_poligonais = %d\n", 0); }
+void Projeto::salvaPoligonais(GravacaoPasta& g, FILE* f)
+{
+  salvaSecao(g, f, "Numero_de_poligonais", "poligonal_%03d.ocq", poligonais, volumeELut<Poligonal>);
+}
+
 void Projeto::salvaProbes(GravacaoPasta&, FILE* f) { std::fprintf(f, "Numero_de_probes = %d\n", 0); }
 
 // ---- Load ----------------------------------------------------------------------------------
@@ -797,20 +831,29 @@ void Projeto::carregaVolumes(FILE* f)
   }
 }
 
+// The three lines of a slice or polygonal slice: its object file (opened), its volume and its
+// table, both required.
+ArquivoAberto Projeto::leEntradaDeFatia(FILE* f, const char* chave, VolumeUChar** volume, Lut1D** lut) const
+{
+  std::string linha = leEntrada(f, chave);
+  std::string nomeVolume = leEntrada(f, chave);
+  std::string nomeLut = leEntrada(f, chave);
+  *volume = volumeDoNome(nomeVolume);
+  if (*volume == nullptr)
+    throw ExcecaoBase(formata("Fatia faz referência a volume não associado: %s.", nomeVolume).c_str());
+  *lut = lutDoNome(nomeLut);
+  if (*lut == nullptr)
+    throw ExcecaoBase(formata("Fatia faz referência a Lut1D não associada: %s.", nomeLut).c_str());
+  return abreObjeto(diretorio, linha);
+}
+
 void Projeto::carregaFatias(FILE* f)
 {
   int n = leContagem(f, "Numero_de_fatias");
   for (int i = 0; i < n; ++i) {
-    std::string linha = leEntrada(f, "Numero_de_fatias");
-    std::string nomeVolume = leEntrada(f, "Numero_de_fatias");
-    std::string nomeLut = leEntrada(f, "Numero_de_fatias");
-    VolumeUChar* v = volumeDoNome(nomeVolume);
-    if (v == nullptr)
-      throw ExcecaoBase(formata("Fatia faz referência a volume não associado: %s.", nomeVolume).c_str());
-    Lut1D* lut = lutDoNome(nomeLut);
-    if (lut == nullptr)
-      throw ExcecaoBase(formata("Fatia faz referência a Lut1D não associada: %s.", nomeLut).c_str());
-    ArquivoAberto o = abreObjeto(diretorio, linha);
+    VolumeUChar* v;
+    Lut1D* lut;
+    ArquivoAberto o = leEntradaDeFatia(f, "Numero_de_fatias", &v, &lut);
     adicionaFatia(new Fatia(o.get(), v, lut));
   }
 }
@@ -852,7 +895,13 @@ void Projeto::carregaRaios(FILE* f)
 
 void Projeto::carregaPoligonais(FILE* f)
 {
-  semLeitor(leContagem(f, "Numero_de_poligonais", true), "Projeto::carregaPoligonais");
+  int n = leContagem(f, "Numero_de_poligonais", true);
+  for (int i = 0; i < n; ++i) {
+    VolumeUChar* v;
+    Lut1D* lut;
+    ArquivoAberto o = leEntradaDeFatia(f, "Numero_de_poligonais", &v, &lut);
+    adicionaPoligonal(new Poligonal(o.get(), v, lut));
+  }
 }
 
 void Projeto::carregaProbes(FILE* f)

@@ -9,7 +9,7 @@
 // imprime (the seeds share "sementes.ocq"). A save is all or nothing: see GravacaoPasta.
 //
 // Kinds whose classes the program does not have yet (2D transfer functions, seeds, rays,
-// probes, polygonal slices) keep empty lists: their sections are written with count 0, and a
+// probes) keep empty lists: their sections are written with count 0, and a
 // project file with entries of such a kind fails to load with
 // ExcecaoFuncionalidadeNaoImplementada naming the section reader.
 #ifndef PROJETO_H
@@ -20,6 +20,8 @@
 #include "Observavel.h"
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,7 @@ class Horizonte;
 class Item;
 class Lut1D;
 class Poco;
+class Poligonal;
 class VolumeUChar;
 
 namespace zepapi {
@@ -90,16 +93,19 @@ public:
   void adicionaLut1D(Lut1D* lut);
   // Wells live in the project but not in its folder.
   void adicionaPoco(Poco* poco);
+  void adicionaPoligonal(Poligonal* poligonal);
 
   // Remove from the list and delete, after the dependency rules; an object that is not in its
   // list is left alone (neither removed nor deleted).
   // Volumes of the file lose it.
   void removeArquivo(ArquivoVolumetrico* arquivo);
-  // Its slices (and the other kinds drawn from it) go with it; its horizons lose it.
+  // Its slices and polygonal slices (and the other kinds drawn from it) go with it; its
+  // horizons lose it.
   void removeVolume(VolumeUChar* volume);
   void removeHorizonte(Horizonte* horizonte);
   void removeFatia(Fatia* fatia);
   void removePoco(Poco* poco);
+  void removePoligonal(Poligonal* poligonal);
   // Refused for the ten defaults; its users get the default table.
   void removeLut1D(Lut1D* lut);
 
@@ -117,6 +123,11 @@ public:
   void getDadosConexao(char* servidor, char* porta, char* usuario, char* senha) const;
   // No connection (none is deleted) and not remote.
   void limpa();
+
+  // Closes a stream (unique_ptr deleter).
+  struct FechaArquivo {
+    void operator()(FILE* f) const;
+  };
 
   // Writes the folder. Volumes without a file are dropped first, with their dependants, each
   // announced to the observers with code 2 before it is deleted. The files are replaced all at
@@ -159,6 +170,9 @@ private:
   void salvaPoligonais(GravacaoPasta& g, FILE* f);
   void salvaProbes(GravacaoPasta& g, FILE* f);
   void salvaDadosConexao(FILE* f);
+  // A section: its count line, then per object its file name and the reference lines.
+  void salvaSecao(GravacaoPasta& g, FILE* f, const char* chave, const char* padrao, Lista& lista,
+                  const std::function<std::string(Item*)>& referencias);
   // Writes one object file; answers its name.
   std::string salvaObjeto(GravacaoPasta& g, const char* padrao, int numero, Item* item);
 
@@ -174,6 +188,8 @@ private:
   void carregaRaios(FILE* f);
   void carregaPoligonais(FILE* f);
   void carregaProbes(FILE* f);
+  std::unique_ptr<FILE, FechaArquivo> leEntradaDeFatia(FILE* f, const char* chave, VolumeUChar** volume,
+                                                       Lut1D** lut) const;
   Lut1D* lutDoNome(const std::string& nome) const;
   VolumeUChar* volumeDoNome(const std::string& nome) const;
 

@@ -3,6 +3,7 @@
 #include "ApoioArquivos.h"
 #include "ApoioExcecao.h"
 #include "ApoioSegY.h"
+#include "ApoioTexto.h"
 #include "ArquivoDVP.h"
 #include "ArquivoSegY.h"
 #include "AvisoObjeto.h"
@@ -13,6 +14,8 @@
 #include "Horizonte.h"
 #include "Lut1D.h"
 #include "Observador.h"
+#include "Poligonal.h"
+#include "SubPoligonal.h"
 #include "Projeto.h"
 #include "VolumeUChar.h"
 
@@ -51,14 +54,6 @@ std::map<std::string, std::string> conteudo(const std::string& pasta)
   if (d != nullptr)
     closedir(d);
   return m;
-}
-
-std::string substitui(std::string texto, const std::string& de, const std::string& para)
-{
-  size_t p = texto.find(de);
-  if (p != std::string::npos)
-    texto.replace(p, de.size(), para);
-  return texto;
 }
 
 Lut1D* lut(Projeto& p, const std::string& nome)
@@ -260,6 +255,7 @@ protected:
   void TearDown() override
   {
     Fatia::forcaCaminho(-1);
+    SubPoligonal::liberaPaleta();
     ContextoGL::TearDown();
   }
 
@@ -307,6 +303,12 @@ protected:
     p->adicionaFatia(f2);
     p->adicionaHorizonte(novoHorizonte("com_volume", v, a));
     p->adicionaHorizonte(novoHorizonte("sem_volume", nullptr, p->getLut1DPadrao()));
+    Poligonal* poligonal = new Poligonal(v, a);
+    poligonal->setNome("secao");
+    poligonal->adicionaPonto(1.5, 1.0);
+    poligonal->adicionaPonto(2.0, 3.5);
+    poligonal->adicionaPonto(3.0, 4.0);
+    p->adicionaPoligonal(poligonal);
     return p;
   }
 };
@@ -318,6 +320,7 @@ TEST_F(ProjetoGL, RemoverMantemAsReferenciasCoerentes)
   Lut1D* minha = lut(*p, "minha");
   Fatia* f1 = static_cast<Fatia*>(p->getFatias()->get(0));
   Horizonte* h = static_cast<Horizonte*>(p->getHorizontes()->get(0));
+  Poligonal* poligonal = static_cast<Poligonal*>(p->getPoligonais()->get(0));
 
   p->removeLut1D(lut(*p, "Lut1D_Padrao_Alturas"));
   EXPECT_EQ(p->getLuts1D()->getNumero(), 12) << "a default table is never removed";
@@ -326,6 +329,7 @@ TEST_F(ProjetoGL, RemoverMantemAsReferenciasCoerentes)
   EXPECT_EQ(lut(*p, "minha"), nullptr);
   EXPECT_EQ(f1->getLut1D(), p->getLut1DPadrao());
   EXPECT_EQ(h->getLut1D(), p->getLut1DPadrao());
+  EXPECT_EQ(poligonal->getLut1D(), p->getLut1DPadrao());
 
   // An object of no project is neither removed nor deleted.
   Fatia* estranha = new Fatia(static_cast<VolumeUChar*>(p->getVolumes()->get(0)), p->getLut1DPadrao(), Fatia::INLINE, 1);
@@ -343,11 +347,13 @@ TEST_F(ProjetoGL, RemoverMantemAsReferenciasCoerentes)
   Escuta escuta;
   p->adicionaObservador(&escuta);
   p->salva();
-  ASSERT_EQ(escuta.avisos.size(), 3u);
+  ASSERT_EQ(escuta.avisos.size(), 4u);
   EXPECT_EQ(escuta.avisos[0], std::make_pair(2, static_cast<Objeto*>(f1)));
-  EXPECT_EQ(escuta.avisos[2], std::make_pair(2, static_cast<Objeto*>(v)));
+  EXPECT_EQ(escuta.avisos[2], std::make_pair(2, static_cast<Objeto*>(poligonal)));
+  EXPECT_EQ(escuta.avisos[3], std::make_pair(2, static_cast<Objeto*>(v)));
   EXPECT_EQ(p->getVolumes()->getNumero(), 0);
   EXPECT_EQ(p->getFatias()->getNumero(), 0);
+  EXPECT_EQ(p->getPoligonais()->getNumero(), 0);
   EXPECT_EQ(h->getVolume(), nullptr);
   EXPECT_EQ(p->getHorizontes()->getNumero(), 2);
 }
@@ -366,6 +372,8 @@ TEST_F(ProjetoGL, SalvarCarregarESalvarNoutraPastaDaOsMesmosBytes)
   EXPECT_NE(primeira["campo.pcq"].find("arquivo = ArquivoDVP\narquivo_001.ocq\narquivo = ArquivoSegY\n"),
             std::string::npos);
   EXPECT_NE(primeira["campo.pcq"].find("horizonte_002.ocq\nNULL\nLut1D_Padrao\n"), std::string::npos);
+  EXPECT_NE(primeira["campo.pcq"].find("Numero_de_poligonais = 1\npoligonal_001.ocq\namplitude\nminha\n"),
+            std::string::npos);
   for (const auto& [nome, bytes] : primeira)
     escreveArquivo(b + "/" + nome, bytes);
   {
@@ -378,6 +386,8 @@ TEST_F(ProjetoGL, SalvarCarregarESalvarNoutraPastaDaOsMesmosBytes)
     EXPECT_EQ(static_cast<Horizonte*>(q.getHorizontes()->get(0))->getVolume(), q.getVolumes()->get(0));
     EXPECT_EQ(static_cast<Horizonte*>(q.getHorizontes()->get(1))->getVolume(), nullptr);
     EXPECT_EQ(static_cast<Fatia*>(q.getFatias()->get(0))->getLut1D(), lut(q, "minha"));
+    ASSERT_EQ(q.getPoligonais()->getNumero(), 1);
+    EXPECT_EQ(static_cast<Poligonal*>(q.getPoligonais()->get(0))->getNumeroPecas(), 2);
     q.salva();
   }
   EXPECT_EQ(conteudo(b), primeira);
@@ -406,6 +416,7 @@ TEST_F(ProjetoGL, CasosDeCarga)
       {substitui(t, "Numero_de_volumes = 1", "Numero_de_volume = 1"),
        "Arquivo de projeto corrompido.\nNao encontrada referência a Numero_de_volumes."},
       {t.substr(0, t.find("Numero_de_raios")), nada},
+      {t.substr(0, t.find("Numero_de_probes")), nada},
       {substitui(t, "Numero_de_probes = 0\n", ""), nada},
       {substitui(t, "fatia_001.ocq\namplitude\nminha\n", "fatia_001.ocq\namplitude\nnenhuma\n"),
        "Fatia faz referência a Lut1D não associada: nenhuma."},
@@ -420,7 +431,12 @@ TEST_F(ProjetoGL, CasosDeCarga)
       {substitui(t, "fatia_002.ocq", "falta.ocq"), "Arquivo \"" + pasta + "/falta.ocq\" nao encontrado."},
       {substitui(t, "Numero_de_luts2d = 0", "Numero_de_luts2d = 1\nlut2d_001.ocq"), "Projeto::carregaLuts2D"},
       {substitui(t, "Numero_de_raios = 0", "Numero_de_raios = 1\nraio_001.ocq\nNULL"), "Projeto::carregaRaios"},
-      {substitui(t, "Numero_de_poligonais = 0", "Numero_de_poligonais = 1"), "Projeto::carregaPoligonais"},
+      {substitui(t, "poligonal_001.ocq\namplitude\nminha", "poligonal_001.ocq\namplitude\nalheia"),
+       "Fatia faz referência a Lut1D não associada: alheia."},
+      {substitui(t, "poligonal_001.ocq\namplitude", "poligonal_001.ocq\nnenhum"),
+       "Fatia faz referência a volume não associado: nenhum."},
+      {substitui(t, "Numero_de_poligonais = 1", "Numero_de_poligonais = 2"),
+       "Arquivo de projeto corrompido.\nNao encontrada referência a Numero_de_poligonais."},
       {substitui(t, "Numero_de_probes = 0", "Numero_de_probes = 1"), "Projeto::carregaProbes"},
   };
   for (const auto& c : casos) {
@@ -441,7 +457,8 @@ TEST_F(ProjetoGL, CasosDeCarga)
   }
 
   // A version 1 file has neither polygonal nor probe sections.
-  std::string v1 = substitui(substitui(t, "versao = 8", "versao = 1"), "Numero_de_poligonais = 0\nNumero_de_probes = 0\n", "");
+  std::string v1 = substitui(t, "versao = 8", "versao = 1");
+  v1 = v1.substr(0, v1.find("Numero_de_poligonais"));
   // (SEG-Y files of those versions had other keys: this one leaves its SEG-Y file out.)
   v1 = substitui(substitui(v1, "Numero_de_arquivos = 2", "Numero_de_arquivos = 1"), "arquivo = ArquivoSegY\narquivo_002.ocq\n", "");
   // Before version 8 the name lines are paths: written on another machine, they are found by
