@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <random>
@@ -50,6 +51,17 @@ std::unique_ptr<TrajetoriaArquivo> trajetoria(const std::string& texto)
   std::string caminho = arquivoDeTeste("poco.traj");
   escreveArquivo(caminho, texto);
   return std::make_unique<TrajetoriaArquivo>(new ArquivoLocal(caminho.c_str()));
+}
+
+// The step throws ExcecaoLerArquivo.
+bool recusaLeitura(const std::function<void()>& passo)
+{
+  try {
+    passo();
+  } catch (ExcecaoLerArquivo&) {
+    return true;
+  }
+  return false;
 }
 
 // A LAS 2.0 file with parameter and other sections, comments and a unit of two letters.
@@ -156,15 +168,8 @@ TEST(Las, CabecalhoEAmostragem)
       cabecalho(" STRT.M 10 :\n STOP.M 0 :\n STEP.M 1 :\n", ""),
       "~V\n WRAP. YES : wrapped\n~W\n STRT.M 1 :\n STOP.M 2 :\n STEP.M 1 :\n~C\n D.M :\n~A\n1\n2\n",
   };
-  for (const std::string& texto : recusados) {
-    bool lancou = false;
-    try {
-      las(texto);
-    } catch (ExcecaoLerArquivo&) {
-      lancou = true;
-    }
-    EXPECT_TRUE(lancou) << texto;
-  }
+  for (const std::string& texto : recusados)
+    EXPECT_TRUE(recusaLeitura([&] { las(texto); })) << texto;
   EXPECT_NE(mensagemDe([] { LasArquivo l(new ArquivoLocal("/nao/existe.las")); }).find("/nao/existe.las"),
             std::string::npos);
 }
@@ -193,15 +198,8 @@ TEST(Trajetoria, ArquivosDeTrajetoria)
   EXPECT_DOUBLE_EQ(t->getX(0), 5100.0);
   EXPECT_DOUBLE_EQ(t->getY(0), 7300.0);
 
-  for (const char* texto : {"# P\ncab\n", "# P\ncab\n\n\n", "# P\ncab\n* 1 2 3 4\n", "# P\ncab\n* 1 2 x 4 5\n"}) {
-    bool lancou = false;
-    try {
-      trajetoria(texto);
-    } catch (ExcecaoLerArquivo&) {
-      lancou = true;
-    }
-    EXPECT_TRUE(lancou) << texto;
-  }
+  for (const char* texto : {"# P\ncab\n", "# P\ncab\n\n\n", "# P\ncab\n* 1 2 3 4\n", "# P\ncab\n* 1 2 x 4 5\n"})
+    EXPECT_TRUE(recusaLeitura([&] { trajetoria(texto); })) << texto;
   EXPECT_EQ(mensagemDe([] { TrajetoriaArquivo a(new ArquivoLocal("/nao/existe.traj")); }),
             "Erro na leitura de arquivo.\nErro na abertura do arquivo de trajetoria.");
 }
