@@ -8,6 +8,7 @@
 #include "ArquivoSegY.h"
 #include "AvisoObjeto.h"
 #include "ContextoGL.h"
+#include "ExcecaoAbrirArquivoGravacao.h"
 #include "ExcecaoAbrirArquivoLeitura.h"
 #include "Fatia.h"
 #include "GravacaoPasta.h"
@@ -229,6 +230,18 @@ TEST(ProjetoPasta, UmProjetoVazioEscreveOTextoExato)
   EXPECT_EQ(q.getDiretorio(), pasta + "/");
   EXPECT_EQ(q.getGrid()->getCrosslineFinal(), 4);
   EXPECT_EQ(q.getVersao(), 8);
+}
+
+TEST(ProjetoPasta, UmaPastaQueNaoAceitaArquivosLanca)
+{
+  Projeto p("campo", "/nao/existe", "Tempo", GridVolumetrico());
+  bool lancou = false;
+  try {
+    p.salva();
+  } catch (ExcecaoAbrirArquivoGravacao& e) {
+    lancou = std::string(e.getMensagem()).find("/nao/existe/campo.pcq") != std::string::npos;
+  }
+  EXPECT_TRUE(lancou);
 }
 
 TEST(ProjetoPasta, UmArquivoDeProjetoQueNaoAbreLanca)
