@@ -82,3 +82,8 @@ int ScnObjectHandler::getNearest() const
 {
   return nearest;
 }
+
+void ScnObjectHandler::setNearest(int index)
+{
+  nearest = index;
+}

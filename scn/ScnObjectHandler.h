@@ -28,6 +28,10 @@ public:
   // Index of the nearest hit of the last pick, -1 for none.
   int getNearest() const;
 
+protected:
+  // For handlers that choose the hit by a rule of their own in processHits.
+  void setNearest(int index);
+
 private:
   // Picks at the point: the object (null without one), the hit (null without one) and the
   // point (zeros without a hit).
