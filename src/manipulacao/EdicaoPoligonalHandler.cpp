@@ -7,6 +7,7 @@
 #include "ScnHit.h"
 #include "ScnManipulatableContainer.h"
 #include "ServicosVisualizacao.h"
+#include "desenhaContornoXor.h"
 #include "VolumeUChar.h"
 
 #include <GL/gl.h>
@@ -235,27 +236,6 @@ int EdicaoPoligonalHandler::drawAfter()
   Poligonal* p = getPoligonal();
   if (!p)
     return 1;
-  const Ponto* pontos = p->getPontos();
-  const int n = p->getNumeroPontos();
-  glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_LINE_BIT |
-               GL_POINT_BIT);
-  glDepthMask(GL_FALSE);
-  glDisable(GL_LIGHTING);
-  glDisable(GL_TEXTURE_1D);
-  glDisable(GL_TEXTURE_2D);
-  glEnable(GL_COLOR_LOGIC_OP);
-  glLogicOp(GL_XOR);
-  glColor3f(1.0f, 1.0f, 1.0f);
-  glPointSize(6.0f);
-  glLineWidth(3.0f);
-  glBegin(GL_POINTS);
-  for (int i = 0; i < n; ++i)
-    glVertex3d(planoTempo, pontos[i].y, pontos[i].x);
-  glEnd();
-  glBegin(GL_LINE_STRIP);
-  for (int i = 0; i < n; ++i)
-    glVertex3d(planoTempo, pontos[i].y, pontos[i].x);
-  glEnd();
-  glPopAttrib();
+  desenhaContornoXor(p->getPontos(), p->getNumeroPontos(), planoTempo, 6.0f, 3.0f);
   return 1;
 }

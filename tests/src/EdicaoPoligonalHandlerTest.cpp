@@ -1,63 +1,27 @@
 // The polygon editor on a GL canvas under Xvfb, over a real volume and polygonal slice, driven by
 // real button and motion events through the view: starting and ending the editing, appending,
 // removing, inserting and dragging points, which hit wins, and the outline as pictures.
-#include "ScnInteracao.h"
+#include "ManipulacaoInteracao.h"
 
 #include "manipulacao/EdicaoPoligonalHandler.h"
-#include "GridVolumetrico.h"
-#include "Poligonal.h"
-#include "ServicosVisualizacaoFalsos.h"
-#include "SubPoligonal.h"
-#include "VolumeUChar.h"
-#include "scngl.h"
-
-#include <array>
-#include <cstdlib>
-#include <memory>
-
-using namespace scnteste;
 
 namespace {
 
-// Inlines 100..200 and crosslines 50..150, times 0..100.
-std::unique_ptr<VolumeUChar> criaVolume()
-{
-  const GridVolumetrico g(100, 200, 1, 50, 150, 1, 0.0f, 100.0f, 4.0f);
-  auto v = std::make_unique<VolumeUChar>(26, g.getNumCrosslines(), g.getNumInlines());
-  v->setGrid(g);
-  v->setNome("sismica");
-  return v;
-}
-
-struct PontoMapa {
-  double inl, xl;
-};
-
-class EdicaoPoligonalHandlerTest : public ScnInteracao {
+class EdicaoPoligonalHandlerTest : public ManipulacaoInteracao {
 protected:
   void SetUp() override
   {
-    ScnInteracao::SetUp();
-    canvas->makeCurrent();
-    volume = criaVolume();
-    janela.objetos.add(volume.get());
+    ManipulacaoInteracao::SetUp();
     handler.reset(new EdicaoPoligonalHandler(&janela, canvas, 512));
-    camera.setBox(0, 100, 50, 150, 100, 200);
-    cena = desenhaFundoPreto;
   }
   void TearDown() override
   {
     handler.reset();
     poligonal.reset();
-    janela.objetos.clear();
-    volume.reset();
-    SubPoligonal::liberaPaleta();
-    ScnInteracao::TearDown();
+    ManipulacaoInteracao::TearDown();
   }
-  static void desenhaFundoPreto(void*) {}
 
-  // The slice through the points, in the view; the handler on the canvas, the time axis almost
-  // along the line of sight so that the front of the volume is its first time.
+  // The slice through the points, in the view, and the handler on the canvas.
   void mostraPoligonal(std::initializer_list<PontoMapa> pontos)
   {
     canvas->makeCurrent();
@@ -65,39 +29,7 @@ protected:
     for (const PontoMapa& p : pontos)
       poligonal->adicionaPonto(p.inl, p.xl);
     janela.objetos.add(poligonal.get());
-    mostra();
-    camera.setDop(1.0f, 0.3f, 0.2f);
-    camera.fit();
-    canvas->addHandler(handler.get());
-    canvas->redraw();
-  }
-
-  void pixel(double t, double xl, double inl, int* ex, int* ey)
-  {
-    canvas->makeCurrent();
-    camera.apply();
-    float wx, wy, wz;
-    scnProject(static_cast<float>(t), static_cast<float>(xl), static_cast<float>(inl), &wx, &wy, &wz);
-    *ex = static_cast<int>(std::lround(wx * (LADO - 1) / LADO));
-    *ey = static_cast<int>(std::lround((LADO - 1) - wy * (LADO - 1) / LADO));
-  }
-  // A press and a release of a button at a scene point.
-  void clica(int botao, double t, double xl, double inl, guint estado = 0, bool desce = true, bool sobe = true)
-  {
-    int ex, ey;
-    pixel(t, xl, inl, &ex, &ey);
-    if (desce)
-      keltest::button(area, GDK_BUTTON_PRESS, botao, ex, ey, estado);
-    if (sobe)
-      keltest::button(area, GDK_BUTTON_RELEASE, botao, ex, ey, estado | (GDK_BUTTON1_MASK << (botao - 1)));
-  }
-  // On the volume's front (its first time), at a map point.
-  void clicaMapa(int botao, const PontoMapa& p, guint estado = 0) { clica(botao, 0.0, p.xl, p.inl, estado); }
-  void moveMapa(const PontoMapa& p)
-  {
-    int ex, ey;
-    pixel(0.0, p.xl, p.inl, &ex, &ey);
-    keltest::motion(area, ex, ey, GDK_BUTTON1_MASK);
+    mostraCom(handler.get());
   }
   void comecaEdicao()
   {
@@ -107,36 +39,11 @@ protected:
     ASSERT_TRUE(handler->isEditando());
     ASSERT_EQ(handler->getPoligonal(), poligonal.get());
   }
-  std::vector<std::array<double, 2>> pontos() const
+  void esperaPontos(const std::vector<std::array<double, 2>>& esperados)
   {
-    std::vector<std::array<double, 2>> v;
-    for (int i = 0; i < poligonal->getNumeroPontos(); ++i)
-      v.push_back({poligonal->getPontos()[i].x, poligonal->getPontos()[i].y});
-    return v;
-  }
-  void esperaPontos(const std::vector<std::array<double, 2>>& esperados, double tol = 1.5)
-  {
-    const auto obtidos = pontos();
-    ASSERT_EQ(obtidos.size(), esperados.size());
-    for (size_t i = 0; i < obtidos.size(); ++i) {
-      EXPECT_NEAR(obtidos[i][0], esperados[i][0], tol) << "inline of point " << i + 1;
-      EXPECT_NEAR(obtidos[i][1], esperados[i][1], tol) << "crossline of point " << i + 1;
-    }
-  }
-  // White in the 3 x 3 pixels around the scene point of the last picture.
-  bool brancoEm(double t, double xl, double inl)
-  {
-    int x, y;
-    pixel(t, xl, inl, &x, &y);
-    for (int dy = -1; dy <= 1; ++dy)
-      for (int dx = -1; dx <= 1; ++dx)
-        if (captura.cor(x + dx, LADO - 1 - y + dy) == std::vector<int>{255, 255, 255})
-          return true;
-    return false;
+    ManipulacaoInteracao::esperaPontos(*poligonal, esperados);
   }
 
-  ServicosVisualizacaoFalsos janela;
-  std::unique_ptr<VolumeUChar> volume;
   std::unique_ptr<Poligonal> poligonal;
   std::unique_ptr<EdicaoPoligonalHandler> handler;
 };
@@ -145,10 +52,7 @@ const PontoMapa P1{120, 70}, P2{160, 80}, P3{170, 130};
 
 TEST_F(EdicaoPoligonalHandlerTest, SemPoligonalNadaAcontece)
 {
-  mostra();
-  camera.setDop(1.0f, 0.3f, 0.2f);
-  camera.fit();
-  canvas->addHandler(handler.get());
+  mostraCom(handler.get());
   EXPECT_STREQ(handler->className(), "ObjectHandler");
   for (int botao : {1, 3})
     clicaMapa(botao, {150, 100});
