@@ -70,34 +70,6 @@ void readBox(ScnManipulatable* m, double* b)
   m->getBox(&b[0], &b[1], &b[2], &b[3], &b[4], &b[5]);
 }
 
-// Loads the camera's matrices for a computation in scene coordinates, and back.
-class MatrizesDaCamera {
-public:
-  explicit MatrizesDaCamera(ScnCanvas* canvas)
-  {
-    if (canvas)
-      canvas->makeCurrent();
-    ScnCamera* cam = canvas ? canvas->getCamera() : nullptr;
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    if (cam)
-      glLoadMatrixf(cam->getProjectionMatrix().m);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    if (cam)
-      glLoadMatrixf(cam->getModelviewMatrix().m);
-  }
-  ~MatrizesDaCamera()
-  {
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-  }
-  MatrizesDaCamera(const MatrizesDaCamera&) = delete;
-  MatrizesDaCamera& operator=(const MatrizesDaCamera&) = delete;
-};
-
 } // namespace
 
 ScnAABBHandleManipulator::ScnAABBHandleManipulator(ScnCanvas* c, int size, double w, double h)
@@ -364,11 +336,7 @@ void ScnAABBHandleManipulator::pickHandle()
       if (hd == 4)
         continue;
       glLoadName(static_cast<unsigned>(hd));
-      const double(*q)[4] = squares[f - 1][hd];
-      glBegin(GL_QUADS);
-      for (int k = 0; k < 4; ++k)
-        glVertex3d(q[0][k], q[1][k], q[2][k]);
-      glEnd();
+      drawSquare(f, hd, nullptr);
     }
     glPopName();
   }
@@ -408,11 +376,9 @@ void ScnAABBHandleManipulator::selectHandle(ScnHit* h, int count)
 
   // The grabbed point, on the face's own plane.
   double g[3] = {0, 0, 0};
-  bool ok;
-  {
-    MatrizesDaCamera camera(canvas);
-    ok = unprojectHit(h[best], static_cast<float>(press[0]), static_cast<float>(press[1]), g);
-  }
+  pushCameraMatrices();
+  const bool ok = unprojectHit(h[best], static_cast<float>(press[0]), static_cast<float>(press[1]), g);
+  popMatrices();
   const int eixo = kEixo[face - 1];
   g[eixo] = face % 2 == 1 ? grabBox[eixo + 3] : grabBox[eixo];
   double n[3] = {0, 0, 0};
@@ -446,11 +412,11 @@ void ScnAABBHandleManipulator::selectHandle(ScnHit* h, int count)
 bool ScnAABBHandleManipulator::pointOnPlane(float x, float y, double* p)
 {
   double p0[3], p1[3];
-  {
-    MatrizesDaCamera camera(canvas);
-    if (!unproject(x, y, 0.0, p0) || !unproject(x, y, 1.0, p1))
-      return false;
-  }
+  pushCameraMatrices();
+  const bool ok = unproject(x, y, 0.0, p0) && unproject(x, y, 1.0, p1);
+  popMatrices();
+  if (!ok)
+    return false;
   const double d[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
   const double den = dot(plane, d);
   // A ray parallel to the plane never meets it.
@@ -540,6 +506,17 @@ void ScnAABBHandleManipulator::translateTo(const double* p)
     m->translate(d[0], d[1], d[2]);
 }
 
+void ScnAABBHandleManipulator::drawSquare(int face, int handle, const double* n) const
+{
+  const double(*q)[4] = squares[face - 1][handle];
+  glBegin(GL_QUADS);
+  if (n)
+    glNormal3dv(n);
+  for (int k = 0; k < 4; ++k)
+    glVertex3d(q[0][k], q[1][k], q[2][k]);
+  glEnd();
+}
+
 int ScnAABBHandleManipulator::drawAfter()
 {
   if (state == NADA)
@@ -585,12 +562,7 @@ int ScnAABBHandleManipulator::drawAfter()
         glEnable(GL_LIGHTING);
         glColor3dv(handleColor);
       }
-      const double(*q)[4] = squares[f - 1][hd];
-      glBegin(GL_QUADS);
-      glNormal3dv(n);
-      for (int k = 0; k < 4; ++k)
-        glVertex3d(q[0][k], q[1][k], q[2][k]);
-      glEnd();
+      drawSquare(f, hd, n);
     }
   }
   glPopMatrix();

@@ -71,6 +71,8 @@ private:
   // The viewing direction in scene coordinates.
   void viewDirection(double* dir) const;
   void postRedraw();
+  // The square of a handle in the unit cube, with the normal when one is given.
+  void drawSquare(int face, int handle, const double* normal) const;
 
   int state;
   int selectedId;

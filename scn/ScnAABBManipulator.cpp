@@ -331,21 +331,10 @@ void ScnAABBManipulator::dragTo(float x, float y)
     return;
   // The point under the pointer on the plane, in the object's coordinates.
   double p[3] = {0, 0, 0};
-  ScnCamera* camera = canvas ? canvas->getCamera() : nullptr;
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  if (camera)
-    glLoadMatrixf(camera->getProjectionMatrix().m);
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  if (camera)
-    glLoadMatrixf(camera->getModelviewMatrix().m);
+  pushCameraMatrices();
   glMultMatrixf(transform.m);
   const bool ok = unprojectHit(hits[nearest], x, y, p);
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
+  popMatrices();
   if (!ok)
     return;
   if (firstMotion) {

@@ -214,3 +214,21 @@ bool ScnSelectionHandler::project(double x, double y, double z, double* window) 
   scnCurrentMatrices(mv, pr, vp);
   return gluProject(x, y, z, mv, pr, vp, &window[0], &window[1], &window[2]) == GL_TRUE;
 }
+
+void ScnSelectionHandler::pushCameraMatrices()
+{
+  if (canvas)
+    canvas->makeCurrent();
+  empilhaMatrizes();
+  if (ScnCamera* cam = cameraDe(canvas)) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(cam->getProjectionMatrix().m);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(cam->getModelviewMatrix().m);
+  }
+}
+
+void ScnSelectionHandler::popMatrices()
+{
+  desempilhaMatrizes();
+}

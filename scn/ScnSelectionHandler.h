@@ -46,6 +46,10 @@ public:
   bool unproject(float x, float y, double depth, double* point) const;
   // Window coordinates of a point with the current matrices.
   bool project(double x, double y, double z, double* window) const;
+  // Saves both matrices and loads the camera's (left as they were without a camera), for
+  // unprojecting in scene coordinates; popMatrices gives the saved ones back.
+  void pushCameraMatrices();
+  void popMatrices();
 
 protected:
   // Index of the nearest hit (the first of the smallest zmin), -1 when there is none.

@@ -6,7 +6,6 @@
 
 #include "ScnAABBHandleManipulator.h"
 #include "ScnManipulatable.h"
-#include "scngl.h"
 
 #include <array>
 #include <memory>
@@ -120,26 +119,17 @@ protected:
     canvas->redraw();
   }
 
-  void pixel(double x, double y, double z, int* ex, int* ey)
-  {
-    canvas->makeCurrent();
-    camera.apply();
-    float wx, wy, wz;
-    scnProject(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z), &wx, &wy, &wz);
-    *ex = static_cast<int>(std::lround(wx * (LADO - 1) / LADO));
-    *ey = static_cast<int>(std::lround((LADO - 1) - wy * (LADO - 1) / LADO));
-  }
   void botao(const std::array<double, 3>& p, bool desce, guint estado = 0)
   {
     int ex, ey;
-    pixel(p[0], p[1], p[2], &ex, &ey);
+    pixelDaCena(p[0], p[1], p[2], &ex, &ey);
     keltest::button(area, desce ? GDK_BUTTON_PRESS : GDK_BUTTON_RELEASE, 1, ex, ey,
                     estado | (desce ? 0 : GDK_BUTTON1_MASK));
   }
   void moveA(const std::array<double, 3>& p)
   {
     int ex, ey;
-    pixel(p[0], p[1], p[2], &ex, &ey);
+    pixelDaCena(p[0], p[1], p[2], &ex, &ey);
     keltest::motion(area, ex, ey, GDK_BUTTON1_MASK);
   }
   // A press on the selected box, the first motion (which moves nothing) and a motion to the
@@ -182,9 +172,9 @@ TEST_F(ScnAABBHandleManipulatorTest, SelecionaDesenhaEDesseleciona)
   // White edges and green handles on the faces turned to the viewer; the dragged one yellow.
   redesenhaELe();
   int x, y;
-  pixel(1, 1, 0.3, &x, &y); // on the edge between +x and +y
+  pixelDaCena(1, 1, 0.3, &x, &y); // on the edge between +x and +y
   EXPECT_EQ(captura.cor(x, LADO - 1 - y), (std::vector<int>{255, 255, 255}));
-  pixel(1, 0.0, 0.92, &x, &y); // the edge-midpoint handle of +x at zmax
+  pixelDaCena(1, 0.0, 0.92, &x, &y); // the edge-midpoint handle of +x at zmax
   std::vector<int> verde = captura.cor(x, LADO - 1 - y);
   EXPECT_EQ(verde[0], 0);
   EXPECT_GT(verde[1], 100);

@@ -12,6 +12,7 @@
 #include "ScnKelView.h"
 #include "Stopwatch.h"
 #include "kelgl.h"
+#include "scngl.h"
 
 #include <GL/gl.h>
 #include <GL/glut.h>
@@ -156,6 +157,17 @@ protected:
     return passo();
   }
   ScnView* vista() const { return canvas->getView(); }
+
+  // The window pixel (y down) of a scene point under the camera, where an event reaches it.
+  void pixelDaCena(double x, double y, double z, int* ex, int* ey)
+  {
+    canvas->makeCurrent();
+    camera.apply();
+    float wx, wy, wz;
+    scnProject(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z), &wx, &wy, &wz);
+    *ex = static_cast<int>(std::lround(wx * (LADO - 1) / LADO));
+    *ey = static_cast<int>(std::lround((LADO - 1) - wy * (LADO - 1) / LADO));
+  }
 
   // Redraws the canvas and reads the picture before the swap.
   void redesenhaELe()

@@ -143,7 +143,7 @@ TEST_F(EdicaoPoligonalHandlerTest, ArrastaDentroDoVolume)
   mostraPoligonal({P1, P2, P3});
   comecaEdicao();
   int ex, ey;
-  pixel(0, P2.xl, P2.inl, &ex, &ey);
+  pixelDaCena(0, P2.xl, P2.inl, &ex, &ey);
   keltest::button(area, GDK_BUTTON_PRESS, 1, ex, ey);
   EXPECT_EQ(handler->getPontoArrastado(), 2);
   moveMapa({155, 90});
@@ -157,7 +157,7 @@ TEST_F(EdicaoPoligonalHandlerTest, ArrastaDentroDoVolume)
   esperaPontos({{120, 70}, {140, 95}, {170, 130}});
   // The next button event ends the drag.
   int rx, ry;
-  pixel(0, 95, 140, &rx, &ry);
+  pixelDaCena(0, 95, 140, &rx, &ry);
   keltest::button(area, GDK_BUTTON_RELEASE, 1, rx, ry, GDK_BUTTON1_MASK);
   EXPECT_EQ(handler->getPontoArrastado(), -1);
   moveMapa({130, 90});

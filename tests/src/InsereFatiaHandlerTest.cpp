@@ -99,7 +99,7 @@ TEST_F(InsereFatiaHandlerTest, ConstroiComElasticoENomeia)
   EXPECT_STREQ(handler->className(), "InsereFatiaHandler");
   // A press alone starts nothing; the release lays the first point.
   int ex, ey;
-  pixel(0, 70, 120, &ex, &ey);
+  pixelDaCena(0, 70, 120, &ex, &ey);
   keltest::button(area, GDK_BUTTON_PRESS, 1, ex, ey);
   EXPECT_EQ(criada(), nullptr);
   keltest::button(area, GDK_BUTTON_RELEASE, 1, ex, ey, GDK_BUTTON1_MASK);

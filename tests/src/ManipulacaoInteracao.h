@@ -11,7 +11,6 @@
 #include "ServicosVisualizacaoFalsos.h"
 #include "SubPoligonal.h"
 #include "VolumeUChar.h"
-#include "scngl.h"
 
 #include <array>
 #include <cmath>
@@ -54,20 +53,11 @@ protected:
     canvas->redraw();
   }
 
-  void pixel(double t, double xl, double inl, int* ex, int* ey)
-  {
-    canvas->makeCurrent();
-    camera.apply();
-    float wx, wy, wz;
-    scnProject(static_cast<float>(t), static_cast<float>(xl), static_cast<float>(inl), &wx, &wy, &wz);
-    *ex = static_cast<int>(std::lround(wx * (LADO - 1) / LADO));
-    *ey = static_cast<int>(std::lround((LADO - 1) - wy * (LADO - 1) / LADO));
-  }
   // A press and a release of a button at a scene point.
   void clica(int botao, double t, double xl, double inl, guint estado = 0, bool desce = true, bool sobe = true)
   {
     int ex, ey;
-    pixel(t, xl, inl, &ex, &ey);
+    pixelDaCena(t, xl, inl, &ex, &ey);
     if (desce)
       keltest::button(area, GDK_BUTTON_PRESS, botao, ex, ey, estado);
     if (sobe)
@@ -78,7 +68,7 @@ protected:
   void moveMapa(const PontoMapa& p, guint estado = GDK_BUTTON1_MASK)
   {
     int ex, ey;
-    pixel(0.0, p.xl, p.inl, &ex, &ey);
+    pixelDaCena(0.0, p.xl, p.inl, &ex, &ey);
     keltest::motion(area, ex, ey, estado);
   }
   static std::vector<std::array<double, 2>> pontosDe(const Poligonal& p)
@@ -101,7 +91,7 @@ protected:
   bool brancoEm(double t, double xl, double inl)
   {
     int x, y;
-    pixel(t, xl, inl, &x, &y);
+    pixelDaCena(t, xl, inl, &x, &y);
     for (int dy = -1; dy <= 1; ++dy)
       for (int dx = -1; dx <= 1; ++dx)
         if (captura.cor(x + dx, LADO - 1 - y + dy) == std::vector<int>{255, 255, 255})
