@@ -419,8 +419,8 @@ bool ScnAABBHandleManipulator::pointOnPlane(float x, float y, double* p)
     return false;
   const double d[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
   const double den = dot(plane, d);
-  // A ray parallel to the plane never meets it.
-  if (den == 0.0 || !std::isfinite(den))
+  // A ray parallel to the plane (to the precision of the camera's matrices) never meets it.
+  if (!(std::fabs(den) > 1e-6 * std::sqrt(dot(d, d)) * std::sqrt(dot(plane, plane))))
     return false;
   const double t = -(dot(plane, p0) + plane[3]) / den;
   for (int a = 0; a < 3; ++a)

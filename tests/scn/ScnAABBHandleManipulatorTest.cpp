@@ -295,6 +295,35 @@ TEST_F(ScnAABBHandleManipulatorTest, ObjetoRemovidoEArrasteSemSoltar)
   EXPECT_EQ(manip->getState(), ScnAABBHandleManipulator::NADA);
 }
 
+TEST_F(ScnAABBHandleManipulatorTest, RaioParaleloAoPlanoNaoMoveNada)
+{
+  Caixa c(kUnidade2);
+  objetos.caixa = &c;
+  mostra();
+  // Straight at the +x face in parallel projection: an edge handle of that face drags on a
+  // plane of normal z (neither in-plane axis faces the viewer more), which every ray runs along.
+  camera.setOrtho(true);
+  camera.setDop(-1.0f, 0.0f, 0.0f);
+  camera.fit();
+  canvas->addHandler(manip.get());
+  manip->setHandleMode(1);
+  botao({1, 0.3, 0.3}, true);
+  botao({1, 0.3, 0.3}, false);
+  ASSERT_EQ(manip->getState(), ScnAABBHandleManipulator::SELECIONADO);
+  botao({1, -0.92, 0}, true);
+  ASSERT_EQ(manip->getState(), ScnAABBHandleManipulator::ARRASTANDO);
+  ASSERT_EQ(manip->getSelectedHandle(), 1);
+  double plano[4];
+  manip->getDragPlane(plano);
+  EXPECT_EQ(std::fabs(plano[2]), 1.0);
+  for (const std::array<double, 3>& p : {std::array<double, 3>{1, -0.5, 0.2}, {1, -0.3, 0.5}, {1, 0.2, -0.4}})
+    moveA(p);
+  EXPECT_EQ(c.caixasNovas + c.translacoes, 0);
+  EXPECT_EQ(c.caixa, kUnidade2);
+  botao({1, 0.2, -0.4}, false);
+  EXPECT_EQ(manip->getState(), ScnAABBHandleManipulator::SELECIONADO);
+}
+
 TEST(ScnAABBHandleManipulator, TabelasDeLimites)
 {
   enum { XN = 1, YN = 2, ZN = 4, XX = 8, YX = 16, ZX = 32 };
