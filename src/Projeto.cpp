@@ -17,6 +17,7 @@
 #include "Item.h"
 #include "LocalidadeC.h"
 #include "Lut1D.h"
+#include "Lut2DComEstatistica.h"
 #include "Objeto.h"
 #include "Poco.h"
 #include "Poligonal.h"
@@ -338,6 +339,7 @@ void Projeto::adicionaVolume(VolumeUChar* volume) { volumes.adiciona(volume); }
 void Projeto::adicionaHorizonte(Horizonte* horizonte) { horizontes.adiciona(horizonte); }
 void Projeto::adicionaFatia(Fatia* fatia) { fatias.adiciona(fatia); }
 void Projeto::adicionaLut1D(Lut1D* lut) { luts1d.adiciona(lut); }
+void Projeto::adicionaLut2D(Lut2D* lut) { luts2d.adiciona(lut); }
 void Projeto::adicionaPoco(Poco* poco) { pocos.adiciona(poco); }
 void Projeto::adicionaPoligonal(Poligonal* poligonal) { poligonais.adiciona(poligonal); }
 
@@ -432,6 +434,8 @@ void Projeto::removeLut1D(Lut1D* lut)
   retira(luts1d, lut);
   delete lut;
 }
+
+void Projeto::removeLut2D(Lut2D* lut) { removeEApaga(luts2d, lut); }
 
 void Projeto::conecta(const char* servidor, const char* porta, const char* usuario, const char* senha)
 {
@@ -602,10 +606,10 @@ void Projeto::salvaLuts1D(GravacaoPasta& g, FILE* f)
     std::fprintf(f, "%s\n", salvaObjeto(g, "lut1d_%03d.ocq", i + 1, luts1d.get(i)).c_str());
 }
 
-void Projeto::salvaLuts2D(GravacaoPasta&, FILE* f)
+void Projeto::salvaLuts2D(GravacaoPasta& g, FILE* f)
 {
-  // The 2D tables join the folder with their class; until then the list stays empty.
-  std::fprintf(f, "Numero_de_luts2d = %d\n", 0);
+  // A 2D table refers to nothing: its entry is its object file name alone.
+  salvaSecao(g, f, "Numero_de_luts2d", "lut2d_%03d.ocq", luts2d, [](Item*) { return std::string(); });
 }
 
 void Projeto::salvaSecao(GravacaoPasta& g, FILE* f, const char* chave, const char* padrao, Lista& lista,
@@ -806,7 +810,17 @@ void Projeto::carregaLuts1D(FILE* f)
 
 void Projeto::carregaLuts2D(FILE* f)
 {
-  semLeitor(leContagem(f, "Numero_de_luts2d"), "Projeto::carregaLuts2D");
+  int n = leContagem(f, "Numero_de_luts2d");
+  for (int i = 0; i < n; ++i) {
+    ArquivoAberto o = abreObjeto(diretorio, leEntrada(f, "Numero_de_luts2d"));
+    Lut2D* lut;
+    try {
+      lut = new Lut2DComEstatistica(o.get());
+    } catch (std::bad_alloc&) {
+      throw ExcecaoMemoriaInsuficiente("Nao conseguiu alocar area para Lut2D.");
+    }
+    adicionaLut2D(lut);
+  }
 }
 
 void Projeto::carregaVolumes(FILE* f)

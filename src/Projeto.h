@@ -8,7 +8,7 @@
 // "<name>.grid" holds the grid, and every object has its own ".ocq" file written by its
 // imprime (the seeds share "sementes.ocq"). A save is all or nothing: see GravacaoPasta.
 //
-// Kinds whose classes the program does not have yet (2D transfer functions, seeds, rays,
+// Kinds whose classes the program does not have yet (seeds, rays,
 // probes) keep empty lists: their sections are written with count 0, and a
 // project file with entries of such a kind fails to load with
 // ExcecaoFuncionalidadeNaoImplementada naming the section reader.
@@ -32,6 +32,7 @@ class GravacaoPasta;
 class Horizonte;
 class Item;
 class Lut1D;
+class Lut2D;
 class Poco;
 class Poligonal;
 class VolumeUChar;
@@ -91,6 +92,7 @@ public:
   void adicionaHorizonte(Horizonte* horizonte);
   void adicionaFatia(Fatia* fatia);
   void adicionaLut1D(Lut1D* lut);
+  void adicionaLut2D(Lut2D* lut);
   // Wells live in the project but not in its folder.
   void adicionaPoco(Poco* poco);
   void adicionaPoligonal(Poligonal* poligonal);
@@ -108,6 +110,8 @@ public:
   void removePoligonal(Poligonal* poligonal);
   // Refused for the ten defaults; its users get the default table.
   void removeLut1D(Lut1D* lut);
+  // No object refers to a 2D table: it just goes.
+  void removeLut2D(Lut2D* lut);
 
   // Keeps copies of the four texts, then conecta().
   void conecta(const char* servidor, const char* porta, const char* usuario, const char* senha);

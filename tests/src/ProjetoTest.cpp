@@ -10,12 +10,16 @@
 #include "ContextoGL.h"
 #include "ExcecaoAbrirArquivoGravacao.h"
 #include "ExcecaoAbrirArquivoLeitura.h"
+#include "ExcecaoCargaObjetoPersistente.h"
 #include "Fatia.h"
 #include "GravacaoPasta.h"
 #include "Horizonte.h"
 #include "Lut1D.h"
+#include "Lut2DComEstatistica.h"
 #include "Observador.h"
 #include "Poligonal.h"
+#include "Poligono.h"
+#include "Retangulo.h"
 #include "SubPoligonal.h"
 #include "Projeto.h"
 #include "VolumeUChar.h"
@@ -69,6 +73,59 @@ Lut1D* novaLut(const char* nome, int marca)
   l->setNome(nome);
   l->insereMarca(marca, 0.25f, 0.5f, 0.75f);
   return l;
+}
+
+// A new 2D table as the project window makes it, with one colour mark and a few opacities.
+Lut2DComEstatistica* novaLut2D(const char* nome)
+{
+  Lut2DComEstatistica* t = new Lut2DComEstatistica(256, 256);
+  t->setNome(nome);
+  t->getMarcas1().adiciona(MarcaCor{90, 255.0f, 0.0f, 64.5f});
+  t->recalculaCores(1);
+  t->setOpacidadeByte(3, 200, 2);
+  t->setOpacidadeByte(255, 0, 254);
+  return t;
+}
+
+// A small 2D table (32 x 16) with statistics, a rectangle and a polygon.
+Lut2DComEstatistica* novaLut2DComEstatistica(const char* nome)
+{
+  Lut2DComEstatistica* t = new Lut2DComEstatistica(32, 16);
+  t->setNome(nome);
+  for (int i = 0; i < 32; ++i)
+    for (int j = 0; j < 16; ++j)
+      t->setOpacidadeByte(i, j, static_cast<unsigned char>((i * 7 + j * 13) % 256));
+  t->setNomesSequencias("amplitude", "impedancia");
+  t->setTipo(Lut2DComEstatistica::AVO);
+  t->setNumMaxDesvios(3);
+  int32_t* freq = t->alocaFrequencias();
+  for (int k = 0; k < 32 * 16; ++k)
+    freq[k] = k % 5;
+  t->setReta(1, 2, 30, 14);
+  t->setCorBytes(7, 9, 1, 2, 3);
+  Retangulo* r = new Retangulo(32, 16, 2, 3, 20, 12);
+  r->setAltura(0.75f);
+  r->setFracao(0.5f);
+  r->setModo(Regiao::MULTIPLICA);
+  t->getRegioes().adiciona(r);
+  Poligono* p = new Poligono(32, 16, 1, 1);
+  p->adicionaPonto(25, 2);
+  p->adicionaPonto(10, 14.5);
+  t->getRegioes().adiciona(p);
+  return t;
+}
+
+// The message of what a load throws, marked "carga: " when it is the object-load exception.
+std::string falhaDaCarga(const std::string& caminho)
+{
+  try {
+    Projeto p(caminho.c_str());
+  } catch (ExcecaoCargaObjetoPersistente& e) {
+    return std::string("carga: ") + e.getMensagem();
+  } catch (ExcecaoBase& e) {
+    return e.getMensagem();
+  }
+  return "(nada lancado)";
 }
 
 // A horizon of 3 x 4 nodes on the grid of the fixtures' volume.
@@ -142,6 +199,90 @@ TEST(ProjetoTabelas, UmProjetoNovoTemAsDezTabelasPadrao)
     }
     EXPECT_NEAR(l->getOpacidade(c.i), c.opacidade, 1e-6);
   }
+}
+
+TEST(ProjetoTabelas, UmaLut2DRemovidaSaiDaListaEDaPasta)
+{
+  std::string pasta = pastaLimpa("lut2d_remocao");
+  Projeto p("campo", pasta.c_str(), "Tempo", GridVolumetrico());
+  Lut2DComEstatistica* a = novaLut2D("primeira");
+  Lut2DComEstatistica* b = novaLut2DComEstatistica("segunda");
+  p.adicionaLut2D(a);
+  p.adicionaLut2D(b);
+  p.salva();
+  EXPECT_NE(leArquivo(pasta + "/campo.pcq").find("Numero_de_luts2d = 2\nlut2d_001.ocq\nlut2d_002.ocq\n"),
+            std::string::npos);
+
+  p.removeLut2D(a);
+  ASSERT_EQ(p.getLuts2D()->getNumero(), 1);
+  EXPECT_EQ(p.getLuts2D()->get(0), b);
+  // A table of no project is neither removed nor deleted.
+  Lut2DComEstatistica estranha(4, 4);
+  p.removeLut2D(&estranha);
+  EXPECT_EQ(p.getLuts2D()->getNumero(), 1);
+  EXPECT_EQ(estranha.getTamanho1(), 4);
+
+  // The next save numbers the tables again and drops the file of the removed one.
+  p.salva();
+  auto arquivos = conteudo(pasta);
+  EXPECT_EQ(arquivos.count("lut2d_002.ocq"), 0u);
+  EXPECT_EQ(arquivos["lut2d_001.ocq"], textoEscrito([&](FILE* f) { b->imprime(f); }));
+  EXPECT_NE(arquivos["campo.pcq"].find("Numero_de_luts2d = 1\nlut2d_001.ocq\nNumero_de_volumes"), std::string::npos);
+  Projeto q((pasta + "/campo.pcq").c_str());
+  ASSERT_EQ(q.getLuts2D()->getNumero(), 1);
+  EXPECT_STREQ(q.getLuts2D()->get(0)->getNome(), "segunda");
+}
+
+TEST(ProjetoPasta, UmaLut2DDanificadaNaoCarrega)
+{
+  std::string pasta = pastaLimpa("lut2d_danificada");
+  {
+    Projeto p("campo", pasta.c_str(), "Tempo", GridVolumetrico());
+    Lut2DComEstatistica* t = new Lut2DComEstatistica(4, 2);
+    t->setNome("pequena");
+    p.adicionaLut2D(t);
+    p.adicionaLut2D(novaLut2DComEstatistica("estatistica"));
+    p.salva();
+  }
+  const std::string pcq = leArquivo(pasta + "/campo.pcq");
+  const std::string estatistica = leArquivo(pasta + "/lut2d_002.ocq");
+  const std::string corpo = estatistica.substr(0, estatistica.find("lut2d_com_estatistica"));
+  const std::string nada = "(nada lancado)";
+  const std::string carga = "carga: Erro em carga de projeto:\nfalha na carga do atributo ";
+  struct {
+    std::string projeto, objeto, falha;
+  } casos[] = {
+      {pcq, estatistica, nada},
+      // Without its statistics block the object file is a table without statistics.
+      {pcq, corpo, nada},
+      {pcq, "", carga},
+      {pcq, estatistica.substr(0, estatistica.size() / 3), carga},
+      {pcq, corpo + "lut2d_com_estatistica = 1\nnome_sequencia_1 = amplitude\n", carga},
+      {pcq, substitui(estatistica, "x_fim_reta = 30", "x_fim_reta = trinta"), carga},
+      {substitui(pcq, "lut2d_002.ocq", "lut2d_007.ocq"), estatistica,
+       "Arquivo \"" + pasta + "/lut2d_007.ocq\" nao encontrado."},
+      {substitui(pcq, "Numero_de_luts2d = 2", "Numero_de_luts_2d = 2"), estatistica,
+       "Arquivo de projeto corrompido.\nNao encontrada referência a Numero_de_luts2d."},
+  };
+  for (const auto& c : casos) {
+    escreveArquivo(pasta + "/campo.pcq", c.projeto);
+    escreveArquivo(pasta + "/lut2d_002.ocq", c.objeto);
+    std::string falha = falhaDaCarga(pasta + "/campo.pcq");
+    if (c.falha == carga)
+      EXPECT_EQ(falha.rfind(carga, 0), 0u) << falha << "\n" << c.objeto.substr(0, 200);
+    else
+      EXPECT_EQ(falha, c.falha) << c.objeto.substr(0, 200);
+  }
+  escreveArquivo(pasta + "/campo.pcq", pcq);
+  escreveArquivo(pasta + "/lut2d_002.ocq", corpo);
+  Projeto p((pasta + "/campo.pcq").c_str());
+  ASSERT_EQ(p.getLuts2D()->getNumero(), 2);
+  auto* t = dynamic_cast<Lut2DComEstatistica*>(p.getLuts2D()->get(1));
+  ASSERT_NE(t, nullptr);
+  EXPECT_FALSE(t->temEstatistica());
+  EXPECT_EQ(t->getNumMaxDesvios(), 4);
+  EXPECT_EQ(t->getRegioes().getNumero(), 2);
+  Item::setVersaoCarga(0);
 }
 
 TEST(ProjetoCaminho, PastaENomeDoArquivoDeProjeto)
@@ -308,6 +449,8 @@ protected:
     Lut1D* a = novaLut("minha", 40);
     p->adicionaLut1D(a);
     p->adicionaLut1D(novaLut("outra", 90));
+    p->adicionaLut2D(novaLut2D("lut2d_nova"));
+    p->adicionaLut2D(novaLut2DComEstatistica("lut2d_avo"));
     Fatia* f1 = new Fatia(v, a, Fatia::INLINE, 2);
     f1->setNome("fatia_inline");
     p->adicionaFatia(f1);
@@ -382,6 +525,10 @@ TEST_F(ProjetoGL, SalvarCarregarESalvarNoutraPastaDaOsMesmosBytes)
   EXPECT_NE(primeira.count("lut1d_011.ocq"), 0u);
   EXPECT_NE(primeira.count("lut1d_012.ocq"), 0u);
   EXPECT_NE(primeira["campo.pcq"].find("Numero_de_luts1d = 2\nlut1d_011.ocq\nlut1d_012.ocq\n"), std::string::npos);
+  EXPECT_NE(primeira["campo.pcq"].find("\nNumero_de_luts2d = 2\nlut2d_001.ocq\nlut2d_002.ocq\nNumero_de_volumes"),
+            std::string::npos);
+  EXPECT_NE(primeira["lut2d_002.ocq"].find("\nlut2d_com_estatistica = 1\nnome_sequencia_1 = amplitude\n"),
+            std::string::npos);
   EXPECT_NE(primeira["campo.pcq"].find("arquivo = ArquivoDVP\narquivo_001.ocq\narquivo = ArquivoSegY\n"),
             std::string::npos);
   EXPECT_NE(primeira["campo.pcq"].find("horizonte_002.ocq\nNULL\nLut1D_Padrao\n"), std::string::npos);
@@ -394,6 +541,16 @@ TEST_F(ProjetoGL, SalvarCarregarESalvarNoutraPastaDaOsMesmosBytes)
     EXPECT_EQ(q.getArquivos()->getNumero(), 2);
     EXPECT_EQ(q.getVolumes()->getNumero(), 1);
     EXPECT_EQ(q.getLuts1D()->getNumero(), 12);
+    ASSERT_EQ(q.getLuts2D()->getNumero(), 2);
+    EXPECT_STREQ(q.getLuts2D()->get(0)->getNome(), "lut2d_nova");
+    auto* avo = dynamic_cast<Lut2DComEstatistica*>(q.getLuts2D()->get(1));
+    ASSERT_NE(avo, nullptr);
+    EXPECT_TRUE(avo->temEstatistica());
+    EXPECT_EQ(avo->getTipo(), Lut2DComEstatistica::AVO);
+    EXPECT_EQ(avo->getRegioes().getNumero(), 2);
+    unsigned char r, g, b, o;
+    avo->getCorOpacidadeBytes(7, 9, &r, &g, &b, &o);
+    EXPECT_EQ(std::vector<int>({r, g, b}), std::vector<int>({1, 2, 3})) << "colours of the statistics block";
     EXPECT_EQ(q.getFatias()->getNumero(), 2);
     ASSERT_EQ(q.getHorizontes()->getNumero(), 2);
     EXPECT_EQ(static_cast<Horizonte*>(q.getHorizontes()->get(0))->getVolume(), q.getVolumes()->get(0));
@@ -442,7 +599,7 @@ TEST_F(ProjetoGL, CasosDeCarga)
        "Horizonte faz referência a Lut1D não associada: falta."},
       {substitui(t, "arquivo = ArquivoSegY", "arquivo = ArquivoZ"), "Tipo de arquivo nao identificado."},
       {substitui(t, "fatia_002.ocq", "falta.ocq"), "Arquivo \"" + pasta + "/falta.ocq\" nao encontrado."},
-      {substitui(t, "Numero_de_luts2d = 0", "Numero_de_luts2d = 1\nlut2d_001.ocq"), "Projeto::carregaLuts2D"},
+      {substitui(t, "lut2d_002.ocq\nNumero_de_volumes", "lut2d_003.ocq\nNumero_de_volumes"), "Arquivo \"" + pasta + "/lut2d_003.ocq\" nao encontrado."},
       {substitui(t, "Numero_de_raios = 0", "Numero_de_raios = 1\nraio_001.ocq\nNULL"), "Projeto::carregaRaios"},
       {substitui(t, "poligonal_001.ocq\namplitude\nminha", "poligonal_001.ocq\namplitude\nalheia"),
        "Fatia faz referência a Lut1D não associada: alheia."},
