@@ -237,22 +237,7 @@ void kelMatrixInit(KelMatrixData* d)
   d->editing = 0;
   kelMatrixUpdateLast(d, KEL_MATRIX_COLUMNS);
   kelMatrixUpdateLast(d, KEL_MATRIX_LINES);
-  if (!d->valueCb)
-  {
-    for (int l = 1; l <= d->lines.count; ++l)
-    {
-      for (int c = 1; c <= d->columns.count; ++c)
-      {
-        const char* text = inherited(d, kelMatrixCellName("", l, c));
-        if (!text || !*text)
-          continue;
-        KelMatrixCell* cell = &d->cells[l - 1][c - 1];
-        const int n = static_cast<int>(std::strlen(text));
-        if (kelMatrixCellReserve(cell, n) == 0)
-          std::memcpy(cell->text, text, static_cast<size_t>(n) + 1);
-      }
-    }
-  }
+  kelMatrixLoadTexts(d, 0, d->lines.count, 0, d->columns.count);
   d->editor = d->textEditor;
   (void)e;
 }
@@ -433,6 +418,7 @@ void matrixDestroy(KelElement* e)
     if (active && active != d->canvas)
       grActivateCanvas(active);
   }
+  kelMatrixForgetMouse(d);
   freeModel(d);
   // The scroll texts live in the record.
   for (const char* name : {"POSX", "POSY", "DX", "DY"})
@@ -770,6 +756,25 @@ const char* kelMatrixGetCell(KelMatrixData* d, int lin, int col)
   return kelMatrixCellValue(d, lin - 1, col - 1);
 }
 
+void kelMatrixLoadTexts(KelMatrixData* d, int l1, int l2, int c1, int c2)
+{
+  if (d->valueCb)
+    return;
+  for (int l = l1; l < l2; ++l)
+  {
+    for (int c = c1; c < c2; ++c)
+    {
+      const char* text = inherited(d, kelMatrixCellName("", l + 1, c + 1));
+      if (!text || !*text)
+        continue;
+      KelMatrixCell* cell = &d->cells[l][c];
+      const int n = static_cast<int>(std::strlen(text));
+      if (kelMatrixCellReserve(cell, n) == 0)
+        std::memcpy(cell->text, text, static_cast<size_t>(n) + 1);
+    }
+  }
+}
+
 int kelMatrixCanDraw(KelMatrixData* d)
 {
   if (!d->canvas)
@@ -813,7 +818,9 @@ int KelMatrixOpen(void)
   KelSetFunction("kel_matrix_getfocus", KelToCallback(kel_matrix_getfocus));
   KelSetFunction("kel_matrix_killfocus", KelToCallback(kel_matrix_killfocus));
   KelSetFunction("kel_matrix_scrollcb", KelToCallback(kel_matrix_scrollcb));
-  for (const char* name : {"kel_matrix_botao", "kel_matrix_move", "kel_matrix_tecla", "kel_matrix_textcb",
+  KelSetFunction("kel_matrix_botao", KelToCallback(kel_matrix_botao));
+  KelSetFunction("kel_matrix_move", KelToCallback(kel_matrix_move));
+  for (const char* name : {"kel_matrix_tecla", "kel_matrix_textcb",
                            "kel_matrix_dropcb", "kel_matrix_drop_tecla", "kel_matrix_edit_killfocus"})
     KelSetFunction(name, KelToCallback(kel_matrix_pass));
   unsigned char pixels[15 * 15];

@@ -211,6 +211,19 @@ void kelMatrixSetAttr(KelElement* e, const char* name, const char* value)
     kelMatrixSetOrigin(d, value);
     return;
   }
+  if (kelMatrixChangeItems(d, name, value))
+    return;
+  if (is(name, "MARKED"))
+  {
+    kelMatrixSetMarked(d, value);
+    return;
+  }
+  if (is(name, "MARK_MODE") || is(name, "AREA") || is(name, "MULTIPLE"))
+  {
+    kelClassDefaultSetAttribute(e, name, value);
+    kelMatrixClearMarks(d);
+    return;
+  }
   if (is(name, "FGCOLOR") || is(name, "BGCOLOR"))
   {
     if (kelMatrixCanDraw(d))
@@ -296,6 +309,8 @@ char* kelMatrixGetAttr(KelElement* e, const char* name)
   }
   if (is(name, "VALUE"))
     return const_cast<char*>(kelMatrixGetCell(d, d->lines.focus + 1, d->columns.focus + 1));
+  if (is(name, "MARKED"))
+    return kelMatrixGetMarked(d);
   if (is(name, "NUMLIN"))
     return reply("%d", d->lines.count);
   if (is(name, "NUMCOL"))

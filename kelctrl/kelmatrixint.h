@@ -37,6 +37,9 @@ const char* kelMatrixCellValue(KelMatrixData* d, int line, int column);
 void kelMatrixSetCell(KelMatrixData* d, int lin, int col, const char* text);
 const char* kelMatrixGetCell(KelMatrixData* d, int lin, int col);
 int kelMatrixCellReserve(KelMatrixCell* cell, int length); // 0 done, -1 no memory (cell unchanged)
+// The texts of the cells of lines l1..l2-1 and columns c1..c2-1 from their "%d:%d" attributes
+// (nothing with VALUE_CB).
+void kelMatrixLoadTexts(KelMatrixData* d, int l1, int l2, int c1, int c2);
 // 1 when the matrix and its dialog are shown and the 2D canvas exists.
 int kelMatrixCanDraw(KelMatrixData* d);
 // Starts (1) or ends (0) the edition of the focus cell; 0 when nothing changed.
@@ -104,3 +107,26 @@ void kelMatrixScrollCanvas(KelMatrixData* d, int kind, int from, int count);
 int kel_matrix_scrollcb(KelElement* e, int operation, float x, float y);
 // "ORIGIN": "%d:%d", "%d:*" or "*:%d".
 void kelMatrixSetOrigin(KelMatrixData* d, const char* value);
+
+// Lines and columns (kelmatrixlines.cpp): "NUMLIN", "NUMCOL", "ADDLIN", "DELLIN", "ADDCOL" and
+// "DELCOL" after mapping; 0 when the name is none of them.
+int kelMatrixChangeItems(KelMatrixData* d, const char* name, const char* value);
+
+// The mouse and the marks (kelmatrixmark.cpp).
+// The cell under a point of the canvas: 0-based indices, -1 the title, -2 beyond the last
+// visible item; 0 (nothing written) when both are beyond.
+int kelMatrixCellAt(KelMatrixData* d, int x, int y, int* line, int* column);
+// Marks the cell (inverts it), or its whole line or column while a press marks those; redraws
+// the old cell too with redrawOld.
+void kelMatrixMarkCell(KelMatrixData* d, int redrawOld, int line, int column, int oldLine, int oldColumn);
+void kelMatrixClearMarks(KelMatrixData* d);
+void kelMatrixSetMarked(KelMatrixData* d, const char* value);
+char* kelMatrixGetMarked(KelMatrixData* d);
+// A matrix going away leaves no drag or resize behind.
+void kelMatrixForgetMouse(KelMatrixData* d);
+int kel_matrix_botao(KelElement* e, int button, int pressed, int x, int y, char* status);
+int kel_matrix_move(KelElement* e, int x, int y, char* status);
+
+// Focus, editing and keys (kelmatrixkeys.cpp).
+// The HOME and END presses in a row start again.
+void kelMatrixResetKeyCounters(void);
