@@ -216,6 +216,8 @@ void kelMatrixSetAttr(KelElement* e, const char* name, const char* value)
   if (is(name, "MARKED"))
   {
     kelMatrixSetMarked(d, value);
+    // The marks live in the cells: a reading never falls back to a text set earlier.
+    kelSetOwnAttribute(e, name, nullptr);
     return;
   }
   if (is(name, "MARK_MODE") || is(name, "AREA") || is(name, "MULTIPLE"))
@@ -304,7 +306,14 @@ char* kelMatrixGetAttr(KelElement* e, const char* name)
   if (kelMatrixParseCell(name, &lin, &col) == 1)
   {
     if (lin >= 1 && col >= 1)
-      return const_cast<char*>(kelMatrixGetCell(d, lin, col));
+    {
+      // A cell of the grid reads its storage only: its "%d:%d" attribute may be stale, the
+      // cell having moved since by an insertion or a deletion.
+      static char empty[] = "";
+      const char* text = kelMatrixGetCell(d, lin, col);
+      const bool stored = !d->valueCb && lin <= d->lines.count && col <= d->columns.count;
+      return const_cast<char*>(text ? text : (stored ? empty : nullptr));
+    }
     return kelClassDefaultGetAttribute(e, name);
   }
   if (is(name, "VALUE"))

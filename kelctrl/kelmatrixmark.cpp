@@ -222,7 +222,7 @@ void moveGuide(KelMatrixData* d, int x)
 {
   int cw, ch;
   kelMatrixCharSize(d, &cw, &ch);
-  if (x < resizing.left + 8 + cw)
+  if (x < resizing.left + 8 + cw || x == resizing.guide)
     return;
   if (resizing.guide >= 0)
     drawGuide(d, resizing.guide);
