@@ -277,48 +277,6 @@ int kel_matrix_resize(KelElement* e, int width, int height)
   return KEL_RESULT_DEFAULT;
 }
 
-int callApp(KelElement* e, const char* name)
-{
-  const char* app = KelGetAttribute(e, name);
-  KelCallback fn = app ? KelGetFunction(app) : nullptr;
-  return fn ? fn(e) : KEL_RESULT_DEFAULT;
-}
-
-// Focus in and out: the focus rectangle follows, and the application hears of it.
-int kel_matrix_getfocus(KelElement* e)
-{
-  KelMatrixData* d = kelMatrixData(e);
-  if (!d)
-    return KEL_RESULT_DEFAULT;
-  if (!d->hasFocus)
-  {
-    d->hasFocus = 1;
-    kelMatrixShowFocus(d);
-  }
-  return callApp(e, "KEL_MATRIX_APP_GETFOCUS_CB");
-}
-
-int kel_matrix_killfocus(KelElement* e)
-{
-  KelMatrixData* d = kelMatrixData(e);
-  if (!d)
-    return KEL_RESULT_DEFAULT;
-  const int r = callApp(e, "KEL_MATRIX_APP_KILLFOCUS_CB");
-  if (d->hasFocus)
-  {
-    kelMatrixHideFocus(d);
-    d->hasFocus = 0;
-  }
-  return r;
-}
-
-// The keys, the mouse and the editors' callbacks take their part in the editing and marking
-// code; until then they let every event go on.
-int kel_matrix_pass(KelElement*)
-{
-  return KEL_RESULT_DEFAULT;
-}
-
 // ---- Class methods ------------------------------------------------------------------------
 
 const char* const kCanvasCallbacks[][2] = {
@@ -785,16 +743,6 @@ int kelMatrixCanDraw(KelMatrixData* d)
   return kelStrEqualNoCase(mine, "YES") == 0 && kelStrEqualNoCase(its, "YES") == 0;
 }
 
-int kelMatrixSetEditMode(KelMatrixData* d, int mode)
-{
-  // Without an edition under way there is nothing to end; cells are not edited yet.
-  if (!mode && d->editing)
-  {
-    d->editing = 0;
-    return 1;
-  }
-  return 0;
-}
 
 // ---- The toolkit's calls ------------------------------------------------------------------
 
@@ -820,9 +768,11 @@ int KelMatrixOpen(void)
   KelSetFunction("kel_matrix_scrollcb", KelToCallback(kel_matrix_scrollcb));
   KelSetFunction("kel_matrix_botao", KelToCallback(kel_matrix_botao));
   KelSetFunction("kel_matrix_move", KelToCallback(kel_matrix_move));
-  for (const char* name : {"kel_matrix_tecla", "kel_matrix_textcb",
-                           "kel_matrix_dropcb", "kel_matrix_drop_tecla", "kel_matrix_edit_killfocus"})
-    KelSetFunction(name, KelToCallback(kel_matrix_pass));
+  KelSetFunction("kel_matrix_tecla", KelToCallback(kel_matrix_tecla));
+  KelSetFunction("kel_matrix_textcb", KelToCallback(kel_matrix_textcb));
+  KelSetFunction("kel_matrix_dropcb", KelToCallback(kel_matrix_dropcb));
+  KelSetFunction("kel_matrix_drop_tecla", KelToCallback(kel_matrix_drop_tecla));
+  KelSetFunction("kel_matrix_edit_killfocus", KelToCallback(kel_matrix_edit_killfocus));
   unsigned char pixels[15 * 15];
   for (int r = 0; r < 15; ++r)
   {

@@ -213,6 +213,24 @@ void kelMatrixSetAttr(KelElement* e, const char* name, const char* value)
   }
   if (kelMatrixChangeItems(d, name, value))
     return;
+  if (is(name, "FOCUS_CELL"))
+  {
+    kelMatrixSetFocusCell(d, value);
+    return;
+  }
+  if (is(name, "EDIT_MODE"))
+  {
+    kelMatrixSetEditMode(d, yesOrOn(value) ? 1 : 0);
+    return;
+  }
+  if ((is(name, "CARET") || is(name, "SELECTION")) && d->editing && d->editor)
+  {
+    // Handed to the editor of the cell being edited.
+    const std::string copy(value ? value : "");
+    kelSetOwnAttribute(e, name, nullptr);
+    KelStoreAttribute(d->editor, name, value ? copy.c_str() : nullptr);
+    return;
+  }
   if (is(name, "MARKED"))
   {
     kelMatrixSetMarked(d, value);

@@ -170,15 +170,6 @@ int number(int index)
   return index >= 0 ? index + 1 : (index == -1 ? 0 : -1);
 }
 
-int itemCallback(KelMatrixData* d, const char* name, int l, int c)
-{
-  const char* v = KelGetAttribute(d->element, name);
-  KelCallback fn = v ? KelGetFunction(v) : nullptr;
-  if (!fn)
-    return KEL_RESULT_DEFAULT;
-  return KelCallbackAs<int (*)(KelElement*, int, int)>(fn)(d->element, l, c);
-}
-
 // The column edge (within 2 pixels) under a point of the title line: the column (-1 for the
 // title column) and its left edge; -2 when there is none or resizing is not allowed.
 int borderAt(KelMatrixData* d, int x, int y, int* left)
@@ -245,13 +236,9 @@ void endResize(KelMatrixData* d, int x)
 // Leaving the focus cell: an edition must end and LEAVEITEM_CB must not refuse.
 bool mayLeave(KelMatrixData* d)
 {
-  if (d->editing)
-  {
-    kelMatrixSetEditMode(d, 0);
-    if (d->editing)
-      return false;
-  }
-  return !(d->hasFocus && itemCallback(d, "LEAVEITEM_CB", d->lines.focus + 1, d->columns.focus + 1) == KEL_RESULT_IGNORE);
+  if (d->editing && kelMatrixSetEditMode(d, 0) == KEL_RESULT_IGNORE)
+    return false;
+  return !(d->hasFocus && kelMatrixItemCallback(d, "LEAVEITEM_CB", d->lines.focus, d->columns.focus) == KEL_RESULT_IGNORE);
 }
 
 void extend(KelMatrixData* d, int l, int c)
@@ -301,7 +288,7 @@ void click(KelMatrixData* d, int l, int c, bool ctrl, bool twice, int mode)
         return;
       d->lines.focus = l;
       d->columns.focus = c;
-      itemCallback(d, "ENTERITEM_CB", l + 1, c + 1);
+      kelMatrixItemCallback(d, "ENTERITEM_CB", l, c);
     }
     kelMatrixSetEditMode(d, 1);
     if (d->editing && d->editor == d->listEditor)
@@ -318,7 +305,7 @@ void click(KelMatrixData* d, int l, int c, bool ctrl, bool twice, int mode)
   d->columns.focus = c;
   if (mode != MODE_NONE)
     kelMatrixMarkCell(d, ctrl ? 1 : 0, l, c, oldLine, oldColumn);
-  itemCallback(d, "ENTERITEM_CB", l + 1, c + 1);
+  kelMatrixItemCallback(d, "ENTERITEM_CB", l, c);
   kelMatrixShowFocus(d);
 }
 
@@ -694,6 +681,12 @@ void kelMatrixForgetMouse(KelMatrixData* d)
     marking = Marking();
   if (resizing.owner == d)
     resizing = Resize();
+}
+
+void kelMatrixRestoreGuide(KelMatrixData* d)
+{
+  if (resizing.owner == d && resizing.guide >= 0)
+    drawGuide(d, resizing.guide);
 }
 
 int kel_matrix_botao(KelElement* e, int button, int pressed, int x, int y, char* status)

@@ -262,6 +262,7 @@ TEST_F(KelMatrixMouseTest, TitleBordersResizeColumnsWithAnExclusiveOrGuide)
   EXPECT_EQ(data()->columns.sizes[0], width);
   // Two pixels off: the guide follows the pointer, drawn in exclusive-or, and is erased.
   press(border + 2, ty);
+  settle();
   const int gx = left + 60, gy = data()->lines.titleSize + 3;
   const Pixels before = backing();
   keltest::motion(widget(), gx, ty, GDK_BUTTON1_MASK);
