@@ -369,12 +369,16 @@ void matrixDestroy(KelElement* e)
   KelMatrixData* d = kelMatrixData(e);
   if (!d)
     return;
+  // Focus changes while the editors go away find nothing to end or draw.
+  d->editing = 0;
+  d->hasFocus = 0;
   if (d->canvas)
   {
     GrCanvas* active = grGetActiveCanvas();
     grDestroyCanvas(d->canvas);
     if (active && active != d->canvas)
       grActivateCanvas(active);
+    d->canvas = nullptr;
   }
   kelMatrixForgetMouse(d);
   freeModel(d);

@@ -126,6 +126,8 @@ int kel_matrix_move(KelElement* e, int x, int y, char* status);
 // Focus, editing and keys (kelmatrixkeys.cpp).
 // The HOME and END presses in a row start again.
 void kelMatrixResetKeyCounters(void);
+// The program-wide switch of the focus callbacks; returns the previous state.
+int kelMatrixFocusCallbacks(int on);
 // LEAVEITEM_CB, ENTERITEM_CB or another callback of a cell (0-based indices, given 1-based).
 int kelMatrixItemCallback(KelMatrixData* d, const char* name, int line, int column);
 // The focus shown while the matrix has the keyboard focus and the focus cell is visible: the

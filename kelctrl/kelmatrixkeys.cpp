@@ -400,6 +400,13 @@ int kelMatrixItemCallback(KelMatrixData* d, const char* name, int line, int colu
   return KelCallbackAs<int (*)(KelElement*, int, int)>(fn)(d->element, line + 1, column + 1);
 }
 
+int kelMatrixFocusCallbacks(int on)
+{
+  const int was = focusCallbacksOn;
+  focusCallbacksOn = on;
+  return was;
+}
+
 void kelMatrixResetKeyCounters(void)
 {
   homePresses = 0;
@@ -456,7 +463,7 @@ void kelMatrixHideFocus(KelMatrixData* d)
 int kelMatrixCanEdit(KelMatrixData* d, int mode)
 {
   const int l = d->lines.focus, c = d->columns.focus;
-  if (l >= d->lines.count || c >= d->columns.count || d->lines.inactive[l] || d->columns.inactive[c])
+  if (!d->cells || l >= d->lines.count || c >= d->columns.count || d->lines.inactive[l] || d->columns.inactive[c])
     return KEL_RESULT_IGNORE;
   KelCallback fn = function(d->element, "EDITION_CB");
   if (!fn)

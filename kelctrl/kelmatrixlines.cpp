@@ -300,8 +300,12 @@ public:
   {
     if (endEdition)
       kelMatrixSetEditMode(d, 0);
-    if (visible_)
-      KelSetAttribute(d->element, "VISIBLE", "NO");
+    if (!visible_)
+      return;
+    // Hiding the matrix takes the keyboard focus from an editor that stays open.
+    const int was = kelMatrixFocusCallbacks(0);
+    KelSetAttribute(d->element, "VISIBLE", "NO");
+    kelMatrixFocusCallbacks(was);
   }
   ~Change()
   {
@@ -309,7 +313,11 @@ public:
       return;
     kelMatrixUpdateScrollTexts(d_, KEL_MATRIX_LINES);
     kelMatrixUpdateScrollTexts(d_, KEL_MATRIX_COLUMNS);
+    const int was = kelMatrixFocusCallbacks(0);
     KelSetAttribute(d_->element, "VISIBLE", "YES");
+    kelMatrixFocusCallbacks(was);
+    if (d_->editing)
+      kelMatrixShowFocus(d_);
   }
   Change(const Change&) = delete;
   Change& operator=(const Change&) = delete;
