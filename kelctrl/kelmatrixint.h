@@ -146,8 +146,9 @@ int kelMatrixQuietEnd(KelMatrixData* d);
 void kelMatrixSetFocusCell(KelMatrixData* d, const char* value);
 // The matrix's action on a key; a toolkit result.
 int kelMatrixKey(KelMatrixData* d, int key);
-// The focus to the first cell of the next line (forward) or the last of the previous one,
-// skipping hidden lines and columns.
+// The focus to the next (previous) cell in reading order: the next column of the line, else
+// the first cell of the next line (the last of the previous one), skipping hidden lines and
+// columns.
 void kelMatrixNextLine(KelMatrixData* d, int forward);
 int kel_matrix_getfocus(KelElement* e);
 int kel_matrix_killfocus(KelElement* e);

@@ -718,11 +718,34 @@ int kelMatrixKey(KelMatrixData* d, int key)
   return KEL_RESULT_IGNORE;
 }
 
+namespace
+{
+
+// The view scrolled so that the item is wholly shown; true when it scrolled.
+bool bringIntoView(KelMatrixData* d, int axis, int i)
+{
+  KelMatrixAxis* a = kelMatrixAxis(d, axis);
+  if (i >= a->first && i < a->last)
+    return false;
+  if (i == a->last && wholeLast(a))
+    return false;
+  if (i < a->first)
+    a->first = i;
+  else
+    endViewAt(d, axis, i);
+  kelMatrixUpdateLast(d, axis);
+  kelMatrixUpdatePosition(d, axis);
+  return true;
+}
+
+} // namespace
+
 void kelMatrixNextLine(KelMatrixData* d, int forward)
 {
   KelMatrixAxis* L = &d->lines;
   KelMatrixAxis* C = &d->columns;
-  if (kelMatrixScroll(d, forward ? KEL_MATRIX_STEP_FORWARD : KEL_MATRIX_STEP_BACK, 1, 0.0, KEL_MATRIX_LINES))
+  // Within the line the next (previous) column comes first.
+  if (kelMatrixScroll(d, forward ? KEL_MATRIX_STEP_FORWARD : KEL_MATRIX_STEP_BACK, 1, 0.0, KEL_MATRIX_COLUMNS))
     return;
   int l = L->focus;
   do
@@ -732,27 +755,7 @@ void kelMatrixNextLine(KelMatrixData* d, int forward)
     return;
   const int c = forward ? firstShown(C) : lastShown(C);
   kelMatrixHideFocus(d);
-  bool scrolled = false;
-  if (l < L->first || l > L->last || (l == L->last && !wholeLast(L)))
-  {
-    if (l < L->first)
-      L->first = l;
-    else
-      endViewAt(d, KEL_MATRIX_LINES, l);
-    kelMatrixUpdateLast(d, KEL_MATRIX_LINES);
-    kelMatrixUpdatePosition(d, KEL_MATRIX_LINES);
-    scrolled = true;
-  }
-  if (c < C->first || c > C->last || (c == C->last && !wholeLast(C)))
-  {
-    if (c < C->first)
-      C->first = c;
-    else
-      endViewAt(d, KEL_MATRIX_COLUMNS, c);
-    kelMatrixUpdateLast(d, KEL_MATRIX_COLUMNS);
-    kelMatrixUpdatePosition(d, KEL_MATRIX_COLUMNS);
-    scrolled = true;
-  }
+  const bool scrolled = bringIntoView(d, KEL_MATRIX_LINES, l) | bringIntoView(d, KEL_MATRIX_COLUMNS, c);
   L->focus = l;
   C->focus = c;
   if (scrolled)
@@ -909,11 +912,8 @@ int kel_matrix_textcb(KelElement* editor, int key, char* newText)
           if (c < d->columns.count)
           {
             kelMatrixHideFocus(d);
-            if (c > d->columns.last || (c == d->columns.last && !wholeLast(&d->columns)))
-            {
-              endViewAt(d, KEL_MATRIX_COLUMNS, c);
+            if (bringIntoView(d, KEL_MATRIX_COLUMNS, c))
               redrawAxis(d, KEL_MATRIX_COLUMNS);
-            }
             d->columns.focus = c;
           }
         }

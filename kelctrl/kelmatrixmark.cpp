@@ -377,6 +377,20 @@ bool shrinks(int focus, int oldEnd, int newEnd)
   return (newEnd - focus) * (oldEnd - focus) >= 0 && std::abs(newEnd - focus) < std::abs(oldEnd - focus);
 }
 
+// One drag step of a marking of whole lines (columns): the end moves to n, unmarking the old
+// end when the range shrinks, else marking the new one.
+void stepWhole(KelMatrixData* d, int axis, int focus, int* end, int n)
+{
+  if (n != *end)
+  {
+    if (shrinks(focus, *end, n))
+      markItem(d, axis, *end, 0);
+    else
+      markItem(d, axis, n, 1);
+  }
+  *end = n;
+}
+
 void drag(KelMatrixData* d, int x, int y)
 {
   const int m = markMode(d);
@@ -425,27 +439,13 @@ void drag(KelMatrixData* d, int x, int y)
     const int nc = marking.endColumn + sign(tc - marking.endColumn);
     if (marking.columns)
     {
-      if (nc != marking.endColumn)
-      {
-        if (shrinks(fc, marking.endColumn, nc))
-          markItem(d, KEL_MATRIX_COLUMNS, marking.endColumn, 0);
-        else
-          markItem(d, KEL_MATRIX_COLUMNS, nc, 1);
-      }
-      marking.endColumn = nc;
+      stepWhole(d, KEL_MATRIX_COLUMNS, fc, &marking.endColumn, nc);
       marking.endLine = d->lines.count - 1;
       continue;
     }
     if (marking.lines)
     {
-      if (nl != marking.endLine)
-      {
-        if (shrinks(fl, marking.endLine, nl))
-          markItem(d, KEL_MATRIX_LINES, marking.endLine, 0);
-        else
-          markItem(d, KEL_MATRIX_LINES, nl, 1);
-      }
-      marking.endLine = nl;
+      stepWhole(d, KEL_MATRIX_LINES, fl, &marking.endLine, nl);
       marking.endColumn = d->columns.count - 1;
       continue;
     }

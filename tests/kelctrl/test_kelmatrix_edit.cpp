@@ -360,3 +360,86 @@ TEST_F(KelMatrixEditTest, FocusCellOutsideTheCountsIsIgnored)
 }
 
 } // namespace
+
+namespace
+{
+
+KelElement* field = nullptr;
+std::vector<std::string> selections;
+
+int fieldCb(KelElement*, KelElement** editor, int, int col)
+{
+  if (col != 3)
+    return KEL_RESULT_IGNORE;
+  *editor = field;
+  return KEL_RESULT_DEFAULT;
+}
+
+int dropSelect(KelElement*, int lin, int col, KelElement*, char* text, int item, int selected)
+{
+  selections.push_back(std::to_string(lin) + ":" + std::to_string(col) + " " + text + " " + std::to_string(item) +
+                       " " + std::to_string(selected));
+  return selected ? KEL_RESULT_CONTINUE : KEL_RESULT_DEFAULT;
+}
+
+TEST_F(KelMatrixEditTest, AnApplicationFieldEditsItsCellsAndAListSelectionCanEndTheEdition)
+{
+  field = KelText(nullptr);
+  selections.clear();
+  KelSetFunction("test_field", KelToCallback(fieldCb));
+  KelSetFunction("test_select", KelToCallback(dropSelect));
+  focused(grid(3, 3, {{"FIELD_CB", "test_field"}, {"DROP_CB", "test_drop"}, {"DROPSELECT_CB", "test_select"},
+                      {"2:3", "own"}}));
+  keep(field); // the application's: it goes before the dialog that holds the matrix
+  KelSetAttribute(matrix, "FOCUS_CELL", "2:3");
+  KelSetAttribute(matrix, "EDIT_MODE", "YES");
+  ASSERT_EQ(data()->editor, field);
+  EXPECT_EQ(str(KelGetAttribute(field, "VALUE")), "own");
+  EXPECT_EQ(reinterpret_cast<KelElement*>(kelTableGet(field->attributes, "MATRIX_HANDLE")), matrix);
+  EXPECT_EQ(str(KelGetAttribute(field, "KEL_MATRIX_KEY_CB")), "kel_matrix_textcb");
+  EXPECT_EQ(KelGetAttribute(matrix, "KELWIN_IS_MAPPING"), nullptr);
+  expectOverFocusCell(field);
+  KelSetAttribute(field, "VALUE", "theirs");
+  KelSetAttribute(matrix, "EDIT_MODE", "NO");
+  EXPECT_EQ(cell(2, 3), "theirs");
+  // The list's selection callback ends the edition with -4.
+  KelSetAttribute(matrix, "FOCUS_CELL", "1:2");
+  KelSetAttribute(matrix, "EDIT_MODE", "YES");
+  ASSERT_EQ(data()->editor, listEditor());
+  auto dropcb = KelCallbackAs<int (*)(KelElement*, char*, int, int)>(KelGetFunction("kel_matrix_dropcb"));
+  char green[] = "green";
+  KelSetAttribute(listEditor(), "VALUE", "2");
+  EXPECT_EQ(dropcb(listEditor(), green, 2, 1), KEL_RESULT_CONTINUE);
+  EXPECT_EQ(selections, (std::vector<std::string>{"1:2 green 2 1"}));
+  EXPECT_EQ(editing(), "NO");
+  EXPECT_EQ(cell(1, 2), "green");
+}
+
+TEST_F(KelMatrixEditTest, ReadingOrderMovesSkipHiddenLinesAndColumns)
+{
+  focused(grid(12, 4, {{"WIDTH1", "0"}, {"HEIGHT3", "0"}, {"NUMLIN_VISIBLE", "4"}}));
+  KelSetAttribute(matrix, "FOCUS_CELL", "2:4");
+  const struct
+  {
+    int forward;
+    const char* focus;
+  } moves[] = {{1, "4:2"}, {0, "2:4"}, {0, "2:3"}, {1, "2:4"}, {1, "4:2"}, {1, "4:3"}};
+  for (const auto& m : moves)
+  {
+    kelMatrixNextLine(data(), m.forward);
+    EXPECT_EQ(focus(), m.focus) << m.forward;
+  }
+  // Nothing before the first cell.
+  KelSetAttribute(matrix, "FOCUS_CELL", "1:2");
+  kelMatrixNextLine(data(), 0);
+  EXPECT_EQ(focus(), "1:2");
+  // Far below the view: it scrolls so that the line shows.
+  KelSetAttribute(matrix, "FOCUS_CELL", "1:4");
+  data()->lines.focus = 10;
+  kelMatrixNextLine(data(), 1);
+  EXPECT_EQ(focus(), "12:2");
+  EXPECT_GE(data()->lines.last, 11);
+  EXPECT_GE(data()->lines.first, 8);
+}
+
+} // namespace
