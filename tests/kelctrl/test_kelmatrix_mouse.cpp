@@ -343,3 +343,40 @@ TEST_F(KelMatrixMouseTest, ADragNeverCarriesOverToAnotherMatrix)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(KelMatrixMouseTest, ADoubleClickEditsTheCellItLandsOn)
+{
+  shown({{"NUMLIN", "3"}, {"NUMCOL", "3"}, {"2:3", "abc"}, {"3:0", "t"}, {"ENTERITEM_CB", "test_enter"}});
+  const struct
+  {
+    int lin, col;
+    const char* focus;
+  } cases[] = {{2, 3, "2:3"}, {1, 1, "1:1"}};
+  for (const auto& c : cases)
+  {
+    KelSetAttribute(matrix, "EDIT_MODE", "NO");
+    entered.clear();
+    GtkWidget* w = widget();
+    keltest::button(w, GDK_BUTTON_PRESS, 1, x(c.col), y(c.lin));
+    keltest::button(w, GDK_BUTTON_RELEASE, 1, x(c.col), y(c.lin), GDK_BUTTON1_MASK);
+    keltest::button(w, GDK_2BUTTON_PRESS, 1, x(c.col), y(c.lin));
+    keltest::button(w, GDK_BUTTON_RELEASE, 1, x(c.col), y(c.lin), GDK_BUTTON1_MASK);
+    drain();
+    EXPECT_EQ(str(KelGetAttribute(matrix, "FOCUS_CELL")), c.focus);
+    EXPECT_EQ(str(KelGetAttribute(matrix, "EDIT_MODE")), "YES") << c.focus;
+    ASSERT_FALSE(entered.empty());
+    EXPECT_EQ(std::to_string(entered.back().lin) + ":" + std::to_string(entered.back().col), c.focus);
+  }
+  EXPECT_EQ(str(KelGetAttribute(data()->textEditor, "VALUE")), "");
+  // A double click on a title is a single one.
+  KelSetAttribute(matrix, "EDIT_MODE", "NO");
+  keltest::button(widget(), GDK_BUTTON_PRESS, 1, x(0), y(3));
+  keltest::button(widget(), GDK_2BUTTON_PRESS, 1, x(0), y(3));
+  drain();
+  EXPECT_EQ(str(KelGetAttribute(matrix, "EDIT_MODE")), "NO");
+}
+
+} // namespace
