@@ -27,6 +27,7 @@ inline Bytes be(int64_t v, int bytes) {
 }
 inline Bytes i8(int64_t v) { return be(v, 1); }
 inline Bytes i16(int64_t v) { return be(v, 2); }
+inline Bytes i24(int64_t v) { return be(v, 3); }
 inline Bytes i32(int64_t v) { return be(v, 4); }
 
 inline Bytes f32(float f) {
