@@ -352,11 +352,7 @@ int cellArray() {
   // Packed rows need their bits in the data: a shorter element would fail at its end anyway.
   if (mode != 0 && b > 0 && nx * ny * b / 8 > cgmBinaryLeft()) return 1;
   std::vector<long> cells;
-  try {
-    cells.assign(3 * static_cast<size_t>(nx) * static_cast<size_t>(ny), 0);
-  } catch (const std::bad_alloc &) {
-    return 1;
-  }
+  if (cgmCellGrid(&cells, nx, ny)) return 1;
   for (long j = 0; j < ny; j++) {
     const int start = cgmBinaryPosition();
     cgmBinaryRestartPacking();
@@ -616,17 +612,14 @@ int patternTable() {
   const long bits = cgmBinaryInteger();
   if (!cgmCellCountValid(nx, ny) || !cgmBinaryLocalPrecisionValid(bits)) return 1;
   if (bits > 0 && nx * ny * bits / 8 > cgmBinaryLeft()) return 1;
+  std::vector<long> colours;
+  if (cgmCellGrid(&colours, nx, ny)) return 1;
+  cgmBinaryRestartPacking();
+  for (long i = 0; i < nx * ny; i++)
+    cgmBinaryLocalColour(static_cast<int>(bits), colours.data() + 3 * i);
   CgmPattern *pattern = new (std::nothrow) CgmPattern;
   if (!pattern) return 1;
-  try {
-    pattern->colours.assign(3 * static_cast<size_t>(nx) * static_cast<size_t>(ny), 0);
-    cgmBinaryRestartPacking();
-    for (long i = 0; i < nx * ny; i++)
-      cgmBinaryLocalColour(static_cast<int>(bits), pattern->colours.data() + 3 * i);
-  } catch (...) {
-    delete pattern;
-    return 1;
-  }
+  pattern->colours.swap(colours);
   pattern->index = static_cast<int>(index);
   pattern->nx = static_cast<int>(nx);
   pattern->ny = static_cast<int>(ny);

@@ -6,7 +6,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "cgmplayer.h"
 
@@ -91,6 +93,16 @@ void cgmSetColourTableEntry(long index, const long *rgb) {
 
 int cgmCellCountValid(long nx, long ny) {
   return nx >= 1 && ny >= 1 && nx <= CGM_MAX_CELLS && ny <= CGM_MAX_CELLS / nx;
+}
+
+int cgmCellGrid(std::vector<long> *cells, long nx, long ny) {
+  if (!cgmCellCountValid(nx, ny)) return 1;
+  try {
+    cells->assign(3 * static_cast<size_t>(nx) * static_cast<size_t>(ny), 0);
+  } catch (const std::bad_alloc &) {
+    return 1;
+  }
+  return 0;
 }
 
 int cgmPlayCellArray(CgmPoint p, CgmPoint q, CgmPoint r, int nx, int ny, int precision,

@@ -383,14 +383,9 @@ int cellarray() {
   if (cgmReadPoint(&p.x, &p.y) || cgmReadPoint(&q.x, &q.y) || cgmReadPoint(&r.x, &r.y) ||
       cgmReadInteger(&nx) || cgmReadInteger(&ny) || cgmReadInteger(&precision))
     return 1;
-  if (!cgmCellCountValid(nx, ny)) return 1;
-  cgmSkipParentheses();
   std::vector<long> cells;
-  try {
-    cells.assign(3 * static_cast<size_t>(nx) * static_cast<size_t>(ny), 0);
-  } catch (const std::bad_alloc &) {
-    return 1;
-  }
+  if (cgmCellGrid(&cells, nx, ny)) return 1;
+  cgmSkipParentheses();
   for (int j = 0; j < ny; j++) {
     for (int i = 0; i < nx; i++) {
       // A cell array cut short by the end of the file is incomplete.
@@ -575,14 +570,9 @@ int pattable() {
   if (cgmReadInteger(&index) || cgmReadInteger(&nx) || cgmReadInteger(&ny) ||
       cgmReadInteger(&precision))
     return 1;
-  if (!cgmCellCountValid(nx, ny)) return 1;
-  cgmSkipParentheses();
   std::vector<long> colours;
-  try {
-    colours.assign(3 * static_cast<size_t>(nx) * static_cast<size_t>(ny), 0);
-  } catch (const std::bad_alloc &) {
-    return 1;
-  }
+  if (cgmCellGrid(&colours, nx, ny)) return 1;
+  cgmSkipParentheses();
   for (size_t i = 0; i < colours.size(); i += 3)
     if (atEnd() || readColour(&colours[i])) return 1;
   cgmSkipParentheses();

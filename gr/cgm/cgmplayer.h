@@ -140,6 +140,8 @@ void cgmSetColourTableEntry(long index, const long *rgb);
 // Cells of a cell array or pattern: at least one each way and at most CGM_MAX_CELLS in all.
 constexpr long CGM_MAX_CELLS = 16L * 1024 * 1024;
 int cgmCellCountValid(long nx, long ny);
+// Room for nx x ny cells of three values, all 0; 1 when the count is refused or memory runs out.
+int cgmCellGrid(std::vector<long> *cells, long nx, long ny);
 // The action of CELL ARRAY, indexed cells replaced by their colour table entries (entry 1 for
 // an index outside the table).
 int cgmPlayCellArray(CgmPoint p, CgmPoint q, CgmPoint r, int nx, int ny, int precision,

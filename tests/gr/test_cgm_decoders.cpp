@@ -276,6 +276,12 @@ TEST_F(DecoderTest, ColourTablesAndPatterns) {
   EXPECT_EQ(p->nx, 1);
   EXPECT_EQ(p->ny, 2);
   EXPECT_EQ(p->colours, (std::vector<long>{5, 0, 0, 6, 0, 0}));
+  // Patterns without cells, or with more than the data holds, are refused.
+  s.failedElements = 0;
+  play(cat({pattern(3, 0, 1, {}), pattern(4, 1, -2, {}), pattern(5, 4097, 4097, {1, 2}),
+            pattern(6, 2, 2, {1, 2, 3})}));
+  EXPECT_EQ(s.failedElements, 4);
+  EXPECT_EQ(s.patterns->count, 2);
 }
 
 TEST_F(DecoderTest, TracePrimitivesWrittenIntoText) {
