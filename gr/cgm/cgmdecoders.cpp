@@ -236,10 +236,7 @@ int edgeWidthMode() {
 int vdcExtent() {
   CgmPlayerState &s = st();
   const CgmPoint p = cgmBinaryPoint(), q = cgmBinaryPoint();
-  s.vdcX1 = p.x;
-  s.vdcY1 = p.y;
-  s.vdcX2 = q.x;
-  s.vdcY2 = q.y;
+  cgmStoreCorners(p, q, &s.vdcX1, &s.vdcY1, &s.vdcX2, &s.vdcY2);
   if (cgmVdcExtentStep() == -1) return -1;
   return stop(cgmActionVdcExtent(s.vdcX1, s.vdcY1, s.vdcX2, s.vdcY2));
 }
@@ -270,10 +267,7 @@ int transparency() {
 int clipRectangle() {
   CgmPlayerState &s = st();
   const CgmPoint p = cgmBinaryPoint(), q = cgmBinaryPoint();
-  s.clipX1 = p.x;
-  s.clipY1 = p.y;
-  s.clipX2 = q.x;
-  s.clipY2 = q.y;
+  cgmStoreCorners(p, q, &s.clipX1, &s.clipY1, &s.clipX2, &s.clipY2);
   return stop(cgmActionClipRectangle(p.x, p.y, q.x, q.y));
 }
 

@@ -47,6 +47,13 @@ int cgmPutPoint(int n, CgmPoint p) {
   return 0;
 }
 
+void cgmStoreCorners(CgmPoint p, CgmPoint q, double *x1, double *y1, double *x2, double *y2) {
+  *x1 = p.x;
+  *y1 = p.y;
+  *x2 = q.x;
+  *y2 = q.y;
+}
+
 int cgmSelectFont(int index) {
   CgmPlayerState &s = cgmState();
   s.textFontIndex = index;

@@ -248,12 +248,9 @@ int edgewidthmode() { return widthMode(&st().edgeWidthMode); }
 
 int vdcext() {
   CgmPlayerState &s = st();
-  double x1, y1, x2, y2;
-  if (cgmReadPoint(&x1, &y1) || cgmReadPoint(&x2, &y2)) return 1;
-  s.vdcX1 = x1;
-  s.vdcY1 = y1;
-  s.vdcX2 = x2;
-  s.vdcY2 = y2;
+  CgmPoint p, q;
+  if (cgmReadPoint(&p.x, &p.y) || cgmReadPoint(&q.x, &q.y)) return 1;
+  cgmStoreCorners(p, q, &s.vdcX1, &s.vdcY1, &s.vdcX2, &s.vdcY2);
   if (cgmVdcExtentStep() == -1) return -1;
   return finish(cgmActionVdcExtent(s.vdcX1, s.vdcY1, s.vdcX2, s.vdcY2));
 }
@@ -275,13 +272,10 @@ int transparency() {
 
 int cliprect() {
   CgmPlayerState &s = st();
-  double x1, y1, x2, y2;
-  if (cgmReadPoint(&x1, &y1) || cgmReadPoint(&x2, &y2)) return 1;
-  s.clipX1 = x1;
-  s.clipY1 = y1;
-  s.clipX2 = x2;
-  s.clipY2 = y2;
-  return finish(cgmActionClipRectangle(x1, y1, x2, y2));
+  CgmPoint p, q;
+  if (cgmReadPoint(&p.x, &p.y) || cgmReadPoint(&q.x, &q.y)) return 1;
+  cgmStoreCorners(p, q, &s.clipX1, &s.clipY1, &s.clipX2, &s.clipY2);
+  return finish(cgmActionClipRectangle(p.x, p.y, q.x, q.y));
 }
 
 int clip() {

@@ -126,6 +126,8 @@ int cgmReadElementBinary();
 // Adds a point to the point buffer at position n (the buffer doubles when full); 1 when memory
 // runs out.
 int cgmPutPoint(int n, CgmPoint p);
+// Two corners of VDC EXTENT or CLIP RECTANGLE stored as x1, y1, x2, y2.
+void cgmStoreCorners(CgmPoint p, CgmPoint q, double *x1, double *y1, double *x2, double *y2);
 // TEXT FONT INDEX: the font list's name at the index ("SYSTEM" when there is none), its
 // typeface and style words matched whatever their case, then the canvas font.
 int cgmSelectFont(int index);
