@@ -21,7 +21,10 @@ class DecoderTest : public CgmPlayTest {
  protected:
   // Reads the bytes as binary elements until the reader stops.
   void play(const Bytes &bytes) {
-    const std::string path = cgmTestPath("decoder.cgm");
+    // A file of the test's own: the tests may run side by side.
+    const std::string path = cgmTestPath(
+        std::string("decoder_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+        ".cgm");
     FILE *f = fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     fwrite(bytes.data(), 1, bytes.size(), f);

@@ -14,7 +14,9 @@ class HandlerTest : public CgmPlayTest {
  protected:
   // Reads the text's elements until the reader stops; its answers in order.
   std::vector<int> play(const std::string &content) {
-    text(content, "handlers.txt");
+    // A file of the test's own: the tests may run side by side.
+    text(content, std::string("handlers_") +
+                      ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt");
     std::vector<int> answers;
     int a;
     do {

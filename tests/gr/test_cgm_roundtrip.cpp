@@ -209,8 +209,11 @@ int onProgress(GrDriver *, double percent) {
   return 0;
 }
 
+// The plot's data, in a file of the test's own: the tests may run side by side.
 std::string plotutilsData() {
-  const std::string data = cgmTestPath("plotutils_data.txt");
+  const std::string data = cgmTestPath(
+      std::string("plotutils_data_") +
+      ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt");
   FILE *f = fopen(data.c_str(), "w");
   if (f) {
     fputs("0 0\n1 1\n2 0.5\n3 2\n4 1.5\n", f);
