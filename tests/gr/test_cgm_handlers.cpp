@@ -168,6 +168,14 @@ TEST_F(HandlerTest, FontsAndTexts) {
   EXPECT_EQ(logOf("text"),
             (std::vector<std::string>{"A text 10 20 abcdef", "A text 30 40 r", "A text 1 2 held"}));
   EXPECT_DOUBLE_EQ(s.characterHeight, 8.0);
+  // The canvas font follows the height in points (4 pixels per millimetre here), held to twice
+  // the play area's height.
+  for (const auto &h : {std::pair<const char *, int>{"10", 7}, {"100000000", 567}, {"-1e9", -567}}) {
+    clearLog();
+    EXPECT_EQ(play(std::string("vdctype real; charheight ") + h.first + ";"), (Answers{0, 0, 1}));
+    EXPECT_EQ(logOf("font"), (std::vector<std::string>{"A font 0 0 " + std::to_string(h.second)}))
+        << h.first;
+  }
 }
 
 TEST_F(HandlerTest, ColourTablesCellsAndPatterns) {
