@@ -38,7 +38,8 @@ struct Source {
   int64_t length = 0, at = 0;
   bool read(unsigned char *to, int64_t n) {
     if (n <= 0) return true;
-    if (!bytes) return fread(to, 1, static_cast<size_t>(n), cgmState().file) == static_cast<size_t>(n);
+    const size_t count = static_cast<size_t>(n);
+    if (!bytes) return fread(to, 1, count, cgmState().file) == count;
     if (n > length - at) return false;
     memcpy(to, bytes + at, static_cast<size_t>(n));
     at += n;

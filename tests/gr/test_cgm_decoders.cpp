@@ -46,7 +46,9 @@ class DecoderTest : public CgmPlayTest {
 
 // Element shorthands.
 Bytes integerPrecision(int bits) { return element(1, 4, i16(bits)); }
-Bytes realPrecision(int form, int a, int b) { return element(1, 5, cat({i16(form), i16(a), i16(b)})); }
+Bytes realPrecision(int form, int a, int b) {
+  return element(1, 5, cat({i16(form), i16(a), i16(b)}));
+}
 Bytes lineType(const Bytes &index) { return element(5, 2, index); }
 Bytes point(int x, int y) { return cat({i16(x), i16(y)}); }
 
@@ -86,9 +88,9 @@ TEST_F(DecoderTest, ValuesAreReadAtTheDeclaredPrecisions) {
   const CgmPlayerState &s = cgmState();
   auto width = [&s] { return s.lineWidth; };
   auto height = [&s] { return s.characterHeight; };
-  double twoFiveEighths = 0.125;
+  double anEighth = 0.125;
   uint64_t bits;
-  memcpy(&bits, &twoFiveEighths, 8);
+  memcpy(&bits, &anEighth, 8);
   struct Case {
     const char *what;
     Bytes bytes;
@@ -100,8 +102,9 @@ TEST_F(DecoderTest, ValuesAreReadAtTheDeclaredPrecisions) {
        [&s] { return s.lineType; }, -1},
       {"8-bit index FE", cat({element(1, 6, i16(8)), lineType(i8(0xFE))}),
        [&s] { return s.lineType; }, -2},
-      {"32.32 fixed 1 + 80000000", cat({realPrecision(1, 32, 32), element(5, 3, cat({i32(1), i32(0x80000000LL)}))}),
-       width, 1.5},
+      {"32.32 fixed 1 + 80000000",
+       cat({realPrecision(1, 32, 32), element(5, 3, cat({i32(1), i32(0x80000000LL)}))}), width,
+       1.5},
       {"16.16 fixed FFFF 8000", element(5, 3, cat({i16(0xFFFF), i16(0x8000)})), width, -0.5},
       {"float", cat({realPrecision(0, 9, 23), element(5, 3, f32(2.25f))}), width, 2.25},
       {"double", cat({realPrecision(0, 12, 52), element(5, 3, be(static_cast<int64_t>(bits), 8))}),

@@ -44,7 +44,9 @@ TEST_F(HandlerTest, PointListsAndTheTerminatorRule) {
   };
   const Case cases[] = {
       {"line 0 0 10 10;", {0, 1}, {"A polygon 1 2 0,0 10,10"}},
-      {"LINE (1,2) (3,4) / Line 5,6,7,8; line 9 9 9 9", {0, 0, 1}, {"A polygon 1 2 1,2 3,4", "A polygon 1 2 5,6 7,8"}},
+      {"LINE (1,2) (3,4) / Line 5,6,7,8; line 9 9 9 9",
+       {0, 0, 1},
+       {"A polygon 1 2 1,2 3,4", "A polygon 1 2 5,6 7,8"}},
       {"line;", {1}, {}},
       {"incrline 10 10 5 0 0 5;", {0, 1}, {"A polygon 1 3 10,10 15,10 15,15"}},
       {"edgevis on; polygon 0 0 40 0 40 40;", {0, 0, 1}, {"A polygon 2 3 0,0 40,0 40,40"}},
@@ -135,7 +137,9 @@ TEST_F(HandlerTest, EnumeratedWords) {
 TEST_F(HandlerTest, TextAlignmentWords) {
   startRecording(400, 400.0);
   const std::pair<const char *, int> cases[] = {
-      {"ctr half", 8}, {"left half", 3}, {"right base", 6}, {"left top", 5}, {"normhoriz normvert", 8}};
+      {"ctr half", 8}, {"left half", 3},          {"right base", 6},
+      {"left top", 5}, {"normhoriz normvert", 8},
+  };
   for (const auto &c : cases) {
     clearLog();
     EXPECT_EQ(play(std::string("textalign ") + c.first + " 0.0 0.0;"), (Answers{0, 1})) << c.first;
@@ -152,7 +156,8 @@ TEST_F(HandlerTest, FontsAndTexts) {
   EXPECT_EQ(play("fontlist;"), (Answers{0, 1}));
   ASSERT_NE(s.fonts, nullptr);
   EXPECT_EQ(s.fonts->count, 0);
-  EXPECT_EQ(play("fontlist 'Helvetica', \"TIMES_ROMAN_BOLD\"; textfontindex 1;"), (Answers{0, 0, 1}));
+  EXPECT_EQ(play("fontlist 'Helvetica', \"TIMES_ROMAN_BOLD\"; textfontindex 1;"),
+            (Answers{0, 0, 1}));
   EXPECT_EQ(s.textTypeface, 3);
   EXPECT_EQ(s.textStyle, 0);
   EXPECT_EQ(play("textfontindex 2;"), (Answers{0, 1}));
@@ -170,7 +175,8 @@ TEST_F(HandlerTest, FontsAndTexts) {
   EXPECT_DOUBLE_EQ(s.characterHeight, 8.0);
   // The canvas font follows the height in points (4 pixels per millimetre here), held to twice
   // the play area's height.
-  for (const auto &h : {std::pair<const char *, int>{"10", 7}, {"100000000", 567}, {"-1e9", -567}}) {
+  const std::pair<const char *, int> heights[] = {{"10", 7}, {"100000000", 567}, {"-1e9", -567}};
+  for (const auto &h : heights) {
     clearLog();
     EXPECT_EQ(play(std::string("vdctype real; charheight ") + h.first + ";"), (Answers{0, 0, 1}));
     EXPECT_EQ(logOf("font"), (std::vector<std::string>{"A font 0 0 " + std::to_string(h.second)}))

@@ -232,13 +232,16 @@ TEST_F(RoundTripTest, PlotutilsMetafilesPlayToTheirEnd) {
   cgmRegisterCallback(CGM_CALLBACK_PROGRESS, reinterpret_cast<GrCallbackFunction>(onProgress));
   for (const char *encoding : {"binary", "clear_text"})
     for (int version = 1; version <= 4; version++)
-      for (const char *options : {"-m 1", "-m 2 -S 3", "-m 1 -S 4 -L 'Tarn label'", "-m 0 -S 2 -g 0"}) {
+      for (const char *options :
+           {"-m 1", "-m 2 -S 3", "-m 1 -S 4 -L 'Tarn label'", "-m 0 -S 2 -g 0"}) {
         const std::string name = std::string("plotutils_") + encoding + "_" +
                                  std::to_string(version) + ".cgm";
         const std::string out = cgmTestPath(name);
         const std::string environment = std::string("CGM_ENCODING=") + encoding +
                                         " CGM_MAX_VERSION=" + std::to_string(version);
-        ASSERT_EQ(system(graphCommand(environment, std::string("-T cgm ") + options, out).c_str()), 0);
+        const std::string command =
+            graphCommand(environment, std::string("-T cgm ") + options, out);
+        ASSERT_EQ(system(command.c_str()), 0);
         rgb(400, 400);
         lastProgress = -1.0;
         EXPECT_EQ(grPlay(grDriverCGM(), 0, 400, 0, 400, out.c_str()), 0);
@@ -258,7 +261,9 @@ TEST_F(RoundTripTest, PlotutilsMetafilesPlayToTheirEnd) {
 TEST_F(RoundTripTest, PlotutilsPlaysLandOnItsOwnDrawing) {
   // graph's own drawing of the same plot, without axes or labels.
   const std::string png = cgmTestPath("plotutils_peer.png");
-  ASSERT_EQ(system(graphCommand("", "-T png --bitmap-size 400x400 -g 0 -m 1 -S 3", png).c_str()), 0);
+  const std::string command =
+      graphCommand("", "-T png --bitmap-size 400x400 -g 0 -m 1 -S 3", png);
+  ASSERT_EQ(system(command.c_str()), 0);
   cairo_surface_t *peer = cairo_image_surface_create_from_png(png.c_str());
   ASSERT_EQ(cairo_surface_status(peer), CAIRO_STATUS_SUCCESS);
   ASSERT_EQ(cairo_image_surface_get_width(peer), 400);
@@ -287,7 +292,8 @@ TEST_F(RoundTripTest, PlotutilsPlaysLandOnItsOwnDrawing) {
   }
   // Both encodings of one plot give the same pixels.
   for (int y = 0; y < 400; y++)
-    for (int x = 0; x < 400; x++) ASSERT_EQ(at(played[0], x, y), at(played[1], x, y)) << x << "," << y;
+    for (int x = 0; x < 400; x++)
+      ASSERT_EQ(at(played[0], x, y), at(played[1], x, y)) << x << "," << y;
 }
 
 }  // namespace
