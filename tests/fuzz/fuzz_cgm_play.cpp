@@ -147,7 +147,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     cgmRegisterCallback(CGM_CALLBACK_PROGRESS, reinterpret_cast<GrCallbackFunction>(progress));
     return grCreateCanvasFormatted(grDriverImageRGB(), "64x64");
   }();
-  static const std::string path = temporary(".cgm");
+  static const std::string path = [] {
+    atexit([] { remove(temporary(".cgm").c_str()); });
+    return temporary(".cgm");
+  }();
   const std::vector<std::string> &all = seeds();
   const bool clearText = data[0] & 1;
   const size_t pick = (data[0] >> 1) % (all.size() + 1);
