@@ -253,6 +253,10 @@ void Raios::calculaGrid(GridVolumetrico* grid)
   b3 = std::min(b3, n3 - 1);
   if (b2 < a2 || b3 < a3)
     throw ExcecaoLerArquivo("Ultima celula dos raios antes da primeira!");
+  // Cells at the ends of the int range come from sizes no model has; their 1-based numbers
+  // would not fit.
+  if (a2 <= INT32_MIN + 1 || a3 <= INT32_MIN + 1 || b2 >= INT32_MAX - 1 || b3 >= INT32_MAX - 1)
+    throw ExcecaoLerArquivo("Celulas dos raios fora do alcance!");
   c2ini = a2 + 1;
   c3ini = a3 + 1;
   c2fin = b2 + 1;
@@ -264,14 +268,14 @@ void Raios::carregaFrentes(const GridVolumetrico& g)
 {
   incRaioCarga = std::max(1, g.getCrosslineIncremento());
   incLinhaCarga = std::max(1, g.getInlineIncremento());
-  const float linhasPorInline = static_cast<float>(linhasNoArquivo) / static_cast<float>(c3fin - c3ini + 1);
-  const float raiosPorCrossline = static_cast<float>(raiosPorLinha) / static_cast<float>(c2fin - c2ini + 1);
-  linhaInicial = TextoPersistente::truncaInteiro(static_cast<float>(g.getInlineInicial() - c3ini) * linhasPorInline);
-  linhaFinal = TextoPersistente::truncaInteiro(static_cast<float>(g.getInlineFinal() - c3ini + 1) * linhasPorInline);
-  raioInicial =
-      TextoPersistente::truncaInteiro(static_cast<float>(g.getCrosslineInicial() - c2ini) * raiosPorCrossline);
-  raioFinal =
-      TextoPersistente::truncaInteiro(static_cast<float>(g.getCrosslineFinal() - c2ini + 1) * raiosPorCrossline);
+  // Differences of cell numbers are taken in 64 bits: the cells come from the files.
+  auto celulas = [](int64_t a, int64_t b) { return static_cast<float>(a - b); };
+  const float linhasPorInline = static_cast<float>(linhasNoArquivo) / celulas(int64_t(c3fin) + 1, c3ini);
+  const float raiosPorCrossline = static_cast<float>(raiosPorLinha) / celulas(int64_t(c2fin) + 1, c2ini);
+  linhaInicial = TextoPersistente::truncaInteiro(celulas(g.getInlineInicial(), c3ini) * linhasPorInline);
+  linhaFinal = TextoPersistente::truncaInteiro(celulas(int64_t(g.getInlineFinal()) + 1, c3ini) * linhasPorInline);
+  raioInicial = TextoPersistente::truncaInteiro(celulas(g.getCrosslineInicial(), c2ini) * raiosPorCrossline);
+  raioFinal = TextoPersistente::truncaInteiro(celulas(int64_t(g.getCrosslineFinal()) + 1, c2ini) * raiosPorCrossline);
   carrega();
 }
 
@@ -295,10 +299,14 @@ void Raios::carrega()
   const int64_t bytesRaio = static_cast<int64_t>(amostrasPorRaio) * 12;
   int64_t tamanho = 0;
   int erro = 0;
-  const bool cabe = amostrasPorRaio >= 2 && raiosPorLinha >= 1 && tamanho64(f, &tamanho, &erro) == 0 &&
-                    (linhas == 0 || raiosNaLinha == 0 ||
-                     (linhaInicial >= 0 && raioInicial >= 0 && raioFinal <= raiosPorLinha &&
-                      ((static_cast<int64_t>(linhaFinal) - 1) * raiosPorLinha + raioFinal) * bytesRaio <= tamanho));
+  // The end of the range is measured in long double: the counts of a project text are arbitrary
+  // and their product may leave the 64-bit range.
+  const bool cabe =
+      amostrasPorRaio >= 2 && raiosPorLinha >= 1 && tamanho64(f, &tamanho, &erro) == 0 && bytesRaio <= tamanho &&
+      (linhas == 0 || raiosNaLinha == 0 ||
+       (linhaInicial >= 0 && raioInicial >= 0 && raioFinal <= raiosPorLinha &&
+        ((static_cast<long double>(linhaFinal) - 1) * raiosPorLinha + raioFinal) * bytesRaio <=
+            static_cast<long double>(tamanho)));
   if (!cabe) {
     std::fclose(f);
     throw ExcecaoLerArquivo("Faixa de raios fora do arquivo de raios!");
@@ -571,7 +579,8 @@ void Raios::corDaFrente(int s, float cor[3]) const
     lut->getCorOpacidade(indiceCor(s), &cor[0], &cor[1], &cor[2], &a);
     return;
   }
-  const float v = static_cast<float>(s % amostrasPorRaio) / static_cast<float>(amostrasPorRaio - 1);
+  const float v = amostrasPorRaio < 2 ? 0.0f
+                                     : static_cast<float>(s % amostrasPorRaio) / static_cast<float>(amostrasPorRaio - 1);
   cor[0] = 0;
   cor[1] = v;
   cor[2] = v;
