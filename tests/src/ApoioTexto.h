@@ -38,4 +38,13 @@ inline std::string textoEscrito(const std::function<void(FILE*)>& escreve)
   return texto;
 }
 
+// The text with the first occurrence of de replaced by para (unchanged without one).
+inline std::string substitui(std::string texto, const std::string& de, const std::string& para)
+{
+  size_t p = texto.find(de);
+  if (p != std::string::npos)
+    texto.replace(p, de.size(), para);
+  return texto;
+}
+
 #endif

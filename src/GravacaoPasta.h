@@ -1,0 +1,58 @@
+// Writes a set of files into a folder so that a stop at any moment (crash, kill, full disk, a
+// write that fails) leaves the folder holding either the whole old set or the whole new one.
+//
+// Each file is first written as its name + ".novo" and synced. The commit writes the list of
+// the new names into a list file (itself through ".novo", then renamed into place: that rename
+// is the commit point), renames every ".novo" file over its final name, removes the old files
+// that the new set no longer names, and deletes the list. A reader calls recupera before it
+// reads: a committed list is finished, uncommitted ".novo" files are discarded.
+#ifndef GRAVACAOPASTA_H
+#define GRAVACAOPASTA_H
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+class GravacaoPasta {
+public:
+  // pasta: the folder (with or without its final separator); lista: the list file's name in it.
+  GravacaoPasta(const std::string& pasta, const std::string& lista);
+  GravacaoPasta(const GravacaoPasta&) = delete;
+  GravacaoPasta& operator=(const GravacaoPasta&) = delete;
+  // Without a commit, removes the ".novo" files written so far.
+  ~GravacaoPasta();
+
+  // Opens nome + ".novo" in the folder for writing; ExcecaoAbrirArquivoGravacao with its path.
+  FILE* abre(const std::string& nome);
+  // Flushes, syncs and closes a file from abre; ExcecaoGravarArquivo with its path when any
+  // write failed.
+  void fecha(FILE* arquivo);
+  // Commits the files written; then removes each of the old names that the new set does not
+  // hold (names only, looked up in the folder).
+  void confirma(const std::vector<std::string>& antigos);
+
+  // Finishes a committed list or discards the ".novo" files of the names that aceita accepts.
+  static void recupera(const std::string& pasta, const std::string& lista, bool (*aceita)(const std::string& nome));
+  // Called after every step that changes the folder (a file written, renamed or removed), with
+  // the step's number from 1; null for none. Lets tests stop a save at any step.
+  static void setAposPasso(void (*funcao)(int passo));
+  // The folder joined with a name.
+  static std::string junta(const std::string& pasta, const std::string& nome);
+
+private:
+  struct Aberto {
+    FILE* arquivo;
+    std::string nome;
+  };
+  static void sincronizaPasta(const std::string& pasta);
+  static void passo();
+  static void (*aposPasso)(int passo);
+  static int passos;
+  std::string pasta;
+  std::string lista;
+  std::vector<std::string> escritos;
+  std::vector<Aberto> abertos;
+  bool confirmado = false;
+};
+
+#endif

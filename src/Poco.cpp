@@ -1,0 +1,135 @@
+#include "Poco.h"
+
+#include "Curva3D.h"
+#include "CurvaPerfil.h"
+#include "Las.h"
+#include "TrajetoriaArquivo.h"
+
+#include <GL/gl.h>
+
+Poco::Poco() : Objeto(POCO), trajetoria(nullptr), caminho(nullptr) {}
+
+Poco::Poco(TrajetoriaArquivo* t, const GridVolumetrico& grid) : Poco()
+{
+  trajetoria = t;
+  gridProjeto = grid;
+  setNome(t->getNome());
+  caminho = calculaCaminho();
+}
+
+Poco::Poco(Las*, const GridVolumetrico&) : Poco() {}
+
+Poco::~Poco()
+{
+  delete trajetoria;
+  delete caminho;
+  for (Las* l : lasLista)
+    delete l;
+  for (Curva3D* c : curvasLas)
+    delete c;
+  for (CurvaPerfil* p : perfis)
+    delete p;
+}
+
+Trajetoria* Poco::getTrajetoria() const { return trajetoria; }
+Curva3D* Poco::getCaminho() const { return caminho; }
+int Poco::getNumLas() const { return static_cast<int>(lasLista.size()); }
+Las* Poco::getLas(int i) const { return lasLista[static_cast<size_t>(i)]; }
+Curva3D* Poco::getCurvaLas(int i) const { return curvasLas[static_cast<size_t>(i)]; }
+int Poco::getNumPerfis() const { return static_cast<int>(perfis.size()); }
+CurvaPerfil* Poco::getPerfil(int i) const { return perfis[static_cast<size_t>(i)]; }
+bool Poco::atualizaDados() { return false; }
+
+void Poco::adicionaLas(Las* las)
+{
+  lasLista.push_back(las);
+  Curva3D* curva = trajetoria != nullptr ? calculaCurvaAoLongoDaTrajetoria(las) : calculaCurvaVertical(las);
+  curvasLas.push_back(curva);
+  for (int k = 0; k < las->getNumCurvas(); ++k)
+    perfis.push_back(new CurvaPerfil(curva, las->getCurva(k)));
+}
+
+Curva3D* Poco::calculaCaminho() const
+{
+  const int n = trajetoria->getNumeroPontos();
+  Curva3D* c = new Curva3D(static_cast<unsigned>(n));
+  for (int i = 0; i < n; ++i) {
+    double inlineNum, crosslineNum;
+    gridProjeto.getInlineCrossline(trajetoria->getX(i), trajetoria->getY(i), &inlineNum, &crosslineNum);
+    c->x[i] = trajetoria->getZ(i);
+    c->y[i] = crosslineNum;
+    c->z[i] = inlineNum;
+  }
+  return c;
+}
+
+Curva3D* Poco::calculaCurvaVertical(Las* las) const
+{
+  const int n = las->getNumAmostras();
+  Curva3D* c = new Curva3D(static_cast<unsigned>(n));
+  double inlineNum, crosslineNum;
+  gridProjeto.getInlineCrossline(las->getX(), las->getY(), &inlineNum, &crosslineNum);
+  double profundidade = las->getInicio();
+  for (int i = 0; i < n; ++i) {
+    c->x[i] = profundidade;
+    c->y[i] = crosslineNum;
+    c->z[i] = inlineNum;
+    profundidade += las->getPasso();
+  }
+  return c;
+}
+
+Curva3D* Poco::calculaCurvaAoLongoDaTrajetoria(Las* las) const
+{
+  const int n = las->getNumAmostras();
+  const int pontos = caminho->getTamanho();
+  Curva3D* c = new Curva3D(static_cast<unsigned>(n));
+  int k = 0;
+  double profundidade = las->getInicio();
+  for (int i = 0; i < n; ++i) {
+    while (k < pontos && trajetoria->getColuna1(k) < profundidade)
+      ++k;
+    // Depths before the first point or past the last take that end point.
+    int a = k - 1, b = k;
+    double f = 0.0;
+    if (k == 0) {
+      a = b = 0;
+    } else if (k >= pontos) {
+      a = b = pontos - 1;
+    } else {
+      const double d0 = trajetoria->getColuna1(a), d1 = trajetoria->getColuna1(b);
+      f = d1 != d0 ? (profundidade - d0) / (d1 - d0) : 0.0;
+    }
+    c->x[i] = caminho->x[a] + f * (caminho->x[b] - caminho->x[a]);
+    c->y[i] = caminho->y[a] + f * (caminho->y[b] - caminho->y[a]);
+    c->z[i] = caminho->z[a] + f * (caminho->z[b] - caminho->z[a]);
+    profundidade += las->getPasso();
+  }
+  return c;
+}
+
+void Poco::desenhaCaminho()
+{
+  glDisable(GL_BLEND);
+  glDisable(GL_ALPHA_TEST);
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_TEXTURE_1D);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_NORMALIZE);
+  glEnable(GL_DEPTH_TEST);
+  glColor4f(1.0f, 1.0f, 0.0f, 1.0f);
+  glLineWidth(2.0f);
+  glBegin(GL_LINE_STRIP);
+  for (unsigned i = 0; i < caminho->getTamanho(); ++i)
+    glVertex3d(caminho->x[i], caminho->y[i], caminho->z[i]);
+  glEnd();
+  glLineWidth(1.0f);
+}
+
+void Poco::desenha(OpcoesDesenho*)
+{
+  if (trajetoria != nullptr && caminho != nullptr)
+    desenhaCaminho();
+  for (CurvaPerfil* p : perfis)
+    p->desenha();
+}

@@ -1,0 +1,939 @@
+#include "Projeto.h"
+
+#include "ArquivoDVP.h"
+#include "ArquivoGDVP.h"
+#include "ArquivoMultiSegY.h"
+#include "ArquivoSegY.h"
+#include "ArquivoVolumetrico.h"
+#include "AvisoObjeto.h"
+#include "ConexaoGM.h"
+#include "ExcecaoAbrirArquivoLeitura.h"
+#include "ExcecaoBase.h"
+#include "ExcecaoFuncionalidadeNaoImplementada.h"
+#include "ExcecaoMemoriaInsuficiente.h"
+#include "Fatia.h"
+#include "GravacaoPasta.h"
+#include "Horizonte.h"
+#include "Item.h"
+#include "LocalidadeC.h"
+#include "Lut1D.h"
+#include "Objeto.h"
+#include "Poco.h"
+#include "Poligonal.h"
+#include "TextoPersistente.h"
+#include "VolumeUChar.h"
+#include "zepapi/Exception.h"
+
+#include <cerrno>
+#include <functional>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace {
+
+// Opacity ramp of the "positive" and "negative" default tables, in millionths.
+const int RAMPA[27] = {5171,   9943,   22705,  42791,  69536,  102273, 140336, 183061, 229781,
+                       279830, 332542, 387251, 443293, 500000, 556707, 612749, 667458, 720170,
+                       770219, 816939, 859664, 897727, 930464, 957209, 977295, 990057, 994829};
+
+enum Opacidade { TOTAL, SUBIDA, DESCIDA };
+
+struct LutPadrao {
+  const char* nome;
+  int numeroMarcas;
+  int marcas[7][4];
+  Opacidade opacidade;
+};
+
+const LutPadrao LUTS_PADRAO[Projeto::NUMERO_LUTS_PADRAO] = {
+    {"Lut1D_Padrao", 3, {{0, 0, 0, 255}, {127, 255, 255, 255}, {255, 255, 0, 0}}, TOTAL},
+    {"Lut1D_Padrao_Inv", 3, {{0, 255, 0, 0}, {127, 255, 255, 255}, {255, 0, 0, 255}}, TOTAL},
+    {"Lut1D_Padrao_Positivos", 3, {{127, 255, 255, 255}, {191, 255, 255, 0}, {255, 255, 0, 0}}, SUBIDA},
+    {"Lut1D_Padrao_Positivos_2",
+     5,
+     {{127, 0, 255, 255}, {159, 0, 255, 0}, {192, 255, 255, 0}, {223, 255, 0, 0}, {255, 255, 0, 255}},
+     SUBIDA},
+    {"Lut1D_Padrao_Negativos", 4, {{0, 0, 255, 0}, {64, 0, 0, 255}, {127, 255, 255, 255}, {255, 0, 0, 0}}, DESCIDA},
+    {"Lut1D_Padrao_Negativos_2",
+     6,
+     {{0, 191, 0, 191}, {32, 191, 0, 0}, {64, 191, 191, 0}, {96, 0, 191, 0}, {127, 0, 191, 191}, {255, 0, 0, 0}},
+     DESCIDA},
+    {"Lut1D_Padrao_Alturas",
+     7,
+     {{0, 255, 0, 0},
+      {42, 255, 255, 0},
+      {84, 0, 255, 0},
+      {127, 255, 255, 255},
+      {169, 0, 255, 255},
+      {214, 0, 0, 255},
+      {255, 255, 0, 255}},
+     TOTAL},
+    {"Lut1D_Padrao_Alturas_2",
+     7,
+     {{0, 127, 0, 0},
+      {49, 255, 0, 0},
+      {94, 255, 255, 0},
+      {127, 0, 255, 0},
+      {155, 0, 255, 255},
+      {202, 0, 0, 255},
+      {255, 0, 0, 127}},
+     TOTAL},
+    {"Lut1D_Padrao_Simetrica",
+     5,
+     {{0, 0, 255, 0}, {64, 0, 0, 0}, {127, 255, 255, 0}, {191, 0, 0, 0}, {255, 0, 255, 0}},
+     TOTAL},
+    {"Lut1D_Padrao_MathLab",
+     7,
+     {{0, 0, 0, 127},
+      {48, 0, 0, 255},
+      {94, 0, 255, 255},
+      {127, 0, 255, 0},
+      {156, 255, 255, 0},
+      {203, 255, 0, 0},
+      {255, 127, 0, 0}},
+     TOTAL},
+};
+
+int opacidadePadrao(Opacidade tipo, int i)
+{
+  switch (tipo) {
+  case SUBIDA:
+    return i <= 128 ? 0 : i <= 155 ? RAMPA[i - 129] : 1000000;
+  case DESCIDA:
+    return i <= 99 ? 1000000 : i <= 126 ? RAMPA[26 - (i - 100)] : 0;
+  default:
+    return 1000000;
+  }
+}
+
+const char* const SUFIXO_LISTA = ".pcq.lista";
+
+void copiaTexto(char* destino, const char* origem, size_t tamanho)
+{
+  std::snprintf(destino, tamanho, "%s", origem != nullptr ? origem : "");
+}
+
+std::string ultimoComponente(const std::string& caminho)
+{
+  size_t p = caminho.find_last_of("/\\");
+  return p == std::string::npos ? caminho : caminho.substr(p + 1);
+}
+
+bool terminaEm(const std::string& texto, const char* fim)
+{
+  size_t n = std::strlen(fim);
+  return texto.size() >= n && texto.compare(texto.size() - n, n, fim) == 0;
+}
+
+// The files a save writes: the project and grid files and the object files.
+bool ehArquivoDoProjeto(const std::string& nome)
+{
+  return terminaEm(nome, ".pcq") || terminaEm(nome, ".grid") || terminaEm(nome, ".ocq");
+}
+
+// The object file names a project file lists (their last components), for the save to remove
+// those the new project no longer uses.
+std::vector<std::string> objetosListados(const std::string& caminho)
+{
+  std::vector<std::string> nomes;
+  FILE* f = std::fopen(caminho.c_str(), "r");
+  if (f == nullptr)
+    return nomes;
+  char linha[1024];
+  while (TextoPersistente::leLinha(f, linha, sizeof linha) != nullptr) {
+    std::string l = linha;
+    if (terminaEm(l, ".ocq"))
+      nomes.push_back(ultimoComponente(l));
+  }
+  std::fclose(f);
+  return nomes;
+}
+
+using ArquivoAberto = std::unique_ptr<FILE, Projeto::FechaArquivo>;
+
+std::string formata(const char* formato, const std::string& valor)
+{
+  char texto[2048];
+  std::snprintf(texto, sizeof texto, formato, valor.c_str());
+  return texto;
+}
+
+[[noreturn]] void corrompido(const char* chave)
+{
+  throw ExcecaoBase(formata("Arquivo de projeto corrompido.\nNao encontrada referência a %s.", chave).c_str());
+}
+
+// The next line that is not blank, without its line end; false at the end of the file.
+bool proximaLinha(FILE* f, std::string* linha)
+{
+  char texto[1024];
+  while (TextoPersistente::leLinha(f, texto, sizeof texto) != nullptr) {
+    const char* p = texto;
+    while (*p == ' ' || *p == '\t' || *p == '\r')
+      ++p;
+    if (*p != '\0') {
+      *linha = texto;
+      return true;
+    }
+  }
+  return false;
+}
+
+// A "key = number" line: false when the next line is not one.
+bool leChaveNumero(FILE* f, std::string* chave, int* valor, bool* fim)
+{
+  std::string linha;
+  *fim = !proximaLinha(f, &linha);
+  if (*fim)
+    return false;
+  char palavra[TextoPersistente::TAMANHO_PALAVRA];
+  if (std::sscanf(linha.c_str(), "%255s = %d", palavra, valor) != 2)
+    return false;
+  *chave = palavra;
+  return true;
+}
+
+// The count line of a section; a line that is not this key's throws. With fimAceito, the end
+// of the file stands for an empty section (the sections that older files may lack).
+int leContagem(FILE* f, const char* chave, bool fimAceito = false)
+{
+  std::string lida;
+  int n = 0;
+  bool fim = false;
+  if (!leChaveNumero(f, &lida, &n, &fim) && fim && fimAceito)
+    return 0;
+  if (lida != chave || n < 0)
+    corrompido(chave);
+  return n;
+}
+
+// One entry line (at most 1023 characters) without its line end.
+std::string leEntrada(FILE* f, const char* chave)
+{
+  char texto[1024];
+  if (TextoPersistente::leLinha(f, texto, sizeof texto) == nullptr)
+    corrompido(chave);
+  return texto;
+}
+
+void semLeitor(int numero, const char* leitor)
+{
+  if (numero > 0)
+    throw ExcecaoFuncionalidadeNaoImplementada(leitor);
+}
+
+} // namespace
+
+void Projeto::FechaArquivo::operator()(FILE* f) const
+{
+  if (f != nullptr)
+    std::fclose(f);
+}
+
+Projeto::Projeto()
+{
+  inicia();
+  criaLuts1DPadrao();
+}
+
+Projeto::Projeto(const char* nome, const char* diretorio, const char* eixoX, const GridVolumetrico& grid)
+{
+  inicia();
+  copiaTexto(this->nome, nome, sizeof this->nome);
+  copiaTexto(this->diretorio, diretorio, sizeof this->diretorio);
+  copiaTexto(this->eixoX, eixoX, sizeof this->eixoX);
+  this->grid = grid;
+  criaLuts1DPadrao();
+}
+
+Projeto::Projeto(const char* caminho)
+{
+  inicia();
+  carregaOuApaga(caminho);
+}
+
+Projeto::Projeto(const char* caminho, const char* senha)
+{
+  inicia();
+  copiaTexto(this->senha, senha, sizeof this->senha);
+  carregaOuApaga(caminho);
+}
+
+void Projeto::carregaOuApaga(const char* caminho)
+{
+  // A constructor that throws runs no destructor: what the load built goes here.
+  try {
+    carrega(caminho);
+  } catch (...) {
+    apagaObjetos();
+    throw;
+  }
+}
+
+void Projeto::inicia()
+{
+  nome[0] = diretorio[0] = eixoX[0] = '\0';
+  senha[0] = servidor[0] = porta[0] = usuario[0] = '\0';
+  versao = 0;
+  lut1DPadrao = nullptr;
+  conexao = nullptr;
+  remoto = false;
+}
+
+Projeto::~Projeto()
+{
+  apagaObjetos();
+}
+
+void Projeto::apagaObjetos()
+{
+  for (Lista* lista : {&arquivos, &volumes, &luts1d, &luts2d, &fatias, &horizontes, &sementes, &poligonais, &raios,
+                       &probes, &pocos}) {
+    for (int i = 0; i < lista->getNumero(); ++i)
+      delete lista->get(i);
+    lista->limpa();
+  }
+  lut1DPadrao = nullptr;
+}
+
+void Projeto::criaLuts1DPadrao()
+{
+  lut1DPadrao = nullptr;
+  for (const LutPadrao& p : LUTS_PADRAO) {
+    Lut1D* lut = new Lut1D(256);
+    lut->setNome(p.nome);
+    for (int k = 0; k < p.numeroMarcas; ++k)
+      lut->insereMarca(p.marcas[k][0], p.marcas[k][1] / 255.0f, p.marcas[k][2] / 255.0f, p.marcas[k][3] / 255.0f);
+    for (int i = 0; i < 256; ++i)
+      lut->setOpacidade(i, opacidadePadrao(p.opacidade, i) / 1000000.0f);
+    adicionaLut1D(lut);
+  }
+  lut1DPadrao = static_cast<Lut1D*>(luts1d.get(0));
+}
+
+const char* Projeto::getNome() const { return nome; }
+const char* Projeto::getDiretorio() const { return diretorio; }
+const char* Projeto::getEixoX() const { return eixoX; }
+void Projeto::setEixoX(const char* eixo) { copiaTexto(eixoX, eixo, sizeof eixoX); }
+GridVolumetrico* Projeto::getGrid() { return &grid; }
+void Projeto::copiaGrid(GridVolumetrico* destino) const { *destino = grid; }
+Lut1D* Projeto::getLut1DPadrao() const { return lut1DPadrao; }
+int Projeto::getVersao() const { return versao; }
+
+Lista* Projeto::getArquivos() { return &arquivos; }
+Lista* Projeto::getVolumes() { return &volumes; }
+Lista* Projeto::getHorizontes() { return &horizontes; }
+Lista* Projeto::getFatias() { return &fatias; }
+Lista* Projeto::getPoligonais() { return &poligonais; }
+Lista* Projeto::getRaios() { return &raios; }
+Lista* Projeto::getPocos() { return &pocos; }
+Lista* Projeto::getLuts1D() { return &luts1d; }
+Lista* Projeto::getLuts2D() { return &luts2d; }
+Lista* Projeto::getSementes() { return &sementes; }
+Lista* Projeto::getProbes() { return &probes; }
+
+void Projeto::adicionaArquivo(ArquivoVolumetrico* arquivo) { arquivos.adiciona(arquivo); }
+void Projeto::adicionaVolume(VolumeUChar* volume) { volumes.adiciona(volume); }
+void Projeto::adicionaHorizonte(Horizonte* horizonte) { horizontes.adiciona(horizonte); }
+void Projeto::adicionaFatia(Fatia* fatia) { fatias.adiciona(fatia); }
+void Projeto::adicionaLut1D(Lut1D* lut) { luts1d.adiciona(lut); }
+void Projeto::adicionaPoco(Poco* poco) { pocos.adiciona(poco); }
+void Projeto::adicionaPoligonal(Poligonal* poligonal) { poligonais.adiciona(poligonal); }
+
+bool Projeto::retira(Lista& lista, Item* item)
+{
+  int i = lista.indiceDe(item);
+  if (i < 0)
+    return false;
+  lista.removeIndice(i);
+  return true;
+}
+
+void Projeto::removeEApaga(Lista& lista, Item* item)
+{
+  if (retira(lista, item))
+    delete item;
+}
+
+void Projeto::removeArquivo(ArquivoVolumetrico* arquivo)
+{
+  if (!retira(arquivos, arquivo))
+    return;
+  for (int i = 0; i < volumes.getNumero(); ++i) {
+    VolumeUChar* v = static_cast<VolumeUChar*>(volumes.get(i));
+    if (v->getArquivo() == arquivo)
+      v->setArquivo(nullptr);
+  }
+  delete arquivo;
+}
+
+void Projeto::removeVolume(VolumeUChar* volume)
+{
+  if (volumes.indiceDe(volume) < 0)
+    return;
+  for (int i = 0; i < fatias.getNumero();) {
+    Fatia* fatia = static_cast<Fatia*>(fatias.get(i));
+    if (fatia->getVolume() == volume)
+      removeFatia(fatia);
+    else
+      ++i;
+  }
+  for (int i = 0; i < poligonais.getNumero();) {
+    Poligonal* p = static_cast<Poligonal*>(poligonais.get(i));
+    if (p->getVolume() == volume)
+      removePoligonal(p);
+    else
+      ++i;
+  }
+  // Probes drawn from the volume join this rule with their class.
+  for (int i = 0; i < horizontes.getNumero(); ++i) {
+    Horizonte* h = static_cast<Horizonte*>(horizontes.get(i));
+    if (h->getVolume() == volume)
+      h->setVolume(nullptr);
+  }
+  retira(volumes, volume);
+  delete volume;
+}
+
+void Projeto::removeHorizonte(Horizonte* horizonte) { removeEApaga(horizontes, horizonte); }
+
+void Projeto::removeFatia(Fatia* fatia) { removeEApaga(fatias, fatia); }
+
+void Projeto::removePoco(Poco* poco) { removeEApaga(pocos, poco); }
+void Projeto::removePoligonal(Poligonal* poligonal) { removeEApaga(poligonais, poligonal); }
+
+bool Projeto::ehLutPadrao(const Lut1D* lut) const
+{
+  int i = luts1d.indiceDe(lut);
+  return i >= 0 && i < NUMERO_LUTS_PADRAO;
+}
+
+void Projeto::removeLut1D(Lut1D* lut)
+{
+  if (luts1d.indiceDe(lut) < 0 || ehLutPadrao(lut))
+    return;
+  for (int i = 0; i < horizontes.getNumero(); ++i) {
+    Horizonte* h = static_cast<Horizonte*>(horizontes.get(i));
+    if (h->getLut1D() == lut)
+      h->setLut1D(lut1DPadrao);
+  }
+  for (int i = 0; i < fatias.getNumero(); ++i) {
+    Fatia* f = static_cast<Fatia*>(fatias.get(i));
+    if (f->getLut1D() == lut)
+      f->setLut1D(lut1DPadrao);
+  }
+  for (int i = 0; i < poligonais.getNumero(); ++i) {
+    Poligonal* p = static_cast<Poligonal*>(poligonais.get(i));
+    if (p->getLut1D() == lut)
+      p->setLut1D(lut1DPadrao);
+  }
+  // Rays and probes join this rule with their classes.
+  retira(luts1d, lut);
+  delete lut;
+}
+
+void Projeto::conecta(const char* servidor, const char* porta, const char* usuario, const char* senha)
+{
+  copiaTexto(this->servidor, servidor, sizeof this->servidor);
+  copiaTexto(this->porta, porta, sizeof this->porta);
+  copiaTexto(this->usuario, usuario, sizeof this->usuario);
+  copiaTexto(this->senha, senha, sizeof this->senha);
+  conecta();
+}
+
+void Projeto::conecta()
+{
+  try {
+    conexao = new ConexaoGM(servidor, porta, usuario, senha);
+    remoto = true;
+  } catch (zepapi::Exception* e) {
+    std::string mensagem = e->getServerMessage();
+    delete e;
+    conexao = nullptr;
+    remoto = false;
+    throw ExcecaoBase(mensagem.c_str());
+  }
+}
+
+void Projeto::desconecta()
+{
+  remoto = false;
+  delete conexao;
+  conexao = nullptr;
+  for (;;) {
+    ArquivoVolumetrico* remota = nullptr;
+    for (int i = 0; i < arquivos.getNumero(); ++i) {
+      ArquivoVolumetrico* a = static_cast<ArquivoVolumetrico*>(arquivos.get(i));
+      if (a->ehRemoto())
+        remota = a;
+    }
+    if (remota == nullptr)
+      break;
+    removeArquivo(remota);
+  }
+}
+
+ConexaoGM* Projeto::getConexao() const { return conexao; }
+
+zepapi::ZEPFileSystem* Projeto::getSistemaArquivos() const
+{
+  return conexao != nullptr ? conexao->getSistemaArquivos() : nullptr;
+}
+
+bool Projeto::isRemoto() const { return remoto; }
+
+void Projeto::getDadosConexao(char* servidor, char* porta, char* usuario, char* senha) const
+{
+  copiaTexto(servidor, this->servidor, TAMANHO_TEXTO);
+  copiaTexto(porta, this->porta, TAMANHO_TEXTO);
+  copiaTexto(usuario, this->usuario, TAMANHO_TEXTO);
+  copiaTexto(senha, this->senha, TAMANHO_TEXTO);
+}
+
+void Projeto::limpa()
+{
+  conexao = nullptr;
+  remoto = false;
+}
+
+void Projeto::separaCaminho(const char* caminho, std::string* pasta, std::string* nome)
+{
+  std::string p = caminho != nullptr ? caminho : "";
+  size_t s = p.find_last_of("/\\");
+  *pasta = s == std::string::npos ? std::string() : p.substr(0, s + 1);
+  std::string resto = s == std::string::npos ? p : p.substr(s + 1);
+  *nome = resto.substr(0, resto.find('.'));
+}
+
+// ---- Save ----------------------------------------------------------------------------------
+
+void Projeto::anunciaRemocao(Item* item)
+{
+  if (Objeto* objeto = dynamic_cast<Objeto*>(item)) {
+    AvisoObjeto aviso(2, objeto);
+    notificaObservadores(&aviso);
+  }
+}
+
+void Projeto::descartaVolumesSemArquivo()
+{
+  for (int i = 0; i < volumes.getNumero(); ++i) {
+    VolumeUChar* v = static_cast<VolumeUChar*>(volumes.get(i));
+    if (v->getArquivo() != nullptr)
+      continue;
+    for (int k = 0; k < fatias.getNumero(); ++k)
+      if (static_cast<Fatia*>(fatias.get(k))->getVolume() == v)
+        anunciaRemocao(fatias.get(k));
+    for (int k = 0; k < poligonais.getNumero(); ++k)
+      if (static_cast<Poligonal*>(poligonais.get(k))->getVolume() == v)
+        anunciaRemocao(poligonais.get(k));
+    anunciaRemocao(v);
+    removeVolume(v);
+    i = -1;
+  }
+}
+
+std::string Projeto::salvaObjeto(GravacaoPasta& g, const char* padrao, int numero, Item* item)
+{
+  char nomeArquivo[64];
+  std::snprintf(nomeArquivo, sizeof nomeArquivo, padrao, numero);
+  FILE* o = g.abre(nomeArquivo);
+  item->imprime(o);
+  g.fecha(o);
+  return nomeArquivo;
+}
+
+void Projeto::salva()
+{
+  descartaVolumesSemArquivo();
+  LocalidadeC localidade;
+  std::string pasta = diretorio;
+  std::string base = nome;
+  GravacaoPasta::recupera(pasta, base + SUFIXO_LISTA, ehArquivoDoProjeto);
+  std::vector<std::string> antigos = objetosListados(GravacaoPasta::junta(pasta, base + ".pcq"));
+  GravacaoPasta g(pasta, base + SUFIXO_LISTA);
+  FILE* f = g.abre(base + ".pcq");
+  FILE* fg = g.abre(base + ".grid");
+  grid.imprime(fg);
+  g.fecha(fg);
+  std::fprintf(f, "versao = %d\n", VERSAO);
+  salvaDadosConexao(f);
+  std::fprintf(f, "eixo_x = %s\n", eixoX);
+  salvaArquivos(g, f);
+  salvaLuts1D(g, f);
+  salvaLuts2D(g, f);
+  salvaVolumes(g, f);
+  salvaFatias(g, f);
+  salvaHorizontes(g, f);
+  salvaSementes(g);
+  salvaRaios(g, f);
+  salvaPoligonais(g, f);
+  salvaProbes(g, f);
+  g.fecha(f);
+  g.confirma(antigos);
+}
+
+void Projeto::salvaDadosConexao(FILE* f)
+{
+  if (remoto)
+    std::fprintf(f, "galmora\n%s\n%s\n%s\n", servidor, porta, usuario);
+}
+
+void Projeto::salvaArquivos(GravacaoPasta& g, FILE* f)
+{
+  std::fprintf(f, "Numero_de_arquivos = %d\n", arquivos.getNumero());
+  for (int i = 0; i < arquivos.getNumero(); ++i) {
+    ArquivoVolumetrico* a = static_cast<ArquivoVolumetrico*>(arquivos.get(i));
+    const char* classe = dynamic_cast<ArquivoGDVP*>(a)        ? "ArquivoGDVP"
+                         : dynamic_cast<ArquivoMultiSegY*>(a) ? "ArquivoMultiSegY"
+                         : dynamic_cast<ArquivoSegY*>(a)      ? "ArquivoSegY"
+                         : dynamic_cast<ArquivoDVP*>(a)       ? "ArquivoDVP"
+                                                              : "CLASSE_DESCONHECIDA";
+    std::string n = salvaObjeto(g, "arquivo_%03d.ocq", i + 1, a);
+    std::fprintf(f, "arquivo = %s\n%s\n", classe, n.c_str());
+  }
+}
+
+void Projeto::salvaLuts1D(GravacaoPasta& g, FILE* f)
+{
+  std::fprintf(f, "Numero_de_luts1d = %d\n", luts1d.getNumero() - NUMERO_LUTS_PADRAO);
+  for (int i = NUMERO_LUTS_PADRAO; i < luts1d.getNumero(); ++i)
+    std::fprintf(f, "%s\n", salvaObjeto(g, "lut1d_%03d.ocq", i + 1, luts1d.get(i)).c_str());
+}
+
+void Projeto::salvaLuts2D(GravacaoPasta&, FILE* f)
+{
+  // The 2D tables join the folder with their class; until then the list stays empty.
+  std::fprintf(f, "Numero_de_luts2d = %d\n", 0);
+}
+
+void Projeto::salvaSecao(GravacaoPasta& g, FILE* f, const char* chave, const char* padrao, Lista& lista,
+                         const std::function<std::string(Item*)>& referencias)
+{
+  std::fprintf(f, "%s = %d\n", chave, lista.getNumero());
+  for (int i = 0; i < lista.getNumero(); ++i) {
+    std::string n = salvaObjeto(g, padrao, i + 1, lista.get(i));
+    std::fprintf(f, "%s\n%s", n.c_str(), referencias(lista.get(i)).c_str());
+  }
+}
+
+namespace {
+
+const char* nomeOuNulo(const Item* item)
+{
+  return item != nullptr ? item->getNome() : "NULL";
+}
+
+// The reference lines of an object drawn from a volume through a table.
+template <class T>
+std::string volumeELut(Item* item)
+{
+  T* objeto = static_cast<T*>(item);
+  return std::string(nomeOuNulo(objeto->getVolume())) + "\n" + nomeOuNulo(objeto->getLut1D()) + "\n";
+}
+
+} // namespace
+
+void Projeto::salvaVolumes(GravacaoPasta& g, FILE* f)
+{
+  salvaSecao(g, f, "Numero_de_volumes", "volume_%03d.ocq", volumes, [](Item* v) {
+    return std::string(static_cast<VolumeUChar*>(v)->getArquivo()->getNome()) + "\n";
+  });
+}
+
+void Projeto::salvaFatias(GravacaoPasta& g, FILE* f)
+{
+  salvaSecao(g, f, "Numero_de_fatias", "fatia_%03d.ocq", fatias, volumeELut<Fatia>);
+}
+
+void Projeto::salvaHorizontes(GravacaoPasta& g, FILE* f)
+{
+  salvaSecao(g, f, "Numero_de_horizontes", "horizonte_%03d.ocq", horizontes, volumeELut<Horizonte>);
+}
+
+void Projeto::salvaSementes(GravacaoPasta& g)
+{
+  FILE* s = g.abre("sementes.ocq");
+  std::fprintf(s, "Numero_de_sementes = %d\n", 0);
+  g.fecha(s);
+}
+
+void Projeto::salvaRaios(GravacaoPasta&, FILE* f) { std::fprintf(f, "Numero_de_raios = %d\n", 0); }
+void Projeto::salvaPoligonais(GravacaoPasta& g, FILE* f)
+{
+  salvaSecao(g, f, "Numero_de_poligonais", "poligonal_%03d.ocq", poligonais, volumeELut<Poligonal>);
+}
+
+void Projeto::salvaProbes(GravacaoPasta&, FILE* f) { std::fprintf(f, "Numero_de_probes = %d\n", 0); }
+
+// ---- Load ----------------------------------------------------------------------------------
+
+namespace {
+
+// Opens an object file named by an entry line: joined to the folder from version 8; before,
+// the line is the path as it was written, and when that does not open (a folder moved from
+// another machine) its last component in the project folder is tried.
+ArquivoAberto abreObjeto(const std::string& pasta, const std::string& linha)
+{
+  std::string caminho = Item::getVersaoCarga() >= 8 ? GravacaoPasta::junta(pasta, linha) : linha;
+  FILE* f = std::fopen(caminho.c_str(), "r");
+  if (f == nullptr && Item::getVersaoCarga() < 8)
+    f = std::fopen(GravacaoPasta::junta(pasta, ultimoComponente(linha)).c_str(), "r");
+  if (f == nullptr)
+    throw ExcecaoBase(formata("Arquivo \"%s\" nao encontrado.", caminho).c_str());
+  return ArquivoAberto(f);
+}
+
+} // namespace
+
+Lut1D* Projeto::lutDoNome(const std::string& nome) const
+{
+  int i = luts1d.indiceDoNome(nome.c_str());
+  return i < 0 ? nullptr : static_cast<Lut1D*>(luts1d.get(i));
+}
+
+VolumeUChar* Projeto::volumeDoNome(const std::string& nome) const
+{
+  int i = volumes.indiceDoNome(nome.c_str());
+  return i < 0 ? nullptr : static_cast<VolumeUChar*>(volumes.get(i));
+}
+
+void Projeto::carrega(const char* caminho)
+{
+  limpa();
+  copiaTexto(eixoX, "Tempo", sizeof eixoX);
+  std::string pasta, base;
+  separaCaminho(caminho, &pasta, &base);
+  GravacaoPasta::recupera(pasta, base + SUFIXO_LISTA, ehArquivoDoProjeto);
+  ArquivoAberto arquivo(std::fopen(caminho, "r"));
+  if (!arquivo)
+    throw ExcecaoAbrirArquivoLeitura(caminho, errno);
+  FILE* f = arquivo.get();
+  LocalidadeC localidade;
+  copiaTexto(diretorio, pasta.c_str(), sizeof diretorio);
+  copiaTexto(nome, base.c_str(), sizeof nome);
+  criaLuts1DPadrao();
+
+  std::string chave;
+  bool fim = false;
+  if (!leChaveNumero(f, &chave, &versao, &fim) || (chave != "versao" && chave != "VERSAO"))
+    throw ExcecaoBase("Projeto sem identificação de versão");
+  Item::setVersaoCarga(versao);
+  grid.carrega((pasta + base + ".grid").c_str());
+  carregaDadosConexao(f);
+  if (remoto)
+    conecta();
+  carregaEixoX(f);
+  carregaArquivos(f);
+  carregaLuts1D(f);
+  carregaLuts2D(f);
+  carregaVolumes(f);
+  carregaFatias(f);
+  carregaHorizontes(f);
+  carregaSementes(f);
+  carregaRaios(f);
+  if (versao >= 4)
+    carregaPoligonais(f);
+  if (versao >= 2)
+    carregaProbes(f);
+}
+
+void Projeto::carregaDadosConexao(FILE* f)
+{
+  long posicao = std::ftell(f);
+  std::string linha;
+  char palavra[TextoPersistente::TAMANHO_PALAVRA] = "";
+  if (proximaLinha(f, &linha))
+    std::sscanf(linha.c_str(), "%255s", palavra);
+  if (std::strcmp(palavra, "galmora") == 0) {
+    remoto = true;
+    for (char* valor : {servidor, porta, usuario}) {
+      if (TextoPersistente::leLinha(f, valor, TAMANHO_TEXTO) == nullptr)
+        valor[0] = '\0';
+    }
+  } else {
+    remoto = false;
+    servidor[0] = porta[0] = usuario[0] = '\0';
+    std::fseek(f, posicao, SEEK_SET);
+  }
+}
+
+void Projeto::carregaEixoX(FILE* f)
+{
+  long posicao = std::ftell(f);
+  std::string linha;
+  char chave[TextoPersistente::TAMANHO_PALAVRA], valor[TAMANHO_EIXO];
+  if (proximaLinha(f, &linha) && std::sscanf(linha.c_str(), "%255s = %15s", chave, valor) == 2 &&
+      std::strcmp(chave, "eixo_x") == 0)
+    copiaTexto(eixoX, valor, sizeof eixoX);
+  else
+    std::fseek(f, posicao, SEEK_SET);
+}
+
+void Projeto::carregaArquivos(FILE* f)
+{
+  int n = leContagem(f, "Numero_de_arquivos");
+  for (int i = 0; i < n; ++i) {
+    std::string linhaClasse = leEntrada(f, "Numero_de_arquivos");
+    char classe[TextoPersistente::TAMANHO_PALAVRA] = "";
+    std::sscanf(linhaClasse.c_str(), " arquivo = %255s", classe);
+    std::string linha = leEntrada(f, "Numero_de_arquivos");
+    ArquivoAberto o = abreObjeto(diretorio, linha);
+    ArquivoVolumetrico* a;
+    if (std::strcmp(classe, "ArquivoMultiSegY") == 0)
+      a = new ArquivoMultiSegY(o.get());
+    else if (std::strcmp(classe, "ArquivoSegY") == 0)
+      a = new ArquivoSegY(o.get());
+    else if (std::strcmp(classe, "ArquivoDVP") == 0)
+      a = new ArquivoDVP(o.get());
+    else if (std::strcmp(classe, "ArquivoGDVP") == 0)
+      a = new ArquivoGDVP(o.get(), getSistemaArquivos(), usuario, senha);
+    else
+      throw ExcecaoBase("Tipo de arquivo nao identificado.");
+    adicionaArquivo(a);
+  }
+}
+
+void Projeto::carregaLuts1D(FILE* f)
+{
+  int n = leContagem(f, "Numero_de_luts1d");
+  for (int i = 0; i < n; ++i) {
+    ArquivoAberto o = abreObjeto(diretorio, leEntrada(f, "Numero_de_luts1d"));
+    adicionaLut1D(new Lut1D(o.get()));
+  }
+}
+
+void Projeto::carregaLuts2D(FILE* f)
+{
+  semLeitor(leContagem(f, "Numero_de_luts2d"), "Projeto::carregaLuts2D");
+}
+
+void Projeto::carregaVolumes(FILE* f)
+{
+  int n = leContagem(f, "Numero_de_volumes");
+  for (int i = 0; i < n; ++i) {
+    std::string linha = leEntrada(f, "Numero_de_volumes");
+    std::string nomeArquivo = leEntrada(f, "Numero_de_volumes");
+    int k = arquivos.indiceDoNome(nomeArquivo.c_str());
+    if (k < 0)
+      throw ExcecaoBase(formata("Volume faz referência a arquivo não associado: %s.", nomeArquivo).c_str());
+    ArquivoAberto o = abreObjeto(diretorio, linha);
+    VolumeUChar* v;
+    try {
+      v = new VolumeUChar(o.get(), static_cast<ArquivoVolumetrico*>(arquivos.get(k)));
+    } catch (std::bad_alloc&) {
+      std::string caminho = Item::getVersaoCarga() >= 8 ? GravacaoPasta::junta(diretorio, linha) : linha;
+      throw ExcecaoMemoriaInsuficiente(
+          formata("Nao conseguiu alocar memoria para volume a partir do arquivo %s.", caminho).c_str());
+    }
+    adicionaVolume(v);
+  }
+}
+
+// The three lines of a slice or polygonal slice: its object file (opened), its volume and its
+// table, both required.
+ArquivoAberto Projeto::leEntradaDeFatia(FILE* f, const char* chave, VolumeUChar** volume, Lut1D** lut) const
+{
+  std::string linha = leEntrada(f, chave);
+  std::string nomeVolume = leEntrada(f, chave);
+  std::string nomeLut = leEntrada(f, chave);
+  *volume = volumeDoNome(nomeVolume);
+  if (*volume == nullptr)
+    throw ExcecaoBase(formata("Fatia faz referência a volume não associado: %s.", nomeVolume).c_str());
+  *lut = lutDoNome(nomeLut);
+  if (*lut == nullptr)
+    throw ExcecaoBase(formata("Fatia faz referência a Lut1D não associada: %s.", nomeLut).c_str());
+  return abreObjeto(diretorio, linha);
+}
+
+void Projeto::carregaFatias(FILE* f)
+{
+  int n = leContagem(f, "Numero_de_fatias");
+  for (int i = 0; i < n; ++i) {
+    VolumeUChar* v;
+    Lut1D* lut;
+    ArquivoAberto o = leEntradaDeFatia(f, "Numero_de_fatias", &v, &lut);
+    adicionaFatia(new Fatia(o.get(), v, lut));
+  }
+}
+
+void Projeto::carregaHorizontes(FILE* f)
+{
+  int n = leContagem(f, "Numero_de_horizontes");
+  for (int i = 0; i < n; ++i) {
+    std::string linha = leEntrada(f, "Numero_de_horizontes");
+    std::string nomeVolume = leEntrada(f, "Numero_de_horizontes");
+    std::string nomeLut = leEntrada(f, "Numero_de_horizontes");
+    VolumeUChar* v = volumeDoNome(nomeVolume);
+    // A horizon saved without a table (written "NULL") takes the default one.
+    Lut1D* lut = nomeLut == "NULL" && lutDoNome(nomeLut) == nullptr ? lut1DPadrao : lutDoNome(nomeLut);
+    if (lut == nullptr)
+      throw ExcecaoBase(formata("Horizonte faz referência a Lut1D não associada: %s.", nomeLut).c_str());
+    ArquivoAberto o = abreObjeto(diretorio, linha);
+    adicionaHorizonte(new Horizonte(o.get(), v, lut));
+  }
+}
+
+void Projeto::carregaSementes(FILE*)
+{
+  std::string caminho = GravacaoPasta::junta(diretorio, "sementes.ocq");
+  ArquivoAberto o(std::fopen(caminho.c_str(), "r"));
+  if (!o)
+    throw ExcecaoBase(formata("Arquivo \"%s\" nao encontrado.", caminho).c_str());
+  std::string chave;
+  int n = 0;
+  bool fim = false;
+  if (leChaveNumero(o.get(), &chave, &n, &fim))
+    semLeitor(n, "Projeto::carregaSementes");
+}
+
+void Projeto::carregaRaios(FILE* f)
+{
+  semLeitor(leContagem(f, "Numero_de_raios", true), "Projeto::carregaRaios");
+}
+
+void Projeto::carregaPoligonais(FILE* f)
+{
+  int n = leContagem(f, "Numero_de_poligonais", true);
+  for (int i = 0; i < n; ++i) {
+    VolumeUChar* v;
+    Lut1D* lut;
+    ArquivoAberto o = leEntradaDeFatia(f, "Numero_de_poligonais", &v, &lut);
+    adicionaPoligonal(new Poligonal(o.get(), v, lut));
+  }
+}
+
+void Projeto::carregaProbes(FILE* f)
+{
+  long posicao = std::ftell(f);
+  std::string chave;
+  int n = 0;
+  bool fim = false;
+  if (!leChaveNumero(f, &chave, &n, &fim) || chave != "Numero_de_probes") {
+    std::fseek(f, posicao, SEEK_SET);
+    return;
+  }
+  semLeitor(n, "Projeto::carregaProbes");
+}
+
+bool Projeto::leDadosConexao(const char* caminho, char* servidor, char* porta, char* usuario)
+{
+  ArquivoAberto arquivo(std::fopen(caminho, "r"));
+  if (!arquivo)
+    return false;
+  FILE* f = arquivo.get();
+  std::string chave, linha;
+  int versao = 0;
+  bool fim = false;
+  if (!leChaveNumero(f, &chave, &versao, &fim) || (chave != "versao" && chave != "VERSAO"))
+    return false;
+  char palavra[TextoPersistente::TAMANHO_PALAVRA] = "";
+  if (!proximaLinha(f, &linha) || std::sscanf(linha.c_str(), "%255s", palavra) != 1 ||
+      std::strcmp(palavra, "galmora") != 0)
+    return false;
+  for (char* valor : {servidor, porta, usuario})
+    if (TextoPersistente::leLinha(f, valor, TAMANHO_TEXTO) == nullptr)
+      valor[0] = '\0';
+  return true;
+}

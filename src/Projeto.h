@@ -1,0 +1,221 @@
+// The open project: a name, a folder, the survey grid, the name of the fastest sample axis, one
+// list per kind of object, the default Lut1D and, optionally, the connection to the remote
+// repository. The project owns every object of its lists (the lists themselves never delete)
+// and keeps the references between them consistent when one is removed. It notifies nobody by
+// itself: the callers that add or remove announce it (AvisoObjeto codes 1 and 2).
+//
+// On disk a project is a folder: "<name>.pcq" lists the objects and their references,
+// "<name>.grid" holds the grid, and every object has its own ".ocq" file written by its
+// imprime (the seeds share "sementes.ocq"). A save is all or nothing: see GravacaoPasta.
+//
+// Kinds whose classes the program does not have yet (2D transfer functions, seeds, rays,
+// probes) keep empty lists: their sections are written with count 0, and a
+// project file with entries of such a kind fails to load with
+// ExcecaoFuncionalidadeNaoImplementada naming the section reader.
+#ifndef PROJETO_H
+#define PROJETO_H
+
+#include "GridVolumetrico.h"
+#include "Lista.h"
+#include "Observavel.h"
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class ArquivoVolumetrico;
+class ConexaoGM;
+class Fatia;
+class GravacaoPasta;
+class Horizonte;
+class Item;
+class Lut1D;
+class Poco;
+class Poligonal;
+class VolumeUChar;
+
+namespace zepapi {
+class ZEPFileSystem;
+}
+
+class Projeto : public Observavel {
+public:
+  static const int TAMANHO_TEXTO = 256;
+  static const int TAMANHO_EIXO = 16;
+  // The version every save writes.
+  static const int VERSAO = 8;
+  // The default tables at the start of the 1D list.
+  static const int NUMERO_LUTS_PADRAO = 10;
+
+  // Empty grid and lists, the ten default tables, no connection; no name, folder nor axis.
+  Projeto();
+  // A new project: copies of the texts and of the grid, the ten default tables.
+  Projeto(const char* nome, const char* diretorio, const char* eixoX, const GridVolumetrico& grid);
+  // Loads a ".pcq" file (carrega); the second form keeps the remote password for the
+  // connection a remote project opens.
+  explicit Projeto(const char* caminho);
+  Projeto(const char* caminho, const char* senha);
+  Projeto(const Projeto&) = delete;
+  Projeto& operator=(const Projeto&) = delete;
+  // Deletes every object of the lists; the connection stays alive (remote files opened through
+  // it remain usable).
+  ~Projeto() override;
+
+  const char* getNome() const;
+  const char* getDiretorio() const;
+  const char* getEixoX() const;
+  void setEixoX(const char* eixo);
+  GridVolumetrico* getGrid();
+  void copiaGrid(GridVolumetrico* destino) const;
+  Lut1D* getLut1DPadrao() const;
+  // The version read by the last load.
+  int getVersao() const;
+
+  Lista* getArquivos();
+  Lista* getVolumes();
+  Lista* getHorizontes();
+  Lista* getFatias();
+  Lista* getPoligonais();
+  Lista* getRaios();
+  Lista* getPocos();
+  Lista* getLuts1D();
+  Lista* getLuts2D();
+  Lista* getSementes();
+  Lista* getProbes();
+
+  // Append without checks and without notification.
+  void adicionaArquivo(ArquivoVolumetrico* arquivo);
+  void adicionaVolume(VolumeUChar* volume);
+  void adicionaHorizonte(Horizonte* horizonte);
+  void adicionaFatia(Fatia* fatia);
+  void adicionaLut1D(Lut1D* lut);
+  // Wells live in the project but not in its folder.
+  void adicionaPoco(Poco* poco);
+  void adicionaPoligonal(Poligonal* poligonal);
+
+  // Remove from the list and delete, after the dependency rules; an object that is not in its
+  // list is left alone (neither removed nor deleted).
+  // Volumes of the file lose it.
+  void removeArquivo(ArquivoVolumetrico* arquivo);
+  // Its slices and polygonal slices (and the other kinds drawn from it) go with it; its
+  // horizons lose it.
+  void removeVolume(VolumeUChar* volume);
+  void removeHorizonte(Horizonte* horizonte);
+  void removeFatia(Fatia* fatia);
+  void removePoco(Poco* poco);
+  void removePoligonal(Poligonal* poligonal);
+  // Refused for the ten defaults; its users get the default table.
+  void removeLut1D(Lut1D* lut);
+
+  // Keeps copies of the four texts, then conecta().
+  void conecta(const char* servidor, const char* porta, const char* usuario, const char* senha);
+  // Opens the connection from the kept texts. A refusal of the remote client leaves the project
+  // without connection and not remote, and throws ExcecaoBase with the server's message.
+  void conecta();
+  // Not remote; deletes the connection, then removes every remote volume file.
+  void desconecta();
+  ConexaoGM* getConexao() const;
+  zepapi::ZEPFileSystem* getSistemaArquivos() const;
+  bool isRemoto() const;
+  // Four buffers of TAMANHO_TEXTO bytes.
+  void getDadosConexao(char* servidor, char* porta, char* usuario, char* senha) const;
+  // No connection (none is deleted) and not remote.
+  void limpa();
+
+  // Closes a stream (unique_ptr deleter).
+  struct FechaArquivo {
+    void operator()(FILE* f) const;
+  };
+
+  // Writes the folder. Volumes without a file are dropped first, with their dependants, each
+  // announced to the observers with code 2 before it is deleted. The files are replaced all at
+  // once or not at all: a failure throws ExcecaoAbrirArquivoGravacao or ExcecaoGravarArquivo
+  // with the path and leaves the previous project in place.
+  void salva();
+  // Loads a project file into this project (see the constructors). A file that does not open
+  // throws ExcecaoAbrirArquivoLeitura; the other failures throw ExcecaoBase (or the object
+  // readers' exceptions) and leave a half-loaded project for the caller to delete.
+  void carrega(const char* caminho);
+  // Reads only the head of a project file: true, with the remote server, port and user (buffers
+  // of TAMANHO_TEXTO bytes), when it opens with a version line followed by the remote block.
+  static bool leDadosConexao(const char* caminho, char* servidor, char* porta, char* usuario);
+
+  // The folder and the name a project file's path gives: the folder up to and including its
+  // last "/" or "\" (empty without one), the name up to the first "." after it.
+  static void separaCaminho(const char* caminho, std::string* pasta, std::string* nome);
+
+private:
+
+  void inicia();
+  void carregaOuApaga(const char* caminho);
+  void criaLuts1DPadrao();
+  void apagaObjetos();
+  bool ehLutPadrao(const Lut1D* lut) const;
+  // Removes the entry from the list when it is there.
+  static bool retira(Lista& lista, Item* item);
+  static void removeEApaga(Lista& lista, Item* item);
+  void anunciaRemocao(Item* item);
+  void descartaVolumesSemArquivo();
+
+  void salvaArquivos(GravacaoPasta& g, FILE* f);
+  void salvaLuts1D(GravacaoPasta& g, FILE* f);
+  void salvaLuts2D(GravacaoPasta& g, FILE* f);
+  void salvaVolumes(GravacaoPasta& g, FILE* f);
+  void salvaFatias(GravacaoPasta& g, FILE* f);
+  void salvaHorizontes(GravacaoPasta& g, FILE* f);
+  void salvaSementes(GravacaoPasta& g);
+  void salvaRaios(GravacaoPasta& g, FILE* f);
+  void salvaPoligonais(GravacaoPasta& g, FILE* f);
+  void salvaProbes(GravacaoPasta& g, FILE* f);
+  void salvaDadosConexao(FILE* f);
+  // A section: its count line, then per object its file name and the reference lines.
+  void salvaSecao(GravacaoPasta& g, FILE* f, const char* chave, const char* padrao, Lista& lista,
+                  const std::function<std::string(Item*)>& referencias);
+  // Writes one object file; answers its name.
+  std::string salvaObjeto(GravacaoPasta& g, const char* padrao, int numero, Item* item);
+
+  void carregaDadosConexao(FILE* f);
+  void carregaEixoX(FILE* f);
+  void carregaArquivos(FILE* f);
+  void carregaLuts1D(FILE* f);
+  void carregaLuts2D(FILE* f);
+  void carregaVolumes(FILE* f);
+  void carregaFatias(FILE* f);
+  void carregaHorizontes(FILE* f);
+  void carregaSementes(FILE* f);
+  void carregaRaios(FILE* f);
+  void carregaPoligonais(FILE* f);
+  void carregaProbes(FILE* f);
+  std::unique_ptr<FILE, FechaArquivo> leEntradaDeFatia(FILE* f, const char* chave, VolumeUChar** volume,
+                                                       Lut1D** lut) const;
+  Lut1D* lutDoNome(const std::string& nome) const;
+  VolumeUChar* volumeDoNome(const std::string& nome) const;
+
+  char nome[TAMANHO_TEXTO];
+  char diretorio[TAMANHO_TEXTO];
+  int versao;
+  GridVolumetrico grid;
+  char eixoX[TAMANHO_EIXO];
+  Lista arquivos;
+  Lista volumes;
+  Lista horizontes;
+  Lista fatias;
+  Lista luts1d;
+  Lut1D* lut1DPadrao;
+  Lista luts2d;
+  Lista raios;
+  Lista pocos;
+  Lista sementes;
+  Lista poligonais;
+  Lista probes;
+  ConexaoGM* conexao;
+  char senha[TAMANHO_TEXTO];
+  char servidor[TAMANHO_TEXTO];
+  char porta[TAMANHO_TEXTO];
+  char usuario[TAMANHO_TEXTO];
+  bool remoto;
+};
+
+#endif

@@ -1,0 +1,581 @@
+// The project: its default tables, the removal rules, its folder written and read back (exact
+// texts, version rules, every load error), and saves stopped at every step.
+#include "ApoioArquivos.h"
+#include "ApoioExcecao.h"
+#include "ApoioSegY.h"
+#include "ApoioTexto.h"
+#include "ArquivoDVP.h"
+#include "ArquivoSegY.h"
+#include "AvisoObjeto.h"
+#include "ContextoGL.h"
+#include "ExcecaoAbrirArquivoGravacao.h"
+#include "ExcecaoAbrirArquivoLeitura.h"
+#include "Fatia.h"
+#include "GravacaoPasta.h"
+#include "Horizonte.h"
+#include "Lut1D.h"
+#include "Observador.h"
+#include "Poligonal.h"
+#include "SubPoligonal.h"
+#include "Projeto.h"
+#include "VolumeUChar.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <dirent.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::string pastaLimpa(const std::string& nome)
+{
+  std::string p = pastaDeTeste("projeto_" + nome);
+  std::system(("rm -rf '" + p + "'/*").c_str());
+  return p;
+}
+
+// Every file of a folder and its bytes.
+std::map<std::string, std::string> conteudo(const std::string& pasta)
+{
+  std::map<std::string, std::string> m;
+  DIR* d = opendir(pasta.c_str());
+  while (dirent* e = d != nullptr ? readdir(d) : nullptr) {
+    std::string n = e->d_name;
+    if (n != "." && n != "..")
+      m[n] = leArquivo(pasta + "/" + n);
+  }
+  if (d != nullptr)
+    closedir(d);
+  return m;
+}
+
+Lut1D* lut(Projeto& p, const std::string& nome)
+{
+  int i = p.getLuts1D()->indiceDoNome(nome.c_str());
+  return i < 0 ? nullptr : static_cast<Lut1D*>(p.getLuts1D()->get(i));
+}
+
+Lut1D* novaLut(const char* nome, int marca)
+{
+  Lut1D* l = new Lut1D(256);
+  l->setNome(nome);
+  l->insereMarca(marca, 0.25f, 0.5f, 0.75f);
+  return l;
+}
+
+// A horizon of 3 x 4 nodes on the grid of the fixtures' volume.
+Horizonte* novoHorizonte(const char* nome, VolumeUChar* volume, Lut1D* tabela)
+{
+  Horizonte* h = new Horizonte();
+  h->setNome(nome);
+  h->setGrid(GridVolumetrico(1, 3, 1, 1, 4, 1, 0.0f, 20.0f, 4.0f));
+  h->alocaNos(4, 3);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) {
+      h->setAtributo(r, c, 127);
+      h->setAltura(r, c, static_cast<float>(4 * (r + c)));
+    }
+  h->setLut1D(tabela);
+  if (volume != nullptr)
+    h->setVolume(volume);
+  return h;
+}
+
+struct Escuta : Observador {
+  std::vector<std::pair<int, Objeto*>> avisos;
+  void atualiza(Observavel*, Aviso* aviso) override
+  {
+    if (auto* a = dynamic_cast<AvisoObjeto*>(aviso))
+      avisos.emplace_back(a->getCodigo(), a->getObjeto());
+  }
+};
+
+} // namespace
+
+TEST(ProjetoTabelas, UmProjetoNovoTemAsDezTabelasPadrao)
+{
+  Projeto p("campo", "/tmp", "Tempo", GridVolumetrico());
+  const char* nomes[] = {"Lut1D_Padrao",           "Lut1D_Padrao_Inv",         "Lut1D_Padrao_Positivos",
+                         "Lut1D_Padrao_Positivos_2", "Lut1D_Padrao_Negativos", "Lut1D_Padrao_Negativos_2",
+                         "Lut1D_Padrao_Alturas",   "Lut1D_Padrao_Alturas_2",   "Lut1D_Padrao_Simetrica",
+                         "Lut1D_Padrao_MathLab"};
+  ASSERT_EQ(p.getLuts1D()->getNumero(), 10);
+  for (int i = 0; i < 10; ++i)
+    EXPECT_STREQ(p.getLuts1D()->get(i)->getNome(), nomes[i]);
+  EXPECT_EQ(p.getLut1DPadrao(), p.getLuts1D()->get(0));
+
+  // (table, entry, red, green, blue bytes, opacity)
+  struct Caso {
+    const char* tabela;
+    int i;
+    int r, g, b;
+    float opacidade;
+  } casos[] = {
+      {"Lut1D_Padrao", 0, 0, 0, 255, 1.0f},           {"Lut1D_Padrao", 127, 255, 255, 255, 1.0f},
+      {"Lut1D_Padrao", 255, 255, 0, 0, 1.0f},         {"Lut1D_Padrao_Inv", 0, 255, 0, 0, 1.0f},
+      {"Lut1D_Padrao_Positivos", 128, -1, 0, 0, 0.0f}, {"Lut1D_Padrao_Positivos", 129, -1, 0, 0, 0.005171f},
+      {"Lut1D_Padrao_Positivos", 155, -1, 0, 0, 0.994829f}, {"Lut1D_Padrao_Positivos", 156, -1, 0, 0, 1.0f},
+      {"Lut1D_Padrao_Positivos_2", 223, 255, 0, 0, 1.0f},   {"Lut1D_Padrao_Negativos", 99, -1, 0, 0, 1.0f},
+      {"Lut1D_Padrao_Negativos", 100, -1, 0, 0, 0.994829f}, {"Lut1D_Padrao_Negativos", 126, -1, 0, 0, 0.005171f},
+      {"Lut1D_Padrao_Negativos", 127, 255, 255, 255, 0.0f}, {"Lut1D_Padrao_Negativos_2", 64, 191, 191, 0, 1.0f},
+      {"Lut1D_Padrao_Alturas", 84, 0, 255, 0, 1.0f},        {"Lut1D_Padrao_Alturas_2", 255, 0, 0, 127, 1.0f},
+      {"Lut1D_Padrao_Simetrica", 191, 0, 0, 0, 1.0f},       {"Lut1D_Padrao_MathLab", 156, 255, 255, 0, 1.0f},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.tabela) + " " + std::to_string(c.i));
+    Lut1D* l = lut(p, c.tabela);
+    ASSERT_NE(l, nullptr);
+    unsigned char r, g, b, a;
+    l->getCorOpacidadeBytes(c.i, &r, &g, &b, &a);
+    if (c.r >= 0) {
+      EXPECT_NEAR(r, c.r, 1);
+      EXPECT_NEAR(g, c.g, 1);
+      EXPECT_NEAR(b, c.b, 1);
+    }
+    EXPECT_NEAR(l->getOpacidade(c.i), c.opacidade, 1e-6);
+  }
+}
+
+TEST(ProjetoCaminho, PastaENomeDoArquivoDeProjeto)
+{
+  struct {
+    const char* caminho;
+    const char* pasta;
+    const char* nome;
+  } casos[] = {
+      {"E:\\dados\\proj\\campo.alfa.pcq", "E:\\dados\\proj\\", "campo"},
+      {"/home/u/proj/campo.pcq", "/home/u/proj/", "campo"},
+      {"misto\\a/b.pcq", "misto\\a/", "b"},
+      {"campo.pcq", "", "campo"},
+      {"semextensao", "", "semextensao"},
+  };
+  for (const auto& c : casos) {
+    std::string pasta, nome;
+    Projeto::separaCaminho(c.caminho, &pasta, &nome);
+    EXPECT_EQ(pasta, c.pasta) << c.caminho;
+    EXPECT_EQ(nome, c.nome) << c.caminho;
+  }
+}
+
+TEST(ProjetoConexao, CabecaDoArquivoDeProjeto)
+{
+  std::string pasta = pastaLimpa("cabeca");
+  struct {
+    const char* texto;
+    bool remoto;
+  } casos[] = {
+      {"versao = 8\ngalmora\nservidor.local\n2809\nana\neixo_x = Tempo\n", true},
+      {"VERSAO = 8\r\ngalmora\r\nservidor.local\r\n2809\r\nana\r\n", true},
+      {"versao = 8\neixo_x = Tempo\nNumero_de_arquivos = 0\n", false},
+      {"projeto = 8\ngalmora\nservidor.local\n2809\nana\n", false},
+      {"", false},
+  };
+  for (const auto& c : casos) {
+    escreveArquivo(pasta + "/c.pcq", c.texto);
+    char s[256] = "x", po[256] = "x", u[256] = "x";
+    EXPECT_EQ(Projeto::leDadosConexao((pasta + "/c.pcq").c_str(), s, po, u), c.remoto) << c.texto;
+    if (c.remoto) {
+      EXPECT_STREQ(s, "servidor.local");
+      EXPECT_STREQ(po, "2809");
+      EXPECT_STREQ(u, "ana");
+    }
+  }
+  char s[256], po[256], u[256];
+  EXPECT_FALSE(Projeto::leDadosConexao((pasta + "/nao_existe.pcq").c_str(), s, po, u));
+}
+
+TEST(ProjetoConexao, UmaConexaoRecusadaDeixaOProjetoLocal)
+{
+  Projeto p("campo", "/tmp", "Tempo", GridVolumetrico());
+  // Nothing listens on port 1 of the loopback.
+  EXPECT_NE(mensagemDe([&] { p.conecta("127.0.0.1", "1", "ana", "segredo"); }), "(nada lancado)");
+  EXPECT_FALSE(p.isRemoto());
+  EXPECT_EQ(p.getConexao(), nullptr);
+  EXPECT_EQ(p.getSistemaArquivos(), nullptr);
+  char s[256], po[256], u[256], se[256];
+  p.getDadosConexao(s, po, u, se);
+  EXPECT_STREQ(s, "127.0.0.1");
+  EXPECT_STREQ(se, "segredo");
+}
+
+TEST(ProjetoPasta, UmProjetoVazioEscreveOTextoExato)
+{
+  std::string pasta = pastaLimpa("vazio");
+  GridVolumetrico g(1, 3, 1, 1, 4, 1, 0.0f, 28.0f, 4.0f);
+  {
+    Projeto p("vazio", pasta.c_str(), "Profundidade", g);
+    p.salva();
+  }
+  EXPECT_EQ(leArquivo(pasta + "/vazio.pcq"), "versao = 8\neixo_x = Profundidade\nNumero_de_arquivos = 0\n"
+                                             "Numero_de_luts1d = 0\nNumero_de_luts2d = 0\nNumero_de_volumes = 0\n"
+                                             "Numero_de_fatias = 0\nNumero_de_horizontes = 0\nNumero_de_raios = 0\n"
+                                             "Numero_de_poligonais = 0\nNumero_de_probes = 0\n");
+  EXPECT_EQ(leArquivo(pasta + "/sementes.ocq"), "Numero_de_sementes = 0\n");
+  EXPECT_EQ(leArquivo(pasta + "/vazio.grid"), textoEscrito([&](FILE* f) { g.imprime(f); }));
+  auto arquivos = conteudo(pasta);
+  EXPECT_EQ(arquivos.size(), 3u) << "only the project, grid and seeds files";
+
+  Projeto q((pasta + "/vazio.pcq").c_str());
+  EXPECT_EQ(q.getLuts1D()->getNumero(), 10);
+  EXPECT_STREQ(q.getEixoX(), "Profundidade");
+  EXPECT_STREQ(q.getNome(), "vazio");
+  EXPECT_EQ(q.getDiretorio(), pasta + "/");
+  EXPECT_EQ(q.getGrid()->getCrosslineFinal(), 4);
+  EXPECT_EQ(q.getVersao(), 8);
+}
+
+TEST(ProjetoPasta, UmaPastaQueNaoAceitaArquivosLanca)
+{
+  Projeto p("campo", "/nao/existe", "Tempo", GridVolumetrico());
+  bool lancou = false;
+  try {
+    p.salva();
+  } catch (ExcecaoAbrirArquivoGravacao& e) {
+    lancou = std::string(e.getMensagem()).find("/nao/existe/campo.pcq") != std::string::npos;
+  }
+  EXPECT_TRUE(lancou);
+}
+
+TEST(ProjetoPasta, UmArquivoDeProjetoQueNaoAbreLanca)
+{
+  bool lancou = false;
+  try {
+    Projeto p("/nao/existe/campo.pcq");
+  } catch (ExcecaoAbrirArquivoLeitura& e) {
+    lancou = std::string(e.getMensagem()).find("/nao/existe/campo.pcq") != std::string::npos;
+  }
+  EXPECT_TRUE(lancou);
+}
+
+// Projects with volumes and slices: a DVP file of 3 inlines x 4 crosslines x 8 times.
+class ProjetoGL : public ContextoGL {
+protected:
+  void SetUp() override
+  {
+    ContextoGL::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
+    Fatia::forcaCaminho(1);
+  }
+  void TearDown() override
+  {
+    Fatia::forcaCaminho(-1);
+    SubPoligonal::liberaPaleta();
+    ContextoGL::TearDown();
+  }
+
+  GridVolumetrico grid() const { return GridVolumetrico(1, 3, 1, 1, 4, 1, 0.0f, 28.0f, 4.0f); }
+
+  // The DVP description and samples in the folder, as a volume file named "sismica.dvp".
+  ArquivoDVP* arquivoDVP(const std::string& pasta)
+  {
+    GridVolumetrico g = grid();
+    std::string dados(3 * 4 * 8, '\0');
+    for (size_t i = 0; i < dados.size(); ++i)
+      dados[i] = static_cast<char>(i * 7);
+    escreveArquivo(pasta + "/sismica.dat", dados);
+    escreveArquivo(pasta + "/sismica.dvp", "DVP2.0\n" + textoEscrito([&](FILE* f) { g.imprime(f); }) +
+                                               "header = 0\natributos_por_amostra = 1\ntipo_do_atributo = "
+                                               "char\ndados = sismica.dat\n");
+    ArquivoDVP* a = new ArquivoDVP((pasta + "/sismica.dvp").c_str());
+    a->setNome("sismica.dvp");
+    return a;
+  }
+
+  // A project holding every kind built so far.
+  Projeto* projetoCompleto(const std::string& pasta, const char* nome)
+  {
+    Projeto* p = new Projeto(nome, pasta.c_str(), "Tempo", grid());
+    ArquivoDVP* dvp = arquivoDVP(pasta);
+    p->adicionaArquivo(dvp);
+    apoio_segy::Cubo c;
+    c.grade(1, 3, 1, 1, 4, 1, 0);
+    c.grava(pasta + "/externo.sgy");
+    ArquivoSegY* sgy = c.arquivo(pasta + "/externo.sgy", c.grid(1, 3, 1, 1, 4, 1), 0);
+    sgy->setNome("externo.sgy");
+    p->adicionaArquivo(sgy);
+    VolumeUChar* v = new VolumeUChar(dvp, grid());
+    v->setNome("amplitude");
+    p->adicionaVolume(v);
+    Lut1D* a = novaLut("minha", 40);
+    p->adicionaLut1D(a);
+    p->adicionaLut1D(novaLut("outra", 90));
+    Fatia* f1 = new Fatia(v, a, Fatia::INLINE, 2);
+    f1->setNome("fatia_inline");
+    p->adicionaFatia(f1);
+    Fatia* f2 = new Fatia(v, p->getLut1DPadrao(), Fatia::TEMPO, 8);
+    f2->setNome("fatia_tempo");
+    p->adicionaFatia(f2);
+    p->adicionaHorizonte(novoHorizonte("com_volume", v, a));
+    p->adicionaHorizonte(novoHorizonte("sem_volume", nullptr, p->getLut1DPadrao()));
+    Poligonal* poligonal = new Poligonal(v, a);
+    poligonal->setNome("secao");
+    poligonal->adicionaPonto(1.5, 1.0);
+    poligonal->adicionaPonto(2.0, 3.5);
+    poligonal->adicionaPonto(3.0, 4.0);
+    p->adicionaPoligonal(poligonal);
+    return p;
+  }
+};
+
+TEST_F(ProjetoGL, RemoverMantemAsReferenciasCoerentes)
+{
+  std::string pasta = pastaLimpa("remocoes");
+  std::unique_ptr<Projeto> p(projetoCompleto(pasta, "campo"));
+  Lut1D* minha = lut(*p, "minha");
+  Fatia* f1 = static_cast<Fatia*>(p->getFatias()->get(0));
+  Horizonte* h = static_cast<Horizonte*>(p->getHorizontes()->get(0));
+  Poligonal* poligonal = static_cast<Poligonal*>(p->getPoligonais()->get(0));
+
+  p->removeLut1D(lut(*p, "Lut1D_Padrao_Alturas"));
+  EXPECT_EQ(p->getLuts1D()->getNumero(), 12) << "a default table is never removed";
+
+  p->removeLut1D(minha);
+  EXPECT_EQ(lut(*p, "minha"), nullptr);
+  EXPECT_EQ(f1->getLut1D(), p->getLut1DPadrao());
+  EXPECT_EQ(h->getLut1D(), p->getLut1DPadrao());
+  EXPECT_EQ(poligonal->getLut1D(), p->getLut1DPadrao());
+
+  // An object of no project is neither removed nor deleted.
+  Fatia* estranha = new Fatia(static_cast<VolumeUChar*>(p->getVolumes()->get(0)), p->getLut1DPadrao(), Fatia::INLINE, 1);
+  p->removeFatia(estranha);
+  EXPECT_EQ(estranha->getTipo(), Fatia::INLINE);
+  delete estranha;
+  EXPECT_EQ(p->getFatias()->getNumero(), 2);
+
+  VolumeUChar* v = static_cast<VolumeUChar*>(p->getVolumes()->get(0));
+  p->removeArquivo(static_cast<ArquivoVolumetrico*>(p->getArquivos()->get(0)));
+  EXPECT_EQ(p->getArquivos()->getNumero(), 1);
+  EXPECT_EQ(v->getArquivo(), nullptr);
+
+  // The save drops the volume without file and its slices, announcing each before it goes.
+  Escuta escuta;
+  p->adicionaObservador(&escuta);
+  p->salva();
+  ASSERT_EQ(escuta.avisos.size(), 4u);
+  EXPECT_EQ(escuta.avisos[0], std::make_pair(2, static_cast<Objeto*>(f1)));
+  EXPECT_EQ(escuta.avisos[2], std::make_pair(2, static_cast<Objeto*>(poligonal)));
+  EXPECT_EQ(escuta.avisos[3], std::make_pair(2, static_cast<Objeto*>(v)));
+  EXPECT_EQ(p->getVolumes()->getNumero(), 0);
+  EXPECT_EQ(p->getFatias()->getNumero(), 0);
+  EXPECT_EQ(p->getPoligonais()->getNumero(), 0);
+  EXPECT_EQ(h->getVolume(), nullptr);
+  EXPECT_EQ(p->getHorizontes()->getNumero(), 2);
+}
+
+TEST_F(ProjetoGL, SalvarCarregarESalvarNoutraPastaDaOsMesmosBytes)
+{
+  std::string a = pastaLimpa("ida"), b = pastaLimpa("volta");
+  {
+    std::unique_ptr<Projeto> p(projetoCompleto(a, "campo"));
+    p->salva();
+  }
+  auto primeira = conteudo(a);
+  EXPECT_NE(primeira.count("lut1d_011.ocq"), 0u);
+  EXPECT_NE(primeira.count("lut1d_012.ocq"), 0u);
+  EXPECT_NE(primeira["campo.pcq"].find("Numero_de_luts1d = 2\nlut1d_011.ocq\nlut1d_012.ocq\n"), std::string::npos);
+  EXPECT_NE(primeira["campo.pcq"].find("arquivo = ArquivoDVP\narquivo_001.ocq\narquivo = ArquivoSegY\n"),
+            std::string::npos);
+  EXPECT_NE(primeira["campo.pcq"].find("horizonte_002.ocq\nNULL\nLut1D_Padrao\n"), std::string::npos);
+  EXPECT_NE(primeira["campo.pcq"].find("Numero_de_poligonais = 1\npoligonal_001.ocq\namplitude\nminha\n"),
+            std::string::npos);
+  for (const auto& [nome, bytes] : primeira)
+    escreveArquivo(b + "/" + nome, bytes);
+  {
+    Projeto q((b + "/campo.pcq").c_str());
+    EXPECT_EQ(q.getArquivos()->getNumero(), 2);
+    EXPECT_EQ(q.getVolumes()->getNumero(), 1);
+    EXPECT_EQ(q.getLuts1D()->getNumero(), 12);
+    EXPECT_EQ(q.getFatias()->getNumero(), 2);
+    ASSERT_EQ(q.getHorizontes()->getNumero(), 2);
+    EXPECT_EQ(static_cast<Horizonte*>(q.getHorizontes()->get(0))->getVolume(), q.getVolumes()->get(0));
+    EXPECT_EQ(static_cast<Horizonte*>(q.getHorizontes()->get(1))->getVolume(), nullptr);
+    EXPECT_EQ(static_cast<Fatia*>(q.getFatias()->get(0))->getLut1D(), lut(q, "minha"));
+    ASSERT_EQ(q.getPoligonais()->getNumero(), 1);
+    EXPECT_EQ(static_cast<Poligonal*>(q.getPoligonais()->get(0))->getNumeroPecas(), 2);
+    q.salva();
+  }
+  EXPECT_EQ(conteudo(b), primeira);
+}
+
+TEST_F(ProjetoGL, CasosDeCarga)
+{
+  std::string pasta = pastaLimpa("casos");
+  {
+    std::unique_ptr<Projeto> p(projetoCompleto(pasta, "campo"));
+    p->salva();
+  }
+  const std::string t = leArquivo(pasta + "/campo.pcq");
+  const std::string nada = "(nada lancado)";
+  struct {
+    std::string texto;
+    std::string mensagem;
+  } casos[] = {
+      {t, nada},
+      {substitui(t, "versao", "VERSAO"), nada},
+      {substitui(t, "versao", "versione"), "Projeto sem identificação de versão"},
+      {"", "Projeto sem identificação de versão"},
+      {substitui(t, "eixo_x = Tempo\n", ""), nada},
+      {substitui(t, "Numero_de_raios", "Numero_de_rayos"),
+       "Arquivo de projeto corrompido.\nNao encontrada referência a Numero_de_raios."},
+      {substitui(t, "Numero_de_volumes = 1", "Numero_de_volume = 1"),
+       "Arquivo de projeto corrompido.\nNao encontrada referência a Numero_de_volumes."},
+      {t.substr(0, t.find("Numero_de_raios")), nada},
+      {t.substr(0, t.find("Numero_de_probes")), nada},
+      {substitui(t, "Numero_de_probes = 0\n", ""), nada},
+      {substitui(t, "fatia_001.ocq\namplitude\nminha\n", "fatia_001.ocq\namplitude\nnenhuma\n"),
+       "Fatia faz referência a Lut1D não associada: nenhuma."},
+      {substitui(t, "fatia_001.ocq\namplitude\n", "fatia_001.ocq\nfantasma\n"),
+       "Fatia faz referência a volume não associado: fantasma."},
+      {substitui(t, "volume_001.ocq\nsismica.dvp\n", "volume_001.ocq\nfantasma.dvp\n"),
+       "Volume faz referência a arquivo não associado: fantasma.dvp."},
+      {substitui(t, "horizonte_002.ocq\nNULL\nLut1D_Padrao\n", "horizonte_002.ocq\nNULL\nNULL\n"), nada},
+      {substitui(t, "horizonte_002.ocq\nNULL\nLut1D_Padrao\n", "horizonte_002.ocq\nNULL\nfalta\n"),
+       "Horizonte faz referência a Lut1D não associada: falta."},
+      {substitui(t, "arquivo = ArquivoSegY", "arquivo = ArquivoZ"), "Tipo de arquivo nao identificado."},
+      {substitui(t, "fatia_002.ocq", "falta.ocq"), "Arquivo \"" + pasta + "/falta.ocq\" nao encontrado."},
+      {substitui(t, "Numero_de_luts2d = 0", "Numero_de_luts2d = 1\nlut2d_001.ocq"), "Projeto::carregaLuts2D"},
+      {substitui(t, "Numero_de_raios = 0", "Numero_de_raios = 1\nraio_001.ocq\nNULL"), "Projeto::carregaRaios"},
+      {substitui(t, "poligonal_001.ocq\namplitude\nminha", "poligonal_001.ocq\namplitude\nalheia"),
+       "Fatia faz referência a Lut1D não associada: alheia."},
+      {substitui(t, "poligonal_001.ocq\namplitude", "poligonal_001.ocq\nnenhum"),
+       "Fatia faz referência a volume não associado: nenhum."},
+      {substitui(t, "Numero_de_poligonais = 1", "Numero_de_poligonais = 2"),
+       "Arquivo de projeto corrompido.\nNao encontrada referência a Numero_de_poligonais."},
+      {substitui(t, "Numero_de_probes = 0", "Numero_de_probes = 1"), "Projeto::carregaProbes"},
+  };
+  for (const auto& c : casos) {
+    for (bool crlf : {false, true}) {
+      std::string convertido;
+      for (char ch : c.texto) {
+        if (crlf && ch == '\n')
+          convertido += '\r';
+        convertido += ch;
+      }
+      escreveArquivo(pasta + "/caso.pcq", convertido);
+      std::string m = mensagemDe([&] { Projeto p((pasta + "/caso.pcq").c_str()); });
+      if (c.mensagem.rfind("Projeto::", 0) == 0)
+        EXPECT_NE(m.find(c.mensagem), std::string::npos) << m;
+      else
+        EXPECT_EQ(m, c.mensagem) << (crlf ? "CRLF " : "") << c.texto;
+    }
+  }
+
+  // A version 1 file has neither polygonal nor probe sections.
+  std::string v1 = substitui(t, "versao = 8", "versao = 1");
+  v1 = v1.substr(0, v1.find("Numero_de_poligonais"));
+  // (SEG-Y files of those versions had other keys: this one leaves its SEG-Y file out.)
+  v1 = substitui(substitui(v1, "Numero_de_arquivos = 2", "Numero_de_arquivos = 1"), "arquivo = ArquivoSegY\narquivo_002.ocq\n", "");
+  // Before version 8 the name lines are paths: written on another machine, they are found by
+  // their last component in the project folder.
+  for (const char* objeto : {"arquivo_001.ocq", "volume_001.ocq", "fatia_001.ocq", "lut1d_011.ocq"})
+    v1 = substitui(v1, std::string(objeto) + "\n", std::string("C:\\Projetos\\campo\\") + objeto + "\n");
+  escreveArquivo(pasta + "/antigo.pcq", v1);
+  EXPECT_EQ(mensagemDe([&] {
+              Projeto p((pasta + "/antigo.pcq").c_str());
+              EXPECT_EQ(p.getVersao(), 1);
+              EXPECT_EQ(p.getFatias()->getNumero(), 2);
+            }),
+            nada);
+  Item::setVersaoCarga(0);
+}
+
+// A save stopped at every step (the process ends there) or by a file size limit leaves a
+// folder that loads as the old or the new project, with exactly one of their file sets.
+class ProjetoInterrompido : public ::testing::Test {
+protected:
+  static std::string fotografia(const std::string& pasta)
+  {
+    Projeto p((pasta + "/campo.pcq").c_str());
+    std::string r = std::to_string(p.getLuts1D()->getNumero()) + ":" + std::to_string(p.getHorizontes()->getNumero());
+    for (const auto& [nome, bytes] : conteudo(pasta))
+      r += "|" + nome + "=" + bytes;
+    return r;
+  }
+
+  // The old project: one user table and two horizons; the new one: two tables, one horizon.
+  static void antigo(const std::string& pasta)
+  {
+    Projeto p("campo", pasta.c_str(), "Tempo", GridVolumetrico(1, 3, 1, 1, 4, 1, 0.0f, 28.0f, 4.0f));
+    p.adicionaLut1D(novaLut("velha", 30));
+    p.adicionaHorizonte(novoHorizonte("h1", nullptr, p.getLut1DPadrao()));
+    p.adicionaHorizonte(novoHorizonte("h2", nullptr, p.getLut1DPadrao()));
+    p.salva();
+  }
+  static void novo(const std::string& pasta)
+  {
+    Projeto p((pasta + "/campo.pcq").c_str());
+    p.adicionaLut1D(novaLut("nova", 60));
+    p.removeHorizonte(static_cast<Horizonte*>(p.getHorizontes()->get(0)));
+    p.salva();
+  }
+
+  // Runs the new save in a child; answers whether the child finished it.
+  static bool salvaNoFilho(const std::string& pasta, int passo, rlim_t limite)
+  {
+    pid_t pid = fork();
+    if (pid == 0) {
+      static int alvo;
+      alvo = passo;
+      if (passo > 0)
+        GravacaoPasta::setAposPasso([](int n) {
+          if (n == alvo)
+            _exit(7);
+        });
+      if (limite > 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit r{limite, limite};
+        setrlimit(RLIMIT_FSIZE, &r);
+      }
+      try {
+        novo(pasta);
+      } catch (...) {
+        _exit(8);
+      }
+      _exit(0);
+    }
+    int estado = 0;
+    waitpid(pid, &estado, 0);
+    return WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
+  }
+};
+
+TEST_F(ProjetoInterrompido, CarregaComoOAntigoOuONovo)
+{
+  std::string ref = pastaLimpa("ref"), pasta = pastaLimpa("interrompido");
+  antigo(ref);
+  const std::string velho = fotografia(ref);
+  novo(ref);
+  const std::string esperadoNovo = fotografia(ref);
+  ASSERT_NE(velho, esperadoNovo);
+
+  bool viuVelho = false, viuNovo = false;
+  for (int passo = 1;; ++passo) {
+    pastaLimpa("interrompido");
+    antigo(pasta);
+    bool terminou = salvaNoFilho(pasta, passo, 0);
+    std::string f = fotografia(pasta);
+    EXPECT_TRUE(f == velho || f == esperadoNovo) << "stopped after step " << passo;
+    viuVelho |= f == velho;
+    viuNovo |= f == esperadoNovo;
+    if (terminou)
+      break;
+    ASSERT_LT(passo, 200);
+  }
+  EXPECT_TRUE(viuVelho && viuNovo);
+
+  for (rlim_t limite : {1, 40, 200, 1000}) {
+    pastaLimpa("interrompido");
+    antigo(pasta);
+    EXPECT_FALSE(salvaNoFilho(pasta, 0, limite));
+    EXPECT_EQ(fotografia(pasta), velho) << "file size limit " << limite;
+  }
+}
