@@ -132,12 +132,7 @@ const char* const T_C3FIN = "celula onde passa o ultimo raio (c3fin): ";
 
 } // namespace
 
-Raios::Raios(const char* caminhoCabecalho)
-    : Objeto(RAIO), lut(nullptr), incRaioVis(1), incRaioCarga(1), incLinhaVis(1), incLinhaCarga(1),
-      incAmostraVis(1), incAmostraCarga(1), modo(RAIOS), posicaoInicialX(0), posicaoInicialY(0), n1(0), n2(0),
-      n3(0), d1(0), d2(0), d3(0), amostrasPorRaio(0), raiosPorLinha(0), c2ini(0), c3ini(0), c2fin(0), c3fin(0),
-      linhaInicial(0), linhaFinal(0), raioInicial(0), raioFinal(0), linhasNoArquivo(0),
-      raiosCarregadosPorLinha(0), linhasCarregadas(0), frentes(0), frenteAtual(0)
+Raios::Raios(const char* caminhoCabecalho) : Objeto(RAIO)
 {
   const CabecalhoRaios cabecalho(caminhoCabecalho, true);
   // Without the model, with a single sample a ray or with a cell of size 0 no ray could be
@@ -161,12 +156,7 @@ Raios::Raios(const char* caminhoCabecalho)
   setNome(caminhoCabecalho);
 }
 
-Raios::Raios(FILE* arquivo, Lut1D* lut)
-    : Objeto(arquivo, RAIO), lut(lut), incRaioVis(1), incRaioCarga(1), incLinhaVis(1), incLinhaCarga(1),
-      incAmostraVis(1), incAmostraCarga(1), modo(RAIOS), posicaoInicialX(0), posicaoInicialY(0), n1(0), n2(0),
-      n3(0), d1(0), d2(0), d3(0), amostrasPorRaio(0), raiosPorLinha(0), c2ini(0), c3ini(0), c2fin(0), c3fin(0),
-      linhaInicial(0), linhaFinal(0), raioInicial(0), raioFinal(0), linhasNoArquivo(0),
-      raiosCarregadosPorLinha(0), linhasCarregadas(0), frentes(0), frenteAtual(0)
+Raios::Raios(FILE* arquivo, Lut1D* lut) : Objeto(arquivo, RAIO), lut(lut)
 {
   LocalidadeC c;
   LeitorRaios l(arquivo);

@@ -102,25 +102,25 @@ private:
   void defineMaterial(const float cor[3]) const;
   int nos() const;
 
-  Lut1D* lut;
-  int incRaioVis, incRaioCarga;
-  int incLinhaVis, incLinhaCarga;
-  int incAmostraVis, incAmostraCarga;
-  int modo;
+  Lut1D* lut = nullptr;
+  int incRaioVis = 1, incRaioCarga = 1;
+  int incLinhaVis = 1, incLinhaCarga = 1;
+  int incAmostraVis = 1, incAmostraCarga = 1;
+  int modo = RAIOS;
   std::string arquivoRaios;
-  float posicaoInicialX, posicaoInicialY;
-  int n1, n2, n3;
-  float d1, d2, d3;
-  int amostrasPorRaio;
-  int raiosPorLinha;
-  int c2ini, c3ini, c2fin, c3fin;
-  int linhaInicial, linhaFinal, raioInicial, raioFinal;
+  float posicaoInicialX = 0, posicaoInicialY = 0;
+  int n1 = 0, n2 = 0, n3 = 0;
+  float d1 = 0, d2 = 0, d3 = 0;
+  int amostrasPorRaio = 0;
+  int raiosPorLinha = 0;
+  int c2ini = 0, c3ini = 0, c2fin = 0, c3fin = 0;
+  int linhaInicial = 0, linhaFinal = 0, raioInicial = 0, raioFinal = 0;
   std::vector<Raio> raios;
-  int linhasNoArquivo;
+  int linhasNoArquivo = 0;
   std::vector<float> nx, ny, nz;
-  int raiosCarregadosPorLinha, linhasCarregadas;
-  int frentes;
-  int frenteAtual;
+  int raiosCarregadosPorLinha = 0, linhasCarregadas = 0;
+  int frentes = 0;
+  int frenteAtual = 0;
 };
 
 #endif
