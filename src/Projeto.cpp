@@ -21,6 +21,9 @@
 #include "Objeto.h"
 #include "Poco.h"
 #include "Poligonal.h"
+#include "Probe.h"
+#include "Raios.h"
+#include "Semente.h"
 #include "TextoPersistente.h"
 #include "VolumeUChar.h"
 #include "zepapi/Exception.h"
@@ -342,6 +345,9 @@ void Projeto::adicionaLut1D(Lut1D* lut) { luts1d.adiciona(lut); }
 void Projeto::adicionaLut2D(Lut2D* lut) { luts2d.adiciona(lut); }
 void Projeto::adicionaPoco(Poco* poco) { pocos.adiciona(poco); }
 void Projeto::adicionaPoligonal(Poligonal* poligonal) { poligonais.adiciona(poligonal); }
+void Projeto::adicionaSemente(Semente* semente) { sementes.adiciona(semente); }
+void Projeto::adicionaRaios(Raios* r) { raios.adiciona(r); }
+void Projeto::adicionaProbe(Probe* probe) { probes.adiciona(probe); }
 
 bool Projeto::retira(Lista& lista, Item* item)
 {
@@ -388,7 +394,13 @@ void Projeto::removeVolume(VolumeUChar* volume)
     else
       ++i;
   }
-  // Probes drawn from the volume join this rule with their class.
+  for (int i = 0; i < probes.getNumero();) {
+    Probe* probe = static_cast<Probe*>(probes.get(i));
+    if (probe->getVolume() == volume)
+      removeProbe(probe);
+    else
+      ++i;
+  }
   for (int i = 0; i < horizontes.getNumero(); ++i) {
     Horizonte* h = static_cast<Horizonte*>(horizontes.get(i));
     if (h->getVolume() == volume)
@@ -404,6 +416,9 @@ void Projeto::removeFatia(Fatia* fatia) { removeEApaga(fatias, fatia); }
 
 void Projeto::removePoco(Poco* poco) { removeEApaga(pocos, poco); }
 void Projeto::removePoligonal(Poligonal* poligonal) { removeEApaga(poligonais, poligonal); }
+void Projeto::removeSemente(Semente* semente) { removeEApaga(sementes, semente); }
+void Projeto::removeRaios(Raios* r) { removeEApaga(raios, r); }
+void Projeto::removeProbe(Probe* probe) { removeEApaga(probes, probe); }
 
 bool Projeto::ehLutPadrao(const Lut1D* lut) const
 {
@@ -430,7 +445,16 @@ void Projeto::removeLut1D(Lut1D* lut)
     if (p->getLut1D() == lut)
       p->setLut1D(lut1DPadrao);
   }
-  // Rays and probes join this rule with their classes.
+  for (int i = 0; i < raios.getNumero(); ++i) {
+    Raios* r = static_cast<Raios*>(raios.get(i));
+    if (r->getLut1D() == lut)
+      r->setLut1D(lut1DPadrao);
+  }
+  for (int i = 0; i < probes.getNumero(); ++i) {
+    Probe* probe = static_cast<Probe*>(probes.get(i));
+    if (probe->getLut1D() == lut)
+      probe->setLut1D(lut1DPadrao);
+  }
   retira(luts1d, lut);
   delete lut;
 }
@@ -532,6 +556,9 @@ void Projeto::descartaVolumesSemArquivo()
     for (int k = 0; k < poligonais.getNumero(); ++k)
       if (static_cast<Poligonal*>(poligonais.get(k))->getVolume() == v)
         anunciaRemocao(poligonais.get(k));
+    for (int k = 0; k < probes.getNumero(); ++k)
+      if (static_cast<Probe*>(probes.get(k))->getVolume() == v)
+        anunciaRemocao(probes.get(k));
     anunciaRemocao(v);
     removeVolume(v);
     i = -1;
@@ -659,17 +686,27 @@ void Projeto::salvaHorizontes(GravacaoPasta& g, FILE* f)
 void Projeto::salvaSementes(GravacaoPasta& g)
 {
   FILE* s = g.abre("sementes.ocq");
-  std::fprintf(s, "Numero_de_sementes = %d\n", 0);
+  std::fprintf(s, "Numero_de_sementes = %d\n", sementes.getNumero());
+  for (int i = 0; i < sementes.getNumero(); ++i)
+    sementes.get(i)->imprime(s);
   g.fecha(s);
 }
 
-void Projeto::salvaRaios(GravacaoPasta&, FILE* f) { std::fprintf(f, "Numero_de_raios = %d\n", 0); }
+void Projeto::salvaRaios(GravacaoPasta& g, FILE* f)
+{
+  salvaSecao(g, f, "Numero_de_raios", "raio_%03d.ocq", raios, [](Item* r) {
+    return std::string(nomeOuNulo(static_cast<Raios*>(r)->getLut1D())) + "\n";
+  });
+}
 void Projeto::salvaPoligonais(GravacaoPasta& g, FILE* f)
 {
   salvaSecao(g, f, "Numero_de_poligonais", "poligonal_%03d.ocq", poligonais, volumeELut<Poligonal>);
 }
 
-void Projeto::salvaProbes(GravacaoPasta&, FILE* f) { std::fprintf(f, "Numero_de_probes = %d\n", 0); }
+void Projeto::salvaProbes(GravacaoPasta& g, FILE* f)
+{
+  salvaSecao(g, f, "Numero_de_probes", "probe_%03d.ocq", probes, volumeELut<Probe>);
+}
 
 // ---- Load ----------------------------------------------------------------------------------
 
@@ -898,13 +935,27 @@ void Projeto::carregaSementes(FILE*)
   std::string chave;
   int n = 0;
   bool fim = false;
-  if (leChaveNumero(o.get(), &chave, &n, &fim))
-    semLeitor(n, "Projeto::carregaSementes");
+  if (!leChaveNumero(o.get(), &chave, &n, &fim))
+    return;
+  for (int i = 0; i < n; ++i)
+    adicionaSemente(new Semente(o.get()));
 }
 
 void Projeto::carregaRaios(FILE* f)
 {
-  semLeitor(leContagem(f, "Numero_de_raios", true), "Projeto::carregaRaios");
+  int n = leContagem(f, "Numero_de_raios", true);
+  for (int i = 0; i < n; ++i) {
+    std::string linha = leEntrada(f, "Numero_de_raios");
+    std::string nomeLut = leEntrada(f, "Numero_de_raios");
+    // Rays may have no table; they are saved with "NULL" and come back without one.
+    Lut1D* lut = lutDoNome(nomeLut);
+    if (lut == nullptr && nomeLut != "NULL")
+      throw ExcecaoBase(formata("Raio faz referência a Lut1D não associada: %s.", nomeLut).c_str());
+    ArquivoAberto o = abreObjeto(diretorio, linha);
+    Raios* r = new Raios(o.get(), lut);
+    adicionaRaios(r);
+    r->recarregaFrentes();
+  }
 }
 
 void Projeto::carregaPoligonais(FILE* f)
@@ -928,7 +979,19 @@ void Projeto::carregaProbes(FILE* f)
     std::fseek(f, posicao, SEEK_SET);
     return;
   }
-  semLeitor(n, "Projeto::carregaProbes");
+  for (int i = 0; i < n; ++i) {
+    std::string linha = leEntrada(f, "Numero_de_probes");
+    std::string nomeVolume = leEntrada(f, "Numero_de_probes");
+    std::string nomeLut = leEntrada(f, "Numero_de_probes");
+    VolumeUChar* v = volumeDoNome(nomeVolume);
+    if (v == nullptr)
+      throw ExcecaoBase(formata("Probe faz referência a volume não associado: %s.", nomeVolume).c_str());
+    Lut1D* lut = lutDoNome(nomeLut);
+    if (lut == nullptr)
+      throw ExcecaoBase(formata("Probe faz referência a Lut1D não associada: %s.", nomeLut).c_str());
+    ArquivoAberto o = abreObjeto(diretorio, linha);
+    adicionaProbe(new Probe(o.get(), v, lut));
+  }
 }
 
 bool Projeto::leDadosConexao(const char* caminho, char* servidor, char* porta, char* usuario)

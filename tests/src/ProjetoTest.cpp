@@ -20,6 +20,9 @@
 #include "Poligonal.h"
 #include "Poligono.h"
 #include "Retangulo.h"
+#include "Probe.h"
+#include "Raios.h"
+#include "Semente.h"
 #include "SubPoligonal.h"
 #include "Projeto.h"
 #include "VolumeUChar.h"
@@ -465,7 +468,41 @@ protected:
     poligonal->adicionaPonto(2.0, 3.5);
     poligonal->adicionaPonto(3.0, 4.0);
     p->adicionaPoligonal(poligonal);
+    Semente* semente = new Semente(2, 3, 8.0f);
+    semente->setCor(0.5f, 0.25f, 1.0f);
+    p->adicionaSemente(semente);
+    p->adicionaSemente(new Semente(1, 1, 0.0f));
+    // Partly outside the volume.
+    Probe* probe = new Probe(v, a, 0, 1, -1, 2, 3, 9);
+    probe->setNome("caixa");
+    p->adicionaProbe(probe);
+    p->adicionaRaios(raios(pasta));
     return p;
+  }
+
+  // Rays of 2 lines x 2 rays x 3 samples going down, loaded whole, without a table.
+  Raios* raios(const std::string& pasta)
+  {
+    std::string b;
+    for (int l = 0; l < 2; ++l)
+      for (int r = 0; r < 2; ++r)
+        for (int eixo = 0; eixo < 3; ++eixo)
+          for (int s = 0; s < 3; ++s) {
+            const float v = eixo == 0 ? 10.0f * (1 + l) : eixo == 1 ? 2.0f * (1 + r) : 4.0f * (s + 1);
+            uint32_t w;
+            std::memcpy(&w, &v, 4);
+            for (int k = 3; k >= 0; --k)
+              b.push_back(static_cast<char>((w >> (8 * k)) & 0xff));
+          }
+    escreveArquivo(pasta + "/tracado.bin", b);
+    escreveArquivo(pasta + "/tracado.raio", "arq_raios = " + pasta + "/tracado.bin\nn_raios_por_linha = 2\n"
+                   "n_amostras_por_raio = 3\nposicao_inicialX = 0\nposicao_inicialY = 0\nn1 = 20\nd1 = 4\n"
+                   "n2 = 20\nd2 = 2\nn3 = 20\nd3 = 10\n");
+    Raios* r = new Raios((pasta + "/tracado.raio").c_str());
+    GridVolumetrico g;
+    r->calculaGrid(&g);
+    r->carregaFrentes(g);
+    return r;
   }
 };
 
@@ -486,6 +523,12 @@ TEST_F(ProjetoGL, RemoverMantemAsReferenciasCoerentes)
   EXPECT_EQ(f1->getLut1D(), p->getLut1DPadrao());
   EXPECT_EQ(h->getLut1D(), p->getLut1DPadrao());
   EXPECT_EQ(poligonal->getLut1D(), p->getLut1DPadrao());
+  Probe* probe = static_cast<Probe*>(p->getProbes()->get(0));
+  EXPECT_EQ(probe->getLut1D(), p->getLut1DPadrao());
+  Raios* raios = static_cast<Raios*>(p->getRaios()->get(0));
+  raios->setLut1D(lut(*p, "outra"));
+  p->removeLut1D(lut(*p, "outra"));
+  EXPECT_EQ(raios->getLut1D(), p->getLut1DPadrao());
 
   // An object of no project is neither removed nor deleted.
   Fatia* estranha = new Fatia(static_cast<VolumeUChar*>(p->getVolumes()->get(0)), p->getLut1DPadrao(), Fatia::INLINE, 1);
@@ -503,13 +546,17 @@ TEST_F(ProjetoGL, RemoverMantemAsReferenciasCoerentes)
   Escuta escuta;
   p->adicionaObservador(&escuta);
   p->salva();
-  ASSERT_EQ(escuta.avisos.size(), 4u);
+  ASSERT_EQ(escuta.avisos.size(), 5u);
   EXPECT_EQ(escuta.avisos[0], std::make_pair(2, static_cast<Objeto*>(f1)));
   EXPECT_EQ(escuta.avisos[2], std::make_pair(2, static_cast<Objeto*>(poligonal)));
-  EXPECT_EQ(escuta.avisos[3], std::make_pair(2, static_cast<Objeto*>(v)));
+  EXPECT_EQ(escuta.avisos[3], std::make_pair(2, static_cast<Objeto*>(probe)));
+  EXPECT_EQ(escuta.avisos[4], std::make_pair(2, static_cast<Objeto*>(v)));
   EXPECT_EQ(p->getVolumes()->getNumero(), 0);
   EXPECT_EQ(p->getFatias()->getNumero(), 0);
   EXPECT_EQ(p->getPoligonais()->getNumero(), 0);
+  EXPECT_EQ(p->getProbes()->getNumero(), 0);
+  EXPECT_EQ(p->getSementes()->getNumero(), 2);
+  EXPECT_EQ(p->getRaios()->getNumero(), 1);
   EXPECT_EQ(h->getVolume(), nullptr);
   EXPECT_EQ(p->getHorizontes()->getNumero(), 2);
 }
@@ -534,6 +581,10 @@ TEST_F(ProjetoGL, SalvarCarregarESalvarNoutraPastaDaOsMesmosBytes)
   EXPECT_NE(primeira["campo.pcq"].find("horizonte_002.ocq\nNULL\nLut1D_Padrao\n"), std::string::npos);
   EXPECT_NE(primeira["campo.pcq"].find("Numero_de_poligonais = 1\npoligonal_001.ocq\namplitude\nminha\n"),
             std::string::npos);
+  EXPECT_NE(primeira["campo.pcq"].find("Numero_de_raios = 1\nraio_001.ocq\nNULL\n"), std::string::npos);
+  EXPECT_NE(primeira["campo.pcq"].find("Numero_de_probes = 1\nprobe_001.ocq\namplitude\nminha\n"),
+            std::string::npos);
+  EXPECT_EQ(primeira["sementes.ocq"].rfind("Numero_de_sementes = 2\n", 0), 0u);
   for (const auto& [nome, bytes] : primeira)
     escreveArquivo(b + "/" + nome, bytes);
   {
@@ -558,6 +609,20 @@ TEST_F(ProjetoGL, SalvarCarregarESalvarNoutraPastaDaOsMesmosBytes)
     EXPECT_EQ(static_cast<Fatia*>(q.getFatias()->get(0))->getLut1D(), lut(q, "minha"));
     ASSERT_EQ(q.getPoligonais()->getNumero(), 1);
     EXPECT_EQ(static_cast<Poligonal*>(q.getPoligonais()->get(0))->getNumeroPecas(), 2);
+    ASSERT_EQ(q.getSementes()->getNumero(), 2);
+    float cor[3];
+    static_cast<Semente*>(q.getSementes()->get(0))->getCor(&cor[0], &cor[1], &cor[2]);
+    EXPECT_EQ(cor[2], 1.0f);
+    ASSERT_EQ(q.getProbes()->getNumero(), 1);
+    Probe* probe = static_cast<Probe*>(q.getProbes()->get(0));
+    EXPECT_EQ(probe->getVolume(), q.getVolumes()->get(0));
+    EXPECT_EQ(probe->getLut1D(), lut(q, "minha"));
+    EXPECT_EQ(probe->getFace(Probe::FACE_CROSSLINE_INICIAL)->getPosicao(), 0);
+    ASSERT_EQ(q.getRaios()->getNumero(), 1);
+    Raios* raios = static_cast<Raios*>(q.getRaios()->get(0));
+    EXPECT_EQ(raios->getLut1D(), nullptr);
+    EXPECT_EQ(raios->getNumRaiosCarregados(), 4);
+    EXPECT_EQ(raios->getVisualizacao(), Raios::RAIOS);
     q.salva();
   }
   EXPECT_EQ(conteudo(b), primeira);
@@ -587,7 +652,7 @@ TEST_F(ProjetoGL, CasosDeCarga)
        "Arquivo de projeto corrompido.\nNao encontrada referência a Numero_de_volumes."},
       {t.substr(0, t.find("Numero_de_raios")), nada},
       {t.substr(0, t.find("Numero_de_probes")), nada},
-      {substitui(t, "Numero_de_probes = 0\n", ""), nada},
+      {substitui(t, "Numero_de_probes = 1\nprobe_001.ocq\namplitude\nminha\n", ""), nada},
       {substitui(t, "fatia_001.ocq\namplitude\nminha\n", "fatia_001.ocq\namplitude\nnenhuma\n"),
        "Fatia faz referência a Lut1D não associada: nenhuma."},
       {substitui(t, "fatia_001.ocq\namplitude\n", "fatia_001.ocq\nfantasma\n"),
@@ -600,14 +665,21 @@ TEST_F(ProjetoGL, CasosDeCarga)
       {substitui(t, "arquivo = ArquivoSegY", "arquivo = ArquivoZ"), "Tipo de arquivo nao identificado."},
       {substitui(t, "fatia_002.ocq", "falta.ocq"), "Arquivo \"" + pasta + "/falta.ocq\" nao encontrado."},
       {substitui(t, "lut2d_002.ocq\nNumero_de_volumes", "lut2d_003.ocq\nNumero_de_volumes"), "Arquivo \"" + pasta + "/lut2d_003.ocq\" nao encontrado."},
-      {substitui(t, "Numero_de_raios = 0", "Numero_de_raios = 1\nraio_001.ocq\nNULL"), "Projeto::carregaRaios"},
+      {substitui(t, "raio_001.ocq\nNULL\n", "raio_001.ocq\nfalta\n"), "Raio faz referência a Lut1D não associada: falta."},
+      {substitui(t.substr(0, t.find("Numero_de_poligonais")), "Numero_de_raios = 1", "Numero_de_raios = 2"),
+       "Arquivo de projeto corrompido.\nNao encontrada referência a Numero_de_raios."},
       {substitui(t, "poligonal_001.ocq\namplitude\nminha", "poligonal_001.ocq\namplitude\nalheia"),
        "Fatia faz referência a Lut1D não associada: alheia."},
       {substitui(t, "poligonal_001.ocq\namplitude", "poligonal_001.ocq\nnenhum"),
        "Fatia faz referência a volume não associado: nenhum."},
-      {substitui(t, "Numero_de_poligonais = 1", "Numero_de_poligonais = 2"),
+      {substitui(t.substr(0, t.find("Numero_de_probes")), "Numero_de_poligonais = 1", "Numero_de_poligonais = 2"),
        "Arquivo de projeto corrompido.\nNao encontrada referência a Numero_de_poligonais."},
-      {substitui(t, "Numero_de_probes = 0", "Numero_de_probes = 1"), "Projeto::carregaProbes"},
+      {substitui(t, "probe_001.ocq\namplitude\n", "probe_001.ocq\nfantasma\n"),
+       "Probe faz referência a volume não associado: fantasma."},
+      {substitui(t, "probe_001.ocq\namplitude\nminha\n", "probe_001.ocq\namplitude\nnenhuma\n"),
+       "Probe faz referência a Lut1D não associada: nenhuma."},
+      {substitui(t, "Numero_de_probes = 1", "Numero_de_probes = 2"),
+       "Arquivo de projeto corrompido.\nNao encontrada referência a Numero_de_probes."},
   };
   for (const auto& c : casos) {
     for (bool crlf : {false, true}) {
