@@ -1,5 +1,6 @@
 #include "InsereFatiaHandler.h"
 
+#include "CmdCriarFatia.h"
 #include "GridVolumetrico.h"
 #include "OpcoesDesenho.h"
 #include "Poligonal.h"
@@ -141,8 +142,20 @@ void InsereFatiaHandler::detach()
 
 int InsereFatiaHandler::onPick(ScnManipulatable* m, ScnHit* hit, int button, int pressed, float x, float y, float z)
 {
-  if (modo != POLIGONAL || !m || !hit)
+  if (!m || !hit)
     return 1;
+  if (modo != POLIGONAL) {
+    Volume* v = dynamic_cast<Volume*>(m);
+    if (button != 1 || !pressed || !v)
+      return 1;
+    int indice;
+    char nome[TAMANHO_NOME + 1];
+    calculaFatia(*v->getGrid(), v->getNome(), modo, x, y, z, &indice, nome);
+    Projeto* projeto = janela ? janela->getProjeto() : nullptr;
+    // The project announces the new slice, and the view shows it.
+    Comando::executaUmaVez([&]() { return new CmdCriarFatia(projeto, nome, v, modo, indice); });
+    return 1;
+  }
   VolumeUChar* volume = dynamic_cast<VolumeUChar*>(m);
   if (button == 1 && !pressed && volume) {
     Poligonal* p = getPoligonal();

@@ -1,5 +1,6 @@
 // Creates slices by clicking a volume in the main 3D view. In modes 0, 1 and 2 a button-1 press
-// on a volume makes an inline, crossline or time slice through the clicked sample. In mode 3
+// on a volume makes an inline, crossline or time slice through the clicked sample, with the slice
+// command on the view's project. In mode 3
 // successive button-1 releases lay down the points of a new polygonal slice, shown while it grows
 // as a white outline (exclusive-or) with a rubber band to the pointer; button 3, the 64-point
 // limit or leaving the view ends it and asks for its name.

@@ -8,6 +8,10 @@
 
 #include "manipulacao/InsereFatiaHandler.h"
 
+#include "Fatia.h"
+#include "Lista.h"
+#include "Projeto.h"
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -195,6 +199,50 @@ TEST_F(InsereFatiaHandlerTest, SessentaECincoTrocaDeFerramentaERemocao)
   clicaMapa(1, {120, 70});
   EXPECT_EQ(janela.criadas.size(), criadas);
   EXPECT_FALSE(handler->isConstruindo());
+}
+
+TEST_F(InsereFatiaHandlerTest, ModosDeFatiaCriamComOComando)
+{
+  // Inlines 1220..1250 step 2, crosslines 1..16, times 980..1040 step 4: small enough that a
+  // pixel is well under a sample.
+  const GridVolumetrico g(1220, 1250, 2, 1, 16, 1, 980.0f, 1040.0f, 4.0f);
+  trocaVolume(g);
+  Projeto projeto("teste", "/tmp", "TEMPO", g);
+  janela.projeto = &projeto;
+  mostraCom(handler.get());
+  struct Caso {
+    int modo;
+    double t, xl, inl; // the point clicked, on a face of the volume
+    int indice;
+    const char* nome;
+  };
+  const Caso casos[] = {
+    {InsereFatiaHandler::INLINE, 980, 8, 1234.4, 7, "sismica_INLINE_1234"},
+    {InsereFatiaHandler::CROSSLINE, 980, 7.3, 1240, 6, "sismica_CROSSLINE_7"},
+    {InsereFatiaHandler::TEMPO, 1000.9, 1, 1236, 5, "sismica_TIME_1000"},
+  };
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.nome);
+    handler->setTipoFatia(k.modo);
+    const int antes = projeto.getFatias()->getNumero();
+    // The release creates nothing; the press does.
+    clica(1, k.t, k.xl, k.inl, 0, false, true);
+    EXPECT_EQ(projeto.getFatias()->getNumero(), antes);
+    clica(1, k.t, k.xl, k.inl, 0, true, false);
+    ASSERT_EQ(projeto.getFatias()->getNumero(), antes + 1);
+    Fatia* f = dynamic_cast<Fatia*>(projeto.getFatias()->get(antes));
+    ASSERT_NE(f, nullptr);
+    EXPECT_STREQ(f->getNome(), k.nome);
+    EXPECT_EQ(f->getTipo(), k.modo);
+    EXPECT_EQ(f->getPosicao(), k.indice);
+    clica(1, k.t, k.xl, k.inl, 0, false, true);
+    // Button 3 and clicks off the volume create nothing.
+    clica(3, k.t, k.xl, k.inl);
+    keltest::button(area, GDK_BUTTON_PRESS, 1, 1, 1);
+    EXPECT_EQ(projeto.getFatias()->getNumero(), antes + 1);
+  }
+  EXPECT_FALSE(handler->isConstruindo());
+  janela.projeto = nullptr;
 }
 
 } // namespace

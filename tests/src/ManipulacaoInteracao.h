@@ -1,5 +1,5 @@
-// A GL canvas under Xvfb over a real volume (inlines 100..200, crosslines 50..150, times
-// 0..100, named "sismica") held by a stand-in of the main 3D view window, seen almost along the
+// A GL canvas under Xvfb over a real volume (by default inlines 100..200, crosslines 50..150,
+// times 0..100; named "sismica") held by a stand-in of the main 3D view window, seen almost along the
 // time axis so that the front of the volume is its first time; real button and motion events
 // at scene points; pictures of the outline that the handlers draw in exclusive-or.
 #pragma once
@@ -25,14 +25,21 @@ protected:
   void SetUp() override
   {
     ScnInteracao::SetUp();
+    trocaVolume(GridVolumetrico(100, 200, 1, 50, 150, 1, 0.0f, 100.0f, 4.0f));
+    cena = [](void*) {};
+  }
+  // A volume "sismica" over the grid takes the place of the one in the view; the camera frames it.
+  void trocaVolume(const GridVolumetrico& g)
+  {
     canvas->makeCurrent();
-    const GridVolumetrico g(100, 200, 1, 50, 150, 1, 0.0f, 100.0f, 4.0f);
-    volume = std::make_unique<VolumeUChar>(26, g.getNumCrosslines(), g.getNumInlines());
+    if (volume)
+      janela.objetos.remove(volume.get());
+    volume = std::make_unique<VolumeUChar>(g.getNumTempos(), g.getNumCrosslines(), g.getNumInlines());
     volume->setGrid(g);
     volume->setNome("sismica");
     janela.objetos.add(volume.get());
-    camera.setBox(0, 100, 50, 150, 100, 200);
-    cena = [](void*) {};
+    camera.setBox(g.getTempoInicial(), g.getTempoFinal(), g.getCrosslineInicial(), g.getCrosslineFinal(),
+                  g.getInlineInicial(), g.getInlineFinal());
   }
   void TearDown() override
   {
