@@ -1,4 +1,5 @@
 // The by-id and newest-first container of a 3D view's scene objects.
+#include "ManipulavelVazio.h"
 #include "ScnManipulatable.h"
 #include "ScnManipulatableContainer.h"
 
@@ -9,14 +10,7 @@
 
 namespace {
 
-class Objeto : public ScnManipulatable {
-public:
-  bool translate(double, double, double) override { return true; }
-  bool setBox(double, double, double, double, double, double) override { return true; }
-  void getBox(double*, double*, double*, double*, double*, double*) override {}
-  bool scale(double, double, double) override { return false; }
-  ScnMatrix4* getTransform(ScnMatrix4* m) override { return m; }
-};
+using Objeto = ManipulavelVazio;
 
 // Objects with every id from the first one made here up to at least `ate`.
 std::vector<std::unique_ptr<Objeto>> objetosAte(int ate)

@@ -1,4 +1,5 @@
 // Ids of manipulatable objects and the identity matrix.
+#include "ManipulavelVazio.h"
 #include "ScnManipulatable.h"
 #include "ScnMatrix4.h"
 
@@ -6,14 +7,7 @@
 
 namespace {
 
-class Caixa : public ScnManipulatable {
-public:
-  bool translate(double, double, double) override { return true; }
-  bool setBox(double, double, double, double, double, double) override { return true; }
-  void getBox(double*, double*, double*, double*, double*, double*) override {}
-  bool scale(double, double, double) override { return false; }
-  ScnMatrix4* getTransform(ScnMatrix4* m) override { return m; }
-};
+using Caixa = ManipulavelVazio;
 
 } // namespace
 
