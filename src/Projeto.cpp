@@ -9,7 +9,6 @@
 #include "ConexaoGM.h"
 #include "ExcecaoAbrirArquivoLeitura.h"
 #include "ExcecaoBase.h"
-#include "ExcecaoFuncionalidadeNaoImplementada.h"
 #include "ExcecaoMemoriaInsuficiente.h"
 #include "Fatia.h"
 #include "GravacaoPasta.h"
@@ -219,12 +218,6 @@ std::string leEntrada(FILE* f, const char* chave)
   if (TextoPersistente::leLinha(f, texto, sizeof texto) == nullptr)
     corrompido(chave);
   return texto;
-}
-
-void semLeitor(int numero, const char* leitor)
-{
-  if (numero > 0)
-    throw ExcecaoFuncionalidadeNaoImplementada(leitor);
 }
 
 } // namespace
