@@ -87,7 +87,12 @@ public:
       headersGravados.push_back(h[0]);
     return gravaTraco(t);
   }
-  bool gravaTraco(unsigned char*, float* t) override { return gravaTraco(t); }
+  bool gravaTraco(unsigned char* h, float* t) override
+  {
+    if (h != nullptr)
+      headersGravados.push_back(h[0]);
+    return gravaTraco(t);
+  }
   bool gravaTraco(unsigned char* t) override
   {
     if (!escrevendo)
