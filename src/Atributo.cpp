@@ -68,6 +68,13 @@ ArquivoVolumetrico* Atributo::calculaTudo(ArquivoVolumetrico* entrada, GridVolum
   configura(entrada, grid, caminhoSaida);
   if (arquivoSaida == nullptr)
     return nullptr;
-  executaTudo();
+  try {
+    executaTudo();
+  } catch (...) {
+    // The caller never receives the file of a run that failed.
+    delete arquivoSaida;
+    arquivoSaida = nullptr;
+    throw;
+  }
   return arquivoSaida;
 }

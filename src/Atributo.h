@@ -44,7 +44,8 @@ public:
   // A fresh attribute of the same kind; null when memory runs out.
   virtual Atributo* novaInstancia();
   // configura, then the whole computation at once: the output file, or null when it could not
-  // be made or inicia failed.
+  // be made or inicia failed. A step that throws has the output file deleted (arquivoSaida
+  // null) before the exception goes on.
   virtual ArquivoVolumetrico* calcula(ArquivoVolumetrico* entrada, GridVolumetrico* grid, const char* caminhoSaida);
 
   // When inicia answers true: every step, then termina; true. Otherwise the output file is

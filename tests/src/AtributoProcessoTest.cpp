@@ -310,6 +310,14 @@ TEST_F(Atributos, CalculaRunsEverythingAndDeletesTheOutputWhenTheStartFails)
   EXPECT_EQ(f.getArquivoSaida(), nullptr);
   EXPECT_EQ(ruim.leiturasIniciadas, 1);
   EXPECT_EQ(ruim.leiturasTerminadas, 1);
+
+  // A trace that fails: the exception goes on, the files are closed and no output is left.
+  entrada.falhaNoTraco = 4;
+  Envelope g;
+  EXPECT_THROW(g.calcula(&entrada, &grid, "falha.vol"), ExcecaoLerArquivo);
+  EXPECT_EQ(g.getArquivoSaida(), nullptr);
+  EXPECT_FALSE(g.concluido());
+  EXPECT_EQ(entrada.leiturasIniciadas, entrada.leiturasTerminadas);
 }
 
 TEST_F(Atributos, ConverterCopiesBytesAndQuantiserOrRealsIntoADVPAndLeavesNoDescriptorOpen)
