@@ -124,40 +124,13 @@ bool AtributoTraco::encerraArquivos()
   return ok;
 }
 
-void AtributoTraco::lancaLeitura()
+void AtributoTraco::lancaFalha(bool leitura)
 {
-  const std::string texto = "Não foi possível ler o traço " + std::to_string(unidadesFeitas + 1) + " de " +
-                            std::to_string(numTracos) + " de " + arquivoEntrada->getNomeArquivo();
-  throw ExcecaoLerArquivo(texto.c_str());
-}
-
-void AtributoTraco::lancaGravacao()
-{
-  const std::string texto = "Não foi possível gravar o traço " + std::to_string(unidadesFeitas + 1) + " de " +
-                            std::to_string(numTracos) + " em " + arquivoSaida->getNomeArquivo();
+  const std::string texto = std::string(leitura ? "Não foi possível ler o traço " : "Não foi possível gravar o traço ") +
+                            std::to_string(unidadesFeitas + 1) + " de " + std::to_string(numTracos) +
+                            (leitura ? " de " : " em ") +
+                            (leitura ? arquivoEntrada : arquivoSaida)->getNomeArquivo();
+  if (leitura)
+    throw ExcecaoLerArquivo(texto.c_str());
   throw ExcecaoGravarArquivo(texto.c_str());
-}
-
-void AtributoTraco::leTracoOuLanca(float* traco)
-{
-  if (!arquivoEntrada->leTraco(header, traco))
-    lancaLeitura();
-}
-
-void AtributoTraco::leTracoOuLanca(unsigned char* traco)
-{
-  if (!arquivoEntrada->leTraco(header, traco))
-    lancaLeitura();
-}
-
-void AtributoTraco::gravaTracoOuLanca(float* traco)
-{
-  if (!arquivoSaida->gravaTraco(header, traco))
-    lancaGravacao();
-}
-
-void AtributoTraco::gravaTracoOuLanca(unsigned char* traco)
-{
-  if (!arquivoSaida->gravaTraco(header, traco))
-    lancaGravacao();
 }

@@ -6,6 +6,7 @@
 #ifndef ATRIBUTOTRACO_H
 #define ATRIBUTOTRACO_H
 
+#include "ArquivoVolumetrico.h"
 #include "Atributo.h"
 
 class AtributoTraco : public Atributo {
@@ -43,10 +44,20 @@ protected:
   // Reads, computes and writes one trace (the helpers below read and write it).
   virtual void processaTraco() = 0;
 
-  void leTracoOuLanca(float* traco);
-  void leTracoOuLanca(unsigned char* traco);
-  void gravaTracoOuLanca(float* traco);
-  void gravaTracoOuLanca(unsigned char* traco);
+  // The next trace with its header into traco (floats or bytes), or ExcecaoLerArquivo.
+  template <class T>
+  void leTracoOuLanca(T* traco)
+  {
+    if (!arquivoEntrada->leTraco(header, traco))
+      lancaFalha(true);
+  }
+  // The trace appended with the header of its input trace, or ExcecaoGravarArquivo.
+  template <class T>
+  void gravaTracoOuLanca(T* traco)
+  {
+    if (!arquivoSaida->gravaTraco(header, traco))
+      lancaFalha(false);
+  }
 
   int numTracos = 0;
   int numAmostras = 0;
@@ -57,8 +68,8 @@ protected:
 private:
   // Ends what inicia opened; false when the output could not be closed.
   bool encerraArquivos();
-  void lancaLeitura();
-  void lancaGravacao();
+  // Throws ExcecaoLerArquivo (leitura) or ExcecaoGravarArquivo for the current trace.
+  [[noreturn]] void lancaFalha(bool leitura);
 
   bool lendo = false;
   bool escrevendo = false;

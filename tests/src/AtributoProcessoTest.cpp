@@ -80,28 +80,11 @@ class Atributos : public ::testing::Test {
 protected:
   Atributos() : grid(1, 3, 1, 10, 13, 1, 0.0f, 60.0f, 4.0f) {}
 
-  void TearDown() override
-  {
-    while (processos_numero() > 0)
-      processos_remove_indice(0);
-  }
+  void TearDown() override { esvaziaProcessos(); }
 
-  void preenche(ArquivoMemoria& f)
+  static void preenche(ArquivoMemoria& f)
   {
-    for (int k = 0; k < grid.getNumInlines(); ++k)
-      for (int j = 0; j < grid.getNumCrosslines(); ++j)
-        for (int i = 0; i < grid.getNumTempos(); ++i)
-          f.valor(i, j, k) = std::cos(6.2831853f * i / 8.0f + 0.3f * j) * (1.0f + k);
-  }
-
-  static int rodaAteOFim(Processo& p)
-  {
-    int passes = 0;
-    while (p.getEstado() != Processo::ENCERRADO && passes < 10000) {
-      processos_executa_passo();
-      ++passes;
-    }
-    return passes;
+    f.preenche([](int i, int j, int k) { return std::cos(6.2831853f * i / 8.0f + 0.3f * j) * (1.0f + k); });
   }
 
   static std::vector<std::string> textos()
