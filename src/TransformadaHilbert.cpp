@@ -44,8 +44,16 @@ TransformadaHilbert* criaTransformadaHilbert(int n)
 void aplicaTransformadaHilbert(TransformadaHilbert* t, const double* entrada, double* saida)
 {
   const int n = t->n;
-  std::memcpy(t->real, entrada, sizeof(double) * static_cast<size_t>(n));
-  fftw_execute(t->planoDireto);
+  // The plans run on the caller's arrays when these share the alignment of the record's own
+  // (the forward transform out of place leaves its input intact); otherwise through the record.
+  const int alinhamento = fftw_alignment_of(t->real);
+  const bool entradaDireta = fftw_alignment_of(const_cast<double*>(entrada)) == alinhamento;
+  if (entradaDireta) {
+    fftw_execute_dft_r2c(t->planoDireto, const_cast<double*>(entrada), t->buffer);
+  } else {
+    std::memcpy(t->real, entrada, sizeof(double) * static_cast<size_t>(n));
+    fftw_execute(t->planoDireto);
+  }
   fftw_complex* c = t->buffer;
   // The mean goes; each positive frequency r + i.m becomes m - i.r (times -i).
   c[0][0] = 0.0;
@@ -60,9 +68,15 @@ void aplicaTransformadaHilbert(TransformadaHilbert* t, const double* entrada, do
     c[n / 2][0] = 0.0;
     c[n / 2][1] = 0.0;
   }
-  fftw_execute(t->planoInverso);
   // FFTW's inverse is not normalised.
   const double dn = n;
+  if (fftw_alignment_of(saida) == alinhamento) {
+    fftw_execute_dft_c2r(t->planoInverso, t->buffer, saida);
+    for (int i = 0; i < n; ++i)
+      saida[i] /= dn;
+    return;
+  }
+  fftw_execute(t->planoInverso);
   for (int i = 0; i < n; ++i)
     saida[i] = t->real[i] / dn;
 }

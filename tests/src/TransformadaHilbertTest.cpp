@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -92,11 +93,17 @@ TEST(TransformadaHilbert, MeanAndNyquistTermAreRemovedAndNothingElse)
       double esperado = -(x[i] - media - (n % 2 == 0 ? (i % 2 ? -nyquist : nyquist) : 0.0));
       ASSERT_NEAR(hh[i], esperado, 1e-9) << i;
     }
-    // In place.
+    // In place, and on arrays of another alignment (taken through the record's own arrays):
+    // the same values.
     std::vector<double> y = x;
     aplicaTransformadaHilbert(hb.t, y.data(), y.data());
-    for (int i = 0; i < n; ++i)
+    std::vector<double> deslocado(static_cast<size_t>(n) + 1), saidaDeslocada(static_cast<size_t>(n) + 1);
+    std::copy(x.begin(), x.end(), deslocado.begin() + 1);
+    aplicaTransformadaHilbert(hb.t, deslocado.data() + 1, saidaDeslocada.data() + 1);
+    for (int i = 0; i < n; ++i) {
       ASSERT_EQ(y[i], h[i]);
+      ASSERT_EQ(saidaDeslocada[static_cast<size_t>(i) + 1], h[i]);
+    }
 
     std::vector<double> constante(n, -2.5);
     const std::vector<double> hc = hb.aplica(constante);
