@@ -15,6 +15,15 @@
 
 namespace {
 
+// A crossing of the fill as a column: one far off the canvas (or not a number) is held a long
+// way off it, where the span it bounds still covers the canvas as it would have.
+int crossingColumn(float x) {
+  constexpr float far = 1.0e9f;
+  if (!(x > -far)) return -1000000000;
+  if (x >= far) return 1000000000;
+  return static_cast<int>(x);
+}
+
 // Scan-line fill buffers, shared by every canvas and only grown.
 int fillCapacity = 0;
 GrFillEdge *fillEdges = nullptr;
@@ -439,9 +448,9 @@ void grSimFillPolygon(int n, const int *x, const int *y) {
       }
       if (yy < e.topY) {
         e.currentX -= e.stepX;
-        if (yy <= height) fillCrossings[count++] = static_cast<int>(std::floor(e.currentX + 0.5f));
+        if (yy <= height) fillCrossings[count++] = crossingColumn(std::floor(e.currentX + 0.5f));
       } else if (yy == ytop && e.topY == ytop && yy <= height) {
-        fillCrossings[count++] = static_cast<int>(e.currentX);
+        fillCrossings[count++] = crossingColumn(e.currentX);
       }
       k++;
     }

@@ -2,6 +2,7 @@
 // lines, filled boxes, polygons and polylines, and the four interior styles, all drawn out of
 // the canvas's pixel and line operations (or the span writers a driver puts in the state).
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -265,10 +266,32 @@ void grSimLine(int x1, int y1, int x2, int y2) {
   int x = x1, y = y1;
   styledPixel(c, x, y, mask);
   // Steps along the longer axis, moving on the shorter one when the error passes the longer
-  // extent; the mask turns by one bit per pixel.
+  // extent; the mask turns by one bit per pixel. The steps whose pixels lie off the canvas
+  // along the longer axis are passed over at once, landing where stepping would have, so a
+  // line running far off the canvas costs no more than the canvas is long.
   auto walk = [&](int &major, int sMajor, long long dMajor, int &minor, int sMinor, long long dMinor,
-                  long long e) {
-    for (long long i = 0; i < dMajor; i++) {
+                  long long e, int size) {
+    const long long start = major;
+    long long first = 1, last = dMajor;  // step i draws the pixel at start + i * sMajor
+    if (sMajor > 0) {
+      first = std::max(first, -start);
+      last = std::min(last, size - 1 - start);
+    } else if (sMajor < 0) {
+      first = std::max(first, start - (size - 1));
+      last = std::min(last, start);
+    }
+    if (first > last) return;
+    if (first > 1) {
+      const long long skipped = first - 1;
+      const __int128 total = static_cast<__int128>(e) + static_cast<__int128>(skipped) * dMinor;
+      const long long moves = total >= 1 ? static_cast<long long>((total - 1) / dMajor) : 0;
+      major = static_cast<int>(start + skipped * sMajor);
+      minor = static_cast<int>(minor + moves * sMinor);
+      e = static_cast<long long>(total - static_cast<__int128>(moves) * dMajor);
+      const unsigned turn = static_cast<unsigned>(skipped % 16);
+      if (turn) mask = ((mask << turn) | (mask >> (16 - turn))) & 0xFFFFu;
+    }
+    for (long long i = first - 1; i < last; i++) {
       major += sMajor;
       e += dMinor;
       if (e > dMajor) {
@@ -280,9 +303,9 @@ void grSimLine(int x1, int y1, int x2, int y2) {
     }
   };
   if (dx > dy) {
-    walk(x, sx, dx, y, sy, dy, dx / 2);
+    walk(x, sx, dx, y, sy, dy, dx / 2, c->width);
   } else {
-    walk(y, sy, dy, x, sx, dx, dy / 2 + dy % 2);
+    walk(y, sy, dy, x, sx, dx, dy / 2 + dy % 2, c->height);
   }
 }
 

@@ -237,22 +237,7 @@ void kelMatrixInit(KelMatrixData* d)
   d->editing = 0;
   kelMatrixUpdateLast(d, KEL_MATRIX_COLUMNS);
   kelMatrixUpdateLast(d, KEL_MATRIX_LINES);
-  if (!d->valueCb)
-  {
-    for (int l = 1; l <= d->lines.count; ++l)
-    {
-      for (int c = 1; c <= d->columns.count; ++c)
-      {
-        const char* text = inherited(d, kelMatrixCellName("", l, c));
-        if (!text || !*text)
-          continue;
-        KelMatrixCell* cell = &d->cells[l - 1][c - 1];
-        const int n = static_cast<int>(std::strlen(text));
-        if (kelMatrixCellReserve(cell, n) == 0)
-          std::memcpy(cell->text, text, static_cast<size_t>(n) + 1);
-      }
-    }
-  }
+  kelMatrixLoadTexts(d, 0, d->lines.count, 0, d->columns.count);
   d->editor = d->textEditor;
   (void)e;
 }
@@ -289,48 +274,6 @@ int kel_matrix_resize(KelElement* e, int width, int height)
   d->lines.visible = height - d->lines.titleSize;
   kelMatrixUpdateLast(d, KEL_MATRIX_COLUMNS);
   kelMatrixUpdateLast(d, KEL_MATRIX_LINES);
-  return KEL_RESULT_DEFAULT;
-}
-
-int callApp(KelElement* e, const char* name)
-{
-  const char* app = KelGetAttribute(e, name);
-  KelCallback fn = app ? KelGetFunction(app) : nullptr;
-  return fn ? fn(e) : KEL_RESULT_DEFAULT;
-}
-
-// Focus in and out: the focus rectangle follows, and the application hears of it.
-int kel_matrix_getfocus(KelElement* e)
-{
-  KelMatrixData* d = kelMatrixData(e);
-  if (!d)
-    return KEL_RESULT_DEFAULT;
-  if (!d->hasFocus)
-  {
-    d->hasFocus = 1;
-    kelMatrixShowFocus(d);
-  }
-  return callApp(e, "KEL_MATRIX_APP_GETFOCUS_CB");
-}
-
-int kel_matrix_killfocus(KelElement* e)
-{
-  KelMatrixData* d = kelMatrixData(e);
-  if (!d)
-    return KEL_RESULT_DEFAULT;
-  const int r = callApp(e, "KEL_MATRIX_APP_KILLFOCUS_CB");
-  if (d->hasFocus)
-  {
-    kelMatrixHideFocus(d);
-    d->hasFocus = 0;
-  }
-  return r;
-}
-
-// The keys, the mouse and the editors' callbacks take their part in the editing and marking
-// code; until then they let every event go on.
-int kel_matrix_pass(KelElement*)
-{
   return KEL_RESULT_DEFAULT;
 }
 
@@ -426,13 +369,18 @@ void matrixDestroy(KelElement* e)
   KelMatrixData* d = kelMatrixData(e);
   if (!d)
     return;
+  // Focus changes while the editors go away find nothing to end or draw.
+  d->editing = 0;
+  d->hasFocus = 0;
   if (d->canvas)
   {
     GrCanvas* active = grGetActiveCanvas();
     grDestroyCanvas(d->canvas);
     if (active && active != d->canvas)
       grActivateCanvas(active);
+    d->canvas = nullptr;
   }
+  kelMatrixForgetMouse(d);
   freeModel(d);
   // The scroll texts live in the record.
   for (const char* name : {"POSX", "POSY", "DX", "DY"})
@@ -770,6 +718,25 @@ const char* kelMatrixGetCell(KelMatrixData* d, int lin, int col)
   return kelMatrixCellValue(d, lin - 1, col - 1);
 }
 
+void kelMatrixLoadTexts(KelMatrixData* d, int l1, int l2, int c1, int c2)
+{
+  if (d->valueCb)
+    return;
+  for (int l = l1; l < l2; ++l)
+  {
+    for (int c = c1; c < c2; ++c)
+    {
+      const char* text = inherited(d, kelMatrixCellName("", l + 1, c + 1));
+      if (!text || !*text)
+        continue;
+      KelMatrixCell* cell = &d->cells[l][c];
+      const int n = static_cast<int>(std::strlen(text));
+      if (kelMatrixCellReserve(cell, n) == 0)
+        std::memcpy(cell->text, text, static_cast<size_t>(n) + 1);
+    }
+  }
+}
+
 int kelMatrixCanDraw(KelMatrixData* d)
 {
   if (!d->canvas)
@@ -780,16 +747,6 @@ int kelMatrixCanDraw(KelMatrixData* d)
   return kelStrEqualNoCase(mine, "YES") == 0 && kelStrEqualNoCase(its, "YES") == 0;
 }
 
-int kelMatrixSetEditMode(KelMatrixData* d, int mode)
-{
-  // Without an edition under way there is nothing to end; cells are not edited yet.
-  if (!mode && d->editing)
-  {
-    d->editing = 0;
-    return 1;
-  }
-  return 0;
-}
 
 // ---- The toolkit's calls ------------------------------------------------------------------
 
@@ -813,9 +770,13 @@ int KelMatrixOpen(void)
   KelSetFunction("kel_matrix_getfocus", KelToCallback(kel_matrix_getfocus));
   KelSetFunction("kel_matrix_killfocus", KelToCallback(kel_matrix_killfocus));
   KelSetFunction("kel_matrix_scrollcb", KelToCallback(kel_matrix_scrollcb));
-  for (const char* name : {"kel_matrix_botao", "kel_matrix_move", "kel_matrix_tecla", "kel_matrix_textcb",
-                           "kel_matrix_dropcb", "kel_matrix_drop_tecla", "kel_matrix_edit_killfocus"})
-    KelSetFunction(name, KelToCallback(kel_matrix_pass));
+  KelSetFunction("kel_matrix_botao", KelToCallback(kel_matrix_botao));
+  KelSetFunction("kel_matrix_move", KelToCallback(kel_matrix_move));
+  KelSetFunction("kel_matrix_tecla", KelToCallback(kel_matrix_tecla));
+  KelSetFunction("kel_matrix_textcb", KelToCallback(kel_matrix_textcb));
+  KelSetFunction("kel_matrix_dropcb", KelToCallback(kel_matrix_dropcb));
+  KelSetFunction("kel_matrix_drop_tecla", KelToCallback(kel_matrix_drop_tecla));
+  KelSetFunction("kel_matrix_edit_killfocus", KelToCallback(kel_matrix_edit_killfocus));
   unsigned char pixels[15 * 15];
   for (int r = 0; r < 15; ++r)
   {

@@ -211,6 +211,39 @@ void kelMatrixSetAttr(KelElement* e, const char* name, const char* value)
     kelMatrixSetOrigin(d, value);
     return;
   }
+  if (kelMatrixChangeItems(d, name, value))
+    return;
+  if (is(name, "FOCUS_CELL"))
+  {
+    kelMatrixSetFocusCell(d, value);
+    return;
+  }
+  if (is(name, "EDIT_MODE"))
+  {
+    kelMatrixSetEditMode(d, yesOrOn(value) ? 1 : 0);
+    return;
+  }
+  if ((is(name, "CARET") || is(name, "SELECTION")) && d->editing && d->editor)
+  {
+    // Handed to the editor of the cell being edited.
+    const std::string copy(value ? value : "");
+    kelSetOwnAttribute(e, name, nullptr);
+    KelStoreAttribute(d->editor, name, value ? copy.c_str() : nullptr);
+    return;
+  }
+  if (is(name, "MARKED"))
+  {
+    kelMatrixSetMarked(d, value);
+    // The marks live in the cells: a reading never falls back to a text set earlier.
+    kelSetOwnAttribute(e, name, nullptr);
+    return;
+  }
+  if (is(name, "MARK_MODE") || is(name, "AREA") || is(name, "MULTIPLE"))
+  {
+    kelClassDefaultSetAttribute(e, name, value);
+    kelMatrixClearMarks(d);
+    return;
+  }
   if (is(name, "FGCOLOR") || is(name, "BGCOLOR"))
   {
     if (kelMatrixCanDraw(d))
@@ -291,11 +324,20 @@ char* kelMatrixGetAttr(KelElement* e, const char* name)
   if (kelMatrixParseCell(name, &lin, &col) == 1)
   {
     if (lin >= 1 && col >= 1)
-      return const_cast<char*>(kelMatrixGetCell(d, lin, col));
+    {
+      // A cell of the grid reads its storage only: its "%d:%d" attribute may be stale, the
+      // cell having moved since by an insertion or a deletion.
+      static char empty[] = "";
+      const char* text = kelMatrixGetCell(d, lin, col);
+      const bool stored = !d->valueCb && lin <= d->lines.count && col <= d->columns.count;
+      return const_cast<char*>(text ? text : (stored ? empty : nullptr));
+    }
     return kelClassDefaultGetAttribute(e, name);
   }
   if (is(name, "VALUE"))
     return const_cast<char*>(kelMatrixGetCell(d, d->lines.focus + 1, d->columns.focus + 1));
+  if (is(name, "MARKED"))
+    return kelMatrixGetMarked(d);
   if (is(name, "NUMLIN"))
     return reply("%d", d->lines.count);
   if (is(name, "NUMCOL"))

@@ -529,18 +529,6 @@ void kelMatrixDrawFocus(KelMatrixData* d, int l, int c, int on)
   grFlush();
 }
 
-void kelMatrixShowFocus(KelMatrixData* d)
-{
-  if (d->hasFocus && !d->editing && kelMatrixCanDraw(d))
-    kelMatrixDrawFocus(d, d->lines.focus, d->columns.focus, 1);
-}
-
-void kelMatrixHideFocus(KelMatrixData* d)
-{
-  if (d->hasFocus && !d->editing && kelMatrixCanDraw(d))
-    kelMatrixDrawFocus(d, d->lines.focus, d->columns.focus, 0);
-}
-
 int kel_matrix_repaint(KelElement* e)
 {
   KelMatrixData* d = kelMatrixData(e);
@@ -563,6 +551,7 @@ int kel_matrix_repaint(KelElement* e)
   kelMatrixUpdateScrollTexts(d, KEL_MATRIX_LINES);
   kelMatrixUpdateScrollTexts(d, KEL_MATRIX_COLUMNS);
   kelMatrixDrawAll(d, 0);
+  kelMatrixRestoreGuide(d);
   if (d->editing && d->editor)
   {
     const int l = d->lines.focus + 1, c = d->columns.focus + 1;

@@ -37,10 +37,11 @@ const char* kelMatrixCellValue(KelMatrixData* d, int line, int column);
 void kelMatrixSetCell(KelMatrixData* d, int lin, int col, const char* text);
 const char* kelMatrixGetCell(KelMatrixData* d, int lin, int col);
 int kelMatrixCellReserve(KelMatrixCell* cell, int length); // 0 done, -1 no memory (cell unchanged)
+// The texts of the cells of lines l1..l2-1 and columns c1..c2-1 from their "%d:%d" attributes
+// (nothing with VALUE_CB).
+void kelMatrixLoadTexts(KelMatrixData* d, int l1, int l2, int c1, int c2);
 // 1 when the matrix and its dialog are shown and the 2D canvas exists.
 int kelMatrixCanDraw(KelMatrixData* d);
-// Starts (1) or ends (0) the edition of the focus cell; 0 when nothing changed.
-int kelMatrixSetEditMode(KelMatrixData* d, int mode);
 // Parses "%d:%d" (1), "%d:*" (2) or "*:%d" (3) filling the whole text; 0 for anything else.
 int kelMatrixParseCell(const char* text, int* lin, int* col);
 // The text of an attribute name with two numbers: "%s%d:%d".
@@ -69,10 +70,6 @@ int kelMatrixCellFgColour(KelMatrixData* d, int lin, int col, int kind, int dark
 // The x (y) of a visible column (line) and its drawn width (height).
 int kelMatrixItemStart(KelMatrixData* d, int axis, int index);
 int kelMatrixDrawnSize(KelMatrixData* d, int axis, int index);
-// The focus rectangle on or off, when the matrix has the focus, no cell is edited and the
-// focus cell is visible.
-void kelMatrixShowFocus(KelMatrixData* d);
-void kelMatrixHideFocus(KelMatrixData* d);
 // The titles and visible cells of one axis (everything else stays).
 void kelMatrixDrawAxis(KelMatrixData* d, int axis);
 // The grid colour ("FRAMECOLOR") and the empty-area colour (the dialog's "BGCOLOR").
@@ -104,3 +101,59 @@ void kelMatrixScrollCanvas(KelMatrixData* d, int kind, int from, int count);
 int kel_matrix_scrollcb(KelElement* e, int operation, float x, float y);
 // "ORIGIN": "%d:%d", "%d:*" or "*:%d".
 void kelMatrixSetOrigin(KelMatrixData* d, const char* value);
+
+// Lines and columns (kelmatrixlines.cpp): "NUMLIN", "NUMCOL", "ADDLIN", "DELLIN", "ADDCOL" and
+// "DELCOL" after mapping; 0 when the name is none of them.
+int kelMatrixChangeItems(KelMatrixData* d, const char* name, const char* value);
+
+// The mouse and the marks (kelmatrixmark.cpp).
+// The cell under a point of the canvas: 0-based indices, -1 the title, -2 beyond the last
+// visible item; 0 (nothing written) when both are beyond.
+int kelMatrixCellAt(KelMatrixData* d, int x, int y, int* line, int* column);
+// Marks the cell (inverts it), or its whole line or column while a press marks those; redraws
+// the old cell too with redrawOld.
+void kelMatrixMarkCell(KelMatrixData* d, int redrawOld, int line, int column, int oldLine, int oldColumn);
+void kelMatrixClearMarks(KelMatrixData* d);
+void kelMatrixSetMarked(KelMatrixData* d, const char* value);
+char* kelMatrixGetMarked(KelMatrixData* d);
+// A repaint has wiped the resize guide line: it is drawn again where it was.
+void kelMatrixRestoreGuide(KelMatrixData* d);
+// A matrix going away leaves no drag or resize behind.
+void kelMatrixForgetMouse(KelMatrixData* d);
+int kel_matrix_botao(KelElement* e, int button, int pressed, int x, int y, char* status);
+int kel_matrix_move(KelElement* e, int x, int y, char* status);
+
+// Focus, editing and keys (kelmatrixkeys.cpp).
+// The HOME and END presses in a row start again.
+void kelMatrixResetKeyCounters(void);
+// The program-wide switch of the focus callbacks; returns the previous state.
+int kelMatrixFocusCallbacks(int on);
+// LEAVEITEM_CB, ENTERITEM_CB or another callback of a cell (0-based indices, given 1-based).
+int kelMatrixItemCallback(KelMatrixData* d, const char* name, int line, int column);
+// The focus shown while the matrix has the keyboard focus and the focus cell is visible: the
+// editor over the cell while editing, else the focus rectangle; hidden again.
+void kelMatrixShowFocus(KelMatrixData* d);
+void kelMatrixHideFocus(KelMatrixData* d);
+// Starts (1) or ends (0) the edition of the focus cell: KEL_RESULT_DEFAULT when done,
+// KEL_RESULT_IGNORE when refused or there was nothing to do.
+int kelMatrixSetEditMode(KelMatrixData* d, int mode);
+// KEL_RESULT_IGNORE when the edition may not start (1) or end (0), else EDITION_CB's answer.
+int kelMatrixCanEdit(KelMatrixData* d, int mode);
+void kelMatrixStoreEdited(KelMatrixData* d);
+// Ends the edition, storing the text first; KEL_RESULT_IGNORE when refused.
+int kelMatrixQuietEnd(KelMatrixData* d);
+// "FOCUS_CELL" set: no callback, an edition is not ended.
+void kelMatrixSetFocusCell(KelMatrixData* d, const char* value);
+// The matrix's action on a key; a toolkit result.
+int kelMatrixKey(KelMatrixData* d, int key);
+// The focus to the next (previous) cell in reading order: the next column of the line, else
+// the first cell of the next line (the last of the previous one), skipping hidden lines and
+// columns.
+void kelMatrixNextLine(KelMatrixData* d, int forward);
+int kel_matrix_getfocus(KelElement* e);
+int kel_matrix_killfocus(KelElement* e);
+int kel_matrix_edit_killfocus(KelElement* editor);
+int kel_matrix_tecla(KelElement* e, int key, int pressed);
+int kel_matrix_textcb(KelElement* editor, int key, char* newText);
+int kel_matrix_drop_tecla(KelElement* list, int key);
+int kel_matrix_dropcb(KelElement* list, char* text, int item, int selected);

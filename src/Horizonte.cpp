@@ -1,6 +1,8 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include "Horizonte.h"
 
+#include "limitaInt.h"
+
 #include "ExcecaoCargaObjetoPersistente.h"
 #include "LocalidadeC.h"
 #include "Lut1D.h"
@@ -435,8 +437,11 @@ void Horizonte::exportaInlineCrosslineZ(const char* caminho)
   for (int r = 0; r < linhas; ++r)
     for (int col = 0; col < colunas; ++col)
       if (definido(r, col))
-        std::fprintf(f, "%d %d %f\n", grid.getInlineInicial() + r * grid.getInlineIncremento(),
-                     grid.getCrosslineInicial() + col * grid.getCrosslineIncremento(), alturas[no(r, col)]);
+        // In 64 bits: an imported grid may have increments whose products leave the int range.
+        std::fprintf(f, "%lld %lld %f\n",
+                     grid.getInlineInicial() + static_cast<long long>(r) * grid.getInlineIncremento(),
+                     grid.getCrosslineInicial() + static_cast<long long>(col) * grid.getCrosslineIncremento(),
+                     alturas[no(r, col)]);
   std::fclose(f);
 }
 
@@ -450,8 +455,9 @@ void Horizonte::exportaXYZ(const GridVolumetrico* g, const char* caminho)
     for (int col = 0; col < colunas; ++col)
       if (definido(r, col)) {
         double x, y;
-        g->getXY(grid.getInlineInicial() + r * grid.getInlineIncremento(),
-                 grid.getCrosslineInicial() + col * grid.getCrosslineIncremento(), &x, &y);
+        g->getXY(limitaInt(grid.getInlineInicial() + static_cast<int64_t>(r) * grid.getInlineIncremento()),
+                 limitaInt(grid.getCrosslineInicial() + static_cast<int64_t>(col) * grid.getCrosslineIncremento()),
+                 &x, &y);
         std::fprintf(f, "%lf %lf %f\n", x, y, alturas[no(r, col)]);
       }
   std::fclose(f);

@@ -17,9 +17,13 @@
 #include "Item.h"
 #include "LocalidadeC.h"
 #include "Lut1D.h"
+#include "Lut2DComEstatistica.h"
 #include "Objeto.h"
 #include "Poco.h"
 #include "Poligonal.h"
+#include "Probe.h"
+#include "Raios.h"
+#include "Semente.h"
 #include "TextoPersistente.h"
 #include "VolumeUChar.h"
 #include "zepapi/Exception.h"
@@ -338,8 +342,12 @@ void Projeto::adicionaVolume(VolumeUChar* volume) { volumes.adiciona(volume); }
 void Projeto::adicionaHorizonte(Horizonte* horizonte) { horizontes.adiciona(horizonte); }
 void Projeto::adicionaFatia(Fatia* fatia) { fatias.adiciona(fatia); }
 void Projeto::adicionaLut1D(Lut1D* lut) { luts1d.adiciona(lut); }
+void Projeto::adicionaLut2D(Lut2D* lut) { luts2d.adiciona(lut); }
 void Projeto::adicionaPoco(Poco* poco) { pocos.adiciona(poco); }
 void Projeto::adicionaPoligonal(Poligonal* poligonal) { poligonais.adiciona(poligonal); }
+void Projeto::adicionaSemente(Semente* semente) { sementes.adiciona(semente); }
+void Projeto::adicionaRaios(Raios* r) { raios.adiciona(r); }
+void Projeto::adicionaProbe(Probe* probe) { probes.adiciona(probe); }
 
 bool Projeto::retira(Lista& lista, Item* item)
 {
@@ -386,7 +394,13 @@ void Projeto::removeVolume(VolumeUChar* volume)
     else
       ++i;
   }
-  // Probes drawn from the volume join this rule with their class.
+  for (int i = 0; i < probes.getNumero();) {
+    Probe* probe = static_cast<Probe*>(probes.get(i));
+    if (probe->getVolume() == volume)
+      removeProbe(probe);
+    else
+      ++i;
+  }
   for (int i = 0; i < horizontes.getNumero(); ++i) {
     Horizonte* h = static_cast<Horizonte*>(horizontes.get(i));
     if (h->getVolume() == volume)
@@ -402,6 +416,9 @@ void Projeto::removeFatia(Fatia* fatia) { removeEApaga(fatias, fatia); }
 
 void Projeto::removePoco(Poco* poco) { removeEApaga(pocos, poco); }
 void Projeto::removePoligonal(Poligonal* poligonal) { removeEApaga(poligonais, poligonal); }
+void Projeto::removeSemente(Semente* semente) { removeEApaga(sementes, semente); }
+void Projeto::removeRaios(Raios* r) { removeEApaga(raios, r); }
+void Projeto::removeProbe(Probe* probe) { removeEApaga(probes, probe); }
 
 bool Projeto::ehLutPadrao(const Lut1D* lut) const
 {
@@ -428,10 +445,21 @@ void Projeto::removeLut1D(Lut1D* lut)
     if (p->getLut1D() == lut)
       p->setLut1D(lut1DPadrao);
   }
-  // Rays and probes join this rule with their classes.
+  for (int i = 0; i < raios.getNumero(); ++i) {
+    Raios* r = static_cast<Raios*>(raios.get(i));
+    if (r->getLut1D() == lut)
+      r->setLut1D(lut1DPadrao);
+  }
+  for (int i = 0; i < probes.getNumero(); ++i) {
+    Probe* probe = static_cast<Probe*>(probes.get(i));
+    if (probe->getLut1D() == lut)
+      probe->setLut1D(lut1DPadrao);
+  }
   retira(luts1d, lut);
   delete lut;
 }
+
+void Projeto::removeLut2D(Lut2D* lut) { removeEApaga(luts2d, lut); }
 
 void Projeto::conecta(const char* servidor, const char* porta, const char* usuario, const char* senha)
 {
@@ -528,6 +556,9 @@ void Projeto::descartaVolumesSemArquivo()
     for (int k = 0; k < poligonais.getNumero(); ++k)
       if (static_cast<Poligonal*>(poligonais.get(k))->getVolume() == v)
         anunciaRemocao(poligonais.get(k));
+    for (int k = 0; k < probes.getNumero(); ++k)
+      if (static_cast<Probe*>(probes.get(k))->getVolume() == v)
+        anunciaRemocao(probes.get(k));
     anunciaRemocao(v);
     removeVolume(v);
     i = -1;
@@ -602,10 +633,10 @@ void Projeto::salvaLuts1D(GravacaoPasta& g, FILE* f)
     std::fprintf(f, "%s\n", salvaObjeto(g, "lut1d_%03d.ocq", i + 1, luts1d.get(i)).c_str());
 }
 
-void Projeto::salvaLuts2D(GravacaoPasta&, FILE* f)
+void Projeto::salvaLuts2D(GravacaoPasta& g, FILE* f)
 {
-  // The 2D tables join the folder with their class; until then the list stays empty.
-  std::fprintf(f, "Numero_de_luts2d = %d\n", 0);
+  // A 2D table refers to nothing: its entry is its object file name alone.
+  salvaSecao(g, f, "Numero_de_luts2d", "lut2d_%03d.ocq", luts2d, [](Item*) { return std::string(); });
 }
 
 void Projeto::salvaSecao(GravacaoPasta& g, FILE* f, const char* chave, const char* padrao, Lista& lista,
@@ -655,17 +686,27 @@ void Projeto::salvaHorizontes(GravacaoPasta& g, FILE* f)
 void Projeto::salvaSementes(GravacaoPasta& g)
 {
   FILE* s = g.abre("sementes.ocq");
-  std::fprintf(s, "Numero_de_sementes = %d\n", 0);
+  std::fprintf(s, "Numero_de_sementes = %d\n", sementes.getNumero());
+  for (int i = 0; i < sementes.getNumero(); ++i)
+    sementes.get(i)->imprime(s);
   g.fecha(s);
 }
 
-void Projeto::salvaRaios(GravacaoPasta&, FILE* f) { std::fprintf(f, "Numero_de_raios = %d\n", 0); }
+void Projeto::salvaRaios(GravacaoPasta& g, FILE* f)
+{
+  salvaSecao(g, f, "Numero_de_raios", "raio_%03d.ocq", raios, [](Item* r) {
+    return std::string(nomeOuNulo(static_cast<Raios*>(r)->getLut1D())) + "\n";
+  });
+}
 void Projeto::salvaPoligonais(GravacaoPasta& g, FILE* f)
 {
   salvaSecao(g, f, "Numero_de_poligonais", "poligonal_%03d.ocq", poligonais, volumeELut<Poligonal>);
 }
 
-void Projeto::salvaProbes(GravacaoPasta&, FILE* f) { std::fprintf(f, "Numero_de_probes = %d\n", 0); }
+void Projeto::salvaProbes(GravacaoPasta& g, FILE* f)
+{
+  salvaSecao(g, f, "Numero_de_probes", "probe_%03d.ocq", probes, volumeELut<Probe>);
+}
 
 // ---- Load ----------------------------------------------------------------------------------
 
@@ -806,7 +847,17 @@ void Projeto::carregaLuts1D(FILE* f)
 
 void Projeto::carregaLuts2D(FILE* f)
 {
-  semLeitor(leContagem(f, "Numero_de_luts2d"), "Projeto::carregaLuts2D");
+  int n = leContagem(f, "Numero_de_luts2d");
+  for (int i = 0; i < n; ++i) {
+    ArquivoAberto o = abreObjeto(diretorio, leEntrada(f, "Numero_de_luts2d"));
+    Lut2D* lut;
+    try {
+      lut = new Lut2DComEstatistica(o.get());
+    } catch (std::bad_alloc&) {
+      throw ExcecaoMemoriaInsuficiente("Nao conseguiu alocar area para Lut2D.");
+    }
+    adicionaLut2D(lut);
+  }
 }
 
 void Projeto::carregaVolumes(FILE* f)
@@ -884,13 +935,27 @@ void Projeto::carregaSementes(FILE*)
   std::string chave;
   int n = 0;
   bool fim = false;
-  if (leChaveNumero(o.get(), &chave, &n, &fim))
-    semLeitor(n, "Projeto::carregaSementes");
+  if (!leChaveNumero(o.get(), &chave, &n, &fim))
+    return;
+  for (int i = 0; i < n; ++i)
+    adicionaSemente(new Semente(o.get()));
 }
 
 void Projeto::carregaRaios(FILE* f)
 {
-  semLeitor(leContagem(f, "Numero_de_raios", true), "Projeto::carregaRaios");
+  int n = leContagem(f, "Numero_de_raios", true);
+  for (int i = 0; i < n; ++i) {
+    std::string linha = leEntrada(f, "Numero_de_raios");
+    std::string nomeLut = leEntrada(f, "Numero_de_raios");
+    // Rays may have no table; they are saved with "NULL" and come back without one.
+    Lut1D* lut = lutDoNome(nomeLut);
+    if (lut == nullptr && nomeLut != "NULL")
+      throw ExcecaoBase(formata("Raio faz referência a Lut1D não associada: %s.", nomeLut).c_str());
+    ArquivoAberto o = abreObjeto(diretorio, linha);
+    Raios* r = new Raios(o.get(), lut);
+    adicionaRaios(r);
+    r->recarregaFrentes();
+  }
 }
 
 void Projeto::carregaPoligonais(FILE* f)
@@ -914,7 +979,19 @@ void Projeto::carregaProbes(FILE* f)
     std::fseek(f, posicao, SEEK_SET);
     return;
   }
-  semLeitor(n, "Projeto::carregaProbes");
+  for (int i = 0; i < n; ++i) {
+    std::string linha = leEntrada(f, "Numero_de_probes");
+    std::string nomeVolume = leEntrada(f, "Numero_de_probes");
+    std::string nomeLut = leEntrada(f, "Numero_de_probes");
+    VolumeUChar* v = volumeDoNome(nomeVolume);
+    if (v == nullptr)
+      throw ExcecaoBase(formata("Probe faz referência a volume não associado: %s.", nomeVolume).c_str());
+    Lut1D* lut = lutDoNome(nomeLut);
+    if (lut == nullptr)
+      throw ExcecaoBase(formata("Probe faz referência a Lut1D não associada: %s.", nomeLut).c_str());
+    ArquivoAberto o = abreObjeto(diretorio, linha);
+    adicionaProbe(new Probe(o.get(), v, lut));
+  }
 }
 
 bool Projeto::leDadosConexao(const char* caminho, char* servidor, char* porta, char* usuario)

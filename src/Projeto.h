@@ -7,11 +7,6 @@
 // On disk a project is a folder: "<name>.pcq" lists the objects and their references,
 // "<name>.grid" holds the grid, and every object has its own ".ocq" file written by its
 // imprime (the seeds share "sementes.ocq"). A save is all or nothing: see GravacaoPasta.
-//
-// Kinds whose classes the program does not have yet (2D transfer functions, seeds, rays,
-// probes) keep empty lists: their sections are written with count 0, and a
-// project file with entries of such a kind fails to load with
-// ExcecaoFuncionalidadeNaoImplementada naming the section reader.
 #ifndef PROJETO_H
 #define PROJETO_H
 
@@ -32,8 +27,12 @@ class GravacaoPasta;
 class Horizonte;
 class Item;
 class Lut1D;
+class Lut2D;
 class Poco;
 class Poligonal;
+class Probe;
+class Raios;
+class Semente;
 class VolumeUChar;
 
 namespace zepapi {
@@ -91,23 +90,31 @@ public:
   void adicionaHorizonte(Horizonte* horizonte);
   void adicionaFatia(Fatia* fatia);
   void adicionaLut1D(Lut1D* lut);
+  void adicionaLut2D(Lut2D* lut);
   // Wells live in the project but not in its folder.
   void adicionaPoco(Poco* poco);
   void adicionaPoligonal(Poligonal* poligonal);
+  void adicionaSemente(Semente* semente);
+  void adicionaRaios(Raios* raios);
+  void adicionaProbe(Probe* probe);
 
   // Remove from the list and delete, after the dependency rules; an object that is not in its
   // list is left alone (neither removed nor deleted).
   // Volumes of the file lose it.
   void removeArquivo(ArquivoVolumetrico* arquivo);
-  // Its slices and polygonal slices (and the other kinds drawn from it) go with it; its
-  // horizons lose it.
+  // Its slices, probes and polygonal slices go with it; its horizons lose it.
   void removeVolume(VolumeUChar* volume);
   void removeHorizonte(Horizonte* horizonte);
   void removeFatia(Fatia* fatia);
   void removePoco(Poco* poco);
   void removePoligonal(Poligonal* poligonal);
-  // Refused for the ten defaults; its users get the default table.
+  void removeSemente(Semente* semente);
+  void removeRaios(Raios* raios);
+  void removeProbe(Probe* probe);
+  // Refused for the ten defaults; its users (rays and probes included) get the default table.
   void removeLut1D(Lut1D* lut);
+  // No object refers to a 2D table: it just goes.
+  void removeLut2D(Lut2D* lut);
 
   // Keeps copies of the four texts, then conecta().
   void conecta(const char* servidor, const char* porta, const char* usuario, const char* senha);

@@ -1,6 +1,7 @@
 // Element actions: attribute mapping, culling, the line, marker, text, polygon and rectangle
 // primitives, and the picture elements that act on the canvas directly.
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -110,7 +111,12 @@ int cgmFillMode(int style) {
 }
 
 void cgmSetFont(int typeface, int style, double height) {
-  const double points = cgmMapLength(height) / cgmState().yPixelsPerMM / 0.353;
+  const CgmPlayerState &s = cgmState();
+  // A character far taller than the play area cannot be read on it: the canvas font is held
+  // to twice the area's height, which also bounds the glyphs the canvas renders for it.
+  const double limit = 2.0 * std::max(1.0, std::fabs(static_cast<double>(s.ymax) - s.ymin));
+  const double pixels = std::clamp(static_cast<double>(cgmMapLength(height)), -limit, limit);
+  const double points = pixels / s.yPixelsPerMM / 0.353;
   grSetFont(typeface, style, cgmToInt(std::floor(points + 0.5)));
 }
 

@@ -46,6 +46,7 @@ void readResolution() {
 void installDefaults() {
   CgmPlayerState &s = state;
   s.firstPicture = 1;
+  s.failedElements = 0;
   s.elementLength = s.elementPosition = 0;
   s.vdcType = 0;
   s.integerPrecision = 1;
@@ -161,7 +162,8 @@ int cgmColour(long c1, long c2, long c3) {
 int cgmSetMaximumColourIndex(long maximum) {
   CgmPlayerState &s = state;
   if (maximum < 1) maximum = 1;
-  if (maximum > INT_MAX - 1) return 1;
+  // Larger indexes than 16 bits would only size a table nobody fills.
+  if (maximum > 65535) maximum = 65535;
   const int size = static_cast<int>(maximum) + 1;
   void *grown = realloc(s.colourTable, sizeof(long[3]) * static_cast<size_t>(size));
   if (!grown) return 1;
@@ -377,6 +379,7 @@ int cgmStartPlay(int xmin, int xmax, int ymin, int ymax) {
   s.pointCapacity = s.points ? INITIAL_POINTS : 0;
   s.elementCapacity = s.element ? INITIAL_ELEMENT : 0;
   installDefaults();
+  cgmDropText();
   grSetLineWidth(1);
   if (!s.points || !s.element || cgmSetMaximumColourIndex(s.maximumColourIndex) != 0) {
     freeBuffers();
@@ -386,6 +389,7 @@ int cgmStartPlay(int xmin, int xmax, int ymin, int ymax) {
 }
 
 void cgmFinishPlay() {
+  cgmDropText();
   freeLists();
   freeBuffers();
 }
@@ -406,6 +410,8 @@ int cgmPlay(const char *name, int xmin, int xmax, int ymin, int ymax) {
   if (cgmStartPlay(xmin, xmax, ymin, ymax) == 0) {
     while (s.readElement() == 0) {
     }
+    // A text still waiting for its pieces is drawn as it stands.
+    cgmFlushText();
     cgmFinishPlay();
   }
   fclose(s.file);

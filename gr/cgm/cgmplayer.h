@@ -9,6 +9,7 @@
 #include <string>
 
 #include "CgmKeyword.h"
+#include "CgmPattern.h"
 #include "CgmPlayerState.h"
 #include "CgmPoint.h"
 #include "CgmTraceParameters.h"
@@ -67,8 +68,9 @@ int cgmColour(long c1, long c2, long c3);
 // The packed colour of direct components, and of a colour table entry (entry 1 outside it).
 int cgmDirectColour(long r, long g, long b);
 int cgmTableColour(long index);
-// Resizes the colour table to maximum + 1 entries (a maximum below 1 counts as 1), keeping its
-// entries, and sets entry 0 white and entry 1 black; 1 when memory runs out (nothing changes).
+// Resizes the colour table to maximum + 1 entries (a maximum below 1 counts as 1, one above
+// 65535 as 65535), keeping its entries, new ones black, and sets entry 0 white and entry 1
+// black; 1 when memory runs out (nothing changes).
 int cgmSetMaximumColourIndex(long maximum);
 int cgmMapX(double x);
 int cgmMapY(double y);
@@ -119,6 +121,40 @@ extern CgmKeyword cgmTextKeywords[];
 int cgmReportProgress();
 // Reads and plays one binary element: 0 go on, 1 stop.
 int cgmReadElementBinary();
+
+// ---- Effects shared by the binary decoders and the clear-text handlers ----------------------
+// Adds a point to the point buffer at position n (the buffer doubles when full); 1 when memory
+// runs out.
+int cgmPutPoint(int n, CgmPoint p);
+// Two corners of VDC EXTENT or CLIP RECTANGLE stored as x1, y1, x2, y2.
+void cgmStoreCorners(CgmPoint p, CgmPoint q, double *x1, double *y1, double *x2, double *y2);
+// TEXT FONT INDEX: the font list's name at the index ("SYSTEM" when there is none), its
+// typeface and style words matched whatever their case, then the canvas font.
+int cgmSelectFont(int index);
+// The font list, created at its first use; the list takes the name (from malloc).
+void cgmAddFontName(char *name);
+// HATCH INDEX as the canvas numbers its hatches: 3 and 4 trade places.
+int cgmHatchIndex(int index);
+// Puts the pattern (from new) into the pattern table, replacing the one of the same index.
+void cgmPutPattern(CgmPattern *pattern);
+// One colour table entry; entries outside the table are left alone.
+void cgmSetColourTableEntry(long index, const long *rgb);
+// Cells of a cell array or pattern: at least one each way and at most CGM_MAX_CELLS in all.
+constexpr long CGM_MAX_CELLS = 16L * 1024 * 1024;
+int cgmCellCountValid(long nx, long ny);
+// Room for nx x ny cells of three values, all 0; 1 when the count is refused or memory runs out.
+int cgmCellGrid(std::vector<long> *cells, long nx, long ny);
+// The action of CELL ARRAY, indexed cells replaced by their colour table entries (entry 1 for
+// an index outside the table).
+int cgmPlayCellArray(CgmPoint p, CgmPoint q, CgmPoint r, int nx, int ny, int precision,
+                     long *cells);
+// TEXT and RESTRICTED TEXT pieces. A piece not final is held, and APPEND TEXT pieces are added
+// to it; the whole text is drawn at the final piece, or by cgmFlushText before any element that
+// is not APPEND TEXT and at the end of play.
+int cgmTextPiece(CgmPoint at, int restricted, int final, const char *text);
+int cgmAppendTextPiece(int final, const char *text);
+int cgmFlushText();
+void cgmDropText();
 
 // ---- Element actions ------------------------------------------------------------------------
 enum { CGM_FORM_OPEN = 0, CGM_FORM_PIE = 1, CGM_FORM_CHORD = 2 };

@@ -283,11 +283,14 @@ int cgmReadElementText() {
   if (peek() == EOF) return 1;
   const std::string keyword = cgmNormaliseWord(word("/;%\"'()"));
   int (*handler)() = handlerOf(keyword);
+  // Pieces of a text end at the first element that is not one of them.
+  if (keyword != "apndtext") cgmFlushText();
   if (!handler) {
     passOver();
     return 0;
   }
   const int answer = handler();
+  if (answer == 1 && keyword != "endmf") cgmState().failedElements++;
   cgmReportProgress();
   return answer;
 }

@@ -54,9 +54,11 @@ void readParameters(const char *data) {
                      &t.unused,        &t.upperLimit,     &t.lowerLimit};
   for (double *r : reals)
     if (!text.real(r)) return;
-  if (!text.integer(&t.plotMode) || !text.integer(&t.sampleType) ||
-      !text.integer(&t.sampleCount) || !text.real(&t.barStart) || !text.real(&t.barEnd))
-    return;
+  const bool read = text.integer(&t.plotMode) && text.integer(&t.sampleType) &&
+                    text.integer(&t.sampleCount);
+  // A seismic trace holds at most 65535 samples; a larger count would only draw zeros.
+  t.sampleCount = std::clamp(t.sampleCount, 0, 65535);
+  if (!read || !text.real(&t.barStart) || !text.real(&t.barEnd)) return;
   text.integer(&skipped);
 }
 

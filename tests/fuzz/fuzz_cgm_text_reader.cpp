@@ -1,6 +1,7 @@
 // Fuzzes the metafile player's clear-text reader: every token reader in turn, then the element
-// reader passing over unknown elements, over arbitrary text until its end. The first byte picks
-// integer or real VDC, indexed or direct colours and the reader to start with.
+// reader with its handlers, over arbitrary text until its end, within a play on a small canvas.
+// The first byte picks integer or real VDC, indexed or direct colours and the reader to start
+// with.
 #include <sys/types.h>
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 #include "cgm/cgmplayer.h"
 #include "cgm/cgmtables.h"
+#include "gr.h"
 
 namespace {
 
@@ -39,14 +41,25 @@ void readOne(int which) {
 
 }  // namespace
 
+// Fontconfig keeps what it caches for the fonts the texts select.
+extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 2) return 0;
+  // The element reader plays what it reads: a play runs on a small canvas.
+  static GrCanvas *canvas = grCreateCanvasFormatted(grDriverImageRGB(), "16x16");
+  if (!canvas) return 0;
+  grActivateCanvas(canvas);
+  if (cgmStartPlay(0, 15, 0, 15) != 0) return 0;
   CgmPlayerState &s = cgmState();
   s.vdcType = data[0] & 1;
   s.colourMode = (data[0] >> 1) & 1;
   const int first = (data[0] >> 2) % 12;
   FILE *f = fmemopen(const_cast<uint8_t *>(data + 1), size - 1, "rb");
-  if (!f) return 0;
+  if (!f) {
+    cgmFinishPlay();
+    return 0;
+  }
   s.file = f;
   s.fileSize = static_cast<int64_t>(size - 1);
   for (;;) {
@@ -59,5 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
   fclose(f);
   s.file = nullptr;
+  cgmFinishPlay();
+  grActivateCanvas(nullptr);
   return 0;
 }

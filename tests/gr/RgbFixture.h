@@ -1,6 +1,7 @@
 #pragma once
 // Canvases of the RGB image driver, read back plane by plane; destroyed after each test.
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -57,6 +58,21 @@ class RgbTest : public ::testing::Test {
     for (int y = 0; y < c->height; y++)
       for (int x = 0; x < c->width; x++) n += at(c, x, y) == ink;
     return n;
+  }
+  // Saves the canvas as a PNG file; true when written.
+  static bool savePng(GrCanvas *c, const std::string &path) {
+    cairo_surface_t *image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, c->width, c->height);
+    unsigned char *data = cairo_image_surface_get_data(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    for (int j = 0; j < c->height; j++) {
+      uint32_t *row = reinterpret_cast<uint32_t *>(data + j * stride);
+      for (int i = 0; i < c->width; i++)
+        row[i] = static_cast<uint32_t>(at(c, i, c->height - 1 - j));
+    }
+    cairo_surface_mark_dirty(image);
+    const bool written = cairo_surface_write_to_png(image, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(image);
+    return written;
   }
   void TearDown() override {
     grActivateCanvas(nullptr);

@@ -4,7 +4,6 @@
 // sequence of the trace plot is followed on the recording driver. One picture of every action is
 // saved as PNG.
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -722,17 +721,7 @@ TEST_F(ActionTest, PictureOfEveryAction) {
   s.colourMode = 0;
   cgmActionGdp(-5, 0, nullptr, "5 2 10 3 -10 2 30 3 5 2");
 
-  cairo_surface_t *image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, c->width, c->height);
-  unsigned char *data = cairo_image_surface_get_data(image);
-  const int stride = cairo_image_surface_get_stride(image);
-  for (int j = 0; j < c->height; j++) {
-    uint32_t *row = reinterpret_cast<uint32_t *>(data + j * stride);
-    for (int i = 0; i < c->width; i++) row[i] = static_cast<uint32_t>(at(c, i, c->height - 1 - j));
-  }
-  cairo_surface_mark_dirty(image);
-  const std::string path = cgmTestPath("player_actions.png");
-  EXPECT_EQ(cairo_surface_write_to_png(image, path.c_str()), CAIRO_STATUS_SUCCESS);
-  cairo_surface_destroy(image);
+  EXPECT_TRUE(savePng(c, cgmTestPath("player_actions.png")));
   // Each primitive left its ink where it was drawn.
   EXPECT_TRUE(near(c, 80, 360, 0x204080));   // polyline
   EXPECT_TRUE(near(c, 220, 370, 0x204080));  // disjoint lines

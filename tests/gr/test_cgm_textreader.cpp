@@ -256,13 +256,20 @@ class ElementTest : public CgmPlayTest {
   void SetUp() override {
     elements.clear();
     progressCalls = 0;
+    // The reader is tried on handlers of the test's own: the table's are set aside.
+    saved_.clear();
+    for (CgmKeyword *row = cgmTextKeywords; row->name; row++) {
+      saved_.push_back(row->handler);
+      row->handler = nullptr;
+    }
     plug("line", lineHandler);
     plug("marker", markerHandler);
     plug("endmf", endHandler);
     cgmRegisterCallback(CGM_CALLBACK_PROGRESS, reinterpret_cast<GrCallbackFunction>(onProgress));
   }
   void TearDown() override {
-    for (CgmKeyword *row = cgmTextKeywords; row->name; row++) row->handler = nullptr;
+    size_t i = 0;
+    for (CgmKeyword *row = cgmTextKeywords; row->name; row++) row->handler = saved_[i++];
     cgmRegisterCallback(CGM_CALLBACK_PROGRESS, nullptr);
     CgmPlayTest::TearDown();
   }
@@ -270,6 +277,7 @@ class ElementTest : public CgmPlayTest {
     for (CgmKeyword *row = cgmTextKeywords; row->name; row++)
       if (strcmp(row->name, keyword) == 0) row->handler = handler;
   }
+  std::vector<int (*)()> saved_;
   // Reads elements until the reader stops; its answers in order.
   static std::vector<int> readAll() {
     std::vector<int> answers;

@@ -122,6 +122,13 @@ TEST_F(Clip, ScanLineFillCoversEachEdgeFromItsBottomToBelowItsTop) {
   polygon(0, {{0, 0}, {20, 0}, {20, 2000000000}});
   EXPECT_EQ(runsOf(tall, 0, INK), "0-20");
   EXPECT_EQ(runsOf(tall, 39, INK), "0-20");
+  // Crossings beyond the range of columns still bound spans reaching the canvas's edge.
+  GrCanvas *wide = rgb(40, 40);
+  grSetForeground(INK);
+  polygon(0, {{10, 10}, {2147483647, 11}, {2147483647, 29}, {10, 30}});
+  polygon(0, {{30, 2}, {-2147483647, 3}, {-2147483647, 7}, {30, 8}});
+  EXPECT_EQ(runsOf(wide, 20, INK), "10-39");
+  EXPECT_EQ(runsOf(wide, 5, INK), "0-30");
 }
 
 TEST_F(Clip, PolygonClippingFillsEveryPieceOfANonConvexClipPolygon) {

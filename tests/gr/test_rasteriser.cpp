@@ -1,7 +1,9 @@
 // The software rasteriser on the recording driver: the calls its marks, outlines, lines,
 // polygons and spans make, the attributes it gives back, and the pixels it sets.
 
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "GrFixture.h"
 #include "GrSimulationState.h"
@@ -105,6 +107,76 @@ TEST_F(Rasteriser, StyledLinesRotateTheirMaskPerPixelAndRestartAtEachLine) {
   EXPECT_EQ(rowOf(c, 0, 40, 44, 0xFF0000), "##...");
   EXPECT_EQ(rowOf(c, 1, 40, 44, 0xFF0000), "..##.");
   EXPECT_EQ(rowOf(c, 2, 40, 44, 0xFF0000), "....#");
+}
+
+TEST_F(Rasteriser, LinesRunningFarOffTheCanvasKeepTheirPixelsAndPattern) {
+  // The pixels every step of the line would set, the mask turning once per step.
+  auto stepped = [](int x1, int y1, int x2, int y2, unsigned mask, int width, int height) {
+    std::vector<int> picture(static_cast<size_t>(width) * height, 0xFFFFFF);
+    auto put = [&](long long x, long long y) {
+      if (x >= 0 && y >= 0 && x < width && y < height)
+        picture[static_cast<size_t>(y) * width + x] = mask & 1u ? 0xFF0000 : 0x0000FF;
+    };
+    const long long dx = std::llabs(1LL * x2 - x1), dy = std::llabs(1LL * y2 - y1);
+    const int sx = x2 > x1 ? 1 : x2 < x1 ? -1 : 0, sy = y2 > y1 ? 1 : y2 < y1 ? -1 : 0;
+    long long x = x1, y = y1;
+    put(x, y);
+    const bool shallow = dx > dy;
+    const long long d = shallow ? dx : dy, m = shallow ? dy : dx;
+    long long e = shallow ? dx / 2 : dy / 2 + dy % 2;
+    for (long long i = 0; i < d; i++) {
+      (shallow ? x : y) += shallow ? sx : sy;
+      e += m;
+      if (e > d) {
+        (shallow ? y : x) += shallow ? sy : sx;
+        e -= d;
+      }
+      mask = ((mask << 1) | (mask >> 15)) & 0xFFFFu;
+      put(x, y);
+    }
+    return picture;
+  };
+  struct Case {
+    int x1, y1, x2, y2, style;
+    unsigned mask;
+  };
+  const Case cases[] = {
+      {-3000000, 10, 150, 60, 1, 0x0707},    {100, -2000000, 120, 3000000, 3, 0x0C3F},
+      {2500000, 2400000, 10, 5, 4, 0x111F},  {-100, -50, 300, 150, 2, 0x1111},
+      {199, 99, -1999999, -777777, 1, 0x0707}, {-5, 40, -2000000, 41, 1, 0x0707},
+      // Twice as long as high: the error lands exactly on the long extent every other step.
+      {-3000000, -1499990, 3000000, 1500010, 2, 0x1111},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.x1);
+    GrCanvas *c = makeActive(simulated());
+    grSetSimulate(GR_SIM_LINE);
+    grSetForeground(0xFF0000);
+    grSetBackground(0x0000FF);
+    grSetBackOpacity(0);
+    grSetLineStyle(k.style);
+    grDrawLine(k.x1, k.y1, k.x2, k.y2);
+    const std::vector<int> expected = stepped(k.x1, k.y1, k.x2, k.y2, k.mask, 200, 100);
+    int differ = 0;
+    for (int y = 0; y < 100; y++)
+      for (int x = 0; x < 200; x++) differ += pixelAt(c, x, y) != expected[y * 200 + x];
+    EXPECT_EQ(differ, 0);
+    TearDown();
+  }
+  // A line across the whole range of coordinates: the pattern's phase on the canvas is the
+  // one of its step count from the far end.
+  GrCanvas *c = makeActive(simulated());
+  grSetSimulate(GR_SIM_LINE);
+  grSetForeground(0xFF0000);
+  grSetBackground(0x0000FF);
+  grSetBackOpacity(0);
+  grSetLineStyle(1);
+  grDrawLine(-2000000000, 50, 2000000000, 50);
+  for (int x = 0; x < 200; x++) {
+    const long long step = 2000000000LL + x;
+    const bool ink = (0x0707u >> ((16 - step % 16) % 16)) & 1u;
+    EXPECT_EQ(pixelAt(c, x, 50), ink ? 0xFF0000 : 0x0000FF) << x;
+  }
 }
 
 TEST_F(Rasteriser, WideLinesFillTheirQuadrilateralWhateverTheStyle) {

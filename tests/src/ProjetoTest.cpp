@@ -10,12 +10,19 @@
 #include "ContextoGL.h"
 #include "ExcecaoAbrirArquivoGravacao.h"
 #include "ExcecaoAbrirArquivoLeitura.h"
+#include "ExcecaoCargaObjetoPersistente.h"
 #include "Fatia.h"
 #include "GravacaoPasta.h"
 #include "Horizonte.h"
 #include "Lut1D.h"
+#include "Lut2DComEstatistica.h"
 #include "Observador.h"
 #include "Poligonal.h"
+#include "Poligono.h"
+#include "Retangulo.h"
+#include "Probe.h"
+#include "Raios.h"
+#include "Semente.h"
 #include "SubPoligonal.h"
 #include "Projeto.h"
 #include "VolumeUChar.h"
@@ -69,6 +76,59 @@ Lut1D* novaLut(const char* nome, int marca)
   l->setNome(nome);
   l->insereMarca(marca, 0.25f, 0.5f, 0.75f);
   return l;
+}
+
+// A new 2D table as the project window makes it, with one colour mark and a few opacities.
+Lut2DComEstatistica* novaLut2D(const char* nome)
+{
+  Lut2DComEstatistica* t = new Lut2DComEstatistica(256, 256);
+  t->setNome(nome);
+  t->getMarcas1().adiciona(MarcaCor{90, 255.0f, 0.0f, 64.5f});
+  t->recalculaCores(1);
+  t->setOpacidadeByte(3, 200, 2);
+  t->setOpacidadeByte(255, 0, 254);
+  return t;
+}
+
+// A small 2D table (32 x 16) with statistics, a rectangle and a polygon.
+Lut2DComEstatistica* novaLut2DComEstatistica(const char* nome)
+{
+  Lut2DComEstatistica* t = new Lut2DComEstatistica(32, 16);
+  t->setNome(nome);
+  for (int i = 0; i < 32; ++i)
+    for (int j = 0; j < 16; ++j)
+      t->setOpacidadeByte(i, j, static_cast<unsigned char>((i * 7 + j * 13) % 256));
+  t->setNomesSequencias("amplitude", "impedancia");
+  t->setTipo(Lut2DComEstatistica::AVO);
+  t->setNumMaxDesvios(3);
+  int32_t* freq = t->alocaFrequencias();
+  for (int k = 0; k < 32 * 16; ++k)
+    freq[k] = k % 5;
+  t->setReta(1, 2, 30, 14);
+  t->setCorBytes(7, 9, 1, 2, 3);
+  Retangulo* r = new Retangulo(32, 16, 2, 3, 20, 12);
+  r->setAltura(0.75f);
+  r->setFracao(0.5f);
+  r->setModo(Regiao::MULTIPLICA);
+  t->getRegioes().adiciona(r);
+  Poligono* p = new Poligono(32, 16, 1, 1);
+  p->adicionaPonto(25, 2);
+  p->adicionaPonto(10, 14.5);
+  t->getRegioes().adiciona(p);
+  return t;
+}
+
+// The message of what a load throws, marked "carga: " when it is the object-load exception.
+std::string falhaDaCarga(const std::string& caminho)
+{
+  try {
+    Projeto p(caminho.c_str());
+  } catch (ExcecaoCargaObjetoPersistente& e) {
+    return std::string("carga: ") + e.getMensagem();
+  } catch (ExcecaoBase& e) {
+    return e.getMensagem();
+  }
+  return "(nada lancado)";
 }
 
 // A horizon of 3 x 4 nodes on the grid of the fixtures' volume.
@@ -142,6 +202,90 @@ TEST(ProjetoTabelas, UmProjetoNovoTemAsDezTabelasPadrao)
     }
     EXPECT_NEAR(l->getOpacidade(c.i), c.opacidade, 1e-6);
   }
+}
+
+TEST(ProjetoTabelas, UmaLut2DRemovidaSaiDaListaEDaPasta)
+{
+  std::string pasta = pastaLimpa("lut2d_remocao");
+  Projeto p("campo", pasta.c_str(), "Tempo", GridVolumetrico());
+  Lut2DComEstatistica* a = novaLut2D("primeira");
+  Lut2DComEstatistica* b = novaLut2DComEstatistica("segunda");
+  p.adicionaLut2D(a);
+  p.adicionaLut2D(b);
+  p.salva();
+  EXPECT_NE(leArquivo(pasta + "/campo.pcq").find("Numero_de_luts2d = 2\nlut2d_001.ocq\nlut2d_002.ocq\n"),
+            std::string::npos);
+
+  p.removeLut2D(a);
+  ASSERT_EQ(p.getLuts2D()->getNumero(), 1);
+  EXPECT_EQ(p.getLuts2D()->get(0), b);
+  // A table of no project is neither removed nor deleted.
+  Lut2DComEstatistica estranha(4, 4);
+  p.removeLut2D(&estranha);
+  EXPECT_EQ(p.getLuts2D()->getNumero(), 1);
+  EXPECT_EQ(estranha.getTamanho1(), 4);
+
+  // The next save numbers the tables again and drops the file of the removed one.
+  p.salva();
+  auto arquivos = conteudo(pasta);
+  EXPECT_EQ(arquivos.count("lut2d_002.ocq"), 0u);
+  EXPECT_EQ(arquivos["lut2d_001.ocq"], textoEscrito([&](FILE* f) { b->imprime(f); }));
+  EXPECT_NE(arquivos["campo.pcq"].find("Numero_de_luts2d = 1\nlut2d_001.ocq\nNumero_de_volumes"), std::string::npos);
+  Projeto q((pasta + "/campo.pcq").c_str());
+  ASSERT_EQ(q.getLuts2D()->getNumero(), 1);
+  EXPECT_STREQ(q.getLuts2D()->get(0)->getNome(), "segunda");
+}
+
+TEST(ProjetoPasta, UmaLut2DDanificadaNaoCarrega)
+{
+  std::string pasta = pastaLimpa("lut2d_danificada");
+  {
+    Projeto p("campo", pasta.c_str(), "Tempo", GridVolumetrico());
+    Lut2DComEstatistica* t = new Lut2DComEstatistica(4, 2);
+    t->setNome("pequena");
+    p.adicionaLut2D(t);
+    p.adicionaLut2D(novaLut2DComEstatistica("estatistica"));
+    p.salva();
+  }
+  const std::string pcq = leArquivo(pasta + "/campo.pcq");
+  const std::string estatistica = leArquivo(pasta + "/lut2d_002.ocq");
+  const std::string corpo = estatistica.substr(0, estatistica.find("lut2d_com_estatistica"));
+  const std::string nada = "(nada lancado)";
+  const std::string carga = "carga: Erro em carga de projeto:\nfalha na carga do atributo ";
+  struct {
+    std::string projeto, objeto, falha;
+  } casos[] = {
+      {pcq, estatistica, nada},
+      // Without its statistics block the object file is a table without statistics.
+      {pcq, corpo, nada},
+      {pcq, "", carga},
+      {pcq, estatistica.substr(0, estatistica.size() / 3), carga},
+      {pcq, corpo + "lut2d_com_estatistica = 1\nnome_sequencia_1 = amplitude\n", carga},
+      {pcq, substitui(estatistica, "x_fim_reta = 30", "x_fim_reta = trinta"), carga},
+      {substitui(pcq, "lut2d_002.ocq", "lut2d_007.ocq"), estatistica,
+       "Arquivo \"" + pasta + "/lut2d_007.ocq\" nao encontrado."},
+      {substitui(pcq, "Numero_de_luts2d = 2", "Numero_de_luts_2d = 2"), estatistica,
+       "Arquivo de projeto corrompido.\nNao encontrada referência a Numero_de_luts2d."},
+  };
+  for (const auto& c : casos) {
+    escreveArquivo(pasta + "/campo.pcq", c.projeto);
+    escreveArquivo(pasta + "/lut2d_002.ocq", c.objeto);
+    std::string falha = falhaDaCarga(pasta + "/campo.pcq");
+    if (c.falha == carga)
+      EXPECT_EQ(falha.rfind(carga, 0), 0u) << falha << "\n" << c.objeto.substr(0, 200);
+    else
+      EXPECT_EQ(falha, c.falha) << c.objeto.substr(0, 200);
+  }
+  escreveArquivo(pasta + "/campo.pcq", pcq);
+  escreveArquivo(pasta + "/lut2d_002.ocq", corpo);
+  Projeto p((pasta + "/campo.pcq").c_str());
+  ASSERT_EQ(p.getLuts2D()->getNumero(), 2);
+  auto* t = dynamic_cast<Lut2DComEstatistica*>(p.getLuts2D()->get(1));
+  ASSERT_NE(t, nullptr);
+  EXPECT_FALSE(t->temEstatistica());
+  EXPECT_EQ(t->getNumMaxDesvios(), 4);
+  EXPECT_EQ(t->getRegioes().getNumero(), 2);
+  Item::setVersaoCarga(0);
 }
 
 TEST(ProjetoCaminho, PastaENomeDoArquivoDeProjeto)
@@ -308,6 +452,8 @@ protected:
     Lut1D* a = novaLut("minha", 40);
     p->adicionaLut1D(a);
     p->adicionaLut1D(novaLut("outra", 90));
+    p->adicionaLut2D(novaLut2D("lut2d_nova"));
+    p->adicionaLut2D(novaLut2DComEstatistica("lut2d_avo"));
     Fatia* f1 = new Fatia(v, a, Fatia::INLINE, 2);
     f1->setNome("fatia_inline");
     p->adicionaFatia(f1);
@@ -322,7 +468,41 @@ protected:
     poligonal->adicionaPonto(2.0, 3.5);
     poligonal->adicionaPonto(3.0, 4.0);
     p->adicionaPoligonal(poligonal);
+    Semente* semente = new Semente(2, 3, 8.0f);
+    semente->setCor(0.5f, 0.25f, 1.0f);
+    p->adicionaSemente(semente);
+    p->adicionaSemente(new Semente(1, 1, 0.0f));
+    // Partly outside the volume.
+    Probe* probe = new Probe(v, a, 0, 1, -1, 2, 3, 9);
+    probe->setNome("caixa");
+    p->adicionaProbe(probe);
+    p->adicionaRaios(raios(pasta));
     return p;
+  }
+
+  // Rays of 2 lines x 2 rays x 3 samples going down, loaded whole, without a table.
+  Raios* raios(const std::string& pasta)
+  {
+    std::string b;
+    for (int l = 0; l < 2; ++l)
+      for (int r = 0; r < 2; ++r)
+        for (int eixo = 0; eixo < 3; ++eixo)
+          for (int s = 0; s < 3; ++s) {
+            const float v = eixo == 0 ? 10.0f * (1 + l) : eixo == 1 ? 2.0f * (1 + r) : 4.0f * (s + 1);
+            uint32_t w;
+            std::memcpy(&w, &v, 4);
+            for (int k = 3; k >= 0; --k)
+              b.push_back(static_cast<char>((w >> (8 * k)) & 0xff));
+          }
+    escreveArquivo(pasta + "/tracado.bin", b);
+    escreveArquivo(pasta + "/tracado.raio", "arq_raios = " + pasta + "/tracado.bin\nn_raios_por_linha = 2\n"
+                   "n_amostras_por_raio = 3\nposicao_inicialX = 0\nposicao_inicialY = 0\nn1 = 20\nd1 = 4\n"
+                   "n2 = 20\nd2 = 2\nn3 = 20\nd3 = 10\n");
+    Raios* r = new Raios((pasta + "/tracado.raio").c_str());
+    GridVolumetrico g;
+    r->calculaGrid(&g);
+    r->carregaFrentes(g);
+    return r;
   }
 };
 
@@ -343,6 +523,12 @@ TEST_F(ProjetoGL, RemoverMantemAsReferenciasCoerentes)
   EXPECT_EQ(f1->getLut1D(), p->getLut1DPadrao());
   EXPECT_EQ(h->getLut1D(), p->getLut1DPadrao());
   EXPECT_EQ(poligonal->getLut1D(), p->getLut1DPadrao());
+  Probe* probe = static_cast<Probe*>(p->getProbes()->get(0));
+  EXPECT_EQ(probe->getLut1D(), p->getLut1DPadrao());
+  Raios* raios = static_cast<Raios*>(p->getRaios()->get(0));
+  raios->setLut1D(lut(*p, "outra"));
+  p->removeLut1D(lut(*p, "outra"));
+  EXPECT_EQ(raios->getLut1D(), p->getLut1DPadrao());
 
   // An object of no project is neither removed nor deleted.
   Fatia* estranha = new Fatia(static_cast<VolumeUChar*>(p->getVolumes()->get(0)), p->getLut1DPadrao(), Fatia::INLINE, 1);
@@ -360,13 +546,17 @@ TEST_F(ProjetoGL, RemoverMantemAsReferenciasCoerentes)
   Escuta escuta;
   p->adicionaObservador(&escuta);
   p->salva();
-  ASSERT_EQ(escuta.avisos.size(), 4u);
+  ASSERT_EQ(escuta.avisos.size(), 5u);
   EXPECT_EQ(escuta.avisos[0], std::make_pair(2, static_cast<Objeto*>(f1)));
   EXPECT_EQ(escuta.avisos[2], std::make_pair(2, static_cast<Objeto*>(poligonal)));
-  EXPECT_EQ(escuta.avisos[3], std::make_pair(2, static_cast<Objeto*>(v)));
+  EXPECT_EQ(escuta.avisos[3], std::make_pair(2, static_cast<Objeto*>(probe)));
+  EXPECT_EQ(escuta.avisos[4], std::make_pair(2, static_cast<Objeto*>(v)));
   EXPECT_EQ(p->getVolumes()->getNumero(), 0);
   EXPECT_EQ(p->getFatias()->getNumero(), 0);
   EXPECT_EQ(p->getPoligonais()->getNumero(), 0);
+  EXPECT_EQ(p->getProbes()->getNumero(), 0);
+  EXPECT_EQ(p->getSementes()->getNumero(), 2);
+  EXPECT_EQ(p->getRaios()->getNumero(), 1);
   EXPECT_EQ(h->getVolume(), nullptr);
   EXPECT_EQ(p->getHorizontes()->getNumero(), 2);
 }
@@ -382,11 +572,19 @@ TEST_F(ProjetoGL, SalvarCarregarESalvarNoutraPastaDaOsMesmosBytes)
   EXPECT_NE(primeira.count("lut1d_011.ocq"), 0u);
   EXPECT_NE(primeira.count("lut1d_012.ocq"), 0u);
   EXPECT_NE(primeira["campo.pcq"].find("Numero_de_luts1d = 2\nlut1d_011.ocq\nlut1d_012.ocq\n"), std::string::npos);
+  EXPECT_NE(primeira["campo.pcq"].find("\nNumero_de_luts2d = 2\nlut2d_001.ocq\nlut2d_002.ocq\nNumero_de_volumes"),
+            std::string::npos);
+  EXPECT_NE(primeira["lut2d_002.ocq"].find("\nlut2d_com_estatistica = 1\nnome_sequencia_1 = amplitude\n"),
+            std::string::npos);
   EXPECT_NE(primeira["campo.pcq"].find("arquivo = ArquivoDVP\narquivo_001.ocq\narquivo = ArquivoSegY\n"),
             std::string::npos);
   EXPECT_NE(primeira["campo.pcq"].find("horizonte_002.ocq\nNULL\nLut1D_Padrao\n"), std::string::npos);
   EXPECT_NE(primeira["campo.pcq"].find("Numero_de_poligonais = 1\npoligonal_001.ocq\namplitude\nminha\n"),
             std::string::npos);
+  EXPECT_NE(primeira["campo.pcq"].find("Numero_de_raios = 1\nraio_001.ocq\nNULL\n"), std::string::npos);
+  EXPECT_NE(primeira["campo.pcq"].find("Numero_de_probes = 1\nprobe_001.ocq\namplitude\nminha\n"),
+            std::string::npos);
+  EXPECT_EQ(primeira["sementes.ocq"].rfind("Numero_de_sementes = 2\n", 0), 0u);
   for (const auto& [nome, bytes] : primeira)
     escreveArquivo(b + "/" + nome, bytes);
   {
@@ -394,6 +592,16 @@ TEST_F(ProjetoGL, SalvarCarregarESalvarNoutraPastaDaOsMesmosBytes)
     EXPECT_EQ(q.getArquivos()->getNumero(), 2);
     EXPECT_EQ(q.getVolumes()->getNumero(), 1);
     EXPECT_EQ(q.getLuts1D()->getNumero(), 12);
+    ASSERT_EQ(q.getLuts2D()->getNumero(), 2);
+    EXPECT_STREQ(q.getLuts2D()->get(0)->getNome(), "lut2d_nova");
+    auto* avo = dynamic_cast<Lut2DComEstatistica*>(q.getLuts2D()->get(1));
+    ASSERT_NE(avo, nullptr);
+    EXPECT_TRUE(avo->temEstatistica());
+    EXPECT_EQ(avo->getTipo(), Lut2DComEstatistica::AVO);
+    EXPECT_EQ(avo->getRegioes().getNumero(), 2);
+    unsigned char r, g, b, o;
+    avo->getCorOpacidadeBytes(7, 9, &r, &g, &b, &o);
+    EXPECT_EQ(std::vector<int>({r, g, b}), std::vector<int>({1, 2, 3})) << "colours of the statistics block";
     EXPECT_EQ(q.getFatias()->getNumero(), 2);
     ASSERT_EQ(q.getHorizontes()->getNumero(), 2);
     EXPECT_EQ(static_cast<Horizonte*>(q.getHorizontes()->get(0))->getVolume(), q.getVolumes()->get(0));
@@ -401,6 +609,20 @@ TEST_F(ProjetoGL, SalvarCarregarESalvarNoutraPastaDaOsMesmosBytes)
     EXPECT_EQ(static_cast<Fatia*>(q.getFatias()->get(0))->getLut1D(), lut(q, "minha"));
     ASSERT_EQ(q.getPoligonais()->getNumero(), 1);
     EXPECT_EQ(static_cast<Poligonal*>(q.getPoligonais()->get(0))->getNumeroPecas(), 2);
+    ASSERT_EQ(q.getSementes()->getNumero(), 2);
+    float cor[3];
+    static_cast<Semente*>(q.getSementes()->get(0))->getCor(&cor[0], &cor[1], &cor[2]);
+    EXPECT_EQ(cor[2], 1.0f);
+    ASSERT_EQ(q.getProbes()->getNumero(), 1);
+    Probe* probe = static_cast<Probe*>(q.getProbes()->get(0));
+    EXPECT_EQ(probe->getVolume(), q.getVolumes()->get(0));
+    EXPECT_EQ(probe->getLut1D(), lut(q, "minha"));
+    EXPECT_EQ(probe->getFace(Probe::FACE_CROSSLINE_INICIAL)->getPosicao(), 0);
+    ASSERT_EQ(q.getRaios()->getNumero(), 1);
+    Raios* raios = static_cast<Raios*>(q.getRaios()->get(0));
+    EXPECT_EQ(raios->getLut1D(), nullptr);
+    EXPECT_EQ(raios->getNumRaiosCarregados(), 4);
+    EXPECT_EQ(raios->getVisualizacao(), Raios::RAIOS);
     q.salva();
   }
   EXPECT_EQ(conteudo(b), primeira);
@@ -430,7 +652,7 @@ TEST_F(ProjetoGL, CasosDeCarga)
        "Arquivo de projeto corrompido.\nNao encontrada referência a Numero_de_volumes."},
       {t.substr(0, t.find("Numero_de_raios")), nada},
       {t.substr(0, t.find("Numero_de_probes")), nada},
-      {substitui(t, "Numero_de_probes = 0\n", ""), nada},
+      {substitui(t, "Numero_de_probes = 1\nprobe_001.ocq\namplitude\nminha\n", ""), nada},
       {substitui(t, "fatia_001.ocq\namplitude\nminha\n", "fatia_001.ocq\namplitude\nnenhuma\n"),
        "Fatia faz referência a Lut1D não associada: nenhuma."},
       {substitui(t, "fatia_001.ocq\namplitude\n", "fatia_001.ocq\nfantasma\n"),
@@ -442,15 +664,22 @@ TEST_F(ProjetoGL, CasosDeCarga)
        "Horizonte faz referência a Lut1D não associada: falta."},
       {substitui(t, "arquivo = ArquivoSegY", "arquivo = ArquivoZ"), "Tipo de arquivo nao identificado."},
       {substitui(t, "fatia_002.ocq", "falta.ocq"), "Arquivo \"" + pasta + "/falta.ocq\" nao encontrado."},
-      {substitui(t, "Numero_de_luts2d = 0", "Numero_de_luts2d = 1\nlut2d_001.ocq"), "Projeto::carregaLuts2D"},
-      {substitui(t, "Numero_de_raios = 0", "Numero_de_raios = 1\nraio_001.ocq\nNULL"), "Projeto::carregaRaios"},
+      {substitui(t, "lut2d_002.ocq\nNumero_de_volumes", "lut2d_003.ocq\nNumero_de_volumes"), "Arquivo \"" + pasta + "/lut2d_003.ocq\" nao encontrado."},
+      {substitui(t, "raio_001.ocq\nNULL\n", "raio_001.ocq\nfalta\n"), "Raio faz referência a Lut1D não associada: falta."},
+      {substitui(t.substr(0, t.find("Numero_de_poligonais")), "Numero_de_raios = 1", "Numero_de_raios = 2"),
+       "Arquivo de projeto corrompido.\nNao encontrada referência a Numero_de_raios."},
       {substitui(t, "poligonal_001.ocq\namplitude\nminha", "poligonal_001.ocq\namplitude\nalheia"),
        "Fatia faz referência a Lut1D não associada: alheia."},
       {substitui(t, "poligonal_001.ocq\namplitude", "poligonal_001.ocq\nnenhum"),
        "Fatia faz referência a volume não associado: nenhum."},
-      {substitui(t, "Numero_de_poligonais = 1", "Numero_de_poligonais = 2"),
+      {substitui(t.substr(0, t.find("Numero_de_probes")), "Numero_de_poligonais = 1", "Numero_de_poligonais = 2"),
        "Arquivo de projeto corrompido.\nNao encontrada referência a Numero_de_poligonais."},
-      {substitui(t, "Numero_de_probes = 0", "Numero_de_probes = 1"), "Projeto::carregaProbes"},
+      {substitui(t, "probe_001.ocq\namplitude\n", "probe_001.ocq\nfantasma\n"),
+       "Probe faz referência a volume não associado: fantasma."},
+      {substitui(t, "probe_001.ocq\namplitude\nminha\n", "probe_001.ocq\namplitude\nnenhuma\n"),
+       "Probe faz referência a Lut1D não associada: nenhuma."},
+      {substitui(t, "Numero_de_probes = 1", "Numero_de_probes = 2"),
+       "Arquivo de projeto corrompido.\nNao encontrada referência a Numero_de_probes."},
   };
   for (const auto& c : casos) {
     for (bool crlf : {false, true}) {
