@@ -1,7 +1,6 @@
 #include "CmdCarregarVolume.h"
 
 #include "ArquivoVolumetrico.h"
-#include "AvisoObjeto.h"
 #include "ExcecaoBase.h"
 #include "GridVolumetrico.h"
 #include "Projeto.h"
@@ -10,6 +9,7 @@
 #include "mensagem.h"
 
 #include <memory>
+#include <utility>
 
 CmdCarregarVolume::CmdCarregarVolume(Projeto* p) : projeto(p) {}
 
@@ -37,14 +37,11 @@ void CmdCarregarVolume::executa()
       return;
     if (nome[0] != '\0')
       novo->setNome(nome);
-    projeto->adicionaVolume(novo.get());
   } catch (const ExcecaoBase& e) {
     mostraMensagem("Erro na carga de _volume", e.getMensagem());
     return;
   }
-  volume = novo.release();
-  AvisoObjeto aviso(1, volume);
-  projeto->notificaObservadores(&aviso);
+  volume = entregaVolume(projeto, std::move(novo));
 }
 
 void CmdCarregarVolume::desfaz() {}

@@ -1,9 +1,9 @@
 #include "CmdCombLinearVolume.h"
 
-#include "AvisoObjeto.h"
 #include "ExcecaoBase.h"
 #include "Projeto.h"
 #include "VolumeUChar.h"
+#include "interface/dialogosVolume.h"
 #include "kel.h"
 #include "mensagem.h"
 #include "textoFormatado.h"
@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 namespace {
 // The form's fields hold at most 128 characters.
@@ -69,13 +70,10 @@ void CmdCombLinearVolume::executa()
     // No samples: nothing to add (and the empty volume goes).
     if (novo->getAmostras() == nullptr)
       return;
-    novo->setNome(nome);
-    projeto->adicionaVolume(novo.get());
   } catch (const ExcecaoBase& e) {
     mostraMensagem("Erro na Combinacao Linear de Volumes", e.getMensagem());
     return;
   }
-  resultado = novo.release();
-  AvisoObjeto aviso(1, resultado);
-  projeto->notificaObservadores(&aviso);
+  novo->setNome(nome);
+  resultado = entregaVolume(projeto, std::move(novo));
 }

@@ -1,7 +1,6 @@
 #include "CmdCriarDesteVolume.h"
 
 #include "ArquivoVolumetrico.h"
-#include "AvisoObjeto.h"
 #include "ExcecaoBase.h"
 #include "GridVolumetrico.h"
 #include "Projeto.h"
@@ -10,6 +9,7 @@
 #include "mensagem.h"
 
 #include <memory>
+#include <utility>
 
 CmdCriarDesteVolume::CmdCriarDesteVolume(Projeto* p, Volume* origem) : projeto(p), volumeOrigem(origem) {}
 
@@ -39,15 +39,12 @@ void CmdCriarDesteVolume::executa()
   std::unique_ptr<VolumeUChar> novo;
   try {
     novo.reset(new VolumeUChar(arquivo, escolhido));
-    novo->setNome(nome);
-    projeto->adicionaVolume(novo.get());
   } catch (const ExcecaoBase& e) {
     mostraMensagem("Erro na carga de _volume_org", e.getMensagem());
     return;
   }
-  volume = novo.release();
-  AvisoObjeto aviso(1, volume);
-  projeto->notificaObservadores(&aviso);
+  novo->setNome(nome);
+  volume = entregaVolume(projeto, std::move(novo));
 }
 
 void CmdCriarDesteVolume::desfaz() {}

@@ -11,34 +11,40 @@
 
 CmdVolumeObj::CmdVolumeObj(Objeto* o, Volume* v) : objeto(o), volume(v) {}
 
+namespace {
+// Gives the object the volume when the volume's grid contains the object's, remembering the
+// former one; otherwise says so under titulo and answers false.
+template <class T>
+bool trocaVolume(T* objeto, VolumeUChar* novo, const char* titulo, const char* formato, Volume** anterior)
+{
+  const GridVolumetrico grid(*novo->getGrid());
+  if (!grid.contemSubGrid(*objeto->getGrid())) {
+    mostraMensagem(titulo, textoFormatado(formato, novo->getNome(), objeto->getNome()).c_str());
+    return false;
+  }
+  *anterior = objeto->getVolume();
+  objeto->setVolume(novo);
+  return true;
+}
+} // namespace
+
 void CmdVolumeObj::executa()
 {
   if (objeto == nullptr)
     return;
   auto* novo = dynamic_cast<VolumeUChar*>(volume);
   const int tipo = objeto->getTipo();
-  if ((tipo == Item::FATIA_POLIGONAL || tipo == Item::HORIZONTE) && novo == nullptr)
-    return;
-  if (tipo == Item::FATIA_POLIGONAL) {
-    auto* p = static_cast<Poligonal*>(objeto);
-    const GridVolumetrico grid(*novo->getGrid());
-    if (!grid.contemSubGrid(*p->getGrid())) {
-      mostraMensagem("Poligonal",
-                     textoFormatado("O volume %s não contem a poligonal %s", novo->getNome(), p->getNome()).c_str());
+  if (tipo == Item::FATIA_POLIGONAL || tipo == Item::HORIZONTE) {
+    if (novo == nullptr)
       return;
-    }
-    volumeAnterior = p->getVolume();
-    p->setVolume(novo);
-  } else if (tipo == Item::HORIZONTE) {
-    auto* h = static_cast<Horizonte*>(objeto);
-    const GridVolumetrico grid(*novo->getGrid());
-    if (!grid.contemSubGrid(*h->getGrid())) {
-      mostraMensagem("Horizonte",
-                     textoFormatado("O volume %s não contem o horizonte %s", novo->getNome(), h->getNome()).c_str());
+    const bool trocou =
+        tipo == Item::FATIA_POLIGONAL
+            ? trocaVolume(static_cast<Poligonal*>(objeto), novo, "Poligonal", "O volume %s não contem a poligonal %s",
+                          &volumeAnterior)
+            : trocaVolume(static_cast<Horizonte*>(objeto), novo, "Horizonte", "O volume %s não contem o horizonte %s",
+                          &volumeAnterior);
+    if (!trocou)
       return;
-    }
-    volumeAnterior = h->getVolume();
-    h->setVolume(novo);
   }
   objeto->notificaObservadores(nullptr);
 }

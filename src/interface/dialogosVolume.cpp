@@ -1,9 +1,11 @@
 #include "interface/dialogosVolume.h"
 
 #include "ArquivoVolumetrico.h"
+#include "AvisoObjeto.h"
 #include "GridVolumetrico.h"
 #include "Lista.h"
 #include "Projeto.h"
+#include "VolumeUChar.h"
 #include "interface/JanelaSubGrid.h"
 #include "interface/escolheItemLista.h"
 #include "kel.h"
@@ -54,4 +56,13 @@ bool pedeNomeVolume(char* nome)
 {
   nome[0] = '\0';
   return KelFormattedInput("Volume\nNome = %256.40%s\n", nome) == 1;
+}
+
+VolumeUChar* entregaVolume(Projeto* projeto, std::unique_ptr<VolumeUChar> volume)
+{
+  projeto->adicionaVolume(volume.get());
+  VolumeUChar* v = volume.release();
+  AvisoObjeto aviso(1, v);
+  projeto->notificaObservadores(&aviso);
+  return v;
 }

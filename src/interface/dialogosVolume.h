@@ -3,9 +3,12 @@
 #ifndef DIALOGOSVOLUME_H
 #define DIALOGOSVOLUME_H
 
+#include <memory>
+
 class ArquivoVolumetrico;
 class GridVolumetrico;
 class Projeto;
+class VolumeUChar;
 
 // Room for the name form's text: its 256 characters and the terminator.
 const int TAMANHO_NOME_VOLUME = 257;
@@ -20,5 +23,9 @@ bool escolheSubGridVolume(const GridVolumetrico& area, const char* rotulo, const
 // The name form "Volume" started empty; false when cancelled. nome holds TAMANHO_NOME_VOLUME
 // bytes.
 bool pedeNomeVolume(char* nome);
+
+// Hands a new volume to the project and tells the project's observers (AvisoObjeto code 1);
+// answers the volume, which the project now holds.
+VolumeUChar* entregaVolume(Projeto* projeto, std::unique_ptr<VolumeUChar> volume);
 
 #endif
