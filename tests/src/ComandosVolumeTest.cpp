@@ -1,7 +1,15 @@
-// The volume commands' steps that need no dialog: a polygonal slice pointed at a volume that
-// does or does not contain it (and back again), the ".dvp" rule of the save, the combination's
-// missing volume and its form text.
+// The volume commands: loading through the chooser, the sub-grid dialog and the name form
+// (real clicks and typing, pictures saved), an empty chooser, a cancelled name, combining two
+// volumes through the form and with grids that differ; then the steps that need no dialog: a
+// polygonal slice pointed at a volume that does or does not contain it (and back again), the
+// ".dvp" rule of the save, the combination's missing volume and its form text.
+#include "ApoioComandos.h"
 #include "ApoioProcesso.h"
+#include "ArquivoDVP.h"
+#include "AvisoObjeto.h"
+#include "CmdCarregarVolume.h"
+#include "CmdCriarDesteVolume.h"
+#include "Quantizador.h"
 #include "CmdCombLinearVolume.h"
 #include "CmdSalvarVolume.h"
 #include "CmdVolumeObj.h"
@@ -35,6 +43,129 @@ struct Conta : Observador {
     ++avisos;
   }
 };
+
+class ComandosVolumeDialogos : public ComandoFixture {
+protected:
+  void SetUp() override
+  {
+    ComandoFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
+    projeto.reset(new Projeto("campo", TARN_TEST_OUTPUT, "Tempo", grid()));
+    projeto->adicionaObservador(&observa);
+  }
+  void TearDown() override
+  {
+    projeto.reset();
+    ComandoFixture::TearDown();
+  }
+
+  static GridVolumetrico grid() { return GridVolumetrico(100, 110, 2, 1, 4, 1, 0.0f, 0.2f, 0.004f); }
+
+  // A one-byte DVP file of the grid (codes from the sample's place), reopened, for the project.
+  static ArquivoVolumetrico* arquivoUmByte(const std::string& nome)
+  {
+    VolumeUChar v(51, 4, 6);
+    v.setGrid(grid());
+    Quantizador q(-2.0f, 2.0f, -10.0f, 10.0f, false);
+    v.setQuantizador(&q);
+    for (int k = 0; k < 51 * 4 * 6; ++k)
+      v.getAmostras()[k] = static_cast<unsigned char>(k * 7);
+    const std::string caminho = std::string(TARN_TEST_OUTPUT) + "/" + nome + ".dvp";
+    ArquivoDVP a(&v);
+    a.setNomeArquivo(caminho.c_str());
+    EXPECT_TRUE(a.iniciaEscrita());
+    EXPECT_TRUE(a.gravaBloco(v.getAmostras()));
+    EXPECT_TRUE(a.terminaEscrita());
+    auto* lido = new ArquivoDVP(caminho.c_str());
+    lido->setNome(nome.c_str());
+    return lido;
+  }
+
+  struct Observa : Observador {
+    std::vector<int> codigos;
+    void atualiza(Observavel*, Aviso* aviso) override { codigos.push_back(aviso ? aviso->getCodigo() : 0); }
+  } observa;
+  std::unique_ptr<Projeto> projeto;
+};
+
+TEST_F(ComandosVolumeDialogos, LoadingThroughTheChooserTheSubGridAndTheName)
+{
+  projeto->adicionaArquivo(arquivoUmByte("bytes"));
+  std::string titulo;
+  std::vector<std::string> visto;
+  // An empty name keeps the constructed name.
+  encadeia({lista(&titulo, true, "cmd_volume_lista.png"), subGrid(true, "cmd_volume_subgrid.png"),
+            formulario({""}, &visto, "cmd_volume_nome.png")});
+  CmdCarregarVolume carrega(projeto.get());
+  carrega.executa();
+  EXPECT_EQ(titulo, "Arquivo");
+  EXPECT_EQ(visto, std::vector<std::string>{"Nome = "});
+  ASSERT_EQ(projeto->getVolumes()->getNumero(), 1);
+  VolumeUChar* v = carrega.getVolume();
+  ASSERT_NE(v, nullptr);
+  EXPECT_STREQ(v->getNome(), "(sem nome)");
+  EXPECT_EQ(v->getAmostras()[5], static_cast<unsigned char>(5 * 7));
+  EXPECT_EQ(observa.codigos, std::vector<int>{1});
+
+  // A cancelled name discards the volume read.
+  encadeia({lista(&titulo, true, nullptr), subGrid(true, nullptr), formulario({"nada"}, &visto, nullptr, false)});
+  CmdCarregarVolume cancelado(projeto.get());
+  cancelado.executa();
+  EXPECT_EQ(cancelado.getVolume(), nullptr);
+  EXPECT_EQ(projeto->getVolumes()->getNumero(), 1);
+  EXPECT_EQ(observa.codigos, std::vector<int>{1});
+
+  // From that volume's area, an empty name is the name given.
+  encadeia({lista(&titulo, true, nullptr), subGrid(true, "cmd_volume_subgrid_deste.png"),
+            formulario({""}, &visto, nullptr)});
+  CmdCriarDesteVolume deste(projeto.get(), v);
+  deste.executa();
+  ASSERT_NE(deste.getVolume(), nullptr);
+  EXPECT_STREQ(deste.getVolume()->getNome(), "");
+  EXPECT_EQ(projeto->getVolumes()->getNumero(), 2);
+}
+
+TEST_F(ComandosVolumeDialogos, AnEmptyChooserEndsSilently)
+{
+  ArquivoDVP* reais = new ArquivoDVP();
+  reais->setTipoAtributo("float");
+  projeto->adicionaArquivo(reais);
+  GravadorMensagens mensagens;
+  CmdCarregarVolume carrega(projeto.get());
+  carrega.executa();
+  EXPECT_EQ(carrega.getVolume(), nullptr);
+  EXPECT_TRUE(GravadorMensagens::lista().empty());
+  EXPECT_TRUE(observa.codigos.empty());
+}
+
+TEST_F(ComandosVolumeDialogos, CombiningThroughTheFormAndWithGridsThatDiffer)
+{
+  auto a = volume("a", grid());
+  auto b = volume("b", grid());
+  Quantizador q(-2.0f, 2.0f, -10.0f, 10.0f, false);
+  a->setQuantizador(&q);
+  b->setQuantizador(&q);
+  std::vector<std::string> visto;
+  encadeia({formulario({nullptr, nullptr, nullptr}, &visto, "cmd_volume_combinacao.png")});
+  CmdCombLinearVolume comb(projeto.get(), a.get(), b.get());
+  comb.executa();
+  EXPECT_EQ(visto, (std::vector<std::string>{"Coeficiente de a ", "Coeficiente de b ", "Nome do Volume Resultante "}));
+  ASSERT_NE(comb.getResultado(), nullptr);
+  EXPECT_STREQ(comb.getResultado()->getNome(), "Comb_a_b");
+  EXPECT_EQ(observa.codigos, std::vector<int>{1});
+
+  auto outro = volume("c", GridVolumetrico(100, 104, 2, 1, 4, 1, 0.0f, 0.2f, 0.004f));
+  outro->setQuantizador(&q);
+  std::string titulo, texto;
+  encadeia({formulario({nullptr, nullptr, nullptr}, &visto, nullptr), caixa(&titulo, &texto, nullptr)});
+  CmdCombLinearVolume incompativel(projeto.get(), a.get(), outro.get());
+  incompativel.executa();
+  EXPECT_EQ(titulo, "Erro na Combinacao Linear de Volumes");
+  EXPECT_EQ(texto, "Os volumes possuem grids incompativeis");
+  EXPECT_EQ(incompativel.getResultado(), nullptr);
+  EXPECT_EQ(projeto->getVolumes()->getNumero(), 1);
+}
 
 TEST(ComandosVolume, APolygonalSliceTakesOnlyAVolumeThatContainsItAndGoesBack)
 {
