@@ -9,6 +9,7 @@
 #include "AvisoObjeto.h"
 #include "CmdCarregarVolume.h"
 #include "CmdCriarDesteVolume.h"
+#include "ApoioArquivos.h"
 #include "Quantizador.h"
 #include "CmdCombLinearVolume.h"
 #include "CmdSalvarVolume.h"
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -165,6 +167,73 @@ TEST_F(ComandosVolumeDialogos, CombiningThroughTheFormAndWithGridsThatDiffer)
   EXPECT_EQ(texto, "Os volumes possuem grids incompativeis");
   EXPECT_EQ(incompativel.getResultado(), nullptr);
   EXPECT_EQ(projeto->getVolumes()->getNumero(), 1);
+}
+
+// The save chooser: the path typed over its name, then Enter until it answers (GTK takes no
+// Enter while it still completes a name just typed).
+Passo salvarComo(const std::string& caminho, const char* foto)
+{
+  auto etapa = std::make_shared<int>(0);
+  return {"salvar", [=]() {
+            GtkWidget* d = keltest::shownWindowOfType(GTK_TYPE_FILE_CHOOSER_DIALOG);
+            if (!d)
+              return *etapa > 0; // answered
+            GtkWidget* f = gtk_window_get_focus(GTK_WINDOW(d));
+            if (*etapa == 0) {
+              if (!f || !GTK_IS_ENTRY(f))
+                return false;
+              if (foto) {
+                GdkPixbuf* p = keltest::grabWidget(d);
+                keltest::savePng(p, foto);
+                g_object_unref(p);
+              }
+              keltest::retype(d, caminho.c_str());
+            }
+            if ((*etapa)++ % 40 == 0)
+              keltest::key(d, GDK_KEY_Return);
+            return false;
+          }};
+}
+
+TEST_F(ComandosVolumeDialogos, SavingWritesTheBytesAddsTheFileAndAsksBeforeOverwriting)
+{
+  const std::string dir = pastaDeTeste("cmd_volume_salvar");
+  std::remove((dir + "/x.dvp").c_str());
+  std::remove((dir + "/x.dat").c_str());
+  std::remove((dir + "/Y.DVP").c_str());
+  auto v = volume("vol", grid());
+  Quantizador q(-2.0f, 2.0f, -10.0f, 10.0f, false);
+  v->setQuantizador(&q);
+  for (int k = 0; k < 51 * 4 * 6; ++k)
+    v->getAmostras()[k] = static_cast<unsigned char>(k * 3);
+  VolumeUChar* bruto = v.get();
+
+  encadeia({salvarComo(dir + "/x", "cmd_volume_salvar.png")});
+  CmdSalvarVolume(projeto.get(), bruto).executa();
+  const std::vector<unsigned char> dat = leValores<unsigned char>(dir + "/x.dat");
+  ASSERT_EQ(dat.size(), static_cast<size_t>(51 * 4 * 6));
+  for (size_t i = 0; i < dat.size(); ++i)
+    ASSERT_EQ(dat[i], bruto->getAmostras()[i]) << i;
+  ASSERT_EQ(projeto->getArquivos()->getNumero(), 1);
+  EXPECT_EQ(observa.codigos, std::vector<int>{7});
+  ArquivoDVP reaberto((dir + "/x.dvp").c_str());
+  EXPECT_EQ(reaberto.getBytesPorAmostra(), 1);
+  EXPECT_NE(reaberto.getQuantizador(), nullptr);
+
+  // Declining the overwrite changes nothing.
+  std::vector<std::string> alarme;
+  encadeia({salvarComo(dir + "/x", nullptr), ComandoFixture::alarme(2, &alarme, "cmd_volume_sobrescrever.png")});
+  CmdSalvarVolume(projeto.get(), bruto).executa();
+  ASSERT_GE(alarme.size(), 2u);
+  EXPECT_EQ(alarme[0], "Arquivo");
+  EXPECT_EQ(projeto->getArquivos()->getNumero(), 1);
+  EXPECT_EQ(observa.codigos, std::vector<int>{7});
+
+  // ".DVP" is kept.
+  encadeia({salvarComo(dir + "/Y.DVP", nullptr)});
+  CmdSalvarVolume(projeto.get(), bruto).executa();
+  EXPECT_GE(tamanhoArquivo(dir + "/Y.DVP"), 1);
+  EXPECT_EQ(projeto->getArquivos()->getNumero(), 2);
 }
 
 TEST(ComandosVolume, APolygonalSliceTakesOnlyAVolumeThatContainsItAndGoesBack)
