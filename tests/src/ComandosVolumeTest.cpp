@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,10 +66,10 @@ protected:
   static GridVolumetrico grid() { return GridVolumetrico(100, 110, 2, 1, 4, 1, 0.0f, 0.2f, 0.004f); }
 
   // A one-byte DVP file of the grid (codes from the sample's place), reopened, for the project.
-  static ArquivoVolumetrico* arquivoUmByte(const std::string& nome)
+  static ArquivoVolumetrico* arquivoUmByte(const std::string& nome, const GridVolumetrico& g = grid())
   {
     VolumeUChar v(51, 4, 6);
-    v.setGrid(grid());
+    v.setGrid(g);
     Quantizador q(-2.0f, 2.0f, -10.0f, 10.0f, false);
     v.setQuantizador(&q);
     for (int k = 0; k < 51 * 4 * 6; ++k)
@@ -126,6 +127,35 @@ TEST_F(ComandosVolumeDialogos, LoadingThroughTheChooserTheSubGridAndTheName)
   ASSERT_NE(deste.getVolume(), nullptr);
   EXPECT_STREQ(deste.getVolume()->getNome(), "");
   EXPECT_EQ(projeto->getVolumes()->getNumero(), 2);
+}
+
+TEST_F(ComandosVolumeDialogos, GridsThatDoNotMeetAreReported)
+{
+  // The file lies beside the project's survey; the origin volumes lie on the file or beside it.
+  const GridVolumetrico aoLado(200, 210, 2, 1, 4, 1, 0.0f, 0.2f, 0.004f);
+  projeto->adicionaArquivo(arquivoUmByte("ao_lado", aoLado));
+  auto naArea = volume("na_area", aoLado);
+  auto longe = volume("longe", GridVolumetrico(300, 310, 2, 1, 4, 1, 0.0f, 0.2f, 0.004f));
+  struct Caso {
+    std::function<void()> executa;
+    const char* texto;
+  } casos[] = {
+      {[&] { CmdCarregarVolume(projeto.get()).executa(); },
+       "Grids do _projeto e do arquivo volumetrico nao se intersectam!"},
+      {[&] { CmdCriarDesteVolume(projeto.get(), longe.get()).executa(); },
+       "Grids deste _volume_org e do arquivo volumetrico nao se intersectam!"},
+      {[&] { CmdCriarDesteVolume(projeto.get(), naArea.get()).executa(); },
+       "Grids do projeto e do arquivo volumetrico nao se intersectam!"},
+  };
+  for (const Caso& c : casos) {
+    std::string lista_, titulo, texto;
+    encadeia({lista(&lista_, true, nullptr), caixa(&titulo, &texto, nullptr)});
+    c.executa();
+    EXPECT_EQ(titulo, "Erro ao Carregar Volume");
+    EXPECT_EQ(texto, c.texto);
+  }
+  EXPECT_EQ(projeto->getVolumes()->getNumero(), 0);
+  EXPECT_TRUE(observa.codigos.empty());
 }
 
 TEST_F(ComandosVolumeDialogos, AnEmptyChooserEndsSilently)
