@@ -15,6 +15,7 @@
 #include "CmdSalvarVolume.h"
 #include "CmdVolumeObj.h"
 #include "GridVolumetrico.h"
+#include "Horizonte.h"
 #include "Observador.h"
 #include "Poligonal.h"
 #include "Projeto.h"
@@ -266,34 +267,50 @@ TEST_F(ComandosVolumeDialogos, SavingWritesTheBytesAddsTheFileAndAsksBeforeOverw
   EXPECT_EQ(projeto->getArquivos()->getNumero(), 2);
 }
 
-TEST(ComandosVolume, APolygonalSliceTakesOnlyAVolumeThatContainsItAndGoesBack)
+TEST(ComandosVolume, ASliceOrHorizonTakesOnlyAVolumeThatContainsItAndGoesBack)
 {
-  GravadorMensagens mensagens;
-  auto a = volume("a", GridVolumetrico(100, 110, 2, 1, 4, 1, 0.0f, 0.2f, 0.004f));
+  const GridVolumetrico g(100, 110, 2, 1, 4, 1, 0.0f, 0.2f, 0.004f);
+  auto a = volume("a", g);
   auto grande = volume("grande", GridVolumetrico(90, 120, 2, 1, 8, 1, 0.0f, 0.4f, 0.004f));
   auto pequeno = volume("pequeno", GridVolumetrico(100, 104, 2, 1, 4, 1, 0.0f, 0.2f, 0.004f));
   Poligonal p(a.get(), nullptr);
   p.setNome("linha");
-  Conta conta;
-  p.adicionaObservador(&conta);
+  Horizonte h;
+  h.setNome("topo");
+  ASSERT_TRUE(h.setGrid(g));
+  h.setVolume(a.get());
+  struct Caso {
+    Objeto* objeto;
+    std::function<VolumeUChar*()> volumeDe;
+    const char* titulo;
+    const char* texto;
+  } casos[] = {
+      {&p, [&] { return p.getVolume(); }, "Poligonal", "O volume pequeno não contem a poligonal linha"},
+      {&h, [&] { return h.getVolume(); }, "Horizonte", "O volume pequeno não contem o horizonte topo"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.titulo);
+    GravadorMensagens mensagens;
+    Conta conta;
+    c.objeto->adicionaObservador(&conta);
+    CmdVolumeObj fora(c.objeto, pequeno.get());
+    fora.executa();
+    EXPECT_EQ(c.volumeDe(), a.get());
+    EXPECT_EQ(conta.avisos, 0);
+    ASSERT_EQ(GravadorMensagens::lista().size(), 1u);
+    EXPECT_EQ(GravadorMensagens::lista()[0].first, c.titulo);
+    EXPECT_EQ(GravadorMensagens::lista()[0].second, c.texto);
 
-  CmdVolumeObj fora(&p, pequeno.get());
-  fora.executa();
-  EXPECT_EQ(p.getVolume(), a.get());
-  EXPECT_EQ(conta.avisos, 0);
-  ASSERT_EQ(GravadorMensagens::lista().size(), 1u);
-  EXPECT_EQ(GravadorMensagens::lista()[0].first, "Poligonal");
-  EXPECT_EQ(GravadorMensagens::lista()[0].second, "O volume pequeno não contem a poligonal linha");
-
-  CmdVolumeObj dentro(&p, grande.get());
-  dentro.executa();
-  EXPECT_EQ(p.getVolume(), grande.get());
-  EXPECT_EQ(conta.avisos, 1);
-  dentro.desfaz();
-  EXPECT_EQ(p.getVolume(), a.get());
-  EXPECT_EQ(conta.avisos, 2);
-  EXPECT_EQ(GravadorMensagens::lista().size(), 1u);
-  p.removeObservador(&conta);
+    CmdVolumeObj dentro(c.objeto, grande.get());
+    dentro.executa();
+    EXPECT_EQ(c.volumeDe(), grande.get());
+    EXPECT_EQ(conta.avisos, 1);
+    dentro.desfaz();
+    EXPECT_EQ(c.volumeDe(), a.get());
+    EXPECT_EQ(conta.avisos, 2);
+    EXPECT_EQ(GravadorMensagens::lista().size(), 1u);
+    c.objeto->removeObservador(&conta);
+  }
 }
 
 TEST(ComandosVolume, SavedPathsEndInDvp)
