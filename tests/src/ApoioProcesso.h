@@ -8,6 +8,7 @@
 #include "Observador.h"
 #include "Processo.h"
 #include "mensagem.h"
+#include "processos.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,24 @@ public:
       aoNotificar(p);
   }
 };
+
+// Passes of the scheduler until the process ends (at most 10000); answers how many were given.
+inline int rodaAteOFim(Processo& p)
+{
+  int passes = 0;
+  while (p.getEstado() != Processo::ENCERRADO && passes < 10000) {
+    processos_executa_passo();
+    ++passes;
+  }
+  return passes;
+}
+
+// Lets go of every process the scheduler still holds.
+inline void esvaziaProcessos()
+{
+  while (processos_numero() > 0)
+    processos_remove_indice(0);
+}
 
 // Records every message box while it lives.
 class GravadorMensagens {

@@ -32,6 +32,16 @@ public:
     return valores[static_cast<size_t>(i) + grid.getNumTempos() * (j + static_cast<size_t>(grid.getNumCrosslines()) * k)];
   }
 
+  // Every sample of the file grid set to valor(i, j, k).
+  template <class F>
+  void preenche(F valor)
+  {
+    for (int k = 0; k < grid.getNumInlines(); ++k)
+      for (int j = 0; j < grid.getNumCrosslines(); ++j)
+        for (int i = 0; i < grid.getNumTempos(); ++i)
+          this->valor(i, j, k) = valor(i, j, k);
+  }
+
   int getTamanhoHeaderTraco() const override { return comHeader ? TAMANHO_HEADER : 0; }
   ArquivoVolumetrico* criaCopia() override { return copiasFalham ? nullptr : new ArquivoMemoria(*this); }
 
@@ -87,7 +97,12 @@ public:
       headersGravados.push_back(h[0]);
     return gravaTraco(t);
   }
-  bool gravaTraco(unsigned char*, float* t) override { return gravaTraco(t); }
+  bool gravaTraco(unsigned char* h, float* t) override
+  {
+    if (h != nullptr)
+      headersGravados.push_back(h[0]);
+    return gravaTraco(t);
+  }
   bool gravaTraco(unsigned char* t) override
   {
     if (!escrevendo)

@@ -1,6 +1,6 @@
 // The slice, probe and object commands driven through their dialogs by real clicks and typing
 // (pictures of each dialog saved), the notifications they send, and the calling protocol.
-#include "ApoioDialogos.h"
+#include "ApoioComandos.h"
 #include "ContextoGL.h"
 
 #include "AvisoObjeto.h"
@@ -61,31 +61,11 @@ struct Observa : Observador {
   }
 };
 
-struct Passo {
-  std::string nome;
-  std::function<bool()> faz;
-};
-
-// Each step runs once the one before it has done its part.
-void encadeia(std::vector<Passo> passos)
-{
-  if (passos.empty())
-    return;
-  Passo primeiro = passos.front();
-  passos.erase(passos.begin());
-  answerLater(primeiro.nome, [primeiro, passos]() {
-    if (!primeiro.faz())
-      return false;
-    encadeia(passos);
-    return true;
-  });
-}
-
-class Comandos : public DialogoFixture {
+class Comandos : public ComandoFixture {
 protected:
   void SetUp() override
   {
-    DialogoFixture::SetUp();
+    ComandoFixture::SetUp();
     gl.liga();
     if (IsSkipped() || HasFatalFailure())
       return;
@@ -106,104 +86,11 @@ protected:
     projeto.reset();
     Fatia::forcaCaminho(-1);
     gl.desliga();
-    DialogoFixture::TearDown();
+    ComandoFixture::TearDown();
   }
 
   // Inlines 100..110 every 2, crosslines 1..4, times 0..0.2 every 0.004.
   static GridVolumetrico grid() { return GridVolumetrico(100, 110, 2, 1, 4, 1, 0.0f, 0.2f, 0.004f); }
-
-  // The labels of a popup, in tree order.
-  static std::vector<std::string> rotulos(KelElement* d)
-  {
-    std::vector<std::string> r;
-    for (KelElement* l : todos(d, KEL_CLASS_LABEL))
-      r.push_back(str(KelGetAttribute(l, "TITLE")));
-    return r;
-  }
-
-  // The list chooser: its title noted, the first row chosen (or Cancel).
-  static Passo lista(std::string* titulo, bool escolhe, const char* foto)
-  {
-    return {"lista", [=]() {
-              KelElement* d = shownPopup();
-              KelElement* l = d ? findOfClass(d, KEL_CLASS_LIST) : nullptr;
-              if (!l || !clicaLinha(l, 0))
-                return false;
-              *titulo = str(KelGetAttribute(d, "TITLE"));
-              if (foto)
-                fotografa(d, foto);
-              clicaBotao(KelGetHandle(escolhe ? "KelListOkButton" : "KelListCancelButton"));
-              return true;
-            }};
-  }
-
-  // The alarm: title, message and third button noted, button n pressed.
-  static Passo alarme(int n, std::vector<std::string>* visto, const char* foto)
-  {
-    return {"alarme", [=]() {
-              KelElement* d = shownPopup();
-              KelElement* b1 = KelGetHandle("KelAlarmButton1");
-              if (!d || !b1 || KelGetDialog(b1) != d)
-                return false;
-              *visto = rotulos(d);
-              visto->insert(visto->begin(), str(KelGetAttribute(d, "TITLE")));
-              visto->push_back(str(KelGetAttribute(KelGetHandle("KelAlarmButton3"), "TITLE")));
-              if (foto)
-                fotografa(d, foto);
-              clicaBotao(KelGetHandle(("KelAlarmButton" + std::to_string(n)).c_str()));
-              return true;
-            }};
-  }
-
-  // A formatted-input form: its labels noted, each field typed over (null keeps the field),
-  // then OK, or Cancel when confirma is false.
-  static Passo formulario(std::vector<const char*> valores, std::vector<std::string>* visto, const char* foto,
-                          bool confirma = true)
-  {
-    return {"formulario", [=]() {
-              KelElement* d = shownPopup();
-              KelElement* ok = KelGetHandle("kelDataEntryOkButton");
-              if (!d || !ok || KelGetDialog(ok) != d)
-                return false;
-              *visto = rotulos(d);
-              std::vector<KelElement*> campos = todos(d, KEL_CLASS_TEXT);
-              for (size_t i = 0; i < valores.size() && i < campos.size(); ++i) {
-                if (valores[i] == nullptr)
-                  continue;
-                gtk_widget_grab_focus(kelgtkWidget(campos[i]));
-                keltest::retype(kelgtkWidget(d), valores[i]);
-              }
-              if (foto)
-                fotografa(d, foto);
-              if (confirma)
-                clicaBotao(ok);
-              else
-                keltest::key(kelgtkWidget(d), GDK_KEY_Escape);
-              return true;
-            }};
-  }
-
-  // The message box: title and text noted, then Enter.
-  static Passo caixa(std::string* titulo, std::string* texto, const char* foto)
-  {
-    return {"mensagem", [=]() {
-              GtkWidget* c = keltest::shownWindowOfType(GTK_TYPE_MESSAGE_DIALOG);
-              if (!c)
-                return false;
-              *titulo = gtk_window_get_title(GTK_WINDOW(c));
-              gchar* t = nullptr;
-              g_object_get(c, "text", &t, nullptr);
-              *texto = t ? t : "";
-              g_free(t);
-              if (foto) {
-                GdkPixbuf* p = keltest::grabWidget(c);
-                keltest::savePng(p, foto);
-                g_object_unref(p);
-              }
-              keltest::key(c, GDK_KEY_Return);
-              return true;
-            }};
-  }
 
   Fatia* ultimaFatia() const
   {

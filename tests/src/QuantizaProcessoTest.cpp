@@ -46,29 +46,11 @@ class Quantizacao : public ::testing::Test {
 protected:
   Quantizacao() : grid(1, 2, 1, 10, 12, 1, 0.0f, 16.0f, 4.0f), q(-2.0f, 2.0f, -10.0f, 10.0f, false) {}
 
-  void TearDown() override
-  {
-    while (processos_numero() > 0)
-      processos_remove_indice(0);
-  }
+  void TearDown() override { esvaziaProcessos(); }
 
-  void preenche(ArquivoMemoria& f)
+  static void preenche(ArquivoMemoria& f)
   {
-    for (int k = 0; k < grid.getNumInlines(); ++k)
-      for (int j = 0; j < grid.getNumCrosslines(); ++j)
-        for (int i = 0; i < grid.getNumTempos(); ++i)
-          f.valor(i, j, k) = static_cast<float>(i + 2 * j - 3 * k) * 0.7f - 1.0f;
-  }
-
-  // Passes of the scheduler until the process ends.
-  static int rodaAteOFim(Processo& p)
-  {
-    int passes = 0;
-    while (p.getEstado() != Processo::ENCERRADO && passes < 1000) {
-      processos_executa_passo();
-      ++passes;
-    }
-    return passes;
+    f.preenche([](int i, int j, int k) { return static_cast<float>(i + 2 * j - 3 * k) * 0.7f - 1.0f; });
   }
 
   GridVolumetrico grid;

@@ -1,0 +1,80 @@
+#include "Atributo.h"
+
+#include "ArquivoVolumetrico.h"
+
+Atributo::Atributo() = default;
+
+Atributo::Atributo(FILE* arquivo) : Item(arquivo) {}
+
+Atributo::Atributo(const Atributo& o)
+    : Item(o), gridLeitura(o.gridLeitura), gridSaida(o.gridSaida), arquivoSaida(o.arquivoSaida),
+      arquivoEntrada(o.arquivoEntrada)
+{
+}
+
+Atributo::~Atributo() = default;
+
+bool Atributo::inicia() { return false; }
+bool Atributo::executaPasso() { return false; }
+bool Atributo::termina() { return false; }
+bool Atributo::concluido() { return false; }
+float Atributo::getProgresso() { return 1.0f; }
+void Atributo::configura(ArquivoVolumetrico*, GridVolumetrico*, const char*) {}
+Atributo* Atributo::novaInstancia() { return nullptr; }
+ArquivoVolumetrico* Atributo::calcula(ArquivoVolumetrico*, GridVolumetrico*, const char*) { return nullptr; }
+
+bool Atributo::executaTudo()
+{
+  if (!inicia()) {
+    delete arquivoSaida;
+    arquivoSaida = nullptr;
+    return false;
+  }
+  try {
+    while (executaPasso()) {
+    }
+  } catch (...) {
+    termina();
+    throw;
+  }
+  termina();
+  return true;
+}
+
+ArquivoVolumetrico* Atributo::getArquivoSaida() const { return arquivoSaida; }
+void Atributo::setArquivoSaida(ArquivoVolumetrico* a) { arquivoSaida = a; }
+ArquivoVolumetrico* Atributo::getArquivoEntrada() const { return arquivoEntrada; }
+const GridVolumetrico& Atributo::getGridLeitura() const { return gridLeitura; }
+
+void Atributo::configuraSaida(ArquivoVolumetrico* entrada, const GridVolumetrico* grid, const char* caminhoSaida,
+                              ArquivoVolumetrico* saida, int atributosPorAmostra, int codigoTipo)
+{
+  arquivoEntrada = entrada;
+  if (grid != nullptr)
+    gridLeitura = *grid;
+  gridSaida = gridLeitura;
+  arquivoSaida = saida;
+  if (saida == nullptr)
+    return;
+  saida->setGrid(gridSaida);
+  saida->setAtributosPorAmostra(atributosPorAmostra);
+  saida->setCodigoTipoAtributo(codigoTipo);
+  saida->setNomeArquivo(caminhoSaida != nullptr ? caminhoSaida : "");
+  saida->setNome(caminhoSaida);
+}
+
+ArquivoVolumetrico* Atributo::calculaTudo(ArquivoVolumetrico* entrada, GridVolumetrico* grid, const char* caminhoSaida)
+{
+  configura(entrada, grid, caminhoSaida);
+  if (arquivoSaida == nullptr)
+    return nullptr;
+  try {
+    executaTudo();
+  } catch (...) {
+    // The caller never receives the file of a run that failed.
+    delete arquivoSaida;
+    arquivoSaida = nullptr;
+    throw;
+  }
+  return arquivoSaida;
+}

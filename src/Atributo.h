@@ -1,0 +1,75 @@
+// A seismic attribute: a computation that turns one volume file into a new volume file over
+// the same part of the survey grid, streaming one unit (a trace or an inline) at a time, so the
+// whole volume is never in memory. The item's name is the attribute's display name.
+//
+// Contract kept by every kind: configura (input file, reading grid, output path) stores the
+// input, copies the grid into gridLeitura and gridSaida and creates arquivoSaida (null when it
+// cannot be made); inicia starts the reading and the writing and allocates the buffers (false,
+// with everything it started ended and everything it allocated freed, when it cannot);
+// executaPasso does one unit (false once every unit is done; a unit that cannot be read or
+// written throws ExcecaoLerArquivo / ExcecaoGravarArquivo); termina ends the reading and the
+// writing (once, however often it is called) and frees the buffers; concluido tells whether
+// every unit was done.
+//
+// The output file belongs to whoever started the attribute once configura made it, except
+// after executaTudo found that inicia failed (it is then deleted here). The input file is never
+// owned.
+#ifndef ATRIBUTO_H
+#define ATRIBUTO_H
+
+#include "GridVolumetrico.h"
+#include "Item.h"
+
+#include <cstdio>
+
+class ArquivoVolumetrico;
+
+class Atributo : public Item {
+public:
+  Atributo();
+  // From the project text (the Item reader); no file.
+  explicit Atributo(FILE* arquivo);
+  // The Item part, both grids and both file pointers.
+  Atributo(const Atributo& outro);
+  Atributo& operator=(const Atributo&) = delete;
+  ~Atributo() override;
+
+  // The base answers false (3 to 6), 1.0 (7), does nothing (8) and answers null (9, 10).
+  virtual bool inicia();
+  virtual bool executaPasso();
+  virtual bool termina();
+  virtual bool concluido();
+  virtual float getProgresso();
+  virtual void configura(ArquivoVolumetrico* entrada, GridVolumetrico* grid, const char* caminhoSaida);
+  // A fresh attribute of the same kind; null when memory runs out.
+  virtual Atributo* novaInstancia();
+  // configura, then the whole computation at once: the output file, or null when it could not
+  // be made or inicia failed. A step that throws has the output file deleted (arquivoSaida
+  // null) before the exception goes on.
+  virtual ArquivoVolumetrico* calcula(ArquivoVolumetrico* entrada, GridVolumetrico* grid, const char* caminhoSaida);
+
+  // When inicia answers true: every step, then termina; true. Otherwise the output file is
+  // deleted and false. A step that throws has termina run before the exception goes on.
+  bool executaTudo();
+
+  ArquivoVolumetrico* getArquivoSaida() const;
+  void setArquivoSaida(ArquivoVolumetrico* arquivo);
+  ArquivoVolumetrico* getArquivoEntrada() const;
+  const GridVolumetrico& getGridLeitura() const;
+
+protected:
+  // The common part of configura: keeps the input, copies the grids and, when saida is not
+  // null, gives it the output grid, the values per sample, the sample type code and the path
+  // (also as its item name); saida becomes arquivoSaida.
+  void configuraSaida(ArquivoVolumetrico* entrada, const GridVolumetrico* grid, const char* caminhoSaida,
+                      ArquivoVolumetrico* saida, int atributosPorAmostra, int codigoTipo);
+  // configura followed by executaTudo, as calcula does for every kind that computes.
+  ArquivoVolumetrico* calculaTudo(ArquivoVolumetrico* entrada, GridVolumetrico* grid, const char* caminhoSaida);
+
+  GridVolumetrico gridLeitura;
+  GridVolumetrico gridSaida;
+  ArquivoVolumetrico* arquivoSaida = nullptr;
+  ArquivoVolumetrico* arquivoEntrada = nullptr;
+};
+
+#endif

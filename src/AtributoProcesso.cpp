@@ -1,0 +1,91 @@
+#include "AtributoProcesso.h"
+
+#include "Atributo.h"
+#include "mensagem.h"
+
+namespace {
+const char* const TITULO = "AtributoProcesso";
+}
+
+AtributoProcesso::AtributoProcesso() = default;
+
+AtributoProcesso::AtributoProcesso(Atributo* a) : atributo(a) {}
+
+void AtributoProcesso::setAtributo(Atributo* a) { atributo = a; }
+Atributo* AtributoProcesso::getAtributo() const { return atributo; }
+int AtributoProcesso::getUltimoPasso() const { return ultimoPasso; }
+
+ArquivoVolumetrico* AtributoProcesso::getArquivoSaida() const
+{
+  return atributo != nullptr ? atributo->getArquivoSaida() : nullptr;
+}
+
+ArquivoVolumetrico* AtributoProcesso::getArquivoEntrada() const
+{
+  return atributo != nullptr ? atributo->getArquivoEntrada() : nullptr;
+}
+
+ArquivoVolumetrico* AtributoProcesso::configura(ArquivoVolumetrico* entrada, GridVolumetrico* grid,
+                                                const char* caminhoSaida)
+{
+  if (atributo == nullptr) {
+    mostraMensagem(TITULO, "Erro na inicialização do calculo do atributo");
+    return nullptr;
+  }
+  atributo->setArquivoSaida(nullptr);
+  atributo->configura(entrada, grid, caminhoSaida);
+  if (atributo->getArquivoSaida() == nullptr) {
+    mostraMensagem(TITULO, "Erro na inicialização do calculo do atributo");
+    return nullptr;
+  }
+  iniciaAtributo();
+  return atributo->getArquivoSaida();
+}
+
+bool AtributoProcesso::iniciaAtributo()
+{
+  if (atributo == nullptr || !atributo->inicia()) {
+    mostraMensagem(TITULO, "Erro na inicialização do processo");
+    return false;
+  }
+  setNome(atributo->getNome());
+  if (!Processo::inicia()) {
+    // The scheduler is full: nothing would step the attribute, so its files are closed now.
+    atributo->termina();
+    mostraMensagem(TITULO, "Erro na inicialização do processo");
+    return false;
+  }
+  return true;
+}
+
+void AtributoProcesso::executaPasso()
+{
+  if (atributo == nullptr) {
+    termina();
+    return;
+  }
+  bool r = false;
+  try {
+    r = atributo->executaPasso();
+  } catch (...) {
+    atributo->termina();
+    throw;
+  }
+  ultimoPasso = r;
+  if (r)
+    notificaObservadores(nullptr);
+  else
+    termina();
+}
+
+void AtributoProcesso::termina()
+{
+  if (atributo != nullptr && !atributo->termina())
+    mostraMensagem(TITULO, "Erro na finalização do processo");
+  Processo::termina();
+}
+
+double AtributoProcesso::getProgresso()
+{
+  return atributo != nullptr ? atributo->getProgresso() : 0.0;
+}

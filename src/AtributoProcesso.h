@@ -1,0 +1,51 @@
+// The background process that runs an attribute, one unit (trace or inline) per step of the
+// idle-time scheduler. The process does not own the attribute; the attribute's output file
+// and the input file object belong to the process's creator, who takes them once the process
+// has ended (the output is complete when the attribute's concluido is true).
+//
+// However a run ends (the last unit, the process window's end, a step that throws), the
+// attribute's termina closes its files: a step that throws has the attribute ended before the
+// exception reaches the scheduler, which reports it and ends the process.
+#ifndef ATRIBUTOPROCESSO_H
+#define ATRIBUTOPROCESSO_H
+
+#include "Processo.h"
+
+class ArquivoVolumetrico;
+class Atributo;
+class GridVolumetrico;
+
+class AtributoProcesso : public Processo {
+public:
+  AtributoProcesso();
+  explicit AtributoProcesso(Atributo* atributo);
+
+  // One unit of the attribute; after the last one the process ends itself.
+  void executaPasso() override;
+  // Ends the attribute (message "Erro na finalização do processo" when it reports failure),
+  // then the process.
+  void termina() override;
+  double getProgresso() override;
+
+  // Configures the attribute and starts the process: the output file, also when the process
+  // could not start; null, after the message "Erro na inicialização do calculo do atributo",
+  // when the output file could not be made.
+  virtual ArquivoVolumetrico* configura(ArquivoVolumetrico* entrada, GridVolumetrico* grid, const char* caminhoSaida);
+  // Starts the attribute and, when it started, the process under the attribute's name; false,
+  // after the message "Erro na inicialização do processo", when either could not start.
+  bool iniciaAtributo();
+
+  void setAtributo(Atributo* atributo);
+  Atributo* getAtributo() const;
+  // The attribute's output file and the input file object it reads.
+  ArquivoVolumetrico* getArquivoSaida() const;
+  ArquivoVolumetrico* getArquivoEntrada() const;
+  // Whether the last step did a unit.
+  int getUltimoPasso() const;
+
+private:
+  int ultimoPasso = 0;
+  Atributo* atributo = nullptr;
+};
+
+#endif

@@ -1,0 +1,84 @@
+#include "CmdSalvarVolume.h"
+
+#include "ArquivoDVP.h"
+#include "Aviso.h"
+#include "ExcecaoBase.h"
+#include "ExcecaoGravarArquivo.h"
+#include "Projeto.h"
+#include "VolumeUChar.h"
+#include "kel.h"
+#include "mensagem.h"
+#include "textoFormatado.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+CmdSalvarVolume::CmdSalvarVolume(Projeto* p, VolumeUChar* v) : projeto(p), volume(v) {}
+
+std::string CmdSalvarVolume::comExtensaoDvp(const std::string& caminho)
+{
+  const size_t n = caminho.size();
+  if (n >= 4 && (caminho.compare(n - 4, 4, ".dvp") == 0 || caminho.compare(n - 4, 4, ".DVP") == 0))
+    return caminho;
+  return caminho + ".dvp";
+}
+
+void CmdSalvarVolume::executa()
+{
+  if (projeto == nullptr || volume == nullptr)
+    return;
+  KelElement* dialogo = KelFileDialog();
+  if (dialogo == nullptr)
+    return;
+  const std::string sugestao = std::string(volume->getNome()) + ".dvp";
+  KelSetAttribute(dialogo, "DIALOGTYPE", "SAVE");
+  KelSetAttribute(dialogo, "TITLE", "Salvar volume");
+  KelSetAttribute(dialogo, "FILTER", "*.dvp");
+  KelSetAttribute(dialogo, "FILE", sugestao.c_str());
+  KelSetAttribute(dialogo, "VALUE", sugestao.c_str());
+  KelPopup(dialogo, KEL_POS_CENTER, KEL_POS_CENTER);
+  const char* estado = KelGetAttribute(dialogo, "STATUS");
+  const char* valor = KelGetAttribute(dialogo, "VALUE");
+  const bool cancelado = estado == nullptr || std::atoi(estado) == -1 || valor == nullptr;
+  const std::string escolhido = cancelado ? std::string() : std::string(valor);
+  KelDestroy(dialogo);
+  if (cancelado)
+    return;
+  const std::string caminho = comExtensaoDvp(escolhido);
+
+  if (FILE* existente = std::fopen(caminho.c_str(), "r")) {
+    std::fclose(existente);
+    const std::string pergunta = textoFormatado("O arquivo [%s] já existe.\nSobrescrever?", caminho.c_str());
+    if (KelAlarm("Arquivo", pergunta.c_str(), "Sim", "Não", nullptr) != 1)
+      return;
+  }
+
+  std::unique_ptr<ArquivoDVP> arquivo;
+  try {
+    arquivo.reset(new ArquivoDVP(volume));
+    arquivo->setNomeArquivo(caminho.c_str());
+    arquivo->setNome(caminho.c_str());
+    if (!arquivo->iniciaEscrita()) {
+      mostraMensagem("Volume", textoFormatado("Erro no salvamento do volume %s\nNão conseguiu iniciar escrita.",
+                                              volume->getNome())
+                                   .c_str());
+      return;
+    }
+    const bool gravou = arquivo->gravaBloco(volume->getAmostras());
+    const bool fechou = arquivo->terminaEscrita();
+    // A block or a close that fails is a failed save, not a saved volume.
+    if (!gravou || !fechou)
+      throw ExcecaoGravarArquivo(caminho.c_str(), 0);
+  } catch (const ExcecaoBase& e) {
+    mostraMensagem("Volume",
+                   textoFormatado("Erro no salvamento do volume %s\n%s", volume->getNome(), e.getMensagem()).c_str());
+    return;
+  }
+  volume->setArquivo(arquivo.get());
+  projeto->adicionaArquivo(arquivo.release());
+  Aviso aviso(7);
+  projeto->notificaObservadores(&aviso);
+}
+
+void CmdSalvarVolume::desfaz() {}

@@ -1,0 +1,147 @@
+// Shared steps of the tests of the commands driven through their dialogs: steps that each run
+// once the one before has done its part, and the answers to the list chooser, the alarm, a
+// formatted-input form, a message box and the sub-grid dialog (pictures saved when named).
+#ifndef APOIOCOMANDOS_H
+#define APOIOCOMANDOS_H
+
+#include "ApoioDialogos.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct Passo {
+  std::string nome;
+  std::function<bool()> faz;
+};
+
+// Each step runs once the one before it has done its part.
+inline void encadeia(std::vector<Passo> passos)
+{
+  if (passos.empty())
+    return;
+  Passo primeiro = passos.front();
+  passos.erase(passos.begin());
+  keltest::answerLater(primeiro.nome, [primeiro, passos]() {
+    if (!primeiro.faz())
+      return false;
+    encadeia(passos);
+    return true;
+  });
+}
+
+class ComandoFixture : public DialogoFixture {
+protected:
+  // The labels of a popup, in tree order.
+  static std::vector<std::string> rotulos(KelElement* d)
+  {
+    std::vector<std::string> r;
+    for (KelElement* l : todos(d, KEL_CLASS_LABEL))
+      r.push_back(str(KelGetAttribute(l, "TITLE")));
+    return r;
+  }
+
+  // The list chooser: its title noted, the first row chosen (or Cancel).
+  static Passo lista(std::string* titulo, bool escolhe, const char* foto)
+  {
+    return {"lista", [=]() {
+              KelElement* d = keltest::shownPopup();
+              KelElement* l = d ? keltest::findOfClass(d, KEL_CLASS_LIST) : nullptr;
+              if (!l || !clicaLinha(l, 0))
+                return false;
+              *titulo = str(KelGetAttribute(d, "TITLE"));
+              if (foto)
+                fotografa(d, foto);
+              clicaBotao(KelGetHandle(escolhe ? "KelListOkButton" : "KelListCancelButton"));
+              return true;
+            }};
+  }
+
+  // The alarm: title, message and third button noted, button n pressed.
+  static Passo alarme(int n, std::vector<std::string>* visto, const char* foto)
+  {
+    return {"alarme", [=]() {
+              KelElement* d = keltest::shownPopup();
+              KelElement* b1 = KelGetHandle("KelAlarmButton1");
+              if (!d || !b1 || KelGetDialog(b1) != d)
+                return false;
+              *visto = rotulos(d);
+              visto->insert(visto->begin(), str(KelGetAttribute(d, "TITLE")));
+              visto->push_back(str(KelGetAttribute(KelGetHandle("KelAlarmButton3"), "TITLE")));
+              if (foto)
+                fotografa(d, foto);
+              clicaBotao(KelGetHandle(("KelAlarmButton" + std::to_string(n)).c_str()));
+              return true;
+            }};
+  }
+
+  // A formatted-input form: its labels noted, each field typed over (null keeps the field),
+  // then OK, or Cancel when confirma is false.
+  static Passo formulario(std::vector<const char*> valores, std::vector<std::string>* visto, const char* foto,
+                          bool confirma = true)
+  {
+    return {"formulario", [=]() {
+              KelElement* d = keltest::shownPopup();
+              KelElement* ok = KelGetHandle("kelDataEntryOkButton");
+              if (!d || !ok || KelGetDialog(ok) != d)
+                return false;
+              *visto = rotulos(d);
+              std::vector<KelElement*> campos = todos(d, KEL_CLASS_TEXT);
+              for (size_t i = 0; i < valores.size() && i < campos.size(); ++i) {
+                if (valores[i] == nullptr)
+                  continue;
+                gtk_widget_grab_focus(kelgtkWidget(campos[i]));
+                keltest::retype(kelgtkWidget(d), valores[i]);
+              }
+              if (foto)
+                fotografa(d, foto);
+              if (confirma)
+                clicaBotao(ok);
+              else
+                keltest::key(kelgtkWidget(d), GDK_KEY_Escape);
+              return true;
+            }};
+  }
+
+  // The message box: title and text noted, then Enter.
+  static Passo caixa(std::string* titulo, std::string* texto, const char* foto)
+  {
+    return {"mensagem", [=]() {
+              GtkWidget* c = keltest::shownWindowOfType(GTK_TYPE_MESSAGE_DIALOG);
+              if (!c)
+                return false;
+              *titulo = gtk_window_get_title(GTK_WINDOW(c));
+              gchar* t = nullptr;
+              g_object_get(c, "text", &t, nullptr);
+              *texto = t ? t : "";
+              g_free(t);
+              if (foto) {
+                GdkPixbuf* p = keltest::grabWidget(c);
+                keltest::savePng(p, foto);
+                g_object_unref(p);
+              }
+              keltest::key(c, GDK_KEY_Return);
+              return true;
+            }};
+  }
+
+  // The sub-grid dialog in volume mode: a picture when named, then "Confirma" or "Cancela".
+  static Passo subGrid(bool confirma, const char* foto)
+  {
+    return {"subgrid", [=]() {
+              KelElement* d = keltest::shownPopup();
+              if (!d || str(KelGetAttribute(d, "TITLE")) != "Definicao do Grid do Volume")
+                return false;
+              if (foto)
+                fotografa(d, foto);
+              for (KelElement* b : todos(d, KEL_CLASS_BUTTON))
+                if (str(KelGetAttribute(b, "TITLE")) == (confirma ? "Confirma" : "Cancela")) {
+                  clicaBotao(b);
+                  return true;
+                }
+              return false;
+            }};
+  }
+};
+
+#endif

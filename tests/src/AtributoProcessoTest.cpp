@@ -1,0 +1,388 @@
+// Attributes run as background processes through the scheduler's passes, over in-memory volume
+// files with trace headers and over DVP files: the name shown, a whole run with every header
+// kept, a grid without traces, an early end, the three messages of the process, a step that
+// throws, the converter's bytes and quantiser, and no descriptor left open.
+#include "ApoioArquivos.h"
+#include "ApoioProcesso.h"
+#include "ArquivoDVP.h"
+#include "ArquivoMemoria.h"
+#include "AtributoProcesso.h"
+#include "ConversorDVP.h"
+#include "Envelope.h"
+#include "FaseAjustada.h"
+#include "FaseInstantanea.h"
+#include "FrequenciaInstantanea.h"
+#include "GridVolumetrico.h"
+#include "Quantizador.h"
+#include "processos.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A file whose copies cannot start writing, or cannot be closed.
+class ArquivoCopiaRuim : public ArquivoMemoria {
+public:
+  enum Falha { NAO_INICIA, NAO_FECHA };
+  ArquivoCopiaRuim(const GridVolumetrico& g, Falha f) : ArquivoMemoria(g, 5), falha(f) {}
+  ArquivoVolumetrico* criaCopia() override
+  {
+    auto* c = new Copia(*this);
+    c->escritaFalha = falha == NAO_INICIA;
+    c->naoFecha = falha == NAO_FECHA;
+    return c;
+  }
+
+private:
+  class Copia : public ArquivoMemoria {
+  public:
+    explicit Copia(const ArquivoMemoria& o) : ArquivoMemoria(o) {}
+    bool terminaEscrita() override
+    {
+      ArquivoMemoria::terminaEscrita();
+      return !naoFecha;
+    }
+    bool naoFecha = false;
+  };
+  Falha falha;
+};
+
+// The files the process holds open (descriptors of the toolkit's loop, such as its wake-up
+// event, are not files).
+std::set<std::string> arquivosAbertos()
+{
+  std::set<std::string> s;
+  DIR* d = opendir("/proc/self/fd");
+  if (d == nullptr)
+    return s;
+  while (dirent* e = readdir(d)) {
+    char alvo[4096] = {};
+    const std::string link = std::string("/proc/self/fd/") + e->d_name;
+    if (readlink(link.c_str(), alvo, sizeof alvo - 1) > 0 && alvo[0] == '/' && std::strncmp(alvo, "/dev/", 5) != 0)
+      s.insert(alvo);
+  }
+  closedir(d);
+  return s;
+}
+
+class Atributos : public ::testing::Test {
+protected:
+  Atributos() : grid(1, 3, 1, 10, 13, 1, 0.0f, 60.0f, 4.0f) {}
+
+  void TearDown() override { esvaziaProcessos(); }
+
+  static void preenche(ArquivoMemoria& f)
+  {
+    f.preenche([](int i, int j, int k) { return std::cos(6.2831853f * i / 8.0f + 0.3f * j) * (1.0f + k); });
+  }
+
+  static std::vector<std::string> textos()
+  {
+    std::vector<std::string> t;
+    for (const auto& m : GravadorMensagens::lista())
+      t.push_back(m.first + ": " + m.second);
+    return t;
+  }
+
+  GridVolumetrico grid;
+  GravadorMensagens mensagens;
+};
+
+TEST_F(Atributos, EachKindRunsToTheEndUnderItsOwnNameKeepingEveryHeader)
+{
+  std::vector<std::unique_ptr<Atributo>> prototipos;
+  prototipos.emplace_back(new FaseInstantanea());
+  prototipos.emplace_back(new FaseAjustada());
+  prototipos.emplace_back(new Envelope());
+  prototipos.emplace_back(new FrequenciaInstantanea());
+  const char* const nomes[] = {"Fase Instantânea", "Fase (ajustada)", "Envelope", "Freqüência Instantânea"};
+  for (size_t a = 0; a < prototipos.size(); ++a) {
+    SCOPED_TRACE(nomes[a]);
+    ArquivoMemoria entrada(grid, 5);
+    preenche(entrada);
+    std::unique_ptr<Atributo> atributo(prototipos[a]->novaInstancia());
+    ASSERT_TRUE(atributo);
+    EXPECT_STREQ(atributo->getNome(), nomes[a]);
+    AtributoProcesso p(atributo.get());
+    std::vector<std::string> nomesVistos;
+    Vigia v;
+    v.aoNotificar = [&](Processo* x) {
+      char nome[Processo::TAMANHO_NOME];
+      x->getNome(nome);
+      nomesVistos.push_back(nome);
+    };
+    p.adicionaObservador(&v);
+    // The reading grid leaves out the first inline.
+    GridVolumetrico leitura(2, 3, 1, 10, 13, 1, 0.0f, 60.0f, 4.0f);
+    std::unique_ptr<ArquivoVolumetrico> saida(p.configura(&entrada, &leitura, "/tmp/saida.vol"));
+    ASSERT_TRUE(saida);
+    EXPECT_EQ(p.getArquivoSaida(), saida.get());
+    EXPECT_EQ(p.getArquivoEntrada(), &entrada);
+    EXPECT_EQ(p.getAtributo(), atributo.get());
+    EXPECT_STREQ(saida->getNome(), "/tmp/saida.vol");
+    EXPECT_STREQ(saida->getNomeArquivo(), "/tmp/saida.vol");
+    EXPECT_EQ(saida->getCodigoTipoAtributo(), 5);
+    EXPECT_EQ(saida->getGrid()->getNumTracos(), 8);
+    EXPECT_EQ(p.getEstado(), Processo::EXECUTANDO);
+
+    rodaAteOFim(p);
+    EXPECT_TRUE(atributo->concluido());
+    EXPECT_DOUBLE_EQ(p.getProgresso(), 1.0);
+    ASSERT_FALSE(nomesVistos.empty());
+    for (const std::string& n : nomesVistos)
+      EXPECT_EQ(n, nomes[a]);
+    EXPECT_TRUE(textos().empty());
+    EXPECT_EQ(entrada.leiturasIniciadas, 1);
+    EXPECT_EQ(entrada.leiturasTerminadas, 1);
+    auto* memoria = static_cast<ArquivoMemoria*>(saida.get());
+    EXPECT_EQ(memoria->escritasTerminadas, 1);
+    EXPECT_EQ(memoria->headersGravados, (std::vector<unsigned char>{0, 1, 2, 3, 4, 5, 6, 7}));
+    ASSERT_EQ(memoria->valores.size(), static_cast<size_t>(8 * grid.getNumTempos()));
+    // The first trace of the reading is crossline 10 of inline 2, 2.cos(wt) with w = pi/4: at
+    // t = 2 its phase is pi/2 (folded onto itself), its amplitude 2, and its frequency
+    // 2.sin(w) / (2.dt) inside the trace.
+    const float esperado[] = {1.5707963f, 1.5707963f, 2.0f, 0.1767767f};
+    EXPECT_NEAR(memoria->valores[2], esperado[a], 1e-5f);
+  }
+}
+
+TEST_F(Atributos, AGridWithoutTracesEndsAtOnceConcluded)
+{
+  ArquivoMemoria entrada(grid, 5);
+  Envelope e;
+  AtributoProcesso p(&e);
+  GridVolumetrico vazio(2, 1, 1, 10, 13, 1, 0.0f, 60.0f, 4.0f);
+  ASSERT_EQ(vazio.getNumTracos(), 0);
+  std::unique_ptr<ArquivoVolumetrico> saida(p.configura(&entrada, &vazio, "vazio.vol"));
+  ASSERT_TRUE(saida);
+  EXPECT_EQ(rodaAteOFim(p), 1);
+  EXPECT_TRUE(e.concluido());
+  EXPECT_TRUE(static_cast<ArquivoMemoria*>(saida.get())->valores.empty());
+  EXPECT_TRUE(textos().empty());
+}
+
+TEST_F(Atributos, AnEarlyEndKeepsTheTracesWrittenAndIsNotConcluded)
+{
+  ArquivoMemoria entrada(grid, 5);
+  preenche(entrada);
+  FaseInstantanea f;
+  AtributoProcesso p(&f);
+  std::unique_ptr<ArquivoVolumetrico> saida(p.configura(&entrada, &grid, "parcial.vol"));
+  ASSERT_TRUE(saida);
+  processos_executa_passo();
+  processos_executa_passo();
+  EXPECT_EQ(p.getUltimoPasso(), 1);
+  EXPECT_FLOAT_EQ(static_cast<float>(p.getProgresso()), 2.0f / 12.0f);
+  p.termina();
+  p.termina(); // a second end closes nothing again
+  EXPECT_EQ(p.getEstado(), Processo::ENCERRADO);
+  EXPECT_FALSE(f.concluido());
+  auto* memoria = static_cast<ArquivoMemoria*>(saida.get());
+  EXPECT_EQ(memoria->valores.size(), static_cast<size_t>(2 * grid.getNumTempos()));
+  EXPECT_EQ(entrada.leiturasTerminadas, 1);
+  EXPECT_EQ(memoria->escritasTerminadas, 1);
+  EXPECT_TRUE(textos().empty());
+}
+
+TEST_F(Atributos, TheProcessMessages)
+{
+  const std::string inicioCalculo = "AtributoProcesso: Erro na inicialização do calculo do atributo";
+  const std::string inicioProcesso = "AtributoProcesso: Erro na inicialização do processo";
+  const std::string fim = "AtributoProcesso: Erro na finalização do processo";
+
+  // No output file: nothing else happens.
+  {
+    ArquivoMemoria entrada(grid, 5);
+    entrada.copiasFalham = true;
+    Envelope e;
+    AtributoProcesso p(&e);
+    EXPECT_EQ(p.configura(&entrada, &grid, "x.vol"), nullptr);
+    EXPECT_EQ(textos(), std::vector<std::string>{inicioCalculo});
+    EXPECT_EQ(entrada.leiturasIniciadas, 0);
+    EXPECT_EQ(processos_numero(), 0);
+    GravadorMensagens::lista().clear();
+  }
+  // The writing cannot start: the output is the caller's, the reading started is ended, the
+  // process stays ready and unregistered.
+  {
+    ArquivoCopiaRuim entrada(grid, ArquivoCopiaRuim::NAO_INICIA);
+    Envelope e;
+    AtributoProcesso p(&e);
+    std::unique_ptr<ArquivoVolumetrico> saida(p.configura(&entrada, &grid, "x.vol"));
+    EXPECT_TRUE(saida);
+    EXPECT_EQ(textos(), std::vector<std::string>{inicioProcesso});
+    EXPECT_EQ(p.getEstado(), Processo::PRONTO);
+    EXPECT_EQ(processos_numero(), 0);
+    EXPECT_EQ(entrada.leiturasIniciadas, 1);
+    EXPECT_EQ(entrada.leiturasTerminadas, 1);
+    char nome[Processo::TAMANHO_NOME];
+    p.getNome(nome);
+    EXPECT_STREQ(nome, "<sem_nome>");
+    GravadorMensagens::lista().clear();
+  }
+  // The output cannot be closed: the process still finishes.
+  {
+    ArquivoCopiaRuim entrada(grid, ArquivoCopiaRuim::NAO_FECHA);
+    FaseAjustada f;
+    AtributoProcesso p(&f);
+    std::unique_ptr<ArquivoVolumetrico> saida(p.configura(&entrada, &grid, "x.vol"));
+    ASSERT_TRUE(saida);
+    rodaAteOFim(p);
+    EXPECT_EQ(textos(), std::vector<std::string>{fim});
+    EXPECT_EQ(p.getEstado(), Processo::ENCERRADO);
+  }
+}
+
+TEST_F(Atributos, AStepThatFailsEndsTheRunWithAMessageAndClosesTheFilesOnce)
+{
+  ArquivoMemoria entrada(grid, 5);
+  preenche(entrada);
+  entrada.falhaNoTraco = 3;
+  Envelope e;
+  AtributoProcesso p(&e);
+  std::unique_ptr<ArquivoVolumetrico> saida(p.configura(&entrada, &grid, "falha.vol"));
+  ASSERT_TRUE(saida);
+  rodaAteOFim(p);
+  EXPECT_EQ(p.getEstado(), Processo::ENCERRADO);
+  EXPECT_FALSE(e.concluido());
+  ASSERT_EQ(GravadorMensagens::lista().size(), 1u);
+  EXPECT_EQ(GravadorMensagens::lista()[0].first, "Erro na execucao de Processo.");
+  EXPECT_EQ(entrada.leiturasTerminadas, 1);
+  EXPECT_EQ(static_cast<ArquivoMemoria*>(saida.get())->escritasTerminadas, 1);
+  // The process window's end after that closes nothing again.
+  p.termina();
+  EXPECT_EQ(entrada.leiturasTerminadas, 1);
+
+  // A trace the file does not give (bytes where reals are asked) is a read failure too.
+  ArquivoMemoria bytes(grid, 6);
+  FrequenciaInstantanea fr;
+  AtributoProcesso q(&fr);
+  std::unique_ptr<ArquivoVolumetrico> s2(q.configura(&bytes, &grid, "bytes.vol"));
+  ASSERT_TRUE(s2);
+  rodaAteOFim(q);
+  EXPECT_FALSE(fr.concluido());
+  ASSERT_EQ(GravadorMensagens::lista().size(), 2u);
+  EXPECT_NE(GravadorMensagens::lista()[1].second.find("Não foi possível ler o traço 1 de 12"), std::string::npos)
+      << GravadorMensagens::lista()[1].second;
+}
+
+TEST_F(Atributos, CalculaRunsEverythingAndDeletesTheOutputWhenTheStartFails)
+{
+  ArquivoMemoria entrada(grid, 5);
+  preenche(entrada);
+  Envelope e;
+  std::unique_ptr<ArquivoVolumetrico> saida(e.calcula(&entrada, &grid, "tudo.vol"));
+  ASSERT_TRUE(saida);
+  EXPECT_TRUE(e.concluido());
+  EXPECT_EQ(static_cast<ArquivoMemoria*>(saida.get())->valores.size(), entrada.valores.size());
+
+  ArquivoCopiaRuim ruim(grid, ArquivoCopiaRuim::NAO_INICIA);
+  Envelope f;
+  EXPECT_EQ(f.calcula(&ruim, &grid, "nada.vol"), nullptr);
+  EXPECT_EQ(f.getArquivoSaida(), nullptr);
+  EXPECT_EQ(ruim.leiturasIniciadas, 1);
+  EXPECT_EQ(ruim.leiturasTerminadas, 1);
+
+  // A trace that fails: the exception goes on, the files are closed and no output is left.
+  entrada.falhaNoTraco = 4;
+  Envelope g;
+  EXPECT_THROW(g.calcula(&entrada, &grid, "falha.vol"), ExcecaoLerArquivo);
+  EXPECT_EQ(g.getArquivoSaida(), nullptr);
+  EXPECT_FALSE(g.concluido());
+  EXPECT_EQ(entrada.leiturasIniciadas, entrada.leiturasTerminadas);
+}
+
+TEST_F(Atributos, ConverterCopiesBytesAndQuantiserOrRealsIntoADVPAndLeavesNoDescriptorOpen)
+{
+  const std::string dir = pastaDeTeste("atributo_conversor");
+  const std::set<std::string> antes = arquivosAbertos();
+  {
+    // One byte per value, with a quantiser.
+    ArquivoMemoria entrada(grid, 6);
+    for (size_t i = 0; i < entrada.valores.size(); ++i)
+      entrada.valores[i] = static_cast<float>((i * 37) % 256);
+    Quantizador q(-2.0f, 2.0f, -10.0f, 10.0f, false);
+    entrada.setQuantizador(&q);
+    ConversorDVP c;
+    AtributoProcesso p(&c);
+    std::unique_ptr<ArquivoVolumetrico> saida(p.configura(&entrada, &grid, (dir + "/bytes.dvp").c_str()));
+    ASSERT_TRUE(saida);
+    EXPECT_NE(dynamic_cast<ArquivoDVP*>(saida.get()), nullptr);
+    rodaAteOFim(p);
+    EXPECT_TRUE(c.concluido());
+    EXPECT_EQ(arquivosAbertos(), antes);
+    ASSERT_NE(saida->getQuantizador(), nullptr);
+    EXPECT_NE(saida->getQuantizador(), entrada.getQuantizador());
+    EXPECT_EQ(saida->getCodigoTipoAtributo(), 6);
+    const std::vector<unsigned char> lidos = leValores<unsigned char>(dir + "/bytes.dat");
+    ASSERT_EQ(lidos.size(), entrada.valores.size());
+    for (size_t i = 0; i < lidos.size(); ++i)
+      EXPECT_EQ(lidos[i], static_cast<unsigned char>(entrada.valores[i])) << i;
+    ArquivoDVP reaberto((dir + "/bytes.dvp").c_str());
+    EXPECT_EQ(reaberto.getBytesPorAtributo(), 1);
+  }
+  {
+    // Reals, no quantiser; the reading grid is a sub-grid.
+    ArquivoMemoria entrada(grid, 5);
+    preenche(entrada);
+    ConversorDVP c;
+    AtributoProcesso p(&c);
+    GridVolumetrico leitura(2, 3, 1, 11, 12, 1, 8.0f, 40.0f, 4.0f);
+    std::unique_ptr<ArquivoVolumetrico> saida(p.configura(&entrada, &leitura, (dir + "/reais.dvp").c_str()));
+    ASSERT_TRUE(saida);
+    rodaAteOFim(p);
+    EXPECT_TRUE(c.concluido());
+    EXPECT_EQ(saida->getQuantizador(), nullptr);
+    EXPECT_EQ(saida->getCodigoTipoAtributo(), 5);
+    const std::vector<float> lidos = leValores<float>(dir + "/reais.dat");
+    ASSERT_EQ(lidos.size(), 4u * 9u);
+    // "float_be" on disk: compare after swapping back.
+    for (int k = 0; k < 2; ++k)
+      for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 9; ++i) {
+          float v = lidos[(k * 2 + j) * 9 + i];
+          unsigned char* b = reinterpret_cast<unsigned char*>(&v);
+          std::swap(b[0], b[3]);
+          std::swap(b[1], b[2]);
+          EXPECT_EQ(v, entrada.valor(i + 2, j + 1, k + 1)) << k << " " << j << " " << i;
+        }
+  }
+  {
+    // A DVP input whose samples file is too short: the run ends unconcluded, files closed.
+    ArquivoDVP curto;
+    curto.setNomeArquivo((dir + "/curto.dvp").c_str());
+    curto.setTipoAtributo("float");
+    curto.setGrid(grid);
+    ASSERT_TRUE(curto.iniciaEscrita());
+    std::vector<float> t(static_cast<size_t>(grid.getNumTempos()), 1.0f);
+    for (int i = 0; i < 5; ++i)
+      ASSERT_TRUE(curto.gravaTraco(t.data()));
+    ASSERT_TRUE(curto.terminaEscrita());
+    ArquivoDVP entrada((dir + "/curto.dvp").c_str());
+    Envelope e;
+    AtributoProcesso p(&e);
+    std::unique_ptr<ArquivoVolumetrico> saida(p.configura(&entrada, &grid, (dir + "/env.dvp").c_str()));
+    ASSERT_TRUE(saida);
+    rodaAteOFim(p);
+    EXPECT_FALSE(e.concluido());
+    ASSERT_FALSE(GravadorMensagens::lista().empty());
+    EXPECT_EQ(GravadorMensagens::lista().back().first, "Erro na execucao de Processo.");
+    EXPECT_EQ(tamanhoArquivo(dir + "/env.dat"), 5 * grid.getNumTempos() * 4);
+    // Closed by the run's end, not by the files' destructors.
+    EXPECT_EQ(arquivosAbertos(), antes);
+  }
+  EXPECT_EQ(arquivosAbertos(), antes);
+}
+
+} // namespace

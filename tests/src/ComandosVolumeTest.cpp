@@ -1,0 +1,351 @@
+// The volume commands: loading through the chooser, the sub-grid dialog and the name form
+// (real clicks and typing, pictures saved), an empty chooser, a cancelled name, combining two
+// volumes through the form and with grids that differ; then the steps that need no dialog: a
+// polygonal slice pointed at a volume that does or does not contain it (and back again), the
+// ".dvp" rule of the save, the combination's missing volume and its form text.
+#include "ApoioComandos.h"
+#include "ApoioProcesso.h"
+#include "ArquivoDVP.h"
+#include "AvisoObjeto.h"
+#include "CmdCarregarVolume.h"
+#include "CmdCriarDesteVolume.h"
+#include "ApoioArquivos.h"
+#include "Quantizador.h"
+#include "CmdCombLinearVolume.h"
+#include "CmdSalvarVolume.h"
+#include "CmdVolumeObj.h"
+#include "GridVolumetrico.h"
+#include "Horizonte.h"
+#include "Observador.h"
+#include "Poligonal.h"
+#include "Projeto.h"
+#include "VolumeUChar.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::unique_ptr<VolumeUChar> volume(const char* nome, const GridVolumetrico& g)
+{
+  std::unique_ptr<VolumeUChar> v(new VolumeUChar(g.getNumTempos(), g.getNumCrosslines(), g.getNumInlines()));
+  v->setGrid(g);
+  v->setNome(nome);
+  return v;
+}
+
+struct Conta : Observador {
+  int avisos = 0;
+  void atualiza(Observavel*, Aviso* aviso) override
+  {
+    EXPECT_EQ(aviso, nullptr);
+    ++avisos;
+  }
+};
+
+class ComandosVolumeDialogos : public ComandoFixture {
+protected:
+  void SetUp() override
+  {
+    ComandoFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
+    projeto.reset(new Projeto("campo", TARN_TEST_OUTPUT, "Tempo", grid()));
+    projeto->adicionaObservador(&observa);
+  }
+  void TearDown() override
+  {
+    projeto.reset();
+    ComandoFixture::TearDown();
+  }
+
+  static GridVolumetrico grid() { return GridVolumetrico(100, 110, 2, 1, 4, 1, 0.0f, 0.2f, 0.004f); }
+
+  // A one-byte DVP file of the grid (codes from the sample's place), reopened, for the project.
+  static ArquivoVolumetrico* arquivoUmByte(const std::string& nome, const GridVolumetrico& g = grid())
+  {
+    VolumeUChar v(51, 4, 6);
+    v.setGrid(g);
+    Quantizador q(-2.0f, 2.0f, -10.0f, 10.0f, false);
+    v.setQuantizador(&q);
+    for (int k = 0; k < 51 * 4 * 6; ++k)
+      v.getAmostras()[k] = static_cast<unsigned char>(k * 7);
+    const std::string caminho = std::string(TARN_TEST_OUTPUT) + "/" + nome + ".dvp";
+    ArquivoDVP a(&v);
+    a.setNomeArquivo(caminho.c_str());
+    EXPECT_TRUE(a.iniciaEscrita());
+    EXPECT_TRUE(a.gravaBloco(v.getAmostras()));
+    EXPECT_TRUE(a.terminaEscrita());
+    auto* lido = new ArquivoDVP(caminho.c_str());
+    lido->setNome(nome.c_str());
+    return lido;
+  }
+
+  struct Observa : Observador {
+    std::vector<int> codigos;
+    void atualiza(Observavel*, Aviso* aviso) override { codigos.push_back(aviso ? aviso->getCodigo() : 0); }
+  } observa;
+  std::unique_ptr<Projeto> projeto;
+};
+
+TEST_F(ComandosVolumeDialogos, LoadingThroughTheChooserTheSubGridAndTheName)
+{
+  projeto->adicionaArquivo(arquivoUmByte("bytes"));
+  std::string titulo;
+  std::vector<std::string> visto;
+  // An empty name keeps the constructed name.
+  encadeia({lista(&titulo, true, "cmd_volume_lista.png"), subGrid(true, "cmd_volume_subgrid.png"),
+            formulario({""}, &visto, "cmd_volume_nome.png")});
+  CmdCarregarVolume carrega(projeto.get());
+  carrega.executa();
+  EXPECT_EQ(titulo, "Arquivo");
+  EXPECT_EQ(visto, std::vector<std::string>{"Nome = "});
+  ASSERT_EQ(projeto->getVolumes()->getNumero(), 1);
+  VolumeUChar* v = carrega.getVolume();
+  ASSERT_NE(v, nullptr);
+  EXPECT_STREQ(v->getNome(), "(sem nome)");
+  EXPECT_EQ(v->getAmostras()[5], static_cast<unsigned char>(5 * 7));
+  EXPECT_EQ(observa.codigos, std::vector<int>{1});
+
+  // A cancelled name discards the volume read.
+  encadeia({lista(&titulo, true, nullptr), subGrid(true, nullptr), formulario({"nada"}, &visto, nullptr, false)});
+  CmdCarregarVolume cancelado(projeto.get());
+  cancelado.executa();
+  EXPECT_EQ(cancelado.getVolume(), nullptr);
+  EXPECT_EQ(projeto->getVolumes()->getNumero(), 1);
+  EXPECT_EQ(observa.codigos, std::vector<int>{1});
+
+  // From that volume's area, an empty name is the name given.
+  encadeia({lista(&titulo, true, nullptr), subGrid(true, "cmd_volume_subgrid_deste.png"),
+            formulario({""}, &visto, nullptr)});
+  CmdCriarDesteVolume deste(projeto.get(), v);
+  deste.executa();
+  ASSERT_NE(deste.getVolume(), nullptr);
+  EXPECT_STREQ(deste.getVolume()->getNome(), "");
+  EXPECT_EQ(projeto->getVolumes()->getNumero(), 2);
+}
+
+TEST_F(ComandosVolumeDialogos, GridsThatDoNotMeetAreReported)
+{
+  // The file lies beside the project's survey; the origin volumes lie on the file or beside it.
+  const GridVolumetrico aoLado(200, 210, 2, 1, 4, 1, 0.0f, 0.2f, 0.004f);
+  projeto->adicionaArquivo(arquivoUmByte("ao_lado", aoLado));
+  auto naArea = volume("na_area", aoLado);
+  auto longe = volume("longe", GridVolumetrico(300, 310, 2, 1, 4, 1, 0.0f, 0.2f, 0.004f));
+  struct Caso {
+    std::function<void()> executa;
+    const char* texto;
+  } casos[] = {
+      {[&] { CmdCarregarVolume(projeto.get()).executa(); },
+       "Grids do _projeto e do arquivo volumetrico nao se intersectam!"},
+      {[&] { CmdCriarDesteVolume(projeto.get(), longe.get()).executa(); },
+       "Grids deste _volume_org e do arquivo volumetrico nao se intersectam!"},
+      {[&] { CmdCriarDesteVolume(projeto.get(), naArea.get()).executa(); },
+       "Grids do projeto e do arquivo volumetrico nao se intersectam!"},
+  };
+  for (const Caso& c : casos) {
+    std::string lista_, titulo, texto;
+    encadeia({lista(&lista_, true, nullptr), caixa(&titulo, &texto, nullptr)});
+    c.executa();
+    EXPECT_EQ(titulo, "Erro ao Carregar Volume");
+    EXPECT_EQ(texto, c.texto);
+  }
+  EXPECT_EQ(projeto->getVolumes()->getNumero(), 0);
+  EXPECT_TRUE(observa.codigos.empty());
+}
+
+TEST_F(ComandosVolumeDialogos, AnEmptyChooserEndsSilently)
+{
+  ArquivoDVP* reais = new ArquivoDVP();
+  reais->setTipoAtributo("float");
+  projeto->adicionaArquivo(reais);
+  GravadorMensagens mensagens;
+  CmdCarregarVolume carrega(projeto.get());
+  carrega.executa();
+  EXPECT_EQ(carrega.getVolume(), nullptr);
+  EXPECT_TRUE(GravadorMensagens::lista().empty());
+  EXPECT_TRUE(observa.codigos.empty());
+}
+
+TEST_F(ComandosVolumeDialogos, CombiningThroughTheFormAndWithGridsThatDiffer)
+{
+  auto a = volume("a", grid());
+  auto b = volume("b", grid());
+  Quantizador q(-2.0f, 2.0f, -10.0f, 10.0f, false);
+  a->setQuantizador(&q);
+  b->setQuantizador(&q);
+  std::vector<std::string> visto;
+  encadeia({formulario({nullptr, nullptr, nullptr}, &visto, "cmd_volume_combinacao.png")});
+  CmdCombLinearVolume comb(projeto.get(), a.get(), b.get());
+  comb.executa();
+  EXPECT_EQ(visto, (std::vector<std::string>{"Coeficiente de a ", "Coeficiente de b ", "Nome do Volume Resultante "}));
+  ASSERT_NE(comb.getResultado(), nullptr);
+  EXPECT_STREQ(comb.getResultado()->getNome(), "Comb_a_b");
+  EXPECT_EQ(observa.codigos, std::vector<int>{1});
+
+  auto outro = volume("c", GridVolumetrico(100, 104, 2, 1, 4, 1, 0.0f, 0.2f, 0.004f));
+  outro->setQuantizador(&q);
+  std::string titulo, texto;
+  encadeia({formulario({nullptr, nullptr, nullptr}, &visto, nullptr), caixa(&titulo, &texto, nullptr)});
+  CmdCombLinearVolume incompativel(projeto.get(), a.get(), outro.get());
+  incompativel.executa();
+  EXPECT_EQ(titulo, "Erro na Combinacao Linear de Volumes");
+  EXPECT_EQ(texto, "Os volumes possuem grids incompativeis");
+  EXPECT_EQ(incompativel.getResultado(), nullptr);
+  EXPECT_EQ(projeto->getVolumes()->getNumero(), 1);
+}
+
+// The save chooser: the path typed over its name, then Enter until it answers (GTK takes no
+// Enter while it still completes a name just typed).
+Passo salvarComo(const std::string& caminho, const char* foto)
+{
+  auto etapa = std::make_shared<int>(0);
+  return {"salvar", [=]() {
+            GtkWidget* d = keltest::shownWindowOfType(GTK_TYPE_FILE_CHOOSER_DIALOG);
+            if (!d)
+              return *etapa > 0; // answered
+            GtkWidget* f = gtk_window_get_focus(GTK_WINDOW(d));
+            if (*etapa == 0) {
+              if (!f || !GTK_IS_ENTRY(f))
+                return false;
+              if (foto) {
+                GdkPixbuf* p = keltest::grabWidget(d);
+                keltest::savePng(p, foto);
+                g_object_unref(p);
+              }
+              keltest::retype(d, caminho.c_str());
+            }
+            if ((*etapa)++ % 40 == 0)
+              keltest::key(d, GDK_KEY_Return);
+            return false;
+          }};
+}
+
+TEST_F(ComandosVolumeDialogos, SavingWritesTheBytesAddsTheFileAndAsksBeforeOverwriting)
+{
+  const std::string dir = pastaDeTeste("cmd_volume_salvar");
+  std::remove((dir + "/x.dvp").c_str());
+  std::remove((dir + "/x.dat").c_str());
+  std::remove((dir + "/Y.DVP").c_str());
+  auto v = volume("vol", grid());
+  Quantizador q(-2.0f, 2.0f, -10.0f, 10.0f, false);
+  v->setQuantizador(&q);
+  for (int k = 0; k < 51 * 4 * 6; ++k)
+    v->getAmostras()[k] = static_cast<unsigned char>(k * 3);
+  VolumeUChar* bruto = v.get();
+
+  encadeia({salvarComo(dir + "/x", "cmd_volume_salvar.png")});
+  CmdSalvarVolume(projeto.get(), bruto).executa();
+  const std::vector<unsigned char> dat = leValores<unsigned char>(dir + "/x.dat");
+  ASSERT_EQ(dat.size(), static_cast<size_t>(51 * 4 * 6));
+  for (size_t i = 0; i < dat.size(); ++i)
+    ASSERT_EQ(dat[i], bruto->getAmostras()[i]) << i;
+  ASSERT_EQ(projeto->getArquivos()->getNumero(), 1);
+  EXPECT_EQ(observa.codigos, std::vector<int>{7});
+  ArquivoDVP reaberto((dir + "/x.dvp").c_str());
+  EXPECT_EQ(reaberto.getBytesPorAmostra(), 1);
+  EXPECT_NE(reaberto.getQuantizador(), nullptr);
+
+  // Declining the overwrite changes nothing.
+  std::vector<std::string> alarme;
+  encadeia({salvarComo(dir + "/x", nullptr), ComandoFixture::alarme(2, &alarme, "cmd_volume_sobrescrever.png")});
+  CmdSalvarVolume(projeto.get(), bruto).executa();
+  ASSERT_GE(alarme.size(), 2u);
+  EXPECT_EQ(alarme[0], "Arquivo");
+  EXPECT_EQ(projeto->getArquivos()->getNumero(), 1);
+  EXPECT_EQ(observa.codigos, std::vector<int>{7});
+
+  // ".DVP" is kept.
+  encadeia({salvarComo(dir + "/Y.DVP", nullptr)});
+  CmdSalvarVolume(projeto.get(), bruto).executa();
+  EXPECT_GE(tamanhoArquivo(dir + "/Y.DVP"), 1);
+  EXPECT_EQ(projeto->getArquivos()->getNumero(), 2);
+}
+
+TEST(ComandosVolume, ASliceOrHorizonTakesOnlyAVolumeThatContainsItAndGoesBack)
+{
+  const GridVolumetrico g(100, 110, 2, 1, 4, 1, 0.0f, 0.2f, 0.004f);
+  auto a = volume("a", g);
+  auto grande = volume("grande", GridVolumetrico(90, 120, 2, 1, 8, 1, 0.0f, 0.4f, 0.004f));
+  auto pequeno = volume("pequeno", GridVolumetrico(100, 104, 2, 1, 4, 1, 0.0f, 0.2f, 0.004f));
+  Poligonal p(a.get(), nullptr);
+  p.setNome("linha");
+  Horizonte h;
+  h.setNome("topo");
+  ASSERT_TRUE(h.setGrid(g));
+  h.setVolume(a.get());
+  struct Caso {
+    Objeto* objeto;
+    std::function<VolumeUChar*()> volumeDe;
+    const char* titulo;
+    const char* texto;
+  } casos[] = {
+      {&p, [&] { return p.getVolume(); }, "Poligonal", "O volume pequeno não contem a poligonal linha"},
+      {&h, [&] { return h.getVolume(); }, "Horizonte", "O volume pequeno não contem o horizonte topo"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.titulo);
+    GravadorMensagens mensagens;
+    Conta conta;
+    c.objeto->adicionaObservador(&conta);
+    CmdVolumeObj fora(c.objeto, pequeno.get());
+    fora.executa();
+    EXPECT_EQ(c.volumeDe(), a.get());
+    EXPECT_EQ(conta.avisos, 0);
+    ASSERT_EQ(GravadorMensagens::lista().size(), 1u);
+    EXPECT_EQ(GravadorMensagens::lista()[0].first, c.titulo);
+    EXPECT_EQ(GravadorMensagens::lista()[0].second, c.texto);
+
+    CmdVolumeObj dentro(c.objeto, grande.get());
+    dentro.executa();
+    EXPECT_EQ(c.volumeDe(), grande.get());
+    EXPECT_EQ(conta.avisos, 1);
+    dentro.desfaz();
+    EXPECT_EQ(c.volumeDe(), a.get());
+    EXPECT_EQ(conta.avisos, 2);
+    EXPECT_EQ(GravadorMensagens::lista().size(), 1u);
+    c.objeto->removeObservador(&conta);
+  }
+}
+
+TEST(ComandosVolume, SavedPathsEndInDvp)
+{
+  const struct {
+    const char* digitado;
+    const char* salvo;
+  } casos[] = {{"x", "x.dvp"},          {"/tmp/vol", "/tmp/vol.dvp"}, {"/tmp/vol.dvp", "/tmp/vol.dvp"},
+               {"V.DVP", "V.DVP"},      {"v.Dvp", "v.Dvp.dvp"},       {"dvp", "dvp.dvp"},
+               {".dvp", ".dvp"},        {"a.dat", "a.dat.dvp"},       {"", ".dvp"}};
+  for (const auto& c : casos)
+    EXPECT_EQ(CmdSalvarVolume::comExtensaoDvp(c.digitado), c.salvo) << c.digitado;
+}
+
+TEST(ComandosVolume, CombiningWithAMissingVolumeSaysSoAndTheFormKeepsPercentSigns)
+{
+  GravadorMensagens mensagens;
+  Projeto projeto("campo", TARN_TEST_OUTPUT, "Tempo", GridVolumetrico(100, 110, 2, 1, 4, 1, 0.0f, 0.2f, 0.004f));
+  auto a = volume("a", GridVolumetrico(100, 110, 2, 1, 4, 1, 0.0f, 0.2f, 0.004f));
+  CmdCombLinearVolume semB(&projeto, a.get(), nullptr);
+  semB.executa();
+  CmdCombLinearVolume semA(&projeto, nullptr, a.get());
+  semA.executa();
+  ASSERT_EQ(GravadorMensagens::lista().size(), 2u);
+  for (const auto& m : GravadorMensagens::lista()) {
+    EXPECT_EQ(m.first, "Erro");
+    EXPECT_EQ(m.second, "Volume não encontrado.");
+  }
+  EXPECT_EQ(semB.getResultado(), nullptr);
+  EXPECT_EQ(CmdCombLinearVolume::formulario("a", "b"),
+            "Combinação Linear\nCoeficiente de a %128.30%f\nCoeficiente de b %128.30%f\n"
+            "Nome do Volume Resultante %128.30%s\n");
+  EXPECT_EQ(CmdCombLinearVolume::formulario("100%", "b"),
+            "Combinação Linear\nCoeficiente de 100%% %128.30%f\nCoeficiente de b %128.30%f\n"
+            "Nome do Volume Resultante %128.30%s\n");
+}
+
+} // namespace

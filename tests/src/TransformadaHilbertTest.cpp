@@ -1,0 +1,163 @@
+// The Hilbert transform and the formulas of the complex-trace attributes on traces whose
+// answers are known: a cosine becomes a sine, its envelope, phase, folded phase and frequency;
+// a constant trace; even and odd lengths (the Nyquist term); the folds of the phase; the
+// frequency where the trace and its transform both vanish.
+#include "Envelope.h"
+#include "FaseAjustada.h"
+#include "FaseInstantanea.h"
+#include "FrequenciaInstantanea.h"
+#include "TransformadaHilbert.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace {
+
+const double PI = 3.14159265358979323846;
+
+struct Hilbert {
+  explicit Hilbert(int n) : t(criaTransformadaHilbert(n)) {}
+  ~Hilbert() { liberaTransformadaHilbert(t); }
+  std::vector<double> aplica(const std::vector<double>& x) const
+  {
+    std::vector<double> h(x.size());
+    aplicaTransformadaHilbert(t, x.data(), h.data());
+    return h;
+  }
+  TransformadaHilbert* t;
+};
+
+TEST(TransformadaHilbert, ACosineBecomesASineAndTheAttributesOfItsComplexTrace)
+{
+  const int n = 64;
+  std::vector<double> x(n);
+  std::vector<float> xf(n);
+  for (int i = 0; i < n; ++i) {
+    xf[i] = static_cast<float>(std::cos(2 * PI * i / 8));
+    x[i] = xf[i];
+  }
+  Hilbert hb(n);
+  ASSERT_NE(hb.t, nullptr);
+  const std::vector<double> h = hb.aplica(x);
+  for (int i = 0; i < n; ++i)
+    EXPECT_NEAR(h[i], std::sin(2 * PI * i / 8), 1e-6) << i;
+
+  std::vector<float> env(n), fase(n), ajustada(n), freq(n);
+  Envelope().calculaSaida(xf.data(), h.data(), env.data(), n);
+  FaseInstantanea().calculaSaida(xf.data(), h.data(), fase.data(), n);
+  FaseAjustada().calculaSaida(xf.data(), h.data(), ajustada.data(), n);
+  FrequenciaInstantanea fr;
+  fr.setK(2 * 4.0f); // dt 4
+  fr.calculaSaida(xf.data(), h.data(), freq.data(), n);
+  for (int i = 0; i < n; ++i)
+    EXPECT_NEAR(env[i], 1.0f, 1e-6f) << i;
+  EXPECT_NEAR(fase[1], 0.785398f, 1e-6f);
+  EXPECT_NEAR(fase[3], 2.356194f, 1e-6f);
+  EXPECT_NEAR(ajustada[1], 0.785398f, 1e-6f);
+  EXPECT_NEAR(ajustada[3], 0.785398f, 1e-6f); // 3.1415926536 - 3pi/4
+  EXPECT_NEAR(ajustada[5], -0.785398f, 1e-6f);
+  // 2.sin(pi/4) / 8 inside; the ends take the one-sided difference over the same 2.dt.
+  for (int i = 1; i < n - 1; ++i)
+    EXPECT_NEAR(freq[i], 0.176777f, 1e-6f) << i;
+  EXPECT_NEAR(freq[0], 0.088388f, 1e-6f);
+  EXPECT_NEAR(freq[n - 1], 0.088388f, 1e-6f);
+}
+
+TEST(TransformadaHilbert, MeanAndNyquistTermAreRemovedAndNothingElse)
+{
+  // Twice the transform gives back minus the trace without its mean and, for even lengths, its
+  // Nyquist term; a constant trace goes to zero and its envelope is |x|.
+  std::mt19937 gerador(7);
+  std::normal_distribution<double> normal(0.0, 3.0);
+  for (int n : {1, 2, 3, 7, 8, 999, 1000, 1024}) {
+    SCOPED_TRACE(n);
+    Hilbert hb(n);
+    ASSERT_NE(hb.t, nullptr);
+    std::vector<double> x(n);
+    for (double& v : x)
+      v = normal(gerador) + 5.0;
+    const std::vector<double> original = x;
+    const std::vector<double> h = hb.aplica(x);
+    EXPECT_EQ(x, original);
+    const std::vector<double> hh = hb.aplica(h);
+    double media = 0, nyquist = 0;
+    for (int i = 0; i < n; ++i) {
+      media += x[i] / n;
+      nyquist += (i % 2 ? -x[i] : x[i]) / n;
+    }
+    for (int i = 0; i < n; ++i) {
+      double esperado = -(x[i] - media - (n % 2 == 0 ? (i % 2 ? -nyquist : nyquist) : 0.0));
+      ASSERT_NEAR(hh[i], esperado, 1e-9) << i;
+    }
+    // In place, and on arrays of another alignment (taken through the record's own arrays):
+    // the same values.
+    std::vector<double> y = x;
+    aplicaTransformadaHilbert(hb.t, y.data(), y.data());
+    std::vector<double> deslocado(static_cast<size_t>(n) + 1), saidaDeslocada(static_cast<size_t>(n) + 1);
+    std::copy(x.begin(), x.end(), deslocado.begin() + 1);
+    aplicaTransformadaHilbert(hb.t, deslocado.data() + 1, saidaDeslocada.data() + 1);
+    for (int i = 0; i < n; ++i) {
+      ASSERT_EQ(y[i], h[i]);
+      ASSERT_EQ(saidaDeslocada[static_cast<size_t>(i) + 1], h[i]);
+    }
+
+    std::vector<double> constante(n, -2.5);
+    const std::vector<double> hc = hb.aplica(constante);
+    std::vector<float> xf(n, -2.5f), env(n);
+    for (int i = 0; i < n; ++i)
+      ASSERT_NEAR(hc[i], 0.0, 1e-12);
+    Envelope().calculaSaida(xf.data(), hc.data(), env.data(), n);
+    for (int i = 0; i < n; ++i)
+      ASSERT_NEAR(env[i], 2.5f, 1e-6f);
+  }
+  EXPECT_EQ(criaTransformadaHilbert(0), nullptr);
+  EXPECT_EQ(criaTransformadaHilbert(-3), nullptr);
+  liberaTransformadaHilbert(nullptr);
+}
+
+TEST(TransformadaHilbert, PhaseFolds)
+{
+  const float meiaVoltaFloat = static_cast<float>(PI / 2); // above 1.5707963268 once rounded
+  struct Caso {
+    float fase, esperado;
+  } casos[] = {
+      {3.0f, static_cast<float>(3.1415926536 - 3.0f)},
+      {-3.0f, static_cast<float>(-3.1415926536 + 3.0f)},
+      {1.5f, 1.5f},
+      {-1.5f, -1.5f},
+      {0.0f, 0.0f},
+      {meiaVoltaFloat, static_cast<float>(3.1415926536 - meiaVoltaFloat)},
+      {-meiaVoltaFloat, static_cast<float>(-3.1415926536 + meiaVoltaFloat)},
+      {std::nextafter(1.5707963268f, 0.0f), std::nextafter(1.5707963268f, 0.0f)},
+  };
+  for (const Caso& c : casos)
+    EXPECT_EQ(FaseAjustada::ajusta(c.fase), c.esperado) << c.fase;
+  EXPECT_NE(FaseAjustada::ajusta(meiaVoltaFloat), meiaVoltaFloat);
+}
+
+TEST(TransformadaHilbert, FrequencyIsZeroWhereTraceAndTransformVanishAndForOneSample)
+{
+  const float x[] = {0.0f, 1.0f, 0.0f, -1.0f, 0.0f};
+  const double h[] = {0.0, 0.0, 1.0, 0.0, 0.0};
+  float saida[5];
+  FrequenciaInstantanea fr;
+  fr.setK(8.0f);
+  fr.calculaSaida(x, h, saida, 5);
+  EXPECT_EQ(saida[0], 0.0f);
+  EXPECT_EQ(saida[4], 0.0f);
+  for (float v : saida)
+    EXPECT_FALSE(std::isnan(v));
+  // Inside, the formula: x1.(h2 - h0) - (x2 - x0).h1 over k.(x1^2 + h1^2).
+  EXPECT_FLOAT_EQ(saida[1], 1.0f / 8.0f);
+  const float um[] = {3.0f};
+  const double hu[] = {0.0};
+  float su[1] = {7.0f};
+  fr.calculaSaida(um, hu, su, 1);
+  EXPECT_EQ(su[0], 0.0f);
+}
+
+} // namespace
