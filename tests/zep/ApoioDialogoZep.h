@@ -7,6 +7,7 @@
 #include "../kel/KelModalHelpers.h"
 #include "ApoioZep.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -53,6 +54,29 @@ inline bool clicaLinha(KelElement* lista, int n, int vezes = 1)
 inline bool duploClique(KelElement* lista, int n)
 {
   return clicaLinha(lista, n, 2);
+}
+
+// A flag that turns true once every double-click window opened before this call has closed:
+// GTK's own (a press that comes while it is open counts as the second of a double click, however
+// far apart the events' times are) and the dialog's 400 ms timer. Both are wall-clock timeouts of
+// the default priority, and the loop runs sources of one priority in the order they were added:
+// when this one, added later and no shorter, runs, those have run already, however late a
+// loaded machine runs the loop. A wall-clock wait alone may see its deadline pass in the same loop
+// iteration that was about to close GTK's window, and click while it is still open.
+inline std::shared_ptr<bool> fimDoDuploClique(KelElement* lista)
+{
+  gint gtkMs = 0;
+  g_object_get(gtk_widget_get_settings(kelgtkListView(lista)), "gtk-double-click-time", &gtkMs, nullptr);
+  const guint ms = static_cast<guint>(std::max(gtkMs, 400)) + 1;
+  auto fechado = std::make_shared<bool>(false);
+  g_timeout_add_full(G_PRIORITY_DEFAULT, ms,
+                     [](gpointer p) {
+                       *static_cast<std::shared_ptr<bool>*>(p)->get() = true;
+                       return G_SOURCE_REMOVE;
+                     },
+                     new std::shared_ptr<bool>(fechado),
+                     [](gpointer p) { delete static_cast<std::shared_ptr<bool>*>(p); });
+  return fechado;
 }
 
 inline void clicaBotao(KelElement* b)

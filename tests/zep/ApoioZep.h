@@ -17,11 +17,26 @@
 // The call timeout of the tests, in milliseconds: a reply held longer fails.
 const int TIMEOUT_TESTE_MS = 1500;
 
+// A folder of the running test's own under the test output. The tests of one program run side
+// by side, each in its own process, and each empties its folder as it begins: a folder shared
+// by name would be emptied under a test that is still reading it. In a suite's own setup the
+// first of its tests that this process runs names the folder.
+inline std::string pastaDoTeste(const std::string& nome)
+{
+  testing::UnitTest* u = testing::UnitTest::GetInstance();
+  const testing::TestInfo* t = u->current_test_info();
+  const testing::TestSuite* suite = u->current_test_suite();
+  for (int i = 0; t == nullptr && suite != nullptr && i < suite->total_test_count(); ++i)
+    if (suite->GetTestInfo(i)->should_run())
+      t = suite->GetTestInfo(i);
+  return pastaDeTeste(t != nullptr ? nome + "_" + t->test_suite_name() + "." + t->name() : nome);
+}
+
 // The tree the tests serve: user "ana" (password "s1") with projects "alfa" and "beta", user
 // "bruno" ("s2") with project "gama". "alfa" holds a few texts and a folder.
 inline std::string arvoreZep(const std::string& nome)
 {
-  std::string raiz = pastaDeTeste(nome);
+  std::string raiz = pastaDoTeste(nome);
   std::string cmd = "rm -rf '" + raiz + "'/*";
   if (std::system(cmd.c_str()) != 0)
     ADD_FAILURE() << cmd;

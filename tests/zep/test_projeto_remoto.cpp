@@ -24,7 +24,7 @@ protected:
   {
     iniciaOrbDeTeste();
     raiz = arvoreZep("zep_projeto");
-    pasta = pastaDeTeste("zep_projeto_local");
+    pasta = pastaDoTeste("zep_projeto_local");
     std::system(("rm -rf '" + pasta + "'/*").c_str());
     const std::string descricao = "DVP2.0\n" + textoEscrito([&](FILE* f) { grid.imprime(f); }) +
                                   "header = 0\natributos_por_amostra = 1\ntipo_do_atributo = char\ndados = vol.dat\n";

@@ -94,7 +94,7 @@ TEST_F(DialogoZep, EntraESobeDiretorios)
 {
   std::vector<std::string> dirSub, arqSub, dirVazia, arqVazia, dirRaiz;
   std::string textoSub, textoRaiz;
-  gint64 t0 = 0;
+  std::shared_ptr<bool> fechado;
   roteiro("navega",
           {[&] { return dialogo() != nullptr && duploClique(lista(0), 0); },
            [&] {
@@ -107,11 +107,13 @@ TEST_F(DialogoZep, EntraESobeDiretorios)
            [&] {
              textoRaiz = textoDe(texto(0));
              dirRaiz = itensDe(lista(0));
-             // Two clicks on "vazia" 500 ms apart: not entered.
-             t0 = g_get_monotonic_time();
-             return clicaLinha(lista(0), 1);
+             // Two clicks on "vazia", the second after the double-click time: not entered.
+             if (!clicaLinha(lista(0), 1))
+               return false;
+             fechado = fimDoDuploClique(lista(0));
+             return true;
            },
-           [&] { return g_get_monotonic_time() - t0 > 500000 && clicaLinha(lista(0), 1); },
+           [&] { return *fechado && clicaLinha(lista(0), 1); },
            [&] {
              EXPECT_EQ(textoDe(texto(0)), "/");
              // A double click on the item already chosen enters it.
