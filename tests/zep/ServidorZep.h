@@ -109,6 +109,9 @@ public:
 private:
   void inicia()
   {
+    // A command sent to a server that has just died (killed by a test, or crashed) must fail as
+    // a short answer, not end the test program by SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     int para_filho[2], do_filho[2];
     if (::pipe2(para_filho, O_CLOEXEC) != 0 || ::pipe2(do_filho, O_CLOEXEC) != 0)
       throw std::runtime_error("servidor_zep: no pipe");
