@@ -48,7 +48,11 @@ std::shared_ptr<ArquivosFalsos> arquivos()
 // Inlines and the block, when a block of the grid stays small.
 void leInlinesEBloco(ArquivoVolumetrico& a, const GridVolumetrico& g)
 {
-  const int64_t bloco = static_cast<int64_t>(g.getNumTracos()) * g.getNumTempos() * a.getBytesPorAmostra();
+  // A damaged description may give counts whose product leaves 64 bits.
+  int64_t bloco = 0;
+  if (__builtin_mul_overflow(static_cast<int64_t>(g.getNumTracos()), static_cast<int64_t>(g.getNumTempos()), &bloco) ||
+      __builtin_mul_overflow(bloco, static_cast<int64_t>(a.getBytesPorAmostra()), &bloco))
+    return;
   if (bloco <= 0 || bloco > (1 << 20) || !a.iniciaLeitura(g))
     return;
   std::vector<float> b(static_cast<size_t>(bloco / 4 + 1));
