@@ -1,15 +1,22 @@
 #include "interface/JanelaProjeto.h"
 
+#include "ArquivoVolumetrico.h"
+#include "ExcecaoBase.h"
+#include "GridVolumetrico.h"
 #include "Item.h"
 #include "Processo.h"
+#include "Projeto.h"
 #include "interface/escolheItemLista.h"
+#include "interface/pedeConexao.h"
 #include "kel.h"
 #include "keltabs.h"
 #include "processos.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 namespace {
 
@@ -38,6 +45,37 @@ int JanelaProjeto_tab_change_act(KelElement* abas, KelElement* nova, KelElement*
   return j ? j->mudouAba(nova) : KEL_RESULT_DEFAULT;
 }
 
+int JanelaProjeto_conectar_act(KelElement* e)
+{
+  if (JanelaProjeto* j = janelaDe(e))
+    j->conectar();
+  return KEL_RESULT_DEFAULT;
+}
+
+int JanelaProjeto_desconectar_act(KelElement* e)
+{
+  if (JanelaProjeto* j = janelaDe(e))
+    j->desconectar();
+  return KEL_RESULT_DEFAULT;
+}
+
+// printf into a text of any length.
+std::string formata(const char* formato, ...) __attribute__((format(printf, 1, 2)));
+std::string formata(const char* formato, ...)
+{
+  va_list args;
+  va_start(args, formato);
+  va_list copia;
+  va_copy(copia, args);
+  const int n = std::vsnprintf(nullptr, 0, formato, copia);
+  va_end(copia);
+  std::string texto(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+  if (n > 0)
+    std::vsnprintf(&texto[0], static_cast<size_t>(n) + 1, formato, args);
+  va_end(args);
+  return texto;
+}
+
 void copiaTexto(char* destino, int tamanho, const char* texto)
 {
   std::snprintf(destino, static_cast<size_t>(tamanho), "%s", texto ? texto : "");
@@ -62,7 +100,7 @@ JanelaProjeto::JanelaProjeto()
       textoTamanhoSemente(nullptr), corSemente{}, botaoPropriedadesProbe(nullptr), botoesPosicaoProbe{},
       botoesTamanhoProbe{}, textoIncPosicaoProbe(nullptr), textoIncTamanhoProbe(nullptr), janelaLut1D(nullptr),
       janelaLut2D(nullptr), janelaVV(nullptr), janelaSuperficie(nullptr), janelaVisualizacao(nullptr),
-      mensagensErro{}, prototiposAtributo(), prototiposFiltro(), rotulosEixo{}
+      mensagensErro{}, servidorConexao{}, portaConexao{}, usuarioConexao{}, senha{}, prototiposAtributo(), prototiposFiltro(), rotulosEixo{}
 {
   criaDialogo();
 }
@@ -76,6 +114,7 @@ JanelaProjeto::~JanelaProjeto()
   delete janelaVV;
   delete janelaSuperficie;
   delete janelaVisualizacao;
+  delete projeto;
   for (int i = 0; i < prototiposAtributo.getNumero(); ++i)
     delete prototiposAtributo.get(i);
   for (int i = 0; i < prototiposFiltro.getNumero(); ++i)
@@ -120,6 +159,10 @@ void JanelaProjeto::criaDialogo()
   KelSetAttribute(dialogo, "CLOSE_CB", "JanelaProjeto_exit_act");
   KelSetAttribute(dialogo, "THIS", este);
   KelMap(dialogo);
+
+  copiaTexto(servidorConexao, TAMANHO_TEXTO, SERVIDOR_PADRAO);
+  copiaTexto(portaConexao, TAMANHO_TEXTO, "7779");
+  copiaTexto(usuarioConexao, TAMANHO_TEXTO, "");
 
   copiaTexto(mensagensErro[0], TAMANHO_TEXTO, "Não existe projeto corrente");
   copiaTexto(mensagensErro[1], TAMANHO_TEXTO, "Nome inválido");
@@ -232,6 +275,8 @@ KelElement* JanelaProjeto::criaAbaProjeto()
   botaoConectar = botao("Conectar", "JanelaProjeto_conectar_act");
   botaoDesconectar = botao("Desconectar", "JanelaProjeto_desconectar_act");
   KelSetAttribute(botaoDesconectar, "ACTIVE", "NO");
+  KelSetFunction("JanelaProjeto_conectar_act", KelToCallback(JanelaProjeto_conectar_act));
+  KelSetFunction("JanelaProjeto_desconectar_act", KelToCallback(JanelaProjeto_desconectar_act));
   KelElement* coluna = KelVbox(botaoConectar, botaoDesconectar, KelFill(), nullptr);
   KelSetAttribute(coluna, "EXPAND", "VERTICAL");
   KelElement* galmora = moldura("Galmora", coluna);
@@ -491,6 +536,91 @@ int JanelaProjeto::sair()
 {
   // No project can be open yet: leaving never has anything to save.
   return KEL_RESULT_CLOSE;
+}
+
+void JanelaProjeto::atualizaAbaProjeto()
+{
+  KelElement* listas[] = {listaLuts1D, listaLuts2D, listaArquivos, listaVolumes, listaFatias,
+                          listaSementes, listaHorizontes, listaRaios, listaPoligonais, listaProbes};
+  if (!projeto) {
+    KelSetAttribute(resumo, "TITLE", "<Sem Projeto>");
+    for (KelElement* lista : listas)
+      preencheLista(lista, nullptr);
+    return;
+  }
+
+  GridVolumetrico grid;
+  projeto->copiaGrid(&grid);
+  double p[8];
+  grid.getCantosGrid(&p[0], &p[1], &p[2], &p[3], &p[4], &p[5], &p[6], &p[7]);
+  std::string texto = formata(
+      "Projeto: %s\nCaminho: %s\n[Grid]\n  [Inline]\n    inicial = %d\n    final = %d\n    incremento = %d\n"
+      "  [Crossline]\n    inicial = %d\n    final = %d\n    incremento = %d\n  [%s]\n    inicial = %.3f\n"
+      "    final = %.3f\n    incremento = %.3f\n  [Posicionamento]\n    P1 = (%.2f, %.2f)\n    P2 = (%.2f, %.2f)\n"
+      "    P3 = (%.2f, %.2f)\n    P4 = (%.2f, %.2f)\n",
+      projeto->getNome(), projeto->getDiretorio(), grid.getInlineInicial(), grid.getInlineFinal(),
+      grid.getInlineIncremento(), grid.getCrosslineInicial(), grid.getCrosslineFinal(), grid.getCrosslineIncremento(),
+      projeto->getEixoX(), grid.getTempoInicial(), grid.getTempoFinal(), grid.getTempoIncremento(), p[0], p[1], p[2],
+      p[3], p[4], p[5], p[6], p[7]);
+  const bool remoto = projeto->isRemoto();
+  if (remoto) {
+    char servidor[TAMANHO_TEXTO], porta[TAMANHO_TEXTO], usuario[TAMANHO_TEXTO], semSenha[TAMANHO_TEXTO];
+    projeto->getDadosConexao(servidor, porta, usuario, semSenha);
+    std::memset(semSenha, 0, sizeof semSenha);
+    texto = formata("%s[Conexão com o Galmora]\n  Servidor = %s\n  Porta = %s\n  Usuário = %s\n", texto.c_str(),
+                    servidor, porta, usuario);
+  }
+  KelSetAttribute(botaoConectar, "ACTIVE", remoto ? "NO" : "YES");
+  KelSetAttribute(botaoDesconectar, "ACTIVE", remoto ? "YES" : "NO");
+  KelStoreAttribute(resumo, "TITLE", texto.c_str());
+
+  Lista* itens[] = {projeto->getLuts1D(), projeto->getLuts2D(), projeto->getArquivos(), projeto->getVolumes(),
+                    projeto->getFatias(), projeto->getSementes(), projeto->getHorizontes(), projeto->getRaios(),
+                    projeto->getPoligonais(), projeto->getProbes()};
+  for (size_t i = 0; i < sizeof listas / sizeof listas[0]; ++i)
+    preencheLista(listas[i], itens[i]);
+}
+
+void JanelaProjeto::conectar()
+{
+  senha[0] = '\0';
+  if (!projeto)
+    return;
+  const int resposta = pedeConexao(servidorConexao, portaConexao, usuarioConexao, senha);
+  if (resposta == 1) {
+    try {
+      projeto->conecta(servidorConexao, portaConexao, usuarioConexao, senha);
+    } catch (ExcecaoBase& e) {
+      std::memset(senha, 0, sizeof senha);
+      copiaTexto(mensagem, TAMANHO_MENSAGEM, e.getMensagem());
+      KelMessage("Falha na conexão com o Galmora", e.getMensagem());
+      return;
+    }
+  }
+  std::memset(senha, 0, sizeof senha);
+  if (resposta == 1)
+    atualizaAbaProjeto();
+}
+
+void JanelaProjeto::desconectar()
+{
+  if (!projeto)
+    return;
+  std::string texto;
+  Lista* arquivos = projeto->getArquivos();
+  for (int i = 0; i < arquivos->getNumero(); ++i) {
+    ArquivoVolumetrico* arquivo = dynamic_cast<ArquivoVolumetrico*>(arquivos->get(i));
+    if (arquivo && arquivo->ehRemoto())
+      texto = formata("%s%s\n", texto.c_str(), arquivo->getNome());
+  }
+  texto += "\nDeseja remover os arquivos acima?\n";
+  copiaTexto(mensagem, TAMANHO_MENSAGEM, texto.c_str());
+  if (KelAlarm("Desconectar", texto.c_str(), " Sim ", "Cancelar", nullptr) != 1)
+    return;
+  projeto->desconecta();
+  KelSetAttribute(botaoConectar, "ACTIVE", "YES");
+  KelSetAttribute(botaoDesconectar, "ACTIVE", "NO");
+  atualizaAbaProjeto();
 }
 
 int JanelaProjeto::mudouAba(KelElement* novaAba)

@@ -21,6 +21,8 @@ public:
   // Size of the scratch text of the message boxes, and of names, paths and connection texts.
   static const int TAMANHO_MENSAGEM = 1024;
   static const int TAMANHO_TEXTO = 256;
+  // The remote repository's host offered until the user types another.
+  static constexpr const char* SERVIDOR_PADRAO = "localhost";
 
   // Builds the dialog (mapped, not shown) with its menu and pages, the child windows and the
   // prototypes. No project is open.
@@ -51,6 +53,16 @@ public:
 
   // The exit flow: -3 ends the main loop. While no project can be open it always leaves.
   int sair();
+  // The Projeto page's summary, the connection buttons and the ten lists brought in line with
+  // the open project, or with the absence of one.
+  void atualizaAbaProjeto();
+  // Links the open project to the remote repository with the texts typed in the connection
+  // dialog (remembered for the next time, the password excepted); a failure is shown and the
+  // project stays unlinked.
+  void conectar();
+  // After confirmation, unlinks the open project and drops its remote volume files.
+  void desconectar();
+
   // The tabs control shows another page.
   int mudouAba(KelElement* novaAba);
 
@@ -156,6 +168,11 @@ protected:
   Janela* janelaSuperficie;
   Janela* janelaVisualizacao;
   char mensagensErro[4][TAMANHO_TEXTO];
+  // The connection texts typed last for "Conectar" (the password is never kept past a call).
+  char servidorConexao[TAMANHO_TEXTO];
+  char portaConexao[TAMANHO_TEXTO];
+  char usuarioConexao[TAMANHO_TEXTO];
+  char senha[TAMANHO_TEXTO];
   Lista prototiposAtributo;
   Lista prototiposFiltro;
   KelElement* rotulosEixo[4];
