@@ -4,6 +4,7 @@
 // read back.
 #include "ApoioArquivos.h"
 #include "ApoioDialogos.h"
+#include "ApoioPassos.h"
 
 #include "GridVolumetrico.h"
 #include "Processo.h"
@@ -30,7 +31,7 @@ public:
   using JanelaProjeto::resumo;
 };
 
-typedef std::function<bool()> Passo;
+using namespace passos;
 
 class JanelaProjetoCicloTest : public DialogoFixture {
 protected:
@@ -46,126 +47,6 @@ protected:
   {
     janela.reset();
     DialogoFixture::TearDown();
-  }
-
-  // Runs the steps in order from inside whatever modal loop runs; each is retried until it
-  // answers true.
-  static void roteiro(std::vector<Passo> passos)
-  {
-    auto indice = std::make_shared<size_t>(0);
-    auto lista = std::make_shared<std::vector<Passo>>(std::move(passos));
-    answerLater("roteiro", [indice, lista]() {
-      while (*indice < lista->size()) {
-        if (!(*lista)[*indice]())
-          return false;
-        ++*indice;
-      }
-      return true;
-    });
-  }
-
-  static KelElement* popupDeTitulo(const std::string& titulo)
-  {
-    KelElement* d = shownPopup();
-    return d != nullptr && str(KelGetAttribute(d, "TITLE")) == titulo ? d : nullptr;
-  }
-
-  // The new-project dialog: name and parent folder typed, "Ok"; or "Cancelar" when nome is null.
-  static Passo novoProjeto(const char* nome, std::string pai)
-  {
-    return [=]() {
-      KelElement* d = popupDeTitulo("Novo Projeto");
-      if (!d)
-        return false;
-      if (nome) {
-        KelStoreAttribute(keltest::findOfClass(d, KEL_CLASS_TEXT, 0), "VALUE", nome);
-        KelStoreAttribute(keltest::findOfClass(d, KEL_CLASS_TEXT, 1), "VALUE", pai.c_str());
-      }
-      for (KelElement* b : todos(d, KEL_CLASS_BUTTON))
-        if (str(KelGetAttribute(b, "TITLE")) == (nome ? "Ok" : "Cancelar"))
-          clicaBotao(b);
-      return true;
-    };
-  }
-
-  // A form of the formatted input: what it shows is noted, the values typed (none: kept), then
-  // OK, or Cancel when ok is false.
-  static Passo formulario(const std::string& titulo, std::vector<std::string> valores,
-                          std::vector<std::string>* vistos, bool ok = true)
-  {
-    return [=]() {
-      KelElement* d = popupDeTitulo(titulo);
-      if (!d)
-        return false;
-      std::vector<KelElement*> campos = todos(d, KEL_CLASS_TEXT);
-      if (vistos) {
-        vistos->clear();
-        for (KelElement* c : campos)
-          vistos->push_back(str(KelGetAttribute(c, "VALUE")));
-      }
-      for (size_t i = 0; i < valores.size() && i < campos.size(); ++i)
-        KelStoreAttribute(campos[i], "VALUE", valores[i].c_str());
-      clicaBotao(KelGetHandle(ok ? "kelDataEntryOkButton" : "kelDataEntryCancelButton"));
-      return true;
-    };
-  }
-
-  // An alarm of the title: its button n (1 to 3) pressed, or its close box for 0.
-  static Passo alarme(const std::string& titulo, int botao)
-  {
-    return [=]() {
-      KelElement* d = popupDeTitulo(titulo);
-      if (!d || !KelGetHandle("KelAlarmButton1"))
-        return false;
-      if (botao == 0)
-        keltest::closeBox(kelgtkWidget(d));
-      else
-        clicaBotao(KelGetHandle(("KelAlarmButton" + std::to_string(botao)).c_str()));
-      return true;
-    };
-  }
-
-  // A message box: "title|text" noted, then Enter.
-  static Passo mensagem(std::string* vista)
-  {
-    return [=]() {
-      GtkWidget* c = keltest::shownWindowOfType(GTK_TYPE_MESSAGE_DIALOG);
-      if (!c)
-        return false;
-      gchar* t = nullptr;
-      g_object_get(c, "text", &t, nullptr);
-      *vista = std::string(gtk_window_get_title(GTK_WINDOW(c))) + "|" + (t ? t : "");
-      g_free(t);
-      keltest::key(c, GDK_KEY_Return);
-      return true;
-    };
-  }
-
-  // The file chooser: the path typed in its location field, then Enter until it answers.
-  static Passo arquivo(const std::string& caminho)
-  {
-    auto etapa = std::make_shared<int>(0);
-    return [=]() {
-      GtkWidget* d = keltest::shownWindowOfType(GTK_TYPE_FILE_CHOOSER_DIALOG);
-      if (!d)
-        return true; // the chooser has answered
-      if (*etapa == 0) {
-        gchar* f = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(d));
-        if (!f)
-          return false; // the folder is still being read
-        g_free(f);
-        keltest::key(d, GDK_KEY_l, GDK_CONTROL_MASK);
-        *etapa = 1;
-        return false;
-      }
-      if (*etapa == 1) {
-        keltest::retype(d, caminho.c_str());
-        *etapa = 2;
-      }
-      if ((*etapa)++ % 40 == 2)
-        keltest::key(d, GDK_KEY_Return);
-      return false;
-    };
   }
 
   // "Novo" answered through to the end: the project "nome" of the grid typed.

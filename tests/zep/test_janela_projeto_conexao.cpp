@@ -12,6 +12,7 @@
 #include "zepapi/ZEPProject.h"
 
 #include "../src/ApoioArquivos.h"
+#include "../src/ApoioPassos.h"
 #include "../src/ApoioTexto.h"
 #include "ExcecaoBase.h"
 
@@ -214,4 +215,128 @@ TEST_F(JanelaProjetoConexao, ConectarEDesconectar)
   EXPECT_FALSE(ativo(janela->botaoDesconectar));
   EXPECT_EQ(janela->projeto->getArquivos()->getNumero(), 0);
   EXPECT_EQ(resumo().find("[Conexão com o Galmora]"), std::string::npos);
+}
+
+namespace {
+
+// The remote dialogs of "Criar de arquivo GM": the projects list (row of the project chosen, or
+// -1 to cancel) and the remote file dialog (the root file of that name opened; "" to open with
+// nothing chosen).
+passos::Passo listaDeProjetos(int linha)
+{
+  return [=]() {
+    KelElement* d = passos::popupDeTitulo("Projetos");
+    if (!d)
+      return false;
+    if (linha < 0) {
+      clicaBotao(KelGetHandle("KelListCancelButton"));
+      return true;
+    }
+    if (!clicaLinha(keltest::findOfClass(d, KEL_CLASS_LIST), linha))
+      return false;
+    clicaBotao(KelGetHandle("KelListOkButton"));
+    return true;
+  };
+}
+
+passos::Passo arquivoRemoto(const std::string& nome)
+{
+  return [=]() {
+    KelElement* d = passos::popupDeTitulo("ZEP - File Dialog");
+    if (!d)
+      return false;
+    if (!nome.empty()) {
+      KelElement* arquivos = keltest::findOfClass(d, KEL_CLASS_LIST, 1);
+      const std::vector<std::string> itens = itensDe(arquivos);
+      size_t i = 0;
+      while (i < itens.size() && itens[i] != nome)
+        ++i;
+      if (i == itens.size() || !clicaLinha(arquivos, static_cast<int>(i)))
+        return false;
+    }
+    clicaBotao(KelGetHandle("Open"));
+    return true;
+  };
+}
+
+} // namespace
+
+// "Criar de arquivo GM" through to a linked project holding the remote DVP, saved with its
+// repository block; then "Abrir" of that file offers its server, port and user with an empty
+// password: cancelled, no project; confirmed, the same summary.
+TEST_F(JanelaProjetoConexao, CriarDeArquivoRemotoEAbrir)
+{
+  GridVolumetrico g(1, 2, 1, 1, 3, 1, 0.0f, 12.0f, 4.0f);
+  escreveArquivo(raiz + "/ana/alfa/vol.dvp",
+                 "DVP2.0\n" + textoEscrito([&](FILE* f) { g.imprime(f); }) +
+                     "header = 0\natributos_por_amostra = 1\ntipo_do_atributo = char\ndados = vol.dat\n");
+  escreveArquivo(raiz + "/ana/alfa/vol.dat", std::string(24, '\x11'));
+  std::system(("rm -rf '" + pasta + "/remoto'").c_str());
+  std::string oferecido;
+  respondeConexao("ana", "s1", "ok", &oferecido);
+  passos::roteiro({listaDeProjetos(0), arquivoRemoto("vol.dvp"), passos::novoProjeto("remoto", pasta)});
+  janela->criarProjetoDeArquivoRemoto();
+  keltest::endPendingSteps();
+  EXPECT_EQ(oferecido, "localhost|7779||");
+  ASSERT_NE(janela->projeto, nullptr);
+  EXPECT_TRUE(janela->projeto->isRemoto());
+  EXPECT_EQ(textoDe(janela->listaArquivos, "1"), "[GM][alfa]vol.dvp");
+  EXPECT_FALSE(ativo(janela->botaoConectar));
+  const std::string pcq = pasta + "/remoto/remoto.pcq";
+  EXPECT_EQ(leArquivo(pcq).rfind("versao = 8\ngalmora\n127.0.0.1\n" + servidor->getPortaTexto() + "\nana\n", 0),
+            0u);
+  const std::string antes = resumo();
+
+  // The chooser, the confirmation of closing the open project, then the connection dialog.
+  passos::roteiro({passos::arquivo(pcq), passos::alarme("Projeto", 1)});
+  respondeConexao("ana", "", "cancela", &oferecido);
+  janela->abrirProjeto();
+  keltest::endPendingSteps();
+  EXPECT_EQ(oferecido, "127.0.0.1|" + servidor->getPortaTexto() + "|ana|");
+  EXPECT_EQ(janela->projeto, nullptr);
+  EXPECT_EQ(resumo(), "<Sem Projeto>");
+
+  passos::roteiro({passos::arquivo(pcq)});
+  respondeConexao("ana", "s1", "ok", &oferecido);
+  janela->abrirProjeto();
+  keltest::endPendingSteps();
+  ASSERT_NE(janela->projeto, nullptr);
+  EXPECT_EQ(resumo(), antes);
+}
+
+// What each failing step of "Criar de arquivo GM" shows; none leaves a project or a remote
+// object behind.
+TEST_F(JanelaProjetoConexao, CriarDeArquivoRemotoFalhas)
+{
+  escreveArquivo(raiz + "/ana/alfa/sismica.cam", "x");
+  struct Caso {
+    const char* nome;
+    const char* porta; // "" the server's
+    const char* senha;
+    std::vector<passos::Passo> dialogos; // after the connection dialog
+    std::string mensagem;                // "" none
+  };
+  std::string vista;
+  const Caso casos[] = {
+      {"sem servidor", "1", "s1", {passos::mensagem(&vista)}, "Falha na conexão com o Galmora|"},
+      {"senha errada", "", "errada", {passos::mensagem(&vista)}, "Erro na obtenção da lista de projetos|Galmora: \""},
+      {"lista cancelada", "", "s1", {listaDeProjetos(-1)}, ""},
+      {"nenhum arquivo", "", "s1", {listaDeProjetos(0), arquivoRemoto(""), passos::mensagem(&vista)},
+       "Erro na obtenção do nome do arquivo|Nenhum arquivo foi selecionado."},
+      {".cam", "", "s1", {listaDeProjetos(0), arquivoRemoto("sismica.cam"), passos::mensagem(&vista)},
+       "Erro na criacao de projeto a partir de arquivo do Galmora|Tipo de arquivo invalido."},
+  };
+  for (const Caso& c : casos) {
+    vista.clear();
+    std::string oferecido;
+    respondeConexao("ana", c.senha, "ok", &oferecido, c.porta);
+    passos::roteiro(c.dialogos);
+    janela->criarProjetoDeArquivoRemoto();
+    keltest::endPendingSteps();
+    EXPECT_EQ(vista.substr(0, c.mensagem.size()), c.mensagem) << c.nome << ": " << vista;
+    EXPECT_EQ(janela->projeto, nullptr) << c.nome;
+    ContagemZep n = servidor->contagem();
+    EXPECT_EQ(n.projetos, 0) << c.nome;
+    EXPECT_EQ(n.arquivos, 0) << c.nome;
+  }
 }
