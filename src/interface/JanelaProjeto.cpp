@@ -6,11 +6,13 @@
 #include "GridVolumetrico.h"
 #include "Item.h"
 #include "Processo.h"
+#include "Objeto.h"
 #include "Projeto.h"
 #include "Volume.h"
 #include "criaArquivoVolumetrico.h"
 #include "interface/JanelaNovoProjeto.h"
 #include "interface/escolheItemLista.h"
+#include "interface/janela_visualizacao.h"
 #include "interface/pedeConexao.h"
 #include "kel.h"
 #include "keltabs.h"
@@ -191,6 +193,7 @@ void JanelaProjeto::criaDialogo()
   KelSetAttribute(dialogo, "CLOSE_CB", "JanelaProjeto_exit_act");
   KelSetAttribute(dialogo, "THIS", este);
   KelMap(dialogo);
+  janelaVisualizacao = new JanelaVisualizacao(this);
 
   copiaTexto(servidorConexao, TAMANHO_TEXTO, SERVIDOR_PADRAO);
   copiaTexto(portaConexao, TAMANHO_TEXTO, "7779");
@@ -511,8 +514,10 @@ int JanelaProjeto::mostra()
 
 void JanelaProjeto::mostraVisualizacao()
 {
-  // Without a main 3D view (janelaVisualizacao stays null until its window class exists) there
-  // is nothing to put in position or show.
+  if (!janelaVisualizacao)
+    return;
+  janelaVisualizacao->vistaIsometrica();
+  janelaVisualizacao->mostra();
 }
 
 void JanelaProjeto::cursorOcupado()
@@ -575,12 +580,14 @@ void JanelaProjeto::renomeia(Item* item)
 
 void JanelaProjeto::atualizaAbaProjeto()
 {
-  KelElement* listas[] = {listaLuts1D, listaLuts2D, listaArquivos, listaVolumes, listaFatias,
-                          listaSementes, listaHorizontes, listaRaios, listaPoligonais, listaProbes};
   if (!projeto) {
     KelSetAttribute(resumo, "TITLE", "<Sem Projeto>");
-    for (KelElement* lista : listas)
-      preencheLista(lista, nullptr);
+    atualizaListas();
+    if (janelaVisualizacao) {
+      GridVolumetrico vazio;
+      vazio.setLimites(0, 0, 1, 0, 0, 1, 0.0f, 0.0f, 1.0f);
+      janelaVisualizacao->setGrid(vazio);
+    }
     return;
   }
 
@@ -613,6 +620,37 @@ void JanelaProjeto::atualizaAbaProjeto()
   KelSetAttribute(botaoDesconectar, "ACTIVE", remoto ? "YES" : "NO");
   KelStoreAttribute(resumo, "TITLE", texto.c_str());
 
+  atualizaListas();
+  if (!janelaVisualizacao)
+    return;
+  // The scene rebuilt from the project: emptied first, so that nothing is there twice.
+  JanelaVisualizacao* vista = janelaVisualizacao;
+  vista->limpaObjetos();
+  vista->limpaDados();
+  auto adiciona = [vista](Lista* lista) {
+    for (int i = 0; i < lista->getNumero(); ++i)
+      if (Objeto* objeto = dynamic_cast<Objeto*>(lista->get(i)))
+        vista->adicionaObjeto(objeto);
+  };
+  for (Lista* lista : {projeto->getFatias(), projeto->getPoligonais(), projeto->getHorizontes(),
+                       projeto->getSementes(), projeto->getRaios(), projeto->getVolumes(), projeto->getProbes()})
+    adiciona(lista);
+  vista->redesenha();
+  adiciona(projeto->getPocos());
+  for (Lista* lista : {projeto->getArquivos(), projeto->getLuts1D(), projeto->getLuts2D()})
+    for (int i = 0; i < lista->getNumero(); ++i)
+      vista->adicionaDado(lista->get(i));
+}
+
+void JanelaProjeto::atualizaListas()
+{
+  KelElement* listas[] = {listaLuts1D, listaLuts2D, listaArquivos, listaVolumes, listaFatias,
+                          listaSementes, listaHorizontes, listaRaios, listaPoligonais, listaProbes};
+  if (!projeto) {
+    for (KelElement* lista : listas)
+      preencheLista(lista, nullptr);
+    return;
+  }
   Lista* itens[] = {projeto->getLuts1D(), projeto->getLuts2D(), projeto->getArquivos(), projeto->getVolumes(),
                     projeto->getFatias(), projeto->getSementes(), projeto->getHorizontes(), projeto->getRaios(),
                     projeto->getPoligonais(), projeto->getProbes()};
@@ -726,6 +764,12 @@ void JanelaProjeto::instalaProjeto(Projeto* novo)
   projeto = novo;
   atualizaTitulo(projeto->getEixoX());
   lut1DCorrente = projeto->getLut1DPadrao();
+  if (janelaVisualizacao) {
+    GridVolumetrico grid;
+    projeto->copiaGrid(&grid);
+    janelaVisualizacao->setGrid(grid);
+    janelaVisualizacao->setProjeto(projeto);
+  }
 }
 
 bool JanelaProjeto::pedeNovoProjeto(std::string* nome, std::string* pasta, std::string* eixo)
@@ -1126,8 +1170,11 @@ void JanelaProjeto::salvarProjeto()
   copiaTexto(mensagem, TAMANHO_MENSAGEM, texto.c_str());
   if (KelAlarm("Projeto", texto.c_str(), "Sim", "Não", nullptr) != 1)
     return;
+  // The project announces each object it drops, and the view lets it go before it is deleted.
   salvaComCursor();
   atualizaAbaProjeto();
+  if (janelaVisualizacao)
+    janelaVisualizacao->redesenha();
 }
 
 bool JanelaProjeto::fecharProjeto()
@@ -1138,6 +1185,12 @@ bool JanelaProjeto::fecharProjeto()
   }
   if (KelAlarm("Projeto", "Fechar o projeto corrente (sem salvar) ?", "Ok", "Cancela", nullptr) != 1)
     return false;
+  if (janelaVisualizacao) {
+    janelaVisualizacao->limpaObjetos();
+    janelaVisualizacao->limpaDados();
+    janelaVisualizacao->redesenha();
+    janelaVisualizacao->setProjeto(nullptr);
+  }
   editoresHorizonte.limpa();
   delete projeto;
   projeto = nullptr;

@@ -17,6 +17,7 @@
 class Item;
 class Projeto;
 class Lut1D;
+class JanelaVisualizacao;
 
 class JanelaProjeto : public Janela {
 public:
@@ -67,6 +68,9 @@ public:
   // The Projeto page's summary, the connection buttons and the ten lists brought in line with
   // the open project, or with the absence of one.
   void atualizaAbaProjeto();
+  // The ten tab lists refilled from the open project (emptied without one).
+  void atualizaListas();
+  JanelaVisualizacao* getJanelaVisualizacao() const { return janelaVisualizacao; }
   // Links the open project to the remote repository with the texts typed in the connection
   // dialog (remembered for the next time, the password excepted); a failure is shown and the
   // project stays unlinked.
@@ -193,7 +197,7 @@ protected:
   Janela* janelaLut2D;
   Janela* janelaVV;
   Janela* janelaSuperficie;
-  Janela* janelaVisualizacao;
+  JanelaVisualizacao* janelaVisualizacao;
   char mensagensErro[4][TAMANHO_TEXTO];
   // The connection texts typed last for "Conectar" (the password is never kept past a call).
   char servidorConexao[TAMANHO_TEXTO];
