@@ -10,7 +10,10 @@
 #include "Processo.h"
 #include "Projeto.h"
 #include "VolumeUChar.h"
+#include "ScnManipulatable.h"
+#include "ScnManipulatableContainer.h"
 #include "interface/JanelaProjeto.h"
+#include "interface/janela_visualizacao.h"
 #include "processos.h"
 
 #include <cstdlib>
@@ -182,6 +185,7 @@ TEST_F(JanelaProjetoCicloTest, FecharRecusadoComProcesso)
 {
   criaProjeto("fechar", GRID);
   ASSERT_NE(janela->projeto, nullptr);
+  EXPECT_EQ(janela->getJanelaVisualizacao()->getProjeto(), janela->projeto);
   ProcessoParado p;
   ASSERT_TRUE(processos_adiciona(&p));
   std::string vista, vistaNovo;
@@ -207,6 +211,7 @@ TEST_F(JanelaProjetoCicloTest, FecharRecusadoComProcesso)
   keltest::endPendingSteps();
   EXPECT_EQ(janela->projeto, nullptr);
   EXPECT_EQ(resumo(), "<Sem Projeto>");
+  EXPECT_EQ(janela->getJanelaVisualizacao()->getProjeto(), nullptr);
 }
 
 // "Sair": each answer of the two alarms and what it leaves on disk.
@@ -216,11 +221,17 @@ TEST_F(JanelaProjetoCicloTest, SairPerguntaESalva)
   criaProjeto("sair", GRID);
   ASSERT_NE(janela->projeto, nullptr);
   const std::string pcq = pasta + "/sair/sair.pcq";
+  std::vector<unsigned> ids;
   for (const char* nome : {"v1", "v2"}) {
     VolumeUChar* v = new VolumeUChar(2, 2, 2);
     v->setNome(nome);
     janela->projeto->adicionaVolume(v);
+    ids.push_back(static_cast<unsigned>(static_cast<ScnManipulatable*>(v)->getId()));
   }
+  janela->atualizaAbaProjeto();
+  ScnManipulatableContainer* cena = janela->getJanelaVisualizacao()->getManipulaveis();
+  for (unsigned id : ids)
+    EXPECT_NE(cena->get(id), nullptr);
   const std::string antes = leArquivo(pcq);
   struct Caso {
     std::vector<int> botoes; // of "Salvar o projeto?", then of the list of volumes
@@ -247,6 +258,9 @@ TEST_F(JanelaProjetoCicloTest, SairPerguntaESalva)
   EXPECT_EQ(janela->sair(), KEL_RESULT_CLOSE);
   keltest::endPendingSteps();
   EXPECT_EQ(janela->projeto->getVolumes()->getNumero(), 0);
+  // The dropped volumes left the main view before they were deleted.
+  for (unsigned id : ids)
+    EXPECT_EQ(cena->get(id), nullptr);
 }
 
 } // namespace
