@@ -17,6 +17,7 @@
 #include "kel.h"
 #include "keltabs.h"
 #include "processos.h"
+#include "textoFormatado.h"
 #include "zepFileDialog.h"
 #include "zepapi/Exception.h"
 #include "zepapi/ZEPFile.h"
@@ -26,7 +27,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -90,23 +90,6 @@ int JanelaProjeto_desconectar_act(KelElement* e)
   if (JanelaProjeto* j = janelaDe(e))
     j->desconectar();
   return KEL_RESULT_DEFAULT;
-}
-
-// printf into a text of any length.
-std::string formata(const char* formato, ...) __attribute__((format(printf, 1, 2)));
-std::string formata(const char* formato, ...)
-{
-  va_list args;
-  va_start(args, formato);
-  va_list copia;
-  va_copy(copia, args);
-  const int n = std::vsnprintf(nullptr, 0, formato, copia);
-  va_end(copia);
-  std::string texto(n > 0 ? static_cast<size_t>(n) : 0, '\0');
-  if (n > 0)
-    std::vsnprintf(&texto[0], static_cast<size_t>(n) + 1, formato, args);
-  va_end(args);
-  return texto;
 }
 
 void copiaTexto(char* destino, int tamanho, const char* texto)
@@ -599,7 +582,7 @@ void JanelaProjeto::atualizaAbaProjeto()
     pasta.pop_back();
   double p[8];
   grid.getCantosGrid(&p[0], &p[1], &p[2], &p[3], &p[4], &p[5], &p[6], &p[7]);
-  std::string texto = formata(
+  std::string texto = textoFormatado(
       "Projeto: %s\nCaminho: %s\n[Grid]\n  [Inline]\n    inicial = %d\n    final = %d\n    incremento = %d\n"
       "  [Crossline]\n    inicial = %d\n    final = %d\n    incremento = %d\n  [%s]\n    inicial = %.3f\n"
       "    final = %.3f\n    incremento = %.3f\n  [Posicionamento]\n    P1 = (%.2f, %.2f)\n    P2 = (%.2f, %.2f)\n"
@@ -613,7 +596,7 @@ void JanelaProjeto::atualizaAbaProjeto()
     char servidor[TAMANHO_TEXTO], porta[TAMANHO_TEXTO], usuario[TAMANHO_TEXTO], semSenha[TAMANHO_TEXTO];
     projeto->getDadosConexao(servidor, porta, usuario, semSenha);
     std::memset(semSenha, 0, sizeof semSenha);
-    texto = formata("%s[Conexão com o Galmora]\n  Servidor = %s\n  Porta = %s\n  Usuário = %s\n", texto.c_str(),
+    texto = textoFormatado("%s[Conexão com o Galmora]\n  Servidor = %s\n  Porta = %s\n  Usuário = %s\n", texto.c_str(),
                     servidor, porta, usuario);
   }
   KelSetAttribute(botaoConectar, "ACTIVE", remoto ? "NO" : "YES");
@@ -688,7 +671,7 @@ void JanelaProjeto::desconectar()
   for (int i = 0; i < arquivos->getNumero(); ++i) {
     ArquivoVolumetrico* arquivo = dynamic_cast<ArquivoVolumetrico*>(arquivos->get(i));
     if (arquivo && arquivo->ehRemoto())
-      texto = formata("%s%s\n", texto.c_str(), arquivo->getNome());
+      texto = textoFormatado("%s%s\n", texto.c_str(), arquivo->getNome());
   }
   texto += "\nDeseja remover os arquivos acima?\n";
   copiaTexto(mensagem, TAMANHO_MENSAGEM, texto.c_str());
@@ -740,6 +723,23 @@ bool sufixoAceito(const std::string& caminho)
 std::string str(const char* texto)
 {
   return texto ? texto : "";
+}
+
+// The toolkit's file dialog for opening, at the mouse position: its "STATUS" (-1 cancelled,
+// also when the dialog could not be made) and the chosen path.
+int escolheArquivo(const char* titulo, const char* filtro, std::string* caminho)
+{
+  KelElement* seletor = KelFileDialog();
+  if (!seletor)
+    return -1;
+  KelSetAttribute(seletor, "DIALOGTYPE", "OPEN");
+  KelSetAttribute(seletor, "TITLE", titulo);
+  KelSetAttribute(seletor, "FILTER", filtro);
+  KelPopup(seletor, KEL_POS_MOUSE, KEL_POS_MOUSE);
+  const int estado = KelGetInt(seletor, "STATUS");
+  *caminho = str(KelGetAttribute(seletor, "VALUE"));
+  KelDestroy(seletor);
+  return estado;
 }
 
 // A text of the remote client (new[]) taken over.
@@ -840,7 +840,7 @@ std::string JanelaProjeto::volumesSemArquivo()
   for (int i = 0; i < volumes->getNumero(); ++i) {
     Volume* v = dynamic_cast<Volume*>(volumes->get(i));
     if (v && !v->getArquivo())
-      nomes = formata("%s%s\n", nomes.c_str(), v->getNome());
+      nomes = textoFormatado("%s%s\n", nomes.c_str(), v->getNome());
   }
   return nomes;
 }
@@ -856,7 +856,7 @@ void JanelaProjeto::novoProjeto()
   }
   if (::mkdir(pasta.c_str(), 0777) != 0) {
     semProjeto();
-    const std::string texto = formata("Caminho inválido.\nNão foi possível criar a pasta %s.", pasta.c_str());
+    const std::string texto = textoFormatado("Caminho inválido.\nNão foi possível criar a pasta %s.", pasta.c_str());
     copiaTexto(mensagem, TAMANHO_MENSAGEM, texto.c_str());
     KelMessage("Projeto", texto.c_str());
     return;
@@ -873,17 +873,8 @@ void JanelaProjeto::novoProjeto()
 
 void JanelaProjeto::criarProjetoDeArquivo()
 {
-  KelElement* seletor = KelFileDialog();
-  if (!seletor)
-    return;
-  KelSetAttribute(seletor, "DIALOGTYPE", "OPEN");
-  KelSetAttribute(seletor, "TITLE", "Criar projeto a partir de arquivo");
-  KelSetAttribute(seletor, "FILTER", "*.dvp;*.sgy;*.segy;*.msgy;*.msy;*.cam");
-  KelPopup(seletor, KEL_POS_MOUSE, KEL_POS_MOUSE);
-  const int estado = KelGetInt(seletor, "STATUS");
-  const std::string caminho = estado == -1 ? "" : str(KelGetAttribute(seletor, "VALUE"));
-  KelDestroy(seletor);
-  if (estado == -1)
+  std::string caminho;
+  if (escolheArquivo("Criar projeto a partir de arquivo", "*.dvp;*.sgy;*.segy;*.msgy;*.msy;*.cam", &caminho) == -1)
     return;
 
   if (!sufixoAceito(caminho)) {
@@ -894,7 +885,7 @@ void JanelaProjeto::criarProjetoDeArquivo()
   if (FILE* f = std::fopen(caminho.c_str(), "rb")) {
     std::fclose(f);
   } else {
-    const std::string texto = formata("Erro na abertura do arquivo: %s\nMensagem do sistema operacional:\n\"%s\"",
+    const std::string texto = textoFormatado("Erro na abertura do arquivo: %s\nMensagem do sistema operacional:\n\"%s\"",
                                       caminho.c_str(), std::strerror(errno));
     copiaTexto(mensagem, TAMANHO_MENSAGEM, texto.c_str());
     KelMessage("Arquivo", texto.c_str());
@@ -1030,7 +1021,7 @@ void JanelaProjeto::criarProjetoDeArquivoRemoto()
     remoto.reset(sistema->openProject(usuarioCriacao, senha, nomeRemoto.c_str()));
   } catch (zepapi::Exception* e) {
     mostraFalha("Erro na abertura do projeto",
-                formata("Projeto: %s\nGalmora: ", nomeRemoto.c_str()) + textoServidor(e));
+                textoFormatado("Projeto: %s\nGalmora: ", nomeRemoto.c_str()) + textoServidor(e));
     cursorNormal();
     return;
   }
@@ -1039,7 +1030,7 @@ void JanelaProjeto::criarProjetoDeArquivoRemoto()
     remotoArquivo.reset(remoto->getFile(relativo.c_str()));
   } catch (zepapi::Exception* e) {
     mostraFalha("Erro na abertura do arquivo",
-                formata("Projeto: %s\nArquivo: %s\nGalmora: ", nomeRemoto.c_str(), caminho.c_str()) +
+                textoFormatado("Projeto: %s\nArquivo: %s\nGalmora: ", nomeRemoto.c_str(), caminho.c_str()) +
                     textoServidor(e) + "\n");
     cursorNormal();
     return;
@@ -1066,7 +1057,7 @@ void JanelaProjeto::criarProjetoDeArquivoRemoto()
   }
   cursorNormal();
   GridVolumetrico grid(*arquivo->getGrid());
-  arquivo->setNome(formata("[GM][%s]%s", nomeRemoto.c_str(), relativo.c_str()).c_str());
+  arquivo->setNome(textoFormatado("[GM][%s]%s", nomeRemoto.c_str(), relativo.c_str()).c_str());
 
   if (projeto && !fecharProjeto())
     return;
@@ -1104,17 +1095,8 @@ void JanelaProjeto::criarProjetoDeArquivoRemoto()
 
 void JanelaProjeto::abrirProjeto()
 {
-  KelElement* seletor = KelFileDialog();
-  if (!seletor)
-    return;
-  KelSetAttribute(seletor, "DIALOGTYPE", "OPEN");
-  KelSetAttribute(seletor, "TITLE", "Abrir projeto");
-  KelSetAttribute(seletor, "FILTER", "*.pcq");
-  KelPopup(seletor, KEL_POS_MOUSE, KEL_POS_MOUSE);
-  const int estado = KelGetInt(seletor, "STATUS");
-  const std::string caminho = str(KelGetAttribute(seletor, "VALUE"));
-  KelDestroy(seletor);
-  if (estado != 0)
+  std::string caminho;
+  if (escolheArquivo("Abrir projeto", "*.pcq", &caminho) != 0)
     return;
   if (projeto && !fecharProjeto())
     return;
@@ -1148,7 +1130,7 @@ void JanelaProjeto::abrirProjeto()
     cursorNormal();
     semProjeto();
     KelMessage("Erro na carga de projeto",
-               formata("Nao conseguiu alocar memoria para projeto %s.", caminho.c_str()).c_str());
+               textoFormatado("Nao conseguiu alocar memoria para projeto %s.", caminho.c_str()).c_str());
     return;
   }
   std::memset(senha, 0, sizeof senha);
