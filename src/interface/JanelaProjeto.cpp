@@ -1,15 +1,39 @@
 #include "interface/JanelaProjeto.h"
 
+#include "ArquivoGDVP.h"
+#include "ArquivoVolumetrico.h"
+#include "ExcecaoBase.h"
+#include "GridVolumetrico.h"
 #include "Item.h"
 #include "Processo.h"
+#include "Objeto.h"
+#include "Projeto.h"
+#include "Volume.h"
+#include "criaArquivoVolumetrico.h"
+#include "interface/JanelaNovoProjeto.h"
 #include "interface/escolheItemLista.h"
+#include "interface/janela_visualizacao.h"
+#include "interface/pedeConexao.h"
 #include "kel.h"
 #include "keltabs.h"
 #include "processos.h"
+#include "textoFormatado.h"
+#include "zepFileDialog.h"
+#include "zepapi/Exception.h"
+#include "zepapi/ZEPFile.h"
+#include "zepapi/ZEPFileSystem.h"
+#include "zepapi/ZEPProject.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -38,6 +62,36 @@ int JanelaProjeto_tab_change_act(KelElement* abas, KelElement* nova, KelElement*
   return j ? j->mudouAba(nova) : KEL_RESULT_DEFAULT;
 }
 
+int JanelaProjeto_fechar_projeto_act(KelElement* e)
+{
+  if (JanelaProjeto* j = janelaDe(e))
+    j->fecharProjeto();
+  return KEL_RESULT_DEFAULT;
+}
+
+// The "Projeto" menu: each flow runs inside its item's callback.
+template <void (JanelaProjeto::*fluxo)()>
+int fluxo_act(KelElement* e)
+{
+  if (JanelaProjeto* j = janelaDe(e))
+    (j->*fluxo)();
+  return KEL_RESULT_DEFAULT;
+}
+
+int JanelaProjeto_conectar_act(KelElement* e)
+{
+  if (JanelaProjeto* j = janelaDe(e))
+    j->conectar();
+  return KEL_RESULT_DEFAULT;
+}
+
+int JanelaProjeto_desconectar_act(KelElement* e)
+{
+  if (JanelaProjeto* j = janelaDe(e))
+    j->desconectar();
+  return KEL_RESULT_DEFAULT;
+}
+
 void copiaTexto(char* destino, int tamanho, const char* texto)
 {
   std::snprintf(destino, static_cast<size_t>(tamanho), "%s", texto ? texto : "");
@@ -62,7 +116,8 @@ JanelaProjeto::JanelaProjeto()
       textoTamanhoSemente(nullptr), corSemente{}, botaoPropriedadesProbe(nullptr), botoesPosicaoProbe{},
       botoesTamanhoProbe{}, textoIncPosicaoProbe(nullptr), textoIncTamanhoProbe(nullptr), janelaLut1D(nullptr),
       janelaLut2D(nullptr), janelaVV(nullptr), janelaSuperficie(nullptr), janelaVisualizacao(nullptr),
-      mensagensErro{}, prototiposAtributo(), prototiposFiltro(), rotulosEixo{}
+      mensagensErro{}, servidorConexao{}, portaConexao{}, usuarioConexao{}, senha{}, limitesGrid{}, temposGrid{},
+      cantosGrid{}, servidorCriacao{}, portaCriacao{}, usuarioCriacao{}, prototiposAtributo(), prototiposFiltro(), rotulosEixo{}
 {
   criaDialogo();
 }
@@ -76,6 +131,7 @@ JanelaProjeto::~JanelaProjeto()
   delete janelaVV;
   delete janelaSuperficie;
   delete janelaVisualizacao;
+  delete projeto;
   for (int i = 0; i < prototiposAtributo.getNumero(); ++i)
     delete prototiposAtributo.get(i);
   for (int i = 0; i < prototiposFiltro.getNumero(); ++i)
@@ -120,6 +176,14 @@ void JanelaProjeto::criaDialogo()
   KelSetAttribute(dialogo, "CLOSE_CB", "JanelaProjeto_exit_act");
   KelSetAttribute(dialogo, "THIS", este);
   KelMap(dialogo);
+  janelaVisualizacao = new JanelaVisualizacao(this);
+
+  copiaTexto(servidorConexao, TAMANHO_TEXTO, SERVIDOR_PADRAO);
+  copiaTexto(portaConexao, TAMANHO_TEXTO, "7779");
+  copiaTexto(usuarioConexao, TAMANHO_TEXTO, "");
+  copiaTexto(servidorCriacao, TAMANHO_TEXTO, SERVIDOR_PADRAO);
+  copiaTexto(portaCriacao, TAMANHO_TEXTO, "7779");
+  copiaTexto(usuarioCriacao, TAMANHO_TEXTO, "");
 
   copiaTexto(mensagensErro[0], TAMANHO_TEXTO, "Não existe projeto corrente");
   copiaTexto(mensagensErro[1], TAMANHO_TEXTO, "Nome inválido");
@@ -159,8 +223,14 @@ KelElement* JanelaProjeto::criaMenu()
   KelElement* barra = KelMenu(KelSubmenu("Projeto", KelMenuFromArray(itensProjeto)), KelSubmenu("Janelas", janelas),
                               KelSubmenu("Ajuda", ajuda), nullptr);
   KelSetHandleName("JanelaProjeto_main_menu", barra);
-  // The flows behind the other items come with the project's lifecycle and the child windows.
   KelSetFunction("JanelaProjeto_exit_act", KelToCallback(JanelaProjeto_exit_act));
+  KelSetFunction("JanelaProjeto_novo_projeto_act", KelToCallback(fluxo_act<&JanelaProjeto::novoProjeto>));
+  KelSetFunction("JanelaProjeto_criar_projeto_act", KelToCallback(fluxo_act<&JanelaProjeto::criarProjetoDeArquivo>));
+  KelSetFunction("JanelaProjeto_criar_projetoGM_act",
+                 KelToCallback(fluxo_act<&JanelaProjeto::criarProjetoDeArquivoRemoto>));
+  KelSetFunction("JanelaProjeto_abrir_projeto_act", KelToCallback(fluxo_act<&JanelaProjeto::abrirProjeto>));
+  KelSetFunction("JanelaProjeto_salvar_projeto_act", KelToCallback(fluxo_act<&JanelaProjeto::salvarProjeto>));
+  KelSetFunction("JanelaProjeto_fechar_projeto_act", KelToCallback(JanelaProjeto_fechar_projeto_act));
   KelSetFunction("Janela_visualizacao_act", KelToCallback(Janela_visualizacao_act));
   return barra;
 }
@@ -232,6 +302,8 @@ KelElement* JanelaProjeto::criaAbaProjeto()
   botaoConectar = botao("Conectar", "JanelaProjeto_conectar_act");
   botaoDesconectar = botao("Desconectar", "JanelaProjeto_desconectar_act");
   KelSetAttribute(botaoDesconectar, "ACTIVE", "NO");
+  KelSetFunction("JanelaProjeto_conectar_act", KelToCallback(JanelaProjeto_conectar_act));
+  KelSetFunction("JanelaProjeto_desconectar_act", KelToCallback(JanelaProjeto_desconectar_act));
   KelElement* coluna = KelVbox(botaoConectar, botaoDesconectar, KelFill(), nullptr);
   KelSetAttribute(coluna, "EXPAND", "VERTICAL");
   KelElement* galmora = moldura("Galmora", coluna);
@@ -425,8 +497,10 @@ int JanelaProjeto::mostra()
 
 void JanelaProjeto::mostraVisualizacao()
 {
-  // Without a main 3D view (janelaVisualizacao stays null until its window class exists) there
-  // is nothing to put in position or show.
+  if (!janelaVisualizacao)
+    return;
+  janelaVisualizacao->vistaIsometrica();
+  janelaVisualizacao->mostra();
 }
 
 void JanelaProjeto::cursorOcupado()
@@ -487,10 +561,126 @@ void JanelaProjeto::renomeia(Item* item)
     item->setNome(nome);
 }
 
-int JanelaProjeto::sair()
+void JanelaProjeto::atualizaAbaProjeto()
 {
-  // No project can be open yet: leaving never has anything to save.
-  return KEL_RESULT_CLOSE;
+  if (!projeto) {
+    KelSetAttribute(resumo, "TITLE", "<Sem Projeto>");
+    atualizaListas();
+    if (janelaVisualizacao) {
+      GridVolumetrico vazio;
+      vazio.setLimites(0, 0, 1, 0, 0, 1, 0.0f, 0.0f, 1.0f);
+      janelaVisualizacao->setGrid(vazio);
+    }
+    return;
+  }
+
+  GridVolumetrico grid;
+  projeto->copiaGrid(&grid);
+  // A loaded project keeps its folder with the separator at the end: shown as when created.
+  std::string pasta = projeto->getDiretorio() ? projeto->getDiretorio() : "";
+  if (pasta.size() > 1 && pasta.back() == '/')
+    pasta.pop_back();
+  double p[8];
+  grid.getCantosGrid(&p[0], &p[1], &p[2], &p[3], &p[4], &p[5], &p[6], &p[7]);
+  std::string texto = textoFormatado(
+      "Projeto: %s\nCaminho: %s\n[Grid]\n  [Inline]\n    inicial = %d\n    final = %d\n    incremento = %d\n"
+      "  [Crossline]\n    inicial = %d\n    final = %d\n    incremento = %d\n  [%s]\n    inicial = %.3f\n"
+      "    final = %.3f\n    incremento = %.3f\n  [Posicionamento]\n    P1 = (%.2f, %.2f)\n    P2 = (%.2f, %.2f)\n"
+      "    P3 = (%.2f, %.2f)\n    P4 = (%.2f, %.2f)\n",
+      projeto->getNome(), pasta.c_str(), grid.getInlineInicial(), grid.getInlineFinal(),
+      grid.getInlineIncremento(), grid.getCrosslineInicial(), grid.getCrosslineFinal(), grid.getCrosslineIncremento(),
+      projeto->getEixoX(), grid.getTempoInicial(), grid.getTempoFinal(), grid.getTempoIncremento(), p[0], p[1], p[2],
+      p[3], p[4], p[5], p[6], p[7]);
+  const bool remoto = projeto->isRemoto();
+  if (remoto) {
+    char servidor[TAMANHO_TEXTO], porta[TAMANHO_TEXTO], usuario[TAMANHO_TEXTO], semSenha[TAMANHO_TEXTO];
+    projeto->getDadosConexao(servidor, porta, usuario, semSenha);
+    std::memset(semSenha, 0, sizeof semSenha);
+    texto = textoFormatado("%s[Conexão com o Galmora]\n  Servidor = %s\n  Porta = %s\n  Usuário = %s\n", texto.c_str(),
+                    servidor, porta, usuario);
+  }
+  KelSetAttribute(botaoConectar, "ACTIVE", remoto ? "NO" : "YES");
+  KelSetAttribute(botaoDesconectar, "ACTIVE", remoto ? "YES" : "NO");
+  KelStoreAttribute(resumo, "TITLE", texto.c_str());
+
+  atualizaListas();
+  if (!janelaVisualizacao)
+    return;
+  // The scene rebuilt from the project: emptied first, so that nothing is there twice.
+  JanelaVisualizacao* vista = janelaVisualizacao;
+  vista->limpaObjetos();
+  vista->limpaDados();
+  auto adiciona = [vista](Lista* lista) {
+    for (int i = 0; i < lista->getNumero(); ++i)
+      if (Objeto* objeto = dynamic_cast<Objeto*>(lista->get(i)))
+        vista->adicionaObjeto(objeto);
+  };
+  for (Lista* lista : {projeto->getFatias(), projeto->getPoligonais(), projeto->getHorizontes(),
+                       projeto->getSementes(), projeto->getRaios(), projeto->getVolumes(), projeto->getProbes()})
+    adiciona(lista);
+  vista->redesenha();
+  adiciona(projeto->getPocos());
+  for (Lista* lista : {projeto->getArquivos(), projeto->getLuts1D(), projeto->getLuts2D()})
+    for (int i = 0; i < lista->getNumero(); ++i)
+      vista->adicionaDado(lista->get(i));
+}
+
+void JanelaProjeto::atualizaListas()
+{
+  KelElement* listas[] = {listaLuts1D, listaLuts2D, listaArquivos, listaVolumes, listaFatias,
+                          listaSementes, listaHorizontes, listaRaios, listaPoligonais, listaProbes};
+  if (!projeto) {
+    for (KelElement* lista : listas)
+      preencheLista(lista, nullptr);
+    return;
+  }
+  Lista* itens[] = {projeto->getLuts1D(), projeto->getLuts2D(), projeto->getArquivos(), projeto->getVolumes(),
+                    projeto->getFatias(), projeto->getSementes(), projeto->getHorizontes(), projeto->getRaios(),
+                    projeto->getPoligonais(), projeto->getProbes()};
+  for (size_t i = 0; i < sizeof listas / sizeof listas[0]; ++i)
+    preencheLista(listas[i], itens[i]);
+}
+
+void JanelaProjeto::conectar()
+{
+  senha[0] = '\0';
+  if (!projeto)
+    return;
+  const int resposta = pedeConexao(servidorConexao, portaConexao, usuarioConexao, senha);
+  if (resposta == 1) {
+    try {
+      projeto->conecta(servidorConexao, portaConexao, usuarioConexao, senha);
+    } catch (ExcecaoBase& e) {
+      std::memset(senha, 0, sizeof senha);
+      copiaTexto(mensagem, TAMANHO_MENSAGEM, e.getMensagem());
+      KelMessage("Falha na conexão com o Galmora", e.getMensagem());
+      return;
+    }
+  }
+  std::memset(senha, 0, sizeof senha);
+  if (resposta == 1)
+    atualizaAbaProjeto();
+}
+
+void JanelaProjeto::desconectar()
+{
+  if (!projeto)
+    return;
+  std::string texto;
+  Lista* arquivos = projeto->getArquivos();
+  for (int i = 0; i < arquivos->getNumero(); ++i) {
+    ArquivoVolumetrico* arquivo = dynamic_cast<ArquivoVolumetrico*>(arquivos->get(i));
+    if (arquivo && arquivo->ehRemoto())
+      texto = textoFormatado("%s%s\n", texto.c_str(), arquivo->getNome());
+  }
+  texto += "\nDeseja remover os arquivos acima?\n";
+  copiaTexto(mensagem, TAMANHO_MENSAGEM, texto.c_str());
+  if (KelAlarm("Desconectar", texto.c_str(), " Sim ", "Cancelar", nullptr) != 1)
+    return;
+  projeto->desconecta();
+  KelSetAttribute(botaoConectar, "ACTIVE", "YES");
+  KelSetAttribute(botaoDesconectar, "ACTIVE", "NO");
+  atualizaAbaProjeto();
 }
 
 int JanelaProjeto::mudouAba(KelElement* novaAba)
@@ -508,4 +698,515 @@ void JanelaProjeto::retiraPrototiposDoEscalonador()
         processos_remove(processo);
     }
   }
+}
+
+// The project's lifecycle.
+
+namespace {
+
+const char* const AVISO_VOLUMES_SEM_ARQUIVO =
+    "Os volumes acima não possuem arquivos associados.\nAo salvar o projeto esses volumes e os objetos derivados "
+    "deles serão removidos.\nSalvar?";
+
+// The suffixes of the volume files a project can be made from, compared exactly.
+bool sufixoAceito(const std::string& caminho)
+{
+  if (caminho.size() < 4)
+    return false;
+  const std::string sufixo = caminho.substr(caminho.size() - 4);
+  for (const char* s : {".dvp", ".sgy", ".msy", "segy", "msgy", ".DVP", ".SGY", ".MSY", "SEGY", "MSGY"})
+    if (sufixo == s)
+      return true;
+  return false;
+}
+
+std::string str(const char* texto)
+{
+  return texto ? texto : "";
+}
+
+// The toolkit's file dialog for opening, at the mouse position: its "STATUS" (-1 cancelled,
+// also when the dialog could not be made) and the chosen path.
+int escolheArquivo(const char* titulo, const char* filtro, std::string* caminho)
+{
+  KelElement* seletor = KelFileDialog();
+  if (!seletor)
+    return -1;
+  KelSetAttribute(seletor, "DIALOGTYPE", "OPEN");
+  KelSetAttribute(seletor, "TITLE", titulo);
+  KelSetAttribute(seletor, "FILTER", filtro);
+  KelPopup(seletor, KEL_POS_MOUSE, KEL_POS_MOUSE);
+  const int estado = KelGetInt(seletor, "STATUS");
+  *caminho = str(KelGetAttribute(seletor, "VALUE"));
+  KelDestroy(seletor);
+  return estado;
+}
+
+// A text of the remote client (new[]) taken over.
+std::string textoZep(char* texto)
+{
+  std::string s = texto ? texto : "";
+  delete[] texto;
+  return s;
+}
+
+} // namespace
+
+void JanelaProjeto::semProjeto()
+{
+  projeto = nullptr;
+  lut1DCorrente = nullptr;
+  atualizaAbaProjeto();
+}
+
+void JanelaProjeto::instalaProjeto(Projeto* novo)
+{
+  projeto = novo;
+  atualizaTitulo(projeto->getEixoX());
+  lut1DCorrente = projeto->getLut1DPadrao();
+  if (janelaVisualizacao) {
+    GridVolumetrico grid;
+    projeto->copiaGrid(&grid);
+    janelaVisualizacao->setGrid(grid);
+    janelaVisualizacao->setProjeto(projeto);
+  }
+}
+
+bool JanelaProjeto::pedeNovoProjeto(std::string* nome, std::string* pasta, std::string* eixo)
+{
+  std::unique_ptr<JanelaNovoProjeto> dialogo;
+  try {
+    dialogo = std::make_unique<JanelaNovoProjeto>();
+  } catch (ExcecaoBase& e) {
+    KelMessage("Erro na Criação de Novo Projeto", e.getMensagem());
+    return false;
+  }
+  if (dialogo->executa() != 0)
+    return false;
+  *nome = dialogo->getNomeProjeto() ? dialogo->getNomeProjeto() : "";
+  *pasta = std::string(dialogo->getCaminho() ? dialogo->getCaminho() : "") + "/" + *nome;
+  *eixo = dialogo->getEixo() ? dialogo->getEixo() : "Tempo";
+  return true;
+}
+
+bool JanelaProjeto::pedeGrid(int limites[6], float tempos[3])
+{
+  for (;;) {
+    const int r = KelFormattedInput(
+        "Grid do projeto\n"
+        "Inline Inicial = %20.10%d\nInline Final = %20.10%d\nIncremento de Inline = %20.10%d\n"
+        "Crossline Inicial = %20.10%d\nCrossline Final = %20.10%d\nIncremento de Crossline = %20.10%d\n"
+        "Tempo Inicial (ms) = %20.10%f\nTempo Final (ms) = %20.10%f\nIncremento de Tempo (ms) = %20.10%f\n",
+        &limites[0], &limites[1], &limites[2], &limites[3], &limites[4], &limites[5], &tempos[0], &tempos[1],
+        &tempos[2]);
+    if (r == -1)
+      return false;
+    // A zero step makes a grid without a size: the form comes back with what was typed.
+    if (limites[2] != 0 && limites[5] != 0 && tempos[2] != 0.0f)
+      return true;
+    KelMessage("Grid do projeto", "Incremento inválido.");
+  }
+}
+
+bool JanelaProjeto::pedeCantos(double cantos[8])
+{
+  return KelFormattedInput(
+             "Posicionamento do Grid\n"
+             "P1 Coordenada X = %256.30%lf\nP1 Coordenada Y = %256.30%lf\nP2 Coordenada X = %256.30%lf\n"
+             "P2 Coordenada Y = %256.30%lf\nP3 Coordenada X = %256.30%lf\nP3 Coordenada Y = %256.30%lf\n"
+             "P4 Coordenada X = %256.30%lf\nP4 Coordenada Y = %256.30%lf\n",
+             &cantos[0], &cantos[1], &cantos[2], &cantos[3], &cantos[4], &cantos[5], &cantos[6], &cantos[7]) != -1;
+}
+
+bool JanelaProjeto::salvaComCursor()
+{
+  cursorOcupado();
+  try {
+    projeto->salva();
+  } catch (ExcecaoBase& e) {
+    cursorNormal();
+    // Saving failed: said so, never taken for done.
+    KelMessage("Projeto", e.getMensagem());
+    return false;
+  }
+  cursorNormal();
+  return true;
+}
+
+std::string JanelaProjeto::volumesSemArquivo()
+{
+  std::string nomes;
+  Lista* volumes = projeto->getVolumes();
+  for (int i = 0; i < volumes->getNumero(); ++i) {
+    Volume* v = dynamic_cast<Volume*>(volumes->get(i));
+    if (v && !v->getArquivo())
+      nomes = textoFormatado("%s%s\n", nomes.c_str(), v->getNome());
+  }
+  return nomes;
+}
+
+void JanelaProjeto::novoProjeto()
+{
+  if (projeto && !fecharProjeto())
+    return;
+  std::string nome, pasta, eixo;
+  if (!pedeNovoProjeto(&nome, &pasta, &eixo) || !pedeGrid(limitesGrid, temposGrid) || !pedeCantos(cantosGrid)) {
+    semProjeto();
+    return;
+  }
+  if (::mkdir(pasta.c_str(), 0777) != 0) {
+    semProjeto();
+    const std::string texto = textoFormatado("Caminho inválido.\nNão foi possível criar a pasta %s.", pasta.c_str());
+    copiaTexto(mensagem, TAMANHO_MENSAGEM, texto.c_str());
+    KelMessage("Projeto", texto.c_str());
+    return;
+  }
+  GridVolumetrico grid;
+  grid.setLimites(limitesGrid[0], limitesGrid[1], limitesGrid[2], limitesGrid[3], limitesGrid[4], limitesGrid[5],
+                  temposGrid[0], temposGrid[1], temposGrid[2]);
+  grid.setCantos(cantosGrid[0], cantosGrid[1], cantosGrid[2], cantosGrid[3], cantosGrid[4], cantosGrid[5],
+                 cantosGrid[6], cantosGrid[7]);
+  instalaProjeto(new Projeto(nome.c_str(), pasta.c_str(), eixo.c_str(), grid));
+  salvaComCursor();
+  atualizaAbaProjeto();
+}
+
+void JanelaProjeto::criarProjetoDeArquivo()
+{
+  std::string caminho;
+  if (escolheArquivo("Criar projeto a partir de arquivo", "*.dvp;*.sgy;*.segy;*.msgy;*.msy;*.cam", &caminho) == -1)
+    return;
+
+  if (!sufixoAceito(caminho)) {
+    copiaTexto(mensagem, TAMANHO_MENSAGEM, "Tipo de arquivo invalido");
+    KelMessage("Arquivo", mensagem);
+    return;
+  }
+  if (FILE* f = std::fopen(caminho.c_str(), "rb")) {
+    std::fclose(f);
+  } else {
+    const std::string texto = textoFormatado("Erro na abertura do arquivo: %s\nMensagem do sistema operacional:\n\"%s\"",
+                                      caminho.c_str(), std::strerror(errno));
+    copiaTexto(mensagem, TAMANHO_MENSAGEM, texto.c_str());
+    KelMessage("Arquivo", texto.c_str());
+    return;
+  }
+
+  cursorOcupado();
+  std::unique_ptr<ArquivoVolumetrico> arquivo;
+  try {
+    arquivo.reset(criaArquivoVolumetrico(caminho.c_str()));
+  } catch (ExcecaoBase& e) {
+    cursorNormal();
+    KelMessage("Arquivo", e.getMensagem());
+    return;
+  }
+  cursorNormal();
+  if (!arquivo)
+    return;
+  GridVolumetrico grid(*arquivo->getGrid());
+  arquivo->setNome(caminho.c_str());
+
+  if (projeto && !fecharProjeto())
+    return;
+  std::string nome, pasta, eixo;
+  if (!pedeNovoProjeto(&nome, &pasta, &eixo)) {
+    semProjeto();
+    return;
+  }
+  if (::mkdir(pasta.c_str(), 0777) != 0) {
+    semProjeto();
+    KelMessage("Projeto", mensagensErro[1]);
+    return;
+  }
+  int limites[6];
+  float tempos[3];
+  double cantos[8];
+  grid.getLimites(&limites[0], &limites[1], &limites[2], &limites[3], &limites[4], &limites[5], &tempos[0],
+                  &tempos[1], &tempos[2]);
+  if (!pedeGrid(limites, tempos)) {
+    semProjeto();
+    return;
+  }
+  grid.getCantos(limites[0], limites[1], limites[3], limites[4], &cantos[0], &cantos[1], &cantos[2], &cantos[3],
+                 &cantos[4], &cantos[5], &cantos[6], &cantos[7]);
+  if (!pedeCantos(cantos)) {
+    semProjeto();
+    return;
+  }
+  grid.setLimites(limites[0], limites[1], limites[2], limites[3], limites[4], limites[5], tempos[0], tempos[1],
+                  tempos[2]);
+  grid.setCantos(cantos[0], cantos[1], cantos[2], cantos[3], cantos[4], cantos[5], cantos[6], cantos[7]);
+  instalaProjeto(new Projeto(nome.c_str(), pasta.c_str(), eixo.c_str(), grid));
+  projeto->adicionaArquivo(arquivo.release());
+  salvaComCursor();
+  atualizaAbaProjeto();
+}
+
+void JanelaProjeto::criarProjetoDeArquivoRemoto()
+{
+  std::memset(senha, 0, sizeof senha);
+  // The temporary project holds the connection until the new project has its own.
+  std::unique_ptr<Projeto> temporario(new Projeto());
+  struct LimpaSenha {
+    char* s;
+    ~LimpaSenha() { std::memset(s, 0, TAMANHO_TEXTO); }
+  } limpaSenha{senha};
+  if (pedeConexao(servidorCriacao, portaCriacao, usuarioCriacao, senha) != 1)
+    return;
+  try {
+    temporario->conecta(servidorCriacao, portaCriacao, usuarioCriacao, senha);
+  } catch (ExcecaoBase& e) {
+    copiaTexto(mensagem, TAMANHO_MENSAGEM, e.getMensagem());
+    KelMessage("Falha na conexão com o Galmora", e.getMensagem());
+    return;
+  }
+  zepapi::ZEPFileSystem* sistema = temporario->getSistemaArquivos();
+  if (!sistema) {
+    KelMessage("Projeto Galmora", "Não foi possível estabelecer conecção Galmora");
+    return;
+  }
+  auto mostraFalha = [this](const char* titulo, const std::string& texto) {
+    copiaTexto(mensagem, TAMANHO_MENSAGEM, texto.c_str());
+    KelMessage(titulo, texto.c_str());
+  };
+  auto textoServidor = [](zepapi::Exception* e) {
+    std::string s = std::string("\"") + e->getServerMessage() + "\"";
+    delete e;
+    return s;
+  };
+
+  std::vector<std::string> projetos;
+  try {
+    int n = 0;
+    char** nomes = sistema->getProjects(usuarioCriacao, senha, &n);
+    for (int i = 0; i < n && nomes; ++i) {
+      projetos.push_back(nomes[i] ? nomes[i] : "");
+      delete[] nomes[i];
+    }
+    delete[] nomes;
+  } catch (zepapi::Exception* e) {
+    mostraFalha("Erro na obtenção da lista de projetos", "Galmora: " + textoServidor(e));
+    return;
+  }
+  std::vector<const char*> itens;
+  for (const std::string& p : projetos)
+    itens.push_back(p.c_str());
+  itens.push_back(nullptr);
+  const int escolhido = KelListDialog(1, "Projetos", static_cast<int>(projetos.size()), itens.data(), 1, 64, 8,
+                                      nullptr);
+  if (escolhido < 0 || escolhido >= static_cast<int>(projetos.size()))
+    return;
+  const std::string nomeRemoto = projetos[static_cast<size_t>(escolhido)];
+
+  std::string caminho;
+  try {
+    caminho = textoZep(zepFileDialog(servidorCriacao, portaCriacao, usuarioCriacao, senha, nomeRemoto.c_str(),
+                                     usuarioCriacao, 0, nullptr));
+  } catch (zepapi::Exception* e) {
+    mostraFalha("Erro na obtenção do nome do arquivo", "Galmora: " + textoServidor(e));
+    return;
+  }
+  if (caminho.empty())
+    return;
+  if (caminho == "/") {
+    KelMessage("Erro na obtenção do nome do arquivo", "Nenhum arquivo foi selecionado.");
+    return;
+  }
+  const std::string relativo = caminho[0] == '/' ? caminho.substr(1) : caminho;
+
+  cursorOcupado();
+  std::unique_ptr<zepapi::ZEPProject> remoto;
+  try {
+    remoto.reset(sistema->openProject(usuarioCriacao, senha, nomeRemoto.c_str()));
+  } catch (zepapi::Exception* e) {
+    mostraFalha("Erro na abertura do projeto",
+                textoFormatado("Projeto: %s\nGalmora: ", nomeRemoto.c_str()) + textoServidor(e));
+    cursorNormal();
+    return;
+  }
+  std::unique_ptr<zepapi::ZEPFile> remotoArquivo;
+  try {
+    remotoArquivo.reset(remoto->getFile(relativo.c_str()));
+  } catch (zepapi::Exception* e) {
+    mostraFalha("Erro na abertura do arquivo",
+                textoFormatado("Projeto: %s\nArquivo: %s\nGalmora: ", nomeRemoto.c_str(), caminho.c_str()) +
+                    textoServidor(e) + "\n");
+    cursorNormal();
+    return;
+  }
+  // Only DVP descriptions make a volume here (".cam" files included: nothing reads them).
+  std::string tipo;
+  try {
+    tipo = textoZep(remotoArquivo->getFileType());
+  } catch (zepapi::Exception* e) {
+    delete e;
+  }
+  if (tipo.compare(0, 3, "DVP") != 0) {
+    KelMessage("Erro na criacao de projeto a partir de arquivo do Galmora", "Tipo de arquivo invalido.");
+    cursorNormal();
+    return;
+  }
+  std::unique_ptr<ArquivoVolumetrico> arquivo;
+  try {
+    arquivo.reset(new ArquivoGDVP(remoto.release(), remotoArquivo.release()));
+  } catch (ExcecaoBase& e) {
+    mostraFalha("Arquivo", std::string("Erro na criacao do arquivo\n\"") + e.getMensagem() + "\"");
+    cursorNormal();
+    return;
+  }
+  cursorNormal();
+  GridVolumetrico grid(*arquivo->getGrid());
+  arquivo->setNome(textoFormatado("[GM][%s]%s", nomeRemoto.c_str(), relativo.c_str()).c_str());
+
+  if (projeto && !fecharProjeto())
+    return;
+  std::string nome, pasta, eixo;
+  if (!pedeNovoProjeto(&nome, &pasta, &eixo)) {
+    semProjeto();
+    return;
+  }
+  cursorOcupado();
+  if (::mkdir(pasta.c_str(), 0777) != 0) {
+    semProjeto();
+    KelMessage("Projeto", mensagensErro[1]);
+    cursorNormal();
+    return;
+  }
+  std::unique_ptr<Projeto> novo(new Projeto(nome.c_str(), pasta.c_str(), eixo.c_str(), grid));
+  try {
+    novo->conecta(servidorCriacao, portaCriacao, usuarioCriacao, senha);
+  } catch (ExcecaoBase& e) {
+    // The repository went away after the temporary project connected: nothing is kept.
+    cursorNormal();
+    semProjeto();
+    mostraFalha("Falha na conexão com o Galmora", e.getMensagem());
+    return;
+  }
+  cursorNormal();
+  temporario.reset();
+  instalaProjeto(novo.release());
+  projeto->adicionaArquivo(arquivo.release());
+  preencheLista(listaArquivos, projeto->getArquivos());
+  atualizaAbaProjeto();
+  salvaComCursor();
+  atualizaAbaProjeto();
+}
+
+void JanelaProjeto::abrirProjeto()
+{
+  std::string caminho;
+  if (escolheArquivo("Abrir projeto", "*.pcq", &caminho) != 0)
+    return;
+  if (projeto && !fecharProjeto())
+    return;
+
+  cursorOcupado();
+  char servidor[TAMANHO_TEXTO] = {}, porta[TAMANHO_TEXTO] = {}, usuario[TAMANHO_TEXTO] = {};
+  std::memset(senha, 0, sizeof senha);
+  Projeto* aberto = nullptr;
+  try {
+    if (Projeto::leDadosConexao(caminho.c_str(), servidor, porta, usuario)) {
+      cursorNormal();
+      const int resposta = pedeConexao(servidor, porta, usuario, senha);
+      if (resposta != 1) {
+        std::memset(senha, 0, sizeof senha);
+        semProjeto();
+        return;
+      }
+      cursorOcupado();
+      aberto = new Projeto(caminho.c_str(), senha);
+    } else {
+      aberto = new Projeto(caminho.c_str());
+    }
+  } catch (ExcecaoBase& e) {
+    std::memset(senha, 0, sizeof senha);
+    cursorNormal();
+    semProjeto();
+    KelMessage("Erro na carga de projeto", e.getMensagem());
+    return;
+  } catch (std::bad_alloc&) {
+    std::memset(senha, 0, sizeof senha);
+    cursorNormal();
+    semProjeto();
+    KelMessage("Erro na carga de projeto",
+               textoFormatado("Nao conseguiu alocar memoria para projeto %s.", caminho.c_str()).c_str());
+    return;
+  }
+  std::memset(senha, 0, sizeof senha);
+  instalaProjeto(aberto);
+  atualizaAbaProjeto();
+  cursorNormal();
+}
+
+void JanelaProjeto::salvarProjeto()
+{
+  if (!projeto)
+    return;
+  const std::string semArquivo = volumesSemArquivo();
+  if (semArquivo.empty()) {
+    salvaComCursor();
+    return;
+  }
+  const std::string texto = semArquivo + AVISO_VOLUMES_SEM_ARQUIVO;
+  copiaTexto(mensagem, TAMANHO_MENSAGEM, texto.c_str());
+  if (KelAlarm("Projeto", texto.c_str(), "Sim", "Não", nullptr) != 1)
+    return;
+  // The project announces each object it drops, and the view lets it go before it is deleted.
+  salvaComCursor();
+  atualizaAbaProjeto();
+  if (janelaVisualizacao)
+    janelaVisualizacao->redesenha();
+}
+
+bool JanelaProjeto::fecharProjeto()
+{
+  if (processos_numero() > 0) {
+    KelMessage("Projeto", "Existem processos em andamento.\nPor favor encerre os processos antes de fechar o projeto.");
+    return false;
+  }
+  if (KelAlarm("Projeto", "Fechar o projeto corrente (sem salvar) ?", "Ok", "Cancela", nullptr) != 1)
+    return false;
+  if (janelaVisualizacao) {
+    janelaVisualizacao->limpaObjetos();
+    janelaVisualizacao->limpaDados();
+    janelaVisualizacao->redesenha();
+    janelaVisualizacao->setProjeto(nullptr);
+  }
+  editoresHorizonte.limpa();
+  delete projeto;
+  projeto = nullptr;
+  lut1DCorrente = nullptr;
+  atualizaAbaProjeto();
+  KelSetAttribute(botaoConectar, "ACTIVE", "YES");
+  KelSetAttribute(botaoDesconectar, "ACTIVE", "NO");
+  return true;
+}
+
+int JanelaProjeto::sair()
+{
+  if (!projeto)
+    return KEL_RESULT_CLOSE;
+  // Leaving deletes the scheduler's processes: not while one may still be writing a file.
+  if (processos_numero() > 0) {
+    KelMessage("Projeto", "Existem processos em andamento.\nPor favor encerre os processos antes de fechar o projeto.");
+    return KEL_RESULT_DEFAULT;
+  }
+  const int salvar = KelAlarm("Projeto", "Salvar o projeto?", "Sim", "Não", nullptr);
+  if (salvar == 0)
+    return KEL_RESULT_DEFAULT; // the alert closed by its box: stay
+  if (salvar != 1)
+    return KEL_RESULT_CLOSE;
+  const std::string semArquivo = volumesSemArquivo();
+  if (!semArquivo.empty()) {
+    const std::string texto = semArquivo + AVISO_VOLUMES_SEM_ARQUIVO;
+    copiaTexto(mensagem, TAMANHO_MENSAGEM, texto.c_str());
+    const int r = KelAlarm("Projeto", texto.c_str(), "Sim", "Não", "Cancelar");
+    if (r == 2)
+      return KEL_RESULT_CLOSE;
+    if (r != 1)
+      return KEL_RESULT_DEFAULT;
+  }
+  // A save that failed keeps the program open, so that nothing is lost without a word.
+  return salvaComCursor() ? KEL_RESULT_CLOSE : KEL_RESULT_DEFAULT;
 }

@@ -12,15 +12,20 @@
 #include "interface/Janela.h"
 #include "Lista.h"
 
+#include <string>
+
 class Item;
 class Projeto;
 class Lut1D;
+class JanelaVisualizacao;
 
 class JanelaProjeto : public Janela {
 public:
   // Size of the scratch text of the message boxes, and of names, paths and connection texts.
   static const int TAMANHO_MENSAGEM = 1024;
   static const int TAMANHO_TEXTO = 256;
+  // The remote repository's host offered until the user types another.
+  static constexpr const char* SERVIDOR_PADRAO = "localhost";
 
   // Builds the dialog (mapped, not shown) with its menu and pages, the child windows and the
   // prototypes. No project is open.
@@ -49,8 +54,30 @@ public:
   // The form "Renomear" with the item's name; unless cancelled, the item takes the typed name.
   void renomeia(Item* item);
 
-  // The exit flow: -3 ends the main loop. While no project can be open it always leaves.
+  // The "Projeto" menu's flows. Each shows its own failures in a message box.
+  void novoProjeto();
+  void criarProjetoDeArquivo();
+  void criarProjetoDeArquivoRemoto();
+  void abrirProjeto();
+  void salvarProjeto();
+  // Closes the project without saving, after confirmation; false when refused (processes still
+  // registered with the scheduler) or cancelled.
+  bool fecharProjeto();
+  // The exit flow, offering to save: -3 ends the main loop, -2 stays.
   int sair();
+  // The Projeto page's summary, the connection buttons and the ten lists brought in line with
+  // the open project, or with the absence of one.
+  void atualizaAbaProjeto();
+  // The ten tab lists refilled from the open project (emptied without one).
+  void atualizaListas();
+  JanelaVisualizacao* getJanelaVisualizacao() const { return janelaVisualizacao; }
+  // Links the open project to the remote repository with the texts typed in the connection
+  // dialog (remembered for the next time, the password excepted); a failure is shown and the
+  // project stays unlinked.
+  void conectar();
+  // After confirmation, unlinks the open project and drops its remote volume files.
+  void desconectar();
+
   // The tabs control shows another page.
   int mudouAba(KelElement* novaAba);
 
@@ -73,6 +100,22 @@ protected:
   KelElement* criaAbaLuts2D();
   KelElement* criaAbaSementes();
   KelElement* criaAbaProbes();
+
+  // Steps shared by the flows. The new-project dialog's answers (false when cancelled or when the
+  // dialog could not be made); the folder path is parent + "/" + name.
+  bool pedeNovoProjeto(std::string* nome, std::string* pasta, std::string* eixo);
+  // The grid form over the nine values (refused while an increment is 0) and the corner form
+  // over the eight; false when cancelled.
+  bool pedeGrid(int limites[6], float tempos[3]);
+  bool pedeCantos(double cantos[8]);
+  // The project becomes the window's: axis labels, default 1D table, page.
+  void instalaProjeto(Projeto* novo);
+  // The window without a project after a cancelled creation.
+  void semProjeto();
+  // The names of the volumes without a file, one per line.
+  std::string volumesSemArquivo();
+  // Projeto::salva under the busy cursor; a failure is shown. False when it failed.
+  bool salvaComCursor();
 
   // Element builders shared by the pages.
   KelElement* botao(const char* titulo, const char* acao);
@@ -154,8 +197,21 @@ protected:
   Janela* janelaLut2D;
   Janela* janelaVV;
   Janela* janelaSuperficie;
-  Janela* janelaVisualizacao;
+  JanelaVisualizacao* janelaVisualizacao;
   char mensagensErro[4][TAMANHO_TEXTO];
+  // The connection texts typed last for "Conectar" (the password is never kept past a call).
+  char servidorConexao[TAMANHO_TEXTO];
+  char portaConexao[TAMANHO_TEXTO];
+  char usuarioConexao[TAMANHO_TEXTO];
+  char senha[TAMANHO_TEXTO];
+  // The creation flows' values typed last: the grid's nine values and the corners, and the
+  // connection texts of the creation from a remote file.
+  int limitesGrid[6];
+  float temposGrid[3];
+  double cantosGrid[8];
+  char servidorCriacao[TAMANHO_TEXTO];
+  char portaCriacao[TAMANHO_TEXTO];
+  char usuarioCriacao[TAMANHO_TEXTO];
   Lista prototiposAtributo;
   Lista prototiposFiltro;
   KelElement* rotulosEixo[4];

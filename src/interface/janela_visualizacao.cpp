@@ -1,0 +1,572 @@
+#include "interface/janela_visualizacao.h"
+
+#include "Aviso.h"
+#include "AvisoObjeto.h"
+#include "GridVolumetrico.h"
+#include "Lista.h"
+#include "Objeto.h"
+#include "Poligonal.h"
+#include "Projeto.h"
+#include "ScnAABBHandleManipulator.h"
+#include "ScnAABBManipulator.h"
+#include "ScnKelCanvas.h"
+#include "ScnManipHandler.h"
+#include "ScnManipulatableContainer.h"
+#include "ScnModeHandler.h"
+#include "ScnNavigHandler.h"
+#include "ScnZoomHandler.h"
+#include "interface/JanelaProjeto.h"
+#include "interface/TarnCamera.h"
+#include "interface/tornaCorrenteGL.h"
+#include "kel.h"
+#include "kelgl.h"
+#include "manipulacao/EdicaoPoligonalHandler.h"
+#include "manipulacao/InsereFatiaHandler.h"
+#include "processos.h"
+
+#include <GL/gl.h>
+#include <GL/glut.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+const char* const ATRIBUTO_JANELA = "JANELA_VISUALIZACAO";
+
+JanelaVisualizacao* janelaDe(KelElement* e)
+{
+  return reinterpret_cast<JanelaVisualizacao*>(KelGetAttribute(e, ATRIBUTO_JANELA));
+}
+
+// The buttons' and the menu's dispatchers: the commands behind the ids come with the view's
+// interaction modes.
+int JV_CANVAS_ACTION(KelElement* e)
+{
+  (void)janelaDe(e);
+  return KEL_RESULT_DEFAULT;
+}
+
+int JV_MENU_ACTION(KelElement* e)
+{
+  (void)janelaDe(e);
+  return KEL_RESULT_DEFAULT;
+}
+
+int teclaIgnorada(int, int, float, float, void*)
+{
+  return 0;
+}
+
+} // namespace
+
+JanelaVisualizacao::JanelaVisualizacao(JanelaProjeto* janelaProjeto_)
+    : Janela(janelaProjeto_), Observador(), janelaProjeto(janelaProjeto_), dialogoVisualizacao(nullptr),
+      canvasGL(nullptr), canvas(nullptr), camera(nullptr), modeHandler(nullptr), manipHandler(nullptr),
+      navigHandler(nullptr), zoomHandler(nullptr), aabbManipulator(nullptr), aabbHandleManipulator(nullptr),
+      insereFatiaHandler(nullptr), edicaoPoligonalHandler(nullptr), manipulaveis(new ScnManipulatableContainer(512)),
+      gridRenderizavel(), opcoes(), gridVisivel(true), largura(500), altura(500), botoes{}, barraModos(nullptr),
+      barraVista(nullptr), barraProjeto(nullptr), menu(nullptr), itensMenu{}, informacao(nullptr), projeto(nullptr),
+      luz{0.0f, 0.0f, -1.0f, 0.0f}
+{
+  constroi();
+}
+
+JanelaVisualizacao::JanelaVisualizacao() : JanelaVisualizacao(nullptr) {}
+
+void JanelaVisualizacao::constroi()
+{
+  opcoes.setFundoBranco(0);
+  criaInterface();
+  setFundo(false);
+  setGridVisivel(true);
+}
+
+JanelaVisualizacao::~JanelaVisualizacao()
+{
+  if (projeto)
+    projeto->removeObservador(this);
+  for (ScnManipulatable* m = manipulaveis->first(); m; m = manipulaveis->next())
+    if (Objeto* o = dynamic_cast<Objeto*>(m))
+      o->removeObservador(this);
+  if (canvas) {
+    canvas->removeIdleTask(passoProcessos, nullptr);
+    canvas->removeAllHandlers();
+  }
+  delete insereFatiaHandler;
+  delete edicaoPoligonalHandler;
+  delete aabbHandleManipulator;
+  delete aabbManipulator;
+  delete zoomHandler;
+  delete navigHandler;
+  delete manipHandler;
+  delete modeHandler;
+  delete canvas;
+  delete camera;
+  delete manipulaveis;
+  // The buttons of no bar belong to no dialog.
+  for (int id : {5, 6, 9})
+    KelDestroy(botoes[id]);
+  KelDestroy(dialogoVisualizacao);
+  KelDestroy(menu);
+}
+
+KelElement* JanelaVisualizacao::criaBotao(const char* titulo, int id, const char* dica, const char* imagem,
+                                          const char* imagemInativa, const char* imagemPressionada)
+{
+  KelElement* b = KelButton(titulo, "JV_CANVAS_ACTION");
+  KelSetAttribute(b, ATRIBUTO_JANELA, reinterpret_cast<const char*>(this));
+  KelSetAttributeFormatted(b, "ID_BOTAO", "%d", id);
+  KelSetAttributeFormatted(b, "SIZE", "%dx%d", 80, 20);
+  if (dica)
+    KelSetAttribute(b, "TIP", dica);
+  if (imagem)
+    KelSetAttribute(b, "IMAGE", imagem);
+  if (imagemInativa)
+    KelSetAttribute(b, "IMINACTIVE", imagemInativa);
+  if (imagemPressionada)
+    KelSetAttribute(b, "IMPRESS", imagemPressionada);
+  if (id >= 0 && id < 30)
+    botoes[id] = b;
+  return b;
+}
+
+KelElement* JanelaVisualizacao::criaItemMenu(const char* titulo, int id)
+{
+  KelElement* i = KelItem(titulo, "JV_MENU_ACTION");
+  KelSetAttribute(i, ATRIBUTO_JANELA, reinterpret_cast<const char*>(this));
+  KelSetAttributeFormatted(i, "ID_MENU", "%d", id);
+  if (id >= 0 && id < 48)
+    itensMenu[id] = i;
+  return i;
+}
+
+KelElement* JanelaVisualizacao::criaEspacador(int n, bool expande)
+{
+  KelElement* f = KelFill();
+  KelSetAttributeFormatted(f, "SIZE", "%dx%d", n, n);
+  KelSetAttribute(f, "EXPAND", expande ? "YES" : "NO");
+  return f;
+}
+
+KelElement* JanelaVisualizacao::criaCanvas(const char* acao, int, int)
+{
+  KelGLCanvasOpen(); // the class is registered once; later calls change nothing
+  KelElement* c = KelGLCanvas(acao);
+  KelStoreAttribute(c, "SCROLLBAR", "NO");
+  KelStoreAttribute(c, "BGCOLOR", "1 1 1");
+  KelStoreAttribute(c, "BUFFER_SIZE", "16");
+  KelStoreAttribute(c, "BUFFER", "DOUBLE");
+  // Without a stereo format (Mesa) the canvas answers "ERROR" and draws in one back buffer.
+  KelStoreAttribute(c, "STEREO", "YES");
+  KelStoreAttribute(c, "STENCIL_SIZE", "1");
+  KelStoreAttribute(c, "EXPAND", "YES");
+  return c;
+}
+
+KelElement* JanelaVisualizacao::criaBarraModos()
+{
+  struct Botao {
+    int id;
+    const char *titulo, *dica, *imagem;
+  };
+  const Botao visiveis[] = {{0, "Observacao", "Observação", "cursor_arrow"},
+                            {16, "Consulta de Valor", "Consulta de Valor", "cursor_arrow_question"},
+                            {1, "Navegacao", "Navegação", "tugboat"},
+                            {10, "Fatia Inline", "Insere Fatia Inline", "fatia_inline"},
+                            {11, "Fatia Crossline", "Insere Fatia Crossline", "fatia_crossline"},
+                            {12, "Fatia Tempo", "Insere Fatia Tempo", "fatia_tempo"},
+                            {13, "Fatia Poligonal", "Insere Fatia Poligonal", "fatia_poligonal"},
+                            {14, "Edita Poligonal", "Edita Fatia Poligonal", "fatia_poligonal"},
+                            {15, "Probe", "Manipulação de Probe", "probe"}};
+  KelElement* barra = KelVbox(nullptr);
+  for (const Botao& b : visiveis)
+    KelAppend(barra, criaBotao(b.titulo, b.id, b.dica, b.imagem));
+  // Kept for the mode dispatch, placed in no bar.
+  criaBotao("Translacao 1d", 5, "Translação 1D", "1d");
+  criaBotao("Translacao 2d", 6, "Translação 2D", "2d");
+  criaBotao("Resize", 9, "Resize", "resize");
+  return barra;
+}
+
+KelElement* JanelaVisualizacao::criaBarraVista()
+{
+  return KelHbox(criaBotao("Proj. Perspectiva", 22, "Projeção Perspectiva", "perspective"),
+                 criaBotao("Proj. Ortografica", 23, "Projeção Ortográfica", "orthographic"), criaEspacador(20, false),
+                 criaBotao("Vista Isometrica", 21, "Vista Isométrica", "isometric_isometric_green"),
+                 criaBotao("Vista Esquerda", 18, "Vista Esquerda", "isometric_left_green"),
+                 criaBotao("Vista Superior", 20, "Vista Superior", "isometric_top_green"),
+                 criaBotao("Vista Direita", 19, "Vista Direita", "isometric_right_green"), criaEspacador(20, false),
+                 criaBotao("Fit", 17, "Fit", "fitview"), criaBotao("Zoom Window", 2, "Zoom Window", "zoomwindow"),
+                 criaBotao("Zoom In", 3, "Zoom In", "zoomin"), criaBotao("Zoom Out", 4, "Zoom Out", "zoomout"),
+                 nullptr);
+}
+
+KelElement* JanelaVisualizacao::criaBarraProjeto()
+{
+  return KelHbox(criaBotao("Novo Projeto", 28, "Novo Projeto", "new"),
+                 criaBotao("Abrir Projeto", 27, "Abrir Projeto", "open"),
+                 criaBotao("Salvar Projeto", 29, "Salvar Projeto", "save"), nullptr);
+}
+
+KelElement* JanelaVisualizacao::criaMenu()
+{
+  KelElement* projetoMenu =
+      KelMenu(criaItemMenu("Novo", 30), criaItemMenu("Criar de Arquivo...", 33),
+              criaItemMenu("Criar de Arquivo Galmora...", 34), criaItemMenu("Abrir...", 32),
+              criaItemMenu("Salvar", 31), criaItemMenu("Fechar", 35), KelSeparator(), criaItemMenu("Sair", 36),
+              nullptr);
+  KelElement* janelas = KelMenu(criaItemMenu("Janela Volume...", 38), nullptr);
+  KelElement* fundo = KelMenu(criaItemMenu("Fundo Branco", 41), criaItemMenu("Fundo Preto", 42), nullptr);
+  KelElement* grid = KelMenu(criaItemMenu("Grid Visível", 43), criaItemMenu("Grid Invisível", 44), nullptr);
+  KelElement* opcoesMenu =
+      KelMenu(KelSubmenu("Cor de fundo", fundo), KelSubmenu("Grid do Projeto", grid),
+              criaItemMenu("Direção de Iluminação", 45), criaItemMenu("Fatores de Escala...", 46),
+              criaItemMenu("Estereo...", 47), nullptr);
+  KelElement* conexoes =
+      KelMenu(criaItemMenu("Conectar com Galmora...", 39), criaItemMenu("Desconectar com Galmora", 40), nullptr);
+  KelElement* ajuda = KelMenu(criaItemMenu("Sobre...", 37), nullptr);
+  KelElement* barra = KelMenu(KelSubmenu("Projeto", projetoMenu), KelSubmenu("Janelas", janelas),
+                              KelSubmenu("Opções", opcoesMenu), KelSubmenu("Conexões", conexoes),
+                              KelSubmenu("Ajuda", ajuda), nullptr);
+  KelSetHandleName("JV_MAIN_MENU", barra);
+  return barra;
+}
+
+void JanelaVisualizacao::criaInterface()
+{
+  largura = 500;
+  altura = 500;
+  canvasGL = criaCanvas("repaint", largura, altura);
+  barraVista = criaBarraVista();
+  barraModos = criaBarraModos();
+  barraProjeto = criaBarraProjeto();
+  menu = criaMenu();
+  KelSetFunction("JV_CANVAS_ACTION", KelToCallback(JV_CANVAS_ACTION));
+  KelSetFunction("JV_MENU_ACTION", KelToCallback(JV_MENU_ACTION));
+
+  KelElement* alarga = criaBotao("<<", 24, nullptr, "shift_left", "shift_left_ina", "shift_left_press");
+  KelElement* estreita = criaBotao(">>", 25, nullptr, "shift_right", "shift_right_ina", "shift_right_press");
+  KelElement* fecha = criaBotao("x", 26, nullptr, "close", "close_ina", "close_press");
+
+  KelElement* brantwell = KelLabel("");
+  KelSetAttribute(brantwell, "IMAGE", "brantwell");
+  KelElement* morvath = KelLabel("");
+  KelSetAttribute(morvath, "IMAGE", "morvath");
+  informacao = KelLabel("");
+  KelSetAttribute(informacao, "SIZE", "200x");
+
+  KelElement* topo = KelHbox(barraProjeto, KelFill(), barraVista, KelFill(), brantwell, criaEspacador(3, false),
+                             morvath, nullptr);
+  KelSetAttribute(topo, "ALIGNMENT", "ACENTER");
+  KelElement* meio = KelHbox(KelFrame(KelVbox(barraModos, KelFill(), nullptr)), canvasGL, nullptr);
+  KelElement* base = KelHbox(KelFrame(informacao), KelFill(), alarga, estreita, fecha, nullptr);
+  dialogoVisualizacao = KelDialog(KelVbox(KelFrame(topo), meio, base, nullptr));
+  KelStoreAttribute(dialogoVisualizacao, "TITLE", "Janela de Visualizacao");
+  KelSetAttribute(dialogoVisualizacao, "MENU", "JV_MAIN_MENU");
+  KelSetAttributeFormatted(dialogoVisualizacao, "SIZE", "%dx%d", 600, 400);
+  KelMap(dialogoVisualizacao);
+
+  criaCamera();
+  camera->setParallax(0.0f, 0.0f);
+  canvas = new ScnKelCanvas(canvasGL, camera);
+  canvas->makeCurrent();
+  inicializaGL();
+  criaHandlers();
+  canvas->addHandler(modeHandler);
+  canvas->setRedrawCallback(desenha, this);
+  canvas->setResizeCallback(callbackRedimensiona, this);
+  canvas->setKeyboardCallback(teclaIgnorada, nullptr);
+  canvas->addIdleTask(passoProcessos, nullptr, 3);
+}
+
+void JanelaVisualizacao::criaCamera()
+{
+  camera = new TarnCamera();
+  camera->setBox(-0.5f, 0.5f, -0.5f, 0.5f, -0.5f, 0.5f);
+  camera->setAngle(20.0f);
+  camera->setOrtho(false);
+}
+
+void JanelaVisualizacao::criaHandlers()
+{
+  modeHandler = new ScnModeHandler(canvas);
+  manipHandler = new ScnManipHandler(canvas);
+  zoomHandler = new ScnZoomHandler(canvas);
+  navigHandler = new ScnNavigHandler(canvas, canvas, 0.2f, 1.0f);
+  navigHandler->setMaxSpeed(150.0f)->setAcceleration(1000.0f);
+  aabbManipulator = new ScnAABBManipulator(canvas, 512, 5.0, 5.0);
+  aabbManipulator->setManipulatableGetter(obtemManipulavel, this);
+  aabbManipulator->setPickDrawCallback(desenhaSelecao, this);
+  aabbManipulator->setLabelColor(1.0f, 1.0f, 1.0f);
+  aabbManipulator->setLabelFont(GLUT_BITMAP_HELVETICA_18);
+  aabbManipulator->setAxisLabel(0, "Time");
+  aabbManipulator->setAxisLabel(1, "Crossline");
+  aabbManipulator->setAxisLabel(2, "Inline");
+  aabbManipulator->setMode(0);
+  aabbManipulator->setSnap(true);
+  aabbManipulator->setSnapStep(1.0, 1.0, 1.0);
+  insereFatiaHandler = new InsereFatiaHandler(this, canvas, 512, 5.0, 5.0);
+  edicaoPoligonalHandler = new EdicaoPoligonalHandler(this, canvas, 512);
+  aabbHandleManipulator = new ScnAABBHandleManipulator(canvas, 512, 5.0, 5.0);
+  aabbHandleManipulator->setManipulatableGetter(obtemManipulavel, this);
+  aabbHandleManipulator->setPickDrawCallback(desenhaSelecao, this);
+  aabbHandleManipulator->setHandleMode(1);
+}
+
+void JanelaVisualizacao::inicializaGL()
+{
+  glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+  glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+  glEnable(GL_COLOR_MATERIAL);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_LIGHTING);
+  glEnable(GL_NORMALIZE);
+  glEnable(GL_LIGHT0);
+  glClearColor(1.0f, 1.0f, 1.0f, 0.0f);
+}
+
+int JanelaVisualizacao::mostra()
+{
+  KelShowAt(dialogoVisualizacao, KEL_POS_CENTER, KEL_POS_CENTER);
+  return KEL_RESULT_DEFAULT;
+}
+
+KelElement* JanelaVisualizacao::getBotao(int id) const
+{
+  return id >= 0 && id < 30 ? botoes[id] : nullptr;
+}
+
+KelElement* JanelaVisualizacao::getItemMenu(int id) const
+{
+  return id >= 0 && id < 48 ? itensMenu[id] : nullptr;
+}
+
+void JanelaVisualizacao::adicionaObjeto(Objeto* objeto)
+{
+  if (!objeto)
+    return;
+  manipulaveis->add(objeto);
+  // Observed once, however often the object is added.
+  objeto->removeObservador(this);
+  objeto->adicionaObservador(this);
+}
+
+void JanelaVisualizacao::removeObjeto(Objeto* objeto)
+{
+  if (!objeto)
+    return;
+  manipulaveis->remove(objeto);
+  objeto->removeObservador(this);
+}
+
+void JanelaVisualizacao::limpaObjetos()
+{
+  manipulaveis->clear();
+}
+
+// The object browser's data tab is not part of the window yet: the data have nowhere to go.
+void JanelaVisualizacao::adicionaDado(Item*) {}
+void JanelaVisualizacao::limpaDados() {}
+void JanelaVisualizacao::atualizaDados() {}
+
+void JanelaVisualizacao::setGrid(GridVolumetrico grid)
+{
+  gridRenderizavel.setGrid(grid);
+  camera->setBox(grid.getTempoInicial(), grid.getTempoFinal(), static_cast<float>(grid.getCrosslineInicial()),
+                 static_cast<float>(grid.getCrosslineFinal()), static_cast<float>(grid.getInlineInicial()),
+                 static_cast<float>(grid.getInlineFinal()));
+}
+
+void JanelaVisualizacao::setProjeto(Projeto* novo)
+{
+  if (projeto == novo)
+    return;
+  if (projeto)
+    projeto->removeObservador(this);
+  projeto = novo;
+  if (projeto) {
+    projeto->removeObservador(this);
+    projeto->adicionaObservador(this);
+  }
+}
+
+void JanelaVisualizacao::tornaCorrente()
+{
+  tornaCorrenteGL(canvasGL);
+}
+
+void JanelaVisualizacao::setInformacao(const char* texto)
+{
+  KelStoreAttribute(informacao, "TITLE", texto);
+}
+
+void JanelaVisualizacao::redesenha()
+{
+  canvas->postRedraw();
+}
+
+Poligonal* JanelaVisualizacao::criaPoligonal(VolumeUChar* volume, const char* nome)
+{
+  if (!projeto || !volume)
+    return nullptr;
+  Poligonal* p = new Poligonal(volume, projeto->getLut1DPadrao());
+  p->setNome(nome);
+  projeto->adicionaPoligonal(p);
+  adicionaObjeto(p);
+  atualizaListaPoligonais();
+  return p;
+}
+
+void JanelaVisualizacao::removePoligonal(Poligonal* poligonal)
+{
+  if (!poligonal)
+    return;
+  removeObjeto(poligonal);
+  if (projeto)
+    projeto->removePoligonal(poligonal);
+  atualizaListaPoligonais();
+}
+
+void JanelaVisualizacao::atualizaListaPoligonais()
+{
+  if (janelaProjeto)
+    janelaProjeto->atualizaListas();
+}
+
+void JanelaVisualizacao::atualiza(Observavel*, Aviso* aviso)
+{
+  const int codigo = aviso ? aviso->getCodigo() : 0;
+  AvisoObjeto* avisoObjeto = dynamic_cast<AvisoObjeto*>(aviso);
+  if (!aviso) {
+    redesenha();
+  } else if (codigo == 1 && avisoObjeto) {
+    adicionaObjeto(avisoObjeto->getObjeto());
+    redesenha();
+  } else if (codigo == 2 && avisoObjeto) {
+    removeObjeto(avisoObjeto->getObjeto());
+    redesenha();
+  } else if (codigo == 7) {
+    atualizaDados();
+  }
+  if (janelaProjeto)
+    janelaProjeto->atualizaListas();
+}
+
+void JanelaVisualizacao::vistaIsometrica()
+{
+  setGrid(gridRenderizavel);
+  camera->reset();
+  camera->setAutofit(true);
+  camera->setDop(1.0f, 1.0f, 1.0f);
+  camera->setFitFactor(0.7f);
+  camera->setUp(-1.0f, 0.0f, 0.0f);
+  camera->fit();
+  redesenha();
+}
+
+void JanelaVisualizacao::setFundo(bool branco)
+{
+  KelSetAttribute(itensMenu[41], "VALUE", branco ? "ON" : "OFF");
+  KelSetAttribute(itensMenu[42], "VALUE", branco ? "OFF" : "ON");
+  opcoes.setFundoBranco(branco ? 1 : 0);
+  redesenha();
+}
+
+void JanelaVisualizacao::setGridVisivel(bool visivel)
+{
+  gridVisivel = visivel;
+  KelSetAttribute(itensMenu[43], "VALUE", visivel ? "ON" : "OFF");
+  KelSetAttribute(itensMenu[44], "VALUE", visivel ? "OFF" : "ON");
+  redesenha();
+}
+
+void JanelaVisualizacao::desenha(void* janela)
+{
+  static_cast<JanelaVisualizacao*>(janela)->desenhaCena();
+}
+
+void JanelaVisualizacao::desenhaCena()
+{
+  const int branco = opcoes.getFundoBranco();
+  glClearColor(branco ? 1.0f : 0.0f, branco ? 1.0f : 0.0f, branco ? 1.0f : 0.0f, 0.0f);
+  gridRenderizavel.setCores(branco ? 1 : 0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  // Light 1 is fixed to the eye.
+  glPushMatrix();
+  glLoadIdentity();
+  glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);
+  const GLfloat difusa[] = {0.9f, 0.9f, 0.9f, 1.0f}, ambiente[] = {0.1f, 0.1f, 0.1f, 1.0f};
+  glLightfv(GL_LIGHT1, GL_POSITION, luz);
+  glLightfv(GL_LIGHT1, GL_DIFFUSE, difusa);
+  glLightfv(GL_LIGHT1, GL_AMBIENT, ambiente);
+  glEnable(GL_LIGHT1);
+  glPopMatrix();
+
+  if (gridVisivel) {
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glDisable(GL_LIGHTING);
+    gridRenderizavel.setOpcaoRotulos(true);
+    gridRenderizavel.desenha();
+    glPopAttrib();
+  }
+  const char* eixo = projeto && projeto->getEixoX() ? projeto->getEixoX() : "TEMPO";
+  for (ScnManipulatable* m = manipulaveis->first(); m; m = manipulaveis->next()) {
+    Objeto* o = static_cast<Objeto*>(m);
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    if (o->isVisivel())
+      o->desenha(&opcoes);
+    if (o->isGridVisivel())
+      o->desenhaGrid(branco, true, false, largura, altura, eixo);
+    glPopAttrib();
+  }
+  // The labels last, over the objects.
+  if (gridVisivel) {
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glDisable(GL_LIGHTING);
+    gridRenderizavel.desenhaRotulos(largura, altura, eixo);
+    glPopAttrib();
+  }
+}
+
+int JanelaVisualizacao::callbackRedimensiona(int l, int a, void* janela)
+{
+  JanelaVisualizacao* j = static_cast<JanelaVisualizacao*>(janela);
+  j->setAltura(a);
+  j->setLargura(l);
+  return 0;
+}
+
+void JanelaVisualizacao::setLargura(int l)
+{
+  largura = l;
+  camera->setWidthDistance(static_cast<float>(largura), static_cast<float>(altura));
+}
+
+void JanelaVisualizacao::setAltura(int a)
+{
+  altura = a;
+  camera->setWidthDistance(static_cast<float>(largura), static_cast<float>(altura));
+}
+
+int JanelaVisualizacao::passoProcessos(void*)
+{
+  // The scheduler's answer is the task's: with no process running the loop sleeps.
+  return processos_idle_cb();
+}
+
+ScnManipulatable* JanelaVisualizacao::obtemManipulavel(unsigned id, void* janela)
+{
+  return static_cast<JanelaVisualizacao*>(janela)->manipulaveis->get(id);
+}
+
+void JanelaVisualizacao::desenhaSelecao(void* janela)
+{
+  JanelaVisualizacao* j = static_cast<JanelaVisualizacao*>(janela);
+  for (ScnManipulatable* m = j->manipulaveis->first(); m; m = j->manipulaveis->next()) {
+    Objeto* o = static_cast<Objeto*>(m);
+    if (o->isVisivel())
+      o->desenhaSelecao(&j->opcoes);
+  }
+}

@@ -1,0 +1,148 @@
+// The main 3D view, "Janela de Visualizacao": an OpenGL canvas bound to the 3D view library,
+// a bar of interaction-mode buttons, a bar of view buttons, a bar of project buttons, a menu
+// and an information label. It shows the project's survey grid as an outline with labels and
+// the project's objects that are in its scene, follows the project and the objects through
+// their notifications, redraws in idle time (any number of requests between two idle passes
+// give one redraw) and steps the background processes from its idle task.
+#ifndef JANELA_VISUALIZACAO_H
+#define JANELA_VISUALIZACAO_H
+
+#include "GridRenderizavel.h"
+#include "Observador.h"
+#include "OpcoesDesenho.h"
+#include "interface/Janela.h"
+#include "manipulacao/ServicosVisualizacao.h"
+
+class EdicaoPoligonalHandler;
+class GridVolumetrico;
+class InsereFatiaHandler;
+class Item;
+class JanelaProjeto;
+class Objeto;
+class ScnAABBHandleManipulator;
+class ScnAABBManipulator;
+class ScnKelCanvas;
+class ScnManipHandler;
+class ScnManipulatable;
+class ScnModeHandler;
+class ScnNavigHandler;
+class ScnZoomHandler;
+class TarnCamera;
+struct KelElement;
+
+class JanelaVisualizacao : public Janela, public Observador, public ServicosVisualizacao {
+public:
+  // Builds the window hidden (mapped), with a black background and the project grid shown.
+  explicit JanelaVisualizacao(JanelaProjeto* janelaProjeto);
+  JanelaVisualizacao();
+  // Releases what the window made: handlers, 3D canvas, camera, scene, elements; stops
+  // observing the project and the objects of its scene.
+  ~JanelaVisualizacao() override;
+
+  // Centred on the screen; -2.
+  int mostra();
+  KelElement* getDialogo() const { return dialogoVisualizacao; }
+  KelElement* getCanvas() const { return canvasGL; }
+  ScnKelCanvas* getCanvas3D() const { return canvas; }
+  TarnCamera* getCamera() const { return camera; }
+  JanelaProjeto* getJanelaProjeto() const { return janelaProjeto; }
+  KelElement* getBotao(int id) const;
+  KelElement* getItemMenu(int id) const;
+
+  // The scene. An object enters the scene, is observed once however often it is added, and
+  // leaves the same way; neither redraws.
+  void adicionaObjeto(Objeto* objeto);
+  void removeObjeto(Objeto* objeto);
+  // Empties the scene (the objects are not told).
+  void limpaObjetos();
+  // The data tab of the object browser.
+  void adicionaDado(Item* item);
+  void limpaDados();
+  void atualizaDados();
+  // The project's survey grid: the outline drawn and the camera's box (x time, y crossline,
+  // z inline). No redraw.
+  void setGrid(GridVolumetrico grid);
+  // Keeps the project (none after a close) and observes it; no redraw.
+  void setProjeto(Projeto* projeto);
+  void tornaCorrente();
+  void setInformacao(const char* texto);
+
+  // ServicosVisualizacao.
+  ScnManipulatableContainer* getManipulaveis() override { return manipulaveis; }
+  Projeto* getProjeto() override { return projeto; }
+  // A redraw in the next idle pass.
+  void redesenha() override;
+  Poligonal* criaPoligonal(VolumeUChar* volume, const char* nome) override;
+  void removePoligonal(Poligonal* poligonal) override;
+  void atualizaListaPoligonais() override;
+
+  // Observador: the project's and the objects' notifications.
+  void atualiza(Observavel* origem, Aviso* aviso) override;
+
+  // Camera: the standard isometric view of the project box, fitted.
+  void vistaIsometrica();
+  // White (true) or black background; the project grid shown or hidden. Both redraw.
+  void setFundo(bool branco);
+  void setGridVisivel(bool visivel);
+  bool isGridVisivel() const { return gridVisivel; }
+  const OpcoesDesenho& getOpcoes() const { return opcoes; }
+
+  // Callbacks of the 3D canvas and of the manipulators.
+  static void desenha(void* janela);
+  static int callbackRedimensiona(int largura, int altura, void* janela);
+  static int passoProcessos(void* dados);
+  static ScnManipulatable* obtemManipulavel(unsigned id, void* janela);
+  static void desenhaSelecao(void* janela);
+
+protected:
+  void constroi();
+  void criaInterface();
+  KelElement* criaBotao(const char* titulo, int id, const char* dica, const char* imagem,
+                        const char* imagemInativa = nullptr, const char* imagemPressionada = nullptr);
+  KelElement* criaItemMenu(const char* titulo, int id);
+  static KelElement* criaEspacador(int n, bool expande);
+  KelElement* criaCanvas(const char* acao, int largura, int altura);
+  KelElement* criaBarraModos();
+  KelElement* criaBarraVista();
+  KelElement* criaBarraProjeto();
+  KelElement* criaMenu();
+  void criaCamera();
+  void criaHandlers();
+  void inicializaGL();
+  void desenhaCena();
+  void setLargura(int largura);
+  void setAltura(int altura);
+
+  JanelaProjeto* janelaProjeto;
+  KelElement* dialogoVisualizacao;
+  KelElement* canvasGL;
+  ScnKelCanvas* canvas;
+  TarnCamera* camera;
+  ScnModeHandler* modeHandler;
+  ScnManipHandler* manipHandler;
+  ScnNavigHandler* navigHandler;
+  ScnZoomHandler* zoomHandler;
+  ScnAABBManipulator* aabbManipulator;
+  ScnAABBHandleManipulator* aabbHandleManipulator;
+  InsereFatiaHandler* insereFatiaHandler;
+  EdicaoPoligonalHandler* edicaoPoligonalHandler;
+  ScnManipulatableContainer* manipulaveis;
+  GridRenderizavel gridRenderizavel;
+  OpcoesDesenho opcoes;
+  bool gridVisivel;
+  int largura;
+  int altura;
+  // Buttons by id (0 to 29; the ids without a button stay null), the three bars, the menu and
+  // its items by id (30 to 47).
+  KelElement* botoes[30];
+  KelElement* barraModos;
+  KelElement* barraVista;
+  KelElement* barraProjeto;
+  KelElement* menu;
+  KelElement* itensMenu[48];
+  KelElement* informacao;
+  Projeto* projeto;
+  float luz[4];
+};
+
+#endif

@@ -1,0 +1,266 @@
+// The project window's "Projeto" flows driven as a user drives them: every dialog (the
+// new-project dialog, the grid and corner forms, the file chooser, the alarms and message
+// boxes) answered from inside its modal loop by real clicks and keys, and the project folder
+// read back.
+#include "ApoioArquivos.h"
+#include "ApoioDialogos.h"
+#include "ApoioPassos.h"
+
+#include "GridVolumetrico.h"
+#include "Processo.h"
+#include "Projeto.h"
+#include "VolumeUChar.h"
+#include "ScnManipulatable.h"
+#include "ScnManipulatableContainer.h"
+#include "interface/JanelaProjeto.h"
+#include "interface/janela_visualizacao.h"
+#include "processos.h"
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using keltest::answerLater;
+using keltest::shownPopup;
+
+class JanelaProjetoDeTeste : public JanelaProjeto {
+public:
+  using JanelaProjeto::listaArquivos;
+  using JanelaProjeto::projeto;
+  using JanelaProjeto::resumo;
+};
+
+using namespace passos;
+
+class JanelaProjetoCicloTest : public DialogoFixture {
+protected:
+  void SetUp() override
+  {
+    DialogoFixture::SetUp();
+    processos_inicia();
+    pasta = pastaDeTeste("janela_projeto_ciclo");
+    std::system(("rm -rf '" + pasta + "'/*").c_str());
+    janela = std::make_unique<JanelaProjetoDeTeste>();
+  }
+  void TearDown() override
+  {
+    janela.reset();
+    DialogoFixture::TearDown();
+  }
+
+  // "Novo" answered through to the end: the project "nome" of the grid typed.
+  void criaProjeto(const char* nome, const std::vector<std::string>& grid)
+  {
+    roteiro({novoProjeto(nome, pasta), formulario("Grid do projeto", grid, nullptr),
+             formulario("Posicionamento do Grid", {"1", "2", "3", "4", "5", "6", "7", "8"}, nullptr)});
+    janela->novoProjeto();
+    keltest::endPendingSteps();
+  }
+
+  std::string resumo() const { return str(KelGetAttribute(janela->resumo, "TITLE")); }
+
+  std::string pasta;
+  std::unique_ptr<JanelaProjetoDeTeste> janela;
+};
+
+const std::vector<std::string> GRID = {"1", "10", "1", "5", "20", "1", "0", "400", "4"};
+
+// "Novo" writes the project folder with its ".pcq" and ".grid" at once; a zero increment is
+// refused with the form shown again as typed; the second "Novo" closes the first project and
+// offers the values typed last; cancelling its grid form leaves the window without a project.
+TEST_F(JanelaProjetoCicloTest, NovoGravaPastaELembraOGrid)
+{
+  std::vector<std::string> primeiro, reapresentado, segundo;
+  std::string recusa;
+  std::vector<std::string> comZero = GRID;
+  comZero[5] = "0";
+  roteiro({novoProjeto("campo", pasta), formulario("Grid do projeto", comZero, &primeiro),
+           mensagem(&recusa), formulario("Grid do projeto", GRID, &reapresentado),
+           formulario("Posicionamento do Grid", {"1", "2", "3", "4", "5", "6", "7", "8"}, nullptr)});
+  janela->novoProjeto();
+  keltest::endPendingSteps();
+  EXPECT_EQ(recusa, "Grid do projeto|Incremento inválido.");
+  ASSERT_EQ(reapresentado.size(), 9u);
+  for (size_t i = 0; i < 9; ++i)
+    EXPECT_DOUBLE_EQ(std::stod(reapresentado[i]), std::stod(comZero[i])) << i;
+  for (size_t i = 0; i < 9; ++i)
+    EXPECT_DOUBLE_EQ(std::stod(primeiro[i]), 0.0) << i;
+
+  ASSERT_NE(janela->projeto, nullptr);
+  EXPECT_EQ(leArquivo(pasta + "/campo/campo.pcq").rfind("versao = 8\n", 0), 0u);
+  GridVolumetrico lido;
+  FILE* f = std::fopen((pasta + "/campo/campo.grid").c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  EXPECT_EQ(resumo().rfind("Projeto: campo\nCaminho: " + pasta + "/campo\n[Grid]\n  [Inline]\n    inicial = 1\n"
+                           "    final = 10\n    incremento = 1\n  [Crossline]\n    inicial = 5\n    final = 20\n",
+                           0),
+            0u)
+      << resumo();
+
+  roteiro({alarme("Projeto", 1), novoProjeto("segundo", pasta), formulario("Grid do projeto", {}, &segundo, false)});
+  janela->novoProjeto();
+  keltest::endPendingSteps();
+  ASSERT_EQ(segundo.size(), 9u);
+  for (size_t i = 0; i < 9; ++i)
+    EXPECT_DOUBLE_EQ(std::stod(segundo[i]), std::stod(GRID[i])) << i;
+  EXPECT_EQ(janela->projeto, nullptr);
+  EXPECT_EQ(resumo(), "<Sem Projeto>");
+}
+
+// "Criar de arquivo": the suffix (last four characters, exact case) decides; a DVP file makes
+// a project whose grid form offers the file's ranges and whose Arquivos list holds the file.
+TEST_F(JanelaProjetoCicloTest, CriarDeArquivoPeloSufixo)
+{
+  GridVolumetrico g(3, 7, 2, 10, 13, 1, 100.0f, 140.0f, 4.0f);
+  g.setCantos(0, 0, 10, 0, 10, 10, 0, 10);
+  const std::string dvp = pasta + "/vol.dvp";
+  escreveArquivo(dvp, "DVP2.0\n" + textoEscrito([&](FILE* f) { g.imprime(f); }) +
+                          "header = 0\natributos_por_amostra = 1\ntipo_do_atributo = char\ndados = vol.dat\n");
+  escreveArquivo(pasta + "/vol.dat", std::string(3 * 4 * 11, '\x22'));
+  struct Caso {
+    const char* nome;
+    const char* mensagem; // "" when the suffix is accepted
+  };
+  const Caso casos[] = {
+      {"sismica.cam", "Arquivo|Tipo de arquivo invalido"},
+      {"sismica.Sgy", "Arquivo|Tipo de arquivo invalido"},
+      {"sismica.txt", "Arquivo|Tipo de arquivo invalido"},
+  };
+  for (const Caso& c : casos) {
+    const std::string caminho = pasta + "/" + c.nome;
+    escreveArquivo(caminho, "x");
+    std::string vista;
+    roteiro({arquivo(caminho), mensagem(&vista)});
+    janela->criarProjetoDeArquivo();
+    keltest::endPendingSteps();
+    EXPECT_EQ(vista, c.mensagem) << c.nome;
+    EXPECT_EQ(janela->projeto, nullptr);
+  }
+
+  std::vector<std::string> oferecido;
+  roteiro({arquivo(dvp), novoProjeto("de_arquivo", pasta), formulario("Grid do projeto", {}, &oferecido),
+           formulario("Posicionamento do Grid", {}, nullptr)});
+  janela->criarProjetoDeArquivo();
+  keltest::endPendingSteps();
+  ASSERT_NE(janela->projeto, nullptr);
+  const std::vector<double> esperado = {3, 7, 2, 10, 13, 1, 100, 140, 4};
+  ASSERT_EQ(oferecido.size(), 9u);
+  for (size_t i = 0; i < 9; ++i)
+    EXPECT_DOUBLE_EQ(std::stod(oferecido[i]), esperado[i]) << i;
+  EXPECT_EQ(str(KelGetAttribute(janela->listaArquivos, "1")), dvp);
+  EXPECT_EQ(leArquivo(pasta + "/de_arquivo/de_arquivo.pcq").rfind("versao = 8\n", 0), 0u);
+}
+
+// Create, open, save: the summary comes back and the folder's files stay byte for byte.
+TEST_F(JanelaProjetoCicloTest, AbrirESalvarDevolvemOMesmoProjeto)
+{
+  criaProjeto("ciclo", GRID);
+  ASSERT_NE(janela->projeto, nullptr);
+  const std::string antes = resumo();
+  const std::string pcq = pasta + "/ciclo/ciclo.pcq", grid = pasta + "/ciclo/ciclo.grid";
+  const std::string pcqAntes = leArquivo(pcq), gridAntes = leArquivo(grid);
+
+  roteiro({arquivo(pcq), alarme("Projeto", 1)});
+  janela->abrirProjeto();
+  keltest::endPendingSteps();
+  ASSERT_NE(janela->projeto, nullptr);
+  EXPECT_EQ(resumo(), antes);
+  janela->salvarProjeto();
+  EXPECT_EQ(leArquivo(pcq), pcqAntes);
+  EXPECT_EQ(leArquivo(grid), gridAntes);
+}
+
+// A process of the scheduler: only registered, never run.
+class ProcessoParado : public Processo {
+};
+
+// "Fechar" and every flow that replaces the project are refused while a process is registered;
+// "Cancela" keeps the project; "Ok" closes it.
+TEST_F(JanelaProjetoCicloTest, FecharRecusadoComProcesso)
+{
+  criaProjeto("fechar", GRID);
+  ASSERT_NE(janela->projeto, nullptr);
+  EXPECT_EQ(janela->getJanelaVisualizacao()->getProjeto(), janela->projeto);
+  ProcessoParado p;
+  ASSERT_TRUE(processos_adiciona(&p));
+  std::string vista, vistaNovo;
+  roteiro({mensagem(&vista)});
+  EXPECT_FALSE(janela->fecharProjeto());
+  keltest::endPendingSteps();
+  roteiro({mensagem(&vistaNovo)});
+  janela->novoProjeto();
+  keltest::endPendingSteps();
+  processos_remove(&p);
+  const std::string recusa =
+      "Projeto|Existem processos em andamento.\nPor favor encerre os processos antes de fechar o projeto.";
+  EXPECT_EQ(vista, recusa);
+  EXPECT_EQ(vistaNovo, recusa);
+  EXPECT_NE(janela->projeto, nullptr);
+
+  roteiro({alarme("Projeto", 2)});
+  EXPECT_FALSE(janela->fecharProjeto());
+  keltest::endPendingSteps();
+  EXPECT_NE(janela->projeto, nullptr);
+  roteiro({alarme("Projeto", 1)});
+  EXPECT_TRUE(janela->fecharProjeto());
+  keltest::endPendingSteps();
+  EXPECT_EQ(janela->projeto, nullptr);
+  EXPECT_EQ(resumo(), "<Sem Projeto>");
+  EXPECT_EQ(janela->getJanelaVisualizacao()->getProjeto(), nullptr);
+}
+
+// "Sair": each answer of the two alarms and what it leaves on disk.
+TEST_F(JanelaProjetoCicloTest, SairPerguntaESalva)
+{
+  EXPECT_EQ(janela->sair(), KEL_RESULT_CLOSE); // nothing open
+  criaProjeto("sair", GRID);
+  ASSERT_NE(janela->projeto, nullptr);
+  const std::string pcq = pasta + "/sair/sair.pcq";
+  std::vector<unsigned> ids;
+  for (const char* nome : {"v1", "v2"}) {
+    VolumeUChar* v = new VolumeUChar(2, 2, 2);
+    v->setNome(nome);
+    janela->projeto->adicionaVolume(v);
+    ids.push_back(static_cast<unsigned>(static_cast<ScnManipulatable*>(v)->getId()));
+  }
+  janela->atualizaAbaProjeto();
+  ScnManipulatableContainer* cena = janela->getJanelaVisualizacao()->getManipulaveis();
+  for (unsigned id : ids)
+    EXPECT_NE(cena->get(id), nullptr);
+  const std::string antes = leArquivo(pcq);
+  struct Caso {
+    std::vector<int> botoes; // of "Salvar o projeto?", then of the list of volumes
+    int resultado;
+  };
+  const Caso casos[] = {
+      {{0}, KEL_RESULT_DEFAULT},    // the first alarm closed by its box: stay
+      {{2}, KEL_RESULT_CLOSE},      // "Não": leave without saving
+      {{1, 3}, KEL_RESULT_DEFAULT}, // "Sim" then "Cancelar": stay
+      {{1, 0}, KEL_RESULT_DEFAULT}, // "Sim" then the box: stay
+      {{1, 2}, KEL_RESULT_CLOSE},   // "Sim" then "Não": leave without saving
+  };
+  for (const Caso& c : casos) {
+    std::vector<Passo> passos;
+    for (int b : c.botoes)
+      passos.push_back(alarme("Projeto", b));
+    roteiro(passos);
+    EXPECT_EQ(janela->sair(), c.resultado);
+    keltest::endPendingSteps();
+    EXPECT_EQ(leArquivo(pcq), antes);
+  }
+  // "Sim" twice: saved without the file-less volumes.
+  roteiro({alarme("Projeto", 1), alarme("Projeto", 1)});
+  EXPECT_EQ(janela->sair(), KEL_RESULT_CLOSE);
+  keltest::endPendingSteps();
+  EXPECT_EQ(janela->projeto->getVolumes()->getNumero(), 0);
+  // The dropped volumes left the main view before they were deleted.
+  for (unsigned id : ids)
+    EXPECT_EQ(cena->get(id), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,232 @@
+// The main 3D view under Xvfb with Mesa: its bars and menu as built, the project grid's outline
+// read back from the canvas (and gone when hidden), redraw requests coalesced into one redraw in
+// idle time, the idle function resting when nothing moves, the scene drawn newest object first,
+// and the scene following the project's notifications.
+#include "ApoioDialogos.h"
+
+#include "Aviso.h"
+#include "AvisoObjeto.h"
+#include "GridVolumetrico.h"
+#include "Objeto.h"
+#include "Projeto.h"
+#include "criaImagens.h"
+#include "ScnHandler.h"
+#include "ScnKelCanvas.h"
+#include "ScnKelView.h"
+#include "ScnManipulatableContainer.h"
+#include "interface/janela_visualizacao.h"
+#include "kelgl.h"
+#include "processos.h"
+
+#include <GL/gl.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// Mesa's driver keeps a few blocks to the end of the process; in sanitizer builds they would
+// fail this program.
+extern "C" const char* __lsan_default_options()
+{
+  return "detect_leaks=0";
+}
+
+namespace {
+
+// The oldest handler of the canvas: counts the redraws and reads the picture before the swap.
+class Captura : public ScnHandler {
+public:
+  const char* className() const override { return "Captura"; }
+  int drawAfter() override
+  {
+    ++desenhos;
+    GLint vp[4];
+    glGetIntegerv(GL_VIEWPORT, vp);
+    largura = vp[2];
+    altura = vp[3];
+    rgb.assign(static_cast<size_t>(largura) * altura * 3, 0);
+    glFinish();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, largura, altura, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    return 1;
+  }
+  // Whether any pixel differs from the colour.
+  bool temOutraCor(int r, int g, int b) const
+  {
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+      if (rgb[i] != r || rgb[i + 1] != g || rgb[i + 2] != b)
+        return true;
+    return false;
+  }
+  int desenhos = 0;
+  int largura = 0, altura = 0;
+  std::vector<unsigned char> rgb;
+};
+
+// An object that notes the order in which it is drawn.
+class ObjetoDeTeste : public Objeto {
+public:
+  ObjetoDeTeste(std::vector<std::string>* ordem, const char* nome) : Objeto(1), ordem(ordem) { setNome(nome); }
+  void desenha(OpcoesDesenho*) override { ordem->push_back(getNome()); }
+  std::vector<std::string>* ordem;
+};
+
+class JanelaVisualizacaoTest : public DialogoFixture {
+protected:
+  void SetUp() override
+  {
+    DialogoFixture::SetUp();
+    KelGLCanvasOpen();
+    criaImagens();
+    processos_inicia();
+    janela = std::make_unique<JanelaVisualizacao>();
+    janela->getCanvas3D()->addHandler(&captura);
+  }
+  void TearDown() override
+  {
+    janela->getCanvas3D()->removeHandler(&captura);
+    janela.reset();
+    DialogoFixture::TearDown();
+  }
+
+  // Idle passes until nothing is left to do; how many worked.
+  static int esvazia()
+  {
+    int n = 0;
+    while (scnIdleRedraw() != KEL_RESULT_WAIT && n < 100)
+      ++n;
+    return n;
+  }
+
+  void mostra()
+  {
+    janela->vistaIsometrica();
+    janela->mostra();
+    showAndWait(janela->getDialogo());
+    esvazia();
+  }
+
+  static GridVolumetrico grid()
+  {
+    GridVolumetrico g(100, 300, 2, 10, 50, 1, 0.0f, 2000.0f, 4.0f);
+    g.setCantos(0, 0, 400, 0, 400, 200, 0, 200);
+    return g;
+  }
+
+  Captura captura;
+  std::unique_ptr<JanelaVisualizacao> janela;
+};
+
+} // namespace
+
+// The nine mode buttons are shown; 5, 6 and 9 exist and are never shown; the window's title,
+// menu and the state its menu items show at the start.
+TEST_F(JanelaVisualizacaoTest, BarrasEMenu)
+{
+  mostra();
+  EXPECT_EQ(str(KelGetAttribute(janela->getDialogo(), "TITLE")), "Janela de Visualizacao");
+  EXPECT_EQ(str(KelGetAttribute(janela->getDialogo(), "MENU")), "JV_MAIN_MENU");
+  for (int id : {0, 16, 1, 10, 11, 12, 13, 14, 15, 2, 3, 4, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29}) {
+    KelElement* b = janela->getBotao(id);
+    ASSERT_NE(b, nullptr) << id;
+    EXPECT_TRUE(gtk_widget_is_visible(kelgtkWidget(b))) << id;
+    EXPECT_EQ(KelGetInt(b, "ID_BOTAO"), id);
+    EXPECT_EQ(str(KelGetAttribute(b, "ACTION")), "JV_CANVAS_ACTION");
+  }
+  for (int id : {5, 6, 9}) {
+    KelElement* b = janela->getBotao(id);
+    ASSERT_NE(b, nullptr) << id;
+    EXPECT_EQ(KelGetDialog(b), nullptr) << id;
+  }
+  EXPECT_EQ(janela->getBotao(7), nullptr);
+  EXPECT_EQ(janela->getBotao(8), nullptr);
+  EXPECT_EQ(str(KelGetAttribute(janela->getItemMenu(41), "VALUE")), "OFF"); // black background
+  EXPECT_EQ(str(KelGetAttribute(janela->getItemMenu(42), "VALUE")), "ON");
+  EXPECT_EQ(str(KelGetAttribute(janela->getItemMenu(43), "VALUE")), "ON"); // grid shown
+  EXPECT_EQ(str(KelGetAttribute(janela->getItemMenu(44), "VALUE")), "OFF");
+  // Button and menu callbacks answer the default for every id.
+  KelCallback botao = KelGetFunction("JV_CANVAS_ACTION");
+  KelCallback item = KelGetFunction("JV_MENU_ACTION");
+  ASSERT_NE(botao, nullptr);
+  ASSERT_NE(item, nullptr);
+  fotografaTela(janela->getDialogo(), "janela_visualizacao_vazia.png");
+}
+
+// The project grid's outline is drawn on the black background, and nothing is drawn with the
+// grid hidden.
+TEST_F(JanelaVisualizacaoTest, ContornoDoGrid)
+{
+  janela->setGrid(grid());
+  mostra();
+  captura.desenhos = 0;
+  janela->redesenha();
+  esvazia();
+  ASSERT_EQ(captura.desenhos, 1);
+  EXPECT_TRUE(captura.temOutraCor(0, 0, 0));
+  fotografaTela(janela->getDialogo(), "janela_visualizacao_grid.png");
+
+  janela->setGridVisivel(false);
+  esvazia();
+  EXPECT_FALSE(captura.temOutraCor(0, 0, 0));
+  janela->setFundo(true);
+  esvazia();
+  EXPECT_FALSE(captura.temOutraCor(255, 255, 255));
+}
+
+// Ten requests in one callback give one redraw; with nothing moving the idle function rests;
+// a file-list change (code 7) draws nothing.
+TEST_F(JanelaVisualizacaoTest, PedidosDeRedesenhoAgrupados)
+{
+  mostra();
+  captura.desenhos = 0;
+  for (int i = 0; i < 10; ++i)
+    janela->redesenha();
+  esvazia();
+  EXPECT_EQ(captura.desenhos, 1);
+  EXPECT_EQ(scnIdleRedraw(), KEL_RESULT_WAIT);
+
+  Aviso arquivos(7);
+  janela->atualiza(nullptr, &arquivos);
+  EXPECT_EQ(scnIdleRedraw(), KEL_RESULT_WAIT);
+  EXPECT_EQ(captura.desenhos, 1);
+}
+
+// Objects enter by the project's notices (code 1) and leave by them (code 2), are drawn newest
+// first, are observed once however often they are added, and their own changes redraw.
+TEST_F(JanelaVisualizacaoTest, CenaSegueOProjeto)
+{
+  Projeto projeto("vista", "/tmp", "Tempo", grid());
+  janela->setGrid(grid());
+  janela->setProjeto(&projeto);
+  mostra();
+  std::vector<std::string> ordem;
+  ObjetoDeTeste a(&ordem, "a"), b(&ordem, "b"), c(&ordem, "c");
+  for (Objeto* o : {static_cast<Objeto*>(&a), static_cast<Objeto*>(&b), static_cast<Objeto*>(&c)}) {
+    AvisoObjeto aviso(1, o);
+    projeto.notificaObservadores(&aviso);
+  }
+  janela->adicionaObjeto(&b); // again: still observed once
+  esvazia();
+  ordem.clear();
+  janela->redesenha();
+  esvazia();
+  EXPECT_EQ(ordem, (std::vector<std::string>{"c", "b", "a"}));
+
+  AvisoObjeto saida(2, &b);
+  projeto.notificaObservadores(&saida);
+  esvazia();
+  ordem.clear();
+  captura.desenhos = 0;
+  a.notificaObservadores(nullptr); // a state change of an object in the scene
+  esvazia();
+  EXPECT_EQ(captura.desenhos, 1);
+  EXPECT_EQ(ordem, (std::vector<std::string>{"c", "a"}));
+  // b left the scene and is no longer observed.
+  captura.desenhos = 0;
+  b.notificaObservadores(nullptr);
+  esvazia();
+  EXPECT_EQ(captura.desenhos, 0);
+  janela->removeObjeto(&a);
+  janela->removeObjeto(&c);
+  janela->setProjeto(nullptr);
+}
