@@ -24,7 +24,7 @@ bool CampoDeNormais::alocaBuffers()
   try {
     tracoDuplo.assign(static_cast<size_t>(std::max(nt, 0)), 0.0);
     hilbertDuplo.assign(static_cast<size_t>(std::max(nt, 0)), 0.0);
-    anelHilbert.assign(static_cast<size_t>(TAMANHO_ANEL) * std::max(fatia, 0), 0.0f);
+    anelHilbert.assign(static_cast<size_t>(tamanhoAnel) * std::max(fatia, 0), 0.0f);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -61,11 +61,10 @@ void CampoDeNormais::copiaSlot(int destino, int origem)
   std::copy(slotHilbert(origem), slotHilbert(origem) + fatia, slotHilbert(destino));
 }
 
-void CampoDeNormais::calculaGradiente(int m, int p, int s, int i, int tMenos, int tMais, int jMenos, int jMais,
-                                      float* gi, float* gx, float* gt)
+void CampoDeNormais::gradienteFase(const float* XM, const float* HM, const float* XP, const float* HP,
+                                   const float* XS, const float* HS, int i, int tMenos, int tMais, int jMenos,
+                                   int jMais, float dx, float dy, float dt, float g[3])
 {
-  const float* XM = slot(m);
-  const float* HM = slotHilbert(m);
   const float x = XM[i];
   const float h = HM[i];
   const float a = x * x + h * h;
@@ -75,7 +74,18 @@ void CampoDeNormais::calculaGradiente(int m, int p, int s, int i, int tMenos, in
     const float p2 = h * dxv;
     return static_cast<float>((p1 - p2) / (a * passo));
   };
-  *gi = derivada(slotHilbert(s)[i] - slotHilbert(p)[i], slot(s)[i] - slot(p)[i], dx);
-  *gx = derivada(HM[jMais] - HM[jMenos], XM[jMais] - XM[jMenos], dy);
-  *gt = derivada(HM[tMais] - HM[tMenos], XM[tMais] - XM[tMenos], dt);
+  g[0] = derivada(HS[i] - HP[i], XS[i] - XP[i], dx);
+  g[1] = derivada(HM[jMais] - HM[jMenos], XM[jMais] - XM[jMenos], dy);
+  g[2] = derivada(HM[tMais] - HM[tMenos], XM[tMais] - XM[tMenos], dt);
+}
+
+void CampoDeNormais::calculaGradiente(int m, int p, int s, int i, int tMenos, int tMais, int jMenos, int jMais,
+                                      float* gi, float* gx, float* gt)
+{
+  float g[3];
+  gradienteFase(slot(m), slotHilbert(m), slot(p), slotHilbert(p), slot(s), slotHilbert(s), i, tMenos, tMais, jMenos,
+                jMais, dx, dy, dt, g);
+  *gi = g[0];
+  *gx = g[1];
+  *gt = g[2];
 }

@@ -18,6 +18,14 @@ public:
   ~CampoDeNormais() override;
   Atributo* novaInstancia() override;
 
+  // The gradient of the phase at index i of the centre inline (samples XM, transforms HM), its
+  // predecessor (XP, HP) and successor (XS, HS), with the neighbours in time and across
+  // crosslines and the three increments: g receives the inline, crossline and time components,
+  // unnormalised (not-a-number where x = h = 0).
+  static void gradienteFase(const float* XM, const float* HM, const float* XP, const float* HP, const float* XS,
+                            const float* HS, int i, int tMenos, int tMais, int jMenos, int jMais, float dx, float dy,
+                            float dt, float g[3]);
+
 protected:
   bool alocaBuffers() override;
   void liberaBuffers() override;

@@ -46,7 +46,7 @@ void Gradiente::configura(ArquivoVolumetrico* entrada, GridVolumetrico* grid, co
 {
   liberaBuffers();
   if (entrada == nullptr || grid == nullptr) {
-    configuraSaida(entrada, grid, caminhoSaida, nullptr, 3, 6);
+    configuraSaida(entrada, grid, caminhoSaida, nullptr, valoresPorAmostra(), 0);
     return;
   }
   dx = static_cast<float>(grid->getInlineIncremento());
@@ -60,19 +60,29 @@ void Gradiente::configura(ArquivoVolumetrico* entrada, GridVolumetrico* grid, co
   headersPorLinha = tamanhoHeader * nx;
   if (!alocaBuffers()) {
     liberaBuffers();
-    configuraSaida(entrada, grid, caminhoSaida, nullptr, 3, 6);
+    configuraSaida(entrada, grid, caminhoSaida, nullptr, valoresPorAmostra(), codigoTipoSaida(entrada));
     return;
   }
   ArquivoVolumetrico* saida = entrada->criaCopia();
   if (saida == nullptr)
     liberaBuffers();
-  configuraSaida(entrada, grid, caminhoSaida, saida, 3, 6);
+  configuraSaida(entrada, grid, caminhoSaida, saida, valoresPorAmostra(), codigoTipoSaida(entrada));
+}
+
+int Gradiente::valoresPorAmostra()
+{
+  return 3;
+}
+
+int Gradiente::codigoTipoSaida(ArquivoVolumetrico*)
+{
+  return 6;
 }
 
 bool Gradiente::alocaBuffers()
 {
   try {
-    anel.assign(static_cast<size_t>(TAMANHO_ANEL) * std::max(fatia, 0), 0.0f);
+    anel.assign(static_cast<size_t>(tamanhoAnel) * std::max(fatia, 0), 0.0f);
     tracoSaida.assign(static_cast<size_t>(3) * std::max(nt, 0), 0);
   } catch (const std::bad_alloc&) {
     return false;
@@ -100,7 +110,23 @@ void Gradiente::copiaSlot(int destino, int origem)
 
 bool Gradiente::inicia()
 {
+  if (!abreArquivos())
+    return false;
+  leLinha(1);
+  if (ni > 1)
+    leLinha(2);
+  else
+    copiaSlot(2, 1);
+  copiaSlot(0, 1);
+  atual = 1;
+  linhasLidas = std::min(ni, 2);
+  return true;
+}
+
+bool Gradiente::abreArquivos()
+{
   unidadesFeitas = 0;
+  linhasLidas = 0;
   concluidoFlag = false;
   if (arquivoEntrada == nullptr || arquivoSaida == nullptr || lendo || escrevendo || ni < 1 || nt < 1 || nx < 1)
     return false;
@@ -117,7 +143,7 @@ bool Gradiente::inicia()
   bool ok = lendo && escrevendo;
   if (ok && tamanhoHeader > 0) {
     try {
-      headers = arquivoEntrada->alocaVetorHeader(TAMANHO_ANEL * nx);
+      headers = arquivoEntrada->alocaVetorHeader(tamanhoAnel * nx);
     } catch (const std::bad_alloc&) {
       ok = false;
     }
@@ -127,24 +153,30 @@ bool Gradiente::inicia()
     liberaBuffers();
     return false;
   }
-  leLinha(1);
-  if (ni > 1)
-    leLinha(2);
-  else
-    copiaSlot(2, 1);
-  copiaSlot(0, 1);
-  atual = 1;
-  linhasLidas = std::min(ni, 2);
   return true;
+}
+
+unsigned char* Gradiente::headerDoTraco(int s, int j)
+{
+  if (headers == nullptr)
+    return nullptr;
+  return headers + static_cast<size_t>(s) * headersPorLinha + static_cast<size_t>(j) * tamanhoHeader;
+}
+
+void Gradiente::vizinhos(int j, int t, int* tMenos, int* tMais, int* jMenos, int* jMais) const
+{
+  const int i = j * nt + t;
+  *tMenos = t == 0 ? i : i - 1;
+  *tMais = t == nt - 1 ? i : i + 1;
+  *jMenos = j == 0 ? i : i - nt;
+  *jMais = j == nx - 1 ? i : i + nt;
 }
 
 void Gradiente::leLinha(int s)
 {
   float* dados = slot(s);
   for (int j = 0; j < nx; ++j) {
-    unsigned char* h = headers == nullptr ? nullptr : headers + static_cast<size_t>(s) * headersPorLinha +
-                                                          static_cast<size_t>(j) * tamanhoHeader;
-    if (!arquivoEntrada->leTraco(h, dados + static_cast<size_t>(j) * nt))
+    if (!arquivoEntrada->leTraco(headerDoTraco(s, j), dados + static_cast<size_t>(j) * nt))
       lancaFalha(true, j);
   }
   linhaLida(s);
@@ -181,20 +213,15 @@ void Gradiente::calculaFatia(int m, int p, int s)
   for (int j = 0; j < nx; ++j) {
     for (int t = 0; t < nt; ++t) {
       const int i = j * nt + t;
-      const int tMenos = t == 0 ? i : i - 1;
-      const int tMais = t == nt - 1 ? i : i + 1;
-      const int jMenos = j == 0 ? i : i - nt;
-      const int jMais = j == nx - 1 ? i : i + nt;
+      int tMenos, tMais, jMenos, jMais;
+      vizinhos(j, t, &tMenos, &tMais, &jMenos, &jMais);
       float g[3];
       calculaGradiente(m, p, s, i, tMenos, tMais, jMenos, jMais, &g[0], &g[1], &g[2]);
       const float modulo = std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]);
       for (int c = 0; c < 3; ++c)
         tracoSaida[static_cast<size_t>(3 * t + c)] = codificaComponente(g[c] / modulo);
     }
-    unsigned char* h = headers == nullptr ? nullptr : headers + static_cast<size_t>(m) * headersPorLinha +
-                                                          static_cast<size_t>(j) * tamanhoHeader;
-    if (!arquivoSaida->gravaTraco(h, tracoSaida.data()))
-      lancaFalha(false, j);
+    gravaTraco(m, j, tracoSaida.data());
   }
 }
 

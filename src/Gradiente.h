@@ -9,6 +9,7 @@
 #ifndef GRADIENTE_H
 #define GRADIENTE_H
 
+#include "ArquivoVolumetrico.h"
 #include "Atributo.h"
 
 #include <vector>
@@ -46,6 +47,27 @@ protected:
   virtual void calculaGradiente(int m, int p, int s, int i, int tMenos, int tMais, int jMenos, int jMais, float* gi,
                                 float* gx, float* gt);
 
+  // Values per output sample and the output's sample type code.
+  virtual int valoresPorAmostra();
+  virtual int codigoTipoSaida(ArquivoVolumetrico* entrada);
+  // Starts the reading of gridLeitura, the writing and the header areas; false, with what it
+  // started ended and the buffers freed, when any of that fails.
+  bool abreArquivos();
+  // Reads the next inline of the reading, with its trace headers, into slot s.
+  void leLinha(int s);
+  // The header of trace j of slot s (null when the file keeps none).
+  unsigned char* headerDoTraco(int s, int j);
+  // The trace of crossline j of the inline being written, or ExcecaoGravarArquivo.
+  template <class T>
+  void gravaTraco(int slotHeaders, int j, T* traco)
+  {
+    if (!arquivoSaida->gravaTraco(headerDoTraco(slotHeaders, j), traco))
+      lancaFalha(false, j);
+  }
+  // The neighbours of index i = j * nt + t in time and across crosslines (the index itself at
+  // the edges).
+  void vizinhos(int j, int t, int* tMenos, int* tMais, int* jMenos, int* jMais) const;
+
   // The slot's samples.
   float* slot(int s) { return anel.data() + static_cast<size_t>(s) * fatia; }
 
@@ -56,11 +78,13 @@ protected:
   int fatia = 0;
   int nx = 0;
   int ni = 0;
+  // Slots of the ring of samples.
+  int tamanhoAnel = 3;
   static const int TAMANHO_ANEL = 3;
+  int unidadesFeitas = 0;
+  int linhasLidas = 0;
 
 private:
-  // Reads the next inline of the reading, with its trace headers, into slot s.
-  void leLinha(int s);
   // Computes and writes the inline of slot m.
   void calculaFatia(int m, int p, int s);
   [[noreturn]] void lancaFalha(bool leitura, int traco);
@@ -72,8 +96,6 @@ private:
   int tamanhoHeader = 0;
   int headersPorLinha = 0;
   bool concluidoFlag = false;
-  int unidadesFeitas = 0;
-  int linhasLidas = 0;
   int atual = 0;
   bool lendo = false;
   bool escrevendo = false;
