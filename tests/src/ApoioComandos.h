@@ -7,6 +7,7 @@
 #include "ApoioDialogos.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,32 @@ inline void encadeia(std::vector<Passo> passos)
     encadeia(passos);
     return true;
   });
+}
+
+// The file chooser (open or save): the path typed over its name, then Enter until it answers (GTK takes no
+// Enter while it still completes a name just typed).
+inline Passo salvarComo(const std::string& caminho, const char* foto)
+{
+  auto etapa = std::make_shared<int>(0);
+  return {"salvar", [=]() {
+            GtkWidget* d = keltest::shownWindowOfType(GTK_TYPE_FILE_CHOOSER_DIALOG);
+            if (!d)
+              return *etapa > 0; // answered
+            GtkWidget* f = gtk_window_get_focus(GTK_WINDOW(d));
+            if (*etapa == 0) {
+              if (!f || !GTK_IS_ENTRY(f))
+                return false;
+              if (foto) {
+                GdkPixbuf* p = keltest::grabWidget(d);
+                keltest::savePng(p, foto);
+                g_object_unref(p);
+              }
+              keltest::retype(d, caminho.c_str());
+            }
+            if ((*etapa)++ % 40 == 0)
+              keltest::key(d, GDK_KEY_Return);
+            return false;
+          }};
 }
 
 class ComandoFixture : public DialogoFixture {

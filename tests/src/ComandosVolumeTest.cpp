@@ -200,32 +200,6 @@ TEST_F(ComandosVolumeDialogos, CombiningThroughTheFormAndWithGridsThatDiffer)
   EXPECT_EQ(projeto->getVolumes()->getNumero(), 1);
 }
 
-// The save chooser: the path typed over its name, then Enter until it answers (GTK takes no
-// Enter while it still completes a name just typed).
-Passo salvarComo(const std::string& caminho, const char* foto)
-{
-  auto etapa = std::make_shared<int>(0);
-  return {"salvar", [=]() {
-            GtkWidget* d = keltest::shownWindowOfType(GTK_TYPE_FILE_CHOOSER_DIALOG);
-            if (!d)
-              return *etapa > 0; // answered
-            GtkWidget* f = gtk_window_get_focus(GTK_WINDOW(d));
-            if (*etapa == 0) {
-              if (!f || !GTK_IS_ENTRY(f))
-                return false;
-              if (foto) {
-                GdkPixbuf* p = keltest::grabWidget(d);
-                keltest::savePng(p, foto);
-                g_object_unref(p);
-              }
-              keltest::retype(d, caminho.c_str());
-            }
-            if ((*etapa)++ % 40 == 0)
-              keltest::key(d, GDK_KEY_Return);
-            return false;
-          }};
-}
-
 TEST_F(ComandosVolumeDialogos, SavingWritesTheBytesAddsTheFileAndAsksBeforeOverwriting)
 {
   const std::string dir = pastaDeTeste("cmd_volume_salvar");

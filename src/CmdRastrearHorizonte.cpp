@@ -1,0 +1,77 @@
+#include "CmdRastrearHorizonte.h"
+
+#include "AvisoObjeto.h"
+#include "ExcecaoBase.h"
+#include "GridVolumetrico.h"
+#include "Horizonte.h"
+#include "Lista.h"
+#include "Projeto.h"
+#include "RastreadorOtimizador.h"
+#include "Semente.h"
+#include "VolumeUChar.h"
+#include "interface/JanelaProcesso.h"
+#include "interface/dialogosHorizonte.h"
+#include "interface/escolheItemLista.h"
+#include "kel.h"
+#include "mensagem.h"
+
+#include <memory>
+
+int CmdRastrearHorizonte::parametros[4] = {3, 1, 127, 255};
+
+CmdRastrearHorizonte::CmdRastrearHorizonte(Projeto* p) : projeto(p) {}
+
+void CmdRastrearHorizonte::executa()
+{
+  if (projeto == nullptr)
+    return;
+  VolumeUChar* volume = dynamic_cast<VolumeUChar*>(escolheItemLista("Volume", projeto->getVolumes()));
+  if (volume == nullptr)
+    return;
+  Lista sementes;
+  escolheItensLista("Sementes", projeto->getSementes(), &sementes);
+  // The tracker starts only from seeds on nodes of the volume's grid.
+  const GridVolumetrico* grid = volume->getGrid();
+  for (int i = sementes.getNumero() - 1; i >= 0; --i) {
+    Semente* s = dynamic_cast<Semente*>(sementes.get(i));
+    int inl = 0, xl = 0;
+    float t = 0.0f;
+    if (s != nullptr)
+      s->getPosicao(&inl, &xl, &t);
+    if (s == nullptr || !grid->contemPonto(inl, xl, t))
+      sementes.removeIndice(i);
+  }
+  if (sementes.getNumero() == 0)
+    return;
+  int valores[4] = {parametros[0], parametros[1], parametros[2], parametros[3]};
+  if (KelFormattedInput("Parâmetros do rastreamento\nJanela do traco = %64.16%d\nJanela de busca = %64.16%d\n"
+                        "Menor valor = %64.16%d\nMaior valor = %64.16%d\n",
+                        &valores[0], &valores[1], &valores[2], &valores[3]) != 4) {
+    sementes.limpa();
+    return;
+  }
+  for (int k = 0; k < 4; ++k)
+    parametros[k] = valores[k];
+
+  horizonte = new Horizonte();
+  horizonte->setNome(primeiroNomeLivreHorizonte(projeto).c_str());
+  horizonte->setLut1D(projeto->getLut1DPadrao());
+  projeto->adicionaHorizonte(horizonte);
+
+  std::unique_ptr<RastreadorOtimizador> novo(new RastreadorOtimizador());
+  novo->setParametros(valores[0], valores[1], valores[2], valores[3]);
+  std::unique_ptr<JanelaProcesso> jan(new JanelaProcesso(novo.get()));
+  jan->mostra();
+  try {
+    novo->inicia(horizonte, volume, &sementes);
+    rastreador = novo.release();
+    janela = jan.release();
+  } catch (const ExcecaoBase& e) {
+    mostraMensagem("Erro em Rastreamento de Horizonte", e.getMensagem());
+  }
+  sementes.limpa();
+  AvisoObjeto aviso(1, horizonte);
+  projeto->notificaObservadores(&aviso);
+}
+
+void CmdRastrearHorizonte::desfaz() {}

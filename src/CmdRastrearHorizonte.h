@@ -1,0 +1,39 @@
+// Tracks a new horizon (the first free "horizonte%03d", added to the project before tracking
+// starts) through a volume chosen in "Volume" from seeds marked in "Sementes" (those off the
+// volume's grid are dropped), with the four tracking parameters of its form, which the next form
+// starts from. The tracker runs in the background under a process window; both outlive the command
+// and are handed to whoever asks for them. A tracker that cannot start is reported under "Erro em
+// Rastreamento de Horizonte" and its window closed; the empty horizon stays announced.
+#ifndef CMDRASTREARHORIZONTE_H
+#define CMDRASTREARHORIZONTE_H
+
+#include "ComandoReversivel.h"
+
+class Horizonte;
+class Projeto;
+class JanelaProcesso;
+class RastreadorOtimizador;
+
+class CmdRastrearHorizonte : public ComandoReversivel {
+public:
+  CmdRastrearHorizonte(Projeto* projeto);
+  void executa() override;
+  // Nothing to undo.
+  void desfaz() override;
+  Horizonte* getHorizonte() const { return horizonte; }
+  // The running tracker and its window, now the caller's (null when tracking did not start).
+  RastreadorOtimizador* getRastreador() const { return rastreador; }
+  JanelaProcesso* getJanela() const { return janela; }
+
+  // The parameters every form starts from: trace window, search window, lowest and highest
+  // value (3, 1, 127, 255 at start-up).
+  static int parametros[4];
+
+private:
+  Projeto* projeto;
+  Horizonte* horizonte = nullptr;
+  RastreadorOtimizador* rastreador = nullptr;
+  JanelaProcesso* janela = nullptr;
+};
+
+#endif

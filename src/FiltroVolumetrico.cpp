@@ -1,0 +1,36 @@
+#include "FiltroVolumetrico.h"
+
+#include "VolumeUChar.h"
+
+#include <string>
+
+FiltroVolumetrico::FiltroVolumetrico()
+    : volumeEntrada(nullptr), nTempos(0), nCrosslines(0), nInlines(0)
+{
+}
+
+FiltroVolumetrico::~FiltroVolumetrico() = default;
+
+FiltroVolumetrico* FiltroVolumetrico::novaInstancia() { return nullptr; }
+
+void FiltroVolumetrico::nomeia(const char* nome)
+{
+  Item::setNome(nome);
+  Processo::setNome(nome);
+}
+
+void FiltroVolumetrico::preparaResultado(VolumeUChar* volume, const char* prefixo)
+{
+  int nt = 0, nxl = 0, nil = 0;
+  volume->getDimensoes(&nt, &nxl, &nil);
+  std::unique_ptr<VolumeUChar> resultado(new VolumeUChar(nt, nxl, nil));
+  resultado->setGrid(*volume->getGrid());
+  resultado->setNome((std::string(prefixo) + volume->getNome()).c_str());
+  std::unique_ptr<Volume*[]> novos(new Volume*[1]);
+  novos[0] = resultado.release();
+  resultados = std::move(novos);
+  volumeEntrada = volume;
+  nTempos = nt;
+  nCrosslines = nxl;
+  nInlines = nil;
+}

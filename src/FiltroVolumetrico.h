@@ -1,0 +1,50 @@
+// A filter of a byte volume held in memory: it makes one or more new byte volumes of the same
+// size and survey grid, one inline per step, as a background process. The project window keeps
+// one object of each filter, lists them by their item names, and for every run calls configura
+// with the chosen volume, then inicia; once concluido is true it takes the volumes of
+// getResultados into the project. The filter never deletes its results.
+#ifndef FILTROVOLUMETRICO_H
+#define FILTROVOLUMETRICO_H
+
+#include "Item.h"
+#include "Processo.h"
+
+#include <memory>
+
+class Volume;
+class VolumeUChar;
+
+class FiltroVolumetrico : public Processo, public Item {
+public:
+  FiltroVolumetrico();
+  ~FiltroVolumetrico() override;
+
+  using Item::getNome;
+  using Processo::getNome;
+
+  // Takes the input volume and its counts and makes the result array; see each filter.
+  virtual void configura(VolumeUChar* volume) = 0;
+  virtual void setParametros(int a, int b) = 0;
+  virtual int getNumResultados() = 0;
+  // Stores the address of the array of result volumes.
+  virtual void getResultados(Volume*** volumes) = 0;
+  virtual bool concluido() = 0;
+  // A new object of the same filter; the base has none.
+  virtual FiltroVolumetrico* novaInstancia();
+
+protected:
+  // Stores the volume and its counts and makes a result array of one new byte volume of the
+  // same counts and grid, named prefixo followed by the input's item name. The volume's
+  // allocation failures pass on, leaving the previous results as they were.
+  void preparaResultado(VolumeUChar* volume, const char* prefixo);
+  // Gives both names (the item's and the process's).
+  void nomeia(const char* nome);
+
+  VolumeUChar* volumeEntrada;
+  int nTempos;
+  int nCrosslines;
+  int nInlines;
+  std::unique_ptr<Volume*[]> resultados;
+};
+
+#endif

@@ -1,0 +1,8 @@
+#include "Rastreador.h"
+
+void Rastreador::inicia(Horizonte*, VolumeUChar*, Lista*) {}
+
+Horizonte* Rastreador::getHorizonte()
+{
+  return horizonte;
+}

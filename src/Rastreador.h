@@ -1,0 +1,24 @@
+// A process that tracks a horizon through a volume from seeds; the horizon is not owned.
+#ifndef RASTREADOR_H
+#define RASTREADOR_H
+
+#include "GridVolumetrico.h"
+#include "Processo.h"
+
+class Horizonte;
+class Lista;
+class VolumeUChar;
+
+class Rastreador : public Processo {
+public:
+  using Processo::inicia;
+  // Nothing in the base.
+  virtual void inicia(Horizonte* horizonte, VolumeUChar* volume, Lista* sementes);
+  virtual Horizonte* getHorizonte();
+
+protected:
+  GridVolumetrico grid;
+  Horizonte* horizonte = nullptr;
+};
+
+#endif

@@ -1,0 +1,69 @@
+#include "dialogosHorizonte.h"
+
+#include "AvisoObjeto.h"
+#include "Horizonte.h"
+#include "Lista.h"
+#include "Projeto.h"
+#include "kel.h"
+#include "textoFormatado.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+bool escolheArquivoHorizonte(const char* tipo, const char* titulo, const char* filtro, const char* valor,
+                             std::string* caminho)
+{
+  KelElement* dialogo = KelFileDialog();
+  if (dialogo == nullptr)
+    return false;
+  KelSetAttribute(dialogo, "DIALOGTYPE", tipo);
+  KelSetAttribute(dialogo, "TITLE", titulo);
+  if (valor != nullptr) {
+    KelSetAttribute(dialogo, "FILE", valor);
+    KelSetAttribute(dialogo, "VALUE", valor);
+  }
+  KelSetAttribute(dialogo, "FILTER", filtro);
+  KelPopup(dialogo, KEL_POS_CENTER, KEL_POS_CENTER);
+  const char* estado = KelGetAttribute(dialogo, "STATUS");
+  const char* escolhido = KelGetAttribute(dialogo, "VALUE");
+  const bool cancelado = estado == nullptr || std::atoi(estado) == -1 || escolhido == nullptr;
+  if (!cancelado)
+    *caminho = escolhido;
+  KelDestroy(dialogo);
+  return !cancelado;
+}
+
+int escolheFormatoHorizonte()
+{
+  const char* itens[] = {"Inline Crossline Z", "X Y Z"};
+  const int escolhido = KelListDialog(1, "Formato", 2, itens, 1, 32, 4, nullptr);
+  return escolhido < 0 || escolhido > 1 ? -1 : escolhido;
+}
+
+bool confirmaSobrescrita(const std::string& caminho)
+{
+  FILE* existente = std::fopen(caminho.c_str(), "r");
+  if (existente == nullptr)
+    return true;
+  std::fclose(existente);
+  const std::string pergunta = textoFormatado("O arquivo [%s] já existe.\nSobrescrever?", caminho.c_str());
+  return KelAlarm("Arquivo", pergunta.c_str(), "Sim", "Não", nullptr) == 1;
+}
+
+std::string primeiroNomeLivreHorizonte(Projeto* projeto)
+{
+  std::string nome;
+  for (int i = 1; i <= 999; ++i) {
+    nome = textoFormatado("horizonte%03d", i);
+    if (projeto->getHorizontes()->indiceDoNome(nome.c_str()) == -1)
+      break;
+  }
+  return nome;
+}
+
+void entregaHorizonte(Projeto* projeto, Horizonte* horizonte)
+{
+  projeto->adicionaHorizonte(horizonte);
+  AvisoObjeto aviso(1, horizonte);
+  projeto->notificaObservadores(&aviso);
+}

@@ -1,0 +1,25 @@
+// Dialog steps shared by the horizon commands: the file dialog, the "Formato" chooser, the
+// overwrite question, the first free horizon name and the hand-over of a new horizon.
+#ifndef DIALOGOSHORIZONTE_H
+#define DIALOGOSHORIZONTE_H
+
+#include <string>
+
+class Horizonte;
+class Projeto;
+
+// The file dialog of the given type ("OPEN" or "SAVE"), title and filter, proposing valor when
+// it is not null; false when cancelled.
+bool escolheArquivoHorizonte(const char* tipo, const char* titulo, const char* filtro, const char* valor,
+                             std::string* caminho);
+// "Inline Crossline Z" (0) or "X Y Z" (1); -1 when cancelled.
+int escolheFormatoHorizonte();
+// True when the path does not exist yet or the user agrees to overwrite it.
+bool confirmaSobrescrita(const std::string& caminho);
+// The first "horizonte%03d" (1 to 999) that no horizon of the project bears; the one of 999
+// when all are taken.
+std::string primeiroNomeLivreHorizonte(Projeto* projeto);
+// Appends the horizon to the project and tells the project's observers (AvisoObjeto code 1).
+void entregaHorizonte(Projeto* projeto, Horizonte* horizonte);
+
+#endif

@@ -1,0 +1,247 @@
+// The horizon commands through their dialogs, with real clicks and typing (the tests marked
+// DISABLED_ still wait on their file choosers and seed chooser under Xvfb): loading (a bad file
+// refused), saving with the overwrite question, export and import in both formats, the
+// composition refused, and tracking (seeds off the grid dropped, the form keeping its values,
+// the process window mid-run). Pictures of the dialogs are saved.
+#include "ApoioArquivos.h"
+#include "ApoioComandos.h"
+#include "ApoioProcesso.h"
+#include "Aviso.h"
+#include "CmdCarregarHorizonte.h"
+#include "CmdComporHorizonte.h"
+#include "CmdExportarHorizonte.h"
+#include "CmdImportarHorizonte.h"
+#include "CmdRastrearHorizonte.h"
+#include "CmdSalvarHorizonte.h"
+#include "GridVolumetrico.h"
+#include "Horizonte.h"
+#include "Lista.h"
+#include "Observador.h"
+#include "Projeto.h"
+#include "RastreadorOtimizador.h"
+#include "Semente.h"
+#include "VolumeUChar.h"
+#include "interface/JanelaProcesso.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class ComandosHorizonte : public ComandoFixture {
+protected:
+  void SetUp() override
+  {
+    ComandoFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
+    projeto.reset(new Projeto("campo", TARN_TEST_OUTPUT, "Tempo", grid()));
+    projeto->adicionaObservador(&observa);
+  }
+  void TearDown() override
+  {
+    esvaziaProcessos();
+    projeto.reset();
+    ComandoFixture::TearDown();
+  }
+
+  static GridVolumetrico grid(int incremento = 2)
+  {
+    return GridVolumetrico(100, 110, incremento, 1, 4, 1, 0.0f, 0.2f, 0.004f);
+  }
+
+  // A horizon of the grid, heights from the node's place.
+  Horizonte* horizonte(const char* nome, int incremento = 2)
+  {
+    auto* h = new Horizonte();
+    h->setNome(nome);
+    h->setGrid(grid(incremento));
+    for (int l = 0; l < h->getLinhas(); ++l)
+      for (int c = 0; c < h->getColunas(); ++c) {
+        h->setAltura(l, c, 0.004f * (l + 2 * c + 1));
+        h->setAtributo(l, c, l + c);
+      }
+    projeto->adicionaHorizonte(h);
+    return h;
+  }
+
+  // The list chooser: the rows clicked, then OK.
+  static Passo escolheLinha(int linha, std::string* titulo, const char* foto)
+  {
+    return escolheLinhas({linha}, titulo, foto);
+  }
+  static Passo escolheLinhas(std::vector<int> linhas, std::string* titulo, const char* foto)
+  {
+    return {"lista", [=]() {
+              KelElement* d = keltest::shownPopup();
+              KelElement* l = d ? keltest::findOfClass(d, KEL_CLASS_LIST) : nullptr;
+              if (!l)
+                return false;
+              for (int linha : linhas)
+                if (!clicaLinha(l, linha))
+                  return false;
+              *titulo = str(KelGetAttribute(d, "TITLE"));
+              if (foto)
+                fotografa(d, foto);
+              clicaBotao(KelGetHandle("KelListOkButton"));
+              return true;
+            }};
+  }
+
+  // The open chooser: the file chosen, then accepted.
+  static Passo abre(const std::string& caminho, const char* foto)
+  {
+    return {"abrir", [=]() {
+              GtkWidget* d = keltest::shownWindowOfType(GTK_TYPE_FILE_CHOOSER_DIALOG);
+              if (!d || !gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(d), caminho.c_str()))
+                return false;
+              if (foto) {
+                GdkPixbuf* p = keltest::grabWidget(d);
+                keltest::savePng(p, foto);
+                g_object_unref(p);
+              }
+              gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_ACCEPT);
+              return true;
+            }};
+  }
+
+  struct Observa : Observador {
+    std::vector<int> codigos;
+    void atualiza(Observavel*, Aviso* aviso) override { codigos.push_back(aviso ? aviso->getCodigo() : 0); }
+  } observa;
+  std::unique_ptr<Projeto> projeto;
+};
+
+TEST_F(ComandosHorizonte, DISABLED_CarregarRecusaArquivoInvalidoESalvarPerguntaAntesDeSobrescrever)
+{
+  const std::string dir = pastaDeTeste("cmd_horizonte");
+  Horizonte* h = horizonte("h1");
+  std::remove((dir + "/h1.hzn").c_str());
+  encadeia({salvarComo(dir + "/h1.hzn", "cmd_horizonte_salvar.png")});
+  CmdSalvarHorizonte(h).executa();
+  const std::string salvo = leArquivo(dir + "/h1.hzn");
+  ASSERT_FALSE(salvo.empty());
+
+  // Declined overwrite: the file stays as it was.
+  h->setAltura(1, 1, 0.1f);
+  std::vector<std::string> alarme;
+  encadeia({salvarComo(dir + "/h1.hzn", nullptr), ComandoFixture::alarme(2, &alarme, "cmd_horizonte_sobrescrever.png")});
+  CmdSalvarHorizonte(h).executa();
+  ASSERT_GE(alarme.size(), 2u);
+  EXPECT_EQ(alarme[0], "Arquivo");
+  EXPECT_EQ(leArquivo(dir + "/h1.hzn"), salvo);
+
+  encadeia({abre(dir + "/h1.hzn", nullptr)});
+  CmdCarregarHorizonte(projeto.get()).executa();
+  ASSERT_EQ(projeto->getHorizontes()->getNumero(), 2);
+  auto* carregado = static_cast<Horizonte*>(projeto->getHorizontes()->get(1));
+  EXPECT_EQ(std::string(carregado->getNome()), dir + "/h1.hzn");
+  EXPECT_FLOAT_EQ(carregado->getAltura(2, 3), h->getAltura(2, 3));
+  EXPECT_EQ(carregado->getLut1D(), projeto->getLut1DPadrao());
+  EXPECT_EQ(observa.codigos, std::vector<int>{1});
+
+  // A file that gives no horizon adds nothing.
+  escreveArquivo(dir + "/lixo.hzn", "isto nao e um horizonte\n");
+  std::string titulo, texto;
+  encadeia({abre(dir + "/lixo.hzn", "cmd_horizonte_abrir.png"), caixa(&titulo, &texto, nullptr)});
+  CmdCarregarHorizonte(projeto.get()).executa();
+  EXPECT_EQ(titulo, "Horizonte");
+  EXPECT_EQ(texto, "Arquivo Inválido");
+  EXPECT_EQ(projeto->getHorizontes()->getNumero(), 2);
+  EXPECT_EQ(observa.codigos, std::vector<int>{1});
+}
+
+TEST_F(ComandosHorizonte, DISABLED_ExportarEImportarNosDoisFormatos)
+{
+  const std::string dir = pastaDeTeste("cmd_horizonte_xyz");
+  Horizonte* h = horizonte("h2");
+  for (int formato = 0; formato < 2; ++formato) {
+    SCOPED_TRACE(formato);
+    const std::string caminho = dir + "/h2_" + std::to_string(formato) + ".xyz";
+    std::remove(caminho.c_str());
+    std::string titulo;
+    encadeia({escolheLinha(formato, &titulo, formato == 0 ? "cmd_horizonte_formato.png" : nullptr),
+              salvarComo(caminho, nullptr)});
+    CmdExportarHorizonte(projeto.get(), h).executa();
+    EXPECT_EQ(titulo, "Formato");
+    ASSERT_GT(tamanhoArquivo(caminho), 0);
+
+    encadeia({escolheLinha(formato, &titulo, nullptr), abre(caminho, nullptr)});
+    CmdImportarHorizonte importar(projeto.get());
+    importar.executa();
+    ASSERT_NE(importar.getHorizonte(), nullptr);
+    EXPECT_EQ(std::string(importar.getHorizonte()->getNome()), caminho);
+    EXPECT_NEAR(importar.getHorizonte()->getAltura(1, 2), h->getAltura(1, 2), 1e-4);
+  }
+  EXPECT_EQ(observa.codigos, (std::vector<int>{1, 1}));
+}
+
+TEST_F(ComandosHorizonte, ComposicaoRecusadaComIncrementosDiferentes)
+{
+  Horizonte* a = horizonte("a");
+  horizonte("b", 4);
+  std::string titulo, texto, tituloLista;
+  // Row 1 is "b", the horizon of another inline increment.
+  encadeia({escolheLinha(1, &tituloLista, "cmd_horizonte_compor.png"), caixa(&titulo, &texto, nullptr)});
+  CmdComporHorizonte compor(projeto.get(), a);
+  compor.executa();
+  EXPECT_EQ(tituloLista, "Horizontes");
+  EXPECT_EQ(titulo, "Horizonte");
+  EXPECT_EQ(texto, "Não foi possível realizar a composição\nVerifique se os horizontes possuem os mesmos incrementos "
+                   "INLINE e CROSSLINE");
+  EXPECT_EQ(compor.getResultado(), nullptr);
+  EXPECT_EQ(projeto->getHorizontes()->getNumero(), 2);
+}
+
+TEST_F(ComandosHorizonte, DISABLED_RastrearDeSementesNoGridComOFormularioGuardado)
+{
+  auto* v = new VolumeUChar(51, 4, 6);
+  v->setGrid(grid());
+  v->setNome("vol");
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j < 4; ++j)
+      for (int t = 0; t < 51; ++t) {
+        const double x = 0.4 * (t - 20 - j);
+        v->getAmostras()[t + (j + i * 4) * 51] = static_cast<unsigned char>(127 + 110 * (1 - 2 * x * x) * std::exp(-x * x));
+      }
+  projeto->adicionaVolume(v);
+  // One seed off the grid (inline 101), one on it.
+  projeto->adicionaSemente(new Semente(101, 2, 0.084f));
+  projeto->adicionaSemente(new Semente(104, 2, 0.084f));
+  horizonte("horizonte001");
+
+  std::string volume;
+  std::vector<std::string> rotulos;
+  std::string sementes;
+  encadeia({escolheLinha(0, &volume, nullptr), escolheLinhas({0, 1}, &sementes, "cmd_horizonte_sementes.png"),
+            formulario({"2", "2", nullptr, nullptr}, &rotulos, "cmd_horizonte_rastrear.png")});
+  CmdRastrearHorizonte cmd(projeto.get());
+  cmd.executa();
+  EXPECT_EQ(volume, "Volume");
+  EXPECT_EQ(sementes, "Sementes");
+  ASSERT_NE(cmd.getHorizonte(), nullptr);
+  EXPECT_STREQ(cmd.getHorizonte()->getNome(), "horizonte002");
+  EXPECT_EQ(std::vector<int>(CmdRastrearHorizonte::parametros, CmdRastrearHorizonte::parametros + 4),
+            (std::vector<int>{2, 2, 127, 255}));
+  EXPECT_EQ(observa.codigos, std::vector<int>{1});
+  ASSERT_NE(cmd.getRastreador(), nullptr);
+  std::unique_ptr<RastreadorOtimizador> r(cmd.getRastreador());
+  std::unique_ptr<JanelaProcesso> janela(cmd.getJanela());
+  for (int k = 0; k < 5; ++k)
+    processos_executa_passo();
+  drain();
+  if (KelElement* d = keltest::shownPopup())
+    fotografa(d, "cmd_horizonte_processo.png");
+  rodaAteOFim(*r);
+  EXPECT_EQ(r->getEstado(), Processo::ENCERRADO);
+  for (int l = 0; l < 6; ++l)
+    for (int c = 0; c < 4; ++c)
+      EXPECT_NEAR(cmd.getHorizonte()->getAltura(l, c), 0.004f * (20 + c), 0.0041f) << l << "," << c;
+  janela.reset();
+}
+
+} // namespace

@@ -1,0 +1,296 @@
+// The volume filters through the scheduler: the Laplacian's edge volumes, its steps and
+// progress, its result's name and grid, and its bytes against scipy.ndimage.laplace on random
+// volumes; the eigenstructure coherence's scaling, flat volumes and bytes against numpy's
+// eigenvalues; and the straight-line fit.
+#include "ApoioProcesso.h"
+#include "ApoioPython.h"
+#include "Eigenstructure.h"
+#include "GridVolumetrico.h"
+#include "Laplaciano.h"
+#include "VolumeUChar.h"
+#include "fit.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Configures, starts and runs the filter to its end; answers the result (owned by the caller).
+std::unique_ptr<VolumeUChar> filtra(FiltroVolumetrico& f, VolumeUChar& v, int* passes = nullptr)
+{
+  f.configura(&v);
+  EXPECT_TRUE(f.inicia());
+  int n = rodaAteOFim(f);
+  if (passes != nullptr)
+    *passes = n;
+  EXPECT_TRUE(f.concluido());
+  Volume** r = nullptr;
+  f.getResultados(&r);
+  return std::unique_ptr<VolumeUChar>(static_cast<VolumeUChar*>(r[0]));
+}
+
+int indice(int t, int j, int i, int nt, int nxl) { return t + (j + i * nxl) * nt; }
+
+TEST(Laplaciano, VolumesDeBorda)
+{
+  struct Caso {
+    const char* nome;
+    int nt, nxl, nil;
+    int valorConstante;    // every sample, when >= 0
+    int t, j, i;           // the one bright sample otherwise
+  };
+  const Caso casos[] = {
+      {"constante", 5, 4, 3, 200, 0, 0, 0},
+      {"brilho no meio", 5, 5, 5, -1, 2, 2, 2},
+      {"brilho na face", 4, 3, 2, -1, 0, 1, 1},
+      {"uma inline", 3, 3, 1, -1, 1, 1, 0},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    VolumeUChar v(c.nt, c.nxl, c.nil);
+    unsigned char* d = v.getAmostras();
+    if (c.valorConstante >= 0)
+      std::memset(d, c.valorConstante, static_cast<size_t>(c.nt) * c.nxl * c.nil);
+    else
+      d[indice(c.t, c.j, c.i, c.nt, c.nxl)] = 255;
+    Laplaciano f;
+    auto r = filtra(f, v);
+    const unsigned char* o = r->getAmostras();
+    for (int i = 0; i < c.nil; ++i)
+      for (int j = 0; j < c.nxl; ++j)
+        for (int t = 0; t < c.nt; ++t) {
+          int dist = std::abs(t - c.t) + std::abs(j - c.j) + std::abs(i - c.i);
+          int esperado = (c.valorConstante < 0 && dist == 1) ? 255 : 0;
+          ASSERT_EQ(o[indice(t, j, i, c.nt, c.nxl)], esperado) << t << "," << j << "," << i;
+        }
+  }
+  esvaziaProcessos();
+}
+
+TEST(Laplaciano, PassosProgressoENomes)
+{
+  GridVolumetrico g(10, 13, 1, 100, 102, 1, 0.0f, 12.0f, 4.0f);
+  VolumeUChar v(4, 3, 4);
+  v.setGrid(g);
+  v.setNome("sismica");
+  Laplaciano f;
+  char nome[Processo::TAMANHO_NOME];
+  f.getNome(nome);
+  EXPECT_STREQ(nome, "Laplaciano");
+  EXPECT_STREQ(f.Item::getNome(), "Laplaciano");
+  EXPECT_EQ(f.getNumResultados(), 1);
+
+  f.configura(&v);
+  ASSERT_TRUE(f.inicia());
+  std::vector<double> progresso;
+  for (int k = 0; k < 4; ++k) {
+    processos_executa_passo();
+    progresso.push_back(f.getProgresso());
+    EXPECT_EQ(f.getEstado(), Processo::EXECUTANDO);
+    EXPECT_FALSE(f.concluido());
+  }
+  EXPECT_EQ(progresso, (std::vector<double>{0.25, 0.5, 0.75, 1.0}));
+  processos_executa_passo();
+  EXPECT_EQ(f.getEstado(), Processo::ENCERRADO);
+  EXPECT_TRUE(f.concluido());
+
+  Volume** r = nullptr;
+  f.getResultados(&r);
+  std::unique_ptr<VolumeUChar> resultado(static_cast<VolumeUChar*>(r[0]));
+  EXPECT_STREQ(resultado->getNome(), "Laplaciano_sismica");
+  int nt, nxl, nil;
+  resultado->getDimensoes(&nt, &nxl, &nil);
+  EXPECT_EQ(std::vector<int>({nt, nxl, nil}), std::vector<int>({4, 3, 4}));
+  EXPECT_EQ(resultado->getGrid()->getNumInlines(), g.getNumInlines());
+  EXPECT_EQ(resultado->getGrid()->getNumTempos(), g.getNumTempos());
+
+  // The same object serves another run with a new result.
+  auto segundo = filtra(f, v);
+  EXPECT_NE(segundo.get(), resultado.get());
+  std::unique_ptr<FiltroVolumetrico> outro(f.novaInstancia());
+  ASSERT_NE(dynamic_cast<Laplaciano*>(outro.get()), nullptr);
+  esvaziaProcessos();
+}
+
+const char* const SCRIPT_LAPLACE = R"PY(
+import sys
+import numpy as np
+import scipy.ndimage
+nt, nxl, nil = int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
+v = np.fromfile(sys.argv[1], np.uint8).reshape(nil, nxl, nt)
+r = np.fromfile(sys.argv[2], np.uint8).reshape(nil, nxl, nt)
+e = scipy.ndimage.laplace(v.astype(float), mode='constant').clip(0, 255).astype(np.uint8)
+if not np.array_equal(r, e):
+    print('differ at', np.argwhere(r != e)[:5])
+    sys.exit(1)
+)PY";
+
+TEST(Laplaciano, IgualAoScipy)
+{
+  if (std::system("/usr/bin/python3 -c 'import scipy.ndimage' >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "scipy ausente";
+  struct Caso {
+    int nt, nxl, nil, limite;
+  };
+  const Caso casos[] = {{17, 9, 6, 256}, {8, 11, 1, 40}, {31, 2, 7, 8}};
+  std::mt19937 gerador(34);
+  int n = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(n);
+    VolumeUChar v(c.nt, c.nxl, c.nil);
+    const int total = c.nt * c.nxl * c.nil;
+    for (int k = 0; k < total; ++k)
+      v.getAmostras()[k] = static_cast<unsigned char>(gerador() % c.limite);
+    Laplaciano f;
+    auto r = filtra(f, v);
+    std::string base = ::testing::TempDir() + "laplace" + std::to_string(n++);
+    for (auto par : {std::make_pair(std::string(".v"), v.getAmostras()), std::make_pair(std::string(".r"), r->getAmostras())}) {
+      FILE* a = std::fopen((base + par.first).c_str(), "wb");
+      ASSERT_NE(a, nullptr);
+      std::fwrite(par.second, 1, total, a);
+      std::fclose(a);
+    }
+    EXPECT_TRUE(executaPython(base + ".py", SCRIPT_LAPLACE,
+                              base + ".v " + base + ".r " + std::to_string(c.nt) + " " + std::to_string(c.nxl) + " " +
+                                  std::to_string(c.nil)));
+  }
+  esvaziaProcessos();
+}
+
+TEST(Eigenstructure, Escala)
+{
+  const struct {
+    float v, maior;
+    int byte;
+  } casos[] = {{0.3f, 0.9f, 0}, {0.4999f, 0.9f, 0}, {0.5f, 0.9f, 0}, {0.9f, 0.9f, 255},
+               {0.7f, 0.9f, 127}, {NAN, 0.9f, 0}, {0.95f, 0.9f, 255}, {1.0f / 9, 0.3f, 0}};
+  for (const auto& c : casos)
+    EXPECT_EQ(Eigenstructure::escala(c.v, c.maior), c.byte) << c.v << " " << c.maior;
+}
+
+TEST(Eigenstructure, VolumesSemVariacaoEPassos)
+{
+  // 127 everywhere: no window varies (NaN ratios); one trace repeated across the survey: every
+  // ratio 1 inside, so bytes reach the top where the window is whole.
+  for (int caso = 0; caso < 2; ++caso) {
+    SCOPED_TRACE(caso);
+    VolumeUChar v(12, 4, 3);
+    v.setNome("sis");
+    unsigned char* d = v.getAmostras();
+    for (int k = 0; k < 12 * 4 * 3; ++k)
+      d[k] = caso == 0 ? 127 : static_cast<unsigned char>(127 + 60 * ((k % 12) % 3 - 1));
+    Eigenstructure f;
+    char nome[Processo::TAMANHO_NOME];
+    f.getNome(nome);
+    EXPECT_STREQ(nome, "Eigenstructure");
+    int passes = 0;
+    auto r = filtra(f, v, &passes);
+    EXPECT_EQ(passes, 3 + 1);
+    EXPECT_STREQ(r->getNome(), "Eigenstr_sis");
+    const unsigned char* o = r->getAmostras();
+    const int centro = 5 + (1 + 1 * 4) * 12;
+    if (caso == 0) {
+      for (int k = 0; k < 12 * 4 * 3; ++k)
+        ASSERT_EQ(o[k], 0) << k;
+    } else {
+      // Every whole window has the ratio 1, up to rounding.
+      EXPECT_GE(o[centro], 254);
+    }
+  }
+  esvaziaProcessos();
+}
+
+const char* const SCRIPT_EIGEN = R"PY(
+import sys
+import numpy as np
+nt, nxl, nil = int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
+v = np.fromfile(sys.argv[1], np.uint8).reshape(nil, nxl, nt).astype(np.float64) - 127
+r = np.fromfile(sys.argv[2], np.uint8).reshape(nil, nxl, nt)
+p = np.pad(v, ((1, 1), (1, 1), (4, 4)))
+razoes = np.zeros(v.shape)
+for i in range(nil):
+    for j in range(nxl):
+        for t in range(nt):
+            w = p[i:i+3, j:j+3, t:t+9].reshape(9, 9)
+            l = np.linalg.eigvalsh(w @ w.T)
+            with np.errstate(all='ignore'):
+                razoes[i, j, t] = l.max() / l.sum()
+m = np.nanmax(np.where(razoes > 0, razoes, 0))
+with np.errstate(all='ignore'):
+    e = np.where(razoes < 0.5, 0, np.where(razoes > m, 255, np.floor((razoes - 0.5) / (m - 0.5) * 255)))
+e = np.where(np.isnan(razoes), 0, e)
+pior = np.abs(e - r).max()
+print('pior', pior, 'acima de 0.5', (razoes >= 0.5).sum())
+sys.exit(0 if pior <= 1 and (razoes >= 0.5).any() else 1)
+)PY";
+
+TEST(Eigenstructure, IgualAoNumpy)
+{
+  if (std::system("/usr/bin/python3 -c 'import numpy' >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "numpy ausente";
+  std::mt19937 gerador(113);
+  const int nt = 20, nxl = 5, nil = 4, total = nt * nxl * nil;
+  VolumeUChar v(nt, nxl, nil);
+  // A dipping event over noise, so that ratios spread over the whole range.
+  for (int i = 0; i < nil; ++i)
+    for (int j = 0; j < nxl; ++j)
+      for (int t = 0; t < nt; ++t) {
+        const double onda = 100.0 * std::cos(0.7 * (t - j - 2 * i));
+        v.getAmostras()[t + (j + i * nxl) * nt] =
+            static_cast<unsigned char>(std::min(255.0, std::max(0.0, 127 + onda + static_cast<int>(gerador() % 61) - 30)));
+      }
+  Eigenstructure f;
+  auto r = filtra(f, v);
+  std::string base = ::testing::TempDir() + "eigen";
+  for (auto par : {std::make_pair(std::string(".v"), v.getAmostras()), std::make_pair(std::string(".r"), r->getAmostras())}) {
+    FILE* a = std::fopen((base + par.first).c_str(), "wb");
+    ASSERT_NE(a, nullptr);
+    std::fwrite(par.second, 1, total, a);
+    std::fclose(a);
+  }
+  std::string saida;
+  EXPECT_TRUE(executaPython(base + ".py", SCRIPT_EIGEN,
+                            base + ".v " + base + ".r " + std::to_string(nt) + " " + std::to_string(nxl) + " " +
+                                std::to_string(nil),
+                            &saida))
+      << saida;
+  esvaziaProcessos();
+}
+
+TEST(Fit, Retas)
+{
+  const struct {
+    std::vector<float> x, y;
+    float a, b, chi2;
+  } casos[] = {
+      {{0, 1, 2}, {1, 3, 5}, 1, 2, 0},
+      {{3, 3, 3}, {1, 2, 6}, 3, 0, 14},
+      {{1, 2}, {2, 5}, -1, 3, 0},
+      {{0, 1, 2, 3}, {0, 1, 1, 2}, 0.1f, 0.6f, 0.2f},
+  };
+  for (const auto& c : casos) {
+    float a, b, siga, sigb, chi2, q;
+    fit(c.x.data(), c.y.data(), static_cast<int>(c.x.size()), &a, &b, &siga, &sigb, &chi2, &q);
+    EXPECT_NEAR(a, c.a, 1e-5);
+    EXPECT_NEAR(b, c.b, 1e-5);
+    EXPECT_NEAR(chi2, c.chi2, 1e-5);
+    EXPECT_EQ(q, 1.0f);
+    EXPECT_FALSE(std::isnan(siga) || std::isnan(sigb));
+  }
+  // Standard errors of the four points: sigdat = sqrt(0.2 / 2), st2 = 5.
+  float a, b, siga, sigb, chi2, q;
+  const float x[] = {0, 1, 2, 3}, y[] = {0, 1, 1, 2};
+  fit(x, y, 4, &a, &b, &siga, &sigb, &chi2, &q);
+  EXPECT_NEAR(sigb, std::sqrt(0.1 / 5), 1e-6);
+  EXPECT_NEAR(siga, std::sqrt((1 + 36.0 / 20) / 4 * 0.1), 1e-6);
+}
+
+} // namespace
