@@ -1,5 +1,5 @@
-// The horizon commands through their dialogs, with real clicks and typing (the tests marked
-// DISABLED_ still wait on their file choosers and seed chooser under Xvfb): loading (a bad file
+// The horizon commands through their dialogs, with real clicks and typing (the test marked
+// DISABLED_ still waits on its seed chooser under Xvfb): loading (a bad file
 // refused), saving with the overwrite question, export and import in both formats, the
 // composition refused, and tracking (seeds off the grid dropped, the form keeping its values,
 // the process window mid-run). Pictures of the dialogs are saved.
@@ -92,20 +92,40 @@ protected:
             }};
   }
 
-  // The open chooser: the file chosen, then accepted.
+  // The open chooser: the file chosen, then accepted once the chooser holds it (GTK selects a
+  // file given by name only after reading its folder, and an answer given before that finds no
+  // file and leaves the chooser open). Done once the chooser is gone.
   static Passo abre(const std::string& caminho, const char* foto)
   {
+    auto etapa = std::make_shared<int>(0);
     return {"abrir", [=]() {
               GtkWidget* d = keltest::shownWindowOfType(GTK_TYPE_FILE_CHOOSER_DIALOG);
-              if (!d || !gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(d), caminho.c_str()))
+              if (!d)
+                return *etapa > 0; // answered
+              GtkFileChooser* seletor = GTK_FILE_CHOOSER(d);
+              if (*etapa == 0) {
+                if (!gtk_file_chooser_set_filename(seletor, caminho.c_str()))
+                  return false;
+                *etapa = 1;
                 return false;
-              if (foto) {
+              }
+              gchar* escolhido = gtk_file_chooser_get_filename(seletor);
+              gchar* nome = escolhido ? g_path_get_basename(escolhido) : nullptr;
+              gchar* esperado = g_path_get_basename(caminho.c_str());
+              const bool pronto = nome && std::string(nome) == esperado;
+              g_free(esperado);
+              g_free(nome);
+              g_free(escolhido);
+              if (!pronto)
+                return false;
+              if (*etapa == 1 && foto) {
                 GdkPixbuf* p = keltest::grabWidget(d);
                 keltest::savePng(p, foto);
                 g_object_unref(p);
               }
-              gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_ACCEPT);
-              return true;
+              if ((*etapa)++ % 40 == 1)
+                gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_ACCEPT);
+              return false;
             }};
   }
 
@@ -116,7 +136,7 @@ protected:
   std::unique_ptr<Projeto> projeto;
 };
 
-TEST_F(ComandosHorizonte, DISABLED_CarregarRecusaArquivoInvalidoESalvarPerguntaAntesDeSobrescrever)
+TEST_F(ComandosHorizonte, CarregarRecusaArquivoInvalidoESalvarPerguntaAntesDeSobrescrever)
 {
   const std::string dir = pastaDeTeste("cmd_horizonte");
   Horizonte* h = horizonte("h1");
@@ -155,7 +175,7 @@ TEST_F(ComandosHorizonte, DISABLED_CarregarRecusaArquivoInvalidoESalvarPerguntaA
   EXPECT_EQ(observa.codigos, std::vector<int>{1});
 }
 
-TEST_F(ComandosHorizonte, DISABLED_ExportarEImportarNosDoisFormatos)
+TEST_F(ComandosHorizonte, ExportarEImportarNosDoisFormatos)
 {
   const std::string dir = pastaDeTeste("cmd_horizonte_xyz");
   Horizonte* h = horizonte("h2");
