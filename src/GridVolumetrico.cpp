@@ -380,8 +380,10 @@ bool GridVolumetrico::contemPonto(int i, int j, float t) const
     return false;
   if (tempo_incremento == 0.0f)
     return t == tempo_inicial;
-  float q = (t - tempo_inicial) / tempo_incremento;
-  return q == std::trunc(q);
+  // Times in seconds are seldom exact in float (0.084 is 20.9999981 steps of 0.004), so a time
+  // within a thousandth of a step of a sample is on that sample.
+  const double q = (static_cast<double>(t) - tempo_inicial) / tempo_incremento;
+  return std::fabs(q - std::round(q)) < 0.001;
 }
 
 bool GridVolumetrico::intersecao(const GridVolumetrico& b, GridVolumetrico* resultado) const

@@ -1,5 +1,4 @@
-// The horizon commands through their dialogs, with real clicks and typing (the test marked
-// DISABLED_ still waits on its seed chooser under Xvfb): loading (a bad file
+// The horizon commands through their dialogs, with real clicks and typing: loading (a bad file
 // refused), saving with the overwrite question, export and import in both formats, the
 // composition refused, and tracking (seeds off the grid dropped, the form keeping its values,
 // the process window mid-run). Pictures of the dialogs are saved.
@@ -217,7 +216,7 @@ TEST_F(ComandosHorizonte, ComposicaoRecusadaComIncrementosDiferentes)
   EXPECT_EQ(projeto->getHorizontes()->getNumero(), 2);
 }
 
-TEST_F(ComandosHorizonte, DISABLED_RastrearDeSementesNoGridComOFormularioGuardado)
+TEST_F(ComandosHorizonte, RastrearDeSementesNoGridComOFormularioGuardado)
 {
   auto* v = new VolumeUChar(51, 4, 6);
   v->setGrid(grid());

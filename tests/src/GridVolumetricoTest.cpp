@@ -161,6 +161,14 @@ TEST(GridVolumetrico, NosDoGrid)
   GridVolumetrico zero(5, 5, 0, 7, 7, 0, 10, 10, 0);
   EXPECT_TRUE(zero.contemPonto(5, 7, 10.0f));
   EXPECT_FALSE(zero.contemPonto(5, 7, 11.0f));
+
+  // Times in seconds, as typed or read back from text, lie on their samples.
+  GridVolumetrico s(100, 110, 2, 1, 4, 1, 0.0f, 0.2f, 0.004f);
+  EXPECT_TRUE(s.contemPonto(104, 2, 0.084f));
+  EXPECT_TRUE(s.contemPonto(104, 2, 21 * 0.004f));
+  EXPECT_TRUE(s.contemPonto(104, 2, 0.2f));
+  EXPECT_FALSE(s.contemPonto(104, 2, 0.085f)); // a quarter of a step off
+  EXPECT_FALSE(s.contemPonto(104, 2, 0.0841f));
 }
 
 TEST(IntervaloComAmostragemRegular, IntersecoesDosExemplos)
