@@ -1,0 +1,39 @@
+#include "CmdCarregarLas.h"
+
+#include "ArquivoLocal.h"
+#include "LasArquivo.h"
+#include "Poco.h"
+#include "Projeto.h"
+#include "entregaPoco.h"
+#include "interface/dialogosHorizonte.h"
+
+#include <memory>
+#include <string>
+
+CmdCarregarLas::CmdCarregarLas(Projeto* p) : projeto(p), poco(nullptr) {}
+
+void CmdCarregarLas::executa()
+{
+  if (projeto == nullptr)
+    return;
+  std::string caminho;
+  if (!escolheArquivoHorizonte("OPEN", "Carregar LAS", "*.las", nullptr, &caminho))
+    return;
+  std::unique_ptr<LasArquivo> las(new LasArquivo(new ArquivoLocal(caminho.c_str())));
+  std::unique_ptr<Poco> novo(new Poco(las.get(), *projeto->getGrid()));
+  // The well keeps the logs it was made from, hanging below the set's surface location.
+  novo->adicionaLas(las.release());
+  poco = novo.release();
+  entregaPoco(projeto, poco);
+}
+
+void CmdCarregarLas::desfaz()
+{
+  retiraPoco(projeto, poco);
+  poco = nullptr;
+}
+
+Poco* CmdCarregarLas::getPoco() const
+{
+  return poco;
+}
