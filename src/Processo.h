@@ -62,7 +62,7 @@ public:
 
   // The date of a wait that only something from outside ends (a user's request, which wakes
   // the loop itself).
-  static const int64_t SEM_PRAZO = INT64_MAX;
+  static constexpr int64_t SEM_PRAZO = INT64_MAX;
   // Whether the last step only waited for the clock, and until when (Relogio::agoraMs).
   bool soAguardou() const;
   int64_t getPrazo() const;
