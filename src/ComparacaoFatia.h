@@ -1,0 +1,69 @@
+// A background process that flicks one slice between several volumes of the same geometry:
+// every period (milliseconds of the monotonic clock) the slice shows the next (or previous)
+// volume of a list, so that the user compares them at one place. Between changes its steps
+// only wait, so the loop sleeps until the next one.
+#ifndef COMPARACAOFATIA_H
+#define COMPARACAOFATIA_H
+
+#include "Processo.h"
+
+#include <cstdint>
+#include <vector>
+
+class Fatia;
+class Lista;
+
+class ComparacaoFatia : public Processo {
+public:
+  // Name "Comparação Fatia ", no slice, no list.
+  ComparacaoFatia();
+  // Deletes the list (not its volumes).
+  ~ComparacaoFatia() override;
+
+  // The period (ms, a negative one counts as 0) and the volumes to show, in order; the list is
+  // taken (a list held before is deleted). Answers the list's count.
+  int configura(int periodo, Lista* volumes);
+  void setPeriodo(int periodo);
+  // The period, the names of the volumes in list order (they stay the volumes') and their count.
+  void getConfiguracao(int* periodo, std::vector<const char*>* nomes, int* numVolumes) const;
+  // The name of the volume the slice shows ("" without a slice).
+  const char* getNomeVolumeExibido() const;
+  // 1 forwards, -1 backwards; any other value counts as 1.
+  void setDirecao(int direcao);
+  // Whether the last step or choice changed the shown volume.
+  bool mudou() const;
+  // The slice shows volume i of the list (its observers are told); an index outside the list
+  // changes nothing.
+  void exibeVolume(int i);
+  // n volumes on from the last shown, wrapping around at both ends.
+  void avanca(int n);
+  void vaiParaPrimeiro();
+  void vaiParaUltimo();
+  // The slice shows its own volume again; no notification.
+  void restauraVolume();
+  // Stores the slice, plays forwards from the list's first volume (the slice shows its own
+  // until the first change) and starts the process. A scheduler whose table is full refuses
+  // it: the process stays PRONTO and ExcecaoBase says so.
+  void iniciaComparacao(Fatia* fatia);
+
+  // Without a slice: ends and throws ExcecaoBase. Changes the volume once the period has
+  // elapsed; notifies its observers at every step.
+  void executaPasso() override;
+  // "<process name> - <slice name>", cut at a whole character to the buffer.
+  void getNome(char* nome) const override;
+
+private:
+  int contagem() const;
+
+  Lista* volumes;
+  int indice;
+  int direcao;
+  int periodo;
+  float periodoTicks;
+  int64_t ultimoTick;
+  int numVolumes;
+  bool mudouFlag;
+  Fatia* fatia;
+};
+
+#endif
