@@ -112,8 +112,12 @@ void ComparacaoFatia::vaiParaUltimo()
 
 void ComparacaoFatia::restauraVolume()
 {
-  if (fatia != nullptr)
-    fatia->setVolumeExibido(fatia->getVolume());
+  if (fatia == nullptr)
+    return;
+  fatia->setVolumeExibido(fatia->getVolume());
+  // The views redraw the slice with its own volume (nothing else tells them once the player has
+  // closed).
+  fatia->notificaObservadores(nullptr);
 }
 
 void ComparacaoFatia::iniciaComparacao(Fatia* f)

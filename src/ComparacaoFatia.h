@@ -39,7 +39,7 @@ public:
   void avanca(int n);
   void vaiParaPrimeiro();
   void vaiParaUltimo();
-  // The slice shows its own volume again; no notification.
+  // The slice shows its own volume again; its observers are told.
   void restauraVolume();
   // Stores the slice, plays forwards from the list's first volume (the slice shows its own
   // until the first change) and starts the process. A scheduler whose table is full refuses

@@ -24,8 +24,7 @@ KelElement* caixaV(KelElement* a, KelElement* b = nullptr, KelElement* c = nullp
 } // namespace
 
 JanelaAnimacao::JanelaAnimacao(AnimacaoFatia* a)
-    : JanelaPlayer(a), animacao(a), toggleVolta(nullptr), togglePausa(nullptr), toggleContinua(nullptr),
-      toggleCancela(nullptr), toggleInicio(nullptr), toggleFim(nullptr), campos{}, textos{}
+    : JanelaPlayer(a), animacao(a), campos{}, textos{}
 {
   criaDialogo();
   mostraConfiguracao();
@@ -46,21 +45,10 @@ void JanelaAnimacao::criaDialogo()
   KelSetFunction("JanelaAnimacao_close_cb", KelToCallback(close_cb));
 
   setNome("Animacao");
-  defineImagemPlayer("JanelaAnimacao_img_volta", FIGURA_VOLTA);
-  defineImagemPlayer("JanelaAnimacao_img_pausa", FIGURA_PAUSA);
-  defineImagemPlayer("JanelaAnimacao_img_continua", FIGURA_CONTINUA);
-  defineImagemPlayer("JanelaAnimacao_img_cancela", FIGURA_CANCELA);
-  defineImagemPlayer("JanelaAnimacao_img_inicio", FIGURA_INICIO);
-  defineImagemPlayer("JanelaAnimacao_img_fim", FIGURA_FIM);
-
-  toggleVolta = criaToggle("Volta", "JanelaAnimacao_voltar_act", "JanelaAnimacao_img_volta");
-  KelSetAttribute(toggleVolta, "VALUE", "OFF");
-  togglePausa = criaToggle("Pausa", "JanelaAnimacao_pausar_act", "JanelaAnimacao_img_pausa");
-  toggleContinua = criaToggle("Continua", "JanelaAnimacao_continuar_act", "JanelaAnimacao_img_continua");
-  KelSetAttribute(toggleContinua, "VALUE", "ON");
-  toggleCancela = criaToggle("Cancela", "JanelaAnimacao_cancelar_act", "JanelaAnimacao_img_cancela");
-  toggleInicio = criaToggle("inicio", "JanelaAnimacao_inicior_act", "JanelaAnimacao_img_inicio");
-  toggleFim = criaToggle("fim", "JanelaAnimacao_fimr_act", "JanelaAnimacao_img_fim");
+  const char* const acoes[6] = {"JanelaAnimacao_voltar_act",   "JanelaAnimacao_pausar_act",
+                                "JanelaAnimacao_continuar_act", "JanelaAnimacao_cancelar_act",
+                                "JanelaAnimacao_inicior_act",   "JanelaAnimacao_fimr_act"};
+  criaToggles("JanelaAnimacao", acoes);
   KelElement* radio = KelRadio(KelHbox(toggleVolta, togglePausa, toggleContinua, nullptr));
 
   for (int i = 0; i < 4; ++i) {

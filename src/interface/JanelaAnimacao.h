@@ -54,12 +54,6 @@ private:
   static int close_cb(KelElement* e);
 
   AnimacaoFatia* animacao;
-  KelElement* toggleVolta;
-  KelElement* togglePausa;
-  KelElement* toggleContinua;
-  KelElement* toggleCancela;
-  KelElement* toggleInicio;
-  KelElement* toggleFim;
   KelElement* campos[4];
   char textos[4][TAMANHO_CAMPO];
 };

@@ -21,9 +21,7 @@ JanelaComparacao* janelaDe(KelElement* e)
 } // namespace
 
 JanelaComparacao::JanelaComparacao(ComparacaoFatia* c)
-    : JanelaPlayer(c), comparacao(c), toggleVolta(nullptr), togglePausa(nullptr), toggleContinua(nullptr),
-      toggleCancela(nullptr), toggleInicio(nullptr), toggleFim(nullptr), botaoAnterior(nullptr),
-      botaoProximo(nullptr), campoExposicao(nullptr), lista(nullptr), textoExposicao{}
+    : JanelaPlayer(c), comparacao(c), botaoAnterior(nullptr), botaoProximo(nullptr), campoExposicao(nullptr), lista(nullptr), textoExposicao{}
 {
   criaDialogo();
   mostraConfiguracao();
@@ -46,26 +44,15 @@ void JanelaComparacao::criaDialogo()
   KelSetFunction("JanelaComparacao_close_cb", KelToCallback(close_cb));
 
   setNome("Comparacao");
-  defineImagemPlayer("JanelaComparacao_img_volta", FIGURA_VOLTA);
-  defineImagemPlayer("JanelaComparacao_img_pausa", FIGURA_PAUSA);
-  defineImagemPlayer("JanelaComparacao_img_continua", FIGURA_CONTINUA);
-  defineImagemPlayer("JanelaComparacao_img_cancela", FIGURA_CANCELA);
-  defineImagemPlayer("JanelaComparacao_img_inicio", FIGURA_INICIO);
-  defineImagemPlayer("JanelaComparacao_img_fim", FIGURA_FIM);
-  defineImagemPlayer("JanelaComparacao_img_anterior", FIGURA_ANTERIOR);
-  defineImagemPlayer("JanelaComparacao_img_proximo", FIGURA_PROXIMO);
-
-  toggleVolta = criaToggle("Volta", "JanelaComparacao_voltar_act", "JanelaComparacao_img_volta");
-  KelSetAttribute(toggleVolta, "VALUE", DESLIGA);
-  togglePausa = criaToggle("Pausa", "JanelaComparacao_pausar_act", "JanelaComparacao_img_pausa");
-  toggleContinua = criaToggle("Continua", "JanelaComparacao_continuar_act", "JanelaComparacao_img_continua");
-  KelSetAttribute(toggleContinua, "VALUE", LIGA);
-  toggleCancela = criaToggle("Cancela", "JanelaComparacao_cancelar_act", "JanelaComparacao_img_cancela");
+  const char* const acoes[6] = {"JanelaComparacao_voltar_act",   "JanelaComparacao_pausar_act",
+                                "JanelaComparacao_continuar_act", "JanelaComparacao_cancelar_act",
+                                "JanelaComparacao_inicio_act",    "JanelaComparacao_fim_act"};
+  criaToggles("JanelaComparacao", acoes);
   KelSetAttribute(toggleCancela, "TIP", "Cancelar");
-  toggleInicio = criaToggle("inicio", "JanelaComparacao_inicio_act", "JanelaComparacao_img_inicio");
   KelSetAttribute(toggleInicio, "TIP", "Primeiro");
-  toggleFim = criaToggle("fim", "JanelaComparacao_fim_act", "JanelaComparacao_img_fim");
   KelSetAttribute(toggleFim, "TIP", "Último");
+  defineImagem("JanelaComparacao", "anterior", FIGURA_ANTERIOR);
+  defineImagem("JanelaComparacao", "proximo", FIGURA_PROXIMO);
 
   const char* este = reinterpret_cast<const char*>(this);
   botaoAnterior = KelButton("anterior", "JanelaComparacao_anterior_act");

@@ -63,12 +63,6 @@ private:
   static int close_cb(KelElement* e);
 
   ComparacaoFatia* comparacao;
-  KelElement* toggleVolta;
-  KelElement* togglePausa;
-  KelElement* toggleContinua;
-  KelElement* toggleCancela;
-  KelElement* toggleInicio;
-  KelElement* toggleFim;
   KelElement* botaoAnterior;
   KelElement* botaoProximo;
   KelElement* campoExposicao;

@@ -17,7 +17,8 @@ const char PREFIXO_POSICAO[] = "POSIÇÃO: ";
 } // namespace
 
 JanelaPlayer::JanelaPlayer(Processo* p)
-    : processo(p), caixa(nullptr), rotuloNome(nullptr), rotuloEstado(nullptr), rotuloPosicao(nullptr),
+    : processo(p), caixa(nullptr), toggleVolta(nullptr), togglePausa(nullptr), toggleContinua(nullptr),
+      toggleCancela(nullptr), toggleInicio(nullptr), toggleFim(nullptr), rotuloNome(nullptr), rotuloEstado(nullptr), rotuloPosicao(nullptr),
       linhaNome{}, linhaEstado{}, linhaPosicao{}, ultimoEstado(-1), relogio(nullptr)
 {
   if (processo != nullptr)
@@ -65,14 +66,41 @@ int JanelaPlayer::converteInteiro(const char* texto)
   return limitaInt(std::strtoll(texto, nullptr, 10));
 }
 
-KelElement* JanelaPlayer::criaToggle(const char* titulo, const char* acao, const char* imagem)
+void JanelaPlayer::defineImagem(const char* janela, const char* nome, FiguraPlayer figura)
 {
-  KelElement* t = KelToggle(titulo, acao);
-  KelSetAttribute(t, "IMAGE", imagem);
-  KelSetAttribute(t, "IMINACTIVE", imagem);
-  KelSetAttribute(t, "EXPAND", "HORIZONTAL");
-  KelSetAttribute(t, "THIS", reinterpret_cast<const char*>(this));
-  return t;
+  char nomeImagem[128];
+  std::snprintf(nomeImagem, sizeof nomeImagem, "%s_img_%s", janela, nome);
+  defineImagemPlayer(nomeImagem, figura);
+}
+
+void JanelaPlayer::criaToggles(const char* janela, const char* const acoes[6])
+{
+  struct Toggle {
+    const char* titulo;
+    const char* imagem;
+    FiguraPlayer figura;
+    KelElement** elemento;
+  };
+  const Toggle toggles[6] = {{"Volta", "volta", FIGURA_VOLTA, &toggleVolta},
+                             {"Pausa", "pausa", FIGURA_PAUSA, &togglePausa},
+                             {"Continua", "continua", FIGURA_CONTINUA, &toggleContinua},
+                             {"Cancela", "cancela", FIGURA_CANCELA, &toggleCancela},
+                             {"inicio", "inicio", FIGURA_INICIO, &toggleInicio},
+                             {"fim", "fim", FIGURA_FIM, &toggleFim}};
+  for (int i = 0; i < 6; ++i) {
+    const Toggle& t = toggles[i];
+    char nomeImagem[128];
+    std::snprintf(nomeImagem, sizeof nomeImagem, "%s_img_%s", janela, t.imagem);
+    defineImagemPlayer(nomeImagem, t.figura);
+    KelElement* e = KelToggle(t.titulo, acoes[i]);
+    KelStoreAttribute(e, "IMAGE", nomeImagem);
+    KelStoreAttribute(e, "IMINACTIVE", nomeImagem);
+    KelSetAttribute(e, "EXPAND", "HORIZONTAL");
+    KelSetAttribute(e, "THIS", reinterpret_cast<const char*>(this));
+    *t.elemento = e;
+  }
+  KelSetAttribute(toggleVolta, "VALUE", "OFF");
+  KelSetAttribute(toggleContinua, "VALUE", "ON");
 }
 
 void JanelaPlayer::criaRotulos()

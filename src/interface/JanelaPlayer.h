@@ -41,9 +41,13 @@ protected:
   // Observes the process (when given). The dialog is built by the derived window.
   explicit JanelaPlayer(Processo* processo);
 
-  // A toggle with its title, action, picture (as "IMAGE" and "IMINACTIVE"), "EXPAND"
-  // "HORIZONTAL" and "THIS".
-  KelElement* criaToggle(const char* titulo, const char* acao, const char* imagem);
+  // The six player toggles "Volta" (off), "Pausa", "Continua" (on), "Cancela", "inicio" and
+  // "fim", with the actions given in that order, each showing its picture "<janela>_img_volta",
+  // "..._pausa", "..._continua", "..._cancela", "..._inicio", "..._fim" (defined again here) as
+  // "IMAGE" and "IMINACTIVE", with "EXPAND" "HORIZONTAL" and "THIS".
+  void criaToggles(const char* janela, const char* const acoes[6]);
+  // A picture "<janela>_img_<nome>" defined again.
+  static void defineImagem(const char* janela, const char* nome, FiguraPlayer figura);
   // The name, state and position labels (empty, expanding; the first two on their lines).
   void criaRotulos();
   // The dialog on the box: "RESIZE" "NO", "THIS", the close callback, the title.
@@ -59,6 +63,12 @@ protected:
 
   Processo* processo;
   KelElement* caixa;
+  KelElement* toggleVolta;
+  KelElement* togglePausa;
+  KelElement* toggleContinua;
+  KelElement* toggleCancela;
+  KelElement* toggleInicio;
+  KelElement* toggleFim;
   KelElement* rotuloNome;
   KelElement* rotuloEstado;
   KelElement* rotuloPosicao;

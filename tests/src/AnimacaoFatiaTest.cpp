@@ -42,32 +42,15 @@ TEST(LinhasDoEixo, NumerosDoEixoOuNosQuandoOIncrementoNaoEInteiro)
   }
 }
 
-class Players : public ComandoFixture {
+class Players : public FixturePlayers {
 protected:
-  void SetUp() override
-  {
-    ComandoFixture::SetUp();
-    if (IsSkipped() || HasFatalFailure())
-      return;
-    gl.liga();
-    if (IsSkipped() || HasFatalFailure())
-      return;
-    cena.reset(new CenaFatia());
-  }
-  void TearDown() override
-  {
-    esvaziaProcessos();
-    cena.reset();
-    gl.desliga();
-    ComandoFixture::TearDown();
-  }
 
   // Positions of the slice after each of n periods.
   std::vector<int> anda(AnimacaoFatia& a, int n, int periodo)
   {
     std::vector<int> r;
     for (int i = 0; i < n; ++i) {
-      relogio.passa(periodo);
+      relogio->passa(periodo);
       a.executaPasso();
       r.push_back(cena->fatia->getPosicao());
     }
@@ -79,7 +62,7 @@ protected:
   {
     std::vector<std::string> r;
     for (int i = 0; i < n; ++i) {
-      relogio.passa(300);
+      relogio->passa(300);
       c.executaPasso();
       r.push_back(c.getNomeVolumeExibido());
     }
@@ -94,10 +77,6 @@ protected:
     return l;
   }
 
-  ContextoGLAvulso gl;
-  RelogioManual relogio;
-  std::unique_ptr<CenaFatia> cena;
-  GravadorMensagens mensagens;
 };
 
 TEST_F(Players, AnimacaoAndaNoRelogioEEsperaEntreQuadros)
@@ -123,7 +102,7 @@ TEST_F(Players, AnimacaoAndaNoRelogioEEsperaEntreQuadros)
   // Before the period the steps only wait, telling the scheduler until when, yet notify.
   const int redesenhos = cena->redesenhos.vezes;
   vigia.estados.clear();
-  relogio.passa(39);
+  relogio->passa(39);
   processos_executa_passo();
   EXPECT_FALSE(a.moveu());
   EXPECT_EQ(cena->fatia->getPosicao(), 10);
@@ -132,7 +111,7 @@ TEST_F(Players, AnimacaoAndaNoRelogioEEsperaEntreQuadros)
   EXPECT_EQ(prazo, RelogioManual::agora() + 1);
   EXPECT_EQ(vigia.estados.size(), 1u);
   EXPECT_EQ(cena->redesenhos.vezes, redesenhos);
-  relogio.passa(1);
+  relogio->passa(1);
   processos_executa_passo();
   EXPECT_TRUE(a.moveu());
   EXPECT_EQ(cena->fatia->getPosicao(), 11);
@@ -199,14 +178,14 @@ TEST_F(Players, ComparacaoTrocaOsVolumesNaOrdemEVolta)
   EXPECT_STREQ(nome, "Comparação Fatia  - fatia_inline");
 
   // The slice shows its own volume until the first change; forward from the first is the second.
-  relogio.passa(299);
+  relogio->passa(299);
   processos_executa_passo();
   EXPECT_FALSE(c.mudou());
   EXPECT_STREQ(c.getNomeVolumeExibido(), "a");
   int64_t prazo = 0;
   ASSERT_TRUE(processos_aguardam(&prazo));
   EXPECT_EQ(prazo, RelogioManual::agora() + 1);
-  relogio.passa(1);
+  relogio->passa(1);
   processos_executa_passo();
   EXPECT_TRUE(c.mudou());
   EXPECT_EQ(cena->fatia->getVolumeExibido(), cena->b);
@@ -227,8 +206,10 @@ TEST_F(Players, ComparacaoTrocaOsVolumesNaOrdemEVolta)
     c.exibeVolume(i);
     EXPECT_STREQ(c.getNomeVolumeExibido(), "c") << i;
   }
+  const int redesenhos = cena->redesenhos.vezes;
   c.restauraVolume();
   EXPECT_EQ(cena->fatia->getVolumeExibido(), cena->a);
+  EXPECT_EQ(cena->redesenhos.vezes, redesenhos + 1); // the views redraw it
 }
 
 TEST_F(Players, ComparacaoSemVolumesSoEspera)
@@ -236,7 +217,7 @@ TEST_F(Players, ComparacaoSemVolumesSoEspera)
   ComparacaoFatia c;
   EXPECT_EQ(c.configura(0, new Lista()), 0);
   c.iniciaComparacao(cena->fatia);
-  relogio.passa(1000);
+  relogio->passa(1000);
   processos_executa_passo();
   c.avanca(1);
   c.vaiParaUltimo();

@@ -4,6 +4,8 @@
 #ifndef APOIOFATIA_H
 #define APOIOFATIA_H
 
+#include "ApoioComandos.h"
+#include "ApoioProcesso.h"
 #include "ContextoGL.h"
 #include "Fatia.h"
 #include "GridVolumetrico.h"
@@ -89,6 +91,36 @@ struct CenaFatia {
   VolumeUChar *a, *b, *c, *outro;
   Fatia* fatia;
   Contador redesenhos;
+};
+
+// The toolkit on Xvfb, an OpenGL context, the hand-driven clock and the scene; the scheduler
+// emptied and the message boxes recorded.
+class FixturePlayers : public ComandoFixture {
+protected:
+  void SetUp() override
+  {
+    ComandoFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
+    gl.liga();
+    if (IsSkipped() || HasFatalFailure())
+      return;
+    relogio.reset(new RelogioManual());
+    cena.reset(new CenaFatia());
+  }
+  void TearDown() override
+  {
+    esvaziaProcessos();
+    cena.reset();
+    relogio.reset();
+    gl.desliga();
+    ComandoFixture::TearDown();
+  }
+
+  ContextoGLAvulso gl;
+  std::unique_ptr<RelogioManual> relogio;
+  std::unique_ptr<CenaFatia> cena;
+  GravadorMensagens mensagens;
 };
 
 } // namespace

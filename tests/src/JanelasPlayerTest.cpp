@@ -53,27 +53,8 @@ public:
   }
 };
 
-class JanelasPlayer : public ComandoFixture {
+class JanelasPlayer : public FixturePlayers {
 protected:
-  void SetUp() override
-  {
-    ComandoFixture::SetUp();
-    if (IsSkipped() || HasFatalFailure())
-      return;
-    gl.liga();
-    if (IsSkipped() || HasFatalFailure())
-      return;
-    relogio.reset(new RelogioManual());
-    cena.reset(new CenaFatia());
-  }
-  void TearDown() override
-  {
-    esvaziaProcessos();
-    cena.reset();
-    relogio.reset();
-    gl.desliga();
-    ComandoFixture::TearDown();
-  }
 
   static KelElement* elemento(KelElement* d, const char* classe, const char* titulo)
   {
@@ -138,10 +119,6 @@ protected:
     return c;
   }
 
-  ContextoGLAvulso gl;
-  std::unique_ptr<RelogioManual> relogio;
-  std::unique_ptr<CenaFatia> cena;
-  GravadorMensagens mensagens;
   int destruidos = 0;
 };
 
