@@ -6,13 +6,9 @@
 #ifndef ANIMACAOFATIA_H
 #define ANIMACAOFATIA_H
 
-#include "Processo.h"
+#include "ProcessoFatia.h"
 
-#include <cstdint>
-
-class Fatia;
-
-class AnimacaoFatia : public Processo {
+class AnimacaoFatia : public ProcessoFatia {
 public:
   // Name "Animação Fatia ", no slice.
   AnimacaoFatia();
@@ -29,8 +25,6 @@ public:
   int getPosicao() const;
   // Whether the last step or jump moved the slice.
   bool moveu() const;
-  // 1 forwards, -1 backwards; any other value counts as 1.
-  void setDirecao(int direcao);
   // Jump to the first (last) position of the range; the slice's observers are told.
   void vaiParaInicio();
   void vaiParaFim();
@@ -45,17 +39,11 @@ public:
   // Without a slice: ends and throws ExcecaoBase. Moves once the period has elapsed; notifies
   // its observers at every step.
   void executaPasso() override;
-  // "<process name> - <slice name>", cut at a whole character to the buffer.
-  void getNome(char* nome) const override;
 
 private:
   void move(int posicao);
 
   int posicao;
-  int direcao;
-  int periodo;
-  float periodoTicks;
-  int64_t ultimoTick;
   int numLinhas;
   int primeiraPosicao;
   int ultimaPosicao;
@@ -63,7 +51,6 @@ private:
   int passo;
   int numPosicoes;
   bool moveuFlag;
-  Fatia* fatia;
 };
 
 #endif

@@ -1,26 +1,11 @@
 #include "ComparacaoFatia.h"
 
-#include "ExcecaoBase.h"
 #include "Fatia.h"
 #include "Lista.h"
-#include "Relogio.h"
 #include "VolumeUChar.h"
 
-#include <cmath>
-
-namespace {
-
-int restoPositivo(int64_t a, int n)
-{
-  const int64_t r = a % n;
-  return static_cast<int>(r < 0 ? r + n : r);
-}
-
-} // namespace
-
 ComparacaoFatia::ComparacaoFatia()
-    : volumes(nullptr), indice(0), direcao(1), periodo(0), periodoTicks(0.0f), ultimoTick(0), numVolumes(1),
-      mudouFlag(false), fatia(nullptr)
+    : volumes(nullptr), indice(0), numVolumes(1), mudouFlag(false)
 {
   setNome("Comparação Fatia ");
 }
@@ -46,12 +31,6 @@ int ComparacaoFatia::configura(int p, Lista* lista)
   return contagem();
 }
 
-void ComparacaoFatia::setPeriodo(int p)
-{
-  periodo = p < 0 ? 0 : p;
-  periodoTicks = static_cast<float>(static_cast<int64_t>(periodo) * 1000 / 1000);
-}
-
 void ComparacaoFatia::getConfiguracao(int* p, std::vector<const char*>* nomes, int* n) const
 {
   if (p != nullptr)
@@ -70,11 +49,6 @@ const char* ComparacaoFatia::getNomeVolumeExibido() const
   if (fatia == nullptr || fatia->getVolumeExibido() == nullptr)
     return "";
   return fatia->getVolumeExibido()->getNome();
-}
-
-void ComparacaoFatia::setDirecao(int d)
-{
-  direcao = d == -1 ? -1 : 1;
 }
 
 bool ComparacaoFatia::mudou() const
@@ -97,7 +71,7 @@ void ComparacaoFatia::exibeVolume(int i)
 
 void ComparacaoFatia::avanca(int n)
 {
-  exibeVolume(restoPositivo(static_cast<int64_t>(n) + indice + numVolumes, numVolumes));
+  exibeVolume(static_cast<int>(restoPositivo(static_cast<int64_t>(n) + indice + numVolumes, numVolumes)));
 }
 
 void ComparacaoFatia::vaiParaPrimeiro()
@@ -122,33 +96,17 @@ void ComparacaoFatia::restauraVolume()
 
 void ComparacaoFatia::iniciaComparacao(Fatia* f)
 {
-  fatia = f;
-  direcao = 1;
   indice = 0;
-  ultimoTick = Relogio::agoraMs();
-  iniciaOuLanca();
+  iniciaCom(f);
 }
 
 void ComparacaoFatia::executaPasso()
 {
   mudouFlag = false;
-  if (fatia == nullptr) {
-    termina();
-    throw ExcecaoBase();
-  }
-  const int64_t agora = Relogio::agoraMs();
-  if (contagem() == 0) {
+  exigeFatia();
+  if (contagem() == 0)
     aguardaAte(SEM_PRAZO); // nothing to show, ever
-  } else if (static_cast<float>(agora - ultimoTick) >= periodoTicks) {
-    ultimoTick = agora;
-    exibeVolume(restoPositivo(static_cast<int64_t>(indice) + numVolumes + direcao, numVolumes));
-  } else {
-    aguardaAte(ultimoTick + static_cast<int64_t>(std::ceil(periodoTicks)));
-  }
+  else if (quadroDevido())
+    exibeVolume(static_cast<int>(restoPositivo(static_cast<int64_t>(indice) + numVolumes + direcao, numVolumes)));
   notificaObservadores(nullptr);
-}
-
-void ComparacaoFatia::getNome(char* nome) const
-{
-  getNomeCom(fatia != nullptr ? fatia->getNome() : "", nome);
 }

@@ -5,15 +5,13 @@
 #ifndef COMPARACAOFATIA_H
 #define COMPARACAOFATIA_H
 
-#include "Processo.h"
+#include "ProcessoFatia.h"
 
-#include <cstdint>
 #include <vector>
 
-class Fatia;
 class Lista;
 
-class ComparacaoFatia : public Processo {
+class ComparacaoFatia : public ProcessoFatia {
 public:
   // Name "Comparação Fatia ", no slice, no list.
   ComparacaoFatia();
@@ -23,13 +21,10 @@ public:
   // The period (ms, a negative one counts as 0) and the volumes to show, in order; the list is
   // taken (a list held before is deleted). Answers the list's count.
   int configura(int periodo, Lista* volumes);
-  void setPeriodo(int periodo);
   // The period, the names of the volumes in list order (they stay the volumes') and their count.
   void getConfiguracao(int* periodo, std::vector<const char*>* nomes, int* numVolumes) const;
   // The name of the volume the slice shows ("" without a slice).
   const char* getNomeVolumeExibido() const;
-  // 1 forwards, -1 backwards; any other value counts as 1.
-  void setDirecao(int direcao);
   // Whether the last step or choice changed the shown volume.
   bool mudou() const;
   // The slice shows volume i of the list (its observers are told); an index outside the list
@@ -49,21 +44,14 @@ public:
   // Without a slice: ends and throws ExcecaoBase. Changes the volume once the period has
   // elapsed; notifies its observers at every step.
   void executaPasso() override;
-  // "<process name> - <slice name>", cut at a whole character to the buffer.
-  void getNome(char* nome) const override;
 
 private:
   int contagem() const;
 
   Lista* volumes;
   int indice;
-  int direcao;
-  int periodo;
-  float periodoTicks;
-  int64_t ultimoTick;
   int numVolumes;
   bool mudouFlag;
-  Fatia* fatia;
 };
 
 #endif
