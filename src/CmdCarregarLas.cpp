@@ -4,13 +4,12 @@
 #include "LasArquivo.h"
 #include "Poco.h"
 #include "Projeto.h"
-#include "entregaPoco.h"
 #include "interface/dialogosHorizonte.h"
 
 #include <memory>
 #include <string>
 
-CmdCarregarLas::CmdCarregarLas(Projeto* p) : projeto(p), poco(nullptr) {}
+CmdCarregarLas::CmdCarregarLas(Projeto* p) : CmdCarregarPoco(p) {}
 
 void CmdCarregarLas::executa()
 {
@@ -23,17 +22,5 @@ void CmdCarregarLas::executa()
   std::unique_ptr<Poco> novo(new Poco(las.get(), *projeto->getGrid()));
   // The well keeps the logs it was made from, hanging below the set's surface location.
   novo->adicionaLas(las.release());
-  poco = novo.release();
-  entregaPoco(projeto, poco);
-}
-
-void CmdCarregarLas::desfaz()
-{
-  retiraPoco(projeto, poco);
-  poco = nullptr;
-}
-
-Poco* CmdCarregarLas::getPoco() const
-{
-  return poco;
+  entrega(novo.release());
 }

@@ -4,22 +4,13 @@
 #ifndef CMDCARREGARLAS_H
 #define CMDCARREGARLAS_H
 
-#include "ComandoReversivel.h"
+#include "CmdCarregarPoco.h"
 
-class Poco;
-class Projeto;
 
-class CmdCarregarLas : public ComandoReversivel {
+class CmdCarregarLas : public CmdCarregarPoco {
 public:
   explicit CmdCarregarLas(Projeto* projeto);
   void executa() override;
-  void desfaz() override;
-  // The well made by executa (null before, or when nothing was made).
-  Poco* getPoco() const;
-
-private:
-  Projeto* projeto;
-  Poco* poco;
 };
 
 #endif

@@ -4,12 +4,11 @@
 #include "Poco.h"
 #include "Projeto.h"
 #include "TrajetoriaArquivo.h"
-#include "entregaPoco.h"
 #include "interface/dialogosHorizonte.h"
 
 #include <string>
 
-CmdCarregarTrajetoria::CmdCarregarTrajetoria(Projeto* p) : projeto(p), poco(nullptr) {}
+CmdCarregarTrajetoria::CmdCarregarTrajetoria(Projeto* p) : CmdCarregarPoco(p) {}
 
 void CmdCarregarTrajetoria::executa()
 {
@@ -25,17 +24,5 @@ void CmdCarregarTrajetoria::carrega(Arquivo* arquivo)
 {
   // The trajectory takes the file and the well the trajectory, each freeing what it took when
   // it throws; the project sees the well only once it is whole.
-  poco = new Poco(new TrajetoriaArquivo(arquivo), *projeto->getGrid());
-  entregaPoco(projeto, poco);
-}
-
-void CmdCarregarTrajetoria::desfaz()
-{
-  retiraPoco(projeto, poco);
-  poco = nullptr;
-}
-
-Poco* CmdCarregarTrajetoria::getPoco() const
-{
-  return poco;
+  entrega(new Poco(new TrajetoriaArquivo(arquivo), *projeto->getGrid()));
 }

@@ -4,26 +4,18 @@
 #ifndef CMDCARREGARTRAJETORIA_H
 #define CMDCARREGARTRAJETORIA_H
 
-#include "ComandoReversivel.h"
+#include "CmdCarregarPoco.h"
 
 class Arquivo;
-class Poco;
-class Projeto;
 
-class CmdCarregarTrajetoria : public ComandoReversivel {
+class CmdCarregarTrajetoria : public CmdCarregarPoco {
 public:
   explicit CmdCarregarTrajetoria(Projeto* projeto);
   void executa() override;
-  void desfaz() override;
-  // The well made by executa (null before, or when nothing was made).
-  Poco* getPoco() const;
 
 protected:
   // Reads the trajectory from the file (taken), makes the well and hands it to the project.
   void carrega(Arquivo* arquivo);
-
-  Projeto* projeto;
-  Poco* poco;
 };
 
 #endif
