@@ -472,9 +472,10 @@ TEST_F(JanelasPlayer, LacoDormeEntreQuadrosEEmPausa)
   std::printf("em pausa: %d passos, %d passagens ociosas, %.2f%% de um processador\n", roteiro.pausado.passos,
               roteiro.pausado.idle, 100.0 * roteiro.pausado.processador / roteiro.pausado.parede);
   RecordProperty("cpu_pausado_permil", static_cast<int>(1000 * roteiro.pausado.processador / roteiro.pausado.parede));
-  // About six frames, each woken by the timer: a polling loop would step thousands of times.
-  EXPECT_GE(quadros, 3);
-  EXPECT_LE(quadros, 7);
+  // A frame every 100 ms of the time it played (however late a loaded machine ran the loop),
+  // each woken by the timer: a polling loop would step thousands of times.
+  EXPECT_GE(quadros, 1);
+  EXPECT_LE(quadros, static_cast<int>(roteiro.tocando.parede / 0.1) + 1);
   EXPECT_LT(roteiro.tocando.passos, 8 * quadros + 10);
   EXPECT_LT(roteiro.tocando.idle, 12 * quadros + 20);
   // Paused, nothing is stepped and the loop sleeps.
