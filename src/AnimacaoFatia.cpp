@@ -56,6 +56,7 @@ void AnimacaoFatia::move(int p)
 {
   posicao = p;
   moveuFlag = true;
+  Fatia* fatia = getFatia();
   if (fatia == nullptr)
     return;
   fatia->setPosicao(posicao);
@@ -74,6 +75,7 @@ void AnimacaoFatia::vaiParaFim()
 
 void AnimacaoFatia::ajustaPosicao()
 {
+  Fatia* fatia = getFatia();
   if (fatia == nullptr)
     return;
   int p = fatia->getPosicao();
@@ -86,7 +88,7 @@ void AnimacaoFatia::ajustaPosicao()
 
 void AnimacaoFatia::iniciaAnimacao(Fatia* f, int n)
 {
-  fatia = f;
+  defineFatia(f);
   numLinhas = n;
   ajustaPosicao();
   iniciaCom(f);
@@ -95,7 +97,8 @@ void AnimacaoFatia::iniciaAnimacao(Fatia* f, int n)
 void AnimacaoFatia::executaPasso()
 {
   moveuFlag = false;
-  exigeFatia();
+  if (!exigeFatia())
+    return;
   if (quadroDevido()) {
     const int64_t avanco = static_cast<int64_t>(linhasPorPasso) * direcao;
     move(static_cast<int>(restoPositivo(posicao - primeiraPosicao + avanco, numPosicoes) + primeiraPosicao));

@@ -26,6 +26,11 @@ int ComparacaoFatia::configura(int p, Lista* lista)
   if (lista != volumes)
     delete volumes;
   volumes = lista;
+  vidas.clear();
+  for (int i = 0; i < contagem(); ++i)
+    vidas.push_back(dynamic_cast<Observavel*>(volumes->get(i)) != nullptr
+                        ? dynamic_cast<Observavel*>(volumes->get(i))->getVida()
+                        : std::weak_ptr<bool>());
   // At least one, so that the wrap-around never divides by zero.
   numVolumes = contagem() < 1 ? 1 : contagem();
   return contagem();
@@ -38,14 +43,15 @@ void ComparacaoFatia::getConfiguracao(int* p, std::vector<const char*>* nomes, i
   if (nomes != nullptr) {
     nomes->clear();
     for (int i = 0; i < contagem(); ++i)
-      nomes->push_back(volumes->get(i)->getNome());
+      nomes->push_back(Observavel::existe(vidas[static_cast<size_t>(i)]) ? volumes->get(i)->getNome() : "");
   }
   if (n != nullptr)
     *n = contagem();
 }
 
-const char* ComparacaoFatia::getNomeVolumeExibido() const
+const char* ComparacaoFatia::getNomeVolumeExibido()
 {
+  Fatia* fatia = getFatia();
   if (fatia == nullptr || fatia->getVolumeExibido() == nullptr)
     return "";
   return fatia->getVolumeExibido()->getNome();
@@ -61,8 +67,12 @@ void ComparacaoFatia::exibeVolume(int i)
   if (i < 0 || i >= contagem())
     return;
   indice = i;
+  // A volume the project has deleted since is passed over.
+  if (!Observavel::existe(vidas[static_cast<size_t>(i)]))
+    return;
   mudouFlag = true;
   VolumeUChar* volume = dynamic_cast<VolumeUChar*>(volumes->get(i));
+  Fatia* fatia = getFatia();
   if (fatia == nullptr || volume == nullptr)
     return;
   fatia->setVolumeExibido(volume);
@@ -86,6 +96,7 @@ void ComparacaoFatia::vaiParaUltimo()
 
 void ComparacaoFatia::restauraVolume()
 {
+  Fatia* fatia = getFatia();
   if (fatia == nullptr)
     return;
   fatia->setVolumeExibido(fatia->getVolume());
@@ -103,7 +114,8 @@ void ComparacaoFatia::iniciaComparacao(Fatia* f)
 void ComparacaoFatia::executaPasso()
 {
   mudouFlag = false;
-  exigeFatia();
+  if (!exigeFatia())
+    return;
   if (contagem() == 0)
     aguardaAte(SEM_PRAZO); // nothing to show, ever
   else if (quadroDevido())

@@ -7,6 +7,7 @@
 
 #include "ProcessoFatia.h"
 
+#include <memory>
 #include <vector>
 
 class Lista;
@@ -21,14 +22,15 @@ public:
   // The period (ms, a negative one counts as 0) and the volumes to show, in order; the list is
   // taken (a list held before is deleted). Answers the list's count.
   int configura(int periodo, Lista* volumes);
-  // The period, the names of the volumes in list order (they stay the volumes') and their count.
+  // The period, the names of the volumes in list order (they stay the volumes'; "" for one
+  // deleted since) and their count.
   void getConfiguracao(int* periodo, std::vector<const char*>* nomes, int* numVolumes) const;
   // The name of the volume the slice shows ("" without a slice).
-  const char* getNomeVolumeExibido() const;
+  const char* getNomeVolumeExibido();
   // Whether the last step or choice changed the shown volume.
   bool mudou() const;
   // The slice shows volume i of the list (its observers are told); an index outside the list
-  // changes nothing.
+  // changes nothing, and a volume the project has deleted since is passed over.
   void exibeVolume(int i);
   // n volumes on from the last shown, wrapping around at both ends.
   void avanca(int n);
@@ -49,6 +51,7 @@ private:
   int contagem() const;
 
   Lista* volumes;
+  std::vector<std::weak_ptr<bool>> vidas; // one per volume of the list
   int indice;
   int numVolumes;
   bool mudouFlag;

@@ -6,7 +6,26 @@
 
 #include <cmath>
 
-ProcessoFatia::ProcessoFatia() : fatia(nullptr), direcao(1), periodo(0), periodoTicks(0.0f), ultimoTick(0) {}
+ProcessoFatia::ProcessoFatia()
+    : direcao(1), periodo(0), periodoTicks(0.0f), ultimoTick(0), fatia(nullptr), fatiaPerdida(false)
+{
+}
+
+void ProcessoFatia::defineFatia(Fatia* f)
+{
+  fatia = f;
+  vidaFatia = f != nullptr ? f->getVida() : std::weak_ptr<bool>();
+  fatiaPerdida = false;
+}
+
+Fatia* ProcessoFatia::getFatia()
+{
+  if (fatia != nullptr && !Observavel::existe(vidaFatia)) {
+    fatia = nullptr;
+    fatiaPerdida = true;
+  }
+  return fatia;
+}
 
 void ProcessoFatia::setDirecao(int d)
 {
@@ -22,7 +41,8 @@ void ProcessoFatia::setPeriodo(int p)
 
 void ProcessoFatia::getNome(char* nome) const
 {
-  getNomeCom(fatia != nullptr ? fatia->getNome() : "", nome);
+  const bool existe = fatia != nullptr && Observavel::existe(vidaFatia);
+  getNomeCom(existe ? fatia->getNome() : "", nome);
 }
 
 int64_t ProcessoFatia::restoPositivo(int64_t a, int64_t n)
@@ -33,17 +53,19 @@ int64_t ProcessoFatia::restoPositivo(int64_t a, int64_t n)
 
 void ProcessoFatia::iniciaCom(Fatia* f)
 {
-  fatia = f;
+  defineFatia(f);
   direcao = 1;
   ultimoTick = Relogio::agoraMs();
   iniciaOuLanca();
 }
 
-void ProcessoFatia::exigeFatia()
+bool ProcessoFatia::exigeFatia()
 {
-  if (fatia != nullptr)
-    return;
+  if (getFatia() != nullptr)
+    return true;
   termina();
+  if (fatiaPerdida)
+    return false;
   throw ExcecaoBase();
 }
 

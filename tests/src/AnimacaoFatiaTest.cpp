@@ -259,6 +259,39 @@ TEST_F(Players, PassoSemFatiaEncerraEInicioRecusadoFalha)
   EXPECT_EQ(recusada2.getEstado(), Processo::PRONTO);
 }
 
+TEST_F(Players, FatiaOuVolumeApagadosPeloProjetoSaoLargados)
+{
+  // A compared volume removed from the project is passed over; the others still play.
+  ComparacaoFatia c;
+  c.configura(300, listaDe({cena->a, cena->b, cena->c}));
+  c.iniciaComparacao(cena->fatia);
+  cena->projeto->removeVolume(cena->b);
+  EXPECT_EQ(troca(c, 3), std::vector<std::string>({"a", "c", "a"}));
+  std::vector<const char*> nomes;
+  c.getConfiguracao(nullptr, &nomes, nullptr);
+  EXPECT_STREQ(nomes[1], "");
+
+  // The project closed under running players: their next step ends them without a message.
+  AnimacaoFatia a;
+  a.configura(0, 1, 1, 201, 2);
+  a.iniciaAnimacao(cena->fatia, 201);
+  Vigia vigia;
+  a.adicionaObservador(&vigia);
+  cena.reset();
+  a.vaiParaFim();
+  c.avanca(1);
+  c.restauraVolume();
+  char nome[Processo::TAMANHO_NOME];
+  a.getNome(nome);
+  EXPECT_STREQ(nome, "Animação Fatia  - ");
+  processos_executa_passo();
+  processos_executa_passo(); // a process that ends in its step leaves the next to the next pass
+  EXPECT_EQ(a.getEstado(), Processo::ENCERRADO);
+  EXPECT_EQ(c.getEstado(), Processo::ENCERRADO);
+  EXPECT_EQ(vigia.estados, std::vector<int>{Processo::ENCERRADO});
+  EXPECT_TRUE(GravadorMensagens::lista().empty());
+}
+
 // The player window the command opened, once it is on screen.
 GtkWidget* janelaDeTitulo(const char* titulo)
 {

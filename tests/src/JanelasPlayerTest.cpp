@@ -281,6 +281,27 @@ TEST_F(JanelasPlayer, PassoQueFalhaLiberaAJanelaUmaVez)
   EXPECT_TRUE(espera([&] { return destruidos == 1; }));
 }
 
+TEST_F(JanelasPlayer, ProjetoFechadoDuranteOsPlayersLiberaAsJanelas)
+{
+  AnimacaoContada* a = animacao(40, 1, 1, 201, 2, 201);
+  auto* animacaoJanela = new JanelaAnimacao(a);
+  ComparacaoContada* c = comparacao({cena->a, cena->b});
+  auto* comparacaoJanela = new JanelaComparacao(c);
+  showAndWait(animacaoJanela->getDialogo());
+  showAndWait(comparacaoJanela->getDialogo());
+  cena.reset(); // the slice and the volumes go with the project
+  // The buttons touch nothing that is gone.
+  clicaBotao(toggle(animacaoJanela->getDialogo(), "fim"));
+  clicaBotao(elemento(comparacaoJanela->getDialogo(), KEL_CLASS_BUTTON, "proximo"));
+  clicaBotao(toggle(comparacaoJanela->getDialogo(), "Continua"));
+  clicaBotao(toggle(animacaoJanela->getDialogo(), "Continua"));
+  EXPECT_TRUE(espera([&] {
+    processos_executa_passo();
+    return destruidos == 2;
+  }));
+  EXPECT_TRUE(GravadorMensagens::lista().empty());
+}
+
 TEST_F(JanelasPlayer, NomesLongosCortadosNumCaractereInteiro)
 {
   // 200 characters of two bytes each: the lines keep whole characters within their buffers.
