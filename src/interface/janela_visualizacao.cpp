@@ -43,7 +43,12 @@ JanelaVisualizacao* janelaDe(KelElement* e)
 // interaction modes.
 int JV_CANVAS_ACTION(KelElement* e)
 {
-  (void)janelaDe(e);
+  JanelaVisualizacao* janela = janelaDe(e);
+  const int id = KelGetInt(e, "ID_BOTAO");
+  if (!janela || id < 0 || id > 29)
+    return KEL_RESULT_DEFAULT;
+  if (id >= 10 && id <= 15)
+    janela->setModo(id);
   return KEL_RESULT_DEFAULT;
 }
 
@@ -415,6 +420,7 @@ Poligonal* JanelaVisualizacao::criaPoligonal(VolumeUChar* volume, const char* no
   projeto->adicionaPoligonal(p);
   adicionaObjeto(p);
   atualizaListaPoligonais();
+  redesenha();
   return p;
 }
 
@@ -426,6 +432,7 @@ void JanelaVisualizacao::removePoligonal(Poligonal* poligonal)
   if (projeto)
     projeto->removePoligonal(poligonal);
   atualizaListaPoligonais();
+  redesenha();
 }
 
 void JanelaVisualizacao::atualizaListaPoligonais()
@@ -451,6 +458,28 @@ void JanelaVisualizacao::atualiza(Observavel*, Aviso* aviso)
   }
   if (janelaProjeto)
     janelaProjeto->atualizaListas();
+}
+
+void JanelaVisualizacao::setModo(int id)
+{
+  canvas->removeAllHandlers();
+  switch (id) {
+  case 10:
+  case 11:
+  case 12:
+  case 13:
+    canvas->addHandler(insereFatiaHandler);
+    insereFatiaHandler->setTipoFatia(id - 10);
+    break;
+  case 14:
+    canvas->addHandler(edicaoPoligonalHandler);
+    break;
+  case 15:
+    canvas->addHandler(aabbHandleManipulator);
+    break;
+  default:
+    break;
+  }
 }
 
 void JanelaVisualizacao::vistaIsometrica()
