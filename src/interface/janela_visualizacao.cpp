@@ -540,7 +540,7 @@ void JanelaVisualizacao::desenhaCena()
     gridRenderizavel.desenha();
     glPopAttrib();
   }
-  const char* eixo = projeto && projeto->getEixoX() ? projeto->getEixoX() : "TEMPO";
+  const char* eixo = janelaProjeto && janelaProjeto->getEixo() ? janelaProjeto->getEixo() : "TEMPO";
   for (ScnManipulatable* m = manipulaveis->first(); m; m = manipulaveis->next()) {
     Objeto* o = static_cast<Objeto*>(m);
     glPushAttrib(GL_ALL_ATTRIB_BITS);
