@@ -11,7 +11,9 @@
 #include "Processo.h"
 #include "Projeto.h"
 #include "VolumeUChar.h"
+#include "criaImagens.h"
 #include "ScnManipulatable.h"
+#include "ScnKelView.h"
 #include "ScnManipulatableContainer.h"
 #include "interface/JanelaProjeto.h"
 #include "interface/janela_visualizacao.h"
@@ -34,6 +36,7 @@ using keltest::shownPopup;
 class JanelaProjetoDeTeste : public JanelaProjeto {
 public:
   using JanelaProjeto::listaArquivos;
+  KelElement* getDialogo() const { return dialogo; }
   using JanelaProjeto::projeto;
   using JanelaProjeto::resumo;
 };
@@ -46,6 +49,7 @@ protected:
   {
     DialogoFixture::SetUp();
     processos_inicia();
+    criaImagens();
     pasta = pastaDeTeste("janela_projeto_ciclo");
     std::system(("rm -rf '" + pasta + "'/*").c_str());
     janela = std::make_unique<JanelaProjetoDeTeste>();
@@ -83,10 +87,22 @@ TEST_F(JanelaProjetoCicloTest, NovoGravaPastaELembraOGrid)
   std::vector<std::string> comZero = GRID;
   comZero[5] = "0";
   roteiro({novoProjeto("campo", pasta), formulario("Grid do projeto", comZero, &primeiro),
-           mensagem(&recusa), formulario("Grid do projeto", GRID, &reapresentado),
-           formulario("Posicionamento do Grid", {"1", "2", "3", "4", "5", "6", "7", "8"}, nullptr)});
+           mensagem(&recusa), formulario("Grid do projeto", GRID, &reapresentado, true, "formulario_grid.png"),
+           formulario("Posicionamento do Grid", {"1", "2", "3", "4", "5", "6", "7", "8"}, nullptr, true,
+                      "formulario_cantos.png")});
   janela->novoProjeto();
   keltest::endPendingSteps();
+  // The project window with the summary; then, alone on the screen, the main view with the
+  // project's outline.
+  janela->mostra();
+  showAndWait(janela->getDialogo());
+  fotografa(janela->getDialogo(), "janela_projeto_resumo.png");
+  KelHide(janela->getDialogo());
+  janela->mostraVisualizacao();
+  showAndWait(janela->getJanelaVisualizacao()->getDialogo());
+  for (int n = 0; scnIdleRedraw() != KEL_RESULT_WAIT && n < 100; ++n) {
+  }
+  fotografaTela(janela->getJanelaVisualizacao()->getDialogo(), "janela_visualizacao_projeto.png");
   EXPECT_EQ(recusa, "Grid do projeto|Incremento inválido.");
   ASSERT_EQ(reapresentado.size(), 9u);
   for (size_t i = 0; i < 9; ++i)
