@@ -540,7 +540,7 @@ void JanelaVisualizacao::desenhaCena()
     gridRenderizavel.desenha();
     glPopAttrib();
   }
-  const char* eixo = janelaProjeto && janelaProjeto->getEixo() ? janelaProjeto->getEixo() : "TEMPO";
+  const char* eixo = getRotuloEixo();
   for (ScnManipulatable* m = manipulaveis->first(); m; m = manipulaveis->next()) {
     Objeto* o = static_cast<Objeto*>(m);
     glPushAttrib(GL_ALL_ATTRIB_BITS);
@@ -557,6 +557,12 @@ void JanelaVisualizacao::desenhaCena()
     gridRenderizavel.desenhaRotulos(largura, altura, eixo);
     glPopAttrib();
   }
+}
+
+const char* JanelaVisualizacao::getRotuloEixo() const
+{
+  const char* eixo = janelaProjeto ? janelaProjeto->getEixo() : nullptr;
+  return eixo ? eixo : "TEMPO";
 }
 
 int JanelaVisualizacao::callbackRedimensiona(int l, int a, void* janela)

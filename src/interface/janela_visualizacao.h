@@ -93,6 +93,8 @@ public:
   void setFundo(bool branco);
   void setGridVisivel(bool visivel);
   bool isGridVisivel() const { return gridVisivel; }
+  // The label of the x axis: the project window's fastest-axis name, "TEMPO" without one.
+  const char* getRotuloEixo() const;
   const OpcoesDesenho& getOpcoes() const { return opcoes; }
 
   // Callbacks of the 3D canvas and of the manipulators.

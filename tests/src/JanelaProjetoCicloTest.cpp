@@ -281,8 +281,15 @@ TEST_F(JanelaProjetoCicloTest, AbrirESalvarDevolvemOMesmoProjeto)
   keltest::endPendingSteps();
   ASSERT_NE(janela->projeto, nullptr);
   EXPECT_EQ(resumo(), antes);
+  JanelaVisualizacao* vista = janela->getJanelaVisualizacao();
+  EXPECT_EQ(vista->getProjeto(), janela->projeto) << "the view shows the opened project";
+  EXPECT_STREQ(vista->getRotuloEixo(), "Tempo");
   janela->salvarProjeto();
   EXPECT_EQ(arquivosDaPasta(pasta + "/ciclo"), pastaAntes);
+  roteiro({alarme("Projeto", 1)});
+  EXPECT_TRUE(janela->fecharProjeto());
+  keltest::endPendingSteps();
+  EXPECT_STREQ(vista->getRotuloEixo(), "TEMPO") << "no project";
 }
 
 // A process of the scheduler: only registered, never run.
@@ -305,11 +312,17 @@ TEST_F(JanelaProjetoCicloTest, FecharRecusadoComProcesso)
   roteiro({mensagem(&vistaNovo)});
   janela->novoProjeto();
   keltest::endPendingSteps();
+  // Leaving would delete the process mid-way: refused the same way, the program stays.
+  std::string vistaSair;
+  roteiro({mensagem(&vistaSair)});
+  EXPECT_EQ(janela->sair(), KEL_RESULT_DEFAULT);
+  keltest::endPendingSteps();
   processos_remove(&p);
   const std::string recusa =
       "Projeto|Existem processos em andamento.\nPor favor encerre os processos antes de fechar o projeto.";
   EXPECT_EQ(vista, recusa);
   EXPECT_EQ(vistaNovo, recusa);
+  EXPECT_EQ(vistaSair, recusa);
   EXPECT_NE(janela->projeto, nullptr);
 
   roteiro({alarme("Projeto", 2)});

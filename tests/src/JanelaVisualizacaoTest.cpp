@@ -216,6 +216,8 @@ TEST_F(JanelaVisualizacaoTest, CenaSegueOProjeto)
   janela->redesenha();
   esvazia();
   EXPECT_EQ(ordem, (std::vector<std::string>{"c", "b", "a"}));
+  EXPECT_EQ(scnIdleRedraw(), KEL_RESULT_WAIT) << "a project shown and nothing moving: the loop rests";
+  EXPECT_STREQ(janela->getRotuloEixo(), "TEMPO") << "no project window";
 
   AvisoObjeto saida(2, &b);
   projeto.notificaObservadores(&saida);
