@@ -96,6 +96,10 @@ JanelaVisualizacao::~JanelaVisualizacao()
       o->removeObservador(this);
   if (canvas) {
     canvas->removeIdleTask(passoProcessos, nullptr);
+    // A polygonal slice still being laid is left as it is: no naming dialog while the window
+    // goes away.
+    if (insereFatiaHandler)
+      insereFatiaHandler->termina();
     canvas->removeAllHandlers();
   }
   delete insereFatiaHandler;

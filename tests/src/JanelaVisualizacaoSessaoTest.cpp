@@ -29,6 +29,7 @@
 
 #include <array>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -56,9 +57,11 @@ protected:
   void TearDown() override
   {
     keltest::endPendingSteps();
-    janela->limpaObjetos();
-    janela->setProjeto(nullptr);
-    janela.reset();
+    if (janela) {
+      janela->limpaObjetos();
+      janela->setProjeto(nullptr);
+      janela.reset();
+    }
     projeto.reset();
     SubPoligonal::liberaPaleta();
     DialogoFixture::TearDown();
@@ -223,6 +226,54 @@ TEST_F(JanelaVisualizacaoSessaoTest, CadaFerramentaNaVista)
   janela->redesenha();
   esvazia();
   fotografaTela(janela->getDialogo(), "janela_visualizacao_sessao.png");
+}
+
+} // namespace
+
+namespace {
+
+// The view closed (at the program's end) while a polygonal slice is being laid: no naming
+// dialog comes up, and the slice stays in the project with its provisional name.
+TEST_F(JanelaVisualizacaoSessaoTest, FechadaDuranteUmaConstrucao)
+{
+  const GridVolumetrico g(100, 200, 1, 50, 150, 1, 0.0f, 100.0f, 4.0f);
+  projeto = std::make_unique<Projeto>("fim", "/tmp", "Tempo", g);
+  janela->getCanvas3D()->makeCurrent();
+  VolumeUChar* volume = new VolumeUChar(g.getNumTempos(), g.getNumCrosslines(), g.getNumInlines());
+  volume->setGrid(g);
+  volume->setNome("sismica");
+  projeto->adicionaVolume(volume);
+  janela->setGrid(g);
+  janela->setProjeto(projeto.get());
+  janela->adicionaObjeto(volume);
+  janela->vistaIsometrica();
+  janela->mostra();
+  showAndWait(janela->getDialogo());
+  janela->getCamera()->setDop(1.0f, 0.3f, 0.2f);
+  janela->getCamera()->fit();
+  esvazia();
+
+  ferramenta(13);
+  clica(1, 0, 60, 110);
+  ASSERT_TRUE(janela->getInsereFatiaHandler()->isConstruindo());
+  bool perguntou = false;
+  keltest::answerLater("nenhum dialogo", [&perguntou] {
+    KelElement* d = keltest::shownPopup();
+    if (!d)
+      return false;
+    perguntou = true;
+    keltest::key(kelgtkWidget(d), GDK_KEY_Escape);
+    return true;
+  });
+  janela->setProjeto(nullptr);
+  janela.reset();
+  EXPECT_FALSE(perguntou);
+  // The watch for a dialog that never came is dropped.
+  const std::map<guint, std::string> vigias = keltest::pendingSteps();
+  for (const auto& v : vigias)
+    g_source_remove(v.first);
+  ASSERT_EQ(projeto->getPoligonais()->getNumero(), 1);
+  EXPECT_STREQ(projeto->getPoligonais()->get(0)->getNome(), "Poligonal em construcao (sismica)");
 }
 
 } // namespace
