@@ -10,6 +10,7 @@
 #include "GridVolumetrico.h"
 #include "Processo.h"
 #include "Projeto.h"
+#include "Semente.h"
 #include "VolumeUChar.h"
 #include "criaImagens.h"
 #include "ScnManipulatable.h"
@@ -269,6 +270,9 @@ TEST_F(JanelaProjetoCicloTest, AbrirESalvarDevolvemOMesmoProjeto)
 {
   criaProjeto("ciclo", GRID);
   ASSERT_NE(janela->projeto, nullptr);
+  // A scene object, so that the folder holds more than the project and the grid.
+  janela->projeto->adicionaSemente(new Semente(5, 12, 100.0f));
+  janela->atualizaAbaProjeto();
   janela->salvarProjeto();
   const std::string antes = resumo();
   const std::string pcq = pasta + "/ciclo/ciclo.pcq";
@@ -283,6 +287,10 @@ TEST_F(JanelaProjetoCicloTest, AbrirESalvarDevolvemOMesmoProjeto)
   EXPECT_EQ(resumo(), antes);
   JanelaVisualizacao* vista = janela->getJanelaVisualizacao();
   EXPECT_EQ(vista->getProjeto(), janela->projeto) << "the view shows the opened project";
+  ASSERT_EQ(janela->projeto->getSementes()->getNumero(), 1);
+  Semente* semente = static_cast<Semente*>(janela->projeto->getSementes()->get(0));
+  EXPECT_EQ(vista->getManipulaveis()->get(static_cast<unsigned>(semente->ScnManipulatable::getId())), semente)
+      << "the opened project's objects are in the scene";
   EXPECT_STREQ(vista->getRotuloEixo(), "Tempo");
   janela->salvarProjeto();
   EXPECT_EQ(arquivosDaPasta(pasta + "/ciclo"), pastaAntes);
