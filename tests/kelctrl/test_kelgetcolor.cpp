@@ -187,23 +187,30 @@ TEST_F(KelGetColorTest, EnglishAtTheFirstCallStaysEnglish)
 TEST_F(KelGetColorTest, TypedLightnessKeepsItsTextAndEnterConfirms)
 {
   unsigned char rgb[3] = {255, 0, 0};
-  const int answer = ask(rgb, [](KelElement* dialog, KelGetColorData* d) {
-    // Tab out of the lightness field: red, green, blue, the preview and the browser follow.
+  int answer = ask(rgb, [](KelElement* dialog, KelGetColorData* d) {
     typeInto(dialog, d, LUM, "0.25");
-    key(kelgtkWidget(dialog), GDK_KEY_Tab);
+    key(kelgtkWidget(dialog), GDK_KEY_Return);
+    // The colour follows; the field keeps what was typed; Enter is the dialog's OK.
     EXPECT_EQ(values(d), (Texts{"127", "0", "0", "0", "0.25", "1.00"}));
     EXPECT_STREQ(KelGetAttribute(d->browser, "RGB"), "127 0 0");
-    EXPECT_EQ(previewAt(dialog, d, 40, 25), 0x7F0000u);
-    // Saturation 0.5 and Enter: the field keeps its text and the dialog closes with OK.
-    typeInto(dialog, d, SAT, "0.5");
-    key(kelgtkWidget(dialog), GDK_KEY_Return);
-    EXPECT_EQ(value(d, SAT), "0.5");
-    EXPECT_EQ(value(d, RED), "95");
   });
   EXPECT_EQ(answer, 1);
-  EXPECT_EQ(rgb[0], 95);
-  EXPECT_EQ(rgb[1], 31);
-  EXPECT_EQ(rgb[2], 31);
+  EXPECT_EQ(rgb[0], 127);
+  EXPECT_EQ(rgb[1], 0);
+  EXPECT_EQ(rgb[2], 0);
+
+  // Leaving the field does the same, and the preview shows it; here Cancel ends.
+  answer = ask(rgb, [](KelElement* dialog, KelGetColorData* d) {
+    EXPECT_EQ(values(d), (Texts{"127", "0", "0", "0", "0.25", "1.00"}));
+    typeInto(dialog, d, SAT, "0.5");
+    key(kelgtkWidget(dialog), GDK_KEY_Tab);
+    EXPECT_EQ(values(d), (Texts{"95", "31", "31", "0", "0.25", "0.5"}));
+    EXPECT_STREQ(KelGetAttribute(d->browser, "RGB"), "95 31 31");
+    EXPECT_EQ(previewAt(dialog, d, 40, 25), 0x5F1F1Fu);
+    press("KelGetColorCancelButton");
+  });
+  EXPECT_EQ(answer, 0);
+  EXPECT_EQ(rgb[0], 127);
 }
 
 TEST_F(KelGetColorTest, MasksRefuseKeysBeyondTheRanges)
