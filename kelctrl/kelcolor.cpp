@@ -93,13 +93,6 @@ void diffuse(int w, int n, const unsigned char* plane, Out out)
     out(n - 1, i, clampByte(next[i]));
 }
 
-void put(unsigned char* r, unsigned char* g, unsigned char* b, size_t at, int colour)
-{
-  r[at] = static_cast<unsigned char>((colour >> 16) & 0xFF);
-  g[at] = static_cast<unsigned char>((colour >> 8) & 0xFF);
-  b[at] = static_cast<unsigned char>(colour & 0xFF);
-}
-
 } // namespace
 
 void kelColorPureHue(float h, float* r, float* g, float* b)
@@ -175,6 +168,23 @@ unsigned char kelColorByte(float v)
   if (x > 255)
     x = 255;
   return static_cast<unsigned char>(x);
+}
+
+void kelColorShadePixel(float pr, float pg, float pb, float l, float s, unsigned char* red, unsigned char* green,
+                        unsigned char* blue, size_t at)
+{
+  float r, g, b;
+  kelColorShade(pr, pg, pb, l, s, &r, &g, &b);
+  red[at] = kelColorByte(r);
+  green[at] = kelColorByte(g);
+  blue[at] = kelColorByte(b);
+}
+
+void kelColorPutPixel(unsigned char* red, unsigned char* green, unsigned char* blue, size_t at, int colour)
+{
+  red[at] = static_cast<unsigned char>((colour >> 16) & 0xFF);
+  green[at] = static_cast<unsigned char>((colour >> 8) & 0xFF);
+  blue[at] = static_cast<unsigned char>(colour & 0xFF);
 }
 
 void kelHlsToRgb(float h, float l, float s, float* r, float* g, float* b)
@@ -304,14 +314,14 @@ void kelColorFrame(int width, int height, unsigned char* red, unsigned char* gre
   const size_t w = static_cast<size_t>(width);
   const size_t top = static_cast<size_t>(height - 1) * w;
   for (size_t i = 0; i < w; ++i)
-    put(red, green, blue, top + i, dark);
+    kelColorPutPixel(red, green, blue, top + i, dark);
   for (size_t j = 0; j < static_cast<size_t>(height); ++j)
   {
-    put(red, green, blue, j * w, dark);
-    put(red, green, blue, j * w + w - 1, light);
+    kelColorPutPixel(red, green, blue, j * w, dark);
+    kelColorPutPixel(red, green, blue, j * w + w - 1, light);
   }
   for (size_t i = 0; i < w; ++i)
-    put(red, green, blue, i, light);
+    kelColorPutPixel(red, green, blue, i, light);
 }
 
 namespace
@@ -333,14 +343,8 @@ void strip(int width, int height, float hue, float fixed, bool lightness, unsign
     float columnValue = 0;
     for (int i = 0; i < width; ++i, columnValue += step)
     {
-      const float l = lightness ? columnValue : fixed;
-      const float s = lightness ? fixed : rowValue;
-      float r, g, b;
-      kelColorShade(pr, pg, pb, l, s, &r, &g, &b);
-      const size_t at = static_cast<size_t>(j) * w + static_cast<size_t>(i);
-      red[at] = kelColorByte(r);
-      green[at] = kelColorByte(g);
-      blue[at] = kelColorByte(b);
+      kelColorShadePixel(pr, pg, pb, lightness ? columnValue : fixed, lightness ? fixed : rowValue, red, green, blue,
+                         static_cast<size_t>(j) * w + static_cast<size_t>(i));
     }
   }
   kelColorFrame(width, height, red, green, blue);

@@ -6,6 +6,8 @@
 // planes are one byte per pixel, row 0 at the bottom.
 #pragma once
 
+#include <cstddef>
+
 // The palette: a cube of five levels per component (0, 64, 127, 192, 255; the entry of the
 // levels ri, gi, bi is ri + 5 gi + 25 bi), then the three theme colours background, light and
 // dark (125 to 127), then black (128), as 0xRRGGBB.
@@ -25,6 +27,10 @@ void kelColorPureHue(float h, float* r, float* g, float* b);
 void kelColorShade(float pr, float pg, float pb, float l, float s, float* r, float* g, float* b);
 // A component from 0 to 1 as a byte: times 255, clamped to 0..255 as a float, truncated.
 unsigned char kelColorByte(float v);
+// Writes pixel at of three planes: the shading of a pure colour as bytes, or a colour 0xRRGGBB.
+void kelColorShadePixel(float pr, float pg, float pb, float l, float s, unsigned char* red, unsigned char* green,
+                        unsigned char* blue, size_t at);
+void kelColorPutPixel(unsigned char* red, unsigned char* green, unsigned char* blue, size_t at, int colour);
 
 void kelColorPalette(int** palette, int* count);
 void kelColorPaletteExtras(int** extras, int* count);

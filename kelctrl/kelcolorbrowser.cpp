@@ -99,9 +99,7 @@ void drawRing()
         kelHlsToRgb(static_cast<float>(hue), 0.5f, 1.0f, &fr, &fg, &fb);
         colour = (kelColorByte(fr) << 16) | (kelColorByte(fg) << 8) | kelColorByte(fb);
       }
-      r[at] = static_cast<unsigned char>(colour >> 16);
-      g[at] = static_cast<unsigned char>(colour >> 8);
-      b[at] = static_cast<unsigned char>(colour);
+      kelColorPutPixel(r, g, b, at, colour);
     }
   }
 
@@ -232,19 +230,11 @@ void drawTriangle(KelColorBrowserData* d)
     {
       if (e >= kTri - k)
         continue;
-      float fr, fg, fb;
-      kelColorShade(pr, pg, pb, l, s, &fr, &fg, &fb);
-      const size_t at = static_cast<size_t>(q) * kTri + static_cast<size_t>(k);
-      r[at] = kelColorByte(fr);
-      g[at] = kelColorByte(fg);
-      b[at] = kelColorByte(fb);
+      kelColorShadePixel(pr, pg, pb, l, s, r, g, b, static_cast<size_t>(q) * kTri + static_cast<size_t>(k));
     }
   }
   auto paint = [&](int q, int k, int colour) {
-    const size_t at = static_cast<size_t>(q) * kTri + static_cast<size_t>(k);
-    r[at] = static_cast<unsigned char>(colour >> 16);
-    g[at] = static_cast<unsigned char>(colour >> 8);
-    b[at] = static_cast<unsigned char>(colour);
+    kelColorPutPixel(r, g, b, static_cast<size_t>(q) * kTri + static_cast<size_t>(k), colour);
   };
   for (int q = 0; q <= 53; ++q)
   {

@@ -13,6 +13,17 @@ enum
   KEL_GETCOLOR_PREVIEW_HEIGHT = 50
 };
 
+// The dialog's fields, in the order of its record.
+enum
+{
+  KEL_GETCOLOR_RED,
+  KEL_GETCOLOR_GREEN,
+  KEL_GETCOLOR_BLUE,
+  KEL_GETCOLOR_HUE,
+  KEL_GETCOLOR_LUM,
+  KEL_GETCOLOR_SAT
+};
+
 // The dialog's one record, kept under "_kel_getcolor_context_" of its top box, which every
 // element of the dialog inherits.
 struct KelGetColorData
@@ -21,7 +32,7 @@ struct KelGetColorData
   float hue, lightness, saturation;
   unsigned char r, g, b;
   unsigned char preview[4][KEL_GETCOLOR_PREVIEW_WIDTH * KEL_GETCOLOR_PREVIEW_HEIGHT]; // red, green, blue, index
-  KelElement* fields[6]; // red, green, blue, hue, lightness, saturation
+  KelElement* fields[6]; // by KEL_GETCOLOR_RED ... KEL_GETCOLOR_SAT
   KelElement* previewCanvas;
   KelElement* browser;
   GrCanvas* previewDrawing; // from the preview's mapping on

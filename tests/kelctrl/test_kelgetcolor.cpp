@@ -22,15 +22,13 @@ using keltest::answerLater;
 using keltest::key;
 using keltest::shownPopup;
 
-enum
+const int RED = KEL_GETCOLOR_RED, GREEN = KEL_GETCOLOR_GREEN, BLUE = KEL_GETCOLOR_BLUE, HUE = KEL_GETCOLOR_HUE,
+          LUM = KEL_GETCOLOR_LUM, SAT = KEL_GETCOLOR_SAT;
+
+std::string bytes(const unsigned char* rgb)
 {
-  RED,
-  GREEN,
-  BLUE,
-  HUE,
-  LUM,
-  SAT
-};
+  return std::to_string(rgb[0]) + " " + std::to_string(rgb[1]) + " " + std::to_string(rgb[2]);
+}
 
 class KelGetColorTest : public KelGuiFixture
 {
@@ -141,9 +139,7 @@ TEST_F(KelGetColorTest, PortugueseDialogShowsTheColourInSixFieldsAndCancelKeepsI
     press("KelGetColorCancelButton");
   });
   EXPECT_EQ(answer, 0);
-  EXPECT_EQ(rgb[0], 255);
-  EXPECT_EQ(rgb[1], 0);
-  EXPECT_EQ(rgb[2], 0);
+  EXPECT_EQ(bytes(rgb), "255 0 0");
 }
 
 TEST_F(KelGetColorTest, EnglishAtTheFirstCallStaysEnglish)
@@ -160,9 +156,7 @@ TEST_F(KelGetColorTest, EnglishAtTheFirstCallStaysEnglish)
                   press("KelGetColorOkButton");
                 }),
             1);
-  EXPECT_EQ(rgb[0], 10); // OK with nothing changed gives the colour back
-  EXPECT_EQ(rgb[1], 20);
-  EXPECT_EQ(rgb[2], 30);
+  EXPECT_EQ(bytes(rgb), "10 20 30"); // OK with nothing changed gives the colour back
   KelSetLanguage("PORTUGUESE");
   EXPECT_EQ(ask(rgb,
                 [](KelElement* dialog, KelGetColorData*) {
@@ -195,9 +189,7 @@ TEST_F(KelGetColorTest, TypedLightnessKeepsItsTextAndEnterConfirms)
     EXPECT_STREQ(KelGetAttribute(d->browser, "RGB"), "127 0 0");
   });
   EXPECT_EQ(answer, 1);
-  EXPECT_EQ(rgb[0], 127);
-  EXPECT_EQ(rgb[1], 0);
-  EXPECT_EQ(rgb[2], 0);
+  EXPECT_EQ(bytes(rgb), "127 0 0");
 
   // Leaving the field does the same, and the preview shows it; here Cancel ends.
   answer = ask(rgb, [](KelElement* dialog, KelGetColorData* d) {
@@ -242,9 +234,7 @@ TEST_F(KelGetColorTest, MasksRefuseKeysBeyondTheRanges)
     EXPECT_STREQ(KelGetAttribute(d->browser, "RGB"), "255 255 0");
     press("KelGetColorOkButton");
   });
-  EXPECT_EQ(rgb[0], 255);
-  EXPECT_EQ(rgb[1], 255);
-  EXPECT_EQ(rgb[2], 0);
+  EXPECT_EQ(bytes(rgb), "255 255 0");
 }
 
 TEST_F(KelGetColorTest, DraggingInTheBrowserUpdatesEveryFieldAndThePreview)
@@ -272,9 +262,7 @@ TEST_F(KelGetColorTest, DraggingInTheBrowserUpdatesEveryFieldAndThePreview)
     press("KelGetColorCancelButton");
   });
   EXPECT_EQ(answer, 0);
-  EXPECT_EQ(rgb[0], 255);
-  EXPECT_EQ(rgb[1], 0);
-  EXPECT_EQ(rgb[2], 0);
+  EXPECT_EQ(bytes(rgb), "255 0 0");
 }
 
 TEST_F(KelGetColorTest, RegisteredWithTheOtherControls)
