@@ -165,6 +165,13 @@ TEST_F(KelGetColorTest, EnglishAtTheFirstCallStaysEnglish)
                   keltest::closeBox(kelgtkWidget(dialog)); // neither button: not confirmed
                 }),
             0);
+  EXPECT_EQ(ask(rgb,
+                [](KelElement* dialog, KelGetColorData* d) {
+                  typeInto(dialog, d, RED, "99");
+                  key(kelgtkWidget(dialog), GDK_KEY_Escape); // Cancel
+                }),
+            0);
+  EXPECT_EQ(bytes(rgb), "10 20 30");
   const char* keys[] = {"red", "green", "blue", "hue", "lum", "sat", "ok", "cancel", "colorsel"};
   const char* portuguese[] = {"Verm", "Verde", "Azul", "Matiz", "Lum", "Sat", "Ok", "Cancelar", "Seleção de cor"};
   for (size_t i = 0; i < 9; ++i)
