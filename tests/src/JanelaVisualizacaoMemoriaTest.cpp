@@ -13,27 +13,15 @@
 
 #include <memory>
 
-extern "C" const char* __lsan_default_suppressions()
-{
-  return "leak:libdbus-1.so\n"
-         "leak:libglib-2.0.so\n"
-         "leak:libgobject-2.0.so\n"
-         "leak:libgio-2.0.so\n"
-         "leak:libgtk-3.so\n"
-         "leak:libgdk-3.so\n"
-         "leak:libfontconfig.so\n"
-         "leak:libpango\n"
-         "leak:libcairo.so\n"
-         "leak:libX11.so\n"
-         "leak:libatk\n"
-         "leak:libGLX_mesa.so\n"
-         "leak:libGL.so\n"
-         "leak:libGLX.so\n"
-         "leak:libglapi.so\n"
-         "leak:swrast_dri.so\n"
-         "leak:libgallium\n"
-         "leak:libLLVM\n";
-}
+#define KEL_SUPRESSOES_EXTRAS \
+  "leak:libGLX_mesa.so\n" \
+  "leak:libGL.so\n" \
+  "leak:libGLX.so\n" \
+  "leak:libglapi.so\n" \
+  "leak:swrast_dri.so\n" \
+  "leak:libgallium\n" \
+  "leak:libLLVM\n"
+#include "KelCtlLeakSuppressions.h"
 
 namespace {
 
