@@ -181,6 +181,7 @@ void JanelaProjeto::criaDialogo()
   KelSetAttribute(abas, "TABTYPE", "LEFT");
   KelSetFunction("JanelaProjeto_tab_change_act", KelToCallback(JanelaProjeto_tab_change_act));
   KelSetFunction("JanelaProjeto_list_act", KelToCallback(JanelaProjeto_list_act));
+  registraAcoesObjetos();
 
   dialogo = KelDialog(KelHbox(abas, nullptr));
   KelSetAttribute(dialogo, "TITLE", "Tarn - Visualizacao para Controle de Qualidade");

@@ -13,10 +13,15 @@
 #include "Lista.h"
 
 #include <string>
+#include <vector>
 
 class ArquivoVolumetrico;
 class Item;
 class Projeto;
+class Objeto;
+class Poligonal;
+struct Ponto;
+class Horizonte;
 class Lut1D;
 class Lut2D;
 class JanelaVisualizacao;
@@ -104,6 +109,73 @@ public:
   // that are processes (a filter may be running) leave its table, so that they are deleted
   // once, with the window.
   void retiraPrototiposDoEscalonador();
+
+  // The pages of the project's objects. Each member does nothing without a project, and those
+  // acting on the selection of their page's list do nothing without one.
+  // Volumes: the message box "Volume" with the selected volume's name, file and grid ranges.
+  void propriedadesVolume();
+  // Horizontes: the description; an editor window on the horizon (every call opens one more);
+  // the display steps from the two step fields, the value standing for the field being edited
+  // (a step below 1 is 1); the display mode from the radio.
+  void propriedadesHorizonte();
+  void editarHorizonte();
+  // Takes an editor's Item part out of the open editors (the editor's destructor calls it).
+  void removeEditorHorizonte(Item* editor);
+  void incrementoHorizonte(KelElement* campo, int valor);
+  void visualizacaoHorizonte();
+  // The horizon display radio set from a mode: 0 "valor", 1 "altura"; others change nothing.
+  void setVisualizacaoHorizonte(int modo);
+  // Fatias: the description; the selected slice moved by direcao (+1 or -1) times the step
+  // field's value, renamed after its new position and kept selected.
+  void propriedadesFatia();
+  void moveFatia(int direcao);
+  // Poligonal: creation from a name (empty) or from seeds' positions, the description, and the
+  // vertices added, removed and moved through forms.
+  void criarPoligonal();
+  void criarPoligonalDeSementes();
+  void propriedadesPoligonal();
+  void adicionaVertice();
+  void removeVertice();
+  void editaVertice();
+  // A new polygonal slice on the volume in the current 1D table, named, in the main view and
+  // the project, the list refilled; null without a project or a volume. The main view's
+  // polygonal-slice tools come here too.
+  Poligonal* criaPoligonal(VolumeUChar* volume, const char* nome);
+  // Out of the main view and the project (which deletes it); null does nothing.
+  void removePoligonal(Poligonal* poligonal);
+  // The selected polygonal slice removed as removePoligonal does.
+  void removerPoligonal();
+  void atualizaListaPoligonais();
+  // Raios.
+  void carregarRaios();
+  void lut1DRaios();
+  void propriedadesRaios();
+  void incrementoRaios(KelElement* campo, int valor);
+  void visualizacaoRaios();
+  // The arrow keys on the display radio step the current front by two in one-front mode; the
+  // key is always consumed (-1).
+  int teclaRaios(int tecla);
+  // The rays display radio from a mode: 0 "raios", 1 "frentes", 2 "frente"; others nothing.
+  void setVisualizacaoRaios(int modo);
+  // The selected rays out of the main view and the project, the list refilled.
+  void removerRaios();
+  // Sementes: the colour dialog over the selected seed's colour (confirmed, it becomes the
+  // colour of the seed and of the next ones); removal without a question; a move by the pressed
+  // button's step times the project grid's increment, refused off the grid; the drawing scale
+  // of every seed from the size field (below 1 changes nothing).
+  void mudaCorSemente();
+  void removerSemente();
+  void posicaoSemente(KelElement* botao);
+  void tamanhoSemente(KelElement* campo, int valor);
+  // Probes: the description; the selected probe moved or resized by the pressed button's step
+  // times the project grid's increment, in survey units.
+  void propriedadesProbe();
+  void posicaoProbe(KelElement* botao);
+  void removerProbe();
+  // The "Janelas" menu's surface and volume-rendering windows; the about box.
+  void mostraSuperficie();
+  void mostraVV();
+  void sobre();
 
 protected:
   void criaDialogo();
@@ -234,6 +306,31 @@ protected:
   Lista prototiposAtributo;
   Lista prototiposFiltro;
   KelElement* rotulosEixo[4];
+
+  // The registry names of the object pages' actions.
+  static void registraAcoesObjetos();
+  // A horizon editor window on the horizon, shown: its Item part, or null when none could be
+  // made (nothing is then listed).
+  virtual Item* abreEditorHorizonte(Horizonte* horizonte);
+  // The steps of the rays, horizon or probe fields: each field's value, the one being edited
+  // replaced by valor, below 1 taken as 1.
+  static int passoDoCampo(KelElement* campo, KelElement* editado, int valor);
+  // The form of a vertex inside the polygonal slice's grid range; false when cancelled.
+  bool pedeVertice(const char* titulo, Poligonal* poligonal, int* inlineNum, int* crossline);
+  // The vertex chosen from the polygonal slice's list, from 0; -1 when none.
+  int escolheVertice(Poligonal* poligonal);
+  // The text kept in the message scratch text and shown in a message box.
+  void mostraMensagem(const char* titulo, const std::string& texto);
+  void tornaCorrenteVisualizacao();
+  void redesenhaVisualizacao();
+  // The object leaves the main view (its context current first).
+  void removeObjetoDaVisualizacao(Objeto* objeto);
+  // The volume chosen and the name typed for a new polygonal slice; false when cancelled.
+  bool pedeVolumeENome(VolumeUChar** volume, std::string* nome);
+  Poligonal* novaPoligonal(VolumeUChar* volume, const char* nome, const std::vector<Ponto>& pontos);
+  static bool verticeNoGrid(Poligonal* poligonal, int inlineNum, int crossline);
+  // The about box's text, with the main view's OpenGL strings.
+  std::string textoSobre();
 };
 
 #endif

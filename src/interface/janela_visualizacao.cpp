@@ -417,6 +417,9 @@ void JanelaVisualizacao::redesenha()
 
 Poligonal* JanelaVisualizacao::criaPoligonal(VolumeUChar* volume, const char* nome)
 {
+  // The project window makes it in its current table and lists it.
+  if (janelaProjeto)
+    return janelaProjeto->criaPoligonal(volume, nome);
   if (!projeto || !volume)
     return nullptr;
   Poligonal* p = new Poligonal(volume, projeto->getLut1DPadrao());
@@ -432,6 +435,10 @@ void JanelaVisualizacao::removePoligonal(Poligonal* poligonal)
 {
   if (!poligonal)
     return;
+  if (janelaProjeto) {
+    janelaProjeto->removePoligonal(poligonal);
+    return;
+  }
   removeObjeto(poligonal);
   if (projeto)
     projeto->removePoligonal(poligonal);
@@ -442,7 +449,7 @@ void JanelaVisualizacao::removePoligonal(Poligonal* poligonal)
 void JanelaVisualizacao::atualizaListaPoligonais()
 {
   if (janelaProjeto)
-    janelaProjeto->atualizaListas();
+    janelaProjeto->atualizaListaPoligonais();
 }
 
 void JanelaVisualizacao::atualiza(Observavel*, Aviso* aviso)
@@ -461,7 +468,7 @@ void JanelaVisualizacao::atualiza(Observavel*, Aviso* aviso)
     atualizaDados();
   }
   if (janelaProjeto)
-    janelaProjeto->atualizaListas();
+    janelaProjeto->atualizaListaPoligonais();
 }
 
 void JanelaVisualizacao::setModo(int id)

@@ -1,0 +1,852 @@
+// The project window's pages of the project's objects (volumes, horizons, slices, polygonal
+// slices, rays, seeds and probes), the "Janelas" menu's windows and the about box.
+#include "interface/JanelaProjeto.h"
+
+#include "ArquivoVolumetrico.h"
+#include "ExcecaoBase.h"
+#include "Fatia.h"
+#include "GridVolumetrico.h"
+#include "Horizonte.h"
+#include "Item.h"
+#include "Lut1D.h"
+#include "Poligonal.h"
+#include "Ponto.h"
+#include "Probe.h"
+#include "Projeto.h"
+#include "Raios.h"
+#include "Semente.h"
+#include "Volume.h"
+#include "VolumeUChar.h"
+#include "interface/carregaRaios.h"
+#include "interface/escolheItemLista.h"
+#include "interface/janela_visualizacao.h"
+#include "kel.h"
+#include "kelgetcolor.h"
+#include "textoFormatado.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The release year the about box shows.
+const int ANO_DA_VERSAO = 2026;
+// The width of the lines of the OpenGL extensions in the about box.
+const size_t LARGURA_EXTENSOES = 80;
+
+JanelaProjeto* janelaDe(KelElement* e)
+{
+  return reinterpret_cast<JanelaProjeto*>(KelGetAttribute(e, "THIS"));
+}
+
+// A button's or a menu item's action: the member of the window that the element carries.
+template <void (JanelaProjeto::*membro)()>
+int acao_act(KelElement* e)
+{
+  if (JanelaProjeto* j = janelaDe(e))
+    (j->*membro)();
+  return KEL_RESULT_DEFAULT;
+}
+
+template <void (JanelaProjeto::*membro)(KelElement*)>
+int botao_act(KelElement* e)
+{
+  if (JanelaProjeto* j = janelaDe(e))
+    (j->*membro)(e);
+  return KEL_RESULT_DEFAULT;
+}
+
+// A step field's edit: the member hears the field and the number the field would hold.
+template <void (JanelaProjeto::*membro)(KelElement*, int)>
+int passo_act(KelElement* campo, int, char* depois)
+{
+  if (JanelaProjeto* j = janelaDe(campo))
+    (j->*membro)(campo, depois ? std::atoi(depois) : 0);
+  return KEL_RESULT_DEFAULT;
+}
+
+// A radio's toggle changed: both toggles of a change call it, and each time the radio's value
+// is read again.
+template <void (JanelaProjeto::*membro)()>
+int toggle_act(KelElement* e, int)
+{
+  if (JanelaProjeto* j = janelaDe(e))
+    (j->*membro)();
+  return KEL_RESULT_DEFAULT;
+}
+
+int JanelaProjeto_inc_fatia_act(KelElement* e)
+{
+  if (JanelaProjeto* j = janelaDe(e))
+    j->moveFatia(+1);
+  return KEL_RESULT_DEFAULT;
+}
+
+int JanelaProjeto_dec_fatia_act(KelElement* e)
+{
+  if (JanelaProjeto* j = janelaDe(e))
+    j->moveFatia(-1);
+  return KEL_RESULT_DEFAULT;
+}
+
+// The up and down arrows on the slice's step buttons step it as "+" and "-" do.
+int keyboard_fatia_act(KelElement* e, int tecla)
+{
+  JanelaProjeto* j = janelaDe(e);
+  if (!j)
+    return KEL_RESULT_DEFAULT;
+  if (tecla == 328) {
+    j->moveFatia(+1);
+    return KEL_RESULT_IGNORE;
+  }
+  if (tecla == 336) {
+    j->moveFatia(-1);
+    return KEL_RESULT_IGNORE;
+  }
+  return KEL_RESULT_DEFAULT;
+}
+
+int keyboard_radio_act(KelElement* e, int tecla)
+{
+  JanelaProjeto* j = janelaDe(e);
+  return j ? j->teclaRaios(tecla) : KEL_RESULT_DEFAULT;
+}
+
+int JanelaProjeto_ok_sobre_act(KelElement*)
+{
+  return KEL_RESULT_CLOSE;
+}
+
+std::string textoOuVazio(const char* texto)
+{
+  return texto ? texto : "";
+}
+
+void escreveEm(char* destino, size_t tamanho, const std::string& texto)
+{
+  std::snprintf(destino, tamanho, "%s", texto.c_str());
+}
+
+std::string descricao(Item* item)
+{
+  char texto[Item::TAMANHO_DESCRICAO] = "";
+  item->getDescricao(texto);
+  return texto;
+}
+
+std::string glTexto(GLenum nome)
+{
+  const GLubyte* s = glGetString(nome);
+  return s ? reinterpret_cast<const char*>(s) : "";
+}
+
+// The temporary named items of a choice, freed when the choice ends.
+struct ItensTemporarios {
+  std::vector<std::unique_ptr<Item>> itens;
+  Lista lista;
+  ~ItensTemporarios() { lista.limpa(); }
+  void adiciona(const std::string& nome)
+  {
+    itens.push_back(std::make_unique<Item>());
+    itens.back()->setNome(nome.c_str());
+    lista.adiciona(itens.back().get());
+  }
+};
+
+} // namespace
+
+void JanelaProjeto::registraAcoesObjetos()
+{
+  struct Registro {
+    const char* nome;
+    KelCallback funcao;
+  };
+  const Registro registros[] = {
+      {"JanelaProjeto_propriedades_volume_act", KelToCallback(acao_act<&JanelaProjeto::propriedadesVolume>)},
+      {"JanelaProjeto_propriedades_horizonte_act", KelToCallback(acao_act<&JanelaProjeto::propriedadesHorizonte>)},
+      {"JanelaProjeto_editar_horizonte_act", KelToCallback(acao_act<&JanelaProjeto::editarHorizonte>)},
+      {"JanelaProjeto_incremento_horizonte_act", KelToCallback(passo_act<&JanelaProjeto::incrementoHorizonte>)},
+      {"JanelaProjeto_visualizacao_horizonte_act", KelToCallback(toggle_act<&JanelaProjeto::visualizacaoHorizonte>)},
+      {"JanelaProjeto_propriedades_fatia_act", KelToCallback(acao_act<&JanelaProjeto::propriedadesFatia>)},
+      {"JanelaProjeto_inc_fatia_act", KelToCallback(JanelaProjeto_inc_fatia_act)},
+      {"JanelaProjeto_dec_fatia_act", KelToCallback(JanelaProjeto_dec_fatia_act)},
+      {"keyboard_fatia_act", KelToCallback(keyboard_fatia_act)},
+      {"JanelaProjeto_criar_poligonal_act", KelToCallback(acao_act<&JanelaProjeto::criarPoligonal>)},
+      {"JanelaProjeto_criardS_poligonal_act", KelToCallback(acao_act<&JanelaProjeto::criarPoligonalDeSementes>)},
+      {"JanelaProjeto_propriedades_poligonal_act", KelToCallback(acao_act<&JanelaProjeto::propriedadesPoligonal>)},
+      {"JanelaProjeto_+vertice_poligonal_act", KelToCallback(acao_act<&JanelaProjeto::adicionaVertice>)},
+      {"JanelaProjeto_-vertice_poligonal_act", KelToCallback(acao_act<&JanelaProjeto::removeVertice>)},
+      {"JanelaProjeto_editar_poligonal_act", KelToCallback(acao_act<&JanelaProjeto::editaVertice>)},
+      {"JanelaProjeto_carregar_raios_act", KelToCallback(acao_act<&JanelaProjeto::carregarRaios>)},
+      {"JanelaProjeto_lut1d_raios_act", KelToCallback(acao_act<&JanelaProjeto::lut1DRaios>)},
+      {"JanelaProjeto_propriedades_raios_act", KelToCallback(acao_act<&JanelaProjeto::propriedadesRaios>)},
+      {"JanelaProjeto_incremento_raios_act", KelToCallback(passo_act<&JanelaProjeto::incrementoRaios>)},
+      {"JanelaProjeto_visualizacao_raios_act", KelToCallback(toggle_act<&JanelaProjeto::visualizacaoRaios>)},
+      {"keyboard_radio_act", KelToCallback(keyboard_radio_act)},
+      {"JanelaProjeto_cor_semente_act", KelToCallback(acao_act<&JanelaProjeto::mudaCorSemente>)},
+      {"JanelaProjeto_remover_semente_act", KelToCallback(acao_act<&JanelaProjeto::removerSemente>)},
+      {"JanelaProjeto_posicao_semente_act", KelToCallback(botao_act<&JanelaProjeto::posicaoSemente>)},
+      {"JanelaProjeto_tamanho_semente_act", KelToCallback(passo_act<&JanelaProjeto::tamanhoSemente>)},
+      {"JanelaProjeto_propriedades_probe_act", KelToCallback(acao_act<&JanelaProjeto::propriedadesProbe>)},
+      {"JanelaProjeto_posicao_probe_act", KelToCallback(botao_act<&JanelaProjeto::posicaoProbe>)},
+      {"JanelaProjeto_surface_act", KelToCallback(acao_act<&JanelaProjeto::mostraSuperficie>)},
+      {"JanelaProjeto_volume_act", KelToCallback(acao_act<&JanelaProjeto::mostraVV>)},
+      {"JanelaProjeto_sobre_act", KelToCallback(acao_act<&JanelaProjeto::sobre>)},
+  };
+  for (const Registro& r : registros)
+    KelSetFunction(r.nome, r.funcao);
+}
+
+void JanelaProjeto::mostraMensagem(const char* titulo, const std::string& texto)
+{
+  escreveEm(mensagem, sizeof mensagem, texto);
+  KelMessage(titulo, texto.c_str());
+}
+
+void JanelaProjeto::tornaCorrenteVisualizacao()
+{
+  if (janelaVisualizacao)
+    janelaVisualizacao->tornaCorrente();
+}
+
+void JanelaProjeto::redesenhaVisualizacao()
+{
+  if (janelaVisualizacao)
+    janelaVisualizacao->redesenha();
+}
+
+// Volumes and horizons.
+
+void JanelaProjeto::propriedadesVolume()
+{
+  if (!projeto)
+    return;
+  Volume* volume = dynamic_cast<Volume*>(itemSelecionado(listaVolumes, projeto->getVolumes()));
+  if (!volume)
+    return;
+  int ii, fi, pi, ic, fc, pc;
+  float it, ft, pt;
+  volume->getLimitesGrid(&ii, &fi, &pi, &ic, &fc, &pc, &it, &ft, &pt);
+  const char* eixo = projeto->getEixoX() ? projeto->getEixoX() : "";
+  const char* arquivo = volume->getArquivo() ? volume->getArquivo()->getNome() : "";
+  mostraMensagem("Volume",
+                 textoFormatado("Nome = %s\nArquivo = %s\nInline inicial = %d\nInline final = %d\n"
+                                "Inline incremento = %d\nCrossline inicial = %d\nCrossline final = %d\n"
+                                "Crossline incremento = %d\n%s inicial = %.2f\n%s final = %.2f\n"
+                                "%s incremento = %.2f\n",
+                                volume->getNome(), arquivo, ii, fi, pi, ic, fc, pc, eixo, it, eixo, ft, eixo, pt));
+}
+
+void JanelaProjeto::propriedadesHorizonte()
+{
+  if (!projeto)
+    return;
+  if (Item* horizonte = itemSelecionado(listaHorizontes, projeto->getHorizontes()))
+    mostraMensagem("Horizontes", descricao(horizonte));
+}
+
+Item* JanelaProjeto::abreEditorHorizonte(Horizonte*)
+{
+  return nullptr;
+}
+
+void JanelaProjeto::editarHorizonte()
+{
+  if (!projeto)
+    return;
+  Horizonte* horizonte = dynamic_cast<Horizonte*>(itemSelecionado(listaHorizontes, projeto->getHorizontes()));
+  if (!horizonte)
+    return;
+  if (Item* editor = abreEditorHorizonte(horizonte))
+    editoresHorizonte.adiciona(editor);
+}
+
+void JanelaProjeto::removeEditorHorizonte(Item* editor)
+{
+  editoresHorizonte.remove(editor);
+}
+
+int JanelaProjeto::passoDoCampo(KelElement* campo, KelElement* editado, int valor)
+{
+  const int passo = campo == editado ? valor : KelGetInt(campo, "VALUE");
+  return passo > 0 ? passo : 1;
+}
+
+void JanelaProjeto::incrementoHorizonte(KelElement* campo, int valor)
+{
+  if (!projeto)
+    return;
+  Horizonte* horizonte = dynamic_cast<Horizonte*>(itemSelecionado(listaHorizontes, projeto->getHorizontes()));
+  if (!horizonte)
+    return;
+  horizonte->setIncrementos(passoDoCampo(textoIncInlineHorizonte, campo, valor),
+                            passoDoCampo(textoIncCrosslineHorizonte, campo, valor));
+  redesenhaVisualizacao();
+}
+
+void JanelaProjeto::visualizacaoHorizonte()
+{
+  if (!projeto)
+    return;
+  Horizonte* horizonte = dynamic_cast<Horizonte*>(itemSelecionado(listaHorizontes, projeto->getHorizontes()));
+  if (!horizonte)
+    return;
+  const std::string modo = textoOuVazio(KelGetAttribute(radioVisualizacaoHorizonte, "VALUE"));
+  if (modo == "valor")
+    horizonte->setVisualizacao(0);
+  else if (modo == "altura")
+    horizonte->setVisualizacao(1);
+  redesenhaVisualizacao();
+}
+
+void JanelaProjeto::setVisualizacaoHorizonte(int modo)
+{
+  if (modo == 0 || modo == 1)
+    KelSetAttribute(radioVisualizacaoHorizonte, "VALUE", modo == 0 ? "valor" : "altura");
+}
+
+// Slices and polygonal slices.
+
+void JanelaProjeto::propriedadesFatia()
+{
+  if (!projeto)
+    return;
+  if (Item* fatia = itemSelecionado(listaFatias, projeto->getFatias()))
+    mostraMensagem("Fatia", descricao(fatia));
+}
+
+void JanelaProjeto::moveFatia(int direcao)
+{
+  if (!projeto)
+    return;
+  Fatia* fatia = dynamic_cast<Fatia*>(itemSelecionado(listaFatias, projeto->getFatias()));
+  if (!fatia || !fatia->getVolume())
+    return;
+  const int passo = KelGetInt(textoIncFatia, "VALUE");
+  // The slice rebuilds its picture in the view that shows it.
+  tornaCorrenteVisualizacao();
+  fatia->setPosicao(direcao * passo + fatia->getPosicao());
+  const int posicao = fatia->getPosicao();
+  VolumeUChar* volume = fatia->getVolume();
+  int ii, fi, pi, ic, fc, pc;
+  float it, ft, pt;
+  volume->getLimitesGrid(&ii, &fi, &pi, &ic, &fc, &pc, &it, &ft, &pt);
+  std::string nome;
+  switch (fatia->getTipo()) {
+  case Fatia::INLINE:
+    nome = textoFormatado("%s_%s_%d", volume->getNome(), "INLINE", posicao * pi + ii);
+    break;
+  case Fatia::CROSSLINE:
+    nome = textoFormatado("%s_%s_%d", volume->getNome(), "CROSSLINE", posicao * pc + ic);
+    break;
+  default:
+    nome = textoFormatado("%s_%s_%.3f", volume->getNome(), "TEMPO", std::trunc(posicao * pt + it));
+    break;
+  }
+  fatia->setNome(nome.c_str());
+  const int linha = KelGetInt(listaFatias, "VALUE");
+  const std::string chave = textoFormatado("%d", linha);
+  KelStoreAttribute(listaFatias, chave.c_str(), fatia->getNome());
+  KelStoreAttribute(listaFatias, "VALUE", chave.c_str());
+  redesenhaVisualizacao();
+}
+
+// The volume and the name of a new polygonal slice; false when either is not given.
+bool JanelaProjeto::pedeVolumeENome(VolumeUChar** volume, std::string* nome)
+{
+  *volume = dynamic_cast<VolumeUChar*>(escolheItemLista("Poligonal -- Selecionar Volume", projeto->getVolumes()));
+  if (!*volume)
+    return false;
+  char texto[TAMANHO_TEXTO + 1];
+  std::snprintf(texto, sizeof texto, "%s_", (*volume)->getNome());
+  if (KelFormattedInput("Nome da Nova Poligonal\nNome = %256.40%s\n", texto) == -1)
+    return false;
+  *nome = texto;
+  return true;
+}
+
+void JanelaProjeto::criarPoligonal()
+{
+  if (!projeto)
+    return;
+  VolumeUChar* volume;
+  std::string nome;
+  if (pedeVolumeENome(&volume, &nome))
+    criaPoligonal(volume, nome.c_str());
+}
+
+Poligonal* JanelaProjeto::criaPoligonal(VolumeUChar* volume, const char* nome)
+{
+  return novaPoligonal(volume, nome, std::vector<Ponto>());
+}
+
+Poligonal* JanelaProjeto::novaPoligonal(VolumeUChar* volume, const char* nome, const std::vector<Ponto>& pontos)
+{
+  if (!projeto || !volume)
+    return nullptr;
+  tornaCorrenteVisualizacao();
+  Poligonal* poligonal = pontos.empty() ? new Poligonal(volume, lut1DCorrente)
+                                        : new Poligonal(volume, lut1DCorrente, static_cast<int>(pontos.size()),
+                                                        pontos.data());
+  poligonal->setNome(nome ? nome : "");
+  if (janelaVisualizacao)
+    janelaVisualizacao->adicionaObjeto(poligonal);
+  projeto->adicionaPoligonal(poligonal);
+  atualizaListaPoligonais();
+  redesenhaVisualizacao();
+  return poligonal;
+}
+
+void JanelaProjeto::criarPoligonalDeSementes()
+{
+  if (!projeto)
+    return;
+  VolumeUChar* volume;
+  std::string nome;
+  if (!pedeVolumeENome(&volume, &nome))
+    return;
+  int ii, fi, pi, ic, fc, pc;
+  float it, ft, pt;
+  volume->getLimitesGrid(&ii, &fi, &pi, &ic, &fc, &pc, &it, &ft, &pt);
+  Lista escolhidas;
+  escolheItensLista("Selecionar Sementes (inline,crossline,tempo)", projeto->getSementes(), &escolhidas);
+  std::vector<Ponto> pontos;
+  bool fora = false;
+  for (int i = 0; i < escolhidas.getNumero(); ++i) {
+    Semente* semente = dynamic_cast<Semente*>(escolhidas.get(i));
+    if (!semente)
+      continue;
+    int inlineNum, crossline;
+    float tempo;
+    semente->getPosicao(&inlineNum, &crossline, &tempo);
+    Ponto p;
+    p.x = inlineNum;
+    p.y = crossline;
+    pontos.push_back(p);
+    fora = fora || inlineNum < ii || inlineNum > fi || crossline < ic || crossline > fc;
+  }
+  escolhidas.limpa();
+  if (pontos.empty()) {
+    mostraMensagem("Poligonal", "Não foram selecionadas sementes, a poligonal não foi criada!");
+    return;
+  }
+  if (fora) {
+    mostraMensagem("Poligonal", "Existem algumas sementes fora do grid do volume, tente trocar de volume ou escolher "
+                                "outras sementes que estejam dentro do volume escolhido, a poligonal não será criada!");
+    return;
+  }
+  novaPoligonal(volume, nome.c_str(), pontos);
+}
+
+void JanelaProjeto::propriedadesPoligonal()
+{
+  if (!projeto)
+    return;
+  if (Item* poligonal = itemSelecionado(listaPoligonais, projeto->getPoligonais()))
+    mostraMensagem("Propriedades da Poligonal", descricao(poligonal));
+}
+
+bool JanelaProjeto::pedeVertice(const char* titulo, Poligonal* poligonal, int* inlineNum, int* crossline)
+{
+  const std::string formato =
+      textoFormatado("%s\nInline   %d...%d= %%40.10%%d\nCrossline %d...%d= %%40.10%%d\n", titulo,
+                     poligonal->getInlineInicial(), poligonal->getInlineFinal(), poligonal->getCrosslineInicial(),
+                     poligonal->getCrosslineFinal());
+  return KelFormattedInput(formato.c_str(), inlineNum, crossline) != -1;
+}
+
+bool JanelaProjeto::verticeNoGrid(Poligonal* poligonal, int inlineNum, int crossline)
+{
+  return inlineNum >= poligonal->getInlineInicial() && inlineNum <= poligonal->getInlineFinal() &&
+         crossline >= poligonal->getCrosslineInicial() && crossline <= poligonal->getCrosslineFinal();
+}
+
+void JanelaProjeto::adicionaVertice()
+{
+  if (!projeto)
+    return;
+  Poligonal* poligonal = dynamic_cast<Poligonal*>(itemSelecionado(listaPoligonais, projeto->getPoligonais()));
+  if (!poligonal)
+    return;
+  int inlineNum = poligonal->getInlineInicial(), crossline = poligonal->getCrosslineInicial();
+  if (!pedeVertice("Adicionar Ponto", poligonal, &inlineNum, &crossline))
+    return;
+  if (!verticeNoGrid(poligonal, inlineNum, crossline)) {
+    mostraMensagem("Poligonal", "Ponto fora do grid do volume, o ponto não foi inserido");
+    return;
+  }
+  tornaCorrenteVisualizacao();
+  poligonal->adicionaPonto(inlineNum, crossline);
+  redesenhaVisualizacao();
+}
+
+int JanelaProjeto::escolheVertice(Poligonal* poligonal)
+{
+  ItensTemporarios vertices;
+  const Ponto* pontos = poligonal->getPontos();
+  for (int i = 0; i < poligonal->getNumeroPontos(); ++i)
+    vertices.adiciona(textoFormatado(" %d:  ( %d  , % d )", i + 1, static_cast<int>(pontos[i].x),
+                                     static_cast<int>(pontos[i].y)));
+  return escolheIndice("Selecionar ponto (inline,crossline)", &vertices.lista);
+}
+
+void JanelaProjeto::removeVertice()
+{
+  if (!projeto)
+    return;
+  Poligonal* poligonal = dynamic_cast<Poligonal*>(itemSelecionado(listaPoligonais, projeto->getPoligonais()));
+  if (!poligonal)
+    return;
+  if (poligonal->getNumeroPontos() <= 0) {
+    mostraMensagem("Lista vazia", "Não há pontos para eliminar na lista");
+    return;
+  }
+  const int p = escolheVertice(poligonal);
+  if (p < 0)
+    return;
+  tornaCorrenteVisualizacao();
+  poligonal->removePonto(p + 1);
+  redesenhaVisualizacao();
+}
+
+void JanelaProjeto::editaVertice()
+{
+  if (!projeto)
+    return;
+  Poligonal* poligonal = dynamic_cast<Poligonal*>(itemSelecionado(listaPoligonais, projeto->getPoligonais()));
+  if (!poligonal)
+    return;
+  if (poligonal->getNumeroPontos() <= 0) {
+    mostraMensagem("Lista vazia", "Não há pontos para editar na lista");
+    return;
+  }
+  const int p = escolheVertice(poligonal);
+  if (p < 0)
+    return;
+  int inlineNum = static_cast<int>(poligonal->getPontos()[p].x);
+  int crossline = static_cast<int>(poligonal->getPontos()[p].y);
+  if (!pedeVertice("Editar Ponto", poligonal, &inlineNum, &crossline))
+    return;
+  if (!verticeNoGrid(poligonal, inlineNum, crossline)) {
+    mostraMensagem("Poligonal", "Novo ponto fora do grid do volume, o ponto não foi editado");
+    return;
+  }
+  tornaCorrenteVisualizacao();
+  poligonal->movePonto(inlineNum, crossline, p + 1);
+  redesenhaVisualizacao();
+}
+
+void JanelaProjeto::removeObjetoDaVisualizacao(Objeto* objeto)
+{
+  tornaCorrenteVisualizacao();
+  if (janelaVisualizacao)
+    janelaVisualizacao->removeObjeto(objeto);
+}
+
+void JanelaProjeto::removePoligonal(Poligonal* poligonal)
+{
+  if (!poligonal || !projeto)
+    return;
+  removeObjetoDaVisualizacao(poligonal);
+  projeto->removePoligonal(poligonal);
+  atualizaListaPoligonais();
+  redesenhaVisualizacao();
+}
+
+void JanelaProjeto::removerPoligonal()
+{
+  if (projeto)
+    removePoligonal(dynamic_cast<Poligonal*>(itemSelecionado(listaPoligonais, projeto->getPoligonais())));
+}
+
+void JanelaProjeto::atualizaListaPoligonais()
+{
+  if (projeto)
+    preencheLista(listaPoligonais, projeto->getPoligonais());
+}
+
+// Rays.
+
+void JanelaProjeto::carregarRaios()
+{
+  if (!projeto)
+    return;
+  if (carregaRaios(projeto, lut1DCorrente, janelaVisualizacao, this))
+    preencheLista(listaRaios, projeto->getRaios());
+}
+
+void JanelaProjeto::lut1DRaios()
+{
+  if (!projeto)
+    return;
+  Raios* raios = dynamic_cast<Raios*>(itemSelecionado(listaRaios, projeto->getRaios()));
+  if (!raios)
+    return;
+  if (Lut1D* lut = escolheLut1D()) {
+    raios->setLut1D(lut);
+    redesenhaVisualizacao();
+  }
+}
+
+void JanelaProjeto::propriedadesRaios()
+{
+  if (!projeto)
+    return;
+  Raios* raios = dynamic_cast<Raios*>(itemSelecionado(listaRaios, projeto->getRaios()));
+  if (!raios)
+    return;
+  char texto[Item::TAMANHO_DESCRICAO] = "";
+  raios->descreve(texto);
+  mostraMensagem("Raios", texto);
+}
+
+void JanelaProjeto::incrementoRaios(KelElement* campo, int valor)
+{
+  if (!projeto)
+    return;
+  Raios* raios = dynamic_cast<Raios*>(itemSelecionado(listaRaios, projeto->getRaios()));
+  if (!raios)
+    return;
+  raios->setIncrementos(passoDoCampo(textoIncInlineRaios, campo, valor),
+                        passoDoCampo(textoIncCrosslineRaios, campo, valor),
+                        passoDoCampo(textoIncTempoRaios, campo, valor));
+  redesenhaVisualizacao();
+}
+
+void JanelaProjeto::visualizacaoRaios()
+{
+  if (!projeto)
+    return;
+  Raios* raios = dynamic_cast<Raios*>(itemSelecionado(listaRaios, projeto->getRaios()));
+  if (!raios)
+    return;
+  const std::string modo = textoOuVazio(KelGetAttribute(radioVisualizacaoRaios, "VALUE"));
+  if (modo == "raios")
+    raios->setVisualizacao(Raios::RAIOS);
+  else if (modo == "frentes")
+    raios->setVisualizacao(Raios::FRENTES);
+  else if (modo == "frente")
+    raios->setVisualizacao(Raios::FRENTE_ATUAL);
+  redesenhaVisualizacao();
+}
+
+int JanelaProjeto::teclaRaios(int tecla)
+{
+  const std::string modo = textoOuVazio(KelGetAttribute(radioVisualizacaoRaios, "VALUE"));
+  if (!projeto || modo == "raios" || modo == "frentes")
+    return KEL_RESULT_IGNORE;
+  if (tecla == 328 || tecla == 336) {
+    Raios* raios = dynamic_cast<Raios*>(itemSelecionado(listaRaios, projeto->getRaios()));
+    if (raios)
+      raios->setFrenteAtual(raios->getFrenteAtual() + (tecla == 336 ? 2 : -2));
+  }
+  visualizacaoRaios();
+  return KEL_RESULT_IGNORE;
+}
+
+void JanelaProjeto::setVisualizacaoRaios(int modo)
+{
+  const char* nomes[] = {"raios", "frentes", "frente"};
+  if (modo >= 0 && modo < 3)
+    KelSetAttribute(radioVisualizacaoRaios, "VALUE", nomes[modo]);
+}
+
+void JanelaProjeto::removerRaios()
+{
+  if (!projeto)
+    return;
+  Raios* raios = dynamic_cast<Raios*>(itemSelecionado(listaRaios, projeto->getRaios()));
+  if (!raios)
+    return;
+  removeObjetoDaVisualizacao(raios);
+  projeto->removeRaios(raios);
+  preencheLista(listaRaios, projeto->getRaios());
+  redesenhaVisualizacao();
+}
+
+// Seeds.
+
+void JanelaProjeto::mudaCorSemente()
+{
+  if (!projeto)
+    return;
+  Semente* semente = dynamic_cast<Semente*>(itemSelecionado(listaSementes, projeto->getSementes()));
+  if (!semente)
+    return;
+  float cor[3];
+  semente->getCor(&cor[0], &cor[1], &cor[2]);
+  unsigned char bytes[3];
+  for (int i = 0; i < 3; ++i)
+    bytes[i] = static_cast<unsigned char>(255.0f * cor[i]);
+  if (KelGetColor(KEL_POS_MOUSE, KEL_POS_MOUSE, &bytes[0], &bytes[1], &bytes[2]) == 1) {
+    for (int i = 0; i < 3; ++i)
+      corSemente[i] = static_cast<float>(bytes[i] / 255.0);
+    semente->setCor(corSemente[0], corSemente[1], corSemente[2]);
+  }
+  redesenhaVisualizacao();
+}
+
+void JanelaProjeto::removerSemente()
+{
+  if (!projeto)
+    return;
+  Semente* semente = dynamic_cast<Semente*>(itemSelecionado(listaSementes, projeto->getSementes()));
+  if (!semente)
+    return;
+  removeObjetoDaVisualizacao(semente);
+  projeto->removeSemente(semente);
+  preencheLista(listaSementes, projeto->getSementes());
+  redesenhaVisualizacao();
+}
+
+// The index (0 to 5) of the button in the three "+"/"-" pairs, or -1.
+static int indiceDoBotao(KelElement* const botoes[6], KelElement* botao)
+{
+  for (int i = 0; i < 6; ++i)
+    if (botoes[i] == botao)
+      return i;
+  return -1;
+}
+
+void JanelaProjeto::posicaoSemente(KelElement* botao)
+{
+  if (!projeto)
+    return;
+  Semente* semente = dynamic_cast<Semente*>(itemSelecionado(listaSementes, projeto->getSementes()));
+  const int k = indiceDoBotao(botoesPosicaoSemente, botao);
+  if (!semente || k < 0)
+    return;
+  const int linha = KelGetInt(listaSementes, "VALUE");
+  const int passo = KelGetInt(textoIncSemente, "VALUE");
+  int inlineNum, crossline;
+  float tempo;
+  semente->getPosicao(&inlineNum, &crossline, &tempo);
+  GridVolumetrico grid;
+  projeto->copiaGrid(&grid);
+  const int sinal = k % 2 ? -1 : 1;
+  if (k / 2 == 0)
+    inlineNum += sinal * passo * grid.getInlineIncremento();
+  else if (k / 2 == 1)
+    crossline += sinal * passo * grid.getCrosslineIncremento();
+  else
+    tempo += sinal * passo * grid.getTempoIncremento();
+  if (!grid.contemPonto(inlineNum, crossline, tempo))
+    return;
+  semente->setPosicao(inlineNum, crossline, tempo);
+  preencheLista(listaSementes, projeto->getSementes());
+  KelStoreAttribute(listaSementes, "VALUE", textoFormatado("%d", linha).c_str());
+  redesenhaVisualizacao();
+}
+
+void JanelaProjeto::tamanhoSemente(KelElement*, int valor)
+{
+  if (!projeto || valor <= 0)
+    return;
+  Semente::setTamanho(valor);
+  redesenhaVisualizacao();
+}
+
+// Probes.
+
+void JanelaProjeto::propriedadesProbe()
+{
+  if (!projeto)
+    return;
+  if (Item* probe = itemSelecionado(listaProbes, projeto->getProbes()))
+    mostraMensagem("Probe", descricao(probe));
+}
+
+void JanelaProjeto::posicaoProbe(KelElement* botao)
+{
+  if (!projeto)
+    return;
+  Probe* probe = dynamic_cast<Probe*>(itemSelecionado(listaProbes, projeto->getProbes()));
+  const int posicao = indiceDoBotao(botoesPosicaoProbe, botao);
+  const int tamanho = indiceDoBotao(botoesTamanhoProbe, botao);
+  if (!probe || (posicao < 0 && tamanho < 0))
+    return;
+  const int linha = KelGetInt(listaProbes, "VALUE");
+  // The limits in survey units, moved by whole steps of the project's grid: a sample index
+  // plus a step in survey units would move a probe of fractional time increment wrongly.
+  double limites[6];
+  probe->getLimitesReais(&limites[0], &limites[1], &limites[2], &limites[3], &limites[4], &limites[5]);
+  GridVolumetrico grid;
+  projeto->copiaGrid(&grid);
+  const double incrementos[3] = {static_cast<double>(grid.getInlineIncremento()),
+                                 static_cast<double>(grid.getCrosslineIncremento()),
+                                 static_cast<double>(grid.getTempoIncremento())};
+  const int k = posicao >= 0 ? posicao : tamanho;
+  const int eixo = k / 2;
+  const double sinal = k % 2 ? -1.0 : 1.0;
+  if (posicao >= 0) {
+    const double d = sinal * KelGetInt(textoIncPosicaoProbe, "VALUE") * incrementos[eixo];
+    limites[2 * eixo] += d;
+    limites[2 * eixo + 1] += d;
+  } else {
+    limites[2 * eixo + 1] += sinal * KelGetInt(textoIncTamanhoProbe, "VALUE") * incrementos[eixo];
+  }
+  tornaCorrenteVisualizacao();
+  probe->setLimitesReais(limites[0], limites[1], limites[2], limites[3], limites[4], limites[5]);
+  preencheLista(listaProbes, projeto->getProbes());
+  KelStoreAttribute(listaProbes, "VALUE", textoFormatado("%d", linha).c_str());
+  redesenhaVisualizacao();
+}
+
+void JanelaProjeto::removerProbe()
+{
+  if (!projeto)
+    return;
+  Probe* probe = dynamic_cast<Probe*>(itemSelecionado(listaProbes, projeto->getProbes()));
+  if (!probe)
+    return;
+  removeObjetoDaVisualizacao(probe);
+  projeto->removeProbe(probe);
+  preencheLista(listaProbes, projeto->getProbes());
+  redesenhaVisualizacao();
+}
+
+// The "Janelas" and "Ajuda" menus.
+
+void JanelaProjeto::mostraSuperficie() {}
+
+void JanelaProjeto::mostraVV() {}
+
+std::string JanelaProjeto::textoSobre()
+{
+  // The strings of the main view's context: the one the program draws its scene with.
+  tornaCorrenteVisualizacao();
+  std::string texto = ":: Tarn - Visualizador para Controle de Qualidade de Dados Sísmicos 3D\n"
+                      ":: Geofísica de Reservatórios\n"
+                      ":: Morvath/Quenby\n";
+  texto += textoFormatado(":: Versão 2_0_beta - %d\n", ANO_DA_VERSAO);
+  texto += "-----\nInformações sobre a placa gráfica\n-----\n";
+  texto += "Vendor:\n\t" + glTexto(GL_VENDOR) + "\n";
+  texto += "Renderer:\n\t" + glTexto(GL_RENDERER) + "\n";
+  texto += "Version:\n\t" + glTexto(GL_VERSION) + "\n";
+  texto += "Extensions:\n";
+  const std::string extensoes = glTexto(GL_EXTENSIONS);
+  for (size_t i = 0; i < extensoes.size(); i += LARGURA_EXTENSOES)
+    texto += extensoes.substr(i, LARGURA_EXTENSOES) + "\n";
+  return texto;
+}
+
+void JanelaProjeto::sobre()
+{
+  KelElement* texto = KelMultiLine("multiline_act");
+  KelSetAttributes(texto, "SIZE=400x200, SCROLLBAR=YES, EXPAND=YES, READONLY=YES, BORDER=YES");
+  KelStoreAttribute(texto, "APPEND", textoSobre().c_str());
+  KelElement* ok = KelButton("    Ok    ", "JanelaProjeto_ok_sobre_act");
+  KelSetFunction("JanelaProjeto_ok_sobre_act", KelToCallback(JanelaProjeto_ok_sobre_act));
+  KelElement* caixa = KelDialog(KelVbox(texto, KelHbox(KelFill(), ok, KelFill(), nullptr), nullptr));
+  KelSetAttribute(caixa, "RESIZE", "NO");
+  KelSetAttribute(caixa, "TITLE", "Tarn");
+  KelPopup(caixa, KEL_POS_MOUSE, KEL_POS_MOUSE);
+  KelDestroy(caixa);
+}
