@@ -9,8 +9,12 @@
 #include "Objeto.h"
 #include "Projeto.h"
 #include "Volume.h"
+#include "VolumeUChar.h"
+#include "Lut1D.h"
+#include "Lut2D.h"
 #include "criaArquivoVolumetrico.h"
 #include "interface/JanelaNovoProjeto.h"
+#include "interface/JanelaVV.h"
 #include "interface/escolheItemLista.h"
 #include "interface/janela_visualizacao.h"
 #include "interface/pedeConexao.h"
@@ -176,7 +180,9 @@ void JanelaProjeto::criaDialogo()
   KelSetAttribute(dialogo, "CLOSE_CB", "JanelaProjeto_exit_act");
   KelSetAttribute(dialogo, "THIS", este);
   KelMap(dialogo);
+  janelaVV = new JanelaVV(this);
   janelaVisualizacao = new JanelaVisualizacao(this);
+  janelaVisualizacao->setJanelaVV(dynamic_cast<JanelaVV*>(janelaVV));
 
   copiaTexto(servidorConexao, TAMANHO_TEXTO, SERVIDOR_PADRAO);
   copiaTexto(portaConexao, TAMANHO_TEXTO, "7779");
@@ -689,6 +695,54 @@ int JanelaProjeto::mudouAba(KelElement* novaAba)
   return KEL_RESULT_DEFAULT;
 }
 
+const char* JanelaProjeto::getEixo() const
+{
+  return projeto ? projeto->getEixoX() : nullptr;
+}
+
+namespace {
+
+// One item of a non-empty list, chosen by name; null without asking when there is none.
+Item* escolheDe(const char* titulo, Lista* itens)
+{
+  if (!itens || itens->getNumero() <= 0)
+    return nullptr;
+  return escolheItemLista(titulo, itens);
+}
+
+} // namespace
+
+VolumeUChar* JanelaProjeto::escolheVolume()
+{
+  return projeto ? dynamic_cast<VolumeUChar*>(escolheDe("Volume", projeto->getVolumes())) : nullptr;
+}
+
+Lut1D* JanelaProjeto::escolheLut1D()
+{
+  return projeto ? dynamic_cast<Lut1D*>(escolheDe("Lut1D", projeto->getLuts1D())) : nullptr;
+}
+
+Lut2D* JanelaProjeto::escolheLut2D()
+{
+  return projeto ? dynamic_cast<Lut2D*>(escolheDe("Lut2D", projeto->getLuts2D())) : nullptr;
+}
+
+ArquivoVolumetrico* JanelaProjeto::escolheArquivoNormais()
+{
+  if (!projeto)
+    return nullptr;
+  Lista normais;
+  Lista* arquivos = projeto->getArquivos();
+  for (int i = 0; i < arquivos->getNumero(); ++i) {
+    ArquivoVolumetrico* arquivo = dynamic_cast<ArquivoVolumetrico*>(arquivos->get(i));
+    if (arquivo && arquivo->getAtributosPorAmostra() == 3)
+      normais.adiciona(arquivo);
+  }
+  ArquivoVolumetrico* escolhido = dynamic_cast<ArquivoVolumetrico*>(escolheDe("Arquivo de Normais", &normais));
+  normais.limpa();
+  return escolhido;
+}
+
 void JanelaProjeto::retiraPrototiposDoEscalonador()
 {
   for (Lista* prototipos : {&prototiposAtributo, &prototiposFiltro}) {
@@ -764,6 +818,8 @@ void JanelaProjeto::instalaProjeto(Projeto* novo)
   projeto = novo;
   atualizaTitulo(projeto->getEixoX());
   lut1DCorrente = projeto->getLut1DPadrao();
+  if (JanelaVV* vv = dynamic_cast<JanelaVV*>(janelaVV))
+    vv->setLut1D(lut1DCorrente);
   if (janelaVisualizacao) {
     GridVolumetrico grid;
     projeto->copiaGrid(&grid);
@@ -1173,6 +1229,8 @@ bool JanelaProjeto::fecharProjeto()
     janelaVisualizacao->redesenha();
     janelaVisualizacao->setProjeto(nullptr);
   }
+  if (JanelaVV* vv = dynamic_cast<JanelaVV*>(janelaVV))
+    vv->setVolume(nullptr, 1);
   editoresHorizonte.limpa();
   delete projeto;
   projeto = nullptr;
