@@ -7,6 +7,7 @@
 // and the ratio is printed. Every rate is over wall-clock time (UseRealTime).
 #include <benchmark/benchmark.h>
 
+#include "ContextoPbuffer.h"
 #include "Lut1D.h"
 #include "VVNVidia.h"
 #include "VolumeUChar.h"
@@ -45,22 +46,8 @@ double segundosDesde(Relogio::time_point t0)
 struct Cena {
   Cena()
   {
-    dpy = XOpenDisplay(nullptr);
-    if (dpy == nullptr)
+    if (!criaContextoPbuffer(LARGURA, ALTURA, &dpy))
       return;
-    int atributos[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_RED_SIZE, 8,
-                       GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_DEPTH_SIZE, 24, 0};
-    int n = 0;
-    GLXFBConfig* configs = glXChooseFBConfig(dpy, DefaultScreen(dpy), atributos, &n);
-    if (configs == nullptr || n == 0)
-      return;
-    int pb[] = {GLX_PBUFFER_WIDTH, LARGURA, GLX_PBUFFER_HEIGHT, ALTURA, 0};
-    GLXPbuffer pbuffer = glXCreatePbuffer(dpy, configs[0], pb);
-    GLXContext ctx = glXCreateNewContext(dpy, configs[0], GLX_RGBA_TYPE, nullptr, True);
-    XFree(configs);
-    if (ctx == nullptr || !glXMakeContextCurrent(dpy, pbuffer, pbuffer, ctx))
-      return;
-    glViewport(0, 0, LARGURA, ALTURA);
 
     // A plane wave across the volume with noise on it, as seismic amplitudes around 127.
     volume = std::make_unique<VolumeUChar>(N, N, N);

@@ -6,6 +6,7 @@
 #include "Lut2D.h"
 #include "Tijolo.h"
 #include "VolumeUChar.h"
+#include "programaGL.h"
 
 #include <GL/glext.h>
 #include <GL/glu.h>
@@ -84,39 +85,35 @@ const char* const FONTE_FRAGMENTOS =
     "  gl_FragColor = vec4(C, 1.0 - T);\n"
     "}\n";
 
-bool temPalavra(const char* lista, const char* palavra)
-{
-  if (lista == nullptr)
-    return false;
-  const size_t n = std::strlen(palavra);
-  for (const char* p = std::strstr(lista, palavra); p != nullptr; p = std::strstr(p + 1, palavra))
-    if ((p == lista || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0'))
-      return true;
-  return false;
-}
-
 // GLSL, 3D textures and three texture units, from the version and extension strings.
 bool contextoServe()
 {
   const char* versao = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-  const char* extensoes = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
   if (versao == nullptr)
     return false;
   int maior = 0, menor = 0;
   if (std::sscanf(versao, "%d.%d", &maior, &menor) != 2)
     return false;
   const int v = maior * 10 + menor;
-  const bool glsl = v >= 20 || (temPalavra(extensoes, "GL_ARB_shading_language_100") &&
-                                temPalavra(extensoes, "GL_ARB_fragment_shader") &&
-                                temPalavra(extensoes, "GL_ARB_shader_objects"));
-  const bool textura3D = v >= 12 || temPalavra(extensoes, "GL_EXT_texture3D");
-  const bool multitextura = v >= 13 || temPalavra(extensoes, "GL_ARB_multitexture");
+  const bool glsl = v >= 20 || (temExtensaoGL("GL_ARB_shading_language_100") &&
+                                temExtensaoGL("GL_ARB_fragment_shader") && temExtensaoGL("GL_ARB_shader_objects"));
+  const bool textura3D = v >= 12 || temExtensaoGL("GL_EXT_texture3D");
+  const bool multitextura = v >= 13 || temExtensaoGL("GL_ARB_multitexture");
   if (!glsl || !textura3D || !multitextura)
     return false;
   // The shader reads four textures: the brick, its normals, the table and the scene's depth.
   GLint unidades = 0;
   glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &unidades);
   return unidades >= 4;
+}
+
+// Filtering and wrapping of the 2D texture bound to the active unit.
+void parametros2D(GLint filtro, GLint borda)
+{
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filtro);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filtro);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, borda);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, borda);
 }
 
 // Window position of a point under the product M = projection x modelview; false when the
@@ -205,25 +202,9 @@ VVNVidia::~VVNVidia()
 
 void VVNVidia::compilaPrograma()
 {
-  GLuint sombreador = glCreateShader(GL_FRAGMENT_SHADER);
-  glShaderSource(sombreador, 1, &FONTE_FRAGMENTOS, nullptr);
-  glCompileShader(sombreador);
-  GLint ok = 0;
-  glGetShaderiv(sombreador, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    glDeleteShader(sombreador);
+  programa = criaProgramaFragmentos(FONTE_FRAGMENTOS);
+  if (programa == 0)
     throw ExcecaoBase(MENSAGEM_EXTENSOES);
-  }
-  programa = glCreateProgram();
-  glAttachShader(programa, sombreador);
-  glLinkProgram(programa);
-  glDeleteShader(sombreador);
-  glGetProgramiv(programa, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    glDeleteProgram(programa);
-    programa = 0;
-    throw ExcecaoBase(MENSAGEM_EXTENSOES);
-  }
   uInversa = glGetUniformLocation(programa, "inversa");
   uViewport = glGetUniformLocation(programa, "viewport");
   uOrigem = glGetUniformLocation(programa, "origem");
@@ -561,10 +542,7 @@ void VVNVidia::carregaTF()
     glGenTextures(1, &texturaTF);
   glBindTexture(GL_TEXTURE_2D, texturaTF);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  parametros2D(GL_LINEAR, GL_CLAMP);
   glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, larguraTF);
@@ -607,12 +585,7 @@ void VVNVidia::desenha()
   GLint modo;
   glGetIntegerv(GL_MATRIX_MODE, &modo);
   glMatrixMode(GL_MODELVIEW);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LESS);
-  glDisable(GL_BLEND);
-  glDisable(GL_LINE_SMOOTH);
-  glDisable(GL_ALPHA_TEST);
-  glDisable(GL_LIGHTING);
+  preparaEstado();
 
   GLdouble mv[16], pr[16], M[16], inversa[16];
   GLint vp[4];
@@ -689,10 +662,7 @@ void VVNVidia::desenha()
     if (texturaProfundidade == 0) {
       glGenTextures(1, &texturaProfundidade);
       glBindTexture(GL_TEXTURE_2D, texturaProfundidade);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      parametros2D(GL_NEAREST, GL_CLAMP_TO_EDGE);
     }
     glBindTexture(GL_TEXTURE_2D, texturaProfundidade);
     GLint bitsProfundidade = 0;

@@ -336,12 +336,7 @@ void VVRayCast::desenha()
 {
   if (canais[0] == nullptr)
     return;
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LESS);
-  glDisable(GL_BLEND);
-  glDisable(GL_LINE_SMOOTH);
-  glDisable(GL_ALPHA_TEST);
-  glDisable(GL_LIGHTING);
+  preparaEstado();
   glDisable(GL_TEXTURE_3D);
   glDisable(GL_TEXTURE_2D);
   glDisable(GL_TEXTURE_1D);

@@ -1,5 +1,7 @@
 #include "VisualizadorVolumetrico.h"
 
+#include <GL/gl.h>
+
 VisualizadorVolumetrico::VisualizadorVolumetrico()
     : volume(nullptr), auxiliar(0), lut1D(nullptr), lut2D(nullptr), altaQualidade(0)
 {
@@ -56,3 +58,13 @@ bool VisualizadorVolumetrico::temNormais()
 }
 
 void VisualizadorVolumetrico::setLimites(int, int, int, int, int, int) {}
+
+void VisualizadorVolumetrico::preparaEstado()
+{
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_BLEND);
+  glDisable(GL_LINE_SMOOTH);
+  glDisable(GL_ALPHA_TEST);
+  glDisable(GL_LIGHTING);
+}

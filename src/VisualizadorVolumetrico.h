@@ -49,6 +49,9 @@ public:
   int getAltaQualidade() const { return altaQualidade; }
 
 protected:
+  // Depth test GL_LESS; no blending, line smoothing, alpha test or lighting.
+  static void preparaEstado();
+
   VolumeUChar* volume;
   int auxiliar;
   Lut1D* lut1D;

@@ -708,6 +708,14 @@ void JanelaVV::reiniciaEstado()
   fundoBranco = 0;
 }
 
+// A new table is drawn at once at the interactive speed; the next picture has full quality.
+void JanelaVV::mostraTabela()
+{
+  visualizador->modoInterativo();
+  desenha();
+  visualizador->modoQualidade();
+}
+
 void JanelaVV::setLut1D(Lut1D* lut)
 {
   if (!lut)
@@ -721,9 +729,7 @@ void JanelaVV::setLut1D(Lut1D* lut)
     for (Fatia* f : fatias)
       if (f)
         f->setLut1D(lut);
-    visualizador->modoInterativo();
-    desenha();
-    visualizador->modoQualidade();
+    mostraTabela();
   }
 }
 
@@ -737,9 +743,7 @@ void JanelaVV::setLut2D(Lut2D* lut)
     return;
   if (modoTF == 1) {
     visualizador->setLut2D(lut);
-    visualizador->modoInterativo();
-    desenha();
-    visualizador->modoQualidade();
+    mostraTabela();
   }
 }
 
@@ -860,9 +864,9 @@ void JanelaVV::passoFatia(KelElement* b)
 
 void JanelaVV::fatoresDeEscala()
 {
-  const std::string formato = std::string("Escala da visualização\nInline = %20.10%lg\nCrossline = %20.10%lg\n") +
-                              nomeEixo() + " = %20.10%lg\n";
-  double z = escala[2], y = escala[1], x = escala[0];
+  const std::string formato = std::string("Escala da visualização\nInline = %20.10%g\nCrossline = %20.10%g\n") +
+                              nomeEixo() + " = %20.10%g\n";
+  float z = static_cast<float>(escala[2]), y = static_cast<float>(escala[1]), x = static_cast<float>(escala[0]);
   if (KelFormattedInput(formato.c_str(), &z, &y, &x) == -1)
     return;
   escala[0] = x;

@@ -90,6 +90,7 @@ protected:
   JanelaProjeto* janelaProjeto() const;
   const char* nomeEixo() const;
   void qualidade(bool alta);
+  void mostraTabela();
 
   KelElement* canvas;
   int largura, altura;

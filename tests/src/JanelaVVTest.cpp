@@ -461,10 +461,12 @@ TEST_F(JanelaVVTest, ProjetoFechadoDeixaOCanvasVazio)
   escolhe(vv->getElemento("Volume Primário"), 0);
   escolhe(vv->getElemento("Volume Secundário"), 1);
   escolhe(vv->getElemento("Lut 2D"), projeto->getLuts2D(), "dupla");
-  KelSetAttribute(KelGetHandle("brancoVV"), "VALUE", "ON");
   clicaBotao(KelGetHandle("brancoVV"));
   drain();
   EXPECT_EQ(vv->getFundoBranco(), 1);
+  auto branca = tela();
+  EXPECT_GT(pixelsDe(branca, 255, 255, 255, 0), largura() * altura() / 2);
+  fotografaTela(vv->getDialogo(), "janela_vv_branca.png");
   ASSERT_EQ(vv->getModoTF(), 1);
 
   passos::roteiro({passos::alarme("Projeto", 1)});
@@ -481,4 +483,25 @@ TEST_F(JanelaVVTest, ProjetoFechadoDeixaOCanvasVazio)
   auto vazia = tela();
   EXPECT_EQ(pixelsDe(vazia, 0, 0, 0, 0), largura() * altura());
   fotografaTela(vv->getDialogo(), "janela_vv_fechado.png");
+}
+
+TEST_F(JanelaVVTest, FatoresDeEscalaPeloFormulario)
+{
+  escolhe(vv->getElemento("Volume Primário"), 0);
+  // The fields are inline, crossline and the project's axis, that is z, y and x.
+  std::vector<std::string> vistos;
+  passos::roteiro({passos::formulario("Escala da visualização", {"3", "2", "0.5"}, &vistos)});
+  vv->fatoresDeEscala();
+  drain();
+  EXPECT_EQ(vistos.size(), 3u);
+  double x, y, z;
+  vv->getEscala(&x, &y, &z);
+  EXPECT_EQ((std::array<double, 3>{x, y, z}), (std::array<double, 3>{0.5, 2, 3}));
+  // Cancelled: the factors stay.
+  passos::roteiro({passos::formulario("Escala da visualização", {"9", "9", "9"}, nullptr, false)});
+  vv->fatoresDeEscala();
+  drain();
+  vv->getEscala(&x, &y, &z);
+  EXPECT_EQ((std::array<double, 3>{x, y, z}), (std::array<double, 3>{0.5, 2, 3}));
+  fotografaTela(vv->getDialogo(), "janela_vv_escala.png");
 }

@@ -12,27 +12,18 @@
 #include "Tijolo.h"
 #include "VVNVidia.h"
 #include "VVRayCast.h"
+#include "VolumeSoContagens.h"
 
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 
 namespace {
-
-// Counts without codes: what a volume too large for the renderer's buffer looks like.
-class VolumeSoContagens : public VolumeUChar {
-public:
-  VolumeSoContagens(int x, int y, int z)
-  {
-    nx = x;
-    ny = y;
-    nz = z;
-  }
-};
 
 using VVNVidiaGL = ContextoGL;
 
@@ -350,28 +341,54 @@ void tabelaDoCodigo255(Lut1D* lut, float r, float g, float b)
 
 } // namespace
 
+namespace {
+
+// The same scene drawn by the texture-brick renderer and by the ray caster, in quality mode,
+// from a camera turned by giroY and giroX about the middle of a 100^3 volume; prepara feeds
+// each renderer, verifica looks at each picture (saved as <nome>_textura.png and
+// <nome>_raios.png).
+void comOsDois(const std::string& nome, double giroY, double giroX,
+               const std::function<void(VisualizadorVolumetrico*)>& prepara,
+               const std::function<void(VisualizadorVolumetrico*, const std::vector<unsigned char>&)>& verifica)
+{
+  VVNVidia hw;
+  VVRayCast rc;
+  VisualizadorVolumetrico* renderizadores[2] = {&hw, &rc};
+  const std::string nomes[2] = {nome + "_textura.png", nome + "_raios.png"};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(nomes[i]);
+    VisualizadorVolumetrico* r = renderizadores[i];
+    prepara(r);
+    r->modoQualidade();
+    camera(L, A, 49.5, 49.5, 49.5, 260, giroY, giroX);
+    limpa();
+    r->desenha();
+    glFinish();
+    std::vector<unsigned char> rgb = leRegiao(L, A);
+    verifica(r, rgb);
+  }
+}
+
+} // namespace
+
 TEST_F(VVNVidiaGL, EsferaIgualNosDoisRenderizadores)
 {
   auto v = esfera(100, 35);
   Lut1D lut(256);
   tabelaDoCodigo255(&lut, 1.0f, 0.5f, 0.0f);
-  VVNVidia hw;
-  VVRayCast rc;
-  Disco discos[2];
-  VisualizadorVolumetrico* renderizadores[2] = {&hw, &rc};
-  const char* nomes[2] = {"vv_esfera_textura.png", "vv_esfera_raios.png"};
-  for (int i = 0; i < 2; ++i) {
-    VisualizadorVolumetrico* r = renderizadores[i];
-    r->setVolume(v.get(), 1);
-    r->setLut1D(&lut);
-    r->modoQualidade();
-    camera(L, A, 49.5, 49.5, 49.5, 260, 30, 20);
-    limpa();
-    r->desenha();
-    const auto rgb = le(nomes[i]);
-    discos[i] = disco(rgb, L, A, cor(255, 127, 0));
-    EXPECT_EQ(conta(rgb, 0, 0, 0) + discos[i].n + 2000 > L * A, true) << "only the disc on black";
-  }
+  std::vector<Disco> discos;
+  comOsDois(
+      "vv_esfera", 30, 20,
+      [&](VisualizadorVolumetrico* r) {
+        r->setVolume(v.get(), 1);
+        r->setLut1D(&lut);
+      },
+      [&](VisualizadorVolumetrico* r, const std::vector<unsigned char>& rgb) {
+        le(dynamic_cast<VVNVidia*>(r) ? "vv_esfera_textura.png" : "vv_esfera_raios.png");
+        discos.push_back(disco(rgb, L, A, cor(255, 127, 0)));
+        EXPECT_GT(conta(rgb, 0, 0, 0) + discos.back().n + 2000, L * A) << "only the disc on black";
+      });
+  ASSERT_EQ(discos.size(), 2u);
   ASSERT_GT(discos[0].n, 3000);
   EXPECT_NEAR(discos[0].x, discos[1].x, 1.0);
   EXPECT_NEAR(discos[0].y, discos[1].y, 1.0);
@@ -392,27 +409,21 @@ TEST_F(VVNVidiaGL, TabelaDuplaComVolumeSecundario)
       lut.setCorOpacidadeBytes(i, j, 0, 0, 0, 0);
   lut.setCorOpacidadeBytes(255, 0, 255, 0, 0, 255);
   lut.setCorOpacidadeBytes(255, 255, 0, 0, 255, 255);
-  VVNVidia hw;
-  VVRayCast rc;
-  VisualizadorVolumetrico* renderizadores[2] = {&hw, &rc};
-  const char* nomes[2] = {"vv_2d_textura.png", "vv_2d_raios.png"};
-  for (int i = 0; i < 2; ++i) {
-    SCOPED_TRACE(nomes[i]);
-    VisualizadorVolumetrico* r = renderizadores[i];
-    r->setVolume(v1.get(), 1);
-    r->setVolume(v2.get(), 2);
-    r->setLut2D(&lut);
-    r->modoQualidade();
-    camera(L, A, 49.5, 49.5, 49.5, 260, 0, 0);
-    limpa();
-    r->desenha();
-    const auto rgb = le(nomes[i]);
-    const Disco vermelho = disco(rgb, L, A, cor(255, 0, 0)), azul = disco(rgb, L, A, cor(0, 0, 255));
-    EXPECT_GT(vermelho.n, 2000);
-    EXPECT_GT(azul.n, 2000);
-    EXPECT_LT(vermelho.x + 20, L / 2.0);
-    EXPECT_GT(azul.x - 20, L / 2.0);
-  }
+  comOsDois(
+      "vv_2d", 0, 0,
+      [&](VisualizadorVolumetrico* r) {
+        r->setVolume(v1.get(), 1);
+        r->setVolume(v2.get(), 2);
+        r->setLut2D(&lut);
+      },
+      [&](VisualizadorVolumetrico* r, const std::vector<unsigned char>& rgb) {
+        le(dynamic_cast<VVNVidia*>(r) ? "vv_2d_textura.png" : "vv_2d_raios.png");
+        const Disco vermelho = disco(rgb, L, A, cor(255, 0, 0)), azul = disco(rgb, L, A, cor(0, 0, 255));
+        EXPECT_GT(vermelho.n, 2000);
+        EXPECT_GT(azul.n, 2000);
+        EXPECT_LT(vermelho.x + 20, L / 2.0);
+        EXPECT_GT(azul.x - 20, L / 2.0);
+      });
 }
 
 TEST_F(VVNVidiaGL, IluminacaoPeloCampoDeNormais)
@@ -433,40 +444,32 @@ TEST_F(VVNVidiaGL, IluminacaoPeloCampoDeNormais)
       }
   Lut1D lut(256);
   tabelaDoCodigo255(&lut, 1.0f, 1.0f, 1.0f);
-  VVNVidia hw;
-  VVRayCast rc;
-  VisualizadorVolumetrico* renderizadores[2] = {&hw, &rc};
-  const char* nomes[2] = {"vv_luz_textura.png", "vv_luz_raios.png"};
-  for (int i = 0; i < 2; ++i) {
-    SCOPED_TRACE(nomes[i]);
-    VisualizadorVolumetrico* r = renderizadores[i];
-    r->setVolume(v.get(), 1);
-    r->setLut1D(&lut);
-    r->setNormais(n, n, n, normais.data());
-    ASSERT_TRUE(r->temNormais());
-    r->ligaIluminacao();
-    ASSERT_TRUE(r->iluminacaoLigada());
-    r->modoQualidade();
-    camera(L, A, 49.5, 49.5, 49.5, 260, 30, 20);
-    limpa();
-    r->desenha();
-    const auto rgb = le(nomes[i]);
-    const Disco d = disco(rgb, L, A, [](const unsigned char* p) { return p[0] > 10; });
-    ASSERT_GT(d.n, 3000);
-    auto brilho = [&](double x, double y) {
-      return rgb[3 * (static_cast<int>(x) + static_cast<size_t>(L) * static_cast<int>(y))];
-    };
-    // Facing the viewer in the middle, edge-on at the rim.
-    EXPECT_GT(brilho(d.x, d.y), 225);
-    EXPECT_LT(brilho(d.x + 0.93 * d.raio, d.y), 130);
-    EXPECT_LT(brilho(d.x, d.y - 0.93 * d.raio), 130);
-    r->desligaIluminacao();
-    limpa();
-    r->desenha();
-    const auto apagada = leRegiao(L, A);
-    EXPECT_GT(apagada[3 * (static_cast<int>(d.x + 0.93 * d.raio) + static_cast<size_t>(L) * static_cast<int>(d.y))],
-              240);
-  }
+  comOsDois(
+      "vv_luz", 30, 20,
+      [&](VisualizadorVolumetrico* r) {
+        r->setVolume(v.get(), 1);
+        r->setLut1D(&lut);
+        r->setNormais(n, n, n, normais.data());
+        ASSERT_TRUE(r->temNormais());
+        r->ligaIluminacao();
+        ASSERT_TRUE(r->iluminacaoLigada());
+      },
+      [&](VisualizadorVolumetrico* r, const std::vector<unsigned char>& rgb) {
+        le(dynamic_cast<VVNVidia*>(r) ? "vv_luz_textura.png" : "vv_luz_raios.png");
+        const Disco d = disco(rgb, L, A, [](const unsigned char* p) { return p[0] > 10; });
+        ASSERT_GT(d.n, 3000);
+        auto brilho = [&](const std::vector<unsigned char>& img, double x, double y) {
+          return img[3 * (static_cast<int>(x) + static_cast<size_t>(L) * static_cast<int>(y))];
+        };
+        // Facing the viewer in the middle, edge-on at the rim.
+        EXPECT_GT(brilho(rgb, d.x, d.y), 225);
+        EXPECT_LT(brilho(rgb, d.x + 0.93 * d.raio, d.y), 130);
+        EXPECT_LT(brilho(rgb, d.x, d.y - 0.93 * d.raio), 130);
+        r->desligaIluminacao();
+        limpa();
+        r->desenha();
+        EXPECT_GT(brilho(leRegiao(L, A), d.x + 0.93 * d.raio, d.y), 240);
+      });
 }
 
 TEST_F(VVNVidiaGL, CenaDesenhadaAntesEscondeOQueEstaAtras)
