@@ -241,6 +241,15 @@ TEST_F(JanelaVVTest, VolumeEscolhidoArrastosDeZoomERotacao)
 
 TEST_F(JanelaVVTest, TeclasMovemACameraEEscVolta)
 {
+  // Without a volume Esc only starts the camera again.
+  tecla(GDK_KEY_w);
+  tecla(GDK_KEY_Escape);
+  CameraAuxiliar inicial;
+  double p[3], q[3];
+  olho(&p[0], &p[1], &p[2]);
+  inicial.getPosicao(&q[0], &q[1], &q[2]);
+  EXPECT_EQ((std::array<double, 3>{p[0], p[1], p[2]}), (std::array<double, 3>{q[0], q[1], q[2]}));
+
   escolhe(vv->getElemento("Volume Primário"), 0);
   const std::vector<double> giro0(vv->getCamera()->getMatrizRotacao(), vv->getCamera()->getMatrizRotacao() + 16);
   struct Caso {

@@ -336,6 +336,24 @@ TEST_F(VVRayCastGL, RaiosOpacosCurtosEQueErram)
   ASSERT_TRUE(r.lancaRaio(curtoA, curtoB, fundo, V, cor));
   EXPECT_EQ(std::vector<double>(cor, cor + 3), std::vector<double>(fundo, fundo + 3));
 
+  // Drawn: seen from x < 0 through an opaque front layer (codes 255 on x = 0 and 1), the
+  // half-transparent green behind it and the blue background never show.
+  auto frente = volumeDe(N, N, N, [](int x, int, int) { return x <= 1 ? 255 : 0; });
+  Lut1D opaca(256);
+  for (int i = 0; i < 256; ++i)
+    opaca.setCorOpacidade(i, i == 255 ? 1.0f : 0.0f, i == 255 ? 0.0f : 1.0f, 0.0f, i == 255 ? 1.0f : 0.5f);
+  VVRayCast d;
+  d.setVolume(frente.get(), 1);
+  d.setLut1D(&opaca);
+  d.modoQualidade();
+  camera(L, A, 7.5, 7.5, 7.5, 60, 90, 0);
+  glClearColor(0, 0, 1, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  d.desenha();
+  const auto rgb = le("vv_raycast_opaca.png");
+  EXPECT_GT(conta(rgb, 255, 0, 0), 1000);
+  EXPECT_EQ(conta(rgb, 255, 0, 0) + conta(rgb, 0, 0, 255), L * A) << "only red and the untouched blue";
+
   // Outside the box, and of no length: no colour.
   const double foraA[3] = {-5, 20, 5}, foraB[3] = {20, 20, 5};
   EXPECT_FALSE(r.lancaRaio(foraA, foraB, fundo, V, cor));
@@ -378,6 +396,24 @@ TEST_F(VVRayCastGL, CanaisTabelasENormais)
   EXPECT_TRUE(r.temNormais());
   r.ligaIluminacao();
   EXPECT_TRUE(r.iluminacaoLigada());
+
+  // A normal of no length lights nothing: normal bytes 127 and 128 alternating along x give
+  // N = 0 on x = 0.5, so an opaque sample there is black.
+  std::vector<unsigned char> alternadas(N * N * N * 3);
+  for (size_t i = 0; i < alternadas.size(); ++i)
+    alternadas[i] = (i / 3) % 2 ? 128 : 127;
+  Lut1D opaca(256);
+  for (int i = 0; i < 256; ++i)
+    opaca.setCorOpacidade(i, 1, 1, 1, 1);
+  r.setLut1D(&opaca);
+  r.setNormais(N, N, N, alternadas.data());
+  r.ligaIluminacao();
+  const double meioA[3] = {0.5, 0, 5}, meioB[3] = {0.5, 15, 5};
+  ASSERT_TRUE(r.lancaRaio(meioA, meioB, fundo, V, cor));
+  EXPECT_EQ(std::vector<double>(cor, cor + 3), (std::vector<double>{0, 0, 0}));
+  r.desligaIluminacao();
+  ASSERT_TRUE(r.lancaRaio(meioA, meioB, fundo, V, cor));
+  EXPECT_EQ(std::vector<double>(cor, cor + 3), (std::vector<double>{1, 1, 1}));
 
   // A channel-1 volume of new sizes drops channel 2 and the normals: the 2D table is refused
   // and the 1D one stays in use.
