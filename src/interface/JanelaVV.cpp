@@ -198,13 +198,12 @@ JanelaVV::~JanelaVV()
   KelSetAttribute(toggleIluminado, "ACTIVE", "NO");
   KelSetAttribute(toggleIluminado, "VALUE", "OFF");
   setIluminacao(0);
-  const bool corrente = tornaCorrente();
   delete camera;
-  // Textures die with the context that made them: the renderer and the slices go first.
-  if (corrente) {
-    delete visualizador;
-    apagaFatias();
-  }
+  // Textures die with the context that made them: the renderer and the slices go while it is
+  // current and before the canvas.
+  tornaCorrente();
+  delete visualizador;
+  apagaFatias();
   KelDestroy(dialogo);
   delete esfera;
   delete grid;
