@@ -514,3 +514,44 @@ TEST_F(JanelaVVTest, FatoresDeEscalaPeloFormulario)
   EXPECT_EQ((std::array<double, 3>{x, y, z}), (std::array<double, 3>{0.5, 2, 3}));
   fotografaTela(vv->getDialogo(), "janela_vv_escala.png");
 }
+
+TEST_F(JanelaVVTest, VideoDe48QuadrosELuzDoDialogo)
+{
+  escolhe(vv->getElemento("Volume Primário"), 0);
+  vv->setLut1D(lut);
+  const std::string base = pastaDeTeste("janela_vv_video") + "/giro";
+  for (int i = 1; i <= 49; ++i)
+    std::remove((base + (i < 10 ? "00" : "0") + std::to_string(i) + ".tif").c_str());
+  passos::roteiro({passos::arquivo(base)});
+  vv->salvaVideo();
+  drain();
+  // Frames 1 to 48, each the canvas before the camera turned 7.5 degrees more.
+  std::vector<unsigned char> quadros[2];
+  for (int i : {1, 48}) {
+    char nome[16];
+    std::snprintf(nome, sizeof nome, "%03d.tif", i);
+    int w = 0, h = 0, indice = 0, paleta = 0;
+    ASSERT_EQ(picFileImageInfo((base + nome).c_str(), &w, &h, &indice, &paleta), 0) << nome;
+    std::vector<unsigned char> r(static_cast<size_t>(w) * h), g(r.size()), b(r.size());
+    ASSERT_EQ(picLoadImageRGB((base + nome).c_str(), r.data(), g.data(), b.data()), 0);
+    quadros[i == 48] = r;
+  }
+  EXPECT_EQ(tamanhoArquivo(base + "049.tif"), -1);
+  EXPECT_NE(quadros[0], quadros[1]);
+
+  // The light dialog answered with OK at once: the direction it started from, (0, 0, -1).
+  passos::roteiro({[]() {
+    KelElement* d = passos::popupDeTitulo("Selecao de Ponto de Luz");
+    if (!d)
+      return false;
+    for (KelElement* b : passos::doTipo(d, KEL_CLASS_BUTTON))
+      if (passos::texto(KelGetAttribute(b, "TITLE")) == "OK")
+        passos::clica(b);
+    return true;
+  }});
+  vv->direcaoLuz();
+  drain();
+  double x, y, z;
+  vv->getLuz(&x, &y, &z);
+  EXPECT_EQ((std::array<double, 3>{x, y, z}), (std::array<double, 3>{0, 0, -1}));
+}
