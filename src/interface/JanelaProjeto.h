@@ -14,13 +14,13 @@
 
 #include <string>
 
+class ArquivoVolumetrico;
 class Item;
 class Projeto;
 class Lut1D;
 class Lut2D;
-class VolumeUChar;
-class ArquivoVolumetrico;
 class JanelaVisualizacao;
+class VolumeUChar;
 
 class JanelaProjeto : public Janela {
 public:
@@ -95,6 +95,10 @@ public:
   Lut1D* escolheLut1D();
   Lut2D* escolheLut2D();
   ArquivoVolumetrico* escolheArquivoNormais();
+  // The panel of the page on show brought in line with its list's selection: the Raios page's
+  // steps and display mode (its frames inactive while nothing is selected), the Horizontes
+  // page's steps and display mode.
+  void atualizaPainel();
 
   // Before the scheduler deletes the processes it still holds at shut-down: the prototypes
   // that are processes (a filter may be running) leave its table, so that they are deleted
