@@ -17,6 +17,7 @@
 #include "Semente.h"
 #include "Volume.h"
 #include "VolumeUChar.h"
+#include "interface/JanelaVV.h"
 #include "interface/carregaRaios.h"
 #include "interface/escolheItemLista.h"
 #include "interface/janela_visualizacao.h"
@@ -453,19 +454,32 @@ void JanelaProjeto::propriedadesPoligonal()
     mostraMensagem("Propriedades da Poligonal", descricao(poligonal));
 }
 
+// The inlines and crosslines a vertex may take: the volume's grid. The polygonal slice's own
+// range closes around its vertices once it has one, which would refuse every vertex that
+// widens it.
+static void limitesDosVertices(Poligonal* poligonal, int limites[4])
+{
+  const GridVolumetrico* g = poligonal->getVolume() ? poligonal->getVolume()->getGrid() : nullptr;
+  limites[0] = g ? g->getInlineInicial() : poligonal->getInlineInicial();
+  limites[1] = g ? g->getInlineFinal() : poligonal->getInlineFinal();
+  limites[2] = g ? g->getCrosslineInicial() : poligonal->getCrosslineInicial();
+  limites[3] = g ? g->getCrosslineFinal() : poligonal->getCrosslineFinal();
+}
+
 bool JanelaProjeto::pedeVertice(const char* titulo, Poligonal* poligonal, int* inlineNum, int* crossline)
 {
-  const std::string formato =
-      textoFormatado("%s\nInline   %d...%d= %%40.10%%d\nCrossline %d...%d= %%40.10%%d\n", titulo,
-                     poligonal->getInlineInicial(), poligonal->getInlineFinal(), poligonal->getCrosslineInicial(),
-                     poligonal->getCrosslineFinal());
+  int l[4];
+  limitesDosVertices(poligonal, l);
+  const std::string formato = textoFormatado("%s\nInline   %d...%d= %%40.10%%d\nCrossline %d...%d= %%40.10%%d\n",
+                                             titulo, l[0], l[1], l[2], l[3]);
   return KelFormattedInput(formato.c_str(), inlineNum, crossline) != -1;
 }
 
 bool JanelaProjeto::verticeNoGrid(Poligonal* poligonal, int inlineNum, int crossline)
 {
-  return inlineNum >= poligonal->getInlineInicial() && inlineNum <= poligonal->getInlineFinal() &&
-         crossline >= poligonal->getCrosslineInicial() && crossline <= poligonal->getCrosslineFinal();
+  int l[4];
+  limitesDosVertices(poligonal, l);
+  return inlineNum >= l[0] && inlineNum <= l[1] && crossline >= l[2] && crossline <= l[3];
 }
 
 void JanelaProjeto::adicionaVertice()
@@ -475,7 +489,9 @@ void JanelaProjeto::adicionaVertice()
   Poligonal* poligonal = dynamic_cast<Poligonal*>(itemSelecionado(listaPoligonais, projeto->getPoligonais()));
   if (!poligonal)
     return;
-  int inlineNum = poligonal->getInlineInicial(), crossline = poligonal->getCrosslineInicial();
+  int l[4];
+  limitesDosVertices(poligonal, l);
+  int inlineNum = l[0], crossline = l[2];
   if (!pedeVertice("Adicionar Ponto", poligonal, &inlineNum, &crossline))
     return;
   if (!verticeNoGrid(poligonal, inlineNum, crossline)) {
@@ -816,7 +832,11 @@ void JanelaProjeto::removerProbe()
 
 void JanelaProjeto::mostraSuperficie() {}
 
-void JanelaProjeto::mostraVV() {}
+void JanelaProjeto::mostraVV()
+{
+  if (JanelaVV* vv = dynamic_cast<JanelaVV*>(janelaVV))
+    vv->mostra();
+}
 
 std::string JanelaProjeto::textoSobre()
 {

@@ -23,8 +23,9 @@ protected:
   void TearDown() override
   {
     keltest::endPendingSteps();
-    KelGuiFixture::TearDown();
+    // The controls' own dialogs (the colour dialog) go while the toolkit is still open.
     KelControlsClose();
+    KelGuiFixture::TearDown();
   }
 
   static void clicaBotao(KelElement* b)
