@@ -8,6 +8,7 @@
 #include "Processo.h"
 #include "Objeto.h"
 #include "Projeto.h"
+#include "Semente.h"
 #include "Volume.h"
 #include "criaArquivoVolumetrico.h"
 #include "interface/JanelaNovoProjeto.h"
@@ -1209,4 +1210,53 @@ int JanelaProjeto::sair()
   }
   // A save that failed keeps the program open, so that nothing is lost without a word.
   return salvaComCursor() ? KEL_RESULT_CLOSE : KEL_RESULT_DEFAULT;
+}
+
+// Seeds and the popups' needs.
+
+void JanelaProjeto::criaSemente(int inlineNum, int crossline, float tempo)
+{
+  if (!projeto)
+    return;
+  Semente* semente = new (std::nothrow) Semente(inlineNum, crossline, tempo);
+  if (!semente)
+    return;
+  semente->setCor(corSemente[0], corSemente[1], corSemente[2]);
+  if (janelaVisualizacao)
+    janelaVisualizacao->adicionaObjeto(semente);
+  projeto->adicionaSemente(semente);
+  preencheLista(listaSementes, projeto->getSementes());
+  if (janelaVisualizacao)
+    janelaVisualizacao->redesenha();
+}
+
+void JanelaProjeto::preencheListaDoTipo(int tipo)
+{
+  if (!projeto)
+    return;
+  switch (tipo) {
+  case Item::PROBE:
+    preencheLista(listaProbes, projeto->getProbes());
+    break;
+  case Item::SEMENTE:
+    preencheLista(listaSementes, projeto->getSementes());
+    break;
+  case Item::RAIO:
+    preencheLista(listaRaios, projeto->getRaios());
+    break;
+  case Item::FATIA:
+    preencheLista(listaFatias, projeto->getFatias());
+    break;
+  case Item::FATIA_POLIGONAL:
+    preencheLista(listaPoligonais, projeto->getPoligonais());
+    break;
+  case Item::HORIZONTE:
+    preencheLista(listaHorizontes, projeto->getHorizontes());
+    break;
+  case Item::VOLUME:
+    preencheLista(listaVolumes, projeto->getVolumes());
+    break;
+  default:
+    break;
+  }
 }
