@@ -1,0 +1,148 @@
+#include "interface/PopupVolume.h"
+
+#include "ArquivoVolumetrico.h"
+#include "CmdCarregarVolume.h"
+#include "CmdCombLinearVolume.h"
+#include "CmdCriarDesteVolume.h"
+#include "CmdSalvarVolume.h"
+#include "Item.h"
+#include "Projeto.h"
+#include "VolumeUChar.h"
+#include "interface/JanelaProjeto.h"
+#include "textoFormatado.h"
+
+PopupVolume* PopupVolume::unica = nullptr;
+
+namespace {
+
+int carregar_vol_popup_act(KelElement* item)
+{
+  if (PopupVolume* p = static_cast<PopupVolume*>(Popup::daAcao(item)))
+    p->carregar();
+  return KEL_RESULT_DEFAULT;
+}
+
+int props_vol_popup_act(KelElement* item)
+{
+  if (PopupVolume* p = static_cast<PopupVolume*>(Popup::daAcao(item)))
+    p->propriedades();
+  return KEL_RESULT_DEFAULT;
+}
+
+int combinar_volume_popup_act(KelElement* item)
+{
+  if (PopupVolume* p = static_cast<PopupVolume*>(Popup::daAcao(item)))
+    p->combinar(item);
+  return KEL_RESULT_DEFAULT;
+}
+
+int criar_deste_vol_popup_act(KelElement* item)
+{
+  if (PopupVolume* p = static_cast<PopupVolume*>(Popup::daAcao(item)))
+    p->criarDeste();
+  return KEL_RESULT_DEFAULT;
+}
+
+int salvar_vol_popup_act(KelElement* item)
+{
+  if (PopupVolume* p = static_cast<PopupVolume*>(Popup::daAcao(item)))
+    p->salvar();
+  return KEL_RESULT_DEFAULT;
+}
+
+} // namespace
+
+PopupVolume::PopupVolume() : Popup(Item::VOLUME), volume(nullptr), janela(nullptr) {}
+
+PopupVolume* PopupVolume::instancia()
+{
+  if (!temContexto())
+    return nullptr;
+  if (!unica)
+    unica = new PopupVolume();
+  return unica;
+}
+
+PopupVolume* PopupVolume::instancia(JanelaProjeto* j)
+{
+  PopupVolume* p = instancia();
+  if (p)
+    p->janela = j;
+  return p;
+}
+
+void PopupVolume::mostraPopupLista()
+{
+  inicia(Item::VOLUME);
+  mostra(KelMenu(criaItem("Carregar", nullptr, "carregar_vol_popup_act", KelToCallback(carregar_vol_popup_act)),
+                 nullptr));
+}
+
+void PopupVolume::mostraPopupObjeto(VolumeUChar* v)
+{
+  iniciaObjeto(v, Item::VOLUME);
+  volume = v;
+  Projeto* projeto = getProjeto();
+  JanelaProjeto* jp = getJanelaProjeto();
+  // The filters' action comes with the filters' process windows.
+  KelElement* filtrar = criaSubmenuLista("Filtrar", jp ? jp->getPrototiposFiltro() : nullptr, nullptr, SEM_MARCA,
+                                         "filtrar_vol_popup_act", nullptr);
+  KelElement* combinar =
+      criaSubmenuLista("Combinar Linearmente com", projeto ? projeto->getVolumes() : nullptr, v, SEM_CORRENTE,
+                       "combinar_volume_popup_act", KelToCallback(combinar_volume_popup_act));
+  mostra(KelMenu(criaItemRemover(),
+                 criaItem("Propriedades", nullptr, "props_vol_popup_act", KelToCallback(props_vol_popup_act)), filtrar,
+                 combinar,
+                 criaItem("Criar a partir deste", nullptr, "criar_deste_vol_popup_act",
+                          KelToCallback(criar_deste_vol_popup_act)),
+                 criaItem("Salvar", nullptr, "salvar_vol_popup_act", KelToCallback(salvar_vol_popup_act)),
+                 KelSeparator(), criaItemVisivel(v && v->isVisivel()), criaItemMostrarGrade(v && v->isGridVisivel()),
+                 nullptr));
+}
+
+void PopupVolume::carregar()
+{
+  executa(new CmdCarregarVolume(getProjeto()));
+}
+
+void PopupVolume::criarDeste()
+{
+  executa(new CmdCriarDesteVolume(getProjeto(), volume));
+}
+
+std::string PopupVolume::texto(VolumeUChar* v, Projeto* projeto)
+{
+  int ii, if_, iinc, ci, cf, cinc;
+  float ti, tf, tinc;
+  v->getLimitesGrid(&ii, &if_, &iinc, &ci, &cf, &cinc, &ti, &tf, &tinc);
+  const char* eixo = projeto->getEixoX() ? projeto->getEixoX() : "";
+  const char* arquivo = v->getArquivo() ? v->getArquivo()->getNome() : "";
+  return textoFormatado("Nome = %s\nArquivo = %s\nInline inicial = %d\nInline final = %d\nInline incremento = %d\n"
+                        "Crossline inicial = %d\nCrossline final = %d\nCrossline incremento = %d\n"
+                        "%s inicial = %.2f\n%s final = %.2f\n%s incremento = %.2f\n",
+                        v->getNome(), arquivo, ii, if_, iinc, ci, cf, cinc, eixo, ti, eixo, tf, eixo, tinc);
+}
+
+void PopupVolume::propriedades()
+{
+  Projeto* projeto = getProjeto();
+  if (!projeto || !volume)
+    return;
+  KelMessage("Volume", texto(volume, projeto).c_str());
+}
+
+void PopupVolume::combinar(KelElement* item)
+{
+  Projeto* projeto = getProjeto();
+  Item* outro = itemDaLista(item, projeto ? projeto->getVolumes() : nullptr);
+  if (!outro) {
+    KelMessage("Erro", "Volume não encontrado.");
+    return;
+  }
+  executa(new CmdCombLinearVolume(projeto, volume, static_cast<VolumeUChar*>(outro)));
+}
+
+void PopupVolume::salvar()
+{
+  executa(new CmdSalvarVolume(getProjeto(), volume));
+}
