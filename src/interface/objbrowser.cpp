@@ -74,10 +74,15 @@ ObjectBrowser::ObjectBrowser(int largura_, JanelaVisualizacao* janela_)
   KelSetAttributeFormatted(rotulo, "RASTERSIZE", "%dx", largura);
   KelSetAttribute(rotulo, "EXPAND", "VERTICAL");
 
-  KelSetAttribute(arvoreObjetos, "TABTITLE", "Objetos");
-  KelSetAttribute(arvoreDados, "TABTITLE", "Dados");
-  KelSetAttribute(rotulo, "TABTITLE", "Projeto");
-  abas = KelTabs(arvoreObjetos, arvoreDados, rotulo, nullptr);
+  // Each page in a box of its own: the tabs' stacked box shows and hides its pages as boxes.
+  KelElement* paginas[3] = {KelVbox(arvoreObjetos, nullptr), KelVbox(arvoreDados, nullptr), KelVbox(rotulo, nullptr)};
+  const char* titulos[3] = {"Objetos", "Dados", "Projeto"};
+  for (int i = 0; i < 3; ++i) {
+    KelElement* pagina = i == 0 ? arvoreObjetos : i == 1 ? arvoreDados : rotulo;
+    KelSetAttribute(pagina, "TABTITLE", titulos[i]);
+    KelSetAttribute(paginas[i], "TABTITLE", titulos[i]);
+  }
+  abas = KelTabs(paginas[0], paginas[1], paginas[2], nullptr);
   KelSetAttributeFormatted(abas, "RASTERSIZE", "%dx", largura);
   KelSetAttribute(abas, "TABTYPE", "BOTTOM");
   KelSetAttribute(abas, "EXPAND", "VERTICAL");
