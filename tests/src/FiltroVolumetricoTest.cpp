@@ -8,7 +8,9 @@
 #include "GridVolumetrico.h"
 #include "Laplaciano.h"
 #include "VolumeUChar.h"
+#include "autovalores.h"
 #include "fit.h"
+#include "razoesEigenstructure.h"
 
 #include <gtest/gtest.h>
 
@@ -262,6 +264,150 @@ TEST(Eigenstructure, IgualAoNumpy)
                                 std::to_string(nil),
                             &saida))
       << saida;
+  esvaziaProcessos();
+}
+
+namespace {
+
+// Volumes that take the eigen-solvers down their rarer paths as well: noise (every window
+// varies), sparse spikes on the flat 127 (rows of zeros in the covariance, windows without
+// variation), a repeated trace (ratio 1, repeated eigenvalues) and a quantised dipping event.
+void preencheCaso(VolumeUChar& v, int caso, std::mt19937& g)
+{
+  int nt = 0, nxl = 0, nil = 0;
+  v.getDimensoes(&nt, &nxl, &nil);
+  unsigned char* d = v.getAmostras();
+  for (int i = 0; i < nil; ++i)
+    for (int j = 0; j < nxl; ++j)
+      for (int t = 0; t < nt; ++t) {
+        int x = 127;
+        switch (caso) {
+        case 0:
+          x = static_cast<int>(g() % 256);
+          break;
+        case 1:
+          x = g() % 13 == 0 ? static_cast<int>(g() % 256) : 127;
+          break;
+        case 2:
+          x = 127 + 50 * (t % 4) - 75;
+          break;
+        default:
+          x = static_cast<int>(127 + 120 * std::sin(0.6 * (t - 0.7 * j - 1.3 * i))) + static_cast<int>(g() % 9) - 4;
+        }
+        d[t + (j + i * nxl) * nt] = static_cast<unsigned char>(std::min(255, std::max(0, x)));
+      }
+}
+
+// The ratio of sample (t, j, i) computed plainly: the window, the full 9 x 9 covariance, tred2
+// and tqli with their eigenvectors.
+float razaoDeReferencia(const VolumeUChar& v, int t, int j, int i)
+{
+  int nt = 0, nxl = 0, nil = 0;
+  const_cast<VolumeUChar&>(v).getDimensoes(&nt, &nxl, &nil);
+  const unsigned char* d = const_cast<VolumeUChar&>(v).getAmostras();
+  float w[9][9];
+  for (int di = -1; di <= 1; ++di)
+    for (int dj = -1; dj <= 1; ++dj)
+      for (int dt = -4; dt <= 4; ++dt) {
+        const int ti = t + dt, ji = j + dj, ii = i + di;
+        const bool dentro = ti >= 0 && ti < nt && ji >= 0 && ji < nxl && ii >= 0 && ii < nil;
+        w[(dj + 1) + (di + 1) * 3][dt + 4] = dentro ? d[ti + (ji + ii * nxl) * nt] - 127.0f : 0.0f;
+      }
+  float linhas[10][10], dg[10], sub[10];
+  float* a[10];
+  for (int r = 0; r < 10; ++r)
+    a[r] = linhas[r];
+  for (int r = 1; r <= 9; ++r)
+    for (int c = 1; c <= 9; ++c) {
+      float soma = 0.0f;
+      for (int s = 0; s < 9; ++s)
+        soma += w[r - 1][s] * w[c - 1][s];
+      a[r][c] = soma;
+    }
+  tred2(a, 9, dg, sub);
+  tqli(dg, sub, 9, a);
+  float maior = dg[1], soma = dg[1];
+  for (int k = 2; k <= 9; ++k) {
+    soma += dg[k];
+    if (dg[k] > maior)
+      maior = dg[k];
+  }
+  return maior / soma;
+}
+
+bool mesmosBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+} // namespace
+
+TEST(Eigenstructure, FaixasIguaisAoCalculoPorAmostraBitABit)
+{
+  // Every lane count this processor runs gives the per-sample ratios bit for bit, on columns
+  // of every length around the lane counts (partial last batches) and on the volume's faces.
+  std::mt19937 g(2024);
+  bool algumaLargura = false;
+  for (int largura : {4, 8, 16}) {
+    if (!razoesEigenstructureDisponivel(largura))
+      continue;
+    algumaLargura = true;
+    for (int caso = 0; caso < 4; ++caso)
+      for (int nt : {1, 5, 9, 17, 40}) {
+        SCOPED_TRACE("largura " + std::to_string(largura) + " caso " + std::to_string(caso) + " nt " + std::to_string(nt));
+        const int nxl = 4, nil = 3;
+        VolumeUChar v(nt, nxl, nil);
+        preencheCaso(v, caso, g);
+        const int passo = 4 + nt + razoesEigenstructureFolga(largura);
+        std::vector<float> tracos(static_cast<size_t>(passo) * 9, 0.0f), saida(static_cast<size_t>(nt));
+        const float* colunas[9];
+        for (int i = 0; i < nil; ++i)
+          for (int j = 0; j < nxl; ++j) {
+            for (int q = 0; q < 9; ++q) {
+              float* c = tracos.data() + q * passo;
+              colunas[q] = c;
+              const int jj = j + q % 3 - 1, ii = i + q / 3 - 1;
+              for (int t = 0; t < nt; ++t)
+                c[t + 4] = jj >= 0 && jj < nxl && ii >= 0 && ii < nil ? v.getAmostras()[t + (jj + ii * nxl) * nt] - 127.0f : 0.0f;
+            }
+            razoesEigenstructure(largura, colunas, nt, saida.data());
+            for (int t = 0; t < nt; ++t) {
+              const float r = razaoDeReferencia(v, t, j, i);
+              ASSERT_TRUE(mesmosBits(saida[static_cast<size_t>(t)], r))
+                  << "t " << t << " j " << j << " i " << i << ": " << saida[static_cast<size_t>(t)] << " " << r;
+            }
+          }
+      }
+  }
+  if (!algumaLargura)
+    GTEST_SKIP() << "sem faixas neste processador";
+}
+
+TEST(Eigenstructure, BytesIguaisEmQualquerLarguraENumeroDeThreads)
+{
+  // The whole filter through the scheduler: one sample at a time on one thread, and in lanes
+  // over threads that split the crosslines unevenly, give the same bytes.
+  std::mt19937 g(77);
+  const struct {
+    int nt, nxl, nil, caso;
+  } volumes[] = {{23, 7, 5, 0}, {30, 5, 4, 1}, {16, 1, 3, 3}, {11, 6, 1, 0}};
+  for (const auto& c : volumes) {
+    SCOPED_TRACE(std::to_string(c.nt) + "x" + std::to_string(c.nxl) + "x" + std::to_string(c.nil));
+    VolumeUChar v(c.nt, c.nxl, c.nil);
+    preencheCaso(v, c.caso, g);
+    Eigenstructure simples;
+    simples.setLargura(1);
+    auto referencia = filtra(simples, v);
+    const size_t total = static_cast<size_t>(c.nt) * c.nxl * c.nil;
+    for (int largura : {0, 4, 8, 16})
+      for (int threads : {1, 3, 8}) {
+        Eigenstructure f;
+        f.setLargura(largura);
+        f.setThreads(threads);
+        int passes = 0;
+        auto r = filtra(f, v, &passes);
+        EXPECT_EQ(passes, c.nil + 1);
+        EXPECT_EQ(std::memcmp(r->getAmostras(), referencia->getAmostras(), total), 0)
+            << "largura " << largura << " threads " << threads;
+      }
+  }
   esvaziaProcessos();
 }
 
