@@ -128,6 +128,21 @@ protected:
             }};
   }
 
+  // The formatted-input form's fields as it shows them, before anything is typed.
+  static Passo campos(std::vector<std::string>* valores)
+  {
+    return {"campos", [=]() {
+              KelElement* d = keltest::shownPopup();
+              KelElement* ok = KelGetHandle("kelDataEntryOkButton");
+              if (!d || !ok || KelGetDialog(ok) != d)
+                return false;
+              valores->clear();
+              for (KelElement* c : todos(d, KEL_CLASS_TEXT))
+                valores->push_back(str(KelGetAttribute(c, "VALUE")));
+              return true;
+            }};
+  }
+
   // A volume of the grid (51 samples, 4 crosslines, 6 inlines) with a Ricker event dipping
   // along the crosslines, peaking at sample 20 + crossline index.
   void volumeComRefletor()
@@ -285,14 +300,18 @@ TEST_F(ComandosHorizonte, RastreamentoRecusadoDeixaOHorizonteVazioAnunciado)
   projeto->adicionaSemente(new Semente(104, 2, 0.084f));
   const int guardados[4] = {CmdRastrearHorizonte::parametros[0], CmdRastrearHorizonte::parametros[1],
                             CmdRastrearHorizonte::parametros[2], CmdRastrearHorizonte::parametros[3]};
+  // The last confirmed form had a search window of 2: this one starts there.
+  CmdRastrearHorizonte::parametros[1] = 2;
   // A trace window the tracker cannot hold: it refuses to start.
   std::string volume, sementes, titulo, texto;
-  std::vector<std::string> rotulos;
-  encadeia({escolheLinha(0, &volume, nullptr), escolheLinhas({0}, &sementes, nullptr),
+  std::vector<std::string> rotulos, mostrados;
+  encadeia({escolheLinha(0, &volume, nullptr), escolheLinhas({0}, &sementes, nullptr), campos(&mostrados),
             formulario({"1100000000", nullptr, nullptr, nullptr}, &rotulos, nullptr),
             caixa(&titulo, &texto, "cmd_horizonte_rastreamento_recusado.png")});
   CmdRastrearHorizonte cmd(projeto.get());
   cmd.executa();
+  EXPECT_EQ(mostrados, (std::vector<std::string>{std::to_string(guardados[0]), "2", std::to_string(guardados[2]),
+                                                   std::to_string(guardados[3])}));
   EXPECT_EQ(titulo, "Erro em Rastreamento de Horizonte");
   EXPECT_EQ(texto, "Erro de alocacao de memoria.\n");
   // The empty horizon stays in the project, announced; no tracker, no process window.

@@ -10,8 +10,11 @@
 #include "VolumeUChar.h"
 #include "autovalores.h"
 #include "fit.h"
+#include "kel.h"
+#include "processos.h"
 #include "razoesEigenstructure.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -409,6 +412,58 @@ TEST(Eigenstructure, BytesIguaisEmQualquerLarguraENumeroDeThreads)
       }
   }
   esvaziaProcessos();
+}
+
+TEST(FiltroVolumetrico, DoisFiltrosNoLacoDoToolkit)
+{
+  // Both filters at once in the toolkit's real loop, one step each per idle pass, the
+  // eigenstructure's steps over threads: the same bytes as each run alone.
+  ASSERT_EQ(KelOpen(), 0) << "no X display (run under xvfb-run)";
+  KelElement* dialogo = KelDialog(KelVbox(KelFill(), nullptr));
+  KelStoreAttribute(dialogo, "RASTERSIZE", "200x100");
+  ASSERT_EQ(KelShowAt(dialogo, KEL_POS_CENTER, KEL_POS_CENTER), 0);
+  processos_inicia();
+
+  std::mt19937 g(5);
+  VolumeUChar v(33, 9, 7);
+  preencheCaso(v, 3, g);
+  Laplaciano laplacianoSo;
+  Eigenstructure eigenSo;
+  eigenSo.setLargura(1);
+  auto laplacianoEsperado = filtra(laplacianoSo, v);
+  auto eigenEsperado = filtra(eigenSo, v);
+
+  Laplaciano laplaciano;
+  Eigenstructure eigen;
+  eigen.setThreads(4);
+  laplaciano.configura(&v);
+  eigen.configura(&v);
+  ASSERT_TRUE(laplaciano.inicia());
+  ASSERT_TRUE(eigen.inicia());
+  // Ends the loop (by hiding the only dialog) once both filters have ended.
+  ProcessoTeste fim;
+  fim.acao = [&](ProcessoTeste& self) {
+    if (laplaciano.getEstado() == Processo::ENCERRADO && eigen.getEstado() == Processo::ENCERRADO) {
+      KelHide(dialogo);
+      self.termina();
+    }
+  };
+  ASSERT_TRUE(fim.inicia());
+  EXPECT_EQ(KelMainLoop(), 0);
+
+  EXPECT_TRUE(laplaciano.concluido());
+  EXPECT_TRUE(eigen.concluido());
+  for (auto par : {std::make_pair(static_cast<FiltroVolumetrico*>(&laplaciano), laplacianoEsperado.get()),
+                   std::make_pair(static_cast<FiltroVolumetrico*>(&eigen), eigenEsperado.get())}) {
+    Volume** r = nullptr;
+    par.first->getResultados(&r);
+    std::unique_ptr<VolumeUChar> resultado(static_cast<VolumeUChar*>(r[0]));
+    EXPECT_EQ(std::memcmp(resultado->getAmostras(), par.second->getAmostras(), 33 * 9 * 7), 0);
+  }
+  esvaziaProcessos();
+  KelSetFunction("kel-idle", nullptr);
+  KelDestroy(dialogo);
+  KelClose();
 }
 
 TEST(Fit, Retas)
