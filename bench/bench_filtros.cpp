@@ -246,13 +246,7 @@ double taxaNumpy()
   std::fclose(f);
   const std::string comando = std::string("/usr/bin/python3 ") + SCRIPT_NUMPY + " " + arquivo + " " +
                               std::to_string(NT) + " " + std::to_string(NXL) + " " + std::to_string(NIL) + " 2";
-  FILE* p = popen(comando.c_str(), "r");
-  double taxa = 0;
-  if (p != nullptr) {
-    if (std::fscanf(p, "%lf", &taxa) != 1)
-      taxa = 0;
-    pclose(p);
-  }
+  const double taxa = numeroDoComando(comando);
   std::remove(arquivo.c_str());
   return taxa;
 }
@@ -264,14 +258,7 @@ int main(int argc, char** argv)
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  const double numpy = taxaNumpy();
-  std::printf("\nnumpy eigenstructure: %.3f M amostras/s\n", numpy / 1e6);
-  for (const auto& t : taxas) {
-    std::printf("%s: %.3f M/s", t.first.c_str(), t.second / 1e6);
-    if (numpy > 0 && t.first.rfind("eigenstructure", 0) == 0)
-      std::printf(" (%.1fx numpy)", t.second / numpy);
-    std::printf("\n");
-  }
+  imprimeTaxas(taxas, "numpy eigenstructure", taxaNumpy(), "eigenstructure");
   if (piorPassoInline > 0)
     std::printf("eigenstructure, pior passo de uma inline de 1000 x 1000: %.3f s\n", piorPassoInline);
   return 0;
