@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <new>
+#include <system_error>
 #include <thread>
 
 Eigenstructure::Eigenstructure()
@@ -152,14 +153,23 @@ void Eigenstructure::executaPasso()
   if (largura == 1) {
     calculaAmostraPorAmostra(0, nCrosslines);
   } else {
-    // Contiguous runs of crosslines, one per thread; this thread takes the first.
+    // Contiguous runs of crosslines, one per thread; this thread takes the first, and the run
+    // of any thread the system would not start.
+    auto inicio = [this](int k) { return static_cast<int>(static_cast<long>(nCrosslines) * k / numThreads); };
     std::vector<std::thread> outras;
+    std::vector<int> semThread;
+    outras.reserve(static_cast<size_t>(numThreads));
+    semThread.reserve(static_cast<size_t>(numThreads));
     for (int k = 1; k < numThreads; ++k) {
-      const int de = static_cast<int>(static_cast<long>(nCrosslines) * k / numThreads);
-      const int ate = static_cast<int>(static_cast<long>(nCrosslines) * (k + 1) / numThreads);
-      outras.emplace_back(&Eigenstructure::calculaEmFaixas, this, k, de, ate);
+      try {
+        outras.emplace_back(&Eigenstructure::calculaEmFaixas, this, k, inicio(k), inicio(k + 1));
+      } catch (const std::system_error&) {
+        semThread.push_back(k);
+      }
     }
-    calculaEmFaixas(0, 0, static_cast<int>(static_cast<long>(nCrosslines) / numThreads));
+    calculaEmFaixas(0, 0, inicio(1));
+    for (int k : semThread)
+      calculaEmFaixas(k, inicio(k), inicio(k + 1));
     for (std::thread& t : outras)
       t.join();
   }
