@@ -34,7 +34,7 @@ int razoesEigenstructureLarguraMaxima()
   return 0;
 }
 
-int razoesEigenstructureFolga(int largura) { return 4 + largura; }
+int razoesEigenstructureFolga(int largura) { return 4 + 2 * largura; }
 
 void razoesEigenstructure(int largura, const float* const tracos[9], int nTempos, float* saida)
 {

@@ -353,7 +353,7 @@ TEST(Eigenstructure, FaixasIguaisAoCalculoPorAmostraBitABit)
       continue;
     algumaLargura = true;
     for (int caso = 0; caso < 4; ++caso)
-      for (int nt : {1, 5, 9, 17, 40}) {
+      for (int nt : {1, 5, 9, 17, 40, 70}) {
         SCOPED_TRACE("largura " + std::to_string(largura) + " caso " + std::to_string(caso) + " nt " + std::to_string(nt));
         const int nxl = 4, nil = 3;
         VolumeUChar v(nt, nxl, nil);
