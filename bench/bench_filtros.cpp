@@ -38,7 +38,7 @@ const int NT = 400, NXL = 100, NIL = 100;
 const double AMOSTRAS = double(NT) * NXL * NIL;
 
 std::map<std::string, double> taxas; // samples (or traces) per second, by measure
-double piorPassoInline = 0;          // seconds
+std::vector<double> passosInline;     // seconds of each step over a 1000 x 1000 inline
 std::vector<unsigned char> referencia; // the per-sample form's bytes
 
 double segundosDesde(std::chrono::steady_clock::time_point inicio)
@@ -73,16 +73,17 @@ VolumeUChar& volume()
   return v;
 }
 
-// Runs the filter through its steps; answers the result's bytes and, in pior, the longest step.
-std::vector<unsigned char> filtra(FiltroVolumetrico& f, VolumeUChar& v, double* pior = nullptr)
+// Runs the filter through its steps; answers the result's bytes and adds the seconds of each
+// step to passos.
+std::vector<unsigned char> filtra(FiltroVolumetrico& f, VolumeUChar& v, std::vector<double>* passos = nullptr)
 {
   f.configura(&v);
   f.inicia();
   while (f.getEstado() != Processo::ENCERRADO) {
     auto inicio = std::chrono::steady_clock::now();
     f.executaPasso();
-    if (pior != nullptr)
-      *pior = std::max(*pior, segundosDesde(inicio));
+    if (passos != nullptr)
+      passos->push_back(segundosDesde(inicio));
   }
   Volume** r = nullptr;
   f.getResultados(&r);
@@ -129,17 +130,17 @@ void BM_EigenstructureTodosOsNucleos(benchmark::State& state)
 }
 BENCHMARK(BM_EigenstructureTodosOsNucleos)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-// The longest step over an inline of 1000 x 1000 samples (three inlines, so the middle one has
-// neighbours on both sides).
+// The steps over an inline of 1000 x 1000 samples (three inlines, so the middle one has
+// neighbours on both sides): the median and the longest.
 void BM_EigenstructurePassoInline1000x1000(benchmark::State& state)
 {
   VolumeUChar v(1000, 1000, 3);
   preenche(v);
   for (auto _ : state) {
     Eigenstructure f;
-    filtra(f, v, &piorPassoInline);
+    filtra(f, v, &passosInline);
   }
-  state.counters["pior_passo_s"] = piorPassoInline;
+  state.counters["pior_passo_s"] = *std::max_element(passosInline.begin(), passosInline.end());
   state.SetItemsProcessed(state.iterations() * int64_t{3000000});
 }
 BENCHMARK(BM_EigenstructurePassoInline1000x1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
@@ -259,7 +260,10 @@ int main(int argc, char** argv)
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   imprimeTaxas(taxas, "numpy eigenstructure", taxaNumpy(), "eigenstructure");
-  if (piorPassoInline > 0)
-    std::printf("eigenstructure, pior passo de uma inline de 1000 x 1000: %.3f s\n", piorPassoInline);
+  if (!passosInline.empty()) {
+    std::sort(passosInline.begin(), passosInline.end());
+    std::printf("eigenstructure, passos de uma inline de 1000 x 1000: mediana %.3f s, pior %.3f s\n",
+                passosInline[passosInline.size() / 2], passosInline.back());
+  }
   return 0;
 }

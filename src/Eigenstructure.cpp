@@ -6,6 +6,7 @@
 #include "razoesEigenstructure.h"
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -118,14 +119,14 @@ void Eigenstructure::calculaAmostraPorAmostra(int de, int ate)
   }
 }
 
-void Eigenstructure::calculaEmFaixas(int thread, int de, int ate)
+void Eigenstructure::calculaEmFaixas(int thread, std::atomic<int>* proxima)
 {
   const int i = inlinesFeitas;
   float* base = tracos[static_cast<size_t>(thread)].data();
   const float* colunas[9];
   for (int q = 0; q < 9; ++q)
     colunas[q] = base + static_cast<size_t>(q) * passoTraco;
-  for (int j = de; j < ate; ++j) {
+  for (int j = (*proxima)++; j < nCrosslines; j = (*proxima)++) {
     // The nine traces of the window column, sample t at position t + 4; the padding stays 0.
     for (int di = -1; di <= 1; ++di)
       for (int dj = -1; dj <= 1; ++dj) {
@@ -153,23 +154,20 @@ void Eigenstructure::executaPasso()
   if (largura == 1) {
     calculaAmostraPorAmostra(0, nCrosslines);
   } else {
-    // Contiguous runs of crosslines, one per thread; this thread takes the first, and the run
-    // of any thread the system would not start.
-    auto inicio = [this](int k) { return static_cast<int>(static_cast<long>(nCrosslines) * k / numThreads); };
+    // Every thread, this one included, takes the next crossline not yet taken, so a thread
+    // slowed by other work on the machine holds the step back by one crossline at most. A
+    // thread the system will not start leaves its share to the others.
+    std::atomic<int> proxima(0);
     std::vector<std::thread> outras;
-    std::vector<int> semThread;
     outras.reserve(static_cast<size_t>(numThreads));
-    semThread.reserve(static_cast<size_t>(numThreads));
     for (int k = 1; k < numThreads; ++k) {
       try {
-        outras.emplace_back(&Eigenstructure::calculaEmFaixas, this, k, inicio(k), inicio(k + 1));
+        outras.emplace_back(&Eigenstructure::calculaEmFaixas, this, k, &proxima);
       } catch (const std::system_error&) {
-        semThread.push_back(k);
+        break;
       }
     }
-    calculaEmFaixas(0, 0, inicio(1));
-    for (int k : semThread)
-      calculaEmFaixas(k, inicio(k), inicio(k + 1));
+    calculaEmFaixas(0, &proxima);
     for (std::thread& t : outras)
       t.join();
   }

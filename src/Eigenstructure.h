@@ -14,6 +14,7 @@
 
 #include "FiltroVolumetrico.h"
 
+#include <atomic>
 #include <vector>
 
 class Eigenstructure : public FiltroVolumetrico {
@@ -46,8 +47,9 @@ private:
   void liberaBuffers();
   // The ratios of crosslines [de, ate) of the current inline, one sample at a time.
   void calculaAmostraPorAmostra(int de, int ate);
-  // The same in lanes, with the window traces of the given thread.
-  void calculaEmFaixas(int thread, int de, int ate);
+  // The same in lanes, with the window traces of the given thread, for each crossline it takes
+  // from proxima (the next not yet taken) until none is left.
+  void calculaEmFaixas(int thread, std::atomic<int>* proxima);
 
   unsigned char* dadosEntrada = nullptr;
   unsigned char* dadosSaida = nullptr;
