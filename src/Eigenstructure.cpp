@@ -82,11 +82,11 @@ bool Eigenstructure::inicia()
   return Processo::inicia();
 }
 
-void Eigenstructure::calculaAmostraPorAmostra(int de, int ate)
+void Eigenstructure::calculaAmostraPorAmostra()
 {
   const int i = inlinesFeitas;
   const int meioTempo = janelaTempo / 2;
-  for (int j = de; j < ate; ++j) {
+  for (int j = 0; j < nCrosslines; ++j) {
     for (int t = 0; t < nTempos; ++t) {
       for (int di = -1; di <= 1; ++di)
         for (int dj = -1; dj <= 1; ++dj)
@@ -152,7 +152,7 @@ void Eigenstructure::executaPasso()
     return;
   }
   if (largura == 1) {
-    calculaAmostraPorAmostra(0, nCrosslines);
+    calculaAmostraPorAmostra();
   } else {
     // Every thread, this one included, takes the next crossline not yet taken, so a thread
     // slowed by other work on the machine holds the step back by one crossline at most. A

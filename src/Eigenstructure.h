@@ -45,8 +45,8 @@ public:
 
 private:
   void liberaBuffers();
-  // The ratios of crosslines [de, ate) of the current inline, one sample at a time.
-  void calculaAmostraPorAmostra(int de, int ate);
+  // The ratios of the current inline, one sample at a time.
+  void calculaAmostraPorAmostra();
   // The same in lanes, with the window traces of the given thread, for each crossline it takes
   // from proxima (the next not yet taken) until none is left.
   void calculaEmFaixas(int thread, std::atomic<int>* proxima);
