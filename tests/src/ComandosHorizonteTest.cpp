@@ -215,12 +215,12 @@ TEST_F(ComandosHorizonte, ExportarEImportarNosDoisFormatos)
     std::remove(caminho.c_str());
     std::string titulo;
     encadeia({escolheLinha(formato, &titulo, formato == 0 ? "cmd_horizonte_formato.png" : nullptr),
-              salvarComo(caminho, nullptr)});
+              salvarComo(caminho, formato == 0 ? "cmd_horizonte_exportar.png" : nullptr)});
     CmdExportarHorizonte(projeto.get(), h).executa();
     EXPECT_EQ(titulo, "Formato");
     ASSERT_GT(tamanhoArquivo(caminho), 0);
 
-    encadeia({escolheLinha(formato, &titulo, nullptr), abre(caminho, nullptr)});
+    encadeia({escolheLinha(formato, &titulo, nullptr), abre(caminho, formato == 0 ? "cmd_horizonte_importar.png" : nullptr)});
     CmdImportarHorizonte importar(projeto.get());
     importar.executa();
     ASSERT_NE(importar.getHorizonte(), nullptr);
