@@ -2,6 +2,8 @@
 #ifndef APOIOMEDIDA_H
 #define APOIOMEDIDA_H
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +29,14 @@ inline void garanteArquivo(const std::string& caminho, int64_t tamanho, const st
   struct stat st;
   if (stat(caminho.c_str(), &st) != 0 || st.st_size != tamanho)
     cria();
+}
+
+// Runs the benchmarks the command line selects.
+inline void rodaMedidas(int* argc, char** argv)
+{
+  benchmark::Initialize(argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
 }
 
 // Runs the command (a peer's script) and answers the first number it prints, 0 when it prints

@@ -202,9 +202,7 @@ double taxaScipy()
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  rodaMedidas(&argc, argv);
   imprimeTaxas(taxas, "scipy n=1000", taxaScipy());
   return 0;
 }

@@ -256,9 +256,7 @@ double taxaNumpy()
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  rodaMedidas(&argc, argv);
   imprimeTaxas(taxas, "numpy eigenstructure", taxaNumpy(), "eigenstructure");
   if (!passosInline.empty()) {
     std::sort(passosInline.begin(), passosInline.end());
