@@ -1,7 +1,9 @@
 // The volume filters through the scheduler: the Laplacian's edge volumes, its steps and
 // progress, its result's name and grid, and its bytes against scipy.ndimage.laplace on random
 // volumes; the eigenstructure coherence's scaling, flat volumes and bytes against numpy's
-// eigenvalues; and the straight-line fit.
+// eigenvalues, its lane forms bit for bit against the per-sample form (a non-converging lane
+// included) and its bytes over any lane count and number of threads; both filters in the
+// toolkit's real loop; and the straight-line fit.
 #include "ApoioProcesso.h"
 #include "ApoioPython.h"
 #include "Eigenstructure.h"
@@ -301,21 +303,10 @@ void preencheCaso(VolumeUChar& v, int caso, std::mt19937& g)
       }
 }
 
-// The ratio of sample (t, j, i) computed plainly: the window, the full 9 x 9 covariance, tred2
-// and tqli with their eigenvectors.
-float razaoDeReferencia(const VolumeUChar& v, int t, int j, int i)
+// The ratio of sample t of a window column (nine traces, sample t at position t + 4) computed
+// plainly: the full 9 x 9 covariance, tred2 and tqli with their eigenvectors.
+float razaoDeReferencia(const float* const colunas[9], int t)
 {
-  int nt = 0, nxl = 0, nil = 0;
-  const_cast<VolumeUChar&>(v).getDimensoes(&nt, &nxl, &nil);
-  const unsigned char* d = const_cast<VolumeUChar&>(v).getAmostras();
-  float w[9][9];
-  for (int di = -1; di <= 1; ++di)
-    for (int dj = -1; dj <= 1; ++dj)
-      for (int dt = -4; dt <= 4; ++dt) {
-        const int ti = t + dt, ji = j + dj, ii = i + di;
-        const bool dentro = ti >= 0 && ti < nt && ji >= 0 && ji < nxl && ii >= 0 && ii < nil;
-        w[(dj + 1) + (di + 1) * 3][dt + 4] = dentro ? d[ti + (ji + ii * nxl) * nt] - 127.0f : 0.0f;
-      }
   float linhas[10][10], dg[10], sub[10];
   float* a[10];
   for (int r = 0; r < 10; ++r)
@@ -324,7 +315,7 @@ float razaoDeReferencia(const VolumeUChar& v, int t, int j, int i)
     for (int c = 1; c <= 9; ++c) {
       float soma = 0.0f;
       for (int s = 0; s < 9; ++s)
-        soma += w[r - 1][s] * w[c - 1][s];
+        soma += colunas[r - 1][t + s] * colunas[c - 1][t + s];
       a[r][c] = soma;
     }
   tred2(a, 9, dg, sub);
@@ -372,12 +363,32 @@ TEST(Eigenstructure, FaixasIguaisAoCalculoPorAmostraBitABit)
             }
             razoesEigenstructure(largura, colunas, nt, saida.data());
             for (int t = 0; t < nt; ++t) {
-              const float r = razaoDeReferencia(v, t, j, i);
+              const float r = razaoDeReferencia(colunas, t);
               ASSERT_TRUE(mesmosBits(saida[static_cast<size_t>(t)], r))
                   << "t " << t << " j " << j << " i " << i << ": " << saida[static_cast<size_t>(t)] << " " << r;
             }
           }
       }
+    // A value that is not a number keeps the QL iteration of the samples whose window holds it
+    // from converging: those lanes stop with every eigenvalue 1 (ratio 1/9) while the lanes
+    // beside them go on.
+    const int nt = 70, passo = 4 + nt + razoesEigenstructureFolga(largura);
+    std::vector<float> tracos(static_cast<size_t>(passo) * 9, 0.0f), saida(static_cast<size_t>(nt));
+    const float* colunas[9];
+    for (int q = 0; q < 9; ++q) {
+      colunas[q] = tracos.data() + q * passo;
+      for (int t = 0; t < nt; ++t)
+        tracos[static_cast<size_t>(q * passo + 4 + t)] = static_cast<float>(static_cast<int>(g() % 256) - 127);
+    }
+    tracos[static_cast<size_t>(4 * passo + 4 + 30)] = NAN;
+    razoesEigenstructure(largura, colunas, nt, saida.data());
+    for (int t = 0; t < nt; ++t) {
+      SCOPED_TRACE("largura " + std::to_string(largura) + " com NaN, t " + std::to_string(t));
+      EXPECT_TRUE(mesmosBits(saida[static_cast<size_t>(t)], razaoDeReferencia(colunas, t)));
+      if (t >= 26 && t <= 34) {
+        EXPECT_EQ(saida[static_cast<size_t>(t)], 1.0f / 9.0f);
+      }
+    }
   }
   if (!algumaLargura)
     GTEST_SKIP() << "sem faixas neste processador";
