@@ -112,6 +112,7 @@ public:
   void setJanelasLut(Janela* lut1D, Janela* lut2D);
   Janela* getJanelaLut1D() const { return janelaLut1D; }
   Janela* getJanelaLut2D() const { return janelaLut2D; }
+  KelElement* getRotuloInformacao() const { return informacao; }
 
   // Callbacks of the 3D canvas and of the manipulators.
   static void desenha(void* janela);
