@@ -26,11 +26,13 @@
 #include <vector>
 
 // Mesa's driver keeps a few blocks to the end of the process; in sanitizer builds they would
-// fail the program.
+// fail the program. A program that checks its leaks names what to leave aside instead.
+#ifndef CENA_VERIFICA_VAZAMENTOS
 extern "C" const char* __lsan_default_options()
 {
   return "detect_leaks=0";
 }
+#endif
 
 // The project window with the members the tests reach.
 class JanelaProjetoDeCena : public JanelaProjeto {
