@@ -924,6 +924,12 @@ void kelgtkSetScrollBar(KelElement* canvas, int horizontal)
     position = 1;
   }
   GtkAdjustment* a = gtk_range_get_adjustment(GTK_RANGE(bar));
+  // A bar told what it already shows is left alone: reconfiguring it lays the window out and
+  // paints it again, and a control that sets its position while it paints would never rest.
+  if (gtk_adjustment_get_value(a) == position && gtk_adjustment_get_lower(a) == 1 &&
+      gtk_adjustment_get_upper(a) == 30001 && gtk_adjustment_get_step_increment(a) == 1 &&
+      gtk_adjustment_get_page_increment(a) == pageUnits && gtk_adjustment_get_page_size(a) == pageUnits)
+    return;
   gtk_adjustment_configure(a, position, 1, 30001, 1, pageUnits, pageUnits);
 }
 

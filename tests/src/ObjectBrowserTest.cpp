@@ -273,6 +273,22 @@ TEST_F(ObjectBrowserTest, FotosDasAbas)
   KelTabsData* abas = kelTabsData(browser()->getAbas());
   ASSERT_NE(abas, nullptr);
   const char* fotos[] = {"browser_objetos.png", "browser_dados.png", "browser_projeto.png"};
+  // Shown and left alone, the trees paint no more: a tree that sets its scroll position while it
+  // paints does not make itself paint again.
+  int pinturas = 0;
+  GtkWidget* area = kelgtkWidget(browser()->getArvoreObjetos());
+  const gulong id = g_signal_connect(area, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer n) {
+                                       ++*static_cast<int*>(n);
+                                       return FALSE;
+                                     }),
+                                     &pinturas);
+  for (int i = 0; i < 30; ++i) {
+    g_usleep(10000);
+    drain();
+  }
+  g_signal_handler_disconnect(area, id);
+  EXPECT_LE(pinturas, 2);
+
   // Each tab twice, the second time coming back from the others.
   for (int volta = 0; volta < 2; ++volta)
     for (int i = 0; i < 3; ++i) {
