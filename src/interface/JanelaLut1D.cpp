@@ -2,6 +2,7 @@
 
 #include "LocalidadeC.h"
 #include "Lut1D.h"
+#include "Observavel.h"
 #include "Quantizador.h"
 #include "VolumeUChar.h"
 #include "gr.h"
@@ -296,7 +297,7 @@ VolumeUChar* JanelaLut1D::volumeValido()
   if (volume == nullptr)
     return nullptr;
   ServicosEditorLut* s = servicos();
-  if (s != nullptr && s->contemVolume(volume))
+  if (Observavel::existe(vidaVolume) && s != nullptr && s->contemVolume(volume))
     return volume;
   volume = nullptr;
   histogramaCalculado = 0;
@@ -515,6 +516,7 @@ void JanelaLut1D::volumePrimario()
     return;
   }
   volume = escolhido;
+  vidaVolume = escolhido->getVida();
   KelSetAttribute(toggleHistograma, "ACTIVE", "ON");
   if (ligado(toggleHistograma)) {
     calculaHistograma();

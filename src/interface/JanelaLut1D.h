@@ -18,6 +18,8 @@
 
 #include "interface/Janela.h"
 
+#include <memory>
+
 struct GrCanvas;
 class Lut1D;
 class ServicosEditorLut;
@@ -80,6 +82,7 @@ private:
 
   Lut1D* tabela;
   VolumeUChar* volume;
+  std::weak_ptr<bool> vidaVolume; // whether the volume still exists
   KelElement* canvas;
   KelElement* leitura;
   KelElement* toggleHistograma;

@@ -3,6 +3,7 @@
 #include "ExcecaoBase.h"
 #include "LocalidadeC.h"
 #include "Lut2DComEstatistica.h"
+#include "Observavel.h"
 #include "Poligono.h"
 #include "Quantizador.h"
 #include "Retangulo.h"
@@ -1124,14 +1125,16 @@ void JanelaLut2D::setTituloVolumes(const char* primario, const char* secundario)
 void JanelaLut2D::verificaVolumes()
 {
   ServicosEditorLut* s = servicos();
-  auto saiu = [s](VolumeUChar* v) { return v != nullptr && (s == nullptr || !s->contemVolume(v)); };
-  if (saiu(volumePrimario)) {
+  auto saiu = [s](VolumeUChar* v, const std::weak_ptr<bool>& vida) {
+    return v != nullptr && (!Observavel::existe(vida) || s == nullptr || !s->contemVolume(v));
+  };
+  if (saiu(volumePrimario, vidaPrimario)) {
     volumePrimario = nullptr;
     quantPrimario.reset();
     delete sequencias;
     sequencias = nullptr;
   }
-  if (saiu(volumeSecundario)) {
+  if (saiu(volumeSecundario, vidaSecundario)) {
     volumeSecundario = nullptr;
     quantSecundario.reset();
     delete sequencias;
@@ -1151,6 +1154,7 @@ void JanelaLut2D::escolheVolume(int tipo)
   cursorOcupado();
   if (tipo == 1) {
     volumePrimario = escolhido;
+    vidaPrimario = escolhido->getVida();
     quantPrimario = copiaQuantizador(escolhido);
     KelSetAttribute(botaoSecundario, "ACTIVE", "YES");
     KelSetAttribute(toggleCor1D, "VALUE", "ON");
@@ -1171,6 +1175,7 @@ void JanelaLut2D::escolheVolume(int tipo)
         throw ExcecaoBase((std::string("Volume ") + v->getNome() + " nao possui quantizador.").c_str());
 
     volumeSecundario = escolhido;
+    vidaSecundario = escolhido->getVida();
     quantSecundario = copiaQuantizador(escolhido);
     KelSetAttribute(toggleHistograma, "ACTIVE", "YES");
     KelSetAttribute(toggleCrossPlot, "ACTIVE", "YES");

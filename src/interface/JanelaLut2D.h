@@ -150,6 +150,7 @@ private:
 
   VolumeUChar* volumePrimario;
   VolumeUChar* volumeSecundario;
+  std::weak_ptr<bool> vidaPrimario, vidaSecundario; // whether they still exist
   std::unique_ptr<Quantizador> quantPrimario;
   std::unique_ptr<Quantizador> quantSecundario;
   Sequencia2D* sequencias;

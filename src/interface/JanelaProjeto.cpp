@@ -15,6 +15,8 @@
 #include "Volume.h"
 #include "VolumeUChar.h"
 #include "criaArquivoVolumetrico.h"
+#include "interface/JanelaLut1D.h"
+#include "interface/JanelaLut2D.h"
 #include "interface/JanelaNovoProjeto.h"
 #include "interface/escolheItemLista.h"
 #include "interface/janela_visualizacao.h"
@@ -189,6 +191,8 @@ void JanelaProjeto::criaDialogo()
   KelSetAttribute(dialogo, "CLOSE_CB", "JanelaProjeto_exit_act");
   KelSetAttribute(dialogo, "THIS", este);
   KelMap(dialogo);
+  janelaLut1D = new JanelaLut1D(this);
+  janelaLut2D = new JanelaLut2D(this);
   janelaVisualizacao = new JanelaVisualizacao(this);
 
   copiaTexto(servidorConexao, TAMANHO_TEXTO, SERVIDOR_PADRAO);
@@ -722,6 +726,11 @@ Item* escolheDe(const char* titulo, Lista* itens)
 VolumeUChar* JanelaProjeto::escolheVolume()
 {
   return projeto ? dynamic_cast<VolumeUChar*>(escolheDe("Volume", projeto->getVolumes())) : nullptr;
+}
+
+bool JanelaProjeto::contemVolume(const VolumeUChar* volume)
+{
+  return projeto != nullptr && volume != nullptr && projeto->getVolumes()->indiceDe(volume) >= 0;
 }
 
 Lut1D* JanelaProjeto::escolheLut1D()

@@ -10,6 +10,7 @@
 #define JANELA_PROJETO_H
 
 #include "interface/Janela.h"
+#include "interface/ServicosEditorLut.h"
 #include "Lista.h"
 
 #include <string>
@@ -22,7 +23,7 @@ class Lut2D;
 class JanelaVisualizacao;
 class VolumeUChar;
 
-class JanelaProjeto : public Janela {
+class JanelaProjeto : public Janela, public ServicosEditorLut {
 public:
   // Size of the scratch text of the message boxes, and of names, paths and connection texts.
   static const int TAMANHO_MENSAGEM = 1024;
@@ -91,7 +92,9 @@ public:
   // ("Lut2D") or volume files of three values per sample ("Arquivo de Normais"): the chosen
   // one, or null without asking when there is no project or nothing to choose, or null when
   // cancelled.
-  VolumeUChar* escolheVolume();
+  VolumeUChar* escolheVolume() override;
+  // The volume is one of the open project's (the transfer-function editors ask before using one).
+  bool contemVolume(const VolumeUChar* volume) override;
   Lut1D* escolheLut1D();
   Lut2D* escolheLut2D();
   ArquivoVolumetrico* escolheArquivoNormais();

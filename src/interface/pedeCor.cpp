@@ -1,5 +1,7 @@
 #include "interface/pedeCor.h"
 
+#include "kelgetcolor.h"
+
 namespace {
 
 RespostaCor resposta = nullptr;
@@ -10,8 +12,7 @@ int pedeCor(int x, int y, unsigned char* r, unsigned char* g, unsigned char* b)
 {
   if (resposta != nullptr)
     return resposta(x, y, r, g, b);
-  // The toolkit's colour dialog is not part of the program yet: nothing is chosen.
-  return 0;
+  return KelGetColor(x, y, r, g, b);
 }
 
 RespostaCor setRespostaCor(RespostaCor nova)

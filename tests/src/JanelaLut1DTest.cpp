@@ -8,6 +8,7 @@
 
 #include "Lut1D.h"
 #include "interface/JanelaLut1D.h"
+#include "kelgetcolor.h"
 
 #include <cmath>
 #include <cstring>
@@ -36,6 +37,9 @@ protected:
   {
     janela.reset();
     setRespostaCor(nullptr);
+    // The colour dialog goes while the toolkit is still open (the fixture closes the controls
+    // after the toolkit).
+    KelGetColorClose();
     DialogoFixture::TearDown();
   }
 
@@ -279,6 +283,35 @@ TEST_F(JanelaLut1DTest, VolumeQueDeixouOProjetoEEsquecido)
   pressiona(1, 10, 10);
   move(20, 20, GDK_BUTTON1_MASK);
   EXPECT_EQ(dono.avisos, avisos);
+}
+
+} // namespace
+
+namespace {
+
+// The toolkit's own colour dialog behind the strip: OK keeps the colour it started from (the
+// entry's), Cancel adds nothing.
+TEST_F(JanelaLut1DTest, DialogoDeCorDoToolkit)
+{
+  setRespostaCor(nullptr);
+  const int x = static_cast<int>(100.2f * s());
+  for (const char* botao : {"KelGetColorCancelButton", "KelGetColorOkButton"}) {
+    const std::string nome = botao;
+    keltest::answerLater(nome, [nome]() {
+      KelElement* d = keltest::shownPopup();
+      KelElement* b = KelGetHandle(nome.c_str());
+      if (d == nullptr || b == nullptr || kelgtkWidget(b) == nullptr)
+        return false;
+      keltest::click(kelgtkWidget(b), 5, 5);
+      return true;
+    });
+    pressiona(3, x, H - 5);
+    drain();
+  }
+  ASSERT_EQ(tabela->getNumMarcas(), 1);
+  EXPECT_EQ(tabela->getMarca(0).indice, 100);
+  EXPECT_NEAR(tabela->getMarca(0).r, 100 / 255.0f, 1e-6);
+  EXPECT_NEAR(tabela->getMarca(0).b, 100 / 255.0f, 1e-6);
 }
 
 } // namespace
