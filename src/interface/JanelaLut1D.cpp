@@ -7,6 +7,7 @@
 #include "VolumeUChar.h"
 #include "gr.h"
 #include "interface/ServicosEditorLut.h"
+#include "interface/chamadasJanela.h"
 #include "interface/pedeCor.h"
 #include "kel.h"
 
@@ -21,83 +22,10 @@ const int LINHA_FAIXA = 13;  // top row of the colour strip
 const int BASE_CURVA = 15;   // row of opacity 0
 const int PLANO = 256 * 256; // bytes of a histogram plane
 
-JanelaLut1D* janelaDe(KelElement* e)
-{
-  return reinterpret_cast<JanelaLut1D*>(KelGetAttribute(e, "THIS"));
-}
-
-void poeJanela(KelElement* e, JanelaLut1D* j)
-{
-  KelSetAttribute(e, "THIS", reinterpret_cast<const char*>(j));
-}
-
-bool ligado(KelElement* toggle)
-{
-  const char* v = KelGetAttribute(toggle, "VALUE");
-  return v != nullptr && std::strcmp(v, "ON") == 0;
-}
-
-int repaint_act(KelElement* e, double, double)
-{
-  if (JanelaLut1D* j = janelaDe(e))
-    j->desenha();
-  return KEL_RESULT_DEFAULT;
-}
-
-int resize_act(KelElement* e, int largura, int altura)
-{
-  if (JanelaLut1D* j = janelaDe(e))
-    j->redimensiona(largura, altura);
-  return KEL_RESULT_DEFAULT;
-}
-
-int button_act(KelElement* e, int botao, int pressionado, int x, int y, char*)
-{
-  if (JanelaLut1D* j = janelaDe(e))
-    j->botao(botao, pressionado, x, y);
-  return KEL_RESULT_DEFAULT;
-}
-
-int motion_act(KelElement* e, int x, int y, char*)
-{
-  if (JanelaLut1D* j = janelaDe(e))
-    j->movimento(x, y);
-  return KEL_RESULT_DEFAULT;
-}
-
 int close_act(KelElement* e)
 {
-  if (JanelaLut1D* j = janelaDe(e))
-    j->fecha();
-  return KEL_RESULT_DEFAULT;
-}
-
-int atualizar_act(KelElement* e)
-{
-  if (JanelaLut1D* j = janelaDe(e))
-    j->atualizar();
-  return KEL_RESULT_DEFAULT;
-}
-
-int automatica_act(KelElement* e, int)
-{
-  if (JanelaLut1D* j = janelaDe(e))
-    j->automatica();
-  return KEL_RESULT_DEFAULT;
-}
-
-int histograma_act(KelElement* e, int)
-{
-  if (JanelaLut1D* j = janelaDe(e))
-    j->histograma();
-  return KEL_RESULT_DEFAULT;
-}
-
-int vol_primario_act(KelElement* e)
-{
-  if (JanelaLut1D* j = janelaDe(e))
-    j->volumePrimario();
-  return KEL_RESULT_DEFAULT;
+  JanelaLut1D* j = janelaDe<JanelaLut1D>(e);
+  return j != nullptr ? j->fecha() : KEL_RESULT_DEFAULT;
 }
 
 // A filled triangle with its tip on the strip's top row, then its outline: white on dark marks.
@@ -154,15 +82,16 @@ JanelaLut1D::~JanelaLut1D()
 
 void JanelaLut1D::criaDialogo()
 {
-  KelSetFunction("JanelaLut1D_repaint_act", KelToCallback(repaint_act));
-  KelSetFunction("JanelaLut1D_resize_act", KelToCallback(resize_act));
-  KelSetFunction("JanelaLut1D_button_act", KelToCallback(button_act));
-  KelSetFunction("JanelaLut1D_motion_act", KelToCallback(motion_act));
+  using J = JanelaLut1D;
+  KelSetFunction("JanelaLut1D_repaint_act", KelToCallback(chamadaDesenho<J, &J::desenha>));
+  KelSetFunction("JanelaLut1D_resize_act", KelToCallback(chamadaTamanho<J, &J::redimensiona>));
+  KelSetFunction("JanelaLut1D_button_act", KelToCallback(chamadaBotao<J, &J::botao>));
+  KelSetFunction("JanelaLut1D_motion_act", KelToCallback(chamadaMovimento<J, &J::movimento>));
   KelSetFunction("JanelaLut1D_close_act", KelToCallback(close_act));
-  KelSetFunction("JanelaLut1D_atualizar_act", KelToCallback(atualizar_act));
-  KelSetFunction("JanelaLut1D_automatica_act", KelToCallback(automatica_act));
-  KelSetFunction("JanelaLut1D_histograma_act", KelToCallback(histograma_act));
-  KelSetFunction("JanelaLut1D_vol_primario_act", KelToCallback(vol_primario_act));
+  KelSetFunction("JanelaLut1D_atualizar_act", KelToCallback(chamada<J, &J::atualizar>));
+  KelSetFunction("JanelaLut1D_automatica_act", KelToCallback(chamadaToggle<J, &J::automatica>));
+  KelSetFunction("JanelaLut1D_histograma_act", KelToCallback(chamadaToggle<J, &J::histograma>));
+  KelSetFunction("JanelaLut1D_vol_primario_act", KelToCallback(chamada<J, &J::volumePrimario>));
 
   auto caixa = [](KelElement* filho) {
     KelElement* v = KelVbox(filho, nullptr);
@@ -462,7 +391,7 @@ void JanelaLut1D::atualizar()
 
 void JanelaLut1D::automatica()
 {
-  if (ligado(toggleAutomatica)) {
+  if (toggleLigado(toggleAutomatica)) {
     automatico = 1;
     KelSetAttribute(botaoAtualizar, "ACTIVE", "NO");
     informa();
@@ -492,7 +421,7 @@ void JanelaLut1D::calculaHistograma()
 
 void JanelaLut1D::histograma()
 {
-  if (!ligado(toggleHistograma)) {
+  if (!toggleLigado(toggleHistograma)) {
     histogramaMostrado = 0;
     desenha();
     return;
@@ -518,7 +447,7 @@ void JanelaLut1D::volumePrimario()
   volume = escolhido;
   vidaVolume = escolhido->getVida();
   KelSetAttribute(toggleHistograma, "ACTIVE", "ON");
-  if (ligado(toggleHistograma)) {
+  if (toggleLigado(toggleHistograma)) {
     calculaHistograma();
     histogramaMostrado = 1;
   } else {

@@ -12,6 +12,7 @@
 #include "gr.h"
 #include "interface/JanelaRetangulo.h"
 #include "interface/ServicosEditorLut.h"
+#include "interface/chamadasJanela.h"
 #include "interface/pedeCor.h"
 #include "kel.h"
 #include "mensagem.h"
@@ -44,60 +45,16 @@ enum {
   TECLA_ALT_BAIXO = 416
 };
 
-JanelaLut2D* janelaDe(KelElement* e)
-{
-  return reinterpret_cast<JanelaLut2D*>(KelGetAttribute(e, "THIS"));
-}
-
-void poeJanela(KelElement* e, JanelaLut2D* j)
-{
-  KelSetAttribute(e, "THIS", reinterpret_cast<const char*>(j));
-}
-
-bool ligado(KelElement* toggle)
-{
-  const char* v = KelGetAttribute(toggle, "VALUE");
-  return v != nullptr && std::strcmp(v, "ON") == 0;
-}
-
-int repaint_act(KelElement* e, double, double)
-{
-  if (JanelaLut2D* j = janelaDe(e))
-    j->desenha();
-  return KEL_RESULT_DEFAULT;
-}
-
-int resize_act(KelElement* e, int largura, int altura)
-{
-  if (JanelaLut2D* j = janelaDe(e))
-    j->redimensiona(largura, altura);
-  return KEL_RESULT_DEFAULT;
-}
-
-int button_act(KelElement* e, int botao, int pressionado, int x, int y, char*)
-{
-  if (JanelaLut2D* j = janelaDe(e))
-    j->botao(botao, pressionado, x, y);
-  return KEL_RESULT_DEFAULT;
-}
-
-int motion_act(KelElement* e, int x, int y, char*)
-{
-  if (JanelaLut2D* j = janelaDe(e))
-    j->movimento(x, y);
-  return KEL_RESULT_DEFAULT;
-}
-
 int keyboard_act(KelElement* e, int tecla)
 {
-  JanelaLut2D* j = janelaDe(e);
+  JanelaLut2D* j = janelaDe<JanelaLut2D>(e);
   return j != nullptr ? j->teclado(tecla) : KEL_RESULT_DEFAULT;
 }
 
 template <int F>
 int ferramenta_act(KelElement* e, int)
 {
-  if (JanelaLut2D* j = janelaDe(e))
+  if (JanelaLut2D* j = janelaDe<JanelaLut2D>(e))
     j->selecionaFerramenta(F);
   return KEL_RESULT_DEFAULT;
 }
@@ -105,36 +62,22 @@ int ferramenta_act(KelElement* e, int)
 template <int V>
 int visao_act(KelElement* e, int)
 {
-  JanelaLut2D* j = janelaDe(e);
-  if (j != nullptr && ligado(e))
+  JanelaLut2D* j = janelaDe<JanelaLut2D>(e);
+  if (j != nullptr && toggleLigado(e))
     j->mudaVisao(V);
-  return KEL_RESULT_DEFAULT;
-}
-
-int atualizar_act(KelElement* e)
-{
-  if (JanelaLut2D* j = janelaDe(e))
-    j->atualizar();
-  return KEL_RESULT_DEFAULT;
-}
-
-int automatica_act(KelElement* e, int)
-{
-  if (JanelaLut2D* j = janelaDe(e))
-    j->automatica();
   return KEL_RESULT_DEFAULT;
 }
 
 int vol_primario_act(KelElement* e)
 {
-  if (JanelaLut2D* j = janelaDe(e))
+  if (JanelaLut2D* j = janelaDe<JanelaLut2D>(e))
     j->escolheVolume(1);
   return KEL_RESULT_DEFAULT;
 }
 
 int vol_secundario_act(KelElement* e)
 {
-  if (JanelaLut2D* j = janelaDe(e)) {
+  if (JanelaLut2D* j = janelaDe<JanelaLut2D>(e)) {
     j->habilitaDesvios(true);
     j->escolheVolume(2);
   }
@@ -143,8 +86,8 @@ int vol_secundario_act(KelElement* e)
 
 int cor1d_opac2d_act(KelElement* e, int)
 {
-  JanelaLut2D* j = janelaDe(e);
-  if (j != nullptr && ligado(e)) {
+  JanelaLut2D* j = janelaDe<JanelaLut2D>(e);
+  if (j != nullptr && toggleLigado(e)) {
     j->habilitaDesvios(false);
     j->aplicaCor1D();
   }
@@ -153,18 +96,11 @@ int cor1d_opac2d_act(KelElement* e, int)
 
 int avo_act(KelElement* e, int)
 {
-  JanelaLut2D* j = janelaDe(e);
-  if (j == nullptr || !ligado(e))
+  JanelaLut2D* j = janelaDe<JanelaLut2D>(e);
+  if (j == nullptr || !toggleLigado(e))
     return KEL_RESULT_DEFAULT;
   j->habilitaDesvios(true);
   return j->calculaAVO() ? KEL_RESULT_DEFAULT : KEL_RESULT_IGNORE;
-}
-
-int param_trapesio_act(KelElement* e)
-{
-  if (JanelaLut2D* j = janelaDe(e))
-    j->editaParametros();
-  return KEL_RESULT_DEFAULT;
 }
 
 int nada_act(KelElement*)
@@ -175,7 +111,7 @@ int nada_act(KelElement*)
 template <int M>
 int ordena_act(KelElement* e)
 {
-  if (JanelaLut2D* j = janelaDe(e))
+  if (JanelaLut2D* j = janelaDe<JanelaLut2D>(e))
     j->ordena(M);
   return KEL_RESULT_DEFAULT;
 }
@@ -309,10 +245,11 @@ void JanelaLut2D::criaImagens()
 
 void JanelaLut2D::criaDialogo()
 {
-  KelSetFunction("JanelaLut2D_repaint_act", KelToCallback(repaint_act));
-  KelSetFunction("JanelaLut2D_resize_act", KelToCallback(resize_act));
-  KelSetFunction("JanelaLut2D_button_act", KelToCallback(button_act));
-  KelSetFunction("JanelaLut2D_motion_act", KelToCallback(motion_act));
+  using J = JanelaLut2D;
+  KelSetFunction("JanelaLut2D_repaint_act", KelToCallback(chamadaDesenho<J, &J::desenha>));
+  KelSetFunction("JanelaLut2D_resize_act", KelToCallback(chamadaTamanho<J, &J::redimensiona>));
+  KelSetFunction("JanelaLut2D_button_act", KelToCallback(chamadaBotao<J, &J::botao>));
+  KelSetFunction("JanelaLut2D_motion_act", KelToCallback(chamadaMovimento<J, &J::movimento>));
   KelSetFunction("JanelaLut2D_keyboard_act", KelToCallback(keyboard_act));
   KelSetFunction("JanelaLut2D_rectangle_act", KelToCallback(ferramenta_act<RETANGULO>));
   KelSetFunction("JanelaLut2D_polygon_act", KelToCallback(ferramenta_act<POLIGONO>));
@@ -321,13 +258,13 @@ void JanelaLut2D::criaDialogo()
   KelSetFunction("JanelaLut2D_histogram_act", KelToCallback(visao_act<HISTOGRAMA>));
   KelSetFunction("JanelaLut2D_color_act", KelToCallback(visao_act<COR>));
   KelSetFunction("JanelaLut2D_xplot_act", KelToCallback(visao_act<CROSS_PLOT>));
-  KelSetFunction("JanelaLut2D_atualizar_act", KelToCallback(atualizar_act));
-  KelSetFunction("JanelaLut2D_automatica_act", KelToCallback(automatica_act));
+  KelSetFunction("JanelaLut2D_atualizar_act", KelToCallback(chamada<J, &J::atualizar>));
+  KelSetFunction("JanelaLut2D_automatica_act", KelToCallback(chamadaToggle<J, &J::automatica>));
   KelSetFunction("JanelaLut2D_vol_primario_act", KelToCallback(vol_primario_act));
   KelSetFunction("JanelaLut2D_vol_secundario_act", KelToCallback(vol_secundario_act));
   KelSetFunction("JanelaLut2D_cor1d_opac2d_act", KelToCallback(cor1d_opac2d_act));
   KelSetFunction("JanelaLut2D_avo_act", KelToCallback(avo_act));
-  KelSetFunction("param_trapesio_act", KelToCallback(param_trapesio_act));
+  KelSetFunction("param_trapesio_act", KelToCallback(chamada<J, &J::editaParametros>));
   KelSetFunction("avanca_act", KelToCallback(nada_act));
   KelSetFunction("recua_act", KelToCallback(nada_act));
   KelSetFunction("frente_act", KelToCallback(ordena_act<2>));
@@ -742,7 +679,7 @@ void JanelaLut2D::atualizar()
 
 void JanelaLut2D::automatica()
 {
-  if (ligado(toggleAutomatica)) {
+  if (toggleLigado(toggleAutomatica)) {
     automatico = 1;
     KelSetAttribute(botaoAtualizar, "ACTIVE", "NO");
     informa();

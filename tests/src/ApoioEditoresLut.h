@@ -11,6 +11,7 @@
 #include "interface/Janela.h"
 #include "interface/ServicosEditorLut.h"
 #include "interface/pedeCor.h"
+#include "kelgetcolor.h"
 
 #include <algorithm>
 #include <memory>
@@ -95,6 +96,43 @@ std::unique_ptr<VolumeUChar> volumeDe(int nx, int ny, int nz, F codigo, float in
   }
   return v;
 }
+
+// An editor of type J with a stand-in owner, shown on screen; real button and motion events on
+// its canvas, whose size (W x H) the editor was given.
+template <class J>
+class EditorLutFixture : public DialogoFixture {
+protected:
+  void mostraEditor()
+  {
+    janela->mostra();
+    showAndWait(janela->getDialogo());
+    canvas = kelgtkWidget(janela->getCanvas());
+    drain();
+    W = janela->getLargura();
+    H = janela->getAltura();
+  }
+  void TearDown() override
+  {
+    janela.reset();
+    setRespostaCor(nullptr);
+    // The colour dialog goes while the toolkit is still open (the fixture closes the controls
+    // after the toolkit).
+    KelGetColorClose();
+    DialogoFixture::TearDown();
+  }
+
+  void pressiona(int botao, int x, int y) { keltest::button(canvas, GDK_BUTTON_PRESS, static_cast<guint>(botao), x, y); }
+  void solta(int botao, int x, int y)
+  {
+    keltest::button(canvas, GDK_BUTTON_RELEASE, static_cast<guint>(botao), x, y, GDK_BUTTON1_MASK << (botao - 1));
+  }
+  void move(int x, int y, guint estado = 0) { keltest::motion(canvas, x, y, estado); }
+
+  DonoFalso dono;
+  std::unique_ptr<J> janela;
+  GtkWidget* canvas = nullptr;
+  int W = 0, H = 0;
+};
 
 // The pixels of a canvas as it shows them, read by row from the top.
 class PixelsCanvas {

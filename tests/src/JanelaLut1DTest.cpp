@@ -8,7 +8,6 @@
 
 #include "Lut1D.h"
 #include "interface/JanelaLut1D.h"
-#include "kelgetcolor.h"
 
 #include <cmath>
 #include <cstring>
@@ -16,39 +15,19 @@
 
 namespace {
 
-class JanelaLut1DTest : public DialogoFixture {
+class JanelaLut1DTest : public EditorLutFixture<JanelaLut1D> {
 protected:
   void SetUp() override
   {
-    DialogoFixture::SetUp();
+    EditorLutFixture::SetUp();
     RespostaCorTeste::instala(true, 10, 20, 30);
     tabela.reset(new Lut1D(256));
     tabela->setNome("tabela_1d");
     janela.reset(new JanelaLut1D(&dono));
     janela->setLut1D(tabela.get());
-    janela->mostra();
-    showAndWait(janela->getDialogo());
-    canvas = kelgtkWidget(janela->getCanvas());
-    drain();
-    W = janela->getLargura();
-    H = janela->getAltura();
-  }
-  void TearDown() override
-  {
-    janela.reset();
-    setRespostaCor(nullptr);
-    // The colour dialog goes while the toolkit is still open (the fixture closes the controls
-    // after the toolkit).
-    KelGetColorClose();
-    DialogoFixture::TearDown();
+    mostraEditor();
   }
 
-  void pressiona(int botao, int x, int y) { keltest::button(canvas, GDK_BUTTON_PRESS, static_cast<guint>(botao), x, y); }
-  void solta(int botao, int x, int y)
-  {
-    keltest::button(canvas, GDK_BUTTON_RELEASE, static_cast<guint>(botao), x, y, GDK_BUTTON1_MASK << (botao - 1));
-  }
-  void move(int x, int y, guint estado = 0) { keltest::motion(canvas, x, y, estado); }
   std::string leitura()
   {
     return str(KelGetAttribute(keltest::findOfClass(janela->getDialogo(), KEL_CLASS_LABEL), "TITLE"));
@@ -58,11 +37,7 @@ protected:
   float s() const { return static_cast<float>(W) / 256.0f; }
   float opacidade(int y) const { return static_cast<float>(H - std::min(y, H - 15) - 15) / static_cast<float>(H - 15); }
 
-  DonoFalso dono;
   std::unique_ptr<Lut1D> tabela;
-  std::unique_ptr<JanelaLut1D> janela;
-  GtkWidget* canvas = nullptr;
-  int W = 0, H = 0;
 };
 
 // The canvas is 290 x 270 with its border; inside it the editor draws on what the resize gave.

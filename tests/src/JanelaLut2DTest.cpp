@@ -32,30 +32,23 @@ void registraMensagem(const char* titulo, const char* texto)
   mensagens().emplace_back(titulo, texto);
 }
 
-class JanelaLut2DTest : public DialogoFixture {
+class JanelaLut2DTest : public EditorLutFixture<JanelaLut2D> {
 protected:
   void SetUp() override
   {
-    DialogoFixture::SetUp();
+    EditorLutFixture::SetUp();
     mensagens().clear();
     defineTratadorMensagem(registraMensagem);
     RespostaCorTeste::instala(true, 200, 100, 50);
     tabela.reset(new Lut2DComEstatistica(256, 256));
     janela.reset(new JanelaLut2D(&dono));
     janela->setLut2D(tabela.get());
-    janela->mostra();
-    showAndWait(janela->getDialogo());
-    canvas = kelgtkWidget(janela->getCanvas());
-    drain();
-    W = janela->getLargura();
-    H = janela->getAltura();
+    mostraEditor();
   }
   void TearDown() override
   {
-    janela.reset();
-    setRespostaCor(nullptr);
     defineTratadorMensagem(nullptr);
-    DialogoFixture::TearDown();
+    EditorLutFixture::TearDown();
   }
 
   // The canvas pixel (x from the left, y from the top) at the centre of cell (i, j).
@@ -64,11 +57,6 @@ protected:
   int px(double i) const { return static_cast<int>(std::lround((i + 0.5 - xmin()) * (W - 1) / (255 - xmin()))); }
   int py(double j) const { return H - static_cast<int>(std::lround((j + 0.5 - ymin()) * (H - 1) / (255 - ymin()))); }
 
-  void pressiona(int botao, int x, int y) { keltest::button(canvas, GDK_BUTTON_PRESS, static_cast<guint>(botao), x, y); }
-  void solta(int botao, int x, int y)
-  {
-    keltest::button(canvas, GDK_BUTTON_RELEASE, static_cast<guint>(botao), x, y, GDK_BUTTON1_MASK << (botao - 1));
-  }
   void clicaCelula(int i, int j)
   {
     pressiona(1, px(i), py(j));
@@ -149,11 +137,7 @@ protected:
     return o;
   }
 
-  DonoFalso dono;
   std::unique_ptr<Lut2DComEstatistica> tabela;
-  std::unique_ptr<JanelaLut2D> janela;
-  GtkWidget* canvas = nullptr;
-  int W = 0, H = 0;
 };
 
 TEST_F(JanelaLut2DTest, PonteiroEmCodigosAlemDasMargens)
