@@ -335,6 +335,37 @@ TEST_F(JanelaLut2DTest, TeclasEMenuOrdenamAsRegioes)
   solta(3, px(200), py(200));
 }
 
+// The arrows move the selected regions one code and repaint; Enter repaints; Insert adds the
+// vertex proposed by a click on an edge of a selected polygon.
+TEST_F(JanelaLut2DTest, SetasEnterEInsert)
+{
+  Retangulo* r = retangulo(50, 50, 100, 100, true);
+  Retangulo* fixo = retangulo(150, 150, 200, 200, false);
+  const int avisos = dono.avisos;
+  tecla(GDK_KEY_Up);
+  tecla(GDK_KEY_Right);
+  tecla(GDK_KEY_Right);
+  EXPECT_EQ(r->getYMin(), 51);
+  EXPECT_EQ(r->getXMin(), 52);
+  EXPECT_EQ(fixo->getXMin(), 150);
+  EXPECT_EQ(opacidade(101, 101), 255);
+  EXPECT_EQ(opacidade(51, 75), 0);
+  tecla(GDK_KEY_Return);
+  EXPECT_EQ(dono.avisos, avisos + 4);
+  EXPECT_EQ(janela->teclado(13), KEL_RESULT_IGNORE);
+  EXPECT_EQ(janela->teclado(999), KEL_RESULT_DEFAULT);
+
+  r->setSelecionada(false);
+  Poligono* p = new Poligono(256, 256, 30, 30);
+  p->adicionaPonto(120, 40);
+  p->adicionaPonto(80, 120);
+  ASSERT_TRUE(p->adicionaPonto(31, 31));
+  regioes().adiciona(p);
+  clicaCelula(75, 35); // on the edge from (30, 30) to (120, 40)
+  tecla(GDK_KEY_Insert);
+  EXPECT_EQ(p->getNumVertices(), 4);
+}
+
 TEST_F(JanelaLut2DTest, VistasDoHistograma)
 {
   const struct {
