@@ -434,12 +434,17 @@ protected:
   }
   void volumesEmLinha()
   {
-    const int n = 4000;
-    primario = volumeDe(n, 1, 1, [](int k) { return 20 + (k * 37) % 216; }, 0.0f, 256.0f);
+    const int n = 60000;
+    auto sorteio = [](int k) { return (static_cast<uint32_t>(k) * 2654435761u) ^ (static_cast<uint32_t>(k) >> 3); };
+    auto codigo = [sorteio](int k) {
+      const uint32_t r = sorteio(k);
+      return 20 + static_cast<int>((r & 0xFF) + ((r >> 8) & 0xFF)) * 215 / 510;
+    };
+    primario = volumeDe(n, 1, 1, codigo, 0.0f, 256.0f);
     secundario = volumeDe(n, 1, 1,
-                          [](int k) {
-                            const int p = 20 + (k * 37) % 216;
-                            return k % 500 == 0 ? 255 - p / 2 : p / 2 + 40 + (k % 3) - 1;
+                          [codigo, sorteio](int k) {
+                            const int p = codigo(k);
+                            return k % 500 == 0 ? 255 - p / 2 : p / 2 + 40 + static_cast<int>((sorteio(k) >> 16) & 15) - 8;
                           },
                           0.0f, 256.0f);
     primario->setNome("A");
@@ -586,6 +591,11 @@ TEST_F(Lut2DEstatisticaTest, ColoracaoAVOPorQuadranteEDesvios)
       }
     EXPECT_EQ(viu170, c.n == 3) << c.desvios;
     EXPECT_TRUE(viu255);
+    if (c.n == 3) {
+      clica(toggle("Cor"));
+      PixelsCanvas(janela->getCanvas()).salva("janela_lut2d_avo.png");
+      clica(toggle("Opacidade"));
+    }
   }
   // The marks are locked while the table is coloured by AVO.
   pressiona(3, 100, H - 5);
