@@ -18,6 +18,7 @@
 #include "interface/JanelaLut1D.h"
 #include "interface/JanelaLut2D.h"
 #include "interface/JanelaNovoProjeto.h"
+#include "interface/JanelaVV.h"
 #include "interface/escolheItemLista.h"
 #include "interface/janela_visualizacao.h"
 #include "interface/pedeConexao.h"
@@ -193,7 +194,9 @@ void JanelaProjeto::criaDialogo()
   KelMap(dialogo);
   janelaLut1D = new JanelaLut1D(this);
   janelaLut2D = new JanelaLut2D(this);
+  janelaVV = new JanelaVV(this);
   janelaVisualizacao = new JanelaVisualizacao(this);
+  janelaVisualizacao->setJanelaVV(dynamic_cast<JanelaVV*>(janelaVV));
 
   copiaTexto(servidorConexao, TAMANHO_TEXTO, SERVIDOR_PADRAO);
   copiaTexto(portaConexao, TAMANHO_TEXTO, "7779");
@@ -869,6 +872,8 @@ void JanelaProjeto::instalaProjeto(Projeto* novo)
   projeto = novo;
   atualizaTitulo(projeto->getEixoX());
   lut1DCorrente = projeto->getLut1DPadrao();
+  if (JanelaVV* vv = dynamic_cast<JanelaVV*>(janelaVV))
+    vv->setLut1D(lut1DCorrente);
   if (janelaVisualizacao) {
     GridVolumetrico grid;
     projeto->copiaGrid(&grid);
@@ -1278,6 +1283,8 @@ bool JanelaProjeto::fecharProjeto()
     janelaVisualizacao->redesenha();
     janelaVisualizacao->setProjeto(nullptr);
   }
+  if (JanelaVV* vv = dynamic_cast<JanelaVV*>(janelaVV))
+    vv->setVolume(nullptr, 1);
   editoresHorizonte.limpa();
   delete projeto;
   projeto = nullptr;
