@@ -108,6 +108,16 @@ protected:
     regioes().adiciona(r);
     return r;
   }
+  // A right click on the table with the region popup answered by the item.
+  void clicaMenu(const char* titulo)
+  {
+    settle(); // the grab of an earlier menu let go
+    escolheNoMenu(titulo);
+    pressiona(3, px(200), py(200));
+    solta(3, px(200), py(200));
+    drain();
+    settle();
+  }
   // Answers the region popup by activating the item (its submenu's when in one).
   void escolheNoMenu(const char* titulo)
   {
@@ -288,20 +298,14 @@ TEST_F(JanelaLut2DTest, TeclasEMenuOrdenamAsRegioes)
   std::swap(regioes()[1], regioes()[2]); // P, Q, R, S
   p->setSelecionada(true);
   r->setSelecionada(true);
-  escolheNoMenu("Traz para frente");
-  pressiona(3, px(200), py(200));
-  solta(3, px(200), py(200));
-  drain();
+  clicaMenu("Traz para frente");
   ASSERT_EQ(regioes().getNumero(), 4);
   EXPECT_EQ(regioes()[0], q);
   EXPECT_EQ(regioes()[1], s);
   EXPECT_EQ(regioes()[2], p);
   EXPECT_EQ(regioes()[3], r);
   // "Leva para trás": P, R, Q, S.
-  escolheNoMenu("Leva para trás");
-  pressiona(3, px(200), py(200));
-  solta(3, px(200), py(200));
-  drain();
+  clicaMenu("Leva para trás");
   EXPECT_EQ(regioes()[0], p);
   EXPECT_EQ(regioes()[1], r);
 
@@ -309,7 +313,6 @@ TEST_F(JanelaLut2DTest, TeclasEMenuOrdenamAsRegioes)
   // repaints the table with the region's new profile.
   r->setSelecionada(false);
   p->setModo(Regiao::MULTIPLICA);
-  escolheNoMenu("Funcão Trapésio");
   keltest::answerLater("trapezio", [this]() {
     KelElement* d = keltest::shownPopup();
     if (d == nullptr || d == janela->getMenuRegiao())
@@ -321,9 +324,7 @@ TEST_F(JanelaLut2DTest, TeclasEMenuOrdenamAsRegioes)
       }
     return false;
   });
-  pressiona(3, px(200), py(200));
-  solta(3, px(200), py(200));
-  drain();
+  clicaMenu("Funcão Trapésio");
   EXPECT_EQ(janela->getJanelaRetangulo()->getRegiao(), p);
   EXPECT_EQ(p->getModo(), Regiao::SUBSTITUI);
 
