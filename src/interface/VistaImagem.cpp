@@ -1,0 +1,279 @@
+#include "interface/VistaImagem.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+int trunca(float v)
+{
+  return static_cast<int>(v);
+}
+
+// ceil(n / d) for n >= 0 and d > 0, or floor for negative n.
+long long divideAcima(long long n, long long d)
+{
+  return n >= 0 ? (n + d - 1) / d : -((-n) / d);
+}
+
+} // namespace
+
+bool VistaImagem::setTamanhoImagem(int largura, int altura)
+{
+  if (largura <= 0 || altura <= 0)
+    return false;
+  iw = largura;
+  ih = altura;
+  a = static_cast<float>(altura) / static_cast<float>(largura);
+  return true;
+}
+
+void VistaImagem::todaImagem()
+{
+  x0 = 0;
+  y0 = 0;
+  w = iw;
+  h = ih;
+  if (ch / cw >= 1) {
+    vx = 0;
+    vw = cw;
+    vh = trunca(cw * a);
+    vy = ch / 2 - vh / 2;
+  } else {
+    vy = 0;
+    vh = ch;
+    vw = trunca(ch / a);
+    vx = cw / 2 - vw / 2;
+  }
+  z = static_cast<float>(w + h) / static_cast<float>(vw + vh);
+  cx = iw / 2;
+  cy = ih / 2;
+  rolaH = rolaV = false;
+}
+
+void VistaImagem::zoomMais()
+{
+  // The factor stops at the step, so the region never becomes empty.
+  z = z - s;
+  if (z < s)
+    z = s;
+  aplicaZoom();
+}
+
+void VistaImagem::aplicaZoom()
+{
+  const int wl = trunca(cw * z), hl = trunca(ch * z);
+  x0 = cx - wl / 2;
+  y0 = cy - hl / 2;
+  if (wl < iw) {
+    vx = 0;
+    vw = cw;
+    w = wl;
+    rolaH = true;
+  } else {
+    x0 = 0;
+    w = iw;
+    vw = trunca(iw / z);
+    vx = cw / 2 - vw / 2;
+    cx = iw / 2;
+    rolaH = false;
+  }
+  if (hl < ih) {
+    vy = 0;
+    vh = ch;
+    h = hl;
+    rolaV = true;
+  } else {
+    y0 = 0;
+    h = ih;
+    vh = trunca(ih / z);
+    vy = ch / 2 - vh / 2;
+    cy = ih / 2;
+    rolaV = false;
+  }
+}
+
+void VistaImagem::zoomMenos()
+{
+  z = z + s;
+  aplicaZoom();
+  limitaRegiao();
+}
+
+void VistaImagem::mantemZoom()
+{
+  z = z - s;
+  zoomMenos();
+}
+
+bool VistaImagem::redimensiona(int largura, int altura)
+{
+  largura = std::max(largura, 1);
+  altura = std::max(altura, 1);
+  if (largura == cw && altura == ch)
+    return false;
+  cw = largura;
+  ch = altura;
+  z = z + s;
+  zoomMais();
+  return true;
+}
+
+void VistaImagem::limitaRegiao()
+{
+  if (x0 < 0) {
+    cx -= x0;
+    x0 = 0;
+  }
+  if (y0 < 0) {
+    cy -= y0;
+    y0 = 0;
+  }
+  if (x0 + w > iw) {
+    const int e = x0 + w - iw;
+    cx -= e;
+    x0 -= e;
+  }
+  if (y0 + h > ih) {
+    const int e = y0 + h - ih;
+    cy -= e;
+    y0 -= e;
+  }
+}
+
+void VistaImagem::rola(int posx, int posy)
+{
+  x0 = posx;
+  y0 = ih - (h + 1) - posy;
+  cx = w / 2 + x0;
+  cy = h / 2 + y0;
+}
+
+void VistaImagem::pontoNaImagem(int bx, int by, int* ix, int* iy) const
+{
+  const int ox = cx - trunca(z * cw) / 2, oy = cy - trunca(z * ch) / 2;
+  *ix = trunca(bx * z + ox);
+  *iy = trunca(by * z + oy);
+}
+
+bool VistaImagem::zoomRetangulo(int bx0, int by0, int bx1, int by1)
+{
+  if (bx0 > bx1)
+    std::swap(bx0, bx1);
+  if (by0 > by1)
+    std::swap(by0, by1);
+  int ix0, iy0, ix1, iy1;
+  pontoNaImagem(bx0, by0, &ix0, &iy0);
+  pontoNaImagem(bx1, by1, &ix1, &iy1);
+  const int rw = ix1 - ix0, rh = iy1 - iy0;
+  // A rectangle without width or height gives no factor.
+  if (rw <= 0 || rh <= 0)
+    return false;
+  cx = ix0 + rw / 2;
+  cy = iy0 + rh / 2;
+  if (static_cast<float>(rh) / static_cast<float>(rw) >= 1) {
+    z = static_cast<float>(rh) / static_cast<float>(ch);
+    vy = 0;
+    vh = ch;
+    y0 = iy0;
+    h = rh;
+    w = trunca(cw * z);
+    x0 = cx - w / 2;
+    if (w >= iw) {
+      vw = trunca(iw / z);
+      vx = cw / 2 - vw / 2;
+      x0 = 0;
+      w = iw;
+    } else {
+      vx = 0;
+      vw = cw;
+    }
+  } else {
+    z = static_cast<float>(rw) / static_cast<float>(cw);
+    vx = 0;
+    vw = cw;
+    x0 = ix0;
+    w = rw;
+    h = trunca(ch * z);
+    y0 = cy - h / 2;
+    if (h >= ih) {
+      vh = trunca(ih / z);
+      vy = ch / 2 - vh / 2;
+      y0 = 0;
+      h = ih;
+    } else {
+      vy = 0;
+      vh = ch;
+    }
+  }
+  rolaH = w < iw;
+  rolaV = h < ih;
+  limitaRegiao();
+  return true;
+}
+
+VistaImagem::Barras VistaImagem::barras() const
+{
+  Barras b;
+  b.xmin = 0;
+  b.ymin = 0;
+  if (rolaH) {
+    b.dx = w + 1;
+    b.xmax = iw - 1;
+    b.posx = x0;
+  } else {
+    b.dx = cw - 1;
+    b.xmax = cw - 1;
+    b.posx = 0;
+  }
+  if (rolaV) {
+    b.dy = h + 1;
+    b.ymax = ih - 1;
+    b.posy = ih - (h + 1) - y0;
+  } else {
+    b.dy = ch - 1;
+    b.ymax = ch - 1;
+    b.posy = 0;
+  }
+  return b;
+}
+
+int VistaImagem::coluna(int x) const
+{
+  return vw > 0 ? static_cast<int>(static_cast<long long>(x - vx) * (w + 1) / vw) + x0 : x0;
+}
+
+int VistaImagem::linha(int yb) const
+{
+  return vh > 0 ? static_cast<int>(static_cast<long long>(yb - vy) * (h + 1) / vh) + y0 : y0;
+}
+
+int VistaImagem::bordaColuna(int k) const
+{
+  return vx + static_cast<int>(divideAcima(static_cast<long long>(k - x0) * vw, w + 1));
+}
+
+int VistaImagem::bordaLinha(int k) const
+{
+  return vy + static_cast<int>(divideAcima(static_cast<long long>(k - y0) * vh, h + 1));
+}
+
+bool VistaImagem::desenho(Desenho* d) const
+{
+  d->xmin = std::max(x0, 0);
+  d->xmax = std::min(x0 + w, iw - 1);
+  d->ymin = std::max(y0, 0);
+  d->ymax = std::min(y0 + h, ih - 1);
+  if (d->xmin > d->xmax || d->ymin > d->ymax || vw <= 0 || vh <= 0)
+    return false;
+  d->x = bordaColuna(d->xmin);
+  d->largura = bordaColuna(d->xmax + 1) - d->x;
+  d->y = bordaLinha(d->ymin);
+  d->altura = bordaLinha(d->ymax + 1) - d->y;
+  return d->largura > 0 && d->altura > 0;
+}
+
+bool VistaImagem::arrastoSuficiente(int bx0, int by0, int x, int yb)
+{
+  return std::abs(x - bx0) >= 5 && std::abs(yb - by0) >= 5;
+}
