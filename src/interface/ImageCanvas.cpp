@@ -4,6 +4,7 @@
 #include "interface/Icone.h"
 #include "kel.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -297,14 +298,35 @@ int ImageCanvas::redesenha()
   grClear();
   // Only the image's own pixels, each where the pointer mapping puts it; what the region holds
   // past the image's last column or row stays background.
-  VistaImagem::Desenho d;
-  if (R && G && B && vista.desenho(&d))
-    grPutImageRectRGB(vista.iw, vista.ih, R, G, B, d.x, d.y, d.largura, d.altura, d.xmin, d.xmax, d.ymin, d.ymax);
+  VistaImagem::Desenho pedacos[VistaImagem::MAXIMO_PEDACOS];
+  const int n = R && G && B ? vista.desenho(pedacos) : 0;
+  for (int i = 0; i < n; ++i) {
+    const VistaImagem::Desenho& d = pedacos[i];
+    // A last column or row of 0 would mean the image's last: a single first column or row is
+    // drawn from an image seen as that narrow.
+    if (d.xmax == 0 && vista.iw > 1)
+      desenhaPrimeiraColuna(d);
+    else
+      grPutImageRectRGB(vista.iw, d.ymax == 0 ? 1 : vista.ih, R, G, B, d.x, d.y, d.largura, d.altura, d.xmin, d.xmax,
+                        d.ymin, d.ymax);
+  }
   if (modo == MODO_ZOOM_AREA && arrastando) {
     grSetForeground(0);
     grDrawRect(bx0, bx1, by0, by1);
   }
   return KEL_RESULT_DEFAULT;
+}
+
+void ImageCanvas::desenhaPrimeiraColuna(const VistaImagem::Desenho& d)
+{
+  for (int r = d.ymin; r <= d.ymax; ++r) {
+    const int y0 = std::max(vista.bordaLinha(r), d.y), y1 = std::min(vista.bordaLinha(r + 1), d.y + d.altura);
+    if (y1 <= y0)
+      continue;
+    const size_t i = static_cast<size_t>(r) * vista.iw;
+    grSetForeground(grEncodeColor(R[i], G[i], B[i]));
+    grFillBox(d.x, d.x + d.largura - 1, y0, y1 - 1);
+  }
 }
 
 int ImageCanvas::todaImagem()

@@ -17,9 +17,9 @@ struct KelElement;
 class ImageCanvas {
 public:
   // The interaction mode of the zoom rubber band.
-  static const int MODO_ZOOM_AREA = 3;
+  static constexpr int MODO_ZOOM_AREA = 3;
   // The left button's code in the toolkit's button callbacks.
-  static const int BOTAO_ESQUERDO = '1';
+  static constexpr int BOTAO_ESQUERDO = '1';
 
   // No image; the element tree is built, with the toolbar inactive.
   ImageCanvas();
@@ -71,6 +71,9 @@ protected:
   void criaElementos();
   // Writes the view's scroll-bar values into the canvas.
   void atualizaBarras();
+  // The image's first column alone (the drawing call would take a last column 0 for the
+  // image's last), row by row.
+  void desenhaPrimeiraColuna(const VistaImagem::Desenho& d);
   // Moves the band's second corner to (x, yb) when far enough from the first and redraws.
   void arrastaElastico(int x, int yb);
 

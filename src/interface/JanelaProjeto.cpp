@@ -10,6 +10,8 @@
 #include "Projeto.h"
 #include "Volume.h"
 #include "criaArquivoVolumetrico.h"
+#include "Horizonte.h"
+#include "interface/JanelaEdHorizonte.h"
 #include "interface/JanelaNovoProjeto.h"
 #include "interface/escolheItemLista.h"
 #include "interface/janela_visualizacao.h"
@@ -1209,4 +1211,24 @@ int JanelaProjeto::sair()
   }
   // A save that failed keeps the program open, so that nothing is lost without a word.
   return salvaComCursor() ? KEL_RESULT_CLOSE : KEL_RESULT_DEFAULT;
+}
+
+void JanelaProjeto::removeEditorHorizonte(JanelaEdHorizonte* editor)
+{
+  editoresHorizonte.remove(editor);
+}
+
+void JanelaProjeto::notifica(Janela* janela)
+{
+  if (JanelaEdHorizonte* editor = dynamic_cast<JanelaEdHorizonte*>(janela)) {
+    Horizonte* h = editor->getHorizonte();
+    if (h == nullptr)
+      return;
+    h->atualizaFaixaTempo();
+    h->atualizaMalha();
+    h->atualizaNormais();
+    h->notificaObservadores(nullptr);
+    if (janelaVisualizacao)
+      janelaVisualizacao->redesenha();
+  }
 }

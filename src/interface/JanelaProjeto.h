@@ -18,6 +18,7 @@ class Item;
 class Projeto;
 class Lut1D;
 class JanelaVisualizacao;
+class JanelaEdHorizonte;
 
 class JanelaProjeto : public Janela {
 public:
@@ -80,6 +81,12 @@ public:
 
   // The tabs control shows another page.
   int mudouAba(KelElement* novaAba);
+
+  // An open horizon editor leaves the list of open editors (its destructor calls this).
+  void removeEditorHorizonte(JanelaEdHorizonte* editor);
+  // A child window's report. From a horizon editor: the horizon's time range, mesh and
+  // normals are brought up to date and the views that show it redrawn.
+  void notifica(Janela* janela) override;
 
   // Before the scheduler deletes the processes it still holds at shut-down: the prototypes
   // that are processes (a filter may be running) leave its table, so that they are deleted

@@ -258,19 +258,56 @@ int VistaImagem::bordaLinha(int k) const
   return vy + static_cast<int>(divideAcima(static_cast<long long>(k - y0) * vh, h + 1));
 }
 
-bool VistaImagem::desenho(Desenho* d) const
+int VistaImagem::faixas(bool horizontal, Faixa f[3]) const
 {
-  d->xmin = std::max(x0, 0);
-  d->xmax = std::min(x0 + w, iw - 1);
-  d->ymin = std::max(y0, 0);
-  d->ymax = std::min(y0 + h, ih - 1);
-  if (d->xmin > d->xmax || d->ymin > d->ymax || vw <= 0 || vh <= 0)
-    return false;
-  d->x = bordaColuna(d->xmin);
-  d->largura = bordaColuna(d->xmax + 1) - d->x;
-  d->y = bordaLinha(d->ymin);
-  d->altura = bordaLinha(d->ymax + 1) - d->y;
-  return d->largura > 0 && d->altura > 0;
+  const int origem = horizontal ? x0 : y0, extensao = horizontal ? w : h, imagem = horizontal ? iw : ih;
+  const int canvasExt = horizontal ? cw : ch, viewport = horizontal ? vw : vh;
+  if (viewport <= 0)
+    return 0;
+  auto borda = [&](int k) { return horizontal ? bordaColuna(k) : bordaLinha(k); };
+  const int kmin = std::max(origem, 0), kmax = std::min(origem + extensao, imagem - 1);
+  int primeira = kmin, ultima = kmax;
+  while (primeira <= kmax && borda(primeira + 1) <= 0)
+    ++primeira;
+  while (ultima >= primeira && borda(ultima) >= canvasExt)
+    --ultima;
+  if (primeira > ultima)
+    return 0;
+  int a = primeira, b = ultima;
+  while (a <= b && borda(a) < 0)
+    ++a;
+  while (b >= a && borda(b + 1) > canvasExt)
+    --b;
+  int n = 0;
+  auto parcial = [&](int k) {
+    const int i = std::max(borda(k), 0), fim = std::min(borda(k + 1), canvasExt);
+    if (fim > i)
+      f[n++] = Faixa{i, fim - i, k, k};
+  };
+  if (a > b) {
+    for (int k = primeira; k <= ultima; ++k)
+      parcial(k);
+    return n;
+  }
+  if (primeira < a)
+    parcial(primeira);
+  if (borda(b + 1) > borda(a))
+    f[n++] = Faixa{borda(a), borda(b + 1) - borda(a), a, b};
+  if (ultima > b)
+    parcial(ultima);
+  return n;
+}
+
+int VistaImagem::desenho(Desenho pedacos[MAXIMO_PEDACOS]) const
+{
+  Faixa colunas[3], linhas[3];
+  const int nc = faixas(true, colunas), nl = faixas(false, linhas);
+  int n = 0;
+  for (int i = 0; i < nl; ++i)
+    for (int j = 0; j < nc; ++j)
+      pedacos[n++] = Desenho{colunas[j].inicio, linhas[i].inicio, colunas[j].tamanho, linhas[i].tamanho,
+                             colunas[j].de,     colunas[j].ate,   linhas[i].de,       linhas[i].ate};
+  return n;
 }
 
 bool VistaImagem::arrastoSuficiente(int bx0, int by0, int x, int yb)

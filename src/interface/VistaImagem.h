@@ -61,9 +61,12 @@ struct VistaImagem {
   // linha.
   int bordaColuna(int k) const;
   int bordaLinha(int k) const;
-  // The part of the region that lies inside the image, placed where coluna and linha map it;
-  // false when nothing of the image is in the region.
-  bool desenho(Desenho* d) const;
+  // The part of the region that lies inside the image and the canvas, in pieces, each placed
+  // where coluna and linha map it: the columns (rows) wholly inside the canvas in one piece,
+  // and a column (row) cut by a canvas edge apart, so that no drawing is stretched by a clip.
+  // The number of pieces written (at most MAXIMO_PEDACOS); 0 when nothing shows.
+  static constexpr int MAXIMO_PEDACOS = 9;
+  int desenho(Desenho pedacos[MAXIMO_PEDACOS]) const;
   // Whether a rubber band dragged from (bx0, by0) follows the pointer to (x, yb): only once it
   // is at least 5 canvas pixels away in both axes.
   static bool arrastoSuficiente(int bx0, int by0, int x, int yb);
@@ -71,6 +74,12 @@ struct VistaImagem {
 private:
   // The region and viewport for the factor in force, around the centre.
   void aplicaZoom();
+  // One axis of desenho: spans of image columns (rows) from..to with their canvas start and
+  // extent.
+  struct Faixa {
+    int inicio, tamanho, de, ate;
+  };
+  int faixas(bool horizontal, Faixa f[3]) const;
 };
 
 #endif

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 VistaImagem vista(int iw, int ih, int cw, int ch)
@@ -214,12 +216,13 @@ TEST(VistaImagem, ZoomNoRetangulo)
 
 TEST(VistaImagem, DesenhoCaiOndeOPonteiroAponta)
 {
-  // Whole images (the region reaches one column and row past the image), zoomed out, zoomed in.
+  // Whole images (the region reaches one column and row past the image; one overflows the
+  // canvas on both sides), zoomed out, zoomed in.
   struct Caso {
     int iw, ih, cw, ch, zoomsMais, zoomsMenos;
   };
-  const Caso casos[] = {{20, 12, 400, 400, 0, 0}, {37, 23, 513, 287, 0, 0}, {20, 12, 400, 400, 0, 5},
-                        {64, 40, 300, 300, 30, 0}};
+  const Caso casos[] = {{20, 12, 400, 400, 0, 0}, {37, 23, 513, 287, 0, 0}, {24, 16, 585, 446, 0, 0},
+                        {20, 12, 400, 400, 0, 5}, {64, 40, 300, 300, 30, 0}, {9, 7, 200, 150, 60, 0}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(testing::Message() << c.iw << "x" << c.ih << " on " << c.cw << "x" << c.ch << " +" << c.zoomsMais
                                     << " -" << c.zoomsMenos);
@@ -228,27 +231,43 @@ TEST(VistaImagem, DesenhoCaiOndeOPonteiroAponta)
       v.zoomMais();
     for (int i = 0; i < c.zoomsMenos; ++i)
       v.zoomMenos();
-    VistaImagem::Desenho d;
-    ASSERT_TRUE(v.desenho(&d));
-    EXPECT_GE(d.xmin, 0);
-    EXPECT_LE(d.xmax, c.iw - 1);
-    EXPECT_GE(d.ymin, 0);
-    EXPECT_LE(d.ymax, c.ih - 1);
-    // Every canvas column of the drawing maps to a column of the image drawn, its first and
-    // last to the first and last drawn.
-    for (int x = d.x; x < d.x + d.largura; ++x) {
-      ASSERT_GE(v.coluna(x), d.xmin) << x;
-      ASSERT_LE(v.coluna(x), d.xmax) << x;
+    VistaImagem::Desenho pedacos[VistaImagem::MAXIMO_PEDACOS];
+    const int n = v.desenho(pedacos);
+    ASSERT_GT(n, 0);
+    // Every canvas pixel of a piece maps to an image pixel the piece draws, and no pixel is in
+    // two pieces.
+    std::vector<int> cobertura(static_cast<size_t>(c.cw) * c.ch, 0);
+    for (int p = 0; p < n; ++p) {
+      const VistaImagem::Desenho& d = pedacos[p];
+      ASSERT_GE(d.xmin, 0);
+      ASSERT_LE(d.xmax, c.iw - 1);
+      ASSERT_GE(d.ymin, 0);
+      ASSERT_LE(d.ymax, c.ih - 1);
+      ASSERT_GE(d.x, 0);
+      ASSERT_GE(d.y, 0);
+      ASSERT_LE(d.x + d.largura, c.cw);
+      ASSERT_LE(d.y + d.altura, c.ch);
+      EXPECT_EQ(v.coluna(d.x), d.xmin);
+      EXPECT_EQ(v.coluna(d.x + d.largura - 1), d.xmax);
+      EXPECT_EQ(v.linha(d.y), d.ymin);
+      EXPECT_EQ(v.linha(d.y + d.altura - 1), d.ymax);
+      for (int y = d.y; y < d.y + d.altura; ++y)
+        for (int x = d.x; x < d.x + d.largura; ++x)
+          ++cobertura[static_cast<size_t>(y) * c.cw + x];
+      // A piece is one cut column (row) or whole ones: its columns share its extent evenly.
+      if (d.xmax > d.xmin) {
+        EXPECT_EQ(v.bordaColuna(d.xmin), d.x);
+        EXPECT_EQ(v.bordaColuna(d.xmax + 1), d.x + d.largura);
+      }
+      if (d.ymax > d.ymin) {
+        EXPECT_EQ(v.bordaLinha(d.ymin), d.y);
+        EXPECT_EQ(v.bordaLinha(d.ymax + 1), d.y + d.altura);
+      }
     }
-    EXPECT_EQ(v.coluna(d.x), d.xmin);
-    EXPECT_EQ(v.coluna(d.x + d.largura - 1), d.xmax);
-    EXPECT_EQ(v.coluna(d.x + d.largura), d.xmax + 1);
-    for (int y = d.y; y < d.y + d.altura; ++y)
-      ASSERT_LE(v.linha(y), d.ymax) << y;
-    EXPECT_EQ(v.linha(d.y), d.ymin);
-    EXPECT_EQ(v.linha(d.y + d.altura - 1), d.ymax);
-    // Each column's span of the drawing is proportional to its share of the region.
-    for (int k = d.xmin; k <= d.xmax; ++k) {
+    for (int q : cobertura)
+      ASSERT_LE(q, 1);
+    // The inverse of the mapping.
+    for (int k = std::max(v.x0, 0); k < std::min(v.x0 + v.w, c.iw); ++k) {
       EXPECT_EQ(v.coluna(v.bordaColuna(k)), k);
       if (k > v.x0) { // left of the viewport the mapping truncates toward its first column
         EXPECT_EQ(v.coluna(v.bordaColuna(k) - 1), k - 1);
