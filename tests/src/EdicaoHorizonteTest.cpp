@@ -12,6 +12,8 @@
 #include "interface/CanvasEdHorizonte.h"
 #include "interface/JanelaEdHorizonte.h"
 #include "interface/JanelaProjeto.h"
+#include "Lista.h"
+#include "kelgetcolor.h"
 #include "Observador.h"
 #include "processos.h"
 
@@ -720,4 +722,50 @@ TEST_F(EdicaoHorizonteTest, JanelaDeProjetoRefazOHorizonteAoOuvir)
     janela.reset();
   }
   processos_finaliza();
+}
+
+TEST_F(EdicaoHorizonteTest, EscolhaDaTabelaEDaCorDaCaneta)
+{
+  Lista* luts = projeto->getLuts1D();
+  ASSERT_GE(luts->getNumero(), 3);
+  Lut1D* padrao = c()->getLut();
+  const int k = 7, r = linhaDoTempo(30);
+  // Cancelled: the table stays.
+  RespostaDeLista resposta;
+  respondeLista(&resposta, 2, "cancela");
+  clica(c()->getBotaoLut());
+  EXPECT_EQ(c()->getLut(), padrao);
+  EXPECT_EQ(resposta.valor, "1");
+  // The third table: the section is coloured through it.
+  respondeLista(&resposta, 2, "ok");
+  clica(c()->getBotaoLut());
+  Lut1D* terceira = static_cast<Lut1D*>(luts->get(2));
+  ASSERT_EQ(c()->getLut(), terceira);
+  EXPECT_EQ(pixel(xCanto(k), yCanto(r)), cor(terceira, codigo(0, k, NX - 1 - r)));
+
+  // The pen colour from the colour dialog: red added to the blue, the horizon's line magenta.
+  keltest::answerLater("cor", [this]() {
+    KelElement* d = keltest::shownPopup();
+    if (!d)
+      return false;
+    settle();
+    KelGetColorData* dados = kelGetColorData(KelGetHandle("KelGetColorOkButton"));
+    // The active window, so that leaving the field applies it.
+    keltest::focusWindow(kelgtkWidget(d));
+    gtk_widget_grab_focus(kelgtkWidget(dados->fields[KEL_GETCOLOR_RED]));
+    drain();
+    keltest::retype(kelgtkWidget(d), "255");
+    keltest::key(kelgtkWidget(d), GDK_KEY_Tab);
+    drain();
+    keltest::click(kelgtkWidget(KelGetHandle("KelGetColorOkButton")), 5, 5);
+    return true;
+  });
+  clica(c()->getBotaoCor());
+  unsigned char vr, vg, vb;
+  c()->getCor(&vr, &vg, &vb);
+  EXPECT_EQ((Cor{vr, vg, vb}), (Cor{255, 0, 255}));
+  const int kl = 4, rl = linhaDoTempo(centro(0, kl));
+  EXPECT_EQ(pixel(xColuna(kl), yLinha(rl)), (Cor{255, 0, 255}));
+  // The colour dialog goes while the toolkit is still open.
+  KelGetColorClose();
 }
