@@ -14,10 +14,13 @@
 
 #include <string>
 
+class ArquivoVolumetrico;
 class Item;
 class Projeto;
 class Lut1D;
+class Lut2D;
 class JanelaVisualizacao;
+class VolumeUChar;
 class JanelaEdHorizonte;
 
 class JanelaProjeto : public Janela {
@@ -82,6 +85,21 @@ public:
   // The tabs control shows another page.
   int mudouAba(KelElement* novaAba);
 
+  // Reading the open project for the other windows. The fastest axis's name, null without a
+  // project.
+  const char* getEixo() const;
+  // A single choice among the project's volumes ("Volume"), 1D tables ("Lut1D"), 2D tables
+  // ("Lut2D") or volume files of three values per sample ("Arquivo de Normais"): the chosen
+  // one, or null without asking when there is no project or nothing to choose, or null when
+  // cancelled.
+  VolumeUChar* escolheVolume();
+  Lut1D* escolheLut1D();
+  Lut2D* escolheLut2D();
+  ArquivoVolumetrico* escolheArquivoNormais();
+  // The panel of the page on show brought in line with its list's selection: the Raios page's
+  // steps and display mode (its frames inactive while nothing is selected), the Horizontes
+  // page's steps and display mode.
+  void atualizaPainel();
   // An open horizon editor leaves the list of open editors (its destructor calls this).
   void removeEditorHorizonte(JanelaEdHorizonte* editor);
   // A child window's report. From a horizon editor: the horizon's time range, mesh and

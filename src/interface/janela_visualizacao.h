@@ -18,6 +18,7 @@ class GridVolumetrico;
 class InsereFatiaHandler;
 class Item;
 class JanelaProjeto;
+class JanelaVV;
 class Objeto;
 class ScnAABBHandleManipulator;
 class ScnAABBManipulator;
@@ -46,6 +47,9 @@ public:
   ScnKelCanvas* getCanvas3D() const { return canvas; }
   TarnCamera* getCamera() const { return camera; }
   JanelaProjeto* getJanelaProjeto() const { return janelaProjeto; }
+  // The volume-rendering window, a sibling set by the project window.
+  JanelaVV* getJanelaVV() const { return janelaVV; }
+  void setJanelaVV(JanelaVV* janela) { janelaVV = janela; }
   KelElement* getBotao(int id) const;
   KelElement* getItemMenu(int id) const;
 
@@ -79,12 +83,22 @@ public:
   // Observador: the project's and the objects' notifications.
   void atualiza(Observavel* origem, Aviso* aviso) override;
 
+  // Installs the handlers of an interaction mode (a mode button's id) in place of those on the
+  // canvas: the slice tools (10 inline, 11 crossline, 12 time, 13 polygonal), polygon editing
+  // (14) and the probe's face handles (15).
+  void setModo(int id);
+  InsereFatiaHandler* getInsereFatiaHandler() const { return insereFatiaHandler; }
+  EdicaoPoligonalHandler* getEdicaoPoligonalHandler() const { return edicaoPoligonalHandler; }
+  ScnAABBHandleManipulator* getAABBHandleManipulator() const { return aabbHandleManipulator; }
+
   // Camera: the standard isometric view of the project box, fitted.
   void vistaIsometrica();
   // White (true) or black background; the project grid shown or hidden. Both redraw.
   void setFundo(bool branco);
   void setGridVisivel(bool visivel);
   bool isGridVisivel() const { return gridVisivel; }
+  // The label of the x axis: the project window's fastest-axis name, "TEMPO" without one.
+  const char* getRotuloEixo() const;
   const OpcoesDesenho& getOpcoes() const { return opcoes; }
 
   // Callbacks of the 3D canvas and of the manipulators.
@@ -114,6 +128,7 @@ protected:
   void setAltura(int altura);
 
   JanelaProjeto* janelaProjeto;
+  JanelaVV* janelaVV = nullptr;
   KelElement* dialogoVisualizacao;
   KelElement* canvasGL;
   ScnKelCanvas* canvas;
