@@ -9,6 +9,7 @@
 #include "gr.h"
 #include "interface/Icone.h"
 #include "interface/Janela.h"
+#include "interface/controleComImagem.h"
 #include "kel.h"
 #include "kelgetcolor.h"
 
@@ -358,47 +359,26 @@ void CanvasEdHorizonte::criaElementos()
       {"", "EditionCanvas_ApagaArea_act", "YES", "Apagar por Area", "picImgApagaAreaButton", "picImgApagaAreaButton_gray"},
       {"", "EditionCanvas_Preencher_act", "NO", "Preencher", "picImgPreencheButton", "picImgPreencheButton_gray"},
       {"", "EditonCanvas_CorteH_act", "NO", "Corte Hierárquico", "picImgCorteButton", "picImgCorteButton_gray"}};
-  for (int i = 0; i < 5; ++i) {
-    KelElement* t = KelToggle(defs[i].titulo, defs[i].acao);
-    KelSetAttribute(t, "EXPAND", "NO");
-    poeThis(t, this);
-    KelSetAttribute(t, "ACTIVE", defs[i].ativo);
-    KelSetAttribute(t, "TIP", defs[i].dica);
-    KelSetAttribute(t, "IMAGE", defs[i].imagem);
-    KelSetAttribute(t, "IMINACTIVE", defs[i].cinza);
-    ferramentas[i] = t;
-  }
+  for (int i = 0; i < 5; ++i)
+    ferramentas[i] = controleComImagem(KelToggle(defs[i].titulo, defs[i].acao), this, defs[i].ativo, defs[i].dica,
+                                       defs[i].imagem, defs[i].cinza);
 
   const char* const acoesTamanho[3] = {"EditonCanvas_PointSize1_act", "EditonCanvas_PointSize2_act",
                                        "EditonCanvas_PointSize3_act"};
   const char* const imagensTamanho[3][2] = {{"picImgWinPointSize1", "picImgWinPointSize1_gray"},
                                             {"picImgWinPointSize2", "picImgWinPointSize2_gray"},
                                             {"picImgWinPointSize3", "picImgWinPointSize3_gray"}};
-  for (int i = 0; i < 3; ++i) {
-    KelElement* t = KelToggle("", acoesTamanho[i]);
-    KelSetAttribute(t, "EXPAND", "NO");
-    poeThis(t, this);
-    KelSetAttribute(t, "ACTIVE", "NO");
-    KelSetAttribute(t, "TIP", " Tamanho do ponto");
-    KelSetAttribute(t, "IMAGE", imagensTamanho[i][0]);
-    KelSetAttribute(t, "IMINACTIVE", imagensTamanho[i][1]);
-    tamanhos[i] = t;
-  }
+  for (int i = 0; i < 3; ++i)
+    tamanhos[i] = controleComImagem(KelToggle("", acoesTamanho[i]), this, "NO", " Tamanho do ponto",
+                                    imagensTamanho[i][0], imagensTamanho[i][1]);
 
   const DefFerramenta nav[4] = {{" ", "EditionCanvas_IrComeco_act", "YES", "Comeco", "picImgComeco", "picImgComeco_gray"},
                                 {"", "EditonCanvas_Recua_act", "YES", "Recúa", "picImgRecua", "picImgRecua_gray"},
                                 {"", "EditionCanvas_Avanca_act", "YES", "Avanca", "picImgAvanca", "picImgAvanca_gray"},
                                 {"", "EditionCanvas_IrFinal_act", "YES", "Ultimo", "picImgUltimo", "picImgUltimo_gray"}};
-  for (int i = 0; i < 4; ++i) {
-    KelElement* b = KelButton(nav[i].titulo, nav[i].acao);
-    KelSetAttribute(b, "EXPAND", "NO");
-    poeThis(b, this);
-    KelSetAttribute(b, "ACTIVE", nav[i].ativo);
-    KelSetAttribute(b, "TIP", nav[i].dica);
-    KelSetAttribute(b, "IMAGE", nav[i].imagem);
-    KelSetAttribute(b, "IMINACTIVE", nav[i].cinza);
-    navegacao[i] = b;
-  }
+  for (int i = 0; i < 4; ++i)
+    navegacao[i] = controleComImagem(KelButton(nav[i].titulo, nav[i].acao), this, nav[i].ativo, nav[i].dica,
+                                     nav[i].imagem, nav[i].cinza);
 
   listaVisao = KelList("EditonCanvas_List_act");
   KelSetAttributes(listaVisao, "1=\"Inline\", 2=\"Crossline\", 3=\"Tempo\",DROPDOWN=YES, VISIBLE_ITEMS=3");
@@ -905,51 +885,41 @@ void CanvasEdHorizonte::ligaFerramenta(KelElement* ligada, int novoModo, const c
   arrastando = 0;
 }
 
-int CanvasEdHorizonte::zoomArea(int estado)
+int CanvasEdHorizonte::alternaFerramenta(KelElement* toggle, int estado, int novoModo, const char* cursor)
 {
   if (estado == 1)
-    ligaFerramenta(getToggleZoomArea(), MODO_ZOOM_AREA, "ARROW");
+    ligaFerramenta(toggle, novoModo, cursor);
   else
     modo = 0;
   return KEL_RESULT_DEFAULT;
+}
+
+int CanvasEdHorizonte::zoomArea(int estado)
+{
+  return alternaFerramenta(getToggleZoomArea(), estado, MODO_ZOOM_AREA, "ARROW");
 }
 
 int CanvasEdHorizonte::desenha(int estado)
 {
-  if (estado == 1) {
-    ligaFerramenta(ferramentas[0], MODO_DESENHA, "pen_cursor");
-  } else {
-    modo = 0;
+  // The pen's cursor goes with the pen.
+  if (estado != 1)
     KelSetAttribute(canvas, "CURSOR", "ARROW");
-  }
-  return KEL_RESULT_DEFAULT;
+  return alternaFerramenta(ferramentas[0], estado, MODO_DESENHA, "pen_cursor");
 }
 
 int CanvasEdHorizonte::apaga(int estado)
 {
-  if (estado == 1)
-    ligaFerramenta(ferramentas[1], MODO_APAGA, "ARROW");
-  else
-    modo = 0;
-  return KEL_RESULT_DEFAULT;
+  return alternaFerramenta(ferramentas[1], estado, MODO_APAGA, "ARROW");
 }
 
 int CanvasEdHorizonte::apagaArea(int estado)
 {
-  if (estado == 1)
-    ligaFerramenta(ferramentas[2], MODO_APAGA_AREA, "ARROW");
-  else
-    modo = 0;
-  return KEL_RESULT_DEFAULT;
+  return alternaFerramenta(ferramentas[2], estado, MODO_APAGA_AREA, "ARROW");
 }
 
 int CanvasEdHorizonte::preencher(int estado)
 {
-  if (estado == 1)
-    ligaFerramenta(ferramentas[3], MODO_PREENCHE, "ARROW");
-  else
-    modo = 0;
-  return KEL_RESULT_DEFAULT;
+  return alternaFerramenta(ferramentas[3], estado, MODO_PREENCHE, "ARROW");
 }
 
 int CanvasEdHorizonte::setTamanhoPonto(int tamanho)

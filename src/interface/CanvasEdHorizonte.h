@@ -128,6 +128,8 @@ private:
   void preencheNo(int x, int yb);
   // Redraws with the report on: the window hears of the edit once.
   void reporta();
+  // A tool's toggle: on switches to the tool, off leaves every tool off.
+  int alternaFerramenta(KelElement* toggle, int estado, int novoModo, const char* cursor);
   // The toggle turned on switches the other tools off, sets the cursor and the mode.
   void ligaFerramenta(KelElement* ligada, int novoModo, const char* cursor);
   int numeroLinhas() const;

@@ -2,6 +2,7 @@
 
 #include "gr.h"
 #include "interface/Icone.h"
+#include "interface/controleComImagem.h"
 #include "kel.h"
 
 #include <algorithm>
@@ -210,38 +211,17 @@ void ImageCanvas::criaElementos()
   KelSetAttribute(canvas, "MOTION_CB", "ImageCanvas_motion_act");
   KelSetAttribute(canvas, "K_ANY", "ImageCanvas_Anykey_act");
 
-  botaoMais = KelButton(" ", "ImageCanvas_zoommais_act");
-  KelSetAttribute(botaoMais, "EXPAND", "NO");
-  KelSetAttribute(botaoMais, "THIS", reinterpret_cast<const char*>(this));
-  KelSetAttribute(botaoMais, "ACTIVE", "NO");
-  KelSetAttribute(botaoMais, "TIP", "Zoom mais.");
-  KelSetAttribute(botaoMais, "IMAGE", "picImgWinZoomInButton");
-  KelSetAttribute(botaoMais, "IMINACTIVE", "picImgWinZoomInButtonGray");
-
-  botaoMenos = KelButton("zoom (-)", "ImageCanvas_zoommenos_act");
-  KelSetAttribute(botaoMenos, "EXPAND", "NO");
-  KelSetAttribute(botaoMenos, "THIS", reinterpret_cast<const char*>(this));
-  KelSetAttribute(botaoMenos, "ACTIVE", "NO");
-  KelSetAttribute(botaoMenos, "TIP", "Zoom menos.");
-  KelSetAttribute(botaoMenos, "IMAGE", "picImgWinZoomOutButton");
-  KelSetAttribute(botaoMenos, "IMINACTIVE", "picImgWinZoomOutButtonGray");
-
-  toggleArea = KelToggle("", "ImageCanvas_zoomarea_act");
-  KelSetAttribute(toggleArea, "EXPAND", "NO");
-  KelSetAttribute(toggleArea, "THIS", reinterpret_cast<const char*>(this));
-  KelSetAttribute(toggleArea, "ACTIVE", "NO");
+  botaoMais = controleComImagem(KelButton(" ", "ImageCanvas_zoommais_act"), this, "NO", "Zoom mais.",
+                                "picImgWinZoomInButton", "picImgWinZoomInButtonGray");
+  botaoMenos = controleComImagem(KelButton("zoom (-)", "ImageCanvas_zoommenos_act"), this, "NO", "Zoom menos.",
+                                 "picImgWinZoomOutButton", "picImgWinZoomOutButtonGray");
+  toggleArea = controleComImagem(KelToggle("", "ImageCanvas_zoomarea_act"), this, "NO", nullptr,
+                                 "picImgWinZoomAreaButton", "picImgWinZoomAreaButtonGray");
   KelSetAttribute(toggleArea, "VALUE", "OFF");
-  KelSetAttribute(toggleArea, "IMAGE", "picImgWinZoomAreaButton");
-  KelSetAttribute(toggleArea, "IMINACTIVE", "picImgWinZoomAreaButtonGray");
+  // Its action is this one: the name given at creation is never registered.
   KelSetAttribute(toggleArea, "ACTION", "ActionZoomArea");
-
-  botaoToda = KelButton("", "ImageCanvas_todaimg_act");
-  KelSetAttribute(botaoToda, "EXPAND", "NO");
-  KelSetAttribute(botaoToda, "THIS", reinterpret_cast<const char*>(this));
-  KelSetAttribute(botaoToda, "ACTIVE", "NO");
-  KelSetAttribute(botaoToda, "TIP", "Um a um.");
-  KelSetAttribute(botaoToda, "IMAGE", "picImgWinZoomTodaButton");
-  KelSetAttribute(botaoToda, "IMINACTIVE", "picImgWinZoomTodaButtonGray");
+  botaoToda = controleComImagem(KelButton("", "ImageCanvas_todaimg_act"), this, "NO", "Um a um.",
+                                "picImgWinZoomTodaButton", "picImgWinZoomTodaButtonGray");
 
   KelElement* barra = KelHbox(botaoToda, botaoMais, botaoMenos, toggleArea, nullptr);
   KelSetAttributes(barra, "ALIGNMENT=ATOP, GAP=2");

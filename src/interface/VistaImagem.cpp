@@ -60,37 +60,32 @@ void VistaImagem::zoomMais()
   aplicaZoom();
 }
 
+bool VistaImagem::encaixaEixo(int canvasExt, int imagem, int centro, int* origem, int* extensao, int* vOrigem,
+                              int* vExtensao) const
+{
+  const int e = trunca(canvasExt * z);
+  *origem = centro - e / 2;
+  if (e < imagem) {
+    *vOrigem = 0;
+    *vExtensao = canvasExt;
+    *extensao = e;
+    return true;
+  }
+  *origem = 0;
+  *extensao = imagem;
+  *vExtensao = trunca(imagem / z);
+  *vOrigem = canvasExt / 2 - *vExtensao / 2;
+  return false;
+}
+
 void VistaImagem::aplicaZoom()
 {
-  const int wl = trunca(cw * z), hl = trunca(ch * z);
-  x0 = cx - wl / 2;
-  y0 = cy - hl / 2;
-  if (wl < iw) {
-    vx = 0;
-    vw = cw;
-    w = wl;
-    rolaH = true;
-  } else {
-    x0 = 0;
-    w = iw;
-    vw = trunca(iw / z);
-    vx = cw / 2 - vw / 2;
+  rolaH = encaixaEixo(cw, iw, cx, &x0, &w, &vx, &vw);
+  if (!rolaH)
     cx = iw / 2;
-    rolaH = false;
-  }
-  if (hl < ih) {
-    vy = 0;
-    vh = ch;
-    h = hl;
-    rolaV = true;
-  } else {
-    y0 = 0;
-    h = ih;
-    vh = trunca(ih / z);
-    vy = ch / 2 - vh / 2;
+  rolaV = encaixaEixo(ch, ih, cy, &y0, &h, &vy, &vh);
+  if (!rolaV)
     cy = ih / 2;
-    rolaV = false;
-  }
 }
 
 void VistaImagem::zoomMenos()
@@ -171,40 +166,22 @@ bool VistaImagem::zoomRetangulo(int bx0, int by0, int bx1, int by1)
     return false;
   cx = ix0 + rw / 2;
   cy = iy0 + rh / 2;
+  // The rectangle's longer side (in canvas proportions) fills the canvas; the other axis
+  // follows at the same factor.
   if (static_cast<float>(rh) / static_cast<float>(rw) >= 1) {
     z = static_cast<float>(rh) / static_cast<float>(ch);
     vy = 0;
     vh = ch;
     y0 = iy0;
     h = rh;
-    w = trunca(cw * z);
-    x0 = cx - w / 2;
-    if (w >= iw) {
-      vw = trunca(iw / z);
-      vx = cw / 2 - vw / 2;
-      x0 = 0;
-      w = iw;
-    } else {
-      vx = 0;
-      vw = cw;
-    }
+    encaixaEixo(cw, iw, cx, &x0, &w, &vx, &vw);
   } else {
     z = static_cast<float>(rw) / static_cast<float>(cw);
     vx = 0;
     vw = cw;
     x0 = ix0;
     w = rw;
-    h = trunca(ch * z);
-    y0 = cy - h / 2;
-    if (h >= ih) {
-      vh = trunca(ih / z);
-      vy = ch / 2 - vh / 2;
-      y0 = 0;
-      h = ih;
-    } else {
-      vy = 0;
-      vh = ch;
-    }
+    encaixaEixo(ch, ih, cy, &y0, &h, &vy, &vh);
   }
   rolaH = w < iw;
   rolaV = h < ih;

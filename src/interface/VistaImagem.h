@@ -74,6 +74,10 @@ struct VistaImagem {
 private:
   // The region and viewport for the factor in force, around the centre.
   void aplicaZoom();
+  // One axis at the factor: the region's extent around the centre when narrower than the
+  // image (true), else the whole image centred in the canvas (false).
+  bool encaixaEixo(int canvasExt, int imagem, int centro, int* origem, int* extensao, int* vOrigem,
+                   int* vExtensao) const;
   // One axis of desenho: spans of image columns (rows) from..to with their canvas start and
   // extent.
   struct Faixa {

@@ -3,6 +3,7 @@
 // the editor's canvas and clicks on its controls. Each check reads both the horizon's nodes and
 // the pixels the canvas shows. Pictures of the three views are saved.
 #include "ApoioDialogos.h"
+#include "DonoDeTeste.h"
 
 #include "GridVolumetrico.h"
 #include "Horizonte.h"
@@ -43,17 +44,6 @@ unsigned char codigo(int i, int j, int t)
   const double fase = 2 * M_PI * (t - centro(i, j) - 0.25) / 12.0;
   return static_cast<unsigned char>(127 + std::lround(100 * std::cos(fase)));
 }
-
-// The window's owner: counts the reports.
-struct Dono : Janela {
-  int avisos = 0;
-  Janela* origem = nullptr;
-  void notifica(Janela* j) override
-  {
-    ++avisos;
-    origem = j;
-  }
-};
 
 using Cor = std::array<int, 3>;
 
@@ -216,7 +206,7 @@ protected:
   std::unique_ptr<VolumeUChar> volume;
   std::unique_ptr<Horizonte> horizonte;
   std::unique_ptr<Projeto> projeto;
-  Dono dono;
+  DonoDeTeste dono;
   std::unique_ptr<JanelaEdHorizonte> janela;
 };
 

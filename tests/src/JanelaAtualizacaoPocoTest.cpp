@@ -4,6 +4,7 @@
 // field's refusals, "  Aplica  ", "  Consulta  ", "Cancela" and the close box. A picture is
 // saved.
 #include "ApoioDialogos.h"
+#include "DonoDeTeste.h"
 #include "ApoioProcesso.h"
 
 #include "AtualizacaoPoco.h"
@@ -28,16 +29,6 @@ class PocoFalso : public Poco {
 public:
   bool novosDados = false;
   bool atualizaDados() override { return novosDados; }
-};
-
-struct Dono : Janela {
-  int avisos = 0;
-  Janela* origem = nullptr;
-  void notifica(Janela* j) override
-  {
-    ++avisos;
-    origem = j;
-  }
 };
 
 std::string data(int64_t s)
@@ -85,7 +76,7 @@ protected:
   }
 
   PocoFalso poco;
-  Dono dono;
+  DonoDeTeste dono;
   std::unique_ptr<JanelaAtualizacaoPoco> janela;
 };
 

@@ -3,6 +3,7 @@
 // refusals, "Remover Todos", the render toggle, a flat horizon, and the scale and tags read
 // back from the canvas. A picture is saved.
 #include "ApoioDialogos.h"
+#include "DonoDeTeste.h"
 #include "ApoioPassos.h"
 
 #include "GridVolumetrico.h"
@@ -22,11 +23,6 @@
 namespace {
 
 const int LINHAS = 8, COLUNAS = 10;
-
-struct Dono : Janela {
-  int avisos = 0;
-  void notifica(Janela*) override { ++avisos; }
-};
 
 using Cor = std::array<int, 3>;
 
@@ -169,7 +165,7 @@ protected:
   Lut1D rampa{256};
   Horizonte horizonte;
   float alturas[LINHAS * COLUNAS];
-  Dono dono;
+  DonoDeTeste dono;
   std::unique_ptr<JanelaCurvasDeNivel> janela;
 };
 
