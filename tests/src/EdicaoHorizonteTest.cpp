@@ -169,6 +169,10 @@ protected:
   // The canvas's pixel at a toolkit position, as its widget draws it.
   Cor pixel(int x, int y)
   {
+    if (x < 0 || y < 0 || x >= v().cw || y >= v().ch) {
+      ADD_FAILURE() << "pixel " << x << ", " << y << " off the canvas";
+      return {-1, -1, -1};
+    }
     GdkPixbuf* p = keltest::grabWidget(area());
     const unsigned v = KelGuiFixture::pixel(p, x, y);
     g_object_unref(p);
@@ -758,4 +762,28 @@ TEST_F(EdicaoHorizonteTest, EscolhaDaTabelaEDaCorDaCaneta)
   EXPECT_EQ(pixel(xColuna(kl), yLinha(rl)), (Cor{255, 0, 255}));
   // The colour dialog goes while the toolkit is still open.
   KelGetColorClose();
+}
+
+TEST_F(EdicaoHorizonteTest, BarraDeRolagemMoveARegiao)
+{
+  for (int i = 0; i < 25; ++i)
+    clica(c()->getBotaoZoomMais());
+  ASSERT_TRUE(v().rolaH);
+  const int x0 = v().x0;
+  // The horizontal bar dragged to its end: the region follows "POSX".
+  GtkWidget* barra = kelgtkScrollBar(c()->getCanvasElemento(), 1);
+  ASSERT_NE(barra, nullptr);
+  gboolean tratado = FALSE;
+  g_signal_emit_by_name(barra, "change-value", GTK_SCROLL_JUMP, 30000.0, &tratado);
+  drain();
+  const int posx = KelGetInt(c()->getCanvasElemento(), "POSX");
+  EXPECT_GT(posx, x0);
+  EXPECT_EQ(v().x0, posx);
+  EXPECT_EQ(v().cx, v().w / 2 + posx);
+  // The pen edits the column the pointer shows there.
+  clica(c()->getFerramenta(0));
+  const int k = std::min(v().x0 + v().w, NY - 1), r = std::max(v().y0, 0) + 1;
+  EXPECT_EQ(pixel(xColuna(k), yLinha(r)), plano(k, r));
+  clicaImagem(k, r);
+  EXPECT_FLOAT_EQ(altura(0, k), (NX - 1 - r) * DT + T0);
 }
