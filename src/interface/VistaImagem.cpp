@@ -10,6 +10,13 @@ int trunca(float v)
   return static_cast<int>(v);
 }
 
+// floor(n / d) for d > 0: a point left of (below) the viewport lies before its first column
+// (row), not on it.
+long long divideAbaixo(long long n, long long d)
+{
+  return n >= 0 ? n / d : -((-n + d - 1) / d);
+}
+
 // ceil(n / d) for n >= 0 and d > 0, or floor for negative n.
 long long divideAcima(long long n, long long d)
 {
@@ -217,12 +224,12 @@ VistaImagem::Barras VistaImagem::barras() const
 
 int VistaImagem::coluna(int x) const
 {
-  return vw > 0 ? static_cast<int>(static_cast<long long>(x - vx) * (w + 1) / vw) + x0 : x0;
+  return vw > 0 ? static_cast<int>(divideAbaixo(static_cast<long long>(x - vx) * (w + 1), vw)) + x0 : x0;
 }
 
 int VistaImagem::linha(int yb) const
 {
-  return vh > 0 ? static_cast<int>(static_cast<long long>(yb - vy) * (h + 1) / vh) + y0 : y0;
+  return vh > 0 ? static_cast<int>(divideAbaixo(static_cast<long long>(yb - vy) * (h + 1), vh)) + y0 : y0;
 }
 
 int VistaImagem::bordaColuna(int k) const

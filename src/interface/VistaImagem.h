@@ -54,7 +54,8 @@ struct VistaImagem {
   // covers no image pixel in width or height.
   bool zoomRetangulo(int bx0, int by0, int bx1, int by1);
   Barras barras() const;
-  // The image column and row under a canvas point (the pointer of the editing tools).
+  // The image column and row under a canvas point (the pointer of the editing tools); a point
+  // left of or below the viewport gives a column or row before the region's first.
   int coluna(int x) const;
   int linha(int yb) const;
   // The first canvas column (row) that shows image column (row) k: the inverse of coluna and

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <memory>
 #include <set>
+#include <vector>
 #include <string>
 
 namespace {
@@ -786,4 +787,36 @@ TEST_F(EdicaoHorizonteTest, BarraDeRolagemMoveARegiao)
   EXPECT_EQ(pixel(xColuna(k), yLinha(r)), plano(k, r));
   clicaImagem(k, r);
   EXPECT_FLOAT_EQ(altura(0, k), (NX - 1 - r) * DT + T0);
+}
+
+TEST_F(EdicaoHorizonteTest, CliquesForaDaImagemNaoEditam)
+{
+  std::vector<float> antes;
+  for (int j = 0; j < NY; ++j)
+    antes.push_back(altura(0, j));
+  // Whole image: the margins beside it, and the region's column past the image's last.
+  ASSERT_GT(v().vx, 4);
+  clica(c()->getFerramenta(0));
+  const int y = yLinha(linhaDoTempo(25));
+  for (int x : {2, v().vx - 2, xColuna(NY), v().cw - 2}) {
+    pressiona(x, y);
+    arrasta(x, y);
+    solta(x, y);
+  }
+  clica(c()->getFerramenta(1));
+  for (int x : {2, xColuna(NY)}) {
+    pressiona(x, yLinha(linhaDoTempo(centro(0, NY - 1))));
+    arrasta(x, yLinha(linhaDoTempo(centro(0, NY - 1))));
+    solta(x, yLinha(linhaDoTempo(centro(0, NY - 1))));
+  }
+  for (int j = 0; j < NY; ++j)
+    EXPECT_EQ(altura(0, j), antes[static_cast<size_t>(j)]) << j;
+  // The map: a fill in the band past the last row does nothing.
+  escolhe(c()->getListaVisao(), 3);
+  clica(c()->getBotaoTodaImagem());
+  clica(c()->getFerramenta(3));
+  pressiona(xColuna(10), yLinha(NZ));
+  solta(xColuna(10), yLinha(NZ));
+  EXPECT_LT(atributo(7, 10), 0);
+  EXPECT_LT(atributo(1, 18), 0);
 }

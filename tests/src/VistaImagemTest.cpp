@@ -269,9 +269,7 @@ TEST(VistaImagem, DesenhoCaiOndeOPonteiroAponta)
     // The inverse of the mapping.
     for (int k = std::max(v.x0, 0); k < std::min(v.x0 + v.w, c.iw); ++k) {
       EXPECT_EQ(v.coluna(v.bordaColuna(k)), k);
-      if (k > v.x0) { // left of the viewport the mapping truncates toward its first column
-        EXPECT_EQ(v.coluna(v.bordaColuna(k) - 1), k - 1);
-      }
+      EXPECT_EQ(v.coluna(v.bordaColuna(k) - 1), k - 1);
     }
   }
 }
