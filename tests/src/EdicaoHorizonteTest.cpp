@@ -761,8 +761,6 @@ TEST_F(EdicaoHorizonteTest, EscolhaDaTabelaEDaCorDaCaneta)
   EXPECT_EQ((Cor{vr, vg, vb}), (Cor{255, 0, 255}));
   const int kl = 4, rl = linhaDoTempo(centro(0, kl));
   EXPECT_EQ(pixel(xColuna(kl), yLinha(rl)), (Cor{255, 0, 255}));
-  // The colour dialog goes while the toolkit is still open.
-  KelGetColorClose();
 }
 
 TEST_F(EdicaoHorizonteTest, BarraDeRolagemMoveARegiao)
