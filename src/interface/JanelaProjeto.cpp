@@ -15,6 +15,8 @@
 #include "Volume.h"
 #include "VolumeUChar.h"
 #include "criaArquivoVolumetrico.h"
+#include "Horizonte.h"
+#include "interface/JanelaEdHorizonte.h"
 #include "interface/JanelaLut1D.h"
 #include "interface/JanelaLut2D.h"
 #include "interface/JanelaNovoProjeto.h"
@@ -1321,4 +1323,24 @@ int JanelaProjeto::sair()
   }
   // A save that failed keeps the program open, so that nothing is lost without a word.
   return salvaComCursor() ? KEL_RESULT_CLOSE : KEL_RESULT_DEFAULT;
+}
+
+void JanelaProjeto::removeEditorHorizonte(JanelaEdHorizonte* editor)
+{
+  editoresHorizonte.remove(editor);
+}
+
+void JanelaProjeto::notifica(Janela* janela)
+{
+  if (JanelaEdHorizonte* editor = dynamic_cast<JanelaEdHorizonte*>(janela)) {
+    Horizonte* h = editor->getHorizonte();
+    if (h == nullptr)
+      return;
+    h->atualizaFaixaTempo();
+    h->atualizaMalha();
+    h->atualizaNormais();
+    h->notificaObservadores(nullptr);
+    if (janelaVisualizacao)
+      janelaVisualizacao->redesenha();
+  }
 }

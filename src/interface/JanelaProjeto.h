@@ -22,6 +22,7 @@ class Lut1D;
 class Lut2D;
 class JanelaVisualizacao;
 class VolumeUChar;
+class JanelaEdHorizonte;
 
 class JanelaProjeto : public Janela, public ServicosEditorLut {
 public:
@@ -102,6 +103,11 @@ public:
   // steps and display mode (its frames inactive while nothing is selected), the Horizontes
   // page's steps and display mode.
   void atualizaPainel();
+  // An open horizon editor leaves the list of open editors (its destructor calls this).
+  void removeEditorHorizonte(JanelaEdHorizonte* editor);
+  // A child window's report. From a horizon editor: the horizon's time range, mesh and
+  // normals are brought up to date and the views that show it redrawn.
+  void notifica(Janela* janela) override;
 
   // Before the scheduler deletes the processes it still holds at shut-down: the prototypes
   // that are processes (a filter may be running) leave its table, so that they are deleted
