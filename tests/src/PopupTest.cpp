@@ -141,6 +141,9 @@ TEST_F(PopupTest, InstanciasDepoisDoContexto)
   EXPECT_EQ(PopupSemente::instancia()->getTipo(), Item::SEMENTE);
   EXPECT_EQ(Popup::getJanelaVisualizacao(), vista);
   EXPECT_EQ(Popup::getJanelaProjeto(), janela.get());
+  EXPECT_NE(Popup::getJanelaLut1D(), nullptr);
+  EXPECT_NE(Popup::getJanelaLut2D(), nullptr);
+  EXPECT_EQ(Popup::getJanelaLut1D(), vista->getJanelaLut1D());
 }
 
 // Every menu's entries in order, with the marks of the object's state.
