@@ -36,56 +36,6 @@ const char* comoTexto(const void* p)
   return reinterpret_cast<const char*>(p);
 }
 
-// The common actions' callbacks.
-int renomear_popup_act(KelElement* item)
-{
-  if (Popup* p = Popup::daAcao(item))
-    p->renomear();
-  return KEL_RESULT_DEFAULT;
-}
-
-int remover_popup_act(KelElement* item)
-{
-  if (Popup* p = Popup::daAcao(item))
-    p->remover();
-  return KEL_RESULT_DEFAULT;
-}
-
-int visivel_popup_act(KelElement* item)
-{
-  if (Popup* p = Popup::daAcao(item))
-    p->alternaVisibilidade();
-  return KEL_RESULT_DEFAULT;
-}
-
-int mostrar_grade_popup_act(KelElement* item)
-{
-  if (Popup* p = Popup::daAcao(item))
-    p->alternaGrade();
-  return KEL_RESULT_DEFAULT;
-}
-
-int adicionar_semente_popup_cb(KelElement* item)
-{
-  if (Popup* p = Popup::daAcao(item))
-    p->adicionaSemente();
-  return KEL_RESULT_DEFAULT;
-}
-
-int seleciona_lut_popup_act(KelElement* item)
-{
-  if (Popup* p = Popup::daAcao(item))
-    p->selecionaLut(item);
-  return KEL_RESULT_DEFAULT;
-}
-
-int seleciona_volume_popup_act(KelElement* item)
-{
-  if (Popup* p = Popup::daAcao(item))
-    p->selecionaVolume(item);
-  return KEL_RESULT_DEFAULT;
-}
-
 } // namespace
 
 Popup::Popup(int tipo_)
@@ -225,28 +175,28 @@ KelElement* Popup::criaSubmenuLista(const char* titulo, Lista* lista, Item* corr
 KelElement* Popup::criaSubmenuLut1D(Lut1D* corrente)
 {
   return criaSubmenuLista("Luts 1D", projeto ? projeto->getLuts1D() : nullptr, corrente, MARCA_CORRENTE,
-                          "seleciona_lut_popup_act", KelToCallback(seleciona_lut_popup_act));
+                          "seleciona_lut_popup_act", KelToCallback(acaoPopupItem<Popup, &Popup::selecionaLut>));
 }
 
 KelElement* Popup::criaSubmenuVolume(Volume* corrente)
 {
   return criaSubmenuLista("Volume", projeto ? projeto->getVolumes() : nullptr, corrente, MARCA_CORRENTE,
-                          "seleciona_volume_popup_act", KelToCallback(seleciona_volume_popup_act));
+                          "seleciona_volume_popup_act", KelToCallback(acaoPopupItem<Popup, &Popup::selecionaVolume>));
 }
 
 KelElement* Popup::criaItemRenomear()
 {
-  return criaItem("Renomear", nullptr, "renomear_popup_act", KelToCallback(renomear_popup_act));
+  return criaItem("Renomear", nullptr, "renomear_popup_act", KelToCallback(acaoPopup<Popup, &Popup::renomear>));
 }
 
 KelElement* Popup::criaItemRemover()
 {
-  return criaItem("Remover", nullptr, "remover_popup_act", KelToCallback(remover_popup_act));
+  return criaItem("Remover", nullptr, "remover_popup_act", KelToCallback(acaoPopup<Popup, &Popup::remover>));
 }
 
 KelElement* Popup::criaItemVisivel(bool ligado)
 {
-  KelElement* item = criaItem("Visível", nullptr, "visivel_popup_act", KelToCallback(visivel_popup_act));
+  KelElement* item = criaItem("Visível", nullptr, "visivel_popup_act", KelToCallback(acaoPopup<Popup, &Popup::alternaVisibilidade>));
   if (ligado)
     KelSetAttribute(item, "VALUE", "ON");
   return item;
@@ -255,7 +205,7 @@ KelElement* Popup::criaItemVisivel(bool ligado)
 KelElement* Popup::criaItemMostrarGrade(bool ligado)
 {
   KelElement* item =
-      criaItem("Mostrar Grade", nullptr, "mostrar_grade_popup_act", KelToCallback(mostrar_grade_popup_act));
+      criaItem("Mostrar Grade", nullptr, "mostrar_grade_popup_act", KelToCallback(acaoPopup<Popup, &Popup::alternaGrade>));
   if (ligado)
     KelSetAttribute(item, "VALUE", "ON");
   return item;
@@ -264,7 +214,7 @@ KelElement* Popup::criaItemMostrarGrade(bool ligado)
 KelElement* Popup::criaItemAdicionarSemente()
 {
   return criaItem("Adicionar Semente", nullptr, "adicionar_semente_popup_cb",
-                  KelToCallback(adicionar_semente_popup_cb));
+                  KelToCallback(acaoPopup<Popup, &Popup::adicionaSemente>));
 }
 
 void Popup::renomear()

@@ -95,6 +95,18 @@ public:
 protected:
   explicit Popup(int tipo);
 
+  // The single instance of a popup class: none before the context is given, then made at its
+  // first use and kept.
+  template <class P>
+  static P* unica(P*& instancia)
+  {
+    if (!temContexto())
+      return nullptr;
+    if (!instancia)
+      instancia = new P();
+    return instancia;
+  }
+
   // Steps of every popup: the previous menu destroyed, the object noted (object popups only)
   // and the type code.
   void inicia(int tipoDoPopup);
@@ -134,5 +146,23 @@ private:
   static Janela* janelaLut1D;
   static Janela* janelaLut2D;
 };
+
+// The toolkit callback of an action: the popup found on the item runs the member, with the item
+// when the member takes it; -2.
+template <class P, void (P::*membro)()>
+int acaoPopup(KelElement* item)
+{
+  if (P* p = static_cast<P*>(Popup::daAcao(item)))
+    (p->*membro)();
+  return KEL_RESULT_DEFAULT;
+}
+
+template <class P, void (P::*membro)(KelElement*)>
+int acaoPopupItem(KelElement* item)
+{
+  if (P* p = static_cast<P*>(Popup::daAcao(item)))
+    (p->*membro)(item);
+  return KEL_RESULT_DEFAULT;
+}
 
 #endif

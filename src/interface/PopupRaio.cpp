@@ -14,32 +14,11 @@
 #include <new>
 #include <string>
 
-PopupRaio* PopupRaio::unica = nullptr;
+PopupRaio* PopupRaio::instanciaUnica = nullptr;
 
 namespace {
 
 const char* const TITULO_ERRO = "Erro ao Carregar Raios";
-
-int carregar_rai_popup_act(KelElement* item)
-{
-  if (PopupRaio* p = static_cast<PopupRaio*>(Popup::daAcao(item)))
-    p->carregar();
-  return KEL_RESULT_DEFAULT;
-}
-
-int props_rai_popup_act(KelElement* item)
-{
-  if (PopupRaio* p = static_cast<PopupRaio*>(Popup::daAcao(item)))
-    p->propriedades();
-  return KEL_RESULT_DEFAULT;
-}
-
-int visualizacao_rai_popup_act(KelElement* item)
-{
-  if (PopupRaio* p = static_cast<PopupRaio*>(Popup::daAcao(item)))
-    p->mudaVisualizacao(item);
-  return KEL_RESULT_DEFAULT;
-}
 
 // The path of the rays' header file; false when cancelled.
 bool escolheCabecalho(std::string* caminho)
@@ -64,11 +43,7 @@ PopupRaio::PopupRaio() : Popup(Item::RAIO), raios(nullptr), janela(nullptr) {}
 
 PopupRaio* PopupRaio::instancia()
 {
-  if (!temContexto())
-    return nullptr;
-  if (!unica)
-    unica = new PopupRaio();
-  return unica;
+  return unica(instanciaUnica);
 }
 
 PopupRaio* PopupRaio::instancia(JanelaProjeto* j)
@@ -82,7 +57,7 @@ PopupRaio* PopupRaio::instancia(JanelaProjeto* j)
 void PopupRaio::mostraPopupLista()
 {
   inicia(Item::RAIO);
-  mostra(KelMenu(criaItem("Carregar", nullptr, "carregar_rai_popup_act", KelToCallback(carregar_rai_popup_act)),
+  mostra(KelMenu(criaItem("Carregar", nullptr, "carregar_rai_popup_act", KelToCallback(acaoPopup<PopupRaio, &PopupRaio::carregar>)),
                  nullptr));
 }
 
@@ -102,13 +77,13 @@ void PopupRaio::mostraPopupObjeto(Raios* r)
   KelElement* itensModo[4] = {};
   for (int i = 0; i < 3; ++i) {
     itensModo[i] = criaItem(modos[i].titulo, modos[i].valor, "visualizacao_rai_popup_act",
-                            KelToCallback(visualizacao_rai_popup_act));
+                            KelToCallback(acaoPopupItem<PopupRaio, &PopupRaio::mudaVisualizacao>));
     if (modos[i].modo == modo)
       KelSetAttribute(itensModo[i], "VALUE", "ON");
   }
   KelElement* visualizacao = KelSubmenu("Visualização", KelMenuFromArray(itensModo));
   mostra(KelMenu(criaSubmenuLut1D(r ? r->getLut1D() : nullptr), criaItemRenomear(), criaItemRemover(),
-                 criaItem("Propriedades", nullptr, "props_rai_popup_act", KelToCallback(props_rai_popup_act)),
+                 criaItem("Propriedades", nullptr, "props_rai_popup_act", KelToCallback(acaoPopup<PopupRaio, &PopupRaio::propriedades>)),
                  visualizacao, KelSeparator(), criaItemVisivel(r && r->isVisivel()), nullptr));
 }
 

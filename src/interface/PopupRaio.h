@@ -37,7 +37,8 @@ private:
 
   Raios* raios;
   JanelaProjeto* janela;
-  static PopupRaio* unica;
+  static PopupRaio* instanciaUnica;
+  friend class Popup;
 };
 
 #endif

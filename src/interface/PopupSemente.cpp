@@ -11,35 +11,13 @@
 #include "textoFormatado.h"
 
 
-PopupSemente* PopupSemente::unica = nullptr;
-
-namespace {
-
-int criar_smt_popup_act(KelElement* item)
-{
-  if (PopupSemente* p = static_cast<PopupSemente*>(Popup::daAcao(item)))
-    p->criar();
-  return KEL_RESULT_DEFAULT;
-}
-
-int props_smt_popup_act(KelElement* item)
-{
-  if (PopupSemente* p = static_cast<PopupSemente*>(Popup::daAcao(item)))
-    p->propriedades();
-  return KEL_RESULT_DEFAULT;
-}
-
-} // namespace
+PopupSemente* PopupSemente::instanciaUnica = nullptr;
 
 PopupSemente::PopupSemente() : Popup(Item::SEMENTE), semente(nullptr), janela(nullptr) {}
 
 PopupSemente* PopupSemente::instancia()
 {
-  if (!temContexto())
-    return nullptr;
-  if (!unica)
-    unica = new PopupSemente();
-  return unica;
+  return unica(instanciaUnica);
 }
 
 PopupSemente* PopupSemente::instancia(JanelaProjeto* j)
@@ -53,7 +31,7 @@ PopupSemente* PopupSemente::instancia(JanelaProjeto* j)
 void PopupSemente::mostraPopupLista()
 {
   inicia(Item::SEMENTE);
-  mostra(KelMenu(criaItem("Criar", nullptr, "criar_smt_popup_act", KelToCallback(criar_smt_popup_act)), nullptr));
+  mostra(KelMenu(criaItem("Criar", nullptr, "criar_smt_popup_act", KelToCallback(acaoPopup<PopupSemente, &PopupSemente::criar>)), nullptr));
 }
 
 void PopupSemente::mostraPopupObjeto(Semente* s)
@@ -62,7 +40,7 @@ void PopupSemente::mostraPopupObjeto(Semente* s)
   semente = s;
   // The colour's action comes with the colour dialog.
   mostra(KelMenu(criaItemRemover(),
-                 criaItem("Propriedades", nullptr, "props_smt_popup_act", KelToCallback(props_smt_popup_act)),
+                 criaItem("Propriedades", nullptr, "props_smt_popup_act", KelToCallback(acaoPopup<PopupSemente, &PopupSemente::propriedades>)),
                  criaItem("Cor", nullptr, "cor_smt_popup_act", nullptr), KelSeparator(),
                  criaItemVisivel(s && s->isVisivel()), nullptr));
 }

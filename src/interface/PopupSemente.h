@@ -39,7 +39,8 @@ private:
 
   Semente* semente;
   JanelaProjeto* janela;
-  static PopupSemente* unica;
+  static PopupSemente* instanciaUnica;
+  friend class Popup;
 };
 
 #endif

@@ -11,56 +11,13 @@
 #include "interface/JanelaProjeto.h"
 #include "textoFormatado.h"
 
-PopupVolume* PopupVolume::unica = nullptr;
-
-namespace {
-
-int carregar_vol_popup_act(KelElement* item)
-{
-  if (PopupVolume* p = static_cast<PopupVolume*>(Popup::daAcao(item)))
-    p->carregar();
-  return KEL_RESULT_DEFAULT;
-}
-
-int props_vol_popup_act(KelElement* item)
-{
-  if (PopupVolume* p = static_cast<PopupVolume*>(Popup::daAcao(item)))
-    p->propriedades();
-  return KEL_RESULT_DEFAULT;
-}
-
-int combinar_volume_popup_act(KelElement* item)
-{
-  if (PopupVolume* p = static_cast<PopupVolume*>(Popup::daAcao(item)))
-    p->combinar(item);
-  return KEL_RESULT_DEFAULT;
-}
-
-int criar_deste_vol_popup_act(KelElement* item)
-{
-  if (PopupVolume* p = static_cast<PopupVolume*>(Popup::daAcao(item)))
-    p->criarDeste();
-  return KEL_RESULT_DEFAULT;
-}
-
-int salvar_vol_popup_act(KelElement* item)
-{
-  if (PopupVolume* p = static_cast<PopupVolume*>(Popup::daAcao(item)))
-    p->salvar();
-  return KEL_RESULT_DEFAULT;
-}
-
-} // namespace
+PopupVolume* PopupVolume::instanciaUnica = nullptr;
 
 PopupVolume::PopupVolume() : Popup(Item::VOLUME), volume(nullptr), janela(nullptr) {}
 
 PopupVolume* PopupVolume::instancia()
 {
-  if (!temContexto())
-    return nullptr;
-  if (!unica)
-    unica = new PopupVolume();
-  return unica;
+  return unica(instanciaUnica);
 }
 
 PopupVolume* PopupVolume::instancia(JanelaProjeto* j)
@@ -74,7 +31,7 @@ PopupVolume* PopupVolume::instancia(JanelaProjeto* j)
 void PopupVolume::mostraPopupLista()
 {
   inicia(Item::VOLUME);
-  mostra(KelMenu(criaItem("Carregar", nullptr, "carregar_vol_popup_act", KelToCallback(carregar_vol_popup_act)),
+  mostra(KelMenu(criaItem("Carregar", nullptr, "carregar_vol_popup_act", KelToCallback(acaoPopup<PopupVolume, &PopupVolume::carregar>)),
                  nullptr));
 }
 
@@ -89,13 +46,13 @@ void PopupVolume::mostraPopupObjeto(VolumeUChar* v)
                                          "filtrar_vol_popup_act", nullptr);
   KelElement* combinar =
       criaSubmenuLista("Combinar Linearmente com", projeto ? projeto->getVolumes() : nullptr, v, SEM_CORRENTE,
-                       "combinar_volume_popup_act", KelToCallback(combinar_volume_popup_act));
+                       "combinar_volume_popup_act", KelToCallback(acaoPopupItem<PopupVolume, &PopupVolume::combinar>));
   mostra(KelMenu(criaItemRemover(),
-                 criaItem("Propriedades", nullptr, "props_vol_popup_act", KelToCallback(props_vol_popup_act)), filtrar,
+                 criaItem("Propriedades", nullptr, "props_vol_popup_act", KelToCallback(acaoPopup<PopupVolume, &PopupVolume::propriedades>)), filtrar,
                  combinar,
                  criaItem("Criar a partir deste", nullptr, "criar_deste_vol_popup_act",
-                          KelToCallback(criar_deste_vol_popup_act)),
-                 criaItem("Salvar", nullptr, "salvar_vol_popup_act", KelToCallback(salvar_vol_popup_act)),
+                          KelToCallback(acaoPopup<PopupVolume, &PopupVolume::criarDeste>)),
+                 criaItem("Salvar", nullptr, "salvar_vol_popup_act", KelToCallback(acaoPopup<PopupVolume, &PopupVolume::salvar>)),
                  KelSeparator(), criaItemVisivel(v && v->isVisivel()), criaItemMostrarGrade(v && v->isGridVisivel()),
                  nullptr));
 }

@@ -43,7 +43,8 @@ private:
 
   VolumeUChar* volume;
   JanelaProjeto* janela;
-  static PopupVolume* unica;
+  static PopupVolume* instanciaUnica;
+  friend class Popup;
 };
 
 #endif

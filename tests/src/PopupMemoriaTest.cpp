@@ -22,6 +22,7 @@
 
 #include "ApoioCena.h"
 
+#include "ApoioDVPUmByte.h"
 #include "ArquivoDVP.h"
 #include "Fatia.h"
 #include "Semente.h"
@@ -37,20 +38,8 @@ protected:
   // A one-byte DVP file over the project's grid, reopened for the project.
   ArquivoVolumetrico* arquivoUmByte()
   {
-    const GridVolumetrico g(100, 140, 2, 10, 20, 1, 0.0f, 40.0f, 4.0f);
-    VolumeUChar v(g.getNumTempos(), g.getNumCrosslines(), g.getNumInlines());
-    v.setGrid(g);
-    Quantizador q(-2.0f, 2.0f, -10.0f, 10.0f, false);
-    v.setQuantizador(&q);
-    for (int k = 0; k < v.getTamanho(); ++k)
-      v.getAmostras()[k] = static_cast<unsigned char>(k * 7);
-    const std::string caminho = diretorio + "/bytes.dvp";
-    ArquivoDVP a(&v);
-    a.setNomeArquivo(caminho.c_str());
-    EXPECT_TRUE(a.iniciaEscrita());
-    EXPECT_TRUE(a.gravaBloco(v.getAmostras()));
-    EXPECT_TRUE(a.terminaEscrita());
-    auto* lido = new ArquivoDVP(caminho.c_str());
+    auto* lido = new ArquivoDVP(
+        escreveDVPUmByte(diretorio + "/bytes.dvp", GridVolumetrico(100, 140, 2, 10, 20, 1, 0.0f, 40.0f, 4.0f)).c_str());
     lido->setNome("bytes");
     return lido;
   }

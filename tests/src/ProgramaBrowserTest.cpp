@@ -4,8 +4,9 @@
 // under "Volumes" and, once its popup's "Visível" shows the volume (loaded volumes start hidden),
 // its red outline and name in the 3D view (pixels of the window); its "Remover" takes both away. Where to click is measured on the same windows built here.
 #include "ApoioDialogos.h"
+#include "ApoioPrograma.h"
 
-#include "ArquivoDVP.h"
+#include "ApoioDVPUmByte.h"
 #include "GridVolumetrico.h"
 #include "Quantizador.h"
 #include "VolumeUChar.h"
@@ -47,21 +48,6 @@ const char kVista[] = "Janela de Visualizacao";
 // The grid of the file: 21 inlines, 11 crosslines, 51 times.
 const GridVolumetrico kGrid(100, 140, 2, 10, 20, 1, 0.0f, 200.0f, 4.0f);
 
-std::string saidaDe(const std::string& comando)
-{
-  std::string r;
-  FILE* p = popen(comando.c_str(), "r");
-  if (!p)
-    return r;
-  char buf[512];
-  while (fgets(buf, sizeof buf, p))
-    r += buf;
-  pclose(p);
-  while (!r.empty() && (r.back() == '\n' || r.back() == '\r'))
-    r.pop_back();
-  return r;
-}
-
 void xdo(const std::string& args)
 {
   std::system(("xdotool " + args).c_str());
@@ -85,17 +71,7 @@ struct Geometria {
 
 Geometria geometria(const std::string& id)
 {
-  std::map<std::string, int> g;
-  const std::string linhas = saidaDe("xdotool getwindowgeometry --shell " + id);
-  size_t inicio = 0;
-  while (inicio < linhas.size()) {
-    const size_t fim = linhas.find('\n', inicio);
-    const std::string l = linhas.substr(inicio, fim == std::string::npos ? std::string::npos : fim - inicio);
-    const size_t igual = l.find('=');
-    if (igual != std::string::npos)
-      g[l.substr(0, igual)] = std::atoi(l.c_str() + igual + 1);
-    inicio = fim == std::string::npos ? linhas.size() : fim + 1;
-  }
+  std::map<std::string, int> g = geometriaDaJanela(id);
   return {g["X"], g["Y"], g["WIDTH"], g["HEIGHT"]};
 }
 
@@ -116,14 +92,6 @@ void clica(const Geometria& g, int x, int y, int botao = 1)
 {
   xdo("mousemove --sync " + std::to_string(g.x + x) + " " + std::to_string(g.y + y) + " click " +
       std::to_string(botao));
-}
-
-GdkPixbuf* foto(const std::string& id, const char* nome)
-{
-  g_mkdir_with_parents(TARN_TEST_OUTPUT, 0755);
-  const std::string caminho = std::string(TARN_TEST_OUTPUT) + "/" + nome;
-  std::system(("xwd -id " + id + " -silent | /usr/bin/convert xwd:- " + caminho).c_str());
-  return gdk_pixbuf_new_from_file(caminho.c_str(), nullptr);
 }
 
 // Pixels of a colour (within 8 per channel) in a rectangle of the picture.
@@ -242,23 +210,6 @@ protected:
     return m;
   }
 
-  // The one-byte file of the grid, with a quantiser.
-  static std::string arquivoUmByte(const std::string& pasta)
-  {
-    VolumeUChar v(kGrid.getNumTempos(), kGrid.getNumCrosslines(), kGrid.getNumInlines());
-    v.setGrid(kGrid);
-    Quantizador q(-2.0f, 2.0f, -10.0f, 10.0f, false);
-    v.setQuantizador(&q);
-    for (int k = 0; k < v.getTamanho(); ++k)
-      v.getAmostras()[k] = static_cast<unsigned char>(k * 7);
-    const std::string caminho = pasta + "/bytes.dvp";
-    ArquivoDVP a(&v);
-    a.setNomeArquivo(caminho.c_str());
-    EXPECT_TRUE(a.iniciaEscrita());
-    EXPECT_TRUE(a.gravaBloco(v.getAmostras()));
-    EXPECT_TRUE(a.terminaEscrita());
-    return caminho;
-  }
 };
 
 // The volume's outline colours: the red tones of colour scheme 2.
@@ -279,7 +230,7 @@ TEST_F(ProgramaBrowserTest, CarregaVolumePeloBrowserERemove)
   const Medidas m = mede();
   char modelo[] = "/tmp/tpb_XXXXXX";
   const std::string pasta = mkdtemp(modelo);
-  const std::string arquivo = arquivoUmByte(pasta);
+  escreveDVPUmByte(pasta + "/bytes.dvp", kGrid);
 
   char programa[] = TARN_EXECUTAVEL;
   char* argv[] = {programa, nullptr};
@@ -343,7 +294,7 @@ TEST_F(ProgramaBrowserTest, CarregaVolumePeloBrowserERemove)
   espera(1500);
 
   const Geometria gv = geometria(idVista);
-  GdkPixbuf* antes = foto(idVista, "programa_browser_projeto.png");
+  GdkPixbuf* antes = fotoDaJanela(idVista, "programa_browser_projeto.png");
   ASSERT_NE(antes, nullptr);
   const int linhaVolumes = m.arvoreY + 9 + 18, linhaFolha = m.arvoreY + 9 + 36;
   // The tree's texts: a leaf more is a row more of them.
@@ -388,7 +339,7 @@ TEST_F(ProgramaBrowserTest, CarregaVolumePeloBrowserERemove)
   espera(500);
   xdo("key Up Up Return");
   espera(1500);
-  GdkPixbuf* carregado = foto(idVista, "programa_browser_carregado.png");
+  GdkPixbuf* carregado = fotoDaJanela(idVista, "programa_browser_carregado.png");
   ASSERT_NE(carregado, nullptr);
   const int folhasCarregado = folhas(carregado), contornoCarregado = contorno(carregado);
   g_object_unref(carregado);
@@ -400,7 +351,7 @@ TEST_F(ProgramaBrowserTest, CarregaVolumePeloBrowserERemove)
   espera(500);
   xdo("key Down Return");
   espera(1500);
-  GdkPixbuf* removido = foto(idVista, "programa_browser_removido.png");
+  GdkPixbuf* removido = fotoDaJanela(idVista, "programa_browser_removido.png");
   ASSERT_NE(removido, nullptr);
   EXPECT_LT(contorno(removido), contornoAntes + 20);
   EXPECT_LT(std::abs(folhas(removido) - folhasAntes), 20);
