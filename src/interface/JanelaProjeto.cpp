@@ -12,9 +12,14 @@
 #include "Objeto.h"
 #include "Projeto.h"
 #include "Raios.h"
+#include "Semente.h"
 #include "Volume.h"
 #include "VolumeUChar.h"
 #include "criaArquivoVolumetrico.h"
+#include "Horizonte.h"
+#include "interface/JanelaEdHorizonte.h"
+#include "interface/JanelaLut1D.h"
+#include "interface/JanelaLut2D.h"
 #include "interface/JanelaNovoProjeto.h"
 #include "interface/JanelaVV.h"
 #include "interface/escolheItemLista.h"
@@ -191,9 +196,12 @@ void JanelaProjeto::criaDialogo()
   KelSetAttribute(dialogo, "CLOSE_CB", "JanelaProjeto_exit_act");
   KelSetAttribute(dialogo, "THIS", este);
   KelMap(dialogo);
+  janelaLut1D = new JanelaLut1D(this);
+  janelaLut2D = new JanelaLut2D(this);
   janelaVV = new JanelaVV(this);
   janelaVisualizacao = new JanelaVisualizacao(this);
   janelaVisualizacao->setJanelaVV(dynamic_cast<JanelaVV*>(janelaVV));
+  janelaVisualizacao->setJanelasLut(janelaLut1D, janelaLut2D);
 
   copiaTexto(servidorConexao, TAMANHO_TEXTO, SERVIDOR_PADRAO);
   copiaTexto(portaConexao, TAMANHO_TEXTO, "7779");
@@ -726,6 +734,11 @@ Item* escolheDe(const char* titulo, Lista* itens)
 VolumeUChar* JanelaProjeto::escolheVolume()
 {
   return projeto ? dynamic_cast<VolumeUChar*>(escolheDe("Volume", projeto->getVolumes())) : nullptr;
+}
+
+bool JanelaProjeto::contemVolume(const VolumeUChar* volume)
+{
+  return projeto != nullptr && volume != nullptr && projeto->getVolumes()->indiceDe(volume) >= 0;
 }
 
 Lut1D* JanelaProjeto::escolheLut1D()
@@ -1313,4 +1326,73 @@ int JanelaProjeto::sair()
   }
   // A save that failed keeps the program open, so that nothing is lost without a word.
   return salvaComCursor() ? KEL_RESULT_CLOSE : KEL_RESULT_DEFAULT;
+}
+
+void JanelaProjeto::removeEditorHorizonte(JanelaEdHorizonte* editor)
+{
+  editoresHorizonte.remove(editor);
+}
+
+void JanelaProjeto::notifica(Janela* janela)
+{
+  if (JanelaEdHorizonte* editor = dynamic_cast<JanelaEdHorizonte*>(janela)) {
+    Horizonte* h = editor->getHorizonte();
+    if (h == nullptr)
+      return;
+    h->atualizaFaixaTempo();
+    h->atualizaMalha();
+    h->atualizaNormais();
+    h->notificaObservadores(nullptr);
+    if (janelaVisualizacao)
+      janelaVisualizacao->redesenha();
+  }
+}
+
+// Seeds and the popups' needs.
+
+void JanelaProjeto::criaSemente(int inlineNum, int crossline, float tempo)
+{
+  if (!projeto)
+    return;
+  Semente* semente = new (std::nothrow) Semente(inlineNum, crossline, tempo);
+  if (!semente)
+    return;
+  semente->setCor(corSemente[0], corSemente[1], corSemente[2]);
+  if (janelaVisualizacao)
+    janelaVisualizacao->adicionaObjeto(semente);
+  projeto->adicionaSemente(semente);
+  preencheLista(listaSementes, projeto->getSementes());
+  if (janelaVisualizacao)
+    janelaVisualizacao->redesenha();
+}
+
+void JanelaProjeto::preencheListaDoTipo(int tipo)
+{
+  if (!projeto)
+    return;
+  switch (tipo) {
+  case Item::PROBE:
+    preencheLista(listaProbes, projeto->getProbes());
+    break;
+  case Item::SEMENTE:
+    preencheLista(listaSementes, projeto->getSementes());
+    break;
+  case Item::RAIO:
+    preencheLista(listaRaios, projeto->getRaios());
+    break;
+  case Item::FATIA:
+    preencheLista(listaFatias, projeto->getFatias());
+    break;
+  case Item::FATIA_POLIGONAL:
+    preencheLista(listaPoligonais, projeto->getPoligonais());
+    break;
+  case Item::HORIZONTE:
+    preencheLista(listaHorizontes, projeto->getHorizontes());
+    break;
+  case Item::VOLUME:
+    preencheLista(listaVolumes, projeto->getVolumes());
+    break;
+  default:
+    break;
+  }
 }

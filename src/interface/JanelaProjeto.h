@@ -10,6 +10,7 @@
 #define JANELA_PROJETO_H
 
 #include "interface/Janela.h"
+#include "interface/ServicosEditorLut.h"
 #include "Lista.h"
 
 #include <string>
@@ -26,8 +27,9 @@ class Lut1D;
 class Lut2D;
 class JanelaVisualizacao;
 class VolumeUChar;
+class JanelaEdHorizonte;
 
-class JanelaProjeto : public Janela {
+class JanelaProjeto : public Janela, public ServicosEditorLut {
 public:
   // Size of the scratch text of the message boxes, and of names, paths and connection texts.
   static const int TAMANHO_MENSAGEM = 1024;
@@ -96,7 +98,9 @@ public:
   // ("Lut2D") or volume files of three values per sample ("Arquivo de Normais"): the chosen
   // one, or null without asking when there is no project or nothing to choose, or null when
   // cancelled.
-  VolumeUChar* escolheVolume();
+  VolumeUChar* escolheVolume() override;
+  // The volume is one of the open project's (the transfer-function editors ask before using one).
+  bool contemVolume(const VolumeUChar* volume) override;
   Lut1D* escolheLut1D();
   Lut2D* escolheLut2D();
   ArquivoVolumetrico* escolheArquivoNormais();
@@ -104,6 +108,11 @@ public:
   // steps and display mode (its frames inactive while nothing is selected), the Horizontes
   // page's steps and display mode.
   void atualizaPainel();
+  // An open horizon editor leaves the list of open editors (its destructor calls this).
+  void removeEditorHorizonte(JanelaEdHorizonte* editor);
+  // A child window's report. From a horizon editor: the horizon's time range, mesh and
+  // normals are brought up to date and the views that show it redrawn.
+  void notifica(Janela* janela) override;
 
   // Before the scheduler deletes the processes it still holds at shut-down: the prototypes
   // that are processes (a filter may be running) leave its table, so that they are deleted
@@ -119,8 +128,6 @@ public:
   // (a step below 1 is 1); the display mode from the radio.
   void propriedadesHorizonte();
   void editarHorizonte();
-  // Takes an editor's Item part out of the open editors (the editor's destructor calls it).
-  void removeEditorHorizonte(Item* editor);
   void incrementoHorizonte(KelElement* campo, int valor);
   void visualizacaoHorizonte();
   // The horizon display radio set from a mode: 0 "valor", 1 "altura"; others change nothing.
@@ -163,6 +170,10 @@ public:
   // colour of the seed and of the next ones); removal without a question; a move by the pressed
   // button's step times the project grid's increment, refused off the grid; the drawing scale
   // of every seed from the size field (below 1 changes nothing).
+  // "Nova": the position form (the popups' "Criar" too), then criaSemente; "Propriedades": the
+  // description with the value of every volume holding the seed.
+  void novaSemente();
+  void propriedadesSemente();
   void mudaCorSemente();
   void removerSemente();
   void posicaoSemente(KelElement* botao);
@@ -176,6 +187,15 @@ public:
   void mostraSuperficie();
   void mostraVV();
   void sobre();
+
+  // Seeds and the popups' needs. A new seed at the position in the current seed colour, in the
+  // main 3D view and the project; the Sementes list refilled and the view redrawn. No grid
+  // check; nothing without a project.
+  void criaSemente(int inlineNum, int crossline, float tempo);
+  // The list of a type code (1 probes, 2 seeds, 3 rays, 4 slices, 5 polygonal slices, 8
+  // horizons, 10 volumes) refilled from the project; other codes change nothing.
+  void preencheListaDoTipo(int tipo);
+  Lista* getPrototiposFiltro() { return &prototiposFiltro; }
 
 protected:
   void criaDialogo();
@@ -309,9 +329,6 @@ protected:
 
   // The registry names of the object pages' actions.
   static void registraAcoesObjetos();
-  // A horizon editor window on the horizon, shown: its Item part, or null when none could be
-  // made (nothing is then listed).
-  virtual Item* abreEditorHorizonte(Horizonte* horizonte);
   // The steps of the rays, horizon or probe fields: each field's value, the one being edited
   // replaced by valor, below 1 taken as 1.
   static int passoDoCampo(KelElement* campo, KelElement* editado, int valor);

@@ -17,12 +17,14 @@
 #include "Semente.h"
 #include "Volume.h"
 #include "VolumeUChar.h"
+#include "interface/JanelaEdHorizonte.h"
 #include "interface/JanelaVV.h"
+#include "interface/PopupSemente.h"
+#include "interface/PopupVolume.h"
 #include "interface/carregaRaios.h"
 #include "interface/escolheItemLista.h"
 #include "interface/janela_visualizacao.h"
 #include "kel.h"
-#include "kelgetcolor.h"
 #include "textoFormatado.h"
 
 #include <GL/gl.h>
@@ -32,6 +34,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -191,6 +194,8 @@ void JanelaProjeto::registraAcoesObjetos()
       {"JanelaProjeto_incremento_raios_act", KelToCallback(passo_act<&JanelaProjeto::incrementoRaios>)},
       {"JanelaProjeto_visualizacao_raios_act", KelToCallback(toggle_act<&JanelaProjeto::visualizacaoRaios>)},
       {"keyboard_radio_act", KelToCallback(keyboard_radio_act)},
+      {"JanelaProjeto_nova_semente_act", KelToCallback(acao_act<&JanelaProjeto::novaSemente>)},
+      {"JanelaProjeto_propriedades_semente_act", KelToCallback(acao_act<&JanelaProjeto::propriedadesSemente>)},
       {"JanelaProjeto_cor_semente_act", KelToCallback(acao_act<&JanelaProjeto::mudaCorSemente>)},
       {"JanelaProjeto_remover_semente_act", KelToCallback(acao_act<&JanelaProjeto::removerSemente>)},
       {"JanelaProjeto_posicao_semente_act", KelToCallback(botao_act<&JanelaProjeto::posicaoSemente>)},
@@ -229,20 +234,8 @@ void JanelaProjeto::propriedadesVolume()
 {
   if (!projeto)
     return;
-  Volume* volume = dynamic_cast<Volume*>(itemSelecionado(listaVolumes, projeto->getVolumes()));
-  if (!volume)
-    return;
-  int ii, fi, pi, ic, fc, pc;
-  float it, ft, pt;
-  volume->getLimitesGrid(&ii, &fi, &pi, &ic, &fc, &pc, &it, &ft, &pt);
-  const char* eixo = projeto->getEixoX() ? projeto->getEixoX() : "";
-  const char* arquivo = volume->getArquivo() ? volume->getArquivo()->getNome() : "";
-  mostraMensagem("Volume",
-                 textoFormatado("Nome = %s\nArquivo = %s\nInline inicial = %d\nInline final = %d\n"
-                                "Inline incremento = %d\nCrossline inicial = %d\nCrossline final = %d\n"
-                                "Crossline incremento = %d\n%s inicial = %.2f\n%s final = %.2f\n"
-                                "%s incremento = %.2f\n",
-                                volume->getNome(), arquivo, ii, fi, pi, ic, fc, pc, eixo, it, eixo, ft, eixo, pt));
+  if (VolumeUChar* volume = dynamic_cast<VolumeUChar*>(itemSelecionado(listaVolumes, projeto->getVolumes())))
+    mostraMensagem("Volume", PopupVolume::texto(volume, projeto));
 }
 
 void JanelaProjeto::propriedadesHorizonte()
@@ -253,11 +246,6 @@ void JanelaProjeto::propriedadesHorizonte()
     mostraMensagem("Horizontes", descricao(horizonte));
 }
 
-Item* JanelaProjeto::abreEditorHorizonte(Horizonte*)
-{
-  return nullptr;
-}
-
 void JanelaProjeto::editarHorizonte()
 {
   if (!projeto)
@@ -265,13 +253,12 @@ void JanelaProjeto::editarHorizonte()
   Horizonte* horizonte = dynamic_cast<Horizonte*>(itemSelecionado(listaHorizontes, projeto->getHorizontes()));
   if (!horizonte)
     return;
-  if (Item* editor = abreEditorHorizonte(horizonte))
-    editoresHorizonte.adiciona(editor);
-}
-
-void JanelaProjeto::removeEditorHorizonte(Item* editor)
-{
-  editoresHorizonte.remove(editor);
+  // Every call opens one more editor; each takes itself out of the list when deleted.
+  JanelaEdHorizonte* editor = new (std::nothrow) JanelaEdHorizonte(horizonte, this, projeto);
+  if (!editor)
+    return;
+  editoresHorizonte.adiciona(editor);
+  editor->mostra();
 }
 
 int JanelaProjeto::passoDoCampo(KelElement* campo, KelElement* editado, int valor)
@@ -689,6 +676,28 @@ void JanelaProjeto::removerRaios()
 
 // Seeds.
 
+void JanelaProjeto::novaSemente()
+{
+  if (!projeto)
+    return;
+  const std::string formato = std::string("Semente\nInline = %40.10%d\nCrossline = %40.10%d\n") +
+                              (projeto->getEixoX() ? projeto->getEixoX() : "") + " = %40.10%f\n";
+  std::printf("%s", formato.c_str());
+  int inlineNum = 0, crossline = 0;
+  float tempo = 0.0f;
+  if (KelFormattedInput(formato.c_str(), &inlineNum, &crossline, &tempo) == -1)
+    return;
+  criaSemente(inlineNum, crossline, tempo);
+}
+
+void JanelaProjeto::propriedadesSemente()
+{
+  if (!projeto)
+    return;
+  if (Semente* semente = dynamic_cast<Semente*>(itemSelecionado(listaSementes, projeto->getSementes())))
+    mostraMensagem("Sementes", PopupSemente::texto(semente, projeto, PopupSemente::DA_JANELA));
+}
+
 void JanelaProjeto::mudaCorSemente()
 {
   if (!projeto)
@@ -696,16 +705,9 @@ void JanelaProjeto::mudaCorSemente()
   Semente* semente = dynamic_cast<Semente*>(itemSelecionado(listaSementes, projeto->getSementes()));
   if (!semente)
     return;
-  float cor[3];
-  semente->getCor(&cor[0], &cor[1], &cor[2]);
-  unsigned char bytes[3];
-  for (int i = 0; i < 3; ++i)
-    bytes[i] = static_cast<unsigned char>(255.0f * cor[i]);
-  if (KelGetColor(KEL_POS_MOUSE, KEL_POS_MOUSE, &bytes[0], &bytes[1], &bytes[2]) == 1) {
-    for (int i = 0; i < 3; ++i)
-      corSemente[i] = static_cast<float>(bytes[i] / 255.0);
-    semente->setCor(corSemente[0], corSemente[1], corSemente[2]);
-  }
+  // Confirmed, the colour is also the one of the seeds made afterwards.
+  if (PopupSemente::escolheCor(semente, KEL_POS_MOUSE, KEL_POS_MOUSE))
+    semente->getCor(&corSemente[0], &corSemente[1], &corSemente[2]);
   redesenhaVisualizacao();
 }
 

@@ -23,7 +23,8 @@ protected:
   void TearDown() override
   {
     keltest::endPendingSteps();
-    // The controls' own dialogs (the colour dialog) go while the toolkit is still open.
+    // The controls go while the toolkit is still open: the colour dialog they built is a
+    // toolkit dialog.
     KelControlsClose();
     KelGuiFixture::TearDown();
   }

@@ -15,12 +15,14 @@
 #include "Poligonal.h"
 #include "Probe.h"
 #include "Projeto.h"
+#include "Quantizador.h"
 #include "Raios.h"
 #include "ScnManipulatable.h"
 #include "ScnManipulatableContainer.h"
 #include "Semente.h"
 #include "VolumeUChar.h"
 #include "criaImagens.h"
+#include "interface/JanelaEdHorizonte.h"
 #include "interface/JanelaProjeto.h"
 #include "interface/janela_visualizacao.h"
 #include "kelgetcolor.h"
@@ -79,14 +81,6 @@ public:
   using JanelaProjeto::textoTamanhoSemente;
   KelElement* getDialogo() const { return dialogo; }
 
-  // The horizon editors as the bookkeeping sees them: one Item each.
-  Item* abreEditorHorizonte(Horizonte* horizonte) override
-  {
-    editores.push_back(std::make_unique<Item>());
-    editores.back()->setNome(horizonte->getNome());
-    return editores.back().get();
-  }
-  std::vector<std::unique_ptr<Item>> editores;
 };
 
 // The project's grid: inlines 10 to 40, crosslines 100 to 140 every 2, times 1000 to 1400 every
@@ -101,6 +95,9 @@ VolumeUChar* volumeDe(const char* nome, const GridVolumetrico& g)
   auto* v = new VolumeUChar(g.getNumTempos(), g.getNumCrosslines(), g.getNumInlines());
   v->setGrid(g);
   v->setNome(nome);
+  // Codes 0..255 read as -1..1.
+  Quantizador q(0.0f, 255.0f, -1.0f, 1.0f, 0);
+  v->setQuantizador(&q);
   return v;
 }
 
@@ -287,7 +284,7 @@ TEST_F(JanelaProjetoObjetosTest, PropriedadesDoVolume)
 
 // The Horizontes page: steps typed key by key (0 and negatives are 1; the other field's value
 // is kept), the display mode clicked, the description, and every "Edição" opening one more
-// editor that the bookkeeping lists until the editor takes itself out.
+// editor window, listed until the editor is deleted.
 TEST_F(JanelaProjetoObjetosTest, HorizontesPassosModoEEditores)
 {
   Projeto* p = instala();
@@ -332,11 +329,19 @@ TEST_F(JanelaProjetoObjetosTest, HorizontesPassosModoEEditores)
   clique(botaoDe(janela->abaHorizontes, "Edição"));
   clique(botaoDe(janela->abaHorizontes, "Edição"));
   ASSERT_EQ(janela->editoresHorizonte.getNumero(), 2);
-  EXPECT_STREQ(janela->editoresHorizonte.get(1)->getNome(), "topo");
-  janela->removeEditorHorizonte(janela->editores[0].get());
+  JanelaEdHorizonte* editores[2];
+  for (int i = 0; i < 2; ++i) {
+    editores[i] = dynamic_cast<JanelaEdHorizonte*>(janela->editoresHorizonte.get(i));
+    ASSERT_NE(editores[i], nullptr);
+    EXPECT_EQ(editores[i]->getHorizonte(), h);
+  }
+  EXPECT_NE(editores[0], editores[1]);
+  // A closed editor takes itself out of the list.
+  delete editores[0];
   ASSERT_EQ(janela->editoresHorizonte.getNumero(), 1);
-  EXPECT_EQ(janela->editoresHorizonte.get(0), janela->editores[1].get());
-  janela->removeEditorHorizonte(janela->editores[1].get());
+  EXPECT_EQ(janela->editoresHorizonte.get(0), editores[1]);
+  delete editores[1];
+  EXPECT_EQ(janela->editoresHorizonte.getNumero(), 0);
 }
 
 // The Fatias page: "+" and "-" and the arrow keys on them step the selected slice by the step
@@ -682,7 +687,8 @@ TEST_F(JanelaProjetoRaiosTest, CarregaPassosModoETeclas)
 }
 
 // The Sementes page: the colour confirmed in the colour dialog becomes the seed's and the
-// colour of the seeds made afterwards, cancelled changes nothing; "+"/"-" move by the step
+// colour of the seeds made afterwards with "Nova", cancelled changes nothing; "Propriedades"
+// gives the value of the volume holding the seed after a tab; "+"/"-" move by the step
 // times the grid's increments and never off the grid; the size field scales every seed;
 // "Remover" removes without a question.
 TEST_F(JanelaProjetoObjetosTest, SementesCorMovimentoTamanho)
@@ -730,6 +736,33 @@ TEST_F(JanelaProjetoObjetosTest, SementesCorMovimentoTamanho)
   EXPECT_FLOAT_EQ(b, 0.0f);
   EXPECT_FLOAT_EQ(janela->corSemente[1], 51 / 255.0f);
 
+  // "Nova": the position form, and the new seed in the colour confirmed last.
+  std::vector<std::string> oferecido;
+  cliqueComRoteiro(botaoDe(janela->abaSementes, "Nova"),
+                   {formulario("Semente", {"20", "110", "1100"}, &oferecido, true, "semente_nova.png")});
+  EXPECT_EQ(oferecido.size(), 3u);
+  ASSERT_EQ(p->getSementes()->getNumero(), 2);
+  Semente* nova = dynamic_cast<Semente*>(p->getSementes()->get(1));
+  nova->getCor(&r, &g, &b);
+  EXPECT_FLOAT_EQ(g, 51 / 255.0f);
+  EXPECT_STREQ(nova->getNome(), "(20, 110, 1100.000)");
+  EXPECT_EQ(texto(KelGetAttribute(janela->listaSementes, "2")), "(20, 110, 1100.000)");
+  EXPECT_NE(janela->getJanelaVisualizacao()->getManipulaveis()->get(nova->ScnManipulatable::getId()), nullptr);
+  cliqueComRoteiro(botaoDe(janela->abaSementes, "Nova"), {formulario("Semente", {"1", "2", "3"}, nullptr, false)});
+  EXPECT_EQ(p->getSementes()->getNumero(), 2);
+
+  // "Propriedades": the description, then the value in each volume holding the seed.
+  seleciona(janela->listaSementes, 1);
+  std::string vista;
+  cliqueComRoteiro(botaoDe(janela->abaSementes, "Propriedades"),
+                   {mensagemComFoto(&vista, "sementes_propriedades.png")});
+  char descricao[Item::TAMANHO_DESCRICAO];
+  nova->getDescricao(descricao);
+  char linha[128];
+  std::snprintf(linha, sizeof linha, "\nvalor em vol:\t%f", volume->getValorReal(20, 110, 1100.0f));
+  EXPECT_EQ(vista, std::string("Sementes|") + descricao + linha);
+  seleciona(janela->listaSementes, 0);
+
   // At the last inline "+" is refused; "-" with step 3 moves 3 inlines; crossline steps are 2;
   // times 4.
   digita(janela->textoIncSemente, "3");
@@ -760,9 +793,10 @@ TEST_F(JanelaProjetoObjetosTest, SementesCorMovimentoTamanho)
 
   const int id = s->ScnManipulatable::getId();
   clique(botaoDe(janela->abaSementes, "Remover"));
-  EXPECT_EQ(p->getSementes()->getNumero(), 0);
+  EXPECT_EQ(p->getSementes()->getNumero(), 1);
   EXPECT_EQ(janela->getJanelaVisualizacao()->getManipulaveis()->get(id), nullptr);
-  EXPECT_EQ(KelGetAttribute(janela->listaSementes, "1"), nullptr);
+  EXPECT_EQ(texto(KelGetAttribute(janela->listaSementes, "1")), nova->getNome());
+  EXPECT_EQ(KelGetAttribute(janela->listaSementes, "2"), nullptr);
 }
 
 // The Probes page: each of the twelve buttons moves or resizes the box by its step times the
