@@ -4,7 +4,9 @@
 #include "ArquivoVolumetrico.h"
 #include "ExcecaoBase.h"
 #include "GridVolumetrico.h"
+#include "Eigenstructure.h"
 #include "Horizonte.h"
+#include "Laplaciano.h"
 #include "Item.h"
 #include "Lut1D.h"
 #include "Lut2D.h"
@@ -142,6 +144,7 @@ JanelaProjeto::JanelaProjeto()
 
 JanelaProjeto::~JanelaProjeto()
 {
+  liberaFiltros();
   KelDestroy(menu);
   KelDestroy(dialogo);
   delete janelaLut1D;
@@ -188,6 +191,8 @@ void JanelaProjeto::criaDialogo()
   KelSetFunction("JanelaProjeto_tab_change_act", KelToCallback(JanelaProjeto_tab_change_act));
   KelSetFunction("JanelaProjeto_list_act", KelToCallback(JanelaProjeto_list_act));
   registraAcoesObjetos();
+  prototiposFiltro.adiciona(new Laplaciano());
+  prototiposFiltro.adiciona(new Eigenstructure());
 
   dialogo = KelDialog(KelHbox(abas, nullptr));
   KelSetAttribute(dialogo, "TITLE", "Tarn - Visualizacao para Controle de Qualidade");
@@ -804,6 +809,8 @@ void JanelaProjeto::atualizaPainel()
 
 void JanelaProjeto::retiraPrototiposDoEscalonador()
 {
+  for (const ExecucaoFiltro& execucao : filtrosEmExecucao)
+    processos_remove(execucao.filtro);
   for (Lista* prototipos : {&prototiposAtributo, &prototiposFiltro}) {
     for (int i = 0; i < prototipos->getNumero(); ++i) {
       Processo* processo = dynamic_cast<Processo*>(prototipos->get(i));
@@ -1335,6 +1342,8 @@ void JanelaProjeto::removeEditorHorizonte(JanelaEdHorizonte* editor)
 
 void JanelaProjeto::notifica(Janela* janela)
 {
+  if (entregaFiltro(janela))
+    return;
   if (JanelaEdHorizonte* editor = dynamic_cast<JanelaEdHorizonte*>(janela)) {
     Horizonte* h = editor->getHorizonte();
     if (h == nullptr)

@@ -19,6 +19,8 @@
 class ArquivoVolumetrico;
 class Item;
 class Projeto;
+class FiltroVolumetrico;
+class JanelaProcesso;
 class Objeto;
 class Poligonal;
 struct Ponto;
@@ -121,8 +123,16 @@ public:
 
   // The pages of the project's objects. Each member does nothing without a project, and those
   // acting on the selection of their page's list do nothing without one.
-  // Volumes: the message box "Volume" with the selected volume's name, file and grid ranges.
+  // Volumes: the message box "Volume" with the selected volume's name, file and grid ranges;
+  // "Filtro": a filter chosen and run on the selected volume.
   void propriedadesVolume();
+  void filtrarVolume();
+  // Runs a new instance of the filter prototype on the volume as a background process watched
+  // by a process window of this window; a failure to start is shown and nothing runs. When the
+  // window reports the run finished, the window and the instance go, and the result volumes of a
+  // completed run join the project (those of a cancelled one are freed). The volume popup's
+  // "Filtrar" comes here too.
+  void iniciaFiltro(FiltroVolumetrico* prototipo, VolumeUChar* volume);
   // Horizontes: the description; an editor window on the horizon (every call opens one more);
   // the display steps from the two step fields, the value standing for the field being edited
   // (a step below 1 is 1); the display mode from the radio.
@@ -336,6 +346,18 @@ protected:
   bool pedeVertice(const char* titulo, Poligonal* poligonal, int* inlineNum, int* crossline);
   // The vertex chosen from the polygonal slice's list, from 0; -1 when none.
   int escolheVertice(Poligonal* poligonal);
+  // A filter run: its process window and the filter instance it watches.
+  struct ExecucaoFiltro {
+    JanelaProcesso* janela;
+    FiltroVolumetrico* filtro;
+  };
+  // The hand-over of a filter run whose window reports; false when the window is not one of
+  // them.
+  bool entregaFiltro(Janela* janela);
+  // Every filter run still going ended and freed with its window and results (at shut-down).
+  void liberaFiltros();
+  static void liberaResultados(FiltroVolumetrico* filtro);
+  std::vector<ExecucaoFiltro> filtrosEmExecucao;
   // The text kept in the message scratch text and shown in a message box.
   void mostraMensagem(const char* titulo, const std::string& texto);
   void tornaCorrenteVisualizacao();

@@ -5,6 +5,7 @@
 #include "ArquivoVolumetrico.h"
 #include "ExcecaoBase.h"
 #include "Fatia.h"
+#include "FiltroVolumetrico.h"
 #include "GridVolumetrico.h"
 #include "Horizonte.h"
 #include "Item.h"
@@ -18,6 +19,7 @@
 #include "Volume.h"
 #include "VolumeUChar.h"
 #include "interface/JanelaEdHorizonte.h"
+#include "interface/JanelaProcesso.h"
 #include "interface/JanelaVV.h"
 #include "interface/PopupSemente.h"
 #include "interface/PopupVolume.h"
@@ -25,6 +27,7 @@
 #include "interface/escolheItemLista.h"
 #include "interface/janela_visualizacao.h"
 #include "kel.h"
+#include "processos.h"
 #include "textoFormatado.h"
 
 #include <GL/gl.h>
@@ -174,6 +177,7 @@ void JanelaProjeto::registraAcoesObjetos()
   };
   const Registro registros[] = {
       {"JanelaProjeto_propriedades_volume_act", KelToCallback(acao_act<&JanelaProjeto::propriedadesVolume>)},
+      {"JanelaProjeto_filtro_volume_act", KelToCallback(acao_act<&JanelaProjeto::filtrarVolume>)},
       {"JanelaProjeto_propriedades_horizonte_act", KelToCallback(acao_act<&JanelaProjeto::propriedadesHorizonte>)},
       {"JanelaProjeto_editar_horizonte_act", KelToCallback(acao_act<&JanelaProjeto::editarHorizonte>)},
       {"JanelaProjeto_incremento_horizonte_act", KelToCallback(passo_act<&JanelaProjeto::incrementoHorizonte>)},
@@ -236,6 +240,104 @@ void JanelaProjeto::propriedadesVolume()
     return;
   if (VolumeUChar* volume = dynamic_cast<VolumeUChar*>(itemSelecionado(listaVolumes, projeto->getVolumes())))
     mostraMensagem("Volume", PopupVolume::texto(volume, projeto));
+}
+
+void JanelaProjeto::filtrarVolume()
+{
+  if (!projeto)
+    return;
+  VolumeUChar* volume = dynamic_cast<VolumeUChar*>(itemSelecionado(listaVolumes, projeto->getVolumes()));
+  if (!volume)
+    return;
+  if (FiltroVolumetrico* prototipo = dynamic_cast<FiltroVolumetrico*>(escolheItemLista("Filtro", &prototiposFiltro)))
+    iniciaFiltro(prototipo, volume);
+}
+
+void JanelaProjeto::iniciaFiltro(FiltroVolumetrico* prototipo, VolumeUChar* volume)
+{
+  if (!projeto || !prototipo || !volume)
+    return;
+  // Each run is a filter of its own: a run going on is never re-targeted, and the prototype is
+  // only ever deleted with the window.
+  std::unique_ptr<FiltroVolumetrico> filtro(prototipo->novaInstancia());
+  if (!filtro)
+    return;
+  try {
+    filtro->configura(volume);
+  } catch (const ExcecaoBase& e) {
+    liberaResultados(filtro.get());
+    mostraMensagem("Erro na filtragem do volume", e.getMensagem());
+    return;
+  } catch (const std::bad_alloc&) {
+    liberaResultados(filtro.get());
+    mostraMensagem("Erro na filtragem do volume", "Memoria insuficiente");
+    return;
+  }
+  preencheLista(listaVolumes, projeto->getVolumes());
+  JanelaProcesso* janela = new JanelaProcesso(filtro.get(), this);
+  janela->mostra();
+  try {
+    // Eigenstructure's buffers are made here: their failure comes as the program's exception.
+    if (!filtro->inicia())
+      throw ExcecaoBase("A tabela de processos está cheia: o processo não foi iniciado.");
+  } catch (const ExcecaoBase& e) {
+    delete janela;
+    liberaResultados(filtro.get());
+    mostraMensagem("Erro na filtragem do volume", e.getMensagem());
+    return;
+  }
+  filtrosEmExecucao.push_back({janela, filtro.release()});
+}
+
+void JanelaProjeto::liberaResultados(FiltroVolumetrico* filtro)
+{
+  Volume** resultados = nullptr;
+  filtro->getResultados(&resultados);
+  for (int i = 0; resultados && i < filtro->getNumResultados(); ++i) {
+    delete resultados[i];
+    resultados[i] = nullptr;
+  }
+}
+
+bool JanelaProjeto::entregaFiltro(Janela* janela)
+{
+  for (size_t i = 0; i < filtrosEmExecucao.size(); ++i) {
+    const ExecucaoFiltro execucao = filtrosEmExecucao[i];
+    if (execucao.janela != janela)
+      continue;
+    if (execucao.janela->getEstado() != Processo::ENCERRADO)
+      return true;
+    filtrosEmExecucao.erase(filtrosEmExecucao.begin() + static_cast<long>(i));
+    // The window observes the filter: it goes first.
+    delete execucao.janela;
+    FiltroVolumetrico* filtro = execucao.filtro;
+    if (projeto && filtro->concluido()) {
+      Volume** resultados = nullptr;
+      filtro->getResultados(&resultados);
+      for (int k = 0; resultados && k < filtro->getNumResultados(); ++k) {
+        if (VolumeUChar* v = dynamic_cast<VolumeUChar*>(resultados[k])) {
+          projeto->adicionaVolume(v);
+          resultados[k] = nullptr;
+        }
+      }
+      preencheLista(listaVolumes, projeto->getVolumes());
+    }
+    liberaResultados(filtro);
+    delete filtro;
+    return true;
+  }
+  return false;
+}
+
+void JanelaProjeto::liberaFiltros()
+{
+  for (const ExecucaoFiltro& execucao : filtrosEmExecucao) {
+    processos_remove(execucao.filtro);
+    delete execucao.janela;
+    liberaResultados(execucao.filtro);
+    delete execucao.filtro;
+  }
+  filtrosEmExecucao.clear();
 }
 
 void JanelaProjeto::propriedadesHorizonte()

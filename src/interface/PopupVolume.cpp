@@ -5,6 +5,7 @@
 #include "CmdCombLinearVolume.h"
 #include "CmdCriarDesteVolume.h"
 #include "CmdSalvarVolume.h"
+#include "FiltroVolumetrico.h"
 #include "Item.h"
 #include "Projeto.h"
 #include "VolumeUChar.h"
@@ -41,9 +42,9 @@ void PopupVolume::mostraPopupObjeto(VolumeUChar* v)
   volume = v;
   Projeto* projeto = getProjeto();
   JanelaProjeto* jp = getJanelaProjeto();
-  // The filters' action comes with the filters' process windows.
   KelElement* filtrar = criaSubmenuLista("Filtrar", jp ? jp->getPrototiposFiltro() : nullptr, nullptr, SEM_MARCA,
-                                         "filtrar_vol_popup_act", nullptr);
+                                         "filtrar_vol_popup_act",
+                                         KelToCallback(acaoPopupItem<PopupVolume, &PopupVolume::filtrar>));
   KelElement* combinar =
       criaSubmenuLista("Combinar Linearmente com", projeto ? projeto->getVolumes() : nullptr, v, SEM_CORRENTE,
                        "combinar_volume_popup_act", KelToCallback(acaoPopupItem<PopupVolume, &PopupVolume::combinar>));
@@ -97,6 +98,15 @@ void PopupVolume::combinar(KelElement* item)
     return;
   }
   executa(new CmdCombLinearVolume(projeto, volume, static_cast<VolumeUChar*>(outro)));
+}
+
+void PopupVolume::filtrar(KelElement* item)
+{
+  JanelaProjeto* jp = getJanelaProjeto();
+  if (!jp || !getProjeto())
+    return;
+  if (FiltroVolumetrico* prototipo = dynamic_cast<FiltroVolumetrico*>(itemDaLista(item, jp->getPrototiposFiltro())))
+    jp->iniciaFiltro(prototipo, volume);
 }
 
 void PopupVolume::salvar()

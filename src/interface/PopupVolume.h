@@ -28,6 +28,8 @@ public:
   // With the volume the item carries under "ITEM"; a volume no longer in the project is
   // reported and changes nothing.
   void combinar(KelElement* item);
+  // The filter prototype the item carries run on the current volume (JanelaProjeto::iniciaFiltro).
+  void filtrar(KelElement* item);
   void salvar();
 
   // Name, file and grid ranges of the volume, the time axis named as the project names it.

@@ -14,6 +14,7 @@
 #include "Lut1D.h"
 #include "Poligonal.h"
 #include "Probe.h"
+#include "Processo.h"
 #include "Projeto.h"
 #include "Quantizador.h"
 #include "Raios.h"
@@ -26,6 +27,7 @@
 #include "interface/JanelaProjeto.h"
 #include "interface/janela_visualizacao.h"
 #include "kelgetcolor.h"
+#include "keltabs.h"
 #include "processos.h"
 
 #include <GL/gl.h>
@@ -66,6 +68,8 @@ public:
   using JanelaProjeto::lut1DCorrente;
   using JanelaProjeto::mensagem;
   using JanelaProjeto::projeto;
+  using JanelaProjeto::prototiposFiltro;
+  using JanelaProjeto::abaCorrente;
   using JanelaProjeto::radioVisualizacaoHorizonte;
   using JanelaProjeto::radioVisualizacaoRaios;
   using JanelaProjeto::textoIncCrosslineHorizonte;
@@ -280,6 +284,63 @@ TEST_F(JanelaProjetoObjetosTest, PropriedadesDoVolume)
                    "Crossline inicial = 100\nCrossline final = 140\nCrossline incremento = 2\n"
                    "Tempo inicial = 1000.00\nTempo final = 1400.00\nTempo incremento = 4.00\n");
   EXPECT_EQ(vista.substr(7), std::string(janela->mensagem));
+}
+
+// "Filtro" on the Volumes page: cancelled, nothing runs; chosen, a new filter runs on the
+// volume in its process window while the window keeps answering (a tab click is handled
+// mid-run and the gauge shows values between 0 and 100); at the end the window goes and the
+// result joins the project. A second run adds a second result; the prototype never runs.
+TEST_F(JanelaProjetoObjetosTest, FiltroRodaEmSuaJanelaDeProcesso)
+{
+  // 40 inlines of 32 crosslines and 64 times: one inline a step.
+  Projeto* p = instala(GridVolumetrico(1, 40, 1, 1, 32, 1, 0.0f, 252.0f, 4.0f));
+  pagina(janela->abaVolumes);
+  seleciona(janela->listaVolumes, 0);
+  KelElement* filtro = botaoDe(janela->abaVolumes, "Filtro");
+  std::vector<std::string> filtros;
+  cliqueComRoteiro(filtro, {lista("Filtro", {}, false, &filtros)});
+  EXPECT_EQ(filtros, (std::vector<std::string>{"Laplaciano", "Eigenstructure"}));
+  EXPECT_EQ(processos_numero(), 0);
+  EXPECT_EQ(p->getVolumes()->getNumero(), 1);
+
+  Processo* prototipo = dynamic_cast<Processo*>(janela->prototiposFiltro.get(0));
+  for (int vez = 1; vez <= 2; ++vez) {
+    SCOPED_TRACE(vez);
+    cliqueComRoteiro(filtro, {lista("Filtro", {0}, true)});
+    ASSERT_EQ(processos_numero(), 1);
+    Processo* run = processos_processo(0);
+    EXPECT_NE(run, prototipo) << "each run is a new filter";
+    EXPECT_EQ(prototipo->getEstado(), Processo::PRONTO);
+    // The process window, the newest: found through its panel's handle name.
+    KelElement* janelaProcesso = KelGetDialog(KelGetHandle("hbox"));
+    ASSERT_NE(janelaProcesso, nullptr);
+    KelElement* medidor = keltest::findOfClass(janelaProcesso, KEL_CLASS_CANVAS);
+    std::vector<double> medidas;
+    bool abaTrocada = false;
+    for (int passo = 0; passo < 20000 && processos_numero() > 0; ++passo) {
+      KelLoopStep();
+      if (processos_numero() == 0)
+        break;
+      medidas.push_back(KelGetFloat(medidor, "VALUE"));
+      if (!abaTrocada && medidas.back() > 0.2) {
+        fotografa(janelaProcesso, "filtro_processo.png");
+        // A click on the Horizontes tab while the filter runs.
+        KelTabsData* d = kelTabsData(janela->abas);
+        const int ao = d->tabs[0].length + d->tabs[1].length + d->tabs[2].length + d->tabs[3].length / 2;
+        keltest::click(kelgtkWidget(janela->abas), d->thickness / 2, ao);
+        abaTrocada = janela->abaCorrente == janela->abaHorizontes;
+      }
+    }
+    EXPECT_TRUE(std::any_of(medidas.begin(), medidas.end(), [](double m) { return m > 0.0 && m < 1.0; }));
+    EXPECT_TRUE(abaTrocada);
+    EXPECT_EQ(processos_numero(), 0);
+    settle();
+    ASSERT_EQ(p->getVolumes()->getNumero(), 1 + vez);
+    EXPECT_STREQ(p->getVolumes()->get(vez)->getNome(), "Laplaciano_vol");
+    EXPECT_EQ(texto(KelGetAttribute(janela->listaVolumes, std::to_string(1 + vez).c_str())), "Laplaciano_vol");
+    pagina(janela->abaVolumes);
+    seleciona(janela->listaVolumes, 0);
+  }
 }
 
 // The Horizontes page: steps typed key by key (0 and negatives are 1; the other field's value

@@ -29,12 +29,6 @@
 
 namespace {
 
-// A filter prototype as the project window keeps it.
-class FiltroDeTeste : public Processo, public Item {
-public:
-  explicit FiltroDeTeste(const char* nome) { Item::setNome(nome); }
-};
-
 // A popup of another type, for the base's point and seed action.
 class PopupDeTeste : public Popup {
 public:
@@ -152,8 +146,6 @@ TEST_F(PopupTest, MenusEmOrdem)
   abreProjeto();
   VolumeUChar* a = criaVolume("a", gridProjeto());
   VolumeUChar* b = criaVolume("b", gridProjeto());
-  janela->prototiposFiltro.adiciona(new FiltroDeTeste("Laplaciano"));
-  janela->prototiposFiltro.adiciona(new FiltroDeTeste("Eigenstructure"));
   Raios* r = new Raios(arquivosDeRaios("menu").c_str());
   r->setLut1D(projeto->getLuts1D()->get(2) ? static_cast<Lut1D*>(projeto->getLuts1D()->get(2)) : nullptr);
   r->setVisualizacao(Raios::FRENTES);
@@ -214,8 +206,8 @@ TEST_F(PopupTest, UmVolumeSoEMenuQueFica)
   vista->mostra();
   defineContextoPopup(vista);
   EXPECT_EQ(mostra<PopupVolume>(volume, [&](PopupVolume* p) { p->mostraPopupObjeto(a); }),
-            "Remover|Propriedades|Filtrar{}|Combinar Linearmente com{}|Criar a partir deste|Salvar|-|Visível*|"
-            "Mostrar Grade");
+            "Remover|Propriedades|Filtrar{Laplaciano|Eigenstructure}|Combinar Linearmente com{}|Criar a partir "
+            "deste|Salvar|-|Visível*|Mostrar Grade");
   KelElement* primeiro = volume()->getMenu();
   EXPECT_EQ(str(KelGetAttribute(entrada(primeiro, "Salvar"), "TITLE")), "Salvar");
   mostra<PopupVolume>(volume, [](PopupVolume* p) { p->mostraPopupLista(); });
