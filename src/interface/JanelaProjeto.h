@@ -358,6 +358,13 @@ protected:
   void liberaFiltros();
   static void liberaResultados(FiltroVolumetrico* filtro);
   std::vector<ExecucaoFiltro> filtrosEmExecucao;
+  // The object of type T selected in a page's list over the project's objects of that kind
+  // (null without a project or a selection); an object taken out of the main view and the
+  // project (which deletes it) and its list refilled. Used by the object pages only.
+  template <class T>
+  T* selecionado(KelElement* lista, Lista* (Projeto::*itens)());
+  template <class T>
+  void retira(T* objeto, void (Projeto::*remove)(T*), KelElement* lista, Lista* (Projeto::*itens)());
   // The text kept in the message scratch text and shown in a message box.
   void mostraMensagem(const char* titulo, const std::string& texto);
   void tornaCorrenteVisualizacao();

@@ -169,6 +169,26 @@ struct ItensTemporarios {
 
 } // namespace
 
+// The object of the type selected in a page's list over the project's objects of that kind;
+// null without a project, without a selection, or of another type.
+template <class T>
+T* JanelaProjeto::selecionado(KelElement* lista, Lista* (Projeto::*itens)())
+{
+  return projeto ? dynamic_cast<T*>(itemSelecionado(lista, (projeto->*itens)())) : nullptr;
+}
+
+// An object out of the main view and the project (which deletes it), its page's list refilled.
+template <class T>
+void JanelaProjeto::retira(T* objeto, void (Projeto::*remove)(T*), KelElement* lista, Lista* (Projeto::*itens)())
+{
+  if (!objeto || !projeto)
+    return;
+  removeObjetoDaVisualizacao(objeto);
+  (projeto->*remove)(objeto);
+  preencheLista(lista, (projeto->*itens)());
+  redesenhaVisualizacao();
+}
+
 void JanelaProjeto::registraAcoesObjetos()
 {
   struct Registro {
@@ -236,17 +256,13 @@ void JanelaProjeto::redesenhaVisualizacao()
 
 void JanelaProjeto::propriedadesVolume()
 {
-  if (!projeto)
-    return;
-  if (VolumeUChar* volume = dynamic_cast<VolumeUChar*>(itemSelecionado(listaVolumes, projeto->getVolumes())))
+  if (VolumeUChar* volume = selecionado<VolumeUChar>(listaVolumes, &Projeto::getVolumes))
     mostraMensagem("Volume", PopupVolume::texto(volume, projeto));
 }
 
 void JanelaProjeto::filtrarVolume()
 {
-  if (!projeto)
-    return;
-  VolumeUChar* volume = dynamic_cast<VolumeUChar*>(itemSelecionado(listaVolumes, projeto->getVolumes()));
+  VolumeUChar* volume = selecionado<VolumeUChar>(listaVolumes, &Projeto::getVolumes);
   if (!volume)
     return;
   if (FiltroVolumetrico* prototipo = dynamic_cast<FiltroVolumetrico*>(escolheItemLista("Filtro", &prototiposFiltro)))
@@ -342,17 +358,13 @@ void JanelaProjeto::liberaFiltros()
 
 void JanelaProjeto::propriedadesHorizonte()
 {
-  if (!projeto)
-    return;
-  if (Item* horizonte = itemSelecionado(listaHorizontes, projeto->getHorizontes()))
+  if (Item* horizonte = selecionado<Item>(listaHorizontes, &Projeto::getHorizontes))
     mostraMensagem("Horizontes", descricao(horizonte));
 }
 
 void JanelaProjeto::editarHorizonte()
 {
-  if (!projeto)
-    return;
-  Horizonte* horizonte = dynamic_cast<Horizonte*>(itemSelecionado(listaHorizontes, projeto->getHorizontes()));
+  Horizonte* horizonte = selecionado<Horizonte>(listaHorizontes, &Projeto::getHorizontes);
   if (!horizonte)
     return;
   // Every call opens one more editor; each takes itself out of the list when deleted.
@@ -371,9 +383,7 @@ int JanelaProjeto::passoDoCampo(KelElement* campo, KelElement* editado, int valo
 
 void JanelaProjeto::incrementoHorizonte(KelElement* campo, int valor)
 {
-  if (!projeto)
-    return;
-  Horizonte* horizonte = dynamic_cast<Horizonte*>(itemSelecionado(listaHorizontes, projeto->getHorizontes()));
+  Horizonte* horizonte = selecionado<Horizonte>(listaHorizontes, &Projeto::getHorizontes);
   if (!horizonte)
     return;
   horizonte->setIncrementos(passoDoCampo(textoIncInlineHorizonte, campo, valor),
@@ -383,9 +393,7 @@ void JanelaProjeto::incrementoHorizonte(KelElement* campo, int valor)
 
 void JanelaProjeto::visualizacaoHorizonte()
 {
-  if (!projeto)
-    return;
-  Horizonte* horizonte = dynamic_cast<Horizonte*>(itemSelecionado(listaHorizontes, projeto->getHorizontes()));
+  Horizonte* horizonte = selecionado<Horizonte>(listaHorizontes, &Projeto::getHorizontes);
   if (!horizonte)
     return;
   const std::string modo = textoOuVazio(KelGetAttribute(radioVisualizacaoHorizonte, "VALUE"));
@@ -406,17 +414,13 @@ void JanelaProjeto::setVisualizacaoHorizonte(int modo)
 
 void JanelaProjeto::propriedadesFatia()
 {
-  if (!projeto)
-    return;
-  if (Item* fatia = itemSelecionado(listaFatias, projeto->getFatias()))
+  if (Item* fatia = selecionado<Item>(listaFatias, &Projeto::getFatias))
     mostraMensagem("Fatia", descricao(fatia));
 }
 
 void JanelaProjeto::moveFatia(int direcao)
 {
-  if (!projeto)
-    return;
-  Fatia* fatia = dynamic_cast<Fatia*>(itemSelecionado(listaFatias, projeto->getFatias()));
+  Fatia* fatia = selecionado<Fatia>(listaFatias, &Projeto::getFatias);
   if (!fatia || !fatia->getVolume())
     return;
   const int passo = KelGetInt(textoIncFatia, "VALUE");
@@ -537,9 +541,7 @@ void JanelaProjeto::criarPoligonalDeSementes()
 
 void JanelaProjeto::propriedadesPoligonal()
 {
-  if (!projeto)
-    return;
-  if (Item* poligonal = itemSelecionado(listaPoligonais, projeto->getPoligonais()))
+  if (Item* poligonal = selecionado<Item>(listaPoligonais, &Projeto::getPoligonais))
     mostraMensagem("Propriedades da Poligonal", descricao(poligonal));
 }
 
@@ -573,9 +575,7 @@ bool JanelaProjeto::verticeNoGrid(Poligonal* poligonal, int inlineNum, int cross
 
 void JanelaProjeto::adicionaVertice()
 {
-  if (!projeto)
-    return;
-  Poligonal* poligonal = dynamic_cast<Poligonal*>(itemSelecionado(listaPoligonais, projeto->getPoligonais()));
+  Poligonal* poligonal = selecionado<Poligonal>(listaPoligonais, &Projeto::getPoligonais);
   if (!poligonal)
     return;
   int l[4];
@@ -604,9 +604,7 @@ int JanelaProjeto::escolheVertice(Poligonal* poligonal)
 
 void JanelaProjeto::removeVertice()
 {
-  if (!projeto)
-    return;
-  Poligonal* poligonal = dynamic_cast<Poligonal*>(itemSelecionado(listaPoligonais, projeto->getPoligonais()));
+  Poligonal* poligonal = selecionado<Poligonal>(listaPoligonais, &Projeto::getPoligonais);
   if (!poligonal)
     return;
   if (poligonal->getNumeroPontos() <= 0) {
@@ -623,9 +621,7 @@ void JanelaProjeto::removeVertice()
 
 void JanelaProjeto::editaVertice()
 {
-  if (!projeto)
-    return;
-  Poligonal* poligonal = dynamic_cast<Poligonal*>(itemSelecionado(listaPoligonais, projeto->getPoligonais()));
+  Poligonal* poligonal = selecionado<Poligonal>(listaPoligonais, &Projeto::getPoligonais);
   if (!poligonal)
     return;
   if (poligonal->getNumeroPontos() <= 0) {
@@ -657,18 +653,12 @@ void JanelaProjeto::removeObjetoDaVisualizacao(Objeto* objeto)
 
 void JanelaProjeto::removePoligonal(Poligonal* poligonal)
 {
-  if (!poligonal || !projeto)
-    return;
-  removeObjetoDaVisualizacao(poligonal);
-  projeto->removePoligonal(poligonal);
-  atualizaListaPoligonais();
-  redesenhaVisualizacao();
+  retira(poligonal, &Projeto::removePoligonal, listaPoligonais, &Projeto::getPoligonais);
 }
 
 void JanelaProjeto::removerPoligonal()
 {
-  if (projeto)
-    removePoligonal(dynamic_cast<Poligonal*>(itemSelecionado(listaPoligonais, projeto->getPoligonais())));
+  removePoligonal(selecionado<Poligonal>(listaPoligonais, &Projeto::getPoligonais));
 }
 
 void JanelaProjeto::atualizaListaPoligonais()
@@ -689,9 +679,7 @@ void JanelaProjeto::carregarRaios()
 
 void JanelaProjeto::lut1DRaios()
 {
-  if (!projeto)
-    return;
-  Raios* raios = dynamic_cast<Raios*>(itemSelecionado(listaRaios, projeto->getRaios()));
+  Raios* raios = selecionado<Raios>(listaRaios, &Projeto::getRaios);
   if (!raios)
     return;
   if (Lut1D* lut = escolheLut1D()) {
@@ -702,9 +690,7 @@ void JanelaProjeto::lut1DRaios()
 
 void JanelaProjeto::propriedadesRaios()
 {
-  if (!projeto)
-    return;
-  Raios* raios = dynamic_cast<Raios*>(itemSelecionado(listaRaios, projeto->getRaios()));
+  Raios* raios = selecionado<Raios>(listaRaios, &Projeto::getRaios);
   if (!raios)
     return;
   char texto[Item::TAMANHO_DESCRICAO] = "";
@@ -714,9 +700,7 @@ void JanelaProjeto::propriedadesRaios()
 
 void JanelaProjeto::incrementoRaios(KelElement* campo, int valor)
 {
-  if (!projeto)
-    return;
-  Raios* raios = dynamic_cast<Raios*>(itemSelecionado(listaRaios, projeto->getRaios()));
+  Raios* raios = selecionado<Raios>(listaRaios, &Projeto::getRaios);
   if (!raios)
     return;
   raios->setIncrementos(passoDoCampo(textoIncInlineRaios, campo, valor),
@@ -727,9 +711,7 @@ void JanelaProjeto::incrementoRaios(KelElement* campo, int valor)
 
 void JanelaProjeto::visualizacaoRaios()
 {
-  if (!projeto)
-    return;
-  Raios* raios = dynamic_cast<Raios*>(itemSelecionado(listaRaios, projeto->getRaios()));
+  Raios* raios = selecionado<Raios>(listaRaios, &Projeto::getRaios);
   if (!raios)
     return;
   const std::string modo = textoOuVazio(KelGetAttribute(radioVisualizacaoRaios, "VALUE"));
@@ -765,15 +747,8 @@ void JanelaProjeto::setVisualizacaoRaios(int modo)
 
 void JanelaProjeto::removerRaios()
 {
-  if (!projeto)
-    return;
-  Raios* raios = dynamic_cast<Raios*>(itemSelecionado(listaRaios, projeto->getRaios()));
-  if (!raios)
-    return;
-  removeObjetoDaVisualizacao(raios);
-  projeto->removeRaios(raios);
-  preencheLista(listaRaios, projeto->getRaios());
-  redesenhaVisualizacao();
+  Raios* raios = selecionado<Raios>(listaRaios, &Projeto::getRaios);
+  retira(raios, &Projeto::removeRaios, listaRaios, &Projeto::getRaios);
 }
 
 // Seeds.
@@ -794,17 +769,13 @@ void JanelaProjeto::novaSemente()
 
 void JanelaProjeto::propriedadesSemente()
 {
-  if (!projeto)
-    return;
-  if (Semente* semente = dynamic_cast<Semente*>(itemSelecionado(listaSementes, projeto->getSementes())))
+  if (Semente* semente = selecionado<Semente>(listaSementes, &Projeto::getSementes))
     mostraMensagem("Sementes", PopupSemente::texto(semente, projeto, PopupSemente::DA_JANELA));
 }
 
 void JanelaProjeto::mudaCorSemente()
 {
-  if (!projeto)
-    return;
-  Semente* semente = dynamic_cast<Semente*>(itemSelecionado(listaSementes, projeto->getSementes()));
+  Semente* semente = selecionado<Semente>(listaSementes, &Projeto::getSementes);
   if (!semente)
     return;
   // Confirmed, the colour is also the one of the seeds made afterwards.
@@ -815,15 +786,8 @@ void JanelaProjeto::mudaCorSemente()
 
 void JanelaProjeto::removerSemente()
 {
-  if (!projeto)
-    return;
-  Semente* semente = dynamic_cast<Semente*>(itemSelecionado(listaSementes, projeto->getSementes()));
-  if (!semente)
-    return;
-  removeObjetoDaVisualizacao(semente);
-  projeto->removeSemente(semente);
-  preencheLista(listaSementes, projeto->getSementes());
-  redesenhaVisualizacao();
+  Semente* semente = selecionado<Semente>(listaSementes, &Projeto::getSementes);
+  retira(semente, &Projeto::removeSemente, listaSementes, &Projeto::getSementes);
 }
 
 // The index (0 to 5) of the button in the three "+"/"-" pairs, or -1.
@@ -837,9 +801,7 @@ static int indiceDoBotao(KelElement* const botoes[6], KelElement* botao)
 
 void JanelaProjeto::posicaoSemente(KelElement* botao)
 {
-  if (!projeto)
-    return;
-  Semente* semente = dynamic_cast<Semente*>(itemSelecionado(listaSementes, projeto->getSementes()));
+  Semente* semente = selecionado<Semente>(listaSementes, &Projeto::getSementes);
   const int k = indiceDoBotao(botoesPosicaoSemente, botao);
   if (!semente || k < 0)
     return;
@@ -877,17 +839,13 @@ void JanelaProjeto::tamanhoSemente(KelElement*, int valor)
 
 void JanelaProjeto::propriedadesProbe()
 {
-  if (!projeto)
-    return;
-  if (Item* probe = itemSelecionado(listaProbes, projeto->getProbes()))
+  if (Item* probe = selecionado<Item>(listaProbes, &Projeto::getProbes))
     mostraMensagem("Probe", descricao(probe));
 }
 
 void JanelaProjeto::posicaoProbe(KelElement* botao)
 {
-  if (!projeto)
-    return;
-  Probe* probe = dynamic_cast<Probe*>(itemSelecionado(listaProbes, projeto->getProbes()));
+  Probe* probe = selecionado<Probe>(listaProbes, &Projeto::getProbes);
   const int posicao = indiceDoBotao(botoesPosicaoProbe, botao);
   const int tamanho = indiceDoBotao(botoesTamanhoProbe, botao);
   if (!probe || (posicao < 0 && tamanho < 0))
@@ -921,15 +879,8 @@ void JanelaProjeto::posicaoProbe(KelElement* botao)
 
 void JanelaProjeto::removerProbe()
 {
-  if (!projeto)
-    return;
-  Probe* probe = dynamic_cast<Probe*>(itemSelecionado(listaProbes, projeto->getProbes()));
-  if (!probe)
-    return;
-  removeObjetoDaVisualizacao(probe);
-  projeto->removeProbe(probe);
-  preencheLista(listaProbes, projeto->getProbes());
-  redesenhaVisualizacao();
+  Probe* probe = selecionado<Probe>(listaProbes, &Projeto::getProbes);
+  retira(probe, &Projeto::removeProbe, listaProbes, &Projeto::getProbes);
 }
 
 // The "Janelas" and "Ajuda" menus.

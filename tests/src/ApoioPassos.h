@@ -123,10 +123,22 @@ inline Passo alarme(const std::string& titulo, int botao)
   };
 }
 
-// A message box: "title|text" noted, then Enter.
-inline Passo mensagem(std::string* vista)
+// A message box: "title|text" noted, its picture saved when named, then Enter, pressed again
+// until the box is gone (a key that reaches the box before its button has the focus is lost).
+inline Passo mensagem(std::string* vista, const char* foto = nullptr)
 {
+  struct Estado {
+    GtkWidget* caixa = nullptr; // cleared when the box is destroyed
+    bool vista = false;
+  };
+  auto estado = std::make_shared<Estado>();
   return [=]() {
+    if (estado->vista) {
+      if (!estado->caixa || !gtk_widget_get_mapped(estado->caixa))
+        return true;
+      keltest::key(estado->caixa, GDK_KEY_Return);
+      return false;
+    }
     GtkWidget* c = keltest::shownWindowOfType(GTK_TYPE_MESSAGE_DIALOG);
     if (!c)
       return false;
@@ -134,8 +146,16 @@ inline Passo mensagem(std::string* vista)
     g_object_get(c, "text", &t, nullptr);
     *vista = std::string(gtk_window_get_title(GTK_WINDOW(c))) + "|" + (t ? t : "");
     g_free(t);
+    if (foto) {
+      GdkPixbuf* p = keltest::grabWidget(c);
+      keltest::savePng(p, foto);
+      g_object_unref(p);
+    }
+    estado->caixa = c;
+    estado->vista = true;
+    g_object_add_weak_pointer(G_OBJECT(c), reinterpret_cast<gpointer*>(&estado->caixa));
     keltest::key(c, GDK_KEY_Return);
-    return true;
+    return false;
   };
 }
 

@@ -8,6 +8,7 @@
 #include "ApoioRaios.h"
 
 #include "Fatia.h"
+#include "FiltroVolumetrico.h"
 #include "GridVolumetrico.h"
 #include "Horizonte.h"
 #include "Item.h"
@@ -105,86 +106,6 @@ VolumeUChar* volumeDe(const char* nome, const GridVolumetrico& g)
   return v;
 }
 
-// A message box: "title|text" noted, its picture saved when named, then Enter, pressed again
-// until the box is gone (a key that reaches the box before its button has the focus is lost).
-Passo mensagemComFoto(std::string* vista, const char* foto = nullptr)
-{
-  struct Estado {
-    GtkWidget* caixa = nullptr; // cleared when the box is destroyed
-    bool vista = false;
-  };
-  auto estado = std::make_shared<Estado>();
-  return [=]() {
-    if (estado->vista) {
-      if (!estado->caixa || !gtk_widget_get_mapped(estado->caixa))
-        return true;
-      keltest::key(estado->caixa, GDK_KEY_Return);
-      return false;
-    }
-    GtkWidget* c = keltest::shownWindowOfType(GTK_TYPE_MESSAGE_DIALOG);
-    if (!c)
-      return false;
-    gchar* t = nullptr;
-    g_object_get(c, "text", &t, nullptr);
-    *vista = std::string(gtk_window_get_title(GTK_WINDOW(c))) + "|" + (t ? t : "");
-    g_free(t);
-    if (foto) {
-      GdkPixbuf* p = keltest::grabWidget(c);
-      keltest::savePng(p, foto);
-      g_object_unref(p);
-    }
-    estado->caixa = c;
-    estado->vista = true;
-    g_object_add_weak_pointer(G_OBJECT(c), reinterpret_cast<gpointer*>(&estado->caixa));
-    keltest::key(c, GDK_KEY_Return);
-    return false;
-  };
-}
-
-// A list dialog of the title: what its lines show is noted, line linha clicked (none when
-// negative; with marcar, each of the lines marked in a multiple choice), its picture saved when
-// named, then "Ok" or "Cancel".
-Passo lista(const std::string& titulo, std::vector<int> linhas, bool ok, std::vector<std::string>* vistas = nullptr,
-            const char* foto = nullptr)
-{
-  return [=]() {
-    KelElement* d = popupDeTitulo(titulo);
-    if (!d)
-      return false;
-    KelElement* l = keltest::findOfClass(d, KEL_CLASS_LIST);
-    if (vistas) {
-      vistas->clear();
-      for (int i = 1; KelGetAttribute(l, std::to_string(i).c_str()); ++i)
-        vistas->push_back(texto(KelGetAttribute(l, std::to_string(i).c_str())));
-    }
-    if (linhas.size() > 1) {
-      // Several lines of a multiple choice: marked together as the list's value.
-      std::string marcas;
-      for (int i = 0; KelGetAttribute(l, std::to_string(i + 1).c_str()); ++i)
-        marcas += std::find(linhas.begin(), linhas.end(), i) != linhas.end() ? '+' : '-';
-      KelStoreAttribute(l, "VALUE", marcas.c_str());
-    } else if (!linhas.empty()) {
-      GtkWidget* view = kelgtkListView(l);
-      GtkTreePath* path = gtk_tree_path_new_from_indices(linhas[0], -1);
-      GdkRectangle r;
-      gtk_tree_view_get_background_area(GTK_TREE_VIEW(view), path, nullptr, &r);
-      gtk_tree_path_free(path);
-      if (r.height <= 0)
-        return false;
-      GdkWindow* bin = gtk_tree_view_get_bin_window(GTK_TREE_VIEW(view));
-      keltest::button(view, GDK_BUTTON_PRESS, 1, r.x + 5, r.y + r.height / 2, 0, false, bin);
-      keltest::button(view, GDK_BUTTON_RELEASE, 1, r.x + 5, r.y + r.height / 2, GDK_BUTTON1_MASK, false, bin);
-    }
-    if (foto) {
-      GdkPixbuf* p = keltest::grabWidget(kelgtkWidget(d));
-      keltest::savePng(p, foto);
-      g_object_unref(p);
-    }
-    clica(KelGetHandle(ok ? "KelListOkButton" : "KelListCancelButton"));
-    return true;
-  };
-}
-
 class JanelaProjetoObjetosTest : public DialogoFixture {
 protected:
   void SetUp() override
@@ -264,6 +185,37 @@ protected:
     return nullptr;
   }
 
+  // A list dialog of the title: what its lines show is noted, line linhas[0] clicked (several
+  // lines of a multiple choice are marked together as the list's value), its picture saved
+  // when named, then "Ok" or "Cancel".
+  static Passo lista(const std::string& titulo, std::vector<int> linhas, bool ok,
+                     std::vector<std::string>* vistas = nullptr, const char* foto = nullptr)
+  {
+    return [=]() {
+      KelElement* d = popupDeTitulo(titulo);
+      if (!d)
+        return false;
+      KelElement* l = keltest::findOfClass(d, KEL_CLASS_LIST);
+      if (vistas) {
+        vistas->clear();
+        for (int i = 1; KelGetAttribute(l, std::to_string(i).c_str()); ++i)
+          vistas->push_back(texto(KelGetAttribute(l, std::to_string(i).c_str())));
+      }
+      if (linhas.size() > 1) {
+        std::string marcas;
+        for (int i = 0; KelGetAttribute(l, std::to_string(i + 1).c_str()); ++i)
+          marcas += std::find(linhas.begin(), linhas.end(), i) != linhas.end() ? '+' : '-';
+        KelStoreAttribute(l, "VALUE", marcas.c_str());
+      } else if (!linhas.empty() && !clicaLinha(l, linhas[0])) {
+        return false;
+      }
+      if (foto)
+        fotografa(d, foto);
+      clica(KelGetHandle(ok ? "KelListOkButton" : "KelListCancelButton"));
+      return true;
+    };
+  }
+
   std::string pasta;
   std::unique_ptr<JanelaProjetoDeTeste> janela;
   VolumeUChar* volume = nullptr;
@@ -279,7 +231,7 @@ TEST_F(JanelaProjetoObjetosTest, PropriedadesDoVolume)
   // Nothing selected: nothing shown.
   cliqueComRoteiro(botaoDe(janela->abaVolumes, "Propriedades"), {});
   seleciona(janela->listaVolumes, 0);
-  cliqueComRoteiro(botaoDe(janela->abaVolumes, "Propriedades"), {mensagemComFoto(&vista, "volume_propriedades.png")});
+  cliqueComRoteiro(botaoDe(janela->abaVolumes, "Propriedades"), {mensagem(&vista, "volume_propriedades.png")});
   EXPECT_EQ(vista, "Volume|Nome = vol\nArquivo = \nInline inicial = 10\nInline final = 40\nInline incremento = 1\n"
                    "Crossline inicial = 100\nCrossline final = 140\nCrossline incremento = 2\n"
                    "Tempo inicial = 1000.00\nTempo final = 1400.00\nTempo incremento = 4.00\n");
@@ -343,6 +295,23 @@ TEST_F(JanelaProjetoObjetosTest, FiltroRodaEmSuaJanelaDeProcesso)
   }
 }
 
+// Leaving while filter runs go on, in the program's order: the runs leave the scheduler with
+// the prototypes, the scheduler deletes what it still holds, then the window deletes each run,
+// its process window and results once. A prototype started by nobody stays ready.
+TEST_F(JanelaProjetoObjetosTest, FiltrosEmExecucaoLiberadosUmaVezAoSair)
+{
+  instala(GridVolumetrico(1, 40, 1, 1, 32, 1, 0.0f, 252.0f, 4.0f));
+  VolumeUChar* v = volume;
+  for (int i = 0; i < 2; ++i)
+    janela->iniciaFiltro(dynamic_cast<FiltroVolumetrico*>(janela->prototiposFiltro.get(i)), v);
+  ASSERT_EQ(processos_numero(), 2);
+  KelLoopStep();
+  janela->retiraPrototiposDoEscalonador();
+  EXPECT_EQ(processos_numero(), 0);
+  processos_finaliza();
+  janela.reset();
+}
+
 // The Horizontes page: steps typed key by key (0 and negatives are 1; the other field's value
 // is kept), the display mode clicked, the description, and every "Edição" opening one more
 // editor window, listed until the editor is deleted.
@@ -382,7 +351,7 @@ TEST_F(JanelaProjetoObjetosTest, HorizontesPassosModoEEditores)
 
   std::string vista;
   cliqueComRoteiro(botaoDe(janela->abaHorizontes, "Propriedades"),
-                   {mensagemComFoto(&vista, "horizontes_propriedades.png")});
+                   {mensagem(&vista, "horizontes_propriedades.png")});
   char descricao[Item::TAMANHO_DESCRICAO];
   h->getDescricao(descricao);
   EXPECT_EQ(vista, std::string("Horizontes|") + descricao);
@@ -466,7 +435,7 @@ TEST_F(JanelaProjetoObjetosTest, FatiasAndamERenomeiam)
   EXPECT_EQ(KelGetInt(janela->listaFatias, "VALUE"), 2);
 
   std::string vista;
-  cliqueComRoteiro(botaoDe(janela->abaFatias, "Propriedades"), {mensagemComFoto(&vista, "fatia_propriedades.png")});
+  cliqueComRoteiro(botaoDe(janela->abaFatias, "Propriedades"), {mensagem(&vista, "fatia_propriedades.png")});
   EXPECT_EQ(vista.rfind("Fatia|Volume: vt\n", 0), 0u) << vista;
 }
 
@@ -503,7 +472,7 @@ TEST_F(JanelaProjetoObjetosTest, PoligonalCriadaPeloNome)
 
   seleciona(janela->listaPoligonais, 0);
   std::string descricao;
-  cliqueComRoteiro(botaoDe(janela->abaPoligonal, "Propriedades"), {mensagemComFoto(&descricao, nullptr)});
+  cliqueComRoteiro(botaoDe(janela->abaPoligonal, "Propriedades"), {mensagem(&descricao, nullptr)});
   EXPECT_EQ(descricao, std::string("Propriedades da Poligonal|Volume: vol\nLut1D: ") + outra->getNome() + "\n");
 
   // The main view's tools: through the window, listed at once.
@@ -550,7 +519,7 @@ TEST_F(JanelaProjetoObjetosTest, PoligonalDeSementes)
     std::string vista;
     cliqueComRoteiro(criar, {lista("Poligonal -- Selecionar Volume", {0}, true),
                              formulario("Nome da Nova Poligonal", {"s"}, nullptr), lista(titulo, c.linhas, true),
-                             mensagemComFoto(&vista)});
+                             mensagem(&vista)});
     EXPECT_EQ(vista, c.mensagem);
     EXPECT_EQ(p->getPoligonais()->getNumero(), 0);
   }
@@ -585,9 +554,9 @@ TEST_F(JanelaProjetoObjetosTest, VerticesDaPoligonal)
   KelElement* editar = botaoDe(janela->abaPoligonal, "Editar");
 
   std::string vista;
-  cliqueComRoteiro(menos, {mensagemComFoto(&vista)});
+  cliqueComRoteiro(menos, {mensagem(&vista)});
   EXPECT_EQ(vista, "Lista vazia|Não há pontos para eliminar na lista");
-  cliqueComRoteiro(editar, {mensagemComFoto(&vista)});
+  cliqueComRoteiro(editar, {mensagem(&vista)});
   EXPECT_EQ(vista, "Lista vazia|Não há pontos para editar na lista");
 
   std::vector<std::string> oferecido;
@@ -608,9 +577,9 @@ TEST_F(JanelaProjetoObjetosTest, VerticesDaPoligonal)
   EXPECT_EQ(oferecido, (std::vector<std::string>{"10", "100"}));
   EXPECT_NE(rotulos.find("Inline   10...40="), std::string::npos) << rotulos;
   EXPECT_NE(rotulos.find("Crossline 100...140="), std::string::npos) << rotulos;
-  cliqueComRoteiro(mais, {formulario("Adicionar Ponto", {"41", "120"}, nullptr), mensagemComFoto(&vista)});
+  cliqueComRoteiro(mais, {formulario("Adicionar Ponto", {"41", "120"}, nullptr), mensagem(&vista)});
   EXPECT_EQ(vista, "Poligonal|Ponto fora do grid do volume, o ponto não foi inserido");
-  cliqueComRoteiro(mais, {formulario("Adicionar Ponto", {"10", "99"}, nullptr), mensagemComFoto(&vista)});
+  cliqueComRoteiro(mais, {formulario("Adicionar Ponto", {"10", "99"}, nullptr), mensagem(&vista)});
   EXPECT_EQ(vista, "Poligonal|Ponto fora do grid do volume, o ponto não foi inserido");
   cliqueComRoteiro(mais, {formulario("Adicionar Ponto", {"20", "110"}, nullptr)});
   ASSERT_EQ(pol->getNumeroPontos(), 2);
@@ -625,7 +594,7 @@ TEST_F(JanelaProjetoObjetosTest, VerticesDaPoligonal)
   EXPECT_EQ(pol->getPontos()[1].x, 30);
   EXPECT_EQ(pol->getPontos()[1].y, 130);
   cliqueComRoteiro(editar, {lista("Selecionar ponto (inline,crossline)", {0}, true),
-                            formulario("Editar Ponto", {"5", "130"}, nullptr), mensagemComFoto(&vista)});
+                            formulario("Editar Ponto", {"5", "130"}, nullptr), mensagem(&vista)});
   EXPECT_EQ(vista, "Poligonal|Novo ponto fora do grid do volume, o ponto não foi editado");
   EXPECT_EQ(pol->getPontos()[0].x, 40);
 
@@ -676,7 +645,7 @@ TEST_F(JanelaProjetoRaiosTest, CarregaPassosModoETeclas)
 
   std::string vista;
   escreveArquivo(pasta + "/ruim.raio", "arq_raios = " + pasta + "/nenhum.bin\n");
-  cliqueComRoteiro(carregar, {arquivo(pasta + "/ruim.raio"), mensagemComFoto(&vista)});
+  cliqueComRoteiro(carregar, {arquivo(pasta + "/ruim.raio"), mensagem(&vista)});
   EXPECT_EQ(vista.rfind("Erro ao Carregar Raios|", 0), 0u) << vista;
   EXPECT_GT(vista.size(), std::string("Erro ao Carregar Raios|").size()) << "the reading's own message";
   EXPECT_EQ(p->getRaios()->getNumero(), 0);
@@ -691,7 +660,7 @@ TEST_F(JanelaProjetoRaiosTest, CarregaPassosModoETeclas)
   ASSERT_GE(frentes, 3);
 
   seleciona(janela->listaRaios, 0);
-  cliqueComRoteiro(botaoDe(janela->abaRaios, "Propriedades"), {mensagemComFoto(&vista, "raios_propriedades.png")});
+  cliqueComRoteiro(botaoDe(janela->abaRaios, "Propriedades"), {mensagem(&vista, "raios_propriedades.png")});
   char descricao[Item::TAMANHO_DESCRICAO];
   raios->descreve(descricao);
   EXPECT_EQ(vista, std::string("Raios|") + descricao);
@@ -816,7 +785,7 @@ TEST_F(JanelaProjetoObjetosTest, SementesCorMovimentoTamanho)
   seleciona(janela->listaSementes, 1);
   std::string vista;
   cliqueComRoteiro(botaoDe(janela->abaSementes, "Propriedades"),
-                   {mensagemComFoto(&vista, "sementes_propriedades.png")});
+                   {mensagem(&vista, "sementes_propriedades.png")});
   char descricao[Item::TAMANHO_DESCRICAO];
   nova->getDescricao(descricao);
   char linha[128];
@@ -910,7 +879,7 @@ TEST_F(JanelaProjetoObjetosTest, ProbesAndamEmUnidadesDoLevantamento)
     }
 
     std::string vista;
-    cliqueComRoteiro(botaoDe(janela->abaProbes, "Propriedades"), {mensagemComFoto(&vista, "probe_propriedades.png")});
+    cliqueComRoteiro(botaoDe(janela->abaProbes, "Propriedades"), {mensagem(&vista, "probe_propriedades.png")});
     char descricao[Item::TAMANHO_DESCRICAO];
     probe->getDescricao(descricao);
     EXPECT_EQ(vista, std::string("Probe|") + descricao);
