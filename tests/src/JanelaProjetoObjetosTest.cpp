@@ -138,11 +138,15 @@ protected:
     return p;
   }
 
+  // The page shown, its picture saved under its title.
   void pagina(KelElement* aba)
   {
     KelSetAttribute(janela->abas, "VALUE", KelGetName(aba));
     janela->mudouAba(aba);
     settle();
+    GdkPixbuf* p = grab(janela->getDialogo());
+    savePicture(p, ("pagina_" + texto(KelGetAttribute(aba, "TABTITLE")) + ".png").c_str());
+    g_object_unref(p);
   }
 
   void seleciona(KelElement* l, int linha)
@@ -250,7 +254,7 @@ TEST_F(JanelaProjetoObjetosTest, FiltroRodaEmSuaJanelaDeProcesso)
   seleciona(janela->listaVolumes, 0);
   KelElement* filtro = botaoDe(janela->abaVolumes, "Filtro");
   std::vector<std::string> filtros;
-  cliqueComRoteiro(filtro, {lista("Filtro", {}, false, &filtros)});
+  cliqueComRoteiro(filtro, {lista("Filtro", {}, false, &filtros, "filtro_lista.png")});
   EXPECT_EQ(filtros, (std::vector<std::string>{"Laplaciano", "Eigenstructure"}));
   EXPECT_EQ(processos_numero(), 0);
   EXPECT_EQ(p->getVolumes()->getNumero(), 1);
@@ -650,7 +654,19 @@ TEST_F(JanelaProjetoRaiosTest, CarregaPassosModoETeclas)
   EXPECT_GT(vista.size(), std::string("Erro ao Carregar Raios|").size()) << "the reading's own message";
   EXPECT_EQ(p->getRaios()->getNumero(), 0);
 
-  cliqueComRoteiro(carregar, {arquivo(cab), subGrid("raios_subgrid.png")});
+  std::string seletor;
+  auto fotoDoSeletor = [&]() {
+    GtkWidget* d = keltest::shownWindowOfType(GTK_TYPE_FILE_CHOOSER_DIALOG);
+    if (!d)
+      return false;
+    seletor = gtk_window_get_title(GTK_WINDOW(d));
+    GdkPixbuf* p = keltest::grabWidget(d);
+    keltest::savePng(p, "raios_abrir.png");
+    g_object_unref(p);
+    return true;
+  };
+  cliqueComRoteiro(carregar, {fotoDoSeletor, arquivo(cab), subGrid("raios_subgrid.png")});
+  EXPECT_EQ(seletor, "Abrir arquivo de raios");
   ASSERT_EQ(p->getRaios()->getNumero(), 1);
   Raios* raios = dynamic_cast<Raios*>(p->getRaios()->get(0));
   EXPECT_EQ(raios->getLut1D(), janela->lut1DCorrente);
