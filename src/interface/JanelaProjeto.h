@@ -344,8 +344,9 @@ protected:
   static int passoDoCampo(KelElement* campo, KelElement* editado, int valor);
   // The form of a vertex inside the polygonal slice's grid range; false when cancelled.
   bool pedeVertice(const char* titulo, Poligonal* poligonal, int* inlineNum, int* crossline);
-  // The vertex chosen from the polygonal slice's list, from 0; -1 when none.
-  int escolheVertice(Poligonal* poligonal);
+  // The vertex chosen from the polygonal slice's list, from 0; -1 when none (a slice without
+  // vertices says so with semVertices).
+  int escolheVertice(Poligonal* poligonal, const char* semVertices);
   // A filter run: its process window and the filter instance it watches.
   struct ExecucaoFiltro {
     JanelaProcesso* janela;

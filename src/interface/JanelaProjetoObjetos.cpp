@@ -592,8 +592,12 @@ void JanelaProjeto::adicionaVertice()
   redesenhaVisualizacao();
 }
 
-int JanelaProjeto::escolheVertice(Poligonal* poligonal)
+int JanelaProjeto::escolheVertice(Poligonal* poligonal, const char* semVertices)
 {
+  if (poligonal->getNumeroPontos() <= 0) {
+    mostraMensagem("Lista vazia", semVertices);
+    return -1;
+  }
   ItensTemporarios vertices;
   const Ponto* pontos = poligonal->getPontos();
   for (int i = 0; i < poligonal->getNumeroPontos(); ++i)
@@ -607,11 +611,7 @@ void JanelaProjeto::removeVertice()
   Poligonal* poligonal = selecionado<Poligonal>(listaPoligonais, &Projeto::getPoligonais);
   if (!poligonal)
     return;
-  if (poligonal->getNumeroPontos() <= 0) {
-    mostraMensagem("Lista vazia", "Não há pontos para eliminar na lista");
-    return;
-  }
-  const int p = escolheVertice(poligonal);
+  const int p = escolheVertice(poligonal, "Não há pontos para eliminar na lista");
   if (p < 0)
     return;
   tornaCorrenteVisualizacao();
@@ -624,11 +624,7 @@ void JanelaProjeto::editaVertice()
   Poligonal* poligonal = selecionado<Poligonal>(listaPoligonais, &Projeto::getPoligonais);
   if (!poligonal)
     return;
-  if (poligonal->getNumeroPontos() <= 0) {
-    mostraMensagem("Lista vazia", "Não há pontos para editar na lista");
-    return;
-  }
-  const int p = escolheVertice(poligonal);
+  const int p = escolheVertice(poligonal, "Não há pontos para editar na lista");
   if (p < 0)
     return;
   int inlineNum = static_cast<int>(poligonal->getPontos()[p].x);

@@ -39,6 +39,13 @@
 #include <string>
 #include <vector>
 
+// The GUI and Mesa libraries and the program's named images keep blocks to the end of the
+// process; in sanitizer builds the memory errors are what this program checks.
+extern "C" const char* __lsan_default_options()
+{
+  return "detect_leaks=0";
+}
+
 namespace {
 
 using namespace passos;
