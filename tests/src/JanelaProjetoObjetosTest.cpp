@@ -34,6 +34,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -621,15 +622,16 @@ TEST_F(JanelaProjetoObjetosTest, VerticesDaPoligonal)
 }
 
 // The Raios page: the rays loaded through the file chooser and the sub-grid dialog, a header
-// that cannot be read refused with its message and nothing added; the steps typed, the mode
+// that cannot be read refused with its message and nothing added, a ray file that fails while
+// the fronts are read shown and what was read added; the steps typed, the mode
 // clicked and the arrow keys on the radio in one-front mode.
 class JanelaProjetoRaiosTest : public JanelaProjetoObjetosTest {
 protected:
   // A 3 x 3 mesh: rays grid inline 1..4, crossline 1..4.
   std::string cabecalho() { return preparaRaios(pasta, "malha", malha(3, 3, [](int, int, int) { return 0.0f; }), 3, 8); }
 
-  // The sub-grid dialog confirmed as it opens.
-  static Passo subGrid(const char* foto)
+  // The sub-grid dialog confirmed as it opens (after the step antes, when given).
+  static Passo subGrid(const char* foto, std::function<void()> antes = nullptr)
   {
     return [=]() {
       KelElement* d = popupDeTitulo("Definicao do Grid de Raios");
@@ -637,6 +639,8 @@ protected:
         return false;
       if (foto)
         fotografa(d, foto);
+      if (antes)
+        antes();
       for (KelElement* b : doTipo(d, KEL_CLASS_BUTTON))
         if (texto(KelGetAttribute(b, "TITLE")) == "Confirma") {
           clica(b);
@@ -737,6 +741,15 @@ TEST_F(JanelaProjetoRaiosTest, CarregaPassosModoETeclas)
   janela->removerRaios();
   EXPECT_EQ(p->getRaios()->getNumero(), 0);
   EXPECT_EQ(janela->getJanelaVisualizacao()->getManipulaveis()->get(id), nullptr);
+
+  // The ray file cut short once the grid was read: the failure is shown, and the rays read
+  // before it are added.
+  const std::string bin = pasta + "/malha.bin";
+  auto corta = [bin]() { escreveArquivo(bin, leArquivo(bin).substr(0, 500)); };
+  cliqueComRoteiro(carregar, {arquivo(cab), subGrid(nullptr, corta), mensagem(&vista)});
+  EXPECT_EQ(vista.rfind("Erro ao Carregar os Raios|", 0), 0u) << vista;
+  ASSERT_EQ(p->getRaios()->getNumero(), 1);
+  EXPECT_EQ(texto(KelGetAttribute(janela->listaRaios, "1")), cab);
 }
 
 // The Sementes page: the colour confirmed in the colour dialog becomes the seed's and the
