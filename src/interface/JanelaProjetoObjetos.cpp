@@ -131,9 +131,25 @@ int JanelaProjeto_ok_sobre_act(KelElement*)
   return KEL_RESULT_CLOSE;
 }
 
-std::string textoOuVazio(const char* texto)
+// The handle names of the display radios' toggles, by display mode.
+const std::vector<const char*> MODOS_HORIZONTE = {"valor", "altura"};
+const std::vector<const char*> MODOS_RAIOS = {"raios", "frentes", "frente"};
+
+// The mode whose toggle is on, or -1.
+int modoDoRadio(KelElement* radio, const std::vector<const char*>& nomes)
 {
-  return texto ? texto : "";
+  const char* valor = KelGetAttribute(radio, "VALUE");
+  for (size_t i = 0; valor && i < nomes.size(); ++i)
+    if (std::strcmp(valor, nomes[i]) == 0)
+      return static_cast<int>(i);
+  return -1;
+}
+
+// The mode's toggle put on; another number changes nothing.
+void poeModoNoRadio(KelElement* radio, const std::vector<const char*>& nomes, int modo)
+{
+  if (modo >= 0 && modo < static_cast<int>(nomes.size()))
+    KelSetAttribute(radio, "VALUE", nomes[static_cast<size_t>(modo)]);
 }
 
 void escreveEm(char* destino, size_t tamanho, const std::string& texto)
@@ -396,18 +412,15 @@ void JanelaProjeto::visualizacaoHorizonte()
   Horizonte* horizonte = selecionado<Horizonte>(listaHorizontes, &Projeto::getHorizontes);
   if (!horizonte)
     return;
-  const std::string modo = textoOuVazio(KelGetAttribute(radioVisualizacaoHorizonte, "VALUE"));
-  if (modo == "valor")
-    horizonte->setVisualizacao(0);
-  else if (modo == "altura")
-    horizonte->setVisualizacao(1);
+  const int modo = modoDoRadio(radioVisualizacaoHorizonte, MODOS_HORIZONTE);
+  if (modo >= 0)
+    horizonte->setVisualizacao(modo);
   redesenhaVisualizacao();
 }
 
 void JanelaProjeto::setVisualizacaoHorizonte(int modo)
 {
-  if (modo == 0 || modo == 1)
-    KelSetAttribute(radioVisualizacaoHorizonte, "VALUE", modo == 0 ? "valor" : "altura");
+  poeModoNoRadio(radioVisualizacaoHorizonte, MODOS_HORIZONTE, modo);
 }
 
 // Slices and polygonal slices.
@@ -710,24 +723,21 @@ void JanelaProjeto::visualizacaoRaios()
   Raios* raios = selecionado<Raios>(listaRaios, &Projeto::getRaios);
   if (!raios)
     return;
-  const std::string modo = textoOuVazio(KelGetAttribute(radioVisualizacaoRaios, "VALUE"));
-  if (modo == "raios")
-    raios->setVisualizacao(Raios::RAIOS);
-  else if (modo == "frentes")
-    raios->setVisualizacao(Raios::FRENTES);
-  else if (modo == "frente")
-    raios->setVisualizacao(Raios::FRENTE_ATUAL);
+  // The toggles in the order of the modes RAIOS, FRENTES and FRENTE_ATUAL.
+  const int modo = modoDoRadio(radioVisualizacaoRaios, MODOS_RAIOS);
+  if (modo >= 0)
+    raios->setVisualizacao(modo);
   redesenhaVisualizacao();
 }
 
 int JanelaProjeto::teclaRaios(int tecla)
 {
-  const std::string modo = textoOuVazio(KelGetAttribute(radioVisualizacaoRaios, "VALUE"));
-  if (!projeto || modo == "raios" || modo == "frentes")
+  const int modo = modoDoRadio(radioVisualizacaoRaios, MODOS_RAIOS);
+  // Only in one-front mode (also when no toggle is on); the key never goes further.
+  if (!projeto || modo == Raios::RAIOS || modo == Raios::FRENTES)
     return KEL_RESULT_IGNORE;
   if (tecla == 328 || tecla == 336) {
-    Raios* raios = dynamic_cast<Raios*>(itemSelecionado(listaRaios, projeto->getRaios()));
-    if (raios)
+    if (Raios* raios = selecionado<Raios>(listaRaios, &Projeto::getRaios))
       raios->setFrenteAtual(raios->getFrenteAtual() + (tecla == 336 ? 2 : -2));
   }
   visualizacaoRaios();
@@ -736,9 +746,7 @@ int JanelaProjeto::teclaRaios(int tecla)
 
 void JanelaProjeto::setVisualizacaoRaios(int modo)
 {
-  const char* nomes[] = {"raios", "frentes", "frente"};
-  if (modo >= 0 && modo < 3)
-    KelSetAttribute(radioVisualizacaoRaios, "VALUE", nomes[modo]);
+  poeModoNoRadio(radioVisualizacaoRaios, MODOS_RAIOS, modo);
 }
 
 void JanelaProjeto::removerRaios()
