@@ -1,6 +1,7 @@
 // Start-up of the program: from exec to its project window mapped on the X server (MapNotify),
-// beside a bare GTK 3 program mapping one empty window in the same run; then the program's CPU
-// time over 5 s with the window shown and nothing to do. Needs an X display:
+// beside a bare GTK 3 program mapping one empty window in the same run; from exec to the main 3D
+// view's first frame (its first buffer swap); then the program's CPU time over 5 s with the
+// windows shown and nothing to do. Needs an X display:
 //   xvfb-run -a -s '-screen 0 1280x1024x24' build/bench/bench_tarn_inicio
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <spawn.h>
@@ -15,6 +17,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -83,6 +86,54 @@ void BM_TarnAteJanelaDeProjeto(benchmark::State& state)
   medeInicio(state, TARN_EXECUTAVEL, "Tarn - Visualizacao para Controle de Qualidade");
 }
 BENCHMARK(BM_TarnAteJanelaDeProjeto)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// Exec to the first buffer swap of the main 3D view, which a library loaded before the program
+// notes on the monotonic clock.
+void BM_TarnAtePrimeiroQuadroDaVista(benchmark::State& state)
+{
+  const std::string arquivo = "/tmp/tarn_primeiro_quadro." + std::to_string(getpid());
+  for (auto _ : state) {
+    std::remove(arquivo.c_str());
+    const std::string preload = std::string("LD_PRELOAD=") + PRIMEIRO_QUADRO;
+    const std::string destino = "TARN_PRIMEIRO_QUADRO=" + arquivo;
+    std::vector<std::string> ambiente = {preload, destino};
+    for (char** e = environ; *e; ++e)
+      if (std::strncmp(*e, "LD_PRELOAD=", 11) != 0)
+        ambiente.push_back(*e);
+    std::vector<char*> env;
+    for (std::string& a : ambiente)
+      env.push_back(&a[0]);
+    env.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(TARN_EXECUTAVEL), nullptr};
+    timespec t0{};
+    clock_gettime(CLOCK_MONOTONIC, &t0);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, TARN_EXECUTAVEL, nullptr, nullptr, argv, env.data()) != 0) {
+      state.SkipWithError("the program could not be started");
+      break;
+    }
+    long long quadro = 0;
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!quadro && std::chrono::steady_clock::now() < limite) {
+      if (FILE* f = std::fopen(arquivo.c_str(), "r")) {
+        if (std::fscanf(f, "%lld", &quadro) != 1)
+          quadro = 0;
+        std::fclose(f);
+      }
+      if (!quadro)
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    termina(pid);
+    if (!quadro) {
+      state.SkipWithError("the main view never drew");
+      break;
+    }
+    const long long inicio = static_cast<long long>(t0.tv_sec) * 1000000000LL + t0.tv_nsec;
+    state.SetIterationTime(static_cast<double>(quadro - inicio) * 1e-9);
+  }
+  std::remove(arquivo.c_str());
+}
+BENCHMARK(BM_TarnAtePrimeiroQuadroDaVista)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 void BM_GtkAteJanelaVazia(benchmark::State& state)
 {

@@ -20,7 +20,8 @@ const char* const kPointerNames[] = {"CONID", "WID", "HFONT", "NATIVEPARENT", "P
                                      "KELWIN_HICON_CURSOR", "_KEL_GL_INT_DATA", "GAUGE_DATA", "TREE_DATA",
                                      "kel_tree", "WRAPPER", "TABS_DATA",
                                      "kelmaskInternalOldACTION", "VALUATOR_DATA", "DIAL_DATA",
-                                     "MATRIX_DATA", "MATRIX_HANDLE", "sbox_internal_data"};
+                                     "MATRIX_DATA", "MATRIX_HANDLE", "sbox_internal_data",
+                                     "_kel_colorbrowser_context_", "_kel_getcolor_context_"};
 
 void setOwn(KelElement* e, const char* name, const char* value, int copy)
 {

@@ -2,7 +2,9 @@
 #include "kelctrl.h"
 
 #include "keldial.h"
+#include "kelcolorbrowser.h"
 #include "kelgauge.h"
+#include "kelgetcolor.h"
 #include "kelinputmask.h"
 #include "kelmatrix.h"
 #include "kelsbox.h"
@@ -29,6 +31,8 @@ int KelControlsOpen(void)
   KelDialOpen();
   KelGaugeOpen();
   KelTabsOpen();
+  KelColorBrowserOpen();
+  KelGetColorOpen();
   KelMatrixOpen();
   KelTreeOpen();
   KelSboxOpen();
@@ -39,6 +43,7 @@ int KelControlsOpen(void)
 int KelControlsClose(void)
 {
   KelMatrixClose();
+  KelGetColorClose();
   opened = 0;
   return 0;
 }

@@ -25,11 +25,16 @@
 #include "ArquivoVolumetrico.h"
 #include "ExcecaoBase.h"
 #include "GridVolumetrico.h"
+#include "Horizonte.h"
 #include "Item.h"
+#include "Lut1D.h"
+#include "Lut2D.h"
 #include "Processo.h"
 #include "Objeto.h"
 #include "Projeto.h"
+#include "Raios.h"
 #include "Volume.h"
+#include "VolumeUChar.h"
 #include "criaArquivoVolumetrico.h"
 #include "interface/JanelaNovoProjeto.h"
 #include "interface/escolheItemLista.h"
@@ -98,6 +103,13 @@ int fluxo_act(KelElement* e)
 {
   if (JanelaProjeto* j = janelaDe(e))
     (j->*fluxo)();
+  return KEL_RESULT_DEFAULT;
+}
+
+int JanelaProjeto_list_act(KelElement* lista, char*, int, int)
+{
+  if (JanelaProjeto* j = janelaDe(lista))
+    j->atualizaPainel();
   return KEL_RESULT_DEFAULT;
 }
 
@@ -194,6 +206,7 @@ void JanelaProjeto::criaDialogo()
   KelSetAttribute(abas, "THIS", este);
   KelSetAttribute(abas, "TABTYPE", "LEFT");
   KelSetFunction("JanelaProjeto_tab_change_act", KelToCallback(JanelaProjeto_tab_change_act));
+  KelSetFunction("JanelaProjeto_list_act", KelToCallback(JanelaProjeto_list_act));
 
   dialogo = KelDialog(KelHbox(abas, nullptr));
   KelSetAttribute(dialogo, "TITLE", "Tarn - Visualizacao para Controle de Qualidade");
@@ -720,6 +733,89 @@ int JanelaProjeto::mudouAba(KelElement* novaAba)
 {
   abaCorrente = novaAba;
   return KEL_RESULT_DEFAULT;
+}
+
+const char* JanelaProjeto::getEixo() const
+{
+  return projeto ? projeto->getEixoX() : nullptr;
+}
+
+namespace {
+
+// One item of a non-empty list, chosen by name; null without asking when there is none.
+Item* escolheDe(const char* titulo, Lista* itens)
+{
+  if (!itens || itens->getNumero() <= 0)
+    return nullptr;
+  return escolheItemLista(titulo, itens);
+}
+
+} // namespace
+
+VolumeUChar* JanelaProjeto::escolheVolume()
+{
+  return projeto ? dynamic_cast<VolumeUChar*>(escolheDe("Volume", projeto->getVolumes())) : nullptr;
+}
+
+Lut1D* JanelaProjeto::escolheLut1D()
+{
+  return projeto ? dynamic_cast<Lut1D*>(escolheDe("Lut1D", projeto->getLuts1D())) : nullptr;
+}
+
+Lut2D* JanelaProjeto::escolheLut2D()
+{
+  return projeto ? dynamic_cast<Lut2D*>(escolheDe("Lut2D", projeto->getLuts2D())) : nullptr;
+}
+
+ArquivoVolumetrico* JanelaProjeto::escolheArquivoNormais()
+{
+  if (!projeto)
+    return nullptr;
+  Lista normais;
+  Lista* arquivos = projeto->getArquivos();
+  for (int i = 0; i < arquivos->getNumero(); ++i) {
+    ArquivoVolumetrico* arquivo = dynamic_cast<ArquivoVolumetrico*>(arquivos->get(i));
+    if (arquivo && arquivo->getAtributosPorAmostra() == 3)
+      normais.adiciona(arquivo);
+  }
+  ArquivoVolumetrico* escolhido = dynamic_cast<ArquivoVolumetrico*>(escolheDe("Arquivo de Normais", &normais));
+  normais.limpa();
+  return escolhido;
+}
+
+void JanelaProjeto::atualizaPainel()
+{
+  if (!projeto)
+    return;
+  // A step written into its value text and shown in its field.
+  auto escreve = [](KelElement* campo, char* valor, size_t tamanho, int passo) {
+    std::snprintf(valor, tamanho, "%d", passo);
+    KelStoreAttribute(campo, "VALUE", valor);
+  };
+  if (abaCorrente == abaRaios) {
+    Raios* raios = dynamic_cast<Raios*>(itemSelecionado(listaRaios, projeto->getRaios()));
+    const char* ativo = raios ? "YES" : "NO";
+    KelSetAttribute(molduraIncrementosRaios, "ACTIVE", ativo);
+    KelSetAttribute(molduraVisualizacaoRaios, "ACTIVE", ativo);
+    if (!raios)
+      return;
+    int inl, xl, tempo;
+    raios->getIncrementos(&inl, &xl, &tempo);
+    escreve(textoIncInlineRaios, valorIncInlineRaios, sizeof valorIncInlineRaios, inl);
+    escreve(textoIncCrosslineRaios, valorIncCrosslineRaios, sizeof valorIncCrosslineRaios, xl);
+    escreve(textoIncTempoRaios, valorIncTempoRaios, sizeof valorIncTempoRaios, tempo);
+    const int modo = raios->getVisualizacao();
+    KelSetAttribute(radioVisualizacaoRaios, "VALUE", modo == 0 ? "raios" : modo == 1 ? "frentes" : "frente");
+  } else if (abaCorrente == abaHorizontes) {
+    Horizonte* horizonte = dynamic_cast<Horizonte*>(itemSelecionado(listaHorizontes, projeto->getHorizontes()));
+    if (!horizonte)
+      return;
+    int inl, xl;
+    horizonte->getIncrementos(&inl, &xl);
+    escreve(textoIncInlineHorizonte, valorIncInlineHorizonte, sizeof valorIncInlineHorizonte, inl);
+    escreve(textoIncCrosslineHorizonte, valorIncCrosslineHorizonte, sizeof valorIncCrosslineHorizonte, xl);
+    KelSetAttribute(radioVisualizacaoHorizonte, "VALUE", horizonte->getVisualizacao() != 0 ? "altura" : "valor");
+  }
 }
 
 void JanelaProjeto::retiraPrototiposDoEscalonador()

@@ -24,7 +24,9 @@ class Quantizador;
 struct KelElement;
 class Projeto;
 class Lut1D;
+class Lut2D;
 class JanelaVisualizacao;
+class VolumeUChar;
 namespace zepapi {
 class ZEPFileSystem;
 }
@@ -90,6 +92,22 @@ public:
 
   // The tabs control shows another page.
   int mudouAba(KelElement* novaAba);
+
+  // Reading the open project for the other windows. The fastest axis's name, null without a
+  // project.
+  const char* getEixo() const;
+  // A single choice among the project's volumes ("Volume"), 1D tables ("Lut1D"), 2D tables
+  // ("Lut2D") or volume files of three values per sample ("Arquivo de Normais"): the chosen
+  // one, or null without asking when there is no project or nothing to choose, or null when
+  // cancelled.
+  VolumeUChar* escolheVolume();
+  Lut1D* escolheLut1D();
+  Lut2D* escolheLut2D();
+  ArquivoVolumetrico* escolheArquivoNormais();
+  // The panel of the page on show brought in line with its list's selection: the Raios page's
+  // steps and display mode (its frames inactive while nothing is selected), the Horizontes
+  // page's steps and display mode.
+  void atualizaPainel();
 
   // Before the scheduler deletes the processes it still holds at shut-down: the prototypes
   // that are processes (a filter may be running) leave its table, so that they are deleted

@@ -43,7 +43,12 @@ JanelaVisualizacao* janelaDe(KelElement* e)
 // interaction modes.
 int JV_CANVAS_ACTION(KelElement* e)
 {
-  (void)janelaDe(e);
+  JanelaVisualizacao* janela = janelaDe(e);
+  const int id = KelGetInt(e, "ID_BOTAO");
+  if (!janela || id < 0 || id > 29)
+    return KEL_RESULT_DEFAULT;
+  if (id >= 10 && id <= 15)
+    janela->setModo(id);
   return KEL_RESULT_DEFAULT;
 }
 
@@ -91,6 +96,10 @@ JanelaVisualizacao::~JanelaVisualizacao()
       o->removeObservador(this);
   if (canvas) {
     canvas->removeIdleTask(passoProcessos, nullptr);
+    // A polygonal slice still being laid is left as it is: no naming dialog while the window
+    // goes away.
+    if (insereFatiaHandler)
+      insereFatiaHandler->termina();
     canvas->removeAllHandlers();
   }
   delete insereFatiaHandler;
@@ -415,6 +424,7 @@ Poligonal* JanelaVisualizacao::criaPoligonal(VolumeUChar* volume, const char* no
   projeto->adicionaPoligonal(p);
   adicionaObjeto(p);
   atualizaListaPoligonais();
+  redesenha();
   return p;
 }
 
@@ -426,6 +436,7 @@ void JanelaVisualizacao::removePoligonal(Poligonal* poligonal)
   if (projeto)
     projeto->removePoligonal(poligonal);
   atualizaListaPoligonais();
+  redesenha();
 }
 
 void JanelaVisualizacao::atualizaListaPoligonais()
@@ -451,6 +462,28 @@ void JanelaVisualizacao::atualiza(Observavel*, Aviso* aviso)
   }
   if (janelaProjeto)
     janelaProjeto->atualizaListas();
+}
+
+void JanelaVisualizacao::setModo(int id)
+{
+  canvas->removeAllHandlers();
+  switch (id) {
+  case 10:
+  case 11:
+  case 12:
+  case 13:
+    canvas->addHandler(insereFatiaHandler);
+    insereFatiaHandler->setTipoFatia(id - 10);
+    break;
+  case 14:
+    canvas->addHandler(edicaoPoligonalHandler);
+    break;
+  case 15:
+    canvas->addHandler(aabbHandleManipulator);
+    break;
+  default:
+    break;
+  }
 }
 
 void JanelaVisualizacao::vistaIsometrica()
@@ -511,7 +544,7 @@ void JanelaVisualizacao::desenhaCena()
     gridRenderizavel.desenha();
     glPopAttrib();
   }
-  const char* eixo = projeto && projeto->getEixoX() ? projeto->getEixoX() : "TEMPO";
+  const char* eixo = getRotuloEixo();
   for (ScnManipulatable* m = manipulaveis->first(); m; m = manipulaveis->next()) {
     Objeto* o = static_cast<Objeto*>(m);
     glPushAttrib(GL_ALL_ATTRIB_BITS);
@@ -528,6 +561,12 @@ void JanelaVisualizacao::desenhaCena()
     gridRenderizavel.desenhaRotulos(largura, altura, eixo);
     glPopAttrib();
   }
+}
+
+const char* JanelaVisualizacao::getRotuloEixo() const
+{
+  const char* eixo = janelaProjeto ? janelaProjeto->getEixo() : nullptr;
+  return eixo ? eixo : "TEMPO";
 }
 
 int JanelaVisualizacao::callbackRedimensiona(int l, int a, void* janela)

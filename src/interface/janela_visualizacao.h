@@ -79,12 +79,22 @@ public:
   // Observador: the project's and the objects' notifications.
   void atualiza(Observavel* origem, Aviso* aviso) override;
 
+  // Installs the handlers of an interaction mode (a mode button's id) in place of those on the
+  // canvas: the slice tools (10 inline, 11 crossline, 12 time, 13 polygonal), polygon editing
+  // (14) and the probe's face handles (15).
+  void setModo(int id);
+  InsereFatiaHandler* getInsereFatiaHandler() const { return insereFatiaHandler; }
+  EdicaoPoligonalHandler* getEdicaoPoligonalHandler() const { return edicaoPoligonalHandler; }
+  ScnAABBHandleManipulator* getAABBHandleManipulator() const { return aabbHandleManipulator; }
+
   // Camera: the standard isometric view of the project box, fitted.
   void vistaIsometrica();
   // White (true) or black background; the project grid shown or hidden. Both redraw.
   void setFundo(bool branco);
   void setGridVisivel(bool visivel);
   bool isGridVisivel() const { return gridVisivel; }
+  // The label of the x axis: the project window's fastest-axis name, "TEMPO" without one.
+  const char* getRotuloEixo() const;
   const OpcoesDesenho& getOpcoes() const { return opcoes; }
 
   // Callbacks of the 3D canvas and of the manipulators.

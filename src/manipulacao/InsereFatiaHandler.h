@@ -44,6 +44,9 @@ public:
   // Asks for the name of the polygonal slice under construction: a name renames it, a cancel
   // removes it. The construction ends either way.
   void terminaPoligonal();
+  // Ends the construction without asking anything (the view is going away): the slice stays
+  // with its provisional name.
+  void termina();
 
   // The slice of a mode (0 to 2) through the scene point (time x, crossline y, inline z): the
   // index along the mode's axis, nearest sample, kept inside the grid; and the name
@@ -57,8 +60,6 @@ public:
   bool getElastico() const;
 
 private:
-  void termina();
-
   ServicosVisualizacao* janela;
   int modo;
   int idPoligonal;

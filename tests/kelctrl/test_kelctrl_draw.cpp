@@ -1,5 +1,6 @@
 // The controls' registration and their shared drawing kit: shade colours, background look-up,
 // frames and grooves read back pixel by pixel from a native canvas, and the focus rectangle.
+#include "KelCtlLeakSuppressions.h"
 #include "NativeCanvasFixture.h"
 #include "kelctrl.h"
 

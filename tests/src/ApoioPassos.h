@@ -81,10 +81,10 @@ inline Passo novoProjeto(const char* nome, std::string pai)
   };
 }
 
-// A form of the formatted input: what it shows is noted, the values typed (none: kept), then
-// OK, or Cancel when ok is false.
+// A form of the formatted input: what it shows is noted, the values typed (none: kept), its
+// picture saved when named, then OK, or Cancel when ok is false.
 inline Passo formulario(const std::string& titulo, std::vector<std::string> valores,
-                        std::vector<std::string>* vistos, bool ok = true)
+                        std::vector<std::string>* vistos, bool ok = true, const char* foto = nullptr)
 {
   return [=]() {
     KelElement* d = popupDeTitulo(titulo);
@@ -98,6 +98,11 @@ inline Passo formulario(const std::string& titulo, std::vector<std::string> valo
     }
     for (size_t i = 0; i < valores.size() && i < campos.size(); ++i)
       KelStoreAttribute(campos[i], "VALUE", valores[i].c_str());
+    if (foto) {
+      GdkPixbuf* p = keltest::grabWidget(kelgtkWidget(d));
+      keltest::savePng(p, foto);
+      g_object_unref(p);
+    }
     clica(KelGetHandle(ok ? "kelDataEntryOkButton" : "kelDataEntryCancelButton"));
     return true;
   };

@@ -4,6 +4,7 @@
 // file's geometry against segyio's, a wrong key byte and its correction, "Cancela" during the
 // scan, cancelling the dialog, and a signed copy opened without any scan.
 #include "ApoioArquivos.h"
+#include "ApoioCuboSegyio.h"
 #include "ApoioDialogos.h"
 #include "KelCtlLeakSuppressions.h"
 #include "ApoioProcesso.h"
@@ -26,54 +27,10 @@
 
 namespace {
 
-// A cube with the inline at byte 193 and the crossline at byte 197 (the dialog's defaults);
-// segyio reads it back and tells its geometry.
-const char* const CUBO = R"PY(
-import sys, warnings
-from types import SimpleNamespace
-import numpy as np
-import segyio
-warnings.simplefilter("ignore")
-caminho = sys.argv[1]
-ilines, xlines, ns = list(range(300, 400, 2)), list(range(7, 37)), 25
-layout = SimpleNamespace(format=5, endian='big', sorting=2, iline=193, xline=197, samples=list(range(ns)),
-                         ilines=ilines, xlines=xlines, offsets=[1])
-with segyio.create(caminho, layout) as f:
-    f.bin.update(hdt=4000, hns=ns, format=5)
-    i = 0
-    for il in ilines:
-        for xl in xlines:
-            f.header[i] = {193: il, 197: xl, 115: ns, 117: 4000, 181: 1000 + il, 185: 5000 + xl}
-            f.trace[i] = np.arange(ns, dtype=np.float32) * (il - 350) + xl
-            i += 1
-with segyio.open(caminho, iline=193, xline=197) as f:
-    print(f.ilines[0], f.ilines[-1], f.ilines[1] - f.ilines[0], f.xlines[0], f.xlines[-1],
-          f.xlines[1] - f.xlines[0], len(f.samples), f.samples[1] - f.samples[0], f.samples[0])
-)PY";
-
-struct Geometria {
-  int il0 = 0, il1 = 0, ilInc = 0, xl0 = 0, xl1 = 0, xlInc = 0, amostras = 0;
-  double intervalo = 0, inicio = 0;
-};
-
 // The cube, written once per run.
 const std::string& cubo(Geometria* g)
 {
-  static std::string caminho;
-  static Geometria geometria;
-  if (caminho.empty() && temSegyio()) {
-    const std::string c = pastaDeTeste("fabrica") + "/cubo.sgy";
-    std::string saida;
-    if (executaPython(pastaDeTeste("fabrica") + "/cubo.py", CUBO, c, &saida)) {
-      std::istringstream in(saida);
-      in >> geometria.il0 >> geometria.il1 >> geometria.ilInc >> geometria.xl0 >> geometria.xl1 >> geometria.xlInc >>
-          geometria.amostras >> geometria.intervalo >> geometria.inicio;
-      if (in)
-        caminho = c;
-    }
-  }
-  *g = geometria;
-  return caminho;
+  return cuboSegyio(pastaDeTeste("fabrica") + "/cubo.sgy", g);
 }
 
 class CriaArquivoVolumetricoTest : public DialogoFixture {

@@ -3,20 +3,27 @@
 // boxes) answered from inside its modal loop by real clicks and keys, and the project folder
 // read back.
 #include "ApoioArquivos.h"
+#include "ApoioCuboSegyio.h"
 #include "ApoioDialogos.h"
 #include "ApoioPassos.h"
 
 #include "GridVolumetrico.h"
 #include "Processo.h"
 #include "Projeto.h"
+#include "Semente.h"
 #include "VolumeUChar.h"
+#include "criaImagens.h"
 #include "ScnManipulatable.h"
+#include "ScnKelView.h"
 #include "ScnManipulatableContainer.h"
 #include "interface/JanelaProjeto.h"
 #include "interface/janela_visualizacao.h"
 #include "processos.h"
 
+#include <dirent.h>
+
 #include <cstdlib>
+#include <map>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +37,7 @@ using keltest::shownPopup;
 class JanelaProjetoDeTeste : public JanelaProjeto {
 public:
   using JanelaProjeto::listaArquivos;
+  KelElement* getDialogo() const { return dialogo; }
   using JanelaProjeto::projeto;
   using JanelaProjeto::resumo;
 };
@@ -42,6 +50,7 @@ protected:
   {
     DialogoFixture::SetUp();
     processos_inicia();
+    criaImagens();
     pasta = pastaDeTeste("janela_projeto_ciclo");
     std::system(("rm -rf '" + pasta + "'/*").c_str());
     janela = std::make_unique<JanelaProjetoDeTeste>();
@@ -79,10 +88,22 @@ TEST_F(JanelaProjetoCicloTest, NovoGravaPastaELembraOGrid)
   std::vector<std::string> comZero = GRID;
   comZero[5] = "0";
   roteiro({novoProjeto("campo", pasta), formulario("Grid do projeto", comZero, &primeiro),
-           mensagem(&recusa), formulario("Grid do projeto", GRID, &reapresentado),
-           formulario("Posicionamento do Grid", {"1", "2", "3", "4", "5", "6", "7", "8"}, nullptr)});
+           mensagem(&recusa), formulario("Grid do projeto", GRID, &reapresentado, true, "formulario_grid.png"),
+           formulario("Posicionamento do Grid", {"1", "2", "3", "4", "5", "6", "7", "8"}, nullptr, true,
+                      "formulario_cantos.png")});
   janela->novoProjeto();
   keltest::endPendingSteps();
+  // The project window with the summary; then, alone on the screen, the main view with the
+  // project's outline.
+  janela->mostra();
+  showAndWait(janela->getDialogo());
+  fotografa(janela->getDialogo(), "janela_projeto_resumo.png");
+  KelHide(janela->getDialogo());
+  janela->mostraVisualizacao();
+  showAndWait(janela->getJanelaVisualizacao()->getDialogo());
+  for (int n = 0; scnIdleRedraw() != KEL_RESULT_WAIT && n < 100; ++n) {
+  }
+  fotografaTela(janela->getJanelaVisualizacao()->getDialogo(), "janela_visualizacao_projeto.png");
   EXPECT_EQ(recusa, "Grid do projeto|Incremento inválido.");
   ASSERT_EQ(reapresentado.size(), 9u);
   for (size_t i = 0; i < 9; ++i)
@@ -156,23 +177,127 @@ TEST_F(JanelaProjetoCicloTest, CriarDeArquivoPeloSufixo)
   EXPECT_EQ(leArquivo(pasta + "/de_arquivo/de_arquivo.pcq").rfind("versao = 8\n", 0), 0u);
 }
 
-// Create, open, save: the summary comes back and the folder's files stay byte for byte.
+// The reading-parameters dialog of a SEG-Y file confirmed as it stands.
+Passo parametrosSegY()
+{
+  return []() {
+    KelElement* d = popupDeTitulo("Parâmetros de Leitura de Arquivo SEGY");
+    if (!d)
+      return false;
+    for (KelElement* b : doTipo(d, KEL_CLASS_BUTTON))
+      if (texto(KelGetAttribute(b, "TITLE")) == "Ok") {
+        clica(b);
+        return true;
+      }
+    return false;
+  };
+}
+
+// "Criar de arquivo" from a SEG-Y file segyio wrote (suffix "segy": the reading dialog, then the
+// geometry scan) and from a multi-part description of it (".msy"): the grid form offers the
+// geometry segyio reads, and the project holds the file.
+TEST_F(JanelaProjetoCicloTest, CriarDeArquivoSegYEMultiSegY)
+{
+  Geometria geo;
+  const std::string segy = cuboSegyio(pastaDeTeste("janela_projeto_cubo") + "/cubo.segy", &geo);
+  if (segy.empty())
+    GTEST_SKIP() << "python3-segyio is missing";
+  const std::vector<double> esperado = {static_cast<double>(geo.il0), static_cast<double>(geo.il1),
+                                        static_cast<double>(geo.ilInc), static_cast<double>(geo.xl0),
+                                        static_cast<double>(geo.xl1), static_cast<double>(geo.xlInc), geo.inicio,
+                                        geo.inicio + (geo.amostras - 1) * geo.intervalo, geo.intervalo};
+
+  // One part without an index: the description's own path without its extension.
+  escreveArquivo(pasta + "/multi", leArquivo(segy));
+  std::string msy = "Cubo\nsegyio\n\nparte unica\n\n";
+  msy += "Incremento inline : " + std::to_string(geo.ilInc) + " \nIncremento xline  : " + std::to_string(geo.xlInc) +
+         " \n";
+  const int il[4] = {geo.il0, geo.il0, geo.il1, geo.il1}, xl[4] = {geo.xl0, geo.xl1, geo.xl0, geo.xl1};
+  char linha[160];
+  for (int i = 0; i < 4; ++i) {
+    std::snprintf(linha, sizeof linha, "P%d                : (%lf, %lf) Inline: %5d  Xline: %5d \n", i + 1,
+                  1000.0 + il[i], 5000.0 + xl[i], il[i], xl[i]);
+    msy += linha;
+  }
+  msy += "AmplMin=-1.000000 AmplMax=1.000000 RmsMed=0.5\n";
+  escreveArquivo(pasta + "/multi.msy", msy);
+
+  struct Caso {
+    std::string caminho, projeto;
+    bool dialogoSegY;
+  };
+  const Caso casos[] = {{segy, "de_segy", true}, {pasta + "/multi.msy", "de_msy", false}};
+  for (const Caso& c : casos) {
+    std::vector<std::string> oferecido;
+    std::vector<Passo> passos = {arquivo(c.caminho)};
+    if (c.dialogoSegY)
+      passos.push_back(parametrosSegY());
+    passos.push_back(novoProjeto(c.projeto.c_str(), pasta));
+    passos.push_back(formulario("Grid do projeto", {}, &oferecido));
+    passos.push_back(formulario("Posicionamento do Grid", {}, nullptr));
+    roteiro(passos);
+    janela->criarProjetoDeArquivo();
+    keltest::endPendingSteps();
+    ASSERT_NE(janela->projeto, nullptr) << c.caminho;
+    ASSERT_EQ(oferecido.size(), 9u) << c.caminho;
+    for (size_t i = 0; i < 9; ++i)
+      EXPECT_NEAR(std::stod(oferecido[i]), esperado[i], 1e-3) << c.caminho << " " << i;
+    EXPECT_EQ(str(KelGetAttribute(janela->listaArquivos, "1")), c.caminho);
+    EXPECT_EQ(janela->projeto->getArquivos()->getNumero(), 1);
+    EXPECT_EQ(leArquivo(pasta + "/" + c.projeto + "/" + c.projeto + ".pcq").rfind("versao = 8\n", 0), 0u);
+    // The next creation asks to close this one.
+    roteiro({alarme("Projeto", 1)});
+    EXPECT_TRUE(janela->fecharProjeto());
+    keltest::endPendingSteps();
+  }
+}
+
+// Every file of a folder by name, with its bytes.
+std::map<std::string, std::string> arquivosDaPasta(const std::string& pasta)
+{
+  std::map<std::string, std::string> arquivos;
+  if (DIR* d = opendir(pasta.c_str())) {
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.')
+        arquivos[e->d_name] = leArquivo(pasta + "/" + e->d_name);
+    closedir(d);
+  }
+  return arquivos;
+}
+
+// Create, save, open, save: the summary comes back and the folder's files stay byte for byte.
 TEST_F(JanelaProjetoCicloTest, AbrirESalvarDevolvemOMesmoProjeto)
 {
   criaProjeto("ciclo", GRID);
   ASSERT_NE(janela->projeto, nullptr);
+  // A scene object, so that the folder holds more than the project and the grid.
+  janela->projeto->adicionaSemente(new Semente(5, 12, 100.0f));
+  janela->atualizaAbaProjeto();
+  janela->salvarProjeto();
   const std::string antes = resumo();
-  const std::string pcq = pasta + "/ciclo/ciclo.pcq", grid = pasta + "/ciclo/ciclo.grid";
-  const std::string pcqAntes = leArquivo(pcq), gridAntes = leArquivo(grid);
+  const std::string pcq = pasta + "/ciclo/ciclo.pcq";
+  const std::map<std::string, std::string> pastaAntes = arquivosDaPasta(pasta + "/ciclo");
+  EXPECT_EQ(pastaAntes.count("ciclo.pcq"), 1u);
+  EXPECT_EQ(pastaAntes.count("ciclo.grid"), 1u);
 
   roteiro({arquivo(pcq), alarme("Projeto", 1)});
   janela->abrirProjeto();
   keltest::endPendingSteps();
   ASSERT_NE(janela->projeto, nullptr);
   EXPECT_EQ(resumo(), antes);
+  JanelaVisualizacao* vista = janela->getJanelaVisualizacao();
+  EXPECT_EQ(vista->getProjeto(), janela->projeto) << "the view shows the opened project";
+  ASSERT_EQ(janela->projeto->getSementes()->getNumero(), 1);
+  Semente* semente = static_cast<Semente*>(janela->projeto->getSementes()->get(0));
+  EXPECT_EQ(vista->getManipulaveis()->get(static_cast<unsigned>(semente->ScnManipulatable::getId())), semente)
+      << "the opened project's objects are in the scene";
+  EXPECT_STREQ(vista->getRotuloEixo(), "Tempo");
   janela->salvarProjeto();
-  EXPECT_EQ(leArquivo(pcq), pcqAntes);
-  EXPECT_EQ(leArquivo(grid), gridAntes);
+  EXPECT_EQ(arquivosDaPasta(pasta + "/ciclo"), pastaAntes);
+  roteiro({alarme("Projeto", 1)});
+  EXPECT_TRUE(janela->fecharProjeto());
+  keltest::endPendingSteps();
+  EXPECT_STREQ(vista->getRotuloEixo(), "TEMPO") << "no project";
 }
 
 // A process of the scheduler: only registered, never run.
@@ -195,11 +320,17 @@ TEST_F(JanelaProjetoCicloTest, FecharRecusadoComProcesso)
   roteiro({mensagem(&vistaNovo)});
   janela->novoProjeto();
   keltest::endPendingSteps();
+  // Leaving would delete the process mid-way: refused the same way, the program stays.
+  std::string vistaSair;
+  roteiro({mensagem(&vistaSair)});
+  EXPECT_EQ(janela->sair(), KEL_RESULT_DEFAULT);
+  keltest::endPendingSteps();
   processos_remove(&p);
   const std::string recusa =
       "Projeto|Existem processos em andamento.\nPor favor encerre os processos antes de fechar o projeto.";
   EXPECT_EQ(vista, recusa);
   EXPECT_EQ(vistaNovo, recusa);
+  EXPECT_EQ(vistaSair, recusa);
   EXPECT_NE(janela->projeto, nullptr);
 
   roteiro({alarme("Projeto", 2)});

@@ -1,8 +1,16 @@
 // The project window as it is built: page titles in order, every page's buttons and fields with
 // their callback names, the menu, the start state; its list services, index chooser and rename
 // form driven by real input; tab changes; and the shut-down with a filter prototype running.
+#include "ApoioArquivos.h"
 #include "ApoioDialogos.h"
+#include "ArquivoMemoria.h"
+#include "GridVolumetrico.h"
+#include "Horizonte.h"
 #include "Item.h"
+#include "Lut1D.h"
+#include "Projeto.h"
+#include "Raios.h"
+#include "VolumeUChar.h"
 #include "Lista.h"
 #include "Processo.h"
 #include "interface/JanelaProjeto.h"
@@ -21,13 +29,25 @@ using keltest::shownPopup;
 class JanelaProjetoDeTeste : public JanelaProjeto {
 public:
   using JanelaProjeto::abaCorrente;
+  using JanelaProjeto::abaHorizontes;
   using JanelaProjeto::abaLuts1D;
   using JanelaProjeto::abaProjeto;
   using JanelaProjeto::abaRaios;
   using JanelaProjeto::abas;
   using JanelaProjeto::botaoDesconectar;
   using JanelaProjeto::corSemente;
+  using JanelaProjeto::instalaProjeto;
+  using JanelaProjeto::listaHorizontes;
+  using JanelaProjeto::listaRaios;
   using JanelaProjeto::listaVolumes;
+  using JanelaProjeto::molduraIncrementosRaios;
+  using JanelaProjeto::molduraVisualizacaoRaios;
+  using JanelaProjeto::radioVisualizacaoHorizonte;
+  using JanelaProjeto::radioVisualizacaoRaios;
+  using JanelaProjeto::textoIncCrosslineHorizonte;
+  using JanelaProjeto::textoIncInlineHorizonte;
+  using JanelaProjeto::textoIncInlineRaios;
+  using JanelaProjeto::textoIncTempoRaios;
   using JanelaProjeto::mensagensErro;
   using JanelaProjeto::menu;
   using JanelaProjeto::prototiposFiltro;
@@ -335,6 +355,114 @@ TEST_F(JanelaProjetoTest, AbasMudamPorCliqueEPaginaProjetoMostrada)
   GdkPixbuf* p = grab(janela->getDialogo());
   savePicture(p, "janela_projeto_luts1d.png");
   g_object_unref(p);
+}
+
+// What the other windows read of the open project: nothing (and no dialog) without one; the
+// axis name; single choices among the volumes, the tables and only the files of three values
+// per sample.
+TEST_F(JanelaProjetoTest, LeituraDoProjetoParaAsOutrasJanelas)
+{
+  EXPECT_EQ(janela->getEixo(), nullptr);
+  EXPECT_EQ(janela->escolheVolume(), nullptr);
+  EXPECT_EQ(janela->escolheLut1D(), nullptr);
+  EXPECT_EQ(janela->escolheLut2D(), nullptr);
+  EXPECT_EQ(janela->escolheArquivoNormais(), nullptr);
+
+  GridVolumetrico g(1, 4, 1, 1, 4, 1, 0.0f, 12.0f, 4.0f);
+  Projeto* projeto = new Projeto("leitura", "/tmp/leitura", "Profundidade", g);
+  janela->instalaProjeto(projeto);
+  EXPECT_STREQ(janela->getEixo(), "Profundidade");
+  EXPECT_EQ(janela->escolheLut2D(), nullptr) << "no 2D table: no dialog";
+  EXPECT_EQ(janela->escolheVolume(), nullptr) << "no volume: no dialog";
+  EXPECT_EQ(janela->escolheArquivoNormais(), nullptr) << "no file: no dialog";
+
+  VolumeUChar* volumes[2];
+  for (int i = 0; i < 2; ++i) {
+    volumes[i] = new VolumeUChar(4, 4, 4);
+    volumes[i]->setGrid(g);
+    volumes[i]->setNome(i ? "v1" : "v0");
+    projeto->adicionaVolume(volumes[i]);
+  }
+  ArquivoMemoria* amplitude = new ArquivoMemoria(g, 1);
+  amplitude->setNome("amplitude");
+  ArquivoMemoria* normais = new ArquivoMemoria(g, 1);
+  normais->setNome("normais");
+  normais->setAtributosPorAmostra(3);
+  projeto->adicionaArquivo(amplitude);
+  projeto->adicionaArquivo(normais);
+
+  RespostaDeLista r;
+  respondeLista(&r, 1, "ok");
+  EXPECT_EQ(janela->escolheVolume(), volumes[1]);
+  keltest::endPendingSteps();
+
+  respondeLista(&r, 0, "cancela");
+  EXPECT_EQ(janela->escolheLut1D(), nullptr);
+  keltest::endPendingSteps();
+
+  std::string itens;
+  keltest::answerLater("normais", [&]() {
+    KelElement* d = keltest::shownPopup();
+    if (!d)
+      return false;
+    KelElement* l = keltest::findOfClass(d, KEL_CLASS_LIST);
+    itens = str(KelGetAttribute(d, "TITLE")) + ":" + str(KelGetAttribute(l, "1"));
+    if (KelGetAttribute(l, "2"))
+      itens += "," + str(KelGetAttribute(l, "2"));
+    clicaBotao(KelGetHandle("KelListOkButton"));
+    return true;
+  });
+  EXPECT_EQ(janela->escolheArquivoNormais(), normais);
+  keltest::endPendingSteps();
+  EXPECT_EQ(itens, "Arquivo de Normais:normais");
+  EXPECT_EQ(projeto->getArquivos()->getNumero(), 2) << "the files stay in the project";
+}
+
+// A click in the Raios list fills the page's steps and display mode, and leaves its frames
+// inactive while nothing is selected; a click in the Horizontes list fills that page's.
+TEST_F(JanelaProjetoTest, PainelSegueASelecao)
+{
+  const std::string pasta = pastaDeTeste("painel_raios");
+  escreveArquivo(pasta + "/r.bin", std::string(48, '\0'));
+  escreveArquivo(pasta + "/r.raio", "arq_raios = " + pasta + "/r.bin\nn_raios_por_linha = 2\n"
+                                    "n_amostras_por_raio = 2\nposicao_inicialX = 0\nposicao_inicialY = 0\n"
+                                    "n1 = 20\nd1 = 4\nn2 = 20\nd2 = 2\nn3 = 20\nd3 = 10\n");
+  GridVolumetrico g(1, 4, 1, 1, 4, 1, 0.0f, 12.0f, 4.0f);
+  Projeto* projeto = new Projeto("painel", pasta.c_str(), "Tempo", g);
+  janela->instalaProjeto(projeto);
+  Raios* raios = new Raios((pasta + "/r.raio").c_str());
+  raios->setIncrementos(2, 3, 5);
+  raios->setVisualizacao(1);
+  projeto->adicionaRaios(raios);
+  Horizonte* horizonte = new Horizonte();
+  horizonte->setNome("h");
+  horizonte->setIncrementos(4, 6);
+  horizonte->setVisualizacao(0);
+  projeto->adicionaHorizonte(horizonte);
+  janela->atualizaListas();
+  mostraEEspera();
+
+  KelSetAttribute(janela->abas, "VALUE", KelGetName(janela->abaRaios));
+  janela->mudouAba(janela->abaRaios);
+  settle();
+  janela->atualizaPainel(); // nothing selected yet
+  EXPECT_EQ(str(KelGetAttribute(janela->molduraIncrementosRaios, "ACTIVE")), "NO");
+  EXPECT_EQ(str(KelGetAttribute(janela->molduraVisualizacaoRaios, "ACTIVE")), "NO");
+  ASSERT_TRUE(clicaLinha(janela->listaRaios, 0));
+  settle();
+  EXPECT_EQ(str(KelGetAttribute(janela->molduraIncrementosRaios, "ACTIVE")), "YES");
+  EXPECT_EQ(str(KelGetAttribute(janela->textoIncInlineRaios, "VALUE")), "2");
+  EXPECT_EQ(str(KelGetAttribute(janela->textoIncTempoRaios, "VALUE")), "5");
+  EXPECT_EQ(str(KelGetAttribute(janela->radioVisualizacaoRaios, "VALUE")), "frentes");
+
+  KelSetAttribute(janela->abas, "VALUE", KelGetName(janela->abaHorizontes));
+  janela->mudouAba(janela->abaHorizontes);
+  settle();
+  ASSERT_TRUE(clicaLinha(janela->listaHorizontes, 0));
+  settle();
+  EXPECT_EQ(str(KelGetAttribute(janela->textoIncInlineHorizonte, "VALUE")), "4");
+  EXPECT_EQ(str(KelGetAttribute(janela->textoIncCrosslineHorizonte, "VALUE")), "6");
+  EXPECT_EQ(str(KelGetAttribute(janela->radioVisualizacaoHorizonte, "VALUE")), "valor");
 }
 
 // Ending the program while a filter runs: its prototype leaves the scheduler's table before the

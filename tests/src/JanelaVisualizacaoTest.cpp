@@ -8,12 +8,17 @@
 #include "AvisoObjeto.h"
 #include "GridVolumetrico.h"
 #include "Objeto.h"
+#include "Poligonal.h"
 #include "Projeto.h"
+#include "VolumeUChar.h"
 #include "criaImagens.h"
 #include "ScnHandler.h"
 #include "ScnKelCanvas.h"
 #include "ScnKelView.h"
 #include "ScnManipulatableContainer.h"
+#include "ScnAABBHandleManipulator.h"
+#include "manipulacao/EdicaoPoligonalHandler.h"
+#include "manipulacao/InsereFatiaHandler.h"
 #include "interface/janela_visualizacao.h"
 #include "kelgl.h"
 #include "processos.h"
@@ -211,6 +216,8 @@ TEST_F(JanelaVisualizacaoTest, CenaSegueOProjeto)
   janela->redesenha();
   esvazia();
   EXPECT_EQ(ordem, (std::vector<std::string>{"c", "b", "a"}));
+  EXPECT_EQ(scnIdleRedraw(), KEL_RESULT_WAIT) << "a project shown and nothing moving: the loop rests";
+  EXPECT_STREQ(janela->getRotuloEixo(), "TEMPO") << "no project window";
 
   AvisoObjeto saida(2, &b);
   projeto.notificaObservadores(&saida);
@@ -228,5 +235,75 @@ TEST_F(JanelaVisualizacaoTest, CenaSegueOProjeto)
   EXPECT_EQ(captura.desenhos, 0);
   janela->removeObjeto(&a);
   janela->removeObjeto(&c);
+  janela->setProjeto(nullptr);
+}
+
+// Each tool button, clicked, leaves exactly its own handler on the canvas; the four slice tools
+// share one handler and set its slice kind.
+TEST_F(JanelaVisualizacaoTest, FerramentasInstalamSeusHandlers)
+{
+  mostra();
+  janela->getCanvas3D()->removeHandler(&captura);
+  struct Caso {
+    int id;
+    ScnHandler* handler;
+    int tipoFatia; // -1: not a slice tool
+  };
+  const Caso casos[] = {{10, janela->getInsereFatiaHandler(), 0},
+                        {11, janela->getInsereFatiaHandler(), 1},
+                        {12, janela->getInsereFatiaHandler(), 2},
+                        {13, janela->getInsereFatiaHandler(), 3},
+                        {14, janela->getEdicaoPoligonalHandler(), -1},
+                        {15, janela->getAABBHandleManipulator(), -1},
+                        {12, janela->getInsereFatiaHandler(), 2}};
+  for (const Caso& c : casos) {
+    clicaBotao(janela->getBotao(c.id));
+    drain();
+    DsListNode<ScnHandler*>* primeiro = janela->getCanvas3D()->getFirstHandler();
+    ASSERT_NE(primeiro, nullptr) << c.id;
+    EXPECT_EQ(primeiro->value, c.handler) << c.id;
+    EXPECT_EQ(primeiro->next, nullptr) << c.id;
+    if (c.tipoFatia >= 0) {
+      EXPECT_EQ(janela->getInsereFatiaHandler()->getTipoFatia(), c.tipoFatia) << c.id;
+    }
+  }
+  // A button without a mode of its own here leaves the tools as they are.
+  clicaBotao(janela->getBotao(17));
+  drain();
+  ASSERT_NE(janela->getCanvas3D()->getFirstHandler(), nullptr);
+  EXPECT_EQ(janela->getCanvas3D()->getFirstHandler()->value, janela->getInsereFatiaHandler());
+  janela->getCanvas3D()->addHandler(&captura);
+}
+
+// The polygonal slices the handlers ask for enter the project and the scene together, and leave
+// both; each change redraws once.
+TEST_F(JanelaVisualizacaoTest, PoligonaisDosHandlers)
+{
+  Projeto projeto("vista", "/tmp", "Tempo", grid());
+  janela->setGrid(grid());
+  janela->setProjeto(&projeto);
+  mostra();
+  EXPECT_EQ(janela->criaPoligonal(nullptr, "nada"), nullptr);
+  VolumeUChar volume(10, 10, 10);
+  volume.setGrid(GridVolumetrico(100, 109, 1, 10, 19, 1, 0.0f, 36.0f, 4.0f));
+  captura.desenhos = 0;
+  Poligonal* p = janela->criaPoligonal(&volume, "corte");
+  ASSERT_NE(p, nullptr);
+  esvazia();
+  EXPECT_EQ(captura.desenhos, 1);
+  EXPECT_EQ(str(p->getNome()), "corte");
+  EXPECT_EQ(p->getLut1D(), projeto.getLut1DPadrao());
+  ASSERT_EQ(projeto.getPoligonais()->getNumero(), 1);
+  EXPECT_EQ(projeto.getPoligonais()->get(0), p);
+  EXPECT_EQ(janela->getManipulaveis()->get(p->ScnManipulatable::getId()), p);
+
+  captura.desenhos = 0;
+  const int id = p->ScnManipulatable::getId();
+  janela->removePoligonal(p);
+  janela->removePoligonal(nullptr);
+  esvazia();
+  EXPECT_EQ(captura.desenhos, 1);
+  EXPECT_EQ(projeto.getPoligonais()->getNumero(), 0);
+  EXPECT_EQ(janela->getManipulaveis()->get(id), nullptr);
   janela->setProjeto(nullptr);
 }
