@@ -3,6 +3,12 @@
 // Include in one file of each test program.
 #pragma once
 
+// A test program whose own libraries keep blocks too (Mesa's) names them in
+// KEL_SUPRESSOES_EXTRAS before it includes this file.
+#ifndef KEL_SUPRESSOES_EXTRAS
+#define KEL_SUPRESSOES_EXTRAS ""
+#endif
+
 extern "C" const char* __lsan_default_suppressions()
 {
   return "leak:libdbus-1.so\n"
@@ -15,5 +21,5 @@ extern "C" const char* __lsan_default_suppressions()
          "leak:libpango\n"
          "leak:libcairo.so\n"
          "leak:libX11.so\n"
-         "leak:libatk\n";
+         "leak:libatk\n" KEL_SUPRESSOES_EXTRAS;
 }

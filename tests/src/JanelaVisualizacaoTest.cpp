@@ -244,6 +244,11 @@ TEST_F(JanelaVisualizacaoTest, FerramentasInstalamSeusHandlers)
 {
   mostra();
   janela->getCanvas3D()->removeHandler(&captura);
+  // Before any tool, the mode handler alone.
+  DsListNode<ScnHandler*>* inicial = janela->getCanvas3D()->getFirstHandler();
+  ASSERT_NE(inicial, nullptr);
+  EXPECT_STREQ(inicial->value->className(), "ModeHandler");
+  EXPECT_EQ(inicial->next, nullptr);
   struct Caso {
     int id;
     ScnHandler* handler;
