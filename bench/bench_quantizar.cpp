@@ -302,15 +302,9 @@ double taxaNumpy(const std::string& dvp)
              f);
   std::fclose(f);
   const std::string saida = caminhoDeMedida("TARN_BENCH_NUMPY", "tarn_numpy_1g.u8");
-  char comando[4096];
-  std::snprintf(comando, sizeof comando, "/usr/bin/python3 %s %s %.9g %s", py.c_str(), dat.c_str(), u, saida.c_str());
-  FILE* p = popen(comando, "r");
-  double taxa = 0;
-  if (p) {
-    if (std::fscanf(p, "%lf", &taxa) != 1)
-      taxa = 0;
-    pclose(p);
-  }
+  char limiar[64];
+  std::snprintf(limiar, sizeof limiar, "%.9g", u);
+  const double taxa = numeroDoComando("/usr/bin/python3 " + py + " " + dat + " " + limiar + " " + saida);
   std::remove(saida.c_str());
   return taxa;
 }
@@ -319,16 +313,9 @@ double taxaNumpy(const std::string& dvp)
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  const double numpy = taxaNumpy(entrada());
-  std::printf("\nnumpy (fromfile, scale, clip, astype, tofile): %.1f M amostras/s\n", numpy / 1e6);
-  for (const auto& t : taxas) {
-    std::printf("%s: %.1f M amostras/s", t.first.c_str(), t.second / 1e6);
-    if (t.first == "Quantizar" && numpy > 0)
-      std::printf(" (%.2fx numpy)", t.second / numpy);
-    std::printf("; maior intervalo do laco: %.1f ms\n", lacunas[t.first]);
-  }
+  rodaMedidas(&argc, argv);
+  imprimeTaxas(taxas, "numpy (fromfile, scale, clip, astype, tofile)", taxaNumpy(entrada()), "Quantizar");
+  for (const auto& l : lacunas)
+    std::printf("%s: maior intervalo do laco %.1f ms\n", l.first.c_str(), l.second);
   return 0;
 }

@@ -19,6 +19,7 @@ class InsereFatiaHandler;
 class Item;
 class JanelaLuz;
 class JanelaProjeto;
+class JanelaVV;
 class Objeto;
 class ScnAABBHandleManipulator;
 class ScnAABBManipulator;
@@ -47,6 +48,9 @@ public:
   ScnKelCanvas* getCanvas3D() const { return canvas; }
   TarnCamera* getCamera() const { return camera; }
   JanelaProjeto* getJanelaProjeto() const { return janelaProjeto; }
+  // The volume-rendering window, a sibling set by the project window.
+  JanelaVV* getJanelaVV() const { return janelaVV; }
+  void setJanelaVV(JanelaVV* janela) { janelaVV = janela; }
   KelElement* getBotao(int id) const;
   KelElement* getItemMenu(int id) const;
 
@@ -166,6 +170,7 @@ protected:
   void setAltura(int altura);
 
   JanelaProjeto* janelaProjeto;
+  JanelaVV* janelaVV = nullptr;
   KelElement* dialogoVisualizacao;
   KelElement* canvasGL;
   ScnKelCanvas* canvas;
