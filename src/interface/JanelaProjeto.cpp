@@ -1,7 +1,9 @@
 #include "interface/JanelaProjeto.h"
 
 #include "ArquivoGDVP.h"
+#include "AnimacaoFatia.h"
 #include "AtributoProcesso.h"
+#include "ComparacaoFatia.h"
 #include "CampoDeNormais.h"
 #include "CoerenciaDirecional.h"
 #include "ConversorDVP.h"
@@ -18,6 +20,8 @@
 #include "Rastreador.h"
 #include "VarreduraValores.h"
 #include "VolumeUChar.h"
+#include "interface/JanelaAnimacao.h"
+#include "interface/JanelaComparacao.h"
 #include "interface/JanelaProcesso.h"
 #include "interface/JanelaQuantizacao.h"
 #include "interface/executaComJanelaCancela.h"
@@ -1805,7 +1809,23 @@ void JanelaProjeto::quantiza(ArquivoVolumetrico* arquivo, const char* nomeEntrad
 
 void JanelaProjeto::notifica(Janela* janela)
 {
-  if (!janela || std::strcmp(janela->getNome(), "Processo") != 0)
+  if (!janela)
+    return;
+  // The slice players: the main view follows the slice they move or the volume they show. A
+  // player releases its process itself once the process has ended, so it is not deleted here.
+  if (std::strcmp(janela->getNome(), "Animacao") == 0 || std::strcmp(janela->getNome(), "Comparacao") == 0) {
+    bool redesenhar = false;
+    if (JanelaAnimacao* animacao = dynamic_cast<JanelaAnimacao*>(janela))
+      redesenhar = animacao->getProcesso() &&
+                   (animacao->getProcesso()->moveu() || animacao->getEstadoProcesso() == Processo::ENCERRADO);
+    else if (JanelaComparacao* comparacao = dynamic_cast<JanelaComparacao*>(janela))
+      redesenhar = comparacao->getProcesso() &&
+                   (comparacao->getProcesso()->mudou() || comparacao->getEstadoProcesso() == Processo::ENCERRADO);
+    if (redesenhar && janelaVisualizacao)
+      janelaVisualizacao->redesenha();
+    return;
+  }
+  if (std::strcmp(janela->getNome(), "Processo") != 0)
     return;
   JanelaProcesso* janelaProcesso = dynamic_cast<JanelaProcesso*>(janela);
   if (!janelaProcesso)

@@ -9,7 +9,12 @@
 #include "ApoioPython.h"
 #include "ApoioTexto.h"
 
+#include "AnimacaoFatia.h"
 #include "ArquivoDVP.h"
+#include "ComparacaoFatia.h"
+#include "ScnHandler.h"
+#include "ScnKelCanvas.h"
+#include "ScnKelView.h"
 #include "FiltroVolumetrico.h"
 #include "GridVolumetrico.h"
 #include "Horizonte.h"
@@ -17,7 +22,10 @@
 #include "Quantizador.h"
 #include "Rastreador.h"
 #include "VolumeUChar.h"
+#include "interface/JanelaAnimacao.h"
+#include "interface/JanelaComparacao.h"
 #include "interface/JanelaProcesso.h"
+#include "interface/janela_visualizacao.h"
 #include "interface/JanelaProjeto.h"
 #include "interface/JanelaQuantizacao.h"
 #include "kelgauge.h"
@@ -743,4 +751,58 @@ TEST_F(JanelaProjetoArquivosTest, NotificacoesDeFiltroEDeOutrasJanelas)
   janela->notifica(&editor);
   janela->notifica(nullptr);
   EXPECT_EQ(janela->projeto->getArquivos()->getNumero(), arquivos);
+}
+
+namespace {
+
+// Counts the main view's redraws.
+class ContaDesenhos : public ScnHandler {
+public:
+  const char* className() const override { return "ContaDesenhos"; }
+  int drawAfter() override
+  {
+    ++desenhos;
+    return 1;
+  }
+  int desenhos = 0;
+};
+
+} // namespace
+
+// The slice players' reports: the main view redraws when the slice moved, the shown volume
+// changed or the process ended, and not otherwise; the player then releases itself and its
+// process once (nothing is deleted twice).
+TEST_F(JanelaProjetoArquivosTest, NotificacoesDosPlayers)
+{
+  JanelaVisualizacao* vista = janela->getJanelaVisualizacao();
+  janela->mostraVisualizacao();
+  showAndWait(vista->getDialogo());
+  ContaDesenhos conta;
+  vista->getCanvas3D()->addHandler(&conta);
+  auto desenhos = [&conta]() {
+    for (int n = 0; scnIdleRedraw() != KEL_RESULT_WAIT && n < 100; ++n) {
+    }
+    const int d = conta.desenhos;
+    conta.desenhos = 0;
+    return d;
+  };
+  desenhos();
+  AnimacaoFatia* animacao = new AnimacaoFatia();
+  JanelaAnimacao* janelaAnimacao = new JanelaAnimacao(animacao);
+  ComparacaoFatia* comparacao = new ComparacaoFatia();
+  JanelaComparacao* janelaComparacao = new JanelaComparacao(comparacao);
+  janela->notifica(janelaAnimacao);
+  janela->notifica(janelaComparacao);
+  EXPECT_EQ(desenhos(), 0);
+  animacao->termina();
+  janela->notifica(janelaAnimacao);
+  EXPECT_EQ(desenhos(), 1);
+  comparacao->termina();
+  janela->notifica(janelaComparacao);
+  EXPECT_EQ(desenhos(), 1);
+  // The players' own release, on later passes of the loop.
+  const gint64 fim = g_get_monotonic_time() + 300000;
+  while (g_get_monotonic_time() < fim)
+    KelLoopStep();
+  vista->getCanvas3D()->removeHandler(&conta);
 }
