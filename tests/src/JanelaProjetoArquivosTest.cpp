@@ -32,6 +32,8 @@
 #include "keltabs.h"
 #include "processos.h"
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -246,7 +248,7 @@ protected:
 // the window answer.
 class VigiaProcesso {
 public:
-  explicit VigiaProcesso(JanelaProjetoDeTeste* janela) : janela(janela)
+  VigiaProcesso(JanelaProjetoDeTeste* janela, std::string foto) : janela(janela), foto(std::move(foto))
   {
     id = g_timeout_add(1, &VigiaProcesso::olha, this);
   }
@@ -270,7 +272,7 @@ private:
     if (!v->clicou) {
       v->clicou = true;
       GdkPixbuf* p = keltest::grabWidget(kelgtkWidget(e));
-      keltest::savePng(p, "arquivos_processo_em_curso.png");
+      keltest::savePng(p, v->foto.c_str());
       g_object_unref(p);
       KelTabsData* t = kelTabsData(v->janela->abas);
       int ao = 0;
@@ -282,6 +284,7 @@ private:
   }
 
   JanelaProjetoDeTeste* janela;
+  std::string foto;
   guint id;
 
 public:
@@ -502,7 +505,7 @@ TEST_F(JanelaProjetoArquivosTest, QuantizarComecaPelaFaixaVarrida)
 
   Visto visto;
   {
-    VigiaProcesso vigia(janela.get());
+    VigiaProcesso vigia(janela.get(), "arquivos_processo_varredura.png");
     encadeia({quantizacao(&visto, "arquivos_janela_quantizacao.png")});
     seleciona(1);
     clica("Quantizar");
@@ -574,7 +577,7 @@ TEST_F(JanelaProjetoArquivosTest, QuantizarEntregaOArquivo)
                              }};
   const std::string saida = pasta + "/quantizado";
   {
-    VigiaProcesso vigia(janela.get());
+    VigiaProcesso vigia(janela.get(), "arquivos_processo_quantizacao.png");
     encadeia({okQuantizacao, salvarComo(saida, "arquivos_salvar_quantizado.png")});
     clica("Quantizar");
     ASSERT_EQ(janela->execucoes.size(), 1u);
@@ -609,10 +612,10 @@ np.clip(c, 0, 254).astype(np.uint8).tofile(sys.argv[2])
             alarmeDe("Arquivo", 2, &pergunta, "arquivos_sobrescrever.png")});
   clica("Quantizar");
   EXPECT_EQ(pergunta, "O arquivo [" + saida + ".dvp] já existe.\nSobrescrever?");
-  encadeia({okQuantizacao, salvarComo(entrada, nullptr), caixaDeMensagem(&vista)});
+  encadeia({okQuantizacao, salvarComo(entrada, nullptr), caixaDeMensagem(&vista, "arquivos_erro_entrada.png")});
   clica("Quantizar");
   EXPECT_EQ(vista, "Erro naQuantização|O arquivo de saida nao pode ser o arquivo de entrada.");
-  encadeia({okQuantizacao, salvarComo(pasta + "/x.sgy", nullptr), caixaDeMensagem(&vista)});
+  encadeia({okQuantizacao, salvarComo(pasta + "/x.sgy", nullptr), caixaDeMensagem(&vista, "arquivos_erro_sufixo.png")});
   clica("Quantizar");
   EXPECT_EQ(vista, "Erro naQuantização|Nome do arquivo quantizado deve ter mesmo sufixo do arquivo de entrada.");
   EXPECT_TRUE(janela->execucoes.empty());
@@ -638,7 +641,7 @@ TEST_F(JanelaProjetoArquivosTest, AtributoEnvelopeEntregueECancelado)
   std::string titulo;
   const std::string saida = pasta + "/envelope";
   {
-    VigiaProcesso vigia(janela.get());
+    VigiaProcesso vigia(janela.get(), "arquivos_processo_atributo.png");
     encadeia({Passo{"lista", [&, envelope] {
                       KelElement* d = passos::popupDeTitulo("Atributo");
                       if (!d)
@@ -806,4 +809,34 @@ TEST_F(JanelaProjetoArquivosTest, NotificacoesDosPlayers)
   while (g_get_monotonic_time() < fim)
     KelLoopStep();
   vista->getCanvas3D()->removeHandler(&conta);
+}
+
+// A quantisation in which a trace cannot be read (the input cut short while it runs) tells so,
+// adds nothing to the project, and its window, input copy and process go.
+TEST_F(JanelaProjetoArquivosTest, QuantizacaoComTracoRuimNaoEntrega)
+{
+  const GridVolumetrico g(10, 39, 1, 100, 139, 1, 0.0f, 396.0f, 4.0f);
+  const std::string entrada =
+      escreveVolume(pasta, "curto", g, "float", [](int t, int i) { return std::sin(0.1f * t + 0.2f * i); });
+  associa(entrada);
+  seleciona(1);
+  encadeia({Passo{"ok", [] {
+                    KelElement* d = passos::popupDeTitulo("Quantizacao");
+                    if (!d)
+                      return false;
+                    clicaBotao(reinterpret_cast<JanelaQuantizacao*>(KelGetAttribute(d, "THIS"))->getBotao("Ok"));
+                    return true;
+                  }},
+            salvarComo(pasta + "/curto_q", nullptr)});
+  clica("Quantizar");
+  ASSERT_EQ(janela->execucoes.size(), 1u);
+  ASSERT_EQ(::truncate((pasta + "/curto.dat").c_str(), 100 * 100 * 4), 0);
+  std::string vista;
+  encadeia({caixaDeMensagem(&vista, "arquivos_erro_quantizacao.png")});
+  ASSERT_TRUE(rodaAte([&] { return janela->execucoes.empty(); }));
+  keltest::endPendingSteps();
+  EXPECT_EQ(vista, "QuantizaProcesso|Ocorreu algum erro durante a quantização ");
+  EXPECT_EQ(nomesDosArquivos(), std::vector<std::string>{entrada});
+  EXPECT_EQ(janelaDeProcesso(), nullptr);
+  EXPECT_EQ(processos_numero(), 0);
 }
