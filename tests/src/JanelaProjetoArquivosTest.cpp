@@ -721,10 +721,20 @@ public:
   bool conclui;
 };
 
+// A tracker that ends at its first step; it notes its deletion.
+class RastreadorDeTeste : public Rastreador {
+public:
+  RastreadorDeTeste(Horizonte* h, bool* apagado) : apagado(apagado) { horizonte = h; }
+  ~RastreadorDeTeste() override { *apagado = true; }
+  void executaPasso() override { termina(); }
+  bool* apagado;
+};
+
 } // namespace
 
 // Reports of other windows: a finished filter adds its result volume only when it completed, and
-// its window goes in both cases while the filter stays; a window of another name changes nothing.
+// its window goes in both cases while the filter stays; a finished tracker goes with its window;
+// a window of another name changes nothing.
 TEST_F(JanelaProjetoArquivosTest, NotificacoesDeFiltroEDeOutrasJanelas)
 {
   GridVolumetrico g(10, 12, 1, 100, 102, 1, 0.0f, 8.0f, 4.0f);
@@ -746,6 +756,16 @@ TEST_F(JanelaProjetoArquivosTest, NotificacoesDeFiltroEDeOutrasJanelas)
       janela->projeto->getVolumes()->remove(resultado.get());
     }
   }
+
+  // A tracking run watched for the project window: its end deletes the window and the tracker,
+  // and leaves the horizon.
+  Horizonte horizonte;
+  bool apagado = false;
+  RastreadorDeTeste* rastreador = new RastreadorDeTeste(&horizonte, &apagado);
+  (new JanelaProcesso(rastreador, janela.get()))->mostra();
+  rastreador->Processo::inicia();
+  ASSERT_TRUE(rodaAte([&] { return KelGetHandle("hbox") == nullptr; }));
+  EXPECT_TRUE(apagado);
 
   class Editor : public Janela {
   public:
