@@ -4,6 +4,7 @@
 // the stereo dialog answered by real clicks. Pictures of each view and dialog are saved.
 #include "ApoioDialogos.h"
 #include "ApoioPassos.h"
+#include "CapturaGL.h"
 
 #include "GridVolumetrico.h"
 #include "ScnAABBHandleManipulator.h"
@@ -41,35 +42,15 @@ extern "C" const char* __lsan_default_options()
 namespace {
 
 // Reads the picture before the swap: the bounding box of the pixels that are not black.
-class Leitura : public ScnHandler {
+class Leitura : public CapturaGL {
 public:
-  const char* className() const override { return "Leitura"; }
   int drawAfter() override
   {
-    GLint vp[4];
-    glGetIntegerv(GL_VIEWPORT, vp);
-    largura = vp[2];
-    altura = vp[3];
-    std::vector<unsigned char> rgb(static_cast<size_t>(largura) * altura * 3);
-    glFinish();
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, largura, altura, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    xmin = largura;
-    ymin = altura;
-    xmax = ymax = -1;
-    for (int y = 0; y < altura; ++y)
-      for (int x = 0; x < largura; ++x) {
-        const unsigned char* p = &rgb[(static_cast<size_t>(y) * largura + x) * 3];
-        if (p[0] || p[1] || p[2]) {
-          xmin = std::min(xmin, x);
-          xmax = std::max(xmax, x);
-          ymin = std::min(ymin, y);
-          ymax = std::max(ymax, y);
-        }
-      }
+    CapturaGL::drawAfter();
+    caixaNaoPreta(&xmin, &xmax, &ymin, &ymax);
     return 1;
   }
-  int largura = 0, altura = 0, xmin = 0, xmax = -1, ymin = 0, ymax = -1;
+  int xmin = 0, xmax = -1, ymin = 0, ymax = -1;
 };
 
 class JanelaVisualizacaoComandosTest : public DialogoFixture {
