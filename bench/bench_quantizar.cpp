@@ -226,7 +226,10 @@ void BM_Quantizar(benchmark::State& estado)
     ArquivoDVP* arquivo = new ArquivoDVP(dvp.c_str());
     arquivo->setNome(dvp.c_str());
     j->projeto->adicionaArquivo(arquivo);
+    // A samples file left by an earlier run is removed too: truncating it would time the file
+    // system's flush of the old blocks.
     std::remove(saida.c_str());
+    std::remove((saida.substr(0, saida.size() - 4) + ".dat").c_str());
     {
       Respostas respostas(saida);
       j->varreValores(arquivo); // the range known before the dialogs
