@@ -267,6 +267,7 @@ void BM_Envelope(benchmark::State& estado)
       if (std::strcmp(j->getPrototiposAtributo()->get(i)->getNome(), "Envelope") == 0)
         envelope = static_cast<Atributo*>(j->getPrototiposAtributo()->get(i));
     std::remove(saida.c_str());
+    std::remove((saida.substr(0, saida.size() - 4) + ".dat").c_str());
     {
       Respostas respostas(saida);
       j->calculaAtributo(arquivo, envelope, arquivo->getNome());
