@@ -40,6 +40,11 @@
 #include "Volume.h"
 #include "VolumeUChar.h"
 #include "criaArquivoVolumetrico.h"
+#include "Horizonte.h"
+#include "interface/JanelaEdHorizonte.h"
+#include "interface/JanelaLut1D.h"
+#include "interface/JanelaLut2D.h"
+#include "Lut2DComEstatistica.h"
 #include "interface/JanelaNovoProjeto.h"
 #include "interface/JanelaVV.h"
 #include "interface/escolheItemLista.h"
@@ -220,6 +225,8 @@ void JanelaProjeto::criaDialogo()
   KelSetAttribute(dialogo, "CLOSE_CB", "JanelaProjeto_exit_act");
   KelSetAttribute(dialogo, "THIS", este);
   KelMap(dialogo);
+  janelaLut1D = new JanelaLut1D(this);
+  janelaLut2D = new JanelaLut2D(this);
   janelaVV = new JanelaVV(this);
   janelaVisualizacao = new JanelaVisualizacao(this);
   janelaVisualizacao->setJanelaVV(dynamic_cast<JanelaVV*>(janelaVV));
@@ -762,6 +769,11 @@ Item* escolheDe(const char* titulo, Lista* itens)
 VolumeUChar* JanelaProjeto::escolheVolume()
 {
   return projeto ? dynamic_cast<VolumeUChar*>(escolheDe("Volume", projeto->getVolumes())) : nullptr;
+}
+
+bool JanelaProjeto::contemVolume(const VolumeUChar* volume)
+{
+  return projeto != nullptr && volume != nullptr && projeto->getVolumes()->indiceDe(volume) >= 0;
 }
 
 Lut1D* JanelaProjeto::escolheLut1D()
@@ -1807,10 +1819,45 @@ void JanelaProjeto::quantiza(ArquivoVolumetrico* arquivo, const char* nomeEntrad
   cursorNormal();
 }
 
+void JanelaProjeto::removeEditorHorizonte(JanelaEdHorizonte* editor)
+{
+  editoresHorizonte.remove(editor);
+}
+
 void JanelaProjeto::notifica(Janela* janela)
 {
   if (!janela)
     return;
+  // The transfer-function editors: a table in use by the volume rendering is handed to it again
+  // so that it rebuilds what depends on it; a 1D table may colour what the main view shows.
+  JanelaVV* vv = dynamic_cast<JanelaVV*>(janelaVV);
+  if (janela == janelaLut1D) {
+    if (JanelaLut1D* editor = dynamic_cast<JanelaLut1D*>(janelaLut1D))
+      if (vv && editor->getLut1D() && editor->getLut1D() == vv->getLut1D())
+        vv->setLut1D(editor->getLut1D());
+    if (janelaVisualizacao)
+      janelaVisualizacao->redesenha();
+    return;
+  }
+  if (janela == janelaLut2D) {
+    if (JanelaLut2D* editor = dynamic_cast<JanelaLut2D*>(janelaLut2D))
+      if (vv && editor->getLut2D() && editor->getLut2D() == vv->getLut2D())
+        vv->setLut2D(editor->getLut2D());
+    return;
+  }
+  // A horizon editor: the horizon it changed is brought up to date and redrawn.
+  if (JanelaEdHorizonte* editor = dynamic_cast<JanelaEdHorizonte*>(janela)) {
+    Horizonte* h = editor->getHorizonte();
+    if (h == nullptr)
+      return;
+    h->atualizaFaixaTempo();
+    h->atualizaMalha();
+    h->atualizaNormais();
+    h->notificaObservadores(nullptr);
+    if (janelaVisualizacao)
+      janelaVisualizacao->redesenha();
+    return;
+  }
   // The slice players: the main view follows the slice they move or the volume they show. A
   // player releases its process itself once the process has ended, so it is not deleted here.
   if (std::strcmp(janela->getNome(), "Animacao") == 0 || std::strcmp(janela->getNome(), "Comparacao") == 0) {

@@ -10,6 +10,7 @@
 #define JANELA_PROJETO_H
 
 #include "interface/Janela.h"
+#include "interface/ServicosEditorLut.h"
 #include "Lista.h"
 
 #include <string>
@@ -27,11 +28,12 @@ class Lut1D;
 class Lut2D;
 class JanelaVisualizacao;
 class VolumeUChar;
+class JanelaEdHorizonte;
 namespace zepapi {
 class ZEPFileSystem;
 }
 
-class JanelaProjeto : public Janela {
+class JanelaProjeto : public Janela, public ServicosEditorLut {
 public:
   // Size of the scratch text of the message boxes, and of names, paths and connection texts.
   static const int TAMANHO_MENSAGEM = 1024;
@@ -100,7 +102,9 @@ public:
   // ("Lut2D") or volume files of three values per sample ("Arquivo de Normais"): the chosen
   // one, or null without asking when there is no project or nothing to choose, or null when
   // cancelled.
-  VolumeUChar* escolheVolume();
+  VolumeUChar* escolheVolume() override;
+  // The volume is one of the open project's (the transfer-function editors ask before using one).
+  bool contemVolume(const VolumeUChar* volume) override;
   Lut1D* escolheLut1D();
   Lut2D* escolheLut2D();
   ArquivoVolumetrico* escolheArquivoNormais();
@@ -108,15 +112,19 @@ public:
   // steps and display mode (its frames inactive while nothing is selected), the Horizontes
   // page's steps and display mode.
   void atualizaPainel();
+  // An open horizon editor leaves the list of open editors (its destructor calls this).
+  void removeEditorHorizonte(JanelaEdHorizonte* editor);
 
   // Before the scheduler deletes the processes it still holds at shut-down: the prototypes
   // that are processes (a filter may be running) leave its table, so that they are deleted
   // once, with the window.
   void retiraPrototiposDoEscalonador();
 
-  // What the windows this one owns report (Janela::notifica). A process window reporting its
-  // process finished hands the run over: the window goes, and what the run made joins the
-  // project or is freed. Each run is handed over once: its window is gone afterwards.
+  // What the windows this one owns report (Janela::notifica). From a horizon editor: the
+  // horizon's time range, mesh and normals are brought up to date and the views that show it
+  // redrawn. A process window reporting its process finished hands the run over: the window
+  // goes, and what the run made joins the project or is freed. Each run is handed over once: its
+  // window is gone afterwards.
   void notifica(Janela* janela) override;
   // Frees every run not yet handed over: its window, its process (ended first when it still
   // runs) and what the run made. At shut-down before the scheduler deletes its processes, and

@@ -18,12 +18,17 @@
 #include "FiltroVolumetrico.h"
 #include "GridVolumetrico.h"
 #include "Horizonte.h"
+#include "Lut1D.h"
+#include "Lut2DComEstatistica.h"
 #include "Projeto.h"
 #include "Quantizador.h"
 #include "Rastreador.h"
 #include "VolumeUChar.h"
 #include "interface/JanelaAnimacao.h"
 #include "interface/JanelaComparacao.h"
+#include "interface/JanelaLut1D.h"
+#include "interface/JanelaLut2D.h"
+#include "interface/JanelaVV.h"
 #include "interface/JanelaProcesso.h"
 #include "interface/janela_visualizacao.h"
 #include "interface/JanelaProjeto.h"
@@ -61,6 +66,9 @@ public:
   using JanelaProjeto::abas;
   using JanelaProjeto::execucoes;
   using JanelaProjeto::instalaProjeto;
+  using JanelaProjeto::janelaLut1D;
+  using JanelaProjeto::janelaLut2D;
+  using JanelaProjeto::janelaVV;
   using JanelaProjeto::listaArquivos;
   using JanelaProjeto::listaVolumes;
   using JanelaProjeto::mensagem;
@@ -859,4 +867,50 @@ TEST_F(JanelaProjetoArquivosTest, QuantizacaoComTracoRuimNaoEntrega)
   EXPECT_EQ(nomesDosArquivos(), std::vector<std::string>{entrada});
   EXPECT_EQ(janelaDeProcesso(), nullptr);
   EXPECT_EQ(processos_numero(), 0);
+}
+
+// The transfer-function editors' reports: a 1D table redraws the main view and goes to the
+// volume rendering again only when it is the one the rendering uses; a 2D table never redraws
+// the main view.
+TEST_F(JanelaProjetoArquivosTest, NotificacoesDosEditores)
+{
+  JanelaVisualizacao* vista = janela->getJanelaVisualizacao();
+  janela->mostraVisualizacao();
+  showAndWait(vista->getDialogo());
+  ContaDesenhos conta;
+  vista->getCanvas3D()->addHandler(&conta);
+  auto desenhos = [&conta]() {
+    for (int n = 0; scnIdleRedraw() != KEL_RESULT_WAIT && n < 100; ++n) {
+    }
+    const int d = conta.desenhos;
+    conta.desenhos = 0;
+    return d;
+  };
+  JanelaVV* vv = dynamic_cast<JanelaVV*>(janela->janelaVV);
+  JanelaLut1D* editor1 = dynamic_cast<JanelaLut1D*>(janela->janelaLut1D);
+  JanelaLut2D* editor2 = dynamic_cast<JanelaLut2D*>(janela->janelaLut2D);
+  ASSERT_NE(vv, nullptr);
+  ASSERT_NE(editor1, nullptr);
+  ASSERT_NE(editor2, nullptr);
+  // The windows keep the tables to the end of the program.
+  static Lut1D emUso, outra;
+  static Lut2DComEstatistica tabela2D;
+  vv->setLut1D(&emUso);
+  vv->setLut2D(&tabela2D);
+  desenhos();
+
+  editor1->setLut1D(&outra);
+  janela->notifica(editor1);
+  EXPECT_EQ(vv->getLut1D(), &emUso);
+  EXPECT_EQ(desenhos(), 1);
+  editor1->setLut1D(&emUso);
+  janela->notifica(editor1);
+  EXPECT_EQ(vv->getLut1D(), &emUso);
+  EXPECT_EQ(desenhos(), 1);
+
+  editor2->setLut2D(&tabela2D);
+  janela->notifica(editor2);
+  EXPECT_EQ(vv->getLut2D(), &tabela2D);
+  EXPECT_EQ(desenhos(), 0);
+  vista->getCanvas3D()->removeHandler(&conta);
 }
