@@ -37,6 +37,7 @@
 #include "keltabs.h"
 #include "processos.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -620,6 +621,17 @@ np.clip(c, 0, 254).astype(np.uint8).tofile(sys.argv[2])
             alarmeDe("Arquivo", 2, &pergunta, "arquivos_sobrescrever.png")});
   clica("Quantizar");
   EXPECT_EQ(pergunta, "O arquivo [" + saida + ".dvp] já existe.\nSobrescrever?");
+  // A path longer than the window's scratch text is shown whole.
+  std::string funda = pasta;
+  for (int i = 0; i < 8; ++i) {
+    funda += "/" + std::string(150, char('a' + i));
+    ::mkdir(funda.c_str(), 0777);
+  }
+  escreveArquivo(funda + "/longo.dvp", "x");
+  encadeia({okQuantizacao, salvarComo(funda + "/longo.dvp", nullptr), alarmeDe("Arquivo", 2, &pergunta)});
+  clica("Quantizar");
+  EXPECT_GT(funda.size(), static_cast<size_t>(JanelaProjeto::TAMANHO_MENSAGEM));
+  EXPECT_EQ(pergunta, "O arquivo [" + funda + "/longo.dvp] já existe.\nSobrescrever?");
   encadeia({okQuantizacao, salvarComo(entrada, nullptr), caixaDeMensagem(&vista, "arquivos_erro_entrada.png")});
   clica("Quantizar");
   EXPECT_EQ(vista, "Erro naQuantização|O arquivo de saida nao pode ser o arquivo de entrada.");
