@@ -926,3 +926,40 @@ TEST_F(JanelaProjetoArquivosTest, NotificacoesDosEditores)
   EXPECT_EQ(desenhos(), 0);
   vista->getCanvas3D()->removeHandler(&conta);
 }
+
+// "Conversor (DVP)" of a file of another extension: an output named with ".DVP" in capitals is
+// accepted as it stands (extensions compare in lower case), one named ".sgy" is refused.
+TEST_F(JanelaProjetoArquivosTest, ConversorDVPComparaSufixosEmMinusculas)
+{
+  const GridVolumetrico g(10, 12, 1, 100, 102, 1, 0.0f, 40.0f, 4.0f);
+  escreveVolume(pasta, "conv", g, "float", [](int t, int i) { return float(t - i); });
+  // The same description under another extension: the attribute's input keeps its own name.
+  const std::string entrada = pasta + "/conv.DVP";
+  ASSERT_EQ(std::rename((pasta + "/conv.dvp").c_str(), entrada.c_str()), 0);
+  associa(entrada);
+  ASSERT_EQ(nomesDosArquivos().size(), 1u);
+  int conversor = -1;
+  for (int i = 0; i < janela->getPrototiposAtributo()->getNumero(); ++i)
+    if (std::string(janela->getPrototiposAtributo()->get(i)->getNome()) == "Conversor (DVP)")
+      conversor = i;
+  ASSERT_GE(conversor, 0);
+  auto escolhe = [conversor] {
+    return Passo{"lista", [conversor] {
+                   KelElement* d = passos::popupDeTitulo("Atributo");
+                   if (!d || !clicaLinha(keltest::findOfClass(d, KEL_CLASS_LIST), conversor))
+                     return false;
+                   clicaBotao(KelGetHandle("KelListOkButton"));
+                   return true;
+                 }};
+  };
+  std::string vista;
+  seleciona(1);
+  encadeia({escolhe(), salvarComo(pasta + "/convertido.sgy", nullptr), caixaDeMensagem(&vista)});
+  clica("Atributo");
+  EXPECT_EQ(vista, "Erro no Calculo de Atributo|Nome do arquivo de saida deve ter sufixo \".dvp\".");
+  seleciona(1);
+  encadeia({escolhe(), salvarComo(pasta + "/convertido.DVP", nullptr)});
+  clica("Atributo");
+  ASSERT_TRUE(rodaAte([&] { return janela->execucoes.empty(); }));
+  EXPECT_EQ(nomesDosArquivos(), (std::vector<std::string>{entrada, pasta + "/convertido.DVP"}));
+}
