@@ -965,3 +965,37 @@ TEST_F(JanelaProjetoArquivosTest, ConversorDVPComparaSufixosEmMinusculas)
   ASSERT_TRUE(rodaAte([&] { return janela->execucoes.empty(); }));
   EXPECT_EQ(nomesDosArquivos(), (std::vector<std::string>{entrada, pasta + "/convertido.DVP"}));
 }
+
+// A run's window closed by its close box is only hidden: the run goes on and is still handed
+// over at its end, the window deleted then.
+TEST_F(JanelaProjetoArquivosTest, JanelaFechadaAindaEntrega)
+{
+  const GridVolumetrico g(10, 29, 1, 100, 129, 1, 0.0f, 396.0f, 4.0f);
+  const std::string entrada =
+      escreveVolume(pasta, "fechada", g, "float", [](int t, int i) { return 1.0f + float((t + i) % 7); });
+  associa(entrada);
+  seleciona(1);
+  encadeia({Passo{"ok", [] {
+                    KelElement* d = passos::popupDeTitulo("Quantizacao");
+                    if (!d)
+                      return false;
+                    clicaBotao(reinterpret_cast<JanelaQuantizacao*>(KelGetAttribute(d, "THIS"))->getBotao("Ok"));
+                    return true;
+                  }},
+            salvarComo(pasta + "/fechada_q", nullptr)});
+  clica("Quantizar");
+  ASSERT_EQ(janela->execucoes.size(), 1u);
+  for (int i = 0; i < 300 && !janelaDeProcesso(); ++i) {
+    drain();
+    g_usleep(2000);
+  }
+  KelElement* dialogo = janelaDeProcesso();
+  ASSERT_NE(dialogo, nullptr);
+  keltest::closeBox(kelgtkWidget(dialogo));
+  settle();
+  EXPECT_EQ(janelaDeProcesso(), nullptr);
+  ASSERT_EQ(janela->execucoes.size(), 1u);
+  ASSERT_TRUE(rodaAte([&] { return janela->execucoes.empty(); }));
+  EXPECT_EQ(nomesDosArquivos(), (std::vector<std::string>{entrada, pasta + "/fechada_q.dvp"}));
+  EXPECT_EQ(KelGetHandle("hbox"), nullptr);
+}
