@@ -171,6 +171,18 @@ Passo alarmeDe(const std::string& titulo, int n, std::string* texto = nullptr, c
           }};
 }
 
+// The quantisation window on screen: "Ok".
+Passo okDaQuantizacao()
+{
+  return Passo{"ok", [] {
+                 KelElement* d = passos::popupDeTitulo("Quantizacao");
+                 if (!d)
+                   return false;
+                 passos::clica(reinterpret_cast<JanelaQuantizacao*>(KelGetAttribute(d, "THIS"))->getBotao("Ok"));
+                 return true;
+               }};
+}
+
 class JanelaProjetoArquivosTest : public DialogoFixture {
 protected:
   void SetUp() override
@@ -236,6 +248,14 @@ protected:
   {
     encadeia({abrir(caminho)});
     clica("Associar");
+  }
+
+  // The main view shown, in its isometric position.
+  JanelaVisualizacao* mostraVista()
+  {
+    janela->mostraVisualizacao();
+    showAndWait(janela->getJanelaVisualizacao()->getDialogo());
+    return janela->getJanelaVisualizacao();
   }
 
   // The toolkit's loop turned until the condition holds (at most 60 s).
@@ -579,13 +599,7 @@ TEST_F(JanelaProjetoArquivosTest, QuantizarEntregaOArquivo)
   });
   associa(entrada);
   seleciona(1);
-  auto okQuantizacao = Passo{"ok", [] {
-                               KelElement* d = passos::popupDeTitulo("Quantizacao");
-                               if (!d)
-                                 return false;
-                               clicaBotao(reinterpret_cast<JanelaQuantizacao*>(KelGetAttribute(d, "THIS"))->getBotao("Ok"));
-                               return true;
-                             }};
+  const Passo okQuantizacao = okDaQuantizacao();
   const std::string saida = pasta + "/quantizado";
   {
     VigiaProcesso vigia(janela.get(), "arquivos_processo_quantizacao.png");
@@ -801,15 +815,33 @@ TEST_F(JanelaProjetoArquivosTest, NotificacoesDeFiltroEDeOutrasJanelas)
 
 namespace {
 
-// Counts the main view's redraws.
+// Counts the main view's redraws while it lives.
 class ContaDesenhos : public ScnHandler {
 public:
+  explicit ContaDesenhos(JanelaVisualizacao* vista) : vista(vista)
+  {
+    vista->getCanvas3D()->addHandler(this);
+    novos();
+  }
+  ~ContaDesenhos() override { vista->getCanvas3D()->removeHandler(this); }
   const char* className() const override { return "ContaDesenhos"; }
   int drawAfter() override
   {
     ++desenhos;
     return 1;
   }
+  // The redraws of the idle passes until nothing is left, counted from the last call.
+  int novos()
+  {
+    for (int n = 0; scnIdleRedraw() != KEL_RESULT_WAIT && n < 100; ++n) {
+    }
+    const int d = desenhos;
+    desenhos = 0;
+    return d;
+  }
+
+private:
+  JanelaVisualizacao* vista;
   int desenhos = 0;
 };
 
@@ -820,18 +852,8 @@ public:
 // process once (nothing is deleted twice).
 TEST_F(JanelaProjetoArquivosTest, NotificacoesDosPlayers)
 {
-  JanelaVisualizacao* vista = janela->getJanelaVisualizacao();
-  janela->mostraVisualizacao();
-  showAndWait(vista->getDialogo());
-  ContaDesenhos conta;
-  vista->getCanvas3D()->addHandler(&conta);
-  auto desenhos = [&conta]() {
-    for (int n = 0; scnIdleRedraw() != KEL_RESULT_WAIT && n < 100; ++n) {
-    }
-    const int d = conta.desenhos;
-    conta.desenhos = 0;
-    return d;
-  };
+  ContaDesenhos conta(mostraVista());
+  auto desenhos = [&conta]() { return conta.novos(); };
   desenhos();
   AnimacaoFatia* animacao = new AnimacaoFatia();
   JanelaAnimacao* janelaAnimacao = new JanelaAnimacao(animacao);
@@ -850,7 +872,6 @@ TEST_F(JanelaProjetoArquivosTest, NotificacoesDosPlayers)
   const gint64 fim = g_get_monotonic_time() + 300000;
   while (g_get_monotonic_time() < fim)
     KelLoopStep();
-  vista->getCanvas3D()->removeHandler(&conta);
 }
 
 // A quantisation in which a trace cannot be read (the input cut short while it runs) tells so,
@@ -862,13 +883,7 @@ TEST_F(JanelaProjetoArquivosTest, QuantizacaoComTracoRuimNaoEntrega)
       escreveVolume(pasta, "curto", g, "float", [](int t, int i) { return std::sin(0.1f * t + 0.2f * i); });
   associa(entrada);
   seleciona(1);
-  encadeia({Passo{"ok", [] {
-                    KelElement* d = passos::popupDeTitulo("Quantizacao");
-                    if (!d)
-                      return false;
-                    clicaBotao(reinterpret_cast<JanelaQuantizacao*>(KelGetAttribute(d, "THIS"))->getBotao("Ok"));
-                    return true;
-                  }},
+  encadeia({okDaQuantizacao(),
             salvarComo(pasta + "/curto_q", nullptr)});
   clica("Quantizar");
   ASSERT_EQ(janela->execucoes.size(), 1u);
@@ -888,18 +903,8 @@ TEST_F(JanelaProjetoArquivosTest, QuantizacaoComTracoRuimNaoEntrega)
 // the main view.
 TEST_F(JanelaProjetoArquivosTest, NotificacoesDosEditores)
 {
-  JanelaVisualizacao* vista = janela->getJanelaVisualizacao();
-  janela->mostraVisualizacao();
-  showAndWait(vista->getDialogo());
-  ContaDesenhos conta;
-  vista->getCanvas3D()->addHandler(&conta);
-  auto desenhos = [&conta]() {
-    for (int n = 0; scnIdleRedraw() != KEL_RESULT_WAIT && n < 100; ++n) {
-    }
-    const int d = conta.desenhos;
-    conta.desenhos = 0;
-    return d;
-  };
+  ContaDesenhos conta(mostraVista());
+  auto desenhos = [&conta]() { return conta.novos(); };
   JanelaVV* vv = dynamic_cast<JanelaVV*>(janela->janelaVV);
   JanelaLut1D* editor1 = dynamic_cast<JanelaLut1D*>(janela->janelaLut1D);
   JanelaLut2D* editor2 = dynamic_cast<JanelaLut2D*>(janela->janelaLut2D);
@@ -926,7 +931,6 @@ TEST_F(JanelaProjetoArquivosTest, NotificacoesDosEditores)
   janela->notifica(editor2);
   EXPECT_EQ(vv->getLut2D(), &tabela2D);
   EXPECT_EQ(desenhos(), 0);
-  vista->getCanvas3D()->removeHandler(&conta);
 }
 
 // "Conversor (DVP)" of a file of another extension: an output named with ".DVP" in capitals is
@@ -975,13 +979,7 @@ TEST_F(JanelaProjetoArquivosTest, JanelaFechadaAindaEntrega)
       escreveVolume(pasta, "fechada", g, "float", [](int t, int i) { return 1.0f + float((t + i) % 7); });
   associa(entrada);
   seleciona(1);
-  encadeia({Passo{"ok", [] {
-                    KelElement* d = passos::popupDeTitulo("Quantizacao");
-                    if (!d)
-                      return false;
-                    clicaBotao(reinterpret_cast<JanelaQuantizacao*>(KelGetAttribute(d, "THIS"))->getBotao("Ok"));
-                    return true;
-                  }},
+  encadeia({okDaQuantizacao(),
             salvarComo(pasta + "/fechada_q", nullptr)});
   clica("Quantizar");
   ASSERT_EQ(janela->execucoes.size(), 1u);
