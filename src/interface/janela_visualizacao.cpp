@@ -24,6 +24,9 @@
 #include "kelparamdlg.h"
 #include "manipulacao/EdicaoPoligonalHandler.h"
 #include "manipulacao/InsereFatiaHandler.h"
+#include "manipulacao/ObjectSelectionHandler.h"
+#include "manipulacao/ObjectValuePicking.h"
+#include "interface/objbrowser.h"
 #include "processos.h"
 
 #include <GL/gl.h>
@@ -172,6 +175,8 @@ JanelaVisualizacao::~JanelaVisualizacao()
       insereFatiaHandler->termina();
     canvas->removeAllHandlers();
   }
+  delete objectSelectionHandler;
+  delete objectValuePicking;
   delete insereFatiaHandler;
   delete edicaoPoligonalHandler;
   delete aabbHandleManipulator;
@@ -189,6 +194,7 @@ JanelaVisualizacao::~JanelaVisualizacao()
     KelDestroy(botoes[id]);
   KelDestroy(dialogoVisualizacao);
   KelDestroy(menu);
+  delete browser;
 }
 
 KelElement* JanelaVisualizacao::criaBotao(const char* titulo, int id, const char* dica, const char* imagem,
@@ -335,11 +341,13 @@ void JanelaVisualizacao::criaInterface()
   KelSetAttribute(morvath, "IMAGE", "morvath");
   informacao = KelLabel("");
   KelSetAttribute(informacao, "SIZE", "200x");
+  browser = new ObjectBrowser(200, this);
 
   KelElement* topo = KelHbox(barraProjeto, KelFill(), barraVista, KelFill(), brantwell, criaEspacador(3, false),
                              morvath, nullptr);
   KelSetAttribute(topo, "ALIGNMENT", "ACENTER");
-  KelElement* meio = KelHbox(KelFrame(KelVbox(barraModos, KelFill(), nullptr)), canvasGL, nullptr);
+  KelElement* meio =
+      KelHbox(KelFrame(KelVbox(barraModos, KelFill(), nullptr)), canvasGL, browser->getElemento(), nullptr);
   KelElement* base = KelHbox(KelFrame(informacao), KelFill(), alarga, estreita, fecha, nullptr);
   dialogoVisualizacao = KelDialog(KelVbox(KelFrame(topo), meio, base, nullptr));
   KelStoreAttribute(dialogoVisualizacao, "TITLE", "Janela de Visualizacao");
@@ -392,6 +400,9 @@ void JanelaVisualizacao::criaHandlers()
   aabbHandleManipulator->setManipulatableGetter(obtemManipulavel, this);
   aabbHandleManipulator->setPickDrawCallback(desenhaSelecao, this);
   aabbHandleManipulator->setHandleMode(1);
+  // The pick handlers of the observation and value-query modes.
+  objectSelectionHandler = new ObjectSelectionHandler(this, canvas, 512, 0, 1.0, 1.0);
+  objectValuePicking = new ObjectValuePicking(this, canvas, 512, 0, 1.0, 1.0);
 }
 
 void JanelaVisualizacao::inicializaGL()
@@ -427,6 +438,7 @@ void JanelaVisualizacao::adicionaObjeto(Objeto* objeto)
   if (!objeto)
     return;
   manipulaveis->add(objeto);
+  browser->addObject(objeto);
   // Observed once, however often the object is added.
   objeto->removeObservador(this);
   objeto->adicionaObservador(this);
@@ -437,18 +449,43 @@ void JanelaVisualizacao::removeObjeto(Objeto* objeto)
   if (!objeto)
     return;
   manipulaveis->remove(objeto);
+  browser->removeObject(objeto);
   objeto->removeObservador(this);
 }
 
 void JanelaVisualizacao::limpaObjetos()
 {
   manipulaveis->clear();
+  browser->clearObjects();
+  browser->redraw();
 }
 
-// The object browser's data tab is not part of the window yet: the data have nowhere to go.
-void JanelaVisualizacao::adicionaDado(Item*) {}
-void JanelaVisualizacao::limpaDados() {}
-void JanelaVisualizacao::atualizaDados() {}
+void JanelaVisualizacao::adicionaDado(Item* item)
+{
+  browser->addDataObject(item);
+}
+
+void JanelaVisualizacao::limpaDados()
+{
+  browser->clearData();
+  browser->redraw();
+}
+
+void JanelaVisualizacao::atualizaDados()
+{
+  browser->clearData();
+  if (!projeto)
+    return;
+  for (Lista* lista : {projeto->getArquivos(), projeto->getLuts1D(), projeto->getLuts2D()})
+    for (int i = 0; i < lista->getNumero(); ++i)
+      browser->addDataObject(lista->get(i));
+}
+
+void JanelaVisualizacao::setJanelasLut(Janela* lut1D, Janela* lut2D)
+{
+  janelaLut1D = lut1D;
+  janelaLut2D = lut2D;
+}
 
 void JanelaVisualizacao::setGrid(GridVolumetrico grid)
 {
@@ -541,6 +578,7 @@ void JanelaVisualizacao::setModo(int id)
   switch (id) {
   case 0:
     canvas->addHandler(manipHandler);
+    canvas->addHandler(objectSelectionHandler);
     break;
   case 1:
     canvas->addHandler(navigHandler);
@@ -566,6 +604,9 @@ void JanelaVisualizacao::setModo(int id)
     break;
   case 15:
     canvas->addHandler(aabbHandleManipulator);
+    break;
+  case 16:
+    canvas->addHandler(objectValuePicking);
     break;
   default:
     break;
@@ -687,18 +728,31 @@ void JanelaVisualizacao::zoomOut()
 
 void JanelaVisualizacao::alargaPainel()
 {
+  if (browser)
+    browser->resize(50);
   refazLayout();
 }
 
 void JanelaVisualizacao::estreitaPainel()
 {
+  if (browser)
+    browser->resize(-50);
   refazLayout();
 }
 
 void JanelaVisualizacao::alternaPainel()
 {
-  painelVisivel = !painelVisivel;
-  KelSetAttribute(botoes[26], "IMAGE", painelVisivel ? "close" : "close_press");
+  if (painelVisivel) {
+    if (browser)
+      browser->collapse();
+    KelSetAttribute(botoes[26], "IMAGE", "close_press");
+    painelVisivel = false;
+  } else {
+    if (browser)
+      browser->expand();
+    KelSetAttribute(botoes[26], "IMAGE", "close");
+    painelVisivel = true;
+  }
   refazLayout();
 }
 

@@ -19,6 +19,9 @@
 #include "interface/JanelaLuz.h"
 #include "interface/TarnCamera.h"
 #include "interface/janela_visualizacao.h"
+#include "interface/objbrowser.h"
+#include "manipulacao/ObjectSelectionHandler.h"
+#include "manipulacao/ObjectValuePicking.h"
 #include "kelgl.h"
 #include "manipulacao/EdicaoPoligonalHandler.h"
 #include "manipulacao/InsereFatiaHandler.h"
@@ -127,7 +130,7 @@ protected:
 } // namespace
 
 // Each mode button leaves exactly its handlers, whatever was there; pressing "Observacao" twice
-// leaves its own; the command buttons leave the handlers as they are.
+// leaves its two; the command buttons leave the handlers as they are.
 TEST_F(JanelaVisualizacaoComandosTest, ModosDeixamSeusHandlers)
 {
   auto unico = [this]() -> ScnHandler* {
@@ -155,10 +158,20 @@ TEST_F(JanelaVisualizacaoComandosTest, ModosDeixamSeusHandlers)
   EXPECT_EQ(unico(), static_cast<ScnHandler*>(janela->getEdicaoPoligonalHandler()));
   clica(15);
   EXPECT_EQ(unico(), static_cast<ScnHandler*>(janela->getAABBHandleManipulator()));
-  clica(0);
+  clica(16);
+  EXPECT_EQ(unico(), static_cast<ScnHandler*>(janela->getObjectValuePicking()));
+  // "Observacao": the selection handler over the manipulation handler, the same after a second
+  // press; the command buttons leave them.
+  for (int vez = 0; vez < 2; ++vez) {
+    clica(0);
+    DsListNode<ScnHandler*>* n = janela->getCanvas3D()->getFirstHandler();
+    ASSERT_NE(n, nullptr);
+    ASSERT_NE(n->next, nullptr);
+    EXPECT_EQ(n->next->next, nullptr);
+    EXPECT_EQ(n->value, static_cast<ScnHandler*>(janela->getObjectSelectionHandler()));
+    EXPECT_NE(dynamic_cast<ScnManipHandler*>(n->next->value), nullptr);
+  }
   const std::vector<std::string> observacao = handlers();
-  clica(0);
-  EXPECT_EQ(handlers(), observacao);
   clica(17);
   clica(3);
   EXPECT_EQ(handlers(), observacao);
@@ -237,17 +250,28 @@ TEST_F(JanelaVisualizacaoComandosTest, VistasZoomEFatores)
   }
 }
 
-// The "x" button collapses and restores the panel, showing "close_press" while collapsed; menu
-// items 36 to 40 do nothing; the light dialog's reports set the light.
+// The panel: ">>" and "<<" by 50 pixels, "x" collapses it to 1 (showing "close_press") and
+// restores the width it had, "<<" on the collapsed panel gives 51; menu items 36 to 40 do nothing;
+// the light dialog's reports set the light.
 TEST_F(JanelaVisualizacaoComandosTest, PainelMenuELuz)
 {
+  ObjectBrowser* browser = janela->getBrowser();
+  ASSERT_NE(browser, nullptr);
+  const int largura = browser->getLargura();
+  clica(25);
+  EXPECT_EQ(browser->getLargura(), largura - 50);
+  clica(24);
+  EXPECT_EQ(browser->getLargura(), largura);
   clica(26);
   EXPECT_FALSE(janela->isPainelVisivel());
+  EXPECT_EQ(browser->getLargura(), 1);
   EXPECT_EQ(passos::texto(KelGetAttribute(janela->getBotao(26), "IMAGE")), "close_press");
   clica(24);
+  EXPECT_EQ(browser->getLargura(), 51);
   EXPECT_EQ(passos::texto(KelGetAttribute(janela->getBotao(26), "IMAGE")), "close_press");
   clica(26);
   EXPECT_TRUE(janela->isPainelVisivel());
+  EXPECT_EQ(browser->getLargura(), largura);
   EXPECT_EQ(passos::texto(KelGetAttribute(janela->getBotao(26), "IMAGE")), "close");
 
   float antes[4];
