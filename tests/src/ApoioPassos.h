@@ -123,22 +123,10 @@ inline Passo alarme(const std::string& titulo, int botao)
   };
 }
 
-// A message box: "title|text" noted, its picture saved when named, then Enter, pressed again
-// until the box is gone (a key that reaches the box before its button has the focus is lost).
+// A message box: "title|text" noted, its picture saved when named, then Enter.
 inline Passo mensagem(std::string* vista, const char* foto = nullptr)
 {
-  struct Estado {
-    GtkWidget* caixa = nullptr; // cleared when the box is destroyed
-    bool vista = false;
-  };
-  auto estado = std::make_shared<Estado>();
   return [=]() {
-    if (estado->vista) {
-      if (!estado->caixa || !gtk_widget_get_mapped(estado->caixa))
-        return true;
-      keltest::key(estado->caixa, GDK_KEY_Return);
-      return false;
-    }
     GtkWidget* c = keltest::shownWindowOfType(GTK_TYPE_MESSAGE_DIALOG);
     if (!c)
       return false;
@@ -151,11 +139,8 @@ inline Passo mensagem(std::string* vista, const char* foto = nullptr)
       keltest::savePng(p, foto);
       g_object_unref(p);
     }
-    estado->caixa = c;
-    estado->vista = true;
-    g_object_add_weak_pointer(G_OBJECT(c), reinterpret_cast<gpointer*>(&estado->caixa));
     keltest::key(c, GDK_KEY_Return);
-    return false;
+    return true;
   };
 }
 
