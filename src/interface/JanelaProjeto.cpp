@@ -16,6 +16,7 @@
 #include "VolumeUChar.h"
 #include "criaArquivoVolumetrico.h"
 #include "interface/JanelaNovoProjeto.h"
+#include "interface/JanelaSuperficie.h"
 #include "interface/escolheItemLista.h"
 #include "interface/janela_visualizacao.h"
 #include "interface/pedeConexao.h"
@@ -189,6 +190,7 @@ void JanelaProjeto::criaDialogo()
   KelSetAttribute(dialogo, "CLOSE_CB", "JanelaProjeto_exit_act");
   KelSetAttribute(dialogo, "THIS", este);
   KelMap(dialogo);
+  janelaSuperficie = new JanelaSuperficie(this);
   janelaVisualizacao = new JanelaVisualizacao(this);
 
   copiaTexto(servidorConexao, TAMANHO_TEXTO, SERVIDOR_PADRAO);
@@ -576,6 +578,9 @@ void JanelaProjeto::renomeia(Item* item)
 
 void JanelaProjeto::atualizaAbaProjeto()
 {
+  // The surface window's objects belong to the project that was shown: its list lets them go.
+  if (janelaSuperficie)
+    janelaSuperficie->limpaLista();
   if (!projeto) {
     KelSetAttribute(resumo, "TITLE", "<Sem Projeto>");
     atualizaListas();

@@ -19,6 +19,7 @@ class Item;
 class Projeto;
 class Lut1D;
 class Lut2D;
+class JanelaSuperficie;
 class JanelaVisualizacao;
 class VolumeUChar;
 
@@ -47,7 +48,7 @@ public:
   // The label of the fastest axis on the Raios, Sementes and Probes pages reads the name.
   void atualizaTitulo(const char* eixo);
   // The list element shows the names of the Lista's items (copies), in order.
-  void preencheLista(KelElement* lista, Lista* itens);
+  static void preencheLista(KelElement* lista, Lista* itens);
   // The item of the Lista at the list's selected line, or null (nothing selected, or a line
   // beyond the Lista).
   Item* itemSelecionado(KelElement* lista, Lista* itens);
@@ -215,7 +216,7 @@ protected:
   Janela* janelaLut1D;
   Janela* janelaLut2D;
   Janela* janelaVV;
-  Janela* janelaSuperficie;
+  JanelaSuperficie* janelaSuperficie;
   JanelaVisualizacao* janelaVisualizacao;
   char mensagensErro[4][TAMANHO_TEXTO];
   // The connection texts typed last for "Conectar" (the password is never kept past a call).
