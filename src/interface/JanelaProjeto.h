@@ -75,6 +75,7 @@ public:
   // The ten tab lists refilled from the open project (emptied without one).
   void atualizaListas();
   JanelaVisualizacao* getJanelaVisualizacao() const { return janelaVisualizacao; }
+  JanelaSuperficie* getJanelaSuperficie() const { return janelaSuperficie; }
   // Links the open project to the remote repository with the texts typed in the connection
   // dialog (remembered for the next time, the password excepted); a failure is shown and the
   // project stays unlinked.

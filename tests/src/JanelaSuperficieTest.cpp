@@ -62,6 +62,10 @@ public:
     const double px = x0 + s * (x1 - x0), py = y0 + s * (y1 - y0);
     if (px < t0 || px > t1 || py < xl0 || py > xl1)
       return false;
+    ++acertos;
+    ultimo[0] = px;
+    ultimo[1] = py;
+    ultimo[2] = il;
     *x = px;
     *y = py;
     *z = il;
@@ -78,6 +82,8 @@ public:
   }
 
   double il, t0, t1, xl0, xl1;
+  int acertos = 0;
+  double ultimo[3] = {0, 0, 0};
 };
 
 class JanelaSuperficieTest : public ComandoFixture {
