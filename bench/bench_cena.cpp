@@ -16,6 +16,7 @@
 #include "OpcoesDesenho.h"
 #include "VolumeUChar.h"
 #include "geraCurvasDeNivel.h"
+#include "ContextoPbuffer.h"
 
 #include <GL/gl.h>
 #include <GL/glx.h>
@@ -45,21 +46,7 @@ class Contexto {
 public:
   Contexto()
   {
-    dpy = XOpenDisplay(nullptr);
-    if (dpy == nullptr)
-      return;
-    int atributos[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_RED_SIZE, 8,
-                       GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_DEPTH_SIZE, 24, 0};
-    int n = 0;
-    GLXFBConfig* configs = glXChooseFBConfig(dpy, DefaultScreen(dpy), atributos, &n);
-    if (configs == nullptr || n == 0)
-      return;
-    int pb[] = {GLX_PBUFFER_WIDTH, LARGURA, GLX_PBUFFER_HEIGHT, ALTURA, 0};
-    GLXPbuffer pbuffer = glXCreatePbuffer(dpy, configs[0], pb);
-    GLXContext ctx = glXCreateNewContext(dpy, configs[0], GLX_RGBA_TYPE, nullptr, True);
-    XFree(configs);
-    pronto = ctx != nullptr && glXMakeContextCurrent(dpy, pbuffer, pbuffer, ctx);
-    glViewport(0, 0, LARGURA, ALTURA);
+    pronto = criaContextoPbuffer(LARGURA, ALTURA, &dpy);
   }
   bool pronto = false;
   Display* dpy = nullptr;

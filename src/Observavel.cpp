@@ -37,3 +37,14 @@ void Observavel::notificaObservadores(Aviso* aviso)
   for (size_t i = 0; *aindaVivo && i < observadores.size(); ++i)
     observadores[i]->atualiza(this, aviso);
 }
+
+std::weak_ptr<bool> Observavel::getVida() const
+{
+  return vivo;
+}
+
+bool Observavel::existe(const std::weak_ptr<bool>& vida)
+{
+  const std::shared_ptr<bool> v = vida.lock();
+  return v && *v;
+}

@@ -25,6 +25,10 @@ public:
   virtual void removeObservador(Observador* observador);
   // Calls atualiza(this, aviso) on each observer in list order; aviso may be null.
   virtual void notificaObservadores(Aviso* aviso);
+  // A token by which whoever keeps a pointer it does not own can tell whether the object still
+  // exists: it has expired, or holds false, once the object is destroyed.
+  std::weak_ptr<bool> getVida() const;
+  static bool existe(const std::weak_ptr<bool>& vida);
 
 private:
   std::vector<Observador*> observadores;

@@ -2,6 +2,7 @@
 #include "PaletaGL.h"
 
 #include "Lut1D.h"
+#include "programaGL.h"
 
 #include <GL/glext.h>
 
@@ -29,17 +30,6 @@ const char* const FONTE_FRAGMENTOS =
     "  gl_FragColor = vec4(c.rgb, 1.0);\n"
     "}\n";
 
-bool temPalavra(const char* lista, const char* palavra)
-{
-  if (lista == nullptr)
-    return false;
-  const size_t n = std::strlen(palavra);
-  for (const char* p = std::strstr(lista, palavra); p != nullptr; p = std::strstr(p + 1, palavra))
-    if ((p == lista || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0'))
-      return true;
-  return false;
-}
-
 } // namespace
 
 PaletaGL::PaletaGL() : programa(0), tabela(0), tamanho(-1) {}
@@ -54,31 +44,15 @@ PaletaGL::~PaletaGL()
 
 bool PaletaGL::disponivel()
 {
-  const char* extensoes = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-  return temPalavra(extensoes, "GL_ARB_shading_language_100") && temPalavra(extensoes, "GL_ARB_fragment_shader");
+  return temExtensaoGL("GL_ARB_shading_language_100") && temExtensaoGL("GL_ARB_fragment_shader");
 }
 
 bool PaletaGL::prepara()
 {
   if (programa == 0) {
-    GLuint sombreador = glCreateShader(GL_FRAGMENT_SHADER);
-    glShaderSource(sombreador, 1, &FONTE_FRAGMENTOS, nullptr);
-    glCompileShader(sombreador);
-    GLint ok = 0;
-    glGetShaderiv(sombreador, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-      glDeleteShader(sombreador);
+    GLuint p = criaProgramaFragmentos(FONTE_FRAGMENTOS);
+    if (p == 0)
       return false;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, sombreador);
-    glLinkProgram(p);
-    glDeleteShader(sombreador);
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-      glDeleteProgram(p);
-      return false;
-    }
     programa = p;
     GLint anterior = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &anterior);

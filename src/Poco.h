@@ -33,8 +33,9 @@ public:
   void adicionaLas(Las* las);
   // The path (when there is a trajectory), then every profile.
   void desenha(OpcoesDesenho* opcoes) override;
-  // The refresh step of the well-update process: nothing to refresh.
-  bool atualizaDados();
+  // The refresh step of the well-update process: true when new data came in. A well read once
+  // from its files has nothing to refresh.
+  virtual bool atualizaDados();
 
   Trajetoria* getTrajetoria() const;
   Curva3D* getCaminho() const;

@@ -1,8 +1,11 @@
 #include "Processo.h"
 
+#include "ExcecaoBase.h"
 #include "kel.h"
+#include "kelcore.h"
 #include "processos.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -13,7 +16,7 @@ const char NOME_PADRAO[] = "<sem_nome>";
 
 Processo::Processo() : Processo(0) {}
 
-Processo::Processo(int v) : valor(v), estado(PRONTO)
+Processo::Processo(int v) : valor(v), estado(PRONTO), aguardando(false), prazo(SEM_PRAZO)
 {
   std::memcpy(nome, NOME_PADRAO, sizeof NOME_PADRAO);
 }
@@ -29,9 +32,25 @@ bool Processo::inicia()
   if (!processos_adiciona(this))
     return false;
   estado = EXECUTANDO;
+  aguardando = false;
   notificaObservadores(nullptr);
   KelIdleWake();
   return true;
+}
+
+void Processo::getNomeCom(const char* complemento, char* destino) const
+{
+  if (destino == nullptr)
+    return;
+  char texto[2 * TAMANHO_NOME];
+  std::snprintf(texto, sizeof texto, "%s - %s", nome, complemento != nullptr ? complemento : "");
+  kelCopyText(destino, TAMANHO_NOME, texto);
+}
+
+void Processo::iniciaOuLanca()
+{
+  if (!inicia())
+    throw ExcecaoBase("A tabela de processos está cheia: o processo não foi iniciado.");
 }
 
 void Processo::executaPasso()
@@ -60,6 +79,7 @@ void Processo::continua()
   if (estado != SUSPENSO || !processos_adiciona(this))
     return;
   estado = EXECUTANDO;
+  aguardando = false;
   notificaObservadores(nullptr);
   KelIdleWake();
 }
@@ -114,6 +134,22 @@ const char* Processo::getTextoEstado(int e)
   default:
     return "";
   }
+}
+
+bool Processo::soAguardou() const
+{
+  return aguardando;
+}
+
+int64_t Processo::getPrazo() const
+{
+  return prazo;
+}
+
+void Processo::aguardaAte(int64_t p)
+{
+  aguardando = true;
+  prazo = p;
 }
 
 void Processo::setEstado(int e)

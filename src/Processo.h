@@ -12,6 +12,8 @@
 
 #include "Observavel.h"
 
+#include <cstdint>
+
 class Processo : public Observavel {
 public:
   enum { PRONTO = 0, EXECUTANDO = 1, SUSPENSO = 2, ENCERRADO = 3 };
@@ -58,7 +60,23 @@ public:
   // "ENCERRADO"; "" for any other value.
   static const char* getTextoEstado(int estado);
 
+  // The date of a wait that only something from outside ends (a user's request, which wakes
+  // the loop itself).
+  static constexpr int64_t SEM_PRAZO = INT64_MAX;
+  // Whether the last step only waited for the clock, and until when (Relogio::agoraMs).
+  bool soAguardou() const;
+  int64_t getPrazo() const;
+
 protected:
+  // "<name> - <complemento>" into a buffer of TAMANHO_NOME, cut at a whole UTF-8 character.
+  void getNomeCom(const char* complemento, char* destino) const;
+  // inicia, with a refusal of the scheduler (its table full) thrown as ExcecaoBase.
+  void iniciaOuLanca();
+  // Said by a step that did nothing but wait: nothing is due before prazo (Relogio::agoraMs, or
+  // SEM_PRAZO). When every running process only waits, the scheduler lets the loop sleep until
+  // the earliest date instead of stepping them at every pass.
+  void aguardaAte(int64_t prazo);
+
   // Sets the state without notifying or touching the scheduler: a process set to ENCERRADO
   // this way is let go at the scheduler's next pass.
   void setEstado(int estado);
@@ -68,6 +86,8 @@ private:
 
   int valor;
   int estado;
+  bool aguardando;
+  int64_t prazo;
   char nome[TAMANHO_NOME];
 };
 

@@ -2,9 +2,11 @@
 
 #include "ExcecaoBase.h"
 #include "Processo.h"
+#include "Relogio.h"
 #include "kel.h"
 #include "mensagem.h"
 
+#include <cstdio>
 #include <exception>
 #include <string>
 
@@ -15,6 +17,7 @@ int numero = 0;
 
 bool emPasso = false;       // a pass is under way
 bool passoRecusado = false; // a pass was asked for during it
+int passosUteis = 0;        // steps of the last pass that did more than wait
 
 int indiceDe(const Processo* p)
 {
@@ -24,12 +27,37 @@ int indiceDe(const Processo* p)
   return -1;
 }
 
-bool algumExecutando()
+const char NOME_DESPERTADOR[] = "processos_despertador";
+const char ACAO_DESPERTADOR[] = "processos_desperta_cb";
+
+// The one-shot timer's tick: the loop, asleep since every process only waited, is woken once.
+int desperta(KelElement* relogio)
 {
-  for (int i = 0; i < numero; ++i)
-    if (tabela[i]->getEstado() == Processo::EXECUTANDO)
-      return true;
-  return false;
+  KelSetAttribute(relogio, "RUN", "NO");
+  KelIdleWake();
+  return KEL_RESULT_DEFAULT;
+}
+
+// Arms the one-shot timer to wake the loop in ms milliseconds. It is found by its handle name
+// on every call, since the toolkit forgets names and functions when it is closed and reopened.
+// False when no timer can be had (the toolkit is not open).
+bool armaDespertador(int64_t ms)
+{
+  KelSetFunction(ACAO_DESPERTADOR, KelToCallback(desperta));
+  KelElement* relogio = KelGetHandle(NOME_DESPERTADOR);
+  if (relogio == nullptr) {
+    relogio = KelTimer();
+    if (relogio == nullptr)
+      return false;
+    KelSetHandleName(NOME_DESPERTADOR, relogio);
+    KelSetAttribute(relogio, "ACTION_CB", ACAO_DESPERTADOR);
+  }
+  const int64_t limite = 24 * 3600 * 1000; // a tick a day at the least: GLib takes 32-bit delays
+  char tempo[32];
+  std::snprintf(tempo, sizeof tempo, "%lld", static_cast<long long>(ms < 1 ? 1 : ms > limite ? limite : ms));
+  KelStoreAttribute(relogio, "TIME", tempo);
+  KelSetAttribute(relogio, "RUN", "YES");
+  return true;
 }
 
 } // namespace
@@ -95,6 +123,7 @@ int processos_executa_passo()
   }
   emPasso = true;
   int passos = 0;
+  passosUteis = 0;
   int i = 0;
   while (i < numero) {
     Processo* p = tabela[i];
@@ -110,6 +139,7 @@ int processos_executa_passo()
     ++passos;
     bool falhou = true;
     std::string mensagem;
+    p->aguardando = false;
     try {
       p->executaPasso();
       falhou = false;
@@ -121,6 +151,9 @@ int processos_executa_passo()
     } catch (...) {
       mensagem = "Erro desconhecido.";
     }
+    // A process no longer registered (it ended, perhaps deleted by an observer) is not read.
+    if (falhou || indiceDe(p) < 0 || !p->aguardando)
+      ++passosUteis;
     if (!falhou)
       continue;
     mostraMensagem("Erro na execucao de Processo.", mensagem.c_str());
@@ -144,12 +177,36 @@ int processos_executa_passo()
   return passos;
 }
 
+bool processos_aguardam(int64_t* prazo)
+{
+  int64_t primeiro = Processo::SEM_PRAZO;
+  for (int i = 0; i < numero; ++i) {
+    const Processo* p = tabela[i];
+    if (p->getEstado() != Processo::EXECUTANDO)
+      continue;
+    if (!p->soAguardou())
+      return false;
+    if (p->getPrazo() < primeiro)
+      primeiro = p->getPrazo();
+  }
+  if (prazo != nullptr)
+    *prazo = primeiro;
+  return true;
+}
+
 int processos_idle_cb()
 {
   if (emPasso) {
     passoRecusado = true;
     return KEL_RESULT_WAIT;
   }
-  const int passos = processos_executa_passo();
-  return passos > 0 || algumExecutando() ? KEL_RESULT_DEFAULT : KEL_RESULT_WAIT;
+  processos_executa_passo();
+  int64_t prazo = Processo::SEM_PRAZO;
+  if (passosUteis > 0 || !processos_aguardam(&prazo))
+    return KEL_RESULT_DEFAULT;
+  if (prazo == Processo::SEM_PRAZO)
+    return KEL_RESULT_WAIT;
+  // Something is due: the loop sleeps only when a timer will wake it in time.
+  const int64_t falta = prazo - Relogio::agoraMs();
+  return falta > 0 && armaDespertador(falta) ? KEL_RESULT_WAIT : KEL_RESULT_DEFAULT;
 }

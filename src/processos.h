@@ -8,6 +8,8 @@
 #ifndef PROCESSOS_H
 #define PROCESSOS_H
 
+#include <cstdint>
+
 class Processo;
 
 // Capacity of the table.
@@ -33,9 +35,15 @@ bool processos_remove_indice(int indice);
 // ready and suspended ones are skipped. Answers how many steps were given. A pass started
 // while another is under way (from a modal loop inside a step's message box) does nothing.
 int processos_executa_passo();
-// The toolkit's idle function: one pass; KEL_RESULT_DEFAULT when a step was given or a
-// process is still running, KEL_RESULT_WAIT when nothing runs (the loop then sleeps until an
-// event or until a process starts or resumes, which wakes it).
+// Whether every running process only waited at its last step (Processo::aguardaAte), true
+// also when none runs; *prazo (when given) the earliest date among them, Processo::SEM_PRAZO
+// when there is none.
+bool processos_aguardam(int64_t* prazo);
+// The toolkit's idle function: one pass; KEL_RESULT_DEFAULT when a step did more than wait or
+// a running process has not had its step yet, KEL_RESULT_WAIT when nothing runs or every
+// running process only waited. The loop then sleeps until an event or until a process starts or
+// resumes, which wakes it; when a waiting process named a date, a one-shot toolkit timer
+// wakes the loop then (and without a toolkit to make the timer, nothing sleeps).
 int processos_idle_cb();
 
 #endif

@@ -17,6 +17,7 @@
 #include "criaArquivoVolumetrico.h"
 #include "interface/JanelaNovoProjeto.h"
 #include "interface/JanelaSuperficie.h"
+#include "interface/JanelaVV.h"
 #include "interface/escolheItemLista.h"
 #include "interface/janela_visualizacao.h"
 #include "interface/pedeConexao.h"
@@ -190,8 +191,10 @@ void JanelaProjeto::criaDialogo()
   KelSetAttribute(dialogo, "CLOSE_CB", "JanelaProjeto_exit_act");
   KelSetAttribute(dialogo, "THIS", este);
   KelMap(dialogo);
+  janelaVV = new JanelaVV(this);
   janelaSuperficie = new JanelaSuperficie(this);
   janelaVisualizacao = new JanelaVisualizacao(this);
+  janelaVisualizacao->setJanelaVV(dynamic_cast<JanelaVV*>(janelaVV));
 
   copiaTexto(servidorConexao, TAMANHO_TEXTO, SERVIDOR_PADRAO);
   copiaTexto(portaConexao, TAMANHO_TEXTO, "7779");
@@ -865,6 +868,8 @@ void JanelaProjeto::instalaProjeto(Projeto* novo)
   projeto = novo;
   atualizaTitulo(projeto->getEixoX());
   lut1DCorrente = projeto->getLut1DPadrao();
+  if (JanelaVV* vv = dynamic_cast<JanelaVV*>(janelaVV))
+    vv->setLut1D(lut1DCorrente);
   if (janelaVisualizacao) {
     GridVolumetrico grid;
     projeto->copiaGrid(&grid);
@@ -1274,6 +1279,8 @@ bool JanelaProjeto::fecharProjeto()
     janelaVisualizacao->redesenha();
     janelaVisualizacao->setProjeto(nullptr);
   }
+  if (JanelaVV* vv = dynamic_cast<JanelaVV*>(janelaVV))
+    vv->setVolume(nullptr, 1);
   editoresHorizonte.limpa();
   delete projeto;
   projeto = nullptr;

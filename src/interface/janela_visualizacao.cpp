@@ -95,7 +95,7 @@ JanelaVisualizacao::~JanelaVisualizacao()
     if (Objeto* o = dynamic_cast<Objeto*>(m))
       o->removeObservador(this);
   if (canvas) {
-    canvas->removeIdleTask(passoProcessos, nullptr);
+    canvas->removeIdleTask(passoProcessos, this);
     // A polygonal slice still being laid is left as it is: no naming dialog while the window
     // goes away.
     if (insereFatiaHandler)
@@ -286,7 +286,7 @@ void JanelaVisualizacao::criaInterface()
   canvas->setRedrawCallback(desenha, this);
   canvas->setResizeCallback(callbackRedimensiona, this);
   canvas->setKeyboardCallback(teclaIgnorada, nullptr);
-  canvas->addIdleTask(passoProcessos, nullptr, 3);
+  canvas->addIdleTask(passoProcessos, this, 3);
 }
 
 void JanelaVisualizacao::criaCamera()
@@ -589,8 +589,10 @@ void JanelaVisualizacao::setAltura(int a)
   camera->setWidthDistance(static_cast<float>(largura), static_cast<float>(altura));
 }
 
-int JanelaVisualizacao::passoProcessos(void*)
+int JanelaVisualizacao::passoProcessos(void* janela)
 {
+  // Steps may rebuild the textures of this view's slices (players): its context is made current.
+  tornaCorrenteGL(static_cast<JanelaVisualizacao*>(janela)->canvasGL);
   // The scheduler's answer is the task's: with no process running the loop sleeps.
   return processos_idle_cb();
 }

@@ -18,6 +18,7 @@ class GridVolumetrico;
 class InsereFatiaHandler;
 class Item;
 class JanelaProjeto;
+class JanelaVV;
 class Objeto;
 class ScnAABBHandleManipulator;
 class ScnAABBManipulator;
@@ -46,6 +47,9 @@ public:
   ScnKelCanvas* getCanvas3D() const { return canvas; }
   TarnCamera* getCamera() const { return camera; }
   JanelaProjeto* getJanelaProjeto() const { return janelaProjeto; }
+  // The volume-rendering window, a sibling set by the project window.
+  JanelaVV* getJanelaVV() const { return janelaVV; }
+  void setJanelaVV(JanelaVV* janela) { janelaVV = janela; }
   KelElement* getBotao(int id) const;
   KelElement* getItemMenu(int id) const;
 
@@ -124,6 +128,7 @@ protected:
   void setAltura(int altura);
 
   JanelaProjeto* janelaProjeto;
+  JanelaVV* janelaVV = nullptr;
   KelElement* dialogoVisualizacao;
   KelElement* canvasGL;
   ScnKelCanvas* canvas;

@@ -57,6 +57,57 @@ inline Passo salvarComo(const std::string& caminho, const char* foto)
           }};
 }
 
+// The open chooser: the file chosen, then accepted once the chooser holds it (GTK selects a
+// file given by name only after reading its folder, and an answer given before that finds no
+// file and leaves the chooser open). Done once the chooser is gone.
+inline Passo abreArquivo(const std::string& caminho, const char* foto)
+{
+  auto etapa = std::make_shared<int>(0);
+  return {"abrir", [=]() {
+            GtkWidget* d = keltest::shownWindowOfType(GTK_TYPE_FILE_CHOOSER_DIALOG);
+            if (!d)
+              return *etapa > 0; // answered
+            GtkFileChooser* seletor = GTK_FILE_CHOOSER(d);
+            if (*etapa == 0) {
+              if (!gtk_file_chooser_set_filename(seletor, caminho.c_str()))
+                return false;
+              *etapa = 1;
+              return false;
+            }
+            gchar* escolhido = gtk_file_chooser_get_filename(seletor);
+            gchar* nome = escolhido ? g_path_get_basename(escolhido) : nullptr;
+            gchar* esperado = g_path_get_basename(caminho.c_str());
+            const bool pronto = nome && std::string(nome) == esperado;
+            g_free(esperado);
+            g_free(nome);
+            g_free(escolhido);
+            if (!pronto)
+              return false;
+            if (*etapa == 1 && foto) {
+              GdkPixbuf* p = keltest::grabWidget(d);
+              keltest::savePng(p, foto);
+              g_object_unref(p);
+            }
+            if ((*etapa)++ % 40 == 1)
+              gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_ACCEPT);
+            return false;
+          }};
+}
+
+// The file chooser (open or save) cancelled once it is on screen; its title noted.
+inline Passo cancelaArquivo(std::string* titulo)
+{
+  return {"cancelar arquivo", [=]() {
+            GtkWidget* d = keltest::shownWindowOfType(GTK_TYPE_FILE_CHOOSER_DIALOG);
+            if (!d)
+              return false;
+            if (titulo)
+              *titulo = gtk_window_get_title(GTK_WINDOW(d));
+            gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_CANCEL);
+            return true;
+          }};
+}
+
 class ComandoFixture : public DialogoFixture {
 protected:
   // The labels of a popup, in tree order.

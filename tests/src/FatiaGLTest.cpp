@@ -9,6 +9,7 @@
 #include "Lut1D.h"
 #include "OpcoesDesenho.h"
 #include "ScnObjectHandler.h"
+#include "VolumeSoContagens.h"
 #include "VolumeUChar.h"
 
 #include <gtest/gtest.h>
@@ -18,17 +19,6 @@
 #include <string>
 
 namespace {
-
-// Volume counts only: the codes are never allocated (for sizes no memory holds).
-class VolumeSoContagens : public VolumeUChar {
-public:
-  VolumeSoContagens(int x, int y, int z)
-  {
-    nx = x;
-    ny = y;
-    nz = z;
-  }
-};
 
 unsigned char codigo(int inl, int xl, int t)
 {

@@ -4,6 +4,7 @@
 #include "ApoioProcesso.h"
 #include "Processo.h"
 #include "kel.h"
+#include "Relogio.h"
 #include "processos.h"
 
 #include <glib.h>
@@ -174,6 +175,49 @@ TEST_F(ProcessosNoLaco, MainLoopDoesNotSpinWhileWaitingForAProcess)
   EXPECT_EQ(p.passos, 5);
   // Five steps and a few passes around events; a loop that polled the idle function for
   // 150 ms would have called it thousands of times.
+  EXPECT_LT(chamadasIdle, 60);
+}
+
+// A player's process: a frame every periodo ms of the monotonic clock, steps in between only
+// waiting; the loop ends after the last frame.
+class ProcessoQuadros : public Processo {
+public:
+  int64_t periodo = 60;
+  int quadrosPedidos = 4;
+  std::vector<int64_t> quadros;
+  int passos = 0;
+  KelElement* dialogo = nullptr;
+
+  void executaPasso() override
+  {
+    ++passos;
+    const int64_t agora = Relogio::agoraMs();
+    if (!quadros.empty() && agora - quadros.back() < periodo) {
+      aguardaAte(quadros.back() + periodo);
+      return;
+    }
+    quadros.push_back(agora);
+    if (static_cast<int>(quadros.size()) == quadrosPedidos) {
+      termina();
+      KelHide(dialogo);
+    }
+  }
+};
+
+TEST_F(ProcessosNoLaco, ProcessWaitingForItsClockSleepsUntilTheNextFrame)
+{
+  KelSetFunction("kel-idle", KelToCallback(idleContado));
+  chamadasIdle = 0;
+  ProcessoQuadros p;
+  p.dialogo = dialogo;
+  ASSERT_TRUE(p.inicia());
+  EXPECT_EQ(KelMainLoop(), 0);
+  ASSERT_EQ(p.quadros.size(), 4u);
+  for (size_t i = 1; i < p.quadros.size(); ++i)
+    EXPECT_GE(p.quadros[i] - p.quadros[i - 1], p.periodo);
+  // The one-shot timer woke the loop about once per frame: a loop polling for 180 ms would
+  // have stepped the process thousands of times.
+  EXPECT_LT(p.passos, 40);
   EXPECT_LT(chamadasIdle, 60);
 }
 

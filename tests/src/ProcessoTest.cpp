@@ -268,4 +268,62 @@ TEST_F(Escalonador, IdleResultAndNoPassInsideAPass)
   EXPECT_EQ(q.passos, 1);
 }
 
+// A process whose steps only wait until a date given by the test, unless told to work.
+class ProcessoEspera : public Processo {
+public:
+  int64_t prazo = SEM_PRAZO;
+  bool trabalha = false;
+  int passos = 0;
+  void executaPasso() override
+  {
+    ++passos;
+    if (!trabalha)
+      aguardaAte(prazo);
+  }
+};
+
+TEST_F(Escalonador, StepsThatOnlyWaitLetTheLoopSleepUntilTheEarliestDate)
+{
+  ProcessoEspera a, b;
+  a.prazo = 5000;
+  b.prazo = 3000;
+  ASSERT_TRUE(a.inicia());
+  ASSERT_TRUE(b.inicia());
+  int64_t prazo = 0;
+  // Started and not yet stepped: they have work.
+  EXPECT_FALSE(processos_aguardam(&prazo));
+  EXPECT_EQ(processos_executa_passo(), 2);
+  ASSERT_TRUE(processos_aguardam(&prazo));
+  EXPECT_EQ(prazo, 3000);
+  EXPECT_TRUE(a.soAguardou());
+
+  // One that worked at its step keeps the loop going; a paused one does not count.
+  b.trabalha = true;
+  processos_executa_passo();
+  EXPECT_FALSE(processos_aguardam(&prazo));
+  b.pausa();
+  ASSERT_TRUE(processos_aguardam(&prazo));
+  EXPECT_EQ(prazo, 5000);
+  // Resumed, it has work again until its next step.
+  b.continua();
+  EXPECT_FALSE(processos_aguardam(nullptr));
+
+  // Waits without a date sleep with no timer at all; without the toolkit no timer can be made,
+  // so a date keeps the loop polling rather than sleeping past it.
+  b.trabalha = false;
+  a.prazo = b.prazo = Processo::SEM_PRAZO;
+  EXPECT_EQ(processos_idle_cb(), KEL_RESULT_WAIT);
+  EXPECT_EQ(a.passos, 3);
+  a.prazo = INT64_MAX - 1;
+  processos_executa_passo();
+  EXPECT_EQ(processos_idle_cb(), KEL_RESULT_DEFAULT);
+
+  // A process that does not say it waits is stepped as before: every pass is work.
+  ProcessoTeste c;
+  ASSERT_TRUE(c.inicia());
+  processos_executa_passo();
+  EXPECT_FALSE(processos_aguardam(nullptr));
+  EXPECT_EQ(processos_idle_cb(), KEL_RESULT_DEFAULT);
+}
+
 } // namespace

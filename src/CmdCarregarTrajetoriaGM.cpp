@@ -1,0 +1,22 @@
+#include "CmdCarregarTrajetoriaGM.h"
+
+#include "ArquivoGM.h"
+#include "ExcecaoBase.h"
+#include "Projeto.h"
+#include "interface/JanelaArquivoGM.h"
+
+CmdCarregarTrajetoriaGM::CmdCarregarTrajetoriaGM(Projeto* p) : CmdCarregarTrajetoria(p) {}
+
+void CmdCarregarTrajetoriaGM::executa()
+{
+  if (projeto == nullptr)
+    return;
+  if (projeto->getConexao() == nullptr)
+    throw ExcecaoBase("O projeto não está conectado ao repositório remoto.");
+  JanelaArquivoGM* janela = JanelaArquivoGM::instancia();
+  janela->escolheArquivoRemoto(projeto->getConexao());
+  ArquivoGM* arquivo = janela->getArquivo();
+  if (arquivo == nullptr)
+    return;
+  carrega(arquivo);
+}

@@ -1,0 +1,156 @@
+#define GL_GLEXT_PROTOTYPES 1
+#include "Tijolo.h"
+
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cmath>
+
+Tijolo::Tijolo()
+    : tamanho{0, 0, 0}, origem{0, 0, 0}, cantos{}, tamanhoTextura{0, 0, 0}, dados(nullptr), texturaDados(0),
+      normais(nullptr), texturaNormais(0), usaNormais(false)
+{
+}
+
+Tijolo::~Tijolo()
+{
+  if (texturaDados != 0)
+    glDeleteTextures(1, &texturaDados);
+  if (texturaNormais != 0)
+    glDeleteTextures(1, &texturaNormais);
+}
+
+void Tijolo::setOrigem(double x0, double y0, double z0)
+{
+  origem[0] = x0;
+  origem[1] = y0;
+  origem[2] = z0;
+}
+
+void Tijolo::getOrigem(double* x0, double* y0, double* z0) const
+{
+  *x0 = origem[0];
+  *y0 = origem[1];
+  *z0 = origem[2];
+}
+
+void Tijolo::setTamanho(int sx, int sy, int sz)
+{
+  tamanho[0] = sx;
+  tamanho[1] = sy;
+  tamanho[2] = sz;
+  recalculaCantos();
+}
+
+void Tijolo::getTamanho(int* sx, int* sy, int* sz) const
+{
+  *sx = tamanho[0];
+  *sy = tamanho[1];
+  *sz = tamanho[2];
+}
+
+void Tijolo::recalculaCantos()
+{
+  for (int k = 0; k < 8; ++k)
+    for (int e = 0; e < 3; ++e)
+      cantos[e][k] = (k & (4 >> e)) ? tamanho[e] - 1.5 : 0.5;
+}
+
+void Tijolo::carrega3D(GLenum unidade, GLuint* nome, int largura, int altura, int profundidade,
+                       const unsigned char* bytes)
+{
+  glActiveTexture(unidade);
+  if (*nome == 0)
+    glGenTextures(1, nome);
+  glBindTexture(GL_TEXTURE_3D, *nome);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+  glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+  glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_R, GL_CLAMP);
+  glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexImage3D(GL_TEXTURE_3D, 0, GL_RGB8, largura, altura, profundidade, 0, GL_RGB, GL_UNSIGNED_BYTE, bytes);
+}
+
+void Tijolo::carregaTextura(int largura, int altura, int profundidade, const unsigned char* d)
+{
+  tamanhoTextura[0] = largura;
+  tamanhoTextura[1] = altura;
+  tamanhoTextura[2] = profundidade;
+  dados = d;
+  recalculaCantos();
+  carrega3D(GL_TEXTURE0, &texturaDados, largura, altura, profundidade, dados);
+}
+
+void Tijolo::carregaNormais(const unsigned char* n)
+{
+  normais = n;
+  carrega3D(GL_TEXTURE1, &texturaNormais, tamanhoTextura[0], tamanhoTextura[1], tamanhoTextura[2], normais);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+void Tijolo::ligaNormais()
+{
+  usaNormais = true;
+}
+
+void Tijolo::desligaNormais()
+{
+  usaNormais = false;
+}
+
+void Tijolo::getCanto(int k, double* x, double* y, double* z) const
+{
+  *x = origem[0] + cantos[0][k];
+  *y = origem[1] + cantos[1][k];
+  *z = origem[2] + cantos[2][k];
+}
+
+void Tijolo::getIntervalo(const double E[3], const double D[3], double* tMin, double* tMax) const
+{
+  for (int k = 0; k < 8; ++k) {
+    double q[3];
+    getCanto(k, &q[0], &q[1], &q[2]);
+    const double t = (q[0] - E[0]) * D[0] + (q[1] - E[1]) * D[1] + (q[2] - E[2]) * D[2];
+    if (k == 0 || t < *tMin)
+      *tMin = t;
+    if (k == 0 || t > *tMax)
+      *tMax = t;
+  }
+}
+
+void Tijolo::getDistancia(const double E[3], double* d) const
+{
+  double s = 0.0;
+  for (int e = 0; e < 3; ++e) {
+    const double c = origem[e] + tamanho[e] / 2 - E[e];
+    s += c * c;
+  }
+  *d = std::sqrt(s);
+}
+
+void Tijolo::getTamanhoTextura(int* largura, int* altura, int* profundidade) const
+{
+  *largura = tamanhoTextura[0];
+  *altura = tamanhoTextura[1];
+  *profundidade = tamanhoTextura[2];
+}
+
+void Tijolo::ativa()
+{
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_3D, texturaDados);
+  if (usaNormais) {
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_3D, texturaNormais);
+  }
+  const double planos[6][4] = {
+      {1, 0, 0, -origem[0] - 0.5}, {-1, 0, 0, origem[0] + tamanho[0] - 1.5},
+      {0, 1, 0, -origem[1] - 0.5}, {0, -1, 0, origem[1] + tamanho[1] - 1.5},
+      {0, 0, 1, -origem[2] - 0.5}, {0, 0, -1, origem[2] + tamanho[2] - 1.5},
+  };
+  for (int i = 0; i < 6; ++i) {
+    glClipPlane(GL_CLIP_PLANE0 + i, planos[i]);
+    glEnable(GL_CLIP_PLANE0 + i);
+  }
+}

@@ -1,0 +1,808 @@
+#define GL_GLEXT_PROTOTYPES 1
+#include "VVNVidia.h"
+
+#include "ExcecaoBase.h"
+#include "Lut1D.h"
+#include "Lut2D.h"
+#include "Tijolo.h"
+#include "VolumeUChar.h"
+#include "programaGL.h"
+
+#include <GL/glext.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace {
+
+const char* const MENSAGEM_EXTENSOES = "<<VVNVidia>> Extensoes nao disponiveis.";
+
+// Each fragment walks the slice depths of the brick that its line of sight crosses inside the
+// brick's drawn box and in front of the scene's depth, front to back, and composites the
+// premultiplied table colours; the blend puts the result over what lies behind. The sample
+// point at window depth z is inversa * (ndc, 2z - 1, 1), linear in z before the division, so
+// each face of the box bounds z by one linear inequality.
+const char* const FONTE_FRAGMENTOS =
+    "#version 120\n"
+    "uniform sampler3D dados;\n"
+    "uniform sampler3D normais;\n"
+    "uniform sampler2D tf;\n"
+    "uniform sampler2D profundidade;\n"
+    "uniform mat4 inversa;\n"
+    "uniform vec4 viewport;\n"
+    "uniform vec3 origem;\n"
+    "uniform vec3 minimo;\n"
+    "uniform vec3 maximo;\n"
+    "uniform ivec2 fatias;\n"
+    "uniform float zFar;\n"
+    "uniform float delta;\n"
+    "uniform bool iluminacao;\n"
+    "uniform vec3 luz;\n"
+    "void limita(float a, float b, inout float lo, inout float hi)\n"
+    "{\n"
+    "  if (b > 0.0) lo = max(lo, -a / b);\n"
+    "  else if (b < 0.0) hi = min(hi, -a / b);\n"
+    "  else if (a < 0.0) { lo = 1.0; hi = 0.0; }\n"
+    "}\n"
+    "void main()\n"
+    "{\n"
+    "  vec2 janela = (gl_FragCoord.xy - viewport.xy) / viewport.zw;\n"
+    "  vec4 A = inversa * vec4(2.0 * janela - 1.0, -1.0, 1.0);\n"
+    "  vec4 B = inversa * vec4(0.0, 0.0, 2.0, 0.0);\n"
+    "  float lo = 0.0, hi = 1.0;\n"
+    "  for (int e = 0; e < 3; ++e) {\n"
+    "    limita(A[e] - minimo[e] * A.w, B[e] - minimo[e] * B.w, lo, hi);\n"
+    "    limita(maximo[e] * A.w - A[e], maximo[e] * B.w - B[e], lo, hi);\n"
+    "  }\n"
+    "  float cena = texture2D(profundidade, janela).r;\n"
+    "  int kIni = max(fatias.x, int(ceil((zFar - hi) / delta)));\n"
+    "  kIni = max(kIni, int(floor((zFar - cena) / delta)) + 1);\n"
+    "  int kFim = min(fatias.y, int(floor((zFar - lo) / delta)));\n"
+    "  vec3 C = vec3(0.0);\n"
+    "  float T = 1.0;\n"
+    "  vec4 At = vec4((A.xyz + (0.5 - origem) * A.w) / 64.0, A.w);\n"
+    "  vec4 Bt = vec4((B.xyz + (0.5 - origem) * B.w) / 64.0, B.w);\n"
+    "  vec4 h = At + (zFar - float(kFim) * delta) * Bt;\n"
+    "  vec4 passo = delta * Bt;\n"
+    "  for (int k = kFim; k >= kIni; --k) {\n"
+    "    vec3 t = h.xyz / h.w;\n"
+    "    h += passo;\n"
+    "    vec4 c = texture2D(tf, texture3D(dados, t).gb * 0.99609375 + 0.001953125);\n"
+    "    if (iluminacao) {\n"
+    "      vec3 n = texture3D(normais, t).rgb * 2.0 - 1.0;\n"
+    "      c.rgb *= clamp(abs(dot(n, luz)), 0.0, 1.0);\n"
+    "    }\n"
+    "    C += T * c.rgb;\n"
+    "    T *= 1.0 - c.a;\n"
+    "    if (T < 0.002) break;\n"
+    "  }\n"
+    "  gl_FragColor = vec4(C, 1.0 - T);\n"
+    "}\n";
+
+// GLSL, 3D textures and three texture units, from the version and extension strings.
+bool contextoServe()
+{
+  const char* versao = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  if (versao == nullptr)
+    return false;
+  int maior = 0, menor = 0;
+  if (std::sscanf(versao, "%d.%d", &maior, &menor) != 2)
+    return false;
+  const int v = maior * 10 + menor;
+  const bool glsl = v >= 20 || (temExtensaoGL("GL_ARB_shading_language_100") &&
+                                temExtensaoGL("GL_ARB_fragment_shader") && temExtensaoGL("GL_ARB_shader_objects"));
+  const bool textura3D = v >= 12 || temExtensaoGL("GL_EXT_texture3D");
+  const bool multitextura = v >= 13 || temExtensaoGL("GL_ARB_multitexture");
+  if (!glsl || !textura3D || !multitextura)
+    return false;
+  // The shader reads four textures: the brick, its normals, the table and the scene's depth.
+  GLint unidades = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &unidades);
+  return unidades >= 4;
+}
+
+// Filtering and wrapping of the 2D texture bound to the active unit.
+void parametros2D(GLint filtro, GLint borda)
+{
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filtro);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filtro);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, borda);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, borda);
+}
+
+// Window position of a point under the product M = projection x modelview; false when the
+// point lies behind the eye.
+bool projeta(const double M[16], const GLint vp[4], const double p[3], double* x, double* y)
+{
+  double c[4];
+  for (int i = 0; i < 4; ++i)
+    c[i] = M[i] * p[0] + M[4 + i] * p[1] + M[8 + i] * p[2] + M[12 + i];
+  if (!(c[3] > 0.0))
+    return false;
+  *x = vp[0] + (c[0] / c[3] + 1.0) / 2.0 * vp[2];
+  *y = vp[1] + (c[1] / c[3] + 1.0) / 2.0 * vp[3];
+  return true;
+}
+
+void multiplica(const double a[16], const double b[16], double r[16])
+{
+  for (int c = 0; c < 4; ++c)
+    for (int l = 0; l < 4; ++l) {
+      double s = 0.0;
+      for (int k = 0; k < 4; ++k)
+        s += a[4 * k + l] * b[4 * c + k];
+      r[4 * c + l] = s;
+    }
+}
+
+// Gauss-Jordan with partial pivoting; false for a singular matrix.
+bool inverte(const double m[16], double inv[16])
+{
+  double a[4][8];
+  for (int l = 0; l < 4; ++l)
+    for (int c = 0; c < 4; ++c) {
+      a[l][c] = m[4 * c + l];
+      a[l][4 + c] = l == c ? 1.0 : 0.0;
+    }
+  for (int c = 0; c < 4; ++c) {
+    int pivo = c;
+    for (int l = c + 1; l < 4; ++l)
+      if (std::fabs(a[l][c]) > std::fabs(a[pivo][c]))
+        pivo = l;
+    if (a[pivo][c] == 0.0)
+      return false;
+    std::swap(a[c], a[pivo]);
+    const double d = a[c][c];
+    for (double& e : a[c])
+      e /= d;
+    for (int l = 0; l < 4; ++l)
+      if (l != c) {
+        const double f = a[l][c];
+        for (int k = 0; k < 8; ++k)
+          a[l][k] -= f * a[c][k];
+      }
+  }
+  for (int l = 0; l < 4; ++l)
+    for (int c = 0; c < 4; ++c)
+      inv[4 * c + l] = a[l][4 + c];
+  return true;
+}
+
+} // namespace
+
+VVNVidia::VVNVidia()
+    : limites{}, cantos{}, numFatias(128), nx(0), ny(0), nz(0), px(0), py(0), pz(0), bx(TAMANHO_TIJOLO),
+      by(TAMANHO_TIJOLO), bz(TAMANHO_TIJOLO), sobreposicao(SOBREPOSICAO), numTijolos(0), cx(0), cy(0), cz(0),
+      texturaTF(0), larguraTF(256), alturaTF(256), iluminacao(false), programa(0), uInversa(-1), uViewport(-1),
+      uOrigem(-1), uMinimo(-1), uMaximo(-1), uFatias(-1), uZFar(-1), uDelta(-1), uIluminacao(-1), uLuz(-1),
+      texturaProfundidade(0)
+{
+  if (!contextoServe())
+    throw ExcecaoBase(MENSAGEM_EXTENSOES);
+  compilaPrograma();
+  texelsTF.reset(new unsigned char[static_cast<size_t>(larguraTF) * alturaTF * 4]());
+}
+
+VVNVidia::~VVNVidia()
+{
+  tijolos.reset();
+  if (texturaTF != 0)
+    glDeleteTextures(1, &texturaTF);
+  if (texturaProfundidade != 0)
+    glDeleteTextures(1, &texturaProfundidade);
+  if (programa != 0)
+    glDeleteProgram(programa);
+}
+
+void VVNVidia::compilaPrograma()
+{
+  programa = criaProgramaFragmentos(FONTE_FRAGMENTOS);
+  if (programa == 0)
+    throw ExcecaoBase(MENSAGEM_EXTENSOES);
+  uInversa = glGetUniformLocation(programa, "inversa");
+  uViewport = glGetUniformLocation(programa, "viewport");
+  uOrigem = glGetUniformLocation(programa, "origem");
+  uMinimo = glGetUniformLocation(programa, "minimo");
+  uMaximo = glGetUniformLocation(programa, "maximo");
+  uFatias = glGetUniformLocation(programa, "fatias");
+  uZFar = glGetUniformLocation(programa, "zFar");
+  uDelta = glGetUniformLocation(programa, "delta");
+  uIluminacao = glGetUniformLocation(programa, "iluminacao");
+  uLuz = glGetUniformLocation(programa, "luz");
+  GLint corrente = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &corrente);
+  glUseProgram(programa);
+  glUniform1i(glGetUniformLocation(programa, "dados"), 0);
+  glUniform1i(glGetUniformLocation(programa, "normais"), 1);
+  glUniform1i(glGetUniformLocation(programa, "tf"), 2);
+  glUniform1i(glGetUniformLocation(programa, "profundidade"), 3);
+  glUseProgram(static_cast<GLuint>(corrente));
+}
+
+void VVNVidia::divide(int n, int* numero, int* preenchido)
+{
+  const int B = TAMANHO_TIJOLO, passo = TAMANHO_TIJOLO - SOBREPOSICAO;
+  if (n < B) {
+    *numero = 1;
+    *preenchido = B;
+    return;
+  }
+  *numero = (n - B) / passo + 1;
+  *preenchido = (*numero - 1) * passo + B;
+  if ((n - B) % passo > 0) {
+    *preenchido += passo;
+    *numero += 1;
+  }
+}
+
+void VVNVidia::tijoloNoEixo(int n, int i, int* inicio, int* extensao)
+{
+  int numero, preenchido;
+  divide(n, &numero, &preenchido);
+  *inicio = i * (TAMANHO_TIJOLO - SOBREPOSICAO);
+  *extensao = i == numero - 1 ? n - *inicio : TAMANHO_TIJOLO;
+}
+
+Tijolo* VVNVidia::getTijolo(int i) const
+{
+  return i >= 0 && i < numTijolos ? &tijolos[i] : nullptr;
+}
+
+void VVNVidia::getDimensoes(int* x, int* y, int* z) const
+{
+  *x = nx;
+  *y = ny;
+  *z = nz;
+}
+
+void VVNVidia::getPreenchido(int* x, int* y, int* z) const
+{
+  *x = px;
+  *y = py;
+  *z = pz;
+}
+
+void VVNVidia::getDivisao(int* x, int* y, int* z) const
+{
+  *x = cx;
+  *y = cy;
+  *z = cz;
+}
+
+void VVNVidia::semVolume()
+{
+  tijolos.reset();
+  numTijolos = 0;
+  tMinTijolo.reset();
+  tMaxTijolo.reset();
+  distanciaTijolo.reset();
+  ordem.reset();
+  dados.reset();
+  nx = ny = nz = 0;
+  px = py = pz = 0;
+  cx = cy = cz = 0;
+}
+
+void VVNVidia::setVolume(VolumeUChar* v, int canal)
+{
+  VisualizadorVolumetrico::setVolume(v, canal);
+  if (v == nullptr) {
+    semVolume();
+    return;
+  }
+  int sx, sy, sz;
+  v->getDimensoes(&sx, &sy, &sz);
+  if (sx != nx || sy != ny || sz != nz) {
+    nx = sx;
+    ny = sy;
+    nz = sz;
+    for (int k = 0; k < 8; ++k) {
+      cantos[0][k] = (k & 4) ? nx - 1.5 : 0.5;
+      cantos[1][k] = (k & 2) ? ny - 1.5 : 0.5;
+      cantos[2][k] = (k & 1) ? nz - 1.5 : 0.5;
+    }
+    divide(nx, &cx, &px);
+    divide(ny, &cy, &py);
+    divide(nz, &cz, &pz);
+    dados.reset();
+    const size_t n = static_cast<size_t>(px) * py * pz * 3;
+    dados.reset(new (std::nothrow) unsigned char[n]());
+    // The normals belong to the old sizes.
+    normais.reset();
+    iluminacao = false;
+    if (!dados) {
+      std::printf("Erro na alocacao da textura volumetrica\n");
+      semVolume();
+      volume = nullptr;
+      return;
+    }
+  }
+  const unsigned char* bytes = v->getAmostras();
+  if (bytes == nullptr || canal < 0 || canal > 2)
+    return;
+  unsigned char* d = dados.get();
+  for (int z = 0; z < nz; ++z)
+    for (int y = 0; y < ny; ++y) {
+      const unsigned char* origemLinha = bytes + static_cast<size_t>(nx) * (y + static_cast<size_t>(ny) * z);
+      unsigned char* destino = d + 3 * static_cast<size_t>(px) * (y + static_cast<size_t>(py) * z) + canal;
+      for (int x = 0; x < nx; ++x)
+        destino[3 * x] = origemLinha[x];
+    }
+  reconstroiTijolos();
+}
+
+bool VVNVidia::alocaTijolos(int numero)
+{
+  tijolos.reset();
+  numTijolos = 0;
+  tijolos.reset(new (std::nothrow) Tijolo[numero]);
+  tMinTijolo.reset(new (std::nothrow) double[numero]);
+  tMaxTijolo.reset(new (std::nothrow) double[numero]);
+  distanciaTijolo.reset(new (std::nothrow) double[numero]);
+  ordem.reset(new (std::nothrow) int[numero]);
+  if (!tijolos || !tMinTijolo || !tMaxTijolo || !distanciaTijolo || !ordem)
+    return false;
+  numTijolos = numero;
+  for (int i = 0; i < numero; ++i)
+    ordem[i] = i;
+  return true;
+}
+
+void VVNVidia::reconstroiTijolos()
+{
+  const int numero = cx * cy * cz;
+  if (numero != numTijolos && !alocaTijolos(numero)) {
+    std::printf("Erro na alocacao da textura volumetrica\n");
+    semVolume();
+    volume = nullptr;
+    return;
+  }
+  GLint ativa = GL_TEXTURE0;
+  glGetIntegerv(GL_ACTIVE_TEXTURE, &ativa);
+  // The bricks are read straight out of the padded buffers; the unpack state comes back as it
+  // was, so that later uploads of other objects are not cut the same way.
+  glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, px);
+  glPixelStorei(GL_UNPACK_IMAGE_HEIGHT, py);
+  for (int ix = 0; ix < cx; ++ix)
+    for (int iy = 0; iy < cy; ++iy)
+      for (int iz = 0; iz < cz; ++iz) {
+        const int b = (ix * cy + iy) * cz + iz;
+        int x0, y0, z0, ex, ey, ez;
+        tijoloNoEixo(nx, ix, &x0, &ex);
+        tijoloNoEixo(ny, iy, &y0, &ey);
+        tijoloNoEixo(nz, iz, &z0, &ez);
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, x0);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, y0);
+        glPixelStorei(GL_UNPACK_SKIP_IMAGES, z0);
+        Tijolo& t = tijolos[b];
+        t.setOrigem(x0, y0, z0);
+        t.setTamanho(ex, ey, ez);
+        t.carregaTextura(bx, by, bz, dados.get());
+        if (normais)
+          t.carregaNormais(normais.get());
+      }
+  glPopClientAttrib();
+  glActiveTexture(static_cast<GLenum>(ativa));
+}
+
+void VVNVidia::setNormais(int sx, int sy, int sz, const unsigned char* bytes)
+{
+  if (bytes == nullptr) {
+    normais.reset();
+    iluminacao = false;
+    return;
+  }
+  if (sx != nx || sy != ny || sz != nz || numTijolos == 0)
+    return;
+  if (!normais) {
+    normais.reset(new (std::nothrow) unsigned char[static_cast<size_t>(px) * py * pz * 3]());
+    if (!normais)
+      return;
+  }
+  for (int z = 0; z < nz; ++z)
+    for (int y = 0; y < ny; ++y)
+      std::memcpy(normais.get() + 3 * static_cast<size_t>(px) * (y + static_cast<size_t>(py) * z),
+                  bytes + 3 * static_cast<size_t>(sx) * (y + static_cast<size_t>(sy) * z), 3 * static_cast<size_t>(nx));
+  reconstroiTijolos();
+}
+
+void VVNVidia::calculaNormais(int k)
+{
+  if (k < 0 || k > 1 || numTijolos == 0)
+    return;
+  const size_t n = static_cast<size_t>(px) * py * pz * 3;
+  std::unique_ptr<unsigned char[]> novas(new (std::nothrow) unsigned char[n]());
+  if (!novas)
+    return;
+  const unsigned char* d = dados.get();
+  auto valor = [&](int x, int y, int z) -> double {
+    if (x < 0 || y < 0 || z < 0 || x > nx - 1 || y > ny - 1 || z > nz - 1)
+      return 0.0;
+    return d[3 * (x + static_cast<size_t>(px) * (y + static_cast<size_t>(py) * z)) + k + 1];
+  };
+  for (int z = 0; z < nz; ++z)
+    for (int y = 0; y < ny; ++y)
+      for (int x = 0; x < nx; ++x) {
+        double gx = (valor(x + 1, y, z) - valor(x - 1, y, z)) / 2;
+        double gy = (valor(x, y + 1, z) - valor(x, y - 1, z)) / 2;
+        double gz = (valor(x, y, z + 1) - valor(x, y, z - 1)) / 2;
+        const double c = std::sqrt(gx * gx + gy * gy + gz * gz);
+        if (c >= 1e-9) {
+          gx /= c;
+          gy /= c;
+          gz /= c;
+        } else {
+          gx = gy = gz = 0.0;
+        }
+        unsigned char* s = novas.get() + 3 * (x + static_cast<size_t>(px) * (y + static_cast<size_t>(py) * z));
+        s[0] = static_cast<unsigned char>((gz + 1) / 2 * 255);
+        s[1] = static_cast<unsigned char>((gy + 1) / 2 * 255);
+        s[2] = static_cast<unsigned char>((gx + 1) / 2 * 255);
+      }
+  normais = std::move(novas);
+  reconstroiTijolos();
+}
+
+bool VVNVidia::temNormais()
+{
+  return normais != nullptr;
+}
+
+void VVNVidia::ligaIluminacao()
+{
+  if (!temNormais())
+    return;
+  iluminacao = true;
+  for (int i = 0; i < numTijolos; ++i)
+    tijolos[i].ligaNormais();
+}
+
+void VVNVidia::desligaIluminacao()
+{
+  iluminacao = false;
+  for (int i = 0; i < numTijolos; ++i)
+    tijolos[i].desligaNormais();
+}
+
+bool VVNVidia::iluminacaoLigada()
+{
+  return iluminacao;
+}
+
+void VVNVidia::modoInterativo()
+{
+  VisualizadorVolumetrico::modoInterativo();
+  const int64_t s = static_cast<int64_t>(nx) * nx + static_cast<int64_t>(ny) * ny + static_cast<int64_t>(nz) * nz;
+  numFatias = std::max(2, static_cast<int>(0.5 * std::sqrt(static_cast<double>(s))));
+}
+
+void VVNVidia::modoQualidade()
+{
+  VisualizadorVolumetrico::modoQualidade();
+  const int64_t s = static_cast<int64_t>(nx) * nx + static_cast<int64_t>(ny) * ny + static_cast<int64_t>(nz) * nz;
+  numFatias = std::max(2, static_cast<int>(2.0 * std::sqrt(static_cast<double>(s))));
+}
+
+void VVNVidia::setLimites(int x0, int x1, int y0, int y1, int z0, int z1)
+{
+  const int l[6] = {x0, x1, y0, y1, z0, z1};
+  std::copy(l, l + 6, limites);
+}
+
+void VVNVidia::setLut1D(Lut1D* lut)
+{
+  if (lut == nullptr)
+    return;
+  VisualizadorVolumetrico::setLut1D(lut);
+  unsigned char* t = texelsTF.get();
+  for (int i = 0; i < 256; ++i) {
+    float r, g, b, a;
+    lut->getCorOpacidade(i, &r, &g, &b, &a);
+    const unsigned char texel[4] = {static_cast<unsigned char>(255.0f * a * r),
+                                    static_cast<unsigned char>(255.0f * a * g),
+                                    static_cast<unsigned char>(255.0f * a * b), static_cast<unsigned char>(255.0f * a)};
+    for (int j = 0; j < 256; ++j)
+      std::memcpy(t + 4 * (i + 256 * j), texel, 4);
+  }
+  carregaTF();
+}
+
+void VVNVidia::setLut2D(Lut2D* lut)
+{
+  if (lut == nullptr)
+    return;
+  VisualizadorVolumetrico::setLut2D(lut);
+  unsigned char* t = texelsTF.get();
+  for (int j = 0; j < 256; ++j)
+    for (int i = 0; i < 256; ++i) {
+      float r, g, b, a;
+      lut->getCorOpacidade(i, j, &r, &g, &b, &a);
+      unsigned char* texel = t + 4 * (i + 256 * j);
+      texel[0] = static_cast<unsigned char>(255.0f * a * r);
+      texel[1] = static_cast<unsigned char>(255.0f * a * g);
+      texel[2] = static_cast<unsigned char>(255.0f * a * b);
+      texel[3] = static_cast<unsigned char>(255.0f * a);
+    }
+  carregaTF();
+}
+
+void VVNVidia::carregaTF()
+{
+  GLint ativa = GL_TEXTURE0;
+  glGetIntegerv(GL_ACTIVE_TEXTURE, &ativa);
+  glActiveTexture(GL_TEXTURE2);
+  if (texturaTF == 0)
+    glGenTextures(1, &texturaTF);
+  glBindTexture(GL_TEXTURE_2D, texturaTF);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  parametros2D(GL_LINEAR, GL_CLAMP);
+  glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, larguraTF);
+  glPixelStorei(GL_UNPACK_IMAGE_HEIGHT, alturaTF);
+  glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+  glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+  glPixelStorei(GL_UNPACK_SKIP_IMAGES, 0);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, larguraTF, alturaTF, 0, GL_RGBA, GL_UNSIGNED_BYTE, texelsTF.get());
+  glPopClientAttrib();
+  glActiveTexture(static_cast<GLenum>(ativa));
+}
+
+void VVNVidia::ordena(const double E[3], const double D[3])
+{
+  if (numTijolos == 0)
+    return;
+  if (numTijolos == 1) {
+    ordem[0] = 0;
+    tijolos[0].getIntervalo(E, D, &tMinTijolo[0], &tMaxTijolo[0]);
+    return;
+  }
+  for (int i = 0; i < numTijolos; ++i) {
+    tijolos[i].getIntervalo(E, D, &tMinTijolo[i], &tMaxTijolo[i]);
+    tijolos[i].getDistancia(E, &distanciaTijolo[i]);
+    ordem[i] = i;
+  }
+  for (int i = 0; i < numTijolos - 1; ++i) {
+    int m = i;
+    for (int j = i + 1; j < numTijolos; ++j)
+      if (distanciaTijolo[ordem[j]] > distanciaTijolo[ordem[m]])
+        m = j;
+    std::swap(ordem[i], ordem[m]);
+  }
+}
+
+void VVNVidia::desenha()
+{
+  if (numTijolos == 0)
+    return;
+  GLint modo;
+  glGetIntegerv(GL_MATRIX_MODE, &modo);
+  glMatrixMode(GL_MODELVIEW);
+  preparaEstado();
+
+  GLdouble mv[16], pr[16], M[16], inversa[16];
+  GLint vp[4];
+  glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+  glGetDoublev(GL_PROJECTION_MATRIX, pr);
+  glGetIntegerv(GL_VIEWPORT, vp);
+  multiplica(pr, mv, M);
+  if (!inverte(M, inversa) || vp[2] <= 0 || vp[3] <= 0) {
+    glMatrixMode(modo);
+    return;
+  }
+  const double X0 = vp[0], Y0 = vp[1], X1 = vp[0] + vp[2], Y1 = vp[1] + vp[3];
+  auto desprojeta = [&](double x, double y, double z, double p[3]) {
+    gluUnProject(x, y, z, mv, pr, vp, &p[0], &p[1], &p[2]);
+  };
+  auto profundidade = [&](const double p[3]) {
+    double x, y, z;
+    gluProject(p[0], p[1], p[2], mv, pr, vp, &x, &y, &z);
+    return z;
+  };
+  double E[3], F[3], D[3];
+  desprojeta((X0 + X1) / 2, (Y0 + Y1) / 2, 0, E);
+  desprojeta((X0 + X1) / 2, (Y0 + Y1) / 2, 1, F);
+  const double dEF = std::sqrt((F[0] - E[0]) * (F[0] - E[0]) + (F[1] - E[1]) * (F[1] - E[1]) +
+                               (F[2] - E[2]) * (F[2] - E[2]));
+  for (int e = 0; e < 3; ++e)
+    D[e] = (F[e] - E[e]) / dEF;
+  double tMin = 0.0, tMax = 0.0;
+  for (int k = 0; k < 8; ++k) {
+    const double t = (cantos[0][k] - E[0]) * D[0] + (cantos[1][k] - E[1]) * D[1] + (cantos[2][k] - E[2]) * D[2];
+    if (k == 0 || t < tMin)
+      tMin = t;
+    if (k == 0 || t > tMax)
+      tMax = t;
+  }
+  tMin = std::max(tMin, 0.0);
+  double pNear[3], pFar[3];
+  for (int e = 0; e < 3; ++e) {
+    pNear[e] = E[e] + tMin * D[e];
+    pFar[e] = E[e] + tMax * D[e];
+  }
+  const double zNear = profundidade(pNear), zFar = profundidade(pFar);
+  ordena(E, D);
+
+  float luz[3] = {0, 0, 0};
+  if (iluminacao) {
+    double L0[3], L1[3];
+    desprojeta(vp[0] + vp[2] / 2, vp[1] + vp[3] / 2, 1, L1);
+    desprojeta(vp[0] + vp[2] / 2, vp[1] + vp[3] / 2, 0, L0);
+    float L[3];
+    for (int e = 0; e < 3; ++e)
+      L[e] = static_cast<float>(L1[e] - L0[e]);
+    const float c = std::sqrt(L[0] * L[0] + L[1] * L[1] + L[2] * L[2]);
+    // The light travels as a colour, components in the order of the normal field's bytes
+    // (z, y, x), and is expanded back in the shader.
+    for (int e = 0; e < 3; ++e) {
+      const float cor = (c > 0.0f ? L[2 - e] / c : 0.0f) / 2.0f + 0.5f;
+      luz[e] = 2.0f * cor - 1.0f;
+    }
+  }
+
+  const double delta = (zFar - zNear) / (numFatias - 1);
+  if (delta > 0.0) {
+    // The plane of slice k, at window depth zFar - k delta, lies at t[k] along the view.
+    std::vector<double> t(numFatias);
+    for (int k = 0; k < numFatias; ++k) {
+      double P0[3];
+      desprojeta(X0, Y0, zFar - k * delta, P0);
+      t[k] = (P0[0] - E[0]) * D[0] + (P0[1] - E[1]) * D[1] + (P0[2] - E[2]) * D[2];
+    }
+
+    // What the scene drew so far hides the samples behind it, as the depth test would.
+    glActiveTexture(GL_TEXTURE3);
+    if (texturaProfundidade == 0) {
+      glGenTextures(1, &texturaProfundidade);
+      glBindTexture(GL_TEXTURE_2D, texturaProfundidade);
+      parametros2D(GL_NEAREST, GL_CLAMP_TO_EDGE);
+    }
+    glBindTexture(GL_TEXTURE_2D, texturaProfundidade);
+    GLint bitsProfundidade = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &bitsProfundidade);
+    if (bitsProfundidade > 0) {
+      glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, vp[0], vp[1], vp[2], vp[3], 0);
+    } else {
+      const float longe = 1.0f;
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &longe);
+    }
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, texturaTF);
+
+    GLint programaAnterior = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &programaAnterior);
+    glUseProgram(programa);
+    float inv[16];
+    for (int i = 0; i < 16; ++i)
+      inv[i] = static_cast<float>(inversa[i]);
+    glUniformMatrix4fv(uInversa, 1, GL_FALSE, inv);
+    glUniform4f(uViewport, static_cast<float>(vp[0]), static_cast<float>(vp[1]), static_cast<float>(vp[2]),
+                static_cast<float>(vp[3]));
+    glUniform1f(uZFar, static_cast<float>(zFar));
+    glUniform1f(uDelta, static_cast<float>(delta));
+    glUniform1i(uIluminacao, iluminacao ? 1 : 0);
+    glUniform3f(uLuz, luz[0], luz[1], luz[2]);
+
+    glColor4d(1, 1, 1, 1);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_DEPTH_TEST);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(X0, X1, Y0, Y1, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+
+    for (int n = 0; n < numTijolos; ++n) {
+      Tijolo& b = tijolos[ordem[n]];
+      double o[3];
+      b.getOrigem(&o[0], &o[1], &o[2]);
+      int tt[3];
+      b.getTamanhoTextura(&tt[0], &tt[1], &tt[2]);
+      // Wholly outside the viewport: every corner of the texture block beyond one side.
+      int fora[4] = {0, 0, 0, 0};
+      for (int k = 0; k < 8; ++k) {
+        const double q[3] = {o[0] + ((k & 4) ? tt[0] : 0), o[1] + ((k & 2) ? tt[1] : 0), o[2] + ((k & 1) ? tt[2] : 0)};
+        double wx, wy;
+        if (!projeta(M, vp, q, &wx, &wy))
+          continue;
+        fora[0] += wy <= Y0;
+        fora[1] += wy >= Y1;
+        fora[2] += wx <= X0;
+        fora[3] += wx >= X1;
+      }
+      if (fora[0] == 8 || fora[1] == 8 || fora[2] == 8 || fora[3] == 8)
+        continue;
+      // The slices whose plane crosses the brick's depth range.
+      const double bMin = tMinTijolo[ordem[n]], bMax = tMaxTijolo[ordem[n]];
+      int kIni = -1, kFim = -1;
+      for (int k = 0; k < numFatias; ++k)
+        if (bMin < t[k] && t[k] < bMax) {
+          if (kIni < 0)
+            kIni = k;
+          kFim = k;
+        }
+      if (kIni < 0)
+        continue;
+      // The rectangle of the window that the drawn box covers.
+      double minimo[3], maximo[3];
+      b.getCanto(0, &minimo[0], &minimo[1], &minimo[2]);
+      b.getCanto(7, &maximo[0], &maximo[1], &maximo[2]);
+      if (minimo[0] > maximo[0] || minimo[1] > maximo[1] || minimo[2] > maximo[2])
+        continue;
+      double rx0 = X1, ry0 = Y1, rx1 = X0, ry1 = Y0;
+      bool inteiro = false;
+      for (int k = 0; k < 8 && !inteiro; ++k) {
+        double q[3], wx, wy;
+        b.getCanto(k, &q[0], &q[1], &q[2]);
+        if (!projeta(M, vp, q, &wx, &wy)) {
+          inteiro = true;
+          break;
+        }
+        rx0 = std::min(rx0, wx);
+        rx1 = std::max(rx1, wx);
+        ry0 = std::min(ry0, wy);
+        ry1 = std::max(ry1, wy);
+      }
+      if (inteiro) {
+        rx0 = X0;
+        ry0 = Y0;
+        rx1 = X1;
+        ry1 = Y1;
+      }
+      rx0 = std::max(X0, std::floor(rx0) - 1);
+      ry0 = std::max(Y0, std::floor(ry0) - 1);
+      rx1 = std::min(X1, std::ceil(rx1) + 1);
+      ry1 = std::min(Y1, std::ceil(ry1) + 1);
+      if (rx0 >= rx1 || ry0 >= ry1)
+        continue;
+
+      b.ativa();
+      // The shader keeps each sample inside the same six half-spaces itself.
+      for (int i = 0; i < 6; ++i)
+        glDisable(GL_CLIP_PLANE0 + i);
+      glUniform3f(uOrigem, static_cast<float>(o[0]), static_cast<float>(o[1]), static_cast<float>(o[2]));
+      glUniform3f(uMinimo, static_cast<float>(minimo[0]), static_cast<float>(minimo[1]), static_cast<float>(minimo[2]));
+      glUniform3f(uMaximo, static_cast<float>(maximo[0]), static_cast<float>(maximo[1]), static_cast<float>(maximo[2]));
+      glUniform2i(uFatias, kIni, kFim);
+      glBegin(GL_QUADS);
+      glVertex2d(rx0, ry0);
+      glVertex2d(rx1, ry0);
+      glVertex2d(rx1, ry1);
+      glVertex2d(rx0, ry1);
+      glEnd();
+    }
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glUseProgram(static_cast<GLuint>(programaAnterior));
+  }
+
+  glMatrixMode(modo);
+  for (int i = 0; i < 6; ++i)
+    glDisable(GL_CLIP_PLANE0 + i);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glEnable(GL_LINE_SMOOTH);
+  glDisable(GL_ALPHA_TEST);
+  glDisable(GL_LIGHTING);
+  glActiveTexture(GL_TEXTURE3);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE1);
+  glDisable(GL_TEXTURE_3D);
+  glActiveTexture(GL_TEXTURE2);
+  glDisable(GL_TEXTURE_2D);
+  glActiveTexture(GL_TEXTURE0);
+  glDisable(GL_TEXTURE_3D);
+}

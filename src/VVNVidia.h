@@ -1,0 +1,118 @@
+// The hardware volume renderer. The primary and secondary byte volumes are packed into one
+// three-byte-per-sample buffer (component 1 the primary byte, component 2 the secondary one),
+// cut into overlapping bricks of 64 x 64 x 64 samples held as 3D textures (Tijolo), and the
+// current 1D or 2D table becomes one premultiplied 256 x 256 RGBA texture indexed by
+// (component 1, component 2). The volume is drawn as view-aligned slices at evenly spaced
+// window depths, brick by brick from the farthest, blended back to front with
+// (GL_ONE, GL_ONE_MINUS_SRC_ALPHA); optional shading by a normal field takes the view
+// direction as the light: colour = |N . L| times the table's colour.
+//
+// The table look-up and the shading run in one GLSL fragment shader. For speed each brick is
+// drawn as one rectangle whose fragments walk the brick's slice depths along their pixel's
+// line of sight and composite them, front to back inside the shader, which gives the picture
+// of one blended quadrilateral per slice: the same sample points (the slice planes cut to the
+// brick's drawn box, what its six clip planes keep), the same premultiplied arithmetic, and
+// the same depth test against what the scene drew before, read from a copy of the depth
+// buffer.
+//
+// Built, fed and drawn with the OpenGL context of its window current.
+#ifndef VVNVIDIA_H
+#define VVNVIDIA_H
+
+#include "VisualizadorVolumetrico.h"
+
+#include <GL/gl.h>
+
+#include <cstdint>
+#include <memory>
+
+class Tijolo;
+
+class VVNVidia : public VisualizadorVolumetrico {
+public:
+  static const int TAMANHO_TIJOLO = 64;
+  static const int SOBREPOSICAO = 2;
+
+  // Throws ExcecaoBase "<<VVNVidia>> Extensoes nao disponiveis." when the context lacks GLSL,
+  // 3D textures or three texture units, or when the shader does not build.
+  VVNVidia();
+  ~VVNVidia() override;
+
+  // Packs the volume into component canal (0 to 2) and rebuilds the bricks. New sizes
+  // reallocate the buffer (the other channel must be given again) and drop the normals. A
+  // failed allocation leaves the renderer without a volume.
+  void setVolume(VolumeUChar* volume, int canal) override;
+  void setNormais(int nx, int ny, int nz, const unsigned char* normais) override;
+  // A null table is ignored.
+  void setLut1D(Lut1D* lut) override;
+  void setLut2D(Lut2D* lut) override;
+  // About half the volume's diagonal in slices, or twice it; at least 2.
+  void modoInterativo() override;
+  void modoQualidade() override;
+  void ligaIluminacao() override;
+  void desligaIluminacao() override;
+  bool iluminacaoLigada() override;
+  // k 0 (primary) or 1 (secondary).
+  void calculaNormais(int k) override;
+  bool temNormais() override;
+  void desenha() override;
+  void setLimites(int x0, int x1, int y0, int y1, int z0, int z1) override;
+
+  // Bricks along an axis of n samples and the padded size of that axis.
+  static void divide(int n, int* numero, int* preenchido);
+  // Start and extent of brick i of an axis of n samples.
+  static void tijoloNoEixo(int n, int i, int* inicio, int* extensao);
+
+  // The drawing order, farthest brick first (ties in index order), for the eye E and unit
+  // direction D; fills the per-brick depth ranges and distances.
+  void ordena(const double E[3], const double D[3]);
+
+  int getNumFatias() const { return numFatias; }
+  int getNumTijolos() const { return numTijolos; }
+  Tijolo* getTijolo(int i) const;
+  int getOrdem(int i) const { return ordem[i]; }
+  void getDimensoes(int* x, int* y, int* z) const;
+  void getPreenchido(int* x, int* y, int* z) const;
+  void getDivisao(int* x, int* y, int* z) const;
+  // The packed buffer (px * py * pz byte triples) and the padded normals, or null.
+  const unsigned char* getDados() const { return dados.get(); }
+  const unsigned char* getNormais() const { return normais.get(); }
+  // 256 x 256 RGBA texels, texel (i, j) at 4 * (i + 256 * j).
+  const unsigned char* getTexelsTF() const { return texelsTF.get(); }
+  GLuint getTexturaTF() const { return texturaTF; }
+  Lut2D* getLut2D() const { return lut2D; }
+  const int* getLimites() const { return limites; }
+
+private:
+  void semVolume();
+  bool alocaTijolos(int numero);
+  void reconstroiTijolos();
+  void carregaTF();
+  void compilaPrograma();
+
+  int limites[6];
+  double cantos[3][8];
+  int numFatias;
+  int nx, ny, nz;
+  std::unique_ptr<unsigned char[]> dados;
+  std::unique_ptr<unsigned char[]> normais;
+  int px, py, pz;
+  int bx, by, bz;
+  int sobreposicao;
+  int numTijolos;
+  std::unique_ptr<Tijolo[]> tijolos;
+  std::unique_ptr<double[]> tMinTijolo, tMaxTijolo, distanciaTijolo;
+  std::unique_ptr<int[]> ordem;
+  int cx, cy, cz;
+  GLuint texturaTF;
+  int larguraTF, alturaTF;
+  std::unique_ptr<unsigned char[]> texelsTF;
+  bool iluminacao;
+
+  // The shader and its inputs, and the copy of the scene's depth buffer.
+  GLuint programa;
+  GLint uInversa, uViewport, uOrigem, uMinimo, uMaximo, uFatias, uZFar, uDelta, uIluminacao, uLuz;
+  GLuint texturaProfundidade;
+};
+
+#endif
