@@ -2,9 +2,13 @@
 #ifndef APOIOMEDIDA_H
 #define APOIOMEDIDA_H
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 
@@ -25,6 +29,42 @@ inline void garanteArquivo(const std::string& caminho, int64_t tamanho, const st
   struct stat st;
   if (stat(caminho.c_str(), &st) != 0 || st.st_size != tamanho)
     cria();
+}
+
+// Runs the benchmarks the command line selects.
+inline void rodaMedidas(int* argc, char** argv)
+{
+  benchmark::Initialize(argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+}
+
+// Runs the command (a peer's script) and answers the first number it prints, 0 when it prints
+// none or cannot be run.
+inline double numeroDoComando(const std::string& comando)
+{
+  FILE* p = popen(comando.c_str(), "r");
+  double numero = 0;
+  if (p != nullptr) {
+    if (std::fscanf(p, "%lf", &numero) != 1)
+      numero = 0;
+    pclose(p);
+  }
+  return numero;
+}
+
+// Prints the peer's rate, then each rate (in millions a second) with its ratio to the peer's
+// when the peer ran and the rate's name starts with comparaveis.
+inline void imprimeTaxas(const std::map<std::string, double>& taxas, const std::string& nomePar, double par,
+                         const std::string& comparaveis = "")
+{
+  std::printf("\n%s: %.3f M/s\n", nomePar.c_str(), par / 1e6);
+  for (const auto& t : taxas) {
+    std::printf("%s: %.3f M/s", t.first.c_str(), t.second / 1e6);
+    if (par > 0 && t.first.compare(0, comparaveis.size(), comparaveis) == 0)
+      std::printf(" (%.2fx %s)", t.second / par, nomePar.c_str());
+    std::printf("\n");
+  }
 }
 
 #endif

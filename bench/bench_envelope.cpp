@@ -193,13 +193,7 @@ double taxaScipy()
     return 0;
   std::fputs(script.c_str(), f);
   std::fclose(f);
-  FILE* p = popen(("/usr/bin/python3 " + py + " " + arquivo).c_str(), "r");
-  double taxa = 0;
-  if (p != nullptr) {
-    if (std::fscanf(p, "%lf", &taxa) != 1)
-      taxa = 0;
-    pclose(p);
-  }
+  const double taxa = numeroDoComando("/usr/bin/python3 " + py + " " + arquivo);
   std::remove(arquivo.c_str());
   return taxa;
 }
@@ -208,16 +202,7 @@ double taxaScipy()
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  const double scipy = taxaScipy();
-  std::printf("\nscipy n=1000: %.1f M amostras/s\n", scipy / 1e6);
-  for (const auto& t : taxas) {
-    std::printf("%s: %.1f M amostras/s", t.first.c_str(), t.second / 1e6);
-    if (scipy > 0)
-      std::printf(" (%.2fx scipy)", t.second / scipy);
-    std::printf("\n");
-  }
+  rodaMedidas(&argc, argv);
+  imprimeTaxas(taxas, "scipy n=1000", taxaScipy());
   return 0;
 }

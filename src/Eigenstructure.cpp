@@ -3,8 +3,13 @@
 #include "ExcecaoMemoriaInsuficiente.h"
 #include "VolumeUChar.h"
 #include "autovalores.h"
+#include "razoesEigenstructure.h"
 
+#include <algorithm>
+#include <atomic>
 #include <new>
+#include <system_error>
+#include <thread>
 
 Eigenstructure::Eigenstructure()
 {
@@ -15,6 +20,10 @@ Eigenstructure::~Eigenstructure()
 {
   liberaBuffers();
 }
+
+void Eigenstructure::setLargura(int l) { larguraPedida = l; }
+
+void Eigenstructure::setThreads(int t) { threadsPedidas = t; }
 
 void Eigenstructure::liberaBuffers()
 {
@@ -29,6 +38,7 @@ void Eigenstructure::liberaBuffers()
   subdiagonal = nullptr;
   std::vector<float>().swap(valores);
   std::vector<float>().swap(janela);
+  std::vector<std::vector<float>>().swap(tracos);
 }
 
 bool Eigenstructure::inicia()
@@ -40,10 +50,23 @@ bool Eigenstructure::inicia()
   liberaBuffers();
   dadosEntrada = volumeEntrada->getAmostras();
   dadosSaida = static_cast<VolumeUChar*>(resultados[0])->getAmostras();
+
+  largura = larguraPedida;
+  if (largura != 1 && !razoesEigenstructureDisponivel(largura))
+    largura = razoesEigenstructureLarguraMaxima();
+  if (largura < 1)
+    largura = 1;
+  numThreads = threadsPedidas > 0 ? threadsPedidas : static_cast<int>(std::thread::hardware_concurrency());
+  numThreads = std::max(1, std::min(numThreads, nCrosslines));
+  if (largura == 1)
+    numThreads = 1;
+  passoTraco = largura == 1 ? 0 : 4 + nTempos + razoesEigenstructureFolga(largura);
   try {
     // Starting at 0, an early end scales only the ratios that were computed.
     valores.assign(static_cast<size_t>(nTempos) * nCrosslines * nInlines, 0.0f);
     janela.assign(static_cast<size_t>(janelaTempo) * janelaCrossline * janelaInline, 0.0f);
+    if (largura > 1)
+      tracos.assign(static_cast<size_t>(numThreads), std::vector<float>(static_cast<size_t>(passoTraco) * 9, 0.0f));
   } catch (const std::bad_alloc&) {
     liberaBuffers();
     throw ExcecaoMemoriaInsuficiente();
@@ -59,13 +82,8 @@ bool Eigenstructure::inicia()
   return Processo::inicia();
 }
 
-void Eigenstructure::executaPasso()
+void Eigenstructure::calculaAmostraPorAmostra()
 {
-  if (inlinesFeitas >= nInlines || valores.empty()) {
-    concluidoFlag = true;
-    termina();
-    return;
-  }
   const int i = inlinesFeitas;
   const int meioTempo = janelaTempo / 2;
   for (int j = 0; j < nCrosslines; ++j) {
@@ -99,6 +117,60 @@ void Eigenstructure::executaPasso()
       valores[t + (j + static_cast<size_t>(i) * nCrosslines) * nTempos] = maior / soma;
     }
   }
+}
+
+void Eigenstructure::calculaEmFaixas(int thread, std::atomic<int>* proxima)
+{
+  const int i = inlinesFeitas;
+  float* base = tracos[static_cast<size_t>(thread)].data();
+  const float* colunas[9];
+  for (int q = 0; q < 9; ++q)
+    colunas[q] = base + static_cast<size_t>(q) * passoTraco;
+  for (int j = (*proxima)++; j < nCrosslines; j = (*proxima)++) {
+    // The nine traces of the window column, sample t at position t + 4; the padding stays 0.
+    for (int di = -1; di <= 1; ++di)
+      for (int dj = -1; dj <= 1; ++dj) {
+        float* destino = base + static_cast<size_t>((dj + 1) + (di + 1) * 3) * passoTraco + 4;
+        const int ji = j + dj, ii = i + di;
+        if (ji < 0 || ji >= nCrosslines || ii < 0 || ii >= nInlines) {
+          std::fill(destino, destino + nTempos, 0.0f);
+          continue;
+        }
+        const unsigned char* origem = dadosEntrada + (ji + static_cast<size_t>(ii) * nCrosslines) * nTempos;
+        for (int t = 0; t < nTempos; ++t)
+          destino[t] = static_cast<float>(origem[t]) - 127.0f;
+      }
+    razoesEigenstructure(largura, colunas, nTempos, valores.data() + (j + static_cast<size_t>(i) * nCrosslines) * nTempos);
+  }
+}
+
+void Eigenstructure::executaPasso()
+{
+  if (inlinesFeitas >= nInlines || valores.empty()) {
+    concluidoFlag = true;
+    termina();
+    return;
+  }
+  if (largura == 1) {
+    calculaAmostraPorAmostra();
+  } else {
+    // Every thread, this one included, takes the next crossline not yet taken, so a thread
+    // slowed by other work on the machine holds the step back by one crossline at most. A
+    // thread the system will not start leaves its share to the others.
+    std::atomic<int> proxima(0);
+    std::vector<std::thread> outras;
+    outras.reserve(static_cast<size_t>(numThreads));
+    for (int k = 1; k < numThreads; ++k) {
+      try {
+        outras.emplace_back(&Eigenstructure::calculaEmFaixas, this, k, &proxima);
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
+    calculaEmFaixas(0, &proxima);
+    for (std::thread& t : outras)
+      t.join();
+  }
   ++inlinesFeitas;
   notificaObservadores(nullptr);
 }
@@ -129,25 +201,6 @@ void Eigenstructure::termina()
   Processo::termina();
 }
 
-double Eigenstructure::getProgresso()
-{
-  if (nInlines <= 0)
-    return 1.0;
-  return static_cast<float>(inlinesFeitas) / static_cast<float>(nInlines);
-}
-
-void Eigenstructure::configura(VolumeUChar* volume)
-{
-  preparaResultado(volume, "Eigenstr_");
-  concluidoFlag = false;
-}
-
-void Eigenstructure::setParametros(int, int) {}
-
-int Eigenstructure::getNumResultados() { return 1; }
-
-void Eigenstructure::getResultados(Volume*** volumes) { *volumes = resultados.get(); }
-
-bool Eigenstructure::concluido() { return concluidoFlag; }
+void Eigenstructure::configura(VolumeUChar* volume) { preparaResultado(volume, "Eigenstr_"); }
 
 FiltroVolumetrico* Eigenstructure::novaInstancia() { return new Eigenstructure(); }

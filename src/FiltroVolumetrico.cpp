@@ -5,13 +5,28 @@
 #include <string>
 
 FiltroVolumetrico::FiltroVolumetrico()
-    : volumeEntrada(nullptr), nTempos(0), nCrosslines(0), nInlines(0)
+    : volumeEntrada(nullptr), nTempos(0), nCrosslines(0), nInlines(0), inlinesFeitas(0), concluidoFlag(false)
 {
 }
 
 FiltroVolumetrico::~FiltroVolumetrico() = default;
 
 FiltroVolumetrico* FiltroVolumetrico::novaInstancia() { return nullptr; }
+
+double FiltroVolumetrico::getProgresso()
+{
+  if (nInlines <= 0)
+    return 1.0;
+  return static_cast<float>(inlinesFeitas) / static_cast<float>(nInlines);
+}
+
+void FiltroVolumetrico::setParametros(int, int) {}
+
+int FiltroVolumetrico::getNumResultados() { return 1; }
+
+void FiltroVolumetrico::getResultados(Volume*** volumes) { *volumes = resultados.get(); }
+
+bool FiltroVolumetrico::concluido() { return concluidoFlag; }
 
 void FiltroVolumetrico::nomeia(const char* nome)
 {
@@ -33,4 +48,5 @@ void FiltroVolumetrico::preparaResultado(VolumeUChar* volume, const char* prefix
   nTempos = nt;
   nCrosslines = nxl;
   nInlines = nil;
+  concluidoFlag = false;
 }

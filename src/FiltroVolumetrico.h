@@ -22,20 +22,26 @@ public:
   using Item::getNome;
   using Processo::getNome;
 
+  // Inlines done over the inline count (1 for a volume without inlines).
+  double getProgresso() override;
+
   // Takes the input volume and its counts and makes the result array; see each filter.
   virtual void configura(VolumeUChar* volume) = 0;
-  virtual void setParametros(int a, int b) = 0;
-  virtual int getNumResultados() = 0;
+  // The filters take no parameters: this does nothing.
+  virtual void setParametros(int a, int b);
+  // One result volume.
+  virtual int getNumResultados();
   // Stores the address of the array of result volumes.
-  virtual void getResultados(Volume*** volumes) = 0;
-  virtual bool concluido() = 0;
+  virtual void getResultados(Volume*** volumes);
+  // Set by the step that finds every inline done.
+  virtual bool concluido();
   // A new object of the same filter; the base has none.
   virtual FiltroVolumetrico* novaInstancia();
 
 protected:
   // Stores the volume and its counts and makes a result array of one new byte volume of the
   // same counts and grid, named prefixo followed by the input's item name. The volume's
-  // allocation failures pass on, leaving the previous results as they were.
+  // allocation failures pass on, leaving the previous results as they were. Clears concluido.
   void preparaResultado(VolumeUChar* volume, const char* prefixo);
   // Gives both names (the item's and the process's).
   void nomeia(const char* nome);
@@ -45,6 +51,8 @@ protected:
   int nCrosslines;
   int nInlines;
   std::unique_ptr<Volume*[]> resultados;
+  int inlinesFeitas;
+  bool concluidoFlag;
 };
 
 #endif

@@ -16,7 +16,7 @@ HeapRastreador::HeapRastreador(int colunas, int linhas)
     celulas.assign(static_cast<size_t>(numCelulas), Celula{0, 0.0f, 0, 0});
     heap.assign(static_cast<size_t>(numCelulas) + 1, 0);
   } catch (const std::bad_alloc&) {
-    throw ExcecaoMemoriaInsuficiente("Erro de alocacao de memoria.\n");
+    throw ExcecaoMemoriaInsuficiente();
   }
 }
 

@@ -352,6 +352,47 @@ bool Horizonte::getCurvaDeNivel(int k, float* nivel, bool* ativa, int* numero, c
   return true;
 }
 
+void Horizonte::criaCurvaDeNivel(int k, float nivel)
+{
+  if (k < 0 || k >= MAXIMO_CURVAS)
+    return;
+  std::free(curvas[k].segmentos);
+  curvas[k] = CurvaDeNivel{nivel, true, nullptr, 0, 1};
+  if (alturas == nullptr)
+    return;
+  int numero = 0;
+  float* segmentos = geraCurvasDeNivel(colunas, linhas, nivel, alturas, &numero);
+  if (segmentos != nullptr) {
+    curvas[k].segmentos = segmentos;
+    curvas[k].numero = numero;
+  }
+}
+
+void Horizonte::removeCurvaDeNivel(int k)
+{
+  if (k < 0 || k >= MAXIMO_CURVAS)
+    return;
+  std::free(curvas[k].segmentos);
+  curvas[k] = CurvaDeNivel{0.0f, false, nullptr, 0, 0};
+}
+
+void Horizonte::setNivelCurvaDeNivel(int k, float nivel)
+{
+  if (k >= 0 && k < MAXIMO_CURVAS)
+    curvas[k].nivel = nivel;
+}
+
+void Horizonte::setCurvaDeNivelSelecionada(int k, bool selecionada)
+{
+  if (k >= 0 && k < MAXIMO_CURVAS)
+    curvas[k].cor = selecionada ? 1 : 0;
+}
+
+bool Horizonte::getCurvaDeNivelSelecionada(int k) const
+{
+  return k >= 0 && k < MAXIMO_CURVAS && curvas[k].cor == 1;
+}
+
 // ---- text and files ----
 
 void Horizonte::imprime(FILE* arquivo)

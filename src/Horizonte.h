@@ -102,6 +102,16 @@ public:
   // Contour entry k: level, active, segment count and segments (x column, y row); false for an
   // entry outside the table.
   bool getCurvaDeNivel(int k, float* nivel, bool* ativa, int* numero, const float** segmentos) const;
+  // Entry k (0 to 63; other indices do nothing) takes the level, active and selected, with the
+  // segments of the level over the nodes.
+  void criaCurvaDeNivel(int k, float nivel);
+  // Entry k becomes free: inactive, level 0, no segments, not selected.
+  void removeCurvaDeNivel(int k);
+  // Only the level of entry k changes: its segments stay until the entry is made again.
+  void setNivelCurvaDeNivel(int k, float nivel);
+  // The selected entry is drawn in red.
+  void setCurvaDeNivelSelecionada(int k, bool selecionada);
+  bool getCurvaDeNivelSelecionada(int k) const;
 
   // "Nome: ...\nLut1D: ...\nVolume: ...\n..." with the increments, sizes and mode.
   void getDescricao(char* descricao) override;

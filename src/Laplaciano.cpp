@@ -3,7 +3,7 @@
 #include "VolumeUChar.h"
 
 Laplaciano::Laplaciano()
-    : tempo(0), crossline(0), inlinesFeitas(0), progressoFeito(0), progressoTotal(0), concluidoFlag(false)
+    : tempo(0), crossline(0), progressoFeito(0), progressoTotal(0)
 {
   nomeia("Laplaciano");
 }
@@ -61,25 +61,6 @@ void Laplaciano::executaPasso()
 
 void Laplaciano::termina() { Processo::termina(); }
 
-double Laplaciano::getProgresso()
-{
-  if (nInlines <= 0)
-    return 1.0;
-  return static_cast<float>(inlinesFeitas) / static_cast<float>(nInlines);
-}
-
-void Laplaciano::configura(VolumeUChar* volume)
-{
-  preparaResultado(volume, "Laplaciano_");
-  concluidoFlag = false;
-}
-
-void Laplaciano::setParametros(int, int) {}
-
-int Laplaciano::getNumResultados() { return 1; }
-
-void Laplaciano::getResultados(Volume*** volumes) { *volumes = resultados.get(); }
-
-bool Laplaciano::concluido() { return concluidoFlag; }
+void Laplaciano::configura(VolumeUChar* volume) { preparaResultado(volume, "Laplaciano_"); }
 
 FiltroVolumetrico* Laplaciano::novaInstancia() { return new Laplaciano(); }

@@ -14,23 +14,16 @@ public:
   bool inicia() override;
   void executaPasso() override;
   void termina() override;
-  double getProgresso() override;
 
   // The result is named "Laplaciano_" followed by the input's name.
   void configura(VolumeUChar* volume) override;
-  void setParametros(int a, int b) override;
-  int getNumResultados() override;
-  void getResultados(Volume*** volumes) override;
-  bool concluido() override;
   FiltroVolumetrico* novaInstancia() override;
 
 private:
   int tempo;
   int crossline;
-  int inlinesFeitas;
   int progressoFeito;
   int progressoTotal;
-  bool concluidoFlag;
 };
 
 #endif

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <string>
 
@@ -58,6 +59,9 @@ double RastreadorOtimizador::getProgresso()
 
 void RastreadorOtimizador::inicia(Horizonte* h, VolumeUChar* volume, Lista* sementes)
 {
+  // A window of 2W + 1 values must be countable in an int (and could never be held anyway).
+  if (meiaJanelaTraco > (std::numeric_limits<int>::max() - 1) / 2)
+    throw ExcecaoMemoriaInsuficiente();
   grid.copia(*volume->getGrid());
   volume->getDimensoes(&nTempos, &nCrosslines, &nInlines);
   dados = volume->getAmostras();
@@ -68,7 +72,7 @@ void RastreadorOtimizador::inicia(Horizonte* h, VolumeUChar* volume, Lista* seme
     mapaCorrelacao.assign(celulas, 0.0f);
     mapaPasso.assign(celulas, 0);
   } catch (const std::bad_alloc&) {
-    throw ExcecaoMemoriaInsuficiente("Erro de alocacao de memoria.\n");
+    throw ExcecaoMemoriaInsuficiente();
   }
   horizonte = h;
   horizonte->setGrid(grid);
@@ -105,7 +109,7 @@ void RastreadorOtimizador::inicia(Horizonte* h, VolumeUChar* volume, Lista* seme
   try {
     heap.reset(new HeapRastreador(nColunas, nLinhas));
   } catch (const std::bad_alloc&) {
-    throw ExcecaoMemoriaInsuficiente("Erro de alocacao de memoria.\nNao conseguiu alocar HeapRastreador.");
+    throw ExcecaoMemoriaInsuficiente("Nao conseguiu alocar HeapRastreador.");
   }
   aceitos = 0;
   semeia(indices);
@@ -130,7 +134,7 @@ void RastreadorOtimizador::semeia(const std::vector<CandidatoRastreamento>& seme
     referencias.assign(static_cast<size_t>(numSementes) * largura, 0.0);
     janelaCandidato.assign(static_cast<size_t>(largura), 0.0);
   } catch (const std::bad_alloc&) {
-    throw ExcecaoMemoriaInsuficiente("Erro de alocacao de memoria.\n");
+    throw ExcecaoMemoriaInsuficiente();
   }
   for (int k = 0; k < numSementes; ++k)
     janela(sementes[k].amostra, sementes[k].coluna, sementes[k].linha, &referencias[static_cast<size_t>(k) * largura]);
@@ -171,10 +175,11 @@ void RastreadorOtimizador::avaliaVizinho(int u, int v, const double* referencia)
   bool achou = false;
   int melhorDesvio = 0;
   double melhor = 0.0;
-  for (int s = -meiaJanelaBusca; s <= meiaJanelaBusca; ++s) {
+  // Only the shifts that stay inside the trace, so a search window of any size is safe.
+  const int primeiro = -static_cast<int>(std::min<long>(meiaJanelaBusca, atual.amostra));
+  const int ultimo = static_cast<int>(std::min<long>(meiaJanelaBusca, static_cast<long>(nTempos) - 1 - atual.amostra));
+  for (int s = primeiro; s <= ultimo; ++s) {
     const int t = atual.amostra + s;
-    if (t < 0 || t >= nTempos)
-      continue;
     const float b = static_cast<float>(byte(t, u, v));
     if (b < static_cast<float>(menorValor) || b > static_cast<float>(maiorValor))
       continue;

@@ -21,14 +21,14 @@ public:
   RastreadorOtimizador();
   ~RastreadorOtimizador() override;
 
-  // Negative half-windows count as 0.
+  // Negative half-windows count as 0; a search window past the trace searches the whole trace.
   void setParametros(int meiaJanelaTraco, int meiaJanelaBusca, int menorValor, int maiorValor);
   void getParametros(int* meiaJanelaTraco, int* meiaJanelaBusca, int* menorValor, int* maiorValor) const;
 
   using Rastreador::inicia;
   // Clears the horizon on the volume's grid, accepts every seed inside the volume (a seed
   // outside is skipped) and starts the process. ExcecaoMemoriaInsuficiente when the maps, the
-  // windows or the heap cannot be held.
+  // windows or the heap cannot be held (a trace window of more than INT_MAX values never can).
   void inicia(Horizonte* horizonte, VolumeUChar* volume, Lista* sementes) override;
   // One accepted candidate; without one, the horizon is finished and the process ends.
   void executaPasso() override;

@@ -2,6 +2,8 @@
 #ifndef SEQUENCIA_H
 #define SEQUENCIA_H
 
+class IteradorSequencia;
+
 class Sequencia {
 public:
   virtual ~Sequencia();
@@ -14,6 +16,14 @@ public:
   virtual float* getValoresReais() = 0;
   // Sample i as a real. May throw ExcecaoBase (no quantiser to give reals).
   virtual float getValorReal(int i) = 0;
+  // Every byte code in index order when the sequence keeps them in one block, else null; the
+  // walks over many samples read them from there.
+  virtual const unsigned char* getCodigos();
+
+  // Clears 256 classes and adds 1 to the class of every sample's byte code.
+  void histograma(int classes[256]);
+  // A new iterator at the first sample (the caller deletes it), or null when memory fails.
+  IteradorSequencia* criaIterador();
 };
 
 #endif

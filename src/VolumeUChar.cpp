@@ -187,6 +187,11 @@ unsigned char VolumeUChar::getCodigo(int i)
   return codigos[i];
 }
 
+const unsigned char* VolumeUChar::getCodigos()
+{
+  return codigos.get();
+}
+
 float VolumeUChar::getValorReal(int i)
 {
   Quantizador* q = getQuantizador();

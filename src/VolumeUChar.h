@@ -33,6 +33,8 @@ public:
   // Sequencia.
   // The code at i; ExcecaoIterador outside 0 .. getTamanho() - 1.
   unsigned char getCodigo(int i) override;
+  // The codes themselves (null while there are none).
+  const unsigned char* getCodigos() override;
   // The reals cache (null for an empty volume); ExcecaoBase without a quantiser,
   // ExcecaoMemoriaInsuficiente when it cannot be held.
   float* getValoresReais() override;

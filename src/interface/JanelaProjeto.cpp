@@ -15,6 +15,10 @@
 #include "Volume.h"
 #include "VolumeUChar.h"
 #include "criaArquivoVolumetrico.h"
+#include "Horizonte.h"
+#include "interface/JanelaEdHorizonte.h"
+#include "interface/JanelaLut1D.h"
+#include "interface/JanelaLut2D.h"
 #include "interface/JanelaNovoProjeto.h"
 #include "interface/JanelaSuperficie.h"
 #include "interface/JanelaVV.h"
@@ -191,6 +195,8 @@ void JanelaProjeto::criaDialogo()
   KelSetAttribute(dialogo, "CLOSE_CB", "JanelaProjeto_exit_act");
   KelSetAttribute(dialogo, "THIS", este);
   KelMap(dialogo);
+  janelaLut1D = new JanelaLut1D(this);
+  janelaLut2D = new JanelaLut2D(this);
   janelaVV = new JanelaVV(this);
   janelaSuperficie = new JanelaSuperficie(this);
   janelaVisualizacao = new JanelaVisualizacao(this);
@@ -730,6 +736,11 @@ Item* escolheDe(const char* titulo, Lista* itens)
 VolumeUChar* JanelaProjeto::escolheVolume()
 {
   return projeto ? dynamic_cast<VolumeUChar*>(escolheDe("Volume", projeto->getVolumes())) : nullptr;
+}
+
+bool JanelaProjeto::contemVolume(const VolumeUChar* volume)
+{
+  return projeto != nullptr && volume != nullptr && projeto->getVolumes()->indiceDe(volume) >= 0;
 }
 
 Lut1D* JanelaProjeto::escolheLut1D()
@@ -1317,4 +1328,24 @@ int JanelaProjeto::sair()
   }
   // A save that failed keeps the program open, so that nothing is lost without a word.
   return salvaComCursor() ? KEL_RESULT_CLOSE : KEL_RESULT_DEFAULT;
+}
+
+void JanelaProjeto::removeEditorHorizonte(JanelaEdHorizonte* editor)
+{
+  editoresHorizonte.remove(editor);
+}
+
+void JanelaProjeto::notifica(Janela* janela)
+{
+  if (JanelaEdHorizonte* editor = dynamic_cast<JanelaEdHorizonte*>(janela)) {
+    Horizonte* h = editor->getHorizonte();
+    if (h == nullptr)
+      return;
+    h->atualizaFaixaTempo();
+    h->atualizaMalha();
+    h->atualizaNormais();
+    h->notificaObservadores(nullptr);
+    if (janelaVisualizacao)
+      janelaVisualizacao->redesenha();
+  }
 }

@@ -10,6 +10,7 @@
 #define JANELA_PROJETO_H
 
 #include "interface/Janela.h"
+#include "interface/ServicosEditorLut.h"
 #include "Lista.h"
 
 #include <string>
@@ -22,8 +23,9 @@ class Lut2D;
 class JanelaSuperficie;
 class JanelaVisualizacao;
 class VolumeUChar;
+class JanelaEdHorizonte;
 
-class JanelaProjeto : public Janela {
+class JanelaProjeto : public Janela, public ServicosEditorLut {
 public:
   // Size of the scratch text of the message boxes, and of names, paths and connection texts.
   static const int TAMANHO_MENSAGEM = 1024;
@@ -93,7 +95,9 @@ public:
   // ("Lut2D") or volume files of three values per sample ("Arquivo de Normais"): the chosen
   // one, or null without asking when there is no project or nothing to choose, or null when
   // cancelled.
-  VolumeUChar* escolheVolume();
+  VolumeUChar* escolheVolume() override;
+  // The volume is one of the open project's (the transfer-function editors ask before using one).
+  bool contemVolume(const VolumeUChar* volume) override;
   Lut1D* escolheLut1D();
   Lut2D* escolheLut2D();
   ArquivoVolumetrico* escolheArquivoNormais();
@@ -101,6 +105,11 @@ public:
   // steps and display mode (its frames inactive while nothing is selected), the Horizontes
   // page's steps and display mode.
   void atualizaPainel();
+  // An open horizon editor leaves the list of open editors (its destructor calls this).
+  void removeEditorHorizonte(JanelaEdHorizonte* editor);
+  // A child window's report. From a horizon editor: the horizon's time range, mesh and
+  // normals are brought up to date and the views that show it redrawn.
+  void notifica(Janela* janela) override;
 
   // Before the scheduler deletes the processes it still holds at shut-down: the prototypes
   // that are processes (a filter may be running) leave its table, so that they are deleted

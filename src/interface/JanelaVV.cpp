@@ -459,6 +459,7 @@ void JanelaVV::redimensiona(int w, int h)
 
 int JanelaVV::desenha()
 {
+  esqueceVolumeRemovido();
   if (!tornaCorrente())
     return KEL_RESULT_DEFAULT;
   glClearDepth(camera->getPlanoDistante());
@@ -553,6 +554,7 @@ void JanelaVV::movimento(int x, int y)
 
 void JanelaVV::teclado(int tecla)
 {
+  esqueceVolumeRemovido();
   switch (tecla) {
   case 27:
   case 32:
@@ -641,11 +643,22 @@ void JanelaVV::apagaFatias()
   }
 }
 
+void JanelaVV::esqueceVolumeRemovido()
+{
+  if (volume && !Observavel::existe(vidaVolume)) {
+    // The clear path below never reads the volume, only drops what was built from it.
+    volume = nullptr;
+    setVolume(nullptr, 1);
+  }
+}
+
 int JanelaVV::setVolume(VolumeUChar* v, int tipo)
 {
+  esqueceVolumeRemovido();
   cursorOcupado();
   if (v && tipo == 1) {
     volume = v;
+    vidaVolume = v->getVida();
     grid->setGrid(*v->getGrid());
     int nx, ny, nz;
     v->getDimensoes(&nx, &ny, &nz);
@@ -780,6 +793,7 @@ void JanelaVV::escolheVolume(int tipo)
 
 void JanelaVV::calculaNormais()
 {
+  esqueceVolumeRemovido();
   JanelaProjeto* p = janelaProjeto();
   ArquivoVolumetrico* arquivo = p ? p->escolheArquivoNormais() : nullptr;
   if (!arquivo || !volume)
@@ -833,6 +847,7 @@ void JanelaVV::setFundo()
 
 void JanelaVV::alternaFatia(KelElement* toggle, int estado)
 {
+  esqueceVolumeRemovido();
   if (!volume || !lut1D)
     return;
   tornaCorrente();
@@ -847,6 +862,7 @@ void JanelaVV::alternaFatia(KelElement* toggle, int estado)
 
 void JanelaVV::passoFatia(KelElement* b)
 {
+  esqueceVolumeRemovido();
   for (int i = 0; i < 6; ++i) {
     if (b != botoesFatias[i] || !fatias[i / 2])
       continue;

@@ -12,6 +12,8 @@
 
 #include "interface/Janela.h"
 
+#include <memory>
+
 class CameraAuxiliar;
 class EsferaVirtual;
 class Fatia;
@@ -115,6 +117,10 @@ protected:
   GridRenderizavel* grid;
   double escala[3];
   VolumeUChar* volume;
+  // The primary volume's life: a volume the project deletes (removed, or the project closed
+  // under us) is forgotten before the window touches it again.
+  std::weak_ptr<bool> vidaVolume;
+  void esqueceVolumeRemovido();
   CameraAuxiliar* camera;
   Lut1D* lut1D;
   Lut2D* lut2D;

@@ -23,8 +23,10 @@ protected:
   void TearDown() override
   {
     keltest::endPendingSteps();
-    KelGuiFixture::TearDown();
+    // The controls go while the toolkit is still open: the colour dialog they built is a
+    // toolkit dialog.
     KelControlsClose();
+    KelGuiFixture::TearDown();
   }
 
   static void clicaBotao(KelElement* b)

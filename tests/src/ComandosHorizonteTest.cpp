@@ -1,7 +1,7 @@
 // The horizon commands through their dialogs, with real clicks and typing: loading (a bad file
 // refused), saving with the overwrite question, export and import in both formats, the
 // composition refused, and tracking (seeds off the grid dropped, the form keeping its values,
-// the process window mid-run). Pictures of the dialogs are saved.
+// the process window mid-run, a refused start). Pictures of the dialogs are saved.
 #include "ApoioArquivos.h"
 #include "ApoioComandos.h"
 #include "ApoioProcesso.h"
@@ -93,6 +93,37 @@ protected:
 
   static Passo abre(const std::string& caminho, const char* foto) { return abreArquivo(caminho, foto); }
 
+  // The formatted-input form's fields as it shows them, before anything is typed.
+  static Passo campos(std::vector<std::string>* valores)
+  {
+    return {"campos", [=]() {
+              KelElement* d = keltest::shownPopup();
+              KelElement* ok = KelGetHandle("kelDataEntryOkButton");
+              if (!d || !ok || KelGetDialog(ok) != d)
+                return false;
+              valores->clear();
+              for (KelElement* c : todos(d, KEL_CLASS_TEXT))
+                valores->push_back(str(KelGetAttribute(c, "VALUE")));
+              return true;
+            }};
+  }
+
+  // A volume of the grid (51 samples, 4 crosslines, 6 inlines) with a Ricker event dipping
+  // along the crosslines, peaking at sample 20 + crossline index.
+  void volumeComRefletor()
+  {
+    auto* v = new VolumeUChar(51, 4, 6);
+    v->setGrid(grid());
+    v->setNome("vol");
+    for (int i = 0; i < 6; ++i)
+      for (int j = 0; j < 4; ++j)
+        for (int t = 0; t < 51; ++t) {
+          const double x = 0.4 * (t - 20 - j);
+          v->getAmostras()[t + (j + i * 4) * 51] = static_cast<unsigned char>(127 + 110 * (1 - 2 * x * x) * std::exp(-x * x));
+        }
+    projeto->adicionaVolume(v);
+  }
+
   struct Observa : Observador {
     std::vector<int> codigos;
     void atualiza(Observavel*, Aviso* aviso) override { codigos.push_back(aviso ? aviso->getCodigo() : 0); }
@@ -131,7 +162,7 @@ TEST_F(ComandosHorizonte, CarregarRecusaArquivoInvalidoESalvarPerguntaAntesDeSob
   // A file that gives no horizon adds nothing.
   escreveArquivo(dir + "/lixo.hzn", "isto nao e um horizonte\n");
   std::string titulo, texto;
-  encadeia({abre(dir + "/lixo.hzn", "cmd_horizonte_abrir.png"), caixa(&titulo, &texto, nullptr)});
+  encadeia({abre(dir + "/lixo.hzn", "cmd_horizonte_abrir.png"), caixa(&titulo, &texto, "cmd_horizonte_invalido.png")});
   CmdCarregarHorizonte(projeto.get()).executa();
   EXPECT_EQ(titulo, "Horizonte");
   EXPECT_EQ(texto, "Arquivo Inválido");
@@ -149,12 +180,12 @@ TEST_F(ComandosHorizonte, ExportarEImportarNosDoisFormatos)
     std::remove(caminho.c_str());
     std::string titulo;
     encadeia({escolheLinha(formato, &titulo, formato == 0 ? "cmd_horizonte_formato.png" : nullptr),
-              salvarComo(caminho, nullptr)});
+              salvarComo(caminho, formato == 0 ? "cmd_horizonte_exportar.png" : nullptr)});
     CmdExportarHorizonte(projeto.get(), h).executa();
     EXPECT_EQ(titulo, "Formato");
     ASSERT_GT(tamanhoArquivo(caminho), 0);
 
-    encadeia({escolheLinha(formato, &titulo, nullptr), abre(caminho, nullptr)});
+    encadeia({escolheLinha(formato, &titulo, nullptr), abre(caminho, formato == 0 ? "cmd_horizonte_importar.png" : nullptr)});
     CmdImportarHorizonte importar(projeto.get());
     importar.executa();
     ASSERT_NE(importar.getHorizonte(), nullptr);
@@ -170,7 +201,8 @@ TEST_F(ComandosHorizonte, ComposicaoRecusadaComIncrementosDiferentes)
   horizonte("b", 4);
   std::string titulo, texto, tituloLista;
   // Row 1 is "b", the horizon of another inline increment.
-  encadeia({escolheLinha(1, &tituloLista, "cmd_horizonte_compor.png"), caixa(&titulo, &texto, nullptr)});
+  encadeia({escolheLinha(1, &tituloLista, "cmd_horizonte_compor.png"),
+            caixa(&titulo, &texto, "cmd_horizonte_compor_recusado.png")});
   CmdComporHorizonte compor(projeto.get(), a);
   compor.executa();
   EXPECT_EQ(tituloLista, "Horizontes");
@@ -183,16 +215,7 @@ TEST_F(ComandosHorizonte, ComposicaoRecusadaComIncrementosDiferentes)
 
 TEST_F(ComandosHorizonte, RastrearDeSementesNoGridComOFormularioGuardado)
 {
-  auto* v = new VolumeUChar(51, 4, 6);
-  v->setGrid(grid());
-  v->setNome("vol");
-  for (int i = 0; i < 6; ++i)
-    for (int j = 0; j < 4; ++j)
-      for (int t = 0; t < 51; ++t) {
-        const double x = 0.4 * (t - 20 - j);
-        v->getAmostras()[t + (j + i * 4) * 51] = static_cast<unsigned char>(127 + 110 * (1 - 2 * x * x) * std::exp(-x * x));
-      }
-  projeto->adicionaVolume(v);
+  volumeComRefletor();
   // One seed off the grid (inline 101), one on it.
   projeto->adicionaSemente(new Semente(101, 2, 0.084f));
   projeto->adicionaSemente(new Semente(104, 2, 0.084f));
@@ -201,7 +224,7 @@ TEST_F(ComandosHorizonte, RastrearDeSementesNoGridComOFormularioGuardado)
   std::string volume;
   std::vector<std::string> rotulos;
   std::string sementes;
-  encadeia({escolheLinha(0, &volume, nullptr), escolheLinhas({0, 1}, &sementes, "cmd_horizonte_sementes.png"),
+  encadeia({escolheLinha(0, &volume, "cmd_horizonte_volume.png"), escolheLinhas({0, 1}, &sementes, "cmd_horizonte_sementes.png"),
             formulario({"2", "2", nullptr, nullptr}, &rotulos, "cmd_horizonte_rastrear.png")});
   CmdRastrearHorizonte cmd(projeto.get());
   cmd.executa();
@@ -217,15 +240,56 @@ TEST_F(ComandosHorizonte, RastrearDeSementesNoGridComOFormularioGuardado)
   std::unique_ptr<JanelaProcesso> janela(cmd.getJanela());
   for (int k = 0; k < 5; ++k)
     processos_executa_passo();
+  // The process window (the newest with the process panels), mid-run.
+  KelElement* processo = KelGetDialog(KelGetHandle("hbox"));
+  ASSERT_NE(processo, nullptr);
+  for (int k = 0; k < 400 && !gtk_widget_get_mapped(kelgtkWidget(processo)); ++k) {
+    g_usleep(5000);
+    drain();
+  }
+  ASSERT_TRUE(gtk_widget_get_mapped(kelgtkWidget(processo)));
   drain();
-  if (KelElement* d = keltest::shownPopup())
-    fotografa(d, "cmd_horizonte_processo.png");
+  EXPECT_EQ(r->getEstado(), Processo::EXECUTANDO);
+  fotografa(processo, "cmd_horizonte_processo.png");
   rodaAteOFim(*r);
   EXPECT_EQ(r->getEstado(), Processo::ENCERRADO);
   for (int l = 0; l < 6; ++l)
     for (int c = 0; c < 4; ++c)
       EXPECT_NEAR(cmd.getHorizonte()->getAltura(l, c), 0.004f * (20 + c), 0.0041f) << l << "," << c;
   janela.reset();
+}
+
+TEST_F(ComandosHorizonte, RastreamentoRecusadoDeixaOHorizonteVazioAnunciado)
+{
+  volumeComRefletor();
+  projeto->adicionaSemente(new Semente(104, 2, 0.084f));
+  const int guardados[4] = {CmdRastrearHorizonte::parametros[0], CmdRastrearHorizonte::parametros[1],
+                            CmdRastrearHorizonte::parametros[2], CmdRastrearHorizonte::parametros[3]};
+  // The last confirmed form had a search window of 2: this one starts there.
+  CmdRastrearHorizonte::parametros[1] = 2;
+  // A trace window the tracker cannot hold: it refuses to start.
+  std::string volume, sementes, titulo, texto;
+  std::vector<std::string> rotulos, mostrados;
+  encadeia({escolheLinha(0, &volume, nullptr), escolheLinhas({0}, &sementes, nullptr), campos(&mostrados),
+            formulario({"1100000000", nullptr, nullptr, nullptr}, &rotulos, nullptr),
+            caixa(&titulo, &texto, "cmd_horizonte_rastreamento_recusado.png")});
+  CmdRastrearHorizonte cmd(projeto.get());
+  cmd.executa();
+  EXPECT_EQ(mostrados, (std::vector<std::string>{std::to_string(guardados[0]), "2", std::to_string(guardados[2]),
+                                                   std::to_string(guardados[3])}));
+  EXPECT_EQ(titulo, "Erro em Rastreamento de Horizonte");
+  EXPECT_EQ(texto, "Erro de alocacao de memoria.\n");
+  // The empty horizon stays in the project, announced; no tracker, no process window.
+  ASSERT_NE(cmd.getHorizonte(), nullptr);
+  EXPECT_STREQ(cmd.getHorizonte()->getNome(), "horizonte001");
+  ASSERT_EQ(projeto->getHorizontes()->getNumero(), 1);
+  EXPECT_EQ(projeto->getHorizontes()->get(0), cmd.getHorizonte());
+  EXPECT_EQ(cmd.getHorizonte()->getLinhas() * cmd.getHorizonte()->getColunas(), 0);
+  EXPECT_EQ(observa.codigos, std::vector<int>{1});
+  EXPECT_EQ(cmd.getRastreador(), nullptr);
+  EXPECT_EQ(cmd.getJanela(), nullptr);
+  EXPECT_EQ(KelGetHandle("hbox"), nullptr);
+  std::copy(guardados, guardados + 4, CmdRastrearHorizonte::parametros);
 }
 
 } // namespace

@@ -1,15 +1,22 @@
 // The volume filters through the scheduler: the Laplacian's edge volumes, its steps and
 // progress, its result's name and grid, and its bytes against scipy.ndimage.laplace on random
 // volumes; the eigenstructure coherence's scaling, flat volumes and bytes against numpy's
-// eigenvalues; and the straight-line fit.
+// eigenvalues, its lane forms bit for bit against the per-sample form (a non-converging lane
+// included) and its bytes over any lane count and number of threads; both filters in the
+// toolkit's real loop; and the straight-line fit.
 #include "ApoioProcesso.h"
 #include "ApoioPython.h"
 #include "Eigenstructure.h"
 #include "GridVolumetrico.h"
 #include "Laplaciano.h"
 #include "VolumeUChar.h"
+#include "autovalores.h"
 #include "fit.h"
+#include "kel.h"
+#include "processos.h"
+#include "razoesEigenstructure.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -263,6 +270,211 @@ TEST(Eigenstructure, IgualAoNumpy)
                             &saida))
       << saida;
   esvaziaProcessos();
+}
+
+namespace {
+
+// Volumes that take the eigen-solvers down their rarer paths as well: noise (every window
+// varies), sparse spikes on the flat 127 (rows of zeros in the covariance, windows without
+// variation), a repeated trace (ratio 1, repeated eigenvalues) and a quantised dipping event.
+void preencheCaso(VolumeUChar& v, int caso, std::mt19937& g)
+{
+  int nt = 0, nxl = 0, nil = 0;
+  v.getDimensoes(&nt, &nxl, &nil);
+  unsigned char* d = v.getAmostras();
+  for (int i = 0; i < nil; ++i)
+    for (int j = 0; j < nxl; ++j)
+      for (int t = 0; t < nt; ++t) {
+        int x = 127;
+        switch (caso) {
+        case 0:
+          x = static_cast<int>(g() % 256);
+          break;
+        case 1:
+          x = g() % 13 == 0 ? static_cast<int>(g() % 256) : 127;
+          break;
+        case 2:
+          x = 127 + 50 * (t % 4) - 75;
+          break;
+        default:
+          x = static_cast<int>(127 + 120 * std::sin(0.6 * (t - 0.7 * j - 1.3 * i))) + static_cast<int>(g() % 9) - 4;
+        }
+        d[t + (j + i * nxl) * nt] = static_cast<unsigned char>(std::min(255, std::max(0, x)));
+      }
+}
+
+// The ratio of sample t of a window column (nine traces, sample t at position t + 4) computed
+// plainly: the full 9 x 9 covariance, tred2 and tqli with their eigenvectors.
+float razaoDeReferencia(const float* const colunas[9], int t)
+{
+  float linhas[10][10], dg[10], sub[10];
+  float* a[10];
+  for (int r = 0; r < 10; ++r)
+    a[r] = linhas[r];
+  for (int r = 1; r <= 9; ++r)
+    for (int c = 1; c <= 9; ++c) {
+      float soma = 0.0f;
+      for (int s = 0; s < 9; ++s)
+        soma += colunas[r - 1][t + s] * colunas[c - 1][t + s];
+      a[r][c] = soma;
+    }
+  tred2(a, 9, dg, sub);
+  tqli(dg, sub, 9, a);
+  float maior = dg[1], soma = dg[1];
+  for (int k = 2; k <= 9; ++k) {
+    soma += dg[k];
+    if (dg[k] > maior)
+      maior = dg[k];
+  }
+  return maior / soma;
+}
+
+bool mesmosBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+} // namespace
+
+TEST(Eigenstructure, FaixasIguaisAoCalculoPorAmostraBitABit)
+{
+  // Every lane count this processor runs gives the per-sample ratios bit for bit, on columns
+  // of every length around the lane counts (partial last batches) and on the volume's faces.
+  std::mt19937 g(2024);
+  bool algumaLargura = false;
+  for (int largura : {4, 8, 16}) {
+    if (!razoesEigenstructureDisponivel(largura))
+      continue;
+    algumaLargura = true;
+    for (int caso = 0; caso < 4; ++caso)
+      for (int nt : {1, 5, 9, 17, 40, 70}) {
+        SCOPED_TRACE("largura " + std::to_string(largura) + " caso " + std::to_string(caso) + " nt " + std::to_string(nt));
+        const int nxl = 4, nil = 3;
+        VolumeUChar v(nt, nxl, nil);
+        preencheCaso(v, caso, g);
+        const int passo = 4 + nt + razoesEigenstructureFolga(largura);
+        std::vector<float> tracos(static_cast<size_t>(passo) * 9, 0.0f), saida(static_cast<size_t>(nt));
+        const float* colunas[9];
+        for (int i = 0; i < nil; ++i)
+          for (int j = 0; j < nxl; ++j) {
+            for (int q = 0; q < 9; ++q) {
+              float* c = tracos.data() + q * passo;
+              colunas[q] = c;
+              const int jj = j + q % 3 - 1, ii = i + q / 3 - 1;
+              for (int t = 0; t < nt; ++t)
+                c[t + 4] = jj >= 0 && jj < nxl && ii >= 0 && ii < nil ? v.getAmostras()[t + (jj + ii * nxl) * nt] - 127.0f : 0.0f;
+            }
+            razoesEigenstructure(largura, colunas, nt, saida.data());
+            for (int t = 0; t < nt; ++t) {
+              const float r = razaoDeReferencia(colunas, t);
+              ASSERT_TRUE(mesmosBits(saida[static_cast<size_t>(t)], r))
+                  << "t " << t << " j " << j << " i " << i << ": " << saida[static_cast<size_t>(t)] << " " << r;
+            }
+          }
+      }
+    // A value that is not a number keeps the QL iteration of the samples whose window holds it
+    // from converging: those lanes stop with every eigenvalue 1 (ratio 1/9) while the lanes
+    // beside them go on.
+    const int nt = 70, passo = 4 + nt + razoesEigenstructureFolga(largura);
+    std::vector<float> tracos(static_cast<size_t>(passo) * 9, 0.0f), saida(static_cast<size_t>(nt));
+    const float* colunas[9];
+    for (int q = 0; q < 9; ++q) {
+      colunas[q] = tracos.data() + q * passo;
+      for (int t = 0; t < nt; ++t)
+        tracos[static_cast<size_t>(q * passo + 4 + t)] = static_cast<float>(static_cast<int>(g() % 256) - 127);
+    }
+    tracos[static_cast<size_t>(4 * passo + 4 + 30)] = NAN;
+    razoesEigenstructure(largura, colunas, nt, saida.data());
+    for (int t = 0; t < nt; ++t) {
+      SCOPED_TRACE("largura " + std::to_string(largura) + " com NaN, t " + std::to_string(t));
+      EXPECT_TRUE(mesmosBits(saida[static_cast<size_t>(t)], razaoDeReferencia(colunas, t)));
+      if (t >= 26 && t <= 34) {
+        EXPECT_EQ(saida[static_cast<size_t>(t)], 1.0f / 9.0f);
+      }
+    }
+  }
+  if (!algumaLargura)
+    GTEST_SKIP() << "sem faixas neste processador";
+}
+
+TEST(Eigenstructure, BytesIguaisEmQualquerLarguraENumeroDeThreads)
+{
+  // The whole filter through the scheduler: one sample at a time on one thread, and in lanes
+  // over threads that split the crosslines unevenly, give the same bytes.
+  std::mt19937 g(77);
+  const struct {
+    int nt, nxl, nil, caso;
+  } volumes[] = {{23, 7, 5, 0}, {30, 5, 4, 1}, {16, 1, 3, 3}, {11, 6, 1, 0}};
+  for (const auto& c : volumes) {
+    SCOPED_TRACE(std::to_string(c.nt) + "x" + std::to_string(c.nxl) + "x" + std::to_string(c.nil));
+    VolumeUChar v(c.nt, c.nxl, c.nil);
+    preencheCaso(v, c.caso, g);
+    Eigenstructure simples;
+    simples.setLargura(1);
+    auto referencia = filtra(simples, v);
+    const size_t total = static_cast<size_t>(c.nt) * c.nxl * c.nil;
+    for (int largura : {0, 4, 8, 16})
+      for (int threads : {1, 3, 8}) {
+        Eigenstructure f;
+        f.setLargura(largura);
+        f.setThreads(threads);
+        int passes = 0;
+        auto r = filtra(f, v, &passes);
+        EXPECT_EQ(passes, c.nil + 1);
+        EXPECT_EQ(std::memcmp(r->getAmostras(), referencia->getAmostras(), total), 0)
+            << "largura " << largura << " threads " << threads;
+      }
+  }
+  esvaziaProcessos();
+}
+
+TEST(FiltroVolumetrico, DoisFiltrosNoLacoDoToolkit)
+{
+  // Both filters at once in the toolkit's real loop, one step each per idle pass, the
+  // eigenstructure's steps over threads: the same bytes as each run alone.
+  ASSERT_EQ(KelOpen(), 0) << "no X display (run under xvfb-run)";
+  KelElement* dialogo = KelDialog(KelVbox(KelFill(), nullptr));
+  KelStoreAttribute(dialogo, "RASTERSIZE", "200x100");
+  ASSERT_EQ(KelShowAt(dialogo, KEL_POS_CENTER, KEL_POS_CENTER), 0);
+  processos_inicia();
+
+  std::mt19937 g(5);
+  VolumeUChar v(33, 9, 7);
+  preencheCaso(v, 3, g);
+  Laplaciano laplacianoSo;
+  Eigenstructure eigenSo;
+  eigenSo.setLargura(1);
+  auto laplacianoEsperado = filtra(laplacianoSo, v);
+  auto eigenEsperado = filtra(eigenSo, v);
+
+  Laplaciano laplaciano;
+  Eigenstructure eigen;
+  eigen.setThreads(4);
+  laplaciano.configura(&v);
+  eigen.configura(&v);
+  ASSERT_TRUE(laplaciano.inicia());
+  ASSERT_TRUE(eigen.inicia());
+  // Ends the loop (by hiding the only dialog) once both filters have ended.
+  ProcessoTeste fim;
+  fim.acao = [&](ProcessoTeste& self) {
+    if (laplaciano.getEstado() == Processo::ENCERRADO && eigen.getEstado() == Processo::ENCERRADO) {
+      KelHide(dialogo);
+      self.termina();
+    }
+  };
+  ASSERT_TRUE(fim.inicia());
+  EXPECT_EQ(KelMainLoop(), 0);
+
+  EXPECT_TRUE(laplaciano.concluido());
+  EXPECT_TRUE(eigen.concluido());
+  for (auto par : {std::make_pair(static_cast<FiltroVolumetrico*>(&laplaciano), laplacianoEsperado.get()),
+                   std::make_pair(static_cast<FiltroVolumetrico*>(&eigen), eigenEsperado.get())}) {
+    Volume** r = nullptr;
+    par.first->getResultados(&r);
+    std::unique_ptr<VolumeUChar> resultado(static_cast<VolumeUChar*>(r[0]));
+    EXPECT_EQ(std::memcmp(resultado->getAmostras(), par.second->getAmostras(), 33 * 9 * 7), 0);
+  }
+  esvaziaProcessos();
+  KelSetFunction("kel-idle", nullptr);
+  KelDestroy(dialogo);
+  KelClose();
 }
 
 TEST(Fit, Retas)

@@ -555,3 +555,21 @@ TEST_F(JanelaVVTest, VideoDe48QuadrosELuzDoDialogo)
   vv->getLuz(&x, &y, &z);
   EXPECT_EQ((std::array<double, 3>{x, y, z}), (std::array<double, 3>{0, 0, -1}));
 }
+
+// A volume the project deletes while the window shows it (with a slice built from it) is
+// forgotten at the window's next use instead of being read after it is gone.
+TEST_F(JanelaVVTest, VolumeRemovidoDoProjetoEEsquecido)
+{
+  escolhe(vv->getElemento("Volume Primário"), 0);
+  ASSERT_EQ(vv->getVolume(), primario);
+  KelSetAttribute(vv->getElemento("Inline"), "VALUE", "ON");
+  vv->alternaFatia(vv->getElemento("Inline"), 1);
+  projeto->removeVolume(primario); // deletes it
+  primario = nullptr;
+  vv->desenha();
+  EXPECT_EQ(vv->getVolume(), nullptr);
+  EXPECT_EQ(str(KelGetAttribute(vv->getElemento("Volume Secundário"), "ACTIVE")), "NO");
+  tecla(GDK_KEY_Escape);
+  auto vazia = tela();
+  EXPECT_EQ(pixelsDe(vazia, 0, 0, 0, 0), largura() * altura());
+}

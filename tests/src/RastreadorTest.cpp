@@ -4,6 +4,7 @@
 // seed outside the volume, and the redraws of the horizon.
 #include "ApoioProcesso.h"
 #include "ExcecaoBase.h"
+#include "ExcecaoMemoriaInsuficiente.h"
 #include "GridVolumetrico.h"
 #include "HeapRastreador.h"
 #include "Horizonte.h"
@@ -16,6 +17,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -183,6 +185,36 @@ TEST(RastreadorOtimizador, LimitesDeAmplitudeESementes)
     r.setParametros(-2, -1, 0, 255);
     auto h = rastreia(c, {{102, 12, 56.0f}, {102, 12, 60.0f}, {200, 12, 60.0f}, {102, 12, 900.0f}}, r);
     EXPECT_FLOAT_EQ(h->getAltura(1, 2), 60.0f);
+  }
+  esvaziaProcessos();
+}
+
+TEST(RastreadorOtimizador, JanelasEnormes)
+{
+  Cenario c{40, 8, 5, [](int u, int v) { return 15 + 0.5 * u + 0.3 * v; }, [](int, int) { return 100.0; }, {}};
+  c.monta();
+  const std::vector<std::vector<float>> semente = {{104, 13, 4.0f * 17}};
+  // A search window past the trace searches the whole trace: the horizon of a window as long as
+  // the trace.
+  RastreadorOtimizador inteiro, enorme;
+  inteiro.setParametros(3, 40, 0, 255);
+  enorme.setParametros(3, std::numeric_limits<int>::max(), 0, 255);
+  auto a = rastreia(c, semente, inteiro);
+  auto b = rastreia(c, semente, enorme);
+  for (int v = 0; v < c.nil; ++v)
+    for (int u = 0; u < c.nxl; ++u)
+      EXPECT_EQ(a->getAltura(v, u), b->getAltura(v, u)) << u << "," << v;
+  // A trace window of more values than an int counts is refused at the start.
+  for (int w : {(std::numeric_limits<int>::max() - 1) / 2 + 1, std::numeric_limits<int>::max()}) {
+    RastreadorOtimizador r;
+    r.setParametros(w, 1, 127, 255);
+    Horizonte h;
+    Lista lista;
+    Semente s(104, 13, 68.0f);
+    lista.adiciona(&s);
+    EXPECT_THROW(r.inicia(&h, c.volume.get(), &lista), ExcecaoMemoriaInsuficiente) << w;
+    EXPECT_NE(r.getEstado(), Processo::EXECUTANDO);
+    lista.limpa();
   }
   esvaziaProcessos();
 }

@@ -1,0 +1,15 @@
+// The eigenstructure ratios 8 time samples at a time, two such groups solved together
+// (built for its own instruction set; see the build list of this folder).
+#if defined(__x86_64__)
+
+#include <immintrin.h>
+
+#define LARGURA 8
+#define LOTES 2
+#define RAIZ(x) _mm256_sqrt_ps((__m256)(x))
+#define ALGUM(m) (_mm256_movemask_ps((__m256)(m)) != 0)
+#define NOME_FUNCAO razoesEigenstructure8
+
+#include "razoesEigenstructureFaixas.inc"
+
+#endif
