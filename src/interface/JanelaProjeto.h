@@ -105,6 +105,22 @@ public:
   // steps and display mode (its frames inactive while nothing is selected), the Horizontes
   // page's steps and display mode.
   void atualizaPainel();
+
+  // The Luts 1D and Luts 2D pages' buttons, on the selected table. The project's first ten 1D
+  // tables are its defaults: they are neither renamed nor removed, and edited only through a
+  // copy.
+  void novaLut1D();
+  void carregarLut1D();
+  void salvarLut1D();
+  void editarLut1D();
+  void renomearLut1D();
+  void removerLut1D();
+  void novaLut2D();
+  void carregarLut2D();
+  void salvarLut2D();
+  void editarLut2D();
+  void renomearLut2D();
+  void removerLut2D();
   // An open horizon editor leaves the list of open editors (its destructor calls this).
   void removeEditorHorizonte(JanelaEdHorizonte* editor);
   // A child window's report. From a horizon editor: the horizon's time range, mesh and
@@ -156,6 +172,8 @@ protected:
   KelElement* pagina(const char* titulo, KelElement* esquerda, KelElement* direita);
   // The page of a kind of transfer function: its list and the six buttons acting on them.
   KelElement* paginaDeTabelas(const char* titulo, const char* tipo, KelElement** lista);
+  // The callbacks of the Luts 1D and Luts 2D pages' buttons.
+  static void registraAcoesTabelas();
 
   char mensagem[TAMANHO_MENSAGEM];
   Projeto* projeto;
