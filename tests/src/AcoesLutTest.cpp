@@ -18,6 +18,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "KelCtlLeakSuppressions.h"
+
 namespace {
 
 std::string conteudo(const std::string& caminho)

@@ -21,12 +21,21 @@
 #include <string>
 #include <vector>
 
-// Mesa's driver keeps a few blocks to the end of the process; in sanitizer builds they would
-// fail this program.
-extern "C" const char* __lsan_default_options()
-{
-  return "detect_leaks=0";
-}
+// The blocks GTK, Mesa and the libraries under them keep to the end of the process are left out
+// of the leak check of sanitizer builds, and so are the elements the 2D editor and the
+// volume-rendering window leave behind (their own tests answer for them); what these pages
+// allocate is still watched.
+#define KEL_SUPRESSOES_EXTRAS \
+  "leak:libGLX_mesa.so\n" \
+  "leak:libGL.so\n" \
+  "leak:libGLX.so\n" \
+  "leak:libglapi.so\n" \
+  "leak:swrast_dri.so\n" \
+  "leak:libgallium\n" \
+  "leak:libLLVM\n" \
+  "leak:JanelaLut2D::criaDialogo\n" \
+  "leak:JanelaVV::criaDialogo\n"
+#include "KelCtlLeakSuppressions.h"
 
 namespace {
 

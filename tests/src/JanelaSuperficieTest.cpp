@@ -20,12 +20,17 @@
 #include <string>
 #include <vector>
 
-// Mesa's driver keeps a few blocks to the end of the process; in sanitizer builds they would
-// fail this program.
-extern "C" const char* __lsan_default_options()
-{
-  return "detect_leaks=0";
-}
+// The blocks GTK, Mesa and the libraries under them keep to the end of the process are left out
+// of the leak check of sanitizer builds; what the windows allocate is still watched.
+#define KEL_SUPRESSOES_EXTRAS \
+  "leak:libGLX_mesa.so\n" \
+  "leak:libGL.so\n" \
+  "leak:libGLX.so\n" \
+  "leak:libglapi.so\n" \
+  "leak:swrast_dri.so\n" \
+  "leak:libgallium\n" \
+  "leak:libLLVM\n"
+#include "KelCtlLeakSuppressions.h"
 
 namespace {
 
