@@ -25,9 +25,6 @@
 #include <string>
 #include <vector>
 
-// The margin is taken by reference (std::min/max): it needs its one definition.
-const int JanelaLut2D::MARGEM;
-
 namespace {
 
 const char TITULO[] = "Tabela de Cores e Opacidade 2D";

@@ -38,7 +38,7 @@ class JanelaLut2D : public Janela {
 public:
   static const int LARGURA_INICIAL = 532;
   static const int ALTURA_INICIAL = 532;
-  static const int MARGEM = 18;
+  static constexpr int MARGEM = 18;
   enum { OPACIDADE = 0, HISTOGRAMA = 1, COR = 2, CROSS_PLOT = 3 };
   enum { RETANGULO = 0, POLIGONO = 1, ELIPSE = 2, SELECAO = 3, CONSTRUINDO = 4 };
 
