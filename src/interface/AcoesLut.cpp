@@ -40,6 +40,26 @@ bool salvaTabela(const char* nome, const char* tituloDialogo, const char* extens
   return false;
 }
 
+// A 2D table made by faz, named and appended; a table that cannot be read or held is reported
+// under "Erro na criacao de Lut2D" and nothing is added.
+Lut2DComEstatistica* entregaLut2D(Projeto* projeto, const char* nome,
+                                  const std::function<Lut2DComEstatistica*()>& faz)
+{
+  try {
+    Lut2DComEstatistica* lut = faz();
+    if (lut == nullptr)
+      throw ExcecaoMemoriaInsuficiente("Nao conseguiu alocar memoria para Lut2D");
+    lut->setNome(nome);
+    projeto->adicionaLut2D(lut);
+    return lut;
+  } catch (const ExcecaoBase& e) {
+    KelMessage("Erro na criacao de Lut2D", e.getMensagem());
+  } catch (const std::bad_alloc&) {
+    KelMessage("Erro na criacao de Lut2D", "Nao conseguiu alocar memoria para Lut2D");
+  }
+  return nullptr;
+}
+
 } // namespace
 
 bool AcoesLut::pedeNome(const char* titulo, const char* inicial, char* nome)
@@ -68,19 +88,7 @@ Lut2DComEstatistica* AcoesLut::criaLut2D(Projeto* projeto)
   char nome[TAMANHO_NOME];
   if (projeto == nullptr || !pedeNome("Lut2D", "", nome))
     return nullptr;
-  try {
-    Lut2DComEstatistica* lut = new (std::nothrow) Lut2DComEstatistica(256, 256);
-    if (lut == nullptr)
-      throw ExcecaoMemoriaInsuficiente("Nao conseguiu alocar memoria para Lut2D");
-    lut->setNome(nome);
-    projeto->adicionaLut2D(lut);
-    return lut;
-  } catch (const ExcecaoBase& e) {
-    KelMessage("Erro na criacao de Lut2D", e.getMensagem());
-  } catch (const std::bad_alloc&) {
-    KelMessage("Erro na criacao de Lut2D", "Nao conseguiu alocar memoria para Lut2D");
-  }
-  return nullptr;
+  return entregaLut2D(projeto, nome, [] { return new (std::nothrow) Lut2DComEstatistica(256, 256); });
 }
 
 Lut1D* AcoesLut::carregaLut1D(Projeto* projeto, const char* textoInvalido)
@@ -106,19 +114,8 @@ Lut2DComEstatistica* AcoesLut::carregaLut2D(Projeto* projeto)
   if (projeto == nullptr ||
       !escolheArquivoHorizonte("OPEN", "Abrir arquivo Lut 2D", "*.l2d", nullptr, &caminho, KEL_POS_MOUSE))
     return nullptr;
-  try {
-    Lut2DComEstatistica* lut = new (std::nothrow) Lut2DComEstatistica(caminho.c_str());
-    if (lut == nullptr)
-      throw ExcecaoMemoriaInsuficiente("Nao conseguiu alocar memoria para Lut2D");
-    lut->setNome(caminho.c_str());
-    projeto->adicionaLut2D(lut);
-    return lut;
-  } catch (const ExcecaoBase& e) {
-    KelMessage("Erro na criacao de Lut2D", e.getMensagem());
-  } catch (const std::bad_alloc&) {
-    KelMessage("Erro na criacao de Lut2D", "Nao conseguiu alocar memoria para Lut2D");
-  }
-  return nullptr;
+  return entregaLut2D(projeto, caminho.c_str(),
+                      [&caminho] { return new (std::nothrow) Lut2DComEstatistica(caminho.c_str()); });
 }
 
 bool AcoesLut::salvaLut1D(Lut1D* lut)

@@ -7,6 +7,7 @@
 #include "Semente.h"
 #include "interface/JanelaLuz.h"
 #include "interface/JanelaProjeto.h"
+#include "interface/chamadasJanela.h"
 #include "interface/tornaCorrenteGL.h"
 
 #include "kel.h"
@@ -23,112 +24,6 @@
 #include <string>
 
 namespace {
-
-JanelaSuperficie* janelaDe(KelElement* e)
-{
-  return reinterpret_cast<JanelaSuperficie*>(KelGetAttribute(e, "THIS"));
-}
-
-int repaint_act(KelElement* e, double, double)
-{
-  if (JanelaSuperficie* j = janelaDe(e))
-    j->desenha();
-  return KEL_RESULT_DEFAULT;
-}
-
-int resize_act(KelElement* e, int largura, int altura)
-{
-  if (JanelaSuperficie* j = janelaDe(e))
-    j->redimensiona(largura, altura);
-  return KEL_RESULT_DEFAULT;
-}
-
-int button_act(KelElement* e, int botao, int pressionado, int x, int y, char*)
-{
-  if (JanelaSuperficie* j = janelaDe(e))
-    j->botao(botao, pressionado, x, y);
-  return KEL_RESULT_DEFAULT;
-}
-
-int motion_act(KelElement* e, int x, int y, char*)
-{
-  if (JanelaSuperficie* j = janelaDe(e))
-    j->movimento(x, y);
-  return KEL_RESULT_DEFAULT;
-}
-
-int toggle_act(KelElement* e, int estado)
-{
-  // A radio switches one toggle off and another on: the one switched on names the mode.
-  JanelaSuperficie* j = janelaDe(e);
-  if (j != nullptr && estado == 1)
-    j->setModo(KelGetInt(e, "MODE"));
-  return KEL_RESULT_DEFAULT;
-}
-
-int seleciona_objetos_act(KelElement* e, char*, int, int)
-{
-  if (JanelaSuperficie* j = janelaDe(e))
-    j->selecionaObjetos();
-  return KEL_RESULT_DEFAULT;
-}
-
-int escala_act(KelElement* e)
-{
-  if (JanelaSuperficie* j = janelaDe(e))
-    j->fatoresDeEscala();
-  return KEL_RESULT_DEFAULT;
-}
-
-int dir_luz_act(KelElement* e)
-{
-  if (JanelaSuperficie* j = janelaDe(e))
-    j->mostraDirecaoLuz();
-  return KEL_RESULT_DEFAULT;
-}
-
-int enquadra_projeto_act(KelElement* e)
-{
-  if (JanelaSuperficie* j = janelaDe(e))
-    j->enquadraProjeto();
-  return KEL_RESULT_DEFAULT;
-}
-
-int enquadra_objetos_act(KelElement* e)
-{
-  if (JanelaSuperficie* j = janelaDe(e))
-    j->enquadraObjetos();
-  return KEL_RESULT_DEFAULT;
-}
-
-int fundo_act(KelElement* e, int estado)
-{
-  JanelaSuperficie* j = janelaDe(e);
-  if (j != nullptr && estado == 1)
-    j->setFundo();
-  return KEL_RESULT_DEFAULT;
-}
-
-int visibilidade_objeto_act(KelElement* e, int estado)
-{
-  if (JanelaSuperficie* j = janelaDe(e))
-    j->setVisibilidade(estado);
-  return KEL_RESULT_DEFAULT;
-}
-
-int visibilidade_grid_act(KelElement* e, int estado)
-{
-  if (JanelaSuperficie* j = janelaDe(e))
-    j->setGridVisivel(estado);
-  return KEL_RESULT_DEFAULT;
-}
-
-int visibilidade_grid_projeto_act(KelElement* e, int estado)
-{
-  if (JanelaSuperficie* j = janelaDe(e))
-    j->setGridProjetoVisivel(estado);
-  return KEL_RESULT_DEFAULT;
-}
 
 double agoraMs()
 {
@@ -179,20 +74,22 @@ JanelaSuperficie::~JanelaSuperficie()
 
 void JanelaSuperficie::criaDialogo()
 {
-  KelSetFunction("JanelaSuperficie_repaint_act", KelToCallback(repaint_act));
-  KelSetFunction("JanelaSuperficie_resize_act", KelToCallback(resize_act));
-  KelSetFunction("JanelaSuperficie_button_act", KelToCallback(button_act));
-  KelSetFunction("JanelaSuperficie_motion_act", KelToCallback(motion_act));
-  KelSetFunction("JanelaSuperficie_toggle_act", KelToCallback(toggle_act));
-  KelSetFunction("JanelaSuperficie_seleciona_objetos_act", KelToCallback(seleciona_objetos_act));
-  KelSetFunction("JanelaSuperficie_escala_act", KelToCallback(escala_act));
-  KelSetFunction("JanelaSuperficie_dir_luz_act", KelToCallback(dir_luz_act));
-  KelSetFunction("JanelaSuperficie_enquadra_projeto_act", KelToCallback(enquadra_projeto_act));
-  KelSetFunction("JanelaSuperficie_enquadra_objetos_act", KelToCallback(enquadra_objetos_act));
-  KelSetFunction("JanelaSuperficie_fundo_act", KelToCallback(fundo_act));
-  KelSetFunction("JanelaSuperficie_visibilidade_objeto_act", KelToCallback(visibilidade_objeto_act));
-  KelSetFunction("JanelaSuperficie_visibilidade_grid_act", KelToCallback(visibilidade_grid_act));
-  KelSetFunction("JanelaSuperficie_visibilidade_grid_projeto_act", KelToCallback(visibilidade_grid_projeto_act));
+  using J = JanelaSuperficie;
+  KelSetFunction("JanelaSuperficie_repaint_act", KelToCallback(chamadaDesenho<J, &J::desenha>));
+  KelSetFunction("JanelaSuperficie_resize_act", KelToCallback(chamadaTamanho<J, &J::redimensiona>));
+  KelSetFunction("JanelaSuperficie_button_act", KelToCallback(chamadaBotao<J, &J::botao>));
+  KelSetFunction("JanelaSuperficie_motion_act", KelToCallback(chamadaMovimento<J, &J::movimento>));
+  KelSetFunction("JanelaSuperficie_toggle_act", KelToCallback(chamadaLigado<J, &J::modoDoToggle>));
+  KelSetFunction("JanelaSuperficie_seleciona_objetos_act", KelToCallback(chamadaLista<J, &J::selecionaObjetos>));
+  KelSetFunction("JanelaSuperficie_escala_act", KelToCallback(chamada<J, &J::fatoresDeEscala>));
+  KelSetFunction("JanelaSuperficie_dir_luz_act", KelToCallback(chamada<J, &J::mostraDirecaoLuz>));
+  KelSetFunction("JanelaSuperficie_enquadra_projeto_act", KelToCallback(chamada<J, &J::enquadraProjeto>));
+  KelSetFunction("JanelaSuperficie_enquadra_objetos_act", KelToCallback(chamada<J, &J::enquadraObjetos>));
+  KelSetFunction("JanelaSuperficie_fundo_act", KelToCallback(chamadaLigado<J, &J::fundoDoToggle>));
+  KelSetFunction("JanelaSuperficie_visibilidade_objeto_act", KelToCallback(chamadaEstado<J, &J::setVisibilidade>));
+  KelSetFunction("JanelaSuperficie_visibilidade_grid_act", KelToCallback(chamadaEstado<J, &J::setGridVisivel>));
+  KelSetFunction("JanelaSuperficie_visibilidade_grid_projeto_act",
+                 KelToCallback(chamadaEstado<J, &J::setGridProjetoVisivel>));
   KelGLCanvasOpen();
 
   arrastando = 0;
@@ -316,11 +213,11 @@ void JanelaSuperficie::aplicaVista()
   glTranslated(-centro[0], -centro[1], -centro[2]);
 }
 
-int JanelaSuperficie::desenha()
+void JanelaSuperficie::desenha()
 {
   const double inicio = agoraMs();
   if (!tornaCorrenteGL(canvas))
-    return KEL_RESULT_DEFAULT;
+    return;
   glClearDepth(camera->getPlanoDistante());
   const float fundo = fundoBranco == 1 ? 1.0f : 0.0f;
   glClearColor(fundo, fundo, fundo, 0.0f);
@@ -367,7 +264,6 @@ int JanelaSuperficie::desenha()
     std::snprintf(textoFPS, sizeof textoFPS, "FPS%.1f", 1.0 / segundos);
     KelSetAttribute(rotuloFPS, "TITLE", textoFPS);
   }
-  return KEL_RESULT_DEFAULT;
 }
 
 bool JanelaSuperficie::pontoSob(int x, int y, double* px, double* py, double* pz)
@@ -599,6 +495,16 @@ void JanelaSuperficie::enquadraObjetos()
 void JanelaSuperficie::setModo(int m)
 {
   modo = m;
+}
+
+void JanelaSuperficie::modoDoToggle(KelElement* toggle)
+{
+  setModo(KelGetInt(toggle, "MODE"));
+}
+
+void JanelaSuperficie::fundoDoToggle(KelElement*)
+{
+  setFundo();
 }
 
 void JanelaSuperficie::setFundo()

@@ -36,8 +36,8 @@ public:
 
   // Shows the dialog; -2.
   int mostra();
-  // Draws the scene now and updates the frame-rate label; -2.
-  int desenha();
+  // Draws the scene now and updates the frame-rate label.
+  void desenha();
 
   // The object list; each change refreshes the list control.
   void limpaLista();
@@ -58,6 +58,9 @@ public:
   // The controls' actions.
   void setModo(int modo);
   int getModo() const { return modo; }
+  // The mode and background toggles switched on: their "MODE", the background radio.
+  void modoDoToggle(KelElement* toggle);
+  void fundoDoToggle(KelElement* toggle);
   void selecionaObjetos();
   void setVisibilidade(int estado);
   void setGridVisivel(int estado);

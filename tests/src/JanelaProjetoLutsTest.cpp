@@ -25,14 +25,9 @@
 // of the leak check of sanitizer builds, and so are the elements the 2D editor and the
 // volume-rendering window leave behind (their own tests answer for them); what these pages
 // allocate is still watched.
+#include "SupressoesMesa.h"
 #define KEL_SUPRESSOES_EXTRAS \
-  "leak:libGLX_mesa.so\n" \
-  "leak:libGL.so\n" \
-  "leak:libGLX.so\n" \
-  "leak:libglapi.so\n" \
-  "leak:swrast_dri.so\n" \
-  "leak:libgallium\n" \
-  "leak:libLLVM\n" \
+  KEL_SUPRESSOES_MESA \
   "leak:JanelaLut2D::criaDialogo\n" \
   "leak:JanelaVV::criaDialogo\n"
 #include "KelCtlLeakSuppressions.h"

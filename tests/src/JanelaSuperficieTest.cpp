@@ -22,14 +22,8 @@
 
 // The blocks GTK, Mesa and the libraries under them keep to the end of the process are left out
 // of the leak check of sanitizer builds; what the windows allocate is still watched.
-#define KEL_SUPRESSOES_EXTRAS \
-  "leak:libGLX_mesa.so\n" \
-  "leak:libGL.so\n" \
-  "leak:libGLX.so\n" \
-  "leak:libglapi.so\n" \
-  "leak:swrast_dri.so\n" \
-  "leak:libgallium\n" \
-  "leak:libLLVM\n"
+#include "SupressoesMesa.h"
+#define KEL_SUPRESSOES_EXTRAS KEL_SUPRESSOES_MESA
 #include "KelCtlLeakSuppressions.h"
 
 namespace {
@@ -117,13 +111,7 @@ protected:
   static std::array<int, 3> pixel(JanelaSuperficie& j, int x, int y)
   {
     glFinish();
-    GdkPixbuf* p = gdk_pixbuf_get_from_window(gtk_widget_get_window(area(j)), x, y, 1, 1);
-    if (p == nullptr)
-      return {-1, -1, -1};
-    const guchar* px = gdk_pixbuf_get_pixels(p);
-    std::array<int, 3> c = {px[0], px[1], px[2]};
-    g_object_unref(p);
-    return c;
+    return pixelDaJanela(area(j), x, y);
   }
 
   // The toggle or button of the dialog with that title.
