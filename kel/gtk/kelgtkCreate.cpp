@@ -340,7 +340,10 @@ void createCanvas(KelElement* e)
   gtk_widget_add_events(area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
                                 GDK_SCROLL_MASK | GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_ENTER_NOTIFY_MASK |
                                 GDK_LEAVE_NOTIFY_MASK | GDK_FOCUS_CHANGE_MASK | GDK_STRUCTURE_MASK);
-  g_signal_connect(area, "realize", G_CALLBACK(ensureNative), nullptr);
+  // Only the OpenGL canvases (made through the hook) need an X window of their own: GTK does not
+  // show what it paints into the native window of any other canvas.
+  if (canvasHook)
+    g_signal_connect(area, "realize", G_CALLBACK(ensureNative), nullptr);
   gtk_widget_set_hexpand(area, TRUE);
   gtk_widget_set_vexpand(area, TRUE);
   GtkWidget* overlay = gtk_overlay_new();
@@ -921,6 +924,12 @@ void kelgtkSetScrollBar(KelElement* canvas, int horizontal)
     position = 1;
   }
   GtkAdjustment* a = gtk_range_get_adjustment(GTK_RANGE(bar));
+  // A bar told what it already shows is left alone: reconfiguring it lays the window out and
+  // paints it again, and a control that sets its position while it paints would never rest.
+  if (gtk_adjustment_get_value(a) == position && gtk_adjustment_get_lower(a) == 1 &&
+      gtk_adjustment_get_upper(a) == 30001 && gtk_adjustment_get_step_increment(a) == 1 &&
+      gtk_adjustment_get_page_increment(a) == pageUnits && gtk_adjustment_get_page_size(a) == pageUnits)
+    return;
   gtk_adjustment_configure(a, position, 1, 30001, 1, pageUnits, pageUnits);
 }
 

@@ -13,6 +13,7 @@
 #include "Objeto.h"
 #include "Projeto.h"
 #include "Raios.h"
+#include "Semente.h"
 #include "Volume.h"
 #include "VolumeUChar.h"
 #include "criaArquivoVolumetrico.h"
@@ -204,6 +205,7 @@ void JanelaProjeto::criaDialogo()
   janelaSuperficie = new JanelaSuperficie(this);
   janelaVisualizacao = new JanelaVisualizacao(this);
   janelaVisualizacao->setJanelaVV(dynamic_cast<JanelaVV*>(janelaVV));
+  janelaVisualizacao->setJanelasLut(janelaLut1D, janelaLut2D);
 
   copiaTexto(servidorConexao, TAMANHO_TEXTO, SERVIDOR_PADRAO);
   copiaTexto(portaConexao, TAMANHO_TEXTO, "7779");
@@ -1350,6 +1352,55 @@ void JanelaProjeto::notifica(Janela* janela)
     h->notificaObservadores(nullptr);
     if (janelaVisualizacao)
       janelaVisualizacao->redesenha();
+  }
+}
+
+// Seeds and the popups' needs.
+
+void JanelaProjeto::criaSemente(int inlineNum, int crossline, float tempo)
+{
+  if (!projeto)
+    return;
+  Semente* semente = new (std::nothrow) Semente(inlineNum, crossline, tempo);
+  if (!semente)
+    return;
+  semente->setCor(corSemente[0], corSemente[1], corSemente[2]);
+  if (janelaVisualizacao)
+    janelaVisualizacao->adicionaObjeto(semente);
+  projeto->adicionaSemente(semente);
+  preencheLista(listaSementes, projeto->getSementes());
+  if (janelaVisualizacao)
+    janelaVisualizacao->redesenha();
+}
+
+void JanelaProjeto::preencheListaDoTipo(int tipo)
+{
+  if (!projeto)
+    return;
+  switch (tipo) {
+  case Item::PROBE:
+    preencheLista(listaProbes, projeto->getProbes());
+    break;
+  case Item::SEMENTE:
+    preencheLista(listaSementes, projeto->getSementes());
+    break;
+  case Item::RAIO:
+    preencheLista(listaRaios, projeto->getRaios());
+    break;
+  case Item::FATIA:
+    preencheLista(listaFatias, projeto->getFatias());
+    break;
+  case Item::FATIA_POLIGONAL:
+    preencheLista(listaPoligonais, projeto->getPoligonais());
+    break;
+  case Item::HORIZONTE:
+    preencheLista(listaHorizontes, projeto->getHorizontes());
+    break;
+  case Item::VOLUME:
+    preencheLista(listaVolumes, projeto->getVolumes());
+    break;
+  default:
+    break;
   }
 }
 

@@ -132,6 +132,15 @@ public:
   // once, with the window.
   void retiraPrototiposDoEscalonador();
 
+  // Seeds and the popups' needs. A new seed at the position in the current seed colour, in the
+  // main 3D view and the project; the Sementes list refilled and the view redrawn. No grid
+  // check; nothing without a project.
+  void criaSemente(int inlineNum, int crossline, float tempo);
+  // The list of a type code (1 probes, 2 seeds, 3 rays, 4 slices, 5 polygonal slices, 8
+  // horizons, 10 volumes) refilled from the project; other codes change nothing.
+  void preencheListaDoTipo(int tipo);
+  Lista* getPrototiposFiltro() { return &prototiposFiltro; }
+
 protected:
   void criaDialogo();
   KelElement* criaMenu();

@@ -22,6 +22,9 @@
 #include "kelgl.h"
 #include "manipulacao/EdicaoPoligonalHandler.h"
 #include "manipulacao/InsereFatiaHandler.h"
+#include "manipulacao/ObjectSelectionHandler.h"
+#include "manipulacao/ObjectValuePicking.h"
+#include "interface/objbrowser.h"
 #include "processos.h"
 
 #include <GL/gl.h>
@@ -102,6 +105,8 @@ JanelaVisualizacao::~JanelaVisualizacao()
       insereFatiaHandler->termina();
     canvas->removeAllHandlers();
   }
+  delete objectSelectionHandler;
+  delete objectValuePicking;
   delete insereFatiaHandler;
   delete edicaoPoligonalHandler;
   delete aabbHandleManipulator;
@@ -118,6 +123,7 @@ JanelaVisualizacao::~JanelaVisualizacao()
     KelDestroy(botoes[id]);
   KelDestroy(dialogoVisualizacao);
   KelDestroy(menu);
+  delete browser;
 }
 
 KelElement* JanelaVisualizacao::criaBotao(const char* titulo, int id, const char* dica, const char* imagem,
@@ -264,11 +270,13 @@ void JanelaVisualizacao::criaInterface()
   KelSetAttribute(morvath, "IMAGE", "morvath");
   informacao = KelLabel("");
   KelSetAttribute(informacao, "SIZE", "200x");
+  browser = new ObjectBrowser(200, this);
 
   KelElement* topo = KelHbox(barraProjeto, KelFill(), barraVista, KelFill(), brantwell, criaEspacador(3, false),
                              morvath, nullptr);
   KelSetAttribute(topo, "ALIGNMENT", "ACENTER");
-  KelElement* meio = KelHbox(KelFrame(KelVbox(barraModos, KelFill(), nullptr)), canvasGL, nullptr);
+  KelElement* meio =
+      KelHbox(KelFrame(KelVbox(barraModos, KelFill(), nullptr)), canvasGL, browser->getElemento(), nullptr);
   KelElement* base = KelHbox(KelFrame(informacao), KelFill(), alarga, estreita, fecha, nullptr);
   dialogoVisualizacao = KelDialog(KelVbox(KelFrame(topo), meio, base, nullptr));
   KelStoreAttribute(dialogoVisualizacao, "TITLE", "Janela de Visualizacao");
@@ -321,6 +329,9 @@ void JanelaVisualizacao::criaHandlers()
   aabbHandleManipulator->setManipulatableGetter(obtemManipulavel, this);
   aabbHandleManipulator->setPickDrawCallback(desenhaSelecao, this);
   aabbHandleManipulator->setHandleMode(1);
+  // The pick handlers of the observation and value-query modes.
+  objectSelectionHandler = new ObjectSelectionHandler(this, canvas, 512, 0, 1.0, 1.0);
+  objectValuePicking = new ObjectValuePicking(this, canvas, 512, 0, 1.0, 1.0);
 }
 
 void JanelaVisualizacao::inicializaGL()
@@ -356,6 +367,7 @@ void JanelaVisualizacao::adicionaObjeto(Objeto* objeto)
   if (!objeto)
     return;
   manipulaveis->add(objeto);
+  browser->addObject(objeto);
   // Observed once, however often the object is added.
   objeto->removeObservador(this);
   objeto->adicionaObservador(this);
@@ -366,18 +378,43 @@ void JanelaVisualizacao::removeObjeto(Objeto* objeto)
   if (!objeto)
     return;
   manipulaveis->remove(objeto);
+  browser->removeObject(objeto);
   objeto->removeObservador(this);
 }
 
 void JanelaVisualizacao::limpaObjetos()
 {
   manipulaveis->clear();
+  browser->clearObjects();
+  browser->redraw();
 }
 
-// The object browser's data tab is not part of the window yet: the data have nowhere to go.
-void JanelaVisualizacao::adicionaDado(Item*) {}
-void JanelaVisualizacao::limpaDados() {}
-void JanelaVisualizacao::atualizaDados() {}
+void JanelaVisualizacao::adicionaDado(Item* item)
+{
+  browser->addDataObject(item);
+}
+
+void JanelaVisualizacao::limpaDados()
+{
+  browser->clearData();
+  browser->redraw();
+}
+
+void JanelaVisualizacao::atualizaDados()
+{
+  browser->clearData();
+  if (!projeto)
+    return;
+  for (Lista* lista : {projeto->getArquivos(), projeto->getLuts1D(), projeto->getLuts2D()})
+    for (int i = 0; i < lista->getNumero(); ++i)
+      browser->addDataObject(lista->get(i));
+}
+
+void JanelaVisualizacao::setJanelasLut(Janela* lut1D, Janela* lut2D)
+{
+  janelaLut1D = lut1D;
+  janelaLut2D = lut2D;
+}
 
 void JanelaVisualizacao::setGrid(GridVolumetrico grid)
 {

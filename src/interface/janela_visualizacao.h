@@ -28,6 +28,9 @@ class ScnManipulatable;
 class ScnModeHandler;
 class ScnNavigHandler;
 class ScnZoomHandler;
+class ObjectBrowser;
+class ObjectSelectionHandler;
+class ObjectValuePicking;
 class TarnCamera;
 struct KelElement;
 
@@ -101,6 +104,16 @@ public:
   const char* getRotuloEixo() const;
   const OpcoesDesenho& getOpcoes() const { return opcoes; }
 
+  // The object browser, the pick handlers (installed by the interaction modes) and the
+  // transfer-function editors the popups work with (none until the project window gives them).
+  ObjectBrowser* getBrowser() const { return browser; }
+  ObjectSelectionHandler* getObjectSelectionHandler() const { return objectSelectionHandler; }
+  ObjectValuePicking* getObjectValuePicking() const { return objectValuePicking; }
+  void setJanelasLut(Janela* lut1D, Janela* lut2D);
+  Janela* getJanelaLut1D() const { return janelaLut1D; }
+  Janela* getJanelaLut2D() const { return janelaLut2D; }
+  KelElement* getRotuloInformacao() const { return informacao; }
+
   // Callbacks of the 3D canvas and of the manipulators.
   static void desenha(void* janela);
   static int callbackRedimensiona(int largura, int altura, void* janela);
@@ -158,6 +171,12 @@ protected:
   KelElement* informacao;
   Projeto* projeto;
   float luz[4];
+  // Browser, pick handlers, editors.
+  ObjectBrowser* browser = nullptr;
+  ObjectSelectionHandler* objectSelectionHandler = nullptr;
+  ObjectValuePicking* objectValuePicking = nullptr;
+  Janela* janelaLut1D = nullptr;
+  Janela* janelaLut2D = nullptr;
 };
 
 #endif

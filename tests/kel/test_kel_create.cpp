@@ -230,7 +230,9 @@ TEST_F(KelCreate, EveryClassBecomesItsWidget)
   GtkWidget* area = kelgtkWidget(canvas);
   EXPECT_EQ(str(KelGetAttribute(canvas, "DRAWSIZE")),
             sizeText(gtk_widget_get_allocated_width(area), gtk_widget_get_allocated_height(area)));
-  EXPECT_TRUE(gdk_window_has_native(gtk_widget_get_window(area)));
+  // Only an OpenGL canvas needs an X window of its own; a plain canvas paints through its
+  // dialog's, or what it paints would not show.
+  EXPECT_FALSE(gdk_window_has_native(gtk_widget_get_window(area)));
   // "SIZE" in character units of the element's font.
   int cw, ch;
   kelgtkGetCharSize(button, &cw, &ch);

@@ -2,6 +2,7 @@
 // xdotool: the project window appears, a click on "Luts 1D" brings that page, and "Projeto" >
 // "Sair" ends the program with status 0. Pictures of the window are saved.
 #include "ApoioDialogos.h"
+#include "ApoioPrograma.h"
 #include "interface/JanelaProjeto.h"
 #include "keltabs.h"
 
@@ -23,35 +24,11 @@ namespace {
 
 const char kTitulo[] = "Tarn - Visualizacao para Controle de Qualidade";
 
-// The output of a command, without its last newline.
-std::string saidaDe(const std::string& comando)
-{
-  std::string r;
-  FILE* p = popen(comando.c_str(), "r");
-  if (!p)
-    return r;
-  char buf[512];
-  while (fgets(buf, sizeof buf, p))
-    r += buf;
-  pclose(p);
-  while (!r.empty() && (r.back() == '\n' || r.back() == '\r'))
-    r.pop_back();
-  return r;
-}
-
 // The pixel (0xRRGGBB) of a picture saved from the window.
 unsigned pixelDe(GdkPixbuf* p, int x, int y)
 {
   const guchar* px = gdk_pixbuf_get_pixels(p) + y * gdk_pixbuf_get_rowstride(p) + x * gdk_pixbuf_get_n_channels(p);
   return (px[0] << 16) | (px[1] << 8) | px[2];
-}
-
-GdkPixbuf* fotoDaJanela(const std::string& janela, const char* nome)
-{
-  g_mkdir_with_parents(TARN_TEST_OUTPUT, 0755);
-  const std::string caminho = std::string(TARN_TEST_OUTPUT) + "/" + nome;
-  std::system(("xwd -id " + janela + " -silent | /usr/bin/convert xwd:- " + caminho).c_str());
-  return gdk_pixbuf_new_from_file(caminho.c_str(), nullptr);
 }
 
 // The measures of the tabs strip as the program lays it out: the same window built here.
@@ -95,17 +72,7 @@ TEST_F(ProgramaTest, AbreMudaDeAbaESaiPeloMenu)
   const std::string janela =
       saidaDe(std::string("timeout 20 xdotool search --sync --onlyvisible --name '^") + kTitulo + "$' | head -1");
   ASSERT_FALSE(janela.empty()) << "the project window never appeared";
-  std::map<std::string, int> geo;
-  std::string linhas = saidaDe("xdotool getwindowgeometry --shell " + janela);
-  size_t inicio = 0;
-  while (inicio < linhas.size()) {
-    const size_t fim = linhas.find('\n', inicio);
-    const std::string l = linhas.substr(inicio, fim == std::string::npos ? std::string::npos : fim - inicio);
-    const size_t igual = l.find('=');
-    if (igual != std::string::npos)
-      geo[l.substr(0, igual)] = std::atoi(l.c_str() + igual + 1);
-    inicio = fim == std::string::npos ? linhas.size() : fim + 1;
-  }
+  std::map<std::string, int> geo = geometriaDaJanela(janela);
   const int menu = geo["HEIGHT"] - m.altura;
   ASSERT_GT(menu, 0) << "a menu bar above the tabs";
   std::this_thread::sleep_for(std::chrono::milliseconds(300));

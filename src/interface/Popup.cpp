@@ -1,0 +1,308 @@
+#include "interface/Popup.h"
+
+#include "AvisoObjeto.h"
+#include "CmdLut1DObj.h"
+#include "CmdRemoverObj.h"
+#include "CmdRenomearObj.h"
+#include "CmdVisibilidadeGridObj.h"
+#include "CmdVisibilidadeObj.h"
+#include "CmdVolumeObj.h"
+#include "Fatia.h"
+#include "Item.h"
+#include "Lista.h"
+#include "Lut1D.h"
+#include "Objeto.h"
+#include "Poligonal.h"
+#include "Probe.h"
+#include "Projeto.h"
+#include "VolumeUChar.h"
+#include "interface/JanelaProjeto.h"
+#include "interface/janela_visualizacao.h"
+
+#include <cmath>
+#include <vector>
+
+Popup* Popup::base = nullptr;
+Projeto* Popup::projeto = nullptr;
+JanelaProjeto* Popup::janelaProjeto = nullptr;
+JanelaVisualizacao* Popup::janelaVisualizacao = nullptr;
+Janela* Popup::janelaLut1D = nullptr;
+Janela* Popup::janelaLut2D = nullptr;
+
+namespace {
+
+const char* comoTexto(const void* p)
+{
+  return reinterpret_cast<const char*>(p);
+}
+
+} // namespace
+
+Popup::Popup(int tipo_)
+    : objeto(nullptr), tipo(tipo_), menu(nullptr), inlinePonto(0), crosslinePonto(0), tempoPonto(0.0f)
+{
+}
+
+Popup::~Popup()
+{
+  destroiMenu();
+}
+
+void Popup::setContexto(Projeto* p, JanelaProjeto* jp, JanelaVisualizacao* jv, Janela* l1, Janela* l2)
+{
+  if (!base)
+    base = new Popup(Item::NENHUM);
+  projeto = p;
+  janelaProjeto = jp;
+  janelaVisualizacao = jv;
+  janelaLut1D = l1;
+  janelaLut2D = l2;
+}
+
+bool Popup::temContexto()
+{
+  return base != nullptr;
+}
+
+Projeto* Popup::getProjeto()
+{
+  return projeto;
+}
+
+JanelaProjeto* Popup::getJanelaProjeto()
+{
+  return janelaProjeto;
+}
+
+JanelaVisualizacao* Popup::getJanelaVisualizacao()
+{
+  return janelaVisualizacao;
+}
+
+Janela* Popup::getJanelaLut1D()
+{
+  return janelaLut1D;
+}
+
+Janela* Popup::getJanelaLut2D()
+{
+  return janelaLut2D;
+}
+
+Item* Popup::itemDaLista(KelElement* item, Lista* lista)
+{
+  const Item* procurado = reinterpret_cast<const Item*>(KelGetAttribute(item, "ITEM"));
+  if (!procurado || !lista)
+    return nullptr;
+  const int i = lista->indiceDe(procurado);
+  return i < 0 ? nullptr : lista->get(i);
+}
+
+Popup* Popup::daAcao(KelElement* item)
+{
+  return reinterpret_cast<Popup*>(KelGetAttribute(item, "THIS"));
+}
+
+void Popup::destroiMenu()
+{
+  if (menu) {
+    KelDestroy(menu);
+    menu = nullptr;
+  }
+}
+
+void Popup::inicia(int tipoDoPopup)
+{
+  destroiMenu();
+  tipo = tipoDoPopup;
+}
+
+void Popup::iniciaObjeto(Objeto* novo, int tipoDoPopup)
+{
+  destroiMenu();
+  objeto = novo;
+  tipo = tipoDoPopup;
+}
+
+void Popup::guardaPonto(float x, float y, float z)
+{
+  inlinePonto = static_cast<int>(std::floor(z + 0.5));
+  crosslinePonto = static_cast<int>(std::floor(y + 0.5));
+  tempoPonto = x;
+}
+
+void Popup::mostra(KelElement* novoMenu)
+{
+  menu = novoMenu;
+  KelPopup(menu, KEL_POS_MOUSE, KEL_POS_MOUSE);
+}
+
+KelElement* Popup::criaItem(const char* titulo, const char* valor, const char* acao, KelCallback funcao)
+{
+  KelElement* item = KelItem(titulo, acao);
+  if (valor)
+    KelStoreAttribute(item, "VALOR", valor);
+  if (acao) {
+    KelSetAttribute(item, "THIS", comoTexto(this));
+    if (funcao)
+      KelSetFunction(acao, funcao);
+  }
+  return item;
+}
+
+KelElement* Popup::criaSubmenuLista(const char* titulo, Lista* lista, Item* corrente, int modo, const char* acao,
+                                    KelCallback funcao)
+{
+  std::vector<KelElement*> itens;
+  for (int i = 0; lista && i < lista->getNumero(); ++i) {
+    Item* it = lista->get(i);
+    if (modo == SEM_CORRENTE && it == corrente)
+      continue;
+    KelElement* e = KelItem(it->getNome(), acao);
+    KelSetAttribute(e, "ITEM", comoTexto(it));
+    if (modo == MARCA_CORRENTE && it == corrente)
+      KelSetAttribute(e, "VALUE", "ON");
+    itens.push_back(e);
+  }
+  itens.push_back(nullptr);
+  KelElement* m = KelMenuFromArray(itens.data());
+  KelSetAttribute(m, "THIS", comoTexto(this));
+  if (acao && funcao)
+    KelSetFunction(acao, funcao);
+  return KelSubmenu(titulo, m);
+}
+
+KelElement* Popup::criaSubmenuLut1D(Lut1D* corrente)
+{
+  return criaSubmenuLista("Luts 1D", projeto ? projeto->getLuts1D() : nullptr, corrente, MARCA_CORRENTE,
+                          "seleciona_lut_popup_act", KelToCallback(acaoPopupItem<Popup, &Popup::selecionaLut>));
+}
+
+KelElement* Popup::criaSubmenuVolume(Volume* corrente)
+{
+  return criaSubmenuLista("Volume", projeto ? projeto->getVolumes() : nullptr, corrente, MARCA_CORRENTE,
+                          "seleciona_volume_popup_act", KelToCallback(acaoPopupItem<Popup, &Popup::selecionaVolume>));
+}
+
+KelElement* Popup::criaItemRenomear()
+{
+  return criaItem("Renomear", nullptr, "renomear_popup_act", KelToCallback(acaoPopup<Popup, &Popup::renomear>));
+}
+
+KelElement* Popup::criaItemRemover()
+{
+  return criaItem("Remover", nullptr, "remover_popup_act", KelToCallback(acaoPopup<Popup, &Popup::remover>));
+}
+
+KelElement* Popup::criaItemVisivel(bool ligado)
+{
+  KelElement* item = criaItem("Visível", nullptr, "visivel_popup_act", KelToCallback(acaoPopup<Popup, &Popup::alternaVisibilidade>));
+  if (ligado)
+    KelSetAttribute(item, "VALUE", "ON");
+  return item;
+}
+
+KelElement* Popup::criaItemMostrarGrade(bool ligado)
+{
+  KelElement* item =
+      criaItem("Mostrar Grade", nullptr, "mostrar_grade_popup_act", KelToCallback(acaoPopup<Popup, &Popup::alternaGrade>));
+  if (ligado)
+    KelSetAttribute(item, "VALUE", "ON");
+  return item;
+}
+
+KelElement* Popup::criaItemAdicionarSemente()
+{
+  return criaItem("Adicionar Semente", nullptr, "adicionar_semente_popup_cb",
+                  KelToCallback(acaoPopup<Popup, &Popup::adicionaSemente>));
+}
+
+void Popup::renomear()
+{
+  executa(new CmdRenomearObj(objeto));
+}
+
+void Popup::remover()
+{
+  if (tipo == Item::VOLUME) {
+    removeVolume();
+  } else {
+    executa(new CmdRemoverObj(objeto, projeto, tipo));
+    if (janelaProjeto && CmdRemoverObj::removeTipo(tipo))
+      janelaProjeto->preencheListaDoTipo(tipo);
+  }
+  if (CmdRemoverObj::removeTipo(tipo) || tipo == Item::VOLUME) {
+    objeto = nullptr; // deleted with the project's entry
+    objetoRemovido();
+  }
+}
+
+// A volume leaves the project with the objects built on it: each leaves the views first, while
+// it can still be read, then the project deletes them all.
+void Popup::removeVolume()
+{
+  VolumeUChar* volume = dynamic_cast<VolumeUChar*>(objeto);
+  if (!projeto || !volume || projeto->getVolumes()->indiceDe(volume) < 0)
+    return;
+  std::vector<Objeto*> dependentes;
+  Lista* fatias = projeto->getFatias();
+  for (int i = 0; i < fatias->getNumero(); ++i)
+    if (static_cast<Fatia*>(fatias->get(i))->getVolume() == volume)
+      dependentes.push_back(static_cast<Objeto*>(fatias->get(i)));
+  Lista* probes = projeto->getProbes();
+  for (int i = 0; i < probes->getNumero(); ++i)
+    if (static_cast<Probe*>(probes->get(i))->getVolume() == volume)
+      dependentes.push_back(static_cast<Objeto*>(probes->get(i)));
+  Lista* poligonais = projeto->getPoligonais();
+  for (int i = 0; i < poligonais->getNumero(); ++i)
+    if (static_cast<Poligonal*>(poligonais->get(i))->getVolume() == volume)
+      dependentes.push_back(static_cast<Objeto*>(poligonais->get(i)));
+  dependentes.push_back(volume);
+  for (Objeto* o : dependentes) {
+    AvisoObjeto aviso(2, o);
+    projeto->notificaObservadores(&aviso);
+  }
+  projeto->removeVolume(volume);
+  if (janelaProjeto)
+    janelaProjeto->atualizaListas();
+}
+
+void Popup::alternaVisibilidade()
+{
+  executa(new CmdVisibilidadeObj(objeto));
+}
+
+void Popup::alternaGrade()
+{
+  executa(new CmdVisibilidadeGridObj(objeto));
+}
+
+void Popup::adicionaSemente()
+{
+  if (!projeto)
+    return;
+  if (janelaProjeto)
+    janelaProjeto->criaSemente(inlinePonto, crosslinePonto, tempoPonto);
+  if (janelaVisualizacao)
+    janelaVisualizacao->redesenha();
+}
+
+void Popup::selecionaLut(KelElement* item)
+{
+  Item* lut = itemDaLista(item, projeto ? projeto->getLuts1D() : nullptr);
+  if (!lut) {
+    KelMessage("Erro", "Lut 1D não encontrada.");
+    return;
+  }
+  executa(new CmdLut1DObj(objeto, static_cast<Lut1D*>(lut)));
+}
+
+void Popup::selecionaVolume(KelElement* item)
+{
+  Item* volume = itemDaLista(item, projeto ? projeto->getVolumes() : nullptr);
+  if (!volume) {
+    KelMessage("Erro", "Volume não encontrado.");
+    return;
+  }
+  executa(new CmdVolumeObj(objeto, static_cast<Volume*>(volume)));
+}

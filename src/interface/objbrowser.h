@@ -1,0 +1,117 @@
+// The object browser beside the main 3D view: a tabs control at the bottom with "Objetos", a
+// tree of the objects shown in the view grouped by type, "Dados", a tree of the project's
+// volume files and transfer functions, and "Projeto", a label. Every type has a branch and every
+// object a leaf; a right click on a branch opens the type's list popup, on a leaf the object's
+// popup.
+//
+// The main view owns the browser and tells it which objects come and go. A leaf keeps the name
+// its object had when it was added. Leaves taken out of a tree are deleted: nothing refers to
+// them afterwards.
+#ifndef OBJBROWSER_H
+#define OBJBROWSER_H
+
+#include "interface/keltreeutil.h"
+
+class Item;
+class JanelaVisualizacao;
+struct KelElement;
+
+// A branch of the browser: its right click opens the list popup of its type code.
+class KelTreeWrapper_Objeto : public KelTreeWrapper {
+public:
+  KelTreeWrapper_Objeto(const char* name, int value, JanelaVisualizacao* janela, int tipo);
+  int rightClick() override;
+  int getTipo() const { return tipo; }
+
+private:
+  JanelaVisualizacao* janela;
+  int tipo;
+};
+
+// A leaf of the browser over a project object: its right click opens the object's popup.
+class KelLeafWrapper_Objeto : public KelLeafWrapper {
+public:
+  KelLeafWrapper_Objeto(const char* name, Item* objeto, JanelaVisualizacao* janela, int tipo);
+  int rightClick() override;
+  int getTipo() const { return tipo; }
+
+private:
+  JanelaVisualizacao* janela;
+  int tipo;
+};
+
+class ObjectBrowser {
+public:
+  // Builds the three tabs at the width (pixels) for the main view.
+  ObjectBrowser(int largura, JanelaVisualizacao* janela);
+  // The elements belong to the main view's dialog; the node objects are deleted here.
+  virtual ~ObjectBrowser();
+
+  // The outer element, for the main view's layout.
+  KelElement* getElemento() const { return elemento; }
+  KelElement* getAbas() const { return abas; }
+  KelElement* getArvoreObjetos() const { return arvoreObjetos; }
+  KelElement* getArvoreDados() const { return arvoreDados; }
+  KelElement* getRotulo() const { return rotulo; }
+  int getLargura() const { return largura; }
+
+  // A leaf under the branch of the object's type (slices by orientation); the "Objetos" tree
+  // redrawn. A type without a branch is reported and adds nothing.
+  int addObject(Item* objeto);
+  // The object's leaf taken out of the branch of its type; the tree redrawn.
+  int removeObject(Item* objeto);
+  // A volume file or a 1D or 2D transfer function under its branch of "Dados"; other types add
+  // nothing. The "Dados" tree redrawn.
+  int addDataObject(Item* item);
+  // Every leaf of a tree taken out.
+  bool clearObjects();
+  bool clearData();
+  // Both trees and the tabs redrawn.
+  void redraw();
+  // The panel 1 pixel wide, remembering the width; expand gives the remembered width back.
+  void collapse();
+  void expand();
+  // The width changed by the pixels, never below 1.
+  void resize(int variacao);
+
+  // The branch of "Objetos" that shows objects of the type code and, for slices, the
+  // orientation; null when there is none.
+  KelTreeWrapper* ramoDoObjeto(Item* objeto);
+  KelTreeWrapper* getRaizObjetos() const { return raizObjetos; }
+  KelTreeWrapper* getRaizDados() const { return raizDados; }
+
+private:
+  KelTreeWrapper* ramoDeDados(int tipo);
+  void ajustaLarguras(bool abasPrimeiro);
+  static KelElement* criaArvore(int largura);
+
+  int largura;
+  int larguraGuardada;
+  JanelaVisualizacao* janela;
+  KelElement* elemento;
+  KelElement* rotulo;
+  KelElement* abas;
+  KelElement* arvoreObjetos;
+  KelTreeWrapper* raizObjetos;
+  KelTreeWrapper_Objeto* volumes;
+  KelTreeWrapper_Objeto* horizontes;
+  KelTreeWrapper_Objeto* pocos;
+  KelTreeWrapper_Objeto* fatias;
+  KelTreeWrapper_Objeto* inlines;
+  KelTreeWrapper_Objeto* crosslines;
+  KelTreeWrapper_Objeto* tempos;
+  KelTreeWrapper_Objeto* poligonais;
+  KelTreeWrapper_Objeto* raios;
+  KelTreeWrapper_Objeto* sementes;
+  KelTreeWrapper_Objeto* probes;
+  KelElement* arvoreDados;
+  KelTreeWrapper* raizDados;
+  KelTreeWrapper_Objeto* arquivos;
+  KelTreeWrapper_Objeto* luts1D;
+  KelTreeWrapper_Objeto* luts2D;
+
+  ObjectBrowser(const ObjectBrowser&) = delete;
+  ObjectBrowser& operator=(const ObjectBrowser&) = delete;
+};
+
+#endif

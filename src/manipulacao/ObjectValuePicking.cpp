@@ -1,0 +1,249 @@
+#include "ObjectValuePicking.h"
+
+#include "ExcecaoBase.h"
+#include "Fatia.h"
+#include "Horizonte.h"
+#include "Item.h"
+#include "Objeto.h"
+#include "OpcoesDesenho.h"
+#include "Poligonal.h"
+#include "Probe.h"
+#include "Projeto.h"
+#include "ScnCanvas.h"
+#include "ScnLabel.h"
+#include "VolumeUChar.h"
+#include "interface/janela_visualizacao.h"
+
+#include <GL/gl.h>
+#include <GL/glut.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+ObjectValuePicking::ObjectValuePicking(JanelaVisualizacao* j, ScnCanvas* canvas, int bufferSize, int flags,
+                                       double pickWidth, double pickHeight)
+  : ObjectSelectionBaseHandler(j, canvas, bufferSize, flags, pickWidth, pickHeight), grid(), ponto{0, 0, 0},
+    mapa{0, 0}, comValor(false), valor(0.0), comByte(false), byte(0), eixo(),
+    cores{{{1.0, 0.0, 1.0}, {1.0, 1.0, 1.0, 0.7}}, {{1.0, 0.0, 0.0}, {0.0, 0.0, 0.0, 0.7}}}, mostrado(false)
+{
+}
+
+void ObjectValuePicking::attach()
+{
+  ObjectSelectionBaseHandler::attach();
+  mostrado = false;
+}
+
+void ObjectValuePicking::setCores(bool branco, const double linha[3], const double preenchimento[4])
+{
+  Cores& c = cores[branco ? 1 : 0];
+  std::memcpy(c.linha, linha, sizeof c.linha);
+  std::memcpy(c.preenchimento, preenchimento, sizeof c.preenchimento);
+}
+
+void ObjectValuePicking::getCores(bool branco, double linha[3], double preenchimento[4]) const
+{
+  const Cores& c = cores[branco ? 1 : 0];
+  std::memcpy(linha, c.linha, sizeof c.linha);
+  std::memcpy(preenchimento, c.preenchimento, sizeof c.preenchimento);
+}
+
+const ObjectValuePicking::Cores& ObjectValuePicking::coresEmUso() const
+{
+  const bool branco = janela && janela->getOpcoes().getFundoBranco();
+  return cores[branco ? 1 : 0];
+}
+
+void ObjectValuePicking::getPonto(double* tempo, double* crossline, double* inlineNum) const
+{
+  *tempo = ponto[0];
+  *crossline = ponto[1];
+  *inlineNum = ponto[2];
+}
+
+int ObjectValuePicking::onPick(ScnManipulatable* m, ScnHit*, int button, int pressed, float x, float y, float z)
+{
+  Objeto* objeto = dynamic_cast<Objeto*>(m);
+  mostrado = objeto && button == 1 && !pressed && consulta(objeto, x, y, z);
+  if (ScnCanvas* c = getCanvas())
+    c->postRedraw();
+  return 1;
+}
+
+bool ObjectValuePicking::consulta(Objeto* objeto, float x, float y, float z)
+{
+  VolumeUChar* volume;
+  switch (objeto ? objeto->getTipo() : -1) {
+  case Item::PROBE:
+    volume = static_cast<Probe*>(objeto)->getVolume();
+    break;
+  case Item::FATIA:
+    volume = static_cast<Fatia*>(objeto)->getVolume();
+    break;
+  case Item::FATIA_POLIGONAL:
+    volume = static_cast<Poligonal*>(objeto)->getVolume();
+    break;
+  case Item::HORIZONTE:
+    volume = static_cast<Horizonte*>(objeto)->getVolume();
+    break;
+  default:
+    return false;
+  }
+  Projeto* projeto = janela ? janela->getProjeto() : nullptr;
+  if (projeto)
+    projeto->copiaGrid(&grid);
+  posicionaNoGrid(grid, x, y, z, &ponto[0], &ponto[1], &ponto[2]);
+  eixo = projeto && projeto->getEixoX() ? projeto->getEixoX() : "";
+  const int inlineNum = static_cast<int>(ponto[2]);
+  const int crossline = static_cast<int>(ponto[1]);
+  const float tempo = static_cast<float>(ponto[0]);
+  comValor = comByte = false;
+  if (volume) {
+    try {
+      valor = volume->getValorReal(inlineNum, crossline, tempo);
+      comValor = true;
+    } catch (const ExcecaoBase&) {
+    }
+    const int indice = volume->getIndice(inlineNum, crossline, tempo);
+    const unsigned char* bytes = volume->getAmostras();
+    if (indice >= 0 && bytes && indice < volume->getTamanho()) {
+      byte = bytes[indice];
+      comByte = true;
+    }
+  }
+  grid.getXY(inlineNum, crossline, &mapa[0], &mapa[1]);
+  return true;
+}
+
+std::vector<std::string> ObjectValuePicking::linhas() const
+{
+  char linha[TAMANHO_LINHA];
+  std::vector<std::string> r;
+  std::snprintf(linha, sizeof linha, "UTM (x,y): (%f, %f)", mapa[0], mapa[1]);
+  r.push_back(linha);
+  std::snprintf(linha, sizeof linha, "Inline: %f", ponto[2]);
+  r.push_back(linha);
+  std::snprintf(linha, sizeof linha, "Crossline: %f", ponto[1]);
+  r.push_back(linha);
+  std::snprintf(linha, sizeof linha, "%s: %f", eixo.c_str(), ponto[0]);
+  r.push_back(linha);
+  if (comValor) {
+    std::snprintf(linha, sizeof linha, "Valor: %f ", valor);
+    r.push_back(linha);
+  }
+  if (comByte) {
+    std::snprintf(linha, sizeof linha, "Valor (Byte): %d", byte);
+    r.push_back(linha);
+  }
+  return r;
+}
+
+// The bitmap font's cell is 9 by 15 pixels: a character is 18 / w wide and a line 30 / h high
+// in normalised device coordinates, which span 2 across the canvas.
+void ObjectValuePicking::caixa(int n, int l, int w, int h, double* esquerda, double* direita, double* topo,
+                               double* base)
+{
+  const double linha = 30.0 / (h > 0 ? h : 1);
+  *esquerda = -0.925;
+  *direita = -0.9 + 18.0 * l / (w > 0 ? w : 1) + 0.025;
+  *topo = 0.9 + linha + 0.025;
+  *base = 0.9 - (n - 1) * linha - 0.025;
+}
+
+void ObjectValuePicking::desenhaCaixa(int n, int l, int w, int h) const
+{
+  const Cores& c = coresEmUso();
+  double esquerda, direita, topo, base;
+  caixa(n, l, w, h, &esquerda, &direita, &topo, &base);
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_LIGHTING);
+  glEnable(GL_COLOR_MATERIAL);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glColor4d(c.preenchimento[0], c.preenchimento[1], c.preenchimento[2], c.preenchimento[3]);
+  glBegin(GL_QUADS);
+  glVertex2d(esquerda, base);
+  glVertex2d(direita, base);
+  glVertex2d(direita, topo);
+  glVertex2d(esquerda, topo);
+  glEnd();
+  glDisable(GL_BLEND);
+  glColor3d(c.linha[0], c.linha[1], c.linha[2]);
+  glBegin(GL_LINE_LOOP);
+  glVertex2d(esquerda, base);
+  glVertex2d(direita, base);
+  glVertex2d(direita, topo);
+  glVertex2d(esquerda, topo);
+  glEnd();
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopAttrib();
+}
+
+int ObjectValuePicking::drawAfter()
+{
+  if (!mostrado)
+    return 1;
+  const std::vector<std::string> texto = linhas();
+  size_t maior = 0;
+  for (const std::string& s : texto)
+    maior = std::max(maior, s.size());
+  GLint vp[4];
+  glGetIntegerv(GL_VIEWPORT, vp);
+  const int n = static_cast<int>(texto.size());
+  desenhaCaixa(n, static_cast<int>(maior), vp[2], vp[3]);
+
+  const Cores& c = coresEmUso();
+  const double h = 30.0 / (vp[3] > 0 ? vp[3] : 1);
+  ScnLabel rotulo(0.0f, 0.0f, 0.0f);
+  rotulo.setColor(static_cast<float>(c.linha[0]), static_cast<float>(c.linha[1]), static_cast<float>(c.linha[2]));
+  rotulo.setFont(GLUT_BITMAP_9_BY_15);
+  rotulo.setScreenSpace(true);
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_DEPTH_TEST);
+  for (int i = 0; i < n; ++i) {
+    rotulo.setPosition(-0.9f, static_cast<float>(0.9 - i * h), 0.0f);
+    rotulo.draw(texto[i].c_str());
+  }
+  glPopAttrib();
+
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  glEnable(GL_LIGHTING);
+  glEnable(GL_COLOR_MATERIAL);
+  glColor3d(c.linha[0], c.linha[1], c.linha[2]);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glTranslated(ponto[0], ponto[1], ponto[2]);
+  glutSolidSphere(1.0, 15, 15);
+  glPopMatrix();
+  glPopAttrib();
+  return 1;
+}
+
+void ObjectValuePicking::desenhaEixosPonto() const
+{
+  const Cores& c = coresEmUso();
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  glDisable(GL_LIGHTING);
+  glColor3d(c.linha[0], c.linha[1], c.linha[2]);
+  glBegin(GL_LINES);
+  glVertex3d(grid.getTempoInicial(), ponto[1], ponto[2]);
+  glVertex3d(grid.getTempoFinal(), ponto[1], ponto[2]);
+  glVertex3d(ponto[0], grid.getCrosslineInicial(), ponto[2]);
+  glVertex3d(ponto[0], grid.getCrosslineFinal(), ponto[2]);
+  glVertex3d(ponto[0], ponto[1], grid.getInlineInicial());
+  glVertex3d(ponto[0], ponto[1], grid.getInlineFinal());
+  glEnd();
+  glPopAttrib();
+}

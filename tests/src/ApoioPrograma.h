@@ -1,0 +1,56 @@
+// Steps of the tests that run the program itself and drive it from outside: a command's output,
+// a window's geometry as xdotool gives it, and a window's picture as the X server shows it.
+#ifndef APOIO_PROGRAMA_H
+#define APOIO_PROGRAMA_H
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <glib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+// The output of a command, without its last newline.
+inline std::string saidaDe(const std::string& comando)
+{
+  std::string r;
+  FILE* p = popen(comando.c_str(), "r");
+  if (!p)
+    return r;
+  char buf[512];
+  while (fgets(buf, sizeof buf, p))
+    r += buf;
+  pclose(p);
+  while (!r.empty() && (r.back() == '\n' || r.back() == '\r'))
+    r.pop_back();
+  return r;
+}
+
+// "xdotool getwindowgeometry --shell" of the window: "X", "Y", "WIDTH", "HEIGHT" and the rest.
+inline std::map<std::string, int> geometriaDaJanela(const std::string& janela)
+{
+  std::map<std::string, int> geo;
+  const std::string linhas = saidaDe("xdotool getwindowgeometry --shell " + janela);
+  size_t inicio = 0;
+  while (inicio < linhas.size()) {
+    const size_t fim = linhas.find('\n', inicio);
+    const std::string l = linhas.substr(inicio, fim == std::string::npos ? std::string::npos : fim - inicio);
+    const size_t igual = l.find('=');
+    if (igual != std::string::npos)
+      geo[l.substr(0, igual)] = std::atoi(l.c_str() + igual + 1);
+    inicio = fim == std::string::npos ? linhas.size() : fim + 1;
+  }
+  return geo;
+}
+
+// The window's picture, saved under the name in the test output and read back.
+inline GdkPixbuf* fotoDaJanela(const std::string& janela, const char* nome)
+{
+  g_mkdir_with_parents(TARN_TEST_OUTPUT, 0755);
+  const std::string caminho = std::string(TARN_TEST_OUTPUT) + "/" + nome;
+  std::system(("xwd -id " + janela + " -silent | /usr/bin/convert xwd:- " + caminho).c_str());
+  return gdk_pixbuf_new_from_file(caminho.c_str(), nullptr);
+}
+
+#endif

@@ -1,0 +1,559 @@
+// The popups of rays, seeds and volumes in a project window: each menu's entries in order with
+// their marks, the actions run through their callbacks as the toolkit runs them (the choice
+// among the tables and volumes, also of one that is gone, visibility, display mode, rename,
+// removal of a seed and of a volume with what was built on it, properties, seed creation, the
+// seed at a picked point), the dispatch of the types without a popup, loading rays, and
+// pictures of each menu.
+#include "ApoioCena.h"
+
+#include "ApoioArquivos.h"
+#include "ApoioPassos.h"
+#include "Fatia.h"
+#include "Lut1D.h"
+#include "Poligonal.h"
+#include "Probe.h"
+#include "Processo.h"
+#include "Raios.h"
+#include "ScnManipulatableContainer.h"
+#include "Semente.h"
+#include "interface/PopupRaio.h"
+#include "interface/PopupSemente.h"
+#include "interface/PopupVolume.h"
+#include "interface/despachaPopup.h"
+#include "interface/objbrowser.h"
+
+#include <array>
+#include <cstring>
+#include <fstream>
+#include <tuple>
+
+namespace {
+
+// A filter prototype as the project window keeps it.
+class FiltroDeTeste : public Processo, public Item {
+public:
+  explicit FiltroDeTeste(const char* nome) { Item::setNome(nome); }
+};
+
+// A popup of another type, for the base's point and seed action.
+class PopupDeTeste : public Popup {
+public:
+  PopupDeTeste() : Popup(Item::FATIA) {}
+  using Popup::guardaPonto;
+};
+
+// Ray files: a 3 x 3 mesh of 8-sample rays going down one cell a sample, in the model's units
+// (cells d3 = 10 inline, d2 = 2 crossline, d1 = 4 in depth): its grid is inline 1..4, crossline
+// 1..4, time 1..50.
+std::string arquivosDeRaios(const std::string& nome)
+{
+  const std::string pasta = pastaDeTeste("popup_raios");
+  std::string b;
+  auto palavra = [&b](float v) {
+    uint32_t w;
+    std::memcpy(&w, &v, 4);
+    for (int k = 3; k >= 0; --k)
+      b.push_back(static_cast<char>((w >> (8 * k)) & 0xff));
+  };
+  for (int l = 0; l < 3; ++l)
+    for (int r = 0; r < 3; ++r) {
+      for (int s = 0; s < 8; ++s)
+        palavra(10.0f * (1 + l + 0.05f * s));
+      for (int s = 0; s < 8; ++s)
+        palavra(2.0f * (1 + r + 0.05f * s));
+      for (int s = 0; s < 8; ++s)
+        palavra(4.0f * (s + 0.5f));
+    }
+  const std::string bin = pasta + "/" + nome + ".bin", cab = pasta + "/" + nome + ".raio";
+  escreveArquivo(bin, b);
+  std::ofstream f(cab);
+  f << "arq_raios = " << bin << "\nn_raios_por_linha = 3\nn_amostras_por_raio = 8\nposicao_inicialX = 0\n"
+    << "posicao_inicialY = 0\nn1 = 50\nd1 = 4\nn2 = 40\nd2 = 2\nn3 = 30\nd3 = 10\n";
+  return cab;
+}
+
+class PopupTest : public CenaFixture {
+protected:
+  // Shows a popup and dismisses it; its menu described.
+  template <typename P>
+  std::string mostra(P* (*instancia)(), const std::function<void(P*)>& abre, const char* foto = nullptr)
+  {
+    bool mostrado = false;
+    fechaMenu(reinterpret_cast<Popup* (*)()>(instancia), &mostrado, foto);
+    abre(instancia());
+    EXPECT_TRUE(mostrado);
+    return descreveMenu(instancia()->getMenu());
+  }
+
+  // The sub-grid dialog in rays mode confirmed, or cancelled.
+  static Passo subGridRaios(bool confirma)
+  {
+    return {"subgrid raios", [=]() {
+              KelElement* d = keltest::shownPopup();
+              if (!d || str(KelGetAttribute(d, "TITLE")) != "Definicao do Grid de Raios")
+                return false;
+              for (KelElement* b : todos(d, KEL_CLASS_BUTTON))
+                if (str(KelGetAttribute(b, "TITLE")) == (confirma ? "Confirma" : "Cancela")) {
+                  clicaBotao(b);
+                  return true;
+                }
+              return false;
+            }};
+  }
+
+  static std::string linha(KelElement* lista, int n)
+  {
+    const char* v = KelGetAttribute(lista, std::to_string(n).c_str());
+    return v ? v : "";
+  }
+
+  // The file chooser answered with the path.
+  static Passo arquivo(const std::string& caminho) { return {"arquivo", passos::arquivo(caminho)}; }
+};
+
+PopupRaio* raio()
+{
+  return PopupRaio::instancia();
+}
+PopupSemente* semente()
+{
+  return PopupSemente::instancia();
+}
+PopupVolume* volume()
+{
+  return PopupVolume::instancia();
+}
+
+} // namespace
+
+// No popup exists before the popups have a context; then each type has one instance.
+TEST_F(PopupTest, InstanciasDepoisDoContexto)
+{
+  if (Popup::temContexto())
+    GTEST_SKIP() << "the context was given earlier in this process";
+  EXPECT_EQ(PopupRaio::instancia(), nullptr);
+  EXPECT_EQ(PopupSemente::instancia(), nullptr);
+  EXPECT_EQ(PopupVolume::instancia(), nullptr);
+  defineContextoPopup(vista);
+  ASSERT_NE(PopupVolume::instancia(), nullptr);
+  EXPECT_EQ(PopupVolume::instancia(), PopupVolume::instancia(janela.get()));
+  EXPECT_EQ(PopupRaio::instancia()->getTipo(), Item::RAIO);
+  EXPECT_EQ(PopupSemente::instancia()->getTipo(), Item::SEMENTE);
+  EXPECT_EQ(Popup::getJanelaVisualizacao(), vista);
+  EXPECT_EQ(Popup::getJanelaProjeto(), janela.get());
+  EXPECT_NE(Popup::getJanelaLut1D(), nullptr);
+  EXPECT_NE(Popup::getJanelaLut2D(), nullptr);
+  EXPECT_EQ(Popup::getJanelaLut1D(), vista->getJanelaLut1D());
+}
+
+// Every menu's entries in order, with the marks of the object's state.
+TEST_F(PopupTest, MenusEmOrdem)
+{
+  abreProjeto();
+  VolumeUChar* a = criaVolume("a", gridProjeto());
+  VolumeUChar* b = criaVolume("b", gridProjeto());
+  janela->prototiposFiltro.adiciona(new FiltroDeTeste("Laplaciano"));
+  janela->prototiposFiltro.adiciona(new FiltroDeTeste("Eigenstructure"));
+  Raios* r = new Raios(arquivosDeRaios("menu").c_str());
+  r->setLut1D(projeto->getLuts1D()->get(2) ? static_cast<Lut1D*>(projeto->getLuts1D()->get(2)) : nullptr);
+  r->setVisualizacao(Raios::FRENTES);
+  projeto->adicionaRaios(r);
+  anuncia(r);
+  Semente* s = new Semente(120, 20, 8.0f);
+  projeto->adicionaSemente(s);
+  anuncia(s);
+  vista->mostra();
+  defineContextoPopup(vista);
+
+  std::string luts;
+  for (int i = 0; i < projeto->getLuts1D()->getNumero(); ++i)
+    luts += (i ? "|" : "") + str(projeto->getLuts1D()->get(i)->getNome()) + (i == 2 ? "*" : "");
+
+  EXPECT_EQ(mostra<PopupRaio>(raio, [](PopupRaio* p) { p->mostraPopupLista(); }, "popup_raios_lista.png"),
+            "Carregar");
+  EXPECT_EQ(mostra<PopupSemente>(semente, [](PopupSemente* p) { p->mostraPopupLista(); }, "popup_sementes_lista.png"),
+            "Criar");
+  EXPECT_EQ(mostra<PopupVolume>(volume, [](PopupVolume* p) { p->mostraPopupLista(); }, "popup_volumes_lista.png"),
+            "Carregar");
+  EXPECT_EQ(mostra<PopupRaio>(raio, [&](PopupRaio* p) { p->mostraPopupObjeto(r); }, "popup_raios.png"),
+            "Luts 1D{" + luts + "}|Renomear|Remover|Propriedades|Visualização{Raios|Frentes|MultiFrentes*}|-|Visível*");
+  EXPECT_EQ(mostra<PopupSemente>(semente, [&](PopupSemente* p) { p->mostraPopupObjeto(s); }, "popup_semente.png"),
+            "Remover|Propriedades|Cor|-|Visível*");
+  a->mostraGrid();
+  b->esconde();
+  EXPECT_EQ(mostra<PopupVolume>(volume, [&](PopupVolume* p) { p->mostraPopupObjeto(a); }, "popup_volume.png"),
+            "Remover|Propriedades|Filtrar{Laplaciano|Eigenstructure}|Combinar Linearmente com{b}|Criar a partir "
+            "deste|Salvar|-|Visível*|Mostrar Grade*");
+  EXPECT_EQ(mostra<PopupVolume>(volume, [&](PopupVolume* p) { p->mostraPopupObjeto(b); }),
+            "Remover|Propriedades|Filtrar{Laplaciano|Eigenstructure}|Combinar Linearmente com{a}|Criar a partir "
+            "deste|Salvar|-|Visível|Mostrar Grade");
+  // Every entry reaches its popup; the submenus' entries through their menu.
+  for (const char* t : {"Remover", "Laplaciano", "a", "Salvar", "Visível"})
+    EXPECT_EQ(Popup::daAcao(entrada(volume()->getMenu(), t)), volume()) << t;
+  EXPECT_EQ(str(KelGetAttribute(entrada(volume()->getMenu(), "Laplaciano"), "ACTION")), "filtrar_vol_popup_act");
+  EXPECT_EQ(str(KelGetAttribute(entrada(volume()->getMenu(), "a"), "ACTION")), "combinar_volume_popup_act");
+
+  // The display mode's mark, for each mode and for none.
+  const std::pair<int, const char*> modos[] = {{Raios::RAIOS, "Raios*|Frentes|MultiFrentes"},
+                                               {Raios::FRENTE_ATUAL, "Raios|Frentes*|MultiFrentes"},
+                                               {7, "Raios|Frentes|MultiFrentes"}};
+  for (const auto& m : modos) {
+    r->setVisualizacao(m.first);
+    const std::string d = mostra<PopupRaio>(raio, [&](PopupRaio* p) { p->mostraPopupObjeto(r); });
+    EXPECT_NE(d.find("Visualização{" + std::string(m.second) + "}"), std::string::npos) << d;
+  }
+}
+
+// A single volume: nothing to combine it with. The menu stays after it closed, until the next
+// popup of the same type.
+TEST_F(PopupTest, UmVolumeSoEMenuQueFica)
+{
+  abreProjeto();
+  VolumeUChar* a = criaVolume("a", gridProjeto());
+  a->escondeGrid();
+  vista->mostra();
+  defineContextoPopup(vista);
+  EXPECT_EQ(mostra<PopupVolume>(volume, [&](PopupVolume* p) { p->mostraPopupObjeto(a); }),
+            "Remover|Propriedades|Filtrar{}|Combinar Linearmente com{}|Criar a partir deste|Salvar|-|Visível*|"
+            "Mostrar Grade");
+  KelElement* primeiro = volume()->getMenu();
+  EXPECT_EQ(str(KelGetAttribute(entrada(primeiro, "Salvar"), "TITLE")), "Salvar");
+  mostra<PopupVolume>(volume, [](PopupVolume* p) { p->mostraPopupLista(); });
+  EXPECT_NE(volume()->getMenu(), primeiro);
+  EXPECT_EQ(volume()->getVolume(), a); // the object stays until the next object popup
+}
+
+// The choices of the submenus and the toggles, through the callbacks.
+TEST_F(PopupTest, AcoesPelosCallbacks)
+{
+  abreProjeto();
+  VolumeUChar* a = criaVolume("a", gridProjeto());
+  Raios* r = new Raios(arquivosDeRaios("acoes").c_str());
+  r->setLut1D(projeto->getLut1DPadrao());
+  projeto->adicionaRaios(r);
+  anuncia(r);
+  vista->mostra();
+  defineContextoPopup(vista);
+  mostra<PopupRaio>(raio, [&](PopupRaio* p) { p->mostraPopupObjeto(r); });
+  KelElement* menu = raio()->getMenu();
+
+  Lut1D* terceira = static_cast<Lut1D*>(projeto->getLuts1D()->get(3));
+  aciona(entrada(menu, terceira->getNome()));
+  EXPECT_EQ(r->getLut1D(), terceira);
+
+  struct Caso {
+    const char* valor;
+    int modo;
+  };
+  const Caso casos[] = {{"popup_rai_vis_frentes", Raios::FRENTE_ATUAL},
+                        {"popup_rai_vis_mfrentes", Raios::FRENTES},
+                        {"popup_rai_vis_raios", Raios::RAIOS},
+                        {"popup_rai_vis_outro", Raios::RAIOS}};
+  KelElement* frentes = entrada(menu, "Frentes");
+  for (const Caso& c : casos) {
+    KelStoreAttribute(frentes, "VALOR", c.valor);
+    EXPECT_EQ(aciona(frentes), KEL_RESULT_DEFAULT);
+    EXPECT_EQ(r->getVisualizacao(), c.modo) << c.valor;
+  }
+
+  EXPECT_TRUE(r->isVisivel());
+  aciona(entrada(menu, "Visível"));
+  EXPECT_FALSE(r->isVisivel());
+
+  // Entries whose object left the project meanwhile: reported, nothing changes.
+  Lut1D solta;
+  std::string titulo, texto;
+  KelSetAttribute(entrada(menu, terceira->getNome()), "ITEM", reinterpret_cast<const char*>(&solta));
+  encadeia({caixa(&titulo, &texto, nullptr)});
+  aciona(entrada(menu, terceira->getNome()));
+  EXPECT_EQ(titulo + "|" + texto, "Erro|Lut 1D não encontrada.");
+  EXPECT_EQ(r->getLut1D(), terceira);
+
+  KelElement* sub = volume()->criaSubmenuVolume(a);
+  KelElement* item = sub->firstChild->firstChild;
+  EXPECT_EQ(str(KelGetAttribute(item, "VALUE")), "ON");
+  VolumeUChar outro(1, 1, 1);
+  KelSetAttribute(item, "ITEM", reinterpret_cast<const char*>(&outro));
+  encadeia({caixa(&titulo, &texto, nullptr)});
+  aciona(item);
+  EXPECT_EQ(titulo + "|" + texto, "Erro|Volume não encontrado.");
+  KelDestroy(sub);
+
+  // Volume grid toggle.
+  a->mostraGrid();
+  mostra<PopupVolume>(volume, [&](PopupVolume* p) { p->mostraPopupObjeto(a); });
+  EXPECT_TRUE(a->isGridVisivel());
+  aciona(entrada(volume()->getMenu(), "Mostrar Grade"));
+  EXPECT_FALSE(a->isGridVisivel());
+}
+
+// Rename through its form: the object takes the name, its leaf keeps the old text.
+TEST_F(PopupTest, RenomearMantemAFolha)
+{
+  abreProjeto();
+  Raios* r = new Raios(arquivosDeRaios("renomear").c_str());
+  r->setNome("antigo");
+  projeto->adicionaRaios(r);
+  anuncia(r);
+  vista->mostra();
+  defineContextoPopup(vista);
+  mostra<PopupRaio>(raio, [&](PopupRaio* p) { p->mostraPopupObjeto(r); });
+  std::vector<std::string> visto;
+  encadeia({formulario({"novo"}, &visto, nullptr)});
+  aciona(entrada(raio()->getMenu(), "Renomear"));
+  EXPECT_EQ(visto, std::vector<std::string>{"Nome = "});
+  EXPECT_STREQ(r->getNome(), "novo");
+  KelTreeWrapper* ramo = vista->getBrowser()->ramoDoObjeto(r);
+  ASSERT_NE(ramo->findLeaf(r, false), nullptr);
+  EXPECT_STREQ(ramo->findLeaf(r, false)->_name, "antigo");
+}
+
+// A seed removed leaves the view, the browser, the project and the list; a volume removed takes
+// its slices, probes and polygonal slices along, and does not come back with the next refresh.
+TEST_F(PopupTest, RemoverSementeEVolume)
+{
+  abreProjeto();
+  VolumeUChar* a = criaVolume("a", gridProjeto());
+  VolumeUChar* b = criaVolume("b", gridProjeto());
+  Fatia* fatia = new Fatia(a, projeto->getLut1DPadrao(), Fatia::TEMPO, 10);
+  projeto->adicionaFatia(fatia);
+  anuncia(fatia);
+  Probe* probe = new Probe(a, projeto->getLut1DPadrao(), 120, 140, 20, 30, 10, 20);
+  projeto->adicionaProbe(probe);
+  anuncia(probe);
+  Poligonal* poligonal = vista->criaPoligonal(a, "pol");
+  Fatia* deB = new Fatia(b, projeto->getLut1DPadrao(), Fatia::INLINE, 3);
+  projeto->adicionaFatia(deB);
+  anuncia(deB);
+  Semente* s = new Semente(120, 20, 8.0f);
+  projeto->adicionaSemente(s);
+  anuncia(s);
+  janela->atualizaListas();
+  EXPECT_EQ(linha(janela->listaSementes, 1), s->getNome());
+  vista->mostra();
+  defineContextoPopup(vista);
+
+  mostra<PopupSemente>(semente, [&](PopupSemente* p) { p->mostraPopupObjeto(s); });
+  aciona(entrada(semente()->getMenu(), "Remover"));
+  EXPECT_EQ(projeto->getSementes()->getNumero(), 0);
+  EXPECT_EQ(linha(janela->listaSementes, 1), "");
+  EXPECT_EQ(semente()->getSemente(), nullptr);
+  EXPECT_EQ(semente()->getObjeto(), nullptr);
+
+  mostra<PopupVolume>(volume, [&](PopupVolume* p) { p->mostraPopupObjeto(a); });
+  aciona(entrada(volume()->getMenu(), "Remover"));
+  EXPECT_EQ(volume()->getVolume(), nullptr);
+  ASSERT_EQ(projeto->getVolumes()->getNumero(), 1);
+  EXPECT_EQ(projeto->getVolumes()->get(0), b);
+  EXPECT_EQ(projeto->getFatias()->getNumero(), 1);
+  EXPECT_EQ(projeto->getProbes()->getNumero(), 0);
+  EXPECT_EQ(projeto->getPoligonais()->getNumero(), 0);
+  EXPECT_EQ(linha(janela->listaVolumes, 1), "b");
+  EXPECT_EQ(linha(janela->listaVolumes, 2), "");
+  (void)poligonal;
+  (void)probe;
+  (void)fatia;
+  // What is left in the scene: b and its slice; the browser shows the same, twice refreshed.
+  for (int vez = 0; vez < 2; ++vez) {
+    int n = 0;
+    for (ScnManipulatable* m = vista->getManipulaveis()->first(); m; m = vista->getManipulaveis()->next())
+      ++n;
+    EXPECT_EQ(n, 2) << vez;
+    ObjectBrowser* browser = vista->getBrowser();
+    EXPECT_NE(browser->ramoDoObjeto(b)->findLeaf(b, false), nullptr);
+    EXPECT_EQ(browser->getRaizObjetos()->findLeaf(a, true), nullptr);
+    EXPECT_EQ(browser->getRaizObjetos()->findLeaf(probe, true), nullptr);
+    janela->atualizaAbaProjeto();
+  }
+}
+
+// Properties: the seed's values in the volumes that hold it, whatever the length of their names;
+// nothing but the description for a seed outside them; a volume without a file.
+TEST_F(PopupTest, Propriedades)
+{
+  abreProjeto();
+  GridVolumetrico metade(100, 200, 2, 10, 50, 1, 0.0f, 2000.0f, 4.0f);
+  const std::string longo(250, 'v');
+  VolumeUChar* a = criaVolume((longo + "1").c_str(), gridProjeto());
+  VolumeUChar* b = criaVolume((longo + "2").c_str(), metade);
+  VolumeUChar* c = criaVolume((longo + "3").c_str(), gridProjeto());
+  Semente* dentro = new Semente(150, 20, 8.0f);
+  Semente* fora = new Semente(260, 20, 8.0f);
+  vista->mostra();
+  defineContextoPopup(vista);
+
+  char descricao[Item::TAMANHO_DESCRICAO];
+  dentro->getDescricao(descricao);
+  std::string esperado = std::string(descricao) + "\n";
+  for (VolumeUChar* v : {a, b, c}) {
+    char l[64];
+    std::snprintf(l, sizeof l, ":  %f", v->getValorReal(150, 20, 8.0f));
+    esperado += "\nValor em " + std::string(v->getNome()) + l;
+  }
+  EXPECT_EQ(PopupSemente::texto(dentro, projeto), esperado);
+  fora->getDescricao(descricao);
+  std::string soDescricao = std::string(descricao) + "\n";
+  char l[64];
+  std::snprintf(l, sizeof l, ":  %f", a->getValorReal(260, 20, 8.0f));
+  EXPECT_EQ(PopupSemente::texto(fora, projeto), soDescricao + "\nValor em " + a->getNome() + l + "\nValor em " +
+                                                    c->getNome() + [&] {
+                                                      char m[64];
+                                                      std::snprintf(m, sizeof m, ":  %f", c->getValorReal(260, 20, 8.0f));
+                                                      return std::string(m);
+                                                    }());
+  Semente longe(900, 20, 8.0f);
+  longe.getDescricao(descricao);
+  EXPECT_EQ(PopupSemente::texto(&longe, projeto), std::string(descricao) + "\n");
+
+  // The message box of the menu's entry.
+  projeto->adicionaSemente(dentro);
+  anuncia(dentro);
+  mostra<PopupSemente>(semente, [&](PopupSemente* p) { p->mostraPopupObjeto(dentro); });
+  std::string titulo, texto;
+  encadeia({caixa(&titulo, &texto, "popup_semente_propriedades.png")});
+  aciona(entrada(semente()->getMenu(), "Propriedades"));
+  EXPECT_EQ(titulo, "Sementes");
+  EXPECT_EQ(texto, esperado);
+  delete fora;
+
+  a->setNome("a");
+  EXPECT_EQ(PopupVolume::texto(a, projeto),
+            "Nome = a\nArquivo = \nInline inicial = 100\nInline final = 300\nInline incremento = 2\n"
+            "Crossline inicial = 10\nCrossline final = 50\nCrossline incremento = 1\nTempo inicial = 0.00\n"
+            "Tempo final = 2000.00\nTempo incremento = 4.00\n");
+  mostra<PopupVolume>(volume, [&](PopupVolume* p) { p->mostraPopupObjeto(a); });
+  encadeia({caixa(&titulo, &texto, nullptr)});
+  aciona(entrada(volume()->getMenu(), "Propriedades"));
+  EXPECT_EQ(titulo, "Volume");
+  EXPECT_EQ(texto, PopupVolume::texto(a, projeto));
+}
+
+// Seeds: created from the form (cancelled: none), and at a picked point rounded to the nearest
+// inline and crossline, halves upward; nothing without a project.
+TEST_F(PopupTest, CriarSementes)
+{
+  vista->mostra();
+  defineContextoPopup(vista);
+  PopupDeTeste ponto;
+  ponto.guardaPonto(8.0f, 20.0f, 120.0f);
+  ponto.adicionaSemente(); // no project
+  abreProjeto();
+  defineContextoPopup(vista);
+
+  mostra<PopupSemente>(semente, [](PopupSemente* p) { p->mostraPopupLista(); });
+  std::vector<std::string> visto;
+  encadeia({formulario({"130", "25", "40.0"}, &visto, "popup_semente_criar.png")});
+  aciona(entrada(semente()->getMenu(), "Criar"));
+  EXPECT_EQ(visto, (std::vector<std::string>{"Inline = ", "Crossline = ", "Tempo = "}));
+  encadeia({formulario({"1", "1", "1"}, &visto, nullptr, false)});
+  aciona(entrada(semente()->getMenu(), "Criar"));
+  ASSERT_EQ(projeto->getSementes()->getNumero(), 1);
+  int i, x;
+  float t;
+  static_cast<Semente*>(projeto->getSementes()->get(0))->getPosicao(&i, &x, &t);
+  EXPECT_EQ(std::make_tuple(i, x, t), std::make_tuple(130, 25, 40.0f));
+
+  struct Caso {
+    float x, y, z;
+    int inlineNum, crossline;
+  };
+  const Caso casos[] = {{8.0f, 120.5f, 120.5f, 121, 121}, {4.0f, -3.5f, -3.5f, -3, -3}, {0.0f, 20.49f, 131.6f, 132, 20}};
+  for (const Caso& c : casos) {
+    ponto.guardaPonto(c.x, c.y, c.z);
+    EXPECT_EQ(ponto.getInlinePonto(), c.inlineNum);
+    EXPECT_EQ(ponto.getCrosslinePonto(), c.crossline);
+    ponto.adicionaSemente();
+    Semente* nova = static_cast<Semente*>(projeto->getSementes()->get(projeto->getSementes()->getNumero() - 1));
+    nova->getPosicao(&i, &x, &t);
+    EXPECT_EQ(std::make_tuple(i, x, t), std::make_tuple(c.inlineNum, c.crossline, c.x));
+    EXPECT_NE(vista->getBrowser()->ramoDoObjeto(nova)->findLeaf(nova, false), nullptr);
+  }
+  EXPECT_EQ(projeto->getSementes()->getNumero(), 4);
+  EXPECT_EQ(linha(janela->listaSementes, 4), projeto->getSementes()->get(3)->getNome());
+}
+
+// Types without a popup: a surface is answered "Tarn" from all three places, a volume file
+// picked in the view too; the rest open nothing.
+TEST_F(PopupTest, TiposSemPopup)
+{
+  abreProjeto();
+  vista->mostra();
+  class Superficie : public Objeto {
+  public:
+    Superficie() : Objeto(Item::SUPERFICIE) {}
+    void desenha(OpcoesDesenho*) override {}
+  } superficie;
+  class Arquivo : public Objeto {
+  public:
+    Arquivo() : Objeto(Item::ARQUIVO_VOLUMETRICO) {}
+    void desenha(OpcoesDesenho*) override {}
+  } arquivo;
+  std::string titulo, texto;
+  struct Caso {
+    std::function<void()> faz;
+    const char* mensagem;
+  };
+  const Caso casos[] = {
+      {[&] { abrePopupLista(vista, Item::SUPERFICIE); }, "Popup Superficie não disponível"},
+      {[&] { abrePopupObjeto(vista, &superficie, Item::SUPERFICIE); }, "Popup Superficie não disponível"},
+      {[&] { abrePopupPicado(vista, &superficie, 0, 0, 0); }, "Popup Superficie não disponível"},
+      {[&] { abrePopupPicado(vista, &arquivo, 0, 0, 0); }, "Popup Arquivo não disponível"}};
+  for (const Caso& c : casos) {
+    titulo = texto = "";
+    encadeia({caixa(&titulo, &texto, nullptr)});
+    c.faz();
+    EXPECT_EQ(titulo + "|" + texto, std::string("Tarn|") + c.mensagem);
+  }
+  for (int tipo : {0, 1, 4, 5, 6, 8, 9, 11, 12, 13, 14, -1}) {
+    abrePopupLista(vista, tipo);
+    abrePopupObjeto(vista, nullptr, tipo);
+  }
+  EXPECT_EQ(keltest::pendingSteps().size(), 0u);
+}
+
+// Loading rays: a grid outside the project's, a missing file and a cancelled sub-grid add
+// nothing; inside it, the rays join the project, the list, the view and the browser.
+TEST_F(PopupTest, CarregarRaios)
+{
+  abreProjeto();
+  vista->mostra();
+  defineContextoPopup(vista);
+  mostra<PopupRaio>(raio, [](PopupRaio* p) { p->mostraPopupLista(); });
+  KelElement* carregar = entrada(raio()->getMenu(), "Carregar");
+  const std::string fora = arquivosDeRaios("fora");
+  std::string titulo, texto;
+  encadeia({arquivo(fora), caixa(&titulo, &texto, nullptr)});
+  aciona(carregar);
+  EXPECT_EQ(titulo + "|" + texto, "Erro ao Carregar Raios|Grids do projeto e dos raios nao se intersectam!");
+  const std::string semBinario = arquivosDeRaios("sem_binario");
+  std::remove((pastaDeTeste("popup_raios") + "/sem_binario.bin").c_str());
+  encadeia({arquivo(semBinario), caixa(&titulo, &texto, nullptr)});
+  aciona(carregar);
+  EXPECT_EQ(titulo, "Erro ao Carregar Raios");
+  EXPECT_NE(texto.find("Arquivo de raios inexistente!"), std::string::npos) << texto;
+  EXPECT_EQ(projeto->getRaios()->getNumero(), 0);
+  EXPECT_EQ(linha(janela->listaRaios, 1), "");
+
+  // A project over the rays' cells.
+  janela.reset();
+  janela = std::make_unique<JanelaProjetoDeCena>();
+  vista = janela->getJanelaVisualizacao();
+  abreProjeto(GridVolumetrico(1, 10, 1, 1, 10, 1, 0.0f, 200.0f, 4.0f));
+  vista->mostra();
+  defineContextoPopup(vista);
+  mostra<PopupRaio>(raio, [](PopupRaio* p) { p->mostraPopupLista(); });
+  carregar = entrada(raio()->getMenu(), "Carregar");
+  const std::string dentro = arquivosDeRaios("dentro");
+  encadeia({arquivo(dentro), subGridRaios(false)});
+  aciona(carregar);
+  EXPECT_EQ(projeto->getRaios()->getNumero(), 0);
+  encadeia({arquivo(dentro), subGridRaios(true)});
+  aciona(carregar);
+  ASSERT_EQ(projeto->getRaios()->getNumero(), 1);
+  Raios* r = static_cast<Raios*>(projeto->getRaios()->get(0));
+  EXPECT_EQ(r->getLut1D(), projeto->getLut1DPadrao());
+  EXPECT_GT(r->getNumRaiosCarregados(), 0);
+  EXPECT_EQ(linha(janela->listaRaios, 1), r->getNome());
+  EXPECT_EQ(vista->getManipulaveis()->get(static_cast<unsigned>(r->ScnManipulatable::getId())), r);
+  EXPECT_NE(vista->getBrowser()->ramoDoObjeto(r)->findLeaf(r, false), nullptr);
+}
