@@ -308,15 +308,11 @@ void JanelaSuperficie::botao(int b, int pressionado, int x, int y)
     arrastando = 1;
     double px, py, pz;
     if (modo == SEMENTE && janelaProjeto != nullptr && pontoSob(x, y, &px, &py, &pz))
-      adicionaSemente(static_cast<int>(pz), static_cast<int>(py), static_cast<float>(px));
+      janelaProjeto->criaSemente(static_cast<int>(pz), static_cast<int>(py), static_cast<float>(px));
   } else {
     arrastando = 0;
   }
   desenha();
-}
-
-void JanelaSuperficie::adicionaSemente(int, int, float)
-{
 }
 
 void JanelaSuperficie::movimento(int x, int y)

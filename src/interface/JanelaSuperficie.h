@@ -95,8 +95,6 @@ private:
   void aplicaVista();
   // The object under the window point nearest to the eye: true with the hit point.
   bool pontoSob(int x, int y, double* px, double* py, double* pz);
-  // The project window's seed at a picked sample.
-  void adicionaSemente(int inlineNum, int crossline, float tempo);
   // The objects whose list items are selected, in order.
   std::vector<Objeto*> selecionados();
   const char* rotuloEixo() const;

@@ -9,7 +9,12 @@
 #include "GridVolumetrico.h"
 #include "Objeto.h"
 #include "Semente.h"
+#include "Projeto.h"
 #include "interface/JanelaLuz.h"
+#include "interface/JanelaProjeto.h"
+#include "interface/janela_visualizacao.h"
+#include "processos.h"
+#include "Lista.h"
 #include "interface/JanelaSuperficie.h"
 
 #include <GL/gl.h>
@@ -139,6 +144,12 @@ protected:
 
   // A grid over inline 100..200 (step 2), crossline 10..50 (step 1), time 0..400 (step 4).
   static GridVolumetrico grid() { return GridVolumetrico(100, 200, 2, 10, 50, 1, 0.0f, 400.0f, 4.0f); }
+};
+
+// The project window with its project in reach.
+class JanelaDeTeste : public JanelaProjeto {
+public:
+  using JanelaProjeto::instalaProjeto;
 };
 
 } // namespace
@@ -382,4 +393,61 @@ TEST_F(JanelaSuperficieTest, FatoresDeEscalaELuz)
   clicaBotao(botao(j, "Direção da Luz"));
   drain();
   EXPECT_EQ(j.getJanelaLuz(), luz);
+}
+
+// The project window's surface window: in SEMENTE mode a click on two surfaces one behind the
+// other gives one seed on the nearer, its inline and crossline truncated; a click on nothing, a
+// hidden surface and the other modes give none. The scale form names the project's axis.
+TEST_F(JanelaSuperficieTest, SementeNaSuperficieMaisProxima)
+{
+  processos_inicia();
+  JanelaDeTeste jp;
+  jp.instalaProjeto(new Projeto("superficie", TARN_TEST_OUTPUT, "Profundidade", grid()));
+  JanelaSuperficie& j = *jp.getJanelaSuperficie();
+  j.setGrid(grid());
+  Plano longe("longe", 120.0, 0.0, 400.0, 10.0, 50.0, true);
+  Plano perto("perto", 180.0, 0.0, 400.0, 10.0, 50.0, true);
+  j.adicionaObjeto(&longe);
+  j.adicionaObjeto(&perto);
+  mostra(j);
+  Lista* sementes = jp.getJanelaVisualizacao()->getProjeto()->getSementes();
+  const int w = gtk_widget_get_allocated_width(area(j)), h = gtk_widget_get_allocated_height(area(j));
+
+  // ZOOM: a click picks nothing.
+  keltest::click(area(j), w / 2 + 4, h / 2 - 6);
+  drain();
+  EXPECT_EQ(sementes->getNumero(), 0);
+
+  clicaBotao(toggle(j, "SEMENTE"));
+  drain();
+  keltest::click(area(j), w / 2 + 4, h / 2 - 6);
+  drain();
+  ASSERT_EQ(sementes->getNumero(), 1);
+  ASSERT_TRUE(perto.acertos > 0 && longe.acertos > 0) << "both surfaces were asked";
+  int il, xl;
+  float t;
+  static_cast<Semente*>(sementes->get(0))->getPosicao(&il, &xl, &t);
+  EXPECT_EQ(il, 180);
+  EXPECT_EQ(xl, static_cast<int>(perto.ultimo[1]));
+  EXPECT_FLOAT_EQ(t, static_cast<float>(perto.ultimo[0]));
+  EXPECT_NE(perto.ultimo[1], std::floor(perto.ultimo[1])) << "a crossline between samples shows the truncation";
+
+  // The near surface hidden: the far one takes the seed.
+  perto.esconde();
+  keltest::click(area(j), w / 2 + 4, h / 2 - 6);
+  drain();
+  ASSERT_EQ(sementes->getNumero(), 2);
+  static_cast<Semente*>(sementes->get(1))->getPosicao(&il, &xl, &t);
+  EXPECT_EQ(il, 120);
+
+  // Outside both surfaces: nothing.
+  keltest::click(area(j), 3, 3);
+  drain();
+  EXPECT_EQ(sementes->getNumero(), 2);
+
+  std::vector<std::string> visto;
+  encadeia({formulario({}, &visto, nullptr, false)});
+  clicaBotao(botao(j, "Fatores de Escala"));
+  drain();
+  EXPECT_EQ(visto, (std::vector<std::string>{"Inline = ", "Crossline = ", "Profundidade = "}));
 }
