@@ -1,5 +1,7 @@
 #include "ArquivoDVP.h"
 
+#include "VarreduraValores.h"
+
 #include "ExcecaoAbrirArquivoGravacao.h"
 #include "ExcecaoAbrirArquivoLeitura.h"
 #include "ExcecaoCargaObjetoPersistente.h"
@@ -396,38 +398,15 @@ float ArquivoDVP::getMaiorValor()
 void ArquivoDVP::varreValores()
 {
   // Only reals can be scanned; other types keep the values they have.
-  if (!tipoReal())
-    return;
-  // The scan reads through a copy of its own, so that a reading of this file goes on.
-  std::unique_ptr<ArquivoVolumetrico> copia(criaCopia());
-  auto* leitor = dynamic_cast<ArquivoDVP*>(copia.get());
-  if (leitor == nullptr)
-    return;
-  leitor->header = header;
-  if (!leitor->iniciaLeitura())
-    return;
-  std::vector<float> traco(static_cast<size_t>(std::max(1, leitor->valoresTracoLeitura)));
-  bool primeiro = true;
-  float menor = 0.0f, maior = 0.0f;
-  while (leitor->leTraco(traco.data())) {
-    for (int i = 0; i < leitor->valoresTracoLeitura; ++i) {
-      float v = traco[i];
-      if (std::isnan(v))
-        continue;
-      if (primeiro) {
-        menor = maior = v;
-        primeiro = false;
-      } else if (v < menor) {
-        menor = v;
-      } else if (v > maior) {
-        maior = v;
-      }
-    }
-  }
-  leitor->terminaLeitura();
-  menor_valor = menor;
-  maior_valor = maior;
-  maior_menor_encontrados = 1;
+  VarreduraValores varredura(this);
+  varredura.executaTudo();
+}
+
+VarreduraValores* ArquivoDVP::criaVarreduraValores()
+{
+  if (maior_menor_encontrados != 0 || !tipoReal())
+    return nullptr;
+  return new VarreduraValores(this);
 }
 
 int ArquivoDVP::getTamanhoHeaderTraco() const { return 0; }

@@ -48,6 +48,9 @@ public:
   // other types answer the stored values).
   float getMenorValor() override;
   float getMaiorValor() override;
+  // The scan behind getMenorValor and getMaiorValor, to be run step by step; null when the
+  // values are known or cannot be scanned.
+  VarreduraValores* criaVarreduraValores() override;
   int getTamanhoHeaderTraco() const override;
   ArquivoVolumetrico* criaCopia() override;
   bool ehRemoto() const override;
@@ -160,6 +163,8 @@ protected:
   int numInlinesLeitura = 0, numCrosslinesLeitura = 0;
 
 private:
+  friend class VarreduraValores;
+
   bool gravaTracos(const void* dados, int64_t tracos, bool reais);
   void fechaStream();
   void varreValores();

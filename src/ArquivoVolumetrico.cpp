@@ -207,6 +207,7 @@ void ArquivoVolumetrico::getLimites(int* ii, int* if_, int* iinc, int* ci, int* 
 
 float ArquivoVolumetrico::getMenorValor() { return menor_valor; }
 float ArquivoVolumetrico::getMaiorValor() { return maior_valor; }
+VarreduraValores* ArquivoVolumetrico::criaVarreduraValores() { return nullptr; }
 int ArquivoVolumetrico::getCodigoTipoAtributo() const { return codigo_do_tipo_do_atributo; }
 ArquivoVolumetrico* ArquivoVolumetrico::criaCopia() { return nullptr; }
 

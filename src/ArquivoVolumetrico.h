@@ -29,6 +29,7 @@
 #include <vector>
 
 class Quantizador;
+class VarreduraValores;
 
 class ArquivoVolumetrico : public Item {
 public:
@@ -89,6 +90,9 @@ public:
   // The smallest and largest sample value known (a kind may scan its file first).
   virtual float getMenorValor();
   virtual float getMaiorValor();
+  // A process that finds those values step by step, for a kind that would otherwise scan its
+  // file in one call; null (the base) when the values are at hand. The caller owns it.
+  virtual VarreduraValores* criaVarreduraValores();
   virtual int getCodigoTipoAtributo() const;
   // Bytes of a trace header: 240 for SEG-Y, 0 for kinds without headers.
   virtual int getTamanhoHeaderTraco() const = 0;

@@ -7,7 +7,7 @@
 #include "SegY.h"
 #include "SegY3D.h"
 #include "interface/JanelaArquivoSegY.h"
-#include "interface/JanelaProcesso.h"
+#include "interface/executaComJanelaCancela.h"
 #include "kel.h"
 #include "mensagem.h"
 
@@ -39,7 +39,6 @@ ArquivoVolumetrico* abreSegY(JanelaArquivoSegY* janela)
 {
   for (;;) {
     std::unique_ptr<SegY3D> varredura;
-    std::unique_ptr<JanelaProcesso> processo;
     try {
       if (janela->executa() != 0)
         return nullptr;
@@ -51,27 +50,16 @@ ArquivoVolumetrico* abreSegY(JanelaArquivoSegY* janela)
         mostraMensagem("Leitor SegY", "Não foi possível criar estrutura de leitor segy");
         return nullptr;
       }
-      processo.reset(new JanelaProcesso(varredura.get()));
-      varredura->inicia();
-      processo->mostraSoCancela();
-      processo->mostra();
-      // The scan is stepped here, the window's progress shown between steps; the close box and
-      // "Cancela" end the scan, which the window then reports as finished.
-      while (processo->getEstado() != Processo::ENCERRADO) {
-        varredura->executaPasso();
-        KelFlush();
-      }
+      // The scan is stepped here, its progress shown between steps; the close box and
+      // "Cancela" end it.
+      executaComJanelaCancela(varredura.get());
       ArquivoVolumetrico* arquivo = nullptr;
       if (varredura->isIdentificado())
         arquivo = new ArquivoSegY(leitor, varredura.get());
-      processo.reset();
       varredura.reset();
       if (arquivo != nullptr)
         return arquivo;
     } catch (ExcecaoBase& e) {
-      if (varredura && varredura->getEstado() != Processo::ENCERRADO)
-        varredura->termina();
-      processo.reset();
       varredura.reset();
       mostraMensagem("Erro na criacao do arquivo SegY", e.getMensagem());
     }

@@ -48,6 +48,7 @@ int main(int, char**)
   KelMainLoop();
 
   janela->retiraPrototiposDoEscalonador();
+  janela->liberaExecucoes();
   processos_finaliza();
   delete janela;
   KelClose();

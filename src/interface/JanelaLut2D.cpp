@@ -225,6 +225,9 @@ JanelaLut2D::~JanelaLut2D()
     grDestroyCanvas(desenhoDuplo);
   if (desenhoCanvas != nullptr)
     grDestroyCanvas(desenhoCanvas);
+  // The region menu is shown by popping it up, never placed in the dialog.
+  if (menuRegiao != nullptr)
+    KelDestroy(menuRegiao);
   KelDestroy(dialogo);
 }
 

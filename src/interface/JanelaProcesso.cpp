@@ -246,7 +246,8 @@ int JanelaProcesso::cancelar_act(KelElement* e)
 }
 
 // The close box: the window goes, the process runs on unobserved. A window that a caller waits
-// on (the single "Cancela") is that caller's to delete: its close box cancels the process.
+// on (the single "Cancela") is that caller's to delete: its close box cancels the process. A
+// window with an owner is hidden: its owner deletes it when it hands the finished run over.
 int JanelaProcesso::fechar_act(KelElement* e)
 {
   JanelaProcesso* j = janelaDe(e);
@@ -254,6 +255,8 @@ int JanelaProcesso::fechar_act(KelElement* e)
     return KEL_RESULT_IGNORE;
   if (j->soCancela())
     j->cancela();
+  else if (j->dono != nullptr)
+    j->esconde();
   else
     delete j;
   return KEL_RESULT_IGNORE;

@@ -1,6 +1,31 @@
 #include "interface/JanelaProjeto.h"
 
 #include "ArquivoGDVP.h"
+#include "AnimacaoFatia.h"
+#include "AtributoProcesso.h"
+#include "ComparacaoFatia.h"
+#include "CampoDeNormais.h"
+#include "CoerenciaDirecional.h"
+#include "ConversorDVP.h"
+#include "Envelope.h"
+#include "FaseAjustada.h"
+#include "FaseInstantanea.h"
+#include "FiltroVolumetrico.h"
+#include "FrequenciaInstantanea.h"
+#include "Gradiente.h"
+#include "Gradiente1D.h"
+#include "Horizonte.h"
+#include "QuantizaProcesso.h"
+#include "Quantizador.h"
+#include "Rastreador.h"
+#include "VarreduraValores.h"
+#include "VolumeUChar.h"
+#include "interface/JanelaAnimacao.h"
+#include "interface/JanelaComparacao.h"
+#include "interface/JanelaProcesso.h"
+#include "interface/JanelaQuantizacao.h"
+#include "interface/executaComJanelaCancela.h"
+#include "kelparamdlg.h"
 #include "ArquivoVolumetrico.h"
 #include "ExcecaoBase.h"
 #include "GridVolumetrico.h"
@@ -40,7 +65,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -138,13 +165,16 @@ JanelaProjeto::JanelaProjeto()
       botoesTamanhoProbe{}, textoIncPosicaoProbe(nullptr), textoIncTamanhoProbe(nullptr), janelaLut1D(nullptr),
       janelaLut2D(nullptr), janelaVV(nullptr), janelaSuperficie(nullptr), janelaVisualizacao(nullptr),
       mensagensErro{}, servidorConexao{}, portaConexao{}, usuarioConexao{}, senha{}, limitesGrid{}, temposGrid{},
-      cantosGrid{}, servidorCriacao{}, portaCriacao{}, usuarioCriacao{}, prototiposAtributo(), prototiposFiltro(), rotulosEixo{}
+      cantosGrid{}, servidorCriacao{}, portaCriacao{}, usuarioCriacao{}, prototiposAtributo(), prototiposFiltro(), rotulosEixo{},
+      execucoes(), varrendo(false)
 {
   criaDialogo();
+  criaPrototiposAtributo();
 }
 
 JanelaProjeto::~JanelaProjeto()
 {
+  liberaExecucoes();
   KelDestroy(menu);
   KelDestroy(dialogo);
   delete janelaLut1D;
@@ -348,6 +378,13 @@ KelElement* JanelaProjeto::criaAbaArquivos()
                           botao("Remover", "JanelaProjeto_remover_arquivo_act"),
                           botao("Atributo", "JanelaProjeto_atributo_arquivo_act"),
                           botao("Quantizar", "JanelaProjeto_quantizar_arquivo_act")};
+  KelSetFunction("JanelaProjeto_associar_arquivo_act", KelToCallback(fluxo_act<&JanelaProjeto::associarArquivo>));
+  KelSetFunction("JanelaProjeto_associar_arquivo_galmora_act",
+                 KelToCallback(fluxo_act<&JanelaProjeto::associarArquivoRemoto>));
+  KelSetFunction("JanelaProjeto_propriedade_arquivo_act", KelToCallback(fluxo_act<&JanelaProjeto::propriedadesArquivo>));
+  KelSetFunction("JanelaProjeto_remover_arquivo_act", KelToCallback(fluxo_act<&JanelaProjeto::removerArquivo>));
+  KelSetFunction("JanelaProjeto_atributo_arquivo_act", KelToCallback(fluxo_act<&JanelaProjeto::calcularAtributo>));
+  KelSetFunction("JanelaProjeto_quantizar_arquivo_act", KelToCallback(fluxo_act<&JanelaProjeto::quantizarArquivo>));
   return pagina("Arquivos", listaDeAba(&listaArquivos), colunaDeBotoes(botoes, 6));
 }
 
@@ -845,17 +882,21 @@ std::string str(const char* texto)
   return texto ? texto : "";
 }
 
-// The toolkit's file dialog for opening, at the mouse position: its "STATUS" (-1 cancelled,
-// also when the dialog could not be made) and the chosen path.
-int escolheArquivo(const char* titulo, const char* filtro, std::string* caminho)
+// The toolkit's file dialog, for opening unless told otherwise, at the mouse position unless
+// told otherwise: its "STATUS" (-1 cancelled, also when the dialog could not be made) and the
+// chosen path. A value, when given, is the dialog's starting "VALUE".
+int escolheArquivo(const char* titulo, const char* filtro, std::string* caminho, const char* tipo = "OPEN",
+                   const char* valor = nullptr, int x = KEL_POS_MOUSE, int y = KEL_POS_MOUSE)
 {
   KelElement* seletor = KelFileDialog();
   if (!seletor)
     return -1;
-  KelSetAttribute(seletor, "DIALOGTYPE", "OPEN");
+  KelSetAttribute(seletor, "DIALOGTYPE", tipo);
   KelSetAttribute(seletor, "TITLE", titulo);
   KelSetAttribute(seletor, "FILTER", filtro);
-  KelPopup(seletor, KEL_POS_MOUSE, KEL_POS_MOUSE);
+  if (valor)
+    KelSetAttribute(seletor, "VALUE", valor);
+  KelPopup(seletor, x, y);
   const int estado = KelGetInt(seletor, "STATUS");
   *caminho = str(KelGetAttribute(seletor, "VALUE"));
   KelDestroy(seletor);
@@ -1092,94 +1133,12 @@ void JanelaProjeto::criarProjetoDeArquivoRemoto()
     copiaTexto(mensagem, TAMANHO_MENSAGEM, texto.c_str());
     KelMessage(titulo, texto.c_str());
   };
-  auto textoServidor = [](zepapi::Exception* e) {
-    std::string s = std::string("\"") + e->getServerMessage() + "\"";
-    delete e;
-    return s;
-  };
-
-  std::vector<std::string> projetos;
-  try {
-    int n = 0;
-    char** nomes = sistema->getProjects(usuarioCriacao, senha, &n);
-    for (int i = 0; i < n && nomes; ++i) {
-      projetos.push_back(nomes[i] ? nomes[i] : "");
-      delete[] nomes[i];
-    }
-    delete[] nomes;
-  } catch (zepapi::Exception* e) {
-    mostraFalha("Erro na obtenção da lista de projetos", "Galmora: " + textoServidor(e));
+  std::unique_ptr<ArquivoVolumetrico> arquivo(escolheArquivoRemoto(
+      sistema, servidorCriacao, portaCriacao, usuarioCriacao, senha,
+      "Erro na criacao de projeto a partir de arquivo do Galmora"));
+  if (!arquivo)
     return;
-  }
-  std::vector<const char*> itens;
-  for (const std::string& p : projetos)
-    itens.push_back(p.c_str());
-  itens.push_back(nullptr);
-  const int escolhido = KelListDialog(1, "Projetos", static_cast<int>(projetos.size()), itens.data(), 1, 64, 8,
-                                      nullptr);
-  if (escolhido < 0 || escolhido >= static_cast<int>(projetos.size()))
-    return;
-  const std::string nomeRemoto = projetos[static_cast<size_t>(escolhido)];
-
-  std::string caminho;
-  try {
-    caminho = textoZep(zepFileDialog(servidorCriacao, portaCriacao, usuarioCriacao, senha, nomeRemoto.c_str(),
-                                     usuarioCriacao, 0, nullptr));
-  } catch (zepapi::Exception* e) {
-    mostraFalha("Erro na obtenção do nome do arquivo", "Galmora: " + textoServidor(e));
-    return;
-  }
-  if (caminho.empty())
-    return;
-  if (caminho == "/") {
-    KelMessage("Erro na obtenção do nome do arquivo", "Nenhum arquivo foi selecionado.");
-    return;
-  }
-  const std::string relativo = caminho[0] == '/' ? caminho.substr(1) : caminho;
-
-  cursorOcupado();
-  std::unique_ptr<zepapi::ZEPProject> remoto;
-  try {
-    remoto.reset(sistema->openProject(usuarioCriacao, senha, nomeRemoto.c_str()));
-  } catch (zepapi::Exception* e) {
-    mostraFalha("Erro na abertura do projeto",
-                textoFormatado("Projeto: %s\nGalmora: ", nomeRemoto.c_str()) + textoServidor(e));
-    cursorNormal();
-    return;
-  }
-  std::unique_ptr<zepapi::ZEPFile> remotoArquivo;
-  try {
-    remotoArquivo.reset(remoto->getFile(relativo.c_str()));
-  } catch (zepapi::Exception* e) {
-    mostraFalha("Erro na abertura do arquivo",
-                textoFormatado("Projeto: %s\nArquivo: %s\nGalmora: ", nomeRemoto.c_str(), caminho.c_str()) +
-                    textoServidor(e) + "\n");
-    cursorNormal();
-    return;
-  }
-  // Only DVP descriptions make a volume here (".cam" files included: nothing reads them).
-  std::string tipo;
-  try {
-    tipo = textoZep(remotoArquivo->getFileType());
-  } catch (zepapi::Exception* e) {
-    delete e;
-  }
-  if (tipo.compare(0, 3, "DVP") != 0) {
-    KelMessage("Erro na criacao de projeto a partir de arquivo do Galmora", "Tipo de arquivo invalido.");
-    cursorNormal();
-    return;
-  }
-  std::unique_ptr<ArquivoVolumetrico> arquivo;
-  try {
-    arquivo.reset(new ArquivoGDVP(remoto.release(), remotoArquivo.release()));
-  } catch (ExcecaoBase& e) {
-    mostraFalha("Arquivo", std::string("Erro na criacao do arquivo\n\"") + e.getMensagem() + "\"");
-    cursorNormal();
-    return;
-  }
-  cursorNormal();
   GridVolumetrico grid(*arquivo->getGrid());
-  arquivo->setNome(textoFormatado("[GM][%s]%s", nomeRemoto.c_str(), relativo.c_str()).c_str());
 
   if (projeto && !fecharProjeto())
     return;
@@ -1335,6 +1294,540 @@ int JanelaProjeto::sair()
   return salvaComCursor() ? KEL_RESULT_CLOSE : KEL_RESULT_DEFAULT;
 }
 
+// The Arquivos page and the hand-over of the runs it starts.
+
+namespace {
+
+// The message box of a failure, its text kept in the window's scratch text.
+void mostraFalha(char* mensagem, const char* titulo, const std::string& texto)
+{
+  copiaTexto(mensagem, JanelaProjeto::TAMANHO_MENSAGEM, texto.c_str());
+  KelMessage(titulo, texto.c_str());
+}
+
+// The server's message of a remote failure, quoted; the exception is deleted.
+std::string textoServidor(zepapi::Exception* e)
+{
+  std::string s = std::string("\"") + str(e->getServerMessage()) + "\"";
+  delete e;
+  return s;
+}
+
+// The extension of a path, lower-cased ("" without one).
+std::string extensaoDe(const char* caminho)
+{
+  std::string extensao;
+  separaCaminho(str(caminho), nullptr, nullptr, &extensao);
+  return extensao;
+}
+
+// Two paths name the same file (device and inode); false when either does not exist.
+bool mesmoArquivo(const std::string& a, const char* b)
+{
+  struct stat sa, sb;
+  return b && ::stat(a.c_str(), &sa) == 0 && ::stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// A parameter of the interval dialog set to v: the record's text and both its controls.
+void defineParametro(KelElement* dialogo, int indice, int v)
+{
+  KelElement* registro = reinterpret_cast<KelElement*>(KelGetAttribute(dialogo, indice ? "PARAM1" : "PARAM0"));
+  if (!registro)
+    return;
+  char valor[32];
+  std::snprintf(valor, sizeof valor, "%d", v);
+  KelStoreAttribute(registro, "VALUE", valor);
+  for (const char* controle : {"CONTROL", "AUXCONTROL"})
+    if (KelElement* c = reinterpret_cast<KelElement*>(KelGetAttribute(registro, controle)))
+      KelSetAttribute(c, "VALUE", valor);
+}
+
+int valorParametro(KelElement* dialogo, int indice)
+{
+  KelElement* registro = reinterpret_cast<KelElement*>(KelGetAttribute(dialogo, indice ? "PARAM1" : "PARAM0"));
+  return registro ? KelGetInt(registro, "VALUE") : 0;
+}
+
+} // namespace
+
+void JanelaProjeto::criaPrototiposAtributo()
+{
+  Atributo* prototipos[] = {new Gradiente1D(),           new FaseInstantanea(), new FaseAjustada(),
+                            new Envelope(),              new FrequenciaInstantanea(), new CoerenciaDirecional(),
+                            new CampoDeNormais(),        new Gradiente(),       new ConversorDVP()};
+  for (Atributo* a : prototipos)
+    prototiposAtributo.adiciona(a);
+}
+
+int JanelaProjeto::intervaloQuantizacaoCb(KelElement* dialogo, int acao, void* simetrico)
+{
+  if (acao < 0)
+    return 1;
+  const int minimo = valorParametro(dialogo, 0), maximo = valorParametro(dialogo, 1);
+  if (simetrico && *static_cast<int*>(simetrico)) {
+    if (acao == 0 && minimo <= 0) {
+      defineParametro(dialogo, 1, -minimo);
+      return 1;
+    }
+    if (acao == 1 && maximo >= 0) {
+      defineParametro(dialogo, 0, -maximo);
+      return 1;
+    }
+    return 0;
+  }
+  if (minimo < maximo)
+    return 1;
+  if (acao == 0)
+    defineParametro(dialogo, 1, minimo + 1);
+  else
+    defineParametro(dialogo, 0, maximo - 1);
+  return 1;
+}
+
+void JanelaProjeto::associarArquivo()
+{
+  associaArquivo(KEL_POS_MOUSE, KEL_POS_MOUSE, mensagensErro[2]);
+}
+
+ArquivoVolumetrico* JanelaProjeto::associaArquivo(int x, int y, const char* textoInexistente)
+{
+  if (!projeto || varrendo)
+    return nullptr;
+  std::string caminho;
+  if (escolheArquivo("Associar arquivo", "*.*", &caminho, "OPEN", nullptr, x, y) == -1)
+    return nullptr;
+  if (FILE* f = std::fopen(caminho.c_str(), "rb")) {
+    std::fclose(f);
+  } else {
+    mostraFalha(mensagem, "Arquivo", textoInexistente);
+    return nullptr;
+  }
+  std::unique_ptr<ArquivoVolumetrico> arquivo(criaArquivoVolumetrico(caminho.c_str()));
+  if (!arquivo)
+    return nullptr;
+
+  if (arquivo->getBytesPorAtributo() == 1 && !arquivo->getQuantizador()) {
+    const int tipo = KelAlarm("Associar Arquivo", "O arquivo possui quantizador desconhecido. \nSelecione a quantizacao",
+                              "Simetrica", "Assimetrica", "Cancelar");
+    if (tipo != 1 && tipo != 2)
+      return nullptr;
+    int simetrico = tipo == 1 ? 1 : 0;
+    int minimo = simetrico ? -127 : 0, maximo = simetrico ? 127 : 255;
+    const int r = simetrico ? KelParamDialog("Definir Quantização Simétrica", intervaloQuantizacaoCb, &simetrico,
+                                             "Valor Mínimo: %i[-127,127]\nValor Máximo: %i[-127,127]\n", &minimo,
+                                             &maximo, nullptr)
+                            : KelParamDialog("Definir Quantização Assimétrica", intervaloQuantizacaoCb, &simetrico,
+                                             "Valor Mínimo: %i[0,254]\nValor Máximo: %i[1,255]\n", &minimo, &maximo,
+                                             nullptr);
+    if (r == 0)
+      return nullptr;
+    const Quantizador q(static_cast<float>(minimo), static_cast<float>(maximo), static_cast<float>(minimo),
+                        static_cast<float>(maximo), simetrico);
+    arquivo->setQuantizador(&q);
+  }
+
+  GridVolumetrico gridProjeto;
+  projeto->copiaGrid(&gridProjeto);
+  const GridVolumetrico gridArquivo(*arquivo->getGrid());
+  if (!gridProjeto.intercepta(gridArquivo)) {
+    mostraFalha(mensagem, "Arquivo", "O arquivo está fora do Grid do Projeto");
+    return nullptr;
+  }
+  arquivo->setNome(caminho.c_str());
+  ArquivoVolumetrico* associado = arquivo.release();
+  projeto->adicionaArquivo(associado);
+  preencheLista(listaArquivos, projeto->getArquivos());
+  return associado;
+}
+
+ArquivoVolumetrico* JanelaProjeto::escolheArquivoRemoto(zepapi::ZEPFileSystem* sistema, const char* servidor,
+                                                        const char* porta, const char* usuario,
+                                                        const char* senhaRemota, const char* tituloTipo)
+{
+  cursorOcupado();
+  std::vector<std::string> projetos;
+  try {
+    int n = 0;
+    char** nomes = sistema->getProjects(usuario, senhaRemota, &n);
+    for (int i = 0; i < n && nomes; ++i) {
+      projetos.push_back(str(nomes[i]));
+      delete[] nomes[i];
+    }
+    delete[] nomes;
+  } catch (zepapi::Exception* e) {
+    cursorNormal();
+    mostraFalha(mensagem, "Erro na obtenção da lista de projetos", "Galmora: " + textoServidor(e));
+    return nullptr;
+  }
+  std::vector<const char*> itens;
+  for (const std::string& p : projetos)
+    itens.push_back(p.c_str());
+  itens.push_back(nullptr);
+  const int escolhido = KelListDialog(1, "Projetos", static_cast<int>(projetos.size()), itens.data(), 1, 64, 8,
+                                      nullptr);
+  if (escolhido < 0 || escolhido >= static_cast<int>(projetos.size())) {
+    cursorNormal();
+    return nullptr;
+  }
+  const std::string nomeRemoto = projetos[static_cast<size_t>(escolhido)];
+
+  std::string caminho;
+  try {
+    caminho = textoZep(zepFileDialog(servidor, porta, usuario, senhaRemota, nomeRemoto.c_str(), usuario, 0, nullptr));
+  } catch (zepapi::Exception* e) {
+    cursorNormal();
+    mostraFalha(mensagem, "Erro na obtenção do nome do arquivo", "Galmora: " + textoServidor(e));
+    return nullptr;
+  }
+  cursorNormal();
+  if (caminho.empty())
+    return nullptr;
+  if (caminho == "/") {
+    KelMessage("Erro na obtenção do nome do arquivo", "Nenhum arquivo foi selecionado.");
+    return nullptr;
+  }
+  const std::string relativo = caminho[0] == '/' ? caminho.substr(1) : caminho;
+
+  cursorOcupado();
+  std::unique_ptr<zepapi::ZEPProject> remoto;
+  try {
+    remoto.reset(sistema->openProject(usuario, senhaRemota, nomeRemoto.c_str()));
+  } catch (zepapi::Exception* e) {
+    mostraFalha(mensagem, "Erro na abertura do projeto",
+                textoFormatado("Projeto: %s\nGalmora: ", nomeRemoto.c_str()) + textoServidor(e));
+    cursorNormal();
+    return nullptr;
+  }
+  std::unique_ptr<zepapi::ZEPFile> remotoArquivo;
+  try {
+    remotoArquivo.reset(remoto->getFile(relativo.c_str()));
+  } catch (zepapi::Exception* e) {
+    mostraFalha(mensagem, "Erro na abertura do arquivo",
+                textoFormatado("Projeto: %s\nArquivo: %s\nGalmora: ", nomeRemoto.c_str(), caminho.c_str()) +
+                    textoServidor(e) + "\n");
+    cursorNormal();
+    return nullptr;
+  }
+  // Only DVP descriptions make a volume here (".cam" files included: nothing reads them).
+  std::string tipo;
+  try {
+    tipo = textoZep(remotoArquivo->getFileType());
+  } catch (zepapi::Exception* e) {
+    delete e;
+  }
+  if (tipo.compare(0, 3, "DVP") != 0) {
+    KelMessage(tituloTipo, "Tipo de arquivo invalido.");
+    cursorNormal();
+    return nullptr;
+  }
+  ArquivoVolumetrico* arquivo = nullptr;
+  try {
+    arquivo = new ArquivoGDVP(remoto.release(), remotoArquivo.release());
+  } catch (ExcecaoBase& e) {
+    mostraFalha(mensagem, "Arquivo", std::string("Erro na criacao do arquivo\n\"") + e.getMensagem() + "\"");
+    cursorNormal();
+    return nullptr;
+  }
+  cursorNormal();
+  arquivo->setNome(textoFormatado("[GM][%s]%s", nomeRemoto.c_str(), relativo.c_str()).c_str());
+  return arquivo;
+}
+
+void JanelaProjeto::associarArquivoRemoto()
+{
+  if (!projeto || varrendo)
+    return;
+  zepapi::ZEPFileSystem* sistema = projeto->getSistemaArquivos();
+  if (!sistema) {
+    mostraFalha(mensagem, "Arquivo", "Este projeto não está conectado ao Galmora");
+    return;
+  }
+  char servidor[TAMANHO_TEXTO] = {}, porta[TAMANHO_TEXTO] = {}, usuario[TAMANHO_TEXTO] = {};
+  char senhaRemota[TAMANHO_TEXTO] = {};
+  projeto->getDadosConexao(servidor, porta, usuario, senhaRemota);
+  std::unique_ptr<ArquivoVolumetrico> arquivo(
+      escolheArquivoRemoto(sistema, servidor, porta, usuario, senhaRemota, "Erro na associacao de arquivo do Galmora"));
+  std::memset(senhaRemota, 0, sizeof senhaRemota);
+  if (!arquivo)
+    return;
+  GridVolumetrico gridProjeto;
+  projeto->copiaGrid(&gridProjeto);
+  if (!gridProjeto.intercepta(GridVolumetrico(*arquivo->getGrid()))) {
+    mostraFalha(mensagem, "Arquivo", "O arquivo está fora do Grid do Projeto");
+    return;
+  }
+  projeto->adicionaArquivo(arquivo.release());
+  preencheLista(listaArquivos, projeto->getArquivos());
+}
+
+void JanelaProjeto::propriedadesArquivo()
+{
+  if (!projeto)
+    return;
+  ArquivoVolumetrico* arquivo = dynamic_cast<ArquivoVolumetrico*>(itemSelecionado(listaArquivos, projeto->getArquivos()));
+  if (!arquivo)
+    return;
+  arquivo->getDescricao(mensagem, TAMANHO_MENSAGEM);
+  KelMessage("Propriedades do arquivo", mensagem);
+}
+
+void JanelaProjeto::removerArquivo()
+{
+  if (!projeto || varrendo)
+    return;
+  ArquivoVolumetrico* arquivo = dynamic_cast<ArquivoVolumetrico*>(itemSelecionado(listaArquivos, projeto->getArquivos()));
+  if (!arquivo)
+    return;
+  const std::string texto = textoFormatado("Remover o arquivo %s do projeto?", arquivo->getNome());
+  copiaTexto(mensagem, TAMANHO_MENSAGEM, texto.c_str());
+  if (KelAlarm("Arquivo", texto.c_str(), "Ok", "Cancelar", nullptr) != 1)
+    return;
+  projeto->removeArquivo(arquivo);
+  atualizaAbaProjeto();
+}
+
+void JanelaProjeto::calcularAtributo()
+{
+  if (!projeto || varrendo)
+    return;
+  ArquivoVolumetrico* arquivo = dynamic_cast<ArquivoVolumetrico*>(itemSelecionado(listaArquivos, projeto->getArquivos()));
+  if (!arquivo)
+    return;
+  Atributo* prototipo = dynamic_cast<Atributo*>(escolheItemLista("Atributo", &prototiposAtributo));
+  if (!prototipo)
+    return;
+  calculaAtributo(arquivo, prototipo, arquivo->getNome());
+}
+
+bool JanelaProjeto::pedeArquivoSaida(const char* titulo, const std::string& extensao, const char* tituloErro,
+                                     const char* erroSufixo, ArquivoVolumetrico* entrada, std::string* caminho)
+{
+  const std::string filtro = "*." + extensao, valor = "." + extensao;
+  if (escolheArquivo(titulo, filtro.c_str(), caminho, "SAVE", valor.c_str()) < 0)
+    return false;
+  const std::string sufixo = extensaoDe(caminho->c_str());
+  if (!sufixo.empty() && sufixo != extensao) {
+    mostraFalha(mensagem, tituloErro, erroSufixo);
+    return false;
+  }
+  if (sufixo.empty())
+    *caminho += "." + extensao;
+  // Writing over the file being read would destroy it before it is read.
+  if (mesmoArquivo(*caminho, entrada->getNomeArquivo())) {
+    mostraFalha(mensagem, tituloErro, "O arquivo de saida nao pode ser o arquivo de entrada.");
+    return false;
+  }
+  if (FILE* f = std::fopen(caminho->c_str(), "rb")) {
+    std::fclose(f);
+    const std::string texto = textoFormatado("O arquivo [%s] já existe.\nSobrescrever?", caminho->c_str());
+    copiaTexto(mensagem, TAMANHO_MENSAGEM, texto.c_str());
+    if (KelAlarm("Arquivo", texto.c_str(), "Sim", "Não", nullptr) != 1)
+      return false;
+  }
+  return true;
+}
+
+void JanelaProjeto::calculaAtributo(ArquivoVolumetrico* arquivo, Atributo* prototipo, const char* nomeEntrada)
+{
+  if (!projeto || !arquivo || !prototipo || varrendo)
+    return;
+  std::unique_ptr<Atributo> atributo(prototipo->novaInstancia());
+  if (!atributo) {
+    mostraFalha(mensagem, "Erro em calculo de atributo", "Nao foi possivel cirar uma instancia do atributo");
+    return;
+  }
+  GridVolumetrico gridProjeto, intersecao;
+  projeto->copiaGrid(&gridProjeto);
+  const GridVolumetrico gridArquivo(*arquivo->getGrid());
+  const bool conversor = dynamic_cast<ConversorDVP*>(atributo.get()) != nullptr;
+  const std::string extensao = conversor ? "dvp" : extensaoDe(nomeEntrada);
+  std::string caminho;
+  if (!pedeArquivoSaida("Selecionar arquivo de atributo", extensao, "Erro no Calculo de Atributo",
+                        conversor ? "Nome do arquivo de saida deve ter sufixo \".dvp\"."
+                                  : "Nome do arquivo de saida deve ter mesmo sufixo do arquivo de entrada.",
+                        arquivo, &caminho))
+    return;
+
+  cursorOcupado();
+  if (!gridProjeto.intersecao(gridArquivo, &intersecao)) {
+    cursorNormal();
+    mostraFalha(mensagem, "Erro em calculo de atributo",
+                "Erro grave: grids do projeto e do arquivo nao se intersectam !");
+    return;
+  }
+  std::unique_ptr<ArquivoVolumetrico> copia;
+  std::unique_ptr<AtributoProcesso> processo;
+  try {
+    copia.reset(arquivo->criaCopia());
+    if (!copia) {
+      cursorNormal();
+      mostraFalha(mensagem, "Arquivo", "Não foi possível criar uma copia do arquivo de entrada");
+      return;
+    }
+    processo.reset(new (std::nothrow) AtributoProcesso(atributo.get()));
+    if (!processo) {
+      cursorNormal();
+      mostraFalha(mensagem, "Atributo", "Não foi possível criar o atributo como um processo");
+      return;
+    }
+    if (!processo->configura(copia.get(), &intersecao, caminho.c_str())) {
+      cursorNormal();
+      mostraFalha(mensagem, "Arquivo", "Não foi possível calcular o atributo");
+      return;
+    }
+    if (processo->getEstado() == Processo::PRONTO) {
+      // It could not start (the message was shown): nothing would ever run or hand it over.
+      delete atributo->getArquivoSaida();
+      cursorNormal();
+      return;
+    }
+    JanelaProcesso* janela = new JanelaProcesso(processo.get(), this);
+    execucoes.push_back({janela, processo.release(), copia.release(), nullptr});
+    atributo.release();
+    janela->mostra();
+  } catch (ExcecaoBase& e) {
+    if (processo && processo->getEstado() != Processo::ENCERRADO && processo->getEstado() != Processo::PRONTO)
+      processo->termina();
+    if (atributo)
+      delete atributo->getArquivoSaida();
+    cursorNormal();
+    mostraFalha(mensagem, "Erro no calculo do atributo", e.getMensagem());
+    return;
+  }
+  cursorNormal();
+}
+
+void JanelaProjeto::quantizarArquivo()
+{
+  if (!projeto || varrendo)
+    return;
+  ArquivoVolumetrico* arquivo = dynamic_cast<ArquivoVolumetrico*>(itemSelecionado(listaArquivos, projeto->getArquivos()));
+  if (!arquivo)
+    return;
+  quantiza(arquivo, arquivo->getNome());
+}
+
+bool JanelaProjeto::varreValores(ArquivoVolumetrico* arquivo)
+{
+  std::unique_ptr<VarreduraValores> varredura(arquivo->criaVarreduraValores());
+  if (!varredura)
+    return true;
+  struct Varrendo {
+    bool& b;
+    ~Varrendo() { b = false; }
+  } marca{varrendo};
+  varrendo = true;
+  executaComJanelaCancela(varredura.get());
+  return varredura->isConcluida();
+}
+
+void JanelaProjeto::quantiza(ArquivoVolumetrico* arquivo, const char* nomeEntrada)
+{
+  if (!projeto || !arquivo || varrendo)
+    return;
+  if (arquivo->getBytesPorAtributo() == 1) {
+    mostraFalha(mensagem, "Erro na quantizacao", textoFormatado("Arquivo \"%s\" já está quantizado.", str(nomeEntrada).c_str()));
+    return;
+  }
+  std::unique_ptr<Quantizador> quantizador(new Quantizador());
+  cursorOcupado();
+  float maior = 0.0f, menor = 0.0f;
+  try {
+    if (!varreValores(arquivo)) {
+      cursorNormal();
+      return;
+    }
+    maior = arquivo->getMaiorValor();
+    menor = arquivo->getMenorValor();
+  } catch (ExcecaoBase& e) {
+    cursorNormal();
+    mostraFalha(mensagem, "Erro na quantizacao", e.getMensagem());
+    return;
+  }
+  quantizador->setMenorValorOriginal(menor);
+  quantizador->setMaiorValorOriginal(maior);
+  if (menor * maior < 0.0f) {
+    quantizador->setSimetrico(1);
+    quantizador->setLimiarSuperior(std::max(std::fabs(menor), std::fabs(maior)));
+    quantizador->setLimiarInferior(0.0f);
+  } else {
+    quantizador->setSimetrico(0);
+    quantizador->setLimiarInferior(menor);
+    quantizador->setLimiarSuperior(maior);
+  }
+  GridVolumetrico gridProjeto, intersecao;
+  projeto->copiaGrid(&gridProjeto);
+  if (!gridProjeto.intersecao(GridVolumetrico(*arquivo->getGrid()), &intersecao)) {
+    cursorNormal();
+    mostraFalha(mensagem, "Erro na quantizacao", "Erro grave: grids do projeto e do arquivo nao se intersectam !");
+    return;
+  }
+  std::unique_ptr<JanelaQuantizacao> janelaQuantizacao;
+  try {
+    janelaQuantizacao.reset(new JanelaQuantizacao(quantizador.get(), arquivo, intersecao));
+  } catch (ExcecaoBase& e) {
+    cursorNormal();
+    mostraFalha(mensagem, "Erro na quantizacao", e.getMensagem());
+    return;
+  }
+  if (janelaQuantizacao->executa() != 0) {
+    cursorNormal();
+    return;
+  }
+  cursorNormal();
+  const std::string extensao = extensaoDe(nomeEntrada);
+  std::string caminho;
+  if (!pedeArquivoSaida("Salvar arquivo quantizado", extensao, "Erro naQuantização",
+                        "Nome do arquivo quantizado deve ter mesmo sufixo do arquivo de entrada.", arquivo, &caminho))
+    return;
+
+  cursorOcupado();
+  std::unique_ptr<ArquivoVolumetrico> copia;
+  std::unique_ptr<QuantizaProcesso> processo;
+  try {
+    copia.reset(arquivo->criaCopia());
+    if (!copia) {
+      cursorNormal();
+      mostraFalha(mensagem, "Quantização", "Não foi possível criar uma copia do arquivo de entrada");
+      return;
+    }
+    if (!copia->iniciaLeitura(intersecao)) {
+      cursorNormal();
+      mostraFalha(mensagem, "Quantização", "Não foi possível iniciar o procedimento de quantização");
+      return;
+    }
+    processo.reset(new (std::nothrow) QuantizaProcesso(copia.get()));
+    if (!processo) {
+      copia->terminaLeitura();
+      cursorNormal();
+      mostraFalha(mensagem, "Quantização", "Não foi possível criar estrutura de quantização");
+      return;
+    }
+    if (!processo->iniciaQuantizacao(quantizador.get(), caminho.c_str())) {
+      // A copy prepared for a process that could not start is the caller's.
+      delete copia->getCopiaQuantizada();
+      copia->terminaLeitura();
+      cursorNormal();
+      mostraFalha(mensagem, "Quantização", "Não foi possível iniciar o procedimento de quantização");
+      return;
+    }
+    JanelaProcesso* janela = new JanelaProcesso(processo.get(), this);
+    execucoes.push_back({janela, processo.release(), copia.release(), quantizador.release()});
+    janela->mostra();
+  } catch (ExcecaoBase& e) {
+    if (processo && processo->getEstado() != Processo::ENCERRADO && processo->getEstado() != Processo::PRONTO)
+      processo->termina();
+    if (copia) {
+      delete copia->getCopiaQuantizada();
+      copia->terminaLeitura();
+    }
+    cursorNormal();
+    mostraFalha(mensagem, "Erro na quantizacao", e.getMensagem());
+    return;
+  }
+  cursorNormal();
+}
+
 void JanelaProjeto::removeEditorHorizonte(JanelaEdHorizonte* editor)
 {
   editoresHorizonte.remove(editor);
@@ -1342,6 +1835,26 @@ void JanelaProjeto::removeEditorHorizonte(JanelaEdHorizonte* editor)
 
 void JanelaProjeto::notifica(Janela* janela)
 {
+  if (!janela)
+    return;
+  // The transfer-function editors: a table in use by the volume rendering is handed to it again
+  // so that it rebuilds what depends on it; a 1D table may colour what the main view shows.
+  JanelaVV* vv = dynamic_cast<JanelaVV*>(janelaVV);
+  if (janela == janelaLut1D) {
+    if (JanelaLut1D* editor = dynamic_cast<JanelaLut1D*>(janelaLut1D))
+      if (vv && editor->getLut1D() && editor->getLut1D() == vv->getLut1D())
+        vv->setLut1D(editor->getLut1D());
+    if (janelaVisualizacao)
+      janelaVisualizacao->redesenha();
+    return;
+  }
+  if (janela == janelaLut2D) {
+    if (JanelaLut2D* editor = dynamic_cast<JanelaLut2D*>(janelaLut2D))
+      if (vv && editor->getLut2D() && editor->getLut2D() == vv->getLut2D())
+        vv->setLut2D(editor->getLut2D());
+    return;
+  }
+  // A horizon editor: the horizon it changed is brought up to date and redrawn.
   if (JanelaEdHorizonte* editor = dynamic_cast<JanelaEdHorizonte*>(janela)) {
     Horizonte* h = editor->getHorizonte();
     if (h == nullptr)
@@ -1352,6 +1865,123 @@ void JanelaProjeto::notifica(Janela* janela)
     h->notificaObservadores(nullptr);
     if (janelaVisualizacao)
       janelaVisualizacao->redesenha();
+    return;
+  }
+  // The slice players: the main view follows the slice they move or the volume they show. A
+  // player releases its process itself once the process has ended, so it is not deleted here.
+  if (std::strcmp(janela->getNome(), "Animacao") == 0 || std::strcmp(janela->getNome(), "Comparacao") == 0) {
+    bool redesenhar = false;
+    if (JanelaAnimacao* animacao = dynamic_cast<JanelaAnimacao*>(janela))
+      redesenhar = animacao->getProcesso() &&
+                   (animacao->getProcesso()->moveu() || animacao->getEstadoProcesso() == Processo::ENCERRADO);
+    else if (JanelaComparacao* comparacao = dynamic_cast<JanelaComparacao*>(janela))
+      redesenhar = comparacao->getProcesso() &&
+                   (comparacao->getProcesso()->mudou() || comparacao->getEstadoProcesso() == Processo::ENCERRADO);
+    if (redesenhar && janelaVisualizacao)
+      janelaVisualizacao->redesenha();
+    return;
+  }
+  if (std::strcmp(janela->getNome(), "Processo") != 0)
+    return;
+  JanelaProcesso* janelaProcesso = dynamic_cast<JanelaProcesso*>(janela);
+  if (!janelaProcesso)
+    return;
+  Processo* processo = janelaProcesso->getProcesso();
+  const bool encerrado = janelaProcesso->getEstado() == Processo::ENCERRADO;
+
+  if (Rastreador* rastreador = dynamic_cast<Rastreador*>(processo)) {
+    Horizonte* horizonte = rastreador->getHorizonte();
+    if (horizonte && (encerrado || horizonte->isVisivel())) {
+      horizonte->atualizaFaixaTempo();
+      horizonte->atualizaMalha();
+      horizonte->atualizaNormais();
+      if (janelaVisualizacao)
+        janelaVisualizacao->redesenha();
+    }
+    if (encerrado) {
+      // The window observes the process: it goes first.
+      delete janelaProcesso;
+      delete rastreador;
+    }
+    return;
+  }
+  if (!encerrado)
+    return;
+  if (FiltroVolumetrico* filtro = dynamic_cast<FiltroVolumetrico*>(processo)) {
+    delete janelaProcesso;
+    if (projeto && filtro->concluido()) {
+      Volume** resultados = nullptr;
+      filtro->getResultados(&resultados);
+      for (int i = 0; resultados && i < filtro->getNumResultados(); ++i)
+        if (VolumeUChar* volume = dynamic_cast<VolumeUChar*>(resultados[i]))
+          projeto->adicionaVolume(volume);
+      preencheLista(listaVolumes, projeto->getVolumes());
+    }
+    return;
+  }
+  for (size_t i = 0; i < execucoes.size(); ++i) {
+    if (execucoes[i].janela != janelaProcesso)
+      continue;
+    const Execucao execucao = execucoes[i];
+    execucoes.erase(execucoes.begin() + static_cast<long>(i));
+    delete execucao.janela;
+    bool concluida = false;
+    if (AtributoProcesso* a = dynamic_cast<AtributoProcesso*>(execucao.processo))
+      concluida = a->getAtributo() && a->getAtributo()->concluido();
+    else if (QuantizaProcesso* q = dynamic_cast<QuantizaProcesso*>(execucao.processo))
+      concluida = q->isConcluido();
+    entregaExecucao(execucao, concluida);
+    return;
+  }
+}
+
+void JanelaProjeto::entregaExecucao(const Execucao& execucao, bool concluida)
+{
+  ArquivoVolumetrico* resultado = nullptr;
+  if (AtributoProcesso* processo = dynamic_cast<AtributoProcesso*>(execucao.processo)) {
+    if (concluida)
+      resultado = processo->getArquivoSaida();
+  } else if (QuantizaProcesso* processo = dynamic_cast<QuantizaProcesso*>(execucao.processo)) {
+    if (concluida) {
+      execucao.entrada->terminaLeitura();
+      if (!execucao.entrada->getErroQuantizacao() && !processo->isErro())
+        resultado = execucao.entrada->getCopiaQuantizada();
+    }
+  }
+  if (projeto && resultado) {
+    projeto->adicionaArquivo(resultado);
+    preencheLista(listaArquivos, projeto->getArquivos());
+  } else {
+    resultado = nullptr;
+  }
+  liberaExecucao(execucao, resultado);
+}
+
+void JanelaProjeto::liberaExecucao(const Execucao& execucao, const ArquivoVolumetrico* entregue)
+{
+  ArquivoVolumetrico* saida = nullptr;
+  if (AtributoProcesso* processo = dynamic_cast<AtributoProcesso*>(execucao.processo)) {
+    saida = processo->getArquivoSaida();
+    delete processo->getAtributo();
+  } else if (execucao.entrada) {
+    saida = execucao.entrada->getCopiaQuantizada();
+  }
+  if (saida != entregue)
+    delete saida;
+  delete execucao.entrada;
+  delete execucao.processo;
+  delete execucao.quantizador;
+}
+
+void JanelaProjeto::liberaExecucoes()
+{
+  std::vector<Execucao> pendentes;
+  pendentes.swap(execucoes);
+  for (const Execucao& e : pendentes) {
+    delete e.janela;
+    if (e.processo->getEstado() != Processo::ENCERRADO && e.processo->getEstado() != Processo::PRONTO)
+      e.processo->termina();
+    liberaExecucao(e);
   }
 }
 

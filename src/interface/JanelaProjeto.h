@@ -14,9 +14,15 @@
 #include "Lista.h"
 
 #include <string>
+#include <vector>
 
 class ArquivoVolumetrico;
+class Atributo;
 class Item;
+class JanelaProcesso;
+class Processo;
+class Quantizador;
+struct KelElement;
 class Projeto;
 class Lut1D;
 class Lut2D;
@@ -24,6 +30,9 @@ class JanelaSuperficie;
 class JanelaVisualizacao;
 class VolumeUChar;
 class JanelaEdHorizonte;
+namespace zepapi {
+class ZEPFileSystem;
+}
 
 class JanelaProjeto : public Janela, public ServicosEditorLut {
 public:
@@ -123,14 +132,43 @@ public:
   void removerLut2D();
   // An open horizon editor leaves the list of open editors (its destructor calls this).
   void removeEditorHorizonte(JanelaEdHorizonte* editor);
-  // A child window's report. From a horizon editor: the horizon's time range, mesh and
-  // normals are brought up to date and the views that show it redrawn.
-  void notifica(Janela* janela) override;
 
   // Before the scheduler deletes the processes it still holds at shut-down: the prototypes
   // that are processes (a filter may be running) leave its table, so that they are deleted
   // once, with the window.
   void retiraPrototiposDoEscalonador();
+
+  // What the windows this one owns report (Janela::notifica). From a horizon editor: the
+  // horizon's time range, mesh and normals are brought up to date and the views that show it
+  // redrawn. A process window reporting its process finished hands the run over: the window
+  // goes, and what the run made joins the project or is freed. Each run is handed over once: its
+  // window is gone afterwards.
+  void notifica(Janela* janela) override;
+  // Frees every run not yet handed over: its window, its process (ended first when it still
+  // runs) and what the run made. At shut-down before the scheduler deletes its processes, and
+  // from the destructor.
+  void liberaExecucoes();
+
+  // The Arquivos page. Each does nothing without a project; the last four do nothing without a
+  // selected file.
+  void associarArquivo();
+  void associarArquivoRemoto();
+  void propriedadesArquivo();
+  void removerArquivo();
+  void calcularAtributo();
+  void quantizarArquivo();
+  // The parameter callback of the dialogs that define a one-byte file's quantisation interval
+  // (minimum "PARAM0", maximum "PARAM1"); simetrico points to the int flag. Non-zero accepts.
+  static int intervaloQuantizacaoCb(KelElement* dialogo, int acao, void* simetrico);
+
+  // The steps behind "Associar", "Atributo" and "Quantizar", which the volume-file popup takes
+  // with its own differences: where the file chooser shows and the text of a missing file; the
+  // name whose extension the output takes and that the messages show.
+  // The chosen file attached to the project (the Arquivos list refilled), or null.
+  ArquivoVolumetrico* associaArquivo(int x, int y, const char* textoInexistente);
+  void calculaAtributo(ArquivoVolumetrico* arquivo, Atributo* prototipo, const char* nomeEntrada);
+  void quantiza(ArquivoVolumetrico* arquivo, const char* nomeEntrada);
+  Lista* getPrototiposAtributo() { return &prototiposAtributo; }
 
   // Seeds and the popups' needs. A new seed at the position in the current seed colour, in the
   // main 3D view and the project; the Sementes list refilled and the view redrawn. No grid
@@ -171,6 +209,33 @@ protected:
   std::string volumesSemArquivo();
   // Projeto::salva under the busy cursor; a failure is shown. False when it failed.
   bool salvaComCursor();
+
+  // One prototype of each attribute, in the order the "Atributo" list offers them.
+  void criaPrototiposAtributo();
+  // A remote DVP file chosen by the user in a project of the repository, named
+  // "[GM][project]path"; null after a failure (shown) or a cancel. tituloTipo titles the
+  // refusal of a file that is not a DVP.
+  ArquivoVolumetrico* escolheArquivoRemoto(zepapi::ZEPFileSystem* sistema, const char* servidor, const char* porta,
+                                           const char* usuario, const char* senhaRemota, const char* tituloTipo);
+  // Finds a file's smallest and largest values, scanning it step by step under a process window
+  // when it would scan in one call; false when the user cancelled the scan.
+  bool varreValores(ArquivoVolumetrico* arquivo);
+  // The output path of an attribute or a quantisation: the save chooser, the extension rule,
+  // the refusal of the input file itself and the overwrite question; false when the action ends.
+  bool pedeArquivoSaida(const char* titulo, const std::string& extensao, const char* tituloErro,
+                        const char* erroSufixo, ArquivoVolumetrico* entrada, std::string* caminho);
+  // A run started by this window: its process window, the process, the input copy it reads and,
+  // for a quantisation, the quantiser the copy uses until the end.
+  struct Execucao {
+    JanelaProcesso* janela;
+    Processo* processo;
+    ArquivoVolumetrico* entrada;
+    Quantizador* quantizador;
+  };
+  void entregaExecucao(const Execucao& execucao, bool concluida);
+  // Frees the run's window-less remains: its process, input copy, quantiser, attribute, and the
+  // output it made unless that is the one handed to the project.
+  static void liberaExecucao(const Execucao& execucao, const ArquivoVolumetrico* entregue = nullptr);
 
   // Element builders shared by the pages.
   KelElement* botao(const char* titulo, const char* acao);
@@ -272,6 +337,9 @@ protected:
   Lista prototiposAtributo;
   Lista prototiposFiltro;
   KelElement* rotulosEixo[4];
+  std::vector<Execucao> execucoes;
+  // A scan of sample values runs: the file actions wait for it to end.
+  bool varrendo;
 };
 
 #endif

@@ -204,6 +204,8 @@ JanelaVV::~JanelaVV()
   tornaCorrente();
   delete visualizador;
   apagaFatias();
+  // The scale-factor button lives outside the dialog's boxes.
+  KelDestroy(botaoEscala);
   KelDestroy(dialogo);
   delete esfera;
   delete grid;

@@ -15,11 +15,13 @@
 #include "ScnModeHandler.h"
 #include "ScnNavigHandler.h"
 #include "ScnZoomHandler.h"
+#include "interface/JanelaLuz.h"
 #include "interface/JanelaProjeto.h"
 #include "interface/TarnCamera.h"
 #include "interface/tornaCorrenteGL.h"
 #include "kel.h"
 #include "kelgl.h"
+#include "kelparamdlg.h"
 #include "manipulacao/EdicaoPoligonalHandler.h"
 #include "manipulacao/InsereFatiaHandler.h"
 #include "manipulacao/ObjectSelectionHandler.h"
@@ -30,8 +32,10 @@
 #include <GL/gl.h>
 #include <GL/glut.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -46,19 +50,85 @@ JanelaVisualizacao* janelaDe(KelElement* e)
 // interaction modes.
 int JV_CANVAS_ACTION(KelElement* e)
 {
-  JanelaVisualizacao* janela = janelaDe(e);
-  const int id = KelGetInt(e, "ID_BOTAO");
-  if (!janela || id < 0 || id > 29)
-    return KEL_RESULT_DEFAULT;
-  if (id >= 10 && id <= 15)
-    janela->setModo(id);
+  if (JanelaVisualizacao* janela = janelaDe(e))
+    janela->executaBotao(KelGetInt(e, "ID_BOTAO"));
   return KEL_RESULT_DEFAULT;
 }
 
 int JV_MENU_ACTION(KelElement* e)
 {
-  (void)janelaDe(e);
+  if (JanelaVisualizacao* janela = janelaDe(e))
+    janela->executaMenu(KelGetInt(e, "ID_MENU"));
   return KEL_RESULT_DEFAULT;
+}
+
+// The stereo dialog's values, kept from one opening to the next for the whole run.
+struct ValoresEstereo {
+  int ativa = 0;
+  float paralaxeMinima = -1.5f;
+  float paralaxeMaxima = 1.5f;
+  float largura = 40.0f;
+  float distancia = 60.0f;
+  int solicita = 0;
+  float zpsSolicitado = 0.0f;
+  float zpsCalculado = 0.0f;
+};
+
+ValoresEstereo& valoresEstereo()
+{
+  static ValoresEstereo v;
+  return v;
+}
+
+KelElement* parametro(KelElement* dialogo, int i)
+{
+  return reinterpret_cast<KelElement*>(KelGetAttribute(dialogo, ("PARAM" + std::to_string(i)).c_str()));
+}
+
+KelElement* parte(KelElement* registro, const char* nome)
+{
+  return registro ? reinterpret_cast<KelElement*>(KelGetAttribute(registro, nome)) : nullptr;
+}
+
+float valorReal(KelElement* dialogo, int i)
+{
+  const char* v = KelGetAttribute(parametro(dialogo, i), "VALUE");
+  return v ? static_cast<float>(std::atof(v)) : 0.0f;
+}
+
+// "ACTIVE" of the parameter, of its control and, when it has one, of its second control.
+void ativaParametro(KelElement* dialogo, int i, bool ativo, bool auxiliar)
+{
+  const char* v = ativo ? "YES" : "NO";
+  KelElement* r = parametro(dialogo, i);
+  KelSetAttribute(r, "ACTIVE", v);
+  KelSetAttribute(parte(r, "CONTROL"), "ACTIVE", v);
+  if (auxiliar)
+    KelSetAttribute(parte(r, "AUXCONTROL"), "ACTIVE", v);
+}
+
+void ativaZps(KelElement* dialogo, bool ativo)
+{
+  ativaParametro(dialogo, 6, ativo, true);
+  ativaParametro(dialogo, 7, ativo, false);
+}
+
+// The dialog's parallax, width and distance applied to the camera with the zero-parallax
+// setting, the view fitted, and the computed distance shown.
+void aplicaEstereo(KelElement* dialogo, ScnCamera* camera, float zps)
+{
+  const float pmin = valorReal(dialogo, 1), pmax = valorReal(dialogo, 2);
+  std::printf("pmin: %g    pmax: %g\n", static_cast<double>(pmin), static_cast<double>(pmax));
+  std::fflush(stdout);
+  camera->setParallax(pmin, pmax);
+  camera->setWidthDistance(valorReal(dialogo, 3), valorReal(dialogo, 4));
+  camera->setZps(zps);
+  camera->fit();
+  char texto[64];
+  std::snprintf(texto, sizeof texto, "%g", static_cast<double>(camera->getZeroParallaxDistance()));
+  KelElement* r = parametro(dialogo, 7);
+  KelStoreAttribute(r, "VALUE", texto);
+  KelSetAttribute(parte(r, "CONTROL"), "VALUE", texto);
 }
 
 int teclaIgnorada(int, int, float, float, void*)
@@ -118,6 +188,7 @@ JanelaVisualizacao::~JanelaVisualizacao()
   delete canvas;
   delete camera;
   delete manipulaveis;
+  delete janelaLuz;
   // The buttons of no bar belong to no dialog.
   for (int id : {5, 6, 9})
     KelDestroy(botoes[id]);
@@ -505,6 +576,22 @@ void JanelaVisualizacao::setModo(int id)
 {
   canvas->removeAllHandlers();
   switch (id) {
+  case 0:
+    canvas->addHandler(manipHandler);
+    canvas->addHandler(objectSelectionHandler);
+    break;
+  case 1:
+    canvas->addHandler(navigHandler);
+    break;
+  case 2:
+    canvas->addHandler(zoomHandler);
+    break;
+  case 5:
+  case 6:
+  case 9:
+    canvas->addHandler(aabbManipulator);
+    aabbManipulator->setMode(id == 5 ? 0 : (id == 6 ? 1 : 2));
+    break;
   case 10:
   case 11:
   case 12:
@@ -518,21 +605,295 @@ void JanelaVisualizacao::setModo(int id)
   case 15:
     canvas->addHandler(aabbHandleManipulator);
     break;
+  case 16:
+    canvas->addHandler(objectValuePicking);
+    break;
   default:
     break;
   }
 }
 
-void JanelaVisualizacao::vistaIsometrica()
+void JanelaVisualizacao::executaBotao(int id)
+{
+  switch (id) {
+  case 3: zoomIn(); break;
+  case 4: zoomOut(); break;
+  case 17: enquadra(); break;
+  case 18: vistaEsquerda(); break;
+  case 19: vistaDireita(); break;
+  case 20: vistaSuperior(); break;
+  case 21: vistaIsometrica(); break;
+  case 22: projecaoPerspectiva(); break;
+  case 23: projecaoOrtografica(); break;
+  case 24: alargaPainel(); break;
+  case 25: estreitaPainel(); break;
+  case 26: alternaPainel(); break;
+  case 27: abrirProjeto(); break;
+  case 28: novoProjeto(); break;
+  case 29: salvarProjeto(); break;
+  default:
+    if ((id >= 0 && id <= 2) || (id >= 5 && id <= 16))
+      setModo(id);
+    break;
+  }
+}
+
+void JanelaVisualizacao::executaMenu(int id)
+{
+  switch (id) {
+  case 30: novoProjeto(); break;
+  case 31: salvarProjeto(); break;
+  case 32: abrirProjeto(); break;
+  case 33: criarProjetoDeArquivo(); break;
+  case 34: criarProjetoDeArquivoRemoto(); break;
+  case 35: fecharProjeto(); break;
+  case 41: setFundo(true); break;
+  case 42: setFundo(false); break;
+  case 43: setGridVisivel(true); break;
+  case 44: setGridVisivel(false); break;
+  case 45: mostraDirecaoLuz(); break;
+  case 46: fatoresDeEscala(); break;
+  case 47: estereo(); break;
+  default: break;
+  }
+}
+
+void JanelaVisualizacao::caixaDoProjeto()
 {
   setGrid(gridRenderizavel);
-  camera->reset();
-  camera->setAutofit(true);
-  camera->setDop(1.0f, 1.0f, 1.0f);
-  camera->setFitFactor(0.7f);
-  camera->setUp(-1.0f, 0.0f, 0.0f);
+}
+
+void JanelaVisualizacao::enquadra()
+{
+  caixaDoProjeto();
   camera->fit();
   redesenha();
+}
+
+void JanelaVisualizacao::vistaPadrao(float dx, float dy, float dz, float ux, float uy, float uz)
+{
+  caixaDoProjeto();
+  camera->reset();
+  camera->setAutofit(true);
+  camera->setDop(dx, dy, dz);
+  camera->setFitFactor(0.7f);
+  camera->setUp(ux, uy, uz);
+  camera->fit();
+  redesenha();
+}
+
+void JanelaVisualizacao::vistaEsquerda()
+{
+  vistaPadrao(0.0f, 1.0f, 0.0f, -1.0f, 0.0f, 0.0f);
+}
+
+void JanelaVisualizacao::vistaDireita()
+{
+  vistaPadrao(0.0f, 0.0f, 1.0f, -1.0f, 0.0f, 0.0f);
+}
+
+void JanelaVisualizacao::vistaSuperior()
+{
+  vistaPadrao(1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f);
+}
+
+void JanelaVisualizacao::vistaIsometrica()
+{
+  vistaPadrao(1.0f, 1.0f, 1.0f, -1.0f, 0.0f, 0.0f);
+}
+
+void JanelaVisualizacao::projecaoPerspectiva()
+{
+  camera->setOrtho(false);
+  redesenha();
+}
+
+void JanelaVisualizacao::projecaoOrtografica()
+{
+  camera->setOrtho(true);
+  redesenha();
+}
+
+void JanelaVisualizacao::zoomIn()
+{
+  camera->pushZoom(1.0f / 0.7f, 0.5f, 0.5f);
+  redesenha();
+}
+
+void JanelaVisualizacao::zoomOut()
+{
+  camera->pushZoom(0.7f, 0.5f, 0.5f);
+  redesenha();
+}
+
+void JanelaVisualizacao::alargaPainel()
+{
+  if (browser)
+    browser->resize(50);
+  refazLayout();
+}
+
+void JanelaVisualizacao::estreitaPainel()
+{
+  if (browser)
+    browser->resize(-50);
+  refazLayout();
+}
+
+void JanelaVisualizacao::alternaPainel()
+{
+  if (painelVisivel) {
+    if (browser)
+      browser->collapse();
+    KelSetAttribute(botoes[26], "IMAGE", "close_press");
+    painelVisivel = false;
+  } else {
+    if (browser)
+      browser->expand();
+    KelSetAttribute(botoes[26], "IMAGE", "close");
+    painelVisivel = true;
+  }
+  refazLayout();
+}
+
+void JanelaVisualizacao::refazLayout()
+{
+  const char* tamanho = KelGetAttribute(dialogoVisualizacao, "SIZE");
+  const std::string mesmo = tamanho ? tamanho : "";
+  KelSetAttribute(dialogoVisualizacao, "SIZE", mesmo.empty() ? nullptr : mesmo.c_str());
+}
+
+void JanelaVisualizacao::novoProjeto()
+{
+  if (janelaProjeto)
+    janelaProjeto->novoProjeto();
+}
+
+void JanelaVisualizacao::abrirProjeto()
+{
+  if (janelaProjeto)
+    janelaProjeto->abrirProjeto();
+}
+
+void JanelaVisualizacao::salvarProjeto()
+{
+  if (janelaProjeto)
+    janelaProjeto->salvarProjeto();
+}
+
+void JanelaVisualizacao::fecharProjeto()
+{
+  if (janelaProjeto)
+    janelaProjeto->fecharProjeto();
+}
+
+void JanelaVisualizacao::criarProjetoDeArquivo()
+{
+  if (janelaProjeto)
+    janelaProjeto->criarProjetoDeArquivo();
+}
+
+void JanelaVisualizacao::criarProjetoDeArquivoRemoto()
+{
+  if (janelaProjeto)
+    janelaProjeto->criarProjetoDeArquivoRemoto();
+}
+
+void JanelaVisualizacao::mostraDirecaoLuz()
+{
+  if (!janelaLuz)
+    janelaLuz = new JanelaLuz(this);
+  janelaLuz->mostra(luz[0], luz[1], luz[2]);
+}
+
+void JanelaVisualizacao::notifica(Janela* janela)
+{
+  if (!janelaLuz || janela != janelaLuz)
+    return;
+  double x, y, z;
+  janelaLuz->getDirecao(&x, &y, &z);
+  luz[0] = static_cast<float>(x);
+  luz[1] = static_cast<float>(y);
+  luz[2] = static_cast<float>(z);
+  luz[3] = 0.0f;
+  redesenha();
+}
+
+void JanelaVisualizacao::getLuz(float luzVista[4]) const
+{
+  for (int i = 0; i < 4; ++i)
+    luzVista[i] = luz[i];
+}
+
+void JanelaVisualizacao::fatoresDeEscala()
+{
+  // The axis name goes into a format: a '%' in it stands for itself.
+  std::string eixo;
+  for (const char* c = getRotuloEixo(); c && *c; ++c)
+    eixo += *c == '%' ? std::string("%%") : std::string(1, *c);
+  const std::string formato =
+      "Fatores de Escala\nInline = %20.10%g\nCrossline = %20.10%g\n" + eixo + " = %20.10%g\n";
+  float x, y, z;
+  camera->getEscalas(&x, &y, &z);
+  float novoX = x, novoY = y, novoZ = z;
+  const int r = KelFormattedInput(formato.c_str(), &novoZ, &novoY, &novoX);
+  if (r == -1)
+    return;
+  auto valido = [](float f) { return std::isfinite(f) && f > 0.0f; };
+  if (r != 3 || !valido(novoX) || !valido(novoY) || !valido(novoZ)) {
+    KelMessage("Tarn", "Fator de escala inválido.");
+    return;
+  }
+  camera->setEscalas(novoX, novoY, novoZ);
+  enquadra();
+}
+
+int JanelaVisualizacao::callbackEstereo(KelElement* dialogo, int indice, void* dados)
+{
+  ScnCamera* camera = static_cast<ScnCamera*>(dados);
+  const bool ativa = valorReal(dialogo, 0) != 0.0f, solicita = valorReal(dialogo, 5) != 0.0f;
+  switch (indice) {
+  case -2:
+  case 0:
+    for (int i = 1; i <= 5; ++i)
+      ativaParametro(dialogo, i, ativa, i <= 2);
+    ativaZps(dialogo, solicita);
+    break;
+  case 5:
+    ativaZps(dialogo, solicita);
+    if (!solicita && camera)
+      aplicaEstereo(dialogo, camera, -1.0f);
+    break;
+  case 6:
+    if (camera)
+      aplicaEstereo(dialogo, camera, valorReal(dialogo, 6));
+    break;
+  case -1:
+    if (!camera)
+      break;
+    if (!ativa)
+      camera->setParallax(0.0f, 0.0f);
+    else
+      aplicaEstereo(dialogo, camera, solicita ? valorReal(dialogo, 6) : -1.0f);
+    break;
+  default:
+    break;
+  }
+  return 1;
+}
+
+void JanelaVisualizacao::estereo()
+{
+  ValoresEstereo& v = valoresEstereo();
+  const int r = KelParamDialog(
+      "Visao Estereo", callbackEstereo, static_cast<ScnCamera*>(camera),
+      "Ativa: %b[Nao,Sim]\nParametros %t\nAngulo de paralaxe minima: %r[-2.0f,2.0f]\n"
+      "Angulo de paralaxe maxima: %r[-2.0f,2.0f]\nLargura da tela: %r\nDistancia do observador a tela: %r\n"
+      "ZPS %t\nSolicita: %b[Nao,Sim]\nZPS solicitado: %r[0.0f,1.0f]\nZPS calculado: %r\n",
+      &v.ativa, &v.paralaxeMinima, &v.paralaxeMaxima, &v.largura, &v.distancia, &v.solicita, &v.zpsSolicitado,
+      &v.zpsCalculado, nullptr);
+  if (r == 1)
+    enquadra();
 }
 
 void JanelaVisualizacao::setFundo(bool branco)

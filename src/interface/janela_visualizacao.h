@@ -17,6 +17,7 @@ class EdicaoPoligonalHandler;
 class GridVolumetrico;
 class InsereFatiaHandler;
 class Item;
+class JanelaLuz;
 class JanelaProjeto;
 class JanelaVV;
 class Objeto;
@@ -86,16 +87,57 @@ public:
   // Observador: the project's and the objects' notifications.
   void atualiza(Observavel* origem, Aviso* aviso) override;
 
-  // Installs the handlers of an interaction mode (a mode button's id) in place of those on the
-  // canvas: the slice tools (10 inline, 11 crossline, 12 time, 13 polygonal), polygon editing
-  // (14) and the probe's face handles (15).
+  // Installs the handlers of an interaction mode (a mode button's id) in place of every handler
+  // on the canvas: observation (0), navigation (1), zoom window (2), the box manipulator in its
+  // modes (5, 6, 9), the slice tools (10 inline, 11 crossline, 12 time, 13 polygonal), polygon
+  // editing (14), the probe's face handles (15), value picking (16). Other ids leave none.
   void setModo(int id);
   InsereFatiaHandler* getInsereFatiaHandler() const { return insereFatiaHandler; }
   EdicaoPoligonalHandler* getEdicaoPoligonalHandler() const { return edicaoPoligonalHandler; }
   ScnAABBHandleManipulator* getAABBHandleManipulator() const { return aabbHandleManipulator; }
 
-  // Camera: the standard isometric view of the project box, fitted.
+  // Camera. Fit: the project box filling the view. The standard views: the box seen along a
+  // fixed direction with a fixed up vector, fitted, the zoom steps dropped. The projections.
+  // A zoom step about the window's centre (in by 1/0.7, out by 0.7). Each redraws.
+  void enquadra();
+  void vistaEsquerda();
+  void vistaDireita();
+  void vistaSuperior();
   void vistaIsometrica();
+  void projecaoPerspectiva();
+  void projecaoOrtografica();
+  void zoomIn();
+  void zoomOut();
+  // The browser panel: 50 pixels wider, 50 narrower (never below 1), collapsed or restored by
+  // the "x" button (which shows "close_press" while collapsed); the dialog laid out anew.
+  void alargaPainel();
+  void estreitaPainel();
+  void alternaPainel();
+  void refazLayout();
+  bool isPainelVisivel() const { return painelVisivel; }
+  // The project window's operations of the same names, on the view's project window.
+  void novoProjeto();
+  void abrirProjeto();
+  void salvarProjeto();
+  void fecharProjeto();
+  void criarProjetoDeArquivo();
+  void criarProjetoDeArquivoRemoto();
+  // The light dialog (made once, owned) from the light's current vector; its reports
+  // (notifica) set the light and redraw.
+  void mostraDirecaoLuz();
+  void notifica(Janela* janela) override;
+  void getLuz(float luzVista[4]) const;
+  // The form "Fatores de Escala" over the camera's factors (Inline, Crossline, the x axis): the
+  // view fitted with the new ones; factors that are not positive finite numbers are refused
+  // with a message and change nothing.
+  void fatoresDeEscala();
+  // The dialog "Visao Estereo" over the stereo values kept for the whole run; confirmed, the
+  // view is fitted. Its parameter callback applies the values to the camera (user data).
+  void estereo();
+  static int callbackEstereo(KelElement* dialogo, int indice, void* camera);
+  // Executes a button's (0 to 29) or a menu item's (30 to 47) command; other ids do nothing.
+  void executaBotao(int id);
+  void executaMenu(int id);
   // White (true) or black background; the project grid shown or hidden. Both redraw.
   void setFundo(bool branco);
   void setGridVisivel(bool visivel);
@@ -177,6 +219,14 @@ protected:
   ObjectValuePicking* objectValuePicking = nullptr;
   Janela* janelaLut1D = nullptr;
   Janela* janelaLut2D = nullptr;
+  JanelaLuz* janelaLuz = nullptr;
+  bool painelVisivel = true;
+
+private:
+  // The standard views: direction of projection and up vector.
+  void vistaPadrao(float dx, float dy, float dz, float ux, float uy, float uz);
+  // The camera's box: the project box (x time, y crossline, z inline).
+  void caixaDoProjeto();
 };
 
 #endif

@@ -117,7 +117,7 @@ void criaDialogoConexao()
 
   campoSenha = KelText("JanelaConexao_senha_act");
   // One asterisk per character of a password already given: never its clear text.
-  KelSetAttribute(campoSenha, "VALUE", std::string(std::strlen(textoSenha), '*').c_str());
+  KelStoreAttribute(campoSenha, "VALUE", std::string(std::strlen(textoSenha), '*').c_str());
   KelSetAttribute(campoSenha, "K_ANY", "JanelaConexao_k_any_act");
   KelSetAttributes(campoSenha, "ACTIVE = YES, SIZE = 200x");
   KelSetFunction("JanelaConexao_senha_act", KelToCallback(JanelaConexao_senha_act));

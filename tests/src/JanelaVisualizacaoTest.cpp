@@ -3,6 +3,7 @@
 // idle time, the idle function resting when nothing moves, the scene drawn newest object first,
 // and the scene following the project's notifications.
 #include "ApoioDialogos.h"
+#include "CapturaGL.h"
 
 #include "Aviso.h"
 #include "AvisoObjeto.h"
@@ -39,34 +40,7 @@ extern "C" const char* __lsan_default_options()
 namespace {
 
 // The oldest handler of the canvas: counts the redraws and reads the picture before the swap.
-class Captura : public ScnHandler {
-public:
-  const char* className() const override { return "Captura"; }
-  int drawAfter() override
-  {
-    ++desenhos;
-    GLint vp[4];
-    glGetIntegerv(GL_VIEWPORT, vp);
-    largura = vp[2];
-    altura = vp[3];
-    rgb.assign(static_cast<size_t>(largura) * altura * 3, 0);
-    glFinish();
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, largura, altura, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    return 1;
-  }
-  // Whether any pixel differs from the colour.
-  bool temOutraCor(int r, int g, int b) const
-  {
-    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
-      if (rgb[i] != r || rgb[i + 1] != g || rgb[i + 2] != b)
-        return true;
-    return false;
-  }
-  int desenhos = 0;
-  int largura = 0, altura = 0;
-  std::vector<unsigned char> rgb;
-};
+typedef CapturaGL Captura;
 
 // An object that notes the order in which it is drawn.
 class ObjetoDeTeste : public Objeto {

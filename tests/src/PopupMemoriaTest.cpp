@@ -2,9 +2,8 @@
 // the volumes' list popup, its popup opened, the volume removed with what was built on it, the
 // scene refreshed twice, the popups opened again and the window closed; the leak check then finds
 // nothing of the browser's and the popups' own (GTK's, Mesa's and their libraries' blocks left
-// aside, and the named images and a control image the program keeps to its end, and elements of
-// the volume-rendering window and the 2D editor that no dialog holds), and the address checks
-// nothing used after it was deleted.
+// aside, and the named images and a control image the program keeps to its end), and the
+// address checks nothing used after it was deleted.
 #define CENA_VERIFICA_VAZAMENTOS
 #define KEL_SUPRESSOES_EXTRAS \
   "leak:libGLX_mesa.so\n" \
@@ -16,9 +15,7 @@
   "leak:libLLVM\n" \
   "leak:libglut\n" \
   "leak:criaImagens\n" \
-  "leak:KelMatrixOpen\n" \
-  "leak:JanelaVV::criaDialogo\n" \
-  "leak:JanelaLut2D::criaDialogo\n"
+  "leak:KelMatrixOpen\n"
 #include "KelCtlLeakSuppressions.h"
 
 #include "ApoioCena.h"

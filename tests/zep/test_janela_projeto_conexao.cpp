@@ -340,3 +340,40 @@ TEST_F(JanelaProjetoConexao, CriarDeArquivoRemotoFalhas)
     EXPECT_EQ(n.arquivos, 0) << c.nome;
   }
 }
+
+// "Galmora" of the Arquivos page: refused while the project is not linked; once linked, a DVP
+// description of the repository inside the project's grid is attached as "[GM][project]path",
+// and a file of another type is refused.
+TEST_F(JanelaProjetoConexao, AssociarArquivoRemoto)
+{
+  abre("Tempo");
+  std::string vista;
+  passos::roteiro({passos::mensagem(&vista)});
+  janela->associarArquivoRemoto();
+  keltest::endPendingSteps();
+  EXPECT_EQ(vista, "Arquivo|Este projeto não está conectado ao Galmora");
+
+  GridVolumetrico g(100, 102, 2, 10, 12, 1, 0.0f, 8.0f, 4.0f);
+  escreveArquivo(raiz + "/ana/alfa/vol.dvp",
+                 "DVP2.0\n" + textoEscrito([&](FILE* f) { g.imprime(f); }) +
+                     "header = 0\natributos_por_amostra = 1\ntipo_do_atributo = char\ndados = vol.dat\n");
+  escreveArquivo(raiz + "/ana/alfa/vol.dat", std::string(18, '\x11'));
+  escreveArquivo(raiz + "/ana/alfa/sismica.cam", "x");
+  std::string oferecido;
+  respondeConexao("ana", "s1", "ok", &oferecido);
+  janela->conectar();
+  keltest::endPendingSteps();
+  ASSERT_TRUE(janela->projeto->isRemoto());
+
+  passos::roteiro({listaDeProjetos(0), arquivoRemoto("vol.dvp")});
+  janela->associarArquivoRemoto();
+  keltest::endPendingSteps();
+  EXPECT_EQ(textoDe(janela->listaArquivos, "1"), "[GM][alfa]vol.dvp");
+
+  vista.clear();
+  passos::roteiro({listaDeProjetos(0), arquivoRemoto("sismica.cam"), passos::mensagem(&vista)});
+  janela->associarArquivoRemoto();
+  keltest::endPendingSteps();
+  EXPECT_EQ(vista, "Erro na associacao de arquivo do Galmora|Tipo de arquivo invalido.");
+  EXPECT_EQ(janela->projeto->getArquivos()->getNumero(), 1);
+}

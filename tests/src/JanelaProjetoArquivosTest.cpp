@@ -1,0 +1,999 @@
+// The project window's Arquivos page driven as a user drives it (the page's buttons clicked, every
+// dialog answered from inside its loop by real clicks and keys), the background runs it starts
+// handed over to the project, and the hand-over of the runs of other kinds. Pictures of every
+// dialog are saved.
+#include "ApoioArquivos.h"
+#include "ApoioComandos.h"
+#include "ApoioPassos.h"
+#include "ApoioProcesso.h"
+#include "ApoioPython.h"
+#include "ApoioTexto.h"
+
+#include "AnimacaoFatia.h"
+#include "ArquivoDVP.h"
+#include "ComparacaoFatia.h"
+#include "ScnHandler.h"
+#include "ScnKelCanvas.h"
+#include "ScnKelView.h"
+#include "FiltroVolumetrico.h"
+#include "GridVolumetrico.h"
+#include "Horizonte.h"
+#include "Lut1D.h"
+#include "Lut2DComEstatistica.h"
+#include "Projeto.h"
+#include "Quantizador.h"
+#include "Rastreador.h"
+#include "VolumeUChar.h"
+#include "interface/JanelaAnimacao.h"
+#include "interface/JanelaComparacao.h"
+#include "interface/JanelaLut1D.h"
+#include "interface/JanelaLut2D.h"
+#include "interface/JanelaVV.h"
+#include "interface/JanelaProcesso.h"
+#include "interface/janela_visualizacao.h"
+#include "interface/JanelaProjeto.h"
+#include "interface/JanelaQuantizacao.h"
+#include "kelgauge.h"
+#include "keltabs.h"
+#include "processos.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+// In sanitizer builds the leak check looks at the blocks of the code under test: the system
+// libraries (fonts, D-Bus, GLib, Mesa), the toolkit's images made once at start, the player
+// windows' and the 2D editor's pictures and menu, and a button of the volume-rendering window
+// keep theirs to the end.
+extern "C" const char* __lsan_default_suppressions()
+{
+  return "leak:libfontconfig\nleak:libdbus\nleak:libglib\nleak:libgobject\nleak:libgtk\nleak:libgdk\n"
+         "leak:libpango\nleak:libcairo\nleak:libGL\nleak:libgallium\nleak:libLLVM\nleak:libX11\nleak:libglapi\n"
+         "leak:KelMatrixOpen\nleak:defineImagemPlayer\nleak:JanelaVV::criaDialogo\nleak:JanelaLut2D::criaImagens\n"
+         "leak:JanelaLut2D::criaDialogo\nleak:libEGL\nleak:libxcb\nleak:libharfbuzz\nleak:dri\n";
+}
+
+namespace {
+
+class JanelaProjetoDeTeste : public JanelaProjeto {
+public:
+  using JanelaProjeto::abaArquivos;
+  using JanelaProjeto::abaCorrente;
+  using JanelaProjeto::abas;
+  using JanelaProjeto::execucoes;
+  using JanelaProjeto::instalaProjeto;
+  using JanelaProjeto::janelaLut1D;
+  using JanelaProjeto::janelaLut2D;
+  using JanelaProjeto::janelaVV;
+  using JanelaProjeto::listaArquivos;
+  using JanelaProjeto::listaVolumes;
+  using JanelaProjeto::mensagem;
+  using JanelaProjeto::projeto;
+  KelElement* getDialogo() const { return dialogo; }
+};
+
+// A volume file of the test: the description and its samples, trace t's sample i given by valor.
+std::string escreveVolume(const std::string& pasta, const std::string& nome, const GridVolumetrico& g,
+                          const char* tipo, const std::function<float(int, int)>& valor, const char* versao = "DVP2.0")
+{
+  const int nt = g.getNumTempos(), tracos = g.getNumInlines() * g.getNumCrosslines();
+  std::string dados;
+  const bool bytes = std::string(tipo) == "char";
+  dados.reserve(static_cast<size_t>(tracos) * nt * (bytes ? 1 : 4));
+  for (int t = 0; t < tracos; ++t)
+    for (int i = 0; i < nt; ++i) {
+      const float v = valor(t, i);
+      if (bytes)
+        dados.push_back(static_cast<char>(static_cast<unsigned char>(v)));
+      else
+        dados.append(reinterpret_cast<const char*>(&v), 4);
+    }
+  escreveArquivo(pasta + "/" + nome + ".dat", dados);
+  const std::string caminho = pasta + "/" + nome + ".dvp";
+  escreveArquivo(caminho, std::string(versao) + "\n" + textoEscrito([&](FILE* f) { g.imprime(f); }) +
+                              "header = 0\natributos_por_amostra = 1\ntipo_do_atributo = " + tipo + "\ndados = " +
+                              nome + ".dat\n");
+  return caminho;
+}
+
+// The open chooser: the path typed in its location field.
+Passo abrir(const std::string& caminho)
+{
+  return {"abrir", passos::arquivo(caminho)};
+}
+
+// The process window on screen (the newest), or null.
+KelElement* janelaDeProcesso()
+{
+  for (const char* painel : {"hbox", "hbox2"}) {
+    KelElement* h = KelGetHandle(painel);
+    KelElement* d = h ? KelGetDialog(h) : nullptr;
+    if (d && kelgtkWidget(d) && gtk_widget_get_mapped(kelgtkWidget(d)))
+      return d;
+  }
+  return nullptr;
+}
+
+// The gauge of a process window (a canvas that holds the gauge's record).
+KelElement* medidorDe(KelElement* e)
+{
+  for (KelElement* k = e ? e->firstChild : nullptr; k; k = k->nextSibling) {
+    if (kelGaugeData(k))
+      return k;
+    if (KelElement* m = medidorDe(k))
+      return m;
+  }
+  return nullptr;
+}
+
+// The message box on screen: "title|text", then Enter.
+Passo caixaDeMensagem(std::string* vista, const char* foto = nullptr)
+{
+  return {"mensagem", [=]() {
+            GtkWidget* c = keltest::shownWindowOfType(GTK_TYPE_MESSAGE_DIALOG);
+            if (!c)
+              return false;
+            if (foto) {
+              GdkPixbuf* p = keltest::grabWidget(c);
+              keltest::savePng(p, foto);
+              g_object_unref(p);
+            }
+            return passos::mensagem(vista)();
+          }};
+}
+
+// The alarm of the title: its button n pressed (1 to 3), its text noted.
+Passo alarmeDe(const std::string& titulo, int n, std::string* texto = nullptr, const char* foto = nullptr)
+{
+  return {"alarme " + titulo, [=]() {
+            KelElement* d = passos::popupDeTitulo(titulo);
+            if (!d || !KelGetHandle("KelAlarmButton1"))
+              return false;
+            if (texto) {
+              texto->clear();
+              for (KelElement* l : passos::doTipo(d, KEL_CLASS_LABEL))
+                *texto += (texto->empty() ? "" : "\n") + passos::texto(KelGetAttribute(l, "TITLE"));
+            }
+            if (foto) {
+              GdkPixbuf* p = keltest::grabWidget(kelgtkWidget(d));
+              keltest::savePng(p, foto);
+              g_object_unref(p);
+            }
+            passos::clica(KelGetHandle(("KelAlarmButton" + std::to_string(n)).c_str()));
+            return true;
+          }};
+}
+
+// The quantisation window on screen: "Ok".
+Passo okDaQuantizacao()
+{
+  return Passo{"ok", [] {
+                 KelElement* d = passos::popupDeTitulo("Quantizacao");
+                 if (!d)
+                   return false;
+                 passos::clica(reinterpret_cast<JanelaQuantizacao*>(KelGetAttribute(d, "THIS"))->getBotao("Ok"));
+                 return true;
+               }};
+}
+
+class JanelaProjetoArquivosTest : public DialogoFixture {
+protected:
+  void SetUp() override
+  {
+    DialogoFixture::SetUp();
+    processos_inicia();
+    pasta = pastaDeTeste("janela_projeto_arquivos");
+    std::system(("rm -rf '" + pasta + "'/*").c_str());
+    janela = std::make_unique<JanelaProjetoDeTeste>();
+    GridVolumetrico g(10, 40, 1, 100, 140, 1, 0.0f, 4000.0f, 4.0f);
+    g.setCantos(0, 0, 10, 0, 10, 10, 0, 10);
+    janela->instalaProjeto(new Projeto("arquivos", pasta.c_str(), "Tempo", g));
+    janela->atualizaAbaProjeto();
+    janela->mostra();
+    showAndWait(janela->getDialogo());
+    // The Arquivos page, by a click on its tab.
+    KelTabsData* d = kelTabsData(janela->abas);
+    keltest::click(kelgtkWidget(janela->abas), d->thickness / 2, d->tabs[0].length + d->tabs[1].length / 2);
+    settle();
+    ASSERT_EQ(janela->abaCorrente, janela->abaArquivos);
+  }
+  void TearDown() override
+  {
+    janela.reset();
+    esvaziaProcessos();
+    DialogoFixture::TearDown();
+  }
+
+  KelElement* botao(const char* titulo)
+  {
+    for (KelElement* b : todos(janela->abaArquivos, KEL_CLASS_BUTTON))
+      if (passos::texto(KelGetAttribute(b, "TITLE")) == titulo)
+        return b;
+    ADD_FAILURE() << titulo;
+    return nullptr;
+  }
+
+  void clica(const char* titulo)
+  {
+    clicaBotao(botao(titulo));
+    keltest::endPendingSteps();
+  }
+
+  // The file of the list's line (from 1) selected by a click.
+  void seleciona(int linha)
+  {
+    settle();
+    ASSERT_TRUE(clicaLinha(janela->listaArquivos, linha - 1));
+    ASSERT_EQ(KelGetInt(janela->listaArquivos, "VALUE"), linha);
+  }
+
+  std::vector<std::string> nomesDosArquivos()
+  {
+    std::vector<std::string> nomes;
+    Lista* l = janela->projeto->getArquivos();
+    for (int i = 0; i < l->getNumero(); ++i)
+      nomes.push_back(l->get(i)->getNome());
+    return nomes;
+  }
+
+  // Attaches a file of the test through "Associar" (nothing else asked).
+  void associa(const std::string& caminho)
+  {
+    encadeia({abrir(caminho)});
+    clica("Associar");
+  }
+
+  // The main view shown, in its isometric position.
+  JanelaVisualizacao* mostraVista()
+  {
+    janela->mostraVisualizacao();
+    showAndWait(janela->getJanelaVisualizacao()->getDialogo());
+    return janela->getJanelaVisualizacao();
+  }
+
+  // The toolkit's loop turned until the condition holds (at most 60 s).
+  static bool rodaAte(const std::function<bool()>& condicao)
+  {
+    const gint64 fim = g_get_monotonic_time() + 60 * G_USEC_PER_SEC;
+    while (!condicao()) {
+      if (g_get_monotonic_time() > fim)
+        return false;
+      KelLoopStep();
+    }
+    return true;
+  }
+
+  std::string pasta;
+  std::unique_ptr<JanelaProjetoDeTeste> janela;
+};
+
+// While a long run goes on, a timer of 1 ms notes the gauge of the process window on screen and,
+// the first time it sees the window, clicks the project window's "Luts 1D" tab: the run lets
+// the window answer.
+class VigiaProcesso {
+public:
+  VigiaProcesso(JanelaProjetoDeTeste* janela, std::string foto) : janela(janela), foto(std::move(foto))
+  {
+    id = g_timeout_add(1, &VigiaProcesso::olha, this);
+  }
+  ~VigiaProcesso() { g_source_remove(id); }
+
+  std::set<std::string> valores;
+  bool clicou = false;
+  bool janelaVista = false;
+
+private:
+  static gboolean olha(gpointer dados)
+  {
+    VigiaProcesso* v = static_cast<VigiaProcesso*>(dados);
+    KelElement* e = janelaDeProcesso();
+    if (!e)
+      return G_SOURCE_CONTINUE;
+    v->janelaVista = true;
+    if (KelElement* medidor = medidorDe(e))
+      v->valores.insert(passos::texto(KelGetAttribute(medidor, "VALUE")));
+
+    if (!v->clicou) {
+      v->clicou = true;
+      GdkPixbuf* p = keltest::grabWidget(kelgtkWidget(e));
+      keltest::savePng(p, v->foto.c_str());
+      g_object_unref(p);
+      KelTabsData* t = kelTabsData(v->janela->abas);
+      int ao = 0;
+      for (int i = 0; i < 7; ++i)
+        ao += t->tabs[i].length;
+      keltest::click(kelgtkWidget(v->janela->abas), t->thickness / 2, ao + t->tabs[7].length / 2);
+    }
+    return G_SOURCE_CONTINUE;
+  }
+
+  JanelaProjetoDeTeste* janela;
+  std::string foto;
+  guint id;
+
+public:
+  // A value strictly between the start and the end was shown.
+  std::string vistos() const
+  {
+    std::string t;
+    for (const std::string& v : valores)
+      t += v + " ";
+    return t;
+  }
+  bool viuIntermediario() const
+  {
+    for (const std::string& s : valores) {
+      const double v = std::atof(s.c_str());
+      if (v > 0.0 && v < 1.0)
+        return true;
+    }
+    return false;
+  }
+};
+
+} // namespace
+
+// "Associar": a file beside the project's grid and one that overlaps it by a
+// single node; the attached file is named after its path and listed.
+TEST_F(JanelaProjetoArquivosTest, AssociarPeloGrid)
+{
+  const std::string fora = escreveVolume(pasta, "fora", GridVolumetrico(41, 45, 1, 100, 140, 1, 0.0f, 40.0f, 4.0f),
+                                         "float", [](int, int) { return 1.0f; });
+  const std::string canto = escreveVolume(pasta, "canto", GridVolumetrico(40, 45, 1, 140, 150, 1, 0.0f, 40.0f, 4.0f),
+                                          "float", [](int, int) { return 1.0f; });
+  struct Caso {
+    std::string caminho;
+    std::string mensagem;
+  };
+  // (A missing file never leaves GTK's open chooser: that message cannot be reached from it.)
+  const Caso casos[] = {{fora, "Arquivo|O arquivo está fora do Grid do Projeto"},
+                        {canto, ""}};
+  for (const Caso& c : casos) {
+    std::string vista;
+    std::vector<Passo> passos = {abrir(c.caminho)};
+    if (!c.mensagem.empty())
+      passos.push_back(caixaDeMensagem(&vista, "arquivos_erro_associar.png"));
+    encadeia(passos);
+    clica("Associar");
+    EXPECT_EQ(vista, c.mensagem) << c.caminho;
+  }
+  EXPECT_EQ(nomesDosArquivos(), std::vector<std::string>{canto});
+  EXPECT_EQ(passos::texto(KelGetAttribute(janela->listaArquivos, "1")), canto);
+  fotografaTela(janela->getDialogo(), "arquivos_pagina.png");
+}
+
+// A one-byte file without a quantiser: "Simetrica" keeps the interval symmetric as the minimum is
+// typed (-50 gives 50; a positive minimum is refused), "Assimetrica" keeps the minimum below the
+// maximum (200 against 150 gives 201); "Cancelar", or cancelling the dialog, attaches nothing.
+TEST_F(JanelaProjetoArquivosTest, IntervaloDeUmArquivoDeBytes)
+{
+  const GridVolumetrico g(10, 12, 1, 100, 102, 1, 0.0f, 40.0f, 4.0f);
+  const std::string bytes = escreveVolume(pasta, "bytes", g, "char", [](int, int i) { return float(i); });
+  // Types into the field of the parameter (0 minimum, 1 maximum): all of it replaced by the
+  // text, key by key; notes both fields after each key.
+  auto digita = [](KelElement* d, int parametro, const char* texto, std::vector<std::string>* vistos) {
+    KelElement* campo = reinterpret_cast<KelElement*>(
+        KelGetAttribute(reinterpret_cast<KelElement*>(KelGetAttribute(d, parametro ? "PARAM1" : "PARAM0")), "CONTROL"));
+    KelSetFocus(campo);
+    GtkWidget* w = kelgtkWidget(d);
+    keltest::key(w, GDK_KEY_Home);
+    keltest::key(w, GDK_KEY_End, GDK_SHIFT_MASK);
+    for (const char* c = texto; *c; ++c) {
+      const char letra[2] = {*c, 0};
+      keltest::type(w, letra);
+      KelElement* r0 = reinterpret_cast<KelElement*>(KelGetAttribute(d, "PARAM0"));
+      KelElement* r1 = reinterpret_cast<KelElement*>(KelGetAttribute(d, "PARAM1"));
+      vistos->push_back(passos::texto(KelGetAttribute(reinterpret_cast<KelElement*>(KelGetAttribute(r0, "CONTROL")), "VALUE")) +
+                        "/" +
+                        passos::texto(KelGetAttribute(reinterpret_cast<KelElement*>(KelGetAttribute(r1, "CONTROL")), "VALUE")));
+    }
+  };
+  auto dialogo = [](const char* titulo, std::function<void(KelElement*)> faz, bool ok, const char* foto) {
+    return Passo{titulo, [=]() {
+                   KelElement* d = passos::popupDeTitulo(titulo);
+                   if (!d)
+                     return false;
+                   faz(d);
+                   if (foto)
+                     fotografa(d, foto);
+                   KelElement* b = reinterpret_cast<KelElement*>(KelGetAttribute(d, ok ? "OK" : "CANCEL"));
+                   clicaBotao(b);
+                   return true;
+                 }};
+  };
+
+  std::vector<std::string> simetrico, assimetrico;
+  std::string alarme;
+  encadeia({abrir(bytes), alarmeDe("Associar Arquivo", 1, &alarme, "arquivos_alarme_quantizador.png"),
+            dialogo(
+                "Definir Quantização Simétrica",
+                [&](KelElement* d) {
+                  digita(d, 0, "-50", &simetrico);
+                  digita(d, 0, "1", &simetrico);
+                },
+                true, "arquivos_quantizacao_simetrica.png")});
+  clica("Associar");
+  EXPECT_EQ(alarme, "O arquivo possui quantizador desconhecido. \nSelecione a quantizacao");
+  EXPECT_EQ(simetrico, (std::vector<std::string>{"-/0", "-5/5", "-50/50", "-50/50"}));
+  ASSERT_EQ(nomesDosArquivos().size(), 1u);
+  ArquivoVolumetrico* a = static_cast<ArquivoVolumetrico*>(janela->projeto->getArquivos()->get(0));
+  ASSERT_NE(a->getQuantizador(), nullptr);
+  EXPECT_TRUE(a->getQuantizador()->isSimetrico());
+  EXPECT_EQ(a->getQuantizador()->getLimiarInferior(), -50.0f);
+  EXPECT_EQ(a->getQuantizador()->getLimiarSuperior(), 50.0f);
+  EXPECT_EQ(a->getQuantizador()->getMaiorValorOriginal(), 50.0f);
+
+  encadeia({abrir(bytes), alarmeDe("Associar Arquivo", 2),
+            dialogo(
+                "Definir Quantização Assimétrica",
+                [&](KelElement* d) {
+                  digita(d, 1, "150", &assimetrico);
+                  digita(d, 0, "200", &assimetrico);
+                },
+                true, "arquivos_quantizacao_assimetrica.png")});
+  clica("Associar");
+  EXPECT_EQ(assimetrico.back(), "200/201");
+  ASSERT_EQ(nomesDosArquivos().size(), 2u);
+  a = static_cast<ArquivoVolumetrico*>(janela->projeto->getArquivos()->get(1));
+  ASSERT_NE(a->getQuantizador(), nullptr);
+  EXPECT_FALSE(a->getQuantizador()->isSimetrico());
+  EXPECT_EQ(a->getQuantizador()->getLimiarInferior(), 200.0f);
+  EXPECT_EQ(a->getQuantizador()->getLimiarSuperior(), 201.0f);
+
+  encadeia({abrir(bytes), alarmeDe("Associar Arquivo", 3)});
+  clica("Associar");
+  encadeia({abrir(bytes), alarmeDe("Associar Arquivo", 2),
+            dialogo("Definir Quantização Assimétrica", [](KelElement*) {}, false, nullptr)});
+  clica("Associar");
+  EXPECT_EQ(nomesDosArquivos().size(), 2u);
+}
+
+// "Propriedades" shows the file's description; "Remover" asks, "Cancelar" keeps the file and
+// "Ok" removes it from the project and the list.
+TEST_F(JanelaProjetoArquivosTest, PropriedadesERemover)
+{
+  const std::string caminho = escreveVolume(pasta, "vol", GridVolumetrico(10, 12, 1, 100, 102, 1, 0.0f, 40.0f, 4.0f),
+                                            "float", [](int, int) { return 2.0f; });
+  associa(caminho);
+  ASSERT_EQ(nomesDosArquivos().size(), 1u);
+  seleciona(1);
+  char descricao[ArquivoVolumetrico::TAMANHO_DESCRICAO_ARQUIVO];
+  static_cast<ArquivoVolumetrico*>(janela->projeto->getArquivos()->get(0))->getDescricao(descricao, sizeof descricao);
+  std::string vista;
+  encadeia({caixaDeMensagem(&vista, "arquivos_propriedades.png")});
+  clica("Propriedades");
+  EXPECT_EQ(vista, std::string("Propriedades do arquivo|") + descricao);
+
+  std::string pergunta;
+  encadeia({alarmeDe("Arquivo", 2, &pergunta, "arquivos_remover.png")});
+  clica("Remover");
+  EXPECT_EQ(pergunta, "Remover o arquivo " + caminho + " do projeto?");
+  EXPECT_EQ(nomesDosArquivos().size(), 1u);
+  encadeia({alarmeDe("Arquivo", 1)});
+  clica("Remover");
+  EXPECT_TRUE(nomesDosArquivos().empty());
+  EXPECT_EQ(passos::texto(KelGetAttribute(janela->listaArquivos, "1")), "");
+}
+
+// "Quantizar" of files of reals whose range is not stored: the values are scanned step by step in
+// a process window while the project window answers; the quantisation window opens symmetric
+// (0, 3.5) for -3.5..2.0 and uniform (1, 9) for 1..9. A one-byte file is refused, and
+// "Cancela" during the scan ends the action without a word.
+TEST_F(JanelaProjetoArquivosTest, QuantizarComecaPelaFaixaVarrida)
+{
+  // 96 x 96 traces of 1000 samples: the scan takes many steps.
+  const GridVolumetrico grande(10, 105, 1, 100, 195, 1, 0.0f, 3996.0f, 4.0f);
+  const std::string simetrico = escreveVolume(pasta, "simetrico", grande, "float", [](int t, int i) {
+    return t == 4000 && i == 10 ? -3.5f : (t == 9000 && i == 999 ? 2.0f : 0.25f * std::sin(0.01f * (t + i)));
+  });
+  const std::string uniforme = escreveVolume(pasta, "uniforme", GridVolumetrico(10, 12, 1, 100, 102, 1, 0.0f, 40.0f, 4.0f),
+                                             "float", [](int t, int i) { return 1.0f + float((t * 11 + i) % 9); });
+  const std::string bytes = escreveVolume(pasta, "bytes", GridVolumetrico(10, 12, 1, 100, 102, 1, 0.0f, 40.0f, 4.0f),
+                                          "char", [](int, int) { return 7.0f; }, "DVP2.0");
+  for (const std::string& c : {simetrico, uniforme, bytes}) {
+    if (c == bytes)
+      encadeia({abrir(c), alarmeDe("Associar Arquivo", 2), Passo{"intervalo", [] {
+                                                             KelElement* d =
+                                                                 passos::popupDeTitulo("Definir Quantização Assimétrica");
+                                                             if (!d)
+                                                               return false;
+                                                             clicaBotao(reinterpret_cast<KelElement*>(KelGetAttribute(d, "OK")));
+                                                             return true;
+                                                           }}});
+    else
+      encadeia({abrir(c)});
+    clica("Associar");
+  }
+  ASSERT_EQ(nomesDosArquivos().size(), 3u);
+
+  // The quantisation window on screen: its thresholds and symmetry noted, then "Cancelar".
+  struct Visto {
+    float inferior = NAN, superior = NAN;
+    bool simetrico = false;
+  };
+  auto quantizacao = [](Visto* v, const char* foto) {
+    return Passo{"quantizacao", [=]() {
+                   KelElement* d = passos::popupDeTitulo("Quantizacao");
+                   if (!d)
+                     return false;
+                   JanelaQuantizacao* j = reinterpret_cast<JanelaQuantizacao*>(KelGetAttribute(d, "THIS"));
+                   v->inferior = j->getLimiarInferior();
+                   v->superior = j->getLimiarSuperior();
+                   v->simetrico = passos::texto(KelGetAttribute(j->getToggle(0), "VALUE")) == "ON";
+                   if (foto)
+                     fotografaTela(d, foto);
+                   clicaBotao(j->getBotao("Cancelar"));
+                   return true;
+                 }};
+  };
+
+  Visto visto;
+  {
+    VigiaProcesso vigia(janela.get(), "arquivos_processo_varredura.png");
+    encadeia({quantizacao(&visto, "arquivos_janela_quantizacao.png")});
+    seleciona(1);
+    clica("Quantizar");
+    EXPECT_TRUE(vigia.janelaVista);
+    EXPECT_TRUE(vigia.viuIntermediario()) << vigia.vistos();
+    EXPECT_TRUE(vigia.clicou);
+  }
+  EXPECT_NE(janela->abaCorrente, janela->abaArquivos) << "the tab click during the scan was handled";
+  EXPECT_TRUE(visto.simetrico);
+  EXPECT_EQ(visto.inferior, 0.0f);
+  EXPECT_EQ(visto.superior, 3.5f);
+  EXPECT_EQ(processos_numero(), 0);
+
+  // Back on the page; the uniform file.
+  KelTabsData* t = kelTabsData(janela->abas);
+  keltest::click(kelgtkWidget(janela->abas), t->thickness / 2, t->tabs[0].length + t->tabs[1].length / 2);
+  settle();
+  visto = Visto();
+  encadeia({quantizacao(&visto, nullptr)});
+  seleciona(2);
+  clica("Quantizar");
+  EXPECT_FALSE(visto.simetrico);
+  EXPECT_EQ(visto.inferior, 1.0f);
+  EXPECT_EQ(visto.superior, 9.0f);
+
+  std::string vista;
+  encadeia({caixaDeMensagem(&vista, "arquivos_ja_quantizado.png")});
+  seleciona(3);
+  clica("Quantizar");
+  EXPECT_EQ(vista, "Erro na quantizacao|Arquivo \"" + bytes + "\" já está quantizado.");
+
+  // A scan cancelled: no quantisation window, no message.
+  janela->projeto->adicionaArquivo(new ArquivoDVP(simetrico.c_str()));
+  janela->atualizaListas();
+  keltest::answerLater("cancela a varredura", [] {
+    KelElement* e = janelaDeProcesso();
+    KelElement* painel = KelGetHandle("hbox2");
+    if (!e || !painel)
+      return false;
+    fotografa(e, "arquivos_varredura.png");
+    clicaBotao(keltest::findOfClass(painel, KEL_CLASS_BUTTON));
+    return true;
+  });
+  seleciona(4);
+  clica("Quantizar");
+  EXPECT_EQ(keltest::shownWindowOfType(GTK_TYPE_MESSAGE_DIALOG), nullptr);
+  EXPECT_EQ(processos_numero(), 0);
+  EXPECT_EQ(nomesDosArquivos().size(), 4u);
+}
+
+// A whole quantisation: the output named without an extension gets the input's, the run is
+// watched while the window answers, and the quantised file joins the project, equal to numpy's
+// quantisation of the samples with the thresholds chosen; the process window is gone. The same
+// path again asks before overwriting ("Não" ends); the input's own path is refused.
+TEST_F(JanelaProjetoArquivosTest, QuantizarEntregaOArquivo)
+{
+  const GridVolumetrico g(10, 39, 1, 100, 139, 1, 0.0f, 796.0f, 4.0f);
+  const std::string entrada = escreveVolume(pasta, "entrada", g, "float", [](int t, int i) {
+    return t == 5 && i == 3 ? -3.5f : (t == 7 && i == 9 ? 2.0f : 1.9f * std::sin(0.37f * t + 0.11f * i));
+  });
+  associa(entrada);
+  seleciona(1);
+  const Passo okQuantizacao = okDaQuantizacao();
+  const std::string saida = pasta + "/quantizado";
+  {
+    VigiaProcesso vigia(janela.get(), "arquivos_processo_quantizacao.png");
+    encadeia({okQuantizacao, salvarComo(saida, "arquivos_salvar_quantizado.png")});
+    clica("Quantizar");
+    ASSERT_EQ(janela->execucoes.size(), 1u);
+    ASSERT_TRUE(rodaAte([&] { return janela->execucoes.empty(); }));
+    EXPECT_TRUE(vigia.viuIntermediario()) << vigia.vistos();
+    EXPECT_TRUE(vigia.clicou);
+  }
+  EXPECT_NE(janela->abaCorrente, janela->abaArquivos);
+  EXPECT_EQ(nomesDosArquivos(), (std::vector<std::string>{entrada, saida + ".dvp"}));
+  EXPECT_EQ(processos_numero(), 0);
+
+  const char* script = R"(
+import sys, numpy as np
+x = np.fromfile(sys.argv[1], '<f4').astype(np.float64)
+u = 3.5
+g = 127.0 / u
+c = 127 + np.trunc(np.clip(x, -u, u) * g)
+np.clip(c, 0, 254).astype(np.uint8).tofile(sys.argv[2])
+)";
+  ASSERT_TRUE(executaPython(pasta + "/quantiza.py", script, pasta + "/entrada.dat " + pasta + "/numpy.u8", nullptr));
+  const std::string nosso = leArquivo(saida + ".dat"), deles = leArquivo(pasta + "/numpy.u8");
+  ASSERT_EQ(nosso.size(), static_cast<size_t>(30 * 40 * 200));
+  EXPECT_TRUE(nosso == deles);
+
+  // The same path again: asked, "Não" ends; the input itself is refused before anything else.
+  std::string pergunta, vista;
+  KelTabsData* t = kelTabsData(janela->abas);
+  keltest::click(kelgtkWidget(janela->abas), t->thickness / 2, t->tabs[0].length + t->tabs[1].length / 2);
+  settle();
+  seleciona(1);
+  encadeia({okQuantizacao, salvarComo(saida + ".dvp", nullptr),
+            alarmeDe("Arquivo", 2, &pergunta, "arquivos_sobrescrever.png")});
+  clica("Quantizar");
+  EXPECT_EQ(pergunta, "O arquivo [" + saida + ".dvp] já existe.\nSobrescrever?");
+  // A path longer than the window's scratch text is shown whole.
+  std::string funda = pasta;
+  for (int i = 0; i < 8; ++i) {
+    funda += "/" + std::string(150, char('a' + i));
+    ::mkdir(funda.c_str(), 0777);
+  }
+  escreveArquivo(funda + "/longo.dvp", "x");
+  encadeia({okQuantizacao, salvarComo(funda + "/longo.dvp", nullptr), alarmeDe("Arquivo", 2, &pergunta)});
+  clica("Quantizar");
+  EXPECT_GT(funda.size(), static_cast<size_t>(JanelaProjeto::TAMANHO_MENSAGEM));
+  EXPECT_EQ(pergunta, "O arquivo [" + funda + "/longo.dvp] já existe.\nSobrescrever?");
+  encadeia({okQuantizacao, salvarComo(entrada, nullptr), caixaDeMensagem(&vista, "arquivos_erro_entrada.png")});
+  clica("Quantizar");
+  EXPECT_EQ(vista, "Erro naQuantização|O arquivo de saida nao pode ser o arquivo de entrada.");
+  encadeia({okQuantizacao, salvarComo(pasta + "/x.sgy", nullptr), caixaDeMensagem(&vista, "arquivos_erro_sufixo.png")});
+  clica("Quantizar");
+  EXPECT_EQ(vista, "Erro naQuantização|Nome do arquivo quantizado deve ter mesmo sufixo do arquivo de entrada.");
+  EXPECT_TRUE(janela->execucoes.empty());
+  EXPECT_EQ(nomesDosArquivos().size(), 2u);
+}
+
+// "Atributo" → "Envelope": the output named without an extension gets ".dvp", the run hands the
+// file over, and its samples match scipy's analytic-signal magnitude. A run cancelled from its
+// window adds nothing and frees what it made.
+TEST_F(JanelaProjetoArquivosTest, AtributoEnvelopeEntregueECancelado)
+{
+  const GridVolumetrico g(10, 33, 1, 100, 123, 1, 0.0f, 508.0f, 4.0f);
+  const std::string entrada = escreveVolume(pasta, "sismica", g, "float", [](int t, int i) {
+    return std::sin(0.2f * i + 0.05f * t) * std::exp(-0.004f * i) + 0.1f * std::cos(0.9f * i);
+  });
+  associa(entrada);
+  seleciona(1);
+  int envelope = -1;
+  for (int i = 0; i < janela->getPrototiposAtributo()->getNumero(); ++i)
+    if (std::string(janela->getPrototiposAtributo()->get(i)->getNome()) == "Envelope")
+      envelope = i;
+  ASSERT_GE(envelope, 0);
+  std::string titulo;
+  const std::string saida = pasta + "/envelope";
+  {
+    VigiaProcesso vigia(janela.get(), "arquivos_processo_atributo.png");
+    encadeia({Passo{"lista", [&, envelope] {
+                      KelElement* d = passos::popupDeTitulo("Atributo");
+                      if (!d)
+                        return false;
+                      titulo = "Atributo";
+                      if (!clicaLinha(keltest::findOfClass(d, KEL_CLASS_LIST), envelope))
+                        return false;
+                      fotografa(d, "arquivos_atributo_lista.png");
+                      clicaBotao(KelGetHandle("KelListOkButton"));
+                      return true;
+                    }},
+              salvarComo(saida, "arquivos_salvar_atributo.png")});
+    clica("Atributo");
+    ASSERT_EQ(janela->execucoes.size(), 1u);
+    fotografaTela(janela->getDialogo(), "arquivos_durante_atributo.png");
+    ASSERT_TRUE(rodaAte([&] { return janela->execucoes.empty(); }));
+    EXPECT_TRUE(vigia.viuIntermediario()) << vigia.vistos();
+    EXPECT_TRUE(vigia.clicou);
+  }
+  EXPECT_EQ(nomesDosArquivos(), (std::vector<std::string>{entrada, saida + ".dvp"}));
+
+  const char* script = R"(
+import sys, numpy as np, scipy.signal
+n = int(sys.argv[3])
+x = np.fromfile(sys.argv[1], '<f4').astype(np.float64).reshape(-1, n)
+e = np.abs(scipy.signal.hilbert(x, axis=-1))
+y = np.fromfile(sys.argv[2], '<f4').astype(np.float64).reshape(-1, n)
+d = np.max(np.abs(y - e) / np.maximum(np.abs(e), 1e-3))
+print(d)
+sys.exit(0 if d < 1e-4 else 1)
+)";
+  std::string diferenca;
+  EXPECT_TRUE(executaPython(pasta + "/envelope.py", script,
+                            pasta + "/sismica.dat " + saida + ".dat " + std::to_string(g.getNumTempos()), &diferenca))
+      << diferenca;
+
+  // Cancelled from its window: nothing joins the project; ASAN sees what is freed.
+  KelTabsData* t = kelTabsData(janela->abas);
+  keltest::click(kelgtkWidget(janela->abas), t->thickness / 2, t->tabs[0].length + t->tabs[1].length / 2);
+  settle();
+  seleciona(1);
+  encadeia({Passo{"lista", [envelope] {
+                    KelElement* d = passos::popupDeTitulo("Atributo");
+                    if (!d || !clicaLinha(keltest::findOfClass(d, KEL_CLASS_LIST), envelope))
+                      return false;
+                    clicaBotao(KelGetHandle("KelListOkButton"));
+                    return true;
+                  }},
+            salvarComo(pasta + "/cancelado.dvp", nullptr)});
+  clica("Atributo");
+  ASSERT_EQ(janela->execucoes.size(), 1u);
+  // No idle pass has run since: the run waits for its first step when "Cancela" is clicked.
+  for (int i = 0; i < 300 && !janelaDeProcesso(); ++i) {
+    drain();
+    g_usleep(2000);
+  }
+  ASSERT_NE(janelaDeProcesso(), nullptr);
+  settle();
+  clicaBotao(keltest::findOfClass(KelGetHandle("hbox"), KEL_CLASS_BUTTON, 2));
+  ASSERT_TRUE(rodaAte([&] { return janela->execucoes.empty(); }));
+  EXPECT_EQ(nomesDosArquivos().size(), 2u);
+  EXPECT_EQ(processos_numero(), 0);
+}
+
+namespace {
+
+// A filter that ends at its first step, completed or not, with one result volume.
+class FiltroDeTeste : public FiltroVolumetrico {
+public:
+  explicit FiltroDeTeste(bool conclui) : conclui(conclui) { nomeia("Teste"); }
+  void configura(VolumeUChar* volume) override { preparaResultado(volume, "teste_"); }
+  void setParametros(int, int) override {}
+  int getNumResultados() override { return 1; }
+  void getResultados(Volume*** volumes) override { *volumes = resultados.get(); }
+  bool concluido() override { return conclui; }
+  void executaPasso() override { termina(); }
+  bool conclui;
+};
+
+// A tracker that ends at its first step; it notes its deletion.
+class RastreadorDeTeste : public Rastreador {
+public:
+  RastreadorDeTeste(Horizonte* h, bool* apagado) : apagado(apagado) { horizonte = h; }
+  ~RastreadorDeTeste() override { *apagado = true; }
+  void executaPasso() override { termina(); }
+  bool* apagado;
+};
+
+} // namespace
+
+// Reports of other windows: a finished filter adds its result volume only when it completed, and
+// its window goes in both cases while the filter stays; a finished tracker goes with its window;
+// a window of another name changes nothing.
+TEST_F(JanelaProjetoArquivosTest, NotificacoesDeFiltroEDeOutrasJanelas)
+{
+  GridVolumetrico g(10, 12, 1, 100, 102, 1, 0.0f, 8.0f, 4.0f);
+  for (bool conclui : {false, true}) {
+    VolumeUChar entrada(3, 3, 3);
+    FiltroDeTeste filtro(conclui);
+    filtro.configura(&entrada);
+    Volume** resultados = nullptr;
+    filtro.getResultados(&resultados);
+    std::unique_ptr<Volume> resultado(resultados[0]);
+    (new JanelaProcesso(&filtro, janela.get()))->mostra();
+    const int antes = janela->projeto->getVolumes()->getNumero();
+    filtro.inicia();
+    // The hand-over deletes the window: its panel's name goes with it.
+    ASSERT_TRUE(rodaAte([&] { return KelGetHandle("hbox") == nullptr; })) << conclui;
+    EXPECT_EQ(filtro.getEstado(), Processo::ENCERRADO);
+    EXPECT_EQ(janela->projeto->getVolumes()->getNumero(), antes + (conclui ? 1 : 0)) << conclui;
+    if (conclui) {
+      janela->projeto->getVolumes()->remove(resultado.get());
+    }
+  }
+
+  // A tracking run watched for the project window: its end deletes the window and the tracker,
+  // and leaves the horizon.
+  Horizonte horizonte;
+  bool apagado = false;
+  RastreadorDeTeste* rastreador = new RastreadorDeTeste(&horizonte, &apagado);
+  (new JanelaProcesso(rastreador, janela.get()))->mostra();
+  rastreador->Processo::inicia();
+  ASSERT_TRUE(rodaAte([&] { return KelGetHandle("hbox") == nullptr; }));
+  EXPECT_TRUE(apagado);
+
+  class Editor : public Janela {
+  public:
+    Editor() { setNome("EditorHorizonte"); }
+  } editor;
+  const int arquivos = janela->projeto->getArquivos()->getNumero();
+  janela->notifica(&editor);
+  janela->notifica(nullptr);
+  EXPECT_EQ(janela->projeto->getArquivos()->getNumero(), arquivos);
+}
+
+namespace {
+
+// Counts the main view's redraws while it lives.
+class ContaDesenhos : public ScnHandler {
+public:
+  explicit ContaDesenhos(JanelaVisualizacao* vista) : vista(vista)
+  {
+    vista->getCanvas3D()->addHandler(this);
+    novos();
+  }
+  ~ContaDesenhos() override { vista->getCanvas3D()->removeHandler(this); }
+  const char* className() const override { return "ContaDesenhos"; }
+  int drawAfter() override
+  {
+    ++desenhos;
+    return 1;
+  }
+  // The redraws of the idle passes until nothing is left, counted from the last call.
+  int novos()
+  {
+    for (int n = 0; scnIdleRedraw() != KEL_RESULT_WAIT && n < 100; ++n) {
+    }
+    const int d = desenhos;
+    desenhos = 0;
+    return d;
+  }
+
+private:
+  JanelaVisualizacao* vista;
+  int desenhos = 0;
+};
+
+} // namespace
+
+// The slice players' reports: the main view redraws when the slice moved, the shown volume
+// changed or the process ended, and not otherwise; the player then releases itself and its
+// process once (nothing is deleted twice).
+TEST_F(JanelaProjetoArquivosTest, NotificacoesDosPlayers)
+{
+  ContaDesenhos conta(mostraVista());
+  auto desenhos = [&conta]() { return conta.novos(); };
+  desenhos();
+  AnimacaoFatia* animacao = new AnimacaoFatia();
+  JanelaAnimacao* janelaAnimacao = new JanelaAnimacao(animacao);
+  ComparacaoFatia* comparacao = new ComparacaoFatia();
+  JanelaComparacao* janelaComparacao = new JanelaComparacao(comparacao);
+  janela->notifica(janelaAnimacao);
+  janela->notifica(janelaComparacao);
+  EXPECT_EQ(desenhos(), 0);
+  animacao->termina();
+  janela->notifica(janelaAnimacao);
+  EXPECT_EQ(desenhos(), 1);
+  comparacao->termina();
+  janela->notifica(janelaComparacao);
+  EXPECT_EQ(desenhos(), 1);
+  // The players' own release, on later passes of the loop.
+  const gint64 fim = g_get_monotonic_time() + 300000;
+  while (g_get_monotonic_time() < fim)
+    KelLoopStep();
+}
+
+// A quantisation in which a trace cannot be read (the input cut short while it runs) tells so,
+// adds nothing to the project, and its window, input copy and process go.
+TEST_F(JanelaProjetoArquivosTest, QuantizacaoComTracoRuimNaoEntrega)
+{
+  const GridVolumetrico g(10, 39, 1, 100, 139, 1, 0.0f, 396.0f, 4.0f);
+  const std::string entrada =
+      escreveVolume(pasta, "curto", g, "float", [](int t, int i) { return std::sin(0.1f * t + 0.2f * i); });
+  associa(entrada);
+  seleciona(1);
+  encadeia({okDaQuantizacao(),
+            salvarComo(pasta + "/curto_q", nullptr)});
+  clica("Quantizar");
+  ASSERT_EQ(janela->execucoes.size(), 1u);
+  ASSERT_EQ(::truncate((pasta + "/curto.dat").c_str(), 100 * 100 * 4), 0);
+  std::string vista;
+  encadeia({caixaDeMensagem(&vista, "arquivos_erro_quantizacao.png")});
+  ASSERT_TRUE(rodaAte([&] { return janela->execucoes.empty(); }));
+  keltest::endPendingSteps();
+  EXPECT_EQ(vista, "QuantizaProcesso|Ocorreu algum erro durante a quantização ");
+  EXPECT_EQ(nomesDosArquivos(), std::vector<std::string>{entrada});
+  EXPECT_EQ(janelaDeProcesso(), nullptr);
+  EXPECT_EQ(processos_numero(), 0);
+}
+
+// The transfer-function editors' reports: a 1D table redraws the main view and goes to the
+// volume rendering again only when it is the one the rendering uses; a 2D table never redraws
+// the main view.
+TEST_F(JanelaProjetoArquivosTest, NotificacoesDosEditores)
+{
+  ContaDesenhos conta(mostraVista());
+  auto desenhos = [&conta]() { return conta.novos(); };
+  JanelaVV* vv = dynamic_cast<JanelaVV*>(janela->janelaVV);
+  JanelaLut1D* editor1 = dynamic_cast<JanelaLut1D*>(janela->janelaLut1D);
+  JanelaLut2D* editor2 = dynamic_cast<JanelaLut2D*>(janela->janelaLut2D);
+  ASSERT_NE(vv, nullptr);
+  ASSERT_NE(editor1, nullptr);
+  ASSERT_NE(editor2, nullptr);
+  // The windows keep the tables to the end of the program.
+  static Lut1D emUso, outra;
+  static Lut2DComEstatistica tabela2D;
+  vv->setLut1D(&emUso);
+  vv->setLut2D(&tabela2D);
+  desenhos();
+
+  editor1->setLut1D(&outra);
+  janela->notifica(editor1);
+  EXPECT_EQ(vv->getLut1D(), &emUso);
+  EXPECT_EQ(desenhos(), 1);
+  editor1->setLut1D(&emUso);
+  janela->notifica(editor1);
+  EXPECT_EQ(vv->getLut1D(), &emUso);
+  EXPECT_EQ(desenhos(), 1);
+
+  editor2->setLut2D(&tabela2D);
+  janela->notifica(editor2);
+  EXPECT_EQ(vv->getLut2D(), &tabela2D);
+  EXPECT_EQ(desenhos(), 0);
+}
+
+// "Conversor (DVP)" of a file of another extension: an output named with ".DVP" in capitals is
+// accepted as it stands (extensions compare in lower case), one named ".sgy" is refused.
+TEST_F(JanelaProjetoArquivosTest, ConversorDVPComparaSufixosEmMinusculas)
+{
+  const GridVolumetrico g(10, 12, 1, 100, 102, 1, 0.0f, 40.0f, 4.0f);
+  escreveVolume(pasta, "conv", g, "float", [](int t, int i) { return float(t - i); });
+  // The same description under another extension: the attribute's input keeps its own name.
+  const std::string entrada = pasta + "/conv.DVP";
+  ASSERT_EQ(std::rename((pasta + "/conv.dvp").c_str(), entrada.c_str()), 0);
+  associa(entrada);
+  ASSERT_EQ(nomesDosArquivos().size(), 1u);
+  int conversor = -1;
+  for (int i = 0; i < janela->getPrototiposAtributo()->getNumero(); ++i)
+    if (std::string(janela->getPrototiposAtributo()->get(i)->getNome()) == "Conversor (DVP)")
+      conversor = i;
+  ASSERT_GE(conversor, 0);
+  auto escolhe = [conversor] {
+    return Passo{"lista", [conversor] {
+                   KelElement* d = passos::popupDeTitulo("Atributo");
+                   if (!d || !clicaLinha(keltest::findOfClass(d, KEL_CLASS_LIST), conversor))
+                     return false;
+                   clicaBotao(KelGetHandle("KelListOkButton"));
+                   return true;
+                 }};
+  };
+  std::string vista;
+  seleciona(1);
+  encadeia({escolhe(), salvarComo(pasta + "/convertido.sgy", nullptr), caixaDeMensagem(&vista)});
+  clica("Atributo");
+  EXPECT_EQ(vista, "Erro no Calculo de Atributo|Nome do arquivo de saida deve ter sufixo \".dvp\".");
+  seleciona(1);
+  encadeia({escolhe(), salvarComo(pasta + "/convertido.DVP", nullptr)});
+  clica("Atributo");
+  ASSERT_TRUE(rodaAte([&] { return janela->execucoes.empty(); }));
+  EXPECT_EQ(nomesDosArquivos(), (std::vector<std::string>{entrada, pasta + "/convertido.DVP"}));
+}
+
+// A run's window closed by its close box is only hidden: the run goes on and is still handed
+// over at its end, the window deleted then.
+TEST_F(JanelaProjetoArquivosTest, JanelaFechadaAindaEntrega)
+{
+  const GridVolumetrico g(10, 29, 1, 100, 129, 1, 0.0f, 396.0f, 4.0f);
+  const std::string entrada =
+      escreveVolume(pasta, "fechada", g, "float", [](int t, int i) { return 1.0f + float((t + i) % 7); });
+  associa(entrada);
+  seleciona(1);
+  encadeia({okDaQuantizacao(),
+            salvarComo(pasta + "/fechada_q", nullptr)});
+  clica("Quantizar");
+  ASSERT_EQ(janela->execucoes.size(), 1u);
+  for (int i = 0; i < 300 && !janelaDeProcesso(); ++i) {
+    drain();
+    g_usleep(2000);
+  }
+  KelElement* dialogo = janelaDeProcesso();
+  ASSERT_NE(dialogo, nullptr);
+  keltest::closeBox(kelgtkWidget(dialogo));
+  settle();
+  EXPECT_EQ(janelaDeProcesso(), nullptr);
+  ASSERT_EQ(janela->execucoes.size(), 1u);
+  ASSERT_TRUE(rodaAte([&] { return janela->execucoes.empty(); }));
+  EXPECT_EQ(nomesDosArquivos(), (std::vector<std::string>{entrada, pasta + "/fechada_q.dvp"}));
+  EXPECT_EQ(KelGetHandle("hbox"), nullptr);
+}
