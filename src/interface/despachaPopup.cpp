@@ -12,7 +12,10 @@
 #include "Raios.h"
 #include "Semente.h"
 #include "VolumeUChar.h"
+#include "ArquivoVolumetrico.h"
 #include "interface/Popup.h"
+#include "interface/PopupArquivo.h"
+#include "interface/PopupCamada.h"
 #include "interface/PopupFatia.h"
 #include "interface/PopupHorizonte.h"
 #include "interface/PopupLut1D.h"
@@ -76,6 +79,12 @@ void abrePopupLista(JanelaVisualizacao* janela, int tipo)
   case Item::LUT2D:
     PopupLut2D::instancia()->mostraPopupLista();
     break;
+  case Item::ARQUIVO_VOLUMETRICO:
+    PopupArquivo::instancia()->mostraPopupLista();
+    break;
+  case Item::CAMADA:
+    PopupCamada::instancia()->mostraPopupLista();
+    break;
   case Item::SUPERFICIE:
     KelMessage("Tarn", SEM_SUPERFICIE);
     break;
@@ -117,6 +126,12 @@ void abrePopupObjeto(JanelaVisualizacao* janela, Item* objeto, int tipo)
     break;
   case Item::LUT2D:
     PopupLut2D::instancia()->mostraPopupObjeto(static_cast<Lut2D*>(objeto));
+    break;
+  case Item::ARQUIVO_VOLUMETRICO:
+    PopupArquivo::instancia()->mostraPopupObjeto(dynamic_cast<ArquivoVolumetrico*>(objeto));
+    break;
+  case Item::CAMADA:
+    PopupCamada::instancia()->mostraPopupObjeto(dynamic_cast<Objeto*>(objeto));
     break;
   case Item::SUPERFICIE:
     KelMessage("Tarn", SEM_SUPERFICIE);

@@ -504,7 +504,7 @@ TEST_F(PopupTest, TiposSemPopup)
     c.faz();
     EXPECT_EQ(titulo + "|" + texto, std::string("Tarn|") + c.mensagem);
   }
-  for (int tipo : {0, 9, 13, 14, -1}) {
+  for (int tipo : {0, 14, -1}) {
     abrePopupLista(vista, tipo);
     abrePopupObjeto(vista, nullptr, tipo);
   }

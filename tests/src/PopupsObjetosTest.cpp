@@ -4,7 +4,9 @@
 // picture of every menu saved with its check marks.
 #include "ApoioCena.h"
 
+#include "ApoioDVPUmByte.h"
 #include "ApoioPassos.h"
+#include "ArquivoDVP.h"
 #include "Fatia.h"
 #include "Horizonte.h"
 #include "Lut1D.h"
@@ -14,6 +16,8 @@
 #include "Probe.h"
 #include "Semente.h"
 #include "interface/JanelaLut1D.h"
+#include "interface/PopupArquivo.h"
+#include "interface/PopupCamada.h"
 #include "interface/PopupFatia.h"
 #include "interface/PopupHorizonte.h"
 #include "interface/PopupLut1D.h"
@@ -188,6 +192,14 @@ Popup* poligonal()
 Popup* probe()
 {
   return PopupProbe::instancia();
+}
+Popup* arquivo()
+{
+  return PopupArquivo::instancia();
+}
+Popup* camada()
+{
+  return PopupCamada::instancia();
 }
 
 } // namespace
@@ -421,4 +433,43 @@ TEST_F(PopupsObjetosTest, PoligonalDeSementes)
   EXPECT_EQ(titulo, "Fatia Poligonal");
   EXPECT_EQ(texto, "Não foram selecionadas sementes, a poligonal não foi criada!");
   EXPECT_EQ(projeto->getPoligonais()->getNumero(), 1);
+}
+
+// Volume files from the "Dados" tab: "Quantizar" greyed for a one-byte file, "Remover" taking the
+// file out of the project, its list and the browser without a message; the layers' own entries
+// do nothing.
+TEST_F(PopupsObjetosTest, ArquivoECamada)
+{
+  const std::string caminho = escreveDVPUmByte(diretorio + "/um_byte.dvp", GridVolumetrico(100, 110, 2, 10, 14, 1, 0.0f, 40.0f, 4.0f));
+  ArquivoDVP* dvp = new ArquivoDVP(caminho.c_str());
+  dvp->setNome(caminho.c_str());
+  projeto->adicionaArquivo(dvp);
+  janela->atualizaAbaProjeto();
+  std::string menu;
+  encadeia({escolhe(arquivo, "", &menu, "popup_arquivo_lista.png")});
+  cliqueDireito(dados(), "Arquivos");
+  EXPECT_EQ(menu, "Associar");
+
+  encadeia({escolhe(arquivo, "", &menu, "popup_arquivo_objeto.png")});
+  cliqueDireito(dados(), caminho);
+  EXPECT_EQ(menu.substr(0, 30), "Remover|Propriedades|Atributo{") << menu;
+  EXPECT_EQ(menu.substr(menu.size() - 10), "|Quantizar");
+  KelElement* quantizar = entrada(arquivo()->getMenu(), "Quantizar");
+  ASSERT_NE(quantizar, nullptr);
+  EXPECT_EQ(str(KelGetAttribute(quantizar, "ACTIVE")), "NO");
+
+  encadeia({escolhe(arquivo, "Remover", &menu, nullptr)});
+  cliqueDireito(dados(), caminho);
+  EXPECT_EQ(projeto->getArquivos()->getNumero(), 0);
+  EXPECT_EQ(idDe(dados(), caminho), -1);
+  EXPECT_EQ(keltest::shownWindowOfType(GTK_TYPE_MESSAGE_DIALOG), nullptr);
+
+  // Layers: a list popup and an object popup whose own entries change nothing.
+  encadeia({escolhe(camada, "Carregar", &menu, "popup_camada_lista.png")});
+  abrePopupLista(vista, Item::CAMADA);
+  EXPECT_EQ(menu, "Carregar");
+  encadeia({escolhe(camada, "Tabela de Cores", &menu, "popup_camada_objeto.png")});
+  abrePopupObjeto(vista, nullptr, Item::CAMADA);
+  EXPECT_EQ(menu.substr(menu.find('}') + 1), "|Tabela de Cores|-|Visível|Mostrar Grade");
+  EXPECT_EQ(projeto->getArquivos()->getNumero(), 0);
 }
