@@ -291,6 +291,7 @@ KelElement* JanelaProjeto::criaMenu()
   KelSetFunction("JanelaProjeto_salvar_projeto_act", KelToCallback(fluxo_act<&JanelaProjeto::salvarProjeto>));
   KelSetFunction("JanelaProjeto_fechar_projeto_act", KelToCallback(JanelaProjeto_fechar_projeto_act));
   KelSetFunction("Janela_visualizacao_act", KelToCallback(Janela_visualizacao_act));
+  KelSetFunction("JanelaProjeto_surface_act", KelToCallback(fluxo_act<&JanelaProjeto::mostraSuperficie>));
   return barra;
 }
 
@@ -559,6 +560,12 @@ int JanelaProjeto::mostra()
 {
   KelShow(dialogo);
   return KEL_RESULT_DEFAULT;
+}
+
+void JanelaProjeto::mostraSuperficie()
+{
+  if (janelaSuperficie)
+    janelaSuperficie->mostra();
 }
 
 void JanelaProjeto::mostraVisualizacao()

@@ -51,6 +51,8 @@ public:
 
   // Shows the dialog; -2.
   int mostra();
+  // The surface window, shown ("Janelas" / "Superficie").
+  void mostraSuperficie();
   // The main 3D view in its isometric position, shown; nothing while there is no main view.
   void mostraVisualizacao();
   void cursorOcupado() override;

@@ -409,7 +409,11 @@ TEST_F(JanelaSuperficieTest, SementeNaSuperficieMaisProxima)
   Plano perto("perto", 180.0, 0.0, 400.0, 10.0, 50.0, true);
   j.adicionaObjeto(&longe);
   j.adicionaObjeto(&perto);
+  // "Janelas" / "Superficie" shows it.
+  EXPECT_NE(KelGetFunction("JanelaProjeto_surface_act"), nullptr);
+  jp.mostraSuperficie();
   mostra(j);
+  EXPECT_TRUE(gtk_widget_get_visible(kelgtkWidget(j.getDialogo())));
   Lista* sementes = jp.getJanelaVisualizacao()->getProjeto()->getSementes();
   const int w = gtk_widget_get_allocated_width(area(j)), h = gtk_widget_get_allocated_height(area(j));
 
