@@ -22,14 +22,10 @@
 #include <vector>
 
 // The blocks GTK, Mesa and the libraries under them keep to the end of the process are left out
-// of the leak check of sanitizer builds, and so are the elements the 2D editor and the
-// volume-rendering window leave behind (their own tests answer for them); what these pages
-// allocate is still watched.
+// of the leak check of sanitizer builds, and so are the other windows' (see SupressoesMesa.h);
+// what these pages allocate is still watched.
 #include "SupressoesMesa.h"
-#define KEL_SUPRESSOES_EXTRAS \
-  KEL_SUPRESSOES_MESA \
-  "leak:JanelaLut2D::criaDialogo\n" \
-  "leak:JanelaVV::criaDialogo\n"
+#define KEL_SUPRESSOES_EXTRAS KEL_SUPRESSOES_MESA KEL_SUPRESSOES_JANELAS
 #include "KelCtlLeakSuppressions.h"
 
 namespace {

@@ -24,12 +24,11 @@
 #include <string>
 #include <vector>
 
-// Mesa's driver keeps a few blocks to the end of the process; in sanitizer builds they would
-// fail this program.
-extern "C" const char* __lsan_default_options()
-{
-  return "detect_leaks=0";
-}
+// The blocks GTK, Mesa and the libraries under them keep to the end of the process are left out
+// of the leak check of sanitizer builds; what the windows allocate is still watched.
+#include "SupressoesMesa.h"
+#define KEL_SUPRESSOES_EXTRAS KEL_SUPRESSOES_MESA KEL_SUPRESSOES_JANELAS
+#include "KelCtlLeakSuppressions.h"
 
 namespace {
 

@@ -15,4 +15,12 @@
   "leak:libgallium\n" \
   "leak:libLLVM\n"
 
+// Blocks of other parts of the program that a test building the whole project window meets: the
+// named images defined once for the program's life, and the elements the 2D editor and the
+// volume-rendering window leave behind (their own tests answer for them).
+#define KEL_SUPRESSOES_JANELAS \
+  "leak:criaImagens\n" \
+  "leak:JanelaLut2D::criaDialogo\n" \
+  "leak:JanelaVV::criaDialogo\n"
+
 #endif
