@@ -8,6 +8,7 @@
 #include "interface/JanelaLuz.h"
 #include "interface/JanelaProjeto.h"
 #include "interface/chamadasJanela.h"
+#include "interface/luzDoOlho.h"
 #include "interface/tornaCorrenteGL.h"
 
 #include "kel.h"
@@ -228,11 +229,7 @@ void JanelaSuperficie::desenha()
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
-  const GLfloat difusa[] = {0.9f, 0.9f, 0.9f, 1.0f}, ambiente[] = {0.1f, 0.1f, 0.1f, 1.0f};
-  glLightfv(GL_LIGHT1, GL_POSITION, luz);
-  glLightfv(GL_LIGHT1, GL_DIFFUSE, difusa);
-  glLightfv(GL_LIGHT1, GL_AMBIENT, ambiente);
-  glEnable(GL_LIGHT1);
+  ligaLuzDoOlho(luz);
 
   aplicaVista();
   glEnable(GL_DEPTH_TEST);
