@@ -35,6 +35,7 @@
 #include "Item.h"
 #include "Lut1D.h"
 #include "Lut2D.h"
+#include "Lut2DComEstatistica.h"
 #include "Processo.h"
 #include "Objeto.h"
 #include "Projeto.h"
@@ -47,8 +48,9 @@
 #include "interface/JanelaEdHorizonte.h"
 #include "interface/JanelaLut1D.h"
 #include "interface/JanelaLut2D.h"
-#include "Lut2DComEstatistica.h"
+#include "interface/AcoesLut.h"
 #include "interface/JanelaNovoProjeto.h"
+#include "interface/JanelaSuperficie.h"
 #include "interface/JanelaVV.h"
 #include "interface/escolheItemLista.h"
 #include "interface/janela_visualizacao.h"
@@ -224,6 +226,7 @@ void JanelaProjeto::criaDialogo()
   registraAcoesObjetos();
   prototiposFiltro.adiciona(new Laplaciano());
   prototiposFiltro.adiciona(new Eigenstructure());
+  registraAcoesTabelas();
 
   dialogo = KelDialog(KelHbox(abas, nullptr));
   KelSetAttribute(dialogo, "TITLE", "Tarn - Visualizacao para Controle de Qualidade");
@@ -235,6 +238,7 @@ void JanelaProjeto::criaDialogo()
   janelaLut1D = new JanelaLut1D(this);
   janelaLut2D = new JanelaLut2D(this);
   janelaVV = new JanelaVV(this);
+  janelaSuperficie = new JanelaSuperficie(this);
   janelaVisualizacao = new JanelaVisualizacao(this);
   janelaVisualizacao->setJanelaVV(dynamic_cast<JanelaVV*>(janelaVV));
   janelaVisualizacao->setJanelasLut(janelaLut1D, janelaLut2D);
@@ -293,6 +297,7 @@ KelElement* JanelaProjeto::criaMenu()
   KelSetFunction("JanelaProjeto_salvar_projeto_act", KelToCallback(fluxo_act<&JanelaProjeto::salvarProjeto>));
   KelSetFunction("JanelaProjeto_fechar_projeto_act", KelToCallback(JanelaProjeto_fechar_projeto_act));
   KelSetFunction("Janela_visualizacao_act", KelToCallback(Janela_visualizacao_act));
+  KelSetFunction("JanelaProjeto_surface_act", KelToCallback(fluxo_act<&JanelaProjeto::mostraSuperficie>));
   return barra;
 }
 
@@ -563,6 +568,12 @@ int JanelaProjeto::mostra()
   return KEL_RESULT_DEFAULT;
 }
 
+void JanelaProjeto::mostraSuperficie()
+{
+  if (janelaSuperficie)
+    janelaSuperficie->mostra();
+}
+
 void JanelaProjeto::mostraVisualizacao()
 {
   if (!janelaVisualizacao)
@@ -631,6 +642,9 @@ void JanelaProjeto::renomeia(Item* item)
 
 void JanelaProjeto::atualizaAbaProjeto()
 {
+  // The surface window's objects belong to the project that was shown: its list lets them go.
+  if (janelaSuperficie)
+    janelaSuperficie->limpaLista();
   if (!projeto) {
     KelSetAttribute(resumo, "TITLE", "<Sem Projeto>");
     atualizaListas();
@@ -2024,4 +2038,169 @@ void JanelaProjeto::preencheListaDoTipo(int tipo)
   default:
     break;
   }
+}
+
+// The transfer-function pages.
+
+void JanelaProjeto::registraAcoesTabelas()
+{
+  const struct {
+    const char* nome;
+    KelCallback funcao;
+  } acoes[] = {
+      {"JanelaProjeto_nova_lut1d_act", KelToCallback(fluxo_act<&JanelaProjeto::novaLut1D>)},
+      {"JanelaProjeto_carregar_lut1d_act", KelToCallback(fluxo_act<&JanelaProjeto::carregarLut1D>)},
+      {"JanelaProjeto_salvar_lut1d_act", KelToCallback(fluxo_act<&JanelaProjeto::salvarLut1D>)},
+      {"JanelaProjeto_editar_lut1d_act", KelToCallback(fluxo_act<&JanelaProjeto::editarLut1D>)},
+      {"JanelaProjeto_renomear_lut1d_act", KelToCallback(fluxo_act<&JanelaProjeto::renomearLut1D>)},
+      {"JanelaProjeto_remover_lut1d_act", KelToCallback(fluxo_act<&JanelaProjeto::removerLut1D>)},
+      {"JanelaProjeto_nova_lut2d_act", KelToCallback(fluxo_act<&JanelaProjeto::novaLut2D>)},
+      {"JanelaProjeto_carregar_lut2d_act", KelToCallback(fluxo_act<&JanelaProjeto::carregarLut2D>)},
+      {"JanelaProjeto_salvar_lut2d_act", KelToCallback(fluxo_act<&JanelaProjeto::salvarLut2D>)},
+      {"JanelaProjeto_editar_lut2d_act", KelToCallback(fluxo_act<&JanelaProjeto::editarLut2D>)},
+      {"JanelaProjeto_renomear_lut2d_act", KelToCallback(fluxo_act<&JanelaProjeto::renomearLut2D>)},
+      {"JanelaProjeto_remover_lut2d_act", KelToCallback(fluxo_act<&JanelaProjeto::removerLut2D>)},
+  };
+  for (const auto& a : acoes)
+    KelSetFunction(a.nome, a.funcao);
+}
+
+void JanelaProjeto::novaLut1D()
+{
+  if (projeto && AcoesLut::criaLut1D(projeto))
+    preencheLista(listaLuts1D, projeto->getLuts1D());
+}
+
+void JanelaProjeto::carregarLut1D()
+{
+  if (projeto && AcoesLut::carregaLut1D(projeto, mensagensErro[3]))
+    preencheLista(listaLuts1D, projeto->getLuts1D());
+}
+
+void JanelaProjeto::salvarLut1D()
+{
+  if (projeto)
+    AcoesLut::salvaLut1D(static_cast<Lut1D*>(itemSelecionado(listaLuts1D, projeto->getLuts1D())));
+}
+
+void JanelaProjeto::editarLut1D()
+{
+  if (!projeto)
+    return;
+  Lut1D* selecionada = static_cast<Lut1D*>(itemSelecionado(listaLuts1D, projeto->getLuts1D()));
+  if (!selecionada)
+    return;
+  Lut1D* lut = AcoesLut::tabelaEditavel(projeto, selecionada);
+  if (!lut)
+    return;
+  if (lut != selecionada)
+    preencheLista(listaLuts1D, projeto->getLuts1D());
+  JanelaLut1D* editor = static_cast<JanelaLut1D*>(janelaLut1D);
+  editor->setLut1D(lut);
+  editor->mostra();
+}
+
+void JanelaProjeto::renomearLut1D()
+{
+  if (!projeto)
+    return;
+  Lut1D* lut = static_cast<Lut1D*>(itemSelecionado(listaLuts1D, projeto->getLuts1D()));
+  if (!lut || AcoesLut::ehPadrao(projeto, lut))
+    return;
+  renomeia(lut);
+  preencheLista(listaLuts1D, projeto->getLuts1D());
+  // The editor's title follows the name.
+  JanelaLut1D* editor = static_cast<JanelaLut1D*>(janelaLut1D);
+  if (editor->getLut1D() == lut)
+    editor->setLut1D(lut);
+}
+
+void JanelaProjeto::removerLut1D()
+{
+  if (!projeto)
+    return;
+  Lut1D* lut = static_cast<Lut1D*>(itemSelecionado(listaLuts1D, projeto->getLuts1D()));
+  if (!lut || AcoesLut::ehPadrao(projeto, lut))
+    return;
+  const std::string pergunta = textoFormatado("Remover %s do projeto?", lut->getNome());
+  if (KelAlarm("Lut1D", pergunta.c_str(), "Ok", "Cancelar", nullptr) != 1)
+    return;
+  JanelaLut1D* editor = static_cast<JanelaLut1D*>(janelaLut1D);
+  if (editor->getLut1D() == lut) {
+    editor->setLut1D(nullptr);
+    editor->esconde();
+  }
+  JanelaVV* vv = static_cast<JanelaVV*>(janelaVV);
+  if (vv && vv->getLut1D() == lut) {
+    vv->setLut1D(projeto->getLut1DPadrao());
+    vv->desenha();
+  }
+  projeto->removeLut1D(lut);
+  preencheLista(listaLuts1D, projeto->getLuts1D());
+}
+
+void JanelaProjeto::novaLut2D()
+{
+  if (projeto && AcoesLut::criaLut2D(projeto))
+    preencheLista(listaLuts2D, projeto->getLuts2D());
+}
+
+void JanelaProjeto::carregarLut2D()
+{
+  if (projeto && AcoesLut::carregaLut2D(projeto))
+    preencheLista(listaLuts2D, projeto->getLuts2D());
+}
+
+void JanelaProjeto::salvarLut2D()
+{
+  if (projeto)
+    AcoesLut::salvaLut2D(static_cast<Lut2D*>(itemSelecionado(listaLuts2D, projeto->getLuts2D())));
+}
+
+void JanelaProjeto::editarLut2D()
+{
+  if (!projeto)
+    return;
+  auto* lut = dynamic_cast<Lut2DComEstatistica*>(itemSelecionado(listaLuts2D, projeto->getLuts2D()));
+  if (!lut)
+    return;
+  JanelaLut2D* editor = static_cast<JanelaLut2D*>(janelaLut2D);
+  editor->setLut2D(lut);
+  editor->mostra();
+}
+
+void JanelaProjeto::renomearLut2D()
+{
+  if (!projeto)
+    return;
+  Lut2D* lut = static_cast<Lut2D*>(itemSelecionado(listaLuts2D, projeto->getLuts2D()));
+  if (!lut)
+    return;
+  renomeia(lut);
+  preencheLista(listaLuts2D, projeto->getLuts2D());
+  JanelaLut2D* editor = static_cast<JanelaLut2D*>(janelaLut2D);
+  if (editor->getLut2D() == lut)
+    editor->setLut2D(editor->getLut2D());
+}
+
+void JanelaProjeto::removerLut2D()
+{
+  if (!projeto)
+    return;
+  Lut2D* lut = static_cast<Lut2D*>(itemSelecionado(listaLuts2D, projeto->getLuts2D()));
+  if (!lut)
+    return;
+  const std::string pergunta = textoFormatado("Remover %s do projeto?", lut->getNome());
+  if (KelAlarm("Lut2D", pergunta.c_str(), "Ok", "Cancelar", nullptr) != 1)
+    return;
+  JanelaLut2D* editor = static_cast<JanelaLut2D*>(janelaLut2D);
+  if (editor->getLut2D() == lut) {
+    editor->setLut2D(nullptr);
+    editor->esconde();
+  }
+  // The volume-rendering window never keeps a deleted table: it goes back to its 1D table.
+  if (JanelaVV* vv = static_cast<JanelaVV*>(janelaVV))
+    vv->retiraLut2D(lut);
+  projeto->removeLut2D(lut);
+  preencheLista(listaLuts2D, projeto->getLuts2D());
 }

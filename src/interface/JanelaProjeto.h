@@ -32,6 +32,7 @@ struct Ponto;
 class Horizonte;
 class Lut1D;
 class Lut2D;
+class JanelaSuperficie;
 class JanelaVisualizacao;
 class VolumeUChar;
 class JanelaEdHorizonte;
@@ -56,6 +57,8 @@ public:
 
   // Shows the dialog; -2.
   int mostra();
+  // The surface window, shown ("Janelas" / "Superficie").
+  void mostraSuperficie();
   // The main 3D view in its isometric position, shown; nothing while there is no main view.
   void mostraVisualizacao();
   void cursorOcupado() override;
@@ -64,7 +67,7 @@ public:
   // The label of the fastest axis on the Raios, Sementes and Probes pages reads the name.
   void atualizaTitulo(const char* eixo);
   // The list element shows the names of the Lista's items (copies), in order.
-  void preencheLista(KelElement* lista, Lista* itens);
+  static void preencheLista(KelElement* lista, Lista* itens);
   // The item of the Lista at the list's selected line, or null (nothing selected, or a line
   // beyond the Lista).
   Item* itemSelecionado(KelElement* lista, Lista* itens);
@@ -91,6 +94,7 @@ public:
   // The ten tab lists refilled from the open project (emptied without one).
   void atualizaListas();
   JanelaVisualizacao* getJanelaVisualizacao() const { return janelaVisualizacao; }
+  JanelaSuperficie* getJanelaSuperficie() const { return janelaSuperficie; }
   // Links the open project to the remote repository with the texts typed in the connection
   // dialog (remembered for the next time, the password excepted); a failure is shown and the
   // project stays unlinked.
@@ -118,6 +122,22 @@ public:
   // steps and display mode (its frames inactive while nothing is selected), the Horizontes
   // page's steps and display mode.
   void atualizaPainel();
+
+  // The Luts 1D and Luts 2D pages' buttons, on the selected table. The project's first ten 1D
+  // tables are its defaults: they are neither renamed nor removed, and edited only through a
+  // copy.
+  void novaLut1D();
+  void carregarLut1D();
+  void salvarLut1D();
+  void editarLut1D();
+  void renomearLut1D();
+  void removerLut1D();
+  void novaLut2D();
+  void carregarLut2D();
+  void salvarLut2D();
+  void editarLut2D();
+  void renomearLut2D();
+  void removerLut2D();
   // An open horizon editor leaves the list of open editors (its destructor calls this).
   void removeEditorHorizonte(JanelaEdHorizonte* editor);
 
@@ -198,8 +218,7 @@ public:
   void propriedadesProbe();
   void posicaoProbe(KelElement* botao);
   void removerProbe();
-  // The "Janelas" menu's surface and volume-rendering windows; the about box.
-  void mostraSuperficie();
+  // The "Janelas" menu's volume-rendering window; the about box.
   void mostraVV();
   void sobre();
 
@@ -311,6 +330,8 @@ protected:
   KelElement* pagina(const char* titulo, KelElement* esquerda, KelElement* direita);
   // The page of a kind of transfer function: its list and the six buttons acting on them.
   KelElement* paginaDeTabelas(const char* titulo, const char* tipo, KelElement** lista);
+  // The callbacks of the Luts 1D and Luts 2D pages' buttons.
+  static void registraAcoesTabelas();
 
   char mensagem[TAMANHO_MENSAGEM];
   Projeto* projeto;
@@ -381,7 +402,7 @@ protected:
   Janela* janelaLut1D;
   Janela* janelaLut2D;
   Janela* janelaVV;
-  Janela* janelaSuperficie;
+  JanelaSuperficie* janelaSuperficie;
   JanelaVisualizacao* janelaVisualizacao;
   char mensagensErro[4][TAMANHO_TEXTO];
   // The connection texts typed last for "Conectar" (the password is never kept past a call).

@@ -242,7 +242,6 @@ void JanelaProjeto::registraAcoesObjetos()
       {"JanelaProjeto_tamanho_semente_act", KelToCallback(passo_act<&JanelaProjeto::tamanhoSemente>)},
       {"JanelaProjeto_propriedades_probe_act", KelToCallback(acao_act<&JanelaProjeto::propriedadesProbe>)},
       {"JanelaProjeto_posicao_probe_act", KelToCallback(botao_act<&JanelaProjeto::posicaoProbe>)},
-      {"JanelaProjeto_surface_act", KelToCallback(acao_act<&JanelaProjeto::mostraSuperficie>)},
       {"JanelaProjeto_volume_act", KelToCallback(acao_act<&JanelaProjeto::mostraVV>)},
       {"JanelaProjeto_sobre_act", KelToCallback(acao_act<&JanelaProjeto::sobre>)},
   };
@@ -888,8 +887,6 @@ void JanelaProjeto::removerProbe()
 }
 
 // The "Janelas" and "Ajuda" menus.
-
-void JanelaProjeto::mostraSuperficie() {}
 
 void JanelaProjeto::mostraVV()
 {

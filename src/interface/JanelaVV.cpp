@@ -761,6 +761,18 @@ void JanelaVV::setLut2D(Lut2D* lut)
   }
 }
 
+void JanelaVV::retiraLut2D(Lut2D* lut)
+{
+  if (!lut || lut != lut2D)
+    return;
+  lut2D = nullptr;
+  if (modoTF != 1)
+    return;
+  modoTF = 0;
+  setLut1D(lut1D);
+  desenha();
+}
+
 void JanelaVV::escolheLut1D()
 {
   JanelaProjeto* p = janelaProjeto();

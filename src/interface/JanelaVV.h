@@ -38,6 +38,9 @@ public:
   int setVolume(VolumeUChar* volume, int tipo);
   void setLut1D(Lut1D* lut);
   void setLut2D(Lut2D* lut);
+  // A 2D table about to be deleted: the window lets go of it and, when it was rendering with
+  // it, goes back to its 1D table and redraws.
+  void retiraLut2D(Lut2D* lut);
   Lut1D* getLut1D() const { return lut1D; }
   Lut2D* getLut2D() const { return lut2D; }
   // Redraws now. -2.

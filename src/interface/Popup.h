@@ -76,7 +76,7 @@ public:
   void renomear();
   // By the type code: the object leaves the view and the project, and the project window's
   // list of that type is refilled. A volume takes its slices, probes and polygonal slices along.
-  void remover();
+  virtual void remover();
   void alternaVisibilidade();
   void alternaGrade();
   // A seed at the picked point, when a project is open; the view redraws.

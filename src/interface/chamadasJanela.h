@@ -41,6 +41,32 @@ int chamadaToggle(KelElement* e, int)
   return chamada<J, M>(e);
 }
 
+// A list's action (element, item text, item number, state).
+template <class J, void (J::*M)()>
+int chamadaLista(KelElement* e, char*, int, int)
+{
+  return chamada<J, M>(e);
+}
+
+// A toggle's action handing the new state (1 on, 0 off) to the member.
+template <class J, void (J::*M)(int)>
+int chamadaEstado(KelElement* e, int estado)
+{
+  if (J* j = janelaDe<J>(e))
+    (j->*M)(estado);
+  return KEL_RESULT_DEFAULT;
+}
+
+// A radio toggle's action: the member runs only for the toggle being switched on.
+template <class J, void (J::*M)(KelElement*)>
+int chamadaLigado(KelElement* e, int estado)
+{
+  J* j = janelaDe<J>(e);
+  if (j != nullptr && estado == 1)
+    (j->*M)(e);
+  return KEL_RESULT_DEFAULT;
+}
+
 // A canvas's repaint (element, x, y of the scroll position).
 template <class J, void (J::*M)()>
 int chamadaDesenho(KelElement* e, double, double)

@@ -1,11 +1,28 @@
 #include "interface/despachaPopup.h"
 
+#include "Fatia.h"
+#include "Horizonte.h"
 #include "Item.h"
+#include "Lut1D.h"
+#include "Lut2D.h"
 #include "Objeto.h"
+#include "Poco.h"
+#include "Poligonal.h"
+#include "Probe.h"
 #include "Raios.h"
 #include "Semente.h"
 #include "VolumeUChar.h"
+#include "ArquivoVolumetrico.h"
 #include "interface/Popup.h"
+#include "interface/PopupArquivo.h"
+#include "interface/PopupCamada.h"
+#include "interface/PopupFatia.h"
+#include "interface/PopupHorizonte.h"
+#include "interface/PopupLut1D.h"
+#include "interface/PopupLut2D.h"
+#include "interface/PopupPoco.h"
+#include "interface/PopupPoligonal.h"
+#include "interface/PopupProbe.h"
 #include "interface/PopupRaio.h"
 #include "interface/PopupSemente.h"
 #include "interface/PopupVolume.h"
@@ -41,6 +58,33 @@ void abrePopupLista(JanelaVisualizacao* janela, int tipo)
   case Item::VOLUME:
     PopupVolume::instancia()->mostraPopupLista();
     break;
+  case Item::FATIA:
+    PopupFatia::instancia()->mostraPopupLista();
+    break;
+  case Item::HORIZONTE:
+    PopupHorizonte::instancia()->mostraPopupLista();
+    break;
+  case Item::POCO:
+    PopupPoco::instancia()->mostraPopupLista();
+    break;
+  case Item::FATIA_POLIGONAL:
+    PopupPoligonal::instancia()->mostraPopupLista();
+    break;
+  case Item::PROBE:
+    PopupProbe::instancia()->mostraPopupLista();
+    break;
+  case Item::LUT1D:
+    PopupLut1D::instancia()->mostraPopupLista();
+    break;
+  case Item::LUT2D:
+    PopupLut2D::instancia()->mostraPopupLista();
+    break;
+  case Item::ARQUIVO_VOLUMETRICO:
+    PopupArquivo::instancia()->mostraPopupLista();
+    break;
+  case Item::CAMADA:
+    PopupCamada::instancia()->mostraPopupLista();
+    break;
   case Item::SUPERFICIE:
     KelMessage("Tarn", SEM_SUPERFICIE);
     break;
@@ -62,6 +106,33 @@ void abrePopupObjeto(JanelaVisualizacao* janela, Item* objeto, int tipo)
   case Item::VOLUME:
     PopupVolume::instancia()->mostraPopupObjeto(static_cast<VolumeUChar*>(objeto));
     break;
+  case Item::FATIA:
+    PopupFatia::instancia()->mostraPopupObjeto(static_cast<Fatia*>(objeto));
+    break;
+  case Item::HORIZONTE:
+    PopupHorizonte::instancia()->mostraPopupObjeto(static_cast<Horizonte*>(objeto));
+    break;
+  case Item::POCO:
+    PopupPoco::instancia()->mostraPopupObjeto(static_cast<Poco*>(objeto));
+    break;
+  case Item::FATIA_POLIGONAL:
+    PopupPoligonal::instancia()->mostraPopupObjeto(static_cast<Poligonal*>(objeto));
+    break;
+  case Item::PROBE:
+    PopupProbe::instancia()->mostraPopupObjeto(static_cast<Probe*>(objeto));
+    break;
+  case Item::LUT1D:
+    PopupLut1D::instancia()->mostraPopupObjeto(static_cast<Lut1D*>(objeto));
+    break;
+  case Item::LUT2D:
+    PopupLut2D::instancia()->mostraPopupObjeto(static_cast<Lut2D*>(objeto));
+    break;
+  case Item::ARQUIVO_VOLUMETRICO:
+    PopupArquivo::instancia()->mostraPopupObjeto(dynamic_cast<ArquivoVolumetrico*>(objeto));
+    break;
+  case Item::CAMADA:
+    PopupCamada::instancia()->mostraPopupObjeto(dynamic_cast<Objeto*>(objeto));
+    break;
   case Item::SUPERFICIE:
     KelMessage("Tarn", SEM_SUPERFICIE);
     break;
@@ -70,7 +141,7 @@ void abrePopupObjeto(JanelaVisualizacao* janela, Item* objeto, int tipo)
   }
 }
 
-void abrePopupPicado(JanelaVisualizacao* janela, Objeto* objeto, float, float, float)
+void abrePopupPicado(JanelaVisualizacao* janela, Objeto* objeto, float x, float y, float z)
 {
   if (!objeto)
     return;
@@ -79,7 +150,20 @@ void abrePopupPicado(JanelaVisualizacao* janela, Objeto* objeto, float, float, f
   case Item::SEMENTE:
   case Item::RAIO:
   case Item::VOLUME:
+  case Item::POCO:
     abrePopupObjeto(janela, objeto, objeto->getTipo());
+    break;
+  case Item::FATIA:
+    PopupFatia::instancia()->mostraPopupObjeto(static_cast<Fatia*>(objeto), x, y, z);
+    break;
+  case Item::HORIZONTE:
+    PopupHorizonte::instancia()->mostraPopupObjeto(static_cast<Horizonte*>(objeto), x, y, z);
+    break;
+  case Item::FATIA_POLIGONAL:
+    PopupPoligonal::instancia()->mostraPopupObjeto(static_cast<Poligonal*>(objeto), x, y, z);
+    break;
+  case Item::PROBE:
+    PopupProbe::instancia()->mostraPopupObjeto(static_cast<Probe*>(objeto), x, y, z);
     break;
   case Item::SUPERFICIE:
     KelMessage("Tarn", SEM_SUPERFICIE);

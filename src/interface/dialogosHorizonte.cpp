@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 bool escolheArquivoHorizonte(const char* tipo, const char* titulo, const char* filtro, const char* valor,
-                             std::string* caminho)
+                             std::string* caminho, int posicao)
 {
   KelElement* dialogo = KelFileDialog();
   if (dialogo == nullptr)
@@ -23,7 +23,7 @@ bool escolheArquivoHorizonte(const char* tipo, const char* titulo, const char* f
     KelSetAttribute(dialogo, "VALUE", valor);
   }
   KelSetAttribute(dialogo, "FILTER", filtro);
-  KelPopup(dialogo, KEL_POS_CENTER, KEL_POS_CENTER);
+  KelPopup(dialogo, posicao, posicao);
   const char* estado = KelGetAttribute(dialogo, "STATUS");
   const char* escolhido = KelGetAttribute(dialogo, "VALUE");
   const bool cancelado = estado == nullptr || std::atoi(estado) == -1 || escolhido == nullptr;

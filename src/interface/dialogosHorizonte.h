@@ -9,9 +9,9 @@ class Horizonte;
 class Projeto;
 
 // The file dialog of the given type ("OPEN" or "SAVE"), title and filter, proposing valor when
-// it is not null; false when cancelled.
+// it is not null, shown at the toolkit position code (centred unless told); false when cancelled.
 bool escolheArquivoHorizonte(const char* tipo, const char* titulo, const char* filtro, const char* valor,
-                             std::string* caminho);
+                             std::string* caminho, int posicao = -1);
 // "Inline Crossline Z" (0) or "X Y Z" (1); -1 when cancelled.
 int escolheFormatoHorizonte();
 // True when the path does not exist yet or the user agrees to overwrite it.

@@ -1,4 +1,5 @@
 #include "interface/janela_visualizacao.h"
+#include "interface/luzDoOlho.h"
 
 #include "Aviso.h"
 #include "AvisoObjeto.h"
@@ -935,11 +936,7 @@ void JanelaVisualizacao::desenhaCena()
   glPushMatrix();
   glLoadIdentity();
   glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);
-  const GLfloat difusa[] = {0.9f, 0.9f, 0.9f, 1.0f}, ambiente[] = {0.1f, 0.1f, 0.1f, 1.0f};
-  glLightfv(GL_LIGHT1, GL_POSITION, luz);
-  glLightfv(GL_LIGHT1, GL_DIFFUSE, difusa);
-  glLightfv(GL_LIGHT1, GL_AMBIENT, ambiente);
-  glEnable(GL_LIGHT1);
+  ligaLuzDoOlho(luz);
   glPopMatrix();
 
   if (gridVisivel) {

@@ -8,6 +8,7 @@
 #include "kelcore.h"
 #include "kelctrl.h"
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -106,6 +107,19 @@ protected:
     ASSERT_NE(p, nullptr) << nome;
     keltest::savePng(p, nome);
     g_object_unref(p);
+  }
+
+  // The pixel (x, y from the top left) of a widget's window as the X server shows it, OpenGL
+  // views included (finish their drawing first); -1s when it cannot be read.
+  static std::array<int, 3> pixelDaJanela(GtkWidget* w, int x, int y)
+  {
+    GdkPixbuf* p = gdk_pixbuf_get_from_window(gtk_widget_get_window(w), x, y, 1, 1);
+    if (p == nullptr)
+      return {-1, -1, -1};
+    const guchar* px = gdk_pixbuf_get_pixels(p);
+    std::array<int, 3> c = {px[0], px[1], px[2]};
+    g_object_unref(p);
+    return c;
   }
 
   // Every element of a class under root, in tree order.

@@ -76,13 +76,7 @@ protected:
   static std::array<int, 3> pixel(JanelaLuz& j, int x, int y)
   {
     glFinish();
-    GdkPixbuf* p = gdk_pixbuf_get_from_window(gtk_widget_get_window(kelgtkWidget(j.getCanvas())), x, y, 1, 1);
-    if (p == nullptr)
-      return {-1, -1, -1};
-    const guchar* px = gdk_pixbuf_get_pixels(p);
-    std::array<int, 3> c = {px[0], px[1], px[2]};
-    g_object_unref(p);
-    return c;
+    return pixelDaJanela(kelgtkWidget(j.getCanvas()), x, y);
   }
   // The centre of the view.
   static int cx(JanelaLuz& j) { return gtk_widget_get_allocated_width(kelgtkWidget(j.getCanvas())) / 2; }

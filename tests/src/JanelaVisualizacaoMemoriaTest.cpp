@@ -13,14 +13,8 @@
 
 #include <memory>
 
-#define KEL_SUPRESSOES_EXTRAS \
-  "leak:libGLX_mesa.so\n" \
-  "leak:libGL.so\n" \
-  "leak:libGLX.so\n" \
-  "leak:libglapi.so\n" \
-  "leak:swrast_dri.so\n" \
-  "leak:libgallium\n" \
-  "leak:libLLVM\n"
+#include "SupressoesMesa.h"
+#define KEL_SUPRESSOES_EXTRAS KEL_SUPRESSOES_MESA
 #include "KelCtlLeakSuppressions.h"
 
 namespace {

@@ -197,8 +197,8 @@ TEST_F(ObjectBrowserTest, CliqueDireitoAbreOsPopups)
   EXPECT_EQ(PopupSemente::instancia()->getSemente(), s);
 
   KelElement* antes = PopupSemente::instancia()->getMenu();
-  for (const char* nome : {"Objetos", "Fatias", "Crossline", "Probes"})
-    EXPECT_EQ(cliqueDireito(objetos(), idDe(objetos(), nome)), KEL_RESULT_DEFAULT) << nome;
+  // The root has no popup.
+  EXPECT_EQ(cliqueDireito(objetos(), idDe(objetos(), "Objetos")), KEL_RESULT_DEFAULT);
   EXPECT_EQ(PopupSemente::instancia()->getMenu(), antes);
   EXPECT_EQ(keltest::pendingSteps().size(), 0u);
 }

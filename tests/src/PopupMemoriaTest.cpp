@@ -5,14 +5,9 @@
 // aside, and the named images and a control image the program keeps to its end), and the
 // address checks nothing used after it was deleted.
 #define CENA_VERIFICA_VAZAMENTOS
+#include "SupressoesMesa.h"
 #define KEL_SUPRESSOES_EXTRAS \
-  "leak:libGLX_mesa.so\n" \
-  "leak:libGL.so\n" \
-  "leak:libGLX.so\n" \
-  "leak:libglapi.so\n" \
-  "leak:swrast_dri.so\n" \
-  "leak:libgallium\n" \
-  "leak:libLLVM\n" \
+  KEL_SUPRESSOES_MESA \
   "leak:libglut\n" \
   "leak:criaImagens\n" \
   "leak:KelMatrixOpen\n"

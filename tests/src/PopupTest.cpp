@@ -496,7 +496,7 @@ TEST_F(PopupTest, TiposSemPopup)
     c.faz();
     EXPECT_EQ(titulo + "|" + texto, std::string("Tarn|") + c.mensagem);
   }
-  for (int tipo : {0, 1, 4, 5, 6, 8, 9, 11, 12, 13, 14, -1}) {
+  for (int tipo : {0, 14, -1}) {
     abrePopupLista(vista, tipo);
     abrePopupObjeto(vista, nullptr, tipo);
   }

@@ -1,0 +1,36 @@
+// The popups of 1D transfer functions, opened from the browser's "Dados" tab: the list popup
+// creates a table (its leaf shown at once) or loads one from a file; the object popup opens the
+// table in the 1D editor (a default table through a copy) or saves it to a file.
+#ifndef POPUPLUT1D_H
+#define POPUPLUT1D_H
+
+#include "interface/Popup.h"
+
+class Lut1D;
+
+class PopupLut1D : public Popup {
+public:
+  // Null until the popups have a context; then the single instance.
+  static PopupLut1D* instancia();
+
+  void mostraPopupLista();
+  void mostraPopupObjeto(Lut1D* lut);
+
+  void criar();
+  void carregar();
+  // The current table, or for a default table the copy the user agreed to, which becomes the
+  // current table, in the 1D editor.
+  void editar();
+  void salvar();
+
+  Lut1D* getLut() const { return lut; }
+
+private:
+  PopupLut1D();
+
+  Lut1D* lut;
+  static PopupLut1D* instanciaUnica;
+  friend class Popup;
+};
+
+#endif

@@ -1,0 +1,475 @@
+// The popups of transfer functions, slices, horizons, wells, polygonal slices and probes in a
+// project window on Xvfb: opened by real right clicks on the object browser's branches and
+// leaves (and, for picked objects, at a picked point), their entries chosen by real clicks, a
+// picture of every menu saved with its check marks.
+#include "ApoioCena.h"
+
+#include "ApoioDVPUmByte.h"
+#include "ApoioPassos.h"
+#include "ArquivoDVP.h"
+#include "Fatia.h"
+#include "Horizonte.h"
+#include "Lut1D.h"
+#include "Lut2D.h"
+#include "Poco.h"
+#include "Poligonal.h"
+#include "Probe.h"
+#include "Semente.h"
+#include "interface/JanelaLut1D.h"
+#include "interface/PopupArquivo.h"
+#include "interface/PopupCamada.h"
+#include "interface/PopupFatia.h"
+#include "interface/PopupHorizonte.h"
+#include "interface/PopupLut1D.h"
+#include "interface/PopupLut2D.h"
+#include "interface/PopupPoco.h"
+#include "interface/PopupPoligonal.h"
+#include "interface/PopupProbe.h"
+#include "interface/despachaPopup.h"
+#include "interface/objbrowser.h"
+#include "keltree.h"
+#include "keltreeint.h"
+#include "ScnKelView.h"
+
+#include <algorithm>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class PopupsObjetosTest : public CenaFixture {
+protected:
+  void SetUp() override
+  {
+    CenaFixture::SetUp();
+    abreProjeto();
+    vista->mostra();
+    showAndWait(vista->getDialogo());
+  }
+
+  // The id of the first node of the tree with the name, -1 when none.
+  static int idDe(KelElement* arvore, const std::string& nome)
+  {
+    for (int id = 0;; ++id) {
+      const char* n = KelGetAttribute(arvore, ("NAME" + std::to_string(id)).c_str());
+      if (!n)
+        return -1;
+      if (nome == n)
+        return id;
+    }
+  }
+
+  // A real right click on the picture of the node named so, its branches opened first.
+  void cliqueDireito(KelElement* arvore, const std::string& nome)
+  {
+    const int id = idDe(arvore, nome);
+    ASSERT_GE(id, 0) << nome;
+    // The tree's page of the browser on show.
+    KelElement* pagina = KelGetParent(arvore);
+    if (!KelGetName(pagina))
+      KelSetHandleName(arvore == dados() ? "teste_pagina_dados" : "teste_pagina_objetos", pagina);
+    KelSetAttribute(vista->getBrowser()->getAbas(), "VALUE", KelGetName(pagina));
+    settle();
+    KelTreeData* d = kelTreeData(arvore);
+    for (KelTreeNode* p = kelTreeParent(d, kelTreeNodeAt(d, id)); p; p = kelTreeParent(d, p))
+      KelSetAttribute(arvore, ("STATE" + std::to_string(kelTreeIdOf(d, p))).c_str(), "EXPANDED");
+    drain();
+    kelTreeComputeShown(d);
+    const KelTreeView v = kelTreeViewOf(d);
+    int y = v.top;
+    for (KelTreeNode* n = d->first; n; n = n->next) {
+      if (!n->shown)
+        continue;
+      y -= 18;
+      if (kelTreeIdOf(d, n) == id) {
+        keltest::click(kelgtkWidget(arvore), v.x0 + 20 * n->depth + 8, d->height - (y + 8), 0, 3);
+        drain();
+        return;
+      }
+    }
+    ADD_FAILURE() << "node not shown: " << nome;
+  }
+
+  // When the popup's menu is on screen: its description noted, its picture saved, then the entry
+  // of the path ("Visualização/Altura") clicked, or the menu dismissed for an empty path.
+  static Passo escolhe(Popup* (*popup)(), const std::string& caminho, std::string* descricao, const char* foto)
+  {
+    auto etapa = std::make_shared<int>(0);
+    return {"menu " + caminho, [=]() {
+              Popup* p = popup();
+              GtkWidget* w = p && p->getMenu() ? kelgtkWidget(p->getMenu()) : nullptr;
+              if (!w || !gtk_widget_get_mapped(w))
+                return false;
+              if (*etapa == 0) {
+                *descricao = descreveMenu(p->getMenu());
+                if (foto) {
+                  GdkPixbuf* px = keltest::grabWidget(gtk_widget_get_toplevel(w));
+                  keltest::savePng(px, foto);
+                  g_object_unref(px);
+                }
+                *etapa = 1;
+              }
+              if (caminho.empty()) {
+                gtk_menu_shell_deactivate(GTK_MENU_SHELL(w));
+                return true;
+              }
+              // A submenu's entry opens it first; then the entry is clicked.
+              const size_t barra = caminho.find('/');
+              KelElement* alvo = entrada(p->getMenu(), caminho.substr(barra == std::string::npos ? 0 : barra + 1));
+              if (barra != std::string::npos) {
+                KelElement* sub = nullptr;
+                for (KelElement* c = p->getMenu()->firstChild; c; c = c->nextSibling)
+                  if (str(KelGetAttribute(c, "TITLE")) == caminho.substr(0, barra))
+                    sub = c;
+                GtkWidget* ws = sub ? kelgtkWidget(sub) : nullptr;
+                GtkWidget* wa = alvo ? kelgtkWidget(alvo) : nullptr;
+                if (!ws)
+                  return false;
+                if (!wa || !gtk_widget_get_mapped(wa)) {
+                  if (*etapa == 1) {
+                    // The submenu's entry selected and opened with the Right key.
+                    gtk_menu_shell_select_item(GTK_MENU_SHELL(w), ws);
+                    keltest::key(gtk_widget_get_toplevel(w), GDK_KEY_Right);
+                    *etapa = 2;
+                  }
+                  return false;
+                }
+              }
+              GtkWidget* wi = alvo ? kelgtkWidget(alvo) : nullptr;
+              if (!wi || !gtk_widget_get_mapped(wi))
+                return false;
+              // The click comes from a source of its own, so that the steps of the dialogs the
+              // entry opens are waiting when it runs.
+              keltest::answerLater("clique " + caminho, [wi]() {
+                const int l = gtk_widget_get_allocated_width(wi), a = gtk_widget_get_allocated_height(wi);
+                passaTempo();
+                keltest::button(wi, GDK_BUTTON_PRESS, 1, l / 2, a / 2);
+                keltest::button(wi, GDK_BUTTON_RELEASE, 1, l / 2, a / 2, GDK_BUTTON1_MASK);
+                return true;
+              });
+              return true;
+            }};
+  }
+
+  // A menu takes no release in the first half second after the click that opened it: the events'
+  // clock is moved past it, as a user's hand would be.
+  static void passaTempo()
+  {
+    for (int i = 0; i < 60; ++i)
+      keltest::nextTime();
+  }
+
+  KelElement* dados() { return vista->getBrowser()->getArvoreDados(); }
+  KelElement* objetos() { return vista->getBrowser()->getArvoreObjetos(); }
+  int numeroDeNos(KelElement* arvore) { return kelTreeCount(kelTreeData(arvore)); }
+};
+
+Popup* lut1D()
+{
+  return PopupLut1D::instancia();
+}
+Popup* lut2D()
+{
+  return PopupLut2D::instancia();
+}
+Popup* fatia()
+{
+  return PopupFatia::instancia();
+}
+Popup* horizonte()
+{
+  return PopupHorizonte::instancia();
+}
+Popup* poco()
+{
+  return PopupPoco::instancia();
+}
+Popup* poligonal()
+{
+  return PopupPoligonal::instancia();
+}
+Popup* probe()
+{
+  return PopupProbe::instancia();
+}
+Popup* arquivo()
+{
+  return PopupArquivo::instancia();
+}
+Popup* camada()
+{
+  return PopupCamada::instancia();
+}
+
+} // namespace
+
+// Tables from the "Dados" tab: a 1D table created there shows its leaf at once, a 2D one does not;
+// a default table is edited through a named copy, which the editor opens.
+TEST_F(PopupsObjetosTest, TabelasPeloNavegador)
+{
+  std::string menu;
+  std::vector<std::string> form;
+  const int nos = numeroDeNos(dados());
+  encadeia({escolhe(lut1D, "Criar", &menu, "popup_lut1d_lista.png"), formulario({"criada"}, &form, nullptr)});
+  cliqueDireito(dados(), "Luts 1D");
+  EXPECT_EQ(menu, "Criar|Carregar");
+  ASSERT_EQ(projeto->getLuts1D()->getNumero(), 11);
+  EXPECT_GE(idDe(dados(), "criada"), 0) << "the leaf is shown at once";
+  EXPECT_EQ(numeroDeNos(dados()), nos + 1);
+
+  encadeia({escolhe(lut2D, "Criar", &menu, "popup_lut2d_lista.png"), formulario({"plano"}, &form, nullptr)});
+  cliqueDireito(dados(), "Luts 2D");
+  EXPECT_EQ(menu, "Criar|Carregar");
+  EXPECT_EQ(projeto->getLuts2D()->getNumero(), 1);
+  EXPECT_EQ(idDe(dados(), "plano"), -1) << "the browser is not told";
+
+  // The third default table: " Não " adds nothing and opens no editor.
+  const std::string padrao = projeto->getLuts1D()->get(2)->getNome();
+  std::vector<std::string> alarme;
+  encadeia({escolhe(lut1D, "Editar", &menu, "popup_lut1d_objeto.png"), ComandoFixture::alarme(2, &alarme, nullptr)});
+  cliqueDireito(dados(), padrao);
+  EXPECT_EQ(menu, "Editar|Salvar");
+  EXPECT_EQ(alarme[1], "Esta Lut é padrão e não pode ser editada.");
+  EXPECT_EQ(projeto->getLuts1D()->getNumero(), 11);
+  JanelaLut1D* editor = dynamic_cast<JanelaLut1D*>(vista->getJanelaLut1D());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->getLut1D(), nullptr);
+
+  // " Sim " and a name: the copy is added and edited, not the default table.
+  encadeia({escolhe(lut1D, "Editar", &menu, nullptr), ComandoFixture::alarme(1, &alarme, nullptr),
+            formulario({"minha"}, &form, nullptr)});
+  cliqueDireito(dados(), padrao);
+  ASSERT_EQ(projeto->getLuts1D()->getNumero(), 12);
+  Lut1D* copia = static_cast<Lut1D*>(projeto->getLuts1D()->get(11));
+  EXPECT_STREQ(copia->getNome(), "minha");
+  EXPECT_EQ(editor->getLut1D(), copia);
+  EXPECT_EQ(static_cast<PopupLut1D*>(lut1D())->getLut(), copia);
+  editor->esconde();
+}
+
+// Slices: nine entries in the browser's popup, eleven when picked; the seed lands at the picked
+// point placed on the nearest grid lines.
+TEST_F(PopupsObjetosTest, FatiaPeloNavegadorEPicada)
+{
+  VolumeUChar* v = criaVolume("v", gridProjeto());
+  vista->tornaCorrente();
+  Fatia* f = new Fatia(v, projeto->getLut1DPadrao(), Fatia::INLINE, 120);
+  f->setNome("fatia");
+  projeto->adicionaFatia(f);
+  anuncia(f);
+  std::string menu;
+  encadeia({escolhe(fatia, "", &menu, "popup_fatia_objeto.png")});
+  cliqueDireito(objetos(), "fatia");
+  const std::string luts = menu.substr(0, menu.find('}') + 1);
+  EXPECT_EQ(menu, luts + "|Renomear|Remover|Propriedades|Animar|Comparar|-|Visível*|Mostrar Grade");
+  EXPECT_EQ(std::count(menu.begin() + static_cast<long>(luts.size()), menu.end(), '|'), 8) << "nine entries";
+
+  std::string lista;
+  encadeia({escolhe(fatia, "", &lista, "popup_fatia_lista.png")});
+  cliqueDireito(objetos(), "Fatias");
+  EXPECT_EQ(lista, "Criar");
+
+  encadeia({escolhe(fatia, "Adicionar Semente", &menu, "popup_fatia_picada.png")});
+  abrePopupPicado(vista, f, 8.0f, 120.7f, 45.9f);
+  EXPECT_EQ(menu, luts + "|Renomear|Remover|Propriedades|Animar|Comparar|-|Visível*|Mostrar Grade|-|Adicionar Semente");
+  ASSERT_EQ(projeto->getSementes()->getNumero(), 1);
+  int il, xl;
+  float t;
+  static_cast<Semente*>(projeto->getSementes()->get(0))->getPosicao(&il, &xl, &t);
+  EXPECT_EQ((std::vector<int>{il, xl}), (std::vector<int>{46, 121}));
+  EXPECT_FLOAT_EQ(t, 8.0f);
+}
+
+// Horizons: the display modes marked (the picked popup offers only "Valor" and "Altura"),
+// "Altura" switching the mode with a redraw, "Editar" without a volume refused with a message.
+TEST_F(PopupsObjetosTest, HorizonteModosEEdicao)
+{
+  Horizonte* h = new Horizonte();
+  h->setNome("topo");
+  h->setVisualizacao(3);
+  projeto->adicionaHorizonte(h);
+  anuncia(h);
+  const std::string inicio = "Volume{}|Luts 1D{";
+  std::string menu;
+  encadeia({escolhe(horizonte, "", &menu, "popup_horizonte_objeto.png")});
+  cliqueDireito(objetos(), "topo");
+  EXPECT_NE(menu.find("|Renomear|Remover|Propriedades|Editar|Compor|Visualização{Valor|Altura|Correlação|Semente*}|"
+                      "Salvar|Exportar|-|Visível*|Mostrar Grade"),
+            std::string::npos)
+      << menu;
+
+  encadeia({escolhe(horizonte, "", &menu, "popup_horizonte_picado.png")});
+  abrePopupPicado(vista, h, 100.0f, 20.0f, 150.0f);
+  EXPECT_NE(menu.find("|Visualização{Valor|Altura}|"), std::string::npos) << menu;
+  EXPECT_NE(menu.find("|Mostrar Grade|-|Adicionar Semente"), std::string::npos) << menu;
+
+  std::string lista;
+  encadeia({escolhe(horizonte, "", &lista, "popup_horizonte_lista.png")});
+  cliqueDireito(objetos(), "Horizontes");
+  EXPECT_EQ(lista, "Rastrear|Carregar|Importar");
+
+  // "Correlação" changes nothing; "Altura" sets mode 1 and asks for a redraw.
+  h->setVisualizacao(0);
+  encadeia({escolhe(horizonte, "Visualização/Correlação", &menu, nullptr)});
+  cliqueDireito(objetos(), "topo");
+  EXPECT_EQ(h->getVisualizacao(), 0);
+  for (int n = 0; n < 100 && scnIdleRedraw() != KEL_RESULT_WAIT; ++n) {
+  }
+  encadeia({escolhe(horizonte, "Visualização/Altura", &menu, nullptr)});
+  cliqueDireito(objetos(), "topo");
+  EXPECT_EQ(h->getVisualizacao(), 1);
+  EXPECT_NE(scnIdleRedraw(), KEL_RESULT_WAIT) << "a redraw was asked for";
+
+  std::string titulo, texto;
+  encadeia({escolhe(horizonte, "Editar", &menu, nullptr), caixa(&titulo, &texto, nullptr)});
+  cliqueDireito(objetos(), "topo");
+  EXPECT_EQ(titulo, "Horizonte");
+  EXPECT_EQ(texto, "Ainda não há suporte para a edição de horizontes sem volume associado");
+}
+
+// Wells have "Mostrar Grade" and no "Visível", and their unfinished items say so.
+TEST_F(PopupsObjetosTest, PocoSemVisivel)
+{
+  Poco* p = new Poco();
+  p->setNome("poco1");
+  projeto->adicionaPoco(p);
+  anuncia(p);
+  std::string menu, titulo, texto;
+  encadeia({escolhe(poco, "Propriedades", &menu, "popup_poco_objeto.png"), caixa(&titulo, &texto, nullptr)});
+  cliqueDireito(objetos(), "poco1");
+  EXPECT_EQ(menu, "Renomear|Remover|Propriedades|Cor|Atualizar|-|Associar Las|-|Mostrar Grade");
+  EXPECT_EQ(titulo, "Poço");
+  EXPECT_EQ(texto, "O Botão de Menu para Propriedades de Poço\nainda não está disponível");
+  std::string lista;
+  encadeia({escolhe(poco, "", &lista, "popup_poco_lista.png")});
+  cliqueDireito(objetos(), "Poços");
+  EXPECT_EQ(lista, "Trajetória|Trajetória GM");
+}
+
+// Picked at crossline 120.7, inline 45.9: the probe's seed goes to 120 / 45 (truncated), the
+// polygonal slice's to 121 / 46 (rounded).
+TEST_F(PopupsObjetosTest, SementeDeProbeEPoligonal)
+{
+  VolumeUChar* v = criaVolume("v", gridProjeto());
+  vista->tornaCorrente();
+  Probe* pr = new Probe(v, projeto->getLut1DPadrao(), 120, 140, 20, 30, 10, 20);
+  pr->setNome("probe1");
+  projeto->adicionaProbe(pr);
+  anuncia(pr);
+  Poligonal* pol = vista->criaPoligonal(v, "pol");
+  std::string menu;
+  encadeia({escolhe(probe, "Adicionar Semente", &menu, "popup_probe_picado.png")});
+  abrePopupPicado(vista, pr, 8.0f, 120.7f, 45.9f);
+  EXPECT_NE(menu.find("|Renomear|Remover|Propriedades|Maximizar|-|Visível*|Mostrar Grade|-|Adicionar Semente"),
+            std::string::npos)
+      << menu;
+  EXPECT_EQ(menu.rfind("Luts 1D{", 0), 0u) << "the probe's tables come before its volume";
+  encadeia({escolhe(poligonal, "Adicionar Semente", &menu, "popup_poligonal_picado.png")});
+  abrePopupPicado(vista, pol, 8.0f, 120.7f, 45.9f);
+  EXPECT_EQ(menu.rfind("Volume{", 0), 0u) << "the polygonal slice's volume comes before its tables";
+  ASSERT_EQ(projeto->getSementes()->getNumero(), 2);
+  int il, xl;
+  float t;
+  static_cast<Semente*>(projeto->getSementes()->get(0))->getPosicao(&il, &xl, &t);
+  EXPECT_EQ((std::vector<int>{xl, il}), (std::vector<int>{120, 45}));
+  static_cast<Semente*>(projeto->getSementes()->get(1))->getPosicao(&il, &xl, &t);
+  EXPECT_EQ((std::vector<int>{xl, il}), (std::vector<int>{121, 46}));
+
+  // From the browser there is no seed item.
+  encadeia({escolhe(probe, "", &menu, "popup_probe_objeto.png")});
+  cliqueDireito(objetos(), "probe1");
+  EXPECT_EQ(menu.find("Adicionar Semente"), std::string::npos);
+}
+
+// "Criar de Sementes": the seeds chooser's title, seeds on the volume's first inline accepted;
+// none chosen refused with a message.
+TEST_F(PopupsObjetosTest, PoligonalDeSementes)
+{
+  criaVolume("v", gridProjeto());
+  for (int xl : {12, 30, 45}) {
+    Semente* s = new Semente(100, xl, 8.0f);
+    projeto->adicionaSemente(s);
+    anuncia(s);
+  }
+  std::string menu, titulo, nomeVolume;
+  std::vector<std::string> form;
+  RespostaDeLista volumes, sementes;
+  std::string tituloSementes;
+  Passo marcaTodas = {"sementes", [&]() {
+                        KelElement* d = keltest::shownPopup();
+                        if (!d || str(KelGetAttribute(d, "TITLE")) != "Selecionar Sementes (inline, crossline, tempo)")
+                          return false;
+                        tituloSementes = str(KelGetAttribute(d, "TITLE"));
+                        KelElement* l = keltest::findOfClass(d, KEL_CLASS_LIST);
+                        KelSetAttribute(l, "VALUE", "+++");
+                        fotografa(d, "popup_poligonal_sementes.png");
+                        clicaBotao(KelGetHandle("KelListOkButton"));
+                        return true;
+                      }};
+  encadeia({escolhe(poligonal, "Criar de Sementes", &menu, "popup_poligonal_lista.png"),
+            lista(&titulo, true, nullptr), formulario({}, &form, nullptr), marcaTodas});
+  cliqueDireito(objetos(), "Poligonais");
+  EXPECT_EQ(menu, "Criar|Criar de Sementes");
+  EXPECT_EQ(titulo, "Poligonal -- Selecionar Volume");
+  EXPECT_EQ(tituloSementes, "Selecionar Sementes (inline, crossline, tempo)");
+  ASSERT_EQ(projeto->getPoligonais()->getNumero(), 1);
+  Poligonal* p = static_cast<Poligonal*>(projeto->getPoligonais()->get(0));
+  EXPECT_STREQ(p->getNome(), "v_");
+  EXPECT_EQ(p->getNumeroPontos(), 3);
+
+  // No seed chosen: the refusal, nothing added.
+  std::string texto;
+  Passo nenhuma = {"nenhuma", [&]() {
+                     KelElement* d = keltest::shownPopup();
+                     if (!d || str(KelGetAttribute(d, "TITLE")) != "Selecionar Sementes (inline, crossline, tempo)")
+                       return false;
+                     clicaBotao(KelGetHandle("KelListOkButton"));
+                     return true;
+                   }};
+  encadeia({escolhe(poligonal, "Criar de Sementes", &menu, nullptr), lista(&titulo, true, nullptr),
+            formulario({}, &form, nullptr), nenhuma, caixa(&titulo, &texto, nullptr)});
+  cliqueDireito(objetos(), "Poligonais");
+  EXPECT_EQ(titulo, "Fatia Poligonal");
+  EXPECT_EQ(texto, "Não foram selecionadas sementes, a poligonal não foi criada!");
+  EXPECT_EQ(projeto->getPoligonais()->getNumero(), 1);
+}
+
+// Volume files from the "Dados" tab: "Quantizar" greyed for a one-byte file, "Remover" taking the
+// file out of the project, its list and the browser without a message; the layers' own entries
+// do nothing.
+TEST_F(PopupsObjetosTest, ArquivoECamada)
+{
+  const std::string caminho = escreveDVPUmByte(diretorio + "/um_byte.dvp", GridVolumetrico(100, 110, 2, 10, 14, 1, 0.0f, 40.0f, 4.0f));
+  ArquivoDVP* dvp = new ArquivoDVP(caminho.c_str());
+  dvp->setNome(caminho.c_str());
+  projeto->adicionaArquivo(dvp);
+  janela->atualizaAbaProjeto();
+  std::string menu;
+  encadeia({escolhe(arquivo, "", &menu, "popup_arquivo_lista.png")});
+  cliqueDireito(dados(), "Arquivos");
+  EXPECT_EQ(menu, "Associar");
+
+  encadeia({escolhe(arquivo, "", &menu, "popup_arquivo_objeto.png")});
+  cliqueDireito(dados(), caminho);
+  EXPECT_EQ(menu.substr(0, 30), "Remover|Propriedades|Atributo{") << menu;
+  EXPECT_EQ(menu.substr(menu.size() - 10), "|Quantizar");
+  KelElement* quantizar = entrada(arquivo()->getMenu(), "Quantizar");
+  ASSERT_NE(quantizar, nullptr);
+  EXPECT_EQ(str(KelGetAttribute(quantizar, "ACTIVE")), "NO");
+
+  encadeia({escolhe(arquivo, "Remover", &menu, nullptr)});
+  cliqueDireito(dados(), caminho);
+  EXPECT_EQ(projeto->getArquivos()->getNumero(), 0);
+  EXPECT_EQ(idDe(dados(), caminho), -1);
+  EXPECT_EQ(keltest::shownWindowOfType(GTK_TYPE_MESSAGE_DIALOG), nullptr);
+
+  // Layers: a list popup and an object popup whose own entries change nothing.
+  encadeia({escolhe(camada, "Carregar", &menu, "popup_camada_lista.png")});
+  abrePopupLista(vista, Item::CAMADA);
+  EXPECT_EQ(menu, "Carregar");
+  encadeia({escolhe(camada, "Tabela de Cores", &menu, "popup_camada_objeto.png")});
+  abrePopupObjeto(vista, nullptr, Item::CAMADA);
+  EXPECT_EQ(menu.substr(menu.find('}') + 1), "|Tabela de Cores|-|Visível|Mostrar Grade");
+  EXPECT_EQ(projeto->getArquivos()->getNumero(), 0);
+}
