@@ -34,6 +34,9 @@ public:
   // "Atualizar": the owner hears of the edits.
   int atualizar();
 
+  // The owner is going away: from now on nothing reports to it, not even the destructor.
+  void soltaDono() { dono = nullptr; }
+
   Horizonte* getHorizonte() const { return horizonte; }
   CanvasEdHorizonte* getCanvas() const { return canvas; }
   KelElement* getDialogo() const { return dialogo; }

@@ -176,6 +176,8 @@ JanelaProjeto::JanelaProjeto()
 
 JanelaProjeto::~JanelaProjeto()
 {
+  // The editors still open first: their canvases hold the project's horizons.
+  fechaEditoresHorizonte();
   liberaFiltros();
   liberaExecucoes();
   KelDestroy(menu);
@@ -1271,7 +1273,7 @@ bool JanelaProjeto::fecharProjeto()
   }
   if (JanelaVV* vv = dynamic_cast<JanelaVV*>(janelaVV))
     vv->setVolume(nullptr, 1);
-  editoresHorizonte.limpa();
+  fechaEditoresHorizonte();
   delete projeto;
   projeto = nullptr;
   lut1DCorrente = nullptr;

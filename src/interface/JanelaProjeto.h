@@ -163,6 +163,9 @@ public:
   // (a step below 1 is 1); the display mode from the radio.
   void propriedadesHorizonte();
   void editarHorizonte();
+  // A new editor window on the horizon, listed and shown; the page's "Edição" and the horizon
+  // popup's "Editar" open it here. Null without a project or when it could not be made.
+  JanelaEdHorizonte* abreEditorHorizonte(Horizonte* horizonte);
   void incrementoHorizonte(KelElement* campo, int valor);
   void visualizacaoHorizonte();
   // The horizon display radio set from a mode: 0 "valor", 1 "altura"; others change nothing.
@@ -264,6 +267,10 @@ public:
   Lista* getPrototiposFiltro() { return &prototiposFiltro; }
 
 protected:
+  // Every listed horizon editor hidden and deleted, the list emptied: the horizons they edit go
+  // with the project, and none of them calls back into this window.
+  void fechaEditoresHorizonte();
+
   void criaDialogo();
   KelElement* criaMenu();
   KelElement* criaAbaProjeto();

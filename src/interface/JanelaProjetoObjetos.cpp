@@ -379,15 +379,34 @@ void JanelaProjeto::propriedadesHorizonte()
 
 void JanelaProjeto::editarHorizonte()
 {
-  Horizonte* horizonte = selecionado<Horizonte>(listaHorizontes, &Projeto::getHorizontes);
-  if (!horizonte)
-    return;
+  if (Horizonte* horizonte = selecionado<Horizonte>(listaHorizontes, &Projeto::getHorizontes))
+    abreEditorHorizonte(horizonte);
+}
+
+JanelaEdHorizonte* JanelaProjeto::abreEditorHorizonte(Horizonte* horizonte)
+{
+  if (!projeto || !horizonte)
+    return nullptr;
   // Every call opens one more editor; each takes itself out of the list when deleted.
   JanelaEdHorizonte* editor = new (std::nothrow) JanelaEdHorizonte(horizonte, this, projeto);
   if (!editor)
-    return;
+    return nullptr;
   editoresHorizonte.adiciona(editor);
   editor->mostra();
+  return editor;
+}
+
+void JanelaProjeto::fechaEditoresHorizonte()
+{
+  // Back to front, each one hidden and then deleted; the editor no longer reports to this
+  // window, which may itself be going away.
+  for (int i = editoresHorizonte.getNumero() - 1; i >= 0; --i) {
+    JanelaEdHorizonte* editor = static_cast<JanelaEdHorizonte*>(editoresHorizonte.get(i));
+    editoresHorizonte.removeIndice(i);
+    editor->soltaDono();
+    editor->esconde();
+    delete editor;
+  }
 }
 
 int JanelaProjeto::passoDoCampo(KelElement* campo, KelElement* editado, int valor)

@@ -9,6 +9,7 @@
 #include "Horizonte.h"
 #include "Item.h"
 #include "VolumeUChar.h"
+#include "interface/JanelaProjeto.h"
 #include "interface/janela_visualizacao.h"
 
 #include <cstring>
@@ -123,7 +124,8 @@ void PopupHorizonte::editar()
     KelMessage("Horizonte", "Ainda não há suporte para a edição de horizontes sem volume associado");
     return;
   }
-  // The editor window itself is opened by the horizon-editing work.
+  if (JanelaProjeto* janela = getJanelaProjeto())
+    janela->abreEditorHorizonte(horizonte);
 }
 
 void PopupHorizonte::compor()

@@ -39,6 +39,7 @@ class JanelaProjetoDeCena : public JanelaProjeto {
 public:
   using JanelaProjeto::atualizaAbaProjeto;
   using JanelaProjeto::corSemente;
+  using JanelaProjeto::editoresHorizonte;
   using JanelaProjeto::instalaProjeto;
   using JanelaProjeto::listaRaios;
   using JanelaProjeto::listaSementes;

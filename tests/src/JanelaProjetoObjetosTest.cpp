@@ -187,6 +187,20 @@ protected:
     keltest::endPendingSteps();
   }
 
+  // The toolkit's windows of the title (only those on screen when visiveis).
+  static int janelasDeTitulo(const std::string& titulo, bool visiveis = false)
+  {
+    int n = 0;
+    GList* tops = gtk_window_list_toplevels();
+    for (GList* l = tops; l; l = l->next) {
+      const char* t = gtk_window_get_title(GTK_WINDOW(l->data));
+      if (t && titulo == t && (!visiveis || gtk_widget_get_visible(GTK_WIDGET(l->data))))
+        ++n;
+    }
+    g_list_free(tops);
+    return n;
+  }
+
   // The page's button of the title.
   KelElement* botaoDe(KelElement* aba, const std::string& titulo)
   {
@@ -377,6 +391,7 @@ TEST_F(JanelaProjetoObjetosTest, HorizontesPassosModoEEditores)
     ASSERT_NE(editores[i], nullptr);
     EXPECT_EQ(editores[i]->getHorizonte(), h);
   }
+  EXPECT_EQ(janelasDeTitulo("Janela de Edição de Horizontes -> topo", true), 2);
   EXPECT_NE(editores[0], editores[1]);
   // A closed editor takes itself out of the list.
   delete editores[0];
@@ -384,6 +399,48 @@ TEST_F(JanelaProjetoObjetosTest, HorizontesPassosModoEEditores)
   EXPECT_EQ(janela->editoresHorizonte.get(0), editores[1]);
   delete editores[1];
   EXPECT_EQ(janela->editoresHorizonte.getNumero(), 0);
+}
+
+// Horizon editors opened from the page go when the project closes (hidden, then deleted: the
+// horizon they edit goes with the project) and when the project window itself goes while they
+// are open, the one hidden by its close box included; none calls back into a deleted window.
+TEST_F(JanelaProjetoObjetosTest, EditoresDeHorizonteSaemComOProjetoEComAJanela)
+{
+  const std::string titulo = "Janela de Edição de Horizontes -> base";
+  auto abreDois = [&](Projeto* p) {
+    Horizonte* h = new Horizonte();
+    h->setNome("base");
+    ASSERT_TRUE(h->setGrid(gridPadrao()));
+    h->setVolume(volume);
+    p->adicionaHorizonte(h);
+    janela->atualizaListas();
+    pagina(janela->abaHorizontes);
+    seleciona(janela->listaHorizontes, 0);
+    clique(botaoDe(janela->abaHorizontes, "Edição"));
+    clique(botaoDe(janela->abaHorizontes, "Edição"));
+    ASSERT_EQ(janela->editoresHorizonte.getNumero(), 2);
+    EXPECT_EQ(janelasDeTitulo(titulo, true), 2);
+    // The close box only hides: the editor stays listed.
+    auto* primeiro = static_cast<JanelaEdHorizonte*>(janela->editoresHorizonte.get(0));
+    keltest::closeBox(kelgtkWidget(primeiro->getDialogo()));
+    settle();
+    EXPECT_EQ(janelasDeTitulo(titulo, true), 1);
+    EXPECT_EQ(janelasDeTitulo(titulo), 2);
+    EXPECT_EQ(janela->editoresHorizonte.getNumero(), 2);
+  };
+
+  abreDois(instala());
+  roteiro({alarme("Projeto", 1)});
+  ASSERT_TRUE(janela->fecharProjeto());
+  keltest::endPendingSteps();
+  settle();
+  EXPECT_EQ(janela->editoresHorizonte.getNumero(), 0);
+  EXPECT_EQ(janelasDeTitulo(titulo), 0);
+
+  abreDois(instala());
+  janela.reset();
+  settle();
+  EXPECT_EQ(janelasDeTitulo(titulo), 0);
 }
 
 // The Fatias page: "+" and "-" and the arrow keys on them step the selected slice by the step

@@ -15,6 +15,7 @@
 #include "Poligonal.h"
 #include "Probe.h"
 #include "Semente.h"
+#include "interface/JanelaEdHorizonte.h"
 #include "interface/JanelaLut1D.h"
 #include "interface/PopupArquivo.h"
 #include "interface/PopupCamada.h"
@@ -326,6 +327,32 @@ TEST_F(PopupsObjetosTest, HorizonteModosEEdicao)
   cliqueDireito(objetos(), "topo");
   EXPECT_EQ(titulo, "Horizonte");
   EXPECT_EQ(texto, "Ainda não há suporte para a edição de horizontes sem volume associado");
+}
+
+// "Editar" on a horizon over a volume opens one more editor window each time, on screen with the
+// horizon's name in its title and listed by the project window, which releases them when it goes.
+TEST_F(PopupsObjetosTest, HorizonteEditadoPeloNavegador)
+{
+  VolumeUChar* v = criaVolume("sismica", gridProjeto());
+  Horizonte* h = new Horizonte();
+  h->setNome("topo");
+  ASSERT_TRUE(h->setGrid(gridProjeto()));
+  h->setVolume(v);
+  projeto->adicionaHorizonte(h);
+  anuncia(h);
+  std::string menu;
+  for (int vez = 1; vez <= 2; ++vez) {
+    encadeia({escolhe(horizonte, "Editar", &menu, nullptr)});
+    cliqueDireito(objetos(), "topo");
+    settle();
+    ASSERT_EQ(janela->editoresHorizonte.getNumero(), vez);
+    auto* editor = dynamic_cast<JanelaEdHorizonte*>(janela->editoresHorizonte.get(vez - 1));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->getHorizonte(), h);
+    EXPECT_EQ(str(KelGetAttribute(editor->getDialogo(), "TITLE")), "Janela de Edição de Horizontes -> topo");
+    EXPECT_TRUE(gtk_widget_get_visible(kelgtkWidget(editor->getDialogo())));
+  }
+  EXPECT_NE(janela->editoresHorizonte.get(0), janela->editoresHorizonte.get(1));
 }
 
 // Wells have "Mostrar Grade" and no "Visível", and their unfinished items say so.
