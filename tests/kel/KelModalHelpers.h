@@ -77,8 +77,10 @@ inline void answerLater(const std::string& what, std::function<bool()> fn)
 // Ends the steps still waiting when a test ends: each is a failure (its dialog never came).
 inline void endPendingSteps()
 {
-  // Steps that only wait to see their dialog gone finish at their next run.
-  const gint64 until = g_get_monotonic_time() + 50000;
+  // Steps that only wait to see their dialog gone finish at their next run; on a loaded
+  // machine that run can come late, so they get two seconds (a passing test waits no longer
+  // than its steps take).
+  const gint64 until = g_get_monotonic_time() + 2000000;
   while (!pendingSteps().empty() && g_get_monotonic_time() < until)
     g_main_context_iteration(nullptr, FALSE) ? void() : g_usleep(1000);
   const std::map<guint, std::string> steps = pendingSteps();

@@ -88,6 +88,28 @@ bool responde(const std::string& titulo, const std::string& teclas)
   return true;
 }
 
+// As responde, for keys that close the window: on a loaded X server a key can reach a dialog
+// before it takes keys, so they are pressed again until the window has gone. False when it
+// never came or never went.
+bool respondeEFecha(const std::string& titulo, const std::string& teclas)
+{
+  const std::string id = janela(titulo, 10);
+  if (id.empty())
+    return false;
+  for (int tentativa = 0; tentativa < 5; ++tentativa) {
+    espera(300 + 200 * tentativa);
+    xdo("windowfocus --sync " + id);
+    espera(100);
+    xdo("key " + teclas);
+    for (int k = 0; k < 20; ++k) {
+      espera(100);
+      if (saidaDe("xdotool search --onlyvisible --name '^" + titulo + "$'").find(id) == std::string::npos)
+        return true;
+    }
+  }
+  return false;
+}
+
 void clica(const Geometria& g, int x, int y, int botao = 1)
 {
   xdo("mousemove --sync " + std::to_string(g.x + x) + " " + std::to_string(g.y + y) + " click " +
@@ -289,8 +311,8 @@ TEST_F(ProgramaBrowserTest, CarregaVolumePeloBrowserERemove)
   xdo("type --delay 25 '" + pasta + "'");
   clica(gn, m.okX, m.okY);
   // The grid and corner forms, as the file gives them.
-  ASSERT_TRUE(responde("Grid do projeto", "Return"));
-  ASSERT_TRUE(responde("Posicionamento do Grid", "Return"));
+  ASSERT_TRUE(respondeEFecha("Grid do projeto", "Return"));
+  ASSERT_TRUE(respondeEFecha("Posicionamento do Grid", "Return"));
   espera(1500);
 
   const Geometria gv = geometria(idVista);
@@ -309,7 +331,7 @@ TEST_F(ProgramaBrowserTest, CarregaVolumePeloBrowserERemove)
   clica(gv, m.arvoreX + 45, linhaVolumes, 3);
   espera(500);
   xdo("key Down Return");
-  ASSERT_TRUE(responde("Arquivo", "Return")) << "the file list never came"; // the only one-byte file
+  ASSERT_TRUE(respondeEFecha("Arquivo", "Return")) << "the file list never came or stayed"; // the only one-byte file
   const std::string idSub = janela("Definicao do Grid do Volume");
   if (idSub.empty())
     std::system("import -window root " TARN_TEST_OUTPUT "/programa_browser_falha.png");
