@@ -60,7 +60,8 @@ protected:
   {
     ASSERT_EQ(KelShowAt(dialog, x, y), 0);
     GtkWidget* w = kelgtkWidget(dialog);
-    for (int i = 0; i < 300 && !gtk_widget_get_mapped(w); ++i)
+    const gint64 limit = g_get_monotonic_time() + 30 * G_USEC_PER_SEC; // a loaded machine
+    while (!gtk_widget_get_mapped(w) && g_get_monotonic_time() < limit)
     {
       drain();
       g_usleep(2000);

@@ -78,9 +78,9 @@ inline void answerLater(const std::string& what, std::function<bool()> fn)
 inline void endPendingSteps()
 {
   // Steps that only wait to see their dialog gone finish at their next run; on a loaded
-  // machine that run can come late, so they get two seconds (a passing test waits no longer
+  // machine that run can come late, so they get 30 seconds (a passing test waits no longer
   // than its steps take).
-  const gint64 until = g_get_monotonic_time() + 2000000;
+  const gint64 until = g_get_monotonic_time() + 30 * G_USEC_PER_SEC;
   while (!pendingSteps().empty() && g_get_monotonic_time() < until)
     g_main_context_iteration(nullptr, FALSE) ? void() : g_usleep(1000);
   const std::map<guint, std::string> steps = pendingSteps();

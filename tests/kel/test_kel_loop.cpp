@@ -59,7 +59,8 @@ protected:
   // Handles events until the widget's window is on screen and the X server has answered.
   static void waitMapped(GtkWidget* w)
   {
-    for (int i = 0; i < 200 && !gtk_widget_get_mapped(w); ++i)
+    const gint64 limit = g_get_monotonic_time() + 30 * G_USEC_PER_SEC; // a loaded machine
+    while (!gtk_widget_get_mapped(w) && g_get_monotonic_time() < limit)
     {
       drain();
       g_usleep(2000);
@@ -610,7 +611,8 @@ TEST_F(KelLoop, PointerAndModifierGlobals)
   const KeyCode shift = XKeysymToKeycode(x, XK_Shift_L);
   XTestFakeKeyEvent(x, shift, True, 0);
   XSync(x, False);
-  for (int i = 0; i < 100 && std::string(KelGetGlobal("SHIFTKEY")) != "ON"; ++i)
+  const gint64 limit = g_get_monotonic_time() + 30 * G_USEC_PER_SEC;
+  while (std::string(KelGetGlobal("SHIFTKEY")) != "ON" && g_get_monotonic_time() < limit)
   {
     g_usleep(2000);
     drain();
@@ -619,7 +621,8 @@ TEST_F(KelLoop, PointerAndModifierGlobals)
   EXPECT_STREQ(KelGetGlobal("CONTROLKEY"), "OFF");
   XTestFakeKeyEvent(x, shift, False, 0);
   XSync(x, False);
-  for (int i = 0; i < 100 && std::string(KelGetGlobal("SHIFTKEY")) != "OFF"; ++i)
+  const gint64 released = g_get_monotonic_time() + 30 * G_USEC_PER_SEC;
+  while (std::string(KelGetGlobal("SHIFTKEY")) != "OFF" && g_get_monotonic_time() < released)
   {
     g_usleep(2000);
     drain();

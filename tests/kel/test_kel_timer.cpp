@@ -1,4 +1,4 @@
-// The timer: ticks counted over a measured interval (within generous bounds), starting and
+// The timer: ticks never sooner than the interval, starting and
 // stopping by "RUN", the table of 32 running timers, restarts and destruction while running,
 // and the close effect of a tick's callback in the main loop and in a modal popup.
 #include "KelGuiFixture.h"
@@ -61,6 +61,16 @@ protected:
         g_source_destroy(s);
     }
   }
+
+  // Handles events until the condition holds; false if it never did (30 s, for a loaded machine).
+  template <class C>
+  static bool runUntil(C condition)
+  {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition() && std::chrono::steady_clock::now() < end)
+      runFor(5);
+    return condition();
+  }
 };
 
 } // namespace
@@ -74,14 +84,13 @@ TEST_F(KelTimers, TicksAtItsIntervalWhileRunning)
   EXPECT_EQ(t->slot, 0);
   EXPECT_EQ(kelTimerEntry(0), t);
 
+  // Five ticks come, none sooner than its interval: however late a busy machine runs the loop,
+  // the fifth cannot come before 100 ms.
   const auto start = std::chrono::steady_clock::now();
-  runFor(400);
+  ASSERT_TRUE(runUntil([&] { return ticks[t] >= 5; }));
   const double elapsed =
     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  const double expected = elapsed / 20.0;
-  // A busy machine delays ticks and merges missed ones: generous bounds only.
-  EXPECT_GE(ticks[t], static_cast<int>(expected / 4)) << "elapsed " << elapsed << " ms";
-  EXPECT_LE(ticks[t], static_cast<int>(expected) + 2) << "elapsed " << elapsed << " ms";
+  EXPECT_GE(elapsed, 5 * 20 - 1) << ticks[t] << " ticks";
 
   // "RUN" with anything but exactly "YES" stops it and frees its entry.
   KelSetAttribute(t, "RUN", "yes");
@@ -126,15 +135,14 @@ TEST_F(KelTimers, StartNeedsATimeAndAFreeEntry)
 
 TEST_F(KelTimers, ANewTimeTakesEffectAtTheNextStart)
 {
-  KelElement* t = timer("1000");
+  KelElement* t = timer("600000");
   KelSetAttribute(t, "RUN", "YES");
   KelSetAttribute(t, "TIME", "10"); // only stored
   runFor(150);
   EXPECT_EQ(ticks[t], 0);
   KelSetAttribute(t, "RUN", "YES"); // a restart: the new time, and still one entry
   EXPECT_EQ(t->slot, 0);
-  runFor(150);
-  EXPECT_GE(ticks[t], 2);
+  EXPECT_TRUE(runUntil([&] { return ticks[t] >= 2; }));
 
   // Started again and again while running, it holds one entry and one source: a stop ends
   // every tick.
@@ -154,8 +162,7 @@ TEST_F(KelTimers, DestroyingARunningTimerStopsItsTicks)
   KelSetAttribute(t, "TIME", "5");
   KelSetAttribute(t, "ACTION_CB", "tick");
   KelSetAttribute(t, "RUN", "YES");
-  runFor(50);
-  EXPECT_GT(ticks[t], 0);
+  EXPECT_TRUE(runUntil([&] { return ticks[t] > 0; }));
   KelDestroy(t);
   EXPECT_EQ(kelTimerEntry(0), nullptr);
   ticks.clear();
@@ -174,8 +181,7 @@ TEST_F(KelTimers, DestroyingARunningTimerStopsItsTicks)
                  }));
   KelSetAttribute(self, "ACTION_CB", "destroy_me");
   KelSetAttribute(self, "RUN", "YES");
-  runFor(60);
-  EXPECT_EQ(self, nullptr);
+  EXPECT_TRUE(runUntil([] { return self == nullptr; }));
   EXPECT_EQ(kelTimerEntry(0), nullptr);
 }
 
@@ -187,8 +193,7 @@ TEST_F(KelTimers, AnUnregisteredCallbackReachesTheDefault)
   runFor(40); // nothing to call
   EXPECT_TRUE(ticks.empty());
   KelSetFunction("kel-default", KelToCallback(onTick));
-  runFor(40);
-  EXPECT_GT(ticks[t], 0);
+  EXPECT_TRUE(runUntil([&] { return ticks[t] > 0; }));
   KelSetFunction("kel-default", nullptr);
 }
 

@@ -80,6 +80,9 @@ protected:
   // Runs the loop until the edit gathered from a paste or a cut has been handled.
   static void settleEdit()
   {
+    // The clipboard's answers come in the order asked: once an answer to a later request has
+    // come, the paste's has too.
+    g_free(gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD)));
     for (int i = 0; i < 20; ++i)
     {
       drain();

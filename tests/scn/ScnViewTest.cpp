@@ -9,8 +9,6 @@
 #include "ScnView.h"
 #include "kel.h"
 
-#include <sys/resource.h>
-
 #include <chrono>
 #include <map>
 #include <string>
@@ -495,8 +493,10 @@ TEST_F(ScnKelViewTest, FuncaoOciosaEnquantoHaTarefas)
   EXPECT_EQ(KelGetFunction("kel-idle"), nullptr);
 }
 
+int chamadasSemTrabalho = 0;
 int tarefaSemTrabalho(void*)
 {
+  ++chamadasSemTrabalho;
   return KEL_RESULT_WAIT;
 }
 
@@ -505,7 +505,9 @@ int fechaLoop(KelElement*)
   return KEL_RESULT_CLOSE;
 }
 
-// An open view whose permanent task has nothing to do lets the loop sleep.
+// An open view whose permanent task has nothing to do lets the loop sleep: the task is asked
+// once, then again only for the few events that arrive, and a step that must not wait finds
+// nothing to do. A loop that polled would ask it hundreds of thousands of times.
 TEST_F(ScnKelViewTest, VistaParadaNaoGastaProcessador)
 {
   KelElement* c = canvasEmDialogo(60, 40);
@@ -514,19 +516,17 @@ TEST_F(ScnKelViewTest, VistaParadaNaoGastaProcessador)
   showAndWait(dialogo);
   KelElement* timer = keep(KelTimer());
   KelSetFunction("fecha_loop", fechaLoop);
-  KelSetAttributes(timer, "TIME=2000, ACTION_CB=fecha_loop, RUN=YES");
-  rusage antes, depois;
-  getrusage(RUSAGE_SELF, &antes);
-  const auto inicio = std::chrono::steady_clock::now();
+  KelSetAttributes(timer, "TIME=500, ACTION_CB=fecha_loop, RUN=YES");
+  chamadasSemTrabalho = 0;
   KelMainLoop();
-  const double parede = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
-  getrusage(RUSAGE_SELF, &depois);
   KelSetAttribute(timer, "RUN", "NO");
-  auto segundos = [](const timeval& t) { return t.tv_sec + t.tv_usec * 1e-6; };
-  const double cpu =
-    segundos(depois.ru_utime) - segundos(antes.ru_utime) + segundos(depois.ru_stime) - segundos(antes.ru_stime);
-  EXPECT_GE(parede, 1.9);
-  EXPECT_LT(cpu, 0.01 * parede) << cpu << " s of processor in " << parede << " s";
+  std::printf("tarefa ociosa chamada %d vezes\n", chamadasSemTrabalho);
+  EXPECT_GE(chamadasSemTrabalho, 1);
+  EXPECT_LT(chamadasSemTrabalho, 100);
+  KelFlush(); // what is pending, and the task once more if the last event woke it
+  const int antes = chamadasSemTrabalho;
+  EXPECT_EQ(KelFlush(), 0) << "nothing left to do";
+  EXPECT_EQ(chamadasSemTrabalho, antes) << "asleep: the task is not asked again without an event";
   EXPECT_EQ(KelGetFunction("kel-idle"), KelToCallback(scnIdleRedraw));
 }
 

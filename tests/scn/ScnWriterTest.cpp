@@ -140,32 +140,49 @@ TEST(ScnFileWriter, ErroPersistenteEFluxos)
   EXPECT_STREQ(linha, "k = 5,\n");
 }
 
+double relogioFalso = 0;
+double leRelogioFalso()
+{
+  return relogioFalso;
+}
+
+// Driven by a clock of its own, every reading is exact: a stop freezes, a pause runs on from
+// the frozen time, a lap is the time since the last one.
 TEST(Stopwatch, ParadoPausadoEVoltas)
 {
+  relogioFalso = 100.0;
+  Stopwatch::setTimeSource(leRelogioFalso);
   Stopwatch s;
   EXPECT_TRUE(s.isRunning());
-  Stopwatch::delay(0.003);
-  EXPECT_GE(s.elapsed(), 0.003);
-  const double parado = s.stop();
-  EXPECT_GE(parado, 0.003);
-  Stopwatch::delay(0.002);
-  EXPECT_EQ(s.elapsed(), parado); // frozen
-  EXPECT_EQ(s.stop(), parado);
+  EXPECT_EQ(s.getStart(), 100.0);
+  relogioFalso = 100.5;
+  EXPECT_EQ(s.elapsed(), 0.5);
+  EXPECT_EQ(s.stop(), 0.5);
+  relogioFalso = 102.0;
+  EXPECT_EQ(s.elapsed(), 0.5); // frozen
+  EXPECT_EQ(s.stop(), 0.5);
   EXPECT_EQ(s.lap(), 0.0);
   EXPECT_TRUE(s.pause()); // runs on from the frozen time
-  EXPECT_GE(s.elapsed(), parado);
-  EXPECT_LT(s.elapsed(), parado + 1.0);
+  EXPECT_EQ(s.elapsed(), 0.5);
+  relogioFalso = 102.25;
+  EXPECT_EQ(s.elapsed(), 0.75);
   EXPECT_FALSE(s.pause());
-  const double pausado = s.elapsed();
-  Stopwatch::delay(0.002);
-  EXPECT_EQ(s.elapsed(), pausado);
-  const double inicio = s.restart();
-  EXPECT_EQ(s.getStart(), inicio);
+  relogioFalso = 103.0;
+  EXPECT_EQ(s.elapsed(), 0.75);
+  EXPECT_EQ(s.restart(), 103.0);
+  EXPECT_EQ(s.getStart(), 103.0);
   EXPECT_TRUE(s.isRunning());
-  Stopwatch::delay(0.002);
-  const double volta = s.lap();
-  EXPECT_GE(volta, 0.002);
-  EXPECT_LE(s.lap(), s.elapsed());
+  relogioFalso = 103.5;
+  EXPECT_EQ(s.lap(), 0.5);
+  relogioFalso = 104.0;
+  EXPECT_EQ(s.lap(), 0.5);
+  EXPECT_EQ(s.elapsed(), 1.0);
+  Stopwatch::setTimeSource(nullptr);
+
+  // On the monotonic clock a delay waits at least its time.
+  Stopwatch real;
+  Stopwatch::delay(0.003);
+  EXPECT_GE(real.elapsed(), 0.003);
 }
 
 } // namespace

@@ -306,14 +306,16 @@ GtkWidget* janelaDeTitulo(const char* titulo)
   return achada;
 }
 
-// Ends the registered process and lets the loop release its window.
-void encerraELibera(Processo* p)
+// Ends the registered process and lets the loop release it and its window of the title.
+void encerraELibera(Processo* p, const char* titulo)
 {
   p->termina();
-  for (int i = 0; i < 50; ++i) {
+  const gint64 limite = g_get_monotonic_time() + 30 * G_USEC_PER_SEC;
+  while ((processos_numero() > 0 || janelaDeTitulo(titulo)) && g_get_monotonic_time() < limite) {
     KelLoopStep();
     g_usleep(1000);
   }
+  EXPECT_EQ(processos_numero(), 0);
 }
 
 TEST_F(Players, ComandoDeAnimacaoAbreAJanelaEIniciaOuMostraAFalha)
@@ -329,7 +331,7 @@ TEST_F(Players, ComandoDeAnimacaoAbreAJanelaEIniciaOuMostraAFalha)
   EXPECT_EQ(a->getNumLinhas(), 201);
   EXPECT_NE(janelaDeTitulo("Animação"), nullptr);
   EXPECT_TRUE(GravadorMensagens::lista().empty());
-  encerraELibera(a);
+  encerraELibera(a, "Animação");
   EXPECT_EQ(janelaDeTitulo("Animação"), nullptr);
 
   // A full table: the failure is shown and neither window nor process stays.
@@ -377,7 +379,7 @@ TEST_F(Players, ComandoDeComparacaoOfereceOsVolumesDoMesmoGrid)
   EXPECT_STREQ(nomes[0], "b");
   EXPECT_STREQ(nomes[1], "c");
   EXPECT_NE(janelaDeTitulo("Comparação"), nullptr);
-  encerraELibera(c);
+  encerraELibera(c, "Comparação");
 
   // Nothing marked: nothing starts.
   encadeia({ComandoFixture::lista(&titulo, false, nullptr)});

@@ -53,4 +53,51 @@ inline GdkPixbuf* fotoDaJanela(const std::string& janela, const char* nome)
   return gdk_pixbuf_new_from_file(caminho.c_str(), nullptr);
 }
 
+// Checks the condition until it holds, at most the seconds; answers whether it held. A passing
+// test waits no longer than the program takes; a loaded machine gets a generous deadline.
+template <class Condicao>
+bool esperaAte(Condicao condicao, int segundos = 30)
+{
+  const gint64 fim = g_get_monotonic_time() + static_cast<gint64>(segundos) * G_USEC_PER_SEC;
+  while (!condicao()) {
+    if (g_get_monotonic_time() > fim)
+      return false;
+    g_usleep(50000);
+  }
+  return true;
+}
+
+// Whether one of the program's popup menus is on the screen.
+inline bool menuAberto()
+{
+  const std::string ids = saidaDe("xdotool search --onlyvisible --class '^tarn$' 2>/dev/null");
+  size_t inicio = 0;
+  while (inicio < ids.size()) {
+    size_t fim = ids.find('\n', inicio);
+    if (fim == std::string::npos)
+      fim = ids.size();
+    const std::string id = ids.substr(inicio, fim - inicio);
+    if (saidaDe("xprop -id " + id + " _NET_WM_WINDOW_TYPE 2>/dev/null").find("POPUP_MENU") != std::string::npos)
+      return true;
+    inicio = fim + 1;
+  }
+  return false;
+}
+
+// Whether the picture has been drawn: more than one colour in it.
+inline bool desenhada(GdkPixbuf* p)
+{
+  if (!p)
+    return false;
+  const int canais = gdk_pixbuf_get_n_channels(p), passo = gdk_pixbuf_get_rowstride(p);
+  const guchar* base = gdk_pixbuf_get_pixels(p);
+  for (int y = 0; y < gdk_pixbuf_get_height(p); ++y)
+    for (int x = 0; x < gdk_pixbuf_get_width(p); ++x) {
+      const guchar* c = base + y * passo + x * canais;
+      if (c[0] != base[0] || c[1] != base[1] || c[2] != base[2])
+        return true;
+    }
+  return false;
+}
+
 #endif

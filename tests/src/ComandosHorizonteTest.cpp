@@ -243,7 +243,8 @@ TEST_F(ComandosHorizonte, RastrearDeSementesNoGridComOFormularioGuardado)
   // The process window (the newest with the process panels), mid-run.
   KelElement* processo = KelGetDialog(KelGetHandle("hbox"));
   ASSERT_NE(processo, nullptr);
-  for (int k = 0; k < 400 && !gtk_widget_get_mapped(kelgtkWidget(processo)); ++k) {
+  const gint64 limite = g_get_monotonic_time() + 30 * G_USEC_PER_SEC;
+  while (!gtk_widget_get_mapped(kelgtkWidget(processo)) && g_get_monotonic_time() < limite) {
     g_usleep(5000);
     drain();
   }

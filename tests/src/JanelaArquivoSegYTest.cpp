@@ -277,7 +277,7 @@ TEST_F(JanelaArquivoSegYTest, VarreduraTerminadaRelatadaPelaJanelaDeProcessoDaOA
   while (varredura->getEstado() != Processo::ENCERRADO)
     varredura->executaPasso();
   ASSERT_TRUE(varredura->isIdentificado());
-  const gint64 limite = g_get_monotonic_time() + 1000000;
+  const gint64 limite = g_get_monotonic_time() + 30 * G_USEC_PER_SEC;
   while (j.getArquivoSegY() == nullptr && g_get_monotonic_time() < limite) {
     g_usleep(1000);
     drain();

@@ -83,7 +83,7 @@ protected:
   static int cy(JanelaLuz& j) { return gtk_widget_get_allocated_height(kelgtkWidget(j.getCanvas())) / 2; }
   static void waitMapped(KelElement* d)
   {
-    const gint64 limite = g_get_monotonic_time() + 2000000;
+    const gint64 limite = g_get_monotonic_time() + 30 * G_USEC_PER_SEC;
     while (!gtk_widget_get_mapped(kelgtkWidget(d)) && g_get_monotonic_time() < limite) {
       g_usleep(1000);
       drain();

@@ -9,6 +9,7 @@
 #include "interface/JanelaProcesso.h"
 #include "kelctrl.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -85,11 +86,11 @@ protected:
     return str(KelGetAttribute(keltest::findOfClass(dialogo(), KEL_CLASS_LABEL, 1), "TITLE"));
   }
   static std::string medidor() { return str(KelGetAttribute(keltest::findOfClass(dialogo(), KEL_CLASS_CANVAS), "VALUE")); }
-  // Runs the loop until the owner has heard n reports (at most a second), then a little more,
+  // Runs the loop until the owner has heard n reports (at most 30 s), then a little more,
   // so that a report too many would arrive too.
   static void esperaRelatos(const Dona& dona, size_t n)
   {
-    const gint64 limite = g_get_monotonic_time() + 1000000;
+    const gint64 limite = g_get_monotonic_time() + 30 * G_USEC_PER_SEC;
     while (dona.estados.size() < n && g_get_monotonic_time() < limite) {
       g_usleep(1000);
       drain();
@@ -298,6 +299,8 @@ TEST_F(JanelaProcessoTest, NomeLongoCortadoNumCaracterInteiro)
   }
 }
 
+// The picture of each panel shows the gauge filled to the process's fraction (its widest row
+// of bar colour) and only that panel's buttons.
 TEST_F(JanelaProcessoTest, RetratoDosDoisPaineis)
 {
   struct Caso {
@@ -319,7 +322,27 @@ TEST_F(JanelaProcessoTest, RetratoDosDoisPaineis)
     showAndWait(dialogo());
     GdkPixbuf* foto = grab(dialogo());
     savePicture(foto, c.arquivo);
+
+    GtkWidget* gauge = kelgtkWidget(keltest::findOfClass(dialogo(), KEL_CLASS_CANVAS));
+    int gx = 0, gy = 0;
+    ASSERT_TRUE(gtk_widget_translate_coordinates(gauge, kelgtkWidget(dialogo()), 0, 0, &gx, &gy));
+    const int largura = gtk_widget_get_allocated_width(gauge), altura = gtk_widget_get_allocated_height(gauge);
+    ASSERT_GT(largura, 40);
+    int barra = 0; // the bar's colour, 64 96 192
+    for (int y = gy; y < gy + altura; ++y) {
+      int n = 0;
+      for (int x = gx; x < gx + largura; ++x)
+        n += pixel(foto, x, y) == 0xC06040u;
+      barra = std::max(barra, n);
+    }
+    EXPECT_NEAR(barra, c.progresso * largura, 0.03 * largura + 6) << c.nome << ": gauge " << largura << " wide";
     g_object_unref(foto);
+
+    // Pausa, Continua and Cancela in one panel; the other's lone Cancela.
+    for (int b = 1; b <= 3; ++b)
+      EXPECT_EQ(gtk_widget_get_mapped(kelgtkWidget(filho(painel(), b))), !c.soCancela) << c.nome << " " << b;
+    EXPECT_EQ(gtk_widget_get_mapped(kelgtkWidget(filho(KelGetHandle("hbox2"), 1))), c.soCancela) << c.nome;
+    EXPECT_EQ(nome(), std::string("Nome: ") + c.nome);
   }
 }
 

@@ -730,7 +730,8 @@ sys.exit(0 if d < 1e-4 else 1)
   clica("Atributo");
   ASSERT_EQ(janela->execucoes.size(), 1u);
   // No idle pass has run since: the run waits for its first step when "Cancela" is clicked.
-  for (int i = 0; i < 300 && !janelaDeProcesso(); ++i) {
+  for (const gint64 limite = g_get_monotonic_time() + 30 * G_USEC_PER_SEC;
+       !janelaDeProcesso() && g_get_monotonic_time() < limite;) {
     drain();
     g_usleep(2000);
   }
@@ -983,7 +984,8 @@ TEST_F(JanelaProjetoArquivosTest, JanelaFechadaAindaEntrega)
             salvarComo(pasta + "/fechada_q", nullptr)});
   clica("Quantizar");
   ASSERT_EQ(janela->execucoes.size(), 1u);
-  for (int i = 0; i < 300 && !janelaDeProcesso(); ++i) {
+  for (const gint64 limite = g_get_monotonic_time() + 30 * G_USEC_PER_SEC;
+       !janelaDeProcesso() && g_get_monotonic_time() < limite;) {
     drain();
     g_usleep(2000);
   }

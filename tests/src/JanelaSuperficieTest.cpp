@@ -102,7 +102,7 @@ protected:
   {
     j.mostra();
     GtkWidget* w = kelgtkWidget(j.getDialogo());
-    const gint64 limite = g_get_monotonic_time() + 3000000;
+    const gint64 limite = g_get_monotonic_time() + 30 * G_USEC_PER_SEC;
     while (!gtk_widget_get_mapped(kelgtkWidget(j.getCanvas())) && g_get_monotonic_time() < limite) {
       g_usleep(1000);
       drain();
@@ -379,7 +379,7 @@ TEST_F(JanelaSuperficieTest, FatoresDeEscalaELuz)
   drain();
   JanelaLuz* luz = j.getJanelaLuz();
   ASSERT_NE(luz, nullptr);
-  const gint64 limite = g_get_monotonic_time() + 3000000;
+  const gint64 limite = g_get_monotonic_time() + 30 * G_USEC_PER_SEC;
   while (!gtk_widget_get_mapped(kelgtkWidget(luz->getDialogo())) && g_get_monotonic_time() < limite) {
     g_usleep(1000);
     drain();

@@ -44,11 +44,14 @@ TEST_F(JanelaVisualizacaoMemoria, ConstruidaEDestruidaComUmProjeto)
     janela->vistaIsometrica();
     janela->mostra();
     drain();
+    EXPECT_TRUE(gtk_widget_get_visible(kelgtkWidget(janela->getDialogo())));
+    EXPECT_EQ(janela->getProjeto(), &projeto);
     for (int id = 10; id <= 15; ++id)
       janela->setModo(id);
     janela->getCanvas3D()->redraw();
     janela->limpaObjetos();
     janela->setProjeto(nullptr);
+    EXPECT_EQ(janela->getProjeto(), nullptr);
     janela.reset();
     drain();
   }

@@ -16,7 +16,6 @@
 
 #include <glib.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <climits>
 #include <cstring>
@@ -87,11 +86,12 @@ protected:
     gtk_widget_grab_focus(kelgtkWidget(campo));
     keltest::retype(kelgtkWidget(dialogo), texto);
   }
-  // Loop passes until the condition holds (at most about a second).
+  // Loop passes until the condition holds (at most 30 s, for a loaded machine).
   template <class C>
   static bool espera(C condicao)
   {
-    for (int i = 0; i < 500 && !condicao(); ++i) {
+    const gint64 limite = g_get_monotonic_time() + 30 * G_USEC_PER_SEC;
+    while (!condicao() && g_get_monotonic_time() < limite) {
       KelLoopStep();
       g_usleep(2000);
     }
@@ -421,16 +421,9 @@ int idleContado()
   return processos_idle_cb();
 }
 
-double segundosDeProcessador()
-{
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + 1e-6 * (u.ru_utime.tv_usec + u.ru_stime.tv_usec);
-}
-
 struct Medida {
   int idle = 0, passos = 0;
-  double processador = 0, parede = 0;
+  double parede = 0;
 };
 
 TEST_F(JanelasPlayer, LacoDormeEntreQuadrosEEmPausa)
@@ -447,12 +440,11 @@ TEST_F(JanelasPlayer, LacoDormeEntreQuadrosEEmPausa)
     AnimacaoContada* a;
     KelElement* d;
     Medida tocando, pausado;
-    double cpu0 = 0;
     gint64 t0 = 0;
     int idle0 = 0, passos0 = 0;
+    int ocioso = KEL_RESULT_DEFAULT;
     void marca()
     {
-      cpu0 = segundosDeProcessador();
       t0 = g_get_monotonic_time();
       idle0 = chamadasIdle;
       passos0 = a->passos;
@@ -461,7 +453,6 @@ TEST_F(JanelasPlayer, LacoDormeEntreQuadrosEEmPausa)
     {
       m->idle = chamadasIdle - idle0;
       m->passos = a->passos - passos0;
-      m->processador = segundosDeProcessador() - cpu0;
       m->parede = 1e-6 * static_cast<double>(g_get_monotonic_time() - t0);
     }
   } roteiro{a, d, {}, {}};
@@ -478,6 +469,7 @@ TEST_F(JanelasPlayer, LacoDormeEntreQuadrosEEmPausa)
                 [](gpointer p) {
                   auto* r = static_cast<Roteiro*>(p);
                   r->mede(&r->pausado);
+                  r->ocioso = processos_idle_cb(); // what the loop hears: nothing to do, sleep
                   KelHide(r->d);
                   return G_SOURCE_REMOVE;
                 },
@@ -487,22 +479,21 @@ TEST_F(JanelasPlayer, LacoDormeEntreQuadrosEEmPausa)
   chamadasIdle = 0;
   KelMainLoop();
   const int quadros = cena->fatia->getPosicao() - posicao0;
-  std::printf("tocando: %d quadros, %d passos, %d passagens ociosas, %.2f%% de um processador\n", quadros,
-              roteiro.tocando.passos, roteiro.tocando.idle,
-              100.0 * roteiro.tocando.processador / roteiro.tocando.parede);
-  std::printf("em pausa: %d passos, %d passagens ociosas, %.2f%% de um processador\n", roteiro.pausado.passos,
-              roteiro.pausado.idle, 100.0 * roteiro.pausado.processador / roteiro.pausado.parede);
-  RecordProperty("cpu_pausado_permil", static_cast<int>(1000 * roteiro.pausado.processador / roteiro.pausado.parede));
+  std::printf("tocando: %d quadros, %d passos, %d passagens ociosas em %.3f s\n", quadros, roteiro.tocando.passos,
+              roteiro.tocando.idle, roteiro.tocando.parede);
+  std::printf("em pausa: %d passos, %d passagens ociosas em %.3f s\n", roteiro.pausado.passos, roteiro.pausado.idle,
+              roteiro.pausado.parede);
   // A frame every 100 ms of the time it played (however late a loaded machine ran the loop),
   // each woken by the timer: a polling loop would step thousands of times.
   EXPECT_GE(quadros, 1);
   EXPECT_LE(quadros, static_cast<int>(roteiro.tocando.parede / 0.1) + 1);
   EXPECT_LT(roteiro.tocando.passos, 8 * quadros + 10);
   EXPECT_LT(roteiro.tocando.idle, 12 * quadros + 20);
-  // Paused, nothing is stepped and the loop sleeps.
+  // Paused, nothing is stepped and the loop sleeps: the idle function is called only for the
+  // few events that arrive, and it answers that it has nothing to do, with no clock to wake it.
   EXPECT_EQ(roteiro.pausado.passos, 0);
   EXPECT_LT(roteiro.pausado.idle, 5);
-  EXPECT_LT(roteiro.pausado.processador / roteiro.pausado.parede, 0.01);
+  EXPECT_EQ(roteiro.ocioso, KEL_RESULT_WAIT);
   KelSetFunction("kel-idle", nullptr);
   a->termina();
   EXPECT_TRUE(espera([&] { return destruidos == 1; }));

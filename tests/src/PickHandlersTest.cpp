@@ -287,8 +287,10 @@ TEST_F(PickHandlersTest, SelecaoReal)
   bool mostrado = false;
   fechaMenu([]() -> Popup* { return PopupSemente::instancia(); }, &mostrado);
   clica(3, 1000.0, 30.0, 200.0);
-  for (int i = 0; i < 100 && !mostrado; ++i)
+  for (const gint64 limite = g_get_monotonic_time() + 30 * G_USEC_PER_SEC; !mostrado && g_get_monotonic_time() < limite;) {
+    g_usleep(1000);
     drain();
+  }
   EXPECT_TRUE(mostrado);
   EXPECT_EQ(str(KelGetAttribute(informacao(), "TITLE")),
             "SEMENTE (" + std::to_string(s->ScnManipulatable::getId()) + ")\n");

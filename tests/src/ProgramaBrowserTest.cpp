@@ -32,6 +32,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -53,11 +54,6 @@ void xdo(const std::string& args)
   std::system(("xdotool " + args).c_str());
 }
 
-void espera(int ms)
-{
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
 // The window (first visible one) of the exact title, or "".
 std::string janela(const std::string& titulo, int segundos = 20)
 {
@@ -75,39 +71,34 @@ Geometria geometria(const std::string& id)
   return {g["X"], g["Y"], g["WIDTH"], g["HEIGHT"]};
 }
 
-// The window of the title given the keyboard, then the keys; false when it never came.
-bool responde(const std::string& titulo, const std::string& teclas)
+// Whether the window of the title is still on the screen.
+bool aberta(const std::string& titulo, const std::string& id)
 {
-  const std::string id = janela(titulo, 10);
-  if (id.empty())
-    return false;
-  espera(300);
-  xdo("windowfocus --sync " + id);
-  espera(100);
-  xdo("key " + teclas);
-  return true;
+  return saidaDe("xdotool search --onlyvisible --name '^" + titulo + "$'").find(id) != std::string::npos;
 }
 
-// As responde, for keys that close the window: on a loaded X server a key can reach a dialog
-// before it takes keys, so they are pressed again until the window has gone. False when it
+// The window of the title given the keyboard, then the keys, until the window has gone: on a
+// loaded X server a key can reach a dialog before it takes keys, so they are pressed again.
+// Each try is whole (select-all before typing), so a repeat does no harm. False when the window
 // never came or never went.
-bool respondeEFecha(const std::string& titulo, const std::string& teclas)
+bool respondeEFecha(const std::string& titulo, const std::vector<std::string>& comandos)
 {
-  const std::string id = janela(titulo, 10);
+  const std::string id = janela(titulo, 30);
   if (id.empty())
     return false;
   for (int tentativa = 0; tentativa < 5; ++tentativa) {
-    espera(300 + 200 * tentativa);
     xdo("windowfocus --sync " + id);
-    espera(100);
-    xdo("key " + teclas);
-    for (int k = 0; k < 20; ++k) {
-      espera(100);
-      if (saidaDe("xdotool search --onlyvisible --name '^" + titulo + "$'").find(id) == std::string::npos)
-        return true;
-    }
+    for (const std::string& c : comandos)
+      xdo(c);
+    if (esperaAte([&] { return !aberta(titulo, id); }, 5 + 5 * tentativa))
+      return true;
   }
   return false;
+}
+
+bool respondeEFecha(const std::string& titulo, const std::string& teclas)
+{
+  return respondeEFecha(titulo, std::vector<std::string>{"key " + teclas});
 }
 
 void clica(const Geometria& g, int x, int y, int botao = 1)
@@ -276,7 +267,14 @@ TEST_F(ProgramaBrowserTest, CarregaVolumePeloBrowserERemove)
   const std::string idVista = janela(kVista);
   ASSERT_FALSE(idProjeto.empty());
   ASSERT_FALSE(idVista.empty());
-  espera(300);
+  auto foto = [&](const char* nome) { return fotoDaJanela(idVista, nome); };
+  ASSERT_TRUE(esperaAte([&] {
+    GdkPixbuf* p = foto("programa_browser_inicio.png");
+    const bool d = desenhada(p);
+    if (p)
+      g_object_unref(p);
+    return d;
+  })) << "the view was never drawn";
 
   // "Projeto" > "Criar de arquivo": the file, then the new project's name and folder.
   const Geometria gp = geometria(idProjeto);
@@ -284,98 +282,128 @@ TEST_F(ProgramaBrowserTest, CarregaVolumePeloBrowserERemove)
   for (int tentativa = 0; tentativa < 4 && idArquivo.empty(); ++tentativa) {
     xdo("key Escape");
     clica(gp, 20, 10);
-    espera(400 + 300 * tentativa);
+    if (!esperaAte(menuAberto, 10))
+      continue;
     xdo("key Down Down Return");
-    idArquivo = janela("Criar projeto a partir de arquivo", 5);
+    idArquivo = janela("Criar projeto a partir de arquivo", 15);
   }
   ASSERT_FALSE(idArquivo.empty()) << "the file chooser never came";
-  espera(500);
-  xdo("key --window " + idArquivo + " ctrl+l");
-  espera(200);
-  xdo("type --delay 25 bytes.dvp");
-  espera(300);
+  // The name in the chooser's location field, typed again while the chooser stays.
   std::string idNovo;
-  for (int tentativa = 0; tentativa < 10 && idNovo.empty(); ++tentativa) {
-    xdo("key Return");
-    idNovo = janela("Novo Projeto", 2);
+  for (int tentativa = 0; tentativa < 5 && idNovo.empty(); ++tentativa) {
+    if (aberta("Criar projeto a partir de arquivo", idArquivo)) {
+      xdo("windowfocus --sync " + idArquivo);
+      xdo("key --window " + idArquivo + " ctrl+l");
+      xdo("key ctrl+a");
+      xdo("type --delay 25 bytes.dvp");
+      xdo("key Return");
+    }
+    idNovo = janela("Novo Projeto", 10);
   }
   if (idNovo.empty())
     std::system("import -window root " TARN_TEST_OUTPUT "/programa_browser_falha.png");
   ASSERT_FALSE(idNovo.empty()) << "the new-project dialog never came";
-  espera(300);
   const Geometria gn = geometria(idNovo);
-  clica(gn, m.nomeX, m.nomeY);
-  xdo("type --delay 25 projeto");
-  clica(gn, m.caminhoX, m.caminhoY);
-  xdo("key ctrl+a");
-  xdo("type --delay 25 '" + pasta + "'");
-  clica(gn, m.okX, m.okY);
+  ASSERT_TRUE(respondeEFecha("Novo Projeto",
+                             {"mousemove --sync " + std::to_string(gn.x + m.nomeX) + " " + std::to_string(gn.y + m.nomeY) +
+                                  " click 1",
+                              "key ctrl+a", "type --delay 25 projeto",
+                              "mousemove --sync " + std::to_string(gn.x + m.caminhoX) + " " +
+                                  std::to_string(gn.y + m.caminhoY) + " click 1",
+                              "key ctrl+a", "type --delay 25 '" + pasta + "'",
+                              "mousemove --sync " + std::to_string(gn.x + m.okX) + " " + std::to_string(gn.y + m.okY) +
+                                  " click 1"}))
+      << "the new-project dialog stayed";
   // The grid and corner forms, as the file gives them.
   ASSERT_TRUE(respondeEFecha("Grid do projeto", "Return"));
   ASSERT_TRUE(respondeEFecha("Posicionamento do Grid", "Return"));
-  espera(1500);
 
   const Geometria gv = geometria(idVista);
-  GdkPixbuf* antes = fotoDaJanela(idVista, "programa_browser_projeto.png");
-  ASSERT_NE(antes, nullptr);
   const int linhaVolumes = m.arvoreY + 9 + 18, linhaFolha = m.arvoreY + 9 + 36;
   // The tree's texts: a leaf more is a row more of them.
   auto folhas = [&](GdkPixbuf* p) { return conta(p, m.arvoreX, m.arvoreY, m.arvoreX + 190, m.arvoreY + 18 * 16, escuro); };
   auto contorno = [&](GdkPixbuf* p) {
     return conta(p, m.canvasX, m.canvasY, m.canvasX + m.canvasL, m.canvasY + m.canvasA, vermelho);
   };
-  const int folhasAntes = folhas(antes), contornoAntes = contorno(antes);
-  g_object_unref(antes);
+  // The view as it stands once two pictures in a row agree.
+  struct Leitura {
+    int folhas = -1, contorno = -1;
+    bool operator==(const Leitura& o) const { return folhas == o.folhas && contorno == o.contorno; }
+  };
+  auto le = [&](const char* nome) {
+    Leitura l;
+    GdkPixbuf* p = foto(nome);
+    if (p) {
+      l.folhas = folhas(p);
+      l.contorno = contorno(p);
+      g_object_unref(p);
+    }
+    return l;
+  };
+  Leitura antes, anterior;
+  ASSERT_TRUE(esperaAte([&] {
+    anterior = antes;
+    antes = le("programa_browser_projeto.png");
+    return antes.folhas > 0 && antes == anterior;
+  }));
 
   // "Volumes" > "Carregar": the file, half the inlines, the name.
-  clica(gv, m.arvoreX + 45, linhaVolumes, 3);
-  espera(500);
-  xdo("key Down Return");
+  auto menuDe = [&](int x, int y, const std::string& teclas) {
+    for (int tentativa = 0; tentativa < 4; ++tentativa) {
+      xdo("key Escape");
+      clica(gv, x, y, 3);
+      if (esperaAte(menuAberto, 10)) {
+        xdo("key " + teclas);
+        return true;
+      }
+    }
+    return false;
+  };
+  ASSERT_TRUE(menuDe(m.arvoreX + 45, linhaVolumes, "Down Return")) << "the Volumes menu never came";
   ASSERT_TRUE(respondeEFecha("Arquivo", "Return")) << "the file list never came or stayed"; // the only one-byte file
-  const std::string idSub = janela("Definicao do Grid do Volume");
+  const std::string idSub = janela("Definicao do Grid do Volume", 30);
   if (idSub.empty())
     std::system("import -window root " TARN_TEST_OUTPUT "/programa_browser_falha.png");
   ASSERT_FALSE(idSub.empty()) << "the sub-grid dialog never came";
-  espera(300);
   const Geometria gs = geometria(idSub);
-  clica(gs, m.abaAreaX, m.abaAreaY);
-  espera(300);
-  clica(gs, m.editarX, m.editarY);
-  const std::string idEdita = janela("Editar Inline e Xline");
+  std::string idEdita;
+  for (int tentativa = 0; tentativa < 5 && idEdita.empty(); ++tentativa) {
+    clica(gs, m.abaAreaX, m.abaAreaY);
+    clica(gs, m.editarX, m.editarY);
+    idEdita = janela("Editar Inline e Xline", 5 + 5 * tentativa);
+  }
   ASSERT_FALSE(idEdita.empty()) << "the edit dialog never came";
-  espera(300);
   const Geometria ge = geometria(idEdita);
-  clica(ge, m.ateX, m.ateY);
-  xdo("key ctrl+a");
-  xdo("type 120");
-  clica(ge, m.fecharX, m.fecharY);
-  espera(300);
-  clica(gs, m.confirmaX, m.confirmaY);
-  ASSERT_TRUE(responde("Volume", "ctrl+a")) << "the name form never came";
-  xdo("type --delay 25 carregado");
-  xdo("key Return");
-  espera(1500);
+  ASSERT_TRUE(respondeEFecha("Editar Inline e Xline",
+                             {"mousemove --sync " + std::to_string(ge.x + m.ateX) + " " + std::to_string(ge.y + m.ateY) +
+                                  " click 1",
+                              "key ctrl+a", "type 120",
+                              "mousemove --sync " + std::to_string(ge.x + m.fecharX) + " " +
+                                  std::to_string(ge.y + m.fecharY) + " click 1"}));
+  ASSERT_TRUE(respondeEFecha("Definicao do Grid do Volume",
+                             {"mousemove --sync " + std::to_string(gs.x + m.confirmaX) + " " +
+                              std::to_string(gs.y + m.confirmaY) + " click 1"}));
+  ASSERT_TRUE(respondeEFecha("Volume", {"key ctrl+a", "type --delay 25 carregado", "key Return"}))
+      << "the name form never came or stayed";
 
-  // A volume is loaded hidden: its popup's "Visível" (the last entry but one) shows it.
-  clica(gv, m.arvoreX + 80, linhaFolha, 3);
-  espera(500);
-  xdo("key Up Up Return");
-  espera(1500);
-  GdkPixbuf* carregado = fotoDaJanela(idVista, "programa_browser_carregado.png");
-  ASSERT_NE(carregado, nullptr);
-  const int folhasCarregado = folhas(carregado), contornoCarregado = contorno(carregado);
-  g_object_unref(carregado);
-  EXPECT_GT(contornoCarregado, contornoAntes + 100) << "the red outline and name";
-  EXPECT_GT(folhasCarregado, folhasAntes + 60) << "the leaf under Volumes";
+  // The leaf under Volumes comes; a volume is loaded hidden: its popup's "Visível" (the last
+  // entry but one) shows it.
+  Leitura carregado;
+  EXPECT_TRUE(esperaAte([&] { return (carregado = le("programa_browser_folha.png")).folhas > antes.folhas + 60; }))
+      << "the leaf under Volumes";
+  ASSERT_TRUE(menuDe(m.arvoreX + 80, linhaFolha, "Up Up Return"));
+  EXPECT_TRUE(esperaAte([&] {
+    carregado = le("programa_browser_carregado.png");
+    return carregado.contorno > antes.contorno + 100;
+  })) << "the red outline and name";
+  EXPECT_GT(carregado.folhas, antes.folhas + 60) << "the leaf under Volumes";
 
   // The volume's "Remover".
-  clica(gv, m.arvoreX + 80, linhaFolha, 3);
-  espera(500);
-  xdo("key Down Return");
-  espera(1500);
-  GdkPixbuf* removido = fotoDaJanela(idVista, "programa_browser_removido.png");
-  ASSERT_NE(removido, nullptr);
-  EXPECT_LT(contorno(removido), contornoAntes + 20);
-  EXPECT_LT(std::abs(folhas(removido) - folhasAntes), 20);
-  g_object_unref(removido);
+  ASSERT_TRUE(menuDe(m.arvoreX + 80, linhaFolha, "Down Return"));
+  Leitura removido;
+  EXPECT_TRUE(esperaAte([&] {
+    removido = le("programa_browser_removido.png");
+    return removido.contorno < antes.contorno + 20 && std::abs(removido.folhas - antes.folhas) < 20;
+  })) << "outline " << removido.contorno << " against " << antes.contorno << ", tree " << removido.folhas
+      << " against " << antes.folhas;
 }

@@ -75,32 +75,33 @@ TEST_F(ProgramaTest, AbreMudaDeAbaESaiPeloMenu)
   std::map<std::string, int> geo = geometriaDaJanela(janela);
   const int menu = geo["HEIGHT"] - m.altura;
   ASSERT_GT(menu, 0) << "a menu bar above the tabs";
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
   // The current tab stands one pixel further out: column 0 of the strip is light only there.
   const int linha = menu + m.meioLuts1D;
-  GdkPixbuf* antes = fotoDaJanela(janela, "tarn_projeto.png");
-  ASSERT_NE(antes, nullptr);
+  GdkPixbuf* antes = nullptr;
+  ASSERT_TRUE(esperaAte([&] {
+    if (antes)
+      g_object_unref(antes);
+    antes = fotoDaJanela(janela, "tarn_projeto.png");
+    return desenhada(antes);
+  })) << "the project window was never drawn";
   EXPECT_NE(pixelDe(antes, 0, linha), 0xFFFFFFu) << "Luts 1D is not current at the start";
   g_object_unref(antes);
 
   const int x = geo["X"] + m.espessura / 2, y = geo["Y"] + linha;
   std::system(("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1").c_str());
   GdkPixbuf* depois = nullptr;
-  for (int tentativa = 0; tentativa < 50; ++tentativa) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  esperaAte([&] {
     if (depois)
       g_object_unref(depois);
     depois = fotoDaJanela(janela, "tarn_luts1d.png");
-    if (depois && pixelDe(depois, 0, linha) == 0xFFFFFFu)
-      break;
-  }
+    return depois && pixelDe(depois, 0, linha) == 0xFFFFFFu;
+  });
   ASSERT_NE(depois, nullptr);
   EXPECT_EQ(pixelDe(depois, 0, linha), 0xFFFFFFu) << "Luts 1D became the current tab";
   g_object_unref(depois);
 
-  // "Projeto" on the menu bar, then the last entry of its menu, "Sair". On a loaded machine the
-  // menu may open after the keys were sent: then the sequence is tried again.
+  // "Projeto" on the menu bar, then, once its menu is on the screen, the last entry, "Sair".
   const std::string barra =
       "xdotool mousemove --sync " + std::to_string(geo["X"] + 20) + " " + std::to_string(geo["Y"] + menu / 2) + " click 1";
   int estado = -1;
@@ -109,15 +110,10 @@ TEST_F(ProgramaTest, AbreMudaDeAbaESaiPeloMenu)
     if (tentativa > 0)
       std::system("xdotool key Escape");
     std::system(barra.c_str());
-    std::this_thread::sleep_for(std::chrono::milliseconds(500 + 500 * tentativa));
-    std::system("xdotool key Up");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    std::system("xdotool key Return");
-    for (int i = 0; i < 60 && terminou == 0; ++i) {
-      terminou = waitpid(pid, &estado, WNOHANG);
-      if (!terminou)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    if (!esperaAte(menuAberto, 10))
+      continue;
+    std::system("xdotool key Up Return");
+    esperaAte([&] { return (terminou = waitpid(pid, &estado, WNOHANG)) != 0; }, 10);
   }
   if (terminou == 0) {
     kill(pid, SIGKILL);
