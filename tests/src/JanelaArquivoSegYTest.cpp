@@ -238,7 +238,9 @@ TEST_F(JanelaArquivoSegYTest, ExecutaResponde1AoCancelar0AoOkEPassaARecusa)
   JanelaSegYTeste j(a.caminho.c_str());
   auto pressiona = [&](int i, const char* texto0 = nullptr) {
     keltest::answerLater(str(KelGetAttribute(botao(j, i), "TITLE")), [&j, i, texto0]() {
-      if (keltest::shownPopup() != j.caixa())
+      // Keys reach the field only once the dialog is on the screen and has the focus.
+      if (keltest::shownPopup() != j.caixa() || !gtk_widget_get_mapped(kelgtkWidget(j.caixa())) ||
+          !gtk_window_is_active(GTK_WINDOW(kelgtkWidget(j.caixa()))))
         return false;
       if (texto0)
         digita(j, 0, texto0);
