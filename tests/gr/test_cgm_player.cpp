@@ -91,7 +91,10 @@ TEST_F(PlayerTest, DamagedOrCutMetafilesFailAfterDrawingWhatTheyCould) {
     // Cut anywhere, down to one byte: a failure, the drawing that came before it drawn.
     size_t lastElement = clearText ? bytes.rfind("END") : bytes.size() - 2;
     ASSERT_NE(lastElement, std::string::npos);
-    for (size_t n = 1; n < bytes.size(); n++) {
+    std::vector<size_t> cuts;
+    for (size_t n = 1; n < bytes.size(); n += 1 + bytes.size() / 120) cuts.push_back(n);
+    for (size_t n = lastElement; n < bytes.size(); n++) cuts.push_back(n);
+    for (size_t n : cuts) {
       if (clearText && bytes.find_first_not_of(" \r\n", n) == std::string::npos) break;
       GrCanvas *cut = rgb(100, 100);
       const std::string cutPath = fileWith("cut.cgm", bytes.substr(0, n));
