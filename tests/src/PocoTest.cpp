@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iomanip>
 #include <limits>
 #include <memory>
 #include <random>
@@ -180,7 +181,7 @@ TEST(Las, LinhasDeDadosLargasGuardamTodasAsCurvas)
   // read like the first ones, on LF and CRLF files.
   const int curvas = 120;
   std::ostringstream texto;
-  texto << "~W\n STRT.M 0 :\n STOP.M 1 :\n STEP.M 1 :\n NULL. -999.25 :\n~C\n";
+  texto << std::fixed << std::setprecision(3) << "~W\n STRT.M 0 :\n STOP.M 1 :\n STEP.M 1 :\n NULL. -999.25 :\n~C\n";
   for (int k = 0; k < curvas; ++k)
     texto << " C" << k << ".U : curva " << k << "\n";
   texto << "~A\n";
