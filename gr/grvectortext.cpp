@@ -3,6 +3,7 @@
 // driver that draws stroke text itself receives the calls instead.
 
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -65,11 +66,43 @@ void resetToBuiltIn(GrVectorTextState *s) {
   s->lineSpacing = 1;
 }
 
+// A pixel coordinate from a real one, truncated and held inside the int range (a font's
+// numbers or a size may take a text far off the canvas).
+int toPixel(double v) {
+  if (!(v == v)) return 0;
+  if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+  if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(std::trunc(v));
+}
+
+// Reads n integers as fscanf(" %d") would, each read whole: the count read, or -1 when a
+// number lies outside the int range (which "%d" would wrap into it).
+int readInts(FILE *f, int n, int *out) {
+  for (int i = 0; i < n; i++) {
+    long v;
+    if (fscanf(f, " %ld", &v) != 1) return i;
+    if (v < INT_MIN || v > INT_MAX) return -1;
+    out[i] = static_cast<int>(v);
+  }
+  return n;
+}
+
+// The bytes left in the file after the reading position.
+long bytesLeft(FILE *f) {
+  const long at = ftell(f);
+  if (at < 0 || fseek(f, 0, SEEK_END) != 0) return 0;
+  const long end = ftell(f);
+  fseek(f, at, SEEK_SET);
+  return end > at ? end - at : 0;
+}
+
 // Reads a stroke font file into a new glyph table; false (nothing kept) on any fault.
 bool readFont(FILE *f, GrVectorTextState *s) {
   int m[4];
   char name[256] = "Unknown";
-  if (fscanf(f, "%d %d %d %d", &m[0], &m[1], &m[2], &m[3]) != 4) {
+  const int first = readInts(f, 4, m);
+  if (first < 0) return false;
+  if (first != 4) {
     // The first line is the name, cut to what the state holds; a "\r" before the newline goes.
     rewind(f);
     std::string line;
@@ -79,15 +112,19 @@ bool readFont(FILE *f, GrVectorTextState *s) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.size() > 255) line.resize(255);
     snprintf(name, sizeof name, "%s", line.c_str());
-    if (fscanf(f, "%d %d %d %d", &m[0], &m[1], &m[2], &m[3]) != 4) return false;
+    if (readInts(f, 4, m) != 4) return false;
   }
   if (m[0] <= 0) return false;
   GrVectorGlyph *table = static_cast<GrVectorGlyph *>(calloc(256, sizeof(GrVectorGlyph)));
   if (!table) return false;
-  int code, width, half, count;
+  int record[4];
   bool ok = true;
-  while (ok && fscanf(f, "%d %d %d %d", &code, &width, &half, &count) == 4) {
-    if (code < 0 || code > 255 || count < 0 || count > 0x7FFFFFFF / 3) {
+  int read;
+  while (ok && (read = readInts(f, 4, record)) == 4) {
+    const int code = record[0], width = record[1], half = record[2], count = record[3];
+    // A stroke takes four bytes at least ("m0 0"): a count the rest of the file cannot hold is
+    // refused before anything is allocated for it.
+    if (code < 0 || code > 255 || count < 0 || count > bytesLeft(f) / 4) {
       ok = false;
       break;
     }
@@ -98,8 +135,8 @@ bool readFont(FILE *f, GrVectorTextState *s) {
     }
     for (int k = 0; k < count; k++) {
       char op;
-      int x, y;
-      if (fscanf(f, " %c %d %d", &op, &x, &y) != 3 || x < -128 || x > 127 || y < -128 || y > 127) {
+      long x, y;
+      if (fscanf(f, " %c %ld %ld", &op, &x, &y) != 3 || x < -128 || x > 127 || y < -128 || y > 127) {
         ok = false;
         break;
       }
@@ -115,7 +152,7 @@ bool readFont(FILE *f, GrVectorTextState *s) {
     free(const_cast<signed char *>(table[code].strokes));
     table[code] = GrVectorGlyph{width, half, count, strokes};
   }
-  if (!ok) {
+  if (!ok || read < 0) {
     freeGlyphTable(table);
     return false;
   }
@@ -146,8 +183,8 @@ struct Pen {
   void move(double a, double b) {
     const double dx = a * s->cosine - b * s->sine, dy = a * s->sine + b * s->cosine;
     if (std::is_integral<T>::value) {
-      x = static_cast<T>(x + std::trunc(dx));
-      y = static_cast<T>(y + std::trunc(dy));
+      x = static_cast<T>(toPixel(x + std::trunc(dx)));
+      y = static_cast<T>(toPixel(y + std::trunc(dy)));
     } else {
       x = static_cast<T>(x + dx);
       y = static_cast<T>(y + dy);
@@ -158,8 +195,8 @@ struct Pen {
     if (s->hasTransform) {
       const double *m = s->transform;
       const double tx = m[0] * px + m[1] * py + m[2], ty = m[3] * px + m[4] * py + m[5];
-      ox = static_cast<T>(std::is_integral<T>::value ? std::trunc(tx) : tx);
-      oy = static_cast<T>(std::is_integral<T>::value ? std::trunc(ty) : ty);
+      ox = static_cast<T>(std::is_integral<T>::value ? toPixel(tx) : tx);
+      oy = static_cast<T>(std::is_integral<T>::value ? toPixel(ty) : ty);
     } else {
       ox = static_cast<T>(px);
       oy = static_cast<T>(py);
@@ -368,7 +405,7 @@ void grSetVectorTextSize(int width, int height, const char *s) {
 
 int grSetVectorCharSize(int size) {
   GrVectorTextState *s = active;
-  const int previous = static_cast<int>(std::trunc(s->height * s->yScale));
+  const int previous = toPixel(s->height * s->yScale);
   if (size != -1) s->xScale = s->yScale = static_cast<double>(size) / s->height;
   if (activeCanvas->table.vectorCharSize) activeCanvas->table.vectorCharSize(size);
   return previous;
@@ -376,8 +413,8 @@ int grSetVectorCharSize(int size) {
 
 void grGetVectorTextSize(const char *text, int *width, int *height) {
   const GrVectorTextState *s = active;
-  if (width) *width = static_cast<int>(std::trunc(unitsWide(s, text) * s->xScale));
-  if (height) *height = static_cast<int>(std::trunc(s->height * s->yScale));
+  if (width) *width = toPixel(unitsWide(s, text) * s->xScale);
+  if (height) *height = toPixel(s->height * s->yScale);
 }
 
 void grGetVectorTextBounds(const char *text, int x, int y, int corners[8]) {

@@ -10,6 +10,8 @@
 // otherwise read as its whole part.
 #include "kelcore.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -133,33 +135,66 @@ std::string defaultText(const Field& f)
   return std::string(buf.data());
 }
 
-// The integer reading of each type: decimal for d and u, any base for i, the base of the
-// default text for o, x and X, so that an unchanged field reads back as it was.
-const char* integerReading(char type, char modifier)
+// The base of each integer type: decimal for d and u, any base for i, the base of the default
+// text for o, x and X, so that an unchanged field reads back as it was.
+int integerBase(char type)
 {
   switch (type)
   {
   case 'd':
   case 'u':
-    return modifier == 'l' ? "%ld" : (modifier == 'h' ? "%hd" : "%d");
+    return 10;
   case 'o':
-    return modifier == 'l' ? "%lo" : (modifier == 'h' ? "%ho" : "%o");
+    return 8;
   case 'x':
   case 'X':
-    return modifier == 'l' ? "%lx" : (modifier == 'h' ? "%hx" : "%x");
+    return 16;
   default:
-    return modifier == 'l' ? "%li" : (modifier == 'h' ? "%hi" : "%i");
+    return 0;
   }
+}
+
+// Reads an integer field with overflow detection: a number its type cannot hold is refused
+// like any other text that does not read (scanf would wrap it into range).
+bool readInteger(const Field& f, const char* text)
+{
+  const int base = integerBase(f.type);
+  char* end = nullptr;
+  errno = 0;
+  if (base == 8 || base == 16)
+  {
+    // Bit patterns: any value of the type's unsigned width.
+    const unsigned long long most = f.modifier == 'l' ? ULONG_MAX : (f.modifier == 'h' ? USHRT_MAX : UINT_MAX);
+    const unsigned long long v = std::strtoull(text, &end, base);
+    if (end == text || errno == ERANGE || v > most)
+      return false;
+    if (f.modifier == 'l')
+      *static_cast<long*>(f.target) = static_cast<long>(static_cast<unsigned long>(v));
+    else if (f.modifier == 'h')
+      *static_cast<short*>(f.target) = static_cast<short>(static_cast<unsigned short>(v));
+    else
+      *static_cast<int*>(f.target) = static_cast<int>(static_cast<unsigned>(v));
+    return true;
+  }
+  const long long least = f.modifier == 'l' ? LONG_MIN : (f.modifier == 'h' ? SHRT_MIN : INT_MIN);
+  const long long most = f.modifier == 'l' ? LONG_MAX : (f.modifier == 'h' ? SHRT_MAX : INT_MAX);
+  const long long v = std::strtoll(text, &end, base);
+  if (end == text || errno == ERANGE || v < least || v > most)
+    return false;
+  if (f.modifier == 'l')
+    *static_cast<long*>(f.target) = static_cast<long>(v);
+  else if (f.modifier == 'h')
+    *static_cast<short*>(f.target) = static_cast<short>(v);
+  else
+    *static_cast<int*>(f.target) = static_cast<int>(v);
+  return true;
 }
 
 // Reads a field's text back into its pointer; false when nothing could be read.
 bool readBack(const Field& f, const char* text)
 {
   if (isIntegerType(f.type))
-  {
-    const char* reading = integerReading(f.type, f.modifier);
-    return std::sscanf(text, reading, f.target) == 1;
-  }
+    return readInteger(f, text);
   if (isRealType(f.type))
   {
     const bool comma = std::strchr(text, ',') != nullptr;

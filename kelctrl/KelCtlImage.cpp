@@ -1,6 +1,8 @@
 // The off-screen picture of the canvas controls, and the small helpers they share.
 #include "KelCtlImage.h"
 
+#include "kelnumbertext.h"
+
 #include "gr.h"
 #include "kelcore.h"
 #include "kelctrl.h"
@@ -107,8 +109,12 @@ int kelCtlActive(const char* value)
 
 char* kelCtlValueText(double value)
 {
+  // "%f" where it holds the value whole; a value it would round or that needs a long text
+  // (1e308) in the shortest form that reads back exactly.
   static char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%f", value);
+  const int n = std::snprintf(buffer, sizeof buffer, "%f", value);
+  if (n < 0 || n >= static_cast<int>(sizeof buffer) || std::strtod(buffer, nullptr) != value)
+    std::snprintf(buffer, sizeof buffer, "%s", kelCtlExactText(value, false).c_str());
   return buffer;
 }
 

@@ -5,6 +5,8 @@
 #include "KelMaskMachine.h"
 #include "kelcore.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,8 +25,10 @@ const char kMachine[] = "kelmaskInternalMachine";
 
 const char kIntegerSigned[] = "[+/-]?/d+";
 const char kInteger[] = "/d+";
-const char kRealSigned[] = "[+/-]?(/d+/.?/d*|/./d+)";
-const char kReal[] = "(/d+/.?/d*|/./d+)";
+// Reals also in the exponent form that "%g" gives (1.23457e+06), so that a shown value can be
+// edited.
+const char kRealSigned[] = "[+/-]?(/d+/.?/d*|/./d+)([eE][+/-]?/d+)?";
+const char kReal[] = "(/d+/.?/d*|/./d+)([eE][+/-]?/d+)?";
 
 typedef int (*TextAction)(KelElement*, int, char*);
 typedef int (*MatrixAction)(KelElement*, int, int, int, int, char*);
@@ -217,9 +221,15 @@ bool inRange(KelElement* e, const Names& n, const char* type, const std::string&
   const char* high = own(e, n("kelmaskMAX"));
   if (type[0] == 'I')
   {
-    int v = 0;
-    if (std::sscanf(text.c_str(), "%d", &v) != 1)
+    // Read with overflow detection: a number beyond the int range is out of every range, not
+    // wrapped into one. A text without a number yet (empty, a lone sign) reads as 0.
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(text.c_str(), &end, 10);
+    if (end == text.c_str())
       v = 0;
+    else if (errno == ERANGE || v < INT_MIN || v > INT_MAX)
+      return false;
     return !(low && v < std::atoi(low)) && !(high && v > std::atoi(high));
   }
   if (type[0] == 'F')
@@ -386,6 +396,11 @@ int KelMaskOpen(void)
 int KelMaskSet(KelElement* e, const char* mask, int autofill, int ignoreCase)
 {
   return attach(e, Names(""), mask, autofill, ignoreCase);
+}
+
+const char* kelMaskRealPattern(int withSign)
+{
+  return withSign ? kRealSigned : kReal;
 }
 
 int KelMaskSetInt(KelElement* e, int autofill, int min, int max)

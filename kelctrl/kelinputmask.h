@@ -19,6 +19,8 @@ int KelMaskOpen(void);
 int KelMaskSet(KelElement* e, const char* mask, int autofill, int ignoreCase);
 int KelMaskSetInt(KelElement* e, int autofill, int min, int max);
 int KelMaskSetFloat(KelElement* e, int autofill, float min, float max);
+// The pattern of the real masks, with or without a leading sign.
+const char* kelMaskRealPattern(int withSign);
 int KelMaskMatSet(KelElement* matrix, const char* mask, int autofill, int ignoreCase, int line, int column);
 int KelMaskMatSetInt(KelElement* matrix, int autofill, int min, int max, int line, int column);
 int KelMaskMatSetFloat(KelElement* matrix, int autofill, float min, float max, int line, int column);

@@ -5,11 +5,13 @@
 #include "kelcore.h"
 #include "keldial.h"
 #include "kelinputmask.h"
+#include "kelnumbertext.h"
 #include "kelvaluator.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -251,11 +253,11 @@ int listAction(KelElement* list, char*, int item, int state)
   return KEL_RESULT_DEFAULT;
 }
 
-std::string formatG(double v)
+// A real of the dialog as text: short where that is exact, and always read back to the same
+// float, so that a value nobody edits comes back as it went in.
+std::string realText(double v)
 {
-  char b[64];
-  std::snprintf(b, sizeof b, "%g", v);
-  return b;
+  return kelCtlExactText(v, true);
 }
 
 int valAction(KelElement* control, double value)
@@ -286,7 +288,7 @@ int valAction(KelElement* control, double value)
     }
     else
       now = value;
-    store(record, "VALUE", formatG(now));
+    store(record, "VALUE", realText(now));
   }
   if (ask(dialogOf(control), indexOf(record)) == 0)
   {
@@ -300,7 +302,7 @@ int valAction(KelElement* control, double value)
     if (integer)
       KelSetAttributeFormatted(field, "VALUE", "%d", static_cast<int>(now));
     else
-      store(field, "VALUE", formatG(now));
+      store(field, "VALUE", realText(now));
   }
   return KEL_RESULT_DEFAULT;
 }
@@ -337,6 +339,8 @@ KelElement* fill(const char* size)
 void numberMask(KelElement* field, KelElement* record, bool integer)
 {
   const double min = std::atof(text(record, "MIN").c_str());
+  // Every integer field checks its range, the int range at least: a number beyond it is
+  // refused, never wrapped into range.
   if (has(record, "INTERVAL"))
   {
     const double max = std::atof(text(record, "MAX").c_str());
@@ -348,14 +352,16 @@ void numberMask(KelElement* field, KelElement* record, bool integer)
   else if (has(record, "PARTIAL") && min != 0)
   {
     if (integer)
-      KelMaskSetInt(field, 0, static_cast<int>(min), 2147483647);
+      KelMaskSetInt(field, 0, static_cast<int>(min), INT_MAX);
     else
       KelMaskSetFloat(field, 0, static_cast<float>(min), 1e10f);
   }
+  else if (integer)
+    KelMaskSetInt(field, 0, has(record, "PARTIAL") ? 0 : INT_MIN, INT_MAX);
   else if (has(record, "PARTIAL"))
-    KelMaskSet(field, integer ? "/d+" : "(/d+/.?/d*|/./d+)", 0, 0);
+    KelMaskSet(field, kelMaskRealPattern(false), 0, 0);
   else
-    KelMaskSet(field, integer ? "[+/-]?/d+" : "[+/-]?(/d+/.?/d*|/./d+)", 0, 0);
+    KelMaskSet(field, kelMaskRealPattern(true), 0, 0);
 }
 
 // The row of one record: a box with the label and the record's controls.
@@ -435,7 +441,7 @@ KelElement* row(KelElement* record)
     {
       aux = KelDial("HORIZONTAL");
       KelSetAttribute(aux, "SIZE", "50x12");
-      KelStoreAttribute(aux, "VALUE", formatG(std::atof(text(record, "VALUE").c_str()) / kDegrees).c_str());
+      KelStoreAttribute(aux, "VALUE", kelCtlExactText(std::strtod(text(record, "VALUE").c_str(), nullptr) / kDegrees, false).c_str());
     }
     else if (has(record, "INTERVAL"))
     {
@@ -591,7 +597,7 @@ int KelParamDialog(const char* title, KelParamCallback callback, void* user, con
     if (dataType == "1")
       KelSetAttributeFormatted(r, "VALUE", "%d", *static_cast<int*>(v));
     else if (dataType == "2")
-      store(r, "VALUE", formatG(*static_cast<float*>(v)));
+      store(r, "VALUE", realText(*static_cast<float*>(v)));
     else
       store(r, "VALUE", *static_cast<std::string*>(v));
   }
@@ -622,9 +628,9 @@ int KelParamDialog(const char* title, KelParamCallback callback, void* user, con
       void* v = values[next++];
       const std::string value = text(r, "VALUE");
       if (dataType == "1")
-        *static_cast<int*>(v) = std::atoi(value.c_str());
+        *static_cast<int*>(v) = static_cast<int>(std::strtol(value.c_str(), nullptr, 10));
       else if (dataType == "2")
-        *static_cast<float*>(v) = static_cast<float>(std::atof(value.c_str()));
+        *static_cast<float*>(v) = std::strtof(value.c_str(), nullptr);
       else
         *static_cast<std::string*>(v) = value;
     }

@@ -7,7 +7,9 @@
 #include "PicDriverSupport.h"
 #include "PicLineStage.h"
 
+#include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -22,6 +24,8 @@ constexpr int MAGIC_CHECKED = 8; // the newline after the magic is not checked
 constexpr int INT_TOKEN = 11;
 constexpr int REAL_TOKEN = 48;
 constexpr int LINE_SIZE = 512;
+
+bool isSpace(unsigned c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 bool hasDigit(const char *text) {
   for (; *text; text++)
@@ -89,34 +93,37 @@ int PicKernelFormat::picKernelReadLine(char *line, int lineSize, int *length) {
 }
 
 int PicKernelFormat::readToken(bool real, char *text, int size) {
+  // Numbers are words between white space; a word that is not wholly a number (an exponent,
+  // a letter, a minus inside it) is an error, never a number and something skipped.
   int n = 0;
   for (;;) {
     unsigned c = 0;
-    if (!picBinReadU8(file_, &c)) {
-      // The end of the file completes a token that holds digits.
-      text[n] = '\0';
-      return n > 0 && hasDigit(text) ? 1 : 0;
-    }
-    bool part = (c >= '0' && c <= '9') || c == '-' || (real && c == '.');
-    if (!part) {
+    if (!picBinReadU8(file_, &c))
+      break; // the end of the file completes a word
+    if (isSpace(c)) {
       if (n > 0)
         break;
       continue;
     }
-    if (n >= size - 1)
-      return 0; // too long
+    const bool part = (c >= '0' && c <= '9') || c == '-' || (real && c == '.');
+    if (!part || n >= size - 1)
+      return 0;
     text[n++] = static_cast<char>(c);
   }
   text[n] = '\0';
-  return 1;
+  return n > 0 && hasDigit(text) ? 1 : 0;
 }
 
 int PicKernelFormat::picKernelReadInt(int *value) {
   char text[INT_TOKEN + 1];
   if (!readToken(false, text, sizeof text))
     return 0;
-  long long v = std::strtoll(text, nullptr, 10);
-  *value = static_cast<int>(v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : v));
+  char *end = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(text, &end, 10);
+  if (*end != '\0' || errno == ERANGE || v < INT_MIN || v > INT_MAX)
+    return 0;
+  *value = static_cast<int>(v);
   return 1;
 }
 
@@ -125,7 +132,12 @@ int PicKernelFormat::picKernelReadReal(float *value) {
   if (!readToken(true, text, sizeof text))
     return 0;
   PicCLocale c;
-  *value = std::strtof(text, nullptr);
+  char *end = nullptr;
+  errno = 0;
+  const float v = std::strtof(text, &end);
+  if (*end != '\0' || (errno == ERANGE && std::isinf(v)))
+    return 0;
+  *value = v;
   return 1;
 }
 

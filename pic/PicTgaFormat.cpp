@@ -30,6 +30,7 @@ constexpr int EXTENSION_SIZE = 495;
 constexpr int TEXT_FIELD = 41;
 constexpr int COMMENT_LINE = 81;
 constexpr int COMMENT_LINES = 4;
+constexpr int ALPHA_BITS = 8; // alpha bits of a 32-bit pixel, in the image descriptor
 
 // One packet covers at most 128 pixels: 128 pixels of three bytes (16-bit pixels are read as
 // RGB) from a header and one 16-bit pixel is the most one file byte gives.
@@ -361,8 +362,9 @@ int PicTgaFormat::writeInfo() {
   fileMode = space;
   depth_ = 8;
   if (space == PIC_RGB) {
-    depth_ = 24;
-    fileMode |= PIC_PACKED;
+    // The format holds an alpha byte after each colour: an image with alpha keeps it.
+    depth_ = (userMode & PIC_ALPHA) ? 32 : 24;
+    fileMode |= PIC_PACKED | (depth_ == 32 ? PIC_ALPHA : 0);
     imageType_ = rle ? 10 : 2;
   } else if (space == PIC_MAP) {
     colorMapType_ = 1;
@@ -392,7 +394,7 @@ int PicTgaFormat::writeInfo() {
   ok = picBinWriteU16(file_, static_cast<int>(picNumberAttribute(attributes, "XScreen", 0))) &&
        picBinWriteU16(file_, static_cast<int>(picNumberAttribute(attributes, "YScreen", 0))) &&
        picBinWriteU16(file_, width) && picBinWriteU16(file_, height) && picBinWriteU8(file_, depth_) &&
-       picBinWriteU8(file_, 0);
+       picBinWriteU8(file_, depth_ == 32 ? ALPHA_BITS : 0);
   if (title) {
     if (count < 256) {
       ok = ok && picWriteBytes(file_, title, count);
@@ -440,6 +442,9 @@ int PicTgaFormat::writePixels(const void *data) {
     unsigned char *b = lineBuffer;
     if (depth_ == 24)
       picPixelBytesReverse(b, width, 3);
+    else if (depth_ == 32)
+      for (int x = 0; x < width; x++)
+        std::swap(b[4 * x], b[4 * x + 2]); // RGBA to the file's BGRA
     bool ok;
     if (runLength()) {
       unsigned char *out = lineBuffer + lineSize;
@@ -543,8 +548,9 @@ int PicTgaFormat::writeExtensionArea() {
   if (picHasNumberAttribute(attributes, "Gamma"))
     gammaFraction(picNumberAttribute(attributes, "Gamma", 0), &numerator, &denominator);
   ok = picBinWriteU16(file_, numerator) && picBinWriteU16(file_, denominator) && ok;
-  // Colour correction, postage stamp and scan line offsets, attributes type.
-  ok = picBinWriteZeros(file_, 13) && ok;
+  // Colour correction, postage stamp and scan line offsets, attributes type (3: the alpha
+  // bytes hold alpha).
+  ok = picBinWriteZeros(file_, 12) && picBinWriteU8(file_, depth_ == 32 ? 3 : 0) && ok;
   ok = picBinWriteU32(file_, static_cast<unsigned>(offset)) && picBinWriteU32(file_, 0) &&
        picWriteBytes(file_, signature, sizeof signature) && ok;
   return ok ? PIC_OK : PIC_E_ACCESS;

@@ -210,6 +210,42 @@ void setText(PicAttributeTable *table, const char *name, const char *text) {
   table->set(name, PIC_BYTE, static_cast<int>(std::strlen(text)) + 1, text);
 }
 
+// Whether the current directory of the file lists a tag, whatever libtiff made of its value:
+// libtiff drops a tag whose value lies past the end of the file and goes on without it.
+bool directoryListsTag(TIFF *tiff, uint16_t wanted) {
+  TIFFReadWriteProc read = TIFFGetReadProc(tiff);
+  TIFFSeekProc seek = TIFFGetSeekProc(tiff);
+  thandle_t handle = TIFFClientdata(tiff);
+  const bool big = TIFFIsBigTIFF(tiff) != 0, swapped = TIFFIsByteSwapped(tiff) != 0;
+  const toff_t offset = TIFFCurrentDirOffset(tiff);
+  if (seek(handle, offset, SEEK_SET) != offset) return false;
+  unsigned char head[8];
+  const int headSize = big ? 8 : 2;
+  if (read(handle, head, headSize) != headSize) return false;
+  uint64_t count = 0;
+  if (big) {
+    std::memcpy(&count, head, 8);
+    if (swapped) TIFFSwabLong8(&count);
+  } else {
+    uint16_t n;
+    std::memcpy(&n, head, 2);
+    if (swapped) TIFFSwabShort(&n);
+    count = n;
+  }
+  const int entrySize = big ? 20 : 12;
+  unsigned char entry[20];
+  // libtiff read this directory already, so its entries are in the file; the bound only keeps
+  // a directory that changed under us from looping long.
+  for (uint64_t i = 0; i < count && i < 65536; i++) {
+    if (read(handle, entry, entrySize) != entrySize) return false;
+    uint16_t tag;
+    std::memcpy(&tag, entry, 2);
+    if (swapped) TIFFSwabShort(&tag);
+    if (tag == wanted) return true;
+  }
+  return false;
+}
+
 } // namespace
 
 PicFormat *picTiffCreate() { return new (std::nothrow) PicTiffFormat; }
@@ -433,6 +469,10 @@ int PicTiffFormat::readInfo(int index) {
     for (int i = 0; i < n; i++)
       palette[i] = picColorEncode(red[i] >> 8, green[i] >> 8, blue[i] >> 8);
     paletteCount = n;
+  } else if (directoryListsTag(tiff, TIFFTAG_COLORMAP)) {
+    // A colour map the file cannot hold whole (a cut or damaged file): libtiff reads the
+    // pixels as grey, which is not the picture.
+    return PIC_E_DATA;
   }
 
   int planes = picPlaneCount(fileMode);

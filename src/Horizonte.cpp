@@ -28,9 +28,25 @@ namespace {
 const int MARCADO = -127;
 
 // One "%s = %d" line; false when it does not give both.
+// A key and its integer, read whole: a number beyond the int range is refused, not wrapped.
 bool leChaveInteiro(FILE* f, char* chave, int* valor)
 {
-  return std::fscanf(f, "%255s = %d\n", chave, valor) == 2;
+  long v = 0;
+  if (std::fscanf(f, "%255s = %ld\n", chave, &v) != 2 || v < INT_MIN || v > INT_MAX)
+    return false;
+  *valor = static_cast<int>(v);
+  return true;
+}
+
+// The bytes of the file after the reading position (0 when it cannot be told).
+long bytesRestantes(FILE* f)
+{
+  const long aqui = std::ftell(f);
+  if (aqui < 0 || std::fseek(f, 0, SEEK_END) != 0)
+    return 0;
+  const long fim = std::ftell(f);
+  std::fseek(f, aqui, SEEK_SET);
+  return fim > aqui ? fim - aqui : 0;
 }
 
 } // namespace
@@ -450,14 +466,17 @@ bool Horizonte::carregaCorpo(FILE* arquivo)
     return false;
   indefineTodos();
   char chave[TextoPersistente::TAMANHO_PALAVRA];
-  if (!leChaveInteiro(arquivo, chave, &numeroDeAtributos))
+  if (!leChaveInteiro(arquivo, chave, &numeroDeAtributos) || numeroDeAtributos < 0)
     return false;
+  // Every node line holds its attributes (two bytes each at least): a count the rest of the file
+  // cannot hold is refused at the first node, before any save loops over it.
+  const bool atributosCabem = numeroDeAtributos <= bytesRestantes(arquivo) / 2;
   const float t0 = grid.getTempoInicial(), dt = grid.getTempoIncremento();
   int r, col;
   float valor;
   int lidos;
   while ((lidos = std::fscanf(arquivo, "%d %d %f", &r, &col, &valor)) >= 1) {
-    if (lidos < 3 || !dentro(r, col))
+    if (lidos < 3 || !dentro(r, col) || !atributosCabem)
       return false;
     setAltura(r, col, valor * dt + t0);
     int atributo;

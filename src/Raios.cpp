@@ -309,11 +309,15 @@ void Raios::carrega()
   std::vector<unsigned char> bloco(static_cast<size_t>(bytesRaio));
   const size_t n = static_cast<size_t>(amostrasPorRaio);
   try {
-    for (int l = linhaInicial; l < linhaFinal; l += incLinhaCarga)
-      for (int r = raioInicial; r < raioFinal; r += incRaioCarga) {
+    // Counted loops: the next line or ray after the last may lie beyond the int range (the
+    // range comes from a project text), and a range of lines without rays reads nothing.
+    for (int i = 0; raiosNaLinha > 0 && i < linhas; ++i)
+      for (int j = 0; j < raiosNaLinha; ++j) {
+        const int64_t l = linhaInicial + static_cast<int64_t>(i) * incLinhaCarga;
+        const int64_t r = raioInicial + static_cast<int64_t>(j) * incRaioCarga;
         Raio raio;
         alocaRaio(&raio);
-        const int64_t deslocamento = (static_cast<int64_t>(l) * raiosPorLinha + r) * bytesRaio;
+        const int64_t deslocamento = (l * raiosPorLinha + r) * bytesRaio;
         if (posiciona64(f, deslocamento, 0, &erro) != 0 || std::fread(bloco.data(), 1, bloco.size(), f) != bloco.size())
           throw ExcecaoLerArquivo("Arquivo de raios incompleto!");
         for (size_t s = 0; s < n; ++s) {
@@ -616,9 +620,9 @@ void Raios::desenhaRaios(bool comCores)
     glLineWidth(2);
   }
   glBegin(GL_LINES);
-  for (int i = 0; i < linhasCarregadas; i += incLinhaVis)
-    for (int j = 0; j < n; j += incRaioVis) {
-      const int64_t k = static_cast<int64_t>(i) * n + j;
+  for (int64_t i = 0; i < linhasCarregadas; i += incLinhaVis)
+    for (int64_t j = 0; j < n; j += incRaioVis) {
+      const int64_t k = i * n + j;
       if (k >= static_cast<int64_t>(raios.size()))
         continue;
       const Raio& r = raios[static_cast<size_t>(k)];
@@ -702,8 +706,8 @@ void Raios::desenhaFrentes(bool comCores)
     glEnable(GL_LIGHTING);
   }
   if (modo == FRENTES) {
-    for (int s = 0; s < amostrasPorRaio; s += incAmostraVis)
-      desenhaFrente(s, comCores);
+    for (int64_t s = 0; s < amostrasPorRaio; s += incAmostraVis)
+      desenhaFrente(static_cast<int>(s), comCores);
   } else {
     desenhaFrente(frenteAtual, comCores);
   }

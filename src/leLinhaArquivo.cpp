@@ -2,10 +2,9 @@
 
 #include "Arquivo.h"
 
-#include <algorithm>
 #include <cstring>
 
-bool leLinhaArquivo(Arquivo* arquivo, std::string* linha, size_t maximo)
+bool leLinhaArquivo(Arquivo* arquivo, std::string* linha)
 {
   char buffer[1024];
   linha->clear();
@@ -13,10 +12,8 @@ bool leLinhaArquivo(Arquivo* arquivo, std::string* linha, size_t maximo)
   while (arquivo->leLinha(buffer, sizeof buffer) != nullptr) {
     leu = true;
     const size_t n = std::strlen(buffer);
-    const bool fimDeLinha = n > 0 && buffer[n - 1] == '\n';
-    if (linha->size() < maximo)
-      linha->append(buffer, std::min(n, maximo - linha->size()));
-    if (fimDeLinha)
+    linha->append(buffer, n);
+    if (n > 0 && buffer[n - 1] == '\n')
       break;
   }
   while (!linha->empty() && (linha->back() == '\n' || linha->back() == '\r'))

@@ -27,6 +27,8 @@ struct CgmPlayerState {
   int encoding;          // 1 binary, 2 clear text
   int (*readElement)();  // 0 go on, anything else stops play
   int failedElements;    // elements whose parameters did not read, since play began
+  int cutElement;        // the file ended inside an element
+  int metafileEnded;     // END METAFILE was read: the file is whole
   int firstPicture;
 
   // Metafile and picture descriptors. Binary precisions are codes 0..3 (8, 16, 24, 32 bits;

@@ -2,7 +2,10 @@
 // into the element buffer, its decoder run through the dispatch table, and the parameter readers
 // the decoders use at the precisions the metafile has declared.
 
+#include <sys/types.h>
+
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -113,11 +116,17 @@ int cgmReadElementBinary() {
   CgmPlayerState &s = cgmState();
   Source file;
   int elementClass, id;
-  if (!readElement(file, &elementClass, &id)) return 1;
+  const off_t start = ftello(s.file);
+  if (!readElement(file, &elementClass, &id)) {
+    // Nothing read is the end of the file; a part of an element is a cut file.
+    if (ftello(s.file) != start) s.cutElement = 1;
+    return 1;
+  }
+  if (elementClass == 0 && id == 2) s.metafileEnded = 1;
   cgmReportProgress();
   const int answer = dispatch(elementClass, id);
   s.elementPosition = s.elementLength;
-  return answer == -1 ? 1 : 0;
+  return answer == -1 ? -1 : 0;
 }
 
 // METAFILE DEFAULTS REPLACEMENT: the elements embedded in this one's data played one by one.

@@ -68,7 +68,8 @@ int begmf() {
 }
 
 int endmf() {
-  cgmReadTerminator();
+  // Only a whole END METAFILE tells that the file is whole.
+  if (cgmReadTerminator() == 0) cgmState().metafileEnded = 1;
   return 1;
 }
 

@@ -47,6 +47,7 @@ void installDefaults() {
   CgmPlayerState &s = state;
   s.firstPicture = 1;
   s.failedElements = 0;
+  s.cutElement = s.metafileEnded = 0;
   s.elementLength = s.elementPosition = 0;
   s.vdcType = 0;
   s.integerPrecision = 1;
@@ -407,14 +408,19 @@ int cgmPlay(const char *name, int xmin, int xmax, int ymin, int ymax) {
   fseeko(s.file, 0, SEEK_SET);
   s.encoding = binary ? 1 : 2;
   s.readElement = binary ? cgmReadElementBinary : cgmReadElementText;
+  int result = 0;
   if (cgmStartPlay(xmin, xmax, ymin, ymax) == 0) {
-    while (s.readElement() == 0) {
+    int answer;
+    while ((answer = s.readElement()) == 0) {
     }
     // A text still waiting for its pieces is drawn as it stands.
     cgmFlushText();
+    // What could be drawn is drawn; a damaged or cut metafile is still a failure. A callback
+    // that ends play (-1) is the caller's choice, not a fault of the file.
+    if (s.failedElements > 0 || s.cutElement || (answer != -1 && !s.metafileEnded)) result = -1;
     cgmFinishPlay();
   }
   fclose(s.file);
   s.file = nullptr;
-  return 0;
+  return result;
 }

@@ -40,7 +40,9 @@ TEST_F(PlayerTest, EncodingIsTakenFromTheFirstWord) {
   for (const Case &c : cases) {
     const std::string path = fileWith(c.name, c.bytes);
     EXPECT_EQ(cgmIsBinary(path.c_str()), c.binary) << c.name;
-    EXPECT_EQ(grPlay(grDriverCGM(), 0, 99, 0, 99, path.c_str()), 0) << c.name;
+    // Only the clear-text file reaches its END METAFILE: the others are cut short.
+    const int whole = c.name == std::string("begin_text.cgm") ? 0 : -1;
+    EXPECT_EQ(grPlay(grDriverCGM(), 0, 99, 0, 99, path.c_str()), whole) << c.name;
     EXPECT_EQ(cgmState().encoding, c.binary ? 1 : 2) << c.name;
   }
   const std::string missing = cgmTestPath("no_such_file.cgm");
@@ -61,6 +63,56 @@ TEST_F(PlayerTest, OurOwnMetafilesAreRecognised) {
     grDestroyCanvas(c);
     EXPECT_EQ(cgmIsBinary(path.c_str()), clearText ? 0 : 1);
   }
+}
+
+TEST_F(PlayerTest, DamagedOrCutMetafilesFailAfterDrawingWhatTheyCould) {
+  for (const bool clearText : {false, true}) {
+    SCOPED_TRACE(clearText ? "clear text" : "binary");
+    const std::string path = cgmTestPath(clearText ? "whole_text.cgm" : "whole_binary.cgm");
+    GrCanvas *w = grCreateCanvasFormatted(grDriverCGM(), "%s 100x100%s", path.c_str(), clearText ? " -t" : "");
+    ASSERT_NE(w, nullptr);
+    grActivateCanvas(w);
+    grSetForeground(0x000000);
+    grDrawLine(10, 10, 90, 90);
+    grDrawLine(10, 90, 90, 10);
+    grFlush();
+    grActivateCanvas(nullptr);
+    grDestroyCanvas(w);
+    FILE *f = fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::string bytes;
+    for (int c; (c = fgetc(f)) != EOF;) bytes += static_cast<char>(c);
+    fclose(f);
+
+    GrCanvas *c = rgb(100, 100);
+    EXPECT_EQ(grPlay(grDriverCGM(), 0, 99, 0, 99, path.c_str()), 0);
+    const int drawn = count(c, 0x000000);
+    EXPECT_GT(drawn, 100);
+    // Cut anywhere, down to one byte: a failure, the drawing that came before it drawn.
+    size_t lastElement = clearText ? bytes.rfind("END") : bytes.size() - 2;
+    ASSERT_NE(lastElement, std::string::npos);
+    std::vector<size_t> cuts;
+    for (size_t n = 1; n < bytes.size(); n += 1 + bytes.size() / 120) cuts.push_back(n);
+    for (size_t n = lastElement; n < bytes.size(); n++) cuts.push_back(n);
+    for (size_t n : cuts) {
+      if (clearText && bytes.find_first_not_of(" \r\n", n) == std::string::npos) break;
+      GrCanvas *cut = rgb(100, 100);
+      const std::string cutPath = fileWith("cut.cgm", bytes.substr(0, n));
+      ASSERT_EQ(grPlay(grDriverCGM(), 0, 99, 0, 99, cutPath.c_str()), -1) << n << " of " << bytes.size();
+      if (n >= lastElement) EXPECT_EQ(count(cut, 0x000000), drawn) << n;
+    }
+  }
+  // An element whose parameters do not read (a line of one and a half points) fails the play;
+  // the line after it is still drawn.
+  const std::string header("\x00\x20\x20\xc8\x00\x00\x00\x00\x00\x64\x00\x64", 12), endMetafile("\x00\x40", 2);
+  const std::string goodLine("\x40\x28\x00\x0a\x00\x0a\x00\x5a\x00\x5a", 10);
+  const std::string badLine("\x40\x26\x00\x0a\x00\x0a\x00\x5a", 8);
+  rgb(100, 100);
+  EXPECT_EQ(grPlay(grDriverCGM(), 0, 99, 0, 99, fileWith("line.cgm", header + goodLine + endMetafile).c_str()), 0);
+  GrCanvas *c = rgb(100, 100);
+  EXPECT_EQ(grPlay(grDriverCGM(), 0, 99, 0, 99,
+                   fileWith("bad_line.cgm", header + badLine + goodLine + endMetafile).c_str()), -1);
+  EXPECT_GT(count(c, 0x000000), 0);
 }
 
 TEST_F(PlayerTest, PlayWithoutAnActiveCanvasIsRefused) {

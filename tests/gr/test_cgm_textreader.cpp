@@ -242,7 +242,8 @@ int lineHandler() { return readPoints("line"); }
 int markerHandler() { return readPoints("marker"); }
 int endHandler() {
   elements.push_back("end");
-  cgmReadTerminator();
+  // As the player's own: a whole END METAFILE tells that the file is whole.
+  if (cgmReadTerminator() == 0) cgmState().metafileEnded = 1;
   return 1;
 }
 int progressCalls = 0;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -62,6 +63,12 @@ std::map<int, std::multiset<Segment>> hersheySegments(const std::string &path) {
     glyphs[code++] = segs;
   }
   return glyphs;
+}
+
+// The bytes of a file ("" when it cannot be read).
+std::string fileBytes(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Writes a stroke font file under the test output and gives its path.
@@ -238,6 +245,12 @@ TEST_F(VectorText, BadFontFilesFailAndLeaveTheBuiltInFont) {
       {"vt_short.fnt", "10 10 5 -2\n65 8 4 3\nm 0 0\nl 1 1\n"},
       {"vt_nometrics.fnt", "Name only\n"},
       {"vt_empty.fnt", ""},
+      // Numbers beyond int ("%d" would wrap them into range, 2^32 into 0), a count the file
+      // cannot hold, and the fuzz finding whose metrics took the pen beyond int.
+      {"vt_wrap.fnt", "10 10 5 -2\n65 8 4 1\nm 4294967296 0\n"},
+      {"vt_wrapmetrics.fnt", "10 4294967306 5 -2\n65 8 4 1\nm 0 0\n"},
+      {"vt_bigcount.fnt", "10 10 5 -2\n65 8 4 100000000\nm 0 0\n"},
+      {"vt_fuzz.fnt", fileBytes(TARN_FUZZ_REGRESSIONS "/fuzz_stroke_font/coordenadas-enormes")},
   };
   for (const Case &k : cases) {
     SCOPED_TRACE(k.name);
@@ -250,6 +263,7 @@ TEST_F(VectorText, BadFontFilesFailAndLeaveTheBuiltInFont) {
     EXPECT_EQ(s->glyphs, grSimplexGlyphs);
     EXPECT_EQ(s->height, 28);
   }
+  EXPECT_EQ(fileBytes(TARN_FUZZ_REGRESSIONS "/fuzz_stroke_font/coordenadas-enormes").size(), 43u);
   // A name line is cut at 255 characters; a file name of 1,024 characters fails.
   GrVectorTextState *s = grSetVectorFont(fontFile("vt_long.fnt", longName + "\n10 10 5 -2\n").c_str());
   ASSERT_NE(s, nullptr);

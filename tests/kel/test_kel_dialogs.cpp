@@ -343,6 +343,38 @@ TEST_F(KelDialogs, FormattedInputFieldKinds)
   });
   EXPECT_EQ(KelFormattedInput("Dois\nN%5.5%d\nS%5.5%hd\n", &count, &small), 1);
 
+  // Numbers the type cannot hold are refused at their field, never wrapped into range (2^32 + 2
+  // would read as 2, 70000 as a short as 4464).
+  const struct
+  {
+    const char* format;
+    const char* typed;
+    void* target;
+  } beyond[] = {{"Um\nN%12.12%d\n", "4294967298", &count},
+                {"Um\nS%12.12%hd\n", "70000", &small},
+                {"Um\nX%12.12%x\n", "100000000", &mask},
+                {"Um\nL%24.24%ld\n", "9223372036854775808", &big}};
+  for (const auto& b : beyond)
+  {
+    answerLater(b.typed, [&]() {
+      KelElement* d = shownPopup();
+      if (!d)
+        return false;
+      retype(kelgtkWidget(d), b.typed);
+      key(kelgtkWidget(d), GDK_KEY_Return);
+      return true;
+    });
+    count = 42;
+    small = 12;
+    mask = 0x1a;
+    big = 9L;
+    EXPECT_EQ(KelFormattedInput(b.format, b.target), 0) << b.typed;
+  }
+  EXPECT_EQ(count, 42);
+  EXPECT_EQ(small, 12);
+  EXPECT_EQ(mask, 0x1a);
+  EXPECT_EQ(big, 9L);
+
   // A default longer than the field is cut to the field's length.
   double longValue = 3.14159265358979;
   std::string cut;

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,29 @@ protected:
     return d;
   }
 };
+
+TEST_F(KelDialTest, ValueReadsBackExactly)
+{
+  KelElement* d = dial("HORIZONTAL", "RASTERSIZE=88x16");
+  // (set, read back as text where it is fixed): "%f" where that is exact, else exact digits.
+  const struct
+  {
+    double value;
+    const char* text;
+  } cases[] = {{1e308, nullptr}, {-1e308, nullptr}, {0.1, "0.100000"}, {30.0, "30.000000"},
+               {1.0 / 3.0, nullptr}, {1e-7, nullptr}, {4.9e-324, nullptr}, {123456789012.5, "123456789012.500000"}};
+  for (const auto& c : cases)
+  {
+    char b[64];
+    std::snprintf(b, sizeof b, "%.17g", c.value);
+    KelSetAttribute(d, "VALUE", b);
+    const char* back = KelGetAttribute(d, "VALUE");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(std::strtod(back, nullptr), c.value) << b << " read back as " << back;
+    if (c.text)
+      EXPECT_STREQ(back, c.text);
+  }
+}
 
 TEST_F(KelDialTest, MarksOfAVerticalDialRollWithTheValue)
 {

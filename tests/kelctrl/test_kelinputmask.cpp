@@ -143,7 +143,7 @@ TEST_F(KelInputMask, AttributesOfTheMasks)
   EXPECT_EQ(own("kelmaskCASE"), "(null)");
   EXPECT_NE(kelTableGet(t->attributes, "kelmaskInternalMachine"), nullptr);
   ASSERT_EQ(KelMaskSetFloat(t, 0, 0.5f, 2.0f), 1);
-  EXPECT_EQ(own("kelmaskMASK"), "(/d+/.?/d*|/./d+)");
+  EXPECT_EQ(own("kelmaskMASK"), "(/d+/.?/d*|/./d+)([eE][+/-]?/d+)?"); // also the exponent form
   EXPECT_EQ(own("kelmaskMIN"), "0.500000");
   EXPECT_EQ(own("kelmaskMAX"), "2.000000");
   EXPECT_EQ(own("kelmaskTYPE"), "F");
@@ -151,7 +151,7 @@ TEST_F(KelInputMask, AttributesOfTheMasks)
   ASSERT_EQ(KelMaskSetInt(t, 0, 0, 3), 1);
   EXPECT_EQ(own("kelmaskMASK"), "/d+");
   ASSERT_EQ(KelMaskSetFloat(t, 0, -1.0f, 3.0f), 1);
-  EXPECT_EQ(own("kelmaskMASK"), "[+/-]?(/d+/.?/d*|/./d+)");
+  EXPECT_EQ(own("kelmaskMASK"), "[+/-]?(/d+/.?/d*|/./d+)([eE][+/-]?/d+)?");
   ASSERT_EQ(KelMaskSet(t, "[a-z]+", 0, 1), 1);
   EXPECT_EQ(own("kelmaskTYPE"), "(null)");
   EXPECT_EQ(own("kelmaskCASE"), "YES");
@@ -339,6 +339,58 @@ TEST_F(KelInputMask, CheckingAndReadingFinishedValues)
   EXPECT_EQ(KelMaskMatGetStr(m, 1, 2, &s), 0);
   EXPECT_STREQ(s, "12");
   EXPECT_EQ(KelMaskMatCheck(m, 4, 4), 1);
+}
+
+TEST_F(KelInputMask, IntegersBeyondTheIntRangeAreRefusedNotWrapped)
+{
+  // Key by key: the last digit takes the number past the int range (and 2^32 + 2 would wrap
+  // to 2, inside the range).
+  KelElement* t = field();
+  ASSERT_EQ(KelMaskSetInt(t, 0, 0, 2147483647), 1);
+  EXPECT_EQ(typeEach(t, "4294967298").back(), "429496729");
+  KelDestroy(dialog);
+  owned.pop_back();
+  // Whole values, as a paste or a finished field is checked.
+  KelElement* q = keep(KelText(nullptr));
+  ASSERT_EQ(KelMaskSetInt(q, 0, 0, 254), 1);
+  const struct
+  {
+    const char* value;
+    int check;
+  } cases[] = {{"254", 1},         {"255", 0},          {"4294967296", 0}, {"4294967550", 0},
+               {"18446744073709551616", 0}, {"99999999999999999999999", 0}, {"0", 1}};
+  for (const auto& c : cases)
+  {
+    KelStoreAttribute(q, "VALUE", c.value);
+    EXPECT_EQ(KelMaskCheck(q), c.check) << c.value;
+    int v = 7;
+    EXPECT_EQ(KelMaskGetInt(q, &v), c.check) << c.value;
+  }
+  KelElement* s = keep(KelText(nullptr));
+  ASSERT_EQ(KelMaskSetInt(s, 0, -2147483647 - 1, 2147483647), 1);
+  for (const char* value : {"-2147483649", "2147483648", "-9223372036854775809"})
+  {
+    KelStoreAttribute(s, "VALUE", value);
+    EXPECT_EQ(KelMaskCheck(s), 0) << value;
+  }
+  KelStoreAttribute(s, "VALUE", "-2147483648");
+  EXPECT_EQ(KelMaskCheck(s), 1);
+}
+
+TEST_F(KelInputMask, RealMasksTakeTheExponentForm)
+{
+  KelElement* t = keep(KelText(nullptr));
+  ASSERT_EQ(KelMaskSetFloat(t, 0, -1e10f, 1e10f), 1);
+  for (const char* value : {"1.23457e+06", "-1.5E-05", "2e3", ".5e1", "1.e+2"})
+  {
+    KelStoreAttribute(t, "VALUE", value);
+    EXPECT_EQ(KelMaskCheck(t), 1) << value;
+  }
+  for (const char* value : {"1e", "e5", "1e+", "1.5e+11", "1e5.5"})
+  {
+    KelStoreAttribute(t, "VALUE", value);
+    EXPECT_EQ(KelMaskCheck(t), 0) << value;
+  }
 }
 
 TEST_F(KelInputMask, MatrixEditCallbackForOneCell)

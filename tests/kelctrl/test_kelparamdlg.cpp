@@ -7,10 +7,13 @@
 #include "KelGuiFixture.h"
 #include "KelModalHelpers.h"
 #include "keldial.h"
+#include "kelinputmask.h"
 #include "kelparamdlg.h"
 #include "kelvaluator.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -223,6 +226,50 @@ TEST_F(KelParamDlg, QuantisationBoundsRefuseTheLastZeroOf300)
     EXPECT_NE(c, "0 300");
 }
 
+TEST_F(KelParamDlg, NumbersComeBackAsTheyWereOrAsTyped)
+{
+  // Reals nobody edits come back to the bit; a value shown in the exponent form can be edited;
+  // an integer typed beyond the int range is refused, not wrapped.
+  Log log;
+  float untouched = 1234.5678f, small = 1.0f / 3.0f, big = 1.5e10f;
+  int count = 7, bounded = 10;
+  std::vector<std::string> shown;
+  answerLater("numbers", [&] {
+    KelElement* d = shownPopup();
+    if (!d)
+      return false;
+    for (int i = 0; i < 5; ++i)
+      shown.push_back(str(KelGetAttribute(part(record(d, i), "CONTROL"), "VALUE")));
+    // Every shown text passes its own mask.
+    for (int i = 0; i < 5; ++i)
+      EXPECT_EQ(KelMaskCheck(part(record(d, i), "CONTROL")), 1) << shown[i];
+    KelElement* bigField = part(record(d, 2), "CONTROL");
+    focusField(bigField);
+    key(windowOf(d), GDK_KEY_BackSpace);
+    keltest::type(windowOf(d), "1");
+    KelElement* countField = part(record(d, 3), "CONTROL");
+    focusField(countField);
+    keltest::retype(windowOf(d), "4294967298");
+    KelElement* boundedField = part(record(d, 4), "CONTROL");
+    focusField(boundedField);
+    keltest::retype(windowOf(d), "4294967296");
+    click(part(d, "OK"));
+    return true;
+  });
+  ASSERT_EQ(KelParamDialog("Números", paramCallback, &log,
+                           "A: %r\nB: %r[0,1]\nC: %r\nPassos: %i\nValor: %i[0,254]\n", &untouched, &small, &big,
+                           &count, &bounded, nullptr),
+            1);
+  ASSERT_EQ(shown.size(), 5u);
+  EXPECT_EQ(shown[0], "1234.5677");
+  EXPECT_EQ(shown[2], "1.5e+10");
+  EXPECT_EQ(untouched, 1234.5678f);
+  EXPECT_EQ(small, 1.0f / 3.0f);
+  EXPECT_EQ(big, 1.5e11f);
+  EXPECT_EQ(count, 429496729);
+  EXPECT_EQ(bounded, 42);
+}
+
 TEST_F(KelParamDlg, ListShowsTheValueAndWritesTheChoiceBack)
 {
   Log log;
@@ -264,7 +311,7 @@ TEST_F(KelParamDlg, AngleDialTurnsTheValueWithinTheBounds)
     KelElement* field = part(r0, "CONTROL");
     KelElement* dial = keltest::findOfClass(d, KEL_CLASS_CANVAS, 0);
     EXPECT_NE(kelDialData(dial), nullptr);
-    EXPECT_STREQ(KelGetAttribute(dial, "VALUE"), "1.570790"); // 90 / 57.296
+    EXPECT_EQ(std::strtod(KelGetAttribute(dial, "VALUE"), nullptr), 90 / 57.296);
     EXPECT_STREQ(KelGetAttribute(dial, "TYPE"), "HORIZONTAL");
     radius = kelDialData(dial)->radius;
     GtkWidget* w = kelgtkWidget(dial);
@@ -300,19 +347,19 @@ TEST_F(KelParamDlg, AngleDialTurnsTheValueWithinTheBounds)
   });
   EXPECT_EQ(KelParamDialog("Ângulo", paramCallback, &log, "Ângulo: %a[0,360]\nGiro: %a[5]\n", &angle, &free, nullptr), 1);
   ASSERT_GT(radius, 0.0);
-  char expected[64];
-  std::snprintf(expected, sizeof expected, "%g", 90 + 20 / radius * 57.296);
+  // The field shows each angle in digits that read back to the float it becomes.
+  auto near = [](const std::string& text, double expected) {
+    return std::fabs(std::strtod(text.c_str(), nullptr) - expected) <= 1e-4 * std::fabs(expected);
+  };
   ASSERT_EQ(texts.size(), 7u);
-  EXPECT_EQ(texts[0], expected);
+  EXPECT_TRUE(near(texts[0], 90 + 20 / radius * 57.296)) << texts[0];
   EXPECT_EQ(texts[1], "90");
-  EXPECT_EQ(texts[2], expected);
-  std::snprintf(expected, sizeof expected, "%g", 90 + (20 / radius + 0.31416) * 57.296);
-  EXPECT_EQ(texts[3], expected);
+  EXPECT_EQ(texts[2], texts[0]);
+  EXPECT_TRUE(near(texts[3], 90 + (20 / radius + 0.31416) * 57.296)) << texts[3];
   EXPECT_EQ(texts[4], "360");
-  std::snprintf(expected, sizeof expected, "%g", 360 - 20 / radius * 57.296);
-  EXPECT_EQ(texts[5], expected);
+  EXPECT_TRUE(near(texts[5], 360 - 20 / radius * 57.296)) << texts[5];
   EXPECT_EQ(texts[6], "5");
-  EXPECT_FLOAT_EQ(angle, static_cast<float>(std::atof(expected)));
+  EXPECT_EQ(angle, std::strtof(texts[5].c_str(), nullptr));
   EXPECT_FLOAT_EQ(free, 5.0f);
 }
 

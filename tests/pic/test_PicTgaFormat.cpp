@@ -608,6 +608,40 @@ TEST(PicTgaFormat, NetpbmAndImageMagickReadWhatWeWrite) {
   }
 }
 
+TEST(PicTgaFormat, AnImageWithAlphaIsWrittenWithItsAlpha) {
+  const int w = 5, h = 3;
+  Bytes rgba(w * h * 4);
+  for (int i = 0; i < w * h * 4; i++)
+    rgba[i] = static_cast<unsigned char>(i % 4 == 3 ? (i / 4) * 17 : (i / 3) * 29 + i % 4 * 70);
+  for (const char *compression : {"NONE", "RLE"}) {
+    SCOPED_TRACE(compression);
+    std::string path = tempPath("alpha.tga");
+    ASSERT_EQ(writeImage(path, "TGA", w, h, PIC_RGB | PIC_PACKED | PIC_ALPHA | PIC_TOPDOWN, PIC_BYTE, rgba.data(),
+                         compression),
+              PIC_OK);
+    Bytes file = readWhole(path);
+    ASSERT_GT(file.size(), 18u);
+    EXPECT_EQ(file[16], 32) << "bits per pixel";
+    EXPECT_EQ(file[17] & 0x0F, 8) << "alpha bits in the image descriptor";
+    ReadImage ours = readImage(path);
+    ASSERT_EQ(ours.error, PIC_OK);
+    ASSERT_TRUE(ours.alpha);
+    EXPECT_EQ(ours.rgb, rgba);
+    // ImageMagick sees the same colours and the same alpha.
+    Bytes colours, alpha;
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+      colours.insert(colours.end(), rgba.begin() + i, rgba.begin() + i + 3);
+      alpha.push_back(rgba[i + 3]);
+    }
+    EXPECT_EQ(peerImage("/usr/bin/convert '" + path + "' -auto-orient -alpha off -depth 8 ppm:-").rgb(), colours);
+    PlainImage a = peerImage("/usr/bin/convert '" + path + "' -auto-orient -alpha extract -depth 8 pgm:-");
+    Bytes peerAlpha;
+    for (int v : a.samples)
+      peerAlpha.push_back(static_cast<unsigned char>(v));
+    EXPECT_EQ(peerAlpha, alpha);
+  }
+}
+
 TEST(PicTgaFormat, ReadsNetpbmAndImageMagickFiles) {
   std::string source = tempPath("source.ppm");
   int status = -1;

@@ -698,6 +698,33 @@ TEST_F(PicTiffTest, PaletteFilesReadTheHighBytesOfTheirColourMap) {
   picFileClose(f);
 }
 
+TEST_F(PicTiffTest, APaletteFileCutInsideItsColourMapIsAnError) {
+  std::string path = craft([](TIFF *t) {
+    basicTags(t, 3, 1, PHOTOMETRIC_PALETTE, 8, 1);
+    std::vector<uint16_t> map(3 * 256, 0x8000);
+    TIFFSetField(t, TIFFTAG_COLORMAP, map.data(), map.data() + 256, map.data() + 512);
+  }, {{0, 7, 255}});
+  std::vector<unsigned char> whole = readWhole(path);
+  // Where the colour map's 1536 bytes lie: the value of tag 320 in the (little-endian) directory.
+  ASSERT_GT(whole.size(), 8u);
+  ASSERT_EQ(whole[0], 'I');
+  auto u16 = [&](size_t at) { return static_cast<uint32_t>(whole.at(at)) | static_cast<uint32_t>(whole.at(at + 1)) << 8; };
+  auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+  uint32_t directory = u32(4), mapAt = 0;
+  for (uint32_t i = 0; i < u16(directory); i++)
+    if (u16(directory + 2 + 12 * i) == TIFFTAG_COLORMAP) mapAt = u32(directory + 2 + 12 * i + 8);
+  ASSERT_GT(mapAt, 0u);
+  ASSERT_LE(mapAt + 1536, whole.size());
+  for (uint32_t cut : {0u, 1u, 512u, 1023u, 1535u}) {
+    std::string cutPath = tempPath("cutmap.tif");
+    writeWhole(cutPath, std::vector<unsigned char>(whole.begin(), whole.begin() + mapAt + cut));
+    Read r = readImage(cutPath, 0);
+    EXPECT_NE(r.error, PIC_OK) << "cut " << cut << " bytes into the colour map";
+    // libtiff's own reader does not take the colour map either.
+    EXPECT_NE(runCommand("tiffinfo '" + cutPath + "' 2>&1").find("ColorMap"), std::string::npos) << cut;
+  }
+}
+
 TEST_F(PicTiffTest, ExtraSamplesBecomeAlphaOrAreDropped) {
   // One extra sample of value 0 (unspecified): alpha, and "ExtraSampleInfo" 0.
   std::string path = craft([](TIFF *t) {

@@ -106,6 +106,12 @@ TEST(Horizonte, LinhasDoCorpo)
       {"numero_de_atributos = 1\n-1 0 1 6\n", false, 0, 0, 0, 0}, // negative row
       {"numero_de_atributos = 1\n1 2\n", false, 0, 0, 0, 0},      // fewer than three numbers
       {"", false, 0, 0, 0, 0},                                    // no attribute line
+      // Counts the file cannot hold: beyond int (2e14 would wrap to 552894464, which a save
+      // then writes for every node), more than the rest of the file, negative.
+      {"numero_de_atributos = 200000000000000\n4 3 0 6\n", false, 0, 0, 0, 0},
+      {"numero_de_atributos = 1000000\n4 3 0 6\n", false, 0, 0, 0, 0},
+      {"numero_de_atributos = -2\n4 3 0 6\n", false, 0, 0, 0, 0},
+      {"numero_de_atributos = 1000000\n", true, 4, 3, -1, -1.0f}, // no node to hold them
   };
   for (const Caso& k : casos) {
     Horizonte lido;

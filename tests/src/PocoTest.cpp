@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iomanip>
 #include <limits>
 #include <memory>
 #include <random>
@@ -172,6 +173,34 @@ TEST(Las, CabecalhoEAmostragem)
     EXPECT_TRUE(recusaLeitura([&] { las(texto); })) << texto;
   EXPECT_NE(mensagemDe([] { LasArquivo l(new ArquivoLocal("/nao/existe.las")); }).find("/nao/existe.las"),
             std::string::npos);
+}
+
+TEST(Las, LinhasDeDadosLargasGuardamTodasAsCurvas)
+{
+  // 120 curves of wide values make data lines of about 2300 characters: the last curves are
+  // read like the first ones, on LF and CRLF files.
+  const int curvas = 120;
+  std::ostringstream texto;
+  texto << std::fixed << std::setprecision(3) << "~W\n STRT.M 0 :\n STOP.M 1 :\n STEP.M 1 :\n NULL. -999.25 :\n~C\n";
+  for (int k = 0; k < curvas; ++k)
+    texto << " C" << k << ".U : curva " << k << "\n";
+  texto << "~A\n";
+  for (int amostra = 0; amostra < 2; ++amostra) {
+    for (int k = 0; k < curvas; ++k)
+      texto << (k ? " " : "") << "    " << 1000000.125 * (amostra + 1) + k;
+    texto << "\n";
+  }
+  for (bool comCRLF : {false, true}) {
+    SCOPED_TRACE(comCRLF ? "CRLF" : "LF");
+    auto l = las(comCRLF ? crlf(texto.str()) : texto.str());
+    ASSERT_EQ(l->getNumCurvas(), curvas);
+    ASSERT_EQ(l->getNumAmostras(), 2);
+    for (int amostra = 0; amostra < 2; ++amostra)
+      for (int k = 0; k < curvas; ++k) {
+        ASSERT_FALSE(l->getCurva(k)->isNulo(amostra)) << "C" << k << " amostra " << amostra;
+        EXPECT_DOUBLE_EQ(l->getCurva(k)->getValor(amostra), 1000000.125 * (amostra + 1) + k) << "C" << k;
+      }
+  }
 }
 
 TEST(Trajetoria, ArquivosDeTrajetoria)
