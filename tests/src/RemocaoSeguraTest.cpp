@@ -120,17 +120,11 @@ protected:
   std::string titulo, texto;
 };
 
-Popup* popupVolume()
+// The popup of a kind of object.
+template <class P>
+Popup* popupDe()
 {
-  return PopupVolume::instancia();
-}
-Popup* popupHorizonte()
-{
-  return PopupHorizonte::instancia();
-}
-Popup* popupFatia()
-{
-  return PopupFatia::instancia();
+  return P::instancia();
 }
 
 } // namespace
@@ -153,7 +147,7 @@ TEST_F(RemocaoSeguraTest, CadaDetentorSoltaOObjetoRemovido)
          ASSERT_NE(editor, nullptr);
          settle();
          *o = h;
-         *p = popupHorizonte;
+         *p = popupDe<PopupHorizonte>;
          // Redrawn at once, before anything else ran: the editor no longer reads the horizon.
          *logo = [editor]() { editor->repinta(); };
          *depois = [this]() {
@@ -168,7 +162,7 @@ TEST_F(RemocaoSeguraTest, CadaDetentorSoltaOObjetoRemovido)
          ASSERT_NE(editor, nullptr);
          settle();
          *o = volume;
-         *p = popupVolume;
+         *p = popupDe<PopupVolume>;
          *logo = [editor]() { editor->getCanvas()->avanca(); };
          *depois = [this, h]() {
            EXPECT_TRUE(ate([&]() { return janela->editoresHorizonte.getNumero() == 0; }))
@@ -184,7 +178,7 @@ TEST_F(RemocaoSeguraTest, CadaDetentorSoltaOObjetoRemovido)
          vista->tornaCorrente();
          f->setVolumeExibido(outro);
          *o = outro;
-         *p = popupVolume;
+         *p = popupDe<PopupVolume>;
          *depois = [this, f]() {
            EXPECT_EQ(f->getVolumeExibido(), volume) << "back to its own volume";
            vista->tornaCorrente();
@@ -198,7 +192,7 @@ TEST_F(RemocaoSeguraTest, CadaDetentorSoltaOObjetoRemovido)
          vista->setInformacao(ObjectSelectionHandler::rotulo(f->getTipo(), f->ScnManipulatable::getId()).c_str(), f);
          EXPECT_NE(str(KelGetAttribute(vista->getRotuloInformacao(), "TITLE")), "");
          *o = f;
-         *p = popupFatia;
+         *p = popupDe<PopupFatia>;
          *depois = [this]() {
            EXPECT_EQ(str(KelGetAttribute(vista->getRotuloInformacao(), "TITLE")), "") << "the label forgets it";
            redesenhaVista();
@@ -216,7 +210,7 @@ TEST_F(RemocaoSeguraTest, CadaDetentorSoltaOObjetoRemovido)
          ASSERT_NE(poligonal, nullptr);
          redesenhaVista();
          *o = volume;
-         *p = popupVolume;
+         *p = popupDe<PopupVolume>;
          *depois = [this, f, probe, poligonal]() {
            EXPECT_FALSE(noProjeto(projeto->getFatias(), f));
            EXPECT_FALSE(noProjeto(projeto->getProbes(), probe));
@@ -250,7 +244,7 @@ TEST_F(RemocaoSeguraTest, ProcessoEmExecucaoRecusaARemocao)
   Processo* filtro = processos_processo(0);
   char nome[Processo::TAMANHO_NOME];
   filtro->getNome(nome);
-  removePeloPopup(volume, popupVolume, true);
+  removePeloPopup(volume, popupDe<PopupVolume>, true);
   EXPECT_EQ(titulo, "Remover");
   EXPECT_NE(texto.find(nome), std::string::npos) << texto;
   EXPECT_NE(texto.find("em uso pelo processo"), std::string::npos) << texto;
@@ -258,7 +252,7 @@ TEST_F(RemocaoSeguraTest, ProcessoEmExecucaoRecusaARemocao)
   processos_executa_passo();
   filtro->termina();
   settle();
-  removePeloPopup(volume, popupVolume, false);
+  removePeloPopup(volume, popupDe<PopupVolume>, false);
   EXPECT_FALSE(noProjeto(projeto->getVolumes(), volume));
   processos_executa_passo();
 
@@ -277,7 +271,7 @@ TEST_F(RemocaoSeguraTest, ProcessoEmExecucaoRecusaARemocao)
   sementes.limpa();
   rastreador->getNome(nome);
   for (Objeto* o : std::vector<Objeto*>{h, volume}) {
-    removePeloPopup(o, o == h ? popupHorizonte : popupVolume, true);
+    removePeloPopup(o, o == h ? popupDe<PopupHorizonte> : popupDe<PopupVolume>, true);
     EXPECT_EQ(titulo, "Remover");
     EXPECT_NE(texto.find(nome), std::string::npos) << texto;
   }
@@ -290,6 +284,6 @@ TEST_F(RemocaoSeguraTest, ProcessoEmExecucaoRecusaARemocao)
   rastreador->termina();
   EXPECT_TRUE(ate([&]() { return !Observavel::existe(vida); })) << "the tracker is deleted";
   (void)janelaProcesso;
-  removePeloPopup(h, popupHorizonte, false);
+  removePeloPopup(h, popupDe<PopupHorizonte>, false);
   EXPECT_FALSE(noProjeto(projeto->getHorizontes(), h));
 }
