@@ -1,5 +1,6 @@
 #include "AtributoProcesso.h"
 
+#include "ArquivoVolumetrico.h"
 #include "Atributo.h"
 #include "mensagem.h"
 
@@ -88,4 +89,10 @@ void AtributoProcesso::termina()
 double AtributoProcesso::getProgresso()
 {
   return atributo != nullptr ? atributo->getProgresso() : 0.0;
+}
+
+bool AtributoProcesso::usa(const Item* objeto) const
+{
+  const ArquivoVolumetrico* entrada = getArquivoEntrada();
+  return entrada != nullptr && objeto == static_cast<const Item*>(entrada);
 }

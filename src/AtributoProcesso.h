@@ -26,6 +26,8 @@ public:
   // then the process.
   void termina() override;
   double getProgresso() override;
+  // Its input file.
+  bool usa(const Item* objeto) const override;
 
   // Configures the attribute and starts the process: the output file, also when the process
   // could not start; null, after the message "Erro na inicialização do calculo do atributo",

@@ -19,7 +19,7 @@
 
 int CmdRastrearHorizonte::parametros[4] = {3, 1, 127, 255};
 
-CmdRastrearHorizonte::CmdRastrearHorizonte(Projeto* p) : projeto(p) {}
+CmdRastrearHorizonte::CmdRastrearHorizonte(Projeto* p, Janela* d) : projeto(p), dono(d) {}
 
 void CmdRastrearHorizonte::executa()
 {
@@ -60,7 +60,7 @@ void CmdRastrearHorizonte::executa()
 
   std::unique_ptr<RastreadorOtimizador> novo(new RastreadorOtimizador());
   novo->setParametros(valores[0], valores[1], valores[2], valores[3]);
-  std::unique_ptr<JanelaProcesso> jan(new JanelaProcesso(novo.get()));
+  std::unique_ptr<JanelaProcesso> jan(new JanelaProcesso(novo.get(), dono));
   jan->mostra();
   try {
     novo->inicia(horizonte, volume, &sementes);

@@ -1,8 +1,9 @@
 // Tracks a new horizon (the first free "horizonte%03d", added to the project before tracking
 // starts) through a volume chosen in "Volume" from seeds marked in "Sementes" (those off the
 // volume's grid are dropped), with the four tracking parameters of its form, which the next form
-// starts from. The tracker runs in the background under a process window; both outlive the command
-// and are handed to whoever asks for them. A tracker that cannot start is reported under "Erro em
+// starts from. The tracker runs in the background under a process window; both outlive the command.
+// The window reports to the owner given (the project window), which deletes both once the
+// tracker has ended; without an owner they are handed to whoever asks for them. A tracker that cannot start is reported under "Erro em
 // Rastreamento de Horizonte" and its window closed; the empty horizon stays announced.
 #ifndef CMDRASTREARHORIZONTE_H
 #define CMDRASTREARHORIZONTE_H
@@ -10,13 +11,14 @@
 #include "ComandoReversivel.h"
 
 class Horizonte;
+class Janela;
 class Projeto;
 class JanelaProcesso;
 class RastreadorOtimizador;
 
 class CmdRastrearHorizonte : public ComandoReversivel {
 public:
-  CmdRastrearHorizonte(Projeto* projeto);
+  explicit CmdRastrearHorizonte(Projeto* projeto, Janela* dono = nullptr);
   void executa() override;
   // Nothing to undo.
   void desfaz() override;
@@ -31,6 +33,7 @@ public:
 
 private:
   Projeto* projeto;
+  Janela* dono;
   Horizonte* horizonte = nullptr;
   RastreadorOtimizador* rastreador = nullptr;
   JanelaProcesso* janela = nullptr;

@@ -187,6 +187,7 @@ void Fatia::alocaImagem()
 
 void Fatia::preencheImagem()
 {
+  volumeExibido = getVolumeExibido();
   if (volume == nullptr || volumeExibido == nullptr || !imagem)
     return;
   const unsigned char* bytes = volumeExibido->getAmostras();
@@ -261,6 +262,7 @@ void Fatia::atualizaTextura()
 
 void Fatia::calculaGeometria()
 {
+  volumeExibido = getVolumeExibido();
   if (volumeExibido == nullptr)
     return;
   int i0, i1, di, c0, c1, dc;
@@ -465,6 +467,8 @@ VolumeUChar* Fatia::getVolume() const
 
 VolumeUChar* Fatia::getVolumeExibido() const
 {
+  if (volumeExibido != volume && !Observavel::existe(vidaExibido))
+    return volume;
   return volumeExibido;
 }
 
@@ -496,6 +500,7 @@ void Fatia::setLut1D(Lut1D* l)
 void Fatia::setVolumeExibido(VolumeUChar* v)
 {
   volumeExibido = v;
+  vidaExibido = v != nullptr ? v->getVida() : std::weak_ptr<bool>();
   preencheImagem();
   atualizaTextura();
 }

@@ -64,6 +64,8 @@ public:
   bool accepts(int mode, bool x, bool y, bool z) override;
 
   VolumeUChar* getVolume() const;
+  // The volume shown (a compared one, or its own); its own again once a compared volume has been
+  // deleted.
   VolumeUChar* getVolumeExibido() const;
   Lut1D* getLut1D() const;
   int getTipo() const;
@@ -102,6 +104,8 @@ private:
 
   VolumeUChar* volume;
   VolumeUChar* volumeExibido;
+  // Tells whether a compared volume still exists: a slice outlives the volumes it is compared with.
+  std::weak_ptr<bool> vidaExibido;
   Lut1D* lut;
   int tipo;
   int caminho;

@@ -20,6 +20,11 @@ double FiltroVolumetrico::getProgresso()
   return static_cast<float>(inlinesFeitas) / static_cast<float>(nInlines);
 }
 
+bool FiltroVolumetrico::usa(const Item* objeto) const
+{
+  return volumeEntrada != nullptr && objeto == static_cast<const Item*>(volumeEntrada);
+}
+
 void FiltroVolumetrico::setParametros(int, int) {}
 
 int FiltroVolumetrico::getNumResultados() { return 1; }

@@ -24,6 +24,8 @@ public:
 
   // Inlines done over the inline count (1 for a volume without inlines).
   double getProgresso() override;
+  // Its input volume.
+  bool usa(const Item* objeto) const override;
 
   // Takes the input volume and its counts and makes the result array; see each filter.
   virtual void configura(VolumeUChar* volume) = 0;

@@ -156,3 +156,8 @@ void Processo::setEstado(int e)
 {
   estado = e;
 }
+
+bool Processo::usa(const Item*) const
+{
+  return false;
+}

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+class Item;
+
 class Processo : public Observavel {
 public:
   enum { PRONTO = 0, EXECUTANDO = 1, SUSPENSO = 2, ENCERRADO = 3 };
@@ -50,6 +52,10 @@ public:
   virtual void getNome(char* nome) const;
   // Fraction done, 0.0 to 1.0; the base answers 0.0.
   virtual double getProgresso();
+  // Whether a step may still read or change the object (an input volume or file, the horizon
+  // being tracked): while the process is registered such an object must stay in the project.
+  // The base holds none.
+  virtual bool usa(const Item* objeto) const;
 
   // Copies at most TAMANHO_NOME - 1 bytes of the text (cut at a whole UTF-8 character); null
   // counts as empty.

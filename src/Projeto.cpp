@@ -25,6 +25,7 @@
 #include "Semente.h"
 #include "TextoPersistente.h"
 #include "VolumeUChar.h"
+#include "processos.h"
 #include "zepapi/Exception.h"
 
 #include <cerrno>
@@ -541,7 +542,8 @@ void Projeto::descartaVolumesSemArquivo()
 {
   for (int i = 0; i < volumes.getNumero(); ++i) {
     VolumeUChar* v = static_cast<VolumeUChar*>(volumes.get(i));
-    if (v->getArquivo() != nullptr)
+    // A volume a process still reads stays (unsaved) until the process has ended.
+    if (v->getArquivo() != nullptr || processos_usando(v) != nullptr)
       continue;
     for (int k = 0; k < fatias.getNumero(); ++k)
       if (static_cast<Fatia*>(fatias.get(k))->getVolume() == v)

@@ -94,3 +94,8 @@ double QuantizaProcesso::getProgresso()
 {
   return arquivo != nullptr ? arquivo->getProgressoQuantizacao() : 0.0;
 }
+
+bool QuantizaProcesso::usa(const Item* objeto) const
+{
+  return arquivo != nullptr && objeto == static_cast<const Item*>(arquivo);
+}

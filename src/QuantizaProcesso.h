@@ -38,6 +38,8 @@ public:
   void termina() override;
   // The file's traces done / traces to quantise.
   double getProgresso() override;
+  // The file it quantises.
+  bool usa(const Item* objeto) const override;
 
 private:
   ArquivoVolumetrico* arquivo;

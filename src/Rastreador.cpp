@@ -1,8 +1,17 @@
 #include "Rastreador.h"
 
+#include "Horizonte.h"
+#include "VolumeUChar.h"
+
 void Rastreador::inicia(Horizonte*, VolumeUChar*, Lista*) {}
 
 Horizonte* Rastreador::getHorizonte()
 {
   return horizonte;
+}
+
+bool Rastreador::usa(const Item* objeto) const
+{
+  return objeto != nullptr && ((horizonte != nullptr && objeto == static_cast<const Item*>(horizonte)) ||
+                               (volume != nullptr && objeto == static_cast<const Item*>(volume)));
 }

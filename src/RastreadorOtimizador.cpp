@@ -75,6 +75,7 @@ void RastreadorOtimizador::inicia(Horizonte* h, VolumeUChar* volume, Lista* seme
     throw ExcecaoMemoriaInsuficiente();
   }
   horizonte = h;
+  this->volume = volume;
   horizonte->setGrid(grid);
   horizonte->setVolume(volume);
   for (int v = 0; v < nLinhas; ++v)

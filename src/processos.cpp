@@ -88,6 +88,14 @@ Processo* processos_processo(int indice)
   return indice >= 0 && indice < numero ? tabela[indice] : nullptr;
 }
 
+Processo* processos_usando(const Item* objeto)
+{
+  for (int i = 0; objeto != nullptr && i < numero; ++i)
+    if (tabela[i]->getEstado() != Processo::ENCERRADO && tabela[i]->usa(objeto))
+      return tabela[i];
+  return nullptr;
+}
+
 bool processos_adiciona(Processo* p)
 {
   if (p == nullptr)

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class Item;
 class Processo;
 
 // Capacity of the table.
@@ -31,6 +32,9 @@ bool processos_adiciona(Processo* processo);
 bool processos_remove(Processo* processo);
 // Removes the entry at an index; false when the index is outside the table.
 bool processos_remove_indice(int indice);
+// The first registered process that has not ended and uses the object (Processo::usa), or null:
+// such an object may not leave the project.
+Processo* processos_usando(const Item* objeto);
 // One pass over the table: each running process gets one step, finished ones are let go,
 // ready and suspended ones are skipped. Answers how many steps were given. A pass started
 // while another is under way (from a modal loop inside a step's message box) does nothing.

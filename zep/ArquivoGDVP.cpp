@@ -21,6 +21,9 @@ namespace {
 const char* const CLASSE = "ArquivoGDVP";
 // A description is a few hundred bytes; anything beyond this is not one.
 const int MAIOR_DESCRICAO = 1 << 20;
+// The largest piece one request asks for: an inline of any volume the service can address is read
+// in pieces of this size, each far below the broker's 512 MiB message limit and quick to answer.
+const int PEDACO_LEITURA = 8 << 20;
 
 // The server message of a client exception, which is deleted.
 std::string mensagemDe(zepapi::Exception* e)
@@ -299,9 +302,20 @@ int ArquivoGDVP::leDados(unsigned char* destino, int n, int64_t posicao)
       dadosRemotos->seek(static_cast<int>(posicao - posicaoDados), zepapi::FROM_CURRENT);
       posicaoDados = posicao;
     }
-    int r = dadosRemotos->read(n, reinterpret_cast<char*>(destino), -1);
-    posicaoDados += r > 0 ? r : 0;
-    return r;
+    // In pieces, each one request far below the broker's message limit and answered well
+    // within the call timeout; a short or failed piece ends the read.
+    int lidos = 0;
+    while (lidos < n) {
+      const int pedido = std::min(n - lidos, PEDACO_LEITURA);
+      const int r = dadosRemotos->read(pedido, reinterpret_cast<char*>(destino + lidos), -1);
+      if (r <= 0)
+        return lidos > 0 ? lidos : r;
+      lidos += r;
+      posicaoDados += r;
+      if (r < pedido)
+        break;
+    }
+    return lidos;
   } catch (zepapi::Exception* e) {
     throw ExcecaoBase(mensagemDe(e).c_str());
   }

@@ -1,8 +1,9 @@
 // A DVP volume whose description and samples file lie in a project of the remote repository.
 // It is read exactly as the same DVP on disk (the description parser and the reading plan are
 // the local reader's); it cannot be written. The description is read once, through a local
-// temporary copy; samples are read on demand, one request per trace or per inline, and every
-// failure of the remote client leaves as an exception of the ExcecaoBase family.
+// temporary copy; samples are read on demand, per trace or per inline, in requests of at most
+// 8 MiB each, and every failure of the remote client leaves as an exception of the ExcecaoBase
+// family.
 //
 // The samples file is addressed by the service with 32-bit offsets: a volume of 2 GB or more is
 // refused when its reading starts.

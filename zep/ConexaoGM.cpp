@@ -1,12 +1,15 @@
 #include "ConexaoGM.h"
 
 #include "ArquivoGM.h"
+#include "textoFormatado.h"
 #include "zepOrb.h"
+#include "zepTraducao.h"
 #include "zepapi/Exception.h"
 #include "zepapi/ZEPFile.h"
 #include "zepapi/ZEPFileSystem.h"
 #include "zepapi/ZEPProject.h"
 
+#include <cstring>
 #include <memory>
 
 ConexaoGM::ConexaoGM() = default;
@@ -17,9 +20,35 @@ ConexaoGM::ConexaoGM(const char* servidor_, const char* porta_, const char* usua
 {
   zepOrbInit(0, nullptr);
   std::unique_ptr<char[]> endereco(zepMakeCorbaloc(servidor.c_str(), porta.c_str()));
-  sistemaArquivos = zepOpenFileSystem(endereco.get());
+  // A server that does not answer in time is named to the user.
+  auto semResposta = [this](zepapi::Exception* e) {
+    if (std::strcmp(e->getServerMessage(), zeptraducao::EXCECAO_TEMPO_ESGOTADO) != 0)
+      return e;
+    delete e;
+    const std::string texto = textoFormatado("O servidor %s (porta %s) não respondeu em %d segundos.",
+                                             servidor.c_str(), porta.c_str(), ZEP_TEMPO_CHAMADA_MS / 1000);
+    return new zepapi::Exception("ConexaoGM", "", texto.c_str());
+  };
+  try {
+    sistemaArquivos = zepOpenFileSystem(endereco.get());
+  } catch (zepapi::Exception* e) {
+    throw semResposta(e);
+  }
   int n = 0;
-  char** nomes = getProjetos(&n);
+  char** nomes = nullptr;
+  try {
+    nomes = sistemaArquivos->getProjects(usuario.c_str(), senha.c_str(), &n);
+  } catch (zepapi::Exception* e) {
+    // A refusal is ignored, as before.
+    zepapi::Exception* dada = semResposta(e);
+    if (dada == e) {
+      delete e;
+    } else {
+      delete sistemaArquivos;
+      sistemaArquivos = nullptr;
+      throw dada;
+    }
+  }
   if (nomes != nullptr) {
     for (int i = 0; i < n; ++i)
       delete[] nomes[i];

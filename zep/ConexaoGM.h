@@ -19,7 +19,8 @@ public:
   ConexaoGM();
   // Starts the broker (once per run), builds the file-system client and asks once for the
   // user's projects (a refusal is ignored). A client exception of the file system's
-  // construction (zepapi::Exception*) leaves the constructor; the caller deletes it.
+  // construction (zepapi::Exception*) leaves the constructor; the caller deletes it. So does a
+  // server that does not answer the first request in time: its server message names the server.
   ConexaoGM(const char* servidor, const char* porta, const char* usuario, const char* senha);
   ConexaoGM(const ConexaoGM&) = delete;
   ConexaoGM& operator=(const ConexaoGM&) = delete;

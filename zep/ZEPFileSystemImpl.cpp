@@ -39,7 +39,8 @@ ZEPFileSystemImpl::ZEPFileSystemImpl(const char* address) : ref(idl::ZEPFileSyst
   } catch (const CORBA::Exception& e) {
     imprimeExcecao(e);
     std::free(ior);
-    throw new zepapi::Exception(ONDE, "Exceção CORBA detectada!", SEM_CHAMADA);
+    // Narrowing asks the server: one that never answers is told apart.
+    throw new zepapi::Exception(ONDE, "Exceção CORBA detectada!", tempoEsgotado(e) ? EXCECAO_TEMPO_ESGOTADO : SEM_CHAMADA);
   }
 }
 

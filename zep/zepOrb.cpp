@@ -4,6 +4,7 @@
 #include "zepTraducao.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -17,11 +18,13 @@ CORBA::ORB* zepOrbInit(int argc, char** argv)
   if (orb != nullptr)
     return orb;
   // The call timeout lets a hung server give an error instead of freezing the window; the
-  // message size lets one request carry an inline of a large volume.
+  // message size bounds one request, and larger reads go in pieces below it.
+  static const std::string conexao = std::to_string(ZEP_TEMPO_CONEXAO_MS);
+  static const std::string chamada = std::to_string(ZEP_TEMPO_CHAMADA_MS);
   static const char* opcoes[][2] = {{"traceLevel", "0"},
                                     {"giopMaxMsgSize", "536870912"},
-                                    {"clientConnectTimeOutPeriod", "5000"},
-                                    {"clientCallTimeOutPeriod", "60000"},
+                                    {"clientConnectTimeOutPeriod", conexao.c_str()},
+                                    {"clientCallTimeOutPeriod", chamada.c_str()},
                                     {nullptr, nullptr}};
   int n = argc;
   try {

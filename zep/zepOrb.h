@@ -11,6 +11,12 @@ namespace zepapi {
 class ZEPFileSystem;
 }
 
+// How long a request may wait for its answer, and a connection for its opening, before the
+// broker gives up: every request of this client is small enough (see ArquivoGDVP's pieces) to be
+// answered well within these times, so that a silent server never freezes the window long.
+const int ZEP_TEMPO_CHAMADA_MS = 15000;
+const int ZEP_TEMPO_CONEXAO_MS = 5000;
+
 // Starts the broker the first time (no arguments besides these, empty identifier, with its
 // message size and timeouts set for this client) and answers it; later calls answer the same
 // broker. A failed start is written to standard error and answers null, so that the next call

@@ -6,6 +6,15 @@ namespace zeptraducao {
 
 const char* const SEM_EXCECAO_CLIENTE = "Sem exceção no lado cliente";
 const char* const EXCECAO_CORBA_SERVIDOR = "Exceção CORBA detectada (sem informações do servidor)";
+const char* const EXCECAO_TEMPO_ESGOTADO = "O servidor não respondeu a tempo";
+
+bool tempoEsgotado(const CORBA::Exception& e)
+{
+  if (CORBA::TIMEOUT::_downcast(&e) != nullptr)
+    return true;
+  const CORBA::TRANSIENT* t = CORBA::TRANSIENT::_downcast(&e);
+  return t != nullptr && t->minor() == omni::TRANSIENT_CallTimedout;
+}
 
 void linhaErro(const char* texto)
 {

@@ -16,6 +16,11 @@ namespace idl = brioxa::server::services::zepservice::idl;
 
 extern const char* const SEM_EXCECAO_CLIENTE;
 extern const char* const EXCECAO_CORBA_SERVIDOR;
+// The server message of a request whose answer did not come within the call timeout.
+extern const char* const EXCECAO_TEMPO_ESGOTADO;
+
+// Whether the broker's exception says that the server did not answer in time.
+bool tempoEsgotado(const CORBA::Exception& e);
 
 // One line on standard error, flushed at once.
 void linhaErro(const char* texto);
@@ -50,7 +55,8 @@ auto traduz(const Ref& ref, const char* textoGuarda, const char* textoTratador, 
   } catch (const CORBA::Exception& e) {
     linhaErro("EXCEÇÃO CORBA");
     imprimeExcecao(e);
-    throw new zepapi::Exception(textoTratador, SEM_EXCECAO_CLIENTE, EXCECAO_CORBA_SERVIDOR);
+    throw new zepapi::Exception(textoTratador, SEM_EXCECAO_CLIENTE,
+                                tempoEsgotado(e) ? EXCECAO_TEMPO_ESGOTADO : EXCECAO_CORBA_SERVIDOR);
   } catch (...) {
     linhaErro("EXCEÇÃO");
     throw new zepapi::Exception(textoTratador, "Exceção local genérica detectada no lado cliente", "");

@@ -334,6 +334,14 @@ CanvasEdHorizonte::CanvasEdHorizonte(Horizonte* h, Projeto* p, Janela* j)
 
 CanvasEdHorizonte::~CanvasEdHorizonte() = default;
 
+void CanvasEdHorizonte::solta()
+{
+  horizonte = nullptr;
+  volume = nullptr;
+  dados = nullptr;
+  editavel = false;
+}
+
 void CanvasEdHorizonte::getCor(unsigned char* r, unsigned char* g, unsigned char* b) const
 {
   *r = corR;
@@ -453,6 +461,8 @@ void CanvasEdHorizonte::ativaFerramentas(int v)
 
 bool CanvasEdHorizonte::montaImagem()
 {
+  if (horizonte == nullptr)
+    return false;
   if (mudaTamanho) {
     int largura = 0, altura = 0;
     switch (visao) {
@@ -563,12 +573,12 @@ bool CanvasEdHorizonte::noDaColuna(int k, int* linha, int* coluna) const
 {
   *linha = visao == VISAO_INLINE ? L : k;
   *coluna = visao == VISAO_INLINE ? k : L;
-  return *linha >= 0 && *linha < horizonte->getLinhas() && *coluna >= 0 && *coluna < horizonte->getColunas();
+  return horizonte != nullptr && *linha >= 0 && *linha < horizonte->getLinhas() && *coluna >= 0 && *coluna < horizonte->getColunas();
 }
 
 bool CanvasEdHorizonte::alturaDoNo(int linha, int coluna, float* altura) const
 {
-  if (linha < 0 || linha >= horizonte->getLinhas() || coluna < 0 || coluna >= horizonte->getColunas())
+  if (horizonte == nullptr || linha < 0 || linha >= horizonte->getLinhas() || coluna < 0 || coluna >= horizonte->getColunas())
     return false;
   *altura = horizonte->getAltura(linha, coluna);
   return true;
@@ -816,6 +826,8 @@ void CanvasEdHorizonte::preencheNo(int x, int yb)
 int CanvasEdHorizonte::botao(int b, int pressionado, int x, int y, char* status)
 {
   ImageCanvas::botao(b, pressionado, x, y, status);
+  if (horizonte == nullptr)
+    return KEL_RESULT_DEFAULT;
   const bool pressaoEsquerda = b == BOTAO_ESQUERDO && pressionado == 1;
   const int yb = vista.ch - y;
   switch (modo) {
@@ -861,7 +873,7 @@ int CanvasEdHorizonte::botao(int b, int pressionado, int x, int y, char* status)
 int CanvasEdHorizonte::movimento(int x, int y, char* status)
 {
   ImageCanvas::movimento(x, y, status);
-  if (!arrastando)
+  if (!arrastando || horizonte == nullptr)
     return KEL_RESULT_DEFAULT;
   const int yb = vista.ch - y;
   if (modo == MODO_APAGA_AREA)

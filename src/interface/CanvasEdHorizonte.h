@@ -49,6 +49,10 @@ public:
   int tecla(int tecla, int flag) override;
 
   KelElement* getElemento() const { return elemento; }
+  VolumeUChar* getVolume() const { return volume; }
+  // The horizon or its volume has left the project: neither is read again, and nothing is drawn
+  // or edited from then on.
+  void solta();
   // Builds the image of the current view and hands it to the image canvas.
   void atualizaImagem();
   // Builds the planes again (same size) and redraws.

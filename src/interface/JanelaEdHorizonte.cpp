@@ -1,6 +1,10 @@
 #include "interface/JanelaEdHorizonte.h"
 
+#include "AvisoObjeto.h"
 #include "Horizonte.h"
+#include "Objeto.h"
+#include "Projeto.h"
+#include "VolumeUChar.h"
 #include "interface/CanvasEdHorizonte.h"
 #include "interface/JanelaProjeto.h"
 #include "kel.h"
@@ -34,17 +38,27 @@ int close_act(KelElement* e)
 
 } // namespace
 
-JanelaEdHorizonte::JanelaEdHorizonte(Horizonte* h, Janela* d, Projeto* projeto)
-    : Janela(), Item(), horizonte(h), canvas(nullptr), toggle(nullptr), botao(nullptr), automaticaLigada(0), tamanho{},
-      titulo{}
+JanelaEdHorizonte::JanelaEdHorizonte(Horizonte* h, Janela* d, Projeto* p)
+    : Janela(), Item(), horizonte(h), projeto(p), relogio(nullptr), canvas(nullptr), toggle(nullptr), botao(nullptr),
+      automaticaLigada(0), tamanho{}, titulo{}
 {
   dono = d;
   canvas = new CanvasEdHorizonte(h, projeto, this);
   criaDialogo();
+  if (projeto) {
+    vidaProjeto = projeto->getVida();
+    projeto->adicionaObservador(this);
+  }
 }
 
 JanelaEdHorizonte::~JanelaEdHorizonte()
 {
+  if (Observavel::existe(vidaProjeto))
+    projeto->removeObservador(this);
+  if (relogio) {
+    KelSetAttribute(relogio, "RUN", "NO");
+    KelDestroy(relogio);
+  }
   if (JanelaProjeto* projeto = dynamic_cast<JanelaProjeto*>(dono))
     projeto->removeEditorHorizonte(this);
   // The 2D canvases go before the toolkit canvas they draw on.
@@ -58,6 +72,7 @@ void JanelaEdHorizonte::criaDialogo()
   KelSetFunction("JanelaEdHorizonte_automatica_act", KelToCallback(automatica_act));
   KelSetFunction("JanelaEdHorizonte_atualizar_act", KelToCallback(atualizar_act));
   KelSetFunction("Dialog_close_act", KelToCallback(close_act));
+  KelSetFunction("JanelaEdHorizonte_fecha_act", KelToCallback(fecha_act));
 
   std::snprintf(tamanho, sizeof tamanho, "%dx%d", 600, 600);
   toggle = KelToggle("Atualizar Automaticamente", "JanelaEdHorizonte_automatica_act");
@@ -84,6 +99,33 @@ void JanelaEdHorizonte::criaDialogo()
   KelSetAttribute(dialogo, "CLOSE_CB", "Dialog_close_act");
   KelMap(dialogo);
   canvas->criaCanvas();
+}
+
+void JanelaEdHorizonte::atualiza(Observavel*, Aviso* aviso)
+{
+  AvisoObjeto* removido = dynamic_cast<AvisoObjeto*>(aviso);
+  if (removido == nullptr || removido->getCodigo() != 2 || horizonte == nullptr)
+    return;
+  const Item* objeto = removido->getObjeto();
+  const Item* volume = canvas->getVolume();
+  if (objeto == nullptr || (objeto != static_cast<const Item*>(horizonte) && objeto != volume))
+    return;
+  KelHide(dialogo);
+  horizonte = nullptr;
+  canvas->solta();
+  // The notice is still being delivered, by a caller that may go on to read the project's
+  // lists: the editor goes once it has returned.
+  relogio = KelTimer();
+  KelSetAttribute(relogio, "TIME", "1");
+  KelSetAttribute(relogio, "ACTION_CB", "JanelaEdHorizonte_fecha_act");
+  KelSetAttribute(relogio, "THIS", reinterpret_cast<const char*>(this));
+  KelSetAttribute(relogio, "RUN", "YES");
+}
+
+int JanelaEdHorizonte::fecha_act(KelElement* e)
+{
+  delete janelaDe(e);
+  return KEL_RESULT_DEFAULT;
 }
 
 int JanelaEdHorizonte::mostra()

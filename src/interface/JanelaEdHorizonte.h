@@ -1,18 +1,23 @@
 // The window in which the user edits one horizon in 2D: the horizon editor canvas above an
 // "Atualizar Automaticamente" toggle and an "Atualizar" button. The canvas changes the horizon
 // in place; the window tells its owner (the project window) after every finished edit while
-// automatic update is on, or when "Atualizar" is pressed. The close box only hides it.
+// automatic update is on, or when "Atualizar" is pressed. The close box only hides it. It observes
+// the project: when its horizon or the volume under it leaves the project, it hides, lets go of
+// both at once and deletes itself from a toolkit timer, after the removal under way has returned.
 #ifndef JANELAEDHORIZONTE_H
 #define JANELAEDHORIZONTE_H
 
 #include "Item.h"
+#include "Observador.h"
 #include "interface/Janela.h"
+
+#include <memory>
 
 class CanvasEdHorizonte;
 class Horizonte;
 class Projeto;
 
-class JanelaEdHorizonte : public Janela, public Item {
+class JanelaEdHorizonte : public Janela, public Item, public Observador {
 public:
   // Builds and maps the dialog around a new editor canvas of the horizon. The owner hears the
   // reports; the project gives the canvas its colour tables.
@@ -36,6 +41,10 @@ public:
 
   // The owner is going away: from now on nothing reports to it, not even the destructor.
   void soltaDono() { dono = nullptr; }
+  // Observador: a removal notice (code 2) naming the horizon or its volume closes the editor.
+  void atualiza(Observavel* origem, Aviso* aviso) override;
+  // The horizon or its volume has left the project: nothing is shown or edited any more.
+  bool isSolto() const { return horizonte == nullptr; }
 
   Horizonte* getHorizonte() const { return horizonte; }
   CanvasEdHorizonte* getCanvas() const { return canvas; }
@@ -47,7 +56,13 @@ public:
 private:
   void criaDialogo();
 
+  // The toolkit timer's action: the editor deletes itself.
+  static int fecha_act(KelElement* e);
+
   Horizonte* horizonte;
+  Projeto* projeto;
+  std::weak_ptr<bool> vidaProjeto;
+  KelElement* relogio;
   CanvasEdHorizonte* canvas;
   KelElement* toggle;
   KelElement* botao;

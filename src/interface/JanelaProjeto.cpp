@@ -55,6 +55,7 @@
 #include "interface/escolheItemLista.h"
 #include "interface/janela_visualizacao.h"
 #include "interface/pedeConexao.h"
+#include "interface/recusaRemocao.h"
 #include "kel.h"
 #include "keltabs.h"
 #include "processos.h"
@@ -732,9 +733,12 @@ void JanelaProjeto::conectar()
     return;
   const int resposta = pedeConexao(servidorConexao, portaConexao, usuarioConexao, senha);
   if (resposta == 1) {
+    // The requests run on this thread: the busy cursor shows while they are out.
+    cursorOcupado();
     try {
       projeto->conecta(servidorConexao, portaConexao, usuarioConexao, senha);
     } catch (ExcecaoBase& e) {
+      cursorNormal();
       std::memset(senha, 0, sizeof senha);
       copiaTexto(mensagem, TAMANHO_MENSAGEM, e.getMensagem());
       KelMessage("Falha na conexão com o Galmora", e.getMensagem());
@@ -742,8 +746,10 @@ void JanelaProjeto::conectar()
     }
   }
   std::memset(senha, 0, sizeof senha);
-  if (resposta == 1)
+  if (resposta == 1) {
+    cursorNormal();
     atualizaAbaProjeto();
+  }
 }
 
 void JanelaProjeto::desconectar()
@@ -1593,7 +1599,7 @@ void JanelaProjeto::removerArquivo()
   if (!projeto || varrendo)
     return;
   ArquivoVolumetrico* arquivo = dynamic_cast<ArquivoVolumetrico*>(itemSelecionado(listaArquivos, projeto->getArquivos()));
-  if (!arquivo)
+  if (!arquivo || recusaRemocao(arquivo))
     return;
   const std::string texto = textoFormatado("Remover o arquivo %s do projeto?", arquivo->getNome());
   copiaTexto(mensagem, TAMANHO_MENSAGEM, texto.c_str());

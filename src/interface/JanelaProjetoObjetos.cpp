@@ -26,6 +26,7 @@
 #include "interface/carregaRaios.h"
 #include "interface/escolheItemLista.h"
 #include "interface/janela_visualizacao.h"
+#include "interface/recusaRemocao.h"
 #include "kel.h"
 #include "processos.h"
 #include "textoFormatado.h"
@@ -197,7 +198,7 @@ T* JanelaProjeto::selecionado(KelElement* lista, Lista* (Projeto::*itens)())
 template <class T>
 void JanelaProjeto::retira(T* objeto, void (Projeto::*remove)(T*), KelElement* lista, Lista* (Projeto::*itens)())
 {
-  if (!objeto || !projeto)
+  if (!objeto || !projeto || recusaRemocao(objeto))
     return;
   removeObjetoDaVisualizacao(objeto);
   (projeto->*remove)(objeto);

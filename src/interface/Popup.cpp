@@ -18,6 +18,7 @@
 #include "VolumeUChar.h"
 #include "interface/JanelaProjeto.h"
 #include "interface/janela_visualizacao.h"
+#include "interface/recusaRemocao.h"
 
 #include <cmath>
 #include <vector>
@@ -224,6 +225,8 @@ void Popup::renomear()
 
 void Popup::remover()
 {
+  if (recusaRemocao(objeto))
+    return;
   if (tipo == Item::VOLUME) {
     removeVolume();
   } else {
@@ -261,6 +264,16 @@ void Popup::removeVolume()
   for (Objeto* o : dependentes) {
     AvisoObjeto aviso(2, o);
     projeto->notificaObservadores(&aviso);
+  }
+  // The slices of other volumes compared with this one show their own volume again, rebuilt in
+  // the view that draws them.
+  for (int i = 0; i < fatias->getNumero(); ++i) {
+    Fatia* fatia = static_cast<Fatia*>(fatias->get(i));
+    if (fatia->getVolume() != volume && fatia->getVolumeExibido() == volume) {
+      if (janelaVisualizacao)
+        janelaVisualizacao->tornaCorrente();
+      fatia->setVolumeExibido(fatia->getVolume());
+    }
   }
   projeto->removeVolume(volume);
   if (janelaProjeto)

@@ -7,6 +7,7 @@
 #include "Projeto.h"
 #include "interface/JanelaProjeto.h"
 #include "interface/janela_visualizacao.h"
+#include "interface/recusaRemocao.h"
 
 PopupArquivo* PopupArquivo::instanciaUnica = nullptr;
 
@@ -54,7 +55,7 @@ void PopupArquivo::associar()
 void PopupArquivo::remover()
 {
   Projeto* projeto = getProjeto();
-  if (!projeto || !arquivo || projeto->getArquivos()->indiceDe(arquivo) < 0)
+  if (!projeto || !arquivo || projeto->getArquivos()->indiceDe(arquivo) < 0 || recusaRemocao(arquivo))
     return;
   projeto->removeArquivo(arquivo);
   arquivo = nullptr;

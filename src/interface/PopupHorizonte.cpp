@@ -92,7 +92,7 @@ void PopupHorizonte::mostraPopupObjeto(Horizonte* h, float x, float y, float z)
 void PopupHorizonte::rastrear()
 {
   if (Projeto* projeto = getProjeto())
-    executa(new CmdRastrearHorizonte(projeto));
+    executa(new CmdRastrearHorizonte(projeto, getJanelaProjeto()));
 }
 
 void PopupHorizonte::carregar()

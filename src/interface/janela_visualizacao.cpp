@@ -452,6 +452,8 @@ void JanelaVisualizacao::removeObjeto(Objeto* objeto)
   manipulaveis->remove(objeto);
   browser->removeObject(objeto);
   objeto->removeObservador(this);
+  if (objeto == informado)
+    setInformacao("");
 }
 
 void JanelaVisualizacao::limpaObjetos()
@@ -459,6 +461,8 @@ void JanelaVisualizacao::limpaObjetos()
   manipulaveis->clear();
   browser->clearObjects();
   browser->redraw();
+  if (informado)
+    setInformacao("");
 }
 
 void JanelaVisualizacao::adicionaDado(Item* item)
@@ -514,9 +518,10 @@ void JanelaVisualizacao::tornaCorrente()
   tornaCorrenteGL(canvasGL);
 }
 
-void JanelaVisualizacao::setInformacao(const char* texto)
+void JanelaVisualizacao::setInformacao(const char* texto, const Objeto* objeto)
 {
   KelStoreAttribute(informacao, "TITLE", texto);
+  informado = objeto;
 }
 
 void JanelaVisualizacao::redesenha()

@@ -73,7 +73,9 @@ public:
   // Keeps the project (none after a close) and observes it; no redraw.
   void setProjeto(Projeto* projeto);
   void tornaCorrente();
-  void setInformacao(const char* texto);
+  // The information label's text; the object it names (if any) is remembered, so that its
+  // removal empties the label.
+  void setInformacao(const char* texto, const Objeto* objeto = nullptr);
 
   // ServicosVisualizacao.
   ScnManipulatableContainer* getManipulaveis() override { return manipulaveis; }
@@ -211,6 +213,8 @@ protected:
   KelElement* menu;
   KelElement* itensMenu[48];
   KelElement* informacao;
+  // The object the information label names; only compared, never read.
+  const Objeto* informado = nullptr;
   Projeto* projeto;
   float luz[4];
   // Browser, pick handlers, editors.

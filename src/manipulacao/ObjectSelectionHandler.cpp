@@ -28,7 +28,7 @@ int ObjectSelectionHandler::onPick(ScnManipulatable* m, ScnHit*, int button, int
   Objeto* objeto = dynamic_cast<Objeto*>(m);
   if (!objeto || pressed || !janela || (button != 1 && button != 3))
     return 1;
-  janela->setInformacao(rotulo(objeto->getTipo(), objeto->ScnManipulatable::getId()).c_str());
+  janela->setInformacao(rotulo(objeto->getTipo(), objeto->ScnManipulatable::getId()).c_str(), objeto);
   if (button != 3)
     return 1;
   switch (objeto->getTipo()) {

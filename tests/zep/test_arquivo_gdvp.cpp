@@ -18,9 +18,11 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <random>
+#include <vector>
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -437,3 +439,39 @@ TEST_F(ArquivoGDVPZep, EntradaRemotaLimitadaEFalhas)
 }
 
 } // namespace
+
+// One inline of 600,000,000 bytes, beyond the broker's 512 MiB message: read in pieces, every
+// byte as written (the byte of crossline j, time t is (7j + t) mod 256).
+TEST_F(ArquivoGDVPZep, InlineMaiorQueUmaMensagem)
+{
+  const int crosslines = 600000, tempos = 1000;
+  const GridVolumetrico g(0, 0, 1, 1, crosslines, 1, 0.0f, 4.0f * (tempos - 1), 4.0f);
+  const size_t total = static_cast<size_t>(crosslines) * tempos;
+  ASSERT_EQ(total, 600000000u);
+  {
+    FILE* f = std::fopen((pasta + "/grande.dat").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::vector<unsigned char> traco(tempos);
+    for (int j = 0; j < crosslines; ++j) {
+      for (int t = 0; t < tempos; ++t)
+        traco[t] = static_cast<unsigned char>(7 * j + t);
+      ASSERT_EQ(std::fwrite(traco.data(), 1, traco.size(), f), traco.size());
+    }
+    std::fclose(f);
+  }
+  escreveArquivo(pasta + "/grande.dvp", "DVP2.0\n" + textoEscrito([&](FILE* f) { g.imprime(f); }) +
+                                            "header = 0\natributos_por_amostra = 1\ntipo_do_atributo = char\n"
+                                            "dados = grande.dat\ntipo_de_quantizacao = NULO\n");
+  std::unique_ptr<ArquivoGDVP> remoto = abreRemoto("grande.dvp");
+  ASSERT_NE(remoto, nullptr);
+  std::vector<unsigned char> inl(total);
+  ASSERT_TRUE(remoto->iniciaLeitura(g));
+  ASSERT_TRUE(remoto->leInline(inl.data()));
+  remoto->terminaLeitura();
+  size_t erradas = 0;
+  for (int j = 0; j < crosslines; ++j)
+    for (int t = 0; t < tempos; ++t)
+      erradas += inl[static_cast<size_t>(j) * tempos + t] != static_cast<unsigned char>(7 * j + t);
+  EXPECT_EQ(erradas, 0u);
+  std::remove((pasta + "/grande.dat").c_str());
+}

@@ -217,7 +217,7 @@ TEST_F(TransferenciaZep, ServidorMortoLentoOuAusente)
   TextosExcecao e = excecaoDe([&] { f->size(); });
   auto gasto = relogio::now() - t0;
   std::string erro = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(e.servidor, "Exceção CORBA detectada (sem informações do servidor)");
+  EXPECT_EQ(e.servidor, "O servidor não respondeu a tempo");
   EXPECT_THAT(erro, StartsWith("EXCEÇÃO CORBA\nTIMEOUT"));
   EXPECT_GE(gasto, std::chrono::milliseconds(TIMEOUT_TESTE_MS - 100));
   // A slow read the same way, through its own handlers.
