@@ -66,7 +66,7 @@ void AtributoProcesso::executaPasso()
   }
   bool r = false;
   try {
-    r = atributo->executaPasso();
+    r = atributo->executaPassos() > 0;
   } catch (...) {
     atributo->termina();
     throw;
