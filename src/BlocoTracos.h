@@ -1,7 +1,6 @@
 // One step of a trace-by-trace computation done over several traces at once: the calling (GUI)
-// thread reads the traces in file order, the other threads compute each trace as soon as it is
-// read, and the calling thread writes the finished traces in file order, helping with the
-// computing while the next trace to write is not ready. Every thread has joined before executa
+// thread reads the traces in file order, then every thread computes the traces it takes, then
+// the calling thread writes them in file order. Every thread has joined before executa
 // answers, so the threads live within one step of the scheduler; only the compute callback
 // runs on them, and it must touch nothing but its trace's buffers and its thread's workspace.
 //
@@ -31,8 +30,8 @@ public:
   // One step over n traces: le(i) reads trace i (false, or an exception, stops the reading
   // there), calcula(thread, i) computes trace i with the workspace of the thread (0 to
   // getThreads() - 1), grava(i) writes it. Every trace read is computed and written, in order,
-  // before an exception of le goes on; an exception of grava goes on once the threads have
-  // joined, with the later traces not written. Answers the traces written.
+  // before an exception of le goes on; an exception of grava goes on with the later traces not
+  // written. Answers the traces written.
   int executa(int n, const std::function<bool(int)>& le, const std::function<void(int, int)>& calcula,
               const std::function<void(int)>& grava);
 
