@@ -1,10 +1,11 @@
-// The envelope kernel (the Hilbert transform of a trace plus sqrt(x^2 + h^2)) over 40,000 float
-// traces of 999, 1000 and 1024 samples on one thread, the same traces spread over every core
+// The envelope kernel (the Hilbert transform of a trace plus sqrt(x^2 + h^2)) on one thread at
+// trace lengths from 100 to 4000 (8 M samples each, beside scipy at the same length, as a table),
+// over 40,000 traces of 1000 samples on every core
 // (checked bit-identical to one thread), scipy beside it in the same run
 // (numpy.abs(scipy.signal.hilbert(x, axis=-1)) with /usr/bin/python3 on the same array, read
 // from a file), and a whole Envelope run over a 200 x 200 x 1000 float DVP through the attribute
-// process's steps, files included. Rates are samples over wall-clock time; the ratios to scipy
-// are printed at the end.
+// process's steps, files included, with its longest step. Rates are samples over wall-clock
+// time; the ratios to scipy are printed at the end.
 #include <benchmark/benchmark.h>
 
 #include "ApoioMedida.h"
@@ -34,14 +35,15 @@ const int NUM_TRACOS = 40000;
 
 std::map<std::string, double> taxas; // samples per second, by measure
 
-const std::vector<float>& tracos(int n)
+// The first numTracos traces of n samples (the same prefix whatever the count).
+const std::vector<float>& tracos(int n, int numTracos = NUM_TRACOS)
 {
   static std::map<int, std::vector<float>> cache;
   std::vector<float>& v = cache[n];
-  if (v.empty()) {
-    v.resize(static_cast<size_t>(NUM_TRACOS) * n);
+  if (v.size() < static_cast<size_t>(numTracos) * n) {
+    v.resize(static_cast<size_t>(numTracos) * n);
     uint32_t s = 12345;
-    for (int k = 0; k < NUM_TRACOS; ++k)
+    for (int k = 0; k < numTracos; ++k)
       for (int i = 0; i < n; ++i) {
         s = s * 1664525u + 1013904223u;
         const double ruido = (s >> 8) / 16777216.0 - 0.5;
@@ -72,24 +74,41 @@ double segundosDesde(std::chrono::steady_clock::time_point inicio)
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
 }
 
+// Trace lengths of the one-thread table: round, odd, prime (751, 1009, 1501, 2003, 3989) and
+// powers of two from 100 to 4000.
+const int COMPRIMENTOS[] = {100,  127,  128,  200,  251,  256,  300,  400,  500,  512,  600,  700,  751,
+                            800,  900,  997,  999,  1000, 1001, 1009, 1024, 1250, 1500, 1501, 1750, 2000,
+                            2003, 2048, 2500, 3000, 3001, 3500, 3989, 4000};
+// Samples of each one-thread measure (and of scipy's beside it).
+const int64_t AMOSTRAS_TABELA = 8000000;
+std::map<int, double> taxasPorComprimento;
+
 void BM_EnvelopeUmaThread(benchmark::State& state)
 {
   const int n = static_cast<int>(state.range(0));
-  const std::vector<float>& x = tracos(n);
-  std::vector<float> saida(x.size());
+  const int numTracos = static_cast<int>(std::min<int64_t>(NUM_TRACOS, AMOSTRAS_TABELA / n));
+  const std::vector<float>& todos = tracos(n, numTracos);
+  std::vector<float> saida(static_cast<size_t>(numTracos) * n);
   TransformadaHilbert* t = criaTransformadaHilbert(n);
   double melhor = 0;
   for (auto _ : state) {
     auto inicio = std::chrono::steady_clock::now();
-    envelopes(t, x.data(), saida.data(), n, 0, NUM_TRACOS);
+    envelopes(t, todos.data(), saida.data(), n, 0, numTracos);
     benchmark::DoNotOptimize(saida.data());
-    melhor = std::max(melhor, static_cast<double>(x.size()) / segundosDesde(inicio));
+    melhor = std::max(melhor, static_cast<double>(saida.size()) / segundosDesde(inicio));
   }
   liberaTransformadaHilbert(t);
-  taxas["uma thread n=" + std::to_string(n)] = melhor;
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(x.size()));
+  taxasPorComprimento[n] = melhor;
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(saida.size()));
 }
-BENCHMARK(BM_EnvelopeUmaThread)->Arg(999)->Arg(1000)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EnvelopeUmaThread)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+      for (int n : COMPRIMENTOS)
+        b->Arg(n);
+    })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 void BM_EnvelopeTodosOsNucleos(benchmark::State& state)
 {
@@ -132,7 +151,8 @@ void BM_EnvelopeTodosOsNucleos(benchmark::State& state)
 BENCHMARK(BM_EnvelopeTodosOsNucleos)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A whole Envelope run over a 200 x 200 x 1000 float DVP (160 MB) through the attribute
-// process's steps.
+// process's steps, with the longest step (the loop's longest pause).
+double maiorPassoMs = 0;
 void BM_EnvelopeExecucaoCompleta(benchmark::State& state)
 {
   const GridVolumetrico grid(1, 200, 1, 1, 200, 1, 0.0f, 3996.0f, 4.0f);
@@ -158,9 +178,17 @@ void BM_EnvelopeExecucaoCompleta(benchmark::State& state)
     GridVolumetrico g(grid);
     auto inicio = std::chrono::steady_clock::now();
     std::unique_ptr<ArquivoVolumetrico> saida(p.configura(&entrada, &g, saidaDvp.c_str()));
-    while (p.getEstado() != Processo::ENCERRADO)
+    double maiorPasso = 0;
+    while (p.getEstado() != Processo::ENCERRADO) {
+      auto passo = std::chrono::steady_clock::now();
       processos_executa_passo();
-    melhor = std::max(melhor, 200.0 * 200 * 1000 / segundosDesde(inicio));
+      maiorPasso = std::max(maiorPasso, segundosDesde(passo));
+    }
+    const double taxa = 200.0 * 200 * 1000 / segundosDesde(inicio);
+    if (taxa > melhor) {
+      melhor = taxa;
+      maiorPassoMs = 1000 * maiorPasso;
+    }
     if (!e.concluido())
       state.SkipWithError("the run did not conclude");
   }
@@ -169,33 +197,50 @@ void BM_EnvelopeExecucaoCompleta(benchmark::State& state)
 }
 BENCHMARK(BM_EnvelopeExecucaoCompleta)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
-// scipy on the same traces of 1000 samples: the best of three, in samples per second.
-double taxaScipy()
+// scipy.signal.hilbert at every length of the table, the best of three on the same number of
+// samples: samples per second by length. The n = 1000 traces are also written for it, so that its
+// n = 1000 figure is on the very traces measured here.
+std::map<int, double> taxasScipy()
 {
+  std::map<int, double> taxas;
   const std::string arquivo = caminhoDeMedida("TARN_BENCH_ENVELOPE_F32", "tarn_bench_envelope_40000x1000.f32");
   const std::vector<float>& x = tracos(1000);
   FILE* f = std::fopen(arquivo.c_str(), "wb");
   if (f == nullptr)
-    return 0;
+    return taxas;
   std::fwrite(x.data(), sizeof(float), x.size(), f);
   std::fclose(f);
+  std::string comprimentos;
+  for (int n : COMPRIMENTOS)
+    comprimentos += " " + std::to_string(n);
   const std::string script =
       "import sys, time, numpy as np, scipy.signal\n"
-      "x = np.fromfile(sys.argv[1], '<f4').reshape(-1, 1000)\n"
-      "melhor = 0\n"
-      "for _ in range(3):\n"
-      "    t = time.perf_counter(); e = np.abs(scipy.signal.hilbert(x, axis=-1)); t = time.perf_counter() - t\n"
-      "    melhor = max(melhor, x.size / t)\n"
-      "print(melhor)\n";
+      "base = np.fromfile(sys.argv[1], '<f4')\n"
+      "for n in map(int, sys.argv[3:]):\n"
+      "    k = min(40000, int(sys.argv[2]) // n)\n"
+      "    x = base[:k * 1000].reshape(k, 1000) if n == 1000 else np.resize(base, k * n).reshape(k, n)\n"
+      "    melhor = 0\n"
+      "    for _ in range(3):\n"
+      "        t = time.perf_counter(); e = np.abs(scipy.signal.hilbert(x, axis=-1)); t = time.perf_counter() - t\n"
+      "        melhor = max(melhor, x.size / t)\n"
+      "    print(n, melhor, flush=True)\n";
   const std::string py = arquivo + ".py";
   f = std::fopen(py.c_str(), "w");
   if (f == nullptr)
-    return 0;
+    return taxas;
   std::fputs(script.c_str(), f);
   std::fclose(f);
-  const double taxa = numeroDoComando("/usr/bin/python3 " + py + " " + arquivo);
+  const std::string comando = "/usr/bin/python3 " + py + " " + arquivo + " " + std::to_string(AMOSTRAS_TABELA) + comprimentos;
+  FILE* p = popen(comando.c_str(), "r");
+  if (p != nullptr) {
+    int n;
+    double taxa;
+    while (std::fscanf(p, "%d %lf", &n, &taxa) == 2)
+      taxas[n] = taxa;
+    pclose(p);
+  }
   std::remove(arquivo.c_str());
-  return taxa;
+  return taxas;
 }
 
 } // namespace
@@ -203,6 +248,18 @@ double taxaScipy()
 int main(int argc, char** argv)
 {
   rodaMedidas(&argc, argv);
-  imprimeTaxas(taxas, "scipy n=1000", taxaScipy());
+  const std::map<int, double> scipy = taxasScipy();
+  const auto s1000 = scipy.find(1000);
+  imprimeTaxas(taxas, "scipy n=1000", s1000 != scipy.end() ? s1000->second : 0);
+  if (maiorPassoMs > 0)
+    std::printf("execucao completa: passo mais longo (pausa do laco) %.1f ms\n", maiorPassoMs);
+  if (!taxasPorComprimento.empty()) {
+    std::printf("\n%6s %16s %16s %8s\n", "n", "uma thread M/s", "scipy M/s", "razao");
+    for (const auto& t : taxasPorComprimento) {
+      const auto par = scipy.find(t.first);
+      const double sp = par != scipy.end() ? par->second : 0;
+      std::printf("%6d %16.2f %16.2f %8.2f\n", t.first, t.second / 1e6, sp / 1e6, sp > 0 ? t.second / sp : 0.0);
+    }
+  }
   return 0;
 }

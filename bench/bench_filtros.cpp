@@ -204,7 +204,9 @@ double ricker(double t)
 }
 
 // A dipping Ricker reflector over a 1000 x 1000 survey of 48-sample traces, tracked from one
-// seed in its middle to the end: traces accepted per second.
+// seed in its middle to the end: traces accepted per second, and the share of the run spent
+// re-meshing the horizon.
+double parteMalha = -1;
 void BM_RastreadorTracos(benchmark::State& state)
 {
   const int nt = 48, nxl = 1000, nil = 1000;
@@ -228,7 +230,21 @@ void BM_RastreadorTracos(benchmark::State& state)
     r.inicia(&h, &v, &sementes);
     while (r.getEstado() != Processo::ENCERRADO)
       r.executaPasso();
-    melhor = std::max(melhor, double(nxl) * nil / segundosDesde(inicio));
+    const double segundos = segundosDesde(inicio);
+    if (double(nxl) * nil / segundos > melhor) {
+      melhor = double(nxl) * nil / segundos;
+      parteMalha = r.getSegundosMalha() / segundos;
+      // The run as it was when every re-meshing read the whole horizon: the same run with one
+      // whole re-meshing, timed here, in place of each of the 10,000 partial ones.
+      auto t = std::chrono::steady_clock::now();
+      for (int k = 0; k < 20; ++k) {
+        h.atualizaFaixaTempo();
+        h.atualizaMalha();
+      }
+      const double inteira = segundosDesde(t) / 20;
+      taxas["rastreador (tracos), malha inteira a cada 100 passos"] =
+          double(nxl) * nil / (segundos - r.getSegundosMalha() + inteira * (double(nxl) * nil / 100));
+    }
     sementes.limpa();
   }
   taxas["rastreador (tracos)"] = melhor;
@@ -263,5 +279,7 @@ int main(int argc, char** argv)
     std::printf("eigenstructure, passos de uma inline de 1000 x 1000: mediana %.3f s, pior %.3f s\n",
                 passosInline[passosInline.size() / 2], passosInline.back());
   }
+  if (parteMalha >= 0)
+    std::printf("rastreador 1000 x 1000: %.1f %% do tempo na malha\n", 100 * parteMalha);
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "arquivo64.h"
 #include "limitaInt.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cinttypes>
 #include <cstring>
@@ -395,13 +396,19 @@ bool ArquivoVolumetrico::preparaQuantizacao(Quantizador* q, ArquivoVolumetrico* 
     copia->setGrid(gridLeitura);
     copia->setQuantizador(q);
 
-    bufferHeader = alocaHeader();
     quantizadorCopia = q;
     int64_t amostras = static_cast<int64_t>(gridLeitura.getNumTempos()) * atributos_por_amostra;
     if (amostras < 0 || amostras > INT32_MAX)
       amostras = 0;
     amostrasPorTraco = static_cast<int>(amostras);
-    size_t n = amostrasPorTraco > 0 ? static_cast<size_t>(amostrasPorTraco) : 1;
+    // A block of up to 4 M samples (16 MB of reals).
+    const int64_t porTraco = std::max<int64_t>(1, amostrasPorTraco);
+    const int maximo = static_cast<int>(
+        std::max<int64_t>(1, std::min<int64_t>(gridLeitura.getNumTracos(), (int64_t{1} << 22) / porTraco)));
+    blocoQuantizacao.reinicia(maximo);
+    tamanhoHeaderQuantizacao = std::max(0, getTamanhoHeaderTraco());
+    bufferHeader = alocaVetorHeader(maximo);
+    size_t n = static_cast<size_t>(porTraco) * static_cast<size_t>(maximo);
     bufferCodigos = new (std::nothrow) unsigned char[n];
     if (bufferCodigos == nullptr)
       throw ExcecaoMemoriaInsuficiente("ArquivoVolumetrico::quantiza, Erro criando buffer para o traco quantizado");
@@ -428,21 +435,50 @@ ArquivoVolumetrico* ArquivoVolumetrico::getCopiaQuantizada() const { return copi
 
 bool ArquivoVolumetrico::quantizaProximoTraco()
 {
+  return quantizaTracos(1) > 0;
+}
+
+int ArquivoVolumetrico::quantizaProximosTracos()
+{
+  return quantizaTracos(blocoQuantizacao.tamanho(tracosAQuantizar - tracosQuantizados));
+}
+
+void ArquivoVolumetrico::setThreadsQuantizacao(int threads) { blocoQuantizacao.setThreads(threads); }
+
+int ArquivoVolumetrico::quantizaTracos(int n)
+{
   if (!quantizando || tracosQuantizados >= tracosAQuantizar)
-    return false;
+    return 0;
+  const size_t a = static_cast<size_t>(amostrasPorTraco);
+  auto cabecalho = [&](int i) {
+    return tamanhoHeaderQuantizacao > 0 && bufferHeader != nullptr
+               ? bufferHeader + static_cast<size_t>(i) * static_cast<size_t>(tamanhoHeaderQuantizacao)
+               : bufferHeader;
+  };
+  bool falhou = false;
+  int feitos = 0;
   try {
-    // A reading that ends before the grid does is a failed trace too.
-    if (!leTraco(bufferHeader, bufferReais))
-      throw ExcecaoBase();
-    quantizadorCopia->quantiza(bufferReais, bufferCodigos, amostrasPorTraco);
-    if (!copiaQuantizada->gravaTraco(bufferHeader, bufferCodigos))
-      throw ExcecaoBase();
+    feitos = blocoQuantizacao.executa(
+        n,
+        // A reading that ends before the grid does is a failed trace too.
+        [&](int i) {
+          falhou = !leTraco(cabecalho(i), bufferReais + i * a);
+          return !falhou;
+        },
+        [&](int, int i) { quantizadorCopia->quantiza(bufferReais + i * a, bufferCodigos + i * a, amostrasPorTraco); },
+        [&](int i) {
+          if (!copiaQuantizada->gravaTraco(cabecalho(i), bufferCodigos + i * a))
+            throw ExcecaoBase();
+          ++tracosQuantizados;
+        });
   } catch (ExcecaoBase&) {
-    erroQuantizacao = true;
-    return false;
+    falhou = true;
   }
-  ++tracosQuantizados;
-  return true;
+  if (falhou) {
+    erroQuantizacao = true;
+    return 0;
+  }
+  return feitos;
 }
 
 bool ArquivoVolumetrico::terminaQuantizacao()

@@ -19,6 +19,7 @@
 #ifndef ARQUIVOVOLUMETRICO_H
 #define ARQUIVOVOLUMETRICO_H
 
+#include "BlocoTracos.h"
 #include "GridVolumetrico.h"
 #include "Item.h"
 
@@ -198,6 +199,12 @@ public:
   // Reads the next trace as reals, quantises it and appends it to the copy; false when every
   // trace is done or the trace failed (then getErroQuantizacao is true).
   bool quantizaProximoTraco();
+  // The traces of one step of the quantisation process (BlocoTracos: read and written in order
+  // here, quantised over threads, the copy the same as one trace at a time): the traces done, 0
+  // when every trace is done or a trace failed (then getErroQuantizacao is true).
+  int quantizaProximosTracos();
+  // Threads of those steps: 0 one per core (the default), 1 the calling thread only.
+  void setThreadsQuantizacao(int threads);
   // Ends the copy's writing and releases the buffers; false when no quantisation was started.
   bool terminaQuantizacao();
   // Traces done / traces to quantise, 0 to 1.
@@ -231,6 +238,8 @@ private:
   bool leHistograma(FILE* arquivo, int n);
   void liberaBuffersQuantizacao();
   bool preparaQuantizacao(Quantizador* q, ArquivoVolumetrico* copia, bool copiaPropria);
+  // Up to n traces read, quantised and written; the traces done (0 after a failure).
+  int quantizaTracos(int n);
 
   std::vector<int> histograma_salvo;
   std::shared_ptr<Quantizador> quantizador;
@@ -243,6 +252,9 @@ private:
   int tracosAQuantizar = 0;
   int tracosQuantizados = 0;
   int amostrasPorTraco = 0;
+  // Buffers for the traces of a block, with their headers when the file has them.
+  BlocoTracos blocoQuantizacao;
+  int tamanhoHeaderQuantizacao = 0;
   unsigned char* bufferCodigos = nullptr;
   float* bufferReais = nullptr;
   unsigned char* bufferHeader = nullptr;

@@ -1,6 +1,9 @@
 #include "Atributo.h"
 
 #include "ArquivoVolumetrico.h"
+#include "BlocoTracos.h"
+
+#include <chrono>
 
 Atributo::Atributo() = default;
 
@@ -16,6 +19,18 @@ Atributo::~Atributo() = default;
 
 bool Atributo::inicia() { return false; }
 bool Atributo::executaPasso() { return false; }
+
+int Atributo::executaPassos()
+{
+  const auto inicio = std::chrono::steady_clock::now();
+  int feitos = 0;
+  while (executaPasso()) {
+    ++feitos;
+    if (std::chrono::steady_clock::now() - inicio >= std::chrono::milliseconds(BlocoTracos::ALVO_MS))
+      break;
+  }
+  return feitos;
+}
 bool Atributo::termina() { return false; }
 bool Atributo::concluido() { return false; }
 float Atributo::getProgresso() { return 1.0f; }

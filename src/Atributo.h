@@ -37,6 +37,9 @@ public:
   // The base answers false (3 to 6), 1.0 (7), does nothing (8) and answers null (9, 10).
   virtual bool inicia();
   virtual bool executaPasso();
+  // The units of one step of the attribute's process: the base does units until about
+  // BlocoTracos::ALVO_MS have passed (one at least); 0 once every unit is done.
+  virtual int executaPassos();
   virtual bool termina();
   virtual bool concluido();
   virtual float getProgresso();

@@ -8,40 +8,44 @@ AtributoComplexo::AtributoComplexo(const char* nome) : AtributoTraco(nome) {}
 
 AtributoComplexo::~AtributoComplexo()
 {
-  liberaTransformadaHilbert(transformada);
+  liberaBuffers();
 }
 
 bool AtributoComplexo::alocaBuffers()
 {
   try {
     const size_t n = static_cast<size_t>(numAmostras > 0 ? numAmostras : 0);
-    traco.assign(n, 0.0f);
-    tracoDuplo.assign(n, 0.0);
-    hilbert.assign(n, 0.0);
-    saida.assign(n, 0.0f);
+    espacos.resize(static_cast<size_t>(numThreads));
+    for (Espaco& e : espacos) {
+      e.tracoDuplo.assign(n, 0.0);
+      e.hilbert.assign(n, 0.0);
+      e.transformada = criaTransformadaHilbert(numAmostras);
+      if (e.transformada == nullptr)
+        return false;
+    }
   } catch (const std::bad_alloc&) {
     return false;
   }
-  transformada = criaTransformadaHilbert(numAmostras);
-  return transformada != nullptr;
+  return true;
 }
 
 void AtributoComplexo::liberaBuffers()
 {
-  liberaTransformadaHilbert(transformada);
-  transformada = nullptr;
-  std::vector<float>().swap(traco);
-  std::vector<float>().swap(saida);
-  std::vector<double>().swap(tracoDuplo);
-  std::vector<double>().swap(hilbert);
+  for (Espaco& e : espacos)
+    liberaTransformadaHilbert(e.transformada);
+  std::vector<Espaco>().swap(espacos);
 }
 
-void AtributoComplexo::processaTraco()
+bool AtributoComplexo::calculaReais() const
 {
-  leTracoOuLanca(traco.data());
+  return true;
+}
+
+void AtributoComplexo::calculaTraco(int thread, const float* x, float* y)
+{
+  Espaco& e = espacos[static_cast<size_t>(thread)];
   for (int i = 0; i < numAmostras; ++i)
-    tracoDuplo[i] = traco[i];
-  aplicaTransformadaHilbert(transformada, tracoDuplo.data(), hilbert.data());
-  calculaSaida(traco.data(), hilbert.data(), saida.data(), numAmostras);
-  gravaTracoOuLanca(saida.data());
+    e.tracoDuplo[i] = x[i];
+  aplicaTransformadaHilbert(e.transformada, e.tracoDuplo.data(), e.hilbert.data());
+  calculaSaida(x, e.hilbert.data(), y, numAmostras);
 }

@@ -1,6 +1,7 @@
 // The attributes of the complex (analytic) trace: each trace x is read as floats, its Hilbert
 // transform h is computed in double, and the kind turns x and h into the output trace, written
-// as floats. The transform's plans are made once per computation, in inicia.
+// as floats. The transform's plans are made once per computation, in inicia, one record per
+// thread of the computation's steps.
 #ifndef ATRIBUTOCOMPLEXO_H
 #define ATRIBUTOCOMPLEXO_H
 
@@ -20,17 +21,20 @@ public:
 protected:
   explicit AtributoComplexo(const char* nome);
 
-  // The four buffers and the transform (false when any is missing, including a trace length
+  // Each thread's transform and buffers (false when any is missing, including a trace length
   // the transform cannot take).
   bool alocaBuffers() override;
   void liberaBuffers() override;
-  void processaTraco() override;
+  bool calculaReais() const override;
+  void calculaTraco(int thread, const float* x, float* y) override;
 
-  std::vector<float> traco;
-  std::vector<float> saida;
-  TransformadaHilbert* transformada = nullptr;
-  std::vector<double> tracoDuplo;
-  std::vector<double> hilbert;
+private:
+  struct Espaco {
+    TransformadaHilbert* transformada = nullptr;
+    std::vector<double> tracoDuplo;
+    std::vector<double> hilbert;
+  };
+  std::vector<Espaco> espacos;
 };
 
 #endif

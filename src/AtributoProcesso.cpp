@@ -67,7 +67,7 @@ void AtributoProcesso::executaPasso()
   }
   bool r = false;
   try {
-    r = atributo->executaPasso();
+    r = atributo->executaPassos() > 0;
   } catch (...) {
     atributo->termina();
     throw;

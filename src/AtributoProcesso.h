@@ -1,5 +1,5 @@
-// The background process that runs an attribute, one unit (trace or inline) per step of the
-// idle-time scheduler. The process does not own the attribute; the attribute's output file
+// The background process that runs an attribute, the units of Atributo::executaPassos (traces
+// or inlines, as many as fit in a short step) per step of the idle-time scheduler. The process does not own the attribute; the attribute's output file
 // and the input file object belong to the process's creator, who takes them once the process
 // has ended (the output is complete when the attribute's concluido is true).
 //
@@ -20,7 +20,7 @@ public:
   AtributoProcesso();
   explicit AtributoProcesso(Atributo* atributo);
 
-  // One unit of the attribute; after the last one the process ends itself.
+  // The attribute's units of one step; after the last one the process ends itself.
   void executaPasso() override;
   // Ends the attribute (message "Erro na finalização do processo" when it reports failure),
   // then the process.
@@ -42,7 +42,7 @@ public:
   // The attribute's output file and the input file object it reads.
   ArquivoVolumetrico* getArquivoSaida() const;
   ArquivoVolumetrico* getArquivoEntrada() const;
-  // Whether the last step did a unit.
+  // Whether the last step did units.
   int getUltimoPasso() const;
 
 private:

@@ -5,8 +5,14 @@
 #include "ExcecaoGravarArquivo.h"
 #include "ExcecaoLerArquivo.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
+
+namespace {
+// Samples a block holds at most in each direction (16 MB of floats).
+const int64_t AMOSTRAS_POR_BLOCO = int64_t{1} << 22;
+} // namespace
 
 AtributoTraco::AtributoTraco(const char* nome)
 {
@@ -37,6 +43,19 @@ int AtributoTraco::amostrasPorTraco()
 
 void AtributoTraco::preparaInicio() {}
 
+void AtributoTraco::setThreads(int t) { bloco.setThreads(t); }
+
+bool AtributoTraco::calculaReais() const { return false; }
+
+void AtributoTraco::calculaTraco(int, const float*, float*) {}
+
+void AtributoTraco::processaTraco()
+{
+  leTracoOuLanca(entradas.data());
+  calculaTraco(0, entradas.data(), saidas.data());
+  gravaTracoOuLanca(saidas.data());
+}
+
 bool AtributoTraco::inicia()
 {
   unidadesFeitas = 0;
@@ -46,6 +65,7 @@ bool AtributoTraco::inicia()
   numTracos = gridLeitura.getNumTracos();
   numAmostras = amostrasPorTraco();
   preparaInicio();
+  numThreads = calculaReais() ? bloco.getThreads() : 1;
   try {
     lendo = arquivoEntrada->iniciaLeitura(gridLeitura);
     if (lendo)
@@ -56,6 +76,15 @@ bool AtributoTraco::inicia()
   if (ok) {
     try {
       header = arquivoEntrada->alocaHeader();
+      if (calculaReais()) {
+        const int64_t n = std::max(1, numAmostras);
+        const int maximo = static_cast<int>(std::max<int64_t>(1, std::min<int64_t>(numTracos, AMOSTRAS_POR_BLOCO / n)));
+        bloco.reinicia(maximo);
+        entradas.assign(static_cast<size_t>(maximo * n), 0.0f);
+        saidas.assign(static_cast<size_t>(maximo * n), 0.0f);
+        tamanhoHeader = std::max(0, arquivoEntrada->getTamanhoHeaderTraco());
+        headers.assign(static_cast<size_t>(maximo) * static_cast<size_t>(tamanhoHeader), 0);
+      }
     } catch (const std::bad_alloc&) {
       ok = false;
     }
@@ -76,6 +105,39 @@ bool AtributoTraco::executaPasso()
   return true;
 }
 
+int AtributoTraco::executaPassos()
+{
+  if (!calculaReais())
+    return Atributo::executaPassos();
+  if (!lendo || unidadesFeitas >= numTracos)
+    return 0;
+  return executaBloco(bloco.tamanho(numTracos - unidadesFeitas));
+}
+
+int AtributoTraco::executaBloco(int n)
+{
+  const size_t a = static_cast<size_t>(std::max(0, numAmostras));
+  auto cabecalho = [&](int i) {
+    return tamanhoHeader > 0 ? headers.data() + static_cast<size_t>(i) * static_cast<size_t>(tamanhoHeader) : nullptr;
+  };
+  bool falhouLeitura = false;
+  const int feitos = bloco.executa(
+      n,
+      [&](int i) {
+        falhouLeitura = !arquivoEntrada->leTraco(cabecalho(i), entradas.data() + i * a);
+        return !falhouLeitura;
+      },
+      [&](int thread, int i) { calculaTraco(thread, entradas.data() + i * a, saidas.data() + i * a); },
+      [&](int i) {
+        if (!arquivoSaida->gravaTraco(cabecalho(i), saidas.data() + i * a))
+          lancaFalha(false);
+        ++unidadesFeitas;
+      });
+  if (falhouLeitura)
+    lancaFalha(true);
+  return feitos;
+}
+
 bool AtributoTraco::termina()
 {
   const bool aberto = lendo || escrevendo;
@@ -83,6 +145,9 @@ bool AtributoTraco::termina()
   liberaBuffers();
   delete[] header;
   header = nullptr;
+  std::vector<float>().swap(entradas);
+  std::vector<float>().swap(saidas);
+  std::vector<unsigned char>().swap(headers);
   if (aberto)
     concluidoFlag = unidadesFeitas == numTracos;
   return ok;

@@ -3,11 +3,19 @@
 // output trace keeps its input trace's header. This class holds what they share: the counts,
 // the header buffer, the opening and closing of both files, and the progress; each kind
 // allocates its own buffers and computes its own trace.
+//
+// The kinds that turn a float trace into a float trace (calculaReais) compute their traces in
+// calculaTraco, with a workspace per thread: a step of the process then takes a block of
+// traces, read and written in order on the calling thread and computed over threads
+// (BlocoTracos); the files come out the same as one trace at a time.
 #ifndef ATRIBUTOTRACO_H
 #define ATRIBUTOTRACO_H
 
 #include "ArquivoVolumetrico.h"
 #include "Atributo.h"
+#include "BlocoTracos.h"
+
+#include <vector>
 
 class AtributoTraco : public Atributo {
 public:
@@ -21,6 +29,11 @@ public:
   // One trace; false once every trace is done. A trace that cannot be read throws
   // ExcecaoLerArquivo, one that cannot be written ExcecaoGravarArquivo.
   bool executaPasso() override;
+  // A block of traces over threads for the kinds that calculaReais, else the base's units.
+  int executaPassos() override;
+  // Threads a step uses: 0 one per core (the default), 1 the calling thread only. Read by
+  // inicia.
+  void setThreads(int threads);
   // Ends the reading and the writing (only the first time after inicia), frees the buffers and
   // sets concluido when every trace was done; false when the output could not be closed.
   bool termina() override;
@@ -41,8 +54,15 @@ protected:
   virtual bool alocaBuffers() = 0;
   // Frees them (also when only some were allocated).
   virtual void liberaBuffers() = 0;
-  // Reads, computes and writes one trace (the helpers below read and write it).
-  virtual void processaTraco() = 0;
+  // Reads, computes and writes one trace (the helpers below read and write it); by default the
+  // float trace through calculaTraco on the workspace of thread 0.
+  virtual void processaTraco();
+  // Whether the kind computes a float output trace from a float input trace with calculaTraco;
+  // its alocaBuffers then allocates a workspace for each of numThreads threads.
+  virtual bool calculaReais() const;
+  // Computes the output trace y of the input trace x (numAmostras each) with the workspace of
+  // the thread; called on several threads at once, so it touches nothing else that changes.
+  virtual void calculaTraco(int thread, const float* x, float* y);
 
   // The next trace with its header into traco (floats or bytes), or ExcecaoLerArquivo.
   template <class T>
@@ -64,8 +84,12 @@ protected:
   int unidadesFeitas = 0;
   bool concluidoFlag = false;
   unsigned char* header = nullptr;
+  // The threads of the running computation (at least 1).
+  int numThreads = 1;
 
 private:
+  // Up to n traces read, computed over threads and written; the traces done.
+  int executaBloco(int n);
   // Ends what inicia opened; false when the output could not be closed.
   bool encerraArquivos();
   // Throws ExcecaoLerArquivo (leitura) or ExcecaoGravarArquivo for the current trace.
@@ -73,6 +97,11 @@ private:
 
   bool lendo = false;
   bool escrevendo = false;
+  BlocoTracos bloco;
+  // The block's input and output traces and headers (calculaReais kinds).
+  std::vector<float> entradas, saidas;
+  std::vector<unsigned char> headers;
+  int tamanhoHeader = 0;
 };
 
 #endif

@@ -16,31 +16,23 @@ void Gradiente1D::preparaInicio()
 
 bool Gradiente1D::alocaBuffers()
 {
-  try {
-    const size_t n = static_cast<size_t>(numAmostras > 0 ? numAmostras : 0);
-    traco.assign(n, 0.0f);
-    saida.assign(n, 0.0f);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
   return true;
 }
 
-void Gradiente1D::liberaBuffers()
+void Gradiente1D::liberaBuffers() {}
+
+bool Gradiente1D::calculaReais() const
 {
-  std::vector<float>().swap(traco);
-  std::vector<float>().swap(saida);
+  return true;
 }
 
-void Gradiente1D::processaTraco()
+void Gradiente1D::calculaTraco(int, const float* x, float* y)
 {
-  leTracoOuLanca(traco.data());
   const int n = numAmostras;
   if (n > 0) {
-    saida[0] = traco[0] / k;
+    y[0] = x[0] / k;
     for (int i = 1; i < n - 1; ++i)
-      saida[i] = (traco[i + 1] - traco[i - 1]) / k;
-    saida[n - 1] = traco[n - 1] / k;
+      y[i] = (x[i + 1] - x[i - 1]) / k;
+    y[n - 1] = x[n - 1] / k;
   }
-  gravaTracoOuLanca(saida.data());
 }

@@ -6,8 +6,6 @@
 
 #include "AtributoTraco.h"
 
-#include <vector>
-
 class Gradiente1D : public AtributoTraco {
 public:
   // Named "Gradiente 1D".
@@ -18,11 +16,10 @@ protected:
   void preparaInicio() override;
   bool alocaBuffers() override;
   void liberaBuffers() override;
-  void processaTraco() override;
+  bool calculaReais() const override;
+  void calculaTraco(int thread, const float* x, float* y) override;
 
 private:
-  std::vector<float> traco;
-  std::vector<float> saida;
   float k = 0.0f;
 };
 

@@ -896,9 +896,32 @@ void Horizonte::atualizaVerticesVizinhos(int linha, int coluna)
 void Horizonte::atualizaMalha()
 {
   const int di = std::max(1, incrementoInline), dc = std::max(1, incrementoCrossline);
+  incrementoInlineMalha = di;
+  incrementoCrosslineMalha = dc;
   for (int r = 0; r < linhas; r += di)
     for (int c = 0; c < colunas; c += dc)
       calculaNormal(r, c);
+}
+
+void Horizonte::atualizaMalha(const std::vector<std::pair<int, int>>& nos)
+{
+  const int di = std::max(1, incrementoInline), dc = std::max(1, incrementoCrossline);
+  if (di != incrementoInlineMalha || dc != incrementoCrosslineMalha) {
+    atualizaMalha();
+    return;
+  }
+  // The normal at a display node reads the node and those di rows or dc columns away.
+  auto recalcula = [&](int r, int c) {
+    if (r >= 0 && r < linhas && c >= 0 && c < colunas && r % di == 0 && c % dc == 0)
+      calculaNormal(r, c);
+  };
+  for (const auto& n : nos) {
+    recalcula(n.first, n.second);
+    recalcula(n.first - di, n.second);
+    recalcula(n.first + di, n.second);
+    recalcula(n.first, n.second - dc);
+    recalcula(n.first, n.second + dc);
+  }
 }
 
 void Horizonte::atualizaNormais()
@@ -927,6 +950,27 @@ void Horizonte::atualizaFaixaTempo()
       if (!algum || alturas[i] > maximo)
         maximo = alturas[i];
       algum = true;
+    }
+  grid.setTempoInicial(minimo);
+  grid.setTempoFinal(maximo);
+  faixaComNos = algum;
+}
+
+void Horizonte::atualizaFaixaTempo(const std::vector<std::pair<int, int>>& nos, const std::vector<float>& substituidas)
+{
+  float minimo = grid.getTempoInicial(), maximo = grid.getTempoFinal();
+  bool inteira = !faixaComNos;
+  for (float a : substituidas)
+    inteira = inteira || a <= minimo || a >= maximo;
+  if (inteira) {
+    atualizaFaixaTempo();
+    return;
+  }
+  for (const auto& n : nos)
+    if (definido(n.first, n.second)) {
+      const float a = alturas[no(n.first, n.second)];
+      minimo = std::min(minimo, a);
+      maximo = std::max(maximo, a);
     }
   grid.setTempoInicial(minimo);
   grid.setTempoFinal(maximo);

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class Lut1D;
 class VolumeUChar;
@@ -119,6 +121,11 @@ public:
                        double* zmax) override;
   // The grid's time range becomes that of the defined nodes (0 and 0 without one).
   void atualizaFaixaTempo();
+  // The same range when, since the last atualizaFaixaTempo, only the given nodes (row, column)
+  // changed and none became undefined; substituidas holds the heights those of them that were
+  // defined had before. Every node is read again when one of those heights was at an end of the
+  // range (it may have been the only one there) or when the range had no node.
+  void atualizaFaixaTempo(const std::vector<std::pair<int, int>>& nos, const std::vector<float>& substituidas);
   // Fills the hole around the undefined node (column, rows - r): heights from the nearest
   // defined nodes along its row and column, weighted by the inverse square distance; a node
   // with none stays undefined.
@@ -136,6 +143,10 @@ public:
   void atualizaVerticesVizinhos(int linha, int coluna);
   // Normals at every display node.
   void atualizaMalha();
+  // Normals at the display nodes whose normal reads one of the given nodes (row, column): the
+  // same normals as atualizaMalha when only those nodes changed since the last rebuild of
+  // either form. A change of the increments since then makes it atualizaMalha.
+  void atualizaMalha(const std::vector<std::pair<int, int>>& nos);
   // Normals at every interior node.
   void atualizaNormais();
   // Vertex heights of every row and column from 1.
@@ -186,6 +197,10 @@ private:
   // Counts the changes of the nodes, normals and vertex heights.
   uint64_t versao;
   std::unique_ptr<MalhaGL> malhas[2];
+  // Whether the last atualizaFaixaTempo found a defined node.
+  bool faixaComNos = false;
+  // The increments of the last rebuild of the normals (0 before the first).
+  int incrementoInlineMalha = 0, incrementoCrosslineMalha = 0;
 
   static int64_t maximoNos;
 };

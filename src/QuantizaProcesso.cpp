@@ -56,7 +56,7 @@ void QuantizaProcesso::executaPasso()
     termina();
     return;
   }
-  if (arquivo->quantizaProximoTraco()) {
+  if (arquivo->quantizaProximosTracos() > 0) {
     notificaObservadores(nullptr);
     return;
   }

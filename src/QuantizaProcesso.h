@@ -1,6 +1,6 @@
 // The background process that writes a one-byte copy of a volume file of reals through a
-// quantiser, one trace per step. The volume file does the work (ArquivoVolumetrico::quantiza,
-// quantizaProximoTraco, terminaQuantizacao); its reading must be open on the grid to copy
+// quantiser, a block of traces per step. The volume file does the work (ArquivoVolumetrico::quantiza,
+// quantizaProximosTracos, terminaQuantizacao); its reading must be open on the grid to copy
 // before the process starts, and its owner ends that reading once the process has ended.
 //
 // The process owns neither the file, nor the copy, nor the quantiser. When it has ended by
@@ -31,7 +31,7 @@ public:
   // The quantisation failed: a trace, or the closing of the copy.
   bool isErro() const;
 
-  // One trace; after the last one, or a failed one, the process ends itself.
+  // A block of traces; after the last one, or a failed one, the process ends itself.
   void executaPasso() override;
   // Ends the copy's writing (once), then the process. Never throws: a copy that cannot be
   // closed is reported in a message box and marks the quantisation as failed.

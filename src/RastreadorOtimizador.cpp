@@ -8,6 +8,7 @@
 #include "VolumeUChar.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -113,6 +114,10 @@ void RastreadorOtimizador::inicia(Horizonte* h, VolumeUChar* volume, Lista* seme
     throw ExcecaoMemoriaInsuficiente("Nao conseguiu alocar HeapRastreador.");
   }
   aceitos = 0;
+  aceitosDesdeMalha.clear();
+  alturasSubstituidas.clear();
+  malhaInteira = true;
+  segundosMalha = 0;
   semeia(indices);
 }
 
@@ -153,6 +158,9 @@ void RastreadorOtimizador::aceita(const CandidatoRastreamento& c)
   if (mapaPasso[celula] > 0 && mapaCorrelacao[celula] > c.chave)
     return;
   mapaPasso[celula] = c.passo;
+  aceitosDesdeMalha.emplace_back(c.linha, c.coluna);
+  if (horizonte->getAtributo(c.linha, c.coluna) >= 0)
+    alturasSubstituidas.push_back(horizonte->getAltura(c.linha, c.coluna));
   horizonte->setAtributo(c.linha, c.coluna, byte(c.amostra, c.coluna, c.linha));
   horizonte->setAltura(c.linha, c.coluna, static_cast<float>(c.amostra * grid.getTempoIncremento() + grid.getTempoInicial()));
   mapaCorrelacao[celula] = c.chave;
@@ -235,8 +243,7 @@ void RastreadorOtimizador::executaPasso()
     aceita(c);
     if (contadorPassos == 100) {
       contadorPassos = 0;
-      horizonte->atualizaFaixaTempo();
-      horizonte->atualizaMalha();
+      atualizaMalha();
       horizonte->notificaObservadores(nullptr);
     }
     ++contadorPassos;
@@ -246,14 +253,39 @@ void RastreadorOtimizador::executaPasso()
   finaliza();
 }
 
+void RastreadorOtimizador::atualizaMalha()
+{
+  const auto inicio = std::chrono::steady_clock::now();
+  if (malhaInteira) {
+    horizonte->atualizaFaixaTempo();
+    horizonte->atualizaMalha();
+    malhaInteira = false;
+  } else {
+    horizonte->atualizaFaixaTempo(aceitosDesdeMalha, alturasSubstituidas);
+    horizonte->atualizaMalha(aceitosDesdeMalha);
+  }
+  aceitosDesdeMalha.clear();
+  alturasSubstituidas.clear();
+  segundosMalha += std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+}
+
+double RastreadorOtimizador::getSegundosMalha() const
+{
+  return segundosMalha;
+}
+
 void RastreadorOtimizador::finaliza()
 {
   contadorPassos = 0;
   std::vector<double>().swap(referencias);
   heap.reset();
+  const auto inicio = std::chrono::steady_clock::now();
+  aceitosDesdeMalha.clear();
+  alturasSubstituidas.clear();
   horizonte->atualizaFaixaTempo();
   horizonte->atualizaMalha();
   horizonte->atualizaNormais();
+  segundosMalha += std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
   horizonte->notificaObservadores(nullptr);
   Processo::termina();
 }

@@ -3,7 +3,7 @@
 // best candidate sample correlates best with its seed's reference window (2W + 1 samples around
 // the seed's). A neighbour's candidates are the samples within S of the current one whose byte
 // lies within [menorValor, maiorValor]. The horizon is re-meshed and redrawn every 100 steps
-// and at the end.
+// (only the normals around the nodes accepted since the last time) and at the end (all of them).
 #ifndef RASTREADOROTIMIZADOR_H
 #define RASTREADOROTIMIZADOR_H
 
@@ -44,6 +44,9 @@ public:
   // Steps since the horizon was last redrawn, shared by every tracker.
   static int contadorPassos;
 
+  // Wall-clock seconds the run spent re-meshing the horizon (for the benchmark).
+  double getSegundosMalha() const;
+
 private:
   void semeia(const std::vector<CandidatoRastreamento>& sementes);
   void aceita(const CandidatoRastreamento& candidato);
@@ -52,6 +55,8 @@ private:
   // The window of 2W + 1 codes less 127 around sample t of trace (u, v), 0 outside the trace.
   void janela(int t, int u, int v, double* destino) const;
   void finaliza();
+  // The horizon's time range and normals after the nodes accepted since the last time.
+  void atualizaMalha();
 
   int nColunas = 0;
   int nLinhas = 0;
@@ -72,6 +77,12 @@ private:
   CandidatoRastreamento atual;
   int aceitos = 0;
   bool correlacaoInvalida = false;
+  // The nodes (row, column) accepted since the last re-meshing, the heights those already
+  // defined had, and whether the next re-meshing reads every node (the first of a run).
+  std::vector<std::pair<int, int>> aceitosDesdeMalha;
+  std::vector<float> alturasSubstituidas;
+  bool malhaInteira = true;
+  double segundosMalha = 0;
 };
 
 #endif

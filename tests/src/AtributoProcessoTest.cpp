@@ -1,6 +1,7 @@
 // Attributes run as background processes through the scheduler's passes, over in-memory volume
 // files with trace headers and over DVP files: the name shown, a whole run with every header
-// kept, a grid without traces, an early end, the three messages of the process, a step that
+// kept, blocks of traces over threads giving the bytes of one trace at a time (also up to a
+// failed trace), a grid without traces, an early end, the three messages of the process, a step that
 // throws, the converter's bytes and quantiser, and no descriptor left open.
 #include "ApoioArquivos.h"
 #include "ApoioProcesso.h"
@@ -12,6 +13,7 @@
 #include "FaseAjustada.h"
 #include "FaseInstantanea.h"
 #include "FrequenciaInstantanea.h"
+#include "Gradiente1D.h"
 #include "GridVolumetrico.h"
 #include "Quantizador.h"
 #include "processos.h"
@@ -157,6 +159,65 @@ TEST_F(Atributos, EachKindRunsToTheEndUnderItsOwnNameKeepingEveryHeader)
   }
 }
 
+TEST_F(Atributos, BlocksOverThreadsWriteTheBytesOfOneTraceAtATime)
+{
+  // 66 traces of 1001 samples, a length the transform has no fast radix for.
+  const GridVolumetrico g(1, 6, 1, 1, 11, 1, 0.0f, 4000.0f, 4.0f);
+  ArquivoMemoria entrada(g, 5);
+  entrada.preenche([](int i, int j, int k) {
+    return std::sin(0.037f * i * (1 + j % 3)) * (10.0f + k) + 0.5f * std::cos(0.21f * i + j);
+  });
+  const size_t amostras = static_cast<size_t>(g.getNumTempos());
+  std::vector<std::unique_ptr<AtributoTraco>> tipos;
+  tipos.emplace_back(new Envelope());
+  tipos.emplace_back(new FaseInstantanea());
+  tipos.emplace_back(new FaseAjustada());
+  tipos.emplace_back(new FrequenciaInstantanea());
+  tipos.emplace_back(new Gradiente1D());
+  for (const auto& tipo : tipos) {
+    SCOPED_TRACE(tipo->getNome());
+    // One trace per executaPasso: the form the process had before its steps took blocks.
+    GridVolumetrico leitura(g);
+    std::unique_ptr<Atributo> umPorVez(tipo->novaInstancia());
+    std::unique_ptr<ArquivoVolumetrico> referencia(umPorVez->calcula(&entrada, &leitura, "um.vol"));
+    ASSERT_TRUE(referencia);
+    const auto& esperado = static_cast<ArquivoMemoria*>(referencia.get())->valores;
+    const auto& headersEsperados = static_cast<ArquivoMemoria*>(referencia.get())->headersGravados;
+    ASSERT_EQ(esperado.size(), 66 * amostras);
+    for (int threads : {1, 3, 8}) {
+      SCOPED_TRACE(threads);
+      std::unique_ptr<Atributo> a(tipo->novaInstancia());
+      static_cast<AtributoTraco*>(a.get())->setThreads(threads);
+      AtributoProcesso p(a.get());
+      std::unique_ptr<ArquivoVolumetrico> saida(p.configura(&entrada, &leitura, "blocos.vol"));
+      ASSERT_TRUE(saida);
+      rodaAteOFim(p);
+      EXPECT_TRUE(a->concluido());
+      const auto* memoria = static_cast<ArquivoMemoria*>(saida.get());
+      ASSERT_EQ(memoria->valores.size(), esperado.size());
+      EXPECT_EQ(std::memcmp(memoria->valores.data(), esperado.data(), esperado.size() * sizeof(float)), 0);
+      EXPECT_EQ(memoria->headersGravados, headersEsperados);
+    }
+    // A trace that cannot be read in the middle of a block: the traces before it are written,
+    // the same as one at a time, and the run ends with the failure.
+    entrada.falhaNoTraco = 40;
+    std::unique_ptr<Atributo> a(tipo->novaInstancia());
+    static_cast<AtributoTraco*>(a.get())->setThreads(4);
+    AtributoProcesso p(a.get());
+    std::unique_ptr<ArquivoVolumetrico> saida(p.configura(&entrada, &leitura, "falha.vol"));
+    ASSERT_TRUE(saida);
+    rodaAteOFim(p);
+    entrada.falhaNoTraco = -1;
+    EXPECT_FALSE(a->concluido());
+    const auto* memoria = static_cast<ArquivoMemoria*>(saida.get());
+    ASSERT_EQ(memoria->valores.size(), 40 * amostras);
+    EXPECT_EQ(std::memcmp(memoria->valores.data(), esperado.data(), 40 * amostras * sizeof(float)), 0);
+    EXPECT_EQ(memoria->escritasTerminadas, 1);
+    ASSERT_FALSE(GravadorMensagens::lista().empty());
+    EXPECT_EQ(GravadorMensagens::lista().back().first, "Erro na execucao de Processo.");
+  }
+}
+
 TEST_F(Atributos, AGridWithoutTracesEndsAtOnceConcluded)
 {
   ArquivoMemoria entrada(grid, 5);
@@ -177,19 +238,22 @@ TEST_F(Atributos, AnEarlyEndKeepsTheTracesWrittenAndIsNotConcluded)
   ArquivoMemoria entrada(grid, 5);
   preenche(entrada);
   FaseInstantanea f;
+  f.setThreads(1); // blocks from one trace, so that two passes leave traces to do
   AtributoProcesso p(&f);
   std::unique_ptr<ArquivoVolumetrico> saida(p.configura(&entrada, &grid, "parcial.vol"));
   ASSERT_TRUE(saida);
   processos_executa_passo();
   processos_executa_passo();
   EXPECT_EQ(p.getUltimoPasso(), 1);
-  EXPECT_FLOAT_EQ(static_cast<float>(p.getProgresso()), 2.0f / 12.0f);
+  const int feitos = static_cast<int>(std::lround(p.getProgresso() * 12));
+  EXPECT_GE(feitos, 2);
+  EXPECT_LT(feitos, 12);
   p.termina();
   p.termina(); // a second end closes nothing again
   EXPECT_EQ(p.getEstado(), Processo::ENCERRADO);
   EXPECT_FALSE(f.concluido());
   auto* memoria = static_cast<ArquivoMemoria*>(saida.get());
-  EXPECT_EQ(memoria->valores.size(), static_cast<size_t>(2 * grid.getNumTempos()));
+  EXPECT_EQ(memoria->valores.size(), static_cast<size_t>(feitos * grid.getNumTempos()));
   EXPECT_EQ(entrada.leiturasTerminadas, 1);
   EXPECT_EQ(memoria->escritasTerminadas, 1);
   EXPECT_TRUE(textos().empty());

@@ -1,5 +1,5 @@
-// The quantisation process over an in-memory volume file: a whole copy written one trace per
-// scheduler pass, a failed trace, a copy that cannot be closed, no file or no copy, cancelling,
+// The quantisation process over an in-memory volume file: a whole copy written a block of traces
+// per scheduler pass (the same bytes on any number of threads), a failed trace, a copy that cannot be closed, no file or no copy, cancelling,
 // and a full scheduler.
 #include "ApoioProcesso.h"
 #include "ArquivoMemoria.h"
@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,43 +59,50 @@ protected:
   GravadorMensagens mensagens;
 };
 
-TEST_F(Quantizacao, WritesTheWholeCopyOneTracePerPass)
+TEST_F(Quantizacao, WritesTheWholeCopyABlockOfTracesPerPassOnAnyNumberOfThreads)
 {
-  ArquivoMemoria f(grid, 5);
-  preenche(f);
-  ASSERT_TRUE(f.iniciaLeitura());
-  QuantizaProcesso p(&f);
-  Vigia v;
-  std::vector<double> progresso;
-  v.aoNotificar = [&](Processo* x) { progresso.push_back(x->getProgresso()); };
-  p.adicionaObservador(&v);
-  ASSERT_TRUE(p.iniciaQuantizacao(&q, "copia.vol"));
-  char nome[Processo::TAMANHO_NOME];
-  p.getNome(nome);
-  EXPECT_STREQ(nome, "Quantização");
-  EXPECT_EQ(p.getEstado(), Processo::EXECUTANDO);
-  std::unique_ptr<ArquivoMemoria> copia(static_cast<ArquivoMemoria*>(f.getCopiaQuantizada()));
-  ASSERT_TRUE(copia);
+  for (int threads : {0, 1, 3}) {
+    SCOPED_TRACE(threads);
+    ArquivoMemoria f(grid, 5);
+    preenche(f);
+    f.setThreadsQuantizacao(threads);
+    ASSERT_TRUE(f.iniciaLeitura());
+    QuantizaProcesso p(&f);
+    Vigia v;
+    std::vector<double> progresso;
+    v.aoNotificar = [&](Processo* x) { progresso.push_back(x->getProgresso()); };
+    p.adicionaObservador(&v);
+    ASSERT_TRUE(p.iniciaQuantizacao(&q, "copia.vol"));
+    char nome[Processo::TAMANHO_NOME];
+    p.getNome(nome);
+    EXPECT_STREQ(nome, "Quantização");
+    EXPECT_EQ(p.getEstado(), Processo::EXECUTANDO);
+    std::unique_ptr<ArquivoMemoria> copia(static_cast<ArquivoMemoria*>(f.getCopiaQuantizada()));
+    ASSERT_TRUE(copia);
 
-  EXPECT_EQ(rodaAteOFim(p), 7); // six traces, then the end
-  EXPECT_TRUE(p.isConcluido());
-  EXPECT_FALSE(p.isErro());
-  EXPECT_TRUE(GravadorMensagens::lista().empty());
-  EXPECT_EQ(copia->escritasTerminadas, 1);
-  EXPECT_EQ(copia->getCodigoTipoAtributo(), 6);
-  // Started, one notification per trace, ended.
-  ASSERT_EQ(progresso.size(), 8u);
-  EXPECT_FLOAT_EQ(static_cast<float>(progresso[1]), 1.0f / 6.0f);
-  EXPECT_DOUBLE_EQ(progresso.back(), 1.0);
-  EXPECT_EQ(v.estados.back(), Processo::ENCERRADO);
+    const int passos = rodaAteOFim(p); // blocks of the six traces, then the end
+    EXPECT_GE(passos, 2);
+    EXPECT_LE(passos, 7);
+    EXPECT_TRUE(p.isConcluido());
+    EXPECT_FALSE(p.isErro());
+    EXPECT_TRUE(GravadorMensagens::lista().empty());
+    EXPECT_EQ(copia->escritasTerminadas, 1);
+    EXPECT_EQ(copia->getCodigoTipoAtributo(), 6);
+    // Started, one notification per block, each further on, ended.
+    ASSERT_EQ(progresso.size(), static_cast<size_t>(passos + 1));
+    for (size_t i = 2; i + 1 < progresso.size(); ++i)
+      EXPECT_GT(progresso[i], progresso[i - 1]);
+    EXPECT_DOUBLE_EQ(progresso.back(), 1.0);
+    EXPECT_EQ(v.estados.back(), Processo::ENCERRADO);
 
-  // The copy holds the codes of every sample, in the file's order.
-  std::vector<unsigned char> esperado(f.valores.size());
-  q.quantiza(f.valores.data(), esperado.data(), static_cast<int>(f.valores.size()));
-  ASSERT_EQ(copia->valores.size(), esperado.size());
-  for (size_t i = 0; i < esperado.size(); ++i)
-    EXPECT_EQ(copia->valores[i], esperado[i]) << i;
-  f.terminaLeitura();
+    // The copy holds the codes of every sample, in the file's order.
+    std::vector<unsigned char> esperado(f.valores.size());
+    q.quantiza(f.valores.data(), esperado.data(), static_cast<int>(f.valores.size()));
+    ASSERT_EQ(copia->valores.size(), esperado.size());
+    for (size_t i = 0; i < esperado.size(); ++i)
+      EXPECT_EQ(copia->valores[i], esperado[i]) << i;
+    f.terminaLeitura();
+  }
 }
 
 TEST_F(Quantizacao, AFailedTraceEndsInAnErrorItsWatchersCanTell)
@@ -106,7 +114,7 @@ TEST_F(Quantizacao, AFailedTraceEndsInAnErrorItsWatchersCanTell)
   QuantizaProcesso p(&f);
   ASSERT_TRUE(p.iniciaQuantizacao(&q, "copia.vol"));
   std::unique_ptr<ArquivoMemoria> copia(static_cast<ArquivoMemoria*>(f.getCopiaQuantizada()));
-  EXPECT_EQ(rodaAteOFim(p), 4);
+  EXPECT_LE(rodaAteOFim(p), 4);
   EXPECT_TRUE(p.isConcluido());
   EXPECT_TRUE(p.isErro());
   EXPECT_TRUE(f.getErroQuantizacao());
@@ -175,18 +183,22 @@ TEST_F(Quantizacao, CancellingEndsTheCopyOnceAndIsNotAnEnd)
   ArquivoMemoria f(grid, 5);
   preenche(f);
   ASSERT_TRUE(f.iniciaLeitura());
+  f.setThreadsQuantizacao(1); // blocks from one trace, so that two passes leave traces to do
   QuantizaProcesso p(&f);
   ASSERT_TRUE(p.iniciaQuantizacao(&q, "copia.vol"));
   std::unique_ptr<ArquivoMemoria> copia(static_cast<ArquivoMemoria*>(f.getCopiaQuantizada()));
   processos_executa_passo();
   processos_executa_passo();
+  const int feitos = static_cast<int>(std::lround(p.getProgresso() * 6));
+  EXPECT_GE(feitos, 2);
+  EXPECT_LT(feitos, 6);
   p.termina(); // the process window's cancel
   p.termina(); // twice: the copy is not ended a second time
   EXPECT_EQ(p.getEstado(), Processo::ENCERRADO);
   EXPECT_FALSE(p.isConcluido());
   EXPECT_FALSE(p.isErro());
   EXPECT_EQ(copia->escritasTerminadas, 1);
-  EXPECT_EQ(copia->valores.size(), 2u * grid.getNumTempos());
+  EXPECT_EQ(copia->valores.size(), static_cast<size_t>(feitos * grid.getNumTempos()));
   EXPECT_TRUE(GravadorMensagens::lista().empty());
 }
 

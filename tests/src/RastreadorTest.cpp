@@ -1,7 +1,8 @@
 // The horizon tracker: its heap (order, in-place updates, equal keys, bounds), and the tracking
 // of synthetic reflectors (Ricker wavelets quantised to bytes) through the scheduler: a dipping
 // event followed from one seed, identical traces, amplitude bounds, two seeds in one cell, a
-// seed outside the volume, and the redraws of the horizon.
+// seed outside the volume, the redraws of the horizon, and the normals and time range re-meshed
+// around the nodes accepted since the last redraw equal to a whole rebuild.
 #include "ApoioProcesso.h"
 #include "ExcecaoBase.h"
 #include "ExcecaoMemoriaInsuficiente.h"
@@ -16,9 +17,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -254,6 +257,68 @@ TEST(RastreadorOtimizador, RedesenhaACada100PassosENoFim)
   r.removeObservador(&passo);
   lista.limpa();
   esvaziaProcessos();
+}
+
+// At every redraw during the run the normals re-meshed around the nodes accepted since the last
+// one, and the time range widened by them, are those a whole rebuild gives, with the increments of the horizon 1 x 1 or 2 x 3, and
+// after a change of the increments in the middle of the run.
+TEST(RastreadorOtimizador, AMalhaParcialACada100PassosIgualAMalhaInteira)
+{
+  Cenario c{40, 37, 29, [](int u, int v) { return 18 + 5 * std::sin(u / 6.0) + 0.3 * v; },
+            [](int u, int v) { return 90.0 + (u * 7 + v * 3) % 20; }, {}};
+  c.monta();
+  const struct {
+    int di, dc;
+    bool muda;
+  } casos[] = {{1, 1, false}, {2, 3, false}, {1, 1, true}};
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(std::to_string(caso.di) + "x" + std::to_string(caso.dc) + (caso.muda ? " muda" : ""));
+    RastreadorOtimizador r;
+    RastreadorOtimizador::contadorPassos = 0;
+    std::unique_ptr<Horizonte> h(new Horizonte());
+    Lista lista;
+    // Two seeds: the fronts meet and nodes are accepted again.
+    Semente s1(100 + 2 * 5, 10 + 6, 4.0f * std::lround(c.pico(6, 5)));
+    Semente s2(100 + 2 * 22, 10 + 30, 4.0f * std::lround(c.pico(30, 22)));
+    lista.adiciona(&s1);
+    lista.adiciona(&s2);
+    r.inicia(h.get(), c.volume.get(), &lista);
+    h->setIncrementos(caso.di, caso.dc);
+    auto normais = [&] {
+      std::vector<float> n;
+      for (int v = 0; v < c.nil; ++v)
+        for (int u = 0; u < c.nxl; ++u) {
+          float x, y, z;
+          h->getNormal(v, u, &x, &y, &z);
+          n.insert(n.end(), {x, y, z});
+        }
+      return n;
+    };
+    int redesenhos = 0;
+    ContaAvisos redesenho;
+    redesenho.aoNotificar = [&] {
+      if (r.getEstado() == Processo::ENCERRADO)
+        return;
+      ++redesenhos;
+      const std::vector<float> parcial = normais();
+      const float t0 = h->getGrid()->getTempoInicial(), t1 = h->getGrid()->getTempoFinal();
+      h->atualizaMalha();
+      h->atualizaFaixaTempo();
+      const std::vector<float> inteira = normais();
+      EXPECT_EQ(std::memcmp(parcial.data(), inteira.data(), parcial.size() * sizeof(float)), 0) << redesenhos;
+      EXPECT_EQ(t0, h->getGrid()->getTempoInicial()) << redesenhos;
+      EXPECT_EQ(t1, h->getGrid()->getTempoFinal()) << redesenhos;
+      if (caso.muda && redesenhos == 3)
+        h->setIncrementos(3, 2);
+    };
+    h->adicionaObservador(&redesenho);
+    while (r.getEstado() != Processo::ENCERRADO)
+      processos_executa_passo();
+    EXPECT_GE(redesenhos, 9);
+    h->removeObservador(&redesenho);
+    lista.limpa();
+    esvaziaProcessos();
+  }
 }
 
 } // namespace
