@@ -386,7 +386,7 @@ TEST_F(PickHandlersTest, LeituraNaTela)
 }
 
 // Against numpy: a one-byte DVP with a uniform quantiser and a rotated grid, written by numpy;
-// at 20 random points of a time slice, the read-out's byte is numpy's byte at the placed inline,
+// at 20 random points of the first time slice, the read-out's byte is numpy's byte at the placed inline,
 // crossline and time, its value the quantiser's real of it, its map position the affine map of
 // the corners P1, P2 and P3.
 TEST_F(PickHandlersTest, LeituraConfereComNumpy)
@@ -407,6 +407,7 @@ TEST_F(PickHandlersTest, LeituraConfereComNumpy)
   std::vector<std::array<double, 3>> lista;
   for (int i = 0; i < 20; ++i) {
     lista.push_back({ti(gerador), xl(gerador), il(gerador)});
+    lista.back()[0] = 100.0; // on the time slice's own plane: its read-out is on its own line
     char l[128];
     std::snprintf(l, sizeof l, "%.9f %.9f %.9f\n", lista.back()[0], lista.back()[1], lista.back()[2]);
     pontos << l;
@@ -470,4 +471,74 @@ for linha in open(d + '/pontos.txt'):
     EXPECT_NEAR(x, ux, 1e-4) << l[0];
     EXPECT_NEAR(y, uy, 1e-4) << l[0];
   }
+}
+
+// Real clicks on inline, crossline and time slices of a rotated grid with increments other than
+// one, seen at a slant with the time axis scaled by 0.25: every read-out names the slice's own
+// line and the node under the pointer, and its byte is the volume's byte at that node, read from
+// the volume's sample sequence by its own index arithmetic.
+TEST_F(PickHandlersTest, LeituraEmCadaOrientacao)
+{
+  GridVolumetrico g(100, 160, 2, 2000, 2090, 3, 1000.0f, 1240.0f, 8.0f);
+  g.setCantos(500000.0, 7000000.0, 500866.025, 7000500.0, 499000.0, 7001732.051, 499866.025, 7002232.051);
+  abreProjeto(g);
+  VolumeUChar* v = criaVolume("v", g);
+  const int nt = g.getNumTempos(), nx = g.getNumCrosslines();
+  const unsigned char* bytes = v->getAmostras();
+  ObjectValuePicking* h = vista->getObjectValuePicking();
+  mostraCom(h);
+  vista->getCamera()->setEscalas(0.25f, 1.0f, 1.0f);
+  vista->vistaIsometrica();
+  redesenha();
+
+  struct Caso {
+    int tipo, posicao;
+  };
+  const Caso casos[] = {{Fatia::INLINE, 7}, {Fatia::CROSSLINE, 11}, {Fatia::CROSSLINE, 30}, {Fatia::TEMPO, 13}};
+  std::vector<Fatia*> fatias;
+  for (const Caso& c : casos) {
+    Fatia* f = new Fatia(v, projeto->getLut1DPadrao(), c.tipo, c.posicao);
+    projeto->adicionaFatia(f);
+    anuncia(f);
+    f->esconde();
+    fatias.push_back(f);
+  }
+  for (size_t n = 0; n < fatias.size(); ++n) {
+    for (Fatia* f : fatias)
+      f == fatias[n] ? f->mostra() : f->esconde();
+    redesenha();
+    const Caso& c = casos[n];
+    // Nodes spread over the slice, away from its edges by one node.
+    for (int a : {2, 9, 17, 25}) {
+      for (int b : {3, 14, 27}) {
+        int il = 0, xl = 0, it = 0;
+        if (c.tipo == Fatia::INLINE) {
+          il = c.posicao, xl = a, it = b;
+        } else if (c.tipo == Fatia::CROSSLINE) {
+          il = a, xl = c.posicao, it = b;
+        } else {
+          il = a, xl = b, it = c.posicao;
+        }
+        const int inlineNum = 100 + 2 * il, crossline = 2000 + 3 * xl;
+        const double tempo = 1000.0 + 8.0 * it;
+        clica(1, tempo, crossline, inlineNum);
+        const std::string onde = "tipo " + std::to_string(c.tipo) + " nó " + std::to_string(il) + "," +
+                                 std::to_string(xl) + "," + std::to_string(it);
+        ASSERT_TRUE(h->isMostrado()) << onde;
+        double t, x, i;
+        h->getPonto(&t, &x, &i);
+        EXPECT_EQ(i, inlineNum) << onde;
+        EXPECT_EQ(x, crossline) << onde;
+        EXPECT_EQ(t, tempo) << onde;
+        ASSERT_TRUE(h->temByte()) << onde;
+        EXPECT_EQ(h->getByte(), bytes[it + static_cast<size_t>(nt) * (xl + static_cast<size_t>(nx) * il)]) << onde;
+        double ux, uy, ex, ey;
+        g.getXY(inlineNum, crossline, &ex, &ey);
+        ASSERT_EQ(std::sscanf(h->linhas()[0].c_str(), "UTM (x,y): (%lf, %lf)", &ux, &uy), 2);
+        EXPECT_NEAR(ux, ex, 1e-4) << onde;
+        EXPECT_NEAR(uy, ey, 1e-4) << onde;
+      }
+    }
+  }
+  captura.salva("leitura_cada_orientacao.png");
 }
