@@ -67,14 +67,17 @@ void kelgtkPointerPosition(int* x, int* y)
   *y = py;
 }
 
-void kelgtkScreenRect(int* x, int* y, int* width, int* height)
+// The primary monitor's whole rectangle, or its work area (the panels' room left out).
+static void monitorRect(bool workArea, int* x, int* y, int* width, int* height)
 {
   GdkRectangle r = {0, 0, 0, 0};
   GdkDisplay* d = gdk_display_get_default();
   GdkMonitor* m = d ? gdk_display_get_primary_monitor(d) : nullptr;
   if (!m && d)
     m = gdk_display_get_monitor(d, 0);
-  if (m)
+  if (m && workArea)
+    gdk_monitor_get_workarea(m, &r);
+  else if (m)
     gdk_monitor_get_geometry(m, &r);
   *x = r.x;
   *y = r.y;
@@ -82,19 +85,14 @@ void kelgtkScreenRect(int* x, int* y, int* width, int* height)
   *height = r.height;
 }
 
+void kelgtkScreenRect(int* x, int* y, int* width, int* height)
+{
+  monitorRect(false, x, y, width, height);
+}
+
 void kelgtkWorkArea(int* x, int* y, int* width, int* height)
 {
-  GdkRectangle r = {0, 0, 0, 0};
-  GdkDisplay* d = gdk_display_get_default();
-  GdkMonitor* m = d ? gdk_display_get_primary_monitor(d) : nullptr;
-  if (!m && d)
-    m = gdk_display_get_monitor(d, 0);
-  if (m)
-    gdk_monitor_get_workarea(m, &r);
-  *x = r.x;
-  *y = r.y;
-  *width = r.width;
-  *height = r.height;
+  monitorRect(true, x, y, width, height);
 }
 
 void kelgtkPlaceDialog(int* x, int* y, int width, int height)

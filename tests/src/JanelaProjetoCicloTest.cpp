@@ -73,6 +73,18 @@ protected:
 
   std::string resumo() const { return str(KelGetAttribute(janela->resumo, "TITLE")); }
 
+  // A one-byte DVP volume of 3 x 4 x 11 samples in the test's folder: its description's path.
+  std::string escreveDVP() const
+  {
+    GridVolumetrico g(3, 7, 2, 10, 13, 1, 100.0f, 140.0f, 4.0f);
+    g.setCantos(0, 0, 10, 0, 10, 10, 0, 10);
+    const std::string dvp = pasta + "/vol.dvp";
+    escreveArquivo(dvp, "DVP2.0\n" + textoEscrito([&](FILE* f) { g.imprime(f); }) +
+                            "header = 0\natributos_por_amostra = 1\ntipo_do_atributo = char\ndados = vol.dat\n");
+    escreveArquivo(pasta + "/vol.dat", std::string(3 * 4 * 11, '\x22'));
+    return dvp;
+  }
+
   std::string pasta;
   std::unique_ptr<JanelaProjetoDeTeste> janela;
 };
@@ -138,12 +150,7 @@ TEST_F(JanelaProjetoCicloTest, NovoGravaPastaELembraOGrid)
 // a project whose grid form offers the file's ranges and whose Arquivos list holds the file.
 TEST_F(JanelaProjetoCicloTest, CriarDeArquivoPeloSufixo)
 {
-  GridVolumetrico g(3, 7, 2, 10, 13, 1, 100.0f, 140.0f, 4.0f);
-  g.setCantos(0, 0, 10, 0, 10, 10, 0, 10);
-  const std::string dvp = pasta + "/vol.dvp";
-  escreveArquivo(dvp, "DVP2.0\n" + textoEscrito([&](FILE* f) { g.imprime(f); }) +
-                          "header = 0\natributos_por_amostra = 1\ntipo_do_atributo = char\ndados = vol.dat\n");
-  escreveArquivo(pasta + "/vol.dat", std::string(3 * 4 * 11, '\x22'));
+  const std::string dvp = escreveDVP();
   struct Caso {
     const char* nome;
     const char* mensagem; // "" when the suffix is accepted
@@ -185,12 +192,7 @@ TEST_F(JanelaProjetoCicloTest, CriarDeArquivoPeloSufixo)
 // before is kept: no file chooser again).
 TEST_F(JanelaProjetoCicloTest, PastaRecusadaVoltaAoFormulario)
 {
-  GridVolumetrico g(3, 7, 2, 10, 13, 1, 100.0f, 140.0f, 4.0f);
-  g.setCantos(0, 0, 10, 0, 10, 10, 0, 10);
-  const std::string dvp = pasta + "/vol.dvp";
-  escreveArquivo(dvp, "DVP2.0\n" + textoEscrito([&](FILE* f) { g.imprime(f); }) +
-                          "header = 0\natributos_por_amostra = 1\ntipo_do_atributo = char\ndados = vol.dat\n");
-  escreveArquivo(pasta + "/vol.dat", std::string(3 * 4 * 11, '\x22'));
+  const std::string dvp = escreveDVP();
   ASSERT_EQ(::mkdir((pasta + "/existente").c_str(), 0777), 0);
   struct Caso {
     std::string nome, caminho, mensagem;
