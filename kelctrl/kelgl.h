@@ -6,8 +6,8 @@
 // "ACCUM_..._SIZE". Words are compared exactly; only numbers above zero count, and each size
 // keeps its low eight bits. When no context can be made, "ERROR" tells why ("No appropriate
 // pixel format.", "Could not create a rendering context.", or "Stereo not available.", in
-// which case the canvas still draws, in mono), the same line goes to standard error, and the
-// element stays a plain canvas.
+// which case the canvas still draws, in mono, and nothing is printed), the other two lines go to
+// standard error, and the element stays a plain canvas.
 //
 // Several canvases share the GUI thread: make a canvas current before every series of
 // OpenGL calls.

@@ -244,8 +244,13 @@ int glMap(KelElement* e, KelElement* parent)
     return fail(e, kNoContext);
   d->context = context;
   int stereo = 0;
+  // A canvas without stereo still draws: the refusal is only noted, and the application says it
+  // when the user asks for stereo.
   if ((d->format.flags & KEL_GL_STEREO) && (glXGetConfig(dpy, vi, GLX_STEREO, &stereo) != 0 || !stereo))
-    return fail(e, kNoStereo);
+  {
+    KelSetAttribute(e, "ERROR", kNoStereo);
+    return 0;
+  }
   return 1;
 }
 

@@ -28,8 +28,10 @@
 #include "processos.h"
 #include "zepapi/Exception.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <map>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -710,15 +712,50 @@ namespace {
 // Opens an object file named by an entry line: joined to the folder from version 8; before,
 // the line is the path as it was written, and when that does not open (a folder moved from
 // another machine) its last component in the project folder is tried.
+// The path each open object file was opened from, for the messages of its reading.
+std::map<FILE*, std::string>& caminhosAbertos()
+{
+  static std::map<FILE*, std::string> caminhos;
+  return caminhos;
+}
+
 ArquivoAberto abreObjeto(const std::string& pasta, const std::string& linha)
 {
   std::string caminho = Item::getVersaoCarga() >= 8 ? GravacaoPasta::junta(pasta, linha) : linha;
   FILE* f = std::fopen(caminho.c_str(), "r");
-  if (f == nullptr && Item::getVersaoCarga() < 8)
-    f = std::fopen(GravacaoPasta::junta(pasta, ultimoComponente(linha)).c_str(), "r");
+  if (f == nullptr && Item::getVersaoCarga() < 8) {
+    caminho = GravacaoPasta::junta(pasta, ultimoComponente(linha));
+    f = std::fopen(caminho.c_str(), "r");
+  }
   if (f == nullptr)
     throw ExcecaoBase(formata("Arquivo \"%s\" nao encontrado.", caminho).c_str());
+  caminhosAbertos()[f] = caminho;
   return ArquivoAberto(f);
+}
+
+// An object built from its open file: a failure names the file, so that the user knows which
+// one is damaged.
+template <class F>
+auto constroiDe(FILE* f, const std::string& caminho, F constroi) -> decltype(constroi(f))
+{
+  try {
+    return constroi(f);
+  } catch (ExcecaoBase& e) {
+    e.acrescentaMensagem(("\nArquivo: " + caminho).c_str());
+    throw;
+  }
+}
+
+template <class F>
+auto constroiDe(const ArquivoAberto& o, F constroi) -> decltype(constroi(o.get()))
+{
+  std::string caminho;
+  const auto i = caminhosAbertos().find(o.get());
+  if (i != caminhosAbertos().end()) {
+    caminho = i->second;
+    caminhosAbertos().erase(i);
+  }
+  return constroiDe(o.get(), caminho, constroi);
 }
 
 } // namespace
@@ -815,19 +852,19 @@ void Projeto::carregaArquivos(FILE* f)
     char classe[TextoPersistente::TAMANHO_PALAVRA] = "";
     std::sscanf(linhaClasse.c_str(), " arquivo = %255s", classe);
     std::string linha = leEntrada(f, "Numero_de_arquivos");
-    ArquivoAberto o = abreObjeto(diretorio, linha);
-    ArquivoVolumetrico* a;
-    if (std::strcmp(classe, "ArquivoMultiSegY") == 0)
-      a = new ArquivoMultiSegY(o.get());
-    else if (std::strcmp(classe, "ArquivoSegY") == 0)
-      a = new ArquivoSegY(o.get());
-    else if (std::strcmp(classe, "ArquivoDVP") == 0)
-      a = new ArquivoDVP(o.get());
-    else if (std::strcmp(classe, "ArquivoGDVP") == 0)
-      a = new ArquivoGDVP(o.get(), getSistemaArquivos(), usuario, senha);
-    else
+    const char* const classes[] = {"ArquivoMultiSegY", "ArquivoSegY", "ArquivoDVP", "ArquivoGDVP"};
+    if (std::none_of(std::begin(classes), std::end(classes), [&](const char* c) { return std::strcmp(classe, c) == 0; }))
       throw ExcecaoBase("Tipo de arquivo nao identificado.");
-    adicionaArquivo(a);
+    ArquivoAberto o = abreObjeto(diretorio, linha);
+    adicionaArquivo(constroiDe(o, [&](FILE* g) -> ArquivoVolumetrico* {
+      if (std::strcmp(classe, "ArquivoMultiSegY") == 0)
+        return new ArquivoMultiSegY(g);
+      if (std::strcmp(classe, "ArquivoSegY") == 0)
+        return new ArquivoSegY(g);
+      if (std::strcmp(classe, "ArquivoDVP") == 0)
+        return new ArquivoDVP(g);
+      return new ArquivoGDVP(g, getSistemaArquivos(), usuario, senha);
+    }));
   }
 }
 
@@ -836,7 +873,7 @@ void Projeto::carregaLuts1D(FILE* f)
   int n = leContagem(f, "Numero_de_luts1d");
   for (int i = 0; i < n; ++i) {
     ArquivoAberto o = abreObjeto(diretorio, leEntrada(f, "Numero_de_luts1d"));
-    adicionaLut1D(new Lut1D(o.get()));
+    adicionaLut1D(constroiDe(o, [](FILE* g) { return new Lut1D(g); }));
   }
 }
 
@@ -847,7 +884,7 @@ void Projeto::carregaLuts2D(FILE* f)
     ArquivoAberto o = abreObjeto(diretorio, leEntrada(f, "Numero_de_luts2d"));
     Lut2D* lut;
     try {
-      lut = new Lut2DComEstatistica(o.get());
+      lut = constroiDe(o, [](FILE* g) { return new Lut2DComEstatistica(g); });
     } catch (std::bad_alloc&) {
       throw ExcecaoMemoriaInsuficiente("Nao conseguiu alocar area para Lut2D.");
     }
@@ -867,7 +904,7 @@ void Projeto::carregaVolumes(FILE* f)
     ArquivoAberto o = abreObjeto(diretorio, linha);
     VolumeUChar* v;
     try {
-      v = new VolumeUChar(o.get(), static_cast<ArquivoVolumetrico*>(arquivos.get(k)));
+      v = constroiDe(o, [&](FILE* g) { return new VolumeUChar(g, static_cast<ArquivoVolumetrico*>(arquivos.get(k))); });
     } catch (std::bad_alloc&) {
       std::string caminho = Item::getVersaoCarga() >= 8 ? GravacaoPasta::junta(diretorio, linha) : linha;
       throw ExcecaoMemoriaInsuficiente(
@@ -900,7 +937,7 @@ void Projeto::carregaFatias(FILE* f)
     VolumeUChar* v;
     Lut1D* lut;
     ArquivoAberto o = leEntradaDeFatia(f, "Numero_de_fatias", &v, &lut);
-    adicionaFatia(new Fatia(o.get(), v, lut));
+    adicionaFatia(constroiDe(o, [&](FILE* g) { return new Fatia(g, v, lut); }));
   }
 }
 
@@ -917,7 +954,7 @@ void Projeto::carregaHorizontes(FILE* f)
     if (lut == nullptr)
       throw ExcecaoBase(formata("Horizonte faz referência a Lut1D não associada: %s.", nomeLut).c_str());
     ArquivoAberto o = abreObjeto(diretorio, linha);
-    adicionaHorizonte(new Horizonte(o.get(), v, lut));
+    adicionaHorizonte(constroiDe(o, [&](FILE* g) { return new Horizonte(g, v, lut); }));
   }
 }
 
@@ -933,7 +970,7 @@ void Projeto::carregaSementes(FILE*)
   if (!leChaveNumero(o.get(), &chave, &n, &fim))
     return;
   for (int i = 0; i < n; ++i)
-    adicionaSemente(new Semente(o.get()));
+    adicionaSemente(constroiDe(o.get(), caminho, [](FILE* g) { return new Semente(g); }));
 }
 
 void Projeto::carregaRaios(FILE* f)
@@ -947,7 +984,7 @@ void Projeto::carregaRaios(FILE* f)
     if (lut == nullptr && nomeLut != "NULL")
       throw ExcecaoBase(formata("Raio faz referência a Lut1D não associada: %s.", nomeLut).c_str());
     ArquivoAberto o = abreObjeto(diretorio, linha);
-    Raios* r = new Raios(o.get(), lut);
+    Raios* r = constroiDe(o, [&](FILE* g) { return new Raios(g, lut); });
     adicionaRaios(r);
     r->recarregaFrentes();
   }
@@ -960,7 +997,7 @@ void Projeto::carregaPoligonais(FILE* f)
     VolumeUChar* v;
     Lut1D* lut;
     ArquivoAberto o = leEntradaDeFatia(f, "Numero_de_poligonais", &v, &lut);
-    adicionaPoligonal(new Poligonal(o.get(), v, lut));
+    adicionaPoligonal(constroiDe(o, [&](FILE* g) { return new Poligonal(g, v, lut); }));
   }
 }
 
@@ -985,7 +1022,7 @@ void Projeto::carregaProbes(FILE* f)
     if (lut == nullptr)
       throw ExcecaoBase(formata("Probe faz referência a Lut1D não associada: %s.", nomeLut).c_str());
     ArquivoAberto o = abreObjeto(diretorio, linha);
-    adicionaProbe(new Probe(o.get(), v, lut));
+    adicionaProbe(constroiDe(o, [&](FILE* g) { return new Probe(g, v, lut); }));
   }
 }
 

@@ -6,6 +6,7 @@
 #include "ExcecaoSegY3DCDPIndefinido.h"
 #include "ExcecaoSegY3DLineCDPIndefinidos.h"
 #include "ExcecaoSegY3DLineIndefinida.h"
+#include "ExcecaoLerArquivo.h"
 #include "GridVolumetrico.h"
 #include "SegY.h"
 
@@ -156,29 +157,50 @@ void SegY3D::alocaBuffers()
 
 // ---- Reading ----
 
+namespace {
+
+// The file ends inside a trace its headers announce.
+[[noreturn]] void falhaTruncado(const char* parte, int64_t fim)
+{
+  char texto[320];
+  std::snprintf(texto, sizeof texto,
+                "Arquivo truncado: %s depois do fim do arquivo.\n"
+                "O arquivo (%lld bytes) é mais curto do que seu cabeçalho promete.",
+                parte, static_cast<long long>(fim));
+  throw ExcecaoSegY(texto);
+}
+
+} // namespace
+
 void SegY3D::exigeTracoInteiro(int64_t inicio) const
 {
   // A read that found nothing more is the end of the file only when it began exactly there.
   const int64_t fim = leitor->getBytesArquivo();
   if (inicio == fim)
     return;
-  char texto[200];
+  char parte[96];
   if (inicio < fim)
-    std::snprintf(texto, sizeof texto,
-                  "Arquivo truncado: o cabecalho do traco em %lld termina depois do fim do arquivo (%lld bytes).",
-                  static_cast<long long>(inicio), static_cast<long long>(fim));
+    std::snprintf(parte, sizeof parte, "o cabecalho do traco em %lld termina", static_cast<long long>(inicio));
   else
-    std::snprintf(texto, sizeof texto,
-                  "Arquivo truncado: as amostras do ultimo traco terminam depois do fim do arquivo (%lld bytes).",
-                  static_cast<long long>(fim));
-  throw ExcecaoSegY(texto);
+    std::snprintf(parte, sizeof parte, "as amostras do ultimo traco terminam");
+  falhaTruncado(parte, fim);
 }
 
 int SegY3D::leTraco(char* header, int* n)
 {
   const int64_t inicio = leitor->posicao();
-  if (leitor->leTraco(header, tamanhoBuffer, amostras.get(), n) == 0)
-    return 0;
+  try {
+    if (leitor->leTraco(header, tamanhoBuffer, amostras.get(), n) == 0)
+      return 0;
+  } catch (const ExcecaoLerArquivo&) {
+    // Samples cut short by the end of the file: the header read promised more.
+    const int64_t fim = leitor->getBytesArquivo();
+    if (inicio + SegY::TAMANHO_HEADER_TRACO + leitor->getBytesTraco(header) <= fim)
+      throw;
+    char parte[96];
+    std::snprintf(parte, sizeof parte, "as amostras do traco em %lld terminam", static_cast<long long>(inicio));
+    falhaTruncado(parte, fim);
+  }
   exigeTracoInteiro(inicio);
   return -1;
 }
@@ -222,6 +244,20 @@ SegY3D::Marco SegY3D::marco(const char* h) const
   return m;
 }
 
+template <class Excecao>
+Excecao SegY3D::comPosicoes(Excecao e) const
+{
+  // A scan that cannot find the grid has most often read the keys at the wrong bytes: the
+  // message names the positions used and where SEG-Y rev1 keeps them.
+  char texto[256];
+  std::snprintf(texto, sizeof texto,
+                "\n\nPosições usadas no cabeçalho do traço: inline no byte %d, crossline no byte %d.\n"
+                "Arquivos SEG-Y rev1 guardam inline e crossline nos bytes 189 e 193.",
+                leitor->getByteLine(), leitor->getByteCrossline());
+  e.acrescentaMensagem(texto);
+  return e;
+}
+
 void SegY3D::analisaDoisPrimeiros()
 {
   leitor->posicionaPrimeiroTraco();
@@ -235,7 +271,7 @@ void SegY3D::analisaDoisPrimeiros()
   const int ca = leitor->getCrossline(a), cb = leitor->getCrossline(b);
   if (la == lb) {
     if (ca == cb)
-      throw ExcecaoSegY3DLineCDPIndefinidos("Dois primeiros tracos com mesmo valor de Linha e CDP.");
+      throw comPosicoes(ExcecaoSegY3DLineCDPIndefinidos("Dois primeiros tracos com mesmo valor de Linha e CDP."));
     ordem = 0;
     chaveCorrida = linhaInicial = linhaFinal = la;
     cdpInicial = ca;
@@ -315,7 +351,7 @@ bool SegY3D::leProximoTraco()
       char texto[160];
       std::snprintf(texto, sizeof texto, "Encontrados dois tracos com mesmo valor de inline (%d) e crossline (%d).",
                     leitor->getLine(headerAtual), leitor->getCrossline(headerAtual));
-      throw ExcecaoSegY3DLineCDPIndefinidos(texto);
+      throw comPosicoes(ExcecaoSegY3DLineCDPIndefinidos(texto));
     }
   }
 
@@ -366,9 +402,9 @@ void SegY3D::verificaFim()
     return (faixa > 0 && incremento > 0) || (faixa < 0 && incremento < 0);
   };
   if (!concordam(static_cast<int64_t>(linhaFinal) - linhaInicial, incrementoLinha))
-    throw ExcecaoSegY3DLineIndefinida();
+    throw comPosicoes(ExcecaoSegY3DLineIndefinida());
   if (!concordam(static_cast<int64_t>(cdpFinal) - cdpInicial, incrementoCdp))
-    throw ExcecaoSegY3DCDPIndefinido();
+    throw comPosicoes(ExcecaoSegY3DCDPIndefinido());
 }
 
 void SegY3D::calculaCantos()

@@ -69,6 +69,10 @@ public:
   double getY4() const;
 
 private:
+  // The exception with the header positions used and SEG-Y rev1's appended to its message.
+  template <class Excecao>
+  Excecao comPosicoes(Excecao e) const;
+
   // What the scan keeps of a trace for the coordinate step and the corners: its fast key and
   // its map coordinates, taken when the trace is read, so that no trace is read twice.
   struct Marco {

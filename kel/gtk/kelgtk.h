@@ -111,9 +111,11 @@ int kelgtkDialogEnabled(KelElement* dialog); // 1 when its window takes input
 
 // Showing (kelgtkShow.cpp).
 int kelgtkShowDialog(KelElement* e, int x, int y, int* wasVisible);
+// A position code resolved for a window of the size, then kept inside the work area.
 void kelgtkPlaceDialog(int* x, int* y, int width, int height);
 void kelgtkSizeCanvases(KelElement* e);
 void kelgtkScreenRect(int* x, int* y, int* width, int* height); // the desktop
+void kelgtkWorkArea(int* x, int* y, int* width, int* height); // the desktop less the panels
 void kelgtkPointerPosition(int* x, int* y);
 
 // Measures (kelgtkSize.cpp). Texts are measured in the element's font ("HFONT", else the

@@ -186,7 +186,8 @@ void repaintPreview(Popup* p)
     gtk_widget_queue_draw(p->preview);
 }
 
-// The dialog is on screen: placed at the popup's position, then "INIT".
+// The dialog is on screen: placed at the popup's position (a pointer position is the centre of
+// the window it was opened from), inside the work area, then "INIT".
 void dialogMapped(GtkWidget* w, gpointer data)
 {
   kelgtkGuardVoid([&] {
@@ -195,7 +196,7 @@ void dialogMapped(GtkWidget* w, gpointer data)
     {
       int width = 0, height = 0, x = p->x, y = p->y;
       gtk_window_get_size(GTK_WINDOW(w), &width, &height);
-      kelgtkPlaceDialog(&x, &y, width, height);
+      kelgtkPlaceOnParent(GTK_WINDOW(w), &x, &y, width, height);
       gtk_window_move(GTK_WINDOW(w), x, y);
     }
     if (!p->initDone)

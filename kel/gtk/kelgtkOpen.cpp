@@ -83,14 +83,9 @@ void screenInfo()
   GdkVisual* v = s ? gdk_screen_get_system_visual(s) : nullptr;
   std::snprintf(screenDepth, sizeof screenDepth, "%d", v ? gdk_visual_get_depth(v) : 0);
 
-  GdkRectangle area = {0, 0, 0, 0};
-  GdkDisplay* d = gdk_display_get_default();
-  GdkMonitor* m = d ? gdk_display_get_primary_monitor(d) : nullptr;
-  if (!m && d)
-    m = gdk_display_get_monitor(d, 0);
-  if (m)
-    gdk_monitor_get_workarea(m, &area);
-  std::snprintf(screenSize, sizeof screenSize, "%dx%d", area.width, area.height);
+  int x, y, width, height;
+  kelgtkWorkArea(&x, &y, &width, &height);
+  std::snprintf(screenSize, sizeof screenSize, "%dx%d", width, height);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Mapping, showing and hiding of elements, placement by position codes, and focus.
 #include "kelgtkint.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -66,19 +67,32 @@ void kelgtkPointerPosition(int* x, int* y)
   *y = py;
 }
 
-void kelgtkScreenRect(int* x, int* y, int* width, int* height)
+// The primary monitor's whole rectangle, or its work area (the panels' room left out).
+static void monitorRect(bool workArea, int* x, int* y, int* width, int* height)
 {
   GdkRectangle r = {0, 0, 0, 0};
   GdkDisplay* d = gdk_display_get_default();
   GdkMonitor* m = d ? gdk_display_get_primary_monitor(d) : nullptr;
   if (!m && d)
     m = gdk_display_get_monitor(d, 0);
-  if (m)
+  if (m && workArea)
+    gdk_monitor_get_workarea(m, &r);
+  else if (m)
     gdk_monitor_get_geometry(m, &r);
   *x = r.x;
   *y = r.y;
   *width = r.width;
   *height = r.height;
+}
+
+void kelgtkScreenRect(int* x, int* y, int* width, int* height)
+{
+  monitorRect(false, x, y, width, height);
+}
+
+void kelgtkWorkArea(int* x, int* y, int* width, int* height)
+{
+  monitorRect(true, x, y, width, height);
 }
 
 void kelgtkPlaceDialog(int* x, int* y, int width, int height)
@@ -89,6 +103,38 @@ void kelgtkPlaceDialog(int* x, int* y, int width, int height)
     kelgtkPointerPosition(&px, &py);
   *x = resolve(*x, sx, sw, width, px);
   *y = resolve(*y, sy, sh, height, py);
+  // Whatever the code, the whole window stays inside the work area (the panels' room left
+  // out), its top left corner first when it is larger.
+  int ax, ay, aw, ah;
+  kelgtkWorkArea(&ax, &ay, &aw, &ah);
+  if (aw > 0 && ah > 0)
+  {
+    *x = std::max(ax, std::min(*x, ax + aw - width));
+    *y = std::max(ay, std::min(*y, ay + ah - height));
+  }
+}
+
+void kelgtkPlaceOnParent(GtkWindow* window, int* x, int* y, int width, int height)
+{
+  // A dialog put at the pointer by its caller is centred on the window it was opened from:
+  // the pointer may be anywhere, even where the dialog's buttons would fall off the screen.
+  GtkWindow* parent = window ? gtk_window_get_transient_for(window) : nullptr;
+  GdkWindow* frame = parent && gtk_widget_get_visible(GTK_WIDGET(parent)) ? gtk_widget_get_window(GTK_WIDGET(parent))
+                                                                          : nullptr;
+  if (frame)
+  {
+    // A window manager's frame is not known before the window is framed: the parent's stands
+    // in for it, so that the whole frame is centred and kept on the screen.
+    GdkRectangle r;
+    gdk_window_get_frame_extents(frame, &r);
+    width += std::max(0, r.width - gdk_window_get_width(frame));
+    height += std::max(0, r.height - gdk_window_get_height(frame));
+    if (*x == KEL_POS_MOUSE)
+      *x = r.x + (r.width - width) / 2;
+    if (*y == KEL_POS_MOUSE)
+      *y = r.y + (r.height - height) / 2;
+  }
+  kelgtkPlaceDialog(x, y, width, height);
 }
 
 void kelgtkSizeCanvases(KelElement* e)
@@ -144,7 +190,8 @@ int kelgtkShowDialog(KelElement* e, int x, int y, int* wasVisible)
   if (dialog && !fullScreen)
   {
     // The position is resolved for the outer size; GTK sizes the client area.
-    kelgtkPlaceDialog(&x, &y, e->currentWidth + kelgtkDecorWidth(e), e->currentHeight + kelgtkDecorHeight(e));
+    kelgtkPlaceOnParent(GTK_WINDOW(w), &x, &y, e->currentWidth + kelgtkDecorWidth(e),
+                        e->currentHeight + kelgtkDecorHeight(e));
   }
   kelgtkSizeCanvases(e);
   if (dialog && !fullScreen)

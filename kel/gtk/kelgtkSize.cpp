@@ -24,15 +24,8 @@ bool isYesOrOn(KelElement* e, const char* name)
 
 void workArea(int* width, int* height)
 {
-  GdkRectangle r = {0, 0, 0, 0};
-  GdkDisplay* d = gdk_display_get_default();
-  GdkMonitor* m = d ? gdk_display_get_primary_monitor(d) : nullptr;
-  if (!m && d)
-    m = gdk_display_get_monitor(d, 0);
-  if (m)
-    gdk_monitor_get_workarea(m, &r);
-  *width = r.width;
-  *height = r.height;
+  int x, y;
+  kelgtkWorkArea(&x, &y, width, height);
 }
 
 // An image element that a control names, given its native form first.

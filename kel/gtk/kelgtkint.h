@@ -292,3 +292,6 @@ void kelgtkSetTip(KelElement* e, const char* name, const char* value);
 // else the active one.
 GtkWindow* kelgtkActiveWindow(void);
 GtkWindow* kelgtkOwnerWindow(const char* parentDialog);
+// A position code resolved as kelgtkPlaceDialog does, a pointer code first taken as the centre
+// of the window's transient parent (kelgtkShow.cpp).
+void kelgtkPlaceOnParent(GtkWindow* window, int* x, int* y, int width, int height);

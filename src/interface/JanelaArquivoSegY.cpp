@@ -21,6 +21,19 @@ const char LEITURA_INICIAL[] = "INLINE:\nCROSSLINE:\nCoord. X:\nCoord. Y:\n";
 const char ERRO_APLICAR[] = "Erro na identificacao 3D do arquivo SEGY";
 const char ERRO_LEITURA[] = "Erro na leitura de tracos de arquivo SEGY";
 
+// The header positions (inline, crossline, X, Y) confirmed for the last file, kept for the
+// session: the next file without its own (the program's private block) opens with them.
+struct PosicoesDaSessao {
+  bool definidas = false;
+  int bytes[4] = {0, 0, 0, 0};
+};
+
+PosicoesDaSessao& posicoesDaSessao()
+{
+  static PosicoesDaSessao p;
+  return p;
+}
+
 JanelaArquivoSegY* janelaDe(KelElement* e)
 {
   return reinterpret_cast<JanelaArquivoSegY*>(KelGetAttribute(e, "THIS"));
@@ -149,7 +162,13 @@ JanelaArquivoSegY::~JanelaArquivoSegY()
 void JanelaArquivoSegY::inicia()
 {
   valido = 1;
-  ArquivoSegY::aplicaBlocoPrivado(segy);
+  const PosicoesDaSessao& sessao = posicoesDaSessao();
+  if (!ArquivoSegY::aplicaBlocoPrivado(segy) && sessao.definidas) {
+    segy->setByteLine(sessao.bytes[0]);
+    segy->setByteCrossline(sessao.bytes[1]);
+    segy->setByteCoordX(sessao.bytes[2]);
+    segy->setByteCoordY(sessao.bytes[3]);
+  }
   const int n = segy->getNumAmostras();
   if (n <= 0) {
     valido = 0;
@@ -170,8 +189,8 @@ void JanelaArquivoSegY::inicia()
   }
   previa.constroiImagem();
   criaDialogo();
-  std::snprintf(textoLeitura, sizeof textoLeitura, "%s", LEITURA_INICIAL);
-  KelSetAttribute(rotuloLeitura, "TITLE", textoLeitura);
+  // The keys of the page's last trace are shown at once: the user judges the positions on them.
+  atualizaLeitura();
   desenha();
 }
 
@@ -346,6 +365,13 @@ void JanelaArquivoSegY::ok()
   try {
     aplica();
     resultado = 0;
+    if (segy == nullptr)
+      return;
+    PosicoesDaSessao& sessao = posicoesDaSessao();
+    const int bytes[4] = {segy->getByteLine(), segy->getByteCrossline(), segy->getByteCoordX(),
+                          segy->getByteCoordY()};
+    std::copy(bytes, bytes + 4, sessao.bytes);
+    sessao.definidas = true;
   } catch (...) {
     // The toolkit's loop is left in order; executa hands the exception on once it has ended.
     pendente = std::current_exception();

@@ -67,6 +67,7 @@
 #include "zepapi/ZEPProject.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -608,6 +609,9 @@ void JanelaProjeto::atualizaTitulo(const char* eixo)
 void JanelaProjeto::preencheLista(KelElement* lista, Lista* itens)
 {
   const int n = itens ? itens->getNumero() : 0;
+  // The lists are refilled after every notice: the chosen line stays chosen (the Fatias page
+  // steps the slice chosen on it).
+  const int escolhida = KelGetInt(lista, "VALUE");
   char chave[16];
   for (int i = 0; i < n; ++i) {
     std::snprintf(chave, sizeof chave, "%d", i + 1);
@@ -616,6 +620,10 @@ void JanelaProjeto::preencheLista(KelElement* lista, Lista* itens)
   }
   std::snprintf(chave, sizeof chave, "%d", n + 1);
   KelSetAttribute(lista, chave, nullptr);
+  if (escolhida > 0 && escolhida <= n && KelGetInt(lista, "VALUE") != escolhida) {
+    std::snprintf(chave, sizeof chave, "%d", escolhida);
+    KelSetAttribute(lista, "VALUE", chave);
+  }
 }
 
 Item* JanelaProjeto::itemSelecionado(KelElement* lista, Lista* itens)
@@ -926,6 +934,28 @@ int escolheArquivo(const char* titulo, const char* filtro, std::string* caminho,
   return estado;
 }
 
+// Why the new project's own folder cannot be made in the folder typed as "Caminho", naming the
+// field to mend; empty when it can.
+std::string problemaDaPastaNova(const std::string& caminho, const std::string& nome)
+{
+  if (nome.empty())
+    return "Nome inválido: o nome do projeto está vazio.";
+  if (nome.find_first_of("/\\") != std::string::npos || nome == "." || nome == "..")
+    return textoFormatado("Nome inválido: \"%s\" não pode ser nome de pasta.\n"
+                          "O nome do projeto é também o nome da sua pasta.", nome.c_str());
+  struct stat s;
+  if (caminho.empty() || ::stat(caminho.c_str(), &s) != 0 || !S_ISDIR(s.st_mode))
+    return textoFormatado("Caminho inválido: a pasta \"%s\" não existe.\n"
+                          "O caminho é a pasta, já existente, onde a pasta %s do projeto será criada.",
+                          caminho.c_str(), nome.c_str());
+  if (::access(caminho.c_str(), W_OK | X_OK) != 0)
+    return textoFormatado("Caminho inválido: não é permitido criar pastas em %s.", caminho.c_str());
+  const std::string pasta = caminho + "/" + nome;
+  if (::stat(pasta.c_str(), &s) == 0)
+    return textoFormatado("Nome inválido: a pasta %s já existe.\nEscolha outro nome ou outro caminho.", pasta.c_str());
+  return "";
+}
+
 // A text of the remote client (new[]) taken over.
 std::string textoZep(char* texto)
 {
@@ -967,12 +997,32 @@ bool JanelaProjeto::pedeNovoProjeto(std::string* nome, std::string* pasta, std::
     KelMessage("Erro na Criação de Novo Projeto", e.getMensagem());
     return false;
   }
-  if (dialogo->executa() != 0)
-    return false;
-  *nome = dialogo->getNomeProjeto() ? dialogo->getNomeProjeto() : "";
-  *pasta = std::string(dialogo->getCaminho() ? dialogo->getCaminho() : "") + "/" + *nome;
-  *eixo = dialogo->getEixo() ? dialogo->getEixo() : "Tempo";
-  return true;
+  // A refused field brings the form back with what was typed: the flow keeps what it read before.
+  for (;;) {
+    if (dialogo->executa() != 0)
+      return false;
+    *nome = dialogo->getNomeProjeto() ? dialogo->getNomeProjeto() : "";
+    const std::string caminho = dialogo->getCaminho() ? dialogo->getCaminho() : "";
+    *pasta = caminho + "/" + *nome;
+    *eixo = dialogo->getEixo() ? dialogo->getEixo() : "Tempo";
+    const std::string problema = problemaDaPastaNova(caminho, *nome);
+    if (problema.empty())
+      return true;
+    copiaTexto(mensagem, TAMANHO_MENSAGEM, problema.c_str());
+    KelMessage("Novo Projeto", problema.c_str());
+  }
+}
+
+bool JanelaProjeto::criaPastaDoProjeto(const std::string& pasta)
+{
+  if (::mkdir(pasta.c_str(), 0777) == 0)
+    return true;
+  const std::string texto =
+      textoFormatado("Caminho inválido.\nNão foi possível criar a pasta %s.\n%s", pasta.c_str(), std::strerror(errno));
+  semProjeto();
+  copiaTexto(mensagem, TAMANHO_MENSAGEM, texto.c_str());
+  KelMessage("Projeto", texto.c_str());
+  return false;
 }
 
 bool JanelaProjeto::pedeGrid(int limites[6], float tempos[3])
@@ -1040,13 +1090,8 @@ void JanelaProjeto::novoProjeto()
     semProjeto();
     return;
   }
-  if (::mkdir(pasta.c_str(), 0777) != 0) {
-    semProjeto();
-    const std::string texto = textoFormatado("Caminho inválido.\nNão foi possível criar a pasta %s.", pasta.c_str());
-    copiaTexto(mensagem, TAMANHO_MENSAGEM, texto.c_str());
-    KelMessage("Projeto", texto.c_str());
+  if (!criaPastaDoProjeto(pasta))
     return;
-  }
   GridVolumetrico grid;
   grid.setLimites(limitesGrid[0], limitesGrid[1], limitesGrid[2], limitesGrid[3], limitesGrid[4], limitesGrid[5],
                   temposGrid[0], temposGrid[1], temposGrid[2]);
@@ -1100,11 +1145,8 @@ void JanelaProjeto::criarProjetoDeArquivo()
     semProjeto();
     return;
   }
-  if (::mkdir(pasta.c_str(), 0777) != 0) {
-    semProjeto();
-    KelMessage("Projeto", mensagensErro[1]);
+  if (!criaPastaDoProjeto(pasta))
     return;
-  }
   int limites[6];
   float tempos[3];
   double cantos[8];
@@ -1171,9 +1213,7 @@ void JanelaProjeto::criarProjetoDeArquivoRemoto()
     return;
   }
   cursorOcupado();
-  if (::mkdir(pasta.c_str(), 0777) != 0) {
-    semProjeto();
-    KelMessage("Projeto", mensagensErro[1]);
+  if (!criaPastaDoProjeto(pasta)) {
     cursorNormal();
     return;
   }

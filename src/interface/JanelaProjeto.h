@@ -286,8 +286,12 @@ protected:
   KelElement* criaAbaProbes();
 
   // Steps shared by the flows. The new-project dialog's answers (false when cancelled or when the
-  // dialog could not be made); the folder path is parent + "/" + name.
+  // dialog could not be made); the folder path is parent + "/" + name. A name or folder that
+  // cannot make the project's folder is refused with a message naming the field and why, and the
+  // dialog comes back with what was typed.
   bool pedeNovoProjeto(std::string* nome, std::string* pasta, std::string* eixo);
+  // The project's own folder made; a failure leaves no project and says why (false).
+  bool criaPastaDoProjeto(const std::string& pasta);
   // The grid form over the nine values (refused while an increment is 0) and the corner form
   // over the eight; false when cancelled.
   bool pedeGrid(int limites[6], float tempos[3]);

@@ -59,7 +59,7 @@ int JV_CANVAS_ACTION(KelElement* e)
 int JV_MENU_ACTION(KelElement* e)
 {
   if (JanelaVisualizacao* janela = janelaDe(e))
-    janela->executaMenu(KelGetInt(e, "ID_MENU"));
+    return janela->executaMenu(KelGetInt(e, "ID_MENU"));
   return KEL_RESULT_DEFAULT;
 }
 
@@ -581,8 +581,9 @@ void JanelaVisualizacao::atualiza(Observavel*, Aviso* aviso)
   } else if (codigo == 7) {
     atualizaDados();
   }
+  // Every page of the project window shows what the project holds, whichever window changed it.
   if (janelaProjeto)
-    janelaProjeto->atualizaListaPoligonais();
+    janelaProjeto->atualizaListas();
 }
 
 void JanelaVisualizacao::setModo(int id)
@@ -651,8 +652,20 @@ void JanelaVisualizacao::executaBotao(int id)
   }
 }
 
-void JanelaVisualizacao::executaMenu(int id)
+int JanelaVisualizacao::executaMenu(int id)
 {
+  // "Sair", "Sobre...", "Janela Volume..." and the two connection items are the project
+  // window's own: the view has no flow of its own for them.
+  if (janelaProjeto && id >= 36 && id <= 40) {
+    switch (id) {
+    case 36: return janelaProjeto->sair();
+    case 37: janelaProjeto->sobre(); break;
+    case 38: janelaProjeto->mostraVV(); break;
+    case 39: janelaProjeto->conectar(); break;
+    default: janelaProjeto->desconectar(); break;
+    }
+    return KEL_RESULT_DEFAULT;
+  }
   switch (id) {
   case 30: novoProjeto(); break;
   case 31: salvarProjeto(); break;
@@ -669,6 +682,7 @@ void JanelaVisualizacao::executaMenu(int id)
   case 47: estereo(); break;
   default: break;
   }
+  return KEL_RESULT_DEFAULT;
 }
 
 void JanelaVisualizacao::caixaDoProjeto()
@@ -907,6 +921,13 @@ void JanelaVisualizacao::estereo()
       &v.zpsCalculado, nullptr);
   if (r == 1)
     enquadra();
+  // The canvas asks for stereo at every start; its refusal is told once, when stereo is asked for.
+  static bool avisado = false;
+  const char* erro = KelGetAttribute(canvasGL, "ERROR");
+  if (r == 1 && v.ativa && !avisado && erro && std::string(erro) == "Stereo not available.") {
+    std::fprintf(stderr, "Stereo not available.\n");
+    avisado = true;
+  }
 }
 
 void JanelaVisualizacao::setFundo(bool branco)

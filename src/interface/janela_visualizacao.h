@@ -138,8 +138,10 @@ public:
   void estereo();
   static int callbackEstereo(KelElement* dialogo, int indice, void* camera);
   // Executes a button's (0 to 29) or a menu item's (30 to 47) command; other ids do nothing.
+  // A menu item answers the callback's result: "Sair" (36) ends the main loop as the project
+  // window's own item does.
   void executaBotao(int id);
-  void executaMenu(int id);
+  int executaMenu(int id);
   // White (true) or black background; the project grid shown or hidden. Both redraw.
   void setFundo(bool branco);
   void setGridVisivel(bool visivel);

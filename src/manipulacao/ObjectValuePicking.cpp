@@ -13,13 +13,39 @@
 #include "ScnLabel.h"
 #include "VolumeUChar.h"
 #include "interface/janela_visualizacao.h"
+#include "scngl.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 #include <GL/glut.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+
+namespace {
+
+// The node of the slice's plane under the pointer. The hit's depth is the nearest depth of the
+// quad over the pick region, so on a plane seen at a slant its point lies off the plane, by
+// several traces when the view is scaled; the pointer's own ray through the plane is what the
+// user sees. The picked point lies on that ray: projected back to the window it gives the
+// pointer, and unprojected at the near and far planes the ray's ends.
+bool noPlanoDaFatia(Fatia* fatia, const float p[3], double q[3])
+{
+  GLdouble mv[16], pr[16];
+  GLint vp[4];
+  scnCurrentMatrices(mv, pr, vp);
+  GLdouble w[3], a[3], b[3];
+  if (gluProject(p[0], p[1], p[2], mv, pr, vp, &w[0], &w[1], &w[2]) != GL_TRUE ||
+      gluUnProject(w[0], w[1], 0.0, mv, pr, vp, &a[0], &a[1], &a[2]) != GL_TRUE ||
+      gluUnProject(w[0], w[1], 1.0, mv, pr, vp, &b[0], &b[1], &b[2]) != GL_TRUE)
+    return false;
+  double t;
+  return fatia->interceptaSegmento(a[0], a[1], a[2], b[0], b[1], b[2], &q[0], &q[1], &q[2], &t);
+}
+
+} // namespace
 
 ObjectValuePicking::ObjectValuePicking(JanelaVisualizacao* j, ScnCanvas* canvas, int bufferSize, int flags,
                                        double pickWidth, double pickHeight)
@@ -65,7 +91,13 @@ void ObjectValuePicking::getPonto(double* tempo, double* crossline, double* inli
 int ObjectValuePicking::onPick(ScnManipulatable* m, ScnHit*, int button, int pressed, float x, float y, float z)
 {
   Objeto* objeto = dynamic_cast<Objeto*>(m);
-  mostrado = objeto && button == 1 && !pressed && consulta(objeto, x, y, z);
+  float p[3] = {x, y, z};
+  double q[3];
+  if (objeto && objeto->getTipo() == Item::FATIA && button == 1 && !pressed &&
+      noPlanoDaFatia(static_cast<Fatia*>(objeto), p, q))
+    for (int i = 0; i < 3; ++i)
+      p[i] = static_cast<float>(q[i]);
+  mostrado = objeto && button == 1 && !pressed && consulta(objeto, p[0], p[1], p[2]);
   if (ScnCanvas* c = getCanvas())
     c->postRedraw();
   return 1;
@@ -94,9 +126,18 @@ bool ObjectValuePicking::consulta(Objeto* objeto, float x, float y, float z)
   if (projeto)
     projeto->copiaGrid(&grid);
   posicionaNoGrid(grid, x, y, z, &ponto[0], &ponto[1], &ponto[2]);
+  // A slice's read-out is on the slice's own line, wherever the point fell off its plane.
+  if (objeto->getTipo() == Item::FATIA) {
+    const Fatia* fatia = static_cast<Fatia*>(objeto);
+    double s, t, plano[3];
+    fatia->getCanto(0, &s, &t, &plano[0], &plano[1], &plano[2]);
+    const int eixoDaFatia = fatia->getTipo() == Fatia::INLINE ? 2 : fatia->getTipo() == Fatia::CROSSLINE ? 1 : 0;
+    ponto[eixoDaFatia] = plano[eixoDaFatia];
+  }
   eixo = projeto && projeto->getEixoX() ? projeto->getEixoX() : "";
-  const int inlineNum = static_cast<int>(ponto[2]);
-  const int crossline = static_cast<int>(ponto[1]);
+  // The placed lines are whole numbers held in doubles: rounded, never cut down to the one below.
+  const int inlineNum = static_cast<int>(std::lround(ponto[2]));
+  const int crossline = static_cast<int>(std::lround(ponto[1]));
   const float tempo = static_cast<float>(ponto[0]);
   comValor = comByte = false;
   if (volume) {

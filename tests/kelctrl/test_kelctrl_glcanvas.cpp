@@ -206,7 +206,8 @@ TEST_F(GLCanvasTest, CreationWithoutMemoryForTheRecordGivesNoElement)
 }
 
 // One dialog, two canvases: the main view's double-buffered stereo request with a stencil, and
-// a single-buffered one. Each is cleared to its colour; GL and the screen both show it.
+// a single-buffered one. Each is cleared to its colour; GL and the screen both show it. The
+// stereo refusal is in "ERROR" and nothing is printed.
 TEST_F(GLCanvasTest, TwoCanvasesDrawTheirOwnColoursAndStereoFallsBackToMono)
 {
   KelElement* stereo = KelGLCanvas(nullptr);
@@ -218,7 +219,9 @@ TEST_F(GLCanvasTest, TwoCanvasesDrawTheirOwnColoursAndStereoFallsBackToMono)
   testing::internal::CaptureStderr();
   showAndWait(dialog);
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("Stereo not available.\n"), std::string::npos) << err;
+  // The refusal is noted on the canvas, not printed: the application says it when stereo is
+  // asked for.
+  EXPECT_EQ(err.find("Stereo not available."), std::string::npos) << err;
   EXPECT_EQ(str(KelGetAttribute(stereo, "ERROR")), "Stereo not available.");
   EXPECT_EQ(str(KelGetAttribute(stereo, "STEREO")), "YES");
   EXPECT_EQ(KelGetAttribute(single, "ERROR"), nullptr);

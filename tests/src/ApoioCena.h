@@ -41,6 +41,9 @@ public:
   using JanelaProjeto::corSemente;
   using JanelaProjeto::editoresHorizonte;
   using JanelaProjeto::instalaProjeto;
+  using JanelaProjeto::janelaVV;
+  using JanelaProjeto::listaFatias;
+  using JanelaProjeto::listaHorizontes;
   using JanelaProjeto::listaRaios;
   using JanelaProjeto::listaSementes;
   using JanelaProjeto::listaVolumes;

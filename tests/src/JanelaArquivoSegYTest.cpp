@@ -127,7 +127,8 @@ TEST_F(JanelaArquivoSegYTest, AbreNavegaEAplicaOutroByteComoOSegyioLe)
     EXPECT_EQ(valor(campo(j, i)), campos[i]);
   EXPECT_EQ(valor(alterna(j, 0)), "ON");
   EXPECT_EQ(valor(alterna(j, 1)), "ON");
-  EXPECT_EQ(leitura(j), "INLINE:\nCROSSLINE:\nCoord. X:\nCoord. Y:\n");
+  // The read-out is filled at once: the keys of the first page's last trace.
+  EXPECT_EQ(leitura(j), leituraEsperada(a, 255, 193, 197, 181, 185));
   EXPECT_EQ(str(KelGetAttribute(tela(j), "YMAX")), "22");
   comparaTopo(j, a, 256, 0, "opened");
 
@@ -311,3 +312,45 @@ TEST_F(JanelaArquivoSegYTest, SemAmostrasOuSemArquivo)
 }
 
 } // namespace
+
+// The positions confirmed with "Ok" for one file are those the next file opens with, for the
+// whole session (its read-out at once read with them); a file with the program's own block keeps
+// its own.
+TEST_F(JanelaArquivoSegYTest, PosicoesConfirmadasValemParaAProximaLeitura)
+{
+  const Arquivo& a = arquivo("f1_big");
+  auto confirma = [](JanelaSegYTeste& j, std::vector<const char*> textos) {
+    keltest::answerLater("ok", [&j, textos]() {
+      if (keltest::shownPopup() != j.caixa())
+        return false;
+      for (size_t i = 0; i < textos.size(); ++i)
+        digita(j, static_cast<int>(i), textos[i]);
+      clica(botao(j, 0));
+      return true;
+    });
+    EXPECT_EQ(j.executa(), 0);
+  };
+  {
+    JanelaSegYTeste j(a.caminho.c_str());
+    confirma(j, {"9", "13", "181", "189"});
+  }
+  {
+    JanelaSegYTeste j(a.caminho.c_str());
+    showAndWait(j.caixa());
+    const char* const campos[] = {"9", "13", "181", "189"};
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(valor(campo(j, i)), campos[i]);
+    EXPECT_EQ(leitura(j), leituraEsperada(a, 255, 9, 13, 181, 189));
+    EXPECT_EQ(j.getSegY()->getByteLine(), 9);
+    KelHide(j.caixa());
+  }
+  {
+    const Arquivo& assinado = arquivo("assinado");
+    JanelaSegYTeste j(assinado.caminho.c_str());
+    EXPECT_EQ(j.getSegY()->getByteCoordX(), 73);
+    EXPECT_EQ(j.getSegY()->getByteCoordY(), 77);
+  }
+  // The session back to the defaults for the tests after this one.
+  JanelaSegYTeste j(a.caminho.c_str());
+  confirma(j, {"193", "197", "181", "185"});
+}

@@ -21,6 +21,7 @@
 #include "processos.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <map>
@@ -71,6 +72,18 @@ protected:
   }
 
   std::string resumo() const { return str(KelGetAttribute(janela->resumo, "TITLE")); }
+
+  // A one-byte DVP volume of 3 x 4 x 11 samples in the test's folder: its description's path.
+  std::string escreveDVP() const
+  {
+    GridVolumetrico g(3, 7, 2, 10, 13, 1, 100.0f, 140.0f, 4.0f);
+    g.setCantos(0, 0, 10, 0, 10, 10, 0, 10);
+    const std::string dvp = pasta + "/vol.dvp";
+    escreveArquivo(dvp, "DVP2.0\n" + textoEscrito([&](FILE* f) { g.imprime(f); }) +
+                            "header = 0\natributos_por_amostra = 1\ntipo_do_atributo = char\ndados = vol.dat\n");
+    escreveArquivo(pasta + "/vol.dat", std::string(3 * 4 * 11, '\x22'));
+    return dvp;
+  }
 
   std::string pasta;
   std::unique_ptr<JanelaProjetoDeTeste> janela;
@@ -137,12 +150,7 @@ TEST_F(JanelaProjetoCicloTest, NovoGravaPastaELembraOGrid)
 // a project whose grid form offers the file's ranges and whose Arquivos list holds the file.
 TEST_F(JanelaProjetoCicloTest, CriarDeArquivoPeloSufixo)
 {
-  GridVolumetrico g(3, 7, 2, 10, 13, 1, 100.0f, 140.0f, 4.0f);
-  g.setCantos(0, 0, 10, 0, 10, 10, 0, 10);
-  const std::string dvp = pasta + "/vol.dvp";
-  escreveArquivo(dvp, "DVP2.0\n" + textoEscrito([&](FILE* f) { g.imprime(f); }) +
-                          "header = 0\natributos_por_amostra = 1\ntipo_do_atributo = char\ndados = vol.dat\n");
-  escreveArquivo(pasta + "/vol.dat", std::string(3 * 4 * 11, '\x22'));
+  const std::string dvp = escreveDVP();
   struct Caso {
     const char* nome;
     const char* mensagem; // "" when the suffix is accepted
@@ -175,6 +183,68 @@ TEST_F(JanelaProjetoCicloTest, CriarDeArquivoPeloSufixo)
     EXPECT_DOUBLE_EQ(std::stod(oferecido[i]), esperado[i]) << i;
   EXPECT_EQ(str(KelGetAttribute(janela->listaArquivos, "1")), dvp);
   EXPECT_EQ(leArquivo(pasta + "/de_arquivo/de_arquivo.pcq").rfind("versao = 8\n", 0), 0u);
+}
+
+// "Novo" and "Criar de arquivo" alike: a name or folder that cannot make the project's folder
+// (no name, a "Caminho" that does not exist, as when the new project's own folder is typed
+// there, a folder already there) is refused with a message that names the field and says why;
+// the form comes back with what was typed, and the flow goes on from there (the file read
+// before is kept: no file chooser again).
+TEST_F(JanelaProjetoCicloTest, PastaRecusadaVoltaAoFormulario)
+{
+  const std::string dvp = escreveDVP();
+  ASSERT_EQ(::mkdir((pasta + "/existente").c_str(), 0777), 0);
+  struct Caso {
+    std::string nome, caminho, mensagem;
+  };
+  const Caso casos[] = {
+      {"", pasta, "Novo Projeto|Nome inválido: o nome do projeto está vazio."},
+      {"proprio", pasta + "/proprio",
+       "Novo Projeto|Caminho inválido: a pasta \"" + pasta + "/proprio\" não existe.\nO caminho é a pasta, já "
+       "existente, onde a pasta proprio do projeto será criada."},
+      {"existente", pasta, "Novo Projeto|Nome inválido: a pasta " + pasta + "/existente já existe.\nEscolha outro "
+                           "nome ou outro caminho."},
+  };
+  int n = 0;
+  for (const bool deArquivo : {false, true}) {
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(std::string(deArquivo ? "de arquivo " : "novo ") + c.nome);
+      if (janela->projeto) {
+        roteiro({alarme("Projeto", 1)});
+        janela->fecharProjeto();
+        keltest::endPendingSteps();
+      }
+      const std::string nome = "criado" + std::to_string(n++);
+      std::string vista;
+      std::vector<std::string> devolvido;
+      // The form as it came back noted, then the name mended.
+      Passo deNovo = [&devolvido, nome, this]() {
+        KelElement* d = popupDeTitulo("Novo Projeto");
+        if (!d)
+          return false;
+        devolvido = {texto(KelGetAttribute(keltest::findOfClass(d, KEL_CLASS_TEXT, 0), "VALUE")),
+                     texto(KelGetAttribute(keltest::findOfClass(d, KEL_CLASS_TEXT, 1), "VALUE"))};
+        return novoProjeto(nome.c_str(), pasta)();
+      };
+      std::vector<Passo> passos;
+      if (deArquivo)
+        passos.push_back(arquivo(dvp));
+      for (Passo p : {novoProjeto(c.nome.c_str(), c.caminho), mensagem(&vista), deNovo,
+                      formulario("Grid do projeto", deArquivo ? std::vector<std::string>{} : GRID, nullptr),
+                      formulario("Posicionamento do Grid", {}, nullptr)})
+        passos.push_back(p);
+      roteiro(passos);
+      deArquivo ? janela->criarProjetoDeArquivo() : janela->novoProjeto();
+      keltest::endPendingSteps();
+      EXPECT_EQ(vista, c.mensagem);
+      EXPECT_EQ(devolvido, (std::vector<std::string>{c.nome, c.caminho}));
+      ASSERT_NE(janela->projeto, nullptr);
+      EXPECT_STREQ(janela->projeto->getNome(), nome.c_str());
+      EXPECT_EQ(leArquivo(pasta + "/" + nome + "/" + nome + ".pcq").rfind("versao = 8\n", 0), 0u);
+      if (deArquivo)
+        EXPECT_EQ(str(KelGetAttribute(janela->listaArquivos, "1")), dvp);
+    }
+  }
 }
 
 // The reading-parameters dialog of a SEG-Y file confirmed as it stands.

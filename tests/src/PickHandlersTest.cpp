@@ -388,7 +388,7 @@ TEST_F(PickHandlersTest, LeituraNaTela)
 }
 
 // Against numpy: a one-byte DVP with a uniform quantiser and a rotated grid, written by numpy;
-// at 20 random points of a time slice, the read-out's byte is numpy's byte at the placed inline,
+// at 20 random points of the first time slice, the read-out's byte is numpy's byte at the placed inline,
 // crossline and time, its value the quantiser's real of it, its map position the affine map of
 // the corners P1, P2 and P3.
 TEST_F(PickHandlersTest, LeituraConfereComNumpy)
@@ -409,6 +409,7 @@ TEST_F(PickHandlersTest, LeituraConfereComNumpy)
   std::vector<std::array<double, 3>> lista;
   for (int i = 0; i < 20; ++i) {
     lista.push_back({ti(gerador), xl(gerador), il(gerador)});
+    lista.back()[0] = 100.0; // on the time slice's own plane: its read-out is on its own line
     char l[128];
     std::snprintf(l, sizeof l, "%.9f %.9f %.9f\n", lista.back()[0], lista.back()[1], lista.back()[2]);
     pontos << l;
@@ -471,5 +472,101 @@ for linha in open(d + '/pontos.txt'):
     EXPECT_NEAR(valor, real, 1e-6) << l[4];
     EXPECT_NEAR(x, ux, 1e-4) << l[0];
     EXPECT_NEAR(y, uy, 1e-4) << l[0];
+  }
+}
+
+// Real clicks on inline, crossline and time slices: every read-out names the slice's own line,
+// the node under the pointer on it, and the volume's byte at that node, read from the volume's
+// sample sequence by its own index arithmetic. Two surveys: a small rotated grid with increments
+// other than one and the time axis scaled by 0.25, where each click aims at a node and must get
+// it; and one of a field's size (300 x 250 x 500, unit line steps, seen whole), where a node is
+// less than a pixel wide and the slice's own line is what must come out exact.
+TEST_F(PickHandlersTest, LeituraEmCadaOrientacao)
+{
+  struct Levantamento {
+    GridVolumetrico grid;
+    float escalaTempo;
+    bool noExato; // each click must get the node it aims at
+    std::vector<std::array<int, 2>> posicoes; // slice type and its index
+    std::vector<double> fracoes;
+  };
+  GridVolumetrico pequeno(100, 160, 2, 2000, 2090, 3, 1000.0f, 1240.0f, 8.0f);
+  pequeno.setCantos(500000.0, 7000000.0, 500866.025, 7000500.0, 499000.0, 7001732.051, 499866.025, 7002232.051);
+  GridVolumetrico campo(1, 300, 1, 2000, 2249, 1, 0.0f, 1996.0f, 4.0f);
+  campo.setCantos(0, 0, 6225, 0, 0, 7475, 6225, 7475);
+  const Levantamento levantamentos[] = {
+      {pequeno, 0.25f, true, {{Fatia::INLINE, 7}, {Fatia::CROSSLINE, 11}, {Fatia::CROSSLINE, 30}, {Fatia::TEMPO, 13}},
+       {0.07, 0.3, 0.55, 0.83}},
+      {campo, 1.0f, false, {{Fatia::INLINE, 149}, {Fatia::CROSSLINE, 101}, {Fatia::CROSSLINE, 200}, {Fatia::TEMPO, 250}},
+       {0.1, 0.35, 0.6, 0.9}},
+  };
+  for (const Levantamento& lev : levantamentos) {
+    const GridVolumetrico& g = lev.grid;
+    abreProjeto(g);
+    VolumeUChar* v = criaVolume("v", g);
+    const int nt = g.getNumTempos(), nx = g.getNumCrosslines(), ni = g.getNumInlines();
+    const unsigned char* bytes = v->getAmostras();
+    ObjectValuePicking* h = vista->getObjectValuePicking();
+    mostraCom(h);
+    vista->getCamera()->setEscalas(lev.escalaTempo, 1.0f, 1.0f);
+    vista->vistaIsometrica();
+    redesenha();
+
+    std::vector<Fatia*> fatias;
+    for (const auto& c : lev.posicoes) {
+      Fatia* f = new Fatia(v, projeto->getLut1DPadrao(), c[0], c[1]);
+      projeto->adicionaFatia(f);
+      anuncia(f);
+      f->esconde();
+      fatias.push_back(f);
+    }
+    for (size_t n = 0; n < fatias.size(); ++n) {
+      for (Fatia* f : fatias)
+        f == fatias[n] ? f->mostra() : f->esconde();
+      redesenha();
+      const int tipo = lev.posicoes[n][0], posicao = lev.posicoes[n][1];
+      for (double fa : lev.fracoes) {
+        for (double fb : {0.12, 0.5, 0.88}) {
+          int il = 0, xl = 0, it = 0;
+          if (tipo == Fatia::INLINE) {
+            il = posicao, xl = static_cast<int>(fa * (nx - 1)), it = static_cast<int>(fb * (nt - 1));
+          } else if (tipo == Fatia::CROSSLINE) {
+            il = static_cast<int>(fa * (ni - 1)), xl = posicao, it = static_cast<int>(fb * (nt - 1));
+          } else {
+            il = static_cast<int>(fa * (ni - 1)), xl = static_cast<int>(fb * (nx - 1)), it = posicao;
+          }
+          const int inlineNum = g.getInlineInicial() + g.getInlineIncremento() * il;
+          const int crossline = g.getCrosslineInicial() + g.getCrosslineIncremento() * xl;
+          const double tempo = g.getTempoInicial() + g.getTempoIncremento() * it;
+          clica(1, tempo, crossline, inlineNum);
+          const std::string onde = "tipo " + std::to_string(tipo) + " nó " + std::to_string(inlineNum) + "," +
+                                   std::to_string(crossline) + "," + std::to_string(tempo);
+          ASSERT_TRUE(h->isMostrado()) << onde;
+          double t, x, i;
+          h->getPonto(&t, &x, &i);
+          // The slice's own line, exactly.
+          EXPECT_EQ(tipo == Fatia::INLINE ? i : tipo == Fatia::CROSSLINE ? x : t,
+                    tipo == Fatia::INLINE ? inlineNum : tipo == Fatia::CROSSLINE ? crossline : tempo)
+              << onde;
+          // Where a node is less than a pixel, a pixel on a plane seen at a slant spans a few.
+          const double tolerancia = lev.noExato ? 0.0 : 5.0;
+          EXPECT_NEAR(i, inlineNum, tolerancia * g.getInlineIncremento()) << onde;
+          EXPECT_NEAR(x, crossline, tolerancia * g.getCrosslineIncremento()) << onde;
+          EXPECT_NEAR(t, tempo, tolerancia * g.getTempoIncremento()) << onde;
+          // The byte of the node read out, and its map position.
+          const long ki = std::lround((i - g.getInlineInicial()) / g.getInlineIncremento());
+          const long kx = std::lround((x - g.getCrosslineInicial()) / g.getCrosslineIncremento());
+          const long kt = std::lround((t - g.getTempoInicial()) / g.getTempoIncremento());
+          ASSERT_TRUE(h->temByte()) << onde;
+          EXPECT_EQ(h->getByte(), bytes[kt + static_cast<size_t>(nt) * (kx + static_cast<size_t>(nx) * ki)]) << onde;
+          double ux, uy, ex, ey;
+          g.getXY(static_cast<int>(std::lround(i)), static_cast<int>(std::lround(x)), &ex, &ey);
+          ASSERT_EQ(std::sscanf(h->linhas()[0].c_str(), "UTM (x,y): (%lf, %lf)", &ux, &uy), 2);
+          EXPECT_NEAR(ux, ex, 1e-4) << onde;
+          EXPECT_NEAR(uy, ey, 1e-4) << onde;
+        }
+      }
+    }
+    captura.salva(lev.noExato ? "leitura_cada_orientacao.png" : "leitura_cada_orientacao_campo.png");
   }
 }

@@ -282,6 +282,38 @@ TEST_F(PopupsObjetosTest, FatiaPeloNavegadorEPicada)
   EXPECT_FLOAT_EQ(t, 8.0f);
 }
 
+// The project window's pages follow the project whichever window changes it: a volume announced
+// as its load does, a slice made from the view's Fatias popup by real clicks, a horizon added and
+// a slice renamed show on the Volumes, Fatias and Horizontes pages at once.
+TEST_F(PopupsObjetosTest, PaginasSeguemOProjeto)
+{
+  auto linha = [](KelElement* lista, int n) { return str(KelGetAttribute(lista, std::to_string(n).c_str())); };
+  VolumeUChar* v = criaVolume("v", gridProjeto());
+  EXPECT_EQ(linha(janela->listaVolumes, 1), "v");
+
+  vista->tornaCorrente();
+  std::string menu, tituloLista;
+  std::vector<std::string> alarmeVisto, formularioVisto;
+  encadeia({escolhe(fatia, "Criar", &menu, nullptr), lista(&tituloLista, true, nullptr),
+            alarme(2, &alarmeVisto, nullptr), formulario({"30"}, &formularioVisto, nullptr)});
+  cliqueDireito(objetos(), "Fatias");
+  keltest::endPendingSteps();
+  ASSERT_EQ(projeto->getFatias()->getNumero(), 1);
+  EXPECT_EQ(linha(janela->listaFatias, 1), "v_CROSSLINE_30");
+
+  Horizonte* h = new Horizonte();
+  h->setNome("topo");
+  h->setVolume(v);
+  projeto->adicionaHorizonte(h);
+  anuncia(h);
+  EXPECT_EQ(linha(janela->listaHorizontes, 1), "topo");
+
+  Fatia* f = static_cast<Fatia*>(projeto->getFatias()->get(0));
+  f->setNome("renomeada");
+  f->notificaObservadores(nullptr);
+  EXPECT_EQ(linha(janela->listaFatias, 1), "renomeada");
+}
+
 // Horizons: the display modes marked (the picked popup offers only "Valor" and "Altura"),
 // "Altura" switching the mode with a redraw, "Editar" without a volume refused with a message.
 TEST_F(PopupsObjetosTest, HorizonteModosEEdicao)

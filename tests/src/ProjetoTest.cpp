@@ -628,6 +628,43 @@ TEST_F(ProjetoGL, SalvarCarregarESalvarNoutraPastaDaOsMesmosBytes)
   EXPECT_EQ(conteudo(b), primeira);
 }
 
+// A damaged object file stops the load with a message that names the file, whichever object
+// it holds.
+TEST_F(ProjetoGL, ObjetoDanificadoNomeiaOArquivo)
+{
+  std::string pasta = pastaLimpa("danificado");
+  {
+    std::unique_ptr<Projeto> p(projetoCompleto(pasta, "campo"));
+    p->salva();
+  }
+  const std::string fatia = leArquivo(pasta + "/fatia_001.ocq");
+  struct {
+    const char* arquivo;
+    std::string texto;
+  } casos[] = {
+      {"fatia_001.ocq", substitui(fatia, "tipo = ", "tipo = DIAGONAL\nnada = ")},
+      {"fatia_001.ocq", ""},
+      {"volume_001.ocq", ""},
+      {"horizonte_002.ocq", "id = 1\n"},
+      {"probe_001.ocq", ""},
+      {"poligonal_001.ocq", ""},
+      {"raio_001.ocq", ""},
+      {"lut2d_002.ocq", ""},
+      {"sementes.ocq", "Numero_de_sementes = 2\nid = x\n"},
+  };
+  for (const auto& c : casos) {
+    const std::string caminho = pasta + "/" + c.arquivo;
+    const std::string original = leArquivo(caminho);
+    escreveArquivo(caminho, c.texto);
+    const std::string m = mensagemDe([&] { Projeto p((pasta + "/campo.pcq").c_str()); });
+    escreveArquivo(caminho, original);
+    const std::string nome = "\nArquivo: " + caminho;
+    EXPECT_TRUE(m.size() > nome.size() && m.compare(m.size() - nome.size(), nome.size(), nome) == 0)
+        << c.arquivo << ": " << m;
+  }
+  Item::setVersaoCarga(0);
+}
+
 TEST_F(ProjetoGL, CasosDeCarga)
 {
   std::string pasta = pastaLimpa("casos");

@@ -23,6 +23,11 @@
 
 namespace {
 
+// What a failed scan adds to its message when it read the keys at rev1's bytes.
+const std::string POSICOES_REV1 = "\n\nPosições usadas no cabeçalho do traço: inline no byte 189, crossline no byte "
+                                  "193.\nArquivos SEG-Y rev1 guardam inline e crossline nos bytes 189 e 193.";
+
+
 namespace fs = std::filesystem;
 
 const char* const SCRIPT = R"PY(
@@ -275,7 +280,7 @@ TEST_F(VarreduraSegyio, FilesSegyioRefusesOrDoesNotCheck)
   EXPECT_FALSE(varre("duplicado", &erro));
   EXPECT_EQ(erro, "Erro na identificacao tri-dimensional de arquivo SegY: \nnao foi possivel identificar as "
                   "dimensoes associadas a inline e crossline.\nEncontrados dois tracos com mesmo valor de inline (2) e "
-                  "crossline (3).");
+                  "crossline (3)." + POSICOES_REV1);
 
   // Descending keys: negative increments, the same lines as segyio's, corners at the ends.
   v = varre("descendente", &erro);
@@ -296,7 +301,8 @@ TEST_F(VarreduraSegyio, FilesSegyioRefusesOrDoesNotCheck)
   EXPECT_EQ(linhas["uma_inline segyio"].compare(0, 2, "ok"), 0);
   EXPECT_FALSE(varre("uma_inline", &erro));
   EXPECT_EQ(erro, "Erro na identificacao tri-dimensional de arquivo SegY: \nnao foi possivel identificar a dimensao "
-                  "associada a inline.\n\nVerifique se os traços estão ordenados por inline e crossline");
+                  "associada a inline.\n\nVerifique se os traços estão ordenados por inline e crossline" +
+                      POSICOES_REV1);
 }
 
 } // namespace

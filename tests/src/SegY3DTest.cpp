@@ -236,6 +236,9 @@ TEST_F(Varredura, IrregularFilesGiveThePartResultsAndMessages)
 
   const char* msgLinhaCdp = "Erro na identificacao tri-dimensional de arquivo SegY: \nnao foi possivel identificar as "
                             "dimensoes associadas a inline e crossline.\n";
+  // A scan that cannot find the grid names the header positions it used and rev1's.
+  const std::string posicoes = "\n\nPosições usadas no cabeçalho do traço: inline no byte 193, crossline no byte "
+                               "197.\nArquivos SEG-Y rev1 guardam inline e crossline nos bytes 189 e 193.";
   struct Caso {
     const char* nome;
     std::vector<TracoTeste> tracos;
@@ -252,15 +255,15 @@ TEST_F(Varredura, IrregularFilesGiveThePartResultsAndMessages)
        ""},
       {"faixa alargada", alargado, {0, 1, 1, 3, 1, 1, 7}, ""},
       {"traco duplicado", duplicado(grade(1, 1, 4, 1, 1, 5, 0), 7), {},
-       std::string(msgLinhaCdp) + "Encontrados dois tracos com mesmo valor de inline (2) e crossline (3)."},
+       std::string(msgLinhaCdp) + "Encontrados dois tracos com mesmo valor de inline (2) e crossline (3)." + posicoes},
       {"dois primeiros iguais", duplicado(grade(1, 1, 4, 1, 1, 5, 0), 0), {},
-       std::string(msgLinhaCdp) + "Dois primeiros tracos com mesmo valor de Linha e CDP."},
+       std::string(msgLinhaCdp) + "Dois primeiros tracos com mesmo valor de Linha e CDP." + posicoes},
       {"uma inline", grade(7, 1, 1, 1, 1, 5, 0), {},
        "Erro na identificacao tri-dimensional de arquivo SegY: \nnao foi possivel identificar a dimensao associada a "
-       "inline.\n\nVerifique se os traços estão ordenados por inline e crossline"},
+       "inline.\n\nVerifique se os traços estão ordenados por inline e crossline" + posicoes},
       {"uma crossline", grade(1, 1, 5, 7, 1, 1, 1), {},
        "Erro na identificacao tri-dimensional de arquivo SegY: \nnao foi possivel identificar a dimensao associada a "
-       "crossline.\n\nVerifique se os traços estão ordenados por inline e crossline"},
+       "crossline.\n\nVerifique se os traços estão ordenados por inline e crossline" + posicoes},
       {"um traco", grade(1, 1, 1, 1, 1, 1, 0), {}, "Erro na identificacao tri-dimensional de arquivo SegY.\n"},
       {"nenhum traco", {}, {}, "Erro na identificacao tri-dimensional de arquivo SegY.\n"},
   };
@@ -420,7 +423,8 @@ TEST_F(Varredura, TruncatedFilesStopWithAClearError)
        "Erro em arquivo SegY.\nArquivo truncado: o cabecalho do traco em " + std::to_string(inteiro - traco)},
       {"dentro do segundo cabecalho", 3600 + traco + 10,
        "Erro em arquivo SegY.\nArquivo truncado: o cabecalho do traco em " + std::to_string(3600 + traco)},
-      {"dentro das ultimas amostras", inteiro - 8, "Erro na leitura de arquivo.\n" + nome},
+      {"dentro das ultimas amostras", inteiro - 8,
+       "Erro em arquivo SegY.\nArquivo truncado: as amostras do traco em " + std::to_string(inteiro - traco)},
       {"dentro das primeiras amostras", 3600 + 240 + 8, "Erro em arquivo SegY.\nArquivo truncado: as amostras"},
   };
   for (const Caso& k : casos)
@@ -439,6 +443,11 @@ TEST_F(Varredura, TruncatedFilesStopWithAClearError)
         mensagem = e.getMensagem();
       }
       EXPECT_EQ(mensagem.compare(0, k.comeco.size(), k.comeco), 0) << mensagem;
+      // Every cut says what the user must know: the file is shorter than its header promises.
+      EXPECT_NE(mensagem.find("\nO arquivo (" + std::to_string(k.tamanho) +
+                              " bytes) é mais curto do que seu cabeçalho promete."),
+                std::string::npos)
+          << mensagem;
     }
 }
 

@@ -1,0 +1,506 @@
+// Dialogs under a window manager (openbox, on an X server of this program's own): a modal popup and
+// the file chooser opened from a window by a real click are transient for that window (the
+// WM_TRANSIENT_FOR hint read back from the X server, as xprop shows it), stacked above it,
+// centred on it and, frame included, inside the work area (_NET_WORKAREA); while a modal popup
+// or message box is up, the part of another window it uncovers is drawn again.
+#include "KelGuiFixture.h"
+#include "KelModalHelpers.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace
+{
+
+Display* xdpy()
+{
+  return GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+}
+
+Window xidOf(GtkWidget* w)
+{
+  GdkWindow* g = w ? gtk_widget_get_window(w) : nullptr;
+  return g ? GDK_WINDOW_XID(g) : None;
+}
+
+// A property of type CARDINAL or WINDOW as longs; empty when it is not there.
+std::vector<long> propriedade(Window w, const char* nome)
+{
+  Atom type;
+  int format;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<long> r;
+  if (XGetWindowProperty(xdpy(), w, XInternAtom(xdpy(), nome, False), 0, 64, False, AnyPropertyType, &type, &format,
+                         &n, &after, &data) == Success &&
+      data && format == 32)
+  {
+    const long* v = reinterpret_cast<const long*>(data);
+    r.assign(v, v + n);
+  }
+  if (data)
+    XFree(data);
+  return r;
+}
+
+// A child process that ends with this one.
+pid_t filho(const std::function<void()>& executa)
+{
+  const pid_t pai = getpid();
+  const pid_t pid = fork();
+  if (pid == 0)
+  {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != pai)
+      _exit(1);
+    executa();
+    _exit(127);
+  }
+  return pid;
+}
+
+// An X server of this program's own: a window manager changes how every window is placed and
+// leaves its marks on the root window, which the other tests' servers must never see.
+class ServidorProprio : public ::testing::Environment
+{
+public:
+  void SetUp() override
+  {
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0)
+      return;
+    int fd[2];
+    if (pipe(fd) != 0)
+      return;
+    pid = filho([&]() {
+      close(fd[0]);
+      const int nada = open("/dev/null", O_WRONLY);
+      dup2(nada, 1);
+      dup2(nada, 2);
+      const std::string n = std::to_string(fd[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", n.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+    });
+    close(fd[1]);
+    std::string numero;
+    char c;
+    pollfd p = {fd[0], POLLIN, 0};
+    while (poll(&p, 1, 20000) > 0 && read(fd[0], &c, 1) == 1 && c != '\n')
+      numero += c;
+    close(fd[0]);
+    if (!numero.empty())
+      setenv("DISPLAY", (":" + numero).c_str(), 1);
+  }
+  void TearDown() override
+  {
+    if (pid > 0)
+    {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+
+private:
+  pid_t pid = -1;
+};
+
+::testing::Environment* const ambiente = ::testing::AddGlobalTestEnvironment(new ServidorProprio);
+
+// The window manager for one test: started, and ended with the test.
+class Openbox
+{
+public:
+  bool inicia()
+  {
+    if (std::system("command -v openbox >/dev/null 2>&1") != 0)
+      return false;
+    pid = filho([]() {
+      const int nada = open("/dev/null", O_WRONLY);
+      dup2(nada, 1);
+      dup2(nada, 2);
+      execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+    });
+    const Window raiz = DefaultRootWindow(xdpy());
+    for (int i = 0; i < 1000; ++i)
+    {
+      if (propriedade(raiz, "_NET_WORKAREA").size() >= 4 && !propriedade(raiz, "_NET_SUPPORTING_WM_CHECK").empty())
+        return true;
+      g_usleep(10000);
+      while (g_main_context_pending(nullptr))
+        g_main_context_iteration(nullptr, FALSE);
+    }
+    return false;
+  }
+  ~Openbox()
+  {
+    if (pid > 0)
+    {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+
+private:
+  pid_t pid = -1;
+};
+
+struct Retangulo
+{
+  int x = 0, y = 0, largura = 0, altura = 0;
+  int cx() const { return x + largura / 2; }
+  int cy() const { return y + altura / 2; }
+};
+
+// The client area on the root window, and with the frame the window manager put around it.
+Retangulo cliente(Window w)
+{
+  XWindowAttributes a;
+  XGetWindowAttributes(xdpy(), w, &a);
+  Window filho;
+  Retangulo r;
+  XTranslateCoordinates(xdpy(), w, DefaultRootWindow(xdpy()), 0, 0, &r.x, &r.y, &filho);
+  r.largura = a.width;
+  r.altura = a.height;
+  return r;
+}
+
+Retangulo moldura(Window w)
+{
+  Retangulo r = cliente(w);
+  const std::vector<long> e = propriedade(w, "_NET_FRAME_EXTENTS"); // left, right, top, bottom
+  if (e.size() == 4)
+  {
+    r.x -= static_cast<int>(e[0]);
+    r.y -= static_cast<int>(e[2]);
+    r.largura += static_cast<int>(e[0] + e[1]);
+    r.altura += static_cast<int>(e[2] + e[3]);
+  }
+  return r;
+}
+
+// The child of the root that holds the window (its frame), and its place in the stacking order.
+int ordem(Window w)
+{
+  Window raiz = DefaultRootWindow(xdpy()), pai = w, r, *filhos = nullptr;
+  unsigned n = 0;
+  for (Window atual = w; atual != raiz;)
+  {
+    pai = atual;
+    Window p;
+    XQueryTree(xdpy(), atual, &r, &p, &filhos, &n);
+    if (filhos)
+      XFree(filhos);
+    atual = p;
+  }
+  XQueryTree(xdpy(), raiz, &r, &r, &filhos, &n);
+  int k = -1;
+  for (unsigned i = 0; i < n; ++i)
+    if (filhos[i] == pai)
+      k = static_cast<int>(i);
+  if (filhos)
+    XFree(filhos);
+  return k;
+}
+
+// A click as the hand gives it: the pointer moved onto the widget's centre, pressed, released.
+void cliqueReal(GtkWidget* w)
+{
+  const GdkRectangle r = {0, 0, gtk_widget_get_allocated_width(w), gtk_widget_get_allocated_height(w)};
+  int x = 0, y = 0;
+  gdk_window_get_origin(gtk_widget_get_window(w), &x, &y);
+  int dx = 0, dy = 0;
+  gtk_widget_translate_coordinates(w, gtk_widget_get_toplevel(w), 0, 0, &dx, &dy);
+  if (!gtk_widget_get_has_window(w))
+  {
+    GtkAllocation a;
+    gtk_widget_get_allocation(w, &a);
+    dx = a.x;
+    dy = a.y;
+  }
+  // From elsewhere first: the button learns that the pointer came in.
+  XTestFakeMotionEvent(xdpy(), -1, 0, 0, 0);
+  XFlush(xdpy());
+  g_usleep(20000);
+  while (g_main_context_pending(nullptr))
+    g_main_context_iteration(nullptr, FALSE);
+  XTestFakeMotionEvent(xdpy(), -1, x + dx + r.width / 2, y + dy + r.height / 2, 0);
+  XFlush(xdpy());
+  g_usleep(20000);
+  while (g_main_context_pending(nullptr))
+    g_main_context_iteration(nullptr, FALSE);
+  XTestFakeButtonEvent(xdpy(), 1, True, 0);
+  XTestFakeButtonEvent(xdpy(), 1, False, 0);
+  XFlush(xdpy());
+}
+
+std::function<void()> acaoDoBotao;
+
+int abre_act(KelElement*)
+{
+  if (acaoDoBotao)
+    acaoDoBotao();
+  return KEL_RESULT_DEFAULT;
+}
+
+// The window manager has framed the window and it is on screen.
+bool emolduradaEVisivel(GtkWidget* w)
+{
+  return w && gtk_widget_get_mapped(w) && propriedade(xidOf(w), "_NET_FRAME_EXTENTS").size() == 4;
+}
+
+class KelSobGerenciador : public KelGuiFixture
+{
+protected:
+  void SetUp() override
+  {
+    KelGuiFixture::SetUp();
+    if (!wm.inicia())
+      GTEST_SKIP() << "openbox is missing";
+    const std::vector<long> a = propriedade(DefaultRootWindow(xdpy()), "_NET_WORKAREA");
+    area = {static_cast<int>(a[0]), static_cast<int>(a[1]), static_cast<int>(a[2]), static_cast<int>(a[3])};
+    KelSetFunction("wm_abre_act", KelToCallback(abre_act));
+  }
+  void TearDown() override
+  {
+    keltest::endPendingSteps();
+    acaoDoBotao = nullptr;
+    KelGuiFixture::TearDown();
+  }
+
+  // A window with one button, framed and on screen at (x, y).
+  KelElement* janelaComBotao(int x, int y, KelElement** botao)
+  {
+    *botao = KelButton("Abrir", "wm_abre_act");
+    KelSetAttribute(*botao, "SIZE", "80x");
+    KelElement* d = keep(KelDialog(KelVbox(*botao, nullptr)));
+    KelSetAttributes(d, "RASTERSIZE=240x120, TITLE=Dono");
+    showAndWait(d, x, y);
+    espera([d]() { return emolduradaEVisivel(kelgtkWidget(d)); });
+    return d;
+  }
+
+  // Handles events until the condition holds (a generous deadline; failure when it never does).
+  static void espera(const std::function<bool()>& condicao, const char* o_que = "condition")
+  {
+    const gint64 fim = g_get_monotonic_time() + 20 * G_USEC_PER_SEC;
+    while (!condicao() && g_get_monotonic_time() < fim)
+    {
+      while (g_main_context_pending(nullptr))
+        g_main_context_iteration(nullptr, FALSE);
+      g_usleep(2000);
+    }
+    EXPECT_TRUE(condicao()) << o_que;
+  }
+
+  Openbox wm;
+  Retangulo area;
+};
+
+} // namespace
+
+// A modal popup placed "at the pointer" and the save chooser, opened by a real click in their
+// window, wherever that window is: transient for it, above it, inside the work area, and the
+// popup centred on it when there is room.
+TEST_F(KelSobGerenciador, PopupEEscolhaDeArquivoPertencemAJanelaQueOsAbriu)
+{
+  struct Caso
+  {
+    const char* nome;
+    int x, y;
+    bool centrado;
+  };
+  const Caso casos[] = {
+    {"meio", area.x + area.largura / 2 - 120, area.y + area.altura / 2 - 60, true},
+    {"canto", area.x + area.largura - 250, area.y + area.altura - 150, false},
+  };
+  for (const Caso& c : casos)
+  {
+    SCOPED_TRACE(c.nome);
+    KelElement* botao;
+    KelElement* dono = janelaComBotao(c.x, c.y, &botao);
+    KelElement* popup = keep(KelDialog(KelVbox(KelLabel("popup"), nullptr)));
+    KelSetAttributes(popup, "RASTERSIZE=600x480, TITLE=Popup");
+    const Window xDono = xidOf(kelgtkWidget(dono));
+
+    Window transiente = None;
+    Retangulo visto, molduraVista;
+    int acima = -1, abaixo = -1;
+    bool terminou = false;
+    acaoDoBotao = [&]() {
+      keltest::answerLater("popup", [&]() {
+        GtkWidget* w = kelgtkWidget(popup);
+        if (!emolduradaEVisivel(w))
+          return false;
+        XGetTransientForHint(xdpy(), xidOf(w), &transiente);
+        visto = cliente(xidOf(w));
+        molduraVista = moldura(xidOf(w));
+        acima = ordem(xidOf(w));
+        abaixo = ordem(xDono);
+        kelgtkCloseLoop(w);
+        return true;
+      });
+      KelPopup(popup, KEL_POS_MOUSE, KEL_POS_MOUSE);
+      terminou = true;
+    };
+    cliqueReal(kelgtkWidget(botao));
+    espera([&]() { return terminou; }, "the popup ran");
+    keltest::endPendingSteps();
+    EXPECT_EQ(transiente, xDono);
+    EXPECT_GT(acima, abaixo);
+    EXPECT_GE(molduraVista.x, area.x);
+    EXPECT_GE(molduraVista.y, area.y);
+    EXPECT_LE(molduraVista.x + molduraVista.largura, area.x + area.largura);
+    EXPECT_LE(molduraVista.y + molduraVista.altura, area.y + area.altura);
+    if (c.centrado)
+    {
+      const Retangulo d = moldura(xDono);
+      EXPECT_NEAR(molduraVista.cx(), d.cx(), 2);
+      EXPECT_NEAR(molduraVista.cy(), d.cy(), 2);
+    }
+
+    // The save chooser from the same window.
+    KelElement* escolha = keep(KelFileDialog());
+    KelSetAttribute(escolha, "DIALOGTYPE", "SAVE");
+    KelSetAttribute(escolha, "TITLE", "Salvar arquivo");
+    Window transienteEscolha = None;
+    Retangulo molduraEscolha;
+    terminou = false;
+    acaoDoBotao = [&]() {
+      keltest::answerLater("escolha", [&]() {
+        GtkWidget* w = keltest::shownWindowOfType(GTK_TYPE_FILE_CHOOSER_DIALOG);
+        if (!emolduradaEVisivel(w))
+          return false;
+        XGetTransientForHint(xdpy(), xidOf(w), &transienteEscolha);
+        molduraEscolha = moldura(xidOf(w));
+        gtk_dialog_response(GTK_DIALOG(w), GTK_RESPONSE_CANCEL);
+        return true;
+      });
+      KelPopup(escolha, KEL_POS_MOUSE, KEL_POS_MOUSE);
+      terminou = true;
+    };
+    cliqueReal(kelgtkWidget(botao));
+    espera([&]() { return terminou; }, "the chooser ran");
+    keltest::endPendingSteps();
+    EXPECT_EQ(transienteEscolha, xDono);
+    EXPECT_GE(molduraEscolha.x, area.x);
+    EXPECT_GE(molduraEscolha.y, area.y);
+    EXPECT_LE(molduraEscolha.x + molduraEscolha.largura, area.x + area.largura);
+    EXPECT_LE(molduraEscolha.y + molduraEscolha.altura, area.y + area.altura);
+    KelHide(dono);
+    settle();
+  }
+}
+
+namespace
+{
+
+int desenhos = 0;
+
+int pinta_act(KelElement* canvas, double, double)
+{
+  ++desenhos;
+  cairo_t* cr = reinterpret_cast<cairo_t*>(KelGetAttribute(canvas, "HDC_WMPAINT"));
+  if (cr)
+  {
+    cairo_set_source_rgb(cr, 0.0, 0.8, 0.2);
+    cairo_paint(cr);
+  }
+  return KEL_RESULT_DEFAULT;
+}
+
+// The colour on screen at a root point.
+unsigned corNaTela(int x, int y)
+{
+  XImage* i = XGetImage(xdpy(), DefaultRootWindow(xdpy()), x, y, 1, 1, AllPlanes, ZPixmap);
+  if (!i)
+    return 0;
+  const unsigned long p = XGetPixel(i, 0, 0);
+  XDestroyImage(i);
+  return static_cast<unsigned>(p & 0xFFFFFF);
+}
+
+} // namespace
+
+// A window of the program under a modal popup and under a message box: when the dialog moves
+// off it, the part it uncovers is drawn again while the dialog is still up.
+TEST_F(KelSobGerenciador, JanelaDescobertaEhRedesenhadaDuranteODialogo)
+{
+  KelSetFunction("wm_pinta_act", KelToCallback(pinta_act));
+  KelElement* canvas = KelCanvas("wm_pinta_act");
+  KelSetAttribute(canvas, "RASTERSIZE", "400x300");
+  KelElement* fundo = keep(KelDialog(KelVbox(canvas, nullptr)));
+  KelSetAttribute(fundo, "TITLE", "Fundo");
+  showAndWait(fundo, area.x + 20, area.y + 20);
+  espera([fundo]() { return emolduradaEVisivel(kelgtkWidget(fundo)); });
+  KelElement* botao;
+  janelaComBotao(area.x + area.largura - 300, area.y + area.altura - 200, &botao);
+  const Retangulo tela = cliente(xidOf(kelgtkWidget(canvas)));
+  const unsigned verde = 0x00CC33;
+  espera([&]() { return corNaTela(tela.x + 40, tela.y + 40) == verde; }, "the canvas painted");
+
+  for (const bool mensagem : {false, true})
+  {
+    SCOPED_TRACE(mensagem ? "message box" : "popup");
+    KelElement* popup = keep(KelDialog(KelVbox(KelLabel("por cima"), nullptr)));
+    KelSetAttributes(popup, "RASTERSIZE=300x240, TITLE=Por cima");
+    bool redesenhado = false, terminou = false;
+    acaoDoBotao = [&]() {
+      auto etapa = std::make_shared<int>(0);
+      auto antes = std::make_shared<int>(0);
+      keltest::answerLater("por cima", [&, etapa, antes]() {
+        GtkWidget* w = mensagem ? keltest::shownWindowOfType(GTK_TYPE_MESSAGE_DIALOG) : kelgtkWidget(popup);
+        if (!emolduradaEVisivel(w))
+          return false;
+        if (*etapa == 0)
+        {
+          // Over the canvas first, then moved off it.
+          gtk_window_move(GTK_WINDOW(w), tela.x + 10, tela.y + 10);
+          *etapa = 1;
+          return false;
+        }
+        const Retangulo r = moldura(xidOf(w));
+        if (*etapa == 1)
+        {
+          if (r.x > tela.x + 60 || r.y > tela.y + 60)
+            return false;
+          *antes = desenhos;
+          gtk_window_move(GTK_WINDOW(w), area.x + area.largura - 400, area.y + 40);
+          *etapa = 2;
+          return false;
+        }
+        if (r.x < tela.x + tela.largura)
+          return false;
+        if (desenhos == *antes || corNaTela(tela.x + 40, tela.y + 40) != verde)
+          return false;
+        redesenhado = true;
+        if (mensagem)
+          gtk_dialog_response(GTK_DIALOG(w), GTK_RESPONSE_OK);
+        else
+          kelgtkCloseLoop(w);
+        return true;
+      });
+      if (mensagem)
+        KelMessage("Mensagem", "Por cima da janela");
+      else
+        KelPopup(popup, 60, 60);
+      terminou = true;
+    };
+    cliqueReal(kelgtkWidget(botao));
+    espera([&]() { return terminou; }, "the dialog ran");
+    keltest::endPendingSteps();
+    EXPECT_TRUE(redesenhado);
+  }
+}
