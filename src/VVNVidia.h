@@ -25,6 +25,7 @@
 #include <GL/gl.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -90,6 +91,14 @@ public:
   const int* getLimites() const { return limites; }
 
 private:
+  // A zeroed buffer of its own pages, null when it cannot be had.
+  struct LiberaBloco {
+    size_t bytes;
+    void operator()(unsigned char* p) const;
+  };
+  using Bloco = std::unique_ptr<unsigned char[], LiberaBloco>;
+  static Bloco alocaBloco(size_t bytes);
+
   void semVolume();
   bool alocaTijolos(int numero);
   void reconstroiTijolos();
@@ -106,8 +115,8 @@ private:
   double cantos[3][8];
   int numFatias;
   int nx, ny, nz;
-  std::unique_ptr<unsigned char[]> dados;
-  std::unique_ptr<unsigned char[]> normais;
+  Bloco dados;
+  Bloco normais;
   int px, py, pz;
   int bx, by, bz;
   int sobreposicao;
