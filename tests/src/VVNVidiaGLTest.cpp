@@ -2,7 +2,9 @@
 // padded buffer, the brick's drawn box, clip planes, range and distance, slice counts, the
 // drawing order, the transfer-function texture against numpy, a failed allocation, and
 // pictures: a sphere drawn by this renderer and by the ray caster with one camera, a 2D table
-// over a secondary volume, and shading by a normal field.
+// over a secondary volume, and shading by a normal field; against a numpy reference of the
+// slices, the picture with the eye over the short last brick of a 256-sample axis, and the
+// same brightness in the interactive and quality modes.
 #define GL_GLEXT_PROTOTYPES 1
 #include "ApoioPython.h"
 #include "ApoioVolumeRender.h"
