@@ -10,7 +10,6 @@
 
 #include <GL/glext.h>
 #include <GL/glu.h>
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <array>
@@ -184,24 +183,6 @@ bool inverte(const double m[16], double inv[16])
 
 } // namespace
 
-void VVNVidia::LiberaBloco::operator()(unsigned char* p) const
-{
-  if (p != nullptr)
-    munmap(p, bytes);
-}
-
-// The packed buffers are large (89 MB for a 256^3 volume) and filled once. Anonymous memory
-// comes zeroed from the kernel, and asked for in 2 MB pages it costs a few dozen page faults
-// instead of tens of thousands.
-VVNVidia::Bloco VVNVidia::alocaBloco(size_t bytes)
-{
-  void* p = bytes > 0 ? mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0) : MAP_FAILED;
-  if (p == MAP_FAILED)
-    return Bloco(nullptr, LiberaBloco{0});
-  madvise(p, bytes, MADV_HUGEPAGE);
-  return Bloco(static_cast<unsigned char*>(p), LiberaBloco{bytes});
-}
-
 VVNVidia::VVNVidia()
     : limites{}, cantos{}, numFatias(128), nx(0), ny(0), nz(0), px(0), py(0), pz(0), bx(TAMANHO_TIJOLO),
       by(TAMANHO_TIJOLO), bz(TAMANHO_TIJOLO), sobreposicao(SOBREPOSICAO), numTijolos(0), cx(0), cy(0), cz(0),
@@ -340,7 +321,7 @@ void VVNVidia::setVolume(VolumeUChar* v, int canal)
     divide(nz, &cz, &pz);
     dados.reset();
     const size_t n = static_cast<size_t>(px) * py * pz * 3;
-    dados = alocaBloco(n);
+    dados.reset(new (std::nothrow) unsigned char[n]());
     // The normals belong to the old sizes.
     normais.reset();
     iluminacao = false;
@@ -459,7 +440,7 @@ void VVNVidia::setNormais(int sx, int sy, int sz, const unsigned char* bytes)
   if (sx != nx || sy != ny || sz != nz || numTijolos == 0)
     return;
   if (!normais) {
-    normais = alocaBloco(static_cast<size_t>(px) * py * pz * 3);
+    normais.reset(new (std::nothrow) unsigned char[static_cast<size_t>(px) * py * pz * 3]());
     if (!normais)
       return;
   }
@@ -475,7 +456,7 @@ void VVNVidia::calculaNormais(int k)
   if (k < 0 || k > 1 || numTijolos == 0)
     return;
   const size_t n = static_cast<size_t>(px) * py * pz * 3;
-  Bloco novas = alocaBloco(n);
+  std::unique_ptr<unsigned char[]> novas(new (std::nothrow) unsigned char[n]());
   if (!novas)
     return;
   const unsigned char* d = dados.get();

@@ -25,7 +25,6 @@
 #include <GL/gl.h>
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -91,14 +90,6 @@ public:
   const int* getLimites() const { return limites; }
 
 private:
-  // A zeroed buffer of its own pages, null when it cannot be had.
-  struct LiberaBloco {
-    size_t bytes;
-    void operator()(unsigned char* p) const;
-  };
-  using Bloco = std::unique_ptr<unsigned char[], LiberaBloco>;
-  static Bloco alocaBloco(size_t bytes);
-
   void semVolume();
   bool alocaTijolos(int numero);
   void reconstroiTijolos();
@@ -115,8 +106,8 @@ private:
   double cantos[3][8];
   int numFatias;
   int nx, ny, nz;
-  Bloco dados;
-  Bloco normais;
+  std::unique_ptr<unsigned char[]> dados;
+  std::unique_ptr<unsigned char[]> normais;
   int px, py, pz;
   int bx, by, bz;
   int sobreposicao;
