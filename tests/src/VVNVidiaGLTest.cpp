@@ -791,3 +791,31 @@ TEST_F(VVNVidiaGL, ModosInterativoEQualidadeComOMesmoBrilho)
   EXPECT_GT(media[0], 40.0);
   EXPECT_NEAR(media[1], media[0], 2.0) << "quality " << media[0] << ", interactive " << media[1];
 }
+
+TEST_F(VVNVidiaGL, TijolosQueATabelaApagaNaoMudamAImagem)
+{
+  // Two bricks along x: brick 0 holds codes 100 and, in its last two samples, 200; brick 1
+  // holds 200 alone. A table that shows only one code skips the brick without it, and the
+  // picture stays the numpy reference's.
+  auto v = volumeDe(126, 40, 40, [](int x, int, int) { return x < 62 ? 100 : 200; });
+  VVNVidia r;
+  r.setVolume(v.get(), 1);
+  for (int so : {100, 199, 200}) {
+    SCOPED_TRACE(so);
+    Lut1D lut(256);
+    for (int i = 0; i < 256; ++i)
+      lut.setCorOpacidade(i, 1.0f, 0.5f, 0.25f, i == so ? 0.6f : 0.0f);
+    r.setLut1D(&lut);
+    r.modoQualidade();
+    const int fatiasQ = r.getNumFatias();
+    r.modoInterativo();
+    camera(160, 120, 62.5, 19.5, 19.5, 220, 25, 15);
+    const Comparacao k = comparaComNumpy(r, v.get(), lut, 160, 120, fatiasQ, 3.0);
+    le(("vv_tijolos_apagados_" + std::to_string(so) + ".png").c_str());
+    EXPECT_EQ(k.fora, 0) << "largest difference " << k.maior << " levels";
+    int acesos = 0;
+    for (size_t i = 0; i < k.rgb.size(); i += 3)
+      acesos += k.rgb[i] > 20;
+    EXPECT_EQ(acesos > 500, so != 199);
+  }
+}
