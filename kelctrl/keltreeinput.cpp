@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -37,10 +38,13 @@ int currentId(KelTreeData* d)
   return kelTreeIdOf(d, d->current);
 }
 
-// SELECTION_CB before a mark changes; -2 (go on) without one.
-int askSelection(KelTreeData* d, int id, int status)
+// SELECTION_CB before a mark changes; -2 (go on) without one. *called tells whether the
+// application was called, and so may have changed the list.
+int askSelection(KelTreeData* d, int id, int status, bool* called = nullptr)
 {
   KelCallback fn = appCallback(d, "SELECTION_CB");
+  if (called)
+    *called = fn != nullptr;
   return fn ? KelCallbackAs<SelectionCallback>(fn)(d->element, id, status) : KEL_RESULT_DEFAULT;
 }
 
@@ -68,44 +72,65 @@ void renameCallback(KelTreeData* d)
   callWithText(d, "RENAMENODE_CB", currentId(d), n ? n->name : nullptr);
 }
 
-void changeMark(KelTreeData* d, int id, int status, bool notify)
+// Gives node n (the one at id) the mark status; true when the selection callback was called,
+// after which n is taken again by id.
+bool changeMark(KelTreeData* d, int id, KelTreeNode* n, int status, bool notify)
 {
-  if (notify && askSelection(d, id, status) == KEL_RESULT_IGNORE)
-    return;
-  KelTreeNode* n = kelTreeNodeAt(d, id);
+  bool called = false;
+  if (notify)
+  {
+    const int answer = askSelection(d, id, status, &called);
+    if (called)
+    {
+      if (answer == KEL_RESULT_IGNORE)
+        return true;
+      n = kelTreeNodeAt(d, id);
+    }
+  }
   if (n)
     n->marked = status;
+  return called;
+}
+
+void changeMark(KelTreeData* d, int id, int status, bool notify)
+{
+  changeMark(d, id, kelTreeNodeAt(d, id), status, notify);
+}
+
+// Visits the nodes with ids first to last (every node for last < 0) in list order; visit(id, n)
+// answers whether it called the application, and then the walk takes the next node again by id.
+// A key costs one pass over the list however many nodes it has.
+template <typename F>
+void eachNode(KelTreeData* d, int first, int last, F visit)
+{
+  KelTreeNode* n = kelTreeNodeAt(d, first);
+  for (int id = first; n && (last < 0 || id <= last); ++id)
+  {
+    if (visit(id, n))
+      n = kelTreeNodeAt(d, id + 1);
+    else
+      n = n->next;
+  }
 }
 
 // Every node whose mark is from: to the other mark.
 void markEvery(KelTreeData* d, int from, bool notify)
 {
-  for (int id = 0;; ++id)
-  {
-    KelTreeNode* n = kelTreeNodeAt(d, id);
-    if (!n)
-      break;
-    if (n->marked == from)
-      changeMark(d, id, !from, notify);
-  }
+  eachNode(d, 0, -1, [&](int id, KelTreeNode* n) {
+    return n->marked == from && changeMark(d, id, n, !from, notify);
+  });
 }
 
 void invertEvery(KelTreeData* d, bool notify)
 {
-  for (int id = 0;; ++id)
-  {
-    KelTreeNode* n = kelTreeNodeAt(d, id);
-    if (!n)
-      break;
-    changeMark(d, id, !n->marked, notify);
-  }
+  eachNode(d, 0, -1, [&](int id, KelTreeNode* n) { return changeMark(d, id, n, !n->marked, notify); });
 }
 
 void invertOne(KelTreeData* d, KelTreeNode* n, bool notify)
 {
   const int id = kelTreeIdOf(d, n);
   if (id >= 0)
-    changeMark(d, id, !n->marked, notify);
+    changeMark(d, id, n, !n->marked, notify);
 }
 
 // Marks every node between the anchor and the current node, hidden ones included; takes no
@@ -114,14 +139,11 @@ void markBlock(KelTreeData* d)
 {
   const int here = currentId(d);
   const int anchor = d->anchor ? kelTreeIdOf(d, d->anchor) : here;
-  for (int id = std::min(here, anchor); id >= 0 && id <= std::max(here, anchor); ++id)
-  {
-    KelTreeNode* n = kelTreeNodeAt(d, id);
-    if (!n)
-      break;
-    if (!n->marked)
-      changeMark(d, id, 1, true);
-  }
+  if (std::min(here, anchor) < 0)
+    return;
+  eachNode(d, std::min(here, anchor), std::max(here, anchor), [&](int id, KelTreeNode* n) {
+    return !n->marked && changeMark(d, id, n, 1, true);
+  });
 }
 
 void selectNode(KelTreeData* d, KelTreeNode* n)
@@ -212,18 +234,20 @@ void pageUpOperation(KelTreeData* d)
 {
   kelTreeComputeShown(d);
   const int rows = static_cast<int>(rowsPerPage(d));
-  int id = currentId(d);
-  int count = 0;
-  for (;;)
+  // The rows-th shown node back from the current one (itself counted), else the root.
+  KelTreeNode* n = d->current;
+  if (rows > 0)
   {
-    KelTreeNode* n = kelTreeNodeAt(d, id);
-    if (n && n->shown)
-      ++count;
-    if (count >= rows || id <= 0)
-      break;
-    --id;
+    std::vector<KelTreeNode*> shown;
+    for (KelTreeNode* p = d->first; p; p = p->next)
+    {
+      if (p->shown)
+        shown.push_back(p);
+      if (p == d->current)
+        break;
+    }
+    n = static_cast<int>(shown.size()) >= rows ? shown[shown.size() - rows] : d->first;
   }
-  KelTreeNode* n = kelTreeNodeAt(d, id);
   if (n)
     becomeCurrent(d, n);
   pageUp(d);

@@ -8,7 +8,7 @@
 
 Tijolo::Tijolo()
     : tamanho{0, 0, 0}, origem{0, 0, 0}, cantos{}, tamanhoTextura{0, 0, 0}, dados(nullptr), texturaDados(0),
-      normais(nullptr), texturaNormais(0), usaNormais(false)
+      normais(nullptr), texturaNormais(0), usaNormais(false), faixa{0, 255, 0, 255}
 {
 }
 
@@ -87,6 +87,11 @@ void Tijolo::carregaNormais(const unsigned char* n)
   normais = n;
   carrega3D(GL_TEXTURE1, &texturaNormais, tamanhoTextura[0], tamanhoTextura[1], tamanhoTextura[2], normais);
   glActiveTexture(GL_TEXTURE0);
+}
+
+void Tijolo::setFaixa(const int f[4])
+{
+  std::copy(f, f + 4, faixa);
 }
 
 void Tijolo::ligaNormais()

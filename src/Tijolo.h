@@ -42,6 +42,10 @@ public:
   // Corner k of the drawn box in volume coordinates: bit 2 of k chooses along x, bit 1 along
   // y, bit 0 along z.
   void getCanto(int k, double* x, double* y, double* z) const;
+  // The smallest and largest primary and secondary codes among the brick's samples (what its
+  // drawn box can read), kept by the renderer when it loads the brick: min1, max1, min2, max2.
+  void setFaixa(const int faixa[4]);
+  const int* getFaixa() const { return faixa; }
   GLuint getTexturaDados() const { return texturaDados; }
   GLuint getTexturaNormais() const { return texturaNormais; }
 
@@ -64,6 +68,7 @@ private:
   const unsigned char* normais;
   GLuint texturaNormais;
   bool usaNormais;
+  int faixa[4];
 };
 
 #endif

@@ -12,6 +12,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +44,7 @@ const char* const FONTE_FRAGMENTOS =
     "uniform float zFar;\n"
     "uniform float delta;\n"
     "uniform bool iluminacao;\n"
+    "uniform float expoente;\n"
     "uniform vec3 luz;\n"
     "void limita(float a, float b, inout float lo, inout float hi)\n"
     "{\n"
@@ -74,6 +76,11 @@ const char* const FONTE_FRAGMENTOS =
     "    vec3 t = h.xyz / h.w;\n"
     "    h += passo;\n"
     "    vec4 c = texture2D(tf, texture3D(dados, t).gb * 0.99609375 + 0.001953125);\n"
+    "    if (expoente != 1.0) {\n"
+    "      float a = 1.0 - pow(1.0 - c.a, expoente);\n"
+    "      c.rgb *= c.a > 0.0 ? a / c.a : 0.0;\n"
+    "      c.a = a;\n"
+    "    }\n"
     "    if (iluminacao) {\n"
     "      vec3 n = texture3D(normais, t).rgb * 2.0 - 1.0;\n"
     "      c.rgb *= clamp(abs(dot(n, luz)), 0.0, 1.0);\n"
@@ -180,13 +187,14 @@ VVNVidia::VVNVidia()
     : limites{}, cantos{}, numFatias(128), nx(0), ny(0), nz(0), px(0), py(0), pz(0), bx(TAMANHO_TIJOLO),
       by(TAMANHO_TIJOLO), bz(TAMANHO_TIJOLO), sobreposicao(SOBREPOSICAO), numTijolos(0), cx(0), cy(0), cz(0),
       texturaTF(0), larguraTF(256), alturaTF(256), iluminacao(false), programa(0), uInversa(-1), uViewport(-1),
-      uOrigem(-1), uMinimo(-1), uMaximo(-1), uFatias(-1), uZFar(-1), uDelta(-1), uIluminacao(-1), uLuz(-1),
+      uOrigem(-1), uMinimo(-1), uMaximo(-1), uFatias(-1), uZFar(-1), uDelta(-1), uIluminacao(-1), uExpoente(-1), uLuz(-1),
       texturaProfundidade(0)
 {
   if (!contextoServe())
     throw ExcecaoBase(MENSAGEM_EXTENSOES);
   compilaPrograma();
   texelsTF.reset(new unsigned char[static_cast<size_t>(larguraTF) * alturaTF * 4]());
+  opacosTF.reset(new int[257 * 257]());
 }
 
 VVNVidia::~VVNVidia()
@@ -214,6 +222,7 @@ void VVNVidia::compilaPrograma()
   uZFar = glGetUniformLocation(programa, "zFar");
   uDelta = glGetUniformLocation(programa, "delta");
   uIluminacao = glGetUniformLocation(programa, "iluminacao");
+  uExpoente = glGetUniformLocation(programa, "expoente");
   uLuz = glGetUniformLocation(programa, "luz");
   GLint corrente = 0;
   glGetIntegerv(GL_CURRENT_PROGRAM, &corrente);
@@ -385,11 +394,40 @@ void VVNVidia::reconstroiTijolos()
         t.setOrigem(x0, y0, z0);
         t.setTamanho(ex, ey, ez);
         t.carregaTextura(bx, by, bz, dados.get());
+        t.setFaixa(faixaDoBloco(x0, y0, z0, ex, ey, ez).data());
         if (normais)
           t.carregaNormais(normais.get());
       }
   glPopClientAttrib();
   glActiveTexture(static_cast<GLenum>(ativa));
+}
+
+std::array<int, 4> VVNVidia::faixaDoBloco(int x0, int y0, int z0, int ex, int ey, int ez) const
+{
+  unsigned char m1 = 255, M1 = 0, m2 = 255, M2 = 0;
+  for (int z = z0; z < z0 + ez; ++z)
+    for (int y = y0; y < y0 + ey; ++y) {
+      const unsigned char* s = dados.get() + 3 * (x0 + static_cast<size_t>(px) * (y + static_cast<size_t>(py) * z));
+      for (int x = 0; x < ex; ++x, s += 3) {
+        m1 = std::min(m1, s[1]);
+        M1 = std::max(M1, s[1]);
+        m2 = std::min(m2, s[2]);
+        M2 = std::max(M2, s[2]);
+      }
+    }
+  return {m1, M1, m2, M2};
+}
+
+bool VVNVidia::transparente(const Tijolo& t) const
+{
+  if (texturaTF == 0)
+    return false;
+  // Linear filtering reads the table between codes that the brick holds, so the texels of
+  // its ranges are all that it can show.
+  const int* f = t.getFaixa();
+  const int* S = opacosTF.get();
+  const int i0 = f[0], i1 = f[1] + 1, j0 = f[2], j1 = f[3] + 1;
+  return S[i1 + 257 * j1] - S[i0 + 257 * j1] - S[i1 + 257 * j0] + S[i0 + 257 * j0] == 0;
 }
 
 void VVNVidia::setNormais(int sx, int sy, int sz, const unsigned char* bytes)
@@ -476,18 +514,22 @@ bool VVNVidia::iluminacaoLigada()
   return iluminacao;
 }
 
+int VVNVidia::fatiasPorDiagonal(double fator) const
+{
+  const int64_t s = static_cast<int64_t>(nx) * nx + static_cast<int64_t>(ny) * ny + static_cast<int64_t>(nz) * nz;
+  return std::max(2, static_cast<int>(fator * std::sqrt(static_cast<double>(s))));
+}
+
 void VVNVidia::modoInterativo()
 {
   VisualizadorVolumetrico::modoInterativo();
-  const int64_t s = static_cast<int64_t>(nx) * nx + static_cast<int64_t>(ny) * ny + static_cast<int64_t>(nz) * nz;
-  numFatias = std::max(2, static_cast<int>(0.5 * std::sqrt(static_cast<double>(s))));
+  numFatias = fatiasPorDiagonal(0.5);
 }
 
 void VVNVidia::modoQualidade()
 {
   VisualizadorVolumetrico::modoQualidade();
-  const int64_t s = static_cast<int64_t>(nx) * nx + static_cast<int64_t>(ny) * ny + static_cast<int64_t>(nz) * nz;
-  numFatias = std::max(2, static_cast<int>(2.0 * std::sqrt(static_cast<double>(s))));
+  numFatias = fatiasPorDiagonal(2.0);
 }
 
 void VVNVidia::setLimites(int x0, int x1, int y0, int y1, int z0, int z1)
@@ -535,6 +577,14 @@ void VVNVidia::setLut2D(Lut2D* lut)
 
 void VVNVidia::carregaTF()
 {
+  // Counts of the texels with some opacity over every rectangle from texel (0, 0), so that
+  // whether a brick's ranges of codes show anything is four look-ups.
+  int* S = opacosTF.get();
+  for (int j = 0; j <= 256; ++j)
+    for (int i = 0; i <= 256; ++i)
+      S[i + 257 * j] = i == 0 || j == 0 ? 0
+                                        : S[i - 1 + 257 * j] + S[i + 257 * (j - 1)] - S[i - 1 + 257 * (j - 1)] +
+                                              (texelsTF[4 * (i - 1 + 256 * (j - 1)) + 3] != 0);
   GLint ativa = GL_TEXTURE0;
   glGetIntegerv(GL_ACTIVE_TEXTURE, &ativa);
   glActiveTexture(GL_TEXTURE2);
@@ -555,27 +605,41 @@ void VVNVidia::carregaTF()
   glActiveTexture(static_cast<GLenum>(ativa));
 }
 
-void VVNVidia::ordena(const double E[3], const double D[3])
+void VVNVidia::ordena(const double olho[4], const double E[3], const double D[3])
 {
   if (numTijolos == 0)
     return;
-  if (numTijolos == 1) {
-    ordem[0] = 0;
-    tijolos[0].getIntervalo(E, D, &tMinTijolo[0], &tMaxTijolo[0]);
-    return;
+  // Along each axis the eye lies in the slab of one brick (or beyond the first or the last);
+  // a ray leaving the eye crosses the slabs of that axis outwards from there, so a brick more
+  // slabs away on every axis lies behind. Sorting by the sum of the three counts, largest
+  // first, orders every pair of bricks that one ray can meet.
+  const int porEixo[3] = {cx, cy, cz};
+  int lajeDoOlho[3];
+  for (int e = 0; e < 3; ++e) {
+    int laje = 0;
+    if (olho[3] != 0.0) {
+      const double c = olho[e] / olho[3];
+      // Brick i draws from i (B - V) + 0.5 on; the eye is in the last slab whose start it passed.
+      while (laje + 1 < porEixo[e] && c >= (laje + 1) * (TAMANHO_TIJOLO - SOBREPOSICAO) + 0.5)
+        ++laje;
+    } else if (olho[e] > 0.0) {
+      laje = porEixo[e] - 1;
+    }
+    // A parallel view along the slabs of an axis crosses none of them: any order there.
+    lajeDoOlho[e] = olho[3] == 0.0 && olho[e] == 0.0 ? -1 : laje;
   }
   for (int i = 0; i < numTijolos; ++i) {
     tijolos[i].getIntervalo(E, D, &tMinTijolo[i], &tMaxTijolo[i]);
-    tijolos[i].getDistancia(E, &distanciaTijolo[i]);
+    const int indice[3] = {i / (cy * cz), (i / cz) % cy, i % cz};
+    int passos = 0;
+    for (int e = 0; e < 3; ++e)
+      if (lajeDoOlho[e] >= 0)
+        passos += std::abs(indice[e] - lajeDoOlho[e]);
+    distanciaTijolo[i] = passos;
     ordem[i] = i;
   }
-  for (int i = 0; i < numTijolos - 1; ++i) {
-    int m = i;
-    for (int j = i + 1; j < numTijolos; ++j)
-      if (distanciaTijolo[ordem[j]] > distanciaTijolo[ordem[m]])
-        m = j;
-    std::swap(ordem[i], ordem[m]);
-  }
+  std::stable_sort(ordem.get(), ordem.get() + numTijolos,
+                   [&](int a, int b) { return distanciaTijolo[a] > distanciaTijolo[b]; });
 }
 
 void VVNVidia::desenha()
@@ -628,7 +692,12 @@ void VVNVidia::desenha()
     pFar[e] = E[e] + tMax * D[e];
   }
   const double zNear = profundidade(pNear), zFar = profundidade(pFar);
-  ordena(E, D);
+  // The centre of projection: the point that every clip-space ray comes from, clip (0, 0, -1, 0)
+  // taken back through the matrices (w = 0 for a parallel projection).
+  double olho[4];
+  for (int l = 0; l < 4; ++l)
+    olho[l] = -inversa[8 + l];
+  ordena(olho, E, D);
 
   float luz[3] = {0, 0, 0};
   if (iluminacao) {
@@ -688,6 +757,10 @@ void VVNVidia::desenha()
     glUniform1f(uZFar, static_cast<float>(zFar));
     glUniform1f(uDelta, static_cast<float>(delta));
     glUniform1i(uIluminacao, iluminacao ? 1 : 0);
+    // The table's opacities hold for the quality mode's slice spacing; fewer slices space the
+    // samples wider, and each sample then stands for that much more of the ray:
+    // 1 - (1 - a)^(d / d0), d / d0 the ratio of the spacings.
+    glUniform1f(uExpoente, static_cast<float>(fatiasPorDiagonal(2.0) - 1) / static_cast<float>(numFatias - 1));
     glUniform3f(uLuz, luz[0], luz[1], luz[2]);
 
     glColor4d(1, 1, 1, 1);
@@ -721,7 +794,7 @@ void VVNVidia::desenha()
         fora[2] += wx <= X0;
         fora[3] += wx >= X1;
       }
-      if (fora[0] == 8 || fora[1] == 8 || fora[2] == 8 || fora[3] == 8)
+      if (fora[0] == 8 || fora[1] == 8 || fora[2] == 8 || fora[3] == 8 || transparente(b))
         continue;
       // The slices whose plane crosses the brick's depth range.
       const double bMin = tMinTijolo[ordem[n]], bMax = tMaxTijolo[ordem[n]];

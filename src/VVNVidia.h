@@ -3,9 +3,10 @@
 // cut into overlapping bricks of 64 x 64 x 64 samples held as 3D textures (Tijolo), and the
 // current 1D or 2D table becomes one premultiplied 256 x 256 RGBA texture indexed by
 // (component 1, component 2). The volume is drawn as view-aligned slices at evenly spaced
-// window depths, brick by brick from the farthest, blended back to front with
-// (GL_ONE, GL_ONE_MINUS_SRC_ALPHA); optional shading by a normal field takes the view
-// direction as the light: colour = |N . L| times the table's colour.
+// window depths, brick by brick back to front along each axis from the eye's side, blended
+// with (GL_ONE, GL_ONE_MINUS_SRC_ALPHA); optional shading by a normal field takes the view
+// direction as the light: colour = |N . L| times the table's colour. Bricks whose codes the
+// table makes wholly transparent are not drawn.
 //
 // The table look-up and the shading run in one GLSL fragment shader. For speed each brick is
 // drawn as one rectangle whose fragments walk the brick's slice depths along their pixel's
@@ -23,6 +24,7 @@
 
 #include <GL/gl.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -46,7 +48,8 @@ public:
   // A null table is ignored.
   void setLut1D(Lut1D* lut) override;
   void setLut2D(Lut2D* lut) override;
-  // About half the volume's diagonal in slices, or twice it; at least 2.
+  // About half the volume's diagonal in slices, or twice it; at least 2. Drawing corrects each
+  // sample's opacity for the spacing of the slices, so that both modes show one brightness.
   void modoInterativo() override;
   void modoQualidade() override;
   void ligaIluminacao() override;
@@ -63,9 +66,12 @@ public:
   // Start and extent of brick i of an axis of n samples.
   static void tijoloNoEixo(int n, int i, int* inicio, int* extensao);
 
-  // The drawing order, farthest brick first (ties in index order), for the eye E and unit
-  // direction D; fills the per-brick depth ranges and distances.
-  void ordena(const double E[3], const double D[3]);
+  // The drawing order for the centre of projection olho, a homogeneous point (w = 0 for a
+  // parallel view: the direction towards the viewer): back to front along each axis from the
+  // eye's side, so that every brick comes before the bricks between it and the eye, whatever
+  // the bricks' extents; ties in index order. Fills the per-brick distances (in bricks along
+  // the three axes from the eye's brick) and the depth ranges along the unit direction D from E.
+  void ordena(const double olho[4], const double E[3], const double D[3]);
 
   int getNumFatias() const { return numFatias; }
   int getNumTijolos() const { return numTijolos; }
@@ -89,6 +95,12 @@ private:
   void reconstroiTijolos();
   void carregaTF();
   void compilaPrograma();
+  // The ranges of the two channels' codes over a block of the packed buffer.
+  std::array<int, 4> faixaDoBloco(int x0, int y0, int z0, int ex, int ey, int ez) const;
+  // Whether the table gives every code of the brick no opacity at all.
+  bool transparente(const Tijolo& t) const;
+  // fator times the volume's diagonal, truncated, at least 2.
+  int fatiasPorDiagonal(double fator) const;
 
   int limites[6];
   double cantos[3][8];
@@ -107,11 +119,13 @@ private:
   GLuint texturaTF;
   int larguraTF, alturaTF;
   std::unique_ptr<unsigned char[]> texelsTF;
+  // 257 x 257 counts: at (i, j) the texels with some opacity among those below i and j.
+  std::unique_ptr<int[]> opacosTF;
   bool iluminacao;
 
   // The shader and its inputs, and the copy of the scene's depth buffer.
   GLuint programa;
-  GLint uInversa, uViewport, uOrigem, uMinimo, uMaximo, uFatias, uZFar, uDelta, uIluminacao, uLuz;
+  GLint uInversa, uViewport, uOrigem, uMinimo, uMaximo, uFatias, uZFar, uDelta, uIluminacao, uExpoente, uLuz;
   GLuint texturaProfundidade;
 };
 

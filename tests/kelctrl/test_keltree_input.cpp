@@ -17,9 +17,13 @@ std::vector<std::string> calls;
 int openResult = KEL_RESULT_DEFAULT;
 bool refuseUnmark = false;
 
-int onSelection(KelElement*, int id, int status)
+int deleteAfterUnmarking = -1; // the selection callback deletes the next node when this one loses its mark
+
+int onSelection(KelElement* e, int id, int status)
 {
   calls.push_back("sel " + std::to_string(id) + " " + std::to_string(status));
+  if (status == 0 && id == deleteAfterUnmarking)
+    KelSetAttribute(e, ("DELNODE" + std::to_string(id + 1)).c_str(), "SELECTED");
   return refuseUnmark && status == 0 ? KEL_RESULT_IGNORE : KEL_RESULT_DEFAULT;
 }
 
@@ -70,6 +74,7 @@ protected:
     calls.clear();
     openResult = KEL_RESULT_DEFAULT;
     refuseUnmark = false;
+    deleteAfterUnmarking = -1;
     set("ADDBRANCH0", "A");
     set("ADDLEAF1", "a1");
     set("ADDLEAF2", "a2");
@@ -282,6 +287,69 @@ TEST_F(KelTreeInput, CtrlAndShiftNavigationKeys)
     EXPECT_EQ(get("VALUE"), m.value) << gdk_keyval_name(m.key);
     EXPECT_EQ(marks(), m.value);
   }
+}
+
+// Each key walks the list once, and a walk goes on by id after every callback: a selection
+// callback that deletes a node while the marks go is answered for the nodes that then have the
+// ids, and the new current node is marked by the id it had before the walk.
+TEST_F(KelTreeInput, KeysMarkAndMoveByIdWhileTheSelectionCallbackChangesTheTree)
+{
+  for (int i = 0; i < 20; ++i)
+    set("ADDLEAF5", "c"); // ids 6 to 25 after b1
+  set("REDRAW", "YES");
+  set("VALUE", "10");
+  for (const char* id : {"7", "8", "9", "12"})
+    set(std::string("MARKED") + id, "YES");
+  calls.clear();
+  deleteAfterUnmarking = 7;
+  press(GDK_KEY_Down);
+  EXPECT_EQ(count(), 25);
+  EXPECT_EQ(calls, (Calls{"sel 7 0", "sel 8 0", "sel 9 0", "sel 11 0", "sel 11 1"}));
+  EXPECT_EQ(get("VALUE"), "10");
+  EXPECT_EQ(marks(), "11");
+  deleteAfterUnmarking = -1;
+
+  set("SHIFT", "YES");
+  struct Step
+  {
+    guint key, state;
+    const char* value;
+    const char* marks;
+    Calls calls;
+  };
+  const Step steps[] = {
+    {GDK_KEY_Down, GDK_SHIFT_MASK, "11", "11", {"sel 11 1"}},
+    {GDK_KEY_Down, GDK_SHIFT_MASK, "12", "11 12", {"sel 12 1"}},
+    {GDK_KEY_Down, GDK_SHIFT_MASK, "13", "11 12 13", {"sel 13 1"}},
+    // Eleven shown rows back from 13, 13 itself counted.
+    {GDK_KEY_Page_Up, 0, "3", "3", {"sel 11 0", "sel 12 0", "sel 13 0", "sel 3 1"}},
+    {GDK_KEY_Up, 0, "2", "2", {"sel 3 0", "sel 2 1"}},
+    {GDK_KEY_End, 0, "24", "24", {"sel 2 0", "sel 24 1"}},
+    {GDK_KEY_Page_Up, 0, "14", "14", {"sel 24 0", "sel 14 1"}},
+  };
+  for (const Step& st : steps)
+  {
+    SCOPED_TRACE(std::string(gdk_keyval_name(st.key)) + (st.state ? " with Shift" : ""));
+    calls.clear();
+    press(st.key, st.state);
+    EXPECT_EQ(get("VALUE"), st.value);
+    EXPECT_EQ(marks(), st.marks);
+    EXPECT_EQ(calls, st.calls);
+  }
+
+  // With A collapsed its leaves are not counted: from 13, eleven shown rows back end on A
+  // (13 down to 4, then 1), and eleven forward from A end on 13 again.
+  press(GDK_KEY_Up);
+  EXPECT_EQ(get("VALUE"), "13");
+  set("STATE1", "COLLAPSED");
+  press(GDK_KEY_Page_Up);
+  EXPECT_EQ(get("VALUE"), "1");
+  EXPECT_EQ(marks(), "1");
+  press(GDK_KEY_Page_Down);
+  EXPECT_EQ(get("VALUE"), "13");
+  press(GDK_KEY_Home);
+  press(GDK_KEY_Page_Up);
+  EXPECT_EQ(get("VALUE"), "0");
 }
 
 TEST_F(KelTreeInput, PageKeysAndTheEndsScrollByTheVisibleFraction)

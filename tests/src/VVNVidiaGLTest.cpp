@@ -2,7 +2,9 @@
 // padded buffer, the brick's drawn box, clip planes, range and distance, slice counts, the
 // drawing order, the transfer-function texture against numpy, a failed allocation, and
 // pictures: a sphere drawn by this renderer and by the ray caster with one camera, a 2D table
-// over a secondary volume, and shading by a normal field.
+// over a secondary volume, and shading by a normal field; against a numpy reference of the
+// slices, the picture with the eye over the short last brick of a 256-sample axis, and the
+// same brightness in the interactive and quality modes.
 #define GL_GLEXT_PROTOTYPES 1
 #include "ApoioPython.h"
 #include "ApoioVolumeRender.h"
@@ -17,6 +19,8 @@
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -244,24 +248,55 @@ TEST_F(VVNVidiaGL, AlocacaoQueFalhaDeixaSemVolume)
   EXPECT_EQ(r.getNumTijolos(), 2);
 }
 
-TEST_F(VVNVidiaGL, OrdemDoMaisDistanteComEmpatesPorIndice)
+TEST_F(VVNVidiaGL, OrdemDeTrasParaFrentePorEixoAPartirDoOlho)
 {
   VVNVidia r;
-  // Two bricks along x (0 and 62, both of extent 64): middles at x = 32 and 94.
-  auto v = volumeDe(126, 10, 10, [](int, int, int) { return 1; });
+  // Five bricks along x (0, 62, 124, 186, 248; the last of extent 8, drawn from 248.5 to 254.5)
+  // and two along z.
+  auto v = volumeDe(256, 10, 100, [](int, int, int) { return 1; });
   r.setVolume(v.get(), 1);
-  ASSERT_EQ(r.getNumTijolos(), 2);
+  ASSERT_EQ(r.getNumTijolos(), 10);
+  const int primeiro = 0, ultimo = 8; // x brick 0 and x brick 4 at z brick 0 (index 2 ix + iz)
   struct Caso {
-    double x;
-    std::vector<int> ordem;
-  } casos[] = {{63, {0, 1}}, {0, {1, 0}}, {200, {0, 1}}};
-  const double D[3] = {0, 0, 1};
+    double olho[4];
+    std::vector<int> antes; // bricks drawn before the one that follows them in the list
+  } casos[] = {
+      // The eye over the far end of the short last brick (x 235 to 248.5) lies in brick 3's
+      // slab: brick 4, though its middle is nearer, is behind for every ray and goes first.
+      {{235, 50, 30, 1}, {8, 6}},
+      {{240, 50, 30, 1}, {8, 6}},
+      {{248.4, 50, 30, 1}, {8, 6}},
+      // Past 248.5 it lies in brick 4's slab: brick 3 goes first.
+      {{249, 50, 30, 1}, {6, 8}},
+      {{-40, 50, 30, 1}, {ultimo, primeiro}},
+      {{300, 50, 30, 1}, {primeiro, ultimo}},
+      // Along z from the eye's side, the eye over z brick 0.
+      {{240, 50, 30, 1}, {1, 0}},
+      {{240, 50, 70, 1}, {0, 1}},
+      // A parallel view: the direction towards the viewer, w = 0.
+      {{1, 0, 0, 0}, {primeiro, ultimo}},
+      {{-1, 0, 0, 0}, {ultimo, primeiro}},
+  };
+  const double E[3] = {0, 0, 0}, D[3] = {0, 0, 1};
   for (const Caso& c : casos) {
-    SCOPED_TRACE(c.x);
-    const double E[3] = {c.x, 5, -100};
-    r.ordena(E, D);
-    EXPECT_EQ((std::vector<int>{r.getOrdem(0), r.getOrdem(1)}), c.ordem);
+    SCOPED_TRACE(testing::Message() << c.olho[0] << " " << c.olho[2] << " w " << c.olho[3]);
+    r.ordena(c.olho, E, D);
+    std::vector<int> ordem;
+    for (int i = 0; i < r.getNumTijolos(); ++i)
+      ordem.push_back(r.getOrdem(i));
+    auto posicao = [&](int b) { return std::find(ordem.begin(), ordem.end(), b) - ordem.begin(); };
+    EXPECT_LT(posicao(c.antes[0]), posicao(c.antes[1]));
+    // The eye's own brick comes last when the eye is inside the volume's slabs.
+    if (c.olho[3] != 0 && c.olho[0] >= 0 && c.olho[0] < 256 && c.olho[2] >= 0 && c.olho[2] < 100) {
+      const int ix = c.olho[0] < 248.5 ? 3 : 4, iz = c.olho[2] < 62.5 ? 0 : 1;
+      EXPECT_EQ(ordem.back(), 2 * ix + iz);
+    }
   }
+  // Equal distances keep their index order: from x brick 2 and z brick 0, bricks 1 (x brick
+  // 0, z brick 1) and 9 (x brick 4, z brick 1) are three steps away, the farthest.
+  const double meio[4] = {128, 5, 62, 1};
+  r.ordena(meio, E, D);
+  EXPECT_EQ((std::vector<int>{r.getOrdem(0), r.getOrdem(1)}), (std::vector<int>{1, 9}));
 }
 
 TEST_F(VVNVidiaGL, TexturaDaTabelaIgualANumpy)
@@ -477,8 +512,9 @@ TEST_F(VVNVidiaGL, CenaDesenhadaAntesEscondeOQueEstaAtras)
   auto v = volumeDe(100, 100, 100, [](int, int, int) { return 255; });
   Lut1D lut(256);
   tabelaDoCodigo255(&lut, 0.0f, 1.0f, 0.0f);
+  // 0.005 at the quality mode's spacing, about 0.02 at the interactive mode's four times wider.
   for (int i = 0; i < 256; ++i)
-    lut.setCorOpacidade(i, 0.0f, 1.0f, 0.0f, 0.02f);
+    lut.setCorOpacidade(i, 0.0f, 1.0f, 0.0f, 0.005f);
   VVNVidia r;
   r.setVolume(v.get(), 1);
   r.setLut1D(&lut);
@@ -505,4 +541,281 @@ TEST_F(VVNVidiaGL, CenaDesenhadaAntesEscondeOQueEstaAtras)
   EXPECT_GT(esquerda[1], 40);
   EXPECT_EQ(direita[0], 0);
   EXPECT_GT(direita[1], esquerda[1] + 30);
+}
+
+namespace {
+
+// The slices' picture in numpy: at every pixel centre the samples at the window depths
+// zFar - k delta inside the volume's drawn box, trilinear codes, the table's premultiplied
+// bytes read linearly between codes, each opacity corrected to 1 - (1 - a)^e for the spacing,
+// composited front to back over black. One picture of the whole volume, whatever its bricks.
+const char* const REFERENCIA_FATIAS = R"PY(
+import sys
+import numpy as np
+pasta = sys.argv[1]
+val = [float(v) for v in open(pasta + '/parametros.txt').read().split()]
+nx, ny, nz, w, h, fatias, fatiasQ = [int(v) for v in val[:7]]
+mv = np.array(val[7:23]).reshape(4, 4).T
+pr = np.array(val[23:39]).reshape(4, 4).T
+vp = val[39:43]
+vol = np.fromfile(pasta + '/volume.bin', np.uint8).astype(np.float64).reshape(nz, ny, nx)
+tf = np.fromfile(pasta + '/tabela.bin', np.uint8).astype(np.float64).reshape(256, 4) / 255
+M = pr @ mv
+inv = np.linalg.inv(M)
+def desprojeta(x, y, z):
+    c = np.stack([2 * (x - vp[0]) / vp[2] - 1, 2 * (y - vp[1]) / vp[3] - 1, 2 * z - 1, np.ones_like(x)], -1)
+    o = c @ inv.T
+    return o[..., :3] / o[..., 3:4]
+def profundidade(p):
+    c = M @ np.append(p, 1.0)
+    return (c[2] / c[3] + 1) / 2
+um = np.array([1.0])
+cx, cy = vp[0] + vp[2] / 2, vp[1] + vp[3] / 2
+E = desprojeta(cx * um, cy * um, 0 * um)[0]
+F = desprojeta(cx * um, cy * um, 1 * um)[0]
+D = (F - E) / np.linalg.norm(F - E)
+lo = np.array([0.5, 0.5, 0.5]); hi = np.array([nx - 1.5, ny - 1.5, nz - 1.5])
+cantos = np.array([[(lo, hi)[(k >> 2) & 1][0], (lo, hi)[(k >> 1) & 1][1], (lo, hi)[k & 1][2]] for k in range(8)])
+t = (cantos - E) @ D
+tMin, tMax = max(t.min(), 0.0), t.max()
+zNear, zFar = profundidade(E + tMin * D), profundidade(E + tMax * D)
+delta = (zFar - zNear) / (fatias - 1)
+e = (fatiasQ - 1) / (fatias - 1)
+ys, xs = np.mgrid[0:h, 0:w]
+px = (xs + 0.5 + vp[0]).ravel(); py = (ys + 0.5 + vp[1]).ravel()
+C = np.zeros((px.size, 3)); T = np.ones(px.size)
+for k in range(fatias - 1, -1, -1):
+    P = desprojeta(px, py, np.full(px.size, zFar - k * delta))
+    dentro = np.all((P >= lo) & (P <= hi), axis=1)
+    if not dentro.any():
+        continue
+    q = P[dentro]
+    i0 = np.floor(q).astype(int); f = q - i0; i1 = i0 + 1
+    def g(a, b, c):
+        return vol[c, b, a]
+    (x0, y0, z0), (x1, y1, z1), (fx, fy, fz) = i0.T, i1.T, f.T
+    c00 = g(x0, y0, z0) * (1 - fx) + g(x1, y0, z0) * fx
+    c10 = g(x0, y1, z0) * (1 - fx) + g(x1, y1, z0) * fx
+    c01 = g(x0, y0, z1) * (1 - fx) + g(x1, y0, z1) * fx
+    c11 = g(x0, y1, z1) * (1 - fx) + g(x1, y1, z1) * fx
+    codigo = (c00 * (1 - fy) + c10 * fy) * (1 - fz) + (c01 * (1 - fy) + c11 * fy) * fz
+    i = np.floor(codigo).astype(int); fr = (codigo - i)[:, None]; j = np.minimum(i + 1, 255)
+    c = tf[i] * (1 - fr) + tf[j] * fr
+    a = c[:, 3]
+    a2 = 1 - (1 - a) ** e
+    c[:, :3] *= np.where(a > 0, a2 / np.where(a > 0, a, 1), 0)[:, None]
+    C[dentro] += T[dentro, None] * c[:, :3]
+    T[dentro] *= 1 - a2
+np.clip(C * 255, 0, 255).ravel().tofile(pasta + '/esperado.bin')
+)PY";
+
+// Draws the volume with the renderer in its current mode into a w x h viewport under the
+// current matrices and answers how far the picture is from the numpy reference: the largest
+// difference of a channel in levels, and the count of channel values more than tol apart.
+// Leaves the picture and the reference side by side in the pbuffer.
+struct Comparacao {
+  double maior = 0;
+  int fora = 0;
+  std::vector<unsigned char> rgb;
+};
+
+Comparacao comparaComNumpy(VVNVidia& r, VolumeUChar* v, const Lut1D& lut, int w, int h, int fatiasQ, double tol)
+{
+  Comparacao c;
+  const std::string pasta = std::string(TARN_TEST_OUTPUT) + "/vv_fatias";
+  std::system(("mkdir -p " + pasta).c_str());
+  glViewport(0, 0, w, h);
+  limpa();
+  r.desenha();
+  c.rgb = leRegiao(w, h);
+  int nx, ny, nz;
+  v->getDimensoes(&nx, &ny, &nz);
+  FILE* f = std::fopen((pasta + "/volume.bin").c_str(), "wb");
+  std::fwrite(v->getAmostras(), 1, static_cast<size_t>(nx) * ny * nz, f);
+  std::fclose(f);
+  unsigned char tabela[256 * 4];
+  for (int i = 0; i < 256; ++i) {
+    float k[4];
+    lut.getCorOpacidade(i, &k[0], &k[1], &k[2], &k[3]);
+    // The texel bytes, as the renderer makes them.
+    const unsigned char t[4] = {static_cast<unsigned char>(255.0f * k[3] * k[0]),
+                                static_cast<unsigned char>(255.0f * k[3] * k[1]),
+                                static_cast<unsigned char>(255.0f * k[3] * k[2]),
+                                static_cast<unsigned char>(255.0f * k[3])};
+    std::memcpy(tabela + 4 * i, t, 4);
+  }
+  f = std::fopen((pasta + "/tabela.bin").c_str(), "wb");
+  std::fwrite(tabela, 1, sizeof tabela, f);
+  std::fclose(f);
+  GLdouble mv[16], pr[16];
+  GLint vp[4];
+  glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+  glGetDoublev(GL_PROJECTION_MATRIX, pr);
+  glGetIntegerv(GL_VIEWPORT, vp);
+  f = std::fopen((pasta + "/parametros.txt").c_str(), "w");
+  std::fprintf(f, "%d %d %d %d %d %d %d\n", nx, ny, nz, w, h, r.getNumFatias(), fatiasQ);
+  for (double m : mv)
+    std::fprintf(f, "%.17g ", m);
+  for (double m : pr)
+    std::fprintf(f, "%.17g ", m);
+  std::fprintf(f, "\n%d %d %d %d\n", vp[0], vp[1], vp[2], vp[3]);
+  std::fclose(f);
+  if (!executaPython(pasta + "/referencia.py", REFERENCIA_FATIAS, pasta)) {
+    ADD_FAILURE() << "the numpy reference did not run";
+    return c;
+  }
+  std::vector<double> esperado(static_cast<size_t>(w) * h * 3);
+  f = std::fopen((pasta + "/esperado.bin").c_str(), "rb");
+  const bool lido = f && std::fread(esperado.data(), sizeof(double), esperado.size(), f) == esperado.size();
+  if (f)
+    std::fclose(f);
+  if (!lido) {
+    ADD_FAILURE() << "no reference picture";
+    return c;
+  }
+  for (size_t i = 0; i < esperado.size(); ++i) {
+    const double d = std::fabs(c.rgb[i] - esperado[i]);
+    c.maior = std::max(c.maior, d);
+    c.fora += d > tol;
+  }
+  // The picture and the reference side by side in the pbuffer, for the caller to save.
+  std::vector<unsigned char> tudo(static_cast<size_t>(L) * A * 3, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int k = 0; k < 3; ++k) {
+        tudo[3 * (x + static_cast<size_t>(L) * y) + k] = c.rgb[3 * (x + static_cast<size_t>(w) * y) + k];
+        if (x + w < L)
+          tudo[3 * (x + w + static_cast<size_t>(L) * y) + k] =
+              static_cast<unsigned char>(std::lround(esperado[3 * (x + static_cast<size_t>(w) * y) + k]));
+      }
+  glViewport(0, 0, L, A);
+  glWindowPos2i(0, 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glDrawPixels(L, A, GL_RGB, GL_UNSIGNED_BYTE, tudo.data());
+  return c;
+}
+
+// A smooth field of codes and a table that is wholly opaque from code 192 up.
+Lut1D tabelaOpaca()
+{
+  Lut1D lut(256);
+  for (int i = 0; i < 256; ++i)
+    lut.setCorOpacidade(i, i / 255.0f, 1.0f - i / 255.0f, 0.5f, std::min(1.0f, std::max(0.0f, (i - 128) / 64.0f)));
+  return lut;
+}
+
+} // namespace
+
+TEST_F(VVNVidiaGL, OlhoSobreOFimDoTijoloCurtoIgualANumpy)
+{
+  // 256 samples along x: the last brick starts at 248 with extent 8 and draws from 248.5.
+  const int nx = 256, ny = 24, nz = 24, w = 200, h = 150;
+  auto v = volumeDe(nx, ny, nz, [](int x, int y, int z) {
+    return static_cast<int>(128 + 110 * std::sin(0.13 * x + 0.05 * z) * std::cos(0.21 * y));
+  });
+  Lut1D lut = tabelaOpaca();
+  VVNVidia r;
+  r.setVolume(v.get(), 1);
+  r.setLut1D(&lut);
+  r.modoQualidade();
+  const int fatiasQ = r.getNumFatias();
+  struct Caso {
+    double olhoX;
+    bool qualidade;
+  } casos[] = {{235, false}, {241.5, false}, {248, false}, {244, true}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(testing::Message() << "eye x " << c.olhoX << (c.qualidade ? " quality" : " interactive"));
+    if (c.qualidade)
+      r.modoQualidade();
+    else
+      r.modoInterativo();
+    // Looking straight down on the volume's top (y = 23) from 16 samples above it, the eye
+    // over brick 3's slab near brick 4.
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(70.0, static_cast<double>(w) / h, 4, 200);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(c.olhoX, ny + 16, nz / 2.0, c.olhoX, 0, nz / 2.0, 0, 0, -1);
+    const std::string png = "vv_tijolo_curto_" + std::to_string(static_cast<int>(c.olhoX * 10)) + ".png";
+    const Comparacao k = comparaComNumpy(r, v.get(), lut, w, h, fatiasQ, 3.0);
+    le(png.c_str());
+    EXPECT_EQ(k.fora, 0) << "largest difference " << k.maior << " levels";
+    // The view holds both sides of the border between bricks 3 and 4 and more than the edge.
+    int acesos = 0;
+    for (size_t i = 0; i < k.rgb.size(); i += 3)
+      acesos += k.rgb[i] + k.rgb[i + 1] > 60;
+    EXPECT_GT(acesos, w * h / 3);
+  }
+}
+
+TEST_F(VVNVidiaGL, ModosInterativoEQualidadeComOMesmoBrilho)
+{
+  // A noisy plane wave as seismic amplitudes around 127, seen through a table of opacity at
+  // most 0.1: the interactive mode's quarter of the slices must not dim the picture.
+  std::mt19937 g(11);
+  auto v = volumeDe(100, 100, 100, [&](int x, int y, int z) {
+    const double s = 127 + 90 * std::sin(2 * M_PI * (0.05 * x + 0.013 * y + 0.021 * z)) + 40 * ((g() % 256) / 255.0 - 0.5);
+    return static_cast<int>(std::min(255.0, std::max(0.0, s)));
+  });
+  Lut1D lut(256);
+  for (int i = 0; i < 256; ++i)
+    lut.setCorOpacidade(i, i / 255.0f, 0.5f, 1.0f - i / 255.0f, 0.1f * std::fabs(i - 127.5f) / 127.5f);
+  VVNVidia r;
+  r.setVolume(v.get(), 1);
+  r.setLut1D(&lut);
+  double media[2] = {0, 0};
+  std::vector<unsigned char> qualidade;
+  for (int modo = 0; modo < 2; ++modo) {
+    if (modo == 0)
+      r.modoQualidade();
+    else
+      r.modoInterativo();
+    camera(L, A, 49.5, 49.5, 49.5, 260, 30, 20);
+    limpa();
+    r.desenha();
+    const auto rgb = le(modo == 0 ? "vv_brilho_qualidade.png" : "vv_brilho_interativo.png");
+    if (modo == 0)
+      qualidade = rgb;
+    // Over the pixels that the volume covers in the final picture.
+    double soma = 0;
+    int n = 0;
+    for (size_t i = 0; i < rgb.size(); i += 3)
+      if (qualidade[i] + qualidade[i + 1] + qualidade[i + 2] > 0) {
+        soma += (rgb[i] + rgb[i + 1] + rgb[i + 2]) / 3.0;
+        ++n;
+      }
+    ASSERT_GT(n, L * A / 10);
+    media[modo] = soma / n;
+  }
+  EXPECT_GT(media[0], 40.0);
+  EXPECT_NEAR(media[1], media[0], 2.0) << "quality " << media[0] << ", interactive " << media[1];
+}
+
+TEST_F(VVNVidiaGL, TijolosQueATabelaApagaNaoMudamAImagem)
+{
+  // Two bricks along x: brick 0 holds codes 100 and, in its last two samples, 200; brick 1
+  // holds 200 alone. A table that shows only one code skips the brick without it, and the
+  // picture stays the numpy reference's.
+  auto v = volumeDe(126, 40, 40, [](int x, int, int) { return x < 62 ? 100 : 200; });
+  VVNVidia r;
+  r.setVolume(v.get(), 1);
+  for (int so : {100, 199, 200}) {
+    SCOPED_TRACE(so);
+    Lut1D lut(256);
+    for (int i = 0; i < 256; ++i)
+      lut.setCorOpacidade(i, 1.0f, 0.5f, 0.25f, i == so ? 0.6f : 0.0f);
+    r.setLut1D(&lut);
+    r.modoQualidade();
+    const int fatiasQ = r.getNumFatias();
+    r.modoInterativo();
+    camera(160, 120, 62.5, 19.5, 19.5, 220, 25, 15);
+    const Comparacao k = comparaComNumpy(r, v.get(), lut, 160, 120, fatiasQ, 3.0);
+    le(("vv_tijolos_apagados_" + std::to_string(so) + ".png").c_str());
+    EXPECT_EQ(k.fora, 0) << "largest difference " << k.maior << " levels";
+    int acesos = 0;
+    for (size_t i = 0; i < k.rgb.size(); i += 3)
+      acesos += k.rgb[i] > 20;
+    EXPECT_EQ(acesos > 500, so != 199);
+  }
 }
