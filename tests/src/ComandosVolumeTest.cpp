@@ -206,6 +206,7 @@ TEST_F(ComandosVolumeDialogos, SavingWritesTheBytesAddsTheFileAndAsksBeforeOverw
   std::remove((dir + "/x.dvp").c_str());
   std::remove((dir + "/x.dat").c_str());
   std::remove((dir + "/Y.DVP").c_str());
+  std::remove((dir + "/Y.dat").c_str());
   auto v = volume("vol", grid());
   Quantizador q(-2.0f, 2.0f, -10.0f, 10.0f, false);
   v->setQuantizador(&q);
