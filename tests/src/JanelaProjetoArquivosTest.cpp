@@ -223,6 +223,15 @@ protected:
                  }};
   }
 
+  // The line of the attribute list that holds the prototype of the name; -1 when none.
+  int prototipo(const char* nome)
+  {
+    for (int i = 0; i < janela->getPrototiposAtributo()->getNumero(); ++i)
+      if (std::string(janela->getPrototiposAtributo()->get(i)->getNome()) == nome)
+        return i;
+    return -1;
+  }
+
   KelElement* botao(const char* titulo)
   {
     for (KelElement* b : todos(janela->abaArquivos, KEL_CLASS_BUTTON))
@@ -700,10 +709,7 @@ TEST_F(JanelaProjetoArquivosTest, SaidaNaoDestroiAEntrada)
       {1, pasta + "/elo.dvp", pasta + "/elo.dat"},
       {2, pasta + "/a.dvp", pasta + "/a.dat"},
   };
-  int envelope = -1;
-  for (int i = 0; i < janela->getPrototiposAtributo()->getNumero(); ++i)
-    if (std::string(janela->getPrototiposAtributo()->get(i)->getNome()) == "Envelope")
-      envelope = i;
+  const int envelope = prototipo("Envelope");
   ASSERT_GE(envelope, 0);
   for (const auto& r : recusas)
     for (const char* botao : {"Quantizar", "Atributo"}) {
@@ -751,10 +757,7 @@ TEST_F(JanelaProjetoArquivosTest, AtributoEnvelopeEntregueECancelado)
   });
   associa(entrada);
   seleciona(1);
-  int envelope = -1;
-  for (int i = 0; i < janela->getPrototiposAtributo()->getNumero(); ++i)
-    if (std::string(janela->getPrototiposAtributo()->get(i)->getNome()) == "Envelope")
-      envelope = i;
+  const int envelope = prototipo("Envelope");
   ASSERT_GE(envelope, 0);
   std::string titulo;
   const std::string saida = pasta + "/envelope";
@@ -998,10 +1001,7 @@ TEST_F(JanelaProjetoArquivosTest, AtributoQueFalhaAoFecharNaoEntrega)
   associa(entrada);
   seleciona(1);
   ASSERT_EQ(::symlink("/dev/full", (pasta + "/disco_cheio.dat").c_str()), 0);
-  int envelope = -1;
-  for (int i = 0; i < janela->getPrototiposAtributo()->getNumero(); ++i)
-    if (std::string(janela->getPrototiposAtributo()->get(i)->getNome()) == "Envelope")
-      envelope = i;
+  const int envelope = prototipo("Envelope");
   ASSERT_GE(envelope, 0);
   std::string pergunta, vista;
   encadeia({escolheAtributo(envelope), salvarComo(pasta + "/disco_cheio", nullptr),
