@@ -254,9 +254,22 @@ void ArquivoDVP::setCodigoTipoAtributo(int codigo)
 void ArquivoDVP::setNomeArquivo(const char* nome)
 {
   ArquivoVolumetrico::setNomeArquivo(nome);
+  dados = caminhoDadosDe(nome_arquivo);
+}
+
+std::string ArquivoDVP::caminhoDadosDe(const std::string& descricao)
+{
   std::string base;
-  separaCaminho(nome_arquivo, nullptr, &base, nullptr);
-  dados = pastaComSeparador(nome_arquivo) + base + ".dat";
+  separaCaminho(descricao, nullptr, &base, nullptr);
+  return pastaComSeparador(descricao) + base + ".dat";
+}
+
+std::vector<std::string> ArquivoDVP::getArquivosLidos() const
+{
+  std::vector<std::string> lidos = ArquivoVolumetrico::getArquivosLidos();
+  if (!dados.empty())
+    lidos.push_back(dados);
+  return lidos;
 }
 
 // ---- Description ----

@@ -122,6 +122,11 @@ public:
   int getHeader() const;
   const char* getCaminhoDados() const;
   void setCaminhoDados(const char* caminho);
+  // The description and the samples file.
+  std::vector<std::string> getArquivosLidos() const override;
+  // The samples file that setNomeArquivo gives a description path: its folder, its base name
+  // and ".dat".
+  static std::string caminhoDadosDe(const std::string& descricao);
   // Reverses the byte order of n consecutive 4-byte words in place ("float_be" samples);
   // answers n.
   static int64_t trocaBytes(void* palavras, int64_t n);

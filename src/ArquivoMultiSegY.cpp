@@ -22,6 +22,18 @@ int64_t ArquivoMultiSegY::limiteBytesParte = ArquivoMultiSegY::LIMITE_BYTES_PART
 namespace {
 
 const char* const CLASSE = "ArquivoMultiSegY";
+
+// The position in a description path of its ".MSY" or ".msy" (npos when neither).
+size_t posicaoSufixoDe(const std::string& caminho)
+{
+  const size_t a = caminho.rfind(".MSY");
+  const size_t b = caminho.rfind(".msy");
+  if (a == std::string::npos)
+    return b;
+  if (b == std::string::npos)
+    return a;
+  return std::max(a, b);
+}
 const char* const CHAVES_LINHAS[6] = {"_linha1HeaderGrid", "_linha2HeaderGrid", "_linha3HeaderGrid",
                                       "_linha4HeaderGrid", "_linha5HeaderGrid", "_linha1HeaderIndice"};
 // Trace-header fields.
@@ -292,13 +304,25 @@ int64_t ArquivoMultiSegY::getLimiteBytesParte() { return limiteBytesParte; }
 
 size_t ArquivoMultiSegY::posicaoSufixo() const
 {
-  const size_t a = nome_arquivo.rfind(".MSY");
-  const size_t b = nome_arquivo.rfind(".msy");
-  if (a == std::string::npos)
-    return b;
-  if (b == std::string::npos)
-    return a;
-  return std::max(a, b);
+  return posicaoSufixoDe(nome_arquivo);
+}
+
+std::string ArquivoMultiSegY::caminhoParte(const std::string& descricao, int numero)
+{
+  const size_t p = posicaoSufixoDe(descricao);
+  if (p == std::string::npos)
+    return "";
+  char sufixo[32];
+  std::snprintf(sufixo, sizeof sufixo, "parte%03d", numero);
+  return descricao.substr(0, p + 1) + sufixo;
+}
+
+std::vector<std::string> ArquivoMultiSegY::getArquivosLidos() const
+{
+  std::vector<std::string> lidos = ArquivoVolumetrico::getArquivosLidos();
+  for (int i = 0; i < indice.getNumero(); ++i)
+    lidos.push_back(indice[i].nomeArquivo);
+  return lidos;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -434,9 +458,7 @@ void ArquivoMultiSegY::criaParteEscrita()
   std::unique_ptr<ArquivoSegY> parte(parteModelo->criaCopia());
   if (!parte)
     throw ExcecaoMemoriaInsuficiente("ArquivoMultiSegY::criaParte");
-  char numero[32];
-  std::snprintf(numero, sizeof numero, "parte%03d", numeroParte + 1);
-  const std::string nome = nome_arquivo.substr(0, p + 1) + numero;
+  const std::string nome = caminhoParte(nome_arquivo, numeroParte + 1);
   parte->setNome(nome.c_str());
   parte->setNomeArquivo(nome.c_str());
   parte->setCodigoTipoAtributo(codigo_do_tipo_do_atributo);

@@ -78,6 +78,12 @@ public:
   const char* getLinhaCabecalho(int i) const;
   int getNumeroParte() const;
 
+  // The description and every part of the index.
+  std::vector<std::string> getArquivosLidos() const override;
+  // The path of part numero (from 1) that a writing under the description path creates; empty
+  // when the path has no ".MSY" or ".msy".
+  static std::string caminhoParte(const std::string& descricao, int numero);
+
   // The part size limit, in bytes of traces; tests lower it.
   static void setLimiteBytesParte(int64_t bytes);
   static int64_t getLimiteBytesParte();

@@ -212,6 +212,13 @@ VarreduraValores* ArquivoVolumetrico::criaVarreduraValores() { return nullptr; }
 int ArquivoVolumetrico::getCodigoTipoAtributo() const { return codigo_do_tipo_do_atributo; }
 ArquivoVolumetrico* ArquivoVolumetrico::criaCopia() { return nullptr; }
 
+std::vector<std::string> ArquivoVolumetrico::getArquivosLidos() const
+{
+  if (nome_arquivo.empty())
+    return {};
+  return {nome_arquivo};
+}
+
 ArquivoVolumetrico* ArquivoVolumetrico::criaCopiaGravavel() { return criaCopia(); }
 bool ArquivoVolumetrico::ehRemoto() const { return false; }
 

@@ -67,6 +67,8 @@ public:
   using Item::getDescricao;
 
   virtual const char* getNomeArquivo() const;
+  // The local files a reading of this volume opens (none for a remote file).
+  virtual std::vector<std::string> getArquivosLidos() const;
   virtual int getBytesPorAmostra() const;
   virtual int getAtributosPorAmostra() const;
   virtual int getInlineInicial() const;

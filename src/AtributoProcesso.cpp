@@ -15,6 +15,7 @@ AtributoProcesso::AtributoProcesso(Atributo* a) : atributo(a) {}
 void AtributoProcesso::setAtributo(Atributo* a) { atributo = a; }
 Atributo* AtributoProcesso::getAtributo() const { return atributo; }
 int AtributoProcesso::getUltimoPasso() const { return ultimoPasso; }
+bool AtributoProcesso::isErro() const { return erro; }
 
 ArquivoVolumetrico* AtributoProcesso::getArquivoSaida() const
 {
@@ -81,8 +82,10 @@ void AtributoProcesso::executaPasso()
 
 void AtributoProcesso::termina()
 {
-  if (atributo != nullptr && !atributo->termina())
+  if (atributo != nullptr && !atributo->termina()) {
+    erro = true;
     mostraMensagem(TITULO, "Erro na finalização do processo");
+  }
   Processo::termina();
 }
 

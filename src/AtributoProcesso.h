@@ -44,9 +44,13 @@ public:
   ArquivoVolumetrico* getArquivoEntrada() const;
   // Whether the last step did units.
   int getUltimoPasso() const;
+  // The attribute's files failed when they were closed: the output is not to be trusted, even
+  // when every unit was done.
+  bool isErro() const;
 
 private:
   int ultimoPasso = 0;
+  bool erro = false;
   Atributo* atributo = nullptr;
 };
 

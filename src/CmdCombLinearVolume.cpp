@@ -58,7 +58,8 @@ void CmdCombLinearVolume::executa()
   char nome[TAMANHO_CAMPO] = {};
   const std::string inicial = textoFormatado("Comb_%s_%s", volumeA->getNome(), volumeB->getNome());
   std::strncpy(nome, inicial.c_str(), TAMANHO_CAMPO - 1);
-  if (KelFormattedInput(formulario(volumeA->getNome(), volumeB->getNome()).c_str(), &c1, &c2, nome) != 3)
+  if (KelFormattedInput(formulario(volumeA->getNome(), volumeB->getNome()).c_str(), &c1, &c2, nome) != 3 ||
+      !aceitaNomeDigitado(nome))
     return;
   std::unique_ptr<VolumeUChar> novo(new (std::nothrow) VolumeUChar());
   if (!novo) {

@@ -3,6 +3,7 @@
 #include "Item.h"
 #include "Objeto.h"
 #include "kel.h"
+#include "mensagem.h"
 
 #include <cstring>
 
@@ -16,7 +17,7 @@ void CmdRenomearObj::executa()
   // The field holds up to 256 characters; the name keeps 255 of them.
   char texto[257] = "";
   std::strncpy(texto, objeto->getNome(), sizeof texto - 1);
-  if (KelFormattedInput("Renomear\nNome = %256.40%s\n", texto) != 1)
+  if (KelFormattedInput("Renomear\nNome = %256.40%s\n", texto) != 1 || !aceitaNomeDigitado(texto))
     return;
   objeto->setNome(texto);
   objeto->notificaObservadores(nullptr);

@@ -1,6 +1,7 @@
 #include "CmdSalvarVolume.h"
 
 #include "ArquivoDVP.h"
+#include "ArquivosDeSaida.h"
 #include "Aviso.h"
 #include "ExcecaoBase.h"
 #include "ExcecaoGravarArquivo.h"
@@ -33,6 +34,8 @@ void CmdSalvarVolume::executa()
     return;
   const std::string sugestao = std::string(volume->getNome()) + ".dvp";
   KelSetAttribute(dialogo, "DIALOGTYPE", "SAVE");
+  // The program asks its own question below.
+  KelSetAttribute(dialogo, "NOOVERWRITEPROMPT", "YES");
   KelSetAttribute(dialogo, "TITLE", "Salvar volume");
   KelSetAttribute(dialogo, "FILTER", "*.dvp");
   KelSetAttribute(dialogo, "FILE", sugestao.c_str());
@@ -47,12 +50,17 @@ void CmdSalvarVolume::executa()
     return;
   const std::string caminho = comExtensaoDvp(escolhido);
 
-  if (FILE* existente = std::fopen(caminho.c_str(), "r")) {
-    std::fclose(existente);
-    const std::string pergunta = textoFormatado("O arquivo [%s] já existe.\nSobrescrever?", caminho.c_str());
-    if (KelAlarm("Arquivo", pergunta.c_str(), "Sim", "Não", nullptr) != 1)
-      return;
+  // The description and its samples file: neither may be a file the volume's own file reads,
+  // and existing ones are replaced after one question.
+  const std::vector<std::string> escritos = ArquivosDeSaida::escritos(caminho);
+  const std::string lido = ArquivosDeSaida::lidoPelaEntrada(escritos, volume->getArquivo());
+  if (!lido.empty()) {
+    mostraMensagem("Volume", ArquivosDeSaida::textoRecusa(lido).c_str());
+    return;
   }
+  const std::string pergunta = ArquivosDeSaida::perguntaSobrescrita(escritos);
+  if (!pergunta.empty() && KelAlarm("Arquivo", pergunta.c_str(), "Sim", "Não", nullptr) != 1)
+    return;
 
   std::unique_ptr<ArquivoDVP> arquivo;
   try {

@@ -1,6 +1,7 @@
 #include "GravacaoPasta.h"
 
 #include "ExcecaoAbrirArquivoGravacao.h"
+#include "ExcecaoBase.h"
 #include "ExcecaoGravarArquivo.h"
 
 #include <algorithm>
@@ -40,6 +41,12 @@ std::vector<std::string> leLinhas(const std::string& caminho, bool* abriu)
     linhas.push_back(linha);
   std::fclose(f);
   return linhas;
+}
+
+// A name inside the folder: no separator, not the folder itself nor its parent.
+bool nomeSimples(const std::string& nome)
+{
+  return !nome.empty() && nome != "." && nome != ".." && nome.find_first_of("/\\") == std::string::npos;
 }
 
 } // namespace
@@ -166,8 +173,21 @@ void GravacaoPasta::recupera(const std::string& pasta, const std::string& lista,
   bool abriu = false;
   std::vector<std::string> nomes = leLinhas(caminhoLista, &abriu);
   if (abriu) {
+    // A received or damaged folder must not reach anything else: every line has to be a plain
+    // name of the kind the writer lists before anything is removed or renamed.
+    for (const std::string& linha : nomes) {
+      if (linha.empty())
+        continue;
+      const std::string nome = !linha.empty() && linha[0] == '-' ? linha.substr(1) : linha;
+      if (!nomeSimples(nome) || !aceita(nome))
+        throw ExcecaoBase(("Lista de gravação do projeto inválida: " + caminhoLista + "\nA linha \"" + linha +
+                           "\" não nomeia um arquivo do projeto; nenhum arquivo foi alterado.")
+                              .c_str());
+    }
     for (const std::string& nome : nomes) {
-      if (!nome.empty() && nome[0] == '-') {
+      if (nome.empty())
+        continue;
+      if (nome[0] == '-') {
         std::remove(junta(pasta, nome.substr(1)).c_str());
         continue;
       }

@@ -32,6 +32,8 @@ public:
   void confirma(const std::vector<std::string>& antigos);
 
   // Finishes a committed list or discards the ".novo" files of the names that aceita accepts.
+  // A list holding a line that is not a plain name aceita accepts throws ExcecaoBase naming the
+  // list, before anything is touched.
   static void recupera(const std::string& pasta, const std::string& lista, bool (*aceita)(const std::string& nome));
   // Called after every step that changes the folder (a file written, renamed or removed), with
   // the step's number from 1; null for none. Lets tests stop a save at any step.

@@ -5,9 +5,12 @@
 #include "TextoPersistente.h"
 #include "limitaInt.h"
 
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -317,8 +320,53 @@ bool GridVolumetrico::carrega(const char* caminho)
   FILE* f = std::fopen(caminho, "r");
   if (f == nullptr)
     return false;
-  bool ok = carrega(f);
+  // A file of its own must hold the whole block as the writer wrote it: a half-written or
+  // garbled file is refused rather than taken for a grid and written back by the next save.
+  LocalidadeC c;
+  GridVolumetrico lido;
+  static const char* const CHAVES[] = {"inline_inicial", "inline_final", "inline_incremento", "crossline_inicial",
+                                       "crossline_final", "crossline_incremento", "tempo_inicial", "tempo_final",
+                                       "tempo_incremento", "P1", "P2", "P3", "P4"};
+  int* inteiros[] = {&lido.inline_inicial, &lido.inline_final, &lido.inline_incremento,
+                     &lido.crossline_inicial, &lido.crossline_final, &lido.crossline_incremento};
+  float* reais[] = {&lido.tempo_inicial, &lido.tempo_final, &lido.tempo_incremento};
+  double* cantos[][2] = {{&lido.p1x, &lido.p1y}, {&lido.p2x, &lido.p2y}, {&lido.p3x, &lido.p3y}, {&lido.p4x, &lido.p4y}};
+  bool ok = true;
+  char linha[TextoPersistente::TAMANHO_PALAVRA];
+  for (int i = 0; ok && i < 13; ++i) {
+    ok = TextoPersistente::leLinha(f, linha, sizeof linha) != nullptr;
+    const size_t n = std::strlen(CHAVES[i]);
+    ok = ok && std::strncmp(linha, CHAVES[i], n) == 0 && std::strncmp(linha + n, " = ", 3) == 0;
+    if (!ok)
+      break;
+    const char* valor = linha + n + 3;
+    char* fim = nullptr;
+    errno = 0;
+    if (i < 6) {
+      const long v = std::strtol(valor, &fim, 10);
+      ok = fim != valor && errno == 0 && v >= INT_MIN && v <= INT_MAX;
+      *inteiros[i] = static_cast<int>(v);
+    } else if (i < 9) {
+      *reais[i - 6] = std::strtof(valor, &fim);
+      ok = fim != valor && std::isfinite(*reais[i - 6]);
+    } else {
+      int usados = -1;
+      ok = std::sscanf(valor, "( %lf , %lf )%n", cantos[i - 9][0], cantos[i - 9][1], &usados) == 2 && usados > 0;
+      fim = const_cast<char*>(valor) + (usados > 0 ? usados : 0);
+      ok = ok && std::isfinite(*cantos[i - 9][0]) && std::isfinite(*cantos[i - 9][1]);
+    }
+    while (ok && (*fim == ' ' || *fim == '\t'))
+      ++fim;
+    ok = ok && *fim == '\0';
+  }
+  // Only blank lines may follow.
+  int ch;
+  while (ok && (ch = std::fgetc(f)) != EOF)
+    ok = ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n';
+  ok = ok && !std::ferror(f);
   std::fclose(f);
+  if (ok)
+    *this = lido;
   return ok;
 }
 

@@ -76,6 +76,8 @@ public:
   // The text block in a file of its own; a file that cannot be created or opened is ignored
   // (false, the grid unchanged).
   bool grava(const char* caminho) const;
+  // The file must hold the thirteen lines with their keys and whole numbers, and nothing else
+  // but blank lines; otherwise (or when it does not open) false and the grid unchanged.
   bool carrega(const char* caminho);
   // A description of the fields, into a caller's buffer of 1024 bytes.
   void getDescricao(char* descricao) const;

@@ -14,6 +14,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -160,7 +161,7 @@ void Horizonte::geraCurva(int k, float nivel)
   if (k < 0 || k >= MAXIMO_CURVAS || alturas == nullptr)
     return;
   int numero = 0;
-  float* segmentos = geraCurvasDeNivel(colunas, linhas, nivel, alturas, &numero);
+  float* segmentos = geraCurvasDeNivel(colunas, linhas, nivel, alturas, &numero, atributos);
   if (segmentos == nullptr)
     return;
   std::free(curvas[k].segmentos);
@@ -377,7 +378,7 @@ void Horizonte::criaCurvaDeNivel(int k, float nivel)
   if (alturas == nullptr)
     return;
   int numero = 0;
-  float* segmentos = geraCurvasDeNivel(colunas, linhas, nivel, alturas, &numero);
+  float* segmentos = geraCurvasDeNivel(colunas, linhas, nivel, alturas, &numero, atributos);
   if (segmentos != nullptr) {
     curvas[k].segmentos = segmentos;
     curvas[k].numero = numero;
@@ -417,14 +418,16 @@ void Horizonte::imprime(FILE* arquivo)
   TextoPersistente::escreveInteiro(arquivo, "incremento_inline", incrementoInline);
   TextoPersistente::escreveInteiro(arquivo, "incremento_crossline", incrementoCrossline);
   TextoPersistente::escreveInteiro(arquivo, "visualizacao", visualizacao);
+  // Every active level, wherever it stands among the slots.
   int ativas = 0;
-  while (ativas < MAXIMO_CURVAS && curvas[ativas].ativa)
-    ++ativas;
+  for (const CurvaDeNivel& curva : curvas)
+    ativas += curva.ativa ? 1 : 0;
   if (ativas > 0) {
     LocalidadeC c;
     TextoPersistente::escreveInteiro(arquivo, "numero_de_curvas", ativas);
-    for (int k = 0; k < ativas; ++k)
-      std::fprintf(arquivo, "%f\n", curvas[k].nivel);
+    for (const CurvaDeNivel& curva : curvas)
+      if (curva.ativa)
+        std::fprintf(arquivo, "%f\n", curva.nivel);
   }
   gravaCorpo(arquivo);
 }
@@ -444,13 +447,21 @@ void Horizonte::gravaCorpo(FILE* arquivo)
   LocalidadeC c;
   grid.imprime(arquivo);
   std::fprintf(arquivo, "numero_de_atributos = %d\n", numeroDeAtributos);
-  const float t0 = grid.getTempoInicial(), dt = grid.getTempoIncremento();
+  // Against the first time and the step as the grid block holds them (three decimals), in
+  // double both ways: the height read back is the float nearest the written sample, which
+  // writes the same text again.
+  auto comoEscrito = [](float valor) {
+    char texto[128];
+    std::snprintf(texto, sizeof texto, "%.3f", valor);
+    return static_cast<double>(TextoPersistente::realDoTexto(texto));
+  };
+  const double t0 = comoEscrito(grid.getTempoInicial()), dt = comoEscrito(grid.getTempoIncremento());
   for (int r = 0; r < linhas; ++r)
     for (int col = 0; col < colunas; ++col) {
       const int64_t i = no(r, col);
       if (atributos[i] < 0)
         continue;
-      std::fprintf(arquivo, "%d %d %f", r, col, (alturas[i] - t0) / dt);
+      std::fprintf(arquivo, "%d %d %f", r, col, (static_cast<double>(alturas[i]) - t0) / dt);
       for (int k = 0; k < numeroDeAtributos; ++k)
         std::fprintf(arquivo, " %d", atributos[i]);
       std::fputc('\n', arquivo);
@@ -471,14 +482,16 @@ bool Horizonte::carregaCorpo(FILE* arquivo)
   // Every node line holds its attributes (two bytes each at least): a count the rest of the file
   // cannot hold is refused at the first node, before any save loops over it.
   const bool atributosCabem = numeroDeAtributos <= bytesRestantes(arquivo) / 2;
-  const float t0 = grid.getTempoInicial(), dt = grid.getTempoIncremento();
+  const double t0 = grid.getTempoInicial(), dt = grid.getTempoIncremento();
   int r, col;
-  float valor;
+  double valor;
   int lidos;
-  while ((lidos = std::fscanf(arquivo, "%d %d %f", &r, &col, &valor)) >= 1) {
+  while ((lidos = std::fscanf(arquivo, "%d %d %lf", &r, &col, &valor)) >= 1) {
     if (lidos < 3 || !dentro(r, col) || !atributosCabem)
       return false;
-    setAltura(r, col, valor * dt + t0);
+    const double altura = valor * dt + t0;
+    // Beyond the float range the height is the infinity a float sum would have given.
+    setAltura(r, col, altura > FLT_MAX ? HUGE_VALF : altura < -FLT_MAX ? -HUGE_VALF : static_cast<float>(altura));
     int atributo;
     for (int k = 0; k < numeroDeAtributos && std::fscanf(arquivo, " %d", &atributo) == 1; ++k)
       setAtributo(r, col, atributo);

@@ -78,15 +78,40 @@ const char* Item::getNome() const
 
 void Item::setNome(const char* novo)
 {
-  if (novo == nullptr)
-    novo = "";
-  if (novo == nome)
-    return;
-  size_t n = std::strlen(novo);
-  if (n > TAMANHO_NOME - 1)
-    n = TAMANHO_NOME - 1;
-  std::memmove(nome, novo, n);
-  nome[n] = '\0';
+  const std::string guardavel = nomeGuardavel(novo);
+  std::memcpy(nome, guardavel.c_str(), guardavel.size() + 1);
+}
+
+const char* Item::motivoNomeRecusado(const char* nome)
+{
+  if (nome == nullptr)
+    return nullptr;
+  if (std::strchr(nome, '"') != nullptr)
+    return "O nome não pode conter aspas (\").";
+  if (std::strpbrk(nome, "\r\n") != nullptr)
+    return "O nome não pode conter quebras de linha.";
+  if (std::strlen(nome) > TAMANHO_NOME - 1)
+    return "O nome é longo demais: o projeto guarda nomes de até 255 bytes.";
+  return nullptr;
+}
+
+std::string Item::nomeGuardavel(const char* nome)
+{
+  std::string texto = nome != nullptr ? nome : "";
+  for (char& c : texto) {
+    if (c == '"')
+      c = '\'';
+    else if (c == '\r' || c == '\n')
+      c = ' ';
+  }
+  if (texto.size() > TAMANHO_NOME - 1) {
+    size_t n = TAMANHO_NOME - 1;
+    // Not inside a UTF-8 sequence: back to the start of the character that does not fit.
+    while (n > 0 && (static_cast<unsigned char>(texto[n]) & 0xC0) == 0x80)
+      --n;
+    texto.resize(n);
+  }
+  return texto;
 }
 
 int Item::getTipo() const

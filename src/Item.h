@@ -4,6 +4,7 @@
 #define ITEM_H
 
 #include <cstdio>
+#include <string>
 
 class Item {
 public:
@@ -49,8 +50,15 @@ public:
   int getId() const;
   void setId(int id);
   const char* getNome() const;
-  // Copies the name; a name longer than 255 characters is cut there.
+  // Copies the name as nomeGuardavel gives it.
   void setNome(const char* nome);
+  // Why a typed name cannot be kept in the project's files (a double quote, a line end, more
+  // than 255 bytes), as the message shown to the user; null for a name that can.
+  static const char* motivoNomeRecusado(const char* nome);
+  // The name as the project's files can hold it: double quotes become single ones, line ends
+  // blanks, and it is cut to 255 bytes without splitting a UTF-8 character. Names that come
+  // from outside (file names, imported texts) and old project files pass through it.
+  static std::string nomeGuardavel(const char* nome);
   int getTipo() const;
 
   void marca();

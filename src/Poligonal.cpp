@@ -82,9 +82,10 @@ bool Poligonal::lePontos(FILE* arquivo, std::vector<Ponto>* lidos)
     return false;
   lidos->clear();
   for (int i = 0; i < n; ++i) {
-    float x, y;
+    // The points are doubles: read in float, 101.3 would come back as 101.300003.
+    double x, y;
     if (TextoPersistente::leLinha(arquivo, linha, sizeof linha) == nullptr ||
-        std::sscanf(linha, "%f %f", &x, &y) != 2 || !std::isfinite(x) || !std::isfinite(y))
+        std::sscanf(linha, "%lf %lf", &x, &y) != 2 || !std::isfinite(x) || !std::isfinite(y))
       return false;
     lidos->push_back(Ponto(x, y, 0));
   }

@@ -35,6 +35,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <unistd.h>
 
 namespace {
 
@@ -762,13 +763,14 @@ auto constroiDe(const ArquivoAberto& o, F constroi) -> decltype(constroi(o.get()
 
 Lut1D* Projeto::lutDoNome(const std::string& nome) const
 {
-  int i = luts1d.indiceDoNome(nome.c_str());
+  // Names are kept as the files can hold them; an older file may still refer by the raw name.
+  int i = luts1d.indiceDoNome(Item::nomeGuardavel(nome.c_str()).c_str());
   return i < 0 ? nullptr : static_cast<Lut1D*>(luts1d.get(i));
 }
 
 VolumeUChar* Projeto::volumeDoNome(const std::string& nome) const
 {
-  int i = volumes.indiceDoNome(nome.c_str());
+  int i = volumes.indiceDoNome(Item::nomeGuardavel(nome.c_str()).c_str());
   return i < 0 ? nullptr : static_cast<VolumeUChar*>(volumes.get(i));
 }
 
@@ -793,7 +795,9 @@ void Projeto::carrega(const char* caminho)
   if (!leChaveNumero(f, &chave, &versao, &fim) || (chave != "versao" && chave != "VERSAO"))
     throw ExcecaoBase("Projeto sem identificação de versão");
   Item::setVersaoCarga(versao);
-  grid.carrega((pasta + base + ".grid").c_str());
+  const std::string caminhoGrid = pasta + base + ".grid";
+  if (!grid.carrega(caminhoGrid.c_str()) && access(caminhoGrid.c_str(), F_OK) == 0)
+    throw ExcecaoBase(formata("Arquivo de grid do projeto ilegível ou danificado: %s", caminhoGrid).c_str());
   carregaDadosConexao(f);
   if (remoto)
     conecta();
@@ -898,7 +902,7 @@ void Projeto::carregaVolumes(FILE* f)
   for (int i = 0; i < n; ++i) {
     std::string linha = leEntrada(f, "Numero_de_volumes");
     std::string nomeArquivo = leEntrada(f, "Numero_de_volumes");
-    int k = arquivos.indiceDoNome(nomeArquivo.c_str());
+    int k = arquivos.indiceDoNome(Item::nomeGuardavel(nomeArquivo.c_str()).c_str());
     if (k < 0)
       throw ExcecaoBase(formata("Volume faz referência a arquivo não associado: %s.", nomeArquivo).c_str());
     ArquivoAberto o = abreObjeto(diretorio, linha);

@@ -6,6 +6,7 @@
 #include "Lista.h"
 #include "Semente.h"
 #include "VolumeUChar.h"
+#include "textoFormatado.h"
 
 #include <algorithm>
 #include <chrono>
@@ -99,7 +100,8 @@ void RastreadorOtimizador::inicia(Horizonte* h, VolumeUChar* volume, Lista* seme
     CandidatoRastreamento c;
     c.linha = dinl != 0 ? (inl - inl0) / dinl : 0;
     c.coluna = dxl != 0 ? (xl - xl0) / dxl : 0;
-    c.amostra = dt != 0.0f ? static_cast<int>((t - t0) / dt) : 0;
+    // A seed typed on a sample (0.020 on a 0.004 step) starts there, as slices and probes do.
+    c.amostra = indiceTruncado(t, t0, dt);
     // A seed outside the volume has no trace to start from.
     if (c.linha < 0 || c.linha >= nLinhas || c.coluna < 0 || c.coluna >= nColunas || c.amostra < 0 ||
         c.amostra >= nTempos || (inl - inl0) < 0 || (xl - xl0) < 0 || t < t0)

@@ -119,7 +119,8 @@ bool TextoPersistente::leValorTexto(FILE* f, char* chave, char* valor)
   valor[0] = '\0';
   if (std::fscanf(f, "%255s = ", chave) != 1)
     return false;
-  char linha[TAMANHO_PALAVRA];
+  // Room for a whole name of TAMANHO_PALAVRA - 1 bytes with its quotes and a "\r\n".
+  char linha[TAMANHO_PALAVRA + 4];
   if (std::fgets(linha, sizeof linha, f) == nullptr)
     return false;
   // A line longer than the buffer: the rest of it is not part of this value.
@@ -133,7 +134,9 @@ bool TextoPersistente::leValorTexto(FILE* f, char* chave, char* valor)
   if (abre == nullptr)
     return true;
   const char* inicio = abre + 1;
-  const char* fecha = std::strchr(inicio, '"');
+  // The last quote closes the value: a name that holds quotes (written before they were
+  // refused) reads back whole.
+  const char* fecha = std::strrchr(inicio, '"');
   size_t tamanho;
   if (fecha != nullptr) {
     tamanho = static_cast<size_t>(fecha - inicio);
@@ -142,6 +145,8 @@ bool TextoPersistente::leValorTexto(FILE* f, char* chave, char* valor)
     while (tamanho > 0 && (inicio[tamanho - 1] == '\n' || inicio[tamanho - 1] == '\r'))
       --tamanho;
   }
+  if (tamanho > TAMANHO_PALAVRA - 1)
+    tamanho = TAMANHO_PALAVRA - 1;
   std::memcpy(valor, inicio, tamanho);
   valor[tamanho] = '\0';
   return true;

@@ -44,9 +44,9 @@ public:
   // (TAMANHO_PALAVRA bytes) and the answer is true; otherwise the stream goes back to where it
   // was and the answer is false.
   static bool leOpcional(FILE* f, const char* chave, char* valor);
-  // A quoted-value line: the key word into chave, then the rest of the line (at most 255
-  // characters); the value is the text between its first two double quotes (at most 253
-  // characters). A line without a closing quote gives the text after the opening quote up to
+  // A quoted-value line: the key word into chave, then the rest of the line (at most 259
+  // characters); the value is the text between its first and its last double quote (at most
+  // 255 characters). A line without a closing quote gives the text after the opening quote up to
   // the line end; one without any quote gives an empty value. False at the end of input.
   // Both buffers hold TAMANHO_PALAVRA bytes.
   static bool leValorTexto(FILE* f, char* chave, char* valor);

@@ -23,7 +23,7 @@ inline float fracao(float nivel, float a, float b)
 
 } // namespace
 
-float* geraCurvasDeNivel(int nx, int ny, float nivel, const float* alturas, int* numero)
+float* geraCurvasDeNivel(int nx, int ny, float nivel, const float* alturas, int* numero, const int* definidos)
 {
   std::vector<float> achados;
   try {
@@ -45,6 +45,11 @@ float* geraCurvasDeNivel(int nx, int ny, float nivel, const float* alturas, int*
         const int caso = baixo[i] | baixo[i + 1] << 1 | cima[i + 1] << 2 | cima[i] << 3;
         if (caso == 0 || caso == 15)
           continue;
+        if (definidos != nullptr) {
+          const int* d = definidos + static_cast<int64_t>(nx) * j;
+          if (d[i] < 0 || d[i + 1] < 0 || d[i + nx] < 0 || d[i + 1 + nx] < 0)
+            continue;
+        }
         const float h0 = linha[i], h1 = linha[i + 1], h2 = acima[i + 1], h3 = acima[i];
         float px[4], py[4];
         px[0] = i + fracao(nivel, h0, h1);

@@ -9,7 +9,10 @@
 // in the reverse order of finding (cells row by row). A height equal to the level counts as
 // above it; the two saddle cells join the corners at or above the level. The array comes from
 // malloc and the caller frees it; null when it cannot be allocated (the count is then left
-// unwritten). Each call keeps its working state to itself.
-float* geraCurvasDeNivel(int nx, int ny, float nivel, const float* alturas, int* numero);
+// unwritten). Each call keeps its working state to itself. With definidos (a flag per height,
+// nonnegative for a height that exists), a cell with a corner that does not exist has no
+// contour: a hole is not a height.
+float* geraCurvasDeNivel(int nx, int ny, float nivel, const float* alturas, int* numero,
+                         const int* definidos = nullptr);
 
 #endif

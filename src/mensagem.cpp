@@ -1,5 +1,6 @@
 #include "mensagem.h"
 
+#include "Item.h"
 #include "kel.h"
 
 #include <cstdio>
@@ -30,6 +31,14 @@ void mostraMensagem(const char* titulo, const char* texto)
   }
   std::printf("%s: %s\n", t, m);
   std::fflush(stdout);
+}
+
+bool aceitaNomeDigitado(const char* nome)
+{
+  const char* motivo = Item::motivoNomeRecusado(nome);
+  if (motivo != nullptr)
+    mostraMensagem("Nome inválido", motivo);
+  return motivo == nullptr;
 }
 
 TratadorMensagem defineTratadorMensagem(TratadorMensagem tratador)

@@ -14,6 +14,10 @@ typedef void (*TratadorMensagem)(const char* titulo, const char* texto);
 // A null title or text counts as empty.
 void mostraMensagem(const char* titulo, const char* texto);
 
+// A name typed by the user that the project's files can keep (Item::motivoNomeRecusado):
+// true; otherwise the reason is shown under "Nome inválido" and the answer is false.
+bool aceitaNomeDigitado(const char* nome);
+
 // Installs a handler in place of the standard output (null restores it); answers the previous
 // handler, or null when there was none.
 TratadorMensagem defineTratadorMensagem(TratadorMensagem tratador);

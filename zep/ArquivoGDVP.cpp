@@ -133,6 +133,8 @@ void ArquivoGDVP::imprime(FILE* f)
 
 bool ArquivoGDVP::ehRemoto() const { return true; }
 
+std::vector<std::string> ArquivoGDVP::getArquivosLidos() const { return {}; }
+
 ArquivoVolumetrico* ArquivoGDVP::criaCopia()
 {
   try {

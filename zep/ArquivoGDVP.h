@@ -39,6 +39,8 @@ public:
   // file was opened: saving needs no server.
   void imprime(FILE* arquivo) override;
   bool ehRemoto() const override;
+  // Its files are the remote project's: none on the local disk.
+  std::vector<std::string> getArquivosLidos() const override;
   // A file reading the same remote files, sharing the project.
   ArquivoVolumetrico* criaCopia() override;
   // A local DVP file of the same description (the quantised copy is written on the disk).

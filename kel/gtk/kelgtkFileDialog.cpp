@@ -5,7 +5,10 @@
 //
 // Filters are Windows-style patterns, ';' between several, matched without regard to case;
 // "*.*" takes every file. New names and missing files are confirmed or refused here, in the
-// toolkit's language, as the element's "ALLOWNEW" asks; GTK asks before a file is overwritten.
+// toolkit's language, as the element's "ALLOWNEW" asks: a save dialog takes a new name without
+// a question unless "ALLOWNEW" is yes. Before an existing file is chosen in a save dialog the
+// question is asked here too, once and in the toolkit's language (not GTK's own), unless
+// "NOOVERWRITEPROMPT" is yes.
 // The optional "FILE_CB" hears "INIT", "SELECT" and "OK" (-1 refuses the file and the chooser
 // stays open), "PAINT" while the preview area ("SHOWPREVIEW" "YES") is drawn, with the Cairo
 // context in "PREVIEWDC", and "FINISH".
@@ -353,7 +356,7 @@ void folderDialog(Popup* p)
 
 // The answer of an accepted file dialog, or false when the choice is refused and the dialog
 // must stay open.
-bool takeChoice(Popup* p, bool multiple, bool createPrompt, bool mustExist,
+bool takeChoice(Popup* p, bool multiple, bool createPrompt, bool mustExist, bool overwritePrompt,
                 std::string* value, bool* fileExists)
 {
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(p->dialog);
@@ -378,6 +381,10 @@ bool takeChoice(Popup* p, bool multiple, bool createPrompt, bool mustExist,
                               text("This file does not exist. Create it?", "Este arquivo não existe. Deseja criá-lo?")))
       return false;
   }
+  if (paths.size() == 1 && overwritePrompt && exists(first) && !isFolder(first.c_str()) &&
+      !confirm(p->dialog, validText(first.c_str()) + "\n" +
+                            text("This file already exists. Replace it?", "Este arquivo já existe. Deseja substituí-lo?")))
+    return false;
   // The callback hears "OK" only for a file that exists (and whose path is not too long).
   const std::string checked = callbackPath(first.c_str());
   if (p->callback && !checked.empty() && callCallback(p, checked, "OK") == KEL_RESULT_IGNORE)
@@ -402,8 +409,9 @@ void fileDialog(Popup* p, bool save)
 {
   KelElement* e = p->element;
   const int allowNew = kelGetBoolean(e, "ALLOWNEW");
-  const bool createPrompt = allowNew == 1 || (allowNew == -1 && save);
-  const bool mustExist = !createPrompt;
+  const bool createPrompt = allowNew == 1;
+  const bool mustExist = allowNew == 0 || (allowNew == -1 && !save);
+  const bool overwritePrompt = save && kelGetBoolean(e, "NOOVERWRITEPROMPT") != 1;
   const bool multiple = !save && kelGetBoolean(e, "MULTIPLEFILES") == 1;
   // GTK's open chooser takes only files that exist: an open dialog that accepts new names is
   // GTK's save chooser with the open dialog's title and button (and no question before an
@@ -443,8 +451,6 @@ void fileDialog(Popup* p, bool save)
   }
   setStart(chooser, e, action);
 
-  if (save && kelGetBoolean(e, "NOOVERWRITEPROMPT") != 1)
-    gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
   gtk_file_chooser_set_select_multiple(chooser, multiple ? TRUE : FALSE);
 
   if (p->callback)
@@ -472,7 +478,7 @@ void fileDialog(Popup* p, bool save)
   {
     if (gtk_dialog_run(GTK_DIALOG(d)) != GTK_RESPONSE_ACCEPT)
       break;
-    if (takeChoice(p, multiple, createPrompt, mustExist, &value, &fileExists))
+    if (takeChoice(p, multiple, createPrompt, mustExist, overwritePrompt, &value, &fileExists))
     {
       accepted = true;
       break;

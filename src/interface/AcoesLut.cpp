@@ -5,6 +5,7 @@
 #include "Lista.h"
 #include "Lut1D.h"
 #include "Lut2DComEstatistica.h"
+#include "mensagem.h"
 #include "Projeto.h"
 #include "interface/dialogosHorizonte.h"
 #include "kel.h"
@@ -67,7 +68,7 @@ bool AcoesLut::pedeNome(const char* titulo, const char* inicial, char* nome)
   std::strncpy(nome, inicial ? inicial : "", TAMANHO_NOME - 1);
   nome[TAMANHO_NOME - 1] = '\0';
   const std::string formato = std::string(titulo) + "\nNome = %256.40%s\n";
-  return KelFormattedInput(formato.c_str(), nome) != -1;
+  return KelFormattedInput(formato.c_str(), nome) != -1 && aceitaNomeDigitado(nome);
 }
 
 Lut1D* AcoesLut::criaLut1D(Projeto* projeto)

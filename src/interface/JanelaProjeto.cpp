@@ -1,5 +1,6 @@
 #include "interface/JanelaProjeto.h"
 
+#include "ArquivosDeSaida.h"
 #include "ArquivoGDVP.h"
 #include "AnimacaoFatia.h"
 #include "AtributoProcesso.h"
@@ -15,6 +16,7 @@
 #include "Gradiente.h"
 #include "Gradiente1D.h"
 #include "Horizonte.h"
+#include "mensagem.h"
 #include "QuantizaProcesso.h"
 #include "Quantizador.h"
 #include "Rastreador.h"
@@ -647,7 +649,7 @@ void JanelaProjeto::renomeia(Item* item)
     return;
   char nome[Item::TAMANHO_NOME + 1];
   copiaTexto(nome, sizeof nome, item->getNome());
-  if (KelFormattedInput("Renomear\nNome = %256.40%s\n", nome) != -1)
+  if (KelFormattedInput("Renomear\nNome = %256.40%s\n", nome) != -1 && aceitaNomeDigitado(nome))
     item->setNome(nome);
 }
 
@@ -923,6 +925,8 @@ int escolheArquivo(const char* titulo, const char* filtro, std::string* caminho,
   if (!seletor)
     return -1;
   KelSetAttribute(seletor, "DIALOGTYPE", tipo);
+  // A save asks its own question about the files it will write (pedeArquivoSaida).
+  KelSetAttribute(seletor, "NOOVERWRITEPROMPT", "YES");
   KelSetAttribute(seletor, "TITLE", titulo);
   KelSetAttribute(seletor, "FILTER", filtro);
   if (valor)
@@ -954,6 +958,18 @@ std::string problemaDaPastaNova(const std::string& caminho, const std::string& n
   if (::stat(pasta.c_str(), &s) == 0)
     return textoFormatado("Nome inválido: a pasta %s já existe.\nEscolha outro nome ou outro caminho.", pasta.c_str());
   return "";
+}
+
+// The output of a run that is not handed over (cancelled, failed, or never started): its files,
+// partly written, go with it.
+void descartaSaida(ArquivoVolumetrico* saida)
+{
+  if (!saida)
+    return;
+  const std::vector<std::string> arquivos = saida->getArquivosLidos();
+  delete saida;
+  for (const std::string& arquivo : arquivos)
+    std::remove(arquivo.c_str());
 }
 
 // A text of the remote client (new[]) taken over.
@@ -1384,13 +1400,6 @@ std::string extensaoDe(const char* caminho)
   return extensao;
 }
 
-// Two paths name the same file (device and inode); false when either does not exist.
-bool mesmoArquivo(const std::string& a, const char* b)
-{
-  struct stat sa, sb;
-  return b && ::stat(a.c_str(), &sa) == 0 && ::stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 // A parameter of the interval dialog set to v: the record's text and both its controls.
 void defineParametro(KelElement* dialogo, int indice, int v)
 {
@@ -1675,14 +1684,16 @@ bool JanelaProjeto::pedeArquivoSaida(const char* titulo, const std::string& exte
   }
   if (sufixo.empty())
     *caminho += "." + extensao;
-  // Writing over the file being read would destroy it before it is read.
-  if (mesmoArquivo(*caminho, entrada->getNomeArquivo())) {
-    mostraFalha(mensagem, tituloErro, "O arquivo de saida nao pode ser o arquivo de entrada.");
+  // Writing over a file being read (the description or the samples) would destroy it before it
+  // is read.
+  const std::vector<std::string> escritos = ArquivosDeSaida::escritos(*caminho);
+  const std::string lido = ArquivosDeSaida::lidoPelaEntrada(escritos, entrada);
+  if (!lido.empty()) {
+    mostraFalha(mensagem, tituloErro, ArquivosDeSaida::textoRecusa(lido).c_str());
     return false;
   }
-  if (FILE* f = std::fopen(caminho->c_str(), "rb")) {
-    std::fclose(f);
-    const std::string texto = textoFormatado("O arquivo [%s] já existe.\nSobrescrever?", caminho->c_str());
+  const std::string texto = ArquivosDeSaida::perguntaSobrescrita(escritos);
+  if (!texto.empty()) {
     copiaTexto(mensagem, TAMANHO_MENSAGEM, texto.c_str());
     if (KelAlarm("Arquivo", texto.c_str(), "Sim", "Não", nullptr) != 1)
       return false;
@@ -1740,7 +1751,7 @@ void JanelaProjeto::calculaAtributo(ArquivoVolumetrico* arquivo, Atributo* proto
     }
     if (processo->getEstado() == Processo::PRONTO) {
       // It could not start (the message was shown): nothing would ever run or hand it over.
-      delete atributo->getArquivoSaida();
+      descartaSaida(atributo->getArquivoSaida());
       cursorNormal();
       return;
     }
@@ -1752,7 +1763,7 @@ void JanelaProjeto::calculaAtributo(ArquivoVolumetrico* arquivo, Atributo* proto
     if (processo && processo->getEstado() != Processo::ENCERRADO && processo->getEstado() != Processo::PRONTO)
       processo->termina();
     if (atributo)
-      delete atributo->getArquivoSaida();
+      descartaSaida(atributo->getArquivoSaida());
     cursorNormal();
     mostraFalha(mensagem, "Erro no calculo do atributo", e.getMensagem());
     return;
@@ -1840,7 +1851,7 @@ void JanelaProjeto::quantiza(ArquivoVolumetrico* arquivo, const char* nomeEntrad
   cursorNormal();
   const std::string extensao = extensaoDe(nomeEntrada);
   std::string caminho;
-  if (!pedeArquivoSaida("Salvar arquivo quantizado", extensao, "Erro naQuantização",
+  if (!pedeArquivoSaida("Salvar arquivo quantizado", extensao, "Erro na Quantização",
                         "Nome do arquivo quantizado deve ter mesmo sufixo do arquivo de entrada.", arquivo, &caminho))
     return;
 
@@ -1868,7 +1879,7 @@ void JanelaProjeto::quantiza(ArquivoVolumetrico* arquivo, const char* nomeEntrad
     }
     if (!processo->iniciaQuantizacao(quantizador.get(), caminho.c_str())) {
       // A copy prepared for a process that could not start is the caller's.
-      delete copia->getCopiaQuantizada();
+      descartaSaida(copia->getCopiaQuantizada());
       copia->terminaLeitura();
       cursorNormal();
       mostraFalha(mensagem, "Quantização", "Não foi possível iniciar o procedimento de quantização");
@@ -1881,7 +1892,7 @@ void JanelaProjeto::quantiza(ArquivoVolumetrico* arquivo, const char* nomeEntrad
     if (processo && processo->getEstado() != Processo::ENCERRADO && processo->getEstado() != Processo::PRONTO)
       processo->termina();
     if (copia) {
-      delete copia->getCopiaQuantizada();
+      descartaSaida(copia->getCopiaQuantizada());
       copia->terminaLeitura();
     }
     cursorNormal();
@@ -1981,7 +1992,7 @@ void JanelaProjeto::notifica(Janela* janela)
     delete execucao.janela;
     bool concluida = false;
     if (AtributoProcesso* a = dynamic_cast<AtributoProcesso*>(execucao.processo))
-      concluida = a->getAtributo() && a->getAtributo()->concluido();
+      concluida = a->getAtributo() && a->getAtributo()->concluido() && !a->isErro();
     else if (QuantizaProcesso* q = dynamic_cast<QuantizaProcesso*>(execucao.processo))
       concluida = q->isConcluido();
     entregaExecucao(execucao, concluida);
@@ -2021,7 +2032,7 @@ void JanelaProjeto::liberaExecucao(const Execucao& execucao, const ArquivoVolume
     saida = execucao.entrada->getCopiaQuantizada();
   }
   if (saida != entregue)
-    delete saida;
+    descartaSaida(saida);
   delete execucao.entrada;
   delete execucao.processo;
   delete execucao.quantizador;

@@ -10,6 +10,7 @@
 #include "Horizonte.h"
 #include "Item.h"
 #include "Lut1D.h"
+#include "mensagem.h"
 #include "Poligonal.h"
 #include "Ponto.h"
 #include "Probe.h"
@@ -492,7 +493,7 @@ bool JanelaProjeto::pedeVolumeENome(VolumeUChar** volume, std::string* nome)
     return false;
   char texto[TAMANHO_TEXTO + 1];
   std::snprintf(texto, sizeof texto, "%s_", (*volume)->getNome());
-  if (KelFormattedInput("Nome da Nova Poligonal\nNome = %256.40%s\n", texto) == -1)
+  if (KelFormattedInput("Nome da Nova Poligonal\nNome = %256.40%s\n", texto) == -1 || !aceitaNomeDigitado(texto))
     return false;
   *nome = texto;
   return true;

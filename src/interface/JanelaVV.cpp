@@ -927,6 +927,8 @@ void JanelaVV::salvaVideo()
 {
   KelElement* d = KelFileDialog();
   KelSetAttribute(d, "DIALOGTYPE", "SAVE");
+  // The name is a prefix: the frames are written beside it, never over it.
+  KelSetAttribute(d, "NOOVERWRITEPROMPT", "YES");
   KelSetAttribute(d, "TITLE", "Salvar video");
   KelSetAttribute(d, "FILTER", "*.*");
   KelPopup(d, KEL_POS_CENTER, KEL_POS_CENTER);

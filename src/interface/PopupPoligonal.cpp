@@ -2,6 +2,7 @@
 
 #include "Item.h"
 #include "Lista.h"
+#include "mensagem.h"
 #include "Poligonal.h"
 #include "Ponto.h"
 #include "Projeto.h"
@@ -70,7 +71,7 @@ bool PopupPoligonal::pedeVolumeENome(VolumeUChar** volume, std::string* nome)
     return false;
   char texto[257];
   std::snprintf(texto, sizeof texto, "%s_", (*volume)->getNome());
-  if (KelFormattedInput("Nome da Nova Poligonal\nNome = %256.40%s\n", texto) == -1)
+  if (KelFormattedInput("Nome da Nova Poligonal\nNome = %256.40%s\n", texto) == -1 || !aceitaNomeDigitado(texto))
     return false;
   *nome = texto;
   return true;

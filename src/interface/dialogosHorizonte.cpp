@@ -17,6 +17,8 @@ bool escolheArquivoHorizonte(const char* tipo, const char* titulo, const char* f
   if (dialogo == nullptr)
     return false;
   KelSetAttribute(dialogo, "DIALOGTYPE", tipo);
+  // Every save through here asks confirmaSobrescrita's question itself.
+  KelSetAttribute(dialogo, "NOOVERWRITEPROMPT", "YES");
   KelSetAttribute(dialogo, "TITLE", titulo);
   if (valor != nullptr) {
     KelSetAttribute(dialogo, "FILE", valor);

@@ -4,6 +4,7 @@
 #include "AvisoObjeto.h"
 #include "GridVolumetrico.h"
 #include "Lista.h"
+#include "mensagem.h"
 #include "Projeto.h"
 #include "VolumeUChar.h"
 #include "interface/JanelaSubGrid.h"
@@ -55,7 +56,7 @@ bool escolheSubGridVolume(const GridVolumetrico& area, const char* rotulo, const
 bool pedeNomeVolume(char* nome)
 {
   nome[0] = '\0';
-  return KelFormattedInput("Volume\nNome = %256.40%s\n", nome) == 1;
+  return KelFormattedInput("Volume\nNome = %256.40%s\n", nome) == 1 && aceitaNomeDigitado(nome);
 }
 
 VolumeUChar* entregaVolume(Projeto* projeto, std::unique_ptr<VolumeUChar> volume)

@@ -2,6 +2,7 @@
 
 #include "CmdCriarFatia.h"
 #include "GridVolumetrico.h"
+#include "mensagem.h"
 #include "OpcoesDesenho.h"
 #include "Poligonal.h"
 #include "ScnCanvas.h"
@@ -218,8 +219,12 @@ void InsereFatiaHandler::terminaPoligonal()
   char nome[TAMANHO_NOME + 2];
   const VolumeUChar* volume = p->getVolume();
   std::snprintf(nome, sizeof nome, "%s_", volume ? volume->getNome() : "");
-  const int resposta = KelFormattedInput("Nome da Nova Poligonal\nNome = %256.40%s\n", nome);
-  nome[sizeof nome - 1] = '\0';
+  // A name the project cannot keep is asked again: refusing it must not lose the points drawn.
+  int resposta;
+  do {
+    resposta = KelFormattedInput("Nome da Nova Poligonal\nNome = %256.40%s\n", nome);
+    nome[sizeof nome - 1] = '\0';
+  } while (resposta != -1 && !aceitaNomeDigitado(nome));
   // The dialog ran the event loop: the slice is looked up again.
   ScnManipulatable* m = obtemManipulavel(static_cast<unsigned>(id));
   p = dynamic_cast<Poligonal*>(m);

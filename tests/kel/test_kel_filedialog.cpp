@@ -248,14 +248,15 @@ TEST_F(KelFileDialogs, FilterPatternsMatchLikeWindows)
   EXPECT_EQ(results, (std::vector<std::vector<bool>>{{true, true, false, false}, {true, true, true, true}}));
 }
 
-TEST_F(KelFileDialogs, SaveConfirmsNewNamesAndOverwriting)
+TEST_F(KelFileDialogs, SaveTakesNewNamesAndAsksOnceBeforeOverwriting)
 {
   KelElement* e = keep(KelFileDialog());
   KelSetAttribute(e, "DIALOGTYPE", "SAVE");
   KelStoreAttribute(e, "DIRECTORY", dir.c_str());
   KelSetAttribute(e, "FILE", "sugestao.txt");
   std::string suggested;
-  std::string question;
+  int perguntas = 0;
+  // A new name in a save dialog is simply taken: no question.
   answerLater("save a new name", [&]() {
     GtkWidget* d = chooserWithName();
     if (!d)
@@ -264,68 +265,66 @@ TEST_F(KelFileDialogs, SaveConfirmsNewNamesAndOverwriting)
     suggested = name ? name : "";
     g_free(name);
     retype(d, "novo.txt");
-    answerLater("confirm the new name", [&]() {
-      GtkWidget* q = shownWindowOfType(GTK_TYPE_MESSAGE_DIALOG);
-      if (!q)
+    answerLater("no question for a new name", [&]() {
+      if (GtkWidget* q = shownWindowOfType(GTK_TYPE_MESSAGE_DIALOG)) {
+        ++perguntas;
+        key(q, GDK_KEY_Return);
         return false;
-      gchar* t = nullptr;
-      g_object_get(q, "text", &t, nullptr);
-      question = t ? t : "";
-      g_free(t);
-      key(q, GDK_KEY_Return); // Yes
-      return true;
+      }
+      return shownWindowOfType(GTK_TYPE_FILE_CHOOSER_DIALOG) == nullptr;
     });
     enterUntilAnswered();
     return true;
   });
   EXPECT_EQ(KelPopup(e, KEL_POS_CENTER, KEL_POS_CENTER), 0);
   EXPECT_EQ(suggested, "sugestao.txt");
-  EXPECT_NE(question.find("não existe"), std::string::npos) << question;
+  EXPECT_EQ(perguntas, 0);
   EXPECT_EQ(str(KelGetAttribute(e, "VALUE")), dir + "/novo.txt");
   EXPECT_STREQ(KelGetAttribute(e, "FILEEXIST"), "NO");
   EXPECT_STREQ(KelGetAttribute(e, "STATUS"), "1");
   EXPECT_STREQ(KelGetAttribute(e, "FILTERUSED"), "0"); // no filter list
 
-  // An existing name given as the starting file: GTK asks before it is replaced; cancelling
-  // there keeps the chooser open.
+  // An existing name: one question, in the toolkit's language, before it is replaced;
+  // refusing there keeps the chooser open (then cancelled), accepting takes the file.
   KelSetAttribute(e, "FILE", nullptr);
   int asked = 0;
-  answerLater("overwrite", [&]() {
-    GtkWidget* d = chooserWithName();
-    if (!d)
-      return false;
-    retype(d, "alfa.txt");
-    answerLater("refuse replacing", [&]() {
-      GtkWidget* q = shownWindowOfType(GTK_TYPE_MESSAGE_DIALOG);
-      if (!q)
+  std::string question;
+  for (bool aceita : {false, true}) {
+    answerLater("overwrite", [&, aceita]() {
+      GtkWidget* d = chooserWithName();
+      if (!d)
         return false;
-      ++asked;
-      key(q, GDK_KEY_Escape);
-      answerLater("accept replacing", [&]() {
-        GtkWidget* d2 = chooserWithName();
-        if (!d2)
+      retype(d, "alfa.txt");
+      answerLater("the question", [&, aceita]() {
+        GtkWidget* q = shownWindowOfType(GTK_TYPE_MESSAGE_DIALOG);
+        if (!q)
           return false;
-        answerLater("replace", [&]() {
-          GtkWidget* q2 = shownWindowOfType(GTK_TYPE_MESSAGE_DIALOG);
-          if (!q2)
-            return false;
-          ++asked;
-          key(q2, GDK_KEY_Return);
-          return true;
-        });
-        enterUntilAnswered();
+        ++asked;
+        gchar* t = nullptr;
+        g_object_get(q, "text", &t, nullptr);
+        question = t ? t : "";
+        g_free(t);
+        gtk_dialog_response(GTK_DIALOG(q), aceita ? GTK_RESPONSE_YES : GTK_RESPONSE_NO);
+        if (!aceita)
+          answerLater("still open, then cancelled", [&]() {
+            GtkWidget* d2 = chooser();
+            if (!d2 || shownWindowOfType(GTK_TYPE_MESSAGE_DIALOG))
+              return false;
+            gtk_dialog_response(GTK_DIALOG(d2), GTK_RESPONSE_CANCEL);
+            return true;
+          });
         return true;
       });
+      enterUntilAnswered();
       return true;
     });
-    enterUntilAnswered();
-    return true;
-  });
-  EXPECT_EQ(KelPopup(e, KEL_POS_CENTER, KEL_POS_CENTER), 0);
-  EXPECT_EQ(asked, 2);
+    KelPopup(e, KEL_POS_CENTER, KEL_POS_CENTER);
+    EXPECT_EQ(asked, aceita ? 2 : 1);
+    EXPECT_EQ(question, dir + "/alfa.txt\nEste arquivo já existe. Deseja substituí-lo?");
+    EXPECT_STREQ(KelGetAttribute(e, "STATUS"), aceita ? "0" : "-1");
+  }
   EXPECT_EQ(str(KelGetAttribute(e, "VALUE")), dir + "/alfa.txt");
   EXPECT_STREQ(KelGetAttribute(e, "FILEEXIST"), "YES");
-  EXPECT_STREQ(KelGetAttribute(e, "STATUS"), "0");
 
   // "NOOVERWRITEPROMPT" yes: no question.
   KelSetAttribute(e, "NOOVERWRITEPROMPT", "yes");

@@ -268,6 +268,51 @@ TEST_F(Comandos, RenomearParaVazioEDesfazer)
   s->removeObservador(&observa);
 }
 
+// A name the project's files cannot keep is refused in the rename form with a message, and the
+// object keeps its name; the longest name the files take is accepted.
+TEST_F(Comandos, RenomearRecusaOQueOsArquivosNaoGuardam)
+{
+  Semente* s = new Semente(100, 2, 0.1f);
+  projeto->adicionaSemente(s);
+  s->adicionaObservador(&observa);
+  std::string cedilhas;
+  for (int i = 0; i < 200; ++i)
+    cedilhas += "ç";
+  const std::string longo(256, 'x'), maximo(255, 'y');
+  const struct {
+    std::string digitado;
+    const char* motivo; // null: accepted
+  } casos[] = {
+      {"Sismica \"bruta\"", "O nome não pode conter aspas (\")."},
+      {longo, "O nome é longo demais: o projeto guarda nomes de até 255 bytes."},
+      {cedilhas, "O nome é longo demais: o projeto guarda nomes de até 255 bytes."},
+      {maximo, nullptr},
+  };
+  for (const auto& c : casos) {
+    const std::string antes = s->getNome();
+    observa.vistos.clear();
+    std::vector<std::string> visto;
+    std::string titulo, texto;
+    const char* valor = c.digitado.c_str();
+    if (c.motivo)
+      encadeia({formulario({valor}, &visto, nullptr), caixa(&titulo, &texto, nullptr)});
+    else
+      encadeia({formulario({valor}, &visto, nullptr)});
+    CmdRenomearObj cmd(s);
+    cmd.executa();
+    keltest::endPendingSteps();
+    if (c.motivo) {
+      EXPECT_EQ(titulo, "Nome inválido");
+      EXPECT_EQ(texto, c.motivo);
+      EXPECT_EQ(s->getNome(), antes);
+      EXPECT_TRUE(observa.vistos.empty());
+    } else {
+      EXPECT_EQ(s->getNome(), c.digitado);
+    }
+  }
+  s->removeObservador(&observa);
+}
+
 TEST_F(Comandos, RemoverAvisaAntesDeApagar)
 {
   Fatia* f = new Fatia(volume, projeto->getLut1DPadrao(), Fatia::INLINE, 1);

@@ -206,6 +206,7 @@ TEST_F(ComandosVolumeDialogos, SavingWritesTheBytesAddsTheFileAndAsksBeforeOverw
   std::remove((dir + "/x.dvp").c_str());
   std::remove((dir + "/x.dat").c_str());
   std::remove((dir + "/Y.DVP").c_str());
+  std::remove((dir + "/Y.dat").c_str());
   auto v = volume("vol", grid());
   Quantizador q(-2.0f, 2.0f, -10.0f, 10.0f, false);
   v->setQuantizador(&q);
@@ -225,14 +226,27 @@ TEST_F(ComandosVolumeDialogos, SavingWritesTheBytesAddsTheFileAndAsksBeforeOverw
   EXPECT_EQ(reaberto.getBytesPorAmostra(), 1);
   EXPECT_NE(reaberto.getQuantizador(), nullptr);
 
-  // Declining the overwrite changes nothing.
+  // Declining the overwrite changes nothing; the samples file of the name is asked about too.
+  std::remove((dir + "/w.dvp").c_str());
+  escreveArquivo(dir + "/w.dat", "do usuario");
   std::vector<std::string> alarme;
-  encadeia({salvarComo(dir + "/x", nullptr), ComandoFixture::alarme(2, &alarme, "cmd_volume_sobrescrever.png")});
+  encadeia({salvarComo(dir + "/w", nullptr), ComandoFixture::alarme(2, &alarme, "cmd_volume_sobrescrever.png")});
   CmdSalvarVolume(projeto.get(), bruto).executa();
   ASSERT_GE(alarme.size(), 2u);
   EXPECT_EQ(alarme[0], "Arquivo");
+  EXPECT_EQ(alarme[1], "O arquivo [" + dir + "/w.dat] já existe.");
+  EXPECT_EQ(leArquivo(dir + "/w.dat"), "do usuario");
   EXPECT_EQ(projeto->getArquivos()->getNumero(), 1);
   EXPECT_EQ(observa.codigos, std::vector<int>{7});
+
+  // The volume's own file (x.dvp since the save) is never written over.
+  std::string titulo, texto;
+  encadeia({salvarComo(dir + "/X", nullptr), ComandoFixture::caixa(&titulo, &texto, nullptr)});
+  CmdSalvarVolume(projeto.get(), bruto).executa();
+  EXPECT_EQ(titulo, "Volume");
+  EXPECT_EQ(texto, "O arquivo de saida nao pode ser o arquivo de entrada.\nO arquivo [" + dir +
+                       "/X.dvp] é lido pela entrada.");
+  EXPECT_EQ(projeto->getArquivos()->getNumero(), 1);
 
   // ".DVP" is kept.
   encadeia({salvarComo(dir + "/Y.DVP", nullptr)});

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -174,10 +175,13 @@ TEST(Horizonte, TextoDoProjetoComCurvasDeNivel)
     EXPECT_TRUE(ativa);
     EXPECT_EQ(nivel, valores[k]);
     std::vector<float> alturas;
+    std::vector<int> definidos;
     for (int r = 0; r < 5; ++r)
-      for (int c = 0; c < 4; ++c)
+      for (int c = 0; c < 4; ++c) {
         alturas.push_back(h->getAltura(r, c));
-    float* s = geraCurvasDeNivel(4, 5, valores[k], alturas.data(), &esperado);
+        definidos.push_back(h->getAtributo(r, c));
+      }
+    float* s = geraCurvasDeNivel(4, 5, valores[k], alturas.data(), &esperado, definidos.data());
     ASSERT_EQ(numero, esperado);
     EXPECT_GT(numero, 0);
     for (int i = 0; i < 4 * numero; ++i)
@@ -223,6 +227,50 @@ TEST(Horizonte, TextoDoProjetoComCurvasDeNivel)
     std::fclose(f);
   }
   Item::setVersaoCarga(0);
+}
+
+// A level is drawn only over cells whose four nodes are defined: a hole in a flat horizon gives
+// no ring of false segments. Every active level is saved, wherever it stands among the slots.
+TEST(Horizonte, CurvasDeNivelIgnoramBuracosEGuardamTodosOsNiveis)
+{
+  Horizonte h;
+  ASSERT_TRUE(h.setGrid(GridVolumetrico(1, 7, 1, 1, 7, 1, 0.0f, 100.0f, 4.0f)));
+  for (int r = 0; r < 7; ++r)
+    for (int c = 0; c < 7; ++c) {
+      h.setAtributo(r, c, 1);
+      // A slope along the columns, with a hole in the middle.
+      h.setAltura(r, c, 40.0f + 4.0f * c);
+    }
+  h.setAtributo(3, 3, -1);
+  h.setAltura(3, 3, -1.0f);
+  h.criaCurvaDeNivel(0, 20.0f); // below every defined height: only the hole would cross it
+  h.criaCurvaDeNivel(2, 50.0f); // between columns 2 and 3
+  float nivel;
+  bool ativa;
+  int numero;
+  const float* segmentos;
+  ASSERT_TRUE(h.getCurvaDeNivel(0, &nivel, &ativa, &numero, &segmentos));
+  EXPECT_EQ(numero, 0) << "a hole is not a height";
+  ASSERT_TRUE(h.getCurvaDeNivel(2, &nivel, &ativa, &numero, &segmentos));
+  // The column 2..3 cells of rows 0..6, less the two that touch the hole at (3, 3).
+  EXPECT_EQ(numero, 4);
+  for (int i = 0; i < numero; ++i) {
+    EXPECT_FLOAT_EQ(segmentos[4 * i], 2.5f);
+    const float y = std::min(segmentos[4 * i + 1], segmentos[4 * i + 3]);
+    EXPECT_TRUE(y < 2.0f || y >= 4.0f) << y;
+  }
+
+  const std::string texto = textoEscrito([&](FILE* f) { h.imprime(f); });
+  EXPECT_NE(texto.find("numero_de_curvas = 2\n20.000000\n50.000000\n"), std::string::npos) << texto;
+  Item::setVersaoCarga(8);
+  FILE* f = streamDe(texto);
+  Horizonte lido(f, nullptr, nullptr);
+  std::fclose(f);
+  Item::setVersaoCarga(0);
+  int ativas = 0;
+  for (int k = 0; lido.getCurvaDeNivel(k, &nivel, &ativa, &numero, &segmentos); ++k)
+    ativas += ativa ? 1 : 0;
+  EXPECT_EQ(ativas, 2);
 }
 
 TEST(Horizonte, AlocacaoDosNos)

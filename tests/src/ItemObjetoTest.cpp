@@ -96,7 +96,8 @@ TEST(Item, LinhasDeNome)
   };
   const Caso casos[] = {
       {"id = 1\nnome = \"\"\nx", "", "x"},
-      {"id = 1\nnome = \"abc\" depois \"z\"\nx", "abc", "x"},
+      // An old file's name with quotes in it: up to the last quote, the inner ones made harmless.
+      {"id = 1\nnome = \"abc\" depois \"z\"\nx", "abc' depois 'z", "x"},
       {"id = 1\r\nnome = \"abc\"\r\nx", "abc", "x"},
       {"id = 1\nnome = \"sem fecho\r\nx", "sem fecho", "x"},
       {"id = 1\nnome = sem aspas\nx", "", "x"},
@@ -110,11 +111,11 @@ TEST(Item, LinhasDeNome)
     std::fclose(f);
   }
 
-  // A line longer than the line buffer stays within the name field and is consumed whole.
+  // A line longer than a name stays within the name field (255 bytes) and is consumed whole.
   std::string longa = "id = 1\nnome = \"" + std::string(400, 'n') + "\"\nx";
   FILE* f = streamDe(longa);
   Item a(f);
-  EXPECT_EQ(std::string(a.getNome()), std::string(254, 'n'));
+  EXPECT_EQ(std::string(a.getNome()), std::string(255, 'n'));
   EXPECT_EQ(restoDe(f), "x");
   std::fclose(f);
 }

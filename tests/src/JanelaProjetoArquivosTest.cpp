@@ -211,6 +211,27 @@ protected:
     DialogoFixture::TearDown();
   }
 
+  // The attribute list on screen: the line of the prototype (from 0) chosen, then OK.
+  static Passo escolheAtributo(int linha)
+  {
+    return Passo{"lista", [linha] {
+                   KelElement* d = passos::popupDeTitulo("Atributo");
+                   if (!d || !clicaLinha(keltest::findOfClass(d, KEL_CLASS_LIST), linha))
+                     return false;
+                   clicaBotao(KelGetHandle("KelListOkButton"));
+                   return true;
+                 }};
+  }
+
+  // The line of the attribute list that holds the prototype of the name; -1 when none.
+  int prototipo(const char* nome)
+  {
+    for (int i = 0; i < janela->getPrototiposAtributo()->getNumero(); ++i)
+      if (std::string(janela->getPrototiposAtributo()->get(i)->getNome()) == nome)
+        return i;
+    return -1;
+  }
+
   KelElement* botao(const char* titulo)
   {
     for (KelElement* b : todos(janela->abaArquivos, KEL_CLASS_BUTTON))
@@ -636,7 +657,7 @@ np.clip(c, 0, 254).astype(np.uint8).tofile(sys.argv[2])
   encadeia({okQuantizacao, salvarComo(saida + ".dvp", nullptr),
             alarmeDe("Arquivo", 2, &pergunta, "arquivos_sobrescrever.png")});
   clica("Quantizar");
-  EXPECT_EQ(pergunta, "O arquivo [" + saida + ".dvp] já existe.\nSobrescrever?");
+  EXPECT_EQ(pergunta, "Os arquivos\n[" + saida + ".dvp]\n[" + saida + ".dat]\njá existem.\nSobrescrever?");
   // A path longer than the window's scratch text is shown whole.
   std::string funda = pasta;
   for (int i = 0; i < 8; ++i) {
@@ -650,11 +671,78 @@ np.clip(c, 0, 254).astype(np.uint8).tofile(sys.argv[2])
   EXPECT_EQ(pergunta, "O arquivo [" + funda + "/longo.dvp] já existe.\nSobrescrever?");
   encadeia({okQuantizacao, salvarComo(entrada, nullptr), caixaDeMensagem(&vista, "arquivos_erro_entrada.png")});
   clica("Quantizar");
-  EXPECT_EQ(vista, "Erro naQuantização|O arquivo de saida nao pode ser o arquivo de entrada.");
+  EXPECT_EQ(vista, "Erro na Quantização|O arquivo de saida nao pode ser o arquivo de entrada.\nO arquivo [" + entrada +
+                       "] é lido pela entrada.");
   encadeia({okQuantizacao, salvarComo(pasta + "/x.sgy", nullptr), caixaDeMensagem(&vista, "arquivos_erro_sufixo.png")});
   clica("Quantizar");
-  EXPECT_EQ(vista, "Erro naQuantização|Nome do arquivo quantizado deve ter mesmo sufixo do arquivo de entrada.");
+  EXPECT_EQ(vista, "Erro na Quantização|Nome do arquivo quantizado deve ter mesmo sufixo do arquivo de entrada.");
   EXPECT_TRUE(janela->execucoes.empty());
+  EXPECT_EQ(nomesDosArquivos().size(), 2u);
+}
+
+// The output of "Quantizar" and "Atributo" never writes a file the input reads, whatever the
+// spelling (case, a hard link, the input's samples under another description), and an existing
+// file the output would write (its description or its samples) is replaced only after one
+// question; the input's files keep their bytes.
+TEST_F(JanelaProjetoArquivosTest, SaidaNaoDestroiAEntrada)
+{
+  const GridVolumetrico g(10, 14, 1, 100, 109, 1, 0.0f, 1196.0f, 4.0f);
+  auto valor = [](int t, int i) { return 0.5f * std::sin(0.3f * i + 0.1f * t); };
+  const std::string vol = escreveVolume(pasta, "vol", g, "float", valor);
+  // b.dvp reads its samples from a.dat.
+  escreveVolume(pasta, "a", g, "float", valor);
+  escreveArquivo(pasta + "/b.dvp", leArquivo(pasta + "/a.dvp"));
+  std::remove((pasta + "/a.dvp").c_str());
+  ASSERT_EQ(::link((pasta + "/vol.dat").c_str(), (pasta + "/elo.dat").c_str()), 0);
+  associa(vol);
+  associa(pasta + "/b.dvp");
+  const std::string bytesVol = leArquivo(pasta + "/vol.dat"), bytesA = leArquivo(pasta + "/a.dat");
+  ASSERT_EQ(bytesVol.size(), 60000u);
+
+  const struct {
+    int linha; // 1: vol.dvp, 2: b.dvp
+    std::string saida;
+    std::string recusado; // the written file the input reads
+  } recusas[] = {
+      {1, pasta + "/vol.DVP", pasta + "/vol.DVP"},
+      {1, pasta + "/VOL", pasta + "/VOL.dvp"},
+      {1, pasta + "/elo.dvp", pasta + "/elo.dat"},
+      {2, pasta + "/a.dvp", pasta + "/a.dat"},
+  };
+  const int envelope = prototipo("Envelope");
+  ASSERT_GE(envelope, 0);
+  for (const auto& r : recusas)
+    for (const char* botao : {"Quantizar", "Atributo"}) {
+      std::string vista;
+      seleciona(r.linha);
+      if (std::string(botao) == "Quantizar")
+        encadeia({okDaQuantizacao(), salvarComo(r.saida, nullptr), caixaDeMensagem(&vista)});
+      else
+        encadeia({escolheAtributo(envelope), salvarComo(r.saida, nullptr), caixaDeMensagem(&vista)});
+      clica(botao);
+      const std::string titulo = std::string(botao) == "Quantizar" ? "Erro na Quantização" : "Erro no Calculo de Atributo";
+      EXPECT_EQ(vista, titulo + "|O arquivo de saida nao pode ser o arquivo de entrada.\nO arquivo [" + r.recusado +
+                           "] é lido pela entrada.")
+          << botao << " " << r.saida;
+      EXPECT_TRUE(janela->execucoes.empty());
+      EXPECT_TRUE(leArquivo(pasta + "/vol.dat") == bytesVol) << botao << " " << r.saida;
+      EXPECT_TRUE(leArquivo(pasta + "/a.dat") == bytesA) << botao << " " << r.saida;
+    }
+
+  // x.dat exists without x.dvp: the output would replace it, so it is asked once; "Não" leaves it.
+  escreveArquivo(pasta + "/x.dat", "do usuario");
+  for (const char* botao : {"Quantizar", "Atributo"}) {
+    std::string pergunta;
+    seleciona(1);
+    if (std::string(botao) == "Quantizar")
+      encadeia({okDaQuantizacao(), salvarComo(pasta + "/x", nullptr), alarmeDe("Arquivo", 2, &pergunta)});
+    else
+      encadeia({escolheAtributo(envelope), salvarComo(pasta + "/x", nullptr), alarmeDe("Arquivo", 2, &pergunta)});
+    clica(botao);
+    EXPECT_EQ(pergunta, "O arquivo [" + pasta + "/x.dat] já existe.\nSobrescrever?") << botao;
+    EXPECT_EQ(leArquivo(pasta + "/x.dat"), "do usuario");
+    EXPECT_TRUE(janela->execucoes.empty());
+  }
   EXPECT_EQ(nomesDosArquivos().size(), 2u);
 }
 
@@ -669,10 +757,7 @@ TEST_F(JanelaProjetoArquivosTest, AtributoEnvelopeEntregueECancelado)
   });
   associa(entrada);
   seleciona(1);
-  int envelope = -1;
-  for (int i = 0; i < janela->getPrototiposAtributo()->getNumero(); ++i)
-    if (std::string(janela->getPrototiposAtributo()->get(i)->getNome()) == "Envelope")
-      envelope = i;
+  const int envelope = prototipo("Envelope");
   ASSERT_GE(envelope, 0);
   std::string titulo;
   const std::string saida = pasta + "/envelope";
@@ -741,6 +826,9 @@ sys.exit(0 if d < 1e-4 else 1)
   ASSERT_TRUE(rodaAte([&] { return janela->execucoes.empty(); }));
   EXPECT_EQ(nomesDosArquivos().size(), 2u);
   EXPECT_EQ(processos_numero(), 0);
+  // The partial output goes with the run.
+  EXPECT_NE(::access((pasta + "/cancelado.dvp").c_str(), F_OK), 0);
+  EXPECT_NE(::access((pasta + "/cancelado.dat").c_str(), F_OK), 0);
 }
 
 namespace {
@@ -897,6 +985,40 @@ TEST_F(JanelaProjetoArquivosTest, QuantizacaoComTracoRuimNaoEntrega)
   EXPECT_EQ(nomesDosArquivos(), std::vector<std::string>{entrada});
   EXPECT_EQ(janelaDeProcesso(), nullptr);
   EXPECT_EQ(processos_numero(), 0);
+  // The partial output goes with the failed run.
+  EXPECT_NE(::access((pasta + "/curto_q.dvp").c_str(), F_OK), 0);
+  EXPECT_NE(::access((pasta + "/curto_q.dat").c_str(), F_OK), 0);
+}
+
+// An attribute run whose samples fail only when they are closed (a full disk) is a failed run:
+// it tells so, adds nothing, and leaves no partial output.
+TEST_F(JanelaProjetoArquivosTest, AtributoQueFalhaAoFecharNaoEntrega)
+{
+  // 5 x 10 traces of 16 samples: fewer bytes than the stream's buffer, so every write succeeds
+  // and the failure comes at the close.
+  const GridVolumetrico g(10, 14, 1, 100, 109, 1, 0.0f, 60.0f, 4.0f);
+  const std::string entrada =
+      escreveVolume(pasta, "cheio", g, "float", [](int t, int i) { return std::sin(0.1f * t + 0.2f * i); });
+  associa(entrada);
+  seleciona(1);
+  ASSERT_EQ(::symlink("/dev/full", (pasta + "/disco_cheio.dat").c_str()), 0);
+  const int envelope = prototipo("Envelope");
+  ASSERT_GE(envelope, 0);
+  std::string pergunta, vista;
+  encadeia({escolheAtributo(envelope), salvarComo(pasta + "/disco_cheio", nullptr),
+            alarmeDe("Arquivo", 1, &pergunta)});
+  clica("Atributo");
+  EXPECT_EQ(pergunta, "O arquivo [" + pasta + "/disco_cheio.dat] já existe.\nSobrescrever?");
+  ASSERT_EQ(janela->execucoes.size(), 1u);
+  encadeia({caixaDeMensagem(&vista)});
+  ASSERT_TRUE(rodaAte([&] { return janela->execucoes.empty(); }));
+  keltest::endPendingSteps();
+  EXPECT_EQ(vista, "AtributoProcesso|Erro na finalização do processo");
+  EXPECT_EQ(nomesDosArquivos(), std::vector<std::string>{entrada});
+  EXPECT_EQ(processos_numero(), 0);
+  EXPECT_NE(::access((pasta + "/disco_cheio.dvp").c_str(), F_OK), 0);
+  struct stat elo;
+  EXPECT_NE(::lstat((pasta + "/disco_cheio.dat").c_str(), &elo), 0);
 }
 
 // The transfer-function editors' reports: a 1D table redraws the main view and goes to the

@@ -845,3 +845,203 @@ TEST_F(ProjetoInterrompido, CarregaComoOAntigoOuONovo)
     EXPECT_EQ(fotografia(pasta), velho) << "file size limit " << limite;
   }
 }
+
+// A list of a save left in a received folder names only files of the folder: any other line
+// stops the load with the list's name, and nothing inside or outside the folder is touched.
+TEST(ProjetoPasta, UmaListaDeGravacaoQueSaiDaPastaNaoTocaNada)
+{
+  std::string raiz = pastaLimpa("lista_fora");
+  std::string pasta = raiz + "/campo";
+  std::system(("mkdir -p '" + pasta + "'").c_str());
+  GridVolumetrico g(1, 3, 1, 1, 4, 1, 0.0f, 28.0f, 4.0f);
+  {
+    Projeto p("campo", pasta.c_str(), "Tempo", g);
+    p.salva();
+  }
+  const auto salvo = conteudo(pasta);
+  const std::string linhas[] = {"-../fora_da_pasta.txt", "../fora_da_pasta.txt", "-" + raiz + "/fora_da_pasta.txt",
+                                "-sub\\fora.ocq", "-..", "-.", "-vizinho.txt", "campo.pcq\n-../fora.ocq"};
+  for (const std::string& linha : linhas) {
+    escreveArquivo(raiz + "/fora_da_pasta.txt", "do usuario");
+    escreveArquivo(raiz + "/fora_da_pasta.txt.novo", "outro");
+    escreveArquivo(raiz + "/fora.ocq", "objeto alheio");
+    escreveArquivo(pasta + "/vizinho.txt", "vizinho");
+    escreveArquivo(pasta + "/campo.pcq.lista", "campo.grid\n" + linha + "\n");
+    const std::string m = mensagemDe([&] { Projeto p((pasta + "/campo.pcq").c_str()); });
+    EXPECT_NE(m.find(pasta + "/campo.pcq.lista"), std::string::npos) << linha << ": " << m;
+    EXPECT_EQ(leArquivo(raiz + "/fora_da_pasta.txt"), "do usuario") << linha;
+    EXPECT_EQ(leArquivo(raiz + "/fora_da_pasta.txt.novo"), "outro") << linha;
+    EXPECT_EQ(leArquivo(raiz + "/fora.ocq"), "objeto alheio") << linha;
+    EXPECT_EQ(leArquivo(pasta + "/vizinho.txt"), "vizinho") << linha;
+    // The project's own files and the list are as they were.
+    auto agora = conteudo(pasta);
+    agora.erase("campo.pcq.lista");
+    agora.erase("vizinho.txt");
+    EXPECT_EQ(agora, salvo) << linha;
+    EXPECT_EQ(mensagemDe([&] { Projeto p("campo", pasta.c_str(), "Tempo", g); p.salva(); }), m) << "the save too";
+  }
+  // A list of plain names of the project is finished as before.
+  std::remove((pasta + "/vizinho.txt").c_str());
+  escreveArquivo(pasta + "/velho.ocq", "velho");
+  escreveArquivo(pasta + "/campo.pcq.lista", "campo.grid\n-velho.ocq\n");
+  EXPECT_EQ(mensagemDe([&] { Projeto p((pasta + "/campo.pcq").c_str()); }), "(nada lancado)");
+  EXPECT_EQ(conteudo(pasta).count("velho.ocq"), 0u);
+  EXPECT_EQ(conteudo(pasta).count("campo.pcq.lista"), 0u);
+}
+
+// A grid file that is present but not whole stops the load with its name; a missing one leaves
+// the grid unset.
+TEST(ProjetoPasta, UmGridDanificadoParaACargaComONomeDoArquivo)
+{
+  std::string pasta = pastaLimpa("grid_danificado");
+  GridVolumetrico g(1, 3, 1, 1, 4, 1, 0.0f, 28.0f, 4.0f);
+  {
+    Projeto p("campo", pasta.c_str(), "Tempo", g);
+    p.salva();
+  }
+  const std::string t = leArquivo(pasta + "/campo.grid");
+  const std::string caminho = pasta + "/campo.grid";
+  const std::string danificado = "Arquivo de grid do projeto ilegível ou danificado: " + caminho;
+  struct {
+    std::string texto;
+    bool bom;
+  } casos[] = {
+      {t, true},
+      {substitui(t, "\n", "\r\n"), true},
+      {t + "\n\n", true},
+      {t.substr(0, t.size() / 2), false},
+      {t.substr(0, t.size() - 3), false},
+      {t.substr(0, t.size() - 1), true},
+      {"", false},
+      {substitui(t, "inline_final = 3", "inline_final = 3x"), false},
+      {substitui(t, "inline_final = 3", "inline_final = "), false},
+      {substitui(t, "inline_final = 3", "inline_finl = 3"), false},
+      {substitui(t, "crossline_final = 4", "crossline_final = 99999999999"), false},
+      {substitui(t, "tempo_final = 28.000", "tempo_final = 28.0\x01\x02"), false},
+      {substitui(t, "P3 = ( ", "P3 = ( x"), false},
+      {t + "lixo\n", false},
+      {std::string(t).replace(t.find("tempo"), 5, "\xff\xfe\xfd\xfc\xfb"), false},
+  };
+  for (const auto& c : casos) {
+    escreveArquivo(caminho, c.texto);
+    const std::string m = mensagemDe([&] {
+      Projeto p((pasta + "/campo.pcq").c_str());
+      EXPECT_EQ(p.getGrid()->getCrosslineFinal(), 4);
+    });
+    EXPECT_EQ(m, c.bom ? "(nada lancado)" : danificado) << c.texto;
+  }
+  std::remove(caminho.c_str());
+  EXPECT_EQ(mensagemDe([&] {
+              Projeto p((pasta + "/campo.pcq").c_str());
+              EXPECT_EQ(p.getGrid()->getCrosslineFinal(), GridVolumetrico().getCrosslineFinal());
+            }),
+            "(nada lancado)");
+}
+
+// Every name the program keeps comes back identical after save and open, up to the longest
+// name and with the characters the files hold; names from outside arrive already cleaned of
+// what the files cannot hold.
+TEST_F(ProjetoGL, TodoNomeAceitoVoltaIdentico)
+{
+  std::string pasta = pastaLimpa("nomes");
+  const std::string longo(255, 'v');
+  // 127 two-byte characters and one more: the cut falls inside it and drops it whole.
+  std::string acentos;
+  for (int i = 0; i < 128; ++i)
+    acentos += "ç";
+  const std::string nomes[] = {longo, "  espaços\tno meio ", "Sismica 'bruta'", "NULL_nao", "ação/ç\\x"};
+  std::vector<std::string> guardados;
+  {
+    std::unique_ptr<Projeto> p(projetoCompleto(pasta, "campo"));
+    Item* itens[] = {p->getVolumes()->get(0), lut(*p, "minha"), p->getFatias()->get(0), p->getHorizontes()->get(0),
+                     p->getPoligonais()->get(0)};
+    for (size_t i = 0; i < std::size(itens); ++i)
+      itens[i]->setNome(nomes[i].c_str());
+    // Names from outside: a quote, a line end, and more bytes than the files take.
+    p->getHorizontes()->get(1)->setNome("Sismica \"bruta\"\r\nlinha");
+    p->getProbes()->get(0)->setNome((acentos + "fim").c_str());
+    for (Item* i : itens)
+      guardados.push_back(i->getNome());
+    EXPECT_STREQ(p->getHorizontes()->get(1)->getNome(), "Sismica 'bruta'  linha");
+    EXPECT_EQ(std::string(p->getProbes()->get(0)->getNome()), acentos.substr(0, 254));
+    guardados.push_back(p->getHorizontes()->get(1)->getNome());
+    guardados.push_back(p->getProbes()->get(0)->getNome());
+    p->salva();
+  }
+  Projeto q((pasta + "/campo.pcq").c_str());
+  std::vector<std::string> lidos = {q.getVolumes()->get(0)->getNome(), q.getLuts1D()->get(10)->getNome(),
+                                    q.getFatias()->get(0)->getNome(), q.getHorizontes()->get(0)->getNome(),
+                                    q.getPoligonais()->get(0)->getNome(), q.getHorizontes()->get(1)->getNome(),
+                                    q.getProbes()->get(0)->getNome()};
+  EXPECT_EQ(lidos, guardados);
+  EXPECT_EQ(static_cast<Fatia*>(q.getFatias()->get(0))->getVolume(), q.getVolumes()->get(0));
+  EXPECT_EQ(static_cast<Fatia*>(q.getFatias()->get(0))->getLut1D(), q.getLuts1D()->get(10));
+}
+
+// A project written before quotes were refused, with a quoted name in its texts, still opens.
+TEST_F(ProjetoGL, UmNomeComAspasDeUmProjetoAntigoAbre)
+{
+  std::string pasta = pastaLimpa("aspas_antigas");
+  {
+    std::unique_ptr<Projeto> p(projetoCompleto(pasta, "campo"));
+    p->getVolumes()->get(0)->setNome("Sismica bruta");
+    p->salva();
+  }
+  for (const char* arquivo : {"/campo.pcq", "/volume_001.ocq"}) {
+    std::string t = leArquivo(pasta + arquivo);
+    for (size_t p = t.find("Sismica bruta"); p != std::string::npos; p = t.find("Sismica bruta", p))
+      t.replace(p, 13, "Sismica \"bruta\"");
+    escreveArquivo(pasta + arquivo, t);
+  }
+  std::string m = mensagemDe([&] {
+    Projeto q((pasta + "/campo.pcq").c_str());
+    EXPECT_STREQ(q.getVolumes()->get(0)->getNome(), "Sismica 'bruta'");
+    EXPECT_EQ(static_cast<Fatia*>(q.getFatias()->get(0))->getVolume(), q.getVolumes()->get(0));
+  });
+  EXPECT_EQ(m, "(nada lancado)");
+}
+
+// Values read and written unchanged give the same text: save, open and save again is byte for
+// byte the same with fractional horizon heights and polygonal points.
+TEST_F(ProjetoGL, SalvarAbrirESalvarDeNovoComValoresFracionarios)
+{
+  std::string a = pastaLimpa("fracao_ida"), b = pastaLimpa("fracao_volta");
+  {
+    std::unique_ptr<Projeto> p(projetoCompleto(a, "campo"));
+    Horizonte* h = new Horizonte();
+    h->setNome("fracionario");
+    h->setGrid(GridVolumetrico(1, 3, 1, 1, 4, 1, 2.004f, 4.0f, 0.002f));
+    h->alocaNos(4, 3);
+    const float alturas[12] = {3.42877889f, 3.14877057f, 3.28920197f, 3.79521298f, 3.20432258f, 3.25969148f,
+                               3.22374701f, 3.67597079f, 3.856426f,   3.58619332f, 3.47560811f, 3.76814389f};
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 4; ++c) {
+        h->setAtributo(r, c, 100);
+        h->setAltura(r, c, alturas[4 * r + c]);
+      }
+    // The time range follows the heights, as after a tracking or a load.
+    h->atualizaFaixaTempo();
+    h->setLut1D(p->getLut1DPadrao());
+    p->adicionaHorizonte(h);
+    p->salva();
+  }
+  // A point as a user's file may hold it, with more digits than a float keeps.
+  escreveArquivo(a + "/poligonal_001.ocq",
+                 substitui(leArquivo(a + "/poligonal_001.ocq"), "1.500000\t1.000000", "101.300000\t17.123457"));
+  for (int volta = 0; volta < 2; ++volta) {
+    const std::string de = volta == 0 ? a : b, para = volta == 0 ? b : a;
+    auto antes = conteudo(de);
+    std::system(("rm -rf '" + para + "'/*").c_str());
+    for (const auto& [nome, bytes] : antes)
+      escreveArquivo(para + "/" + nome, bytes);
+    {
+      Projeto q((para + "/campo.pcq").c_str());
+      q.salva();
+    }
+    auto depois = conteudo(para);
+    EXPECT_EQ(depois["horizonte_003.ocq"], antes["horizonte_003.ocq"]);
+    EXPECT_EQ(depois["poligonal_001.ocq"], antes["poligonal_001.ocq"]);
+    EXPECT_NE(depois["poligonal_001.ocq"].find("101.300000\t17.123457"), std::string::npos);
+    EXPECT_EQ(depois, antes);
+  }
+}

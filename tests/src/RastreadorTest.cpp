@@ -192,6 +192,31 @@ TEST(RastreadorOtimizador, LimitesDeAmplitudeESementes)
   esvaziaProcessos();
 }
 
+// A seed typed on a sample of a grid in seconds (0.020 on a 0.004 step, which is 4.9999995 steps
+// in float) starts on that sample, as slices and probes take it, not on the one before.
+TEST(RastreadorOtimizador, SementeNaAmostraDigitada)
+{
+  const int nt = 20, nxl = 3, nil = 3;
+  VolumeUChar volume(nt, nxl, nil);
+  volume.setGrid(GridVolumetrico(100, 102, 1, 10, 12, 1, 0.0f, 0.004f * (nt - 1), 0.004f));
+  for (int k = 0; k < nt * nxl * nil; ++k)
+    volume.getAmostras()[k] = static_cast<unsigned char>(127 + 100 * ricker(k % nt - 5));
+  for (float tempo : {0.020f, 0.044f, 0.012f}) {
+    RastreadorOtimizador r;
+    Horizonte h;
+    Lista lista;
+    Semente s(101, 11, tempo);
+    lista.adiciona(&s);
+    r.inicia(&h, &volume, &lista);
+    processos_executa_passo();
+    EXPECT_NEAR(h.getAltura(1, 1), tempo, 1e-6) << tempo;
+    while (r.getEstado() != Processo::ENCERRADO)
+      processos_executa_passo();
+    lista.limpa();
+  }
+  esvaziaProcessos();
+}
+
 TEST(RastreadorOtimizador, JanelasEnormes)
 {
   Cenario c{40, 8, 5, [](int u, int v) { return 15 + 0.5 * u + 0.3 * v; }, [](int, int) { return 100.0; }, {}};

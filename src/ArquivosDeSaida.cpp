@@ -1,0 +1,122 @@
+#include "ArquivosDeSaida.h"
+
+#include "ArquivoDVP.h"
+#include "ArquivoMultiSegY.h"
+#include "ArquivoVolumetrico.h"
+#include "textoFormatado.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool existe(const std::string& caminho)
+{
+  struct stat s;
+  return ::stat(caminho.c_str(), &s) == 0;
+}
+
+// The absolute path with "." and ".." resolved (the folder through the file system when it
+// exists), folded to lower case.
+std::string nomeDobrado(const std::string& caminho)
+{
+  std::string absoluto = caminho;
+  if (absoluto.empty() || absoluto[0] != '/') {
+    char atual[PATH_MAX];
+    if (getcwd(atual, sizeof atual) != nullptr)
+      absoluto = std::string(atual) + "/" + absoluto;
+  }
+  const size_t barra = absoluto.rfind('/');
+  std::string pasta = absoluto.substr(0, barra + 1), nome = absoluto.substr(barra + 1);
+  char real[PATH_MAX];
+  if (realpath(pasta.c_str(), real) != nullptr)
+    pasta = std::string(real) + "/";
+  std::vector<std::string> partes;
+  std::string parte;
+  for (char c : pasta + nome + "/") {
+    if (c != '/') {
+      parte += c;
+      continue;
+    }
+    if (parte == "..") {
+      if (!partes.empty())
+        partes.pop_back();
+    } else if (!parte.empty() && parte != ".") {
+      partes.push_back(parte);
+    }
+    parte.clear();
+  }
+  std::string dobrado;
+  for (const std::string& p : partes)
+    dobrado += "/" + p;
+  for (char& c : dobrado)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return dobrado;
+}
+
+} // namespace
+
+std::vector<std::string> ArquivosDeSaida::escritos(const std::string& caminho)
+{
+  std::vector<std::string> arquivos{caminho};
+  std::string extensao;
+  separaCaminho(caminho, nullptr, nullptr, &extensao);
+  if (extensao == "dvp") {
+    arquivos.push_back(ArquivoDVP::caminhoDadosDe(caminho));
+  } else if (extensao == "msy") {
+    for (int n = 1;; ++n) {
+      const std::string parte = ArquivoMultiSegY::caminhoParte(caminho, n);
+      if (parte.empty())
+        break;
+      arquivos.push_back(parte);
+      if (!existe(parte))
+        break;
+    }
+  }
+  return arquivos;
+}
+
+bool ArquivosDeSaida::mesmoArquivo(const std::string& a, const std::string& b)
+{
+  struct stat sa, sb;
+  if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0)
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  return nomeDobrado(a) == nomeDobrado(b);
+}
+
+std::string ArquivosDeSaida::lidoPelaEntrada(const std::vector<std::string>& escritos,
+                                             const ArquivoVolumetrico* entrada)
+{
+  if (entrada == nullptr)
+    return "";
+  for (const std::string& lido : entrada->getArquivosLidos())
+    for (const std::string& escrito : escritos)
+      if (mesmoArquivo(escrito, lido))
+        return escrito;
+  return "";
+}
+
+std::string ArquivosDeSaida::textoRecusa(const std::string& arquivo)
+{
+  return textoFormatado("O arquivo de saida nao pode ser o arquivo de entrada.\nO arquivo [%s] é lido pela entrada.",
+                        arquivo.c_str());
+}
+
+std::string ArquivosDeSaida::perguntaSobrescrita(const std::vector<std::string>& escritos)
+{
+  std::vector<std::string> existentes;
+  for (const std::string& e : escritos)
+    if (existe(e))
+      existentes.push_back(e);
+  if (existentes.empty())
+    return "";
+  if (existentes.size() == 1)
+    return textoFormatado("O arquivo [%s] já existe.\nSobrescrever?", existentes[0].c_str());
+  std::string lista;
+  for (const std::string& e : existentes)
+    lista += "[" + e + "]\n";
+  return "Os arquivos\n" + lista + "já existem.\nSobrescrever?";
+}
