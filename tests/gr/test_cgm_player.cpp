@@ -99,7 +99,9 @@ TEST_F(PlayerTest, DamagedOrCutMetafilesFailAfterDrawingWhatTheyCould) {
       GrCanvas *cut = rgb(100, 100);
       const std::string cutPath = fileWith("cut.cgm", bytes.substr(0, n));
       ASSERT_EQ(grPlay(grDriverCGM(), 0, 99, 0, 99, cutPath.c_str()), -1) << n << " of " << bytes.size();
-      if (n >= lastElement) EXPECT_EQ(count(cut, 0x000000), drawn) << n;
+      if (n >= lastElement) {
+        EXPECT_EQ(count(cut, 0x000000), drawn) << n;
+      }
     }
   }
   // An element whose parameters do not read (a line of one and a half points) fails the play;

@@ -52,8 +52,9 @@ TEST_F(KelDialTest, ValueReadsBackExactly)
     const char* back = KelGetAttribute(d, "VALUE");
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(std::strtod(back, nullptr), c.value) << b << " read back as " << back;
-    if (c.text)
+    if (c.text) {
       EXPECT_STREQ(back, c.text);
+    }
   }
 }
 

@@ -241,8 +241,9 @@ TEST_F(JanelaProjetoCicloTest, PastaRecusadaVoltaAoFormulario)
       ASSERT_NE(janela->projeto, nullptr);
       EXPECT_STREQ(janela->projeto->getNome(), nome.c_str());
       EXPECT_EQ(leArquivo(pasta + "/" + nome + "/" + nome + ".pcq").rfind("versao = 8\n", 0), 0u);
-      if (deArquivo)
+      if (deArquivo) {
         EXPECT_EQ(str(KelGetAttribute(janela->listaArquivos, "1")), dvp);
+      }
     }
   }
 }

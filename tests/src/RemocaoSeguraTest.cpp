@@ -172,7 +172,7 @@ TEST_F(RemocaoSeguraTest, CadaDetentorSoltaOObjetoRemovido)
          };
        }},
       {"volume comparado", "fatia de outro volume",
-       [&](Objeto** o, Popup* (**p)(), std::function<void()>* logo, std::function<void()>* depois) {
+       [&](Objeto** o, Popup* (**p)(), std::function<void()>* /*logo*/, std::function<void()>* depois) {
          VolumeUChar* outro = criaVolume("comparado", gridProjeto());
          Fatia* f = criaFatia(volume, "propria");
          vista->tornaCorrente();
@@ -187,7 +187,7 @@ TEST_F(RemocaoSeguraTest, CadaDetentorSoltaOObjetoRemovido)
          };
        }},
       {"fatia", "rótulo de informação da vista",
-       [&](Objeto** o, Popup* (**p)(), std::function<void()>* logo, std::function<void()>* depois) {
+       [&](Objeto** o, Popup* (**p)(), std::function<void()>* /*logo*/, std::function<void()>* depois) {
          Fatia* f = criaFatia(volume, "informada");
          vista->setInformacao(ObjectSelectionHandler::rotulo(f->getTipo(), f->ScnManipulatable::getId()).c_str(), f);
          EXPECT_NE(str(KelGetAttribute(vista->getRotuloInformacao(), "TITLE")), "");
@@ -199,7 +199,7 @@ TEST_F(RemocaoSeguraTest, CadaDetentorSoltaOObjetoRemovido)
          };
        }},
       {"volume", "vista, fatia, probe e poligonal",
-       [&](Objeto** o, Popup* (**p)(), std::function<void()>* logo, std::function<void()>* depois) {
+       [&](Objeto** o, Popup* (**p)(), std::function<void()>* /*logo*/, std::function<void()>* depois) {
          Fatia* f = criaFatia(volume, "dependente");
          vista->tornaCorrente();
          Probe* probe = new Probe(volume, projeto->getLut1DPadrao(), 110, 150, 15, 30, 10, 40);
