@@ -3,6 +3,7 @@
 #include "GrKelBacking.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "GrWinCanvas.h"
 
@@ -79,14 +80,55 @@ void GrKelBacking::touched() {
 gboolean GrKelBacking::onIdle(gpointer self) {
   GrKelBacking *b = static_cast<GrKelBacking *>(self);
   b->idle_ = 0;
-  // Still dirty: it was drawn outside a paint of the widget, so nothing has shown it yet.
-  if (b->dirty_) gtk_widget_queue_draw(b->widget_);
+  // Still dirty: it was drawn outside a whole paint of the widget, so nothing has shown all of
+  // it yet.
+  if (b->dirty_) {
+    b->asked_ = true;
+    gtk_widget_queue_draw(b->widget_);
+  }
   return G_SOURCE_REMOVE;
 }
 
-gboolean GrKelBacking::onDraw(GtkWidget *, cairo_t *cr, gpointer self) {
+// Whether the paint's clip holds every pixel of the image that the widget shows. A paint of
+// part of the widget (an expose where another window went away) shows only that part.
+bool GrKelBacking::showsWhole(GtkWidget *widget, cairo_t *cr) const {
+  const int width = std::min(width_, gtk_widget_get_allocated_width(widget));
+  const int height = std::min(height_, gtk_widget_get_allocated_height(widget));
+  if (width <= 0 || height <= 0) return true;
+  cairo_rectangle_list_t *list = cairo_copy_clip_rectangle_list(cr);
+  bool whole = false;
+  if (list->status == CAIRO_STATUS_SUCCESS) {
+    cairo_region_t *clip = cairo_region_create();
+    for (int i = 0; i < list->num_rectangles; ++i) {
+      const cairo_rectangle_t &r = list->rectangles[i];
+      // Only whole pixels count as painted.
+      const int x0 = static_cast<int>(std::ceil(r.x)), y0 = static_cast<int>(std::ceil(r.y));
+      const int x1 = static_cast<int>(std::floor(r.x + r.width)), y1 = static_cast<int>(std::floor(r.y + r.height));
+      if (x1 > x0 && y1 > y0) {
+        const cairo_rectangle_int_t pixels = {x0, y0, x1 - x0, y1 - y0};
+        cairo_region_union_rectangle(clip, &pixels);
+      }
+    }
+    const cairo_rectangle_int_t shown = {0, 0, width, height};
+    whole = cairo_region_contains_rectangle(clip, &shown) == CAIRO_REGION_OVERLAP_IN;
+    cairo_region_destroy(clip);
+  }
+  cairo_rectangle_list_destroy(list);
+  return whole;
+}
+
+gboolean GrKelBacking::onDraw(GtkWidget *widget, cairo_t *cr, gpointer self) {
   GrKelBacking *b = static_cast<GrKelBacking *>(self);
-  b->dirty_ = false;
+  // A paint of part of the widget leaves the rest of the screen as it was: what was drawn since
+  // the last whole paint is still unseen there, and the idle pass asks for the whole widget.
+  // The paint that answers that request shows all that can be seen of the widget, even when
+  // its parent clips it, so that a clipped canvas never asks again and again. A drawing of the
+  // widget elsewhere than on the screen (a snapshot: no drawing context of a window) shows
+  // nothing.
+  if (gdk_cairo_get_drawing_context(cr)) {
+    if (b->asked_ || b->showsWhole(widget, cr)) b->dirty_ = false;
+    b->asked_ = false;
+  }
   if (!b->drawn_ || !b->surface_) return FALSE;
   cairo_save(cr);
   cairo_set_source_surface(cr, b->surface_, 0, 0);

@@ -4,10 +4,11 @@
 //
 // The image belongs to the widget (every 2D canvas made on one widget shares it) and goes with
 // it. Drawing marks it dirty; the widget is then asked to repaint once the main loop is idle,
-// unless the drawing was done while the widget was painting (its "ACTION" callback), which the
-// same paint then shows. The handler is connected after the toolkit's own, so that the
-// toolkit's background and the application's drawing come first; until something is drawn the
-// image is not painted at all.
+// unless the drawing was done while the whole widget was painting (its "ACTION" callback), which
+// the same paint then shows. A paint of only part of the widget (an expose where a window over
+// it went away) leaves it dirty: the rest of the screen still shows what was there before. The
+// handler is connected after the toolkit's own, so that the toolkit's background and the
+// application's drawing come first; until something is drawn the image is not painted at all.
 
 #include <cairo.h>
 #include <gtk/gtk.h>
@@ -32,6 +33,7 @@ class GrKelBacking {
   GrKelBacking(GtkWidget *widget, int width, int height, unsigned colour);
   ~GrKelBacking();
   static cairo_surface_t *makeSurface(int width, int height, unsigned colour);
+  bool showsWhole(GtkWidget *widget, cairo_t *cr) const;
   static gboolean onDraw(GtkWidget *widget, cairo_t *cr, gpointer self);
   static gboolean onIdle(gpointer self);
   static void release(gpointer self);
@@ -41,5 +43,6 @@ class GrKelBacking {
   int width_, height_;
   bool drawn_ = false;
   bool dirty_ = false;
+  bool asked_ = false;  // a paint of the whole widget was asked for and has not come yet
   guint idle_ = 0;
 };
