@@ -26,6 +26,7 @@
 #include "interface/PopupPoco.h"
 #include "interface/PopupPoligonal.h"
 #include "interface/PopupProbe.h"
+#include "interface/PopupVolume.h"
 #include "interface/despachaPopup.h"
 #include "interface/objbrowser.h"
 #include "keltree.h"
@@ -33,6 +34,7 @@
 #include "ScnKelView.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -164,6 +166,112 @@ protected:
   KelElement* dados() { return vista->getBrowser()->getArvoreDados(); }
   KelElement* objetos() { return vista->getBrowser()->getArvoreObjetos(); }
   int numeroDeNos(KelElement* arvore) { return kelTreeCount(kelTreeData(arvore)); }
+
+  // The tree's pixels as the screen shows them, read back from the X server.
+  static GdkPixbuf* naTela(KelElement* arvore)
+  {
+    GtkWidget* w = kelgtkWidget(arvore);
+    GtkWidget* topo = gtk_widget_get_toplevel(w);
+    int x = 0, y = 0;
+    gtk_widget_translate_coordinates(w, topo, 0, 0, &x, &y);
+    return gdk_pixbuf_get_from_window(gtk_widget_get_window(topo), x, y, gtk_widget_get_allocated_width(w),
+                                      gtk_widget_get_allocated_height(w));
+  }
+
+  // Pixels that differ between the rectangle of a at (ax, ay) and that of b at (bx, by); a pixel
+  // outside either picture differs.
+  static int diferentes(GdkPixbuf* a, int ax, int ay, GdkPixbuf* b, int bx, int by, int largura, int altura)
+  {
+    auto pixel = [](GdkPixbuf* p, int x, int y) -> const guchar* {
+      if (x < 0 || y < 0 || x >= gdk_pixbuf_get_width(p) || y >= gdk_pixbuf_get_height(p))
+        return nullptr;
+      return gdk_pixbuf_get_pixels(p) + y * gdk_pixbuf_get_rowstride(p) + x * gdk_pixbuf_get_n_channels(p);
+    };
+    int n = 0;
+    for (int y = 0; y < altura; ++y)
+      for (int x = 0; x < largura; ++x) {
+        const guchar* pa = pixel(a, ax + x, ay + y);
+        const guchar* pb = pixel(b, bx + x, by + y);
+        n += !pa || !pb || pa[0] != pb[0] || pa[1] != pb[1] || pa[2] != pb[2];
+      }
+    return n;
+  }
+
+  // Whether the screen comes to show what the tree holds (drawn apart from the screen) while the
+  // events are handled; both pictures saved.
+  bool telaMostraAArvore(const std::string& foto)
+  {
+    GdkPixbuf* conteudo = keltest::grabWidget(kelgtkWidget(objetos()));
+    keltest::savePng(conteudo, (foto + "_conteudo.png").c_str());
+    const int l = gdk_pixbuf_get_width(conteudo), a = gdk_pixbuf_get_height(conteudo);
+    const gint64 limite = g_get_monotonic_time() + 30 * G_USEC_PER_SEC; // a loaded machine
+    bool igual = false;
+    for (;;) {
+      settle();
+      GdkPixbuf* tela = naTela(objetos());
+      igual = tela && diferentes(tela, 0, 0, conteudo, 0, 0, l, a) == 0;
+      if (igual || g_get_monotonic_time() > limite) {
+        if (tela)
+          keltest::savePng(tela, (foto + "_tela.png").c_str());
+      }
+      if (tela)
+        g_object_unref(tela);
+      if (igual || g_get_monotonic_time() > limite)
+        break;
+    }
+    g_object_unref(conteudo);
+    return igual;
+  }
+
+  // The text band of the n-th row of the tree from the top (0 the root), in the tree's widget
+  // pixels, as the tree lays out its rows of 18 pixels: the top of the band.
+  int topoDaLinha(int n)
+  {
+    KelTreeData* d = kelTreeData(objetos());
+    return d->height - (kelTreeViewOf(d).top - 18 * (n + 1)) - 15;
+  }
+
+  // The row of the tree's shown node of the id, -1 when it is not shown.
+  int linhaDoNo(int id)
+  {
+    KelTreeData* d = kelTreeData(objetos());
+    kelTreeComputeShown(d);
+    int linha = 0;
+    for (KelTreeNode* n = d->first; n; n = n->next) {
+      if (!n->shown)
+        continue;
+      if (kelTreeIdOf(d, n) == id)
+        return linha;
+      ++linha;
+    }
+    return -1;
+  }
+
+  // The left edge of the text of a node of the depth.
+  int textoNaProfundidade(int profundidade)
+  {
+    return kelTreeViewOf(kelTreeData(objetos())).x0 + 20 * profundidade + 18;
+  }
+
+  // When the horizons' or the volume's menu is on screen: which one it is and its entries noted,
+  // the menu dismissed.
+  static Passo menuAberto(std::string* qual, std::string* descricao)
+  {
+    return {"menu aberto", [=]() {
+              const std::pair<const char*, Popup*> popups[] = {{"horizonte", PopupHorizonte::instancia()},
+                                                               {"volume", PopupVolume::instancia()}};
+              for (const auto& [nome, p] : popups) {
+                GtkWidget* w = p && p->getMenu() ? kelgtkWidget(p->getMenu()) : nullptr;
+                if (!w || !gtk_widget_get_mapped(w))
+                  continue;
+                *qual = nome;
+                *descricao = descreveMenu(p->getMenu());
+                gtk_menu_shell_deactivate(GTK_MENU_SHELL(w));
+                return true;
+              }
+              return false;
+            }};
+  }
 };
 
 Popup* lut1D()
@@ -531,4 +639,140 @@ TEST_F(PopupsObjetosTest, ArquivoECamada)
   abrePopupObjeto(vista, nullptr, Item::CAMADA);
   EXPECT_EQ(menu.substr(menu.find('}') + 1), "|Tabela de Cores|-|Visível|Mostrar Grade");
   EXPECT_EQ(projeto->getArquivos()->getNumero(), 0);
+}
+
+// "Abrir" through its file chooser, which lay over the lower rows of the tree: the expose where
+// the chooser was comes in before the program is idle, and the screen still shows every row of the
+// opened project (it once kept the rows of the empty tree above the chooser's place). The row
+// drawn "Horizontes", right-clicked, opens the horizons' menu, not the volume's.
+TEST_F(PopupsObjetosTest, ArvoreDesenhadaAposAbrir)
+{
+  // A project with a volume read from its file and a horizon, saved; then closed.
+  const std::string dvp = escreveDVPUmByte(diretorio + "/sismica.dvp", gridProjeto());
+  ArquivoDVP* arquivoDVP = new ArquivoDVP(dvp.c_str());
+  arquivoDVP->setNome("sismica.dvp");
+  projeto->adicionaArquivo(arquivoDVP);
+  VolumeUChar* v = new VolumeUChar(arquivoDVP, gridProjeto());
+  v->setNome("amplitude");
+  projeto->adicionaVolume(v);
+  Horizonte* h = new Horizonte();
+  h->setNome("topo");
+  ASSERT_TRUE(h->setGrid(gridProjeto()));
+  projeto->adicionaHorizonte(h);
+  projeto->salva();
+  passos::roteiro({passos::alarme("Projeto", 1)});
+  ASSERT_TRUE(janela->fecharProjeto());
+  keltest::endPendingSteps();
+  projeto = nullptr;
+  ASSERT_TRUE(telaMostraAArvore("arvore_sem_projeto"));
+
+  // The chooser moved over the tree from its eighth row down (where a user may have it), the
+  // project's file given.
+  auto posto = std::make_shared<bool>(false);
+  passos::Passo sobreAArvore = [this, posto]() {
+    GtkWidget* seletor = keltest::shownWindowOfType(GTK_TYPE_FILE_CHOOSER_DIALOG);
+    if (!seletor)
+      return false;
+    GtkWidget* arvore = kelgtkWidget(objetos());
+    int x = 0, y = 0, ox = 0, oy = 0, sx = 0, sy = 0;
+    gtk_widget_translate_coordinates(arvore, gtk_widget_get_toplevel(arvore), 0, 0, &x, &y);
+    gdk_window_get_origin(gtk_widget_get_window(gtk_widget_get_toplevel(arvore)), &ox, &oy);
+    const int alvoX = ox + x - 20, alvoY = oy + y + topoDaLinha(8);
+    if (!*posto) {
+      gtk_window_move(GTK_WINDOW(seletor), alvoX, alvoY);
+      *posto = true;
+    }
+    gdk_window_get_origin(gtk_widget_get_window(seletor), &sx, &sy);
+    return std::abs(sx - alvoX) < 40 && std::abs(sy - alvoY) < 40;
+  };
+  passos::roteiro({sobreAArvore, passos::arquivo(diretorio + "/cena.pcq")});
+  janela->abrirProjeto();
+  // The X server's answers (the expose where the chooser was) come in first.
+  settle();
+  keltest::endPendingSteps();
+  projeto = vista->getProjeto();
+  ASSERT_NE(projeto, nullptr);
+  ASSERT_EQ(projeto->getVolumes()->getNumero(), 1);
+  EXPECT_TRUE(telaMostraAArvore("arvore_apos_abrir")) << "the screen shows the opened project's rows";
+
+  // The row drawn "Horizontes": the band of the screen that shows the text the tree draws for it.
+  const int linhaCerta = linhaDoNo(idDe(objetos(), "Horizontes"));
+  ASSERT_GE(linhaCerta, 0);
+  GdkPixbuf* conteudo = keltest::grabWidget(kelgtkWidget(objetos()));
+  GdkPixbuf* tela = naTela(objetos());
+  ASSERT_NE(tela, nullptr);
+  const int x = textoNaProfundidade(1);
+  int desenhada = -1;
+  for (int linha = 0; linha < 20 && desenhada < 0; ++linha)
+    if (diferentes(tela, x, topoDaLinha(linha), conteudo, x, topoDaLinha(linhaCerta), 80, 16) == 0)
+      desenhada = linha;
+  g_object_unref(tela);
+  g_object_unref(conteudo);
+  ASSERT_GE(desenhada, 0) << "no row of the screen shows \"Horizontes\"";
+  EXPECT_EQ(desenhada, linhaCerta);
+
+  std::string qual, menu;
+  encadeia({menuAberto(&qual, &menu)});
+  keltest::click(kelgtkWidget(objetos()), x + 25, topoDaLinha(desenhada) + 8, 0, 3);
+  drain();
+  keltest::endPendingSteps();
+  EXPECT_EQ(qual, "horizonte") << menu;
+  EXPECT_EQ(menu, "Rastrear|Carregar|Importar");
+}
+
+// Every change of the tree reaches the screen, even when a window that lay over part of the tree
+// goes away right after the change, before the program is idle: a volume and a horizon announced
+// as their loads do, the volume removed by its popup's "Remover", the project closed.
+TEST_F(PopupsObjetosTest, ArvoreRedesenhadaACadaMudanca)
+{
+  VolumeUChar* v = nullptr;
+  const std::pair<const char*, std::function<void()>> mudancas[] = {
+      {"volume_criado", [&]() { v = criaVolume("amplitude", gridProjeto()); }},
+      {"horizonte_criado",
+       [&]() {
+         Horizonte* h = new Horizonte();
+         h->setNome("topo");
+         projeto->adicionaHorizonte(h);
+         anuncia(h);
+       }},
+      {"volume_removido",
+       [&]() {
+         bool mostrado = false;
+         fechaMenu([]() -> Popup* { return PopupVolume::instancia(); }, &mostrado);
+         abrePopupObjeto(vista, v, Item::VOLUME);
+         keltest::endPendingSteps();
+         ASSERT_TRUE(mostrado);
+         KelElement* remover = entrada(PopupVolume::instancia()->getMenu(), "Remover");
+         ASSERT_NE(remover, nullptr);
+         aciona(remover);
+       }},
+      {"projeto_fechado",
+       [&]() {
+         passos::roteiro({passos::alarme("Projeto", 1)});
+         ASSERT_TRUE(janela->fecharProjeto());
+         projeto = nullptr;
+       }},
+  };
+  for (const auto& [nome, muda] : mudancas) {
+    SCOPED_TRACE(nome);
+    // A window over the tree's rows, on screen before the change.
+    GtkWidget* capa = gtk_window_new(GTK_WINDOW_POPUP);
+    gtk_window_set_default_size(GTK_WINDOW(capa), 90, 120);
+    GtkWidget* arvore = kelgtkWidget(objetos());
+    int x = 0, y = 0, ox = 0, oy = 0;
+    gtk_widget_translate_coordinates(arvore, gtk_widget_get_toplevel(arvore), 0, 0, &x, &y);
+    gdk_window_get_origin(gtk_widget_get_window(gtk_widget_get_toplevel(arvore)), &ox, &oy);
+    gtk_window_move(GTK_WINDOW(capa), ox + x + 30, oy + y + 20);
+    gtk_widget_show(capa);
+    const gint64 limite = g_get_monotonic_time() + 30 * G_USEC_PER_SEC;
+    while (!gtk_widget_get_mapped(capa) && g_get_monotonic_time() < limite)
+      drain();
+    settle();
+    muda();
+    gtk_widget_destroy(capa);
+    // The expose where the window was comes in first.
+    settle();
+    keltest::endPendingSteps();
+    EXPECT_TRUE(telaMostraAArvore(std::string("arvore_") + nome));
+  }
 }
