@@ -16,7 +16,7 @@
 class BlocoTracos {
 public:
   // The step length aimed at, in milliseconds.
-  static const int ALVO_MS = 15;
+  static constexpr int ALVO_MS = 15;
 
   // Threads a step uses: 0 (the default) one per core, 1 everything on the calling thread.
   void setThreads(int threads);
