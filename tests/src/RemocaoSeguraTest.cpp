@@ -1,9 +1,10 @@
 // Removing an object while something still holds it, in a project window on Xvfb: each row of the
 // table removes the object the way the user does (the object's popup "Remover", run as the click
-// runs it) and then drives the holder (a redraw, a key of the editor, a slice step, a process
-// step). In the sanitizer build every row must pass without a memory error; in any build a holder
-// that read the deleted object would fault on the freed pages of the volume (megabytes, so given
-// back to the system at once).
+// runs it; the Volumes, Horizontes and Fatias pages have no removal of their own) and then drives
+// the holder (a redraw, a key of the editor, a slice step, a process step, clicks on a player's
+// toggles, a key and a drag on the volume-rendering window's canvas). In the sanitizer build every
+// row must pass without a memory error; in any build a holder that read the deleted object would
+// fault on the freed pages of the volume (megabytes, so given back to the system at once).
 #include "ApoioCena.h"
 
 #include "ApoioPassos.h"
@@ -16,8 +17,13 @@
 #include "RastreadorOtimizador.h"
 #include "Semente.h"
 #include "interface/CanvasEdHorizonte.h"
+#include "AnimacaoFatia.h"
+#include "ComparacaoFatia.h"
+#include "interface/JanelaAnimacao.h"
+#include "interface/JanelaComparacao.h"
 #include "interface/JanelaEdHorizonte.h"
 #include "interface/JanelaProcesso.h"
+#include "interface/JanelaVV.h"
 #include "interface/PopupFatia.h"
 #include "interface/PopupHorizonte.h"
 #include "interface/PopupVolume.h"
@@ -102,6 +108,45 @@ protected:
   }
 
   bool noProjeto(Lista* lista, Item* item) { return lista->indiceDe(item) >= 0; }
+
+  // A real click on the player's toggle of the title.
+  static void clicaToggle(JanelaPlayer* player, const char* titulo)
+  {
+    for (KelElement* t : todos(player->getDialogo(), KEL_CLASS_TOGGLE))
+      if (str(KelGetAttribute(t, "TITLE")) == titulo) {
+        GtkWidget* w = kelgtkWidget(t);
+        keltest::click(w, gtk_widget_get_allocated_width(w) / 2, gtk_widget_get_allocated_height(w) / 2);
+        return;
+      }
+    ADD_FAILURE() << "no toggle " << titulo;
+  }
+
+  // The volume-rendering window on screen (Mesa offers what its renderer needs).
+  JanelaVV* janelaVV()
+  {
+    JanelaVV* vv = dynamic_cast<JanelaVV*>(janela->janelaVV);
+    EXPECT_NE(vv, nullptr);
+    if (!vv || !vv->getVisualizador())
+      return nullptr;
+    if (!gtk_widget_get_visible(kelgtkWidget(vv->getDialogo()))) {
+      vv->mostra();
+      showAndWait(vv->getDialogo(), 600, 20);
+    }
+    return vv;
+  }
+
+  // Drives the volume-rendering window: a redraw at once, then a key and a drag on its canvas.
+  static void conduzVV(JanelaVV* vv)
+  {
+    vv->desenha();
+    GtkWidget* canvas = kelgtkWidget(vv->getCanvas());
+    gtk_widget_grab_focus(canvas);
+    keltest::key(kelgtkWidget(vv->getDialogo()), GDK_KEY_a);
+    const int l = gtk_widget_get_allocated_width(canvas), a = gtk_widget_get_allocated_height(canvas);
+    keltest::button(canvas, GDK_BUTTON_PRESS, 1, l / 2, a / 2);
+    keltest::motion(canvas, l / 2 + 20, a / 2 + 10, GDK_BUTTON1_MASK);
+    keltest::button(canvas, GDK_BUTTON_RELEASE, 1, l / 2 + 20, a / 2 + 10, GDK_BUTTON1_MASK);
+  }
 
   // Whether the condition comes true while the toolkit's events (its timers included) are
   // handled, within a deadline generous enough for a loaded machine.
@@ -216,6 +261,104 @@ TEST_F(RemocaoSeguraTest, CadaDetentorSoltaOObjetoRemovido)
            EXPECT_FALSE(noProjeto(projeto->getProbes(), probe));
            EXPECT_FALSE(noProjeto(projeto->getPoligonais(), poligonal));
            redesenhaVista();
+         };
+       }},
+      {"fatia", "player (animação)",
+       [&](Objeto** o, Popup* (**p)(), std::function<void()>* logo, std::function<void()>* depois) {
+         Fatia* f = criaFatia(volume, "animada");
+         auto* animacao = new AnimacaoFatia();
+         animacao->configura(0, 1, 1, 41, 2);
+         animacao->iniciaAnimacao(f, 101);
+         auto* player = new JanelaAnimacao(animacao);
+         player->mostra();
+         showAndWait(player->getDialogo(), 20, 500);
+         processos_executa_passo();
+         const std::weak_ptr<bool> vida = animacao->getVida();
+         *o = f;
+         *p = popupDe<PopupFatia>;
+         // Its toggles clicked and a step taken at once, before any event.
+         *logo = [this, player]() {
+           clicaToggle(player, "fim");
+           clicaToggle(player, "Continua");
+           processos_executa_passo();
+           drain();
+         };
+         *depois = [this, vida]() {
+           EXPECT_TRUE(ate([&]() { return !Observavel::existe(vida); })) << "the player ends and is released";
+           EXPECT_EQ(processos_numero(), 0);
+           redesenhaVista();
+         };
+       }},
+      {"volume comparado", "player (comparação)",
+       [&](Objeto** o, Popup* (**p)(), std::function<void()>* logo, std::function<void()>* depois) {
+         VolumeUChar* outro = criaVolume("comparado no player", gridProjeto());
+         Fatia* f = criaFatia(volume, "comparada");
+         auto* comparacao = new ComparacaoFatia();
+         auto* volumes = new Lista();
+         volumes->adiciona(volume);
+         volumes->adiciona(outro);
+         comparacao->configura(0, volumes);
+         vista->tornaCorrente();
+         comparacao->iniciaComparacao(f);
+         auto* player = new JanelaComparacao(comparacao);
+         player->mostra();
+         showAndWait(player->getDialogo(), 20, 500);
+         vista->tornaCorrente();
+         for (int n = 0; n < 4 && f->getVolumeExibido() != outro; ++n)
+           processos_executa_passo();
+         ASSERT_EQ(f->getVolumeExibido(), outro);
+         const std::weak_ptr<bool> vida = comparacao->getVida();
+         *o = outro;
+         *p = popupDe<PopupVolume>;
+         *logo = [this, player]() {
+           vista->tornaCorrente();
+           clicaToggle(player, "fim");
+           clicaToggle(player, "Continua");
+           processos_executa_passo();
+           processos_executa_passo();
+           drain();
+         };
+         *depois = [this, f, player, vida]() {
+           EXPECT_EQ(f->getVolumeExibido(), volume) << "the slice shows its own volume";
+           EXPECT_TRUE(Observavel::existe(vida)) << "the comparison goes on over the volumes left";
+           redesenhaVista();
+           clicaToggle(player, "Cancela");
+           EXPECT_TRUE(ate([&]() { return !Observavel::existe(vida); })) << "cancelled, the player is released";
+         };
+       }},
+      {"volume", "janela de visualização volumétrica",
+       [&](Objeto** o, Popup* (**p)(), std::function<void()>* logo, std::function<void()>* depois) {
+         JanelaVV* vv = janelaVV();
+         ASSERT_NE(vv, nullptr);
+         vv->setVolume(volume, 1);
+         ASSERT_EQ(vv->getVolume(), volume);
+         // A slice of its own over the volume.
+         KelSetAttribute(vv->getElemento("Inline"), "VALUE", "ON");
+         vv->alternaFatia(vv->getElemento("Inline"), 1);
+         *o = volume;
+         *p = popupDe<PopupVolume>;
+         *logo = [vv]() { conduzVV(vv); };
+         *depois = [this, vv]() {
+           EXPECT_EQ(vv->getVolume(), nullptr) << "the window lets the volume go";
+           conduzVV(vv);
+           settle();
+         };
+       }},
+      {"volume secundário", "janela de visualização volumétrica",
+       [&](Objeto** o, Popup* (**p)(), std::function<void()>* logo, std::function<void()>* depois) {
+         JanelaVV* vv = janelaVV();
+         ASSERT_NE(vv, nullptr);
+         VolumeUChar* secundario = criaVolume("secundario", gridProjeto());
+         vv->setVolume(volume, 1);
+         vv->setVolume(secundario, 2);
+         *o = secundario;
+         *p = popupDe<PopupVolume>;
+         *logo = [vv]() { conduzVV(vv); };
+         *depois = [this, vv]() {
+           EXPECT_EQ(vv->getVolume(), volume) << "the primary volume stays";
+           conduzVV(vv);
+           settle();
+           vv->setVolume(nullptr, 1);
          };
        }},
   };
