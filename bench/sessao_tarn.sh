@@ -43,12 +43,14 @@ rm -f "$saida"/*.png
 trabalho=$(mktemp -d /tmp/sessao_tarn.XXXXXX)
 pid=
 trap '[ -z "$pid" ] || kill "$pid" 2>/dev/null || true; rm -rf "$trabalho"' EXIT
-falhas=0
-# A failure is said and the screen kept as it was.
+# A failure is said and the screen kept as it was; the list is a file, since checks made inside
+# $(...) run in a subshell.
 falha() {
-  falhas=$((falhas + 1))
-  echo "FALHOU: $* (tela em falha_$falhas.png)" >&2
-  import -window root "$saida/falha_$falhas.png" || true
+  echo "$*" >>"$trabalho/falhas"
+  local n
+  n=$(wc -l <"$trabalho/falhas")
+  echo "FALHOU: $* (tela em falha_$n.png)" >&2
+  import -window root "$saida/falha_$n.png" || true
 }
 # A wait that ran out: the session cannot go on.
 desiste() {
@@ -76,16 +78,29 @@ ate() {
 
 visiveis() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null; }
 existe() { visiveis "$1" >/dev/null; }
-# The visible window with the title, once there is one.
+# The visible window with the title, once there is one. It must lie wholly on the screen.
 janela() {
+  local w
   ate "a janela \"$1\" não apareceu" existe "$1"
-  visiveis "$1" | head -1
+  w=$(visiveis "$1" | head -1)
+  naTela "$w" || falha "a janela \"$1\" sai da tela"
+  echo "$w"
+}
+naTela() {
+  # shellcheck disable=SC2034 # all that getwindowgeometry sets stays here
+  local WIDTH HEIGHT X Y SCREEN WINDOW tela
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  read -r -a tela < <(xdotool getdisplaygeometry)
+  [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le "${tela[0]}" ] && [ $((Y + HEIGHT)) -le "${tela[1]}" ]
 }
 # A visible window with the title other than the given one (dialogs of one flow share titles).
 outra() { visiveis "$1" | grep -qvx "$2"; }
 janelaNova() {
+  local w
   ate "nenhuma janela \"$1\" nova apareceu" outra "$1" "$2"
-  visiveis "$1" | grep -vx "$2" | head -1
+  w=$(visiveis "$1" | grep -vx "$2" | head -1)
+  naTela "$w" || falha "a janela \"$1\" sai da tela"
+  echo "$w"
 }
 fechou() { ! existe "$1"; }
 fechada() { ate "a janela \"$1\" não fechou" fechou "$1"; }
@@ -147,9 +162,11 @@ pagina() {
 
 # Whether the button centred at (x, y) of the window shows a dark label (an inactive one is grey).
 botaoAtivo() {
-  foto "$1" "$4" &&
-    awk "BEGIN { exit !($(convert "$saida/$4.png" -crop 50x14+$(($2 - 25))+$(($3 - 7)) +repage -colorspace Gray \
-      -format '%[fx:minima]' info:) < 0.25) }"
+  local minimo
+  foto "$1" "$4" || return 1
+  minimo=$(convert "$saida/$4.png" -crop 50x14+$(($2 - 25))+$(($3 - 7)) +repage -colorspace Gray \
+    -format '%[fx:minima]' info: 2>/dev/null) || return 1
+  awk "BEGIN { exit !(${minimo:-1} < 0.25) }"
 }
 # A menu or popup menu opened near the pointer (within 60 pixels).
 menuPerto() {
@@ -420,5 +437,5 @@ iguaisEm pagina_fatias pagina_fatias_aberto "$LISTA" || falha "a página Fatias 
 iguaisEm pagina_volumes pagina_volumes_aberto "$LISTA" || falha "a página Volumes difere da do projeto aberto"
 
 echo "figuras em $saida"
-[ "$falhas" -eq 0 ] && echo "sessao: ok"
-exit $((falhas > 0))
+[ -s "$trabalho/falhas" ] && exit 1
+echo "sessao: ok"
