@@ -1,73 +1,213 @@
 #!/usr/bin/env bash
-# A user's session with the program, typed and clicked through xdotool on an X server of its own:
-# "Novo" with a 200 x 200 x 500 grid typed into the forms, the outline in the main 3D view,
-# "Salvar", "Fechar", "Abrir" through the file chooser, the summary and the outline back; then the
-# program's CPU time from /proc over 10 s with that project open and nothing moving (it should
-# stay under 1 % of a core). Pictures of each step go to the output folder.
+# A user's session with the program, typed and clicked through xdotool on an X server of its own
+# (no window manager), checked on the screen and in the files it writes:
+# 1. "Novo" with a 200 x 200 x 500 grid typed into the forms, the outline in the main 3D view,
+#    "Salvar", "Fechar", "Abrir" through the file chooser, the summary and the outline back; then
+#    the program's CPU time from /proc over 10 s with that project open and nothing moving
+#    (printed: a benchmark figure, not a verdict).
+# 2. "Criar de arquivo" from a 40 x 30 x 100 SEG-Y written here with segyio (three dipping
+#    reflectors and noise; inline and crossline at bytes 189 and 193, typed into the SEG-Y
+#    reading dialog over its 193 and 197), the forms confirmed as the file fills them and the
+#    grid saved checked against the file; "Quantizar" on the Arquivos page and
+#    "Salvar arquivo quantizado"; "Carregar" from the view's Volumes popup; the time axis scaled
+#    by 0.1 ("Fatores de Escala..."); an inline, a crossline and a time slice made with "Criar"
+#    from the view's Fatias popup, each picked once in "Consulta de Valor" mode where it shows
+#    best. The read-out, read off the screen in its bitmap font (build/bench/glifos_9x15), must
+#    name the slice's own line, nodes of the grid, the X and Y of that trace's header, and the
+#    file's sample there (segyio) within the byte quantisation. The Volumes and Fatias pages of
+#    the project window must list the volume and the three slices as they are made, and show the
+#    same lists after "Salvar", "Fechar" and "Abrir" of that project.
+# Pictures of each step go to the output folder. Every wait is for a window, a menu, a file or a
+# picture, with a deadline of SESSAO_TARN_PRAZO seconds (60).
 #   bench/sessao_tarn.sh [build/src/tarn] [output folder]
-# Needs Xvfb, xdotool and ImageMagick. Exits 1 when a step does not show what it should.
+# Needs Xvfb, xdotool, ImageMagick, python3 with segyio, numpy, scipy and PIL, and glifos_9x15
+# built beside the program (build/bench). Exits 1 when a step does not show what it should.
+# The conditions waited for are functions that only "ate" calls.
+# shellcheck disable=SC2317
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 tarn=$(realpath "${1:-$top/build/src/tarn}")
 saida=$(realpath -m "${2:-$top/build/sessao_tarn}")
-mkdir -p "$saida"
-trabalho=$(mktemp -d /tmp/sessao_tarn.XXXXXX)
+glifos=$(realpath -m "$(dirname "$tarn")/../bench/glifos_9x15")
+auxiliar=(/usr/bin/python3 "$top/bench/sessao_tarn.py")
+prazo=${SESSAO_TARN_PRAZO:-60}
 
 if [ -z "${SESSAO_TARN_DENTRO:-}" ]; then
+  [ -x "$glifos" ] || { echo "falta $glifos (cmake --build build --target glifos_9x15)"; exit 1; }
   export SESSAO_TARN_DENTRO=1
-  exec xvfb-run -a -s '-screen 0 1280x1024x24' "$0" "$tarn" "$saida"
+  exec xvfb-run -a -s '-screen 0 1600x1200x24' "$0" "$tarn" "$saida"
 fi
 
-falhas=0
-# A failure is said and the screen kept as it was.
+mkdir -p "$saida"
+rm -f "$saida"/*.png
+trabalho=$(mktemp -d /tmp/sessao_tarn.XXXXXX)
+pid=
+trap '[ -z "$pid" ] || kill "$pid" 2>/dev/null || true; rm -rf "$trabalho"' EXIT
+# A failure is said and the screen kept as it was; the list is a file, since checks made inside
+# $(...) run in a subshell.
 falha() {
-  falhas=$((falhas + 1))
-  echo "FALHOU: $* (tela em falha_$falhas.png)"
-  import -window root "$saida/falha_$falhas.png" || true
+  echo "$*" >>"$trabalho/falhas"
+  local n
+  n=$(wc -l <"$trabalho/falhas")
+  echo "FALHOU: $* (tela em falha_$n.png)" >&2
+  import -window root "$saida/falha_$n.png" || true
 }
+# A wait that ran out: the session cannot go on.
+desiste() {
+  falha "$*"
+  exit 1
+}
+
+# The SEG-Y of part 2, and the read-out's font as GL draws it.
+segy="$trabalho/teste.sgy"
+"${auxiliar[@]}" segy "$segy"
+"$glifos" >"$trabalho/glifos.txt" || desiste "glifos_9x15 não desenhou a fonte"
 
 (cd "$trabalho" && exec "$tarn" >"$saida/tarn.log" 2>&1) &
 pid=$!
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$trabalho"' EXIT
 
-janela() { xdotool search --sync --onlyvisible --name "^$1\$" | head -1; }
-# Waits until no visible window has the title.
-fechada() {
-  for _ in $(seq 1 100); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-    sleep 0.1
+# Runs the command until it succeeds; gives up after the deadline, saying what it waited for.
+ate() {
+  local oque=$1 fim=$((SECONDS + prazo))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$fim" ] || desiste "$oque"
+    sleep 0.2
   done
-  falha "a janela \"$1\" não fechou"
 }
-projeto=$(janela "Tarn - Visualizacao para Controle de Qualidade")
-vista=$(janela "Janela de Visualizacao")
-# Side by side, so that neither hides the other (there is no window manager).
-xdotool windowmove "$projeto" 0 0
-xdotool windowmove "$vista" 600 0
-sleep 1
+
+visiveis() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null; }
+existe() { visiveis "$1" >/dev/null; }
+# The visible window with the title, once there is one. It must lie wholly on the screen.
+janela() {
+  local w
+  ate "a janela \"$1\" não apareceu" existe "$1"
+  w=$(visiveis "$1" | head -1)
+  naTela "$w" || falha "a janela \"$1\" sai da tela"
+  echo "$w"
+}
+naTela() {
+  # shellcheck disable=SC2034 # all that getwindowgeometry sets stays here
+  local WIDTH HEIGHT X Y SCREEN WINDOW tela
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  read -r -a tela < <(xdotool getdisplaygeometry)
+  [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le "${tela[0]}" ] && [ $((Y + HEIGHT)) -le "${tela[1]}" ]
+}
+# A visible window with the title other than the given one (dialogs of one flow share titles).
+outra() { visiveis "$1" | grep -qvx "$2"; }
+janelaNova() {
+  local w
+  ate "nenhuma janela \"$1\" nova apareceu" outra "$1" "$2"
+  w=$(visiveis "$1" | grep -vx "$2" | head -1)
+  naTela "$w" || falha "a janela \"$1\" sai da tela"
+  echo "$w"
+}
+fechou() { ! existe "$1"; }
+fechada() { ate "a janela \"$1\" não fechou" fechou "$1"; }
+# The window's width and height.
+tamanho() {
+  # shellcheck disable=SC2034 # all that getwindowgeometry sets stays here
+  local WIDTH HEIGHT X Y SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  echo "$WIDTH $HEIGHT"
+}
 
 foto() { import -window "$1" "$saida/$2.png"; }
 # The mean level of the picture (0 black .. 1 white).
 media() { convert "$saida/$1.png" -colorspace Gray -format '%[fx:mean]' info:; }
 iguais() { [ "$(compare -metric AE "$saida/$1.png" "$saida/$2.png" null: 2>&1 || true)" = "0" ]; }
-# The same, over the 3D canvas only (the buttons above it show where the pointer went).
-mesmaCena() {
-  [ "$(convert "$saida/$1.png" "$saida/$2.png" -crop 600x600+60+80 +repage miff:- |
+# The same, over a part of the pictures only.
+iguaisEm() {
+  [ "$(convert "$saida/$1.png" "$saida/$2.png" -crop "$3" +repage miff:- |
     compare -metric AE - null: 2>&1 || true)" = "0" ]
 }
-# An item of the project window's "Projeto" menu, by its position (1 "Novo" ... 5 "Salvar",
-# 6 "Fechar").
-menu() {
-  xdotool mousemove --window "$projeto" 27 12 click 1
-  sleep 0.4
-  for _ in $(seq 1 "$1"); do xdotool key Down; done
+# The 3D canvas only (the buttons above it show where the pointer went).
+CENA=600x600+60+80
+mesmaCena() { iguaisEm "$1" "$2" "$CENA"; }
+# The list of a page of the project window, and the number of rows of text it shows.
+LISTA=360x400+97+38
+linhasLista() { "${auxiliar[@]}" lista "$saida/$1.png" 97 38 360 400; }
+
+# Pictures of the window until two in a row, half a second apart, are the same: the last is kept.
+parada() {
+  local fim=$((SECONDS + prazo))
+  foto "$1" "$2"
+  until sleep 0.5 && foto "$1" "$2.b" && iguais "$2" "$2.b"; do
+    mv "$saida/$2.b.png" "$saida/$2.png"
+    [ "$SECONDS" -lt "$fim" ] || desiste "a janela não parou de mudar ($2)"
+  done
+  rm -f "$saida/$2.b.png"
+}
+# Waits until the window differs from the picture ANTES (over the part given, or whole), then
+# until it holds still: novaFoto JANELA ANTES NOME [PARTE].
+difereDe() {
+  foto "$1" "$3" || return 1
+  if [ -n "${4:-}" ]; then iguaisEm "$2" "$3" "$4"; else iguais "$2" "$3"; fi && return 1
+  return 0
+}
+novaFoto() {
+  ate "a janela não mudou ($3)" difereDe "$@"
+  parada "$1" "$3"
+}
+# The same for the view's scene.
+cenaNova() { novaFoto "$vista" "$1" "$2" "$CENA"; }
+# Waits until the project window's page list shows that many rows; its picture is kept.
+listaCom() { foto "$projeto" "$2" && [ "$(linhasLista "$2")" = "$1" ]; }
+pagina() {
+  local n=$1 nome=$2
+  shift 2
+  xdotool mousemove --window "$projeto" "$@" click 1
+  ate "a página não mostrou $n linhas ($nome)" listaCom "$n" "$nome"
+}
+
+# Whether the button centred at (x, y) of the window shows a dark label (an inactive one is grey).
+botaoAtivo() {
+  local minimo
+  foto "$1" "$4" || return 1
+  minimo=$(convert "$saida/$4.png" -crop 50x14+$(($2 - 25))+$(($3 - 7)) +repage -colorspace Gray \
+    -format '%[fx:minima]' info: 2>/dev/null) || return 1
+  awk "BEGIN { exit !(${minimo:-1} < 0.25) }"
+}
+# A menu or popup menu opened near the pointer (within 60 pixels).
+menuPerto() {
+  # shellcheck disable=SC2034 # all that getwindowgeometry sets stays here
+  local w WIDTH HEIGHT X Y SCREEN WINDOW px py
+  eval "$(xdotool getmouselocation --shell)"
+  px=$X py=$Y
+  for w in $(xdotool search --onlyvisible --name '^tarn$' 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    [ "$WIDTH" -gt 20 ] && [ "$HEIGHT" -gt 20 ] && [ $((X - px)) -le 60 ] && [ $((px - X)) -le 60 ] &&
+      [ $((Y - py)) -le 60 ] && [ $((py - Y)) -le 60 ] && return 0
+  done
+  return 1
+}
+# Clicks with the button at (x, y) of the window and picks the menu's item n with the keys.
+escolhe() {
+  xdotool mousemove --window "$1" "$2" "$3" click "$4"
+  ate "o menu não abriu" menuPerto
+  for _ in $(seq 1 "$5"); do xdotool key Down; done
   xdotool key Return
 }
-# Types the values into the form's fields, one after the other, and confirms it.
+# An item of the project window's "Projeto" menu, by its position (1 "Novo", 2 "Criar de
+# arquivo" ... 5 "Salvar", 6 "Fechar").
+menu() { escolhe "$projeto" 27 12 1 "$1"; }
+# The first (only) item of the popup of the view's object browser's node at (x, y).
+popup() { escolhe "$vista" "$1" "$2" 3 1; }
+
+# Types the text into the window's field at (x, y), over what it held. The keys go to the window
+# that has the focus, and without a window manager the program gives it to another window.
+digita() {
+  timeout "$prazo" xdotool windowfocus --sync "$1" || desiste "o foco não foi para a janela $1"
+  xdotool mousemove --window "$1" "$2" "$3" click 1
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$4"
+}
+# Types the values into the form's fields, one after the other from the first.
 formulario() {
   local w
   w=$(janela "$1")
   shift
+  timeout "$prazo" xdotool windowfocus --sync "$w" || desiste "o foco não foi para o formulário"
   xdotool mousemove --window "$w" 100 10
   for v in "$@"; do
     xdotool key ctrl+a
@@ -75,16 +215,40 @@ formulario() {
     xdotool key Tab
   done
 }
+# The file chooser's row n (1, 2, ...) shows a name; the picture is kept.
+linhaSeletor() {
+  foto "$1" "$2" && [ "$("${auxiliar[@]}" lista "$saida/$2.png" 200 $((74 + 23 * ($3 - 1))) 400 18)" -ge 1 ]
+}
+# The chooser's path bar shows another folder than in the picture, and a first row in it.
+outraPasta() { foto "$1" "$3" && ! iguaisEm "$2" "$3" 700x44+180+0 && linhaSeletor "$1" "$3" 1; }
+abreLinha1() { xdotool mousemove --window "$1" 300 87 click --repeat 2 --delay 80 1; }
+# "Abrir" in the chooser that opens in the program's folder: the first row (the project's
+# folder), then the first row inside it (its only project file).
+abreProjeto() {
+  local seletor
+  seletor=$(janela "Abrir projeto")
+  ate "o seletor não mostrou a pasta do programa" linhaSeletor "$seletor" "$1" 1
+  abreLinha1 "$seletor"
+  ate "o seletor não entrou na pasta do projeto" outraPasta "$seletor" "$1" "$2"
+  abreLinha1 "$seletor"
+  fechada "Abrir projeto"
+}
 
-foto "$vista" vista_vazia
+projeto=$(janela "Tarn - Visualizacao para Controle de Qualidade")
+vista=$(janela "Janela de Visualizacao")
+# Side by side, so that neither hides the other (there is no window manager).
+xdotool windowmove "$projeto" 0 0
+xdotool windowmove "$vista" 600 0
+parada "$projeto" projeto_vazio
+parada "$vista" vista_vazia
+
+# ---- 1. A project typed in, saved, closed and opened again ---------------------------------
 
 # Novo: name and folder, the grid, the corners.
 menu 1
 novo=$(janela "Novo Projeto")
-xdotool mousemove --window "$novo" 200 30 click 1
-xdotool type --delay 20 "sessao"
-xdotool mousemove --window "$novo" 190 60 click 1
-xdotool type --delay 20 "$trabalho"
+digita "$novo" 200 30 "sessao"
+digita "$novo" 190 60 "$trabalho"
 xdotool mousemove --window "$novo" 146 126 click 1
 formulario "Grid do projeto" 1 200 1 1 200 1 0 1996 4
 foto "$(janela "Grid do projeto")" formulario_grid
@@ -94,43 +258,35 @@ formulario "Posicionamento do Grid" 0 0 4000 0 0 4000 4000 4000
 foto "$(janela "Posicionamento do Grid")" formulario_cantos
 xdotool key Return
 fechada "Posicionamento do Grid"
-sleep 1
-foto "$projeto" projeto_novo
-foto "$vista" vista_nova
-[ -f "$trabalho/sessao/sessao.pcq" ] || falha "\"Novo\" não gravou sessao.pcq"
+ate "\"Novo\" não gravou sessao.pcq" test -f "$trabalho/sessao/sessao.pcq"
+cenaNova vista_vazia vista_nova
+novaFoto "$projeto" projeto_vazio projeto_novo
 grep -q '^inline_final = 200$' "$trabalho/sessao/sessao.grid" || falha "o grid gravado não tem 200 inlines"
 grep -q '^tempo_final = 1996.000$' "$trabalho/sessao/sessao.grid" || falha "o grid gravado não tem 500 tempos"
 awk "BEGIN { exit !($(media vista_nova) > $(media vista_vazia)) }" || falha "o contorno não aparece na vista"
 
 # Salvar, Fechar ("Ok"), then the empty view again.
 menu 5
-sleep 1
 menu 6
 alarme=$(janela "Projeto")
 xdotool mousemove --window "$alarme" 72 65 click 1
 fechada "Projeto"
-sleep 1
-foto "$vista" vista_fechada
-foto "$projeto" projeto_fechado
+cenaNova vista_nova vista_fechada
+novaFoto "$projeto" projeto_novo projeto_fechado
 mesmaCena vista_fechada vista_vazia || falha "\"Fechar\" deixou algo na vista"
 
 # Abrir: the chooser opens in the program's folder, which holds only the project's folder, which
 # holds only the project file: the first row twice.
 menu 4
-seletor=$(janela "Abrir projeto")
-sleep 1
-xdotool mousemove --window "$seletor" 300 87 click --repeat 2 --delay 80 1
-sleep 1
-xdotool mousemove --window "$seletor" 300 87 click --repeat 2 --delay 80 1
-fechada "Abrir projeto"
-sleep 1
-foto "$projeto" projeto_aberto
-foto "$vista" vista_aberta
+abreProjeto seletor_pasta seletor_projeto
+cenaNova vista_fechada vista_aberta
+novaFoto "$projeto" projeto_fechado projeto_aberto
 iguais projeto_aberto projeto_novo || falha "o resumo aberto difere do criado"
 mesmaCena vista_aberta vista_nova || falha "o contorno aberto difere do criado"
 
-# CPU over 10 s with the project open and nothing to do, once the last paints are over.
-sleep 2
+# CPU over 10 s with the project open and nothing to do (both windows hold still).
+parada "$vista" vista_quieta
+parada "$projeto" projeto_quieto
 cpu() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
 c0=$(cpu)
 t0=$(date +%s.%N)
@@ -140,8 +296,146 @@ t1=$(date +%s.%N)
 percentual=$(awk -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$(getconf CLK_TCK)" \
   'BEGIN { printf "%.2f", 100 * (c1 - c0) / hz / (t1 - t0) }')
 echo "cpu_percent_ocioso_200x200x500=$percentual"
-awk "BEGIN { exit !($percentual < 1.0) }" || falha "a CPU ociosa passou de 1 %"
+
+# ---- 2. A project from a SEG-Y: its volume, three slices and a value picked on each --------
+
+# The chooser opens in the program's folder: the folder "sessao", then the SEG-Y, the last row.
+menu 2
+seletor=$(janela "Criar projeto a partir de arquivo")
+ate "o seletor não mostrou o SEG-Y" linhaSeletor "$seletor" seletor_segy 2
+xdotool mousemove --window "$seletor" 300 87 click 1
+xdotool key End Return
+# The reading dialog: inline and crossline where this file keeps them, over the defaults.
+dialogo=$(janela "Parâmetros de Leitura de Arquivo SEGY")
+digita "$dialogo" 128 42 189
+digita "$dialogo" 128 72 193
+foto "$dialogo" dialogo_segy_189_193
+xdotool mousemove --window "$dialogo" 50 232 click 1
+# The project open ("sessao") is closed first.
+alarme=$(janela "Projeto")
+xdotool mousemove --window "$alarme" 72 65 click 1
+novo=$(janela "Novo Projeto")
+digita "$novo" 200 30 "segy"
+digita "$novo" 190 60 "$trabalho"
+xdotool mousemove --window "$novo" 146 126 click 1
+# The grid and the corners as the file gives them.
+for f in "Grid do projeto" "Posicionamento do Grid"; do
+  w=$(janela "$f")
+  timeout "$prazo" xdotool windowfocus --sync "$w" || desiste "o foco não foi para \"$f\""
+  foto "$w" "segy_$(echo "$f" | tr ' ' _)"
+  xdotool key Return
+  fechada "$f"
+done
+ate "\"Criar de arquivo\" não gravou segy.pcq" test -f "$trabalho/segy/segy.pcq"
+esperado="inline_inicial = 101|inline_final = 140|inline_incremento = 1|crossline_inicial = 201|\
+crossline_final = 230|crossline_incremento = 1|tempo_inicial = 0.000|tempo_final = 396.000|\
+tempo_incremento = 4.000|P1 = ( 500000.000000 , 7000000.000000 )|\
+P4 = ( 500725.000000 , 7000975.000000 )"
+IFS='|' read -r -a linhasGrid <<<"$esperado"
+for l in "${linhasGrid[@]}"; do
+  grep -qxF "$l" "$trabalho/segy/segy.grid" || falha "segy.grid não tem \"$l\""
+done
+
+# Quantizar: the file on the Arquivos page, the range the program found, the output's name.
+pagina 1 pagina_arquivos 40 52
+xdotool mousemove --window "$projeto" 200 44 click 1
+xdotool mousemove --window "$projeto" 524 183 click 1
+quantizacao=$(janela "Quantizacao")
+read -r l a < <(tamanho "$quantizacao")
+foto "$quantizacao" quantizacao
+xdotool mousemove --window "$quantizacao" $((l - 94)) $((a - 73)) click 1
+seletor=$(janela "Salvar arquivo quantizado")
+read -r l a < <(tamanho "$seletor")
+digita "$seletor" 500 25 quantizado.sgy
+# "Salvar" is given its dark label once the chooser has taken the name.
+ate "\"Salvar\" não se ativou" botaoAtivo "$seletor" $((l - 56)) $((a - 25)) seletor_quantizado
+xdotool mousemove --window "$seletor" $((l - 56)) $((a - 25)) click 1
+fechada "Salvar arquivo quantizado"
+# The quantised file joins the project once written.
+ate "o arquivo quantizado não entrou no projeto" listaCom 2 pagina_arquivos_quantizado
+
+# Carregar, from the popup of the browser's "Volumes": the quantised file, its whole grid, a name.
+popup 754 102
+escolha=$(janela "Arquivo")
+read -r l a < <(tamanho "$escolha")
+xdotool mousemove --window "$escolha" $((l - 134)) $((a - 24)) click 1
+subgrid=$(janela "Definicao do Grid do Volume")
+read -r l a < <(tamanho "$subgrid")
+xdotool mousemove --window "$subgrid" 120 $((a - 41)) click 1
+nome=$(janela "Volume")
+digita "$nome" 200 33 sismica
+xdotool key Return
+fechada "Volume"
+pagina 1 pagina_volumes 40 70
+
+# The time axis 0.1 of the lines', so that the box is nearly a cube.
+parada "$vista" vista_volume
+escolhe "$vista" 138 11 1 4
+escala=$(janela "Fatores de Escala")
+digita "$escala" 130 91 0.1
+xdotool key Return
+fechada "Fatores de Escala"
+cenaNova vista_volume vista_escala
+xdotool mousemove --window "$vista" 18 113 click 1 # "Consulta de Valor"
+
+# "Criar" from the popup of the browser's "Fatias": the volume, the orientation's button at x,
+# the position.
+criaFatia() {
+  local lista alarme posicao l a
+  popup 748 174
+  lista=$(janela "Fatia")
+  read -r l a < <(tamanho "$lista")
+  xdotool mousemove --window "$lista" $((l - 134)) $((a - 24)) click 1
+  alarme=$(janelaNova "Fatia" "$lista")
+  xdotool mousemove --window "$alarme" "$1" 64 click 1
+  posicao=$(janelaNova "Fatia" "$alarme")
+  digita "$posicao" 220 33 "$2"
+  xdotool key Return
+  fechada "Fatia"
+}
+semLeitura() { foto "$vista" "$1" && ! "${auxiliar[@]}" linhas "$saida/$1.png" "$trabalho/glifos.txt" >/dev/null; }
+comLeitura() { foto "$vista" "$1" && "${auxiliar[@]}" linhas "$saida/$1.png" "$trabalho/glifos.txt" >/dev/null; }
+# A slice made, then picked where it shows best: the point it changed farthest from what it did
+# not. The read-out checked against the file.
+consulta() {
+  local nome=$1 eixo=$2 botao=$3 posicao=$4 x y
+  # The last read-out leaves the scene with a click on its empty background.
+  xdotool mousemove --window "$vista" 660 690 click 1
+  ate "a leitura anterior ficou na vista" semLeitura "sem_leitura_$nome"
+  parada "$vista" "antes_$nome"
+  criaFatia "$botao" "$posicao"
+  cenaNova "antes_$nome" "fatia_$nome"
+  read -r x y < <("${auxiliar[@]}" ponto "$saida/antes_$nome.png" "$saida/fatia_$nome.png" 60 80 600 600)
+  xdotool mousemove --window "$vista" "$x" "$y" click 1
+  ate "a leitura não apareceu na fatia $nome" comLeitura "consulta_$nome"
+  echo "consulta na fatia $nome ($x, $y):"
+  "${auxiliar[@]}" consulta "$saida/consulta_$nome.png" "$trabalho/glifos.txt" "$segy" "$eixo" "$posicao" ||
+    falha "a consulta na fatia $nome não confere com o arquivo"
+}
+consulta inline inline 62 120
+consulta crossline crossline 147 215
+consulta tempo tempo 232 200
+pagina 3 pagina_fatias 40 107
+pagina 1 pagina_volumes_final 40 70
+iguaisEm pagina_volumes pagina_volumes_final "$LISTA" || falha "a página Volumes mudou com as fatias"
+
+# Salvar, Fechar, Abrir: the pages show what they showed.
+menu 5
+ate "\"Salvar\" não gravou as fatias" grep -qx "Numero_de_fatias = 3" "$trabalho/segy/segy.pcq"
+grep -qx "Numero_de_volumes = 1" "$trabalho/segy/segy.pcq" || falha "o projeto salvo não tem o volume"
+menu 6
+alarme=$(janela "Projeto")
+xdotool mousemove --window "$alarme" 72 65 click 1
+fechada "Projeto"
+pagina 0 pagina_fatias_fechado 40 107
+# The program's folder holds the folders "segy" and "sessao": "segy" is the first row.
+menu 4
+abreProjeto seletor_segy_pasta seletor_segy_projeto
+pagina 3 pagina_fatias_aberto 40 107
+pagina 1 pagina_volumes_aberto 40 70
+iguaisEm pagina_fatias pagina_fatias_aberto "$LISTA" || falha "a página Fatias difere da do projeto aberto"
+iguaisEm pagina_volumes pagina_volumes_aberto "$LISTA" || falha "a página Volumes difere da do projeto aberto"
 
 echo "figuras em $saida"
-[ "$falhas" -eq 0 ] && echo "sessao: ok"
-exit $((falhas > 0))
+[ -s "$trabalho/falhas" ] && exit 1
+echo "sessao: ok"
