@@ -7,7 +7,7 @@
 #include <cmath>
 
 Tijolo::Tijolo()
-    : tamanho{0, 0, 0}, origem{0, 0, 0}, cantos{}, tamanhoTextura{0, 0, 0}, dados(nullptr), texturaDados(0),
+    : tamanho{0, 0, 0}, origem{0, 0, 0}, cantos{}, tamanhoTextura{0, 0, 0}, texturaDados(0), texturaSecundario(0),
       normais(nullptr), texturaNormais(0), usaNormais(false), faixa{0, 255, 0, 255}
 {
 }
@@ -16,6 +16,8 @@ Tijolo::~Tijolo()
 {
   if (texturaDados != 0)
     glDeleteTextures(1, &texturaDados);
+  if (texturaSecundario != 0)
+    glDeleteTextures(1, &texturaSecundario);
   if (texturaNormais != 0)
     glDeleteTextures(1, &texturaNormais);
 }
@@ -56,36 +58,88 @@ void Tijolo::recalculaCantos()
       cantos[e][k] = (k & (4 >> e)) ? tamanho[e] - 1.5 : 0.5;
 }
 
-void Tijolo::carrega3D(GLenum unidade, GLuint* nome, int largura, int altura, int profundidade,
-                       const unsigned char* bytes)
+void Tijolo::montaCodigos(const unsigned char* dados, int px, int py, int canal, const int inicio[3], int largura,
+                          int altura, int profundidade, unsigned char* bloco, int faixa[2])
 {
-  glActiveTexture(unidade);
-  if (*nome == 0)
-    glGenTextures(1, nome);
-  glBindTexture(GL_TEXTURE_3D, *nome);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-  glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-  glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_R, GL_CLAMP);
-  glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexImage3D(GL_TEXTURE_3D, 0, GL_RGB8, largura, altura, profundidade, 0, GL_RGB, GL_UNSIGNED_BYTE, bytes);
+  unsigned char menor = 255, maior = 0;
+  auto linha = [&](int y, int z) {
+    return dados + 3 * (inicio[0] + static_cast<size_t>(px) * (inicio[1] + y + static_cast<size_t>(py) * (inicio[2] + z))) +
+           canal;
+  };
+  for (int z = 0; z < profundidade; ++z)
+    for (int y = 0; y < altura; ++y) {
+      const unsigned char* a = linha(y, z);
+      const unsigned char* b = linha(std::min(y + 1, altura - 1), z);
+      unsigned char* o = bloco + 4 * static_cast<size_t>(largura) * (y + static_cast<size_t>(altura) * z);
+      for (int x = 0; x + 1 < largura; ++x, a += 3, b += 3, o += 4) {
+        o[0] = a[0];
+        o[1] = a[3];
+        o[2] = b[0];
+        o[3] = b[3];
+        menor = std::min(menor, a[0]);
+        maior = std::max(maior, a[0]);
+      }
+      o[0] = o[1] = a[0];
+      o[2] = o[3] = b[0];
+      menor = std::min(menor, a[0]);
+      maior = std::max(maior, a[0]);
+    }
+  faixa[0] = menor;
+  faixa[1] = maior;
 }
 
-void Tijolo::carregaTextura(int largura, int altura, int profundidade, const unsigned char* d)
+void Tijolo::carrega3D(GLenum unidade, GLuint* nome, GLint formatoInterno, GLenum formato, GLint filtro, int largura,
+                       int altura, int profundidade, const unsigned char* bytes)
+{
+  glActiveTexture(unidade);
+  bool nova = *nome == 0;
+  if (nova)
+    glGenTextures(1, nome);
+  glBindTexture(GL_TEXTURE_3D, *nome);
+  if (!nova) {
+    GLint l = 0, a = 0, p = 0, f = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_3D, 0, GL_TEXTURE_WIDTH, &l);
+    glGetTexLevelParameteriv(GL_TEXTURE_3D, 0, GL_TEXTURE_HEIGHT, &a);
+    glGetTexLevelParameteriv(GL_TEXTURE_3D, 0, GL_TEXTURE_DEPTH, &p);
+    glGetTexLevelParameteriv(GL_TEXTURE_3D, 0, GL_TEXTURE_INTERNAL_FORMAT, &f);
+    nova = l != largura || a != altura || p != profundidade || f != formatoInterno;
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (!nova) {
+    // In place: the texture keeps its storage.
+    glTexSubImage3D(GL_TEXTURE_3D, 0, 0, 0, 0, largura, altura, profundidade, formato, GL_UNSIGNED_BYTE, bytes);
+    return;
+  }
+  const GLint borda = filtro == GL_LINEAR ? GL_CLAMP : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_S, borda);
+  glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_T, borda);
+  glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_R, borda);
+  glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, filtro);
+  glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, filtro);
+  glTexImage3D(GL_TEXTURE_3D, 0, formatoInterno, largura, altura, profundidade, 0, formato, GL_UNSIGNED_BYTE, bytes);
+}
+
+void Tijolo::carregaTextura(int largura, int altura, int profundidade, const unsigned char* bloco)
 {
   tamanhoTextura[0] = largura;
   tamanhoTextura[1] = altura;
   tamanhoTextura[2] = profundidade;
-  dados = d;
   recalculaCantos();
-  carrega3D(GL_TEXTURE0, &texturaDados, largura, altura, profundidade, dados);
+  carrega3D(GL_TEXTURE0, &texturaDados, GL_RGBA8UI, GL_RGBA_INTEGER, GL_NEAREST, largura, altura, profundidade, bloco);
+}
+
+void Tijolo::carregaSecundario(const unsigned char* bloco)
+{
+  carrega3D(GL_TEXTURE4, &texturaSecundario, GL_RGBA8UI, GL_RGBA_INTEGER, GL_NEAREST, tamanhoTextura[0],
+            tamanhoTextura[1], tamanhoTextura[2], bloco);
+  glActiveTexture(GL_TEXTURE0);
 }
 
 void Tijolo::carregaNormais(const unsigned char* n)
 {
   normais = n;
-  carrega3D(GL_TEXTURE1, &texturaNormais, tamanhoTextura[0], tamanhoTextura[1], tamanhoTextura[2], normais);
+  carrega3D(GL_TEXTURE1, &texturaNormais, GL_RGB8, GL_RGB, GL_LINEAR, tamanhoTextura[0], tamanhoTextura[1],
+            tamanhoTextura[2], normais);
   glActiveTexture(GL_TEXTURE0);
 }
 
@@ -139,6 +193,20 @@ void Tijolo::getTamanhoTextura(int* largura, int* altura, int* profundidade) con
   *largura = tamanhoTextura[0];
   *altura = tamanhoTextura[1];
   *profundidade = tamanhoTextura[2];
+}
+
+void Tijolo::ligaTexturas(bool secundario)
+{
+  if (usaNormais) {
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_3D, texturaNormais);
+  }
+  if (secundario && texturaSecundario != 0) {
+    glActiveTexture(GL_TEXTURE4);
+    glBindTexture(GL_TEXTURE_3D, texturaSecundario);
+  }
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_3D, texturaDados);
 }
 
 void Tijolo::ativa()

@@ -1,11 +1,13 @@
-// One brick of the texture volume renderer: an axis-aligned block of the volume held as one 3D
-// texture of packed sample bytes (and optionally one of normals), its place in the volume, the
-// part of it that it draws and the six clip planes that cut what is drawn through it.
+// One brick of the texture volume renderer: an axis-aligned block of the volume held as 3D
+// textures of its codes (the primary and, once there is one, the secondary) and optionally one
+// of normals, its place in the volume, the part of it that it draws and the six clip planes that
+// cut what is drawn through it.
 //
 // The drawn box, in volume coordinates, is [x0 + 0.5, x0 + sx - 1.5] along x (likewise y, z):
-// neighbouring bricks overlap by two samples, so their drawn boxes meet exactly and linear
-// filtering never reads across a brick border inside them. Textures are loaded, bound and
-// deleted with the renderer's OpenGL context current.
+// neighbouring bricks overlap by two samples, so their drawn boxes meet exactly and the linear
+// interpolation never reads across a brick border inside them. Textures are loaded, bound and
+// deleted with the renderer's OpenGL context current; the blocks they are loaded from may be
+// made on any thread.
 #ifndef TIJOLO_H
 #define TIJOLO_H
 
@@ -24,11 +26,25 @@ public:
   void setTamanho(int sx, int sy, int sz);
   void getTamanho(int* sx, int* sy, int* sz) const;
 
-  // Loads the data texture (GL_RGB8, largura x altura x profundidade, texture unit 0) out of
-  // dados; the caller has set the unpack row length, image height and skips that cut the
-  // brick's block out of a larger buffer. The drawn box follows the brick's extent.
-  void carregaTextura(int largura, int altura, int profundidade, const unsigned char* dados);
-  // Loads the normals texture (unit 1) of the same size out of normais; unit 0 stays active.
+  // A code texture holds at texel (x, y, z) the codes of the four samples (x, y, z), (x + 1, y,
+  // z), (x, y + 1, z) and (x + 1, y + 1, z) of the brick, as GL_RGBA8UI, its last column and row
+  // repeated past its edge: a sample point's eight neighbours are two fetches. montaCodigos
+  // fills such a largura x altura x profundidade block (4 bytes a texel) out of component canal
+  // of a padded buffer of byte triples, px samples a row and py rows a plane, the brick starting
+  // at sample inicio, reading nothing past the block; answers in faixa the smallest and largest
+  // code of the block. Touches no OpenGL state: any thread.
+  static void montaCodigos(const unsigned char* dados, int px, int py, int canal, const int inicio[3],
+                           int largura, int altura, int profundidade, unsigned char* bloco, int faixa[2]);
+  // Loads the primary code texture (texture unit 0) out of a block that montaCodigos made, the
+  // brick's extent in size, and keeps its size as the brick's texture size; the drawn box
+  // follows the brick's extent. Expects an unpack state that reads the block as it lies (no row
+  // length, skips or padding).
+  void carregaTextura(int largura, int altura, int profundidade, const unsigned char* bloco);
+  // Loads the secondary code texture (unit 4) of the same size; unit 0 stays active.
+  void carregaSecundario(const unsigned char* bloco);
+  // Loads the normals texture (GL_RGB8, filtered; unit 1) of the same size out of normais; the
+  // caller has set the unpack row length, image height and skips that cut the brick's block
+  // out of a larger buffer. Unit 0 stays active.
   void carregaNormais(const unsigned char* normais);
   void ligaNormais();
   void desligaNormais();
@@ -47,24 +63,29 @@ public:
   void setFaixa(const int faixa[4]);
   const int* getFaixa() const { return faixa; }
   GLuint getTexturaDados() const { return texturaDados; }
+  GLuint getTexturaSecundario() const { return texturaSecundario; }
   GLuint getTexturaNormais() const { return texturaNormais; }
 
-  // Binds the data texture on unit 0 and, when normals are in use, the normals texture on unit
-  // 1 (which then stays the active unit); sets and enables clip planes 0 to 5, in the current
-  // modelview, to the drawn box.
+  // Binds the primary code texture on unit 0, the secondary one on unit 4 when asked for and
+  // made, and, when normals are in use, the normals texture on unit 1; unit 0 stays active.
+  void ligaTexturas(bool secundario);
+  // Binds the textures as ligaTexturas(false) does, but leaves unit 1 active when it bound the
+  // normals; sets and enables clip planes 0 to 5, in the current modelview, to the drawn box.
   void ativa();
 
 private:
   void recalculaCantos();
-  static void carrega3D(GLenum unidade, GLuint* nome, int largura, int altura, int profundidade,
-                        const unsigned char* bytes);
+  // Loads a 3D texture on unit unidade, filtered or not, as a new image or, when the texture
+  // already has that size and format, in place.
+  static void carrega3D(GLenum unidade, GLuint* nome, GLint formatoInterno, GLenum formato, GLint filtro,
+                        int largura, int altura, int profundidade, const unsigned char* bytes);
 
   int tamanho[3];
   double origem[3];
   double cantos[3][8];
   int tamanhoTextura[3];
-  const unsigned char* dados;
   GLuint texturaDados;
+  GLuint texturaSecundario;
   const unsigned char* normais;
   GLuint texturaNormais;
   bool usaNormais;

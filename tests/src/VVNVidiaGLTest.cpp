@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -164,8 +165,7 @@ TEST_F(VVNVidiaGL, VolumeEmpacotadoTijolosEFatias)
         EXPECT_EQ(d[i + 1], (x + 3 * y + 7 * z) % 256);
         EXPECT_EQ(d[i + 2], (5 * x + y + z) % 256);
       }
-  // Brick 7 = (1, 1, 1): origin (62, 62, 62), extents (38, 8, 3); its texture is the full
-  // 64-sample block of the padded buffer.
+  // Brick 7 = (1, 1, 1): origin (62, 62, 62), extents (38, 8, 3), and textures of its extent.
   Tijolo* t = r.getTijolo(7);
   double o[3];
   int e[3], tt[3];
@@ -173,15 +173,41 @@ TEST_F(VVNVidiaGL, VolumeEmpacotadoTijolosEFatias)
   t->getTamanho(&e[0], &e[1], &e[2]);
   t->getTamanhoTextura(&tt[0], &tt[1], &tt[2]);
   EXPECT_EQ((std::vector<double>{o[0], o[1], o[2]}), (std::vector<double>{62, 62, 62}));
-  EXPECT_EQ((std::vector<int>{e[0], e[1], e[2], tt[0], tt[1], tt[2]}), (std::vector<int>{38, 8, 3, 64, 64, 64}));
-  std::vector<unsigned char> bloco(64 * 64 * 64 * 3);
-  glBindTexture(GL_TEXTURE_3D, t->getTexturaDados());
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glGetTexImage(GL_TEXTURE_3D, 0, GL_RGB, GL_UNSIGNED_BYTE, bloco.data());
-  const int x = 62 + 10, y = 62 + 5, z = 62 + 2;
-  const size_t i = 3 * ((x - 62) + 64 * ((y - 62) + 64 * (z - 62)));
-  EXPECT_EQ(bloco[i + 1], (x + 3 * y + 7 * z) % 256);
-  EXPECT_EQ(bloco[i + 2], (5 * x + y + z) % 256);
+  EXPECT_EQ((std::vector<int>{e[0], e[1], e[2], tt[0], tt[1], tt[2]}), (std::vector<int>{38, 8, 3, 38, 8, 3}));
+  // Each channel's texture holds at (x, y, z) the codes at (x, y), (x + 1, y), (x, y + 1) and
+  // (x + 1, y + 1) of plane z, the brick's last column and row repeated.
+  auto codigos = [](GLuint textura) {
+    std::vector<unsigned char> bloco(38 * 8 * 3 * 4);
+    glBindTexture(GL_TEXTURE_3D, textura);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_3D, 0, GL_RGBA_INTEGER, GL_UNSIGNED_BYTE, bloco.data());
+    return bloco;
+  };
+  const std::vector<unsigned char> primario = codigos(t->getTexturaDados());
+  const std::vector<unsigned char> secundario = codigos(t->getTexturaSecundario());
+  auto v1At = [](int x, int y, int z) { return (x + 3 * y + 7 * z) % 256; };
+  auto v2At = [](int x, int y, int z) { return (5 * x + y + z) % 256; };
+  for (const auto& p : std::vector<std::array<int, 3>>{{10, 5, 2}, {0, 0, 0}, {37, 3, 1}, {20, 7, 0}, {37, 7, 2}}) {
+    SCOPED_TRACE(testing::Message() << p[0] << " " << p[1] << " " << p[2]);
+    const size_t i = 4 * (p[0] + 38 * (p[1] + 8 * static_cast<size_t>(p[2])));
+    const int x0 = 62 + p[0], y0 = 62 + p[1], z = 62 + p[2];
+    const int x1 = 62 + std::min(p[0] + 1, 37), y1 = 62 + std::min(p[1] + 1, 7);
+    EXPECT_EQ((std::vector<int>{primario[i], primario[i + 1], primario[i + 2], primario[i + 3]}),
+              (std::vector<int>{v1At(x0, y0, z), v1At(x1, y0, z), v1At(x0, y1, z), v1At(x1, y1, z)}));
+    EXPECT_EQ((std::vector<int>{secundario[i], secundario[i + 1], secundario[i + 2], secundario[i + 3]}),
+              (std::vector<int>{v2At(x0, y0, z), v2At(x1, y0, z), v2At(x0, y1, z), v2At(x1, y1, z)}));
+  }
+  // The brick's ranges of codes, over its extent: x 62..99, y 62..69, z 62..64.
+  int faixa[4] = {255, 0, 255, 0};
+  for (int z = 62; z < 65; ++z)
+    for (int y = 62; y < 70; ++y)
+      for (int x = 62; x < 100; ++x) {
+        faixa[0] = std::min(faixa[0], v1At(x, y, z));
+        faixa[1] = std::max(faixa[1], v1At(x, y, z));
+        faixa[2] = std::min(faixa[2], v2At(x, y, z));
+        faixa[3] = std::max(faixa[3], v2At(x, y, z));
+      }
+  EXPECT_EQ((std::vector<int>(t->getFaixa(), t->getFaixa() + 4)), (std::vector<int>(faixa, faixa + 4)));
 
   // Slice counts follow the diagonal; 100^3 gives 86 and 346.
   auto cubo = volumeDe(100, 100, 100, [](int, int, int) { return 1; });
