@@ -58,24 +58,20 @@ void Tijolo::recalculaCantos()
       cantos[e][k] = (k & (4 >> e)) ? tamanho[e] - 1.5 : 0.5;
 }
 
-void Tijolo::montaCodigos(const unsigned char* dados, int px, int py, int canal, const int inicio[3], int largura,
+void Tijolo::montaCodigos(const unsigned char* primeiro, size_t passoX, size_t passoY, size_t passoZ, int largura,
                           int altura, int profundidade, unsigned char* bloco, int faixa[2])
 {
   unsigned char menor = 255, maior = 0;
-  auto linha = [&](int y, int z) {
-    return dados + 3 * (inicio[0] + static_cast<size_t>(px) * (inicio[1] + y + static_cast<size_t>(py) * (inicio[2] + z))) +
-           canal;
-  };
   for (int z = 0; z < profundidade; ++z)
     for (int y = 0; y < altura; ++y) {
-      const unsigned char* a = linha(y, z);
-      const unsigned char* b = linha(std::min(y + 1, altura - 1), z);
+      const unsigned char* a = primeiro + passoY * y + passoZ * z;
+      const unsigned char* b = a + (y + 1 < altura ? passoY : 0);
       unsigned char* o = bloco + 4 * static_cast<size_t>(largura) * (y + static_cast<size_t>(altura) * z);
-      for (int x = 0; x + 1 < largura; ++x, a += 3, b += 3, o += 4) {
+      for (int x = 0; x + 1 < largura; ++x, a += passoX, b += passoX, o += 4) {
         o[0] = a[0];
-        o[1] = a[3];
+        o[1] = a[passoX];
         o[2] = b[0];
-        o[3] = b[3];
+        o[3] = b[passoX];
         menor = std::min(menor, a[0]);
         maior = std::max(maior, a[0]);
       }

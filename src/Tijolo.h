@@ -13,6 +13,8 @@
 
 #include <GL/gl.h>
 
+#include <cstddef>
+
 class Tijolo {
 public:
   Tijolo();
@@ -29,12 +31,12 @@ public:
   // A code texture holds at texel (x, y, z) the codes of the four samples (x, y, z), (x + 1, y,
   // z), (x, y + 1, z) and (x + 1, y + 1, z) of the brick, as GL_RGBA8UI, its last column and row
   // repeated past its edge: a sample point's eight neighbours are two fetches. montaCodigos
-  // fills such a largura x altura x profundidade block (4 bytes a texel) out of component canal
-  // of a padded buffer of byte triples, px samples a row and py rows a plane, the brick starting
-  // at sample inicio, reading nothing past the block; answers in faixa the smallest and largest
-  // code of the block. Touches no OpenGL state: any thread.
-  static void montaCodigos(const unsigned char* dados, int px, int py, int canal, const int inicio[3],
-                           int largura, int altura, int profundidade, unsigned char* bloco, int faixa[2]);
+  // fills such a largura x altura x profundidade block (4 bytes a texel) out of the codes from
+  // primeiro (the brick's first sample; strides along x, y and z in bytes), reading nothing past
+  // the block; answers in faixa the smallest and largest code of the block. Touches no OpenGL
+  // state: any thread.
+  static void montaCodigos(const unsigned char* primeiro, size_t passoX, size_t passoY, size_t passoZ, int largura,
+                           int altura, int profundidade, unsigned char* bloco, int faixa[2]);
   // Loads the primary code texture (texture unit 0) out of a block that montaCodigos made, the
   // brick's extent in size, and keeps its size as the brick's texture size; the drawn box
   // follows the brick's extent. Expects an unpack state that reads the block as it lies (no row

@@ -14,10 +14,12 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <string>
 #include <system_error>
@@ -432,9 +434,10 @@ void VVNVidia::setVolume(VolumeUChar* v, int canal)
     }
     return;
   }
-  // On several threads, where the pages are first touched. A new buffer takes whole triples,
-  // so that the other channel reads 0 until it is given; the padding past the volume is never
-  // read.
+  // On several threads, where the pages are first touched, before any texture is loaded: the
+  // system maps in new pages faster for one kind of work at a time. A new buffer takes whole
+  // triples, so that the other channel reads 0 until it is given; the padding past the volume
+  // is never read.
   const int x = nx, y = ny, p = px, q = py;
   emParalelo(nz, partesPara(static_cast<size_t>(nx) * ny * nz), [=](int z) {
     for (int j = 0; j < y; ++j) {
@@ -499,17 +502,15 @@ void VVNVidia::reconstroiTijolos(int partes)
   glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
   if (partes & PRIMARIO)
     carregaCodigos(1);
-  if ((partes & SECUNDARIO) && numTijolos > 0) {
-    if (temSecundario) {
-      carregaCodigos(2);
-    } else {
-      // No secondary volume: its channel holds zeros.
-      for (int i = 0; i < numTijolos; ++i) {
-        int f[4];
-        std::copy(tijolos[i].getFaixa(), tijolos[i].getFaixa() + 4, f);
-        f[2] = f[3] = 0;
-        tijolos[i].setFaixa(f);
-      }
+  if ((partes & SECUNDARIO) && temSecundario) {
+    carregaCodigos(2);
+  } else if (partes & SECUNDARIO) {
+    // No secondary volume: its channel holds zeros.
+    for (int i = 0; i < numTijolos; ++i) {
+      int f[4];
+      std::copy(tijolos[i].getFaixa(), tijolos[i].getFaixa() + 4, f);
+      f[2] = f[3] = 0;
+      tijolos[i].setFaixa(f);
     }
   }
   if ((partes & NORMAIS) && normais && numTijolos > 0) {
@@ -533,51 +534,104 @@ void VVNVidia::carregaCodigos(int canal)
 {
   if (numTijolos == 0)
     return;
-  // A group of bricks at a time: the blocks are made on every core, then loaded here. Each
-  // texture is the brick's extent: the full block past the volume's end would only be padding,
-  // which costs memory that the driver clears and the system maps in page by page.
-  const int GRUPO = 16;
+  // Each texture is the brick's extent: the full block past the volume's end would only be
+  // padding, which costs memory that the driver clears and the system maps in page by page.
+  const int n = numTijolos;
+  const int VAGAS = 16;
   const size_t bloco = 4 * static_cast<size_t>(bx) * by * bz;
-  const int grupo = std::min(numTijolos, GRUPO);
-  std::unique_ptr<unsigned char[]> area(new (std::nothrow) unsigned char[bloco * grupo]);
+  const int vagas = std::min(n, VAGAS);
+  std::unique_ptr<unsigned char[]> area(new (std::nothrow) unsigned char[bloco * vagas]);
   if (!area) {
     std::printf("Erro na alocacao da textura volumetrica\n");
     return;
   }
-  std::array<std::array<int, 2>, GRUPO> faixas{};
+  std::vector<std::array<int, 2>> faixas(static_cast<size_t>(n));
+  auto monta = [&](int b) {
+    const Tijolo& t = tijolos[b];
+    double o[3];
+    int e[3];
+    t.getOrigem(&o[0], &o[1], &o[2]);
+    t.getTamanho(&e[0], &e[1], &e[2]);
+    const size_t linha = 3 * static_cast<size_t>(px), plano = linha * py;
+    const unsigned char* primeiro = dados.get() + canal + 3 * static_cast<size_t>(o[0]) +
+                                    linha * static_cast<size_t>(o[1]) + plano * static_cast<size_t>(o[2]);
+    Tijolo::montaCodigos(primeiro, 3, linha, plano, e[0], e[1], e[2], area.get() + bloco * (b % vagas),
+                         faixas[b].data());
+  };
+  auto carrega = [&](int b) {
+    Tijolo& t = tijolos[b];
+    int e[3];
+    t.getTamanho(&e[0], &e[1], &e[2]);
+    if (canal == 1)
+      t.carregaTextura(e[0], e[1], e[2], area.get() + bloco * (b % vagas));
+    else
+      t.carregaSecundario(area.get() + bloco * (b % vagas));
+    int f[4];
+    std::copy(t.getFaixa(), t.getFaixa() + 4, f);
+    f[2 * canal - 2] = faixas[b][0];
+    f[2 * canal - 1] = faixas[b][1];
+    t.setFaixa(f);
+  };
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   glPixelStorei(GL_UNPACK_IMAGE_HEIGHT, 0);
   glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
   glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
   glPixelStorei(GL_UNPACK_SKIP_IMAGES, 0);
-  for (int g = 0; g < numTijolos; g += grupo) {
-    const int n = std::min(grupo, numTijolos - g);
-    emParalelo(n, n, [&](int i) {
-      const Tijolo& t = tijolos[g + i];
-      double o[3];
-      int e[3];
-      t.getOrigem(&o[0], &o[1], &o[2]);
-      t.getTamanho(&e[0], &e[1], &e[2]);
-      const int inicio[3] = {static_cast<int>(o[0]), static_cast<int>(o[1]), static_cast<int>(o[2])};
-      Tijolo::montaCodigos(dados.get(), px, py, canal, inicio, e[0], e[1], e[2], area.get() + bloco * i,
-                           faixas[i].data());
-    });
-    for (int i = 0; i < n; ++i) {
-      Tijolo& t = tijolos[g + i];
-      int e[3];
-      t.getTamanho(&e[0], &e[1], &e[2]);
-      if (canal == 1)
-        t.carregaTextura(e[0], e[1], e[2], area.get() + bloco * i);
-      else
-        t.carregaSecundario(area.get() + bloco * i);
-      int f[4];
-      std::copy(t.getFaixa(), t.getFaixa() + 4, f);
-      f[2 * canal - 2] = faixas[i][0];
-      f[2 * canal - 1] = faixas[i][1];
-      t.setFaixa(f);
+
+  // The other threads make the blocks in order into a ring of vagas places, each waiting for
+  // its place to be loaded; this one loads each block as it is made. The loads, which fault in
+  // the driver's new memory page by page, are the longer part.
+  std::mutex trava;
+  std::condition_variable sinal;
+  std::vector<char> pronto(static_cast<size_t>(n), 0);
+  int carregados = 0;
+  std::atomic<int> proximo(0);
+  auto trabalha = [&]() {
+    for (int i = proximo++; i < n; i = proximo++) {
+      {
+        std::unique_lock<std::mutex> l(trava);
+        sinal.wait(l, [&] { return carregados > i - vagas; });
+      }
+      monta(i);
+      {
+        std::lock_guard<std::mutex> l(trava);
+        pronto[i] = 1;
+      }
+      sinal.notify_all();
+    }
+  };
+  const unsigned nucleos = std::thread::hardware_concurrency();
+  const int outrasPedidas = std::min(n - 1, static_cast<int>(std::max(2u, nucleos)) - 1);
+  std::vector<std::thread> outras;
+  for (int t = 0; t < outrasPedidas; ++t) {
+    try {
+      outras.emplace_back(trabalha);
+    } catch (const std::system_error&) {
+      break;
     }
   }
+  if (outras.empty()) {
+    for (int b = 0; b < n; ++b) {
+      monta(b);
+      carrega(b);
+    }
+    return;
+  }
+  for (int b = 0; b < n; ++b) {
+    {
+      std::unique_lock<std::mutex> l(trava);
+      sinal.wait(l, [&] { return pronto[b] != 0; });
+    }
+    carrega(b);
+    {
+      std::lock_guard<std::mutex> l(trava);
+      carregados = b + 1;
+    }
+    sinal.notify_all();
+  }
+  for (std::thread& t : outras)
+    t.join();
 }
 
 bool VVNVidia::transparente(const Tijolo& t) const

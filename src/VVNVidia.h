@@ -95,9 +95,10 @@ private:
   void semVolume();
   bool alocaTijolos(int numero);
   // Places every brick and reloads the textures of the parts asked for (all of them when the
-  // bricks are new): each channel's codes are made on several threads, a group of bricks at
-  // a time, and loaded here.
+  // bricks are new).
   void reconstroiTijolos(int partes);
+  // Loads channel canal's (1 or 2) code textures of every brick out of the packed buffer: the
+  // blocks are made on other threads while this one loads them.
   void carregaCodigos(int canal);
   void carregaTF();
   // The build of the shader for a combination of the bits below, made when first asked for;
