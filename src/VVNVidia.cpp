@@ -37,17 +37,20 @@ const char* const MENSAGEM_EXTENSOES = "<<VVNVidia>> Extensoes nao disponiveis."
 // each face of the box bounds z by one linear inequality.
 //
 // A sample's code is the trilinear mix of its eight neighbours, read as two texels of four
-// codes each (Tijolo), and the table is read linearly between codes: two texels of its first
-// row when the secondary code does not matter, a filtered read otherwise. That is the
-// arithmetic of filtered reads at a fraction of their cost on a software rasteriser, which
-// also runs both sides of every branch under a mask: the shading (SOMBREAMENTO), the opacity
-// correction for a slice spacing other than the quality mode's (CORRECAO) and the secondary
-// code (DUPLA) are therefore chosen when the shader is built, not tested at every sample.
+// codes each (Tijolo), and the table is read linearly between codes: when the secondary code
+// does not matter, as one texel that holds two neighbouring entries of its first row (entry k
+// in the low byte of each 16-bit component, entry k + 1 in the high one); a filtered read
+// otherwise. That is the arithmetic of filtered reads at a fraction of their cost on a
+// software rasteriser, which also runs both sides of every branch under a mask: the shading
+// (SOMBREAMENTO), the opacity correction for a slice spacing other than the quality mode's
+// (CORRECAO) and the secondary code (DUPLA) are therefore chosen when the shader is built, not
+// tested at every sample.
 const char* const FONTE_FRAGMENTOS =
     "uniform usampler3D dados;\n"
     "uniform usampler3D secundario;\n"
     "uniform sampler3D normais;\n"
     "uniform sampler2D tf;\n"
+    "uniform usampler1D pares;\n"
     "uniform sampler2D profundidade;\n"
     "uniform mat4 inversa;\n"
     "uniform vec4 viewport;\n"
@@ -82,8 +85,8 @@ const char* const FONTE_FRAGMENTOS =
     "  vec4 c = texture2D(tf, (vec2(c1, codigo(secundario, i, f)) + 0.5) / 256.0);\n"
     "#else\n"
     "  float j = floor(c1);\n"
-    "  int k = int(j);\n"
-    "  vec4 c = mix(texelFetch(tf, ivec2(k, 0), 0), texelFetch(tf, ivec2(min(k + 1, 255), 0), 0), c1 - j);\n"
+    "  uvec4 w = texelFetch(pares, int(j), 0);\n"
+    "  vec4 c = mix(vec4(w & 255u), vec4(w >> 8u), c1 - j) * (1.0 / 255.0);\n"
     "#endif\n"
     "#ifdef CORRECAO\n"
     "  float a = 1.0 - pow(1.0 - c.a, expoente);\n"
@@ -139,7 +142,7 @@ const char* const FONTE_FRAGMENTOS =
     "  gl_FragColor = vec4(C, 1.0 - T);\n"
     "}\n";
 
-// GLSL 1.30, 3D and integer textures and five texture units, from the version and extension
+// GLSL 1.30, 3D and integer textures and six texture units, from the version and extension
 // strings.
 bool contextoServe()
 {
@@ -161,11 +164,11 @@ bool contextoServe()
   int lMaior = 0, lMenor = 0;
   if (linguagem == nullptr || std::sscanf(linguagem, "%d.%d", &lMaior, &lMenor) != 2 || lMaior * 100 + lMenor < 130)
     return false;
-  // The shader reads five textures: the brick's two codes, its normals, the table and the
-  // scene's depth.
+  // The shader reads six textures: the brick's two codes, its normals, the table in both forms
+  // and the scene's depth.
   GLint unidades = 0;
   glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &unidades);
-  return unidades >= 5;
+  return unidades >= 6;
 }
 
 // Filtering and wrapping of the 2D texture bound to the active unit.
@@ -273,8 +276,8 @@ int partesPara(size_t bytes)
 VVNVidia::VVNVidia()
     : limites{}, cantos{}, numFatias(128), nx(0), ny(0), nz(0), px(0), py(0), pz(0), bx(TAMANHO_TIJOLO),
       by(TAMANHO_TIJOLO), bz(TAMANHO_TIJOLO), sobreposicao(SOBREPOSICAO), numTijolos(0), cx(0), cy(0), cz(0),
-      texturaTF(0), larguraTF(256), alturaTF(256), iluminacao(false), temSecundario(false), tabelaDupla(false),
-      programas{}, entradas{}, texturaProfundidade(0)
+      texturaTF(0), texturaPares(0), larguraTF(256), alturaTF(256), iluminacao(false), temSecundario(false),
+      tabelaDupla(false), programas{}, entradas{}, texturaProfundidade(0)
 {
   if (!contextoServe() || programa(0) == 0)
     throw ExcecaoBase(MENSAGEM_EXTENSOES);
@@ -287,6 +290,8 @@ VVNVidia::~VVNVidia()
   tijolos.reset();
   if (texturaTF != 0)
     glDeleteTextures(1, &texturaTF);
+  if (texturaPares != 0)
+    glDeleteTextures(1, &texturaPares);
   if (texturaProfundidade != 0)
     glDeleteTextures(1, &texturaProfundidade);
   for (GLuint p : programas)
@@ -298,7 +303,8 @@ GLuint VVNVidia::programa(int variante)
 {
   if (programas[variante] != 0)
     return programas[variante];
-  const std::string fonte = std::string("#version 130\n") + ((variante & SOMBREAMENTO) ? "#define SOMBREAMENTO\n" : "") +
+  const std::string fonte = std::string("#version 130\n") +
+                            ((variante & SOMBREAMENTO) ? "#define SOMBREAMENTO\n" : "") +
                             ((variante & CORRECAO) ? "#define CORRECAO\n" : "") +
                             ((variante & DUPLA) ? "#define DUPLA\n" : "") + FONTE_FRAGMENTOS;
   const GLuint p = criaProgramaFragmentos(fonte.c_str());
@@ -316,6 +322,7 @@ GLuint VVNVidia::programa(int variante)
   glUniform1i(glGetUniformLocation(p, "tf"), 2);
   glUniform1i(glGetUniformLocation(p, "profundidade"), 3);
   glUniform1i(glGetUniformLocation(p, "secundario"), 4);
+  glUniform1i(glGetUniformLocation(p, "pares"), 5);
   glUseProgram(static_cast<GLuint>(corrente));
   programas[variante] = p;
   return p;
@@ -822,6 +829,22 @@ void VVNVidia::carregaTF()
   glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
   glPixelStorei(GL_UNPACK_SKIP_IMAGES, 0);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, larguraTF, alturaTF, 0, GL_RGBA, GL_UNSIGNED_BYTE, texelsTF.get());
+  // The first row's neighbouring entries in pairs, the last one with itself.
+  std::vector<unsigned short> pares(4 * static_cast<size_t>(larguraTF));
+  for (int i = 0; i < larguraTF; ++i)
+    for (int c = 0; c < 4; ++c)
+      pares[4 * i + c] =
+          static_cast<unsigned short>(texelsTF[4 * i + c] | texelsTF[4 * std::min(i + 1, larguraTF - 1) + c] << 8);
+  glActiveTexture(GL_TEXTURE5);
+  if (texturaPares == 0) {
+    glGenTextures(1, &texturaPares);
+    glBindTexture(GL_TEXTURE_1D, texturaPares);
+    glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  }
+  glBindTexture(GL_TEXTURE_1D, texturaPares);
+  glTexImage1D(GL_TEXTURE_1D, 0, GL_RGBA16UI, larguraTF, 0, GL_RGBA_INTEGER, GL_UNSIGNED_SHORT, pares.data());
   glPopClientAttrib();
   glActiveTexture(static_cast<GLenum>(ativa));
 }
@@ -971,6 +994,8 @@ void VVNVidia::desenha()
       const float longe = 1.0f;
       glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &longe);
     }
+    glActiveTexture(GL_TEXTURE5);
+    glBindTexture(GL_TEXTURE_1D, texturaPares);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, texturaTF);
 
@@ -1069,8 +1094,10 @@ void VVNVidia::desenha()
       // planes.
       b.ligaTexturas(dupla);
       glUniform3f(u[ORIGEM], static_cast<float>(o[0]), static_cast<float>(o[1]), static_cast<float>(o[2]));
-      glUniform3f(u[MINIMO], static_cast<float>(minimo[0]), static_cast<float>(minimo[1]), static_cast<float>(minimo[2]));
-      glUniform3f(u[MAXIMO], static_cast<float>(maximo[0]), static_cast<float>(maximo[1]), static_cast<float>(maximo[2]));
+      glUniform3f(u[MINIMO], static_cast<float>(minimo[0]), static_cast<float>(minimo[1]),
+                  static_cast<float>(minimo[2]));
+      glUniform3f(u[MAXIMO], static_cast<float>(maximo[0]), static_cast<float>(maximo[1]),
+                  static_cast<float>(maximo[2]));
       glUniform2i(u[FATIAS], kIni, kFim);
       glBegin(GL_QUADS);
       glVertex2d(rx0, ry0);
@@ -1094,6 +1121,8 @@ void VVNVidia::desenha()
   glEnable(GL_LINE_SMOOTH);
   glDisable(GL_ALPHA_TEST);
   glDisable(GL_LIGHTING);
+  glActiveTexture(GL_TEXTURE5);
+  glBindTexture(GL_TEXTURE_1D, 0);
   glActiveTexture(GL_TEXTURE4);
   glBindTexture(GL_TEXTURE_3D, 0);
   glActiveTexture(GL_TEXTURE3);

@@ -124,6 +124,9 @@ private:
   std::unique_ptr<int[]> ordem;
   int cx, cy, cz;
   GLuint texturaTF;
+  // The table's first row as pairs of neighbouring entries (the shader's read when the
+  // secondary code does not matter).
+  GLuint texturaPares;
   int larguraTF, alturaTF;
   std::unique_ptr<unsigned char[]> texelsTF;
   // 257 x 257 counts: at (i, j) the texels with some opacity among those below i and j.
