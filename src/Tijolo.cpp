@@ -7,7 +7,8 @@
 #include <cmath>
 
 Tijolo::Tijolo()
-    : tamanho{0, 0, 0}, origem{0, 0, 0}, cantos{}, tamanhoTextura{0, 0, 0}, texturaDados(0), texturaSecundario(0),
+    : tamanho{0, 0, 0}, origem{0, 0, 0}, cantos{}, tamanhoTextura{0, 0, 0}, texturaDados(0), bufferDados(0),
+      texturaSecundario(0), bufferSecundario(0),
       normais(nullptr), texturaNormais(0), usaNormais(false), faixa{0, 255, 0, 255}
 {
 }
@@ -18,6 +19,9 @@ Tijolo::~Tijolo()
     glDeleteTextures(1, &texturaDados);
   if (texturaSecundario != 0)
     glDeleteTextures(1, &texturaSecundario);
+  for (GLuint b : {bufferDados, bufferSecundario})
+    if (b != 0)
+      glDeleteBuffers(1, &b);
   if (texturaNormais != 0)
     glDeleteTextures(1, &texturaNormais);
 }
@@ -84,35 +88,53 @@ void Tijolo::montaCodigos(const unsigned char* primeiro, size_t passoX, size_t p
   faixa[1] = maior;
 }
 
-void Tijolo::carrega3D(GLenum unidade, GLuint* nome, GLint formatoInterno, GLenum formato, GLint filtro, int largura,
-                       int altura, int profundidade, const unsigned char* bytes)
+void Tijolo::carrega3D(GLuint* nome, int largura, int altura, int profundidade, const unsigned char* bytes)
 {
-  glActiveTexture(unidade);
+  glActiveTexture(GL_TEXTURE1);
   bool nova = *nome == 0;
   if (nova)
     glGenTextures(1, nome);
   glBindTexture(GL_TEXTURE_3D, *nome);
   if (!nova) {
-    GLint l = 0, a = 0, p = 0, f = 0;
+    GLint l = 0, a = 0, p = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_3D, 0, GL_TEXTURE_WIDTH, &l);
     glGetTexLevelParameteriv(GL_TEXTURE_3D, 0, GL_TEXTURE_HEIGHT, &a);
     glGetTexLevelParameteriv(GL_TEXTURE_3D, 0, GL_TEXTURE_DEPTH, &p);
-    glGetTexLevelParameteriv(GL_TEXTURE_3D, 0, GL_TEXTURE_INTERNAL_FORMAT, &f);
-    nova = l != largura || a != altura || p != profundidade || f != formatoInterno;
+    nova = l != largura || a != altura || p != profundidade;
   }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   if (!nova) {
     // In place: the texture keeps its storage.
-    glTexSubImage3D(GL_TEXTURE_3D, 0, 0, 0, 0, largura, altura, profundidade, formato, GL_UNSIGNED_BYTE, bytes);
+    glTexSubImage3D(GL_TEXTURE_3D, 0, 0, 0, 0, largura, altura, profundidade, GL_RGB, GL_UNSIGNED_BYTE, bytes);
     return;
   }
-  const GLint borda = filtro == GL_LINEAR ? GL_CLAMP : GL_CLAMP_TO_EDGE;
-  glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_S, borda);
-  glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_T, borda);
-  glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_R, borda);
-  glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, filtro);
-  glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, filtro);
-  glTexImage3D(GL_TEXTURE_3D, 0, formatoInterno, largura, altura, profundidade, 0, formato, GL_UNSIGNED_BYTE, bytes);
+  glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+  glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+  glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_R, GL_CLAMP);
+  glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexImage3D(GL_TEXTURE_3D, 0, GL_RGB8, largura, altura, profundidade, 0, GL_RGB, GL_UNSIGNED_BYTE, bytes);
+}
+
+void Tijolo::carregaCodigos(GLuint* textura, GLuint* buffer, size_t bytes, const unsigned char* bloco)
+{
+  GLint anterior = 0;
+  glGetIntegerv(GL_TEXTURE_BUFFER_BINDING, &anterior);
+  if (*buffer == 0)
+    glGenBuffers(1, buffer);
+  glBindBuffer(GL_TEXTURE_BUFFER, *buffer);
+  GLint tamanhoAtual = -1;
+  glGetBufferParameteriv(GL_TEXTURE_BUFFER, GL_BUFFER_SIZE, &tamanhoAtual);
+  if (static_cast<size_t>(tamanhoAtual) == bytes)
+    glBufferSubData(GL_TEXTURE_BUFFER, 0, static_cast<GLsizeiptr>(bytes), bloco);
+  else
+    glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(bytes), bloco, GL_STATIC_DRAW);
+  glBindBuffer(GL_TEXTURE_BUFFER, static_cast<GLuint>(anterior));
+  if (*textura == 0) {
+    glGenTextures(1, textura);
+    glBindTexture(GL_TEXTURE_BUFFER, *textura);
+    glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA8UI, *buffer);
+  }
 }
 
 void Tijolo::carregaTextura(int largura, int altura, int profundidade, const unsigned char* bloco)
@@ -121,21 +143,22 @@ void Tijolo::carregaTextura(int largura, int altura, int profundidade, const uns
   tamanhoTextura[1] = altura;
   tamanhoTextura[2] = profundidade;
   recalculaCantos();
-  carrega3D(GL_TEXTURE0, &texturaDados, GL_RGBA8UI, GL_RGBA_INTEGER, GL_NEAREST, largura, altura, profundidade, bloco);
+  glActiveTexture(GL_TEXTURE0);
+  carregaCodigos(&texturaDados, &bufferDados, 4 * static_cast<size_t>(largura) * altura * profundidade, bloco);
 }
 
 void Tijolo::carregaSecundario(const unsigned char* bloco)
 {
-  carrega3D(GL_TEXTURE4, &texturaSecundario, GL_RGBA8UI, GL_RGBA_INTEGER, GL_NEAREST, tamanhoTextura[0],
-            tamanhoTextura[1], tamanhoTextura[2], bloco);
+  glActiveTexture(GL_TEXTURE4);
+  carregaCodigos(&texturaSecundario, &bufferSecundario,
+                 4 * static_cast<size_t>(tamanhoTextura[0]) * tamanhoTextura[1] * tamanhoTextura[2], bloco);
   glActiveTexture(GL_TEXTURE0);
 }
 
 void Tijolo::carregaNormais(const unsigned char* n)
 {
   normais = n;
-  carrega3D(GL_TEXTURE1, &texturaNormais, GL_RGB8, GL_RGB, GL_LINEAR, tamanhoTextura[0], tamanhoTextura[1],
-            tamanhoTextura[2], normais);
+  carrega3D(&texturaNormais, tamanhoTextura[0], tamanhoTextura[1], tamanhoTextura[2], normais);
   glActiveTexture(GL_TEXTURE0);
 }
 
@@ -199,16 +222,16 @@ void Tijolo::ligaTexturas(bool secundario)
   }
   if (secundario && texturaSecundario != 0) {
     glActiveTexture(GL_TEXTURE4);
-    glBindTexture(GL_TEXTURE_3D, texturaSecundario);
+    glBindTexture(GL_TEXTURE_BUFFER, texturaSecundario);
   }
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_3D, texturaDados);
+  glBindTexture(GL_TEXTURE_BUFFER, texturaDados);
 }
 
 void Tijolo::ativa()
 {
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_3D, texturaDados);
+  glBindTexture(GL_TEXTURE_BUFFER, texturaDados);
   if (usaNormais) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_3D, texturaNormais);

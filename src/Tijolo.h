@@ -28,21 +28,21 @@ public:
   void setTamanho(int sx, int sy, int sz);
   void getTamanho(int* sx, int* sy, int* sz) const;
 
-  // A code texture holds at texel (x, y, z) the codes of the four samples (x, y, z), (x + 1, y,
-  // z), (x, y + 1, z) and (x + 1, y + 1, z) of the brick, as GL_RGBA8UI, its last column and row
-  // repeated past its edge: a sample point's eight neighbours are two fetches. montaCodigos
-  // fills such a largura x altura x profundidade block (4 bytes a texel) out of the codes from
+  // A code texture is a buffer texture (GL_RGBA8UI) whose texel x + largura (y + altura z)
+  // holds the codes of the four samples (x, y, z), (x + 1, y, z), (x, y + 1, z) and (x + 1, y +
+  // 1, z) of the brick, its last column and row repeated past its edge: a sample point's eight
+  // neighbours are two fetches, each one a plain offset into the buffer. montaCodigos fills
+  // such a largura x altura x profundidade block (4 bytes a texel) out of the codes from
   // primeiro (the brick's first sample; strides along x, y and z in bytes), reading nothing past
   // the block; answers in faixa the smallest and largest code of the block. Touches no OpenGL
   // state: any thread.
   static void montaCodigos(const unsigned char* primeiro, size_t passoX, size_t passoY, size_t passoZ, int largura,
                            int altura, int profundidade, unsigned char* bloco, int faixa[2]);
-  // Loads the primary code texture (texture unit 0) out of a block that montaCodigos made, the
-  // brick's extent in size, and keeps its size as the brick's texture size; the drawn box
-  // follows the brick's extent. Expects an unpack state that reads the block as it lies (no row
-  // length, skips or padding).
+  // Loads the primary code texture (bound on texture unit 0 by ligaTexturas) out of a block
+  // that montaCodigos made, the brick's extent in size, and keeps its size as the brick's
+  // texture size; the drawn box follows the brick's extent.
   void carregaTextura(int largura, int altura, int profundidade, const unsigned char* bloco);
-  // Loads the secondary code texture (unit 4) of the same size; unit 0 stays active.
+  // Loads the secondary code texture (unit 4) of the same size.
   void carregaSecundario(const unsigned char* bloco);
   // Loads the normals texture (GL_RGB8, filtered; unit 1) of the same size out of normais; the
   // caller has set the unpack row length, image height and skips that cut the brick's block
@@ -66,10 +66,14 @@ public:
   const int* getFaixa() const { return faixa; }
   GLuint getTexturaDados() const { return texturaDados; }
   GLuint getTexturaSecundario() const { return texturaSecundario; }
+  // The buffers that hold the code textures' texels.
+  GLuint getBufferDados() const { return bufferDados; }
+  GLuint getBufferSecundario() const { return bufferSecundario; }
   GLuint getTexturaNormais() const { return texturaNormais; }
 
   // Binds the primary code texture on unit 0, the secondary one on unit 4 when asked for and
-  // made, and, when normals are in use, the normals texture on unit 1; unit 0 stays active.
+  // made (both GL_TEXTURE_BUFFER), and, when normals are in use, the normals texture on unit 1;
+  // unit 0 stays active.
   void ligaTexturas(bool secundario);
   // Binds the textures as ligaTexturas(false) does, but leaves unit 1 active when it bound the
   // normals; sets and enables clip planes 0 to 5, in the current modelview, to the drawn box.
@@ -77,17 +81,18 @@ public:
 
 private:
   void recalculaCantos();
-  // Loads a 3D texture on unit unidade, filtered or not, as a new image or, when the texture
-  // already has that size and format, in place.
-  static void carrega3D(GLenum unidade, GLuint* nome, GLint formatoInterno, GLenum formato, GLint filtro,
-                        int largura, int altura, int profundidade, const unsigned char* bytes);
+  // Loads the normals' 3D texture as a new image or, when it already has that size, in place.
+  static void carrega3D(GLuint* nome, int largura, int altura, int profundidade, const unsigned char* bytes);
+  // Loads a code texture's buffer (in place when it already has that size) and ties the
+  // texture to it.
+  static void carregaCodigos(GLuint* textura, GLuint* buffer, size_t bytes, const unsigned char* bloco);
 
   int tamanho[3];
   double origem[3];
   double cantos[3][8];
   int tamanhoTextura[3];
-  GLuint texturaDados;
-  GLuint texturaSecundario;
+  GLuint texturaDados, bufferDados;
+  GLuint texturaSecundario, bufferSecundario;
   const unsigned char* normais;
   GLuint texturaNormais;
   bool usaNormais;

@@ -46,8 +46,8 @@ const char* const MENSAGEM_EXTENSOES = "<<VVNVidia>> Extensoes nao disponiveis."
 // (CORRECAO) and the secondary code (DUPLA) are therefore chosen when the shader is built, not
 // tested at every sample.
 const char* const FONTE_FRAGMENTOS =
-    "uniform usampler3D dados;\n"
-    "uniform usampler3D secundario;\n"
+    "uniform usamplerBuffer dados;\n"
+    "uniform usamplerBuffer secundario;\n"
     "uniform sampler3D normais;\n"
     "uniform sampler2D tf;\n"
     "uniform usampler1D pares;\n"
@@ -55,6 +55,7 @@ const char* const FONTE_FRAGMENTOS =
     "uniform mat4 inversa;\n"
     "uniform vec4 viewport;\n"
     "uniform vec3 origem;\n"
+    "uniform ivec3 extensao;\n"
     "uniform vec3 minimo;\n"
     "uniform vec3 maximo;\n"
     "uniform ivec2 fatias;\n"
@@ -68,9 +69,9 @@ const char* const FONTE_FRAGMENTOS =
     "  else if (b < 0.0) hi = min(hi, -a / b);\n"
     "  else if (a < 0.0) { lo = 1.0; hi = 0.0; }\n"
     "}\n"
-    "float codigo(usampler3D s, ivec3 i, vec3 f)\n"
+    "float codigo(usamplerBuffer s, int n, vec3 f)\n"
     "{\n"
-    "  vec4 q = mix(vec4(texelFetch(s, i, 0)), vec4(texelFetch(s, i + ivec3(0, 0, 1), 0)), f.z);\n"
+    "  vec4 q = mix(vec4(texelFetch(s, n)), vec4(texelFetch(s, n + extensao.x * extensao.y)), f.z);\n"
     "  vec2 l = mix(q.xz, q.yw, f.x);\n"
     "  return mix(l.x, l.y, f.y);\n"
     "}\n"
@@ -80,9 +81,10 @@ const char* const FONTE_FRAGMENTOS =
     "  vec3 b = floor(p);\n"
     "  vec3 f = p - b;\n"
     "  ivec3 i = ivec3(b);\n"
-    "  float c1 = codigo(dados, i, f);\n"
+    "  int n = i.x + extensao.x * (i.y + extensao.y * i.z);\n"
+    "  float c1 = codigo(dados, n, f);\n"
     "#ifdef DUPLA\n"
-    "  vec4 c = texture2D(tf, (vec2(c1, codigo(secundario, i, f)) + 0.5) / 256.0);\n"
+    "  vec4 c = texture2D(tf, (vec2(c1, codigo(secundario, n, f)) + 0.5) / 256.0);\n"
     "#else\n"
     "  float j = floor(c1);\n"
     "  uvec4 w = texelFetch(pares, int(j), 0);\n"
@@ -94,8 +96,8 @@ const char* const FONTE_FRAGMENTOS =
     "  c.a = a;\n"
     "#endif\n"
     "#ifdef SOMBREAMENTO\n"
-    "  vec3 n = texture3D(normais, (p + 0.5) / vec3(textureSize(normais, 0))).rgb * 2.0 - 1.0;\n"
-    "  c.rgb *= clamp(abs(dot(n, luz)), 0.0, 1.0);\n"
+    "  vec3 normal = texture3D(normais, (p + 0.5) / vec3(textureSize(normais, 0))).rgb * 2.0 - 1.0;\n"
+    "  c.rgb *= clamp(abs(dot(normal, luz)), 0.0, 1.0);\n"
     "#endif\n"
     "  return c;\n"
     "}\n"
@@ -142,8 +144,8 @@ const char* const FONTE_FRAGMENTOS =
     "  gl_FragColor = vec4(C, 1.0 - T);\n"
     "}\n";
 
-// GLSL 1.30, 3D and integer textures and six texture units, from the version and extension
-// strings.
+// GLSL 1.40 with the compatibility profile's built-ins, 3D textures, integer buffer textures
+// large enough for a brick and six texture units, from the version and extension strings.
 bool contextoServe()
 {
   const char* versao = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -157,12 +159,16 @@ bool contextoServe()
                                 temExtensaoGL("GL_ARB_fragment_shader") && temExtensaoGL("GL_ARB_shader_objects"));
   const bool textura3D = v >= 12 || temExtensaoGL("GL_EXT_texture3D");
   const bool multitextura = v >= 13 || temExtensaoGL("GL_ARB_multitexture");
-  const bool inteiras = v >= 30 || temExtensaoGL("GL_EXT_texture_integer");
+  const bool inteiras = v >= 31 || (temExtensaoGL("GL_EXT_texture_integer") && temExtensaoGL("GL_ARB_texture_buffer_object"));
   if (!glsl || !textura3D || !multitextura || !inteiras)
+    return false;
+  GLint texelsBuffer = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &texelsBuffer);
+  if (texelsBuffer < VVNVidia::TAMANHO_TIJOLO * VVNVidia::TAMANHO_TIJOLO * VVNVidia::TAMANHO_TIJOLO)
     return false;
   const char* linguagem = reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION));
   int lMaior = 0, lMenor = 0;
-  if (linguagem == nullptr || std::sscanf(linguagem, "%d.%d", &lMaior, &lMenor) != 2 || lMaior * 100 + lMenor < 130)
+  if (linguagem == nullptr || std::sscanf(linguagem, "%d.%d", &lMaior, &lMenor) != 2 || lMaior * 100 + lMenor < 140)
     return false;
   // The shader reads six textures: the brick's two codes, its normals, the table in both forms
   // and the scene's depth.
@@ -303,15 +309,15 @@ GLuint VVNVidia::programa(int variante)
 {
   if (programas[variante] != 0)
     return programas[variante];
-  const std::string fonte = std::string("#version 130\n") +
+  const std::string fonte = std::string("#version 140\n") +
                             ((variante & SOMBREAMENTO) ? "#define SOMBREAMENTO\n" : "") +
                             ((variante & CORRECAO) ? "#define CORRECAO\n" : "") +
                             ((variante & DUPLA) ? "#define DUPLA\n" : "") + FONTE_FRAGMENTOS;
   const GLuint p = criaProgramaFragmentos(fonte.c_str());
   if (p == 0)
     return 0;
-  static const char* const NOMES[NUM_ENTRADAS] = {"inversa", "viewport", "origem", "minimo",   "maximo",
-                                                  "fatias",  "zFar",     "delta",  "expoente", "luz"};
+  static const char* const NOMES[NUM_ENTRADAS] = {"inversa", "viewport", "origem",   "extensao", "minimo", "maximo",
+                                                  "fatias",  "zFar",     "delta",    "expoente", "luz"};
   for (int e = 0; e < NUM_ENTRADAS; ++e)
     entradas[variante][e] = glGetUniformLocation(p, NOMES[e]);
   GLint corrente = 0;
@@ -579,13 +585,6 @@ void VVNVidia::carregaCodigos(int canal)
     f[2 * canal - 1] = faixas[b][1];
     t.setFaixa(f);
   };
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  glPixelStorei(GL_UNPACK_IMAGE_HEIGHT, 0);
-  glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-  glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-  glPixelStorei(GL_UNPACK_SKIP_IMAGES, 0);
-
   // The other threads make the blocks in order into a ring of vagas places, each waiting for
   // its place to be loaded; this one loads each block as it is made. The loads, which fault in
   // the driver's new memory page by page, are the longer part.
@@ -1098,6 +1097,9 @@ void VVNVidia::desenha()
                   static_cast<float>(minimo[2]));
       glUniform3f(u[MAXIMO], static_cast<float>(maximo[0]), static_cast<float>(maximo[1]),
                   static_cast<float>(maximo[2]));
+      int e[3];
+      b.getTamanhoTextura(&e[0], &e[1], &e[2]);
+      glUniform3i(u[EXTENSAO], e[0], e[1], e[2]);
       glUniform2i(u[FATIAS], kIni, kFim);
       glBegin(GL_QUADS);
       glVertex2d(rx0, ry0);
@@ -1124,7 +1126,7 @@ void VVNVidia::desenha()
   glActiveTexture(GL_TEXTURE5);
   glBindTexture(GL_TEXTURE_1D, 0);
   glActiveTexture(GL_TEXTURE4);
-  glBindTexture(GL_TEXTURE_3D, 0);
+  glBindTexture(GL_TEXTURE_BUFFER, 0);
   glActiveTexture(GL_TEXTURE3);
   glBindTexture(GL_TEXTURE_2D, 0);
   glActiveTexture(GL_TEXTURE1);
@@ -1132,5 +1134,6 @@ void VVNVidia::desenha()
   glActiveTexture(GL_TEXTURE2);
   glDisable(GL_TEXTURE_2D);
   glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_BUFFER, 0);
   glDisable(GL_TEXTURE_3D);
 }

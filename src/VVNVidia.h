@@ -1,7 +1,7 @@
 // The hardware volume renderer. The primary and secondary byte volumes are packed into one
 // three-byte-per-sample buffer (component 1 the primary byte, component 2 the secondary one),
-// cut into overlapping bricks of 64 x 64 x 64 samples held as 3D textures of each channel's
-// codes (Tijolo), and the current 1D or 2D table becomes one premultiplied 256 x 256 RGBA
+// cut into overlapping bricks of 64 x 64 x 64 samples whose codes each channel holds in a buffer
+// texture (Tijolo), and the current 1D or 2D table becomes one premultiplied 256 x 256 RGBA
 // texture indexed by (component 1, component 2). The volume is drawn as view-aligned slices at evenly spaced
 // window depths, brick by brick back to front along each axis from the eye's side, blended
 // with (GL_ONE, GL_ONE_MINUS_SRC_ALPHA); optional shading by a normal field takes the view
@@ -140,7 +140,7 @@ private:
   // The shader, built for each combination of shading (bit 0), opacity correction (bit 1) and
   // secondary code (bit 2), with the places of its inputs; and the copy of the scene's depth
   // buffer.
-  enum Entrada { INVERSA, VIEWPORT, ORIGEM, MINIMO, MAXIMO, FATIAS, ZFAR, DELTA, EXPOENTE, LUZ, NUM_ENTRADAS };
+  enum Entrada { INVERSA, VIEWPORT, ORIGEM, EXTENSAO, MINIMO, MAXIMO, FATIAS, ZFAR, DELTA, EXPOENTE, LUZ, NUM_ENTRADAS };
   static const int SOMBREAMENTO = 1, CORRECAO = 2, DUPLA = 4, NUM_VARIANTES = 8;
   GLuint programas[NUM_VARIANTES];
   GLint entradas[NUM_VARIANTES][NUM_ENTRADAS];

@@ -174,17 +174,27 @@ TEST_F(VVNVidiaGL, VolumeEmpacotadoTijolosEFatias)
   t->getTamanhoTextura(&tt[0], &tt[1], &tt[2]);
   EXPECT_EQ((std::vector<double>{o[0], o[1], o[2]}), (std::vector<double>{62, 62, 62}));
   EXPECT_EQ((std::vector<int>{e[0], e[1], e[2], tt[0], tt[1], tt[2]}), (std::vector<int>{38, 8, 3, 38, 8, 3}));
-  // Each channel's texture holds at (x, y, z) the codes at (x, y), (x + 1, y), (x, y + 1) and
-  // (x + 1, y + 1) of plane z, the brick's last column and row repeated.
-  auto codigos = [](GLuint textura) {
+  // Each channel's texture holds at x + 38 (y + 8 z) the codes at (x, y), (x + 1, y), (x, y +
+  // 1) and (x + 1, y + 1) of plane z, the brick's last column and row repeated.
+  auto codigos = [](GLuint textura, GLuint buffer) {
     std::vector<unsigned char> bloco(38 * 8 * 3 * 4);
-    glBindTexture(GL_TEXTURE_3D, textura);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_3D, 0, GL_RGBA_INTEGER, GL_UNSIGNED_BYTE, bloco.data());
+    GLint ligado = 0, formato = 0;
+    glBindTexture(GL_TEXTURE_BUFFER, textura);
+    glGetIntegerv(GL_TEXTURE_BINDING_BUFFER, &ligado);
+    glGetTexLevelParameteriv(GL_TEXTURE_BUFFER, 0, GL_TEXTURE_INTERNAL_FORMAT, &formato);
+    glGetTexLevelParameteriv(GL_TEXTURE_BUFFER, 0, GL_TEXTURE_BUFFER_DATA_STORE_BINDING, &ligado);
+    EXPECT_EQ(formato, GL_RGBA8UI);
+    EXPECT_EQ(static_cast<GLuint>(ligado), buffer);
+    glBindBuffer(GL_TEXTURE_BUFFER, buffer);
+    GLint tamanho = 0;
+    glGetBufferParameteriv(GL_TEXTURE_BUFFER, GL_BUFFER_SIZE, &tamanho);
+    EXPECT_EQ(tamanho, static_cast<GLint>(bloco.size()));
+    glGetBufferSubData(GL_TEXTURE_BUFFER, 0, static_cast<GLsizeiptr>(bloco.size()), bloco.data());
+    glBindBuffer(GL_TEXTURE_BUFFER, 0);
     return bloco;
   };
-  const std::vector<unsigned char> primario = codigos(t->getTexturaDados());
-  const std::vector<unsigned char> secundario = codigos(t->getTexturaSecundario());
+  const std::vector<unsigned char> primario = codigos(t->getTexturaDados(), t->getBufferDados());
+  const std::vector<unsigned char> secundario = codigos(t->getTexturaSecundario(), t->getBufferSecundario());
   auto v1At = [](int x, int y, int z) { return (x + 3 * y + 7 * z) % 256; };
   auto v2At = [](int x, int y, int z) { return (5 * x + y + z) % 256; };
   for (const auto& p : std::vector<std::array<int, 3>>{{10, 5, 2}, {0, 0, 0}, {37, 3, 1}, {20, 7, 0}, {37, 7, 2}}) {
