@@ -159,7 +159,8 @@ bool contextoServe()
                                 temExtensaoGL("GL_ARB_fragment_shader") && temExtensaoGL("GL_ARB_shader_objects"));
   const bool textura3D = v >= 12 || temExtensaoGL("GL_EXT_texture3D");
   const bool multitextura = v >= 13 || temExtensaoGL("GL_ARB_multitexture");
-  const bool inteiras = v >= 31 || (temExtensaoGL("GL_EXT_texture_integer") && temExtensaoGL("GL_ARB_texture_buffer_object"));
+  const bool inteiras =
+      v >= 31 || (temExtensaoGL("GL_EXT_texture_integer") && temExtensaoGL("GL_ARB_texture_buffer_object"));
   if (!glsl || !textura3D || !multitextura || !inteiras)
     return false;
   GLint texelsBuffer = 0;

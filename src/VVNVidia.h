@@ -140,7 +140,20 @@ private:
   // The shader, built for each combination of shading (bit 0), opacity correction (bit 1) and
   // secondary code (bit 2), with the places of its inputs; and the copy of the scene's depth
   // buffer.
-  enum Entrada { INVERSA, VIEWPORT, ORIGEM, EXTENSAO, MINIMO, MAXIMO, FATIAS, ZFAR, DELTA, EXPOENTE, LUZ, NUM_ENTRADAS };
+  enum Entrada {
+    INVERSA,
+    VIEWPORT,
+    ORIGEM,
+    EXTENSAO,
+    MINIMO,
+    MAXIMO,
+    FATIAS,
+    ZFAR,
+    DELTA,
+    EXPOENTE,
+    LUZ,
+    NUM_ENTRADAS
+  };
   static const int SOMBREAMENTO = 1, CORRECAO = 2, DUPLA = 4, NUM_VARIANTES = 8;
   GLuint programas[NUM_VARIANTES];
   GLint entradas[NUM_VARIANTES][NUM_ENTRADAS];
