@@ -284,7 +284,7 @@ VVNVidia::VVNVidia()
     : limites{}, cantos{}, numFatias(128), nx(0), ny(0), nz(0), px(0), py(0), pz(0), bx(TAMANHO_TIJOLO),
       by(TAMANHO_TIJOLO), bz(TAMANHO_TIJOLO), sobreposicao(SOBREPOSICAO), numTijolos(0), cx(0), cy(0), cz(0),
       texturaTF(0), texturaPares(0), larguraTF(256), alturaTF(256), iluminacao(false), temSecundario(false),
-      tabelaDupla(false), programas{}, entradas{}, texturaProfundidade(0)
+      tabelaDupla(false), programas{}, entradas{}, texturaProfundidade(0), desenhados(0)
 {
   if (!contextoServe() || programa(0) == 0)
     throw ExcecaoBase(MENSAGEM_EXTENSOES);
@@ -888,6 +888,7 @@ void VVNVidia::ordena(const double olho[4], const double E[3], const double D[3]
 
 void VVNVidia::desenha()
 {
+  desenhados = 0;
   if (numTijolos == 0)
     return;
   GLint modo;
@@ -1102,6 +1103,7 @@ void VVNVidia::desenha()
       b.getTamanhoTextura(&e[0], &e[1], &e[2]);
       glUniform3i(u[EXTENSAO], e[0], e[1], e[2]);
       glUniform2i(u[FATIAS], kIni, kFim);
+      ++desenhados;
       glBegin(GL_QUADS);
       glVertex2d(rx0, ry0);
       glVertex2d(rx1, ry0);

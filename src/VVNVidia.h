@@ -75,6 +75,9 @@ public:
 
   int getNumFatias() const { return numFatias; }
   int getNumTijolos() const { return numTijolos; }
+  // The bricks that the last desenha drew: the others lay outside the viewport, crossed no
+  // slice or held only codes that the table makes wholly transparent.
+  int getTijolosDesenhados() const { return desenhados; }
   Tijolo* getTijolo(int i) const;
   int getOrdem(int i) const { return ordem[i]; }
   void getDimensoes(int* x, int* y, int* z) const;
@@ -158,6 +161,7 @@ private:
   GLuint programas[NUM_VARIANTES];
   GLint entradas[NUM_VARIANTES][NUM_ENTRADAS];
   GLuint texturaProfundidade;
+  int desenhados;
 };
 
 #endif

@@ -853,5 +853,7 @@ TEST_F(VVNVidiaGL, TijolosQueATabelaApagaNaoMudamAImagem)
     for (size_t i = 0; i < k.rgb.size(); i += 3)
       acesos += k.rgb[i] > 20;
     EXPECT_EQ(acesos > 500, so != 199);
+    // Brick 1 (codes 200 alone) is skipped unless the table shows 200.
+    EXPECT_EQ(r.getTijolosDesenhados(), so == 200 ? 2 : 1);
   }
 }
