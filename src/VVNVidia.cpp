@@ -271,11 +271,11 @@ void emParalelo(int n, int partes, F trabalho)
     t.join();
 }
 
-// Threads for a job of so many bytes: one per 4 MB, so that small volumes are not spent
+// Threads for a job of so many bytes: one per megabyte, so that small volumes are not spent
 // starting threads.
 int partesPara(size_t bytes)
 {
-  return static_cast<int>(std::min<size_t>(64, bytes / (4u << 20) + 1));
+  return static_cast<int>(std::min<size_t>(64, bytes / (1u << 20) + 1));
 }
 
 } // namespace
