@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 Tijolo::Tijolo()
     : tamanho{0, 0, 0}, origem{0, 0, 0}, cantos{}, tamanhoTextura{0, 0, 0}, texturaDados(0), bufferDados(0),
-      texturaSecundario(0), bufferSecundario(0),
+      texturaSecundario(0), bufferSecundario(0), blocos{nullptr, nullptr}, bytesBloco{0, 0},
+      fixados{nullptr, nullptr},
       normais(nullptr), texturaNormais(0), usaNormais(false), faixa{0, 255, 0, 255}
 {
 }
@@ -22,6 +24,8 @@ Tijolo::~Tijolo()
   for (GLuint b : {bufferDados, bufferSecundario})
     if (b != 0)
       glDeleteBuffers(1, &b);
+  for (unsigned char* b : blocos)
+    std::free(b);
   if (texturaNormais != 0)
     glDeleteTextures(1, &texturaNormais);
 }
@@ -116,42 +120,77 @@ void Tijolo::carrega3D(GLuint* nome, int largura, int altura, int profundidade, 
   glTexImage3D(GL_TEXTURE_3D, 0, GL_RGB8, largura, altura, profundidade, 0, GL_RGB, GL_UNSIGNED_BYTE, bytes);
 }
 
-void Tijolo::carregaCodigos(GLuint* textura, GLuint* buffer, size_t bytes, const unsigned char* bloco)
+unsigned char* Tijolo::blocoCodigos(int canal, int largura, int altura, int profundidade)
 {
-  GLint anterior = 0;
-  glGetIntegerv(GL_TEXTURE_BUFFER_BINDING, &anterior);
-  if (*buffer == 0)
-    glGenBuffers(1, buffer);
-  glBindBuffer(GL_TEXTURE_BUFFER, *buffer);
-  GLint tamanhoAtual = -1;
-  glGetBufferParameteriv(GL_TEXTURE_BUFFER, GL_BUFFER_SIZE, &tamanhoAtual);
-  if (static_cast<size_t>(tamanhoAtual) == bytes)
-    glBufferSubData(GL_TEXTURE_BUFFER, 0, static_cast<GLsizeiptr>(bytes), bloco);
-  else
-    glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(bytes), bloco, GL_STATIC_DRAW);
-  glBindBuffer(GL_TEXTURE_BUFFER, static_cast<GLuint>(anterior));
-  if (*textura == 0) {
-    glGenTextures(1, textura);
-    glBindTexture(GL_TEXTURE_BUFFER, *textura);
-    glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA8UI, *buffer);
+  const size_t pagina = 4096;
+  const size_t bytes = 4 * static_cast<size_t>(largura) * altura * profundidade;
+  unsigned char*& bloco = blocos[canal - 1];
+  if (bloco == nullptr || bytesBloco[canal - 1] != bytes) {
+    std::free(bloco);
+    bloco = static_cast<unsigned char*>(std::aligned_alloc(pagina, (bytes + pagina - 1) / pagina * pagina));
+    bytesBloco[canal - 1] = bloco != nullptr ? bytes : 0;
   }
+  return bloco;
 }
 
-void Tijolo::carregaTextura(int largura, int altura, int profundidade, const unsigned char* bloco)
+void Tijolo::carregaCodigos(int canal, bool fixado)
+{
+  GLuint& textura = canal == 1 ? texturaDados : texturaSecundario;
+  GLuint& buffer = canal == 1 ? bufferDados : bufferSecundario;
+  unsigned char* bloco = blocos[canal - 1];
+  const GLsizeiptr bytes = static_cast<GLsizeiptr>(bytesBloco[canal - 1]);
+  if (bloco == nullptr)
+    return;
+  GLint anterior = 0;
+  glGetIntegerv(GL_TEXTURE_BUFFER_BINDING, &anterior);
+  if (fixado) {
+    // The buffer lies on the block itself: a new block needs a new buffer, an old one is
+    // already what the driver reads.
+    if (fixados[canal - 1] != bloco || buffer == 0) {
+      if (buffer != 0)
+        glDeleteBuffers(1, &buffer);
+      glGenBuffers(1, &buffer);
+      glBindBuffer(GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD, buffer);
+      glBufferData(GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD, bytes, bloco, GL_STATIC_DRAW);
+      glBindBuffer(GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD, 0);
+      fixados[canal - 1] = bloco;
+    }
+  } else {
+    if (buffer == 0 || fixados[canal - 1] != nullptr) {
+      if (buffer != 0)
+        glDeleteBuffers(1, &buffer);
+      glGenBuffers(1, &buffer);
+      fixados[canal - 1] = nullptr;
+    }
+    glBindBuffer(GL_TEXTURE_BUFFER, buffer);
+    GLint tamanhoAtual = -1;
+    glGetBufferParameteriv(GL_TEXTURE_BUFFER, GL_BUFFER_SIZE, &tamanhoAtual);
+    if (tamanhoAtual == bytes)
+      glBufferSubData(GL_TEXTURE_BUFFER, 0, bytes, bloco);
+    else
+      glBufferData(GL_TEXTURE_BUFFER, bytes, bloco, GL_STATIC_DRAW);
+  }
+  glBindBuffer(GL_TEXTURE_BUFFER, static_cast<GLuint>(anterior));
+  if (textura == 0)
+    glGenTextures(1, &textura);
+  glBindTexture(GL_TEXTURE_BUFFER, textura);
+  glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA8UI, buffer);
+}
+
+void Tijolo::carregaTextura(int largura, int altura, int profundidade, bool fixado)
 {
   tamanhoTextura[0] = largura;
   tamanhoTextura[1] = altura;
   tamanhoTextura[2] = profundidade;
   recalculaCantos();
   glActiveTexture(GL_TEXTURE0);
-  carregaCodigos(&texturaDados, &bufferDados, 4 * static_cast<size_t>(largura) * altura * profundidade, bloco);
+  carregaCodigos(1, fixado);
 }
 
-void Tijolo::carregaSecundario(const unsigned char* bloco)
+void Tijolo::carregaSecundario(bool fixado)
 {
   glActiveTexture(GL_TEXTURE4);
-  carregaCodigos(&texturaSecundario, &bufferSecundario,
-                 4 * static_cast<size_t>(tamanhoTextura[0]) * tamanhoTextura[1] * tamanhoTextura[2], bloco);
+  carregaCodigos(2, fixado);
   glActiveTexture(GL_TEXTURE0);
 }
 

@@ -38,12 +38,19 @@ public:
   // state: any thread.
   static void montaCodigos(const unsigned char* primeiro, size_t passoX, size_t passoY, size_t passoZ, int largura,
                            int altura, int profundidade, unsigned char* bloco, int faixa[2]);
-  // Loads the primary code texture (bound on texture unit 0 by ligaTexturas) out of a block
-  // that montaCodigos made, the brick's extent in size, and keeps its size as the brick's
-  // texture size; the drawn box follows the brick's extent.
-  void carregaTextura(int largura, int altura, int profundidade, const unsigned char* bloco);
-  // Loads the secondary code texture (unit 4) of the same size.
-  void carregaSecundario(const unsigned char* bloco);
+  // The brick's own memory for channel canal's (1 or 2) block of largura x altura x profundidade
+  // texels, kept for the brick's life and made anew only for another size; null when it cannot
+  // be had. Touches no OpenGL state: any thread, one at a time for a brick. The caller makes
+  // sure that no drawing still reads the memory before it writes there.
+  unsigned char* blocoCodigos(int canal, int largura, int altura, int profundidade);
+  // Loads the primary code texture (bound on texture unit 0 by ligaTexturas) out of the block
+  // in blocoCodigos(1, ...), the brick's extent in size, and keeps its size as the brick's
+  // texture size; the drawn box follows the brick's extent. With fixado the driver reads the
+  // block where it lies (GL_AMD_pinned_memory), so that loading copies nothing; otherwise the
+  // block is copied into the buffer.
+  void carregaTextura(int largura, int altura, int profundidade, bool fixado);
+  // Loads the secondary code texture (unit 4) of the same size out of blocoCodigos(2, ...).
+  void carregaSecundario(bool fixado);
   // Loads the normals texture (GL_RGB8, filtered; unit 1) of the same size out of normais; the
   // caller has set the unpack row length, image height and skips that cut the brick's block
   // out of a larger buffer. Unit 0 stays active.
@@ -83,9 +90,8 @@ private:
   void recalculaCantos();
   // Loads the normals' 3D texture as a new image or, when it already has that size, in place.
   static void carrega3D(GLuint* nome, int largura, int altura, int profundidade, const unsigned char* bytes);
-  // Loads a code texture's buffer (in place when it already has that size) and ties the
-  // texture to it.
-  static void carregaCodigos(GLuint* textura, GLuint* buffer, size_t bytes, const unsigned char* bloco);
+  // Loads a code texture's buffer out of the channel's block and ties the texture to it.
+  void carregaCodigos(int canal, bool fixado);
 
   int tamanho[3];
   double origem[3];
@@ -93,6 +99,11 @@ private:
   int tamanhoTextura[3];
   GLuint texturaDados, bufferDados;
   GLuint texturaSecundario, bufferSecundario;
+  // Each channel's block (page-aligned, from std::aligned_alloc), its size in bytes, and the
+  // block that the buffer holds where it lies (null when the buffer holds a copy).
+  unsigned char* blocos[2];
+  size_t bytesBloco[2];
+  unsigned char* fixados[2];
   const unsigned char* normais;
   GLuint texturaNormais;
   bool usaNormais;

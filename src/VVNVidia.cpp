@@ -14,12 +14,10 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <new>
 #include <string>
 #include <system_error>
@@ -284,16 +282,20 @@ VVNVidia::VVNVidia()
     : limites{}, cantos{}, numFatias(128), nx(0), ny(0), nz(0), px(0), py(0), pz(0), bx(TAMANHO_TIJOLO),
       by(TAMANHO_TIJOLO), bz(TAMANHO_TIJOLO), sobreposicao(SOBREPOSICAO), numTijolos(0), cx(0), cy(0), cz(0),
       texturaTF(0), texturaPares(0), larguraTF(256), alturaTF(256), iluminacao(false), temSecundario(false),
-      tabelaDupla(false), programas{}, entradas{}, texturaProfundidade(0), desenhados(0)
+      tabelaDupla(false), programas{}, entradas{}, texturaProfundidade(0), desenhados(0),
+      memoriaFixada(false)
 {
   if (!contextoServe() || programa(0) == 0)
     throw ExcecaoBase(MENSAGEM_EXTENSOES);
+  memoriaFixada = temExtensaoGL("GL_AMD_pinned_memory");
   texelsTF.reset(new unsigned char[static_cast<size_t>(larguraTF) * alturaTF * 4]());
   opacosTF.reset(new int[257 * 257]());
 }
 
 VVNVidia::~VVNVidia()
 {
+  // The bricks' memory may still be read by pictures that the driver has not finished.
+  glFinish();
   tijolos.reset();
   if (texturaTF != 0)
     glDeleteTextures(1, &texturaTF);
@@ -387,6 +389,8 @@ void VVNVidia::getDivisao(int* x, int* y, int* z) const
 
 void VVNVidia::semVolume()
 {
+  if (tijolos)
+    glFinish();
   tijolos.reset();
   numTijolos = 0;
   tMinTijolo.reset();
@@ -471,6 +475,8 @@ void VVNVidia::setVolume(VolumeUChar* v, int canal)
 
 bool VVNVidia::alocaTijolos(int numero)
 {
+  if (tijolos)
+    glFinish();
   tijolos.reset();
   numTijolos = 0;
   tijolos.reset(new (std::nothrow) Tijolo[numero]);
@@ -548,97 +554,51 @@ void VVNVidia::carregaCodigos(int canal)
 {
   if (numTijolos == 0)
     return;
-  // Each texture is the brick's extent: the full block past the volume's end would only be
-  // padding, which costs memory that the driver clears and the system maps in page by page.
+  // The blocks may still be read by pictures that the driver has not finished.
+  glFinish();
+  // Every brick's block is made in the brick's own memory on every core, where its pages are
+  // first touched; the driver then reads the blocks where they lie when it can, so that this
+  // thread only names them. Each block is the brick's extent: the full block past the volume's
+  // end would only be padding.
   const int n = numTijolos;
-  const int VAGAS = 16;
-  const size_t bloco = 4 * static_cast<size_t>(bx) * by * bz;
-  const int vagas = std::min(n, VAGAS);
-  std::unique_ptr<unsigned char[]> area(new (std::nothrow) unsigned char[bloco * vagas]);
-  if (!area) {
-    std::printf("Erro na alocacao da textura volumetrica\n");
-    return;
-  }
   std::vector<std::array<int, 2>> faixas(static_cast<size_t>(n));
-  auto monta = [&](int b) {
-    const Tijolo& t = tijolos[b];
+  std::vector<char> feitos(static_cast<size_t>(n), 0);
+  const size_t linha = 3 * static_cast<size_t>(px), plano = linha * py;
+  emParalelo(n, n, [&](int b) {
+    Tijolo& t = tijolos[b];
     double o[3];
     int e[3];
     t.getOrigem(&o[0], &o[1], &o[2]);
     t.getTamanho(&e[0], &e[1], &e[2]);
-    const size_t linha = 3 * static_cast<size_t>(px), plano = linha * py;
+    unsigned char* bloco = t.blocoCodigos(canal, e[0], e[1], e[2]);
+    if (bloco == nullptr)
+      return;
     const unsigned char* primeiro = dados.get() + canal + 3 * static_cast<size_t>(o[0]) +
                                     linha * static_cast<size_t>(o[1]) + plano * static_cast<size_t>(o[2]);
-    Tijolo::montaCodigos(primeiro, 3, linha, plano, e[0], e[1], e[2], area.get() + bloco * (b % vagas),
-                         faixas[b].data());
-  };
-  auto carrega = [&](int b) {
+    Tijolo::montaCodigos(primeiro, 3, linha, plano, e[0], e[1], e[2], bloco, faixas[b].data());
+    feitos[b] = 1;
+  });
+  bool faltou = false;
+  for (int b = 0; b < n; ++b) {
+    if (!feitos[b]) {
+      faltou = true;
+      continue;
+    }
     Tijolo& t = tijolos[b];
     int e[3];
     t.getTamanho(&e[0], &e[1], &e[2]);
     if (canal == 1)
-      t.carregaTextura(e[0], e[1], e[2], area.get() + bloco * (b % vagas));
+      t.carregaTextura(e[0], e[1], e[2], memoriaFixada);
     else
-      t.carregaSecundario(area.get() + bloco * (b % vagas));
+      t.carregaSecundario(memoriaFixada);
     int f[4];
     std::copy(t.getFaixa(), t.getFaixa() + 4, f);
     f[2 * canal - 2] = faixas[b][0];
     f[2 * canal - 1] = faixas[b][1];
     t.setFaixa(f);
-  };
-  // The other threads make the blocks in order into a ring of vagas places, each waiting for
-  // its place to be loaded; this one loads each block as it is made. The loads, which fault in
-  // the driver's new memory page by page, are the longer part.
-  std::mutex trava;
-  std::condition_variable sinal;
-  std::vector<char> pronto(static_cast<size_t>(n), 0);
-  int carregados = 0;
-  std::atomic<int> proximo(0);
-  auto trabalha = [&]() {
-    for (int i = proximo++; i < n; i = proximo++) {
-      {
-        std::unique_lock<std::mutex> l(trava);
-        sinal.wait(l, [&] { return carregados > i - vagas; });
-      }
-      monta(i);
-      {
-        std::lock_guard<std::mutex> l(trava);
-        pronto[i] = 1;
-      }
-      sinal.notify_all();
-    }
-  };
-  const unsigned nucleos = std::thread::hardware_concurrency();
-  const int outrasPedidas = std::min(n - 1, static_cast<int>(std::max(2u, nucleos)) - 1);
-  std::vector<std::thread> outras;
-  for (int t = 0; t < outrasPedidas; ++t) {
-    try {
-      outras.emplace_back(trabalha);
-    } catch (const std::system_error&) {
-      break;
-    }
   }
-  if (outras.empty()) {
-    for (int b = 0; b < n; ++b) {
-      monta(b);
-      carrega(b);
-    }
-    return;
-  }
-  for (int b = 0; b < n; ++b) {
-    {
-      std::unique_lock<std::mutex> l(trava);
-      sinal.wait(l, [&] { return pronto[b] != 0; });
-    }
-    carrega(b);
-    {
-      std::lock_guard<std::mutex> l(trava);
-      carregados = b + 1;
-    }
-    sinal.notify_all();
-  }
-  for (std::thread& t : outras)
-    t.join();
+  if (faltou)
+    std::printf("Erro na alocacao da textura volumetrica\n");
 }
 
 bool VVNVidia::transparente(const Tijolo& t) const

@@ -100,8 +100,8 @@ private:
   // Places every brick and reloads the textures of the parts asked for (all of them when the
   // bricks are new).
   void reconstroiTijolos(int partes);
-  // Loads channel canal's (1 or 2) code textures of every brick out of the packed buffer: the
-  // blocks are made on other threads while this one loads them.
+  // Loads channel canal's (1 or 2) code textures of every brick out of the packed buffer, the
+  // blocks made on every core.
   void carregaCodigos(int canal);
   void carregaTF();
   // The build of the shader for a combination of the bits below, made when first asked for;
@@ -162,6 +162,8 @@ private:
   GLint entradas[NUM_VARIANTES][NUM_ENTRADAS];
   GLuint texturaProfundidade;
   int desenhados;
+  // Whether the driver reads the bricks' code blocks in place (GL_AMD_pinned_memory).
+  bool memoriaFixada;
 };
 
 #endif
