@@ -139,8 +139,18 @@ void Tijolo::carregaCodigos(int canal, bool fixado)
   GLuint& buffer = canal == 1 ? bufferDados : bufferSecundario;
   unsigned char* bloco = blocos[canal - 1];
   const GLsizeiptr bytes = static_cast<GLsizeiptr>(bytesBloco[canal - 1]);
-  if (bloco == nullptr)
+  if (bloco == nullptr) {
+    // No memory for the block: the texture reads nothing rather than a block that is gone.
+    if (buffer != 0)
+      glDeleteBuffers(1, &buffer);
+    buffer = 0;
+    fixados[canal - 1] = nullptr;
+    if (textura != 0) {
+      glBindTexture(GL_TEXTURE_BUFFER, textura);
+      glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA8UI, 0);
+    }
     return;
+  }
   GLint anterior = 0;
   glGetIntegerv(GL_TEXTURE_BUFFER_BINDING, &anterior);
   if (fixado) {

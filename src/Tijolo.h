@@ -40,8 +40,9 @@ public:
                            int altura, int profundidade, unsigned char* bloco, int faixa[2]);
   // The brick's own memory for channel canal's (1 or 2) block of largura x altura x profundidade
   // texels, kept for the brick's life and made anew only for another size; null when it cannot
-  // be had. Touches no OpenGL state: any thread, one at a time for a brick. The caller makes
-  // sure that no drawing still reads the memory before it writes there.
+  // be had (the channel's texture then reads nothing once loaded). Touches no OpenGL state:
+  // any thread, one at a time for a brick. The caller makes sure that no drawing still reads
+  // the memory before it writes there, and loads the texture before the next drawing.
   unsigned char* blocoCodigos(int canal, int largura, int altura, int profundidade);
   // Loads the primary code texture (bound on texture unit 0 by ligaTexturas) out of the block
   // in blocoCodigos(1, ...), the brick's extent in size, and keeps its size as the brick's

@@ -580,10 +580,6 @@ void VVNVidia::carregaCodigos(int canal)
   });
   bool faltou = false;
   for (int b = 0; b < n; ++b) {
-    if (!feitos[b]) {
-      faltou = true;
-      continue;
-    }
     Tijolo& t = tijolos[b];
     int e[3];
     t.getTamanho(&e[0], &e[1], &e[2]);
@@ -591,6 +587,10 @@ void VVNVidia::carregaCodigos(int canal)
       t.carregaTextura(e[0], e[1], e[2], memoriaFixada);
     else
       t.carregaSecundario(memoriaFixada);
+    if (!feitos[b]) {
+      faltou = true;
+      continue;
+    }
     int f[4];
     std::copy(t.getFaixa(), t.getFaixa() + 4, f);
     f[2 * canal - 2] = faixas[b][0];
