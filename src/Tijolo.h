@@ -1,7 +1,7 @@
-// One brick of the texture volume renderer: an axis-aligned block of the volume held as 3D
-// textures of its codes (the primary and, once there is one, the secondary) and optionally one
-// of normals, its place in the volume, the part of it that it draws and the six clip planes that
-// cut what is drawn through it.
+// One brick of the texture volume renderer: an axis-aligned block of the volume held as buffer
+// textures of its codes (the primary and, once there is one, the secondary) and optionally a 3D
+// texture of normals, its place in the volume, the part of it that it draws and the six clip
+// planes that cut what is drawn through it.
 //
 // The drawn box, in volume coordinates, is [x0 + 0.5, x0 + sx - 1.5] along x (likewise y, z):
 // neighbouring bricks overlap by two samples, so their drawn boxes meet exactly and the linear

@@ -1,12 +1,12 @@
 // The hardware volume renderer. The primary and secondary byte volumes are packed into one
 // three-byte-per-sample buffer (component 1 the primary byte, component 2 the secondary one),
-// cut into overlapping bricks of 64 x 64 x 64 samples whose codes each channel holds in a buffer
-// texture (Tijolo), and the current 1D or 2D table becomes one premultiplied 256 x 256 RGBA
-// texture indexed by (component 1, component 2). The volume is drawn as view-aligned slices at evenly spaced
-// window depths, brick by brick back to front along each axis from the eye's side, blended
-// with (GL_ONE, GL_ONE_MINUS_SRC_ALPHA); optional shading by a normal field takes the view
-// direction as the light: colour = |N . L| times the table's colour. Bricks whose codes the
-// table makes wholly transparent are not drawn.
+// cut into overlapping bricks of 64 x 64 x 64 samples that hold each channel's codes in a
+// buffer texture (Tijolo), and the current 1D or 2D table becomes one premultiplied 256 x 256
+// RGBA texture indexed by (component 1, component 2). The volume is drawn as view-aligned
+// slices at evenly spaced window depths, brick by brick back to front along each axis from the
+// eye's side, blended with (GL_ONE, GL_ONE_MINUS_SRC_ALPHA); optional shading by a normal field
+// takes the view direction as the light: colour = |N . L| times the table's colour. Bricks
+// whose codes the table makes wholly transparent are not drawn.
 //
 // The table look-up and the shading run in one GLSL fragment shader. For speed each brick is
 // drawn as one rectangle whose fragments walk the brick's slice depths along their pixel's
