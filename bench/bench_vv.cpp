@@ -2,9 +2,12 @@
 // X: xvfb-run -a -s '-screen 0 1280x1024x24' build/bench/bench_vv): a 256^3 byte volume (a
 // noisy plane wave) seen through a table of opacity at most 0.02, 20 frames turning about it,
 // in the texture-brick renderer's interactive mode (what a drag shows) and quality mode. The
-// renderer's construction and setVolume are timed once. When python3 imports vtk, VTK's
-// vtkGPUVolumeRayCastMapper draws the same volume, window size, table and turn in the same run
-// and the ratio is printed. Every rate is over wall-clock time (UseRealTime).
+// renderer's construction and the building of its textures (setVolume, then the table) are
+// timed once, and the bricks a frame draws are counted. When python3 imports vtk (Debian's
+// python3-vtk9), VTK's vtkGPUVolumeRayCastMapper draws the same volume, window size, table and
+// turn in the same run and the ratios are printed. Every rate is over wall-clock time
+// (UseRealTime). Goals: interactive at least 12 frames/s, quality at least as fast as VTK,
+// textures built in under 0.3 s.
 #include <benchmark/benchmark.h>
 
 #include "ContextoPbuffer.h"
@@ -130,6 +133,7 @@ void BM_Giro(benchmark::State& state)
       ++n;
     }
   medidas()[qualidade ? "qualidade" : "interativo"] = segundosDesde(t0) / n;
+  medidas()["tijolos"] = c.renderizador->getTijolosDesenhados();
   state.counters["frames/s"] = benchmark::Counter(QUADROS, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_Giro)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(2);
@@ -230,7 +234,8 @@ void comparaComVtk()
   std::printf("VTK vtkGPUVolumeRayCastMapper: %.1f frames/s\n", 1 / vtk);
   for (const char* modo : {"interativo", "qualidade"})
     if (m.count(modo))
-      std::printf("%-10s ours %.1f frames/s, VTK %.1f frames/s: %.2fx\n", modo, 1 / m[modo], 1 / vtk, vtk / m[modo]);
+      std::printf("%-10s ours %.1f frames/s, VTK %.1f frames/s: %.2fx%s\n", modo, 1 / m[modo], 1 / vtk, vtk / m[modo],
+                  std::string(modo) == "qualidade" ? " (goal: at least 1x)" : "");
 }
 
 } // namespace
@@ -243,11 +248,15 @@ int main(int argc, char** argv)
   std::map<std::string, double>& m = medidas();
   std::printf("\n");
   if (m.count("construcao"))
-    std::printf("renderer construction %.3f s, setVolume of 256^3 with the table %.3f s\n", m["construcao"],
-                m["setVolume"]);
+    std::printf("renderer construction %.3f s; texture build (setVolume of 256^3, then the table) %.3f s "
+                "(goal: under 0.3 s)\n",
+                m["construcao"], m["setVolume"]);
+  if (m.count("tijolos"))
+    std::printf("bricks drawn a frame: %.0f of %d\n", m["tijolos"], cena().renderizador->getNumTijolos());
   for (const char* modo : {"interativo", "qualidade"})
     if (m.count(modo))
-      std::printf("%-10s %.1f frames/s at %d x %d\n", modo, 1 / m[modo], LARGURA, ALTURA);
+      std::printf("%-10s %.1f frames/s at %d x %d%s\n", modo, 1 / m[modo], LARGURA, ALTURA,
+                  std::string(modo) == "interativo" ? " (goal: at least 12)" : "");
   comparaComVtk();
   return 0;
 }

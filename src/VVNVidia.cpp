@@ -13,11 +13,15 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -29,21 +33,32 @@ const char* const MENSAGEM_EXTENSOES = "<<VVNVidia>> Extensoes nao disponiveis."
 // premultiplied table colours; the blend puts the result over what lies behind. The sample
 // point at window depth z is inversa * (ndc, 2z - 1, 1), linear in z before the division, so
 // each face of the box bounds z by one linear inequality.
+//
+// A sample's code is the trilinear mix of its eight neighbours, read as two texels of four
+// codes each (Tijolo), and the table is read linearly between codes: when the secondary code
+// does not matter, as one texel that holds two neighbouring entries of its first row (entry k
+// in the low byte of each 16-bit component, entry k + 1 in the high one); a filtered read
+// otherwise. That is the arithmetic of filtered reads at a fraction of their cost on a
+// software rasteriser, which also runs both sides of every branch under a mask: the shading
+// (SOMBREAMENTO), the opacity correction for a slice spacing other than the quality mode's
+// (CORRECAO) and the secondary code (DUPLA) are therefore chosen when the shader is built, not
+// tested at every sample.
 const char* const FONTE_FRAGMENTOS =
-    "#version 120\n"
-    "uniform sampler3D dados;\n"
+    "uniform usamplerBuffer dados;\n"
+    "uniform usamplerBuffer secundario;\n"
     "uniform sampler3D normais;\n"
     "uniform sampler2D tf;\n"
+    "uniform usampler1D pares;\n"
     "uniform sampler2D profundidade;\n"
     "uniform mat4 inversa;\n"
     "uniform vec4 viewport;\n"
     "uniform vec3 origem;\n"
+    "uniform ivec3 extensao;\n"
     "uniform vec3 minimo;\n"
     "uniform vec3 maximo;\n"
     "uniform ivec2 fatias;\n"
     "uniform float zFar;\n"
     "uniform float delta;\n"
-    "uniform bool iluminacao;\n"
     "uniform float expoente;\n"
     "uniform vec3 luz;\n"
     "void limita(float a, float b, inout float lo, inout float hi)\n"
@@ -51,6 +66,38 @@ const char* const FONTE_FRAGMENTOS =
     "  if (b > 0.0) lo = max(lo, -a / b);\n"
     "  else if (b < 0.0) hi = min(hi, -a / b);\n"
     "  else if (a < 0.0) { lo = 1.0; hi = 0.0; }\n"
+    "}\n"
+    "float codigo(usamplerBuffer s, int n, vec3 f)\n"
+    "{\n"
+    "  vec4 q = mix(vec4(texelFetch(s, n)), vec4(texelFetch(s, n + extensao.x * extensao.y)), f.z);\n"
+    "  vec2 l = mix(q.xz, q.yw, f.x);\n"
+    "  return mix(l.x, l.y, f.y);\n"
+    "}\n"
+    // The premultiplied colour at p, in the brick's sample coordinates (sample i at i).
+    "vec4 cor(vec3 p)\n"
+    "{\n"
+    "  vec3 b = floor(p);\n"
+    "  vec3 f = p - b;\n"
+    "  ivec3 i = ivec3(b);\n"
+    "  int n = i.x + extensao.x * (i.y + extensao.y * i.z);\n"
+    "  float c1 = codigo(dados, n, f);\n"
+    "#ifdef DUPLA\n"
+    "  vec4 c = texture2D(tf, (vec2(c1, codigo(secundario, n, f)) + 0.5) / 256.0);\n"
+    "#else\n"
+    "  float j = floor(c1);\n"
+    "  uvec4 w = texelFetch(pares, int(j), 0);\n"
+    "  vec4 c = mix(vec4(w & 255u), vec4(w >> 8u), c1 - j) * (1.0 / 255.0);\n"
+    "#endif\n"
+    "#ifdef CORRECAO\n"
+    "  float a = 1.0 - pow(1.0 - c.a, expoente);\n"
+    "  c.rgb *= c.a > 0.0 ? a / c.a : 0.0;\n"
+    "  c.a = a;\n"
+    "#endif\n"
+    "#ifdef SOMBREAMENTO\n"
+    "  vec3 normal = texture3D(normais, (p + 0.5) / vec3(textureSize(normais, 0))).rgb * 2.0 - 1.0;\n"
+    "  c.rgb *= clamp(abs(dot(normal, luz)), 0.0, 1.0);\n"
+    "#endif\n"
+    "  return c;\n"
     "}\n"
     "void main()\n"
     "{\n"
@@ -68,31 +115,35 @@ const char* const FONTE_FRAGMENTOS =
     "  int kFim = min(fatias.y, int(floor((zFar - lo) / delta)));\n"
     "  vec3 C = vec3(0.0);\n"
     "  float T = 1.0;\n"
-    "  vec4 At = vec4((A.xyz + (0.5 - origem) * A.w) / 64.0, A.w);\n"
-    "  vec4 Bt = vec4((B.xyz + (0.5 - origem) * B.w) / 64.0, B.w);\n"
-    "  vec4 h = At + (zFar - float(kFim) * delta) * Bt;\n"
-    "  vec4 passo = delta * Bt;\n"
-    "  for (int k = kFim; k >= kIni; --k) {\n"
-    "    vec3 t = h.xyz / h.w;\n"
+    "  vec4 Ab = vec4(A.xyz - origem * A.w, A.w);\n"
+    "  vec4 Bb = vec4(B.xyz - origem * B.w, B.w);\n"
+    "  vec4 h = Ab + (zFar - float(kFim) * delta) * Bb;\n"
+    "  vec4 passo = delta * Bb;\n"
+    // Two samples a turn: half the loop's bookkeeping, and the second's reads overlap the
+    // first's sums.
+    "  int k = kFim;\n"
+    "  for (; k > kIni; k -= 2) {\n"
+    "    vec4 c1 = cor(h.xyz / h.w);\n"
     "    h += passo;\n"
-    "    vec4 c = texture2D(tf, texture3D(dados, t).gb * 0.99609375 + 0.001953125);\n"
-    "    if (expoente != 1.0) {\n"
-    "      float a = 1.0 - pow(1.0 - c.a, expoente);\n"
-    "      c.rgb *= c.a > 0.0 ? a / c.a : 0.0;\n"
-    "      c.a = a;\n"
-    "    }\n"
-    "    if (iluminacao) {\n"
-    "      vec3 n = texture3D(normais, t).rgb * 2.0 - 1.0;\n"
-    "      c.rgb *= clamp(abs(dot(n, luz)), 0.0, 1.0);\n"
-    "    }\n"
+    "    vec4 c2 = cor(h.xyz / h.w);\n"
+    "    h += passo;\n"
+    "    C += T * c1.rgb;\n"
+    "    T *= 1.0 - c1.a;\n"
+    "    if (T < 0.002) break;\n"
+    "    C += T * c2.rgb;\n"
+    "    T *= 1.0 - c2.a;\n"
+    "    if (T < 0.002) break;\n"
+    "  }\n"
+    "  if (k == kIni && T >= 0.002) {\n"
+    "    vec4 c = cor(h.xyz / h.w);\n"
     "    C += T * c.rgb;\n"
     "    T *= 1.0 - c.a;\n"
-    "    if (T < 0.002) break;\n"
     "  }\n"
     "  gl_FragColor = vec4(C, 1.0 - T);\n"
     "}\n";
 
-// GLSL, 3D textures and three texture units, from the version and extension strings.
+// GLSL 1.40 with the compatibility profile's built-ins, 3D textures, integer buffer textures
+// large enough for a brick and six texture units, from the version and extension strings.
 bool contextoServe()
 {
   const char* versao = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -106,12 +157,23 @@ bool contextoServe()
                                 temExtensaoGL("GL_ARB_fragment_shader") && temExtensaoGL("GL_ARB_shader_objects"));
   const bool textura3D = v >= 12 || temExtensaoGL("GL_EXT_texture3D");
   const bool multitextura = v >= 13 || temExtensaoGL("GL_ARB_multitexture");
-  if (!glsl || !textura3D || !multitextura)
+  const bool inteiras =
+      v >= 31 || (temExtensaoGL("GL_EXT_texture_integer") && temExtensaoGL("GL_ARB_texture_buffer_object"));
+  if (!glsl || !textura3D || !multitextura || !inteiras)
     return false;
-  // The shader reads four textures: the brick, its normals, the table and the scene's depth.
+  GLint texelsBuffer = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &texelsBuffer);
+  if (texelsBuffer < VVNVidia::TAMANHO_TIJOLO * VVNVidia::TAMANHO_TIJOLO * VVNVidia::TAMANHO_TIJOLO)
+    return false;
+  const char* linguagem = reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION));
+  int lMaior = 0, lMenor = 0;
+  if (linguagem == nullptr || std::sscanf(linguagem, "%d.%d", &lMaior, &lMenor) != 2 || lMaior * 100 + lMenor < 140)
+    return false;
+  // The shader reads six textures: the brick's two codes, its normals, the table in both forms
+  // and the scene's depth.
   GLint unidades = 0;
   glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &unidades);
-  return unidades >= 4;
+  return unidades >= 6;
 }
 
 // Filtering and wrapping of the 2D texture bound to the active unit.
@@ -181,57 +243,98 @@ bool inverte(const double m[16], double inv[16])
   return true;
 }
 
+// Calls trabalho(i) for every i of 0 .. n - 1 on this thread and up to partes - 1 others (at
+// most one per core), each taking the next i not yet taken. The work touches no OpenGL state.
+template <typename F>
+void emParalelo(int n, int partes, F trabalho)
+{
+  const unsigned nucleos = std::thread::hardware_concurrency();
+  partes = std::min({partes, n, static_cast<int>(std::max(1u, nucleos))});
+  std::atomic<int> proximo(0);
+  auto todos = [&]() {
+    for (int i = proximo++; i < n; i = proximo++)
+      trabalho(i);
+  };
+  std::vector<std::thread> outras;
+  for (int t = 1; t < partes; ++t) {
+    try {
+      outras.emplace_back(todos);
+    } catch (const std::system_error&) {
+      // A thread the system will not start leaves its share to the others.
+      break;
+    }
+  }
+  todos();
+  for (std::thread& t : outras)
+    t.join();
+}
+
+// Threads for a job of so many bytes: one per megabyte, so that small volumes are not spent
+// starting threads.
+int partesPara(size_t bytes)
+{
+  return static_cast<int>(std::min<size_t>(64, bytes / (1u << 20) + 1));
+}
+
 } // namespace
 
 VVNVidia::VVNVidia()
     : limites{}, cantos{}, numFatias(128), nx(0), ny(0), nz(0), px(0), py(0), pz(0), bx(TAMANHO_TIJOLO),
       by(TAMANHO_TIJOLO), bz(TAMANHO_TIJOLO), sobreposicao(SOBREPOSICAO), numTijolos(0), cx(0), cy(0), cz(0),
-      texturaTF(0), larguraTF(256), alturaTF(256), iluminacao(false), programa(0), uInversa(-1), uViewport(-1),
-      uOrigem(-1), uMinimo(-1), uMaximo(-1), uFatias(-1), uZFar(-1), uDelta(-1), uIluminacao(-1), uExpoente(-1), uLuz(-1),
-      texturaProfundidade(0)
+      texturaTF(0), texturaPares(0), larguraTF(256), alturaTF(256), iluminacao(false), temSecundario(false),
+      tabelaDupla(false), programas{}, entradas{}, texturaProfundidade(0), desenhados(0),
+      memoriaFixada(false)
 {
-  if (!contextoServe())
+  if (!contextoServe() || programa(0) == 0)
     throw ExcecaoBase(MENSAGEM_EXTENSOES);
-  compilaPrograma();
+  memoriaFixada = temExtensaoGL("GL_AMD_pinned_memory");
   texelsTF.reset(new unsigned char[static_cast<size_t>(larguraTF) * alturaTF * 4]());
   opacosTF.reset(new int[257 * 257]());
 }
 
 VVNVidia::~VVNVidia()
 {
+  // The bricks' memory may still be read by pictures that the driver has not finished.
+  glFinish();
   tijolos.reset();
   if (texturaTF != 0)
     glDeleteTextures(1, &texturaTF);
+  if (texturaPares != 0)
+    glDeleteTextures(1, &texturaPares);
   if (texturaProfundidade != 0)
     glDeleteTextures(1, &texturaProfundidade);
-  if (programa != 0)
-    glDeleteProgram(programa);
+  for (GLuint p : programas)
+    if (p != 0)
+      glDeleteProgram(p);
 }
 
-void VVNVidia::compilaPrograma()
+GLuint VVNVidia::programa(int variante)
 {
-  programa = criaProgramaFragmentos(FONTE_FRAGMENTOS);
-  if (programa == 0)
-    throw ExcecaoBase(MENSAGEM_EXTENSOES);
-  uInversa = glGetUniformLocation(programa, "inversa");
-  uViewport = glGetUniformLocation(programa, "viewport");
-  uOrigem = glGetUniformLocation(programa, "origem");
-  uMinimo = glGetUniformLocation(programa, "minimo");
-  uMaximo = glGetUniformLocation(programa, "maximo");
-  uFatias = glGetUniformLocation(programa, "fatias");
-  uZFar = glGetUniformLocation(programa, "zFar");
-  uDelta = glGetUniformLocation(programa, "delta");
-  uIluminacao = glGetUniformLocation(programa, "iluminacao");
-  uExpoente = glGetUniformLocation(programa, "expoente");
-  uLuz = glGetUniformLocation(programa, "luz");
+  if (programas[variante] != 0)
+    return programas[variante];
+  const std::string fonte = std::string("#version 140\n") +
+                            ((variante & SOMBREAMENTO) ? "#define SOMBREAMENTO\n" : "") +
+                            ((variante & CORRECAO) ? "#define CORRECAO\n" : "") +
+                            ((variante & DUPLA) ? "#define DUPLA\n" : "") + FONTE_FRAGMENTOS;
+  const GLuint p = criaProgramaFragmentos(fonte.c_str());
+  if (p == 0)
+    return 0;
+  static const char* const NOMES[NUM_ENTRADAS] = {"inversa", "viewport", "origem",   "extensao", "minimo", "maximo",
+                                                  "fatias",  "zFar",     "delta",    "expoente", "luz"};
+  for (int e = 0; e < NUM_ENTRADAS; ++e)
+    entradas[variante][e] = glGetUniformLocation(p, NOMES[e]);
   GLint corrente = 0;
   glGetIntegerv(GL_CURRENT_PROGRAM, &corrente);
-  glUseProgram(programa);
-  glUniform1i(glGetUniformLocation(programa, "dados"), 0);
-  glUniform1i(glGetUniformLocation(programa, "normais"), 1);
-  glUniform1i(glGetUniformLocation(programa, "tf"), 2);
-  glUniform1i(glGetUniformLocation(programa, "profundidade"), 3);
+  glUseProgram(p);
+  glUniform1i(glGetUniformLocation(p, "dados"), 0);
+  glUniform1i(glGetUniformLocation(p, "normais"), 1);
+  glUniform1i(glGetUniformLocation(p, "tf"), 2);
+  glUniform1i(glGetUniformLocation(p, "profundidade"), 3);
+  glUniform1i(glGetUniformLocation(p, "secundario"), 4);
+  glUniform1i(glGetUniformLocation(p, "pares"), 5);
   glUseProgram(static_cast<GLuint>(corrente));
+  programas[variante] = p;
+  return p;
 }
 
 void VVNVidia::divide(int n, int* numero, int* preenchido)
@@ -286,6 +389,8 @@ void VVNVidia::getDivisao(int* x, int* y, int* z) const
 
 void VVNVidia::semVolume()
 {
+  if (tijolos)
+    glFinish();
   tijolos.reset();
   numTijolos = 0;
   tMinTijolo.reset();
@@ -307,6 +412,8 @@ void VVNVidia::setVolume(VolumeUChar* v, int canal)
   }
   int sx, sy, sz;
   v->getDimensoes(&sx, &sy, &sz);
+  int partes = 0;
+  bool novo = false;
   if (sx != nx || sy != ny || sz != nz) {
     nx = sx;
     ny = sy;
@@ -321,33 +428,55 @@ void VVNVidia::setVolume(VolumeUChar* v, int canal)
     divide(nz, &cz, &pz);
     dados.reset();
     const size_t n = static_cast<size_t>(px) * py * pz * 3;
-    dados.reset(new (std::nothrow) unsigned char[n]());
+    dados.reset(new (std::nothrow) unsigned char[n]);
     // The normals belong to the old sizes.
     normais.reset();
     iluminacao = false;
+    temSecundario = false;
     if (!dados) {
       std::printf("Erro na alocacao da textura volumetrica\n");
       semVolume();
       volume = nullptr;
       return;
     }
+    // Every texture of the bricks holds the old volume.
+    partes = PRIMARIO | SECUNDARIO;
+    novo = true;
   }
-  const unsigned char* bytes = v->getAmostras();
-  if (bytes == nullptr || canal < 0 || canal > 2)
-    return;
   unsigned char* d = dados.get();
-  for (int z = 0; z < nz; ++z)
-    for (int y = 0; y < ny; ++y) {
-      const unsigned char* origemLinha = bytes + static_cast<size_t>(nx) * (y + static_cast<size_t>(ny) * z);
-      unsigned char* destino = d + 3 * static_cast<size_t>(px) * (y + static_cast<size_t>(py) * z) + canal;
-      for (int x = 0; x < nx; ++x)
-        destino[3 * x] = origemLinha[x];
+  const unsigned char* bytes = v->getAmostras();
+  if (bytes == nullptr || canal < 0 || canal > 2) {
+    if (novo) {
+      const size_t plano = 3 * static_cast<size_t>(px) * py;
+      emParalelo(pz, partesPara(plano * pz), [=](int z) { std::memset(d + plano * z, 0, plano); });
     }
-  reconstroiTijolos();
+    return;
+  }
+  // On several threads, where the pages are first touched, before any texture is loaded: the
+  // system maps in new pages faster for one kind of work at a time. A new buffer takes whole
+  // triples, so that the other channel reads 0 until it is given; the padding past the volume
+  // is never read.
+  const int x = nx, y = ny, p = px, q = py;
+  emParalelo(nz, partesPara(static_cast<size_t>(nx) * ny * nz), [=](int z) {
+    for (int j = 0; j < y; ++j) {
+      const unsigned char* origemLinha = bytes + static_cast<size_t>(x) * (j + static_cast<size_t>(y) * z);
+      unsigned char* destino = d + 3 * static_cast<size_t>(p) * (j + static_cast<size_t>(q) * z);
+      if (novo)
+        std::memset(destino, 0, 3 * static_cast<size_t>(x));
+      destino += canal;
+      for (int i = 0; i < x; ++i)
+        destino[3 * i] = origemLinha[i];
+    }
+  });
+  if (canal == 2)
+    temSecundario = true;
+  reconstroiTijolos(partes | (canal == 1 ? PRIMARIO : canal == 2 ? SECUNDARIO : 0));
 }
 
 bool VVNVidia::alocaTijolos(int numero)
 {
+  if (tijolos)
+    glFinish();
   tijolos.reset();
   numTijolos = 0;
   tijolos.reset(new (std::nothrow) Tijolo[numero]);
@@ -363,59 +492,113 @@ bool VVNVidia::alocaTijolos(int numero)
   return true;
 }
 
-void VVNVidia::reconstroiTijolos()
+void VVNVidia::reconstroiTijolos(int partes)
 {
   const int numero = cx * cy * cz;
-  if (numero != numTijolos && !alocaTijolos(numero)) {
-    std::printf("Erro na alocacao da textura volumetrica\n");
-    semVolume();
-    volume = nullptr;
-    return;
+  if (numero != numTijolos) {
+    if (!alocaTijolos(numero)) {
+      std::printf("Erro na alocacao da textura volumetrica\n");
+      semVolume();
+      volume = nullptr;
+      return;
+    }
+    partes = PRIMARIO | SECUNDARIO | NORMAIS;
   }
-  GLint ativa = GL_TEXTURE0;
-  glGetIntegerv(GL_ACTIVE_TEXTURE, &ativa);
-  // The bricks are read straight out of the padded buffers; the unpack state comes back as it
-  // was, so that later uploads of other objects are not cut the same way.
-  glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, px);
-  glPixelStorei(GL_UNPACK_IMAGE_HEIGHT, py);
   for (int ix = 0; ix < cx; ++ix)
     for (int iy = 0; iy < cy; ++iy)
       for (int iz = 0; iz < cz; ++iz) {
-        const int b = (ix * cy + iy) * cz + iz;
         int x0, y0, z0, ex, ey, ez;
         tijoloNoEixo(nx, ix, &x0, &ex);
         tijoloNoEixo(ny, iy, &y0, &ey);
         tijoloNoEixo(nz, iz, &z0, &ez);
-        glPixelStorei(GL_UNPACK_SKIP_PIXELS, x0);
-        glPixelStorei(GL_UNPACK_SKIP_ROWS, y0);
-        glPixelStorei(GL_UNPACK_SKIP_IMAGES, z0);
-        Tijolo& t = tijolos[b];
+        Tijolo& t = tijolos[(ix * cy + iy) * cz + iz];
         t.setOrigem(x0, y0, z0);
         t.setTamanho(ex, ey, ez);
-        t.carregaTextura(bx, by, bz, dados.get());
-        t.setFaixa(faixaDoBloco(x0, y0, z0, ex, ey, ez).data());
-        if (normais)
-          t.carregaNormais(normais.get());
       }
+  GLint ativa = GL_TEXTURE0;
+  glGetIntegerv(GL_ACTIVE_TEXTURE, &ativa);
+  // The unpack state comes back as it was, so that later uploads of other objects are not cut
+  // the same way.
+  glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+  if (partes & PRIMARIO)
+    carregaCodigos(1);
+  if ((partes & SECUNDARIO) && temSecundario) {
+    carregaCodigos(2);
+  } else if (partes & SECUNDARIO) {
+    // No secondary volume: its channel holds zeros.
+    for (int i = 0; i < numTijolos; ++i) {
+      int f[4];
+      std::copy(tijolos[i].getFaixa(), tijolos[i].getFaixa() + 4, f);
+      f[2] = f[3] = 0;
+      tijolos[i].setFaixa(f);
+    }
+  }
+  if ((partes & NORMAIS) && normais && numTijolos > 0) {
+    // Read straight out of the padded buffer.
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, px);
+    glPixelStorei(GL_UNPACK_IMAGE_HEIGHT, py);
+    for (int i = 0; i < numTijolos; ++i) {
+      double o[3];
+      tijolos[i].getOrigem(&o[0], &o[1], &o[2]);
+      glPixelStorei(GL_UNPACK_SKIP_PIXELS, static_cast<GLint>(o[0]));
+      glPixelStorei(GL_UNPACK_SKIP_ROWS, static_cast<GLint>(o[1]));
+      glPixelStorei(GL_UNPACK_SKIP_IMAGES, static_cast<GLint>(o[2]));
+      tijolos[i].carregaNormais(normais.get());
+    }
+  }
   glPopClientAttrib();
   glActiveTexture(static_cast<GLenum>(ativa));
 }
 
-std::array<int, 4> VVNVidia::faixaDoBloco(int x0, int y0, int z0, int ex, int ey, int ez) const
+void VVNVidia::carregaCodigos(int canal)
 {
-  unsigned char m1 = 255, M1 = 0, m2 = 255, M2 = 0;
-  for (int z = z0; z < z0 + ez; ++z)
-    for (int y = y0; y < y0 + ey; ++y) {
-      const unsigned char* s = dados.get() + 3 * (x0 + static_cast<size_t>(px) * (y + static_cast<size_t>(py) * z));
-      for (int x = 0; x < ex; ++x, s += 3) {
-        m1 = std::min(m1, s[1]);
-        M1 = std::max(M1, s[1]);
-        m2 = std::min(m2, s[2]);
-        M2 = std::max(M2, s[2]);
-      }
+  if (numTijolos == 0)
+    return;
+  // The blocks may still be read by pictures that the driver has not finished.
+  glFinish();
+  // Every brick's block is made in the brick's own memory on every core, where its pages are
+  // first touched; the driver then reads the blocks where they lie when it can, so that this
+  // thread only names them. Each block is the brick's extent: the full block past the volume's
+  // end would only be padding.
+  const int n = numTijolos;
+  std::vector<std::array<int, 2>> faixas(static_cast<size_t>(n));
+  std::vector<char> feitos(static_cast<size_t>(n), 0);
+  const size_t linha = 3 * static_cast<size_t>(px), plano = linha * py;
+  emParalelo(n, n, [&](int b) {
+    Tijolo& t = tijolos[b];
+    double o[3];
+    int e[3];
+    t.getOrigem(&o[0], &o[1], &o[2]);
+    t.getTamanho(&e[0], &e[1], &e[2]);
+    unsigned char* bloco = t.blocoCodigos(canal, e[0], e[1], e[2]);
+    if (bloco == nullptr)
+      return;
+    const unsigned char* primeiro = dados.get() + canal + 3 * static_cast<size_t>(o[0]) +
+                                    linha * static_cast<size_t>(o[1]) + plano * static_cast<size_t>(o[2]);
+    Tijolo::montaCodigos(primeiro, 3, linha, plano, e[0], e[1], e[2], bloco, faixas[b].data());
+    feitos[b] = 1;
+  });
+  bool faltou = false;
+  for (int b = 0; b < n; ++b) {
+    Tijolo& t = tijolos[b];
+    int e[3];
+    t.getTamanho(&e[0], &e[1], &e[2]);
+    if (canal == 1)
+      t.carregaTextura(e[0], e[1], e[2], memoriaFixada);
+    else
+      t.carregaSecundario(memoriaFixada);
+    if (!feitos[b]) {
+      faltou = true;
+      continue;
     }
-  return {m1, M1, m2, M2};
+    int f[4];
+    std::copy(t.getFaixa(), t.getFaixa() + 4, f);
+    f[2 * canal - 2] = faixas[b][0];
+    f[2 * canal - 1] = faixas[b][1];
+    t.setFaixa(f);
+  }
+  if (faltou)
+    std::printf("Erro na alocacao da textura volumetrica\n");
 }
 
 bool VVNVidia::transparente(const Tijolo& t) const
@@ -448,7 +631,7 @@ void VVNVidia::setNormais(int sx, int sy, int sz, const unsigned char* bytes)
     for (int y = 0; y < ny; ++y)
       std::memcpy(normais.get() + 3 * static_cast<size_t>(px) * (y + static_cast<size_t>(py) * z),
                   bytes + 3 * static_cast<size_t>(sx) * (y + static_cast<size_t>(sy) * z), 3 * static_cast<size_t>(nx));
-  reconstroiTijolos();
+  reconstroiTijolos(NORMAIS);
 }
 
 void VVNVidia::calculaNormais(int k)
@@ -485,7 +668,7 @@ void VVNVidia::calculaNormais(int k)
         s[2] = static_cast<unsigned char>((gx + 1) / 2 * 255);
       }
   normais = std::move(novas);
-  reconstroiTijolos();
+  reconstroiTijolos(NORMAIS);
 }
 
 bool VVNVidia::temNormais()
@@ -585,6 +768,11 @@ void VVNVidia::carregaTF()
       S[i + 257 * j] = i == 0 || j == 0 ? 0
                                         : S[i - 1 + 257 * j] + S[i + 257 * (j - 1)] - S[i - 1 + 257 * (j - 1)] +
                                               (texelsTF[4 * (i - 1 + 256 * (j - 1)) + 3] != 0);
+  // A table of one row repeated (every 1D table) reads the same whatever the secondary code.
+  const size_t linha = 4 * static_cast<size_t>(larguraTF);
+  tabelaDupla = false;
+  for (int j = 1; j < alturaTF && !tabelaDupla; ++j)
+    tabelaDupla = std::memcmp(texelsTF.get(), texelsTF.get() + linha * j, linha) != 0;
   GLint ativa = GL_TEXTURE0;
   glGetIntegerv(GL_ACTIVE_TEXTURE, &ativa);
   glActiveTexture(GL_TEXTURE2);
@@ -601,6 +789,22 @@ void VVNVidia::carregaTF()
   glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
   glPixelStorei(GL_UNPACK_SKIP_IMAGES, 0);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, larguraTF, alturaTF, 0, GL_RGBA, GL_UNSIGNED_BYTE, texelsTF.get());
+  // The first row's neighbouring entries in pairs, the last one with itself.
+  std::vector<unsigned short> pares(4 * static_cast<size_t>(larguraTF));
+  for (int i = 0; i < larguraTF; ++i)
+    for (int c = 0; c < 4; ++c)
+      pares[4 * i + c] =
+          static_cast<unsigned short>(texelsTF[4 * i + c] | texelsTF[4 * std::min(i + 1, larguraTF - 1) + c] << 8);
+  glActiveTexture(GL_TEXTURE5);
+  if (texturaPares == 0) {
+    glGenTextures(1, &texturaPares);
+    glBindTexture(GL_TEXTURE_1D, texturaPares);
+    glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  }
+  glBindTexture(GL_TEXTURE_1D, texturaPares);
+  glTexImage1D(GL_TEXTURE_1D, 0, GL_RGBA16UI, larguraTF, 0, GL_RGBA_INTEGER, GL_UNSIGNED_SHORT, pares.data());
   glPopClientAttrib();
   glActiveTexture(static_cast<GLenum>(ativa));
 }
@@ -644,6 +848,7 @@ void VVNVidia::ordena(const double olho[4], const double E[3], const double D[3]
 
 void VVNVidia::desenha()
 {
+  desenhados = 0;
   if (numTijolos == 0)
     return;
   GLint modo;
@@ -716,8 +921,16 @@ void VVNVidia::desenha()
     }
   }
 
+  // The table's opacities hold for the quality mode's slice spacing; fewer slices space the
+  // samples wider, and each sample then stands for that much more of the ray:
+  // 1 - (1 - a)^(d / d0), d / d0 the ratio of the spacings.
+  const float expoente = static_cast<float>(fatiasPorDiagonal(2.0) - 1) / static_cast<float>(numFatias - 1);
+  const bool dupla = tabelaDupla && temSecundario;
+  const int variante = (iluminacao ? SOMBREAMENTO : 0) | (expoente != 1.0f ? CORRECAO : 0) | (dupla ? DUPLA : 0);
+  const GLuint p = programa(variante);
+  const GLint* u = entradas[variante];
   const double delta = (zFar - zNear) / (numFatias - 1);
-  if (delta > 0.0) {
+  if (delta > 0.0 && p != 0) {
     // The plane of slice k, at window depth zFar - k delta, lies at t[k] along the view.
     std::vector<double> t(numFatias);
     for (int k = 0; k < numFatias; ++k) {
@@ -742,26 +955,24 @@ void VVNVidia::desenha()
       const float longe = 1.0f;
       glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &longe);
     }
+    glActiveTexture(GL_TEXTURE5);
+    glBindTexture(GL_TEXTURE_1D, texturaPares);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, texturaTF);
 
     GLint programaAnterior = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &programaAnterior);
-    glUseProgram(programa);
+    glUseProgram(p);
     float inv[16];
     for (int i = 0; i < 16; ++i)
       inv[i] = static_cast<float>(inversa[i]);
-    glUniformMatrix4fv(uInversa, 1, GL_FALSE, inv);
-    glUniform4f(uViewport, static_cast<float>(vp[0]), static_cast<float>(vp[1]), static_cast<float>(vp[2]),
+    glUniformMatrix4fv(u[INVERSA], 1, GL_FALSE, inv);
+    glUniform4f(u[VIEWPORT], static_cast<float>(vp[0]), static_cast<float>(vp[1]), static_cast<float>(vp[2]),
                 static_cast<float>(vp[3]));
-    glUniform1f(uZFar, static_cast<float>(zFar));
-    glUniform1f(uDelta, static_cast<float>(delta));
-    glUniform1i(uIluminacao, iluminacao ? 1 : 0);
-    // The table's opacities hold for the quality mode's slice spacing; fewer slices space the
-    // samples wider, and each sample then stands for that much more of the ray:
-    // 1 - (1 - a)^(d / d0), d / d0 the ratio of the spacings.
-    glUniform1f(uExpoente, static_cast<float>(fatiasPorDiagonal(2.0) - 1) / static_cast<float>(numFatias - 1));
-    glUniform3f(uLuz, luz[0], luz[1], luz[2]);
+    glUniform1f(u[ZFAR], static_cast<float>(zFar));
+    glUniform1f(u[DELTA], static_cast<float>(delta));
+    glUniform1f(u[EXPOENTE], expoente);
+    glUniform3f(u[LUZ], luz[0], luz[1], luz[2]);
 
     glColor4d(1, 1, 1, 1);
     glEnable(GL_BLEND);
@@ -840,14 +1051,19 @@ void VVNVidia::desenha()
       if (rx0 >= rx1 || ry0 >= ry1)
         continue;
 
-      b.ativa();
-      // The shader keeps each sample inside the same six half-spaces itself.
-      for (int i = 0; i < 6; ++i)
-        glDisable(GL_CLIP_PLANE0 + i);
-      glUniform3f(uOrigem, static_cast<float>(o[0]), static_cast<float>(o[1]), static_cast<float>(o[2]));
-      glUniform3f(uMinimo, static_cast<float>(minimo[0]), static_cast<float>(minimo[1]), static_cast<float>(minimo[2]));
-      glUniform3f(uMaximo, static_cast<float>(maximo[0]), static_cast<float>(maximo[1]), static_cast<float>(maximo[2]));
-      glUniform2i(uFatias, kIni, kFim);
+      // The shader keeps each sample inside the drawn box's six half-spaces itself: no clip
+      // planes.
+      b.ligaTexturas(dupla);
+      glUniform3f(u[ORIGEM], static_cast<float>(o[0]), static_cast<float>(o[1]), static_cast<float>(o[2]));
+      glUniform3f(u[MINIMO], static_cast<float>(minimo[0]), static_cast<float>(minimo[1]),
+                  static_cast<float>(minimo[2]));
+      glUniform3f(u[MAXIMO], static_cast<float>(maximo[0]), static_cast<float>(maximo[1]),
+                  static_cast<float>(maximo[2]));
+      int e[3];
+      b.getTamanhoTextura(&e[0], &e[1], &e[2]);
+      glUniform3i(u[EXTENSAO], e[0], e[1], e[2]);
+      glUniform2i(u[FATIAS], kIni, kFim);
+      ++desenhados;
       glBegin(GL_QUADS);
       glVertex2d(rx0, ry0);
       glVertex2d(rx1, ry0);
@@ -870,6 +1086,10 @@ void VVNVidia::desenha()
   glEnable(GL_LINE_SMOOTH);
   glDisable(GL_ALPHA_TEST);
   glDisable(GL_LIGHTING);
+  glActiveTexture(GL_TEXTURE5);
+  glBindTexture(GL_TEXTURE_1D, 0);
+  glActiveTexture(GL_TEXTURE4);
+  glBindTexture(GL_TEXTURE_BUFFER, 0);
   glActiveTexture(GL_TEXTURE3);
   glBindTexture(GL_TEXTURE_2D, 0);
   glActiveTexture(GL_TEXTURE1);
@@ -877,5 +1097,6 @@ void VVNVidia::desenha()
   glActiveTexture(GL_TEXTURE2);
   glDisable(GL_TEXTURE_2D);
   glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_BUFFER, 0);
   glDisable(GL_TEXTURE_3D);
 }

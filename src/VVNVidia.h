@@ -1,12 +1,12 @@
 // The hardware volume renderer. The primary and secondary byte volumes are packed into one
 // three-byte-per-sample buffer (component 1 the primary byte, component 2 the secondary one),
-// cut into overlapping bricks of 64 x 64 x 64 samples held as 3D textures (Tijolo), and the
-// current 1D or 2D table becomes one premultiplied 256 x 256 RGBA texture indexed by
-// (component 1, component 2). The volume is drawn as view-aligned slices at evenly spaced
-// window depths, brick by brick back to front along each axis from the eye's side, blended
-// with (GL_ONE, GL_ONE_MINUS_SRC_ALPHA); optional shading by a normal field takes the view
-// direction as the light: colour = |N . L| times the table's colour. Bricks whose codes the
-// table makes wholly transparent are not drawn.
+// cut into overlapping bricks of 64 x 64 x 64 samples that hold each channel's codes in a
+// buffer texture (Tijolo), and the current 1D or 2D table becomes one premultiplied 256 x 256
+// RGBA texture indexed by (component 1, component 2). The volume is drawn as view-aligned
+// slices at evenly spaced window depths, brick by brick back to front along each axis from the
+// eye's side, blended with (GL_ONE, GL_ONE_MINUS_SRC_ALPHA); optional shading by a normal field
+// takes the view direction as the light: colour = |N . L| times the table's colour. Bricks
+// whose codes the table makes wholly transparent are not drawn.
 //
 // The table look-up and the shading run in one GLSL fragment shader. For speed each brick is
 // drawn as one rectangle whose fragments walk the brick's slice depths along their pixel's
@@ -24,7 +24,6 @@
 
 #include <GL/gl.h>
 
-#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -40,9 +39,10 @@ public:
   VVNVidia();
   ~VVNVidia() override;
 
-  // Packs the volume into component canal (0 to 2) and rebuilds the bricks. New sizes
-  // reallocate the buffer (the other channel must be given again) and drop the normals. A
-  // failed allocation leaves the renderer without a volume.
+  // Packs the volume into component canal (0 to 2) and reloads that channel's brick textures
+  // (nothing reads component 0). New sizes reallocate the buffer (the other channel must be
+  // given again) and drop the normals. A failed allocation leaves the renderer without a
+  // volume.
   void setVolume(VolumeUChar* volume, int canal) override;
   void setNormais(int nx, int ny, int nz, const unsigned char* normais) override;
   // A null table is ignored.
@@ -75,6 +75,9 @@ public:
 
   int getNumFatias() const { return numFatias; }
   int getNumTijolos() const { return numTijolos; }
+  // The bricks that the last desenha drew: the others lay outside the viewport, crossed no
+  // slice or held only codes that the table makes wholly transparent.
+  int getTijolosDesenhados() const { return desenhados; }
   Tijolo* getTijolo(int i) const;
   int getOrdem(int i) const { return ordem[i]; }
   void getDimensoes(int* x, int* y, int* z) const;
@@ -90,13 +93,20 @@ public:
   const int* getLimites() const { return limites; }
 
 private:
+  // What a rebuild of the bricks reloads.
+  enum { PRIMARIO = 1, SECUNDARIO = 2, NORMAIS = 4 };
   void semVolume();
   bool alocaTijolos(int numero);
-  void reconstroiTijolos();
+  // Places every brick and reloads the textures of the parts asked for (all of them when the
+  // bricks are new).
+  void reconstroiTijolos(int partes);
+  // Loads channel canal's (1 or 2) code textures of every brick out of the packed buffer, the
+  // blocks made on every core.
+  void carregaCodigos(int canal);
   void carregaTF();
-  void compilaPrograma();
-  // The ranges of the two channels' codes over a block of the packed buffer.
-  std::array<int, 4> faixaDoBloco(int x0, int y0, int z0, int ex, int ey, int ez) const;
+  // The build of the shader for a combination of the bits below, made when first asked for;
+  // 0 when it does not build.
+  GLuint programa(int variante);
   // Whether the table gives every code of the brick no opacity at all.
   bool transparente(const Tijolo& t) const;
   // fator times the volume's diagonal, truncated, at least 2.
@@ -117,16 +127,43 @@ private:
   std::unique_ptr<int[]> ordem;
   int cx, cy, cz;
   GLuint texturaTF;
+  // The table's first row as pairs of neighbouring entries (the shader's read when the
+  // secondary code does not matter).
+  GLuint texturaPares;
   int larguraTF, alturaTF;
   std::unique_ptr<unsigned char[]> texelsTF;
   // 257 x 257 counts: at (i, j) the texels with some opacity among those below i and j.
   std::unique_ptr<int[]> opacosTF;
   bool iluminacao;
+  // Whether a secondary volume was packed since the buffer was allocated, and whether the
+  // table's rows differ (the secondary code matters).
+  bool temSecundario;
+  bool tabelaDupla;
 
-  // The shader and its inputs, and the copy of the scene's depth buffer.
-  GLuint programa;
-  GLint uInversa, uViewport, uOrigem, uMinimo, uMaximo, uFatias, uZFar, uDelta, uIluminacao, uExpoente, uLuz;
+  // The shader, built for each combination of shading (bit 0), opacity correction (bit 1) and
+  // secondary code (bit 2), with the places of its inputs; and the copy of the scene's depth
+  // buffer.
+  enum Entrada {
+    INVERSA,
+    VIEWPORT,
+    ORIGEM,
+    EXTENSAO,
+    MINIMO,
+    MAXIMO,
+    FATIAS,
+    ZFAR,
+    DELTA,
+    EXPOENTE,
+    LUZ,
+    NUM_ENTRADAS
+  };
+  static const int SOMBREAMENTO = 1, CORRECAO = 2, DUPLA = 4, NUM_VARIANTES = 8;
+  GLuint programas[NUM_VARIANTES];
+  GLint entradas[NUM_VARIANTES][NUM_ENTRADAS];
   GLuint texturaProfundidade;
+  int desenhados;
+  // Whether the driver reads the bricks' code blocks in place (GL_AMD_pinned_memory).
+  bool memoriaFixada;
 };
 
 #endif

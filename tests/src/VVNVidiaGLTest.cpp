@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -164,8 +165,7 @@ TEST_F(VVNVidiaGL, VolumeEmpacotadoTijolosEFatias)
         EXPECT_EQ(d[i + 1], (x + 3 * y + 7 * z) % 256);
         EXPECT_EQ(d[i + 2], (5 * x + y + z) % 256);
       }
-  // Brick 7 = (1, 1, 1): origin (62, 62, 62), extents (38, 8, 3); its texture is the full
-  // 64-sample block of the padded buffer.
+  // Brick 7 = (1, 1, 1): origin (62, 62, 62), extents (38, 8, 3), and textures of its extent.
   Tijolo* t = r.getTijolo(7);
   double o[3];
   int e[3], tt[3];
@@ -173,15 +173,51 @@ TEST_F(VVNVidiaGL, VolumeEmpacotadoTijolosEFatias)
   t->getTamanho(&e[0], &e[1], &e[2]);
   t->getTamanhoTextura(&tt[0], &tt[1], &tt[2]);
   EXPECT_EQ((std::vector<double>{o[0], o[1], o[2]}), (std::vector<double>{62, 62, 62}));
-  EXPECT_EQ((std::vector<int>{e[0], e[1], e[2], tt[0], tt[1], tt[2]}), (std::vector<int>{38, 8, 3, 64, 64, 64}));
-  std::vector<unsigned char> bloco(64 * 64 * 64 * 3);
-  glBindTexture(GL_TEXTURE_3D, t->getTexturaDados());
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glGetTexImage(GL_TEXTURE_3D, 0, GL_RGB, GL_UNSIGNED_BYTE, bloco.data());
-  const int x = 62 + 10, y = 62 + 5, z = 62 + 2;
-  const size_t i = 3 * ((x - 62) + 64 * ((y - 62) + 64 * (z - 62)));
-  EXPECT_EQ(bloco[i + 1], (x + 3 * y + 7 * z) % 256);
-  EXPECT_EQ(bloco[i + 2], (5 * x + y + z) % 256);
+  EXPECT_EQ((std::vector<int>{e[0], e[1], e[2], tt[0], tt[1], tt[2]}), (std::vector<int>{38, 8, 3, 38, 8, 3}));
+  // Each channel's texture holds at x + 38 (y + 8 z) the codes at (x, y), (x + 1, y), (x, y +
+  // 1) and (x + 1, y + 1) of plane z, the brick's last column and row repeated.
+  auto codigos = [](GLuint textura, GLuint buffer) {
+    std::vector<unsigned char> bloco(38 * 8 * 3 * 4);
+    GLint ligado = 0, formato = 0;
+    glBindTexture(GL_TEXTURE_BUFFER, textura);
+    glGetIntegerv(GL_TEXTURE_BINDING_BUFFER, &ligado);
+    glGetTexLevelParameteriv(GL_TEXTURE_BUFFER, 0, GL_TEXTURE_INTERNAL_FORMAT, &formato);
+    glGetTexLevelParameteriv(GL_TEXTURE_BUFFER, 0, GL_TEXTURE_BUFFER_DATA_STORE_BINDING, &ligado);
+    EXPECT_EQ(formato, GL_RGBA8UI);
+    EXPECT_EQ(static_cast<GLuint>(ligado), buffer);
+    glBindBuffer(GL_TEXTURE_BUFFER, buffer);
+    GLint tamanho = 0;
+    glGetBufferParameteriv(GL_TEXTURE_BUFFER, GL_BUFFER_SIZE, &tamanho);
+    EXPECT_EQ(tamanho, static_cast<GLint>(bloco.size()));
+    glGetBufferSubData(GL_TEXTURE_BUFFER, 0, static_cast<GLsizeiptr>(bloco.size()), bloco.data());
+    glBindBuffer(GL_TEXTURE_BUFFER, 0);
+    return bloco;
+  };
+  const std::vector<unsigned char> primario = codigos(t->getTexturaDados(), t->getBufferDados());
+  const std::vector<unsigned char> secundario = codigos(t->getTexturaSecundario(), t->getBufferSecundario());
+  auto v1At = [](int x, int y, int z) { return (x + 3 * y + 7 * z) % 256; };
+  auto v2At = [](int x, int y, int z) { return (5 * x + y + z) % 256; };
+  for (const auto& p : std::vector<std::array<int, 3>>{{10, 5, 2}, {0, 0, 0}, {37, 3, 1}, {20, 7, 0}, {37, 7, 2}}) {
+    SCOPED_TRACE(testing::Message() << p[0] << " " << p[1] << " " << p[2]);
+    const size_t i = 4 * (p[0] + 38 * (p[1] + 8 * static_cast<size_t>(p[2])));
+    const int x0 = 62 + p[0], y0 = 62 + p[1], z = 62 + p[2];
+    const int x1 = 62 + std::min(p[0] + 1, 37), y1 = 62 + std::min(p[1] + 1, 7);
+    EXPECT_EQ((std::vector<int>{primario[i], primario[i + 1], primario[i + 2], primario[i + 3]}),
+              (std::vector<int>{v1At(x0, y0, z), v1At(x1, y0, z), v1At(x0, y1, z), v1At(x1, y1, z)}));
+    EXPECT_EQ((std::vector<int>{secundario[i], secundario[i + 1], secundario[i + 2], secundario[i + 3]}),
+              (std::vector<int>{v2At(x0, y0, z), v2At(x1, y0, z), v2At(x0, y1, z), v2At(x1, y1, z)}));
+  }
+  // The brick's ranges of codes, over its extent: x 62..99, y 62..69, z 62..64.
+  int faixa[4] = {255, 0, 255, 0};
+  for (int z = 62; z < 65; ++z)
+    for (int y = 62; y < 70; ++y)
+      for (int x = 62; x < 100; ++x) {
+        faixa[0] = std::min(faixa[0], v1At(x, y, z));
+        faixa[1] = std::max(faixa[1], v1At(x, y, z));
+        faixa[2] = std::min(faixa[2], v2At(x, y, z));
+        faixa[3] = std::max(faixa[3], v2At(x, y, z));
+      }
+  EXPECT_EQ((std::vector<int>(t->getFaixa(), t->getFaixa() + 4)), (std::vector<int>(faixa, faixa + 4)));
 
   // Slice counts follow the diagonal; 100^3 gives 86 and 346.
   auto cubo = volumeDe(100, 100, 100, [](int, int, int) { return 1; });
@@ -817,5 +853,7 @@ TEST_F(VVNVidiaGL, TijolosQueATabelaApagaNaoMudamAImagem)
     for (size_t i = 0; i < k.rgb.size(); i += 3)
       acesos += k.rgb[i] > 20;
     EXPECT_EQ(acesos > 500, so != 199);
+    // Brick 1 (codes 200 alone) is skipped unless the table shows 200.
+    EXPECT_EQ(r.getTijolosDesenhados(), so == 200 ? 2 : 1);
   }
 }
