@@ -54,18 +54,15 @@ const std::vector<float>& tracos(int n, int numTracos = NUM_TRACOS)
   return v;
 }
 
-// The envelope of traces [de, ate) with one record.
+// The envelope of traces [de, ate) with one record, as the attribute computes each trace.
 void envelopes(TransformadaHilbert* t, const float* x, float* saida, int n, int de, int ate)
 {
-  std::vector<double> duplo(static_cast<size_t>(n)), h(static_cast<size_t>(n));
+  Envelope envelope;
   for (int k = de; k < ate; ++k) {
     const float* xt = x + static_cast<size_t>(k) * n;
-    float* st = saida + static_cast<size_t>(k) * n;
     for (int i = 0; i < n; ++i)
-      duplo[i] = xt[i];
-    aplicaTransformadaHilbert(t, duplo.data(), h.data());
-    for (int i = 0; i < n; ++i)
-      st[i] = static_cast<float>(std::sqrt(h[i] * h[i] + duplo[i] * duplo[i]));
+      t->real[i] = xt[i];
+    envelope.calculaSaida(xt, aplicaTransformadaHilbertNoRegistro(t), saida + static_cast<size_t>(k) * n, n);
   }
 }
 
