@@ -60,8 +60,7 @@ void envelopes(TransformadaHilbert* t, const float* x, float* saida, int n, int 
   Envelope envelope;
   for (int k = de; k < ate; ++k) {
     const float* xt = x + static_cast<size_t>(k) * n;
-    for (int i = 0; i < n; ++i)
-      t->real[i] = xt[i];
+    carregaTransformadaHilbert(t, xt);
     envelope.calculaSaida(xt, aplicaTransformadaHilbertNoRegistro(t), saida + static_cast<size_t>(k) * n, n);
   }
 }

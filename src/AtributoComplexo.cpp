@@ -43,7 +43,6 @@ void AtributoComplexo::calculaTraco(int thread, const float* x, float* y)
 {
   // The trace goes straight into the record's input and the transform is read where it lands.
   TransformadaHilbert* t = espacos[static_cast<size_t>(thread)];
-  for (int i = 0; i < numAmostras; ++i)
-    t->real[i] = x[i];
+  carregaTransformadaHilbert(t, x);
   calculaSaida(x, aplicaTransformadaHilbertNoRegistro(t), y, numAmostras);
 }

@@ -218,6 +218,14 @@ TransformadaHilbert* criaTransformadaHilbert(int n)
   return t;
 }
 
+void carregaTransformadaHilbert(TransformadaHilbert* t, const float* traco)
+{
+  double* real = t->real;
+  const int n = t->n;
+  for (int i = 0; i < n; ++i)
+    real[i] = traco[i];
+}
+
 const double* aplicaTransformadaHilbertNoRegistro(TransformadaHilbert* t)
 {
   fftw_execute_dft_r2c(t->planoDireto, t->real, t->buffer);
