@@ -6,12 +6,15 @@
 #include "ExcecaoLerArquivo.h"
 
 #include <algorithm>
+#include <exception>
 #include <new>
 #include <string>
 
 namespace {
-// Samples a block holds at most in each direction (16 MB of floats).
+// Samples a block holds at most in each direction (16 MB of floats), and samples read and
+// written at a time within it (256 kB of floats).
 const int64_t AMOSTRAS_POR_BLOCO = int64_t{1} << 22;
+const int64_t AMOSTRAS_POR_PEDACO = int64_t{1} << 16;
 } // namespace
 
 AtributoTraco::AtributoTraco(const char* nome)
@@ -79,7 +82,7 @@ bool AtributoTraco::inicia()
       if (calculaReais()) {
         const int64_t n = std::max(1, numAmostras);
         const int maximo = static_cast<int>(std::max<int64_t>(1, std::min<int64_t>(numTracos, AMOSTRAS_POR_BLOCO / n)));
-        bloco.reinicia(maximo);
+        bloco.reinicia(maximo, static_cast<int>(std::max<int64_t>(1, AMOSTRAS_POR_PEDACO / n)));
         entradas.assign(static_cast<size_t>(maximo * n), 0.0f);
         saidas.assign(static_cast<size_t>(maximo * n), 0.0f);
         tamanhoHeader = std::max(0, arquivoEntrada->getTamanhoHeaderTraco());
@@ -117,23 +120,35 @@ int AtributoTraco::executaPassos()
 int AtributoTraco::executaBloco(int n)
 {
   const size_t a = static_cast<size_t>(std::max(0, numAmostras));
-  auto cabecalho = [&](int i) {
-    return tamanhoHeader > 0 ? headers.data() + static_cast<size_t>(i) * static_cast<size_t>(tamanhoHeader) : nullptr;
-  };
-  bool falhouLeitura = false;
+  const size_t h = static_cast<size_t>(tamanhoHeader);
+  auto cabecalho = [&](int i) { return tamanhoHeader > 0 ? headers.data() + static_cast<size_t>(i) * h : nullptr; };
+  std::exception_ptr falhaLeitura;
+  bool faltouTraco = false;
   const int feitos = bloco.executa(
       n,
-      [&](int i) {
-        falhouLeitura = !arquivoEntrada->leTraco(cabecalho(i), entradas.data() + i * a);
-        return !falhouLeitura;
+      [&](int de, int ate) {
+        const int lidos = arquivoEntrada->leTracos(ate - de, cabecalho(de), h, entradas.data() + static_cast<size_t>(de) * a,
+                                                   a, &falhaLeitura);
+        faltouTraco = lidos < ate - de;
+        return lidos;
       },
-      [&](int thread, int i) { calculaTraco(thread, entradas.data() + i * a, saidas.data() + i * a); },
-      [&](int i) {
-        if (!arquivoSaida->gravaTraco(cabecalho(i), saidas.data() + i * a))
+      [&](int thread, int i) {
+        const size_t k = static_cast<size_t>(i) * a;
+        calculaTraco(thread, entradas.data() + k, saidas.data() + k);
+      },
+      [&](int de, int ate) {
+        std::exception_ptr falha;
+        const int gravados = arquivoSaida->gravaTracos(ate - de, cabecalho(de), h,
+                                                       saidas.data() + static_cast<size_t>(de) * a, a, &falha);
+        unidadesFeitas += gravados;
+        if (falha)
+          std::rethrow_exception(falha);
+        if (gravados < ate - de)
           lancaFalha(false);
-        ++unidadesFeitas;
       });
-  if (falhouLeitura)
+  if (falhaLeitura)
+    std::rethrow_exception(falhaLeitura);
+  if (faltouTraco)
     lancaFalha(true);
   return feitos;
 }
