@@ -20,9 +20,10 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <sys/stat.h>
 #include <memory>
 #include <new>
+
+#include <sys/stat.h>
 
 namespace {
 
