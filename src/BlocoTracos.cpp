@@ -108,9 +108,10 @@ int BlocoTracos::executa(int n, const std::function<int(int, int)>& le, const st
       }
     }
   };
+  // The calling thread, 0, reads and writes, and computes once everything is read.
   std::vector<std::thread> threads;
   threads.reserve(static_cast<size_t>(numThreads));
-  for (int t = 0; t < numThreads; ++t) {
+  for (int t = 1; t < numThreads; ++t) {
     try {
       threads.emplace_back(calculaTodos, t);
     } catch (const std::system_error&) {
@@ -134,6 +135,13 @@ int BlocoTracos::executa(int n, const std::function<int(int, int)>& le, const st
       if (calculados[c].load() < esperados) {
         if (!espera)
           return;
+        // Traces no thread has taken yet are computed here; then the others are waited for.
+        for (int i = proximo++; i < lidosAqui; i = proximo++) {
+          calcula(0, i);
+          ++calculados[i / pedaco];
+          if (calculados[c].load() >= esperados)
+            break;
+        }
         std::unique_lock<std::mutex> l(trava);
         esperaCalculo.store(true);
         calculou.wait(l, [&] { return calculados[c].load() >= esperados; });

@@ -1,7 +1,8 @@
 // One step of a trace-by-trace computation done over several traces at once: the calling (GUI)
 // thread reads the traces in file order, a few at a time, the other threads compute each trace
 // as soon as it has been read, and the calling thread writes the computed traces in file order
-// as soon as they are ready, so that reading, computing and writing overlap. Every thread has
+// as soon as they are ready, so that reading, computing and writing overlap; once everything is
+// read, the calling thread computes too while it waits for traces to write. Every thread has
 // joined before executa answers, so the threads live within one step of the scheduler; only
 // the compute callback runs on them, and it must touch nothing but its trace's buffers and its
 // thread's workspace. Threads waiting for traces sleep; none spins.
