@@ -54,9 +54,9 @@ void AtributoTraco::calculaTraco(int, const float*, float*) {}
 
 void AtributoTraco::processaTraco()
 {
-  leTracoOuLanca(entradas.data());
-  calculaTraco(0, entradas.data(), saidas.data());
-  gravaTracoOuLanca(saidas.data());
+  leTracoOuLanca(entradas.get());
+  calculaTraco(0, entradas.get(), saidas.get());
+  gravaTracoOuLanca(saidas.get());
 }
 
 bool AtributoTraco::inicia()
@@ -83,8 +83,10 @@ bool AtributoTraco::inicia()
         const int64_t n = std::max(1, numAmostras);
         const int maximo = static_cast<int>(std::max<int64_t>(1, std::min<int64_t>(numTracos, AMOSTRAS_POR_BLOCO / n)));
         bloco.reinicia(maximo, static_cast<int>(std::max<int64_t>(1, AMOSTRAS_POR_PEDACO / n)));
-        entradas.assign(static_cast<size_t>(maximo * n), 0.0f);
-        saidas.assign(static_cast<size_t>(maximo * n), 0.0f);
+        // Left as they come: the steps touch them as they fill them, and nothing holds the loop
+        // here to clear 32 MB first.
+        entradas.reset(new float[static_cast<size_t>(maximo * n)]);
+        saidas.reset(new float[static_cast<size_t>(maximo * n)]);
         tamanhoHeader = std::max(0, arquivoEntrada->getTamanhoHeaderTraco());
         headers.assign(static_cast<size_t>(maximo) * static_cast<size_t>(tamanhoHeader), 0);
       }
@@ -127,19 +129,19 @@ int AtributoTraco::executaBloco(int n)
   const int feitos = bloco.executa(
       n,
       [&](int de, int ate) {
-        const int lidos = arquivoEntrada->leTracos(ate - de, cabecalho(de), h, entradas.data() + static_cast<size_t>(de) * a,
+        const int lidos = arquivoEntrada->leTracos(ate - de, cabecalho(de), h, entradas.get() + static_cast<size_t>(de) * a,
                                                    a, &falhaLeitura);
         faltouTraco = lidos < ate - de;
         return lidos;
       },
       [&](int thread, int i) {
         const size_t k = static_cast<size_t>(i) * a;
-        calculaTraco(thread, entradas.data() + k, saidas.data() + k);
+        calculaTraco(thread, entradas.get() + k, saidas.get() + k);
       },
       [&](int de, int ate) {
         std::exception_ptr falha;
         const int gravados = arquivoSaida->gravaTracos(ate - de, cabecalho(de), h,
-                                                       saidas.data() + static_cast<size_t>(de) * a, a, &falha);
+                                                       saidas.get() + static_cast<size_t>(de) * a, a, &falha);
         unidadesFeitas += gravados;
         if (falha)
           std::rethrow_exception(falha);
@@ -160,8 +162,8 @@ bool AtributoTraco::termina()
   liberaBuffers();
   delete[] header;
   header = nullptr;
-  std::vector<float>().swap(entradas);
-  std::vector<float>().swap(saidas);
+  entradas.reset();
+  saidas.reset();
   std::vector<unsigned char>().swap(headers);
   if (aberto)
     concluidoFlag = unidadesFeitas == numTracos;
