@@ -465,8 +465,9 @@ bool ArquivoVolumetrico::preparaQuantizacao(Quantizador* q, ArquivoVolumetrico* 
         std::max<int64_t>(1, std::min<int64_t>(gridLeitura.getNumTracos(), (int64_t{1} << 22) / porTraco)));
     blocoQuantizacao.reinicia(maximo, static_cast<int>(std::max<int64_t>(1, AMOSTRAS_POR_PEDACO / porTraco)));
     tamanhoHeaderQuantizacao = std::max(0, getTamanhoHeaderTraco());
-    bufferHeader = alocaVetorHeader(maximo);
-    size_t n = static_cast<size_t>(porTraco) * static_cast<size_t>(maximo);
+    const int capacidade = blocoQuantizacao.getCapacidade();
+    bufferHeader = alocaVetorHeader(capacidade);
+    size_t n = static_cast<size_t>(porTraco) * static_cast<size_t>(capacidade);
     bufferCodigos = new (std::nothrow) unsigned char[n];
     if (bufferCodigos == nullptr)
       throw ExcecaoMemoriaInsuficiente("ArquivoVolumetrico::quantiza, Erro criando buffer para o traco quantizado");
@@ -507,9 +508,11 @@ int ArquivoVolumetrico::quantizaTracos(int n)
 {
   if (!quantizando || tracosQuantizados >= tracosAQuantizar)
     return 0;
+  // Trace i of the step lives at posicao(i) of the buffers; a piece's traces side by side.
   const size_t a = static_cast<size_t>(amostrasPorTraco);
   const size_t h = bufferHeader != nullptr ? static_cast<size_t>(tamanhoHeaderQuantizacao) : 0;
-  auto cabecalho = [&](int i) { return bufferHeader != nullptr ? bufferHeader + static_cast<size_t>(i) * h : nullptr; };
+  auto lugar = [&](int i) { return static_cast<size_t>(blocoQuantizacao.posicao(i)); };
+  auto cabecalho = [&](int i) { return bufferHeader != nullptr ? bufferHeader + lugar(i) * h : nullptr; };
   bool falhou = false;
   int feitos = 0;
   try {
@@ -518,19 +521,19 @@ int ArquivoVolumetrico::quantizaTracos(int n)
         // A reading that ends before the grid does is a failed trace too.
         [&](int de, int ate) {
           std::exception_ptr falha;
-          const int lidos = leTracos(ate - de, cabecalho(de), h, bufferReais + static_cast<size_t>(de) * a, a, &falha);
+          const int lidos = leTracos(ate - de, cabecalho(de), h, bufferReais + lugar(de) * a, a, &falha);
           if (lidos < ate - de)
             falhou = true;
           return lidos;
         },
         [&](int, int i) {
-          const size_t k = static_cast<size_t>(i) * a;
+          const size_t k = lugar(i) * a;
           quantizadorCopia->quantiza(bufferReais + k, bufferCodigos + k, amostrasPorTraco);
         },
         [&](int de, int ate) {
           std::exception_ptr falha;
           const int gravados = copiaQuantizada->gravaTracos(ate - de, cabecalho(de), h,
-                                                            bufferCodigos + static_cast<size_t>(de) * a, a, &falha);
+                                                            bufferCodigos + lugar(de) * a, a, &falha);
           tracosQuantizados += gravados;
           if (gravados < ate - de)
             throw ExcecaoBase();

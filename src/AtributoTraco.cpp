@@ -11,8 +11,8 @@
 #include <string>
 
 namespace {
-// Samples a block holds at most in each direction (16 MB of floats), and samples read and
-// written at a time within it (256 kB of floats).
+// Samples a step takes at most, and samples read and written at a time (256 kB of floats; the
+// buffers hold BlocoTracos::PECAS_NO_BUFFER of these).
 const int64_t AMOSTRAS_POR_BLOCO = int64_t{1} << 22;
 const int64_t AMOSTRAS_POR_PEDACO = int64_t{1} << 16;
 } // namespace
@@ -83,12 +83,12 @@ bool AtributoTraco::inicia()
         const int64_t n = std::max(1, numAmostras);
         const int maximo = static_cast<int>(std::max<int64_t>(1, std::min<int64_t>(numTracos, AMOSTRAS_POR_BLOCO / n)));
         bloco.reinicia(maximo, static_cast<int>(std::max<int64_t>(1, AMOSTRAS_POR_PEDACO / n)));
-        // Left as they come: the steps touch them as they fill them, and nothing holds the loop
-        // here to clear 32 MB first.
-        entradas.reset(new float[static_cast<size_t>(maximo * n)]);
-        saidas.reset(new float[static_cast<size_t>(maximo * n)]);
+        // Left as they come: the steps fill them before they read them.
+        const size_t capacidade = static_cast<size_t>(bloco.getCapacidade());
+        entradas.reset(new float[capacidade * static_cast<size_t>(n)]);
+        saidas.reset(new float[capacidade * static_cast<size_t>(n)]);
         tamanhoHeader = std::max(0, arquivoEntrada->getTamanhoHeaderTraco());
-        headers.assign(static_cast<size_t>(maximo) * static_cast<size_t>(tamanhoHeader), 0);
+        headers.assign(capacidade * static_cast<size_t>(tamanhoHeader), 0);
       }
     } catch (const std::bad_alloc&) {
       ok = false;
@@ -121,27 +121,25 @@ int AtributoTraco::executaPassos()
 
 int AtributoTraco::executaBloco(int n)
 {
+  // Trace i of the step lives at bloco.posicao(i) of the buffers; a piece's traces side by side.
   const size_t a = static_cast<size_t>(std::max(0, numAmostras));
   const size_t h = static_cast<size_t>(tamanhoHeader);
-  auto cabecalho = [&](int i) { return tamanhoHeader > 0 ? headers.data() + static_cast<size_t>(i) * h : nullptr; };
+  auto lugar = [&](int i) { return static_cast<size_t>(bloco.posicao(i)); };
+  auto cabecalho = [&](int i) { return tamanhoHeader > 0 ? headers.data() + lugar(i) * h : nullptr; };
   std::exception_ptr falhaLeitura;
   bool faltouTraco = false;
   const int feitos = bloco.executa(
       n,
       [&](int de, int ate) {
-        const int lidos = arquivoEntrada->leTracos(ate - de, cabecalho(de), h, entradas.get() + static_cast<size_t>(de) * a,
-                                                   a, &falhaLeitura);
+        const int lidos =
+            arquivoEntrada->leTracos(ate - de, cabecalho(de), h, entradas.get() + lugar(de) * a, a, &falhaLeitura);
         faltouTraco = lidos < ate - de;
         return lidos;
       },
-      [&](int thread, int i) {
-        const size_t k = static_cast<size_t>(i) * a;
-        calculaTraco(thread, entradas.get() + k, saidas.get() + k);
-      },
+      [&](int thread, int i) { calculaTraco(thread, entradas.get() + lugar(i) * a, saidas.get() + lugar(i) * a); },
       [&](int de, int ate) {
         std::exception_ptr falha;
-        const int gravados = arquivoSaida->gravaTracos(ate - de, cabecalho(de), h,
-                                                       saidas.get() + static_cast<size_t>(de) * a, a, &falha);
+        const int gravados = arquivoSaida->gravaTracos(ate - de, cabecalho(de), h, saidas.get() + lugar(de) * a, a, &falha);
         unidadesFeitas += gravados;
         if (falha)
           std::rethrow_exception(falha);
