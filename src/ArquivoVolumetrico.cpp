@@ -459,10 +459,10 @@ bool ArquivoVolumetrico::preparaQuantizacao(Quantizador* q, ArquivoVolumetrico* 
     if (amostras < 0 || amostras > INT32_MAX)
       amostras = 0;
     amostrasPorTraco = static_cast<int>(amostras);
-    // A block of up to 4 M samples (16 MB of reals).
+    // A step of up to 16 M samples (the buffers hold a few pieces of them).
     const int64_t porTraco = std::max<int64_t>(1, amostrasPorTraco);
     const int maximo = static_cast<int>(
-        std::max<int64_t>(1, std::min<int64_t>(gridLeitura.getNumTracos(), (int64_t{1} << 22) / porTraco)));
+        std::max<int64_t>(1, std::min<int64_t>(gridLeitura.getNumTracos(), (int64_t{1} << 24) / porTraco)));
     blocoQuantizacao.reinicia(maximo, static_cast<int>(std::max<int64_t>(1, AMOSTRAS_POR_PEDACO / porTraco)));
     tamanhoHeaderQuantizacao = std::max(0, getTamanhoHeaderTraco());
     const int capacidade = blocoQuantizacao.getCapacidade();

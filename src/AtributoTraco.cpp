@@ -13,7 +13,7 @@
 namespace {
 // Samples a step takes at most, and samples read and written at a time (256 kB of floats; the
 // buffers hold BlocoTracos::PECAS_NO_BUFFER of these).
-const int64_t AMOSTRAS_POR_BLOCO = int64_t{1} << 22;
+const int64_t AMOSTRAS_POR_BLOCO = int64_t{1} << 24;
 const int64_t AMOSTRAS_POR_PEDACO = int64_t{1} << 16;
 } // namespace
 
