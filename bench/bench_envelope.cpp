@@ -1,11 +1,13 @@
-// The envelope kernel (the Hilbert transform of a trace plus sqrt(x^2 + h^2)) on one thread at
-// trace lengths from 100 to 4000 (8 M samples each, beside scipy at the same length, as a table),
-// over 40,000 traces of 1000 samples on every core
+// The envelope kernel (the Hilbert transform of a trace plus sqrt(x^2 + h^2), as the attribute
+// computes each trace) on one thread at trace lengths from 100 to 4000 (8 M samples each, beside
+// scipy at the same length, as a table), over 40,000 traces of 1000 samples on every core
 // (checked bit-identical to one thread), scipy beside it in the same run
 // (numpy.abs(scipy.signal.hilbert(x, axis=-1)) with /usr/bin/python3 on the same array, read
 // from a file), and a whole Envelope run over a 200 x 200 x 1000 float DVP through the attribute
-// process's steps, files included, with its longest step. Rates are samples over wall-clock
-// time; the ratios to scipy are printed at the end.
+// process's steps, files included, with the loop's longest pause. Rates are samples over
+// wall-clock time; the ratios to scipy and the goals (one thread at least 2x scipy at every
+// length; the whole run at least 5x scipy's kernel at n = 1000 with no pause of 50 ms) are
+// printed at the end.
 #include <benchmark/benchmark.h>
 
 #include "ApoioMedida.h"
@@ -54,18 +56,14 @@ const std::vector<float>& tracos(int n, int numTracos = NUM_TRACOS)
   return v;
 }
 
-// The envelope of traces [de, ate) with one record.
+// The envelope of traces [de, ate) with one record, as the attribute computes each trace.
 void envelopes(TransformadaHilbert* t, const float* x, float* saida, int n, int de, int ate)
 {
-  std::vector<double> duplo(static_cast<size_t>(n)), h(static_cast<size_t>(n));
+  Envelope envelope;
   for (int k = de; k < ate; ++k) {
     const float* xt = x + static_cast<size_t>(k) * n;
-    float* st = saida + static_cast<size_t>(k) * n;
-    for (int i = 0; i < n; ++i)
-      duplo[i] = xt[i];
-    aplicaTransformadaHilbert(t, duplo.data(), h.data());
-    for (int i = 0; i < n; ++i)
-      st[i] = static_cast<float>(std::sqrt(h[i] * h[i] + duplo[i] * duplo[i]));
+    carregaTransformadaHilbert(t, xt);
+    envelope.calculaSaida(xt, aplicaTransformadaHilbertNoRegistro(t), saida + static_cast<size_t>(k) * n, n);
   }
 }
 
@@ -151,8 +149,10 @@ void BM_EnvelopeTodosOsNucleos(benchmark::State& state)
 BENCHMARK(BM_EnvelopeTodosOsNucleos)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A whole Envelope run over a 200 x 200 x 1000 float DVP (160 MB) through the attribute
-// process's steps, with the longest step (the loop's longest pause).
-double maiorPassoMs = 0;
+// process's steps, the output written over the last run's, with the loop's longest pause: the
+// start (configura, which plans the transform the first time a length is seen in the process)
+// or a step, whichever is longer, over every run.
+double maiorPausaMs = 0;
 void BM_EnvelopeExecucaoCompleta(benchmark::State& state)
 {
   const GridVolumetrico grid(1, 200, 1, 1, 200, 1, 0.0f, 3996.0f, 4.0f);
@@ -178,24 +178,22 @@ void BM_EnvelopeExecucaoCompleta(benchmark::State& state)
     GridVolumetrico g(grid);
     auto inicio = std::chrono::steady_clock::now();
     std::unique_ptr<ArquivoVolumetrico> saida(p.configura(&entrada, &g, saidaDvp.c_str()));
-    double maiorPasso = 0;
+    double maiorPausa = segundosDesde(inicio);
     while (p.getEstado() != Processo::ENCERRADO) {
       auto passo = std::chrono::steady_clock::now();
       processos_executa_passo();
-      maiorPasso = std::max(maiorPasso, segundosDesde(passo));
+      maiorPausa = std::max(maiorPausa, segundosDesde(passo));
     }
-    const double taxa = 200.0 * 200 * 1000 / segundosDesde(inicio);
-    if (taxa > melhor) {
-      melhor = taxa;
-      maiorPassoMs = 1000 * maiorPasso;
-    }
+    melhor = std::max(melhor, 200.0 * 200 * 1000 / segundosDesde(inicio));
+    maiorPausaMs = std::max(maiorPausaMs, 1000 * maiorPausa);
     if (!e.concluido())
       state.SkipWithError("the run did not conclude");
   }
   taxas["execucao completa 200x200x1000"] = melhor;
+  state.counters["pausa_ms"] = maiorPausaMs;
   state.SetItemsProcessed(state.iterations() * int64_t{200} * 200 * 1000);
 }
-BENCHMARK(BM_EnvelopeExecucaoCompleta)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_EnvelopeExecucaoCompleta)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // scipy.signal.hilbert at every length of the table, the best of three on the same number of
 // samples: samples per second by length. The n = 1000 traces are also written for it, so that its
@@ -250,16 +248,35 @@ int main(int argc, char** argv)
   rodaMedidas(&argc, argv);
   const std::map<int, double> scipy = taxasScipy();
   const auto s1000 = scipy.find(1000);
-  imprimeTaxas(taxas, "scipy n=1000", s1000 != scipy.end() ? s1000->second : 0);
-  if (maiorPassoMs > 0)
-    std::printf("execucao completa: passo mais longo (pausa do laco) %.1f ms\n", maiorPassoMs);
+  const double scipy1000 = s1000 != scipy.end() ? s1000->second : 0;
+  imprimeTaxas(taxas, "scipy n=1000", scipy1000);
+  if (maiorPausaMs > 0)
+    std::printf("execucao completa: pausa mais longa do laco (inicio ou passo) %.1f ms\n", maiorPausaMs);
+  int piorN = 0;
+  double piorRazao = 0;
   if (!taxasPorComprimento.empty()) {
     std::printf("\n%6s %16s %16s %8s\n", "n", "uma thread M/s", "scipy M/s", "razao");
     for (const auto& t : taxasPorComprimento) {
       const auto par = scipy.find(t.first);
       const double sp = par != scipy.end() ? par->second : 0;
-      std::printf("%6d %16.2f %16.2f %8.2f\n", t.first, t.second / 1e6, sp / 1e6, sp > 0 ? t.second / sp : 0.0);
+      const double razao = sp > 0 ? t.second / sp : 0.0;
+      std::printf("%6d %16.2f %16.2f %8.2f\n", t.first, t.second / 1e6, sp / 1e6, razao);
+      if (sp > 0 && (piorN == 0 || razao < piorRazao)) {
+        piorN = t.first;
+        piorRazao = razao;
+      }
     }
+  }
+  // The goals, from the figures above.
+  std::printf("\n");
+  if (piorN > 0)
+    std::printf("meta uma thread >= 2x scipy em cada n: menor razao %.2f (n = %d): %s\n", piorRazao, piorN,
+                piorRazao >= 2 ? "atingida" : "NAO atingida");
+  const auto completa = taxas.find("execucao completa 200x200x1000");
+  if (completa != taxas.end() && scipy1000 > 0) {
+    const double razao = completa->second / scipy1000;
+    std::printf("meta execucao completa >= 5x scipy n=1000 com pausa < 50 ms: %.2fx, %.1f ms: %s\n", razao,
+                maiorPausaMs, razao >= 5 && maiorPausaMs < 50 ? "atingida" : "NAO atingida");
   }
   return 0;
 }

@@ -318,8 +318,14 @@ double taxaNumpy(const std::string& dvp)
 int main(int argc, char** argv)
 {
   rodaMedidas(&argc, argv);
-  imprimeTaxas(taxas, "numpy (fromfile, scale, clip, astype, tofile)", taxaNumpy(entrada()), "Quantizar");
+  const double numpy = taxaNumpy(entrada());
+  imprimeTaxas(taxas, "numpy (fromfile, scale, clip, astype, tofile)", numpy, "Quantizar");
   for (const auto& l : lacunas)
     std::printf("%s: maior intervalo do laco %.1f ms\n", l.first.c_str(), l.second);
+  const auto q = taxas.find("Quantizar");
+  const auto l = lacunas.find("Quantizar");
+  if (q != taxas.end() && l != lacunas.end() && numpy > 0)
+    std::printf("\nmeta Quantizar >= 5x numpy com intervalo < 50 ms: %.2fx, %.1f ms: %s\n", q->second / numpy,
+                l->second, q->second >= 5 * numpy && l->second < 50 ? "atingida" : "NAO atingida");
   return 0;
 }

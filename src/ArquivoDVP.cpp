@@ -23,6 +23,8 @@
 #include <memory>
 #include <new>
 
+#include <sys/stat.h>
+
 namespace {
 
 const char* const CLASSE = "ArquivoDVP";
@@ -644,6 +646,80 @@ bool ArquivoDVP::leBloco(float* bloco)
   return tipoReal() && leBlocoBruto(reinterpret_cast<unsigned char*>(bloco));
 }
 
+int ArquivoDVP::leTracos(int n, unsigned char* headers, size_t passoHeader, float* tracos, size_t passo,
+                         std::exception_ptr* falha)
+{
+  if (stream == nullptr || !tipoReal() || passoTempo != 1 || saltoTraco != 0 ||
+      static_cast<int64_t>(passo * sizeof(float)) != tempoSpan)
+    return ArquivoVolumetrico::leTracos(n, headers, passoHeader, tracos, passo, falha);
+  int i = 0;
+  try {
+    while (i < n && inlineLido < numInlinesLeitura) {
+      // The rest of the inline, or of the whole reading when the inlines follow each other too.
+      const int64_t restantes = saltoInline == 0 ? static_cast<int64_t>(numInlinesLeitura - inlineLido) *
+                                                           numCrosslinesLeitura -
+                                                       crosslineLido
+                                                 : numCrosslinesLeitura - crosslineLido;
+      const int seguidos = static_cast<int>(std::min<int64_t>(n - i, restantes));
+      unsigned char* destino = reinterpret_cast<unsigned char*>(tracos + static_cast<size_t>(i) * passo);
+      const size_t lidos = std::fread(destino, 1, static_cast<size_t>(seguidos * tempoSpan), stream);
+      const int completos = static_cast<int>(static_cast<int64_t>(lidos) / tempoSpan);
+      if (swap)
+        trocaBytes(destino, completos * tempoSpan / 4);
+      i += completos;
+      crosslineLido += completos;
+      while (crosslineLido >= numCrosslinesLeitura) {
+        crosslineLido -= numCrosslinesLeitura;
+        ++inlineLido;
+        int erro = 0;
+        if (saltoInline != 0 && posiciona64(stream, saltoInline, 1, &erro) != 0)
+          throw ExcecaoLerArquivo(dados.c_str(), erro);
+      }
+      if (completos < seguidos) {
+        if (std::ferror(stream))
+          throw ExcecaoLerArquivo(dados.c_str(), errno);
+        std::string texto = dados + "\n\nFim do arquivo de amostras antes do fim do grid.";
+        throw ExcecaoLerArquivo(texto.c_str());
+      }
+    }
+  } catch (...) {
+    *falha = std::current_exception();
+  }
+  return i;
+}
+
+int ArquivoDVP::gravaSeguidos(int n, const void* tracos, size_t passo, size_t tamanho, std::exception_ptr* falha)
+{
+  if (stream == nullptr)
+    return 0;
+  try {
+    const size_t gravados = std::fwrite(tracos, 1, static_cast<size_t>(n) * passo * tamanho, stream);
+    const int completos = static_cast<int>(static_cast<int64_t>(gravados) / bytesTracoArquivo);
+    if (completos < n)
+      throw ExcecaoGravarArquivo(dados.c_str(), errno);
+    return completos;
+  } catch (...) {
+    *falha = std::current_exception();
+  }
+  return 0;
+}
+
+int ArquivoDVP::gravaTracos(int n, unsigned char* headers, size_t passoHeader, float* tracos, size_t passo,
+                            std::exception_ptr* falha)
+{
+  if (swap || n < 1 || static_cast<int64_t>(passo * sizeof(float)) != bytesTracoArquivo)
+    return ArquivoVolumetrico::gravaTracos(n, headers, passoHeader, tracos, passo, falha);
+  return gravaSeguidos(n, tracos, passo, sizeof(float), falha);
+}
+
+int ArquivoDVP::gravaTracos(int n, unsigned char* headers, size_t passoHeader, unsigned char* tracos, size_t passo,
+                            std::exception_ptr* falha)
+{
+  if (n < 1 || static_cast<int64_t>(passo) != bytesTracoArquivo)
+    return ArquivoVolumetrico::gravaTracos(n, headers, passoHeader, tracos, passo, falha);
+  return gravaSeguidos(n, tracos, passo, 1, falha);
+}
+
 bool ArquivoDVP::getHistograma(int nTracos, Quantizador* q, int* classes, int nClasses)
 {
   if (!lendo() || !tipoReal() || q == nullptr || classes == nullptr || nClasses < 1)
@@ -677,6 +753,12 @@ bool ArquivoDVP::iniciaEscrita()
   // A new samples file has no leading bytes.
   header = 0;
   gravaDescricao();
+  // An old samples file (a regular one) is removed rather than cut to nothing: on file systems
+  // that flush a file truncated and written again as it is closed (ext4), the last step of a
+  // run would wait for the whole file to be sent to the disk.
+  struct stat antigo;
+  if (stat(dados.c_str(), &antigo) == 0 && S_ISREG(antigo.st_mode))
+    std::remove(dados.c_str());
   FILE* f = std::fopen(dados.c_str(), "wb");
   if (f == nullptr)
     throw ExcecaoAbrirArquivoGravacao(dados.c_str(), errno);
@@ -708,7 +790,7 @@ bool ArquivoDVP::terminaEscrita()
   return true;
 }
 
-bool ArquivoDVP::gravaTracos(const void* dados_, int64_t tracos, bool reais)
+bool ArquivoDVP::gravaTracosBrutos(const void* dados_, int64_t tracos, bool reais)
 {
   if (stream == nullptr)
     return false;
@@ -731,16 +813,16 @@ bool ArquivoDVP::gravaTracos(const void* dados_, int64_t tracos, bool reais)
 
 bool ArquivoDVP::gravaTraco(unsigned char*, unsigned char* traco) { return gravaTraco(traco); }
 bool ArquivoDVP::gravaTraco(unsigned char*, float* traco) { return gravaTraco(traco); }
-bool ArquivoDVP::gravaTraco(unsigned char* traco) { return gravaTracos(traco, 1, false); }
-bool ArquivoDVP::gravaTraco(float* traco) { return gravaTracos(traco, 1, true); }
+bool ArquivoDVP::gravaTraco(unsigned char* traco) { return gravaTracosBrutos(traco, 1, false); }
+bool ArquivoDVP::gravaTraco(float* traco) { return gravaTracosBrutos(traco, 1, true); }
 bool ArquivoDVP::gravaInline(unsigned char*, unsigned char* linha) { return gravaInline(linha); }
 bool ArquivoDVP::gravaInline(unsigned char*, float* linha) { return gravaInline(linha); }
-bool ArquivoDVP::gravaInline(unsigned char* linha) { return gravaTracos(linha, grid.getNumCrosslines(), false); }
-bool ArquivoDVP::gravaInline(float* linha) { return gravaTracos(linha, grid.getNumCrosslines(), true); }
+bool ArquivoDVP::gravaInline(unsigned char* linha) { return gravaTracosBrutos(linha, grid.getNumCrosslines(), false); }
+bool ArquivoDVP::gravaInline(float* linha) { return gravaTracosBrutos(linha, grid.getNumCrosslines(), true); }
 bool ArquivoDVP::gravaBloco(unsigned char*, unsigned char* bloco) { return gravaBloco(bloco); }
 bool ArquivoDVP::gravaBloco(unsigned char*, float* bloco) { return gravaBloco(bloco); }
-bool ArquivoDVP::gravaBloco(unsigned char* bloco) { return gravaTracos(bloco, grid.getNumTracos(), false); }
-bool ArquivoDVP::gravaBloco(float* bloco) { return gravaTracos(bloco, grid.getNumTracos(), true); }
+bool ArquivoDVP::gravaBloco(unsigned char* bloco) { return gravaTracosBrutos(bloco, grid.getNumTracos(), false); }
+bool ArquivoDVP::gravaBloco(float* bloco) { return gravaTracosBrutos(bloco, grid.getNumTracos(), true); }
 
 unsigned char* ArquivoDVP::alocaHeader() { return nullptr; }
 unsigned char* ArquivoDVP::alocaVetorHeader(int) { return nullptr; }

@@ -100,6 +100,15 @@ public:
   bool gravaBloco(unsigned char* headers, float* bloco) override;
   bool gravaBloco(unsigned char* bloco) override;
   bool gravaBloco(float* bloco) override;
+  // Several traces in one read or one write where they lie side by side in the samples file
+  // (reals of every time sample, the reading's crosslines one after another); one at a time
+  // otherwise.
+  int leTracos(int n, unsigned char* headers, size_t passoHeader, float* tracos, size_t passo,
+               std::exception_ptr* falha) override;
+  int gravaTracos(int n, unsigned char* headers, size_t passoHeader, float* tracos, size_t passo,
+                  std::exception_ptr* falha) override;
+  int gravaTracos(int n, unsigned char* headers, size_t passoHeader, unsigned char* tracos, size_t passo,
+                  std::exception_ptr* falha) override;
   // Needs a reading started on a file of reals.
   bool getHistograma(int nTracos, Quantizador* q, int* classes, int nClasses) override;
   bool getHistograma(Quantizador* q, int* classes, int nClasses) override;
@@ -170,7 +179,9 @@ protected:
 private:
   friend class VarreduraValores;
 
-  bool gravaTracos(const void* dados, int64_t tracos, bool reais);
+  bool gravaTracosBrutos(const void* dados, int64_t tracos, bool reais);
+  // Whole traces of passo values of tamanho bytes side by side, in one write: the traces written.
+  int gravaSeguidos(int n, const void* tracos, size_t passo, size_t tamanho, std::exception_ptr* falha);
   void fechaStream();
   void varreValores();
 

@@ -19,6 +19,9 @@ namespace {
 
 const char* const CLASSE = "ArquivoVolumetrico";
 
+// Samples the quantisation reads and writes at a time (a few hundred kB of reals).
+const int64_t AMOSTRAS_POR_PEDACO = int64_t{1} << 16;
+
 struct TipoAtributo {
   int bytes;
   const char* texto;
@@ -362,6 +365,54 @@ void ArquivoVolumetrico::getDescricao(char* descricao, int capacidade)
   }
 }
 
+// ---- Several traces at once ----
+
+namespace {
+
+// Each trace through the one-trace call until one fails: the traces done, a thrown failure
+// kept in *falha.
+template <class Uma>
+int tracoATraco(int n, std::exception_ptr* falha, Uma uma)
+{
+  int i = 0;
+  try {
+    while (i < n && uma(i))
+      ++i;
+  } catch (...) {
+    *falha = std::current_exception();
+  }
+  return i;
+}
+
+} // namespace
+
+int ArquivoVolumetrico::leTracos(int n, unsigned char* headers, size_t passoHeader, float* tracos, size_t passo,
+                                 std::exception_ptr* falha)
+{
+  return tracoATraco(n, falha, [&](int i) {
+    return leTraco(headers != nullptr ? headers + static_cast<size_t>(i) * passoHeader : nullptr,
+                  tracos + static_cast<size_t>(i) * passo);
+  });
+}
+
+int ArquivoVolumetrico::gravaTracos(int n, unsigned char* headers, size_t passoHeader, float* tracos, size_t passo,
+                                    std::exception_ptr* falha)
+{
+  return tracoATraco(n, falha, [&](int i) {
+    return gravaTraco(headers != nullptr ? headers + static_cast<size_t>(i) * passoHeader : nullptr,
+                  tracos + static_cast<size_t>(i) * passo);
+  });
+}
+
+int ArquivoVolumetrico::gravaTracos(int n, unsigned char* headers, size_t passoHeader, unsigned char* tracos,
+                                    size_t passo, std::exception_ptr* falha)
+{
+  return tracoATraco(n, falha, [&](int i) {
+    return gravaTraco(headers != nullptr ? headers + static_cast<size_t>(i) * passoHeader : nullptr,
+                  tracos + static_cast<size_t>(i) * passo);
+  });
+}
+
 // ---- The quantised copy ----
 
 bool ArquivoVolumetrico::quantiza(Quantizador* q, const char* nome)
@@ -408,14 +459,15 @@ bool ArquivoVolumetrico::preparaQuantizacao(Quantizador* q, ArquivoVolumetrico* 
     if (amostras < 0 || amostras > INT32_MAX)
       amostras = 0;
     amostrasPorTraco = static_cast<int>(amostras);
-    // A block of up to 4 M samples (16 MB of reals).
+    // A step of up to 16 M samples (the buffers hold a few pieces of them).
     const int64_t porTraco = std::max<int64_t>(1, amostrasPorTraco);
     const int maximo = static_cast<int>(
-        std::max<int64_t>(1, std::min<int64_t>(gridLeitura.getNumTracos(), (int64_t{1} << 22) / porTraco)));
-    blocoQuantizacao.reinicia(maximo);
+        std::max<int64_t>(1, std::min<int64_t>(gridLeitura.getNumTracos(), (int64_t{1} << 24) / porTraco)));
+    blocoQuantizacao.reinicia(maximo, static_cast<int>(std::max<int64_t>(1, AMOSTRAS_POR_PEDACO / porTraco)));
     tamanhoHeaderQuantizacao = std::max(0, getTamanhoHeaderTraco());
-    bufferHeader = alocaVetorHeader(maximo);
-    size_t n = static_cast<size_t>(porTraco) * static_cast<size_t>(maximo);
+    const int capacidade = blocoQuantizacao.getCapacidade();
+    bufferHeader = alocaVetorHeader(capacidade);
+    size_t n = static_cast<size_t>(porTraco) * static_cast<size_t>(capacidade);
     bufferCodigos = new (std::nothrow) unsigned char[n];
     if (bufferCodigos == nullptr)
       throw ExcecaoMemoriaInsuficiente("ArquivoVolumetrico::quantiza, Erro criando buffer para o traco quantizado");
@@ -456,27 +508,35 @@ int ArquivoVolumetrico::quantizaTracos(int n)
 {
   if (!quantizando || tracosQuantizados >= tracosAQuantizar)
     return 0;
+  // Trace i of the step lives at posicao(i) of the buffers; a piece's traces side by side.
   const size_t a = static_cast<size_t>(amostrasPorTraco);
-  auto cabecalho = [&](int i) {
-    return tamanhoHeaderQuantizacao > 0 && bufferHeader != nullptr
-               ? bufferHeader + static_cast<size_t>(i) * static_cast<size_t>(tamanhoHeaderQuantizacao)
-               : bufferHeader;
-  };
+  const size_t h = bufferHeader != nullptr ? static_cast<size_t>(tamanhoHeaderQuantizacao) : 0;
+  auto lugar = [&](int i) { return static_cast<size_t>(blocoQuantizacao.posicao(i)); };
+  auto cabecalho = [&](int i) { return bufferHeader != nullptr ? bufferHeader + lugar(i) * h : nullptr; };
   bool falhou = false;
   int feitos = 0;
   try {
     feitos = blocoQuantizacao.executa(
         n,
         // A reading that ends before the grid does is a failed trace too.
-        [&](int i) {
-          falhou = !leTraco(cabecalho(i), bufferReais + i * a);
-          return !falhou;
+        [&](int de, int ate) {
+          std::exception_ptr falha;
+          const int lidos = leTracos(ate - de, cabecalho(de), h, bufferReais + lugar(de) * a, a, &falha);
+          if (lidos < ate - de)
+            falhou = true;
+          return lidos;
         },
-        [&](int, int i) { quantizadorCopia->quantiza(bufferReais + i * a, bufferCodigos + i * a, amostrasPorTraco); },
-        [&](int i) {
-          if (!copiaQuantizada->gravaTraco(cabecalho(i), bufferCodigos + i * a))
+        [&](int, int i) {
+          const size_t k = lugar(i) * a;
+          quantizadorCopia->quantiza(bufferReais + k, bufferCodigos + k, amostrasPorTraco);
+        },
+        [&](int de, int ate) {
+          std::exception_ptr falha;
+          const int gravados = copiaQuantizada->gravaTracos(ate - de, cabecalho(de), h,
+                                                            bufferCodigos + lugar(de) * a, a, &falha);
+          tracosQuantizados += gravados;
+          if (gravados < ate - de)
             throw ExcecaoBase();
-          ++tracosQuantizados;
         });
   } catch (ExcecaoBase&) {
     falhou = true;

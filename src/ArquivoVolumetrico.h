@@ -23,8 +23,10 @@
 #include "GridVolumetrico.h"
 #include "Item.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -154,6 +156,19 @@ public:
   virtual bool gravaBloco(unsigned char* headers, float* bloco) = 0;
   virtual bool gravaBloco(unsigned char* bloco) = 0;
   virtual bool gravaBloco(float* bloco) = 0;
+  // Up to n traces of the reading as reals, in order: trace i into tracos + i * passo and its
+  // header into headers + i * passoHeader (no headers when headers is null). Answers the traces
+  // read; the reading stops at the first trace leTraco cannot give, and that trace's exception
+  // is kept in *falha, for the caller to raise once the traces before it are dealt with. The base
+  // reads one trace at a time; a kind that can read several at once does.
+  virtual int leTracos(int n, unsigned char* headers, size_t passoHeader, float* tracos, size_t passo,
+                       std::exception_ptr* falha);
+  // Up to n traces appended in order as gravaTraco appends one, laid out as above: the traces
+  // written, stopping at the first that cannot be written (its exception kept in *falha).
+  virtual int gravaTracos(int n, unsigned char* headers, size_t passoHeader, float* tracos, size_t passo,
+                          std::exception_ptr* falha);
+  virtual int gravaTracos(int n, unsigned char* headers, size_t passoHeader, unsigned char* tracos, size_t passo,
+                          std::exception_ptr* falha);
   // Histogram of the codes that q gives to the samples of the next nTracos traces of the
   // reading / of every trace of the reading grid, into nClasses classes (codes of nClasses or
   // more count in the last class).

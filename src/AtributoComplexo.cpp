@@ -13,14 +13,12 @@ AtributoComplexo::~AtributoComplexo()
 
 bool AtributoComplexo::alocaBuffers()
 {
+  liberaBuffers();
   try {
-    const size_t n = static_cast<size_t>(numAmostras > 0 ? numAmostras : 0);
-    espacos.resize(static_cast<size_t>(numThreads));
-    for (Espaco& e : espacos) {
-      e.tracoDuplo.assign(n, 0.0);
-      e.hilbert.assign(n, 0.0);
-      e.transformada = criaTransformadaHilbert(numAmostras);
-      if (e.transformada == nullptr)
+    espacos.resize(static_cast<size_t>(numThreads), nullptr);
+    for (TransformadaHilbert*& t : espacos) {
+      t = criaTransformadaHilbert(numAmostras);
+      if (t == nullptr)
         return false;
     }
   } catch (const std::bad_alloc&) {
@@ -31,9 +29,9 @@ bool AtributoComplexo::alocaBuffers()
 
 void AtributoComplexo::liberaBuffers()
 {
-  for (Espaco& e : espacos)
-    liberaTransformadaHilbert(e.transformada);
-  std::vector<Espaco>().swap(espacos);
+  for (TransformadaHilbert* t : espacos)
+    liberaTransformadaHilbert(t);
+  std::vector<TransformadaHilbert*>().swap(espacos);
 }
 
 bool AtributoComplexo::calculaReais() const
@@ -43,9 +41,8 @@ bool AtributoComplexo::calculaReais() const
 
 void AtributoComplexo::calculaTraco(int thread, const float* x, float* y)
 {
-  Espaco& e = espacos[static_cast<size_t>(thread)];
-  for (int i = 0; i < numAmostras; ++i)
-    e.tracoDuplo[i] = x[i];
-  aplicaTransformadaHilbert(e.transformada, e.tracoDuplo.data(), e.hilbert.data());
-  calculaSaida(x, e.hilbert.data(), y, numAmostras);
+  // The trace goes straight into the record's input and the transform is read where it lands.
+  TransformadaHilbert* t = espacos[static_cast<size_t>(thread)];
+  carregaTransformadaHilbert(t, x);
+  calculaSaida(x, aplicaTransformadaHilbertNoRegistro(t), y, numAmostras);
 }

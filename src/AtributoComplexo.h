@@ -21,20 +21,16 @@ public:
 protected:
   explicit AtributoComplexo(const char* nome);
 
-  // Each thread's transform and buffers (false when any is missing, including a trace length
-  // the transform cannot take).
+  // Each thread's transform record (false when any is missing, including a trace length the
+  // transform cannot take).
   bool alocaBuffers() override;
   void liberaBuffers() override;
   bool calculaReais() const override;
   void calculaTraco(int thread, const float* x, float* y) override;
 
 private:
-  struct Espaco {
-    TransformadaHilbert* transformada = nullptr;
-    std::vector<double> tracoDuplo;
-    std::vector<double> hilbert;
-  };
-  std::vector<Espaco> espacos;
+  // Each thread's transform record, which also holds its trace in double and the transform.
+  std::vector<TransformadaHilbert*> espacos;
 };
 
 #endif

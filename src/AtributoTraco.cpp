@@ -6,12 +6,15 @@
 #include "ExcecaoLerArquivo.h"
 
 #include <algorithm>
+#include <exception>
 #include <new>
 #include <string>
 
 namespace {
-// Samples a block holds at most in each direction (16 MB of floats).
-const int64_t AMOSTRAS_POR_BLOCO = int64_t{1} << 22;
+// Samples a step takes at most, and samples read and written at a time (256 kB of floats; the
+// buffers hold BlocoTracos::PECAS_NO_BUFFER of these).
+const int64_t AMOSTRAS_POR_BLOCO = int64_t{1} << 24;
+const int64_t AMOSTRAS_POR_PEDACO = int64_t{1} << 16;
 } // namespace
 
 AtributoTraco::AtributoTraco(const char* nome)
@@ -51,9 +54,9 @@ void AtributoTraco::calculaTraco(int, const float*, float*) {}
 
 void AtributoTraco::processaTraco()
 {
-  leTracoOuLanca(entradas.data());
-  calculaTraco(0, entradas.data(), saidas.data());
-  gravaTracoOuLanca(saidas.data());
+  leTracoOuLanca(entradas.get());
+  calculaTraco(0, entradas.get(), saidas.get());
+  gravaTracoOuLanca(saidas.get());
 }
 
 bool AtributoTraco::inicia()
@@ -79,11 +82,13 @@ bool AtributoTraco::inicia()
       if (calculaReais()) {
         const int64_t n = std::max(1, numAmostras);
         const int maximo = static_cast<int>(std::max<int64_t>(1, std::min<int64_t>(numTracos, AMOSTRAS_POR_BLOCO / n)));
-        bloco.reinicia(maximo);
-        entradas.assign(static_cast<size_t>(maximo * n), 0.0f);
-        saidas.assign(static_cast<size_t>(maximo * n), 0.0f);
+        bloco.reinicia(maximo, static_cast<int>(std::max<int64_t>(1, AMOSTRAS_POR_PEDACO / n)));
+        // Left as they come: the steps fill them before they read them.
+        const size_t capacidade = static_cast<size_t>(bloco.getCapacidade());
+        entradas.reset(new float[capacidade * static_cast<size_t>(n)]);
+        saidas.reset(new float[capacidade * static_cast<size_t>(n)]);
         tamanhoHeader = std::max(0, arquivoEntrada->getTamanhoHeaderTraco());
-        headers.assign(static_cast<size_t>(maximo) * static_cast<size_t>(tamanhoHeader), 0);
+        headers.assign(capacidade * static_cast<size_t>(tamanhoHeader), 0);
       }
     } catch (const std::bad_alloc&) {
       ok = false;
@@ -116,24 +121,34 @@ int AtributoTraco::executaPassos()
 
 int AtributoTraco::executaBloco(int n)
 {
+  // Trace i of the step lives at bloco.posicao(i) of the buffers; a piece's traces side by side.
   const size_t a = static_cast<size_t>(std::max(0, numAmostras));
-  auto cabecalho = [&](int i) {
-    return tamanhoHeader > 0 ? headers.data() + static_cast<size_t>(i) * static_cast<size_t>(tamanhoHeader) : nullptr;
-  };
-  bool falhouLeitura = false;
+  const size_t h = static_cast<size_t>(tamanhoHeader);
+  auto lugar = [&](int i) { return static_cast<size_t>(bloco.posicao(i)); };
+  auto cabecalho = [&](int i) { return tamanhoHeader > 0 ? headers.data() + lugar(i) * h : nullptr; };
+  std::exception_ptr falhaLeitura;
+  bool faltouTraco = false;
   const int feitos = bloco.executa(
       n,
-      [&](int i) {
-        falhouLeitura = !arquivoEntrada->leTraco(cabecalho(i), entradas.data() + i * a);
-        return !falhouLeitura;
+      [&](int de, int ate) {
+        const int lidos =
+            arquivoEntrada->leTracos(ate - de, cabecalho(de), h, entradas.get() + lugar(de) * a, a, &falhaLeitura);
+        faltouTraco = lidos < ate - de;
+        return lidos;
       },
-      [&](int thread, int i) { calculaTraco(thread, entradas.data() + i * a, saidas.data() + i * a); },
-      [&](int i) {
-        if (!arquivoSaida->gravaTraco(cabecalho(i), saidas.data() + i * a))
+      [&](int thread, int i) { calculaTraco(thread, entradas.get() + lugar(i) * a, saidas.get() + lugar(i) * a); },
+      [&](int de, int ate) {
+        std::exception_ptr falha;
+        const int gravados = arquivoSaida->gravaTracos(ate - de, cabecalho(de), h, saidas.get() + lugar(de) * a, a, &falha);
+        unidadesFeitas += gravados;
+        if (falha)
+          std::rethrow_exception(falha);
+        if (gravados < ate - de)
           lancaFalha(false);
-        ++unidadesFeitas;
       });
-  if (falhouLeitura)
+  if (falhaLeitura)
+    std::rethrow_exception(falhaLeitura);
+  if (faltouTraco)
     lancaFalha(true);
   return feitos;
 }
@@ -145,8 +160,8 @@ bool AtributoTraco::termina()
   liberaBuffers();
   delete[] header;
   header = nullptr;
-  std::vector<float>().swap(entradas);
-  std::vector<float>().swap(saidas);
+  entradas.reset();
+  saidas.reset();
   std::vector<unsigned char>().swap(headers);
   if (aberto)
     concluidoFlag = unidadesFeitas == numTracos;

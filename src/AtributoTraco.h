@@ -15,6 +15,7 @@
 #include "Atributo.h"
 #include "BlocoTracos.h"
 
+#include <memory>
 #include <vector>
 
 class AtributoTraco : public Atributo {
@@ -99,7 +100,7 @@ private:
   bool escrevendo = false;
   BlocoTracos bloco;
   // The block's input and output traces and headers (calculaReais kinds).
-  std::vector<float> entradas, saidas;
+  std::unique_ptr<float[]> entradas, saidas;
   std::vector<unsigned char> headers;
   int tamanhoHeader = 0;
 };

@@ -1,94 +1,275 @@
 #include "TransformadaHilbert.h"
 
+#include <cmath>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <new>
+#include <vector>
 
 namespace {
-// FFTW's planner is not thread-safe.
-std::mutex& planejador()
+
+// The planning time FFTW may take for each plan, in seconds: a first run of a length pays it
+// twice (both directions), on the loop's thread.
+const double LIMITE_PLANEJAMENTO = 0.02;
+
+// The plans of one length, shared by its records.
+struct Planos {
+  int m = 0;
+  fftw_plan direto = nullptr;
+  fftw_plan inverso = nullptr;
+  std::vector<double> fator; // the convolution's factors (empty on the direct way)
+};
+
+// Every length planned so far; FFTW's planner is not thread-safe, so it runs under the lock.
+struct Planejador {
+  std::mutex trava;
+  std::map<int, Planos> planos;
+  ~Planejador()
+  {
+    for (auto& p : planos) {
+      fftw_destroy_plan(p.second.direto);
+      fftw_destroy_plan(p.second.inverso);
+    }
+  }
+};
+
+Planejador& planejador()
 {
-  static std::mutex m;
-  return m;
+  static Planejador p;
+  return p;
 }
+
+int maiorFatorPrimo(int n)
+{
+  int maior = 1;
+  for (int p = 2; p * p <= n; ++p)
+    while (n % p == 0) {
+      n /= p;
+      maior = p;
+    }
+  return n > 1 ? n : maior;
+}
+
+// Whether FFTW's transforms of the length itself are fast: even lengths with small factors.
+bool caminhoDireto(int n)
+{
+  return n <= 2 || (n % 2 == 0 && maiorFatorPrimo(n) <= 13);
+}
+
+// The padded length of the convolution: 2^k or 3.2^k, whichever is the first at least 2n - 1.
+int comprimentoConvolucao(int n)
+{
+  const long long minimo = 2LL * n - 1;
+  long long p2 = 1;
+  while (p2 < minimo)
+    p2 *= 2;
+  long long p3 = 3;
+  while (p3 < minimo)
+    p3 *= 2;
+  const long long m = p3 < p2 ? p3 : p2;
+  return m > 0x7fffffffLL ? 0 : static_cast<int>(m);
+}
+
+// The kernel of the transform: c[j] = (1/n) sum over k of the multiplier (-i on positive, i on
+// negative frequencies, 0 at the mean and the Nyquist term) times exp(2 pi i j k / n), which sums
+// to (cos(pi j / n) - cos(pi j (2K + 1) / n)) / (n sin(pi j / n)), K the last positive frequency.
+std::vector<double> nucleo(int n)
+{
+  const long double pi = 3.141592653589793238462643383279502884L;
+  const int k = n % 2 ? (n - 1) / 2 : n / 2 - 1;
+  std::vector<double> c(static_cast<size_t>(n), 0.0);
+  for (int j = 1; j < n; ++j) {
+    const long double a = pi * j / n;
+    c[static_cast<size_t>(j)] =
+        static_cast<double>((std::cos(a) - std::cos(a * (2 * k + 1))) / (static_cast<long double>(n) * std::sin(a)));
+  }
+  return c;
+}
+
+void destroiPlanos(Planos& p)
+{
+  if (p.direto != nullptr)
+    fftw_destroy_plan(p.direto);
+  if (p.inverso != nullptr)
+    fftw_destroy_plan(p.inverso);
+  p.direto = p.inverso = nullptr;
+}
+
+// The plans of length n, made the first time (under the planner's lock); null when they cannot
+// be made.
+const Planos* planosDe(int n)
+{
+  Planejador& pl = planejador();
+  auto achado = pl.planos.find(n);
+  if (achado != pl.planos.end())
+    return &achado->second;
+  Planos p;
+  const bool direto = caminhoDireto(n);
+  p.m = direto ? n : comprimentoConvolucao(n);
+  if (p.m < 1)
+    return nullptr;
+  const size_t m = static_cast<size_t>(p.m);
+  // Measuring overwrites the arrays: these are only for planning. Records use arrays from
+  // fftw_malloc too, so they share the alignment the plans were made for.
+  double* real = static_cast<double*>(fftw_malloc(sizeof(double) * m));
+  double* saida = static_cast<double*>(fftw_malloc(sizeof(double) * m));
+  fftw_complex* espectro = static_cast<fftw_complex*>(fftw_malloc(sizeof(fftw_complex) * (m / 2 + 1)));
+  bool ok = real != nullptr && saida != nullptr && espectro != nullptr;
+  if (ok) {
+    fftw_set_timelimit(LIMITE_PLANEJAMENTO);
+    p.direto = fftw_plan_dft_r2c_1d(p.m, real, espectro, FFTW_MEASURE);
+    p.inverso = fftw_plan_dft_c2r_1d(p.m, espectro, saida, FFTW_MEASURE);
+    fftw_set_timelimit(FFTW_NO_TIMELIMIT);
+    ok = p.direto != nullptr && p.inverso != nullptr;
+  }
+  if (ok && !direto) {
+    try {
+      // The kernel laid out for a linear convolution: c[j] at j and c[n - j] at m - j. It is odd,
+      // so its spectrum is imaginary: i.fator[k], with the inverse's 1/m folded in.
+      const std::vector<double> c = nucleo(n);
+      std::memset(real, 0, sizeof(double) * m);
+      for (int j = 0; j < n; ++j)
+        real[j] = c[static_cast<size_t>(j)];
+      for (int j = 1; j < n; ++j)
+        real[m - static_cast<size_t>(j)] = c[static_cast<size_t>(n - j)];
+      fftw_execute_dft_r2c(p.direto, real, espectro);
+      p.fator.resize(m / 2 + 1);
+      for (size_t k = 0; k <= m / 2; ++k)
+        p.fator[k] = espectro[k][1] / p.m;
+    } catch (const std::bad_alloc&) {
+      ok = false;
+    }
+  }
+  fftw_free(real);
+  fftw_free(saida);
+  fftw_free(espectro);
+  if (!ok) {
+    destroiPlanos(p);
+    return nullptr;
+  }
+  try {
+    return &pl.planos.emplace(n, std::move(p)).first->second;
+  } catch (const std::bad_alloc&) {
+    destroiPlanos(p);
+    return nullptr;
+  }
+}
+
+// The spectrum turned: the mean and the Nyquist term go, each positive frequency r + i.m becomes
+// (m - i.r) / n (times -i, with the inverse's 1/n).
+void giraDireto(fftw_complex* c, int n)
+{
+  const double s = 1.0 / n;
+  c[0][0] = 0.0;
+  c[0][1] = 0.0;
+  const int positivas = (n + 1) / 2;
+  for (int i = 1; i < positivas; ++i) {
+    const double r = c[i][0];
+    c[i][0] = c[i][1] * s;
+    c[i][1] = -r * s;
+  }
+  if (n % 2 == 0) {
+    c[n / 2][0] = 0.0;
+    c[n / 2][1] = 0.0;
+  }
+}
+
+// The spectrum times the kernel's, i.f: r + i.m becomes -m.f + i.r.f.
+void giraConvolucao(fftw_complex* c, const double* f, int m)
+{
+  const int k = m / 2 + 1;
+  for (int i = 0; i < k; ++i) {
+    const double r = c[i][0];
+    c[i][0] = -c[i][1] * f[i];
+    c[i][1] = r * f[i];
+  }
+}
+
 } // namespace
 
 TransformadaHilbert* criaTransformadaHilbert(int n)
 {
   if (n < 1)
     return nullptr;
-  TransformadaHilbert* t = new (std::nothrow) TransformadaHilbert{n, nullptr, nullptr, nullptr, nullptr};
+  TransformadaHilbert* t = new (std::nothrow) TransformadaHilbert{n, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
   if (t == nullptr)
     return nullptr;
-  std::lock_guard<std::mutex> trava(planejador());
-  t->real = static_cast<double*>(fftw_malloc(sizeof(double) * static_cast<size_t>(n)));
-  t->buffer = static_cast<fftw_complex*>(fftw_malloc(sizeof(fftw_complex) * static_cast<size_t>(n / 2 + 1)));
-  if (t->real != nullptr && t->buffer != nullptr) {
-    // Measuring overwrites the arrays: the plans are made before any trace is put in them.
-    t->planoDireto = fftw_plan_dft_r2c_1d(n, t->real, t->buffer, FFTW_MEASURE);
-    t->planoInverso = fftw_plan_dft_c2r_1d(n, t->buffer, t->real, FFTW_MEASURE);
+  std::lock_guard<std::mutex> trava(planejador().trava);
+  const Planos* p = planosDe(n);
+  if (p != nullptr) {
+    t->m = p->m;
+    t->fator = p->fator.empty() ? nullptr : p->fator.data();
+    t->planoDireto = p->direto;
+    t->planoInverso = p->inverso;
+    const size_t m = static_cast<size_t>(p->m);
+    t->real = static_cast<double*>(fftw_malloc(sizeof(double) * m));
+    t->resultado = static_cast<double*>(fftw_malloc(sizeof(double) * m));
+    t->buffer = static_cast<fftw_complex*>(fftw_malloc(sizeof(fftw_complex) * (m / 2 + 1)));
   }
-  if (t->planoDireto == nullptr || t->planoInverso == nullptr) {
-    if (t->planoDireto != nullptr)
-      fftw_destroy_plan(t->planoDireto);
-    if (t->planoInverso != nullptr)
-      fftw_destroy_plan(t->planoInverso);
+  if (p == nullptr || t->real == nullptr || t->resultado == nullptr || t->buffer == nullptr) {
     fftw_free(t->real);
+    fftw_free(t->resultado);
     fftw_free(t->buffer);
     delete t;
     return nullptr;
   }
+  std::memset(t->real, 0, sizeof(double) * static_cast<size_t>(t->m));
   return t;
+}
+
+void carregaTransformadaHilbert(TransformadaHilbert* t, const float* traco)
+{
+  double* real = t->real;
+  const int n = t->n;
+  for (int i = 0; i < n; ++i)
+    real[i] = traco[i];
+}
+
+const double* aplicaTransformadaHilbertNoRegistro(TransformadaHilbert* t)
+{
+  fftw_execute_dft_r2c(t->planoDireto, t->real, t->buffer);
+  if (t->fator != nullptr)
+    giraConvolucao(t->buffer, t->fator, t->m);
+  else
+    giraDireto(t->buffer, t->n);
+  fftw_execute_dft_c2r(t->planoInverso, t->buffer, t->resultado);
+  return t->resultado;
 }
 
 void aplicaTransformadaHilbert(TransformadaHilbert* t, const double* entrada, double* saida)
 {
-  const int n = t->n;
+  const size_t bytes = sizeof(double) * static_cast<size_t>(t->n);
+  if (t->fator != nullptr) {
+    // The convolution reads the padded trace from the record.
+    std::memcpy(t->real, entrada, bytes);
+    std::memcpy(saida, aplicaTransformadaHilbertNoRegistro(t), bytes);
+    return;
+  }
   // The plans run on the caller's arrays when these share the alignment of the record's own
   // (the forward transform out of place leaves its input intact); otherwise through the record.
   const int alinhamento = fftw_alignment_of(t->real);
-  const bool entradaDireta = fftw_alignment_of(const_cast<double*>(entrada)) == alinhamento;
-  if (entradaDireta) {
+  if (fftw_alignment_of(const_cast<double*>(entrada)) == alinhamento) {
     fftw_execute_dft_r2c(t->planoDireto, const_cast<double*>(entrada), t->buffer);
   } else {
-    std::memcpy(t->real, entrada, sizeof(double) * static_cast<size_t>(n));
-    fftw_execute(t->planoDireto);
+    std::memcpy(t->real, entrada, bytes);
+    fftw_execute_dft_r2c(t->planoDireto, t->real, t->buffer);
   }
-  fftw_complex* c = t->buffer;
-  // The mean goes; each positive frequency r + i.m becomes m - i.r (times -i).
-  c[0][0] = 0.0;
-  c[0][1] = 0.0;
-  const int positivas = (n + 1) / 2;
-  for (int i = 1; i < positivas; ++i) {
-    const double r = c[i][0];
-    c[i][0] = c[i][1];
-    c[i][1] = -r;
-  }
-  if (n % 2 == 0) {
-    c[n / 2][0] = 0.0;
-    c[n / 2][1] = 0.0;
-  }
-  // FFTW's inverse is not normalised.
-  const double dn = n;
+  giraDireto(t->buffer, t->n);
   if (fftw_alignment_of(saida) == alinhamento) {
     fftw_execute_dft_c2r(t->planoInverso, t->buffer, saida);
-    for (int i = 0; i < n; ++i)
-      saida[i] /= dn;
     return;
   }
-  fftw_execute(t->planoInverso);
-  for (int i = 0; i < n; ++i)
-    saida[i] = t->real[i] / dn;
+  fftw_execute_dft_c2r(t->planoInverso, t->buffer, t->resultado);
+  std::memcpy(saida, t->resultado, bytes);
 }
 
 void liberaTransformadaHilbert(TransformadaHilbert* t)
 {
   if (t == nullptr)
     return;
-  std::lock_guard<std::mutex> trava(planejador());
-  fftw_destroy_plan(t->planoDireto);
-  fftw_destroy_plan(t->planoInverso);
   fftw_free(t->real);
+  fftw_free(t->resultado);
   fftw_free(t->buffer);
   delete t;
 }

@@ -2,24 +2,36 @@
 // transforms. The record is made once per computation (criaTransformadaHilbert), applied to
 // every trace of that length and released at the end.
 //
-// aplicaTransformadaHilbert takes the spectrum of the trace, clears its mean (and, for an even
-// length, its Nyquist term), multiplies every positive-frequency coefficient by -i and
-// transforms back, dividing by n: the imaginary part of the analytic trace.
+// The transform is the imaginary part of the analytic trace: the spectrum of the trace loses its
+// mean (and, for an even length, its Nyquist term), every positive-frequency coefficient is
+// multiplied by -i and every negative one by i. Two ways compute it:
+// - lengths FFTW transforms fast (even, with no prime factor above 13) take the spectrum of the
+//   trace itself, turn it and transform back;
+// - every other length (odd and prime lengths, whose transforms FFTW runs several times slower)
+//   takes the same answer as a circular convolution with the transform's kernel (the transform
+//   of a unit impulse), done as a linear one over a padded length of 2^k or 3.2^k samples, at
+//   least 2n - 1, whose transforms are fast; the padding keeps the circular wrap exact.
+// Both give the same values up to rounding.
 //
-// Plans are measured once per length (FFTW keeps what it learnt for the next plan of the same
-// length), which changes only the rounding. Making and releasing records is serialised, so
-// records for several threads may be made anywhere; each record serves one thread at a time.
+// The plans of a length are made once per process and shared by every record of that length
+// (FFTW runs one plan on several threads at once, each on its own arrays); they are measured,
+// within a bounded planning time so that the first run of a length does not hold the loop, which
+// changes only the rounding. Making records is serialised, so records for several threads may be
+// made anywhere; each record serves one thread at a time.
 #ifndef TRANSFORMADAHILBERT_H
 #define TRANSFORMADAHILBERT_H
 
 #include <fftw3.h>
 
 struct TransformadaHilbert {
-  int n;                     // samples per trace
-  double* real;              // n doubles: the trace going in, then the transform coming out
-  fftw_complex* buffer;      // n / 2 + 1 coefficients: the spectrum of positive frequencies
-  fftw_plan planoDireto;     // real to complex, length n
-  fftw_plan planoInverso;    // complex to real, length n
+  int n;                 // samples per trace
+  int m;                 // samples of the transforms: n, or the padded length of the convolution
+  double* real;          // m doubles: the trace going in (zeros after the first n)
+  double* resultado;     // m doubles: the transform coming out in its first n
+  fftw_complex* buffer;  // m / 2 + 1 coefficients: the spectrum of positive frequencies
+  const double* fator;   // m / 2 + 1 factors of the spectrum (null: -i / n on the direct way)
+  fftw_plan planoDireto; // real to complex, length m (shared by the records of the length)
+  fftw_plan planoInverso; // complex to real, length m (shared)
 };
 
 // A record for traces of n samples; null when n < 1 or memory runs out.
@@ -27,7 +39,13 @@ TransformadaHilbert* criaTransformadaHilbert(int n);
 // saida[0 .. n-1] receives the Hilbert transform of entrada[0 .. n-1]; entrada is left unchanged
 // (the two may be the same array).
 void aplicaTransformadaHilbert(TransformadaHilbert* t, const double* entrada, double* saida);
-// Releases the record and its plans; null does nothing.
+// Puts the n samples of a float trace in t->real.
+void carregaTransformadaHilbert(TransformadaHilbert* t, const float* traco);
+// The transform of the n samples the caller put in t->real: its values, in the record, until the
+// next call on it (the same values as aplicaTransformadaHilbert gives). The samples of t->real
+// after the first n must stay zero.
+const double* aplicaTransformadaHilbertNoRegistro(TransformadaHilbert* t);
+// Releases the record (the plans stay for the next record of the length); null does nothing.
 void liberaTransformadaHilbert(TransformadaHilbert* t);
 
 #endif

@@ -1,6 +1,8 @@
 // The attributes over a DVP file whose samples are the fuzz bytes: a small grid and a sample type
 // chosen by the first bytes, a samples file that may be short, and each attribute (the four of
-// the complex trace and the converter) run to its end or to the failure of a trace.
+// the complex trace and the converter) run to its end or to the failure of a trace, one trace
+// at a time; then the envelope in blocks over threads (many traces per read and write) on the
+// whole grid or on its later inlines.
 #include "ArquivoDVP.h"
 #include "Atributo.h"
 #include "ConversorDVP.h"
@@ -63,6 +65,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
       ArquivoDVP entrada((base + ".dvp").c_str());
       GridVolumetrico g(grid);
       std::unique_ptr<ArquivoVolumetrico> saida(a->calcula(&entrada, &g, (pasta + "/s.dvp").c_str()));
+    } catch (ExcecaoBase&) {
+    }
+  }
+  const GridVolumetrico tardias(inlines > 1 ? 2 : 1, inlines, 1, 1, crosslines, 1, 0.0f, 4.0f * (tempos - 1), 4.0f);
+  for (const GridVolumetrico* leitura : {&grid, &tardias}) {
+    try {
+      ArquivoDVP entrada((base + ".dvp").c_str());
+      GridVolumetrico g(*leitura);
+      Envelope e;
+      e.setThreads(3);
+      e.configura(&entrada, &g, (pasta + "/b.dvp").c_str());
+      std::unique_ptr<ArquivoVolumetrico> saida(e.getArquivoSaida());
+      if (saida && e.inicia()) {
+        try {
+          while (e.executaPassos() > 0) {
+          }
+        } catch (ExcecaoBase&) {
+        }
+        e.termina();
+      }
     } catch (ExcecaoBase&) {
     }
   }

@@ -10,6 +10,7 @@
 #include "AtributoProcesso.h"
 #include "ConversorDVP.h"
 #include "Envelope.h"
+#include "ExcecaoBase.h"
 #include "FaseAjustada.h"
 #include "FaseInstantanea.h"
 #include "FrequenciaInstantanea.h"
@@ -215,6 +216,79 @@ TEST_F(Atributos, BlocksOverThreadsWriteTheBytesOfOneTraceAtATime)
     EXPECT_EQ(memoria->escritasTerminadas, 1);
     ASSERT_FALSE(GravadorMensagens::lista().empty());
     EXPECT_EQ(GravadorMensagens::lista().back().first, "Erro na execucao de Processo.");
+  }
+}
+
+TEST_F(Atributos, DVPFilesReadAndWrittenManyTracesAtOnceGiveTheBytesOfOneTraceAtATime)
+{
+  // A 5 x 7 x 301 DVP of each real type, read on grids whose traces lie side by side in the file
+  // (the whole file; whole inlines of a sub-range; one inline) and on grids they do not (every
+  // other crossline, a shorter time range, decimated time), through the blocks on four threads
+  // and one trace per executaPasso; a file cut short fails at the same trace both ways.
+  const std::string dir = pastaDeTeste("atributo_dvp_blocos");
+  const GridVolumetrico g(1, 5, 1, 1, 7, 1, 0.0f, 1200.0f, 4.0f);
+  const int n = g.getNumTempos();
+  std::vector<float> valores(static_cast<size_t>(g.getNumTracos()) * n);
+  for (size_t i = 0; i < valores.size(); ++i)
+    valores[i] = std::sin(0.05f * static_cast<float>(i % n) * (1 + static_cast<float>(i / n % 4))) * 50.0f +
+                 static_cast<float>(i / n);
+  const struct {
+    const char* nome;
+    GridVolumetrico leitura;
+  } grades[] = {
+      {"inteiro", g},
+      {"inlines", GridVolumetrico(2, 4, 1, 1, 7, 1, 0.0f, 1200.0f, 4.0f)},
+      {"uma inline", GridVolumetrico(3, 3, 1, 1, 7, 1, 0.0f, 1200.0f, 4.0f)},
+      {"crosslines alternadas", GridVolumetrico(1, 5, 1, 1, 7, 2, 0.0f, 1200.0f, 4.0f)},
+      {"tempo menor", GridVolumetrico(1, 5, 1, 1, 7, 1, 100.0f, 800.0f, 4.0f)},
+      {"tempo decimado", GridVolumetrico(1, 5, 1, 1, 7, 1, 0.0f, 1200.0f, 8.0f)},
+  };
+  for (const char* tipo : {"float", "float_be"}) {
+    SCOPED_TRACE(tipo);
+    const std::string base = dir + "/" + tipo;
+    {
+      ArquivoDVP escrito;
+      escrito.setNomeArquivo((base + ".dvp").c_str());
+      escrito.setTipoAtributo(tipo);
+      escrito.setGrid(g);
+      ASSERT_TRUE(escrito.iniciaEscrita());
+      ASSERT_TRUE(escrito.gravaBloco(valores.data()));
+      ASSERT_TRUE(escrito.terminaEscrita());
+    }
+    for (const auto& grade : grades) {
+      SCOPED_TRACE(grade.nome);
+      ArquivoDVP entrada((base + ".dvp").c_str());
+      GridVolumetrico leitura(grade.leitura);
+      Envelope umPorVez;
+      std::unique_ptr<ArquivoVolumetrico> referencia(umPorVez.calcula(&entrada, &leitura, (base + "_um.dvp").c_str()));
+      ASSERT_TRUE(referencia);
+      Envelope e;
+      e.setThreads(4);
+      AtributoProcesso p(&e);
+      std::unique_ptr<ArquivoVolumetrico> saida(p.configura(&entrada, &leitura, (base + "_blocos.dvp").c_str()));
+      ASSERT_TRUE(saida);
+      rodaAteOFim(p);
+      EXPECT_TRUE(e.concluido());
+      const std::string esperado = leArquivo(base + "_um.dat");
+      EXPECT_EQ(esperado.size(), static_cast<size_t>(leitura.getNumTracos()) * leitura.getNumTempos() * 4);
+      EXPECT_TRUE(leArquivo(base + "_blocos.dat") == esperado);
+    }
+    // Cut in the middle of the 24th trace: 23 traces written either way, then the failure.
+    ASSERT_EQ(truncate((base + ".dat").c_str(), (23 * n + 100) * 4), 0);
+    ArquivoDVP curto((base + ".dvp").c_str());
+    GridVolumetrico leitura(g);
+    Envelope umPorVez;
+    EXPECT_THROW(umPorVez.calcula(&curto, &leitura, (base + "_um.dvp").c_str()), ExcecaoBase);
+    Envelope e;
+    e.setThreads(4);
+    AtributoProcesso p(&e);
+    std::unique_ptr<ArquivoVolumetrico> saida(p.configura(&curto, &leitura, (base + "_blocos.dvp").c_str()));
+    ASSERT_TRUE(saida);
+    rodaAteOFim(p);
+    EXPECT_FALSE(e.concluido());
+    const std::string esperado = leArquivo(base + "_um.dat");
+    EXPECT_EQ(esperado.size(), static_cast<size_t>(23 * n * 4));
+    EXPECT_TRUE(leArquivo(base + "_blocos.dat") == esperado);
   }
 }
 

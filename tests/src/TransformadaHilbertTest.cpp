@@ -119,6 +119,61 @@ TEST(TransformadaHilbert, MeanAndNyquistTermAreRemovedAndNothingElse)
   liberaTransformadaHilbert(nullptr);
 }
 
+TEST(TransformadaHilbert, AgreesWithThePlainTransformAtEveryKindOfLength)
+{
+  // The plain form in long double: the spectrum by the definition, -i on positive and i on
+  // negative frequencies, nothing at the mean and the Nyquist term, and back. Lengths that FFTW
+  // transforms directly (even, small factors) and those done as a padded convolution (odd,
+  // prime, even with a large factor, tiny), on both entries of the record.
+  const long double pi = 3.141592653589793238462643383279502884L;
+  std::mt19937 gerador(11);
+  std::normal_distribution<double> normal(0.0, 10.0);
+  for (int n : {1, 2, 3, 4, 5, 6, 9, 16, 17, 98, 127, 250, 251, 512, 751, 1001, 1006, 1009, 1500, 2003}) {
+    SCOPED_TRACE(n);
+    std::vector<double> x(static_cast<size_t>(n));
+    for (double& v : x)
+      v = normal(gerador) + 3.0;
+    // cos and sin of 2.pi.m / n.
+    std::vector<long double> cs(static_cast<size_t>(n)), sn(static_cast<size_t>(n));
+    for (int m = 0; m < n; ++m) {
+      cs[m] = std::cos(2 * pi * m / n);
+      sn[m] = std::sin(2 * pi * m / n);
+    }
+    std::vector<long double> re(static_cast<size_t>(n)), im(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k)
+      for (int j = 0; j < n; ++j) {
+        const size_t m = static_cast<size_t>((static_cast<long long>(j) * k) % n);
+        re[k] += x[j] * cs[m];
+        im[k] -= x[j] * sn[m];
+      }
+    std::vector<double> esperado(static_cast<size_t>(n));
+    double maior = 0;
+    for (int j = 0; j < n; ++j) {
+      long double s = 0;
+      for (int k = 1; k < n; ++k) {
+        if (2 * k == n)
+          continue;
+        const long double sinal = 2 * k < n ? 1 : -1; // -i.X for k > 0, i.X for k < 0
+        const size_t m = static_cast<size_t>((static_cast<long long>(j) * k) % n);
+        // Real part of (sinal.(-i).(re + i.im)).(cos a + i.sin a), a = 2.pi.j.k / n.
+        s += sinal * (im[k] * cs[m] + re[k] * sn[m]);
+      }
+      esperado[j] = static_cast<double>(s / n);
+      maior = std::max(maior, std::fabs(x[j]));
+    }
+    Hilbert hb(n);
+    ASSERT_NE(hb.t, nullptr);
+    const std::vector<double> h = hb.aplica(x);
+    for (int i = 0; i < n; ++i)
+      hb.t->real[i] = x[i];
+    const double* noRegistro = aplicaTransformadaHilbertNoRegistro(hb.t);
+    for (int i = 0; i < n; ++i) {
+      ASSERT_NEAR(h[i], esperado[i], 1e-12 * maior) << i;
+      ASSERT_EQ(noRegistro[i], h[i]) << i;
+    }
+  }
+}
+
 TEST(TransformadaHilbert, PhaseFolds)
 {
   const float meiaVoltaFloat = static_cast<float>(PI / 2); // above 1.5707963268 once rounded
