@@ -755,7 +755,10 @@ void kelMatrixNextLine(KelMatrixData* d, int forward)
     return;
   const int c = forward ? firstShown(C) : lastShown(C);
   kelMatrixHideFocus(d);
-  const bool scrolled = bringIntoView(d, KEL_MATRIX_LINES, l) | bringIntoView(d, KEL_MATRIX_COLUMNS, c);
+  // Both axes are brought into view, whichever of them scrolls.
+  const bool linhas = bringIntoView(d, KEL_MATRIX_LINES, l);
+  const bool colunas = bringIntoView(d, KEL_MATRIX_COLUMNS, c);
+  const bool scrolled = linhas || colunas;
   L->focus = l;
   C->focus = c;
   if (scrolled)

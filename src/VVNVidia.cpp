@@ -279,8 +279,8 @@ int partesPara(size_t bytes)
 } // namespace
 
 VVNVidia::VVNVidia()
-    : limites{}, cantos{}, numFatias(128), nx(0), ny(0), nz(0), px(0), py(0), pz(0), bx(TAMANHO_TIJOLO),
-      by(TAMANHO_TIJOLO), bz(TAMANHO_TIJOLO), sobreposicao(SOBREPOSICAO), numTijolos(0), cx(0), cy(0), cz(0),
+    : limites{}, cantos{}, numFatias(128), nx(0), ny(0), nz(0), px(0), py(0), pz(0),
+      numTijolos(0), cx(0), cy(0), cz(0),
       texturaTF(0), texturaPares(0), larguraTF(256), alturaTF(256), iluminacao(false), temSecundario(false),
       tabelaDupla(false), programas{}, entradas{}, texturaProfundidade(0), desenhados(0),
       memoriaFixada(false)

@@ -119,8 +119,6 @@ private:
   std::unique_ptr<unsigned char[]> dados;
   std::unique_ptr<unsigned char[]> normais;
   int px, py, pz;
-  int bx, by, bz;
-  int sobreposicao;
   int numTijolos;
   std::unique_ptr<Tijolo[]> tijolos;
   std::unique_ptr<double[]> tMinTijolo, tMaxTijolo, distanciaTijolo;

@@ -5,7 +5,7 @@
 #ifndef DESENHA_CONTORNO_XOR_H
 #define DESENHA_CONTORNO_XOR_H
 
-class Ponto;
+struct Ponto;
 
 void desenhaContornoXor(const Ponto* pontos, int n, double tempo, float tamanhoPonto, float larguraLinha,
                         const double* extra = nullptr);
