@@ -21,6 +21,7 @@
 """
 import re
 import sys
+from types import SimpleNamespace
 
 import numpy as np
 
@@ -46,10 +47,10 @@ def escreve_segy(caminho):
         tk = t0 + di * i + dx * x
         dados += r * ricker(tempos[None, None, :] - tk[:, :, None])
     dados += np.random.default_rng(58).uniform(-0.5, 0.5, dados.shape)
-    spec = segyio.spec()
-    spec.ilines, spec.xlines, spec.samples = INLINES, CROSSLINES, tempos
-    spec.sorting, spec.format = 2, 1
-    with segyio.create(caminho, spec) as f:
+    # The file's layout as segyio takes it: inline-sorted, IBM floats.
+    layout = SimpleNamespace(format=1, endian="big", sorting=2, iline=189, xline=193, samples=tempos,
+                             ilines=INLINES, xlines=CROSSLINES, offsets=[1])
+    with segyio.create(caminho, layout) as f:
         n = 0
         for a, il in enumerate(INLINES):
             for b, xl in enumerate(CROSSLINES):
