@@ -58,7 +58,7 @@ desiste() {
   exit 1
 }
 
-# The SEG-Y of part 2, and the read-out's font as GL draws it.
+# The SEG-Y the session opens from a file, and the read-out's font as GL draws it.
 segy="$trabalho/teste.sgy"
 "${auxiliar[@]}" segy "$segy"
 "$glifos" >"$trabalho/glifos.txt" || desiste "glifos_9x15 não desenhou a fonte"
