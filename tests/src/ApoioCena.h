@@ -94,6 +94,14 @@ protected:
     return projeto;
   }
 
+  // The project open and the main view on the screen.
+  void abreProjetoComVista()
+  {
+    abreProjeto();
+    vista->mostra();
+    showAndWait(vista->getDialogo());
+  }
+
   // A volume over the grid with byte codes (i + j + k) % 256, added to the project and announced
   // (code 1), as the load command does.
   VolumeUChar* criaVolume(const char* nome, const GridVolumetrico& g)

@@ -46,9 +46,7 @@ protected:
   void SetUp() override
   {
     CenaFixture::SetUp();
-    abreProjeto();
-    vista->mostra();
-    showAndWait(vista->getDialogo());
+    abreProjetoComVista();
   }
 
   // The id of the first node of the tree with the name, -1 when none.

@@ -42,9 +42,7 @@ protected:
   void SetUp() override
   {
     CenaFixture::SetUp();
-    abreProjeto();
-    vista->mostra();
-    showAndWait(vista->getDialogo());
+    abreProjetoComVista();
     volume = criaVolume("v", gridProjeto());
   }
 
