@@ -1,11 +1,11 @@
 #include "Regiao.h"
 
+#include "EditorRegiao.h"
 #include "LocalidadeC.h"
 #include "Lut2D.h"
 #include "Poligono.h"
 #include "Retangulo.h"
 #include "gr.h"
-#include "interface/JanelaRetangulo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,7 +78,7 @@ void Regiao::setFracao(float valor)
   fracao = valor;
 }
 
-void Regiao::editaParametros(JanelaRetangulo* dialogo)
+void Regiao::editaParametros(EditorRegiao* dialogo)
 {
   if (dialogo == nullptr)
     return;

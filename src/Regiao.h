@@ -16,7 +16,7 @@
 
 #include <cstdio>
 
-class JanelaRetangulo;
+class EditorRegiao;
 class Lut2D;
 
 class Regiao {
@@ -62,7 +62,7 @@ public:
   virtual void aplicaOpacidade(Lut2D* tabela) = 0;
   virtual void multiplicaOpacidade(Lut2D* tabela) = 0;
   // Hands the region to the editor's trapezoid dialog and opens it.
-  virtual void editaParametros(JanelaRetangulo* dialogo);
+  virtual void editaParametros(EditorRegiao* dialogo);
   // Arrow keys (up 328, left 331, right 333, down 336) move the region one unit while it stays
   // inside the table: true when it moved.
   virtual bool teclado(int tecla) = 0;

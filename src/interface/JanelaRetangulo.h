@@ -10,11 +10,12 @@
 #ifndef JANELARETANGULO_H
 #define JANELARETANGULO_H
 
+#include "EditorRegiao.h"
 #include "interface/Janela.h"
 
 class Regiao;
 
-class JanelaRetangulo : public Janela {
+class JanelaRetangulo : public Janela, public EditorRegiao {
 public:
   // Builds the dialog (hidden, not mapped) without a region.
   explicit JanelaRetangulo(Janela* dono);
@@ -25,10 +26,10 @@ public:
 
   // A different region becomes the present one and the controls show its values; the same
   // region again leaves the controls as they are.
-  void setRegiao(Regiao* regiao);
+  void setRegiao(Regiao* regiao) override;
   Regiao* getRegiao() const;
   // Runs the dialog modally at the pointer; -2 once it has closed.
-  int mostra();
+  int mostra() override;
   // Hides the dialog: -2.
   int esconde();
   // -3: ends the modal run.
