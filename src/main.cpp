@@ -2,8 +2,8 @@
 // defines the named images, shows the project window and runs the main loop; at the end it
 // deletes what is left and closes the toolkit.
 #include "ExcecaoBase.h"
+#include "JanelaProjeto.h"
 #include "criaImagens.h"
-#include "interface/JanelaProjeto.h"
 #include "kel.h"
 #include "kelctrl.h"
 #include "kelgl.h"

@@ -4,8 +4,8 @@
 #include "ExcecaoBase.h"
 #include "Fatia.h"
 #include "GridVolumetrico.h"
+#include "JanelaAnimacao.h"
 #include "VolumeUChar.h"
-#include "interface/JanelaAnimacao.h"
 #include "limitaInt.h"
 #include "mensagem.h"
 

@@ -4,7 +4,7 @@
 #include "AvisoObjeto.h"
 #include "LasArquivo.h"
 #include "Poco.h"
-#include "interface/dialogosHorizonte.h"
+#include "dialogosHorizonte.h"
 
 #include <memory>
 #include <string>

@@ -4,7 +4,7 @@
 #include "LasArquivo.h"
 #include "Poco.h"
 #include "Projeto.h"
-#include "interface/dialogosHorizonte.h"
+#include "dialogosHorizonte.h"
 
 #include <memory>
 #include <string>

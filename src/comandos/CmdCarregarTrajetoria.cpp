@@ -4,7 +4,7 @@
 #include "Poco.h"
 #include "Projeto.h"
 #include "TrajetoriaArquivo.h"
-#include "interface/dialogosHorizonte.h"
+#include "dialogosHorizonte.h"
 
 #include <string>
 

@@ -2,8 +2,8 @@
 
 #include "ArquivoGM.h"
 #include "ExcecaoBase.h"
+#include "JanelaArquivoGM.h"
 #include "Projeto.h"
-#include "interface/JanelaArquivoGM.h"
 
 CmdCarregarTrajetoriaGM::CmdCarregarTrajetoriaGM(Projeto* p) : CmdCarregarTrajetoria(p) {}
 

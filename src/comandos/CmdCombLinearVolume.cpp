@@ -3,7 +3,7 @@
 #include "ExcecaoBase.h"
 #include "Projeto.h"
 #include "VolumeUChar.h"
-#include "interface/dialogosVolume.h"
+#include "dialogosVolume.h"
 #include "kel.h"
 #include "mensagem.h"
 #include "textoFormatado.h"

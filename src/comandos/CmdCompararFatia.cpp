@@ -4,11 +4,11 @@
 #include "ExcecaoBase.h"
 #include "Fatia.h"
 #include "GridVolumetrico.h"
+#include "JanelaComparacao.h"
 #include "Lista.h"
 #include "Projeto.h"
 #include "VolumeUChar.h"
-#include "interface/JanelaComparacao.h"
-#include "interface/escolheItemLista.h"
+#include "escolheItemLista.h"
 #include "mensagem.h"
 
 #include <memory>

@@ -3,8 +3,8 @@
 #include "Horizonte.h"
 #include "Lista.h"
 #include "Projeto.h"
-#include "interface/dialogosHorizonte.h"
-#include "interface/escolheItemLista.h"
+#include "dialogosHorizonte.h"
+#include "escolheItemLista.h"
 #include "mensagem.h"
 
 #include <vector>

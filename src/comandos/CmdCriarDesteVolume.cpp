@@ -5,7 +5,7 @@
 #include "GridVolumetrico.h"
 #include "Projeto.h"
 #include "VolumeUChar.h"
-#include "interface/dialogosVolume.h"
+#include "dialogosVolume.h"
 #include "mensagem.h"
 
 #include <memory>

@@ -6,7 +6,7 @@
 #include "LocalidadeC.h"
 #include "Projeto.h"
 #include "VolumeUChar.h"
-#include "interface/escolheItemLista.h"
+#include "escolheItemLista.h"
 #include "kel.h"
 #include "mensagem.h"
 #include "textoFormatado.h"

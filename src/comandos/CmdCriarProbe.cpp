@@ -5,7 +5,7 @@
 #include "Probe.h"
 #include "Projeto.h"
 #include "VolumeUChar.h"
-#include "interface/escolheItemLista.h"
+#include "escolheItemLista.h"
 #include "kel.h"
 #include "mensagem.h"
 #include "textoFormatado.h"

@@ -2,7 +2,7 @@
 
 #include "Horizonte.h"
 #include "Projeto.h"
-#include "interface/dialogosHorizonte.h"
+#include "dialogosHorizonte.h"
 #include "mensagem.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "CmdSalvarHorizonte.h"
 
 #include "Horizonte.h"
-#include "interface/dialogosHorizonte.h"
+#include "dialogosHorizonte.h"
 
 #include <string>
 

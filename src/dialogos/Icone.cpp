@@ -1,4 +1,4 @@
-#include "interface/Icone.h"
+#include "Icone.h"
 
 #include "kel.h"
 

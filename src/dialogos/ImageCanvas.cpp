@@ -1,8 +1,8 @@
-#include "interface/ImageCanvas.h"
+#include "ImageCanvas.h"
 
+#include "Icone.h"
+#include "controleComImagem.h"
 #include "gr.h"
-#include "interface/Icone.h"
-#include "interface/controleComImagem.h"
 #include "kel.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 #ifndef IMAGECANVAS_H
 #define IMAGECANVAS_H
 
-#include "interface/VistaImagem.h"
+#include "VistaImagem.h"
 
 struct GrCanvas;
 struct KelElement;

@@ -1,4 +1,4 @@
-#include "interface/Janela.h"
+#include "Janela.h"
 
 #include "kel.h"
 #include "kelcore.h"

@@ -1,4 +1,4 @@
-#include "interface/JanelaAnimacao.h"
+#include "JanelaAnimacao.h"
 
 #include "AnimacaoFatia.h"
 #include "Processo.h"

@@ -5,7 +5,7 @@
 #ifndef JANELAANIMACAO_H
 #define JANELAANIMACAO_H
 
-#include "interface/JanelaPlayer.h"
+#include "JanelaPlayer.h"
 
 class AnimacaoFatia;
 

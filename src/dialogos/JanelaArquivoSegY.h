@@ -10,8 +10,8 @@
 #ifndef JANELAARQUIVOSEGY_H
 #define JANELAARQUIVOSEGY_H
 
-#include "interface/Janela.h"
-#include "interface/PreviaSegY.h"
+#include "Janela.h"
+#include "PreviaSegY.h"
 
 #include <exception>
 

@@ -1,4 +1,4 @@
-#include "interface/JanelaAtualizacaoPoco.h"
+#include "JanelaAtualizacaoPoco.h"
 
 #include "AtualizacaoPoco.h"
 #include "Poco.h"

@@ -5,8 +5,8 @@
 #ifndef JANELAATUALIZACAOPOCO_H
 #define JANELAATUALIZACAOPOCO_H
 
+#include "Janela.h"
 #include "Observador.h"
-#include "interface/Janela.h"
 
 class AtualizacaoPoco;
 struct KelElement;

@@ -1,4 +1,4 @@
-#include "interface/JanelaComparacao.h"
+#include "JanelaComparacao.h"
 
 #include "ComparacaoFatia.h"
 #include "Processo.h"

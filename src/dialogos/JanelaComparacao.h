@@ -6,7 +6,7 @@
 #ifndef JANELACOMPARACAO_H
 #define JANELACOMPARACAO_H
 
-#include "interface/JanelaPlayer.h"
+#include "JanelaPlayer.h"
 
 class ComparacaoFatia;
 

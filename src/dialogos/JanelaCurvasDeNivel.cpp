@@ -1,4 +1,4 @@
-#include "interface/JanelaCurvasDeNivel.h"
+#include "JanelaCurvasDeNivel.h"
 
 #include "Horizonte.h"
 #include "Lut1D.h"

@@ -9,7 +9,7 @@
 #define JANELACURVASDENIVEL_H
 
 #include "Item.h"
-#include "interface/Janela.h"
+#include "Janela.h"
 
 class Horizonte;
 struct GrCanvas;

@@ -1,6 +1,6 @@
-#include "interface/JanelaLuz.h"
+#include "JanelaLuz.h"
 
-#include "interface/tornaCorrenteGL.h"
+#include "tornaCorrenteGL.h"
 
 #include "LocalidadeC.h"
 #include "kel.h"

@@ -8,7 +8,7 @@
 #define JANELALUZ_H
 
 #include "EsferaVirtual.h"
-#include "interface/Janela.h"
+#include "Janela.h"
 
 struct KelElement;
 

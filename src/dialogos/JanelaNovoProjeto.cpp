@@ -1,4 +1,4 @@
-#include "interface/JanelaNovoProjeto.h"
+#include "JanelaNovoProjeto.h"
 
 #include "kel.h"
 

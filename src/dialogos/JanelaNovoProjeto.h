@@ -4,7 +4,7 @@
 #ifndef JANELA_NOVO_PROJETO_H
 #define JANELA_NOVO_PROJETO_H
 
-#include "interface/Janela.h"
+#include "Janela.h"
 
 class JanelaNovoProjeto : public Janela {
 public:

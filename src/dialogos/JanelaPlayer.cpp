@@ -1,4 +1,4 @@
-#include "interface/JanelaPlayer.h"
+#include "JanelaPlayer.h"
 
 #include "Processo.h"
 #include "kel.h"

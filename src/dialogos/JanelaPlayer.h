@@ -9,9 +9,9 @@
 #ifndef JANELAPLAYER_H
 #define JANELAPLAYER_H
 
+#include "Janela.h"
 #include "Observador.h"
-#include "interface/Janela.h"
-#include "interface/imagensPlayer.h"
+#include "imagensPlayer.h"
 
 class Processo;
 

@@ -1,4 +1,4 @@
-#include "interface/JanelaProcesso.h"
+#include "JanelaProcesso.h"
 
 #include "LocalidadeC.h"
 #include "Processo.h"

@@ -14,8 +14,8 @@
 #ifndef JANELAPROCESSO_H
 #define JANELAPROCESSO_H
 
+#include "Janela.h"
 #include "Observador.h"
-#include "interface/Janela.h"
 
 class Processo;
 

@@ -1,11 +1,11 @@
-#include "interface/JanelaQuantizacao.h"
+#include "JanelaQuantizacao.h"
 
 #include "ArquivoVolumetrico.h"
 #include "ExcecaoBase.h"
 #include "LocalidadeC.h"
+#include "PreviaSegY.h"
 #include "Quantizador.h"
 #include "gr.h"
-#include "interface/PreviaSegY.h"
 #include "kel.h"
 #include "kelcore.h"
 #include "mensagem.h"

@@ -10,7 +10,7 @@
 #define JANELAQUANTIZACAO_H
 
 #include "GridVolumetrico.h"
-#include "interface/Janela.h"
+#include "Janela.h"
 
 #include <memory>
 #include <vector>

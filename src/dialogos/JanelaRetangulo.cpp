@@ -1,4 +1,4 @@
-#include "interface/JanelaRetangulo.h"
+#include "JanelaRetangulo.h"
 
 #include "LocalidadeC.h"
 #include "Regiao.h"

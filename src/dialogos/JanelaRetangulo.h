@@ -11,7 +11,7 @@
 #define JANELARETANGULO_H
 
 #include "EditorRegiao.h"
-#include "interface/Janela.h"
+#include "Janela.h"
 
 class Regiao;
 

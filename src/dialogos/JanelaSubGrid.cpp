@@ -1,15 +1,15 @@
-#include "interface/JanelaSubGrid.h"
+#include "JanelaSubGrid.h"
 
 #include "CabecalhoRaios.h"
 #include "GridVolumetrico.h"
 #include "LocalidadeC.h"
-#include "interface/tornaCorrenteGL.h"
 #include "kel.h"
 #include "kelcore.h"
 #include "kelctrl.h"
 #include "kelgl.h"
 #include "keltabs.h"
 #include "kelvaluator.h"
+#include "tornaCorrenteGL.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

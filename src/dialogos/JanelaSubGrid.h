@@ -8,7 +8,7 @@
 #ifndef JANELASUBGRID_H
 #define JANELASUBGRID_H
 
-#include "interface/Janela.h"
+#include "Janela.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "interface/PreviaSegY.h"
+#include "PreviaSegY.h"
 
 #include "alocaVetor.h"
 

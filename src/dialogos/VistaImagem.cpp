@@ -1,4 +1,4 @@
-#include "interface/VistaImagem.h"
+#include "VistaImagem.h"
 
 #include <algorithm>
 #include <cstdlib>

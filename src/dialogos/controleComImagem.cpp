@@ -1,4 +1,4 @@
-#include "interface/controleComImagem.h"
+#include "controleComImagem.h"
 
 #include "kel.h"
 

@@ -4,10 +4,10 @@
 #include "ArquivoMultiSegY.h"
 #include "ArquivoSegY.h"
 #include "ExcecaoBase.h"
+#include "JanelaArquivoSegY.h"
 #include "SegY.h"
 #include "SegY3D.h"
-#include "interface/JanelaArquivoSegY.h"
-#include "interface/executaComJanelaCancela.h"
+#include "executaComJanelaCancela.h"
 #include "kel.h"
 #include "mensagem.h"
 

@@ -1,15 +1,15 @@
-#include "interface/dialogosVolume.h"
+#include "dialogosVolume.h"
 
 #include "ArquivoVolumetrico.h"
 #include "AvisoObjeto.h"
 #include "GridVolumetrico.h"
+#include "JanelaSubGrid.h"
 #include "Lista.h"
-#include "mensagem.h"
 #include "Projeto.h"
 #include "VolumeUChar.h"
-#include "interface/JanelaSubGrid.h"
-#include "interface/escolheItemLista.h"
+#include "escolheItemLista.h"
 #include "kel.h"
+#include "mensagem.h"
 
 #include <memory>
 

@@ -1,5 +1,5 @@
 // List-choice dialogs over the program's own lists.
-#include "interface/escolheItemLista.h"
+#include "escolheItemLista.h"
 
 #include "Item.h"
 #include "Lista.h"

@@ -1,7 +1,7 @@
-#include "interface/executaComJanelaCancela.h"
+#include "executaComJanelaCancela.h"
 
+#include "JanelaProcesso.h"
 #include "Processo.h"
-#include "interface/JanelaProcesso.h"
 #include "kel.h"
 
 #include <memory>

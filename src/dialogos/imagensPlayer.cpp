@@ -1,4 +1,4 @@
-#include "interface/imagensPlayer.h"
+#include "imagensPlayer.h"
 
 #include "kel.h"
 

@@ -1,4 +1,4 @@
-#include "interface/luzDoOlho.h"
+#include "luzDoOlho.h"
 
 #include <GL/gl.h>
 

@@ -1,4 +1,4 @@
-#include "interface/pedeConexao.h"
+#include "pedeConexao.h"
 
 #include "kel.h"
 

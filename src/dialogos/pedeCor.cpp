@@ -1,4 +1,4 @@
-#include "interface/pedeCor.h"
+#include "pedeCor.h"
 
 #include "kelgetcolor.h"
 

@@ -1,4 +1,4 @@
-#include "interface/recusaRemocao.h"
+#include "recusaRemocao.h"
 
 #include "Item.h"
 #include "Processo.h"

@@ -1,4 +1,4 @@
-#include "interface/tornaCorrenteGL.h"
+#include "tornaCorrenteGL.h"
 
 #include "kelgl.h"
 

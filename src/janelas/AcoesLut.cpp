@@ -1,14 +1,14 @@
-#include "interface/AcoesLut.h"
+#include "AcoesLut.h"
 
 #include "ExcecaoBase.h"
 #include "ExcecaoMemoriaInsuficiente.h"
 #include "Lista.h"
 #include "Lut1D.h"
 #include "Lut2DComEstatistica.h"
-#include "mensagem.h"
 #include "Projeto.h"
-#include "interface/dialogosHorizonte.h"
+#include "dialogosHorizonte.h"
 #include "kel.h"
+#include "mensagem.h"
 #include "textoFormatado.h"
 
 #include <cstring>

@@ -10,8 +10,8 @@
 #ifndef CANVASEDHORIZONTE_H
 #define CANVASEDHORIZONTE_H
 
+#include "ImageCanvas.h"
 #include "Ponto.h"
-#include "interface/ImageCanvas.h"
 
 #include <memory>
 

@@ -1,12 +1,12 @@
-#include "interface/JanelaEdHorizonte.h"
+#include "JanelaEdHorizonte.h"
 
 #include "AvisoObjeto.h"
+#include "CanvasEdHorizonte.h"
 #include "Horizonte.h"
+#include "JanelaProjeto.h"
 #include "Objeto.h"
 #include "Projeto.h"
 #include "VolumeUChar.h"
-#include "interface/CanvasEdHorizonte.h"
-#include "interface/JanelaProjeto.h"
 #include "kel.h"
 
 #include <cstdio>

@@ -8,8 +8,8 @@
 #define JANELAEDHORIZONTE_H
 
 #include "Item.h"
+#include "Janela.h"
 #include "Observador.h"
-#include "interface/Janela.h"
 
 #include <memory>
 

@@ -1,15 +1,15 @@
-#include "interface/JanelaLut1D.h"
+#include "JanelaLut1D.h"
 
 #include "LocalidadeC.h"
 #include "Lut1D.h"
 #include "Observavel.h"
 #include "Quantizador.h"
+#include "ServicosEditorLut.h"
 #include "VolumeUChar.h"
+#include "chamadasJanela.h"
 #include "gr.h"
-#include "interface/ServicosEditorLut.h"
-#include "interface/chamadasJanela.h"
-#include "interface/pedeCor.h"
 #include "kel.h"
+#include "pedeCor.h"
 
 #include <algorithm>
 #include <cstdint>

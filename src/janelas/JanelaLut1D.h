@@ -16,7 +16,7 @@
 #ifndef JANELALUT1D_H
 #define JANELALUT1D_H
 
-#include "interface/Janela.h"
+#include "Janela.h"
 
 #include <memory>
 

@@ -1,6 +1,7 @@
-#include "interface/JanelaLut2D.h"
+#include "JanelaLut2D.h"
 
 #include "ExcecaoBase.h"
+#include "JanelaRetangulo.h"
 #include "LocalidadeC.h"
 #include "Lut2DComEstatistica.h"
 #include "Observavel.h"
@@ -8,14 +9,13 @@
 #include "Quantizador.h"
 #include "Retangulo.h"
 #include "Sequencia2D.h"
+#include "ServicosEditorLut.h"
 #include "VolumeUChar.h"
+#include "chamadasJanela.h"
 #include "gr.h"
-#include "interface/JanelaRetangulo.h"
-#include "interface/ServicosEditorLut.h"
-#include "interface/chamadasJanela.h"
-#include "interface/pedeCor.h"
 #include "kel.h"
 #include "mensagem.h"
+#include "pedeCor.h"
 
 #include <algorithm>
 #include <cmath>

@@ -21,7 +21,7 @@
 #ifndef JANELALUT2D_H
 #define JANELALUT2D_H
 
-#include "interface/Janela.h"
+#include "Janela.h"
 
 #include <memory>
 

@@ -9,9 +9,9 @@
 #ifndef JANELA_PROJETO_H
 #define JANELA_PROJETO_H
 
-#include "interface/Janela.h"
-#include "interface/ServicosEditorLut.h"
+#include "Janela.h"
 #include "Lista.h"
+#include "ServicosEditorLut.h"
 
 #include <string>
 #include <vector>

@@ -9,8 +9,8 @@
 #define JANELA_SUPERFICIE_H
 
 #include "GridRenderizavel.h"
+#include "Janela.h"
 #include "Lista.h"
-#include "interface/Janela.h"
 
 #include <vector>
 

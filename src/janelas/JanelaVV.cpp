@@ -1,6 +1,6 @@
 #include <GL/glew.h>
 
-#include "interface/JanelaVV.h"
+#include "JanelaVV.h"
 
 #include "ArquivoVolumetrico.h"
 #include "CameraAuxiliar.h"
@@ -8,17 +8,17 @@
 #include "ExcecaoBase.h"
 #include "Fatia.h"
 #include "GridRenderizavel.h"
+#include "JanelaLuz.h"
+#include "JanelaProjeto.h"
 #include "LocalidadeC.h"
 #include "Lut1D.h"
 #include "Lut2D.h"
+#include "PicLegacy.h"
 #include "VVNVidia.h"
 #include "VolumeUChar.h"
-#include "interface/JanelaLuz.h"
-#include "interface/JanelaProjeto.h"
-#include "interface/tornaCorrenteGL.h"
 #include "kel.h"
 #include "kelgl.h"
-#include "PicLegacy.h"
+#include "tornaCorrenteGL.h"
 
 #include <GL/glu.h>
 

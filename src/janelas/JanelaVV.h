@@ -10,7 +10,7 @@
 #ifndef JANELAVV_H
 #define JANELAVV_H
 
-#include "interface/Janela.h"
+#include "Janela.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
-#include "interface/JanelaVisualizacao_Toolbar.h"
+#include "JanelaVisualizacao_Toolbar.h"
 
 #include "Fatia.h"
 #include "Objeto.h"
-#include "interface/janela_visualizacao.h"
-#include "interface/keltreeutil.h"
+#include "janela_visualizacao.h"
+#include "keltreeutil.h"
 
 #include "kel.h"
 #include "keltree.h"

@@ -7,7 +7,7 @@
 #ifndef JANELA_VISUALIZACAO_TOOLBAR_H
 #define JANELA_VISUALIZACAO_TOOLBAR_H
 
-#include "interface/Janela.h"
+#include "Janela.h"
 
 class JanelaVisualizacao;
 class KelTreeWrapper;

@@ -1,4 +1,4 @@
-#include "interface/Popup.h"
+#include "Popup.h"
 
 #include "AvisoObjeto.h"
 #include "CmdLut1DObj.h"
@@ -9,6 +9,7 @@
 #include "CmdVolumeObj.h"
 #include "Fatia.h"
 #include "Item.h"
+#include "JanelaProjeto.h"
 #include "Lista.h"
 #include "Lut1D.h"
 #include "Objeto.h"
@@ -16,9 +17,8 @@
 #include "Probe.h"
 #include "Projeto.h"
 #include "VolumeUChar.h"
-#include "interface/JanelaProjeto.h"
-#include "interface/janela_visualizacao.h"
-#include "interface/recusaRemocao.h"
+#include "janela_visualizacao.h"
+#include "recusaRemocao.h"
 
 #include <cmath>
 #include <vector>

@@ -1,13 +1,13 @@
-#include "interface/PopupArquivo.h"
+#include "PopupArquivo.h"
 
 #include "ArquivoVolumetrico.h"
 #include "Atributo.h"
 #include "Item.h"
+#include "JanelaProjeto.h"
 #include "Lista.h"
 #include "Projeto.h"
-#include "interface/JanelaProjeto.h"
-#include "interface/janela_visualizacao.h"
-#include "interface/recusaRemocao.h"
+#include "janela_visualizacao.h"
+#include "recusaRemocao.h"
 
 PopupArquivo* PopupArquivo::instanciaUnica = nullptr;
 

@@ -5,7 +5,7 @@
 #ifndef POPUPARQUIVO_H
 #define POPUPARQUIVO_H
 
-#include "interface/Popup.h"
+#include "Popup.h"
 
 class ArquivoVolumetrico;
 

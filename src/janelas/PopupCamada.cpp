@@ -1,4 +1,4 @@
-#include "interface/PopupCamada.h"
+#include "PopupCamada.h"
 
 #include "Item.h"
 #include "Objeto.h"

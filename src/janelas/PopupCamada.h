@@ -3,7 +3,7 @@
 #ifndef POPUPCAMADA_H
 #define POPUPCAMADA_H
 
-#include "interface/Popup.h"
+#include "Popup.h"
 
 class PopupCamada : public Popup {
 public:

@@ -1,4 +1,4 @@
-#include "interface/PopupFatia.h"
+#include "PopupFatia.h"
 
 #include "CmdAnimarFatia.h"
 #include "CmdCompararFatia.h"

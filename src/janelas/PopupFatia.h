@@ -4,7 +4,7 @@
 #ifndef POPUPFATIA_H
 #define POPUPFATIA_H
 
-#include "interface/Popup.h"
+#include "Popup.h"
 
 class Fatia;
 

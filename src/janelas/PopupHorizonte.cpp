@@ -1,4 +1,4 @@
-#include "interface/PopupHorizonte.h"
+#include "PopupHorizonte.h"
 
 #include "CmdCarregarHorizonte.h"
 #include "CmdComporHorizonte.h"
@@ -8,9 +8,9 @@
 #include "CmdSalvarHorizonte.h"
 #include "Horizonte.h"
 #include "Item.h"
+#include "JanelaProjeto.h"
 #include "VolumeUChar.h"
-#include "interface/JanelaProjeto.h"
-#include "interface/janela_visualizacao.h"
+#include "janela_visualizacao.h"
 
 #include <cstring>
 

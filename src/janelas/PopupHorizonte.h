@@ -5,7 +5,7 @@
 #ifndef POPUPHORIZONTE_H
 #define POPUPHORIZONTE_H
 
-#include "interface/Popup.h"
+#include "Popup.h"
 
 class Horizonte;
 

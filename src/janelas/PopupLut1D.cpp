@@ -1,10 +1,10 @@
-#include "interface/PopupLut1D.h"
+#include "PopupLut1D.h"
 
+#include "AcoesLut.h"
 #include "Item.h"
+#include "JanelaLut1D.h"
 #include "Lut1D.h"
-#include "interface/AcoesLut.h"
-#include "interface/JanelaLut1D.h"
-#include "interface/janela_visualizacao.h"
+#include "janela_visualizacao.h"
 
 PopupLut1D* PopupLut1D::instanciaUnica = nullptr;
 

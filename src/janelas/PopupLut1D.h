@@ -4,7 +4,7 @@
 #ifndef POPUPLUT1D_H
 #define POPUPLUT1D_H
 
-#include "interface/Popup.h"
+#include "Popup.h"
 
 class Lut1D;
 

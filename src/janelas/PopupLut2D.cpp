@@ -1,9 +1,9 @@
-#include "interface/PopupLut2D.h"
+#include "PopupLut2D.h"
 
+#include "AcoesLut.h"
 #include "Item.h"
+#include "JanelaLut2D.h"
 #include "Lut2DComEstatistica.h"
-#include "interface/AcoesLut.h"
-#include "interface/JanelaLut2D.h"
 
 PopupLut2D* PopupLut2D::instanciaUnica = nullptr;
 

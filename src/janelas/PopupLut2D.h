@@ -4,7 +4,7 @@
 #ifndef POPUPLUT2D_H
 #define POPUPLUT2D_H
 
-#include "interface/Popup.h"
+#include "Popup.h"
 
 class Lut2D;
 

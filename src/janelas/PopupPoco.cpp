@@ -1,4 +1,4 @@
-#include "interface/PopupPoco.h"
+#include "PopupPoco.h"
 
 #include "CmdAssociarLas.h"
 #include "CmdCarregarTrajetoria.h"

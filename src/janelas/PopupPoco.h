@@ -4,7 +4,7 @@
 #ifndef POPUPPOCO_H
 #define POPUPPOCO_H
 
-#include "interface/Popup.h"
+#include "Popup.h"
 
 class Poco;
 

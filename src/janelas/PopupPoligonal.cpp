@@ -1,16 +1,16 @@
-#include "interface/PopupPoligonal.h"
+#include "PopupPoligonal.h"
 
 #include "Item.h"
+#include "JanelaProjeto.h"
 #include "Lista.h"
-#include "mensagem.h"
 #include "Poligonal.h"
 #include "Ponto.h"
 #include "Projeto.h"
 #include "Semente.h"
 #include "VolumeUChar.h"
-#include "interface/JanelaProjeto.h"
-#include "interface/escolheItemLista.h"
-#include "interface/janela_visualizacao.h"
+#include "escolheItemLista.h"
+#include "janela_visualizacao.h"
+#include "mensagem.h"
 
 #include <cstring>
 #include <memory>

@@ -5,7 +5,7 @@
 #ifndef POPUPPOLIGONAL_H
 #define POPUPPOLIGONAL_H
 
-#include "interface/Popup.h"
+#include "Popup.h"
 
 #include <string>
 

@@ -1,10 +1,10 @@
-#include "interface/PopupProbe.h"
+#include "PopupProbe.h"
 
 #include "CmdCriarProbe.h"
 #include "Item.h"
 #include "Probe.h"
 #include "VolumeUChar.h"
-#include "interface/janela_visualizacao.h"
+#include "janela_visualizacao.h"
 
 PopupProbe* PopupProbe::instanciaUnica = nullptr;
 

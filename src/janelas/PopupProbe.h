@@ -5,7 +5,7 @@
 #ifndef POPUPPROBE_H
 #define POPUPPROBE_H
 
-#include "interface/Popup.h"
+#include "Popup.h"
 
 class Probe;
 

@@ -1,11 +1,11 @@
-#include "interface/PopupRaio.h"
+#include "PopupRaio.h"
 
 #include "Item.h"
+#include "JanelaProjeto.h"
 #include "Projeto.h"
 #include "Raios.h"
-#include "interface/JanelaProjeto.h"
-#include "interface/carregaRaios.h"
-#include "interface/janela_visualizacao.h"
+#include "carregaRaios.h"
+#include "janela_visualizacao.h"
 
 #include <cstring>
 

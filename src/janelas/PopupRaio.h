@@ -4,7 +4,7 @@
 #ifndef POPUPRAIO_H
 #define POPUPRAIO_H
 
-#include "interface/Popup.h"
+#include "Popup.h"
 
 class Raios;
 

@@ -1,14 +1,14 @@
-#include "interface/PopupSemente.h"
+#include "PopupSemente.h"
 
 #include "ExcecaoBase.h"
 #include "GridVolumetrico.h"
 #include "Item.h"
+#include "JanelaProjeto.h"
 #include "Lista.h"
 #include "Projeto.h"
 #include "Semente.h"
 #include "Volume.h"
-#include "interface/JanelaProjeto.h"
-#include "interface/janela_visualizacao.h"
+#include "janela_visualizacao.h"
 #include "kelgetcolor.h"
 #include "textoFormatado.h"
 

@@ -4,7 +4,7 @@
 #ifndef POPUPSEMENTE_H
 #define POPUPSEMENTE_H
 
-#include "interface/Popup.h"
+#include "Popup.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "interface/PopupVolume.h"
+#include "PopupVolume.h"
 
 #include "ArquivoVolumetrico.h"
 #include "CmdCarregarVolume.h"
@@ -7,9 +7,9 @@
 #include "CmdSalvarVolume.h"
 #include "FiltroVolumetrico.h"
 #include "Item.h"
+#include "JanelaProjeto.h"
 #include "Projeto.h"
 #include "VolumeUChar.h"
-#include "interface/JanelaProjeto.h"
 #include "textoFormatado.h"
 
 PopupVolume* PopupVolume::instanciaUnica = nullptr;

@@ -4,7 +4,7 @@
 #ifndef POPUPVOLUME_H
 #define POPUPVOLUME_H
 
-#include "interface/Popup.h"
+#include "Popup.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "interface/TarnCamera.h"
+#include "TarnCamera.h"
 
 TarnCamera::TarnCamera() : ScnCamera(), escalas{1.0f, 1.0f, 1.0f} {}
 

@@ -1,12 +1,12 @@
-#include "interface/carregaRaios.h"
+#include "carregaRaios.h"
 
 #include "ExcecaoBase.h"
 #include "GridVolumetrico.h"
+#include "Janela.h"
+#include "JanelaSubGrid.h"
 #include "Projeto.h"
 #include "Raios.h"
-#include "interface/Janela.h"
-#include "interface/JanelaSubGrid.h"
-#include "interface/janela_visualizacao.h"
+#include "janela_visualizacao.h"
 #include "kel.h"
 
 #include <memory>

@@ -1,9 +1,11 @@
-#include "interface/janela_visualizacao.h"
-#include "interface/luzDoOlho.h"
+#include "janela_visualizacao.h"
+#include "luzDoOlho.h"
 
 #include "Aviso.h"
 #include "AvisoObjeto.h"
 #include "GridVolumetrico.h"
+#include "JanelaLuz.h"
+#include "JanelaProjeto.h"
 #include "Lista.h"
 #include "Objeto.h"
 #include "Poligonal.h"
@@ -16,10 +18,7 @@
 #include "ScnModeHandler.h"
 #include "ScnNavigHandler.h"
 #include "ScnZoomHandler.h"
-#include "interface/JanelaLuz.h"
-#include "interface/JanelaProjeto.h"
-#include "interface/TarnCamera.h"
-#include "interface/tornaCorrenteGL.h"
+#include "TarnCamera.h"
 #include "kel.h"
 #include "kelgl.h"
 #include "kelparamdlg.h"
@@ -27,8 +26,9 @@
 #include "manipulacao/InsereFatiaHandler.h"
 #include "manipulacao/ObjectSelectionHandler.h"
 #include "manipulacao/ObjectValuePicking.h"
-#include "interface/objbrowser.h"
+#include "objbrowser.h"
 #include "processos.h"
+#include "tornaCorrenteGL.h"
 
 #include <GL/gl.h>
 #include <GL/glut.h>

@@ -8,9 +8,9 @@
 #define JANELA_VISUALIZACAO_H
 
 #include "GridRenderizavel.h"
+#include "Janela.h"
 #include "Observador.h"
 #include "OpcoesDesenho.h"
-#include "interface/Janela.h"
 #include "manipulacao/ServicosVisualizacao.h"
 
 class EdicaoPoligonalHandler;

@@ -1,7 +1,7 @@
 // Branch and leaf objects over the tree control: adding and removing keeps the tree element's
 // nodes in step with the objects, and the tree's callbacks are passed on to the object behind
 // the node id they name.
-#include "interface/keltreeutil.h"
+#include "keltreeutil.h"
 
 #include "kel.h"
 #include "keltree.h"

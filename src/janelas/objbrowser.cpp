@@ -1,8 +1,8 @@
-#include "interface/objbrowser.h"
+#include "objbrowser.h"
 
 #include "Fatia.h"
 #include "Item.h"
-#include "interface/despachaPopup.h"
+#include "despachaPopup.h"
 #include "kel.h"
 #include "keltabs.h"
 #include "keltree.h"

@@ -10,7 +10,7 @@
 #ifndef OBJBROWSER_H
 #define OBJBROWSER_H
 
-#include "interface/keltreeutil.h"
+#include "keltreeutil.h"
 
 class Item;
 class JanelaVisualizacao;

@@ -2,9 +2,9 @@
 // bytes into the ring, one more trace and half a page, each followed by the image; then the
 // sample format changed and the page read again.
 #include "ExcecaoBase.h"
+#include "PreviaSegY.h"
 #include "SegY.h"
 #include "SegYDeBytes.h"
-#include "interface/PreviaSegY.h"
 
 #include <cstdint>
 #include <cstdio>

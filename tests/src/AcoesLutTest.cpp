@@ -5,10 +5,10 @@
 #include "ApoioComandos.h"
 #include "ApoioPassos.h"
 
+#include "AcoesLut.h"
 #include "Lut1D.h"
 #include "Lut2DComEstatistica.h"
 #include "Projeto.h"
-#include "interface/AcoesLut.h"
 
 #include <cstdio>
 #include <fstream>

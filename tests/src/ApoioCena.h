@@ -9,13 +9,13 @@
 
 #include "AvisoObjeto.h"
 #include "GridVolumetrico.h"
+#include "JanelaProjeto.h"
+#include "Popup.h"
 #include "Projeto.h"
 #include "Quantizador.h"
 #include "VolumeUChar.h"
 #include "criaImagens.h"
-#include "interface/JanelaProjeto.h"
-#include "interface/Popup.h"
-#include "interface/janela_visualizacao.h"
+#include "janela_visualizacao.h"
 #include "kelgl.h"
 #include "processos.h"
 

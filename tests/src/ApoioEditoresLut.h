@@ -6,12 +6,12 @@
 
 #include "ApoioDialogos.h"
 
+#include "Janela.h"
 #include "Quantizador.h"
+#include "ServicosEditorLut.h"
 #include "VolumeUChar.h"
-#include "interface/Janela.h"
-#include "interface/ServicosEditorLut.h"
-#include "interface/pedeCor.h"
 #include "kelgetcolor.h"
+#include "pedeCor.h"
 
 #include <algorithm>
 #include <memory>

@@ -14,13 +14,13 @@
 #include "CmdSalvarHorizonte.h"
 #include "GridVolumetrico.h"
 #include "Horizonte.h"
+#include "JanelaProcesso.h"
 #include "Lista.h"
 #include "Observador.h"
 #include "Projeto.h"
 #include "RastreadorOtimizador.h"
 #include "Semente.h"
 #include "VolumeUChar.h"
-#include "interface/JanelaProcesso.h"
 
 #include <gtest/gtest.h>
 

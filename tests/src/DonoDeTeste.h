@@ -3,7 +3,7 @@
 #ifndef DONO_DE_TESTE_H
 #define DONO_DE_TESTE_H
 
-#include "interface/Janela.h"
+#include "Janela.h"
 
 struct DonoDeTeste : Janela {
   int avisos = 0;

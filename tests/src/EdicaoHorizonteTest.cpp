@@ -5,17 +5,17 @@
 #include "ApoioDialogos.h"
 #include "DonoDeTeste.h"
 
+#include "CanvasEdHorizonte.h"
 #include "GridVolumetrico.h"
 #include "Horizonte.h"
+#include "JanelaEdHorizonte.h"
+#include "JanelaProjeto.h"
+#include "Lista.h"
 #include "Lut1D.h"
+#include "Observador.h"
 #include "Projeto.h"
 #include "VolumeUChar.h"
-#include "interface/CanvasEdHorizonte.h"
-#include "interface/JanelaEdHorizonte.h"
-#include "interface/JanelaProjeto.h"
-#include "Lista.h"
 #include "kelgetcolor.h"
-#include "Observador.h"
 #include "processos.h"
 
 #include <array>

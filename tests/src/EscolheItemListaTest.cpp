@@ -3,7 +3,7 @@
 #include "ApoioDialogos.h"
 #include "Item.h"
 #include "Lista.h"
-#include "interface/escolheItemLista.h"
+#include "escolheItemLista.h"
 
 #include <memory>
 

@@ -11,11 +11,11 @@
 
 #include "ArquivoSegY.h"
 #include "ExcecaoBase.h"
-#include "SegY3D.h"
-#include "interface/JanelaProcesso.h"
+#include "JanelaArquivoSegY.h"
+#include "JanelaProcesso.h"
 #include "SegY.h"
+#include "SegY3D.h"
 #include "gr.h"
-#include "interface/JanelaArquivoSegY.h"
 #include "kelctrl.h"
 
 #include <cstdio>

@@ -4,13 +4,13 @@
 // field's refusals, "  Aplica  ", "  Consulta  ", "Cancela" and the close box. A picture is
 // saved.
 #include "ApoioDialogos.h"
-#include "DonoDeTeste.h"
 #include "ApoioProcesso.h"
+#include "DonoDeTeste.h"
 
 #include "AtualizacaoPoco.h"
+#include "JanelaAtualizacaoPoco.h"
 #include "Poco.h"
 #include "Relogio.h"
-#include "interface/JanelaAtualizacaoPoco.h"
 #include "processos.h"
 
 #include <ctime>

@@ -3,14 +3,14 @@
 // refusals, "Remover Todos", the render toggle, a flat horizon, and the scale and tags read
 // back from the canvas. A picture is saved.
 #include "ApoioDialogos.h"
-#include "DonoDeTeste.h"
 #include "ApoioPassos.h"
+#include "DonoDeTeste.h"
 
 #include "GridVolumetrico.h"
 #include "Horizonte.h"
+#include "JanelaCurvasDeNivel.h"
 #include "Lut1D.h"
 #include "geraCurvasDeNivel.h"
-#include "interface/JanelaCurvasDeNivel.h"
 
 #include <array>
 #include <cmath>

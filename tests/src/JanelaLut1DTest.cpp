@@ -6,8 +6,8 @@
 // project, and a picture of the editor with histogram and marks.
 #include "ApoioEditoresLut.h"
 
+#include "JanelaLut1D.h"
 #include "Lut1D.h"
-#include "interface/JanelaLut1D.h"
 
 #include <cmath>
 #include <cstring>

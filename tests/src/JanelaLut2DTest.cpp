@@ -6,12 +6,12 @@
 // choices, the log histogram, the AVO colouring, the title), with pictures of the four views.
 #include "ApoioEditoresLut.h"
 
+#include "JanelaLut2D.h"
+#include "JanelaRetangulo.h"
 #include "Lut2DComEstatistica.h"
 #include "Poligono.h"
 #include "Retangulo.h"
 #include "Sequencia2D.h"
-#include "interface/JanelaLut2D.h"
-#include "interface/JanelaRetangulo.h"
 #include "mensagem.h"
 
 #include <cmath>

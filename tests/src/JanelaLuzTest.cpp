@@ -4,9 +4,9 @@
 // dialog deleted while shown. A picture is saved.
 #include "ApoioDialogos.h"
 
-#include "interface/JanelaLuz.h"
-#include "interface/tornaCorrenteGL.h"
+#include "JanelaLuz.h"
 #include "kelgl.h"
+#include "tornaCorrenteGL.h"
 
 #include <GL/gl.h>
 

@@ -1,7 +1,7 @@
 // The new-project dialog driven by real input: what each way out answers, the texts typed, the
 // axis radio, and the folder chooser behind "...".
 #include "ApoioDialogos.h"
-#include "interface/JanelaNovoProjeto.h"
+#include "JanelaNovoProjeto.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "KelGuiFixture.h"
 #include "KelModalHelpers.h"
 
+#include "JanelaProcesso.h"
 #include "Processo.h"
-#include "interface/JanelaProcesso.h"
 #include "kelctrl.h"
 
 #include <algorithm>

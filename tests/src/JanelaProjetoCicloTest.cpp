@@ -8,16 +8,16 @@
 #include "ApoioPassos.h"
 
 #include "GridVolumetrico.h"
+#include "JanelaProjeto.h"
 #include "Processo.h"
 #include "Projeto.h"
+#include "ScnKelView.h"
+#include "ScnManipulatable.h"
+#include "ScnManipulatableContainer.h"
 #include "Semente.h"
 #include "VolumeUChar.h"
 #include "criaImagens.h"
-#include "ScnManipulatable.h"
-#include "ScnKelView.h"
-#include "ScnManipulatableContainer.h"
-#include "interface/JanelaProjeto.h"
-#include "interface/janela_visualizacao.h"
+#include "janela_visualizacao.h"
 #include "processos.h"
 
 #include <dirent.h>

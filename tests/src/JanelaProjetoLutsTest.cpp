@@ -6,14 +6,14 @@
 #include "ApoioPassos.h"
 
 #include "GridVolumetrico.h"
+#include "JanelaLut1D.h"
+#include "JanelaLut2D.h"
+#include "JanelaProjeto.h"
+#include "JanelaVV.h"
 #include "Lista.h"
 #include "Lut1D.h"
 #include "Lut2DComEstatistica.h"
 #include "Projeto.h"
-#include "interface/JanelaLut1D.h"
-#include "interface/JanelaLut2D.h"
-#include "interface/JanelaProjeto.h"
-#include "interface/JanelaVV.h"
 #include "kelgl.h"
 #include "processos.h"
 

@@ -5,16 +5,16 @@
 // whose values or samples leave nothing to divide by. A picture is saved after "Aplicar".
 #include "ApoioArquivos.h"
 #include "ApoioDialogos.h"
-#include "KelCtlLeakSuppressions.h"
 #include "ApoioProcesso.h"
 #include "ApoioPython.h"
 #include "ApoioTexto.h"
+#include "KelCtlLeakSuppressions.h"
 
 #include "ArquivoDVP.h"
 #include "GridVolumetrico.h"
+#include "JanelaQuantizacao.h"
+#include "PreviaSegY.h"
 #include "Quantizador.h"
-#include "interface/JanelaQuantizacao.h"
-#include "interface/PreviaSegY.h"
 
 #include <cmath>
 #include <memory>

@@ -4,9 +4,9 @@
 // it was; pictures of the dialog are saved.
 #include "ApoioDialogos.h"
 
+#include "JanelaRetangulo.h"
 #include "Poligono.h"
 #include "Retangulo.h"
-#include "interface/JanelaRetangulo.h"
 #include "kelvaluator.h"
 
 #include <cstdio>

@@ -8,7 +8,7 @@
 
 #include "ExcecaoLerArquivo.h"
 #include "GridVolumetrico.h"
-#include "interface/JanelaSubGrid.h"
+#include "JanelaSubGrid.h"
 #include "keltabs.h"
 
 #include <array>

@@ -7,15 +7,15 @@
 
 #include "CameraAuxiliar.h"
 #include "GridVolumetrico.h"
-#include "Objeto.h"
-#include "Semente.h"
-#include "Projeto.h"
-#include "interface/JanelaLuz.h"
-#include "interface/JanelaProjeto.h"
-#include "interface/janela_visualizacao.h"
-#include "processos.h"
+#include "JanelaLuz.h"
+#include "JanelaProjeto.h"
+#include "JanelaSuperficie.h"
 #include "Lista.h"
-#include "interface/JanelaSuperficie.h"
+#include "Objeto.h"
+#include "Projeto.h"
+#include "Semente.h"
+#include "janela_visualizacao.h"
+#include "processos.h"
 
 #include <GL/gl.h>
 

@@ -2,7 +2,7 @@
 // and the notification a window that does not override it ignores.
 #include <gtest/gtest.h>
 
-#include "interface/Janela.h"
+#include "Janela.h"
 #include "kel.h"
 
 #include <string>

@@ -5,7 +5,7 @@
 #include "ApoioDialogos.h"
 #include "ApoioPassos.h"
 
-#include "interface/JanelaVV.h"
+#include "JanelaVV.h"
 
 #include <cstdlib>
 #include <string>

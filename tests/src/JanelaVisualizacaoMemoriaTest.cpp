@@ -8,7 +8,7 @@
 #include "Projeto.h"
 #include "ScnKelCanvas.h"
 #include "VolumeUChar.h"
-#include "interface/janela_visualizacao.h"
+#include "janela_visualizacao.h"
 #include "kelgl.h"
 
 #include <memory>

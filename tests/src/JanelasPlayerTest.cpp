@@ -8,10 +8,10 @@
 #include "ApoioFatia.h"
 #include "ApoioProcesso.h"
 #include "ComparacaoFatia.h"
+#include "JanelaAnimacao.h"
+#include "JanelaComparacao.h"
 #include "Lista.h"
-#include "interface/JanelaAnimacao.h"
-#include "interface/JanelaComparacao.h"
-#include "interface/imagensPlayer.h"
+#include "imagensPlayer.h"
 #include "processos.h"
 
 #include <glib.h>

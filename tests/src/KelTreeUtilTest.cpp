@@ -3,9 +3,9 @@
 // nodes, also after ids have shifted; subclass destructors run when a removal deletes.
 #include <gtest/gtest.h>
 
-#include "interface/keltreeutil.h"
 #include "kel.h"
 #include "keltree.h"
+#include "keltreeutil.h"
 
 #include <string>
 #include <vector>

@@ -4,7 +4,7 @@
 // stereo refusal: said once, and only when stereo is asked for.
 #include "ApoioCena.h"
 
-#include "interface/JanelaVV.h"
+#include "JanelaVV.h"
 #include "kelparamdlg.h"
 
 #include <string>

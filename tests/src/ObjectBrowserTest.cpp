@@ -8,13 +8,13 @@
 #include "CmdRemoverObj.h"
 #include "Fatia.h"
 #include "Lut1D.h"
+#include "PopupSemente.h"
+#include "PopupVolume.h"
 #include "Semente.h"
-#include "interface/PopupSemente.h"
-#include "interface/PopupVolume.h"
-#include "interface/keltreeutil.h"
-#include "interface/objbrowser.h"
 #include "keltabs.h"
 #include "keltree.h"
+#include "keltreeutil.h"
+#include "objbrowser.h"
 
 namespace {
 

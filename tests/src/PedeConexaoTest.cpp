@@ -1,7 +1,7 @@
 // The remote connection dialog driven by real keys: each way out, the texts typed, and the blind
 // password field (asterisks shown, the characters kept in the caller's text only).
 #include "ApoioDialogos.h"
-#include "interface/pedeConexao.h"
+#include "pedeConexao.h"
 
 #include <cstring>
 #include <functional>

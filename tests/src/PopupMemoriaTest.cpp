@@ -18,11 +18,11 @@
 #include "ApoioDVPUmByte.h"
 #include "ArquivoDVP.h"
 #include "Fatia.h"
+#include "PopupSemente.h"
+#include "PopupVolume.h"
 #include "Semente.h"
-#include "interface/PopupSemente.h"
-#include "interface/PopupVolume.h"
-#include "interface/despachaPopup.h"
-#include "interface/objbrowser.h"
+#include "despachaPopup.h"
+#include "objbrowser.h"
 
 namespace {
 

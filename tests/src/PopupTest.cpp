@@ -11,16 +11,16 @@
 #include "Fatia.h"
 #include "Lut1D.h"
 #include "Poligonal.h"
+#include "PopupRaio.h"
+#include "PopupSemente.h"
+#include "PopupVolume.h"
 #include "Probe.h"
 #include "Processo.h"
 #include "Raios.h"
 #include "ScnManipulatableContainer.h"
 #include "Semente.h"
-#include "interface/PopupRaio.h"
-#include "interface/PopupSemente.h"
-#include "interface/PopupVolume.h"
-#include "interface/despachaPopup.h"
-#include "interface/objbrowser.h"
+#include "despachaPopup.h"
+#include "objbrowser.h"
 
 #include <array>
 #include <cstring>

@@ -5,8 +5,8 @@
 #include "ApoioPreviaSegY.h"
 
 #include "ExcecaoBase.h"
+#include "PreviaSegY.h"
 #include "SegY.h"
-#include "interface/PreviaSegY.h"
 
 #include <gtest/gtest.h>
 

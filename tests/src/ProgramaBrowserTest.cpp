@@ -8,16 +8,16 @@
 
 #include "ApoioDVPUmByte.h"
 #include "GridVolumetrico.h"
+#include "JanelaNovoProjeto.h"
+#include "JanelaProjeto.h"
+#include "JanelaSubGrid.h"
 #include "Quantizador.h"
 #include "VolumeUChar.h"
 #include "criaImagens.h"
-#include "interface/JanelaNovoProjeto.h"
-#include "interface/JanelaProjeto.h"
-#include "interface/JanelaSubGrid.h"
-#include "interface/janela_visualizacao.h"
-#include "interface/objbrowser.h"
+#include "janela_visualizacao.h"
 #include "kelgl.h"
 #include "keltabs.h"
+#include "objbrowser.h"
 #include "processos.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>

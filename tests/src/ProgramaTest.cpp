@@ -3,7 +3,7 @@
 // "Sair" ends the program with status 0. Pictures of the window are saved.
 #include "ApoioDialogos.h"
 #include "ApoioPrograma.h"
-#include "interface/JanelaProjeto.h"
+#include "JanelaProjeto.h"
 #include "keltabs.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>

@@ -2,7 +2,7 @@
 // and their bound, the factor kept across a new image size and a new canvas size, the scroll
 // bars, the rubber band's rule and rectangle, and the drawn part of the region against the
 // pointer mapping.
-#include "interface/VistaImagem.h"
+#include "VistaImagem.h"
 
 #include <gtest/gtest.h>
 

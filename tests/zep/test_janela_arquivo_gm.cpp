@@ -3,7 +3,7 @@
 #include "ApoioDialogoZep.h"
 #include "ArquivoGM.h"
 #include "ConexaoGM.h"
-#include "interface/JanelaArquivoGM.h"
+#include "JanelaArquivoGM.h"
 
 #include <gmock/gmock.h>
 

@@ -3,7 +3,7 @@
 #include "GridVolumetrico.h"
 #include "Objeto.h"
 #include "ScnManipulatableContainer.h"
-#include "interface/janela_visualizacao.h"
+#include "janela_visualizacao.h"
 
 #include <algorithm>
 #include <cmath>

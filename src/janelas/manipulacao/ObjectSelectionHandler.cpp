@@ -4,8 +4,8 @@
 #include "Item.h"
 #include "Objeto.h"
 #include "Projeto.h"
-#include "interface/despachaPopup.h"
-#include "interface/janela_visualizacao.h"
+#include "despachaPopup.h"
+#include "janela_visualizacao.h"
 #include "textoFormatado.h"
 
 ObjectSelectionHandler::ObjectSelectionHandler(JanelaVisualizacao* j, ScnCanvas* canvas, int bufferSize, int flags,

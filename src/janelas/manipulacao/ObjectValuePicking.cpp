@@ -12,7 +12,7 @@
 #include "ScnCanvas.h"
 #include "ScnLabel.h"
 #include "VolumeUChar.h"
-#include "interface/janela_visualizacao.h"
+#include "janela_visualizacao.h"
 #include "scngl.h"
 
 #include <GL/gl.h>
