@@ -238,9 +238,17 @@ void cliqueReal(GtkWidget* w)
     g_main_context_iteration(nullptr, FALSE);
   XTestFakeMotionEvent(xdpy(), -1, x + dx + r.width / 2, y + dy + r.height / 2, 0);
   XFlush(xdpy());
-  g_usleep(20000);
-  while (g_main_context_pending(nullptr))
-    g_main_context_iteration(nullptr, FALSE);
+  // The press goes where the server sees the pointer: while the frame of a dialog that has just
+  // closed still covers the button, it would land there. The button lights up once the pointer
+  // is really over it.
+  const gint64 fim = g_get_monotonic_time() + 20 * G_USEC_PER_SEC;
+  do
+  {
+    g_usleep(2000);
+    while (g_main_context_pending(nullptr))
+      g_main_context_iteration(nullptr, FALSE);
+  } while (GTK_IS_BUTTON(w) && !(gtk_widget_get_state_flags(w) & GTK_STATE_FLAG_PRELIGHT) &&
+           g_get_monotonic_time() < fim);
   XTestFakeButtonEvent(xdpy(), 1, True, 0);
   XTestFakeButtonEvent(xdpy(), 1, False, 0);
   XFlush(xdpy());
