@@ -10,13 +10,6 @@
 #include <new>
 #include <string>
 
-namespace {
-// Samples a step takes at most, and samples read and written at a time (256 kB of floats; the
-// buffers hold BlocoTracos::PECAS_NO_BUFFER of these).
-const int64_t AMOSTRAS_POR_BLOCO = int64_t{1} << 24;
-const int64_t AMOSTRAS_POR_PEDACO = int64_t{1} << 16;
-} // namespace
-
 AtributoTraco::AtributoTraco(const char* nome)
 {
   setNome(nome);
@@ -81,8 +74,7 @@ bool AtributoTraco::inicia()
       header = arquivoEntrada->alocaHeader();
       if (calculaReais()) {
         const int64_t n = std::max(1, numAmostras);
-        const int maximo = static_cast<int>(std::max<int64_t>(1, std::min<int64_t>(numTracos, AMOSTRAS_POR_BLOCO / n)));
-        bloco.reinicia(maximo, static_cast<int>(std::max<int64_t>(1, AMOSTRAS_POR_PEDACO / n)));
+        bloco.reinicia(numTracos, n);
         // Left as they come: the steps fill them before they read them.
         const size_t capacidade = static_cast<size_t>(bloco.getCapacidade());
         entradas.reset(new float[capacidade * static_cast<size_t>(n)]);

@@ -7,7 +7,7 @@ namespace {
 
 // The loop is vectorised (the file is built for it, with no fused multiply-adds); the AVX2 form,
 // taken where the processor has it, rounds each step as the plain one does.
-void amplitudesSimples(const float* x, const double* h, float* saida, int n)
+inline __attribute__((always_inline)) void laco(const float* x, const double* h, float* saida, int n)
 {
   for (int i = 0; i < n; ++i) {
     const double xi = x[i];
@@ -15,13 +15,15 @@ void amplitudesSimples(const float* x, const double* h, float* saida, int n)
   }
 }
 
+void amplitudesSimples(const float* x, const double* h, float* saida, int n)
+{
+  laco(x, h, saida, n);
+}
+
 #if defined(__x86_64__) || defined(__i386__)
 __attribute__((target("avx2"))) void amplitudesAvx2(const float* x, const double* h, float* saida, int n)
 {
-  for (int i = 0; i < n; ++i) {
-    const double xi = x[i];
-    saida[i] = static_cast<float>(std::sqrt(h[i] * h[i] + xi * xi));
-  }
+  laco(x, h, saida, n);
 }
 
 #endif

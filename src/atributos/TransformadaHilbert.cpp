@@ -21,16 +21,23 @@ struct Planos {
   std::vector<double> fator; // the convolution's factors (empty on the direct way)
 };
 
+void destroiPlanos(Planos& p)
+{
+  if (p.direto != nullptr)
+    fftw_destroy_plan(p.direto);
+  if (p.inverso != nullptr)
+    fftw_destroy_plan(p.inverso);
+  p.direto = p.inverso = nullptr;
+}
+
 // Every length planned so far; FFTW's planner is not thread-safe, so it runs under the lock.
 struct Planejador {
   std::mutex trava;
   std::map<int, Planos> planos;
   ~Planejador()
   {
-    for (auto& p : planos) {
-      fftw_destroy_plan(p.second.direto);
-      fftw_destroy_plan(p.second.inverso);
-    }
+    for (auto& p : planos)
+      destroiPlanos(p.second);
   }
 };
 
@@ -85,15 +92,6 @@ std::vector<double> nucleo(int n)
         static_cast<double>((std::cos(a) - std::cos(a * (2 * k + 1))) / (static_cast<long double>(n) * std::sin(a)));
   }
   return c;
-}
-
-void destroiPlanos(Planos& p)
-{
-  if (p.direto != nullptr)
-    fftw_destroy_plan(p.direto);
-  if (p.inverso != nullptr)
-    fftw_destroy_plan(p.inverso);
-  p.direto = p.inverso = nullptr;
 }
 
 // The plans of length n, made the first time (under the planner's lock); null when they cannot
@@ -208,10 +206,7 @@ TransformadaHilbert* criaTransformadaHilbert(int n)
     t->buffer = static_cast<fftw_complex*>(fftw_malloc(sizeof(fftw_complex) * (m / 2 + 1)));
   }
   if (p == nullptr || t->real == nullptr || t->resultado == nullptr || t->buffer == nullptr) {
-    fftw_free(t->real);
-    fftw_free(t->resultado);
-    fftw_free(t->buffer);
-    delete t;
+    liberaTransformadaHilbert(t);
     return nullptr;
   }
   std::memset(t->real, 0, sizeof(double) * static_cast<size_t>(t->m));

@@ -269,6 +269,16 @@ void emParalelo(int n, int partes, F trabalho)
     t.join();
 }
 
+// The smallest and largest code of one channel (1 primary, 2 secondary) of the brick.
+void mudaFaixa(Tijolo& t, int canal, int menor, int maior)
+{
+  int f[4];
+  std::copy(t.getFaixa(), t.getFaixa() + 4, f);
+  f[2 * canal - 2] = menor;
+  f[2 * canal - 1] = maior;
+  t.setFaixa(f);
+}
+
 // Threads for a job of so many bytes: one per megabyte, so that small volumes are not spent
 // starting threads.
 int partesPara(size_t bytes)
@@ -527,10 +537,7 @@ void VVNVidia::reconstroiTijolos(int partes)
   } else if (partes & SECUNDARIO) {
     // No secondary volume: its channel holds zeros.
     for (int i = 0; i < numTijolos; ++i) {
-      int f[4];
-      std::copy(tijolos[i].getFaixa(), tijolos[i].getFaixa() + 4, f);
-      f[2] = f[3] = 0;
-      tijolos[i].setFaixa(f);
+      mudaFaixa(tijolos[i], 2, 0, 0);
     }
   }
   if ((partes & NORMAIS) && normais && numTijolos > 0) {
@@ -591,11 +598,7 @@ void VVNVidia::carregaCodigos(int canal)
       faltou = true;
       continue;
     }
-    int f[4];
-    std::copy(t.getFaixa(), t.getFaixa() + 4, f);
-    f[2 * canal - 2] = faixas[b][0];
-    f[2 * canal - 1] = faixas[b][1];
-    t.setFaixa(f);
+    mudaFaixa(t, canal, faixas[b][0], faixas[b][1]);
   }
   if (faltou)
     std::printf("Erro na alocacao da textura volumetrica\n");

@@ -19,9 +19,6 @@ namespace {
 
 const char* const CLASSE = "ArquivoVolumetrico";
 
-// Samples the quantisation reads and writes at a time (a few hundred kB of reals).
-const int64_t AMOSTRAS_POR_PEDACO = int64_t{1} << 16;
-
 struct TipoAtributo {
   int bytes;
   const char* texto;
@@ -384,14 +381,19 @@ int tracoATraco(int n, std::exception_ptr* falha, Uma uma)
   return i;
 }
 
+// The header of trace i of a block laid out passoHeader bytes apart (none without headers).
+unsigned char* cabecalhoDe(unsigned char* headers, int i, size_t passoHeader)
+{
+  return headers != nullptr ? headers + static_cast<size_t>(i) * passoHeader : nullptr;
+}
+
 } // namespace
 
 int ArquivoVolumetrico::leTracos(int n, unsigned char* headers, size_t passoHeader, float* tracos, size_t passo,
                                  std::exception_ptr* falha)
 {
   return tracoATraco(n, falha, [&](int i) {
-    return leTraco(headers != nullptr ? headers + static_cast<size_t>(i) * passoHeader : nullptr,
-                  tracos + static_cast<size_t>(i) * passo);
+    return leTraco(cabecalhoDe(headers, i, passoHeader), tracos + static_cast<size_t>(i) * passo);
   });
 }
 
@@ -399,8 +401,7 @@ int ArquivoVolumetrico::gravaTracos(int n, unsigned char* headers, size_t passoH
                                     std::exception_ptr* falha)
 {
   return tracoATraco(n, falha, [&](int i) {
-    return gravaTraco(headers != nullptr ? headers + static_cast<size_t>(i) * passoHeader : nullptr,
-                  tracos + static_cast<size_t>(i) * passo);
+    return gravaTraco(cabecalhoDe(headers, i, passoHeader), tracos + static_cast<size_t>(i) * passo);
   });
 }
 
@@ -408,8 +409,7 @@ int ArquivoVolumetrico::gravaTracos(int n, unsigned char* headers, size_t passoH
                                     size_t passo, std::exception_ptr* falha)
 {
   return tracoATraco(n, falha, [&](int i) {
-    return gravaTraco(headers != nullptr ? headers + static_cast<size_t>(i) * passoHeader : nullptr,
-                  tracos + static_cast<size_t>(i) * passo);
+    return gravaTraco(cabecalhoDe(headers, i, passoHeader), tracos + static_cast<size_t>(i) * passo);
   });
 }
 
@@ -459,11 +459,8 @@ bool ArquivoVolumetrico::preparaQuantizacao(Quantizador* q, ArquivoVolumetrico* 
     if (amostras < 0 || amostras > INT32_MAX)
       amostras = 0;
     amostrasPorTraco = static_cast<int>(amostras);
-    // A step of up to 16 M samples (the buffers hold a few pieces of them).
     const int64_t porTraco = std::max<int64_t>(1, amostrasPorTraco);
-    const int maximo = static_cast<int>(
-        std::max<int64_t>(1, std::min<int64_t>(gridLeitura.getNumTracos(), (int64_t{1} << 24) / porTraco)));
-    blocoQuantizacao.reinicia(maximo, static_cast<int>(std::max<int64_t>(1, AMOSTRAS_POR_PEDACO / porTraco)));
+    blocoQuantizacao.reinicia(gridLeitura.getNumTracos(), porTraco);
     tamanhoHeaderQuantizacao = std::max(0, getTamanhoHeaderTraco());
     const int capacidade = blocoQuantizacao.getCapacidade();
     bufferHeader = alocaVetorHeader(capacidade);

@@ -19,10 +19,11 @@ int BlocoTracos::getThreads() const
   return std::max(1, t);
 }
 
-void BlocoTracos::reinicia(int m, int p)
+void BlocoTracos::reinicia(int64_t tracos, int64_t amostrasPorTraco)
 {
-  maximo = std::max(1, m);
-  pedaco = std::max(1, p);
+  const int64_t n = std::max<int64_t>(1, amostrasPorTraco);
+  maximo = static_cast<int>(std::max<int64_t>(1, std::min<int64_t>(tracos, AMOSTRAS_POR_PASSO / n)));
+  pedaco = static_cast<int>(std::max<int64_t>(1, AMOSTRAS_POR_PEDACO / n));
   bloco = std::min(maximo, getThreads());
 }
 

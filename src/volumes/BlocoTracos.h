@@ -17,6 +17,7 @@
 #ifndef BLOCOTRACOS_H
 #define BLOCOTRACOS_H
 
+#include <cstdint>
 #include <functional>
 
 class BlocoTracos {
@@ -30,9 +31,14 @@ public:
   void setThreads(int threads);
   // The threads the next step will compute on (at least 1).
   int getThreads() const;
-  // Starts a new run: the block goes back to one trace per thread, at most maximo traces, read
-  // and written pedaco traces at a time (at least 1).
-  void reinicia(int maximo, int pedaco = 1);
+  // Samples a step takes at most, and samples read and written at a time (256 kB of floats).
+  static constexpr int64_t AMOSTRAS_POR_PASSO = int64_t{1} << 24;
+  static constexpr int64_t AMOSTRAS_POR_PEDACO = int64_t{1} << 16;
+
+  // Starts a new run over tracos traces of amostrasPorTraco samples: the block goes back to one
+  // trace per thread, at most AMOSTRAS_POR_PASSO samples (at least one trace), read and written
+  // AMOSTRAS_POR_PEDACO samples at a time (at least one trace).
+  void reinicia(int64_t tracos, int64_t amostrasPorTraco);
   // Traces the caller's buffers for the traces read and computed must hold, and the place in
   // them of trace i of a step (the traces of one piece lie side by side).
   int getCapacidade() const;
