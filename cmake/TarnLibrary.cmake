@@ -48,7 +48,16 @@ function(tarn_fuzz name)
   add_executable(${name} ${TF_SOURCE})
   target_link_libraries(${name} PRIVATE ${TF_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  # A target with seed files (tests/fuzz/seeds/<target>/) starts from them; what it finds goes
+  # to a corpus folder in the build, never into the sources.
+  set(_corpus)
+  set(_sementes ${CMAKE_CURRENT_SOURCE_DIR}/seeds/${name})
+  if(IS_DIRECTORY ${_sementes})
+    set(_novos ${CMAKE_CURRENT_BINARY_DIR}/corpus/${name})
+    file(MAKE_DIRECTORY ${_novos})
+    set(_corpus ${_novos} ${_sementes})
+  endif()
   add_test(NAME ${name}
-           COMMAND ${name} -max_total_time=${TF_SECONDS} -seed=1 -rss_limit_mb=2048 -print_final_stats=0)
+           COMMAND ${name} -max_total_time=${TF_SECONDS} -seed=1 -rss_limit_mb=2048 -print_final_stats=0 ${_corpus})
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 120)
 endfunction()

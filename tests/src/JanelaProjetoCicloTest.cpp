@@ -6,7 +6,9 @@
 #include "ApoioCuboSegyio.h"
 #include "ApoioDialogos.h"
 #include "ApoioPassos.h"
+#include "ReceitasSegY.h"
 
+#include "ArquivoVolumetrico.h"
 #include "GridVolumetrico.h"
 #include "JanelaProjeto.h"
 #include "Processo.h"
@@ -297,7 +299,8 @@ TEST_F(JanelaProjetoCicloTest, CriarDeArquivoSegYEMultiSegY)
     std::string caminho, projeto;
     bool dialogoSegY;
   };
-  const Caso casos[] = {{segy, "de_segy", true}, {pasta + "/multi.msy", "de_msy", false}};
+  // A multi-part file passes the reading dialog too, on its first part.
+  const Caso casos[] = {{segy, "de_segy", true}, {pasta + "/multi.msy", "de_msy", true}};
   for (const Caso& c : casos) {
     std::vector<std::string> oferecido;
     std::vector<Passo> passos = {arquivo(c.caminho)};
@@ -317,6 +320,99 @@ TEST_F(JanelaProjetoCicloTest, CriarDeArquivoSegYEMultiSegY)
     EXPECT_EQ(janela->projeto->getArquivos()->getNumero(), 1);
     EXPECT_EQ(leArquivo(pasta + "/" + c.projeto + "/" + c.projeto + ".pcq").rfind("versao = 8\n", 0), 0u);
     // The next creation asks to close this one.
+    roteiro({alarme("Projeto", 1)});
+    EXPECT_TRUE(janela->fecharProjeto());
+    keltest::endPendingSteps();
+  }
+}
+
+// The reading dialog with the keys typed at the given bytes and applied ("Aplicar"), then "Ok";
+// what the dialog then says about the file (the label that starts with "Formato:") is kept.
+std::vector<Passo> parametrosSegYComChaves(const char* byteInline, const char* byteCrossline, std::string* informacao)
+{
+  auto dialogo = []() { return popupDeTitulo("Parâmetros de Leitura de Arquivo SEGY"); };
+  auto pressiona = [](KelElement* d, const char* titulo) {
+    for (KelElement* b : doTipo(d, KEL_CLASS_BUTTON))
+      if (texto(KelGetAttribute(b, "TITLE")) == titulo) {
+        clica(b);
+        return true;
+      }
+    return false;
+  };
+  return {[=]() {
+            KelElement* d = dialogo();
+            std::vector<KelElement*> campos = d ? doTipo(d, KEL_CLASS_TEXT) : std::vector<KelElement*>();
+            if (campos.size() < 2)
+              return false;
+            KelSetAttribute(campos[0], "VALUE", byteInline);
+            KelSetAttribute(campos[1], "VALUE", byteCrossline);
+            return pressiona(d, "Aplicar");
+          },
+          [=]() {
+            KelElement* d = dialogo();
+            if (!d)
+              return false;
+            for (KelElement* l : doTipo(d, KEL_CLASS_LABEL))
+              if (texto(KelGetAttribute(l, "TITLE")).rfind("Formato:", 0) == 0)
+                *informacao = texto(KelGetAttribute(l, "TITLE"));
+            return pressiona(d, "Ok");
+          }};
+}
+
+// "Criar de arquivo" on files as other software writes them: a cube whose trace headers say 30
+// samples where the binary header (and the file's size) say 12, and a volume in two parts, both
+// with the keys at bytes 189 and 193. The dialog says what it found; the project gets the whole
+// cube, every sample in place.
+TEST_F(JanelaProjetoCicloTest, CriarDeArquivoDasReceitasSegY)
+{
+  const std::string pastaReceitas = pastaDeTeste("janela_projeto_receitas");
+  receitas_segy::Receita contagem = receitas_segy::cubo("amostras_30_no_traco");
+  contagem.amostrasTraco = 30;
+  ASSERT_TRUE(contagem.grava(pastaReceitas + "/contagem.sgy"));
+  const std::string msy = receitas_segy::multiParte(pastaReceitas, "partes");
+  // The dialog of a multi-part file reads its first part: inlines 1 and 2.
+  struct Caso {
+    std::string caminho, projeto, ultimo;
+  } casos[] = {{pastaReceitas + "/contagem.sgy", "receita_contagem", "Ultimo traco: inline 5, crossline 13"},
+               {msy, "receita_partes", "Ultimo traco: inline 2, crossline 13"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.caminho);
+    std::string informacao;
+    std::vector<std::string> oferecido;
+    std::vector<Passo> passos = {arquivo(c.caminho)};
+    for (const Passo& p : parametrosSegYComChaves("189", "193", &informacao))
+      passos.push_back(p);
+    passos.push_back(novoProjeto(c.projeto.c_str(), pasta));
+    passos.push_back(formulario("Grid do projeto", {}, &oferecido));
+    passos.push_back(formulario("Posicionamento do Grid", {}, nullptr));
+    roteiro(passos);
+    janela->criarProjetoDeArquivo();
+    keltest::endPendingSteps();
+    for (const char* dito : {"Formato: 5 (IEEE ponto flutuante, 4 bytes)", "Ordem dos bytes: big-endian",
+                             "Amostras por traco: 12", "Intervalo: 4000 us", "Primeiro traco: inline 1, crossline 10",
+                             c.ultimo.c_str()})
+      EXPECT_NE(informacao.find(dito), std::string::npos) << dito << "\n" << informacao;
+    ASSERT_NE(janela->projeto, nullptr);
+    const std::vector<double> esperado = {1, 5, 1, 10, 13, 1, 0, 44, 4};
+    ASSERT_EQ(oferecido.size(), 9u);
+    for (size_t i = 0; i < 9; ++i)
+      EXPECT_NEAR(std::stod(oferecido[i]), esperado[i], 1e-3) << i;
+    ASSERT_EQ(janela->projeto->getArquivos()->getNumero(), 1);
+    ArquivoVolumetrico* a = static_cast<ArquivoVolumetrico*>(janela->projeto->getArquivos()->get(0));
+    ASSERT_TRUE(a->iniciaLeitura());
+    std::vector<float> traco(12);
+    int erradas = 0;
+    for (int il = 1; il <= 5; ++il)
+      for (int xl = 10; xl <= 13; ++xl) {
+        ASSERT_TRUE(a->leTraco(traco.data()));
+        for (int t = 0; t < 12; ++t)
+          erradas += traco[static_cast<size_t>(t)] != receitas_segy::valor(5, il, xl, t);
+      }
+    a->terminaLeitura();
+    EXPECT_EQ(erradas, 0);
+    // The project keeps the positions the user typed.
+    const std::string ocq = leArquivo(pasta + "/" + c.projeto + "/arquivo_001.ocq");
+    EXPECT_NE(ocq.find("_byteLineNumber = 189\n_byteCDPNumber = 193\n"), std::string::npos) << ocq;
     roteiro({alarme("Projeto", 1)});
     EXPECT_TRUE(janela->fecharProjeto());
     keltest::endPendingSteps();

@@ -322,11 +322,16 @@ TEST(ReceitasSegY, SementesParaOsAlvosDeFuzz)
   const std::string d = destino;
   for (const Receita& r : todas()) {
     const std::string b = r.bytes();
-    // fuzz_segy: mode 4 takes the rest as the whole file (swap on, keys 189/193 given).
-    escreveArquivo(d + "/fuzz_segy/" + r.nome, std::string("\x05\x00\xbc\xc0\xb4\xcd\x40\x00", 8) + b);
-    // fuzz_segy3d and fuzz_previa_segy: mode 0x80 takes the rest as the whole file.
-    escreveArquivo(d + "/fuzz_segy3d/" + r.nome, std::string("\x81\x07\x08\x00", 4) + b);
-    escreveArquivo(d + "/fuzz_arquivo_segy/" + r.nome, std::string("\x03", 1) + b);
+    // fuzz_segy: mode 4 takes the rest as the whole file (swap on, keys at 189/193/181/185, the
+    // largest sample array).
+    escreveArquivo(d + "/fuzz_segy/" + r.nome, std::string("\x05\x00\xbd\xc1\xb4\xcd\xff\x3f", 8) + b);
+    // fuzz_segy3d and fuzz_previa_segy: mode 0x80 takes the rest as the whole file (swap on; the
+    // scan stepped, keys at 189/193).
+    escreveArquivo(d + "/fuzz_segy3d/" + r.nome, std::string("\x85\x06\x07\x00", 4) + b);
+    escreveArquivo(d + "/fuzz_previa_segy/" + r.nome, std::string("\x81\x05", 2) + b);
+    // fuzz_arquivo_segy: mode 0 takes the rest as the file after its text header; 0x10 sets
+    // the keys at 189/193.
+    escreveArquivo(d + "/fuzz_arquivo_segy/" + r.nome, std::string("\x10", 1) + b.substr(3200));
   }
   const std::string pasta = pastaDeTeste("sementes_msy");
   const std::string msy = multiParte(pasta, "cubo");
