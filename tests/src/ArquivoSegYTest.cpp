@@ -200,8 +200,10 @@ TEST(BlocoPrivado, AplicaOrdemDeBytesPosicoesEFatorAoLeitor)
   c.cabecalhoComBloco[374] = '0';
   c.grava(p + "/le.sgy");
 
-  SegY s((p + "/le.sgy").c_str()); // opens big-endian: the format reads wrong
-  EXPECT_NE(s.getCodigoFormato(), 5);
+  SegY s((p + "/le.sgy").c_str()); // the format code tells the byte order: little-endian
+  EXPECT_FALSE(s.getSwap());
+  EXPECT_EQ(s.getCodigoFormato(), 5);
+  s.setSwap(true);
   ASSERT_TRUE(ArquivoSegY::aplicaBlocoPrivado(&s));
   EXPECT_FALSE(s.getSwap());
   EXPECT_EQ(s.getCodigoFormato(), 5);
@@ -217,7 +219,7 @@ TEST(BlocoPrivado, AplicaOrdemDeBytesPosicoesEFatorAoLeitor)
   c.grava(p + "/antigo.sgy");
   SegY antigo((p + "/antigo.sgy").c_str());
   EXPECT_FALSE(ArquivoSegY::aplicaBlocoPrivado(&antigo));
-  EXPECT_TRUE(antigo.getSwap());
+  EXPECT_FALSE(antigo.getSwap()); // as it opened, in the order its format code tells
   EXPECT_EQ(antigo.getByteLine(), 193);
 }
 

@@ -336,8 +336,9 @@ TEST_F(Varredura, ExceptionTypesOfTheRefusals)
   EXPECT_EQ(tipo(grade(7, 1, 1, 1, 1, 5, 0)), "Line");
   EXPECT_EQ(tipo(grade(1, 1, 5, 7, 1, 1, 1)), "CDP");
   EXPECT_EQ(tipo({g[0]}), "3D");
+  // A trace longer than the binary header says is read whole, with its own count.
   g[2].amostras = 21;
-  EXPECT_EQ(tipo(g), "Buff");
+  EXPECT_EQ(tipo(g), "nenhuma");
 }
 
 TEST_F(Varredura, ZeroSampleCountAndIntervalFallBackToTheBinaryHeader)
