@@ -449,16 +449,18 @@ TEST_F(Varredura, TruncatedFilesStopWithAClearError)
         mensagem = e.getMensagem();
       }
       EXPECT_EQ(mensagem.compare(0, k.comeco.size(), k.comeco), 0) << mensagem;
-      if (k.comeco.empty())
+      if (k.comeco.empty()) {
         EXPECT_EQ(mensagem, "");
+      }
       EXPECT_EQ(aviso.compare(0, k.aviso.size(), k.aviso), 0) << aviso;
       // Every cut inside a trace says what the user must know: the file is shorter than its
       // header promises.
-      if (k.comeco.find("truncado") != std::string::npos)
+      if (k.comeco.find("truncado") != std::string::npos) {
         EXPECT_NE(mensagem.find("\nO arquivo (" + std::to_string(k.tamanho) +
                                 " bytes) é mais curto do que seu cabeçalho promete."),
                   std::string::npos)
             << mensagem;
+      }
     }
 }
 
