@@ -37,12 +37,14 @@
 #include "keltabs.h"
 #include "processos.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -744,6 +746,63 @@ TEST_F(JanelaProjetoArquivosTest, SaidaNaoDestroiAEntrada)
     EXPECT_TRUE(janela->execucoes.empty());
   }
   EXPECT_EQ(nomesDosArquivos().size(), 2u);
+}
+
+// Nor a file the project holds: another file of the Arquivos page (by its name, without the
+// extension, or through a link) or, through a link, the project's own file. The folder keeps
+// every byte and the page lists each file once.
+TEST_F(JanelaProjetoArquivosTest, SaidaNaoEscreveArquivoDoProjeto)
+{
+  const GridVolumetrico g(10, 14, 1, 100, 109, 1, 0.0f, 1196.0f, 4.0f);
+  auto valor = [](int t, int i) { return 0.5f * std::sin(0.3f * i + 0.1f * t); };
+  const std::string vol = escreveVolume(pasta, "vol", g, "float", valor);
+  const std::string outro = escreveVolume(pasta, "outro", g, "float", valor);
+  associa(vol);
+  associa(outro);
+  janela->projeto->salva();
+  ASSERT_GT(tamanhoArquivo(pasta + "/arquivos.pcq"), 0);
+  ASSERT_EQ(::symlink(outro.c_str(), (pasta + "/elo.dvp").c_str()), 0);
+  ASSERT_EQ(::symlink((pasta + "/arquivos.pcq").c_str(), (pasta + "/projeto.dvp").c_str()), 0);
+  auto bytesDaPasta = [this] {
+    std::map<std::string, std::string> m;
+    if (DIR* d = opendir(pasta.c_str())) {
+      while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.')
+          m[e->d_name] = leArquivo(pasta + "/" + e->d_name);
+      closedir(d);
+    }
+    return m;
+  };
+  const auto antes = bytesDaPasta();
+
+  const struct {
+    std::string saida;
+    std::string recusado;
+  } recusas[] = {
+      {outro, outro},
+      {pasta + "/outro", outro},
+      {pasta + "/elo.dvp", pasta + "/elo.dvp"},
+      {pasta + "/projeto.dvp", pasta + "/projeto.dvp"},
+  };
+  const int envelope = prototipo("Envelope");
+  ASSERT_GE(envelope, 0);
+  for (const auto& r : recusas)
+    for (const char* botao : {"Quantizar", "Atributo"}) {
+      std::string vista;
+      seleciona(1);
+      if (std::string(botao) == "Quantizar")
+        encadeia({okDaQuantizacao(), salvarComo(r.saida, nullptr), caixaDeMensagem(&vista)});
+      else
+        encadeia({escolheAtributo(envelope), salvarComo(r.saida, nullptr), caixaDeMensagem(&vista)});
+      clica(botao);
+      const std::string titulo = std::string(botao) == "Quantizar" ? "Erro na Quantização" : "Erro no Calculo de Atributo";
+      EXPECT_EQ(vista, titulo + "|O arquivo de saida nao pode ser um arquivo do projeto.\nO arquivo [" + r.recusado +
+                           "] é usado pelo projeto arquivos.")
+          << botao << " " << r.saida;
+      EXPECT_TRUE(janela->execucoes.empty());
+      EXPECT_TRUE(bytesDaPasta() == antes) << botao << " " << r.saida;
+      EXPECT_EQ(nomesDosArquivos(), (std::vector<std::string>{vol, outro}));
+    }
 }
 
 // "Atributo" → "Envelope": the output named without an extension gets ".dvp", the run hands the
