@@ -8,6 +8,7 @@
 #include "textoFormatado.h"
 
 #include <cctype>
+#include <string>
 
 namespace {
 
@@ -25,9 +26,14 @@ std::string nomeDe(const std::string& caminho)
   return barra == std::string::npos ? caminho : caminho.substr(barra + 1);
 }
 
+bool comecaCom(const std::string& texto, size_t posicao, const char* inicio)
+{
+  return texto.compare(posicao, std::char_traits<char>::length(inicio), inicio) == 0;
+}
+
 // A name the project's save writes, replaces or removes in its folder: it ends in ".pcq",
-// ".grid" or ".ocq" (in any case), or carries a suffix after one of them (the save's list, its
-// temporaries, a lock).
+// ".grid" or ".ocq" (in any case), or is the save's list or one of its temporaries (such a name
+// followed by ".lista" or ".novo" and whatever comes after them).
 bool nomeDoProjeto(std::string nome)
 {
   for (char& c : nome)
@@ -36,7 +42,7 @@ bool nomeDoProjeto(std::string nome)
     const std::string f = fim;
     for (size_t p = nome.find(f); p != std::string::npos; p = nome.find(f, p + 1)) {
       const size_t depois = p + f.size();
-      if (p > 0 && (depois == nome.size() || nome[depois] == '.'))
+      if (p > 0 && (depois == nome.size() || comecaCom(nome, depois, ".lista") || comecaCom(nome, depois, ".novo")))
         return true;
     }
   }

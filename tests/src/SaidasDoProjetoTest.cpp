@@ -249,10 +249,11 @@ TEST_F(SaidasDoProjeto, ArquivoDoProjetoRecusadoPeloNome)
       EXPECT_EQ(estado(), antes);
     }
 
-  // A file of the project folder the save does not own is an ordinary output.
+  // A file of the project folder the save does not own is an ordinary output, even with a name
+  // close to the project's.
   for (const Saida& s : saidas()) {
     SCOPED_TRACE(s.nome);
-    const std::string caminho = pastaProjeto + "/saida.txt";
+    const std::string caminho = pastaProjeto + "/campo.grid.txt";
     std::remove(caminho.c_str());
     s.executa(this, caminho, {});
     keltest::endPendingSteps();
