@@ -613,7 +613,8 @@ TEST_F(JanelaProjetoArquivosTest, QuantizarComecaPelaFaixaVarrida)
 // A whole quantisation: the output named without an extension gets the input's, the run is
 // watched while the window answers, and the quantised file joins the project, equal to numpy's
 // quantisation of the samples with the thresholds chosen; the process window is gone. The same
-// path again asks before overwriting ("Não" ends); the input's own path is refused.
+// path again is refused as the project's, existing files of another name are asked about ("Não"
+// ends); the input's own path is refused.
 TEST_F(JanelaProjetoArquivosTest, QuantizarEntregaOArquivo)
 {
   const GridVolumetrico g(10, 39, 1, 100, 139, 1, 0.0f, 796.0f, 4.0f);
@@ -650,16 +651,24 @@ np.clip(c, 0, 254).astype(np.uint8).tofile(sys.argv[2])
   ASSERT_EQ(nosso.size(), static_cast<size_t>(30 * 40 * 200));
   EXPECT_TRUE(nosso == deles);
 
-  // The same path again: asked, "Não" ends; the input itself is refused before anything else.
+  // The same path again is now a file of the project: refused by name. Existing files of
+  // another name are asked about, "Não" ends; the input itself is refused before anything else.
   std::string pergunta, vista;
   KelTabsData* t = kelTabsData(janela->abas);
   keltest::click(kelgtkWidget(janela->abas), t->thickness / 2, t->tabs[0].length + t->tabs[1].length / 2);
   settle();
   seleciona(1);
-  encadeia({okQuantizacao, salvarComo(saida + ".dvp", nullptr),
+  encadeia({okQuantizacao, salvarComo(saida + ".dvp", nullptr), caixaDeMensagem(&vista, "arquivos_erro_do_projeto.png")});
+  clica("Quantizar");
+  EXPECT_EQ(vista, "Erro na Quantização|O arquivo de saida nao pode ser um arquivo do projeto.\nO arquivo [" + saida +
+                       ".dvp] é usado pelo projeto arquivos.");
+  const std::string outra = pasta + "/outra";
+  escreveArquivo(outra + ".dvp", "do usuario");
+  escreveArquivo(outra + ".dat", "do usuario");
+  encadeia({okQuantizacao, salvarComo(outra + ".dvp", nullptr),
             alarmeDe("Arquivo", 2, &pergunta, "arquivos_sobrescrever.png")});
   clica("Quantizar");
-  EXPECT_EQ(pergunta, "Os arquivos\n[" + saida + ".dvp]\n[" + saida + ".dat]\njá existem.\nSobrescrever?");
+  EXPECT_EQ(pergunta, "Os arquivos\n[" + outra + ".dvp]\n[" + outra + ".dat]\njá existem.\nSobrescrever?");
   // A path longer than the window's scratch text is shown whole.
   std::string funda = pasta;
   for (int i = 0; i < 8; ++i) {
