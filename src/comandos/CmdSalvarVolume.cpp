@@ -2,6 +2,7 @@
 
 #include "ArquivoDVP.h"
 #include "ArquivosDeSaida.h"
+#include "ArquivosDoProjeto.h"
 #include "Aviso.h"
 #include "ExcecaoBase.h"
 #include "ExcecaoGravarArquivo.h"
@@ -56,6 +57,12 @@ void CmdSalvarVolume::executa()
   const std::string lido = ArquivosDeSaida::lidoPelaEntrada(escritos, volume->getArquivo());
   if (!lido.empty()) {
     mostraMensagem("Volume", ArquivosDeSaida::textoRecusa(lido).c_str());
+    return;
+  }
+  // Nor a file the project already holds (the saved file joins the project's files).
+  const std::string doProjeto = ArquivosDoProjeto::doProjeto(projeto, escritos);
+  if (!doProjeto.empty()) {
+    mostraMensagem("Volume", ArquivosDoProjeto::textoRecusa(projeto, doProjeto).c_str());
     return;
   }
   const std::string pergunta = ArquivosDeSaida::perguntaSobrescrita(escritos);

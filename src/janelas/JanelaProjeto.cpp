@@ -5,6 +5,7 @@
 #include "ArquivoGDVP.h"
 #include "ArquivoVolumetrico.h"
 #include "ArquivosDeSaida.h"
+#include "ArquivosDoProjeto.h"
 #include "AtributoProcesso.h"
 #include "CampoDeNormais.h"
 #include "CoerenciaDirecional.h"
@@ -1692,6 +1693,14 @@ bool JanelaProjeto::pedeArquivoSaida(const char* titulo, const std::string& exte
     mostraFalha(mensagem, tituloErro, ArquivosDeSaida::textoRecusa(lido).c_str());
     return false;
   }
+  // Nor a file the project holds: its own files would be replaced under it, a volume file of
+  // the Arquivos page (perhaps loaded as a volume) under its readers, and the output would be
+  // listed twice.
+  const std::string doProjeto = ArquivosDoProjeto::doProjeto(projeto, escritos);
+  if (!doProjeto.empty()) {
+    mostraFalha(mensagem, tituloErro, ArquivosDoProjeto::textoRecusa(projeto, doProjeto));
+    return false;
+  }
   const std::string texto = ArquivosDeSaida::perguntaSobrescrita(escritos);
   if (!texto.empty()) {
     copiaTexto(mensagem, TAMANHO_MENSAGEM, texto.c_str());
@@ -2139,7 +2148,7 @@ void JanelaProjeto::carregarLut1D()
 void JanelaProjeto::salvarLut1D()
 {
   if (projeto)
-    AcoesLut::salvaLut1D(static_cast<Lut1D*>(itemSelecionado(listaLuts1D, projeto->getLuts1D())));
+    AcoesLut::salvaLut1D(projeto, static_cast<Lut1D*>(itemSelecionado(listaLuts1D, projeto->getLuts1D())));
 }
 
 void JanelaProjeto::editarLut1D()
@@ -2213,7 +2222,7 @@ void JanelaProjeto::carregarLut2D()
 void JanelaProjeto::salvarLut2D()
 {
   if (projeto)
-    AcoesLut::salvaLut2D(static_cast<Lut2D*>(itemSelecionado(listaLuts2D, projeto->getLuts2D())));
+    AcoesLut::salvaLut2D(projeto, static_cast<Lut2D*>(itemSelecionado(listaLuts2D, projeto->getLuts2D())));
 }
 
 void JanelaProjeto::editarLut2D()

@@ -3,6 +3,7 @@
 #include "ExcecaoAbrirArquivoGravacao.h"
 #include "ExcecaoBase.h"
 #include "ExcecaoGravarArquivo.h"
+#include "GravacaoArquivo.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -107,13 +108,7 @@ void GravacaoPasta::fecha(FILE* arquivo)
     return;
   std::string caminho = junta(pasta, it->nome + SUFIXO);
   abertos.erase(it);
-  int erro = 0;
-  if (std::fflush(arquivo) != 0 || std::ferror(arquivo))
-    erro = errno != 0 ? errno : EIO;
-  else if (fsync(fileno(arquivo)) != 0)
-    erro = errno;
-  if (std::fclose(arquivo) != 0 && erro == 0)
-    erro = errno != 0 ? errno : EIO;
+  const int erro = GravacaoArquivo::fecha(arquivo);
   if (erro != 0)
     throw ExcecaoGravarArquivo(caminho.c_str(), erro);
   passo();

@@ -37,12 +37,14 @@
 #include "keltabs.h"
 #include "processos.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -611,7 +613,8 @@ TEST_F(JanelaProjetoArquivosTest, QuantizarComecaPelaFaixaVarrida)
 // A whole quantisation: the output named without an extension gets the input's, the run is
 // watched while the window answers, and the quantised file joins the project, equal to numpy's
 // quantisation of the samples with the thresholds chosen; the process window is gone. The same
-// path again asks before overwriting ("Não" ends); the input's own path is refused.
+// path again is refused as the project's, existing files of another name are asked about ("Não"
+// ends); the input's own path is refused.
 TEST_F(JanelaProjetoArquivosTest, QuantizarEntregaOArquivo)
 {
   const GridVolumetrico g(10, 39, 1, 100, 139, 1, 0.0f, 796.0f, 4.0f);
@@ -648,16 +651,24 @@ np.clip(c, 0, 254).astype(np.uint8).tofile(sys.argv[2])
   ASSERT_EQ(nosso.size(), static_cast<size_t>(30 * 40 * 200));
   EXPECT_TRUE(nosso == deles);
 
-  // The same path again: asked, "Não" ends; the input itself is refused before anything else.
+  // The same path again is now a file of the project: refused by name. Existing files of
+  // another name are asked about, "Não" ends; the input itself is refused before anything else.
   std::string pergunta, vista;
   KelTabsData* t = kelTabsData(janela->abas);
   keltest::click(kelgtkWidget(janela->abas), t->thickness / 2, t->tabs[0].length + t->tabs[1].length / 2);
   settle();
   seleciona(1);
-  encadeia({okQuantizacao, salvarComo(saida + ".dvp", nullptr),
+  encadeia({okQuantizacao, salvarComo(saida + ".dvp", nullptr), caixaDeMensagem(&vista, "arquivos_erro_do_projeto.png")});
+  clica("Quantizar");
+  EXPECT_EQ(vista, "Erro na Quantização|O arquivo de saida nao pode ser um arquivo do projeto.\nO arquivo [" + saida +
+                       ".dvp] é usado pelo projeto arquivos.");
+  const std::string outra = pasta + "/outra";
+  escreveArquivo(outra + ".dvp", "do usuario");
+  escreveArquivo(outra + ".dat", "do usuario");
+  encadeia({okQuantizacao, salvarComo(outra + ".dvp", nullptr),
             alarmeDe("Arquivo", 2, &pergunta, "arquivos_sobrescrever.png")});
   clica("Quantizar");
-  EXPECT_EQ(pergunta, "Os arquivos\n[" + saida + ".dvp]\n[" + saida + ".dat]\njá existem.\nSobrescrever?");
+  EXPECT_EQ(pergunta, "Os arquivos\n[" + outra + ".dvp]\n[" + outra + ".dat]\njá existem.\nSobrescrever?");
   // A path longer than the window's scratch text is shown whole.
   std::string funda = pasta;
   for (int i = 0; i < 8; ++i) {
@@ -744,6 +755,63 @@ TEST_F(JanelaProjetoArquivosTest, SaidaNaoDestroiAEntrada)
     EXPECT_TRUE(janela->execucoes.empty());
   }
   EXPECT_EQ(nomesDosArquivos().size(), 2u);
+}
+
+// Nor a file the project holds: another file of the Arquivos page (by its name, without the
+// extension, or through a link) or, through a link, the project's own file. The folder keeps
+// every byte and the page lists each file once.
+TEST_F(JanelaProjetoArquivosTest, SaidaNaoEscreveArquivoDoProjeto)
+{
+  const GridVolumetrico g(10, 14, 1, 100, 109, 1, 0.0f, 1196.0f, 4.0f);
+  auto valor = [](int t, int i) { return 0.5f * std::sin(0.3f * i + 0.1f * t); };
+  const std::string vol = escreveVolume(pasta, "vol", g, "float", valor);
+  const std::string outro = escreveVolume(pasta, "outro", g, "float", valor);
+  associa(vol);
+  associa(outro);
+  janela->projeto->salva();
+  ASSERT_GT(tamanhoArquivo(pasta + "/arquivos.pcq"), 0);
+  ASSERT_EQ(::symlink(outro.c_str(), (pasta + "/elo.dvp").c_str()), 0);
+  ASSERT_EQ(::symlink((pasta + "/arquivos.pcq").c_str(), (pasta + "/projeto.dvp").c_str()), 0);
+  auto bytesDaPasta = [this] {
+    std::map<std::string, std::string> m;
+    if (DIR* d = opendir(pasta.c_str())) {
+      while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.')
+          m[e->d_name] = leArquivo(pasta + "/" + e->d_name);
+      closedir(d);
+    }
+    return m;
+  };
+  const auto antes = bytesDaPasta();
+
+  const struct {
+    std::string saida;
+    std::string recusado;
+  } recusas[] = {
+      {outro, outro},
+      {pasta + "/outro", outro},
+      {pasta + "/elo.dvp", pasta + "/elo.dvp"},
+      {pasta + "/projeto.dvp", pasta + "/projeto.dvp"},
+  };
+  const int envelope = prototipo("Envelope");
+  ASSERT_GE(envelope, 0);
+  for (const auto& r : recusas)
+    for (const char* botao : {"Quantizar", "Atributo"}) {
+      std::string vista;
+      seleciona(1);
+      if (std::string(botao) == "Quantizar")
+        encadeia({okDaQuantizacao(), salvarComo(r.saida, nullptr), caixaDeMensagem(&vista)});
+      else
+        encadeia({escolheAtributo(envelope), salvarComo(r.saida, nullptr), caixaDeMensagem(&vista)});
+      clica(botao);
+      const std::string titulo = std::string(botao) == "Quantizar" ? "Erro na Quantização" : "Erro no Calculo de Atributo";
+      EXPECT_EQ(vista, titulo + "|O arquivo de saida nao pode ser um arquivo do projeto.\nO arquivo [" + r.recusado +
+                           "] é usado pelo projeto arquivos.")
+          << botao << " " << r.saida;
+      EXPECT_TRUE(janela->execucoes.empty());
+      EXPECT_TRUE(bytesDaPasta() == antes) << botao << " " << r.saida;
+      EXPECT_EQ(nomesDosArquivos(), (std::vector<std::string>{vol, outro}));
+    }
 }
 
 // "Atributo" → "Envelope": the output named without an extension gets ".dvp", the run hands the
