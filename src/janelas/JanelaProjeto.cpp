@@ -1276,8 +1276,7 @@ void JanelaProjeto::abrirProjeto()
   std::memset(senha, 0, sizeof senha);
   Projeto* aberto = nullptr;
   try {
-    const bool remoto = Projeto::leDadosConexao(caminho.c_str(), servidor, porta, usuario);
-    if (remoto) {
+    if (Projeto::leDadosConexao(caminho.c_str(), servidor, porta, usuario)) {
       cursorNormal();
       const int resposta = pedeConexao(servidor, porta, usuario, senha);
       if (resposta != 1) {
