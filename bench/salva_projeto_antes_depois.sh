@@ -35,7 +35,8 @@ import sys
 base, curto, a1, a2, d1, d2, carga = sys.argv[1], sys.argv[2], *map(float, sys.argv[3:7]), sys.argv[7]
 antes, depois = (a1 + a2) / 2, (d1 + d2) / 2
 print(f"save of a project of 10,000 objects (ms per save, mean of 2 x 3 saves)")
-print(f"  before ({base} {curto}): {antes:.1f}  ({a1:.1f}, {a2:.1f})")
+rotulo = base if curto.startswith(base) or base.startswith(curto) else f"{base} {curto}"
+print(f"  before ({rotulo}): {antes:.1f}  ({a1:.1f}, {a2:.1f})")
 print(f"  now:                {depois:.1f}  ({d1:.1f}, {d2:.1f})")
 print(f"  now / before: {depois / antes:.3f}   load average: {carga}")
 PY
