@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The save of a project of 10,000 objects before and after a change: builds bench_projeto_salva
-# at an earlier commit (default: main) beside this tree's own, runs the two alternately twice on
-# the same disk, and prints both times, their ratio and the load average.
+# at an earlier commit (default: main) beside this tree's own, runs the two alternately on the
+# same disk (TARN_RODADAS times, 4 by default), and prints both times, their ratios and the load
+# average.
 #   bench/salva_projeto_antes_depois.sh [commit]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,19 +25,25 @@ medida() { # name binary -> milliseconds per save
   TARN_BENCH_PASTA="$pastas/$1" "$2" --benchmark_format=json 2>/dev/null |
     /usr/bin/python3 -c 'import json,sys; print(json.load(sys.stdin)["benchmarks"][0]["real_time"])'
 }
-a1=$(medida antes "$antes/build/bench/bench_projeto_salva")
-d1=$(medida depois "$build/bench/bench_projeto_salva")
-a2=$(medida antes "$antes/build/bench/bench_projeto_salva")
-d2=$(medida depois "$build/bench/bench_projeto_salva")
+# Alternated, so that a busy disk weighs on both alike; the minimum is the least disturbed.
+rodadas=${TARN_RODADAS:-4}
+antesMs=()
+depoisMs=()
+for _ in $(seq "$rodadas"); do
+  antesMs+=("$(medida antes "$antes/build/bench/bench_projeto_salva")")
+  depoisMs+=("$(medida depois "$build/bench/bench_projeto_salva")")
+done
 carga=$(cut -d' ' -f1-3 /proc/loadavg)
 rm -rf "$pastas"
-/usr/bin/python3 - "$base" "$(git -C "$top" rev-parse --short "$base")" "$a1" "$a2" "$d1" "$d2" "$carga" <<'PY'
-import sys
-base, curto, a1, a2, d1, d2, carga = sys.argv[1], sys.argv[2], *map(float, sys.argv[3:7]), sys.argv[7]
-antes, depois = (a1 + a2) / 2, (d1 + d2) / 2
-print(f"save of a project of 10,000 objects (ms per save, mean of 2 x 3 saves)")
+/usr/bin/python3 - "$base" "$(git -C "$top" rev-parse --short "$base")" "$carga" "${antesMs[*]}" "${depoisMs[*]}" <<'PY'
+import statistics, sys
+base, curto, carga = sys.argv[1:4]
+antes = [float(v) for v in sys.argv[4].split()]
+depois = [float(v) for v in sys.argv[5].split()]
 rotulo = base if curto.startswith(base) or base.startswith(curto) else f"{base} {curto}"
-print(f"  before ({rotulo}): {antes:.1f}  ({a1:.1f}, {a2:.1f})")
-print(f"  now:                {depois:.1f}  ({d1:.1f}, {d2:.1f})")
-print(f"  now / before: {depois / antes:.3f}   load average: {carga}")
+print(f"save of a project of 10,000 objects, ms per save ({len(antes)} alternated runs of 3 saves each side)")
+for nome, v in ((f"before ({rotulo})", antes), ("now", depois)):
+    print(f"  {nome}: median {statistics.median(v):.1f}, min {min(v):.1f}  ({', '.join(f'{x:.1f}' for x in v)})")
+print(f"  now / before: median {statistics.median(depois) / statistics.median(antes):.3f}, "
+      f"min {min(depois) / min(antes):.3f}   load average: {carga}")
 PY
