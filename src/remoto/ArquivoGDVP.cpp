@@ -24,6 +24,11 @@ const int MAIOR_DESCRICAO = 1 << 20;
 // The largest piece one request asks for: an inline of any volume the service can address is read
 // in pieces of this size, each far below the broker's 512 MiB message limit and quick to answer.
 const int PEDACO_LEITURA = 8 << 20;
+// The window's size: one request.
+const int64_t JANELA_MAXIMA = PEDACO_LEITURA;
+// A gap between traces read through rather than skipped by a new request: about the bytes the
+// service sends in the time a request's round trip takes on a local network.
+const int64_t SALTO_LIDO = 64 << 10;
 
 // The server message of a client exception, which is deleted.
 std::string mensagemDe(zepapi::Exception* e)
@@ -240,8 +245,9 @@ std::string ArquivoGDVP::liberaLeitura()
     delete dadosRemotos;
     dadosRemotos = nullptr;
   }
-  std::vector<unsigned char>().swap(bufferTraco);
   std::vector<unsigned char>().swap(bufferInline);
+  std::vector<unsigned char>().swap(janela);
+  janelaInicio = janelaFim = 0;
   return falha;
 }
 
@@ -259,11 +265,6 @@ bool ArquivoGDVP::iniciaLeitura(const GridVolumetrico& g)
   }
   gridLeitura.copia(g);
   recalculaTraco();
-  try {
-    bufferTraco.resize(static_cast<size_t>(tempoSpan));
-  } catch (const std::bad_alloc&) {
-    throw ExcecaoMemoriaInsuficiente();
-  }
   abreDados();
   return true;
 }
@@ -339,22 +340,105 @@ void ArquivoGDVP::copiaTraco(const unsigned char* span, unsigned char* destino) 
     trocaBytes(destino, static_cast<int64_t>(amostrasTracoLeitura) * b / 4);
 }
 
+int64_t ArquivoGDVP::posicaoTraco(int i, int j) const
+{
+  const int64_t T = bytesTracoArquivo, L = T * grid.getNumCrosslines();
+  return inicioLeitura + static_cast<int64_t>(i) * passoInline * L + static_cast<int64_t>(j) * passoCrossline * T;
+}
+
+void ArquivoGDVP::encheJanela(int i, int j)
+{
+  const int64_t inicio = posicaoTraco(i, j);
+  int64_t fim = inicio + tempoSpan;
+  // The traces after it while they fit and the gap before each is short.
+  for (;;) {
+    if (++j == numCrosslinesLeitura) {
+      j = 0;
+      if (++i == numInlinesLeitura)
+        break;
+    }
+    const int64_t p = posicaoTraco(i, j);
+    if (p - fim > SALTO_LIDO || p + tempoSpan - inicio > JANELA_MAXIMA)
+      break;
+    fim = p + tempoSpan;
+  }
+  janelaInicio = janelaFim = inicio;
+  try {
+    janela.resize(static_cast<size_t>(fim - inicio));
+  } catch (const std::bad_alloc&) {
+    throw ExcecaoMemoriaInsuficiente();
+  }
+  const int lidos = leDados(janela.data(), static_cast<int>(fim - inicio), inicio);
+  janelaFim = inicio + std::max(0, lidos);
+}
+
+const unsigned char* ArquivoGDVP::spanProximoTraco()
+{
+  const int64_t p = posicaoTraco(inlineLido, crosslineLido);
+  if (p < janelaInicio || p + tempoSpan > janelaFim)
+    encheJanela(inlineLido, crosslineLido);
+  if (p < janelaInicio || p + tempoSpan > janelaFim)
+    throw ExcecaoLerArquivo("Nao conseguiu ler amostras do traco.");
+  return janela.data() + (p - janelaInicio);
+}
+
+void ArquivoGDVP::avanca(int n)
+{
+  crosslineLido += n;
+  while (crosslineLido >= numCrosslinesLeitura && inlineLido < numInlinesLeitura) {
+    crosslineLido -= numCrosslinesLeitura;
+    ++inlineLido;
+  }
+}
+
 bool ArquivoGDVP::leTracoBruto(unsigned char* traco)
 {
   if (dadosRemotos == nullptr || inlineLido >= numInlinesLeitura)
     return false;
-  const int64_t T = bytesTracoArquivo, L = T * grid.getNumCrosslines();
-  const int64_t posicao = inicioLeitura + inlineLido * passoInline * L + crosslineLido * passoCrossline * T;
-  // With every sample of the span wanted it goes straight into the caller's buffer.
-  unsigned char* span = passoTempo == 1 ? traco : bufferTraco.data();
-  if (leDados(span, static_cast<int>(tempoSpan), posicao) != tempoSpan)
-    throw ExcecaoLerArquivo("Nao conseguiu ler amostras do traco.");
-  copiaTraco(span, traco);
-  if (++crosslineLido == numCrosslinesLeitura) {
-    crosslineLido = 0;
-    ++inlineLido;
-  }
+  copiaTraco(spanProximoTraco(), traco);
+  avanca(1);
   return true;
+}
+
+int ArquivoGDVP::leTracos(int n, unsigned char* headers, size_t passoHeader, float* tracos, size_t passo,
+                          std::exception_ptr* falha)
+{
+  // Traces that do not lie side by side come one at a time, out of the window.
+  if (dadosRemotos == nullptr || !tipoReal() || passoTempo != 1 || saltoTraco != 0 ||
+      static_cast<int64_t>(passo * sizeof(float)) != tempoSpan)
+    return ArquivoVolumetrico::leTracos(n, headers, passoHeader, tracos, passo, falha);
+  int i = 0;
+  try {
+    while (i < n && inlineLido < numInlinesLeitura) {
+      // The rest of the inline, or of the whole reading when the inlines follow each other too.
+      const int64_t restantes = saltoInline == 0 ? static_cast<int64_t>(numInlinesLeitura - inlineLido) *
+                                                           numCrosslinesLeitura -
+                                                       crosslineLido
+                                                 : numCrosslinesLeitura - crosslineLido;
+      const int seguidos = static_cast<int>(std::min<int64_t>(n - i, restantes));
+      unsigned char* destino = reinterpret_cast<unsigned char*>(tracos + static_cast<size_t>(i) * passo);
+      const int64_t p = posicaoTraco(inlineLido, crosslineLido);
+      int completos;
+      if (seguidos * tempoSpan >= JANELA_MAXIMA) {
+        // A long run goes straight into the caller's buffer.
+        const int lidos = leDados(destino, static_cast<int>(seguidos * tempoSpan), p);
+        completos = static_cast<int>(std::max(0, lidos) / tempoSpan);
+      } else {
+        const unsigned char* span = spanProximoTraco();
+        completos = static_cast<int>(std::min<int64_t>(seguidos, (janelaFim - p) / tempoSpan));
+        std::memcpy(destino, span, static_cast<size_t>(completos * tempoSpan));
+      }
+      if (swap)
+        trocaBytes(destino, completos * tempoSpan / 4);
+      i += completos;
+      avanca(completos);
+      if (completos == 0)
+        throw ExcecaoLerArquivo("Nao conseguiu ler amostras do traco.");
+    }
+  } catch (...) {
+    *falha = std::current_exception();
+  }
+  return i;
 }
 
 bool ArquivoGDVP::leInlineBruta(unsigned char* linha)
