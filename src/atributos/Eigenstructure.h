@@ -4,17 +4,23 @@
 // its eigenvalues, from 1/9 (energy spread evenly) to 1 (all traces proportional). The ratios
 // of the whole volume are held until the end, when they become bytes: 0 below 0.5, the largest
 // ratio 255, linear between; a ratio that is not a number (a window without variation) gives 0.
-// One inline per step; the step after the last inline scales and ends the process.
 //
-// A step spreads its inline's crosslines over threads and solves several time samples at once
-// in vector lanes, each lane doing the float operations of the per-sample form, so the bytes do
-// not depend on the lane count nor on the number of threads.
+// A step works on one inline, from where the last step left it, until the step has lasted its
+// length (15 ms; every crossline taken is finished), so that the window's loop never waits long
+// whatever the inline's size and the load on the machine; an inline that takes less is one
+// step. Once every inline is done the ratios become bytes, inline after inline, in steps of the
+// same length, and the step that scales the last inline ends the process.
+//
+// A step spreads its crosslines over threads and solves several time samples at once in vector
+// lanes, each lane doing the float operations of the per-sample form, so the bytes do not depend
+// on the lane count, the number of threads nor the steps' length.
 #ifndef EIGENSTRUCTURE_H
 #define EIGENSTRUCTURE_H
 
 #include "FiltroVolumetrico.h"
 
-#include <atomic>
+#include <chrono>
+#include <memory>
 #include <vector>
 
 class Eigenstructure : public FiltroVolumetrico {
@@ -39,17 +45,30 @@ public:
   void setLargura(int largura);
   // Threads a step uses: 0 one per core (the default). Read by inicia.
   void setThreads(int threads);
+  // The length a step aims at, in milliseconds: DURACAO_PASSO_MS by default; 0 one crossline
+  // (and one inline of scaling) a step; below 0 no limit, a whole inline a step and the
+  // scaling in one.
+  void setDuracaoPasso(int ms);
+  static const int DURACAO_PASSO_MS = 15;
+  // Inlines done, counting the current one's finished crosslines as a fraction.
+  double getProgresso() override;
 
   // The byte of a ratio v when the largest ratio is maior.
   static unsigned char escala(float v, float maior);
 
 private:
   void liberaBuffers();
-  // The ratios of the current inline, one sample at a time.
-  void calculaAmostraPorAmostra();
-  // The same in lanes, with the window traces of the given thread, for each crossline it takes
-  // from proxima (the next not yet taken) until none is left.
-  void calculaEmFaixas(int thread, std::atomic<int>* proxima);
+  // The ratios of crossline j of the current inline, one sample at a time.
+  void calculaAmostraPorAmostra(int j);
+  // The same in lanes, with the window traces of the given thread.
+  void calculaEmFaixas(int thread, int j);
+  // Crosslines of the current inline from crosslinesFeitas on, each thread taking the next one
+  // not yet taken until the step's time is up (the calling thread takes at least one).
+  void calculaCrosslines();
+  // The bytes of inlines [de, ate) from the ratios, over threads.
+  void escalaInlines(int de, int ate);
+  // Whether a step that began at inicio has lasted its length.
+  bool passoEsgotado(std::chrono::steady_clock::time_point inicio) const;
 
   unsigned char* dadosEntrada = nullptr;
   unsigned char* dadosSaida = nullptr;
@@ -57,7 +76,16 @@ private:
   const int janelaCrossline = 3;
   const int janelaInline = 3;
   float** covariancia = nullptr;
-  std::vector<float> valores;
+  // The ratios, in the volume's order; only those computed are written (the pages of the rest
+  // are never touched).
+  std::unique_ptr<float[]> valores;
+  size_t numValores = 0;
+  // The largest ratio computed so far.
+  float maior = 0.0f;
+  // Crosslines of the current inline done, and inlines turned into bytes.
+  int crosslinesFeitas = 0;
+  int inlinesEscaladas = 0;
+  int duracaoPasso = DURACAO_PASSO_MS;
   std::vector<float> janela;
   float* diagonal = nullptr;
   float* subdiagonal = nullptr;
@@ -70,6 +98,8 @@ private:
   int numThreads = 1;
   int passoTraco = 0;
   std::vector<std::vector<float>> tracos;
+  // Of each thread in a step: the largest ratio it computed.
+  std::vector<float> maiorPorThread;
 };
 
 #endif
