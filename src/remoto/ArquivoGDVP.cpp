@@ -29,6 +29,11 @@ const int64_t JANELA_MAXIMA = PEDACO_LEITURA;
 // A gap between traces read through rather than skipped by a new request: about the bytes the
 // service sends in the time a request's round trip takes on a local network.
 const int64_t SALTO_LIDO = 64 << 10;
+// A reading whose windows hold more bytes than one window is read ahead, on so many
+// threads, so many windows ahead.
+const int64_t BYTES_SEM_ANTECIPACAO = JANELA_MAXIMA;
+const int THREADS_ANTECIPACAO = 3;
+const int JANELAS_ADIANTE = 4;
 
 // The server message of a client exception, which is deleted.
 std::string mensagemDe(zepapi::Exception* e)
@@ -245,8 +250,9 @@ std::string ArquivoGDVP::liberaLeitura()
     delete dadosRemotos;
     dadosRemotos = nullptr;
   }
-  std::vector<unsigned char>().swap(bufferInline);
+  antecipada.reset();
   std::vector<unsigned char>().swap(janela);
+  dadosJanela = nullptr;
   janelaInicio = janelaFim = 0;
   return falha;
 }
@@ -266,6 +272,26 @@ bool ArquivoGDVP::iniciaLeitura(const GridVolumetrico& g)
   gridLeitura.copia(g);
   recalculaTraco();
   abreDados();
+  // A long reading: its windows, read ahead.
+  std::vector<LeituraAntecipada::Janela> janelas;
+  int64_t bytes = 0;
+  for (int i = 0, j = 0; i < numInlinesLeitura;) {
+    janelas.push_back(janelaDesde(&i, &j));
+    bytes += janelas.back().fim - janelas.back().inicio;
+  }
+  if (bytes > BYTES_SEM_ANTECIPACAO) {
+    try {
+      antecipada.reset(new LeituraAntecipada(projeto.get(), dados, std::move(janelas), THREADS_ANTECIPACAO,
+                                             JANELAS_ADIANTE));
+    } catch (const ExcecaoBase& e) {
+      const std::string m = e.getMensagem();
+      liberaLeitura();
+      throw falhaArquivo("Falha na abertura do arquivo de dados Galmora.\n", dados, m);
+    } catch (...) {
+      liberaLeitura();
+      throw;
+    }
+  }
   return true;
 }
 
@@ -346,30 +372,49 @@ int64_t ArquivoGDVP::posicaoTraco(int i, int j) const
   return inicioLeitura + static_cast<int64_t>(i) * passoInline * L + static_cast<int64_t>(j) * passoCrossline * T;
 }
 
-void ArquivoGDVP::encheJanela(int i, int j)
+LeituraAntecipada::Janela ArquivoGDVP::janelaDesde(int* i, int* j) const
 {
-  const int64_t inicio = posicaoTraco(i, j);
-  int64_t fim = inicio + tempoSpan;
+  LeituraAntecipada::Janela w;
+  w.inicio = posicaoTraco(*i, *j);
+  w.fim = w.inicio + tempoSpan;
   // The traces after it while they fit and the gap before each is short.
   for (;;) {
-    if (++j == numCrosslinesLeitura) {
-      j = 0;
-      if (++i == numInlinesLeitura)
+    if (++*j == numCrosslinesLeitura) {
+      *j = 0;
+      if (++*i == numInlinesLeitura)
         break;
     }
-    const int64_t p = posicaoTraco(i, j);
-    if (p - fim > SALTO_LIDO || p + tempoSpan - inicio > JANELA_MAXIMA)
+    const int64_t p = posicaoTraco(*i, *j);
+    if (p - w.fim > SALTO_LIDO || p + tempoSpan - w.inicio > JANELA_MAXIMA)
       break;
-    fim = p + tempoSpan;
+    w.fim = p + tempoSpan;
   }
-  janelaInicio = janelaFim = inicio;
+  return w;
+}
+
+void ArquivoGDVP::encheJanela(int i, int j)
+{
+  const int64_t p = posicaoTraco(i, j);
+  if (antecipada) {
+    const int k = antecipada->procura(p, p + tempoSpan);
+    if (k >= 0) {
+      const std::vector<unsigned char>& bytes = antecipada->janela(k);
+      janelaInicio = antecipada->getJanelas()[static_cast<size_t>(k)].inicio;
+      janelaFim = janelaInicio + static_cast<int64_t>(bytes.size());
+      dadosJanela = bytes.data();
+      return;
+    }
+  }
+  const LeituraAntecipada::Janela w = janelaDesde(&i, &j);
+  janelaInicio = janelaFim = w.inicio;
   try {
-    janela.resize(static_cast<size_t>(fim - inicio));
+    janela.resize(static_cast<size_t>(w.fim - w.inicio));
   } catch (const std::bad_alloc&) {
     throw ExcecaoMemoriaInsuficiente();
   }
-  const int lidos = leDados(janela.data(), static_cast<int>(fim - inicio), inicio);
-  janelaFim = inicio + std::max(0, lidos);
+  dadosJanela = janela.data();
+  const int lidos = leDados(janela.data(), static_cast<int>(w.fim - w.inicio), w.inicio);
+  janelaFim = w.inicio + std::max(0, lidos);
 }
 
 const unsigned char* ArquivoGDVP::spanProximoTraco()
@@ -379,7 +424,7 @@ const unsigned char* ArquivoGDVP::spanProximoTraco()
     encheJanela(inlineLido, crosslineLido);
   if (p < janelaInicio || p + tempoSpan > janelaFim)
     throw ExcecaoLerArquivo("Nao conseguiu ler amostras do traco.");
-  return janela.data() + (p - janelaInicio);
+  return dadosJanela + (p - janelaInicio);
 }
 
 void ArquivoGDVP::avanca(int n)
@@ -419,7 +464,7 @@ int ArquivoGDVP::leTracos(int n, unsigned char* headers, size_t passoHeader, flo
       unsigned char* destino = reinterpret_cast<unsigned char*>(tracos + static_cast<size_t>(i) * passo);
       const int64_t p = posicaoTraco(inlineLido, crosslineLido);
       int completos;
-      if (seguidos * tempoSpan >= JANELA_MAXIMA) {
+      if (!antecipada && seguidos * tempoSpan >= JANELA_MAXIMA) {
         // A long run goes straight into the caller's buffer.
         const int lidos = leDados(destino, static_cast<int>(seguidos * tempoSpan), p);
         completos = static_cast<int>(std::max(0, lidos) / tempoSpan);
@@ -439,37 +484,6 @@ int ArquivoGDVP::leTracos(int n, unsigned char* headers, size_t passoHeader, flo
     *falha = std::current_exception();
   }
   return i;
-}
-
-bool ArquivoGDVP::leInlineBruta(unsigned char* linha)
-{
-  if (dadosRemotos == nullptr || inlineLido >= numInlinesLeitura)
-    return false;
-  // An inline read part-way through by traces is finished trace by trace.
-  if (crosslineLido != 0)
-    return ArquivoDVP::leInlineBruta(linha);
-  const int64_t T = bytesTracoArquivo, L = T * grid.getNumCrosslines();
-  const int64_t span = T * ((static_cast<int64_t>(numCrosslinesLeitura) - 1) * passoCrossline + 1);
-  if (bufferInline.empty()) {
-    try {
-      bufferInline.resize(static_cast<size_t>(span));
-    } catch (const std::bad_alloc&) {
-      throw ExcecaoMemoriaInsuficiente();
-    }
-  }
-  const int64_t posicao = inicioLeitura - tempoAntes + inlineLido * passoInline * L;
-  if (leDados(bufferInline.data(), static_cast<int>(span), posicao) != span)
-    throw ExcecaoLerArquivo("Nao conseguiu ler amostras do traco.");
-  const int64_t saida = static_cast<int64_t>(amostrasTracoLeitura) * bytesPorAmostra;
-  for (int k = 0; k < numCrosslinesLeitura; ++k)
-    copiaTraco(bufferInline.data() + k * passoCrossline * T + tempoAntes, linha + k * saida);
-  ++inlineLido;
-  return true;
-}
-
-bool ArquivoGDVP::leBlocoBruto(unsigned char* bloco)
-{
-  return ArquivoDVP::leBlocoBruto(bloco);
 }
 
 // ---- Writing: a remote DVP is read-only ----

@@ -270,11 +270,12 @@ Pedidos pedidosDe(const std::vector<std::string>& log)
   return p;
 }
 
-// A volume larger than one request, float_be: every trace, runs of traces of many sizes (some
-// straight into the caller's buffer) and an inner grid come as the local reader gives them.
-TEST_F(ArquivoGDVPZep, VolumeMaiorQueUmPedido)
+// A volume of many requests (read ahead on threads of their own), float_be: every trace, runs
+// of traces of many sizes, inlines and an inner grid come as the local reader gives them; a read
+// that fails on the service reaches the caller after the traces before it.
+TEST_F(ArquivoGDVPZep, VolumeDeMuitosPedidos)
 {
-  const int inlines = 12, crosslines = 256, tempos = 1000;
+  const int inlines = 24, crosslines = 256, tempos = 1000;
   const GridVolumetrico g(0, inlines - 1, 1, 0, crosslines - 1, 1, 0.0f, 4.0f * (tempos - 1), 4.0f);
   {
     std::vector<float> v(static_cast<size_t>(inlines) * crosslines * tempos);
@@ -297,8 +298,8 @@ TEST_F(ArquivoGDVPZep, VolumeMaiorQueUmPedido)
     const size_t valores = static_cast<size_t>(r->getNumTempos());
     const std::string esperado = leTudo(&local, *r, true, 2);
     ASSERT_EQ(esperado.size(), static_cast<size_t>(r->getNumTracos()) * valores * 4);
-    EXPECT_TRUE(leTudo(remoto.get(), *r, true, 0) == esperado);
-    EXPECT_TRUE(leTudo(remoto.get(), *r, true, 3) == esperado);
+    for (int modo = 0; modo < 4; ++modo)
+      EXPECT_TRUE(leTudo(remoto.get(), *r, true, modo) == esperado) << modo;
     for (int run : {1, 100, 700, 2500, r->getNumTracos()}) {
       SCOPED_TRACE(run);
       std::string s(esperado.size(), '\0');
@@ -313,6 +314,23 @@ TEST_F(ArquivoGDVPZep, VolumeMaiorQueUmPedido)
       remoto->terminaLeitura();
       EXPECT_TRUE(s == esperado);
     }
+  }
+  servidor->falha("ZEPFile::read", "servico leitura negada");
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(remoto->iniciaLeitura());
+  std::vector<float> tracos(static_cast<size_t>(100) * tempos);
+  std::exception_ptr falha;
+  int lidos = 0;
+  for (int n = 100; !falha && n == 100 && lidos < g.getNumTracos();)
+    lidos += n = remoto->leTracos(100, nullptr, 0, tracos.data(), tempos, &falha);
+  remoto->terminaLeitura();
+  testing::internal::GetCapturedStderr();
+  EXPECT_LT(lidos, g.getNumTracos());
+  ASSERT_TRUE(falha);
+  try {
+    std::rethrow_exception(falha);
+  } catch (const ExcecaoBase& e) {
+    EXPECT_STREQ(e.getMensagem(), "leitura negada");
   }
 }
 
@@ -405,9 +423,9 @@ TEST_F(ArquivoGDVPZep, PedidosDeUmaLeitura)
   EXPECT_THAT(p.leituras, ElementsAre(2, 2, 2, 2, 2, 2));
   EXPECT_THAT(p.seeks, ElementsAre("100 0", "99998 1", "99998 1", "99998 1", "99998 1", "99998 1"));
 
-  // The whole grid: no move at all; the traces in one request, an inline in one.
+  // The whole grid: no move at all; every trace in one request, whether read by traces, by
+  // inlines or as the block.
   remoto = abreRemoto("reais.dvp");
-  const int tamanhoInline = 9 * 12 * 4;
   for (int modo = 0; modo < 4; ++modo) {
     SCOPED_TRACE(modo);
     servidor->log();
@@ -416,10 +434,7 @@ TEST_F(ArquivoGDVPZep, PedidosDeUmaLeitura)
     EXPECT_TRUE(p.seeks.size() == 1 && p.seeks[0] == "37 0") << p.seeks.size(); // the header
     EXPECT_EQ(p.arquivos.size(), 1u);
     EXPECT_EQ(p.opens, 1);
-    if (modo == 1 || modo == 2)
-      EXPECT_EQ(p.leituras, std::vector<int>(7, tamanhoInline));
-    else
-      EXPECT_EQ(p.leituras, std::vector<int>(1, 7 * tamanhoInline));
+    EXPECT_EQ(p.leituras, std::vector<int>(1, 7 * 9 * 12 * 4));
   }
 }
 
