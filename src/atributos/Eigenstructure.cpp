@@ -1,15 +1,14 @@
 #include "Eigenstructure.h"
 
 #include "ExcecaoMemoriaInsuficiente.h"
+#include "Relogio.h"
 #include "VolumeUChar.h"
 #include "autovalores.h"
 #include "razoesEigenstructure.h"
 
 #include <algorithm>
-#include <atomic>
 #include <new>
 #include <system_error>
-#include <thread>
 
 Eigenstructure::Eigenstructure()
 {
@@ -29,15 +28,15 @@ void Eigenstructure::setDuracaoPasso(int ms) { duracaoPasso = ms; }
 
 double Eigenstructure::getProgresso()
 {
-  if (nInlines <= 0 || nCrosslines <= 0)
+  std::lock_guard<std::mutex> l(mutexPasso);
+  if (numCrosslinesVolume <= 0)
     return 1.0;
-  if (inlinesFeitas >= nInlines)
-    return 1.0;
-  return (inlinesFeitas + static_cast<double>(crosslinesFeitas) / nCrosslines) / nInlines;
+  return static_cast<double>(crosslinesConcluidas) / numCrosslinesVolume;
 }
 
 void Eigenstructure::liberaBuffers()
 {
+  encerraEquipe();
   if (covariancia != nullptr)
     free_matrix(covariancia, 1, 9, 1, 9);
   covariancia = nullptr;
@@ -56,8 +55,7 @@ void Eigenstructure::liberaBuffers()
 bool Eigenstructure::inicia()
 {
   inlinesFeitas = 0;
-  crosslinesFeitas = 0;
-  inlinesEscaladas = 0;
+  amostrasEscaladas = 0;
   maior = 0.0f;
   concluidoFlag = false;
   if (volumeEntrada == nullptr)
@@ -73,17 +71,24 @@ bool Eigenstructure::inicia()
     largura = 1;
   numThreads = threadsPedidas > 0 ? threadsPedidas : static_cast<int>(std::thread::hardware_concurrency());
   numThreads = std::max(1, std::min(numThreads, nCrosslines));
+  // One sample at a time shares one workspace: the loop's thread alone.
   if (largura == 1)
-    numThreads = 1;
+    numThreads = 0;
   passoTraco = largura == 1 ? 0 : 4 + nTempos + razoesEigenstructureFolga(largura);
+  {
+    std::lock_guard<std::mutex> l(mutexPasso);
+    numCrosslinesVolume = nCrosslines * nInlines;
+    proximaCrossline = crosslinesConcluidas = emCurso = limite = 0;
+    equipeConvidada = false;
+  }
   try {
     // Not filled: a ratio is written before it is read, and an early end scales only those.
     numValores = static_cast<size_t>(nTempos) * nCrosslines * nInlines;
     valores.reset(new float[std::max<size_t>(1, numValores)]);
     janela.assign(static_cast<size_t>(janelaTempo) * janelaCrossline * janelaInline, 0.0f);
     if (largura > 1)
-      tracos.assign(static_cast<size_t>(numThreads), std::vector<float>(static_cast<size_t>(passoTraco) * 9, 0.0f));
-    maiorPorThread.assign(static_cast<size_t>(numThreads), 0.0f);
+      tracos.assign(static_cast<size_t>(numThreads) + 1, std::vector<float>(static_cast<size_t>(passoTraco) * 9, 0.0f));
+    maiorPorSlot.assign(static_cast<size_t>(numThreads) + 1, 0.0f);
   } catch (const std::bad_alloc&) {
     liberaBuffers();
     throw ExcecaoMemoriaInsuficiente();
@@ -96,12 +101,12 @@ bool Eigenstructure::inicia()
     liberaBuffers();
     throw;
   }
+  iniciaEquipe();
   return Processo::inicia();
 }
 
-void Eigenstructure::calculaAmostraPorAmostra(int j)
+void Eigenstructure::calculaAmostraPorAmostra(int i, int j)
 {
-  const int i = inlinesFeitas;
   const int meioTempo = janelaTempo / 2;
   for (int t = 0; t < nTempos; ++t) {
     for (int di = -1; di <= 1; ++di)
@@ -134,10 +139,9 @@ void Eigenstructure::calculaAmostraPorAmostra(int j)
   }
 }
 
-void Eigenstructure::calculaEmFaixas(int thread, int j)
+void Eigenstructure::calculaEmFaixas(int slot, int i, int j)
 {
-  const int i = inlinesFeitas;
-  float* base = tracos[static_cast<size_t>(thread)].data();
+  float* base = tracos[static_cast<size_t>(slot)].data();
   const float* colunas[9];
   for (int q = 0; q < 9; ++q)
     colunas[q] = base + static_cast<size_t>(q) * passoTraco;
@@ -157,6 +161,20 @@ void Eigenstructure::calculaEmFaixas(int thread, int j)
   razoesEigenstructure(largura, colunas, nTempos, valores.get() + (j + static_cast<size_t>(i) * nCrosslines) * nTempos);
 }
 
+void Eigenstructure::calculaCrossline(int slot, int q, float* m)
+{
+  const int i = q / nCrosslines, j = q % nCrosslines;
+  if (largura == 1)
+    calculaAmostraPorAmostra(i, j);
+  else
+    calculaEmFaixas(slot, i, j);
+  // A ratio that is not a number fails the comparison and counts for nothing.
+  const float* r = valores.get() + static_cast<size_t>(q) * nTempos;
+  for (int t = 0; t < nTempos; ++t)
+    if (r[t] > *m)
+      *m = r[t];
+}
+
 bool Eigenstructure::passoEsgotado(std::chrono::steady_clock::time_point inicio) const
 {
   if (duracaoPasso < 0)
@@ -164,83 +182,99 @@ bool Eigenstructure::passoEsgotado(std::chrono::steady_clock::time_point inicio)
   return duracaoPasso == 0 || std::chrono::steady_clock::now() - inicio >= std::chrono::milliseconds(duracaoPasso);
 }
 
-void Eigenstructure::calculaCrosslines()
+int Eigenstructure::tomaCrossline(int slot, bool sempre)
 {
-  const auto inicio = std::chrono::steady_clock::now();
-  // Every thread, this one included, takes the next crossline not yet taken while the step has
-  // time left, and finishes the one it took; so the crosslines done are those before the count
-  // at the end, and a thread slowed by other work on the machine holds the step back by one
-  // crossline at most. A thread the system will not start leaves its share to the others.
-  std::atomic<int> proxima(crosslinesFeitas);
-  const size_t inicioInline = static_cast<size_t>(inlinesFeitas) * nCrosslines * nTempos;
-  auto trabalho = [&](int thread, bool primeira) {
-    float m = maiorPorThread[static_cast<size_t>(thread)];
-    for (;;) {
-      if (!primeira && passoEsgotado(inicio))
-        break;
-      primeira = false;
-      const int j = proxima++;
-      if (j >= nCrosslines)
-        break;
-      if (largura == 1)
-        calculaAmostraPorAmostra(j);
-      else
-        calculaEmFaixas(thread, j);
-      // A ratio that is not a number fails the comparison and counts for nothing.
-      const float* r = valores.get() + inicioInline + static_cast<size_t>(j) * nTempos;
-      for (int t = 0; t < nTempos; ++t)
-        if (r[t] > m)
-          m = r[t];
-    }
-    maiorPorThread[static_cast<size_t>(thread)] = m;
-  };
-  std::vector<std::thread> outras;
-  outras.reserve(static_cast<size_t>(numThreads));
-  for (int k = 1; k < numThreads; ++k) {
-    try {
-      outras.emplace_back(trabalho, k, false);
-    } catch (const std::system_error&) {
-      break;
-    }
-  }
-  trabalho(0, true);
-  for (std::thread& t : outras)
-    t.join();
-  crosslinesFeitas = std::min(nCrosslines, proxima.load());
-  for (float m : maiorPorThread)
-    maior = std::max(maior, m);
+  std::lock_guard<std::mutex> l(mutexPasso);
+  if (proximaCrossline >= limite || (slot != 0 && !equipeConvidada) ||
+      (!sempre && !semPrazo && std::chrono::steady_clock::now() >= prazo))
+    return -1;
+  ++emCurso;
+  return proximaCrossline++;
 }
 
-void Eigenstructure::escalaInlines(int de, int ate)
+void Eigenstructure::entregaCrossline(int slot, float m)
 {
-  const size_t porInline = static_cast<size_t>(nTempos) * nCrosslines;
-  const size_t inicio = static_cast<size_t>(de) * porInline, fim = static_cast<size_t>(ate) * porInline;
-  if (fim <= inicio || dadosSaida == nullptr)
-    return;
-  // Pieces of about a megabyte over the threads of the steps.
-  const size_t pedaco = size_t{1} << 18;
-  const size_t pedacos = (fim - inicio + pedaco - 1) / pedaco;
-  std::atomic<size_t> proximo(0);
-  const float m = maior;
-  auto trabalho = [&]() {
-    for (size_t p = proximo++; p < pedacos; p = proximo++) {
-      const size_t a = inicio + p * pedaco, b = std::min(fim, a + pedaco);
-      for (size_t k = a; k < b; ++k)
-        dadosSaida[k] = escala(valores[k], m);
+  bool avisa;
+  {
+    std::lock_guard<std::mutex> l(mutexPasso);
+    maiorPorSlot[static_cast<size_t>(slot)] = m;
+    ++crosslinesConcluidas;
+    --emCurso;
+    avisa = esperandoConclusao;
+  }
+  if (avisa)
+    concluiuCrossline.notify_all();
+}
+
+void Eigenstructure::trabalhaNaEquipe(int slot)
+{
+  unsigned vista = 0;
+  for (;;) {
+    float m;
+    {
+      std::unique_lock<std::mutex> l(mutexPasso);
+      ++ociosas;
+      mudouPasso.wait(l, [&] { return pararEquipe || geracao != vista; });
+      --ociosas;
+      if (pararEquipe)
+        return;
+      vista = geracao;
+      m = maiorPorSlot[static_cast<size_t>(slot)];
     }
-  };
-  std::vector<std::thread> outras;
-  const int n = static_cast<int>(std::min<size_t>(static_cast<size_t>(numThreads), pedacos));
-  for (int k = 1; k < n; ++k) {
+    for (int q = tomaCrossline(slot); q >= 0; q = tomaCrossline(slot)) {
+      calculaCrossline(slot, q, &m);
+      entregaCrossline(slot, m);
+    }
+  }
+}
+
+void Eigenstructure::iniciaEquipe()
+{
+  encerraEquipe();
+  {
+    std::lock_guard<std::mutex> l(mutexPasso);
+    pararEquipe = false;
+  }
+  for (int k = 1; k <= numThreads; ++k) {
     try {
-      outras.emplace_back(trabalho);
+      equipe.emplace_back(&Eigenstructure::trabalhaNaEquipe, this, k);
     } catch (const std::system_error&) {
+      // A thread the system will not start leaves its share to the others.
       break;
     }
   }
-  trabalho();
-  for (std::thread& t : outras)
+}
+
+void Eigenstructure::encerraEquipe()
+{
+  {
+    std::lock_guard<std::mutex> l(mutexPasso);
+    pararEquipe = true;
+  }
+  mudouPasso.notify_all();
+  for (std::thread& t : equipe)
     t.join();
+  equipe.clear();
+}
+
+void Eigenstructure::calculaNoLaco(std::chrono::steady_clock::time_point inicio)
+{
+  float m = maiorPorSlot[0];
+  for (int q = tomaCrossline(0, true); q >= 0;) {
+    calculaCrossline(0, q, &m);
+    entregaCrossline(0, m);
+    if (passoEsgotado(inicio))
+      break;
+    q = tomaCrossline(0);
+  }
+}
+
+void Eigenstructure::escalaAmostras(size_t de, size_t ate)
+{
+  if (dadosSaida == nullptr)
+    return;
+  for (size_t k = de; k < ate; ++k)
+    dadosSaida[k] = escala(valores[k], maior);
 }
 
 void Eigenstructure::executaPasso()
@@ -250,26 +284,87 @@ void Eigenstructure::executaPasso()
     termina();
     return;
   }
-  if (inlinesFeitas < nInlines) {
-    calculaCrosslines();
-    if (crosslinesFeitas >= nCrosslines) {
-      ++inlinesFeitas;
-      crosslinesFeitas = 0;
+  const auto inicio = std::chrono::steady_clock::now();
+  int concluidas, tomadas;
+  {
+    std::lock_guard<std::mutex> l(mutexPasso);
+    concluidas = crosslinesConcluidas;
+    tomadas = proximaCrossline;
+  }
+  if (concluidas < numCrosslinesVolume) {
+    if (duracaoPasso == 0 || equipe.empty()) {
+      // On this thread alone: one crossline, or as many as the step's length allows.
+      {
+        std::lock_guard<std::mutex> l(mutexPasso);
+        limite = duracaoPasso < 0 ? std::min(numCrosslinesVolume, (tomadas / nCrosslines + 1) * nCrosslines)
+                                  : numCrosslinesVolume;
+        semPrazo = duracaoPasso < 0;
+        prazo = inicio + std::chrono::milliseconds(std::max(0, duracaoPasso));
+        equipeConvidada = false;
+      }
+      calculaNoLaco(inicio);
+    } else if (duracaoPasso < 0) {
+      // The rest of the current inline, this thread computing too, then its end awaited.
+      const int fimInline = (tomadas / nCrosslines + 1) * nCrosslines;
+      {
+        std::lock_guard<std::mutex> l(mutexPasso);
+        limite = std::min(numCrosslinesVolume, fimInline);
+        semPrazo = true;
+        equipeConvidada = true;
+        ++geracao;
+      }
+      mudouPasso.notify_all();
+      calculaNoLaco(inicio);
+      std::unique_lock<std::mutex> l(mutexPasso);
+      esperandoConclusao = true;
+      concluiuCrossline.wait(l, [&] { return crosslinesConcluidas >= limite; });
+      esperandoConclusao = false;
+    } else {
+      // The threads take crosslines for twice the step's length, so that they go on without a
+      // pause when the next step comes on time; the loop waits for nothing but comes back
+      // after one length. Only threads that ran out of time are woken.
+      bool acorda;
+      {
+        std::lock_guard<std::mutex> l(mutexPasso);
+        limite = numCrosslinesVolume;
+        semPrazo = false;
+        prazo = inicio + std::chrono::milliseconds(2 * duracaoPasso);
+        equipeConvidada = true;
+        ++geracao;
+        acorda = ociosas > 0;
+      }
+      if (acorda)
+        mudouPasso.notify_all();
+      aguardaAte(Relogio::agoraMs() + duracaoPasso);
     }
+    {
+      std::lock_guard<std::mutex> l(mutexPasso);
+      concluidas = crosslinesConcluidas;
+    }
+    if (nCrosslines > 0)
+      inlinesFeitas = concluidas / nCrosslines;
     notificaObservadores(nullptr);
     return;
   }
-  // Every ratio is known, and with it the largest: the bytes, inline after inline, while the
-  // step has time left.
-  const auto inicio = std::chrono::steady_clock::now();
-  while (inlinesEscaladas < nInlines) {
-    const int ate = duracaoPasso < 0 ? nInlines : inlinesEscaladas + 1;
-    escalaInlines(inlinesEscaladas, ate);
-    inlinesEscaladas = ate;
+  // Every ratio is known, and with it the largest: the threads may end (they are joined at the
+  // end); the bytes, a piece after another, while the step has time left.
+  if (amostrasEscaladas == 0) {
+    {
+      std::lock_guard<std::mutex> l(mutexPasso);
+      pararEquipe = true;
+      for (float x : maiorPorSlot)
+        maior = std::max(maior, x);
+    }
+    mudouPasso.notify_all();
+  }
+  while (amostrasEscaladas < numValores) {
+    const size_t ate = duracaoPasso < 0 ? numValores : std::min(numValores, amostrasEscaladas + AMOSTRAS_ESCALADAS);
+    escalaAmostras(amostrasEscaladas, ate);
+    amostrasEscaladas = ate;
     if (passoEsgotado(inicio))
       break;
   }
-  if (inlinesEscaladas < nInlines) {
+  if (amostrasEscaladas < numValores) {
     notificaObservadores(nullptr);
     return;
   }
@@ -291,20 +386,21 @@ unsigned char Eigenstructure::escala(float v, float maior)
 
 void Eigenstructure::termina()
 {
-  // An early end: the ratios computed so far become bytes, the others 0.
-  if (valores && dadosSaida != nullptr && inlinesEscaladas < nInlines) {
-    const size_t porInline = static_cast<size_t>(nTempos) * nCrosslines;
-    const int completas = std::min(inlinesFeitas, nInlines);
-    escalaInlines(inlinesEscaladas, completas);
-    size_t feitos = static_cast<size_t>(completas) * porInline;
-    if (completas < nInlines) {
-      const size_t parcial = static_cast<size_t>(crosslinesFeitas) * nTempos;
-      for (size_t k = feitos; k < feitos + parcial; ++k)
-        dadosSaida[k] = escala(valores[k], maior);
-      feitos += parcial;
+  // Each thread finishes the crossline it took, so the ratios computed are those of the
+  // crosslines taken, in order from the first.
+  encerraEquipe();
+  if (valores && dadosSaida != nullptr && amostrasEscaladas < numValores) {
+    size_t feitos;
+    {
+      std::lock_guard<std::mutex> l(mutexPasso);
+      feitos = std::min(numValores, static_cast<size_t>(proximaCrossline) * nTempos);
+      for (float x : maiorPorSlot)
+        maior = std::max(maior, x);
     }
+    // An early end: the ratios computed so far become bytes, the others 0.
+    escalaAmostras(std::min(amostrasEscaladas, feitos), feitos);
     std::fill(dadosSaida + feitos, dadosSaida + numValores, static_cast<unsigned char>(0));
-    inlinesEscaladas = nInlines;
+    amostrasEscaladas = numValores;
   }
   liberaBuffers();
   Processo::termina();

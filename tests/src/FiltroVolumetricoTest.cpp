@@ -400,7 +400,7 @@ TEST(Eigenstructure, BytesIguaisEmQualquerLarguraNumeroDeThreadsEPassos)
 {
   // The whole filter through the scheduler: one sample at a time on one thread, and in lanes
   // over threads that split the crosslines unevenly, give the same bytes, whether a step does a
-  // whole inline or a single crossline (and a single inline of the scaling).
+  // whole inline or a single crossline.
   std::mt19937 g(77);
   const struct {
     int nt, nxl, nil, caso;
@@ -422,7 +422,7 @@ TEST(Eigenstructure, BytesIguaisEmQualquerLarguraNumeroDeThreadsEPassos)
           f.setDuracaoPasso(duracao);
           int passes = 0;
           auto r = filtra(f, v, &passes);
-          EXPECT_EQ(passes, duracao < 0 ? c.nil + 1 : c.nil * c.nxl + c.nil);
+          EXPECT_EQ(passes, duracao < 0 ? c.nil + 1 : c.nil * c.nxl + 1);
           EXPECT_EQ(std::memcmp(r->getAmostras(), referencia->getAmostras(), total), 0)
               << "largura " << largura << " threads " << threads << " duracao " << duracao;
         }
