@@ -6,7 +6,7 @@
 // with the windows shown and nothing to do. A start that fails says why: the display, the
 // spawn, the program's end (its status and the last lines it wrote on standard error), or no
 // window of that title mapped in time. Needs an X display:
-//   xvfb-run -a -s '-screen 0 1280x1024x24' build/bench/bench_tarn_inicio
+//   scripts/with-xvfb build/bench/bench_tarn_inicio
 #include <benchmark/benchmark.h>
 
 #include "ApoioMedida.h"
