@@ -33,6 +33,7 @@ const int64_t SALTO_LIDO = 64 << 10;
 // threads, so many windows ahead.
 const int64_t BYTES_SEM_ANTECIPACAO = JANELA_MAXIMA;
 const int THREADS_ANTECIPACAO = 3;
+const size_t MAIS_JANELAS_ANTECIPADAS = 1 << 16;
 const int JANELAS_ADIANTE = 4;
 
 // The server message of a client exception, which is deleted.
@@ -272,14 +273,15 @@ bool ArquivoGDVP::iniciaLeitura(const GridVolumetrico& g)
   gridLeitura.copia(g);
   recalculaTraco();
   abreDados();
-  // A long reading: its windows, read ahead.
+  // A long reading: its windows, read ahead (unless they are too many to list: traces so far
+  // apart that each is a request of its own).
   std::vector<LeituraAntecipada::Janela> janelas;
   int64_t bytes = 0;
-  for (int i = 0, j = 0; i < numInlinesLeitura;) {
+  for (int i = 0, j = 0; i < numInlinesLeitura && janelas.size() <= MAIS_JANELAS_ANTECIPADAS;) {
     janelas.push_back(janelaDesde(&i, &j));
     bytes += janelas.back().fim - janelas.back().inicio;
   }
-  if (bytes > BYTES_SEM_ANTECIPACAO) {
+  if (bytes > BYTES_SEM_ANTECIPACAO && janelas.size() <= MAIS_JANELAS_ANTECIPADAS) {
     try {
       antecipada.reset(new LeituraAntecipada(projeto.get(), dados, std::move(janelas), THREADS_ANTECIPACAO,
                                              JANELAS_ADIANTE));
@@ -374,20 +376,42 @@ int64_t ArquivoGDVP::posicaoTraco(int i, int j) const
 
 LeituraAntecipada::Janela ArquivoGDVP::janelaDesde(int* i, int* j) const
 {
+  // Within an inline the traces lie stride bytes apart; the window takes as many as fit when
+  // the gap between them is short, then the next inline's first trace when it follows closely,
+  // and so on: a few steps per window, whatever the traces' size.
+  const int64_t T = bytesTracoArquivo;
+  const int64_t passo = static_cast<int64_t>(passoCrossline) * T;
+  int li = *i, lj = *j;
   LeituraAntecipada::Janela w;
-  w.inicio = posicaoTraco(*i, *j);
+  w.inicio = posicaoTraco(li, lj);
   w.fim = w.inicio + tempoSpan;
-  // The traces after it while they fit and the gap before each is short.
   for (;;) {
-    if (++*j == numCrosslinesLeitura) {
-      *j = 0;
-      if (++*i == numInlinesLeitura)
+    const int resto = numCrosslinesLeitura - 1 - lj;
+    if (resto > 0) {
+      int64_t k = 0;
+      if (passo - tempoSpan <= SALTO_LIDO)
+        k = std::min<int64_t>(resto, std::max<int64_t>(0, (JANELA_MAXIMA - (w.fim - w.inicio)) / passo));
+      lj += static_cast<int>(k);
+      w.fim += k * passo;
+      if (k < resto)
         break;
     }
-    const int64_t p = posicaoTraco(*i, *j);
+    if (li + 1 >= numInlinesLeitura)
+      break;
+    const int64_t p = posicaoTraco(li + 1, 0);
     if (p - w.fim > SALTO_LIDO || p + tempoSpan - w.inicio > JANELA_MAXIMA)
       break;
+    ++li;
+    lj = 0;
     w.fim = p + tempoSpan;
+  }
+  // The first trace after the window.
+  if (lj + 1 < numCrosslinesLeitura) {
+    *i = li;
+    *j = lj + 1;
+  } else {
+    *i = li + 1;
+    *j = 0;
   }
   return w;
 }
