@@ -67,4 +67,16 @@ inline void imprimeTaxas(const std::map<std::string, double>& taxas, const std::
   }
 }
 
+// The machine's load average over 1, 5 and 15 minutes, as printed beside a figure:
+// "load 1.23 0.98 0.75" ("load ?" when it cannot be read).
+inline std::string textoCarga()
+{
+  double c[3];
+  if (getloadavg(c, 3) != 3)
+    return "load ?";
+  char t[64];
+  std::snprintf(t, sizeof t, "load %.2f %.2f %.2f", c[0], c[1], c[2]);
+  return t;
+}
+
 #endif

@@ -1,7 +1,8 @@
 // The volume filters and the horizon tracker. The eigenstructure coherence of a 400-sample x
 // 100 x 100 byte volume one sample at a time, in lanes on one thread and in lanes over every
-// core (both checked byte-identical to the first), the longest step of an inline of 1000 x 1000
-// samples, and numpy on the same volume in the same run (bench/eigenstructure_numpy.py: sliding
+// core (both checked byte-identical to the first), the steps of a run over inlines of
+// 1000 x 1000 samples (each step bounded in time, so the longest must stay under the window
+// loop's 50 ms), and numpy on the same volume in the same run (bench/eigenstructure_numpy.py: sliding
 // windows, an einsum covariance, batched eigvalsh). Without aims: the directional coherence of
 // the same volume as a float DVP, the Laplacian of the byte volume, and the tracker's traces per
 // second over a 1000 x 1000 survey. Rates are samples (or traces) over wall-clock time; the
@@ -18,6 +19,7 @@
 #include "Lista.h"
 #include "Processo.h"
 #include "RastreadorOtimizador.h"
+#include "Relogio.h"
 #include "Semente.h"
 #include "VolumeUChar.h"
 
@@ -73,8 +75,9 @@ VolumeUChar& volume()
   return v;
 }
 
-// Runs the filter through its steps; answers the result's bytes and adds the seconds of each
-// step to passos.
+// Runs the filter through its steps as the window's loop does (a step that only waited for a
+// date is followed by a sleep until then); answers the result's bytes and adds the seconds of
+// each step to passos.
 std::vector<unsigned char> filtra(FiltroVolumetrico& f, VolumeUChar& v, std::vector<double>* passos = nullptr)
 {
   f.configura(&v);
@@ -84,6 +87,11 @@ std::vector<unsigned char> filtra(FiltroVolumetrico& f, VolumeUChar& v, std::vec
     f.executaPasso();
     if (passos != nullptr)
       passos->push_back(segundosDesde(inicio));
+    if (f.getEstado() != Processo::ENCERRADO && f.soAguardou()) {
+      const int64_t falta = f.getPrazo() - Relogio::agoraMs();
+      if (falta > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(falta));
+    }
   }
   Volume** r = nullptr;
   f.getResultados(&r);
@@ -130,8 +138,8 @@ void BM_EigenstructureTodosOsNucleos(benchmark::State& state)
 }
 BENCHMARK(BM_EigenstructureTodosOsNucleos)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-// The steps over an inline of 1000 x 1000 samples (three inlines, so the middle one has
-// neighbours on both sides): the median and the longest.
+// The steps over inlines of 1000 x 1000 samples (three inlines, so the middle one has
+// neighbours on both sides), the scaling into bytes included: the median and the longest.
 void BM_EigenstructurePassoInline1000x1000(benchmark::State& state)
 {
   VolumeUChar v(1000, 1000, 3);
@@ -274,10 +282,13 @@ int main(int argc, char** argv)
 {
   rodaMedidas(&argc, argv);
   imprimeTaxas(taxas, "numpy eigenstructure", taxaNumpy(), "eigenstructure");
+  std::printf("(%s)\n", textoCarga().c_str());
   if (!passosInline.empty()) {
     std::sort(passosInline.begin(), passosInline.end());
-    std::printf("eigenstructure, passos de uma inline de 1000 x 1000: mediana %.3f s, pior %.3f s\n",
-                passosInline[passosInline.size() / 2], passosInline.back());
+    std::printf("eigenstructure over inlines of 1000 x 1000, %zu steps: median %.1f ms, longest %.1f ms (goal: "
+                "under 50 ms)  (%s)\n",
+                passosInline.size(), 1e3 * passosInline[passosInline.size() / 2], 1e3 * passosInline.back(),
+                textoCarga().c_str());
   }
   if (parteMalha >= 0)
     std::printf("rastreador 1000 x 1000: %.1f %% do tempo na malha\n", 100 * parteMalha);

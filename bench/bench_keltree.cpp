@@ -2,11 +2,14 @@
 // of 5,000 or 20,000 nodes (branches of 99 leaves under the root, all expanded, with a selection
 // callback as the program's object browser has) shown at 300 x 400 pixels, and real key events
 // (Down, Up, Page Down, Page Up, End, Home, Shift+Down) sent to its window one at a time, each
-// handled and drawn before the next. Prints milliseconds per key, over wall-clock time.
+// handled and drawn before the next. Prints milliseconds per key, over wall-clock time, with the
+// load average, and for each key the ratio of its time at 20,000 nodes to its time at 5,000
+// (goals: every key under 10 ms at 20,000 nodes, and a key's time independent of the count).
 #include <benchmark/benchmark.h>
 
 #include <gtk/gtk.h>
 
+#include "ApoioMedida.h"
 #include "KelEventHelpers.h"
 #include "kel.h"
 #include "keltree.h"
@@ -94,7 +97,8 @@ std::map<std::string, double>& perKey()
   return m;
 }
 
-// Arguments: the node count and the key's index in kKeys. Each iteration sends one key press
+// Arguments: the key's index in kKeys and the node count (each key at both counts in a row, so
+// that the two meet the same load). Each iteration sends one key press
 // and release and lets the window handle and draw it.
 void BM_TreeKey(benchmark::State& state)
 {
@@ -103,8 +107,8 @@ void BM_TreeKey(benchmark::State& state)
     state.SkipWithError("no X display (run under xvfb-run)");
     return;
   }
-  const int nodes = static_cast<int>(state.range(0));
-  const Key& key = kKeys[state.range(1)];
+  const int nodes = static_cast<int>(state.range(1));
+  const Key& key = kKeys[state.range(0)];
   Tree t = shownTree(nodes);
   // Start in the middle, where Up and Down and the pages have room both ways.
   KelSetAttribute(t.tree, "VALUE", std::to_string(nodes / 2).c_str());
@@ -126,7 +130,7 @@ void BM_TreeKey(benchmark::State& state)
   KelClose();
 }
 BENCHMARK(BM_TreeKey)
-  ->ArgsProduct({{5000, 20000}, {0, 1, 2, 3, 4, 5, 6}})
+  ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {5000, 20000}})
   ->Iterations(40)
   ->UseRealTime()
   ->Unit(benchmark::kMillisecond);
@@ -138,8 +142,16 @@ int main(int argc, char** argv)
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::printf("\nmilliseconds per key (goal: under 10 at 20,000 nodes)\n");
+  std::printf("\nmilliseconds per key (goal: under 10 at 20,000 nodes, the same at any count)  (%s)\n",
+              textoCarga().c_str());
   for (const auto& [what, ms] : perKey())
     std::printf("%-28s %8.2f ms\n", what.c_str(), ms);
+  for (const Key& k : kKeys)
+  {
+    const auto a = perKey().find(std::string("5000 nodes, ") + k.name);
+    const auto b = perKey().find(std::string("20000 nodes, ") + k.name);
+    if (a != perKey().end() && b != perKey().end() && a->second > 0)
+      std::printf("%-12s 20,000 / 5,000 nodes: %.2f\n", k.name, b->second / a->second);
+  }
   return 0;
 }

@@ -5,11 +5,14 @@
 // renderer's construction and the building of its textures (setVolume, then the table) are
 // timed once, and the bricks a frame draws are counted. When python3 imports vtk (Debian's
 // python3-vtk9), VTK's vtkGPUVolumeRayCastMapper draws the same volume, window size, table and
-// turn in the same run and the ratios are printed. Every rate is over wall-clock time
-// (UseRealTime). Goals: interactive at least 12 frames/s, quality at least as fast as VTK,
-// textures built in under 0.3 s.
+// turn in a process of its own that stays up, and the two take turns: three rounds of our
+// interactive turn, VTK's, our quality turn, VTK's, so that both meet the same load; the ratio
+// of each round and their medians are printed with the load average. Every rate is over
+// wall-clock time. Goals: interactive at least 2 x VTK, quality at least 1.5 x VTK, textures
+// built in under 0.3 s.
 #include <benchmark/benchmark.h>
 
+#include "ApoioMedida.h"
 #include "ContextoPbuffer.h"
 #include "Lut1D.h"
 #include "VVNVidia.h"
@@ -20,6 +23,7 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -27,6 +31,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -138,8 +145,9 @@ void BM_Giro(benchmark::State& state)
 }
 BENCHMARK(BM_Giro)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(2);
 
-// VTK's GPU ray caster on the same volume, window, table and turn; prints seconds per frame, or
-// nothing when vtk does not import.
+// VTK's GPU ray caster on the same volume, window, table and turn, as a process that answers
+// each line "n" on its standard input with the seconds per frame of n more frames of the turn;
+// it prints "nada" and ends when vtk does not import.
 const char* const PAR_VTK = R"PY(
 import sys, time
 import numpy as np
@@ -147,6 +155,7 @@ try:
     import vtk
     from vtk.util import numpy_support
 except Exception:
+    print('nada', flush=True)
     sys.exit(0)
 n, w, h, quadros, angulo, distancia = int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5]), float(sys.argv[6]), float(sys.argv[7])
 dados = np.fromfile(sys.argv[1], np.uint8)
@@ -185,14 +194,91 @@ cam.Elevation(20)
 cam.OrthogonalizeViewUp()
 ren.ResetCameraClippingRange()
 janela.Render()
-t0 = time.perf_counter()
-for k in range(2 * quadros):
-    cam.Azimuth(360.0 / quadros)
-    ren.ResetCameraClippingRange()
-    janela.Render()
-print('vtk', (time.perf_counter() - t0) / (2 * quadros))
+print('pronto', flush=True)
+for linha in sys.stdin:
+    k = int(linha)
+    t0 = time.perf_counter()
+    for i in range(k):
+        cam.Azimuth(360.0 / quadros)
+        ren.ResetCameraClippingRange()
+        janela.Render()
+    print('vtk', (time.perf_counter() - t0) / k, flush=True)
 )PY";
 
+// The VTK process and its two pipes.
+struct ParVtk {
+  pid_t pid = 0;
+  FILE* entrada = nullptr; // its standard input
+  FILE* saida = nullptr;   // its standard output
+  bool pronto = false;
+
+  bool inicia(const std::string& comando)
+  {
+    int para[2], de[2];
+    if (pipe(para) != 0 || pipe(de) != 0)
+      return false;
+    pid = fork();
+    if (pid == 0) {
+      dup2(para[0], 0);
+      dup2(de[1], 1);
+      close(para[1]);
+      close(de[0]);
+      execl("/bin/sh", "sh", "-c", comando.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(para[0]);
+    close(de[1]);
+    entrada = fdopen(para[1], "w");
+    saida = fdopen(de[0], "r");
+    char palavra[32] = "";
+    pronto = pid > 0 && std::fscanf(saida, "%31s", palavra) == 1 && std::string(palavra) == "pronto";
+    return pronto;
+  }
+  // Seconds per frame of n more frames, 0 when the process does not answer.
+  double quadros(int n)
+  {
+    if (!pronto)
+      return 0;
+    std::fprintf(entrada, "%d\n", n);
+    std::fflush(entrada);
+    char nome[16];
+    double s = 0;
+    if (std::fscanf(saida, "%15s %lf", nome, &s) != 2)
+      return 0;
+    return s;
+  }
+  ~ParVtk()
+  {
+    if (entrada)
+      std::fclose(entrada);
+    if (saida)
+      std::fclose(saida);
+    if (pid > 0)
+      waitpid(pid, nullptr, 0);
+  }
+};
+
+double mediana(std::vector<double> v)
+{
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Seconds per frame of our turn in a mode.
+double nossoGiro(Cena& c, bool qualidade)
+{
+  if (qualidade)
+    c.renderizador->modoQualidade();
+  else
+    c.renderizador->modoInterativo();
+  c.quadro(0);
+  const auto t0 = Relogio::now();
+  for (int k = 0; k < QUADROS; ++k)
+    c.quadro(k);
+  return segundosDesde(t0) / QUADROS;
+}
+
+// The rounds beside VTK.
 void comparaComVtk()
 {
   Cena& c = cena();
@@ -215,27 +301,33 @@ void comparaComVtk()
   std::fputs(PAR_VTK, f);
   std::fclose(f);
   char comando[2048];
-  std::snprintf(comando, sizeof comando, "/usr/bin/python3 %s %s %d %d %d %d %g %g %s 2>/dev/null", script.c_str(),
+  std::snprintf(comando, sizeof comando, "exec /usr/bin/python3 %s %s %d %d %d %d %g %g %s 2>/dev/null", script.c_str(),
                 bruto.c_str(), N, LARGURA, ALTURA, QUADROS, ANGULO_VISAO, DISTANCIA, tabela.c_str());
-  FILE* p = popen(comando, "r");
-  double vtk = 0;
-  char nome[16];
-  const bool medido = p && std::fscanf(p, "%15s %lf", nome, &vtk) == 2 && vtk > 0;
-  if (p)
-    pclose(p);
+  ParVtk vtk;
+  const bool medido = vtk.inicia(comando);
   std::remove(bruto.c_str());
   std::remove(tabela.c_str());
   std::remove(script.c_str());
-  std::map<std::string, double>& m = medidas();
   if (!medido) {
     std::printf("VTK: python3-vtk9 not installed here, no ratio\n");
     return;
   }
-  std::printf("VTK vtkGPUVolumeRayCastMapper: %.1f frames/s\n", 1 / vtk);
-  for (const char* modo : {"interativo", "qualidade"})
-    if (m.count(modo))
-      std::printf("%-10s ours %.1f frames/s, VTK %.1f frames/s: %.2fx%s\n", modo, 1 / m[modo], 1 / vtk, vtk / m[modo],
-                  std::string(modo) == "qualidade" ? " (goal: at least 1x)" : "");
+  std::vector<double> razoes[2];
+  for (int rodada = 0; rodada < 3; ++rodada)
+    for (int modo = 0; modo < 2; ++modo) {
+      const double nosso = nossoGiro(c, modo == 1);
+      const double deles = vtk.quadros(QUADROS);
+      if (deles <= 0) {
+        std::printf("VTK stopped answering\n");
+        return;
+      }
+      razoes[modo].push_back(deles / nosso);
+      std::printf("round %d %-10s ours %.2f frames/s, VTK %.2f frames/s: %.2fx  (%s)\n", rodada + 1,
+                  modo ? "quality" : "interactive", 1 / nosso, 1 / deles, deles / nosso, textoCarga().c_str());
+    }
+  std::printf("interactive %.2fx VTK (goal: at least 2x), quality %.2fx VTK (goal: at least 1.5x), medians of "
+              "3 rounds  (%s)\n",
+              mediana(razoes[0]), mediana(razoes[1]), textoCarga().c_str());
 }
 
 } // namespace
@@ -249,14 +341,13 @@ int main(int argc, char** argv)
   std::printf("\n");
   if (m.count("construcao"))
     std::printf("renderer construction %.3f s; texture build (setVolume of 256^3, then the table) %.3f s "
-                "(goal: under 0.3 s)\n",
-                m["construcao"], m["setVolume"]);
+                "(goal: under 0.3 s)  (%s)\n",
+                m["construcao"], m["setVolume"], textoCarga().c_str());
   if (m.count("tijolos"))
     std::printf("bricks drawn a frame: %.0f of %d\n", m["tijolos"], cena().renderizador->getNumTijolos());
   for (const char* modo : {"interativo", "qualidade"})
     if (m.count(modo))
-      std::printf("%-10s %.1f frames/s at %d x %d%s\n", modo, 1 / m[modo], LARGURA, ALTURA,
-                  std::string(modo) == "interativo" ? " (goal: at least 12)" : "");
+      std::printf("%-10s %.1f frames/s at %d x %d  (%s)\n", modo, 1 / m[modo], LARGURA, ALTURA, textoCarga().c_str());
   comparaComVtk();
   return 0;
 }

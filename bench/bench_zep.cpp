@@ -1,22 +1,37 @@
-// Remote DVP reading over the loopback service: a 256 x 256 x 256 "char" volume (16 MiB) read as
-// one block (one request per inline) and trace by trace (one request per trace) through the
-// remote file, beside the local reader on the same files; the remote-to-local ratios are
-// printed at the end. The folder is TARN_BENCH_ZEP (default: tarn_bench_zep in the temporary
-// folder); the volume is written first when it is missing. Needs the test server (servidor_zep).
+// Remote DVP volumes over the loopback test service (servidor_zep) beside the same files on the
+// local disk, in one run: every whole-volume run a user starts on a volume, done on the remote
+// file and on the local one alternately (three rounds, the order swapped each round, medians):
+//   - the range scan of a float DVP (VarreduraValores, as "Quantizar" runs it first);
+//   - the quantisation of that volume into a local byte DVP, through the process's steps;
+//   - an "Envelope" of it into a local float DVP, through the attribute's steps;
+//   - the load of a byte DVP as a volume (one request per inline).
+// The float volume is 128 x 256 x 1000 samples (131 MB), the byte one 512 x 256 x 1000 (131 MB).
+// Prints
+// each rate (input bytes over wall-clock time), the remote/local ratio (goal: at least 0.5 for
+// every run) and the load average beside each. The folder is TARN_BENCH_ZEP (default:
+// tarn_bench_zep in the temporary folder); the volumes are written when missing.
 #include <benchmark/benchmark.h>
 
 #include "ApoioMedida.h"
 #include "ArquivoDVP.h"
 #include "ArquivoGDVP.h"
+#include "Envelope.h"
+#include "GridVolumetrico.h"
+#include "Quantizador.h"
 #include "ServidorZep.h"
+#include "VarreduraValores.h"
+#include "VolumeUChar.h"
 #include "zepOrb.h"
 #include "zepapi/Exception.h"
 #include "zepapi/ZEPFile.h"
 #include "zepapi/ZEPFileSystem.h"
 #include "zepapi/ZEPProject.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,16 +40,48 @@
 
 namespace {
 
-const int N = 256;
-const int64_t BYTES = int64_t{N} * N * N;
+// The byte volume: 512 inlines of 256 crosslines and 1000 samples.
+const int NI_CHAR = 512, NX_CHAR = 256, NT_CHAR = 1000;
+const int64_t BYTES_CHAR = int64_t{NI_CHAR} * NX_CHAR * NT_CHAR;
+const int INLINES = 128, CROSSLINES = 256, TEMPOS = 1000;
+const int64_t BYTES_REAIS = int64_t{INLINES} * CROSSLINES * TEMPOS * 4;
+const int RODADAS = 3;
 
 std::string raiz, pastaProjeto;
 std::unique_ptr<ServidorZep> servidor;
 std::unique_ptr<zepapi::ZEPFileSystem> fs;
-// Bytes per second of each measure, by name, for the ratios.
-std::map<std::string, double> taxas;
 
-void preparaVolume()
+struct Resultado {
+  double local = 0, remoto = 0; // bytes per second, medians
+  std::string carga;
+};
+std::map<std::string, Resultado> resultados;
+
+void escreveDescricao(const std::string& nome, const GridVolumetrico& g, const char* tipo)
+{
+  FILE* d = std::fopen((pastaProjeto + "/" + nome + ".dvp").c_str(), "w");
+  std::fprintf(d, "DVP2.0\n");
+  g.imprime(d);
+  std::fprintf(d, "header = 0\natributos_por_amostra = 1\ntipo_do_atributo = %s\ndados = %s.dat\n", tipo,
+               nome.c_str());
+  std::fclose(d);
+}
+
+GridVolumetrico gridReais()
+{
+  GridVolumetrico g(0, INLINES - 1, 1, 0, CROSSLINES - 1, 1, 0.0f, 4.0f * (TEMPOS - 1), 4.0f);
+  g.setCantos(0, 0, 1, 0, 1, 1, 0, 1);
+  return g;
+}
+
+GridVolumetrico gridBytes()
+{
+  GridVolumetrico g(0, NI_CHAR - 1, 1, 0, NX_CHAR - 1, 1, 0.0f, 4.0f * (NT_CHAR - 1), 4.0f);
+  g.setCantos(0, 0, 1, 0, 1, 1, 0, 1);
+  return g;
+}
+
+void preparaVolumes()
 {
   raiz = caminhoDeMedida("TARN_BENCH_ZEP", "tarn_bench_zep");
   pastaProjeto = raiz + "/ana/alfa";
@@ -43,75 +90,133 @@ void preparaVolume()
   FILE* s = std::fopen((raiz + "/ana/.senha").c_str(), "w");
   std::fputs("s1\n", s);
   std::fclose(s);
-  const std::string dvp = pastaProjeto + "/vol.dvp";
-  FILE* d = std::fopen(dvp.c_str(), "w");
-  std::fprintf(d,
-               "DVP2.0\ninline_inicial = 0\ninline_final = %d\ninline_incremento = 1\n"
-               "crossline_inicial = 0\ncrossline_final = %d\ncrossline_incremento = 1\n"
-               "tempo_inicial = 0\ntempo_final = %d\ntempo_incremento = 4\n"
-               "P1 = ( 0 , 0 )\nP2 = ( 1 , 0 )\nP3 = ( 1 , 1 )\nP4 = ( 0 , 1 )\n"
-               "header = 0\natributos_por_amostra = 1\ntipo_do_atributo = char\ndados = vol.dat\n",
-               N - 1, N - 1, 4 * (N - 1));
-  std::fclose(d);
-  const std::string dat = pastaProjeto + "/vol.dat";
-  garanteArquivo(dat, BYTES, [&] {
-    FILE* f = std::fopen(dat.c_str(), "wb");
-    std::vector<unsigned char> linha(size_t{N} * N);
-    for (int i = 0; i < N; ++i) {
+  escreveDescricao("bytes", gridBytes(), "char");
+  garanteArquivo(pastaProjeto + "/bytes.dat", BYTES_CHAR, [&] {
+    FILE* f = std::fopen((pastaProjeto + "/bytes.dat").c_str(), "wb");
+    std::vector<unsigned char> linha(size_t{NX_CHAR} * NT_CHAR);
+    for (int i = 0; i < NI_CHAR; ++i) {
       for (size_t k = 0; k < linha.size(); ++k)
         linha[k] = static_cast<unsigned char>((k * 7 + i * 13) & 0xff);
       std::fwrite(linha.data(), 1, linha.size(), f);
     }
     std::fclose(f);
   });
+  escreveDescricao("reais", gridReais(), "float");
+  garanteArquivo(pastaProjeto + "/reais.dat", BYTES_REAIS, [&] {
+    FILE* f = std::fopen((pastaProjeto + "/reais.dat").c_str(), "wb");
+    std::vector<float> traco(TEMPOS);
+    for (int k = 0; k < INLINES * CROSSLINES; ++k) {
+      for (int i = 0; i < TEMPOS; ++i)
+        traco[static_cast<size_t>(i)] = 3.0f * std::sin(0.013f * i + 0.0007f * k) * std::cos(0.0021f * i);
+      std::fwrite(traco.data(), sizeof(float), traco.size(), f);
+    }
+    std::fclose(f);
+  });
 }
 
-std::unique_ptr<ArquivoVolumetrico> abre(bool remoto)
+std::unique_ptr<ArquivoDVP> abre(bool remoto, const std::string& nome)
 {
   if (!remoto)
-    return std::unique_ptr<ArquivoVolumetrico>(new ArquivoDVP((pastaProjeto + "/vol.dvp").c_str()));
+    return std::unique_ptr<ArquivoDVP>(new ArquivoDVP((pastaProjeto + "/" + nome + ".dvp").c_str()));
   zepapi::ZEPProject* p = fs->openProject("ana", "s1", "alfa");
-  return std::unique_ptr<ArquivoVolumetrico>(new ArquivoGDVP(p, p->getFile("vol.dvp")));
+  return std::unique_ptr<ArquivoDVP>(new ArquivoGDVP(p, p->getFile((nome + ".dvp").c_str())));
 }
 
-void mede(benchmark::State& state, const char* nome, bool remoto, bool bloco)
+// The runs, each over a freshly opened file.
+bool varredura(bool remoto)
 {
-  std::unique_ptr<ArquivoVolumetrico> a = abre(remoto);
-  std::vector<unsigned char> destino(static_cast<size_t>(BYTES));
-  double segundos = 0.0;
-  for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    a->iniciaLeitura();
-    if (bloco) {
-      a->leBloco(destino.data());
-    } else {
-      for (int t = 0; t < N * N; ++t)
-        a->leTraco(destino.data() + int64_t{t} * N);
-    }
-    a->terminaLeitura();
-    segundos += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    benchmark::DoNotOptimize(destino.data());
-  }
-  state.SetBytesProcessed(state.iterations() * BYTES);
-  taxas[nome] = static_cast<double>(state.iterations()) * BYTES / segundos;
+  std::unique_ptr<ArquivoDVP> a = abre(remoto, "reais");
+  VarreduraValores v(a.get());
+  return v.executaTudo();
 }
 
-void BM_RemotoBloco(benchmark::State& s) { mede(s, "remoto_bloco", true, true); }
-void BM_LocalBloco(benchmark::State& s) { mede(s, "local_bloco", false, true); }
-void BM_RemotoTracos(benchmark::State& s) { mede(s, "remoto_tracos", true, false); }
-void BM_LocalTracos(benchmark::State& s) { mede(s, "local_tracos", false, false); }
+bool quantizacao(bool remoto)
+{
+  std::unique_ptr<ArquivoDVP> a = abre(remoto, "reais");
+  Quantizador q(-3.0f, 3.0f, -3.0f, 3.0f, false);
+  const std::string saida = raiz + (remoto ? "/q_remoto.dvp" : "/q_local.dvp");
+  if (!a->iniciaLeitura() || !a->quantiza(&q, saida.c_str()))
+    return false;
+  std::unique_ptr<ArquivoVolumetrico> copia(a->getCopiaQuantizada());
+  while (a->quantizaProximosTracos() > 0) {
+  }
+  const bool ok = a->terminaQuantizacao() && !a->getErroQuantizacao();
+  a->terminaLeitura();
+  return ok;
+}
 
-BENCHMARK(BM_RemotoBloco)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LocalBloco)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RemotoTracos)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LocalTracos)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+bool envelope(bool remoto)
+{
+  std::unique_ptr<ArquivoDVP> a = abre(remoto, "reais");
+  Envelope e;
+  GridVolumetrico g = gridReais();
+  const std::string saida = raiz + (remoto ? "/env_remoto.dvp" : "/env_local.dvp");
+  e.configura(a.get(), &g, saida.c_str());
+  std::unique_ptr<ArquivoVolumetrico> arquivoSaida(e.getArquivoSaida());
+  if (!arquivoSaida || !e.inicia())
+    return false;
+  while (e.executaPassos() > 0) {
+  }
+  return e.termina() && e.concluido();
+}
+
+bool carga(bool remoto)
+{
+  std::unique_ptr<ArquivoDVP> a = abre(remoto, "bytes");
+  VolumeUChar v(a.get(), gridBytes());
+  return v.getAmostras() != nullptr;
+}
+
+double mediana(std::vector<double> v)
+{
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// Rounds of the run on both files, the order swapped each round; the medians and the load.
+void mede(benchmark::State& state, const char* nome, const std::function<bool(bool)>& corrida, int64_t bytes)
+{
+  std::vector<double> taxas[2];
+  for (auto _ : state) {
+    for (int r = 0; r < RODADAS; ++r)
+      for (int k = 0; k < 2; ++k) {
+        const bool remoto = (k + r) % 2 == 1;
+        const auto t0 = std::chrono::steady_clock::now();
+        const bool ok = corrida(remoto);
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (!ok) {
+          state.SkipWithError(remoto ? "the remote run failed" : "the local run failed");
+          return;
+        }
+        taxas[remoto].push_back(static_cast<double>(bytes) / s);
+      }
+  }
+  Resultado& r = resultados[nome];
+  r.local = mediana(taxas[0]);
+  r.remoto = mediana(taxas[1]);
+  r.carga = textoCarga();
+  state.counters["local_MB/s"] = r.local / 1e6;
+  state.counters["remote_MB/s"] = r.remoto / 1e6;
+  state.counters["remote/local"] = r.remoto / r.local;
+}
+
+void BM_Varredura(benchmark::State& s) { mede(s, "range scan", varredura, BYTES_REAIS); }
+void BM_Quantizacao(benchmark::State& s) { mede(s, "quantisation", quantizacao, BYTES_REAIS); }
+void BM_Envelope(benchmark::State& s) { mede(s, "Envelope", envelope, BYTES_REAIS); }
+void BM_CargaVolume(benchmark::State& s) { mede(s, "volume load", carga, BYTES_CHAR); }
+
+
+BENCHMARK(BM_Varredura)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Quantizacao)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Envelope)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CargaVolume)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
   benchmark::Initialize(&argc, argv);
-  preparaVolume();
+  preparaVolumes();
   servidor.reset(new ServidorZep(raiz));
   zepOrbInit(0, nullptr);
   try {
@@ -124,13 +229,15 @@ int main(int argc, char** argv)
     return 1;
   }
   benchmark::RunSpecifiedBenchmarks();
-  for (const char* m : {"bloco", "tracos"}) {
-    const std::string r = std::string("remoto_") + m, l = std::string("local_") + m;
-    if (taxas.count(r) && taxas.count(l))
-      std::printf("%s: remoto %.0f MB/s, local %.0f MB/s, remoto/local %.3f\n", m, taxas[r] / 1e6, taxas[l] / 1e6,
-                  taxas[r] / taxas[l]);
-  }
+  std::printf("\nwhole runs over a remote DVP on loopback against the same run over the local file "
+              "(goal: remote/local at least 0.5)\n");
+  for (const auto& [nome, r] : resultados)
+    std::printf("%-13s remote %7.0f MB/s, local %7.0f MB/s, remote/local %.2f  (%s)\n", nome.c_str(), r.remoto / 1e6,
+                r.local / 1e6, r.remoto / r.local, r.carga.c_str());
   fs.reset();
   servidor.reset();
+  for (const char* f : {"/q_remoto", "/q_local", "/env_remoto", "/env_local"})
+    for (const char* e : {".dvp", ".dat"})
+      std::remove((raiz + f + e).c_str());
   return 0;
 }

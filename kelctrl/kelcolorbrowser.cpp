@@ -46,11 +46,13 @@ enum
   KEY_DOWN = 336
 };
 
-// What every browser shares: the theme, the palette mode and the ring.
+// What every browser shares: the theme, the palette mode and the ring (drawn when the first
+// browser is made, so that opening the controls costs nothing for a program that shows none).
 struct Shared
 {
   int paletteMode;
   int background, light, dark; // 0xRRGGBB
+  bool ringDrawn;
   unsigned char ring[4][kSize * kSize]; // red, green, blue, palette index
 };
 
@@ -146,7 +148,7 @@ void setupShared()
   kelColorSetTheme(shared.background, shared.light, shared.dark);
   const char* depth = KelGetGlobal("SCREENDEPTH");
   shared.paletteMode = depth && std::atoi(depth) > 0 && std::atoi(depth) < 16 ? 1 : 0;
-  drawRing();
+  shared.ringDrawn = false;
 }
 
 // ---- Drawing -----------------------------------------------------------------------------
@@ -520,6 +522,11 @@ int keyCb(KelElement* e, int code)
 
 KelElement* create(KelClass*, void**)
 {
+  if (!shared.ringDrawn)
+  {
+    drawRing();
+    shared.ringDrawn = true;
+  }
   KelColorBrowserData* d = static_cast<KelColorBrowserData*>(std::calloc(1, sizeof(KelColorBrowserData)));
   if (!d)
     return nullptr;

@@ -89,7 +89,7 @@ bool setNodeAttribute(KelTreeData* d, const char* name, const char* value)
   {
     KelTreeNode* n = kelTreeNodeNamed(d, id);
     if (n && (kelCtlIsWord(value, "YES") || kelCtlIsWord(value, "NO")))
-      n->marked = kelCtlIsWord(value, "YES") ? 1 : 0;
+      kelTreeSetMarked(d, n, kelCtlIsWord(value, "YES") ? 1 : 0);
   }
   else
     return false;
@@ -122,7 +122,10 @@ bool setStructureAttribute(KelTreeData* d, const char* name, const char* value)
     KelTreeNode* n = kelTreeNodeNamed(d, id);
     int depth;
     if (n && value && std::sscanf(value, "%d", &depth) == 1)
+    {
       n->depth = depth;
+      kelTreeListChanged(d);
+    }
   }
   else if ((id = idAfter(name, "STATE")))
   {
@@ -335,8 +338,9 @@ KelElement* treeCreate(KelClass*, void**)
   KelSetAttribute(e, "K_ANY", "kel_tree_key");
   registerCallbacks();
 
-  root->marked = 1;
   d->first = d->current = d->anchor = root;
+  kelTreeListChanged(d);
+  kelTreeSetMarked(d, root, 1);
   d->addExpanded = 1;
 
   kelTreeDefineImages();
@@ -355,6 +359,7 @@ void treeDestroy(KelElement* e)
   if (d)
   {
     kelTreeFreeAll(d);
+    kelTreeFreeIndex(d);
     if (d->canvas)
       grDestroyCanvas(d->canvas);
     std::free(d);

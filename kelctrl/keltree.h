@@ -4,7 +4,9 @@
 // Nodes live in one list in pre-order; a node's id is its position in that list counted from 0
 // (the root), hidden nodes included. Adding or deleting a node renumbers every later node, so
 // an application never keeps an id: it attaches a pointer of its own to a node and finds the
-// node again with KelTreeFindNodeData.
+// node again with KelTreeFindNodeData. An index of the list (ids, shown rows, marked nodes),
+// made again only after the list or a branch's state changed, lets the keys, the marks and the
+// drawing of the visible rows cost the same however many nodes the tree holds.
 //
 // Attributes written with an id take the node's id written straight after the name ("NAME3");
 // the bare name means the current node. Nothing draws until "REDRAW" (or "REPAINT") is set,
@@ -37,6 +39,7 @@ struct KelTreeNode
   int textColour;        // 0xRRGGBB
   int hasOwnExpandedImage;
   KelTreeImage ownExpandedImage;
+  int id; // the node's position while the tree's index is current
 };
 
 enum
@@ -46,6 +49,8 @@ enum
   KEL_TREE_EXPANDED = 0,
   KEL_TREE_COLLAPSED = 1
 };
+
+struct KelTreeIndex;
 
 // The tree's private record, kept in the element's attribute "TREE_DATA".
 struct KelTreeData
@@ -64,6 +69,7 @@ struct KelTreeData
   int height;     // canvas height less 1
   int width;      // canvas width less 1
   int currentRow; // canvas y of the current node at the last drawing
+  KelTreeIndex* index; // made when first needed (keltreenodes.cpp)
 };
 
 // How a click or key marks nodes; one pair for the whole program, shared by every tree. A click

@@ -11,6 +11,7 @@
 #include "kelcore.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -105,12 +106,10 @@ bool guideGoesOn(const KelTreeNode* n, int level)
   return false;
 }
 
-const KelTreeNode* nextShown(const KelTreeNode* n)
+// The shown node after a shown node: the next row.
+const KelTreeNode* nextShown(KelTreeData* d, const KelTreeNode* n)
 {
-  const KelTreeNode* p = n->next;
-  while (p && !p->shown)
-    p = p->next;
-  return p;
+  return kelTreeNodeAt(d, kelTreeShownId(d, kelTreeShownUpTo(d, kelTreeIdOf(d, n))));
 }
 
 void drawBranch(KelTreeData* d, const KelTreeNode* n, int x, int y)
@@ -118,7 +117,7 @@ void drawBranch(KelTreeData* d, const KelTreeNode* n, int x, int y)
   const bool hasChildren = n->next && n->next->depth > n->depth;
   putBox(!hasChildren ? kEmptyBox : (n->state == KEL_TREE_EXPANDED ? kMinusBox : kPlusBox), x - 17, y + 3);
   dottedVertical(x - 13, y + 11, y + 16);
-  const KelTreeNode* below = nextShown(n);
+  const KelTreeNode* below = nextShown(d, n);
   if (below && below->depth == n->depth)
     dottedVertical(x - 13, y - 1, y + 1);
   dottedHorizontal(x - 8, x, y + 6);
@@ -296,67 +295,73 @@ void kelTreeDraw(KelTreeData* d)
   grClear();
   const KelTreeView view = kelTreeViewOf(d);
   const int H = d->height;
-  int y = view.top;
-  int widest = 0;
+  const int shown = kelTreeShownCount(d);
+  // Shown row r (0 the root's) lies at y = top - (r + 1) * 18; only the rows near the canvas
+  // are drawn, so a drawing costs the same at any size. The width takes every shown node's
+  // indentation and the drawn rows' texts.
+  int widest = shown > 0 ? kIndent * kelTreeDeepestShown(d) + 5 : 0;
   int afterBranch = 1;
-  for (KelTreeNode* n = d->first; n; n = n->next)
+  const long long top = view.top;
+  const int firstRow = static_cast<int>(std::max(0LL, (top - H) / kRow - 2));
+  const int lastRow = static_cast<int>(std::min<long long>(shown - 1, top / kRow + 1));
+  long visited = 0;
+  for (int r = firstRow; r <= lastRow; ++r)
   {
+    const long long yRow = top - static_cast<long long>(r + 1) * kRow;
+    if (yRow < -kRow || yRow >= H + kRow)
+      continue;
+    const int y = static_cast<int>(yRow);
+    KelTreeNode* n = kelTreeNodeAt(d, kelTreeShownId(d, r));
+    if (!n)
+      break;
+    ++visited;
     const int x = view.x0 + kIndent * n->depth;
-    int w = 0;
-    if (n->shown)
+    if (n->name)
     {
-      y -= kRow;
-      widest = std::max(widest, kIndent * n->depth + 5);
+      int w = 0, th = 0;
+      grGetTextSize(n->name, &w, &th);
+      int ty = 2;
+      if (th < 16)
+        ty += (16 - th) / 2;
+      if (th > 12)
+        ty += (th - 12) / 2;
+      const int tx = th < 10 ? 2 : 0;
+      if (n->marked)
+      {
+        grSetForeground(n->textColour);
+        grFillBox(x + 16, x + w + 26, y - 1, y + 16);
+        grSetForeground(kWhite);
+      }
+      else
+        grSetForeground(n->textColour);
+      grDrawText(x + 21 - tx, y + ty, n->name);
+      widest = std::max(widest, kIndent * n->depth + w + 15);
+      if (n == d->current)
+        dottedRect(x + 16, y - 1, x + w + 26, y + 16);
     }
-    const bool drawn = y >= -kRow && y < H + kRow;
-    if (drawn)
+    if (n->kind == KEL_TREE_BRANCH)
     {
-      if (n->name)
-      {
-        int th = 0;
-        grGetTextSize(n->name, &w, &th);
-        if (n->shown)
-        {
-          int ty = 2;
-          if (th < 16)
-            ty += (16 - th) / 2;
-          if (th > 12)
-            ty += (th - 12) / 2;
-          const int tx = th < 10 ? 2 : 0;
-          if (n->marked)
-          {
-            grSetForeground(n->textColour);
-            grFillBox(x + 16, x + w + 26, y - 1, y + 16);
-            grSetForeground(kWhite);
-          }
-          else
-            grSetForeground(n->textColour);
-          grDrawText(x + 21 - tx, y + ty, n->name);
-          widest = std::max(widest, kIndent * n->depth + w + 15);
-          if (n == d->current)
-            dottedRect(x + 16, y - 1, x + w + 26, y + 16);
-        }
-      }
-      if (n->shown && n->kind == KEL_TREE_BRANCH)
-      {
-        if (n == d->first)
-          putPicture(d, n, x, y);
-        else
-          drawBranch(d, n, x, y);
-        afterBranch = 1;
-      }
-      else if (n->shown)
-      {
-        drawLeaf(d, n, x, y, afterBranch);
-        afterBranch = 0;
-      }
+      if (n == d->first)
+        putPicture(d, n, x, y);
+      else
+        drawBranch(d, n, x, y);
+      afterBranch = 1;
     }
-    if (n == d->current)
+    else
     {
-      d->currentRow = y;
-      if (!n->name && n->shown && drawn)
-        dottedRect(x - 1, y - 1, x + 16, y + 16);
+      drawLeaf(d, n, x, y, afterBranch);
+      afterBranch = 0;
     }
+    if (n == d->current && !n->name)
+      dottedRect(x - 1, y - 1, x + 16, y + 16);
+  }
+  kelTreeCountVisits(d, visited);
+  // The current node's row: its own when shown, else that of the last shown node before it.
+  const int currentId = kelTreeIdOf(d, d->current);
+  if (currentId >= 0)
+  {
+    const long long y = top - static_cast<long long>(kelTreeShownUpTo(d, currentId)) * kRow;
+    d->currentRow = static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, y)));
   }
   updateScrollBars(d, widest);
 }

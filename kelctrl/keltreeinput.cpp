@@ -73,22 +73,28 @@ void renameCallback(KelTreeData* d)
 }
 
 // Gives node n (the one at id) the mark status; true when the selection callback was called,
-// after which n is taken again by id.
-bool changeMark(KelTreeData* d, int id, KelTreeNode* n, int status, bool notify)
+// after which n is taken again by id. *changed tells whether the callback changed the list or
+// a mark.
+bool changeMark(KelTreeData* d, int id, KelTreeNode* n, int status, bool notify, bool* changed = nullptr)
 {
   bool called = false;
+  if (changed)
+    *changed = false;
   if (notify)
   {
+    const unsigned long before = kelTreeChanges(d);
     const int answer = askSelection(d, id, status, &called);
     if (called)
     {
+      if (changed)
+        *changed = kelTreeChanges(d) != before;
       if (answer == KEL_RESULT_IGNORE)
         return true;
       n = kelTreeNodeAt(d, id);
     }
   }
   if (n)
-    n->marked = status;
+    kelTreeSetMarked(d, n, status);
   return called;
 }
 
@@ -104,21 +110,38 @@ template <typename F>
 void eachNode(KelTreeData* d, int first, int last, F visit)
 {
   KelTreeNode* n = kelTreeNodeAt(d, first);
-  for (int id = first; n && (last < 0 || id <= last); ++id)
+  long visited = 0;
+  for (int id = first; n && (last < 0 || id <= last); ++id, ++visited)
   {
     if (visit(id, n))
       n = kelTreeNodeAt(d, id + 1);
     else
       n = n->next;
   }
+  kelTreeCountVisits(d, visited);
 }
 
-// Every node whose mark is from: to the other mark.
+// Every node whose mark is from: to the other mark. Taking marks away visits the marked nodes
+// alone, in list order; when a callback changed the list or a mark, the marked nodes after the
+// one just done are taken again, as a walk over the whole list would find them.
 void markEvery(KelTreeData* d, int from, bool notify)
 {
-  eachNode(d, 0, -1, [&](int id, KelTreeNode* n) {
-    return n->marked == from && changeMark(d, id, n, !from, notify);
-  });
+  if (from == 0)
+  {
+    eachNode(d, 0, -1, [&](int id, KelTreeNode* n) { return !n->marked && changeMark(d, id, n, 1, notify); });
+    return;
+  }
+  std::vector<std::pair<int, KelTreeNode*>> marked = kelTreeMarkedAfter(d, -1);
+  for (size_t k = 0; k < marked.size(); ++k)
+  {
+    const int id = marked[k].first;
+    bool changed = false;
+    if (changeMark(d, id, marked[k].second, 0, notify, &changed) && changed)
+    {
+      marked = kelTreeMarkedAfter(d, id);
+      k = static_cast<size_t>(-1);
+    }
+  }
 }
 
 void invertEvery(KelTreeData* d, bool notify)
@@ -230,23 +253,25 @@ void becomeCurrent(KelTreeData* d, KelTreeNode* n)
   selectNode(d, n);
 }
 
+// Shown nodes before the node (the node itself not counted), for a node of the list.
+int shownBefore(KelTreeData* d, const KelTreeNode* n)
+{
+  const int id = kelTreeIdOf(d, n);
+  if (id < 0)
+    return 0;
+  return kelTreeShownUpTo(d, id) - (n->shown ? 1 : 0);
+}
+
 void pageUpOperation(KelTreeData* d)
 {
   kelTreeComputeShown(d);
   const int rows = static_cast<int>(rowsPerPage(d));
   // The rows-th shown node back from the current one (itself counted), else the root.
   KelTreeNode* n = d->current;
-  if (rows > 0)
+  if (rows > 0 && n)
   {
-    std::vector<KelTreeNode*> shown;
-    for (KelTreeNode* p = d->first; p; p = p->next)
-    {
-      if (p->shown)
-        shown.push_back(p);
-      if (p == d->current)
-        break;
-    }
-    n = static_cast<int>(shown.size()) >= rows ? shown[shown.size() - rows] : d->first;
+    const int shown = kelTreeShownUpTo(d, kelTreeIdOf(d, n));
+    n = shown >= rows ? kelTreeNodeAt(d, kelTreeShownId(d, shown - rows)) : d->first;
   }
   if (n)
     becomeCurrent(d, n);
@@ -258,18 +283,8 @@ void pageDownOperation(KelTreeData* d)
 {
   kelTreeComputeShown(d);
   const int rows = static_cast<int>(rowsPerPage(d));
-  KelTreeNode* n = d->current;
-  int count = 0;
-  for (;;)
-  {
-    if (n->shown)
-      ++count;
-    if (count >= rows || !n->next)
-      break;
-    n = n->next;
-  }
-  while (n && !n->shown)
-    n = n->next;
+  // The rows-th shown node from the current one (itself counted when shown), else the last node.
+  KelTreeNode* n = kelTreeNodeAt(d, kelTreeShownId(d, shownBefore(d, d->current) + std::max(rows, 1) - 1));
   if (!n)
     n = kelTreeLast(d);
   becomeCurrent(d, n);
@@ -280,9 +295,9 @@ void pageDownOperation(KelTreeData* d)
 void nextOperation(KelTreeData* d)
 {
   kelTreeComputeShown(d);
-  KelTreeNode* n = d->current ? d->current->next : nullptr;
-  while (n && !n->shown)
-    n = n->next;
+  // The first shown node after the current one.
+  KelTreeNode* n = d->current ? kelTreeNodeAt(d, kelTreeShownId(d, shownBefore(d, d->current) + (d->current->shown ? 1 : 0)))
+                              : nullptr;
   if (!n)
   {
     toEnd(d);
@@ -301,12 +316,9 @@ void nextOperation(KelTreeData* d)
 void previousOperation(KelTreeData* d)
 {
   kelTreeComputeShown(d);
-  KelTreeNode* found = nullptr;
-  for (KelTreeNode* p = d->first; p && p != d->current; p = p->next)
-  {
-    if (p->shown)
-      found = p;
-  }
+  // The last shown node before the current one.
+  const int before = shownBefore(d, d->current);
+  KelTreeNode* found = before > 0 ? kelTreeNodeAt(d, kelTreeShownId(d, before - 1)) : nullptr;
   if (!found)
   {
     toTop(d);
@@ -627,6 +639,7 @@ int kelTreeSetState(KelTreeData* d, KelTreeNode* n, int state)
   if (n->kind == KEL_TREE_LEAF)
   {
     n->state = state;
+    kelTreeListChanged(d);
     return 1;
   }
   const int id = kelTreeIdOf(d, n);
@@ -637,6 +650,7 @@ int kelTreeSetState(KelTreeData* d, KelTreeNode* n, int state)
   if (!n)
     return 0;
   n->state = state;
+  kelTreeListChanged(d);
   return 1;
 }
 

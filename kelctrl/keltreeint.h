@@ -5,6 +5,9 @@
 
 #include "keltree.h"
 
+#include <utility>
+#include <vector>
+
 // ---- Node list ------------------------------------------------------------------------------
 KelTreeNode* kelTreeNodeAt(KelTreeData* d, int id); // null for an id that names no node
 int kelTreeIdOf(KelTreeData* d, const KelTreeNode* n); // -1 when the node is not in the list
@@ -31,6 +34,29 @@ int kelTreeShownCount(KelTreeData* d);
 int kelTreeSetAnchorText(KelTreeData* d, const char* idText); // 1 set, 0 no such node
 KelTreeNode* kelTreeNextSibling(KelTreeData* d, const KelTreeNode* n);
 int kelTreeMaxChildDepth(KelTreeData* d);
+
+// ---- Index of the list (keltreenodes.cpp) ----------------------------------------------------
+// Called by every change of the list's order, of a depth or of a state: the index is made again
+// when next needed.
+void kelTreeListChanged(KelTreeData* d);
+// Gives the node its mark (0 or 1), keeping the index of the marked nodes.
+void kelTreeSetMarked(KelTreeData* d, KelTreeNode* n, int marked);
+// The marked nodes after the id, with their ids, in list order.
+std::vector<std::pair<int, KelTreeNode*>> kelTreeMarkedAfter(KelTreeData* d, int id);
+// Grows with every change of the list, a state, a depth or a mark: whether a callback changed
+// anything.
+unsigned long kelTreeChanges(KelTreeData* d);
+// The id of the shown node at a row (0 the root's), -1 past the last; the number of shown nodes
+// up to and including an id; the depth of the deepest shown node.
+int kelTreeShownId(KelTreeData* d, int row);
+int kelTreeShownUpTo(KelTreeData* d, int id);
+int kelTreeDeepestShown(KelTreeData* d);
+// Nodes visited so far by the walks over the list, the index's making and the drawing: a count
+// that does not depend on the machine, for comparing the work of an operation on trees of
+// different sizes.
+long kelTreeVisits(KelTreeData* d);
+void kelTreeCountVisits(KelTreeData* d, long nodes);
+void kelTreeFreeIndex(KelTreeData* d);
 
 // ---- Pictures -------------------------------------------------------------------------------
 // Defines the image elements "IMGLEAF", "IMGCOLLAPSED", "IMGEXPANDED", "IMGBLANK" and "IMGPAPER".

@@ -3,56 +3,200 @@
 // deeper). Adding, deleting, parents and the shown flags.
 #include "keltreeint.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
+
+// The list seen by position: made again from the list (one pass) when it is used after a change
+// of the list's order, a depth or a state, so that an operation that changes none of them (a key
+// that moves the current node, a mark, a drawing) costs the same at any size.
+struct KelTreeIndex
+{
+  bool current = false;
+  std::vector<KelTreeNode*> nodes; // by id
+  std::vector<int> shownUpTo;      // by id: the shown nodes up to and including it
+  std::vector<int> shownIds;       // by row: the id of each shown node
+  int deepestShown = 0;
+  std::unordered_set<KelTreeNode*> marked;
+  unsigned long changes = 0;
+  long visits = 0;
+};
+
+namespace
+{
+
+KelTreeIndex& indexOf(KelTreeData* d)
+{
+  if (!d->index)
+    d->index = new KelTreeIndex();
+  return *d->index;
+}
+
+// The shown flags as the drawing uses them: no collapsed branch (or collapsed node) encloses
+// the node, and nothing but the root is shown under a collapsed root.
+KelTreeIndex& currentIndex(KelTreeData* d)
+{
+  KelTreeIndex& x = indexOf(d);
+  if (x.current)
+    return x;
+  x.nodes.clear();
+  x.shownUpTo.clear();
+  x.shownIds.clear();
+  x.deepestShown = 0;
+  const bool rootCollapsed = d->first && d->first->state == KEL_TREE_COLLAPSED;
+  int hiding = 0;
+  int shown = 1;
+  int id = 0;
+  for (KelTreeNode* n = d->first; n; n = n->next, ++id)
+  {
+    if (n->depth <= hiding)
+    {
+      hiding = 0;
+      shown = 1;
+    }
+    if (hiding == 0 && shown == 1 && n->state == KEL_TREE_COLLAPSED)
+      hiding = n->depth;
+    n->shown = shown;
+    if (rootCollapsed || hiding != 0)
+      shown = 0;
+    n->id = id;
+    x.nodes.push_back(n);
+    if (n->shown)
+    {
+      x.shownIds.push_back(id);
+      x.deepestShown = std::max(x.deepestShown, n->depth);
+    }
+    x.shownUpTo.push_back(static_cast<int>(x.shownIds.size()));
+  }
+  x.visits += id;
+  x.current = true;
+  return x;
+}
+
+} // namespace
+
+void kelTreeListChanged(KelTreeData* d)
+{
+  if (!d)
+    return;
+  KelTreeIndex& x = indexOf(d);
+  x.current = false;
+  ++x.changes;
+}
+
+void kelTreeSetMarked(KelTreeData* d, KelTreeNode* n, int marked)
+{
+  if (!d || !n)
+    return;
+  KelTreeIndex& x = indexOf(d);
+  n->marked = marked ? 1 : 0;
+  if (n->marked)
+    x.marked.insert(n);
+  else
+    x.marked.erase(n);
+  ++x.changes;
+}
+
+std::vector<std::pair<int, KelTreeNode*>> kelTreeMarkedAfter(KelTreeData* d, int id)
+{
+  std::vector<std::pair<int, KelTreeNode*>> r;
+  if (!d)
+    return r;
+  KelTreeIndex& x = currentIndex(d);
+  for (KelTreeNode* n : x.marked)
+  {
+    if (n->id > id)
+      r.emplace_back(n->id, n);
+  }
+  x.visits += static_cast<long>(x.marked.size());
+  std::sort(r.begin(), r.end());
+  return r;
+}
+
+unsigned long kelTreeChanges(KelTreeData* d)
+{
+  return d ? indexOf(d).changes : 0;
+}
+
+int kelTreeShownId(KelTreeData* d, int row)
+{
+  if (!d || row < 0)
+    return -1;
+  const KelTreeIndex& x = currentIndex(d);
+  return row < static_cast<int>(x.shownIds.size()) ? x.shownIds[static_cast<size_t>(row)] : -1;
+}
+
+int kelTreeShownUpTo(KelTreeData* d, int id)
+{
+  if (!d || id < 0)
+    return 0;
+  const KelTreeIndex& x = currentIndex(d);
+  return id < static_cast<int>(x.shownUpTo.size()) ? x.shownUpTo[static_cast<size_t>(id)]
+                                                     : static_cast<int>(x.shownIds.size());
+}
+
+int kelTreeDeepestShown(KelTreeData* d)
+{
+  return d ? currentIndex(d).deepestShown : 0;
+}
+
+long kelTreeVisits(KelTreeData* d)
+{
+  return d ? indexOf(d).visits : 0;
+}
+
+void kelTreeCountVisits(KelTreeData* d, long nodes)
+{
+  if (d)
+    indexOf(d).visits += nodes;
+}
+
+void kelTreeFreeIndex(KelTreeData* d)
+{
+  if (!d)
+    return;
+  delete d->index;
+  d->index = nullptr;
+}
 
 KelTreeNode* kelTreeNodeAt(KelTreeData* d, int id)
 {
   if (!d || id < 0)
     return nullptr;
-  KelTreeNode* n = d->first;
-  for (int i = 0; n && i < id; ++i)
-    n = n->next;
-  return n;
+  const KelTreeIndex& x = currentIndex(d);
+  return id < static_cast<int>(x.nodes.size()) ? x.nodes[static_cast<size_t>(id)] : nullptr;
 }
 
 int kelTreeIdOf(KelTreeData* d, const KelTreeNode* n)
 {
-  int id = 0;
-  for (KelTreeNode* p = d ? d->first : nullptr; p; p = p->next, ++id)
-  {
-    if (p == n)
-      return id;
-  }
-  return -1;
+  if (!d || !n)
+    return -1;
+  const KelTreeIndex& x = currentIndex(d);
+  // A node of another list (or none) is not at its id here.
+  const int id = n->id;
+  return id >= 0 && id < static_cast<int>(x.nodes.size()) && x.nodes[static_cast<size_t>(id)] == n ? id : -1;
 }
 
 int kelTreeCount(KelTreeData* d)
 {
-  int count = 0;
-  for (KelTreeNode* p = d ? d->first : nullptr; p; p = p->next)
-    ++count;
-  return count;
+  return d ? static_cast<int>(currentIndex(d).nodes.size()) : 0;
 }
 
 KelTreeNode* kelTreeLast(KelTreeData* d)
 {
-  KelTreeNode* p = d ? d->first : nullptr;
-  while (p && p->next)
-    p = p->next;
-  return p;
+  if (!d)
+    return nullptr;
+  const KelTreeIndex& x = currentIndex(d);
+  return x.nodes.empty() ? nullptr : x.nodes.back();
 }
 
 KelTreeNode* kelTreeBefore(KelTreeData* d, const KelTreeNode* n)
 {
-  for (KelTreeNode* p = d ? d->first : nullptr; p; p = p->next)
-  {
-    if (p->next == n)
-      return p;
-  }
-  return nullptr;
+  const int id = kelTreeIdOf(d, n);
+  return id > 0 ? kelTreeNodeAt(d, id - 1) : nullptr;
 }
 
 int kelTreeIdText(const char* idText)
@@ -109,6 +253,8 @@ void kelTreeFreeAll(KelTreeData* d)
     n = next;
   }
   d->first = d->current = d->anchor = nullptr;
+  indexOf(d).marked.clear();
+  kelTreeListChanged(d);
 }
 
 KelTreeNode* kelTreeAddAfter(KelTreeData* d, KelTreeNode* reference, int kind)
@@ -121,6 +267,7 @@ KelTreeNode* kelTreeAddAfter(KelTreeData* d, KelTreeNode* reference, int kind)
     return nullptr;
   n->next = reference->next;
   reference->next = n;
+  kelTreeListChanged(d);
   return n;
 }
 
@@ -140,10 +287,13 @@ void unlinkSubtree(KelTreeData* d, KelTreeNode* before, KelTreeNode* n, bool* cu
       *currentGone = true;
     if (p == d->anchor)
       *anchorGone = true;
+    if (p->marked)
+      kelTreeSetMarked(d, p, 0);
     kelTreeFreeNode(p);
     p = next;
   } while (p && p->depth > depth);
   before->next = p;
+  kelTreeListChanged(d);
 }
 
 // After a deletion: the current node and the anchor may not name freed nodes.
@@ -215,32 +365,13 @@ KelTreeNode* kelTreeParent(KelTreeData* d, const KelTreeNode* n)
 
 void kelTreeComputeShown(KelTreeData* d)
 {
-  if (!d || !d->first)
-    return;
-  const bool rootCollapsed = d->first->state == KEL_TREE_COLLAPSED;
-  int hiding = 0;
-  int shown = 1;
-  for (KelTreeNode* n = d->first; n; n = n->next)
-  {
-    if (n->depth <= hiding)
-    {
-      hiding = 0;
-      shown = 1;
-    }
-    if (hiding == 0 && shown == 1 && n->state == KEL_TREE_COLLAPSED)
-      hiding = n->depth;
-    n->shown = shown;
-    if (rootCollapsed || hiding != 0)
-      shown = 0;
-  }
+  if (d && d->first)
+    currentIndex(d);
 }
 
 int kelTreeShownCount(KelTreeData* d)
 {
-  int count = 0;
-  for (KelTreeNode* p = d ? d->first : nullptr; p; p = p->next)
-    count += p->shown ? 1 : 0;
-  return count;
+  return d ? static_cast<int>(currentIndex(d).shownIds.size()) : 0;
 }
 
 int kelTreeSetAnchorText(KelTreeData* d, const char* idText)

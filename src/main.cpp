@@ -1,6 +1,8 @@
 // Program entry of Tarn: opens the toolkit and its controls, starts the process scheduler,
 // defines the named images, shows the project window and runs the main loop; at the end it
-// deletes what is left and closes the toolkit.
+// deletes what is left and closes the toolkit. The project window is shown (and what is pending
+// for it handled) before its child windows and their OpenGL contexts are made, so that it
+// appears as soon as it can.
 #include "ExcecaoBase.h"
 #include "JanelaProjeto.h"
 #include "criaImagens.h"
@@ -27,23 +29,27 @@ int main(int, char**)
   KelGLCanvasOpen();
   // The controls' registrations once more: each changes nothing the second time.
   KelTabsOpen();
-  // freeglut needs its own start before the 3D views draw its spheres and bitmap texts; it
-  // reads no argument of ours.
-  int argumentos = 1;
-  char nomePrograma[] = "tarn";
-  char* vetor[] = {nomePrograma, nullptr};
-  glutInit(&argumentos, vetor);
-  criaImagens();
 
   JanelaProjeto* janela = nullptr;
   try {
-    janela = new JanelaProjeto();
+    janela = new JanelaProjeto(JanelaProjeto::JANELAS_ADIADAS);
+    janela->mostra();
+    KelFlush();
+    // freeglut needs its own start before the 3D views draw its spheres and bitmap texts; it
+    // reads no argument of ours.
+    int argumentos = 1;
+    char nomePrograma[] = "tarn";
+    char* vetor[] = {nomePrograma, nullptr};
+    glutInit(&argumentos, vetor);
+    // The named images are the child windows' (toolbars and buttons).
+    criaImagens();
+    janela->criaJanelas();
   } catch (ExcecaoBase& e) {
     std::fprintf(stderr, "tarn: a janela de projeto não pôde ser criada: %s\n", e.getMensagem());
+    delete janela;
     KelClose();
     return 1;
   }
-  janela->mostra();
   janela->mostraVisualizacao();
   KelMainLoop();
 

@@ -20,8 +20,8 @@
 
 class AtributoTraco : public Atributo {
 public:
-  // The output is a copy of the input's kind (criaCopia) with one value per sample and the
-  // input's sample type code.
+  // The output is a writable copy of the input's kind (criaCopiaGravavel: a local DVP for a
+  // remote DVP, which only reads) with one value per sample and the input's sample type code.
   void configura(ArquivoVolumetrico* entrada, GridVolumetrico* grid, const char* caminhoSaida) override;
   // Starts the reading of gridLeitura and the writing of the output, then allocates the
   // buffers; false, with what it started ended and what it allocated freed, when any of that

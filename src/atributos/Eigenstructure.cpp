@@ -1,15 +1,14 @@
 #include "Eigenstructure.h"
 
 #include "ExcecaoMemoriaInsuficiente.h"
+#include "Relogio.h"
 #include "VolumeUChar.h"
 #include "autovalores.h"
 #include "razoesEigenstructure.h"
 
 #include <algorithm>
-#include <atomic>
 #include <new>
 #include <system_error>
-#include <thread>
 
 Eigenstructure::Eigenstructure()
 {
@@ -25,8 +24,19 @@ void Eigenstructure::setLargura(int l) { larguraPedida = l; }
 
 void Eigenstructure::setThreads(int t) { threadsPedidas = t; }
 
+void Eigenstructure::setDuracaoPasso(int ms) { duracaoPasso = ms; }
+
+double Eigenstructure::getProgresso()
+{
+  std::lock_guard<std::mutex> l(mutexPasso);
+  if (numCrosslinesVolume <= 0)
+    return 1.0;
+  return static_cast<double>(crosslinesConcluidas) / numCrosslinesVolume;
+}
+
 void Eigenstructure::liberaBuffers()
 {
+  encerraEquipe();
   if (covariancia != nullptr)
     free_matrix(covariancia, 1, 9, 1, 9);
   covariancia = nullptr;
@@ -36,7 +46,8 @@ void Eigenstructure::liberaBuffers()
   if (subdiagonal != nullptr)
     free_vector(subdiagonal, 1, 9);
   subdiagonal = nullptr;
-  std::vector<float>().swap(valores);
+  valores.reset();
+  numValores = 0;
   std::vector<float>().swap(janela);
   std::vector<std::vector<float>>().swap(tracos);
 }
@@ -44,6 +55,8 @@ void Eigenstructure::liberaBuffers()
 bool Eigenstructure::inicia()
 {
   inlinesFeitas = 0;
+  amostrasEscaladas = 0;
+  maior = 0.0f;
   concluidoFlag = false;
   if (volumeEntrada == nullptr)
     return false;
@@ -58,15 +71,24 @@ bool Eigenstructure::inicia()
     largura = 1;
   numThreads = threadsPedidas > 0 ? threadsPedidas : static_cast<int>(std::thread::hardware_concurrency());
   numThreads = std::max(1, std::min(numThreads, nCrosslines));
+  // One sample at a time shares one workspace: the loop's thread alone.
   if (largura == 1)
-    numThreads = 1;
+    numThreads = 0;
   passoTraco = largura == 1 ? 0 : 4 + nTempos + razoesEigenstructureFolga(largura);
+  {
+    std::lock_guard<std::mutex> l(mutexPasso);
+    numCrosslinesVolume = nCrosslines * nInlines;
+    proximaCrossline = crosslinesConcluidas = emCurso = limite = 0;
+    equipeConvidada = false;
+  }
   try {
-    // Starting at 0, an early end scales only the ratios that were computed.
-    valores.assign(static_cast<size_t>(nTempos) * nCrosslines * nInlines, 0.0f);
+    // Not filled: a ratio is written before it is read, and an early end scales only those.
+    numValores = static_cast<size_t>(nTempos) * nCrosslines * nInlines;
+    valores.reset(new float[std::max<size_t>(1, numValores)]);
     janela.assign(static_cast<size_t>(janelaTempo) * janelaCrossline * janelaInline, 0.0f);
     if (largura > 1)
-      tracos.assign(static_cast<size_t>(numThreads), std::vector<float>(static_cast<size_t>(passoTraco) * 9, 0.0f));
+      tracos.assign(static_cast<size_t>(numThreads) + 1, std::vector<float>(static_cast<size_t>(passoTraco) * 9, 0.0f));
+    maiorPorSlot.assign(static_cast<size_t>(numThreads) + 1, 0.0f);
   } catch (const std::bad_alloc&) {
     liberaBuffers();
     throw ExcecaoMemoriaInsuficiente();
@@ -79,100 +101,275 @@ bool Eigenstructure::inicia()
     liberaBuffers();
     throw;
   }
+  iniciaEquipe();
   return Processo::inicia();
 }
 
-void Eigenstructure::calculaAmostraPorAmostra()
+void Eigenstructure::calculaAmostraPorAmostra(int i, int j)
 {
-  const int i = inlinesFeitas;
   const int meioTempo = janelaTempo / 2;
-  for (int j = 0; j < nCrosslines; ++j) {
-    for (int t = 0; t < nTempos; ++t) {
-      for (int di = -1; di <= 1; ++di)
-        for (int dj = -1; dj <= 1; ++dj)
-          for (int dt = -meioTempo; dt <= meioTempo; ++dt) {
-            const int ti = t + dt, ji = j + dj, ii = i + di;
-            float x = 0.0f;
-            if (ti >= 0 && ti < nTempos && ji >= 0 && ji < nCrosslines && ii >= 0 && ii < nInlines)
-              x = static_cast<float>(dadosEntrada[ti + (ji + static_cast<long>(ii) * nCrosslines) * nTempos]) - 127.0f;
-            janela[static_cast<size_t>((dt + meioTempo) + ((dj + 1) + (di + 1) * 3) * janelaTempo)] = x;
-          }
-      for (int a = 1; a <= 9; ++a)
-        for (int b = 1; b <= 9; ++b) {
-          float soma = 0.0f;
-          for (int s = 0; s < janelaTempo; ++s)
-            soma += janela[static_cast<size_t>(s + (b - 1) * janelaTempo)] *
-                    janela[static_cast<size_t>(s + (a - 1) * janelaTempo)];
-          covariancia[b][a] = soma;
+  for (int t = 0; t < nTempos; ++t) {
+    for (int di = -1; di <= 1; ++di)
+      for (int dj = -1; dj <= 1; ++dj)
+        for (int dt = -meioTempo; dt <= meioTempo; ++dt) {
+          const int ti = t + dt, ji = j + dj, ii = i + di;
+          float x = 0.0f;
+          if (ti >= 0 && ti < nTempos && ji >= 0 && ji < nCrosslines && ii >= 0 && ii < nInlines)
+            x = static_cast<float>(dadosEntrada[ti + (ji + static_cast<long>(ii) * nCrosslines) * nTempos]) - 127.0f;
+          janela[static_cast<size_t>((dt + meioTempo) + ((dj + 1) + (di + 1) * 3) * janelaTempo)] = x;
         }
-      tred2(covariancia, 9, diagonal, subdiagonal);
-      tqli(diagonal, subdiagonal, 9, covariancia);
-      float maior = diagonal[1];
-      float soma = diagonal[1];
-      for (int k = 2; k <= 9; ++k) {
-        soma += diagonal[k];
-        if (diagonal[k] > maior)
-          maior = diagonal[k];
+    for (int a = 1; a <= 9; ++a)
+      for (int b = 1; b <= 9; ++b) {
+        float soma = 0.0f;
+        for (int s = 0; s < janelaTempo; ++s)
+          soma += janela[static_cast<size_t>(s + (b - 1) * janelaTempo)] *
+                  janela[static_cast<size_t>(s + (a - 1) * janelaTempo)];
+        covariancia[b][a] = soma;
       }
-      valores[t + (j + static_cast<size_t>(i) * nCrosslines) * nTempos] = maior / soma;
+    tred2(covariancia, 9, diagonal, subdiagonal);
+    tqli(diagonal, subdiagonal, 9, covariancia);
+    float maiorAutovalor = diagonal[1];
+    float soma = diagonal[1];
+    for (int k = 2; k <= 9; ++k) {
+      soma += diagonal[k];
+      if (diagonal[k] > maiorAutovalor)
+        maiorAutovalor = diagonal[k];
+    }
+    valores[t + (j + static_cast<size_t>(i) * nCrosslines) * nTempos] = maiorAutovalor / soma;
+  }
+}
+
+void Eigenstructure::calculaEmFaixas(int slot, int i, int j)
+{
+  float* base = tracos[static_cast<size_t>(slot)].data();
+  const float* colunas[9];
+  for (int q = 0; q < 9; ++q)
+    colunas[q] = base + static_cast<size_t>(q) * passoTraco;
+  // The nine traces of the window column, sample t at position t + 4; the padding stays 0.
+  for (int di = -1; di <= 1; ++di)
+    for (int dj = -1; dj <= 1; ++dj) {
+      float* destino = base + static_cast<size_t>((dj + 1) + (di + 1) * 3) * passoTraco + 4;
+      const int ji = j + dj, ii = i + di;
+      if (ji < 0 || ji >= nCrosslines || ii < 0 || ii >= nInlines) {
+        std::fill(destino, destino + nTempos, 0.0f);
+        continue;
+      }
+      const unsigned char* origem = dadosEntrada + (ji + static_cast<size_t>(ii) * nCrosslines) * nTempos;
+      for (int t = 0; t < nTempos; ++t)
+        destino[t] = static_cast<float>(origem[t]) - 127.0f;
+    }
+  razoesEigenstructure(largura, colunas, nTempos, valores.get() + (j + static_cast<size_t>(i) * nCrosslines) * nTempos);
+}
+
+void Eigenstructure::calculaCrossline(int slot, int q, float* m)
+{
+  const int i = q / nCrosslines, j = q % nCrosslines;
+  if (largura == 1)
+    calculaAmostraPorAmostra(i, j);
+  else
+    calculaEmFaixas(slot, i, j);
+  // A ratio that is not a number fails the comparison and counts for nothing.
+  const float* r = valores.get() + static_cast<size_t>(q) * nTempos;
+  for (int t = 0; t < nTempos; ++t)
+    if (r[t] > *m)
+      *m = r[t];
+}
+
+bool Eigenstructure::passoEsgotado(std::chrono::steady_clock::time_point inicio) const
+{
+  if (duracaoPasso < 0)
+    return false;
+  return duracaoPasso == 0 || std::chrono::steady_clock::now() - inicio >= std::chrono::milliseconds(duracaoPasso);
+}
+
+int Eigenstructure::tomaCrossline(int slot, bool sempre)
+{
+  std::lock_guard<std::mutex> l(mutexPasso);
+  if (proximaCrossline >= limite || (slot != 0 && !equipeConvidada) ||
+      (!sempre && !semPrazo && std::chrono::steady_clock::now() >= prazo))
+    return -1;
+  ++emCurso;
+  return proximaCrossline++;
+}
+
+void Eigenstructure::entregaCrossline(int slot, float m)
+{
+  bool avisa;
+  {
+    std::lock_guard<std::mutex> l(mutexPasso);
+    maiorPorSlot[static_cast<size_t>(slot)] = m;
+    ++crosslinesConcluidas;
+    --emCurso;
+    avisa = esperandoConclusao;
+  }
+  if (avisa)
+    concluiuCrossline.notify_all();
+}
+
+void Eigenstructure::trabalhaNaEquipe(int slot)
+{
+  unsigned vista = 0;
+  for (;;) {
+    float m;
+    {
+      std::unique_lock<std::mutex> l(mutexPasso);
+      ++ociosas;
+      mudouPasso.wait(l, [&] { return pararEquipe || geracao != vista; });
+      --ociosas;
+      if (pararEquipe)
+        return;
+      vista = geracao;
+      m = maiorPorSlot[static_cast<size_t>(slot)];
+    }
+    for (int q = tomaCrossline(slot); q >= 0; q = tomaCrossline(slot)) {
+      calculaCrossline(slot, q, &m);
+      entregaCrossline(slot, m);
     }
   }
 }
 
-void Eigenstructure::calculaEmFaixas(int thread, std::atomic<int>* proxima)
+void Eigenstructure::iniciaEquipe()
 {
-  const int i = inlinesFeitas;
-  float* base = tracos[static_cast<size_t>(thread)].data();
-  const float* colunas[9];
-  for (int q = 0; q < 9; ++q)
-    colunas[q] = base + static_cast<size_t>(q) * passoTraco;
-  for (int j = (*proxima)++; j < nCrosslines; j = (*proxima)++) {
-    // The nine traces of the window column, sample t at position t + 4; the padding stays 0.
-    for (int di = -1; di <= 1; ++di)
-      for (int dj = -1; dj <= 1; ++dj) {
-        float* destino = base + static_cast<size_t>((dj + 1) + (di + 1) * 3) * passoTraco + 4;
-        const int ji = j + dj, ii = i + di;
-        if (ji < 0 || ji >= nCrosslines || ii < 0 || ii >= nInlines) {
-          std::fill(destino, destino + nTempos, 0.0f);
-          continue;
-        }
-        const unsigned char* origem = dadosEntrada + (ji + static_cast<size_t>(ii) * nCrosslines) * nTempos;
-        for (int t = 0; t < nTempos; ++t)
-          destino[t] = static_cast<float>(origem[t]) - 127.0f;
-      }
-    razoesEigenstructure(largura, colunas, nTempos, valores.data() + (j + static_cast<size_t>(i) * nCrosslines) * nTempos);
+  encerraEquipe();
+  {
+    std::lock_guard<std::mutex> l(mutexPasso);
+    pararEquipe = false;
   }
+  for (int k = 1; k <= numThreads; ++k) {
+    try {
+      equipe.emplace_back(&Eigenstructure::trabalhaNaEquipe, this, k);
+    } catch (const std::system_error&) {
+      // A thread the system will not start leaves its share to the others.
+      break;
+    }
+  }
+}
+
+void Eigenstructure::encerraEquipe()
+{
+  {
+    std::lock_guard<std::mutex> l(mutexPasso);
+    pararEquipe = true;
+  }
+  mudouPasso.notify_all();
+  for (std::thread& t : equipe)
+    t.join();
+  equipe.clear();
+}
+
+void Eigenstructure::calculaNoLaco(std::chrono::steady_clock::time_point inicio)
+{
+  float m = maiorPorSlot[0];
+  for (int q = tomaCrossline(0, true); q >= 0;) {
+    calculaCrossline(0, q, &m);
+    entregaCrossline(0, m);
+    if (passoEsgotado(inicio))
+      break;
+    q = tomaCrossline(0);
+  }
+}
+
+void Eigenstructure::escalaAmostras(size_t de, size_t ate)
+{
+  if (dadosSaida == nullptr)
+    return;
+  for (size_t k = de; k < ate; ++k)
+    dadosSaida[k] = escala(valores[k], maior);
 }
 
 void Eigenstructure::executaPasso()
 {
-  if (inlinesFeitas >= nInlines || valores.empty()) {
+  if (!valores) {
     concluidoFlag = true;
     termina();
     return;
   }
-  if (largura == 1) {
-    calculaAmostraPorAmostra();
-  } else {
-    // Every thread, this one included, takes the next crossline not yet taken, so a thread
-    // slowed by other work on the machine holds the step back by one crossline at most. A
-    // thread the system will not start leaves its share to the others.
-    std::atomic<int> proxima(0);
-    std::vector<std::thread> outras;
-    outras.reserve(static_cast<size_t>(numThreads));
-    for (int k = 1; k < numThreads; ++k) {
-      try {
-        outras.emplace_back(&Eigenstructure::calculaEmFaixas, this, k, &proxima);
-      } catch (const std::system_error&) {
-        break;
-      }
-    }
-    calculaEmFaixas(0, &proxima);
-    for (std::thread& t : outras)
-      t.join();
+  const auto inicio = std::chrono::steady_clock::now();
+  int concluidas, tomadas;
+  {
+    std::lock_guard<std::mutex> l(mutexPasso);
+    concluidas = crosslinesConcluidas;
+    tomadas = proximaCrossline;
   }
-  ++inlinesFeitas;
-  notificaObservadores(nullptr);
+  if (concluidas < numCrosslinesVolume) {
+    if (duracaoPasso == 0 || equipe.empty()) {
+      // On this thread alone: one crossline, or as many as the step's length allows.
+      {
+        std::lock_guard<std::mutex> l(mutexPasso);
+        limite = duracaoPasso < 0 ? std::min(numCrosslinesVolume, (tomadas / nCrosslines + 1) * nCrosslines)
+                                  : numCrosslinesVolume;
+        semPrazo = duracaoPasso < 0;
+        prazo = inicio + std::chrono::milliseconds(std::max(0, duracaoPasso));
+        equipeConvidada = false;
+      }
+      calculaNoLaco(inicio);
+    } else if (duracaoPasso < 0) {
+      // The rest of the current inline, this thread computing too, then its end awaited.
+      const int fimInline = (tomadas / nCrosslines + 1) * nCrosslines;
+      {
+        std::lock_guard<std::mutex> l(mutexPasso);
+        limite = std::min(numCrosslinesVolume, fimInline);
+        semPrazo = true;
+        equipeConvidada = true;
+        ++geracao;
+      }
+      mudouPasso.notify_all();
+      calculaNoLaco(inicio);
+      std::unique_lock<std::mutex> l(mutexPasso);
+      esperandoConclusao = true;
+      concluiuCrossline.wait(l, [&] { return crosslinesConcluidas >= limite; });
+      esperandoConclusao = false;
+    } else {
+      // The threads take crosslines for twice the step's length, so that they go on without a
+      // pause when the next step comes on time; the loop waits for nothing but comes back
+      // after one length. Only threads that ran out of time are woken.
+      bool acorda;
+      {
+        std::lock_guard<std::mutex> l(mutexPasso);
+        limite = numCrosslinesVolume;
+        semPrazo = false;
+        prazo = inicio + std::chrono::milliseconds(2 * duracaoPasso);
+        equipeConvidada = true;
+        ++geracao;
+        acorda = ociosas > 0;
+      }
+      if (acorda)
+        mudouPasso.notify_all();
+      aguardaAte(Relogio::agoraMs() + duracaoPasso);
+    }
+    {
+      std::lock_guard<std::mutex> l(mutexPasso);
+      concluidas = crosslinesConcluidas;
+    }
+    if (nCrosslines > 0)
+      inlinesFeitas = concluidas / nCrosslines;
+    notificaObservadores(nullptr);
+    return;
+  }
+  // Every ratio is known, and with it the largest: the threads may end (they are joined at the
+  // end); the bytes, a piece after another, while the step has time left.
+  if (amostrasEscaladas == 0) {
+    {
+      std::lock_guard<std::mutex> l(mutexPasso);
+      pararEquipe = true;
+      for (float x : maiorPorSlot)
+        maior = std::max(maior, x);
+    }
+    mudouPasso.notify_all();
+  }
+  while (amostrasEscaladas < numValores) {
+    const size_t ate = duracaoPasso < 0 ? numValores : std::min(numValores, amostrasEscaladas + AMOSTRAS_ESCALADAS);
+    escalaAmostras(amostrasEscaladas, ate);
+    amostrasEscaladas = ate;
+    if (passoEsgotado(inicio))
+      break;
+  }
+  if (amostrasEscaladas < numValores) {
+    notificaObservadores(nullptr);
+    return;
+  }
+  concluidoFlag = true;
+  termina();
 }
 
 unsigned char Eigenstructure::escala(float v, float maior)
@@ -189,13 +386,21 @@ unsigned char Eigenstructure::escala(float v, float maior)
 
 void Eigenstructure::termina()
 {
-  if (!valores.empty() && dadosSaida != nullptr) {
-    float maior = 0.0f;
-    for (float v : valores)
-      if (v > maior)
-        maior = v;
-    for (size_t k = 0; k < valores.size(); ++k)
-      dadosSaida[k] = escala(valores[k], maior);
+  // Each thread finishes the crossline it took, so the ratios computed are those of the
+  // crosslines taken, in order from the first.
+  encerraEquipe();
+  if (valores && dadosSaida != nullptr && amostrasEscaladas < numValores) {
+    size_t feitos;
+    {
+      std::lock_guard<std::mutex> l(mutexPasso);
+      feitos = std::min(numValores, static_cast<size_t>(proximaCrossline) * nTempos);
+      for (float x : maiorPorSlot)
+        maior = std::max(maior, x);
+    }
+    // An early end: the ratios computed so far become bytes, the others 0.
+    escalaAmostras(std::min(amostrasEscaladas, feitos), feitos);
+    std::fill(dadosSaida + feitos, dadosSaida + numValores, static_cast<unsigned char>(0));
+    amostrasEscaladas = numValores;
   }
   liberaBuffers();
   Processo::termina();

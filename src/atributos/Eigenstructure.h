@@ -4,17 +4,31 @@
 // its eigenvalues, from 1/9 (energy spread evenly) to 1 (all traces proportional). The ratios
 // of the whole volume are held until the end, when they become bytes: 0 below 0.5, the largest
 // ratio 255, linear between; a ratio that is not a number (a window without variation) gives 0.
-// One inline per step; the step after the last inline scales and ends the process.
 //
-// A step spreads its inline's crosslines over threads and solves several time samples at once
-// in vector lanes, each lane doing the float operations of the per-sample form, so the bytes do
-// not depend on the lane count nor on the number of threads.
+// The work is the volume's crosslines, inline after inline, taken in that order by threads of
+// the filter's own (one per core, made by inicia). A step lets them take crosslines for twice
+// its length (10 ms) and asks the scheduler to come back after one: the window's loop goes on
+// with its events while they compute, whatever the inline's size and the load on the machine.
+// A crossline taken is finished even past that time, and counted by a later step; none is
+// taken once the time a step gave has passed, so a suspended process soon computes nothing.
+// Once every crossline is done the ratios become bytes, 65,536 samples after another, in steps
+// of the same length on the loop's thread, and the step that scales the last ones ends the
+// process.
+//
+// Each crossline is solved in vector lanes, several time samples at once, each lane doing the
+// float operations of the per-sample form, so the bytes do not depend on the lane count, the
+// number of threads nor the steps' length. One sample at a time (lane count 1) is computed on
+// the loop's thread alone, for the step's length.
 #ifndef EIGENSTRUCTURE_H
 #define EIGENSTRUCTURE_H
 
 #include "FiltroVolumetrico.h"
 
-#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 class Eigenstructure : public FiltroVolumetrico {
@@ -22,11 +36,12 @@ public:
   Eigenstructure();
   ~Eigenstructure() override;
 
-  // Allocates the ratios and the windows; ExcecaoMemoriaInsuficiente when they cannot be held.
+  // Allocates the ratios and the windows and starts the threads; ExcecaoMemoriaInsuficiente
+  // when they cannot be held.
   bool inicia() override;
   void executaPasso() override;
-  // Scales the ratios computed so far (the others count as 0) into the result, frees the
-  // buffers and ends the process.
+  // Ends the threads (each finishes its crossline), scales the ratios computed so far (the
+  // others count as 0) into the result, frees the buffers and ends the process.
   void termina() override;
 
   // The result is named "Eigenstr_" followed by the input's name.
@@ -37,19 +52,44 @@ public:
   // at a time; a lane count the processor cannot run falls back to the widest it can. Read by
   // inicia.
   void setLargura(int largura);
-  // Threads a step uses: 0 one per core (the default). Read by inicia.
+  // Threads that compute: 0 one per core (the default). Read by inicia.
   void setThreads(int threads);
+  // The length a step lets the threads compute, in milliseconds: DURACAO_PASSO_MS by default.
+  // For tests, steps that do a fixed amount: 0 one crossline (on the loop's thread) and
+  // AMOSTRAS_ESCALADAS samples of scaling a step; below 0 the rest of an inline a step (the
+  // loop's thread computing too and waiting for the inline's end) and the scaling in one.
+  void setDuracaoPasso(int ms);
+  static const int DURACAO_PASSO_MS = 10;
+  static const size_t AMOSTRAS_ESCALADAS = size_t{1} << 16;
+  // Crosslines done over the crosslines of the volume.
+  double getProgresso() override;
 
   // The byte of a ratio v when the largest ratio is maior.
   static unsigned char escala(float v, float maior);
 
 private:
   void liberaBuffers();
-  // The ratios of the current inline, one sample at a time.
-  void calculaAmostraPorAmostra();
-  // The same in lanes, with the window traces of the given thread, for each crossline it takes
-  // from proxima (the next not yet taken) until none is left.
-  void calculaEmFaixas(int thread, std::atomic<int>* proxima);
+  // The ratios of crossline j of inline i, one sample at a time (on the loop's thread alone).
+  void calculaAmostraPorAmostra(int i, int j);
+  // The same in lanes, with the window traces of the given thread slot.
+  void calculaEmFaixas(int slot, int i, int j);
+  // Crossline q (inline q / nCrosslines) with the slot's workspace, its largest ratio into *m.
+  void calculaCrossline(int slot, int q, float* m);
+  // The next crossline the slot may take now, counted as under way; -1 when there is none, the
+  // step's time is up (unless sempre), or the threads are not invited to this step.
+  int tomaCrossline(int slot, bool sempre = false);
+  // Crossline done: the slot's largest ratio kept, one more done, one fewer under way.
+  void entregaCrossline(int slot, float m);
+  // The crosslines of the loop's thread (slot 0) in this step.
+  void calculaNoLaco(std::chrono::steady_clock::time_point inicio);
+  // The threads and their loop; ended (joined) before any buffer goes.
+  void iniciaEquipe();
+  void encerraEquipe();
+  void trabalhaNaEquipe(int slot);
+  // The bytes of samples [de, ate) from the ratios.
+  void escalaAmostras(size_t de, size_t ate);
+  // Whether a step that began at inicio has lasted its length.
+  bool passoEsgotado(std::chrono::steady_clock::time_point inicio) const;
 
   unsigned char* dadosEntrada = nullptr;
   unsigned char* dadosSaida = nullptr;
@@ -57,19 +97,48 @@ private:
   const int janelaCrossline = 3;
   const int janelaInline = 3;
   float** covariancia = nullptr;
-  std::vector<float> valores;
+  // The ratios, in the volume's order; only those computed are written (the pages of the rest
+  // are never touched).
+  std::unique_ptr<float[]> valores;
+  size_t numValores = 0;
+  // The largest ratio computed so far.
+  float maior = 0.0f;
   std::vector<float> janela;
   float* diagonal = nullptr;
   float* subdiagonal = nullptr;
+  size_t amostrasEscaladas = 0;
+  int duracaoPasso = DURACAO_PASSO_MS;
 
   int larguraPedida = 0;
   int threadsPedidas = 0;
   // Of the running process: the lane count (1 one sample at a time), the threads, and each
-  // thread's nine padded traces.
+  // slot's nine padded traces and largest ratio (slot 0 the loop's thread, 1 on the threads).
   int largura = 1;
-  int numThreads = 1;
+  int numThreads = 0;
   int passoTraco = 0;
   std::vector<std::vector<float>> tracos;
+  std::vector<float> maiorPorSlot;
+
+  // The crosslines (q = inline * nCrosslines + crossline), under mutexPasso: the next to take,
+  // those done and under way, and what may be taken: below limite, before prazo (unless
+  // semPrazo), by the threads when they are invited.
+  std::vector<std::thread> equipe;
+  std::mutex mutexPasso;
+  // New crosslines to take (or the end) for the threads; a crossline done for a step waiting.
+  std::condition_variable mudouPasso;
+  std::condition_variable concluiuCrossline;
+  int ociosas = 0;
+  bool esperandoConclusao = false;
+  int numCrosslinesVolume = 0;
+  int proximaCrossline = 0;
+  int crosslinesConcluidas = 0;
+  int emCurso = 0;
+  int limite = 0;
+  std::chrono::steady_clock::time_point prazo;
+  bool semPrazo = false;
+  bool equipeConvidada = false;
+  unsigned geracao = 0; // steps that invited the threads
+  bool pararEquipe = false;
 };
 
 #endif

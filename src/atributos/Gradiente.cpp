@@ -63,7 +63,8 @@ void Gradiente::configura(ArquivoVolumetrico* entrada, GridVolumetrico* grid, co
     configuraSaida(entrada, grid, caminhoSaida, nullptr, valoresPorAmostra(), codigoTipoSaida(entrada));
     return;
   }
-  ArquivoVolumetrico* saida = entrada->criaCopia();
+  // A kind that only reads (a remote DVP) writes its output as a local file.
+  ArquivoVolumetrico* saida = entrada->criaCopiaGravavel();
   if (saida == nullptr)
     liberaBuffers();
   configuraSaida(entrada, grid, caminhoSaida, saida, valoresPorAmostra(), codigoTipoSaida(entrada));

@@ -155,7 +155,7 @@ void copiaTexto(char* destino, int tamanho, const char* texto)
 
 } // namespace
 
-JanelaProjeto::JanelaProjeto()
+JanelaProjeto::JanelaProjeto(Construcao construcao)
     : Janela(), mensagem{}, projeto(nullptr), lut1DCorrente(nullptr), resumo(nullptr), menu(nullptr),
       listaArquivos(nullptr), listaVolumes(nullptr), listaHorizontes(nullptr), listaFatias(nullptr),
       listaRaios(nullptr), listaLuts1D(nullptr), listaLuts2D(nullptr), listaSementes(nullptr),
@@ -177,7 +177,22 @@ JanelaProjeto::JanelaProjeto()
       execucoes(), varrendo(false)
 {
   criaDialogo();
+  if (construcao == COMPLETA)
+    criaJanelas();
   criaPrototiposAtributo();
+}
+
+void JanelaProjeto::criaJanelas()
+{
+  if (janelaVisualizacao)
+    return;
+  janelaLut1D = new JanelaLut1D(this);
+  janelaLut2D = new JanelaLut2D(this);
+  janelaVV = new JanelaVV(this);
+  janelaSuperficie = new JanelaSuperficie(this);
+  janelaVisualizacao = new JanelaVisualizacao(this);
+  janelaVisualizacao->setJanelaVV(dynamic_cast<JanelaVV*>(janelaVV));
+  janelaVisualizacao->setJanelasLut(janelaLut1D, janelaLut2D);
 }
 
 JanelaProjeto::~JanelaProjeto()
@@ -243,13 +258,6 @@ void JanelaProjeto::criaDialogo()
   KelSetAttribute(dialogo, "CLOSE_CB", "JanelaProjeto_exit_act");
   KelSetAttribute(dialogo, "THIS", este);
   KelMap(dialogo);
-  janelaLut1D = new JanelaLut1D(this);
-  janelaLut2D = new JanelaLut2D(this);
-  janelaVV = new JanelaVV(this);
-  janelaSuperficie = new JanelaSuperficie(this);
-  janelaVisualizacao = new JanelaVisualizacao(this);
-  janelaVisualizacao->setJanelaVV(dynamic_cast<JanelaVV*>(janelaVV));
-  janelaVisualizacao->setJanelasLut(janelaLut1D, janelaLut2D);
 
   copiaTexto(servidorConexao, TAMANHO_TEXTO, SERVIDOR_PADRAO);
   copiaTexto(portaConexao, TAMANHO_TEXTO, "7779");

@@ -48,9 +48,15 @@ public:
   // The remote repository's host offered until the user types another.
   static constexpr const char* SERVIDOR_PADRAO = "localhost";
 
-  // Builds the dialog (mapped, not shown) with its menu and pages, the child windows and the
-  // prototypes. No project is open.
-  JanelaProjeto();
+  // How much the constructor builds: everything, or all but the child windows (the lookup-table
+  // editors, the volume-rendering, surface and main views), which criaJanelas then builds; the
+  // program shows its window in between, so that it appears before the children are made.
+  enum Construcao { COMPLETA, JANELAS_ADIADAS };
+  // Builds the dialog (mapped, not shown) with its menu and pages, the child windows (unless
+  // adiadas) and the prototypes. No project is open.
+  explicit JanelaProjeto(Construcao construcao = COMPLETA);
+  // The child windows, once; nothing when they are built. No project may be open before them.
+  void criaJanelas();
   // Destroys the menu and the dialog, deletes the child windows, the open project and the
   // prototypes. Open horizon editors are not deleted.
   ~JanelaProjeto() override;

@@ -24,6 +24,17 @@ const int MAIOR_DESCRICAO = 1 << 20;
 // The largest piece one request asks for: an inline of any volume the service can address is read
 // in pieces of this size, each far below the broker's 512 MiB message limit and quick to answer.
 const int PEDACO_LEITURA = 8 << 20;
+// The window's size: one request.
+const int64_t JANELA_MAXIMA = PEDACO_LEITURA;
+// A gap between traces read through rather than skipped by a new request: about the bytes the
+// service sends in the time a request's round trip takes on a local network.
+const int64_t SALTO_LIDO = 64 << 10;
+// A reading whose windows hold more bytes than one window is read ahead, on so many
+// threads, so many windows ahead.
+const int64_t BYTES_SEM_ANTECIPACAO = JANELA_MAXIMA;
+const int THREADS_ANTECIPACAO = 3;
+const size_t MAIS_JANELAS_ANTECIPADAS = 1 << 16;
+const int JANELAS_ADIANTE = 4;
 
 // The server message of a client exception, which is deleted.
 std::string mensagemDe(zepapi::Exception* e)
@@ -240,8 +251,10 @@ std::string ArquivoGDVP::liberaLeitura()
     delete dadosRemotos;
     dadosRemotos = nullptr;
   }
-  std::vector<unsigned char>().swap(bufferTraco);
-  std::vector<unsigned char>().swap(bufferInline);
+  antecipada.reset();
+  std::vector<unsigned char>().swap(janela);
+  dadosJanela = nullptr;
+  janelaInicio = janelaFim = 0;
   return falha;
 }
 
@@ -259,12 +272,28 @@ bool ArquivoGDVP::iniciaLeitura(const GridVolumetrico& g)
   }
   gridLeitura.copia(g);
   recalculaTraco();
-  try {
-    bufferTraco.resize(static_cast<size_t>(tempoSpan));
-  } catch (const std::bad_alloc&) {
-    throw ExcecaoMemoriaInsuficiente();
-  }
   abreDados();
+  // A long reading: its windows, read ahead (unless they are too many to list: traces so far
+  // apart that each is a request of its own).
+  std::vector<LeituraAntecipada::Janela> janelas;
+  int64_t bytes = 0;
+  for (int i = 0, j = 0; i < numInlinesLeitura && janelas.size() <= MAIS_JANELAS_ANTECIPADAS;) {
+    janelas.push_back(janelaDesde(&i, &j));
+    bytes += janelas.back().fim - janelas.back().inicio;
+  }
+  if (bytes > BYTES_SEM_ANTECIPACAO && janelas.size() <= MAIS_JANELAS_ANTECIPADAS) {
+    try {
+      antecipada.reset(new LeituraAntecipada(projeto.get(), dados, std::move(janelas), THREADS_ANTECIPACAO,
+                                             JANELAS_ADIANTE));
+    } catch (const ExcecaoBase& e) {
+      const std::string m = e.getMensagem();
+      liberaLeitura();
+      throw falhaArquivo("Falha na abertura do arquivo de dados Galmora.\n", dados, m);
+    } catch (...) {
+      liberaLeitura();
+      throw;
+    }
+  }
   return true;
 }
 
@@ -339,53 +368,146 @@ void ArquivoGDVP::copiaTraco(const unsigned char* span, unsigned char* destino) 
     trocaBytes(destino, static_cast<int64_t>(amostrasTracoLeitura) * b / 4);
 }
 
+int64_t ArquivoGDVP::posicaoTraco(int i, int j) const
+{
+  const int64_t T = bytesTracoArquivo, L = T * grid.getNumCrosslines();
+  return inicioLeitura + static_cast<int64_t>(i) * passoInline * L + static_cast<int64_t>(j) * passoCrossline * T;
+}
+
+LeituraAntecipada::Janela ArquivoGDVP::janelaDesde(int* i, int* j) const
+{
+  // Within an inline the traces lie stride bytes apart; the window takes as many as fit when
+  // the gap between them is short, then the next inline's first trace when it follows closely,
+  // and so on: a few steps per window, whatever the traces' size.
+  const int64_t T = bytesTracoArquivo;
+  const int64_t passo = static_cast<int64_t>(passoCrossline) * T;
+  int li = *i, lj = *j;
+  LeituraAntecipada::Janela w;
+  w.inicio = posicaoTraco(li, lj);
+  w.fim = w.inicio + tempoSpan;
+  for (;;) {
+    const int resto = numCrosslinesLeitura - 1 - lj;
+    if (resto > 0) {
+      int64_t k = 0;
+      if (passo - tempoSpan <= SALTO_LIDO)
+        k = std::min<int64_t>(resto, std::max<int64_t>(0, (JANELA_MAXIMA - (w.fim - w.inicio)) / passo));
+      lj += static_cast<int>(k);
+      w.fim += k * passo;
+      if (k < resto)
+        break;
+    }
+    if (li + 1 >= numInlinesLeitura)
+      break;
+    const int64_t p = posicaoTraco(li + 1, 0);
+    if (p - w.fim > SALTO_LIDO || p + tempoSpan - w.inicio > JANELA_MAXIMA)
+      break;
+    ++li;
+    lj = 0;
+    w.fim = p + tempoSpan;
+  }
+  // The first trace after the window.
+  if (lj + 1 < numCrosslinesLeitura) {
+    *i = li;
+    *j = lj + 1;
+  } else {
+    *i = li + 1;
+    *j = 0;
+  }
+  return w;
+}
+
+void ArquivoGDVP::encheJanela(int i, int j)
+{
+  const int64_t p = posicaoTraco(i, j);
+  if (antecipada) {
+    const int k = antecipada->procura(p, p + tempoSpan);
+    if (k >= 0) {
+      const std::vector<unsigned char>& bytes = antecipada->janela(k);
+      janelaInicio = antecipada->getJanelas()[static_cast<size_t>(k)].inicio;
+      janelaFim = janelaInicio + static_cast<int64_t>(bytes.size());
+      dadosJanela = bytes.data();
+      return;
+    }
+  }
+  const LeituraAntecipada::Janela w = janelaDesde(&i, &j);
+  janelaInicio = janelaFim = w.inicio;
+  try {
+    janela.resize(static_cast<size_t>(w.fim - w.inicio));
+  } catch (const std::bad_alloc&) {
+    throw ExcecaoMemoriaInsuficiente();
+  }
+  dadosJanela = janela.data();
+  const int lidos = leDados(janela.data(), static_cast<int>(w.fim - w.inicio), w.inicio);
+  janelaFim = w.inicio + std::max(0, lidos);
+}
+
+const unsigned char* ArquivoGDVP::spanProximoTraco()
+{
+  const int64_t p = posicaoTraco(inlineLido, crosslineLido);
+  if (p < janelaInicio || p + tempoSpan > janelaFim)
+    encheJanela(inlineLido, crosslineLido);
+  if (p < janelaInicio || p + tempoSpan > janelaFim)
+    throw ExcecaoLerArquivo("Nao conseguiu ler amostras do traco.");
+  return dadosJanela + (p - janelaInicio);
+}
+
+void ArquivoGDVP::avanca(int n)
+{
+  crosslineLido += n;
+  while (crosslineLido >= numCrosslinesLeitura && inlineLido < numInlinesLeitura) {
+    crosslineLido -= numCrosslinesLeitura;
+    ++inlineLido;
+  }
+}
+
 bool ArquivoGDVP::leTracoBruto(unsigned char* traco)
 {
   if (dadosRemotos == nullptr || inlineLido >= numInlinesLeitura)
     return false;
-  const int64_t T = bytesTracoArquivo, L = T * grid.getNumCrosslines();
-  const int64_t posicao = inicioLeitura + inlineLido * passoInline * L + crosslineLido * passoCrossline * T;
-  // With every sample of the span wanted it goes straight into the caller's buffer.
-  unsigned char* span = passoTempo == 1 ? traco : bufferTraco.data();
-  if (leDados(span, static_cast<int>(tempoSpan), posicao) != tempoSpan)
-    throw ExcecaoLerArquivo("Nao conseguiu ler amostras do traco.");
-  copiaTraco(span, traco);
-  if (++crosslineLido == numCrosslinesLeitura) {
-    crosslineLido = 0;
-    ++inlineLido;
-  }
+  copiaTraco(spanProximoTraco(), traco);
+  avanca(1);
   return true;
 }
 
-bool ArquivoGDVP::leInlineBruta(unsigned char* linha)
+int ArquivoGDVP::leTracos(int n, unsigned char* headers, size_t passoHeader, float* tracos, size_t passo,
+                          std::exception_ptr* falha)
 {
-  if (dadosRemotos == nullptr || inlineLido >= numInlinesLeitura)
-    return false;
-  // An inline read part-way through by traces is finished trace by trace.
-  if (crosslineLido != 0)
-    return ArquivoDVP::leInlineBruta(linha);
-  const int64_t T = bytesTracoArquivo, L = T * grid.getNumCrosslines();
-  const int64_t span = T * ((static_cast<int64_t>(numCrosslinesLeitura) - 1) * passoCrossline + 1);
-  if (bufferInline.empty()) {
-    try {
-      bufferInline.resize(static_cast<size_t>(span));
-    } catch (const std::bad_alloc&) {
-      throw ExcecaoMemoriaInsuficiente();
+  // Traces that do not lie side by side come one at a time, out of the window.
+  if (dadosRemotos == nullptr || !tipoReal() || passoTempo != 1 || saltoTraco != 0 ||
+      static_cast<int64_t>(passo * sizeof(float)) != tempoSpan)
+    return ArquivoVolumetrico::leTracos(n, headers, passoHeader, tracos, passo, falha);
+  int i = 0;
+  try {
+    while (i < n && inlineLido < numInlinesLeitura) {
+      // The rest of the inline, or of the whole reading when the inlines follow each other too.
+      const int64_t restantes = saltoInline == 0 ? static_cast<int64_t>(numInlinesLeitura - inlineLido) *
+                                                           numCrosslinesLeitura -
+                                                       crosslineLido
+                                                 : numCrosslinesLeitura - crosslineLido;
+      const int seguidos = static_cast<int>(std::min<int64_t>(n - i, restantes));
+      unsigned char* destino = reinterpret_cast<unsigned char*>(tracos + static_cast<size_t>(i) * passo);
+      const int64_t p = posicaoTraco(inlineLido, crosslineLido);
+      int completos;
+      if (!antecipada && seguidos * tempoSpan >= JANELA_MAXIMA) {
+        // A long run goes straight into the caller's buffer.
+        const int lidos = leDados(destino, static_cast<int>(seguidos * tempoSpan), p);
+        completos = static_cast<int>(std::max(0, lidos) / tempoSpan);
+      } else {
+        const unsigned char* span = spanProximoTraco();
+        completos = static_cast<int>(std::min<int64_t>(seguidos, (janelaFim - p) / tempoSpan));
+        std::memcpy(destino, span, static_cast<size_t>(completos * tempoSpan));
+      }
+      if (swap)
+        trocaBytes(destino, completos * tempoSpan / 4);
+      i += completos;
+      avanca(completos);
+      if (completos == 0)
+        throw ExcecaoLerArquivo("Nao conseguiu ler amostras do traco.");
     }
+  } catch (...) {
+    *falha = std::current_exception();
   }
-  const int64_t posicao = inicioLeitura - tempoAntes + inlineLido * passoInline * L;
-  if (leDados(bufferInline.data(), static_cast<int>(span), posicao) != span)
-    throw ExcecaoLerArquivo("Nao conseguiu ler amostras do traco.");
-  const int64_t saida = static_cast<int64_t>(amostrasTracoLeitura) * bytesPorAmostra;
-  for (int k = 0; k < numCrosslinesLeitura; ++k)
-    copiaTraco(bufferInline.data() + k * passoCrossline * T + tempoAntes, linha + k * saida);
-  ++inlineLido;
-  return true;
-}
-
-bool ArquivoGDVP::leBlocoBruto(unsigned char* bloco)
-{
-  return ArquivoDVP::leBlocoBruto(bloco);
+  return i;
 }
 
 // ---- Writing: a remote DVP is read-only ----

@@ -1,9 +1,17 @@
 // A DVP volume whose description and samples file lie in a project of the remote repository.
 // It is read exactly as the same DVP on disk (the description parser and the reading plan are
 // the local reader's); it cannot be written. The description is read once, through a local
-// temporary copy; samples are read on demand, per trace or per inline, in requests of at most
-// 8 MiB each, and every failure of the remote client leaves as an exception of the ExcecaoBase
-// family.
+// temporary copy; samples are read on demand in requests of at most 8 MiB each, and every
+// failure of the remote client leaves as an exception of the ExcecaoBase family.
+//
+// A request costs a round trip, so traces are not asked for one by one: a trace that is not at
+// hand brings the traces after it along in the same request, up to 8 MiB, reading through the
+// gaps between them that are shorter than what a request costs (a window of the samples file,
+// kept until a trace lies outside it). A reading longer than a few windows has its windows read
+// ahead, on threads with connections of their own (LeituraAntecipada), while the caller works on
+// the window it has. Otherwise runs of traces that lie side by side (the whole time range of
+// consecutive crosslines) are read straight into the caller's buffer. Inlines and blocks are
+// their traces, out of the windows.
 //
 // The samples file is addressed by the service with 32-bit offsets: a volume of 2 GB or more is
 // refused when its reading starts.
@@ -11,6 +19,7 @@
 #define ARQUIVOGDVP_H
 
 #include "ArquivoDVP.h"
+#include "LeituraAntecipada.h"
 
 #include <memory>
 #include <string>
@@ -70,8 +79,9 @@ public:
   void leDescricao() override;
   bool gravaDescricao() override;
   bool leTracoBruto(unsigned char* traco) override;
-  bool leInlineBruta(unsigned char* linha) override;
-  bool leBlocoBruto(unsigned char* bloco) override;
+  // Up to n traces of reals in whole requests (see the class comment).
+  int leTracos(int n, unsigned char* headers, size_t passoHeader, float* tracos, size_t passo,
+               std::exception_ptr* falha) override;
 
   // The project's identifier and the description's path, as kept.
   const char* getIdProjeto() const;
@@ -93,14 +103,31 @@ private:
   int leDados(unsigned char* destino, int n, int64_t posicao);
   // Picks the output trace's samples out of a file trace's time span.
   void copiaTraco(const unsigned char* span, unsigned char* destino) const;
+  // Offset in the samples file of the time span of trace j of inline i of the reading.
+  int64_t posicaoTraco(int i, int j) const;
+  // The time span of the next trace of the reading in the window, filling the window from it
+  // when it is not there; throws ExcecaoLerArquivo when the file ends before it.
+  const unsigned char* spanProximoTraco();
+  // The bytes a window read from trace (i, j) holds: that trace and those after it up to
+  // JANELA_MAXIMA bytes, the gaps between them read through when short; the next trace after
+  // the window is left in (i, j) (i past the last inline when none is).
+  LeituraAntecipada::Janela janelaDesde(int* i, int* j) const;
+  // The window from trace (i, j) on: read ahead when the reading is, else one request.
+  void encheJanela(int i, int j);
+  // Moves the reading on by n traces.
+  void avanca(int n);
   // Releases the samples file and the buffers; the text of a failed close, or "".
   std::string liberaLeitura();
 
   std::shared_ptr<zepapi::ZEPProject> projeto;
   std::shared_ptr<zepapi::ZEPFile> descricao;
   zepapi::ZEPFile* dadosRemotos = nullptr;
-  std::vector<unsigned char> bufferTraco;
-  std::vector<unsigned char> bufferInline;
+  // The window: bytes janelaInicio to janelaFim - 1 of the samples file, at dadosJanela (in
+  // janela, or in the reading ahead).
+  std::vector<unsigned char> janela;
+  const unsigned char* dadosJanela = nullptr;
+  int64_t janelaInicio = 0, janelaFim = 0;
+  std::unique_ptr<LeituraAntecipada> antecipada;
   // Where the samples file stands: each read moves there first, from the current position.
   int64_t posicaoDados = 0;
   std::string idProjeto;

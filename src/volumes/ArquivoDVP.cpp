@@ -161,9 +161,12 @@ ArquivoDVP::ArquivoDVP(FILE* f) : ArquivoVolumetrico(f)
   recalculaTraco();
 }
 
-// A new file of the same description: header 0, nothing open, values unknown.
+// A file of the same description over the same samples file, nothing open, values unknown. It
+// keeps the samples file's leading bytes, so that a copy made to read (the attributes' and the
+// quantisation's input) reads the samples where they are; a copy that is written starts a new
+// samples file without them (iniciaEscrita).
 ArquivoDVP::ArquivoDVP(const ArquivoDVP& o)
-    : ArquivoVolumetrico(o), dados(o.dados), amostrasTracoArquivo(o.amostrasTracoArquivo),
+    : ArquivoVolumetrico(o), header(o.header), dados(o.dados), amostrasTracoArquivo(o.amostrasTracoArquivo),
       bytesTracoArquivo(o.bytesTracoArquivo), swap(o.swap)
 {
   std::memcpy(versao, o.versao, sizeof versao);

@@ -35,7 +35,8 @@ public:
   // The project text: the base lines, then the version, "header", "atributos_por_amostra",
   // "tipo_atributo", "bytes_por_atributo", "maior_menor_encontrados" and the samples path.
   explicit ArquivoDVP(FILE* arquivo);
-  // For criaCopia: the description of the other file; header 0, nothing open, values unknown.
+  // For criaCopia: the description of the other file and its leading bytes (a copy reads the
+  // same samples; written, it starts without them), nothing open, values unknown.
   ArquivoDVP(const ArquivoDVP& outro);
   // A "char" file over the volume's grid that shares the volume's quantiser (its own, else
   // its file's); name it with setNomeArquivo before writing.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -490,6 +491,65 @@ TEST_F(KelTreeInput, TheRenameFieldOpenedByADoubleClick)
     EXPECT_NE(std::find(calls.begin(), calls.end(), std::string("rename 3 ") + c.nameAfter), calls.end());
     EXPECT_EQ(kelgtkModalTop(), nullptr);
   }
+}
+
+// The work of a key, counted as the nodes that the tree's walks, its index and its drawing visit
+// (no clock), is the same on a shown tree of 5,000 nodes as on one of 20,000 (up to the one row
+// more or less that a drawing may show): a key that moves
+// the current node, marks it or pages costs nothing per node. The trees are branches of 99
+// leaves under the root, all expanded, with a selection callback, as in the program's browser.
+TEST_F(KelTreeFixture, KeysCostTheSameWorkAtAnyNodeCount)
+{
+  const struct
+  {
+    const char* name;
+    int code;
+  } keys[] = {{"Down", 336}, {"Up", 328}, {"Shift+Down", 462}, {"Page Down", 337}, {"Page Up", 329},
+              {"End", 335},  {"Home", 327}};
+  std::vector<std::vector<long>> work;
+  calls.clear();
+  refuseUnmark = false;
+  deleteAfterUnmarking = -1;
+  KelSetFunction("t_sel_cost", KelToCallback(onSelection));
+  for (int nodes : {5000, 20000})
+  {
+    SCOPED_TRACE(nodes);
+    KelElement* t = KelTree();
+    ASSERT_NE(t, nullptr);
+    KelSetAttribute(t, "SELECTION_CB", "t_sel_cost");
+    KelSetAttribute(t, "SHIFT", "YES");
+    int made = 1;
+    for (int b = 0; made < nodes; ++b)
+    {
+      KelStoreAttribute(t, "ADDBRANCH0", ("branch " + std::to_string(b)).c_str());
+      ++made;
+      for (int l = 0; l < 99 && made < nodes; ++l, ++made)
+        KelStoreAttribute(t, "ADDLEAF1", ("leaf " + std::to_string(l)).c_str());
+    }
+    KelSetAttributes(t, "BORDER=NO, RASTERSIZE=300x400");
+    KelElement* dialog = keep(KelDialog(t));
+    showAndWait(dialog);
+    KelTreeData* d = kelTreeData(t);
+    ASSERT_EQ(kelTreeCount(d), nodes);
+    KelSetAttribute(t, "VALUE", std::to_string(nodes / 2).c_str());
+    KelSetAttribute(t, "REDRAW", "YES");
+    auto key = KelCallbackAs<int (*)(KelElement*, int)>(KelGetFunction("kel_tree_key"));
+    std::vector<long> perKey;
+    for (const auto& k : keys)
+    {
+      const long before = kelTreeVisits(d);
+      key(t, k.code);
+      perKey.push_back(kelTreeVisits(d) - before);
+      // At most four drawings of the rows that fit (400 / 18, and one more at each edge) and the
+      // few nodes whose marks change.
+      EXPECT_LE(perKey.back(), 4 * (400 / 18 + 2) + 8) << k.name;
+    }
+    work.push_back(perKey);
+  }
+  // A key draws the visible rows alone, whose count may differ by one with the scrolled fraction
+  // (at the ends the last rows may be empty); a walk over the list would add thousands.
+  for (size_t k = 0; k < 3; ++k)
+    EXPECT_NEAR(work[1][k], work[0][k], 8) << keys[k].name << ": nodes visited at 5,000 and at 20,000 nodes";
 }
 
 } // namespace

@@ -7,14 +7,17 @@
 #include "ExcecaoBase.h"
 #include "Observador.h"
 #include "Processo.h"
+#include "Relogio.h"
 #include "mensagem.h"
 #include "processos.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -67,12 +70,20 @@ public:
 };
 
 // Passes of the scheduler until the process ends (at most 10000); answers how many were given.
+// Between passes this thread sleeps, as the toolkit's loop does, while every running process
+// only waits for a date less than a second away (work going on on threads of their own).
 inline int rodaAteOFim(Processo& p)
 {
   int passes = 0;
   while (p.getEstado() != Processo::ENCERRADO && passes < 10000) {
     processos_executa_passo();
     ++passes;
+    int64_t prazo = Processo::SEM_PRAZO;
+    if (p.getEstado() != Processo::ENCERRADO && processos_aguardam(&prazo) && prazo != Processo::SEM_PRAZO) {
+      const int64_t falta = prazo - Relogio::agoraMs();
+      if (falta > 0 && falta <= 1000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(falta));
+    }
   }
   return passes;
 }

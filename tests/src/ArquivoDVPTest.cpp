@@ -136,6 +136,14 @@ TEST(ArquivoDVP, NumpyEscreveELemosInteiroEDecimado)
       EXPECT_FALSE(dvp.leTraco(reinterpret_cast<float*>(lido.data())));
       EXPECT_FALSE(dvp.leTraco(lido.data()));
       dvp.terminaLeitura();
+      // A copy, which the attributes and the quantisation read, gives the same samples, past
+      // the same leading bytes.
+      std::unique_ptr<ArquivoVolumetrico> copia(dvp.criaCopia());
+      std::vector<unsigned char> daCopia(peer.size());
+      ASSERT_TRUE(copia->iniciaLeitura(grade));
+      EXPECT_TRUE(bytes ? copia->leBloco(daCopia.data()) : copia->leBloco(reinterpret_cast<float*>(daCopia.data())));
+      copia->terminaLeitura();
+      EXPECT_EQ(daCopia, peer) << c.tipo << " header " << c.header << ", read by a copy";
     }
     if (bytes) {
       // The byte file loads into a volume with the same samples.

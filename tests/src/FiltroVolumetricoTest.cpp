@@ -198,6 +198,8 @@ TEST(Eigenstructure, VolumesSemVariacaoEPassos)
     char nome[Processo::TAMANHO_NOME];
     f.getNome(nome);
     EXPECT_STREQ(nome, "Eigenstructure");
+    // Steps without a time limit: an inline each, then the scaling.
+    f.setDuracaoPasso(-1);
     int passes = 0;
     auto r = filtra(f, v, &passes);
     EXPECT_EQ(passes, 3 + 1);
@@ -394,10 +396,11 @@ TEST(Eigenstructure, FaixasIguaisAoCalculoPorAmostraBitABit)
     GTEST_SKIP() << "sem faixas neste processador";
 }
 
-TEST(Eigenstructure, BytesIguaisEmQualquerLarguraENumeroDeThreads)
+TEST(Eigenstructure, BytesIguaisEmQualquerLarguraNumeroDeThreadsEPassos)
 {
   // The whole filter through the scheduler: one sample at a time on one thread, and in lanes
-  // over threads that split the crosslines unevenly, give the same bytes.
+  // over threads that split the crosslines unevenly, give the same bytes, whether a step does a
+  // whole inline or a single crossline.
   std::mt19937 g(77);
   const struct {
     int nt, nxl, nil, caso;
@@ -411,17 +414,48 @@ TEST(Eigenstructure, BytesIguaisEmQualquerLarguraENumeroDeThreads)
     auto referencia = filtra(simples, v);
     const size_t total = static_cast<size_t>(c.nt) * c.nxl * c.nil;
     for (int largura : {0, 4, 8, 16})
-      for (int threads : {1, 3, 8}) {
-        Eigenstructure f;
-        f.setLargura(largura);
-        f.setThreads(threads);
-        int passes = 0;
-        auto r = filtra(f, v, &passes);
-        EXPECT_EQ(passes, c.nil + 1);
-        EXPECT_EQ(std::memcmp(r->getAmostras(), referencia->getAmostras(), total), 0)
-            << "largura " << largura << " threads " << threads;
-      }
+      for (int threads : {1, 3, 8})
+        for (int duracao : {-1, 0}) {
+          Eigenstructure f;
+          f.setLargura(largura);
+          f.setThreads(threads);
+          f.setDuracaoPasso(duracao);
+          int passes = 0;
+          auto r = filtra(f, v, &passes);
+          EXPECT_EQ(passes, duracao < 0 ? c.nil + 1 : c.nil * c.nxl + 1);
+          EXPECT_EQ(std::memcmp(r->getAmostras(), referencia->getAmostras(), total), 0)
+              << "largura " << largura << " threads " << threads << " duracao " << duracao;
+        }
   }
+  esvaziaProcessos();
+}
+
+TEST(Eigenstructure, EncerradoNoMeioEscalaSoORazoesFeitas)
+{
+  // Ended by hand after one inline and two crosslines, one crossline a step: the bytes of those
+  // come from their ratios (the largest of them 255), every other byte is 0, and the progress
+  // counted the crosslines.
+  std::mt19937 g(3);
+  const int nt = 17, nxl = 6, nil = 4;
+  VolumeUChar v(nt, nxl, nil);
+  preencheCaso(v, 3, g);
+  Eigenstructure f;
+  f.setDuracaoPasso(0);
+  f.configura(&v);
+  ASSERT_TRUE(f.inicia());
+  for (int k = 0; k < nxl + 2; ++k)
+    f.executaPasso();
+  EXPECT_DOUBLE_EQ(f.getProgresso(), (1.0 + 2.0 / nxl) / nil);
+  f.termina();
+  EXPECT_EQ(f.getEstado(), Processo::ENCERRADO);
+  EXPECT_FALSE(f.concluido());
+  Volume** r = nullptr;
+  f.getResultados(&r);
+  std::unique_ptr<VolumeUChar> resultado(static_cast<VolumeUChar*>(r[0]));
+  const unsigned char* o = resultado->getAmostras();
+  const int feitas = (nxl + 2) * nt;
+  EXPECT_EQ(*std::max_element(o, o + feitas), 255);
+  EXPECT_EQ(std::count(o + feitas, o + nt * nxl * nil, 0), nt * nxl * nil - feitas);
   esvaziaProcessos();
 }
 

@@ -28,6 +28,7 @@ using keltest::shownPopup;
 // The window with its members in reach of the tests.
 class JanelaProjetoDeTeste : public JanelaProjeto {
 public:
+  explicit JanelaProjetoDeTeste(Construcao c = COMPLETA) : JanelaProjeto(c) {}
   using JanelaProjeto::abaCorrente;
   using JanelaProjeto::abaHorizontes;
   using JanelaProjeto::abaLuts1D;
@@ -234,6 +235,27 @@ TEST_F(JanelaProjetoTest, EstadoInicialMenuECallbacksRegistrados)
                            "JanelaProjeto_inc_probe_act", "JanelaNovoProjeto_text_act", "JanelaNovoProjeto_eixo_act"})
     EXPECT_EQ(KelGetFunction(nome), nullptr) << nome;
   EXPECT_EQ(janela->sair(), KEL_RESULT_CLOSE) << "no project: leave";
+}
+
+// The program's start: the window shown and mapped before its child windows are made, which come
+// once, whatever the calls, and then serve as those of a window built whole.
+TEST_F(JanelaProjetoTest, MostradaAntesDasJanelasFilhas)
+{
+  janela.reset();
+  janela = std::make_unique<JanelaProjetoDeTeste>(JanelaProjeto::JANELAS_ADIADAS);
+  EXPECT_EQ(janela->getJanelaVisualizacao(), nullptr);
+  EXPECT_EQ(janela->getJanelaSuperficie(), nullptr);
+  mostraEEspera();
+  EXPECT_TRUE(gtk_widget_get_mapped(kelgtkWidget(janela->getDialogo())));
+  janela->criaJanelas();
+  JanelaVisualizacao* vista = janela->getJanelaVisualizacao();
+  ASSERT_NE(vista, nullptr);
+  EXPECT_NE(janela->getJanelaSuperficie(), nullptr);
+  janela->criaJanelas();
+  EXPECT_EQ(janela->getJanelaVisualizacao(), vista);
+  janela->mostraVisualizacao();
+  settle();
+  EXPECT_EQ(str(KelGetAttribute(janela->resumo, "TITLE")), "<Sem Projeto>");
 }
 
 TEST_F(JanelaProjetoTest, ListasPreenchidasComCopiasESelecao)

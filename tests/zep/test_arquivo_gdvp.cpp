@@ -1,11 +1,14 @@
 // Remote DVP volumes over the loopback service: every read equals the local reader's and numpy's
 // slice of the raw samples, the requests of a reading, the object file, and the remote input
 // the reader refuses.
+#include "../src/ApoioProcesso.h"
 #include "../src/ApoioPython.h"
 #include "../src/ApoioTexto.h"
 #include "ApoioZep.h"
 #include "ArquivoDVP.h"
 #include "ArquivoGDVP.h"
+#include "AtributoProcesso.h"
+#include "Envelope.h"
 #include "ConexaoGM.h"
 #include "ExcecaoBase.h"
 #include "GridVolumetrico.h"
@@ -127,7 +130,8 @@ protected:
   std::unique_ptr<zepapi::ZEPFileSystem> fs;
 };
 
-// Every trace of the reading grid, then every inline, then the block: all as bytes.
+// The reading grid as bytes, read by modo: 0 every trace, 1 every inline, 2 the block, 3 (reals)
+// runs of up to 5 traces at once (leTracos).
 std::string leTudo(ArquivoVolumetrico* a, const GridVolumetrico& r, bool reais, int modo)
 {
   const size_t porTraco = static_cast<size_t>(r.getNumTempos()) * (reais ? 4 : 1);
@@ -148,8 +152,18 @@ std::string leTudo(ArquivoVolumetrico* a, const GridVolumetrico& r, bool reais, 
     for (int i = 0; i < r.getNumInlines(); ++i)
       ok = ok && (reais ? a->leInline(reinterpret_cast<float*>(p + i * porInline))
                         : a->leInline(reinterpret_cast<unsigned char*>(p + i * porInline)));
-  } else {
+  } else if (modo == 2) {
     ok = reais ? a->leBloco(reinterpret_cast<float*>(p)) : a->leBloco(reinterpret_cast<unsigned char*>(p));
+  } else {
+    const size_t valores = porTraco / 4;
+    std::exception_ptr falha;
+    for (int t = 0; ok && t < r.getNumTracos();) {
+      const int n = std::min(5, r.getNumTracos() - t);
+      ok = a->leTracos(n, nullptr, 0, reinterpret_cast<float*>(p + t * porTraco), valores, &falha) == n && !falha;
+      t += n;
+    }
+    std::vector<float> resto(valores);
+    ok = ok && a->leTracos(1, nullptr, 0, resto.data(), valores, &falha) == 0 && !falha;
   }
   a->terminaLeitura();
   return ok ? s : "falhou";
@@ -192,7 +206,7 @@ TEST_F(ArquivoGDVPZep, LeiturasIguaisAoLocalEAoNumpy)
       ASSERT_TRUE(executaPython(pasta + "/corte.py", CORTE, args));
       const std::string esperado = leArquivo(saida);
       ASSERT_FALSE(esperado.empty());
-      for (int modo = 0; modo < 3; ++modo) {
+      for (int modo = 0; modo < (reais ? 4 : 3); ++modo) {
         SCOPED_TRACE(modo);
         std::string r = leTudo(remoto.get(), g.g, reais, modo);
         EXPECT_TRUE(r == esperado) << "remote read differs from numpy";
@@ -233,13 +247,141 @@ TEST_F(ArquivoGDVPZep, QuantizacaoGravaCopiaLocal)
   EXPECT_TRUE(saida[0] == saida[1]);
 }
 
-// A reading costs one getFile, one open and at most one seek per read; the moves are the gaps.
+// The requests of a reading, from the service's log: the data file's name, the moves ("offset
+// origin") and the sizes read.
+struct Pedidos {
+  std::vector<std::string> arquivos, seeks;
+  std::vector<int> leituras;
+  int opens = 0;
+};
+
+Pedidos pedidosDe(const std::vector<std::string>& log)
+{
+  Pedidos p;
+  for (const std::string& l : log) {
+    if (l.compare(0, 14, "ZEPFile::seek ") == 0)
+      p.seeks.push_back(l.substr(14));
+    if (l.compare(0, 20, "ZEPProject::getFile ") == 0)
+      p.arquivos.push_back(l.substr(20));
+    if (l.compare(0, 14, "ZEPFile::read ") == 0)
+      p.leituras.push_back(std::atoi(l.c_str() + 14));
+    p.opens += l.compare(0, 13, "ZEPFile::open") == 0;
+  }
+  return p;
+}
+
+// A volume of many requests (read ahead on threads of their own), float_be: every trace, runs
+// of traces of many sizes, inlines and an inner grid come as the local reader gives them; a read
+// that fails on the service reaches the caller after the traces before it.
+TEST_F(ArquivoGDVPZep, VolumeDeMuitosPedidos)
+{
+  const int inlines = 24, crosslines = 256, tempos = 1000;
+  const GridVolumetrico g(0, inlines - 1, 1, 0, crosslines - 1, 1, 0.0f, 4.0f * (tempos - 1), 4.0f);
+  {
+    std::vector<float> v(static_cast<size_t>(inlines) * crosslines * tempos);
+    for (size_t k = 0; k < v.size(); ++k)
+      v[k] = static_cast<float>(k % 9973) - 4000.0f;
+    ArquivoDVP::trocaBytes(v.data(), static_cast<int64_t>(v.size()));
+    std::string dados(8, 'h');
+    dados.append(reinterpret_cast<const char*>(v.data()), v.size() * 4);
+    escreveArquivo(pasta + "/grande.dat", dados);
+  }
+  escreveArquivo(pasta + "/grande.dvp", "DVP2.0\n" + textoEscrito([&](FILE* f) { g.imprime(f); }) +
+                                            "header = 8\natributos_por_amostra = 1\ntipo_do_atributo = float_be\n"
+                                            "dados = grande.dat\n");
+  std::unique_ptr<ArquivoGDVP> remoto = abreRemoto("grande.dvp");
+  ASSERT_NE(remoto, nullptr);
+  ArquivoDVP local((pasta + "/grande.dvp").c_str());
+  const GridVolumetrico interno(1, 10, 1, 5, 250, 1, 40.0f, 3000.0f, 4.0f);
+  for (const GridVolumetrico* r : {&g, &interno}) {
+    SCOPED_TRACE(r == &g ? "whole" : "inner");
+    const size_t valores = static_cast<size_t>(r->getNumTempos());
+    const std::string esperado = leTudo(&local, *r, true, 2);
+    ASSERT_EQ(esperado.size(), static_cast<size_t>(r->getNumTracos()) * valores * 4);
+    for (int modo = 0; modo < 4; ++modo)
+      EXPECT_TRUE(leTudo(remoto.get(), *r, true, modo) == esperado) << modo;
+    for (int run : {1, 100, 700, 2500, r->getNumTracos()}) {
+      SCOPED_TRACE(run);
+      std::string s(esperado.size(), '\0');
+      ASSERT_TRUE(remoto->iniciaLeitura(*r));
+      std::exception_ptr falha;
+      for (int t = 0; t < r->getNumTracos();) {
+        const int n = std::min(run, r->getNumTracos() - t);
+        ASSERT_EQ(remoto->leTracos(n, nullptr, 0, reinterpret_cast<float*>(&s[t * valores * 4]), valores, &falha), n);
+        ASSERT_FALSE(falha);
+        t += n;
+      }
+      remoto->terminaLeitura();
+      EXPECT_TRUE(s == esperado);
+    }
+  }
+  servidor->falha("ZEPFile::read", "servico leitura negada");
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(remoto->iniciaLeitura());
+  std::vector<float> tracos(static_cast<size_t>(100) * tempos);
+  std::exception_ptr falha;
+  int lidos = 0;
+  for (int n = 100; !falha && n == 100 && lidos < g.getNumTracos();)
+    lidos += n = remoto->leTracos(100, nullptr, 0, tracos.data(), tempos, &falha);
+  remoto->terminaLeitura();
+  testing::internal::GetCapturedStderr();
+  EXPECT_LT(lidos, g.getNumTracos());
+  ASSERT_TRUE(falha);
+  try {
+    std::rethrow_exception(falha);
+  } catch (const ExcecaoBase& e) {
+    EXPECT_STREQ(e.getMensagem(), "leitura negada");
+  }
+}
+
+// An attribute of a remote volume runs through its process to the end and writes a local file
+// equal to the one the same attribute writes from the local volume, over the whole grid and over
+// an inner grid (the traces then lie apart in the samples file).
+TEST_F(ArquivoGDVPZep, EnvelopeDeVolumeRemotoGravaArquivoLocal)
+{
+  GravadorMensagens mensagens;
+  const GridVolumetrico grids[] = {gridArquivo(), GridVolumetrico(2, 5, 1, 3, 6, 1, 8.0f, 28.0f, 4.0f)};
+  for (const char* nome : {"reais", "reais_be"}) {
+    for (const GridVolumetrico& g : grids) {
+      SCOPED_TRACE(std::string(nome) + " " + std::to_string(g.getNumTracos()) + " traces");
+      std::string saidas[2];
+      for (int remoto = 0; remoto < 2; ++remoto) {
+        std::unique_ptr<ArquivoVolumetrico> entrada;
+        if (remoto)
+          entrada = abreRemoto(std::string(nome) + ".dvp");
+        else
+          entrada.reset(new ArquivoDVP((pasta + "/" + nome + ".dvp").c_str()));
+        ASSERT_NE(entrada, nullptr);
+        std::unique_ptr<ArquivoVolumetrico> copia(entrada->criaCopia());
+        Envelope envelope;
+        AtributoProcesso processo(&envelope);
+        GridVolumetrico leitura = g;
+        const std::string caminho = pasta + (remoto ? "/env_remoto.dvp" : "/env_local.dvp");
+        std::unique_ptr<ArquivoVolumetrico> saida(processo.configura(copia.get(), &leitura, caminho.c_str()));
+        ASSERT_NE(saida, nullptr);
+        EXPECT_THAT(GravadorMensagens::lista(), testing::IsEmpty());
+        EXPECT_FALSE(saida->ehRemoto());
+        EXPECT_EQ(processo.getEstado(), Processo::EXECUTANDO);
+        rodaAteOFim(processo);
+        EXPECT_EQ(processo.getEstado(), Processo::ENCERRADO);
+        EXPECT_FALSE(processo.isErro());
+        EXPECT_TRUE(envelope.concluido());
+        saidas[remoto] = leArquivo(pasta + (remoto ? "/env_remoto.dat" : "/env_local.dat"));
+      }
+      EXPECT_EQ(saidas[0].size(), static_cast<size_t>(g.getNumTracos()) * g.getNumTempos() * 4);
+      EXPECT_TRUE(saidas[0] == saidas[1]) << "the remote volume's envelope differs from the local one's";
+    }
+  }
+  EXPECT_THAT(GravadorMensagens::lista(), testing::IsEmpty());
+}
+
+// A reading costs one getFile and one open; a trace not at hand brings the following ones in the
+// same request, the short gaps between them read through, and a long gap is a move of its own.
 TEST_F(ArquivoGDVPZep, PedidosDeUmaLeitura)
 {
-  std::unique_ptr<ArquivoGDVP> remoto = abreRemoto("bytes.dvp");
   // Times 8-24 (from the third sample), crosslines 2 and 4 of 1-5, inlines 0 and 2, over a file
   // of 5 crosslines and 10 samples after a header of 3 bytes: the first sample is 12 bytes in,
-  // a trace gap is 15 bytes and an inline gap 75.
+  // the traces at 15, 35, 115 and 135, 5 bytes each.
   GridVolumetrico g(0, 3, 1, 1, 5, 1, 0.0f, 36.0f, 4.0f);
   std::string d = "DVP2.0\n" + textoEscrito([&](FILE* f) { g.imprime(f); }) +
                   "header = 3\natributos_por_amostra = 1\ntipo_do_atributo = char\ndados = exemplo.dat\n";
@@ -248,7 +390,7 @@ TEST_F(ArquivoGDVPZep, PedidosDeUmaLeitura)
   for (size_t i = 0; i < bytes.size(); ++i)
     bytes[i] = static_cast<char>(i);
   escreveArquivo(pasta + "/exemplo.dat", bytes);
-  remoto = abreRemoto("exemplo.dvp");
+  std::unique_ptr<ArquivoGDVP> remoto = abreRemoto("exemplo.dvp");
   ASSERT_NE(remoto, nullptr);
   GridVolumetrico r(0, 2, 2, 2, 4, 2, 8.0f, 24.0f, 4.0f);
   servidor->log();
@@ -258,32 +400,41 @@ TEST_F(ArquivoGDVPZep, PedidosDeUmaLeitura)
     ASSERT_TRUE(remoto->leTraco(traco));
   EXPECT_EQ(traco[0], static_cast<unsigned char>(3 + 2 * 50 + 3 * 10 + 2));
   remoto->terminaLeitura();
-  const std::vector<std::string> log = servidor->log();
-  std::vector<std::string> seeks, arquivos;
-  for (const std::string& l : log) {
-    if (l.compare(0, 14, "ZEPFile::seek ") == 0)
-      seeks.push_back(l.substr(14));
-    if (l.compare(0, 20, "ZEPProject::getFile ") == 0)
-      arquivos.push_back(l.substr(20));
-  }
-  EXPECT_THAT(seeks, ElementsAre("15 0", "15 1", "75 1", "15 1"));
-  EXPECT_THAT(arquivos, ElementsAre("exemplo.dat"));
+  Pedidos p = pedidosDe(servidor->log());
+  EXPECT_THAT(p.seeks, ElementsAre("15 0"));
+  EXPECT_THAT(p.leituras, ElementsAre(125));
+  EXPECT_THAT(p.arquivos, ElementsAre("exemplo.dat"));
 
-  // The whole grid: no seek at all, by traces or by inlines.
-  remoto = abreRemoto("bytes.dvp");
-  for (int modo = 0; modo < 3; ++modo) {
+  // Traces 100 kB apart, 2 bytes of each wanted: one request a trace, with a move between.
+  const int tempos = 100000;
+  GridVolumetrico longo(0, 1, 1, 1, 3, 1, 0.0f, 4.0f * (tempos - 1), 4.0f);
+  escreveArquivo(pasta + "/longo.dvp", "DVP2.0\n" + textoEscrito([&](FILE* f) { longo.imprime(f); }) +
+                                           "header = 0\natributos_por_amostra = 1\ntipo_do_atributo = char\n"
+                                           "dados = longo.dat\n");
+  escreveArquivo(pasta + "/longo.dat", std::string(static_cast<size_t>(6) * tempos, '\x11'));
+  remoto = abreRemoto("longo.dvp");
+  ASSERT_NE(remoto, nullptr);
+  servidor->log();
+  ASSERT_TRUE(remoto->iniciaLeitura(GridVolumetrico(0, 1, 1, 1, 3, 1, 400.0f, 404.0f, 4.0f)));
+  for (int t = 0; t < 6; ++t)
+    ASSERT_TRUE(remoto->leTraco(traco));
+  remoto->terminaLeitura();
+  p = pedidosDe(servidor->log());
+  EXPECT_THAT(p.leituras, ElementsAre(2, 2, 2, 2, 2, 2));
+  EXPECT_THAT(p.seeks, ElementsAre("100 0", "99998 1", "99998 1", "99998 1", "99998 1", "99998 1"));
+
+  // The whole grid: no move at all; every trace in one request, whether read by traces, by
+  // inlines or as the block.
+  remoto = abreRemoto("reais.dvp");
+  for (int modo = 0; modo < 4; ++modo) {
+    SCOPED_TRACE(modo);
     servidor->log();
-    leTudo(remoto.get(), gridArquivo(), false, modo);
-    std::vector<std::string> log = servidor->log();
-    int seeks = 0, gets = 0, opens = 0;
-    for (const std::string& l : log) {
-      seeks += l.compare(0, 13, "ZEPFile::seek") == 0;
-      gets += l.compare(0, 19, "ZEPProject::getFile") == 0;
-      opens += l.compare(0, 13, "ZEPFile::open") == 0;
-    }
-    EXPECT_EQ(seeks, 0) << modo;
-    EXPECT_EQ(gets, 1);
-    EXPECT_EQ(opens, 1);
+    leTudo(remoto.get(), gridArquivo(), true, modo);
+    p = pedidosDe(servidor->log());
+    EXPECT_TRUE(p.seeks.size() == 1 && p.seeks[0] == "37 0") << p.seeks.size(); // the header
+    EXPECT_EQ(p.arquivos.size(), 1u);
+    EXPECT_EQ(p.opens, 1);
+    EXPECT_EQ(p.leituras, std::vector<int>(1, 7 * 9 * 12 * 4));
   }
 }
 
