@@ -827,6 +827,11 @@ Lut2D* JanelaProjeto::escolheLut2D()
   return projeto ? dynamic_cast<Lut2D*>(escolheDe("Lut2D", projeto->getLuts2D())) : nullptr;
 }
 
+Lut1D* JanelaProjeto::getLut1DPadrao() const
+{
+  return projeto ? projeto->getLut1DPadrao() : nullptr;
+}
+
 ArquivoVolumetrico* JanelaProjeto::escolheArquivoNormais()
 {
   if (!projeto)
@@ -1337,6 +1342,11 @@ bool JanelaProjeto::fecharProjeto()
   if (JanelaVV* vv = dynamic_cast<JanelaVV*>(janelaVV))
     vv->setVolume(nullptr, 1);
   fechaEditoresHorizonte();
+  // The table editors hide and let their tables go before the project deletes them.
+  if (JanelaLut1D* editor = dynamic_cast<JanelaLut1D*>(janelaLut1D))
+    editor->esconde();
+  if (JanelaLut2D* editor = dynamic_cast<JanelaLut2D*>(janelaLut2D))
+    editor->esconde();
   delete projeto;
   projeto = nullptr;
   lut1DCorrente = nullptr;

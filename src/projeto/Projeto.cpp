@@ -5,6 +5,7 @@
 #include "ArquivoMultiSegY.h"
 #include "ArquivoSegY.h"
 #include "ArquivoVolumetrico.h"
+#include "Aviso.h"
 #include "AvisoObjeto.h"
 #include "ConexaoGM.h"
 #include "ExcecaoAbrirArquivoLeitura.h"
@@ -454,9 +455,22 @@ void Projeto::removeLut1D(Lut1D* lut)
   }
   retira(luts1d, lut);
   delete lut;
+  anunciaDados();
 }
 
-void Projeto::removeLut2D(Lut2D* lut) { removeEApaga(luts2d, lut); }
+void Projeto::removeLut2D(Lut2D* lut)
+{
+  if (!retira(luts2d, lut))
+    return;
+  delete lut;
+  anunciaDados();
+}
+
+void Projeto::anunciaDados()
+{
+  Aviso aviso(7);
+  notificaObservadores(&aviso);
+}
 
 void Projeto::conecta(const char* servidor, const char* porta, const char* usuario, const char* senha)
 {

@@ -1,10 +1,11 @@
 // Removing an object while something still holds it, in a project window on Xvfb: each row of the
 // table removes the object the way the user does (the object's popup "Remover", run as the click
-// runs it; the Volumes, Horizontes and Fatias pages have no removal of their own) and then drives
-// the holder (a redraw, a key of the editor, a slice step, a process step, clicks on a player's
-// toggles, a key and a drag on the volume-rendering window's canvas). In the sanitizer build every
-// row must pass without a memory error; in any build a holder that read the deleted object would
-// fault on the freed pages of the volume (megabytes, so given back to the system at once).
+// runs it; the Volumes, Horizontes and Fatias pages have no removal of their own; a colour table
+// through the "Remover" of its Luts page) and then drives the holder (a redraw, a key of the
+// editor, a slice step, a process step, clicks on a player's toggles, a key and a drag on the
+// volume-rendering window's canvas, clicks and a drag on a table editor). In the sanitizer build
+// every row must pass without a memory error; in any build a holder that read the deleted object
+// would fault on the freed pages of the volume (megabytes, so given back to the system at once).
 #include "ApoioCena.h"
 
 #include "AnimacaoFatia.h"
@@ -16,10 +17,14 @@
 #include "JanelaAnimacao.h"
 #include "JanelaComparacao.h"
 #include "JanelaEdHorizonte.h"
+#include "JanelaLut1D.h"
+#include "JanelaLut2D.h"
 #include "JanelaProcesso.h"
 #include "JanelaVV.h"
 #include "Laplaciano.h"
 #include "Lista.h"
+#include "Lut1D.h"
+#include "Lut2DComEstatistica.h"
 #include "Poligonal.h"
 #include "PopupFatia.h"
 #include "PopupHorizonte.h"
@@ -29,6 +34,7 @@
 #include "ScnKelView.h"
 #include "Semente.h"
 #include "despachaPopup.h"
+#include "objbrowser.h"
 #include "manipulacao/ObjectSelectionHandler.h"
 
 #include <functional>
@@ -159,6 +165,123 @@ protected:
     return condicao();
   }
 
+  // A table of the project, named, as the pages' "Nova" adds one: orange (marks, so that it
+  // is saved), opacity rising with the code.
+  Lut1D* novaLut1D(const char* nome)
+  {
+    Lut1D* t = new Lut1D(256);
+    t->insereMarca(1, 1.0f, 0.5f, 0.0f);
+    t->insereMarca(254, 1.0f, 0.5f, 0.0f);
+    for (int i = 0; i < 256; ++i)
+      t->setOpacidade(i, i / 255.0f);
+    t->setNome(nome);
+    projeto->adicionaLut1D(t);
+    janela->atualizaListas();
+    return t;
+  }
+  Lut2DComEstatistica* novaLut2D(const char* nome)
+  {
+    auto* t = new Lut2DComEstatistica(256, 256);
+    t->setNome(nome);
+    projeto->adicionaLut2D(t);
+    janela->atualizaListas();
+    return t;
+  }
+
+  // The Luts 1D or Luts 2D page's "Remover" on the table, as its button runs it: the table's row
+  // selected, the question answered "Ok".
+  void removePelaPagina(Item* tabela)
+  {
+    const bool doisD = dynamic_cast<Lut2D*>(tabela) != nullptr;
+    Lista* itens = doisD ? projeto->getLuts2D() : projeto->getLuts1D();
+    const int linha = itens->indiceDe(tabela) + 1;
+    ASSERT_GT(linha, 0);
+    const std::string nome = tabela->getNome();
+    KelStoreAttribute(doisD ? janela->listaLuts2D : janela->listaLuts1D, "VALUE", std::to_string(linha).c_str());
+    std::vector<std::string> pergunta;
+    encadeia({alarme(1, &pergunta, nullptr)});
+    if (doisD)
+      janela->removerLut2D();
+    else
+      janela->removerLut1D();
+    keltest::endPendingSteps();
+    ASSERT_GE(pergunta.size(), 2u);
+    EXPECT_EQ(pergunta[1], "Remover " + nome + " do projeto?");
+    EXPECT_EQ(itens->indiceDe(tabela), -1);
+  }
+
+  // A chooser of the project's tables (the window's "Lut 1D", "Lut 2D", the horizon editor's
+  // "Lut") answered with the table's row.
+  void escolheTabela(Lista* itens, Item* tabela, const std::function<void()>& abre)
+  {
+    const int linha = itens->indiceDe(tabela);
+    ASSERT_GE(linha, 0);
+    RespostaDeLista r;
+    respondeLista(&r, linha, "ok");
+    abre();
+    keltest::endPendingSteps();
+  }
+
+  JanelaLut1D* editor1D() const { return static_cast<JanelaLut1D*>(janela->janelaLut1D); }
+  JanelaLut2D* editor2D() const { return static_cast<JanelaLut2D*>(janela->janelaLut2D); }
+
+  // The editors driven as their canvases' callbacks drive them: a redraw, a press, a drag and a
+  // release (and for the 2D editor the repaint of its table and a key).
+  void conduzEditor1D()
+  {
+    JanelaLut1D* e = editor1D();
+    e->desenha();
+    e->botao('1', 1, 40, 60);
+    e->movimento(80, 90);
+    e->botao('1', 0, 80, 90);
+  }
+  void conduzEditor2D()
+  {
+    JanelaLut2D* e = editor2D();
+    e->desenha();
+    e->botao('1', 1, 100, 100);
+    e->movimento(120, 120);
+    e->botao('1', 0, 120, 120);
+    e->notifica(nullptr);
+    e->teclado(339);
+  }
+
+  // The editor of a table, shown with it.
+  void editaTabela(Lut1D* t)
+  {
+    editor1D()->setLut1D(t);
+    editor1D()->mostra();
+    showAndWait(editor1D()->getDialogo(), 20, 20);
+  }
+  void editaTabela(Lut2DComEstatistica* t)
+  {
+    editor2D()->setLut2D(t);
+    editor2D()->mostra();
+    showAndWait(editor2D()->getDialogo(), 20, 20);
+  }
+
+  // The volume-rendering window over the volume with a slice of its own, in 1D mode with the
+  // table or, given a 2D table, in 2D mode over a second volume.
+  JanelaVV* vvComTabelas(Lut1D* t1, Lut2DComEstatistica* t2)
+  {
+    JanelaVV* vv = janelaVV();
+    if (!vv)
+      return nullptr;
+    vv->setVolume(volume, 1);
+    escolheTabela(projeto->getLuts1D(), t1, [vv]() { vv->escolheLut1D(); });
+    EXPECT_EQ(vv->getLut1D(), t1);
+    KelSetAttribute(vv->getElemento("Inline"), "VALUE", "ON");
+    vv->alternaFatia(vv->getElemento("Inline"), 1);
+    EXPECT_EQ(vv->getFatia(0)->getLut1D(), t1);
+    if (t2) {
+      vv->setVolume(criaVolume("secundario das tabelas", gridProjeto()), 2);
+      escolheTabela(projeto->getLuts2D(), t2, [vv]() { vv->escolheLut2D(); });
+      EXPECT_EQ(vv->getLut2D(), t2);
+      EXPECT_EQ(vv->getModoTF(), 1);
+    }
+    return vv;
+  }
+
   VolumeUChar* volume = nullptr;
   std::string titulo, texto;
 };
@@ -181,6 +304,8 @@ TEST_F(RemocaoSeguraTest, CadaDetentorSoltaOObjetoRemovido)
     // Builds the holder; answers the object to remove, its popup, what drives the holder at once
     // after the removal (before any event) and what checks it afterwards.
     std::function<void(Objeto**, Popup* (**)(), std::function<void()>*, std::function<void()>*)> prepara;
+    // For a colour table, which no popup removes: builds the holder and answers the table.
+    std::function<void(Item**, std::function<void()>*, std::function<void()>*)> preparaTabela = nullptr;
   };
   const std::vector<Linha> tabela = {
       {"horizonte", "janela de edição",
@@ -359,11 +484,115 @@ TEST_F(RemocaoSeguraTest, CadaDetentorSoltaOObjetoRemovido)
            vv->setVolume(nullptr, 1);
          };
        }},
+      {"Lut1D", "editor de tabela 1D", nullptr,
+       [&](Item** t, std::function<void()>* logo, std::function<void()>* depois) {
+         Lut1D* lut = novaLut1D("editada");
+         editaTabela(lut);
+         *t = lut;
+         *logo = [this]() { conduzEditor1D(); };
+         *depois = [this]() {
+           EXPECT_EQ(editor1D()->getLut1D(), nullptr);
+           conduzEditor1D();
+         };
+       }},
+      {"Lut2D", "editor de tabela 2D", nullptr,
+       [&](Item** t, std::function<void()>* logo, std::function<void()>* depois) {
+         Lut2DComEstatistica* lut = novaLut2D("editada 2D");
+         editaTabela(lut);
+         *t = lut;
+         *logo = [this]() { conduzEditor2D(); };
+         *depois = [this]() {
+           EXPECT_EQ(editor2D()->getLut2D(), nullptr);
+           conduzEditor2D();
+         };
+       }},
+      {"Lut1D", "janela de edição de horizonte (seu \"Lut\", tecla >)", nullptr,
+       [&](Item** t, std::function<void()>* logo, std::function<void()>* depois) {
+         Lut1D* lut = novaLut1D("do editor");
+         JanelaEdHorizonte* editor = janela->abreEditorHorizonte(criaHorizonte("colorido"));
+         ASSERT_NE(editor, nullptr);
+         settle();
+         CanvasEdHorizonte* canvas = editor->getCanvas();
+         escolheTabela(projeto->getLuts1D(), lut, [canvas]() { canvas->escolheLut(); });
+         ASSERT_EQ(canvas->getLut(), lut);
+         *t = lut;
+         *logo = [canvas]() { canvas->avanca(); };
+         *depois = [this, editor, canvas]() {
+           canvas->avanca();
+           EXPECT_EQ(canvas->getLut(), projeto->getLut1DPadrao()) << "back to the project's default table";
+           EXPECT_EQ(janela->editoresHorizonte.getNumero(), 1) << "the editor stays";
+           editor->esconde();
+         };
+       }},
+      {"Lut1D", "janela de visualização volumétrica (modo 1D, fatia)", nullptr,
+       [&](Item** t, std::function<void()>* logo, std::function<void()>* depois) {
+         Lut1D* lut = novaLut1D("volumetrica");
+         JanelaVV* vv = vvComTabelas(lut, nullptr);
+         ASSERT_NE(vv, nullptr);
+         *t = lut;
+         *logo = [vv]() { conduzVV(vv); };
+         *depois = [this, vv]() {
+           EXPECT_EQ(vv->getLut1D(), projeto->getLut1DPadrao());
+           EXPECT_EQ(vv->getFatia(0)->getLut1D(), projeto->getLut1DPadrao());
+           conduzVV(vv);
+           vv->setVolume(nullptr, 1);
+         };
+       }},
+      {"Lut1D", "janela de visualização volumétrica (modo 2D, fatia)", nullptr,
+       [&](Item** t, std::function<void()>* logo, std::function<void()>* depois) {
+         Lut1D* lut = novaLut1D("sob a 2D");
+         JanelaVV* vv = vvComTabelas(lut, novaLut2D("por cima"));
+         ASSERT_NE(vv, nullptr);
+         *t = lut;
+         *logo = [vv]() { conduzVV(vv); };
+         *depois = [this, vv]() {
+           EXPECT_EQ(vv->getModoTF(), 1) << "still rendering with its 2D table";
+           EXPECT_EQ(vv->getFatia(0)->getLut1D(), projeto->getLut1DPadrao()) << "the slice lets the table go";
+           conduzVV(vv);
+           vv->setVolume(nullptr, 1);
+         };
+       }},
+      {"Lut2D", "janela de visualização volumétrica", nullptr,
+       [&](Item** t, std::function<void()>* logo, std::function<void()>* depois) {
+         Lut2DComEstatistica* lut = novaLut2D("renderizada");
+         JanelaVV* vv = vvComTabelas(novaLut1D("sob a renderizada"), lut);
+         ASSERT_NE(vv, nullptr);
+         *t = lut;
+         *logo = [vv]() { conduzVV(vv); };
+         *depois = [vv]() {
+           EXPECT_EQ(vv->getLut2D(), nullptr);
+           EXPECT_EQ(vv->getModoTF(), 0) << "back to its 1D table";
+           conduzVV(vv);
+           vv->setVolume(nullptr, 1);
+         };
+       }},
+      {"Lut1D", "aba Dados do navegador", nullptr,
+       [&](Item** t, std::function<void()>* /*logo*/, std::function<void()>* depois) {
+         Lut1D* lut = novaLut1D("no navegador");
+         vista->adicionaDado(lut);
+         ASSERT_NE(vista->getBrowser()->getRaizDados()->findLeaf(lut, true), nullptr);
+         *t = lut;
+         *depois = [this, lut]() {
+           EXPECT_EQ(vista->getBrowser()->getRaizDados()->findLeaf(lut, true), nullptr) << "its leaf goes";
+         };
+       }},
   };
   for (const Linha& linha : tabela) {
     SCOPED_TRACE(std::string(linha.objeto) + " / " + linha.detentor);
     if (!noProjeto(projeto->getVolumes(), volume))
       volume = criaVolume("v", gridProjeto());
+    if (linha.preparaTabela) {
+      Item* t = nullptr;
+      std::function<void()> logo, depois;
+      linha.preparaTabela(&t, &logo, &depois);
+      ASSERT_NE(t, nullptr);
+      removePelaPagina(t);
+      if (logo)
+        logo();
+      keltest::endPendingSteps();
+      depois();
+      continue;
+    }
     Objeto* objeto = nullptr;
     Popup* (*popup)() = nullptr;
     std::function<void()> logo, depois;
@@ -427,4 +656,43 @@ TEST_F(RemocaoSeguraTest, ProcessoEmExecucaoRecusaARemocao)
   (void)janelaProcesso;
   removePeloPopup(h, popupDe<PopupHorizonte>, false);
   EXPECT_FALSE(noProjeto(projeto->getHorizontes(), h));
+}
+
+// Closing the project deletes every table it holds: each window that kept one lets it go, and is
+// driven right after the close as the user would (the editors' canvases drawn, clicked and
+// dragged; the volume-rendering window's canvas drawn, a key and a drag). The table editors are
+// hidden without a table, the horizon editor that had chosen a table closes, and the
+// volume-rendering window keeps neither volume, tables nor slices.
+TEST_F(RemocaoSeguraTest, FecharProjetoSoltaAsTabelas)
+{
+  Lut1D* t1 = novaLut1D("editada");
+  Lut2DComEstatistica* t2 = novaLut2D("editada 2D");
+  editaTabela(t1);
+  editaTabela(t2);
+  JanelaEdHorizonte* editorHorizonte = janela->abreEditorHorizonte(criaHorizonte("colorido"));
+  ASSERT_NE(editorHorizonte, nullptr);
+  settle();
+  escolheTabela(projeto->getLuts1D(), t1, [editorHorizonte]() { editorHorizonte->getCanvas()->escolheLut(); });
+  JanelaVV* vv = vvComTabelas(t1, t2);
+  ASSERT_NE(vv, nullptr);
+
+  std::vector<std::string> pergunta;
+  encadeia({alarme(1, &pergunta, nullptr)});
+  ASSERT_TRUE(janela->fecharProjeto());
+  keltest::endPendingSteps();
+  projeto = nullptr;
+  conduzEditor1D();
+  conduzEditor2D();
+  conduzVV(vv);
+  settle();
+
+  EXPECT_EQ(editor1D()->getLut1D(), nullptr);
+  EXPECT_EQ(editor2D()->getLut2D(), nullptr);
+  EXPECT_FALSE(gtk_widget_get_visible(kelgtkWidget(editor1D()->getDialogo()))) << "the 1D editor is hidden";
+  EXPECT_FALSE(gtk_widget_get_visible(kelgtkWidget(editor2D()->getDialogo()))) << "the 2D editor is hidden";
+  EXPECT_EQ(janela->editoresHorizonte.getNumero(), 0);
+  EXPECT_EQ(vv->getVolume(), nullptr);
+  EXPECT_EQ(vv->getLut1D(), nullptr);
+  EXPECT_EQ(vv->getLut2D(), nullptr);
+  EXPECT_EQ(vv->getFatia(0), nullptr);
 }
