@@ -1079,6 +1079,9 @@ bool JanelaProjeto::pedeCantos(double cantos[8])
 bool JanelaProjeto::salvaComCursor()
 {
   cursorOcupado();
+  // Saving drops the volumes without files and their slices: their textures go in the context
+  // they were made in.
+  tornaCorrenteVisualizacao();
   try {
     projeto->salva();
   } catch (ExcecaoBase& e) {
@@ -1272,6 +1275,8 @@ void JanelaProjeto::abrirProjeto()
   std::memset(senha, 0, sizeof senha);
   Projeto* aberto = nullptr;
   try {
+    // The loaded slices make their textures and programs in the current context: the main
+    // view's, which draws them, and never another window's (whose names they would reuse).
     if (Projeto::leDadosConexao(caminho.c_str(), servidor, porta, usuario)) {
       cursorNormal();
       const int resposta = pedeConexao(servidor, porta, usuario, senha);
@@ -1281,8 +1286,10 @@ void JanelaProjeto::abrirProjeto()
         return;
       }
       cursorOcupado();
+      tornaCorrenteVisualizacao();
       aberto = new Projeto(caminho.c_str(), senha);
     } else {
+      tornaCorrenteVisualizacao();
       aberto = new Projeto(caminho.c_str());
     }
   } catch (ExcecaoBase& e) {
@@ -1347,6 +1354,10 @@ bool JanelaProjeto::fecharProjeto()
     editor->esconde();
   if (JanelaLut2D* editor = dynamic_cast<JanelaLut2D*>(janelaLut2D))
     editor->esconde();
+  // The scene objects' textures and programs were made in the main view's context and are
+  // deleted in it: in another window's context (the volume-rendering window's, current since
+  // its clear above) the same names are that window's own objects.
+  tornaCorrenteVisualizacao();
   delete projeto;
   projeto = nullptr;
   lut1DCorrente = nullptr;

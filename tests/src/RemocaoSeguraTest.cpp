@@ -6,10 +6,14 @@
 // volume-rendering window's canvas, clicks and a drag on a table editor). In the sanitizer build
 // every row must pass without a memory error; in any build a holder that read the deleted object
 // would fault on the freed pages of the volume (megabytes, so given back to the system at once).
+// Closing the project deletes all of it at once: the tables' holders are driven after the close,
+// and after "Abrir" the volume-rendering window and the main view draw as they did before.
 #include "ApoioCena.h"
 
 #include "AnimacaoFatia.h"
+#include "ApoioDVPUmByte.h"
 #include "ApoioPassos.h"
+#include "ArquivoDVP.h"
 #include "CanvasEdHorizonte.h"
 #include "ComparacaoFatia.h"
 #include "Fatia.h"
@@ -37,6 +41,9 @@
 #include "objbrowser.h"
 #include "manipulacao/ObjectSelectionHandler.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -695,4 +702,135 @@ TEST_F(RemocaoSeguraTest, FecharProjetoSoltaAsTabelas)
   EXPECT_EQ(vv->getLut1D(), nullptr);
   EXPECT_EQ(vv->getLut2D(), nullptr);
   EXPECT_EQ(vv->getFatia(0), nullptr);
+}
+
+namespace {
+
+// A project saved, closed and opened again through the project window, its volume read from a
+// one-byte file, so that it comes back.
+class ReaberturaTest : public RemocaoSeguraTest {
+protected:
+  void SetUp() override
+  {
+    CenaFixture::SetUp();
+    abreProjetoComVista();
+    const GridVolumetrico g(100, 160, 2, 10, 40, 1, 0.0f, 240.0f, 4.0f);
+    auto* arquivo = new ArquivoDVP(escreveDVPUmByte(diretorio + "/bytes.dvp", g).c_str());
+    arquivo->setNome("bytes");
+    projeto->adicionaArquivo(arquivo);
+    volume = new VolumeUChar(arquivo, g);
+    volume->setNome("lido");
+    anuncia(volume);
+  }
+
+  // The GL canvas as the X server shows it, rows top-down, once its drawing is finished.
+  static std::vector<unsigned char> tela(KelElement* canvas)
+  {
+    glFinish();
+    settle();
+    GtkWidget* c = kelgtkWidget(canvas);
+    const int w = gtk_widget_get_allocated_width(c), h = gtk_widget_get_allocated_height(c);
+    GdkPixbuf* p = gdk_pixbuf_get_from_window(gtk_widget_get_window(c), 0, 0, w, h);
+    std::vector<unsigned char> rgb;
+    if (!p)
+      return rgb;
+    const int passo = gdk_pixbuf_get_rowstride(p), canais = gdk_pixbuf_get_n_channels(p);
+    const guchar* px = gdk_pixbuf_get_pixels(p);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        for (int k = 0; k < 3; ++k)
+          rgb.push_back(px[y * passo + x * canais + k]);
+    g_object_unref(p);
+    return rgb;
+  }
+
+  // Pixels that differ by more than the tolerance in some channel.
+  static int diferentes(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int tolerancia = 2)
+  {
+    if (a.size() != b.size())
+      return -1;
+    int n = 0;
+    for (size_t i = 0; i + 2 < a.size(); i += 3)
+      n += std::abs(a[i] - b[i]) > tolerancia || std::abs(a[i + 1] - b[i + 1]) > tolerancia ||
+           std::abs(a[i + 2] - b[i + 2]) > tolerancia;
+    return n;
+  }
+
+  // Pixels other than the background's (the first pixel's).
+  static int desenhados(const std::vector<unsigned char>& a)
+  {
+    int n = 0;
+    for (size_t i = 0; i + 2 < a.size(); i += 3)
+      n += a[i] != a[0] || a[i + 1] != a[1] || a[i + 2] != a[2];
+    return n;
+  }
+
+  // The window's volume and 1D table chosen through its buttons' choosers, then drawn.
+  std::vector<unsigned char> desenhaVV(JanelaVV* vv, Lut1D* lut)
+  {
+    escolheTabela(projeto->getVolumes(), projeto->getVolumes()->get(0), [vv]() { vv->escolheVolume(1); });
+    EXPECT_NE(vv->getVolume(), nullptr);
+    escolheTabela(projeto->getLuts1D(), lut, [vv]() { vv->escolheLut1D(); });
+    EXPECT_EQ(vv->getLut1D(), lut);
+    vv->desenha();
+    return tela(vv->getCanvas());
+  }
+
+  // The main view in its isometric position framing the project, as its buttons put it.
+  std::vector<unsigned char> desenhaVista()
+  {
+    vista->vistaIsometrica();
+    vista->enquadra();
+    redesenhaVista();
+    return tela(vista->getCanvas());
+  }
+};
+
+} // namespace
+
+// With the volume-rendering window open on the project's volume and a table of its own, and a
+// slice in the main view: "Salvar", "Fechar", "Abrir" (the dialogs answered), then the same volume
+// and table chosen again. The window and the view draw what they drew before the close.
+TEST_F(ReaberturaTest, JanelasDesenhamComoAntesDeFechar)
+{
+  Lut1D* laranja = novaLut1D("laranja");
+  Fatia* fatia = criaFatia(volume, "inline");
+  fatia->setLut1D(laranja);
+  JanelaVV* vv = janelaVV();
+  ASSERT_NE(vv, nullptr);
+  const std::vector<unsigned char> vvAntes = desenhaVV(vv, laranja);
+  const std::vector<unsigned char> vistaAntes = desenhaVista();
+  EXPECT_GT(desenhados(vvAntes), 1000) << "the volume is drawn";
+  EXPECT_GT(desenhados(vistaAntes), 1000) << "the slice is drawn";
+  fotografaTela(vv->getDialogo(), "reabertura_vv_antes.png");
+  fotografaTela(vista->getDialogo(), "reabertura_vista_antes.png");
+
+  janela->salvarProjeto();
+  const std::string pcq = diretorio + "/cena.pcq";
+  ASSERT_EQ(access(pcq.c_str(), F_OK), 0) << pcq;
+  passos::roteiro({passos::alarme("Projeto", 1)});
+  ASSERT_TRUE(janela->fecharProjeto());
+  keltest::endPendingSteps();
+  // Drawn while the project is closed (a key or a drag would move its camera).
+  vv->desenha();
+  passos::roteiro({passos::arquivo(pcq)});
+  janela->abrirProjeto();
+  keltest::endPendingSteps();
+  projeto = janela->projeto;
+  ASSERT_NE(projeto, nullptr);
+  ASSERT_EQ(projeto->getVolumes()->getNumero(), 1);
+  Lut1D* reaberta = nullptr;
+  for (int i = 0; i < projeto->getLuts1D()->getNumero(); ++i)
+    if (std::string(projeto->getLuts1D()->get(i)->getNome()) == "laranja")
+      reaberta = static_cast<Lut1D*>(projeto->getLuts1D()->get(i));
+  ASSERT_NE(reaberta, nullptr);
+  ASSERT_EQ(projeto->getFatias()->getNumero(), 1);
+  EXPECT_EQ(static_cast<Fatia*>(projeto->getFatias()->get(0))->getLut1D(), reaberta) << "the slice keeps its table";
+
+  const std::vector<unsigned char> vvDepois = desenhaVV(vv, reaberta);
+  const std::vector<unsigned char> vistaDepois = desenhaVista();
+  fotografaTela(vv->getDialogo(), "reabertura_vv_depois.png");
+  fotografaTela(vista->getDialogo(), "reabertura_vista_depois.png");
+  EXPECT_EQ(diferentes(vvAntes, vvDepois), 0) << "the volume-rendering window draws as before";
+  EXPECT_EQ(diferentes(vistaAntes, vistaDepois), 0) << "the main view's slice draws as before";
 }
