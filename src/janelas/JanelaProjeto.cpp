@@ -1616,7 +1616,7 @@ ArquivoVolumetrico* JanelaProjeto::escolheArquivoRemoto(zepapi::ZEPFileSystem* s
   }
   ArquivoVolumetrico* arquivo = nullptr;
   try {
-    arquivo = new ArquivoGDVP(remoto.release(), remotoArquivo.release());
+    arquivo = new ArquivoGDVP(remoto.release(), remotoArquivo.release(), servidor, porta);
   } catch (ExcecaoBase& e) {
     mostraFalha(mensagem, "Arquivo", std::string("Erro na criacao do arquivo\n\"") + e.getMensagem() + "\"");
     cursorNormal();

@@ -881,7 +881,7 @@ void Projeto::carregaArquivos(FILE* f)
         return new ArquivoSegY(g);
       if (std::strcmp(classe, "ArquivoDVP") == 0)
         return new ArquivoDVP(g);
-      return new ArquivoGDVP(g, getSistemaArquivos(), usuario, senha);
+      return new ArquivoGDVP(g, getSistemaArquivos(), usuario, senha, servidor, porta);
     }));
   }
 }
