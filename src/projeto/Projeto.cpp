@@ -269,6 +269,8 @@ void Projeto::carregaOuApaga(const char* caminho)
     carrega(caminho);
   } catch (...) {
     apagaObjetos();
+    delete conexao;
+    conexao = nullptr;
     throw;
   }
 }
@@ -285,7 +287,9 @@ void Projeto::inicia()
 
 Projeto::~Projeto()
 {
+  // The remote files first: they hold the projects and files the connection's service opened.
   apagaObjetos();
+  delete conexao;
 }
 
 void Projeto::apagaObjetos()
@@ -483,6 +487,9 @@ void Projeto::conecta(const char* servidor, const char* porta, const char* usuar
 
 void Projeto::conecta()
 {
+  // A connection made again replaces the old one.
+  delete conexao;
+  conexao = nullptr;
   try {
     conexao = new ConexaoGM(servidor, porta, usuario, senha);
     remoto = true;
