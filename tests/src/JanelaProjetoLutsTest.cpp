@@ -25,7 +25,7 @@
 // of the leak check of sanitizer builds, and so are the other windows' (see SupressoesMesa.h);
 // what these pages allocate is still watched.
 #include "SupressoesMesa.h"
-#define KEL_SUPRESSOES_EXTRAS KEL_SUPRESSOES_MESA KEL_SUPRESSOES_JANELAS
+#define KEL_SUPRESSOES_EXTRAS KEL_SUPRESSOES_MESA
 #include "KelCtlLeakSuppressions.h"
 
 namespace {
