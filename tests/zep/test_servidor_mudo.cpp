@@ -19,6 +19,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -111,7 +112,11 @@ TEST(ServidorMudo, LeituraInterrompidaNomeiaOServidorEOQueLia)
     testing::internal::GetCapturedStderr();
     return m;
   };
+  // The signal stops the server some time after kill returns: the read waits until it has.
   ::kill(servidor.getPid(), SIGSTOP);
+  int estado = 0;
+  ASSERT_EQ(::waitpid(servidor.getPid(), &estado, WUNTRACED), servidor.getPid());
+  ASSERT_TRUE(WIFSTOPPED(estado));
   std::string m = falhaDaLeitura();
   EXPECT_THAT(m, testing::StartsWith("Falha na leitura do arquivo de dados Galmora.\nArquivo: bytes.dat ("));
   EXPECT_THAT(m, testing::HasSubstr("inline 1)\n"));
