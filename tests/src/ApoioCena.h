@@ -51,6 +51,7 @@ public:
   using JanelaProjeto::listaRaios;
   using JanelaProjeto::listaSementes;
   using JanelaProjeto::listaVolumes;
+  using JanelaProjeto::menu;
   using JanelaProjeto::projeto;
   using JanelaProjeto::prototiposFiltro;
 };

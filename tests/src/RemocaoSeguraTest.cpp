@@ -8,6 +8,15 @@
 // would fault on the freed pages of the volume (megabytes, so given back to the system at once).
 // Closing the project deletes all of it at once: the tables' holders are driven after the close,
 // and after "Abrir" the volume-rendering window and the main view draw as they did before.
+// In sanitizer builds the leak check is on: nothing of the program's own may be left at the end
+// (GTK's, Mesa's and their libraries' blocks left aside).
+#define CENA_VERIFICA_VAZAMENTOS
+#include "SupressoesMesa.h"
+#define KEL_SUPRESSOES_EXTRAS \
+  KEL_SUPRESSOES_MESA \
+  "leak:libglut\n"
+#include "KelCtlLeakSuppressions.h"
+
 #include "ApoioCena.h"
 
 #include "AnimacaoFatia.h"
@@ -32,6 +41,8 @@
 #include "Poligonal.h"
 #include "PopupFatia.h"
 #include "PopupHorizonte.h"
+#include "PopupLut1D.h"
+#include "PopupLut2D.h"
 #include "PopupVolume.h"
 #include "Probe.h"
 #include "RastreadorOtimizador.h"
@@ -227,6 +238,20 @@ protected:
     respondeLista(&r, linha, "ok");
     abre();
     keltest::endPendingSteps();
+  }
+
+  // The table's popup, as a right click on its leaf of the browser's "Dados" tab opens it; its
+  // menu dismissed.
+  void abrePopupDeTabela(Item* tabela, int tipo)
+  {
+    bool mostrado = false;
+    if (tipo == Item::LUT1D)
+      fechaMenu([]() -> Popup* { return PopupLut1D::instancia(); }, &mostrado);
+    else
+      fechaMenu([]() -> Popup* { return PopupLut2D::instancia(); }, &mostrado);
+    abrePopupObjeto(vista, tabela, tipo);
+    keltest::endPendingSteps();
+    EXPECT_TRUE(mostrado);
   }
 
   JanelaLut1D* editor1D() const { return static_cast<JanelaLut1D*>(janela->janelaLut1D); }
@@ -573,6 +598,34 @@ TEST_F(RemocaoSeguraTest, CadaDetentorSoltaOObjetoRemovido)
            vv->setVolume(nullptr, 1);
          };
        }},
+      {"Lut1D", "popup da tabela (aba Dados do navegador)", nullptr,
+       [&](Item** t, std::function<void()>* /*logo*/, std::function<void()>* depois) {
+         Lut1D* lut = novaLut1D("do popup");
+         abrePopupDeTabela(lut, Item::LUT1D);
+         ASSERT_EQ(PopupLut1D::instancia()->getLut(), lut);
+         *t = lut;
+         *depois = [this]() {
+           EXPECT_EQ(PopupLut1D::instancia()->getLut(), nullptr);
+           Lut1D* editada = editor1D()->getLut1D();
+           PopupLut1D::instancia()->editar();
+           PopupLut1D::instancia()->salvar();
+           EXPECT_EQ(editor1D()->getLut1D(), editada) << "nothing is edited";
+         };
+       }},
+      {"Lut2D", "popup da tabela (aba Dados do navegador)", nullptr,
+       [&](Item** t, std::function<void()>* /*logo*/, std::function<void()>* depois) {
+         Lut2DComEstatistica* lut = novaLut2D("do popup 2D");
+         abrePopupDeTabela(lut, Item::LUT2D);
+         ASSERT_EQ(PopupLut2D::instancia()->getLut(), lut);
+         *t = lut;
+         *depois = [this]() {
+           EXPECT_EQ(PopupLut2D::instancia()->getLut(), nullptr);
+           Lut2DComEstatistica* editada = editor2D()->getLut2D();
+           PopupLut2D::instancia()->editar();
+           PopupLut2D::instancia()->salvar();
+           EXPECT_EQ(editor2D()->getLut2D(), editada) << "nothing is edited";
+         };
+       }},
       {"Lut1D", "aba Dados do navegador", nullptr,
        [&](Item** t, std::function<void()>* /*logo*/, std::function<void()>* depois) {
          Lut1D* lut = novaLut1D("no navegador");
@@ -776,6 +829,25 @@ protected:
     return tela(vv->getCanvas());
   }
 
+  // The entry of the project window's "Projeto" menu, activated as a click activates it.
+  void aciona(const std::string& titulo)
+  {
+    KelElement* item = itemDeMenu(janela->menu, titulo);
+    ASSERT_NE(item, nullptr) << titulo;
+    gtk_menu_item_activate(GTK_MENU_ITEM(kelgtkWidget(item)));
+  }
+  static KelElement* itemDeMenu(KelElement* menu, const std::string& titulo)
+  {
+    for (KelElement* c = menu ? menu->firstChild : nullptr; c; c = c->nextSibling) {
+      const char* t = KelGetAttribute(c, "TITLE");
+      if (t && titulo == t && c->className != KEL_CLASS_SUBMENU)
+        return c;
+      if (KelElement* e = itemDeMenu(c, titulo))
+        return e;
+    }
+    return nullptr;
+  }
+
   // The main view in its isometric position framing the project, as its buttons put it.
   std::vector<unsigned char> desenhaVista()
   {
@@ -789,8 +861,9 @@ protected:
 } // namespace
 
 // With the volume-rendering window open on the project's volume and a table of its own, and a
-// slice in the main view: "Salvar", "Fechar", "Abrir" (the dialogs answered), then the same volume
-// and table chosen again. The window and the view draw what they drew before the close.
+// slice in the main view: the "Projeto" menu's "Salvar", "Fechar", "Abrir" (the dialogs
+// answered), then the same volume and table chosen again. The window and the view draw what
+// they drew before the close.
 TEST_F(ReaberturaTest, JanelasDesenhamComoAntesDeFechar)
 {
   Lut1D* laranja = novaLut1D("laranja");
@@ -805,16 +878,17 @@ TEST_F(ReaberturaTest, JanelasDesenhamComoAntesDeFechar)
   fotografaTela(vv->getDialogo(), "reabertura_vv_antes.png");
   fotografaTela(vista->getDialogo(), "reabertura_vista_antes.png");
 
-  janela->salvarProjeto();
+  aciona("Salvar");
   const std::string pcq = diretorio + "/cena.pcq";
   ASSERT_EQ(access(pcq.c_str(), F_OK), 0) << pcq;
   passos::roteiro({passos::alarme("Projeto", 1)});
-  ASSERT_TRUE(janela->fecharProjeto());
+  aciona("Fechar");
   keltest::endPendingSteps();
+  ASSERT_EQ(janela->projeto, nullptr);
   // Drawn while the project is closed (a key or a drag would move its camera).
   vv->desenha();
   passos::roteiro({passos::arquivo(pcq)});
-  janela->abrirProjeto();
+  aciona("Abrir");
   keltest::endPendingSteps();
   projeto = janela->projeto;
   ASSERT_NE(projeto, nullptr);
