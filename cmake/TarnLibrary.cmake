@@ -29,10 +29,16 @@ function(tarn_test name)
   target_link_libraries(${name} PRIVATE ${TT_LIBS} GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE TARN_TEST_OUTPUT="${CMAKE_BINARY_DIR}/test-output")
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/with-xvfb)
+  # In the sanitizer build the leak check leaves aside what system libraries keep to the end of
+  # the process (cmake/lsan.supp).
+  set(_env "")
+  if(ASAN)
+    set(_env ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
+  endif()
   # The tests of one program share its fixtures (folders, generated files, suite set-ups): they
   # run one after another, while different programs run side by side.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 300 RESOURCE_LOCK ${name})
+                       PROPERTIES TIMEOUT 300 RESOURCE_LOCK ${name} ${_env})
 endfunction()
 
 # tarn_fuzz(<name> SOURCE <file> LIBS... [SEEDS <folder>] [COVERAGE <source file>...]

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 const char KEL_CLASS_UNKNOWN[] = "unknown";
 const char KEL_CLASS_COLOR[] = "color";
@@ -159,6 +160,15 @@ const int kMaxFreeHooks = 16;
 KelElementFreeHook freeHooks[kMaxFreeHooks];
 int freeHookCount = 0;
 
+// The images made and not yet destroyed. They belong to no tree: the application defines them
+// under names that any dialog may show, and often keeps them to its end; those still alive when
+// the toolkit closes are destroyed with it.
+std::set<KelElement*>& liveImages()
+{
+  static std::set<KelElement*> images;
+  return images;
+}
+
 } // namespace
 
 KelElement* kelNewElement(void)
@@ -209,6 +219,7 @@ KelElement* KelImage(unsigned width, unsigned height, const unsigned char* pixel
   if (!e)
     return nullptr;
   e->className = KEL_CLASS_IMAGE;
+  liveImages().insert(e);
   char buf[16];
   std::snprintf(buf, sizeof buf, "%u", width);
   kelStoreOwnAttribute(e, "WIDTH", buf);
@@ -502,11 +513,21 @@ void KelDestroy(KelElement* e)
     kelCallDestroy(e); // never mapped: its class still lets go of its record
   if (e->className == KEL_CLASS_DIALOG)
     kelDialogListRemove(e);
+  if (e->className == KEL_CLASS_IMAGE)
+    liveImages().erase(e);
   kelRemoveNamesOf(e);
   kelgtkElementFreed(e);
   for (int i = 0; i < freeHookCount; ++i)
     freeHooks[i](e);
   kelFreeElementRecord(e);
+}
+
+void kelDestroyLiveImages(void)
+{
+  const std::set<KelElement*> images = liveImages();
+  for (KelElement* image : images)
+    KelDestroy(image);
+  liveImages().clear();
 }
 
 void kelAddElementFreeHook(KelElementFreeHook hook)

@@ -48,6 +48,8 @@ void kelRemoveNamesOf(KelElement* e);
 // is added once however often it is given; at most 16.
 typedef void (*KelElementFreeHook)(KelElement* e);
 void kelAddElementFreeHook(KelElementFreeHook hook);
+// Destroys the images (KelImage) not destroyed yet; the toolkit's close calls it.
+void kelDestroyLiveImages(void);
 
 // The list of every existing dialog, newest first.
 void kelDialogListAdd(KelElement* dialog);

@@ -45,6 +45,8 @@ int KelOpen(void)
 
 void KelClose(void)
 {
+  // The images the application kept to its end go while the driver still knows them.
+  kelDestroyLiveImages();
   kelgtkDriverClose();
   kelCoreClose();
 }

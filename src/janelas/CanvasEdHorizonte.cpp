@@ -508,15 +508,16 @@ bool CanvasEdHorizonte::montaImagem()
     montaMapa();
     return true;
   }
+  const Lut1D* tabela = tabelaDaSecao();
   for (int r = 0; r < ih; ++r)
     for (int k = 0; k < iw; ++k)
-      pintaSecao(k, r);
+      pintaSecao(k, r, tabela);
   return true;
 }
 
 void CanvasEdHorizonte::montaMapa()
 {
-  Lut1D* tabela = horizonte->getLut1D() ? horizonte->getLut1D() : lut;
+  Lut1D* tabela = horizonte->getLut1D() ? horizonte->getLut1D() : tabelaDaSecao();
   GridVolumetrico* g = horizonte->getGrid();
   const float g0 = g->getTempoInicial(), g1 = g->getTempoFinal();
   for (int r = 0; r < ih; ++r)
@@ -554,13 +555,25 @@ void CanvasEdHorizonte::pintaPixel(int k, int r, unsigned char vr, unsigned char
   planoB[i] = vb;
 }
 
+Lut1D* CanvasEdHorizonte::tabelaDaSecao()
+{
+  if (lut.perdido())
+    lut = projeto ? projeto->getLut1DPadrao() : nullptr;
+  return lut;
+}
+
 void CanvasEdHorizonte::pintaSecao(int k, int r)
+{
+  pintaSecao(k, r, tabelaDaSecao());
+}
+
+void CanvasEdHorizonte::pintaSecao(int k, int r, const Lut1D* tabela)
 {
   const int t = ih - 1 - r;
   const unsigned char a = visao == VISAO_INLINE ? amostra(L, k, t) : amostra(k, L, t);
   unsigned char vr = a, vg = a, vb = a, opacidade;
-  if (lut)
-    lut->getCorOpacidadeBytes(a, &vr, &vg, &vb, &opacidade);
+  if (tabela)
+    tabela->getCorOpacidadeBytes(a, &vr, &vg, &vb, &opacidade);
   pintaPixel(k, r, vr, vg, vb);
 }
 

@@ -11,13 +11,14 @@
 #define CANVASEDHORIZONTE_H
 
 #include "ImageCanvas.h"
+#include "Lut1D.h"
 #include "Ponto.h"
+#include "Vigiado.h"
 
 #include <memory>
 
 class Horizonte;
 class Janela;
-class Lut1D;
 class Projeto;
 class VolumeUChar;
 
@@ -39,6 +40,7 @@ public:
   // The horizon is edited in place; the project gives the colour tables (its default one to
   // begin with; without a project, the horizon's); the window hears each finished edit. None is
   // owned. A horizon whose lattice is not the volume's inlines by crosslines is shown, not edited.
+  // A table chosen with "Lut" that the project deletes gives way to the project's default one.
   CanvasEdHorizonte(Horizonte* horizonte, Projeto* projeto, Janela* janela);
   ~CanvasEdHorizonte() override;
 
@@ -118,8 +120,13 @@ private:
   // The byte sample of (inline, crossline, time); 0 outside the volume.
   unsigned char amostra(int linhaInline, int colunaCrossline, int t) const;
   void pintaPixel(int k, int r, unsigned char vr, unsigned char vg, unsigned char vb);
-  // Pixel (k, r) of a section coloured again from the volume.
+  // Pixel (k, r) of a section coloured again from the volume (through the table given, or the
+  // sections' table).
   void pintaSecao(int k, int r);
+  void pintaSecao(int k, int r, const Lut1D* tabela);
+  // The table the sections are coloured with: the one chosen while it exists, then the
+  // project's default one.
+  Lut1D* tabelaDaSecao();
   void indefineNo(int linha, int coluna);
   bool dentroImagem(int k, int r) const;
   Ponto pontoImagem(int x, int yb) const;
@@ -142,7 +149,7 @@ private:
   Horizonte* horizonte;
   Projeto* projeto;
   Janela* janela;
-  Lut1D* lut;
+  Vigiado<Lut1D> lut;
   VolumeUChar* volume;
   const unsigned char* dados;
   int nx, ny, nz;

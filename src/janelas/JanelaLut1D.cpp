@@ -257,15 +257,18 @@ int JanelaLut1D::limitaY(int y) const
 
 void JanelaLut1D::desenha()
 {
-  if (tabela == nullptr || desenhoDuplo == nullptr)
+  if (desenhoDuplo == nullptr)
     return;
-  const int n = tabela->getTamanho();
-  if (n <= 0)
-    return;
-  const float s = pixelsPorEntrada();
   grActivateCanvas(desenhoDuplo);
   grSetBackground(0xFFFFFF);
   grClear();
+  // Without a table (none given yet, or the project deleted it) the canvas stays empty.
+  const int n = tabela != nullptr ? tabela->getTamanho() : 0;
+  if (n <= 0) {
+    grFlush();
+    return;
+  }
+  const float s = pixelsPorEntrada();
   if (histogramaMostrado)
     grPutImageRectRGB(256, 256, planos[0], planos[1], planos[2], 0, BASE_CURVA, largura, altura, 0, 0, 0, 0);
   grSetForeground(0x000000);
@@ -324,7 +327,8 @@ void JanelaLut1D::botao(int b, int pressionado, int x, int y)
     } else {
       unsigned char r, g, bb, o;
       tabela->getCorOpacidadeBytes(e, &r, &g, &bb, &o);
-      if (pedeCor(KEL_POS_MOUSE, KEL_POS_MOUSE, &r, &g, &bb) == 1)
+      // The colour dialog runs the event loop: the table may have gone meanwhile.
+      if (pedeCor(KEL_POS_MOUSE, KEL_POS_MOUSE, &r, &g, &bb) == 1 && tabela != nullptr)
         tabela->insereMarca(e, r / 255.0f, g / 255.0f, bb / 255.0f);
     }
     desenha();

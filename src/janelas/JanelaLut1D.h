@@ -8,7 +8,9 @@
 // The editor changes the table in place and reports each change to its owner (Janela::notifica
 // with itself as the origin), at once while "Atualizar Automaticamente" is on, otherwise when
 // the user presses "Atualizar". The volume is chosen through the owner (ServicosEditorLut) and
-// is used only while it is still among the project's volumes.
+// is used only while it is still among the project's volumes. The table is the project's: once
+// the project deletes it (removed, or the project closed) the editor has no table and draws an
+// empty canvas.
 //
 // Canvas: W x H pixels (290 x 270 until resized), origin at the bottom left; the colour strip on
 // rows 0 to 13, opacity 0 at row 15 and 1 at row H. With N entries, s = W / N pixels per entry;
@@ -17,11 +19,12 @@
 #define JANELALUT1D_H
 
 #include "Janela.h"
+#include "Lut1D.h"
+#include "Vigiado.h"
 
 #include <memory>
 
 struct GrCanvas;
-class Lut1D;
 class ServicosEditorLut;
 class VolumeUChar;
 
@@ -80,7 +83,7 @@ private:
   float opacidadeEm(int y) const;
   int limitaY(int y) const;
 
-  Lut1D* tabela;
+  Vigiado<Lut1D> tabela;
   VolumeUChar* volume;
   std::weak_ptr<bool> vidaVolume; // whether the volume still exists
   KelElement* canvas;

@@ -753,12 +753,17 @@ void JanelaLut2D::desenhaMarcas(int eixo)
 
 void JanelaLut2D::desenha()
 {
-  if (tabela == nullptr || desenhoDuplo == nullptr || !temMundo() || planos[0] == nullptr)
+  if (desenhoDuplo == nullptr || !temMundo())
     return;
   grActivateCanvas(desenhoDuplo);
   configuraMundo();
   grSetBackground(0x008000);
   grClear();
+  // Without a table (none given, or the project deleted it) only the background shows.
+  if (tabela == nullptr || planos[0] == nullptr) {
+    grFlush();
+    return;
+  }
   grSetBackground(0x000000);
   switch (visao) {
   case OPACIDADE:

@@ -13,8 +13,9 @@
 //
 // The editor changes the table in place and reports to its owner (Janela::notifica with itself
 // as the origin) after every repaint of the table while "Atualizar automaticamente" is on,
-// otherwise when the user presses "Atualizar". Once hidden (esconde) or given no table it
-// neither draws nor touches a table until it is given one.
+// otherwise when the user presses "Atualizar". Once hidden (esconde) or given no table, and once
+// the project has deleted its table (removed, or the project closed), it draws only its
+// background and touches no table until it is given one.
 //
 // Canvas: W x H pixels (532 x 532 until resized), origin at the bottom left; 18-pixel margins on
 // the left and at the bottom hold the colour strips of the two axes, the rest shows the table.
@@ -22,12 +23,13 @@
 #define JANELALUT2D_H
 
 #include "Janela.h"
+#include "Lut2DComEstatistica.h"
+#include "Vigiado.h"
 
 #include <memory>
 
 struct GrCanvas;
 class JanelaRetangulo;
-class Lut2DComEstatistica;
 class Quantizador;
 class Regiao;
 class Sequencia2D;
@@ -136,7 +138,7 @@ private:
   void informa();
   bool temMundo() const;
 
-  Lut2DComEstatistica* tabela;
+  Vigiado<Lut2DComEstatistica> tabela;
   int n1, n2;
   unsigned char* planos[3];
   unsigned char paleta[3][256];

@@ -837,6 +837,11 @@ Lut2D* JanelaProjeto::escolheLut2D()
   return projeto ? dynamic_cast<Lut2D*>(escolheDe("Lut2D", projeto->getLuts2D())) : nullptr;
 }
 
+Lut1D* JanelaProjeto::getLut1DPadrao() const
+{
+  return projeto ? projeto->getLut1DPadrao() : nullptr;
+}
+
 ArquivoVolumetrico* JanelaProjeto::escolheArquivoNormais()
 {
   if (!projeto)
@@ -1085,6 +1090,9 @@ bool JanelaProjeto::pedeCantos(double cantos[8])
 bool JanelaProjeto::salvaComCursor()
 {
   cursorOcupado();
+  // Saving drops the volumes without files and their slices: their textures go in the context
+  // they were made in.
+  tornaCorrenteVisualizacao();
   try {
     projeto->salva();
   } catch (ExcecaoBase& e) {
@@ -1294,7 +1302,10 @@ void JanelaProjeto::abrirProjeto()
       }
       cursorOcupado();
     }
+    // The loaded slices make their textures and programs in the current context: the main
+    // view's, which draws them, and never another window's (whose names they would reuse).
     try {
+      tornaCorrenteVisualizacao();
       aberto = new Projeto(caminho.c_str(), senha, Projeto::ESCRITA);
     } catch (ExcecaoProjetoAberto& e) {
       // Another copy of the program writes this folder: it may still be read.
@@ -1307,6 +1318,7 @@ void JanelaProjeto::abrirProjeto()
         return;
       }
       cursorOcupado();
+      tornaCorrenteVisualizacao();
       aberto = new Projeto(caminho.c_str(), senha, Projeto::LEITURA);
     }
   } catch (ExcecaoBase& e) {
@@ -1366,6 +1378,15 @@ bool JanelaProjeto::fecharProjeto()
   if (JanelaVV* vv = dynamic_cast<JanelaVV*>(janelaVV))
     vv->setVolume(nullptr, 1);
   fechaEditoresHorizonte();
+  // The table editors hide and let their tables go before the project deletes them.
+  if (JanelaLut1D* editor = dynamic_cast<JanelaLut1D*>(janelaLut1D))
+    editor->esconde();
+  if (JanelaLut2D* editor = dynamic_cast<JanelaLut2D*>(janelaLut2D))
+    editor->esconde();
+  // The scene objects' textures and programs were made in the main view's context and are
+  // deleted in it: in another window's context (the volume-rendering window's, current since
+  // its clear above) the same names are that window's own objects.
+  tornaCorrenteVisualizacao();
   delete projeto;
   projeto = nullptr;
   lut1DCorrente = nullptr;
@@ -1629,7 +1650,7 @@ ArquivoVolumetrico* JanelaProjeto::escolheArquivoRemoto(zepapi::ZEPFileSystem* s
   }
   ArquivoVolumetrico* arquivo = nullptr;
   try {
-    arquivo = new ArquivoGDVP(remoto.release(), remotoArquivo.release());
+    arquivo = new ArquivoGDVP(remoto.release(), remotoArquivo.release(), servidor, porta);
   } catch (ExcecaoBase& e) {
     mostraFalha(mensagem, "Arquivo", std::string("Erro na criacao do arquivo\n\"") + e.getMensagem() + "\"");
     cursorNormal();

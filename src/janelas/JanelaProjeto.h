@@ -123,6 +123,9 @@ public:
   bool contemVolume(const VolumeUChar* volume) override;
   Lut1D* escolheLut1D();
   Lut2D* escolheLut2D();
+  // The open project's default 1D table (what a window goes back to when its table is removed),
+  // null without a project.
+  Lut1D* getLut1DPadrao() const;
   ArquivoVolumetrico* escolheArquivoNormais();
   // The panel of the page on show brought in line with its list's selection: the Raios page's
   // steps and display mode (its frames inactive while nothing is selected), the Horizontes

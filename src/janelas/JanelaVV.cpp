@@ -461,7 +461,7 @@ void JanelaVV::redimensiona(int w, int h)
 
 int JanelaVV::desenha()
 {
-  esqueceVolumeRemovido();
+  esqueceRemovidos();
   if (!tornaCorrente())
     return KEL_RESULT_DEFAULT;
   glClearDepth(camera->getPlanoDistante());
@@ -556,7 +556,7 @@ void JanelaVV::movimento(int x, int y)
 
 void JanelaVV::teclado(int tecla)
 {
-  esqueceVolumeRemovido();
+  esqueceRemovidos();
   switch (tecla) {
   case 27:
   case 32:
@@ -654,9 +654,38 @@ void JanelaVV::esqueceVolumeRemovido()
   }
 }
 
-int JanelaVV::setVolume(VolumeUChar* v, int tipo)
+void JanelaVV::esqueceTabelasRemovidas()
+{
+  const bool sem1D = lut1D.perdido(), sem2D = lut2D.perdido();
+  if (!sem1D && !sem2D)
+    return;
+  if (sem2D) {
+    lut2D = nullptr;
+    modoTF = 0;
+  }
+  if (sem1D) {
+    JanelaProjeto* p = janelaProjeto();
+    lut1D = p ? p->getLut1DPadrao() : nullptr;
+  }
+  if (lut1D != nullptr) {
+    tornaCorrente();
+    aplicaLut1D(lut1D);
+  } else {
+    // No table to show them with (no project either): the slices go.
+    tornaCorrente();
+    apagaFatias();
+  }
+}
+
+void JanelaVV::esqueceRemovidos()
 {
   esqueceVolumeRemovido();
+  esqueceTabelasRemovidas();
+}
+
+int JanelaVV::setVolume(VolumeUChar* v, int tipo)
+{
+  esqueceRemovidos();
   cursorOcupado();
   if (v && tipo == 1) {
     volume = v;
@@ -730,21 +759,25 @@ void JanelaVV::mostraTabela()
   visualizador->modoQualidade();
 }
 
+void JanelaVV::aplicaLut1D(Lut1D* lut)
+{
+  // The slices show the 1D table in both modes: none may keep one the project deletes.
+  for (Fatia* f : fatias)
+    if (f)
+      f->setLut1D(lut);
+  if (visualizador && modoTF == 0)
+    visualizador->setLut1D(lut);
+}
+
 void JanelaVV::setLut1D(Lut1D* lut)
 {
   if (!lut)
     return;
   lut1D = lut;
   tornaCorrente();
-  if (!visualizador)
-    return;
-  if (modoTF == 0) {
-    visualizador->setLut1D(lut);
-    for (Fatia* f : fatias)
-      if (f)
-        f->setLut1D(lut);
+  aplicaLut1D(lut);
+  if (visualizador && modoTF == 0)
     mostraTabela();
-  }
 }
 
 void JanelaVV::setLut2D(Lut2D* lut)
@@ -807,7 +840,7 @@ void JanelaVV::escolheVolume(int tipo)
 
 void JanelaVV::calculaNormais()
 {
-  esqueceVolumeRemovido();
+  esqueceRemovidos();
   JanelaProjeto* p = janelaProjeto();
   ArquivoVolumetrico* arquivo = p ? p->escolheArquivoNormais() : nullptr;
   if (!arquivo || !volume)
@@ -861,7 +894,7 @@ void JanelaVV::setFundo()
 
 void JanelaVV::alternaFatia(KelElement* toggle, int estado)
 {
-  esqueceVolumeRemovido();
+  esqueceRemovidos();
   if (!volume || !lut1D)
     return;
   tornaCorrente();
@@ -876,7 +909,7 @@ void JanelaVV::alternaFatia(KelElement* toggle, int estado)
 
 void JanelaVV::passoFatia(KelElement* b)
 {
-  esqueceVolumeRemovido();
+  esqueceRemovidos();
   for (int i = 0; i < 6; ++i) {
     if (b != botoesFatias[i] || !fatias[i / 2])
       continue;

@@ -7,10 +7,17 @@
 // The project window builds it once, gives it the project's default 1D table whenever a project
 // is put in place, clears it when the project is closed, and shows it from "Janelas" ->
 // "Volume". Without the renderer (the context lacks what it needs) the window is never shown.
+//
+// Its volume and tables are the project's: before it touches them again it lets go of any that
+// the project has deleted (removed, or the project closed). A lost 1D table gives way to the
+// project's default one, a lost 2D table to 1D mode.
 #ifndef JANELAVV_H
 #define JANELAVV_H
 
 #include "Janela.h"
+#include "Lut1D.h"
+#include "Lut2D.h"
+#include "Vigiado.h"
 
 #include <memory>
 
@@ -19,8 +26,6 @@ class EsferaVirtual;
 class Fatia;
 class GridRenderizavel;
 class JanelaProjeto;
-class Lut1D;
-class Lut2D;
 class VisualizadorVolumetrico;
 class VolumeUChar;
 
@@ -124,9 +129,14 @@ protected:
   // under us) is forgotten before the window touches it again.
   std::weak_ptr<bool> vidaVolume;
   void esqueceVolumeRemovido();
+  // The same for the tables; then for the volume and the tables.
+  void esqueceTabelasRemovidas();
+  void esqueceRemovidos();
+  // The 1D table to the slices (always) and to the renderer (in 1D mode), without a redraw.
+  void aplicaLut1D(Lut1D* lut);
   CameraAuxiliar* camera;
-  Lut1D* lut1D;
-  Lut2D* lut2D;
+  Vigiado<Lut1D> lut1D;
+  Vigiado<Lut2D> lut2D;
   int modoTF;
   VisualizadorVolumetrico* visualizador;
   Fatia* fatias[3];

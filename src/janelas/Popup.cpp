@@ -227,6 +227,10 @@ void Popup::remover()
 {
   if (recusaRemocao(objeto))
     return;
+  // What goes deletes its textures in the main view's context, which made them, whichever
+  // window's context was current.
+  if (janelaVisualizacao)
+    janelaVisualizacao->tornaCorrente();
   if (tipo == Item::VOLUME) {
     removeVolume();
   } else {

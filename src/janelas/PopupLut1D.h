@@ -4,9 +4,9 @@
 #ifndef POPUPLUT1D_H
 #define POPUPLUT1D_H
 
+#include "Lut1D.h"
 #include "Popup.h"
-
-class Lut1D;
+#include "Vigiado.h"
 
 class PopupLut1D : public Popup {
 public:
@@ -28,7 +28,8 @@ public:
 private:
   PopupLut1D();
 
-  Lut1D* lut;
+  // Kept between the menu and its action; a table the project deletes meanwhile is let go.
+  Vigiado<Lut1D> lut;
   static PopupLut1D* instanciaUnica;
   friend class Popup;
 };

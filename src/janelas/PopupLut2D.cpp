@@ -45,7 +45,7 @@ void PopupLut2D::carregar()
 
 void PopupLut2D::editar()
 {
-  auto* tabela = dynamic_cast<Lut2DComEstatistica*>(lut);
+  auto* tabela = dynamic_cast<Lut2DComEstatistica*>(lut.get());
   if (!getProjeto() || !tabela)
     return;
   if (JanelaLut2D* editor = dynamic_cast<JanelaLut2D*>(getJanelaLut2D())) {

@@ -4,9 +4,9 @@
 #ifndef POPUPLUT2D_H
 #define POPUPLUT2D_H
 
+#include "Lut2D.h"
 #include "Popup.h"
-
-class Lut2D;
+#include "Vigiado.h"
 
 class PopupLut2D : public Popup {
 public:
@@ -26,7 +26,8 @@ public:
 private:
   PopupLut2D();
 
-  Lut2D* lut;
+  // Kept between the menu and its action; a table the project deletes meanwhile is let go.
+  Vigiado<Lut2D> lut;
   static PopupLut2D* instanciaUnica;
   friend class Popup;
 };

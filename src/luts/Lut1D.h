@@ -14,16 +14,20 @@
 //   K lines "index r g b" (colour "%.3f")
 //   N lines of opacity ("%f")
 // Colours are not stored: reading rebuilds them from the marks.
+//
+// A table is observable for its life token alone (Observavel::getVida): the windows that keep a
+// table they do not own let it go once the project has deleted it.
 #ifndef LUT1D_H
 #define LUT1D_H
 
 #include "Item.h"
 #include "MarcaCor.h"
+#include "Observavel.h"
 
 #include <cstdio>
 #include <string>
 
-class Lut1D : public Item {
+class Lut1D : public Item, public Observavel {
 public:
   // The largest table a body may describe.
   static const int TAMANHO_MAXIMO = 65536;

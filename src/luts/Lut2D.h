@@ -18,11 +18,15 @@
 //   R regions in their own text form
 // Colours are not stored: reading rebuilds them from the marks. Opacities read back as
 // trunc(v x 255 + 0.5), so every byte survives any number of saves.
+//
+// A table is observable for its life token alone (Observavel::getVida): the windows that keep a
+// table they do not own let it go once the project has deleted it.
 #ifndef LUT2D_H
 #define LUT2D_H
 
 #include "Item.h"
 #include "MarcaCor.h"
+#include "Observavel.h"
 #include "lista/tvector.h"
 
 #include <cstdio>
@@ -32,7 +36,7 @@
 class Lut1D;
 class Regiao;
 
-class Lut2D : public Item {
+class Lut2D : public Item, public Observavel {
 public:
   // The largest side a body may describe.
   static constexpr int TAMANHO_MAXIMO = 4096;

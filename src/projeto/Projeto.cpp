@@ -5,6 +5,7 @@
 #include "ArquivoMultiSegY.h"
 #include "ArquivoSegY.h"
 #include "ArquivoVolumetrico.h"
+#include "Aviso.h"
 #include "AvisoObjeto.h"
 #include "ConexaoGM.h"
 #include "ExcecaoAbrirArquivoLeitura.h"
@@ -307,6 +308,8 @@ void Projeto::carregaOuApaga(const char* caminho)
     carrega(caminho);
   } catch (...) {
     apagaObjetos();
+    delete conexao;
+    conexao = nullptr;
     trava.reset();
     throw;
   }
@@ -327,7 +330,9 @@ void Projeto::inicia()
 
 Projeto::~Projeto()
 {
+  // The remote files first: they hold the projects and files the connection's service opened.
   apagaObjetos();
+  delete conexao;
   trava.reset();
 }
 
@@ -499,9 +504,22 @@ void Projeto::removeLut1D(Lut1D* lut)
   }
   retira(luts1d, lut);
   delete lut;
+  anunciaDados();
 }
 
-void Projeto::removeLut2D(Lut2D* lut) { removeEApaga(luts2d, lut); }
+void Projeto::removeLut2D(Lut2D* lut)
+{
+  if (!retira(luts2d, lut))
+    return;
+  delete lut;
+  anunciaDados();
+}
+
+void Projeto::anunciaDados()
+{
+  Aviso aviso(7);
+  notificaObservadores(&aviso);
+}
 
 void Projeto::conecta(const char* servidor, const char* porta, const char* usuario, const char* senha)
 {
@@ -514,6 +532,9 @@ void Projeto::conecta(const char* servidor, const char* porta, const char* usuar
 
 void Projeto::conecta()
 {
+  // A connection made again replaces the old one.
+  delete conexao;
+  conexao = nullptr;
   try {
     conexao = new ConexaoGM(servidor, porta, usuario, senha);
     remoto = true;
@@ -1015,7 +1036,7 @@ void Projeto::carregaArquivos(FILE* f)
         return new ArquivoSegY(g);
       if (std::strcmp(classe, "ArquivoDVP") == 0)
         return new ArquivoDVP(g);
-      return new ArquivoGDVP(g, getSistemaArquivos(), usuario, senha);
+      return new ArquivoGDVP(g, getSistemaArquivos(), usuario, senha, servidor, porta);
     }));
   }
 }

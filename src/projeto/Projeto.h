@@ -124,8 +124,10 @@ public:
   void removeRaios(Raios* raios);
   void removeProbe(Probe* probe);
   // Refused for the ten defaults; its users (rays and probes included) get the default table.
+  // Once the table is deleted the observers hear that the data list changed (code 7), so the
+  // browser's data tab no longer shows it; windows that keep a table see its life token end.
   void removeLut1D(Lut1D* lut);
-  // No object refers to a 2D table: it just goes.
+  // No object refers to a 2D table: it just goes, with the same notice.
   void removeLut2D(Lut2D* lut);
 
   // Keeps copies of the four texts, then conecta().
@@ -192,6 +194,8 @@ private:
   static bool retira(Lista& lista, Item* item);
   static void removeEApaga(Lista& lista, Item* item);
   void anunciaRemocao(Item* item);
+  // Code 7 to the observers: the files or tables listed in the browser's data tab changed.
+  void anunciaDados();
   void descartaVolumesSemArquivo();
 
   void salvaArquivos(GravacaoPasta& g, FILE* f);

@@ -6,6 +6,7 @@
 #include "ExcecaoLerArquivo.h"
 #include "ExcecaoMemoriaInsuficiente.h"
 #include "TextoPersistente.h"
+#include "textoFalhaServidor.h"
 #include "zepapi/Exception.h"
 #include "zepapi/ZEPFile.h"
 #include "zepapi/ZEPFileSystem.h"
@@ -44,13 +45,6 @@ std::string mensagemDe(zepapi::Exception* e)
   return m;
 }
 
-// "first\nArquivo: name\nGalmora: \"message\"\n".
-ExcecaoBase falhaArquivo(const char* primeira, const std::string& arquivo, const std::string& mensagem)
-{
-  std::string t = std::string(primeira) + "Arquivo: " + arquivo + "\nGalmora: \"" + mensagem + "\"\n";
-  return ExcecaoBase(t.c_str());
-}
-
 bool tipoConhecido(const char* tipo)
 {
   for (const char* t : {"char", "short", "int", "float", "float_be", "double"})
@@ -61,14 +55,17 @@ bool tipoConhecido(const char* tipo)
 
 } // namespace
 
-ArquivoGDVP::ArquivoGDVP(zepapi::ZEPProject* projeto_, zepapi::ZEPFile* descricao_)
-    : projeto(projeto_), descricao(descricao_)
+ArquivoGDVP::ArquivoGDVP(zepapi::ZEPProject* projeto_, zepapi::ZEPFile* descricao_, const char* servidor_,
+                         const char* porta_)
+    : projeto(projeto_), descricao(descricao_), servidor(servidor_ != nullptr ? servidor_ : ""),
+      porta(porta_ != nullptr ? porta_ : "")
 {
   inicializa();
 }
 
-ArquivoGDVP::ArquivoGDVP(FILE* f, zepapi::ZEPFileSystem* sistema, const char* usuario, const char* senha)
-    : ArquivoDVP(f)
+ArquivoGDVP::ArquivoGDVP(FILE* f, zepapi::ZEPFileSystem* sistema, const char* usuario, const char* senha,
+                         const char* servidor_, const char* porta_)
+    : ArquivoDVP(f), servidor(servidor_ != nullptr ? servidor_ : ""), porta(porta_ != nullptr ? porta_ : "")
 {
   char nomeProjeto[1024], caminho[1024];
   if (TextoPersistente::leLinha(f, nomeProjeto, sizeof nomeProjeto) == nullptr)
@@ -83,16 +80,17 @@ ArquivoGDVP::ArquivoGDVP(FILE* f, zepapi::ZEPFileSystem* sistema, const char* us
   try {
     projeto.reset(sistema->openProject(usuario != nullptr ? usuario : "", senha != nullptr ? senha : "", nomeProjeto));
   } catch (zepapi::Exception* e) {
-    std::string t = std::string("Falha na abertura do projeto do Galmora.\nProjeto: ") + nomeProjeto +
-                    "\nGalmora: \"" + mensagemDe(e) + "\"\nVerifique sua senha e a existência do projeto no Galmora.";
+    std::string t = std::string("Falha na abertura do projeto do Galmora.\nProjeto: ") + nomeProjeto + "\n" +
+                    textoFalhaServidor(mensagemDe(e), servidor, porta) +
+                    "\nVerifique sua senha e a existência do projeto no Galmora.";
     throw ExcecaoBase(t.c_str());
   }
   try {
     descricao.reset(projeto->getFile(caminho));
   } catch (zepapi::Exception* e) {
     std::string t = std::string("Falha na abertura do arquivo do Galmora.\nProjeto: ") + nomeProjeto +
-                    "\nArquivo: " + caminho + "\nGalmora: \"" + mensagemDe(e) +
-                    "\"\nVerifique a existência do arquivo no projeto do Galmora.";
+                    "\nArquivo: " + caminho + "\n" + textoFalhaServidor(mensagemDe(e), servidor, porta) +
+                    "\nVerifique a existência do arquivo no projeto do Galmora.";
     throw ExcecaoBase(t.c_str());
   }
   inicializa();
@@ -100,7 +98,7 @@ ArquivoGDVP::ArquivoGDVP(FILE* f, zepapi::ZEPFileSystem* sistema, const char* us
 
 ArquivoGDVP::ArquivoGDVP(const ArquivoGDVP& o)
     : ArquivoDVP(o), projeto(o.projeto), descricao(o.descricao), idProjeto(o.idProjeto),
-      caminhoDescricao(o.caminhoDescricao)
+      caminhoDescricao(o.caminhoDescricao), servidor(o.servidor), porta(o.porta)
 {
   // The copy reads the same samples file, from the same offset, with the same quantiser.
   header = o.header;
@@ -123,7 +121,8 @@ void ArquivoGDVP::inicializa()
     caminhoDescricao = caminho;
     delete[] caminho;
   } catch (zepapi::Exception* e) {
-    std::string t = "Falha na consulta ao projeto do Galmora.\nGalmora: \"" + mensagemDe(e) + "\"\n";
+    std::string t =
+        "Falha na consulta ao projeto do Galmora.\n" + textoFalhaServidor(mensagemDe(e), servidor, porta) + "\n";
     throw ExcecaoBase(t.c_str());
   }
   nome_arquivo = "[GM][" + idProjeto + "]" + caminhoDescricao;
@@ -183,7 +182,7 @@ FILE* ArquivoGDVP::copiaDescricao()
   try {
     descricao->open(zepapi::MODE_READ);
   } catch (zepapi::Exception* e) {
-    throw falhaArquivo("Falha na abertura do arquivo de descrição DVP Galmora.\n", nome_arquivo, mensagemDe(e));
+    throw falhaServidor("Falha na abertura do arquivo de descrição DVP Galmora.\n", nome_arquivo, mensagemDe(e));
   }
   const char* FALHA_LEITURA = "Falha na leitura do arquivo de descrição DVP Galmora.\n";
   std::vector<char> bytes;
@@ -196,13 +195,13 @@ FILE* ArquivoGDVP::copiaDescricao()
       } catch (zepapi::Exception* e) {
         delete e;
       }
-      throw falhaArquivo(FALHA_LEITURA, nome_arquivo, "Tamanho invalido: " + std::to_string(tamanho));
+      throw falhaServidor(FALHA_LEITURA, nome_arquivo, "Tamanho invalido: " + std::to_string(tamanho));
     }
     bytes.resize(static_cast<size_t>(tamanho) + 1);
     lidos = descricao->read(tamanho, bytes.data(), -1);
     descricao->close();
   } catch (zepapi::Exception* e) {
-    throw falhaArquivo(FALHA_LEITURA, nome_arquivo, mensagemDe(e));
+    throw falhaServidor(FALHA_LEITURA, nome_arquivo, mensagemDe(e));
   }
   FILE* t = std::tmpfile();
   if (t == nullptr)
@@ -288,7 +287,7 @@ bool ArquivoGDVP::iniciaLeitura(const GridVolumetrico& g)
     } catch (const ExcecaoBase& e) {
       const std::string m = e.getMensagem();
       liberaLeitura();
-      throw falhaArquivo("Falha na abertura do arquivo de dados Galmora.\n", dados, m);
+      throw falhaServidor("Falha na abertura do arquivo de dados Galmora.\n", dados, m);
     } catch (...) {
       liberaLeitura();
       throw;
@@ -313,7 +312,7 @@ void ArquivoGDVP::abreDados()
   } catch (zepapi::Exception* e) {
     std::string m = mensagemDe(e);
     liberaLeitura();
-    throw falhaArquivo("Falha na abertura do arquivo de dados Galmora.\n", dados, m);
+    throw falhaServidor("Falha na abertura do arquivo de dados Galmora.\n", dados, m);
   }
 }
 
@@ -321,7 +320,7 @@ bool ArquivoGDVP::terminaLeitura()
 {
   std::string falha = liberaLeitura();
   if (!falha.empty())
-    throw falhaArquivo("Falha no fechamento do arquivo de dados Galmora.\n", dados, falha);
+    throw falhaServidor("Falha no fechamento do arquivo de dados Galmora.\n", dados, falha);
   return true;
 }
 
@@ -348,8 +347,17 @@ int ArquivoGDVP::leDados(unsigned char* destino, int n, int64_t posicao)
     }
     return lidos;
   } catch (zepapi::Exception* e) {
-    throw ExcecaoBase(mensagemDe(e).c_str());
+    const int linha = gridLeitura.getInlineInicial() + inlineLido * gridLeitura.getInlineIncremento();
+    throw falhaServidor("Falha na leitura do arquivo de dados Galmora.\n",
+                        dados + " (volume " + nome_arquivo + ", inline " + std::to_string(linha) + ")", mensagemDe(e));
   }
+}
+
+ExcecaoBase ArquivoGDVP::falhaServidor(const char* primeira, const std::string& lido, const std::string& mensagem) const
+{
+  const std::string t =
+      std::string(primeira) + "Arquivo: " + lido + "\n" + textoFalhaServidor(mensagem, servidor, porta) + "\n";
+  return ExcecaoBase(t.c_str());
 }
 
 void ArquivoGDVP::copiaTraco(const unsigned char* span, unsigned char* destino) const
@@ -422,7 +430,19 @@ void ArquivoGDVP::encheJanela(int i, int j)
   if (antecipada) {
     const int k = antecipada->procura(p, p + tempoSpan);
     if (k >= 0) {
-      const std::vector<unsigned char>& bytes = antecipada->janela(k);
+      const std::vector<unsigned char>* lida = nullptr;
+      try {
+        lida = &antecipada->janela(k);
+      } catch (const ExcecaoMemoriaInsuficiente&) {
+        throw;
+      } catch (const ExcecaoBase& e) {
+        // A window read ahead failed on the service: named as a read of this inline would be.
+        const int linha = gridLeitura.getInlineInicial() + i * gridLeitura.getInlineIncremento();
+        throw falhaServidor("Falha na leitura do arquivo de dados Galmora.\n",
+                            dados + " (volume " + nome_arquivo + ", inline " + std::to_string(linha) + ")",
+                            e.getMensagem());
+      }
+      const std::vector<unsigned char>& bytes = *lida;
       janelaInicio = antecipada->getJanelas()[static_cast<size_t>(k)].inicio;
       janelaFim = janelaInicio + static_cast<int64_t>(bytes.size());
       dadosJanela = bytes.data();

@@ -15,10 +15,15 @@
 //
 // The samples file is addressed by the service with 32-bit offsets: a volume of 2 GB or more is
 // refused when its reading starts.
+//
+// Given the server's host and port, its failures name the server and what was being read (the
+// description, or the samples file with the inline), so that a server that stopped answering or
+// went away mid-read is told apart from the service's own refusals.
 #ifndef ARQUIVOGDVP_H
 #define ARQUIVOGDVP_H
 
 #include "ArquivoDVP.h"
+#include "ExcecaoBase.h"
 #include "LeituraAntecipada.h"
 
 #include <memory>
@@ -34,11 +39,13 @@ class ZEPProject;
 class ArquivoGDVP : public ArquivoDVP {
 public:
   // Over an open project and its description file, both taken over: names the file
-  // "[GM][id]path" and reads the description.
-  ArquivoGDVP(zepapi::ZEPProject* projeto, zepapi::ZEPFile* descricao);
+  // "[GM][id]path" and reads the description. The server's host and port serve the messages.
+  ArquivoGDVP(zepapi::ZEPProject* projeto, zepapi::ZEPFile* descricao, const char* servidor = nullptr,
+              const char* porta = nullptr);
   // Restores the object from its section of the project's object file, reopening the project
   // through the file system with the user and password.
-  ArquivoGDVP(FILE* arquivo, zepapi::ZEPFileSystem* sistema, const char* usuario, const char* senha);
+  ArquivoGDVP(FILE* arquivo, zepapi::ZEPFileSystem* sistema, const char* usuario, const char* senha,
+              const char* servidor = nullptr, const char* porta = nullptr);
   ArquivoGDVP& operator=(const ArquivoGDVP&) = delete;
   // Ends a reading still open; the description file and (with the last copy) the project are
   // deleted, which ends them on the service.
@@ -99,8 +106,11 @@ private:
   // Opens the samples file and places it at the first sample.
   void abreDados();
   // One read of n bytes at the offset, after one move from the current position when the file
-  // stands elsewhere (so no move follows the last read); the bytes read.
+  // stands elsewhere (so no move follows the last read); the bytes read. A failure names the
+  // server and the inline (the reading grid's inline number) being read.
   int leDados(unsigned char* destino, int n, int64_t posicao);
+  // A failure of the service while reading: the first line, what was read, then the server.
+  ExcecaoBase falhaServidor(const char* primeira, const std::string& lido, const std::string& mensagem) const;
   // Picks the output trace's samples out of a file trace's time span.
   void copiaTraco(const unsigned char* span, unsigned char* destino) const;
   // Offset in the samples file of the time span of trace j of inline i of the reading.
@@ -132,6 +142,8 @@ private:
   int64_t posicaoDados = 0;
   std::string idProjeto;
   std::string caminhoDescricao;
+  std::string servidor;
+  std::string porta;
 };
 
 #endif

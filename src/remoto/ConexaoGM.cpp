@@ -1,7 +1,7 @@
 #include "ConexaoGM.h"
 
 #include "ArquivoGM.h"
-#include "textoFormatado.h"
+#include "textoFalhaServidor.h"
 #include "zepOrb.h"
 #include "zepTraducao.h"
 #include "zepapi/Exception.h"
@@ -22,11 +22,10 @@ ConexaoGM::ConexaoGM(const char* servidor_, const char* porta_, const char* usua
   std::unique_ptr<char[]> endereco(zepMakeCorbaloc(servidor.c_str(), porta.c_str()));
   // A server that does not answer in time is named to the user.
   auto semResposta = [this](zepapi::Exception* e) {
-    if (std::strcmp(e->getServerMessage(), zeptraducao::EXCECAO_TEMPO_ESGOTADO) != 0)
+    if (!falhaPorTempo(e->getServerMessage()))
       return e;
     delete e;
-    const std::string texto = textoFormatado("O servidor %s (porta %s) não respondeu em %d segundos.",
-                                             servidor.c_str(), porta.c_str(), ZEP_TEMPO_CHAMADA_MS / 1000);
+    const std::string texto = textoFalhaServidor(zeptraducao::EXCECAO_TEMPO_ESGOTADO, servidor, porta);
     return new zepapi::Exception("ConexaoGM", "", texto.c_str());
   };
   try {

@@ -1,6 +1,7 @@
 #include "LeituraAntecipada.h"
 
 #include "ExcecaoBase.h"
+#include "ExcecaoMemoriaInsuficiente.h"
 #include "zepapi/Exception.h"
 #include "zepapi/ZEPFile.h"
 #include "zepapi/ZEPProject.h"
@@ -165,7 +166,7 @@ void LeituraAntecipada::trabalha(int thread)
     } catch (zepapi::Exception* e) {
       falha = std::make_exception_ptr(ExcecaoBase(mensagemDe(e).c_str()));
     } catch (const std::bad_alloc&) {
-      falha = std::make_exception_ptr(ExcecaoBase("Erro de alocacao de memoria.\n"));
+      falha = std::make_exception_ptr(ExcecaoMemoriaInsuficiente());
     }
     {
       std::lock_guard<std::mutex> l(estado->m);

@@ -10,7 +10,9 @@
 
 #include "gtk/kelgtkint.h"
 #include "kel.h"
+#include "kelcore.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -141,6 +143,39 @@ TEST_F(KelLoop, OpenSetsTheGlobalsAndCloseTakesThemDown)
   EXPECT_EQ(KelGetHandle("anything"), nullptr);
   ASSERT_EQ(KelOpen(), 0); // opens again
   EXPECT_STREQ(KelGetGlobal("DRIVER"), "GTK");
+}
+
+// Images belong to no dialog: the application keeps the named ones to its end, and whatever it
+// has not destroyed when the toolkit closes goes with it (a button shown with one included),
+// while one destroyed earlier is not destroyed again.
+TEST_F(KelLoop, CloseDestroysTheImagesStillAlive)
+{
+  static std::vector<KelElement*> freed;
+  freed.clear();
+  kelAddElementFreeHook([](KelElement* e) {
+    if (e->className == KEL_CLASS_IMAGE)
+      freed.push_back(e);
+  });
+  const unsigned char pixels[4] = {0, 1, 1, 0};
+  KelElement* named = KelImage(2, 2, pixels);
+  KelSetHandleName("imagem_ate_o_fim", named);
+  KelElement* loose = KelImage(2, 2, pixels);
+  KelElement* gone = KelImage(2, 2, pixels);
+  KelDestroy(gone);
+  KelElement* button = KelButton("com imagem", nullptr);
+  KelSetAttribute(button, "IMAGE", "imagem_ate_o_fim");
+  KelElement* dialog = KelDialog(button);
+  KelShow(dialog);
+  drain();
+  KelDestroy(dialog);
+  drain();
+  ASSERT_EQ(freed, std::vector<KelElement*>{gone});
+
+  KelClose();
+  EXPECT_EQ(freed.size(), 3u);
+  EXPECT_NE(std::find(freed.begin(), freed.end(), named), freed.end());
+  EXPECT_NE(std::find(freed.begin(), freed.end(), loose), freed.end());
+  ASSERT_EQ(KelOpen(), 0);
 }
 
 TEST_F(KelLoop, NothingShownEndsTheLoopAtTheFirstEmptyPass)

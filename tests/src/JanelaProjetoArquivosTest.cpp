@@ -50,16 +50,13 @@
 #include <string>
 #include <vector>
 
-// In sanitizer builds the leak check looks at the blocks of the code under test: the system
-// libraries (fonts, D-Bus, GLib, Mesa), the toolkit's images made once at start, the player
-// windows' and the 2D editor's pictures and menu, and a button of the volume-rendering window
-// keep theirs to the end.
+// In sanitizer builds the leak check looks at every block of the program's own; only the system
+// libraries (fonts, D-Bus, GLib, Mesa) keep theirs to the end.
 extern "C" const char* __lsan_default_suppressions()
 {
   return "leak:libfontconfig\nleak:libdbus\nleak:libglib\nleak:libgobject\nleak:libgtk\nleak:libgdk\n"
          "leak:libpango\nleak:libcairo\nleak:libGL\nleak:libgallium\nleak:libLLVM\nleak:libX11\nleak:libglapi\n"
-         "leak:KelMatrixOpen\nleak:defineImagemPlayer\nleak:JanelaVV::criaDialogo\nleak:JanelaLut2D::criaImagens\n"
-         "leak:JanelaLut2D::criaDialogo\nleak:libEGL\nleak:libxcb\nleak:libharfbuzz\nleak:dri\n";
+         "leak:libEGL\nleak:libxcb\nleak:libharfbuzz\nleak:dri\n";
 }
 
 namespace {

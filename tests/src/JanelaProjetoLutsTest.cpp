@@ -25,7 +25,7 @@
 // of the leak check of sanitizer builds, and so are the other windows' (see SupressoesMesa.h);
 // what these pages allocate is still watched.
 #include "SupressoesMesa.h"
-#define KEL_SUPRESSOES_EXTRAS KEL_SUPRESSOES_MESA KEL_SUPRESSOES_JANELAS
+#define KEL_SUPRESSOES_EXTRAS KEL_SUPRESSOES_MESA
 #include "KelCtlLeakSuppressions.h"
 
 namespace {
@@ -41,6 +41,7 @@ public:
   using JanelaProjeto::janelaVV;
   using JanelaProjeto::listaLuts1D;
   using JanelaProjeto::listaLuts2D;
+  using JanelaProjeto::menu;
   using JanelaProjeto::projeto;
   KelElement* getDialogo() const { return dialogo; }
 };
@@ -89,6 +90,18 @@ protected:
       settle();
     ASSERT_TRUE(clicou);
     drain();
+  }
+
+  // The entry of the window's menu (or of its submenus) with the title.
+  static KelElement* itemDeMenu(KelElement* menu, const std::string& titulo)
+  {
+    for (KelElement* c = menu ? menu->firstChild : nullptr; c; c = c->nextSibling) {
+      if (str(KelGetAttribute(c, "TITLE")) == titulo && c->className != KEL_CLASS_SUBMENU)
+        return c;
+      if (KelElement* e = itemDeMenu(c, titulo))
+        return e;
+    }
+    return nullptr;
   }
 
   Lista* luts1D() const { return janela->projeto->getLuts1D(); }
@@ -223,4 +236,43 @@ TEST_F(JanelaProjetoLutsTest, Tabela2DEditadaERemovidaDaVisualizacaoVolumetrica)
   EXPECT_EQ(vv()->getLut2D(), nullptr) << "the window never keeps a deleted table";
   EXPECT_EQ(vv()->getModoTF(), 0);
   EXPECT_EQ(KelGetAttribute(janela->listaLuts2D, "1"), nullptr);
+}
+
+// Both table editors open on tables of the project, then "Projeto" > "Fechar" answered "Ok": the
+// editors hide without their tables, and a redraw asked of them afterwards reads nothing of the
+// closed project.
+TEST_F(JanelaProjetoLutsTest, FecharComOsEditoresAbertos)
+{
+  pagina(janela->abaLuts1D);
+  seleciona(janela->listaLuts1D, 0);
+  std::vector<std::string> aviso, form;
+  encadeia({alarme(1, &aviso, nullptr), formulario({}, &form, nullptr)});
+  clica(janela->abaLuts1D, "Editar");
+  ASSERT_EQ(editor1D()->getLut1D(), lut1D(10));
+  pagina(janela->abaLuts2D);
+  encadeia({formulario({"plano"}, &form, nullptr)});
+  clica(janela->abaLuts2D, "Nova");
+  seleciona(janela->listaLuts2D, 0);
+  clica(janela->abaLuts2D, "Editar");
+  ASSERT_NE(editor2D()->getLut2D(), nullptr);
+  for (KelElement* d : {editor1D()->getDialogo(), editor2D()->getDialogo()}) {
+    for (int i = 0; i < 1000 && !gtk_widget_get_mapped(kelgtkWidget(d)); ++i)
+      settle();
+    ASSERT_TRUE(gtk_widget_get_mapped(kelgtkWidget(d))) << "the editor is on the screen";
+  }
+
+  KelElement* fechar = itemDeMenu(janela->menu, "Fechar");
+  ASSERT_NE(fechar, nullptr);
+  encadeia({alarme(1, &aviso, nullptr)});
+  gtk_menu_item_activate(GTK_MENU_ITEM(kelgtkWidget(fechar)));
+  keltest::endPendingSteps();
+  EXPECT_EQ(aviso[1], "Fechar o projeto corrente (sem salvar) ?");
+  ASSERT_EQ(janela->projeto, nullptr);
+  for (KelElement* d : {editor1D()->getDialogo(), editor2D()->getDialogo()}) {
+    gtk_widget_queue_draw(kelgtkWidget(d));
+    EXPECT_FALSE(gtk_widget_get_visible(kelgtkWidget(d))) << "the editor is hidden";
+  }
+  settle();
+  EXPECT_EQ(editor1D()->getLut1D(), nullptr);
+  EXPECT_EQ(editor2D()->getLut2D(), nullptr);
 }

@@ -27,7 +27,7 @@
 // The blocks GTK, Mesa and the libraries under them keep to the end of the process are left out
 // of the leak check of sanitizer builds; what the windows allocate is still watched.
 #include "SupressoesMesa.h"
-#define KEL_SUPRESSOES_EXTRAS KEL_SUPRESSOES_MESA KEL_SUPRESSOES_JANELAS
+#define KEL_SUPRESSOES_EXTRAS KEL_SUPRESSOES_MESA
 #include "KelCtlLeakSuppressions.h"
 
 namespace {

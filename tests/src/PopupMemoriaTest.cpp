@@ -1,16 +1,14 @@
 // The browser and the popups over a project's life, in sanitizer builds: a volume loaded through
 // the volumes' list popup, its popup opened, the volume removed with what was built on it, the
 // scene refreshed twice, the popups opened again and the window closed; the leak check then finds
-// nothing of the browser's and the popups' own (GTK's, Mesa's and their libraries' blocks left
-// aside, and the named images and a control image the program keeps to its end), and the
-// address checks nothing used after it was deleted.
+// nothing of the program's own (GTK's, Mesa's and their libraries' blocks left aside; the named
+// images go with the toolkit's close), and the address checks nothing used after it was
+// deleted.
 #define CENA_VERIFICA_VAZAMENTOS
 #include "SupressoesMesa.h"
 #define KEL_SUPRESSOES_EXTRAS \
   KEL_SUPRESSOES_MESA \
-  "leak:libglut\n" \
-  "leak:criaImagens\n" \
-  "leak:KelMatrixOpen\n"
+  "leak:libglut\n"
 #include "KelCtlLeakSuppressions.h"
 
 #include "ApoioCena.h"

@@ -555,7 +555,9 @@ TEST_F(ArquivoGDVPZep, EntradaRemotaLimitadaEFalhas)
     remoto->leTraco(traco.data());
     ADD_FAILURE();
   } catch (const ExcecaoBase& e) {
-    EXPECT_STREQ(e.getMensagem(), "leitura negada");
+    // What was being read, then the service's message.
+    EXPECT_THAT(e.getMensagem(), StartsWith("Falha na leitura do arquivo de dados Galmora.\nArquivo: reais_be.dat ("));
+    EXPECT_THAT(e.getMensagem(), HasSubstr(", inline 0)\nGalmora: \"leitura negada\"\n"));
   }
   servidor->falha("ZEPFile::read", "resposta 3 3");
   try {

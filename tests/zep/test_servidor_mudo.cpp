@@ -1,20 +1,29 @@
 // A server that accepts the connection and never answers, met with the program's own broker
 // settings (the other remote tests shorten the timeouts; this program does not): connecting a
-// project fails with a message naming the server instead of freezing the window. Nothing here
-// measures the time it takes; the program's call timeout ends the wait.
+// project fails with a message naming the server instead of freezing the window; a server that
+// falls silent, or is killed, after the project connected fails a volume's read with a message
+// naming the server and what was being read. Nothing here measures the time it takes; the
+// program's call timeout ends the wait.
+#include "ArquivoGDVP.h"
 #include "ExcecaoBase.h"
 #include "GridVolumetrico.h"
 #include "Projeto.h"
 #include "ServidorZep.h"
 #include "zepOrb.h"
+#include "zepapi/ZEPFileSystem.h"
+#include "zepapi/ZEPProject.h"
 
 #include "../src/ApoioArquivos.h"
+#include "../src/ApoioTexto.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -61,4 +70,68 @@ TEST(ServidorMudo, ConectarFalhaComMensagemQueNomeiaOServidor)
                           std::to_string(ZEP_TEMPO_CHAMADA_MS / 1000) + " segundos.");
   EXPECT_FALSE(projeto.isRemoto());
   EXPECT_EQ(projeto.getConexao(), nullptr);
+}
+
+// A remote volume read as "Carregar" reads it, from a server that first stops answering (it is
+// stopped, so its connection stays open and silent) and is then killed: each read fails with an
+// error that names the server by host and port, the samples file and the inline.
+TEST(ServidorMudo, LeituraInterrompidaNomeiaOServidorEOQueLia)
+{
+  limpaVariaveisOrb();
+  const std::string raiz = pastaDeTeste("servidor_mudo_leitura");
+  std::system(("rm -rf '" + raiz + "'/*").c_str());
+  for (const char* p : {"/ana", "/ana/alfa"})
+    ::mkdir((raiz + p).c_str(), 0777);
+  escreveArquivo(raiz + "/ana/.senha", "s1\n");
+  const GridVolumetrico g(0, 6, 1, 1, 9, 1, 0.0f, 44.0f, 4.0f);
+  escreveArquivo(raiz + "/ana/alfa/bytes.dat", std::string(static_cast<size_t>(g.getNumTracos()) * g.getNumTempos(), '\x21'));
+  escreveArquivo(raiz + "/ana/alfa/bytes.dvp", "DVP2.0\n" + textoEscrito([&](FILE* f) { g.imprime(f); }) +
+                                                  "header = 0\natributos_por_amostra = 1\ntipo_do_atributo = char\n"
+                                                  "dados = bytes.dat\n");
+  ServidorZep servidor(raiz);
+  const std::string porta = servidor.getPortaTexto();
+  Projeto projeto("leitura", pastaDeTeste("servidor_mudo_projeto").c_str(), "Tempo", g);
+  projeto.conecta("127.0.0.1", porta.c_str(), "ana", "s1");
+  ASSERT_NE(projeto.getSistemaArquivos(), nullptr);
+  zepapi::ZEPProject* remoto = projeto.getSistemaArquivos()->openProject("ana", "s1", "alfa");
+  ArquivoGDVP arquivo(remoto, remoto->getFile("bytes.dvp"), "127.0.0.1", porta.c_str());
+  ASSERT_TRUE(arquivo.iniciaLeitura());
+  std::vector<unsigned char> linha(static_cast<size_t>(g.getNumCrosslines()) * g.getNumTempos());
+  ASSERT_TRUE(arquivo.leInline(linha.data()));
+
+  const std::string servidorNomeado = "O servidor 127.0.0.1 (porta " + porta + ")";
+  auto falhaDaLeitura = [&]() {
+    std::string m;
+    testing::internal::CaptureStderr();
+    try {
+      arquivo.leInline(linha.data());
+      ADD_FAILURE() << "read";
+    } catch (const ExcecaoBase& e) {
+      m = e.getMensagem();
+    }
+    testing::internal::GetCapturedStderr();
+    return m;
+  };
+  // The signal stops the server some time after kill returns: the read waits until it has.
+  ::kill(servidor.getPid(), SIGSTOP);
+  int estado = 0;
+  ASSERT_EQ(::waitpid(servidor.getPid(), &estado, WUNTRACED), servidor.getPid());
+  ASSERT_TRUE(WIFSTOPPED(estado));
+  std::string m = falhaDaLeitura();
+  EXPECT_THAT(m, testing::StartsWith("Falha na leitura do arquivo de dados Galmora.\nArquivo: bytes.dat ("));
+  EXPECT_THAT(m, testing::HasSubstr("inline 1)\n"));
+  EXPECT_THAT(m, testing::HasSubstr(servidorNomeado)) << m;
+  ::kill(servidor.getPid(), SIGCONT);
+
+  servidor.mata();
+  m = falhaDaLeitura();
+  EXPECT_THAT(m, testing::HasSubstr("Arquivo: bytes.dat ("));
+  EXPECT_THAT(m, testing::HasSubstr(servidorNomeado)) << m;
+  testing::internal::CaptureStderr();
+  try {
+    arquivo.terminaLeitura();
+  } catch (const ExcecaoBase&) {
+    // The close fails against a dead server; the file is released all the same.
+  }
+  testing::internal::GetCapturedStderr();
 }
