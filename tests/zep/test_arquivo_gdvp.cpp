@@ -330,7 +330,9 @@ TEST_F(ArquivoGDVPZep, VolumeDeMuitosPedidos)
   try {
     std::rethrow_exception(falha);
   } catch (const ExcecaoBase& e) {
-    EXPECT_STREQ(e.getMensagem(), "leitura negada");
+    // The service's refusal, with the server and what was being read.
+    EXPECT_THAT(e.getMensagem(), testing::StartsWith("Falha na leitura do arquivo de dados Galmora.\nArquivo: grande.dat ("));
+    EXPECT_THAT(e.getMensagem(), testing::HasSubstr("\"leitura negada\""));
   }
 }
 

@@ -83,7 +83,10 @@ TEST(ServidorMudo, LeituraInterrompidaNomeiaOServidorEOQueLia)
   for (const char* p : {"/ana", "/ana/alfa"})
     ::mkdir((raiz + p).c_str(), 0777);
   escreveArquivo(raiz + "/ana/.senha", "s1\n");
-  const GridVolumetrico g(0, 6, 1, 1, 9, 1, 0.0f, 44.0f, 4.0f);
+  // Traces of 100,000 samples of which the reading takes the first 12: the traces it reads lie
+  // too far apart to come in one request, so every inline is read from the server.
+  const GridVolumetrico g(0, 6, 1, 1, 9, 1, 0.0f, 399996.0f, 4.0f);
+  const GridVolumetrico leitura(0, 6, 1, 1, 9, 1, 0.0f, 44.0f, 4.0f);
   escreveArquivo(raiz + "/ana/alfa/bytes.dat", std::string(static_cast<size_t>(g.getNumTracos()) * g.getNumTempos(), '\x21'));
   escreveArquivo(raiz + "/ana/alfa/bytes.dvp", "DVP2.0\n" + textoEscrito([&](FILE* f) { g.imprime(f); }) +
                                                   "header = 0\natributos_por_amostra = 1\ntipo_do_atributo = char\n"
@@ -95,8 +98,8 @@ TEST(ServidorMudo, LeituraInterrompidaNomeiaOServidorEOQueLia)
   ASSERT_NE(projeto.getSistemaArquivos(), nullptr);
   zepapi::ZEPProject* remoto = projeto.getSistemaArquivos()->openProject("ana", "s1", "alfa");
   ArquivoGDVP arquivo(remoto, remoto->getFile("bytes.dvp"), "127.0.0.1", porta.c_str());
-  ASSERT_TRUE(arquivo.iniciaLeitura());
-  std::vector<unsigned char> linha(static_cast<size_t>(g.getNumCrosslines()) * g.getNumTempos());
+  ASSERT_TRUE(arquivo.iniciaLeitura(leitura));
+  std::vector<unsigned char> linha(static_cast<size_t>(leitura.getNumCrosslines()) * leitura.getNumTempos());
   ASSERT_TRUE(arquivo.leInline(linha.data()));
 
   const std::string servidorNomeado = "O servidor 127.0.0.1 (porta " + porta + ")";
