@@ -1,5 +1,5 @@
 // The background process that writes a one-byte copy of a volume file of reals through a
-// quantiser, a block of traces per step. The volume file does the work (ArquivoVolumetrico::quantiza,
+// quantiser, on threads that the steps follow. The volume file does the work (ArquivoVolumetrico::quantiza,
 // quantizaProximosTracos, terminaQuantizacao); its reading must be open on the grid to copy
 // before the process starts, and its owner ends that reading once the process has ended.
 //
@@ -36,6 +36,9 @@ public:
   // Ends the copy's writing (once), then the process. Never throws: a copy that cannot be
   // closed is reported in a message box and marks the quantisation as failed.
   void termina() override;
+  // Also the file's threads.
+  void pausa() override;
+  void continua() override;
   // The file's traces done / traces to quantise.
   double getProgresso() override;
   // The file it quantises.
