@@ -69,6 +69,28 @@ void BlocoTracos::retira(int64_t k, int64_t r)
   feitosThreads += r;
 }
 
+template <class Condicao>
+void BlocoTracos::espera(std::unique_lock<std::mutex>& l, Condicao c)
+{
+  ++esperando;
+  mudou.wait(l, c);
+  --esperando;
+}
+
+void BlocoTracos::avisa()
+{
+  // Only threads asleep need waking (each counts itself under the lock before it sleeps).
+  if (esperando > 0)
+    mudou.notify_all();
+}
+
+void BlocoTracos::sai()
+{
+  if (--ativos == 0)
+    acabou.notify_all();
+  avisa();
+}
+
 void BlocoTracos::registraFalha(std::exception_ptr f)
 {
   if (f && !falha)
@@ -164,7 +186,7 @@ void BlocoTracos::leitor()
 {
   std::unique_lock<std::mutex> l(trava);
   for (int64_t k = 0; k < limite; ++k) {
-    mudou.wait(l, [&] { return parar || (!pausado && lugarLivre(k)); });
+    espera(l, [&] { return parar || (!pausado && lugarLivre(k)); });
     if (parar)
       break;
     const int64_t de = inicioPeca(k), ate = fimPeca(k);
@@ -185,18 +207,17 @@ void BlocoTracos::leitor()
       limite = std::min(limite, k + 1);
       registraFalha(f);
     }
-    mudou.notify_all();
+    avisa();
   }
   fimLeitura = true;
-  --ativos;
-  mudou.notify_all();
+  sai();
 }
 
 void BlocoTracos::trabalhador(int thread)
 {
   std::unique_lock<std::mutex> l(trava);
   for (;;) {
-    mudou.wait(l, [&] {
+    espera(l, [&] {
       if (parar || proxima >= limite)
         return true;
       if (pausado)
@@ -223,7 +244,7 @@ void BlocoTracos::trabalhador(int thread)
       if (r < ate - de) {
         limite = std::min(limite, k + 1);
         registraFalha(f);
-        mudou.notify_all();
+        avisa();
       }
     }
     l.unlock();
@@ -246,17 +267,16 @@ void BlocoTracos::trabalhador(int thread)
     } else {
       retira(k, r);
     }
-    mudou.notify_all();
+    avisa();
   }
-  --ativos;
-  mudou.notify_all();
+  sai();
 }
 
 void BlocoTracos::escritor()
 {
   std::unique_lock<std::mutex> l(trava);
   for (int64_t k = 0;; ++k) {
-    mudou.wait(l, [&] {
+    espera(l, [&] {
       return parar || k >= limite || calculadaNoLugar[static_cast<size_t>(k % lugares)] == k;
     });
     if (parar || k >= limite)
@@ -276,14 +296,13 @@ void BlocoTracos::escritor()
     if (f) {
       registraFalha(f);
       parar = true;
-      mudou.notify_all();
+      avisa();
       break;
     }
     retira(k, r);
-    mudou.notify_all();
+    avisa();
   }
-  --ativos;
-  mudou.notify_all();
+  sai();
 }
 
 // ---- The steps ----
@@ -307,7 +326,7 @@ int64_t BlocoTracos::passo()
     return feitos;
   }
   std::unique_lock<std::mutex> l(trava);
-  mudou.wait_for(l, std::chrono::milliseconds(ESPERA_MS), [&] { return ativos == 0; });
+  acabou.wait_for(l, std::chrono::milliseconds(ESPERA_MS), [&] { return ativos == 0; });
   feitos = feitosThreads;
   if (ativos > 0)
     return feitos;
@@ -344,7 +363,7 @@ void BlocoTracos::continua()
 {
   std::lock_guard<std::mutex> l(trava);
   pausado = false;
-  mudou.notify_all();
+  avisa();
 }
 
 void BlocoTracos::encerra()
@@ -354,7 +373,7 @@ void BlocoTracos::encerra()
   {
     std::lock_guard<std::mutex> l(trava);
     parar = true;
-    mudou.notify_all();
+    avisa();
   }
   for (std::thread& t : threads)
     t.join();

@@ -107,6 +107,12 @@ private:
   // Piece k with r traces is done: counted, its place freed; under the lock.
   void retira(int64_t k, int64_t r);
   void registraFalha(std::exception_ptr f);
+  // Sleeps until c holds, counted among the threads asleep; wakes those asleep; a thread's end
+  // (the last one wakes the calling thread). Under the lock.
+  template <class Condicao>
+  void espera(std::unique_lock<std::mutex>& l, Condicao c);
+  void avisa();
+  void sai();
 
   int threadsPedidas = 0;
   int numThreads = 1;
@@ -127,7 +133,9 @@ private:
 
   // The run on threads; everything below under trava.
   mutable std::mutex trava;
-  std::condition_variable mudou;
+  std::condition_variable mudou;  // the threads wait on it
+  std::condition_variable acabou; // the calling thread waits on it for the threads' end
+  int esperando = 0;
   std::vector<std::thread> threads;
   bool comThreads = false;
   bool parar = false;
