@@ -29,6 +29,9 @@ void BlocoTracos::reinicia(int64_t n, int64_t amostrasPorTraco)
   feitos = 0;
   bloco = 1;
   fimSozinho = tracos == 0;
+  semThreads = false;
+  primeiroTraco = 0;
+  primeiraPeca = 0;
   std::lock_guard<std::mutex> l(trava);
   parar = false;
   pausado = false;
@@ -55,12 +58,12 @@ void BlocoTracos::setTrabalho(Le l, Calcula c, Grava g, bool lePos, bool gravaPo
   gravaPosicional = gravaPos;
 }
 
-int64_t BlocoTracos::inicioPeca(int64_t k) const { return k * pedaco; }
+int64_t BlocoTracos::inicioPeca(int64_t k) const { return std::max(k * pedaco, primeiroTraco); }
 int64_t BlocoTracos::fimPeca(int64_t k) const { return std::min(tracos, (k + 1) * pedaco); }
 
 bool BlocoTracos::lugarLivre(int64_t k) const
 {
-  return k < lugares || feitaNoLugar[static_cast<size_t>(k % lugares)] >= k - lugares;
+  return k < primeiraPeca + lugares || feitaNoLugar[static_cast<size_t>(k % lugares)] >= k - lugares;
 }
 
 void BlocoTracos::retira(int64_t k, int64_t r)
@@ -141,12 +144,15 @@ int64_t BlocoTracos::executaSozinho(int64_t n)
 bool BlocoTracos::iniciaThreads()
 {
   std::unique_lock<std::mutex> l(trava);
+  // The threads go on from the traces the calling thread did.
+  primeiroTraco = feitos;
+  primeiraPeca = feitos / pedaco;
   parar = false;
-  proxima = 0;
+  proxima = primeiraPeca;
   limite = pecas;
-  lidas = 0;
+  lidas = primeiraPeca;
   fimLeitura = false;
-  feitosThreads = 0;
+  feitosThreads = feitos;
   falha = nullptr;
   feitaNoLugar.assign(static_cast<size_t>(lugares), -1);
   calculadaNoLugar.assign(static_cast<size_t>(lugares), -1);
@@ -171,6 +177,7 @@ bool BlocoTracos::iniciaThreads()
     }
   } catch (const std::system_error&) {
     parar = true;
+    semThreads = true;
     l.unlock();
     for (std::thread& t : threads)
       t.join();
@@ -185,7 +192,7 @@ bool BlocoTracos::iniciaThreads()
 void BlocoTracos::leitor()
 {
   std::unique_lock<std::mutex> l(trava);
-  for (int64_t k = 0; k < limite; ++k) {
+  for (int64_t k = primeiraPeca; k < limite; ++k) {
     espera(l, [&] { return parar || (!pausado && lugarLivre(k)); });
     if (parar)
       break;
@@ -275,7 +282,7 @@ void BlocoTracos::trabalhador(int thread)
 void BlocoTracos::escritor()
 {
   std::unique_lock<std::mutex> l(trava);
-  for (int64_t k = 0;; ++k) {
+  for (int64_t k = primeiraPeca;; ++k) {
     espera(l, [&] {
       return parar || k >= limite || calculadaNoLugar[static_cast<size_t>(k % lugares)] == k;
     });
@@ -309,7 +316,10 @@ void BlocoTracos::escritor()
 
 int64_t BlocoTracos::passo()
 {
-  if (!comThreads && !fimSozinho && numThreads > 1 && feitos == 0 && iniciaThreads()) {
+  // The first steps take a block of traces here, from one trace and doubling, until a step takes
+  // a whole piece: a short run is seen going over several steps, and the threads start once
+  // the steps are worth them.
+  if (!comThreads && !fimSozinho && !semThreads && numThreads > 1 && bloco >= pedaco && iniciaThreads()) {
     // From here on the threads do the work.
   }
   if (!comThreads) {

@@ -14,15 +14,16 @@
 //
 // The callbacks run on the threads: le and grava must touch nothing but their files and their
 // traces' buffers, calcula nothing but its trace's buffers and its thread's workspace. No
-// toolkit call is made off the calling thread. The threads start with the first passo, sleep
+// toolkit call is made off the calling thread. The threads start after the first few steps, sleep
 // while paused or while they wait for one another (none spins), and are joined by encerra
 // (also when the run ends, and by the destructor); a failure of le or grava stops the run and
 // reaches the caller from passo once the threads have stopped. Everything read before a failed
 // read is still computed and written; nothing is written after a failed write.
 //
-// With one thread (setThreads(1), or when no thread can be started) nothing runs between steps:
-// each passo reads, computes and writes a bounded run of traces on the calling thread, from one
-// trace at first, doubling while steps stay under ALVO_MS.
+// The first steps of a run, and every step with one thread (setThreads(1), or when no thread can
+// be started), read, compute and write a bounded run of traces on the calling thread, from one
+// trace at first, doubling while steps stay under ALVO_MS; with threads, they start once a step
+// takes a whole piece (so a short run is still seen going over several steps).
 #ifndef BLOCOTRACOS_H
 #define BLOCOTRACOS_H
 
@@ -76,9 +77,11 @@ public:
   // piece. Set before the first passo.
   void setTrabalho(Le le, Calcula calcula, Grava grava, bool lePosicional, bool gravaPosicional);
 
-  // One step: with threads, starts them the first time, waits at most ESPERA_MS for the end and
-  // answers the traces done so far (read, computed and written); once the threads have stopped
-  // after a failure, throws it (once). With one thread, does a bounded run of traces here.
+  // One step: the first steps read, compute and write a block of traces on the calling thread,
+  // from one trace and doubling while steps stay under ALVO_MS (with one thread, every step);
+  // once a step takes a whole piece the threads start, and each step then waits at most
+  // ESPERA_MS for their end. Answers the traces done so far (read, computed and written); once
+  // the threads have stopped after a failure, throws it (once).
   int64_t passo();
   // Every trace is done, or the run stopped (a failure, encerra).
   bool terminado() const;
@@ -130,6 +133,7 @@ private:
   int64_t feitos = 0;
   int64_t bloco = 1;
   bool fimSozinho = false;
+  bool semThreads = false; // the system started no thread: the calling thread does everything
 
   // The run on threads; everything below under trava.
   mutable std::mutex trava;
@@ -141,6 +145,8 @@ private:
   bool parar = false;
   bool pausado = false;
   int ativos = 0;
+  int64_t primeiroTraco = 0; // the first trace the threads do (those before were done here)
+  int64_t primeiraPeca = 0;  // and its piece
   int64_t proxima = 0;       // the next piece a computing thread takes
   int64_t limite = 0;        // pieces the run goes through (fewer after a failed read)
   int64_t lidas = 0;         // pieces read, in order (in-order reading)
