@@ -317,7 +317,8 @@ void JanelaQuantizacao::criaDialogo()
     linhaMaior = KelVbox(linhaMaior, naoFinitos, nullptr);
   }
   KelElement* controles = KelVbox(
-      linha(KelLabel("Menor Valor :    "), valorMenor, nullptr), espaco, linhaMaior, KelFill(), linha(KelLabel("Limiar Inferior  "), campos[0], rotulosPorcento[0]), KelFill(),
+      linha(KelLabel("Menor Valor :    "), valorMenor, nullptr), espaco, linhaMaior, KelFill(),
+      linha(KelLabel("Limiar Inferior  "), campos[0], rotulosPorcento[0]), KelFill(),
       linha(KelLabel("Limiar Superior"), campos[1], rotulosPorcento[1]), KelFill(), toggleSimetrico, togglePorcento,
       KelFill(), botoes[0], botoes[1], botoes[2], nullptr);
   KelElement* caixaPrevia = KelVbox(canvasPrev, KelHbox(navegacao[0], navegacao[1], navegacao[2], nullptr), nullptr);

@@ -1,7 +1,8 @@
 // The background process that writes a one-byte copy of a volume file of reals through a
-// quantiser, on threads that the steps follow. The volume file does the work (ArquivoVolumetrico::quantiza,
-// quantizaProximosTracos, terminaQuantizacao); its reading must be open on the grid to copy
-// before the process starts, and its owner ends that reading once the process has ended.
+// quantiser, on threads that its steps follow. The volume file does the work
+// (ArquivoVolumetrico::quantiza, quantizaProximosTracos, terminaQuantizacao); its reading must
+// be open on the grid to copy before the process starts, and its owner ends that reading once
+// the process has ended.
 //
 // The process owns neither the file, nor the copy, nor the quantiser. When it has ended by
 // itself, isConcluido is true; isErro then tells a failed quantisation (a trace that could not
