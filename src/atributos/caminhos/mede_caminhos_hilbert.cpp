@@ -92,10 +92,14 @@ bool convolucaoMaisRapida(int n)
 
 int main(int argc, char** argv)
 {
-  if (argc != 2) {
-    std::fprintf(stderr, "uso: %s <caminhosHilbert.inc>\n", argv[0]);
+  // --por-fatores: no timing, the way of lengths beyond the table for every length (for builds
+  // whose speed does not count, such as the sanitizers').
+  const bool porFatores = argc == 3 && std::string(argv[1]) == "--por-fatores";
+  if (argc != 2 && !porFatores) {
+    std::fprintf(stderr, "uso: %s [--por-fatores] <caminhosHilbert.inc>\n", argv[0]);
     return 2;
   }
+  const char* destino = argv[argc - 1];
   const auto inicio = std::chrono::steady_clock::now();
   std::vector<uint64_t> bits((CAMINHOS_MEDIDOS_ATE + 63) / 64, 0);
   int convolucoes = 0;
@@ -103,12 +107,14 @@ int main(int argc, char** argv)
     // Powers of two are FFTW's fastest lengths, and padding only doubles them.
     if ((n & (n - 1)) == 0)
       continue;
-    if (maiorFatorPrimo(n) > MAIOR_FATOR_MEDIDO || convolucaoMaisRapida(n)) {
+    const bool convolucao = porFatores ? !(n <= 2 || (n % 2 == 0 && maiorFatorPrimo(n) <= 13))
+                                       : maiorFatorPrimo(n) > MAIOR_FATOR_MEDIDO || convolucaoMaisRapida(n);
+    if (convolucao) {
       bits[static_cast<size_t>((n - 1) / 64)] |= uint64_t{1} << ((n - 1) % 64);
       ++convolucoes;
     }
   }
-  const std::string temporario = std::string(argv[1]) + ".novo";
+  const std::string temporario = std::string(destino) + ".novo";
   FILE* f = std::fopen(temporario.c_str(), "w");
   if (f == nullptr) {
     std::perror(temporario.c_str());
@@ -121,8 +127,8 @@ int main(int argc, char** argv)
   for (size_t i = 0; i < bits.size(); ++i)
     std::fprintf(f, "    0x%016llxULL,\n", static_cast<unsigned long long>(bits[i]));
   std::fprintf(f, "};\n");
-  if (std::fclose(f) != 0 || std::rename(temporario.c_str(), argv[1]) != 0) {
-    std::perror(argv[1]);
+  if (std::fclose(f) != 0 || std::rename(temporario.c_str(), destino) != 0) {
+    std::perror(destino);
     return 1;
   }
   std::printf("mede_caminhos_hilbert: %d of %d lengths by the padded convolution (%.1f s)\n", convolucoes,
