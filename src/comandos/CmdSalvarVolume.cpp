@@ -50,6 +50,12 @@ void CmdSalvarVolume::executa()
   if (cancelado)
     return;
   const std::string caminho = comExtensaoDvp(escolhido);
+  // The file enters the project: its path must come back from the project file.
+  const std::string recusa = Projeto::motivoCaminhoRecusado(caminho);
+  if (!recusa.empty()) {
+    mostraMensagem("Volume", recusa.c_str());
+    return;
+  }
 
   // The description and its samples file: neither may be a file the volume's own file reads,
   // and existing ones are replaced after one question.

@@ -291,6 +291,11 @@ int JanelaArquivoSegY::executa()
   return resultado;
 }
 
+bool JanelaArquivoSegY::isValido() const
+{
+  return valido != 0;
+}
+
 SegY* JanelaArquivoSegY::getSegY() const
 {
   return segy;

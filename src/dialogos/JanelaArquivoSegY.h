@@ -35,6 +35,9 @@ public:
   // Runs the dialog modally at the pointer: 0 confirmed, 1 otherwise (always 1 for an invalid
   // window, which shows nothing).
   int executa();
+  // False for an invalid window: no reader, or a file without a sample count in its binary
+  // header or its first trace.
+  bool isValido() const;
   SegY* getSegY() const;
   // The file built when a geometry scan reported its end, or null.
   ArquivoSegY* getArquivoSegY() const;

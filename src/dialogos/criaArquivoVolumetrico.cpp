@@ -10,6 +10,7 @@
 #include "executaComJanelaCancela.h"
 #include "kel.h"
 #include "mensagem.h"
+#include "textoFormatado.h"
 
 #include <cctype>
 #include <cstring>
@@ -37,6 +38,17 @@ bool extensaoDe(const char* caminho, std::string* extensao)
 // The dialog's loop: a file, or null when the user cancelled or the scan could not be made.
 ArquivoVolumetrico* abreSegY(JanelaArquivoSegY* janela)
 {
+  if (!janela->isValido()) {
+    // Without a sample count no trace can be found: said, not left as a dialog that never
+    // opens.
+    const SegY* leitor = janela->getSegY();
+    mostraMensagem("Erro na criacao do arquivo SegY",
+                   textoFormatado("Numero de amostras por traco nulo: o cabecalho binario diz %d (bytes 3221-3222) "
+                                  "e o primeiro traco diz %d (bytes 115-116).",
+                                  leitor->getNumAmostrasBinario(), leitor->getNumAmostrasPrimeiroTraco())
+                       .c_str());
+    return nullptr;
+  }
   for (;;) {
     std::unique_ptr<SegY3D> varredura;
     try {

@@ -14,6 +14,7 @@
 #include "Eigenstructure.h"
 #include "Envelope.h"
 #include "ExcecaoBase.h"
+#include "ExcecaoProjetoAberto.h"
 #include "FaseAjustada.h"
 #include "FaseInstantanea.h"
 #include "FiltroVolumetrico.h"
@@ -683,7 +684,8 @@ void JanelaProjeto::atualizaAbaProjeto()
       "  [Crossline]\n    inicial = %d\n    final = %d\n    incremento = %d\n  [%s]\n    inicial = %.3f\n"
       "    final = %.3f\n    incremento = %.3f\n  [Posicionamento]\n    P1 = (%.2f, %.2f)\n    P2 = (%.2f, %.2f)\n"
       "    P3 = (%.2f, %.2f)\n    P4 = (%.2f, %.2f)\n",
-      projeto->getNome(), pasta.c_str(), grid.getInlineInicial(), grid.getInlineFinal(),
+      (std::string(projeto->getNome()) + (projeto->isSomenteLeitura() ? " (somente leitura)" : "")).c_str(),
+      pasta.c_str(), grid.getInlineInicial(), grid.getInlineFinal(),
       grid.getInlineIncremento(), grid.getCrosslineInicial(), grid.getCrosslineFinal(), grid.getCrosslineIncremento(),
       projeto->getEixoX(), grid.getTempoInicial(), grid.getTempoFinal(), grid.getTempoIncremento(), p[0], p[1], p[2],
       p[3], p[4], p[5], p[6], p[7]);
@@ -958,7 +960,8 @@ std::string problemaDaPastaNova(const std::string& caminho, const std::string& n
   const std::string pasta = caminho + "/" + nome;
   if (::stat(pasta.c_str(), &s) == 0)
     return textoFormatado("Nome inválido: a pasta %s já existe.\nEscolha outro nome ou outro caminho.", pasta.c_str());
-  return "";
+  // The name is also the folder's: the project's files must fit the system's limits in it.
+  return Projeto::problemaDeLimite(pasta, nome);
 }
 
 // The output of a run that is not handed over (cancelled, failed, or never started): its files,
@@ -1130,6 +1133,12 @@ void JanelaProjeto::criarProjetoDeArquivo()
     KelMessage("Arquivo", mensagem);
     return;
   }
+  const std::string recusa = Projeto::motivoCaminhoRecusado(caminho);
+  if (!recusa.empty()) {
+    copiaTexto(mensagem, TAMANHO_MENSAGEM, recusa.c_str());
+    KelMessage("Arquivo", recusa.c_str());
+    return;
+  }
   if (FILE* f = std::fopen(caminho.c_str(), "rb")) {
     std::fclose(f);
   } else {
@@ -1276,9 +1285,21 @@ void JanelaProjeto::abrirProjeto()
         return;
       }
       cursorOcupado();
-      aberto = new Projeto(caminho.c_str(), senha);
-    } else {
-      aberto = new Projeto(caminho.c_str());
+    }
+    try {
+      aberto = new Projeto(caminho.c_str(), senha, Projeto::ESCRITA);
+    } catch (ExcecaoProjetoAberto& e) {
+      // Another copy of the program writes this folder: it may still be read.
+      cursorNormal();
+      const std::string pergunta = std::string(e.getMensagem()) + "\n\nAbrir somente para leitura?";
+      copiaTexto(mensagem, TAMANHO_MENSAGEM, pergunta.c_str());
+      if (KelAlarm("Projeto", pergunta.c_str(), "Sim", "Não", nullptr) != 1) {
+        std::memset(senha, 0, sizeof senha);
+        semProjeto();
+        return;
+      }
+      cursorOcupado();
+      aberto = new Projeto(caminho.c_str(), senha, Projeto::LEITURA);
     }
   } catch (ExcecaoBase& e) {
     std::memset(senha, 0, sizeof senha);
@@ -1469,6 +1490,11 @@ ArquivoVolumetrico* JanelaProjeto::associaArquivo(int x, int y, const char* text
   std::string caminho;
   if (escolheArquivo("Associar arquivo", "*.*", &caminho, "OPEN", nullptr, x, y) == -1)
     return nullptr;
+  const std::string recusa = Projeto::motivoCaminhoRecusado(caminho);
+  if (!recusa.empty()) {
+    mostraFalha(mensagem, "Arquivo", recusa);
+    return nullptr;
+  }
   if (FILE* f = std::fopen(caminho.c_str(), "rb")) {
     std::fclose(f);
   } else {
@@ -1685,6 +1711,12 @@ bool JanelaProjeto::pedeArquivoSaida(const char* titulo, const std::string& exte
   }
   if (sufixo.empty())
     *caminho += "." + extensao;
+  // The output enters the project: its path must come back from the project file.
+  const std::string recusa = Projeto::motivoCaminhoRecusado(*caminho);
+  if (!recusa.empty()) {
+    mostraFalha(mensagem, tituloErro, recusa);
+    return false;
+  }
   // Writing over a file being read (the description or the samples) would destroy it before it
   // is read.
   const std::vector<std::string> escritos = ArquivosDeSaida::escritos(*caminho);

@@ -5,6 +5,7 @@
 #include "GravacaoArquivo.h"
 #include "Lista.h"
 #include "Projeto.h"
+#include "TravaProjeto.h"
 #include "textoFormatado.h"
 
 #include <cctype>
@@ -33,11 +34,13 @@ bool comecaCom(const std::string& texto, size_t posicao, const char* inicio)
 
 // A name the project's save writes, replaces or removes in its folder: it ends in ".pcq",
 // ".grid" or ".ocq" (in any case), or is the save's list or one of its temporaries (such a name
-// followed by ".lista" or ".novo" and whatever comes after them).
+// followed by ".lista" or ".novo" and whatever comes after them); or the folder's lock file.
 bool nomeDoProjeto(std::string nome)
 {
   for (char& c : nome)
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (nome == TravaProjeto::ARQUIVO)
+    return true;
   for (const char* fim : {".pcq", ".grid", ".ocq"}) {
     const std::string f = fim;
     for (size_t p = nome.find(f); p != std::string::npos; p = nome.find(f, p + 1)) {

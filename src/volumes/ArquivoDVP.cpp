@@ -155,8 +155,7 @@ ArquivoDVP::ArquivoDVP(FILE* f) : ArquivoVolumetrico(f)
   copiaPalavra(tipo_atributo, sizeof tipo_atributo, palavra, false);
   bytes_por_atributo = TextoPersistente::leInteiro(f, CLASSE, "bytes_por_atributo");
   maior_menor_encontrados = TextoPersistente::leInteiro(f, CLASSE, "maior_menor_encontrados");
-  TextoPersistente::leNome(f, palavra, CLASSE, "dados");
-  dados = palavra;
+  TextoPersistente::leCaminho(f, &dados, CLASSE, "dados");
   // The bytes and the byte order follow the type name; the code stays the one read above.
   int codigo = codigo_do_tipo_do_atributo;
   setTipoAtributo(tipo_atributo);

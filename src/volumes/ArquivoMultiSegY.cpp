@@ -276,10 +276,19 @@ ArquivoMultiSegY::ArquivoMultiSegY(FILE* f) : ArquivoSegY(f)
   const int n = TextoPersistente::leInteiro(f, CLASSE, "npartes");
   for (int i = 0; i < n; ++i) {
     EntradaIndice e;
-    char nome[TAMANHO_NOME_PARTE + 1];
-    if (std::fscanf(f, " _indice[%*d].nomeArquivo = %255s", nome) != 1)
+    // The part's path (with its folder) is the rest of the line, kept whole.
+    int lido = -1;
+    if (std::fscanf(f, " _indice[%*d].nomeArquivo =%n", &lido) != 0 || lido < 0)
       throw ExcecaoCargaObjetoPersistente(CLASSE, "_indice.nomeArquivo");
-    e.nomeArquivo = nome;
+    int ch;
+    while ((ch = std::fgetc(f)) == ' ' || ch == '\t') {
+    }
+    for (; ch != EOF && ch != '\n'; ch = std::fgetc(f))
+      e.nomeArquivo.push_back(static_cast<char>(ch));
+    if (!e.nomeArquivo.empty() && e.nomeArquivo.back() == '\r')
+      e.nomeArquivo.pop_back();
+    if (e.nomeArquivo.empty())
+      throw ExcecaoCargaObjetoPersistente(CLASSE, "_indice.nomeArquivo");
     e.cdpInicial_linhaInicial = TextoPersistente::leInteiro(f, CLASSE, "_indice.cdpInicial_linhaInicial");
     e.cdpFinal_linhaInicial = TextoPersistente::leInteiro(f, CLASSE, "_indice.cdpFinal_linhaInicial");
     e.cdpInicial_linhaFinal = TextoPersistente::leInteiro(f, CLASSE, "_indice.cdpInicial_linhaFinal");

@@ -392,6 +392,65 @@ TEST_F(JanelaProjetoArquivosTest, AssociarPeloGrid)
   fotografaTela(janela->getDialogo(), "arquivos_pagina.png");
 }
 
+// The save chooser pointed at a folder and a new name (one that no typing reaches: a line
+// feed in the folder's name), then accepted once it holds them.
+Passo salvaNaPasta(const std::string& pasta, const std::string& nome)
+{
+  auto etapa = std::make_shared<int>(0);
+  return {"salvar na pasta", [=]() {
+            GtkWidget* d = keltest::shownWindowOfType(GTK_TYPE_FILE_CHOOSER_DIALOG);
+            if (!d)
+              return *etapa > 0;
+            GtkFileChooser* seletor = GTK_FILE_CHOOSER(d);
+            if (*etapa == 0) {
+              if (!gtk_file_chooser_set_current_folder(seletor, pasta.c_str()))
+                return false;
+              gtk_file_chooser_set_current_name(seletor, nome.c_str());
+              *etapa = 1;
+              return false;
+            }
+            gchar* escolhido = gtk_file_chooser_get_filename(seletor);
+            const bool pronto = escolhido && std::string(escolhido) == pasta + "/" + nome;
+            g_free(escolhido);
+            if (pronto && (*etapa)++ % 40 == 1)
+              gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_ACCEPT);
+            return false;
+          }};
+}
+
+// A file whose folder name holds a line feed never enters the project, whose file could not be
+// opened again: "Associar" and the output of "Quantizar" refuse it by its path, and the list and
+// that folder stay as they were.
+TEST_F(JanelaProjetoArquivosTest, CaminhoComQuebraDeLinhaNaoEntra)
+{
+  const std::string estranha = pasta + "/dados\nnovos";
+  ASSERT_EQ(::mkdir(estranha.c_str(), 0777), 0);
+  const GridVolumetrico g(10, 14, 1, 100, 109, 1, 0.0f, 40.0f, 4.0f);
+  const std::string dentro = escreveVolume(estranha, "vol", g, "float", [](int, int) { return 1.0f; });
+  const std::string fora = escreveVolume(pasta, "vol", g, "float", [](int, int) { return 1.0f; });
+  auto recusa = [](const std::string& caminho) {
+    return "Caminho de arquivo recusado: \"" + caminho +
+           "\".\nO caminho tem uma quebra de linha, que o arquivo do projeto não pode guardar: o projeto não "
+           "abriria de novo.";
+  };
+  std::string vista;
+  encadeia({abreArquivo(dentro, nullptr), caixaDeMensagem(&vista)});
+  clica("Associar");
+  EXPECT_EQ(vista, "Arquivo|" + recusa(dentro));
+  EXPECT_TRUE(nomesDosArquivos().empty());
+
+  associa(fora);
+  const std::string antes = leArquivo(estranha + "/vol.dvp") + leArquivo(estranha + "/vol.dat");
+  seleciona(1);
+  encadeia({okDaQuantizacao(), salvaNaPasta(estranha, "saida.dvp"), caixaDeMensagem(&vista)});
+  clica("Quantizar");
+  EXPECT_EQ(vista, "Erro na Quantização|" + recusa(estranha + "/saida.dvp"));
+  EXPECT_TRUE(janela->execucoes.empty());
+  EXPECT_EQ(tamanhoArquivo(estranha + "/saida.dvp"), -1);
+  EXPECT_EQ(leArquivo(estranha + "/vol.dvp") + leArquivo(estranha + "/vol.dat"), antes);
+  EXPECT_EQ(nomesDosArquivos(), std::vector<std::string>{fora});
+}
+
 // A one-byte file without a quantiser: "Simetrica" keeps the interval symmetric as the minimum is
 // typed (-50 gives 50; a positive minimum is refused), "Assimetrica" keeps the minimum below the
 // maximum (200 against 150 gives 201); "Cancelar", or cancelling the dialog, attaches nothing.

@@ -9,6 +9,7 @@
 #include "ReceitasSegY.h"
 
 #include "ArquivoVolumetrico.h"
+#include "ExcecaoProjetoAberto.h"
 #include "GridVolumetrico.h"
 #include "JanelaProjeto.h"
 #include "Processo.h"
@@ -41,6 +42,7 @@ class JanelaProjetoDeTeste : public JanelaProjeto {
 public:
   using JanelaProjeto::listaArquivos;
   KelElement* getDialogo() const { return dialogo; }
+  using JanelaProjeto::mensagem;
   using JanelaProjeto::projeto;
   using JanelaProjeto::resumo;
 };
@@ -86,6 +88,9 @@ protected:
     escreveArquivo(pasta + "/vol.dat", std::string(3 * 4 * 11, '\x22'));
     return dvp;
   }
+
+  // Create, save, open, save (AbrirESalvarDevolvemOMesmoProjeto).
+  void abreESalva(const std::string& nome);
 
   std::string pasta;
   std::unique_ptr<JanelaProjetoDeTeste> janela;
@@ -206,6 +211,11 @@ TEST_F(JanelaProjetoCicloTest, PastaRecusadaVoltaAoFormulario)
        "existente, onde a pasta proprio do projeto será criada."},
       {"existente", pasta, "Novo Projeto|Nome inválido: a pasta " + pasta + "/existente já existe.\nEscolha outro "
                            "nome ou outro caminho."},
+      // A name the folder takes, but the project's files (a save's temporaries) would not.
+      {std::string(230, 'n'), pasta,
+       "Novo Projeto|Nome de projeto longo demais: " + pasta + "/" + std::string(230, 'n') + "/" +
+           std::string(230, 'n') + ".pcq\nOs arquivos do projeto teriam nomes de mais de 255 bytes, o limite do "
+                                   "sistema; o nome pode ter até 223 bytes."},
   };
   int n = 0;
   for (const bool deArquivo : {false, true}) {
@@ -435,17 +445,26 @@ std::map<std::string, std::string> arquivosDaPasta(const std::string& pasta)
 // Create, save, open, save: the summary comes back and the folder's files stay byte for byte.
 TEST_F(JanelaProjetoCicloTest, AbrirESalvarDevolvemOMesmoProjeto)
 {
-  criaProjeto("ciclo", GRID);
+  // A name with a dot, as the new-project window accepts it, opens under that name.
+  for (const std::string nome : {"ciclo", "linha.v2"})
+    abreESalva(nome);
+}
+
+void JanelaProjetoCicloTest::abreESalva(const std::string& nome)
+{
+  SCOPED_TRACE(nome);
+  criaProjeto(nome.c_str(), GRID);
   ASSERT_NE(janela->projeto, nullptr);
   // A scene object, so that the folder holds more than the project and the grid.
   janela->projeto->adicionaSemente(new Semente(5, 12, 100.0f));
   janela->atualizaAbaProjeto();
   janela->salvarProjeto();
   const std::string antes = resumo();
-  const std::string pcq = pasta + "/ciclo/ciclo.pcq";
-  const std::map<std::string, std::string> pastaAntes = arquivosDaPasta(pasta + "/ciclo");
-  EXPECT_EQ(pastaAntes.count("ciclo.pcq"), 1u);
-  EXPECT_EQ(pastaAntes.count("ciclo.grid"), 1u);
+  EXPECT_EQ(antes.rfind("Projeto: " + nome + "\n", 0), 0u) << antes;
+  const std::string pcq = pasta + "/" + nome + "/" + nome + ".pcq";
+  const std::map<std::string, std::string> pastaAntes = arquivosDaPasta(pasta + "/" + nome);
+  EXPECT_EQ(pastaAntes.count(nome + ".pcq"), 1u);
+  EXPECT_EQ(pastaAntes.count(nome + ".grid"), 1u);
 
   roteiro({arquivo(pcq), alarme("Projeto", 1)});
   janela->abrirProjeto();
@@ -460,11 +479,59 @@ TEST_F(JanelaProjetoCicloTest, AbrirESalvarDevolvemOMesmoProjeto)
       << "the opened project's objects are in the scene";
   EXPECT_STREQ(vista->getRotuloEixo(), "Tempo");
   janela->salvarProjeto();
-  EXPECT_EQ(arquivosDaPasta(pasta + "/ciclo"), pastaAntes);
+  EXPECT_EQ(arquivosDaPasta(pasta + "/" + nome), pastaAntes);
   roteiro({alarme("Projeto", 1)});
   EXPECT_TRUE(janela->fecharProjeto());
   keltest::endPendingSteps();
   EXPECT_STREQ(vista->getRotuloEixo(), "TEMPO") << "no project";
+}
+
+// "Abrir" on a project another copy of the program holds open for writing: the alarm names the
+// project and the holder and offers a read-only open; "Não" leaves the window without a project,
+// "Sim" opens it read-only (said in the summary), and "Salvar" is then refused in a message box,
+// the folder unchanged.
+TEST_F(JanelaProjetoCicloTest, AbertoPorOutroProcessoAbreSoParaLeitura)
+{
+  criaProjeto("dividido", GRID);
+  ASSERT_NE(janela->projeto, nullptr);
+  roteiro({alarme("Projeto", 1)});
+  ASSERT_TRUE(janela->fecharProjeto());
+  keltest::endPendingSteps();
+  const std::string pcq = pasta + "/dividido/dividido.pcq";
+  // The other copy: a project opened for writing in this process holds the folder's lock as a
+  // second program's would.
+  Projeto outro(pcq.c_str());
+  const auto pastaAntes = arquivosDaPasta(pasta + "/dividido");
+  std::string esperado;
+  try {
+    Projeto p(pcq.c_str());
+  } catch (ExcecaoProjetoAberto& e) {
+    esperado = std::string(e.getMensagem()) + "\n\nAbrir somente para leitura?";
+  }
+  ASSERT_NE(esperado.find("está aberto por outro processo (máquina "), std::string::npos) << esperado;
+
+  roteiro({arquivo(pcq), alarme("Projeto", 2)});
+  janela->abrirProjeto();
+  keltest::endPendingSteps();
+  EXPECT_EQ(std::string(janela->mensagem), esperado);
+  EXPECT_EQ(janela->projeto, nullptr);
+  EXPECT_EQ(resumo(), "<Sem Projeto>");
+
+  roteiro({arquivo(pcq), alarme("Projeto", 1)});
+  janela->abrirProjeto();
+  keltest::endPendingSteps();
+  ASSERT_NE(janela->projeto, nullptr);
+  EXPECT_TRUE(janela->projeto->isSomenteLeitura());
+  EXPECT_EQ(resumo().rfind("Projeto: dividido (somente leitura)\n", 0), 0u) << resumo();
+  std::string vista;
+  roteiro({mensagem(&vista)});
+  janela->salvarProjeto();
+  keltest::endPendingSteps();
+  EXPECT_EQ(vista, "Projeto|O projeto " + pcq + " foi aberto somente para leitura.\nO projeto não foi gravado.");
+  EXPECT_EQ(arquivosDaPasta(pasta + "/dividido"), pastaAntes);
+  roteiro({alarme("Projeto", 1)});
+  EXPECT_TRUE(janela->fecharProjeto());
+  keltest::endPendingSteps();
 }
 
 // A process of the scheduler: only registered, never run.

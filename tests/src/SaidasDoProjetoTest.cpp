@@ -230,6 +230,8 @@ TEST_F(SaidasDoProjeto, ArquivoDoProjetoRecusadoPeloNome)
       raiz + "/atalho.hzn",
       // The project's folder under another name.
       raiz + "/mesma_pasta/campo.grid",
+      // The folder's lock, which a file written over it would undo.
+      pastaProjeto + "/.projeto.trava",
   };
   // Every path through one horizon and one table save (they share the check); the project file
   // and a volume's samples through the others.
