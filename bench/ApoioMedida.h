@@ -10,7 +10,17 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 // The path in the environment variable when it is set, else the name in the temporary folder
 // (TMPDIR, else /tmp).
@@ -77,6 +87,139 @@ inline std::string textoCarga()
   char t[64];
   std::snprintf(t, sizeof t, "load %.2f %.2f %.2f", c[0], c[1], c[2]);
   return t;
+}
+
+// Seconds since a moment of the monotonic clock.
+inline double segundosPassados(std::chrono::steady_clock::time_point inicio)
+{
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+}
+
+// A peer's script kept running beside the benchmark, asked one line at a time: each answer is
+// the first number of the line it prints. So the peer and our code can be timed in turns, close
+// together, and a busy machine slows both alike.
+class ParInterativo {
+public:
+  // Runs /usr/bin/python3 with the script (written next to caminho) and the arguments.
+  ParInterativo(const std::string& caminho, const char* script, const std::vector<std::string>& argumentos)
+  {
+    FILE* f = std::fopen(caminho.c_str(), "w");
+    if (f == nullptr)
+      return;
+    std::fputs(script, f);
+    std::fclose(f);
+    int paraPar[2], doPar[2];
+    if (pipe(paraPar) != 0)
+      return;
+    if (pipe(doPar) != 0) {
+      close(paraPar[0]);
+      close(paraPar[1]);
+      return;
+    }
+    posix_spawn_file_actions_t acoes;
+    posix_spawn_file_actions_init(&acoes);
+    posix_spawn_file_actions_adddup2(&acoes, paraPar[0], 0);
+    posix_spawn_file_actions_adddup2(&acoes, doPar[1], 1);
+    posix_spawn_file_actions_addclose(&acoes, paraPar[1]);
+    posix_spawn_file_actions_addclose(&acoes, doPar[0]);
+    std::vector<std::string> a = {"/usr/bin/python3", caminho};
+    a.insert(a.end(), argumentos.begin(), argumentos.end());
+    std::vector<char*> argv;
+    for (std::string& x : a)
+      argv.push_back(&x[0]);
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid, argv[0], &acoes, nullptr, argv.data(), environ) != 0)
+      pid = -1;
+    posix_spawn_file_actions_destroy(&acoes);
+    close(paraPar[0]);
+    close(doPar[1]);
+    entrada = fdopen(paraPar[1], "w");
+    saida = fdopen(doPar[0], "r");
+  }
+  ~ParInterativo()
+  {
+    if (entrada != nullptr)
+      std::fclose(entrada);
+    if (saida != nullptr)
+      std::fclose(saida);
+    if (pid > 0)
+      waitpid(pid, nullptr, 0);
+  }
+  bool ok() const { return pid > 0 && entrada != nullptr && saida != nullptr; }
+  // Sends the line, answers the number the peer prints back (0 when it fails).
+  double pede(const std::string& linha)
+  {
+    if (!ok())
+      return 0;
+    std::fprintf(entrada, "%s\n", linha.c_str());
+    std::fflush(entrada);
+    double v = 0;
+    char buf[256];
+    if (std::fgets(buf, sizeof buf, saida) == nullptr || std::sscanf(buf, "%lf", &v) != 1)
+      return 0;
+    return v;
+  }
+
+private:
+  pid_t pid = -1;
+  FILE* entrada = nullptr;
+  FILE* saida = nullptr;
+};
+
+// The disk's write rate in bytes per second, measured now: bytes written past the page cache
+// (O_DIRECT) to a file beside caminho, then synced; the file is removed. 0 when it fails.
+inline double taxaEscritaDisco(const std::string& caminho, int64_t bytes)
+{
+  const int fd = open(caminho.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_DIRECT, 0644);
+  if (fd < 0)
+    return 0;
+  const size_t bloco = size_t{8} << 20;
+  void* b = nullptr;
+  if (posix_memalign(&b, 4096, bloco) != 0) {
+    close(fd);
+    return 0;
+  }
+  std::memset(b, 0x5a, bloco);
+  const auto inicio = std::chrono::steady_clock::now();
+  int64_t feitos = 0;
+  while (feitos < bytes && write(fd, b, bloco) == static_cast<ssize_t>(bloco))
+    feitos += static_cast<int64_t>(bloco);
+  fdatasync(fd);
+  const double s = segundosPassados(inicio);
+  close(fd);
+  std::free(b);
+  std::remove(caminho.c_str());
+  return feitos >= bytes && s > 0 ? static_cast<double>(feitos) / s : 0;
+}
+
+// A counter of /proc/vmstat (pages), -1 when missing.
+inline int64_t contadorVm(const char* nome)
+{
+  FILE* f = std::fopen("/proc/vmstat", "r");
+  if (f == nullptr)
+    return -1;
+  char chave[128];
+  long long v = 0;
+  int64_t r = -1;
+  while (std::fscanf(f, "%127s %lld", chave, &v) == 2)
+    if (std::strcmp(chave, nome) == 0) {
+      r = v;
+      break;
+    }
+  std::fclose(f);
+  return r;
+}
+
+// Bytes that may still be dirtied before writers are held to the disk's rate: from halfway
+// between the kernel's background and hard dirty thresholds on, it throttles them; less the
+// pages dirty now.
+inline int64_t folgaSujas()
+{
+  const int64_t limite = contadorVm("nr_dirty_threshold"), fundo = contadorVm("nr_dirty_background_threshold"),
+                sujas = contadorVm("nr_dirty");
+  if (limite < 0 || fundo < 0 || sujas < 0)
+    return -1;
+  return std::max<int64_t>(0, (limite + fundo) / 2 - sujas) * sysconf(_SC_PAGESIZE);
 }
 
 #endif

@@ -1,13 +1,20 @@
-// The envelope kernel (the Hilbert transform of a trace plus sqrt(x^2 + h^2), as the attribute
-// computes each trace) on one thread at trace lengths from 100 to 4000 (8 M samples each, beside
-// scipy at the same length, as a table), over 40,000 traces of 1000 samples on every core
-// (checked bit-identical to one thread), scipy beside it in the same run
-// (numpy.abs(scipy.signal.hilbert(x, axis=-1)) with /usr/bin/python3 on the same array, read
-// from a file), and a whole Envelope run over a 200 x 200 x 1000 float DVP through the attribute
-// process's steps, files included, with the loop's longest pause. Rates are samples over
-// wall-clock time; the ratios to scipy and the goals (one thread at least 2x scipy at every
-// length; the whole run at least 5x scipy's kernel at n = 1000 with no pause of 50 ms) are
-// printed at the end.
+// The envelope, each goal a ratio measured in one run, with the load average beside every
+// figure (busy machines slow both sides of a ratio alike):
+// - one thread against scipy.signal.hilbert (numpy.abs of it, /usr/bin/python3) at trace lengths
+//   from 100 to 4000 (every 100, odd, prime and power-of-two ones; TARN_BENCH_ENVELOPE_PASSO=k
+//   adds every k-th length): for each length the two are timed in turns, three times each, and
+//   each keeps its best; goal: at least 2x scipy at every length;
+// - the kernel over every core (40,000 traces of 1000 samples, checked bit-identical to one
+//   thread);
+// - whole "Envelope" runs over float DVP files of 0.25, 1 and 4 GB (traces of 1000 samples; the
+//   files are made in the temporary folder, synced, and removed at the end) through the
+//   attribute process stepped as the window's loop steps it, from configura to its end: files
+//   read and written, with the loop's longest pause (configura or a step). Before each run the
+//   all-core kernel is timed again (the middle of three timings); goal: the run at least 0.8x the
+//   bound that holds, the kernel or the disk (an output larger than the room the system leaves
+//   for dirty pages is written at the disk's rate, measured here past the page cache), and no
+//   pause of 50 ms. The CPU time per sample of the run and of the kernel is printed too.
+// Rates are samples over wall-clock time.
 #include <benchmark/benchmark.h>
 
 #include "ApoioMedida.h"
@@ -27,15 +34,16 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
+
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
 
 const int NUM_TRACOS = 40000;
-
-std::map<std::string, double> taxas; // samples per second, by measure
 
 // The first numTracos traces of n samples (the same prefix whatever the count).
 const std::vector<float>& tracos(int n, int numTracos = NUM_TRACOS)
@@ -67,65 +75,112 @@ void envelopes(TransformadaHilbert* t, const float* x, float* saida, int n, int 
   }
 }
 
-double segundosDesde(std::chrono::steady_clock::time_point inicio)
-{
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
-}
+// ---- One thread against scipy ----
 
-// Trace lengths of the one-thread table: round, odd, prime (751, 1009, 1501, 2003, 3989) and
-// powers of two from 100 to 4000.
-const int COMPRIMENTOS[] = {100,  127,  128,  200,  251,  256,  300,  400,  500,  512,  600,  700,  751,
-                            800,  900,  997,  999,  1000, 1001, 1009, 1024, 1250, 1500, 1501, 1750, 2000,
-                            2003, 2048, 2500, 3000, 3001, 3500, 3989, 4000};
-// Samples of each one-thread measure (and of scipy's beside it).
-const int64_t AMOSTRAS_TABELA = 8000000;
-std::map<int, double> taxasPorComprimento;
-
-void BM_EnvelopeUmaThread(benchmark::State& state)
+std::vector<int> comprimentos()
 {
-  const int n = static_cast<int>(state.range(0));
-  const int numTracos = static_cast<int>(std::min<int64_t>(NUM_TRACOS, AMOSTRAS_TABELA / n));
-  const std::vector<float>& todos = tracos(n, numTracos);
-  std::vector<float> saida(static_cast<size_t>(numTracos) * n);
-  TransformadaHilbert* t = criaTransformadaHilbert(n);
-  double melhor = 0;
-  for (auto _ : state) {
-    auto inicio = std::chrono::steady_clock::now();
-    envelopes(t, todos.data(), saida.data(), n, 0, numTracos);
-    benchmark::DoNotOptimize(saida.data());
-    melhor = std::max(melhor, static_cast<double>(saida.size()) / segundosDesde(inicio));
+  std::set<int> c = {127, 128, 251, 256, 512, 751, 997, 999, 1001, 1009, 1024, 1250, 1501,
+                     1750, 2003, 2048, 2500, 2503, 3001, 3500, 3989};
+  for (int n = 100; n <= 4000; n += 100)
+    c.insert(n);
+  if (const char* e = std::getenv("TARN_BENCH_ENVELOPE_PASSO")) {
+    const int passo = std::atoi(e);
+    for (int n = 100; passo > 0 && n <= 4000; n += passo)
+      c.insert(n);
   }
-  liberaTransformadaHilbert(t);
-  taxasPorComprimento[n] = melhor;
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(saida.size()));
+  return std::vector<int>(c.begin(), c.end());
 }
-BENCHMARK(BM_EnvelopeUmaThread)
-    ->Apply([](benchmark::internal::Benchmark* b) {
-      for (int n : COMPRIMENTOS)
-        b->Arg(n);
-    })
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
 
-void BM_EnvelopeTodosOsNucleos(benchmark::State& state)
+// Samples of each timing of the table, ours and scipy's.
+const int64_t AMOSTRAS_TABELA = 2000000;
+
+// scipy's side: each line "n" asks for the rate (samples/s) of one timing of scipy.signal.hilbert
+// over as many traces of n samples as ours (random ones: its speed does not depend on them).
+const char* const SCIPY = R"PY(
+import sys, time, numpy as np, scipy.signal
+total = int(sys.argv[1])
+cache = {}
+for linha in sys.stdin:
+    n = int(linha)
+    if n not in cache:
+        k = max(1, total // n)
+        cache[n] = (np.random.default_rng(n).standard_normal((k, n)) * 100).astype(np.float32)
+    x = cache[n]
+    t = time.perf_counter(); e = np.abs(scipy.signal.hilbert(x, axis=-1)); t = time.perf_counter() - t
+    print(x.size / t, flush=True)
+)PY";
+
+struct Linha {
+  double nossa = 0, scipy = 0;
+  std::string carga;
+};
+std::map<int, Linha> tabela;
+
+void BM_UmaThreadContraScipy(benchmark::State& state)
 {
-  const int n = static_cast<int>(state.range(0));
+  ParInterativo scipy(caminhoDeMedida("TARN_BENCH_ENVELOPE_PY", "tarn_bench_envelope_scipy.py"), SCIPY,
+                      {std::to_string(AMOSTRAS_TABELA)});
+  if (!scipy.ok()) {
+    state.SkipWithError("scipy could not be started");
+    return;
+  }
+  for (auto _ : state) {
+    for (int n : comprimentos()) {
+      const int numTracos = static_cast<int>(std::max<int64_t>(1, AMOSTRAS_TABELA / n));
+      const std::vector<float>& x = tracos(n, numTracos);
+      std::vector<float> saida(static_cast<size_t>(numTracos) * n);
+      TransformadaHilbert* t = criaTransformadaHilbert(n);
+      Linha& l = tabela[n];
+      scipy.pede(std::to_string(n)); // makes scipy's traces before the timings
+      for (int volta = 0; volta < 3; ++volta) {
+        const auto inicio = std::chrono::steady_clock::now();
+        envelopes(t, x.data(), saida.data(), n, 0, numTracos);
+        benchmark::DoNotOptimize(saida.data());
+        l.nossa = std::max(l.nossa, static_cast<double>(saida.size()) / segundosPassados(inicio));
+        l.scipy = std::max(l.scipy, scipy.pede(std::to_string(n)));
+      }
+      l.carga = textoCarga();
+      liberaTransformadaHilbert(t);
+    }
+  }
+}
+BENCHMARK(BM_UmaThreadContraScipy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// ---- Every core ----
+
+// The kernel over every core at n = 1000, the middle of three timings (as the whole run is timed
+// once, on a machine whose load comes and goes): samples/s; false when the threads' results
+// differ from one thread's.
+// CPU seconds (user and system, every thread) of the process so far.
+double cpuDoProcesso()
+{
+  rusage r;
+  getrusage(RUSAGE_SELF, &r);
+  return r.ru_utime.tv_sec + r.ru_stime.tv_sec + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+}
+
+double cpuPorAmostraKernel = 0;
+
+bool kernelTodosOsNucleos(double* taxa)
+{
+  const int n = 1000;
   const std::vector<float>& x = tracos(n);
   const int nucleos = std::max(1u, std::thread::hardware_concurrency());
-  std::vector<float> referencia(x.size()), saida(x.size());
-  {
+  static std::vector<float> referencia;
+  if (referencia.empty()) {
+    referencia.resize(x.size());
     TransformadaHilbert* t = criaTransformadaHilbert(n);
     envelopes(t, x.data(), referencia.data(), n, 0, NUM_TRACOS);
     liberaTransformadaHilbert(t);
   }
-  // One record per thread, planned here, before the threads run.
+  std::vector<float> saida(x.size());
   std::vector<TransformadaHilbert*> registros;
   for (int i = 0; i < nucleos; ++i)
     registros.push_back(criaTransformadaHilbert(n));
-  double melhor = 0;
-  for (auto _ : state) {
-    auto inicio = std::chrono::steady_clock::now();
+  std::vector<double> taxas;
+  const double cpuInicio = cpuDoProcesso();
+  for (int volta = 0; volta < 3; ++volta) {
+    const auto inicio = std::chrono::steady_clock::now();
     std::vector<std::thread> threads;
     for (int i = 0; i < nucleos; ++i) {
       const int de = static_cast<int>(static_cast<int64_t>(NUM_TRACOS) * i / nucleos);
@@ -134,149 +189,181 @@ void BM_EnvelopeTodosOsNucleos(benchmark::State& state)
     }
     for (std::thread& th : threads)
       th.join();
-    melhor = std::max(melhor, static_cast<double>(x.size()) / segundosDesde(inicio));
+    taxas.push_back(static_cast<double>(x.size()) / segundosPassados(inicio));
   }
   for (TransformadaHilbert* t : registros)
     liberaTransformadaHilbert(t);
-  const bool identico = std::memcmp(referencia.data(), saida.data(), saida.size() * sizeof(float)) == 0;
-  state.counters["identico"] = identico ? 1 : 0;
-  state.counters["threads"] = nucleos;
-  if (!identico)
-    state.SkipWithError("results differ from one thread");
-  taxas["todos os nucleos n=" + std::to_string(n)] = melhor;
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(x.size()));
+  cpuPorAmostraKernel = (cpuDoProcesso() - cpuInicio) / (3.0 * static_cast<double>(x.size()));
+  std::sort(taxas.begin(), taxas.end());
+  *taxa = taxas[1];
+  return std::memcmp(referencia.data(), saida.data(), saida.size() * sizeof(float)) == 0;
 }
-BENCHMARK(BM_EnvelopeTodosOsNucleos)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A whole Envelope run over a 200 x 200 x 1000 float DVP (160 MB) through the attribute
-// process's steps, the output written over the last run's, with the loop's longest pause: the
-// start (configura, which plans the transform the first time a length is seen in the process)
-// or a step, whichever is longer, over every run.
-double maiorPausaMs = 0;
-void BM_EnvelopeExecucaoCompleta(benchmark::State& state)
+double kernelNucleos = 0;
+std::string cargaNucleos;
+
+void BM_EnvelopeTodosOsNucleos(benchmark::State& state)
 {
-  const GridVolumetrico grid(1, 200, 1, 1, 200, 1, 0.0f, 3996.0f, 4.0f);
-  const std::string entradaDvp = caminhoDeMedida("TARN_BENCH_ENVELOPE", "tarn_bench_envelope_200x200x1000.dvp");
-  std::string dat = entradaDvp.substr(0, entradaDvp.size() - 4) + ".dat";
-  garanteArquivo(dat, int64_t{200} * 200 * 1000 * 4, [&] {
+  for (auto _ : state) {
+    if (!kernelTodosOsNucleos(&kernelNucleos))
+      state.SkipWithError("results differ from one thread");
+    cargaNucleos = textoCarga();
+  }
+}
+BENCHMARK(BM_EnvelopeTodosOsNucleos)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// ---- Whole runs ----
+
+struct Execucao {
+  double gb = 0;
+  double taxa = 0, kernel = 0, pausaMs = 0, disco = 0, folga = 0, configuraMs = 0;
+  double cpu = 0, cpuKernel = 0; // CPU seconds per sample
+  int passoMaisLongo = 0; // 0 configura, -1 the last step (the end), else the step's number
+  std::string cargaKernel, cargaExecucao;
+  bool concluida = false;
+};
+std::vector<Execucao> execucoes;
+std::vector<std::string> criados;
+
+// A float DVP of inlines x 250 traces of 1000 samples, made (and synced to the disk, so that
+// no run pays for its writing) when missing: the path of its description.
+std::string entradaDe(int inlines)
+{
+  const GridVolumetrico grid(1, inlines, 1, 1, 250, 1, 0.0f, 3996.0f, 4.0f);
+  const std::string base = caminhoDeMedida("TARN_BENCH_ENVELOPE_BASE", "tarn_bench_envelope") + "_" +
+                           std::to_string(inlines) + "x250x1000";
+  garanteArquivo(base + ".dat", int64_t{inlines} * 250 * 1000 * 4, [&] {
     ArquivoDVP a;
-    a.setNomeArquivo(entradaDvp.c_str());
+    a.setNomeArquivo((base + ".dvp").c_str());
     a.setTipoAtributo("float");
     a.setGrid(grid);
     a.iniciaEscrita();
     const std::vector<float>& x = tracos(1000);
-    for (int k = 0; k < 200 * 200; ++k)
-      a.gravaTraco(const_cast<float*>(x.data()) + static_cast<size_t>(k % NUM_TRACOS) * 1000);
+    for (int k = 0; k < inlines; ++k)
+      a.gravaInline(const_cast<float*>(x.data()) + static_cast<size_t>(k % (NUM_TRACOS / 250)) * 250 * 1000);
     a.terminaEscrita();
+    criados.push_back(base + ".dat");
+    criados.push_back(base + ".dvp");
   });
-  const std::string saidaDvp = entradaDvp.substr(0, entradaDvp.size() - 4) + "_env.dvp";
-  double melhor = 0;
-  for (auto _ : state) {
-    ArquivoDVP entrada(entradaDvp.c_str());
-    Envelope e;
-    AtributoProcesso p(&e);
-    GridVolumetrico g(grid);
-    auto inicio = std::chrono::steady_clock::now();
-    std::unique_ptr<ArquivoVolumetrico> saida(p.configura(&entrada, &g, saidaDvp.c_str()));
-    double maiorPausa = segundosDesde(inicio);
-    while (p.getEstado() != Processo::ENCERRADO) {
-      auto passo = std::chrono::steady_clock::now();
-      processos_executa_passo();
-      maiorPausa = std::max(maiorPausa, segundosDesde(passo));
-    }
-    melhor = std::max(melhor, 200.0 * 200 * 1000 / segundosDesde(inicio));
-    maiorPausaMs = std::max(maiorPausaMs, 1000 * maiorPausa);
-    if (!e.concluido())
-      state.SkipWithError("the run did not conclude");
-  }
-  taxas["execucao completa 200x200x1000"] = melhor;
-  state.counters["pausa_ms"] = maiorPausaMs;
-  state.SetItemsProcessed(state.iterations() * int64_t{200} * 200 * 1000);
+  ::sync();
+  return base + ".dvp";
 }
-BENCHMARK(BM_EnvelopeExecucaoCompleta)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// scipy.signal.hilbert at every length of the table, the best of three on the same number of
-// samples: samples per second by length. The n = 1000 traces are also written for it, so that its
-// n = 1000 figure is on the very traces measured here.
-std::map<int, double> taxasScipy()
+void BM_EnvelopeExecucaoCompleta(benchmark::State& state)
 {
-  std::map<int, double> taxas;
-  const std::string arquivo = caminhoDeMedida("TARN_BENCH_ENVELOPE_F32", "tarn_bench_envelope_40000x1000.f32");
-  const std::vector<float>& x = tracos(1000);
-  FILE* f = std::fopen(arquivo.c_str(), "wb");
-  if (f == nullptr)
-    return taxas;
-  std::fwrite(x.data(), sizeof(float), x.size(), f);
-  std::fclose(f);
-  std::string comprimentos;
-  for (int n : COMPRIMENTOS)
-    comprimentos += " " + std::to_string(n);
-  const std::string script =
-      "import sys, time, numpy as np, scipy.signal\n"
-      "base = np.fromfile(sys.argv[1], '<f4')\n"
-      "for n in map(int, sys.argv[3:]):\n"
-      "    k = min(40000, int(sys.argv[2]) // n)\n"
-      "    x = base[:k * 1000].reshape(k, 1000) if n == 1000 else np.resize(base, k * n).reshape(k, n)\n"
-      "    melhor = 0\n"
-      "    for _ in range(3):\n"
-      "        t = time.perf_counter(); e = np.abs(scipy.signal.hilbert(x, axis=-1)); t = time.perf_counter() - t\n"
-      "        melhor = max(melhor, x.size / t)\n"
-      "    print(n, melhor, flush=True)\n";
-  const std::string py = arquivo + ".py";
-  f = std::fopen(py.c_str(), "w");
-  if (f == nullptr)
-    return taxas;
-  std::fputs(script.c_str(), f);
-  std::fclose(f);
-  const std::string comando = "/usr/bin/python3 " + py + " " + arquivo + " " + std::to_string(AMOSTRAS_TABELA) + comprimentos;
-  FILE* p = popen(comando.c_str(), "r");
-  if (p != nullptr) {
-    int n;
-    double taxa;
-    while (std::fscanf(p, "%d %lf", &n, &taxa) == 2)
-      taxas[n] = taxa;
-    pclose(p);
+  const int inlines = static_cast<int>(state.range(0));
+  const std::string entradaDvp = entradaDe(inlines);
+  const std::string saidaDvp = entradaDvp.substr(0, entradaDvp.size() - 4) + "_env.dvp";
+  for (auto _ : state) {
+    Execucao e;
+    e.gb = inlines * 250.0 * 1000 * 4 / 1e9;
+    // The disk's rate and the dirty room, measured now (the last output synced first).
+    ::sync();
+    e.disco = taxaEscritaDisco(saidaDvp + ".disco", int64_t{1} << 30);
+    ::sync();
+    e.folga = static_cast<double>(folgaSujas());
+    kernelTodosOsNucleos(&e.kernel);
+    e.cargaKernel = textoCarga();
+
+    ArquivoDVP entrada(entradaDvp.c_str());
+    Envelope envelope;
+    AtributoProcesso p(&envelope);
+    GridVolumetrico g(*entrada.getGrid());
+    e.cpuKernel = cpuPorAmostraKernel;
+    const double cpuInicio = cpuDoProcesso();
+    const auto inicio = std::chrono::steady_clock::now();
+    std::unique_ptr<ArquivoVolumetrico> saida(p.configura(&entrada, &g, saidaDvp.c_str()));
+    double maiorPausa = segundosPassados(inicio);
+    e.configuraMs = 1000 * maiorPausa;
+    int passos = 0;
+    while (p.getEstado() != Processo::ENCERRADO) {
+      const auto passo = std::chrono::steady_clock::now();
+      processos_executa_passo();
+      const double s = segundosPassados(passo);
+      ++passos;
+      if (s > maiorPausa) {
+        maiorPausa = s;
+        e.passoMaisLongo = p.getEstado() == Processo::ENCERRADO ? -1 : passos;
+      }
+    }
+    e.taxa = static_cast<double>(g.getNumTracos()) * 1000 / segundosPassados(inicio);
+    e.cpu = (cpuDoProcesso() - cpuInicio) / (static_cast<double>(g.getNumTracos()) * 1000);
+    e.cargaExecucao = textoCarga();
+    e.pausaMs = 1000 * maiorPausa;
+    e.concluida = envelope.concluido();
+    if (!e.concluida)
+      state.SkipWithError("the run did not conclude");
+    execucoes.push_back(e);
+    saida.reset();
+    std::remove(saidaDvp.c_str());
+    std::remove((saidaDvp.substr(0, saidaDvp.size() - 4) + ".dat").c_str());
   }
-  std::remove(arquivo.c_str());
-  return taxas;
 }
+// 0.25, 1 and 4 GB of input (and as much output).
+BENCHMARK(BM_EnvelopeExecucaoCompleta)
+    ->Arg(250)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
   rodaMedidas(&argc, argv);
-  const std::map<int, double> scipy = taxasScipy();
-  const auto s1000 = scipy.find(1000);
-  const double scipy1000 = s1000 != scipy.end() ? s1000->second : 0;
-  imprimeTaxas(taxas, "scipy n=1000", scipy1000);
-  if (maiorPausaMs > 0)
-    std::printf("execucao completa: pausa mais longa do laco (inicio ou passo) %.1f ms\n", maiorPausaMs);
+  if (!std::getenv("TARN_BENCH_MANTEM"))
+    for (const std::string& c : criados)
+      std::remove(c.c_str());
+
+  // One thread against scipy.
   int piorN = 0;
   double piorRazao = 0;
-  if (!taxasPorComprimento.empty()) {
-    std::printf("\n%6s %16s %16s %8s\n", "n", "uma thread M/s", "scipy M/s", "razao");
-    for (const auto& t : taxasPorComprimento) {
-      const auto par = scipy.find(t.first);
-      const double sp = par != scipy.end() ? par->second : 0;
-      const double razao = sp > 0 ? t.second / sp : 0.0;
-      std::printf("%6d %16.2f %16.2f %8.2f\n", t.first, t.second / 1e6, sp / 1e6, razao);
-      if (sp > 0 && (piorN == 0 || razao < piorRazao)) {
+  if (!tabela.empty()) {
+    std::printf("\n%6s %16s %16s %8s  %s\n", "n", "uma thread M/s", "scipy M/s", "razao", "carga media");
+    for (const auto& t : tabela) {
+      const double razao = t.second.scipy > 0 ? t.second.nossa / t.second.scipy : 0.0;
+      std::printf("%6d %16.2f %16.2f %8.2f  %s%s\n", t.first, t.second.nossa / 1e6, t.second.scipy / 1e6, razao,
+                  t.second.carga.c_str(), caminhoDiretoHilbert(t.first) ? "" : " (convolucao)");
+      if (t.second.scipy > 0 && (piorN == 0 || razao < piorRazao)) {
         piorN = t.first;
         piorRazao = razao;
       }
     }
   }
-  // The goals, from the figures above.
+  if (kernelNucleos > 0)
+    std::printf("\nkernel em todos os nucleos, n = 1000: %.1f M/s (%s)\n", kernelNucleos / 1e6, cargaNucleos.c_str());
+
+  // Whole runs.
+  bool execucoesOk = !execucoes.empty();
+  for (const Execucao& e : execucoes) {
+    const double bytesSaida = e.gb * 1e9;
+    // The bound: the kernel's rate; for an output larger than the dirty room, whose writing the
+    // system holds to the disk's rate, also the disk's rate (in samples: 4 bytes each).
+    const double taxaDisco = e.disco / 4;
+    const bool alemDaFolga = e.folga >= 0 && bytesSaida > e.folga && taxaDisco > 0;
+    const bool disco = alemDaFolga && taxaDisco < e.kernel;
+    const double limite = disco ? taxaDisco : e.kernel;
+    const double razao = e.taxa / limite;
+    std::printf("\nexecucao completa %.2f GB: %.1f M/s (%s); kernel em todos os nucleos %.1f M/s (%s): %.2fx\n", e.gb,
+                e.taxa / 1e6, e.cargaExecucao.c_str(), e.kernel / 1e6, e.cargaKernel.c_str(), e.taxa / e.kernel);
+    std::printf("  disco %.0f MB/s (%.1f M amostras/s), folga de paginas sujas %.2f GB (saida %s): vale o limite %s "
+                "(%.1f M/s): %.2fx; maior pausa do laco %.1f ms (%s; configura %.1f ms)\n",
+                e.disco / 1e6, taxaDisco / 1e6, e.folga / 1e9, alemDaFolga ? "maior" : "menor",
+                disco ? "do disco" : "do kernel", limite / 1e6, razao, e.pausaMs,
+                e.passoMaisLongo == 0 ? "configura" : e.passoMaisLongo < 0 ? "o passo final" : "um passo", e.configuraMs);
+    std::printf("  CPU por amostra: execucao %.2f ns, kernel %.2f ns\n", e.cpu * 1e9, e.cpuKernel * 1e9);
+    execucoesOk = execucoesOk && e.concluida && razao >= 0.8 && e.pausaMs < 50;
+  }
+
   std::printf("\n");
   if (piorN > 0)
     std::printf("meta uma thread >= 2x scipy em cada n: menor razao %.2f (n = %d): %s\n", piorRazao, piorN,
                 piorRazao >= 2 ? "atingida" : "NAO atingida");
-  const auto completa = taxas.find("execucao completa 200x200x1000");
-  if (completa != taxas.end() && scipy1000 > 0) {
-    const double razao = completa->second / scipy1000;
-    std::printf("meta execucao completa >= 5x scipy n=1000 com pausa < 50 ms: %.2fx, %.1f ms: %s\n", razao,
-                maiorPausaMs, razao >= 5 && maiorPausaMs < 50 ? "atingida" : "NAO atingida");
-  }
+  if (!execucoes.empty())
+    std::printf("meta execucao completa >= 0.8x o limite que vale (kernel ou disco) em 0.25, 1 e 4 GB, pausa < 50 ms: "
+                "%s\n",
+                execucoesOk ? "atingida" : "NAO atingida");
   return 0;
 }

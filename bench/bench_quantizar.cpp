@@ -1,19 +1,32 @@
-// The project window's "Quantizar" of a 1 GB float DVP (250 x 1000 traces of 1000 samples)
-// through the real action under the toolkit's loop (needs X: xvfb-run -a -s '-screen 0
-// 1280x1024x24' build/bench/bench_quantizar): the stepped scan of the file's range under its
-// process window, the quantisation run from its start to its hand-over, and an "Envelope" run
-// over 20,000 of the traces. A 5 ms GLib timeout notes the loop's longest gap in each. numpy does
-// the same quantisation (fromfile, scale, clip, astype, tofile) in the same run; the rates
-// (samples over wall-clock time), the ratio and the gaps are printed at the end.
+// "Quantizar" as the user waits for it, the scan of the file's range and the quantisation run,
+// through the project window's real action under the toolkit's loop (needs X: xvfb-run -a -s
+// '-screen 0 1280x1024x24' build/bench/bench_quantizar), on float DVP files of 0.25, 1 and 4 GB
+// (inlines of 1000 traces of 1000 samples): the stepped scan under its process window, then the
+// run from its start to its hand-over (the dialogs between them answered, not timed). The SEG-Y
+// path of the same sizes (IEEE floats): the stepped geometry scan, which finds the range, then
+// the quantisation process. A 5 ms GLib timeout notes the loop's longest gap in each, and an
+// "Envelope" run over 20,000 traces is timed the same way. numpy does the same whole job on the
+// 1 GB file in the same run (fromfile, min and max, scale, clip, astype, tofile). The files are
+// made in the temporary folder and removed at the end (TARN_BENCH_MANTEM keeps them). Goals: the
+// scan and the quantisation of the 1 GB DVP together at least 10x numpy; no gap of 50 ms at any
+// size on either path. Rates are samples over wall-clock time; the load average is printed
+// beside every figure.
 #include <benchmark/benchmark.h>
 
 #include "ApoioMedida.h"
 #include "ArquivoDVP.h"
+#include "ArquivoSegY.h"
 #include "Atributo.h"
 #include "GridVolumetrico.h"
 #include "JanelaProjeto.h"
 #include "JanelaQuantizacao.h"
+#include "Processo.h"
 #include "Projeto.h"
+#include "QuantizaProcesso.h"
+#include "Quantizador.h"
+#include "SegY.h"
+#include "SegY3D.h"
+#include "executaComJanelaCancela.h"
 #include "criaImagens.h"
 #include "janela_visualizacao.h"
 #include "kel.h"
@@ -30,16 +43,33 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-const int INLINES = 250, CROSSLINES = 1000, AMOSTRAS = 1000;
-const int64_t VALORES = int64_t(INLINES) * CROSSLINES * AMOSTRAS;
+const int CROSSLINES = 1000, AMOSTRAS = 1000;
+// The sizes: inlines of 1000 traces of 1000 floats, 0.25, 1 and 4 GB.
+const int TAMANHOS[] = {63, 250, 1000};
+const int INLINES_NUMPY = 250;
 
-std::map<std::string, double> taxas;   // samples per second
-std::map<std::string, double> lacunas; // the loop's longest gap, ms
+int64_t valores(int inlines)
+{
+  return int64_t(inlines) * CROSSLINES * AMOSTRAS;
+}
+
+struct Medida {
+  double taxa = 0;      // samples/s
+  double lacunaMs = 0;  // the loop's longest gap
+  std::string carga;
+  double varreduraS = 0, execucaoS = 0; // seconds of the scan and of the run
+  double lacunaVarreduraMs = 0;          // the longest gap during the scan
+  double quandoVarreduraMs = 0;          // and when it began
+  double lacunaExecucaoMs = 0, quandoExecucaoMs = 0; // the same during the run
+};
+std::map<std::string, Medida> medidas; // by "DVP 1.00 GB" and so on
+std::vector<std::string> criados;
 
 class JanelaDeMedida : public JanelaProjeto {
 public:
@@ -49,59 +79,122 @@ public:
   using JanelaProjeto::varreValores;
 };
 
-GridVolumetrico gridDoArquivo()
+GridVolumetrico gridDoArquivo(int inlines)
 {
-  GridVolumetrico g(1, INLINES, 1, 1, CROSSLINES, 1, 0.0f, 4.0f * (AMOSTRAS - 1), 4.0f);
+  GridVolumetrico g(1, inlines, 1, 1, CROSSLINES, 1, 0.0f, 4.0f * (AMOSTRAS - 1), 4.0f);
   g.setCantos(0, 0, 10, 0, 10, 10, 0, 10);
   return g;
 }
 
-// The 1 GB input, made once: samples between -3 and 3.
-std::string entrada()
+std::string nomeTamanho(int inlines)
 {
-  const std::string base = caminhoDeMedida("TARN_BENCH_QUANTIZAR", "tarn_quantizar_1g");
+  char t[32];
+  std::snprintf(t, sizeof t, "%.2f GB", valores(inlines) * 4 / 1e9);
+  return t;
+}
+
+// 64 traces of samples between -3 and 3, used in turn.
+const std::vector<float>& tracosModelo()
+{
+  static std::vector<float> v = [] {
+    std::vector<float> t(size_t{64} * AMOSTRAS);
+    for (int k = 0; k < 64; ++k)
+      for (int i = 0; i < AMOSTRAS; ++i)
+        t[static_cast<size_t>(k) * AMOSTRAS + i] = 3.0f * std::sin(0.013f * i + 0.07f * k) * std::cos(0.0021f * i);
+    return t;
+  }();
+  return v;
+}
+
+// The DVP input of the size, made once (and synced, so that no run pays for its writing).
+std::string entrada(int inlines)
+{
+  const std::string base = caminhoDeMedida("TARN_BENCH_QUANTIZAR", "tarn_quantizar") + "_" + std::to_string(inlines);
   const std::string dat = base + ".dat";
-  garanteArquivo(dat, VALORES * 4, [&] {
+  garanteArquivo(dat, valores(inlines) * 4, [&] {
     FILE* f = std::fopen(dat.c_str(), "wb");
     if (!f)
       return;
-    std::vector<float> traco(AMOSTRAS);
-    for (int k = 0; k < INLINES * CROSSLINES; ++k) {
-      for (int i = 0; i < AMOSTRAS; ++i)
-        traco[static_cast<size_t>(i)] = 3.0f * std::sin(0.013f * i + 0.0007f * k) * std::cos(0.0021f * i);
-      std::fwrite(traco.data(), sizeof(float), traco.size(), f);
-    }
+    const std::vector<float>& t = tracosModelo();
+    for (int64_t k = 0; k < int64_t(inlines) * CROSSLINES; ++k)
+      std::fwrite(t.data() + (k % 64) * AMOSTRAS, sizeof(float), AMOSTRAS, f);
     std::fclose(f);
+    criados.push_back(dat);
+    ::sync();
   });
   const std::string dvp = base + ".dvp";
   FILE* f = std::fopen(dvp.c_str(), "w");
   std::fprintf(f, "DVP2.0\n");
-  gridDoArquivo().imprime(f);
+  gridDoArquivo(inlines).imprime(f);
   const char* nome = std::strrchr(dat.c_str(), '/');
   std::fprintf(f, "header = 0\natributos_por_amostra = 1\ntipo_do_atributo = float\ndados = %s\n",
                nome ? nome + 1 : dat.c_str());
   std::fclose(f);
+  criados.push_back(dvp);
   return dvp;
+}
+
+// The SEG-Y input of the size: IEEE floats, big-endian, inline and crossline at 189 and 193.
+std::string entradaSegY(int inlines)
+{
+  const std::string nome =
+      caminhoDeMedida("TARN_BENCH_QUANTIZAR_SEGY", "tarn_quantizar") + "_" + std::to_string(inlines) + ".sgy";
+  garanteArquivo(nome, 3600 + int64_t(inlines) * CROSSLINES * (240 + 4 * AMOSTRAS), [&] {
+    // Header words in the machine's order: the writer stores them big-endian.
+    std::vector<char> bin(400, 0);
+    grava16(&bin[16], 4000);
+    grava16(&bin[20], AMOSTRAS);
+    grava16(&bin[24], 5);
+    std::string texto = "C 1 ARQUIVO SINTETICO PARA MEDIDA DA QUANTIZACAO";
+    texto.resize(3200, ' ');
+    SegY s(nome.c_str(), texto.c_str(), bin.data());
+    s.setCodigoFormato(5);
+    s.setParametrosLeitura(189, 193, 181, 185, true);
+    const std::vector<float>& t = tracosModelo();
+    std::vector<float> traco(AMOSTRAS);
+    for (int il = 0; il < inlines; ++il)
+      for (int xl = 0; xl < CROSSLINES; ++xl) {
+        char h[240] = {};
+        grava16(h + 114, AMOSTRAS);
+        grava16(h + 116, 4000);
+        s.setLine(h, 1 + il);
+        s.setCrossline(h, 1 + xl);
+        s.setCoordX(h, 10.0 * xl);
+        s.setCoordY(h, 10.0 * il);
+        std::copy_n(t.data() + ((int64_t(il) * CROSSLINES + xl) % 64) * AMOSTRAS, AMOSTRAS, traco.data());
+        s.gravaTraco(h, traco.data());
+      }
+  });
+  criados.push_back(nome);
+  ::sync();
+  return nome;
 }
 
 // The loop's longest gap between two calls of a 5 ms timeout.
 class Lacuna {
 public:
-  Lacuna() : ultimo(g_get_monotonic_time()), id(g_timeout_add(5, &Lacuna::nota, this)) {}
+  Lacuna() : inicio(g_get_monotonic_time()), ultimo(inicio), id(g_timeout_add(5, &Lacuna::nota, this)) {}
   ~Lacuna() { g_source_remove(id); }
   double maiorMs() const { return maior / 1000.0; }
+  // When the longest gap began, in ms from the start.
+  double quandoMs() const { return quando / 1000.0; }
 
 private:
   static gboolean nota(gpointer p)
   {
     Lacuna* l = static_cast<Lacuna*>(p);
     const gint64 agora = g_get_monotonic_time();
-    l->maior = std::max(l->maior, agora - l->ultimo);
+    if (agora - l->ultimo > l->maior) {
+      l->maior = agora - l->ultimo;
+      l->quando = l->ultimo - l->inicio;
+    }
     l->ultimo = agora;
     return G_SOURCE_CONTINUE;
   }
+  gint64 inicio;
   gint64 ultimo;
   gint64 maior = 0;
+  gint64 quando = 0;
   guint id;
 };
 
@@ -176,12 +269,11 @@ JanelaDeMedida* janela()
   return j;
 }
 
-// A project over the file's grid, or over its first inlines.
+// A project over a file's grid of the given inlines.
 void novoProjeto(int inlines)
 {
   JanelaDeMedida* j = janela();
-  GridVolumetrico g = gridDoArquivo();
-  g.setLimites(1, inlines, 1, 1, CROSSLINES, 1, 0.0f, 4.0f * (AMOSTRAS - 1), 4.0f);
+  GridVolumetrico g = gridDoArquivo(inlines);
   if (j->getJanelaVisualizacao())
     j->getJanelaVisualizacao()->setProjeto(nullptr);
   delete j->projeto;
@@ -195,33 +287,15 @@ void rodaAteEntregar(JanelaDeMedida* j)
     KelLoopStep();
 }
 
-void BM_VarreduraPassoAPasso(benchmark::State& estado)
+// The project window's "Quantizar" of the DVP: the scan, then the run (the dialogs between them
+// answered, untimed).
+void BM_QuantizarDVP(benchmark::State& estado)
 {
-  const std::string dvp = entrada();
-  novoProjeto(INLINES);
+  const int inlines = static_cast<int>(estado.range(0));
+  const std::string dvp = entrada(inlines);
+  const std::string saida = caminhoDeMedida("TARN_BENCH_QUANTIZADO", "tarn_quantizado") + "_" + std::to_string(inlines) + ".dvp";
   for (auto _ : estado) {
-    ArquivoDVP arquivo(dvp.c_str());
-    Lacuna lacuna;
-    const auto t0 = std::chrono::steady_clock::now();
-    const bool ok = janela()->varreValores(&arquivo);
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    estado.SetIterationTime(s);
-    if (!ok)
-      estado.SkipWithError("scan cancelled");
-    taxas["varredura"] = double(VALORES) / s;
-    lacunas["varredura"] = lacuna.maiorMs();
-  }
-  estado.SetItemsProcessed(estado.iterations() * VALORES);
-}
-BENCHMARK(BM_VarreduraPassoAPasso)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-
-void BM_Quantizar(benchmark::State& estado)
-{
-  const std::string dvp = entrada();
-  const std::string saida = caminhoDeMedida("TARN_BENCH_QUANTIZADO", "tarn_quantizado_1g.dvp");
-  for (auto _ : estado) {
-    estado.PauseTiming();
-    novoProjeto(INLINES);
+    novoProjeto(inlines);
     JanelaDeMedida* j = janela();
     ArquivoDVP* arquivo = new ArquivoDVP(dvp.c_str());
     arquivo->setNome(dvp.c_str());
@@ -230,31 +304,128 @@ void BM_Quantizar(benchmark::State& estado)
     // system's flush of the old blocks.
     std::remove(saida.c_str());
     std::remove((saida.substr(0, saida.size() - 4) + ".dat").c_str());
+    ::sync();
+    double lacunaMs = 0;
+    double segundos = 0, varredura = 0, lacunaVarredura = 0, quandoVarredura = 0, quandoExecucao = 0,
+           lacunaExecucao = 0;
+    {
+      Lacuna lacuna;
+      const auto t0 = std::chrono::steady_clock::now();
+      if (!j->varreValores(arquivo))
+        estado.SkipWithError("scan cancelled");
+      varredura = segundos = segundosPassados(t0);
+      lacunaMs = lacunaVarredura = lacuna.maiorMs();
+      quandoVarredura = lacuna.quandoMs();
+    }
     {
       Respostas respostas(saida);
-      j->varreValores(arquivo); // the range known before the dialogs
       j->quantiza(arquivo, arquivo->getNome());
     }
-    Lacuna lacuna;
-    const auto t0 = std::chrono::steady_clock::now();
-    estado.ResumeTiming();
-    rodaAteEntregar(j);
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    taxas["Quantizar"] = double(VALORES) / s;
-    lacunas["Quantizar"] = lacuna.maiorMs();
+    {
+      Lacuna lacuna;
+      const auto t0 = std::chrono::steady_clock::now();
+      rodaAteEntregar(j);
+      segundos += segundosPassados(t0);
+      lacunaMs = std::max(lacunaMs, lacuna.maiorMs());
+      quandoExecucao = lacuna.quandoMs();
+      lacunaExecucao = lacuna.maiorMs();
+    }
+    estado.SetIterationTime(segundos);
     if (j->projeto->getArquivos()->getNumero() != 2)
       estado.SkipWithError("the quantised file was not handed over");
+    medidas["DVP " + nomeTamanho(inlines)] = {double(valores(inlines)) / segundos, lacunaMs, textoCarga(), varredura,
+                                              segundos - varredura, lacunaVarredura, quandoVarredura,
+                                              lacunaExecucao, quandoExecucao};
+    novoProjeto(inlines);
+    std::remove(saida.c_str());
+    std::remove((saida.substr(0, saida.size() - 4) + ".dat").c_str());
   }
-  estado.SetItemsProcessed(estado.iterations() * VALORES);
+  estado.SetItemsProcessed(estado.iterations() * valores(inlines));
 }
-BENCHMARK(BM_Quantizar)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_QuantizarDVP)
+    ->Arg(TAMANHOS[0])
+    ->Arg(TAMANHOS[1])
+    ->Arg(TAMANHOS[2])
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
+// The SEG-Y path: the stepped geometry scan (which finds the range) under its process window,
+// then the quantisation process, under the loop.
+void BM_QuantizarSegY(benchmark::State& estado)
+{
+  const int inlines = static_cast<int>(estado.range(0));
+  janela();
+  const std::string sgy = entradaSegY(inlines);
+  const std::string saida = caminhoDeMedida("TARN_BENCH_QUANTIZADO_SEGY", "tarn_quantizado") + "_" + std::to_string(inlines) + ".sgy";
+  for (auto _ : estado) {
+    std::remove(saida.c_str());
+    ::sync();
+    double lacunaMs = 0;
+    double segundos = 0, varreduraS = 0, lacunaVarredura = 0, quandoVarredura = 0, lacunaExecucao = 0,
+           quandoExecucao = 0;
+    SegY* leitor = new SegY(sgy.c_str());
+    leitor->setSwap(true); // written big-endian
+    leitor->setParametrosLeitura(189, 193, 181, 185, true);
+    std::unique_ptr<ArquivoSegY> arquivo;
+    {
+      SegY3D varredura(leitor);
+      Lacuna lacuna;
+      const auto t0 = std::chrono::steady_clock::now();
+      executaComJanelaCancela(&varredura);
+      varreduraS = segundos = segundosPassados(t0);
+      lacunaMs = lacunaVarredura = lacuna.maiorMs();
+      quandoVarredura = lacuna.quandoMs();
+      if (!varredura.isIdentificado()) {
+        delete leitor;
+        estado.SkipWithError("scan failed");
+        return;
+      }
+      arquivo.reset(new ArquivoSegY(leitor, &varredura));
+    }
+    const float menor = arquivo->getMenorValor(), maior = arquivo->getMaiorValor();
+    Quantizador q(0.0f, std::max(std::fabs(menor), std::fabs(maior)), menor, maior, 1);
+    arquivo->iniciaLeitura();
+    QuantizaProcesso p(arquivo.get());
+    {
+      Lacuna lacuna;
+      const auto t0 = std::chrono::steady_clock::now();
+      if (p.iniciaQuantizacao(&q, saida.c_str()))
+        while (p.getEstado() != Processo::ENCERRADO)
+          KelLoopStep();
+      segundos += segundosPassados(t0);
+      lacunaMs = std::max(lacunaMs, lacuna.maiorMs());
+      lacunaExecucao = lacuna.maiorMs();
+      quandoExecucao = lacuna.quandoMs();
+    }
+    std::unique_ptr<ArquivoVolumetrico> copia(arquivo->getCopiaQuantizada());
+    arquivo->terminaLeitura();
+    if (!p.isConcluido() || p.isErro())
+      estado.SkipWithError("the quantisation failed");
+    estado.SetIterationTime(segundos);
+    medidas["SEG-Y " + nomeTamanho(inlines)] = {double(valores(inlines)) / segundos, lacunaMs, textoCarga(), varreduraS,
+                                                segundos - varreduraS, lacunaVarredura, quandoVarredura,
+                                                lacunaExecucao, quandoExecucao};
+    copia.reset();
+    std::remove(saida.c_str());
+  }
+  estado.SetItemsProcessed(estado.iterations() * valores(inlines));
+}
+BENCHMARK(BM_QuantizarSegY)
+    ->Arg(TAMANHOS[0])
+    ->Arg(TAMANHOS[1])
+    ->Arg(TAMANHOS[2])
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+
+// An "Envelope" run over the first 20 inlines (20,000 traces) of the 1 GB file through the
+// project window.
 void BM_Envelope(benchmark::State& estado)
 {
-  const std::string dvp = entrada();
+  const std::string dvp = entrada(INLINES_NUMPY);
   const std::string saida = caminhoDeMedida("TARN_BENCH_ENVELOPE", "tarn_envelope_20k.dvp");
   const int inlines = 20;
-  const int64_t valores = int64_t(inlines) * CROSSLINES * AMOSTRAS;
   for (auto _ : estado) {
     estado.PauseTiming();
     novoProjeto(inlines);
@@ -276,39 +447,40 @@ void BM_Envelope(benchmark::State& estado)
     const auto t0 = std::chrono::steady_clock::now();
     estado.ResumeTiming();
     rodaAteEntregar(j);
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    taxas["Envelope"] = double(valores) / s;
-    lacunas["Envelope"] = lacuna.maiorMs();
+    const double s = segundosPassados(t0);
+    medidas["Envelope 20000 tracos"] = {double(valores(inlines)) / s, lacuna.maiorMs(), textoCarga()};
+    std::remove(saida.c_str());
+    std::remove((saida.substr(0, saida.size() - 4) + ".dat").c_str());
   }
-  estado.SetItemsProcessed(estado.iterations() * valores);
+  estado.SetItemsProcessed(estado.iterations() * valores(inlines));
 }
 BENCHMARK(BM_Envelope)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-// numpy's quantisation of the same file with the thresholds the action chose (symmetric, 0 and
-// the largest magnitude): samples per second, read from its own wall clock.
+// numpy's whole job on the file: its range, then the quantisation with the thresholds the action
+// proposes for it (symmetric, 0 and the largest magnitude): samples per second, read from its
+// own wall clock.
 double taxaNumpy(const std::string& dvp)
 {
-  ArquivoDVP arquivo(dvp.c_str());
-  const double u = std::max(std::fabs(arquivo.getMenorValor()), std::fabs(arquivo.getMaiorValor()));
   const std::string dat = dvp.substr(0, dvp.size() - 4) + ".dat";
   const std::string py = dvp + ".py";
   FILE* f = std::fopen(py.c_str(), "w");
   if (!f)
     return 0;
   std::fputs("import sys, time, numpy as np\n"
-             "u = float(sys.argv[2]); saida = sys.argv[3]\n"
+             "saida = sys.argv[2]\n"
              "t = time.perf_counter()\n"
              "x = np.fromfile(sys.argv[1], '<f4')\n"
+             "menor, maior = float(x.min()), float(x.max())\n"
+             "u = max(abs(menor), abs(maior))\n"
              "c = np.clip(127 + np.trunc(np.clip(x, -u, u) * (127.0 / u)), 0, 254).astype(np.uint8)\n"
              "c.tofile(saida)\n"
              "t = time.perf_counter() - t\n"
              "print(x.size / t)\n",
              f);
   std::fclose(f);
+  criados.push_back(py);
   const std::string saida = caminhoDeMedida("TARN_BENCH_NUMPY", "tarn_numpy_1g.u8");
-  char limiar[64];
-  std::snprintf(limiar, sizeof limiar, "%.9g", u);
-  const double taxa = numeroDoComando("/usr/bin/python3 " + py + " " + dat + " " + limiar + " " + saida);
+  const double taxa = numeroDoComando("/usr/bin/python3 " + py + " " + dat + " " + saida);
   std::remove(saida.c_str());
   return taxa;
 }
@@ -318,14 +490,33 @@ double taxaNumpy(const std::string& dvp)
 int main(int argc, char** argv)
 {
   rodaMedidas(&argc, argv);
-  const double numpy = taxaNumpy(entrada());
-  imprimeTaxas(taxas, "numpy (fromfile, scale, clip, astype, tofile)", numpy, "Quantizar");
-  for (const auto& l : lacunas)
-    std::printf("%s: maior intervalo do laco %.1f ms\n", l.first.c_str(), l.second);
-  const auto q = taxas.find("Quantizar");
-  const auto l = lacunas.find("Quantizar");
-  if (q != taxas.end() && l != lacunas.end() && numpy > 0)
-    std::printf("\nmeta Quantizar >= 5x numpy com intervalo < 50 ms: %.2fx, %.1f ms: %s\n", q->second / numpy,
-                l->second, q->second >= 5 * numpy && l->second < 50 ? "atingida" : "NAO atingida");
+  const double numpy = taxaNumpy(entrada(INLINES_NUMPY));
+  const std::string cargaNumpy = textoCarga();
+  std::printf("\nnumpy (fromfile, min, max, scale, clip, astype, tofile), %s: %.1f M/s (%s)\n",
+              nomeTamanho(INLINES_NUMPY).c_str(), numpy / 1e6, cargaNumpy.c_str());
+  bool lacunasOk = true;
+  for (const auto& m : medidas) {
+    std::printf("%s: %.1f M/s, maior intervalo do laco %.1f ms (%s)", m.first.c_str(), m.second.taxa / 1e6,
+                m.second.lacunaMs, m.second.carga.c_str());
+    if (m.second.varreduraS > 0)
+      std::printf(" [varredura %.0f ms (intervalo %.1f ms aos %.0f ms), quantizacao %.0f ms (intervalo %.1f ms aos "
+                  "%.0f ms)]",
+                  1000 * m.second.varreduraS, m.second.lacunaVarreduraMs, m.second.quandoVarreduraMs,
+                  1000 * m.second.execucaoS, m.second.lacunaExecucaoMs, m.second.quandoExecucaoMs);
+    if (m.first.rfind("Envelope", 0) != 0)
+      lacunasOk = lacunasOk && m.second.lacunaMs < 50;
+    if (numpy > 0 && m.first == "DVP " + nomeTamanho(INLINES_NUMPY))
+      std::printf(": %.2fx numpy", m.second.taxa / numpy);
+    std::printf("\n");
+  }
+  const auto q = medidas.find("DVP " + nomeTamanho(INLINES_NUMPY));
+  if (q != medidas.end() && numpy > 0)
+    std::printf("\nmeta varredura + quantizacao de 1 GB >= 10x numpy: %.2fx: %s\n", q->second.taxa / numpy,
+                q->second.taxa >= 10 * numpy ? "atingida" : "NAO atingida");
+  std::printf("meta intervalos do laco < 50 ms em cada tamanho (DVP e SEG-Y): %s\n",
+              lacunasOk ? "atingida" : "NAO atingida");
+  if (!std::getenv("TARN_BENCH_MANTEM"))
+    for (const std::string& c : criados)
+      std::remove(c.c_str());
   return 0;
 }

@@ -31,6 +31,8 @@ int Atributo::executaPassos()
   }
   return feitos;
 }
+void Atributo::pausa() {}
+void Atributo::continua() {}
 bool Atributo::termina() { return false; }
 bool Atributo::concluido() { return false; }
 float Atributo::getProgresso() { return 1.0f; }

@@ -38,8 +38,14 @@ public:
   virtual bool inicia();
   virtual bool executaPasso();
   // The units of one step of the attribute's process: the base does units until about
-  // BlocoTracos::ALVO_MS have passed (one at least); 0 once every unit is done.
+  // BlocoTracos::ALVO_MS have passed (one at least); 0 once every unit is done. A kind whose
+  // units run on threads of their own between steps answers the units done since the last step,
+  // or 1 while they go on with none done yet.
   virtual int executaPassos();
+  // Units on threads of their own start none until continua (the process was paused); the base
+  // does nothing.
+  virtual void pausa();
+  virtual void continua();
   virtual bool termina();
   virtual bool concluido();
   virtual float getProgresso();

@@ -8,6 +8,7 @@ AtributoComplexo::AtributoComplexo(const char* nome) : AtributoTraco(nome) {}
 
 AtributoComplexo::~AtributoComplexo()
 {
+  paraThreads();
   liberaBuffers();
 }
 

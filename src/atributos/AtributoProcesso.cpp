@@ -89,6 +89,20 @@ void AtributoProcesso::termina()
   Processo::termina();
 }
 
+void AtributoProcesso::pausa()
+{
+  if (atributo != nullptr && getEstado() == EXECUTANDO)
+    atributo->pausa();
+  Processo::pausa();
+}
+
+void AtributoProcesso::continua()
+{
+  if (atributo != nullptr && getEstado() == SUSPENSO)
+    atributo->continua();
+  Processo::continua();
+}
+
 double AtributoProcesso::getProgresso()
 {
   return atributo != nullptr ? atributo->getProgresso() : 0.0;

@@ -25,6 +25,9 @@ public:
   // Ends the attribute (message "Erro na finalização do processo" when it reports failure),
   // then the process.
   void termina() override;
+  // Also the attribute's threads, when its units run on them.
+  void pausa() override;
+  void continua() override;
   double getProgresso() override;
   // Its input file.
   bool usa(const Item* objeto) const override;

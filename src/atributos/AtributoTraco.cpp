@@ -19,6 +19,7 @@ AtributoTraco::AtributoTraco(const char* nome)
 // here.
 AtributoTraco::~AtributoTraco()
 {
+  bloco.encerra();
   encerraArquivos();
   delete[] header;
 }
@@ -82,6 +83,7 @@ bool AtributoTraco::inicia()
         saidas.reset(new float[capacidade * static_cast<size_t>(n)]);
         tamanhoHeader = std::max(0, arquivoEntrada->getTamanhoHeaderTraco());
         headers.assign(capacidade * static_cast<size_t>(tamanhoHeader), 0);
+        preparaBloco();
       }
     } catch (const std::bad_alloc&) {
       ok = false;
@@ -109,45 +111,70 @@ int AtributoTraco::executaPassos()
     return Atributo::executaPassos();
   if (!lendo || unidadesFeitas >= numTracos)
     return 0;
-  return executaBloco(bloco.tamanho(numTracos - unidadesFeitas));
+  const int antes = unidadesFeitas;
+  try {
+    unidadesFeitas = static_cast<int>(bloco.passo());
+  } catch (...) {
+    unidadesFeitas = static_cast<int>(bloco.getFeitos());
+    throw;
+  }
+  if (bloco.terminado() && unidadesFeitas == antes)
+    return 0;
+  return std::max(1, unidadesFeitas - antes);
 }
 
-int AtributoTraco::executaBloco(int n)
+void AtributoTraco::pausa() { bloco.pausa(); }
+void AtributoTraco::paraThreads() { bloco.encerra(); }
+void AtributoTraco::continua() { bloco.continua(); }
+
+void AtributoTraco::preparaBloco()
 {
-  // Trace i of the step lives at bloco.posicao(i) of the buffers; a piece's traces side by side.
+  // Trace i of the run lives at bloco.posicao(i) of the buffers; a piece's traces side by side.
   const size_t a = static_cast<size_t>(std::max(0, numAmostras));
   const size_t h = static_cast<size_t>(tamanhoHeader);
-  auto lugar = [&](int i) { return static_cast<size_t>(bloco.posicao(i)); };
-  auto cabecalho = [&](int i) { return tamanhoHeader > 0 ? headers.data() + lugar(i) * h : nullptr; };
-  std::exception_ptr falhaLeitura;
-  bool faltouTraco = false;
-  const int feitos = bloco.executa(
-      n,
-      [&](int de, int ate) {
-        const int lidos =
-            arquivoEntrada->leTracos(ate - de, cabecalho(de), h, entradas.get() + lugar(de) * a, a, &falhaLeitura);
-        faltouTraco = lidos < ate - de;
+  // Files whose traces lie at fixed places, without headers, are read and written from every
+  // thread.
+  const bool lePosicional = tamanhoHeader == 0 && arquivoEntrada->leituraPosicional();
+  const bool gravaPosicional = tamanhoHeader == 0 && arquivoSaida->escritaPosicional();
+  auto lugar = [this](int64_t i) { return static_cast<size_t>(bloco.posicao(i)); };
+  auto cabecalho = [this, h, lugar](int64_t i) { return tamanhoHeader > 0 ? headers.data() + lugar(i) * h : nullptr; };
+  bloco.setTrabalho(
+      [=](int64_t de, int64_t ate, std::exception_ptr& falha) -> int64_t {
+        const int n = static_cast<int>(ate - de);
+        float* tracos = entradas.get() + lugar(de) * a;
+        const int lidos = lePosicional ? arquivoEntrada->leTracosEm(de, n, tracos, a, &falha)
+                                       : arquivoEntrada->leTracos(n, cabecalho(de), h, tracos, a, &falha);
+        if (lidos < n && !falha) {
+          try {
+            lancaFalha(true, de + lidos);
+          } catch (...) {
+            falha = std::current_exception();
+          }
+        }
         return lidos;
       },
-      [&](int thread, int i) { calculaTraco(thread, entradas.get() + lugar(i) * a, saidas.get() + lugar(i) * a); },
-      [&](int de, int ate) {
+      [=](int thread, int64_t i) { calculaTraco(thread, entradas.get() + lugar(i) * a, saidas.get() + lugar(i) * a); },
+      [=](int64_t de, int64_t ate) {
         std::exception_ptr falha;
-        const int gravados = arquivoSaida->gravaTracos(ate - de, cabecalho(de), h, saidas.get() + lugar(de) * a, a, &falha);
-        unidadesFeitas += gravados;
+        const int n = static_cast<int>(ate - de);
+        float* tracos = saidas.get() + lugar(de) * a;
+        const int gravados = gravaPosicional ? arquivoSaida->gravaTracosEm(de, n, tracos, a, &falha)
+                                             : arquivoSaida->gravaTracos(n, cabecalho(de), h, tracos, a, &falha);
         if (falha)
           std::rethrow_exception(falha);
-        if (gravados < ate - de)
-          lancaFalha(false);
-      });
-  if (falhaLeitura)
-    std::rethrow_exception(falhaLeitura);
-  if (faltouTraco)
-    lancaFalha(true);
-  return feitos;
+        if (gravados < n)
+          lancaFalha(false, de + gravados);
+      },
+      lePosicional, gravaPosicional);
 }
 
 bool AtributoTraco::termina()
 {
+  // The threads first: nothing reads or writes the files once they are closed.
+  bloco.encerra();
+  // Traces done by the block's steps (the one-trace steps count their own).
+  if (calculaReais())
+    unidadesFeitas = std::max(unidadesFeitas, static_cast<int>(bloco.getFeitos()));
   const bool aberto = lendo || escrevendo;
   const bool ok = encerraArquivos();
   liberaBuffers();
@@ -197,10 +224,10 @@ bool AtributoTraco::encerraArquivos()
   return ok;
 }
 
-void AtributoTraco::lancaFalha(bool leitura)
+void AtributoTraco::lancaFalha(bool leitura, int64_t traco)
 {
   const std::string texto = std::string(leitura ? "Não foi possível ler o traço " : "Não foi possível gravar o traço ") +
-                            std::to_string(unidadesFeitas + 1) + " de " + std::to_string(numTracos) +
+                            std::to_string(traco + 1) + " de " + std::to_string(numTracos) +
                             (leitura ? " de " : " em ") +
                             (leitura ? arquivoEntrada : arquivoSaida)->getNomeArquivo();
   if (leitura)

@@ -5,9 +5,10 @@
 // allocates its own buffers and computes its own trace.
 //
 // The kinds that turn a float trace into a float trace (calculaReais) compute their traces in
-// calculaTraco, with a workspace per thread: a step of the process then takes a block of
-// traces, read and written in order on the calling thread and computed over threads
-// (BlocoTracos); the files come out the same as one trace at a time.
+// calculaTraco, with a workspace per thread: their process's steps then only collect what the
+// threads of BlocoTracos read, computed and wrote meanwhile (each file read or written at the
+// traces' places from every thread when it can, else in order); the files come out the same as
+// one trace at a time.
 #ifndef ATRIBUTOTRACO_H
 #define ATRIBUTOTRACO_H
 
@@ -30,8 +31,11 @@ public:
   // One trace; false once every trace is done. A trace that cannot be read throws
   // ExcecaoLerArquivo, one that cannot be written ExcecaoGravarArquivo.
   bool executaPasso() override;
-  // A block of traces over threads for the kinds that calculaReais, else the base's units.
+  // For the kinds that calculaReais, the traces the threads did since the last step (the first
+  // step starts them), else the base's units.
   int executaPassos() override;
+  void pausa() override;
+  void continua() override;
   // Threads a step uses: 0 one per core (the default), 1 the calling thread only. Read by
   // inicia.
   void setThreads(int threads);
@@ -65,19 +69,23 @@ protected:
   // the thread; called on several threads at once, so it touches nothing else that changes.
   virtual void calculaTraco(int thread, const float* x, float* y);
 
+  // Stops and joins the threads of a run still going: a kind frees nothing a thread may use
+  // before (its destructor runs before this class's).
+  void paraThreads();
+
   // The next trace with its header into traco (floats or bytes), or ExcecaoLerArquivo.
   template <class T>
   void leTracoOuLanca(T* traco)
   {
     if (!arquivoEntrada->leTraco(header, traco))
-      lancaFalha(true);
+      lancaFalha(true, unidadesFeitas);
   }
   // The trace appended with the header of its input trace, or ExcecaoGravarArquivo.
   template <class T>
   void gravaTracoOuLanca(T* traco)
   {
     if (!arquivoSaida->gravaTraco(header, traco))
-      lancaFalha(false);
+      lancaFalha(false, unidadesFeitas);
   }
 
   int numTracos = 0;
@@ -89,12 +97,12 @@ protected:
   int numThreads = 1;
 
 private:
-  // Up to n traces read, computed over threads and written; the traces done.
-  int executaBloco(int n);
+  // The reading, computing and writing of the traces on the block's threads.
+  void preparaBloco();
   // Ends what inicia opened; false when the output could not be closed.
   bool encerraArquivos();
-  // Throws ExcecaoLerArquivo (leitura) or ExcecaoGravarArquivo for the current trace.
-  [[noreturn]] void lancaFalha(bool leitura);
+  // Throws ExcecaoLerArquivo (leitura) or ExcecaoGravarArquivo for trace traco (from 0).
+  [[noreturn]] void lancaFalha(bool leitura, int64_t traco);
 
   bool lendo = false;
   bool escrevendo = false;

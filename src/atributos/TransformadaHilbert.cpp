@@ -7,11 +7,13 @@
 #include <new>
 #include <vector>
 
-namespace {
+#ifndef TARN_MEDINDO_CAMINHOS
+// CAMINHOS_MEDIDOS_ATE and CAMINHO_CONVOLUCAO: which way the build's measurement found faster
+// at each length (mede_caminhos_hilbert).
+#include "caminhosHilbert.inc"
+#endif
 
-// The planning time FFTW may take for each plan, in seconds: a first run of a length pays it
-// twice (both directions), on the loop's thread.
-const double LIMITE_PLANEJAMENTO = 0.02;
+namespace {
 
 // The plans of one length, shared by its records.
 struct Planos {
@@ -30,10 +32,11 @@ void destroiPlanos(Planos& p)
   p.direto = p.inverso = nullptr;
 }
 
-// Every length planned so far; FFTW's planner is not thread-safe, so it runs under the lock.
+// Every length planned so far, by length and way; FFTW's planner is not thread-safe, so it runs
+// under the lock.
 struct Planejador {
   std::mutex trava;
-  std::map<int, Planos> planos;
+  std::map<long long, Planos> planos;
   ~Planejador()
   {
     for (auto& p : planos)
@@ -58,8 +61,8 @@ int maiorFatorPrimo(int n)
   return n > 1 ? n : maior;
 }
 
-// Whether FFTW's transforms of the length itself are fast: even lengths with small factors.
-bool caminhoDireto(int n)
+// Beyond the measured lengths: FFTW's own transforms for even lengths with small factors.
+bool caminhoDiretoPorFatores(int n)
 {
   return n <= 2 || (n % 2 == 0 && maiorFatorPrimo(n) <= 13);
 }
@@ -94,31 +97,31 @@ std::vector<double> nucleo(int n)
   return c;
 }
 
-// The plans of length n, made the first time (under the planner's lock); null when they cannot
-// be made.
-const Planos* planosDe(int n)
+// The plans of length n on one way, made the first time (under the planner's lock); null when
+// they cannot be made.
+const Planos* planosDe(int n, bool direto)
 {
   Planejador& pl = planejador();
-  auto achado = pl.planos.find(n);
+  const long long chave = 2LL * n + (direto ? 1 : 0);
+  auto achado = pl.planos.find(chave);
   if (achado != pl.planos.end())
     return &achado->second;
   Planos p;
-  const bool direto = caminhoDireto(n);
   p.m = direto ? n : comprimentoConvolucao(n);
   if (p.m < 1)
     return nullptr;
   const size_t m = static_cast<size_t>(p.m);
-  // Measuring overwrites the arrays: these are only for planning. Records use arrays from
-  // fftw_malloc too, so they share the alignment the plans were made for.
+  // Records use arrays from fftw_malloc too, so they share the alignment the plans were made for.
   double* real = static_cast<double*>(fftw_malloc(sizeof(double) * m));
   double* saida = static_cast<double*>(fftw_malloc(sizeof(double) * m));
   fftw_complex* espectro = static_cast<fftw_complex*>(fftw_malloc(sizeof(fftw_complex) * (m / 2 + 1)));
   bool ok = real != nullptr && saida != nullptr && espectro != nullptr;
   if (ok) {
-    fftw_set_timelimit(LIMITE_PLANEJAMENTO);
-    p.direto = fftw_plan_dft_r2c_1d(p.m, real, espectro, FFTW_MEASURE);
-    p.inverso = fftw_plan_dft_c2r_1d(p.m, espectro, saida, FFTW_MEASURE);
-    fftw_set_timelimit(FFTW_NO_TIMELIMIT);
+    // Estimated plans: the same plan, and so the same rounding, in every run on the machine,
+    // however busy it is (a measured plan depends on the timings of the moment), and made at
+    // once.
+    p.direto = fftw_plan_dft_r2c_1d(p.m, real, espectro, FFTW_ESTIMATE);
+    p.inverso = fftw_plan_dft_c2r_1d(p.m, espectro, saida, FFTW_ESTIMATE);
     ok = p.direto != nullptr && p.inverso != nullptr;
   }
   if (ok && !direto) {
@@ -147,7 +150,7 @@ const Planos* planosDe(int n)
     return nullptr;
   }
   try {
-    return &pl.planos.emplace(n, std::move(p)).first->second;
+    return &pl.planos.emplace(chave, std::move(p)).first->second;
   } catch (const std::bad_alloc&) {
     destroiPlanos(p);
     return nullptr;
@@ -186,7 +189,21 @@ void giraConvolucao(fftw_complex* c, const double* f, int m)
 
 } // namespace
 
+bool caminhoDiretoHilbert(int n)
+{
+#ifndef TARN_MEDINDO_CAMINHOS
+  if (n >= 1 && n <= CAMINHOS_MEDIDOS_ATE)
+    return ((CAMINHO_CONVOLUCAO[(n - 1) / 64] >> ((n - 1) % 64)) & 1u) == 0;
+#endif
+  return caminhoDiretoPorFatores(n);
+}
+
 TransformadaHilbert* criaTransformadaHilbert(int n)
+{
+  return criaTransformadaHilbertPeloCaminho(n, caminhoDiretoHilbert(n));
+}
+
+TransformadaHilbert* criaTransformadaHilbertPeloCaminho(int n, bool direto)
 {
   if (n < 1)
     return nullptr;
@@ -194,7 +211,7 @@ TransformadaHilbert* criaTransformadaHilbert(int n)
   if (t == nullptr)
     return nullptr;
   std::lock_guard<std::mutex> trava(planejador().trava);
-  const Planos* p = planosDe(n);
+  const Planos* p = planosDe(n, direto);
   if (p != nullptr) {
     t->m = p->m;
     t->fator = p->fator.empty() ? nullptr : p->fator.data();
@@ -258,6 +275,19 @@ void aplicaTransformadaHilbert(TransformadaHilbert* t, const double* entrada, do
   fftw_execute_dft_c2r(t->planoInverso, t->buffer, t->resultado);
   std::memcpy(saida, t->resultado, bytes);
 }
+
+#ifdef TARN_MEDINDO_CAMINHOS
+// For the measuring tool, which plans every length once: the plans of every length go (no
+// record may be alive).
+void esquecePlanosHilbert()
+{
+  Planejador& pl = planejador();
+  std::lock_guard<std::mutex> trava(pl.trava);
+  for (auto& p : pl.planos)
+    destroiPlanos(p.second);
+  pl.planos.clear();
+}
+#endif
 
 void liberaTransformadaHilbert(TransformadaHilbert* t)
 {

@@ -5,19 +5,21 @@
 // The transform is the imaginary part of the analytic trace: the spectrum of the trace loses its
 // mean (and, for an even length, its Nyquist term), every positive-frequency coefficient is
 // multiplied by -i and every negative one by i. Two ways compute it:
-// - lengths FFTW transforms fast (even, with no prime factor above 13) take the spectrum of the
-//   trace itself, turn it and transform back;
-// - every other length (odd and prime lengths, whose transforms FFTW runs several times slower)
-//   takes the same answer as a circular convolution with the transform's kernel (the transform
-//   of a unit impulse), done as a linear one over a padded length of 2^k or 3.2^k samples, at
-//   least 2n - 1, whose transforms are fast; the padding keeps the circular wrap exact.
-// Both give the same values up to rounding.
+// - the direct way takes the spectrum of the trace itself, turns it and transforms back;
+// - the padded way takes the same answer as a circular convolution with the transform's kernel
+//   (the transform of a unit impulse), done as a linear one over a padded length of 2^k or
+//   3.2^k samples, at least 2n - 1, whose transforms are fast whatever n is (odd and prime
+//   lengths, whose own transforms FFTW runs several times slower); the padding keeps the
+//   circular wrap exact.
+// Both give the same values up to rounding. Which way a length takes was measured when the
+// program was built (mede_caminhos_hilbert, up to 8192 samples; beyond, the direct way for even
+// lengths with no prime factor above 13), so it is the same in every run.
 //
-// The plans of a length are made once per process and shared by every record of that length
-// (FFTW runs one plan on several threads at once, each on its own arrays); they are measured,
-// within a bounded planning time so that the first run of a length does not hold the loop, which
-// changes only the rounding. Making records is serialised, so records for several threads may be
-// made anywhere; each record serves one thread at a time.
+// The plans are estimated, never measured: the same input gives the same output in every run
+// on a machine, however busy it is, and planning takes no noticeable time. The plans of a length
+// are made once per process and shared by every record of that length (FFTW runs one plan on
+// several threads at once, each on its own arrays). Making records is serialised, so records for
+// several threads may be made anywhere; each record serves one thread at a time.
 #ifndef TRANSFORMADAHILBERT_H
 #define TRANSFORMADAHILBERT_H
 
@@ -34,8 +36,12 @@ struct TransformadaHilbert {
   fftw_plan planoInverso; // complex to real, length m (shared)
 };
 
-// A record for traces of n samples; null when n < 1 or memory runs out.
+// A record for traces of n samples, on the way chosen for n; null when n < 1 or memory runs out.
 TransformadaHilbert* criaTransformadaHilbert(int n);
+// The same on the way given (true: direct); for measuring the two ways and for tests.
+TransformadaHilbert* criaTransformadaHilbertPeloCaminho(int n, bool direto);
+// The way criaTransformadaHilbert takes for n (true: direct).
+bool caminhoDiretoHilbert(int n);
 // saida[0 .. n-1] receives the Hilbert transform of entrada[0 .. n-1]; entrada is left unchanged
 // (the two may be the same array).
 void aplicaTransformadaHilbert(TransformadaHilbert* t, const double* entrada, double* saida);

@@ -306,9 +306,19 @@ void JanelaQuantizacao::criaDialogo()
   };
   KelElement* espaco = KelFill();
   KelSetAttribute(espaco, "SIZE", "x10");
+  // Samples the range leaves out, when the scan found some: they are coded as the rules say
+  // (NaN at the bottom or the middle, +inf at the top, -inf at the bottom).
+  KelElement* linhaMaior = linha(KelLabel("Maior Valor :    "), valorMaior, nullptr);
+  int64_t nan = 0, mais = 0, menos = 0;
+  if (arquivo->getNaoFinitos(&nan, &mais, &menos) && nan + mais + menos > 0) {
+    KelElement* naoFinitos = KelLabel("");
+    KelSetAttributeFormatted(naoFinitos, "TITLE", "NaN: %lld   +inf: %lld   -inf: %lld", static_cast<long long>(nan),
+                             static_cast<long long>(mais), static_cast<long long>(menos));
+    linhaMaior = KelVbox(linhaMaior, naoFinitos, nullptr);
+  }
   KelElement* controles = KelVbox(
-      linha(KelLabel("Menor Valor :    "), valorMenor, nullptr), espaco, linha(KelLabel("Maior Valor :    "), valorMaior, nullptr),
-      KelFill(), linha(KelLabel("Limiar Inferior  "), campos[0], rotulosPorcento[0]), KelFill(),
+      linha(KelLabel("Menor Valor :    "), valorMenor, nullptr), espaco, linhaMaior, KelFill(),
+      linha(KelLabel("Limiar Inferior  "), campos[0], rotulosPorcento[0]), KelFill(),
       linha(KelLabel("Limiar Superior"), campos[1], rotulosPorcento[1]), KelFill(), toggleSimetrico, togglePorcento,
       KelFill(), botoes[0], botoes[1], botoes[2], nullptr);
   KelElement* caixaPrevia = KelVbox(canvasPrev, KelHbox(navegacao[0], navegacao[1], navegacao[2], nullptr), nullptr);

@@ -13,6 +13,7 @@
 #include "TextoPersistente.h"
 #include "VolumeUChar.h"
 #include "arquivo64.h"
+#include "removeSemEsperar.h"
 
 #include <algorithm>
 #include <cctype>
@@ -25,6 +26,7 @@
 #include <new>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -190,6 +192,7 @@ ArquivoDVP::~ArquivoDVP()
 
 void ArquivoDVP::fechaStream()
 {
+  escrevendo = false;
   if (stream != nullptr) {
     std::fclose(stream);
     stream = nullptr;
@@ -701,6 +704,110 @@ int ArquivoDVP::leTracos(int n, unsigned char* headers, size_t passoHeader, floa
   return i;
 }
 
+namespace {
+// Only a regular file is read and written at places (a device or a pipe is not).
+bool regular(FILE* f)
+{
+  struct stat st;
+  return f != nullptr && fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+}
+} // namespace
+
+bool ArquivoDVP::leituraPosicional() const
+{
+  return stream != nullptr && !escrevendo && !ehRemoto() && tipoReal() && passoTempo == 1 && regular(stream);
+}
+
+int ArquivoDVP::leTracosEm(int64_t primeiro, int n, float* tracos, size_t passo, std::exception_ptr* falha)
+{
+  if (!leituraPosicional() || static_cast<int64_t>(passo * sizeof(float)) != tempoSpan || primeiro < 0)
+    return 0;
+  const int descritor = fileno(stream);
+  const int64_t porInline = numCrosslinesLeitura;
+  // From one trace of the reading to the next, and from one inline to the next.
+  const int64_t passoTraco = tempoSpan + saltoTraco;
+  const int64_t passoLinha = (porInline - 1) * passoTraco + tempoSpan + saltoInline;
+  int i = 0;
+  try {
+    while (i < n) {
+      const int64_t t = primeiro + i;
+      const int64_t linha = t / porInline, coluna = t % porInline;
+      if (linha >= numInlinesLeitura)
+        break;
+      // Traces that follow each other in the file are read in one call.
+      int64_t seguidos = 1;
+      if (saltoTraco == 0)
+        seguidos = saltoInline == 0 ? (numInlinesLeitura - linha) * porInline - coluna : porInline - coluna;
+      seguidos = std::min<int64_t>(seguidos, n - i);
+      const int64_t deslocamento = inicioLeitura + linha * passoLinha + coluna * passoTraco;
+      unsigned char* destino = reinterpret_cast<unsigned char*>(tracos + static_cast<size_t>(i) * passo);
+      const int64_t bytes = seguidos * tempoSpan;
+      int64_t lidos = 0;
+      while (lidos < bytes) {
+        const ssize_t r = ::pread(descritor, destino + lidos, static_cast<size_t>(bytes - lidos), deslocamento + lidos);
+        if (r < 0 && errno == EINTR)
+          continue;
+        if (r < 0)
+          throw ExcecaoLerArquivo(dados.c_str(), errno);
+        if (r == 0)
+          break;
+        lidos += r;
+      }
+      const int completos = static_cast<int>(lidos / tempoSpan);
+      if (swap)
+        trocaBytes(destino, completos * tempoSpan / 4);
+      i += completos;
+      if (completos < seguidos) {
+        std::string texto = dados + "\n\nFim do arquivo de amostras antes do fim do grid.";
+        throw ExcecaoLerArquivo(texto.c_str());
+      }
+    }
+  } catch (...) {
+    *falha = std::current_exception();
+  }
+  return i;
+}
+
+bool ArquivoDVP::escritaPosicional() const
+{
+  return stream != nullptr && escrevendo && !ehRemoto() && !swap && regular(stream);
+}
+
+int ArquivoDVP::gravaEm(int64_t primeiro, int n, const void* tracos, size_t bytesPorTraco, std::exception_ptr* falha)
+{
+  if (!escritaPosicional() || static_cast<int64_t>(bytesPorTraco) != bytesTracoArquivo || primeiro < 0 || n < 1)
+    return 0;
+  const int64_t bytes = static_cast<int64_t>(n) * bytesTracoArquivo;
+  const int64_t deslocamento = header + primeiro * bytesTracoArquivo;
+  const unsigned char* origem = static_cast<const unsigned char*>(tracos);
+  int64_t gravados = 0;
+  try {
+    while (gravados < bytes) {
+      const ssize_t r = ::pwrite(fileno(stream), origem + gravados, static_cast<size_t>(bytes - gravados),
+                                 deslocamento + gravados);
+      if (r < 0 && errno == EINTR)
+        continue;
+      if (r <= 0)
+        throw ExcecaoGravarArquivo(dados.c_str(), r < 0 ? errno : ENOSPC);
+      gravados += r;
+    }
+  } catch (...) {
+    *falha = std::current_exception();
+  }
+  return static_cast<int>(gravados / bytesTracoArquivo);
+}
+
+int ArquivoDVP::gravaTracosEm(int64_t primeiro, int n, const float* tracos, size_t passo, std::exception_ptr* falha)
+{
+  return gravaEm(primeiro, n, tracos, passo * sizeof(float), falha);
+}
+
+int ArquivoDVP::gravaTracosEm(int64_t primeiro, int n, const unsigned char* tracos, size_t passo,
+                              std::exception_ptr* falha)
+{
+  return gravaEm(primeiro, n, tracos, passo, falha);
+}
+
 int ArquivoDVP::gravaSeguidos(int n, const void* tracos, size_t passo, size_t tamanho, std::exception_ptr* falha)
 {
   if (stream == nullptr)
@@ -768,14 +875,16 @@ bool ArquivoDVP::iniciaEscrita()
   gravaDescricao();
   // An old samples file (a regular one) is removed rather than cut to nothing: on file systems
   // that flush a file truncated and written again as it is closed (ext4), the last step of a
-  // run would wait for the whole file to be sent to the disk.
+  // run would wait for the whole file to be sent to the disk. Its blocks are let go off the
+  // calling thread.
   struct stat antigo;
   if (stat(dados.c_str(), &antigo) == 0 && S_ISREG(antigo.st_mode))
-    std::remove(dados.c_str());
+    removeSemEsperar(dados.c_str());
   FILE* f = std::fopen(dados.c_str(), "wb");
   if (f == nullptr)
     throw ExcecaoAbrirArquivoGravacao(dados.c_str(), errno);
   stream = f;
+  escrevendo = true;
   recalculaTraco();
   if (swap) {
     try {
@@ -796,6 +905,7 @@ bool ArquivoDVP::terminaEscrita()
   int r = std::fclose(stream);
   int erro = errno;
   stream = nullptr;
+  escrevendo = false;
   std::vector<unsigned char>().swap(buffer);
   // Data still buffered may fail to reach the disk only now.
   if (r != 0 || falhou)

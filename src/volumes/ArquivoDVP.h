@@ -111,6 +111,14 @@ public:
                   std::exception_ptr* falha) override;
   int gravaTracos(int n, unsigned char* headers, size_t passoHeader, unsigned char* tracos, size_t passo,
                   std::exception_ptr* falha) override;
+  // A local file of reals whose reading takes every time sample of its span is read at the
+  // traces' places; a local file being written (not "float_be") is written at them.
+  bool leituraPosicional() const override;
+  int leTracosEm(int64_t primeiro, int n, float* tracos, size_t passo, std::exception_ptr* falha) override;
+  bool escritaPosicional() const override;
+  int gravaTracosEm(int64_t primeiro, int n, const float* tracos, size_t passo, std::exception_ptr* falha) override;
+  int gravaTracosEm(int64_t primeiro, int n, const unsigned char* tracos, size_t passo,
+                    std::exception_ptr* falha) override;
   // Needs a reading started on a file of reals.
   bool getHistograma(int nTracos, Quantizador* q, int* classes, int nClasses) override;
   bool getHistograma(Quantizador* q, int* classes, int nClasses) override;
@@ -186,10 +194,14 @@ private:
   bool gravaTracosBrutos(const void* dados, int64_t tracos, bool reais);
   // Whole traces of passo values of tamanho bytes side by side, in one write: the traces written.
   int gravaSeguidos(int n, const void* tracos, size_t passo, size_t tamanho, std::exception_ptr* falha);
+  // n whole file traces of bytesPorTraco bytes side by side, written at the place of trace
+  // primeiro: the traces written.
+  int gravaEm(int64_t primeiro, int n, const void* tracos, size_t bytesPorTraco, std::exception_ptr* falha);
   void fechaStream();
   void varreValores();
 
   FILE* stream = nullptr;
+  bool escrevendo = false; // stream was opened by iniciaEscrita
   std::vector<unsigned char> buffer;
 };
 

@@ -402,6 +402,8 @@ void ArquivoSegY::geometriaDe(SegY3D* v)
   _ordem = v->getOrdem() != 0 ? 1 : 0;
   menor_valor = v->getMenorValor();
   maior_valor = v->getMaiorValor();
+  const FaixaValores& f = v->getFaixaValores();
+  setNaoFinitos(f.getNaN(), f.getMaisInfinito(), f.getMenosInfinito());
   // Keys that decrease along the file (a negative step) give the same grid as increasing ones;
   // the file's direction is kept apart and the reading walks the file in it.
   const int sentidoLinha = v->getIncrementoLinha() < 0 ? -1 : 1;
@@ -1313,8 +1315,11 @@ void ArquivoSegY::contaAmostras(const float* v, int n)
 {
   for (int i = 0; i < n; ++i) {
     somaQuadrados += static_cast<double>(v[i]) * v[i];
-    menor_valor = std::min(menor_valor, v[i]);
-    maior_valor = std::max(maior_valor, v[i]);
+    // The range written is that of the finite samples.
+    if (std::isfinite(v[i])) {
+      menor_valor = std::min(menor_valor, v[i]);
+      maior_valor = std::max(maior_valor, v[i]);
+    }
   }
   amostrasGravadas += n;
 }

@@ -125,12 +125,14 @@ ArquivoVolumetrico::ArquivoVolumetrico(const ArquivoVolumetrico& o)
     : Item(o), nome_arquivo(o.nome_arquivo), grid(o.grid), gridLeitura(o.gridLeitura),
       atributos_por_amostra(o.atributos_por_amostra), bytes_por_atributo(o.bytes_por_atributo),
       codigo_do_tipo_do_atributo(o.codigo_do_tipo_do_atributo), bytesPorAmostra(o.bytesPorAmostra),
-      menor_valor(o.menor_valor), maior_valor(o.maior_valor)
+      menor_valor(o.menor_valor), maior_valor(o.maior_valor), amostrasNaN(o.amostrasNaN),
+      amostrasMaisInfinito(o.amostrasMaisInfinito), amostrasMenosInfinito(o.amostrasMenosInfinito)
 {
 }
 
 ArquivoVolumetrico::~ArquivoVolumetrico()
 {
+  blocoQuantizacao.encerra();
   liberaBuffersQuantizacao();
 }
 
@@ -208,6 +210,26 @@ void ArquivoVolumetrico::getLimites(int* ii, int* if_, int* iinc, int* ci, int* 
 
 float ArquivoVolumetrico::getMenorValor() { return menor_valor; }
 float ArquivoVolumetrico::getMaiorValor() { return maior_valor; }
+
+bool ArquivoVolumetrico::getNaoFinitos(int64_t* nan, int64_t* mais, int64_t* menos) const
+{
+  if (amostrasNaN < 0)
+    return false;
+  if (nan != nullptr)
+    *nan = amostrasNaN;
+  if (mais != nullptr)
+    *mais = amostrasMaisInfinito;
+  if (menos != nullptr)
+    *menos = amostrasMenosInfinito;
+  return true;
+}
+
+void ArquivoVolumetrico::setNaoFinitos(int64_t nan, int64_t mais, int64_t menos)
+{
+  amostrasNaN = nan;
+  amostrasMaisInfinito = mais;
+  amostrasMenosInfinito = menos;
+}
 VarreduraValores* ArquivoVolumetrico::criaVarreduraValores() { return nullptr; }
 int ArquivoVolumetrico::getCodigoTipoAtributo() const { return codigo_do_tipo_do_atributo; }
 ArquivoVolumetrico* ArquivoVolumetrico::criaCopia() { return nullptr; }
@@ -347,6 +369,15 @@ void ArquivoVolumetrico::getDescricao(char* descricao, int capacidade)
       getTextoTipoAtributo(codigo_do_tipo_do_atributo), bytesPorAmostra, menor_valor, maior_valor);
   if (n < 0 || n >= capacidade)
     return;
+  // Samples left out of the range, when a scan found some.
+  if (amostrasNaN + amostrasMaisInfinito + amostrasMenosInfinito > 0) {
+    const int m = std::snprintf(descricao + n, capacidade - n,
+                                "Amostras NaN: %" PRId64 "\nAmostras +inf: %" PRId64 "\nAmostras -inf: %" PRId64 "\n",
+                                amostrasNaN, amostrasMaisInfinito, amostrasMenosInfinito);
+    if (m < 0 || m >= capacidade - n)
+      return;
+    n += m;
+  }
   char* resto = descricao + n;
   int livre = capacidade - n;
   if (!quantizador) {
@@ -388,6 +419,12 @@ unsigned char* cabecalhoDe(unsigned char* headers, int i, size_t passoHeader)
 }
 
 } // namespace
+
+bool ArquivoVolumetrico::leituraPosicional() const { return false; }
+bool ArquivoVolumetrico::escritaPosicional() const { return false; }
+int ArquivoVolumetrico::leTracosEm(int64_t, int, float*, size_t, std::exception_ptr*) { return 0; }
+int ArquivoVolumetrico::gravaTracosEm(int64_t, int, const float*, size_t, std::exception_ptr*) { return 0; }
+int ArquivoVolumetrico::gravaTracosEm(int64_t, int, const unsigned char*, size_t, std::exception_ptr*) { return 0; }
 
 int ArquivoVolumetrico::leTracos(int n, unsigned char* headers, size_t passoHeader, float* tracos, size_t passo,
                                  std::exception_ptr* falha)
@@ -477,6 +514,7 @@ bool ArquivoVolumetrico::preparaQuantizacao(Quantizador* q, ArquivoVolumetrico* 
       desiste();
       return false;
     }
+    preparaBlocoQuantizacao();
   } catch (...) {
     desiste();
     throw;
@@ -491,58 +529,83 @@ ArquivoVolumetrico* ArquivoVolumetrico::getCopiaQuantizada() const { return copi
 
 bool ArquivoVolumetrico::quantizaProximoTraco()
 {
-  return quantizaTracos(1) > 0;
+  if (!quantizando || erroQuantizacao || tracosQuantizados >= tracosAQuantizar)
+    return false;
+  try {
+    if (!leTraco(bufferHeader, bufferReais)) {
+      erroQuantizacao = true;
+      return false;
+    }
+    quantizadorCopia->quantiza(bufferReais, bufferCodigos, amostrasPorTraco);
+    if (!copiaQuantizada->gravaTraco(bufferHeader, bufferCodigos)) {
+      erroQuantizacao = true;
+      return false;
+    }
+  } catch (ExcecaoBase&) {
+    erroQuantizacao = true;
+    return false;
+  }
+  ++tracosQuantizados;
+  return true;
 }
 
 int ArquivoVolumetrico::quantizaProximosTracos()
 {
-  return quantizaTracos(blocoQuantizacao.tamanho(tracosAQuantizar - tracosQuantizados));
-}
-
-void ArquivoVolumetrico::setThreadsQuantizacao(int threads) { blocoQuantizacao.setThreads(threads); }
-
-int ArquivoVolumetrico::quantizaTracos(int n)
-{
-  if (!quantizando || tracosQuantizados >= tracosAQuantizar)
+  if (!quantizando || erroQuantizacao || tracosQuantizados >= tracosAQuantizar)
     return 0;
-  // Trace i of the step lives at posicao(i) of the buffers; a piece's traces side by side.
-  const size_t a = static_cast<size_t>(amostrasPorTraco);
-  const size_t h = bufferHeader != nullptr ? static_cast<size_t>(tamanhoHeaderQuantizacao) : 0;
-  auto lugar = [&](int i) { return static_cast<size_t>(blocoQuantizacao.posicao(i)); };
-  auto cabecalho = [&](int i) { return bufferHeader != nullptr ? bufferHeader + lugar(i) * h : nullptr; };
-  bool falhou = false;
-  int feitos = 0;
+  const int antes = tracosQuantizados;
   try {
-    feitos = blocoQuantizacao.executa(
-        n,
-        // A reading that ends before the grid does is a failed trace too.
-        [&](int de, int ate) {
-          std::exception_ptr falha;
-          const int lidos = leTracos(ate - de, cabecalho(de), h, bufferReais + lugar(de) * a, a, &falha);
-          if (lidos < ate - de)
-            falhou = true;
-          return lidos;
-        },
-        [&](int, int i) {
-          const size_t k = lugar(i) * a;
-          quantizadorCopia->quantiza(bufferReais + k, bufferCodigos + k, amostrasPorTraco);
-        },
-        [&](int de, int ate) {
-          std::exception_ptr falha;
-          const int gravados = copiaQuantizada->gravaTracos(ate - de, cabecalho(de), h,
-                                                            bufferCodigos + lugar(de) * a, a, &falha);
-          tracosQuantizados += gravados;
-          if (gravados < ate - de)
-            throw ExcecaoBase();
-        });
+    tracosQuantizados = static_cast<int>(blocoQuantizacao.passo());
   } catch (ExcecaoBase&) {
-    falhou = true;
-  }
-  if (falhou) {
+    tracosQuantizados = static_cast<int>(blocoQuantizacao.getFeitos());
     erroQuantizacao = true;
     return 0;
   }
-  return feitos;
+  if (blocoQuantizacao.terminado() && tracosQuantizados == antes) {
+    // A reading that ends before the grid does is a failed trace too.
+    if (tracosQuantizados < tracosAQuantizar)
+      erroQuantizacao = true;
+    return 0;
+  }
+  return std::max(1, tracosQuantizados - antes);
+}
+
+void ArquivoVolumetrico::setThreadsQuantizacao(int threads) { blocoQuantizacao.setThreads(threads); }
+void ArquivoVolumetrico::pausaQuantizacao() { blocoQuantizacao.pausa(); }
+void ArquivoVolumetrico::continuaQuantizacao() { blocoQuantizacao.continua(); }
+
+void ArquivoVolumetrico::preparaBlocoQuantizacao()
+{
+  // Trace i of the run lives at posicao(i) of the buffers; a piece's traces side by side.
+  const size_t a = static_cast<size_t>(amostrasPorTraco);
+  const size_t h = bufferHeader != nullptr ? static_cast<size_t>(tamanhoHeaderQuantizacao) : 0;
+  const bool lePosicional = h == 0 && leituraPosicional();
+  const bool gravaPosicional = h == 0 && copiaQuantizada->escritaPosicional();
+  auto lugar = [this](int64_t i) { return static_cast<size_t>(blocoQuantizacao.posicao(i)); };
+  auto cabecalho = [this, h, lugar](int64_t i) { return bufferHeader != nullptr ? bufferHeader + lugar(i) * h : nullptr; };
+  blocoQuantizacao.setTrabalho(
+      [=](int64_t de, int64_t ate, std::exception_ptr& falha) -> int64_t {
+        const int n = static_cast<int>(ate - de);
+        float* reais = bufferReais + lugar(de) * a;
+        // A reading that ends before the grid does stops the run; quantizaProximosTracos tells it.
+        return lePosicional ? leTracosEm(de, n, reais, a, &falha) : leTracos(n, cabecalho(de), h, reais, a, &falha);
+      },
+      [=](int, int64_t i) {
+        const size_t k = lugar(i) * a;
+        quantizadorCopia->quantiza(bufferReais + k, bufferCodigos + k, amostrasPorTraco);
+      },
+      [=](int64_t de, int64_t ate) {
+        std::exception_ptr falha;
+        const int n = static_cast<int>(ate - de);
+        unsigned char* codigos = bufferCodigos + lugar(de) * a;
+        const int gravados = gravaPosicional ? copiaQuantizada->gravaTracosEm(de, n, codigos, a, &falha)
+                                             : copiaQuantizada->gravaTracos(n, cabecalho(de), h, codigos, a, &falha);
+        if (falha)
+          std::rethrow_exception(falha);
+        if (gravados < n)
+          throw ExcecaoBase();
+      },
+      lePosicional, gravaPosicional);
 }
 
 bool ArquivoVolumetrico::terminaQuantizacao()
@@ -550,6 +613,9 @@ bool ArquivoVolumetrico::terminaQuantizacao()
   if (!quantizando)
     return false;
   quantizando = false;
+  // The threads first: nothing reads or writes once the copy is closed.
+  blocoQuantizacao.encerra();
+  tracosQuantizados = std::max(tracosQuantizados, static_cast<int>(blocoQuantizacao.getFeitos()));
   try {
     bool ok = copiaQuantizada->terminaEscrita();
     liberaBuffersQuantizacao();

@@ -92,9 +92,14 @@ public:
   virtual void getLimites(int* inlineInicial, int* inlineFinal, int* inlineIncremento, int* crosslineInicial,
                           int* crosslineFinal, int* crosslineIncremento, float* tempoInicial, float* tempoFinal,
                           float* tempoIncremento) const;
-  // The smallest and largest sample value known (a kind may scan its file first).
+  // The smallest and largest finite sample value known (a kind may scan its file first).
   virtual float getMenorValor();
   virtual float getMaiorValor();
+  // The samples that are not numbers, +inf and -inf, as the last scan of the values counted
+  // them (they take no part in the range above); false, the outputs untouched, when no scan
+  // counted them in this session. Any output may be null.
+  bool getNaoFinitos(int64_t* nan, int64_t* maisInfinito, int64_t* menosInfinito) const;
+  void setNaoFinitos(int64_t nan, int64_t maisInfinito, int64_t menosInfinito);
   // A process that finds those values step by step, for a kind that would otherwise scan its
   // file in one call; null (the base) when the values are at hand. The caller owns it.
   virtual VarreduraValores* criaVarreduraValores();
@@ -169,6 +174,17 @@ public:
                           std::exception_ptr* falha);
   virtual int gravaTracos(int n, unsigned char* headers, size_t passoHeader, unsigned char* tracos, size_t passo,
                           std::exception_ptr* falha);
+  // Access at the traces' places, for the threads of a long run (BlocoTracos): whether the
+  // traces of the current reading (writing) can be read (written) at their place, from several
+  // threads at once, and the calls that do it. Trace primeiro is counted from the start of the
+  // reading grid (of the file grid when writing); the traces lie passo values apart, without
+  // headers. Answers and failures as leTracos and gravaTracos; the base cannot (false, 0).
+  virtual bool leituraPosicional() const;
+  virtual int leTracosEm(int64_t primeiro, int n, float* tracos, size_t passo, std::exception_ptr* falha);
+  virtual bool escritaPosicional() const;
+  virtual int gravaTracosEm(int64_t primeiro, int n, const float* tracos, size_t passo, std::exception_ptr* falha);
+  virtual int gravaTracosEm(int64_t primeiro, int n, const unsigned char* tracos, size_t passo,
+                            std::exception_ptr* falha);
   // Histogram of the codes that q gives to the samples of the next nTracos traces of the
   // reading / of every trace of the reading grid, into nClasses classes (codes of nClasses or
   // more count in the last class).
@@ -216,13 +232,18 @@ public:
   // Reads the next trace as reals, quantises it and appends it to the copy; false when every
   // trace is done or the trace failed (then getErroQuantizacao is true).
   bool quantizaProximoTraco();
-  // The traces of one step of the quantisation process (BlocoTracos: read and written in order
-  // here, quantised over threads, the copy the same as one trace at a time): the traces done, 0
-  // when every trace is done or a trace failed (then getErroQuantizacao is true).
+  // One step of the quantisation process: the traces read, quantised and written since the last
+  // step by the threads of BlocoTracos (started by the first step; the copy comes out the same
+  // as one trace at a time), or 1 while they go on with none done yet; 0 when every trace is
+  // done or a trace failed (then getErroQuantizacao is true).
   int quantizaProximosTracos();
   // Threads of those steps: 0 one per core (the default), 1 the calling thread only.
   void setThreadsQuantizacao(int threads);
-  // Ends the copy's writing and releases the buffers; false when no quantisation was started.
+  // The threads start no new trace until continuaQuantizacao.
+  void pausaQuantizacao();
+  void continuaQuantizacao();
+  // Stops the threads, ends the copy's writing and releases the buffers; false when no
+  // quantisation was started. Called before the file is deleted when a quantisation ran.
   bool terminaQuantizacao();
   // Traces done / traces to quantise, 0 to 1.
   float getProgressoQuantizacao() const;
@@ -250,13 +271,17 @@ protected:
   int bytesPorAmostra = 4;
   float menor_valor = 0.0f;
   float maior_valor = 0.0f;
+  // The counts of getNaoFinitos; -1 while unknown (they are not kept in the project).
+  int64_t amostrasNaN = -1;
+  int64_t amostrasMaisInfinito = -1;
+  int64_t amostrasMenosInfinito = -1;
 
 private:
   bool leHistograma(FILE* arquivo, int n);
   void liberaBuffersQuantizacao();
   bool preparaQuantizacao(Quantizador* q, ArquivoVolumetrico* copia, bool copiaPropria);
-  // Up to n traces read, quantised and written; the traces done (0 after a failure).
-  int quantizaTracos(int n);
+  // The reading, quantising and writing of the copy's traces on the block's threads.
+  void preparaBlocoQuantizacao();
 
   std::vector<int> histograma_salvo;
   std::shared_ptr<Quantizador> quantizador;

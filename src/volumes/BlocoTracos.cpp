@@ -1,15 +1,13 @@
 #include "BlocoTracos.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <exception>
-#include <memory>
-#include <mutex>
 #include <system_error>
-#include <thread>
-#include <vector>
+
+BlocoTracos::~BlocoTracos()
+{
+  encerra();
+}
 
 void BlocoTracos::setThreads(int t) { threadsPedidas = t; }
 
@@ -19,240 +17,380 @@ int BlocoTracos::getThreads() const
   return std::max(1, t);
 }
 
-void BlocoTracos::reinicia(int64_t tracos, int64_t amostrasPorTraco)
+void BlocoTracos::reinicia(int64_t n, int64_t amostrasPorTraco)
 {
-  const int64_t n = std::max<int64_t>(1, amostrasPorTraco);
-  maximo = static_cast<int>(std::max<int64_t>(1, std::min<int64_t>(tracos, AMOSTRAS_POR_PASSO / n)));
-  pedaco = static_cast<int>(std::max<int64_t>(1, AMOSTRAS_POR_PEDACO / n));
-  bloco = std::min(maximo, getThreads());
+  encerra();
+  numThreads = getThreads();
+  tracos = std::max<int64_t>(0, n);
+  pedaco = std::max<int64_t>(1, AMOSTRAS_POR_PEDACO / std::max<int64_t>(1, amostrasPorTraco));
+  pecas = (tracos + pedaco - 1) / pedaco;
+  // Room for the pieces each thread works on, those read ahead and those waiting to be written.
+  lugares = numThreads <= 1 ? 1 : 2 * numThreads + 2;
+  feitos = 0;
+  bloco = 1;
+  fimSozinho = tracos == 0;
+  semThreads = false;
+  primeiroTraco = 0;
+  primeiraPeca = 0;
+  std::lock_guard<std::mutex> l(trava);
+  parar = false;
+  pausado = false;
+  feitosThreads = 0;
+  falha = nullptr;
 }
 
 int BlocoTracos::getCapacidade() const
 {
-  return std::min(maximo, PECAS_NO_BUFFER * pedaco);
+  return static_cast<int>(std::max<int64_t>(1, std::min<int64_t>(tracos, lugares * pedaco)));
 }
 
-int BlocoTracos::posicao(int i) const
+int BlocoTracos::posicao(int64_t i) const
 {
-  return (i / pedaco) % PECAS_NO_BUFFER * pedaco + i % pedaco;
+  return static_cast<int>((i / pedaco) % lugares * pedaco + i % pedaco);
 }
 
-int BlocoTracos::tamanho(int restantes) const
+void BlocoTracos::setTrabalho(Le l, Calcula c, Grava g, bool lePos, bool gravaPos)
 {
-  return std::max(0, std::min(bloco, restantes));
+  le = std::move(l);
+  calcula = std::move(c);
+  grava = std::move(g);
+  lePosicional = lePos;
+  gravaPosicional = gravaPos;
 }
 
-int BlocoTracos::executaSozinho(int n, const std::function<int(int, int)>& le,
-                                const std::function<void(int, int)>& calcula, const std::function<void(int, int)>& grava)
+int64_t BlocoTracos::inicioPeca(int64_t k) const { return std::max(k * pedaco, primeiroTraco); }
+int64_t BlocoTracos::fimPeca(int64_t k) const { return std::min(tracos, (k + 1) * pedaco); }
+
+bool BlocoTracos::lugarLivre(int64_t k) const
+{
+  return k < primeiraPeca + lugares || feitaNoLugar[static_cast<size_t>(k % lugares)] >= k - lugares;
+}
+
+void BlocoTracos::retira(int64_t k, int64_t r)
+{
+  feitaNoLugar[static_cast<size_t>(k % lugares)] = k;
+  feitosThreads += r;
+}
+
+template <class Condicao>
+void BlocoTracos::espera(std::unique_lock<std::mutex>& l, Condicao c)
+{
+  ++esperando;
+  mudou.wait(l, c);
+  --esperando;
+}
+
+void BlocoTracos::avisa()
+{
+  // Only threads asleep need waking (each counts itself under the lock before it sleeps).
+  if (esperando > 0)
+    mudou.notify_all();
+}
+
+void BlocoTracos::sai()
+{
+  if (--ativos == 0)
+    acabou.notify_all();
+  avisa();
+}
+
+void BlocoTracos::registraFalha(std::exception_ptr f)
+{
+  if (f && !falha)
+    falha = f;
+}
+
+// ---- On the calling thread ----
+
+int64_t BlocoTracos::executaSozinho(int64_t n)
 {
   std::exception_ptr falhaLeitura;
-  int feitos = 0;
-  while (feitos < n) {
-    const int ate = std::min(n, feitos + pedaco);
-    int lidos = 0;
+  const int64_t fim = std::min(tracos, feitos + n);
+  while (feitos < fim) {
+    // A read never crosses a piece: its traces lie side by side in the buffers.
+    const int64_t ate = std::min(fim, (feitos / pedaco + 1) * pedaco);
+    int64_t lidos = 0;
     try {
-      lidos = std::max(0, std::min(le(feitos, ate), ate - feitos));
+      lidos = le(feitos, ate, falhaLeitura);
     } catch (...) {
       falhaLeitura = std::current_exception();
     }
-    for (int i = feitos; i < feitos + lidos; ++i)
+    lidos = std::max<int64_t>(0, std::min(lidos, ate - feitos));
+    for (int64_t i = feitos; i < feitos + lidos; ++i)
       calcula(0, i);
-    if (lidos > 0)
-      grava(feitos, feitos + lidos);
+    if (lidos > 0 && grava) {
+      try {
+        grava(feitos, feitos + lidos);
+      } catch (...) {
+        fimSozinho = true;
+        throw;
+      }
+    }
     feitos += lidos;
-    if (feitos < ate)
+    if (feitos < ate) {
+      fimSozinho = true;
       break;
+    }
   }
+  if (feitos >= tracos)
+    fimSozinho = true;
   if (falhaLeitura)
     std::rethrow_exception(falhaLeitura);
   return feitos;
 }
 
-int BlocoTracos::executa(int n, const std::function<int(int, int)>& le, const std::function<void(int, int)>& calcula,
-                         const std::function<void(int, int)>& grava)
+// ---- On threads ----
+
+bool BlocoTracos::iniciaThreads()
 {
-  if (n <= 0)
-    return 0;
-  const auto inicio = std::chrono::steady_clock::now();
-  auto ajusta = [&](int tracos) {
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count();
-    if (ms < ALVO_MS * 0.75 && tracos == bloco)
-      bloco = std::min(maximo, bloco * 2);
-    else if (ms > ALVO_MS * 2.0)
-      bloco = std::max(1, bloco / 2);
-  };
-
-  const int numThreads = std::min(getThreads(), n);
-  if (numThreads <= 1) {
-    const int feitos = executaSozinho(n, le, calcula, grava);
-    ajusta(feitos);
-    return feitos;
-  }
-
-  // What the calling thread has read (lidos), the traces computed in each piece and what the
-  // writing thread has written.
-  std::mutex trava;
-  std::condition_variable leu, calculou;
-  std::atomic<int> lidos(0), proximo(0), esperamLeitura(0);
-  std::condition_variable gravou;
-  std::atomic<int> gravadosAte(0);
-  std::atomic<bool> fimLeitura(false), esperaEscrita(false), esperaEspaco(false), falhouEscrita(false);
-  const int pecas = (n + pedaco - 1) / pedaco;
-  std::unique_ptr<std::atomic<int>[]> calculados(new std::atomic<int>[static_cast<size_t>(pecas)]);
-  for (int c = 0; c < pecas; ++c)
-    calculados[c].store(0);
-  // Wakes the writing thread when it sleeps (it says so under the lock before it looks).
-  auto acordaEscrita = [&] {
-    if (esperaEscrita.load()) {
-      std::lock_guard<std::mutex> l(trava);
-      calculou.notify_one();
-    }
-  };
-
-  // Each computing thread takes the next trace not yet taken, and sleeps until it has been read.
-  auto calculaTodos = [&](int thread) {
-    for (;;) {
-      const int i = proximo++;
-      if (i >= n)
-        return;
-      if (i >= lidos.load()) {
-        std::unique_lock<std::mutex> l(trava);
-        ++esperamLeitura;
-        leu.wait(l, [&] { return i < lidos.load() || fimLeitura.load(); });
-        --esperamLeitura;
-        if (i >= lidos.load())
-          return;
-      }
-      calcula(thread, i);
-      ++calculados[i / pedaco];
-      acordaEscrita();
-    }
-  };
-
-  // The writing thread writes each piece once it is read and computed, in order.
-  int gravados = 0;
-  std::exception_ptr falhaLeitura, falhaGravacao;
-  auto gravaTodas = [&] {
-    try {
-      for (;;) {
-        const int c = gravados / pedaco;
-        int ate = 0;
-        {
-          std::unique_lock<std::mutex> l(trava);
-          bool fim = false;
-          auto pronta = [&] {
-            const int lidas = lidos.load();
-            fim = fimLeitura.load() && gravados >= lidas;
-            if (fim)
-              return true;
-            ate = std::min(lidas, (c + 1) * pedaco);
-            const bool lida = ate == (c + 1) * pedaco || fimLeitura.load();
-            return lida && ate > gravados && calculados[c].load() >= ate - c * pedaco;
-          };
-          esperaEscrita.store(true);
-          calculou.wait(l, pronta);
-          esperaEscrita.store(false);
-          if (fim)
-            return;
-        }
-        grava(gravados, ate);
-        gravados = ate;
-        // The piece's place in the buffers is free for the reading again.
-        gravadosAte.store(gravados);
-        if (esperaEspaco.load()) {
-          std::lock_guard<std::mutex> l(trava);
-          gravou.notify_one();
-        }
-      }
-    } catch (...) {
-      falhaGravacao = std::current_exception();
-      proximo.store(n); // nothing more will be written: the threads stop taking traces
-      std::lock_guard<std::mutex> l(trava);
-      falhouEscrita.store(true);
-      gravou.notify_one();
-    }
-  };
-
-  // The calling thread, 0, reads, and computes once everything is read.
-  std::vector<std::thread> threads;
-  threads.reserve(static_cast<size_t>(numThreads));
+  std::unique_lock<std::mutex> l(trava);
+  // The threads go on from the traces the calling thread did.
+  primeiroTraco = feitos;
+  primeiraPeca = feitos / pedaco;
+  parar = false;
+  proxima = primeiraPeca;
+  limite = pecas;
+  lidas = primeiraPeca;
+  fimLeitura = false;
+  feitosThreads = feitos;
+  falha = nullptr;
+  feitaNoLugar.assign(static_cast<size_t>(lugares), -1);
+  calculadaNoLugar.assign(static_cast<size_t>(lugares), -1);
+  lidosNoLugar.assign(static_cast<size_t>(lugares), 0);
+  // The threads wait for the lock until all have started: a thread the system refuses leaves
+  // the run to the calling thread, with nothing done yet.
   try {
-    threads.emplace_back(gravaTodas);
-  } catch (const std::system_error&) {
-    const int feitos = executaSozinho(n, le, calcula, grava);
-    ajusta(feitos);
-    return feitos;
-  }
-  for (int t = 1; t < numThreads; ++t) {
-    try {
-      threads.emplace_back(calculaTodos, t);
-    } catch (const std::system_error&) {
-      // A thread the system will not start leaves its share to the others.
-      break;
-    }
-  }
-  if (threads.size() < 2) {
-    // Only the writing thread: nothing would compute while the reading waits for room.
-    {
-      std::lock_guard<std::mutex> l(trava);
-      fimLeitura.store(true);
-      calculou.notify_one();
-    }
-    threads.front().join();
-    const int feitos = executaSozinho(n, le, calcula, grava);
-    ajusta(feitos);
-    return feitos;
-  }
-
-  int lidosAqui = 0;
-  while (lidosAqui < n && !falhouEscrita.load()) {
-    // A piece is read into the place of the piece PECAS_NO_BUFFER before it, once that is written.
-    const int antes = lidosAqui - (PECAS_NO_BUFFER - 1) * pedaco;
-    if (antes > 0 && gravadosAte.load() < antes) {
-      std::unique_lock<std::mutex> l(trava);
-      esperaEspaco.store(true);
-      gravou.wait(l, [&] { return gravadosAte.load() >= antes || falhouEscrita.load(); });
-      esperaEspaco.store(false);
-      if (falhouEscrita.load())
+    if (!lePosicional)
+      threads.emplace_back(&BlocoTracos::leitor, this);
+    if (grava && !gravaPosicional)
+      threads.emplace_back(&BlocoTracos::escritor, this);
+    const size_t auxiliares = threads.size();
+    for (int t = 0; t < numThreads; ++t) {
+      try {
+        threads.emplace_back(&BlocoTracos::trabalhador, this, t);
+      } catch (const std::system_error&) {
+        // Fewer computing threads share the work, when at least one started.
+        if (threads.size() == auxiliares)
+          throw;
         break;
+      }
     }
-    const int ate = std::min(n, lidosAqui + pedaco);
-    int r = 0;
-    try {
-      r = std::max(0, std::min(le(lidosAqui, ate), ate - lidosAqui));
-    } catch (...) {
-      falhaLeitura = std::current_exception();
-    }
-    lidosAqui += r;
-    // Only threads asleep need waking (each counts itself under the lock before it looks).
-    lidos.store(lidosAqui);
-    if (esperamLeitura.load() > 0) {
-      { std::lock_guard<std::mutex> l(trava); }
-      leu.notify_all();
-    }
-    acordaEscrita();
-    if (lidosAqui < ate)
-      break;
+  } catch (const std::system_error&) {
+    parar = true;
+    semThreads = true;
+    l.unlock();
+    for (std::thread& t : threads)
+      t.join();
+    threads.clear();
+    return false;
   }
+  ativos = static_cast<int>(threads.size());
+  comThreads = true;
+  return true;
+}
+
+void BlocoTracos::leitor()
+{
+  std::unique_lock<std::mutex> l(trava);
+  for (int64_t k = primeiraPeca; k < limite; ++k) {
+    espera(l, [&] { return parar || (!pausado && lugarLivre(k)); });
+    if (parar)
+      break;
+    const int64_t de = inicioPeca(k), ate = fimPeca(k);
+    l.unlock();
+    std::exception_ptr f;
+    int64_t r = 0;
+    try {
+      r = le(de, ate, f);
+    } catch (...) {
+      f = std::current_exception();
+    }
+    r = std::max<int64_t>(0, std::min(r, ate - de));
+    l.lock();
+    lidosNoLugar[static_cast<size_t>(k % lugares)] = r;
+    lidas = k + 1;
+    if (r < ate - de) {
+      // The reading ends here; what was read is still computed and written.
+      limite = std::min(limite, k + 1);
+      registraFalha(f);
+    }
+    avisa();
+  }
+  fimLeitura = true;
+  sai();
+}
+
+void BlocoTracos::trabalhador(int thread)
+{
+  std::unique_lock<std::mutex> l(trava);
+  for (;;) {
+    espera(l, [&] {
+      if (parar || proxima >= limite)
+        return true;
+      if (pausado)
+        return false;
+      return lePosicional ? lugarLivre(proxima) : proxima < lidas || fimLeitura;
+    });
+    if (parar || proxima >= limite || (!lePosicional && proxima >= lidas))
+      break;
+    const int64_t k = proxima++;
+    const int64_t de = inicioPeca(k), ate = fimPeca(k);
+    const size_t lugar = static_cast<size_t>(k % lugares);
+    int64_t r = lidosNoLugar[lugar];
+    if (lePosicional) {
+      l.unlock();
+      std::exception_ptr f;
+      try {
+        r = le(de, ate, f);
+      } catch (...) {
+        f = std::current_exception();
+      }
+      r = std::max<int64_t>(0, std::min(r, ate - de));
+      l.lock();
+      lidosNoLugar[lugar] = r;
+      if (r < ate - de) {
+        limite = std::min(limite, k + 1);
+        registraFalha(f);
+        avisa();
+      }
+    }
+    l.unlock();
+    for (int64_t i = de; i < de + r; ++i)
+      calcula(thread, i);
+    std::exception_ptr f;
+    if (grava && gravaPosicional && r > 0) {
+      try {
+        grava(de, de + r);
+      } catch (...) {
+        f = std::current_exception();
+      }
+    }
+    l.lock();
+    if (f) {
+      registraFalha(f);
+      parar = true;
+    } else if (grava && !gravaPosicional) {
+      calculadaNoLugar[lugar] = k;
+    } else {
+      retira(k, r);
+    }
+    avisa();
+  }
+  sai();
+}
+
+void BlocoTracos::escritor()
+{
+  std::unique_lock<std::mutex> l(trava);
+  for (int64_t k = primeiraPeca;; ++k) {
+    espera(l, [&] {
+      return parar || k >= limite || calculadaNoLugar[static_cast<size_t>(k % lugares)] == k;
+    });
+    if (parar || k >= limite)
+      break;
+    const int64_t de = inicioPeca(k);
+    const int64_t r = lidosNoLugar[static_cast<size_t>(k % lugares)];
+    l.unlock();
+    std::exception_ptr f;
+    if (r > 0) {
+      try {
+        grava(de, de + r);
+      } catch (...) {
+        f = std::current_exception();
+      }
+    }
+    l.lock();
+    if (f) {
+      registraFalha(f);
+      parar = true;
+      avisa();
+      break;
+    }
+    retira(k, r);
+    avisa();
+  }
+  sai();
+}
+
+// ---- The steps ----
+
+int64_t BlocoTracos::passo()
+{
+  // The first steps take a block of traces here, from one trace and doubling, until a step takes
+  // a whole piece: a short run is seen going over several steps, and the threads start once
+  // the steps are worth them.
+  if (!comThreads && !fimSozinho && !semThreads && numThreads > 1 && bloco >= pedaco && iniciaThreads()) {
+    // From here on the threads do the work.
+  }
+  if (!comThreads) {
+    if (fimSozinho)
+      return feitos;
+    const auto inicio = std::chrono::steady_clock::now();
+    const int64_t antes = feitos;
+    executaSozinho(bloco);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count();
+    if (ms < ALVO_MS * 0.75 && feitos - antes == bloco)
+      bloco = std::min<int64_t>(bloco * 2, std::max<int64_t>(1, tracos));
+    else if (ms > ALVO_MS * 2.0)
+      bloco = std::max<int64_t>(1, bloco / 2);
+    return feitos;
+  }
+  std::unique_lock<std::mutex> l(trava);
+  acabou.wait_for(l, std::chrono::milliseconds(ESPERA_MS), [&] { return ativos == 0; });
+  feitos = feitosThreads;
+  if (ativos > 0)
+    return feitos;
+  std::exception_ptr f = falha;
+  falha = nullptr;
+  l.unlock();
+  for (std::thread& t : threads)
+    t.join();
+  threads.clear();
+  comThreads = false;
+  fimSozinho = true;
+  if (f)
+    std::rethrow_exception(f);
+  return feitos;
+}
+
+bool BlocoTracos::terminado() const { return !comThreads && fimSozinho; }
+
+int64_t BlocoTracos::getFeitos() const
+{
+  std::lock_guard<std::mutex> l(trava);
+  return comThreads ? feitosThreads : feitos;
+}
+
+bool BlocoTracos::emSegundoPlano() const { return comThreads; }
+
+void BlocoTracos::pausa()
+{
+  std::lock_guard<std::mutex> l(trava);
+  pausado = true;
+}
+
+void BlocoTracos::continua()
+{
+  std::lock_guard<std::mutex> l(trava);
+  pausado = false;
+  avisa();
+}
+
+void BlocoTracos::encerra()
+{
+  if (!comThreads)
+    return;
   {
     std::lock_guard<std::mutex> l(trava);
-    fimLeitura.store(true);
-    leu.notify_all();
-    calculou.notify_one();
-  }
-  // Traces no thread has taken yet are computed here.
-  for (int i = proximo++; i < lidosAqui; i = proximo++) {
-    calcula(0, i);
-    ++calculados[i / pedaco];
-    acordaEscrita();
+    parar = true;
+    avisa();
   }
   for (std::thread& t : threads)
     t.join();
-
-  ajusta(gravados);
-  if (falhaGravacao)
-    std::rethrow_exception(falhaGravacao);
-  if (falhaLeitura)
-    std::rethrow_exception(falhaLeitura);
-  return gravados;
+  threads.clear();
+  std::lock_guard<std::mutex> l(trava);
+  comThreads = false;
+  fimSozinho = true;
+  feitos = feitosThreads;
+  falha = nullptr;
 }

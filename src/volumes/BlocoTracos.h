@@ -1,69 +1,161 @@
-// One step of a trace-by-trace computation done over several traces at once, a piece of a few
-// hundred kB at a time: the calling (GUI) thread reads the pieces in file order, the computing
-// threads take each trace as soon as it has been read, and a writing thread writes each piece
-// in file order as soon as its traces are computed, so that reading, computing and writing
-// overlap; once everything is read, the calling thread computes too. The caller's buffers hold
-// PECAS_NO_BUFFER pieces, used in turn (a piece is read into the place of one already written),
-// so they stay small and warm whatever the step takes. Every thread has joined before executa
-// answers, so the threads live within one step of the scheduler. The compute callback must
-// touch nothing but its trace's buffers and its thread's workspace; the write callback runs on
-// the writing thread and touches only the output and what nothing else reads during the step.
-// No toolkit call is made off the calling thread. Threads waiting sleep; none spins.
+// The threads of a long trace-by-trace computation (an attribute, a quantisation, a value scan):
+// traces are read, computed and written a piece of a few hundred kB at a time, on every core,
+// while the window's loop goes on. Each step of the scheduler only collects what the threads
+// did (passo), so the loop is never held by the computation itself.
 //
-// The reading and writing keep the order of the one-trace-per-step form, so the files come out
-// the same; the number of traces in a step only changes how often the loop gets control. The
-// block doubles while steps are short and halves when they are long, so that a step stays
-// under ALVO_MS whatever the trace length, the kind and the load on the machine.
+// Reading and writing each go one of two ways, as the files allow:
+// - in order: a thread of their own reads the pieces one after another (the writing thread
+//   writes them in the same order), as any volume file can;
+// - at their place (posicional): each computing thread reads, computes and writes its own
+//   pieces, as a local file whose traces lie at fixed places can, from several threads at once.
+// Either way the files come out the same as one trace at a time. The caller's buffers hold
+// getCapacidade() traces, used in turn (trace i of the run at posicao(i)); the threads never
+// touch a piece's place before the piece that used it last is written.
+//
+// The callbacks run on the threads: le and grava must touch nothing but their files and their
+// traces' buffers, calcula nothing but its trace's buffers and its thread's workspace. No
+// toolkit call is made off the calling thread. The threads start after the first few steps, sleep
+// while paused or while they wait for one another (none spins), and are joined by encerra
+// (also when the run ends, and by the destructor); a failure of le or grava stops the run and
+// reaches the caller from passo once the threads have stopped. Everything read before a failed
+// read is still computed and written; nothing is written after a failed write.
+//
+// The first steps of a run, and every step with one thread (setThreads(1), or when no thread can
+// be started), read, compute and write a bounded run of traces on the calling thread, from one
+// trace at first, doubling while steps stay under ALVO_MS; with threads, they start once a step
+// takes a whole piece (so a short run is still seen going over several steps).
 #ifndef BLOCOTRACOS_H
 #define BLOCOTRACOS_H
 
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 class BlocoTracos {
 public:
-  // The step length aimed at, in milliseconds.
+  // The longest a step computes on the calling thread (one thread), in milliseconds.
   static constexpr int ALVO_MS = 15;
-  // Pieces the caller's buffers hold.
-  static constexpr int PECAS_NO_BUFFER = 8;
-
-  // Threads a step uses: 0 (the default) one per core, 1 everything on the calling thread.
-  void setThreads(int threads);
-  // The threads the next step will compute on (at least 1).
-  int getThreads() const;
-  // Samples a step takes at most, and samples read and written at a time (256 kB of floats).
-  static constexpr int64_t AMOSTRAS_POR_PASSO = int64_t{1} << 24;
+  // The longest a step waits for the threads, in milliseconds (the step ends at once when the
+  // run does).
+  static constexpr int ESPERA_MS = 10;
+  // Samples read and written at a time (256 kB of floats): a piece holds this many samples' worth
+  // of traces, at least one.
   static constexpr int64_t AMOSTRAS_POR_PEDACO = int64_t{1} << 16;
 
-  // Starts a new run over tracos traces of amostrasPorTraco samples: the block goes back to one
-  // trace per thread, at most AMOSTRAS_POR_PASSO samples (at least one trace), read and written
-  // AMOSTRAS_POR_PEDACO samples at a time (at least one trace).
-  void reinicia(int64_t tracos, int64_t amostrasPorTraco);
-  // Traces the caller's buffers for the traces read and computed must hold, and the place in
-  // them of trace i of a step (the traces of one piece lie side by side).
-  int getCapacidade() const;
-  int posicao(int i) const;
-  // The traces the next step should take when restantes are left (at least 1 when restantes is).
-  int tamanho(int restantes) const;
+  // Reads traces de to ate - 1 (one piece, at posicao(de) on): answers how many it read; a
+  // failure is put in falha (or thrown), and fewer traces than asked stop the reading there.
+  typedef std::function<int64_t(int64_t de, int64_t ate, std::exception_ptr& falha)> Le;
+  // Computes trace i with the workspace of the thread (0 to getThreads() - 1).
+  typedef std::function<void(int thread, int64_t i)> Calcula;
+  // Writes traces de to ate - 1 (one piece, at posicao(de) on), or throws.
+  typedef std::function<void(int64_t de, int64_t ate)> Grava;
 
-  // One step over n traces: le(de, ate) reads traces de to ate - 1 (one piece, at posicao(de)
-  // on) and answers how many it read (fewer, or an exception, stops the reading there),
-  // calcula(thread, i) computes trace i with the workspace of the thread (0 to getThreads() - 1),
-  // grava(de, ate) writes traces de to ate - 1 (one piece). Every trace read is computed and
-  // written, in order, before an exception of le goes on; an exception of grava goes on with the
-  // later traces not written. Answers the traces written.
-  int executa(int n, const std::function<int(int, int)>& le, const std::function<void(int, int)>& calcula,
-              const std::function<void(int, int)>& grava);
+  BlocoTracos() = default;
+  BlocoTracos(const BlocoTracos&) = delete;
+  BlocoTracos& operator=(const BlocoTracos&) = delete;
+  ~BlocoTracos();
+
+  // Computing threads: 0 (the default) one per core, 1 everything on the calling thread.
+  void setThreads(int threads);
+  // The computing threads of the run (at least 1).
+  int getThreads() const;
+
+  // Prepares a run over tracos traces of amostrasPorTraco samples (a run still going is ended
+  // first): sizes the pieces and the buffers.
+  void reinicia(int64_t tracos, int64_t amostrasPorTraco);
+  // Traces the caller's buffers must hold, and the place in them of trace i of the run (the
+  // traces of a piece lie side by side).
+  int getCapacidade() const;
+  int posicao(int64_t i) const;
+
+  // The work of the run: grava may be empty (nothing is written); lePosicional and
+  // gravaPosicional say the callbacks may be called from several threads at once, for any
+  // piece. Set before the first passo.
+  void setTrabalho(Le le, Calcula calcula, Grava grava, bool lePosicional, bool gravaPosicional);
+
+  // One step: the first steps read, compute and write a block of traces on the calling thread,
+  // from one trace and doubling while steps stay under ALVO_MS (with one thread, every step);
+  // once a step takes a whole piece the threads start, and each step then waits at most
+  // ESPERA_MS for their end. Answers the traces done so far (read, computed and written); once
+  // the threads have stopped after a failure, throws it (once).
+  int64_t passo();
+  // Every trace is done, or the run stopped (a failure, encerra).
+  bool terminado() const;
+  // Traces done so far.
+  int64_t getFeitos() const;
+  // Threads at work between steps.
+  bool emSegundoPlano() const;
+  // The threads start no new piece until continua (a piece under way is finished).
+  void pausa();
+  void continua();
+  // Stops the threads (pieces under way are finished and, when read, written) and joins them;
+  // a failure not yet thrown is dropped. Nothing when no thread runs.
+  void encerra();
 
 private:
-  // The same on the calling thread alone.
-  int executaSozinho(int n, const std::function<int(int, int)>& le, const std::function<void(int, int)>& calcula,
-                     const std::function<void(int, int)>& grava);
+  // The run on the calling thread: up to n traces from feitos on; the traces done.
+  int64_t executaSozinho(int64_t n);
+  bool iniciaThreads();
+  void trabalhador(int thread);
+  void leitor();
+  void escritor();
+  int64_t inicioPeca(int64_t k) const;
+  int64_t fimPeca(int64_t k) const;
+  // Whether piece k may use its place (the piece before it there is done); under the lock.
+  bool lugarLivre(int64_t k) const;
+  // Piece k with r traces is done: counted, its place freed; under the lock.
+  void retira(int64_t k, int64_t r);
+  void registraFalha(std::exception_ptr f);
+  // Sleeps until c holds, counted among the threads asleep; wakes those asleep; a thread's end
+  // (the last one wakes the calling thread). Under the lock.
+  template <class Condicao>
+  void espera(std::unique_lock<std::mutex>& l, Condicao c);
+  void avisa();
+  void sai();
 
   int threadsPedidas = 0;
-  int maximo = 1;
-  int pedaco = 1;
-  int bloco = 1;
+  int numThreads = 1;
+  int64_t tracos = 0;
+  int64_t pedaco = 1;
+  int64_t pecas = 0;
+  int lugares = 1;
+  Le le;
+  Calcula calcula;
+  Grava grava;
+  bool lePosicional = false;
+  bool gravaPosicional = false;
+
+  // The run on the calling thread.
+  int64_t feitos = 0;
+  int64_t bloco = 1;
+  bool fimSozinho = false;
+  bool semThreads = false; // the system started no thread: the calling thread does everything
+
+  // The run on threads; everything below under trava.
+  mutable std::mutex trava;
+  std::condition_variable mudou;  // the threads wait on it
+  std::condition_variable acabou; // the calling thread waits on it for the threads' end
+  int esperando = 0;
+  std::vector<std::thread> threads;
+  bool comThreads = false;
+  bool parar = false;
+  bool pausado = false;
+  int ativos = 0;
+  int64_t primeiroTraco = 0; // the first trace the threads do (those before were done here)
+  int64_t primeiraPeca = 0;  // and its piece
+  int64_t proxima = 0;       // the next piece a computing thread takes
+  int64_t limite = 0;        // pieces the run goes through (fewer after a failed read)
+  int64_t lidas = 0;         // pieces read, in order (in-order reading)
+  bool fimLeitura = false;   // the in-order reading is over
+  int64_t feitosThreads = 0; // traces done
+  std::vector<int64_t> feitaNoLugar;    // the last piece done at each place
+  std::vector<int64_t> calculadaNoLugar; // the last piece computed at each place
+  std::vector<int64_t> lidosNoLugar;     // traces read of the piece at each place
+  std::exception_ptr falha;
 };
 
 #endif

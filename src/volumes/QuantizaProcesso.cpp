@@ -90,6 +90,20 @@ void QuantizaProcesso::termina()
   Processo::termina();
 }
 
+void QuantizaProcesso::pausa()
+{
+  if (quantizando && getEstado() == EXECUTANDO)
+    arquivo->pausaQuantizacao();
+  Processo::pausa();
+}
+
+void QuantizaProcesso::continua()
+{
+  if (quantizando && getEstado() == SUSPENSO)
+    arquivo->continuaQuantizacao();
+  Processo::continua();
+}
+
 double QuantizaProcesso::getProgresso()
 {
   return arquivo != nullptr ? arquivo->getProgressoQuantizacao() : 0.0;

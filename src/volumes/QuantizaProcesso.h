@@ -1,7 +1,8 @@
 // The background process that writes a one-byte copy of a volume file of reals through a
-// quantiser, a block of traces per step. The volume file does the work (ArquivoVolumetrico::quantiza,
-// quantizaProximosTracos, terminaQuantizacao); its reading must be open on the grid to copy
-// before the process starts, and its owner ends that reading once the process has ended.
+// quantiser, on threads that its steps follow. The volume file does the work
+// (ArquivoVolumetrico::quantiza, quantizaProximosTracos, terminaQuantizacao); its reading must
+// be open on the grid to copy before the process starts, and its owner ends that reading once
+// the process has ended.
 //
 // The process owns neither the file, nor the copy, nor the quantiser. When it has ended by
 // itself, isConcluido is true; isErro then tells a failed quantisation (a trace that could not
@@ -36,6 +37,9 @@ public:
   // Ends the copy's writing (once), then the process. Never throws: a copy that cannot be
   // closed is reported in a message box and marks the quantisation as failed.
   void termina() override;
+  // Also the file's threads.
+  void pausa() override;
+  void continua() override;
   // The file's traces done / traces to quantise.
   double getProgresso() override;
   // The file it quantises.

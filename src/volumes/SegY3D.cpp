@@ -19,10 +19,6 @@
 #include <new>
 #include <utility>
 
-#if defined(__SSE__) && (defined(__x86_64__) || defined(__i386__))
-#include <xmmintrin.h>
-#define SEGY3D_SSE 1
-#endif
 
 namespace {
 
@@ -34,44 +30,6 @@ const int TR_INTERVALO = 116;
 int64_t modulo(int64_t v)
 {
   return v < 0 ? -v : v;
-}
-
-// Smallest and largest of n reals into the running range; NaN samples are left out.
-void faixa(const float* v, int n, float* menor, float* maior)
-{
-  float mn = *menor;
-  float mx = *maior;
-  int i = 0;
-#ifdef SEGY3D_SSE
-  if (n >= 8) {
-    // MINPS and MAXPS answer their second operand when either is NaN: the running values.
-    __m128 vmn = _mm_set1_ps(mn), vmn2 = vmn;
-    __m128 vmx = _mm_set1_ps(mx), vmx2 = vmx;
-    for (; i + 8 <= n; i += 8) {
-      const __m128 a = _mm_loadu_ps(v + i);
-      const __m128 b = _mm_loadu_ps(v + i + 4);
-      vmn = _mm_min_ps(a, vmn);
-      vmx = _mm_max_ps(a, vmx);
-      vmn2 = _mm_min_ps(b, vmn2);
-      vmx2 = _mm_max_ps(b, vmx2);
-    }
-    float t[4];
-    _mm_storeu_ps(t, _mm_min_ps(vmn, vmn2));
-    for (float x : t)
-      mn = x < mn ? x : mn;
-    _mm_storeu_ps(t, _mm_max_ps(vmx, vmx2));
-    for (float x : t)
-      mx = x > mx ? x : mx;
-  }
-#endif
-  for (; i < n; ++i) {
-    if (v[i] < mn)
-      mn = v[i];
-    if (v[i] > mx)
-      mx = v[i];
-  }
-  *menor = mn;
-  *maior = mx;
 }
 
 } // namespace
@@ -364,6 +322,7 @@ void SegY3D::lePrimeiroTraco()
     menorValor = FLT_MAX;
     maiorValor = -FLT_MAX;
   }
+  faixaValores = FaixaValores();
   acumula(headerAtual, n);
   tempoFinal = fimDoTraco(headerAtual);
   marcoAtual = marcoPrimeiroArquivo = marco(headerAtual);
@@ -510,7 +469,8 @@ void SegY3D::acumula(const char* h, int n)
   if (codigoBytes || n <= 0)
     return;
   if (subGrid == nullptr) {
-    faixa(amostras.get(), n, &menorValor, &maiorValor);
+    faixaValores.acumula(amostras.get(), static_cast<size_t>(n));
+    tomaFaixa();
     return;
   }
   const int il = leitor->getLine(h);
@@ -523,12 +483,18 @@ void SegY3D::acumula(const char* h, int n)
   double t = le16(h + TR_ATRASO);
   const float* v = amostras.get();
   for (int i = 0; i < n; ++i, t += dt) {
-    if (!subGrid->contemPonto(il, xl, static_cast<float>(t)))
-      continue;
-    if (v[i] < menorValor)
-      menorValor = v[i];
-    if (v[i] > maiorValor)
-      maiorValor = v[i];
+    if (subGrid->contemPonto(il, xl, static_cast<float>(t)))
+      faixaValores.acumula(v[i]);
+  }
+  tomaFaixa();
+}
+
+void SegY3D::tomaFaixa()
+{
+  // The range of the finite samples; NaN and infinite ones are only counted.
+  if (faixaValores.temFinitos()) {
+    menorValor = faixaValores.getMenor();
+    maiorValor = faixaValores.getMaior();
   }
 }
 
@@ -546,6 +512,7 @@ double SegY3D::getTempoFinal() const { return tempoFinal; }
 double SegY3D::getAmostragem() const { return amostragem; }
 float SegY3D::getMenorValor() const { return menorValor; }
 float SegY3D::getMaiorValor() const { return maiorValor; }
+const FaixaValores& SegY3D::getFaixaValores() const { return faixaValores; }
 double SegY3D::getX1() const { return x1; }
 double SegY3D::getY1() const { return y1; }
 double SegY3D::getX2() const { return x2; }

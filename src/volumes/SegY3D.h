@@ -19,6 +19,7 @@
 #ifndef SEGY3D_H
 #define SEGY3D_H
 
+#include "FaixaValores.h"
 #include "Processo.h"
 
 #include <cstdint>
@@ -58,11 +59,14 @@ public:
   double getTempoInicial() const;
   double getTempoFinal() const;
   double getAmostragem() const;
+  // The range of the finite samples scanned (NaN and infinite samples only counted).
   float getMenorValor() const;
   // What the scan passed over and the user should know (bytes after the last whole trace), or
   // an empty text.
   const std::string& getAviso() const;
   float getMaiorValor() const;
+  // The same with the counts of the samples left out.
+  const FaixaValores& getFaixaValores() const;
   double getX1() const;
   double getY1() const;
   double getX2() const;
@@ -96,6 +100,8 @@ private:
   void verificaFim();
   void calculaCantos();
   void acumula(const char* header, int numAmostras);
+  // The range of faixaValores into menorValor and maiorValor, once it holds a finite value.
+  void tomaFaixa();
   int leTraco(char* header, int* numAmostras);
   void garanteBuffer(int numAmostras);
   [[noreturn]] void foraDeOrdem(const char* header, const char* antes, int64_t chaveAntes) const;
@@ -142,6 +148,7 @@ private:
   double amostragem = 0.0;
   float menorValor = 0.0f;
   float maiorValor = 0.0f;
+  FaixaValores faixaValores;
 
   double dx = 0.0;
   double dy = 0.0;

@@ -3,7 +3,6 @@
 #include "ArquivoDVP.h"
 
 #include <algorithm>
-#include <cmath>
 
 VarreduraValores::VarreduraValores(ArquivoDVP* a) : arquivo(a)
 {
@@ -14,6 +13,8 @@ VarreduraValores::~VarreduraValores()
 {
   fecha();
 }
+
+void VarreduraValores::setThreads(int threads) { bloco.setThreads(threads); }
 
 bool VarreduraValores::abre()
 {
@@ -31,17 +32,31 @@ bool VarreduraValores::abre()
   copia->header = arquivo->header;
   if (!copia->iniciaLeitura())
     return false;
-  valores = copia->valoresTracoLeitura;
-  traco.assign(static_cast<size_t>(std::max(1, valores)), 0.0f);
+  valores = std::max(1, copia->valoresTracoLeitura);
   tracosTotal = static_cast<long long>(copia->numInlinesLeitura) * copia->numCrosslinesLeitura;
-  tracosLidos = 0;
-  primeiro = true;
+  bloco.reinicia(tracosTotal, valores);
+  tracos.assign(static_cast<size_t>(bloco.getCapacidade()) * static_cast<size_t>(valores), 0.0f);
+  faixas.assign(static_cast<size_t>(bloco.getThreads()), FaixaValores());
   leitor = std::move(copia);
+  ArquivoDVP* l = leitor.get();
+  const size_t a = static_cast<size_t>(valores);
+  const bool posicional = l->leituraPosicional();
+  bloco.setTrabalho(
+      [this, l, a, posicional](int64_t de, int64_t ate, std::exception_ptr& falha) -> int64_t {
+        const int n = static_cast<int>(ate - de);
+        float* destino = tracos.data() + static_cast<size_t>(bloco.posicao(de)) * a;
+        return posicional ? l->leTracosEm(de, n, destino, a, &falha) : l->leTracos(n, nullptr, 0, destino, a, &falha);
+      },
+      [this, a](int thread, int64_t i) {
+        faixas[static_cast<size_t>(thread)].acumula(tracos.data() + static_cast<size_t>(bloco.posicao(i)) * a, a);
+      },
+      BlocoTracos::Grava(), posicional, false);
   return true;
 }
 
 void VarreduraValores::fecha()
 {
+  bloco.encerra();
   if (leitor) {
     leitor->terminaLeitura();
     leitor.reset();
@@ -52,31 +67,27 @@ bool VarreduraValores::le()
 {
   if (!leitor)
     return false;
-  for (int t = 0; t < TRACOS_POR_PASSO; ++t) {
-    if (!leitor->leTraco(traco.data())) {
-      fecha();
-      arquivo->menor_valor = menor;
-      arquivo->maior_valor = maior;
-      arquivo->maior_menor_encontrados = 1;
-      concluida = true;
-      return false;
-    }
-    ++tracosLidos;
-    for (int i = 0; i < valores; ++i) {
-      const float v = traco[static_cast<size_t>(i)];
-      if (std::isnan(v))
-        continue;
-      if (primeiro) {
-        menor = maior = v;
-        primeiro = false;
-      } else if (v < menor) {
-        menor = v;
-      } else if (v > maior) {
-        maior = v;
-      }
-    }
-  }
-  return true;
+  const int64_t feitos = bloco.passo();
+  if (!bloco.terminado())
+    return true;
+  // Every trace read (a reading that ends early stops with its exception, thrown above).
+  fecha();
+  if (feitos >= tracosTotal)
+    entregaValores();
+  return false;
+}
+
+void VarreduraValores::entregaValores()
+{
+  FaixaValores faixa;
+  for (const FaixaValores& f : faixas)
+    faixa.junta(f);
+  // Only finite values make the range; with none, it is 0 to 0.
+  arquivo->menor_valor = faixa.temFinitos() ? faixa.getMenor() : 0.0f;
+  arquivo->maior_valor = faixa.temFinitos() ? faixa.getMaior() : 0.0f;
+  arquivo->setNaoFinitos(faixa.getNaN(), faixa.getMaisInfinito(), faixa.getMenosInfinito());
+  arquivo->maior_menor_encontrados = 1;
+  concluida = true;
 }
 
 bool VarreduraValores::inicia()
@@ -112,7 +123,7 @@ double VarreduraValores::getProgresso()
 {
   if (concluida)
     return 1.0;
-  return tracosTotal > 0 ? static_cast<double>(tracosLidos) / static_cast<double>(tracosTotal) : 0.0;
+  return tracosTotal > 0 ? static_cast<double>(bloco.getFeitos()) / static_cast<double>(tracosTotal) : 0.0;
 }
 
 bool VarreduraValores::isConcluida() const
@@ -124,7 +135,12 @@ bool VarreduraValores::executaTudo()
 {
   if (!abre())
     return false;
-  while (le()) {
+  try {
+    while (le()) {
+    }
+  } catch (...) {
+    fecha();
+    throw;
   }
   return concluida;
 }

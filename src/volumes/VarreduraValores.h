@@ -1,12 +1,16 @@
-// The scan of a DVP file of reals for its smallest and largest sample value, as a process: each
-// step reads a bounded run of traces through a reading copy of its own (so that a reading of
-// the file itself goes on), and the last one gives the file its values. A scan that ends before
-// the last trace (cancelled, or a step that threw) leaves the file's values unknown.
+// The scan of a DVP file of reals for the range of its finite sample values, as a process: the
+// traces are read through a reading copy of the file's own (so that a reading of the file
+// itself goes on) and scanned on every core by the threads of BlocoTracos, while the steps only
+// follow them; the last step gives the file its range and the counts of the samples left out of
+// it (NaN, +inf, -inf). A scan that ends before the last trace (cancelled, or a step that threw)
+// leaves the file's values unknown.
 //
 // It can be run step by step under a process window, or at once (executaTudo).
 #ifndef VARREDURAVALORES_H
 #define VARREDURAVALORES_H
 
+#include "BlocoTracos.h"
+#include "FaixaValores.h"
 #include "Processo.h"
 
 #include <memory>
@@ -16,9 +20,6 @@ class ArquivoDVP;
 
 class VarreduraValores : public Processo {
 public:
-  // Traces read per step: about a megabyte of 1000-sample traces.
-  static const int TRACOS_POR_PASSO = 256;
-
   // The file is not owned and must outlive the scan. Named "Varredura de valores".
   explicit VarreduraValores(ArquivoDVP* arquivo);
   ~VarreduraValores() override;
@@ -26,34 +27,39 @@ public:
   // Opens the reading (a missing samples file throws ExcecaoAbrirArquivoLeitura), then starts
   // the process; false when the reading cannot be opened (nothing then to scan).
   bool inicia() override;
-  // TRACOS_POR_PASSO traces; after the last one the file takes its values and the process ends
-  // itself. A trace that cannot be read throws ExcecaoLerArquivo, the process then ended.
+  // Follows the threads (the first step starts them); once every trace is read the file takes
+  // its values and the process ends itself. A trace that cannot be read throws
+  // ExcecaoLerArquivo, the process then ended.
   void executaPasso() override;
-  // Closes the reading, then ends the process.
+  // Stops the threads, closes the reading, then ends the process.
   void termina() override;
   double getProgresso() override;
   // Every trace was read and the file has its values.
   bool isConcluida() const;
+  // Threads of the scan: 0 one per core (the default), 1 the calling thread only. Read by the
+  // opening of the reading.
+  void setThreads(int threads);
 
   // The whole scan at once, without the scheduler: true when the file has its values.
   bool executaTudo();
 
 private:
   bool abre();
-  // One run of traces; false once the reading is over (the file then has its values).
+  // One step of the scan; false once it is over (the file then has its values when every trace
+  // was read).
   bool le();
   void fecha();
+  // The range and the counts of the whole scan to the file.
+  void entregaValores();
 
   ArquivoDVP* arquivo;
   std::unique_ptr<ArquivoDVP> leitor;
-  std::vector<float> traco;
+  BlocoTracos bloco;
+  std::vector<float> tracos;         // the block's traces
+  std::vector<FaixaValores> faixas;  // each thread's part of the range
   int valores = 0; // values per trace of the reading
-  long long tracosLidos = 0;
   long long tracosTotal = 0;
-  bool primeiro = true;
   bool concluida = false;
-  float menor = 0.0f;
-  float maior = 0.0f;
 };
 
 #endif

@@ -307,6 +307,68 @@ TEST_F(Atributos, DVPFilesReadAndWrittenManyTracesAtOnceGiveTheBytesOfOneTraceAt
   }
 }
 
+TEST_F(Atributos, ManyPiecesAtTheirPlacesOnThreadsPausedOrCancelled)
+{
+  // A DVP of 2400 traces of 301 samples (eleven pieces) read and written at the traces' places by
+  // four threads: the bytes of one trace at a time, also when the process is paused after its
+  // first step and continued; a run cancelled after its first step leaves exactly the traces it
+  // reports (the threads finish the pieces they hold), the first ones, as one trace at a time
+  // writes them.
+  const std::string dir = pastaDeTeste("atributo_dvp_pecas");
+  const GridVolumetrico g(1, 40, 1, 1, 60, 1, 0.0f, 1200.0f, 4.0f);
+  const int n = g.getNumTempos();
+  {
+    ArquivoDVP escrito;
+    escrito.setNomeArquivo((dir + "/entrada.dvp").c_str());
+    escrito.setTipoAtributo("float");
+    escrito.setGrid(g);
+    ASSERT_TRUE(escrito.iniciaEscrita());
+    std::vector<float> traco(static_cast<size_t>(n));
+    for (int k = 0; k < g.getNumTracos(); ++k) {
+      for (int i = 0; i < n; ++i)
+        traco[static_cast<size_t>(i)] = std::sin(0.05f * i * (1 + k % 7)) * 50.0f + static_cast<float>(k % 13);
+      ASSERT_TRUE(escrito.gravaTraco(traco.data()));
+    }
+    ASSERT_TRUE(escrito.terminaEscrita());
+  }
+  GridVolumetrico leitura(g);
+  {
+    ArquivoDVP entrada((dir + "/entrada.dvp").c_str());
+    FaseInstantanea umPorVez;
+    ASSERT_TRUE(std::unique_ptr<ArquivoVolumetrico>(umPorVez.calcula(&entrada, &leitura, (dir + "/um.dvp").c_str())));
+  }
+  const std::string esperado = leArquivo(dir + "/um.dat");
+  ASSERT_EQ(esperado.size(), static_cast<size_t>(g.getNumTracos()) * n * 4);
+
+  ArquivoDVP entrada((dir + "/entrada.dvp").c_str());
+  FaseInstantanea f;
+  f.setThreads(4);
+  AtributoProcesso p(&f);
+  std::unique_ptr<ArquivoVolumetrico> saida(p.configura(&entrada, &leitura, (dir + "/pausado.dvp").c_str()));
+  ASSERT_TRUE(saida);
+  processos_executa_passo();
+  p.pausa();
+  EXPECT_EQ(p.getEstado(), Processo::SUSPENSO);
+  p.continua();
+  rodaAteOFim(p);
+  EXPECT_TRUE(f.concluido());
+  EXPECT_TRUE(leArquivo(dir + "/pausado.dat") == esperado);
+
+  FaseInstantanea c;
+  c.setThreads(4);
+  AtributoProcesso q(&c);
+  std::unique_ptr<ArquivoVolumetrico> cancelado(q.configura(&entrada, &leitura, (dir + "/cancelado.dvp").c_str()));
+  ASSERT_TRUE(cancelado);
+  processos_executa_passo();
+  q.termina();
+  // (A fast machine may have done everything by then: the whole file.)
+  EXPECT_EQ(c.concluido(), q.getProgresso() == 1.0);
+  const size_t feitos = static_cast<size_t>(std::lround(q.getProgresso() * g.getNumTracos()));
+  const std::string parte = leArquivo(dir + "/cancelado.dat");
+  EXPECT_EQ(parte.size(), feitos * n * 4);
+  EXPECT_TRUE(parte == esperado.substr(0, parte.size()));
+}
+
 TEST_F(Atributos, AGridWithoutTracesEndsAtOnceConcluded)
 {
   ArquivoMemoria entrada(grid, 5);

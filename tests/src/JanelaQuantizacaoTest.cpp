@@ -2,7 +2,8 @@
 // as percentages against numpy's percentiles of a volume numpy wrote, the shares shown against
 // numpy's, refused keys, the markers dragged, the symmetric mode, "Aplicar" with its histogram
 // and preview, the results of a modal run, a saved histogram used without reading, and files
-// whose values or samples leave nothing to divide by. A picture is saved after "Aplicar".
+// whose values or samples leave nothing to divide by, or hold samples that are not finite. A
+// picture is saved after "Aplicar".
 #include "ApoioArquivos.h"
 #include "ApoioDialogos.h"
 #include "ApoioProcesso.h"
@@ -16,6 +17,7 @@
 #include "PreviaSegY.h"
 #include "Quantizador.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <sstream>
@@ -410,4 +412,49 @@ TEST_F(JanelaQuantizacaoTest, ArquivosSemNadaADividir)
   EXPECT_EQ(janela->getPixelPrevia(0, 200, 0), 0x0000FFu) << "code 0 past the end";
   janela->desenhaHistogramas();
   janela->desenhaPrevia();
+}
+
+TEST_F(JanelaQuantizacaoTest, AmostrasNaoFinitasFicamForaDaFaixaMostrada)
+{
+  // The values of valorSimples (-30 to 70) with one +inf, one -inf and one NaN among them: the
+  // range shown and the default thresholds are the finite samples', the others are counted,
+  // and the histogram gives +inf the top code and -inf the bottom one.
+  abre(volumeEscrito("nao_finitos", 6, 6, 40,
+                     [](int traco, int amostra) {
+                       if (traco == 4 && amostra == 9)
+                         return INFINITY;
+                       if (traco == 20 && amostra == 0)
+                         return -INFINITY;
+                       if (traco == 35 && amostra == 39)
+                         return NAN;
+                       return valorSimples(traco, amostra);
+                     }),
+       true);
+  EXPECT_EQ(arquivo->getMenorValor(), -30.0f);
+  EXPECT_EQ(arquivo->getMaiorValor(), 70.0f);
+  mostra();
+  std::vector<std::string> rotulos;
+  for (KelElement* r : todos(janela->getDialogo(), KEL_CLASS_LABEL))
+    rotulos.push_back(str(KelGetAttribute(r, "TITLE")));
+  auto mostrado = [&](const std::string& texto) {
+    return std::find(rotulos.begin(), rotulos.end(), texto) != rotulos.end();
+  };
+  EXPECT_TRUE(mostrado("-30.000"));
+  EXPECT_TRUE(mostrado("70.000"));
+  EXPECT_TRUE(mostrado("NaN: 1   +inf: 1   -inf: 1"));
+  EXPECT_FLOAT_EQ(janela->getLimiarInferior(), 0.0f);
+  EXPECT_FLOAT_EQ(janela->getLimiarSuperior(), 70.0f);
+  EXPECT_EQ(std::stof(campo(1)), 70.0f) << campo(1);
+  // Symmetric codes 0 to 254 about 127: the finite samples spread over both halves, not one code.
+  const int* h = janela->getHistograma(0);
+  int classes = 0;
+  long total = 0;
+  for (int c = 0; c < 256; ++c) {
+    classes += h[c] > 0;
+    total += h[c];
+  }
+  EXPECT_EQ(total, 6L * 6 * 40);
+  EXPECT_GT(classes, 50);
+  EXPECT_GE(h[254], 1) << "+inf at the top code";
+  EXPECT_GE(h[0], 1) << "-inf at the bottom code";
 }

@@ -122,9 +122,9 @@ TEST(TransformadaHilbert, MeanAndNyquistTermAreRemovedAndNothingElse)
 TEST(TransformadaHilbert, AgreesWithThePlainTransformAtEveryKindOfLength)
 {
   // The plain form in long double: the spectrum by the definition, -i on positive and i on
-  // negative frequencies, nothing at the mean and the Nyquist term, and back. Lengths that FFTW
-  // transforms directly (even, small factors) and those done as a padded convolution (odd,
-  // prime, even with a large factor, tiny), on both entries of the record.
+  // negative frequencies, nothing at the mean and the Nyquist term, and back. Even lengths with
+  // small factors, odd, prime, even with a large factor and tiny ones, on the way the build chose
+  // for each and on both ways, through both entries of the record.
   const long double pi = 3.141592653589793238462643383279502884L;
   std::mt19937 gerador(11);
   std::normal_distribution<double> normal(0.0, 10.0);
@@ -161,15 +161,23 @@ TEST(TransformadaHilbert, AgreesWithThePlainTransformAtEveryKindOfLength)
       esperado[j] = static_cast<double>(s / n);
       maior = std::max(maior, std::fabs(x[j]));
     }
-    Hilbert hb(n);
-    ASSERT_NE(hb.t, nullptr);
-    const std::vector<double> h = hb.aplica(x);
-    for (int i = 0; i < n; ++i)
-      hb.t->real[i] = x[i];
-    const double* noRegistro = aplicaTransformadaHilbertNoRegistro(hb.t);
-    for (int i = 0; i < n; ++i) {
-      ASSERT_NEAR(h[i], esperado[i], 1e-12 * maior) << i;
-      ASSERT_EQ(noRegistro[i], h[i]) << i;
+    // The way the length takes, and each way forced.
+    for (int caminho = 0; caminho < 3; ++caminho) {
+      SCOPED_TRACE(caminho == 0 ? "chosen way" : caminho == 1 ? "direct way" : "padded way");
+      Hilbert hb(n);
+      if (caminho > 0) {
+        liberaTransformadaHilbert(hb.t);
+        hb.t = criaTransformadaHilbertPeloCaminho(n, caminho == 1);
+      }
+      ASSERT_NE(hb.t, nullptr);
+      const std::vector<double> h = hb.aplica(x);
+      for (int i = 0; i < n; ++i)
+        hb.t->real[i] = x[i];
+      const double* noRegistro = aplicaTransformadaHilbertNoRegistro(hb.t);
+      for (int i = 0; i < n; ++i) {
+        ASSERT_NEAR(h[i], esperado[i], 1e-12 * maior) << i;
+        ASSERT_EQ(noRegistro[i], h[i]) << i;
+      }
     }
   }
 }
