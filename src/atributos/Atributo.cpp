@@ -58,6 +58,8 @@ bool Atributo::executaTudo()
   return true;
 }
 
+const std::string& Atributo::getErroInicio() const { return erroInicio; }
+
 ArquivoVolumetrico* Atributo::getArquivoSaida() const { return arquivoSaida; }
 void Atributo::setArquivoSaida(ArquivoVolumetrico* a) { arquivoSaida = a; }
 ArquivoVolumetrico* Atributo::getArquivoEntrada() const { return arquivoEntrada; }

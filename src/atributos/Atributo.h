@@ -17,6 +17,8 @@
 #ifndef ATRIBUTO_H
 #define ATRIBUTO_H
 
+#include <string>
+
 #include "GridVolumetrico.h"
 #include "Item.h"
 
@@ -61,6 +63,9 @@ public:
   // deleted and false. A step that throws has termina run before the exception goes on.
   bool executaTudo();
 
+  // Why the last inicia answered false, when a file said so ("" otherwise).
+  const std::string& getErroInicio() const;
+
   ArquivoVolumetrico* getArquivoSaida() const;
   void setArquivoSaida(ArquivoVolumetrico* arquivo);
   ArquivoVolumetrico* getArquivoEntrada() const;
@@ -83,6 +88,8 @@ protected:
   GridVolumetrico gridSaida;
   ArquivoVolumetrico* arquivoSaida = nullptr;
   ArquivoVolumetrico* arquivoEntrada = nullptr;
+  // Set by inicia from the exception of a file that refused its reading or writing.
+  std::string erroInicio;
 };
 
 #endif

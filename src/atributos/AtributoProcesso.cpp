@@ -4,6 +4,8 @@
 #include "Atributo.h"
 #include "mensagem.h"
 
+#include <string>
+
 namespace {
 const char* const TITULO = "AtributoProcesso";
 }
@@ -47,7 +49,10 @@ ArquivoVolumetrico* AtributoProcesso::configura(ArquivoVolumetrico* entrada, Gri
 bool AtributoProcesso::iniciaAtributo()
 {
   if (atributo == nullptr || !atributo->inicia()) {
-    mostraMensagem(TITULO, "Erro na inicialização do processo");
+    // The file's own reason, when it gave one, follows the message.
+    const std::string causa = atributo != nullptr ? atributo->getErroInicio() : std::string();
+    mostraMensagem(TITULO, causa.empty() ? "Erro na inicialização do processo"
+                                         : ("Erro na inicialização do processo\n" + causa).c_str());
     return false;
   }
   setNome(atributo->getNome());

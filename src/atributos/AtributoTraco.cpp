@@ -64,11 +64,13 @@ bool AtributoTraco::inicia()
   numAmostras = amostrasPorTraco();
   preparaInicio();
   numThreads = calculaReais() ? bloco.getThreads() : 1;
+  erroInicio.clear();
   try {
     lendo = arquivoEntrada->iniciaLeitura(gridLeitura);
     if (lendo)
       escrevendo = arquivoSaida->iniciaEscrita();
-  } catch (const ExcecaoBase&) {
+  } catch (const ExcecaoBase& e) {
+    erroInicio = e.getMensagem();
   }
   bool ok = lendo && escrevendo && alocaBuffers();
   if (ok) {

@@ -135,11 +135,13 @@ bool Gradiente::abreArquivos()
     liberaBuffers();
     return false;
   }
+  erroInicio.clear();
   try {
     lendo = arquivoEntrada->iniciaLeitura(gridLeitura);
     if (lendo)
       escrevendo = arquivoSaida->iniciaEscrita();
-  } catch (const ExcecaoBase&) {
+  } catch (const ExcecaoBase& e) {
+    erroInicio = e.getMensagem();
   }
   bool ok = lendo && escrevendo;
   if (ok && tamanhoHeader > 0) {

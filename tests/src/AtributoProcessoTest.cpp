@@ -593,8 +593,11 @@ TEST_F(Atributos, ConverterCopiesBytesAndQuantiserOrRealsIntoADVPAndLeavesNoDesc
     EXPECT_EQ(p.getEstado(), Processo::PRONTO);
     EXPECT_FALSE(e.concluido());
     ASSERT_FALSE(GravadorMensagens::lista().empty());
-    EXPECT_EQ(GravadorMensagens::lista().back(),
-              (std::pair<std::string, std::string>("AtributoProcesso", "Erro na inicialização do processo")));
+    // The message says why: the samples file's own refusal follows it.
+    EXPECT_EQ(GravadorMensagens::lista().back().first, "AtributoProcesso");
+    const std::string& m = GravadorMensagens::lista().back().second;
+    EXPECT_EQ(m.rfind("Erro na inicialização do processo\n", 0), 0u) << m;
+    EXPECT_NE(m.find("menor que o grid"), std::string::npos) << m;
     EXPECT_EQ(tamanhoArquivo(dir + "/env.dat"), -1);
     // Closed by the refusal, not by the files' destructors.
     EXPECT_EQ(arquivosAbertos(), antes);
