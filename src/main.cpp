@@ -43,8 +43,10 @@ int main(int, char**)
     KelClose();
     return 1;
   }
-  janela->mostra();
+  // The main view first, then the project window over it, placed where it hides none of the
+  // view's menu: the window the user starts from is in front.
   janela->mostraVisualizacao();
+  janela->mostra();
   KelMainLoop();
 
   janela->retiraPrototiposDoEscalonador();

@@ -210,12 +210,18 @@ void kelgtkModalPop(void)
 
 void kelgtkModalActivate(void)
 {
+  // A window manager gives the keyboard back itself, to the window a closed dialog belonged
+  // to; a request of ours would reach it late, after a window the flow opens next (a chooser)
+  // has taken the keyboard, and take it away again.
+  const bool managed = kelgtkWindowManagerRuns() != 0;
   if (modalTop >= 0)
   {
-    present(kelgtkWidget(modalStack[modalTop]));
+    if (!managed)
+      present(kelgtkWidget(modalStack[modalTop]));
     return;
   }
-  present(rememberedActive);
+  if (!managed)
+    present(rememberedActive);
   forget(&rememberedActive, nullptr);
 }
 

@@ -121,6 +121,7 @@ namespace
 {
 
 const char kShownOnce[] = "kel-shown-once";
+const char kTopLevel[] = "kel-top-level";
 
 struct Caixa
 {
@@ -157,6 +158,16 @@ bool wmFrames()
   return screen && GDK_IS_X11_SCREEN(screen) &&
          gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_FRAME_EXTENTS"));
 }
+
+} // namespace
+
+int kelgtkWindowManagerRuns(void)
+{
+  return wmFrames() ? 1 : 0;
+}
+
+namespace
+{
 
 // A window as it is on the screen, its frame included: known once the window is mapped and, under
 // a window manager, framed.
@@ -292,7 +303,8 @@ std::vector<Outra> outrasJanelas(GtkWindow* own)
 }
 
 // A window placed by a code that stays up beside the others hides no menu of theirs when it can
-// help it: of the places beside each other window, below it and below its menu, the one that
+// help it, and a window of its own (one without a parent) covers none of them when there is
+// room: of the places beside each other window, below it and below its menu, the one that
 // hides the fewest menus and covers the least of the other windows.
 void keepMenusFree(GtkWindow* own, int* x, int* y, int width, int height)
 {
@@ -304,7 +316,10 @@ void keepMenusFree(GtkWindow* own, int* x, int* y, int width, int height)
     return n;
   };
   Caixa desejada = {*x, *y, width, height};
-  if (menusEscondidos(desejada) == 0)
+  long cobre = 0;
+  for (const Outra& o : outras)
+    cobre += sobreposicao(desejada, o.moldura);
+  if (menusEscondidos(desejada) == 0 && (cobre == 0 || gtk_window_get_transient_for(own)))
     return;
   std::vector<Caixa> lugares;
   for (const Outra& o : outras)
@@ -317,9 +332,7 @@ void keepMenusFree(GtkWindow* own, int* x, int* y, int width, int height)
       lugares.push_back({m.x, o.menu.y + o.menu.altura, width, height}); // below its menu
   }
   int melhorMenus = menusEscondidos(desejada);
-  long melhorArea = 0;
-  for (const Outra& o : outras)
-    melhorArea += sobreposicao(desejada, o.moldura);
+  long melhorArea = cobre;
   for (Caixa c : lugares)
   {
     kelgtkPlaceDialog(&c.x, &c.y, width, height);
@@ -376,6 +389,10 @@ struct Abrindo
   gint64 ate;         // the end of its opening
 };
 
+const char kOpening[] = "kel-opening";
+
+void placeSystemDialog(GtkWindow* window, int x, int y, int width, int height);
+
 // The file chooser takes its size as it is mapped (from its font): while it opens, a size of
 // its own makes it placed again, so that it stays centred and whole on the screen.
 void systemDialogAllocated(GtkWidget* w, GdkRectangle* a, gpointer data)
@@ -384,24 +401,19 @@ void systemDialogAllocated(GtkWidget* w, GdkRectangle* a, gpointer data)
     Abrindo* o = static_cast<Abrindo*>(data);
     if (g_get_monotonic_time() > o->ate || (a->width == o->largura && a->height == o->altura))
       return;
-    kelgtkPlaceSystemDialog(GTK_WINDOW(w), o->x, o->y);
+    // The size GTK has just given it, which the X window may not have taken yet.
+    placeSystemDialog(GTK_WINDOW(w), o->x, o->y, a->width, a->height);
   });
 }
 
-void systemDialogMapped(GtkWidget* w, gpointer data)
+void systemDialogMapped(GtkWidget*, gpointer data)
 {
   static_cast<Abrindo*>(data)->ate = g_get_monotonic_time() + 3 * G_USEC_PER_SEC;
-  (void)w;
 }
 
-const char kOpening[] = "kel-opening";
-
-} // namespace
-
-void kelgtkPlaceSystemDialog(GtkWindow* window, int x, int y)
+// Placed for the size, cut to the work area less its frame.
+void placeSystemDialog(GtkWindow* window, int x, int y, int width, int height)
 {
-  if (!window)
-    return;
   Abrindo* o = static_cast<Abrindo*>(g_object_get_data(G_OBJECT(window), kOpening));
   if (!o)
   {
@@ -410,22 +422,14 @@ void kelgtkPlaceSystemDialog(GtkWindow* window, int x, int y)
     g_signal_connect(window, "size-allocate", G_CALLBACK(systemDialogAllocated), o);
     g_signal_connect(window, "map", G_CALLBACK(systemDialogMapped), o);
   }
-  GtkWindow* parent = gtk_window_get_transient_for(window);
-  const Moldura m = frameRoom(window, parent);
-  const int dw = m.largura, dh = m.altura;
-  // The size it will take (before it is mapped, what it will ask for), at most the work area
-  // less the frame.
-  int width = 0, height = 0;
-  gtk_window_get_size(window, &width, &height);
-  GtkRequisition minimum;
-  gtk_widget_get_preferred_size(GTK_WIDGET(window), &minimum, nullptr);
-  width = std::max(width, minimum.width);
-  height = std::max(height, minimum.height);
+  const Moldura m = frameRoom(window, gtk_window_get_transient_for(window));
   int ax, ay, aw, ah;
   kelgtkWorkArea(&ax, &ay, &aw, &ah);
   if (aw > 0 && ah > 0)
   {
-    const int mw = std::max(minimum.width, aw - dw), mh = std::max(minimum.height, ah - dh);
+    GtkRequisition minimum;
+    gtk_widget_get_preferred_size(GTK_WIDGET(window), &minimum, nullptr);
+    const int mw = std::max(minimum.width, aw - m.largura), mh = std::max(minimum.height, ah - m.altura);
     if (width > mw || height > mh)
     {
       width = std::min(width, mw);
@@ -438,6 +442,18 @@ void kelgtkPlaceSystemDialog(GtkWindow* window, int x, int y)
   gtk_window_set_position(window, GTK_WIN_POS_NONE);
   kelgtkPlaceOnParent(window, &x, &y, width, height);
   gtk_window_move(window, x, y);
+}
+
+} // namespace
+
+void kelgtkPlaceSystemDialog(GtkWindow* window, int x, int y)
+{
+  if (!window)
+    return;
+  // The size it will take (before it is mapped, the size it will ask for).
+  int width = 0, height = 0;
+  gtk_window_get_size(window, &width, &height);
+  placeSystemDialog(window, x, y, width, height);
 }
 
 void kelgtkSizeCanvases(KelElement* e)
@@ -491,11 +507,17 @@ int kelgtkShowDialog(KelElement* e, int x, int y, int* wasVisible, int popup)
   const bool dialog = e->className == KEL_CLASS_DIALOG && GTK_IS_WINDOW(w);
   const bool fullScreen = isExactly(KelGetAttribute(e, "FULLSCREEN"), "YES");
   // A dialog that comes up beside the others belongs to the window the user acted in (a popup
-  // has been given its window already), unless it was made with an owner of its own.
-  if (dialog && !popup && !gtk_widget_get_visible(w) && !kelgtkHasOwnOwner(w))
+  // has been given its window already), unless it was made with an owner of its own. One the
+  // program showed on its own, with no window acted in (its main windows, at the start), is a
+  // window of its own and stays one.
+  if (dialog && !popup && !gtk_widget_get_visible(w) && !kelgtkHasOwnOwner(w) &&
+      !g_object_get_data(G_OBJECT(w), kTopLevel))
   {
-    if (GtkWindow* parent = kelgtkDialogParent(w, 0))
+    GtkWindow* parent = kelgtkDialogParent(w, 0);
+    if (parent)
       gtk_window_set_transient_for(GTK_WINDOW(w), parent);
+    else if (!g_object_get_data(G_OBJECT(w), kShownOnce))
+      g_object_set_data(G_OBJECT(w), kTopLevel, GINT_TO_POINTER(1));
   }
   if (dialog && !fullScreen)
   {

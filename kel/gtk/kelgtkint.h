@@ -316,6 +316,9 @@ GtkWindow* kelgtkDialogParent(GtkWidget* own, int fallBack);
 // would hide the menu of another of the program's windows, to the place nearest to that which
 // hides none (beside the other windows, or below their menus).
 void kelgtkPlaceOnParent(GtkWindow* window, int* x, int* y, int width, int height, int keepMenusFree = 0);
+// Whether a window manager runs on the screen (it frames the windows and gives the keyboard
+// back when a dialog closes).
+int kelgtkWindowManagerRuns(void);
 // The same for a dialog of GTK's own (a message box, a chooser) about to be shown or just shown,
 // at a position code or point: its size read from it and cut to the work area less its frame.
 void kelgtkPlaceSystemDialog(GtkWindow* window, int x = KEL_POS_CENTER, int y = KEL_POS_CENTER);

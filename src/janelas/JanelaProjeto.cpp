@@ -662,6 +662,7 @@ void JanelaProjeto::atualizaAbaProjeto()
     KelSetAttribute(resumo, "TITLE", "<Sem Projeto>");
     atualizaListas();
     if (janelaVisualizacao) {
+      janelaVisualizacao->setResumoProjeto(nullptr);
       GridVolumetrico vazio;
       vazio.setLimites(0, 0, 1, 0, 0, 1, 0.0f, 0.0f, 1.0f);
       janelaVisualizacao->setGrid(vazio);
@@ -701,6 +702,7 @@ void JanelaProjeto::atualizaAbaProjeto()
   atualizaListas();
   if (!janelaVisualizacao)
     return;
+  janelaVisualizacao->setResumoProjeto(texto.c_str());
   // The scene rebuilt from the project: emptied first, so that nothing is there twice.
   JanelaVisualizacao* vista = janelaVisualizacao;
   vista->limpaObjetos();
@@ -734,6 +736,9 @@ void JanelaProjeto::atualizaListas()
                     projeto->getPoligonais(), projeto->getProbes()};
   for (size_t i = 0; i < sizeof listas / sizeof listas[0]; ++i)
     preencheLista(listas[i], itens[i]);
+  // The main view's data tab shows the same files and tables as the pages.
+  if (janelaVisualizacao)
+    janelaVisualizacao->atualizaDados();
 }
 
 void JanelaProjeto::conectar()
@@ -919,7 +924,8 @@ std::string str(const char* texto)
 // told otherwise: its "STATUS" (-1 cancelled, also when the dialog could not be made) and the
 // chosen path. A value, when given, is the dialog's starting "VALUE".
 int escolheArquivo(const char* titulo, const char* filtro, std::string* caminho, const char* tipo = "OPEN",
-                   const char* valor = nullptr, int x = KEL_POS_MOUSE, int y = KEL_POS_MOUSE)
+                   const char* valor = nullptr, int x = KEL_POS_MOUSE, int y = KEL_POS_MOUSE,
+                   const char* arquivo = nullptr)
 {
   KelElement* seletor = KelFileDialog();
   if (!seletor)
@@ -931,6 +937,9 @@ int escolheArquivo(const char* titulo, const char* filtro, std::string* caminho,
   KelSetAttribute(seletor, "FILTER", filtro);
   if (valor)
     KelSetAttribute(seletor, "VALUE", valor);
+  // The file the chooser starts at (its folder opened, its name in the name field).
+  if (arquivo)
+    KelStoreAttribute(seletor, "FILE", arquivo);
   KelPopup(seletor, x, y);
   const int estado = KelGetInt(seletor, "STATUS");
   *caminho = str(KelGetAttribute(seletor, "VALUE"));
@@ -1675,30 +1684,37 @@ bool JanelaProjeto::pedeArquivoSaida(const char* titulo, const std::string& exte
                                      const char* erroSufixo, ArquivoVolumetrico* entrada, std::string* caminho)
 {
   const std::string filtro = "*." + extensao, valor = "." + extensao;
-  if (escolheArquivo(titulo, filtro.c_str(), caminho, "SAVE", valor.c_str()) < 0)
-    return false;
-  const std::string sufixo = extensaoDe(caminho->c_str());
-  if (!sufixo.empty() && sufixo != extensao) {
-    mostraFalha(mensagem, tituloErro, erroSufixo);
-    return false;
-  }
-  if (sufixo.empty())
-    *caminho += "." + extensao;
-  // Writing over a file being read (the description or the samples) would destroy it before it
-  // is read.
-  const std::vector<std::string> escritos = ArquivosDeSaida::escritos(*caminho);
-  const std::string lido = ArquivosDeSaida::lidoPelaEntrada(escritos, entrada);
-  if (!lido.empty()) {
-    mostraFalha(mensagem, tituloErro, ArquivosDeSaida::textoRecusa(lido).c_str());
-    return false;
-  }
-  const std::string texto = ArquivosDeSaida::perguntaSobrescrita(escritos);
-  if (!texto.empty()) {
-    copiaTexto(mensagem, TAMANHO_MENSAGEM, texto.c_str());
-    if (KelAlarm("Arquivo", texto.c_str(), "Sim", "Não", nullptr) != 1)
+  // A name refused (its suffix, a file the input reads, a file not to be replaced) is said why,
+  // and the chooser comes back with the name kept: what was chosen before it stays.
+  std::string recusado;
+  for (;;) {
+    if (escolheArquivo(titulo, filtro.c_str(), caminho, "SAVE", valor.c_str(), KEL_POS_MOUSE, KEL_POS_MOUSE,
+                       recusado.empty() ? nullptr : recusado.c_str()) < 0)
       return false;
+    recusado = *caminho;
+    const std::string sufixo = extensaoDe(caminho->c_str());
+    if (!sufixo.empty() && sufixo != extensao) {
+      mostraFalha(mensagem, tituloErro, erroSufixo);
+      continue;
+    }
+    if (sufixo.empty())
+      *caminho += "." + extensao;
+    // Writing over a file being read (the description or the samples) would destroy it before
+    // it is read.
+    const std::vector<std::string> escritos = ArquivosDeSaida::escritos(*caminho);
+    const std::string lido = ArquivosDeSaida::lidoPelaEntrada(escritos, entrada);
+    if (!lido.empty()) {
+      mostraFalha(mensagem, tituloErro, ArquivosDeSaida::textoRecusa(lido).c_str());
+      continue;
+    }
+    const std::string texto = ArquivosDeSaida::perguntaSobrescrita(escritos);
+    if (!texto.empty()) {
+      copiaTexto(mensagem, TAMANHO_MENSAGEM, texto.c_str());
+      if (KelAlarm("Arquivo", texto.c_str(), "Sim", "Não", nullptr) != 1)
+        continue;
+    }
+    return true;
   }
-  return true;
 }
 
 void JanelaProjeto::calculaAtributo(ArquivoVolumetrico* arquivo, Atributo* prototipo, const char* nomeEntrada)
