@@ -628,6 +628,14 @@ void JanelaProjeto::preencheLista(KelElement* lista, Lista* itens)
   }
 }
 
+void JanelaProjeto::preencheDados(KelElement* lista, Lista* itens)
+{
+  preencheLista(lista, itens);
+  // The main view's data tab shows the files and tables these pages show, whenever they change.
+  if (janelaVisualizacao)
+    janelaVisualizacao->atualizaDados();
+}
+
 Item* JanelaProjeto::itemSelecionado(KelElement* lista, Lista* itens)
 {
   const int linha = KelGetInt(lista, "VALUE");
@@ -736,7 +744,6 @@ void JanelaProjeto::atualizaListas()
                     projeto->getPoligonais(), projeto->getProbes()};
   for (size_t i = 0; i < sizeof listas / sizeof listas[0]; ++i)
     preencheLista(listas[i], itens[i]);
-  // The main view's data tab shows the same files and tables as the pages.
   if (janelaVisualizacao)
     janelaVisualizacao->atualizaDados();
 }
@@ -1256,7 +1263,7 @@ void JanelaProjeto::criarProjetoDeArquivoRemoto()
   temporario.reset();
   instalaProjeto(novo.release());
   projeto->adicionaArquivo(arquivo.release());
-  preencheLista(listaArquivos, projeto->getArquivos());
+  preencheDados(listaArquivos, projeto->getArquivos());
   atualizaAbaProjeto();
   salvaComCursor();
   atualizaAbaProjeto();
@@ -1517,7 +1524,7 @@ ArquivoVolumetrico* JanelaProjeto::associaArquivo(int x, int y, const char* text
   arquivo->setNome(caminho.c_str());
   ArquivoVolumetrico* associado = arquivo.release();
   projeto->adicionaArquivo(associado);
-  preencheLista(listaArquivos, projeto->getArquivos());
+  preencheDados(listaArquivos, projeto->getArquivos());
   return associado;
 }
 
@@ -1638,7 +1645,7 @@ void JanelaProjeto::associarArquivoRemoto()
     return;
   }
   projeto->adicionaArquivo(arquivo.release());
-  preencheLista(listaArquivos, projeto->getArquivos());
+  preencheDados(listaArquivos, projeto->getArquivos());
 }
 
 void JanelaProjeto::propriedadesArquivo()
@@ -2031,7 +2038,7 @@ void JanelaProjeto::entregaExecucao(const Execucao& execucao, bool concluida)
   }
   if (projeto && resultado) {
     projeto->adicionaArquivo(resultado);
-    preencheLista(listaArquivos, projeto->getArquivos());
+    preencheDados(listaArquivos, projeto->getArquivos());
   } else {
     resultado = nullptr;
   }
@@ -2143,13 +2150,13 @@ void JanelaProjeto::registraAcoesTabelas()
 void JanelaProjeto::novaLut1D()
 {
   if (projeto && AcoesLut::criaLut1D(projeto))
-    preencheLista(listaLuts1D, projeto->getLuts1D());
+    preencheDados(listaLuts1D, projeto->getLuts1D());
 }
 
 void JanelaProjeto::carregarLut1D()
 {
   if (projeto && AcoesLut::carregaLut1D(projeto, mensagensErro[3]))
-    preencheLista(listaLuts1D, projeto->getLuts1D());
+    preencheDados(listaLuts1D, projeto->getLuts1D());
 }
 
 void JanelaProjeto::salvarLut1D()
@@ -2169,7 +2176,7 @@ void JanelaProjeto::editarLut1D()
   if (!lut)
     return;
   if (lut != selecionada)
-    preencheLista(listaLuts1D, projeto->getLuts1D());
+    preencheDados(listaLuts1D, projeto->getLuts1D());
   JanelaLut1D* editor = static_cast<JanelaLut1D*>(janelaLut1D);
   editor->setLut1D(lut);
   editor->mostra();
@@ -2183,7 +2190,7 @@ void JanelaProjeto::renomearLut1D()
   if (!lut || AcoesLut::ehPadrao(projeto, lut))
     return;
   renomeia(lut);
-  preencheLista(listaLuts1D, projeto->getLuts1D());
+  preencheDados(listaLuts1D, projeto->getLuts1D());
   // The editor's title follows the name.
   JanelaLut1D* editor = static_cast<JanelaLut1D*>(janelaLut1D);
   if (editor->getLut1D() == lut)
@@ -2211,19 +2218,19 @@ void JanelaProjeto::removerLut1D()
     vv->desenha();
   }
   projeto->removeLut1D(lut);
-  preencheLista(listaLuts1D, projeto->getLuts1D());
+  preencheDados(listaLuts1D, projeto->getLuts1D());
 }
 
 void JanelaProjeto::novaLut2D()
 {
   if (projeto && AcoesLut::criaLut2D(projeto))
-    preencheLista(listaLuts2D, projeto->getLuts2D());
+    preencheDados(listaLuts2D, projeto->getLuts2D());
 }
 
 void JanelaProjeto::carregarLut2D()
 {
   if (projeto && AcoesLut::carregaLut2D(projeto))
-    preencheLista(listaLuts2D, projeto->getLuts2D());
+    preencheDados(listaLuts2D, projeto->getLuts2D());
 }
 
 void JanelaProjeto::salvarLut2D()
@@ -2252,7 +2259,7 @@ void JanelaProjeto::renomearLut2D()
   if (!lut)
     return;
   renomeia(lut);
-  preencheLista(listaLuts2D, projeto->getLuts2D());
+  preencheDados(listaLuts2D, projeto->getLuts2D());
   JanelaLut2D* editor = static_cast<JanelaLut2D*>(janelaLut2D);
   if (editor->getLut2D() == lut)
     editor->setLut2D(editor->getLut2D());
@@ -2277,5 +2284,5 @@ void JanelaProjeto::removerLut2D()
   if (JanelaVV* vv = static_cast<JanelaVV*>(janelaVV))
     vv->retiraLut2D(lut);
   projeto->removeLut2D(lut);
-  preencheLista(listaLuts2D, projeto->getLuts2D());
+  preencheDados(listaLuts2D, projeto->getLuts2D());
 }

@@ -68,6 +68,8 @@ public:
   void atualizaTitulo(const char* eixo);
   // The list element shows the names of the Lista's items (copies), in order.
   static void preencheLista(KelElement* lista, Lista* itens);
+  // preencheLista for the Arquivos and Luts pages, the main view's data tab made to show the same.
+  void preencheDados(KelElement* lista, Lista* itens);
   // The item of the Lista at the list's selected line, or null (nothing selected, or a line
   // beyond the Lista).
   Item* itemSelecionado(KelElement* lista, Lista* itens);

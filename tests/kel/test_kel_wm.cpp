@@ -22,6 +22,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace
@@ -567,8 +568,21 @@ TEST_F(KelSobGerenciador, ReturnLogoAposONomeSalva)
         return true;
       });
       KelAlarm("Pergunta", "Continuar?", "Ok", "Cancelar", nullptr);
-      keltest::answerLater("nome", [&]() {
-        GtkWidget* w = ativaDoTipo(GTK_TYPE_FILE_CHOOSER_DIALOG);
+      auto ate = std::make_shared<gint64>(0);
+      keltest::answerLater("nome", [&, ate]() {
+        GtkWidget* w = keltest::shownWindowOfType(GTK_TYPE_FILE_CHOOSER_DIALOG);
+        if (*ate != 0)
+        {
+          // Typed: the chooser takes the name, or Return was lost and it is given up.
+          if (!w)
+            return true;
+          if (g_get_monotonic_time() < *ate)
+            return false;
+          ADD_FAILURE() << "Return typed at once after the name did not save";
+          gtk_dialog_response(GTK_DIALOG(w), GTK_RESPONSE_CANCEL);
+          return true;
+        }
+        w = ativaDoTipo(GTK_TYPE_FILE_CHOOSER_DIALOG);
         GtkWidget* foco = w ? gtk_window_get_focus(GTK_WINDOW(w)) : nullptr;
         if (!foco || !GTK_IS_ENTRY(foco))
           return false;
@@ -578,19 +592,14 @@ TEST_F(KelSobGerenciador, ReturnLogoAposONomeSalva)
           teclaReal(k);
         teclaReal(XK_Return);
         XFlush(xdpy());
-        return true;
+        *ate = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
+        return false;
       });
       KelPopup(escolha, KEL_POS_MOUSE, KEL_POS_MOUSE);
       terminou = true;
     };
     cliqueReal(kelgtkWidget(botao));
-    espera([&]() { return terminou; }, "the chooser took the name");
-    if (!terminou)
-    {
-      // The chooser is still up: Return was lost. It is ended for the next round.
-      keltest::abandonDialogs();
-      espera([&]() { return terminou; }, "the chooser ended");
-    }
+    espera([&]() { return terminou; }, "the chooser ended");
     keltest::endPendingSteps();
     EXPECT_STREQ(KelGetAttribute(escolha, "STATUS"), "1");
     const char* valor = KelGetAttribute(escolha, "VALUE");
