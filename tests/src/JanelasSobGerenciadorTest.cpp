@@ -24,12 +24,15 @@
 #include "keltreeint.h"
 #include "objbrowser.h"
 #include "Processo.h"
+#include "Projeto.h"
 #include "processos.h"
 
 #include "KelGuiFixture.h"
 #include "KelModalHelpers.h"
 
 #include <GL/glut.h>
+// (after glut.h, which defines what it needs)
+#include <GL/freeglut_ext.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -407,6 +410,9 @@ public:
   using JanelaProjeto::listaArquivos;
   using JanelaProjeto::listaLuts1D;
   using JanelaProjeto::listaSementes;
+  using JanelaProjeto::listaLuts2D;
+  using JanelaProjeto::listaVolumes;
+  using JanelaProjeto::abaRaios;
   using JanelaProjeto::projeto;
 };
 
@@ -745,6 +751,57 @@ public:
     std::system(("xwd -root -silent | /usr/bin/convert xwd:- '" + std::string(TARN_TEST_OUTPUT) + "/" + nome + "'").c_str());
   }
 
+  // A click on the row of the node of the name in the main view's tree of objects, its tab in
+  // front and its branches open (right button: the node's popup menu).
+  void cliqueNaArvore(const std::string& no, int botao = 3)
+  {
+    traz(kVista);
+    Programa* p = programa;
+    std::pair<int, int> c{-1, -1};
+    ASSERT_TRUE(esperaAte([&] {
+      c = naTela([p, no]() -> std::pair<int, int> {
+        ObjectBrowser* b = p->janelaVisualizacao->getBrowser();
+        KelElement* arvore = b->getArvoreObjetos();
+        KelElement* pagina = KelGetParent(arvore);
+        if (!KelGetName(pagina))
+          KelSetHandleName("teste_pagina_objetos", pagina);
+        KelSetAttribute(b->getAbas(), "VALUE", KelGetName(pagina));
+        int id = -1;
+        for (int i = 0; id < 0; ++i) {
+          const char* n = KelGetAttribute(arvore, ("NAME" + std::to_string(i)).c_str());
+          if (!n)
+            break;
+          if (no == n)
+            id = i;
+        }
+        KelTreeData* d = kelTreeData(arvore);
+        if (id < 0 || !d)
+          return {-1, -1};
+        for (KelTreeNode* q = kelTreeParent(d, kelTreeNodeAt(d, id)); q; q = kelTreeParent(d, q))
+          KelSetAttribute(arvore, ("STATE" + std::to_string(kelTreeIdOf(d, q))).c_str(), "EXPANDED");
+        kelTreeComputeShown(d);
+        const KelTreeView v = kelTreeViewOf(d);
+        int y = v.top;
+        for (KelTreeNode* n = d->first; n; n = n->next) {
+          if (!n->shown)
+            continue;
+          y -= 18;
+          if (kelTreeIdOf(d, n) != id)
+            continue;
+          GtkWidget* area = kelgtkWidget(arvore);
+          const std::pair<int, int> centro = centroDe(area);
+          if (centro.first < 0)
+            return {-1, -1};
+          return {centro.first - gtk_widget_get_allocated_width(area) / 2 + v.x0 + 20 * n->depth + 8,
+                  centro.second - gtk_widget_get_allocated_height(area) / 2 + d->height - (y + 8)};
+        }
+        return {-1, -1};
+      });
+      return c.first >= 0;
+    })) << "the tree shows no " << no;
+    clicaEm(c, botao);
+  }
+
   // The row: the window brought up, checked, left. False when the walk cannot go on.
   bool percorre(const Linha& l)
   {
@@ -970,6 +1027,25 @@ void continuaAteOFim(Usuario&, Window)
   });
 }
 
+// A button of the main view's bars, by its id.
+std::function<void(Usuario&)> naVista(int id)
+{
+  return [id](Usuario& u) {
+    u.traz(kVista);
+    Programa* p = u.programa;
+    u.clicaElemento([p, id] { return p->janelaVisualizacao->getBotao(id); }, "botão " + std::to_string(id));
+  };
+}
+
+// An entry of the popup menu of a node of the main view's tree of objects.
+std::function<void(Usuario&)> naArvore(const std::string& no, const std::string& entrada)
+{
+  return [no, entrada](Usuario& u) {
+    u.cliqueNaArvore(no);
+    u.escolhe(entrada);
+  };
+}
+
 // A button of the project window's page, a line of its list chosen first.
 std::function<void(Usuario&)> naPagina(KelElement* Programa::*pagina, KelElement* Programa::*lista, int linha,
                                        const std::string& botao)
@@ -1000,6 +1076,11 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
   cubo.byteCrossline = 197;
   const std::string segy = pasta + "/cubo.sgy";
   cubo.grava(segy);
+  // Every trace at the same inline and crossline: no grid can be made of it.
+  apoio_segy::Cubo semGrade;
+  semGrade.nos.assign(4, {10, 100});
+  const std::string repetido = pasta + "/repetido.sgy";
+  semGrade.grava(repetido);
 
   // The program, as its entry builds it.
   ASSERT_EQ(KelOpen(), 0);
@@ -1036,6 +1117,15 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
       {"Visualização de Superfície", JANELA, "Janelas > Superficie", P, pelaBarra(P, "Janelas", "Superficie"),
        nullptr},
       {"Visualização Volumétrica", JANELA, "Janelas > Volume", P, pelaBarra(P, "Janelas", "Volume"), nullptr},
+      // A SEG-Y file of which no grid can be made: the error said, the reading parameters back,
+      // given up by their close box.
+      {"Criar projeto a partir de arquivo", ESCOLHA, "Projeto > Criar de arquivo (traços sem grade)", P,
+       pelaBarra(P, "Projeto", "Criar de arquivo"), comArquivo(repetido)},
+      {"Parâmetros de Leitura de Arquivo SEGY", DIALOGO, "Criar de arquivo, traços sem grade", P, nullptr,
+       comBotao("Ok")},
+      {"Erro na criacao do arquivo SegY", MENSAGEM, "Parâmetros de Leitura > Ok, traços sem grade", P, nullptr,
+       nullptr},
+      {"Parâmetros de Leitura de Arquivo SEGY", DIALOGO, "(de volta)", P, nullptr, nullptr},
       // A project made from a SEG-Y file.
       {"Criar projeto a partir de arquivo", ESCOLHA, "Projeto > Criar de arquivo", P,
        pelaBarra(P, "Projeto", "Criar de arquivo"), comArquivo(segy)},
@@ -1070,8 +1160,22 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
        naPagina(&Programa::abaSementes, &Programa::listaSementes, 1, "Cor"), nullptr},
       {"Sementes", MENSAGEM, "Sementes > Propriedades", P,
        naPagina(&Programa::abaSementes, &Programa::listaSementes, 1, "Propriedades"), nullptr},
-      {"Lut1D_Padrao", JANELA, "Luts 1D > Editar", P,
-       naPagina(&Programa::abaLuts1D, &Programa::listaLuts1D, 1, "Editar"), nullptr},
+      {"Lut1D", DIALOGO, "Luts 1D > Nova", P, naPagina(&Programa::abaLuts1D, nullptr, 0, "Nova"),
+       comCampos({"nova"}, "kelDataEntryOkButton")},
+      {"Lut1D_Padrao", DIALOGO, "Luts 1D > Editar (uma tabela padrão)", P,
+       naPagina(&Programa::abaLuts1D, &Programa::listaLuts1D, 1, "Editar"), comBotao(" Sim ")},
+      {"Lut1D", DIALOGO, "Lut1D_Padrao > Sim (o nome da cópia)", P, nullptr, comElemento("kelDataEntryOkButton")},
+      {"Cópia de Lut1D_Padrao", JANELA, "Lut1D > Ok", P, nullptr, nullptr},
+      {"Renomear", DIALOGO, "Luts 1D > Renomear (a tabela nova)", P,
+       naPagina(&Programa::abaLuts1D, &Programa::listaLuts1D, Projeto::NUMERO_LUTS_PADRAO + 1, "Renomear"), nullptr},
+      {"Abrir arquivo Lut 1D", ESCOLHA, "Luts 1D > Carregar", P,
+       naPagina(&Programa::abaLuts1D, nullptr, 0, "Carregar"), nullptr},
+      {"Lut2D", DIALOGO, "Luts 2D > Nova", P, naPagina(&Programa::abaLuts2D, nullptr, 0, "Nova"),
+       comCampos({"nova2d"}, "kelDataEntryOkButton")},
+      {"Tabela de Cores e Opacidade 2D", JANELA, "Luts 2D > Editar", P, naPagina(&Programa::abaLuts2D, &Programa::listaLuts2D, 1, "Editar"),
+       nullptr},
+      {"Abrir arquivo de raios", ESCOLHA, "Raios > Carregar", P, naPagina(&Programa::abaRaios, nullptr, 0, "Carregar"),
+       nullptr},
       // The main view's menus and buttons.
       {"Projeto", DIALOGO, "Vista: Projeto > Novo", V, pelaBarra(V, "Projeto", "Novo"), nullptr},
       {"Criar projeto a partir de arquivo", ESCOLHA, "Vista: Projeto > Criar de Arquivo...", V,
@@ -1088,6 +1192,16 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
       {"Conexão com o Galmora", DIALOGO, "Vista: Conexões > Conectar com Galmora...", V,
        pelaBarra(V, "Conexões", "Conectar com Galmora..."), nullptr},
       {"Tarn", DIALOGO, "Vista: Ajuda > Sobre...", V, pelaBarra(V, "Ajuda", "Sobre..."), nullptr},
+      {"Abrir projeto", ESCOLHA, "Vista: botão Abrir Projeto", V, naVista(27), nullptr},
+      // The main view's browser: a volume loaded from the quantised file, then looked at.
+      {"Arquivo", DIALOGO, "Vista: Objetos > Volumes > Carregar", V, naArvore("Volumes", "Carregar"), comLinha(1)},
+      {"Definicao do Grid do Volume", DIALOGO, "Arquivo > Ok", V, nullptr, comBotao("Confirma")},
+      {"Volume", DIALOGO, "Definicao do Grid do Volume > Confirma (o nome)", V, nullptr,
+       comCampos({"volume"}, "kelDataEntryOkButton")},
+      {"Volume", MENSAGEM, "Vista: Objetos > volume > Propriedades", V, naArvore("volume", "Propriedades"), nullptr},
+      {"Salvar volume", ESCOLHA, "Vista: Objetos > volume > Salvar", V, naArvore("volume", "Salvar"), nullptr},
+      {"Volume", MENSAGEM, "Volumes > Propriedades", P,
+       naPagina(&Programa::abaVolumes, &Programa::listaVolumes, 1, "Propriedades"), nullptr},
       // The end: "Sair", not saving.
       {"Projeto", DIALOGO, "Projeto > Sair", P, pelaBarra(P, "Projeto", "Sair"), comBotao("Não")},
   };
@@ -1144,6 +1258,9 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
   delete programa;
   KelControlsClose();
   KelClose();
+  // GLUT's display is closed while this test's X server still runs (at the process's exit the
+  // server is gone, and Xlib would end the process with an error).
+  glutExit();
 }
 
 INSTANTIATE_TEST_SUITE_P(Telas, JanelasSobGerenciador, ::testing::Values("1600x1200", "1024x768"),
