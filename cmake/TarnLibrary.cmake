@@ -35,10 +35,14 @@ function(tarn_test name)
                        PROPERTIES TIMEOUT 300 RESOURCE_LOCK ${name})
 endfunction()
 
-# tarn_fuzz(<name> SOURCE <file> LIBS...)
+# tarn_fuzz(<name> SOURCE <file> LIBS... [SEEDS <folder>] [COVERAGE <source file>...]
+#           [FUNCTIONS <function>...])
 # A libFuzzer target (only with clang and ASAN=ON); ctest runs it briefly from a fixed seed.
+# With SEEDS the run starts from that corpus (new inputs go to a corpus in the build folder);
+# with COVERAGE it also reports the edges it reached in those source files and functions, into
+# <build>/cobertura/<name>.txt (tests/fuzz/cobertura.sh).
 function(tarn_fuzz name)
-  cmake_parse_arguments(TF "" "SOURCE;SECONDS" "LIBS" ${ARGN})
+  cmake_parse_arguments(TF "" "SOURCE;SECONDS;SEEDS" "LIBS;COVERAGE;FUNCTIONS" ${ARGN})
   if(NOT TARN_FUZZ)
     return()
   endif()
@@ -48,7 +52,22 @@ function(tarn_fuzz name)
   add_executable(${name} ${TF_SOURCE})
   target_link_libraries(${name} PRIVATE ${TF_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  add_test(NAME ${name}
-           COMMAND ${name} -max_total_time=${TF_SECONDS} -seed=1 -rss_limit_mb=2048 -print_final_stats=0)
+  if(TF_SEEDS OR TF_COVERAGE)
+    if(NOT TF_SEEDS)
+      set(TF_SEEDS ${CMAKE_CURRENT_BINARY_DIR}/sem-sementes)
+      file(MAKE_DIRECTORY ${TF_SEEDS})
+    endif()
+    set(_functions)
+    if(TF_FUNCTIONS)
+      set(_functions -- ${TF_FUNCTIONS})
+    endif()
+    add_test(NAME ${name}
+             COMMAND ${PROJECT_SOURCE_DIR}/tests/fuzz/cobertura.sh $<TARGET_FILE:${name}> ${TF_SECONDS} ${TF_SEEDS}
+                     ${CMAKE_BINARY_DIR}/cobertura/${name} ${CMAKE_BINARY_DIR}/cobertura/${name}.txt
+                     ${TF_COVERAGE} ${_functions})
+  else()
+    add_test(NAME ${name}
+             COMMAND ${name} -max_total_time=${TF_SECONDS} -seed=1 -rss_limit_mb=2048 -print_final_stats=0)
+  endif()
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 120)
 endfunction()

@@ -78,6 +78,19 @@ void Atributo::configuraSaida(ArquivoVolumetrico* entrada, const GridVolumetrico
   saida->setNome(caminhoSaida);
 }
 
+int Atributo::codigoTipoReais(int codigo)
+{
+  switch (codigo) {
+  case 2:
+  case 3:
+  case 4:
+  case 7:
+    return 5;
+  default:
+    return codigo;
+  }
+}
+
 ArquivoVolumetrico* Atributo::calculaTudo(ArquivoVolumetrico* entrada, GridVolumetrico* grid, const char* caminhoSaida)
 {
   configura(entrada, grid, caminhoSaida);

@@ -66,6 +66,10 @@ protected:
   // (also as its item name); saida becomes arquivoSaida.
   void configuraSaida(ArquivoVolumetrico* entrada, const GridVolumetrico* grid, const char* caminhoSaida,
                       ArquivoVolumetrico* saida, int atributosPorAmostra, int codigoTipo);
+  // The sample type code in which real values computed from samples of the given code are
+  // written: integer codes (2, 3, 4 and 7), which cannot hold them and which SEG-Y files
+  // cannot be written in, become 5 (IEEE single precision); the others stay.
+  static int codigoTipoReais(int codigo);
   // configura followed by executaTudo, as calcula does for every kind that computes.
   ArquivoVolumetrico* calculaTudo(ArquivoVolumetrico* entrada, GridVolumetrico* grid, const char* caminhoSaida);
 

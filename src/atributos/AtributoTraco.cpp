@@ -29,7 +29,7 @@ void AtributoTraco::configura(ArquivoVolumetrico* entrada, GridVolumetrico* grid
     configuraSaida(nullptr, grid, caminhoSaida, nullptr, 1, 0);
     return;
   }
-  configuraSaida(entrada, grid, caminhoSaida, entrada->criaCopia(), 1, entrada->getCodigoTipoAtributo());
+  configuraSaida(entrada, grid, caminhoSaida, entrada->criaCopia(), 1, codigoTipoReais(entrada->getCodigoTipoAtributo()));
 }
 
 int AtributoTraco::amostrasPorTraco()

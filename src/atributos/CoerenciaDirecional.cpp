@@ -28,7 +28,7 @@ int CoerenciaDirecional::valoresPorAmostra()
 
 int CoerenciaDirecional::codigoTipoSaida(ArquivoVolumetrico* entrada)
 {
-  return entrada == nullptr ? 0 : entrada->getCodigoTipoAtributo();
+  return entrada == nullptr ? 0 : codigoTipoReais(entrada->getCodigoTipoAtributo());
 }
 
 bool CoerenciaDirecional::alocaBuffers()

@@ -17,7 +17,9 @@ void ConversorDVP::configura(ArquivoVolumetrico* entrada, GridVolumetrico* grid,
     configuraSaida(nullptr, grid, caminhoSaida, nullptr, 1, 0);
     return;
   }
-  configuraSaida(entrada, grid, caminhoSaida, new (std::nothrow) ArquivoDVP(), 1, entrada->getCodigoTipoAtributo());
+  // Values wider than a byte are read and written as reals, so integer samples become IEEE reals.
+  configuraSaida(entrada, grid, caminhoSaida, new (std::nothrow) ArquivoDVP(), 1,
+                 codigoTipoReais(entrada->getCodigoTipoAtributo()));
 }
 
 int ConversorDVP::amostrasPorTraco()

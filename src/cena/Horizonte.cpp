@@ -4,6 +4,7 @@
 #include "limitaInt.h"
 
 #include "ExcecaoCargaObjetoPersistente.h"
+#include "GravacaoArquivo.h"
 #include "LocalidadeC.h"
 #include "Lut1D.h"
 #include "TextoPersistente.h"
@@ -432,14 +433,12 @@ void Horizonte::imprime(FILE* arquivo)
   gravaCorpo(arquivo);
 }
 
-bool Horizonte::salva(const char* caminho)
+bool Horizonte::salva(const char* caminho, std::string* erro)
 {
-  FILE* f = std::fopen(caminho, "w");
-  if (f == nullptr)
-    return false;
-  gravaCorpo(f);
-  std::fclose(f);
-  return true;
+  return GravacaoArquivo::grava(caminho, [this](FILE* f) {
+    gravaCorpo(f);
+    return true;
+  }, erro);
 }
 
 void Horizonte::gravaCorpo(FILE* arquivo)
@@ -501,39 +500,37 @@ bool Horizonte::carregaCorpo(FILE* arquivo)
   return true;
 }
 
-void Horizonte::exportaInlineCrosslineZ(const char* caminho)
+bool Horizonte::exportaInlineCrosslineZ(const char* caminho, std::string* erro)
 {
-  FILE* f = std::fopen(caminho, "w");
-  if (f == nullptr)
-    return;
-  LocalidadeC c;
-  for (int r = 0; r < linhas; ++r)
-    for (int col = 0; col < colunas; ++col)
-      if (definido(r, col))
-        // In 64 bits: an imported grid may have increments whose products leave the int range.
-        std::fprintf(f, "%lld %lld %f\n",
-                     grid.getInlineInicial() + static_cast<long long>(r) * grid.getInlineIncremento(),
-                     grid.getCrosslineInicial() + static_cast<long long>(col) * grid.getCrosslineIncremento(),
-                     alturas[no(r, col)]);
-  std::fclose(f);
+  return GravacaoArquivo::grava(caminho, [this](FILE* f) {
+    LocalidadeC c;
+    for (int r = 0; r < linhas; ++r)
+      for (int col = 0; col < colunas; ++col)
+        if (definido(r, col))
+          // In 64 bits: an imported grid may have increments whose products leave the int range.
+          std::fprintf(f, "%lld %lld %f\n",
+                       grid.getInlineInicial() + static_cast<long long>(r) * grid.getInlineIncremento(),
+                       grid.getCrosslineInicial() + static_cast<long long>(col) * grid.getCrosslineIncremento(),
+                       alturas[no(r, col)]);
+    return true;
+  }, erro);
 }
 
-void Horizonte::exportaXYZ(const GridVolumetrico* g, const char* caminho)
+bool Horizonte::exportaXYZ(const GridVolumetrico* g, const char* caminho, std::string* erro)
 {
-  FILE* f = std::fopen(caminho, "w");
-  if (f == nullptr)
-    return;
-  LocalidadeC c;
-  for (int r = 0; r < linhas; ++r)
-    for (int col = 0; col < colunas; ++col)
-      if (definido(r, col)) {
-        double x, y;
-        g->getXY(limitaInt(grid.getInlineInicial() + static_cast<int64_t>(r) * grid.getInlineIncremento()),
-                 limitaInt(grid.getCrosslineInicial() + static_cast<int64_t>(col) * grid.getCrosslineIncremento()),
-                 &x, &y);
-        std::fprintf(f, "%lf %lf %f\n", x, y, alturas[no(r, col)]);
-      }
-  std::fclose(f);
+  return GravacaoArquivo::grava(caminho, [this, g](FILE* f) {
+    LocalidadeC c;
+    for (int r = 0; r < linhas; ++r)
+      for (int col = 0; col < colunas; ++col)
+        if (definido(r, col)) {
+          double x, y;
+          g->getXY(limitaInt(grid.getInlineInicial() + static_cast<int64_t>(r) * grid.getInlineIncremento()),
+                   limitaInt(grid.getCrosslineInicial() + static_cast<int64_t>(col) * grid.getCrosslineIncremento()),
+                   &x, &y);
+          std::fprintf(f, "%lf %lf %f\n", x, y, alturas[no(r, col)]);
+        }
+    return true;
+  }, erro);
 }
 
 namespace {

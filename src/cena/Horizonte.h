@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -41,8 +42,9 @@ public:
   // contour levels when the table holds any ("numero_de_curvas = %d" and one level a line), then
   // the body.
   void imprime(FILE* arquivo) override;
-  // Writes the body into a ".hzn" file; false when it cannot be created.
-  bool salva(const char* caminho);
+  // Writes the body into a ".hzn" file, whole or not at all (GravacaoArquivo): false, with the
+  // reason in erro when given, when it could not be written; the old file is then unchanged.
+  bool salva(const char* caminho, std::string* erro = nullptr);
   // The body: the grid block, "numero_de_atributos = %d", and one line per defined node:
   // row, column, the height as a sample index of the grid's time axis, and the attribute
   // numero_de_atributos times.
@@ -51,9 +53,9 @@ public:
   // a node line names a node off the lattice or gives fewer than three numbers.
   bool carregaCorpo(FILE* arquivo);
   // One line per defined node: "inline crossline height", or map "x y height" through the
-  // grid given; a file that cannot be created is left alone.
-  void exportaInlineCrosslineZ(const char* caminho);
-  void exportaXYZ(const GridVolumetrico* grid, const char* caminho);
+  // grid given. Written like salva: false, with the reason, when the file could not be written.
+  bool exportaInlineCrosslineZ(const char* caminho, std::string* erro = nullptr);
+  bool exportaXYZ(const GridVolumetrico* grid, const char* caminho, std::string* erro = nullptr);
   // A new horizon from "inline crossline height" lines, or from map "x y height" lines placed
   // on the grid given (points off it are skipped); null when the file does not open, holds no
   // usable point, or its lattice cannot be allocated. Its name is the path.

@@ -3,6 +3,7 @@
 #include "Horizonte.h"
 #include "Projeto.h"
 #include "dialogosHorizonte.h"
+#include "mensagem.h"
 
 #include <string>
 
@@ -19,12 +20,13 @@ void CmdExportarHorizonte::executa()
   std::string caminho;
   if (!escolheArquivoHorizonte("SAVE", "Salvar arquivo de horizonte", "*.xyz", proposta.c_str(), &caminho))
     return;
-  if (!confirmaSobrescrita(caminho))
+  if (!aceitaArquivoDeSaida(projeto, caminho, "Horizonte"))
     return;
-  if (formato == 0)
-    horizonte->exportaInlineCrosslineZ(caminho.c_str());
-  else
-    horizonte->exportaXYZ(projeto->getGrid(), caminho.c_str());
+  std::string erro;
+  const bool escrito = formato == 0 ? horizonte->exportaInlineCrosslineZ(caminho.c_str(), &erro)
+                                    : horizonte->exportaXYZ(projeto->getGrid(), caminho.c_str(), &erro);
+  if (!escrito)
+    mostraMensagem("Horizonte", erro.c_str());
 }
 
 void CmdExportarHorizonte::desfaz() {}

@@ -1,6 +1,7 @@
 // Exports a horizon as a text file of points ("Inline Crossline Z" or "X Y Z" on the project's
-// survey grid) chosen in the file dialog (proposing "<name>.xyz"); an existing file is overwritten
-// only when the user says so.
+// survey grid) chosen in the file dialog (proposing "<name>.xyz"). A file the project holds is
+// refused by name, an existing file is overwritten only when the user says so, and a write that
+// fails is shown under "Horizonte" with the old file left whole.
 #ifndef CMDEXPORTARHORIZONTE_H
 #define CMDEXPORTARHORIZONTE_H
 

@@ -2,10 +2,11 @@
 
 #include "Horizonte.h"
 #include "dialogosHorizonte.h"
+#include "mensagem.h"
 
 #include <string>
 
-CmdSalvarHorizonte::CmdSalvarHorizonte(Horizonte* h) : horizonte(h) {}
+CmdSalvarHorizonte::CmdSalvarHorizonte(Projeto* p, Horizonte* h) : projeto(p), horizonte(h) {}
 
 void CmdSalvarHorizonte::executa()
 {
@@ -15,9 +16,11 @@ void CmdSalvarHorizonte::executa()
   std::string caminho;
   if (!escolheArquivoHorizonte("SAVE", "Salvar arquivo de horizonte", "*.hzn", proposta.c_str(), &caminho))
     return;
-  if (!confirmaSobrescrita(caminho))
+  if (!aceitaArquivoDeSaida(projeto, caminho, "Horizonte"))
     return;
-  horizonte->salva(caminho.c_str());
+  std::string erro;
+  if (!horizonte->salva(caminho.c_str(), &erro))
+    mostraMensagem("Horizonte", erro.c_str());
 }
 
 void CmdSalvarHorizonte::desfaz() {}

@@ -2,6 +2,7 @@
 
 #include "ArquivoDVP.h"
 #include "ArquivosDeSaida.h"
+#include "ArquivosDoProjeto.h"
 #include "Aviso.h"
 #include "ExcecaoBase.h"
 #include "ExcecaoGravarArquivo.h"
@@ -49,6 +50,12 @@ void CmdSalvarVolume::executa()
   if (cancelado)
     return;
   const std::string caminho = comExtensaoDvp(escolhido);
+  // The file enters the project: its path must come back from the project file.
+  const std::string recusa = Projeto::motivoCaminhoRecusado(caminho);
+  if (!recusa.empty()) {
+    mostraMensagem("Volume", recusa.c_str());
+    return;
+  }
 
   // The description and its samples file: neither may be a file the volume's own file reads,
   // and existing ones are replaced after one question.
@@ -56,6 +63,12 @@ void CmdSalvarVolume::executa()
   const std::string lido = ArquivosDeSaida::lidoPelaEntrada(escritos, volume->getArquivo());
   if (!lido.empty()) {
     mostraMensagem("Volume", ArquivosDeSaida::textoRecusa(lido).c_str());
+    return;
+  }
+  // Nor a file the project already holds (the saved file joins the project's files).
+  const std::string doProjeto = ArquivosDoProjeto::doProjeto(projeto, escritos);
+  if (!doProjeto.empty()) {
+    mostraMensagem("Volume", ArquivosDoProjeto::textoRecusa(projeto, doProjeto).c_str());
     return;
   }
   const std::string pergunta = ArquivosDeSaida::perguntaSobrescrita(escritos);

@@ -1,7 +1,8 @@
 // Saves an in-memory volume as a DVP file chosen in the file dialog (".dvp" is added to a path
-// that does not end in ".dvp" or ".DVP"; an existing file is overwritten only when the user
-// says so). The file becomes the volume's and joins the project's files; the project's
-// observers are told with code 7.
+// that does not end in ".dvp" or ".DVP"). Neither a file the volume's own file reads nor one the
+// project holds may be written; an existing file is overwritten only when the user says so. The
+// file becomes the volume's and joins the project's files; the project's observers are told
+// with code 7.
 #ifndef CMDSALVARVOLUME_H
 #define CMDSALVARVOLUME_H
 

@@ -3,6 +3,7 @@
 #include "ExcecaoCargaObjetoPersistente.h"
 #include "LocalidadeC.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -101,6 +102,13 @@ void TextoPersistente::leNome(FILE* f, char* nome, const char* classe, const cha
     throw ExcecaoCargaObjetoPersistente(classe, chave);
 }
 
+void TextoPersistente::leCaminho(FILE* f, std::string* caminho, const char* classe, const char* chave)
+{
+  char k[TAMANHO_PALAVRA];
+  if (!leValorTexto(f, k, caminho))
+    throw ExcecaoCargaObjetoPersistente(classe, chave);
+}
+
 bool TextoPersistente::leOpcional(FILE* f, const char* chave, char* valor)
 {
   long posicao = std::ftell(f);
@@ -117,38 +125,43 @@ bool TextoPersistente::leOpcional(FILE* f, const char* chave, char* valor)
 bool TextoPersistente::leValorTexto(FILE* f, char* chave, char* valor)
 {
   valor[0] = '\0';
+  std::string texto;
+  if (!leValorTexto(f, chave, &texto))
+    return false;
+  // At most a whole name of TAMANHO_PALAVRA - 1 bytes.
+  const size_t tamanho = std::min(texto.size(), static_cast<size_t>(TAMANHO_PALAVRA - 1));
+  std::memcpy(valor, texto.data(), tamanho);
+  valor[tamanho] = '\0';
+  return true;
+}
+
+bool TextoPersistente::leValorTexto(FILE* f, char* chave, std::string* valor)
+{
+  valor->clear();
   if (std::fscanf(f, "%255s = ", chave) != 1)
     return false;
-  // Room for a whole name of TAMANHO_PALAVRA - 1 bytes with its quotes and a "\r\n".
-  char linha[TAMANHO_PALAVRA + 4];
-  if (std::fgets(linha, sizeof linha, f) == nullptr)
+  std::string linha;
+  int ch;
+  while ((ch = std::fgetc(f)) != EOF && ch != '\n')
+    linha.push_back(static_cast<char>(ch));
+  if (linha.empty() && ch == EOF)
     return false;
-  // A line longer than the buffer: the rest of it is not part of this value.
-  size_t n = std::strlen(linha);
-  if (n > 0 && linha[n - 1] != '\n') {
-    int ch;
-    while ((ch = std::fgetc(f)) != EOF && ch != '\n') {
-    }
-  }
-  const char* abre = std::strchr(linha, '"');
-  if (abre == nullptr)
+  const size_t abre = linha.find('"');
+  if (abre == std::string::npos)
     return true;
-  const char* inicio = abre + 1;
+  const size_t inicio = abre + 1;
   // The last quote closes the value: a name that holds quotes (written before they were
   // refused) reads back whole.
-  const char* fecha = std::strrchr(inicio, '"');
-  size_t tamanho;
-  if (fecha != nullptr) {
-    tamanho = static_cast<size_t>(fecha - inicio);
+  const size_t fecha = linha.rfind('"');
+  size_t fim;
+  if (fecha != std::string::npos && fecha >= inicio) {
+    fim = fecha;
   } else {
-    tamanho = std::strlen(inicio);
-    while (tamanho > 0 && (inicio[tamanho - 1] == '\n' || inicio[tamanho - 1] == '\r'))
-      --tamanho;
+    fim = linha.size();
+    while (fim > inicio && (linha[fim - 1] == '\n' || linha[fim - 1] == '\r'))
+      --fim;
   }
-  if (tamanho > TAMANHO_PALAVRA - 1)
-    tamanho = TAMANHO_PALAVRA - 1;
-  std::memcpy(valor, inicio, tamanho);
-  valor[tamanho] = '\0';
+  valor->assign(linha, inicio, fim - inicio);
   return true;
 }
 

@@ -13,6 +13,7 @@
 #define TEXTOPERSISTENTE_H
 
 #include <cstdio>
+#include <string>
 
 class TextoPersistente {
 public:
@@ -36,6 +37,8 @@ public:
   static bool leSimNao(FILE* f, const char* classe, const char* chave);
   // A quoted value (see leValorTexto) into a buffer of TAMANHO_PALAVRA bytes.
   static void leNome(FILE* f, char* nome, const char* classe, const char* chave);
+  // A quoted value of any length, as a path is kept whole (see leValorTexto for its bounds).
+  static void leCaminho(FILE* f, std::string* caminho, const char* classe, const char* chave);
 
   // One "%s = %s" line: the key and the value word, each into a buffer of TAMANHO_PALAVRA
   // bytes; false when the line does not give both.
@@ -50,6 +53,8 @@ public:
   // the line end; one without any quote gives an empty value. False at the end of input.
   // Both buffers hold TAMANHO_PALAVRA bytes.
   static bool leValorTexto(FILE* f, char* chave, char* valor);
+  // The same line, its value of any length.
+  static bool leValorTexto(FILE* f, char* chave, std::string* valor);
   // One line without its line end ("\n" or "\r\n"), at most capacidade - 1 characters; the
   // rest of a longer line is skipped. Null at the end of input.
   static char* leLinha(FILE* f, char* buffer, int capacidade);

@@ -123,8 +123,9 @@ KelElement* botao(const char* titulo, const char* acao, JanelaArquivoSegY* j)
 
 JanelaArquivoSegY::JanelaArquivoSegY(const char* caminho)
     : Janela(), segy(new SegY(caminho)), arquivo(nullptr), previa(segy), valido(0), resultado(1),
-      largura(PreviaSegY::TRACOS), altura(PreviaSegY::LINHAS), canvas(nullptr), rotuloLeitura(nullptr), campos{},
-      fatorCoord(nullptr), swap(nullptr), desenho(nullptr), textoLeitura{}, textoCampos{}, textoFatorCoord{},
+      largura(PreviaSegY::TRACOS), altura(PreviaSegY::LINHAS), canvas(nullptr), rotuloLeitura(nullptr),
+      rotuloInformacao(nullptr), campos{}, fatorCoord(nullptr), swap(nullptr), desenho(nullptr), textoLeitura{},
+      textoInformacao{}, textoCampos{}, textoFatorCoord{},
       textoSwap{}, textoRolagem{}
 {
   try {
@@ -139,8 +140,9 @@ JanelaArquivoSegY::JanelaArquivoSegY() : JanelaArquivoSegY(static_cast<Janela*>(
 
 JanelaArquivoSegY::JanelaArquivoSegY(Janela* dono)
     : Janela(dono), segy(nullptr), arquivo(nullptr), previa(nullptr), valido(0), resultado(1),
-      largura(PreviaSegY::TRACOS), altura(PreviaSegY::LINHAS), canvas(nullptr), rotuloLeitura(nullptr), campos{},
-      fatorCoord(nullptr), swap(nullptr), desenho(nullptr), textoLeitura{}, textoCampos{}, textoFatorCoord{},
+      largura(PreviaSegY::TRACOS), altura(PreviaSegY::LINHAS), canvas(nullptr), rotuloLeitura(nullptr),
+      rotuloInformacao(nullptr), campos{}, fatorCoord(nullptr), swap(nullptr), desenho(nullptr), textoLeitura{},
+      textoInformacao{}, textoCampos{}, textoFatorCoord{},
       textoSwap{}, textoRolagem{}
 {
   std::snprintf(textoFatorCoord, sizeof textoFatorCoord, "OFF");
@@ -154,8 +156,6 @@ JanelaArquivoSegY::~JanelaArquivoSegY()
 {
   if (desenho != nullptr)
     grDestroyCanvas(desenho);
-  // The format field lies in no box: the dialog's destruction does not reach it.
-  KelDestroy(campos[4]);
   KelDestroy(dialogo);
 }
 
@@ -180,6 +180,7 @@ void JanelaArquivoSegY::inicia()
     std::snprintf(textoCampos[i], TAMANHO_CAMPO, "%d", posicoes[i]);
   std::snprintf(textoFatorCoord, sizeof textoFatorCoord, "%s", segy->getTrataFatorCoord() ? "ON" : "OFF");
   std::snprintf(textoSwap, sizeof textoSwap, "%s", segy->getSwap() ? "ON" : "OFF");
+  atualizaInformacao();
   previa.dimensiona(n);
   std::snprintf(textoRolagem, sizeof textoRolagem, "%d", previa.getMaximoRolagem());
   try {
@@ -191,6 +192,7 @@ void JanelaArquivoSegY::inicia()
   criaDialogo();
   // The keys of the page's last trace are shown at once: the user judges the positions on them.
   atualizaLeitura();
+  KelSetAttribute(rotuloInformacao, "TITLE", textoInformacao);
   desenha();
 }
 
@@ -222,6 +224,14 @@ void JanelaArquivoSegY::criaDialogo()
   KelElement* quadroCabecalho = KelFrame(linhaCabecalho);
   KelSetAttribute(quadroCabecalho, "TITLE", "Bytes do cabeçalho do traço");
 
+  // The sample format, which the reader found in the binary header and the user may correct.
+  KelElement* linhaFormato = KelHbox(KelLabel("Formato da amostra: "), campos[4], KelFill(), nullptr);
+  KelSetAttributes(linhaFormato, "ALIGNMENT=ACENTER, GAP=5");
+  rotuloInformacao = KelLabel(textoInformacao[0] != '\0' ? textoInformacao : " ");
+  KelSetAttribute(rotuloInformacao, "EXPAND", "HORIZONTAL");
+  KelElement* quadroInformacao = KelFrame(KelVbox(linhaFormato, rotuloInformacao, nullptr));
+  KelSetAttribute(quadroInformacao, "TITLE", "Arquivo");
+
   fatorCoord = KelToggle("Considerar fator de coordenada", "JanelaArquivoSegY_toggle_act");
   KelSetAttribute(fatorCoord, "VALUE", textoFatorCoord);
   poeJanela(fatorCoord, this);
@@ -234,7 +244,7 @@ void JanelaArquivoSegY::criaDialogo()
                            botao("Cancelar", "JanelaArquivoSegY_cancelar_act", this)};
   for (KelElement* b : botoes)
     KelSetAttribute(b, "SIZE", "64x");
-  KelElement* esquerda = KelVbox(KelLabel(""), quadroCabecalho, fatorCoord, swap, KelLabel(""), KelFill(),
+  KelElement* esquerda = KelVbox(KelLabel(""), quadroCabecalho, fatorCoord, swap, quadroInformacao, KelFill(),
                                  KelHbox(botoes[0], botoes[1], botoes[2], nullptr), nullptr);
 
   canvas = KelCanvas("JanelaArquivoSegY_repaint_act");
@@ -282,6 +292,11 @@ int JanelaArquivoSegY::executa()
     std::rethrow_exception(e);
   }
   return resultado;
+}
+
+bool JanelaArquivoSegY::isValido() const
+{
+  return valido != 0;
 }
 
 SegY* JanelaArquivoSegY::getSegY() const
@@ -346,6 +361,8 @@ void JanelaArquivoSegY::aplicar()
   try {
     aplica();
     cursorOcupado();
+    atualizaInformacao();
+    KelSetAttribute(rotuloInformacao, "TITLE", textoInformacao);
     if (!previa.dimensiona(segy != nullptr ? segy->getNumAmostras() : 0))
       valido = 0;
     std::snprintf(textoRolagem, sizeof textoRolagem, "%d", previa.getMaximoRolagem());
@@ -417,6 +434,75 @@ void JanelaArquivoSegY::atualizaLeitura()
     std::snprintf(textoLeitura, sizeof textoLeitura, "- SegY Invalido -");
   }
   KelSetAttribute(rotuloLeitura, "TITLE", textoLeitura);
+}
+
+void JanelaArquivoSegY::atualizaInformacao()
+{
+  textoInformacao[0] = '\0';
+  if (segy == nullptr)
+    return;
+  size_t usado = 0;
+  auto escreve = [&](const char* formato, auto... valores) {
+    if (usado < sizeof textoInformacao) {
+      const int n = std::snprintf(textoInformacao + usado, sizeof textoInformacao - usado, formato, valores...);
+      usado += n > 0 ? static_cast<size_t>(n) : 0;
+    }
+  };
+  LocalidadeC localidade;
+  const int codigo = segy->getCodigoFormato();
+  escreve("Formato: %d (%s)\n", codigo, SegY::nomeFormato(codigo));
+  escreve("Ordem dos bytes: %s\n", segy->getSwap() ? "big-endian (padrao SEG-Y)" : "little-endian");
+  const int binario = segy->getNumAmostrasBinario();
+  const int primeiro = segy->getNumAmostrasPrimeiroTraco();
+  escreve("Amostras por traco: %d", segy->getNumAmostras());
+  if (segy->getAmostrasFixas() > 0)
+    escreve(" (o cabecalho dos tracos diz %d; o tamanho do arquivo confirma %d)", primeiro, binario);
+  else if (binario > 0 && primeiro > 0 && binario != primeiro)
+    escreve(" (binario %d, primeiro traco %d)", binario, primeiro);
+  escreve("\n");
+  const char* bin = segy->getCabecalhoBinario();
+  int intervalo = le16(bin + 16);
+  const char* origem = "";
+  char h[SegY::TAMANHO_HEADER_TRACO];
+  bool temPrimeiro = false;
+  try {
+    segy->posicionaPrimeiroTraco();
+    temPrimeiro = segy->leHeaderTraco(h) == 0;
+  } catch (ExcecaoBase&) {
+  }
+  if (intervalo <= 0 && temPrimeiro) {
+    intervalo = leU16(h + 116);
+    origem = " (do primeiro traco)";
+  }
+  escreve("Intervalo: %d us%s\n", intervalo, origem);
+  if (segy->getCabecalhosEstendidos() > 0)
+    escreve("Cabecalhos textuais estendidos: %d\n", segy->getCabecalhosEstendidos());
+  escreve("Tracos: %lld", static_cast<long long>(segy->getNumTracosInteiros()));
+  if (segy->getBytesRestantes() > 0)
+    escreve(" (e %lld bytes a mais no final)", static_cast<long long>(segy->getBytesRestantes()));
+  escreve("\n");
+  if (temPrimeiro)
+    escreve("Primeiro traco: inline %d, crossline %d\n", segy->getLine(h), segy->getCrossline(h));
+  // The last whole trace, where the traces have one length.
+  const int64_t tracos = segy->getNumTracosInteiros();
+  if (temPrimeiro && tracos > 1) {
+    const int64_t tamanho = (segy->getBytesArquivo() - segy->getInicioTracos() - segy->getBytesRestantes()) / tracos;
+    try {
+      segy->posiciona(segy->getInicioTracos() + (tracos - 1) * tamanho);
+      if (segy->leHeaderTraco(h) == 0)
+        escreve("Ultimo traco: inline %d, crossline %d\n", segy->getLine(h), segy->getCrossline(h));
+    } catch (ExcecaoBase&) {
+    }
+  }
+  try {
+    ArquivoSegY::verificaLeitor(segy);
+  } catch (ExcecaoBase& e) {
+    escreve("\n%s\n", e.getMensagem());
+  }
+  try {
+    segy->posicionaPrimeiroTraco();
+  } catch (ExcecaoBase&) {
+  }
 }
 
 void JanelaArquivoSegY::redimensiona(int w, int h)

@@ -1,7 +1,10 @@
 // The modal dialog "Parâmetros de Leitura de Arquivo SEGY" that every SEG-Y file passes before
 // it becomes a volume file: the user sets where the trace header keeps the inline, crossline,
 // X and Y, whether the coordinate scalar is applied and whether bytes are swapped, and judges
-// them on a colour preview of 256 traces and on a read-out of the last trace's keys.
+// them on a colour preview of 256 traces and on a read-out of the last trace's keys. Beside them
+// the dialog says what it found in the file: the sample format (code and name), the byte order,
+// samples per trace, interval, whole traces and the keys of the first and last traces, and why a
+// file cannot be read as it stands.
 //
 // executa runs the dialog and answers 0 after "Ok", 1 otherwise; getSegY then gives the reader
 // configured with the fields and standing at its first trace. The window never deletes the
@@ -32,6 +35,9 @@ public:
   // Runs the dialog modally at the pointer: 0 confirmed, 1 otherwise (always 1 for an invalid
   // window, which shows nothing).
   int executa();
+  // False for an invalid window: no reader, or a file without a sample count in its binary
+  // header or its first trace.
+  bool isValido() const;
   SegY* getSegY() const;
   // The file built when a geometry scan reported its end, or null.
   ArquivoSegY* getArquivoSegY() const;
@@ -55,6 +61,9 @@ private:
   void inicia();
   void criaDialogo();
   void atualizaLeitura();
+  // What the reader found in the file: format, byte order, samples per trace, interval, traces
+  // and the keys of its first and last traces (read here; the reader returns to the first trace).
+  void atualizaInformacao();
   void leTracos(int quantidade, const char* tituloErro);
 
   SegY* segy;
@@ -67,6 +76,7 @@ private:
 
   KelElement* canvas;
   KelElement* rotuloLeitura;
+  KelElement* rotuloInformacao;
   KelElement* campos[5];
   KelElement* fatorCoord;
   KelElement* swap;
@@ -75,6 +85,7 @@ private:
   static const int TAMANHO_CAMPO = 32;
   static const int TAMANHO_LEITURA = 1024;
   char textoLeitura[TAMANHO_LEITURA];
+  char textoInformacao[TAMANHO_LEITURA];
   char textoCampos[5][TAMANHO_CAMPO];
   char textoFatorCoord[TAMANHO_CAMPO];
   char textoSwap[TAMANHO_CAMPO];

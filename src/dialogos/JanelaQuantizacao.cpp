@@ -194,7 +194,9 @@ void JanelaQuantizacao::calculaHistograma(ArquivoVolumetrico* a, const Quantizad
 {
   std::fill(classes, classes + CLASSES, 0);
   Quantizador copia(*q);
-  a->iniciaLeitura(grid);
+  // A reading that cannot start would leave the histogram empty without a word.
+  if (!a->iniciaLeitura(grid))
+    throw ExcecaoBase("Nao foi possivel iniciar a leitura do arquivo volumetrico no grid escolhido.");
   try {
     a->getHistograma(tracosHistograma(), &copia, classes, CLASSES);
   } catch (...) {
@@ -448,8 +450,8 @@ void JanelaQuantizacao::lePagina(bool reinicia)
     return;
   bool fim = false;
   try {
-    if (reinicia)
-      arquivo->iniciaLeitura();
+    if (reinicia && !arquivo->iniciaLeitura())
+      throw ExcecaoBase("Nao foi possivel iniciar a leitura do arquivo volumetrico.");
     for (int k = 0; k < TRACOS; ++k)
       leTracoPrevia(k, &fim);
   } catch (ExcecaoBase& e) {

@@ -10,6 +10,7 @@
 #include "executaComJanelaCancela.h"
 #include "kel.h"
 #include "mensagem.h"
+#include "textoFormatado.h"
 
 #include <cctype>
 #include <cstring>
@@ -37,6 +38,17 @@ bool extensaoDe(const char* caminho, std::string* extensao)
 // The dialog's loop: a file, or null when the user cancelled or the scan could not be made.
 ArquivoVolumetrico* abreSegY(JanelaArquivoSegY* janela)
 {
+  if (!janela->isValido()) {
+    // Without a sample count no trace can be found: said, not left as a dialog that never
+    // opens.
+    const SegY* leitor = janela->getSegY();
+    mostraMensagem("Erro na criacao do arquivo SegY",
+                   textoFormatado("Numero de amostras por traco nulo: o cabecalho binario diz %d (bytes 3221-3222) "
+                                  "e o primeiro traco diz %d (bytes 115-116).",
+                                  leitor->getNumAmostrasBinario(), leitor->getNumAmostrasPrimeiroTraco())
+                       .c_str());
+    return nullptr;
+  }
   for (;;) {
     std::unique_ptr<SegY3D> varredura;
     try {
@@ -45,6 +57,8 @@ ArquivoVolumetrico* abreSegY(JanelaArquivoSegY* janela)
       SegY* leitor = janela->getSegY();
       if (ArquivoSegY::temAssinatura(leitor->getCabecalhoBinario()))
         return new ArquivoSegY(leitor);
+      // A format or sample count the file cannot be read with is refused before the scan.
+      ArquivoSegY::verificaLeitor(leitor);
       varredura.reset(new (std::nothrow) SegY3D(leitor));
       if (!varredura) {
         mostraMensagem("Leitor SegY", "Não foi possível criar estrutura de leitor segy");
@@ -54,14 +68,47 @@ ArquivoVolumetrico* abreSegY(JanelaArquivoSegY* janela)
       // "Cancela" end it.
       executaComJanelaCancela(varredura.get());
       ArquivoVolumetrico* arquivo = nullptr;
-      if (varredura->isIdentificado())
+      std::string aviso;
+      if (varredura->isIdentificado()) {
         arquivo = new ArquivoSegY(leitor, varredura.get());
+        aviso = varredura->getAviso();
+      }
       varredura.reset();
+      // What the scan passed over is said, not kept silent.
+      if (!aviso.empty())
+        mostraMensagem("Arquivo SegY", aviso.c_str());
       if (arquivo != nullptr)
         return arquivo;
     } catch (ExcecaoBase& e) {
       varredura.reset();
       mostraMensagem("Erro na criacao do arquivo SegY", e.getMensagem());
+    }
+  }
+}
+
+// A multi-part file: its description, then the reading dialog on its first part, whose choices
+// are applied to every part; a part that the choices put off the grid sends the user back to
+// the dialog.
+ArquivoVolumetrico* abreMultiSegY(const char* caminho)
+{
+  std::unique_ptr<ArquivoMultiSegY> multi;
+  try {
+    multi.reset(new ArquivoMultiSegY(caminho));
+  } catch (ExcecaoBase& e) {
+    mostraMensagem("Erro em Arquivo Volumetrico", e.getMensagem());
+    return nullptr;
+  }
+  std::unique_ptr<JanelaArquivoSegY> janela(new JanelaArquivoSegY(multi->getEntrada(0).nomeArquivo.c_str()));
+  std::unique_ptr<SegY> leitor(janela->getSegY());
+  for (;;) {
+    try {
+      if (janela->executa() != 0)
+        return nullptr;
+      multi->aplicaLeitor(leitor.get());
+      multi->verificaPartes();
+      return multi.release();
+    } catch (ExcecaoBase& e) {
+      mostraMensagem("Erro em Arquivo Volumetrico", e.getMensagem());
     }
   }
 }
@@ -73,16 +120,16 @@ ArquivoVolumetrico* criaArquivoVolumetrico(const char* caminho)
   std::string extensao;
   if (caminho == nullptr || !extensaoDe(caminho, &extensao))
     return nullptr;
-  if (extensao == "DVP" || extensao == "MSY") {
+  if (extensao == "DVP") {
     try {
-      if (extensao == "DVP")
-        return new ArquivoDVP(caminho);
-      return new ArquivoMultiSegY(caminho);
+      return new ArquivoDVP(caminho);
     } catch (ExcecaoBase& e) {
       mostraMensagem("Erro em Arquivo Volumetrico", e.getMensagem());
       return nullptr;
     }
   }
+  if (extensao == "MSY")
+    return abreMultiSegY(caminho);
   if (extensao != "SEGY" && extensao != "SGY" && extensao.find("PARTE") == std::string::npos)
     return nullptr;
 

@@ -1,14 +1,16 @@
 #include "dialogosHorizonte.h"
 
+#include "ArquivosDoProjeto.h"
 #include "AvisoObjeto.h"
 #include "Horizonte.h"
 #include "Lista.h"
 #include "Projeto.h"
 #include "kel.h"
+#include "mensagem.h"
 #include "textoFormatado.h"
 
-#include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
 
 bool escolheArquivoHorizonte(const char* tipo, const char* titulo, const char* filtro, const char* valor,
                              std::string* caminho, int posicao)
@@ -44,12 +46,26 @@ int escolheFormatoHorizonte()
 
 bool confirmaSobrescrita(const std::string& caminho)
 {
-  FILE* existente = std::fopen(caminho.c_str(), "r");
-  if (existente == nullptr)
+  // Whatever the name is (a file the user cannot read, a link to nothing yet), it is there.
+  struct stat s;
+  if (::lstat(caminho.c_str(), &s) != 0)
     return true;
-  std::fclose(existente);
   const std::string pergunta = textoFormatado("O arquivo [%s] já existe.\nSobrescrever?", caminho.c_str());
   return KelAlarm("Arquivo", pergunta.c_str(), "Sim", "Não", nullptr) == 1;
+}
+
+bool recusaArquivoDoProjeto(Projeto* projeto, const std::string& caminho, const char* titulo)
+{
+  const std::string doProjeto = ArquivosDoProjeto::doProjeto(projeto, {caminho});
+  if (doProjeto.empty())
+    return false;
+  mostraMensagem(titulo, ArquivosDoProjeto::textoRecusa(projeto, doProjeto).c_str());
+  return true;
+}
+
+bool aceitaArquivoDeSaida(Projeto* projeto, const std::string& caminho, const char* titulo)
+{
+  return !recusaArquivoDoProjeto(projeto, caminho, titulo) && confirmaSobrescrita(caminho);
 }
 
 std::string primeiroNomeLivreHorizonte(Projeto* projeto)

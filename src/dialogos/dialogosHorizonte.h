@@ -1,5 +1,6 @@
 // Dialog steps shared by the horizon commands: the file dialog, the "Formato" chooser, the
-// overwrite question, the first free horizon name and the hand-over of a new horizon.
+// refusal of the project's own files and the overwrite question, the first free horizon name
+// and the hand-over of a new horizon.
 #ifndef DIALOGOSHORIZONTE_H
 #define DIALOGOSHORIZONTE_H
 
@@ -14,8 +15,15 @@ bool escolheArquivoHorizonte(const char* tipo, const char* titulo, const char* f
                              std::string* caminho, int posicao = -1);
 // "Inline Crossline Z" (0) or "X Y Z" (1); -1 when cancelled.
 int escolheFormatoHorizonte();
-// True when the path does not exist yet or the user agrees to overwrite it.
+// True when nothing bears the path yet or the user agrees to overwrite what does (asked
+// whenever the name exists, readable or not).
 bool confirmaSobrescrita(const std::string& caminho);
+// When the path names a file the project holds (ArquivosDoProjeto), shows the refusal naming it
+// under the title and answers true; false otherwise.
+bool recusaArquivoDoProjeto(Projeto* projeto, const std::string& caminho, const char* titulo);
+// The checks of a save chooser, in order: a file the project holds is refused under the title,
+// an existing one is replaced only when the user agrees. True when the save may go on.
+bool aceitaArquivoDeSaida(Projeto* projeto, const std::string& caminho, const char* titulo);
 // The first "horizonte%03d" (1 to 999) that no horizon of the project bears; the one of 999
 // when all are taken.
 std::string primeiroNomeLivreHorizonte(Projeto* projeto);

@@ -22,22 +22,23 @@ namespace {
 // The form's name field takes 256 characters.
 const int TAMANHO_NOME = 257;
 
-// The save dialog proposing <name>.<extensao>, the overwrite question, then the write; a write
-// that fails is reported with the path under the table kind's title.
-bool salvaTabela(const char* nome, const char* tituloDialogo, const char* extensao, const char* tituloErro,
-                 const std::function<bool(const char*)>& grava)
+// The save dialog proposing <name>.<extensao>, the refusal of the project's own files and the
+// overwrite question, then the write; a write that fails is reported with the path and the
+// reason under the table kind's title.
+bool salvaTabela(Projeto* projeto, const char* nome, const char* tituloDialogo, const char* extensao,
+                 const char* tituloErro, const std::function<bool(const char*, std::string*)>& grava)
 {
   const std::string filtro = std::string("*.") + extensao;
   const std::string proposta = textoFormatado("%s.%s", nome ? nome : "", extensao);
   std::string caminho;
   if (!escolheArquivoHorizonte("SAVE", tituloDialogo, filtro.c_str(), proposta.c_str(), &caminho, KEL_POS_MOUSE))
     return false;
-  if (!confirmaSobrescrita(caminho))
+  if (!aceitaArquivoDeSaida(projeto, caminho, tituloErro))
     return false;
-  if (grava(caminho.c_str()))
+  std::string erro;
+  if (grava(caminho.c_str(), &erro))
     return true;
-  const std::string texto = textoFormatado("Erro na abertura de arquivo para gravacao.\n%s", caminho.c_str());
-  KelMessage(tituloErro, texto.c_str());
+  KelMessage(tituloErro, erro.c_str());
   return false;
 }
 
@@ -119,16 +120,18 @@ Lut2DComEstatistica* AcoesLut::carregaLut2D(Projeto* projeto)
                       [&caminho] { return new (std::nothrow) Lut2DComEstatistica(caminho.c_str()); });
 }
 
-bool AcoesLut::salvaLut1D(Lut1D* lut)
+bool AcoesLut::salvaLut1D(Projeto* projeto, Lut1D* lut)
 {
-  return lut != nullptr && salvaTabela(lut->getNome(), "Salvar arquivo Lut 1D", "lut", "Lut1D",
-                                       [lut](const char* caminho) { return lut->salva(caminho) != 0; });
+  return lut != nullptr &&
+         salvaTabela(projeto, lut->getNome(), "Salvar arquivo Lut 1D", "lut", "Lut1D",
+                     [lut](const char* caminho, std::string* erro) { return lut->salva(caminho, erro) != 0; });
 }
 
-bool AcoesLut::salvaLut2D(Lut2D* lut)
+bool AcoesLut::salvaLut2D(Projeto* projeto, Lut2D* lut)
 {
-  return lut != nullptr && salvaTabela(lut->getNome(), "Salvar arquivo Lut 2D", "l2d", "Lut2D",
-                                       [lut](const char* caminho) { return lut->salva(caminho); });
+  return lut != nullptr &&
+         salvaTabela(projeto, lut->getNome(), "Salvar arquivo Lut 2D", "l2d", "Lut2D",
+                     [lut](const char* caminho, std::string* erro) { return lut->salva(caminho, erro); });
 }
 
 bool AcoesLut::ehPadrao(Projeto* projeto, Lut1D* lut)

@@ -29,11 +29,12 @@ public:
   // na criacao de Lut2D" with the reason, and nothing is added.
   static Lut2DComEstatistica* carregaLut2D(Projeto* projeto);
 
-  // The save dialog proposing the table's name with ".lut" (".l2d"); an existing file is
-  // overwritten only when the user agrees. A write that fails is reported with the path under
-  // "Lut1D" ("Lut2D"). True when the file was written.
-  static bool salvaLut1D(Lut1D* lut);
-  static bool salvaLut2D(Lut2D* lut);
+  // The save dialog proposing the table's name with ".lut" (".l2d"); a file the project holds
+  // is refused by name, an existing file is overwritten only when the user agrees. A write that
+  // fails is reported with the path and the reason under "Lut1D" ("Lut2D"), the old file left
+  // whole. True when the file was written.
+  static bool salvaLut1D(Projeto* projeto, Lut1D* lut);
+  static bool salvaLut2D(Projeto* projeto, Lut2D* lut);
 
   // Whether the table is one of the project's default tables: the same object as one of its
   // first ten 1D tables.

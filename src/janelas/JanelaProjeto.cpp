@@ -5,6 +5,7 @@
 #include "ArquivoGDVP.h"
 #include "ArquivoVolumetrico.h"
 #include "ArquivosDeSaida.h"
+#include "ArquivosDoProjeto.h"
 #include "AtributoProcesso.h"
 #include "CampoDeNormais.h"
 #include "CoerenciaDirecional.h"
@@ -13,6 +14,7 @@
 #include "Eigenstructure.h"
 #include "Envelope.h"
 #include "ExcecaoBase.h"
+#include "ExcecaoProjetoAberto.h"
 #include "FaseAjustada.h"
 #include "FaseInstantanea.h"
 #include "FiltroVolumetrico.h"
@@ -691,7 +693,8 @@ void JanelaProjeto::atualizaAbaProjeto()
       "  [Crossline]\n    inicial = %d\n    final = %d\n    incremento = %d\n  [%s]\n    inicial = %.3f\n"
       "    final = %.3f\n    incremento = %.3f\n  [Posicionamento]\n    P1 = (%.2f, %.2f)\n    P2 = (%.2f, %.2f)\n"
       "    P3 = (%.2f, %.2f)\n    P4 = (%.2f, %.2f)\n",
-      projeto->getNome(), pasta.c_str(), grid.getInlineInicial(), grid.getInlineFinal(),
+      (std::string(projeto->getNome()) + (projeto->isSomenteLeitura() ? " (somente leitura)" : "")).c_str(),
+      pasta.c_str(), grid.getInlineInicial(), grid.getInlineFinal(),
       grid.getInlineIncremento(), grid.getCrosslineInicial(), grid.getCrosslineFinal(), grid.getCrosslineIncremento(),
       projeto->getEixoX(), grid.getTempoInicial(), grid.getTempoFinal(), grid.getTempoIncremento(), p[0], p[1], p[2],
       p[3], p[4], p[5], p[6], p[7]);
@@ -973,7 +976,8 @@ std::string problemaDaPastaNova(const std::string& caminho, const std::string& n
   const std::string pasta = caminho + "/" + nome;
   if (::stat(pasta.c_str(), &s) == 0)
     return textoFormatado("Nome inválido: a pasta %s já existe.\nEscolha outro nome ou outro caminho.", pasta.c_str());
-  return "";
+  // The name is also the folder's: the project's files must fit the system's limits in it.
+  return Projeto::problemaDeLimite(pasta, nome);
 }
 
 // The output of a run that is not handed over (cancelled, failed, or never started): its files,
@@ -1145,6 +1149,12 @@ void JanelaProjeto::criarProjetoDeArquivo()
     KelMessage("Arquivo", mensagem);
     return;
   }
+  const std::string recusa = Projeto::motivoCaminhoRecusado(caminho);
+  if (!recusa.empty()) {
+    copiaTexto(mensagem, TAMANHO_MENSAGEM, recusa.c_str());
+    KelMessage("Arquivo", recusa.c_str());
+    return;
+  }
   if (FILE* f = std::fopen(caminho.c_str(), "rb")) {
     std::fclose(f);
   } else {
@@ -1291,9 +1301,21 @@ void JanelaProjeto::abrirProjeto()
         return;
       }
       cursorOcupado();
-      aberto = new Projeto(caminho.c_str(), senha);
-    } else {
-      aberto = new Projeto(caminho.c_str());
+    }
+    try {
+      aberto = new Projeto(caminho.c_str(), senha, Projeto::ESCRITA);
+    } catch (ExcecaoProjetoAberto& e) {
+      // Another copy of the program writes this folder: it may still be read.
+      cursorNormal();
+      const std::string pergunta = std::string(e.getMensagem()) + "\n\nAbrir somente para leitura?";
+      copiaTexto(mensagem, TAMANHO_MENSAGEM, pergunta.c_str());
+      if (KelAlarm("Projeto", pergunta.c_str(), "Sim", "Não", nullptr) != 1) {
+        std::memset(senha, 0, sizeof senha);
+        semProjeto();
+        return;
+      }
+      cursorOcupado();
+      aberto = new Projeto(caminho.c_str(), senha, Projeto::LEITURA);
     }
   } catch (ExcecaoBase& e) {
     std::memset(senha, 0, sizeof senha);
@@ -1484,6 +1506,11 @@ ArquivoVolumetrico* JanelaProjeto::associaArquivo(int x, int y, const char* text
   std::string caminho;
   if (escolheArquivo("Associar arquivo", "*.*", &caminho, "OPEN", nullptr, x, y) == -1)
     return nullptr;
+  const std::string recusa = Projeto::motivoCaminhoRecusado(caminho);
+  if (!recusa.empty()) {
+    mostraFalha(mensagem, "Arquivo", recusa);
+    return nullptr;
+  }
   if (FILE* f = std::fopen(caminho.c_str(), "rb")) {
     std::fclose(f);
   } else {
@@ -1706,12 +1733,26 @@ bool JanelaProjeto::pedeArquivoSaida(const char* titulo, const std::string& exte
     }
     if (sufixo.empty())
       *caminho += "." + extensao;
+    // The output enters the project: its path must come back from the project file.
+    const std::string recusa = Projeto::motivoCaminhoRecusado(*caminho);
+    if (!recusa.empty()) {
+      mostraFalha(mensagem, tituloErro, recusa);
+      continue;
+    }
     // Writing over a file being read (the description or the samples) would destroy it before
     // it is read.
     const std::vector<std::string> escritos = ArquivosDeSaida::escritos(*caminho);
     const std::string lido = ArquivosDeSaida::lidoPelaEntrada(escritos, entrada);
     if (!lido.empty()) {
       mostraFalha(mensagem, tituloErro, ArquivosDeSaida::textoRecusa(lido).c_str());
+      continue;
+    }
+    // Nor a file the project holds: its own files would be replaced under it, a volume file of
+    // the Arquivos page (perhaps loaded as a volume) under its readers, and the output would be
+    // listed twice.
+    const std::string doProjeto = ArquivosDoProjeto::doProjeto(projeto, escritos);
+    if (!doProjeto.empty()) {
+      mostraFalha(mensagem, tituloErro, ArquivosDoProjeto::textoRecusa(projeto, doProjeto));
       continue;
     }
     const std::string texto = ArquivosDeSaida::perguntaSobrescrita(escritos);
@@ -2162,7 +2203,7 @@ void JanelaProjeto::carregarLut1D()
 void JanelaProjeto::salvarLut1D()
 {
   if (projeto)
-    AcoesLut::salvaLut1D(static_cast<Lut1D*>(itemSelecionado(listaLuts1D, projeto->getLuts1D())));
+    AcoesLut::salvaLut1D(projeto, static_cast<Lut1D*>(itemSelecionado(listaLuts1D, projeto->getLuts1D())));
 }
 
 void JanelaProjeto::editarLut1D()
@@ -2236,7 +2277,7 @@ void JanelaProjeto::carregarLut2D()
 void JanelaProjeto::salvarLut2D()
 {
   if (projeto)
-    AcoesLut::salvaLut2D(static_cast<Lut2D*>(itemSelecionado(listaLuts2D, projeto->getLuts2D())));
+    AcoesLut::salvaLut2D(projeto, static_cast<Lut2D*>(itemSelecionado(listaLuts2D, projeto->getLuts2D())));
 }
 
 void JanelaProjeto::editarLut2D()

@@ -154,7 +154,7 @@ void PopupHorizonte::visualizacao(KelElement* item)
 void PopupHorizonte::salvar()
 {
   if (horizonte)
-    executa(new CmdSalvarHorizonte(horizonte));
+    executa(new CmdSalvarHorizonte(getProjeto(), horizonte));
 }
 
 void PopupHorizonte::exportar()

@@ -63,5 +63,5 @@ void PopupLut1D::editar()
 void PopupLut1D::salvar()
 {
   if (getProjeto() && lut)
-    AcoesLut::salvaLut1D(lut);
+    AcoesLut::salvaLut1D(getProjeto(), lut);
 }

@@ -57,5 +57,5 @@ void PopupLut2D::editar()
 void PopupLut2D::salvar()
 {
   if (getProjeto() && lut)
-    AcoesLut::salvaLut2D(lut);
+    AcoesLut::salvaLut2D(getProjeto(), lut);
 }

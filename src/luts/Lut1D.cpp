@@ -1,6 +1,7 @@
 #include "Lut1D.h"
 
 #include "ExcecaoCargaObjetoPersistente.h"
+#include "GravacaoArquivo.h"
 #include "LocalidadeC.h"
 #include "TextoPersistente.h"
 #include "alocaVetor.h"
@@ -136,14 +137,14 @@ void Lut1D::imprime(FILE* arquivo)
   escreve(arquivo);
 }
 
-int Lut1D::salva(const char* caminho)
+int Lut1D::salva(const char* caminho, std::string* erro)
 {
-  FILE* f = caminho != nullptr ? std::fopen(caminho, "w") : nullptr;
-  if (f == nullptr)
+  if (caminho == nullptr)
     return 0;
-  escreve(f);
-  std::fclose(f);
-  return 1;
+  return GravacaoArquivo::grava(caminho, [this](FILE* f) {
+    escreve(f);
+    return true;
+  }, erro) ? 1 : 0;
 }
 
 int Lut1D::carrega(const char* caminho)

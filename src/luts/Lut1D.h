@@ -21,6 +21,7 @@
 #include "MarcaCor.h"
 
 #include <cstdio>
+#include <string>
 
 class Lut1D : public Item {
 public:
@@ -43,8 +44,10 @@ public:
 
   // The Item lines, then the body.
   void imprime(FILE* arquivo) override;
-  // 1, or 0 when the file does not open.
-  int salva(const char* caminho);
+  // Writes the body into the path, whole or not at all (GravacaoArquivo): 1, or 0, with the
+  // reason in erro when given, when the file could not be written; the old file is then
+  // unchanged.
+  int salva(const char* caminho, std::string* erro = nullptr);
   // 1, or 0 when the file does not open or its body does not read (the table is then unchanged).
   int carrega(const char* caminho);
   // Reads a body in place of the table's entries and marks and rebuilds the colours. A body

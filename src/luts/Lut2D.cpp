@@ -2,6 +2,7 @@
 
 #include "ExcecaoCargaObjetoPersistente.h"
 #include "ExcecaoMemoriaInsuficiente.h"
+#include "GravacaoArquivo.h"
 #include "LocalidadeC.h"
 #include "Lut1D.h"
 #include "Poligono.h"
@@ -131,18 +132,14 @@ bool Lut2D::dentro(int i, int j) const
 
 // ---- Files ------------------------------------------------------------------------------------
 
-bool Lut2D::gravaArquivo(const char* caminho, const std::function<bool(FILE*)>& escreve)
+bool Lut2D::gravaArquivo(const char* caminho, const std::function<bool(FILE*)>& escreve, std::string* erro)
 {
-  FILE* f = caminho != nullptr ? std::fopen(caminho, "w") : nullptr;
-  if (f == nullptr)
-    return false;
-  const bool escrito = escreve(f);
-  return std::fclose(f) == 0 && escrito;
+  return caminho != nullptr && GravacaoArquivo::grava(caminho, escreve, erro);
 }
 
-bool Lut2D::salva(const char* caminho)
+bool Lut2D::salva(const char* caminho, std::string* erro)
 {
-  return gravaArquivo(caminho, [this](FILE* f) { return escreveCorpo(f); });
+  return gravaArquivo(caminho, [this](FILE* f) { return escreveCorpo(f); }, erro);
 }
 
 bool Lut2D::le(FILE* arquivo)

@@ -27,6 +27,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <string>
 
 class Lut1D;
 class Regiao;
@@ -56,9 +57,10 @@ public:
   Lut2D& operator=(const Lut2D&) = delete;
   ~Lut2D() override;
 
-  // Opens the path for writing and writes the body: false when the file does not open or a
-  // write fails.
-  virtual bool salva(const char* caminho);
+  // Writes the body into the path, whole or not at all (GravacaoArquivo): false, with the
+  // reason in erro when given, when the file could not be written; the old file is then
+  // unchanged.
+  virtual bool salva(const char* caminho, std::string* erro = nullptr);
   // Reads a body in place of sizes, buffers, marks and regions: false when a value does not
   // read or lies outside its range (the table then holds what was read so far, always
   // consistent). Throws ExcecaoMemoriaInsuficiente when a buffer cannot be allocated.
@@ -101,9 +103,9 @@ public:
   bool copiaLut1D(Lut1D* tabela);
 
 protected:
-  // Opens the path for writing and writes into it: false when the file does not open, the
-  // writing fails or the close does.
-  static bool gravaArquivo(const char* caminho, const std::function<bool(FILE*)>& escreve);
+  // Writes the path through escreve with GravacaoArquivo: false (the reason in erro) when the
+  // path is null, or the file could not be written whole.
+  static bool gravaArquivo(const char* caminho, const std::function<bool(FILE*)>& escreve, std::string* erro);
   // The value that did not read, or null when the whole body read.
   const char* leCorpo(FILE* arquivo);
   void aloca(int n1, int n2, const char* prefixo);

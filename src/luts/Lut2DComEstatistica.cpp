@@ -167,9 +167,9 @@ void Lut2DComEstatistica::iniciaEstatistica()
 
 // ---- Files ------------------------------------------------------------------------------------
 
-bool Lut2DComEstatistica::salva(const char* caminho)
+bool Lut2DComEstatistica::salva(const char* caminho, std::string* erro)
 {
-  return gravaArquivo(caminho, [this](FILE* f) { return escreve(f); });
+  return gravaArquivo(caminho, [this](FILE* f) { return escreve(f); }, erro);
 }
 
 bool Lut2DComEstatistica::escreve(FILE* arquivo)

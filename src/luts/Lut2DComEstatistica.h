@@ -32,9 +32,8 @@ public:
   Lut2DComEstatistica(const Lut2DComEstatistica& outra);
   ~Lut2DComEstatistica() override;
 
-  // Body and statistics block into the path: false when the file does not open or any write or
-  // the close fails.
-  bool salva(const char* caminho) override;
+  // Body and statistics block into the path, written like Lut2D::salva.
+  bool salva(const char* caminho, std::string* erro = nullptr) override;
   // Reads the optional statistics block at the stream's position: a stream that does not hold
   // one goes back to where it was and the table keeps the defaults (true). False when a block
   // that began does not read whole.

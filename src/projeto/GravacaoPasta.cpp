@@ -3,20 +3,58 @@
 #include "ExcecaoAbrirArquivoGravacao.h"
 #include "ExcecaoBase.h"
 #include "ExcecaoGravarArquivo.h"
+#include "GravacaoArquivo.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <dirent.h>
 #include <fcntl.h>
+#include <random>
 #include <unistd.h>
 
 namespace {
 
+// The temporaries of older saves, and the start of every writer's own.
 const char SUFIXO[] = ".novo";
+// The most characters of a mark: a process id (at most 7 digits), "-" and 8 hexadecimal digits.
+const size_t TAMANHO_MARCA = 16;
 
-bool terminaEm(const std::string& texto, const std::string& fim)
+// A mark no other writer has: the process id and a random number.
+std::string novaMarca()
 {
-  return texto.size() >= fim.size() && texto.compare(texto.size() - fim.size(), fim.size(), fim) == 0;
+  uint32_t aleatorio;
+  try {
+    std::random_device dispositivo;
+    aleatorio = dispositivo();
+  } catch (...) {
+    aleatorio = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  }
+  char texto[32];
+  std::snprintf(texto, sizeof texto, "%ld-%08x", static_cast<long>(getpid()) % 10000000L, aleatorio);
+  return texto;
+}
+
+// The part of a temporary's name after ".novo": empty (an older save's) or "." and a mark of
+// digits, letters and "-".
+bool restoDeSufixo(const std::string& resto)
+{
+  if (resto.empty())
+    return true;
+  if (resto[0] != '.' || resto.size() < 2 || resto.size() > TAMANHO_MARCA + 1)
+    return false;
+  return std::all_of(resto.begin() + 1, resto.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || c == '-'; });
+}
+
+// The name a temporary stands for; empty when the name is no temporary.
+std::string baseDoTemporario(const std::string& nome)
+{
+  for (size_t p = nome.rfind(SUFIXO); p != std::string::npos && p > 0; p = nome.rfind(SUFIXO, p - 1)) {
+    if (restoDeSufixo(nome.substr(p + sizeof(SUFIXO) - 1)))
+      return nome.substr(0, p);
+  }
+  return "";
 }
 
 // The lines of a small text file, without their line ends; empty when it does not open.
@@ -67,7 +105,10 @@ void GravacaoPasta::passo()
     aposPasso(passos);
 }
 
-GravacaoPasta::GravacaoPasta(const std::string& pasta, const std::string& lista) : pasta(pasta), lista(lista) {}
+GravacaoPasta::GravacaoPasta(const std::string& pasta, const std::string& lista)
+    : pasta(pasta), lista(lista), sufixo(std::string(SUFIXO) + "." + novaMarca())
+{
+}
 
 GravacaoPasta::~GravacaoPasta()
 {
@@ -75,7 +116,12 @@ GravacaoPasta::~GravacaoPasta()
     std::fclose(a.arquivo);
   if (!confirmado)
     for (const std::string& nome : escritos)
-      std::remove(junta(pasta, nome + SUFIXO).c_str());
+      std::remove(junta(pasta, nome + sufixo).c_str());
+}
+
+size_t GravacaoPasta::tamanhoMaximoSufixo()
+{
+  return sizeof(SUFIXO) - 1 + 1 + TAMANHO_MARCA;
 }
 
 std::string GravacaoPasta::junta(const std::string& pasta, const std::string& nome)
@@ -90,11 +136,18 @@ std::string GravacaoPasta::junta(const std::string& pasta, const std::string& no
 
 FILE* GravacaoPasta::abre(const std::string& nome)
 {
-  std::string caminho = junta(pasta, nome + SUFIXO);
-  escritos.push_back(nome);
-  FILE* f = std::fopen(caminho.c_str(), "w");
-  if (f == nullptr)
+  std::string caminho = junta(pasta, nome + sufixo);
+  // Created, never opened over an existing file: a temporary is this writer's alone.
+  const int fd = open(caminho.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0)
     throw ExcecaoAbrirArquivoGravacao(caminho.c_str(), errno);
+  escritos.push_back(nome);
+  FILE* f = fdopen(fd, "w");
+  if (f == nullptr) {
+    const int erro = errno;
+    close(fd);
+    throw ExcecaoAbrirArquivoGravacao(caminho.c_str(), erro);
+  }
   abertos.push_back({f, nome});
   passo();
   return f;
@@ -105,15 +158,9 @@ void GravacaoPasta::fecha(FILE* arquivo)
   auto it = std::find_if(abertos.begin(), abertos.end(), [&](const Aberto& a) { return a.arquivo == arquivo; });
   if (it == abertos.end())
     return;
-  std::string caminho = junta(pasta, it->nome + SUFIXO);
+  std::string caminho = junta(pasta, it->nome + sufixo);
   abertos.erase(it);
-  int erro = 0;
-  if (std::fflush(arquivo) != 0 || std::ferror(arquivo))
-    erro = errno != 0 ? errno : EIO;
-  else if (fsync(fileno(arquivo)) != 0)
-    erro = errno;
-  if (std::fclose(arquivo) != 0 && erro == 0)
-    erro = errno != 0 ? errno : EIO;
+  const int erro = GravacaoArquivo::fecha(arquivo);
   if (erro != 0)
     throw ExcecaoGravarArquivo(caminho.c_str(), erro);
   passo();
@@ -138,6 +185,8 @@ void GravacaoPasta::confirma(const std::vector<std::string>& antigos)
         std::find(obsoletos.begin(), obsoletos.end(), antigo) == obsoletos.end())
       obsoletos.push_back(antigo);
   FILE* f = abre(lista);
+  // The first line tells a recovery which temporaries are this save's.
+  std::fprintf(f, "%s\n", sufixo.c_str());
   for (const std::string& nome : escritos)
     if (nome != lista)
       std::fprintf(f, "%s\n", nome.c_str());
@@ -146,14 +195,18 @@ void GravacaoPasta::confirma(const std::vector<std::string>& antigos)
   fecha(f);
   sincronizaPasta(pasta);
   std::string caminhoLista = junta(pasta, lista);
-  if (std::rename(junta(pasta, lista + SUFIXO).c_str(), caminhoLista.c_str()) != 0)
+  if (std::rename(junta(pasta, lista + sufixo).c_str(), caminhoLista.c_str()) != 0)
     throw ExcecaoGravarArquivo(caminhoLista.c_str(), errno);
   confirmado = true;
   sincronizaPasta(pasta);
   passo();
+  // Past the commit a failed rename keeps the list (and the temporaries) for the recovery of the
+  // next open, and the caller hears of it.
   for (const std::string& nome : escritos)
     if (nome != lista) {
-      std::rename(junta(pasta, nome + SUFIXO).c_str(), junta(pasta, nome).c_str());
+      const std::string destino = junta(pasta, nome);
+      if (std::rename(junta(pasta, nome + sufixo).c_str(), destino.c_str()) != 0)
+        throw ExcecaoGravarArquivo(destino.c_str(), errno);
       passo();
     }
   sincronizaPasta(pasta);
@@ -173,6 +226,17 @@ void GravacaoPasta::recupera(const std::string& pasta, const std::string& lista,
   bool abriu = false;
   std::vector<std::string> nomes = leLinhas(caminhoLista, &abriu);
   if (abriu) {
+    // The temporaries' suffix heads the list; a list of an older save has none (".novo").
+    std::string sufixoLista = SUFIXO;
+    auto primeira = std::find_if(nomes.begin(), nomes.end(), [](const std::string& l) { return !l.empty(); });
+    if (primeira != nomes.end() && primeira->compare(0, sizeof(SUFIXO) - 1, SUFIXO) == 0) {
+      if (!restoDeSufixo(primeira->substr(sizeof(SUFIXO) - 1)))
+        throw ExcecaoBase(("Lista de gravação do projeto inválida: " + caminhoLista + "\nA linha \"" + *primeira +
+                           "\" não é um sufixo de arquivo temporário; nenhum arquivo foi alterado.")
+                              .c_str());
+      sufixoLista = *primeira;
+      primeira->clear();
+    }
     // A received or damaged folder must not reach anything else: every line has to be a plain
     // name of the kind the writer lists before anything is removed or renamed.
     for (const std::string& linha : nomes) {
@@ -191,9 +255,9 @@ void GravacaoPasta::recupera(const std::string& pasta, const std::string& lista,
         std::remove(junta(pasta, nome.substr(1)).c_str());
         continue;
       }
-      std::string novo = junta(pasta, nome + SUFIXO);
-      if (access(novo.c_str(), F_OK) == 0)
-        std::rename(novo.c_str(), junta(pasta, nome).c_str());
+      std::string novo = junta(pasta, nome + sufixoLista);
+      if (access(novo.c_str(), F_OK) == 0 && std::rename(novo.c_str(), junta(pasta, nome).c_str()) != 0)
+        throw ExcecaoGravarArquivo(junta(pasta, nome).c_str(), errno);
     }
     sincronizaPasta(pasta);
     std::remove(caminhoLista.c_str());
@@ -204,10 +268,8 @@ void GravacaoPasta::recupera(const std::string& pasta, const std::string& lista,
   std::vector<std::string> restos;
   while (dirent* e = readdir(d)) {
     std::string nome = e->d_name;
-    if (!terminaEm(nome, SUFIXO))
-      continue;
-    std::string base = nome.substr(0, nome.size() - (sizeof(SUFIXO) - 1));
-    if (base == lista || aceita(base))
+    std::string base = baseDoTemporario(nome);
+    if (!base.empty() && (base == lista || aceita(base)))
       restos.push_back(nome);
   }
   closedir(d);

@@ -10,6 +10,7 @@
 #include "ExcecaoAbrirArquivoLeitura.h"
 #include "ExcecaoBase.h"
 #include "ExcecaoMemoriaInsuficiente.h"
+#include "ExcecaoProjetoAberto.h"
 #include "Fatia.h"
 #include "GravacaoPasta.h"
 #include "Horizonte.h"
@@ -24,12 +25,15 @@
 #include "Raios.h"
 #include "Semente.h"
 #include "TextoPersistente.h"
+#include "TravaProjeto.h"
 #include "VolumeUChar.h"
 #include "processos.h"
+#include "textoFormatado.h"
 #include "zepapi/Exception.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <functional>
 #include <map>
 #include <cstring>
@@ -161,9 +165,36 @@ using ArquivoAberto = std::unique_ptr<FILE, Projeto::FechaArquivo>;
 
 std::string formata(const char* formato, const std::string& valor)
 {
-  char texto[2048];
-  std::snprintf(texto, sizeof texto, formato, valor.c_str());
-  return texto;
+  return textoFormatado(formato, valor.c_str());
+}
+
+// Why a file named by the project did not open for reading, by the error of its open.
+std::string textoDeAbertura(const std::string& caminho, int erro)
+{
+  if (erro == ENOENT || erro == ENOTDIR)
+    return formata("Arquivo \"%s\" nao encontrado.", caminho);
+  if (erro == EACCES || erro == EPERM)
+    return formata("Arquivo \"%s\": sem permissão de leitura.", caminho);
+  return textoFormatado("Arquivo \"%s\" não pôde ser aberto: %s.", caminho.c_str(), std::strerror(erro));
+}
+
+// The line (from 1) of a text file where the text at or after a byte position begins, blanks
+// and line ends skipped: for the messages of a damaged file.
+long linhaDoTexto(const std::string& caminho, long posicao)
+{
+  FILE* f = std::fopen(caminho.c_str(), "rb");
+  if (f == nullptr)
+    return 0;
+  long linha = 1;
+  int c;
+  for (long i = 0; (c = std::fgetc(f)) != EOF; ++i) {
+    if (i >= posicao && c != '\n' && c != '\r' && c != ' ' && c != '\t')
+      break;
+    if (c == '\n')
+      ++linha;
+  }
+  std::fclose(f);
+  return linha;
 }
 
 [[noreturn]] void corrompido(const char* chave)
@@ -241,8 +272,8 @@ Projeto::Projeto()
 Projeto::Projeto(const char* nome, const char* diretorio, const char* eixoX, const GridVolumetrico& grid)
 {
   inicia();
-  copiaTexto(this->nome, nome, sizeof this->nome);
-  copiaTexto(this->diretorio, diretorio, sizeof this->diretorio);
+  this->nome = nome != nullptr ? nome : "";
+  this->diretorio = diretorio != nullptr ? diretorio : "";
   copiaTexto(this->eixoX, eixoX, sizeof this->eixoX);
   this->grid = grid;
   criaLuts1DPadrao();
@@ -261,6 +292,14 @@ Projeto::Projeto(const char* caminho, const char* senha)
   carregaOuApaga(caminho);
 }
 
+Projeto::Projeto(const char* caminho, const char* senha, Acesso acesso)
+{
+  inicia();
+  this->acesso = acesso;
+  copiaTexto(this->senha, senha, sizeof this->senha);
+  carregaOuApaga(caminho);
+}
+
 void Projeto::carregaOuApaga(const char* caminho)
 {
   // A constructor that throws runs no destructor: what the load built goes here.
@@ -268,13 +307,17 @@ void Projeto::carregaOuApaga(const char* caminho)
     carrega(caminho);
   } catch (...) {
     apagaObjetos();
+    trava.reset();
     throw;
   }
 }
 
 void Projeto::inicia()
 {
-  nome[0] = diretorio[0] = eixoX[0] = '\0';
+  nome.clear();
+  diretorio.clear();
+  acesso = ESCRITA;
+  eixoX[0] = '\0';
   senha[0] = servidor[0] = porta[0] = usuario[0] = '\0';
   versao = 0;
   lut1DPadrao = nullptr;
@@ -285,6 +328,7 @@ void Projeto::inicia()
 Projeto::~Projeto()
 {
   apagaObjetos();
+  trava.reset();
 }
 
 void Projeto::apagaObjetos()
@@ -313,14 +357,15 @@ void Projeto::criaLuts1DPadrao()
   lut1DPadrao = static_cast<Lut1D*>(luts1d.get(0));
 }
 
-const char* Projeto::getNome() const { return nome; }
-const char* Projeto::getDiretorio() const { return diretorio; }
+const char* Projeto::getNome() const { return nome.c_str(); }
+const char* Projeto::getDiretorio() const { return diretorio.c_str(); }
 const char* Projeto::getEixoX() const { return eixoX; }
 void Projeto::setEixoX(const char* eixo) { copiaTexto(eixoX, eixo, sizeof eixoX); }
 GridVolumetrico* Projeto::getGrid() { return &grid; }
 void Projeto::copiaGrid(GridVolumetrico* destino) const { *destino = grid; }
 Lut1D* Projeto::getLut1DPadrao() const { return lut1DPadrao; }
 int Projeto::getVersao() const { return versao; }
+bool Projeto::isSomenteLeitura() const { return acesso == LEITURA; }
 
 Lista* Projeto::getArquivos() { return &arquivos; }
 Lista* Projeto::getVolumes() { return &volumes; }
@@ -528,7 +573,72 @@ void Projeto::separaCaminho(const char* caminho, std::string* pasta, std::string
   size_t s = p.find_last_of("/\\");
   *pasta = s == std::string::npos ? std::string() : p.substr(0, s + 1);
   std::string resto = s == std::string::npos ? p : p.substr(s + 1);
-  *nome = resto.substr(0, resto.find('.'));
+  *nome = resto.substr(0, resto.rfind('.'));
+}
+
+std::string Projeto::problemaDeLimite(const std::string& pasta, const std::string& nome)
+{
+  // The longest names a save writes: the list of the commit and the project file, each also
+  // as a temporary; the folder's lock file.
+  const std::string maisLongo = nome + SUFIXO_LISTA;
+  const size_t sufixo = GravacaoPasta::tamanhoMaximoSufixo();
+  long limiteNome = pathconf(pasta.empty() ? "." : pasta.c_str(), _PC_NAME_MAX);
+  if (limiteNome <= 0)
+    limiteNome = NAME_MAX;
+  const std::string arquivo = GravacaoPasta::junta(pasta, nome + ".pcq");
+  if (maisLongo.size() + sufixo > static_cast<size_t>(limiteNome))
+    return textoFormatado("Nome de projeto longo demais: %s\nOs arquivos do projeto teriam nomes de mais de %ld bytes, "
+                          "o limite do sistema; o nome pode ter até %ld bytes.",
+                          arquivo.c_str(), limiteNome,
+                          limiteNome - static_cast<long>(sufixo + std::strlen(SUFIXO_LISTA)));
+  const size_t caminho = std::max(GravacaoPasta::junta(pasta, maisLongo).size() + sufixo,
+                                  GravacaoPasta::junta(pasta, TravaProjeto::ARQUIVO).size());
+  // PATH_MAX counts the terminating null.
+  if (caminho + 1 > static_cast<size_t>(PATH_MAX))
+    return textoFormatado("Caminho de projeto longo demais: %s\nOs arquivos do projeto teriam caminhos de mais de %d "
+                          "bytes, o limite do sistema.",
+                          arquivo.c_str(), PATH_MAX - 1);
+  return "";
+}
+
+std::string Projeto::motivoCaminhoRecusado(const std::string& caminho)
+{
+  if (caminho.find_first_of("\r\n") == std::string::npos)
+    return "";
+  return formata("Caminho de arquivo recusado: \"%s\".\nO caminho tem uma quebra de linha, que o arquivo do projeto "
+                 "não pode guardar: o projeto não abriria de novo.",
+                 caminho);
+}
+
+void Projeto::travaPasta(const std::string& caminhoProjeto, const char* complemento)
+{
+  if (trava && trava->getEstado() == TravaProjeto::OBTIDA)
+    return;
+  trava = std::make_unique<TravaProjeto>(diretorio);
+  if (trava->getEstado() != TravaProjeto::OCUPADA)
+    return;
+  const std::string dono = trava->getDono();
+  trava.reset();
+  throw ExcecaoProjetoAberto(textoFormatado("O projeto %s está aberto por outro processo (%s).%s", caminhoProjeto.c_str(),
+                                            dono.empty() ? "máquina e processo desconhecidos" : dono.c_str(),
+                                            complemento)
+                                 .c_str());
+}
+
+void Projeto::verificaCaminhosDosArquivos() const
+{
+  for (int i = 0; i < arquivos.getNumero(); ++i) {
+    const ArquivoVolumetrico* a = static_cast<const ArquivoVolumetrico*>(arquivos.get(i));
+    std::vector<std::string> caminhos = a->getArquivosLidos();
+    caminhos.push_back(a->getNomeArquivo());
+    if (const ArquivoGDVP* remoto = dynamic_cast<const ArquivoGDVP*>(a))
+      caminhos.push_back(remoto->getCaminhoDescricao());
+    for (const std::string& caminho : caminhos) {
+      const std::string motivo = motivoCaminhoRecusado(caminho);
+      if (!motivo.empty())
+        throw ExcecaoBase((motivo + "\nO projeto não foi gravado: retire o arquivo do projeto.").c_str());
+    }
+  }
 }
 
 // ---- Save ----------------------------------------------------------------------------------
@@ -575,12 +685,28 @@ std::string Projeto::salvaObjeto(GravacaoPasta& g, const char* padrao, int numer
 
 void Projeto::salva()
 {
+  const std::string pasta = diretorio;
+  const std::string base = nome;
+  const std::string caminhoProjeto = GravacaoPasta::junta(pasta, base + ".pcq");
+  if (acesso == LEITURA)
+    throw ExcecaoBase(
+        formata("O projeto %s foi aberto somente para leitura.\nO projeto não foi gravado.", caminhoProjeto).c_str());
+  const std::string limite = problemaDeLimite(pasta, base);
+  if (!limite.empty())
+    throw ExcecaoBase((limite + "\nO projeto não foi gravado.").c_str());
+  verificaCaminhosDosArquivos();
+  travaPasta(caminhoProjeto, "\nO projeto não foi gravado.");
   descartaVolumesSemArquivo();
   LocalidadeC localidade;
-  std::string pasta = diretorio;
-  std::string base = nome;
-  GravacaoPasta::recupera(pasta, base + SUFIXO_LISTA, ehArquivoDoProjeto);
-  std::vector<std::string> antigos = objetosListados(GravacaoPasta::junta(pasta, base + ".pcq"));
+  // No read-only open of another copy reads the folder while it changes.
+  struct TravaDaPasta {
+    int descritor;
+    ~TravaDaPasta() { TravaProjeto::liberaPasta(descritor); }
+  } travaDaPasta{TravaProjeto::travaPasta(pasta, true)};
+  // Without a lock another writer may be at work here: its temporaries are not ours to discard.
+  if (trava->getEstado() == TravaProjeto::OBTIDA)
+    GravacaoPasta::recupera(pasta, base + SUFIXO_LISTA, ehArquivoDoProjeto);
+  std::vector<std::string> antigos = objetosListados(caminhoProjeto);
   GravacaoPasta g(pasta, base + SUFIXO_LISTA);
   FILE* f = g.abre(base + ".pcq");
   FILE* fg = g.abre(base + ".grid");
@@ -729,7 +855,7 @@ ArquivoAberto abreObjeto(const std::string& pasta, const std::string& linha)
     f = std::fopen(caminho.c_str(), "r");
   }
   if (f == nullptr)
-    throw ExcecaoBase(formata("Arquivo \"%s\" nao encontrado.", caminho).c_str());
+    throw ExcecaoBase(textoDeAbertura(caminho, errno).c_str());
   caminhosAbertos()[f] = caminho;
   return ArquivoAberto(f);
 }
@@ -780,14 +906,26 @@ void Projeto::carrega(const char* caminho)
   copiaTexto(eixoX, "Tempo", sizeof eixoX);
   std::string pasta, base;
   separaCaminho(caminho, &pasta, &base);
-  GravacaoPasta::recupera(pasta, base + SUFIXO_LISTA, ehArquivoDoProjeto);
+  diretorio = pasta;
+  nome = base;
+  struct TravaDaPasta {
+    int descritor = -1;
+    ~TravaDaPasta() { TravaProjeto::liberaPasta(descritor); }
+  } travaDaPasta;
+  if (acesso == ESCRITA) {
+    travaPasta(caminho != nullptr ? caminho : "", "\nEle pode ser aberto somente para leitura.");
+    // Only with the lock held: a live writer's files are never touched.
+    if (trava->getEstado() == TravaProjeto::OBTIDA)
+      GravacaoPasta::recupera(pasta, base + SUFIXO_LISTA, ehArquivoDoProjeto);
+  } else {
+    // A read-only open waits for a save of the writer to end, and reads it whole.
+    travaDaPasta.descritor = TravaProjeto::travaPasta(pasta, false);
+  }
   ArquivoAberto arquivo(std::fopen(caminho, "r"));
   if (!arquivo)
     throw ExcecaoAbrirArquivoLeitura(caminho, errno);
   FILE* f = arquivo.get();
   LocalidadeC localidade;
-  copiaTexto(diretorio, pasta.c_str(), sizeof diretorio);
-  copiaTexto(nome, base.c_str(), sizeof nome);
   criaLuts1DPadrao();
 
   std::string chave;
@@ -795,8 +933,18 @@ void Projeto::carrega(const char* caminho)
   if (!leChaveNumero(f, &chave, &versao, &fim) || (chave != "versao" && chave != "VERSAO"))
     throw ExcecaoBase("Projeto sem identificação de versão");
   Item::setVersaoCarga(versao);
+  // The grid is the project's survey: without it the next save would write an empty one.
   const std::string caminhoGrid = pasta + base + ".grid";
-  if (!grid.carrega(caminhoGrid.c_str()) && access(caminhoGrid.c_str(), F_OK) == 0)
+  if (access(caminhoGrid.c_str(), R_OK) != 0) {
+    const int erro = errno;
+    if (erro == ENOENT || erro == ENOTDIR)
+      throw ExcecaoBase(formata("Arquivo de grid do projeto não encontrado: %s", caminhoGrid).c_str());
+    throw ExcecaoBase(textoFormatado("Arquivo de grid do projeto: %s\n%s", caminhoGrid.c_str(),
+                                     erro == EACCES || erro == EPERM ? "Sem permissão de leitura."
+                                                                     : std::strerror(erro))
+                          .c_str());
+  }
+  if (!grid.carrega(caminhoGrid.c_str()))
     throw ExcecaoBase(formata("Arquivo de grid do projeto ilegível ou danificado: %s", caminhoGrid).c_str());
   carregaDadosConexao(f);
   if (remoto)
@@ -967,14 +1115,38 @@ void Projeto::carregaSementes(FILE*)
   std::string caminho = GravacaoPasta::junta(diretorio, "sementes.ocq");
   ArquivoAberto o(std::fopen(caminho.c_str(), "r"));
   if (!o)
-    throw ExcecaoBase(formata("Arquivo \"%s\" nao encontrado.", caminho).c_str());
-  std::string chave;
-  int n = 0;
-  bool fim = false;
-  if (!leChaveNumero(o.get(), &chave, &n, &fim))
-    return;
-  for (int i = 0; i < n; ++i)
-    adicionaSemente(constroiDe(o.get(), caminho, [](FILE* g) { return new Semente(g); }));
+    throw ExcecaoBase(textoDeAbertura(caminho, errno).c_str());
+  // The count line must be whole: read as "no seeds", a damaged one would be saved over with 0.
+  long numeroLinha = 0;
+  std::string linha;
+  char texto[1024];
+  while (TextoPersistente::leLinha(o.get(), texto, sizeof texto) != nullptr) {
+    ++numeroLinha;
+    if (texto[std::strspn(texto, " \t")] != '\0') {
+      linha = texto;
+      break;
+    }
+  }
+  int n = -1;
+  char chave[TextoPersistente::TAMANHO_PALAVRA] = "";
+  int fim = 0;
+  if (linha.empty() || std::sscanf(linha.c_str(), "%255s = %d %n", chave, &n, &fim) != 2 ||
+      linha[static_cast<size_t>(fim)] != '\0' || std::strcmp(chave, "Numero_de_sementes") != 0 || n < 0)
+    throw ExcecaoBase(textoFormatado("Arquivo de sementes danificado: %s\nA linha %ld não é \"Numero_de_sementes = "
+                                     "<número>\".",
+                                     caminho.c_str(), linha.empty() ? numeroLinha + 1 : numeroLinha)
+                          .c_str());
+  for (int i = 0; i < n; ++i) {
+    const long inicio = std::ftell(o.get());
+    try {
+      adicionaSemente(new Semente(o.get()));
+    } catch (ExcecaoBase& e) {
+      // The line where the damaged seed begins.
+      e.acrescentaMensagem(
+          textoFormatado("\nArquivo: %s, linha %ld", caminho.c_str(), linhaDoTexto(caminho, inicio)).c_str());
+      throw;
+    }
+  }
 }
 
 void Projeto::carregaRaios(FILE* f)

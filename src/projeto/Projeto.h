@@ -7,6 +7,10 @@
 // On disk a project is a folder: "<name>.pcq" lists the objects and their references,
 // "<name>.grid" holds the grid, and every object has its own ".ocq" file written by its
 // imprime (the seeds share "sementes.ocq"). A save is all or nothing: see GravacaoPasta.
+//
+// One writer at a time: a project opened for writing, or saved once, holds its folder's lock
+// (TravaProjeto) until it is deleted. Another copy of the program that opens the folder is told
+// so (ExcecaoProjetoAberto) and may open it read-only; a read-only project never saves.
 #ifndef PROJETO_H
 #define PROJETO_H
 
@@ -22,6 +26,7 @@
 
 class ArquivoVolumetrico;
 class ConexaoGM;
+class TravaProjeto;
 class Fatia;
 class GravacaoPasta;
 class Horizonte;
@@ -48,18 +53,23 @@ public:
   // The default tables at the start of the 1D list.
   static const int NUMERO_LUTS_PADRAO = 10;
 
+  // How a project file is opened: for writing (the folder's lock is taken) or read-only.
+  enum Acesso { ESCRITA, LEITURA };
+
   // Empty grid and lists, the ten default tables, no connection; no name, folder nor axis.
   Projeto();
   // A new project: copies of the texts and of the grid, the ten default tables.
   Projeto(const char* nome, const char* diretorio, const char* eixoX, const GridVolumetrico& grid);
   // Loads a ".pcq" file (carrega); the second form keeps the remote password for the
-  // connection a remote project opens.
+  // connection a remote project opens. Opened for writing, a folder whose lock another writer
+  // holds throws ExcecaoProjetoAberto, naming the project and, when known, the holder.
   explicit Projeto(const char* caminho);
   Projeto(const char* caminho, const char* senha);
+  Projeto(const char* caminho, const char* senha, Acesso acesso);
   Projeto(const Projeto&) = delete;
   Projeto& operator=(const Projeto&) = delete;
-  // Deletes every object of the lists; the connection stays alive (remote files opened through
-  // it remain usable).
+  // Deletes every object of the lists and lets the folder's lock go; the connection stays alive
+  // (remote files opened through it remain usable).
   ~Projeto() override;
 
   const char* getNome() const;
@@ -71,6 +81,8 @@ public:
   Lut1D* getLut1DPadrao() const;
   // The version read by the last load.
   int getVersao() const;
+  // Opened read-only: every save is refused.
+  bool isSomenteLeitura() const;
 
   Lista* getArquivos();
   Lista* getVolumes();
@@ -139,7 +151,10 @@ public:
   // Writes the folder. Volumes without a file are dropped first, with their dependants, each
   // announced to the observers with code 2 before it is deleted. The files are replaced all at
   // once or not at all: a failure throws ExcecaoAbrirArquivoGravacao or ExcecaoGravarArquivo
-  // with the path and leaves the previous project in place.
+  // with the path and leaves the previous project in place. Refused before anything is touched
+  // (ExcecaoBase with the reason): a read-only project, a folder another writer holds, a volume
+  // file whose path the project file could not give back (motivoCaminhoRecusado), a folder or
+  // name beyond the system's limits (problemaDeLimite).
   void salva();
   // Loads a project file into this project (see the constructors). A file that does not open
   // throws ExcecaoAbrirArquivoLeitura; the other failures throw ExcecaoBase (or the object
@@ -150,13 +165,26 @@ public:
   static bool leDadosConexao(const char* caminho, char* servidor, char* porta, char* usuario);
 
   // The folder and the name a project file's path gives: the folder up to and including its
-  // last "/" or "\" (empty without one), the name up to the first "." after it.
+  // last "/" or "\" (empty without one), the name up to the last "." after it (the extension's:
+  // a name may hold dots).
   static void separaCaminho(const char* caminho, std::string* pasta, std::string* nome);
+  // Why a project named nome cannot be kept in the folder pasta: one of its files (temporaries
+  // of a save included) would pass the system's limit on a file name (NAME_MAX) or a path
+  // (PATH_MAX). The message names the path; empty when it can.
+  static std::string problemaDeLimite(const std::string& pasta, const std::string& nome);
+  // Why a volume file's path cannot enter the project: the project file could not give it back
+  // (a line feed or carriage return in it). The message names the path; empty when it can.
+  static std::string motivoCaminhoRecusado(const std::string& caminho);
 
 private:
 
   void inicia();
   void carregaOuApaga(const char* caminho);
+  // The folder's lock for a writer: taken when not yet held; ExcecaoProjetoAberto when another
+  // writer holds it (the text followed by complemento).
+  void travaPasta(const std::string& caminhoProjeto, const char* complemento);
+  // ExcecaoBase before a save when a volume file's path could not be read back.
+  void verificaCaminhosDosArquivos() const;
   void criaLuts1DPadrao();
   void apagaObjetos();
   bool ehLutPadrao(const Lut1D* lut) const;
@@ -200,8 +228,10 @@ private:
   Lut1D* lutDoNome(const std::string& nome) const;
   VolumeUChar* volumeDoNome(const std::string& nome) const;
 
-  char nome[TAMANHO_TEXTO];
-  char diretorio[TAMANHO_TEXTO];
+  std::string nome;
+  std::string diretorio;
+  Acesso acesso;
+  std::unique_ptr<TravaProjeto> trava;
   int versao;
   GridVolumetrico grid;
   char eixoX[TAMANHO_EIXO];

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cinttypes>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -152,8 +153,7 @@ ArquivoDVP::ArquivoDVP(FILE* f) : ArquivoVolumetrico(f)
   copiaPalavra(tipo_atributo, sizeof tipo_atributo, palavra, false);
   bytes_por_atributo = TextoPersistente::leInteiro(f, CLASSE, "bytes_por_atributo");
   maior_menor_encontrados = TextoPersistente::leInteiro(f, CLASSE, "maior_menor_encontrados");
-  TextoPersistente::leNome(f, palavra, CLASSE, "dados");
-  dados = palavra;
+  TextoPersistente::leCaminho(f, &dados, CLASSE, "dados");
   // The bytes and the byte order follow the type name; the code stays the one read above.
   int codigo = codigo_do_tipo_do_atributo;
   setTipoAtributo(tipo_atributo);
@@ -497,6 +497,9 @@ bool ArquivoDVP::planeja(const GridVolumetrico& g)
   saltoTraco = (sj - 1) * T + tempoDepois + tempoAntes;
   saltoInline = tempoDepois + crosslinesDepois + (si - 1) * L + crosslinesAntes + tempoAntes;
   inicioLeitura = header + L * i0 + crosslinesAntes + tempoAntes;
+  // The last byte the reading takes: the end of the time span of its last trace.
+  fimLeitura = header + L * (i0 + (numInlinesLeitura - 1) * si) + T * (j0 + (numCrosslinesLeitura - 1) * sj) +
+               tempoAntes + tempoSpan;
   inlineLido = 0;
   crosslineLido = 0;
   return true;
@@ -522,11 +525,18 @@ bool ArquivoDVP::iniciaLeitura(const GridVolumetrico& g)
     fechaStream();
     throw ExcecaoLerArquivo(dados.c_str(), erro);
   }
-  // A samples file too short for the first trace cannot be read; this also bounds the work
-  // buffer by the file's real size.
-  if (inicio + tempoSpan > tamanho) {
+  // A samples file that ends before the last trace of the reading is refused before anything
+  // is allocated for it (here or by the caller, who sizes a volume by the grid): a description
+  // of a huge grid beside a small file costs nothing. This also bounds the work buffer by the
+  // file's real size.
+  if (fimLeitura > tamanho) {
     fechaStream();
-    std::string texto = dados + "\n\nArquivo de amostras menor que o grid descrito.";
+    char tamanhos[160];
+    std::snprintf(tamanhos, sizeof tamanhos,
+                  "\n\nArquivo de amostras menor que o grid descrito: o arquivo tem %" PRId64
+                  " bytes e a leitura do grid precisa de %" PRId64 " bytes.",
+                  tamanho, fimLeitura);
+    std::string texto = dados + tamanhos;
     throw ExcecaoLerArquivo(texto.c_str());
   }
   try {

@@ -63,8 +63,9 @@ public:
   void setNomeArquivo(const char* nome) override;
 
   // A grid outside the file grid (or off its nodes) answers false. A samples file that cannot
-  // be opened or is too short for the first trace throws ExcecaoAbrirArquivoLeitura /
-  // ExcecaoLerArquivo.
+  // be opened, or that ends before the last trace of the reading, throws
+  // ExcecaoAbrirArquivoLeitura / ExcecaoLerArquivo (naming the file's size and the size the
+  // reading needs) before anything is allocated.
   bool iniciaLeitura(const GridVolumetrico& grid) override;
   bool iniciaLeitura() override;
   bool terminaLeitura() override;
@@ -169,6 +170,8 @@ protected:
   // The reading plan, in bytes.
   int64_t tempoAntes = 0, tempoSpan = 0, tempoDepois = 0;
   int64_t inicioLeitura = 0;
+  // One past the last byte of the samples file that the reading takes.
+  int64_t fimLeitura = 0;
   int64_t crosslinesAntes = 0, crosslinesDepois = 0;
   int passoTempo = 1, passoInline = 1, passoCrossline = 1;
   int64_t saltoTraco = 0, saltoInline = 0;

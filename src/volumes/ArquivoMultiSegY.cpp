@@ -194,10 +194,57 @@ void ArquivoMultiSegY::leAmostragemDaPrimeiraParte()
 {
   SegY leitor(indice[0].nomeArquivo.c_str());
   // A part written by the program says in its block how it is to be read; other parts are read
-  // with the reader's defaults.
+  // with the reader's defaults until the user chooses others (aplicaLeitor).
   aplicaBlocoPrivado(&leitor);
-  const char* bin = leitor.getCabecalhoBinario();
   parametrosDoLeitor(&leitor);
+  leAmostragem(leitor);
+}
+
+void ArquivoMultiSegY::aplicaLeitor(SegY* leitor)
+{
+  if (leitor == nullptr)
+    return;
+  parametrosDoLeitor(leitor);
+  leAmostragem(*leitor);
+  const int n = indice.getNumero();
+  for (int i = 0; i < n; ++i) {
+    GridVolumetrico& g = indice[i].grid;
+    g.setLimites(g.getInlineInicial(), g.getInlineFinal(), g.getInlineIncremento(), g.getCrosslineInicial(),
+                 g.getCrosslineFinal(), g.getCrosslineIncremento(), grid.getTempoInicial(), grid.getTempoFinal(),
+                 grid.getTempoIncremento());
+  }
+  calculaLayoutArquivo();
+  leitor->posicionaPrimeiroTraco();
+}
+
+void ArquivoMultiSegY::verificaPartes() const
+{
+  for (int i = 0; i < indice.getNumero(); ++i) {
+    const EntradaIndice& e = indice[i];
+    std::unique_ptr<SegY> leitor(abreLeitor(e.nomeArquivo));
+    char h[SegY::TAMANHO_HEADER_TRACO];
+    leitor->posicionaPrimeiroTraco();
+    char texto[TAMANHO_NOME_PARTE + 400];
+    if (leitor->leHeaderTraco(h) != 0) {
+      std::snprintf(texto, sizeof texto, "A parte %s nao tem nenhum traco.", e.nomeArquivo.c_str());
+      throw ExcecaoArquivoMultiSegY(texto);
+    }
+    const int il = leitor->getLine(h), xl = leitor->getCrossline(h);
+    if (!grid.contemTraco(il, xl)) {
+      std::snprintf(texto, sizeof texto,
+                    "A parte %s nao tem tracos no grid do volume: seu primeiro traco tem inline %d e crossline %d "
+                    "(lidas nos bytes %d e %d do cabecalho do traco),\nfora do grid (inlines %d a %d, crosslines "
+                    "%d a %d).",
+                    e.nomeArquivo.c_str(), il, xl, _byteLineNumber, _byteCDPNumber, grid.getInlineInicial(),
+                    grid.getInlineFinal(), grid.getCrosslineInicial(), grid.getCrosslineFinal());
+      throw ExcecaoArquivoMultiSegY(texto);
+    }
+  }
+}
+
+void ArquivoMultiSegY::leAmostragem(SegY& leitor)
+{
+  const char* bin = leitor.getCabecalhoBinario();
 
   char h[SegY::TAMANHO_HEADER_TRACO];
   leitor.posicionaPrimeiroTraco();
@@ -229,10 +276,19 @@ ArquivoMultiSegY::ArquivoMultiSegY(FILE* f) : ArquivoSegY(f)
   const int n = TextoPersistente::leInteiro(f, CLASSE, "npartes");
   for (int i = 0; i < n; ++i) {
     EntradaIndice e;
-    char nome[TAMANHO_NOME_PARTE + 1];
-    if (std::fscanf(f, " _indice[%*d].nomeArquivo = %255s", nome) != 1)
+    // The part's path (with its folder) is the rest of the line, kept whole.
+    int lido = -1;
+    if (std::fscanf(f, " _indice[%*d].nomeArquivo =%n", &lido) != 0 || lido < 0)
       throw ExcecaoCargaObjetoPersistente(CLASSE, "_indice.nomeArquivo");
-    e.nomeArquivo = nome;
+    int ch;
+    while ((ch = std::fgetc(f)) == ' ' || ch == '\t') {
+    }
+    for (; ch != EOF && ch != '\n'; ch = std::fgetc(f))
+      e.nomeArquivo.push_back(static_cast<char>(ch));
+    if (!e.nomeArquivo.empty() && e.nomeArquivo.back() == '\r')
+      e.nomeArquivo.pop_back();
+    if (e.nomeArquivo.empty())
+      throw ExcecaoCargaObjetoPersistente(CLASSE, "_indice.nomeArquivo");
     e.cdpInicial_linhaInicial = TextoPersistente::leInteiro(f, CLASSE, "_indice.cdpInicial_linhaInicial");
     e.cdpFinal_linhaInicial = TextoPersistente::leInteiro(f, CLASSE, "_indice.cdpFinal_linhaInicial");
     e.cdpInicial_linhaFinal = TextoPersistente::leInteiro(f, CLASSE, "_indice.cdpInicial_linhaFinal");

@@ -72,6 +72,14 @@ public:
   bool gravaTraco(unsigned char* traco) override;
   bool gravaTraco(float* traco) override;
 
+  // The reading parameters the user chose on a reader of the first part (byte order, sample
+  // format, key positions, coordinate scalar) become the file's, for every part; the sampling is
+  // read again from the first part with them.
+  void aplicaLeitor(SegY* leitor);
+  // Each part's first trace must lie on the volume's grid when read with the file's parameters:
+  // otherwise the keys are at other bytes (or the part is not of this volume) and a reading would
+  // give nothing but dummies. Throws ExcecaoArquivoMultiSegY naming the part and the keys read.
+  void verificaPartes() const;
   int getNumPartes() const;
   const EntradaIndice& getEntrada(int i) const;
   // Lines 0-4: the five free lines; 5: the index heading.
@@ -91,6 +99,7 @@ public:
 private:
   void leDescricao(FILE* f, const std::string& caminho);
   void leAmostragemDaPrimeiraParte();
+  void leAmostragem(SegY& leitor);
   ArquivoSegY* criaParte(int k, const char* textoMemoria) const;
   void preparaProxima(int k, const char* textoMemoria);
   bool alcancouProxima() const;

@@ -28,6 +28,7 @@ const char* const CLASSE = "ArquivoSegY";
 const int BIN_INTERVALO = 16;
 const int BIN_AMOSTRAS = 20;
 const int BIN_FORMATO = 24;
+const int BIN_ESTENDIDOS = 304;
 // Trace-header fields.
 const int TR_IDENTIFICACAO = 28;
 const int TR_ATRASO = 108;
@@ -177,6 +178,15 @@ void corridas(const GridVolumetrico& g, int ordem, int& lentoInicial, int& lento
   }
 }
 
+// A key's first, last and step turned to the file's direction (-1: from the largest down).
+void emSentido(int sentido, int& inicial, int& final, int& inc)
+{
+  if (sentido >= 0 || inc < 0)
+    return;
+  std::swap(inicial, final);
+  inc = -inc;
+}
+
 // The ExcecaoBase of a step that does not name the file becomes the file's own message.
 template <class F>
 void comMensagem(const ArquivoVolumetrico* a, const char* texto, F f)
@@ -240,6 +250,12 @@ ArquivoSegY::ArquivoSegY(FILE* f) : ArquivoVolumetrico(f)
   if (antigo)
     fatorSubamostragem = le("_subamostragemTempo");
   _flagArquivoRegular = le("_flagArquivoRegular") == 1;
+  // Keys that decrease along the file are kept as the signs of the stored steps; the grid runs
+  // upwards.
+  if (grid.getInlineIncremento() > 0 && grid.getCrosslineIncremento() > 0) {
+    sentidoLento = _zIncArq < 0 ? -1 : 1;
+    sentidoRapido = _yIncArq < 0 ? -1 : 1;
+  }
   // The layout is derived from the grid, which is what the file holds: a stored layout that
   // disagrees with it (a sub-grid copy saved by an older version kept its source's) would send
   // the reading to the wrong traces.
@@ -257,6 +273,7 @@ ArquivoSegY::ArquivoSegY(SegY* leitor, const GridVolumetrico* subGrid) : Arquivo
     iniciaDoLeitor(leitor);
     geometriaRegular(leitor);
   } else {
+    verificaLeitor(leitor);
     iniciaDoLeitor(leitor);
     geometriaDaVarredura(leitor, subGrid);
   }
@@ -335,6 +352,8 @@ ArquivoSegY::ArquivoSegY(const ArquivoSegY& o) : ArquivoVolumetrico(o)
   _nyArq = o._nyArq;
   _nzArq = o._nzArq;
   _ordem = o._ordem;
+  sentidoLento = o.sentidoLento;
+  sentidoRapido = o.sentidoRapido;
 }
 
 ArquivoSegY::~ArquivoSegY()
@@ -383,18 +402,42 @@ void ArquivoSegY::geometriaDe(SegY3D* v)
   _ordem = v->getOrdem() != 0 ? 1 : 0;
   menor_valor = v->getMenorValor();
   maior_valor = v->getMaiorValor();
-  grid.setLimites(v->getLinhaInicial(), v->getLinhaFinal(), v->getIncrementoLinha(), v->getCdpInicial(),
-                  v->getCdpFinal(), v->getIncrementoCdp(), static_cast<float>(v->getTempoInicial()),
-                  static_cast<float>(v->getTempoFinal()), static_cast<float>(v->getAmostragem()));
+  // Keys that decrease along the file (a negative step) give the same grid as increasing ones;
+  // the file's direction is kept apart and the reading walks the file in it.
+  const int sentidoLinha = v->getIncrementoLinha() < 0 ? -1 : 1;
+  const int sentidoCdp = v->getIncrementoCdp() < 0 ? -1 : 1;
+  sentidoLento = _ordem == 0 ? sentidoLinha : sentidoCdp;
+  sentidoRapido = _ordem == 0 ? sentidoCdp : sentidoLinha;
+  const int il0 = v->getLinhaInicial(), il1 = v->getLinhaFinal();
+  const int xl0 = v->getCdpInicial(), xl1 = v->getCdpFinal();
+  const int64_t ilInc = std::abs(static_cast<int64_t>(v->getIncrementoLinha()));
+  const int64_t xlInc = std::abs(static_cast<int64_t>(v->getIncrementoCdp()));
+  grid.setLimites(std::min(il0, il1), std::max(il0, il1), static_cast<int>(std::min<int64_t>(INT32_MAX, ilInc)),
+                  std::min(xl0, xl1), std::max(xl0, xl1), static_cast<int>(std::min<int64_t>(INT32_MAX, xlInc)),
+                  static_cast<float>(v->getTempoInicial()), static_cast<float>(v->getTempoFinal()),
+                  static_cast<float>(v->getAmostragem()));
   cantosDasCorridas(v->getX1(), v->getY1(), v->getX2(), v->getY2(), v->getX3(), v->getY3(), v->getX4(), v->getY4());
 }
 
 void ArquivoSegY::cantosDasCorridas(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                                     double y4)
 {
-  // Corners 1 and 2 end the first run, 3 and 4 the last one. The grid's P2 lies at the first
-  // inline and last crossline: the end of the first run in order 0, the start of the last run in
-  // order 1, where runs go along the inline.
+  // Corners 1 and 2 end the first run, 3 and 4 the last one, in the file's order: with keys
+  // that decrease, the first run (or the start of each run) holds the largest key.
+  if (sentidoLento < 0) {
+    std::swap(x1, x3);
+    std::swap(y1, y3);
+    std::swap(x2, x4);
+    std::swap(y2, y4);
+  }
+  if (sentidoRapido < 0) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+    std::swap(x3, x4);
+    std::swap(y3, y4);
+  }
+  // The grid's P2 lies at the first inline and last crossline: the end of the first run in
+  // order 0, the start of the last run in order 1, where runs go along the inline.
   if (_ordem == 0)
     grid.setCantos(x1, y1, x2, y2, x3, y3, x4, y4);
   else
@@ -424,7 +467,8 @@ void ArquivoSegY::geometriaRegular(SegY* leitor)
     }
   };
 
-  leHeader(SegY::INICIO_TRACOS, "Nao conseguiu ler o primeiro traco.");
+  const int64_t inicio = leitor->getInicioTracos();
+  leHeader(inicio, "Nao conseguiu ler o primeiro traco.");
   int intervaloUs = leU16(bin + BIN_INTERVALO);
   if (intervaloUs == 0) // a file that keeps its interval only in its trace headers
     intervaloUs = leU16(h + TR_INTERVALO);
@@ -435,50 +479,78 @@ void ArquivoSegY::geometriaRegular(SegY* leitor)
   const float t0 = static_cast<float>(le16(h + TR_ATRASO));
   const float t1 = static_cast<float>(leitor->getNumAmostrasTraco(h) / atributos - 1) * dt + t0;
 
-  leHeader(SegY::INICIO_TRACOS + TAMANHO_HEADER + leitor->getBytesTraco(h), "Nao conseguiu ler o segundo traco.");
-  int ilInc = 1, xlInc = 1;
-  if (leitor->getLine(h) == il0) {
-    _ordem = 0;
-    xlInc = std::max(1, static_cast<int>(std::min<int64_t>(INT32_MAX, static_cast<int64_t>(leitor->getCrossline(h)) - xl0)));
-  } else {
-    _ordem = 1;
-    ilInc = std::max(1, static_cast<int>(std::min<int64_t>(INT32_MAX, static_cast<int64_t>(leitor->getLine(h)) - il0)));
-  }
+  // The second trace gives the order and the fast key's step, whose sign is its direction along
+  // the file.
+  leHeader(inicio + TAMANHO_HEADER + leitor->getBytesTraco(h), "Nao conseguiu ler o segundo traco.");
+  _ordem = leitor->getLine(h) == il0 ? 0 : 1;
+  const int64_t rapido0 = _ordem == 0 ? xl0 : il0;
+  int64_t passoRapido = (_ordem == 0 ? static_cast<int64_t>(leitor->getCrossline(h)) : leitor->getLine(h)) - rapido0;
+  if (passoRapido == 0)
+    passoRapido = 1;
+  passoRapido = std::max<int64_t>(-INT32_MAX, std::min<int64_t>(INT32_MAX, passoRapido));
 
   // Every trace is taken to be as long as the second one.
   const int64_t T = static_cast<int64_t>(leitor->getBytesTraco(h)) + TAMANHO_HEADER;
   const int64_t tamanho = leitor->getBytesArquivo();
-  if (tamanho - T < SegY::INICIO_TRACOS)
+  if (tamanho - T < inicio)
     throw ExcecaoArquivoSegY("Nao conseguiu ler o ultimo traco.");
   leHeader(tamanho - T, "Nao conseguiu ler o ultimo traco.");
   const int ilN = leitor->getLine(h);
   const int xlN = leitor->getCrossline(h);
   const double x4 = leitor->getCoordX(h), y4 = leitor->getCoordY(h);
 
-  const int64_t tracos = (tamanho - SegY::INICIO_TRACOS) / T;
-  const int64_t porPainel = _ordem == 0 ? (static_cast<int64_t>(xlN) - xl0) / xlInc + 1
-                                        : (static_cast<int64_t>(ilN) - il0) / ilInc + 1;
+  const int64_t tracos = (tamanho - inicio) / T;
+  const int64_t porPainel = ((_ordem == 0 ? xlN : ilN) - rapido0) / passoRapido + 1;
   if (porPainel < 1 || porPainel > tracos)
-    throw ExcecaoArquivoSegY("Chaves do arquivo regular nao crescem do primeiro ao ultimo traco.");
+    throw ExcecaoArquivoSegY("Chaves do arquivo regular nao seguem do primeiro ao ultimo traco.");
   const int64_t paineis = tracos / porPainel;
   // A single run has no slow increment to measure; 1 stands in, as for the clamps.
   const int64_t lentoInicial = _ordem == 0 ? il0 : xl0;
   const int64_t lentoFinal = _ordem == 0 ? ilN : xlN;
-  int64_t incLento = paineis > 1 ? (lentoFinal - lentoInicial) / (paineis - 1) : 1;
-  incLento = std::max<int64_t>(1, std::min<int64_t>(INT32_MAX, incLento));
-  if (_ordem == 0)
-    ilInc = static_cast<int>(incLento);
-  else
-    xlInc = static_cast<int>(incLento);
+  int64_t passoLento = paineis > 1 ? (lentoFinal - lentoInicial) / (paineis - 1) : 1;
+  if (passoLento == 0)
+    passoLento = 1;
+  passoLento = std::max<int64_t>(-INT32_MAX, std::min<int64_t>(INT32_MAX, passoLento));
+  sentidoLento = passoLento < 0 ? -1 : 1;
+  sentidoRapido = passoRapido < 0 ? -1 : 1;
+  const int incLento = static_cast<int>(std::abs(passoLento));
+  const int incRapido = static_cast<int>(std::abs(passoRapido));
 
   leHeader(tamanho - porPainel * T, "Nao conseguiu ler o primeiro traco do ultimo painel.");
   const double x3 = leitor->getCoordX(h), y3 = leitor->getCoordY(h);
-  leHeader((porPainel - 1) * T + SegY::INICIO_TRACOS, "Nao conseguiu ler o ultimo traco do primeiro painel.");
+  leHeader((porPainel - 1) * T + inicio, "Nao conseguiu ler o ultimo traco do primeiro painel.");
   const double x2 = leitor->getCoordX(h), y2 = leitor->getCoordY(h);
 
-  grid.setLimites(il0, ilN, ilInc, xl0, xlN, xlInc, t0, t1, dt);
+  grid.setLimites(std::min(il0, ilN), std::max(il0, ilN), _ordem == 0 ? incLento : incRapido, std::min(xl0, xlN),
+                  std::max(xl0, xlN), _ordem == 0 ? incRapido : incLento, t0, t1, dt);
   cantosDasCorridas(x1, y1, x2, y2, x3, y3, x4, y4);
   leitor->posicionaPrimeiroTraco();
+}
+
+void ArquivoSegY::verificaLeitor(SegY* leitor)
+{
+  if (leitor == nullptr)
+    return;
+  const int codigo = leitor->getCodigoFormato();
+  const bool doPrograma = temAssinatura(leitor->getCabecalhoBinario());
+  // Code 6 is the program's one-byte format in files it wrote; elsewhere (SEG-Y revision 2) it
+  // is an 8-byte real, and 7 a 3-byte integer: neither is read as some other width.
+  if ((codigo == 6 && !doPrograma) || codigo == 7 || codigo == 4 || !SegY::formatoPlausivel(codigo) ||
+      codigo > 8) {
+    char texto[240];
+    std::snprintf(texto, sizeof texto,
+                  "Formato de amostra %d (%s) nao suportado.\nFormatos lidos: 1 (IBM), 2 e 3 (inteiros de 4 e 2 "
+                  "bytes), 5 (IEEE) e 8 (inteiro de 1 byte).",
+                  codigo, SegY::nomeFormato(codigo));
+    throw ExcecaoArquivoSegY(texto);
+  }
+  try {
+    leitor->verificaAmostras();
+  } catch (ExcecaoArquivoSegY&) {
+    throw;
+  } catch (ExcecaoBase& e) {
+    throw ExcecaoArquivoSegY(e.getMensagem());
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -626,6 +698,8 @@ void ArquivoSegY::setCodigoTipoAtributo(int codigo)
 }
 
 int ArquivoSegY::getOrdem() const { return _ordem; }
+int ArquivoSegY::getSentidoLento() const { return sentidoLento; }
+int ArquivoSegY::getSentidoRapido() const { return sentidoRapido; }
 int ArquivoSegY::getTipo() const { return _tipo; }
 bool ArquivoSegY::getSwap() const { return _flagSwapBytes; }
 int ArquivoSegY::getByteLine() const { return _byteLineNumber; }
@@ -644,6 +718,8 @@ void ArquivoSegY::calculaLayoutArquivo()
   const int64_t nx = static_cast<int64_t>(grid.getNumTempos()) * atributos_por_amostra;
   _nxArq = limitaInt(nx);
   corridas(grid, _ordem, _zInicialArq, _zFinalArq, _zIncArq, _yInicialArq, _yFinalArq, _yIncArq, _nyArq, _nzArq);
+  emSentido(sentidoLento, _zInicialArq, _zFinalArq, _zIncArq);
+  emSentido(sentidoRapido, _yInicialArq, _yFinalArq, _yIncArq);
 }
 
 void ArquivoSegY::calculaLayoutLeitura(const GridVolumetrico& g)
@@ -652,6 +728,8 @@ void ArquivoSegY::calculaLayoutLeitura(const GridVolumetrico& g)
   const int64_t n = static_cast<int64_t>(temposPorTracoLeitura) * std::max(1, atributos_por_amostra);
   amostrasPorTracoLeitura = static_cast<int>(std::min<int64_t>(INT32_MAX, n));
   corridas(g, _ordem, zInicial, zFinal, zInc, yInicial, yFinal, yInc, tracosPorPainel, numPaineis);
+  emSentido(sentidoLento, zInicial, zFinal, zInc);
+  emSentido(sentidoRapido, yInicial, yFinal, yInc);
 }
 
 int ArquivoSegY::lento(int il, int xl) const { return _ordem == 0 ? il : xl; }
@@ -683,7 +761,12 @@ int64_t ArquivoSegY::deslocamentoRegular(int il, int xl) const
 
 SegY* ArquivoSegY::abreLeitor() const
 {
-  std::unique_ptr<SegY> s(new SegY(nome_arquivo.c_str()));
+  return abreLeitor(nome_arquivo);
+}
+
+SegY* ArquivoSegY::abreLeitor(const std::string& nome) const
+{
+  std::unique_ptr<SegY> s(new SegY(nome.c_str()));
   aplicaParametros(s.get());
   return s.release();
 }
@@ -744,8 +827,9 @@ bool ArquivoSegY::iniciaLeitura(const GridVolumetrico& g)
   }
 
   lendo = true;
-  inlineEsperada = gridLeitura.getInlineInicial();
-  crosslineEsperada = gridLeitura.getCrosslineInicial();
+  // The reading's first node in the file's order.
+  inlineEsperada = _ordem == 0 ? zInicial : yInicial;
+  crosslineEsperada = _ordem == 0 ? yInicial : zInicial;
   esperadoAlemDoFim = false;
   calculaIndiceEsperado();
   inlineEntregue = inlineEsperada;
@@ -850,7 +934,7 @@ bool ArquivoSegY::reset()
   if (_flagArquivoRegular) {
     const char* h = reinterpret_cast<const char*>(headerCorrente);
     bytesTracoRegular = static_cast<int64_t>(segy->getBytesTraco(h)) + TAMANHO_HEADER;
-    const int64_t d = deslocamentoRegular(gridLeitura.getInlineInicial(), gridLeitura.getCrosslineInicial());
+    const int64_t d = deslocamentoRegular(_ordem == 0 ? zInicial : yInicial, _ordem == 0 ? yInicial : zInicial);
     if (d >= tamanho) {
       indiceCorrente = SEM_TRACO;
       return false;
@@ -1020,9 +1104,16 @@ void ArquivoSegY::exigeTipo() const
 
 int64_t ArquivoSegY::lugarNoBloco(int64_t k) const
 {
-  // The block is inline-major: in order 1 trace k of the file (run k / traces per run, inline
-  // index k % traces per run) goes to its inline's place.
-  return _ordem == 0 ? k : (k % tracosPorPainel) * numPaineis + k / tracosPorPainel;
+  // The block is inline-major and its keys increase: trace k of the reading is node (run
+  // k / traces per run, k % traces per run) in the file's order, counted back from the end of a
+  // key that decreases along the file; in order 1 a run is a crossline.
+  int64_t s = k / tracosPorPainel;
+  int64_t f = k % tracosPorPainel;
+  if (zInc < 0)
+    s = numPaineis - 1 - s;
+  if (yInc < 0)
+    f = tracosPorPainel - 1 - f;
+  return _ordem == 0 ? s * tracosPorPainel + f : f * numPaineis + s;
 }
 
 template <class T>
@@ -1172,6 +1263,8 @@ bool ArquivoSegY::iniciaEscrita()
   grava16(bin + BIN_FORMATO, codigo_do_tipo_do_atributo);
   grava16(bin + BIN_AMOSTRAS, amostrasPorTracoLeitura);
   grava16(bin + BIN_INTERVALO, limitaU16(arredonda(grid.getTempoIncremento() * 1000.0)));
+  // No extended text header is written after the model's binary header.
+  grava16(bin + BIN_ESTENDIDOS, 0);
   // The writer writes big-endian, and the block says so.
   _flagSwapBytes = true;
   _flagArquivoRegular = true;
@@ -1182,8 +1275,8 @@ bool ArquivoSegY::iniciaEscrita()
   s->setParametrosLeitura(_byteLineNumber, _byteCDPNumber, _byteXCoord, _byteYCoord, _trataFatorCoord);
   segy = s.release();
   fatorSubamostragem = 1;
-  inlineNoEscrita = grid.getInlineInicial();
-  crosslineNoEscrita = grid.getCrosslineInicial();
+  inlineNoEscrita = _ordem == 0 ? _zInicialArq : _yInicialArq;
+  crosslineNoEscrita = _ordem == 0 ? _yInicialArq : _zInicialArq;
   gravando = true;
   return true;
 }

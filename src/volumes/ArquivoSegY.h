@@ -150,9 +150,18 @@ public:
   static bool getMaiorDoBloco(const char* cabecalhoBinario, float* maior);
   // Writes this file's block into a 400-byte binary header.
   void gravaBlocoPrivado(char* cabecalhoBinario) const;
+  // What a reader of a file without the current signature must allow before a scan: a sample
+  // format the program reads (codes 6 without the program's block and 7 are refused by code and
+  // name) and a sample count the file's size fits (SegY::verificaAmostras). Throws
+  // ExcecaoArquivoSegY.
+  static void verificaLeitor(SegY* segy);
 
   // ---- Parameters ----
   int getOrdem() const;
+  // The direction of the slow and fast keys along the file (1 increasing, -1 decreasing); the
+  // grid itself always runs from the smallest key to the largest.
+  int getSentidoLento() const;
+  int getSentidoRapido() const;
   int getTipo() const;
   bool getSwap() const;
   int getByteLine() const;
@@ -196,7 +205,8 @@ protected:
   // The geometry of a complete scan and of a finished one.
   void geometriaDaVarredura(SegY* segy, const GridVolumetrico* subGrid);
   void geometriaDe(SegY3D* varredura);
-  // The grid's corners from the ends of the first run (1, 2) and of the last run (3, 4).
+  // The grid's corners from the ends of the first run (1, 2) and of the last run (3, 4), in
+  // the file's order.
   void cantosDasCorridas(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4);
   // The geometry of a regular file from its block and its first, second and last traces.
   void geometriaRegular(SegY* segy);
@@ -206,11 +216,14 @@ protected:
   void calculaLayoutLeitura(const GridVolumetrico& g);
   // Opens the reader on the file with its byte order, format, positions and scalar flag.
   SegY* abreLeitor() const;
+  SegY* abreLeitor(const std::string& nome) const;
   void aplicaParametros(SegY* segy) const;
   void liberaLeitor();
 
   SegY* segy = nullptr;
   int _ordem = 0;
+  int sentidoLento = 1;
+  int sentidoRapido = 1;
   int _tipo = 2;
 
   // Reading layout: samples per trace (times attributes) of the reading, traces per run, runs,

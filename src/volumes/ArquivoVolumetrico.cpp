@@ -69,9 +69,9 @@ ArquivoVolumetrico::ArquivoVolumetrico(const char* nome)
 ArquivoVolumetrico::ArquivoVolumetrico(FILE* f) : Item(f, ARQUIVO_VOLUMETRICO)
 {
   LocalidadeC c;
+  // The path whole, however long its folder.
+  TextoPersistente::leCaminho(f, &nome_arquivo, CLASSE, "nome_arquivo");
   char valor[TextoPersistente::TAMANHO_PALAVRA];
-  TextoPersistente::leNome(f, valor, CLASSE, "nome_arquivo");
-  nome_arquivo = valor;
   if (!grid.carrega(f))
     throw ExcecaoCargaObjetoPersistente(CLASSE, "grid");
 

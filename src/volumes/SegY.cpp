@@ -30,6 +30,8 @@ namespace {
 const int BIN_AMOSTRAS = 20;
 const int BIN_AMOSTRAS_ORIGINAL = 22;
 const int BIN_FORMATO = 24;
+// Fields after the first 60 bytes: stored as in the file (big-endian in a standard file).
+const int BIN_ESTENDIDOS = 304;
 // Trace-header fields.
 const int TR_FATOR_COORD = 70;
 const int TR_AMOSTRAS = 114;
@@ -302,7 +304,8 @@ void converte_int8_float(const void* origem, float* destino, int n)
 SegY::SegY()
     : stream(nullptr), donoStream(false), gravacao(false), swap(false), byteLine(193), byteCrossline(197),
       byteCoordX(181), byteCoordY(185), trataFatorCoord(true), buffer(nullptr), tamanhoBuffer(0), noHeader(true),
-      bytesArquivo(0), bufferStream(nullptr)
+      bytesArquivo(0), inicioTracos(INICIO_TRACOS), cabecalhosEstendidos(0), amostrasPrimeiroTraco(0),
+      amostrasFixas(0), conflitoAmostras(false), bufferStream(nullptr)
 {
   std::memset(cabecalhoTexto, 0, sizeof cabecalhoTexto);
   std::memset(cabecalhoBinario, 0, sizeof cabecalhoBinario);
@@ -323,6 +326,13 @@ SegY::SegY(const char* nome) : SegY()
   donoStream = true;
   iniciaPadroes();
   leCabecalhos();
+  // The format code tells the byte order: a code that is no code one way and a valid one the
+  // other way gives the file's order (a little-endian file would otherwise read as garbage).
+  const int16_t codigo = static_cast<int16_t>(getCodigoFormato());
+  int16_t trocado = codigo;
+  troca2Bytes(&trocado);
+  if (!formatoPlausivel(codigo) && formatoPlausivel(trocado))
+    setSwap(false);
 }
 
 SegY::SegY(const char* nome, const char* texto, const char* cabecalho) : SegY()
@@ -439,7 +449,75 @@ void SegY::leCabecalhos()
           "Nao conseguiu ler cabecalho binario.");
   if (swap)
     trocaFaixas(cabecalhoBinario, FAIXAS_BINARIO);
+  analisaTracos();
   noHeader = true;
+}
+
+int SegY::campoBinario16(int deslocamento) const
+{
+  int16_t v = le16(cabecalhoBinario + deslocamento);
+  if (swap)
+    troca2Bytes(&v);
+  return v;
+}
+
+void SegY::analisaTracos()
+{
+  amostrasPrimeiroTraco = 0;
+  amostrasFixas = 0;
+  conflitoAmostras = false;
+  if (stream == nullptr || gravacao)
+    return;
+  const int estendidos = campoBinario16(BIN_ESTENDIDOS);
+  if (estendidos == -1) {
+    char texto[200];
+    std::snprintf(texto, sizeof texto,
+                  "Arquivo com numero variavel de cabecalhos textuais estendidos (%d nos bytes 3505-3506 do "
+                  "cabecalho binario): leitura nao suportada.",
+                  estendidos);
+    throw ExcecaoSegY(texto);
+  }
+  // A count whose headers do not fit in the file is not one (files before revision 1 may hold
+  // anything there).
+  cabecalhosEstendidos = estendidos > 0 ? estendidos : 0;
+  inicioTracos = INICIO_TRACOS + static_cast<int64_t>(cabecalhosEstendidos) * TAMANHO_CABECALHO_ESTENDIDO;
+  if (inicioTracos > bytesArquivo) {
+    cabecalhosEstendidos = 0;
+    inicioTracos = INICIO_TRACOS;
+  }
+
+  // The first trace header's count, read without moving the stream.
+  if (bytesArquivo >= inicioTracos + TAMANHO_HEADER_TRACO) {
+    int erro = 0;
+    int64_t onde = 0;
+    char h[TAMANHO_HEADER_TRACO];
+    if (posicao64(stream, &onde, &erro) == 0 && posiciona64(stream, inicioTracos, 0, &erro) == 0) {
+      if (std::fread(h, 1, sizeof h, stream) == sizeof h) {
+        uint16_t n = leU16(h + TR_AMOSTRAS);
+        if (swap)
+          n = inverte16(n);
+        amostrasPrimeiroTraco = n;
+      }
+      std::clearerr(stream);
+      posiciona64(stream, onde, 0, &erro);
+    }
+  }
+
+  // Where the binary and the trace headers disagree, the file's size tells which count the
+  // traces have: the binary header's when it fits, else the traces' own.
+  const int binario = getNumAmostrasBinario();
+  const int primeiro = amostrasPrimeiroTraco;
+  if (binario > 0 && primeiro > 0 && binario != primeiro) {
+    const int64_t dados = bytesArquivo - inicioTracos;
+    auto cabe = [&](int n) {
+      const int64_t traco = TAMANHO_HEADER_TRACO + static_cast<int64_t>(n) * getBytesPorAmostra();
+      return dados > 0 && dados % traco == 0;
+    };
+    if (cabe(binario))
+      amostrasFixas = binario;
+    else if (!cabe(primeiro))
+      conflitoAmostras = true;
+  }
 }
 
 void SegY::gravaCabecalhoBinario()
@@ -477,7 +555,52 @@ int SegY::getCodigoFormato() const { return le16(cabecalhoBinario + BIN_FORMATO)
 
 void SegY::setCodigoFormato(int codigo)
 {
+  const bool mudou = getCodigoFormato() != codigo;
   grava16(cabecalhoBinario + BIN_FORMATO, static_cast<int16_t>(codigo));
+  // The bytes per sample decide which count the file's size fits.
+  if (mudou)
+    analisaTracos();
+}
+
+const char* SegY::nomeFormato(int codigo)
+{
+  switch (codigo) {
+  case 1:
+    return "IBM ponto flutuante, 4 bytes";
+  case 2:
+    return "inteiro, 4 bytes";
+  case 3:
+    return "inteiro, 2 bytes";
+  case 4:
+    return "ponto fixo com ganho, 4 bytes";
+  case 5:
+    return "IEEE ponto flutuante, 4 bytes";
+  case 6:
+    return "IEEE ponto flutuante, 8 bytes (rev. 2)";
+  case 7:
+    return "inteiro, 3 bytes (rev. 2)";
+  case 8:
+    return "inteiro, 1 byte";
+  case 9:
+    return "inteiro, 8 bytes (rev. 2)";
+  case 10:
+    return "inteiro sem sinal, 4 bytes (rev. 2)";
+  case 11:
+    return "inteiro sem sinal, 2 bytes (rev. 2)";
+  case 12:
+    return "inteiro sem sinal, 8 bytes (rev. 2)";
+  case 15:
+    return "inteiro sem sinal, 3 bytes (rev. 2)";
+  case 16:
+    return "inteiro sem sinal, 1 byte (rev. 2)";
+  default:
+    return "invalido";
+  }
+}
+
+bool SegY::formatoPlausivel(int codigo)
+{
+  return codigo >= 1 && codigo <= 16;
 }
 
 int SegY::getBytesPorAmostra() const
@@ -501,17 +624,55 @@ int SegY::getBytesPorAmostraLida() const
 
 int SegY::getNumAmostras() const
 {
-  int n = le16(cabecalhoBinario + BIN_AMOSTRAS);
+  int n = getNumAmostrasBinario();
   if (n > 0)
     return n;
-  n = le16(cabecalhoBinario + BIN_AMOSTRAS_ORIGINAL);
-  return n > 0 ? n : 0;
+  n = leU16(cabecalhoBinario + BIN_AMOSTRAS_ORIGINAL);
+  return n > 0 ? n : amostrasPrimeiroTraco;
 }
+
+int SegY::getNumAmostrasBinario() const { return leU16(cabecalhoBinario + BIN_AMOSTRAS); }
+int SegY::getNumAmostrasPrimeiroTraco() const { return amostrasPrimeiroTraco; }
+int SegY::getAmostrasFixas() const { return amostrasFixas; }
 
 int SegY::getNumAmostrasTraco(const char* header) const
 {
+  if (amostrasFixas > 0)
+    return amostrasFixas;
   int n = leU16(header + TR_AMOSTRAS);
   return n != 0 ? n : getNumAmostras();
+}
+
+int SegY::getCabecalhosEstendidos() const { return cabecalhosEstendidos; }
+int64_t SegY::getInicioTracos() const { return inicioTracos; }
+
+int64_t SegY::getNumTracosInteiros() const
+{
+  const int n = amostrasFixas > 0 ? amostrasFixas : (amostrasPrimeiroTraco > 0 ? amostrasPrimeiroTraco : getNumAmostras());
+  const int64_t traco = TAMANHO_HEADER_TRACO + static_cast<int64_t>(n) * getBytesPorAmostra();
+  const int64_t dados = bytesArquivo - inicioTracos;
+  return dados > 0 ? dados / traco : 0;
+}
+
+int64_t SegY::getBytesRestantes() const
+{
+  const int n = amostrasFixas > 0 ? amostrasFixas : (amostrasPrimeiroTraco > 0 ? amostrasPrimeiroTraco : getNumAmostras());
+  const int64_t traco = TAMANHO_HEADER_TRACO + static_cast<int64_t>(n) * getBytesPorAmostra();
+  const int64_t dados = bytesArquivo - inicioTracos;
+  return dados > 0 ? dados % traco : 0;
+}
+
+void SegY::verificaAmostras() const
+{
+  if (!conflitoAmostras)
+    return;
+  char texto[400];
+  std::snprintf(texto, sizeof texto,
+                "Numero de amostras por traco inconsistente: o cabecalho binario diz %d (bytes 3221-3222) e o "
+                "primeiro traco diz %d (bytes 115-116),\nmas o tamanho do arquivo (%lld bytes) nao corresponde a "
+                "tracos inteiros de nenhum dos dois.",
+                getNumAmostrasBinario(), amostrasPrimeiroTraco, static_cast<long long>(bytesArquivo));
+  throw ExcecaoSegY(texto);
 }
 
 int SegY::getBytesTraco(const char* header) const
@@ -603,6 +764,7 @@ void SegY::setSwap(bool trocaBytes)
             "Nao conseguiu ler cabecalho binario.");
     if (swap)
       trocaFaixas(cabecalhoBinario, FAIXAS_BINARIO);
+    analisaTracos();
     posicionaPrimeiroTraco();
   }
   noHeader = true;
@@ -859,7 +1021,7 @@ void SegY::posicionaPrimeiroTraco()
 {
   exigeArquivo();
   int erro = 0;
-  if (posiciona64(stream, INICIO_TRACOS, 0, &erro) != 0)
+  if (posiciona64(stream, inicioTracos, 0, &erro) != 0)
     throw ExcecaoSegYPosicaoInvalida("Nao conseguiu posicionar no primeiro traco.");
   noHeader = true;
 }

@@ -20,8 +20,9 @@ public:
   static const int TAMANHO_CABECALHO_TEXTO = 3200;
   static const int TAMANHO_CABECALHO_BINARIO = 400;
   static const int TAMANHO_HEADER_TRACO = 240;
-  // Offset of the first trace header.
+  // Offset of the first trace header of a file without extended text headers.
   static const int64_t INICIO_TRACOS = 3600;
+  static const int TAMANHO_CABECALHO_ESTENDIDO = 3200;
 
   // An empty reader: no file, swap off.
   SegY();
@@ -52,15 +53,40 @@ public:
   void setCodigoFormato(int codigo);
   // Bytes per sample in the file: 2 for codes 3 and 7, 1 for codes 6 and 8, 4 otherwise.
   int getBytesPorAmostra() const;
+  // A name for a format code ("IBM ponto flutuante 4 bytes", ...; "invalido" for unknown ones).
+  static const char* nomeFormato(int codigo);
+  // A code that a binary header read in the right byte order can hold (1 to 16).
+  static bool formatoPlausivel(int codigo);
   // Bytes per sample in the caller's array, as read and as given for writing: 1 for code 6,
   // 4 (a real) for every other code.
   int getBytesPorAmostraLida() const;
-  // The binary header's samples per trace, else its original recording's count, else 0.
+  // The binary header's samples per trace (unsigned, up to 65535), else its original
+  // recording's count, else the first trace header's, else 0.
   int getNumAmostras() const;
-  // The trace header's sample count, or the binary header's when that is 0.
+  // The binary header's own count (bytes 3221-3222, unsigned) and the first trace header's
+  // (bytes 115-116; 0 when the file has no whole trace header).
+  int getNumAmostrasBinario() const;
+  int getNumAmostrasPrimeiroTraco() const;
+  // The count every trace is read with when the trace headers disagree with the binary header
+  // and the file's size fits the binary header's count (0: each trace header's own count).
+  int getAmostrasFixas() const;
+  // The sample count of a trace: the fixed count when there is one, else the trace header's,
+  // else the binary header's.
   int getNumAmostrasTraco(const char* header) const;
   // The trace's sample bytes in the file.
   int getBytesTraco(const char* header) const;
+
+  // Extended text headers (bytes 3505-3506) and the offset of the first trace after them. A
+  // variable count (-1) is refused when the file is opened.
+  int getCabecalhosEstendidos() const;
+  int64_t getInicioTracos() const;
+  // Whole traces the file's size holds at the file's sample count (the fixed one, else the first
+  // trace's, else the binary header's), and the bytes left after them.
+  int64_t getNumTracosInteiros() const;
+  int64_t getBytesRestantes() const;
+  // Throws ExcecaoSegY naming both counts and the size when the trace headers disagree with the
+  // binary header and the file's size fits neither count.
+  void verificaAmostras() const;
 
   // Trace-header key positions: the 1-based number of the first byte of a 32-bit integer.
   // Each setter refuses a position that overlaps the trace identification code (bytes 29-30)
@@ -117,6 +143,10 @@ public:
 private:
   void iniciaPadroes();
   void leCabecalhos();
+  // The extended headers, the first trace's sample count and which count the traces are read
+  // with (after the headers were read, and whenever the byte order or the format changes).
+  void analisaTracos();
+  int campoBinario16(int deslocamento) const;
   void fechaSeDono();
   void exigeArquivo() const;
   void validaPosicao(int posicao, const char* nome) const;
@@ -141,6 +171,11 @@ private:
   int tamanhoBuffer;
   bool noHeader;
   int64_t bytesArquivo;
+  int64_t inicioTracos;
+  int cabecalhosEstendidos;
+  int amostrasPrimeiroTraco;
+  int amostrasFixas;
+  bool conflitoAmostras;
   char* bufferStream; // of a stream the reader opened itself
 };
 

@@ -10,6 +10,7 @@
 #include "GridVolumetrico.h"
 #include "SegY.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cstdio>
@@ -118,7 +119,7 @@ void SegY3D::executaPasso()
 {
   if (!headers) // not started: there is no run to go on from
     throw ExcecaoSegY3D();
-  if (tracoAtual >= leitor->getBytesArquivo()) {
+  if (!ultimaLeituraOk) {
     ultimoTracoArquivo = tracoAnterior;
     verificaFim();
     calculaCantos();
@@ -141,14 +142,32 @@ double SegY3D::getProgresso()
 
 bool SegY3D::isIdentificado() const { return identificado; }
 
+void SegY3D::garanteBuffer(int n)
+{
+  // Traces may be longer than the binary header says (each trace header gives its own count):
+  // the buffer grows to the longest one met.
+  const int bytes = leitor->getBytesPorAmostraLida() * std::max(1, n);
+  if (amostras && bytes <= tamanhoBuffer)
+    return;
+  const size_t reais = static_cast<size_t>(bytes) / sizeof(float) + 1;
+  amostras.reset(new (std::nothrow) float[reais]);
+  if (!amostras)
+    throw ExcecaoMemoriaInsuficiente();
+  tamanhoBuffer = bytes;
+}
+
+const std::string& SegY3D::getAviso() const { return aviso; }
+
 void SegY3D::alocaBuffers()
 {
   codigoBytes = leitor->getCodigoFormato() == 6;
-  tamanhoBuffer = leitor->getBytesPorAmostraLida() * leitor->getNumAmostras();
-  const size_t reais = static_cast<size_t>(tamanhoBuffer) / sizeof(float) + 1;
-  amostras.reset(new (std::nothrow) float[reais]);
+  leitor->verificaAmostras();
+  aviso.clear();
+  amostras.reset();
+  tamanhoBuffer = 0;
+  garanteBuffer(std::max(leitor->getNumAmostras(), leitor->getNumAmostrasPrimeiroTraco()));
   headers.reset(new (std::nothrow) char[2 * SegY::TAMANHO_HEADER_TRACO]);
-  if (!amostras || !headers)
+  if (!headers)
     throw ExcecaoMemoriaInsuficiente();
   std::memset(headers.get(), 0, 2 * SegY::TAMANHO_HEADER_TRACO);
   headerAtual = headers.get();
@@ -172,26 +191,38 @@ namespace {
 
 } // namespace
 
-void SegY3D::exigeTracoInteiro(int64_t inicio) const
+void SegY3D::exigeTracoInteiro(int64_t inicio)
 {
-  // A read that found nothing more is the end of the file only when it began exactly there.
+  // A read that found nothing more is the end of the file when it began exactly there. Fewer
+  // bytes than a trace header after the last whole trace are not a trace: they are passed over
+  // and reported.
   const int64_t fim = leitor->getBytesArquivo();
   if (inicio == fim)
     return;
-  char parte[96];
-  if (inicio < fim)
-    std::snprintf(parte, sizeof parte, "o cabecalho do traco em %lld termina", static_cast<long long>(inicio));
-  else
-    std::snprintf(parte, sizeof parte, "as amostras do ultimo traco terminam");
-  falhaTruncado(parte, fim);
+  if (inicio < fim) {
+    char texto[200];
+    std::snprintf(texto, sizeof texto,
+                  "O arquivo tem %lld bytes depois do ultimo traco inteiro (a partir do byte %lld), menos que um "
+                  "cabecalho de traco: foram ignorados.",
+                  static_cast<long long>(fim - inicio), static_cast<long long>(inicio));
+    aviso = texto;
+    return;
+  }
+  falhaTruncado("as amostras do ultimo traco terminam", fim);
 }
 
 int SegY3D::leTraco(char* header, int* n)
 {
   const int64_t inicio = leitor->posicao();
   try {
-    if (leitor->leTraco(header, tamanhoBuffer, amostras.get(), n) == 0)
+    if (leitor->leHeaderTraco(header) == 0) {
+      *n = leitor->getNumAmostrasTraco(header);
+      if (*n <= 0)
+        throw ExcecaoSegY("Tentativa de ler com numero de amostras negativo.");
+      garanteBuffer(*n);
+      leitor->leAmostras(header, amostras.get());
       return 0;
+    }
   } catch (const ExcecaoLerArquivo&) {
     // Samples cut short by the end of the file: the header read promised more.
     const int64_t fim = leitor->getBytesArquivo();
@@ -264,8 +295,13 @@ void SegY3D::analisaDoisPrimeiros()
   primeiroTracoArquivo = leitor->posicao();
   char a[SegY::TAMANHO_HEADER_TRACO];
   char b[SegY::TAMANHO_HEADER_TRACO];
-  if (pulaTraco(a) != 0 || pulaTraco(b) != 0)
+  if (pulaTraco(a) != 0)
     throw ExcecaoSegY3D();
+  if (pulaTraco(b) != 0) {
+    ExcecaoSegY3D e;
+    e.acrescentaMensagem("O arquivo tem um unico traco: nao ha geometria 3D a identificar.");
+    throw e;
+  }
 
   const int la = leitor->getLine(a), lb = leitor->getLine(b);
   const int ca = leitor->getCrossline(a), cb = leitor->getCrossline(b);
@@ -297,7 +333,17 @@ void SegY3D::analisaDoisPrimeiros()
     incrementoRapida = &incrementoLinha;
   }
 
-  amostragem = le16(leitor->getCabecalhoBinario() + BIN_INTERVALO) / 1000.0;
+  // The binary header's interval, else the first trace's (files that keep it only there).
+  int intervalo = le16(leitor->getCabecalhoBinario() + BIN_INTERVALO);
+  if (intervalo <= 0)
+    intervalo = leU16(a + TR_INTERVALO);
+  if (intervalo <= 0) {
+    ExcecaoSegY3D e;
+    e.acrescentaMensagem("Intervalo de amostragem ausente: 0 no cabecalho binario (bytes 3217-3218) e no primeiro "
+                         "traco (bytes 117-118).");
+    throw e;
+  }
+  amostragem = intervalo / 1000.0;
   const int atrasoA = le16(a + TR_ATRASO), atrasoB = le16(b + TR_ATRASO);
   tempoInicial = atrasoA < atrasoB ? atrasoA : atrasoB;
   const double fimA = fimDoTraco(a), fimB = fimDoTraco(b);
@@ -345,6 +391,8 @@ bool SegY3D::leProximoTraco()
     if (modulo(r - *rapidaInicial) > modulo(static_cast<int64_t>(*rapidaFinal) - *rapidaInicial))
       *rapidaFinal = static_cast<int>(r);
     const int64_t d = r - marcoAnterior.rapida;
+    if (d != 0 && (d > 0) != (*incrementoRapida > 0))
+      foraDeOrdem(headerAtual, ordem == 0 ? "crossline" : "inline", marcoAnterior.rapida);
     if (modulo(*incrementoRapida) > modulo(d))
       *incrementoRapida = static_cast<int>(d);
     if (d == 0) {
@@ -380,8 +428,26 @@ void SegY3D::iniciaCorrida()
   if (modulo(static_cast<int64_t>(*rapidaFinal) - *rapidaInicial) < modulo(*rapidaFinal - r))
     *rapidaInicial = static_cast<int>(r);
   const int64_t d = static_cast<int64_t>(chaveCorrida) - lenta(headerAnterior);
+  // The slow key keeps the direction of its first step: a run that goes back (a trace repeated
+  // or out of place) would be read over the runs between, so it is refused by name.
+  if (*incrementoLenta != INT_MAX && (d > 0) != (*incrementoLenta > 0))
+    foraDeOrdem(headerAtual, ordem == 0 ? "inline" : "crossline", lenta(headerAnterior));
   if (modulo(*incrementoLenta) > modulo(d))
     *incrementoLenta = static_cast<int>(d);
+}
+
+void SegY3D::foraDeOrdem(const char* h, const char* chave, int64_t chaveAntes) const
+{
+  char texto[320];
+  std::snprintf(texto, sizeof texto,
+                "Traco fora de ordem no byte %lld do arquivo: inline %d, crossline %d, depois de %s %lld.\n"
+                "Os tracos devem estar ordenados por inline e crossline (ou por crossline e inline), sempre no "
+                "mesmo sentido.",
+                static_cast<long long>(tracoAtual), leitor->getLine(h), leitor->getCrossline(h), chave,
+                static_cast<long long>(chaveAntes));
+  ExcecaoSegY3D e;
+  e.acrescentaMensagem(texto);
+  throw e;
 }
 
 void SegY3D::medePasso(const Marco& inicio, const Marco& fim)
@@ -401,10 +467,25 @@ void SegY3D::verificaFim()
   auto concordam = [](int64_t faixa, int64_t incremento) {
     return (faixa > 0 && incremento > 0) || (faixa < 0 && incremento < 0);
   };
-  if (!concordam(static_cast<int64_t>(linhaFinal) - linhaInicial, incrementoLinha))
-    throw comPosicoes(ExcecaoSegY3DLineIndefinida());
-  if (!concordam(static_cast<int64_t>(cdpFinal) - cdpInicial, incrementoCdp))
-    throw comPosicoes(ExcecaoSegY3DCDPIndefinido());
+  char texto[200];
+  if (!concordam(static_cast<int64_t>(linhaFinal) - linhaInicial, incrementoLinha)) {
+    ExcecaoSegY3DLineIndefinida e;
+    if (linhaFinal == linhaInicial) {
+      std::snprintf(texto, sizeof texto, "\n\nTodos os tracos estao na inline %d: o arquivo tem uma unica inline.",
+                    linhaInicial);
+      e.acrescentaMensagem(texto);
+    }
+    throw comPosicoes(e);
+  }
+  if (!concordam(static_cast<int64_t>(cdpFinal) - cdpInicial, incrementoCdp)) {
+    ExcecaoSegY3DCDPIndefinido e;
+    if (cdpFinal == cdpInicial) {
+      std::snprintf(texto, sizeof texto,
+                    "\n\nTodos os tracos estao na crossline %d: o arquivo tem uma unica crossline.", cdpInicial);
+      e.acrescentaMensagem(texto);
+    }
+    throw comPosicoes(e);
+  }
 }
 
 void SegY3D::calculaCantos()

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class GridVolumetrico;
 class SegY;
@@ -58,6 +59,9 @@ public:
   double getTempoFinal() const;
   double getAmostragem() const;
   float getMenorValor() const;
+  // What the scan passed over and the user should know (bytes after the last whole trace), or
+  // an empty text.
+  const std::string& getAviso() const;
   float getMaiorValor() const;
   double getX1() const;
   double getY1() const;
@@ -93,8 +97,10 @@ private:
   void calculaCantos();
   void acumula(const char* header, int numAmostras);
   int leTraco(char* header, int* numAmostras);
+  void garanteBuffer(int numAmostras);
+  [[noreturn]] void foraDeOrdem(const char* header, const char* antes, int64_t chaveAntes) const;
   int pulaTraco(char* header);
-  void exigeTracoInteiro(int64_t inicio) const;
+  void exigeTracoInteiro(int64_t inicio);
 
   int lenta(const char* header) const;
   int rapida(const char* header) const;
@@ -152,6 +158,7 @@ private:
   bool codigoBytes = false; // format code 6: the range stays 0 to 255
   bool ultimaLeituraOk = false;
   bool identificado = false;
+  std::string aviso;
 };
 
 #endif

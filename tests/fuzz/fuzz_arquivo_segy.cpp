@@ -211,6 +211,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
     s = new SegY(caminho.c_str());
     if (modo & 4)
       s->setSwap(false);
+    // The keys where SEG-Y rev1 keeps them, as a user types them in the reading dialog.
+    if ((modo & 3) == 0 && (modo & 0x10))
+      s->setParametrosLeitura(189, 193, 181, 185, true);
   } catch (ExcecaoBase&) {
     delete s;
     return 0;

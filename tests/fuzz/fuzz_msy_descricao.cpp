@@ -2,6 +2,10 @@
 // it names (whole grid and a decimated sub-grid) and its project text; also the multi-part
 // file's project text reader. The parts are fixtures in one folder: "d.parte001" (inlines 1-2),
 // "d.parte002" (inlines 3-4) and "d" (the one part of a description without an index).
+// Input: one mode byte (bits 0-1: 0 the raw description, 1 its values in a well-formed
+// description, 2 or 3 the values of a project text; bit 2: the description is named ".msy"
+// rather than ".MSY"), then the text. The seed corpus (seeds/fuzz_msy_descricao) holds valid
+// descriptions of these parts, so that readings start.
 #include "ArquivoMultiSegY.h"
 #include "ExcecaoBase.h"
 #include "GridVolumetrico.h"

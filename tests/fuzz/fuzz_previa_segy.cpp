@@ -16,7 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
     return 0;
   const uint8_t modo = dados[0];
   const int codigo = dados[1] % 10;
-  std::string arquivo = segyDeBytes(dados + 2, tamanho - 2, 2);
+  // One mode bit takes the input as the whole file (the seed files of real shapes).
+  std::string arquivo = (modo & 0x80) ? std::string(reinterpret_cast<const char*>(dados + 2), tamanho - 2)
+                                      : segyDeBytes(dados + 2, tamanho - 2, 2);
+  if (arquivo.empty())
+    return 0;
   FILE* f = fmemopen(&arquivo[0], arquivo.size(), "rb");
   if (f == nullptr)
     return 0;

@@ -21,8 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
   const int byteLine = (modo & 0x40) ? 1 + dados[1] % 236 : posicoes[dados[1] % 10];
   const int byteCrossline = (modo & 0x40) ? 1 + dados[2] % 236 : posicoes[dados[2] % 10];
   const int subAmostra = dados[3];
-  // The text header is blanks; the sample count, interval and format are the input's.
-  std::string arquivo = segyDeBytes(dados + 4, tamanho - 4, 0);
+  // The text header is blanks; the sample count, interval and format are the input's. One mode
+  // bit takes the input as the whole file instead (the seed files of real shapes).
+  std::string arquivo = (modo & 0x80) ? std::string(reinterpret_cast<const char*>(dados + 4), tamanho - 4)
+                                      : segyDeBytes(dados + 4, tamanho - 4, 0);
+  if (arquivo.empty())
+    return 0;
   FILE* f = fmemopen(&arquivo[0], arquivo.size(), "rb");
   if (f == nullptr)
     return 0;

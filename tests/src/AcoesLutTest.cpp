@@ -10,7 +10,9 @@
 #include "Lut2DComEstatistica.h"
 #include "Projeto.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -120,7 +122,7 @@ TEST_F(AcoesLutTest, SalvaCarregaESalvaOsMesmosBytes)
   std::remove(segundo.c_str());
   std::string proposto;
   encadeia({arquivo(primeiro, &proposto, "acoes_lut_salvar.png")});
-  EXPECT_TRUE(AcoesLut::salvaLut1D(original));
+  EXPECT_TRUE(AcoesLut::salvaLut1D(projeto.get(), original));
   EXPECT_EQ(proposto, "arco.lut");
 
   encadeia({abre(primeiro)});
@@ -129,7 +131,7 @@ TEST_F(AcoesLutTest, SalvaCarregaESalvaOsMesmosBytes)
   EXPECT_EQ(std::string(lido->getNome()), primeiro) << "named by its full path";
   EXPECT_EQ(lut1D(numero1D() - 1), lido);
   encadeia({arquivo(segundo)});
-  EXPECT_TRUE(AcoesLut::salvaLut1D(lido));
+  EXPECT_TRUE(AcoesLut::salvaLut1D(projeto.get(), lido));
   EXPECT_FALSE(conteudo(primeiro).empty());
   EXPECT_EQ(conteudo(segundo), conteudo(primeiro));
 
@@ -142,14 +144,14 @@ TEST_F(AcoesLutTest, SalvaCarregaESalvaOsMesmosBytes)
   std::remove(p2.c_str());
   std::remove(s2.c_str());
   encadeia({arquivo(p2, &proposto)});
-  EXPECT_TRUE(AcoesLut::salvaLut2D(l2));
+  EXPECT_TRUE(AcoesLut::salvaLut2D(projeto.get(), l2));
   EXPECT_EQ(proposto, "plano.l2d");
   encadeia({abre(p2)});
   Lut2DComEstatistica* l2lido = AcoesLut::carregaLut2D(projeto.get());
   ASSERT_NE(l2lido, nullptr);
   EXPECT_EQ(std::string(l2lido->getNome()), p2);
   encadeia({arquivo(s2)});
-  EXPECT_TRUE(AcoesLut::salvaLut2D(l2lido));
+  EXPECT_TRUE(AcoesLut::salvaLut2D(projeto.get(), l2lido));
   EXPECT_EQ(conteudo(s2), conteudo(p2));
 }
 
@@ -164,32 +166,33 @@ TEST_F(AcoesLutTest, SobrescritaEFalhasDeGravacao)
   // "Não" to the overwrite question writes nothing.
   std::vector<std::string> alarme;
   encadeia({arquivo(caminho), ComandoFixture::alarme(2, &alarme, nullptr)});
-  EXPECT_FALSE(AcoesLut::salvaLut1D(lut));
+  EXPECT_FALSE(AcoesLut::salvaLut1D(projeto.get(), lut));
   EXPECT_EQ(conteudo(caminho), "antigo\n");
   ASSERT_FALSE(alarme.empty());
   EXPECT_EQ(alarme[0], "Arquivo");
   EXPECT_EQ(alarme[1], "O arquivo [" + caminho + "] já existe.");
   EXPECT_EQ(alarme[2], "Sobrescrever?");
   encadeia({arquivo(caminho), ComandoFixture::alarme(1, &alarme, nullptr)});
-  EXPECT_TRUE(AcoesLut::salvaLut1D(lut));
+  EXPECT_TRUE(AcoesLut::salvaLut1D(projeto.get(), lut));
   EXPECT_NE(conteudo(caminho), "antigo\n");
 
-  // A write that fails is reported, never taken for a success: the name leads into a folder
-  // that does not exist.
+  // A write that fails is reported, never taken for a success: the name (a link, so it is
+  // asked about) leads into a folder that does not exist.
   const std::string semPasta = pasta + "/quebrado.lut";
   std::remove(semPasta.c_str());
   ASSERT_EQ(::symlink((pasta + "/nao/existe/tabela.lut").c_str(), semPasta.c_str()), 0);
   std::string titulo, texto;
-  encadeia({arquivo(semPasta), caixa(&titulo, &texto, nullptr)});
-  EXPECT_FALSE(AcoesLut::salvaLut1D(lut));
+  encadeia({arquivo(semPasta), ComandoFixture::alarme(1, &alarme, nullptr), caixa(&titulo, &texto, nullptr)});
+  EXPECT_FALSE(AcoesLut::salvaLut1D(projeto.get(), lut));
   EXPECT_EQ(titulo, "Lut1D");
-  EXPECT_EQ(texto, "Erro na abertura de arquivo para gravacao.\n" + semPasta);
+  EXPECT_EQ(texto, "Erro na abertura de arquivo para gravacao.\n" + semPasta +
+                       "\n\nMensagem do sistema operacional:\n\"" + std::strerror(ENOENT) + "\"");
   std::vector<std::string> visto;
   encadeia({formulario({"d"}, &visto, nullptr)});
   Lut2DComEstatistica* l2 = AcoesLut::criaLut2D(projeto.get());
   ASSERT_NE(l2, nullptr);
-  encadeia({arquivo(semPasta), caixa(&titulo, &texto, nullptr)});
-  EXPECT_FALSE(AcoesLut::salvaLut2D(l2));
+  encadeia({arquivo(semPasta), ComandoFixture::alarme(1, &alarme, nullptr), caixa(&titulo, &texto, nullptr)});
+  EXPECT_FALSE(AcoesLut::salvaLut2D(projeto.get(), l2));
   EXPECT_EQ(titulo, "Lut2D");
 }
 

@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -431,6 +432,40 @@ TEST(ArquivoDVP, ArquivoCurtoNaoDeixaLixo)
     b.iniciaLeitura();
   });
   EXPECT_EQ(m.rfind("Erro na abertura de arquivo para leitura.\n" + dir + "/sumiu.dat", 0), 0u) << m;
+}
+
+// A description of a 2 GB byte grid beside a samples file of 600 bytes is refused by the load of
+// the volume before any memory is taken for the grid, and the message names both sizes. The load
+// runs in a child process whose address space cannot hold the grid, so that an allocation made
+// before the check would fail there with another message.
+TEST(ArquivoDVP, GridMaiorQueAmostrasRecusadoAntesDeAlocar)
+{
+  std::string dir = pasta("grid_enorme");
+  const GridVolumetrico g(1, 4000, 1, 1, 1000, 1, 0.0f, 1996.0f, 4.0f);
+  ASSERT_EQ(static_cast<int64_t>(g.getNumTracos()) * g.getNumTempos(), 2000000000);
+  escreveArquivo(dir + "/e.dvp", descricao("DVP2.0", g, 0, "char", "e.dat"));
+  escreveArquivo(dir + "/e.dat", std::string(600, '\x11'));
+  const std::string esperada = "Erro na leitura de arquivo.\n" + dir +
+                               "/e.dat\n\nArquivo de amostras menor que o grid descrito: o arquivo tem 600 bytes e a "
+                               "leitura do grid precisa de 2000000000 bytes.";
+  EXPECT_EXIT(
+      {
+        rlimit limite{};
+        getrlimit(RLIMIT_AS, &limite);
+        limite.rlim_cur = 1024L * 1024 * 1024;
+        setrlimit(RLIMIT_AS, &limite);
+        ArquivoDVP a((dir + "/e.dvp").c_str());
+        // As "Carregar" makes it, for the whole grid of the file.
+        const std::string m = mensagemDe([&] { VolumeUChar v(&a, *a.getGrid()); });
+        std::fprintf(stderr, "%s\n", m.c_str());
+        std::_Exit(m == esperada ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  // A sub-grid the samples file holds is still read.
+  ArquivoDVP a((dir + "/e.dvp").c_str());
+  VolumeUChar parte(&a, GridVolumetrico(1, 1, 1, 1, 1, 1, 0.0f, 596.0f, 4.0f));
+  EXPECT_EQ(parte.getTamanho(), 150);
+  EXPECT_EQ(parte.getCodigo(149), 0x11);
 }
 
 TEST(ArquivoDVP, ArquivoAlemDeDoisGigabytes)

@@ -200,8 +200,10 @@ TEST(BlocoPrivado, AplicaOrdemDeBytesPosicoesEFatorAoLeitor)
   c.cabecalhoComBloco[374] = '0';
   c.grava(p + "/le.sgy");
 
-  SegY s((p + "/le.sgy").c_str()); // opens big-endian: the format reads wrong
-  EXPECT_NE(s.getCodigoFormato(), 5);
+  SegY s((p + "/le.sgy").c_str()); // the format code tells the byte order: little-endian
+  EXPECT_FALSE(s.getSwap());
+  EXPECT_EQ(s.getCodigoFormato(), 5);
+  s.setSwap(true);
   ASSERT_TRUE(ArquivoSegY::aplicaBlocoPrivado(&s));
   EXPECT_FALSE(s.getSwap());
   EXPECT_EQ(s.getCodigoFormato(), 5);
@@ -217,7 +219,7 @@ TEST(BlocoPrivado, AplicaOrdemDeBytesPosicoesEFatorAoLeitor)
   c.grava(p + "/antigo.sgy");
   SegY antigo((p + "/antigo.sgy").c_str());
   EXPECT_FALSE(ArquivoSegY::aplicaBlocoPrivado(&antigo));
-  EXPECT_TRUE(antigo.getSwap());
+  EXPECT_FALSE(antigo.getSwap()); // as it opened, in the order its format code tells
   EXPECT_EQ(antigo.getByteLine(), 193);
 }
 
@@ -683,12 +685,25 @@ TEST(GeometriaRegular, CasosDoPrimeiroSegundoEUltimoTraco)
     EXPECT_NEAR(y, coordY(100, 46), 1e-6);
   }
   {
-    // Decreasing crosslines: the regular path cannot take them, and says so.
+    // Decreasing crosslines: the grid runs upwards, the file's direction is kept, and every
+    // trace is read in its place.
     Cubo c;
     c.grade(1, 3, 1, 9, 5, -2, 0);
     assinado(c, p + "/decresce.sgy", 0);
-    EXPECT_NE(mensagemDe([&] { reabre(p + "/decresce.sgy"); }).find("Erro em arquivo volumetrico SEGY.\n"),
-              std::string::npos);
+    std::unique_ptr<ArquivoSegY> r = reabre(p + "/decresce.sgy");
+    const GridVolumetrico* g = r->getGrid();
+    EXPECT_EQ(g->getCrosslineInicial(), 5);
+    EXPECT_EQ(g->getCrosslineFinal(), 9);
+    EXPECT_EQ(g->getCrosslineIncremento(), 2);
+    EXPECT_EQ(r->getSentidoRapido(), -1);
+    EXPECT_EQ(r->getSentidoLento(), 1);
+    double x, y;
+    g->getXY(1, 5, &x, &y);
+    EXPECT_NEAR(x, coordX(1, 5), 1e-6);
+    Lidos l = leTudo(*r, *g);
+    ASSERT_EQ(l.reais.size(), 9u * 12u);
+    // Traces come in the file's order, crosslines downwards: node (2, 7) is the fifth.
+    EXPECT_EQ(l.reais[4 * 12 + 3], valor(2, 7, 3));
   }
   {
     // Traces of other lengths: the second trace's length is taken for all.

@@ -246,7 +246,7 @@ TEST_F(Atributos, DVPFilesReadAndWrittenManyTracesAtOnceGiveTheBytesOfOneTraceAt
   for (const char* tipo : {"float", "float_be"}) {
     SCOPED_TRACE(tipo);
     const std::string base = dir + "/" + tipo;
-    {
+    auto escreve = [&] {
       ArquivoDVP escrito;
       escrito.setNomeArquivo((base + ".dvp").c_str());
       escrito.setTipoAtributo(tipo);
@@ -254,7 +254,8 @@ TEST_F(Atributos, DVPFilesReadAndWrittenManyTracesAtOnceGiveTheBytesOfOneTraceAt
       ASSERT_TRUE(escrito.iniciaEscrita());
       ASSERT_TRUE(escrito.gravaBloco(valores.data()));
       ASSERT_TRUE(escrito.terminaEscrita());
-    }
+    };
+    escreve();
     for (const auto& grade : grades) {
       SCOPED_TRACE(grade.nome);
       ArquivoDVP entrada((base + ".dvp").c_str());
@@ -273,17 +274,31 @@ TEST_F(Atributos, DVPFilesReadAndWrittenManyTracesAtOnceGiveTheBytesOfOneTraceAt
       EXPECT_EQ(esperado.size(), static_cast<size_t>(leitura.getNumTracos()) * leitura.getNumTempos() * 4);
       EXPECT_TRUE(leArquivo(base + "_blocos.dat") == esperado);
     }
-    // Cut in the middle of the 24th trace: 23 traces written either way, then the failure.
-    ASSERT_EQ(truncate((base + ".dat").c_str(), (23 * n + 100) * 4), 0);
+    // Cut in the middle of the 24th trace once the reading has started: 23 traces written
+    // either way, then the failure.
+    const auto corta = [&] { ASSERT_EQ(truncate((base + ".dat").c_str(), (23 * n + 100) * 4), 0); };
     ArquivoDVP curto((base + ".dvp").c_str());
     GridVolumetrico leitura(g);
     Envelope umPorVez;
-    EXPECT_THROW(umPorVez.calcula(&curto, &leitura, (base + "_um.dvp").c_str()), ExcecaoBase);
+    umPorVez.configura(&curto, &leitura, (base + "_um.dvp").c_str());
+    std::unique_ptr<ArquivoVolumetrico> saidaUm(umPorVez.getArquivoSaida());
+    ASSERT_TRUE(saidaUm);
+    ASSERT_TRUE(umPorVez.inicia());
+    corta();
+    EXPECT_THROW(
+        {
+          while (umPorVez.executaPasso()) {
+          }
+        },
+        ExcecaoBase);
+    umPorVez.termina();
+    escreve();
     Envelope e;
     e.setThreads(4);
     AtributoProcesso p(&e);
     std::unique_ptr<ArquivoVolumetrico> saida(p.configura(&curto, &leitura, (base + "_blocos.dvp").c_str()));
     ASSERT_TRUE(saida);
+    corta();
     rodaAteOFim(p);
     EXPECT_FALSE(e.concluido());
     const std::string esperado = leArquivo(base + "_um.dat");
@@ -497,7 +512,8 @@ TEST_F(Atributos, ConverterCopiesBytesAndQuantiserOrRealsIntoADVPAndLeavesNoDesc
         }
   }
   {
-    // A DVP input whose samples file is too short: the run ends unconcluded, files closed.
+    // A DVP input whose samples file is too short for the grid: refused before anything is
+    // written, files closed.
     ArquivoDVP curto;
     curto.setNomeArquivo((dir + "/curto.dvp").c_str());
     curto.setTipoAtributo("float");
@@ -512,12 +528,13 @@ TEST_F(Atributos, ConverterCopiesBytesAndQuantiserOrRealsIntoADVPAndLeavesNoDesc
     AtributoProcesso p(&e);
     std::unique_ptr<ArquivoVolumetrico> saida(p.configura(&entrada, &grid, (dir + "/env.dvp").c_str()));
     ASSERT_TRUE(saida);
-    rodaAteOFim(p);
+    EXPECT_EQ(p.getEstado(), Processo::PRONTO);
     EXPECT_FALSE(e.concluido());
     ASSERT_FALSE(GravadorMensagens::lista().empty());
-    EXPECT_EQ(GravadorMensagens::lista().back().first, "Erro na execucao de Processo.");
-    EXPECT_EQ(tamanhoArquivo(dir + "/env.dat"), 5 * grid.getNumTempos() * 4);
-    // Closed by the run's end, not by the files' destructors.
+    EXPECT_EQ(GravadorMensagens::lista().back(),
+              (std::pair<std::string, std::string>("AtributoProcesso", "Erro na inicialização do processo")));
+    EXPECT_EQ(tamanhoArquivo(dir + "/env.dat"), -1);
+    // Closed by the refusal, not by the files' destructors.
     EXPECT_EQ(arquivosAbertos(), antes);
   }
   EXPECT_EQ(arquivosAbertos(), antes);

@@ -1,16 +1,21 @@
 // The complex-trace attributes and the converter against real peers: float traces (DVP, and
 // SEG-Y written by segyio) of 999 and 1000 samples, chirps and band-limited noise, checked by
 // scipy.signal.hilbert of the same traces; the SEG-Y output opened by segyio with every trace
-// header kept; the converter's DVP read with numpy beside segyio's samples.
+// header kept; the converter's DVP read with numpy beside segyio's samples. Integer SEG-Y files
+// (formats 2 and 3) give IEEE float outputs equal to those of the same samples stored as floats.
 #include "ApoioArquivos.h"
+#include "ApoioProcesso.h"
 #include "ApoioPython.h"
 #include "ArquivoDVP.h"
 #include "ArquivoSegY.h"
+#include "AtributoProcesso.h"
+#include "CoerenciaDirecional.h"
 #include "ConversorDVP.h"
 #include "Envelope.h"
 #include "FaseAjustada.h"
 #include "FaseInstantanea.h"
 #include "FrequenciaInstantanea.h"
+#include "Gradiente1D.h"
 #include "GridVolumetrico.h"
 #include "SegY.h"
 #include "TransformadaHilbert.h"
@@ -262,6 +267,144 @@ TEST(AtributoScipy, SegyioFileGivesSegyOutputsWithTheInputHeadersAndAConvertedDV
     EXPECT_TRUE(executaPython(dir + "/conversor.py", SCRIPT_CONVERSOR,
                               base + ".sgy " + base + "_conv.dat '" + tipo + "'"));
   }
+}
+
+// Writes with segyio one cube of integer samples (3 inlines x 4 crosslines x 200 samples, keys at
+// 189 and 193) in formats 2, 3 and 5: base_f2.sgy, base_f3.sgy and base_f5.sgy hold the same
+// values.
+const char* const SCRIPT_SEGY_INTEIROS = R"PY(
+import sys, warnings
+from types import SimpleNamespace
+import numpy as np
+import segyio
+from segyio import TraceField as TF
+warnings.simplefilter("ignore")
+base, n = sys.argv[1], 200
+ilines, xlines = [5, 6, 7], [20, 21, 22, 23]
+t = np.arange(n) / n
+for formato, tipo in ((2, np.int32), (3, np.int16), (5, np.float32)):
+    layout = SimpleNamespace(format=formato, endian='big', sorting=2, iline=189, xline=193,
+                             samples=list(range(n)), ilines=ilines, xlines=xlines, offsets=[1])
+    with segyio.create('%s_f%d.sgy' % (base, formato), layout) as f:
+        f.bin.update(hdt=4000, hns=n, format=formato)
+        i = 0
+        for il in ilines:
+            for xl in xlines:
+                f.header[i] = {TF.INLINE_3D: il, TF.CROSSLINE_3D: xl, TF.CDP_X: 1000 + 7 * i,
+                               TF.CDP_Y: 2000 + 3 * i, TF.TRACE_SAMPLE_COUNT: n,
+                               TF.TRACE_SAMPLE_INTERVAL: 4000, TF.TRACE_SEQUENCE_FILE: i + 1}
+                tr = np.round(np.sin(2 * np.pi * (4 + 20 * t + i) * t * 3) * (3000 + 500 * i) + 7 * il - xl)
+                f.trace[i] = tr.astype(tipo)
+                i += 1
+)PY";
+
+// Checks the outputs of the integer files against those of the float file: segyio reads each as
+// format 5 with the input's headers and the same samples; the converter's DVPs hold big-endian
+// IEEE reals equal to segyio's samples of the input. Arguments: base, then the attribute names.
+const char* const SCRIPT_CONFERE_INTEIROS = R"PY(
+import sys
+import numpy as np
+import segyio
+base, nomes = sys.argv[1], sys.argv[2:]
+falhas = []
+with segyio.open(base + '_f5.sgy', iline=189, xline=193) as f:
+    x = np.array(f.trace.raw[:])
+for formato in (2, 3):
+    with segyio.open('%s_f%d.sgy' % (base, formato), iline=189, xline=193) as f:
+        cabecalhos = [dict(h) for h in f.header]
+        if not np.array_equal(np.array(f.trace.raw[:]).astype(np.float32), x):
+            falhas.append('input %d' % formato)
+    for nome in nomes:
+        if nome == 'conversor':
+            y = np.fromfile('%s_f%d_conversor.dat' % (base, formato), '>f4').reshape(x.shape)
+            if not np.array_equal(y, x):
+                falhas.append('conversor %d' % formato)
+            continue
+        with segyio.open('%s_f%d_%s.sgy' % (base, formato, nome), iline=189, xline=193) as g, \
+             segyio.open('%s_f5_%s.sgy' % (base, nome), iline=189, xline=193) as h:
+            if g.bin[segyio.BinField.Format] != 5 or g.dtype != np.float32:
+                falhas.append('%s %d: format %d' % (nome, formato, g.bin[segyio.BinField.Format]))
+            elif [dict(c) for c in g.header] != cabecalhos:
+                falhas.append('%s %d: headers' % (nome, formato))
+            elif not np.array_equal(np.array(g.trace.raw[:]), np.array(h.trace.raw[:])):
+                falhas.append('%s %d: samples' % (nome, formato))
+print(falhas)
+sys.exit(1 if falhas else 0)
+)PY";
+
+// An attribute computed as the "Atributo" window does it: a fresh instance of the prototype, a
+// copy of the input file to read from, the process configured on the project's grid, and the
+// scheduler's passes until it ends. The output file, or null.
+std::unique_ptr<ArquivoVolumetrico> calculaComoAJanela(Atributo& prototipo, ArquivoVolumetrico& arquivo,
+                                                       const GridVolumetrico& gridProjeto, const std::string& caminho)
+{
+  std::unique_ptr<Atributo> atributo(prototipo.novaInstancia());
+  std::unique_ptr<ArquivoVolumetrico> copia(arquivo.criaCopia());
+  if (!atributo || !copia)
+    return nullptr;
+  GridVolumetrico intersecao;
+  if (!gridProjeto.intersecao(*arquivo.getGrid(), &intersecao))
+    return nullptr;
+  AtributoProcesso processo(atributo.get());
+  std::unique_ptr<ArquivoVolumetrico> saida(processo.configura(copia.get(), &intersecao, caminho.c_str()));
+  if (!saida || processo.getEstado() != Processo::EXECUTANDO)
+    return nullptr;
+  rodaAteOFim(processo);
+  if (!atributo->concluido())
+    return nullptr;
+  return saida;
+}
+
+TEST(AtributoScipy, IntegerSegyGivesIeeeFloatOutputsEqualToThoseOfTheSameFloats)
+{
+  if (!temSegyio())
+    GTEST_SKIP() << "python3-segyio missing";
+  GravadorMensagens mensagens;
+  const std::string dir = pasta();
+  const std::string base = dir + "/inteiros";
+  ASSERT_TRUE(executaPython(dir + "/inteiros.py", SCRIPT_SEGY_INTEIROS, base));
+  struct {
+    const char* nome;
+    std::unique_ptr<Atributo> prototipo;
+  } atributos[] = {{"envelope", std::make_unique<Envelope>()},
+                   {"fase", std::make_unique<FaseInstantanea>()},
+                   {"ajustada", std::make_unique<FaseAjustada>()},
+                   {"frequencia", std::make_unique<FrequenciaInstantanea>()},
+                   {"gradiente1d", std::make_unique<Gradiente1D>()},
+                   {"coerencia", std::make_unique<CoerenciaDirecional>()},
+                   {"conversor", std::make_unique<ConversorDVP>()}};
+  std::string nomes;
+  for (int formato : {5, 2, 3}) {
+    SCOPED_TRACE(formato);
+    const std::string entrada = base + "_f" + std::to_string(formato);
+    SegY* leitor = new SegY((entrada + ".sgy").c_str());
+    leitor->setParametrosLeitura(189, 193, 181, 185, true);
+    ArquivoSegY arquivo(leitor);
+    ASSERT_EQ(arquivo.getCodigoTipoAtributo(), formato);
+    const GridVolumetrico gridProjeto(*arquivo.getGrid());
+    ASSERT_EQ(gridProjeto.getNumTracos(), 12);
+    for (auto& a : atributos) {
+      SCOPED_TRACE(a.nome);
+      const bool conversor = std::string(a.nome) == "conversor";
+      std::unique_ptr<ArquivoVolumetrico> saida =
+          calculaComoAJanela(*a.prototipo, arquivo, gridProjeto, entrada + "_" + a.nome + (conversor ? ".dvp" : ".sgy"));
+      ASSERT_TRUE(saida);
+      // Integer samples give reals; real samples keep their format.
+      EXPECT_EQ(saida->getCodigoTipoAtributo(), 5);
+      EXPECT_EQ(saida->getBytesPorAtributo(), 4);
+      char descricao[4096];
+      saida->getDescricao(descricao, sizeof descricao);
+      EXPECT_NE(std::string(descricao).find("Código tipo Atributo: Ponto flutuante padrao IEEE (4 bytes)\n"),
+                std::string::npos)
+          << descricao;
+      if (formato == 5)
+        nomes += std::string(" ") + a.nome;
+    }
+  }
+  for (const auto& m : GravadorMensagens::lista())
+    ADD_FAILURE() << m.first << ": " << m.second;
+  std::string saida;
+  EXPECT_TRUE(executaPython(dir + "/confere_inteiros.py", SCRIPT_CONFERE_INTEIROS, base + nomes, &saida)) << saida;
 }
 
 } // namespace

@@ -137,7 +137,7 @@ TEST_F(ComandosHorizonte, CarregarRecusaArquivoInvalidoESalvarPerguntaAntesDeSob
   Horizonte* h = horizonte("h1");
   std::remove((dir + "/h1.hzn").c_str());
   encadeia({salvarComo(dir + "/h1.hzn", "cmd_horizonte_salvar.png")});
-  CmdSalvarHorizonte(h).executa();
+  CmdSalvarHorizonte(projeto.get(), h).executa();
   const std::string salvo = leArquivo(dir + "/h1.hzn");
   ASSERT_FALSE(salvo.empty());
 
@@ -145,7 +145,7 @@ TEST_F(ComandosHorizonte, CarregarRecusaArquivoInvalidoESalvarPerguntaAntesDeSob
   h->setAltura(1, 1, 0.1f);
   std::vector<std::string> alarme;
   encadeia({salvarComo(dir + "/h1.hzn", nullptr), ComandoFixture::alarme(2, &alarme, "cmd_horizonte_sobrescrever.png")});
-  CmdSalvarHorizonte(h).executa();
+  CmdSalvarHorizonte(projeto.get(), h).executa();
   ASSERT_GE(alarme.size(), 2u);
   EXPECT_EQ(alarme[0], "Arquivo");
   EXPECT_EQ(leArquivo(dir + "/h1.hzn"), salvo);

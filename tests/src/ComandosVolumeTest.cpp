@@ -248,6 +248,19 @@ TEST_F(ComandosVolumeDialogos, SavingWritesTheBytesAddsTheFileAndAsksBeforeOverw
                        "/X.dvp] é lido pela entrada.");
   EXPECT_EQ(projeto->getArquivos()->getNumero(), 1);
 
+  // Nor a file the project already holds: it would be replaced under its readers and listed twice.
+  projeto->adicionaArquivo(arquivoUmByte("outro_do_projeto"));
+  const std::string outro = std::string(TARN_TEST_OUTPUT) + "/outro_do_projeto.dvp";
+  const std::string bytesOutro = leArquivo(outro);
+  encadeia({salvarComo(outro, nullptr), ComandoFixture::caixa(&titulo, &texto, nullptr)});
+  CmdSalvarVolume(projeto.get(), bruto).executa();
+  EXPECT_EQ(titulo, "Volume");
+  EXPECT_EQ(texto, "O arquivo de saida nao pode ser um arquivo do projeto.\nO arquivo [" + outro +
+                       "] é usado pelo projeto " + projeto->getNome() + ".");
+  EXPECT_EQ(leArquivo(outro), bytesOutro);
+  EXPECT_EQ(projeto->getArquivos()->getNumero(), 2);
+  projeto->removeArquivo(static_cast<ArquivoVolumetrico*>(projeto->getArquivos()->get(1)));
+
   // ".DVP" is kept.
   encadeia({salvarComo(dir + "/Y.DVP", nullptr)});
   CmdSalvarVolume(projeto.get(), bruto).executa();

@@ -10,6 +10,7 @@
 #include "ApoioProcesso.h"
 #include "ApoioPython.h"
 #include "ApoioSegY.h"
+#include "ReceitasSegY.h"
 
 #include "ArquivoDVP.h"
 #include "ArquivoSegY.h"
@@ -337,4 +338,25 @@ TEST_F(CriaArquivoVolumetricoTest, CancelaNaVarreduraVoltaAoDialogoECancelarDaNu
     return true;
   }});
   EXPECT_EQ(criaArquivoVolumetrico(caminho.c_str()), nullptr);
+}
+
+// A file with no sample count anywhere (binary header and traces say 0) cannot show its traces:
+// "Criar de arquivo" says so, naming both counts, instead of doing nothing.
+TEST_F(CriaArquivoVolumetricoTest, SemNumeroDeAmostrasDizPorQue)
+{
+  receitas_segy::Receita r = receitas_segy::cubo("sem_amostras");
+  r.amostrasBinario = 0;
+  r.amostrasTraco = 0;
+  const std::string caminho = pastaDeTeste("fabrica") + "/sem_amostras.sgy";
+  ASSERT_TRUE(r.grava(caminho));
+  GravadorMensagens mensagens;
+  EXPECT_EQ(criaArquivoVolumetrico(caminho.c_str()), nullptr);
+  EXPECT_EQ(dialogoSegY(), nullptr);
+  ASSERT_EQ(GravadorMensagens::lista().size(), 1u);
+  EXPECT_EQ(GravadorMensagens::lista()[0].first, "Erro na criacao do arquivo SegY");
+  const std::string texto = GravadorMensagens::lista()[0].second;
+  EXPECT_NE(texto.find("Numero de amostras por traco nulo: o cabecalho binario diz 0 (bytes 3221-3222) e o "
+                       "primeiro traco diz 0"),
+            std::string::npos)
+      << texto;
 }

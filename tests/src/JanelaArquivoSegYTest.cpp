@@ -57,7 +57,7 @@ protected:
   static KelElement* tela(const JanelaSegYTeste& j) { return keltest::findOfClass(j.caixa(), KEL_CLASS_CANVAS); }
   static std::string leitura(const JanelaSegYTeste& j)
   {
-    return str(KelGetAttribute(keltest::findOfClass(j.caixa(), KEL_CLASS_LABEL, 6), "TITLE"));
+    return str(KelGetAttribute(keltest::findOfClass(j.caixa(), KEL_CLASS_LABEL, 7), "TITLE"));
   }
   static std::string valor(KelElement* e) { return str(KelGetAttribute(e, "VALUE")); }
 
@@ -166,14 +166,21 @@ TEST_F(JanelaArquivoSegYTest, AbreNavegaEAplicaOutroByteComoOSegyioLe)
 TEST_F(JanelaArquivoSegYTest, SwapDesligadoLeOArquivoLittleEndian)
 {
   const Arquivo& a = arquivo("f5_little");
-  // Read in the wrong byte order the sample format is no format: the first page fails, and
-  // the dialog opens all the same.
+  // The format code read both ways tells the byte order: the dialog opens with the swap off,
+  // says so, and the first page reads without a word.
   GravadorMensagens mensagens;
   JanelaSegYTeste j(a.caminho.c_str());
-  ASSERT_EQ(GravadorMensagens::lista().size(), 1u);
-  EXPECT_EQ(GravadorMensagens::lista()[0].first, "Erro na leitura de tracos de arquivo SEGY.");
+  EXPECT_TRUE(GravadorMensagens::lista().empty());
   showAndWait(j.caixa());
+  EXPECT_EQ(valor(alterna(j, 1)), "OFF");
+  EXPECT_NE(str(KelGetAttribute(keltest::findOfClass(j.caixa(), KEL_CLASS_LABEL, 6), "TITLE"))
+                .find("Formato: 5 (IEEE ponto flutuante, 4 bytes)\nOrdem dos bytes: little-endian\n"),
+            std::string::npos);
+  // The user may turn the swap on (the format is then no format) and back off.
+  clica(alterna(j, 1));
   EXPECT_EQ(valor(alterna(j, 1)), "ON");
+  clica(botao(j, 1));
+  GravadorMensagens::lista().clear();
   clica(alterna(j, 1));
   EXPECT_EQ(valor(alterna(j, 1)), "OFF");
   clica(botao(j, 1));

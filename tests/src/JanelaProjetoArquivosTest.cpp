@@ -38,6 +38,7 @@
 #include "keltabs.h"
 #include "processos.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,6 +46,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -392,6 +394,65 @@ TEST_F(JanelaProjetoArquivosTest, AssociarPeloGrid)
   fotografaTela(janela->getDialogo(), "arquivos_pagina.png");
 }
 
+// The save chooser pointed at a folder and a new name (one that no typing reaches: a line
+// feed in the folder's name), then accepted once it holds them.
+Passo salvaNaPasta(const std::string& pasta, const std::string& nome)
+{
+  auto etapa = std::make_shared<int>(0);
+  return {"salvar na pasta", [=]() {
+            GtkWidget* d = keltest::shownWindowOfType(GTK_TYPE_FILE_CHOOSER_DIALOG);
+            if (!d)
+              return *etapa > 0;
+            GtkFileChooser* seletor = GTK_FILE_CHOOSER(d);
+            if (*etapa == 0) {
+              if (!gtk_file_chooser_set_current_folder(seletor, pasta.c_str()))
+                return false;
+              gtk_file_chooser_set_current_name(seletor, nome.c_str());
+              *etapa = 1;
+              return false;
+            }
+            gchar* escolhido = gtk_file_chooser_get_filename(seletor);
+            const bool pronto = escolhido && std::string(escolhido) == pasta + "/" + nome;
+            g_free(escolhido);
+            if (pronto && (*etapa)++ % 40 == 1)
+              gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_ACCEPT);
+            return false;
+          }};
+}
+
+// A file whose folder name holds a line feed never enters the project, whose file could not be
+// opened again: "Associar" and the output of "Quantizar" refuse it by its path, and the list and
+// that folder stay as they were.
+TEST_F(JanelaProjetoArquivosTest, CaminhoComQuebraDeLinhaNaoEntra)
+{
+  const std::string estranha = pasta + "/dados\nnovos";
+  ASSERT_EQ(::mkdir(estranha.c_str(), 0777), 0);
+  const GridVolumetrico g(10, 14, 1, 100, 109, 1, 0.0f, 40.0f, 4.0f);
+  const std::string dentro = escreveVolume(estranha, "vol", g, "float", [](int, int) { return 1.0f; });
+  const std::string fora = escreveVolume(pasta, "vol", g, "float", [](int, int) { return 1.0f; });
+  auto recusa = [](const std::string& caminho) {
+    return "Caminho de arquivo recusado: \"" + caminho +
+           "\".\nO caminho tem uma quebra de linha, que o arquivo do projeto não pode guardar: o projeto não "
+           "abriria de novo.";
+  };
+  std::string vista;
+  encadeia({abreArquivo(dentro, nullptr), caixaDeMensagem(&vista)});
+  clica("Associar");
+  EXPECT_EQ(vista, "Arquivo|" + recusa(dentro));
+  EXPECT_TRUE(nomesDosArquivos().empty());
+
+  associa(fora);
+  const std::string antes = leArquivo(estranha + "/vol.dvp") + leArquivo(estranha + "/vol.dat");
+  seleciona(1);
+  encadeia({okDaQuantizacao(), salvaNaPasta(estranha, "saida.dvp"), caixaDeMensagem(&vista), cancelaEscolha()});
+  clica("Quantizar");
+  EXPECT_EQ(vista, "Erro na Quantização|" + recusa(estranha + "/saida.dvp"));
+  EXPECT_TRUE(janela->execucoes.empty());
+  EXPECT_EQ(tamanhoArquivo(estranha + "/saida.dvp"), -1);
+  EXPECT_EQ(leArquivo(estranha + "/vol.dvp") + leArquivo(estranha + "/vol.dat"), antes);
+  EXPECT_EQ(nomesDosArquivos(), std::vector<std::string>{fora});
+}
+
 // A one-byte file without a quantiser: "Simetrica" keeps the interval symmetric as the minimum is
 // typed (-50 gives 50; a positive minimum is refused), "Assimetrica" keeps the minimum below the
 // maximum (200 against 150 gives 201); "Cancelar", or cancelling the dialog, attaches nothing.
@@ -613,7 +674,8 @@ TEST_F(JanelaProjetoArquivosTest, QuantizarComecaPelaFaixaVarrida)
 // A whole quantisation: the output named without an extension gets the input's, the run is
 // watched while the window answers, and the quantised file joins the project, equal to numpy's
 // quantisation of the samples with the thresholds chosen; the process window is gone. The same
-// path again asks before overwriting ("Não" ends); the input's own path is refused.
+// path again is refused as the project's, existing files of another name are asked about ("Não"
+// ends); the input's own path is refused.
 TEST_F(JanelaProjetoArquivosTest, QuantizarEntregaOArquivo)
 {
   const GridVolumetrico g(10, 39, 1, 100, 139, 1, 0.0f, 796.0f, 4.0f);
@@ -650,16 +712,25 @@ np.clip(c, 0, 254).astype(np.uint8).tofile(sys.argv[2])
   ASSERT_EQ(nosso.size(), static_cast<size_t>(30 * 40 * 200));
   EXPECT_TRUE(nosso == deles);
 
-  // The same path again: asked, "Não" ends; the input itself is refused before anything else.
+  // The same path again is now a file of the project: refused by name. Existing files of
+  // another name are asked about, "Não" ends; the input itself is refused before anything else.
   std::string pergunta, vista;
   KelTabsData* t = kelTabsData(janela->abas);
   keltest::click(kelgtkWidget(janela->abas), t->thickness / 2, t->tabs[0].length + t->tabs[1].length / 2);
   settle();
   seleciona(1);
-  encadeia({okQuantizacao, salvarComo(saida + ".dvp", nullptr),
+  encadeia({okQuantizacao, salvarComo(saida + ".dvp", nullptr), caixaDeMensagem(&vista, "arquivos_erro_do_projeto.png"),
+            cancelaEscolha()});
+  clica("Quantizar");
+  EXPECT_EQ(vista, "Erro na Quantização|O arquivo de saida nao pode ser um arquivo do projeto.\nO arquivo [" + saida +
+                       ".dvp] é usado pelo projeto arquivos.");
+  const std::string outra = pasta + "/outra";
+  escreveArquivo(outra + ".dvp", "do usuario");
+  escreveArquivo(outra + ".dat", "do usuario");
+  encadeia({okQuantizacao, salvarComo(outra + ".dvp", nullptr),
             alarmeDe("Arquivo", 2, &pergunta, "arquivos_sobrescrever.png"), cancelaEscolha()});
   clica("Quantizar");
-  EXPECT_EQ(pergunta, "Os arquivos\n[" + saida + ".dvp]\n[" + saida + ".dat]\njá existem.\nSobrescrever?");
+  EXPECT_EQ(pergunta, "Os arquivos\n[" + outra + ".dvp]\n[" + outra + ".dat]\njá existem.\nSobrescrever?");
   // A path longer than the window's scratch text is shown whole.
   std::string funda = pasta;
   for (int i = 0; i < 8; ++i) {
@@ -838,6 +909,63 @@ TEST_F(JanelaProjetoArquivosTest, SaidaNaoDestroiAEntrada)
     EXPECT_TRUE(janela->execucoes.empty());
   }
   EXPECT_EQ(nomesDosArquivos().size(), 2u);
+}
+
+// Nor a file the project holds: another file of the Arquivos page (by its name, without the
+// extension, or through a link) or, through a link, the project's own file. The folder keeps
+// every byte and the page lists each file once.
+TEST_F(JanelaProjetoArquivosTest, SaidaNaoEscreveArquivoDoProjeto)
+{
+  const GridVolumetrico g(10, 14, 1, 100, 109, 1, 0.0f, 1196.0f, 4.0f);
+  auto valor = [](int t, int i) { return 0.5f * std::sin(0.3f * i + 0.1f * t); };
+  const std::string vol = escreveVolume(pasta, "vol", g, "float", valor);
+  const std::string outro = escreveVolume(pasta, "outro", g, "float", valor);
+  associa(vol);
+  associa(outro);
+  janela->projeto->salva();
+  ASSERT_GT(tamanhoArquivo(pasta + "/arquivos.pcq"), 0);
+  ASSERT_EQ(::symlink(outro.c_str(), (pasta + "/elo.dvp").c_str()), 0);
+  ASSERT_EQ(::symlink((pasta + "/arquivos.pcq").c_str(), (pasta + "/projeto.dvp").c_str()), 0);
+  auto bytesDaPasta = [this] {
+    std::map<std::string, std::string> m;
+    if (DIR* d = opendir(pasta.c_str())) {
+      while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.')
+          m[e->d_name] = leArquivo(pasta + "/" + e->d_name);
+      closedir(d);
+    }
+    return m;
+  };
+  const auto antes = bytesDaPasta();
+
+  const struct {
+    std::string saida;
+    std::string recusado;
+  } recusas[] = {
+      {outro, outro},
+      {pasta + "/outro", outro},
+      {pasta + "/elo.dvp", pasta + "/elo.dvp"},
+      {pasta + "/projeto.dvp", pasta + "/projeto.dvp"},
+  };
+  const int envelope = prototipo("Envelope");
+  ASSERT_GE(envelope, 0);
+  for (const auto& r : recusas)
+    for (const char* botao : {"Quantizar", "Atributo"}) {
+      std::string vista;
+      seleciona(1);
+      if (std::string(botao) == "Quantizar")
+        encadeia({okDaQuantizacao(), salvarComo(r.saida, nullptr), caixaDeMensagem(&vista), cancelaEscolha()});
+      else
+        encadeia({escolheAtributo(envelope), salvarComo(r.saida, nullptr), caixaDeMensagem(&vista), cancelaEscolha()});
+      clica(botao);
+      const std::string titulo = std::string(botao) == "Quantizar" ? "Erro na Quantização" : "Erro no Calculo de Atributo";
+      EXPECT_EQ(vista, titulo + "|O arquivo de saida nao pode ser um arquivo do projeto.\nO arquivo [" + r.recusado +
+                           "] é usado pelo projeto arquivos.")
+          << botao << " " << r.saida;
+      EXPECT_TRUE(janela->execucoes.empty());
+      EXPECT_TRUE(bytesDaPasta() == antes) << botao << " " << r.saida;
+      EXPECT_EQ(nomesDosArquivos(), (std::vector<std::string>{vol, outro}));
+    }
 }
 
 // "Atributo" → "Envelope": the output named without an extension gets ".dvp", the run hands the

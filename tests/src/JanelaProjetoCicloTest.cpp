@@ -6,7 +6,10 @@
 #include "ApoioCuboSegyio.h"
 #include "ApoioDialogos.h"
 #include "ApoioPassos.h"
+#include "ReceitasSegY.h"
 
+#include "ArquivoVolumetrico.h"
+#include "ExcecaoProjetoAberto.h"
 #include "GridVolumetrico.h"
 #include "JanelaProjeto.h"
 #include "Processo.h"
@@ -39,6 +42,7 @@ class JanelaProjetoDeTeste : public JanelaProjeto {
 public:
   using JanelaProjeto::listaArquivos;
   KelElement* getDialogo() const { return dialogo; }
+  using JanelaProjeto::mensagem;
   using JanelaProjeto::projeto;
   using JanelaProjeto::resumo;
 };
@@ -84,6 +88,9 @@ protected:
     escreveArquivo(pasta + "/vol.dat", std::string(3 * 4 * 11, '\x22'));
     return dvp;
   }
+
+  // Create, save, open, save (AbrirESalvarDevolvemOMesmoProjeto).
+  void abreESalva(const std::string& nome);
 
   std::string pasta;
   std::unique_ptr<JanelaProjetoDeTeste> janela;
@@ -204,6 +211,11 @@ TEST_F(JanelaProjetoCicloTest, PastaRecusadaVoltaAoFormulario)
        "existente, onde a pasta proprio do projeto será criada."},
       {"existente", pasta, "Novo Projeto|Nome inválido: a pasta " + pasta + "/existente já existe.\nEscolha outro "
                            "nome ou outro caminho."},
+      // A name the folder takes, but the project's files (a save's temporaries) would not.
+      {std::string(230, 'n'), pasta,
+       "Novo Projeto|Nome de projeto longo demais: " + pasta + "/" + std::string(230, 'n') + "/" +
+           std::string(230, 'n') + ".pcq\nOs arquivos do projeto teriam nomes de mais de 255 bytes, o limite do "
+                                   "sistema; o nome pode ter até 223 bytes."},
   };
   int n = 0;
   for (const bool deArquivo : {false, true}) {
@@ -297,7 +309,8 @@ TEST_F(JanelaProjetoCicloTest, CriarDeArquivoSegYEMultiSegY)
     std::string caminho, projeto;
     bool dialogoSegY;
   };
-  const Caso casos[] = {{segy, "de_segy", true}, {pasta + "/multi.msy", "de_msy", false}};
+  // A multi-part file passes the reading dialog too, on its first part.
+  const Caso casos[] = {{segy, "de_segy", true}, {pasta + "/multi.msy", "de_msy", true}};
   for (const Caso& c : casos) {
     std::vector<std::string> oferecido;
     std::vector<Passo> passos = {arquivo(c.caminho)};
@@ -323,6 +336,99 @@ TEST_F(JanelaProjetoCicloTest, CriarDeArquivoSegYEMultiSegY)
   }
 }
 
+// The reading dialog with the keys typed at the given bytes and applied ("Aplicar"), then "Ok";
+// what the dialog then says about the file (the label that starts with "Formato:") is kept.
+std::vector<Passo> parametrosSegYComChaves(const char* byteInline, const char* byteCrossline, std::string* informacao)
+{
+  auto dialogo = []() { return popupDeTitulo("Parâmetros de Leitura de Arquivo SEGY"); };
+  auto pressiona = [](KelElement* d, const char* titulo) {
+    for (KelElement* b : doTipo(d, KEL_CLASS_BUTTON))
+      if (texto(KelGetAttribute(b, "TITLE")) == titulo) {
+        clica(b);
+        return true;
+      }
+    return false;
+  };
+  return {[=]() {
+            KelElement* d = dialogo();
+            std::vector<KelElement*> campos = d ? doTipo(d, KEL_CLASS_TEXT) : std::vector<KelElement*>();
+            if (campos.size() < 2)
+              return false;
+            KelSetAttribute(campos[0], "VALUE", byteInline);
+            KelSetAttribute(campos[1], "VALUE", byteCrossline);
+            return pressiona(d, "Aplicar");
+          },
+          [=]() {
+            KelElement* d = dialogo();
+            if (!d)
+              return false;
+            for (KelElement* l : doTipo(d, KEL_CLASS_LABEL))
+              if (texto(KelGetAttribute(l, "TITLE")).rfind("Formato:", 0) == 0)
+                *informacao = texto(KelGetAttribute(l, "TITLE"));
+            return pressiona(d, "Ok");
+          }};
+}
+
+// "Criar de arquivo" on files as other software writes them: a cube whose trace headers say 30
+// samples where the binary header (and the file's size) say 12, and a volume in two parts, both
+// with the keys at bytes 189 and 193. The dialog says what it found; the project gets the whole
+// cube, every sample in place.
+TEST_F(JanelaProjetoCicloTest, CriarDeArquivoDasReceitasSegY)
+{
+  const std::string pastaReceitas = pastaDeTeste("janela_projeto_receitas");
+  receitas_segy::Receita contagem = receitas_segy::cubo("amostras_30_no_traco");
+  contagem.amostrasTraco = 30;
+  ASSERT_TRUE(contagem.grava(pastaReceitas + "/contagem.sgy"));
+  const std::string msy = receitas_segy::multiParte(pastaReceitas, "partes");
+  // The dialog of a multi-part file reads its first part: inlines 1 and 2.
+  struct Caso {
+    std::string caminho, projeto, ultimo;
+  } casos[] = {{pastaReceitas + "/contagem.sgy", "receita_contagem", "Ultimo traco: inline 5, crossline 13"},
+               {msy, "receita_partes", "Ultimo traco: inline 2, crossline 13"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.caminho);
+    std::string informacao;
+    std::vector<std::string> oferecido;
+    std::vector<Passo> passos = {arquivo(c.caminho)};
+    for (const Passo& p : parametrosSegYComChaves("189", "193", &informacao))
+      passos.push_back(p);
+    passos.push_back(novoProjeto(c.projeto.c_str(), pasta));
+    passos.push_back(formulario("Grid do projeto", {}, &oferecido));
+    passos.push_back(formulario("Posicionamento do Grid", {}, nullptr));
+    roteiro(passos);
+    janela->criarProjetoDeArquivo();
+    keltest::endPendingSteps();
+    for (const char* dito : {"Formato: 5 (IEEE ponto flutuante, 4 bytes)", "Ordem dos bytes: big-endian",
+                             "Amostras por traco: 12", "Intervalo: 4000 us", "Primeiro traco: inline 1, crossline 10",
+                             c.ultimo.c_str()})
+      EXPECT_NE(informacao.find(dito), std::string::npos) << dito << "\n" << informacao;
+    ASSERT_NE(janela->projeto, nullptr);
+    const std::vector<double> esperado = {1, 5, 1, 10, 13, 1, 0, 44, 4};
+    ASSERT_EQ(oferecido.size(), 9u);
+    for (size_t i = 0; i < 9; ++i)
+      EXPECT_NEAR(std::stod(oferecido[i]), esperado[i], 1e-3) << i;
+    ASSERT_EQ(janela->projeto->getArquivos()->getNumero(), 1);
+    ArquivoVolumetrico* a = static_cast<ArquivoVolumetrico*>(janela->projeto->getArquivos()->get(0));
+    ASSERT_TRUE(a->iniciaLeitura());
+    std::vector<float> traco(12);
+    int erradas = 0;
+    for (int il = 1; il <= 5; ++il)
+      for (int xl = 10; xl <= 13; ++xl) {
+        ASSERT_TRUE(a->leTraco(traco.data()));
+        for (int t = 0; t < 12; ++t)
+          erradas += traco[static_cast<size_t>(t)] != receitas_segy::valor(5, il, xl, t);
+      }
+    a->terminaLeitura();
+    EXPECT_EQ(erradas, 0);
+    // The project keeps the positions the user typed.
+    const std::string ocq = leArquivo(pasta + "/" + c.projeto + "/arquivo_001.ocq");
+    EXPECT_NE(ocq.find("_byteLineNumber = 189\n_byteCDPNumber = 193\n"), std::string::npos) << ocq;
+    roteiro({alarme("Projeto", 1)});
+    EXPECT_TRUE(janela->fecharProjeto());
+    keltest::endPendingSteps();
+  }
+}
+
 // Every file of a folder by name, with its bytes.
 std::map<std::string, std::string> arquivosDaPasta(const std::string& pasta)
 {
@@ -339,17 +445,26 @@ std::map<std::string, std::string> arquivosDaPasta(const std::string& pasta)
 // Create, save, open, save: the summary comes back and the folder's files stay byte for byte.
 TEST_F(JanelaProjetoCicloTest, AbrirESalvarDevolvemOMesmoProjeto)
 {
-  criaProjeto("ciclo", GRID);
+  // A name with a dot, as the new-project window accepts it, opens under that name.
+  for (const std::string nome : {"ciclo", "linha.v2"})
+    abreESalva(nome);
+}
+
+void JanelaProjetoCicloTest::abreESalva(const std::string& nome)
+{
+  SCOPED_TRACE(nome);
+  criaProjeto(nome.c_str(), GRID);
   ASSERT_NE(janela->projeto, nullptr);
   // A scene object, so that the folder holds more than the project and the grid.
   janela->projeto->adicionaSemente(new Semente(5, 12, 100.0f));
   janela->atualizaAbaProjeto();
   janela->salvarProjeto();
   const std::string antes = resumo();
-  const std::string pcq = pasta + "/ciclo/ciclo.pcq";
-  const std::map<std::string, std::string> pastaAntes = arquivosDaPasta(pasta + "/ciclo");
-  EXPECT_EQ(pastaAntes.count("ciclo.pcq"), 1u);
-  EXPECT_EQ(pastaAntes.count("ciclo.grid"), 1u);
+  EXPECT_EQ(antes.rfind("Projeto: " + nome + "\n", 0), 0u) << antes;
+  const std::string pcq = pasta + "/" + nome + "/" + nome + ".pcq";
+  const std::map<std::string, std::string> pastaAntes = arquivosDaPasta(pasta + "/" + nome);
+  EXPECT_EQ(pastaAntes.count(nome + ".pcq"), 1u);
+  EXPECT_EQ(pastaAntes.count(nome + ".grid"), 1u);
 
   roteiro({arquivo(pcq), alarme("Projeto", 1)});
   janela->abrirProjeto();
@@ -364,11 +479,59 @@ TEST_F(JanelaProjetoCicloTest, AbrirESalvarDevolvemOMesmoProjeto)
       << "the opened project's objects are in the scene";
   EXPECT_STREQ(vista->getRotuloEixo(), "Tempo");
   janela->salvarProjeto();
-  EXPECT_EQ(arquivosDaPasta(pasta + "/ciclo"), pastaAntes);
+  EXPECT_EQ(arquivosDaPasta(pasta + "/" + nome), pastaAntes);
   roteiro({alarme("Projeto", 1)});
   EXPECT_TRUE(janela->fecharProjeto());
   keltest::endPendingSteps();
   EXPECT_STREQ(vista->getRotuloEixo(), "TEMPO") << "no project";
+}
+
+// "Abrir" on a project another copy of the program holds open for writing: the alarm names the
+// project and the holder and offers a read-only open; "Não" leaves the window without a project,
+// "Sim" opens it read-only (said in the summary), and "Salvar" is then refused in a message box,
+// the folder unchanged.
+TEST_F(JanelaProjetoCicloTest, AbertoPorOutroProcessoAbreSoParaLeitura)
+{
+  criaProjeto("dividido", GRID);
+  ASSERT_NE(janela->projeto, nullptr);
+  roteiro({alarme("Projeto", 1)});
+  ASSERT_TRUE(janela->fecharProjeto());
+  keltest::endPendingSteps();
+  const std::string pcq = pasta + "/dividido/dividido.pcq";
+  // The other copy: a project opened for writing in this process holds the folder's lock as a
+  // second program's would.
+  Projeto outro(pcq.c_str());
+  const auto pastaAntes = arquivosDaPasta(pasta + "/dividido");
+  std::string esperado;
+  try {
+    Projeto p(pcq.c_str());
+  } catch (ExcecaoProjetoAberto& e) {
+    esperado = std::string(e.getMensagem()) + "\n\nAbrir somente para leitura?";
+  }
+  ASSERT_NE(esperado.find("está aberto por outro processo (máquina "), std::string::npos) << esperado;
+
+  roteiro({arquivo(pcq), alarme("Projeto", 2)});
+  janela->abrirProjeto();
+  keltest::endPendingSteps();
+  EXPECT_EQ(std::string(janela->mensagem), esperado);
+  EXPECT_EQ(janela->projeto, nullptr);
+  EXPECT_EQ(resumo(), "<Sem Projeto>");
+
+  roteiro({arquivo(pcq), alarme("Projeto", 1)});
+  janela->abrirProjeto();
+  keltest::endPendingSteps();
+  ASSERT_NE(janela->projeto, nullptr);
+  EXPECT_TRUE(janela->projeto->isSomenteLeitura());
+  EXPECT_EQ(resumo().rfind("Projeto: dividido (somente leitura)\n", 0), 0u) << resumo();
+  std::string vista;
+  roteiro({mensagem(&vista)});
+  janela->salvarProjeto();
+  keltest::endPendingSteps();
+  EXPECT_EQ(vista, "Projeto|O projeto " + pcq + " foi aberto somente para leitura.\nO projeto não foi gravado.");
+  EXPECT_EQ(arquivosDaPasta(pasta + "/dividido"), pastaAntes);
+  roteiro({alarme("Projeto", 1)});
+  EXPECT_TRUE(janela->fecharProjeto());
+  keltest::endPendingSteps();
 }
 
 // A process of the scheduler: only registered, never run.

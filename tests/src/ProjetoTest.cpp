@@ -231,7 +231,8 @@ TEST(ProjetoTabelas, UmaLut2DRemovidaSaiDaListaEDaPasta)
   EXPECT_EQ(arquivos.count("lut2d_002.ocq"), 0u);
   EXPECT_EQ(arquivos["lut2d_001.ocq"], textoEscrito([&](FILE* f) { b->imprime(f); }));
   EXPECT_NE(arquivos["campo.pcq"].find("Numero_de_luts2d = 1\nlut2d_001.ocq\nNumero_de_volumes"), std::string::npos);
-  Projeto q((pasta + "/campo.pcq").c_str());
+  // p still holds the folder: read back read-only.
+  Projeto q((pasta + "/campo.pcq").c_str(), "", Projeto::LEITURA);
   ASSERT_EQ(q.getLuts2D()->getNumero(), 1);
   EXPECT_STREQ(q.getLuts2D()->get(0)->getNome(), "segunda");
 }
@@ -295,7 +296,7 @@ TEST(ProjetoCaminho, PastaENomeDoArquivoDeProjeto)
     const char* pasta;
     const char* nome;
   } casos[] = {
-      {"E:\\dados\\proj\\campo.alfa.pcq", "E:\\dados\\proj\\", "campo"},
+      {"E:\\dados\\proj\\campo.alfa.pcq", "E:\\dados\\proj\\", "campo.alfa"},
       {"/home/u/proj/campo.pcq", "/home/u/proj/", "campo"},
       {"misto\\a/b.pcq", "misto\\a/", "b"},
       {"campo.pcq", "", "campo"},
@@ -641,6 +642,7 @@ TEST_F(ProjetoGL, ObjetoDanificadoNomeiaOArquivo)
   struct {
     const char* arquivo;
     std::string texto;
+    std::string linha = ""; // the seeds file also names the line
   } casos[] = {
       {"fatia_001.ocq", substitui(fatia, "tipo = ", "tipo = DIAGONAL\nnada = ")},
       {"fatia_001.ocq", ""},
@@ -650,7 +652,7 @@ TEST_F(ProjetoGL, ObjetoDanificadoNomeiaOArquivo)
       {"poligonal_001.ocq", ""},
       {"raio_001.ocq", ""},
       {"lut2d_002.ocq", ""},
-      {"sementes.ocq", "Numero_de_sementes = 2\nid = x\n"},
+      {"sementes.ocq", "Numero_de_sementes = 2\nid = x\n", ", linha 2"},
   };
   for (const auto& c : casos) {
     const std::string caminho = pasta + "/" + c.arquivo;
@@ -658,7 +660,7 @@ TEST_F(ProjetoGL, ObjetoDanificadoNomeiaOArquivo)
     escreveArquivo(caminho, c.texto);
     const std::string m = mensagemDe([&] { Projeto p((pasta + "/campo.pcq").c_str()); });
     escreveArquivo(caminho, original);
-    const std::string nome = "\nArquivo: " + caminho;
+    const std::string nome = "\nArquivo: " + caminho + c.linha;
     EXPECT_TRUE(m.size() > nome.size() && m.compare(m.size() - nome.size(), nome.size(), nome) == 0)
         << c.arquivo << ": " << m;
   }
@@ -673,6 +675,9 @@ TEST_F(ProjetoGL, CasosDeCarga)
     p->salva();
   }
   const std::string t = leArquivo(pasta + "/campo.pcq");
+  // The project files below are named "caso" and "antigo": each has the project's grid.
+  for (const char* nome : {"/caso.grid", "/antigo.grid"})
+    escreveArquivo(pasta + nome, leArquivo(pasta + "/campo.grid"));
   const std::string nada = "(nada lancado)";
   struct {
     std::string texto;
@@ -889,8 +894,8 @@ TEST(ProjetoPasta, UmaListaDeGravacaoQueSaiDaPastaNaoTocaNada)
   EXPECT_EQ(conteudo(pasta).count("campo.pcq.lista"), 0u);
 }
 
-// A grid file that is present but not whole stops the load with its name; a missing one leaves
-// the grid unset.
+// A grid file that is present but not whole stops the load with its name, and so does a missing
+// one (the next save would write an empty grid).
 TEST(ProjetoPasta, UmGridDanificadoParaACargaComONomeDoArquivo)
 {
   std::string pasta = pastaLimpa("grid_danificado");
@@ -931,11 +936,8 @@ TEST(ProjetoPasta, UmGridDanificadoParaACargaComONomeDoArquivo)
     EXPECT_EQ(m, c.bom ? "(nada lancado)" : danificado) << c.texto;
   }
   std::remove(caminho.c_str());
-  EXPECT_EQ(mensagemDe([&] {
-              Projeto p((pasta + "/campo.pcq").c_str());
-              EXPECT_EQ(p.getGrid()->getCrosslineFinal(), GridVolumetrico().getCrosslineFinal());
-            }),
-            "(nada lancado)");
+  EXPECT_EQ(mensagemDe([&] { Projeto p((pasta + "/campo.pcq").c_str()); }),
+            "Arquivo de grid do projeto não encontrado: " + caminho);
 }
 
 // Every name the program keeps comes back identical after save and open, up to the longest

@@ -297,11 +297,12 @@ TEST_F(VarreduraSegyio, FilesSegyioRefusesOrDoesNotCheck)
   cantos(*v, linhas["rodado cantos"]);
 
   // A single inline: segyio makes a one-line cube of it; the scan cannot identify the inline
-  // dimension.
+  // dimension, and says that the file has one inline.
   EXPECT_EQ(linhas["uma_inline segyio"].compare(0, 2, "ok"), 0);
   EXPECT_FALSE(varre("uma_inline", &erro));
   EXPECT_EQ(erro, "Erro na identificacao tri-dimensional de arquivo SegY: \nnao foi possivel identificar a dimensao "
-                  "associada a inline.\n\nVerifique se os traços estão ordenados por inline e crossline" +
+                  "associada a inline.\n\nVerifique se os traços estão ordenados por inline e crossline\n\nTodos os "
+                  "tracos estao na inline 7: o arquivo tem uma unica inline." +
                       POSICOES_REV1);
 }
 

@@ -260,16 +260,19 @@ TEST_F(Varredura, IrregularFilesGiveThePartResultsAndMessages)
        std::string(msgLinhaCdp) + "Dois primeiros tracos com mesmo valor de Linha e CDP." + posicoes},
       {"uma inline", grade(7, 1, 1, 1, 1, 5, 0), {},
        "Erro na identificacao tri-dimensional de arquivo SegY: \nnao foi possivel identificar a dimensao associada a "
-       "inline.\n\nVerifique se os traços estão ordenados por inline e crossline" + posicoes},
+       "inline.\n\nVerifique se os traços estão ordenados por inline e crossline\n\nTodos os tracos estao na "
+       "inline 7: o arquivo tem uma unica inline." + posicoes},
       {"uma crossline", grade(1, 1, 5, 7, 1, 1, 1), {},
        "Erro na identificacao tri-dimensional de arquivo SegY: \nnao foi possivel identificar a dimensao associada a "
-       "crossline.\n\nVerifique se os traços estão ordenados por inline e crossline" + posicoes},
-      {"um traco", grade(1, 1, 1, 1, 1, 1, 0), {}, "Erro na identificacao tri-dimensional de arquivo SegY.\n"},
+       "crossline.\n\nVerifique se os traços estão ordenados por inline e crossline\n\nTodos os tracos estao na "
+       "crossline 7: o arquivo tem uma unica crossline." + posicoes},
+      {"um traco", grade(1, 1, 1, 1, 1, 1, 0), {},
+       "Erro na identificacao tri-dimensional de arquivo SegY.\nO arquivo tem um unico traco: nao ha geometria 3D a "
+       "identificar."},
       {"nenhum traco", {}, {}, "Erro na identificacao tri-dimensional de arquivo SegY.\n"},
   };
-  // A trace longer than the binary header announces.
-  Caso longo{"traco longo", grade(1, 1, 3, 1, 1, 3, 0), {},
-             "Erro em leitura de arquivo SegY: buffer de tamanho insuficiente.\n"};
+  // A trace longer than the binary header announces: read whole, its own count taken.
+  Caso longo{"traco longo", grade(1, 1, 3, 1, 1, 3, 0), {0, 1, 1, 3, 1, 1, 3}, ""};
   longo.tracos[4].amostras = 25;
   casos.push_back(longo);
 
@@ -333,8 +336,9 @@ TEST_F(Varredura, ExceptionTypesOfTheRefusals)
   EXPECT_EQ(tipo(grade(7, 1, 1, 1, 1, 5, 0)), "Line");
   EXPECT_EQ(tipo(grade(1, 1, 5, 7, 1, 1, 1)), "CDP");
   EXPECT_EQ(tipo({g[0]}), "3D");
+  // A trace longer than the binary header says is read whole, with its own count.
   g[2].amostras = 21;
-  EXPECT_EQ(tipo(g), "Buff");
+  EXPECT_EQ(tipo(g), "nenhuma");
 }
 
 TEST_F(Varredura, ZeroSampleCountAndIntervalFallBackToTheBinaryHeader)
@@ -417,15 +421,19 @@ TEST_F(Varredura, TruncatedFilesStopWithAClearError)
   struct Caso {
     const char* nome;
     uintmax_t tamanho;
-    std::string comeco; // the message starts so
+    std::string comeco; // the message starts so; empty: the scan ends well
+    std::string aviso;  // what the scan reports having passed over
   } casos[] = {
-      {"dentro do ultimo cabecalho", inteiro - traco + 100,
-       "Erro em arquivo SegY.\nArquivo truncado: o cabecalho do traco em " + std::to_string(inteiro - traco)},
+      // Fewer bytes than a header after the last whole trace are no trace: read the whole
+      // traces, report the rest.
+      {"dentro do ultimo cabecalho", inteiro - traco + 100, "",
+       "O arquivo tem 100 bytes depois do ultimo traco inteiro (a partir do byte " + std::to_string(inteiro - traco) +
+           ")"},
       {"dentro do segundo cabecalho", 3600 + traco + 10,
-       "Erro em arquivo SegY.\nArquivo truncado: o cabecalho do traco em " + std::to_string(3600 + traco)},
+       "Erro na identificacao tri-dimensional de arquivo SegY.\nO arquivo tem um unico traco", ""},
       {"dentro das ultimas amostras", inteiro - 8,
-       "Erro em arquivo SegY.\nArquivo truncado: as amostras do traco em " + std::to_string(inteiro - traco)},
-      {"dentro das primeiras amostras", 3600 + 240 + 8, "Erro em arquivo SegY.\nArquivo truncado: as amostras"},
+       "Erro em arquivo SegY.\nArquivo truncado: as amostras do traco em " + std::to_string(inteiro - traco), ""},
+      {"dentro das primeiras amostras", 3600 + 240 + 8, "Erro em arquivo SegY.\nArquivo truncado: as amostras", ""},
   };
   for (const Caso& k : casos)
     for (bool passo : {true, false}) {
@@ -433,21 +441,26 @@ TEST_F(Varredura, TruncatedFilesStopWithAClearError)
       a.grava(nome);
       fs::resize_file(nome, k.tamanho);
       auto r = abre(nome, a);
-      std::string mensagem = "nenhuma";
+      std::string mensagem, aviso;
       try {
-        if (passo)
-          passoAPasso(r.get());
-        else
-          SegY3D s(r.get(), nullptr);
+        std::unique_ptr<SegY3D> s = passo ? passoAPasso(r.get()) : std::unique_ptr<SegY3D>(new SegY3D(r.get(), nullptr));
+        aviso = s->getAviso();
       } catch (const ExcecaoBase& e) {
         mensagem = e.getMensagem();
       }
       EXPECT_EQ(mensagem.compare(0, k.comeco.size(), k.comeco), 0) << mensagem;
-      // Every cut says what the user must know: the file is shorter than its header promises.
-      EXPECT_NE(mensagem.find("\nO arquivo (" + std::to_string(k.tamanho) +
-                              " bytes) é mais curto do que seu cabeçalho promete."),
-                std::string::npos)
-          << mensagem;
+      if (k.comeco.empty()) {
+        EXPECT_EQ(mensagem, "");
+      }
+      EXPECT_EQ(aviso.compare(0, k.aviso.size(), k.aviso), 0) << aviso;
+      // Every cut inside a trace says what the user must know: the file is shorter than its
+      // header promises.
+      if (k.comeco.find("truncado") != std::string::npos) {
+        EXPECT_NE(mensagem.find("\nO arquivo (" + std::to_string(k.tamanho) +
+                                " bytes) é mais curto do que seu cabeçalho promete."),
+                  std::string::npos)
+            << mensagem;
+      }
     }
 }
 

@@ -619,8 +619,11 @@ TEST(SegY, NumeroDeAmostras)
   EXPECT_EQ(n, 2);
   EXPECT_EQ(a[1], 2.0f);
 
-  // Both binary-header counts not positive, and a trace without its own.
+  // Counts are unsigned: 65532 samples, not a negative count.
   escreveArquivo(c, cabecalhosBE(5, -4) + std::string(240, '\0'));
+  EXPECT_EQ(SegY(c.c_str()).getNumAmostras(), 65532);
+  // No count in the binary header nor in the trace.
+  escreveArquivo(c, cabecalhosBE(5, 0) + std::string(240, '\0'));
   SegY z(c.c_str());
   EXPECT_EQ(z.getNumAmostras(), 0);
   EXPECT_EQ(mensagemDe<ExcecaoSegY>([&] { z.leTraco(h, sizeof a, a, &n); }),
@@ -838,7 +841,10 @@ TEST(SegY, TrocaDeOrdem)
   std::vector<Traco> tracos = tracosExemplo(6, 100.0f);
   gravaArquivo(c, 5, false, tracos);
   SegY s(c.c_str());
-  EXPECT_TRUE(s.getSwap());
+  // The format code read both ways tells the byte order: the file opens little-endian.
+  EXPECT_FALSE(s.getSwap());
+  EXPECT_EQ(s.getCodigoFormato(), 5);
+  s.setSwap(true);
   EXPECT_NE(s.getCodigoFormato(), 5);
   char h[240];
   ASSERT_EQ(s.leHeaderTraco(h), 0);

@@ -1,0 +1,3 @@
+#include "ExcecaoProjetoAberto.h"
+
+ExcecaoProjetoAberto::ExcecaoProjetoAberto(const char* texto) : ExcecaoBase(texto) {}

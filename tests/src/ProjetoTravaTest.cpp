@@ -1,0 +1,322 @@
+// Two copies of the program on one project folder: one writer at a time, told to the other by
+// name; a read-only open that never saves; a lock that dies with its holder; a recovery that
+// never touches a live writer's save; and real processes racing to save, whose folder always
+// opens as the whole save of one writer that was told "saved".
+#include "ApoioExcecao.h"
+#include "ApoioProjeto.h"
+#include "ExcecaoProjetoAberto.h"
+#include "GravacaoPasta.h"
+#include "GridVolumetrico.h"
+#include "Projeto.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <fcntl.h>
+#include <memory>
+#include <string>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const int TABELAS = 3;
+
+// A project "campo" of three user tables named after a mark, saved in the folder.
+void criaProjeto(const std::string& pasta, const std::string& marca)
+{
+  Projeto p("campo", pasta.c_str(), "Tempo", GridVolumetrico(1, 3, 1, 1, 4, 1, 0.0f, 28.0f, 4.0f));
+  for (int i = 0; i < TABELAS; ++i)
+    p.adicionaLut1D(novaLut1D(marca + "_" + std::to_string(i), 20 + i));
+  p.salva();
+}
+
+// The names of the user tables of a project.
+std::vector<std::string> tabelas(Projeto& p)
+{
+  std::vector<std::string> nomes;
+  for (int i = Projeto::NUMERO_LUTS_PADRAO; i < p.getLuts1D()->getNumero(); ++i)
+    nomes.push_back(p.getLuts1D()->get(i)->getNome());
+  return nomes;
+}
+
+std::vector<std::string> tabelasMarcadas(const std::string& marca)
+{
+  std::vector<std::string> nomes;
+  for (int i = 0; i < TABELAS; ++i)
+    nomes.push_back(marca + "_" + std::to_string(i));
+  return nomes;
+}
+
+// What the opener of a folder held by this process is told.
+std::string aberto(const std::string& caminho, long processo, const char* complemento)
+{
+  char maquina[HOST_NAME_MAX + 1] = "";
+  gethostname(maquina, sizeof maquina);
+  return "O projeto " + caminho + " está aberto por outro processo (máquina " + maquina + ", processo " +
+         std::to_string(processo) + ")." + complemento;
+}
+
+std::string lePipe(int fd)
+{
+  std::string m;
+  char b[256];
+  ssize_t n;
+  while ((n = read(fd, b, sizeof b)) > 0)
+    m.append(b, static_cast<size_t>(n));
+  return m;
+}
+
+void escreve(int fd, const std::string& texto)
+{
+  (void)!write(fd, texto.data(), texto.size());
+}
+
+// One writer holds the folder: a second open for writing is told so by name, with this machine
+// and process; it may open read-only, and then every save is refused; a new project saved into
+// the folder is refused too. None of them changes a byte. Once the writer closes, the lock file
+// is gone and the folder opens for writing again.
+TEST(ProjetoTrava, OutroEscritorOuveQueEstaAberto)
+{
+  const std::string pasta = pastaDeProjetoLimpa("projeto_trava");
+  const std::string caminho = pasta + "/campo.pcq";
+  criaProjeto(pasta, "salvo");
+  const auto salvo = conteudoDaPasta(pasta);
+  auto escritor = std::make_unique<Projeto>(caminho.c_str(), "", Projeto::ESCRITA);
+  const auto aberta = conteudoDaPasta(pasta);
+  ASSERT_EQ(aberta.size(), salvo.size() + 1) << "the lock file";
+
+  std::string recusa = "(nada lancado)";
+  try {
+    Projeto segundo(caminho.c_str());
+  } catch (ExcecaoProjetoAberto& e) {
+    recusa = e.getMensagem();
+  }
+  EXPECT_EQ(recusa, aberto(caminho, getpid(), "\nEle pode ser aberto somente para leitura."));
+  EXPECT_EQ(conteudoDaPasta(pasta), aberta);
+
+  {
+    Projeto leitor(caminho.c_str(), "", Projeto::LEITURA);
+    EXPECT_TRUE(leitor.isSomenteLeitura());
+    EXPECT_EQ(tabelas(leitor), tabelasMarcadas("salvo"));
+    leitor.getLuts1D()->get(Projeto::NUMERO_LUTS_PADRAO)->setNome("mudada");
+    EXPECT_EQ(mensagemDe([&] { leitor.salva(); }),
+              "O projeto " + caminho + " foi aberto somente para leitura.\nO projeto não foi gravado.");
+    Projeto novo("campo", pasta.c_str(), "Tempo", GridVolumetrico());
+    EXPECT_EQ(mensagemDe([&] { novo.salva(); }), aberto(caminho, getpid(), "\nO projeto não foi gravado."));
+  }
+  EXPECT_EQ(conteudoDaPasta(pasta), aberta);
+
+  // The writer itself saves as before.
+  escritor->getLuts1D()->get(Projeto::NUMERO_LUTS_PADRAO)->setNome("do_escritor");
+  EXPECT_EQ(mensagemDe([&] { escritor->salva(); }), "(nada lancado)");
+  escritor.reset();
+  auto depois = conteudoDaPasta(pasta);
+  EXPECT_EQ(depois.size(), salvo.size()) << "no lock file left";
+  Projeto outro(caminho.c_str());
+  EXPECT_EQ(tabelas(outro)[0], "do_escritor");
+}
+
+// A writer killed while it holds the folder leaves no lock behind: the kernel drops its flock,
+// and the next open takes the folder (its stale lock file named the dead one).
+TEST(ProjetoTrava, UmEscritorMortoNaoTrancaOProjeto)
+{
+  const std::string pasta = pastaDeProjetoLimpa("projeto_trava_morto");
+  const std::string caminho = pasta + "/campo.pcq";
+  criaProjeto(pasta, "salvo");
+  int pronto[2];
+  ASSERT_EQ(pipe(pronto), 0);
+  const pid_t filho = fork();
+  if (filho == 0) {
+    close(pronto[0]);
+    try {
+      Projeto p(caminho.c_str());
+      escreve(pronto[1], "a");
+      for (;;)
+        pause();
+    } catch (...) {
+      _exit(2);
+    }
+  }
+  close(pronto[1]);
+  char c = 0;
+  ASSERT_EQ(read(pronto[0], &c, 1), 1);
+  close(pronto[0]);
+  EXPECT_EQ(mensagemDe([&] { Projeto p(caminho.c_str()); }),
+            aberto(caminho, filho, "\nEle pode ser aberto somente para leitura."));
+  kill(filho, SIGKILL);
+  int estado = 0;
+  waitpid(filho, &estado, 0);
+  std::unique_ptr<Projeto> p;
+  EXPECT_EQ(mensagemDe([&] { p = std::make_unique<Projeto>(caminho.c_str()); }), "(nada lancado)");
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(tabelas(*p), tabelasMarcadas("salvo"));
+}
+
+// Steps of a save after which the writer stops (GravacaoPasta counts a file opened, closed,
+// renamed or removed): a writer held there by the test.
+int passoDeParada = 0;
+int paradaPronta = -1, paradaContinua = -1;
+
+void paraNoPasso(int passo)
+{
+  if (passo != passoDeParada)
+    return;
+  escreve(paradaPronta, "p");
+  char c;
+  (void)!read(paradaContinua, &c, 1);
+}
+
+// A writer stopped in the middle of its save, before and after its commit: another copy is
+// refused without touching a byte of it (its temporaries, its list), a read-only open has to wait
+// for the save to end (the folder is held exclusively), and once let go the writer finishes, so
+// the folder opens as its save.
+TEST(ProjetoTrava, RecuperacaoNaoTocaUmaGravacaoViva)
+{
+  const std::string pasta = pastaDeProjetoLimpa("projeto_trava_viva");
+  const std::string caminho = pasta + "/campo.pcq";
+  // The steps: after the grid's temporary is closed, right after the commit, and among the
+  // renames after it.
+  for (int passo : {3, 15, 18}) {
+    SCOPED_TRACE(passo);
+    std::system(("rm -rf '" + pasta + "'/* '" + pasta + "'/.[!.]*").c_str());
+    criaProjeto(pasta, "velho");
+    int pronto[2], continua[2], resultado[2];
+    ASSERT_EQ(pipe(pronto), 0);
+    ASSERT_EQ(pipe(continua), 0);
+    ASSERT_EQ(pipe(resultado), 0);
+    const pid_t filho = fork();
+    if (filho == 0) {
+      close(pronto[0]);
+      close(continua[1]);
+      close(resultado[0]);
+      passoDeParada = passo;
+      paradaPronta = pronto[1];
+      paradaContinua = continua[0];
+      try {
+        Projeto p(caminho.c_str());
+        for (int i = 0; i < TABELAS; ++i)
+          p.getLuts1D()->get(Projeto::NUMERO_LUTS_PADRAO + i)->setNome(("novo_" + std::to_string(i)).c_str());
+        GravacaoPasta::setAposPasso(paraNoPasso);
+        p.salva();
+        escreve(resultado[1], "salvo");
+      } catch (ExcecaoBase& e) {
+        escreve(resultado[1], e.getMensagem());
+      }
+      _exit(0);
+    }
+    close(pronto[1]);
+    close(continua[0]);
+    close(resultado[1]);
+    char c = 0;
+    ASSERT_EQ(read(pronto[0], &c, 1), 1);
+    const auto durante = conteudoDaPasta(pasta);
+    EXPECT_EQ(mensagemDe([&] { Projeto p(caminho.c_str()); }),
+              aberto(caminho, filho, "\nEle pode ser aberto somente para leitura."));
+    EXPECT_EQ(mensagemDe([&] {
+                Projeto p("campo", pasta.c_str(), "Tempo", GridVolumetrico());
+                p.salva();
+              }),
+              aberto(caminho, filho, "\nO projeto não foi gravado."));
+    EXPECT_EQ(conteudoDaPasta(pasta), durante);
+    const int d = open(pasta.c_str(), O_RDONLY | O_DIRECTORY);
+    EXPECT_EQ(flock(d, LOCK_SH | LOCK_NB), -1) << "a reader waits for the save";
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    close(d);
+    escreve(continua[1], "c");
+    close(continua[1]);
+    EXPECT_EQ(lePipe(resultado[0]), "salvo");
+    close(pronto[0]);
+    close(resultado[0]);
+    int estado = 0;
+    waitpid(filho, &estado, 0);
+    Projeto p(caminho.c_str());
+    EXPECT_EQ(tabelas(p), tabelasMarcadas("novo"));
+  }
+}
+
+// Two real processes open one project at once, each renames the project's tables after itself
+// and saves, 30 times over. Whatever the order, the folder always opens whole as the save of the
+// writer that was told "saved" last; a process kept out is told so and its read-only save is
+// refused; no temporary or lock file is left.
+TEST(ProjetoTrava, DoisProcessosSalvamUmProjeto)
+{
+  const std::string pasta = pastaDeProjetoLimpa("projeto_trava_corrida");
+  const std::string caminho = pasta + "/campo.pcq";
+  int recusados = 0;
+  for (int rodada = 0; rodada < 30; ++rodada) {
+    SCOPED_TRACE(rodada);
+    std::system(("rm -rf '" + pasta + "'/* '" + pasta + "'/.[!.]*").c_str());
+    criaProjeto(pasta, "inicial");
+    const auto arquivos = conteudoDaPasta(pasta);
+    int partida[2], relato[2];
+    ASSERT_EQ(pipe(partida), 0);
+    ASSERT_EQ(pipe(relato), 0);
+    pid_t filhos[2];
+    for (int k = 0; k < 2; ++k) {
+      filhos[k] = fork();
+      if (filhos[k] != 0)
+        continue;
+      close(partida[1]);
+      close(relato[0]);
+      char c;
+      (void)!read(partida[0], &c, 1);
+      const std::string marca = std::string(1, static_cast<char>('A' + k)) + std::to_string(rodada);
+      try {
+        std::unique_ptr<Projeto> p;
+        try {
+          p = std::make_unique<Projeto>(caminho.c_str());
+        } catch (ExcecaoProjetoAberto&) {
+          // Kept out: read-only, and its save refused.
+          Projeto leitor(caminho.c_str(), "", Projeto::LEITURA);
+          leitor.getLuts1D()->get(Projeto::NUMERO_LUTS_PADRAO)->setNome(marca.c_str());
+          try {
+            leitor.salva();
+            escreve(relato[1], "X" + marca + ";");
+          } catch (ExcecaoBase&) {
+            escreve(relato[1], "R" + marca + ";");
+          }
+          _exit(0);
+        }
+        for (int i = 0; i < TABELAS; ++i)
+          p->getLuts1D()->get(Projeto::NUMERO_LUTS_PADRAO + i)->setNome((marca + "_" + std::to_string(i)).c_str());
+        p->salva();
+        // Told "saved" while it still holds the folder: the reports come in the order of the saves.
+        escreve(relato[1], "S" + marca + ";");
+      } catch (ExcecaoBase& e) {
+        escreve(relato[1], "F" + marca + ":" + e.getMensagem() + ";");
+      }
+      _exit(0);
+    }
+    close(partida[0]);
+    close(relato[1]);
+    escreve(partida[1], "ab");
+    close(partida[1]);
+    const std::string relatos = lePipe(relato[0]);
+    close(relato[0]);
+    for (pid_t f : filhos) {
+      int estado = 0;
+      waitpid(f, &estado, 0);
+      EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+    }
+    EXPECT_EQ(relatos.find('X'), std::string::npos) << relatos;
+    EXPECT_EQ(relatos.find('F'), std::string::npos) << relatos;
+    const size_t ultimo = relatos.rfind('S');
+    ASSERT_NE(ultimo, std::string::npos) << relatos;
+    const std::string marca = relatos.substr(ultimo + 1, relatos.find(';', ultimo) - ultimo - 1);
+    recusados += relatos.find('R') != std::string::npos;
+    {
+      Projeto p(caminho.c_str());
+      EXPECT_EQ(tabelas(p), tabelasMarcadas(marca)) << relatos;
+    }
+    auto depois = conteudoDaPasta(pasta);
+    EXPECT_EQ(depois.size(), arquivos.size()) << "no temporary or lock file left";
+  }
+  std::printf("rounds where one process was kept out: %d of 30\n", recusados);
+}
+
+} // namespace
