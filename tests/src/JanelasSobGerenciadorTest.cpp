@@ -10,6 +10,8 @@
 // inside the work area (_NET_WORKAREA); a dialog is centred on its parent (unless the work area
 // moved it); a window that stays up beside the others hides no menu of another of the program's
 // windows. A report of every row (geometry, parent, result) is written to the test output.
+// Rows without a title look at the screen instead: the main view's side tabs, read back from the
+// X server, follow the project (its summary, a file added to it).
 #include "ApoioArquivos.h"
 #include "ApoioSegY.h"
 
@@ -802,6 +804,69 @@ public:
     clicaEm(c, botao);
   }
 
+  // What the X server shows of an element of the main view's side tabs (the project's summary,
+  // the tree of data with its branches open), its tab in front, once the drawing has settled.
+  std::vector<unsigned long> aba(KelElement* (ObjectBrowser::*elemento)() const)
+  {
+    traz(kVista);
+    Programa* p = programa;
+    Retangulo r;
+    EXPECT_TRUE(esperaAte([&] {
+      r = naTela([p, elemento]() -> Retangulo {
+        ObjectBrowser* b = p->janelaVisualizacao->getBrowser();
+        KelElement* e = (b->*elemento)();
+        KelElement* pagina = KelGetParent(e);
+        if (!KelGetName(pagina))
+          KelSetHandleName(("teste_aba_" + std::to_string(reinterpret_cast<uintptr_t>(pagina))).c_str(), pagina);
+        KelSetAttribute(b->getAbas(), "VALUE", KelGetName(pagina));
+        if (KelTreeData* d = e->className == KEL_CLASS_LABEL ? nullptr : kelTreeData(e)) {
+          for (KelTreeNode* n = d->first; n; n = n->next)
+            KelSetAttribute(e, ("STATE" + std::to_string(kelTreeIdOf(d, n))).c_str(), "EXPANDED");
+          KelSetAttribute(e, "REDRAW", "YES");
+        }
+        GtkWidget* w = kelgtkWidget(e);
+        const std::pair<int, int> c = centroDe(w);
+        if (c.first < 0)
+          return {};
+        const int l = gtk_widget_get_allocated_width(w), a = gtk_widget_get_allocated_height(w);
+        return {c.first - l / 2, c.second - a / 2, l, a};
+      });
+      return r.largura > 1 && r.altura > 1;
+    })) << "the side tab is not shown";
+    std::vector<unsigned long> antes, agora = tela(r);
+    // Settled: two looks a moment apart the same.
+    EXPECT_TRUE(esperaAte([&] {
+      antes = agora;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      agora = tela(r);
+      return !agora.empty() && agora == antes;
+    })) << "the side tab never settled at " << r.texto();
+    return agora;
+  }
+
+  // The pixels of the screen in the rectangle, as the X server has them.
+  std::vector<unsigned long> tela(Retangulo r)
+  {
+    std::vector<unsigned long> v;
+    const int lt = DisplayWidth(x.dpy, DefaultScreen(x.dpy)), at = DisplayHeight(x.dpy, DefaultScreen(x.dpy));
+    r.largura = std::min(r.x + r.largura, lt) - std::max(r.x, 0);
+    r.altura = std::min(r.y + r.altura, at) - std::max(r.y, 0);
+    r.x = std::max(r.x, 0);
+    r.y = std::max(r.y, 0);
+    XImage* i = r.largura > 0 ? XGetImage(x.dpy, DefaultRootWindow(x.dpy), r.x, r.y, static_cast<unsigned>(r.largura),
+                                          static_cast<unsigned>(r.altura), AllPlanes, ZPixmap)
+                              : nullptr;
+    if (!i)
+      return v;
+    for (int yy = 0; yy < r.altura; ++yy)
+      for (int xx = 0; xx < r.largura; ++xx)
+        v.push_back(XGetPixel(i, xx, yy));
+    XDestroyImage(i);
+    return v;
+  }
+
+  std::vector<unsigned long> resumoSemProjeto, dadosDoProjeto;
+
   // The row: the window brought up, checked, left. False when the walk cannot go on.
   bool percorre(const Linha& l)
   {
@@ -822,6 +887,8 @@ public:
       l.abre(*this);
     if (falhas() != antes)
       return false;
+    if (l.titulo.empty()) // a look at the screen, no window
+      return true;
     Window w = None;
     if (!esperaAte([&] { return (w = x.janela(l.titulo)) != None; })) {
       ADD_FAILURE() << "never came up: " << l.titulo;
@@ -1027,6 +1094,35 @@ void continuaAteOFim(Usuario&, Window)
   });
 }
 
+// The main view's side tabs as the screen shows them: the summary without a project noted; the
+// summary of a project made (it must differ); the tree of data noted; the tree once a file was
+// added to the project (it must differ: the file is listed).
+void notaResumoSemProjeto(Usuario& u)
+{
+  u.resumoSemProjeto = u.aba(&ObjectBrowser::getRotulo);
+}
+
+void resumoMostraOProjeto(Usuario& u)
+{
+  std::vector<unsigned long> agora;
+  EXPECT_TRUE(esperaAte([&] { return (agora = u.aba(&ObjectBrowser::getRotulo)) != u.resumoSemProjeto; }, 10))
+      << "the view's Projeto tab shows the same as without a project";
+  u.fotografa("janelas_gerenciador_aba_projeto.png");
+}
+
+void notaDados(Usuario& u)
+{
+  u.dadosDoProjeto = u.aba(&ObjectBrowser::getArvoreDados);
+}
+
+void dadosMostramOArquivoNovo(Usuario& u)
+{
+  std::vector<unsigned long> agora;
+  EXPECT_TRUE(esperaAte([&] { return (agora = u.aba(&ObjectBrowser::getArvoreDados)) != u.dadosDoProjeto; }, 10))
+      << "the view's Dados tab does not show the file added to the project";
+  u.fotografa("janelas_gerenciador_aba_dados.png");
+}
+
 // A button of the main view's bars, by its id.
 std::function<void(Usuario&)> naVista(int id)
 {
@@ -1100,6 +1196,7 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
   const std::string P = kProjeto, V = kVista;
   const std::string N = "Novo Projeto", Q = "Salvar arquivo quantizado";
   const std::vector<Linha> tabela = {
+      {"", DIALOGO, "Vista: aba Projeto, sem projeto", V, notaResumoSemProjeto, nullptr},
       // The project window, without a project: a new project given up at its last form.
       {N, DIALOGO, "Projeto > Novo", P, pelaBarra(P, "Projeto", "Novo"), comBotao("..."), true},
       {"Selecione um Diretório para a Criação da Pasta do Novo Projeto", ESCOLHA, "Novo Projeto > ...", N, nullptr,
@@ -1136,6 +1233,8 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
        comElemento("kelDataEntryOkButton")},
       {"Posicionamento do Grid", DIALOGO, "Grid do projeto > Ok (os cantos do arquivo)", P, nullptr,
        comElemento("kelDataEntryOkButton")},
+      {"", DIALOGO, "Vista: aba Projeto, com o projeto", V, resumoMostraOProjeto, nullptr},
+      {"", DIALOGO, "Vista: aba Dados, com o projeto", V, notaDados, nullptr},
       // The project window's pages, with the project.
       {"Propriedades do arquivo", MENSAGEM, "Arquivos > Propriedades", P,
        naPagina(&Programa::abaArquivos, &Programa::listaArquivos, 1, "Propriedades"), nullptr},
@@ -1152,6 +1251,7 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
       {"Erro na Quantização", MENSAGEM, "Salvar arquivo quantizado, outro sufixo", P, nullptr, nullptr},
       {Q, ESCOLHA, "(de volta, com o nome)", P, nullptr, comArquivo(pasta + "/quantizado.sgy", true)},
       {"Processo", PROCESSO, "Salvar arquivo quantizado > Salvar", P, nullptr, continuaAteOFim},
+      {"", DIALOGO, "Vista: aba Dados, com o arquivo quantizado", V, dadosMostramOArquivoNovo, nullptr},
       {"Conexão com o Galmora", DIALOGO, "Projeto > Conectar", P, naPagina(&Programa::abaProjeto, nullptr, 0, "Conectar"),
        nullptr},
       {"Semente", DIALOGO, "Sementes > Nova", P, naPagina(&Programa::abaSementes, nullptr, 0, "Nova"),
