@@ -50,7 +50,10 @@ int main(int, char**)
     KelClose();
     return 1;
   }
+  // The main view, then the project window over it again, placed where it hides none of the
+  // view's menu: the window the user starts from is in front.
   janela->mostraVisualizacao();
+  janela->mostra();
   KelMainLoop();
 
   janela->retiraPrototiposDoEscalonador();

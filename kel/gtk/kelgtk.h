@@ -96,6 +96,7 @@ void kelgtkModalDisablePrevious(void);
 void kelgtkModalEnableTop(void);
 int kelgtkModalDepth(void);       // number of modal popups running
 KelElement* kelgtkModalTop(void); // innermost modal dialog, or null
+KelElement* kelgtkModalAt(int index); // the dialog of the popup at the depth (0 the outermost), or null
 int kelgtkModalFlag(void);
 void kelgtkDisableShownDialogs(void);
 void kelgtkEnableShownDialogs(void);
@@ -110,7 +111,8 @@ void kelgtkModalReset(void);
 int kelgtkDialogEnabled(KelElement* dialog); // 1 when its window takes input
 
 // Showing (kelgtkShow.cpp).
-int kelgtkShowDialog(KelElement* e, int x, int y, int* wasVisible);
+// popup: 1 when the dialog runs as a modal popup, 0 when it stays up beside the other windows.
+int kelgtkShowDialog(KelElement* e, int x, int y, int* wasVisible, int popup = 0);
 // A position code resolved for a window of the size, then kept inside the work area.
 void kelgtkPlaceDialog(int* x, int* y, int width, int height);
 void kelgtkSizeCanvases(KelElement* e);

@@ -52,6 +52,7 @@ const char kComboKey[] = "kel-combo";
 const char kEditKey[] = "kel-edit";
 const char kRadioNoneKey[] = "kel-radio-none";
 const char kMenuBarKey[] = "kel-menubar";
+const char kOwnOwnerKey[] = "kel-own-owner";
 const char kTextLimitKey[] = "kel-text-limit";
 
 struct CreationState
@@ -278,6 +279,7 @@ void createDialog(KelElement* e)
   if (owner)
   {
     gtk_window_set_transient_for(GTK_WINDOW(win), owner);
+    g_object_set_data(G_OBJECT(win), kOwnOwnerKey, owner);
     if (kelGetBoolean(e, "TOOLBOX") == 1)
       gtk_window_set_type_hint(GTK_WINDOW(win), GDK_WINDOW_TYPE_HINT_UTILITY);
   }
@@ -813,6 +815,16 @@ void kelgtkSetOuter(GtkWidget* handle, GtkWidget* outer)
 {
   if (handle)
     g_object_set_data(G_OBJECT(handle), kOuterKey, outer != handle ? outer : nullptr);
+}
+
+GtkWidget* kelgtkMenuBarOf(GtkWidget* window)
+{
+  return window ? static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(window), kMenuBarKey)) : nullptr;
+}
+
+int kelgtkHasOwnOwner(GtkWidget* window)
+{
+  return window && g_object_get_data(G_OBJECT(window), kOwnOwnerKey) ? 1 : 0;
 }
 
 GtkWidget* kelgtkClientArea(KelElement* dialog)

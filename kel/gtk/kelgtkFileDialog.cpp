@@ -189,19 +189,11 @@ void repaintPreview(Popup* p)
     gtk_widget_queue_draw(p->preview);
 }
 
-// The dialog is on screen: placed at the popup's position (a pointer position is the centre of
-// the window it was opened from), inside the work area, then "INIT".
-void dialogMapped(GtkWidget* w, gpointer data)
+// The dialog is on screen: "INIT".
+void dialogMapped(GtkWidget*, gpointer data)
 {
   kelgtkGuardVoid([&] {
     Popup* p = static_cast<Popup*>(data);
-    if (p->place)
-    {
-      int width = 0, height = 0, x = p->x, y = p->y;
-      gtk_window_get_size(GTK_WINDOW(w), &width, &height);
-      kelgtkPlaceOnParent(GTK_WINDOW(w), &x, &y, width, height);
-      gtk_window_move(GTK_WINDOW(w), x, y);
-    }
     if (!p->initDone)
     {
       p->initDone = true;
@@ -231,6 +223,27 @@ gboolean previewDraw(GtkWidget* w, cairo_t* cr, gpointer data)
     KelSetAttributeFormatted(p->element, "PREVIEWHEIGHT", "%d", gtk_widget_get_allocated_height(w));
     callCallback(p, currentPath(p), "PAINT");
     kelSetOwnAttribute(p->element, "PREVIEWDC", nullptr);
+    return FALSE;
+  });
+}
+
+// Return in the name or location field takes the name typed, whenever it is pressed. The
+// chooser makes its accept button insensitive while it catches up with the typing (the field
+// empty for a moment as a selection is typed over), and the default button it would press
+// then does nothing: the key would be lost.
+gboolean keyPressed(GtkWidget* w, GdkEventKey* ev, gpointer)
+{
+  return kelgtkGuard<gboolean>(FALSE, [&]() -> gboolean {
+    const bool enter = ev->keyval == GDK_KEY_Return || ev->keyval == GDK_KEY_KP_Enter || ev->keyval == GDK_KEY_ISO_Enter;
+    if (!enter || (ev->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SHIFT_MASK)))
+      return FALSE;
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(w));
+    if (!focus || !GTK_IS_ENTRY(focus) || gtk_entry_get_text_length(GTK_ENTRY(focus)) == 0 ||
+        !gtk_entry_get_activates_default(GTK_ENTRY(focus)))
+      return FALSE;
+    GtkWidget* accept = gtk_dialog_get_widget_for_response(GTK_DIALOG(w), GTK_RESPONSE_ACCEPT);
+    if (accept && !gtk_widget_get_sensitive(accept))
+      gtk_widget_set_sensitive(accept, TRUE);
     return FALSE;
   });
 }
@@ -330,7 +343,7 @@ void folderDialog(Popup* p)
   KelElement* e = p->element;
   const char* title = KelGetAttribute(e, "TITLE");
   const std::string caption = title ? validText(title) : std::string(text("Browse for Folder", "Procurar pasta"));
-  GtkWidget* d = gtk_file_chooser_dialog_new(caption.c_str(), kelgtkActiveWindow(),
+  GtkWidget* d = gtk_file_chooser_dialog_new(caption.c_str(), kelgtkOwnerWindow(KelGetAttribute(e, "PARENTDIALOG")),
                                              GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, text("_Cancel", "_Cancelar"),
                                              GTK_RESPONSE_CANCEL, text("_Select", "_Selecionar"),
                                              GTK_RESPONSE_ACCEPT, nullptr);
@@ -341,6 +354,9 @@ void folderDialog(Popup* p)
   gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(d), start);
   g_free(start);
   g_signal_connect(d, "map", G_CALLBACK(dialogMapped), p);
+  g_signal_connect(d, "key-press-event", G_CALLBACK(keyPressed), p);
+  gtk_widget_realize(d);
+  kelgtkPlaceSystemDialog(GTK_WINDOW(d), p->x, p->y);
   const int r = gtk_dialog_run(GTK_DIALOG(d));
   gchar* chosen = r == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d)) : nullptr;
   if (chosen)
@@ -470,6 +486,12 @@ void fileDialog(Popup* p, bool save)
     }
   }
   g_signal_connect(d, "map", G_CALLBACK(dialogMapped), p);
+  g_signal_connect(d, "key-press-event", G_CALLBACK(keyPressed), p);
+  // It is put in place, whole on the screen, before it shows, and again as it takes its own
+  // size (the centre and pointer codes centre it on the window it belongs to).
+  gtk_widget_realize(d);
+  if (p->place)
+    kelgtkPlaceSystemDialog(GTK_WINDOW(d), p->x, p->y);
 
   std::string value;
   bool fileExists = false;

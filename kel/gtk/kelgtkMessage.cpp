@@ -1,6 +1,7 @@
 // The message box: GTK's message dialog with one OK button and the title as caption. While the
-// main loop runs it belongs to the dialog the global "PARENTDIALOG" names, else to the active
-// window; before the main loop it has no owner. The toolkit's key handling steps aside while
+// main loop runs it belongs to the dialog the global "PARENTDIALOG" names, else to the window
+// the user acted in (kelgtkOwner.cpp), and is centred on it; before the main loop it has no
+// owner. The toolkit's key handling steps aside while
 // it runs its own loop.
 #include "kelgtkint.h"
 
@@ -46,7 +47,7 @@ GtkWindow* kelgtkOwnerWindow(const char* parentDialog)
 {
   KelElement* owner = parentDialog ? KelGetHandle(parentDialog) : nullptr;
   GtkWindow* w = owner && owner->className == KEL_CLASS_DIALOG ? toplevelOf(kelgtkWidget(owner)) : nullptr;
-  return w ? w : kelgtkActiveWindow();
+  return w ? w : kelgtkDialogParent(nullptr, 1);
 }
 
 void KelMessage(const char* title, const char* text)
@@ -58,8 +59,8 @@ void KelMessage(const char* title, const char* text)
   GtkWidget* box = gtk_message_dialog_new(owner, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_OK, "%s",
                                           message.c_str());
   gtk_window_set_title(GTK_WINDOW(box), validText(title).c_str());
-  gtk_window_set_position(GTK_WINDOW(box), owner ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
   gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+  kelgtkPlaceSystemDialog(GTK_WINDOW(box));
   const bool wasSuspended = kelgtkHookSuspended() != 0;
   kelgtkHookSuspend();
   gtk_dialog_run(GTK_DIALOG(box));

@@ -40,22 +40,6 @@ void quitMenuLoop(GtkMenuShell*, gpointer loop)
   g_main_loop_quit(static_cast<GMainLoop*>(loop));
 }
 
-// The window a popup is opened from: the popup below it, else the active window (without a
-// window manager, the one of the last event). Never the popup itself, nor a window that
-// already belongs to it.
-GtkWindow* opener(KelElement* popup)
-{
-  GtkWidget* own = kelgtkWidget(popup);
-  GtkWidget* below = modalTop >= 1 ? kelgtkWidget(modalStack[modalTop - 1]) : nullptr;
-  GtkWindow* w = below && GTK_IS_WINDOW(below) ? GTK_WINDOW(below) : kelgtkActiveWindow();
-  if (!w || GTK_WIDGET(w) == own || !gtk_widget_get_visible(GTK_WIDGET(w)))
-    return nullptr;
-  for (GtkWindow* p = w; p; p = gtk_window_get_transient_for(p))
-    if (GTK_WIDGET(p) == own)
-      return nullptr;
-  return w;
-}
-
 void tellShowing(KelElement* e)
 {
   kelSetOwnAttribute(e, "KELWIN_SHOWING", "YES");
@@ -181,6 +165,11 @@ KelElement* kelgtkModalTop(void)
   return modalTop >= 0 ? modalStack[modalTop] : nullptr;
 }
 
+KelElement* kelgtkModalAt(int index)
+{
+  return index >= 0 && index <= modalTop ? modalStack[index] : nullptr;
+}
+
 void kelgtkModalDisablePrevious(void)
 {
   if (modalTop >= 1)
@@ -221,12 +210,18 @@ void kelgtkModalPop(void)
 
 void kelgtkModalActivate(void)
 {
+  // A window manager gives the keyboard back itself, to the window a closed dialog belonged
+  // to; a request of ours would reach it late, after a window the flow opens next (a chooser)
+  // has taken the keyboard, and take it away again.
+  const bool managed = kelgtkWindowManagerRuns() != 0;
   if (modalTop >= 0)
   {
-    present(kelgtkWidget(modalStack[modalTop]));
+    if (!managed)
+      present(kelgtkWidget(modalStack[modalTop]));
     return;
   }
-  present(rememberedActive);
+  if (!managed)
+    present(rememberedActive);
   forget(&rememberedActive, nullptr);
 }
 
@@ -247,7 +242,7 @@ int kelgtkPopupModal(KelElement* e, int x, int y)
   // ended by a close effect that pops another popup's entry.
   if (kelgtkModalPush(e) != 0)
     return 1;
-  // A modal popup belongs to the window it was opened from for as long as it runs: a window
+  // A modal popup belongs to the window the user acted in for as long as it runs: a window
   // manager keeps it in front of that window, and it is placed on it.
   KelMap(e);
   GtkWidget* own = kelgtkWidget(e);
@@ -255,7 +250,7 @@ int kelgtkPopupModal(KelElement* e, int x, int y)
   GtkWindow* previous = window ? gtk_window_get_transient_for(window) : nullptr;
   if (previous)
     g_object_ref(previous);
-  if (GtkWindow* parent = window ? opener(e) : nullptr)
+  if (GtkWindow* parent = window ? kelgtkDialogParent(own, 1) : nullptr)
     gtk_window_set_transient_for(window, parent);
   auto restore = [&]() {
     if (window && kelgtkWidget(e) == GTK_WIDGET(window))
@@ -264,7 +259,7 @@ int kelgtkPopupModal(KelElement* e, int x, int y)
       g_object_unref(previous);
   };
   int wasVisible = 0;
-  if (kelgtkShowDialog(e, x, y, &wasVisible) != 0)
+  if (kelgtkShowDialog(e, x, y, &wasVisible, 1) != 0)
   {
     restore();
     kelgtkModalPop();

@@ -110,6 +110,7 @@ void kelgtkDriverOpen(void)
   kelgtkModalReset();
   kelgtkCreateOpen();
   kelgtkCanvasReset();
+  kelgtkOwnerOpen();
 
   // The program itself, as the nearest counterpart of a module handle.
   programHandle = dlopen(nullptr, RTLD_LAZY);
@@ -139,6 +140,7 @@ void kelgtkDriverOpen(void)
 
 void kelgtkDriverClose(void)
 {
+  kelgtkOwnerClose();
   kelgtkFileDialogClose();
   kelTimerClose();
   kelgtkCreateClose();

@@ -26,6 +26,10 @@ void kelgtkSetOuter(GtkWidget* handle, GtkWidget* outer);
 
 // The container inside a dialog's window into which its controls are placed.
 GtkWidget* kelgtkClientArea(KelElement* dialog);
+// A dialog's window: its menu bar, or null; whether it was made with an owner of its own
+// ("PARENTDIALOG" or "NATIVEPARENT"), which it keeps.
+GtkWidget* kelgtkMenuBarOf(GtkWidget* window);
+int kelgtkHasOwnOwner(GtkWidget* window);
 
 // The container for the widgets created in a native parent: a dialog's client area, or for a
 // canvas a layer above its drawing area (made the first time a control maps elements into it).
@@ -289,9 +293,32 @@ void kelgtkSetTip(KelElement* e, const char* name, const char* value);
 
 // Owners of the system's dialogs (kelgtkMessage.cpp): the active window (without a window
 // manager, the window of the last event), and the window of the dialog a handle name names,
-// else the active one.
+// else the window the user acted in (kelgtkDialogParent).
 GtkWindow* kelgtkActiveWindow(void);
 GtkWindow* kelgtkOwnerWindow(const char* parentDialog);
-// A position code resolved as kelgtkPlaceDialog does, a pointer code first taken as the centre
-// of the window's transient parent (kelgtkShow.cpp).
-void kelgtkPlaceOnParent(GtkWindow* window, int* x, int* y, int width, int height);
+// The window a dialog belongs to (kelgtkOwner.cpp). The driver watches every press and key:
+// the window they went to (for a menu, the window of its bar or button) and the windows that
+// one belonged to at that moment are remembered.
+void kelgtkOwnerOpen(void);
+void kelgtkOwnerClose(void);
+void kelgtkNoteUserWindow(GtkWidget* w); // as if the user had acted in the widget's window
+// The window the user acted in last, or the nearest of its owners still shown; null for none.
+GtkWindow* kelgtkUserWindow(void);
+// The parent of a dialog about to be shown: the window the user acted in (or the nearest of its
+// owners still shown); while a toolkit popup runs, that popup unless the user acted in a window
+// of its own. With fallBack, when there is none, the active window. Never the dialog itself
+// (own, null for a dialog not made yet) nor a window that belongs to it.
+GtkWindow* kelgtkDialogParent(GtkWidget* own, int fallBack);
+// Where a dialog goes (kelgtkShow.cpp). Position codes are resolved for the window's outer size
+// (its frame included): the centre and pointer codes centre it on its transient parent when it
+// has one shown; whatever the position, the whole window is kept inside the work area. A window
+// that stays up beside the others (not a popup) and is placed by a code is moved, when there it
+// would hide the menu of another of the program's windows, to the place nearest to that which
+// hides none (beside the other windows, or below their menus).
+void kelgtkPlaceOnParent(GtkWindow* window, int* x, int* y, int width, int height, int keepMenusFree = 0);
+// Whether a window manager runs on the screen (it frames the windows and gives the keyboard
+// back when a dialog closes).
+int kelgtkWindowManagerRuns(void);
+// The same for a dialog of GTK's own (a message box, a chooser) about to be shown or just shown,
+// at a position code or point: its size read from it and cut to the work area less its frame.
+void kelgtkPlaceSystemDialog(GtkWindow* window, int x = KEL_POS_CENTER, int y = KEL_POS_CENTER);

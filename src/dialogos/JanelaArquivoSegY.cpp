@@ -282,6 +282,9 @@ int JanelaArquivoSegY::executa()
   if (!valido || dialogo == nullptr)
     return 1;
   pendente = nullptr;
+  // Only "Ok" accepts: the close box gives the dialog up, even when an earlier "Ok" was refused
+  // and the dialog came back.
+  resultado = 1;
   KelPopup(dialogo, KEL_POS_MOUSE, KEL_POS_MOUSE);
   if (pendente) {
     std::exception_ptr e = pendente;

@@ -638,6 +638,14 @@ void JanelaProjeto::preencheLista(KelElement* lista, Lista* itens)
   }
 }
 
+void JanelaProjeto::preencheDados(KelElement* lista, Lista* itens)
+{
+  preencheLista(lista, itens);
+  // The main view's data tab shows the files and tables these pages show, whenever they change.
+  if (janelaVisualizacao)
+    janelaVisualizacao->atualizaDados();
+}
+
 Item* JanelaProjeto::itemSelecionado(KelElement* lista, Lista* itens)
 {
   const int linha = KelGetInt(lista, "VALUE");
@@ -672,6 +680,7 @@ void JanelaProjeto::atualizaAbaProjeto()
     KelSetAttribute(resumo, "TITLE", "<Sem Projeto>");
     atualizaListas();
     if (janelaVisualizacao) {
+      janelaVisualizacao->setResumoProjeto(nullptr);
       GridVolumetrico vazio;
       vazio.setLimites(0, 0, 1, 0, 0, 1, 0.0f, 0.0f, 1.0f);
       janelaVisualizacao->setGrid(vazio);
@@ -712,6 +721,7 @@ void JanelaProjeto::atualizaAbaProjeto()
   atualizaListas();
   if (!janelaVisualizacao)
     return;
+  janelaVisualizacao->setResumoProjeto(texto.c_str());
   // The scene rebuilt from the project: emptied first, so that nothing is there twice.
   JanelaVisualizacao* vista = janelaVisualizacao;
   vista->limpaObjetos();
@@ -745,6 +755,8 @@ void JanelaProjeto::atualizaListas()
                     projeto->getPoligonais(), projeto->getProbes()};
   for (size_t i = 0; i < sizeof listas / sizeof listas[0]; ++i)
     preencheLista(listas[i], itens[i]);
+  if (janelaVisualizacao)
+    janelaVisualizacao->atualizaDados();
 }
 
 void JanelaProjeto::conectar()
@@ -935,7 +947,8 @@ std::string str(const char* texto)
 // told otherwise: its "STATUS" (-1 cancelled, also when the dialog could not be made) and the
 // chosen path. A value, when given, is the dialog's starting "VALUE".
 int escolheArquivo(const char* titulo, const char* filtro, std::string* caminho, const char* tipo = "OPEN",
-                   const char* valor = nullptr, int x = KEL_POS_MOUSE, int y = KEL_POS_MOUSE)
+                   const char* valor = nullptr, int x = KEL_POS_MOUSE, int y = KEL_POS_MOUSE,
+                   const char* arquivo = nullptr)
 {
   KelElement* seletor = KelFileDialog();
   if (!seletor)
@@ -947,6 +960,9 @@ int escolheArquivo(const char* titulo, const char* filtro, std::string* caminho,
   KelSetAttribute(seletor, "FILTER", filtro);
   if (valor)
     KelSetAttribute(seletor, "VALUE", valor);
+  // The file the chooser starts at (its folder opened, its name in the name field).
+  if (arquivo)
+    KelStoreAttribute(seletor, "FILE", arquivo);
   KelPopup(seletor, x, y);
   const int estado = KelGetInt(seletor, "STATUS");
   *caminho = str(KelGetAttribute(seletor, "VALUE"));
@@ -1273,7 +1289,7 @@ void JanelaProjeto::criarProjetoDeArquivoRemoto()
   temporario.reset();
   instalaProjeto(novo.release());
   projeto->adicionaArquivo(arquivo.release());
-  preencheLista(listaArquivos, projeto->getArquivos());
+  preencheDados(listaArquivos, projeto->getArquivos());
   atualizaAbaProjeto();
   salvaComCursor();
   atualizaAbaProjeto();
@@ -1564,7 +1580,7 @@ ArquivoVolumetrico* JanelaProjeto::associaArquivo(int x, int y, const char* text
   arquivo->setNome(caminho.c_str());
   ArquivoVolumetrico* associado = arquivo.release();
   projeto->adicionaArquivo(associado);
-  preencheLista(listaArquivos, projeto->getArquivos());
+  preencheDados(listaArquivos, projeto->getArquivos());
   return associado;
 }
 
@@ -1685,7 +1701,7 @@ void JanelaProjeto::associarArquivoRemoto()
     return;
   }
   projeto->adicionaArquivo(arquivo.release());
-  preencheLista(listaArquivos, projeto->getArquivos());
+  preencheDados(listaArquivos, projeto->getArquivos());
 }
 
 void JanelaProjeto::propriedadesArquivo()
@@ -1731,44 +1747,51 @@ bool JanelaProjeto::pedeArquivoSaida(const char* titulo, const std::string& exte
                                      const char* erroSufixo, ArquivoVolumetrico* entrada, std::string* caminho)
 {
   const std::string filtro = "*." + extensao, valor = "." + extensao;
-  if (escolheArquivo(titulo, filtro.c_str(), caminho, "SAVE", valor.c_str()) < 0)
-    return false;
-  const std::string sufixo = extensaoDe(caminho->c_str());
-  if (!sufixo.empty() && sufixo != extensao) {
-    mostraFalha(mensagem, tituloErro, erroSufixo);
-    return false;
-  }
-  if (sufixo.empty())
-    *caminho += "." + extensao;
-  // The output enters the project: its path must come back from the project file.
-  const std::string recusa = Projeto::motivoCaminhoRecusado(*caminho);
-  if (!recusa.empty()) {
-    mostraFalha(mensagem, tituloErro, recusa);
-    return false;
-  }
-  // Writing over a file being read (the description or the samples) would destroy it before it
-  // is read.
-  const std::vector<std::string> escritos = ArquivosDeSaida::escritos(*caminho);
-  const std::string lido = ArquivosDeSaida::lidoPelaEntrada(escritos, entrada);
-  if (!lido.empty()) {
-    mostraFalha(mensagem, tituloErro, ArquivosDeSaida::textoRecusa(lido).c_str());
-    return false;
-  }
-  // Nor a file the project holds: its own files would be replaced under it, a volume file of
-  // the Arquivos page (perhaps loaded as a volume) under its readers, and the output would be
-  // listed twice.
-  const std::string doProjeto = ArquivosDoProjeto::doProjeto(projeto, escritos);
-  if (!doProjeto.empty()) {
-    mostraFalha(mensagem, tituloErro, ArquivosDoProjeto::textoRecusa(projeto, doProjeto));
-    return false;
-  }
-  const std::string texto = ArquivosDeSaida::perguntaSobrescrita(escritos);
-  if (!texto.empty()) {
-    copiaTexto(mensagem, TAMANHO_MENSAGEM, texto.c_str());
-    if (KelAlarm("Arquivo", texto.c_str(), "Sim", "Não", nullptr) != 1)
+  // A name refused (its suffix, a file the input reads, a file not to be replaced) is said why,
+  // and the chooser comes back with the name kept: what was chosen before it stays.
+  std::string recusado;
+  for (;;) {
+    if (escolheArquivo(titulo, filtro.c_str(), caminho, "SAVE", valor.c_str(), KEL_POS_MOUSE, KEL_POS_MOUSE,
+                       recusado.empty() ? nullptr : recusado.c_str()) < 0)
       return false;
+    recusado = *caminho;
+    const std::string sufixo = extensaoDe(caminho->c_str());
+    if (!sufixo.empty() && sufixo != extensao) {
+      mostraFalha(mensagem, tituloErro, erroSufixo);
+      continue;
+    }
+    if (sufixo.empty())
+      *caminho += "." + extensao;
+    // The output enters the project: its path must come back from the project file.
+    const std::string recusa = Projeto::motivoCaminhoRecusado(*caminho);
+    if (!recusa.empty()) {
+      mostraFalha(mensagem, tituloErro, recusa);
+      continue;
+    }
+    // Writing over a file being read (the description or the samples) would destroy it before
+    // it is read.
+    const std::vector<std::string> escritos = ArquivosDeSaida::escritos(*caminho);
+    const std::string lido = ArquivosDeSaida::lidoPelaEntrada(escritos, entrada);
+    if (!lido.empty()) {
+      mostraFalha(mensagem, tituloErro, ArquivosDeSaida::textoRecusa(lido).c_str());
+      continue;
+    }
+    // Nor a file the project holds: its own files would be replaced under it, a volume file of
+    // the Arquivos page (perhaps loaded as a volume) under its readers, and the output would be
+    // listed twice.
+    const std::string doProjeto = ArquivosDoProjeto::doProjeto(projeto, escritos);
+    if (!doProjeto.empty()) {
+      mostraFalha(mensagem, tituloErro, ArquivosDoProjeto::textoRecusa(projeto, doProjeto));
+      continue;
+    }
+    const std::string texto = ArquivosDeSaida::perguntaSobrescrita(escritos);
+    if (!texto.empty()) {
+      copiaTexto(mensagem, TAMANHO_MENSAGEM, texto.c_str());
+      if (KelAlarm("Arquivo", texto.c_str(), "Sim", "Não", nullptr) != 1)
+        continue;
+    }
+    return true;
   }
-  return true;
 }
 
 void JanelaProjeto::calculaAtributo(ArquivoVolumetrico* arquivo, Atributo* prototipo, const char* nomeEntrada)
@@ -2085,7 +2108,7 @@ void JanelaProjeto::entregaExecucao(const Execucao& execucao, bool concluida)
   }
   if (projeto && resultado) {
     projeto->adicionaArquivo(resultado);
-    preencheLista(listaArquivos, projeto->getArquivos());
+    preencheDados(listaArquivos, projeto->getArquivos());
   } else {
     resultado = nullptr;
   }
@@ -2197,13 +2220,13 @@ void JanelaProjeto::registraAcoesTabelas()
 void JanelaProjeto::novaLut1D()
 {
   if (projeto && AcoesLut::criaLut1D(projeto))
-    preencheLista(listaLuts1D, projeto->getLuts1D());
+    preencheDados(listaLuts1D, projeto->getLuts1D());
 }
 
 void JanelaProjeto::carregarLut1D()
 {
   if (projeto && AcoesLut::carregaLut1D(projeto, mensagensErro[3]))
-    preencheLista(listaLuts1D, projeto->getLuts1D());
+    preencheDados(listaLuts1D, projeto->getLuts1D());
 }
 
 void JanelaProjeto::salvarLut1D()
@@ -2223,7 +2246,7 @@ void JanelaProjeto::editarLut1D()
   if (!lut)
     return;
   if (lut != selecionada)
-    preencheLista(listaLuts1D, projeto->getLuts1D());
+    preencheDados(listaLuts1D, projeto->getLuts1D());
   JanelaLut1D* editor = static_cast<JanelaLut1D*>(janelaLut1D);
   editor->setLut1D(lut);
   editor->mostra();
@@ -2237,7 +2260,7 @@ void JanelaProjeto::renomearLut1D()
   if (!lut || AcoesLut::ehPadrao(projeto, lut))
     return;
   renomeia(lut);
-  preencheLista(listaLuts1D, projeto->getLuts1D());
+  preencheDados(listaLuts1D, projeto->getLuts1D());
   // The editor's title follows the name.
   JanelaLut1D* editor = static_cast<JanelaLut1D*>(janelaLut1D);
   if (editor->getLut1D() == lut)
@@ -2265,19 +2288,19 @@ void JanelaProjeto::removerLut1D()
     vv->desenha();
   }
   projeto->removeLut1D(lut);
-  preencheLista(listaLuts1D, projeto->getLuts1D());
+  preencheDados(listaLuts1D, projeto->getLuts1D());
 }
 
 void JanelaProjeto::novaLut2D()
 {
   if (projeto && AcoesLut::criaLut2D(projeto))
-    preencheLista(listaLuts2D, projeto->getLuts2D());
+    preencheDados(listaLuts2D, projeto->getLuts2D());
 }
 
 void JanelaProjeto::carregarLut2D()
 {
   if (projeto && AcoesLut::carregaLut2D(projeto))
-    preencheLista(listaLuts2D, projeto->getLuts2D());
+    preencheDados(listaLuts2D, projeto->getLuts2D());
 }
 
 void JanelaProjeto::salvarLut2D()
@@ -2306,7 +2329,7 @@ void JanelaProjeto::renomearLut2D()
   if (!lut)
     return;
   renomeia(lut);
-  preencheLista(listaLuts2D, projeto->getLuts2D());
+  preencheDados(listaLuts2D, projeto->getLuts2D());
   JanelaLut2D* editor = static_cast<JanelaLut2D*>(janelaLut2D);
   if (editor->getLut2D() == lut)
     editor->setLut2D(editor->getLut2D());
@@ -2331,5 +2354,5 @@ void JanelaProjeto::removerLut2D()
   if (JanelaVV* vv = static_cast<JanelaVV*>(janelaVV))
     vv->retiraLut2D(lut);
   projeto->removeLut2D(lut);
-  preencheLista(listaLuts2D, projeto->getLuts2D());
+  preencheDados(listaLuts2D, projeto->getLuts2D());
 }

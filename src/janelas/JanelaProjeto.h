@@ -74,6 +74,8 @@ public:
   void atualizaTitulo(const char* eixo);
   // The list element shows the names of the Lista's items (copies), in order.
   static void preencheLista(KelElement* lista, Lista* itens);
+  // preencheLista for the Arquivos and Luts pages, the main view's data tab made to show the same.
+  void preencheDados(KelElement* lista, Lista* itens);
   // The item of the Lista at the list's selected line, or null (nothing selected, or a line
   // beyond the Lista).
   Item* itemSelecionado(KelElement* lista, Lista* itens);
@@ -325,7 +327,8 @@ protected:
   // when it would scan in one call; false when the user cancelled the scan.
   bool varreValores(ArquivoVolumetrico* arquivo);
   // The output path of an attribute or a quantisation: the save chooser, the extension rule,
-  // the refusal of the input file itself and the overwrite question; false when the action ends.
+  // the refusal of the input file itself and the overwrite question, a refused name going back
+  // to the chooser; false when the chooser is cancelled.
   bool pedeArquivoSaida(const char* titulo, const std::string& extensao, const char* tituloErro,
                         const char* erroSufixo, ArquivoVolumetrico* entrada, std::string* caminho);
   // A run started by this window: its process window, the process, the input copy it reads and,

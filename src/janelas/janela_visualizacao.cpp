@@ -463,6 +463,11 @@ void JanelaVisualizacao::limpaObjetos()
   browser->redraw();
   if (informado)
     setInformacao("");
+  // The value read out was of an object the scene no longer shows.
+  if (objectValuePicking->isMostrado()) {
+    objectValuePicking->esquece();
+    redesenha();
+  }
 }
 
 void JanelaVisualizacao::adicionaDado(Item* item)
@@ -478,12 +483,17 @@ void JanelaVisualizacao::limpaDados()
 
 void JanelaVisualizacao::atualizaDados()
 {
-  browser->clearData();
-  if (!projeto)
-    return;
-  for (Lista* lista : {projeto->getArquivos(), projeto->getLuts1D(), projeto->getLuts2D()})
-    for (int i = 0; i < lista->getNumero(); ++i)
-      browser->addDataObject(lista->get(i));
+  std::vector<Item*> itens;
+  if (projeto)
+    for (Lista* lista : {projeto->getArquivos(), projeto->getLuts1D(), projeto->getLuts2D()})
+      for (int i = 0; i < lista->getNumero(); ++i)
+        itens.push_back(lista->get(i));
+  browser->syncData(itens);
+}
+
+void JanelaVisualizacao::setResumoProjeto(const char* resumo)
+{
+  browser->setProjectInfo(resumo);
 }
 
 void JanelaVisualizacao::setJanelasLut(Janela* lut1D, Janela* lut2D)
@@ -506,6 +516,10 @@ void JanelaVisualizacao::setProjeto(Projeto* novo)
     return;
   if (projeto)
     projeto->removeObservador(this);
+  if (objectValuePicking->isMostrado()) {
+    objectValuePicking->esquece();
+    redesenha();
+  }
   projeto = novo;
   if (projeto) {
     projeto->removeObservador(this);

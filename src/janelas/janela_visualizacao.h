@@ -63,14 +63,18 @@ public:
   void removeObjeto(Objeto* objeto);
   // Empties the scene (the objects are not told).
   void limpaObjetos();
-  // The data tab of the object browser.
+  // The data tab of the object browser; atualizaDados makes it show the project's volume files
+  // and transfer functions as they are now (none without a project).
   void adicionaDado(Item* item);
   void limpaDados();
   void atualizaDados();
+  // The browser's "Projeto" page: the project's summary, or none without a project.
+  void setResumoProjeto(const char* resumo);
   // The project's survey grid: the outline drawn and the camera's box (x time, y crossline,
   // z inline). No redraw.
   void setGrid(GridVolumetrico grid);
-  // Keeps the project (none after a close) and observes it; no redraw.
+  // Keeps the project (none after a close) and observes it; no redraw. What the value query
+  // showed of the project before goes with it.
   void setProjeto(Projeto* projeto);
   void tornaCorrente();
   // The information label's text; the object it names (if any) is remembered, so that its

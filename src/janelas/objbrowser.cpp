@@ -182,8 +182,10 @@ int ObjectBrowser::removeObject(Item* objeto)
 
 int ObjectBrowser::addDataObject(Item* item)
 {
-  if (KelTreeWrapper* ramo = ramoDeDados(item ? item->getTipo() : -1))
+  if (KelTreeWrapper* ramo = ramoDeDados(item ? item->getTipo() : -1)) {
     ramo->appendLeaf(new KelLeafWrapper_Objeto(item->getNome(), item, janela, item->getTipo()));
+    dadosMostrados.push_back({item, item->getNome()});
+  }
   raizDados->redraw();
   return KEL_RESULT_DEFAULT;
 }
@@ -195,7 +197,31 @@ bool ObjectBrowser::clearObjects()
 
 bool ObjectBrowser::clearData()
 {
+  dadosMostrados.clear();
   return raizDados->removeLeaves(true, true);
+}
+
+void ObjectBrowser::syncData(const std::vector<Item*>& itens)
+{
+  // Rebuilt only when something changed (an item came, went or was renamed): a leaf whose popup
+  // is open stays as it is.
+  std::vector<std::pair<const Item*, std::string>> desejados;
+  for (Item* item : itens)
+    if (item && ramoDeDados(item->getTipo()))
+      desejados.push_back({item, item->getNome()});
+  if (desejados == dadosMostrados)
+    return;
+  clearData();
+  for (Item* item : itens)
+    if (item && ramoDeDados(item->getTipo()))
+      addDataObject(item);
+  raizDados->redraw();
+}
+
+void ObjectBrowser::setProjectInfo(const char* resumo)
+{
+  const std::string texto = std::string("Informações do Projeto:\n") + (resumo && *resumo ? resumo : "<sem projeto>");
+  KelStoreAttribute(rotulo, "TITLE", texto.c_str());
 }
 
 void ObjectBrowser::redraw()

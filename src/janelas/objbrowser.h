@@ -1,8 +1,8 @@
 // The object browser beside the main 3D view: a tabs control at the bottom with "Objetos", a
 // tree of the objects shown in the view grouped by type, "Dados", a tree of the project's
-// volume files and transfer functions, and "Projeto", a label. Every type has a branch and every
-// object a leaf; a right click on a branch opens the type's list popup, on a leaf the object's
-// popup.
+// volume files and transfer functions, and "Projeto", the open project's summary. Every type
+// has a branch and every object a leaf; a right click on a branch opens the type's list popup,
+// on a leaf the object's popup.
 //
 // The main view owns the browser and tells it which objects come and go. A leaf keeps the name
 // its object had when it was added. Leaves taken out of a tree are deleted: nothing refers to
@@ -11,6 +11,10 @@
 #define OBJBROWSER_H
 
 #include "keltreeutil.h"
+
+#include <string>
+#include <utility>
+#include <vector>
 
 class Item;
 class JanelaVisualizacao;
@@ -66,6 +70,11 @@ public:
   // Every leaf of a tree taken out.
   bool clearObjects();
   bool clearData();
+  // The "Dados" tree shows exactly these volume files and transfer functions, in this order,
+  // under their names now (items of other types are left out); nothing is touched when it does.
+  void syncData(const std::vector<Item*>& itens);
+  // The "Projeto" page: "Informações do Projeto:" and the summary, or "<sem projeto>" for none.
+  void setProjectInfo(const char* resumo);
   // Both trees and the tabs redrawn.
   void redraw();
   // The panel 1 pixel wide, remembering the width; expand gives the remembered width back.
@@ -109,6 +118,8 @@ private:
   KelTreeWrapper_Objeto* arquivos;
   KelTreeWrapper_Objeto* luts1D;
   KelTreeWrapper_Objeto* luts2D;
+  // The items the "Dados" tree shows, with the names their leaves were given.
+  std::vector<std::pair<const Item*, std::string>> dadosMostrados;
 
   ObjectBrowser(const ObjectBrowser&) = delete;
   ObjectBrowser& operator=(const ObjectBrowser&) = delete;

@@ -2,7 +2,8 @@
 // the file chooser opened from a window by a real click are transient for that window (the
 // WM_TRANSIENT_FOR hint read back from the X server, as xprop shows it), stacked above it,
 // centred on it and, frame included, inside the work area (_NET_WORKAREA); while a modal popup
-// or message box is up, the part of another window it uncovers is drawn again.
+// or message box is up, the part of another window it uncovers is drawn again; in a save
+// chooser opened right after a question, Return typed at once after the name saves.
 #include "KelGuiFixture.h"
 #include "KelModalHelpers.h"
 
@@ -21,6 +22,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace
@@ -510,5 +512,97 @@ TEST_F(KelSobGerenciador, JanelaDescobertaEhRedesenhadaDuranteODialogo)
     espera([&]() { return terminou; }, "the dialog ran");
     keltest::endPendingSteps();
     EXPECT_TRUE(redesenhado);
+  }
+}
+
+namespace
+{
+
+// A key as the hand types it, through the X server (Control held for ctrl).
+void teclaReal(KeySym k, bool ctrl = false)
+{
+  const KeyCode controle = XKeysymToKeycode(xdpy(), XK_Control_L), codigo = XKeysymToKeycode(xdpy(), k);
+  if (ctrl)
+    XTestFakeKeyEvent(xdpy(), controle, True, 0);
+  XTestFakeKeyEvent(xdpy(), codigo, True, 0);
+  XTestFakeKeyEvent(xdpy(), codigo, False, 0);
+  if (ctrl)
+    XTestFakeKeyEvent(xdpy(), controle, False, 0);
+}
+
+// The window of GTK's own of the type that has the keyboard, or null.
+GtkWidget* ativaDoTipo(GType tipo)
+{
+  GtkWidget* w = keltest::shownWindowOfType(tipo);
+  return w && emolduradaEVisivel(w) && gtk_window_is_active(GTK_WINDOW(w)) ? w : nullptr;
+}
+
+} // namespace
+
+// A save chooser opened right after a question answered with Return (as the program asks before
+// it offers the output file): the name typed and Return pressed at once, with no pause, saves.
+TEST_F(KelSobGerenciador, ReturnLogoAposONomeSalva)
+{
+  KelElement* botao;
+  janelaComBotao(area.x + 100, area.y + 100, &botao);
+  const std::string pasta = std::string(TARN_TEST_OUTPUT) + "/kel_wm_return";
+  g_mkdir_with_parents(pasta.c_str(), 0755);
+  for (int vez = 0; vez < 3; ++vez)
+  {
+    SCOPED_TRACE(vez);
+    KelElement* escolha = keep(KelFileDialog());
+    KelSetAttribute(escolha, "DIALOGTYPE", "SAVE");
+    KelSetAttribute(escolha, "NOOVERWRITEPROMPT", "YES");
+    KelSetAttribute(escolha, "TITLE", "Salvar arquivo quantizado");
+    KelSetAttribute(escolha, "FILTER", "*.sgy");
+    KelStoreAttribute(escolha, "DIRECTORY", pasta.c_str());
+    bool terminou = false;
+    acaoDoBotao = [&]() {
+      keltest::answerLater("pergunta", [&]() {
+        KelElement* d = kelgtkModalTop();
+        GtkWidget* w = kelgtkWidget(d);
+        if (!d || !emolduradaEVisivel(w) || !gtk_window_is_active(GTK_WINDOW(w)))
+          return false;
+        teclaReal(XK_Return);
+        XFlush(xdpy());
+        return true;
+      });
+      KelAlarm("Pergunta", "Continuar?", "Ok", "Cancelar", nullptr);
+      auto ate = std::make_shared<gint64>(0);
+      keltest::answerLater("nome", [&, ate]() {
+        GtkWidget* w = keltest::shownWindowOfType(GTK_TYPE_FILE_CHOOSER_DIALOG);
+        if (*ate != 0)
+        {
+          // Typed: the chooser takes the name, or Return was lost and it is given up.
+          if (!w)
+            return true;
+          if (g_get_monotonic_time() < *ate)
+            return false;
+          ADD_FAILURE() << "Return typed at once after the name did not save";
+          gtk_dialog_response(GTK_DIALOG(w), GTK_RESPONSE_CANCEL);
+          return true;
+        }
+        w = ativaDoTipo(GTK_TYPE_FILE_CHOOSER_DIALOG);
+        GtkWidget* foco = w ? gtk_window_get_focus(GTK_WINDOW(w)) : nullptr;
+        if (!foco || !GTK_IS_ENTRY(foco))
+          return false;
+        // Everything in one go: select all, the name over it, Return.
+        teclaReal(XK_a, true);
+        for (KeySym k : {XK_s, XK_a, XK_i, XK_d, XK_a})
+          teclaReal(k);
+        teclaReal(XK_Return);
+        XFlush(xdpy());
+        *ate = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
+        return false;
+      });
+      KelPopup(escolha, KEL_POS_MOUSE, KEL_POS_MOUSE);
+      terminou = true;
+    };
+    cliqueReal(kelgtkWidget(botao));
+    espera([&]() { return terminou; }, "the chooser ended");
+    keltest::endPendingSteps();
+    EXPECT_STREQ(KelGetAttribute(escolha, "STATUS"), "1");
+    const char* valor = KelGetAttribute(escolha, "VALUE");
+    EXPECT_EQ(std::string(valor ? valor : ""), pasta + "/saida");
   }
 }

@@ -57,6 +57,31 @@ inline Passo salvarComo(const std::string& caminho, const char* foto)
           }};
 }
 
+// The save chooser back after a name was refused: the file it starts at (its folder and the
+// name in its name field) noted, then the chooser cancelled, or left to the next step.
+inline Passo notaEscolha(std::string* inicio, bool cancela)
+{
+  return {"escolha de volta", [=]() {
+            GtkWidget* d = keltest::shownWindowOfType(GTK_TYPE_FILE_CHOOSER_DIALOG);
+            gchar* pasta = d ? gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(d)) : nullptr;
+            if (!pasta)
+              return false;
+            gchar* nome = gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(d));
+            if (inicio)
+              *inicio = std::string(pasta) + "/" + (nome ? nome : "");
+            g_free(pasta);
+            g_free(nome);
+            if (cancela)
+              gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_CANCEL);
+            return true;
+          }};
+}
+
+inline Passo cancelaEscolha(std::string* inicio = nullptr)
+{
+  return notaEscolha(inicio, true);
+}
+
 // The open chooser: the file chosen, then accepted once the chooser holds it (GTK selects a
 // file given by name only after reading its folder, and an answer given before that finds no
 // file and leaves the chooser open). Done once the chooser is gone.

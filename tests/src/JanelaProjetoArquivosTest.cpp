@@ -34,6 +34,7 @@
 #include "VolumeUChar.h"
 #include "janela_visualizacao.h"
 #include "kelgauge.h"
+#include "objbrowser.h"
 #include "keltabs.h"
 #include "processos.h"
 
@@ -41,6 +42,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -439,7 +441,7 @@ TEST_F(JanelaProjetoArquivosTest, CaminhoComQuebraDeLinhaNaoEntra)
   associa(fora);
   const std::string antes = leArquivo(estranha + "/vol.dvp") + leArquivo(estranha + "/vol.dat");
   seleciona(1);
-  encadeia({okDaQuantizacao(), salvaNaPasta(estranha, "saida.dvp"), caixaDeMensagem(&vista)});
+  encadeia({okDaQuantizacao(), salvaNaPasta(estranha, "saida.dvp"), caixaDeMensagem(&vista), cancelaEscolha()});
   clica("Quantizar");
   EXPECT_EQ(vista, "Erro na Quantização|" + recusa(estranha + "/saida.dvp"));
   EXPECT_TRUE(janela->execucoes.empty());
@@ -714,7 +716,8 @@ np.clip(c, 0, 254).astype(np.uint8).tofile(sys.argv[2])
   keltest::click(kelgtkWidget(janela->abas), t->thickness / 2, t->tabs[0].length + t->tabs[1].length / 2);
   settle();
   seleciona(1);
-  encadeia({okQuantizacao, salvarComo(saida + ".dvp", nullptr), caixaDeMensagem(&vista, "arquivos_erro_do_projeto.png")});
+  encadeia({okQuantizacao, salvarComo(saida + ".dvp", nullptr), caixaDeMensagem(&vista, "arquivos_erro_do_projeto.png"),
+            cancelaEscolha()});
   clica("Quantizar");
   EXPECT_EQ(vista, "Erro na Quantização|O arquivo de saida nao pode ser um arquivo do projeto.\nO arquivo [" + saida +
                        ".dvp] é usado pelo projeto arquivos.");
@@ -722,7 +725,7 @@ np.clip(c, 0, 254).astype(np.uint8).tofile(sys.argv[2])
   escreveArquivo(outra + ".dvp", "do usuario");
   escreveArquivo(outra + ".dat", "do usuario");
   encadeia({okQuantizacao, salvarComo(outra + ".dvp", nullptr),
-            alarmeDe("Arquivo", 2, &pergunta, "arquivos_sobrescrever.png")});
+            alarmeDe("Arquivo", 2, &pergunta, "arquivos_sobrescrever.png"), cancelaEscolha()});
   clica("Quantizar");
   EXPECT_EQ(pergunta, "Os arquivos\n[" + outra + ".dvp]\n[" + outra + ".dat]\njá existem.\nSobrescrever?");
   // A path longer than the window's scratch text is shown whole.
@@ -732,19 +735,109 @@ np.clip(c, 0, 254).astype(np.uint8).tofile(sys.argv[2])
     ::mkdir(funda.c_str(), 0777);
   }
   escreveArquivo(funda + "/longo.dvp", "x");
-  encadeia({okQuantizacao, salvarComo(funda + "/longo.dvp", nullptr), alarmeDe("Arquivo", 2, &pergunta)});
+  encadeia({okQuantizacao, salvarComo(funda + "/longo.dvp", nullptr), alarmeDe("Arquivo", 2, &pergunta),
+            cancelaEscolha()});
   clica("Quantizar");
   EXPECT_GT(funda.size(), static_cast<size_t>(JanelaProjeto::TAMANHO_MENSAGEM));
   EXPECT_EQ(pergunta, "O arquivo [" + funda + "/longo.dvp] já existe.\nSobrescrever?");
-  encadeia({okQuantizacao, salvarComo(entrada, nullptr), caixaDeMensagem(&vista, "arquivos_erro_entrada.png")});
+  encadeia({okQuantizacao, salvarComo(entrada, nullptr), caixaDeMensagem(&vista, "arquivos_erro_entrada.png"),
+            cancelaEscolha()});
   clica("Quantizar");
   EXPECT_EQ(vista, "Erro na Quantização|O arquivo de saida nao pode ser o arquivo de entrada.\nO arquivo [" + entrada +
                        "] é lido pela entrada.");
-  encadeia({okQuantizacao, salvarComo(pasta + "/x.sgy", nullptr), caixaDeMensagem(&vista, "arquivos_erro_sufixo.png")});
+  std::string inicio;
+  encadeia({okQuantizacao, salvarComo(pasta + "/x.sgy", nullptr), caixaDeMensagem(&vista, "arquivos_erro_sufixo.png"),
+            cancelaEscolha(&inicio)});
   clica("Quantizar");
   EXPECT_EQ(vista, "Erro na Quantização|Nome do arquivo quantizado deve ter mesmo sufixo do arquivo de entrada.");
+  EXPECT_EQ(inicio, pasta + "/x.sgy");
   EXPECT_TRUE(janela->execucoes.empty());
   EXPECT_EQ(nomesDosArquivos().size(), 2u);
+}
+
+// The main view's side tabs follow the project as the project window's pages do: "Projeto"
+// shows the open project's summary, "Dados" lists the files the Arquivos page lists (a quantised
+// file made after the project was opened included) and the tables; after "Fechar" both are as
+// without a project.
+TEST_F(JanelaProjetoArquivosTest, AbasDaVistaSeguemOProjeto)
+{
+  ObjectBrowser* b = janela->getJanelaVisualizacao()->getBrowser();
+  auto resumo = [b] { return passos::texto(KelGetAttribute(b->getRotulo(), "TITLE")); };
+  auto dados = [b] {
+    std::vector<std::string> nomes;
+    for (int id = 0;; ++id) {
+      const char* n = KelGetAttribute(b->getArvoreDados(), ("NAME" + std::to_string(id)).c_str());
+      if (!n)
+        break;
+      nomes.push_back(n);
+    }
+    std::sort(nomes.begin(), nomes.end());
+    return nomes;
+  };
+  auto esperados = [&] {
+    std::vector<std::string> nomes = {"Dados", "Arquivos", "Luts 1D", "Luts 2D"};
+    if (janela->projeto)
+      for (Lista* l : {janela->projeto->getArquivos(), janela->projeto->getLuts1D(), janela->projeto->getLuts2D()})
+        for (int i = 0; i < l->getNumero(); ++i)
+          nomes.push_back(l->get(i)->getNome());
+    std::sort(nomes.begin(), nomes.end());
+    return nomes;
+  };
+  EXPECT_EQ(resumo().rfind("Informações do Projeto:\nProjeto: arquivos\nCaminho: " + pasta + "\n", 0), 0u) << resumo();
+
+  const GridVolumetrico g(10, 19, 1, 100, 119, 1, 0.0f, 396.0f, 4.0f);
+  const std::string entrada =
+      escreveVolume(pasta, "entrada", g, "float", [](int t, int i) { return 1.5f * std::sin(0.3f * t + 0.2f * i); });
+  associa(entrada);
+  EXPECT_EQ(dados(), esperados());
+  seleciona(1);
+  encadeia({okDaQuantizacao(), salvarComo(pasta + "/quantizado", nullptr)});
+  clica("Quantizar");
+  ASSERT_TRUE(rodaAte([&] { return janela->execucoes.empty(); }));
+  ASSERT_EQ(nomesDosArquivos(), (std::vector<std::string>{entrada, pasta + "/quantizado.dvp"}));
+  EXPECT_EQ(dados(), esperados());
+
+  passos::roteiro({passos::alarme("Projeto", 1)});
+  ASSERT_TRUE(janela->fecharProjeto());
+  keltest::endPendingSteps();
+  EXPECT_EQ(resumo(), "Informações do Projeto:\n<sem projeto>");
+  EXPECT_EQ(dados(), esperados());
+  EXPECT_EQ(dados().size(), 4u);
+}
+
+// A name the quantisation refuses (another suffix) is said why and the chooser comes back with
+// the name kept: the flow goes on from there, with the thresholds chosen in the quantisation
+// window, to the quantised file.
+TEST_F(JanelaProjetoArquivosTest, NomeRecusadoVoltaAEscolha)
+{
+  const GridVolumetrico g(10, 19, 1, 100, 119, 1, 0.0f, 396.0f, 4.0f);
+  const std::string entrada =
+      escreveVolume(pasta, "entrada", g, "float", [](int t, int i) { return 1.5f * std::sin(0.3f * t + 0.2f * i); });
+  associa(entrada);
+  seleciona(1);
+  float inferior = -1.0f, superior = -1.0f;
+  const Passo ok{"quantizacao", [&] {
+                   KelElement* d = passos::popupDeTitulo("Quantizacao");
+                   if (!d)
+                     return false;
+                   JanelaQuantizacao* j = reinterpret_cast<JanelaQuantizacao*>(KelGetAttribute(d, "THIS"));
+                   inferior = j->getLimiarInferior();
+                   superior = j->getLimiarSuperior();
+                   clicaBotao(j->getBotao("Ok"));
+                   return true;
+                 }};
+  std::string vista, inicio;
+  encadeia({ok, salvarComo(pasta + "/saida.sgy", nullptr), caixaDeMensagem(&vista), notaEscolha(&inicio, false),
+            salvarComo(pasta + "/saida", nullptr)});
+  clica("Quantizar");
+  EXPECT_EQ(vista, "Erro na Quantização|Nome do arquivo quantizado deve ter mesmo sufixo do arquivo de entrada.");
+  EXPECT_EQ(inicio, pasta + "/saida.sgy");
+  ASSERT_TRUE(rodaAte([&] { return janela->execucoes.empty(); }));
+  ASSERT_EQ(nomesDosArquivos(), (std::vector<std::string>{entrada, pasta + "/saida.dvp"}));
+  const Quantizador* q = static_cast<ArquivoVolumetrico*>(janela->projeto->getArquivos()->get(1))->getQuantizador();
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(q->getLimiarInferior(), inferior);
+  EXPECT_EQ(q->getLimiarSuperior(), superior);
 }
 
 // The output of "Quantizar" and "Atributo" never writes a file the input reads, whatever the
@@ -783,9 +876,9 @@ TEST_F(JanelaProjetoArquivosTest, SaidaNaoDestroiAEntrada)
       std::string vista;
       seleciona(r.linha);
       if (std::string(botao) == "Quantizar")
-        encadeia({okDaQuantizacao(), salvarComo(r.saida, nullptr), caixaDeMensagem(&vista)});
+        encadeia({okDaQuantizacao(), salvarComo(r.saida, nullptr), caixaDeMensagem(&vista), cancelaEscolha()});
       else
-        encadeia({escolheAtributo(envelope), salvarComo(r.saida, nullptr), caixaDeMensagem(&vista)});
+        encadeia({escolheAtributo(envelope), salvarComo(r.saida, nullptr), caixaDeMensagem(&vista), cancelaEscolha()});
       clica(botao);
       const std::string titulo = std::string(botao) == "Quantizar" ? "Erro na Quantização" : "Erro no Calculo de Atributo";
       EXPECT_EQ(vista, titulo + "|O arquivo de saida nao pode ser o arquivo de entrada.\nO arquivo [" + r.recusado +
@@ -802,9 +895,11 @@ TEST_F(JanelaProjetoArquivosTest, SaidaNaoDestroiAEntrada)
     std::string pergunta;
     seleciona(1);
     if (std::string(botao) == "Quantizar")
-      encadeia({okDaQuantizacao(), salvarComo(pasta + "/x", nullptr), alarmeDe("Arquivo", 2, &pergunta)});
+      encadeia({okDaQuantizacao(), salvarComo(pasta + "/x", nullptr), alarmeDe("Arquivo", 2, &pergunta),
+                cancelaEscolha()});
     else
-      encadeia({escolheAtributo(envelope), salvarComo(pasta + "/x", nullptr), alarmeDe("Arquivo", 2, &pergunta)});
+      encadeia({escolheAtributo(envelope), salvarComo(pasta + "/x", nullptr), alarmeDe("Arquivo", 2, &pergunta),
+                cancelaEscolha()});
     clica(botao);
     EXPECT_EQ(pergunta, "O arquivo [" + pasta + "/x.dat] já existe.\nSobrescrever?") << botao;
     EXPECT_EQ(leArquivo(pasta + "/x.dat"), "do usuario");
@@ -856,9 +951,9 @@ TEST_F(JanelaProjetoArquivosTest, SaidaNaoEscreveArquivoDoProjeto)
       std::string vista;
       seleciona(1);
       if (std::string(botao) == "Quantizar")
-        encadeia({okDaQuantizacao(), salvarComo(r.saida, nullptr), caixaDeMensagem(&vista)});
+        encadeia({okDaQuantizacao(), salvarComo(r.saida, nullptr), caixaDeMensagem(&vista), cancelaEscolha()});
       else
-        encadeia({escolheAtributo(envelope), salvarComo(r.saida, nullptr), caixaDeMensagem(&vista)});
+        encadeia({escolheAtributo(envelope), salvarComo(r.saida, nullptr), caixaDeMensagem(&vista), cancelaEscolha()});
       clica(botao);
       const std::string titulo = std::string(botao) == "Quantizar" ? "Erro na Quantização" : "Erro no Calculo de Atributo";
       EXPECT_EQ(vista, titulo + "|O arquivo de saida nao pode ser um arquivo do projeto.\nO arquivo [" + r.recusado +
@@ -1207,7 +1302,7 @@ TEST_F(JanelaProjetoArquivosTest, ConversorDVPComparaSufixosEmMinusculas)
   };
   std::string vista;
   seleciona(1);
-  encadeia({escolhe(), salvarComo(pasta + "/convertido.sgy", nullptr), caixaDeMensagem(&vista)});
+  encadeia({escolhe(), salvarComo(pasta + "/convertido.sgy", nullptr), caixaDeMensagem(&vista), cancelaEscolha()});
   clica("Atributo");
   EXPECT_EQ(vista, "Erro no Calculo de Atributo|Nome do arquivo de saida deve ter sufixo \".dvp\".");
   seleciona(1);

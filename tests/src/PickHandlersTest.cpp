@@ -6,6 +6,7 @@
 #include "ApoioCena.h"
 
 #include "ApoioArquivos.h"
+#include "ApoioPassos.h"
 #include "ApoioPython.h"
 #include "ArquivoDVP.h"
 #include "Fatia.h"
@@ -385,6 +386,46 @@ TEST_F(PickHandlersTest, LeituraNaTela)
   EXPECT_TRUE(h->isMostrado());
   h->attach();
   EXPECT_FALSE(h->isMostrado());
+}
+
+// The read-out belongs to the project it was read from: "Fechar" takes it off the view (its box
+// is no longer drawn), and it does not come back with the next project.
+TEST_F(PickHandlersTest, LeituraSaiComOProjeto)
+{
+  abreProjeto();
+  VolumeUChar* v = criaVolume("v", gridProjeto());
+  Fatia* fatia = new Fatia(v, projeto->getLut1DPadrao(), Fatia::TEMPO, 250);
+  projeto->adicionaFatia(fatia);
+  anuncia(fatia);
+  ObjectValuePicking* h = vista->getObjectValuePicking();
+  mostraCom(h);
+  clica(1, 1000.0, 30.0, 200.0);
+  ASSERT_TRUE(h->isMostrado());
+  redesenha();
+  // Inside the box, right of the text: the box's fill over the black background.
+  size_t maior = 0;
+  for (const std::string& s : h->linhas())
+    maior = std::max(maior, s.size());
+  double esquerda, direita, topo, base;
+  ObjectValuePicking::caixa(static_cast<int>(h->linhas().size()), static_cast<int>(maior), captura.largura,
+                            captura.altura, &esquerda, &direita, &topo, &base);
+  const int px = static_cast<int>(std::floor((direita + 1.0) / 2.0 * captura.largura)) - 4;
+  const int py = static_cast<int>(std::floor(((topo + base) / 2.0 + 1.0) / 2.0 * captura.altura));
+  const std::array<int, 3> caixa = captura.em(px, py);
+  EXPECT_NEAR(caixa[0], 178, 2);
+
+  passos::roteiro({passos::alarme("Projeto", 1)});
+  ASSERT_TRUE(janela->fecharProjeto());
+  keltest::endPendingSteps();
+  EXPECT_FALSE(h->isMostrado());
+  redesenha();
+  EXPECT_EQ(captura.em(px, py), (std::array<int, 3>{0, 0, 0})) << "the box is still drawn";
+  captura.salva("leitura_apos_fechar.png");
+
+  abreProjeto();
+  redesenha();
+  EXPECT_FALSE(h->isMostrado());
+  EXPECT_NE(captura.em(px, py), caixa) << "the box came back with the next project";
 }
 
 // Against numpy: a one-byte DVP with a uniform quantiser and a rotated grid, written by numpy;

@@ -43,6 +43,8 @@ public:
   void getCores(bool fundoBranco, double linha[3], double preenchimento[4]) const;
 
   bool isMostrado() const { return mostrado; }
+  // Nothing shown until the next query (the project it was read from has gone).
+  void esquece() { mostrado = false; }
   void getPonto(double* tempo, double* crossline, double* inlineNum) const;
   bool temValor() const { return comValor; }
   double getValor() const { return valor; }

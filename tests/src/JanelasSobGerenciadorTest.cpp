@@ -1,0 +1,1371 @@
+// Every window the project window and the main 3D view open, as a user meets them under a window
+// manager. The program is built as its entry builds it (the project window, its child windows,
+// the main loop) on an X server of this test's own, 1600 x 1200 or 1024 x 768, with openbox; a
+// second thread acts as the user: it clicks menus, buttons and the browser's rows with real
+// events (XTest), types with xdotool, and asks the X server about each window that comes up.
+//
+// The table below lists every dialog, chooser, message box, process window and secondary window
+// the walk opens: how the user reaches it and the window it belongs to. Each is checked through
+// the X server: WM_TRANSIENT_FOR names its parent; its frame (_NET_FRAME_EXTENTS) lies wholly
+// inside the work area (_NET_WORKAREA); a dialog is centred on its parent (unless the work area
+// moved it); a window that stays up beside the others hides no menu of another of the program's
+// windows. A report of every row (geometry, parent, result) is written to the test output.
+// Rows without a title look at the screen instead: the main view's side tabs, read back from the
+// X server, follow the project (its summary, a file added to it).
+#include "ApoioArquivos.h"
+#include "ApoioSegY.h"
+
+#include "GridVolumetrico.h"
+#include "JanelaProjeto.h"
+#include "criaImagens.h"
+#include "janela_visualizacao.h"
+#include "kelctrl.h"
+#include "kelgl.h"
+#include "keltabs.h"
+#include "keltree.h"
+#include "keltreeint.h"
+#include "objbrowser.h"
+#include "Processo.h"
+#include "Projeto.h"
+#include "processos.h"
+
+#include "KelGuiFixture.h"
+#include "KelModalHelpers.h"
+
+#include <GL/glut.h>
+// (after glut.h, which defines what it needs)
+#include <GL/freeglut_ext.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <future>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Mesa's driver and the toolkit's images made once keep a few blocks to the end of the process.
+extern "C" const char* __lsan_default_options()
+{
+  return "detect_leaks=0";
+}
+
+namespace {
+
+const char kProjeto[] = "Tarn - Visualizacao para Controle de Qualidade";
+const char kVista[] = "Janela de Visualizacao";
+
+struct Retangulo {
+  int x = 0, y = 0, largura = 0, altura = 0;
+  int cx() const { return x + largura / 2; }
+  int cy() const { return y + altura / 2; }
+  bool cruza(const Retangulo& o) const
+  {
+    return x < o.x + o.largura && o.x < x + largura && y < o.y + o.altura && o.y < y + altura;
+  }
+  std::string texto() const
+  {
+    return std::to_string(largura) + "x" + std::to_string(altura) + "+" + std::to_string(x) + "+" + std::to_string(y);
+  }
+};
+
+// A child process that ends with this one.
+pid_t filho(const std::function<void()>& executa)
+{
+  const pid_t pai = getpid();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != pai)
+      _exit(1);
+    executa();
+    _exit(127);
+  }
+  return pid;
+}
+
+// --- The X server, as the user's side sees it (a connection of its own). ---------------------
+
+class Servidor {
+public:
+  explicit Servidor(Display* d) : dpy(d) {}
+
+  Atom atomo(const char* nome) { return XInternAtom(dpy, nome, False); }
+
+  std::vector<long> propriedade(Window w, const char* nome)
+  {
+    Atom tipo;
+    int formato;
+    unsigned long n = 0, resto = 0;
+    unsigned char* dados = nullptr;
+    std::vector<long> r;
+    if (XGetWindowProperty(dpy, w, atomo(nome), 0, 1024, False, AnyPropertyType, &tipo, &formato, &n, &resto,
+                           &dados) == Success &&
+        dados && formato == 32) {
+      const long* v = reinterpret_cast<const long*>(dados);
+      r.assign(v, v + n);
+    }
+    if (dados)
+      XFree(dados);
+    return r;
+  }
+
+  std::string titulo(Window w)
+  {
+    Atom tipo;
+    int formato;
+    unsigned long n = 0, resto = 0;
+    unsigned char* dados = nullptr;
+    std::string r;
+    if (XGetWindowProperty(dpy, w, atomo("_NET_WM_NAME"), 0, 1024, False, atomo("UTF8_STRING"), &tipo, &formato, &n,
+                           &resto, &dados) == Success &&
+        dados)
+      r.assign(reinterpret_cast<char*>(dados), n);
+    if (dados)
+      XFree(dados);
+    return r;
+  }
+
+  // The windows the window manager manages.
+  std::vector<Window> clientes()
+  {
+    std::vector<Window> r;
+    for (long w : propriedade(DefaultRootWindow(dpy), "_NET_CLIENT_LIST"))
+      r.push_back(static_cast<Window>(w));
+    return r;
+  }
+
+  bool visivel(Window w)
+  {
+    XWindowAttributes a;
+    return XGetWindowAttributes(dpy, w, &a) && a.map_state == IsViewable;
+  }
+
+  // On the screen in its frame.
+  bool emoldurada(Window w) { return visivel(w) && propriedade(w, "_NET_FRAME_EXTENTS").size() == 4; }
+
+  Retangulo cliente(Window w)
+  {
+    XWindowAttributes a;
+    XGetWindowAttributes(dpy, w, &a);
+    Window filho;
+    Retangulo r;
+    XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), 0, 0, &r.x, &r.y, &filho);
+    r.largura = a.width;
+    r.altura = a.height;
+    return r;
+  }
+
+  Retangulo moldura(Window w)
+  {
+    Retangulo r = cliente(w);
+    const std::vector<long> e = propriedade(w, "_NET_FRAME_EXTENTS"); // left, right, top, bottom
+    if (e.size() == 4) {
+      r.x -= static_cast<int>(e[0]);
+      r.y -= static_cast<int>(e[2]);
+      r.largura += static_cast<int>(e[0] + e[1]);
+      r.altura += static_cast<int>(e[2] + e[3]);
+    }
+    return r;
+  }
+
+  Window transiente(Window w)
+  {
+    Window t = None;
+    XGetTransientForHint(dpy, w, &t);
+    return t;
+  }
+
+  Retangulo areaDeTrabalho()
+  {
+    const std::vector<long> a = propriedade(DefaultRootWindow(dpy), "_NET_WORKAREA");
+    if (a.size() < 4)
+      return {};
+    return {static_cast<int>(a[0]), static_cast<int>(a[1]), static_cast<int>(a[2]), static_cast<int>(a[3])};
+  }
+
+  // The place of the window's frame in the stacking order (higher is above).
+  int ordem(Window w)
+  {
+    Window raiz = DefaultRootWindow(dpy), topo = w, r, p, *filhos = nullptr;
+    unsigned n = 0;
+    for (Window atual = w; atual != raiz && atual != None;) {
+      topo = atual;
+      if (!XQueryTree(dpy, atual, &r, &p, &filhos, &n))
+        return -1;
+      if (filhos)
+        XFree(filhos);
+      atual = p;
+    }
+    XQueryTree(dpy, raiz, &r, &p, &filhos, &n);
+    int k = -1;
+    for (unsigned i = 0; i < n; ++i)
+      if (filhos[i] == topo)
+        k = static_cast<int>(i);
+    if (filhos)
+      XFree(filhos);
+    return k;
+  }
+
+  // The managed, viewable window of the title, framed; None when there is none.
+  Window janela(const std::string& t)
+  {
+    for (Window w : clientes())
+      if (emoldurada(w) && titulo(w) == t)
+        return w;
+    return None;
+  }
+
+  // Asks the window manager to close the window, as its close box does.
+  void fecha(Window w)
+  {
+    XEvent e = {};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = atomo("_NET_CLOSE_WINDOW");
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = CurrentTime;
+    e.xclient.data.l[1] = 2;
+    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(dpy);
+  }
+
+  void move(int x, int y)
+  {
+    XTestFakeMotionEvent(dpy, -1, x, y, 0);
+    XFlush(dpy);
+  }
+
+  void clica(int botao)
+  {
+    XTestFakeButtonEvent(dpy, static_cast<unsigned>(botao), True, 0);
+    XTestFakeButtonEvent(dpy, static_cast<unsigned>(botao), False, 0);
+    XFlush(dpy);
+  }
+
+  Display* dpy;
+};
+
+// Checks the condition until it holds, at most the seconds (a loaded machine gets a generous
+// deadline; a passing test waits no longer than the program takes).
+bool esperaAte(const std::function<bool()>& condicao, int segundos = 30)
+{
+  const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(segundos);
+  while (!condicao()) {
+    if (std::chrono::steady_clock::now() > fim)
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+// --- The program's side: calls made on its own thread. ---------------------------------------
+
+// Runs the function on the program's thread (from whatever loop it is in) and waits for it.
+template <class F>
+auto naTela(F f) -> decltype(f())
+{
+  using R = decltype(f());
+  std::packaged_task<R()> tarefa(std::move(f));
+  std::future<R> resultado = tarefa.get_future();
+  g_main_context_invoke(
+      nullptr,
+      [](gpointer p) -> gboolean {
+        (*static_cast<std::packaged_task<R()>*>(p))();
+        return G_SOURCE_REMOVE;
+      },
+      &tarefa);
+  if (resultado.wait_for(std::chrono::seconds(120)) != std::future_status::ready) {
+    std::fprintf(stderr, "the program's thread answers no more\n");
+    std::abort();
+  }
+  return resultado.get();
+}
+
+// The centre of a widget on the screen; (-1, -1) when it is not shown.
+std::pair<int, int> centroDe(GtkWidget* w)
+{
+  GdkWindow* g = w && gtk_widget_get_mapped(w) ? gtk_widget_get_window(w) : nullptr;
+  if (!g)
+    return {-1, -1};
+  // A widget without a window of its own lies at its allocation in its parent's window.
+  int ox = 0, oy = 0;
+  gdk_window_get_origin(g, &ox, &oy);
+  GtkAllocation a;
+  gtk_widget_get_allocation(w, &a);
+  if (a.width <= 1 || a.height <= 1 || a.x < 0 || a.y < 0)
+    return {-1, -1}; // not laid out yet
+  if (!gtk_widget_get_has_window(w)) {
+    ox += a.x;
+    oy += a.y;
+  }
+  return {ox + a.width / 2, oy + a.height / 2};
+}
+
+std::string rotulo(GtkWidget* item)
+{
+  const char* t = GTK_IS_MENU_ITEM(item) ? gtk_menu_item_get_label(GTK_MENU_ITEM(item)) : nullptr;
+  std::string s = t ? t : "";
+  s.erase(std::remove(s.begin(), s.end(), '_'), s.end());
+  return s;
+}
+
+// The entry of the title in a menu shell, or null.
+GtkWidget* entrada(GtkWidget* menu, const std::string& titulo)
+{
+  GtkWidget* achada = nullptr;
+  GList* itens = menu ? gtk_container_get_children(GTK_CONTAINER(menu)) : nullptr;
+  for (GList* i = itens; i && !achada; i = i->next)
+    if (rotulo(GTK_WIDGET(i->data)) == titulo)
+      achada = GTK_WIDGET(i->data);
+  g_list_free(itens);
+  return achada;
+}
+
+// The popup menu on the screen that holds an entry of the title, or null.
+GtkWidget* menuAbertoCom(const std::string& titulo)
+{
+  GtkWidget* achada = nullptr;
+  GList* topos = gtk_window_list_toplevels();
+  for (GList* l = topos; l && !achada; l = l->next) {
+    GtkWidget* filho = gtk_bin_get_child(GTK_BIN(l->data));
+    if (filho && GTK_IS_MENU(filho) && gtk_widget_get_mapped(filho))
+      achada = entrada(filho, titulo);
+  }
+  g_list_free(topos);
+  return achada;
+}
+
+// Every window of the program with a menu bar: its X window and the room its items take.
+std::vector<std::pair<Window, Retangulo>> menusDasJanelas()
+{
+  std::vector<std::pair<Window, Retangulo>> r;
+  GList* topos = gtk_window_list_toplevels();
+  for (GList* l = topos; l; l = l->next) {
+    GtkWidget* w = GTK_WIDGET(l->data);
+    GtkWidget* barra = kelgtkMenuBarOf(w);
+    if (!barra || !gtk_widget_get_mapped(barra))
+      continue;
+    int ox = 0, oy = 0;
+    gdk_window_get_origin(gtk_widget_get_window(w), &ox, &oy);
+    GList* itens = gtk_container_get_children(GTK_CONTAINER(barra));
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -(1 << 30), y1 = -(1 << 30);
+    for (GList* i = itens; i; i = i->next) {
+      GtkWidget* item = GTK_WIDGET(i->data);
+      int dx = 0, dy = 0;
+      if (!gtk_widget_get_visible(item) || !gtk_widget_translate_coordinates(item, w, 0, 0, &dx, &dy))
+        continue;
+      x0 = std::min(x0, ox + dx);
+      y0 = std::min(y0, oy + dy);
+      x1 = std::max(x1, ox + dx + gtk_widget_get_allocated_width(item));
+      y1 = std::max(y1, oy + dy + gtk_widget_get_allocated_height(item));
+    }
+    g_list_free(itens);
+    if (x1 > x0)
+      r.push_back({GDK_WINDOW_XID(gtk_widget_get_window(w)), {x0, y0, x1 - x0, y1 - y0}});
+  }
+  g_list_free(topos);
+  return r;
+}
+
+// The button of the title in an element tree, or null.
+KelElement* botaoEm(KelElement* raiz, const std::string& titulo)
+{
+  for (KelElement* c = raiz ? raiz->firstChild : nullptr; c; c = c->nextSibling) {
+    const char* t = KelGetAttribute(c, "TITLE");
+    if (c->className == KEL_CLASS_BUTTON && t && titulo == t)
+      return c;
+    if (KelElement* b = botaoEm(c, titulo))
+      return b;
+  }
+  return nullptr;
+}
+
+// The program, as its entry builds it, with what the test needs to reach.
+class Programa : public JanelaProjeto {
+public:
+  using JanelaProjeto::abaArquivos;
+  using JanelaProjeto::abaLuts1D;
+  using JanelaProjeto::abaLuts2D;
+  using JanelaProjeto::abaProjeto;
+  using JanelaProjeto::abaVolumes;
+  using JanelaProjeto::abas;
+  using JanelaProjeto::dialogo;
+  using JanelaProjeto::janelaVisualizacao;
+  using JanelaProjeto::abaSementes;
+  using JanelaProjeto::listaArquivos;
+  using JanelaProjeto::listaLuts1D;
+  using JanelaProjeto::listaSementes;
+  using JanelaProjeto::listaLuts2D;
+  using JanelaProjeto::listaVolumes;
+  using JanelaProjeto::abaRaios;
+  using JanelaProjeto::projeto;
+};
+
+// --- The walk. ---------------------------------------------------------------------------------
+
+enum Tipo { DIALOGO, ESCOLHA, MENSAGEM, PROCESSO, JANELA };
+
+const char* nomeDoTipo(Tipo t)
+{
+  switch (t) {
+  case DIALOGO: return "diálogo";
+  case ESCOLHA: return "escolha de arquivo";
+  case MENSAGEM: return "mensagem";
+  case PROCESSO: return "janela de processo";
+  default: return "janela";
+  }
+}
+
+class Usuario;
+
+// A row of the table: the window, how the user reaches it and the window it belongs to. "abre"
+// brings it up (empty: the row before leads to it); "deixa" is what the user does with it, by
+// default its close box.
+struct Linha {
+  std::string titulo;
+  Tipo tipo;
+  std::string caminho;
+  std::string pai;
+  std::function<void(Usuario&)> abre;
+  std::function<void(Usuario&, Window)> deixa;
+  bool fica = false; // the window stays after "deixa" (it opened another from it)
+};
+
+// The user's side: the actions and the checks, on its own connection to the X server.
+class Usuario {
+public:
+  Usuario(Programa* p, Display* d, std::ostream& r) : programa(p), x(d), relatorio(r) {}
+
+  // A click as the hand gives it: the pointer from elsewhere, onto the point, then the button.
+  void clicaEm(std::pair<int, int> p, int botao = 1, const std::function<bool()>& pronto = nullptr)
+  {
+    ASSERT_GE(p.first, 0) << "nothing to click on the screen";
+    x.move(p.first + 40, p.second + 40);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    x.move(p.first, p.second);
+    if (pronto) {
+      EXPECT_TRUE(esperaAte(pronto, 20)) << "the widget never saw the pointer at " << p.first << "," << p.second;
+    }
+    x.clica(botao);
+  }
+
+  // A window of the program brought to the front, as a click on its frame brings it (the window
+  // manager is asked; the program sees no input).
+  void traz(const std::string& titulo)
+  {
+    const Window w = x.janela(titulo);
+    ASSERT_NE(w, None) << titulo;
+    if (foco() != w)
+      std::system(("xdotool windowactivate --sync " + std::to_string(w) + " >/dev/null 2>&1").c_str());
+  }
+
+  // A button of the project window's page, the window and the page brought to the front first.
+  void botao(KelElement* Programa::*pagina, const std::string& titulo)
+  {
+    traz(kProjeto);
+    Programa* p = programa;
+    GtkWidget* w = naTela([p, pagina, titulo]() -> GtkWidget* {
+      KelElement* pg = p->*pagina;
+      if (!KelGetName(pg))
+        KelSetHandleName(("teste_pagina_" + std::to_string(reinterpret_cast<uintptr_t>(pg))).c_str(), pg);
+      KelSetAttribute(p->abas, "VALUE", KelGetName(pg));
+      KelElement* b = botaoEm(pg, titulo);
+      return b ? kelgtkWidget(b) : nullptr;
+    });
+    ASSERT_NE(w, nullptr) << titulo;
+    std::pair<int, int> c;
+    ASSERT_TRUE(esperaAte([&] { return (c = naTela([w] { return centroDe(w); })).first >= 0; }));
+    clicaEm(c, 1, [w] { return naTela([w] { return (gtk_widget_get_state_flags(w) & GTK_STATE_FLAG_PRELIGHT) != 0; }); });
+  }
+
+  // An entry of a window's menu bar: the menu opened, then its entry clicked.
+  void menu(const std::string& janela, const std::string& topo, const std::string& item)
+  {
+    traz(janela);
+    const Window xid = x.janela(janela);
+    ASSERT_NE(xid, None) << janela;
+    GtkWidget* barra = naTela([xid]() -> GtkWidget* {
+      GList* topos = gtk_window_list_toplevels();
+      GtkWidget* achada = nullptr;
+      for (GList* l = topos; l; l = l->next) {
+        GdkWindow* g = gtk_widget_get_window(GTK_WIDGET(l->data));
+        if (g && GDK_WINDOW_XID(g) == xid)
+          achada = kelgtkMenuBarOf(GTK_WIDGET(l->data));
+      }
+      g_list_free(topos);
+      return achada;
+    });
+    ASSERT_NE(barra, nullptr) << janela;
+    GtkWidget* t = naTela([barra, topo] { return entrada(barra, topo); });
+    ASSERT_NE(t, nullptr) << topo;
+    for (int tentativa = 0; tentativa < 3; ++tentativa) {
+      clicaEm(naTela([t] { return centroDe(t); }));
+      GtkWidget* i = nullptr;
+      if (esperaAte([&] { return (i = naTela([item] { return menuAbertoCom(item); })) != nullptr; }, 10)) {
+        escolhe(i);
+        return;
+      }
+      std::system("xdotool key Escape");
+    }
+    ADD_FAILURE() << "the menu " << topo << " never opened";
+  }
+
+  // An entry of the popup menu on the screen.
+  void escolhe(GtkWidget* i)
+  {
+    std::pair<int, int> c;
+    ASSERT_TRUE(esperaAte([&] { return (c = naTela([i] { return centroDe(i); })).first >= 0; }));
+    clicaEm(c, 1, [i] {
+      return naTela([i] {
+        GtkWidget* m = gtk_widget_get_parent(i);
+        return GTK_IS_MENU_SHELL(m) && gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(m)) == i;
+      });
+    });
+  }
+
+  void escolhe(const std::string& item)
+  {
+    GtkWidget* i = nullptr;
+    ASSERT_TRUE(esperaAte([&] { return (i = naTela([item] { return menuAbertoCom(item); })) != nullptr; }, 20)) << item;
+    escolhe(i);
+  }
+
+  // Keys and text typed into the window that has the keyboard.
+  void teclas(const std::string& t) { std::system(("xdotool key --delay 20 " + t).c_str()); }
+  void digita(const std::string& t)
+  {
+    std::string aspas;
+    for (char c : t)
+      aspas += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    std::system(("xdotool type --delay 10 -- '" + aspas + "'").c_str());
+  }
+
+  // The window has the keyboard (under a window manager a new window takes it at once, but not
+  // always before the test's first key).
+  void ativa(Window w)
+  {
+    if (!esperaAte([&] { return foco() == w; }, 3)) {
+      std::system(("xdotool windowactivate --sync " + std::to_string(w) + " >/dev/null 2>&1").c_str());
+      esperaAte([&] { return foco() == w; }, 10);
+    }
+  }
+
+  Window foco()
+  {
+    const std::vector<long> a = x.propriedade(DefaultRootWindow(x.dpy), "_NET_ACTIVE_WINDOW");
+    return a.empty() ? None : static_cast<Window>(a[0]);
+  }
+
+  // The text of the field that has the focus in the window, or "" for none.
+  std::string textoEmFoco(Window w)
+  {
+    return naTela([w]() -> std::string {
+      std::string r;
+      GList* topos = gtk_window_list_toplevels();
+      for (GList* l = topos; l; l = l->next) {
+        GdkWindow* g = gtk_widget_get_window(GTK_WIDGET(l->data));
+        GtkWidget* f = g && GDK_WINDOW_XID(g) == w ? gtk_window_get_focus(GTK_WINDOW(l->data)) : nullptr;
+        if (f && GTK_IS_ENTRY(f))
+          r = gtk_entry_get_text(GTK_ENTRY(f));
+      }
+      g_list_free(topos);
+      return r;
+    });
+  }
+
+  // The chooser on the screen: the path typed in its location field, then Return. Keys typed
+  // while the window manager is still giving the chooser the keyboard are lost: the typing is
+  // done again until the field holds the path.
+  void escolheArquivo(Window w, const std::string& caminho)
+  {
+    for (int tentativa = 0; tentativa < 4; ++tentativa) {
+      ativa(w);
+      teclas("ctrl+l");
+      esperaAte([&] { return naTela([w] { return dialogoDeGtk(w) != nullptr; }); }, 5);
+      teclas("ctrl+a");
+      digita(caminho);
+      if (!esperaAte([&] { return textoEmFoco(w) == caminho; }, 5))
+        continue;
+      teclas("Return");
+      if (esperaAte([&] { return !x.visivel(w); }, 10))
+        return;
+    }
+    ADD_FAILURE() << "the chooser never took " << caminho << " (its field holds \"" << textoEmFoco(w) << "\")";
+  }
+
+  static GtkWidget* dialogoDeGtk(Window w)
+  {
+    GtkWidget* r = nullptr;
+    GList* topos = gtk_window_list_toplevels();
+    for (GList* l = topos; l; l = l->next) {
+      GdkWindow* g = gtk_widget_get_window(GTK_WIDGET(l->data));
+      if (g && GDK_WINDOW_XID(g) == w && GTK_IS_DIALOG(l->data))
+        r = GTK_WIDGET(l->data);
+    }
+    g_list_free(topos);
+    return r;
+  }
+
+  // A button of the toolkit dialog of the window (the innermost popup, or the window itself).
+  // (A title the toolkit's own dialogs give their buttons by handle name, as
+  // "kelDataEntryOkButton", names that button.)
+  void botaoDoDialogo(Window w, const std::string& titulo)
+  {
+    GtkWidget* b = naTela([w, titulo]() -> GtkWidget* {
+      GList* topos = gtk_window_list_toplevels();
+      KelElement* d = nullptr;
+      for (GList* l = topos; l; l = l->next) {
+        GdkWindow* g = gtk_widget_get_window(GTK_WIDGET(l->data));
+        if (g && GDK_WINDOW_XID(g) == w)
+          d = kelgtkElementFromWindow(l->data);
+      }
+      g_list_free(topos);
+      KelElement* e = botaoEm(d, titulo);
+      if (!e && KelGetHandle(titulo.c_str()) && KelGetDialog(KelGetHandle(titulo.c_str())) == d)
+        e = KelGetHandle(titulo.c_str());
+      return e ? kelgtkWidget(e) : nullptr;
+    });
+    ASSERT_NE(b, nullptr) << titulo;
+    clicaEm(naTela([b] { return centroDe(b); }), 1,
+            [b] { return naTela([b] { return (gtk_widget_get_state_flags(b) & GTK_STATE_FLAG_PRELIGHT) != 0; }); });
+  }
+
+  // The toolkit dialog of an X window (on the program's thread).
+  static KelElement* dialogoDe(Window w)
+  {
+    GList* topos = gtk_window_list_toplevels();
+    KelElement* d = nullptr;
+    for (GList* l = topos; l; l = l->next) {
+      GdkWindow* g = gtk_widget_get_window(GTK_WIDGET(l->data));
+      if (g && GDK_WINDOW_XID(g) == w)
+        d = kelgtkElementFromWindow(l->data);
+    }
+    g_list_free(topos);
+    return d;
+  }
+
+  // A real click on a toolkit element (found on the program's thread).
+  void clicaElemento(const std::function<KelElement*()>& acha, const std::string& oque)
+  {
+    GtkWidget* b = naTela([acha]() -> GtkWidget* {
+      KelElement* e = acha();
+      return e ? kelgtkWidget(e) : nullptr;
+    });
+    ASSERT_NE(b, nullptr) << oque;
+    std::pair<int, int> c;
+    ASSERT_TRUE(esperaAte([&] { return (c = naTela([b] { return centroDe(b); })).first >= 0; })) << oque;
+    clicaEm(c, 1,
+            [b] { return naTela([b] { return (gtk_widget_get_state_flags(b) & GTK_STATE_FLAG_PRELIGHT) != 0; }); });
+  }
+
+  // The texts of the dialog filled in order (through the toolkit), then its button clicked.
+  void preenche(Window w, const std::vector<std::string>& valores)
+  {
+    naTela([w, valores] {
+      KelElement* d = dialogoDe(w);
+      size_t i = 0;
+      std::function<void(KelElement*)> anda = [&](KelElement* e) {
+        for (KelElement* c = e ? e->firstChild : nullptr; c && i < valores.size(); c = c->nextSibling) {
+          if (c->className == KEL_CLASS_TEXT)
+            KelStoreAttribute(c, "VALUE", valores[i++].c_str());
+          anda(c);
+        }
+      };
+      anda(d);
+      return i;
+    });
+  }
+
+  // A line (from 1) of the dialog's list clicked.
+  void escolheLinha(Window w, int linha)
+  {
+    std::pair<int, int> c{-1, -1};
+    ASSERT_TRUE(esperaAte([&] {
+      c = naTela([w, linha]() -> std::pair<int, int> {
+        std::function<KelElement*(KelElement*)> acha = [&](KelElement* e) -> KelElement* {
+          for (KelElement* k = e ? e->firstChild : nullptr; k; k = k->nextSibling) {
+            if (k->className == KEL_CLASS_LIST)
+              return k;
+            if (KelElement* l = acha(k))
+              return l;
+          }
+          return nullptr;
+        };
+        KelElement* l = acha(dialogoDe(w));
+        GtkWidget* v = l ? kelgtkListView(l) : nullptr;
+        if (!v || !gtk_widget_get_mapped(v))
+          return {-1, -1};
+        GtkTreePath* path = gtk_tree_path_new_from_indices(linha - 1, -1);
+        gtk_tree_view_scroll_to_cell(GTK_TREE_VIEW(v), path, nullptr, FALSE, 0, 0);
+        GdkRectangle r;
+        gtk_tree_view_get_background_area(GTK_TREE_VIEW(v), path, nullptr, &r);
+        gtk_tree_path_free(path);
+        if (r.height <= 0)
+          return {-1, -1};
+        int ox = 0, oy = 0;
+        gdk_window_get_origin(gtk_tree_view_get_bin_window(GTK_TREE_VIEW(v)), &ox, &oy);
+        return {ox + r.x + 10, oy + r.y + r.height / 2};
+      });
+      return c.first >= 0;
+    })) << "line " << linha;
+    clicaEm(c);
+  }
+
+  // The running processes paused as soon as they run, so that their window stays to be looked at.
+  void pausaAoIniciar()
+  {
+    EXPECT_TRUE(esperaAte([] {
+      return naTela([] {
+        int n = 0;
+        for (int i = 0; i < processos_numero(); ++i) {
+          Processo* p = processos_processo(i);
+          if (p && p->getEstado() == Processo::EXECUTANDO) {
+            p->pausa();
+            ++n;
+          }
+        }
+        return n > 0;
+      });
+    })) << "no process started";
+  }
+
+  // The screen as the X server shows it, saved under the name in the test output.
+  void fotografa(const std::string& nome)
+  {
+    g_mkdir_with_parents(TARN_TEST_OUTPUT, 0755);
+    std::system(("xwd -root -silent | /usr/bin/convert xwd:- '" + std::string(TARN_TEST_OUTPUT) + "/" + nome + "'").c_str());
+  }
+
+  // A click on the row of the node of the name in the main view's tree of objects, its tab in
+  // front and its branches open (right button: the node's popup menu).
+  void cliqueNaArvore(const std::string& no, int botao = 3)
+  {
+    traz(kVista);
+    Programa* p = programa;
+    std::pair<int, int> c{-1, -1};
+    ASSERT_TRUE(esperaAte([&] {
+      c = naTela([p, no]() -> std::pair<int, int> {
+        ObjectBrowser* b = p->janelaVisualizacao->getBrowser();
+        KelElement* arvore = b->getArvoreObjetos();
+        KelElement* pagina = KelGetParent(arvore);
+        if (!KelGetName(pagina))
+          KelSetHandleName("teste_pagina_objetos", pagina);
+        KelSetAttribute(b->getAbas(), "VALUE", KelGetName(pagina));
+        int id = -1;
+        for (int i = 0; id < 0; ++i) {
+          const char* n = KelGetAttribute(arvore, ("NAME" + std::to_string(i)).c_str());
+          if (!n)
+            break;
+          if (no == n)
+            id = i;
+        }
+        KelTreeData* d = kelTreeData(arvore);
+        if (id < 0 || !d)
+          return {-1, -1};
+        for (KelTreeNode* q = kelTreeParent(d, kelTreeNodeAt(d, id)); q; q = kelTreeParent(d, q))
+          KelSetAttribute(arvore, ("STATE" + std::to_string(kelTreeIdOf(d, q))).c_str(), "EXPANDED");
+        kelTreeComputeShown(d);
+        const KelTreeView v = kelTreeViewOf(d);
+        int y = v.top;
+        for (KelTreeNode* n = d->first; n; n = n->next) {
+          if (!n->shown)
+            continue;
+          y -= 18;
+          if (kelTreeIdOf(d, n) != id)
+            continue;
+          GtkWidget* area = kelgtkWidget(arvore);
+          const std::pair<int, int> centro = centroDe(area);
+          if (centro.first < 0)
+            return {-1, -1};
+          return {centro.first - gtk_widget_get_allocated_width(area) / 2 + v.x0 + 20 * n->depth + 8,
+                  centro.second - gtk_widget_get_allocated_height(area) / 2 + d->height - (y + 8)};
+        }
+        return {-1, -1};
+      });
+      return c.first >= 0;
+    })) << "the tree shows no " << no;
+    clicaEm(c, botao);
+  }
+
+  // What the X server shows of an element of the main view's side tabs (the project's summary,
+  // the tree of data with its branches open), its tab in front, once the drawing has settled.
+  std::vector<unsigned long> aba(KelElement* (ObjectBrowser::*elemento)() const)
+  {
+    traz(kVista);
+    Programa* p = programa;
+    Retangulo r;
+    EXPECT_TRUE(esperaAte([&] {
+      r = naTela([p, elemento]() -> Retangulo {
+        ObjectBrowser* b = p->janelaVisualizacao->getBrowser();
+        KelElement* e = (b->*elemento)();
+        KelElement* pagina = KelGetParent(e);
+        if (!KelGetName(pagina))
+          KelSetHandleName(("teste_aba_" + std::to_string(reinterpret_cast<uintptr_t>(pagina))).c_str(), pagina);
+        KelSetAttribute(b->getAbas(), "VALUE", KelGetName(pagina));
+        if (KelTreeData* d = e->className == KEL_CLASS_LABEL ? nullptr : kelTreeData(e)) {
+          for (KelTreeNode* n = d->first; n; n = n->next)
+            KelSetAttribute(e, ("STATE" + std::to_string(kelTreeIdOf(d, n))).c_str(), "EXPANDED");
+          KelSetAttribute(e, "REDRAW", "YES");
+        }
+        GtkWidget* w = kelgtkWidget(e);
+        const std::pair<int, int> c = centroDe(w);
+        if (c.first < 0)
+          return {};
+        const int l = gtk_widget_get_allocated_width(w), a = gtk_widget_get_allocated_height(w);
+        return {c.first - l / 2, c.second - a / 2, l, a};
+      });
+      return r.largura > 1 && r.altura > 1;
+    })) << "the side tab is not shown";
+    std::vector<unsigned long> antes, agora = tela(r);
+    // Settled: two looks a moment apart the same.
+    EXPECT_TRUE(esperaAte([&] {
+      antes = agora;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      agora = tela(r);
+      return !agora.empty() && agora == antes;
+    })) << "the side tab never settled at " << r.texto();
+    return agora;
+  }
+
+  // The pixels of the screen in the rectangle, as the X server has them.
+  std::vector<unsigned long> tela(Retangulo r)
+  {
+    std::vector<unsigned long> v;
+    const int lt = DisplayWidth(x.dpy, DefaultScreen(x.dpy)), at = DisplayHeight(x.dpy, DefaultScreen(x.dpy));
+    r.largura = std::min(r.x + r.largura, lt) - std::max(r.x, 0);
+    r.altura = std::min(r.y + r.altura, at) - std::max(r.y, 0);
+    r.x = std::max(r.x, 0);
+    r.y = std::max(r.y, 0);
+    XImage* i = r.largura > 0 ? XGetImage(x.dpy, DefaultRootWindow(x.dpy), r.x, r.y, static_cast<unsigned>(r.largura),
+                                          static_cast<unsigned>(r.altura), AllPlanes, ZPixmap)
+                              : nullptr;
+    if (!i)
+      return v;
+    for (int yy = 0; yy < r.altura; ++yy)
+      for (int xx = 0; xx < r.largura; ++xx)
+        v.push_back(XGetPixel(i, xx, yy));
+    XDestroyImage(i);
+    return v;
+  }
+
+  std::vector<unsigned long> resumoSemProjeto, dadosDoProjeto;
+
+  // The row: the window brought up, checked, left. False when the walk cannot go on.
+  bool percorre(const Linha& l)
+  {
+    const bool ok = percorreLinha(l);
+    if (!ok)
+      fotografa("janelas_gerenciador_falha_" + std::to_string(++falhasFotografadas) + ".png");
+    return ok;
+  }
+
+  int falhasFotografadas = 0;
+
+  bool percorreLinha(const Linha& l)
+  {
+    SCOPED_TRACE(l.titulo + " (" + l.caminho + ")");
+    auto falhas = [] { return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count(); };
+    const int antes = falhas();
+    if (l.abre)
+      l.abre(*this);
+    if (falhas() != antes)
+      return false;
+    if (l.titulo.empty()) // a look at the screen, no window
+      return true;
+    Window w = None;
+    if (!esperaAte([&] { return (w = x.janela(l.titulo)) != None; })) {
+      ADD_FAILURE() << "never came up: " << l.titulo;
+      relatorio << l.titulo << " | " << l.caminho << " | NÃO APARECEU\n";
+      return false;
+    }
+    confere(l, w);
+    const int depois = falhas();
+    if (l.deixa)
+      l.deixa(*this, w);
+    else
+      x.fecha(w);
+    if (falhas() != depois)
+      return false;
+    if (!l.fica && !esperaAte([&] { return !x.visivel(w); })) {
+      ADD_FAILURE() << "never went: " << l.titulo;
+      return false;
+    }
+    return true;
+  }
+
+  // Whether the window is where it belongs: wholly in the work area and, for a dialog, centred on
+  // its parent on each axis where the work area did not push it.
+  bool noLugar(const Linha& l, Window w, Window pai)
+  {
+    const Retangulo m = x.moldura(w), a = x.areaDeTrabalho(), p = x.moldura(pai);
+    if (m.x < a.x || m.y < a.y || m.x + m.largura > a.x + a.largura || m.y + m.altura > a.y + a.altura)
+      return false;
+    if (l.tipo != DIALOGO && l.tipo != ESCOLHA && l.tipo != MENSAGEM)
+      return true;
+    const bool livreX = m.x > a.x && m.x + m.largura < a.x + a.largura;
+    const bool livreY = m.y > a.y && m.y + m.altura < a.y + a.altura;
+    return (!livreX || std::abs(m.cx() - p.cx()) <= 3) && (!livreY || std::abs(m.cy() - p.cy()) <= 3);
+  }
+
+  void confere(const Linha& l, Window w)
+  {
+    const Window pai = x.janela(l.pai);
+    // A dialog of GTK's own takes its size as it is mapped, and is placed again then: what is
+    // checked is where it settles.
+    if (pai != None)
+      esperaAte([&] { return noLugar(l, w, pai); }, 10);
+    const Window t = x.transiente(w);
+    const Retangulo m = x.moldura(w), a = x.areaDeTrabalho();
+    std::ostringstream nota;
+    nota << l.titulo << " | " << nomeDoTipo(l.tipo) << " | " << l.caminho << " | pai: " << l.pai << " | " << m.texto();
+    EXPECT_NE(pai, None) << "the parent is not on the screen: " << l.pai;
+    EXPECT_EQ(t, pai) << l.titulo << " is transient for \"" << (t ? x.titulo(t) : "nothing") << "\", not for \""
+                      << l.pai << "\"";
+    const bool dentro = m.x >= a.x && m.y >= a.y && m.x + m.largura <= a.x + a.largura &&
+                        m.y + m.altura <= a.y + a.altura;
+    EXPECT_TRUE(dentro) << l.titulo << " at " << m.texto() << " leaves the work area " << a.texto();
+    if (l.tipo == DIALOGO || l.tipo == ESCOLHA || l.tipo == MENSAGEM) {
+      // Centred on its parent, on each axis where the work area did not push it.
+      const Retangulo p = x.moldura(pai);
+      if (m.x > a.x && m.x + m.largura < a.x + a.largura) {
+        EXPECT_NEAR(m.cx(), p.cx(), 3) << l.titulo << " is not centred on " << l.pai;
+      }
+      if (m.y > a.y && m.y + m.altura < a.y + a.altura) {
+        EXPECT_NEAR(m.cy(), p.cy(), 3) << l.titulo << " is not centred on " << l.pai;
+      }
+    } else {
+      // A window that stays up hides no menu of the others.
+      const int acima = x.ordem(w);
+      for (const auto& menu : naTela([] { return menusDasJanelas(); })) {
+        if (menu.first == w || !x.visivel(menu.first))
+          continue;
+        const bool esconde = m.cruza(menu.second) && acima > x.ordem(menu.first);
+        EXPECT_FALSE(esconde) << l.titulo << " at " << m.texto() << " hides the menu of \""
+                              << x.titulo(menu.first) << "\" at " << menu.second.texto();
+      }
+    }
+    nota << " | transiente: " << (t == pai ? "sim" : "NÃO") << " | na área: " << (dentro ? "sim" : "NÃO") << "\n";
+    relatorio << nota.str();
+  }
+
+  Programa* programa;
+  Servidor x;
+  std::ostream& relatorio;
+};
+
+// --- The screen sizes, each in a process of its own. ------------------------------------------
+
+class JanelasSobGerenciador : public ::testing::TestWithParam<const char*> {
+protected:
+  void SetUp() override
+  {
+    if (std::system("command -v Xvfb >/dev/null 2>&1 && command -v openbox >/dev/null 2>&1") != 0)
+      GTEST_SKIP() << "Xvfb or openbox is missing";
+    if (gdk_display_get_default())
+      GTEST_SKIP() << "each screen size runs in a process of its own (as ctest runs it)";
+    XInitThreads();
+    iniciaServidor(GetParam());
+    ASSERT_FALSE(std::getenv("DISPLAY") == nullptr);
+    usuarioDpy = XOpenDisplay(nullptr);
+    ASSERT_NE(usuarioDpy, nullptr);
+    iniciaGerenciador();
+    pasta = pastaDeTeste(std::string("janelas_gerenciador_") + GetParam());
+    std::system(("rm -rf '" + pasta + "'/*").c_str());
+  }
+
+  void TearDown() override
+  {
+    if (usuarioDpy)
+      XCloseDisplay(usuarioDpy);
+    for (pid_t p : {gerenciador, servidor})
+      if (p > 0) {
+        kill(p, SIGTERM);
+        waitpid(p, nullptr, 0);
+      }
+  }
+
+  void iniciaServidor(const std::string& tela)
+  {
+    int fd[2];
+    ASSERT_EQ(pipe(fd), 0);
+    servidor = filho([&]() {
+      close(fd[0]);
+      const int nada = open("/dev/null", O_WRONLY);
+      dup2(nada, 1);
+      dup2(nada, 2);
+      const std::string n = std::to_string(fd[1]), s = tela + "x24";
+      execlp("Xvfb", "Xvfb", "-displayfd", n.c_str(), "-screen", "0", s.c_str(), "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+    });
+    close(fd[1]);
+    std::string numero;
+    char c;
+    pollfd p = {fd[0], POLLIN, 0};
+    while (poll(&p, 1, 30000) > 0 && read(fd[0], &c, 1) == 1 && c != '\n')
+      numero += c;
+    close(fd[0]);
+    ASSERT_FALSE(numero.empty()) << "Xvfb did not start";
+    setenv("DISPLAY", (":" + numero).c_str(), 1);
+  }
+
+  void iniciaGerenciador()
+  {
+    gerenciador = filho([]() {
+      const int nada = open("/dev/null", O_WRONLY);
+      dup2(nada, 1);
+      dup2(nada, 2);
+      execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+    });
+    Servidor x(usuarioDpy);
+    ASSERT_TRUE(esperaAte([&] {
+      return x.propriedade(DefaultRootWindow(usuarioDpy), "_NET_WORKAREA").size() >= 4 &&
+             !x.propriedade(DefaultRootWindow(usuarioDpy), "_NET_SUPPORTING_WM_CHECK").empty();
+    })) << "openbox did not start";
+  }
+
+  pid_t servidor = -1, gerenciador = -1;
+  Display* usuarioDpy = nullptr;
+  std::string pasta;
+};
+
+// Where a row leaves a dialog: by its close box (the default), or by the steps given.
+std::function<void(Usuario&, Window)> comBotao(const std::string& titulo)
+{
+  return [titulo](Usuario& u, Window w) { u.botaoDoDialogo(w, titulo); };
+}
+
+std::function<void(Usuario&, Window)> comArquivo(const std::string& caminho, bool pausa = false)
+{
+  return [caminho, pausa](Usuario& u, Window w) {
+    u.escolheArquivo(w, caminho);
+    if (pausa)
+      u.pausaAoIniciar();
+  };
+}
+
+// The dialog's texts filled, then its button (by title, or by the toolkit's handle name).
+std::function<void(Usuario&, Window)> comCampos(const std::vector<std::string>& valores, const std::string& botao)
+{
+  return [valores, botao](Usuario& u, Window w) {
+    u.preenche(w, valores);
+    u.botaoDoDialogo(w, botao);
+  };
+}
+
+std::function<void(Usuario&, Window)> comElemento(const std::string& nome)
+{
+  return [nome](Usuario& u, Window) { u.clicaElemento([nome] { return KelGetHandle(nome.c_str()); }, nome); };
+}
+
+std::function<void(Usuario&, Window)> comLinha(int linha)
+{
+  return [linha](Usuario& u, Window w) {
+    u.escolheLinha(w, linha);
+    u.clicaElemento([] { return KelGetHandle("KelListOkButton"); }, "Ok");
+  };
+}
+
+// The paused run goes on to its end (its window goes with it).
+void continuaAteOFim(Usuario&, Window)
+{
+  naTela([] {
+    for (int i = 0; i < processos_numero(); ++i)
+      if (Processo* p = processos_processo(i))
+        if (p->getEstado() == Processo::SUSPENSO)
+          p->continua();
+    return 0;
+  });
+}
+
+// The main view's side tabs as the screen shows them: the summary without a project noted; the
+// summary of a project made (it must differ); the tree of data noted; the tree once a file was
+// added to the project (it must differ: the file is listed).
+void notaResumoSemProjeto(Usuario& u)
+{
+  u.resumoSemProjeto = u.aba(&ObjectBrowser::getRotulo);
+}
+
+void resumoMostraOProjeto(Usuario& u)
+{
+  std::vector<unsigned long> agora;
+  EXPECT_TRUE(esperaAte([&] { return (agora = u.aba(&ObjectBrowser::getRotulo)) != u.resumoSemProjeto; }, 10))
+      << "the view's Projeto tab shows the same as without a project";
+  u.fotografa("janelas_gerenciador_aba_projeto.png");
+}
+
+void notaDados(Usuario& u)
+{
+  u.dadosDoProjeto = u.aba(&ObjectBrowser::getArvoreDados);
+}
+
+void dadosMostramOArquivoNovo(Usuario& u)
+{
+  std::vector<unsigned long> agora;
+  EXPECT_TRUE(esperaAte([&] { return (agora = u.aba(&ObjectBrowser::getArvoreDados)) != u.dadosDoProjeto; }, 10))
+      << "the view's Dados tab does not show the file added to the project";
+  u.fotografa("janelas_gerenciador_aba_dados.png");
+}
+
+// A button of the main view's bars, by its id.
+std::function<void(Usuario&)> naVista(int id)
+{
+  return [id](Usuario& u) {
+    u.traz(kVista);
+    Programa* p = u.programa;
+    u.clicaElemento([p, id] { return p->janelaVisualizacao->getBotao(id); }, "botão " + std::to_string(id));
+  };
+}
+
+// An entry of the popup menu of a node of the main view's tree of objects.
+std::function<void(Usuario&)> naArvore(const std::string& no, const std::string& entrada)
+{
+  return [no, entrada](Usuario& u) {
+    u.cliqueNaArvore(no);
+    u.escolhe(entrada);
+  };
+}
+
+// A button of the project window's page, a line of its list chosen first.
+std::function<void(Usuario&)> naPagina(KelElement* Programa::*pagina, KelElement* Programa::*lista, int linha,
+                                       const std::string& botao)
+{
+  return [=](Usuario& u) {
+    if (lista)
+      naTela([&u, lista, linha] {
+        KelSetAttributeFormatted(u.programa->*lista, "VALUE", "%d", linha);
+        return 0;
+      });
+    u.botao(pagina, botao);
+  };
+}
+
+std::function<void(Usuario&)> pelaBarra(const std::string& janela, const std::string& topo, const std::string& item)
+{
+  return [=](Usuario& u) { u.menu(janela, topo, item); };
+}
+
+TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
+{
+  // The files the walk opens.
+  // Large enough that a run started on it is still running when the user looks at its window.
+  apoio_segy::Cubo cubo;
+  cubo.grade(10, 69, 1, 100, 159, 1, 0);
+  cubo.amostras = 200;
+  cubo.byteLine = 193;
+  cubo.byteCrossline = 197;
+  const std::string segy = pasta + "/cubo.sgy";
+  cubo.grava(segy);
+  // Every trace at the same inline and crossline: no grid can be made of it.
+  apoio_segy::Cubo semGrade;
+  semGrade.nos.assign(4, {10, 100});
+  const std::string repetido = pasta + "/repetido.sgy";
+  semGrade.grava(repetido);
+
+  // The program, as its entry builds it.
+  ASSERT_EQ(KelOpen(), 0);
+  KelControlsOpen();
+  processos_inicia();
+  KelGLCanvasOpen();
+  KelTabsOpen();
+  int argumentos = 1;
+  char nomePrograma[] = "tarn";
+  char* vetor[] = {nomePrograma, nullptr};
+  glutInit(&argumentos, vetor);
+  criaImagens();
+  Programa* programa = new Programa();
+  programa->mostraVisualizacao();
+  programa->mostra();
+
+  const std::string P = kProjeto, V = kVista;
+  const std::string N = "Novo Projeto", Q = "Salvar arquivo quantizado";
+  const std::vector<Linha> tabela = {
+      {"", DIALOGO, "Vista: aba Projeto, sem projeto", V, notaResumoSemProjeto, nullptr},
+      // The project window, without a project: a new project given up at its last form.
+      {N, DIALOGO, "Projeto > Novo", P, pelaBarra(P, "Projeto", "Novo"), comBotao("..."), true},
+      {"Selecione um Diretório para a Criação da Pasta do Novo Projeto", ESCOLHA, "Novo Projeto > ...", N, nullptr,
+       nullptr},
+      {N, DIALOGO, "(de volta)", P, nullptr, comCampos({"sem_uso", pasta}, "Ok")},
+      {"Grid do projeto", DIALOGO, "Novo Projeto > Ok", P, nullptr, comElemento("kelDataEntryOkButton")},
+      {"Grid do projeto", MENSAGEM, "Grid do projeto > Ok com incrementos 0", P, nullptr, nullptr},
+      {"Grid do projeto", DIALOGO, "(de volta)", P, nullptr,
+       comCampos({"10", "29", "1", "100", "119", "1", "0", "196", "4"}, "kelDataEntryOkButton")},
+      {"Posicionamento do Grid", DIALOGO, "Grid do projeto > Ok", P, nullptr, nullptr},
+      {"Abrir projeto", ESCOLHA, "Projeto > Abrir", P, pelaBarra(P, "Projeto", "Abrir"), nullptr},
+      {"Conexão com o Galmora", DIALOGO, "Projeto > Criar de arquivo GM", P,
+       pelaBarra(P, "Projeto", "Criar de arquivo GM"), nullptr},
+      {"Tarn", DIALOGO, "Ajuda > Sobre...", P, pelaBarra(P, "Ajuda", "Sobre..."), nullptr},
+      {"Visualização de Superfície", JANELA, "Janelas > Superficie", P, pelaBarra(P, "Janelas", "Superficie"),
+       nullptr},
+      {"Visualização Volumétrica", JANELA, "Janelas > Volume", P, pelaBarra(P, "Janelas", "Volume"), nullptr},
+      // A SEG-Y file of which no grid can be made: the error said, the reading parameters back,
+      // given up by their close box.
+      {"Criar projeto a partir de arquivo", ESCOLHA, "Projeto > Criar de arquivo (traços sem grade)", P,
+       pelaBarra(P, "Projeto", "Criar de arquivo"), comArquivo(repetido)},
+      {"Parâmetros de Leitura de Arquivo SEGY", DIALOGO, "Criar de arquivo, traços sem grade", P, nullptr,
+       comBotao("Ok")},
+      {"Erro na criacao do arquivo SegY", MENSAGEM, "Parâmetros de Leitura > Ok, traços sem grade", P, nullptr,
+       nullptr},
+      {"Parâmetros de Leitura de Arquivo SEGY", DIALOGO, "(de volta)", P, nullptr, nullptr},
+      // A project made from a SEG-Y file.
+      {"Criar projeto a partir de arquivo", ESCOLHA, "Projeto > Criar de arquivo", P,
+       pelaBarra(P, "Projeto", "Criar de arquivo"), comArquivo(segy)},
+      {"Parâmetros de Leitura de Arquivo SEGY", DIALOGO, "Criar de arquivo, um SEG-Y escolhido", P, nullptr,
+       comBotao("Ok")},
+      {N, DIALOGO, "Parâmetros de Leitura > Ok", P, nullptr, comCampos({"caminhada", pasta}, "Ok")},
+      {"Grid do projeto", DIALOGO, "Novo Projeto > Ok (a grade do arquivo)", P, nullptr,
+       comElemento("kelDataEntryOkButton")},
+      {"Posicionamento do Grid", DIALOGO, "Grid do projeto > Ok (os cantos do arquivo)", P, nullptr,
+       comElemento("kelDataEntryOkButton")},
+      {"", DIALOGO, "Vista: aba Projeto, com o projeto", V, resumoMostraOProjeto, nullptr},
+      {"", DIALOGO, "Vista: aba Dados, com o projeto", V, notaDados, nullptr},
+      // The project window's pages, with the project.
+      {"Propriedades do arquivo", MENSAGEM, "Arquivos > Propriedades", P,
+       naPagina(&Programa::abaArquivos, &Programa::listaArquivos, 1, "Propriedades"), nullptr},
+      {"Arquivo", DIALOGO, "Arquivos > Remover", P,
+       naPagina(&Programa::abaArquivos, &Programa::listaArquivos, 1, "Remover"), nullptr},
+      {"Atributo", DIALOGO, "Arquivos > Atributo", P,
+       naPagina(&Programa::abaArquivos, &Programa::listaArquivos, 1, "Atributo"), comLinha(6)},
+      {"Selecionar arquivo de atributo", ESCOLHA, "Atributo > Coerência Direcional", P, nullptr,
+       comArquivo(pasta + "/coerencia.sgy", true)},
+      {"Processo", PROCESSO, "Selecionar arquivo de atributo > Salvar", P, nullptr, comBotao("Cancela")},
+      {"Quantizacao", DIALOGO, "Arquivos > Quantizar", P,
+       naPagina(&Programa::abaArquivos, &Programa::listaArquivos, 1, "Quantizar"), comBotao("Ok")},
+      {Q, ESCOLHA, "Quantizacao > Ok", P, nullptr, comArquivo(pasta + "/quantizado.dvp")},
+      {"Erro na Quantização", MENSAGEM, "Salvar arquivo quantizado, outro sufixo", P, nullptr, nullptr},
+      {Q, ESCOLHA, "(de volta, com o nome)", P, nullptr, comArquivo(pasta + "/quantizado.sgy", true)},
+      {"Processo", PROCESSO, "Salvar arquivo quantizado > Salvar", P, nullptr, continuaAteOFim},
+      {"", DIALOGO, "Vista: aba Dados, com o arquivo quantizado", V, dadosMostramOArquivoNovo, nullptr},
+      {"Conexão com o Galmora", DIALOGO, "Projeto > Conectar", P, naPagina(&Programa::abaProjeto, nullptr, 0, "Conectar"),
+       nullptr},
+      {"Semente", DIALOGO, "Sementes > Nova", P, naPagina(&Programa::abaSementes, nullptr, 0, "Nova"),
+       comCampos({"40", "130", "100"}, "kelDataEntryOkButton")},
+      {"Seleção de cor", DIALOGO, "Sementes > Cor", P,
+       naPagina(&Programa::abaSementes, &Programa::listaSementes, 1, "Cor"), nullptr},
+      {"Sementes", MENSAGEM, "Sementes > Propriedades", P,
+       naPagina(&Programa::abaSementes, &Programa::listaSementes, 1, "Propriedades"), nullptr},
+      {"Lut1D", DIALOGO, "Luts 1D > Nova", P, naPagina(&Programa::abaLuts1D, nullptr, 0, "Nova"),
+       comCampos({"nova"}, "kelDataEntryOkButton")},
+      {"Lut1D_Padrao", DIALOGO, "Luts 1D > Editar (uma tabela padrão)", P,
+       naPagina(&Programa::abaLuts1D, &Programa::listaLuts1D, 1, "Editar"), comBotao(" Sim ")},
+      {"Lut1D", DIALOGO, "Lut1D_Padrao > Sim (o nome da cópia)", P, nullptr, comElemento("kelDataEntryOkButton")},
+      {"Cópia de Lut1D_Padrao", JANELA, "Lut1D > Ok", P, nullptr, nullptr},
+      {"Renomear", DIALOGO, "Luts 1D > Renomear (a tabela nova)", P,
+       naPagina(&Programa::abaLuts1D, &Programa::listaLuts1D, Projeto::NUMERO_LUTS_PADRAO + 1, "Renomear"), nullptr},
+      {"Abrir arquivo Lut 1D", ESCOLHA, "Luts 1D > Carregar", P,
+       naPagina(&Programa::abaLuts1D, nullptr, 0, "Carregar"), nullptr},
+      {"Lut2D", DIALOGO, "Luts 2D > Nova", P, naPagina(&Programa::abaLuts2D, nullptr, 0, "Nova"),
+       comCampos({"nova2d"}, "kelDataEntryOkButton")},
+      {"Tabela de Cores e Opacidade 2D", JANELA, "Luts 2D > Editar", P, naPagina(&Programa::abaLuts2D, &Programa::listaLuts2D, 1, "Editar"),
+       nullptr},
+      {"Abrir arquivo de raios", ESCOLHA, "Raios > Carregar", P, naPagina(&Programa::abaRaios, nullptr, 0, "Carregar"),
+       nullptr},
+      // The main view's menus and buttons.
+      {"Projeto", DIALOGO, "Vista: Projeto > Novo", V, pelaBarra(V, "Projeto", "Novo"), nullptr},
+      {"Criar projeto a partir de arquivo", ESCOLHA, "Vista: Projeto > Criar de Arquivo...", V,
+       pelaBarra(V, "Projeto", "Criar de Arquivo..."), nullptr},
+      {"Abrir projeto", ESCOLHA, "Vista: Projeto > Abrir...", V, pelaBarra(V, "Projeto", "Abrir..."), nullptr},
+      {"Projeto", DIALOGO, "Vista: Projeto > Fechar", V, pelaBarra(V, "Projeto", "Fechar"), nullptr},
+      {"Visualização Volumétrica", JANELA, "Vista: Janelas > Janela Volume...", V,
+       pelaBarra(V, "Janelas", "Janela Volume..."), nullptr},
+      {"Selecao de Ponto de Luz", JANELA, "Vista: Opções > Direção de Iluminação", V,
+       pelaBarra(V, "Opções", "Direção de Iluminação"), nullptr},
+      {"Fatores de Escala", DIALOGO, "Vista: Opções > Fatores de Escala...", V,
+       pelaBarra(V, "Opções", "Fatores de Escala..."), nullptr},
+      {"Visao Estereo", DIALOGO, "Vista: Opções > Estereo...", V, pelaBarra(V, "Opções", "Estereo..."), nullptr},
+      {"Conexão com o Galmora", DIALOGO, "Vista: Conexões > Conectar com Galmora...", V,
+       pelaBarra(V, "Conexões", "Conectar com Galmora..."), nullptr},
+      {"Tarn", DIALOGO, "Vista: Ajuda > Sobre...", V, pelaBarra(V, "Ajuda", "Sobre..."), nullptr},
+      {"Abrir projeto", ESCOLHA, "Vista: botão Abrir Projeto", V, naVista(27), nullptr},
+      // The main view's browser: a volume loaded from the quantised file, then looked at.
+      {"Arquivo", DIALOGO, "Vista: Objetos > Volumes > Carregar", V, naArvore("Volumes", "Carregar"), comLinha(1)},
+      {"Definicao do Grid do Volume", DIALOGO, "Arquivo > Ok", V, nullptr, comBotao("Confirma")},
+      {"Volume", DIALOGO, "Definicao do Grid do Volume > Confirma (o nome)", V, nullptr,
+       comCampos({"volume"}, "kelDataEntryOkButton")},
+      {"Volume", MENSAGEM, "Vista: Objetos > volume > Propriedades", V, naArvore("volume", "Propriedades"), nullptr},
+      {"Salvar volume", ESCOLHA, "Vista: Objetos > volume > Salvar", V, naArvore("volume", "Salvar"), nullptr},
+      {"Volume", MENSAGEM, "Volumes > Propriedades", P,
+       naPagina(&Programa::abaVolumes, &Programa::listaVolumes, 1, "Propriedades"), nullptr},
+      // The end: "Sair", not saving.
+      {"Projeto", DIALOGO, "Projeto > Sair", P, pelaBarra(P, "Projeto", "Sair"), comBotao("Não")},
+  };
+
+  std::ostringstream relatorio;
+  std::atomic<bool> terminou{false};
+  std::atomic<guint> limpeza{0};
+  relatorio << "# " << GetParam() << "\n# janela | tipo | como chegar | pai | moldura | transiente | na área\n";
+  std::thread usuario([&] {
+    Usuario u(programa, usuarioDpy, relatorio);
+    u.x.janela(P);
+    esperaAte([&] { return u.x.janela(P) != None && u.x.janela(V) != None; });
+    for (const Linha& l : tabela)
+      if (!u.percorre(l))
+        break;
+    // "Sair" ended the program; should it still run (a row failed), its dialogs are given up
+    // and its loop ended from its own thread.
+    if (esperaAte([&] { return u.x.janela(P) == None; }, 10))
+      return;
+    ADD_FAILURE() << "the program did not end with Projeto > Sair";
+    limpeza = g_timeout_add(50, [](gpointer) -> gboolean {
+      // Menus closed, dialogs given up, then the innermost loop ended, until the main one is.
+      GList* topos = gtk_window_list_toplevels();
+      for (GList* l = topos; l; l = l->next) {
+        GtkWidget* m = gtk_bin_get_child(GTK_BIN(l->data));
+        if (m && GTK_IS_MENU(m) && gtk_widget_get_mapped(m))
+          gtk_menu_shell_deactivate(GTK_MENU_SHELL(m));
+      }
+      g_list_free(topos);
+      keltest::abandonDialogs();
+      kelgtkCloseLoop(nullptr);
+      return G_SOURCE_CONTINUE;
+    }, nullptr);
+    if (!esperaAte([&] { return terminou.load(); }, 60)) {
+      std::fprintf(stderr, "the program's loop never ended\n");
+      std::_Exit(1);
+    }
+  });
+  KelMainLoop();
+  // What the last callbacks asked of the X server (the alarm of "Sair" taken away) reaches it.
+  gdk_display_flush(gdk_display_get_default());
+  terminou = true;
+  usuario.join();
+  if (limpeza)
+    g_source_remove(limpeza);
+
+  g_mkdir_with_parents(TARN_TEST_OUTPUT, 0755);
+  const std::string arquivo = std::string(TARN_TEST_OUTPUT) + "/janelas_gerenciador_" + GetParam() + ".txt";
+  escreveArquivo(arquivo, relatorio.str());
+
+  programa->retiraPrototiposDoEscalonador();
+  programa->liberaExecucoes();
+  processos_finaliza();
+  delete programa;
+  KelControlsClose();
+  KelClose();
+  // GLUT's display is closed while this test's X server still runs (at the process's exit the
+  // server is gone, and Xlib would end the process with an error).
+  glutExit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Telas, JanelasSobGerenciador, ::testing::Values("1600x1200", "1024x768"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                           return std::string("Tela") + std::string(i.param).substr(0, std::string(i.param).find('x'));
+                         });
+
+} // namespace
