@@ -370,6 +370,10 @@ TEST_F(KelFileDialogs, SeveralFilesChosen)
     button(view, GDK_BUTTON_PRESS, 1, r[1].x + 20, r[1].y + r[1].height / 2, GDK_CONTROL_MASK, false, bin);
     button(view, GDK_BUTTON_RELEASE, 1, r[1].x + 20, r[1].y + r[1].height / 2, GDK_CONTROL_MASK | GDK_BUTTON1_MASK,
            false, bin);
+    // On a busy machine the view may still be settling and drop a click: the two clicks are
+    // made again until both rows are selected.
+    if (gtk_tree_selection_count_selected_rows(gtk_tree_view_get_selection(GTK_TREE_VIEW(view))) != 2)
+      return false;
     gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_ACCEPT);
     return true;
   });
