@@ -58,6 +58,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <set>
 #include <future>
 #include <memory>
 #include <sstream>
@@ -1225,7 +1226,7 @@ void criaHorizonteEPoco(Usuario& u)
 
 // The read-out's box where the view draws it, and the share of its pixels in the colour given (or
 // in the colour most of it has).
-Leitura leituraNaTela(Usuario& u, unsigned long cor, bool corDada)
+Leitura leituraNaTela(Usuario& u, unsigned long cor, bool corDada, const std::function<bool(unsigned long)>& aceita = nullptr)
 {
   Leitura l;
   Programa* p = u.programa;
@@ -1259,10 +1260,14 @@ Leitura leituraNaTela(Usuario& u, unsigned long cor, bool corDada)
   std::map<unsigned long, size_t> contagem;
   for (unsigned long px : v)
     ++contagem[px];
-  if (!corDada)
+  if (!corDada) {
+    size_t mais = 0;
     for (const auto& [c, n] : contagem)
-      if (n > contagem[cor])
+      if (n > mais && (!aceita || aceita(c))) {
+        mais = n;
         cor = c;
+      }
+  }
   l.cor = cor;
   l.parte = static_cast<double>(contagem[cor]) / static_cast<double>(v.size());
   return l;
@@ -1275,12 +1280,21 @@ void mostraLeitura(Usuario& u)
   for (int id : {20, 17, 16})
     naVista(id)(u);
   Programa* p = u.programa;
-  const std::pair<int, int> c = naTela([p] { return centroDe(kelgtkWidget(p->janelaVisualizacao->getCanvas())); });
-  u.clicaEm(c);
+  // The view before the click: the box's colour is one it did not show there (not the
+  // background, should the box not be drawn yet).
+  const Retangulo vista = naTela([p]() -> Retangulo {
+    GtkWidget* area = kelgtkWidget(p->janelaVisualizacao->getCanvas());
+    const std::pair<int, int> c = centroDe(area);
+    const int l = gtk_widget_get_allocated_width(area), a = gtk_widget_get_allocated_height(area);
+    return {c.first - l / 2, c.second - a / 2, l, a};
+  });
+  const std::vector<unsigned long> antesV = u.tela(vista);
+  const std::set<unsigned long> antes(antesV.begin(), antesV.end());
+  u.clicaEm({vista.cx(), vista.cy()});
   EXPECT_TRUE(esperaAte([&] {
     if (!naTela([p] { return p->janelaVisualizacao->getObjectValuePicking()->isMostrado(); }))
       return false;
-    u.leitura = leituraNaTela(u, 0, false);
+    u.leitura = leituraNaTela(u, 0, false, [&](unsigned long c) { return antes.count(c) == 0; });
     return u.leitura.parte > 0.4;
   })) << "the read-out's box is not on the screen (" << u.leitura.parte << " of " << u.leitura.caixa.texto()
       << " in one colour)";
