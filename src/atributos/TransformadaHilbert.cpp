@@ -50,23 +50,6 @@ Planejador& planejador()
   return p;
 }
 
-int maiorFatorPrimo(int n)
-{
-  int maior = 1;
-  for (int p = 2; p * p <= n; ++p)
-    while (n % p == 0) {
-      n /= p;
-      maior = p;
-    }
-  return n > 1 ? n : maior;
-}
-
-// Beyond the measured lengths: FFTW's own transforms for even lengths with small factors.
-bool caminhoDiretoPorFatores(int n)
-{
-  return n <= 2 || (n % 2 == 0 && maiorFatorPrimo(n) <= 13);
-}
-
 // The padded length of the convolution: 2^k or 3.2^k, whichever is the first at least 2n - 1.
 int comprimentoConvolucao(int n)
 {
@@ -189,13 +172,30 @@ void giraConvolucao(fftw_complex* c, const double* f, int m)
 
 } // namespace
 
+int maiorFatorPrimo(int n)
+{
+  int maior = 1;
+  for (int p = 2; p * p <= n; ++p)
+    while (n % p == 0) {
+      n /= p;
+      maior = p;
+    }
+  return n > 1 ? n : maior;
+}
+
+// Beyond the measured lengths: FFTW's own transforms for even lengths with small factors.
+bool caminhoDiretoPorFatoresHilbert(int n)
+{
+  return n <= 2 || (n % 2 == 0 && maiorFatorPrimo(n) <= 13);
+}
+
 bool caminhoDiretoHilbert(int n)
 {
 #ifndef TARN_MEDINDO_CAMINHOS
   if (n >= 1 && n <= CAMINHOS_MEDIDOS_ATE)
     return ((CAMINHO_CONVOLUCAO[(n - 1) / 64] >> ((n - 1) % 64)) & 1u) == 0;
 #endif
-  return caminhoDiretoPorFatores(n);
+  return caminhoDiretoPorFatoresHilbert(n);
 }
 
 TransformadaHilbert* criaTransformadaHilbert(int n)

@@ -42,6 +42,10 @@ TransformadaHilbert* criaTransformadaHilbert(int n);
 TransformadaHilbert* criaTransformadaHilbertPeloCaminho(int n, bool direto);
 // The way criaTransformadaHilbert takes for n (true: direct).
 bool caminhoDiretoHilbert(int n);
+// The largest prime factor of n (1 for n < 2).
+int maiorFatorPrimo(int n);
+// The way chosen by n's factors alone, as for lengths beyond those measured (true: direct).
+bool caminhoDiretoPorFatoresHilbert(int n);
 // saida[0 .. n-1] receives the Hilbert transform of entrada[0 .. n-1]; entrada is left unchanged
 // (the two may be the same array).
 void aplicaTransformadaHilbert(TransformadaHilbert* t, const double* entrada, double* saida);

@@ -493,18 +493,12 @@ int ArquivoGDVP::leTracos(int n, unsigned char* headers, size_t passoHeader, flo
                           std::exception_ptr* falha)
 {
   // Traces that do not lie side by side come one at a time, out of the window.
-  if (dadosRemotos == nullptr || !tipoReal() || passoTempo != 1 || saltoTraco != 0 ||
-      static_cast<int64_t>(passo * sizeof(float)) != tempoSpan)
+  if (dadosRemotos == nullptr || !tracosLadoALado(passo))
     return ArquivoVolumetrico::leTracos(n, headers, passoHeader, tracos, passo, falha);
   int i = 0;
   try {
     while (i < n && inlineLido < numInlinesLeitura) {
-      // The rest of the inline, or of the whole reading when the inlines follow each other too.
-      const int64_t restantes = saltoInline == 0 ? static_cast<int64_t>(numInlinesLeitura - inlineLido) *
-                                                           numCrosslinesLeitura -
-                                                       crosslineLido
-                                                 : numCrosslinesLeitura - crosslineLido;
-      const int seguidos = static_cast<int>(std::min<int64_t>(n - i, restantes));
+      const int seguidos = static_cast<int>(std::min<int64_t>(n - i, tracosSeguidos()));
       unsigned char* destino = reinterpret_cast<unsigned char*>(tracos + static_cast<size_t>(i) * passo);
       const int64_t p = posicaoTraco(inlineLido, crosslineLido);
       int completos;

@@ -252,6 +252,18 @@ bool ArquivoDVP::tipoReal() const
   return std::strcmp(tipo_atributo, "float") == 0 || std::strcmp(tipo_atributo, "float_be") == 0;
 }
 
+bool ArquivoDVP::tracosLadoALado(size_t passo) const
+{
+  return tipoReal() && passoTempo == 1 && saltoTraco == 0 && static_cast<int64_t>(passo * sizeof(float)) == tempoSpan;
+}
+
+int64_t ArquivoDVP::tracosSeguidos() const
+{
+  return saltoInline == 0
+             ? static_cast<int64_t>(numInlinesLeitura - inlineLido) * numCrosslinesLeitura - crosslineLido
+             : numCrosslinesLeitura - crosslineLido;
+}
+
 void ArquivoDVP::setCodigoTipoAtributo(int codigo)
 {
   static const char* const nomes[] = {nullptr, "float_be", "int", "short_be", "intg", "float_be", "char", "short", "float"};
@@ -665,18 +677,12 @@ bool ArquivoDVP::leBloco(float* bloco)
 int ArquivoDVP::leTracos(int n, unsigned char* headers, size_t passoHeader, float* tracos, size_t passo,
                          std::exception_ptr* falha)
 {
-  if (stream == nullptr || !tipoReal() || passoTempo != 1 || saltoTraco != 0 ||
-      static_cast<int64_t>(passo * sizeof(float)) != tempoSpan)
+  if (stream == nullptr || !tracosLadoALado(passo))
     return ArquivoVolumetrico::leTracos(n, headers, passoHeader, tracos, passo, falha);
   int i = 0;
   try {
     while (i < n && inlineLido < numInlinesLeitura) {
-      // The rest of the inline, or of the whole reading when the inlines follow each other too.
-      const int64_t restantes = saltoInline == 0 ? static_cast<int64_t>(numInlinesLeitura - inlineLido) *
-                                                           numCrosslinesLeitura -
-                                                       crosslineLido
-                                                 : numCrosslinesLeitura - crosslineLido;
-      const int seguidos = static_cast<int>(std::min<int64_t>(n - i, restantes));
+      const int seguidos = static_cast<int>(std::min<int64_t>(n - i, tracosSeguidos()));
       unsigned char* destino = reinterpret_cast<unsigned char*>(tracos + static_cast<size_t>(i) * passo);
       const size_t lidos = std::fread(destino, 1, static_cast<size_t>(seguidos * tempoSpan), stream);
       const int completos = static_cast<int>(static_cast<int64_t>(lidos) / tempoSpan);

@@ -154,6 +154,12 @@ protected:
   // A reading is open (the samples file is open).
   virtual bool lendo() const;
   bool tipoReal() const;
+  // The reading's float traces lie side by side in the file, as rows of passo floats: a run of
+  // them can be read in one piece.
+  bool tracosLadoALado(size_t passo) const;
+  // Traces that follow the next one of the reading without a gap: the rest of its inline, or
+  // of the whole reading when the inlines follow each other too.
+  int64_t tracosSeguidos() const;
   void recalculaTraco();
   // The time samples of the reading grid and the byte plan of the reading, in 64 bits; false
   // when the grid is not a sub-grid on the file's nodes or the file's extent overflows.

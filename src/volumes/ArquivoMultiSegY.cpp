@@ -96,12 +96,7 @@ ArquivoMultiSegY::ArquivoMultiSegY(const char* caminho) : ArquivoSegY()
   }
   leAmostragemDaPrimeiraParte();
   const int n = indice.getNumero();
-  for (int i = 0; i < n; ++i) {
-    GridVolumetrico& g = indice[i].grid;
-    g.setLimites(g.getInlineInicial(), g.getInlineFinal(), g.getInlineIncremento(), g.getCrosslineInicial(),
-                 g.getCrosslineFinal(), g.getCrosslineIncremento(), grid.getTempoInicial(), grid.getTempoFinal(),
-                 grid.getTempoIncremento());
-  }
+  amostragemNasPartes();
   GridVolumetrico& ultima = indice[n - 1].grid;
   ultima.setInlineFinal(grid.getInlineFinal());
   ultima.setCrosslineFinal(grid.getCrosslineFinal());
@@ -200,12 +195,8 @@ void ArquivoMultiSegY::leAmostragemDaPrimeiraParte()
   leAmostragem(leitor);
 }
 
-void ArquivoMultiSegY::aplicaLeitor(SegY* leitor)
+void ArquivoMultiSegY::amostragemNasPartes()
 {
-  if (leitor == nullptr)
-    return;
-  parametrosDoLeitor(leitor);
-  leAmostragem(*leitor);
   const int n = indice.getNumero();
   for (int i = 0; i < n; ++i) {
     GridVolumetrico& g = indice[i].grid;
@@ -213,6 +204,15 @@ void ArquivoMultiSegY::aplicaLeitor(SegY* leitor)
                  g.getCrosslineFinal(), g.getCrosslineIncremento(), grid.getTempoInicial(), grid.getTempoFinal(),
                  grid.getTempoIncremento());
   }
+}
+
+void ArquivoMultiSegY::aplicaLeitor(SegY* leitor)
+{
+  if (leitor == nullptr)
+    return;
+  parametrosDoLeitor(leitor);
+  leAmostragem(*leitor);
+  amostragemNasPartes();
   calculaLayoutArquivo();
   leitor->posicionaPrimeiroTraco();
 }

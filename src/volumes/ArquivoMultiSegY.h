@@ -100,6 +100,8 @@ private:
   void leDescricao(FILE* f, const std::string& caminho);
   void leAmostragemDaPrimeiraParte();
   void leAmostragem(SegY& leitor);
+  // Gives every part's grid the volume's time sampling.
+  void amostragemNasPartes();
   ArquivoSegY* criaParte(int k, const char* textoMemoria) const;
   void preparaProxima(int k, const char* textoMemoria);
   bool alcancouProxima() const;

@@ -257,14 +257,7 @@ void BlocoTracos::trabalhador(int thread)
     l.unlock();
     for (int64_t i = de; i < de + r; ++i)
       calcula(thread, i);
-    std::exception_ptr f;
-    if (grava && gravaPosicional && r > 0) {
-      try {
-        grava(de, de + r);
-      } catch (...) {
-        f = std::current_exception();
-      }
-    }
+    const std::exception_ptr f = grava && gravaPosicional ? gravaPeca(de, r) : nullptr;
     l.lock();
     if (f) {
       registraFalha(f);
@@ -279,6 +272,18 @@ void BlocoTracos::trabalhador(int thread)
   sai();
 }
 
+std::exception_ptr BlocoTracos::gravaPeca(int64_t de, int64_t r)
+{
+  if (r <= 0)
+    return nullptr;
+  try {
+    grava(de, de + r);
+  } catch (...) {
+    return std::current_exception();
+  }
+  return nullptr;
+}
+
 void BlocoTracos::escritor()
 {
   std::unique_lock<std::mutex> l(trava);
@@ -291,14 +296,7 @@ void BlocoTracos::escritor()
     const int64_t de = inicioPeca(k);
     const int64_t r = lidosNoLugar[static_cast<size_t>(k % lugares)];
     l.unlock();
-    std::exception_ptr f;
-    if (r > 0) {
-      try {
-        grava(de, de + r);
-      } catch (...) {
-        f = std::current_exception();
-      }
-    }
+    const std::exception_ptr f = gravaPeca(de, r);
     l.lock();
     if (f) {
       registraFalha(f);

@@ -110,6 +110,8 @@ private:
   // Piece k with r traces is done: counted, its place freed; under the lock.
   void retira(int64_t k, int64_t r);
   void registraFalha(std::exception_ptr f);
+  // Writes traces [de, de + r) (called without the lock held); the write's failure, or null.
+  std::exception_ptr gravaPeca(int64_t de, int64_t r);
   // Sleeps until c holds, counted among the threads asleep; wakes those asleep; a thread's end
   // (the last one wakes the calling thread). Under the lock.
   template <class Condicao>

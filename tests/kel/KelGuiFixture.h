@@ -84,6 +84,25 @@ protected:
     return p;
   }
 
+  // A widget's window as the X server shows it (OpenGL views included), RGB rows top-down;
+  // empty when it cannot be read.
+  static std::vector<unsigned char> rgbOnScreen(GtkWidget* c)
+  {
+    const int w = gtk_widget_get_allocated_width(c), h = gtk_widget_get_allocated_height(c);
+    GdkPixbuf* p = gdk_pixbuf_get_from_window(gtk_widget_get_window(c), 0, 0, w, h);
+    std::vector<unsigned char> rgb;
+    if (!p)
+      return rgb;
+    const int stride = gdk_pixbuf_get_rowstride(p), channels = gdk_pixbuf_get_n_channels(p);
+    const guchar* px = gdk_pixbuf_get_pixels(p);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        for (int k = 0; k < 3; ++k)
+          rgb.push_back(px[y * stride + x * channels + k]);
+    g_object_unref(p);
+    return rgb;
+  }
+
   static unsigned pixel(GdkPixbuf* p, int x, int y) // 0x00BBGGRR
   {
     const guchar* px = gdk_pixbuf_get_pixels(p) + y * gdk_pixbuf_get_rowstride(p) + x * gdk_pixbuf_get_n_channels(p);

@@ -118,19 +118,7 @@ protected:
     glFinish();
     settle();
     GtkWidget* c = canvas();
-    const int w = gtk_widget_get_allocated_width(c), h = gtk_widget_get_allocated_height(c);
-    GdkPixbuf* p = gdk_pixbuf_get_from_window(gtk_widget_get_window(c), 0, 0, w, h);
-    std::vector<unsigned char> rgb;
-    if (!p)
-      return rgb;
-    const int passo = gdk_pixbuf_get_rowstride(p), canais = gdk_pixbuf_get_n_channels(p);
-    const guchar* px = gdk_pixbuf_get_pixels(p);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x)
-        for (int k = 0; k < 3; ++k)
-          rgb.push_back(px[y * passo + x * canais + k]);
-    g_object_unref(p);
-    return rgb;
+    return rgbOnScreen(c);
   }
   int largura() const { return gtk_widget_get_allocated_width(canvas()); }
   int altura() const { return gtk_widget_get_allocated_height(canvas()); }

@@ -6,6 +6,7 @@
 // folder and the volume's folder are compared byte for byte around every refused action.
 #include "ApoioArquivos.h"
 #include "ApoioComandos.h"
+#include "ApoioDVPUmByte.h"
 
 #include "AcoesLut.h"
 #include "ArquivoDVP.h"
@@ -119,17 +120,7 @@ protected:
   // A one-byte DVP file of the grid, reopened as the Arquivos page holds it.
   static ArquivoVolumetrico* volumeDeUmByte(const std::string& caminho)
   {
-    VolumeUChar v(51, 4, 6);
-    v.setGrid(grid());
-    Quantizador q(-2.0f, 2.0f, -10.0f, 10.0f, false);
-    v.setQuantizador(&q);
-    for (int k = 0; k < 51 * 4 * 6; ++k)
-      v.getAmostras()[k] = static_cast<unsigned char>(k * 7);
-    ArquivoDVP a(&v);
-    a.setNomeArquivo(caminho.c_str());
-    EXPECT_TRUE(a.iniciaEscrita());
-    EXPECT_TRUE(a.gravaBloco(v.getAmostras()));
-    EXPECT_TRUE(a.terminaEscrita());
+    escreveDVPUmByte(caminho, grid());
     auto* lido = new ArquivoDVP(caminho.c_str());
     lido->setNome(caminho.c_str());
     return lido;

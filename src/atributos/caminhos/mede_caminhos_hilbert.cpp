@@ -30,17 +30,6 @@ const int AMOSTRAS_POR_MEDIDA = 8192;
 // The largest prime factor of a length that is timed.
 const int MAIOR_FATOR_MEDIDO = 64;
 
-int maiorFatorPrimo(int n)
-{
-  int maior = 1;
-  for (int p = 2; p * p <= n; ++p)
-    while (n % p == 0) {
-      n /= p;
-      maior = p;
-    }
-  return n > 1 ? n : maior;
-}
-
 double segundos(std::chrono::steady_clock::time_point inicio)
 {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
@@ -107,7 +96,7 @@ int main(int argc, char** argv)
     // Powers of two are FFTW's fastest lengths, and padding only doubles them.
     if ((n & (n - 1)) == 0)
       continue;
-    const bool convolucao = porFatores ? !(n <= 2 || (n % 2 == 0 && maiorFatorPrimo(n) <= 13))
+    const bool convolucao = porFatores ? !caminhoDiretoPorFatoresHilbert(n)
                                        : maiorFatorPrimo(n) > MAIOR_FATOR_MEDIDO || convolucaoMaisRapida(n);
     if (convolucao) {
       bits[static_cast<size_t>((n - 1) / 64)] |= uint64_t{1} << ((n - 1) % 64);

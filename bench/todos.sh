@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Every benchmark once, one after another, each on an X server of its own where it needs one,
+# with the load average before each; the whole output goes to the terminal and to
+# <build>/bench-todos.log. The README's table of figures comes from one such run.
+#   bench/todos.sh            (TARN_BUILD_DIR: the build folder, default build/)
+set -uo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${TARN_BUILD_DIR:-$top/build}
+log=$build/bench-todos.log
+cmake --build "$build" --parallel "$(nproc)" >/dev/null || exit 1
+: >"$log"
+corre() { # title command...
+  {
+    echo "=== $1 ($(date -u +%H:%M:%S), load $(cut -d' ' -f1-3 /proc/loadavg))"
+    shift
+    "$@" 2>&1
+    echo "=== exit $?"
+  } | tee -a "$log"
+}
+x="$top/scripts/with-xvfb"
+b="$build/bench"
+corre "bench_kel" "$x" "$b/bench_kel"
+corre "bench_keltree" "$x" "$b/bench_keltree"
+corre "bench_gr" "$b/bench_gr"
+corre "bench_cena" "$x" "$b/bench_cena"
+corre "bench_leitura" "$x" "$b/bench_leitura"
+corre "bench_lut2d" "$b/bench_lut2d"
+corre "bench_segy (against segyio)" /usr/bin/python3 "$top/bench/segy_vs_segyio.py" --build "$build"
+corre "bench_segy3d (against segyio)" /usr/bin/python3 "$top/bench/segy3d_vs_segyio.py" --build "$build"
+corre "bench_filtros" "$b/bench_filtros"
+corre "bench_filtrar" "$x" "$b/bench_filtrar"
+corre "bench_envelope" "$b/bench_envelope"
+corre "bench_quantizar" "$x" "$b/bench_quantizar"
+corre "bench_zep" "$b/bench_zep"
+corre "bench_vv" "$x" "$b/bench_vv"
+corre "bench_tarn_inicio" "$x" "$b/bench_tarn_inicio"
+corre "bench_projeto_salva" env TARN_BENCH_PASTA="$build/bench-projeto-salva" "$b/bench_projeto_salva"
