@@ -5,6 +5,7 @@
 #ifndef APOIO_CENA_H
 #define APOIO_CENA_H
 
+#include "AnunciaObjeto.h"
 #include "ApoioComandos.h"
 
 #include "AvisoObjeto.h"
@@ -130,13 +131,7 @@ protected:
   }
 
   // An object of the project announced to its observers (code 1).
-  void anuncia(Objeto* o)
-  {
-    if (VolumeUChar* v = dynamic_cast<VolumeUChar*>(o))
-      projeto->adicionaVolume(v);
-    AvisoObjeto aviso(1, o);
-    projeto->notificaObservadores(&aviso);
-  }
+  void anuncia(Objeto* o) { anunciaObjeto(projeto, o); }
 
   // The titles of a menu's entries: "-" a separator, "Title*" a checked item, "Title{...}" a
   // submenu with its entries.

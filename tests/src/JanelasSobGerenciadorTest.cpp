@@ -12,19 +12,23 @@
 // windows. A report of every row (geometry, parent, result) is written to the test output.
 // Rows without a title look at the screen instead: the main view's side tabs, read back from the
 // X server, follow the project (its summary, a file added to it).
+#include "AnunciaObjeto.h"
 #include "ApoioArquivos.h"
 #include "ApoioSegY.h"
 
 #include "GridVolumetrico.h"
+#include "Horizonte.h"
 #include "JanelaProjeto.h"
 #include "criaImagens.h"
 #include "janela_visualizacao.h"
 #include "kelctrl.h"
+#include "manipulacao/ObjectValuePicking.h"
 #include "kelgl.h"
 #include "keltabs.h"
 #include "keltree.h"
 #include "keltreeint.h"
 #include "objbrowser.h"
+#include "Poco.h"
 #include "Processo.h"
 #include "Projeto.h"
 #include "processos.h"
@@ -53,6 +57,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
+#include <set>
 #include <future>
 #include <memory>
 #include <sstream>
@@ -83,6 +89,14 @@ struct Retangulo {
   {
     return std::to_string(largura) + "x" + std::to_string(altura) + "+" + std::to_string(x) + "+" + std::to_string(y);
   }
+};
+
+// The value read-out's box as the screen shows it: its place (as the view computes it for its
+// lines) and the share of its pixels in the colour that fills most of it.
+struct Leitura {
+  Retangulo caixa;
+  unsigned long cor = 0;
+  double parte = 0;
 };
 
 // A child process that ends with this one.
@@ -384,17 +398,23 @@ std::vector<std::pair<Window, Retangulo>> menusDasJanelas()
   return r;
 }
 
-// The button of the title in an element tree, or null.
-KelElement* botaoEm(KelElement* raiz, const std::string& titulo)
+// The button of the title in an element tree (the first, or the one after as many others of the
+// title as "pula" says), or null.
+KelElement* botaoEm(KelElement* raiz, const std::string& titulo, int* pula)
 {
   for (KelElement* c = raiz ? raiz->firstChild : nullptr; c; c = c->nextSibling) {
     const char* t = KelGetAttribute(c, "TITLE");
-    if (c->className == KEL_CLASS_BUTTON && t && titulo == t)
+    if (c->className == KEL_CLASS_BUTTON && t && titulo == t && (*pula)-- == 0)
       return c;
-    if (KelElement* b = botaoEm(c, titulo))
+    if (KelElement* b = botaoEm(c, titulo, pula))
       return b;
   }
   return nullptr;
+}
+
+KelElement* botaoEm(KelElement* raiz, const std::string& titulo, int ordem = 0)
+{
+  return botaoEm(raiz, titulo, &ordem);
 }
 
 // The program, as its entry builds it, with what the test needs to reach.
@@ -610,6 +630,20 @@ public:
     ADD_FAILURE() << "the chooser never took " << caminho << " (its field holds \"" << textoEmFoco(w) << "\")";
   }
 
+  // The name in the save chooser's field.
+  std::string nomeNaEscolha(Window w)
+  {
+    return naTela([w]() -> std::string {
+      GtkWidget* d = dialogoDeGtk(w);
+      if (!d || !GTK_IS_FILE_CHOOSER(d))
+        return "";
+      gchar* n = gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(d));
+      std::string r = n ? n : "";
+      g_free(n);
+      return r;
+    });
+  }
+
   static GtkWidget* dialogoDeGtk(Window w)
   {
     GtkWidget* r = nullptr;
@@ -626,9 +660,9 @@ public:
   // A button of the toolkit dialog of the window (the innermost popup, or the window itself).
   // (A title the toolkit's own dialogs give their buttons by handle name, as
   // "kelDataEntryOkButton", names that button.)
-  void botaoDoDialogo(Window w, const std::string& titulo)
+  void botaoDoDialogo(Window w, const std::string& titulo, int ordem = 0)
   {
-    GtkWidget* b = naTela([w, titulo]() -> GtkWidget* {
+    GtkWidget* b = naTela([w, titulo, ordem]() -> GtkWidget* {
       GList* topos = gtk_window_list_toplevels();
       KelElement* d = nullptr;
       for (GList* l = topos; l; l = l->next) {
@@ -637,13 +671,15 @@ public:
           d = kelgtkElementFromWindow(l->data);
       }
       g_list_free(topos);
-      KelElement* e = botaoEm(d, titulo);
+      KelElement* e = botaoEm(d, titulo, ordem);
       if (!e && KelGetHandle(titulo.c_str()) && KelGetDialog(KelGetHandle(titulo.c_str())) == d)
         e = KelGetHandle(titulo.c_str());
       return e ? kelgtkWidget(e) : nullptr;
     });
     ASSERT_NE(b, nullptr) << titulo;
-    clicaEm(naTela([b] { return centroDe(b); }), 1,
+    std::pair<int, int> c;
+    ASSERT_TRUE(esperaAte([&] { return (c = naTela([b] { return centroDe(b); })).first >= 0; })) << titulo;
+    clicaEm(c, 1,
             [b] { return naTela([b] { return (gtk_widget_get_state_flags(b) & GTK_STATE_FLAG_PRELIGHT) != 0; }); });
   }
 
@@ -866,6 +902,7 @@ public:
   }
 
   std::vector<unsigned long> resumoSemProjeto, dadosDoProjeto;
+  Leitura leitura;
 
   // The row: the window brought up, checked, left. False when the walk cannot go on.
   bool percorre(const Linha& l)
@@ -1142,6 +1179,161 @@ std::function<void(Usuario&)> naArvore(const std::string& no, const std::string&
   };
 }
 
+// The same, for the node of the first object of a list of the project (its name as the program
+// gave it).
+std::function<void(Usuario&)> naArvore(Lista* (Projeto::*lista)(), const std::string& entrada)
+{
+  return [lista, entrada](Usuario& u) {
+    const std::string no = naTela([p = u.programa, lista]() -> std::string {
+      Lista* l = (p->projeto->*lista)();
+      return l && l->getNumero() > 0 ? l->get(0)->getNome() : "";
+    });
+    naArvore(no, entrada)(u);
+  };
+}
+
+// A button of the window of the title on the screen (the first of its title, or the one after
+// as many others as "ordem" says).
+std::function<void(Usuario&)> naJanela(const std::string& janela, const std::string& botao, int ordem = 0)
+{
+  return [=](Usuario& u) {
+    const Window w = u.x.janela(janela);
+    ASSERT_NE(w, None) << janela;
+    u.botaoDoDialogo(w, botao, ordem);
+  };
+}
+
+// A horizon over the loaded volume and a well, added to the project as their loads add them (a
+// horizon is tracked or read from a file, a well's path read from a file or a remote service).
+void criaHorizonteEPoco(Usuario& u)
+{
+  naTela([p = u.programa] {
+    Projeto* projeto = p->projeto;
+    VolumeUChar* v = dynamic_cast<VolumeUChar*>(projeto->getVolumes()->get(0));
+    Horizonte* h = new Horizonte();
+    h->setNome("topo");
+    h->setGrid(*v->getGrid());
+    h->setVolume(v);
+    projeto->adicionaHorizonte(h);
+    anunciaObjeto(projeto, h);
+    Poco* poco = new Poco();
+    poco->setNome("poco1");
+    projeto->adicionaPoco(poco);
+    anunciaObjeto(projeto, poco);
+    return 0;
+  });
+}
+
+// The read-out's box where the view draws it, and the share of its pixels in the colour given (or
+// in the colour most of it has).
+Leitura leituraNaTela(Usuario& u, unsigned long cor, bool corDada, const std::function<bool(unsigned long)>& aceita = nullptr)
+{
+  Leitura l;
+  Programa* p = u.programa;
+  l.caixa = naTela([p]() -> Retangulo {
+    JanelaVisualizacao* jv = p->janelaVisualizacao;
+    ObjectValuePicking* h = jv->getObjectValuePicking();
+    GtkWidget* area = kelgtkWidget(jv->getCanvas());
+    const std::pair<int, int> c = centroDe(area);
+    const std::vector<std::string> linhas = h->linhas();
+    if (c.first < 0 || linhas.empty())
+      return {};
+    size_t maior = 0;
+    for (const std::string& s : linhas)
+      maior = std::max(maior, s.size());
+    const int w = gtk_widget_get_allocated_width(area), a = gtk_widget_get_allocated_height(area);
+    double esquerda, direita, topo, base;
+    ObjectValuePicking::caixa(static_cast<int>(linhas.size()), static_cast<int>(maior), w, a, &esquerda, &direita,
+                              &topo, &base);
+    // From the view's -1..1 (y up) to the screen's pixels (y down), a few pixels inside the frame.
+    const int x0 = c.first - w / 2 + static_cast<int>((esquerda + 1.0) / 2.0 * w) + 3;
+    const int x1 = c.first - w / 2 + static_cast<int>((direita + 1.0) / 2.0 * w) - 3;
+    const int y0 = c.second - a / 2 + static_cast<int>((1.0 - std::max(topo, base)) / 2.0 * a) + 3;
+    const int y1 = c.second - a / 2 + static_cast<int>((1.0 - std::min(topo, base)) / 2.0 * a) - 3;
+    return {x0, y0, x1 - x0, y1 - y0};
+  });
+  if (l.caixa.largura <= 0 || l.caixa.altura <= 0)
+    return l;
+  const std::vector<unsigned long> v = u.tela(l.caixa);
+  if (v.empty())
+    return l;
+  std::map<unsigned long, size_t> contagem;
+  for (unsigned long px : v)
+    ++contagem[px];
+  if (!corDada) {
+    size_t mais = 0;
+    for (const auto& [c, n] : contagem)
+      if (n > mais && (!aceita || aceita(c))) {
+        mais = n;
+        cor = c;
+      }
+  }
+  l.cor = cor;
+  l.parte = static_cast<double>(contagem[cor]) / static_cast<double>(v.size());
+  return l;
+}
+
+// "Consulta de Valor", the top view fitted, a click in the middle of the view (on the time slice
+// made before): the read-out's box comes up, filled with one colour.
+void mostraLeitura(Usuario& u)
+{
+  for (int id : {20, 17, 16})
+    naVista(id)(u);
+  Programa* p = u.programa;
+  // The view before the click: the box's colour is one it did not show there (not the
+  // background, should the box not be drawn yet).
+  const Retangulo vista = naTela([p]() -> Retangulo {
+    GtkWidget* area = kelgtkWidget(p->janelaVisualizacao->getCanvas());
+    const std::pair<int, int> c = centroDe(area);
+    const int l = gtk_widget_get_allocated_width(area), a = gtk_widget_get_allocated_height(area);
+    return {c.first - l / 2, c.second - a / 2, l, a};
+  });
+  const std::vector<unsigned long> antesV = u.tela(vista);
+  const std::set<unsigned long> antes(antesV.begin(), antesV.end());
+  u.clicaEm({vista.cx(), vista.cy()});
+  EXPECT_TRUE(esperaAte([&] {
+    if (!naTela([p] { return p->janelaVisualizacao->getObjectValuePicking()->isMostrado(); }))
+      return false;
+    u.leitura = leituraNaTela(u, 0, false, [&](unsigned long c) { return antes.count(c) == 0; });
+    return u.leitura.parte > 0.4;
+  })) << "the read-out's box is not on the screen (" << u.leitura.parte << " of " << u.leitura.caixa.texto()
+      << " in one colour)";
+  u.fotografa("janelas_gerenciador_leitura.png");
+}
+
+// Where the box was, hardly a pixel of its colour is left.
+void leituraSaiu(Usuario& u)
+{
+  ASSERT_GT(u.leitura.caixa.largura, 0) << "no read-out was shown";
+  Leitura agora;
+  EXPECT_TRUE(esperaAte([&] {
+    const std::vector<unsigned long> v = u.tela(u.leitura.caixa);
+    const size_t n = static_cast<size_t>(std::count(v.begin(), v.end(), u.leitura.cor));
+    agora.parte = v.empty() ? 1.0 : static_cast<double>(n) / static_cast<double>(v.size());
+    return agora.parte < 0.05;
+  }, 10)) << "the read-out's box stays on the screen (" << agora.parte << " of " << u.leitura.caixa.texto()
+          << " in its colour)";
+  u.fotografa("janelas_gerenciador_sem_leitura.png");
+}
+
+// The project's file in its folder, once saved.
+std::function<void(Usuario&, Window)> comProjetoSalvo(const std::string& pasta)
+{
+  return [pasta](Usuario& u, Window w) {
+    std::string pcq;
+    EXPECT_TRUE(esperaAte([&] {
+      GDir* d = g_dir_open(pasta.c_str(), 0, nullptr);
+      for (const char* n = d ? g_dir_read_name(d) : nullptr; n; n = g_dir_read_name(d))
+        if (g_str_has_suffix(n, ".pcq"))
+          pcq = pasta + "/" + n;
+      if (d)
+        g_dir_close(d);
+      return !pcq.empty();
+    }, 10)) << "no project saved in " << pasta;
+    comArquivo(pcq)(u, w);
+  };
+}
+
 // A button of the project window's page, a line of its list chosen first.
 std::function<void(Usuario&)> naPagina(KelElement* Programa::*pagina, KelElement* Programa::*lista, int linha,
                                        const std::string& botao)
@@ -1195,6 +1387,7 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
 
   const std::string P = kProjeto, V = kVista;
   const std::string N = "Novo Projeto", Q = "Salvar arquivo quantizado";
+  const std::string editor = "Janela de Edição de Horizontes -> topo";
   const std::vector<Linha> tabela = {
       {"", DIALOGO, "Vista: aba Projeto, sem projeto", V, notaResumoSemProjeto, nullptr},
       // The project window, without a project: a new project given up at its last form.
@@ -1249,7 +1442,11 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
        naPagina(&Programa::abaArquivos, &Programa::listaArquivos, 1, "Quantizar"), comBotao("Ok")},
       {Q, ESCOLHA, "Quantizacao > Ok", P, nullptr, comArquivo(pasta + "/quantizado.dvp")},
       {"Erro na Quantização", MENSAGEM, "Salvar arquivo quantizado, outro sufixo", P, nullptr, nullptr},
-      {Q, ESCOLHA, "(de volta, com o nome)", P, nullptr, comArquivo(pasta + "/quantizado.sgy", true)},
+      {Q, ESCOLHA, "(de volta, com o nome)", P, nullptr,
+       [d = pasta](Usuario& u, Window w) {
+         EXPECT_EQ(u.nomeNaEscolha(w), "quantizado.dvp") << "the refused name is not kept";
+         comArquivo(d + "/quantizado.sgy", true)(u, w);
+       }},
       {"Processo", PROCESSO, "Salvar arquivo quantizado > Salvar", P, nullptr, continuaAteOFim},
       {"", DIALOGO, "Vista: aba Dados, com o arquivo quantizado", V, dadosMostramOArquivoNovo, nullptr},
       {"Conexão com o Galmora", DIALOGO, "Projeto > Conectar", P, naPagina(&Programa::abaProjeto, nullptr, 0, "Conectar"),
@@ -1302,6 +1499,52 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
       {"Salvar volume", ESCOLHA, "Vista: Objetos > volume > Salvar", V, naArvore("volume", "Salvar"), nullptr},
       {"Volume", MENSAGEM, "Volumes > Propriedades", P,
        naPagina(&Programa::abaVolumes, &Programa::listaVolumes, 1, "Propriedades"), nullptr},
+      // Objects made from the view's tree of objects, then looked at through their popups.
+      {"Fatia", DIALOGO, "Vista: Objetos > Fatias > Criar", V, naArvore("Fatias", "Criar"), comLinha(1)},
+      {"Fatia", MENSAGEM, "Fatia > Ok (a orientação)", V, nullptr,
+       [](Usuario& u, Window w) {
+         u.botaoDoDialogo(w, naTela([p = u.programa] { return std::string(p->projeto->getEixoX()); }));
+       }},
+      {"Fatia", DIALOGO, "Fatia > Tempo (a posição)", V, nullptr, comElemento("kelDataEntryOkButton")},
+      {"Fatia", MENSAGEM, "Vista: Objetos > fatia > Propriedades", V, naArvore(&Projeto::getFatias, "Propriedades"), nullptr},
+      {"Renomear", DIALOGO, "Vista: Objetos > fatia > Renomear", V, naArvore(&Projeto::getFatias, "Renomear"), nullptr},
+      {"Animação", JANELA, "Vista: Objetos > fatia > Animar", V, naArvore(&Projeto::getFatias, "Animar"), nullptr},
+      {"Volumes para Comparação", DIALOGO, "Vista: Objetos > fatia > Comparar", V, naArvore(&Projeto::getFatias, "Comparar"),
+       comLinha(1)},
+      {"Comparação", JANELA, "Volumes para Comparação > Ok", V, nullptr, nullptr},
+      {"Probe -- Selecionar Volume", DIALOGO, "Vista: Objetos > Probes > Criar", V, naArvore("Probes", "Criar"),
+       comLinha(1)},
+      {"Probe (Posição)", DIALOGO, "Probe -- Selecionar Volume > Ok", V, nullptr,
+       comElemento("kelDataEntryOkButton")},
+      {"Probe", MENSAGEM, "Vista: Objetos > probe > Propriedades", V, naArvore(&Projeto::getProbes, "Propriedades"),
+       nullptr},
+      {"Poligonal -- Selecionar Volume", DIALOGO, "Vista: Objetos > Poligonais > Criar", V,
+       naArvore("Poligonais", "Criar"), comLinha(1)},
+      {"Nome da Nova Poligonal", DIALOGO, "Poligonal -- Selecionar Volume > Ok", V, nullptr,
+       comCampos({"pol"}, "kelDataEntryOkButton")},
+      {"Propriedades da Fatia Poligonal", MENSAGEM, "Vista: Objetos > pol > Propriedades", V,
+       naArvore("pol", "Propriedades"), nullptr},
+      {"Sementes", MENSAGEM, "Vista: Objetos > semente > Propriedades", V,
+       naArvore("(40, 130, 100.000)", "Propriedades"), nullptr},
+      {"", DIALOGO, "Um horizonte e um poço no projeto", V, criaHorizonteEPoco, nullptr},
+      {"Horizonte", MENSAGEM, "Vista: Objetos > horizonte > Propriedades", V, naArvore("topo", "Propriedades"),
+       nullptr},
+      {editor, JANELA, "Vista: Objetos > horizonte > Editar", V, naArvore("topo", "Editar"), comBotao("LUT"), true},
+      {"Selecciona Lut1D", DIALOGO, "Edição de Horizontes > LUT", editor, nullptr, nullptr},
+      {editor, JANELA, "(de volta)", V, nullptr, nullptr},
+      {"Abrir arquivo de horizonte", ESCOLHA, "Vista: Objetos > Horizontes > Carregar", V,
+       naArvore("Horizontes", "Carregar"), nullptr},
+      {"Poço", MENSAGEM, "Vista: Objetos > poço > Propriedades", V, naArvore("poco1", "Propriedades"), nullptr},
+      {"Carregar trajetoria", ESCOLHA, "Vista: Objetos > Poços > Trajetória", V, naArvore("Poços", "Trajetória"),
+       nullptr},
+      // The value read-out of a project goes with it: the project saved, closed, opened again.
+      {"", DIALOGO, "Vista: Consulta de Valor na fatia", V, mostraLeitura, nullptr},
+      {"", DIALOGO, "Projeto > Salvar", P, pelaBarra(P, "Projeto", "Salvar"), nullptr},
+      {"Projeto", MENSAGEM, "Vista: Projeto > Fechar (Ok)", V, pelaBarra(V, "Projeto", "Fechar"), comBotao("Ok")},
+      {"", DIALOGO, "Vista: a leitura sai com o projeto", V, leituraSaiu, nullptr},
+      {"Abrir projeto", ESCOLHA, "Projeto > Abrir (o projeto salvo)", P, pelaBarra(P, "Projeto", "Abrir"),
+       comProjetoSalvo(pasta + "/caminhada")},
+      {"", DIALOGO, "Vista: a leitura não volta com o projeto aberto", V, leituraSaiu, nullptr},
       // The end: "Sair", not saving.
       {"Projeto", DIALOGO, "Projeto > Sair", P, pelaBarra(P, "Projeto", "Sair"), comBotao("Não")},
   };
