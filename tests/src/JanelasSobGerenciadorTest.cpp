@@ -1192,17 +1192,6 @@ std::function<void(Usuario&)> naArvore(Lista* (Projeto::*lista)(), const std::st
   };
 }
 
-// A button of the window of the title on the screen (the first of its title, or the one after
-// as many others as "ordem" says).
-std::function<void(Usuario&)> naJanela(const std::string& janela, const std::string& botao, int ordem = 0)
-{
-  return [=](Usuario& u) {
-    const Window w = u.x.janela(janela);
-    ASSERT_NE(w, None) << janela;
-    u.botaoDoDialogo(w, botao, ordem);
-  };
-}
-
 // A horizon over the loaded volume and a well, added to the project as their loads add them (a
 // horizon is tracked or read from a file, a well's path read from a file or a remote service).
 void criaHorizonteEPoco(Usuario& u)
