@@ -6,6 +6,7 @@
 // chooser opened right after a question, Return typed at once after the name saves.
 #include "KelGuiFixture.h"
 #include "KelModalHelpers.h"
+#include "ServidorX.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -33,46 +34,15 @@ Display* xdpy()
   return GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
 }
 
+ServidorX servidor()
+{
+  return ServidorX(xdpy());
+}
+
 Window xidOf(GtkWidget* w)
 {
   GdkWindow* g = w ? gtk_widget_get_window(w) : nullptr;
   return g ? GDK_WINDOW_XID(g) : None;
-}
-
-// A property of type CARDINAL or WINDOW as longs; empty when it is not there.
-std::vector<long> propriedade(Window w, const char* nome)
-{
-  Atom type;
-  int format;
-  unsigned long n = 0, after = 0;
-  unsigned char* data = nullptr;
-  std::vector<long> r;
-  if (XGetWindowProperty(xdpy(), w, XInternAtom(xdpy(), nome, False), 0, 64, False, AnyPropertyType, &type, &format,
-                         &n, &after, &data) == Success &&
-      data && format == 32)
-  {
-    const long* v = reinterpret_cast<const long*>(data);
-    r.assign(v, v + n);
-  }
-  if (data)
-    XFree(data);
-  return r;
-}
-
-// A child process that ends with this one.
-pid_t filho(const std::function<void()>& executa)
-{
-  const pid_t pai = getpid();
-  const pid_t pid = fork();
-  if (pid == 0)
-  {
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (getppid() != pai)
-      _exit(1);
-    executa();
-    _exit(127);
-  }
-  return pid;
 }
 
 // An X server of this program's own: a window manager changes how every window is placed and
@@ -138,7 +108,8 @@ public:
     const Window raiz = DefaultRootWindow(xdpy());
     for (int i = 0; i < 1000; ++i)
     {
-      if (propriedade(raiz, "_NET_WORKAREA").size() >= 4 && !propriedade(raiz, "_NET_SUPPORTING_WM_CHECK").empty())
+      if (servidor().propriedade(raiz, "_NET_WORKAREA").size() >= 4 &&
+          !servidor().propriedade(raiz, "_NET_SUPPORTING_WM_CHECK").empty())
         return true;
       g_usleep(10000);
       while (g_main_context_pending(nullptr))
@@ -158,64 +129,6 @@ public:
 private:
   pid_t pid = -1;
 };
-
-struct Retangulo
-{
-  int x = 0, y = 0, largura = 0, altura = 0;
-  int cx() const { return x + largura / 2; }
-  int cy() const { return y + altura / 2; }
-};
-
-// The client area on the root window, and with the frame the window manager put around it.
-Retangulo cliente(Window w)
-{
-  XWindowAttributes a;
-  XGetWindowAttributes(xdpy(), w, &a);
-  Window filho;
-  Retangulo r;
-  XTranslateCoordinates(xdpy(), w, DefaultRootWindow(xdpy()), 0, 0, &r.x, &r.y, &filho);
-  r.largura = a.width;
-  r.altura = a.height;
-  return r;
-}
-
-Retangulo moldura(Window w)
-{
-  Retangulo r = cliente(w);
-  const std::vector<long> e = propriedade(w, "_NET_FRAME_EXTENTS"); // left, right, top, bottom
-  if (e.size() == 4)
-  {
-    r.x -= static_cast<int>(e[0]);
-    r.y -= static_cast<int>(e[2]);
-    r.largura += static_cast<int>(e[0] + e[1]);
-    r.altura += static_cast<int>(e[2] + e[3]);
-  }
-  return r;
-}
-
-// The child of the root that holds the window (its frame), and its place in the stacking order.
-int ordem(Window w)
-{
-  Window raiz = DefaultRootWindow(xdpy()), pai = w, r, *filhos = nullptr;
-  unsigned n = 0;
-  for (Window atual = w; atual != raiz;)
-  {
-    pai = atual;
-    Window p;
-    XQueryTree(xdpy(), atual, &r, &p, &filhos, &n);
-    if (filhos)
-      XFree(filhos);
-    atual = p;
-  }
-  XQueryTree(xdpy(), raiz, &r, &r, &filhos, &n);
-  int k = -1;
-  for (unsigned i = 0; i < n; ++i)
-    if (filhos[i] == pai)
-      k = static_cast<int>(i);
-  if (filhos)
-    XFree(filhos);
-  return k;
-}
 
 // A click as the hand gives it: the pointer moved onto the widget's centre, pressed, released.
 void cliqueReal(GtkWidget* w)
@@ -268,7 +181,7 @@ int abre_act(KelElement*)
 // The window manager has framed the window and it is on screen.
 bool emolduradaEVisivel(GtkWidget* w)
 {
-  return w && gtk_widget_get_mapped(w) && propriedade(xidOf(w), "_NET_FRAME_EXTENTS").size() == 4;
+  return w && gtk_widget_get_mapped(w) && servidor().propriedade(xidOf(w), "_NET_FRAME_EXTENTS").size() == 4;
 }
 
 class KelSobGerenciador : public KelGuiFixture
@@ -279,8 +192,7 @@ protected:
     KelGuiFixture::SetUp();
     if (!wm.inicia())
       GTEST_SKIP() << "openbox is missing";
-    const std::vector<long> a = propriedade(DefaultRootWindow(xdpy()), "_NET_WORKAREA");
-    area = {static_cast<int>(a[0]), static_cast<int>(a[1]), static_cast<int>(a[2]), static_cast<int>(a[3])};
+    area = servidor().areaDeTrabalho();
     KelSetFunction("wm_abre_act", KelToCallback(abre_act));
   }
   void TearDown() override
@@ -355,10 +267,10 @@ TEST_F(KelSobGerenciador, PopupEEscolhaDeArquivoPertencemAJanelaQueOsAbriu)
         if (!emolduradaEVisivel(w))
           return false;
         XGetTransientForHint(xdpy(), xidOf(w), &transiente);
-        visto = cliente(xidOf(w));
-        molduraVista = moldura(xidOf(w));
-        acima = ordem(xidOf(w));
-        abaixo = ordem(xDono);
+        visto = servidor().cliente(xidOf(w));
+        molduraVista = servidor().moldura(xidOf(w));
+        acima = servidor().ordem(xidOf(w));
+        abaixo = servidor().ordem(xDono);
         kelgtkCloseLoop(w);
         return true;
       });
@@ -376,7 +288,7 @@ TEST_F(KelSobGerenciador, PopupEEscolhaDeArquivoPertencemAJanelaQueOsAbriu)
     EXPECT_LE(molduraVista.y + molduraVista.altura, area.y + area.altura);
     if (c.centrado)
     {
-      const Retangulo d = moldura(xDono);
+      const Retangulo d = servidor().moldura(xDono);
       EXPECT_NEAR(molduraVista.cx(), d.cx(), 2);
       EXPECT_NEAR(molduraVista.cy(), d.cy(), 2);
     }
@@ -394,7 +306,7 @@ TEST_F(KelSobGerenciador, PopupEEscolhaDeArquivoPertencemAJanelaQueOsAbriu)
         if (!emolduradaEVisivel(w))
           return false;
         XGetTransientForHint(xdpy(), xidOf(w), &transienteEscolha);
-        molduraEscolha = moldura(xidOf(w));
+        molduraEscolha = servidor().moldura(xidOf(w));
         gtk_dialog_response(GTK_DIALOG(w), GTK_RESPONSE_CANCEL);
         return true;
       });
@@ -457,7 +369,7 @@ TEST_F(KelSobGerenciador, JanelaDescobertaEhRedesenhadaDuranteODialogo)
   espera([fundo]() { return emolduradaEVisivel(kelgtkWidget(fundo)); });
   KelElement* botao;
   janelaComBotao(area.x + area.largura - 300, area.y + area.altura - 200, &botao);
-  const Retangulo tela = cliente(xidOf(kelgtkWidget(canvas)));
+  const Retangulo tela = servidor().cliente(xidOf(kelgtkWidget(canvas)));
   const unsigned verde = 0x00CC33;
   espera([&]() { return corNaTela(tela.x + 40, tela.y + 40) == verde; }, "the canvas painted");
 
@@ -481,7 +393,7 @@ TEST_F(KelSobGerenciador, JanelaDescobertaEhRedesenhadaDuranteODialogo)
           *etapa = 1;
           return false;
         }
-        const Retangulo r = moldura(xidOf(w));
+        const Retangulo r = servidor().moldura(xidOf(w));
         if (*etapa == 1)
         {
           if (r.x > tela.x + 60 || r.y > tela.y + 60)

@@ -35,6 +35,7 @@
 
 #include "KelGuiFixture.h"
 #include "KelModalHelpers.h"
+#include "ServidorX.h"
 
 #include <GL/glut.h>
 // (after glut.h, which defines what it needs)
@@ -77,20 +78,6 @@ namespace {
 const char kProjeto[] = "Tarn - Visualizacao para Controle de Qualidade";
 const char kVista[] = "Janela de Visualizacao";
 
-struct Retangulo {
-  int x = 0, y = 0, largura = 0, altura = 0;
-  int cx() const { return x + largura / 2; }
-  int cy() const { return y + altura / 2; }
-  bool cruza(const Retangulo& o) const
-  {
-    return x < o.x + o.largura && o.x < x + largura && y < o.y + o.altura && o.y < y + altura;
-  }
-  std::string texto() const
-  {
-    return std::to_string(largura) + "x" + std::to_string(altura) + "+" + std::to_string(x) + "+" + std::to_string(y);
-  }
-};
-
 // The value read-out's box as the screen shows it: its place (as the view computes it for its
 // lines) and the share of its pixels in the colour that fills most of it.
 struct Leitura {
@@ -99,46 +86,11 @@ struct Leitura {
   double parte = 0;
 };
 
-// A child process that ends with this one.
-pid_t filho(const std::function<void()>& executa)
-{
-  const pid_t pai = getpid();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (getppid() != pai)
-      _exit(1);
-    executa();
-    _exit(127);
-  }
-  return pid;
-}
-
 // --- The X server, as the user's side sees it (a connection of its own). ---------------------
 
-class Servidor {
+class Servidor : public ServidorX {
 public:
-  explicit Servidor(Display* d) : dpy(d) {}
-
-  Atom atomo(const char* nome) { return XInternAtom(dpy, nome, False); }
-
-  std::vector<long> propriedade(Window w, const char* nome)
-  {
-    Atom tipo;
-    int formato;
-    unsigned long n = 0, resto = 0;
-    unsigned char* dados = nullptr;
-    std::vector<long> r;
-    if (XGetWindowProperty(dpy, w, atomo(nome), 0, 1024, False, AnyPropertyType, &tipo, &formato, &n, &resto,
-                           &dados) == Success &&
-        dados && formato == 32) {
-      const long* v = reinterpret_cast<const long*>(dados);
-      r.assign(v, v + n);
-    }
-    if (dados)
-      XFree(dados);
-    return r;
-  }
+  explicit Servidor(Display* d) : ServidorX(d) {}
 
   std::string titulo(Window w)
   {
@@ -173,69 +125,6 @@ public:
 
   // On the screen in its frame.
   bool emoldurada(Window w) { return visivel(w) && propriedade(w, "_NET_FRAME_EXTENTS").size() == 4; }
-
-  Retangulo cliente(Window w)
-  {
-    XWindowAttributes a;
-    XGetWindowAttributes(dpy, w, &a);
-    Window filho;
-    Retangulo r;
-    XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), 0, 0, &r.x, &r.y, &filho);
-    r.largura = a.width;
-    r.altura = a.height;
-    return r;
-  }
-
-  Retangulo moldura(Window w)
-  {
-    Retangulo r = cliente(w);
-    const std::vector<long> e = propriedade(w, "_NET_FRAME_EXTENTS"); // left, right, top, bottom
-    if (e.size() == 4) {
-      r.x -= static_cast<int>(e[0]);
-      r.y -= static_cast<int>(e[2]);
-      r.largura += static_cast<int>(e[0] + e[1]);
-      r.altura += static_cast<int>(e[2] + e[3]);
-    }
-    return r;
-  }
-
-  Window transiente(Window w)
-  {
-    Window t = None;
-    XGetTransientForHint(dpy, w, &t);
-    return t;
-  }
-
-  Retangulo areaDeTrabalho()
-  {
-    const std::vector<long> a = propriedade(DefaultRootWindow(dpy), "_NET_WORKAREA");
-    if (a.size() < 4)
-      return {};
-    return {static_cast<int>(a[0]), static_cast<int>(a[1]), static_cast<int>(a[2]), static_cast<int>(a[3])};
-  }
-
-  // The place of the window's frame in the stacking order (higher is above).
-  int ordem(Window w)
-  {
-    Window raiz = DefaultRootWindow(dpy), topo = w, r, p, *filhos = nullptr;
-    unsigned n = 0;
-    for (Window atual = w; atual != raiz && atual != None;) {
-      topo = atual;
-      if (!XQueryTree(dpy, atual, &r, &p, &filhos, &n))
-        return -1;
-      if (filhos)
-        XFree(filhos);
-      atual = p;
-    }
-    XQueryTree(dpy, raiz, &r, &p, &filhos, &n);
-    int k = -1;
-    for (unsigned i = 0; i < n; ++i)
-      if (filhos[i] == topo)
-        k = static_cast<int>(i);
-    if (filhos)
-      XFree(filhos);
-    return k;
-  }
 
   // The managed, viewable window of the title, framed; None when there is none.
   Window janela(const std::string& t)
@@ -273,7 +162,6 @@ public:
     XFlush(dpy);
   }
 
-  Display* dpy;
 };
 
 // Checks the condition until it holds, at most the seconds (a loaded machine gets a generous
