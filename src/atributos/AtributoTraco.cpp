@@ -56,6 +56,7 @@ void AtributoTraco::processaTraco()
 
 bool AtributoTraco::inicia()
 {
+  erroInicio.clear();
   unidadesFeitas = 0;
   concluidoFlag = false;
   if (arquivoEntrada == nullptr || arquivoSaida == nullptr || lendo || escrevendo)
@@ -64,7 +65,6 @@ bool AtributoTraco::inicia()
   numAmostras = amostrasPorTraco();
   preparaInicio();
   numThreads = calculaReais() ? bloco.getThreads() : 1;
-  erroInicio.clear();
   try {
     lendo = arquivoEntrada->iniciaLeitura(gridLeitura);
     if (lendo)

@@ -126,6 +126,7 @@ bool Gradiente::inicia()
 
 bool Gradiente::abreArquivos()
 {
+  erroInicio.clear();
   unidadesFeitas = 0;
   linhasLidas = 0;
   concluidoFlag = false;
@@ -135,7 +136,6 @@ bool Gradiente::abreArquivos()
     liberaBuffers();
     return false;
   }
-  erroInicio.clear();
   try {
     lendo = arquivoEntrada->iniciaLeitura(gridLeitura);
     if (lendo)
