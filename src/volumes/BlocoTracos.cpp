@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <new>
 #include <system_error>
 
 BlocoTracos::~BlocoTracos()
@@ -28,6 +29,8 @@ void BlocoTracos::reinicia(int64_t n, int64_t amostrasPorTraco)
   lugares = numThreads <= 1 ? 1 : 2 * numThreads + 2;
   feitos = 0;
   bloco = 1;
+  livre = false;
+  std::vector<int>().swap(lugarDaPeca);
   fimSozinho = tracos == 0;
   semThreads = false;
   primeiroTraco = 0;
@@ -46,7 +49,9 @@ int BlocoTracos::getCapacidade() const
 
 int BlocoTracos::posicao(int64_t i) const
 {
-  return static_cast<int>((i / pedaco) % lugares * pedaco + i % pedaco);
+  const int64_t k = i / pedaco;
+  const int64_t lugar = livre && k >= primeiraPeca ? lugarDaPeca[static_cast<size_t>(k)] : k % lugares;
+  return static_cast<int>(lugar * pedaco + i % pedaco);
 }
 
 void BlocoTracos::setTrabalho(Le l, Calcula c, Grava g, bool lePos, bool gravaPos)
@@ -157,6 +162,16 @@ bool BlocoTracos::iniciaThreads()
   feitaNoLugar.assign(static_cast<size_t>(lugares), -1);
   calculadaNoLugar.assign(static_cast<size_t>(lugares), -1);
   lidosNoLugar.assign(static_cast<size_t>(lugares), 0);
+  // Both files at their place: each thread works at a place of its own (the computing threads
+  // are never more than the places).
+  livre = lePosicional && (!grava || gravaPosicional) && numThreads <= lugares;
+  if (livre) {
+    try {
+      lugarDaPeca.assign(static_cast<size_t>(pecas), 0);
+    } catch (const std::bad_alloc&) {
+      livre = false;
+    }
+  }
   // The threads wait for the lock until all have started: a thread the system refuses leaves
   // the run to the calling thread, with nothing done yet.
   try {
@@ -167,7 +182,10 @@ bool BlocoTracos::iniciaThreads()
     const size_t auxiliares = threads.size();
     for (int t = 0; t < numThreads; ++t) {
       try {
-        threads.emplace_back(&BlocoTracos::trabalhador, this, t);
+        if (livre)
+          threads.emplace_back(&BlocoTracos::trabalhadorLivre, this, t);
+        else
+          threads.emplace_back(&BlocoTracos::trabalhador, this, t);
       } catch (const std::system_error&) {
         // Fewer computing threads share the work, when at least one started.
         if (threads.size() == auxiliares)
@@ -178,6 +196,7 @@ bool BlocoTracos::iniciaThreads()
   } catch (const std::system_error&) {
     parar = true;
     semThreads = true;
+    livre = false;
     l.unlock();
     for (std::thread& t : threads)
       t.join();
@@ -211,7 +230,7 @@ void BlocoTracos::leitor()
     lidas = k + 1;
     if (r < ate - de) {
       // The reading ends here; what was read is still computed and written.
-      limite = std::min(limite, k + 1);
+      limite = std::min(limite.load(), k + 1);
       registraFalha(f);
     }
     avisa();
@@ -249,7 +268,7 @@ void BlocoTracos::trabalhador(int thread)
       l.lock();
       lidosNoLugar[lugar] = r;
       if (r < ate - de) {
-        limite = std::min(limite, k + 1);
+        limite = std::min(limite.load(), k + 1);
         registraFalha(f);
         avisa();
       }
@@ -269,6 +288,63 @@ void BlocoTracos::trabalhador(int thread)
     }
     avisa();
   }
+  sai();
+}
+
+int64_t BlocoTracos::fazPeca(int thread, int64_t k, std::exception_ptr& f, bool& leitura)
+{
+  lugarDaPeca[static_cast<size_t>(k)] = thread;
+  const int64_t de = inicioPeca(k), ate = fimPeca(k);
+  int64_t r = 0;
+  try {
+    r = le(de, ate, f);
+  } catch (...) {
+    f = std::current_exception();
+  }
+  r = std::max<int64_t>(0, std::min(r, ate - de));
+  // Fewer traces than asked end the reading at this piece; what was read is still done.
+  leitura = r < ate - de;
+  for (int64_t i = de; i < de + r; ++i)
+    calcula(thread, i);
+  if (grava) {
+    if (std::exception_ptr falhaGravacao = gravaPeca(de, r)) {
+      f = falhaGravacao;
+      leitura = false;
+      return 0;
+    }
+  }
+  return r;
+}
+
+void BlocoTracos::trabalhadorLivre(int thread)
+{
+  for (;;) {
+    if (pausado && !parar) {
+      std::unique_lock<std::mutex> l(trava);
+      espera(l, [&] { return parar || !pausado; });
+      continue;
+    }
+    if (parar)
+      break;
+    const int64_t k = proxima.fetch_add(1);
+    if (k >= limite)
+      break;
+    std::exception_ptr f;
+    bool leitura = false;
+    feitosThreads += fazPeca(thread, k, f, leitura);
+    if (leitura || f) {
+      std::lock_guard<std::mutex> l(trava);
+      if (leitura) {
+        limite = std::min(limite.load(), k + 1);
+      } else {
+        // A failed write stops the run.
+        parar = true;
+      }
+      registraFalha(f);
+      avisa();
+    }
+  }
+  std::lock_guard<std::mutex> l(trava);
   sai();
 }
 
@@ -356,7 +432,7 @@ bool BlocoTracos::terminado() const { return !comThreads && fimSozinho; }
 int64_t BlocoTracos::getFeitos() const
 {
   std::lock_guard<std::mutex> l(trava);
-  return comThreads ? feitosThreads : feitos;
+  return comThreads ? feitosThreads.load() : feitos;
 }
 
 bool BlocoTracos::emSegundoPlano() const { return comThreads; }

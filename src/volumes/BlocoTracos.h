@@ -10,7 +10,10 @@
 //   pieces, as a local file whose traces lie at fixed places can, from several threads at once.
 // Either way the files come out the same as one trace at a time. The caller's buffers hold
 // getCapacidade() traces, used in turn (trace i of the run at posicao(i)); the threads never
-// touch a piece's place before the piece that used it last is written.
+// touch a piece's place before the piece that used it last is written. When both files go at
+// their place, nothing ties one piece to another: each computing thread keeps a place of its
+// own, takes the next piece from a shared counter and touches no lock between pieces, so a
+// thread the system holds back (a busy machine) holds back no other.
 //
 // The callbacks run on the threads: le and grava must touch nothing but their files and their
 // traces' buffers, calcula nothing but its trace's buffers and its thread's workspace. No
@@ -27,6 +30,7 @@
 #ifndef BLOCOTRACOS_H
 #define BLOCOTRACOS_H
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -68,7 +72,8 @@ public:
   // first): sizes the pieces and the buffers.
   void reinicia(int64_t tracos, int64_t amostrasPorTraco);
   // Traces the caller's buffers must hold, and the place in them of trace i of the run (the
-  // traces of a piece lie side by side).
+  // traces of a piece lie side by side). While the threads run, posicao(i) is meant for the
+  // thread that works on trace i's piece (the callbacks).
   int getCapacidade() const;
   int posicao(int64_t i) const;
 
@@ -101,6 +106,12 @@ private:
   int64_t executaSozinho(int64_t n);
   bool iniciaThreads();
   void trabalhador(int thread);
+  // A computing thread when both files go at their place: pieces from the shared counter, each
+  // at the thread's own place, without the lock.
+  void trabalhadorLivre(int thread);
+  // Reads, computes and writes piece k at its place (the thread's); the traces it did, and the
+  // failure of its reading or writing (leitura says which).
+  int64_t fazPeca(int thread, int64_t k, std::exception_ptr& falhaPeca, bool& leitura);
   void leitor();
   void escritor();
   int64_t inicioPeca(int64_t k) const;
@@ -137,23 +148,27 @@ private:
   bool fimSozinho = false;
   bool semThreads = false; // the system started no thread: the calling thread does everything
 
-  // The run on threads; everything below under trava.
+  // The run on threads; everything below under trava, but where said.
   mutable std::mutex trava;
   std::condition_variable mudou;  // the threads wait on it
   std::condition_variable acabou; // the calling thread waits on it for the threads' end
   int esperando = 0;
   std::vector<std::thread> threads;
   bool comThreads = false;
-  bool parar = false;
-  bool pausado = false;
+  // Changed under the lock; the threads that go without it (livre) read them as they are.
+  std::atomic<bool> parar{false};
+  std::atomic<bool> pausado{false};
   int ativos = 0;
   int64_t primeiroTraco = 0; // the first trace the threads do (those before were done here)
   int64_t primeiraPeca = 0;  // and its piece
-  int64_t proxima = 0;       // the next piece a computing thread takes
-  int64_t limite = 0;        // pieces the run goes through (fewer after a failed read)
+  std::atomic<int64_t> proxima{0}; // the next piece a computing thread takes
+  std::atomic<int64_t> limite{0};  // pieces the run goes through (fewer after a failed read)
+  // Set before the threads start: every piece lies at the place of the thread that takes it.
+  bool livre = false;
+  std::vector<int> lugarDaPeca; // with livre, the place of each piece (written by its thread)
   int64_t lidas = 0;         // pieces read, in order (in-order reading)
   bool fimLeitura = false;   // the in-order reading is over
-  int64_t feitosThreads = 0; // traces done
+  std::atomic<int64_t> feitosThreads{0}; // traces done (counted without the lock with livre)
   std::vector<int64_t> feitaNoLugar;    // the last piece done at each place
   std::vector<int64_t> calculadaNoLugar; // the last piece computed at each place
   std::vector<int64_t> lidosNoLugar;     // traces read of the piece at each place

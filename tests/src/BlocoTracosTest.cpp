@@ -1,0 +1,141 @@
+// The block's threads when both files go at their place: every trace read, computed and written
+// once at the place the block gives it, a thread held back on one piece holding back no other,
+// and a failed read or write reaching the caller with everything before it done.
+#include "BlocoTracos.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Relogio = std::chrono::steady_clock;
+
+// One value per trace: the input of trace i is i, its output 2i + 1. The buffers are the
+// caller's, of getCapacidade() places; every trace is checked where the block says it lies.
+struct Execucao {
+  BlocoTracos bloco;
+  std::vector<double> entradas, saidas;
+  std::mutex trava;
+  std::vector<int> gravados;     // times each trace was written
+  std::vector<int> errados;      // traces written with a wrong value
+  std::atomic<int64_t> pecasGravadas{0};
+  int64_t falhaLeitura = -1, falhaGravacao = -1; // the trace whose piece fails
+
+  Execucao(int64_t tracos, int threads)
+  {
+    bloco.setThreads(threads);
+    // A trace of a whole piece's samples: one trace a piece.
+    bloco.reinicia(tracos, BlocoTracos::AMOSTRAS_POR_PEDACO);
+    entradas.assign(static_cast<size_t>(bloco.getCapacidade()), -1);
+    saidas.assign(entradas.size(), -1);
+    gravados.assign(static_cast<size_t>(tracos), 0);
+  }
+
+  // Runs to the end (or the deadline): the failure passo threw, if any.
+  std::string roda(const std::function<void(int64_t)>& antesDoCalculo)
+  {
+    bloco.setTrabalho(
+        [this](int64_t de, int64_t ate, std::exception_ptr& falha) -> int64_t {
+          for (int64_t i = de; i < ate; ++i) {
+            if (i == falhaLeitura) {
+              falha = std::make_exception_ptr(std::runtime_error("leitura"));
+              return i - de;
+            }
+            entradas[static_cast<size_t>(bloco.posicao(i))] = static_cast<double>(i);
+          }
+          return ate - de;
+        },
+        [this, antesDoCalculo](int, int64_t i) {
+          antesDoCalculo(i);
+          const size_t p = static_cast<size_t>(bloco.posicao(i));
+          saidas[p] = 2 * entradas[p] + 1;
+        },
+        [this](int64_t de, int64_t ate) {
+          if (de <= falhaGravacao && falhaGravacao < ate)
+            throw std::runtime_error("gravacao");
+          std::lock_guard<std::mutex> l(trava);
+          for (int64_t i = de; i < ate; ++i) {
+            ++gravados[static_cast<size_t>(i)];
+            if (saidas[static_cast<size_t>(bloco.posicao(i))] != 2.0 * static_cast<double>(i) + 1)
+              errados.push_back(static_cast<int>(i));
+          }
+          ++pecasGravadas;
+        },
+        true, true);
+    const auto prazo = Relogio::now() + std::chrono::seconds(60);
+    while (!bloco.terminado() && Relogio::now() < prazo) {
+      try {
+        bloco.passo();
+      } catch (const std::runtime_error& e) {
+        bloco.encerra();
+        return e.what();
+      }
+    }
+    return bloco.terminado() ? "" : "prazo";
+  }
+};
+
+TEST(BlocoTracos, APieceHeldBackHoldsBackNoOtherAndEveryTraceLandsAtItsPlace)
+{
+  // The thread on the first piece waits until the others have written three times as many
+  // pieces as the buffers hold: they go on at places of their own meanwhile.
+  const int64_t tracos = 400;
+  Execucao e(tracos, 4);
+  const int64_t alvo = 3 * e.bloco.getCapacidade();
+  ASSERT_LT(alvo, tracos);
+  std::atomic<bool> soltoPelosOutros{false};
+  const std::string falha = e.roda([&](int64_t i) {
+    if (i != 0)
+      return;
+    const auto prazo = Relogio::now() + std::chrono::seconds(20);
+    while (e.pecasGravadas < alvo && Relogio::now() < prazo)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    soltoPelosOutros = e.pecasGravadas >= alvo;
+  });
+  EXPECT_EQ(falha, "");
+  EXPECT_TRUE(soltoPelosOutros);
+  EXPECT_EQ(e.bloco.getFeitos(), tracos);
+  EXPECT_TRUE(e.errados.empty());
+  for (int64_t i = 0; i < tracos; ++i)
+    ASSERT_EQ(e.gravados[static_cast<size_t>(i)], 1) << "trace " << i;
+}
+
+TEST(BlocoTracos, AFailedReadOrWriteReachesTheCallerWithEveryEarlierTraceWritten)
+{
+  struct Caso {
+    const char* nome;
+    int64_t leitura, gravacao;
+  };
+  const Caso casos[] = {{"leitura", 137, -1}, {"gravacao", -1, 137}, {"leitura", 0, -1}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.nome) + " at " + std::to_string(c.leitura + c.gravacao + 1));
+    const int64_t tracos = 300;
+    Execucao e(tracos, 4);
+    e.falhaLeitura = c.leitura;
+    e.falhaGravacao = c.gravacao;
+    EXPECT_EQ(e.roda([](int64_t) {}), c.nome);
+    EXPECT_TRUE(e.bloco.terminado());
+    EXPECT_TRUE(e.errados.empty());
+    const int64_t falhou = std::max(c.leitura, c.gravacao);
+    for (int64_t i = 0; i < falhou; ++i)
+      ASSERT_EQ(e.gravados[static_cast<size_t>(i)], 1) << "trace " << i;
+    EXPECT_EQ(e.gravados[static_cast<size_t>(falhou)], 0);
+    // Nothing was written twice, and the traces done are those written.
+    int64_t escritos = 0;
+    for (int v : e.gravados) {
+      EXPECT_LE(v, 1);
+      escritos += v;
+    }
+    EXPECT_EQ(e.bloco.getFeitos(), escritos);
+  }
+}
+
+} // namespace
