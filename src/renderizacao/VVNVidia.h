@@ -127,7 +127,7 @@ private:
   GLuint texturaTF;
   // The table's first row as pairs of neighbouring entries (the shader's read when the
   // secondary code does not matter).
-  GLuint texturaPares;
+  GLuint texturaPares, bufferPares;
   int larguraTF, alturaTF;
   std::unique_ptr<unsigned char[]> texelsTF;
   // 257 x 257 counts: at (i, j) the texels with some opacity among those below i and j.
