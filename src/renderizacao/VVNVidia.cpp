@@ -76,6 +76,7 @@ const char* const FONTE_FRAGMENTOS =
     // The premultiplied colour at p, in the brick's sample coordinates (sample i at i).
     "vec4 cor(vec3 p, int linha, int plano)\n"
     "{\n"
+    // p lies in the drawn box, from 0.5 on: truncation is the floor.
     "  ivec3 i = ivec3(p);\n"
     "  vec3 f = p - vec3(i);\n"
     "  int n = i.x + linha * i.y + plano * i.z;\n"
@@ -120,6 +121,8 @@ const char* const FONTE_FRAGMENTOS =
     "  vec4 passo = delta * Bb;\n"
     // Two samples a turn: half the loop's bookkeeping, and the second's reads overlap the
     // first's sums.
+    // The brick's strides once, before the loop: read inside it, the uniform is fetched again at
+    // every sample.
     "  int linha = extensao.x, plano = extensao.x * extensao.y;\n"
     "  int k = kFim;\n"
     "  for (; k > kIni; k -= 2) {\n"
@@ -291,7 +294,8 @@ int partesPara(size_t bytes)
 VVNVidia::VVNVidia()
     : limites{}, cantos{}, numFatias(128), nx(0), ny(0), nz(0), px(0), py(0), pz(0),
       numTijolos(0), cx(0), cy(0), cz(0),
-      texturaTF(0), texturaPares(0), bufferPares(0), larguraTF(256), alturaTF(256), iluminacao(false), temSecundario(false),
+      texturaTF(0), texturaPares(0), bufferPares(0), larguraTF(256), alturaTF(256), iluminacao(false),
+      temSecundario(false),
       tabelaDupla(false), programas{}, entradas{}, texturaProfundidade(0), desenhados(0),
       memoriaFixada(false)
 {

@@ -126,7 +126,7 @@ private:
   int cx, cy, cz;
   GLuint texturaTF;
   // The table's first row as pairs of neighbouring entries (the shader's read when the
-  // secondary code does not matter).
+  // secondary code does not matter): a buffer texture and the buffer that holds it.
   GLuint texturaPares, bufferPares;
   int larguraTF, alturaTF;
   std::unique_ptr<unsigned char[]> texelsTF;
