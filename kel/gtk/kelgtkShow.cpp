@@ -530,8 +530,16 @@ int kelgtkShowDialog(KelElement* e, int x, int y, int* wasVisible, int popup)
   kelgtkSizeCanvases(e);
   if (dialog && !fullScreen)
   {
+    const bool shownAgain = gtk_widget_get_realized(w) && !gtk_widget_get_visible(w);
     gtk_window_move(GTK_WINDOW(w), x, y);
     kelgtkResizeDialog(e);
+    // A window manager hands a hidden window back to the root where its frame was, and GTK
+    // takes the configure events of that for the answer to a request of its own: on the next
+    // showing it puts its move off until the window is mapped, and the window manager places
+    // the window where it was the last time. The X window is put at its new place here, before
+    // it is mapped, as GTK puts a new window.
+    if (shownAgain)
+      gdk_window_move(gtk_widget_get_window(w), x, y);
   }
 
   if (dialog)

@@ -10,10 +10,13 @@
 // inside the work area (_NET_WORKAREA); a dialog is centred on its parent (unless the work area
 // moved it); a window that stays up beside the others hides no menu of another of the program's
 // windows. A report of every row (geometry, parent, result) is written to the test output.
+// Two windows of the program have no row, as nothing a user does opens them: the volume
+// window's "Salvar video" chooser and the floating toolbar window.
 // Rows without a title look at the screen instead: the main view's side tabs, read back from the
 // X server, follow the project (its summary, a file added to it).
 #include "AnunciaObjeto.h"
 #include "ApoioArquivos.h"
+#include "ApoioRaios.h"
 #include "ApoioSegY.h"
 
 #include "GridVolumetrico.h"
@@ -323,6 +326,7 @@ public:
   using JanelaProjeto::listaLuts2D;
   using JanelaProjeto::listaVolumes;
   using JanelaProjeto::abaRaios;
+  using JanelaProjeto::listaRaios;
   using JanelaProjeto::projeto;
 };
 
@@ -543,6 +547,34 @@ public:
     }
     g_list_free(topos);
     return r;
+  }
+
+  // The page of the title brought to the front in the dialog's tabs (as a click on its tab does).
+  void naAba(Window w, const std::string& pagina)
+  {
+    const bool achou = naTela([w, pagina] {
+      std::function<KelElement*(KelElement*)> acha = [&](KelElement* e) -> KelElement* {
+        for (KelElement* c = e ? e->firstChild : nullptr; c; c = c->nextSibling) {
+          const char* t = KelGetAttribute(c, "TABTITLE");
+          if (t && pagina == t)
+            return c;
+          if (KelElement* k = acha(c))
+            return k;
+        }
+        return nullptr;
+      };
+      KelElement* p = acha(dialogoDe(w));
+      KelElement* abas = p ? KelGetParent(p) : nullptr;
+      while (abas && !kelTabsData(abas))
+        abas = KelGetParent(abas);
+      if (!abas)
+        return false;
+      if (!KelGetName(p))
+        KelSetHandleName(("teste_aba_" + std::to_string(reinterpret_cast<uintptr_t>(p))).c_str(), p);
+      KelSetAttribute(abas, "VALUE", KelGetName(p));
+      return true;
+    });
+    ASSERT_TRUE(achou) << "no page " << pagina;
   }
 
   // A button of the toolkit dialog of the window (the innermost popup, or the window itself).
@@ -976,6 +1008,16 @@ std::function<void(Usuario&, Window)> comBotao(const std::string& titulo)
   return [titulo](Usuario& u, Window w) { u.botaoDoDialogo(w, titulo); };
 }
 
+// A button of a page of the dialog's tabs (the first of its title, or as many others after as
+// "ordem" says, counted over every page).
+std::function<void(Usuario&, Window)> naAbaComBotao(const std::string& pagina, const std::string& titulo, int ordem = 0)
+{
+  return [=](Usuario& u, Window w) {
+    u.naAba(w, pagina);
+    u.botaoDoDialogo(w, titulo, ordem);
+  };
+}
+
 std::function<void(Usuario&, Window)> comArquivo(const std::string& caminho, bool pausa = false)
 {
   return [caminho, pausa](Usuario& u, Window w) {
@@ -1246,6 +1288,15 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
   semGrade.nos.assign(4, {10, 100});
   const std::string repetido = pasta + "/repetido.sgy";
   semGrade.grava(repetido);
+  // A 3 x 3 mesh of rays whose velocity model lies under the cube's corner: the rays' cells are
+  // inlines 11..14 and crosslines 101..104, and the model's depth holds the cube's times.
+  Modelo modelo;
+  modelo.posX = -100;
+  modelo.posY = -200;
+  modelo.n1 = 600;
+  modelo.n2 = 300;
+  modelo.n3 = 100;
+  const std::string raios = preparaRaios(pasta, "malha", malha(3, 3, [](int, int, int) { return 0.0f; }), 3, 8, modelo);
 
   // The program, as its entry builds it.
   ASSERT_EQ(KelOpen(), 0);
@@ -1265,6 +1316,7 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
   const std::string P = kProjeto, V = kVista;
   const std::string N = "Novo Projeto", Q = "Salvar arquivo quantizado";
   const std::string editor = "Janela de Edição de Horizontes -> topo";
+  const std::string G = "Definicao do Grid do Volume";
   const std::vector<Linha> tabela = {
       {"", DIALOGO, "Vista: aba Projeto, sem projeto", V, notaResumoSemProjeto, nullptr},
       // The project window, without a project: a new project given up at its last form.
@@ -1369,7 +1421,12 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
       {"Abrir projeto", ESCOLHA, "Vista: botão Abrir Projeto", V, naVista(27), nullptr},
       // The main view's browser: a volume loaded from the quantised file, then looked at.
       {"Arquivo", DIALOGO, "Vista: Objetos > Volumes > Carregar", V, naArvore("Volumes", "Carregar"), comLinha(1)},
-      {"Definicao do Grid do Volume", DIALOGO, "Arquivo > Ok", V, nullptr, comBotao("Confirma")},
+      {G, DIALOGO, "Arquivo > Ok", V, nullptr, naAbaComBotao("Area", "Editar..."), true},
+      {"Editar Inline e Xline", DIALOGO, "Definicao do Grid do Volume > Area > Editar...", G, nullptr,
+       comBotao("Fechar")},
+      {G, DIALOGO, "(de volta)", V, nullptr, naAbaComBotao("Tempo", "Editar...", 1), true},
+      {"Editar Tempo", DIALOGO, "Definicao do Grid do Volume > Tempo > Editar...", G, nullptr, comBotao("Fechar")},
+      {G, DIALOGO, "(de volta)", V, nullptr, comBotao("Confirma")},
       {"Volume", DIALOGO, "Definicao do Grid do Volume > Confirma (o nome)", V, nullptr,
        comCampos({"volume"}, "kelDataEntryOkButton")},
       {"Volume", MENSAGEM, "Vista: Objetos > volume > Propriedades", V, naArvore("volume", "Propriedades"), nullptr},
@@ -1403,11 +1460,17 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
        naArvore("pol", "Propriedades"), nullptr},
       {"Sementes", MENSAGEM, "Vista: Objetos > semente > Propriedades", V,
        naArvore("(40, 130, 100.000)", "Propriedades"), nullptr},
+      // The colour dialog is kept between showings: shown again from another window, it belongs
+      // to that one and is centred on it.
+      {"Seleção de cor", DIALOGO, "Vista: Objetos > semente > Cor", V, naArvore("(40, 130, 100.000)", "Cor"),
+       nullptr},
       {"", DIALOGO, "Um horizonte e um poço no projeto", V, criaHorizonteEPoco, nullptr},
       {"Horizonte", MENSAGEM, "Vista: Objetos > horizonte > Propriedades", V, naArvore("topo", "Propriedades"),
        nullptr},
       {editor, JANELA, "Vista: Objetos > horizonte > Editar", V, naArvore("topo", "Editar"), comBotao("LUT"), true},
       {"Selecciona Lut1D", DIALOGO, "Edição de Horizontes > LUT", editor, nullptr, nullptr},
+      {editor, JANELA, "(de volta)", V, nullptr, comBotao("Cor"), true},
+      {"Seleção de cor", DIALOGO, "Edição de Horizontes > Cor", editor, nullptr, nullptr},
       {editor, JANELA, "(de volta)", V, nullptr, nullptr},
       {"Abrir arquivo de horizonte", ESCOLHA, "Vista: Objetos > Horizontes > Carregar", V,
        naArvore("Horizontes", "Carregar"), nullptr},
@@ -1422,6 +1485,16 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
       {"Abrir projeto", ESCOLHA, "Projeto > Abrir (o projeto salvo)", P, pelaBarra(P, "Projeto", "Abrir"),
        comProjetoSalvo(pasta + "/caminhada")},
       {"", DIALOGO, "Vista: a leitura não volta com o projeto aberto", V, leituraSaiu, nullptr},
+      // Rays, loaded from the view's tree (last: their lines cross the whole view), then looked
+      // at through their popup and the project window's page.
+      {"Abrir arquivo de raios", ESCOLHA, "Vista: Objetos > Raios > Carregar", V, naArvore("Raios", "Carregar"),
+       comArquivo(raios)},
+      {"Definicao do Grid de Raios", DIALOGO, "Abrir arquivo de raios > Abrir", V, nullptr, comBotao("Confirma")},
+      {"Raios", MENSAGEM, "Vista: Objetos > raios > Propriedades", V, naArvore(&Projeto::getRaios, "Propriedades"),
+       nullptr},
+      {"Renomear", DIALOGO, "Vista: Objetos > raios > Renomear", V, naArvore(&Projeto::getRaios, "Renomear"), nullptr},
+      {"Raios", MENSAGEM, "Raios > Propriedades", P,
+       naPagina(&Programa::abaRaios, &Programa::listaRaios, 1, "Propriedades"), nullptr},
       // The end: "Sair", not saving.
       {"Projeto", DIALOGO, "Projeto > Sair", P, pelaBarra(P, "Projeto", "Sair"), comBotao("Não")},
   };
