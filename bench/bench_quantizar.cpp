@@ -42,6 +42,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -281,6 +282,16 @@ void novoProjeto(int inlines)
   j->instalaProjeto(new Projeto("medida", "/tmp", "Tempo", g));
 }
 
+// The loop until nothing is left to do (at most a few seconds): the project window has drawn
+// what its new project shows (the 3D view's first frame among it), as the user finds it when
+// choosing "Quantizar".
+void esperaJanelaParada()
+{
+  const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (KelFlush() != 0 && std::chrono::steady_clock::now() < fim) {
+  }
+}
+
 void rodaAteEntregar(JanelaDeMedida* j)
 {
   while (!j->execucoes.empty())
@@ -305,6 +316,7 @@ void BM_QuantizarDVP(benchmark::State& estado)
     std::remove(saida.c_str());
     std::remove((saida.substr(0, saida.size() - 4) + ".dat").c_str());
     ::sync();
+    esperaJanelaParada();
     double lacunaMs = 0;
     double segundos = 0, varredura = 0, lacunaVarredura = 0, quandoVarredura = 0, quandoExecucao = 0,
            lacunaExecucao = 0;
@@ -361,6 +373,7 @@ void BM_QuantizarSegY(benchmark::State& estado)
   for (auto _ : estado) {
     std::remove(saida.c_str());
     ::sync();
+    esperaJanelaParada();
     double lacunaMs = 0;
     double segundos = 0, varreduraS = 0, lacunaVarredura = 0, quandoVarredura = 0, lacunaExecucao = 0,
            quandoExecucao = 0;
@@ -489,6 +502,13 @@ double taxaNumpy(const std::string& dvp)
 
 int main(int argc, char** argv)
 {
+  // The list of recent files is the bench's own: GTK reloads the desktop's list in every program
+  // that has shown a chooser whenever another program changes it, and rewrites it after each
+  // chooser, which on a machine shared with other programs' tests times their choosers too.
+  char recentes[] = "/tmp/tarn_quantizar_dados_XXXXXX";
+  const bool recentesProprios = mkdtemp(recentes) != nullptr;
+  if (recentesProprios)
+    setenv("XDG_DATA_HOME", recentes, 1);
   rodaMedidas(&argc, argv);
   const double numpy = taxaNumpy(entrada(INLINES_NUMPY));
   const std::string cargaNumpy = textoCarga();
@@ -518,5 +538,9 @@ int main(int argc, char** argv)
   if (!std::getenv("TARN_BENCH_MANTEM"))
     for (const std::string& c : criados)
       std::remove(c.c_str());
+  if (recentesProprios) {
+    std::error_code erro;
+    std::filesystem::remove_all(recentes, erro);
+  }
   return 0;
 }
