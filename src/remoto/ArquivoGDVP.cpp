@@ -31,14 +31,16 @@ const int64_t JANELA_MAXIMA = PEDACO_LEITURA;
 // service sends in the time a request's round trip takes on a local network.
 const int64_t SALTO_LIDO = 64 << 10;
 // A reading whose windows hold more bytes than one window is read ahead, on so many
-// threads, so many windows ahead.
+// threads, in windows of at most JANELA_ANTECIPADA bytes, so many windows ahead: twice as many
+// as threads, so that the threads never wait for the caller to move on while it waits for them.
 const int64_t BYTES_SEM_ANTECIPACAO = JANELA_MAXIMA;
 const int THREADS_ANTECIPACAO = 4;
 const size_t MAIS_JANELAS_ANTECIPADAS = 1 << 16;
-const int JANELAS_ADIANTE = 4;
+const int64_t JANELA_ANTECIPADA = 4 << 20;
+const int JANELAS_ADIANTE = 2 * THREADS_ANTECIPACAO;
 // The first window of a reading read ahead: the caller starts on it while the next ones, each
-// twice as long up to JANELA_MAXIMA, come in (a whole window first would keep it waiting for
-// the time a full window takes).
+// twice as long up to JANELA_ANTECIPADA, come in (a whole window first would keep it waiting
+// for the time a full window takes).
 const int64_t PRIMEIRA_JANELA = 256 << 10;
 
 // The server message of a client exception, which is deleted.
@@ -283,7 +285,7 @@ bool ArquivoGDVP::iniciaLeitura(const GridVolumetrico& g)
   for (int i = 0, j = 0; i < numInlinesLeitura && janelas.size() <= MAIS_JANELAS_ANTECIPADAS;) {
     janelas.push_back(janelaDesde(&i, &j, maximo));
     bytes += janelas.back().fim - janelas.back().inicio;
-    maximo = std::min(2 * maximo, JANELA_MAXIMA);
+    maximo = std::min(2 * maximo, JANELA_ANTECIPADA);
   }
   if (bytes > BYTES_SEM_ANTECIPACAO && janelas.size() <= MAIS_JANELAS_ANTECIPADAS) {
     try {

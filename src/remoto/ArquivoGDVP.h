@@ -9,7 +9,7 @@
 // gaps between them that are shorter than what a request costs (a window of the samples file,
 // kept until a trace lies outside it). A reading longer than a few windows has its windows read
 // ahead, on threads with connections of their own (LeituraAntecipada), while the caller works on
-// the window it has; its first window is short and the next ones double up to 8 MiB, so that
+// the window it has; its first window is short and the next ones double up to 4 MiB, so that
 // the caller starts at once. Such a reading of real samples is also read at places, from the
 // threads of a whole-volume run at once (leTracosEm), each copying its traces out of the windows.
 // Otherwise runs of traces that lie side by side (the whole time range of consecutive

@@ -41,7 +41,7 @@ void fecha(zepapi::ZEPFile* f)
 // time (on a busy machine 10 to 20 ms a megabyte), a kept buffer none.
 std::mutex mutexGuardados;
 std::vector<LeituraAntecipada::Buffer> guardados;
-const size_t MAIS_GUARDADOS = 8;
+const size_t MAIS_GUARDADOS = 12;
 
 } // namespace
 
