@@ -179,7 +179,8 @@ void LeituraAntecipada::trabalha(int thread)
       if (estado->parar || estado->proxima >= n)
         return;
       k = estado->proxima++;
-      bytes = estado->toma(static_cast<size_t>(janelas[static_cast<size_t>(k)].fim - janelas[static_cast<size_t>(k)].inicio));
+      const Janela& j = janelas[static_cast<size_t>(k)];
+      bytes = estado->toma(static_cast<size_t>(j.fim - j.inicio));
     }
     const Janela& j = janelas[static_cast<size_t>(k)];
     std::exception_ptr falha;

@@ -422,6 +422,30 @@ TEST_F(ArquivoGDVPZep, TracosEmQualquerLugarDeVariasThreads)
     remoto->terminaLeitura();
   }
 
+  // The quantisation's threads read the remote volume at places: the same bytes as the local's.
+  {
+    std::string saida[2];
+    for (int k = 0; k < 2; ++k) {
+      std::unique_ptr<ArquivoDVP> fonte(k == 0 ? abreRemoto("float_be.dvp").release()
+                                               : new ArquivoDVP((pasta + "/float_be.dvp").c_str()));
+      ASSERT_NE(fonte, nullptr);
+      Quantizador q(-2000.0f, 2000.0f, -3000.0f, 5000.0f, false);
+      const std::string nome = pasta + (k == 0 ? "/q_remoto" : "/q_local");
+      ASSERT_TRUE(fonte->iniciaLeitura());
+      EXPECT_TRUE(fonte->leituraPosicional());
+      ASSERT_TRUE(fonte->quantiza(&q, (nome + ".dvp").c_str()));
+      std::unique_ptr<ArquivoVolumetrico> copia(fonte->getCopiaQuantizada());
+      while (fonte->quantizaProximosTracos() > 0) {
+      }
+      EXPECT_TRUE(fonte->terminaQuantizacao());
+      EXPECT_FALSE(fonte->getErroQuantizacao());
+      fonte->terminaLeitura();
+      saida[k] = leArquivo(nome + ".dat");
+    }
+    EXPECT_EQ(saida[0].size(), static_cast<size_t>(g.getNumTracos()) * tempos);
+    EXPECT_TRUE(saida[0] == saida[1]);
+  }
+
   zepapi::ZEPProject* projeto = fs->openProject("ana", "s1", "alfa");
   std::unique_ptr<ArquivoGDVP> remoto(
       new ArquivoGDVP(projeto, projeto->getFile("float.dvp"), "127.0.0.1", servidor->getPortaTexto().c_str()));
