@@ -56,6 +56,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -1208,12 +1209,28 @@ void mostraLeitura(Usuario& u)
     return {c.first - l / 2, c.second - a / 2, l, a};
   });
   const std::vector<unsigned long> antesV = u.tela(vista);
-  const std::set<unsigned long> antes(antesV.begin(), antesV.end());
   u.clicaEm({vista.cx(), vista.cy()});
   EXPECT_TRUE(esperaAte([&] {
     if (!naTela([p] { return p->janelaVisualizacao->getObjectValuePicking()->isMostrado(); }))
       return false;
-    u.leitura = leituraNaTela(u, 0, false, [&](unsigned long c) { return antes.count(c) == 0; });
+    // The colours the box's place had before the click (elsewhere the view may well show the
+    // box's colour: a horizon or a well drawn in it).
+    const Retangulo caixa = leituraNaTela(u, 0, false).caixa;
+    std::map<unsigned long, size_t> antes;
+    size_t lugar = 0;
+    if (antesV.size() == static_cast<size_t>(vista.largura) * static_cast<size_t>(vista.altura))
+      for (int y = std::max(caixa.y, vista.y); y < std::min(caixa.y + caixa.altura, vista.y + vista.altura); ++y)
+        for (int x = std::max(caixa.x, vista.x); x < std::min(caixa.x + caixa.largura, vista.x + vista.largura); ++x) {
+          ++antes[antesV[static_cast<size_t>(y - vista.y) * static_cast<size_t>(vista.largura) +
+                         static_cast<size_t>(x - vista.x)]];
+          ++lugar;
+        }
+    u.leitura = leituraNaTela(u, 0, false, [&](unsigned long c) {
+      if (lugar == 0) // the view not wholly on the screen: a colour it did not show anywhere
+        return std::find(antesV.begin(), antesV.end(), c) == antesV.end();
+      const auto a = antes.find(c);
+      return a == antes.end() || static_cast<double>(a->second) < 0.4 * static_cast<double>(lugar);
+    });
     return u.leitura.parte > 0.4;
   })) << "the read-out's box is not on the screen (" << u.leitura.parte << " of " << u.leitura.caixa.texto()
       << " in one colour)";
