@@ -63,7 +63,6 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
-#include <set>
 #include <future>
 #include <memory>
 #include <sstream>
