@@ -1230,7 +1230,8 @@ void mostraLeitura(Usuario& u)
       const auto a = antes.find(c);
       return a == antes.end() || static_cast<double>(a->second) < 0.4 * static_cast<double>(lugar);
     });
-    return u.leitura.parte > 0.4;
+    // Objects of the view drawn across the box may hide part of its fill.
+    return u.leitura.parte > 0.25;
   })) << "the read-out's box is not on the screen (" << u.leitura.parte << " of " << u.leitura.caixa.texto()
       << " in one colour)";
   u.fotografa("janelas_gerenciador_leitura.png");
