@@ -109,6 +109,15 @@ protected:
   }
 
   KelTabsData* abas() { return kelTabsData(janela->abas); }
+  // A click on tab i, in the strip along its middle.
+  void clicaAba(int i)
+  {
+    KelTabsData* d = abas();
+    int along = d->tabs[i].length / 2;
+    for (int k = 0; k < i; ++k)
+      along += d->tabs[k].length;
+    keltest::click(kelgtkWidget(janela->abas), d->thickness / 2, along);
+  }
 
   void mostraEEspera()
   {
@@ -312,12 +321,7 @@ TEST_F(JanelaProjetoTest, PaginasOcultasFeitasDepoisDeMostradaIguaisAsFeitasDeUm
   EXPECT_NE(kelgtkWidget(janela->resumo), nullptr);
   EXPECT_EQ(kelgtkWidget(janela->listaVolumes), nullptr) << "a hidden page waits for its widgets";
   // The "Luts 1D" tab clicked while its page has no widgets yet.
-  KelTabsData* d = abas();
-  int along = 0;
-  for (int i = 0; i < 7; ++i)
-    along += d->tabs[i].length;
-  along += d->tabs[7].length / 2;
-  keltest::click(kelgtkWidget(janela->abas), d->thickness / 2, along);
+  clicaAba(7);
   settle();
   EXPECT_EQ(janela->abaCorrente, janela->abaLuts1D);
   EXPECT_EQ(kelgtkWidget(janela->listaVolumes), nullptr);
@@ -442,12 +446,8 @@ TEST_F(JanelaProjetoTest, AbasMudamPorCliqueEPaginaProjetoMostrada)
     savePicture(p, "janela_projeto_projeto.png");
     g_object_unref(p);
   }
-  // A click on the "Luts 1D" tab, in the strip along its middle.
-  int along = 0;
-  for (int i = 0; i < 7; ++i)
-    along += d->tabs[i].length;
-  along += d->tabs[7].length / 2;
-  keltest::click(kelgtkWidget(janela->abas), d->thickness / 2, along);
+  // A click on the "Luts 1D" tab.
+  clicaAba(7);
   settle();
   EXPECT_EQ(janela->abaCorrente, janela->abaLuts1D);
   EXPECT_EQ(str(KelGetAttribute(janela->abas, "VALUE")), str(KelGetName(janela->abaLuts1D)));
