@@ -655,16 +655,7 @@ public:
     std::pair<int, int> c{-1, -1};
     ASSERT_TRUE(esperaAte([&] {
       c = naTela([w, linha]() -> std::pair<int, int> {
-        std::function<KelElement*(KelElement*)> acha = [&](KelElement* e) -> KelElement* {
-          for (KelElement* k = e ? e->firstChild : nullptr; k; k = k->nextSibling) {
-            if (k->className == KEL_CLASS_LIST)
-              return k;
-            if (KelElement* l = acha(k))
-              return l;
-          }
-          return nullptr;
-        };
-        KelElement* l = acha(dialogoDe(w));
+        KelElement* l = keltest::findOfClass(dialogoDe(w), KEL_CLASS_LIST);
         GtkWidget* v = l ? kelgtkListView(l) : nullptr;
         if (!v || !gtk_widget_get_mapped(v))
           return {-1, -1};
@@ -1199,8 +1190,7 @@ void mostraLeitura(Usuario& u)
   for (int id : {20, 17, 16})
     naVista(id)(u);
   Programa* p = u.programa;
-  // The view before the click: the box's colour is one it did not show there (not the
-  // background, should the box not be drawn yet).
+  // The view before the click, to tell which pixels the box changed.
   const Retangulo vista = naTela([p]() -> Retangulo {
     GtkWidget* area = kelgtkWidget(p->janelaVisualizacao->getCanvas());
     const std::pair<int, int> c = centroDe(area);
@@ -1212,26 +1202,36 @@ void mostraLeitura(Usuario& u)
   EXPECT_TRUE(esperaAte([&] {
     if (!naTela([p] { return p->janelaVisualizacao->getObjectValuePicking()->isMostrado(); }))
       return false;
-    // The colours the box's place had before the click (elsewhere the view may well show the
-    // box's colour: a horizon or a well drawn in it).
+    // The pixels of the box's place that the click changed: most of them show the box's fill.
+    // (Objects of the view may be drawn across the box, and elsewhere in its colour.)
     const Retangulo caixa = leituraNaTela(u, 0, false).caixa;
-    std::map<unsigned long, size_t> antes;
-    size_t lugar = 0;
-    if (antesV.size() == static_cast<size_t>(vista.largura) * static_cast<size_t>(vista.altura))
-      for (int y = std::max(caixa.y, vista.y); y < std::min(caixa.y + caixa.altura, vista.y + vista.altura); ++y)
-        for (int x = std::max(caixa.x, vista.x); x < std::min(caixa.x + caixa.largura, vista.x + vista.largura); ++x) {
-          ++antes[antesV[static_cast<size_t>(y - vista.y) * static_cast<size_t>(vista.largura) +
-                         static_cast<size_t>(x - vista.x)]];
-          ++lugar;
+    const std::vector<unsigned long> depois = u.tela(caixa);
+    if (caixa.largura <= 0 || caixa.x < vista.x || caixa.y < vista.y || caixa.x + caixa.largura > vista.x + vista.largura ||
+        caixa.y + caixa.altura > vista.y + vista.altura ||
+        antesV.size() != static_cast<size_t>(vista.largura) * static_cast<size_t>(vista.altura) ||
+        depois.size() != static_cast<size_t>(caixa.largura) * static_cast<size_t>(caixa.altura))
+      return false;
+    std::map<unsigned long, size_t> novas;
+    size_t mudou = 0;
+    for (int y = 0; y < caixa.altura; ++y)
+      for (int x = 0; x < caixa.largura; ++x) {
+        const unsigned long a = antesV[static_cast<size_t>(caixa.y - vista.y + y) * static_cast<size_t>(vista.largura) +
+                                       static_cast<size_t>(caixa.x - vista.x + x)];
+        const unsigned long d = depois[static_cast<size_t>(y) * static_cast<size_t>(caixa.largura) + static_cast<size_t>(x)];
+        if (a != d) {
+          ++mudou;
+          ++novas[d];
         }
-    u.leitura = leituraNaTela(u, 0, false, [&](unsigned long c) {
-      if (lugar == 0) // the view not wholly on the screen: a colour it did not show anywhere
-        return std::find(antesV.begin(), antesV.end(), c) == antesV.end();
-      const auto a = antes.find(c);
-      return a == antes.end() || static_cast<double>(a->second) < 0.4 * static_cast<double>(lugar);
-    });
-    // Objects of the view drawn across the box may hide part of its fill.
-    return u.leitura.parte > 0.25;
+      }
+    unsigned long cor = 0;
+    size_t mais = 0;
+    for (const auto& [c, n] : novas)
+      if (n > mais) {
+        mais = n;
+        cor = c;
+      }
+    u.leitura = leituraNaTela(u, cor, true);
+    return mudou > depois.size() / 10 && mais > mudou * 7 / 10;
   })) << "the read-out's box is not on the screen (" << u.leitura.parte << " of " << u.leitura.caixa.texto()
       << " in one colour)";
   u.fotografa("janelas_gerenciador_leitura.png");
