@@ -324,8 +324,11 @@ int main(int argc, char** argv)
     std::printf("\n%6s %16s %16s %8s  %s\n", "n", "uma thread M/s", "scipy M/s", "razao", "carga media");
     for (const auto& t : tabela) {
       const double razao = t.second.scipy > 0 ? t.second.nossa / t.second.scipy : 0.0;
+      const std::string caminho = caminhoDiretoHilbert(t.first)
+                                      ? ""
+                                      : " (convolucao de " + std::to_string(comprimentoTransformadaHilbert(t.first)) + ")";
       std::printf("%6d %16.2f %16.2f %8.2f  %s%s\n", t.first, t.second.nossa / 1e6, t.second.scipy / 1e6, razao,
-                  t.second.carga.c_str(), caminhoDiretoHilbert(t.first) ? "" : " (convolucao)");
+                  t.second.carga.c_str(), caminho.c_str());
       if (t.second.scipy > 0 && (piorN == 0 || razao < piorRazao)) {
         piorN = t.first;
         piorRazao = razao;

@@ -6,11 +6,12 @@
 // path of the same sizes (IEEE floats): the stepped geometry scan, which finds the range, then
 // the quantisation process. A 5 ms GLib timeout notes the loop's longest gap in each, and an
 // "Envelope" run over 20,000 traces is timed the same way. numpy does the same whole job on the
-// 1 GB file in the same run (fromfile, min and max, scale, clip, astype, tofile). The files are
-// made in the temporary folder and removed at the end (TARN_BENCH_MANTEM keeps them). Goals: the
-// scan and the quantisation of the 1 GB DVP together at least 10x numpy; no gap of 50 ms at any
-// size on either path. Rates are samples over wall-clock time; the load average is printed
-// beside every figure.
+// 1 GB file in the same run (fromfile, min and max, scale, clip, astype, tofile). Each input is
+// read through once before either peer is timed on it, so that both find it in the page cache.
+// The files are made in the temporary folder and removed at the end (TARN_BENCH_MANTEM keeps
+// them). Goals: the scan and the quantisation of the 1 GB DVP together at least 10x numpy; no
+// gap of 50 ms at any size on either path. Rates are samples over wall-clock time; the load
+// average is printed beside every figure.
 #include <benchmark/benchmark.h>
 
 #include "ApoioMedida.h"
@@ -42,6 +43,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -281,6 +283,29 @@ void novoProjeto(int inlines)
   j->instalaProjeto(new Projeto("medida", "/tmp", "Tempo", g));
 }
 
+// Reads the file through once, so that the run and numpy both find it in the page cache
+// (whatever the runs before, and other programs, left there).
+void aquece(const std::string& caminho)
+{
+  FILE* f = std::fopen(caminho.c_str(), "rb");
+  if (!f)
+    return;
+  std::vector<char> bloco(size_t{4} << 20);
+  while (std::fread(bloco.data(), 1, bloco.size(), f) == bloco.size()) {
+  }
+  std::fclose(f);
+}
+
+// The loop until nothing is left to do (at most a few seconds): the project window has drawn
+// what its new project shows (the 3D view's first frame among it), as the user finds it when
+// choosing "Quantizar".
+void esperaJanelaParada()
+{
+  const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (KelFlush() != 0 && std::chrono::steady_clock::now() < fim) {
+  }
+}
+
 void rodaAteEntregar(JanelaDeMedida* j)
 {
   while (!j->execucoes.empty())
@@ -305,6 +330,8 @@ void BM_QuantizarDVP(benchmark::State& estado)
     std::remove(saida.c_str());
     std::remove((saida.substr(0, saida.size() - 4) + ".dat").c_str());
     ::sync();
+    aquece(dvp.substr(0, dvp.size() - 4) + ".dat");
+    esperaJanelaParada();
     double lacunaMs = 0;
     double segundos = 0, varredura = 0, lacunaVarredura = 0, quandoVarredura = 0, quandoExecucao = 0,
            lacunaExecucao = 0;
@@ -361,6 +388,8 @@ void BM_QuantizarSegY(benchmark::State& estado)
   for (auto _ : estado) {
     std::remove(saida.c_str());
     ::sync();
+    aquece(sgy);
+    esperaJanelaParada();
     double lacunaMs = 0;
     double segundos = 0, varreduraS = 0, lacunaVarredura = 0, quandoVarredura = 0, lacunaExecucao = 0,
            quandoExecucao = 0;
@@ -480,6 +509,7 @@ double taxaNumpy(const std::string& dvp)
   std::fclose(f);
   criados.push_back(py);
   const std::string saida = caminhoDeMedida("TARN_BENCH_NUMPY", "tarn_numpy_1g.u8");
+  aquece(dat);
   const double taxa = numeroDoComando("/usr/bin/python3 " + py + " " + dat + " " + saida);
   std::remove(saida.c_str());
   return taxa;
@@ -489,6 +519,13 @@ double taxaNumpy(const std::string& dvp)
 
 int main(int argc, char** argv)
 {
+  // The list of recent files is the bench's own: GTK reloads the desktop's list in every program
+  // that has shown a chooser whenever another program changes it, and rewrites it after each
+  // chooser, which on a machine shared with other programs' tests times their choosers too.
+  char recentes[] = "/tmp/tarn_quantizar_dados_XXXXXX";
+  const bool recentesProprios = mkdtemp(recentes) != nullptr;
+  if (recentesProprios)
+    setenv("XDG_DATA_HOME", recentes, 1);
   rodaMedidas(&argc, argv);
   const double numpy = taxaNumpy(entrada(INLINES_NUMPY));
   const std::string cargaNumpy = textoCarga();
@@ -518,5 +555,9 @@ int main(int argc, char** argv)
   if (!std::getenv("TARN_BENCH_MANTEM"))
     for (const std::string& c : criados)
       std::remove(c.c_str());
+  if (recentesProprios) {
+    std::error_code erro;
+    std::filesystem::remove_all(recentes, erro);
+  }
   return 0;
 }

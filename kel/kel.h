@@ -72,6 +72,12 @@ int KelFlush(void);    // handles what is pending; 0 nothing left, 1 ... 3 as th
 
 // Showing.
 int KelMap(KelElement* e);
+// While on, mapping leaves the hidden children of zboxes (the pages not shown) without native
+// widgets; each gets them when its zbox is to show it, or at KelMapDeferred. A program turns it
+// on around the mapping of a window it wants on screen sooner, and calls KelMapDeferred once
+// the window is shown. Off by default.
+void KelDeferHiddenChildren(int on);
+int KelMapDeferred(void); // the deferred children's widgets now; how many children got them
 int KelShowAt(KelElement* e, int x, int y);
 int KelShow(KelElement* e);
 int KelHide(KelElement* e);

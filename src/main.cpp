@@ -2,7 +2,8 @@
 // defines the named images, shows the project window and runs the main loop; at the end it
 // deletes what is left and closes the toolkit. The project window is shown (and what is pending
 // for it handled) before its child windows and their OpenGL contexts are made, so that it
-// appears as soon as it can.
+// appears as soon as it can: its pages not shown get their widgets only once it is on screen
+// (or when one of them is chosen first).
 #include "ExcecaoBase.h"
 #include "JanelaProjeto.h"
 #include "criaImagens.h"
@@ -32,9 +33,12 @@ int main(int, char**)
 
   JanelaProjeto* janela = nullptr;
   try {
+    KelDeferHiddenChildren(1);
     janela = new JanelaProjeto(JanelaProjeto::JANELAS_ADIADAS);
+    KelDeferHiddenChildren(0);
     janela->mostra();
     KelFlush();
+    KelMapDeferred();
     // freeglut needs its own start before the 3D views draw its spheres and bitmap texts; it
     // reads no argument of ours.
     int argumentos = 1;
@@ -45,6 +49,7 @@ int main(int, char**)
     criaImagens();
     janela->criaJanelas();
   } catch (ExcecaoBase& e) {
+    KelDeferHiddenChildren(0);
     std::fprintf(stderr, "tarn: a janela de projeto não pôde ser criada: %s\n", e.getMensagem());
     delete janela;
     KelClose();

@@ -44,6 +44,10 @@ char* kelgtkGetGlobal(const char* name);
 void kelgtkCreateNative(KelElement* e);
 int kelgtkMapElement(KelElement* e);
 int kelgtkMapUnder(KelElement* e, KelElement* parent);
+// Hidden zbox children left without widgets while deferring is on (see KelDeferHiddenChildren).
+int kelgtkIsDeferred(KelElement* e);
+int kelgtkMapDeferredChild(KelElement* e); // its widgets now: 1, or 0 when it was not deferred
+void kelgtkForgetDeferred(KelElement* e);
 void kelgtkDestroyNative(KelElement* e);
 void kelgtkElementFreed(KelElement* e); // the driver lets go of what it kept for the element
 int kelgtkNaturalSize(KelElement* e, int* width, int* height); // by class; returns size flags
@@ -116,6 +120,7 @@ int kelgtkShowDialog(KelElement* e, int x, int y, int* wasVisible, int popup = 0
 // A position code resolved for a window of the size, then kept inside the work area.
 void kelgtkPlaceDialog(int* x, int* y, int width, int height);
 void kelgtkSizeCanvases(KelElement* e);
+void kelgtkCanvasesMapped(KelElement* e); // "MAP_CB" of the canvas, or of the canvases below
 void kelgtkScreenRect(int* x, int* y, int* width, int* height); // the desktop
 void kelgtkWorkArea(int* x, int* y, int* width, int* height); // the desktop less the panels
 void kelgtkPointerPosition(int* x, int* y);

@@ -10,14 +10,20 @@
 //
 // Widgets are made before the layout runs: they take the element's present rectangle (empty
 // before the first layout) and the layout then moves and sizes them.
+//
+// While deferring is on (KelDeferHiddenChildren), a zbox leaves its hidden children without
+// widgets: they are made by KelMapDeferred, or as soon as the zbox is to show one of them, in
+// the place the layout gave them. Their elements, attributes and layout are there all along.
 #include "kelgtkint.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -38,6 +44,9 @@ KelElement* firstToggle = nullptr; // the first toggle of the radio being create
 GtkWidget* radioNone = nullptr;
 
 KelgtkCanvasHook canvasHook = nullptr; // see kelgtkSetCanvasHook
+
+bool deferHidden = false;
+std::vector<KelElement*> deferredChildren; // hidden zbox children without widgets yet, in order
 
 char* stringBuffer = nullptr;
 int stringCapacity = 0;
@@ -783,9 +792,13 @@ bool createZbox(KelElement* e)
   for (KelElement* c = e->firstChild; c; c = c->nextSibling)
   {
     const char* name = KelGetName(c);
-    if (!name || shown != name)
+    const bool visible = name && shown == name;
+    if (!visible)
       kelSetOwnAttribute(c, "VISIBLE", no);
-    kelgtkMapElement(c);
+    if (!visible && deferHidden)
+      deferredChildren.push_back(c);
+    else
+      kelgtkMapElement(c);
   }
   return true;
 }
@@ -1109,6 +1122,55 @@ int kelgtkReapplyAttribute(KelElement* e, const char* name)
   const std::string copy(v);
   kelgtkSetAttribute(e, name, copy.c_str());
   return 1;
+}
+
+int kelgtkIsDeferred(KelElement* e)
+{
+  return e && std::find(deferredChildren.begin(), deferredChildren.end(), e) != deferredChildren.end();
+}
+
+void kelgtkForgetDeferred(KelElement* e)
+{
+  deferredChildren.erase(std::remove(deferredChildren.begin(), deferredChildren.end(), e), deferredChildren.end());
+}
+
+int kelgtkMapDeferredChild(KelElement* e)
+{
+  if (!kelgtkIsDeferred(e))
+    return 0;
+  kelgtkForgetDeferred(e);
+  KelElement* box = e->parent;
+  if (!box || !box->nativeHandle)
+    return 0;
+  const CreationState outer = saveState();
+  currentParent = static_cast<GtkWidget*>(box->nativeHandle);
+  currentDialog = KelGetDialog(box);
+  kelgtkMapElement(e);
+  restoreState(outer);
+  // The layout placed the child's elements when its zbox was mapped: the new widgets go there,
+  // and its canvases hear of their mapping and size as those mapped with the dialog did.
+  kelgtkUpdateLayout(e);
+  kelgtkCanvasesMapped(e);
+  if (KelElement* dialog = KelGetDialog(box))
+  {
+    GtkWidget* w = kelgtkWidget(dialog);
+    if (w && gtk_widget_get_visible(w))
+      kelgtkSizeCanvases(e);
+  }
+  return 1;
+}
+
+void KelDeferHiddenChildren(int on)
+{
+  deferHidden = on != 0;
+}
+
+int KelMapDeferred(void)
+{
+  int mapped = 0;
+  while (!deferredChildren.empty())
+    mapped += kelgtkMapDeferredChild(deferredChildren.front());
+  return mapped;
 }
 
 int kelgtkMapElement(KelElement* e)

@@ -94,4 +94,5 @@ void kelgtkElementFreed(KelElement* e)
   if (kelTimerIsTimer(e))
     kelTimerStop(e);
   kelgtkTextElementFreed(e);
+  kelgtkForgetDeferred(e);
 }

@@ -135,19 +135,23 @@ void fill(KelElement* menu, GtkWidget* shell)
 
 void kelgtkMenuIdsClear(void)
 {
-  menuIds.assign(kIdSlots, nullptr);
+  // The table holds the slots up to the highest identifier given out: a program with a few
+  // menus touches a few slots, not the memory of all 65,000.
+  menuIds.clear();
+  menuIds.shrink_to_fit();
 }
 
 KelElement* kelgtkMenuIdAlloc(KelElement* e)
 {
   if (!e)
     return e;
-  if (menuIds.size() != static_cast<size_t>(kIdSlots))
-    kelgtkMenuIdsClear();
-  if (e->slot >= kFirstId && e->slot < kIdSlots && menuIds[e->slot] == e)
+  const int used = static_cast<int>(menuIds.size());
+  if (e->slot >= kFirstId && e->slot < used && menuIds[e->slot] == e)
     return e; // has one already
   for (int id = kFirstId; id < kIdSlots; ++id)
   {
+    if (id >= used)
+      menuIds.resize(static_cast<size_t>(id) + 1, nullptr);
     if (!menuIds[id])
     {
       menuIds[id] = e;
@@ -162,14 +166,14 @@ KelElement* kelgtkMenuIdAlloc(KelElement* e)
 
 int kelgtkMenuIdFree(int id)
 {
-  if (id >= kFirstId && id < kIdSlots && menuIds.size() == static_cast<size_t>(kIdSlots))
+  if (id >= kFirstId && id < static_cast<int>(menuIds.size()))
     menuIds[id] = nullptr;
   return id;
 }
 
 KelElement* kelgtkMenuIdElement(int id)
 {
-  if (id < kFirstId || id >= kIdSlots || menuIds.size() != static_cast<size_t>(kIdSlots))
+  if (id < kFirstId || id >= static_cast<int>(menuIds.size()))
     return nullptr;
   return menuIds[id];
 }

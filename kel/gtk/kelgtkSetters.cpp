@@ -291,7 +291,10 @@ void setZboxValue(KelElement* e, const char* value)
   kelStoreOwnAttribute(e, "DRV_ZBOX_OLDVALUE", value ? shown.c_str() : nullptr);
   KelElement* child = value ? KelGetHandle(shown.c_str()) : nullptr;
   if (child && child->parent == e)
+  {
+    kelgtkMapDeferredChild(child); // its widgets, when they were deferred
     KelSetAttribute(child, "VISIBLE", yes);
+  }
 }
 
 void setValue(KelElement* e, const char*, const char* value)

@@ -34,13 +34,16 @@ bool isExactly(const char* v, const char* word)
   return v && std::strcmp(v, word) == 0;
 }
 
-// Calls the function for the canvases below an element, reached through boxes and frames.
+// Calls the function for the canvases below an element, reached through boxes and frames (not
+// those of hidden children whose widgets are deferred: they hear of their mapping when made).
 void forCanvasesBelow(KelElement* e, void (*fn)(KelElement*))
 {
   KelElement* next = nullptr;
   for (KelElement* c = e->firstChild; c; c = next)
   {
     next = c->nextSibling; // a callback may destroy the canvas
+    if (kelgtkIsDeferred(c))
+      continue;
     if (c->className == KEL_CLASS_CANVAS)
       fn(c);
     else if (c->className == KEL_CLASS_HBOX || c->className == KEL_CLASS_VBOX || c->className == KEL_CLASS_ZBOX ||
@@ -462,14 +465,27 @@ void kelgtkSizeCanvases(KelElement* e)
     forCanvasesBelow(e, kelgtkCanvasResize);
 }
 
+void kelgtkCanvasesMapped(KelElement* e)
+{
+  if (!e)
+    return;
+  if (e->className == KEL_CLASS_CANVAS)
+    kelgtkCanvasMapped(e);
+  else
+    forCanvasesBelow(e, kelgtkCanvasMapped);
+}
+
 int KelMap(KelElement* e)
 {
   if (!e)
     return 1;
   if (e->nativeHandle)
   {
+    // A hidden child whose widgets are deferred gets them when it is shown, or from
+    // KelMapDeferred.
     for (KelElement* c = e->firstChild; c; c = c->nextSibling)
-      KelMap(c);
+      if (!kelgtkIsDeferred(c))
+        KelMap(c);
     return 0;
   }
   kelSetOwnAttribute(e, "KELWIN_IS_MAPPING", "YES");
@@ -481,10 +497,7 @@ int KelMap(KelElement* e)
   // when GTK allocates them, which tells "RESIZE_CB" when the dialog is shown (or, in a dialog
   // on screen, at the allocation); by then the mapping is over, so the canvases hear of their
   // mapping here, first.
-  if (e->className == KEL_CLASS_CANVAS)
-    kelgtkCanvasMapped(e);
-  else
-    forCanvasesBelow(e, kelgtkCanvasMapped);
+  kelgtkCanvasesMapped(e);
   if (e->className == KEL_CLASS_DIALOG)
     kelgtkCallMapCallback(e);
   kelSetOwnAttribute(e, "KELWIN_IS_MAPPING", nullptr);
@@ -530,8 +543,16 @@ int kelgtkShowDialog(KelElement* e, int x, int y, int* wasVisible, int popup)
   kelgtkSizeCanvases(e);
   if (dialog && !fullScreen)
   {
+    const bool shownAgain = gtk_widget_get_realized(w) && !gtk_widget_get_visible(w);
     gtk_window_move(GTK_WINDOW(w), x, y);
     kelgtkResizeDialog(e);
+    // A window manager hands a hidden window back to the root where its frame was, and GTK
+    // takes the configure events of that for the answer to a request of its own: on the next
+    // showing it puts its move off until the window is mapped, and the window manager places
+    // the window where it was the last time. The X window is put at its new place here, before
+    // it is mapped, as GTK puts a new window.
+    if (shownAgain)
+      gdk_window_move(gtk_widget_get_window(w), x, y);
   }
 
   if (dialog)

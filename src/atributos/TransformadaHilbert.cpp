@@ -1,15 +1,17 @@
 #include "TransformadaHilbert.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <new>
+#include <utility>
 #include <vector>
 
 #ifndef TARN_MEDINDO_CAMINHOS
-// CAMINHOS_MEDIDOS_ATE and CAMINHO_CONVOLUCAO: which way the build's measurement found faster
-// at each length (mede_caminhos_hilbert).
+// CAMINHOS_MEDIDOS_ATE and COMPRIMENTO_CONVOLUCAO: the way the build's measurement found
+// fastest at each length, 0 for the direct way or the padded length (mede_caminhos_hilbert).
 #include "caminhosHilbert.inc"
 #endif
 
@@ -20,7 +22,7 @@ struct Planos {
   int m = 0;
   fftw_plan direto = nullptr;
   fftw_plan inverso = nullptr;
-  std::vector<double> fator; // the convolution's factors (empty on the direct way)
+  std::vector<double> fator; // the convolution's factors, in pairs (empty on the direct way)
 };
 
 void destroiPlanos(Planos& p)
@@ -32,11 +34,11 @@ void destroiPlanos(Planos& p)
   p.direto = p.inverso = nullptr;
 }
 
-// Every length planned so far, by length and way; FFTW's planner is not thread-safe, so it runs
+// Every length planned so far, by trace length and length of the transforms; FFTW's planner is not thread-safe, so it runs
 // under the lock.
 struct Planejador {
   std::mutex trava;
-  std::map<long long, Planos> planos;
+  std::map<std::pair<int, int>, Planos> planos;
   ~Planejador()
   {
     for (auto& p : planos)
@@ -48,20 +50,6 @@ Planejador& planejador()
 {
   static Planejador p;
   return p;
-}
-
-// The padded length of the convolution: 2^k or 3.2^k, whichever is the first at least 2n - 1.
-int comprimentoConvolucao(int n)
-{
-  const long long minimo = 2LL * n - 1;
-  long long p2 = 1;
-  while (p2 < minimo)
-    p2 *= 2;
-  long long p3 = 3;
-  while (p3 < minimo)
-    p3 *= 2;
-  const long long m = p3 < p2 ? p3 : p2;
-  return m > 0x7fffffffLL ? 0 : static_cast<int>(m);
 }
 
 // The kernel of the transform: c[j] = (1/n) sum over k of the multiplier (-i on positive, i on
@@ -80,19 +68,19 @@ std::vector<double> nucleo(int n)
   return c;
 }
 
-// The plans of length n on one way, made the first time (under the planner's lock); null when
-// they cannot be made.
-const Planos* planosDe(int n, bool direto)
+// The plans of transforms of comprimento samples for traces of n (n itself: the direct way; at
+// least 2n - 1: the padded one), made the first time (under the planner's lock); null when they
+// cannot be made.
+const Planos* planosDe(int n, int comprimento)
 {
   Planejador& pl = planejador();
-  const long long chave = 2LL * n + (direto ? 1 : 0);
+  const std::pair<int, int> chave(n, comprimento);
   auto achado = pl.planos.find(chave);
   if (achado != pl.planos.end())
     return &achado->second;
+  const bool direto = comprimento == n;
   Planos p;
-  p.m = direto ? n : comprimentoConvolucao(n);
-  if (p.m < 1)
-    return nullptr;
+  p.m = comprimento;
   const size_t m = static_cast<size_t>(p.m);
   // Records use arrays from fftw_malloc too, so they share the alignment the plans were made for.
   double* real = static_cast<double*>(fftw_malloc(sizeof(double) * m));
@@ -110,7 +98,8 @@ const Planos* planosDe(int n, bool direto)
   if (ok && !direto) {
     try {
       // The kernel laid out for a linear convolution: c[j] at j and c[n - j] at m - j. It is odd,
-      // so its spectrum is imaginary: i.fator[k], with the inverse's 1/m folded in.
+      // so its spectrum is imaginary: i.f[k], with the inverse's 1/m folded in, kept as the pair
+      // (-f[k], f[k]) that multiplies the coefficient's imaginary and real parts.
       const std::vector<double> c = nucleo(n);
       std::memset(real, 0, sizeof(double) * m);
       for (int j = 0; j < n; ++j)
@@ -118,9 +107,12 @@ const Planos* planosDe(int n, bool direto)
       for (int j = 1; j < n; ++j)
         real[m - static_cast<size_t>(j)] = c[static_cast<size_t>(n - j)];
       fftw_execute_dft_r2c(p.direto, real, espectro);
-      p.fator.resize(m / 2 + 1);
-      for (size_t k = 0; k <= m / 2; ++k)
-        p.fator[k] = espectro[k][1] / p.m;
+      p.fator.resize(2 * (m / 2 + 1));
+      for (size_t k = 0; k <= m / 2; ++k) {
+        const double f = espectro[k][1] / p.m;
+        p.fator[2 * k] = -f;
+        p.fator[2 * k + 1] = f;
+      }
     } catch (const std::bad_alloc&) {
       ok = false;
     }
@@ -142,35 +134,100 @@ const Planos* planosDe(int n, bool direto)
 
 // The spectrum turned: the mean and the Nyquist term go, each positive frequency r + i.m becomes
 // (m - i.r) / n (times -i, with the inverse's 1/n).
-void giraDireto(fftw_complex* c, int n)
+inline __attribute__((always_inline)) void lacoGiraDireto(double* __restrict c, int n)
 {
   const double s = 1.0 / n;
-  c[0][0] = 0.0;
-  c[0][1] = 0.0;
+  c[0] = 0.0;
+  c[1] = 0.0;
   const int positivas = (n + 1) / 2;
   for (int i = 1; i < positivas; ++i) {
-    const double r = c[i][0];
-    c[i][0] = c[i][1] * s;
-    c[i][1] = -r * s;
+    const double r = c[2 * i];
+    c[2 * i] = c[2 * i + 1] * s;
+    c[2 * i + 1] = -r * s;
   }
   if (n % 2 == 0) {
-    c[n / 2][0] = 0.0;
-    c[n / 2][1] = 0.0;
+    c[n] = 0.0;
+    c[n + 1] = 0.0;
   }
 }
 
-// The spectrum times the kernel's, i.f: r + i.m becomes -m.f + i.r.f.
-void giraConvolucao(fftw_complex* c, const double* f, int m)
+// The spectrum times the kernel's, i.f: r + i.m becomes -m.f + i.r.f (g holds -f and f in pairs).
+inline __attribute__((always_inline)) void lacoGiraConvolucao(double* __restrict c, const double* __restrict g, int m)
 {
   const int k = m / 2 + 1;
   for (int i = 0; i < k; ++i) {
-    const double r = c[i][0];
-    c[i][0] = -c[i][1] * f[i];
-    c[i][1] = r * f[i];
+    const double r = c[2 * i];
+    c[2 * i] = c[2 * i + 1] * g[2 * i];
+    c[2 * i + 1] = r * g[2 * i + 1];
   }
 }
 
+inline __attribute__((always_inline)) void lacoCarrega(double* __restrict real, const float* __restrict traco, int n)
+{
+  for (int i = 0; i < n; ++i)
+    real[i] = traco[i];
+}
+
+// The loops are vectorised (the file is built for it, with no fused multiply-adds); the AVX2
+// forms, taken where the processor has it, round each step as the plain ones do (products and
+// conversions only).
+void giraDiretoSimples(double* c, int n) { lacoGiraDireto(c, n); }
+void giraConvolucaoSimples(double* c, const double* g, int m) { lacoGiraConvolucao(c, g, m); }
+void carregaSimples(double* real, const float* traco, int n) { lacoCarrega(real, traco, n); }
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) void giraDiretoAvx2(double* c, int n) { lacoGiraDireto(c, n); }
+__attribute__((target("avx2"))) void giraConvolucaoAvx2(double* c, const double* g, int m)
+{
+  lacoGiraConvolucao(c, g, m);
+}
+__attribute__((target("avx2"))) void carregaAvx2(double* real, const float* traco, int n)
+{
+  lacoCarrega(real, traco, n);
+}
+
+bool temAvx2()
+{
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2;
+}
+#else
+bool temAvx2() { return false; }
+#define giraDiretoAvx2 giraDiretoSimples
+#define giraConvolucaoAvx2 giraConvolucaoSimples
+#define carregaAvx2 carregaSimples
+#endif
+
+void giraDireto(fftw_complex* c, int n)
+{
+  if (temAvx2())
+    giraDiretoAvx2(&c[0][0], n);
+  else
+    giraDiretoSimples(&c[0][0], n);
+}
+
+void giraConvolucao(fftw_complex* c, const double* g, int m)
+{
+  if (temAvx2())
+    giraConvolucaoAvx2(&c[0][0], g, m);
+  else
+    giraConvolucaoSimples(&c[0][0], g, m);
+}
+
 } // namespace
+
+int comprimentoConvolucaoPorPotenciasHilbert(int n)
+{
+  const long long minimo = 2LL * n - 1;
+  long long p2 = 1;
+  while (p2 < minimo)
+    p2 *= 2;
+  long long p3 = 3;
+  while (p3 < minimo)
+    p3 *= 2;
+  const long long m = p3 < p2 ? p3 : p2;
+  return m > 0x7fffffffLL ? 0 : static_cast<int>(m);
+}
 
 int maiorFatorPrimo(int n)
 {
@@ -189,29 +246,46 @@ bool caminhoDiretoPorFatoresHilbert(int n)
   return n <= 2 || (n % 2 == 0 && maiorFatorPrimo(n) <= 13);
 }
 
+int comprimentoTransformadaHilbert(int n)
+{
+  if (n < 1)
+    return 0;
+#ifndef TARN_MEDINDO_CAMINHOS
+  if (n <= CAMINHOS_MEDIDOS_ATE) {
+    const int m = COMPRIMENTO_CONVOLUCAO[n - 1];
+    return m == 0 ? n : m;
+  }
+#endif
+  return caminhoDiretoPorFatoresHilbert(n) ? n : comprimentoConvolucaoPorPotenciasHilbert(n);
+}
+
 bool caminhoDiretoHilbert(int n)
 {
-#ifndef TARN_MEDINDO_CAMINHOS
-  if (n >= 1 && n <= CAMINHOS_MEDIDOS_ATE)
-    return ((CAMINHO_CONVOLUCAO[(n - 1) / 64] >> ((n - 1) % 64)) & 1u) == 0;
-#endif
-  return caminhoDiretoPorFatoresHilbert(n);
+  return comprimentoTransformadaHilbert(n) == n;
 }
 
 TransformadaHilbert* criaTransformadaHilbert(int n)
 {
-  return criaTransformadaHilbertPeloCaminho(n, caminhoDiretoHilbert(n));
+  return criaTransformadaHilbertDeComprimento(n, comprimentoTransformadaHilbert(n));
 }
 
 TransformadaHilbert* criaTransformadaHilbertPeloCaminho(int n, bool direto)
 {
-  if (n < 1)
+  if (direto)
+    return criaTransformadaHilbertDeComprimento(n, n);
+  const int m = comprimentoTransformadaHilbert(n);
+  return criaTransformadaHilbertDeComprimento(n, m != n ? m : comprimentoConvolucaoPorPotenciasHilbert(n));
+}
+
+TransformadaHilbert* criaTransformadaHilbertDeComprimento(int n, int m)
+{
+  if (n < 1 || (m != n && m < 2LL * n - 1))
     return nullptr;
   TransformadaHilbert* t = new (std::nothrow) TransformadaHilbert{n, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
   if (t == nullptr)
     return nullptr;
   std::lock_guard<std::mutex> trava(planejador().trava);
-  const Planos* p = planosDe(n, direto);
+  const Planos* p = planosDe(n, m);
   if (p != nullptr) {
     t->m = p->m;
     t->fator = p->fator.empty() ? nullptr : p->fator.data();
@@ -232,10 +306,10 @@ TransformadaHilbert* criaTransformadaHilbertPeloCaminho(int n, bool direto)
 
 void carregaTransformadaHilbert(TransformadaHilbert* t, const float* traco)
 {
-  double* real = t->real;
-  const int n = t->n;
-  for (int i = 0; i < n; ++i)
-    real[i] = traco[i];
+  if (temAvx2())
+    carregaAvx2(t->real, traco, t->n);
+  else
+    carregaSimples(t->real, traco, t->n);
 }
 
 const double* aplicaTransformadaHilbertNoRegistro(TransformadaHilbert* t)

@@ -7,13 +7,15 @@
 // multiplied by -i and every negative one by i. Two ways compute it:
 // - the direct way takes the spectrum of the trace itself, turns it and transforms back;
 // - the padded way takes the same answer as a circular convolution with the transform's kernel
-//   (the transform of a unit impulse), done as a linear one over a padded length of 2^k or
-//   3.2^k samples, at least 2n - 1, whose transforms are fast whatever n is (odd and prime
-//   lengths, whose own transforms FFTW runs several times slower); the padding keeps the
-//   circular wrap exact.
-// Both give the same values up to rounding. Which way a length takes was measured when the
-// program was built (mede_caminhos_hilbert, up to 8192 samples; beyond, the direct way for even
-// lengths with no prime factor above 13), so it is the same in every run.
+//   (the transform of a unit impulse), done as a linear one over a padded length m of at least
+//   2n - 1 samples, whose transforms are fast whatever n is (odd and prime lengths, and lengths
+//   with a prime factor such as 17 or 29, whose own transforms FFTW runs several times slower);
+//   the padding keeps the circular wrap exact, so any m from 2n - 1 up gives the same values.
+// Both give the same values up to rounding. Which way a length takes, and the padded length,
+// were measured when the program was built (mede_caminhos_hilbert, up to 8192 samples: the cost
+// of each padded length with no prime factor above 7, and the direct way against the cheapest
+// padded length that fits; beyond, the direct way for even lengths with no prime factor above
+// 13 and otherwise 2^k or 3.2^k samples), so they are the same in every run.
 //
 // The plans are estimated, never measured: the same input gives the same output in every run
 // on a machine, however busy it is, and planning takes no noticeable time. The plans of a length
@@ -38,10 +40,19 @@ struct TransformadaHilbert {
 
 // A record for traces of n samples, on the way chosen for n; null when n < 1 or memory runs out.
 TransformadaHilbert* criaTransformadaHilbert(int n);
-// The same on the way given (true: direct); for measuring the two ways and for tests.
+// The same on the way given (true: direct; false: padded to the length chosen for n when the
+// build chose the padded way for it, else to 2^k or 3.2^k); for measuring and for tests.
 TransformadaHilbert* criaTransformadaHilbertPeloCaminho(int n, bool direto);
+// The same with transforms of m samples: m = n is the direct way, m >= 2n - 1 the padded way
+// (null for any other m).
+TransformadaHilbert* criaTransformadaHilbertDeComprimento(int n, int m);
 // The way criaTransformadaHilbert takes for n (true: direct).
 bool caminhoDiretoHilbert(int n);
+// The length of the transforms criaTransformadaHilbert makes for n (n itself on the direct way).
+int comprimentoTransformadaHilbert(int n);
+// The padded length by n alone, as for lengths beyond those measured: 2^k or 3.2^k, whichever is
+// the first at least 2n - 1 (0 when it does not fit an int).
+int comprimentoConvolucaoPorPotenciasHilbert(int n);
 // The largest prime factor of n (1 for n < 2).
 int maiorFatorPrimo(int n);
 // The way chosen by n's factors alone, as for lengths beyond those measured (true: direct).

@@ -31,11 +31,17 @@ const int64_t JANELA_MAXIMA = PEDACO_LEITURA;
 // service sends in the time a request's round trip takes on a local network.
 const int64_t SALTO_LIDO = 64 << 10;
 // A reading whose windows hold more bytes than one window is read ahead, on so many
-// threads, so many windows ahead.
+// threads, in windows of at most JANELA_ANTECIPADA bytes, so many windows ahead: twice as many
+// as threads, so that the threads never wait for the caller to move on while it waits for them.
 const int64_t BYTES_SEM_ANTECIPACAO = JANELA_MAXIMA;
-const int THREADS_ANTECIPACAO = 3;
+const int THREADS_ANTECIPACAO = 4;
 const size_t MAIS_JANELAS_ANTECIPADAS = 1 << 16;
-const int JANELAS_ADIANTE = 4;
+const int64_t JANELA_ANTECIPADA = 4 << 20;
+const int JANELAS_ADIANTE = 2 * THREADS_ANTECIPACAO;
+// The first window of a reading read ahead: the caller starts on it while the next ones, each
+// twice as long up to JANELA_ANTECIPADA, come in (a whole window first would keep it waiting
+// for the time a full window takes).
+const int64_t PRIMEIRA_JANELA = 256 << 10;
 
 // The server message of a client exception, which is deleted.
 std::string mensagemDe(zepapi::Exception* e)
@@ -275,10 +281,11 @@ bool ArquivoGDVP::iniciaLeitura(const GridVolumetrico& g)
   // A long reading: its windows, read ahead (unless they are too many to list: traces so far
   // apart that each is a request of its own).
   std::vector<LeituraAntecipada::Janela> janelas;
-  int64_t bytes = 0;
+  int64_t bytes = 0, maximo = PRIMEIRA_JANELA;
   for (int i = 0, j = 0; i < numInlinesLeitura && janelas.size() <= MAIS_JANELAS_ANTECIPADAS;) {
-    janelas.push_back(janelaDesde(&i, &j));
+    janelas.push_back(janelaDesde(&i, &j, maximo));
     bytes += janelas.back().fim - janelas.back().inicio;
+    maximo = std::min(2 * maximo, JANELA_ANTECIPADA);
   }
   if (bytes > BYTES_SEM_ANTECIPACAO && janelas.size() <= MAIS_JANELAS_ANTECIPADAS) {
     try {
@@ -382,7 +389,7 @@ int64_t ArquivoGDVP::posicaoTraco(int i, int j) const
   return inicioLeitura + static_cast<int64_t>(i) * passoInline * L + static_cast<int64_t>(j) * passoCrossline * T;
 }
 
-LeituraAntecipada::Janela ArquivoGDVP::janelaDesde(int* i, int* j) const
+LeituraAntecipada::Janela ArquivoGDVP::janelaDesde(int* i, int* j, int64_t maximo) const
 {
   // Within an inline the traces lie stride bytes apart; the window takes as many as fit when
   // the gap between them is short, then the next inline's first trace when it follows closely,
@@ -393,26 +400,30 @@ LeituraAntecipada::Janela ArquivoGDVP::janelaDesde(int* i, int* j) const
   LeituraAntecipada::Janela w;
   w.inicio = posicaoTraco(li, lj);
   w.fim = w.inicio + tempoSpan;
+  int64_t tracos = 1;
   for (;;) {
     const int resto = numCrosslinesLeitura - 1 - lj;
     if (resto > 0) {
       int64_t k = 0;
       if (passo - tempoSpan <= SALTO_LIDO)
-        k = std::min<int64_t>(resto, std::max<int64_t>(0, (JANELA_MAXIMA - (w.fim - w.inicio)) / passo));
+        k = std::min<int64_t>(resto, std::max<int64_t>(0, (maximo - (w.fim - w.inicio)) / passo));
       lj += static_cast<int>(k);
       w.fim += k * passo;
+      tracos += k;
       if (k < resto)
         break;
     }
     if (li + 1 >= numInlinesLeitura)
       break;
     const int64_t p = posicaoTraco(li + 1, 0);
-    if (p - w.fim > SALTO_LIDO || p + tempoSpan - w.inicio > JANELA_MAXIMA)
+    if (p - w.fim > SALTO_LIDO || p + tempoSpan - w.inicio > maximo)
       break;
     ++li;
     lj = 0;
     w.fim = p + tempoSpan;
+    ++tracos;
   }
+  w.util = tracos * tempoSpan;
   // The first trace after the window.
   if (lj + 1 < numCrosslinesLeitura) {
     *i = li;
@@ -430,9 +441,9 @@ void ArquivoGDVP::encheJanela(int i, int j)
   if (antecipada) {
     const int k = antecipada->procura(p, p + tempoSpan);
     if (k >= 0) {
-      const std::vector<unsigned char>* lida = nullptr;
+      LeituraAntecipada::Bytes lida;
       try {
-        lida = &antecipada->janela(k);
+        lida = antecipada->janela(k);
       } catch (const ExcecaoMemoriaInsuficiente&) {
         throw;
       } catch (const ExcecaoBase& e) {
@@ -442,14 +453,13 @@ void ArquivoGDVP::encheJanela(int i, int j)
                             dados + " (volume " + nome_arquivo + ", inline " + std::to_string(linha) + ")",
                             e.getMensagem());
       }
-      const std::vector<unsigned char>& bytes = *lida;
       janelaInicio = antecipada->getJanelas()[static_cast<size_t>(k)].inicio;
-      janelaFim = janelaInicio + static_cast<int64_t>(bytes.size());
-      dadosJanela = bytes.data();
+      janelaFim = janelaInicio + static_cast<int64_t>(lida.tamanho);
+      dadosJanela = lida.dados;
       return;
     }
   }
-  const LeituraAntecipada::Janela w = janelaDesde(&i, &j);
+  const LeituraAntecipada::Janela w = janelaDesde(&i, &j, JANELA_MAXIMA);
   janelaInicio = janelaFim = w.inicio;
   try {
     janela.resize(static_cast<size_t>(w.fim - w.inicio));
@@ -516,6 +526,62 @@ int ArquivoGDVP::leTracos(int n, unsigned char* headers, size_t passoHeader, flo
       i += completos;
       avanca(completos);
       if (completos == 0)
+        throw ExcecaoLerArquivo("Nao conseguiu ler amostras do traco.");
+    }
+  } catch (...) {
+    *falha = std::current_exception();
+  }
+  return i;
+}
+
+bool ArquivoGDVP::leituraPosicional() const
+{
+  // Any trace of a reading read ahead is at hand from any thread, out of its window.
+  return antecipada != nullptr && tipoReal() && passoTempo == 1;
+}
+
+int ArquivoGDVP::leTracosEm(int64_t primeiro, int n, float* tracos, size_t passo, std::exception_ptr* falha)
+{
+  if (!leituraPosicional() || static_cast<int64_t>(passo * sizeof(float)) != tempoSpan || primeiro < 0)
+    return 0;
+  const int64_t porInline = numCrosslinesLeitura;
+  int i = 0;
+  int linha = 0;
+  try {
+    while (i < n) {
+      const int64_t t = primeiro + i;
+      linha = static_cast<int>(t / porInline);
+      const int coluna = static_cast<int>(t % porInline);
+      if (linha >= numInlinesLeitura)
+        break;
+      const int64_t p = posicaoTraco(linha, coluna);
+      const int k = antecipada->indice(p, p + tempoSpan);
+      if (k < 0)
+        throw ExcecaoLerArquivo("Nao conseguiu ler amostras do traco.");
+      // The traces after it that lie side by side in the same window come in the same copy.
+      const int64_t lado = saltoTraco != 0 ? 1
+                           : saltoInline == 0 ? (numInlinesLeitura - linha) * porInline - coluna
+                                              : porInline - coluna;
+      const int64_t naJanela = (antecipada->getJanelas()[static_cast<size_t>(k)].fim - p) / tempoSpan;
+      const int64_t seguidos = std::max<int64_t>(1, std::min<int64_t>({lado, naJanela, static_cast<int64_t>(n - i)}));
+      unsigned char* destino = reinterpret_cast<unsigned char*>(tracos + static_cast<size_t>(i) * passo);
+      int64_t copiados = 0;
+      try {
+        copiados = antecipada->copia(k, p, seguidos * tempoSpan, destino);
+      } catch (const ExcecaoMemoriaInsuficiente&) {
+        throw;
+      } catch (const ExcecaoBase& e) {
+        // A window read ahead failed on the service: named as a read of this inline would be.
+        const int numero = gridLeitura.getInlineInicial() + linha * gridLeitura.getInlineIncremento();
+        throw falhaServidor("Falha na leitura do arquivo de dados Galmora.\n",
+                            dados + " (volume " + nome_arquivo + ", inline " + std::to_string(numero) + ")",
+                            e.getMensagem());
+      }
+      const int completos = static_cast<int>(copiados / tempoSpan);
+      if (swap)
+        trocaBytes(destino, static_cast<int64_t>(completos) * tempoSpan / 4);
+      i += completos;
+      if (completos < seguidos)
         throw ExcecaoLerArquivo("Nao conseguiu ler amostras do traco.");
     }
   } catch (...) {

@@ -9,9 +9,12 @@
 // gaps between them that are shorter than what a request costs (a window of the samples file,
 // kept until a trace lies outside it). A reading longer than a few windows has its windows read
 // ahead, on threads with connections of their own (LeituraAntecipada), while the caller works on
-// the window it has. Otherwise runs of traces that lie side by side (the whole time range of
-// consecutive crosslines) are read straight into the caller's buffer. Inlines and blocks are
-// their traces, out of the windows.
+// the window it has; its first window is short and the next ones double up to 4 MiB, so that
+// the caller starts at once. Such a reading of real samples is also read at places, from the
+// threads of a whole-volume run at once (leTracosEm), each copying its traces out of the windows.
+// Otherwise runs of traces that lie side by side (the whole time range of consecutive
+// crosslines) are read straight into the caller's buffer. Inlines and blocks are their traces,
+// out of the windows.
 //
 // The samples file is addressed by the service with 32-bit offsets: a volume of 2 GB or more is
 // refused when its reading starts.
@@ -89,6 +92,10 @@ public:
   // Up to n traces of reals in whole requests (see the class comment).
   int leTracos(int n, unsigned char* headers, size_t passoHeader, float* tracos, size_t passo,
                std::exception_ptr* falha) override;
+  // A reading read ahead of real traces whose time span is whole (see the class comment) is
+  // read at any place, from several threads at once: each copies its traces out of the windows.
+  bool leituraPosicional() const override;
+  int leTracosEm(int64_t primeiro, int n, float* tracos, size_t passo, std::exception_ptr* falha) override;
 
   // The project's identifier and the description's path, as kept.
   const char* getIdProjeto() const;
@@ -119,9 +126,9 @@ private:
   // when it is not there; throws ExcecaoLerArquivo when the file ends before it.
   const unsigned char* spanProximoTraco();
   // The bytes a window read from trace (i, j) holds: that trace and those after it up to
-  // JANELA_MAXIMA bytes, the gaps between them read through when short; the next trace after
-  // the window is left in (i, j) (i past the last inline when none is).
-  LeituraAntecipada::Janela janelaDesde(int* i, int* j) const;
+  // maximo bytes (at least the one trace), the gaps between them read through when short; the
+  // next trace after the window is left in (i, j) (i past the last inline when none is).
+  LeituraAntecipada::Janela janelaDesde(int* i, int* j, int64_t maximo) const;
   // The window from trace (i, j) on: read ahead when the reading is, else one request.
   void encheJanela(int i, int j);
   // Moves the reading on by n traces.

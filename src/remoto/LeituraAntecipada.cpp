@@ -7,6 +7,7 @@
 #include "zepapi/ZEPProject.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <system_error>
 
@@ -39,8 +40,8 @@ void fecha(zepapi::ZEPFile* f)
 // Window buffers kept from one reading to the next: fresh memory costs its page faults each
 // time (on a busy machine 10 to 20 ms a megabyte), a kept buffer none.
 std::mutex mutexGuardados;
-std::vector<std::vector<unsigned char>> guardados;
-const size_t MAIS_GUARDADOS = 8;
+std::vector<LeituraAntecipada::Buffer> guardados;
+const size_t MAIS_GUARDADOS = 12;
 
 } // namespace
 
@@ -52,13 +53,39 @@ struct LeituraAntecipada::Estado {
   int pedida = 0;  // the window asked for last
   int adiante = 1;
   bool parar = false;
-  std::vector<std::vector<unsigned char>> dados;
+  std::vector<Buffer> dados;
   std::vector<char> pronta;
   std::vector<std::exception_ptr> falhas;
   int liberadas = 0; // windows before this one have been given up
-  std::vector<unsigned char> atual;
+  // Copying out: the useful bytes not yet copied of each window, the copies under way from it,
+  // and whether it has been given up.
+  std::vector<int64_t> restante;
+  std::vector<int> copiando;
+  std::vector<char> dispensada;
+  Buffer atual;
   // Buffers of windows given up, used again: fresh memory costs its page faults each time.
-  std::vector<std::vector<unsigned char>> livres;
+  std::vector<Buffer> livres;
+  // A buffer for a window of n bytes: a kept one large enough when there is one, else any kept
+  // one (to be made larger), so that no more buffers are held than windows are at hand. Under
+  // the lock.
+  Buffer toma(size_t n)
+  {
+    if (livres.empty())
+      return Buffer();
+    size_t k = livres.size() - 1;
+    for (size_t i = 0; i < livres.size(); ++i)
+      if (livres[i].capacidade >= n)
+        k = i;
+    Buffer b = std::move(livres[k]);
+    livres.erase(livres.begin() + static_cast<std::ptrdiff_t>(k));
+    return b;
+  }
+  void devolve(Buffer& b)
+  {
+    if (b.capacidade > 0)
+      livres.push_back(std::move(b));
+    b = Buffer();
+  }
 };
 
 LeituraAntecipada::LeituraAntecipada(zepapi::ZEPProject* projeto, const std::string& caminho,
@@ -66,8 +93,15 @@ LeituraAntecipada::LeituraAntecipada(zepapi::ZEPProject* projeto, const std::str
     : janelas(std::move(js)), estado(new Estado())
 {
   const size_t n = janelas.size();
+  for (const Janela& j : janelas)
+    maiorJanela = std::max(maiorJanela, static_cast<size_t>(j.fim - j.inicio));
   estado->dados.resize(n);
   estado->pronta.assign(n, 0);
+  estado->restante.resize(n);
+  for (size_t k = 0; k < n; ++k)
+    estado->restante[k] = janelas[k].util;
+  estado->copiando.assign(n, 0);
+  estado->dispensada.assign(n, 0);
   estado->falhas.resize(n);
   estado->adiante = std::max(1, adiante);
   numThreads = std::max(1, numThreads);
@@ -117,24 +151,26 @@ LeituraAntecipada::~LeituraAntecipada()
   for (zepapi::ZEPFile* f : arquivos)
     fecha(f);
   std::lock_guard<std::mutex> l(mutexGuardados);
-  auto guarda = [](std::vector<unsigned char>& v) {
-    if (v.capacity() > 0 && guardados.size() < MAIS_GUARDADOS)
-      guardados.push_back(std::move(v));
+  auto guarda = [](Buffer& b) {
+    if (b.capacidade > 0 && guardados.size() < MAIS_GUARDADOS)
+      guardados.push_back(std::move(b));
   };
   guarda(estado->atual);
-  for (std::vector<unsigned char>& v : estado->livres)
-    guarda(v);
-  for (std::vector<unsigned char>& v : estado->dados)
-    guarda(v);
+  for (Buffer& b : estado->livres)
+    guarda(b);
+  for (Buffer& b : estado->dados)
+    guarda(b);
 }
 
 void LeituraAntecipada::trabalha(int thread)
 {
   zepapi::ZEPFile* f = arquivos[static_cast<size_t>(thread)];
   const int n = static_cast<int>(janelas.size());
+  // Where the file stands: a window that starts there needs no move first.
+  int64_t posicao = -1;
   for (;;) {
     int k;
-    std::vector<unsigned char> bytes;
+    Buffer bytes;
     {
       std::unique_lock<std::mutex> l(estado->m);
       estado->mudou.wait(l, [&] {
@@ -143,26 +179,35 @@ void LeituraAntecipada::trabalha(int thread)
       if (estado->parar || estado->proxima >= n)
         return;
       k = estado->proxima++;
-      if (!estado->livres.empty()) {
-        bytes = std::move(estado->livres.back());
-        estado->livres.pop_back();
-      }
+      const Janela& j = janelas[static_cast<size_t>(k)];
+      bytes = estado->toma(static_cast<size_t>(j.fim - j.inicio));
     }
     const Janela& j = janelas[static_cast<size_t>(k)];
     std::exception_ptr falha;
     try {
-      bytes.resize(static_cast<size_t>(j.fim - j.inicio));
-      f->seek(static_cast<int>(j.inicio), zepapi::FROM_START);
+      if (bytes.capacidade < static_cast<size_t>(j.fim - j.inicio)) {
+        // Room for the largest window of the reading: the buffer serves any window after it.
+        bytes.dados.reset(new unsigned char[maiorJanela]);
+        bytes.capacidade = maiorJanela;
+      }
+      bytes.tamanho = 0;
+      if (posicao != j.inicio) {
+        posicao = -1;
+        f->seek(static_cast<int>(j.inicio), zepapi::FROM_START);
+        posicao = j.inicio;
+      }
       int64_t lidos = 0;
       while (lidos < j.fim - j.inicio) {
         const int pedido = static_cast<int>(std::min(PEDACO, j.fim - j.inicio - lidos));
-        const int r = f->read(pedido, reinterpret_cast<char*>(bytes.data() + lidos), -1);
+        posicao = -1;
+        const int r = f->read(pedido, reinterpret_cast<char*>(bytes.dados.get() + lidos), -1);
         if (r > 0)
           lidos += r;
         if (r < pedido)
           break;
+        posicao = j.inicio + lidos;
       }
-      bytes.resize(static_cast<size_t>(lidos));
+      bytes.tamanho = static_cast<size_t>(lidos);
     } catch (zepapi::Exception* e) {
       falha = std::make_exception_ptr(ExcecaoBase(mensagemDe(e).c_str()));
     } catch (const std::bad_alloc&) {
@@ -173,8 +218,8 @@ void LeituraAntecipada::trabalha(int thread)
       if (k >= estado->liberadas) {
         estado->dados[static_cast<size_t>(k)] = std::move(bytes);
         estado->falhas[static_cast<size_t>(k)] = falha;
-      } else if (bytes.capacity() > 0) {
-        estado->livres.push_back(std::move(bytes));
+      } else {
+        estado->devolve(bytes);
       }
       estado->pronta[static_cast<size_t>(k)] = 1;
     }
@@ -192,7 +237,50 @@ int LeituraAntecipada::procura(int64_t inicio, int64_t fim) const
   return static_cast<int>(it - janelas.begin());
 }
 
-const std::vector<unsigned char>& LeituraAntecipada::janela(int k)
+int LeituraAntecipada::indice(int64_t inicio, int64_t fim) const
+{
+  auto it = std::lower_bound(janelas.begin(), janelas.end(), inicio,
+                             [](const Janela& j, int64_t p) { return j.fim <= p; });
+  if (it == janelas.end() || it->inicio > inicio || it->fim < fim)
+    return -1;
+  return static_cast<int>(it - janelas.begin());
+}
+
+int64_t LeituraAntecipada::copia(int k, int64_t inicio, int64_t n, unsigned char* destino)
+{
+  const size_t w = static_cast<size_t>(k);
+  std::unique_lock<std::mutex> l(estado->m);
+  if (k > estado->pedida) {
+    estado->pedida = k;
+    estado->mudou.notify_all();
+  }
+  estado->mudou.wait(l, [&] { return estado->pronta[w] != 0; });
+  if (estado->falhas[w]) {
+    std::exception_ptr falha = estado->falhas[w];
+    l.unlock();
+    std::rethrow_exception(falha);
+  }
+  if (estado->dispensada[w])
+    return 0;
+  ++estado->copiando[w];
+  const Buffer& b = estado->dados[w];
+  const int64_t deslocamento = inicio - janelas[w].inicio;
+  const int64_t copiados = std::max<int64_t>(0, std::min<int64_t>(n, static_cast<int64_t>(b.tamanho) - deslocamento));
+  l.unlock();
+  if (copiados > 0)
+    std::memcpy(destino, b.dados.get() + deslocamento, static_cast<size_t>(copiados));
+  l.lock();
+  --estado->copiando[w];
+  estado->restante[w] -= n;
+  if (estado->restante[w] <= 0 && estado->copiando[w] == 0) {
+    estado->dispensada[w] = 1;
+    estado->devolve(estado->dados[w]);
+    estado->falhas[w] = nullptr;
+  }
+  return copiados;
+}
+
+LeituraAntecipada::Bytes LeituraAntecipada::janela(int k)
 {
   std::unique_lock<std::mutex> l(estado->m);
   ultima = k;
@@ -201,10 +289,7 @@ const std::vector<unsigned char>& LeituraAntecipada::janela(int k)
   if (estado->proxima < k)
     estado->proxima = k;
   for (; estado->liberadas < k; ++estado->liberadas) {
-    std::vector<unsigned char>& d = estado->dados[static_cast<size_t>(estado->liberadas)];
-    if (d.capacity() > 0)
-      estado->livres.push_back(std::move(d));
-    d = std::vector<unsigned char>();
+    estado->devolve(estado->dados[static_cast<size_t>(estado->liberadas)]);
     estado->falhas[static_cast<size_t>(estado->liberadas)] = nullptr;
   }
   estado->mudou.notify_all();
@@ -214,9 +299,11 @@ const std::vector<unsigned char>& LeituraAntecipada::janela(int k)
     l.unlock();
     std::rethrow_exception(falha);
   }
-  if (estado->atual.capacity() > 0)
-    estado->livres.push_back(std::move(estado->atual));
+  estado->devolve(estado->atual);
   estado->atual = std::move(estado->dados[static_cast<size_t>(k)]);
-  estado->dados[static_cast<size_t>(k)] = std::vector<unsigned char>();
-  return estado->atual;
+  estado->dados[static_cast<size_t>(k)] = Buffer();
+  Bytes b;
+  b.dados = estado->atual.dados.get();
+  b.tamanho = estado->atual.tamanho;
+  return b;
 }

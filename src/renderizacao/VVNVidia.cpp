@@ -48,7 +48,7 @@ const char* const FONTE_FRAGMENTOS =
     "uniform usamplerBuffer secundario;\n"
     "uniform sampler3D normais;\n"
     "uniform sampler2D tf;\n"
-    "uniform usampler1D pares;\n"
+    "uniform usamplerBuffer pares;\n"
     "uniform sampler2D profundidade;\n"
     "uniform mat4 inversa;\n"
     "uniform vec4 viewport;\n"
@@ -67,25 +67,25 @@ const char* const FONTE_FRAGMENTOS =
     "  else if (b < 0.0) hi = min(hi, -a / b);\n"
     "  else if (a < 0.0) { lo = 1.0; hi = 0.0; }\n"
     "}\n"
-    "float codigo(usamplerBuffer s, int n, vec3 f)\n"
+    "float codigo(usamplerBuffer s, int n, int plano, vec3 f)\n"
     "{\n"
-    "  vec4 q = mix(vec4(texelFetch(s, n)), vec4(texelFetch(s, n + extensao.x * extensao.y)), f.z);\n"
+    "  vec4 q = mix(vec4(texelFetch(s, n)), vec4(texelFetch(s, n + plano)), f.z);\n"
     "  vec2 l = mix(q.xz, q.yw, f.x);\n"
     "  return mix(l.x, l.y, f.y);\n"
     "}\n"
     // The premultiplied colour at p, in the brick's sample coordinates (sample i at i).
-    "vec4 cor(vec3 p)\n"
+    "vec4 cor(vec3 p, int linha, int plano)\n"
     "{\n"
-    "  vec3 b = floor(p);\n"
-    "  vec3 f = p - b;\n"
-    "  ivec3 i = ivec3(b);\n"
-    "  int n = i.x + extensao.x * (i.y + extensao.y * i.z);\n"
-    "  float c1 = codigo(dados, n, f);\n"
+    // p lies in the drawn box, from 0.5 on: truncation is the floor.
+    "  ivec3 i = ivec3(p);\n"
+    "  vec3 f = p - vec3(i);\n"
+    "  int n = i.x + linha * i.y + plano * i.z;\n"
+    "  float c1 = codigo(dados, n, plano, f);\n"
     "#ifdef DUPLA\n"
-    "  vec4 c = texture2D(tf, (vec2(c1, codigo(secundario, n, f)) + 0.5) / 256.0);\n"
+    "  vec4 c = texture2D(tf, (vec2(c1, codigo(secundario, n, plano, f)) + 0.5) / 256.0);\n"
     "#else\n"
     "  float j = floor(c1);\n"
-    "  uvec4 w = texelFetch(pares, int(j), 0);\n"
+    "  uvec4 w = texelFetch(pares, int(j));\n"
     "  vec4 c = mix(vec4(w & 255u), vec4(w >> 8u), c1 - j) * (1.0 / 255.0);\n"
     "#endif\n"
     "#ifdef CORRECAO\n"
@@ -121,11 +121,14 @@ const char* const FONTE_FRAGMENTOS =
     "  vec4 passo = delta * Bb;\n"
     // Two samples a turn: half the loop's bookkeeping, and the second's reads overlap the
     // first's sums.
+    // The brick's strides once, before the loop: read inside it, the uniform is fetched again at
+    // every sample.
+    "  int linha = extensao.x, plano = extensao.x * extensao.y;\n"
     "  int k = kFim;\n"
     "  for (; k > kIni; k -= 2) {\n"
-    "    vec4 c1 = cor(h.xyz / h.w);\n"
+    "    vec4 c1 = cor(h.xyz * (1.0 / h.w), linha, plano);\n"
     "    h += passo;\n"
-    "    vec4 c2 = cor(h.xyz / h.w);\n"
+    "    vec4 c2 = cor(h.xyz * (1.0 / h.w), linha, plano);\n"
     "    h += passo;\n"
     "    C += T * c1.rgb;\n"
     "    T *= 1.0 - c1.a;\n"
@@ -135,7 +138,7 @@ const char* const FONTE_FRAGMENTOS =
     "    if (T < 0.002) break;\n"
     "  }\n"
     "  if (k == kIni && T >= 0.002) {\n"
-    "    vec4 c = cor(h.xyz / h.w);\n"
+    "    vec4 c = cor(h.xyz * (1.0 / h.w), linha, plano);\n"
     "    C += T * c.rgb;\n"
     "    T *= 1.0 - c.a;\n"
     "  }\n"
@@ -291,7 +294,8 @@ int partesPara(size_t bytes)
 VVNVidia::VVNVidia()
     : limites{}, cantos{}, numFatias(128), nx(0), ny(0), nz(0), px(0), py(0), pz(0),
       numTijolos(0), cx(0), cy(0), cz(0),
-      texturaTF(0), texturaPares(0), larguraTF(256), alturaTF(256), iluminacao(false), temSecundario(false),
+      texturaTF(0), texturaPares(0), bufferPares(0), larguraTF(256), alturaTF(256), iluminacao(false),
+      temSecundario(false),
       tabelaDupla(false), programas{}, entradas{}, texturaProfundidade(0), desenhados(0),
       memoriaFixada(false)
 {
@@ -311,6 +315,8 @@ VVNVidia::~VVNVidia()
     glDeleteTextures(1, &texturaTF);
   if (texturaPares != 0)
     glDeleteTextures(1, &texturaPares);
+  if (bufferPares != 0)
+    glDeleteBuffers(1, &bufferPares);
   if (texturaProfundidade != 0)
     glDeleteTextures(1, &texturaProfundidade);
   for (GLuint p : programas)
@@ -799,15 +805,19 @@ void VVNVidia::carregaTF()
       pares[4 * i + c] =
           static_cast<unsigned short>(texelsTF[4 * i + c] | texelsTF[4 * std::min(i + 1, larguraTF - 1) + c] << 8);
   glActiveTexture(GL_TEXTURE5);
-  if (texturaPares == 0) {
+  GLint bufferAnterior = 0;
+  glGetIntegerv(GL_TEXTURE_BUFFER_BINDING, &bufferAnterior);
+  if (bufferPares == 0)
+    glGenBuffers(1, &bufferPares);
+  glBindBuffer(GL_TEXTURE_BUFFER, bufferPares);
+  glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(pares.size() * sizeof(unsigned short)), pares.data(),
+               GL_STATIC_DRAW);
+  glBindBuffer(GL_TEXTURE_BUFFER, static_cast<GLuint>(bufferAnterior));
+  if (texturaPares == 0)
     glGenTextures(1, &texturaPares);
-    glBindTexture(GL_TEXTURE_1D, texturaPares);
-    glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  }
-  glBindTexture(GL_TEXTURE_1D, texturaPares);
-  glTexImage1D(GL_TEXTURE_1D, 0, GL_RGBA16UI, larguraTF, 0, GL_RGBA_INTEGER, GL_UNSIGNED_SHORT, pares.data());
+  glBindTexture(GL_TEXTURE_BUFFER, texturaPares);
+  glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA16UI, bufferPares);
+  glBindTexture(GL_TEXTURE_BUFFER, 0);
   glPopClientAttrib();
   glActiveTexture(static_cast<GLenum>(ativa));
 }
@@ -959,7 +969,7 @@ void VVNVidia::desenha()
       glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &longe);
     }
     glActiveTexture(GL_TEXTURE5);
-    glBindTexture(GL_TEXTURE_1D, texturaPares);
+    glBindTexture(GL_TEXTURE_BUFFER, texturaPares);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, texturaTF);
 
@@ -1090,7 +1100,7 @@ void VVNVidia::desenha()
   glDisable(GL_ALPHA_TEST);
   glDisable(GL_LIGHTING);
   glActiveTexture(GL_TEXTURE5);
-  glBindTexture(GL_TEXTURE_1D, 0);
+  glBindTexture(GL_TEXTURE_BUFFER, 0);
   glActiveTexture(GL_TEXTURE4);
   glBindTexture(GL_TEXTURE_BUFFER, 0);
   glActiveTexture(GL_TEXTURE3);

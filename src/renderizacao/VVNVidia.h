@@ -126,8 +126,8 @@ private:
   int cx, cy, cz;
   GLuint texturaTF;
   // The table's first row as pairs of neighbouring entries (the shader's read when the
-  // secondary code does not matter).
-  GLuint texturaPares;
+  // secondary code does not matter): a buffer texture and the buffer that holds it.
+  GLuint texturaPares, bufferPares;
   int larguraTF, alturaTF;
   std::unique_ptr<unsigned char[]> texelsTF;
   // 257 x 257 counts: at (i, j) the texels with some opacity among those below i and j.

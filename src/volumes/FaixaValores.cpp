@@ -9,8 +9,8 @@ namespace {
 typedef float Reais8 __attribute__((vector_size(32)));
 typedef int32_t Inteiros8 __attribute__((vector_size(32)));
 
-// Values per stretch: a stretch holding a value that is not finite is done again one value at a
-// time, so the vector loop needs no per-value choice.
+// Values per stretch (a multiple of 16): a stretch holding a value that is not finite is done
+// again one value at a time, so the vector loop needs no per-value choice.
 const size_t TRECHO = 256;
 
 struct Acumulado {
@@ -33,8 +33,10 @@ inline void umValor(float v, Acumulado& a)
   }
 }
 
-// The vector loop, built for the plain instruction set and for AVX2: eight values a lane group,
-// a value finite when its bits without the sign lie below those of infinity.
+// The vector loop, built for the plain instruction set and for AVX2: sixteen values a step, a
+// value finite when its bits without the sign lie below those of infinity. Every stretch (the
+// last one may be shorter) goes through the vector loop but for its last few values; a stretch
+// holding a value that is not finite is done again one value at a time.
 inline __attribute__((always_inline)) void laco(const float* v, size_t n, Acumulado& a)
 {
   const Inteiros8 semSinal = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff,
@@ -44,10 +46,11 @@ inline __attribute__((always_inline)) void laco(const float* v, size_t n, Acumul
   Reais8 menor = {a.menor, a.menor, a.menor, a.menor, a.menor, a.menor, a.menor, a.menor};
   Reais8 maior = {a.maior, a.maior, a.maior, a.maior, a.maior, a.maior, a.maior, a.maior};
   size_t i = 0;
-  for (; i + TRECHO <= n; i += TRECHO) {
+  while (n - i >= 16) {
+    const size_t fim = i + std::min(TRECHO, (n - i) & ~size_t{15});
     Reais8 mn = menor, mx = maior;
     Inteiros8 fora = {0, 0, 0, 0, 0, 0, 0, 0};
-    for (size_t k = i; k < i + TRECHO; k += 16) {
+    for (size_t k = i; k < fim; k += 16) {
       Reais8 x, y;
       std::memcpy(&x, v + k, sizeof x);
       std::memcpy(&y, v + k + 8, sizeof y);
@@ -69,7 +72,7 @@ inline __attribute__((always_inline)) void laco(const float* v, size_t n, Acumul
     } else {
       // The stretch again, one value at a time, on the lanes' running values.
       Acumulado parte{a.menor, a.maior, 0, 0, 0};
-      for (size_t k = i; k < i + TRECHO; ++k)
+      for (size_t k = i; k < fim; ++k)
         umValor(v[k], parte);
       a.nan += parte.nan;
       a.mais += parte.mais;
@@ -81,6 +84,7 @@ inline __attribute__((always_inline)) void laco(const float* v, size_t n, Acumul
       menor = pmn < menor ? pmn : menor;
       maior = pmx > maior ? pmx : maior;
     }
+    i = fim;
   }
   for (int l = 0; l < 8; ++l) {
     a.menor = menor[l] < a.menor ? menor[l] : a.menor;

@@ -11,6 +11,9 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -111,6 +114,140 @@ int quantizaSimetrico16(const float* valores, unsigned char* codigos, int n, dou
     guarda16(codigos + i, codigo4(valores + i), codigo4(valores + i + 4), codigo4(valores + i + 8),
              codigo4(valores + i + 12));
   return i;
+}
+#endif
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same loops four values a register (AVX2) and eight (AVX-512), chosen at run time: the
+// same operations in the same order, so the same codes.
+
+__attribute__((target("avx2"), always_inline)) inline void guarda16Avx2(unsigned char* codigos, __m128i c0,
+                                                                        __m128i c1, __m128i c2, __m128i c3)
+{
+  const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(c0, c1), _mm_packs_epi32(c2, c3));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(codigos), bytes);
+}
+
+// (min(v, u) - l) x g inside [0, 255]; below l, and NaN, give 0.
+__attribute__((target("avx2"), always_inline)) inline __m128i uniforme4(const float* v, __m256d vl, __m256d vu,
+                                                                        __m256d vg)
+{
+  const __m256d c = _mm256_mul_pd(_mm256_sub_pd(_mm256_min_pd(vu, _mm256_cvtps_pd(_mm_loadu_ps(v))), vl), vg);
+  return _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_set1_pd(255.0), _mm256_max_pd(c, _mm256_setzero_pd())));
+}
+
+__attribute__((target("avx2"))) int quantizaUniforme16Avx2(const float* valores, unsigned char* codigos, int n,
+                                                           double l, double u, double g)
+{
+  const __m256d vl = _mm256_set1_pd(l), vu = _mm256_set1_pd(u), vg = _mm256_set1_pd(g);
+  int i = 0;
+  for (; i + 16 <= n; i += 16)
+    guarda16Avx2(codigos + i, uniforme4(valores + i, vl, vu, vg), uniforme4(valores + i + 4, vl, vu, vg),
+                 uniforme4(valores + i + 8, vl, vu, vg), uniforme4(valores + i + 12, vl, vu, vg));
+  return i;
+}
+
+// 127 + trunc(c) inside [0, 254], with c from the value's side of zero; NaN and values inside
+// the dead zone give c = 0.
+__attribute__((target("avx2"), always_inline)) inline __m128i simetrico4(const float* p, __m256d vl, __m256d vu,
+                                                                         __m256d vg)
+{
+  const __m256d v = _mm256_cvtps_pd(_mm_loadu_ps(p));
+  const __m256d zero = _mm256_setzero_pd();
+  const __m256d zona = _mm256_or_pd(_mm256_cmp_pd(v, v, _CMP_UNORD_Q),
+                                    _mm256_cmp_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), v), vl, _CMP_LT_OQ));
+  const __m256d positivo = _mm256_mul_pd(_mm256_sub_pd(_mm256_min_pd(vu, v), vl), vg);
+  const __m256d vmu = _mm256_xor_pd(vu, _mm256_set1_pd(-0.0));
+  const __m256d negativo = _mm256_mul_pd(_mm256_add_pd(_mm256_max_pd(vmu, v), vl), vg);
+  const __m256d lado = _mm256_cmp_pd(v, zero, _CMP_GT_OQ);
+  __m256d c = _mm256_or_pd(_mm256_and_pd(lado, positivo), _mm256_andnot_pd(lado, negativo));
+  c = _mm256_min_pd(_mm256_set1_pd(127.0), _mm256_max_pd(c, _mm256_set1_pd(-127.0)));
+  return _mm_add_epi32(_mm256_cvttpd_epi32(_mm256_andnot_pd(zona, c)), _mm_set1_epi32(127));
+}
+
+__attribute__((target("avx2"))) int quantizaSimetrico16Avx2(const float* valores, unsigned char* codigos, int n,
+                                                            double l, double u, double g)
+{
+  const __m256d vl = _mm256_set1_pd(l), vu = _mm256_set1_pd(u), vg = _mm256_set1_pd(g);
+  int i = 0;
+  for (; i + 16 <= n; i += 16)
+    guarda16Avx2(codigos + i, simetrico4(valores + i, vl, vu, vg), simetrico4(valores + i + 4, vl, vu, vg),
+                 simetrico4(valores + i + 8, vl, vu, vg), simetrico4(valores + i + 12, vl, vu, vg));
+  return i;
+}
+
+// GCC 12 takes the intrinsics' unset lanes for uninitialised values.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+__attribute__((target("avx512f"), always_inline)) inline void guarda16Avx512(unsigned char* codigos, __m256i c0, __m256i c1)
+{
+  const __m512i c = _mm512_inserti64x4(_mm512_castsi256_si512(c0), c1, 1);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(codigos), _mm512_cvtepi32_epi8(c));
+}
+
+__attribute__((target("avx512f"), always_inline)) inline __m256i uniforme8(const float* v, __m512d vl, __m512d vu,
+                                                                           __m512d vg)
+{
+  const __m512d c = _mm512_mul_pd(_mm512_sub_pd(_mm512_min_pd(vu, _mm512_cvtps_pd(_mm256_loadu_ps(v))), vl), vg);
+  return _mm512_cvttpd_epi32(_mm512_min_pd(_mm512_set1_pd(255.0), _mm512_max_pd(c, _mm512_setzero_pd())));
+}
+
+__attribute__((target("avx512f"))) int quantizaUniforme16Avx512(const float* valores, unsigned char* codigos, int n,
+                                                                double l, double u, double g)
+{
+  const __m512d vl = _mm512_set1_pd(l), vu = _mm512_set1_pd(u), vg = _mm512_set1_pd(g);
+  int i = 0;
+  for (; i + 16 <= n; i += 16)
+    guarda16Avx512(codigos + i, uniforme8(valores + i, vl, vu, vg), uniforme8(valores + i + 8, vl, vu, vg));
+  return i;
+}
+
+__attribute__((target("avx512f"), always_inline)) inline __m256i simetrico8(const float* p, __m512d vl, __m512d vu,
+                                                                            __m512d vg)
+{
+  const __m512d v = _mm512_cvtps_pd(_mm256_loadu_ps(p));
+  const __m512d zero = _mm512_setzero_pd();
+  const __mmask8 zona =
+      _mm512_cmp_pd_mask(v, v, _CMP_UNORD_Q) | _mm512_cmp_pd_mask(_mm512_abs_pd(v), vl, _CMP_LT_OQ);
+  const __m512d positivo = _mm512_mul_pd(_mm512_sub_pd(_mm512_min_pd(vu, v), vl), vg);
+  const __m512d vmu = _mm512_castsi512_pd(
+      _mm512_xor_si512(_mm512_castpd_si512(vu), _mm512_set1_epi64(static_cast<long long>(0x8000000000000000ULL))));
+  const __m512d negativo = _mm512_mul_pd(_mm512_add_pd(_mm512_max_pd(vmu, v), vl), vg);
+  const __mmask8 lado = _mm512_cmp_pd_mask(v, zero, _CMP_GT_OQ);
+  __m512d c = _mm512_mask_blend_pd(lado, negativo, positivo);
+  c = _mm512_min_pd(_mm512_set1_pd(127.0), _mm512_max_pd(c, _mm512_set1_pd(-127.0)));
+  c = _mm512_mask_blend_pd(zona, c, zero);
+  return _mm256_add_epi32(_mm512_cvttpd_epi32(c), _mm256_set1_epi32(127));
+}
+
+__attribute__((target("avx512f"))) int quantizaSimetrico16Avx512(const float* valores, unsigned char* codigos,
+                                                                 int n, double l, double u, double g)
+{
+  const __m512d vl = _mm512_set1_pd(l), vu = _mm512_set1_pd(u), vg = _mm512_set1_pd(g);
+  int i = 0;
+  for (; i + 16 <= n; i += 16)
+    guarda16Avx512(codigos + i, simetrico8(valores + i, vl, vu, vg), simetrico8(valores + i + 8, vl, vu, vg));
+  return i;
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+typedef int (*Laco16)(const float*, unsigned char*, int, double, double, double);
+
+// The widest form the processor runs (null: the plain one).
+Laco16 lacoLargo(bool simetrico)
+{
+  static const int largura = __builtin_cpu_supports("avx512f") ? 512 : __builtin_cpu_supports("avx2") ? 256 : 0;
+  if (largura == 512)
+    return simetrico ? quantizaSimetrico16Avx512 : quantizaUniforme16Avx512;
+  if (largura == 256)
+    return simetrico ? quantizaSimetrico16Avx2 : quantizaUniforme16Avx2;
+  return nullptr;
 }
 #endif
 
@@ -226,6 +363,11 @@ void Quantizador::quantiza(const float* valores, unsigned char* codigos, int n) 
   int inicio = 0;
   if (simetrico == 0) {
     const double g = degenerado ? 0.0 : 255.0 / (u - l);
+#if defined(__x86_64__) || defined(__i386__)
+    if (!degenerado && lacoLargo(false) != nullptr)
+      inicio = lacoLargo(false)(valores, codigos, n, l, u, g);
+    else
+#endif
 #ifdef __SSE2__
     if (!degenerado)
       inicio = quantizaUniforme16(valores, codigos, n, l, u, g);
@@ -244,6 +386,11 @@ void Quantizador::quantiza(const float* valores, unsigned char* codigos, int n) 
     }
   } else {
     const double g = degenerado ? 0.0 : 127.0 / (u - l);
+#if defined(__x86_64__) || defined(__i386__)
+    if (!degenerado && lacoLargo(true) != nullptr)
+      inicio = lacoLargo(true)(valores, codigos, n, l, u, g);
+    else
+#endif
 #ifdef __SSE2__
     if (!degenerado)
       inicio = quantizaSimetrico16(valores, codigos, n, l, u, g);

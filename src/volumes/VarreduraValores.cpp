@@ -35,8 +35,8 @@ bool VarreduraValores::abre()
   valores = std::max(1, copia->valoresTracoLeitura);
   tracosTotal = static_cast<long long>(copia->numInlinesLeitura) * copia->numCrosslinesLeitura;
   bloco.reinicia(tracosTotal, valores);
-  tracos.assign(static_cast<size_t>(bloco.getCapacidade()) * static_cast<size_t>(valores), 0.0f);
-  faixas.assign(static_cast<size_t>(bloco.getThreads()), FaixaValores());
+  tracos.reset(new float[static_cast<size_t>(bloco.getCapacidade()) * static_cast<size_t>(valores)]);
+  faixas.assign(static_cast<size_t>(bloco.getThreads()), FaixaDaThread());
   leitor = std::move(copia);
   ArquivoDVP* l = leitor.get();
   const size_t a = static_cast<size_t>(valores);
@@ -44,11 +44,11 @@ bool VarreduraValores::abre()
   bloco.setTrabalho(
       [this, l, a, posicional](int64_t de, int64_t ate, std::exception_ptr& falha) -> int64_t {
         const int n = static_cast<int>(ate - de);
-        float* destino = tracos.data() + static_cast<size_t>(bloco.posicao(de)) * a;
+        float* destino = tracos.get() + static_cast<size_t>(bloco.posicao(de)) * a;
         return posicional ? l->leTracosEm(de, n, destino, a, &falha) : l->leTracos(n, nullptr, 0, destino, a, &falha);
       },
       [this, a](int thread, int64_t i) {
-        faixas[static_cast<size_t>(thread)].acumula(tracos.data() + static_cast<size_t>(bloco.posicao(i)) * a, a);
+        faixas[static_cast<size_t>(thread)].faixa.acumula(tracos.get() + static_cast<size_t>(bloco.posicao(i)) * a, a);
       },
       BlocoTracos::Grava(), posicional, false);
   return true;
@@ -80,8 +80,8 @@ bool VarreduraValores::le()
 void VarreduraValores::entregaValores()
 {
   FaixaValores faixa;
-  for (const FaixaValores& f : faixas)
-    faixa.junta(f);
+  for (const FaixaDaThread& f : faixas)
+    faixa.junta(f.faixa);
   // Only finite values make the range; with none, it is 0 to 0.
   arquivo->menor_valor = faixa.temFinitos() ? faixa.getMenor() : 0.0f;
   arquivo->maior_valor = faixa.temFinitos() ? faixa.getMaior() : 0.0f;

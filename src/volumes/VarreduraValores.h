@@ -55,8 +55,15 @@ private:
   ArquivoDVP* arquivo;
   std::unique_ptr<ArquivoDVP> leitor;
   BlocoTracos bloco;
-  std::vector<float> tracos;         // the block's traces
-  std::vector<FaixaValores> faixas;  // each thread's part of the range
+  // The block's traces, left unset: each page is first touched by the thread that reads into it,
+  // not by the loop's thread when the scan opens.
+  std::unique_ptr<float[]> tracos;
+  // Each thread's part of the range, a cache line of its own (threads write theirs at every
+  // trace).
+  struct alignas(64) FaixaDaThread {
+    FaixaValores faixa;
+  };
+  std::vector<FaixaDaThread> faixas;
   int valores = 0; // values per trace of the reading
   long long tracosTotal = 0;
   bool concluida = false;

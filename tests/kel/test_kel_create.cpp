@@ -467,3 +467,97 @@ TEST_F(KelCreate, ControlsMappedIntoACanvas)
   EXPECT_EQ(buttonRect.width, inner->currentWidth);
   EXPECT_TRUE(gtk_widget_is_visible(kelgtkWidget(inner)));
 }
+
+namespace
+{
+
+std::vector<KelElement*> canvasesMapped;
+
+int recordCanvasMapped(KelElement* canvas)
+{
+  canvasesMapped.push_back(canvas);
+  return KEL_RESULT_DEFAULT;
+}
+
+} // namespace
+
+// Pages of a zbox mapped while deferring is on: the one shown gets its widgets with the dialog,
+// the hidden ones when the zbox shows them or at KelMapDeferred, each in the place the layout
+// gave it and its canvas told of its mapping; a dialog destroyed with pages still deferred
+// leaves nothing behind.
+TEST_F(KelCreate, HiddenZboxChildrenGetTheirWidgetsWhenShownOrLater)
+{
+  canvasesMapped.clear();
+  KelSetFunction("record_canvas_mapped", KelToCallback(recordCanvasMapped));
+  KelElement* buttons[3];
+  KelElement* lists[3];
+  KelElement* canvases[3];
+  KelElement* pages[3];
+  for (int i = 0; i < 3; ++i)
+  {
+    buttons[i] = KelButton(i == 0 ? "Primeira" : i == 1 ? "Segunda" : "Terceira", nullptr);
+    lists[i] = list(nullptr);
+    canvases[i] = KelCanvas(nullptr);
+    KelSetAttributes(canvases[i], "RASTERSIZE=60x40, MAP_CB=record_canvas_mapped");
+    pages[i] = named(i == 0 ? "page_a" : i == 1 ? "page_b" : "page_c", KelVbox(buttons[i], lists[i], canvases[i], nullptr));
+  }
+  KelElement* box = KelZbox(pages[0], pages[1], pages[2], nullptr);
+  KelSetAttribute(box, "VALUE", "page_a");
+  KelElement* d = keep(KelDialog(KelVbox(box, nullptr)));
+
+  KelDeferHiddenChildren(1);
+  ASSERT_EQ(KelMap(d), 0);
+  KelDeferHiddenChildren(0);
+  EXPECT_TRUE(GTK_IS_BUTTON(kelgtkWidget(buttons[0])));
+  for (int i = 1; i < 3; ++i)
+  {
+    EXPECT_EQ(kelgtkWidget(buttons[i]), nullptr) << i;
+    EXPECT_EQ(kelgtkWidget(lists[i]), nullptr) << i;
+    EXPECT_GT(buttons[i]->currentWidth, 0) << "laid out all the same";
+  }
+  EXPECT_EQ(canvasesMapped, std::vector<KelElement*>{canvases[0]});
+  showAndWait(d);
+  // Mapping the dialog again leaves the hidden pages as they are.
+  ASSERT_EQ(KelMap(d), 0);
+  EXPECT_EQ(kelgtkWidget(buttons[2]), nullptr);
+
+  // The zbox shows the third page: its widgets first, at the layout's places.
+  KelSetAttribute(box, "VALUE", "page_c");
+  settle();
+  ASSERT_TRUE(GTK_IS_BUTTON(kelgtkWidget(buttons[2])));
+  EXPECT_TRUE(gtk_widget_is_visible(kelgtkWidget(buttons[2])));
+  EXPECT_FALSE(gtk_widget_is_visible(kelgtkWidget(buttons[0])));
+  const GdkRectangle first = rectInWindow(kelgtkWidget(buttons[0]));
+  const GdkRectangle third = rectInWindow(kelgtkWidget(buttons[2]));
+  EXPECT_EQ(third.x, first.x);
+  EXPECT_EQ(third.y, first.y);
+  EXPECT_EQ(third.width, buttons[2]->currentWidth);
+  EXPECT_EQ(third.height, buttons[2]->currentHeight);
+  EXPECT_EQ(canvasesMapped, (std::vector<KelElement*>{canvases[0], canvases[2]}));
+  EXPECT_EQ(kelgtkWidget(buttons[1]), nullptr);
+
+  // The rest now; a second call finds nothing left.
+  EXPECT_EQ(KelMapDeferred(), 1);
+  EXPECT_EQ(KelMapDeferred(), 0);
+  ASSERT_TRUE(GTK_IS_BUTTON(kelgtkWidget(buttons[1])));
+  EXPECT_FALSE(gtk_widget_get_visible(kelgtkWidget(buttons[1])));
+  EXPECT_EQ(canvasesMapped.size(), 3u);
+  KelSetAttribute(box, "VALUE", "page_b");
+  settle();
+  EXPECT_TRUE(gtk_widget_is_visible(kelgtkWidget(buttons[1])));
+  EXPECT_TRUE(gtk_widget_is_visible(kelgtkWidget(lists[1])));
+  EXPECT_FALSE(gtk_widget_is_visible(kelgtkWidget(buttons[2])));
+  EXPECT_EQ(rectInWindow(kelgtkWidget(lists[1])).y - rectInWindow(kelgtkWidget(buttons[1])).y,
+            rectInWindow(kelgtkWidget(lists[0])).y - rectInWindow(kelgtkWidget(buttons[0])).y);
+
+  // A dialog destroyed while its hidden pages wait: nothing is left to map.
+  KelElement* other = KelZbox(named("page_d", KelVbox(KelButton("D", nullptr), nullptr)),
+                              named("page_e", KelVbox(KelButton("E", nullptr), nullptr)), nullptr);
+  KelSetAttribute(other, "VALUE", "page_d");
+  KelElement* d2 = KelDialog(KelVbox(other, nullptr));
+  KelDeferHiddenChildren(1);
+  ASSERT_EQ(KelMap(d2), 0);
+  KelDeferHiddenChildren(0);
+  KelDestroy(d2);
+  EXPECT_EQ(KelMapDeferred(), 0);
+}

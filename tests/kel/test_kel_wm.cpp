@@ -1,7 +1,8 @@
 // Dialogs under a window manager (openbox, on an X server of this program's own): a modal popup and
 // the file chooser opened from a window by a real click are transient for that window (the
 // WM_TRANSIENT_FOR hint read back from the X server, as xprop shows it), stacked above it,
-// centred on it and, frame included, inside the work area (_NET_WORKAREA); while a modal popup
+// centred on it and, frame included, inside the work area (_NET_WORKAREA); a dialog kept between
+// showings is centred again on each window it is opened from; while a modal popup
 // or message box is up, the part of another window it uncovers is drawn again; in a save
 // chooser opened right after a question, Return typed at once after the name saves.
 #include "KelGuiFixture.h"
@@ -323,6 +324,96 @@ TEST_F(KelSobGerenciador, PopupEEscolhaDeArquivoPertencemAJanelaQueOsAbriu)
     EXPECT_LE(molduraEscolha.y + molduraEscolha.altura, area.y + area.altura);
     KelHide(dono);
     settle();
+  }
+}
+
+namespace
+{
+
+// The window manager has let the window go (it is back on the root window, unframed).
+bool devolvidaARaiz(GtkWidget* w)
+{
+  Window raiz = None, pai = None, *filhos = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(xdpy(), xidOf(w), &raiz, &pai, &filhos, &n))
+    return false;
+  if (filhos)
+    XFree(filhos);
+  return pai == raiz;
+}
+
+// On the screen in the window manager's frame: viewable, and not on the root window (a window
+// the window manager let go keeps the frame property it had).
+bool emolduradaDeNovo(GtkWidget* w)
+{
+  XWindowAttributes a;
+  return emolduradaEVisivel(w) && !devolvidaARaiz(w) && XGetWindowAttributes(xdpy(), xidOf(w), &a) &&
+         a.map_state == IsViewable;
+}
+
+} // namespace
+
+// A dialog kept between showings (built once, hidden, shown again), opened by a real click from
+// one window, then another, then the first again: each time transient for the window it came
+// from and centred on it, not left where the window manager had it the time before. Both ways a
+// program shows a dialog: as a modal popup and beside the others.
+TEST_F(KelSobGerenciador, DialogoMostradoDeNovoCentraNaJanelaDeOnde)
+{
+  KelElement *botaoA, *botaoB;
+  KelElement* a = janelaComBotao(area.x + 100, area.y + 100, &botaoA);
+  KelElement* b = janelaComBotao(area.x + area.largura - 400, area.y + area.altura - 300, &botaoB);
+  for (const bool popup : {true, false})
+  {
+    SCOPED_TRACE(popup ? "popup" : "beside the others");
+    KelElement* dialogo = keep(KelDialog(KelVbox(KelLabel("guardado"), nullptr)));
+    KelSetAttributes(dialogo, "RASTERSIZE=200x100, TITLE=Guardado");
+    GtkWidget* w = kelgtkWidget(dialogo);
+    const std::pair<KelElement*, KelElement*> vezes[] = {{a, botaoA}, {b, botaoB}, {a, botaoA}};
+    int vez = 0;
+    for (const auto& [dono, botao] : vezes)
+    {
+      SCOPED_TRACE(++vez);
+      Window transiente = None;
+      Retangulo moldura;
+      auto olha = [&]() {
+        w = kelgtkWidget(dialogo);
+        if (!emolduradaDeNovo(w))
+          return false;
+        XGetTransientForHint(xdpy(), xidOf(w), &transiente);
+        moldura = servidor().moldura(xidOf(w));
+        return true;
+      };
+      bool terminou = false;
+      acaoDoBotao = [&]() {
+        if (popup)
+        {
+          keltest::answerLater("guardado", [&]() {
+            if (!olha())
+              return false;
+            kelgtkCloseLoop(w);
+            return true;
+          });
+          KelPopup(dialogo, KEL_POS_MOUSE, KEL_POS_MOUSE);
+        }
+        else
+          KelShowAt(dialogo, KEL_POS_CENTER, KEL_POS_CENTER);
+        terminou = true;
+      };
+      cliqueReal(kelgtkWidget(botao));
+      espera([&]() { return terminou; }, "the dialog was shown");
+      keltest::endPendingSteps();
+      if (!popup)
+      {
+        espera(olha, "the dialog on the screen");
+        KelHide(dialogo);
+      }
+      const Retangulo d = servidor().moldura(xidOf(kelgtkWidget(dono)));
+      EXPECT_EQ(transiente, xidOf(kelgtkWidget(dono)));
+      EXPECT_NEAR(moldura.cx(), d.cx(), 2) << moldura.texto() << " over " << d.texto();
+      EXPECT_NEAR(moldura.cy(), d.cy(), 2) << moldura.texto() << " over " << d.texto();
+      // Hidden, and let go by the window manager, before it is shown again.
+      espera([&]() { return devolvidaARaiz(kelgtkWidget(dialogo)); }, "the window manager let the dialog go");
+    }
   }
 }
 

@@ -649,20 +649,42 @@ TEST_F(JanelaProjetoArquivosTest, QuantizarComecaPelaFaixaVarrida)
   clica("Quantizar");
   EXPECT_EQ(vista, "Erro na quantizacao|Arquivo \"" + bytes + "\" já está quantizado.");
 
-  // A scan cancelled: no quantisation window, no message.
-  janela->projeto->adicionaArquivo(new ArquivoDVP(simetrico.c_str()));
+  // A scan cancelled: no quantisation window, no message. The scan runs on every core, so the
+  // file is large enough to outlast a few passes of the loop, and the window is looked for at
+  // every pass.
+  const std::string longo = escreveVolume(pasta, "longo", GridVolumetrico(10, 169, 1, 100, 259, 1, 0.0f, 3996.0f, 4.0f),
+                                          "float", [](int t, int i) { return 0.25f * std::sin(0.01f * (t + i)); });
+  janela->projeto->adicionaArquivo(new ArquivoDVP(longo.c_str()));
   janela->atualizaListas();
-  keltest::answerLater("cancela a varredura", [] {
-    KelElement* e = janelaDeProcesso();
-    KelElement* painel = KelGetHandle("hbox2");
-    if (!e || !painel)
-      return false;
-    fotografa(e, "arquivos_varredura.png");
-    clicaBotao(keltest::findOfClass(painel, KEL_CLASS_BUTTON));
-    return true;
+  struct Cancela {
+    bool feito = false;
+    static gboolean olha(gpointer dados)
+    {
+      Cancela* c = static_cast<Cancela*>(dados);
+      KelElement* e = janelaDeProcesso();
+      KelElement* painel = KelGetHandle("hbox2");
+      if (c->feito || !e || !painel)
+        return G_SOURCE_CONTINUE;
+      c->feito = true;
+      fotografa(e, "arquivos_varredura.png");
+      clicaBotao(keltest::findOfClass(painel, KEL_CLASS_BUTTON));
+      return G_SOURCE_CONTINUE;
+    }
+  } cancela;
+  const guint olhando = g_timeout_add(1, &Cancela::olha, &cancela);
+  // Had the scan ended before the click, the quantisation window would wait for an answer.
+  keltest::answerLater("a varredura cancelada", [&] {
+    if (KelElement* d = passos::popupDeTitulo("Quantizacao")) {
+      ADD_FAILURE() << "the scan ended before it could be cancelled";
+      clicaBotao(reinterpret_cast<JanelaQuantizacao*>(KelGetAttribute(d, "THIS"))->getBotao("Cancelar"));
+      return true;
+    }
+    return cancela.feito;
   });
   seleciona(4);
   clica("Quantizar");
+  g_source_remove(olhando);
+  EXPECT_TRUE(cancela.feito);
   EXPECT_EQ(keltest::shownWindowOfType(GTK_TYPE_MESSAGE_DIALOG), nullptr);
   EXPECT_EQ(processos_numero(), 0);
   EXPECT_EQ(nomesDosArquivos().size(), 4u);

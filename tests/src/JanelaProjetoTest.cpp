@@ -17,6 +17,8 @@
 #include "keltabs.h"
 #include "processos.h"
 
+#include <array>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -107,6 +109,15 @@ protected:
   }
 
   KelTabsData* abas() { return kelTabsData(janela->abas); }
+  // A click on tab i, in the strip along its middle.
+  void clicaAba(int i)
+  {
+    KelTabsData* d = abas();
+    int along = d->tabs[i].length / 2;
+    for (int k = 0; k < i; ++k)
+      along += d->tabs[k].length;
+    keltest::click(kelgtkWidget(janela->abas), d->thickness / 2, along);
+  }
 
   void mostraEEspera()
   {
@@ -258,6 +269,77 @@ TEST_F(JanelaProjetoTest, MostradaAntesDasJanelasFilhas)
   EXPECT_EQ(str(KelGetAttribute(janela->resumo, "TITLE")), "<Sem Projeto>");
 }
 
+// Built as the program builds it at start (the pages not shown get their widgets after the
+// window is on screen), the window is the same as one built in one go: every element in the same
+// place, every page drawn with the same pixels, a tab clicked before the rest are made showing
+// its page at once.
+TEST_F(JanelaProjetoTest, PaginasOcultasFeitasDepoisDeMostradaIguaisAsFeitasDeUmaVez)
+{
+  // Pictures without a blinking caret or a transition half way.
+  g_object_set(gtk_settings_get_default(), "gtk-cursor-blink", FALSE, "gtk-enable-animations", FALSE, nullptr);
+  struct Pagina {
+    std::vector<std::array<int, 8>> lugares; // element x, y, w, h; widget x, y, w, h (or -1)
+    std::vector<guchar> pixels;
+  };
+  std::function<void(KelElement*, std::vector<std::array<int, 8>>*)> lugares =
+      [&lugares](KelElement* e, std::vector<std::array<int, 8>>* v) {
+        for (KelElement* c = e->firstChild; c; c = c->nextSibling) {
+          GtkWidget* w = c->nativeHandle && c->className != KEL_CLASS_HBOX && c->className != KEL_CLASS_VBOX &&
+                                 c->className != KEL_CLASS_FILL && c->className != KEL_CLASS_ZBOX &&
+                                 c->className != KEL_CLASS_RADIO
+                             ? kelgtkWidget(c)
+                             : nullptr;
+          // Widgets not shown keep whatever allocation they had: only those shown are compared.
+          const GdkRectangle r = w && gtk_widget_is_visible(w) ? rectInWindow(w) : GdkRectangle{-1, -1, -1, -1};
+          v->push_back({c->x, c->y, c->currentWidth, c->currentHeight, r.x, r.y, r.width, r.height});
+          lugares(c, v);
+        }
+      };
+  auto paginas = [&](JanelaProjetoDeTeste* j, const std::string& prefixo) {
+    std::vector<Pagina> todas;
+    KelTabsData* d = kelTabsData(j->abas);
+    for (int i = 0; i < d->count; ++i) {
+      KelSetAttribute(j->abas, "VALUE", KelGetName(d->tabs[i].page));
+      settle();
+      Pagina p;
+      lugares(j->getDialogo(), &p.lugares);
+      GdkPixbuf* imagem = grab(j->getDialogo());
+      savePicture(imagem, (prefixo + std::to_string(i) + ".png").c_str());
+      const guchar* px = gdk_pixbuf_get_pixels(imagem);
+      p.pixels.assign(px, px + gdk_pixbuf_get_byte_length(imagem));
+      g_object_unref(imagem);
+      todas.push_back(p);
+    }
+    return todas;
+  };
+
+  janela.reset();
+  KelDeferHiddenChildren(1);
+  janela = std::make_unique<JanelaProjetoDeTeste>(JanelaProjeto::JANELAS_ADIADAS);
+  KelDeferHiddenChildren(0);
+  mostraEEspera();
+  EXPECT_NE(kelgtkWidget(janela->resumo), nullptr);
+  EXPECT_EQ(kelgtkWidget(janela->listaVolumes), nullptr) << "a hidden page waits for its widgets";
+  // The "Luts 1D" tab clicked while its page has no widgets yet.
+  clicaAba(7);
+  settle();
+  EXPECT_EQ(janela->abaCorrente, janela->abaLuts1D);
+  EXPECT_EQ(kelgtkWidget(janela->listaVolumes), nullptr);
+  EXPECT_EQ(KelMapDeferred(), 9) << "the nine pages never shown";
+  ASSERT_NE(kelgtkWidget(janela->listaVolumes), nullptr);
+  const std::vector<Pagina> adiadas = paginas(janela.get(), "janela_projeto_adiada_");
+
+  janela.reset();
+  janela = std::make_unique<JanelaProjetoDeTeste>(JanelaProjeto::JANELAS_ADIADAS);
+  mostraEEspera();
+  const std::vector<Pagina> deUmaVez = paginas(janela.get(), "janela_projeto_de_uma_vez_");
+  ASSERT_EQ(adiadas.size(), deUmaVez.size());
+  for (size_t i = 0; i < adiadas.size(); ++i) {
+    EXPECT_EQ(adiadas[i].lugares, deUmaVez[i].lugares) << "page " << i;
+    EXPECT_TRUE(adiadas[i].pixels == deUmaVez[i].pixels) << "page " << i << " is drawn otherwise";
+  }
+}
+
 TEST_F(JanelaProjetoTest, ListasPreenchidasComCopiasESelecao)
 {
   std::vector<std::unique_ptr<Item>> itens;
@@ -364,12 +446,8 @@ TEST_F(JanelaProjetoTest, AbasMudamPorCliqueEPaginaProjetoMostrada)
     savePicture(p, "janela_projeto_projeto.png");
     g_object_unref(p);
   }
-  // A click on the "Luts 1D" tab, in the strip along its middle.
-  int along = 0;
-  for (int i = 0; i < 7; ++i)
-    along += d->tabs[i].length;
-  along += d->tabs[7].length / 2;
-  keltest::click(kelgtkWidget(janela->abas), d->thickness / 2, along);
+  // A click on the "Luts 1D" tab.
+  clicaAba(7);
   settle();
   EXPECT_EQ(janela->abaCorrente, janela->abaLuts1D);
   EXPECT_EQ(str(KelGetAttribute(janela->abas, "VALUE")), str(KelGetName(janela->abaLuts1D)));

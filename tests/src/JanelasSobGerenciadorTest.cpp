@@ -10,10 +10,13 @@
 // inside the work area (_NET_WORKAREA); a dialog is centred on its parent (unless the work area
 // moved it); a window that stays up beside the others hides no menu of another of the program's
 // windows. A report of every row (geometry, parent, result) is written to the test output.
+// Two windows of the program have no row, as nothing a user does opens them: the volume
+// window's "Salvar video" chooser and the floating toolbar window.
 // Rows without a title look at the screen instead: the main view's side tabs, read back from the
 // X server, follow the project (its summary, a file added to it).
 #include "AnunciaObjeto.h"
 #include "ApoioArquivos.h"
+#include "ApoioRaios.h"
 #include "ApoioSegY.h"
 
 #include "GridVolumetrico.h"
@@ -53,13 +56,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
-#include <set>
 #include <future>
 #include <memory>
 #include <sstream>
@@ -323,6 +326,7 @@ public:
   using JanelaProjeto::listaLuts2D;
   using JanelaProjeto::listaVolumes;
   using JanelaProjeto::abaRaios;
+  using JanelaProjeto::listaRaios;
   using JanelaProjeto::projeto;
 };
 
@@ -545,6 +549,34 @@ public:
     return r;
   }
 
+  // The page of the title brought to the front in the dialog's tabs (as a click on its tab does).
+  void naAba(Window w, const std::string& pagina)
+  {
+    const bool achou = naTela([w, pagina] {
+      std::function<KelElement*(KelElement*)> acha = [&](KelElement* e) -> KelElement* {
+        for (KelElement* c = e ? e->firstChild : nullptr; c; c = c->nextSibling) {
+          const char* t = KelGetAttribute(c, "TABTITLE");
+          if (t && pagina == t)
+            return c;
+          if (KelElement* k = acha(c))
+            return k;
+        }
+        return nullptr;
+      };
+      KelElement* p = acha(dialogoDe(w));
+      KelElement* abas = p ? KelGetParent(p) : nullptr;
+      while (abas && !kelTabsData(abas))
+        abas = KelGetParent(abas);
+      if (!abas)
+        return false;
+      if (!KelGetName(p))
+        KelSetHandleName(("teste_aba_" + std::to_string(reinterpret_cast<uintptr_t>(p))).c_str(), p);
+      KelSetAttribute(abas, "VALUE", KelGetName(p));
+      return true;
+    });
+    ASSERT_TRUE(achou) << "no page " << pagina;
+  }
+
   // A button of the toolkit dialog of the window (the innermost popup, or the window itself).
   // (A title the toolkit's own dialogs give their buttons by handle name, as
   // "kelDataEntryOkButton", names that button.)
@@ -623,16 +655,7 @@ public:
     std::pair<int, int> c{-1, -1};
     ASSERT_TRUE(esperaAte([&] {
       c = naTela([w, linha]() -> std::pair<int, int> {
-        std::function<KelElement*(KelElement*)> acha = [&](KelElement* e) -> KelElement* {
-          for (KelElement* k = e ? e->firstChild : nullptr; k; k = k->nextSibling) {
-            if (k->className == KEL_CLASS_LIST)
-              return k;
-            if (KelElement* l = acha(k))
-              return l;
-          }
-          return nullptr;
-        };
-        KelElement* l = acha(dialogoDe(w));
+        KelElement* l = keltest::findOfClass(dialogoDe(w), KEL_CLASS_LIST);
         GtkWidget* v = l ? kelgtkListView(l) : nullptr;
         if (!v || !gtk_widget_get_mapped(v))
           return {-1, -1};
@@ -976,6 +999,16 @@ std::function<void(Usuario&, Window)> comBotao(const std::string& titulo)
   return [titulo](Usuario& u, Window w) { u.botaoDoDialogo(w, titulo); };
 }
 
+// A button of a page of the dialog's tabs (the first of its title, or as many others after as
+// "ordem" says, counted over every page).
+std::function<void(Usuario&, Window)> naAbaComBotao(const std::string& pagina, const std::string& titulo, int ordem = 0)
+{
+  return [=](Usuario& u, Window w) {
+    u.naAba(w, pagina);
+    u.botaoDoDialogo(w, titulo, ordem);
+  };
+}
+
 std::function<void(Usuario&, Window)> comArquivo(const std::string& caminho, bool pausa = false)
 {
   return [caminho, pausa](Usuario& u, Window w) {
@@ -1157,8 +1190,7 @@ void mostraLeitura(Usuario& u)
   for (int id : {20, 17, 16})
     naVista(id)(u);
   Programa* p = u.programa;
-  // The view before the click: the box's colour is one it did not show there (not the
-  // background, should the box not be drawn yet).
+  // The view before the click, to tell which pixels the box changed.
   const Retangulo vista = naTela([p]() -> Retangulo {
     GtkWidget* area = kelgtkWidget(p->janelaVisualizacao->getCanvas());
     const std::pair<int, int> c = centroDe(area);
@@ -1166,13 +1198,40 @@ void mostraLeitura(Usuario& u)
     return {c.first - l / 2, c.second - a / 2, l, a};
   });
   const std::vector<unsigned long> antesV = u.tela(vista);
-  const std::set<unsigned long> antes(antesV.begin(), antesV.end());
   u.clicaEm({vista.cx(), vista.cy()});
   EXPECT_TRUE(esperaAte([&] {
     if (!naTela([p] { return p->janelaVisualizacao->getObjectValuePicking()->isMostrado(); }))
       return false;
-    u.leitura = leituraNaTela(u, 0, false, [&](unsigned long c) { return antes.count(c) == 0; });
-    return u.leitura.parte > 0.4;
+    // The pixels of the box's place that the click changed: most of them show the box's fill.
+    // (Objects of the view may be drawn across the box, and elsewhere in its colour.)
+    const Retangulo caixa = leituraNaTela(u, 0, false).caixa;
+    const std::vector<unsigned long> depois = u.tela(caixa);
+    if (caixa.largura <= 0 || caixa.x < vista.x || caixa.y < vista.y || caixa.x + caixa.largura > vista.x + vista.largura ||
+        caixa.y + caixa.altura > vista.y + vista.altura ||
+        antesV.size() != static_cast<size_t>(vista.largura) * static_cast<size_t>(vista.altura) ||
+        depois.size() != static_cast<size_t>(caixa.largura) * static_cast<size_t>(caixa.altura))
+      return false;
+    std::map<unsigned long, size_t> novas;
+    size_t mudou = 0;
+    for (int y = 0; y < caixa.altura; ++y)
+      for (int x = 0; x < caixa.largura; ++x) {
+        const unsigned long a = antesV[static_cast<size_t>(caixa.y - vista.y + y) * static_cast<size_t>(vista.largura) +
+                                       static_cast<size_t>(caixa.x - vista.x + x)];
+        const unsigned long d = depois[static_cast<size_t>(y) * static_cast<size_t>(caixa.largura) + static_cast<size_t>(x)];
+        if (a != d) {
+          ++mudou;
+          ++novas[d];
+        }
+      }
+    unsigned long cor = 0;
+    size_t mais = 0;
+    for (const auto& [c, n] : novas)
+      if (n > mais) {
+        mais = n;
+        cor = c;
+      }
+    u.leitura = leituraNaTela(u, cor, true);
+    return mudou > depois.size() / 10 && mais > mudou * 7 / 10;
   })) << "the read-out's box is not on the screen (" << u.leitura.parte << " of " << u.leitura.caixa.texto()
       << " in one colour)";
   u.fotografa("janelas_gerenciador_leitura.png");
@@ -1246,6 +1305,15 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
   semGrade.nos.assign(4, {10, 100});
   const std::string repetido = pasta + "/repetido.sgy";
   semGrade.grava(repetido);
+  // A 3 x 3 mesh of rays whose velocity model lies under the cube's corner: the rays' cells are
+  // inlines 11..14 and crosslines 101..104, and the model's depth holds the cube's times.
+  Modelo modelo;
+  modelo.posX = -100;
+  modelo.posY = -200;
+  modelo.n1 = 600;
+  modelo.n2 = 300;
+  modelo.n3 = 100;
+  const std::string raios = preparaRaios(pasta, "malha", malha(3, 3, [](int, int, int) { return 0.0f; }), 3, 8, modelo);
 
   // The program, as its entry builds it.
   ASSERT_EQ(KelOpen(), 0);
@@ -1265,6 +1333,7 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
   const std::string P = kProjeto, V = kVista;
   const std::string N = "Novo Projeto", Q = "Salvar arquivo quantizado";
   const std::string editor = "Janela de Edição de Horizontes -> topo";
+  const std::string G = "Definicao do Grid do Volume";
   const std::vector<Linha> tabela = {
       {"", DIALOGO, "Vista: aba Projeto, sem projeto", V, notaResumoSemProjeto, nullptr},
       // The project window, without a project: a new project given up at its last form.
@@ -1369,7 +1438,12 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
       {"Abrir projeto", ESCOLHA, "Vista: botão Abrir Projeto", V, naVista(27), nullptr},
       // The main view's browser: a volume loaded from the quantised file, then looked at.
       {"Arquivo", DIALOGO, "Vista: Objetos > Volumes > Carregar", V, naArvore("Volumes", "Carregar"), comLinha(1)},
-      {"Definicao do Grid do Volume", DIALOGO, "Arquivo > Ok", V, nullptr, comBotao("Confirma")},
+      {G, DIALOGO, "Arquivo > Ok", V, nullptr, naAbaComBotao("Area", "Editar..."), true},
+      {"Editar Inline e Xline", DIALOGO, "Definicao do Grid do Volume > Area > Editar...", G, nullptr,
+       comBotao("Fechar")},
+      {G, DIALOGO, "(de volta)", V, nullptr, naAbaComBotao("Tempo", "Editar...", 1), true},
+      {"Editar Tempo", DIALOGO, "Definicao do Grid do Volume > Tempo > Editar...", G, nullptr, comBotao("Fechar")},
+      {G, DIALOGO, "(de volta)", V, nullptr, comBotao("Confirma")},
       {"Volume", DIALOGO, "Definicao do Grid do Volume > Confirma (o nome)", V, nullptr,
        comCampos({"volume"}, "kelDataEntryOkButton")},
       {"Volume", MENSAGEM, "Vista: Objetos > volume > Propriedades", V, naArvore("volume", "Propriedades"), nullptr},
@@ -1403,11 +1477,17 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
        naArvore("pol", "Propriedades"), nullptr},
       {"Sementes", MENSAGEM, "Vista: Objetos > semente > Propriedades", V,
        naArvore("(40, 130, 100.000)", "Propriedades"), nullptr},
+      // The colour dialog is kept between showings: shown again from another window, it belongs
+      // to that one and is centred on it.
+      {"Seleção de cor", DIALOGO, "Vista: Objetos > semente > Cor", V, naArvore("(40, 130, 100.000)", "Cor"),
+       nullptr},
       {"", DIALOGO, "Um horizonte e um poço no projeto", V, criaHorizonteEPoco, nullptr},
       {"Horizonte", MENSAGEM, "Vista: Objetos > horizonte > Propriedades", V, naArvore("topo", "Propriedades"),
        nullptr},
       {editor, JANELA, "Vista: Objetos > horizonte > Editar", V, naArvore("topo", "Editar"), comBotao("LUT"), true},
       {"Selecciona Lut1D", DIALOGO, "Edição de Horizontes > LUT", editor, nullptr, nullptr},
+      {editor, JANELA, "(de volta)", V, nullptr, comBotao("Cor"), true},
+      {"Seleção de cor", DIALOGO, "Edição de Horizontes > Cor", editor, nullptr, nullptr},
       {editor, JANELA, "(de volta)", V, nullptr, nullptr},
       {"Abrir arquivo de horizonte", ESCOLHA, "Vista: Objetos > Horizontes > Carregar", V,
        naArvore("Horizontes", "Carregar"), nullptr},
@@ -1422,6 +1502,16 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
       {"Abrir projeto", ESCOLHA, "Projeto > Abrir (o projeto salvo)", P, pelaBarra(P, "Projeto", "Abrir"),
        comProjetoSalvo(pasta + "/caminhada")},
       {"", DIALOGO, "Vista: a leitura não volta com o projeto aberto", V, leituraSaiu, nullptr},
+      // Rays, loaded from the view's tree (last: their lines cross the whole view), then looked
+      // at through their popup and the project window's page.
+      {"Abrir arquivo de raios", ESCOLHA, "Vista: Objetos > Raios > Carregar", V, naArvore("Raios", "Carregar"),
+       comArquivo(raios)},
+      {"Definicao do Grid de Raios", DIALOGO, "Abrir arquivo de raios > Abrir", V, nullptr, comBotao("Confirma")},
+      {"Raios", MENSAGEM, "Vista: Objetos > raios > Propriedades", V, naArvore(&Projeto::getRaios, "Propriedades"),
+       nullptr},
+      {"Renomear", DIALOGO, "Vista: Objetos > raios > Renomear", V, naArvore(&Projeto::getRaios, "Renomear"), nullptr},
+      {"Raios", MENSAGEM, "Raios > Propriedades", P,
+       naPagina(&Programa::abaRaios, &Programa::listaRaios, 1, "Propriedades"), nullptr},
       // The end: "Sair", not saving.
       {"Projeto", DIALOGO, "Projeto > Sair", P, pelaBarra(P, "Projeto", "Sair"), comBotao("Não")},
   };

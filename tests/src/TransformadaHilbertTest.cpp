@@ -1,7 +1,8 @@
 // The Hilbert transform and the formulas of the complex-trace attributes on traces whose
 // answers are known: a cosine becomes a sine, its envelope, phase, folded phase and frequency;
-// a constant trace; even and odd lengths (the Nyquist term); the folds of the phase; the
-// frequency where the trace and its transform both vanish.
+// a constant trace; even and odd lengths (the Nyquist term); every way and padded length
+// against the plain transform; the folds of the phase; the frequency where the trace and its
+// transform both vanish.
 #include "Envelope.h"
 #include "FaseAjustada.h"
 #include "FaseInstantanea.h"
@@ -161,13 +162,16 @@ TEST(TransformadaHilbert, AgreesWithThePlainTransformAtEveryKindOfLength)
       esperado[j] = static_cast<double>(s / n);
       maior = std::max(maior, std::fabs(x[j]));
     }
-    // The way the length takes, and each way forced.
-    for (int caminho = 0; caminho < 3; ++caminho) {
-      SCOPED_TRACE(caminho == 0 ? "chosen way" : caminho == 1 ? "direct way" : "padded way");
+    // The way the length takes, each way forced, and padded lengths the build may not choose:
+    // the shortest one (odd), and an even one with a factor FFTW handles slowly.
+    for (int caminho = 0; caminho < 5; ++caminho) {
+      const char* nomes[] = {"chosen way", "direct way", "padded way", "padded to 2n - 1", "padded to 2n + 12"};
+      SCOPED_TRACE(nomes[caminho]);
       Hilbert hb(n);
       if (caminho > 0) {
         liberaTransformadaHilbert(hb.t);
-        hb.t = criaTransformadaHilbertPeloCaminho(n, caminho == 1);
+        hb.t = caminho < 3 ? criaTransformadaHilbertPeloCaminho(n, caminho == 1)
+                           : criaTransformadaHilbertDeComprimento(n, caminho == 3 ? 2 * n - 1 : 2 * n + 12);
       }
       ASSERT_NE(hb.t, nullptr);
       const std::vector<double> h = hb.aplica(x);
@@ -180,6 +184,28 @@ TEST(TransformadaHilbert, AgreesWithThePlainTransformAtEveryKindOfLength)
       }
     }
   }
+}
+
+TEST(TransformadaHilbert, EveryLengthTakesTheDirectWayOrAPaddingThatKeepsTheWrapOut)
+{
+  // A padded length under 2n - 1 would fold the convolution onto the trace: the lengths chosen
+  // for every trace length (those measured by the build and those beyond) never are, and a
+  // record is refused such a length.
+  for (int n = 1; n <= 20000; ++n) {
+    const int m = comprimentoTransformadaHilbert(n);
+    ASSERT_TRUE(m == n || m >= 2 * n - 1) << n << " " << m;
+    ASSERT_EQ(caminhoDiretoHilbert(n), m == n) << n;
+  }
+  EXPECT_EQ(comprimentoTransformadaHilbert(0), 0);
+  for (int m : {6, 11, 18, 0, -1}) {
+    SCOPED_TRACE(m);
+    EXPECT_EQ(criaTransformadaHilbertDeComprimento(10, m), nullptr);
+  }
+  EXPECT_EQ(criaTransformadaHilbertDeComprimento(0, 0), nullptr);
+  TransformadaHilbert* t = criaTransformadaHilbertDeComprimento(10, 19);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->m, 19);
+  liberaTransformadaHilbert(t);
 }
 
 TEST(TransformadaHilbert, PhaseFolds)

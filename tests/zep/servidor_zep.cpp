@@ -186,6 +186,10 @@ void desativa(PortableServer::ServantBase* s)
   poa->deactivate_object(id);
 }
 
+// Reads of at least this many bytes go through the thread's kept buffer.
+const size_t LEITURA_LONGA = 256 << 10;
+thread_local std::vector<CORBA::Octet> bufferDaThread;
+
 class Arquivo : public POA_brioxa::server::services::zepservice::idl::ZEPFile {
 public:
   Arquivo(const std::string& u, const std::string& p, const std::string& c, bool contado)
@@ -336,6 +340,8 @@ public:
         dados[i] = i < r ? lidos[i] : 0;
       return static_cast<CORBA::Long>(f.a);
     }
+    if (pedido >= LEITURA_LONGA)
+      return leNoBufferDaThread(pedido, dados);
     // Straight into the reply's buffer.
     dados.length(static_cast<CORBA::ULong>(pedido));
     size_t r = pedido > 0 ? std::fread(dados.get_buffer(), 1, pedido, stream) : 0;
@@ -395,6 +401,19 @@ private:
   {
     if (!stream)
       recusa("Arquivo nao aberto.");
+  }
+  // A long read lands in a buffer of the thread's own, kept from one read to the next: a fresh
+  // reply buffer of megabytes costs its page faults on every read. The reply's sequence lies over
+  // it; the broker marshals the reply on the thread that ran the call, after it returns, before
+  // the thread takes its next call.
+  CORBA::Long leNoBufferDaThread(size_t pedido, idl::OctetSeq& dados)
+  {
+    std::vector<CORBA::Octet>& b = bufferDaThread;
+    if (b.size() < pedido)
+      b.resize(pedido);
+    const size_t r = std::fread(b.data(), 1, pedido, stream);
+    dados.replace(static_cast<CORBA::ULong>(r), static_cast<CORBA::ULong>(r), b.data(), false);
+    return static_cast<CORBA::Long>(r);
   }
 
   std::string usuario, projeto, caminho, descricao;

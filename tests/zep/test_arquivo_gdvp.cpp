@@ -21,10 +21,13 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <random>
+#include <thread>
 #include <vector>
 
 using testing::ElementsAre;
@@ -333,6 +336,140 @@ TEST_F(ArquivoGDVPZep, VolumeDeMuitosPedidos)
     // The service's refusal, with the server and what was being read.
     EXPECT_THAT(e.getMensagem(), testing::StartsWith("Falha na leitura do arquivo de dados Galmora.\nArquivo: grande.dat ("));
     EXPECT_THAT(e.getMensagem(), testing::HasSubstr("\"leitura negada\""));
+  }
+}
+
+// A long reading read ahead is read at any place from several threads at once, as a whole-volume
+// run's threads read it: pieces taken in turn by six threads (so that they come out of order)
+// give the local reader's traces, for the whole grid, an inner grid and both byte orders; a
+// reading of samples that are not side by side in time, or too short to be read ahead, is not
+// read at places. A window's read refused by the service reaches the threads that need it with
+// the server and the inline; a trace read twice fails instead of reading a window given up.
+TEST_F(ArquivoGDVPZep, TracosEmQualquerLugarDeVariasThreads)
+{
+  const int inlines = 24, crosslines = 256, tempos = 1000;
+  const GridVolumetrico g(0, inlines - 1, 1, 0, crosslines - 1, 1, 0.0f, 4.0f * (tempos - 1), 4.0f);
+  for (const char* tipo : {"float", "float_be"}) {
+    std::vector<float> v(static_cast<size_t>(inlines) * crosslines * tempos);
+    for (size_t k = 0; k < v.size(); ++k)
+      v[k] = static_cast<float>(k % 7919) - 3000.0f;
+    if (std::strcmp(tipo, "float_be") == 0)
+      ArquivoDVP::trocaBytes(v.data(), static_cast<int64_t>(v.size()));
+    std::string dados(8, 'h');
+    dados.append(reinterpret_cast<const char*>(v.data()), v.size() * 4);
+    escreveArquivo(pasta + "/" + tipo + ".dat", dados);
+    escreveArquivo(pasta + "/" + tipo + ".dvp", "DVP2.0\n" + textoEscrito([&](FILE* f) { g.imprime(f); }) +
+                                                 "header = 8\natributos_por_amostra = 1\ntipo_do_atributo = " + tipo +
+                                                 "\ndados = " + tipo + ".dat\n");
+  }
+  struct Caso {
+    const char* tipo;
+    GridVolumetrico grid;
+    bool emLugares;
+  };
+  const Caso casos[] = {
+      {"float", g, true},
+      {"float_be", g, true},
+      {"float_be", GridVolumetrico(1, 20, 1, 5, 250, 1, 40.0f, 3000.0f, 4.0f), true},
+      {"float", GridVolumetrico(0, inlines - 1, 1, 0, crosslines - 1, 1, 0.0f, 3992.0f, 8.0f), false},
+      {"float", GridVolumetrico(2, 3, 1, 0, 9, 1, 0.0f, 400.0f, 4.0f), false},
+  };
+  // Pieces of 65 traces taken in turn by six threads; the traces read and the failures.
+  auto leEmPedacos = [](ArquivoGDVP* a, int tracos, size_t valores, std::vector<float>* saida,
+                        std::vector<std::exception_ptr>* falhas) {
+    std::atomic<int> proxima{0}, lidos{0};
+    std::mutex m;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t)
+      threads.emplace_back([&] {
+        for (int de; (de = proxima.fetch_add(65)) < tracos;) {
+          const int n = std::min(65, tracos - de);
+          std::exception_ptr falha;
+          lidos += a->leTracosEm(de, n, saida->data() + static_cast<size_t>(de) * valores, valores, &falha);
+          if (falha) {
+            std::lock_guard<std::mutex> l(m);
+            falhas->push_back(falha);
+          }
+        }
+      });
+    for (std::thread& t : threads)
+      t.join();
+    return lidos.load();
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.tipo) + " " + std::to_string(c.grid.getNumTracos()) + " traces, step " +
+                 std::to_string(c.grid.getTempoIncremento()));
+    std::unique_ptr<ArquivoGDVP> remoto = abreRemoto(std::string(c.tipo) + ".dvp");
+    ASSERT_NE(remoto, nullptr);
+    ArquivoDVP local((pasta + "/" + c.tipo + ".dvp").c_str());
+    const std::string esperado = leTudo(&local, c.grid, true, 2);
+    const size_t valores = static_cast<size_t>(c.grid.getNumTempos());
+    ASSERT_TRUE(remoto->iniciaLeitura(c.grid));
+    EXPECT_EQ(remoto->leituraPosicional(), c.emLugares);
+    std::vector<float> s(esperado.size() / 4);
+    std::vector<std::exception_ptr> falhas;
+    if (c.emLugares) {
+      EXPECT_EQ(leEmPedacos(remoto.get(), c.grid.getNumTracos(), valores, &s, &falhas), c.grid.getNumTracos());
+      EXPECT_TRUE(falhas.empty());
+      EXPECT_TRUE(std::memcmp(s.data(), esperado.data(), esperado.size()) == 0);
+      std::exception_ptr falha;
+      EXPECT_EQ(remoto->leTracosEm(0, 1, s.data(), valores, &falha), 0);
+      EXPECT_TRUE(falha);
+    } else {
+      std::exception_ptr falha;
+      EXPECT_EQ(remoto->leTracosEm(0, 1, s.data(), valores, &falha), 0);
+    }
+    remoto->terminaLeitura();
+  }
+
+  // The quantisation's threads read the remote volume at places: the same bytes as the local's.
+  {
+    std::string saida[2];
+    for (int k = 0; k < 2; ++k) {
+      std::unique_ptr<ArquivoDVP> fonte(k == 0 ? abreRemoto("float_be.dvp").release()
+                                               : new ArquivoDVP((pasta + "/float_be.dvp").c_str()));
+      ASSERT_NE(fonte, nullptr);
+      Quantizador q(-2000.0f, 2000.0f, -3000.0f, 5000.0f, false);
+      const std::string nome = pasta + (k == 0 ? "/q_remoto" : "/q_local");
+      ASSERT_TRUE(fonte->iniciaLeitura());
+      EXPECT_TRUE(fonte->leituraPosicional());
+      ASSERT_TRUE(fonte->quantiza(&q, (nome + ".dvp").c_str()));
+      std::unique_ptr<ArquivoVolumetrico> copia(fonte->getCopiaQuantizada());
+      while (fonte->quantizaProximosTracos() > 0) {
+      }
+      EXPECT_TRUE(fonte->terminaQuantizacao());
+      EXPECT_FALSE(fonte->getErroQuantizacao());
+      fonte->terminaLeitura();
+      saida[k] = leArquivo(nome + ".dat");
+    }
+    EXPECT_EQ(saida[0].size(), static_cast<size_t>(g.getNumTracos()) * tempos);
+    EXPECT_TRUE(saida[0] == saida[1]);
+  }
+
+  zepapi::ZEPProject* projeto = fs->openProject("ana", "s1", "alfa");
+  std::unique_ptr<ArquivoGDVP> remoto(
+      new ArquivoGDVP(projeto, projeto->getFile("float.dvp"), "127.0.0.1", servidor->getPortaTexto().c_str()));
+  // The reading's fourth request for samples is refused.
+  servidor->falha("ZEPFile::read@3", "servico leitura negada");
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(remoto->iniciaLeitura(g));
+  ASSERT_TRUE(remoto->leituraPosicional());
+  std::vector<float> s(static_cast<size_t>(g.getNumTracos()) * tempos);
+  std::vector<std::exception_ptr> falhas;
+  const int lidos = leEmPedacos(remoto.get(), g.getNumTracos(), tempos, &s, &falhas);
+  remoto->terminaLeitura();
+  testing::internal::GetCapturedStderr();
+  EXPECT_LT(lidos, g.getNumTracos());
+  ASSERT_FALSE(falhas.empty());
+  for (const std::exception_ptr& f : falhas) {
+    try {
+      std::rethrow_exception(f);
+    } catch (const ExcecaoBase& e) {
+      EXPECT_THAT(e.getMensagem(), StartsWith("Falha na leitura do arquivo de dados Galmora.\nArquivo: float.dat ("));
+      EXPECT_THAT(e.getMensagem(), HasSubstr(", inline "));
+      EXPECT_THAT(e.getMensagem(), HasSubstr("\"leitura negada\""));
+      EXPECT_THAT(e.getMensagem(), HasSubstr("Servidor: 127.0.0.1 (porta " + servidor->getPortaTexto() + ")"));
+    }
   }
 }
 

@@ -1,14 +1,17 @@
-// Run by the build: for every trace length up to CAMINHOS_MEDIDOS_ATE, times the two ways of the
-// Hilbert transform (FFTW's transforms of the length itself, or the padded convolution) as the
-// attributes run them, and writes which one is faster into the table the library is built
-// with (caminhosHilbert.inc). A length keeps the way chosen here in every run of the program,
-// so its results never change from one run to the next.
+// Run by the build: for every trace length up to CAMINHOS_MEDIDOS_ATE, times the ways of the
+// Hilbert transform as the attributes run them, and writes the fastest into the table the
+// library is built with (caminhosHilbert.inc). A length keeps the way chosen here in every run
+// of the program, so its results never change from one run to the next.
 //
-// Each way is timed in turns with the other, and each keeps its best time, so that a busy
-// machine (a parallel build) slows both alike and the best times stay near the true costs.
-// Lengths with a prime factor above 64 are not timed: FFTW's transforms of such lengths were
-// found two to four times slower than the padded way at every one of them, and timing them is
-// most of the cost.
+// The padded way's cost depends on its padded length alone, and any length from 2n - 1 up gives
+// the same values, so each even padded length with no prime factor above 7 is timed once (FFTW's
+// transforms of such lengths are its fast ones; among them, those with many factors of 2 are
+// often faster than shorter ones), and a trace length takes the cheapest padded length that
+// fits it. Then the direct way (FFTW's transforms of the length itself) is timed against that
+// padded length, in turns, each keeping its best time, so that a busy machine (a parallel build)
+// slows both alike and the best times stay near the true costs. Lengths with a prime factor
+// above 64 take the padded way untimed: FFTW's transforms of such lengths were found two to four
+// times slower at every one of them, and timing them is most of the cost.
 #include "TransformadaHilbert.h"
 
 #include <algorithm>
@@ -24,10 +27,12 @@ void esquecePlanosHilbert();
 namespace {
 
 const int CAMINHOS_MEDIDOS_ATE = 8192;
+// The longest padded length: the first power of two at least 2 CAMINHOS_MEDIDOS_ATE - 1.
+const int MAIOR_CONVOLUCAO = 16384;
 // Turns of each way, and the work of one timing (samples transformed).
 const int VOLTAS = 5;
 const int AMOSTRAS_POR_MEDIDA = 8192;
-// The largest prime factor of a length that is timed.
+// The largest prime factor of a length whose direct way is timed.
 const int MAIOR_FATOR_MEDIDO = 64;
 
 double segundos(std::chrono::steady_clock::time_point inicio)
@@ -35,7 +40,7 @@ double segundos(std::chrono::steady_clock::time_point inicio)
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
 }
 
-// The best time of one transform of the record over a timing of vezes transforms.
+// The time of one transform of the record over a timing of vezes transforms.
 double tempo(TransformadaHilbert* t, const std::vector<float>& x, int vezes)
 {
   const auto inicio = std::chrono::steady_clock::now();
@@ -47,8 +52,7 @@ double tempo(TransformadaHilbert* t, const std::vector<float>& x, int vezes)
   return segundos(inicio) / vezes;
 }
 
-// Whether the padded way is faster at n.
-bool convolucaoMaisRapida(int n)
+std::vector<float> traco(int n)
 {
   std::vector<float> x(static_cast<size_t>(n));
   uint32_t s = 12345u + static_cast<uint32_t>(n);
@@ -56,25 +60,58 @@ bool convolucaoMaisRapida(int n)
     s = s * 1664525u + 1013904223u;
     v = static_cast<float>((s >> 8) / 16777216.0 - 0.5);
   }
-  TransformadaHilbert* direto = criaTransformadaHilbertPeloCaminho(n, true);
-  TransformadaHilbert* convolucao = criaTransformadaHilbertPeloCaminho(n, false);
+  return x;
+}
+
+// The best times of one transform of each record, timed in turns (a missing record: never).
+std::vector<double> melhoresTempos(const std::vector<TransformadaHilbert*>& registros, int n)
+{
+  const std::vector<float> x = traco(n);
+  const int vezes = std::max(1, AMOSTRAS_POR_MEDIDA / n);
+  std::vector<double> melhor(registros.size(), 1e30);
+  // Once each first, so that no timing pays for the first touch of the plans' tables.
+  for (TransformadaHilbert* t : registros)
+    if (t != nullptr)
+      tempo(t, x, 1);
+  for (int volta = 0; volta < VOLTAS; ++volta)
+    for (size_t i = 0; i < registros.size(); ++i)
+      if (registros[i] != nullptr)
+        melhor[i] = std::min(melhor[i], tempo(registros[i], x, vezes));
+  return melhor;
+}
+
+// The cost of one padded transform of m samples (for traces of m / 2 samples).
+double custoConvolucao(int m)
+{
+  TransformadaHilbert* t = criaTransformadaHilbertDeComprimento(m / 2, m);
+  const double custo = melhoresTempos({t}, m / 2)[0];
+  liberaTransformadaHilbert(t);
+  esquecePlanosHilbert();
+  return custo;
+}
+
+// Whether the padded way of m samples is faster than the direct way at n.
+bool convolucaoMaisRapida(int n, int m)
+{
+  TransformadaHilbert* direto = criaTransformadaHilbertDeComprimento(n, n);
+  TransformadaHilbert* convolucao = criaTransformadaHilbertDeComprimento(n, m);
   bool resposta = direto == nullptr;
   if (direto != nullptr && convolucao != nullptr) {
-    const int vezes = std::max(1, AMOSTRAS_POR_MEDIDA / n);
-    // Once each first, so that no timing pays for the first touch of the plans' tables.
-    tempo(convolucao, x, 1);
-    tempo(direto, x, 1);
-    double melhorDireto = 1e30, melhorConvolucao = 1e30;
-    for (int volta = 0; volta < VOLTAS; ++volta) {
-      melhorConvolucao = std::min(melhorConvolucao, tempo(convolucao, x, vezes));
-      melhorDireto = std::min(melhorDireto, tempo(direto, x, vezes));
-    }
-    resposta = melhorConvolucao < melhorDireto;
+    const std::vector<double> t = melhoresTempos({convolucao, direto}, n);
+    resposta = t[0] < t[1];
   }
   liberaTransformadaHilbert(direto);
   liberaTransformadaHilbert(convolucao);
   esquecePlanosHilbert();
   return resposta;
+}
+
+bool semFatorAcimaDe7(int m)
+{
+  for (int p : {2, 3, 5, 7})
+    while (m % p == 0)
+      m /= p;
+  return m == 1;
 }
 
 } // namespace
@@ -90,16 +127,39 @@ int main(int argc, char** argv)
   }
   const char* destino = argv[argc - 1];
   const auto inicio = std::chrono::steady_clock::now();
-  std::vector<uint64_t> bits((CAMINHOS_MEDIDOS_ATE + 63) / 64, 0);
+
+  // maisBarata[k]: the cheapest padded length of at least k samples.
+  std::vector<int> maisBarata(static_cast<size_t>(MAIOR_CONVOLUCAO) + 2, 0);
+  if (!porFatores) {
+    std::vector<double> custo(static_cast<size_t>(MAIOR_CONVOLUCAO) + 1, 1e30);
+    for (int m = 2; m <= MAIOR_CONVOLUCAO; m += 2)
+      if (semFatorAcimaDe7(m))
+        custo[static_cast<size_t>(m)] = custoConvolucao(m);
+    int melhor = MAIOR_CONVOLUCAO;
+    for (int k = MAIOR_CONVOLUCAO; k >= 1; --k) {
+      if (custo[static_cast<size_t>(k)] < custo[static_cast<size_t>(melhor)])
+        melhor = k;
+      maisBarata[static_cast<size_t>(k)] = melhor;
+    }
+  }
+
+  std::vector<int> comprimentos(static_cast<size_t>(CAMINHOS_MEDIDOS_ATE), 0);
   int convolucoes = 0;
   for (int n = 1; n <= CAMINHOS_MEDIDOS_ATE; ++n) {
     // Powers of two are FFTW's fastest lengths, and padding only doubles them.
     if ((n & (n - 1)) == 0)
       continue;
-    const bool convolucao = porFatores ? !caminhoDiretoPorFatoresHilbert(n)
-                                       : maiorFatorPrimo(n) > MAIOR_FATOR_MEDIDO || convolucaoMaisRapida(n);
-    if (convolucao) {
-      bits[static_cast<size_t>((n - 1) / 64)] |= uint64_t{1} << ((n - 1) % 64);
+    int m = 0;
+    if (porFatores) {
+      if (!caminhoDiretoPorFatoresHilbert(n))
+        m = comprimentoConvolucaoPorPotenciasHilbert(n);
+    } else {
+      const int candidato = maisBarata[static_cast<size_t>(2 * n - 1)];
+      if (maiorFatorPrimo(n) > MAIOR_FATOR_MEDIDO || convolucaoMaisRapida(n, candidato))
+        m = candidato;
+    }
+    if (m != 0) {
+      comprimentos[static_cast<size_t>(n - 1)] = m;
       ++convolucoes;
     }
   }
@@ -109,12 +169,12 @@ int main(int argc, char** argv)
     std::perror(temporario.c_str());
     return 1;
   }
-  std::fprintf(f, "// Written by mede_caminhos_hilbert when the program was built: bit n - 1 set where the\n"
-                  "// padded convolution was faster than FFTW's transforms of n itself.\n");
+  std::fprintf(f, "// Written by mede_caminhos_hilbert when the program was built: entry n - 1 is 0 where FFTW's\n"
+                  "// transforms of n itself were fastest, else the padded length of the convolution.\n");
   std::fprintf(f, "static const int CAMINHOS_MEDIDOS_ATE = %d;\n", CAMINHOS_MEDIDOS_ATE);
-  std::fprintf(f, "static const uint64_t CAMINHO_CONVOLUCAO[%zu] = {\n", bits.size());
-  for (size_t i = 0; i < bits.size(); ++i)
-    std::fprintf(f, "    0x%016llxULL,\n", static_cast<unsigned long long>(bits[i]));
+  std::fprintf(f, "static const uint16_t COMPRIMENTO_CONVOLUCAO[%d] = {\n", CAMINHOS_MEDIDOS_ATE);
+  for (int i = 0; i < CAMINHOS_MEDIDOS_ATE; ++i)
+    std::fprintf(f, "%s%d,%s", i % 16 == 0 ? "    " : " ", comprimentos[static_cast<size_t>(i)], i % 16 == 15 ? "\n" : "");
   std::fprintf(f, "};\n");
   if (std::fclose(f) != 0 || std::rename(temporario.c_str(), destino) != 0) {
     std::perror(destino);
