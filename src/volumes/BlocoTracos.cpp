@@ -162,9 +162,11 @@ bool BlocoTracos::iniciaThreads()
   feitaNoLugar.assign(static_cast<size_t>(lugares), -1);
   calculadaNoLugar.assign(static_cast<size_t>(lugares), -1);
   lidosNoLugar.assign(static_cast<size_t>(lugares), 0);
-  // Both files at their place: each thread works at a place of its own (the computing threads
-  // are never more than the places).
-  livre = lePosicional && (!grava || gravaPosicional) && numThreads <= lugares;
+  // Both files at their place: each thread works at a place of its own. Every thread's place
+  // must lie inside the caller's buffers, which hold no more traces than the run: a run of fewer
+  // pieces than threads keeps the places taken in turn.
+  livre = lePosicional && (!grava || gravaPosicional) && numThreads <= lugares &&
+          int64_t{numThreads} * pedaco <= getCapacidade();
   if (livre) {
     try {
       lugarDaPeca.assign(static_cast<size_t>(pecas), 0);

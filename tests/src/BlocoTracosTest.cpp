@@ -27,6 +27,7 @@ struct Execucao {
   std::vector<int> gravados;     // times each trace was written
   std::vector<int> errados;      // traces written with a wrong value
   std::atomic<int64_t> pecasGravadas{0};
+  std::atomic<int64_t> foraDosBuffers{0}; // places given outside the caller's buffers
   int64_t falhaLeitura = -1, falhaGravacao = -1; // the trace whose piece fails
 
   Execucao(int64_t tracos, int threads)
@@ -39,6 +40,18 @@ struct Execucao {
     gravados.assign(static_cast<size_t>(tracos), 0);
   }
 
+  // The place of trace i, checked against the buffers' size (a place past it is counted and
+  // taken as the last one, so that the run goes on and the test reports it).
+  size_t lugar(int64_t i)
+  {
+    const int p = bloco.posicao(i);
+    if (p < 0 || static_cast<size_t>(p) >= entradas.size()) {
+      ++foraDosBuffers;
+      return entradas.size() - 1;
+    }
+    return static_cast<size_t>(p);
+  }
+
   // Runs to the end (or the deadline): the failure passo threw, if any.
   std::string roda(const std::function<void(int64_t)>& antesDoCalculo)
   {
@@ -49,13 +62,13 @@ struct Execucao {
               falha = std::make_exception_ptr(std::runtime_error("leitura"));
               return i - de;
             }
-            entradas[static_cast<size_t>(bloco.posicao(i))] = static_cast<double>(i);
+            entradas[lugar(i)] = static_cast<double>(i);
           }
           return ate - de;
         },
         [this, antesDoCalculo](int, int64_t i) {
           antesDoCalculo(i);
-          const size_t p = static_cast<size_t>(bloco.posicao(i));
+          const size_t p = lugar(i);
           saidas[p] = 2 * entradas[p] + 1;
         },
         [this](int64_t de, int64_t ate) {
@@ -64,7 +77,7 @@ struct Execucao {
           std::lock_guard<std::mutex> l(trava);
           for (int64_t i = de; i < ate; ++i) {
             ++gravados[static_cast<size_t>(i)];
-            if (saidas[static_cast<size_t>(bloco.posicao(i))] != 2.0 * static_cast<double>(i) + 1)
+            if (saidas[lugar(i)] != 2.0 * static_cast<double>(i) + 1)
               errados.push_back(static_cast<int>(i));
           }
           ++pecasGravadas;
@@ -106,6 +119,23 @@ TEST(BlocoTracos, APieceHeldBackHoldsBackNoOtherAndEveryTraceLandsAtItsPlace)
   EXPECT_TRUE(e.errados.empty());
   for (int64_t i = 0; i < tracos; ++i)
     ASSERT_EQ(e.gravados[static_cast<size_t>(i)], 1) << "trace " << i;
+}
+
+TEST(BlocoTracos, ARunOfFewerPiecesThanThreadsKeepsEveryPlaceInsideTheBuffers)
+{
+  // The buffers hold no more traces than the run: with more threads than pieces, a thread's
+  // own place would lie past them. Each piece is held a little, so that every thread starts.
+  for (int64_t tracos : {2, 3, 5, 9, 17, 40}) {
+    SCOPED_TRACE(std::to_string(tracos) + " traces");
+    Execucao e(tracos, 8);
+    const std::string falha = e.roda([](int64_t) { std::this_thread::sleep_for(std::chrono::milliseconds(2)); });
+    EXPECT_EQ(falha, "");
+    EXPECT_EQ(e.foraDosBuffers, 0);
+    EXPECT_TRUE(e.errados.empty());
+    EXPECT_EQ(e.bloco.getFeitos(), tracos);
+    for (int64_t i = 0; i < tracos; ++i)
+      ASSERT_EQ(e.gravados[static_cast<size_t>(i)], 1) << "trace " << i;
+  }
 }
 
 TEST(BlocoTracos, AFailedReadOrWriteReachesTheCallerWithEveryEarlierTraceWritten)
