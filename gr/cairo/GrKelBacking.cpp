@@ -32,7 +32,7 @@ GrKelBacking *GrKelBacking::ensure(GtkWidget *widget, int width, int height, uns
 }
 
 GrKelBacking::GrKelBacking(GtkWidget *widget, int width, int height, unsigned colour)
-    : widget_(widget), surface_(makeSurface(width, height, colour)), width_(width), height_(height) {}
+    : widget_(widget), surface_(makeSurface(width, height)), width_(width), height_(height), colour_(colour) {}
 
 GrKelBacking::~GrKelBacking() {
   if (idle_) g_source_remove(idle_);
@@ -41,22 +41,45 @@ GrKelBacking::~GrKelBacking() {
 
 void GrKelBacking::release(gpointer self) { delete static_cast<GrKelBacking *>(self); }
 
-cairo_surface_t *GrKelBacking::makeSurface(int width, int height, unsigned colour) {
+// An image of the size, its pixels not yet written (the memory is the system's zeroed pages,
+// untouched until something writes them).
+cairo_surface_t *GrKelBacking::makeSurface(int width, int height) {
   cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(width, 0), std::max(height, 0));
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(s);
     return nullptr;
   }
+  return s;
+}
+
+void GrKelBacking::paint(cairo_surface_t *s, unsigned colour) {
   cairo_t *cr = cairo_create(s);
   cairo_set_source_rgb(cr, ((colour >> 16) & 255) / 255.0, ((colour >> 8) & 255) / 255.0, (colour & 255) / 255.0);
   cairo_paint(cr);
   cairo_destroy(cr);
-  return s;
+}
+
+cairo_surface_t *GrKelBacking::surface() {
+  if (unpainted_ && surface_) {
+    paint(surface_, colour_);
+    unpainted_ = false;
+  }
+  return surface_;
 }
 
 void GrKelBacking::resize(int width, int height, unsigned colour) {
-  cairo_surface_t *s = makeSurface(width, height, colour);
+  cairo_surface_t *s = makeSurface(width, height);
   if (!s) return;  // no memory: the old image stays
+  if (unpainted_ && colour == colour_) {
+    // Nothing has been written yet: the new image waits for the same colour.
+    cairo_surface_destroy(surface_);
+    surface_ = s;
+    width_ = width;
+    height_ = height;
+    return;
+  }
+  surface();
+  paint(s, colour);
   cairo_t *cr = cairo_create(s);
   cairo_set_source_surface(cr, surface_, 0, 0);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -129,7 +152,7 @@ gboolean GrKelBacking::onDraw(GtkWidget *widget, cairo_t *cr, gpointer self) {
     if (b->asked_ || b->showsWhole(widget, cr)) b->dirty_ = false;
     b->asked_ = false;
   }
-  if (!b->drawn_ || !b->surface_) return FALSE;
+  if (!b->drawn_ || !b->surface()) return FALSE;
   cairo_save(cr);
   cairo_set_source_surface(cr, b->surface_, 0, 0);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);

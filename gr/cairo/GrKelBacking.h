@@ -9,6 +9,10 @@
 // it went away) leaves it dirty: the rest of the screen still shows what was there before. The
 // handler is connected after the toolkit's own, so that the toolkit's background and the
 // application's drawing come first; until something is drawn the image is not painted at all.
+//
+// The image takes its starting colour when a canvas first asks for it to draw (surface()), not
+// when it is made: a canvas is made, with its image, while its window is being built, and writing
+// a megabyte of pixels then would hold back the window's first appearance for nothing.
 
 #include <cairo.h>
 #include <gtk/gtk.h>
@@ -25,14 +29,19 @@ class GrKelBacking {
   // Something was drawn into the image.
   void touched();
 
-  cairo_surface_t *surface() const { return surface_; }
+  // The image, with its starting colour, to draw into or read.
+  cairo_surface_t *surface();
+  // The same image, its starting colour perhaps not yet written: for a canvas that only holds it
+  // until it draws, when it asks surface() again.
+  cairo_surface_t *heldSurface() const { return surface_; }
   int width() const { return width_; }
   int height() const { return height_; }
 
  private:
   GrKelBacking(GtkWidget *widget, int width, int height, unsigned colour);
   ~GrKelBacking();
-  static cairo_surface_t *makeSurface(int width, int height, unsigned colour);
+  static cairo_surface_t *makeSurface(int width, int height);
+  static void paint(cairo_surface_t *s, unsigned colour);
   bool showsWhole(GtkWidget *widget, cairo_t *cr) const;
   static gboolean onDraw(GtkWidget *widget, cairo_t *cr, gpointer self);
   static gboolean onIdle(gpointer self);
@@ -41,6 +50,8 @@ class GrKelBacking {
   GtkWidget *widget_;
   cairo_surface_t *surface_;
   int width_, height_;
+  unsigned colour_;        // the starting colour
+  bool unpainted_ = true;  // the starting colour is not yet written
   bool drawn_ = false;
   bool dirty_ = false;
   bool asked_ = false;  // a paint of the whole widget was asked for and has not come yet

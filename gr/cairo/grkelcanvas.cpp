@@ -55,6 +55,11 @@ void storeSize(GrCanvas *c, int width, int height) {
   c->bitsPerPixel = screenDepth();
 }
 
+// The canvas being made: the library activates a new canvas only to hand it its attributes, and
+// deactivates it before it returns it; the backing image's starting colour waits for an
+// activation that may draw.
+GrWinCanvas *creating = nullptr;
+
 // Slot 66: the client area again; a new size gives the backing image that size.
 int reactivate() {
   GrWinCanvas *w = grWinGetActiveCanvas();
@@ -63,7 +68,7 @@ int reactivate() {
   clientSize(w->element, w->window, &width, &height);
   GrKelBacking *b = GrKelBacking::ensure(w->window, width, height, backgroundOf(w->element));
   if (!b) return 0;
-  grWinSetSurface(w, b->surface());
+  grWinSetSurface(w, w == creating ? b->heldSurface() : b->surface());
   storeSize(w->canvas, b->width(), b->height());
   return 0;
 }
@@ -74,9 +79,15 @@ int activate(void *driverCanvas) {
   return 0;
 }
 
+void deactivate() {
+  if (grWinGetActiveCanvas() == creating) creating = nullptr;
+  grWinDeactivate();
+}
+
 void kill(void *driverCanvas) {
   GrWinCanvas *w = static_cast<GrWinCanvas *>(driverCanvas);
   if (!w) return;
+  if (w == creating) creating = nullptr;
   // The element no longer names a canvas that is gone.
   if (w->window && KelGetAttribute(w->element, "_GR_CANVAS") == reinterpret_cast<char *>(w->canvas)) {
     KelSetAttribute(w->element, "_GR_CANVAS", nullptr);
@@ -94,9 +105,10 @@ void create(GrCanvas *c, const void *data) {
   clientSize(e, area, &width, &height);
   GrKelBacking *b = GrKelBacking::ensure(area, width, height, backgroundOf(e));
   if (!b) return;
-  GrWinCanvas *w = grWinCreateCanvas(c, area, b->surface(), 0);
+  GrWinCanvas *w = grWinCreateCanvas(c, area, b->heldSurface(), 0);
   if (!w) return;
   w->element = e;
+  creating = w;
   c->xResolution = c->yResolution = screenResolution();
   storeSize(c, b->width(), b->height());
   KelSetAttribute(e, "_GR_CANVAS", reinterpret_cast<const char *>(c));
@@ -106,6 +118,7 @@ void fillTable(GrCanvas *c) {
   grWinInitTable(c);
   c->table.kill = kill;
   c->table.activate = activate;
+  c->table.deactivate = deactivate;
   c->table.reactivate = reactivate;
 }
 

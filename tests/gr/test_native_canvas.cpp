@@ -2,7 +2,9 @@
 // facts, the double buffer's activation, flush and re-make, the server-image driver, and a
 // picture of every primitive and fill style as the canvas widget paints it.
 #include "NativeCanvasFixture.h"
+#include "cairo/GrKelBacking.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -72,6 +74,56 @@ TEST_F(NativeCanvas, ToolkitCanvasMadeWhileItsElementIsMappedHasTheClientSize) {
   EXPECT_GT(h, 50);
   EXPECT_EQ(widthAtMapping, w);
   EXPECT_EQ(heightAtMapping, h);
+}
+
+// A toolkit canvas's backing image is written with the element's colour only when a canvas first
+// activates to draw (a window's canvases are made while it is built, before it is on screen), and
+// what is drawn lies on that colour: at once, and after the image grew before any drawing.
+TEST_F(NativeCanvas, BackingImageTakesTheElementsColourWhenFirstDrawnOn) {
+  const unsigned colour = 0x0AC81E;  // "10 200 30"
+  for (const bool grownFirst : {false, true}) {
+    SCOPED_TRACE(grownFirst ? "grown, then drawn" : "drawn at once");
+    KelElement *e = KelCanvas(nullptr);
+    KelSetAttributes(e, "BORDER=NO, BGCOLOR=\"10 200 30\"");
+    KelElement *d = keep(KelDialog(e));
+    KelSetAttribute(d, "RASTERSIZE", "200x150");
+    showAndWait(d);
+    GrCanvas *made = own(grCreateCanvas(grDriverKelCanvas(), e));
+    ASSERT_NE(made, nullptr);
+    int w = 0, h = 0;
+    ASSERT_EQ(std::sscanf(KelGetAttribute(e, "DRAWSIZE"), "%dx%d", &w, &h), 2);
+    if (grownFirst) {
+      gtk_window_resize(GTK_WINDOW(kelgtkWidget(d)), 300, 220);
+      const int before = w;
+      for (int i = 0; i < 100 && w <= before; i++) {
+        settle();
+        std::sscanf(KelGetAttribute(e, "DRAWSIZE"), "%dx%d", &w, &h);
+      }
+      ASSERT_GT(w, before) << "the toolkit did not give the canvas the window's new size";
+      // The canvas hears of the new size when it is next activated, before it draws.
+    }
+    GrKelBacking *backing = GrKelBacking::of(kelgtkWidget(e));
+    ASSERT_NE(backing, nullptr);
+    {
+      cairo_surface_t *held = backing->heldSurface();
+      cairo_surface_flush(held);
+      const unsigned char *data = cairo_image_surface_get_data(held);
+      const size_t bytes = static_cast<size_t>(cairo_image_surface_get_stride(held)) *
+                           static_cast<size_t>(cairo_image_surface_get_height(held));
+      EXPECT_EQ(std::count(data, data + bytes, 0), static_cast<long>(bytes)) << "written before any drawing";
+    }
+    ASSERT_EQ(grActivateCanvas(made), 0);
+    int cw = 0, ch = 0;
+    grGetCanvasSize(&cw, &ch, nullptr, nullptr);
+    EXPECT_EQ(cw, w);
+    EXPECT_EQ(ch, h);
+    grSetForeground(0xFF0000);
+    grFillBox(5, 9, 5, 9);
+    const Picture all = read(0, 0, cw, ch);
+    EXPECT_EQ(all.at(7, 7), 0xFF0000u);
+    EXPECT_EQ(all.count(colour), cw * ch - 25);
+    grActivateCanvas(nullptr);
+  }
 }
 
 TEST_F(NativeCanvas, DestroyingTheCanvasClearsTheElementsReference) {
