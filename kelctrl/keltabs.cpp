@@ -134,10 +134,25 @@ void placePageBox(KelTabsData* d)
   d->pageY = kMargin + (d->type == KEL_TABS_TOP ? t : 0);
 }
 
-// The off-screen image every drawing goes to first, at the control's size.
-void remakeOffscreen(KelTabsData* d)
+// Lets the off-screen image go: the next repaint makes one at the control's size.
+void dropOffscreen(KelTabsData* d)
 {
-  if (!d->canvas)
+  if (d->offscreenCanvas)
+    grDestroyCanvas(d->offscreenCanvas);
+  if (d->offscreenImage)
+    grDestroyServerImage(d->offscreenImage);
+  d->offscreenCanvas = nullptr;
+  d->offscreenImage = nullptr;
+}
+
+} // namespace
+
+// The off-screen image every drawing goes to first, at the control's size. It is made by the
+// first repaint that needs it, not when the control gets its size: a window shows sooner when
+// the control's megabyte of pixels is not written before it is mapped.
+void kelTabsMakeOffscreen(KelTabsData* d)
+{
+  if (!d->canvas || d->offscreenCanvas || d->width <= 0 || d->height <= 0)
     return;
   GrCanvas* active = grGetActiveCanvas();
   if (grActivateCanvas(d->canvas) != 0)
@@ -145,28 +160,22 @@ void remakeOffscreen(KelTabsData* d)
     grActivateCanvas(active);
     return;
   }
-  if (d->offscreenCanvas)
-    grDestroyCanvas(d->offscreenCanvas);
   if (d->offscreenImage)
     grDestroyServerImage(d->offscreenImage);
-  d->offscreenCanvas = nullptr;
-  d->offscreenImage = nullptr;
-  if (d->width > 0 && d->height > 0)
+  d->offscreenImage = grCreateServerImage(d->width, d->height);
+  if (d->offscreenImage)
+    d->offscreenCanvas = grCreateCanvas(grDriverServerImage(), d->offscreenImage);
+  if (d->offscreenCanvas && grActivateCanvas(d->offscreenCanvas) == 0)
   {
-    grActivateCanvas(d->canvas);
-    d->offscreenImage = grCreateServerImage(d->width, d->height);
-    if (d->offscreenImage)
-      d->offscreenCanvas = grCreateCanvas(grDriverServerImage(), d->offscreenImage);
-    if (d->offscreenCanvas && grActivateCanvas(d->offscreenCanvas) == 0)
-    {
-      grSetBackOpacity(1);
-      if (d->font)
-        grSetNativeFont(d->font);
-    }
+    grSetBackOpacity(1);
+    if (d->font)
+      grSetNativeFont(d->font);
   }
-  if (active != d->offscreenCanvas)
-    grActivateCanvas(active);
+  grActivateCanvas(active);
 }
+
+namespace
+{
 
 // Class methods.
 
@@ -280,13 +289,13 @@ void tabsCurrentSize(KelElement* e, int width, int height)
   }
   e->currentWidth = (e->expand & 0xC0) ? std::max(width, e->naturalWidth) : e->naturalWidth;
   e->currentHeight = (e->expand & 0x30) ? std::max(height, e->naturalHeight) : e->naturalHeight;
-  const bool resized = d->width != e->currentWidth || d->height != e->currentHeight || !d->offscreenImage;
+  const bool resized = d->width != e->currentWidth || d->height != e->currentHeight;
   d->width = e->currentWidth;
   d->height = e->currentHeight;
   placePageBox(d);
   kelLayoutCurrentSize(d->pageBox, d->pageWidth, d->pageHeight);
   if (resized)
-    remakeOffscreen(d);
+    dropOffscreen(d);
 }
 
 void tabsPosition(KelElement* e, int, int)
@@ -405,8 +414,9 @@ char* tabsGetAttribute(KelElement* e, const char* name)
   return kelClassDefaultGetAttribute(e, name);
 }
 
-// "MAP_CB" and "RESIZE_CB": the 2D canvas once the native window exists, then the layout again
-// (which makes the off-screen image).
+// "MAP_CB" and "RESIZE_CB": the 2D canvas once the native window exists, then the layout again,
+// unless the whole dialog is being mapped: its layout was made just before its canvases heard
+// of the mapping, and the canvas changes none of it.
 int keltabs_map_cb(KelElement* e)
 {
   KelTabsData* d = kelTabsData(e);
@@ -417,7 +427,9 @@ int keltabs_map_cb(KelElement* e)
   if (active)
     grActivateCanvas(active);
   d->pressedButton = 0;
-  kelgtkLayoutDialog(KelGetDialog(e));
+  KelElement* dialog = KelGetDialog(e);
+  if (!dialog || !kelGetInheritedAttribute(dialog, "KELWIN_IS_MAPPING"))
+    kelgtkLayoutDialog(dialog);
   return KEL_RESULT_DEFAULT;
 }
 

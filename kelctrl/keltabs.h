@@ -122,6 +122,9 @@ void kelTabsDrawTab(KelTabsData* d, int p, int index, int kind, int length);
 void kelTabsDrawTornEdge(KelTabsData* d, int x1, int y1, int x2, int y2);
 // The three scroll buttons with their block at position a along the strip.
 void kelTabsDrawScrollButtons(KelTabsData* d, int a);
+// The off-screen image at the control's size, when the control has a canvas and a size and no
+// such image yet (keltabs.cpp); the canvas active before stays active.
+void kelTabsMakeOffscreen(KelTabsData* d);
 // The paint callback ("keltabs_repaint_cb"): draws the whole control; -2.
 int keltabs_repaint_cb(KelElement* e);
 

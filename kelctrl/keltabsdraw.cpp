@@ -483,6 +483,7 @@ int keltabs_repaint_cb(KelElement* e)
   if (!d || !d->canvas)
     return KEL_RESULT_DEFAULT;
   d->savedCanvas = grGetActiveCanvas();
+  kelTabsMakeOffscreen(d);
   GrCanvas* target = d->offscreenCanvas ? d->offscreenCanvas : d->canvas;
   if (grActivateCanvas(target) != 0)
   {

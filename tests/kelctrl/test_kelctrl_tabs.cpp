@@ -570,6 +570,30 @@ TEST_F(KelTabsTest, AttributesOfTheControl)
   save("tabs_fonts.png");
 }
 
+// The control draws through an image of its own size, made when it first paints: a control whose
+// window grew paints as one built at the new size does, pixel for pixel.
+TEST_F(KelTabsTest, AGrownControlPaintsAsOneBuiltAtItsSize)
+{
+  build({"Um", "Dois", "Tres"}, "TOP", "300x120", "360x200");
+  read();
+  gtk_window_resize(GTK_WINDOW(kelgtkWidget(dialog)), 480, 260);
+  for (int i = 0; i < 100 && data->width < 400; i++)
+    settle();
+  ASSERT_GE(data->width, 400) << "the toolkit did not give the control the window's new size";
+  const int w = data->width, h = data->height;
+  const Pixels grown = read();
+
+  build({"Um", "Dois", "Tres"}, "TOP", "300x120", "480x260");
+  ASSERT_EQ(data->width, w);
+  ASSERT_EQ(data->height, h);
+  const Pixels built = read();
+  int differ = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      differ += grown.at(x, y) != built.at(x, y);
+  EXPECT_EQ(differ, 0);
+}
+
 TEST_F(KelTabsTest, ATabsControlWithoutPagesDrawsAnEmptyStrip)
 {
   tabs = KelTabs(nullptr);
