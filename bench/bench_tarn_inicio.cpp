@@ -264,7 +264,17 @@ void BM_TarnCpuComJanelaParada(benchmark::State& state)
     pid_t pid = 0;
     state.PauseTiming();
     const std::string falha = iniciaEEspera(TARN_EXECUTAVEL, TITULO_TARN, &pid);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // the first paints
+    // The start-up goes on after the window is mapped (its first paints, the pages built after
+    // the map): the idle figure starts once the process's CPU time has stood still for half a
+    // second (at most 10 s after the map).
+    double antes = segundosDeCpu(pid);
+    int parado = 0;
+    for (int i = 0; falha.empty() && i < 100 && parado < 5; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      const double agora = segundosDeCpu(pid);
+      parado = agora == antes ? parado + 1 : 0;
+      antes = agora;
+    }
     state.ResumeTiming();
     if (!falha.empty()) {
       termina(pid);
