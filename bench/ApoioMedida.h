@@ -10,7 +10,9 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <cstring>
 #include <fcntl.h>
 #include <signal.h>
@@ -190,6 +192,34 @@ inline double taxaEscritaDisco(const std::string& caminho, int64_t bytes)
   std::free(b);
   std::remove(caminho.c_str());
   return feitos >= bytes && s > 0 ? static_cast<double>(feitos) / s : 0;
+}
+
+// The rate (bytes/s) at which the page cache takes a new file of the given size, written by
+// threads in pieces of the given size at their places, as a whole run writes its output; the
+// file is removed after. Writes into one file queue on its inode's lock, so this bounds a run
+// whose output stays within the dirty room.
+inline double taxaEscritaCachePaginas(const std::string& caminho, int64_t bytes, int threads, int64_t peca)
+{
+  const int fd = open(caminho.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+  if (fd < 0)
+    return 0;
+  std::atomic<int64_t> proxima{0};
+  std::atomic<bool> falhou{false};
+  const auto inicio = std::chrono::steady_clock::now();
+  std::vector<std::thread> ts;
+  for (int t = 0; t < threads; ++t)
+    ts.emplace_back([&] {
+      std::vector<unsigned char> b(static_cast<size_t>(peca), 0x5a);
+      for (int64_t k = proxima++; k * peca < bytes && !falhou; k = proxima++)
+        if (pwrite(fd, b.data(), b.size(), k * peca) != static_cast<ssize_t>(b.size()))
+          falhou = true;
+    });
+  for (std::thread& t : ts)
+    t.join();
+  const double s = segundosPassados(inicio);
+  close(fd);
+  std::remove(caminho.c_str());
+  return !falhou && s > 0 ? static_cast<double>(bytes) / s : 0;
 }
 
 // A counter of /proc/vmstat (pages), -1 when missing.

@@ -19,6 +19,7 @@
 
 #include "ApoioMedida.h"
 #include "ArquivoDVP.h"
+#include "BlocoTracos.h"
 #include "AtributoProcesso.h"
 #include "Envelope.h"
 #include "GridVolumetrico.h"
@@ -217,6 +218,7 @@ BENCHMARK(BM_EnvelopeTodosOsNucleos)->Unit(benchmark::kMillisecond)->UseRealTime
 struct Execucao {
   double gb = 0;
   double taxa = 0, kernel = 0, pausaMs = 0, disco = 0, folga = 0, configuraMs = 0;
+  double cache = 0; // the page cache's rate taking one new file from every core (bytes/s)
   double cpu = 0, cpuKernel = 0; // CPU seconds per sample
   int passoMaisLongo = 0; // 0 configura, -1 the last step (the end), else the step's number
   std::string cargaKernel, cargaExecucao;
@@ -262,6 +264,11 @@ void BM_EnvelopeExecucaoCompleta(benchmark::State& state)
     e.disco = taxaEscritaDisco(saidaDvp + ".disco", int64_t{1} << 30);
     ::sync();
     e.folga = static_cast<double>(folgaSujas());
+    // As much as the run writes (at most 1 GB), from as many threads as the run has, in its
+    // pieces.
+    e.cache = taxaEscritaCachePaginas(saidaDvp + ".cache", std::min<int64_t>(int64_t{1} << 30, int64_t{inlines} * 250 * 1000 * 4),
+                                      static_cast<int>(std::max(1u, std::thread::hardware_concurrency())),
+                                      BlocoTracos::AMOSTRAS_POR_PEDACO * 4);
     kernelTodosOsNucleos(&e.kernel);
     e.cargaKernel = textoCarga();
 
@@ -356,6 +363,9 @@ int main(int argc, char** argv)
                 e.disco / 1e6, taxaDisco / 1e6, e.folga / 1e9, alemDaFolga ? "maior" : "menor",
                 disco ? "do disco" : "do kernel", limite / 1e6, razao, e.pausaMs,
                 e.passoMaisLongo == 0 ? "configura" : e.passoMaisLongo < 0 ? "o passo final" : "um passo", e.configuraMs);
+    std::printf("  cache de paginas tomando um arquivo novo de todos os nucleos: %.0f MB/s (%.1f M amostras/s): a execucao "
+                "%.2fx\n",
+                e.cache / 1e6, e.cache / 4e6, e.cache > 0 ? e.taxa / (e.cache / 4) : 0.0);
     std::printf("  CPU por amostra: execucao %.2f ns, kernel %.2f ns\n", e.cpu * 1e9, e.cpuKernel * 1e9);
     execucoesOk = execucoesOk && e.concluida && razao >= 0.8 && e.pausaMs < 50;
   }

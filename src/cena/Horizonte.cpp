@@ -195,6 +195,11 @@ bool Horizonte::alocaNos(int c, int l)
     liberaNos();
     return false;
   }
+  // Every node undefined until a load, the tracker or the setters give it a height: a horizon
+  // drawn or sampled before that must not read whatever the memory held (a stray height draws a
+  // wedge across the view).
+  std::fill(atributos, atributos + n, -1);
+  std::fill(alturas, alturas + n, -1.0f);
   // Normals facing up until the mesh computes them, so that nodes between display nodes light
   // evenly.
   std::fill(normalZ, normalZ + n, 0.0f);

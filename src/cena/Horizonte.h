@@ -66,10 +66,11 @@ public:
   // lattice cannot be allocated.
   Horizonte* compoe(Horizonte** outros, int numero);
 
-  // Copies the grid and allocates its lattice.
+  // Copies the grid and allocates its lattice (see alocaNos).
   bool setGrid(const GridVolumetrico& g);
   // Allocates the per-node arrays (kept when both counts are the current ones); false, with no
-  // arrays, when they cannot be held. The nodes are not initialised.
+  // arrays, when they cannot be held. A new lattice has every node undefined (attribute -1,
+  // height -1).
   bool alocaNos(int colunas, int linhas);
   // Limits the node count of every lattice from now on (0: only the memory does); for tests
   // and fuzzing.

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -291,6 +292,60 @@ TEST(Horizonte, AlocacaoDosNos)
   EXPECT_FALSE(h.alocaNos(11, 10));
   EXPECT_TRUE(h.alocaNos(10, 10));
   Horizonte::setMaximoNos(0);
+}
+
+// A lattice just made holds no node, whatever the memory under it held before: the tracker
+// samples its volume before it marks the nodes, and a horizon shown before any tracking or load
+// must draw nothing. Each case starts where a horizon full of defined nodes was: freed just
+// before (its memory is likely the next lattice's), or reallocated to other counts.
+TEST(Horizonte, ReticuladoNovoSemNos)
+{
+  const GridVolumetrico grid(100, 108, 2, 10, 16, 2, 1000.0f, 1100.0f, 4.0f);
+  std::unique_ptr<VolumeUChar> volume(new VolumeUChar(grid.getNumTempos(), grid.getNumCrosslines(), grid.getNumInlines()));
+  volume->setGrid(grid);
+  struct Caso {
+    const char* nome;
+    bool noMesmo; // reallocates the old horizon instead of making a new one
+    std::function<bool(Horizonte&)> faz;
+  };
+  const Caso casos[] = {
+      {"setGrid", false, [&](Horizonte& h) { return h.setGrid(grid); }},
+      {"setGrid e setVolume", false,
+       [&](Horizonte& h) {
+         const bool ok = h.setGrid(grid);
+         h.setVolume(volume.get());
+         return ok;
+       }},
+      {"alocaNos num novo", false, [](Horizonte& h) { return h.alocaNos(4, 5); }},
+      {"alocaNos trocando as contagens", true, [](Horizonte& h) { return h.alocaNos(5, 4); }},
+      {"alocaNos maior", true, [](Horizonte& h) { return h.alocaNos(40, 30); }},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    std::unique_ptr<Horizonte> h = horizonteDeTeste();
+    if (!caso.noMesmo) {
+      h.reset();
+      h.reset(new Horizonte());
+    }
+    ASSERT_TRUE(caso.faz(*h));
+    ASSERT_GT(h->getLinhas(), 0);
+    int definidos = 0, comAltura = 0;
+    for (int r = 0; r < h->getLinhas(); ++r)
+      for (int c = 0; c < h->getColunas(); ++c) {
+        definidos += h->getAtributo(r, c) >= 0 ? 1 : 0;
+        comAltura += h->getAltura(r, c) != -1.0f || h->getAlturaVertice(r, c) != -1.0f ? 1 : 0;
+      }
+    EXPECT_EQ(definidos, 0);
+    EXPECT_EQ(comAltura, 0);
+    // No node line in the body, and no time range.
+    const std::string texto = corpo(*h);
+    const std::string fim = "numero_de_atributos = 1\n";
+    EXPECT_TRUE(texto.size() >= fim.size() && texto.compare(texto.size() - fim.size(), fim.size(), fim) == 0)
+        << texto.substr(0, 400);
+    h->atualizaFaixaTempo();
+    EXPECT_EQ(h->getGrid()->getTempoInicial(), 0.0f);
+    EXPECT_EQ(h->getGrid()->getTempoFinal(), 0.0f);
+  }
 }
 
 TEST(Horizonte, ImportacoesEExportacoes)

@@ -1,14 +1,17 @@
 // The main 3D view under Xvfb with Mesa: its bars and menu as built, the project grid's outline
 // read back from the canvas (and gone when hidden), redraw requests coalesced into one redraw in
 // idle time, the idle function resting when nothing moves, the scene drawn newest object first,
-// and the scene following the project's notifications.
+// the scene following the project's notifications, and objects without data drawing nothing.
 #include "ApoioDialogos.h"
 #include "CapturaGL.h"
 
 #include "Aviso.h"
 #include "AvisoObjeto.h"
 #include "GridVolumetrico.h"
+#include "Horizonte.h"
+#include "Lut1D.h"
 #include "Objeto.h"
+#include "Poco.h"
 #include "Poligonal.h"
 #include "Projeto.h"
 #include "ScnAABBHandleManipulator.h"
@@ -284,5 +287,73 @@ TEST_F(JanelaVisualizacaoTest, PoligonaisDosHandlers)
   EXPECT_EQ(captura.desenhos, 1);
   EXPECT_EQ(projeto.getPoligonais()->getNumero(), 0);
   EXPECT_EQ(janela->getManipulaveis()->get(id), nullptr);
+  janela->setProjeto(nullptr);
+}
+
+// Objects as they are before any data comes in (a horizon made over the survey before it is
+// tracked or loaded, a well without a path, a polygonal slice without points) change no pixel of
+// the view seen from the top, fitted, in either surface mode. The horizon is made where a horizon
+// full of nodes was just freed: a lattice read before it is set shows that one's surface, or
+// stray heights that project as wedges across the view.
+TEST_F(JanelaVisualizacaoTest, ObjetosSemDadosNaoMudamAVista)
+{
+  Projeto projeto("vista", "/tmp", "Tempo", grid());
+  janela->setGrid(grid());
+  janela->setProjeto(&projeto);
+  mostra();
+  janela->vistaSuperior();
+  janela->enquadra();
+  esvazia();
+  captura.desenhos = 0;
+  janela->redesenha();
+  esvazia();
+  ASSERT_EQ(captura.desenhos, 1);
+  ASSERT_TRUE(captura.temOutraCor(0, 0, 0)) << "the grid's outline is shown";
+  const std::vector<unsigned char> antes = captura.rgb;
+
+  const GridVolumetrico g = grid();
+  VolumeUChar volume(g.getNumTempos(), g.getNumCrosslines(), g.getNumInlines());
+  volume.setGrid(g);
+  {
+    Horizonte velho;
+    ASSERT_TRUE(velho.setGrid(g));
+    for (int r = 0; r < velho.getLinhas(); ++r)
+      for (int c = 0; c < velho.getColunas(); ++c) {
+        velho.setAtributo(r, c, 200);
+        velho.setAltura(r, c, 1000.0f + 3.0f * ((r * 7 + c * 13) % 100));
+      }
+  }
+  Horizonte topo;
+  topo.setNome("topo");
+  ASSERT_TRUE(topo.setGrid(g));
+  topo.setVolume(&volume);
+  Poco poco;
+  poco.setNome("poco1");
+  Poligonal* pol = janela->criaPoligonal(&volume, "pol");
+  ASSERT_NE(pol, nullptr);
+  janela->adicionaObjeto(&topo);
+  janela->adicionaObjeto(&poco);
+
+  // Without and with a Lut1D, by value and by height.
+  for (Lut1D* lut : {static_cast<Lut1D*>(nullptr), projeto.getLut1DPadrao()})
+    for (int modo : {0, 1}) {
+      topo.setLut1D(lut);
+      topo.setVisualizacao(modo);
+      captura.desenhos = 0;
+      janela->redesenha();
+      esvazia();
+      // (No assertion may leave the test here: the view still holds the objects of this scope.)
+      EXPECT_EQ(captura.desenhos, 1);
+      EXPECT_EQ(captura.rgb.size(), antes.size());
+      size_t mudados = 0;
+      for (size_t i = 0; i + 2 < antes.size() && i + 2 < captura.rgb.size(); i += 3)
+        mudados += antes[i] != captura.rgb[i] || antes[i + 1] != captura.rgb[i + 1] || antes[i + 2] != captura.rgb[i + 2];
+      EXPECT_EQ(mudados, 0u) << "Lut1D " << (lut != nullptr) << ", mode " << modo;
+      if (mudados != 0)
+        fotografaTela(janela->getDialogo(), "janela_visualizacao_objetos_sem_dados.png");
+    }
+  janela->removeObjeto(&poco);
+  janela->removeObjeto(&topo);
+  janela->removePoligonal(pol);
   janela->setProjeto(nullptr);
 }
