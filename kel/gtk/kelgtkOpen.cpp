@@ -99,6 +99,11 @@ int kelgtkInit(void)
     // every text file of the program is written with "%f" in the "C" locale.
     gdk_set_allowed_backends("x11");
     gtk_disable_setlocale();
+    // The font map GTK's texts will use, made before GTK opens the display: making it starts
+    // Pango's thread that reads fontconfig's configuration and font caches, which the first text
+    // measured waits for. Started here, that reading goes on while GTK opens the display and
+    // loads its theme, instead of holding back the first window built.
+    pango_cairo_font_map_get_default();
     prepared = true;
   }
   return gtk_init_check(nullptr, nullptr) ? 0 : 1;
