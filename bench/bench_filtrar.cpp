@@ -1,10 +1,12 @@
 // A volume filter started from the project window's Volumes page ("Filtro", the filter chosen in
 // the list dialog) on a 256 x 256 x 512 byte volume, run to its end under the toolkit's loop: the
 // samples filtered a second (wall clock) and the largest gap a 5 ms GLib timeout sees meanwhile,
-// which is how long the windows stop answering at worst (needs X:
+// which is how long the windows stop answering at worst (goal: under 50 ms), with the load
+// average. The run starts once the window has drawn its first frame (needs X:
 // xvfb-run -a -s '-screen 0 1280x1024x24' build/bench/bench_filtrar).
 #include <benchmark/benchmark.h>
 
+#include "ApoioMedida.h"
 #include "GridVolumetrico.h"
 #include "Item.h"
 #include "JanelaProjeto.h"
@@ -75,6 +77,17 @@ JanelaDeMedida* janela()
   return j;
 }
 
+// The loop until nothing is left to do (at most a few seconds): the project window has drawn
+// its first frame (the 3D view's among it, whose first shaders the software renderer compiles),
+// as the user finds it when choosing "Filtro". That frame belongs to the window's start, not to
+// the run.
+void esperaJanelaParada()
+{
+  const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (KelFlush() != 0 && std::chrono::steady_clock::now() < fim) {
+  }
+}
+
 // The list dialog "Filtro" answered with the filter at linha (from 1).
 gboolean escolheFiltro(gpointer dados)
 {
@@ -130,6 +143,7 @@ void BM_FiltroPelaJanela(benchmark::State& state)
   const int linha = static_cast<int>(state.range(0));
   double maiorMs = 0.0;
   for (auto _ : state) {
+    esperaJanelaParada();
     Lista* volumes = j->getProjeto()->getVolumes();
     const int antes = volumes->getNumero();
     KelSetAttribute(j->listaVolumes, "VALUE", "1");
@@ -153,7 +167,7 @@ void BM_FiltroPelaJanela(benchmark::State& state)
       return;
     }
   }
-  state.SetLabel(linha == 1 ? "Laplaciano" : "Eigenstructure");
+  state.SetLabel(std::string(linha == 1 ? "Laplaciano" : "Eigenstructure") + " (" + textoCarga() + ")");
   state.counters["amostras_por_s"] = benchmark::Counter(static_cast<double>(NT) * NX * NI * state.iterations(),
                                                         benchmark::Counter::kIsRate);
   state.counters["maior_intervalo_ms"] = maiorMs;

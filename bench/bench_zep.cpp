@@ -8,7 +8,9 @@
 // The float volume is 128 x 256 x 1000 samples (131 MB), the byte one 512 x 256 x 1000 (131 MB).
 // Prints
 // each rate (input bytes over wall-clock time), the remote/local ratio (goal: at least 0.5 for
-// every run) and the load average beside each. The folder is TARN_BENCH_ZEP (default:
+// every run) and the load average beside each; then the loopback's own copy rate, measured in the
+// same run (plain TCP streams on 127.0.0.1 between two threads, as many streams as the run's
+// threads), which bounds what any remote run can reach here. The folder is TARN_BENCH_ZEP (default:
 // tarn_bench_zep in the temporary folder); the volumes are written when missing.
 #include <benchmark/benchmark.h>
 
@@ -35,7 +37,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -167,6 +174,71 @@ bool carga(bool remoto)
   return v.getAmostras() != nullptr;
 }
 
+// Bytes a second that fluxos TCP streams on the loopback carry at once, each sending its share of
+// total bytes in writes of 256 kB to a reader of its own (0 when the sockets cannot be had).
+double taxaLoopback(int fluxos, int64_t total)
+{
+  const int escuta = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in endereco{};
+  endereco.sin_family = AF_INET;
+  endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t tamanho = sizeof endereco;
+  if (escuta < 0 || ::bind(escuta, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco) != 0 ||
+      ::listen(escuta, fluxos) != 0 || ::getsockname(escuta, reinterpret_cast<sockaddr*>(&endereco), &tamanho) != 0) {
+    if (escuta >= 0)
+      ::close(escuta);
+    return 0;
+  }
+  std::vector<int> clientes, servidores;
+  for (int i = 0; i < fluxos; ++i) {
+    const int c = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (c < 0 || ::connect(c, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco) != 0) {
+      if (c >= 0)
+        ::close(c);
+      break;
+    }
+    clientes.push_back(c);
+    servidores.push_back(::accept(escuta, nullptr, nullptr));
+  }
+  ::close(escuta);
+  double taxa = 0;
+  if (static_cast<int>(clientes.size()) == fluxos) {
+    const int64_t porFluxo = total / fluxos;
+    const size_t escrita = size_t{256} << 10;
+    const auto t0 = std::chrono::steady_clock::now();
+    std::vector<std::thread> threads;
+    for (int i = 0; i < fluxos; ++i) {
+      threads.emplace_back([&, i] {
+        std::vector<char> b(escrita, 1);
+        for (int64_t falta = porFluxo; falta > 0;) {
+          const ssize_t k = ::send(servidores[i], b.data(), static_cast<size_t>(std::min<int64_t>(falta, escrita)), 0);
+          if (k <= 0)
+            break;
+          falta -= k;
+        }
+      });
+      threads.emplace_back([&, i] {
+        std::vector<char> b(escrita);
+        for (int64_t falta = porFluxo; falta > 0;) {
+          const ssize_t k = ::recv(clientes[i], b.data(), static_cast<size_t>(std::min<int64_t>(falta, escrita)), 0);
+          if (k <= 0)
+            break;
+          falta -= k;
+        }
+      });
+    }
+    for (std::thread& t : threads)
+      t.join();
+    taxa = static_cast<double>(porFluxo * fluxos) / segundosPassados(t0);
+  }
+  for (int d : clientes)
+    ::close(d);
+  for (int d : servidores)
+    if (d >= 0)
+      ::close(d);
+  return taxa;
+}
+
 double mediana(std::vector<double> v)
 {
   std::sort(v.begin(), v.end());
@@ -234,6 +306,17 @@ int main(int argc, char** argv)
   for (const auto& [nome, r] : resultados)
     std::printf("%-13s remote %7.0f MB/s, local %7.0f MB/s, remote/local %.2f  (%s)\n", nome.c_str(), r.remoto / 1e6,
                 r.local / 1e6, r.remoto / r.local, r.carga.c_str());
+  // The loopback alone, three times (the median), with as many streams as the runs' threads.
+  const int fluxos = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  std::vector<double> loopback;
+  for (int r = 0; r < RODADAS; ++r)
+    loopback.push_back(taxaLoopback(fluxos, BYTES_REAIS * 4));
+  const double lo = mediana(loopback);
+  std::printf("loopback      %7.0f MB/s over %d TCP streams (%s)", lo / 1e6, fluxos, textoCarga().c_str());
+  auto varredura = resultados.find("range scan");
+  if (lo > 0 && varredura != resultados.end())
+    std::printf(": the remote range scan carries %.2f of it", varredura->second.remoto / lo);
+  std::printf("\n");
   fs.reset();
   servidor.reset();
   for (const char* f : {"/q_remoto", "/q_local", "/env_remoto", "/env_local"})

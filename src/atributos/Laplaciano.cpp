@@ -2,6 +2,14 @@
 
 #include "VolumeUChar.h"
 
+#include <algorithm>
+
+namespace {
+
+inline unsigned char limita(int l) { return static_cast<unsigned char>(l < 0 ? 0 : l > 255 ? 255 : l); }
+
+} // namespace
+
 Laplaciano::Laplaciano()
     : tempo(0), crossline(0), progressoFeito(0), progressoTotal(0)
 {
@@ -11,6 +19,7 @@ Laplaciano::Laplaciano()
 bool Laplaciano::inicia()
 {
   inlinesFeitas = 0;
+  crossline = 0;
   progressoFeito = 0;
   progressoTotal = nInlines;
   concluidoFlag = false;
@@ -24,43 +33,57 @@ void Laplaciano::executaPasso()
     termina();
     return;
   }
-  const unsigned char* v = volumeEntrada->getAmostras();
-  unsigned char* r = static_cast<VolumeUChar*>(resultados[0])->getAmostras();
-  const int i = inlinesFeitas;
-  const long passoJ = nTempos;
-  const long passoI = static_cast<long>(nTempos) * nCrosslines;
-  for (crossline = 0; crossline < nCrosslines; ++crossline) {
-    const int j = crossline;
-    for (tempo = 0; tempo < nTempos; ++tempo) {
-      const int t = tempo;
-      const long k = t + (j + static_cast<long>(i) * nCrosslines) * passoJ;
-      double l = -6.0 * v[k];
-      if (t > 0)
-        l += v[k - 1];
-      if (t + 1 < nTempos)
-        l += v[k + 1];
-      if (j > 0)
-        l += v[k - passoJ];
-      if (j + 1 < nCrosslines)
-        l += v[k + passoJ];
-      if (i > 0)
-        l += v[k - passoI];
-      if (i + 1 < nInlines)
-        l += v[k + passoI];
-      if (l < 0.0)
-        l = 0.0;
-      else if (l > 255.0)
-        l = 255.0;
-      r[k] = static_cast<unsigned char>(l);
-    }
-  }
+  const int porPasso = static_cast<int>(std::max<int64_t>(1, AMOSTRAS_POR_PASSO / std::max(1, nTempos)));
+  const int ate = std::min<int64_t>(nCrosslines, int64_t{crossline} + porPasso);
+  calcula(inlinesFeitas, crossline, ate);
+  crossline = ate;
+  if (crossline < nCrosslines)
+    return;
+  crossline = 0;
   ++inlinesFeitas;
   progressoFeito = inlinesFeitas;
   notificaObservadores(nullptr);
 }
 
+void Laplaciano::calcula(int i, int de, int ate)
+{
+  // The sums of byte codes are small integers: computed as ints they are exactly what the
+  // same sums in double give, and so is the truncation of the clamped value.
+  const unsigned char* v = volumeEntrada->getAmostras();
+  unsigned char* r = static_cast<VolumeUChar*>(resultados[0])->getAmostras();
+  const int64_t nt = nTempos;
+  const int64_t passoI = nt * nCrosslines;
+  const unsigned char* zero = zeros.data();
+  if (nt <= 0)
+    return;
+  for (int j = de; j < ate; ++j) {
+    const int64_t k = (j + static_cast<int64_t>(i) * nCrosslines) * nt;
+    const unsigned char* c = v + k;
+    const unsigned char* jm = j > 0 ? c - nt : zero;
+    const unsigned char* jp = j + 1 < nCrosslines ? c + nt : zero;
+    const unsigned char* im = i > 0 ? c - passoI : zero;
+    const unsigned char* ip = i + 1 < nInlines ? c + passoI : zero;
+    unsigned char* o = r + k;
+    auto vizinhos = [&](int64_t t) { return int{jm[t]} + jp[t] + im[t] + ip[t] - 6 * int{c[t]}; };
+    if (nt == 1) {
+      o[0] = limita(vizinhos(0));
+      continue;
+    }
+    o[0] = limita(vizinhos(0) + c[1]);
+    for (int64_t t = 1; t + 1 < nt; ++t)
+      o[t] = limita(vizinhos(t) + c[t - 1] + c[t + 1]);
+    o[nt - 1] = limita(vizinhos(nt - 1) + c[nt - 2]);
+  }
+  tempo = nTempos;
+}
+
 void Laplaciano::termina() { Processo::termina(); }
 
-void Laplaciano::configura(VolumeUChar* volume) { preparaResultado(volume, "Laplaciano_"); }
+void Laplaciano::configura(VolumeUChar* volume)
+{
+  preparaResultado(volume, "Laplaciano_");
+  zeros.assign(static_cast<size_t>(std::max(1, nTempos)), 0);
+  crossline = 0;
+}
 
 FiltroVolumetrico* Laplaciano::novaInstancia() { return new Laplaciano(); }

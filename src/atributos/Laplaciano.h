@@ -1,14 +1,22 @@
 // The positive part of the discrete Laplacian of a byte volume's codes (not centred): for each
 // sample, the sum of its six neighbours less six times itself, a neighbour outside the volume
 // counting as 0, clamped to 0 .. 255. One inline per step; the step after the last inline ends
-// the process.
+// the process. An inline of more than AMOSTRAS_POR_PASSO samples is done over several steps,
+// whole crosslines at a time, so that no step holds the window's loop for long; the inline
+// counts as done (and the progress moves) with the step that finishes it.
 #ifndef LAPLACIANO_H
 #define LAPLACIANO_H
 
 #include "FiltroVolumetrico.h"
 
+#include <cstdint>
+#include <vector>
+
 class Laplaciano : public FiltroVolumetrico {
 public:
+  // The most samples one step computes (at least one crossline's).
+  static constexpr int64_t AMOSTRAS_POR_PASSO = int64_t{1} << 19;
+
   Laplaciano();
 
   bool inicia() override;
@@ -20,10 +28,15 @@ public:
   FiltroVolumetrico* novaInstancia() override;
 
 private:
+  // Crosslines de to ate - 1 of inline i.
+  void calcula(int i, int de, int ate);
+
   int tempo;
-  int crossline;
+  int crossline; // the next crossline of the inline under way
   int progressoFeito;
   int progressoTotal;
+  // A trace of zeros: the neighbour outside the volume.
+  std::vector<unsigned char> zeros;
 };
 
 #endif

@@ -127,6 +127,60 @@ TEST(Laplaciano, PassosProgressoENomes)
   esvaziaProcessos();
 }
 
+TEST(Laplaciano, InlineLongaEmVariosPassos)
+{
+  // Whole crosslines per step, up to the step's samples; the inline (and the progress) moves on
+  // with the step that finishes it, and the bytes are those of one inline per step.
+  const int nt = 1000;
+  const int porPasso = static_cast<int>(Laplaciano::AMOSTRAS_POR_PASSO / nt);
+  struct Caso {
+    int nxl, nil, passosPorInline;
+  };
+  const Caso casos[] = {{porPasso, 2, 1}, {porPasso + 1, 2, 2}, {2 * porPasso + 5, 3, 3}};
+  std::mt19937 gerador(8);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nxl);
+    VolumeUChar v(nt, c.nxl, c.nil);
+    const size_t total = static_cast<size_t>(nt) * c.nxl * c.nil;
+    for (size_t k = 0; k < total; ++k)
+      v.getAmostras()[k] = static_cast<unsigned char>(gerador());
+    Laplaciano f;
+    f.configura(&v);
+    ASSERT_TRUE(f.inicia());
+    std::vector<double> progresso;
+    while (f.getEstado() != Processo::ENCERRADO) {
+      processos_executa_passo();
+      progresso.push_back(f.getProgresso());
+    }
+    std::vector<double> esperado;
+    for (int i = 1; i <= c.nil; ++i)
+      for (int p = 1; p <= c.passosPorInline; ++p)
+        esperado.push_back(static_cast<float>(p == c.passosPorInline ? i : i - 1) / static_cast<float>(c.nil));
+    esperado.push_back(1.0);
+    EXPECT_EQ(progresso, esperado);
+    ASSERT_TRUE(f.concluido());
+    Volume** r = nullptr;
+    f.getResultados(&r);
+    std::unique_ptr<VolumeUChar> resultado(static_cast<VolumeUChar*>(r[0]));
+    // Every sample against the sum written out, a neighbour outside counting as 0.
+    const unsigned char* a = v.getAmostras();
+    auto amostra = [&](int t, int j, int i) -> int {
+      if (t < 0 || t >= nt || j < 0 || j >= c.nxl || i < 0 || i >= c.nil)
+        return 0;
+      return a[indice(t, j, i, nt, c.nxl)];
+    };
+    for (int i = 0; i < c.nil; ++i)
+      for (int j = 0; j < c.nxl; ++j)
+        for (int t = 0; t < nt; ++t) {
+          const int l = amostra(t - 1, j, i) + amostra(t + 1, j, i) + amostra(t, j - 1, i) + amostra(t, j + 1, i) +
+                        amostra(t, j, i - 1) + amostra(t, j, i + 1) - 6 * amostra(t, j, i);
+          ASSERT_EQ(resultado->getAmostras()[indice(t, j, i, nt, c.nxl)], std::min(255, std::max(0, l)))
+              << t << "," << j << "," << i;
+        }
+  }
+  esvaziaProcessos();
+}
+
 const char* const SCRIPT_LAPLACE = R"PY(
 import sys
 import numpy as np
@@ -147,7 +201,9 @@ TEST(Laplaciano, IgualAoScipy)
   struct Caso {
     int nt, nxl, nil, limite;
   };
-  const Caso casos[] = {{17, 9, 6, 256}, {8, 11, 1, 40}, {31, 2, 7, 8}};
+  // The last inlines are too long for one step: each is done over several.
+  const Caso casos[] = {{17, 9, 6, 256}, {8, 11, 1, 40}, {31, 2, 7, 8}, {1, 5, 3, 256}, {2, 3, 4, 256},
+                        {4099, 300, 3, 256}};
   std::mt19937 gerador(34);
   int n = 0;
   for (const Caso& c : casos) {
