@@ -264,11 +264,6 @@ void BM_EnvelopeExecucaoCompleta(benchmark::State& state)
     e.disco = taxaEscritaDisco(saidaDvp + ".disco", int64_t{1} << 30);
     ::sync();
     e.folga = static_cast<double>(folgaSujas());
-    // As much as the run writes (at most 1 GB), from as many threads as the run has, in its
-    // pieces.
-    e.cache = taxaEscritaCachePaginas(saidaDvp + ".cache", std::min<int64_t>(int64_t{1} << 30, int64_t{inlines} * 250 * 1000 * 4),
-                                      static_cast<int>(std::max(1u, std::thread::hardware_concurrency())),
-                                      BlocoTracos::AMOSTRAS_POR_PEDACO * 4);
     kernelTodosOsNucleos(&e.kernel);
     e.cargaKernel = textoCarga();
 
@@ -304,6 +299,12 @@ void BM_EnvelopeExecucaoCompleta(benchmark::State& state)
     saida.reset();
     std::remove(saidaDvp.c_str());
     std::remove((saidaDvp.substr(0, saidaDvp.size() - 4) + ".dat").c_str());
+    // After the run, so that its pages and their writing to the disk weigh on nothing timed
+    // before: as much as the run writes (at most 1 GB), from as many threads as the run has, in
+    // its pieces.
+    execucoes.back().cache = taxaEscritaCachePaginas(
+        saidaDvp + ".cache", std::min<int64_t>(int64_t{1} << 30, int64_t{inlines} * 250 * 1000 * 4),
+        static_cast<int>(std::max(1u, std::thread::hardware_concurrency())), BlocoTracos::AMOSTRAS_POR_PEDACO * 4);
   }
 }
 // 0.25, 1 and 4 GB of input (and as much output).
