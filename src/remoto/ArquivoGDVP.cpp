@@ -354,10 +354,15 @@ int ArquivoGDVP::leDados(unsigned char* destino, int n, int64_t posicao)
     }
     return lidos;
   } catch (zepapi::Exception* e) {
-    const int linha = gridLeitura.getInlineInicial() + inlineLido * gridLeitura.getInlineIncremento();
-    throw falhaServidor("Falha na leitura do arquivo de dados Galmora.\n",
-                        dados + " (volume " + nome_arquivo + ", inline " + std::to_string(linha) + ")", mensagemDe(e));
+    throw falhaLeituraInline(inlineLido, mensagemDe(e));
   }
+}
+
+ExcecaoBase ArquivoGDVP::falhaLeituraInline(int i, const std::string& mensagem) const
+{
+  const int linha = gridLeitura.getInlineInicial() + i * gridLeitura.getInlineIncremento();
+  return falhaServidor("Falha na leitura do arquivo de dados Galmora.\n",
+                       dados + " (volume " + nome_arquivo + ", inline " + std::to_string(linha) + ")", mensagem);
 }
 
 ExcecaoBase ArquivoGDVP::falhaServidor(const char* primeira, const std::string& lido, const std::string& mensagem) const
@@ -448,10 +453,7 @@ void ArquivoGDVP::encheJanela(int i, int j)
         throw;
       } catch (const ExcecaoBase& e) {
         // A window read ahead failed on the service: named as a read of this inline would be.
-        const int linha = gridLeitura.getInlineInicial() + i * gridLeitura.getInlineIncremento();
-        throw falhaServidor("Falha na leitura do arquivo de dados Galmora.\n",
-                            dados + " (volume " + nome_arquivo + ", inline " + std::to_string(linha) + ")",
-                            e.getMensagem());
+        throw falhaLeituraInline(i, e.getMensagem());
       }
       janelaInicio = antecipada->getJanelas()[static_cast<size_t>(k)].inicio;
       janelaFim = janelaInicio + static_cast<int64_t>(lida.tamanho);
@@ -572,10 +574,7 @@ int ArquivoGDVP::leTracosEm(int64_t primeiro, int n, float* tracos, size_t passo
         throw;
       } catch (const ExcecaoBase& e) {
         // A window read ahead failed on the service: named as a read of this inline would be.
-        const int numero = gridLeitura.getInlineInicial() + linha * gridLeitura.getInlineIncremento();
-        throw falhaServidor("Falha na leitura do arquivo de dados Galmora.\n",
-                            dados + " (volume " + nome_arquivo + ", inline " + std::to_string(numero) + ")",
-                            e.getMensagem());
+        throw falhaLeituraInline(linha, e.getMensagem());
       }
       const int completos = static_cast<int>(copiados / tempoSpan);
       if (swap)

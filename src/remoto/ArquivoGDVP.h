@@ -118,6 +118,8 @@ private:
   int leDados(unsigned char* destino, int n, int64_t posicao);
   // A failure of the service while reading: the first line, what was read, then the server.
   ExcecaoBase falhaServidor(const char* primeira, const std::string& lido, const std::string& mensagem) const;
+  // The same, for a read of the samples of inline i of the reading (its index in the reading).
+  ExcecaoBase falhaLeituraInline(int i, const std::string& mensagem) const;
   // Picks the output trace's samples out of a file trace's time span.
   void copiaTraco(const unsigned char* span, unsigned char* destino) const;
   // Offset in the samples file of the time span of trace j of inline i of the reading.

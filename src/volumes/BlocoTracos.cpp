@@ -114,13 +114,7 @@ int64_t BlocoTracos::executaSozinho(int64_t n)
   while (feitos < fim) {
     // A read never crosses a piece: its traces lie side by side in the buffers.
     const int64_t ate = std::min(fim, (feitos / pedaco + 1) * pedaco);
-    int64_t lidos = 0;
-    try {
-      lidos = le(feitos, ate, falhaLeitura);
-    } catch (...) {
-      falhaLeitura = std::current_exception();
-    }
-    lidos = std::max<int64_t>(0, std::min(lidos, ate - feitos));
+    const int64_t lidos = leTrecho(feitos, ate, falhaLeitura);
     for (int64_t i = feitos; i < feitos + lidos; ++i)
       calcula(0, i);
     if (lidos > 0 && grava) {
@@ -220,13 +214,7 @@ void BlocoTracos::leitor()
     const int64_t de = inicioPeca(k), ate = fimPeca(k);
     l.unlock();
     std::exception_ptr f;
-    int64_t r = 0;
-    try {
-      r = le(de, ate, f);
-    } catch (...) {
-      f = std::current_exception();
-    }
-    r = std::max<int64_t>(0, std::min(r, ate - de));
+    const int64_t r = leTrecho(de, ate, f);
     l.lock();
     lidosNoLugar[static_cast<size_t>(k % lugares)] = r;
     lidas = k + 1;
@@ -261,12 +249,7 @@ void BlocoTracos::trabalhador(int thread)
     if (lePosicional) {
       l.unlock();
       std::exception_ptr f;
-      try {
-        r = le(de, ate, f);
-      } catch (...) {
-        f = std::current_exception();
-      }
-      r = std::max<int64_t>(0, std::min(r, ate - de));
+      r = leTrecho(de, ate, f);
       l.lock();
       lidosNoLugar[lugar] = r;
       if (r < ate - de) {
@@ -297,13 +280,7 @@ int64_t BlocoTracos::fazPeca(int thread, int64_t k, std::exception_ptr& f, bool&
 {
   lugarDaPeca[static_cast<size_t>(k)] = thread;
   const int64_t de = inicioPeca(k), ate = fimPeca(k);
-  int64_t r = 0;
-  try {
-    r = le(de, ate, f);
-  } catch (...) {
-    f = std::current_exception();
-  }
-  r = std::max<int64_t>(0, std::min(r, ate - de));
+  const int64_t r = leTrecho(de, ate, f);
   // Fewer traces than asked end the reading at this piece; what was read is still done.
   leitura = r < ate - de;
   for (int64_t i = de; i < de + r; ++i)
@@ -348,6 +325,17 @@ void BlocoTracos::trabalhadorLivre(int thread)
   }
   std::lock_guard<std::mutex> l(trava);
   sai();
+}
+
+int64_t BlocoTracos::leTrecho(int64_t de, int64_t ate, std::exception_ptr& falhaLeitura)
+{
+  int64_t r = 0;
+  try {
+    r = le(de, ate, falhaLeitura);
+  } catch (...) {
+    falhaLeitura = std::current_exception();
+  }
+  return std::max<int64_t>(0, std::min(r, ate - de));
 }
 
 std::exception_ptr BlocoTracos::gravaPeca(int64_t de, int64_t r)

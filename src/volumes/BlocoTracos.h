@@ -121,6 +121,9 @@ private:
   // Piece k with r traces is done: counted, its place freed; under the lock.
   void retira(int64_t k, int64_t r);
   void registraFalha(std::exception_ptr f);
+  // Reads traces [de, ate) (called without the lock held): those read, never more than asked;
+  // a failure in falhaLeitura.
+  int64_t leTrecho(int64_t de, int64_t ate, std::exception_ptr& falhaLeitura);
   // Writes traces [de, de + r) (called without the lock held); the write's failure, or null.
   std::exception_ptr gravaPeca(int64_t de, int64_t r);
   // Sleeps until c holds, counted among the threads asleep; wakes those asleep; a thread's end
