@@ -837,10 +837,10 @@ void VVNVidia::carregaTF()
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, larguraTF, alturaTF, 0, GL_RGBA, GL_UNSIGNED_BYTE, texelsTF.get());
   // The first row's entries one a word, red in the low byte, and the last one again after it
   // (what a code of 255 mixes with).
-  for (int i = 0; i <= larguraTF; ++i) {
-    const unsigned char* texel = texelsTF.get() + 4 * std::min(i, larguraTF - 1);
-    palavrasTF[static_cast<size_t>(i)] = static_cast<GLuint>(texel[0]) | static_cast<GLuint>(texel[1]) << 8 |
-                                         static_cast<GLuint>(texel[2]) << 16 | static_cast<GLuint>(texel[3]) << 24;
+  for (size_t i = 0; i < palavrasTF.size(); ++i) {
+    const unsigned char* texel = texelsTF.get() + 4 * std::min(i, static_cast<size_t>(larguraTF) - 1);
+    palavrasTF[i] = static_cast<GLuint>(texel[0]) | static_cast<GLuint>(texel[1]) << 8 |
+                    static_cast<GLuint>(texel[2]) << 16 | static_cast<GLuint>(texel[3]) << 24;
   }
   glPopClientAttrib();
   glActiveTexture(static_cast<GLenum>(ativa));
@@ -1009,14 +1009,6 @@ void VVNVidia::desenha()
     glUniform1f(u[EXPOENTE], expoente);
     glUniform3f(u[LUZ], luz[0], luz[1], luz[2]);
     glUniform1uiv(u[TABELA], static_cast<GLsizei>(palavrasTF.size()), palavrasTF.data());
-    {
-      GLuint tb[257];
-      for (int i = 0; i < 257; ++i) {
-        const unsigned char* q = texelsTF.get() + 4 * std::min(i, 255);
-        tb[i] = q[0] | q[1] << 8 | q[2] << 16 | static_cast<GLuint>(q[3]) << 24;
-      }
-      glUniform1uiv(glGetUniformLocation(p, "tabela"), 257, tb);
-    }
 
     glColor4d(1, 1, 1, 1);
     glEnable(GL_BLEND);
