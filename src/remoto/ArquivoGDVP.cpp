@@ -291,6 +291,9 @@ bool ArquivoGDVP::iniciaLeitura(const GridVolumetrico& g)
     try {
       antecipada.reset(new LeituraAntecipada(projeto.get(), dados, std::move(janelas), THREADS_ANTECIPACAO,
                                              JANELAS_ADIANTE));
+    } catch (const ExcecaoMemoriaInsuficiente&) {
+      liberaLeitura();
+      throw;
     } catch (const ExcecaoBase& e) {
       const std::string m = e.getMensagem();
       liberaLeitura();

@@ -15,26 +15,14 @@ namespace {
 
 // The largest piece one request asks for (as the file's own reads).
 const int64_t PEDACO = 8 << 20;
+// The windows a thread takes at once and reads one after another.
+const int JANELAS_SEGUIDAS = 2;
 
 std::string mensagemDe(zepapi::Exception* e)
 {
   std::string m = e->getServerMessage();
   delete e;
   return m;
-}
-
-void fecha(zepapi::ZEPFile* f)
-{
-  if (f == nullptr)
-    return;
-  try {
-    if (f->getMode() != 0)
-      f->close();
-  } catch (zepapi::Exception* e) {
-    delete e;
-  }
-  // Deleting ends the file on the service; it throws nothing.
-  delete f;
 }
 
 // Window buffers kept from one reading to the next: fresh memory costs its page faults each
@@ -47,8 +35,14 @@ const size_t MAIS_GUARDADOS = 12;
 
 struct LeituraAntecipada::Estado {
   std::mutex m;
-  // Signalled when a window is read, when the caller moves on and when the threads must stop.
+  // Signalled for the threads when the caller moves on, when they must stop, and when one has
+  // opened its file (for the constructor).
   std::condition_variable mudou;
+  // Signalled when a window is read: window k's waiters wait on lida[k % LEITURAS], so that a
+  // window read wakes those who copy from it, not every thread of the reading.
+  static constexpr int LEITURAS = 64;
+  std::condition_variable lida[LEITURAS];
+  std::condition_variable& leituraDe(int k) { return lida[k % LEITURAS]; }
   int proxima = 0; // the next window no thread has taken
   int pedida = 0;  // the window asked for last
   int adiante = 1;
@@ -57,6 +51,9 @@ struct LeituraAntecipada::Estado {
   std::vector<char> pronta;
   std::vector<std::exception_ptr> falhas;
   int liberadas = 0; // windows before this one have been given up
+  // The threads that have opened the file, those that could not, and the first one's failure.
+  int abertos = 0, falhasAbertura = 0;
+  std::exception_ptr falhaAbertura;
   // Copying out: the useful bytes not yet copied of each window, the copies under way from it,
   // and whether it has been given up.
   std::vector<int64_t> restante;
@@ -110,32 +107,30 @@ LeituraAntecipada::LeituraAntecipada(zepapi::ZEPProject* projeto, const std::str
     estado->livres = std::move(guardados);
     guardados.clear();
   }
-  try {
-    for (int t = 0; t < numThreads; ++t) {
-      zepapi::ZEPFile* f = projeto->getFile(caminho.c_str());
-      arquivos.push_back(f);
-      f->open(zepapi::MODE_READ);
-    }
-  } catch (zepapi::Exception* e) {
-    const std::string m = mensagemDe(e);
-    for (zepapi::ZEPFile* f : arquivos)
-      fecha(f);
-    arquivos.clear();
-    throw ExcecaoBase(m.c_str());
-  }
   for (int t = 0; t < numThreads; ++t) {
     try {
-      threads.emplace_back(&LeituraAntecipada::trabalha, this, t);
+      threads.emplace_back(&LeituraAntecipada::trabalha, this, projeto, caminho);
     } catch (const std::system_error&) {
       // A thread the system will not start leaves its windows to the others.
       break;
     }
   }
-  if (threads.empty()) {
-    for (zepapi::ZEPFile* f : arquivos)
-      fecha(f);
-    arquivos.clear();
+  if (threads.empty())
     throw ExcecaoBase("Nao foi possivel iniciar a leitura antecipada do arquivo remoto.");
+  // Each thread opens the file for itself, all at once: the reading starts after one opening's
+  // round trips, not one per thread. A failure of any passes on once every thread has stopped
+  // (each closes what it opened).
+  std::unique_lock<std::mutex> l(estado->m);
+  estado->mudou.wait(l, [&] { return estado->abertos + estado->falhasAbertura == static_cast<int>(threads.size()); });
+  if (estado->falhasAbertura > 0) {
+    const std::exception_ptr falha = estado->falhaAbertura;
+    estado->parar = true;
+    l.unlock();
+    estado->mudou.notify_all();
+    for (std::thread& t : threads)
+      t.join();
+    threads.clear();
+    std::rethrow_exception(falha);
   }
 }
 
@@ -146,10 +141,9 @@ LeituraAntecipada::~LeituraAntecipada()
     estado->parar = true;
   }
   estado->mudou.notify_all();
+  // Each thread closes its file as it stops, all at once.
   for (std::thread& t : threads)
     t.join();
-  for (zepapi::ZEPFile* f : arquivos)
-    fecha(f);
   std::lock_guard<std::mutex> l(mutexGuardados);
   auto guarda = [](Buffer& b) {
     if (b.capacidade > 0 && guardados.size() < MAIS_GUARDADOS)
@@ -162,23 +156,70 @@ LeituraAntecipada::~LeituraAntecipada()
     guarda(b);
 }
 
-void LeituraAntecipada::trabalha(int thread)
+void LeituraAntecipada::trabalha(zepapi::ZEPProject* projeto, std::string caminho)
 {
-  zepapi::ZEPFile* f = arquivos[static_cast<size_t>(thread)];
+  zepapi::ZEPFile* f = nullptr;
+  bool aberto = false;
+  std::exception_ptr falhaAbertura;
+  try {
+    f = projeto->getFile(caminho.c_str());
+    f->open(zepapi::MODE_READ);
+    aberto = true;
+  } catch (zepapi::Exception* e) {
+    falhaAbertura = std::make_exception_ptr(ExcecaoBase(mensagemDe(e).c_str()));
+  } catch (const std::bad_alloc&) {
+    falhaAbertura = std::make_exception_ptr(ExcecaoMemoriaInsuficiente());
+  }
+  {
+    std::lock_guard<std::mutex> l(estado->m);
+    if (aberto) {
+      ++estado->abertos;
+    } else if (estado->falhasAbertura++ == 0) {
+      estado->falhaAbertura = falhaAbertura;
+    }
+  }
+  estado->mudou.notify_all();
+  if (aberto)
+    le(f);
+  // The file is closed here, as soon as the thread has no window left to read, while the
+  // caller still works on the last ones; a failed close only costs the service a file, and
+  // deleting ends it there.
+  if (aberto) {
+    try {
+      f->close();
+    } catch (zepapi::Exception* e) {
+      delete e;
+    }
+  }
+  delete f;
+}
+
+void LeituraAntecipada::le(zepapi::ZEPFile* f)
+{
   const int n = static_cast<int>(janelas.size());
   // Where the file stands: a window that starts there needs no move first.
   int64_t posicao = -1;
+  // The thread takes windows in runs of consecutive ones (the last taken and those left of its
+  // run): the windows of a run follow one another in the file, so that only the first needs a
+  // move.
+  int k = -1, resto = 0;
   for (;;) {
-    int k;
     Buffer bytes;
     {
       std::unique_lock<std::mutex> l(estado->m);
-      estado->mudou.wait(l, [&] {
-        return estado->parar || estado->proxima >= n || estado->proxima <= estado->pedida + estado->adiante;
-      });
-      if (estado->parar || estado->proxima >= n)
-        return;
-      k = estado->proxima++;
+      if (resto > 0 && !estado->parar && k + 1 >= estado->liberadas) {
+        ++k;
+        --resto;
+      } else {
+        estado->mudou.wait(l, [&] {
+          return estado->parar || estado->proxima >= n || estado->proxima <= estado->pedida + estado->adiante;
+        });
+        if (estado->parar || estado->proxima >= n)
+          return;
+        k = estado->proxima;
+        resto = std::min(JANELAS_SEGUIDAS, n - k) - 1;
+        estado->proxima = k + resto + 1;
+      }
       const Janela& j = janelas[static_cast<size_t>(k)];
       bytes = estado->toma(static_cast<size_t>(j.fim - j.inicio));
     }
@@ -223,7 +264,7 @@ void LeituraAntecipada::trabalha(int thread)
       }
       estado->pronta[static_cast<size_t>(k)] = 1;
     }
-    estado->mudou.notify_all();
+    estado->leituraDe(k).notify_all();
   }
 }
 
@@ -254,7 +295,7 @@ int64_t LeituraAntecipada::copia(int k, int64_t inicio, int64_t n, unsigned char
     estado->pedida = k;
     estado->mudou.notify_all();
   }
-  estado->mudou.wait(l, [&] { return estado->pronta[w] != 0; });
+  estado->leituraDe(k).wait(l, [&] { return estado->pronta[w] != 0; });
   if (estado->falhas[w]) {
     std::exception_ptr falha = estado->falhas[w];
     l.unlock();
@@ -293,7 +334,7 @@ LeituraAntecipada::Bytes LeituraAntecipada::janela(int k)
     estado->falhas[static_cast<size_t>(estado->liberadas)] = nullptr;
   }
   estado->mudou.notify_all();
-  estado->mudou.wait(l, [&] { return estado->pronta[static_cast<size_t>(k)] != 0; });
+  estado->leituraDe(k).wait(l, [&] { return estado->pronta[static_cast<size_t>(k)] != 0; });
   if (estado->falhas[static_cast<size_t>(k)]) {
     std::exception_ptr falha = estado->falhas[static_cast<size_t>(k)];
     l.unlock();

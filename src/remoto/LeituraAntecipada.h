@@ -46,14 +46,15 @@ public:
     size_t capacidade = 0, tamanho = 0;
   };
 
-  // Opens the file named caminho in the project once per thread (a failure passes on as
-  // ExcecaoBase with the server's message, after what was opened is closed) and starts the
-  // threads on the first windows.
+  // Starts the threads, each of which opens the file named caminho in the project for itself
+  // and reads windows from it, and waits until every one has opened it; a failure passes on as
+  // ExcecaoBase with the server's message, once the threads have closed what they opened.
   LeituraAntecipada(zepapi::ZEPProject* projeto, const std::string& caminho, std::vector<Janela> janelas,
                     int threads, int adiante);
   LeituraAntecipada(const LeituraAntecipada&) = delete;
   LeituraAntecipada& operator=(const LeituraAntecipada&) = delete;
-  // Stops the threads once their current request is answered and closes the files.
+  // Stops the threads once their current request is answered; each closes its file (a thread
+  // with no window left has already closed it).
   ~LeituraAntecipada();
 
   const std::vector<Janela>& getJanelas() const { return janelas; }
@@ -73,10 +74,11 @@ public:
 
 private:
   struct Estado;
-  void trabalha(int thread);
+  // A thread: opens its file, reads windows until none is left or it must stop, closes it.
+  void trabalha(zepapi::ZEPProject* projeto, std::string caminho);
+  void le(zepapi::ZEPFile* f);
 
   std::vector<Janela> janelas;
-  std::vector<zepapi::ZEPFile*> arquivos;
   std::vector<std::thread> threads;
   std::unique_ptr<Estado> estado;
   size_t maiorJanela = 0;

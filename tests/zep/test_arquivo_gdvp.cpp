@@ -337,6 +337,32 @@ TEST_F(ArquivoGDVPZep, VolumeDeMuitosPedidos)
     EXPECT_THAT(e.getMensagem(), testing::StartsWith("Falha na leitura do arquivo de dados Galmora.\nArquivo: grande.dat ("));
     EXPECT_THAT(e.getMensagem(), testing::HasSubstr("\"leitura negada\""));
   }
+
+  // The service refuses one of the read-ahead threads its file (the reading's third opening):
+  // the reading does not start, the failure names the samples file and the service's message,
+  // and every file the other threads opened is ended on the service.
+  const int vivos = servidor->contagem().arquivos;
+  servidor->falha("ZEPFile::open@2", "servico arquivos demais");
+  testing::internal::CaptureStderr();
+  try {
+    remoto->iniciaLeitura();
+    ADD_FAILURE() << "started";
+  } catch (const ExcecaoBase& e) {
+    EXPECT_THAT(e.getMensagem(), StartsWith("Falha na abertura do arquivo de dados Galmora.\nArquivo: grande.dat\n"));
+    EXPECT_THAT(e.getMensagem(), HasSubstr("\"arquivos demais\""));
+  }
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(servidor->contagem().arquivos, vivos);
+  // The next reading reads every trace.
+  ASSERT_TRUE(remoto->iniciaLeitura());
+  std::string s(static_cast<size_t>(g.getNumTracos()) * tempos * 4, '\0');
+  falha = nullptr;
+  ASSERT_EQ(remoto->leTracos(g.getNumTracos(), nullptr, 0, reinterpret_cast<float*>(&s[0]), tempos, &falha),
+            g.getNumTracos());
+  ASSERT_FALSE(falha);
+  remoto->terminaLeitura();
+  EXPECT_TRUE(s == leTudo(&local, g, true, 2));
+  EXPECT_EQ(servidor->contagem().arquivos, vivos);
 }
 
 // A long reading read ahead is read at any place from several threads at once, as a whole-volume
