@@ -147,7 +147,7 @@ void Tijolo::carregaCodigos(int canal, bool fixado)
     fixados[canal - 1] = nullptr;
     if (textura != 0) {
       glBindTexture(GL_TEXTURE_BUFFER, textura);
-      glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA8UI, 0);
+      glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA8, 0);
     }
     return;
   }
@@ -184,7 +184,7 @@ void Tijolo::carregaCodigos(int canal, bool fixado)
   if (textura == 0)
     glGenTextures(1, &textura);
   glBindTexture(GL_TEXTURE_BUFFER, textura);
-  glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA8UI, buffer);
+  glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA8, buffer);
 }
 
 void Tijolo::carregaTextura(int largura, int altura, int profundidade, bool fixado)

@@ -36,19 +36,24 @@ const char* const MENSAGEM_EXTENSOES = "<<VVNVidia>> Extensoes nao disponiveis."
 //
 // A sample's code is the trilinear mix of its eight neighbours, read as two texels of four
 // codes each (Tijolo), and the table is read linearly between codes: when the secondary code
-// does not matter, as one texel that holds two neighbouring entries of its first row (entry k
-// in the low byte of each 16-bit component, entry k + 1 in the high one); a filtered read
-// otherwise. That is the arithmetic of filtered reads at a fraction of their cost on a
-// software rasteriser, which also runs both sides of every branch under a mask: the shading
-// (SOMBREAMENTO), the opacity correction for a slice spacing other than the quality mode's
-// (CORRECAO) and the secondary code (DUPLA) are therefore chosen when the shader is built, not
-// tested at every sample.
+// does not matter, as two neighbouring entries of its first row from a uniform array (one
+// entry a word, red in the low byte); a filtered read otherwise. That is the arithmetic of
+// filtered reads at a fraction of their cost on a software rasteriser, which also runs both
+// sides of every branch under a mask: the shading (SOMBREAMENTO), the opacity correction for a
+// slice spacing other than the quality mode's (CORRECAO) and the secondary code (DUPLA) are
+// therefore chosen when the shader is built, not tested at every sample.
+//
+// What a software rasteriser spends most of a sample on is waiting for its reads; so the code
+// textures are normalised bytes, which such a rasteriser reads in line, the table is read from
+// uniforms, which it reads without gathering, and each turn of the walk places four samples,
+// then reads all their codes, then their tables, so that the reads of one sample wait while the
+// others' go on.
 const char* const FONTE_FRAGMENTOS =
-    "uniform usamplerBuffer dados;\n"
-    "uniform usamplerBuffer secundario;\n"
+    "uniform samplerBuffer dados;\n"
+    "uniform samplerBuffer secundario;\n"
     "uniform sampler3D normais;\n"
     "uniform sampler2D tf;\n"
-    "uniform usamplerBuffer pares;\n"
+    "uniform uint tabela[257];\n"
     "uniform sampler2D profundidade;\n"
     "uniform mat4 inversa;\n"
     "uniform vec4 viewport;\n"
@@ -67,26 +72,36 @@ const char* const FONTE_FRAGMENTOS =
     "  else if (b < 0.0) hi = min(hi, -a / b);\n"
     "  else if (a < 0.0) { lo = 1.0; hi = 0.0; }\n"
     "}\n"
-    "float codigo(usamplerBuffer s, int n, int plano, vec3 f)\n"
+    // The texel of p's cell in a brick whose rows and planes hold linha and plano texels, and
+    // p's place in the cell. p lies in the drawn box, from 0.5 on: truncation is the floor.
+    "void celula(vec3 p, int linha, int plano, out int n, out vec3 f)\n"
     "{\n"
-    "  vec4 q = mix(vec4(texelFetch(s, n)), vec4(texelFetch(s, n + plano)), f.z);\n"
-    "  vec2 l = mix(q.xz, q.yw, f.x);\n"
-    "  return mix(l.x, l.y, f.y);\n"
-    "}\n"
-    // The premultiplied colour at p, in the brick's sample coordinates (sample i at i).
-    "vec4 cor(vec3 p, int linha, int plano)\n"
-    "{\n"
-    // p lies in the drawn box, from 0.5 on: truncation is the floor.
     "  ivec3 i = ivec3(p);\n"
-    "  vec3 f = p - vec3(i);\n"
-    "  int n = i.x + linha * i.y + plano * i.z;\n"
-    "  float c1 = codigo(dados, n, plano, f);\n"
+    "  f = p - vec3(i);\n"
+    "  n = i.x + linha * i.y + plano * i.z;\n"
+    "}\n"
+    // The code at f in a cell from its texels in planes z (a) and z + 1 (b), codes / 255.
+    "float codigo(vec4 a, vec4 b, vec3 f)\n"
+    "{\n"
+    "  vec4 q = mix(a, b, f.z);\n"
+    "  vec2 l = mix(q.xz, q.yw, f.x);\n"
+    "  return mix(l.x, l.y, f.y) * 255.0;\n"
+    "}\n"
+    "vec4 entrada(int i)\n"
+    "{\n"
+    "  return vec4((uvec4(tabela[i]) >> uvec4(0u, 8u, 16u, 24u)) & 255u);\n"
+    "}\n"
+    // The premultiplied colour of primary code c1 at p (in the brick's sample coordinates,
+    // sample i at i), whose cell is texel n with p at f in it.
+    "vec4 cor(float c1, int n, int plano, vec3 f, vec3 p)\n"
+    "{\n"
     "#ifdef DUPLA\n"
-    "  vec4 c = texture2D(tf, (vec2(c1, codigo(secundario, n, plano, f)) + 0.5) / 256.0);\n"
+    "  float c2 = codigo(texelFetch(secundario, n), texelFetch(secundario, n + plano), f);\n"
+    "  vec4 c = texture2D(tf, (vec2(c1, c2) + 0.5) / 256.0);\n"
     "#else\n"
     "  float j = floor(c1);\n"
-    "  uvec4 w = texelFetch(pares, int(j));\n"
-    "  vec4 c = mix(vec4(w & 255u), vec4(w >> 8u), c1 - j) * (1.0 / 255.0);\n"
+    "  int i = int(j);\n"
+    "  vec4 c = mix(entrada(i), entrada(i + 1), c1 - j) * (1.0 / 255.0);\n"
     "#endif\n"
     "#ifdef CORRECAO\n"
     "  float a = 1.0 - pow(1.0 - c.a, expoente);\n"
@@ -119,34 +134,62 @@ const char* const FONTE_FRAGMENTOS =
     "  vec4 Bb = vec4(B.xyz - origem * B.w, B.w);\n"
     "  vec4 h = Ab + (zFar - float(kFim) * delta) * Bb;\n"
     "  vec4 passo = delta * Bb;\n"
-    // Two samples a turn: half the loop's bookkeeping, and the second's reads overlap the
-    // first's sums.
     // The brick's strides once, before the loop: read inside it, the uniform is fetched again at
     // every sample.
     "  int linha = extensao.x, plano = extensao.x * extensao.y;\n"
     "  int k = kFim;\n"
-    "  for (; k > kIni; k -= 2) {\n"
-    "    vec4 c1 = cor(h.xyz * (1.0 / h.w), linha, plano);\n"
+    "  for (; k > kIni + 2; k -= 4) {\n"
+    "    vec3 p1 = h.xyz * (1.0 / h.w);\n"
     "    h += passo;\n"
-    "    vec4 c2 = cor(h.xyz * (1.0 / h.w), linha, plano);\n"
+    "    vec3 p2 = h.xyz * (1.0 / h.w);\n"
     "    h += passo;\n"
+    "    vec3 p3 = h.xyz * (1.0 / h.w);\n"
+    "    h += passo;\n"
+    "    vec3 p4 = h.xyz * (1.0 / h.w);\n"
+    "    h += passo;\n"
+    "    int n1, n2, n3, n4;\n"
+    "    vec3 f1, f2, f3, f4;\n"
+    "    celula(p1, linha, plano, n1, f1);\n"
+    "    celula(p2, linha, plano, n2, f2);\n"
+    "    celula(p3, linha, plano, n3, f3);\n"
+    "    celula(p4, linha, plano, n4, f4);\n"
+    "    vec4 a1 = texelFetch(dados, n1), b1 = texelFetch(dados, n1 + plano);\n"
+    "    vec4 a2 = texelFetch(dados, n2), b2 = texelFetch(dados, n2 + plano);\n"
+    "    vec4 a3 = texelFetch(dados, n3), b3 = texelFetch(dados, n3 + plano);\n"
+    "    vec4 a4 = texelFetch(dados, n4), b4 = texelFetch(dados, n4 + plano);\n"
+    "    vec4 c1 = cor(codigo(a1, b1, f1), n1, plano, f1, p1);\n"
+    "    vec4 c2 = cor(codigo(a2, b2, f2), n2, plano, f2, p2);\n"
+    "    vec4 c3 = cor(codigo(a3, b3, f3), n3, plano, f3, p3);\n"
+    "    vec4 c4 = cor(codigo(a4, b4, f4), n4, plano, f4, p4);\n"
     "    C += T * c1.rgb;\n"
     "    T *= 1.0 - c1.a;\n"
     "    if (T < 0.002) break;\n"
     "    C += T * c2.rgb;\n"
     "    T *= 1.0 - c2.a;\n"
     "    if (T < 0.002) break;\n"
+    "    C += T * c3.rgb;\n"
+    "    T *= 1.0 - c3.a;\n"
+    "    if (T < 0.002) break;\n"
+    "    C += T * c4.rgb;\n"
+    "    T *= 1.0 - c4.a;\n"
+    "    if (T < 0.002) break;\n"
     "  }\n"
-    "  if (k == kIni && T >= 0.002) {\n"
-    "    vec4 c = cor(h.xyz * (1.0 / h.w), linha, plano);\n"
+    // The last samples (fewer than four), one a turn.
+    "  for (; k >= kIni && T >= 0.002; --k) {\n"
+    "    vec3 p = h.xyz * (1.0 / h.w);\n"
+    "    h += passo;\n"
+    "    int n;\n"
+    "    vec3 f;\n"
+    "    celula(p, linha, plano, n, f);\n"
+    "    vec4 c = cor(codigo(texelFetch(dados, n), texelFetch(dados, n + plano), f), n, plano, f, p);\n"
     "    C += T * c.rgb;\n"
     "    T *= 1.0 - c.a;\n"
     "  }\n"
     "  gl_FragColor = vec4(C, 1.0 - T);\n"
     "}\n";
 
-// GLSL 1.40 with the compatibility profile's built-ins, 3D textures, integer buffer textures
-// large enough for a brick and six texture units, from the version and extension strings.
+// GLSL 1.40 with the compatibility profile's built-ins, 3D textures, buffer textures large
+// enough for a brick and five texture units, from the version and extension strings.
 bool contextoServe()
 {
   const char* versao = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -160,9 +203,8 @@ bool contextoServe()
                                 temExtensaoGL("GL_ARB_fragment_shader") && temExtensaoGL("GL_ARB_shader_objects"));
   const bool textura3D = v >= 12 || temExtensaoGL("GL_EXT_texture3D");
   const bool multitextura = v >= 13 || temExtensaoGL("GL_ARB_multitexture");
-  const bool inteiras =
-      v >= 31 || (temExtensaoGL("GL_EXT_texture_integer") && temExtensaoGL("GL_ARB_texture_buffer_object"));
-  if (!glsl || !textura3D || !multitextura || !inteiras)
+  const bool buffers = v >= 31 || temExtensaoGL("GL_ARB_texture_buffer_object");
+  if (!glsl || !textura3D || !multitextura || !buffers)
     return false;
   GLint texelsBuffer = 0;
   glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &texelsBuffer);
@@ -172,11 +214,11 @@ bool contextoServe()
   int lMaior = 0, lMenor = 0;
   if (linguagem == nullptr || std::sscanf(linguagem, "%d.%d", &lMaior, &lMenor) != 2 || lMaior * 100 + lMenor < 140)
     return false;
-  // The shader reads six textures: the brick's two codes, its normals, the table in both forms
-  // and the scene's depth.
+  // The shader reads five textures: the brick's two codes, its normals, the 2D table and the
+  // scene's depth.
   GLint unidades = 0;
   glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &unidades);
-  return unidades >= 6;
+  return unidades >= 5;
 }
 
 // Filtering and wrapping of the 2D texture bound to the active unit.
@@ -294,7 +336,7 @@ int partesPara(size_t bytes)
 VVNVidia::VVNVidia()
     : limites{}, cantos{}, numFatias(128), nx(0), ny(0), nz(0), px(0), py(0), pz(0),
       numTijolos(0), cx(0), cy(0), cz(0),
-      texturaTF(0), texturaPares(0), bufferPares(0), larguraTF(256), alturaTF(256), iluminacao(false),
+      texturaTF(0), larguraTF(256), alturaTF(256), palavrasTF(), iluminacao(false),
       temSecundario(false),
       tabelaDupla(false), programas{}, entradas{}, texturaProfundidade(0), desenhados(0),
       memoriaFixada(false)
@@ -313,10 +355,6 @@ VVNVidia::~VVNVidia()
   tijolos.reset();
   if (texturaTF != 0)
     glDeleteTextures(1, &texturaTF);
-  if (texturaPares != 0)
-    glDeleteTextures(1, &texturaPares);
-  if (bufferPares != 0)
-    glDeleteBuffers(1, &bufferPares);
   if (texturaProfundidade != 0)
     glDeleteTextures(1, &texturaProfundidade);
   for (GLuint p : programas)
@@ -336,7 +374,7 @@ GLuint VVNVidia::programa(int variante)
   if (p == 0)
     return 0;
   static const char* const NOMES[NUM_ENTRADAS] = {"inversa", "viewport", "origem",   "extensao", "minimo", "maximo",
-                                                  "fatias",  "zFar",     "delta",    "expoente", "luz"};
+                                                  "fatias",  "zFar",     "delta",    "expoente", "luz",    "tabela"};
   for (int e = 0; e < NUM_ENTRADAS; ++e)
     entradas[variante][e] = glGetUniformLocation(p, NOMES[e]);
   GLint corrente = 0;
@@ -347,7 +385,6 @@ GLuint VVNVidia::programa(int variante)
   glUniform1i(glGetUniformLocation(p, "tf"), 2);
   glUniform1i(glGetUniformLocation(p, "profundidade"), 3);
   glUniform1i(glGetUniformLocation(p, "secundario"), 4);
-  glUniform1i(glGetUniformLocation(p, "pares"), 5);
   glUseProgram(static_cast<GLuint>(corrente));
   programas[variante] = p;
   return p;
@@ -798,26 +835,13 @@ void VVNVidia::carregaTF()
   glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
   glPixelStorei(GL_UNPACK_SKIP_IMAGES, 0);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, larguraTF, alturaTF, 0, GL_RGBA, GL_UNSIGNED_BYTE, texelsTF.get());
-  // The first row's neighbouring entries in pairs, the last one with itself.
-  std::vector<unsigned short> pares(4 * static_cast<size_t>(larguraTF));
-  for (int i = 0; i < larguraTF; ++i)
-    for (int c = 0; c < 4; ++c)
-      pares[4 * i + c] =
-          static_cast<unsigned short>(texelsTF[4 * i + c] | texelsTF[4 * std::min(i + 1, larguraTF - 1) + c] << 8);
-  glActiveTexture(GL_TEXTURE5);
-  GLint bufferAnterior = 0;
-  glGetIntegerv(GL_TEXTURE_BUFFER_BINDING, &bufferAnterior);
-  if (bufferPares == 0)
-    glGenBuffers(1, &bufferPares);
-  glBindBuffer(GL_TEXTURE_BUFFER, bufferPares);
-  glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(pares.size() * sizeof(unsigned short)), pares.data(),
-               GL_STATIC_DRAW);
-  glBindBuffer(GL_TEXTURE_BUFFER, static_cast<GLuint>(bufferAnterior));
-  if (texturaPares == 0)
-    glGenTextures(1, &texturaPares);
-  glBindTexture(GL_TEXTURE_BUFFER, texturaPares);
-  glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA16UI, bufferPares);
-  glBindTexture(GL_TEXTURE_BUFFER, 0);
+  // The first row's entries one a word, red in the low byte, and the last one again after it
+  // (what a code of 255 mixes with).
+  for (size_t i = 0; i < palavrasTF.size(); ++i) {
+    const unsigned char* texel = texelsTF.get() + 4 * std::min(i, static_cast<size_t>(larguraTF) - 1);
+    palavrasTF[i] = static_cast<GLuint>(texel[0]) | static_cast<GLuint>(texel[1]) << 8 |
+                    static_cast<GLuint>(texel[2]) << 16 | static_cast<GLuint>(texel[3]) << 24;
+  }
   glPopClientAttrib();
   glActiveTexture(static_cast<GLenum>(ativa));
 }
@@ -968,8 +992,6 @@ void VVNVidia::desenha()
       const float longe = 1.0f;
       glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &longe);
     }
-    glActiveTexture(GL_TEXTURE5);
-    glBindTexture(GL_TEXTURE_BUFFER, texturaPares);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, texturaTF);
 
@@ -986,6 +1008,7 @@ void VVNVidia::desenha()
     glUniform1f(u[DELTA], static_cast<float>(delta));
     glUniform1f(u[EXPOENTE], expoente);
     glUniform3f(u[LUZ], luz[0], luz[1], luz[2]);
+    glUniform1uiv(u[TABELA], static_cast<GLsizei>(palavrasTF.size()), palavrasTF.data());
 
     glColor4d(1, 1, 1, 1);
     glEnable(GL_BLEND);
@@ -1099,8 +1122,6 @@ void VVNVidia::desenha()
   glEnable(GL_LINE_SMOOTH);
   glDisable(GL_ALPHA_TEST);
   glDisable(GL_LIGHTING);
-  glActiveTexture(GL_TEXTURE5);
-  glBindTexture(GL_TEXTURE_BUFFER, 0);
   glActiveTexture(GL_TEXTURE4);
   glBindTexture(GL_TEXTURE_BUFFER, 0);
   glActiveTexture(GL_TEXTURE3);

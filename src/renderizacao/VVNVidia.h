@@ -24,6 +24,7 @@
 
 #include <GL/gl.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -125,11 +126,11 @@ private:
   std::unique_ptr<int[]> ordem;
   int cx, cy, cz;
   GLuint texturaTF;
-  // The table's first row as pairs of neighbouring entries (the shader's read when the
-  // secondary code does not matter): a buffer texture and the buffer that holds it.
-  GLuint texturaPares, bufferPares;
   int larguraTF, alturaTF;
   std::unique_ptr<unsigned char[]> texelsTF;
+  // The table's first row, one entry a word (red in the low byte), and its last entry again:
+  // the shader's read when the secondary code does not matter.
+  std::array<GLuint, 257> palavrasTF;
   // 257 x 257 counts: at (i, j) the texels with some opacity among those below i and j.
   std::unique_ptr<int[]> opacosTF;
   bool iluminacao;
@@ -153,6 +154,7 @@ private:
     DELTA,
     EXPOENTE,
     LUZ,
+    TABELA,
     NUM_ENTRADAS
   };
   static const int SOMBREAMENTO = 1, CORRECAO = 2, DUPLA = 4, NUM_VARIANTES = 8;

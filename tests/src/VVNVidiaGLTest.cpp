@@ -183,7 +183,7 @@ TEST_F(VVNVidiaGL, VolumeEmpacotadoTijolosEFatias)
     glGetIntegerv(GL_TEXTURE_BINDING_BUFFER, &ligado);
     glGetTexLevelParameteriv(GL_TEXTURE_BUFFER, 0, GL_TEXTURE_INTERNAL_FORMAT, &formato);
     glGetTexLevelParameteriv(GL_TEXTURE_BUFFER, 0, GL_TEXTURE_BUFFER_DATA_STORE_BINDING, &ligado);
-    EXPECT_EQ(formato, GL_RGBA8UI);
+    EXPECT_EQ(formato, GL_RGBA8);
     EXPECT_EQ(static_cast<GLuint>(ligado), buffer);
     glBindBuffer(GL_TEXTURE_BUFFER, buffer);
     GLint tamanho = 0;
