@@ -168,6 +168,19 @@ private:
   FILE* saida = nullptr;
 };
 
+// Reads the file through once, so that a run and its peer both find it in the page cache
+// (whatever the runs before, other programs and the system's reclaim of cold pages left there).
+inline void aquece(const std::string& caminho)
+{
+  FILE* f = std::fopen(caminho.c_str(), "rb");
+  if (!f)
+    return;
+  std::vector<char> bloco(size_t{4} << 20);
+  while (std::fread(bloco.data(), 1, bloco.size(), f) == bloco.size()) {
+  }
+  std::fclose(f);
+}
+
 // The disk's write rate in bytes per second, measured now: bytes written past the page cache
 // (O_DIRECT) to a file beside caminho, then synced; the file is removed. 0 when it fails.
 inline double taxaEscritaDisco(const std::string& caminho, int64_t bytes)

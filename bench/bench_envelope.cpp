@@ -266,6 +266,10 @@ void BM_EnvelopeExecucaoCompleta(benchmark::State& state)
     e.folga = static_cast<double>(folgaSujas());
     kernelTodosOsNucleos(&e.kernel);
     e.cargaKernel = textoCarga();
+    // The input in the page cache, as the kernel's traces are in memory: below the dirty room
+    // the run is timed against the kernel, not against the disk's reading of a file the
+    // system let go of since it was written.
+    aquece(entradaDvp.substr(0, entradaDvp.size() - 4) + ".dat");
 
     ArquivoDVP entrada(entradaDvp.c_str());
     Envelope envelope;

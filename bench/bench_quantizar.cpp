@@ -283,19 +283,6 @@ void novoProjeto(int inlines)
   j->instalaProjeto(new Projeto("medida", "/tmp", "Tempo", g));
 }
 
-// Reads the file through once, so that the run and numpy both find it in the page cache
-// (whatever the runs before, and other programs, left there).
-void aquece(const std::string& caminho)
-{
-  FILE* f = std::fopen(caminho.c_str(), "rb");
-  if (!f)
-    return;
-  std::vector<char> bloco(size_t{4} << 20);
-  while (std::fread(bloco.data(), 1, bloco.size(), f) == bloco.size()) {
-  }
-  std::fclose(f);
-}
-
 // The loop until nothing is left to do (at most a few seconds): the project window has drawn
 // what its new project shows (the 3D view's first frame among it), as the user finds it when
 // choosing "Quantizar".
