@@ -29,9 +29,10 @@ public:
   void getTamanho(int* sx, int* sy, int* sz) const;
 
   // A code texture is a buffer texture of normalised bytes (GL_RGBA8: a shader reads code / 255)
-  // whose texel x + largura (y + altura z) holds the codes of the four samples (x, y, z), (x + 1, y, z), (x, y + 1, z) and (x + 1, y +
-  // 1, z) of the brick, its last column and row repeated past its edge: a sample point's eight
-  // neighbours are two fetches, each one a plain offset into the buffer. montaCodigos fills
+  // whose texel x + largura (y + altura z) holds the codes of the four samples (x, y, z),
+  // (x + 1, y, z), (x, y + 1, z) and (x + 1, y + 1, z) of the brick, its last column and row
+  // repeated past its edge: a sample point's eight neighbours are two fetches, each one a plain
+  // offset into the buffer. montaCodigos fills
   // such a largura x altura x profundidade block (4 bytes a texel) out of the codes from
   // primeiro (the brick's first sample; strides along x, y and z in bytes), reading nothing past
   // the block; answers in faixa the smallest and largest code of the block. Touches no OpenGL
