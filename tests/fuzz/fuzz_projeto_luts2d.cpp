@@ -28,14 +28,7 @@ std::string pasta;
 // What follows the Item lines in the table's object file: its body and statistics block.
 std::string corpo(Lut2DComEstatistica& t)
 {
-  char* texto = nullptr;
-  size_t tamanho = 0;
-  FILE* f = open_memstream(&texto, &tamanho);
-  t.escreve(f);
-  std::fclose(f);
-  std::string s(texto, tamanho);
-  std::free(texto);
-  return s;
+  return textoEscrito([&t](FILE* f) { t.escreve(f); });
 }
 
 // Two tables as the editor leaves them: one with colour marks on both axes, painted opacities,
