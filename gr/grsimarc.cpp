@@ -89,7 +89,9 @@ void fillRow(const Wedge &w, int xc, int yc, long long x, long long dy) {
   // A centre clamped to the edge of the int range puts the row's ends beyond it: they are held
   // there, so that a span never wraps round to cross the canvas.
   const int y = grClampToInt(yc + dy);
-  auto span = [&](long long a, long long b) { grSimFillSpan(grClampToInt(xc + a), y, grClampToInt(xc + b)); };
+  auto span = [&](long long a, long long b) {
+    grSimFillSpan(grClampToInt(xc + a), y, grClampToInt(xc + b));
+  };
   long long lo = 0, hi = 0;
   if (hasS && hasE) {
     lo = std::min(cs, ce);
