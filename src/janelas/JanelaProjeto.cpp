@@ -1034,6 +1034,9 @@ void JanelaProjeto::instalaProjeto(Projeto* novo)
     projeto->copiaGrid(&grid);
     janelaVisualizacao->setGrid(grid);
     janelaVisualizacao->setProjeto(projeto);
+    // The new box leaves the camera framed for it unscaled; the scale factors the user typed stay
+    // on the camera, so the survey is framed as they show it, as "Enquadra" frames it.
+    janelaVisualizacao->enquadra();
   }
 }
 

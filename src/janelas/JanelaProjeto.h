@@ -307,7 +307,8 @@ protected:
   // over the eight; false when cancelled.
   bool pedeGrid(int limites[6], float tempos[3]);
   bool pedeCantos(double cantos[8]);
-  // The project becomes the window's: axis labels, default 1D table, page.
+  // The project becomes the window's: axis labels, default 1D table, page, and the main view
+  // framed on its survey with the view's scale factors.
   void instalaProjeto(Projeto* novo);
   // The window without a project after a cancelled creation.
   void semProjeto();

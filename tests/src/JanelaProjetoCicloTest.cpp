@@ -18,6 +18,7 @@
 #include "ScnManipulatable.h"
 #include "ScnManipulatableContainer.h"
 #include "Semente.h"
+#include "TarnCamera.h"
 #include "VolumeUChar.h"
 #include "criaImagens.h"
 #include "janela_visualizacao.h"
@@ -26,6 +27,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <functional>
@@ -484,6 +486,61 @@ void JanelaProjetoCicloTest::abreESalva(const std::string& nome)
   EXPECT_TRUE(janela->fecharProjeto());
   keltest::endPendingSteps();
   EXPECT_STREQ(vista->getRotuloEixo(), "TEMPO") << "no project";
+}
+
+// The main view's camera as it frames the scene: projection times model-view.
+std::vector<float> enquadramento(JanelaVisualizacao* vista)
+{
+  TarnCamera* c = vista->getCamera();
+  ScnMatrix4 m = c->getProjectionMatrix();
+  m.multiply(c->getModelviewMatrix());
+  return std::vector<float>(m.m, m.m + 16);
+}
+
+// With a vertical scale on the main view, every flow that puts a project into the window leaves
+// the view framed as "Enquadra" frames it with that scale, not for the unscaled box.
+TEST_F(JanelaProjetoCicloTest, ProjetoPostoNaVistaEnquadradoComAEscala)
+{
+  JanelaVisualizacao* vista = janela->getJanelaVisualizacao();
+  vista->vistaIsometrica();
+  vista->getCamera()->setEscalas(0.08f, 1.0f, 1.0f);
+  const std::string dvp = escreveDVP();
+  const std::vector<std::string> grid = {"10", "29", "1", "100", "119", "1", "0", "2000", "4"};
+  struct Caso {
+    const char* fluxo;
+    std::function<void()> executa;
+  };
+  const Caso casos[] = {
+      {"Novo", [&] { criaProjeto("escala", grid); }},
+      {"Abrir",
+       [&] {
+         roteiro({arquivo(pasta + "/escala/escala.pcq")});
+         janela->abrirProjeto();
+         keltest::endPendingSteps();
+       }},
+      {"Criar de arquivo",
+       [&] {
+         roteiro({arquivo(dvp), novoProjeto("escala_de_arquivo", pasta), formulario("Grid do projeto", {}, nullptr),
+                  formulario("Posicionamento do Grid", {}, nullptr)});
+         janela->criarProjetoDeArquivo();
+         keltest::endPendingSteps();
+       }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.fluxo);
+    if (janela->projeto) {
+      roteiro({alarme("Projeto", 1)});
+      ASSERT_TRUE(janela->fecharProjeto());
+      keltest::endPendingSteps();
+    }
+    c.executa();
+    ASSERT_NE(janela->projeto, nullptr);
+    const std::vector<float> posto = enquadramento(vista);
+    vista->enquadra();
+    const std::vector<float> enquadrado = enquadramento(vista);
+    for (size_t i = 0; i < 16; ++i)
+      EXPECT_NEAR(posto[i], enquadrado[i], 1e-4f * (1.0f + std::fabs(enquadrado[i]))) << i;
+  }
 }
 
 // "Abrir" on a project another copy of the program holds open for writing: the alarm names the
