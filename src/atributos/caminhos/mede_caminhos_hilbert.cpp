@@ -1,17 +1,23 @@
-// Run by the build: for every trace length up to CAMINHOS_MEDIDOS_ATE, times the ways of the
-// Hilbert transform as the attributes run them, and writes the fastest into the table the
-// library is built with (caminhosHilbert.inc). A length keeps the way chosen here in every run
-// of the program, so its results never change from one run to the next.
+// Remakes the table of the Hilbert transform's ways that the library is built with
+// (caminhosHilbert.inc, kept beside this file): for every trace length up to
+// CAMINHOS_MEDIDOS_ATE, the direct way (FFTW's transforms of the length itself) or the padded
+// convolution, and its padded length. The build never runs it: every build of a commit compiles
+// the same table, so a length takes the same way, and gives the same values, in every build and
+// every run. Run it on request, on a machine as quiet as can be had:
+//   cmake --build build --target refaz_caminhos_hilbert
+// and commit the table it writes (and review the changes in the times it can write beside it).
 //
 // The padded way's cost depends on its padded length alone, and any length from 2n - 1 up gives
-// the same values, so each even padded length with no prime factor above 7 is timed once (FFTW's
-// transforms of such lengths are its fast ones; among them, those with many factors of 2 are
-// often faster than shorter ones), and a trace length takes the cheapest padded length that
-// fits it. Then the direct way (FFTW's transforms of the length itself) is timed against that
-// padded length, in turns, each keeping its best time, so that a busy machine (a parallel build)
-// slows both alike and the best times stay near the true costs. Lengths with a prime factor
-// above 64 take the padded way untimed: FFTW's transforms of such lengths were found two to four
-// times slower at every one of them, and timing them is most of the cost.
+// the same values, so each even padded length with no prime factor above 13 (FFTW's transforms
+// of such lengths are its fast ones; among them, those with many factors of 2 are often faster
+// than shorter ones) is timed, and a trace length takes the cheapest padded length that fits
+// it. Then the direct way is timed against that padded length, in turns. Every time is the best
+// of many short timings spread over several passes through all the lengths, so that a busy
+// moment, which only ever adds time, weighs on none of them; and a length takes the padded way
+// only when it is markedly cheaper (by MARGEM), so that a near tie, which the next measurement
+// could turn around, keeps the direct way. Lengths with a prime factor above 64 take the padded
+// way untimed: FFTW's transforms of such lengths were found three to five times slower at every
+// one of them, and timing them is most of the cost.
 #include "TransformadaHilbert.h"
 
 #include <algorithm>
@@ -19,6 +25,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -27,11 +35,16 @@ void esquecePlanosHilbert();
 namespace {
 
 const int CAMINHOS_MEDIDOS_ATE = 8192;
-// The longest padded length: the first power of two at least 2 CAMINHOS_MEDIDOS_ATE - 1.
-const int MAIOR_CONVOLUCAO = 16384;
-// Turns of each way, and the work of one timing (samples transformed).
+// The longest padded length timed: past the first power of two at least 2 CAMINHOS_MEDIDOS_ATE - 1,
+// as a slightly longer length with more small factors is at times the cheaper.
+const int MAIOR_CONVOLUCAO = 20480;
+// Passes through all the lengths, timings of each way in each pass, and the work of one timing
+// (samples transformed; short, so that most timings run undisturbed even on a busy machine).
+const int PASSADAS = 5;
 const int VOLTAS = 5;
 const int AMOSTRAS_POR_MEDIDA = 8192;
+// How much cheaper than the direct way the padded way must be to be taken.
+const double MARGEM = 0.05;
 // The largest prime factor of a length whose direct way is timed.
 const int MAIOR_FATOR_MEDIDO = 64;
 
@@ -63,12 +76,15 @@ std::vector<float> traco(int n)
   return x;
 }
 
-// The best times of one transform of each record, timed in turns (a missing record: never).
-std::vector<double> melhoresTempos(const std::vector<TransformadaHilbert*>& registros, int n)
+// Lowers melhor[i] to the best time of one transform of traces of n samples on each record
+// (transforms of comprimentos[i] samples), timed in turns.
+void mede(int n, const std::vector<int>& comprimentos, std::vector<double>& melhor)
 {
+  std::vector<TransformadaHilbert*> registros;
+  for (int m : comprimentos)
+    registros.push_back(criaTransformadaHilbertDeComprimento(n, m));
   const std::vector<float> x = traco(n);
   const int vezes = std::max(1, AMOSTRAS_POR_MEDIDA / n);
-  std::vector<double> melhor(registros.size(), 1e30);
   // Once each first, so that no timing pays for the first touch of the plans' tables.
   for (TransformadaHilbert* t : registros)
     if (t != nullptr)
@@ -77,100 +93,139 @@ std::vector<double> melhoresTempos(const std::vector<TransformadaHilbert*>& regi
     for (size_t i = 0; i < registros.size(); ++i)
       if (registros[i] != nullptr)
         melhor[i] = std::min(melhor[i], tempo(registros[i], x, vezes));
-  return melhor;
-}
-
-// The cost of one padded transform of m samples (for traces of m / 2 samples).
-double custoConvolucao(int m)
-{
-  TransformadaHilbert* t = criaTransformadaHilbertDeComprimento(m / 2, m);
-  const double custo = melhoresTempos({t}, m / 2)[0];
-  liberaTransformadaHilbert(t);
+  for (TransformadaHilbert* t : registros)
+    liberaTransformadaHilbert(t);
   esquecePlanosHilbert();
-  return custo;
 }
 
-// Whether the padded way of m samples is faster than the direct way at n.
-bool convolucaoMaisRapida(int n, int m)
+bool semFatorAcimaDe13(int m)
 {
-  TransformadaHilbert* direto = criaTransformadaHilbertDeComprimento(n, n);
-  TransformadaHilbert* convolucao = criaTransformadaHilbertDeComprimento(n, m);
-  bool resposta = direto == nullptr;
-  if (direto != nullptr && convolucao != nullptr) {
-    const std::vector<double> t = melhoresTempos({convolucao, direto}, n);
-    resposta = t[0] < t[1];
-  }
-  liberaTransformadaHilbert(direto);
-  liberaTransformadaHilbert(convolucao);
-  esquecePlanosHilbert();
-  return resposta;
-}
-
-bool semFatorAcimaDe7(int m)
-{
-  for (int p : {2, 3, 5, 7})
+  for (int p : {2, 3, 5, 7, 11, 13})
     while (m % p == 0)
       m /= p;
   return m == 1;
+}
+
+bool potenciaDe2(int n) { return (n & (n - 1)) == 0; }
+
+// "model name" of the first processor, for the table's heading.
+std::string processador()
+{
+  FILE* f = std::fopen("/proc/cpuinfo", "r");
+  if (f == nullptr)
+    return "?";
+  char linha[512];
+  std::string nome = "?";
+  while (std::fgets(linha, sizeof linha, f) != nullptr)
+    if (std::strncmp(linha, "model name", 10) == 0) {
+      const char* v = std::strchr(linha, ':');
+      if (v != nullptr) {
+        nome = v + 1 + std::strspn(v + 1, " \t");
+        nome.erase(nome.find_last_not_of(" \t\n") + 1);
+      }
+      break;
+    }
+  std::fclose(f);
+  return nome;
+}
+
+std::string carga()
+{
+  double c[3];
+  if (getloadavg(c, 3) != 3)
+    return "?";
+  char t[64];
+  std::snprintf(t, sizeof t, "%.1f %.1f %.1f", c[0], c[1], c[2]);
+  return t;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-  // --por-fatores: no timing, the way of lengths beyond the table for every length (for builds
-  // whose speed does not count, such as the sanitizers').
-  const bool porFatores = argc == 3 && std::string(argv[1]) == "--por-fatores";
-  if (argc != 2 && !porFatores) {
-    std::fprintf(stderr, "uso: %s [--por-fatores] <caminhosHilbert.inc>\n", argv[0]);
+  // --tempos <csv>: also writes every length's best times (microseconds), for reviewing a table.
+  const char* destino = nullptr;
+  const char* tempos = nullptr;
+  bool argumentosOk = true;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--tempos") == 0 && i + 1 < argc)
+      tempos = argv[++i];
+    else if (destino == nullptr && argv[i][0] != '-')
+      destino = argv[i];
+    else
+      argumentosOk = false;
+  }
+  if (!argumentosOk || destino == nullptr) {
+    std::fprintf(stderr, "uso: %s [--tempos <tempos.csv>] <caminhosHilbert.inc>\n", argv[0]);
     return 2;
   }
-  const char* destino = argv[argc - 1];
   const auto inicio = std::chrono::steady_clock::now();
+  const std::string cargaInicial = carga();
 
-  // maisBarata[k]: the cheapest padded length of at least k samples.
-  std::vector<int> maisBarata(static_cast<size_t>(MAIOR_CONVOLUCAO) + 2, 0);
-  if (!porFatores) {
-    std::vector<double> custo(static_cast<size_t>(MAIOR_CONVOLUCAO) + 1, 1e30);
-    for (int m = 2; m <= MAIOR_CONVOLUCAO; m += 2)
-      if (semFatorAcimaDe7(m))
-        custo[static_cast<size_t>(m)] = custoConvolucao(m);
-    int melhor = MAIOR_CONVOLUCAO;
-    for (int k = MAIOR_CONVOLUCAO; k >= 1; --k) {
-      if (custo[static_cast<size_t>(k)] < custo[static_cast<size_t>(melhor)])
-        melhor = k;
-      maisBarata[static_cast<size_t>(k)] = melhor;
+  // The padded lengths' costs, each at traces of half its length.
+  std::vector<int> candidatos;
+  for (int m = 2; m <= MAIOR_CONVOLUCAO; m += 2)
+    if (semFatorAcimaDe13(m))
+      candidatos.push_back(m);
+  std::vector<double> custo(candidatos.size(), 1e30);
+  for (int passada = 0; passada < PASSADAS; ++passada)
+    for (size_t i = 0; i < candidatos.size(); ++i) {
+      std::vector<double> melhor = {custo[i]};
+      mede(candidatos[i] / 2, {candidatos[i]}, melhor);
+      custo[i] = melhor[0];
+    }
+  // maisBarata[n]: the cheapest padded length of at least 2n - 1 samples (the shorter on a tie).
+  std::vector<int> maisBarata(static_cast<size_t>(CAMINHOS_MEDIDOS_ATE) + 1, 0);
+  {
+    size_t melhor = candidatos.size() - 1;
+    size_t c = candidatos.size();
+    for (int n = CAMINHOS_MEDIDOS_ATE; n >= 1; --n) {
+      while (c > 0 && candidatos[c - 1] >= 2 * n - 1)
+        if (custo[--c] <= custo[melhor])
+          melhor = c;
+      maisBarata[static_cast<size_t>(n)] = candidatos[melhor];
     }
   }
+
+  // The direct way against the cheapest padded length, length by length, pass after pass.
+  std::vector<double> direto(static_cast<size_t>(CAMINHOS_MEDIDOS_ATE) + 1, 1e30);
+  std::vector<double> convolucao(static_cast<size_t>(CAMINHOS_MEDIDOS_ATE) + 1, 1e30);
+  for (int passada = 0; passada < PASSADAS; ++passada)
+    for (int n = 1; n <= CAMINHOS_MEDIDOS_ATE; ++n) {
+      // Powers of two are FFTW's fastest lengths, and padding only doubles them.
+      if (potenciaDe2(n) || maiorFatorPrimo(n) > MAIOR_FATOR_MEDIDO)
+        continue;
+      const size_t k = static_cast<size_t>(n);
+      std::vector<double> melhor = {direto[k], convolucao[k]};
+      mede(n, {n, maisBarata[k]}, melhor);
+      direto[k] = melhor[0];
+      convolucao[k] = melhor[1];
+    }
 
   std::vector<int> comprimentos(static_cast<size_t>(CAMINHOS_MEDIDOS_ATE), 0);
   int convolucoes = 0;
   for (int n = 1; n <= CAMINHOS_MEDIDOS_ATE; ++n) {
-    // Powers of two are FFTW's fastest lengths, and padding only doubles them.
-    if ((n & (n - 1)) == 0)
+    const size_t k = static_cast<size_t>(n);
+    if (potenciaDe2(n))
       continue;
-    int m = 0;
-    if (porFatores) {
-      if (!caminhoDiretoPorFatoresHilbert(n))
-        m = comprimentoConvolucaoPorPotenciasHilbert(n);
-    } else {
-      const int candidato = maisBarata[static_cast<size_t>(2 * n - 1)];
-      if (maiorFatorPrimo(n) > MAIOR_FATOR_MEDIDO || convolucaoMaisRapida(n, candidato))
-        m = candidato;
-    }
-    if (m != 0) {
-      comprimentos[static_cast<size_t>(n - 1)] = m;
+    if (maiorFatorPrimo(n) > MAIOR_FATOR_MEDIDO || convolucao[k] < (1 - MARGEM) * direto[k]) {
+      comprimentos[k - 1] = maisBarata[k];
       ++convolucoes;
     }
   }
+
   const std::string temporario = std::string(destino) + ".novo";
   FILE* f = std::fopen(temporario.c_str(), "w");
   if (f == nullptr) {
     std::perror(temporario.c_str());
     return 1;
   }
-  std::fprintf(f, "// Written by mede_caminhos_hilbert when the program was built: entry n - 1 is 0 where FFTW's\n"
-                  "// transforms of n itself were fastest, else the padded length of the convolution.\n");
+  std::fprintf(f,
+               "// The Hilbert transform's way at each trace length: entry n - 1 is 0 where FFTW's transforms of n\n"
+               "// itself are taken, else the padded length of the convolution. Made by mede_caminhos_hilbert\n"
+               "// (cmake --build build --target refaz_caminhos_hilbert) on %s, load average\n"
+               "// %s at the start and %s at the end; the build compiles it as it stands.\n",
+               processador().c_str(), cargaInicial.c_str(), carga().c_str());
   std::fprintf(f, "static const int CAMINHOS_MEDIDOS_ATE = %d;\n", CAMINHOS_MEDIDOS_ATE);
   std::fprintf(f, "static const uint16_t COMPRIMENTO_CONVOLUCAO[%d] = {\n", CAMINHOS_MEDIDOS_ATE);
   for (int i = 0; i < CAMINHOS_MEDIDOS_ATE; ++i)
@@ -180,7 +235,26 @@ int main(int argc, char** argv)
     std::perror(destino);
     return 1;
   }
-  std::printf("mede_caminhos_hilbert: %d of %d lengths by the padded convolution (%.1f s)\n", convolucoes,
-              CAMINHOS_MEDIDOS_ATE, segundos(inicio));
+
+  if (tempos != nullptr) {
+    FILE* t = std::fopen(tempos, "w");
+    if (t == nullptr) {
+      std::perror(tempos);
+      return 1;
+    }
+    std::fprintf(t, "n,direto_us,comprimento_convolucao,convolucao_us,escolhido\n");
+    for (int n = 1; n <= CAMINHOS_MEDIDOS_ATE; ++n) {
+      const size_t k = static_cast<size_t>(n);
+      const bool medido = direto[k] < 1e30;
+      std::fprintf(t, "%d,%.3f,%d,%.3f,%d\n", n, medido ? direto[k] * 1e6 : -1.0, maisBarata[k],
+                   medido ? convolucao[k] * 1e6 : -1.0, comprimentos[k - 1] == 0 ? n : comprimentos[k - 1]);
+    }
+    if (std::fclose(t) != 0) {
+      std::perror(tempos);
+      return 1;
+    }
+  }
+  std::printf("mede_caminhos_hilbert: %d of %d lengths by the padded convolution (%.1f s, load %s to %s)\n",
+              convolucoes, CAMINHOS_MEDIDOS_ATE, segundos(inicio), cargaInicial.c_str(), carga().c_str());
   return 0;
 }
