@@ -11,7 +11,8 @@
 // the same values, so each even padded length with no prime factor above 13 (FFTW's transforms
 // of such lengths are its fast ones; among them, those with many factors of 2 are often faster
 // than shorter ones) is timed, and a trace length takes the cheapest padded length that fits
-// it. Then the direct way is timed against that padded length, in turns. Every time is the best
+// it (the shortest of those within EMPATE of the cheapest, as a closer call is noise). Then the
+// direct way is timed against that padded length, in turns. Every time is the best
 // of many short timings spread over several passes through all the lengths, so that a busy
 // moment, which only ever adds time, weighs on none of them; and a length takes the padded way
 // only when it is markedly cheaper (by MARGEM), so that a near tie, which the next measurement
@@ -38,13 +39,16 @@ const int CAMINHOS_MEDIDOS_ATE = 8192;
 // The longest padded length timed: past the first power of two at least 2 CAMINHOS_MEDIDOS_ATE - 1,
 // as a slightly longer length with more small factors is at times the cheaper.
 const int MAIOR_CONVOLUCAO = 20480;
-// Passes through all the lengths, timings of each way in each pass, and the work of one timing
-// (samples transformed; short, so that most timings run undisturbed even on a busy machine).
+// Passes through all the lengths (twice as many through the padded lengths, which are few),
+// timings of each way in each pass, and the work of one timing (samples transformed; short, so
+// that most timings run undisturbed even on a busy machine).
 const int PASSADAS = 5;
 const int VOLTAS = 5;
 const int AMOSTRAS_POR_MEDIDA = 8192;
-// How much cheaper than the direct way the padded way must be to be taken.
+// How much cheaper than the direct way the padded way must be to be taken, and than the shortest
+// padded length that fits a longer one.
 const double MARGEM = 0.05;
+const double EMPATE = 0.02;
 // The largest prime factor of a length whose direct way is timed.
 const int MAIOR_FATOR_MEDIDO = 64;
 
@@ -168,23 +172,23 @@ int main(int argc, char** argv)
     if (semFatorAcimaDe13(m))
       candidatos.push_back(m);
   std::vector<double> custo(candidatos.size(), 1e30);
-  for (int passada = 0; passada < PASSADAS; ++passada)
+  for (int passada = 0; passada < 2 * PASSADAS; ++passada)
     for (size_t i = 0; i < candidatos.size(); ++i) {
       std::vector<double> melhor = {custo[i]};
       mede(candidatos[i] / 2, {candidatos[i]}, melhor);
       custo[i] = melhor[0];
     }
-  // maisBarata[n]: the cheapest padded length of at least 2n - 1 samples (the shorter on a tie).
+  // maisBarata[n]: the padded length for traces of n samples, the shortest of at least 2n - 1
+  // whose cost is within EMPATE of the cheapest of them.
   std::vector<int> maisBarata(static_cast<size_t>(CAMINHOS_MEDIDOS_ATE) + 1, 0);
-  {
-    size_t melhor = candidatos.size() - 1;
-    size_t c = candidatos.size();
-    for (int n = CAMINHOS_MEDIDOS_ATE; n >= 1; --n) {
-      while (c > 0 && candidatos[c - 1] >= 2 * n - 1)
-        if (custo[--c] <= custo[melhor])
-          melhor = c;
-      maisBarata[static_cast<size_t>(n)] = candidatos[melhor];
-    }
+  for (int n = 1; n <= CAMINHOS_MEDIDOS_ATE; ++n) {
+    const size_t primeiro = static_cast<size_t>(
+        std::lower_bound(candidatos.begin(), candidatos.end(), 2 * n - 1) - candidatos.begin());
+    const double menor = *std::min_element(custo.begin() + static_cast<std::ptrdiff_t>(primeiro), custo.end());
+    size_t i = primeiro;
+    while (custo[i] > (1 + EMPATE) * menor)
+      ++i;
+    maisBarata[static_cast<size_t>(n)] = candidatos[i];
   }
 
   // The direct way against the cheapest padded length, length by length, pass after pass.
