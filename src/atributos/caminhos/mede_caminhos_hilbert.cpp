@@ -133,14 +133,17 @@ std::string processador()
   return nome;
 }
 
+// The load averages over 1, 5 and 15 minutes, as the system keeps them.
 std::string carga()
 {
-  double c[3];
-  if (getloadavg(c, 3) != 3)
-    return "?";
-  char t[64];
-  std::snprintf(t, sizeof t, "%.1f %.1f %.1f", c[0], c[1], c[2]);
-  return t;
+  char a[32] = "?", b[32] = "?", c[32] = "?";
+  FILE* f = std::fopen("/proc/loadavg", "r");
+  if (f != nullptr) {
+    if (std::fscanf(f, "%31s %31s %31s", a, b, c) != 3)
+      std::strcpy(a, "?");
+    std::fclose(f);
+  }
+  return std::string(a) + " " + b + " " + c;
 }
 
 } // namespace
