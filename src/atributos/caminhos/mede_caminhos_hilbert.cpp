@@ -10,15 +10,18 @@
 // The padded way's cost depends on its padded length alone, and any length from 2n - 1 up gives
 // the same values, so each even padded length with no prime factor above 13 (FFTW's transforms
 // of such lengths are its fast ones; among them, those with many factors of 2 are often faster
-// than shorter ones) is timed, and a trace length takes the cheapest padded length that fits
-// it (the shortest of those within EMPATE of the cheapest, as a closer call is noise). Then the
-// direct way is timed against that padded length, in turns. Every time is the best
-// of many short timings spread over several passes through all the lengths, so that a busy
-// moment, which only ever adds time, weighs on none of them; and a length takes the padded way
-// only when it is markedly cheaper (by MARGEM), so that a near tie, which the next measurement
-// could turn around, keeps the direct way. Lengths with a prime factor above 64 take the padded
-// way untimed: FFTW's transforms of such lengths were found three to five times slower at every
-// one of them, and timing them is most of the cost.
+// than shorter ones) is timed, all of them in turns, round after round, so that each sees the
+// machine as the others do; and a trace length takes the cheapest padded length that fits it
+// (the shortest of those within EMPATE of the cheapest, as a closer call is noise). Then the
+// direct way is timed against that padded length, in turns, in several passes through all the
+// lengths. Every time is the best of many short timings, so that a busy moment, which only ever
+// adds time, weighs on none of them. The way is chosen on the ratio of the two times in each
+// round (the middle one of all the rounds): taken side by side, both see the machine alike, at
+// whatever speed its load leaves the processor. A length takes the padded way only when it is
+// markedly cheaper (by MARGEM), so that a near tie, which the next measurement could turn
+// around, keeps the direct way. Lengths with a prime factor above 64 take the padded way
+// untimed: FFTW's transforms of such lengths were found three to five times slower at every one
+// of them, and timing them is most of the cost.
 #include "TransformadaHilbert.h"
 
 #include <algorithm>
@@ -39,9 +42,10 @@ const int CAMINHOS_MEDIDOS_ATE = 8192;
 // The longest padded length timed: past the first power of two at least 2 CAMINHOS_MEDIDOS_ATE - 1,
 // as a slightly longer length with more small factors is at times the cheaper.
 const int MAIOR_CONVOLUCAO = 20480;
-// Passes through all the lengths (twice as many through the padded lengths, which are few),
-// timings of each way in each pass, and the work of one timing (samples transformed; short, so
-// that most timings run undisturbed even on a busy machine).
+// Rounds through the padded lengths; passes through the trace lengths and timings of each way in
+// each pass; and the work of one timing (samples transformed; short, so that most timings run
+// undisturbed even on a busy machine).
+const int VOLTAS_CONVOLUCAO = 50;
 const int PASSADAS = 5;
 const int VOLTAS = 5;
 const int AMOSTRAS_POR_MEDIDA = 8192;
@@ -57,11 +61,14 @@ double segundos(std::chrono::steady_clock::time_point inicio)
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
 }
 
-// The time of one transform of the record over a timing of vezes transforms.
+// The time of one transform of the record over a timing of vezes transforms, after one untimed
+// (which brings the record back into the cache after the other records' timings).
 double tempo(TransformadaHilbert* t, const std::vector<float>& x, int vezes)
 {
-  const auto inicio = std::chrono::steady_clock::now();
   volatile double soma = 0;
+  carregaTransformadaHilbert(t, x.data());
+  soma = soma + aplicaTransformadaHilbertNoRegistro(t)[0];
+  const auto inicio = std::chrono::steady_clock::now();
   for (int v = 0; v < vezes; ++v) {
     carregaTransformadaHilbert(t, x.data());
     soma = soma + aplicaTransformadaHilbertNoRegistro(t)[v % t->n];
@@ -80,23 +87,33 @@ std::vector<float> traco(int n)
   return x;
 }
 
-// Lowers melhor[i] to the best time of one transform of traces of n samples on each record
-// (transforms of comprimentos[i] samples), timed in turns.
-void mede(int n, const std::vector<int>& comprimentos, std::vector<double>& melhor)
+// Lowers melhor[i] to the best time of one transform on registros[i] (traces of tracos[i]) over
+// the timings of voltas rounds, each timing every record in turn; razoes, when given, receives
+// each round's time on the second record over that on the first.
+void emTurnos(const std::vector<TransformadaHilbert*>& registros, const std::vector<std::vector<float>>& tracos,
+              int voltas, std::vector<double>& melhor, std::vector<double>* razoes = nullptr)
 {
-  std::vector<TransformadaHilbert*> registros;
-  for (int m : comprimentos)
-    registros.push_back(criaTransformadaHilbertDeComprimento(n, m));
-  const std::vector<float> x = traco(n);
-  const int vezes = std::max(1, AMOSTRAS_POR_MEDIDA / n);
-  // Once each first, so that no timing pays for the first touch of the plans' tables.
-  for (TransformadaHilbert* t : registros)
-    if (t != nullptr)
-      tempo(t, x, 1);
-  for (int volta = 0; volta < VOLTAS; ++volta)
+  std::vector<double> t(registros.size());
+  for (int volta = 0; volta < voltas; ++volta) {
     for (size_t i = 0; i < registros.size(); ++i)
-      if (registros[i] != nullptr)
-        melhor[i] = std::min(melhor[i], tempo(registros[i], x, vezes));
+      if (registros[i] != nullptr) {
+        const int vezes = std::max(1, AMOSTRAS_POR_MEDIDA / registros[i]->n);
+        t[i] = tempo(registros[i], tracos[i], vezes);
+        melhor[i] = std::min(melhor[i], t[i]);
+      }
+    if (razoes != nullptr && registros.size() == 2 && registros[0] != nullptr && registros[1] != nullptr)
+      razoes->push_back(t[1] / t[0]);
+  }
+}
+
+double mediana(std::vector<double> v)
+{
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 1e30 : v[v.size() / 2];
+}
+
+void libera(const std::vector<TransformadaHilbert*>& registros)
+{
   for (TransformadaHilbert* t : registros)
     liberaTransformadaHilbert(t);
   esquecePlanosHilbert();
@@ -150,7 +167,7 @@ std::string carga()
 
 int main(int argc, char** argv)
 {
-  // --tempos <csv>: also writes every length's best times (microseconds), for reviewing a table.
+  // --tempos <csv>: also writes every length's best times and middle ratio, for reviewing a table.
   const char* destino = nullptr;
   const char* tempos = nullptr;
   bool argumentosOk = true;
@@ -175,12 +192,16 @@ int main(int argc, char** argv)
     if (semFatorAcimaDe13(m))
       candidatos.push_back(m);
   std::vector<double> custo(candidatos.size(), 1e30);
-  for (int passada = 0; passada < 2 * PASSADAS; ++passada)
-    for (size_t i = 0; i < candidatos.size(); ++i) {
-      std::vector<double> melhor = {custo[i]};
-      mede(candidatos[i] / 2, {candidatos[i]}, melhor);
-      custo[i] = melhor[0];
+  {
+    std::vector<TransformadaHilbert*> registros;
+    std::vector<std::vector<float>> tracos;
+    for (int m : candidatos) {
+      registros.push_back(criaTransformadaHilbertDeComprimento(m / 2, m));
+      tracos.push_back(traco(m / 2));
     }
+    emTurnos(registros, tracos, VOLTAS_CONVOLUCAO, custo);
+    libera(registros);
+  }
   // maisBarata[n]: the padded length for traces of n samples, the shortest of at least 2n - 1
   // whose cost is within EMPATE of the cheapest of them.
   std::vector<int> maisBarata(static_cast<size_t>(CAMINHOS_MEDIDOS_ATE) + 1, 0);
@@ -197,14 +218,19 @@ int main(int argc, char** argv)
   // The direct way against the cheapest padded length, length by length, pass after pass.
   std::vector<double> direto(static_cast<size_t>(CAMINHOS_MEDIDOS_ATE) + 1, 1e30);
   std::vector<double> convolucao(static_cast<size_t>(CAMINHOS_MEDIDOS_ATE) + 1, 1e30);
+  // Each round's time on the padded way over that on the direct way.
+  std::vector<std::vector<double>> razoes(static_cast<size_t>(CAMINHOS_MEDIDOS_ATE) + 1);
   for (int passada = 0; passada < PASSADAS; ++passada)
     for (int n = 1; n <= CAMINHOS_MEDIDOS_ATE; ++n) {
       // Powers of two are FFTW's fastest lengths, and padding only doubles them.
       if (potenciaDe2(n) || maiorFatorPrimo(n) > MAIOR_FATOR_MEDIDO)
         continue;
       const size_t k = static_cast<size_t>(n);
+      const std::vector<TransformadaHilbert*> registros = {criaTransformadaHilbertDeComprimento(n, n),
+                                                           criaTransformadaHilbertDeComprimento(n, maisBarata[k])};
       std::vector<double> melhor = {direto[k], convolucao[k]};
-      mede(n, {n, maisBarata[k]}, melhor);
+      emTurnos(registros, {traco(n), traco(n)}, VOLTAS, melhor, &razoes[k]);
+      libera(registros);
       direto[k] = melhor[0];
       convolucao[k] = melhor[1];
     }
@@ -215,7 +241,7 @@ int main(int argc, char** argv)
     const size_t k = static_cast<size_t>(n);
     if (potenciaDe2(n))
       continue;
-    if (maiorFatorPrimo(n) > MAIOR_FATOR_MEDIDO || convolucao[k] < (1 - MARGEM) * direto[k]) {
+    if (maiorFatorPrimo(n) > MAIOR_FATOR_MEDIDO || mediana(razoes[k]) < 1 - MARGEM) {
       comprimentos[k - 1] = maisBarata[k];
       ++convolucoes;
     }
@@ -249,12 +275,14 @@ int main(int argc, char** argv)
       std::perror(tempos);
       return 1;
     }
-    std::fprintf(t, "n,direto_us,comprimento_convolucao,convolucao_us,escolhido\n");
+    // The best times (microseconds) and the middle ratio (-1 where the direct way was not timed).
+    std::fprintf(t, "n,direto_us,comprimento_convolucao,convolucao_us,razao_mediana,escolhido\n");
     for (int n = 1; n <= CAMINHOS_MEDIDOS_ATE; ++n) {
       const size_t k = static_cast<size_t>(n);
       const bool medido = direto[k] < 1e30;
-      std::fprintf(t, "%d,%.3f,%d,%.3f,%d\n", n, medido ? direto[k] * 1e6 : -1.0, maisBarata[k],
-                   medido ? convolucao[k] * 1e6 : -1.0, comprimentos[k - 1] == 0 ? n : comprimentos[k - 1]);
+      std::fprintf(t, "%d,%.3f,%d,%.3f,%.3f,%d\n", n, medido ? direto[k] * 1e6 : -1.0, maisBarata[k],
+                   medido ? convolucao[k] * 1e6 : -1.0, medido ? mediana(razoes[k]) : -1.0,
+                   comprimentos[k - 1] == 0 ? n : comprimentos[k - 1]);
     }
     if (std::fclose(t) != 0) {
       std::perror(tempos);
