@@ -45,7 +45,7 @@ const int MAIOR_CONVOLUCAO = 20480;
 // Rounds through the padded lengths; passes through the trace lengths and timings of each way in
 // each pass; and the work of one timing (samples transformed; short, so that most timings run
 // undisturbed even on a busy machine).
-const int VOLTAS_CONVOLUCAO = 50;
+const int VOLTAS_CONVOLUCAO = 300;
 const int PASSADAS = 5;
 const int VOLTAS = 5;
 const int AMOSTRAS_POR_MEDIDA = 8192;
