@@ -10,8 +10,8 @@
 #include <vector>
 
 #ifndef TARN_MEDINDO_CAMINHOS
-// CAMINHOS_MEDIDOS_ATE and COMPRIMENTO_CONVOLUCAO: the way measured fastest at each length, 0
-// for the direct way or the padded length (made once by mede_caminhos_hilbert, kept as it is).
+// CAMINHOS_MEDIDOS_ATE and COMPRIMENTO_CONVOLUCAO: the way each length takes, 0 for the direct
+// way or the padded length (timed once by mede_caminhos_hilbert and kept as it is).
 #include "caminhos/caminhosHilbert.inc"
 #endif
 
