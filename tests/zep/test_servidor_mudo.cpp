@@ -138,3 +138,53 @@ TEST(ServidorMudo, LeituraInterrompidaNomeiaOServidorEOQueLia)
   }
   testing::internal::GetCapturedStderr();
 }
+
+// A remote volume of a project reopened and connected, whose server then stops answering (it is
+// stopped, its connection left open and silent): opening the volume's samples file for a reading
+// fails with a message that names the samples file and the server by host and port.
+TEST(ServidorMudo, AberturaDosDadosNomeiaOServidor)
+{
+  limpaVariaveisOrb();
+  const std::string raiz = pastaDeTeste("servidor_mudo_abertura");
+  std::system(("rm -rf '" + raiz + "'/*").c_str());
+  for (const char* p : {"/ana", "/ana/alfa"})
+    ::mkdir((raiz + p).c_str(), 0777);
+  escreveArquivo(raiz + "/ana/.senha", "s1\n");
+  const GridVolumetrico g(0, 6, 1, 1, 9, 1, 0.0f, 396.0f, 4.0f);
+  escreveArquivo(raiz + "/ana/alfa/v.dat", std::string(static_cast<size_t>(g.getNumTracos()) * g.getNumTempos(), '\x21'));
+  escreveArquivo(raiz + "/ana/alfa/v.dvp", "DVP2.0\n" + textoEscrito([&](FILE* f) { g.imprime(f); }) +
+                                              "header = 0\natributos_por_amostra = 1\ntipo_do_atributo = char\n"
+                                              "dados = v.dat\n");
+  ServidorZep servidor(raiz);
+  const std::string porta = servidor.getPortaTexto();
+  const std::string pasta = pastaDeTeste("servidor_mudo_abertura_projeto");
+  std::system(("rm -rf '" + pasta + "'/*").c_str());
+  {
+    Projeto projeto("abertura", pasta.c_str(), "Tempo", g);
+    projeto.conecta("127.0.0.1", porta.c_str(), "ana", "s1");
+    zepapi::ZEPProject* remoto = projeto.getSistemaArquivos()->openProject("ana", "s1", "alfa");
+    projeto.adicionaArquivo(new ArquivoGDVP(remoto, remoto->getFile("v.dvp"), "127.0.0.1", porta.c_str()));
+    projeto.salva();
+    projeto.desconecta();
+  }
+  Projeto reaberto((pasta + "/abertura.pcq").c_str(), "s1");
+  ASSERT_EQ(reaberto.getArquivos()->getNumero(), 1);
+  ArquivoVolumetrico* arquivo = static_cast<ArquivoVolumetrico*>(reaberto.getArquivos()->get(0));
+  ASSERT_TRUE(arquivo->ehRemoto());
+  ::kill(servidor.getPid(), SIGSTOP);
+  int estado = 0;
+  ASSERT_EQ(::waitpid(servidor.getPid(), &estado, WUNTRACED), servidor.getPid());
+  ASSERT_TRUE(WIFSTOPPED(estado));
+  std::string m;
+  testing::internal::CaptureStderr();
+  try {
+    arquivo->iniciaLeitura(g);
+    ADD_FAILURE() << "open";
+  } catch (const ExcecaoBase& e) {
+    m = e.getMensagem();
+  }
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(m, "Falha na abertura do arquivo de dados Galmora.\nArquivo: v.dat\nO servidor 127.0.0.1 (porta " + porta +
+                   ") não respondeu em " + std::to_string(ZEP_TEMPO_CHAMADA_MS / 1000) + " segundos.\n");
+  ::kill(servidor.getPid(), SIGCONT);
+}
