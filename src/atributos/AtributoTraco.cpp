@@ -20,7 +20,7 @@ AtributoTraco::AtributoTraco(const char* nome)
 AtributoTraco::~AtributoTraco()
 {
   bloco.encerra();
-  encerraArquivos();
+  encerraArquivos(false);
   delete[] header;
 }
 
@@ -93,7 +93,7 @@ bool AtributoTraco::inicia()
   }
   if (!ok) {
     liberaBuffers();
-    encerraArquivos();
+    encerraArquivos(false);
   }
   return ok;
 }
@@ -178,7 +178,9 @@ bool AtributoTraco::termina()
   if (calculaReais())
     unidadesFeitas = std::max(unidadesFeitas, static_cast<int>(bloco.getFeitos()));
   const bool aberto = lendo || escrevendo;
-  const bool ok = encerraArquivos();
+  // A run that stopped short (cancelled, or a trace that failed) leaves no output, and the old
+  // file of the same name as it was.
+  const bool ok = encerraArquivos(unidadesFeitas == numTracos);
   liberaBuffers();
   delete[] header;
   header = nullptr;
@@ -205,7 +207,7 @@ ArquivoVolumetrico* AtributoTraco::calcula(ArquivoVolumetrico* entrada, GridVolu
   return calculaTudo(entrada, grid, caminhoSaida);
 }
 
-bool AtributoTraco::encerraArquivos()
+bool AtributoTraco::encerraArquivos(bool inteiro)
 {
   bool ok = true;
   if (lendo) {
@@ -218,7 +220,10 @@ bool AtributoTraco::encerraArquivos()
   if (escrevendo) {
     escrevendo = false;
     try {
-      ok = arquivoSaida->terminaEscrita();
+      if (inteiro)
+        ok = arquivoSaida->terminaEscrita();
+      else
+        arquivoSaida->abandonaEscrita();
     } catch (const ExcecaoBase&) {
       ok = false;
     }

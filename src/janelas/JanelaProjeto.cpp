@@ -993,16 +993,13 @@ std::string problemaDaPastaNova(const std::string& caminho, const std::string& n
   return Projeto::problemaDeLimite(pasta, nome);
 }
 
-// The output of a run that is not handed over (cancelled, failed, or never started): its files,
-// partly written, go with it.
+// The output of a run that is not handed over (cancelled, failed, or never started). What it
+// wrote went when its writing was given up (or goes now, with the object, which removes its
+// temporaries); the files under its names are the old ones, which the run leaves as they were,
+// or a whole output.
 void descartaSaida(ArquivoVolumetrico* saida)
 {
-  if (!saida)
-    return;
-  const std::vector<std::string> arquivos = saida->getArquivosLidos();
   delete saida;
-  for (const std::string& arquivo : arquivos)
-    std::remove(arquivo.c_str());
 }
 
 // A text of the remote client (new[]) taken over.

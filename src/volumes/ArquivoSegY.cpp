@@ -3,6 +3,7 @@
 #include "ExcecaoArquivoSegY.h"
 #include "ExcecaoBase.h"
 #include "ExcecaoFuncionalidadeNaoImplementada.h"
+#include "ExcecaoGravarArquivo.h"
 #include "ExcecaoMemoriaInsuficiente.h"
 #include "Item.h"
 #include "LocalidadeC.h"
@@ -1272,10 +1273,13 @@ bool ArquivoSegY::iniciaEscrita()
   _flagArquivoRegular = true;
   gravaBlocoPrivado(bin);
 
-  std::unique_ptr<SegY> s(new SegY(nome_arquivo.c_str(), texto.c_str(), bin));
+  // Written beside the old file, which keeps its bytes until the new one is whole.
+  std::unique_ptr<GravacaoArquivo> novo(new GravacaoArquivo(nome_arquivo));
+  std::unique_ptr<SegY> s(new SegY(novo->abre(), nome_arquivo.c_str(), texto.c_str(), bin));
   s->setCodigoFormato(codigo_do_tipo_do_atributo);
   s->setParametrosLeitura(_byteLineNumber, _byteCDPNumber, _byteXCoord, _byteYCoord, _trataFatorCoord);
   segy = s.release();
+  gravacao = std::move(novo);
   fatorSubamostragem = 1;
   inlineNoEscrita = _ordem == 0 ? _zInicialArq : _yInicialArq;
   crosslineNoEscrita = _ordem == 0 ? _yInicialArq : _zInicialArq;
@@ -1285,17 +1289,44 @@ bool ArquivoSegY::iniciaEscrita()
 
 bool ArquivoSegY::terminaEscrita()
 {
-  if (!gravando || segy == nullptr)
+  std::unique_ptr<GravacaoArquivo> fechado = fechaEscrita();
+  if (!fechado)
     return false;
-  if (getQuantizador() == nullptr) {
-    char bin[SegY::TAMANHO_CABECALHO_BINARIO];
-    std::memcpy(bin, segy->getCabecalhoBinario(), sizeof bin);
-    gravaBlocoPrivado(bin);
-    segy->setCabecalhoBinario(bin);
-    segy->gravaCabecalhoBinario();
+  fechado->substitui();
+  return true;
+}
+
+std::unique_ptr<GravacaoArquivo> ArquivoSegY::fechaEscrita()
+{
+  if (!gravando || segy == nullptr)
+    return nullptr;
+  std::unique_ptr<GravacaoArquivo> fechado = std::move(gravacao);
+  int erro = 0;
+  try {
+    if (getQuantizador() == nullptr) {
+      char bin[SegY::TAMANHO_CABECALHO_BINARIO];
+      std::memcpy(bin, segy->getCabecalhoBinario(), sizeof bin);
+      gravaBlocoPrivado(bin);
+      segy->setCabecalhoBinario(bin);
+      segy->gravaCabecalhoBinario();
+    }
+    // Flushed and closed, not synced: the loop would wait for the whole file to reach the disk.
+    erro = segy->fecha();
+  } catch (...) {
+    liberaLeitor();
+    throw;
   }
   liberaLeitor();
-  return true;
+  if (erro != 0)
+    throw ExcecaoGravarArquivo(nome_arquivo.c_str(), erro);
+  return fechado;
+}
+
+void ArquivoSegY::abandonaEscrita()
+{
+  if (gravando)
+    liberaLeitor();
+  gravacao.reset();
 }
 
 void ArquivoSegY::avancaNoEscrita()

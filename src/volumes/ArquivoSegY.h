@@ -24,9 +24,11 @@
 #define ARQUIVOSEGY_H
 
 #include "ArquivoVolumetrico.h"
+#include "GravacaoArquivo.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,8 +89,15 @@ public:
   // Creates getNomeArquivo() with the text and binary headers of the model file and this file's
   // private block, big-endian, and takes the traces of the whole file grid in file order.
   bool iniciaEscrita() override;
-  // Writes the block again with the range of the values written, and closes the file.
+  // The file is written as a temporary beside it. terminaEscrita writes the block again with
+  // the range of the values written, closes the file (every step checked) and puts it in place
+  // of the old one; abandonaEscrita (or the destructor) removes it, the old file untouched.
   bool terminaEscrita() override;
+  void abandonaEscrita() override;
+  // terminaEscrita without the last step: the closed file, not yet in place, for a caller that
+  // puts several files in place together (the parts of a multi-part file). Failures throw as
+  // terminaEscrita's do; null when no writing was open.
+  std::unique_ptr<GravacaoArquivo> fechaEscrita();
   unsigned char* alocaHeader() override;
   unsigned char* alocaVetorHeader(int n) override;
 
@@ -327,6 +336,8 @@ private:
 
   // The writing cursor.
   bool gravando = false;
+  // The file being written, until it is put in place.
+  std::unique_ptr<GravacaoArquivo> gravacao;
   int inlineNoEscrita = 0, crosslineNoEscrita = 0;
   int inlineGravada = 0, crosslineGravada = 0;
 };

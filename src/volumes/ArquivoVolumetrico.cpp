@@ -234,6 +234,14 @@ VarreduraValores* ArquivoVolumetrico::criaVarreduraValores() { return nullptr; }
 int ArquivoVolumetrico::getCodigoTipoAtributo() const { return codigo_do_tipo_do_atributo; }
 ArquivoVolumetrico* ArquivoVolumetrico::criaCopia() { return nullptr; }
 
+void ArquivoVolumetrico::abandonaEscrita()
+{
+  try {
+    terminaEscrita();
+  } catch (const ExcecaoBase&) {
+  }
+}
+
 std::vector<std::string> ArquivoVolumetrico::getArquivosLidos() const
 {
   if (nome_arquivo.empty())
@@ -617,7 +625,11 @@ bool ArquivoVolumetrico::terminaQuantizacao()
   blocoQuantizacao.encerra();
   tracosQuantizados = std::max(tracosQuantizados, static_cast<int>(blocoQuantizacao.getFeitos()));
   try {
-    bool ok = copiaQuantizada->terminaEscrita();
+    bool ok = true;
+    if (!erroQuantizacao && tracosQuantizados >= tracosAQuantizar)
+      ok = copiaQuantizada->terminaEscrita();
+    else
+      copiaQuantizada->abandonaEscrita();
     liberaBuffersQuantizacao();
     return ok;
   } catch (...) {

@@ -129,9 +129,14 @@ public:
   virtual bool iniciaLeitura(const GridVolumetrico& grid) = 0;
   virtual bool iniciaLeitura() = 0;
   virtual bool terminaLeitura() = 0;
-  // Creates the file(s) and starts writing the whole file grid.
+  // Creates the file(s) and starts writing the whole file grid; terminaEscrita ends a writing
+  // that wrote every trace, and the file(s) it made take the place of any old ones.
   virtual bool iniciaEscrita() = 0;
   virtual bool terminaEscrita() = 0;
+  // Ends a writing that is not to be kept (a run that failed or was given up): what it wrote
+  // goes, and old files of the same names stay as they were. The base ends the writing,
+  // failures ignored (kinds that write no files of their own).
+  virtual void abandonaEscrita();
   // One trace header / n trace headers in one block (new[], zeroed); null without headers.
   virtual unsigned char* alocaHeader() = 0;
   virtual unsigned char* alocaVetorHeader(int n) = 0;
@@ -243,7 +248,9 @@ public:
   void pausaQuantizacao();
   void continuaQuantizacao();
   // Stops the threads, ends the copy's writing and releases the buffers; false when no
-  // quantisation was started. Called before the file is deleted when a quantisation ran.
+  // quantisation was started. Called before the file is deleted when a quantisation ran. A
+  // copy whose every trace was written is kept (terminaEscrita); one that is not whole, after a
+  // failed trace or a run ended early, is given up (abandonaEscrita).
   bool terminaQuantizacao();
   // Traces done / traces to quantise, 0 to 1.
   float getProgressoQuantizacao() const;

@@ -10,6 +10,7 @@
 #include "ExcecaoSegY.h"
 #include "ExcecaoSegYBuffInsuficiente.h"
 #include "ExcecaoSegYPosicaoInvalida.h"
+#include "GravacaoArquivo.h"
 #include "arquivo64.h"
 
 #include <cerrno>
@@ -25,6 +26,16 @@
 #endif
 
 namespace {
+
+// A new file of the name, open for writing; ExcecaoAbrirArquivoGravacao when it cannot be made.
+FILE* abreParaGravar(const char* nome)
+{
+  const char* n = nome != nullptr ? nome : "";
+  FILE* f = std::fopen(n, "wb");
+  if (f == nullptr)
+    throw ExcecaoAbrirArquivoGravacao(n, errno);
+  return f;
+}
 
 // Binary-header fields (offsets in the 400-byte header).
 const int BIN_AMOSTRAS = 20;
@@ -335,17 +346,22 @@ SegY::SegY(const char* nome) : SegY()
     setSwap(false);
 }
 
-SegY::SegY(const char* nome, const char* texto, const char* cabecalho) : SegY()
+SegY::SegY(const char* nome, const char* texto, const char* cabecalho)
+    : SegY(abreParaGravar(nome), nome, texto, cabecalho)
+{
+}
+
+SegY::SegY(FILE* s, const char* nome, const char* texto, const char* cabecalho) : SegY()
 {
   const char* n = nome != nullptr ? nome : "";
-  stream = std::fopen(n, "wb");
+  stream = s;
+  donoStream = true;
   if (stream == nullptr)
-    throw ExcecaoAbrirArquivoGravacao(n, errno);
+    throw ExcecaoAbrirArquivoGravacao(n, EBADF);
   bufferStream = new (std::nothrow) char[TAMANHO_BUFFER_STREAM];
   if (bufferStream != nullptr)
     std::setvbuf(stream, bufferStream, _IOFBF, TAMANHO_BUFFER_STREAM);
   nomeArquivo = n;
-  donoStream = true;
   gravacao = true;
   if (texto != nullptr)
     std::strncpy(cabecalhoTexto, texto, TAMANHO_CABECALHO_TEXTO);
@@ -388,6 +404,15 @@ void SegY::iniciaPadroes()
   byteCoordY = 185;
   trataFatorCoord = true;
   swap = true;
+}
+
+int SegY::fecha()
+{
+  if (stream == nullptr || !donoStream)
+    return 0;
+  const int erro = GravacaoArquivo::fecha(stream, false);
+  stream = nullptr;
+  return erro;
 }
 
 void SegY::fechaSeDono()

@@ -32,6 +32,9 @@ public:
   // Creates the named file for writing: the text (at most 3200 chars are written) and the 400-byte
   // binary header (in machine order) are written at once, big-endian.
   SegY(const char* nomeArquivo, const char* texto, const char* cabecalhoBinario);
+  // The same through a stream opened for writing, which it takes over (closed also when the
+  // construction throws); nomeArquivo names the file in messages.
+  SegY(FILE* stream, const char* nomeArquivo, const char* texto, const char* cabecalhoBinario);
   // Reads the headers from a stream that the caller opened and keeps owning.
   SegY(FILE* stream, bool swap);
   virtual ~SegY();
@@ -139,6 +142,9 @@ public:
   // Writing: appends the header (machine order) and the samples, given as getBytesPorAmostraLida
   // bytes each. With swap off, code-1 samples are left in the caller's array as IBM words.
   void gravaTraco(char* header, void* amostras);
+  // Flushes and closes a stream of its own (not synced): 0, or the number of the first error
+  // met, a write that failed earlier included. The reader has no file afterwards.
+  int fecha();
 
 private:
   void iniciaPadroes();
