@@ -10,6 +10,7 @@
 #include "ExcecaoMemoriaInsuficiente.h"
 #include "ExcecaoSegY.h"
 #include "SegY.h"
+#include "arquivo64.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -89,17 +90,10 @@ namespace {
 // Reads up to n bytes at an offset: the bytes read (fewer only at the end of the file).
 int64_t leEm(int descritor, unsigned char* destino, int64_t n, int64_t deslocamento, const std::string& nome)
 {
-  int64_t lidos = 0;
-  while (lidos < n) {
-    const ssize_t r = ::pread(descritor, destino + lidos, static_cast<size_t>(n - lidos), deslocamento + lidos);
-    if (r < 0 && errno == EINTR)
-      continue;
-    if (r < 0)
-      throw ExcecaoLerArquivo(nome.c_str(), errno);
-    if (r == 0)
-      break;
-    lidos += r;
-  }
+  int erro = 0;
+  const int64_t lidos = leEm64(descritor, destino, n, deslocamento, &erro);
+  if (erro != 0)
+    throw ExcecaoLerArquivo(nome.c_str(), erro);
   return lidos;
 }
 
@@ -488,15 +482,10 @@ int ArquivoSegY::gravaTracosEm(int64_t primeiro, int n, unsigned char* headers, 
       }
       const int64_t deslocamento = segy->getInicioTracos() + (primeiro + feitos) * bytesTraco;
       const int64_t bytes = m * bytesTraco;
-      for (int64_t gravados = 0; gravados < bytes;) {
-        const ssize_t r = ::pwrite(descritor, buffer.data() + gravados, static_cast<size_t>(bytes - gravados),
-                                   deslocamento + gravados);
-        if (r < 0 && errno == EINTR)
-          continue;
-        if (r <= 0)
-          throw ExcecaoGravarArquivo(nome_arquivo.c_str(), r < 0 ? errno : ENOSPC);
-        gravados += r;
-      }
+      int erro = 0;
+      gravaEm64(descritor, buffer.data(), bytes, deslocamento, &erro);
+      if (erro != 0)
+        throw ExcecaoGravarArquivo(nome_arquivo.c_str(), erro);
       std::lock_guard<std::mutex> l(travaEscrita);
       somaCodigos(static_cast<int64_t>(m) * amostras, soma, menor, maior);
       const int64_t ultimo = primeiro + feitos + m - 1;
