@@ -1029,7 +1029,7 @@ void SegY::converteAmostras(int codigo, bool troca, const void* origem, void* de
   case 5:
     if (troca)
       inverte32s(static_cast<const char*>(origem), static_cast<char*>(destino), quantidade);
-    else if (origem != destino)
+    else if (origem != destino && quantidade > 0)
       std::memcpy(destino, origem, 4 * static_cast<size_t>(quantidade));
     break;
   case 8:
