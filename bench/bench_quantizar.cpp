@@ -12,10 +12,10 @@
 // timed on it, so that both find it in the page cache. The files are made in the temporary
 // folder and removed at the end (TARN_BENCH_MANTEM keeps them). Goals: the scan and the
 // quantisation of the 1 GB DVP together at least 10x numpy (the median of the turns); the SEG-Y
-// quantisation at least 0.8 x the DVP one on the same samples at 0.25 and 4 GB (the runs that
-// read, quantise and write every trace; the two scans are different work and are printed
-// apart); no gap of 50 ms at any size on either path. Rates are samples over wall-clock time;
-// the load average is printed beside every figure.
+// quantisation at least 0.8 x the DVP one on the same samples at 0.25 and 4 GB, the median of
+// three turns (DVP, SEG-Y, three times) of the runs that read, quantise and write every trace
+// (the two scans are different work and are printed apart); no gap of 50 ms at any size on either
+// path. Rates are samples over wall-clock time; the load average is printed beside every figure.
 #include <benchmark/benchmark.h>
 
 #include "ApoioMedida.h"
@@ -60,8 +60,8 @@ const int CROSSLINES = 1000, AMOSTRAS = 1000;
 // The sizes: inlines of 1000 traces of 1000 floats, 0.25, 1 and 4 GB.
 const int TAMANHOS[] = {63, 250, 1000};
 const int INLINES_NUMPY = 250;
-// Turns of numpy and Tarn on the 1 GB file.
-const int TURNOS_NUMPY = 3;
+// Turns of numpy and Tarn on the 1 GB file, and of the SEG-Y and DVP quantisations.
+const int TURNOS = 3;
 
 int64_t valores(int inlines)
 {
@@ -381,65 +381,76 @@ BENCHMARK(BM_QuantizarDVP)
     ->Iterations(1);
 
 // The SEG-Y path: the stepped geometry scan (which finds the range) under its process window,
-// then the quantisation process, under the loop.
-void BM_QuantizarSegY(benchmark::State& estado)
+// then the quantisation process, under the loop; an error text when either failed.
+Medida quantizarSegY(int inlines, std::string& erro)
 {
-  const int inlines = static_cast<int>(estado.range(0));
   janela();
   const std::string sgy = entradaSegY(inlines);
   const std::string saida = caminhoDeMedida("TARN_BENCH_QUANTIZADO_SEGY", "tarn_quantizado") + "_" + std::to_string(inlines) + ".sgy";
+  std::remove(saida.c_str());
+  ::sync();
+  aquece(sgy);
+  esperaJanelaParada();
+  Medida m;
+  double segundos = 0;
+  SegY* leitor = new SegY(sgy.c_str());
+  leitor->setSwap(true); // written big-endian
+  leitor->setParametrosLeitura(189, 193, 181, 185, true);
+  std::unique_ptr<ArquivoSegY> arquivo;
+  {
+    SegY3D varredura(leitor);
+    Lacuna lacuna;
+    const auto t0 = std::chrono::steady_clock::now();
+    executaComJanelaCancela(&varredura);
+    m.varreduraS = segundos = segundosPassados(t0);
+    m.lacunaMs = m.lacunaVarreduraMs = lacuna.maiorMs();
+    m.quandoVarreduraMs = lacuna.quandoMs();
+    if (!varredura.isIdentificado()) {
+      delete leitor;
+      erro = "scan failed";
+      return m;
+    }
+    arquivo.reset(new ArquivoSegY(leitor, &varredura));
+  }
+  const float menor = arquivo->getMenorValor(), maior = arquivo->getMaiorValor();
+  Quantizador q(0.0f, std::max(std::fabs(menor), std::fabs(maior)), menor, maior, 1);
+  arquivo->iniciaLeitura();
+  QuantizaProcesso p(arquivo.get());
+  {
+    Lacuna lacuna;
+    const auto t0 = std::chrono::steady_clock::now();
+    if (p.iniciaQuantizacao(&q, saida.c_str()))
+      while (p.getEstado() != Processo::ENCERRADO)
+        KelLoopStep();
+    segundos += segundosPassados(t0);
+    m.lacunaMs = std::max(m.lacunaMs, lacuna.maiorMs());
+    m.lacunaExecucaoMs = lacuna.maiorMs();
+    m.quandoExecucaoMs = lacuna.quandoMs();
+  }
+  std::unique_ptr<ArquivoVolumetrico> copia(arquivo->getCopiaQuantizada());
+  arquivo->terminaLeitura();
+  if (!p.isConcluido() || p.isErro())
+    erro = "the quantisation failed";
+  m.taxa = double(valores(inlines)) / segundos;
+  m.carga = textoCarga();
+  m.execucaoS = segundos - m.varreduraS;
+  copia.reset();
+  std::remove(saida.c_str());
+  return m;
+}
+
+void BM_QuantizarSegY(benchmark::State& estado)
+{
+  const int inlines = static_cast<int>(estado.range(0));
   for (auto _ : estado) {
-    std::remove(saida.c_str());
-    ::sync();
-    aquece(sgy);
-    esperaJanelaParada();
-    double lacunaMs = 0;
-    double segundos = 0, varreduraS = 0, lacunaVarredura = 0, quandoVarredura = 0, lacunaExecucao = 0,
-           quandoExecucao = 0;
-    SegY* leitor = new SegY(sgy.c_str());
-    leitor->setSwap(true); // written big-endian
-    leitor->setParametrosLeitura(189, 193, 181, 185, true);
-    std::unique_ptr<ArquivoSegY> arquivo;
-    {
-      SegY3D varredura(leitor);
-      Lacuna lacuna;
-      const auto t0 = std::chrono::steady_clock::now();
-      executaComJanelaCancela(&varredura);
-      varreduraS = segundos = segundosPassados(t0);
-      lacunaMs = lacunaVarredura = lacuna.maiorMs();
-      quandoVarredura = lacuna.quandoMs();
-      if (!varredura.isIdentificado()) {
-        delete leitor;
-        estado.SkipWithError("scan failed");
-        return;
-      }
-      arquivo.reset(new ArquivoSegY(leitor, &varredura));
+    std::string erro;
+    const Medida m = quantizarSegY(inlines, erro);
+    if (!erro.empty()) {
+      estado.SkipWithError(erro.c_str());
+      break;
     }
-    const float menor = arquivo->getMenorValor(), maior = arquivo->getMaiorValor();
-    Quantizador q(0.0f, std::max(std::fabs(menor), std::fabs(maior)), menor, maior, 1);
-    arquivo->iniciaLeitura();
-    QuantizaProcesso p(arquivo.get());
-    {
-      Lacuna lacuna;
-      const auto t0 = std::chrono::steady_clock::now();
-      if (p.iniciaQuantizacao(&q, saida.c_str()))
-        while (p.getEstado() != Processo::ENCERRADO)
-          KelLoopStep();
-      segundos += segundosPassados(t0);
-      lacunaMs = std::max(lacunaMs, lacuna.maiorMs());
-      lacunaExecucao = lacuna.maiorMs();
-      quandoExecucao = lacuna.quandoMs();
-    }
-    std::unique_ptr<ArquivoVolumetrico> copia(arquivo->getCopiaQuantizada());
-    arquivo->terminaLeitura();
-    if (!p.isConcluido() || p.isErro())
-      estado.SkipWithError("the quantisation failed");
-    estado.SetIterationTime(segundos);
-    medidas["SEG-Y " + nomeTamanho(inlines)] = {double(valores(inlines)) / segundos, lacunaMs, textoCarga(), varreduraS,
-                                                segundos - varreduraS, lacunaVarredura, quandoVarredura,
-                                                lacunaExecucao, quandoExecucao};
-    copia.reset();
-    std::remove(saida.c_str());
+    estado.SetIterationTime(m.varreduraS + m.execucaoS);
+    medidas["SEG-Y " + nomeTamanho(inlines)] = m;
   }
   estado.SetItemsProcessed(estado.iterations() * valores(inlines));
 }
@@ -542,10 +553,12 @@ int main(int argc, char** argv)
   // numpy and Tarn's whole job on the 1 GB file in turns (peer, Tarn, peer, Tarn ...), so that a
   // busy machine meets both alike: each turn's ratio, and their median.
   std::vector<double> razoes;
-  std::printf("\nnumpy (fromfile, min, max, scale, clip, astype, tofile) e Tarn (varredura + quantizacao) em turnos, "
-              "DVP %s:\n",
-              nomeTamanho(INLINES_NUMPY).c_str());
-  for (int turno = 1; turno <= TURNOS_NUMPY; ++turno) {
+  const bool comNumpy = medidas.count("DVP " + nomeTamanho(INLINES_NUMPY)) > 0;
+  if (comNumpy)
+    std::printf("\nnumpy (fromfile, min, max, scale, clip, astype, tofile) e Tarn (varredura + quantizacao) em turnos, "
+                "DVP %s:\n",
+                nomeTamanho(INLINES_NUMPY).c_str());
+  for (int turno = 1; comNumpy && turno <= TURNOS; ++turno) {
     const double numpy = taxaNumpy(entrada(INLINES_NUMPY));
     const std::string cargaNumpy = textoCarga();
     std::string erro;
@@ -559,6 +572,31 @@ int main(int argc, char** argv)
                 tarn.taxa / 1e6, tarn.carga.c_str(), tarn.taxa / numpy);
   }
   const double razaoNumpy = mediana(razoes);
+  // The SEG-Y and DVP quantisations on the same samples, in turns (DVP, SEG-Y ...) at the goal's
+  // sizes measured above: the runs that read, quantise and write every trace (the DVP's range scan
+  // and the SEG-Y's geometry scan are different work).
+  std::map<int, double> razoesSegY;
+  for (int inlines : {TAMANHOS[0], TAMANHOS[2]}) {
+    if (!medidas.count("DVP " + nomeTamanho(inlines)) || !medidas.count("SEG-Y " + nomeTamanho(inlines)))
+      continue;
+    std::printf("\nquantizacao SEG-Y e DVP em turnos, %s:\n", nomeTamanho(inlines).c_str());
+    std::vector<double> r;
+    for (int turno = 1; turno <= TURNOS; ++turno) {
+      std::string erroDVP, erroSegY;
+      const Medida d = quantizarDVP(inlines, erroDVP);
+      const Medida g = quantizarSegY(inlines, erroSegY);
+      if (!erroDVP.empty() || !erroSegY.empty() || d.execucaoS <= 0 || g.execucaoS <= 0) {
+        std::printf("  turno %d: %s\n", turno, (erroDVP + " " + erroSegY).c_str());
+        continue;
+      }
+      r.push_back(d.execucaoS / g.execucaoS);
+      std::printf("  turno %d: DVP %.1f M/s (%s), SEG-Y %.1f M/s (%s): %.2f; com as varreduras %.2f\n", turno,
+                  valores(inlines) / d.execucaoS / 1e6, d.carga.c_str(), valores(inlines) / g.execucaoS / 1e6,
+                  g.carga.c_str(), r.back(), g.taxa / d.taxa);
+    }
+    if (!r.empty())
+      razoesSegY[inlines] = mediana(r);
+  }
   bool lacunasOk = true;
   for (const auto& m : medidas) {
     std::printf("%s: %.1f M/s, maior intervalo do laco %.1f ms (%s)", m.first.c_str(), m.second.taxa / 1e6,
@@ -575,29 +613,28 @@ int main(int argc, char** argv)
   if (!razoes.empty())
     std::printf("\nmeta varredura + quantizacao de 1 GB >= 10x numpy: mediana de %zu turnos %.2fx: %s\n", razoes.size(),
                 razaoNumpy, razaoNumpy >= 10 ? "atingida" : "NAO atingida");
-  // The SEG-Y quantisation against the DVP one on the same samples in this run: the runs that read
-  // every trace, quantise it and write the copy (the DVP's range scan and the SEG-Y's geometry
-  // scan are different work, each printed above).
-  std::printf("\nquantizacao SEG-Y / DVP nas mesmas amostras (meta >= 0.8 a 0.25 e 4 GB):\n");
+  // The SEG-Y quantisation against the DVP one on the same samples: each size's single runs
+  // above, and the median of the turns at the goal's sizes.
+  std::printf("\nquantizacao SEG-Y / DVP nas mesmas amostras (meta >= 0.8 a 0.25 e 4 GB, mediana dos turnos):\n");
   bool segyOk = true;
-  int segyMedidos = 0;
   for (int inlines : TAMANHOS) {
     const auto d = medidas.find("DVP " + nomeTamanho(inlines)), g = medidas.find("SEG-Y " + nomeTamanho(inlines));
     if (d == medidas.end() || g == medidas.end() || d->second.execucaoS <= 0 || g->second.execucaoS <= 0)
       continue;
-    const double razao = d->second.execucaoS / g->second.execucaoS;
-    const double total = g->second.taxa / d->second.taxa;
-    std::printf("  %s: SEG-Y %.1f M/s (%s), DVP %.1f M/s (%s): %.2f; com as varreduras %.2f\n",
+    std::printf("  %s: SEG-Y %.1f M/s (%s), DVP %.1f M/s (%s): %.2f; com as varreduras %.2f",
                 nomeTamanho(inlines).c_str(), valores(inlines) / g->second.execucaoS / 1e6, g->second.carga.c_str(),
-                valores(inlines) / d->second.execucaoS / 1e6, d->second.carga.c_str(), razao, total);
-    if (inlines != TAMANHOS[1]) {
-      segyOk = segyOk && razao >= 0.8;
-      ++segyMedidos;
+                valores(inlines) / d->second.execucaoS / 1e6, d->second.carga.c_str(),
+                d->second.execucaoS / g->second.execucaoS, g->second.taxa / d->second.taxa);
+    const auto t = razoesSegY.find(inlines);
+    if (t != razoesSegY.end()) {
+      std::printf("; mediana de %d turnos %.2f", TURNOS, t->second);
+      segyOk = segyOk && t->second >= 0.8;
     }
+    std::printf("\n");
   }
-  if (segyMedidos > 0)
+  if (!razoesSegY.empty())
     std::printf("meta quantizacao SEG-Y >= 0.8 x DVP a 0.25 e 4 GB: %s%s\n", segyOk ? "atingida" : "NAO atingida",
-                segyMedidos < 2 ? " (so um dos dois tamanhos medido)" : "");
+                razoesSegY.size() < 2 ? " (so um dos dois tamanhos medido)" : "");
   std::printf("meta intervalos do laco < 50 ms em cada tamanho (DVP e SEG-Y): %s\n",
               lacunasOk ? "atingida" : "NAO atingida");
   if (!std::getenv("TARN_BENCH_MANTEM"))
