@@ -134,9 +134,9 @@ void AtributoTraco::preparaBloco()
   // Trace i of the run lives at bloco.posicao(i) of the buffers; a piece's traces side by side.
   const size_t a = static_cast<size_t>(std::max(0, numAmostras));
   const size_t h = static_cast<size_t>(tamanhoHeader);
-  // Files whose traces lie at fixed places, without headers, are read and written from every
-  // thread.
-  const bool lePosicional = tamanhoHeader == 0 && arquivoEntrada->leituraPosicional();
+  // Files whose traces lie at fixed places are read from every thread (with their headers), and
+  // written from every thread when they have no headers.
+  const bool lePosicional = arquivoEntrada->leituraPosicional();
   const bool gravaPosicional = tamanhoHeader == 0 && arquivoSaida->escritaPosicional();
   auto lugar = [this](int64_t i) { return static_cast<size_t>(bloco.posicao(i)); };
   auto cabecalho = [this, h, lugar](int64_t i) { return tamanhoHeader > 0 ? headers.data() + lugar(i) * h : nullptr; };
@@ -144,7 +144,7 @@ void AtributoTraco::preparaBloco()
       [=](int64_t de, int64_t ate, std::exception_ptr& falha) -> int64_t {
         const int n = static_cast<int>(ate - de);
         float* tracos = entradas.get() + lugar(de) * a;
-        const int lidos = lePosicional ? arquivoEntrada->leTracosEm(de, n, tracos, a, &falha)
+        const int lidos = lePosicional ? arquivoEntrada->leTracosEm(de, n, cabecalho(de), h, tracos, a, &falha)
                                        : arquivoEntrada->leTracos(n, cabecalho(de), h, tracos, a, &falha);
         if (lidos < n && !falha) {
           try {

@@ -754,17 +754,10 @@ int ArquivoDVP::leTracosEm(int64_t primeiro, int n, float* tracos, size_t passo,
       const int64_t deslocamento = inicioLeitura + linha * passoLinha + coluna * passoTraco;
       unsigned char* destino = reinterpret_cast<unsigned char*>(tracos + static_cast<size_t>(i) * passo);
       const int64_t bytes = seguidos * tempoSpan;
-      int64_t lidos = 0;
-      while (lidos < bytes) {
-        const ssize_t r = ::pread(descritor, destino + lidos, static_cast<size_t>(bytes - lidos), deslocamento + lidos);
-        if (r < 0 && errno == EINTR)
-          continue;
-        if (r < 0)
-          throw ExcecaoLerArquivo(dados.c_str(), errno);
-        if (r == 0)
-          break;
-        lidos += r;
-      }
+      int erro = 0;
+      const int64_t lidos = leEm64(descritor, destino, bytes, deslocamento, &erro);
+      if (erro != 0)
+        throw ExcecaoLerArquivo(dados.c_str(), erro);
       const int completos = static_cast<int>(lidos / tempoSpan);
       if (swap)
         trocaBytes(destino, completos * tempoSpan / 4);
@@ -792,20 +785,10 @@ int ArquivoDVP::gravaEm(int64_t primeiro, int n, const void* tracos, size_t byte
   const int64_t bytes = static_cast<int64_t>(n) * bytesTracoArquivo;
   const int64_t deslocamento = header + primeiro * bytesTracoArquivo;
   const unsigned char* origem = static_cast<const unsigned char*>(tracos);
-  int64_t gravados = 0;
-  try {
-    while (gravados < bytes) {
-      const ssize_t r = ::pwrite(fileno(stream), origem + gravados, static_cast<size_t>(bytes - gravados),
-                                 deslocamento + gravados);
-      if (r < 0 && errno == EINTR)
-        continue;
-      if (r <= 0)
-        throw ExcecaoGravarArquivo(dados.c_str(), r < 0 ? errno : ENOSPC);
-      gravados += r;
-    }
-  } catch (...) {
-    *falha = std::current_exception();
-  }
+  int erro = 0;
+  const int64_t gravados = gravaEm64(fileno(stream), origem, bytes, deslocamento, &erro);
+  if (erro != 0)
+    *falha = std::make_exception_ptr(ExcecaoGravarArquivo(dados.c_str(), erro));
   return static_cast<int>(gravados / bytesTracoArquivo);
 }
 

@@ -397,6 +397,8 @@ ArquivoSegY* ArquivoMultiSegY::criaParte(int k, const char* textoMemoria) const
                   maior_valor, _flagSwapBytes);
   if (p == nullptr)
     throw ExcecaoMemoriaInsuficiente(textoMemoria);
+  p->ehParte = true;
+  p->parteLeitura = k;
   return p;
 }
 
@@ -425,6 +427,8 @@ bool ArquivoMultiSegY::iniciaLeitura(const GridVolumetrico& g)
     throw ExcecaoArquivoMultiSegY("Grid selecionado nao possui intersecao com o arquivo.");
   }
   preparaProxima(k + 1, "ArquivoMultiSegY::iniciaLeitura");
+  lidoEmOrdem = false;
+  preparaLeituraPosicional(false);
   return true;
 }
 
@@ -462,6 +466,10 @@ bool ArquivoMultiSegY::carregaTraco(unsigned char* header, void* traco)
 {
   if (!parteAtual)
     return false;
+  if (localizando == nullptr)
+    lidoEmOrdem = true;
+  // The walk of a reading at the traces' places locates in the parts.
+  parteAtual->localizando = localizando;
   bool r = parteAtual->carregaTraco(header, traco);
   if (proximaParte && (!r || alcancouProxima())) {
     // What the finished part delivered last is the next part's first node (or nothing): the
@@ -469,13 +477,20 @@ bool ArquivoMultiSegY::carregaTraco(unsigned char* header, void* traco)
     parteAtual = std::move(proximaParte);
     numeroParte = indiceProxima;
     preparaProxima(indiceProxima + 1, "ArquivoMultiSegY::carregaTraco");
+    parteAtual->localizando = localizando;
     r = parteAtual->carregaTraco(header, traco);
   }
+  parteAtual->localizando = nullptr;
   return r;
 }
 
+int ArquivoMultiSegY::getNumPartesLeitura() const { return indice.getNumero(); }
+
+std::string ArquivoMultiSegY::getNomeParteLeitura(int parte) const { return indice[parte].nomeArquivo; }
+
 bool ArquivoMultiSegY::terminaLeitura()
 {
+  encerraLeituraPosicional();
   parteAtual.reset();
   proximaParte.reset();
   return true;

@@ -90,6 +90,9 @@ public:
   const char* getLinhaCabecalho(int i) const;
   int getNumeroParte() const;
 
+  int getNumPartesLeitura() const override;
+  std::string getNomeParteLeitura(int parte) const override;
+
   // The description and every part of the index.
   std::vector<std::string> getArquivosLidos() const override;
   // The path of part numero (from 1) that a writing under the description path creates; empty

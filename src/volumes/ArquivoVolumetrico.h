@@ -182,14 +182,22 @@ public:
   // Access at the traces' places, for the threads of a long run (BlocoTracos): whether the
   // traces of the current reading (writing) can be read (written) at their place, from several
   // threads at once, and the calls that do it. Trace primeiro is counted from the start of the
-  // reading grid (of the file grid when writing); the traces lie passo values apart, without
-  // headers. Answers and failures as leTracos and gravaTracos; the base cannot (false, 0).
+  // reading grid (of the file grid when writing); the traces lie passo values apart. Answers
+  // and failures as leTracos and gravaTracos; the base cannot (false, 0).
   virtual bool leituraPosicional() const;
   virtual int leTracosEm(int64_t primeiro, int n, float* tracos, size_t passo, std::exception_ptr* falha);
+  // The same with each trace's header into headers + i * passoHeader, as leTracos gives it;
+  // without headers (null) it is the call above. The base reads no headers at their place.
+  virtual int leTracosEm(int64_t primeiro, int n, unsigned char* headers, size_t passoHeader, float* tracos,
+                         size_t passo, std::exception_ptr* falha);
   virtual bool escritaPosicional() const;
   virtual int gravaTracosEm(int64_t primeiro, int n, const float* tracos, size_t passo, std::exception_ptr* falha);
   virtual int gravaTracosEm(int64_t primeiro, int n, const unsigned char* tracos, size_t passo,
                             std::exception_ptr* falha);
+  // The same with each trace's header at headers + i * passoHeader, as gravaTracos takes it
+  // (without headers, null, the call above). The base writes no headers at their place.
+  virtual int gravaTracosEm(int64_t primeiro, int n, unsigned char* headers, size_t passoHeader,
+                            const unsigned char* tracos, size_t passo, std::exception_ptr* falha);
   // Histogram of the codes that q gives to the samples of the next nTracos traces of the
   // reading / of every trace of the reading grid, into nClasses classes (codes of nClasses or
   // more count in the last class).

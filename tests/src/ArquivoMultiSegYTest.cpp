@@ -2,6 +2,7 @@
 // inline or a node), the project text, and writing a copy as parts at the size limit.
 #include "ApoioArquivos.h"
 #include "ApoioExcecao.h"
+#include "ApoioLeituraPosicional.h"
 #include "ApoioSegY.h"
 #include "ApoioTexto.h"
 #include "ArquivoMultiSegY.h"
@@ -174,9 +175,40 @@ TEST(MultiSegY, LeituraSobreAsPartes)
                    std::to_string(sub.getCrosslineInicial()));
       try {
         EXPECT_EQ(leGrid(m, sub), esperado(sub, casos[c], somas));
+        // The threads of a whole run walk the parts for the traces' places and read them there:
+        // the traces and headers of the reading in order.
+        ArquivoMultiSegY nosLugares((p + "/v.msy").c_str());
+        comparaLeituras(leEmOrdem(m, sub), leNosLugares(nosLugares, sub));
       } catch (ExcecaoBase& e) {
         ADD_FAILURE() << e.getMensagem();
       }
+    }
+    // "Quantizar" over the threads' steps (at the traces' places) writes the parts and the
+    // description of the run one trace at a time.
+    for (const GridVolumetrico& sub : {grids[0], grids[3]}) {
+      Quantizador q(0.0f, 10000.0f, -10000.0f, 10000.0f, 1);
+      ArquivoMultiSegY umPorVez((p + "/v.msy").c_str());
+      ASSERT_TRUE(umPorVez.iniciaLeitura(sub));
+      std::unique_ptr<ArquivoVolumetrico> copiaUm(umPorVez.quantizaTudo(&q, (p + "/q_um.MSY").c_str()));
+      ASSERT_TRUE(copiaUm);
+      umPorVez.terminaLeitura();
+      ArquivoMultiSegY blocos((p + "/v.msy").c_str());
+      ASSERT_TRUE(blocos.iniciaLeitura(sub));
+      ASSERT_TRUE(blocos.leituraPosicional());
+      blocos.setThreadsQuantizacao(4);
+      ASSERT_TRUE(blocos.quantiza(&q, (p + "/q_blocos.MSY").c_str()));
+      std::unique_ptr<ArquivoVolumetrico> copiaBlocos(blocos.getCopiaQuantizada());
+      while (blocos.quantizaProximosTracos() > 0) {
+      }
+      EXPECT_FALSE(blocos.getErroQuantizacao());
+      EXPECT_TRUE(blocos.terminaQuantizacao());
+      blocos.terminaLeitura();
+      std::string descricaoUm = leArquivo(p + "/q_um.MSY"), descricaoBlocos = leArquivo(p + "/q_blocos.MSY");
+      for (std::string* d : {&descricaoUm, &descricaoBlocos})
+        for (size_t i; (i = d->find("q_blocos")) != std::string::npos;)
+          d->replace(i, 8, "q_um");
+      EXPECT_EQ(descricaoBlocos, descricaoUm);
+      EXPECT_TRUE(leArquivo(p + "/q_blocos.parte001") == leArquivo(p + "/q_um.parte001"));
     }
     // The histogram runs over the parts too: every sample of the whole grid.
     Quantizador q(-1e9f, 1e9f, -1e9f, 1e9f, 0);
