@@ -242,6 +242,19 @@ void confereComSegyio(const SegY3D& v, const Segyio& s)
   EXPECT_EQ(std::lround((v.getTempoFinal() - v.getTempoInicial()) / v.getAmostragem()) + 1, s.amostras);
 }
 
+// The scan of a reader, stepped to its end (identified) or at once.
+std::unique_ptr<SegY3D> varredura(SegY* r, bool passo)
+{
+  if (!passo)
+    return std::unique_ptr<SegY3D>(new SegY3D(r, nullptr));
+  std::unique_ptr<SegY3D> v(new SegY3D(r));
+  v->inicia();
+  while (v->getEstado() != Processo::ENCERRADO)
+    v->executaPasso();
+  EXPECT_TRUE(v->isIdentificado());
+  return v;
+}
+
 TEST_F(VarreduraSegyio, RegularCubesGiveWhatSegyioFinds)
 {
   const char* cubos[] = {"il_big_ibm", "xl_big_ieee", "il_little_ieee", "xl_little_ibm", "il_big_int32",
@@ -252,16 +265,7 @@ TEST_F(VarreduraSegyio, RegularCubesGiveWhatSegyioFinds)
       const std::string linha = linhas[std::string(nome) + " segyio"];
       ASSERT_EQ(linha.compare(0, 2, "ok"), 0) << linha;
       auto r = abre(nome, std::string(nome).find("big") != std::string::npos);
-      std::unique_ptr<SegY3D> v;
-      if (passo) {
-        v.reset(new SegY3D(r.get()));
-        v->inicia();
-        while (v->getEstado() != Processo::ENCERRADO)
-          v->executaPasso();
-        EXPECT_TRUE(v->isIdentificado());
-      } else {
-        v.reset(new SegY3D(r.get(), nullptr));
-      }
+      std::unique_ptr<SegY3D> v = varredura(r.get(), passo);
       confereComSegyio(*v, le(linha));
     }
 }
@@ -338,16 +342,7 @@ TEST_F(VarreduraSegyio, NosSemTracoSaoDitosELidosComoZero)
       const long ausentes = std::stol(linhas[std::string(nome) + " ausentes"]);
       ASSERT_GT(ausentes, 0);
       auto r = abre(nome, true);
-      std::unique_ptr<SegY3D> v;
-      if (passo) {
-        v.reset(new SegY3D(r.get()));
-        v->inicia();
-        while (v->getEstado() != Processo::ENCERRADO)
-          v->executaPasso();
-        ASSERT_TRUE(v->isIdentificado());
-      } else {
-        v.reset(new SegY3D(r.get(), nullptr));
-      }
+      std::unique_ptr<SegY3D> v = varredura(r.get(), passo);
       EXPECT_EQ(lista(v->getLinhaInicial(), v->getIncrementoLinha(), v->getLinhaFinal()), "1,2,3,4,5,6,7,8");
       EXPECT_EQ(lista(v->getCdpInicial(), v->getIncrementoCdp(), v->getCdpFinal()), "1,2,3,4,5,6,7,8,9,10,11,12");
       EXPECT_EQ(v->getNosSemTraco(), ausentes);
