@@ -302,7 +302,7 @@ int JanelaArquivoSegY::executa()
   // Only "Ok" accepts: the close box gives the dialog up, even when an earlier "Ok" was refused
   // and the dialog came back.
   resultado = 1;
-  // A count stopped by an earlier run goes on from the start.
+  // A count that an earlier run stopped starts again from the first trace.
   if (contagem == nullptr && linhaContagem.empty())
     iniciaContagem();
   KelPopup(dialogo, KEL_POS_MOUSE, KEL_POS_MOUSE);
