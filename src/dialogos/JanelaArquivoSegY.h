@@ -85,10 +85,6 @@ private:
   int resultado;
   int largura, altura;
   std::exception_ptr pendente;
-  std::unique_ptr<ContagemNosSegY> contagem; // under way, else null
-  std::string linhaContagem;                 // the count's line in the frame, or empty
-  size_t fimLinhaTracos;                     // where it goes in textoInformacao
-  KelElement* relogioContagem;
 
   KelElement* canvas;
   KelElement* rotuloLeitura;
@@ -106,6 +102,12 @@ private:
   char textoFatorCoord[TAMANHO_CAMPO];
   char textoSwap[TAMANHO_CAMPO];
   char textoRolagem[TAMANHO_CAMPO];
+
+  // The count of nodes without a trace.
+  size_t fimLinhaTracos; // where its line goes in textoInformacao
+  KelElement* relogioContagem;
+  std::unique_ptr<ContagemNosSegY> contagem; // under way, else null
+  std::string linhaContagem;                 // its line in the frame, or empty
 };
 
 #endif
