@@ -404,7 +404,6 @@ TEST_F(JanelaArquivoSegYTest, QuadroArquivoDizOsNosSemTraco)
   savePicture(foto, "janela_arquivo_segy_nos_sem_traco.png");
   g_object_unref(foto);
   KelHide(j.caixa());
-  delete j.getSegY(); // the window never deletes its reader
 
   SegY leitor(a.caminho.c_str());
   leitor.setParametrosLeitura(189, 193, 181, 185, true);
