@@ -281,16 +281,7 @@ protected:
   }
 
   // The toolkit's loop turned until the condition holds (at most 60 s).
-  static bool rodaAte(const std::function<bool()>& condicao)
-  {
-    const gint64 fim = g_get_monotonic_time() + 60 * G_USEC_PER_SEC;
-    while (!condicao()) {
-      if (g_get_monotonic_time() > fim)
-        return false;
-      KelLoopStep();
-    }
-    return true;
-  }
+  static bool rodaAte(const std::function<bool()>& condicao) { return stepUntil(condicao, 60); }
 
   std::string pasta;
   std::unique_ptr<JanelaProjetoDeTeste> janela;
@@ -1207,6 +1198,7 @@ TEST_F(JanelaProjetoArquivosTest, NotificacoesDosPlayers)
   JanelaAnimacao* janelaAnimacao = new JanelaAnimacao(animacao);
   ComparacaoFatia* comparacao = new ComparacaoFatia();
   JanelaComparacao* janelaComparacao = new JanelaComparacao(comparacao);
+  const std::weak_ptr<bool> vidaAnimacao = animacao->getVida(), vidaComparacao = comparacao->getVida();
   janela->notifica(janelaAnimacao);
   janela->notifica(janelaComparacao);
   EXPECT_EQ(desenhos(), 0);
@@ -1216,10 +1208,8 @@ TEST_F(JanelaProjetoArquivosTest, NotificacoesDosPlayers)
   comparacao->termina();
   janela->notifica(janelaComparacao);
   EXPECT_EQ(desenhos(), 1);
-  // The players' own release, on later passes of the loop.
-  const gint64 fim = g_get_monotonic_time() + 300000;
-  while (g_get_monotonic_time() < fim)
-    KelLoopStep();
+  // The players' own release, on later passes of the loop: each deletes its process.
+  EXPECT_TRUE(rodaAte([&] { return !Observavel::existe(vidaAnimacao) && !Observavel::existe(vidaComparacao); }));
 }
 
 // A quantisation in which a trace cannot be read (the input cut short while it runs) tells so,
