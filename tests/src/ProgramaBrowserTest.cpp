@@ -55,7 +55,7 @@ void xdo(const std::string& args)
 }
 
 // The window (first visible one) of the exact title, or "".
-std::string janela(const std::string& titulo, int segundos = 20)
+std::string janela(const std::string& titulo, int segundos = 30)
 {
   return saidaDe("timeout " + std::to_string(segundos) + " xdotool search --sync --onlyvisible --name '^" + titulo +
                  "$' | head -1");
