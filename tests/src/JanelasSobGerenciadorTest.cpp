@@ -1063,7 +1063,7 @@ void notaResumoSemProjeto(Usuario& u)
 void resumoMostraOProjeto(Usuario& u)
 {
   std::vector<unsigned long> agora;
-  EXPECT_TRUE(esperaAte([&] { return (agora = u.aba(&ObjectBrowser::getRotulo)) != u.resumoSemProjeto; }, 10))
+  EXPECT_TRUE(esperaAte([&] { return (agora = u.aba(&ObjectBrowser::getRotulo)) != u.resumoSemProjeto; }))
       << "the view's Projeto tab shows the same as without a project";
   u.fotografa("janelas_gerenciador_aba_projeto.png");
 }
@@ -1076,7 +1076,7 @@ void notaDados(Usuario& u)
 void dadosMostramOArquivoNovo(Usuario& u)
 {
   std::vector<unsigned long> agora;
-  EXPECT_TRUE(esperaAte([&] { return (agora = u.aba(&ObjectBrowser::getArvoreDados)) != u.dadosDoProjeto; }, 10))
+  EXPECT_TRUE(esperaAte([&] { return (agora = u.aba(&ObjectBrowser::getArvoreDados)) != u.dadosDoProjeto; }))
       << "the view's Dados tab does not show the file added to the project";
   u.fotografa("janelas_gerenciador_aba_dados.png");
 }
@@ -1247,7 +1247,7 @@ void leituraSaiu(Usuario& u)
     const size_t n = static_cast<size_t>(std::count(v.begin(), v.end(), u.leitura.cor));
     agora.parte = v.empty() ? 1.0 : static_cast<double>(n) / static_cast<double>(v.size());
     return agora.parte < 0.05;
-  }, 10)) << "the read-out's box stays on the screen (" << agora.parte << " of " << u.leitura.caixa.texto()
+  })) << "the read-out's box stays on the screen (" << agora.parte << " of " << u.leitura.caixa.texto()
           << " in its colour)";
   u.fotografa("janelas_gerenciador_sem_leitura.png");
 }
@@ -1265,7 +1265,7 @@ std::function<void(Usuario&, Window)> comProjetoSalvo(const std::string& pasta)
       if (d)
         g_dir_close(d);
       return !pcq.empty();
-    }, 10)) << "no project saved in " << pasta;
+    })) << "no project saved in " << pasta;
     comArquivo(pcq)(u, w);
   };
 }
@@ -1529,7 +1529,7 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
         break;
     // "Sair" ended the program; should it still run (a row failed), its dialogs are given up
     // and its loop ended from its own thread.
-    if (esperaAte([&] { return u.x.janela(P) == None; }, 10))
+    if (esperaAte([&] { return u.x.janela(P) == None; }))
       return;
     ADD_FAILURE() << "the program did not end with Projeto > Sair";
     limpeza = g_timeout_add(50, [](gpointer) -> gboolean {
