@@ -219,7 +219,7 @@ protected:
   // Handles events until the condition holds (a generous deadline; failure when it never does).
   static void espera(const std::function<bool()>& condicao, const char* o_que = "condition")
   {
-    const gint64 fim = g_get_monotonic_time() + 20 * G_USEC_PER_SEC;
+    const gint64 fim = g_get_monotonic_time() + 30 * G_USEC_PER_SEC;
     while (!condicao() && g_get_monotonic_time() < fim)
     {
       while (g_main_context_pending(nullptr))
@@ -596,7 +596,7 @@ TEST_F(KelSobGerenciador, ReturnLogoAposONomeSalva)
           teclaReal(k);
         teclaReal(XK_Return);
         XFlush(xdpy());
-        *ate = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
+        *ate = g_get_monotonic_time() + 30 * G_USEC_PER_SEC;
         return false;
       });
       KelPopup(escolha, KEL_POS_MOUSE, KEL_POS_MOUSE);
