@@ -2,8 +2,10 @@
 // figure (busy machines slow both sides of a ratio alike):
 // - one thread against scipy.signal.hilbert (numpy.abs of it, /usr/bin/python3) at trace lengths
 //   from 100 to 4000 (every 100, odd, prime and power-of-two ones; TARN_BENCH_ENVELOPE_PASSO=k
-//   adds every k-th length): for each length the two are timed in turns, three times each, and
-//   each keeps its best; goal: at least 2x scipy at every length;
+//   adds every k-th length), fed the same traces in single precision (float32, as the files hold
+//   them) and in double precision (float64, as Tarn computes the transform): for each length the
+//   three are timed in turns, three times each, and each keeps its best; goal: at least 2x scipy
+//   in single precision at every length (the ratio against scipy in double is printed beside it);
 // - the kernel over every core (40,000 traces of 1000 samples, checked bit-identical to one
 //   thread);
 // - whole "Envelope" runs over float DVP files of 0.25, 1 and 4 GB (traces of 1000 samples; the
@@ -95,24 +97,26 @@ std::vector<int> comprimentos()
 // Samples of each timing of the table, ours and scipy's.
 const int64_t AMOSTRAS_TABELA = 2000000;
 
-// scipy's side: each line "n" asks for the rate (samples/s) of one timing of scipy.signal.hilbert
-// over as many traces of n samples as ours (random ones: its speed does not depend on them).
+// scipy's side: each line "n bits" asks for the rate (samples/s) of one timing of
+// scipy.signal.hilbert over as many traces of n samples as ours, of floats of that many bits
+// (random ones: its speed does not depend on them; the same values in both precisions).
 const char* const SCIPY = R"PY(
 import sys, time, numpy as np, scipy.signal
 total = int(sys.argv[1])
 cache = {}
 for linha in sys.stdin:
-    n = int(linha)
-    if n not in cache:
+    n, bits = (int(c) for c in linha.split())
+    if (n, bits) not in cache:
         k = max(1, total // n)
-        cache[n] = (np.random.default_rng(n).standard_normal((k, n)) * 100).astype(np.float32)
-    x = cache[n]
+        x32 = (np.random.default_rng(n).standard_normal((k, n)) * 100).astype(np.float32)
+        cache[(n, bits)] = x32 if bits == 32 else x32.astype(np.float64)
+    x = cache[(n, bits)]
     t = time.perf_counter(); e = np.abs(scipy.signal.hilbert(x, axis=-1)); t = time.perf_counter() - t
     print(x.size / t, flush=True)
 )PY";
 
 struct Linha {
-  double nossa = 0, scipy = 0;
+  double nossa = 0, scipy = 0, scipyDouble = 0; // scipy fed float32 and float64 traces
   std::string carga;
 };
 std::map<int, Linha> tabela;
@@ -132,13 +136,16 @@ void BM_UmaThreadContraScipy(benchmark::State& state)
       std::vector<float> saida(static_cast<size_t>(numTracos) * n);
       TransformadaHilbert* t = criaTransformadaHilbert(n);
       Linha& l = tabela[n];
-      scipy.pede(std::to_string(n)); // makes scipy's traces before the timings
+      const std::string simples = std::to_string(n) + " 32", duplo = std::to_string(n) + " 64";
+      scipy.pede(simples); // makes scipy's traces before the timings
+      scipy.pede(duplo);
       for (int volta = 0; volta < 3; ++volta) {
         const auto inicio = std::chrono::steady_clock::now();
         envelopes(t, x.data(), saida.data(), n, 0, numTracos);
         benchmark::DoNotOptimize(saida.data());
         l.nossa = std::max(l.nossa, static_cast<double>(saida.size()) / segundosPassados(inicio));
-        l.scipy = std::max(l.scipy, scipy.pede(std::to_string(n)));
+        l.scipy = std::max(l.scipy, scipy.pede(simples));
+        l.scipyDouble = std::max(l.scipyDouble, scipy.pede(duplo));
       }
       l.carga = textoCarga();
       liberaTransformadaHilbert(t);
@@ -330,20 +337,28 @@ int main(int argc, char** argv)
       std::remove(c.c_str());
 
   // One thread against scipy.
-  int piorN = 0;
-  double piorRazao = 0;
+  // The smallest ratio against scipy in single and in double precision, and where.
+  int piorN = 0, piorNDouble = 0;
+  double piorRazao = 0, piorRazaoDouble = 0;
   if (!tabela.empty()) {
-    std::printf("\n%6s %16s %16s %8s  %s\n", "n", "uma thread M/s", "scipy M/s", "razao", "carga media");
+    std::printf("\n%6s %14s %14s %8s %14s %8s  %s\n", "n", "uma thread M/s", "scipy f32 M/s", "razao", "scipy f64 M/s",
+                "razao", "carga media");
     for (const auto& t : tabela) {
-      const double razao = t.second.scipy > 0 ? t.second.nossa / t.second.scipy : 0.0;
+      const Linha& l = t.second;
+      const double razao = l.scipy > 0 ? l.nossa / l.scipy : 0.0;
+      const double razaoDouble = l.scipyDouble > 0 ? l.nossa / l.scipyDouble : 0.0;
       const std::string caminho = caminhoDiretoHilbert(t.first)
                                       ? ""
                                       : " (convolucao de " + std::to_string(comprimentoTransformadaHilbert(t.first)) + ")";
-      std::printf("%6d %16.2f %16.2f %8.2f  %s%s\n", t.first, t.second.nossa / 1e6, t.second.scipy / 1e6, razao,
-                  t.second.carga.c_str(), caminho.c_str());
-      if (t.second.scipy > 0 && (piorN == 0 || razao < piorRazao)) {
+      std::printf("%6d %14.2f %14.2f %8.2f %14.2f %8.2f  %s%s\n", t.first, l.nossa / 1e6, l.scipy / 1e6, razao,
+                  l.scipyDouble / 1e6, razaoDouble, l.carga.c_str(), caminho.c_str());
+      if (l.scipy > 0 && (piorN == 0 || razao < piorRazao)) {
         piorN = t.first;
         piorRazao = razao;
+      }
+      if (l.scipyDouble > 0 && (piorNDouble == 0 || razaoDouble < piorRazaoDouble)) {
+        piorNDouble = t.first;
+        piorRazaoDouble = razaoDouble;
       }
     }
   }
@@ -377,8 +392,12 @@ int main(int argc, char** argv)
 
   std::printf("\n");
   if (piorN > 0)
-    std::printf("meta uma thread >= 2x scipy em cada n: menor razao %.2f (n = %d): %s\n", piorRazao, piorN,
+    std::printf("meta uma thread >= 2x scipy (float32) em cada n: menor razao %.2f (n = %d): %s\n", piorRazao, piorN,
                 piorRazao >= 2 ? "atingida" : "NAO atingida");
+  if (piorNDouble > 0)
+    std::printf("uma thread contra scipy em float64, a precisao em que Tarn calcula (sem meta): menor razao %.2f "
+                "(n = %d)\n",
+                piorRazaoDouble, piorNDouble);
   if (!execucoes.empty())
     std::printf("meta execucao completa >= 0.8x o limite que vale (kernel ou disco) em 0.25, 1 e 4 GB, pausa < 50 ms: "
                 "%s\n",

@@ -3,15 +3,19 @@
 // '-screen 0 1280x1024x24' build/bench/bench_quantizar), on float DVP files of 0.25, 1 and 4 GB
 // (inlines of 1000 traces of 1000 samples): the stepped scan under its process window, then the
 // run from its start to its hand-over (the dialogs between them answered, not timed). The SEG-Y
-// path of the same sizes (IEEE floats): the stepped geometry scan, which finds the range, then
-// the quantisation process. A 5 ms GLib timeout notes the loop's longest gap in each, and an
-// "Envelope" run over 20,000 traces is timed the same way. numpy does the same whole job on the
-// 1 GB file in the same run (fromfile, min and max, scale, clip, astype, tofile). Each input is
-// read through once before either peer is timed on it, so that both find it in the page cache.
-// The files are made in the temporary folder and removed at the end (TARN_BENCH_MANTEM keeps
-// them). Goals: the scan and the quantisation of the 1 GB DVP together at least 10x numpy; no
-// gap of 50 ms at any size on either path. Rates are samples over wall-clock time; the load
-// average is printed beside every figure.
+// path of the same samples (IEEE floats, big-endian, with trace headers): the stepped geometry
+// scan, which finds the range, then the quantisation process. A 5 ms GLib timeout notes the
+// loop's longest gap in each, and an "Envelope" run over 20,000 traces is timed the same way.
+// numpy does the same whole job on the 1 GB file (fromfile, min and max, scale, clip, astype,
+// tofile) in turns with Tarn's "Quantizar" of it (numpy, Tarn, numpy, Tarn, numpy, Tarn), each
+// turn's ratio and their median printed. Each input is read through once before either peer is
+// timed on it, so that both find it in the page cache. The files are made in the temporary
+// folder and removed at the end (TARN_BENCH_MANTEM keeps them). Goals: the scan and the
+// quantisation of the 1 GB DVP together at least 10x numpy (the median of the turns); the SEG-Y
+// quantisation at least 0.8 x the DVP one on the same samples at 0.25 and 4 GB, the median of
+// three turns (DVP, SEG-Y, three times) of the runs that read, quantise and write every trace
+// (the two scans are different work and are printed apart); no gap of 50 ms at any size on either
+// path. Rates are samples over wall-clock time; the load average is printed beside every figure.
 #include <benchmark/benchmark.h>
 
 #include "ApoioMedida.h"
@@ -39,6 +43,7 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -55,6 +60,8 @@ const int CROSSLINES = 1000, AMOSTRAS = 1000;
 // The sizes: inlines of 1000 traces of 1000 floats, 0.25, 1 and 4 GB.
 const int TAMANHOS[] = {63, 250, 1000};
 const int INLINES_NUMPY = 250;
+// Turns of numpy and Tarn on the 1 GB file, and of the SEG-Y and DVP quantisations.
+const int TURNOS = 3;
 
 int64_t valores(int inlines)
 {
@@ -299,60 +306,69 @@ void rodaAteEntregar(JanelaDeMedida* j)
     KelLoopStep();
 }
 
-// The project window's "Quantizar" of the DVP: the scan, then the run (the dialogs between them
-// answered, untimed).
+// The project window's "Quantizar" of the DVP of the size: the scan, then the run (the dialogs
+// between them answered, untimed); an error text when it did not hand the copy over.
+Medida quantizarDVP(int inlines, std::string& erro)
+{
+  const std::string dvp = entrada(inlines);
+  const std::string saida = caminhoDeMedida("TARN_BENCH_QUANTIZADO", "tarn_quantizado") + "_" + std::to_string(inlines) + ".dvp";
+  novoProjeto(inlines);
+  JanelaDeMedida* j = janela();
+  ArquivoDVP* arquivo = new ArquivoDVP(dvp.c_str());
+  arquivo->setNome(dvp.c_str());
+  j->projeto->adicionaArquivo(arquivo);
+  // A samples file left by an earlier run is removed too: truncating it would time the file
+  // system's flush of the old blocks.
+  std::remove(saida.c_str());
+  std::remove((saida.substr(0, saida.size() - 4) + ".dat").c_str());
+  ::sync();
+  aquece(dvp.substr(0, dvp.size() - 4) + ".dat");
+  esperaJanelaParada();
+  Medida m;
+  double segundos = 0;
+  {
+    Lacuna lacuna;
+    const auto t0 = std::chrono::steady_clock::now();
+    if (!j->varreValores(arquivo))
+      erro = "scan cancelled";
+    m.varreduraS = segundos = segundosPassados(t0);
+    m.lacunaMs = m.lacunaVarreduraMs = lacuna.maiorMs();
+    m.quandoVarreduraMs = lacuna.quandoMs();
+  }
+  {
+    Respostas respostas(saida);
+    j->quantiza(arquivo, arquivo->getNome());
+  }
+  {
+    Lacuna lacuna;
+    const auto t0 = std::chrono::steady_clock::now();
+    rodaAteEntregar(j);
+    segundos += segundosPassados(t0);
+    m.lacunaMs = std::max(m.lacunaMs, lacuna.maiorMs());
+    m.quandoExecucaoMs = lacuna.quandoMs();
+    m.lacunaExecucaoMs = lacuna.maiorMs();
+  }
+  if (j->projeto->getArquivos()->getNumero() != 2 && erro.empty())
+    erro = "the quantised file was not handed over";
+  m.taxa = double(valores(inlines)) / segundos;
+  m.carga = textoCarga();
+  m.execucaoS = segundos - m.varreduraS;
+  novoProjeto(inlines);
+  std::remove(saida.c_str());
+  std::remove((saida.substr(0, saida.size() - 4) + ".dat").c_str());
+  return m;
+}
+
 void BM_QuantizarDVP(benchmark::State& estado)
 {
   const int inlines = static_cast<int>(estado.range(0));
-  const std::string dvp = entrada(inlines);
-  const std::string saida = caminhoDeMedida("TARN_BENCH_QUANTIZADO", "tarn_quantizado") + "_" + std::to_string(inlines) + ".dvp";
   for (auto _ : estado) {
-    novoProjeto(inlines);
-    JanelaDeMedida* j = janela();
-    ArquivoDVP* arquivo = new ArquivoDVP(dvp.c_str());
-    arquivo->setNome(dvp.c_str());
-    j->projeto->adicionaArquivo(arquivo);
-    // A samples file left by an earlier run is removed too: truncating it would time the file
-    // system's flush of the old blocks.
-    std::remove(saida.c_str());
-    std::remove((saida.substr(0, saida.size() - 4) + ".dat").c_str());
-    ::sync();
-    aquece(dvp.substr(0, dvp.size() - 4) + ".dat");
-    esperaJanelaParada();
-    double lacunaMs = 0;
-    double segundos = 0, varredura = 0, lacunaVarredura = 0, quandoVarredura = 0, quandoExecucao = 0,
-           lacunaExecucao = 0;
-    {
-      Lacuna lacuna;
-      const auto t0 = std::chrono::steady_clock::now();
-      if (!j->varreValores(arquivo))
-        estado.SkipWithError("scan cancelled");
-      varredura = segundos = segundosPassados(t0);
-      lacunaMs = lacunaVarredura = lacuna.maiorMs();
-      quandoVarredura = lacuna.quandoMs();
-    }
-    {
-      Respostas respostas(saida);
-      j->quantiza(arquivo, arquivo->getNome());
-    }
-    {
-      Lacuna lacuna;
-      const auto t0 = std::chrono::steady_clock::now();
-      rodaAteEntregar(j);
-      segundos += segundosPassados(t0);
-      lacunaMs = std::max(lacunaMs, lacuna.maiorMs());
-      quandoExecucao = lacuna.quandoMs();
-      lacunaExecucao = lacuna.maiorMs();
-    }
-    estado.SetIterationTime(segundos);
-    if (j->projeto->getArquivos()->getNumero() != 2)
-      estado.SkipWithError("the quantised file was not handed over");
-    medidas["DVP " + nomeTamanho(inlines)] = {double(valores(inlines)) / segundos, lacunaMs, textoCarga(), varredura,
-                                              segundos - varredura, lacunaVarredura, quandoVarredura,
-                                              lacunaExecucao, quandoExecucao};
-    novoProjeto(inlines);
-    std::remove(saida.c_str());
-    std::remove((saida.substr(0, saida.size() - 4) + ".dat").c_str());
+    std::string erro;
+    const Medida m = quantizarDVP(inlines, erro);
+    if (!erro.empty())
+      estado.SkipWithError(erro.c_str());
+    estado.SetIterationTime(m.varreduraS + m.execucaoS);
+    medidas["DVP " + nomeTamanho(inlines)] = m;
   }
   estado.SetItemsProcessed(estado.iterations() * valores(inlines));
 }
@@ -365,65 +381,76 @@ BENCHMARK(BM_QuantizarDVP)
     ->Iterations(1);
 
 // The SEG-Y path: the stepped geometry scan (which finds the range) under its process window,
-// then the quantisation process, under the loop.
-void BM_QuantizarSegY(benchmark::State& estado)
+// then the quantisation process, under the loop; an error text when either failed.
+Medida quantizarSegY(int inlines, std::string& erro)
 {
-  const int inlines = static_cast<int>(estado.range(0));
   janela();
   const std::string sgy = entradaSegY(inlines);
   const std::string saida = caminhoDeMedida("TARN_BENCH_QUANTIZADO_SEGY", "tarn_quantizado") + "_" + std::to_string(inlines) + ".sgy";
+  std::remove(saida.c_str());
+  ::sync();
+  aquece(sgy);
+  esperaJanelaParada();
+  Medida m;
+  double segundos = 0;
+  SegY* leitor = new SegY(sgy.c_str());
+  leitor->setSwap(true); // written big-endian
+  leitor->setParametrosLeitura(189, 193, 181, 185, true);
+  std::unique_ptr<ArquivoSegY> arquivo;
+  {
+    SegY3D varredura(leitor);
+    Lacuna lacuna;
+    const auto t0 = std::chrono::steady_clock::now();
+    executaComJanelaCancela(&varredura);
+    m.varreduraS = segundos = segundosPassados(t0);
+    m.lacunaMs = m.lacunaVarreduraMs = lacuna.maiorMs();
+    m.quandoVarreduraMs = lacuna.quandoMs();
+    if (!varredura.isIdentificado()) {
+      delete leitor;
+      erro = "scan failed";
+      return m;
+    }
+    arquivo.reset(new ArquivoSegY(leitor, &varredura));
+  }
+  const float menor = arquivo->getMenorValor(), maior = arquivo->getMaiorValor();
+  Quantizador q(0.0f, std::max(std::fabs(menor), std::fabs(maior)), menor, maior, 1);
+  arquivo->iniciaLeitura();
+  QuantizaProcesso p(arquivo.get());
+  {
+    Lacuna lacuna;
+    const auto t0 = std::chrono::steady_clock::now();
+    if (p.iniciaQuantizacao(&q, saida.c_str()))
+      while (p.getEstado() != Processo::ENCERRADO)
+        KelLoopStep();
+    segundos += segundosPassados(t0);
+    m.lacunaMs = std::max(m.lacunaMs, lacuna.maiorMs());
+    m.lacunaExecucaoMs = lacuna.maiorMs();
+    m.quandoExecucaoMs = lacuna.quandoMs();
+  }
+  std::unique_ptr<ArquivoVolumetrico> copia(arquivo->getCopiaQuantizada());
+  arquivo->terminaLeitura();
+  if (!p.isConcluido() || p.isErro())
+    erro = "the quantisation failed";
+  m.taxa = double(valores(inlines)) / segundos;
+  m.carga = textoCarga();
+  m.execucaoS = segundos - m.varreduraS;
+  copia.reset();
+  std::remove(saida.c_str());
+  return m;
+}
+
+void BM_QuantizarSegY(benchmark::State& estado)
+{
+  const int inlines = static_cast<int>(estado.range(0));
   for (auto _ : estado) {
-    std::remove(saida.c_str());
-    ::sync();
-    aquece(sgy);
-    esperaJanelaParada();
-    double lacunaMs = 0;
-    double segundos = 0, varreduraS = 0, lacunaVarredura = 0, quandoVarredura = 0, lacunaExecucao = 0,
-           quandoExecucao = 0;
-    SegY* leitor = new SegY(sgy.c_str());
-    leitor->setSwap(true); // written big-endian
-    leitor->setParametrosLeitura(189, 193, 181, 185, true);
-    std::unique_ptr<ArquivoSegY> arquivo;
-    {
-      SegY3D varredura(leitor);
-      Lacuna lacuna;
-      const auto t0 = std::chrono::steady_clock::now();
-      executaComJanelaCancela(&varredura);
-      varreduraS = segundos = segundosPassados(t0);
-      lacunaMs = lacunaVarredura = lacuna.maiorMs();
-      quandoVarredura = lacuna.quandoMs();
-      if (!varredura.isIdentificado()) {
-        delete leitor;
-        estado.SkipWithError("scan failed");
-        return;
-      }
-      arquivo.reset(new ArquivoSegY(leitor, &varredura));
+    std::string erro;
+    const Medida m = quantizarSegY(inlines, erro);
+    if (!erro.empty()) {
+      estado.SkipWithError(erro.c_str());
+      break;
     }
-    const float menor = arquivo->getMenorValor(), maior = arquivo->getMaiorValor();
-    Quantizador q(0.0f, std::max(std::fabs(menor), std::fabs(maior)), menor, maior, 1);
-    arquivo->iniciaLeitura();
-    QuantizaProcesso p(arquivo.get());
-    {
-      Lacuna lacuna;
-      const auto t0 = std::chrono::steady_clock::now();
-      if (p.iniciaQuantizacao(&q, saida.c_str()))
-        while (p.getEstado() != Processo::ENCERRADO)
-          KelLoopStep();
-      segundos += segundosPassados(t0);
-      lacunaMs = std::max(lacunaMs, lacuna.maiorMs());
-      lacunaExecucao = lacuna.maiorMs();
-      quandoExecucao = lacuna.quandoMs();
-    }
-    std::unique_ptr<ArquivoVolumetrico> copia(arquivo->getCopiaQuantizada());
-    arquivo->terminaLeitura();
-    if (!p.isConcluido() || p.isErro())
-      estado.SkipWithError("the quantisation failed");
-    estado.SetIterationTime(segundos);
-    medidas["SEG-Y " + nomeTamanho(inlines)] = {double(valores(inlines)) / segundos, lacunaMs, textoCarga(), varreduraS,
-                                                segundos - varreduraS, lacunaVarredura, quandoVarredura,
-                                                lacunaExecucao, quandoExecucao};
-    copia.reset();
-    std::remove(saida.c_str());
+    estado.SetIterationTime(m.varreduraS + m.execucaoS);
+    medidas["SEG-Y " + nomeTamanho(inlines)] = m;
   }
   estado.SetItemsProcessed(estado.iterations() * valores(inlines));
 }
@@ -472,6 +499,15 @@ void BM_Envelope(benchmark::State& estado)
 }
 BENCHMARK(BM_Envelope)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
+double mediana(std::vector<double> v)
+{
+  if (v.empty())
+    return 0;
+  std::sort(v.begin(), v.end());
+  const size_t m = v.size() / 2;
+  return v.size() % 2 != 0 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
 // numpy's whole job on the file: its range, then the quantisation with the thresholds the action
 // proposes for it (symmetric, 0 and the largest magnitude): samples per second, read from its
 // own wall clock.
@@ -514,10 +550,53 @@ int main(int argc, char** argv)
   if (recentesProprios)
     setenv("XDG_DATA_HOME", recentes, 1);
   rodaMedidas(&argc, argv);
-  const double numpy = taxaNumpy(entrada(INLINES_NUMPY));
-  const std::string cargaNumpy = textoCarga();
-  std::printf("\nnumpy (fromfile, min, max, scale, clip, astype, tofile), %s: %.1f M/s (%s)\n",
-              nomeTamanho(INLINES_NUMPY).c_str(), numpy / 1e6, cargaNumpy.c_str());
+  // numpy and Tarn's whole job on the 1 GB file in turns (peer, Tarn, peer, Tarn ...), so that a
+  // busy machine meets both alike: each turn's ratio, and their median.
+  std::vector<double> razoes;
+  const bool comNumpy = medidas.count("DVP " + nomeTamanho(INLINES_NUMPY)) > 0;
+  if (comNumpy)
+    std::printf("\nnumpy (fromfile, min, max, scale, clip, astype, tofile) e Tarn (varredura + quantizacao) em turnos, "
+                "DVP %s:\n",
+                nomeTamanho(INLINES_NUMPY).c_str());
+  for (int turno = 1; comNumpy && turno <= TURNOS; ++turno) {
+    const double numpy = taxaNumpy(entrada(INLINES_NUMPY));
+    const std::string cargaNumpy = textoCarga();
+    std::string erro;
+    const Medida tarn = quantizarDVP(INLINES_NUMPY, erro);
+    if (numpy <= 0 || !erro.empty()) {
+      std::printf("  turno %d: %s\n", turno, numpy <= 0 ? "numpy nao rodou" : erro.c_str());
+      continue;
+    }
+    razoes.push_back(tarn.taxa / numpy);
+    std::printf("  turno %d: numpy %.1f M/s (%s), Tarn %.1f M/s (%s): %.2fx\n", turno, numpy / 1e6, cargaNumpy.c_str(),
+                tarn.taxa / 1e6, tarn.carga.c_str(), tarn.taxa / numpy);
+  }
+  const double razaoNumpy = mediana(razoes);
+  // The SEG-Y and DVP quantisations on the same samples, in turns (DVP, SEG-Y ...) at the goal's
+  // sizes measured above: the runs that read, quantise and write every trace (the DVP's range scan
+  // and the SEG-Y's geometry scan are different work).
+  std::map<int, double> razoesSegY;
+  for (int inlines : {TAMANHOS[0], TAMANHOS[2]}) {
+    if (!medidas.count("DVP " + nomeTamanho(inlines)) || !medidas.count("SEG-Y " + nomeTamanho(inlines)))
+      continue;
+    std::printf("\nquantizacao SEG-Y e DVP em turnos, %s:\n", nomeTamanho(inlines).c_str());
+    std::vector<double> r;
+    for (int turno = 1; turno <= TURNOS; ++turno) {
+      std::string erroDVP, erroSegY;
+      const Medida d = quantizarDVP(inlines, erroDVP);
+      const Medida g = quantizarSegY(inlines, erroSegY);
+      if (!erroDVP.empty() || !erroSegY.empty() || d.execucaoS <= 0 || g.execucaoS <= 0) {
+        std::printf("  turno %d: %s\n", turno, (erroDVP + " " + erroSegY).c_str());
+        continue;
+      }
+      r.push_back(d.execucaoS / g.execucaoS);
+      std::printf("  turno %d: DVP %.1f M/s (%s), SEG-Y %.1f M/s (%s): %.2f; com as varreduras %.2f\n", turno,
+                  valores(inlines) / d.execucaoS / 1e6, d.carga.c_str(), valores(inlines) / g.execucaoS / 1e6,
+                  g.carga.c_str(), r.back(), g.taxa / d.taxa);
+    }
+    if (!r.empty())
+      razoesSegY[inlines] = mediana(r);
+  }
   bool lacunasOk = true;
   for (const auto& m : medidas) {
     std::printf("%s: %.1f M/s, maior intervalo do laco %.1f ms (%s)", m.first.c_str(), m.second.taxa / 1e6,
@@ -529,14 +608,33 @@ int main(int argc, char** argv)
                   1000 * m.second.execucaoS, m.second.lacunaExecucaoMs, m.second.quandoExecucaoMs);
     if (m.first.rfind("Envelope", 0) != 0)
       lacunasOk = lacunasOk && m.second.lacunaMs < 50;
-    if (numpy > 0 && m.first == "DVP " + nomeTamanho(INLINES_NUMPY))
-      std::printf(": %.2fx numpy", m.second.taxa / numpy);
     std::printf("\n");
   }
-  const auto q = medidas.find("DVP " + nomeTamanho(INLINES_NUMPY));
-  if (q != medidas.end() && numpy > 0)
-    std::printf("\nmeta varredura + quantizacao de 1 GB >= 10x numpy: %.2fx: %s\n", q->second.taxa / numpy,
-                q->second.taxa >= 10 * numpy ? "atingida" : "NAO atingida");
+  if (!razoes.empty())
+    std::printf("\nmeta varredura + quantizacao de 1 GB >= 10x numpy: mediana de %zu turnos %.2fx: %s\n", razoes.size(),
+                razaoNumpy, razaoNumpy >= 10 ? "atingida" : "NAO atingida");
+  // The SEG-Y quantisation against the DVP one on the same samples: each size's single runs
+  // above, and the median of the turns at the goal's sizes.
+  std::printf("\nquantizacao SEG-Y / DVP nas mesmas amostras (meta >= 0.8 a 0.25 e 4 GB, mediana dos turnos):\n");
+  bool segyOk = true;
+  for (int inlines : TAMANHOS) {
+    const auto d = medidas.find("DVP " + nomeTamanho(inlines)), g = medidas.find("SEG-Y " + nomeTamanho(inlines));
+    if (d == medidas.end() || g == medidas.end() || d->second.execucaoS <= 0 || g->second.execucaoS <= 0)
+      continue;
+    std::printf("  %s: SEG-Y %.1f M/s (%s), DVP %.1f M/s (%s): %.2f; com as varreduras %.2f",
+                nomeTamanho(inlines).c_str(), valores(inlines) / g->second.execucaoS / 1e6, g->second.carga.c_str(),
+                valores(inlines) / d->second.execucaoS / 1e6, d->second.carga.c_str(),
+                d->second.execucaoS / g->second.execucaoS, g->second.taxa / d->second.taxa);
+    const auto t = razoesSegY.find(inlines);
+    if (t != razoesSegY.end()) {
+      std::printf("; mediana de %d turnos %.2f", TURNOS, t->second);
+      segyOk = segyOk && t->second >= 0.8;
+    }
+    std::printf("\n");
+  }
+  if (!razoesSegY.empty())
+    std::printf("meta quantizacao SEG-Y >= 0.8 x DVP a 0.25 e 4 GB: %s%s\n", segyOk ? "atingida" : "NAO atingida",
+                razoesSegY.size() < 2 ? " (so um dos dois tamanhos medido)" : "");
   std::printf("meta intervalos do laco < 50 ms em cada tamanho (DVP e SEG-Y): %s\n",
               lacunasOk ? "atingida" : "NAO atingida");
   if (!std::getenv("TARN_BENCH_MANTEM"))

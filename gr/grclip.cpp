@@ -410,31 +410,33 @@ void grSimFillPolygon(int n, const int *x, const int *y) {
     s->filling = 0;
     return;
   }
-  int edges = 0;
   int ytop = INT_MIN, ybot = INT_MAX;
+  for (int i = 0; i < n; i++) {
+    const int j = (i + 1) % n;
+    if (y[i] == y[j]) continue;
+    ytop = std::max(ytop, std::max(y[i], y[j]));
+    ybot = std::min(ybot, std::min(y[i], y[j]));
+  }
+  if (ybot < 0) ybot = 0;
+  // Far above the canvas nothing is drawn: the edges start at the first row that can show,
+  // where stepping row by row would have taken them, instead of being stepped there. That start
+  // is worked out in doubles from the edge's own ends: from a top end billions of rows up, the
+  // float x and step would have drifted many columns on the way.
+  const bool farAbove = static_cast<long long>(ytop) > static_cast<long long>(height) + 4096;
+  const long long first = farAbove ? static_cast<long long>(height) + 1 : ytop;
+  int edges = 0;
   for (int i = 0; i < n; i++) {
     const int j = (i + 1) % n;
     if (y[i] == y[j]) continue;
     GrFillEdge &e = fillEdges[edges++];
     const int top = y[i] > y[j] ? i : j;
+    const double step = (static_cast<double>(x[j]) - x[i]) / (static_cast<double>(y[j]) - y[i]);
     e.topY = y[top];
     e.bottomY = y[top == i ? j : i];
     e.currentX = static_cast<float>(x[top]);
-    e.stepX = static_cast<float>((static_cast<double>(x[j]) - x[i]) / (static_cast<double>(y[j]) - y[i]));
-    ytop = std::max(ytop, e.topY);
-    ybot = std::min(ybot, e.bottomY);
-  }
-  if (ybot < 0) ybot = 0;
-  long long first = ytop;
-  if (static_cast<long long>(ytop) > static_cast<long long>(height) + 4096) {
-    // Far above the canvas nothing is drawn: the edges are moved down to the first row that
-    // can show, instead of being stepped there row by row.
-    first = static_cast<long long>(height) + 1;
-    for (int k = 0; k < edges; k++) {
-      GrFillEdge &e = fillEdges[k];
-      if (e.topY > first) {
-        e.currentX = static_cast<float>(e.currentX - static_cast<double>(e.topY - 1 - first) * e.stepX);
-      }
+    e.stepX = static_cast<float>(step);
+    if (farAbove && e.topY > first) {
+      e.currentX = static_cast<float>(x[top] - static_cast<double>(e.topY - 1 - first) * step);
     }
   }
   for (long long row = first; edges > 0 && row >= ybot; row--) {

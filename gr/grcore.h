@@ -1,6 +1,8 @@
 #pragma once
 // Internals shared by the files of the canvas core and its native drivers (not for callers).
 
+#include <climits>
+
 #include "GrCanvas.h"
 
 // The active canvas record, or null.
@@ -61,6 +63,12 @@ inline unsigned char grBlendByte(int image, int canvas, int alpha) {
 
 // The gray colour table (entry i = (i, i, i)), built on first use.
 const int *grGrayTable();
+
+// A device coordinate computed in a wider type held in the int range: a pixel clamped to the
+// range's edge plus a width or a radius lies beyond it, and is as far off any canvas there.
+inline int grClampToInt(long long v) {
+  return v > INT_MAX ? INT_MAX : (v < INT_MIN ? INT_MIN : static_cast<int>(v));
+}
 
 // Length of the vector (dx, dy).
 double grVectorLength(double dx, double dy);

@@ -102,22 +102,26 @@ void wideLine(int x1, int y1, int x2, int y2) {
   GrCanvas *c = canvas();
   const int width = c->lineWidth;
   const int h1 = width / 2, h2 = width - h1;
-  const int dx = x2 - x1, dy = y2 - y1;
-  int x[4], y[4];
-  const double length = grVectorLength(dx, dy);
+  // The corners are worked out in 64 bits: an end on the edge of the int range (a pixel clamped
+  // there) plus half the width, or the extent of a line across the whole range, passes it.
+  const long long X1 = x1, Y1 = y1, dx = x2 - X1, dy = y2 - Y1;
+  long long cx[4], cy[4];
+  const double length = grVectorLength(static_cast<double>(dx), static_cast<double>(dy));
   if (length == 0.0) {
     // No direction: the square the line's width covers around the point.
-    x[0] = x1 - h1, y[0] = y1 - h1;
-    x[1] = x1 + h2, y[1] = y1 - h1;
-    x[2] = x1 + h2, y[2] = y1 + h2;
-    x[3] = x1 - h1, y[3] = y1 + h2;
+    cx[0] = X1 - h1, cy[0] = Y1 - h1;
+    cx[1] = X1 + h2, cy[1] = Y1 - h1;
+    cx[2] = X1 + h2, cy[2] = Y1 + h2;
+    cx[3] = X1 - h1, cy[3] = Y1 + h2;
   } else {
     const double ux = dx / length, uy = dy / length;
-    x[0] = x1 + roundHalfUp(h1 * uy), y[0] = y1 + roundHalfUp(-h1 * ux);
-    x[1] = x1 + roundHalfUp(-h2 * uy), y[1] = y1 + roundHalfUp(h2 * ux);
-    x[2] = x[1] + dx, y[2] = y[1] + dy;
-    x[3] = x[0] + dx, y[3] = y[0] + dy;
+    cx[0] = X1 + roundHalfUp(h1 * uy), cy[0] = Y1 + roundHalfUp(-h1 * ux);
+    cx[1] = X1 + roundHalfUp(-h2 * uy), cy[1] = Y1 + roundHalfUp(h2 * ux);
+    cx[2] = cx[1] + dx, cy[2] = cy[1] + dy;
+    cx[3] = cx[0] + dx, cy[3] = cy[0] + dy;
   }
+  int x[4], y[4];
+  for (int i = 0; i < 4; i++) x[i] = grClampToInt(cx[i]), y[i] = grClampToInt(cy[i]);
   const int lineWidth = c->lineWidth, interior = c->interiorStyle, style = c->lineStyle;
   c->lineWidth = 1;
   c->interiorStyle = 0;
@@ -186,8 +190,10 @@ void grSimTakeLineFunction() {
 void grSimMark(int x, int y) {
   GrCanvas *c = canvas();
   const int size = c->markSize;
-  const int half = size / 2;
-  const int xmin = x - half, xmax = x + half, ymin = y - half, ymax = y + half;
+  const long long half = size / 2;
+  // A mark at a pixel clamped to the edge of the int range reaches past it by half its size.
+  const int xmin = grClampToInt(x - half), xmax = grClampToInt(x + half);
+  const int ymin = grClampToInt(y - half), ymax = grClampToInt(y + half);
   const int type = c->markType;
   const bool filled = type == 2 || type == 4 || type == 5;
   const bool lined = type == 0 || type == 1 || type == 3 || type == 6 || type == 7 || type == 8;

@@ -66,7 +66,7 @@ struct ArcPlotter {
   const Wedge &w;
   int xc, yc;
   void set(long long dx, long long dy) const {
-    const int x = static_cast<int>(xc + dx), y = static_cast<int>(yc + dy);
+    const int x = grClampToInt(xc + dx), y = grClampToInt(yc + dy);
     if (keep(c, w, xc, yc, x, y)) c->table.pixel(x, y, c->foreground);
   }
 };
@@ -86,9 +86,11 @@ void fillRow(const Wedge &w, int xc, int yc, long long x, long long dy) {
   };
   long long cs = 0, ce = 0;
   const bool hasS = crossing(w.sx, w.sy, cs), hasE = crossing(w.ex, w.ey, ce);
-  const int y = static_cast<int>(yc + dy);
+  // A centre clamped to the edge of the int range puts the row's ends beyond it: they are held
+  // there, so that a span never wraps round to cross the canvas.
+  const int y = grClampToInt(yc + dy);
   auto span = [&](long long a, long long b) {
-    grSimFillSpan(static_cast<int>(xc + a), y, static_cast<int>(xc + b));
+    grSimFillSpan(grClampToInt(xc + a), y, grClampToInt(xc + b));
   };
   long long lo = 0, hi = 0;
   if (hasS && hasE) {

@@ -20,7 +20,7 @@ AtributoTraco::AtributoTraco(const char* nome)
 AtributoTraco::~AtributoTraco()
 {
   bloco.encerra();
-  encerraArquivos();
+  encerraArquivos(false);
   delete[] header;
 }
 
@@ -93,7 +93,7 @@ bool AtributoTraco::inicia()
   }
   if (!ok) {
     liberaBuffers();
-    encerraArquivos();
+    encerraArquivos(false);
   }
   return ok;
 }
@@ -134,9 +134,9 @@ void AtributoTraco::preparaBloco()
   // Trace i of the run lives at bloco.posicao(i) of the buffers; a piece's traces side by side.
   const size_t a = static_cast<size_t>(std::max(0, numAmostras));
   const size_t h = static_cast<size_t>(tamanhoHeader);
-  // Files whose traces lie at fixed places, without headers, are read and written from every
-  // thread.
-  const bool lePosicional = tamanhoHeader == 0 && arquivoEntrada->leituraPosicional();
+  // Files whose traces lie at fixed places are read from every thread (with their headers), and
+  // written from every thread when they have no headers.
+  const bool lePosicional = arquivoEntrada->leituraPosicional();
   const bool gravaPosicional = tamanhoHeader == 0 && arquivoSaida->escritaPosicional();
   auto lugar = [this](int64_t i) { return static_cast<size_t>(bloco.posicao(i)); };
   auto cabecalho = [this, h, lugar](int64_t i) { return tamanhoHeader > 0 ? headers.data() + lugar(i) * h : nullptr; };
@@ -144,7 +144,7 @@ void AtributoTraco::preparaBloco()
       [=](int64_t de, int64_t ate, std::exception_ptr& falha) -> int64_t {
         const int n = static_cast<int>(ate - de);
         float* tracos = entradas.get() + lugar(de) * a;
-        const int lidos = lePosicional ? arquivoEntrada->leTracosEm(de, n, tracos, a, &falha)
+        const int lidos = lePosicional ? arquivoEntrada->leTracosEm(de, n, cabecalho(de), h, tracos, a, &falha)
                                        : arquivoEntrada->leTracos(n, cabecalho(de), h, tracos, a, &falha);
         if (lidos < n && !falha) {
           try {
@@ -178,7 +178,9 @@ bool AtributoTraco::termina()
   if (calculaReais())
     unidadesFeitas = std::max(unidadesFeitas, static_cast<int>(bloco.getFeitos()));
   const bool aberto = lendo || escrevendo;
-  const bool ok = encerraArquivos();
+  // A run that stopped short (cancelled, or a trace that failed) leaves no output, and the old
+  // file of the same name as it was.
+  const bool ok = encerraArquivos(unidadesFeitas == numTracos);
   liberaBuffers();
   delete[] header;
   header = nullptr;
@@ -205,7 +207,7 @@ ArquivoVolumetrico* AtributoTraco::calcula(ArquivoVolumetrico* entrada, GridVolu
   return calculaTudo(entrada, grid, caminhoSaida);
 }
 
-bool AtributoTraco::encerraArquivos()
+bool AtributoTraco::encerraArquivos(bool inteiro)
 {
   bool ok = true;
   if (lendo) {
@@ -218,7 +220,10 @@ bool AtributoTraco::encerraArquivos()
   if (escrevendo) {
     escrevendo = false;
     try {
-      ok = arquivoSaida->terminaEscrita();
+      if (inteiro)
+        ok = arquivoSaida->terminaEscrita();
+      else
+        arquivoSaida->abandonaEscrita();
     } catch (const ExcecaoBase&) {
       ok = false;
     }

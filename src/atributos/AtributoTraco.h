@@ -99,8 +99,9 @@ protected:
 private:
   // The reading, computing and writing of the traces on the block's threads.
   void preparaBloco();
-  // Ends what inicia opened; false when the output could not be closed.
-  bool encerraArquivos();
+  // Ends what inicia opened: the output is kept when the run is whole (false when it could not
+  // be closed), given up otherwise.
+  bool encerraArquivos(bool inteiro);
   // Throws ExcecaoLerArquivo (leitura) or ExcecaoGravarArquivo for trace traco (from 0).
   [[noreturn]] void lancaFalha(bool leitura, int64_t traco);
 

@@ -232,7 +232,8 @@ bool Gradiente::termina()
 {
   const bool aberto = lendo || escrevendo;
   bool ok = true;
-  if (escrevendo) {
+  // Only a whole run keeps its output; one that stopped short leaves the old file as it was.
+  if (escrevendo && unidadesFeitas == ni) {
     escrevendo = false;
     try {
       ok = arquivoSaida->terminaEscrita();
@@ -258,10 +259,7 @@ void Gradiente::encerraArquivos()
   }
   if (escrevendo) {
     escrevendo = false;
-    try {
-      arquivoSaida->terminaEscrita();
-    } catch (const ExcecaoBase&) {
-    }
+    arquivoSaida->abandonaEscrita();
   }
 }
 

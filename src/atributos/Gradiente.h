@@ -88,6 +88,7 @@ private:
   // Computes and writes the inline of slot m.
   void calculaFatia(int m, int p, int s);
   [[noreturn]] void lancaFalha(bool leitura, int traco);
+  // Ends the reading and gives up a writing still open.
   void encerraArquivos();
 
   std::vector<float> anel;

@@ -10,9 +10,9 @@
 #include <vector>
 
 #ifndef TARN_MEDINDO_CAMINHOS
-// CAMINHOS_MEDIDOS_ATE and COMPRIMENTO_CONVOLUCAO: the way the build's measurement found
-// fastest at each length, 0 for the direct way or the padded length (mede_caminhos_hilbert).
-#include "caminhosHilbert.inc"
+// CAMINHOS_MEDIDOS_ATE and COMPRIMENTO_CONVOLUCAO: the way each length takes, 0 for the direct
+// way or the padded length (timed once by mede_caminhos_hilbert and kept as it is).
+#include "caminhos/caminhosHilbert.inc"
 #endif
 
 namespace {

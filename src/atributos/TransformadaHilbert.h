@@ -12,10 +12,12 @@
 //   with a prime factor such as 17 or 29, whose own transforms FFTW runs several times slower);
 //   the padding keeps the circular wrap exact, so any m from 2n - 1 up gives the same values.
 // Both give the same values up to rounding. Which way a length takes, and the padded length,
-// were measured when the program was built (mede_caminhos_hilbert, up to 8192 samples: the cost
-// of each padded length with no prime factor above 7, and the direct way against the cheapest
-// padded length that fits; beyond, the direct way for even lengths with no prime factor above
-// 13 and otherwise 2^k or 3.2^k samples), so they are the same in every run.
+// come from a table measured once and kept with the source (caminhos/caminhosHilbert.inc, up
+// to 8192 samples: the cost of each even padded length with no prime factor above 13, and the
+// direct way against the cheapest padded length that fits, taken unless the padded way is
+// markedly cheaper; mede_caminhos_hilbert remakes it on request); beyond, the direct way for
+// even lengths with no prime factor above 13 and otherwise 2^k or 3.2^k samples. So they are
+// the same in every build and every run.
 //
 // The plans are estimated, never measured: the same input gives the same output in every run
 // on a machine, however busy it is, and planning takes no noticeable time. The plans of a length
@@ -41,7 +43,7 @@ struct TransformadaHilbert {
 // A record for traces of n samples, on the way chosen for n; null when n < 1 or memory runs out.
 TransformadaHilbert* criaTransformadaHilbert(int n);
 // The same on the way given (true: direct; false: padded to the length chosen for n when the
-// build chose the padded way for it, else to 2^k or 3.2^k); for measuring and for tests.
+// table takes the padded way for it, else to 2^k or 3.2^k); for measuring and for tests.
 TransformadaHilbert* criaTransformadaHilbertPeloCaminho(int n, bool direto);
 // The same with transforms of m samples: m = n is the direct way, m >= 2n - 1 the padded way
 // (null for any other m).

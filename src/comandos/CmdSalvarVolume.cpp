@@ -87,9 +87,10 @@ void CmdSalvarVolume::executa()
       return;
     }
     const bool gravou = arquivo->gravaBloco(volume->getAmostras());
-    const bool fechou = arquivo->terminaEscrita();
-    // A block or a close that fails is a failed save, not a saved volume.
-    if (!gravou || !fechou)
+    // A block or a close that fails is a failed save, not a saved volume: what was written goes
+    // with the file object, and an old file of the name stays.
+    const bool fechou = gravou && arquivo->terminaEscrita();
+    if (!fechou)
       throw ExcecaoGravarArquivo(caminho.c_str(), 0);
   } catch (const ExcecaoBase& e) {
     mostraMensagem("Volume",

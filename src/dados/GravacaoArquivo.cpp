@@ -2,9 +2,11 @@
 
 #include "ExcecaoAbrirArquivoGravacao.h"
 #include "ExcecaoGravarArquivo.h"
+#include "removeSemEsperar.h"
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,6 +83,89 @@ int escreveEFecha(FILE* f, const std::function<bool(FILE*)>& escreve, bool sincr
 
 } // namespace
 
+GravacaoArquivo::GravacaoArquivo(const std::string& c) : caminho(c) {}
+
+GravacaoArquivo::~GravacaoArquivo()
+{
+  abandona();
+}
+
+const std::string& GravacaoArquivo::getCaminho() const { return caminho; }
+bool GravacaoArquivo::temTemporario() const { return !noLugar; }
+
+FILE* GravacaoArquivo::abre()
+{
+  abandona();
+  alvo = destino(caminho);
+  struct stat existente;
+  const bool existe = ::stat(alvo.c_str(), &existente) == 0;
+  noLugar = existe && !S_ISREG(existente.st_mode);
+  int fd = -1;
+  if (noLugar) {
+    // A device or a pipe: written in place.
+    fd = ::open(alvo.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+      throw ExcecaoAbrirArquivoGravacao(caminho.c_str(), errno);
+  } else {
+    fd = criaTemporario(alvo, &temporario);
+    if (fd < 0) {
+      const int e = errno;
+      temporario.clear();
+      throw ExcecaoAbrirArquivoGravacao(caminho.c_str(), e);
+    }
+    if (existe) {
+      // The replacement keeps the old file's permissions and, where the system allows it, its
+      // owner; neither failing stops the write.
+      int ignorado = ::fchmod(fd, existente.st_mode & 07777);
+      if (existente.st_uid != ::geteuid() || existente.st_gid != ::getegid())
+        ignorado = ::fchown(fd, existente.st_uid, existente.st_gid);
+      (void)ignorado;
+    }
+  }
+  FILE* f = ::fdopen(fd, "w");
+  if (f == nullptr) {
+    const int e = errno;
+    ::close(fd);
+    abandona();
+    throw ExcecaoAbrirArquivoGravacao(caminho.c_str(), e);
+  }
+  return f;
+}
+
+void GravacaoArquivo::substitui()
+{
+  if (temporario.empty())
+    return;
+  const std::string novo = temporario;
+  temporario.clear();
+  // Exchanged with the old file, the new one takes the name in one step, and the old one,
+  // under the temporary's name, is removed off the calling thread. Renamed over the old file
+  // instead, the new file's pages still in memory would be sent to the disk within the rename
+  // on some file systems (ext4), and the old file's blocks freed there too.
+  if (::renameat2(AT_FDCWD, novo.c_str(), AT_FDCWD, alvo.c_str(), RENAME_EXCHANGE) == 0) {
+    removeSemEsperar(novo.c_str());
+    return;
+  }
+  // No old file, or a file system that cannot exchange names.
+  const int antigo = ::open(alvo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (std::rename(novo.c_str(), alvo.c_str()) != 0) {
+    const int e = errno;
+    if (antigo >= 0)
+      ::close(antigo);
+    removeSemEsperar(novo.c_str());
+    throw ExcecaoGravarArquivo(caminho.c_str(), e);
+  }
+  fechaSemEsperar(antigo);
+}
+
+void GravacaoArquivo::abandona()
+{
+  if (temporario.empty())
+    return;
+  removeSemEsperar(temporario.c_str());
+  temporario.clear();
+}
+
 std::string GravacaoArquivo::destino(const std::string& caminho)
 {
   std::string atual = caminho;
@@ -114,55 +199,29 @@ int GravacaoArquivo::fecha(FILE* arquivo, bool sincroniza)
 
 bool GravacaoArquivo::grava(const std::string& caminho, const std::function<bool(FILE*)>& escreve, std::string* erro)
 {
-  const std::string alvo = destino(caminho);
-  struct stat existente;
-  const bool existe = ::stat(alvo.c_str(), &existente) == 0;
-
-  if (existe && !S_ISREG(existente.st_mode)) {
-    // A device or a pipe: written in place.
-    FILE* f = std::fopen(alvo.c_str(), "w");
-    if (f == nullptr) {
-      falha(erro, ExcecaoAbrirArquivoGravacao(caminho.c_str(), errno));
-      return false;
-    }
-    const int e = escreveEFecha(f, escreve, false);
-    if (e != 0) {
-      falha(erro, ExcecaoGravarArquivo(caminho.c_str(), e));
-      return false;
-    }
-    return true;
-  }
-
-  std::string temporario;
-  const int fd = criaTemporario(alvo, &temporario);
-  if (fd < 0) {
-    falha(erro, ExcecaoAbrirArquivoGravacao(caminho.c_str(), errno));
+  GravacaoArquivo gravacao(caminho);
+  FILE* f = nullptr;
+  try {
+    f = gravacao.abre();
+  } catch (const ExcecaoBase& e) {
+    falha(erro, e);
     return false;
   }
-  if (existe) {
-    // The replacement keeps the old file's permissions and, where the system allows it, its
-    // owner; neither failing stops the write.
-    int ignorado = ::fchmod(fd, existente.st_mode & 07777);
-    if (existente.st_uid != ::geteuid() || existente.st_gid != ::getegid())
-      ignorado = ::fchown(fd, existente.st_uid, existente.st_gid);
-    (void)ignorado;
-  }
-  FILE* f = ::fdopen(fd, "w");
-  if (f == nullptr) {
-    const int e = errno;
-    ::close(fd);
-    std::remove(temporario.c_str());
-    falha(erro, ExcecaoAbrirArquivoGravacao(caminho.c_str(), e));
-    return false;
-  }
-  int e = escreveEFecha(f, escreve, true);
-  if (e == 0 && std::rename(temporario.c_str(), alvo.c_str()) != 0)
-    e = errno;
+  // A small file is synced before it replaces the old one: a crash right after leaves one of
+  // the two whole. A device is not synced.
+  const int e = escreveEFecha(f, escreve, gravacao.temTemporario());
   if (e != 0) {
-    std::remove(temporario.c_str());
+    gravacao.abandona();
     falha(erro, ExcecaoGravarArquivo(caminho.c_str(), e));
     return false;
   }
-  sincronizaPasta(pastaDe(alvo));
+  try {
+    gravacao.substitui();
+  } catch (const ExcecaoBase& ex) {
+    falha(erro, ex);
+    return false;
+  }
+  if (gravacao.temTemporario())
+    sincronizaPasta(pastaDe(gravacao.alvo));
   return true;
 }

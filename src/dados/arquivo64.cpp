@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <sys/types.h>
+#include <unistd.h>
 
 static_assert(sizeof(off_t) == 8, "64-bit file offsets are required");
 
@@ -46,4 +47,44 @@ int tamanho64(FILE* stream, int64_t* tamanho, int* erro)
   if (posiciona64(stream, atual, 0, erro) != 0)
     return -1;
   return 0;
+}
+
+int64_t leEm64(int descritor, void* destino, int64_t n, int64_t deslocamento, int* erro)
+{
+  unsigned char* d = static_cast<unsigned char*>(destino);
+  int64_t lidos = 0;
+  *erro = 0;
+  while (lidos < n) {
+    const ssize_t r =
+        ::pread(descritor, d + lidos, static_cast<size_t>(n - lidos), static_cast<off_t>(deslocamento + lidos));
+    if (r < 0 && errno == EINTR)
+      continue;
+    if (r < 0) {
+      *erro = errno;
+      break;
+    }
+    if (r == 0)
+      break;
+    lidos += r;
+  }
+  return lidos;
+}
+
+int64_t gravaEm64(int descritor, const void* origem, int64_t n, int64_t deslocamento, int* erro)
+{
+  const unsigned char* o = static_cast<const unsigned char*>(origem);
+  int64_t gravados = 0;
+  *erro = 0;
+  while (gravados < n) {
+    const ssize_t r = ::pwrite(descritor, o + gravados, static_cast<size_t>(n - gravados),
+                               static_cast<off_t>(deslocamento + gravados));
+    if (r < 0 && errno == EINTR)
+      continue;
+    if (r <= 0) {
+      *erro = r < 0 ? errno : ENOSPC;
+      break;
+    }
+    gravados += r;
+  }
+  return gravados;
 }

@@ -14,4 +14,13 @@ int posicao64(FILE* stream, int64_t* posicao, int* erro);
 // The file's size in bytes; the position is left where it was.
 int tamanho64(FILE* stream, int64_t* tamanho, int* erro);
 
+// Reads up to n bytes at an offset of a file descriptor, leaving its position alone (pread), and
+// goes on after interrupted and partial reads: the bytes read, fewer than n only at the end of
+// the file or on a failure, whose error number then goes to *erro (0 otherwise). Threads may read
+// one descriptor at once this way.
+int64_t leEm64(int descritor, void* destino, int64_t n, int64_t deslocamento, int* erro);
+// Writes n bytes at an offset the same way (pwrite): the bytes written, fewer only on a failure
+// (*erro; ENOSPC when the system took nothing more).
+int64_t gravaEm64(int descritor, const void* origem, int64_t n, int64_t deslocamento, int* erro);
+
 #endif

@@ -1,6 +1,7 @@
 #include "JanelaArquivoSegY.h"
 
 #include "ArquivoSegY.h"
+#include "ContagemNosSegY.h"
 #include "ExcecaoBase.h"
 #include "JanelaProcesso.h"
 #include "LocalidadeC.h"
@@ -20,6 +21,8 @@ namespace {
 const char LEITURA_INICIAL[] = "INLINE:\nCROSSLINE:\nCoord. X:\nCoord. Y:\n";
 const char ERRO_APLICAR[] = "Erro na identificacao 3D do arquivo SEGY";
 const char ERRO_LEITURA[] = "Erro na leitura de tracos de arquivo SEGY";
+// Trace headers read by each tick of the count's timer: a short pause of the dialog at most.
+const int CABECALHOS_POR_PASSO = 2048;
 
 // The header positions (inline, crossline, X, Y) confirmed for the last file, kept for the
 // session: the next file without its own (the program's private block) opens with them.
@@ -107,6 +110,13 @@ int navega_act(KelElement* e)
   return KEL_RESULT_DEFAULT;
 }
 
+int contagem_act(KelElement* e)
+{
+  if (JanelaArquivoSegY* j = janelaDe(e))
+    j->contaNos();
+  return KEL_RESULT_DEFAULT;
+}
+
 int aceita_act(KelElement*)
 {
   return KEL_RESULT_DEFAULT;
@@ -126,11 +136,14 @@ JanelaArquivoSegY::JanelaArquivoSegY(const char* caminho)
       largura(PreviaSegY::TRACOS), altura(PreviaSegY::LINHAS), canvas(nullptr), rotuloLeitura(nullptr),
       rotuloInformacao(nullptr), campos{}, fatorCoord(nullptr), swap(nullptr), desenho(nullptr), textoLeitura{},
       textoInformacao{}, textoCampos{}, textoFatorCoord{},
-      textoSwap{}, textoRolagem{}
+      textoSwap{}, textoRolagem{}, fimLinhaTracos(0), relogioContagem(nullptr)
 {
   try {
     inicia();
   } catch (...) {
+    paraContagem();
+    if (relogioContagem != nullptr)
+      KelDestroy(relogioContagem);
     delete segy;
     throw;
   }
@@ -143,7 +156,7 @@ JanelaArquivoSegY::JanelaArquivoSegY(Janela* dono)
       largura(PreviaSegY::TRACOS), altura(PreviaSegY::LINHAS), canvas(nullptr), rotuloLeitura(nullptr),
       rotuloInformacao(nullptr), campos{}, fatorCoord(nullptr), swap(nullptr), desenho(nullptr), textoLeitura{},
       textoInformacao{}, textoCampos{}, textoFatorCoord{},
-      textoSwap{}, textoRolagem{}
+      textoSwap{}, textoRolagem{}, fimLinhaTracos(0), relogioContagem(nullptr)
 {
   std::snprintf(textoFatorCoord, sizeof textoFatorCoord, "OFF");
   std::snprintf(textoSwap, sizeof textoSwap, "OFF");
@@ -154,6 +167,9 @@ JanelaArquivoSegY::JanelaArquivoSegY(Janela* dono)
 
 JanelaArquivoSegY::~JanelaArquivoSegY()
 {
+  paraContagem();
+  if (relogioContagem != nullptr)
+    KelDestroy(relogioContagem);
   if (desenho != nullptr)
     grDestroyCanvas(desenho);
   KelDestroy(dialogo);
@@ -189,10 +205,10 @@ void JanelaArquivoSegY::inicia()
     mostraMensagem("Erro na leitura de tracos de arquivo SEGY.", e.getMensagem());
   }
   previa.constroiImagem();
+  iniciaContagem();
   criaDialogo();
   // The keys of the page's last trace are shown at once: the user judges the positions on them.
   atualizaLeitura();
-  KelSetAttribute(rotuloInformacao, "TITLE", textoInformacao);
   desenha();
 }
 
@@ -227,7 +243,8 @@ void JanelaArquivoSegY::criaDialogo()
   // The sample format, which the reader found in the binary header and the user may correct.
   KelElement* linhaFormato = KelHbox(KelLabel("Formato da amostra: "), campos[4], KelFill(), nullptr);
   KelSetAttributes(linhaFormato, "ALIGNMENT=ACENTER, GAP=5");
-  rotuloInformacao = KelLabel(textoInformacao[0] != '\0' ? textoInformacao : " ");
+  rotuloInformacao = KelLabel(" ");
+  mostraInformacao();
   KelSetAttribute(rotuloInformacao, "EXPAND", "HORIZONTAL");
   KelElement* quadroInformacao = KelFrame(KelVbox(linhaFormato, rotuloInformacao, nullptr));
   KelSetAttribute(quadroInformacao, "TITLE", "Arquivo");
@@ -285,7 +302,12 @@ int JanelaArquivoSegY::executa()
   // Only "Ok" accepts: the close box gives the dialog up, even when an earlier "Ok" was refused
   // and the dialog came back.
   resultado = 1;
+  // A count that an earlier run stopped starts again from the first trace.
+  if (contagem == nullptr && linhaContagem.empty())
+    iniciaContagem();
   KelPopup(dialogo, KEL_POS_MOUSE, KEL_POS_MOUSE);
+  // The caller scans or reads the file next: the count gives way.
+  paraContagem();
   if (pendente) {
     std::exception_ptr e = pendente;
     pendente = nullptr;
@@ -351,6 +373,7 @@ void JanelaArquivoSegY::aplica()
     segy->posicionaPrimeiroTraco();
   } catch (...) {
     valido = 0;
+    paraContagem();
     throw;
   }
   valido = 1;
@@ -362,7 +385,7 @@ void JanelaArquivoSegY::aplicar()
     aplica();
     cursorOcupado();
     atualizaInformacao();
-    KelSetAttribute(rotuloInformacao, "TITLE", textoInformacao);
+    iniciaContagem();
     if (!previa.dimensiona(segy != nullptr ? segy->getNumAmostras() : 0))
       valido = 0;
     std::snprintf(textoRolagem, sizeof textoRolagem, "%d", previa.getMaximoRolagem());
@@ -481,6 +504,7 @@ void JanelaArquivoSegY::atualizaInformacao()
   if (segy->getBytesRestantes() > 0)
     escreve(" (e %lld bytes a mais no final)", static_cast<long long>(segy->getBytesRestantes()));
   escreve("\n");
+  fimLinhaTracos = std::min(usado, sizeof textoInformacao - 1);
   if (temPrimeiro)
     escreve("Primeiro traco: inline %d, crossline %d\n", segy->getLine(h), segy->getCrossline(h));
   // The last whole trace, where the traces have one length.
@@ -503,6 +527,73 @@ void JanelaArquivoSegY::atualizaInformacao()
     segy->posicionaPrimeiroTraco();
   } catch (ExcecaoBase&) {
   }
+}
+
+void JanelaArquivoSegY::mostraInformacao()
+{
+  if (rotuloInformacao == nullptr)
+    return;
+  std::string texto(textoInformacao);
+  if (!linhaContagem.empty())
+    texto.insert(std::min(fimLinhaTracos, texto.size()), linhaContagem + "\n");
+  KelStoreAttribute(rotuloInformacao, "TITLE", texto.empty() ? " " : texto.c_str());
+}
+
+void JanelaArquivoSegY::iniciaContagem()
+{
+  paraContagem();
+  if (valido && segy != nullptr) {
+    try {
+      contagem.reset(new ContagemNosSegY(*segy));
+      linhaContagem = "Nos do grid sem traco: contando...";
+    } catch (ExcecaoBase&) {
+      // A file its own reader cannot open again: the frame says the rest without the count.
+    }
+  }
+  if (contagem) {
+    if (relogioContagem == nullptr) {
+      KelSetFunction("JanelaArquivoSegY_contagem_act", KelToCallback(contagem_act));
+      relogioContagem = KelTimer();
+      KelSetAttribute(relogioContagem, "TIME", "1");
+      KelSetAttribute(relogioContagem, "ACTION_CB", "JanelaArquivoSegY_contagem_act");
+      poeJanela(relogioContagem, this);
+    }
+    KelSetAttribute(relogioContagem, "RUN", "YES");
+  }
+  mostraInformacao();
+}
+
+void JanelaArquivoSegY::paraContagem()
+{
+  if (relogioContagem != nullptr)
+    KelSetAttribute(relogioContagem, "RUN", "NO");
+  if (contagem) {
+    contagem.reset();
+    linhaContagem.clear();
+    mostraInformacao();
+  }
+}
+
+void JanelaArquivoSegY::contaNos()
+{
+  if (!contagem) {
+    KelSetAttribute(relogioContagem, "RUN", "NO");
+    return;
+  }
+  try {
+    if (!contagem->avanca(CABECALHOS_POR_PASSO))
+      return;
+    char texto[128];
+    std::snprintf(texto, sizeof texto, "Nos do grid sem traco: %lld de %lld",
+                  static_cast<long long>(contagem->getNosSemTraco()), static_cast<long long>(contagem->getNos()));
+    linhaContagem = texto;
+  } catch (ExcecaoBase&) {
+    // What keeps the traces from being read is said by the rest of the frame, or by the scan.
+    linhaContagem = "Nos do grid sem traco: nao contados (falha na leitura dos tracos)";
+  }
+  contagem.reset();
+  KelSetAttribute(relogioContagem, "RUN", "NO");
+  mostraInformacao();
 }
 
 void JanelaArquivoSegY::redimensiona(int w, int h)

@@ -3,8 +3,9 @@
 // X and Y, whether the coordinate scalar is applied and whether bytes are swapped, and judges
 // them on a colour preview of 256 traces and on a read-out of the last trace's keys. Beside them
 // the dialog says what it found in the file: the sample format (code and name), the byte order,
-// samples per trace, interval, whole traces and the keys of the first and last traces, and why a
-// file cannot be read as it stands.
+// samples per trace, interval, whole traces, how many nodes of the grid the traces span have no
+// trace (counted on the side while the dialog is open, with a reader of its own), the keys of the
+// first and last traces, and why a file cannot be read as it stands.
 //
 // executa runs the dialog and answers 0 after "Ok", 1 otherwise; getSegY then gives the reader
 // configured with the fields and standing at its first trace. The window never deletes the
@@ -17,8 +18,11 @@
 #include "PreviaSegY.h"
 
 #include <exception>
+#include <memory>
+#include <string>
 
 class ArquivoSegY;
+class ContagemNosSegY;
 class SegY;
 struct GrCanvas;
 
@@ -56,6 +60,8 @@ public:
   void navega(const char* botao);
   void desenha();
   void redimensiona(int largura, int altura);
+  // One batch of the count of nodes without a trace; the count's timer calls it.
+  void contaNos();
 
 private:
   void inicia();
@@ -64,6 +70,12 @@ private:
   // What the reader found in the file: format, byte order, samples per trace, interval, traces
   // and the keys of its first and last traces (read here; the reader returns to the first trace).
   void atualizaInformacao();
+  // The "Arquivo" frame's text: what the reader found, with the count's line after the traces.
+  void mostraInformacao();
+  // Starts the count over with the reader's present settings (none for an invalid window).
+  void iniciaContagem();
+  // Stops a count under way; its line goes with it.
+  void paraContagem();
   void leTracos(int quantidade, const char* tituloErro);
 
   SegY* segy;
@@ -90,6 +102,12 @@ private:
   char textoFatorCoord[TAMANHO_CAMPO];
   char textoSwap[TAMANHO_CAMPO];
   char textoRolagem[TAMANHO_CAMPO];
+
+  // The count of nodes without a trace.
+  size_t fimLinhaTracos; // where its line goes in textoInformacao
+  KelElement* relogioContagem;
+  std::unique_ptr<ContagemNosSegY> contagem; // under way, else null
+  std::string linhaContagem;                 // its line in the frame, or empty
 };
 
 #endif

@@ -993,16 +993,13 @@ std::string problemaDaPastaNova(const std::string& caminho, const std::string& n
   return Projeto::problemaDeLimite(pasta, nome);
 }
 
-// The output of a run that is not handed over (cancelled, failed, or never started): its files,
-// partly written, go with it.
+// The output of a run that is not handed over (cancelled, failed, or never started). What it
+// wrote went when its writing was given up (or goes now, with the object, which removes its
+// temporaries); the files under its names are the old ones, which the run leaves as they were,
+// or a whole output.
 void descartaSaida(ArquivoVolumetrico* saida)
 {
-  if (!saida)
-    return;
-  const std::vector<std::string> arquivos = saida->getArquivosLidos();
   delete saida;
-  for (const std::string& arquivo : arquivos)
-    std::remove(arquivo.c_str());
 }
 
 // A text of the remote client (new[]) taken over.
@@ -1034,6 +1031,9 @@ void JanelaProjeto::instalaProjeto(Projeto* novo)
     projeto->copiaGrid(&grid);
     janelaVisualizacao->setGrid(grid);
     janelaVisualizacao->setProjeto(projeto);
+    // The new box leaves the camera framed for it unscaled; the scale factors the user typed stay
+    // on the camera, so the survey is framed as they show it, as "Enquadra" frames it.
+    janelaVisualizacao->enquadra();
   }
 }
 
@@ -1362,7 +1362,8 @@ void JanelaProjeto::salvarProjeto()
   if (!projeto)
     return;
   const std::string semArquivo = volumesSemArquivo();
-  if (semArquivo.empty()) {
+  // A read-only project is refused at once, with its reason, before any question about it.
+  if (semArquivo.empty() || projeto->isSomenteLeitura()) {
     salvaComCursor();
     return;
   }
@@ -1421,6 +1422,9 @@ int JanelaProjeto::sair()
     KelMessage("Projeto", "Existem processos em andamento.\nPor favor encerre os processos antes de fechar o projeto.");
     return KEL_RESULT_DEFAULT;
   }
+  // A read-only copy cannot save: nothing to offer, nothing to lose by leaving.
+  if (projeto->isSomenteLeitura())
+    return KEL_RESULT_CLOSE;
   const int salvar = KelAlarm("Projeto", "Salvar o projeto?", "Sim", "Não", nullptr);
   if (salvar == 0)
     return KEL_RESULT_DEFAULT; // the alert closed by its box: stay

@@ -94,7 +94,8 @@ public:
   // Closes the project without saving, after confirmation; false when refused (processes still
   // registered with the scheduler) or cancelled.
   bool fecharProjeto();
-  // The exit flow, offering to save: -3 ends the main loop, -2 stays.
+  // The exit flow, offering to save (a read-only project is left without the question: it cannot
+  // be saved): -3 ends the main loop, -2 stays.
   int sair();
   // The Projeto page's summary, the connection buttons and the ten lists brought in line with
   // the open project, or with the absence of one.
@@ -307,7 +308,8 @@ protected:
   // over the eight; false when cancelled.
   bool pedeGrid(int limites[6], float tempos[3]);
   bool pedeCantos(double cantos[8]);
-  // The project becomes the window's: axis labels, default 1D table, page.
+  // The project becomes the window's: axis labels, default 1D table, page, and the main view
+  // framed on its survey with the view's scale factors.
   void instalaProjeto(Projeto* novo);
   // The window without a project after a cancelled creation.
   void semProjeto();

@@ -8,12 +8,12 @@
 #include "ExcecaoGravarArquivo.h"
 #include "ExcecaoLerArquivo.h"
 #include "ExcecaoMemoriaInsuficiente.h"
+#include "GravacaoArquivo.h"
 #include "LocalidadeC.h"
 #include "Quantizador.h"
 #include "TextoPersistente.h"
 #include "VolumeUChar.h"
 #include "arquivo64.h"
-#include "removeSemEsperar.h"
 
 #include <algorithm>
 #include <cctype>
@@ -363,6 +363,14 @@ void ArquivoDVP::interpretaDescricao(FILE* f, const std::string& pastaDados)
 
 bool ArquivoDVP::gravaDescricao()
 {
+  GravacaoArquivo gravacao(nome_arquivo);
+  escreveDescricao(&gravacao);
+  gravacao.substitui();
+  return true;
+}
+
+void ArquivoDVP::escreveDescricao(GravacaoArquivo* gravacao)
+{
   std::string base, extensao;
   separaCaminho(dados, nullptr, &base, &extensao);
   std::string arquivoDados = extensao.empty() ? base : base + "." + extensao;
@@ -371,10 +379,8 @@ bool ArquivoDVP::gravaDescricao()
     std::string texto = dados + "\n\nNome de arquivo de amostras invalido para a descricao DVP.";
     throw ExcecaoGravarArquivo(texto.c_str());
   }
+  FILE* f = gravacao->abre();
   LocalidadeC c;
-  FILE* f = std::fopen(nome_arquivo.c_str(), "w");
-  if (f == nullptr)
-    throw ExcecaoAbrirArquivoGravacao(nome_arquivo.c_str(), errno);
   std::fprintf(f, "DVP2.0\n");
   grid.imprime(f);
   std::fprintf(f, "header = %d\n", header);
@@ -391,11 +397,11 @@ bool ArquivoDVP::gravaDescricao()
     std::fprintf(f, "limiar_inferior = %f\n", q->getLimiarInferior());
     std::fprintf(f, "limiar_superior = %f\n", q->getLimiarSuperior());
   }
-  bool falhou = std::ferror(f) != 0;
-  int erro = errno;
-  if (std::fclose(f) != 0 || falhou)
-    throw ExcecaoGravarArquivo(nome_arquivo.c_str(), falhou ? erro : errno);
-  return true;
+  const int erro = GravacaoArquivo::fecha(f, false);
+  if (erro != 0) {
+    gravacao->abandona();
+    throw ExcecaoGravarArquivo(nome_arquivo.c_str(), erro);
+  }
 }
 
 // ---- Project text ----
@@ -748,17 +754,10 @@ int ArquivoDVP::leTracosEm(int64_t primeiro, int n, float* tracos, size_t passo,
       const int64_t deslocamento = inicioLeitura + linha * passoLinha + coluna * passoTraco;
       unsigned char* destino = reinterpret_cast<unsigned char*>(tracos + static_cast<size_t>(i) * passo);
       const int64_t bytes = seguidos * tempoSpan;
-      int64_t lidos = 0;
-      while (lidos < bytes) {
-        const ssize_t r = ::pread(descritor, destino + lidos, static_cast<size_t>(bytes - lidos), deslocamento + lidos);
-        if (r < 0 && errno == EINTR)
-          continue;
-        if (r < 0)
-          throw ExcecaoLerArquivo(dados.c_str(), errno);
-        if (r == 0)
-          break;
-        lidos += r;
-      }
+      int erro = 0;
+      const int64_t lidos = leEm64(descritor, destino, bytes, deslocamento, &erro);
+      if (erro != 0)
+        throw ExcecaoLerArquivo(dados.c_str(), erro);
       const int completos = static_cast<int>(lidos / tempoSpan);
       if (swap)
         trocaBytes(destino, completos * tempoSpan / 4);
@@ -786,20 +785,10 @@ int ArquivoDVP::gravaEm(int64_t primeiro, int n, const void* tracos, size_t byte
   const int64_t bytes = static_cast<int64_t>(n) * bytesTracoArquivo;
   const int64_t deslocamento = header + primeiro * bytesTracoArquivo;
   const unsigned char* origem = static_cast<const unsigned char*>(tracos);
-  int64_t gravados = 0;
-  try {
-    while (gravados < bytes) {
-      const ssize_t r = ::pwrite(fileno(stream), origem + gravados, static_cast<size_t>(bytes - gravados),
-                                 deslocamento + gravados);
-      if (r < 0 && errno == EINTR)
-        continue;
-      if (r <= 0)
-        throw ExcecaoGravarArquivo(dados.c_str(), r < 0 ? errno : ENOSPC);
-      gravados += r;
-    }
-  } catch (...) {
-    *falha = std::current_exception();
-  }
+  int erro = 0;
+  const int64_t gravados = gravaEm64(fileno(stream), origem, bytes, deslocamento, &erro);
+  if (erro != 0)
+    *falha = std::make_exception_ptr(ExcecaoGravarArquivo(dados.c_str(), erro));
   return static_cast<int>(gravados / bytesTracoArquivo);
 }
 
@@ -876,27 +865,25 @@ bool ArquivoDVP::getHistograma(Quantizador* q, int* classes, int nClasses)
 bool ArquivoDVP::iniciaEscrita()
 {
   fechaStream();
+  abandonaEscrita();
   // A new samples file has no leading bytes.
   header = 0;
-  gravaDescricao();
-  // An old samples file (a regular one) is removed rather than cut to nothing: on file systems
-  // that flush a file truncated and written again as it is closed (ext4), the last step of a
-  // run would wait for the whole file to be sent to the disk. Its blocks are let go off the
-  // calling thread.
-  struct stat antigo;
-  if (stat(dados.c_str(), &antigo) == 0 && S_ISREG(antigo.st_mode))
-    removeSemEsperar(dados.c_str());
-  FILE* f = std::fopen(dados.c_str(), "wb");
-  if (f == nullptr)
-    throw ExcecaoAbrirArquivoGravacao(dados.c_str(), errno);
-  stream = f;
+  // Both files are written beside the old ones and take their places only once the whole volume
+  // is written (terminaEscrita): a run that fails or is given up leaves the old files as they
+  // were. The description names the samples file by its own name, not its temporary's.
+  std::unique_ptr<GravacaoArquivo> descricao(new GravacaoArquivo(nome_arquivo));
+  escreveDescricao(descricao.get());
+  std::unique_ptr<GravacaoArquivo> amostras(new GravacaoArquivo(dados));
+  stream = amostras->abre();
   escrevendo = true;
+  gravacaoDescricao = std::move(descricao);
+  gravacaoDados = std::move(amostras);
   recalculaTraco();
   if (swap) {
     try {
       buffer.resize(static_cast<size_t>(bytesTracoArquivo));
     } catch (const std::bad_alloc&) {
-      fechaStream();
+      abandonaEscrita();
       throw ExcecaoMemoriaInsuficiente();
     }
   }
@@ -907,16 +894,30 @@ bool ArquivoDVP::terminaEscrita()
 {
   if (stream == nullptr)
     return true;
-  bool falhou = std::ferror(stream) != 0;
-  int r = std::fclose(stream);
-  int erro = errno;
+  // The samples are flushed and closed, not synced: the loop would wait for the whole file to
+  // reach the disk. A full local disk fails the writes themselves; a network disk the close.
+  const int erro = GravacaoArquivo::fecha(stream, false);
   stream = nullptr;
   escrevendo = false;
   std::vector<unsigned char>().swap(buffer);
-  // Data still buffered may fail to reach the disk only now.
-  if (r != 0 || falhou)
+  std::unique_ptr<GravacaoArquivo> amostras = std::move(gravacaoDados);
+  std::unique_ptr<GravacaoArquivo> descricao = std::move(gravacaoDescricao);
+  // Data still buffered may fail to reach the disk only now; the temporaries then go.
+  if (erro != 0)
     throw ExcecaoGravarArquivo(dados.c_str(), erro);
+  if (amostras)
+    amostras->substitui();
+  if (descricao)
+    descricao->substitui();
   return true;
+}
+
+void ArquivoDVP::abandonaEscrita()
+{
+  if (escrevendo)
+    fechaStream();
+  gravacaoDados.reset();
+  gravacaoDescricao.reset();
 }
 
 bool ArquivoDVP::gravaTracosBrutos(const void* dados_, int64_t tracos, bool reais)

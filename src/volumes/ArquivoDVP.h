@@ -15,9 +15,11 @@
 #define ARQUIVODVP_H
 
 #include "ArquivoVolumetrico.h"
+#include "GravacaoArquivo.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,9 +72,12 @@ public:
   bool iniciaLeitura(const GridVolumetrico& grid) override;
   bool iniciaLeitura() override;
   bool terminaLeitura() override;
-  // Writes the description and creates the samples file.
+  // Writes the description and creates the samples file, both as temporaries beside their
+  // files; terminaEscrita puts both in place once every write and the close succeeded, and
+  // abandonaEscrita (or the destructor) removes them, leaving the old files as they were.
   bool iniciaEscrita() override;
   bool terminaEscrita() override;
+  void abandonaEscrita() override;
   // A DVP file has no trace headers.
   unsigned char* alocaHeader() override;
   unsigned char* alocaVetorHeader(int n) override;
@@ -126,7 +131,7 @@ public:
   // Reads the description file getNomeArquivo(): version, grid, header, attributes, type name,
   // samples file name and, except in "DVP1.0", the quantisation lines.
   virtual void leDescricao();
-  // Writes the description file (always "DVP2.0"); true.
+  // Writes the description file (always "DVP2.0") whole, in place of the old one; true.
   virtual bool gravaDescricao();
   // The raw readers behind leTraco, leInline and leBloco: samples-per-read-trace samples of
   // getBytesPorAmostra() bytes per trace; false past the last trace of the reading grid.
@@ -205,9 +210,14 @@ private:
   int gravaEm(int64_t primeiro, int n, const void* tracos, size_t bytesPorTraco, std::exception_ptr* falha);
   void fechaStream();
   void varreValores();
+  // The description into a writing of its own, closed but not yet in place.
+  void escreveDescricao(GravacaoArquivo* gravacao);
 
   FILE* stream = nullptr;
   bool escrevendo = false; // stream was opened by iniciaEscrita
+  // The writing's files until terminaEscrita puts them in place.
+  std::unique_ptr<GravacaoArquivo> gravacaoDados;
+  std::unique_ptr<GravacaoArquivo> gravacaoDescricao;
   std::vector<unsigned char> buffer;
 };
 

@@ -1,6 +1,7 @@
 #include "ArquivoMultiSegY.h"
 
 #include "ExcecaoAbrirArquivoLeitura.h"
+#include "ExcecaoBase.h"
 #include "ExcecaoArquivoMultiSegY.h"
 #include "ExcecaoCargaObjetoPersistente.h"
 #include "ExcecaoFuncionalidadeNaoImplementada.h"
@@ -396,6 +397,8 @@ ArquivoSegY* ArquivoMultiSegY::criaParte(int k, const char* textoMemoria) const
                   maior_valor, _flagSwapBytes);
   if (p == nullptr)
     throw ExcecaoMemoriaInsuficiente(textoMemoria);
+  p->ehParte = true;
+  p->parteLeitura = k;
   return p;
 }
 
@@ -424,6 +427,8 @@ bool ArquivoMultiSegY::iniciaLeitura(const GridVolumetrico& g)
     throw ExcecaoArquivoMultiSegY("Grid selecionado nao possui intersecao com o arquivo.");
   }
   preparaProxima(k + 1, "ArquivoMultiSegY::iniciaLeitura");
+  lidoEmOrdem = false;
+  preparaLeituraPosicional(false);
   return true;
 }
 
@@ -461,6 +466,10 @@ bool ArquivoMultiSegY::carregaTraco(unsigned char* header, void* traco)
 {
   if (!parteAtual)
     return false;
+  if (localizando == nullptr)
+    lidoEmOrdem = true;
+  // The walk of a reading at the traces' places locates in the parts.
+  parteAtual->localizando = localizando;
   bool r = parteAtual->carregaTraco(header, traco);
   if (proximaParte && (!r || alcancouProxima())) {
     // What the finished part delivered last is the next part's first node (or nothing): the
@@ -468,13 +477,20 @@ bool ArquivoMultiSegY::carregaTraco(unsigned char* header, void* traco)
     parteAtual = std::move(proximaParte);
     numeroParte = indiceProxima;
     preparaProxima(indiceProxima + 1, "ArquivoMultiSegY::carregaTraco");
+    parteAtual->localizando = localizando;
     r = parteAtual->carregaTraco(header, traco);
   }
+  parteAtual->localizando = nullptr;
   return r;
 }
 
+int ArquivoMultiSegY::getNumPartesLeitura() const { return indice.getNumero(); }
+
+std::string ArquivoMultiSegY::getNomeParteLeitura(int parte) const { return indice[parte].nomeArquivo; }
+
 bool ArquivoMultiSegY::terminaLeitura()
 {
+  encerraLeituraPosicional();
   parteAtual.reset();
   proximaParte.reset();
   return true;
@@ -494,6 +510,7 @@ bool ArquivoMultiSegY::iniciaEscrita()
   somaQuadrados = 0.0;
   indice.libera();
   numeroParte = 0;
+  partesFechadas.clear();
   // The parts are written big-endian.
   _flagSwapBytes = true;
   parteModelo->setGrid(grid);
@@ -552,8 +569,10 @@ void ArquivoMultiSegY::fechaParteEscrita()
   ++numeroParte;
   amostrasGravadas += parteAtual->getAmostrasGravadas();
   somaQuadrados += parteAtual->getSomaQuadrados();
-  parteAtual->terminaEscrita();
+  std::unique_ptr<GravacaoArquivo> fechada = parteAtual->fechaEscrita();
   parteAtual.reset();
+  if (fechada)
+    partesFechadas.push_back(std::move(fechada));
 }
 
 template <class T>
@@ -604,10 +623,15 @@ bool ArquivoMultiSegY::terminaEscrita()
     return false;
   fechaParteEscrita();
 
-  LocalidadeC localidade;
-  FILE* f = std::fopen(nome_arquivo.c_str(), "wb");
+  GravacaoArquivo descricao(nome_arquivo);
+  FILE* f = nullptr;
+  try {
+    f = descricao.abre();
+  } catch (const ExcecaoBase&) {
+  }
   if (f == nullptr)
     throw ExcecaoGravarArquivo("Nao conseguiu abrir para gravacao o arquivo cabecalho MSY.");
+  LocalidadeC localidade;
   for (int i = 0; i < 5; ++i)
     std::fprintf(f, "%s\n", linhas[i].c_str());
   std::fprintf(f, "Incremento inline : %-d \n", grid.getInlineIncremento());
@@ -632,8 +656,22 @@ bool ArquivoMultiSegY::terminaEscrita()
     std::fprintf(f, "%9d %9d %lf %lf %9d %lf %lf\n", e.grid.getInlineFinal(), e.cdpInicial_linhaFinal, c[4], c[5],
                  e.cdpFinal_linhaFinal, c[6], c[7]);
   }
-  const bool falhou = std::ferror(f) != 0;
-  if (std::fclose(f) != 0 || falhou)
-    throw ExcecaoGravarArquivo(nome_arquivo.c_str(), errno != 0 ? errno : EIO);
+  const int erro = GravacaoArquivo::fecha(f, false);
+  if (erro != 0)
+    throw ExcecaoGravarArquivo(nome_arquivo.c_str(), erro);
+  // Every file whole: the parts take their places, then the description that lists them.
+  std::vector<std::unique_ptr<GravacaoArquivo>> partes;
+  partes.swap(partesFechadas);
+  for (const std::unique_ptr<GravacaoArquivo>& parte : partes)
+    parte->substitui();
+  descricao.substitui();
   return true;
+}
+
+void ArquivoMultiSegY::abandonaEscrita()
+{
+  if (parteAtual)
+    parteAtual->abandonaEscrita();
+  parteAtual.reset();
+  partesFechadas.clear();
 }

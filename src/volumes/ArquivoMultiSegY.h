@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 class ArquivoMultiSegY : public ArquivoSegY {
 public:
@@ -63,9 +64,12 @@ public:
   bool terminaLeitura() override;
   bool carregaTraco(unsigned char* header, void* traco) override;
 
-  // Only a copy made by criaCopia can be written (false otherwise).
+  // Only a copy made by criaCopia can be written (false otherwise). The parts and the
+  // description are written as temporaries beside their files and put in place together by
+  // terminaEscrita once all are whole; abandonaEscrita (or the destructor) removes them.
   bool iniciaEscrita() override;
   bool terminaEscrita() override;
+  void abandonaEscrita() override;
   bool gravaTraco(unsigned char* header, unsigned char* traco) override;
   bool gravaTraco(unsigned char* header, float* traco) override;
   // Not offered: they throw ExcecaoFuncionalidadeNaoImplementada.
@@ -85,6 +89,9 @@ public:
   // Lines 0-4: the five free lines; 5: the index heading.
   const char* getLinhaCabecalho(int i) const;
   int getNumeroParte() const;
+
+  int getNumPartesLeitura() const override;
+  std::string getNomeParteLeitura(int parte) const override;
 
   // The description and every part of the index.
   std::vector<std::string> getArquivosLidos() const override;
@@ -115,6 +122,8 @@ private:
   std::unique_ptr<ArquivoSegY> parteAtual;
   std::unique_ptr<ArquivoSegY> proximaParte;
   std::unique_ptr<ArquivoSegY> parteModelo;
+  // The parts written and closed, not yet in place.
+  std::vector<std::unique_ptr<GravacaoArquivo>> partesFechadas;
   std::string linhas[6];
   TVector<EntradaIndice> indice;
   int numeroParte = 0;

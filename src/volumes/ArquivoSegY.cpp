@@ -3,6 +3,7 @@
 #include "ExcecaoArquivoSegY.h"
 #include "ExcecaoBase.h"
 #include "ExcecaoFuncionalidadeNaoImplementada.h"
+#include "ExcecaoGravarArquivo.h"
 #include "ExcecaoMemoriaInsuficiente.h"
 #include "Item.h"
 #include "LocalidadeC.h"
@@ -19,6 +20,10 @@
 #include <memory>
 #include <new>
 #include <type_traits>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -783,6 +788,8 @@ void ArquivoSegY::aplicaParametros(SegY* s) const
 
 void ArquivoSegY::liberaLeitor()
 {
+  // The threads' reads end before the reader goes.
+  encerraLeituraPosicional();
   delete segy;
   segy = nullptr;
   bufferSubamostragem.clear();
@@ -806,18 +813,10 @@ bool ArquivoSegY::iniciaLeitura(const GridVolumetrico& g)
   }
 
   calculaLayoutLeitura(gridLeitura);
-  const float dtArq = grid.getTempoIncremento();
-  const double razao = dtArq != 0.0f ? static_cast<double>(gridLeitura.getTempoIncremento()) / dtArq : 1.0;
-  fatorSubamostragem = static_cast<int>(std::max(1L, arredonda(std::trunc(razao + 0.5))));
-  // The samples a reading takes from each trace of the file; a SEG-Y trace holds at most 65535.
-  const int64_t lidas = produtoSat(
-      somaSat(produtoSat(static_cast<int64_t>(temposPorTracoLeitura) - 1, fatorSubamostragem), 1),
-      std::max(1, atributos_por_amostra));
-  if (temposPorTracoLeitura < 1 || lidas > 65535) {
+  if (!janelaDeLeitura(&fatorSubamostragem, &amostrasLidasPorTraco)) {
     liberaLeitor();
     throw ExcecaoArquivoSegY(this, "Grid de leitura com mais amostras por traco do que cabem em um traco SegY.");
   }
-  amostrasLidasPorTraco = static_cast<int>(lidas);
   if (fatorSubamostragem >= 2) {
     const int64_t n = static_cast<int64_t>(amostrasLidasPorTraco) * bytes_por_atributo;
     try {
@@ -836,7 +835,25 @@ bool ArquivoSegY::iniciaLeitura(const GridVolumetrico& g)
   calculaIndiceEsperado();
   inlineEntregue = inlineEsperada;
   crosslineEntregue = crosslineEsperada;
+  lidoEmOrdem = false;
   reset();
+  if (!ehParte)
+    preparaLeituraPosicional(true);
+  return true;
+}
+
+bool ArquivoSegY::janelaDeLeitura(int* fator, int* lidas) const
+{
+  const float dtArq = grid.getTempoIncremento();
+  const double razao = dtArq != 0.0f ? static_cast<double>(gridLeitura.getTempoIncremento()) / dtArq : 1.0;
+  const int f = static_cast<int>(std::max(1L, arredonda(std::trunc(razao + 0.5))));
+  // The samples a reading takes from each trace of the file; a SEG-Y trace holds at most 65535.
+  const int64_t n = produtoSat(somaSat(produtoSat(static_cast<int64_t>(temposPorTracoLeitura) - 1, f), 1),
+                               std::max(1, atributos_por_amostra));
+  if (temposPorTracoLeitura < 1 || n > 65535)
+    return false;
+  *fator = f;
+  *lidas = static_cast<int>(n);
   return true;
 }
 
@@ -993,29 +1010,50 @@ void ArquivoSegY::preencheHeader(unsigned char* h, const GridVolumetrico& g) con
   grava16(h + TR_INTERVALO, limitaU16(arredonda(g.getTempoIncremento() * 1000.0)));
 }
 
-void ArquivoSegY::nomeiaNo(unsigned char* h, int il, int xl) const
+void ArquivoSegY::nomeiaNo(const SegY& s, unsigned char* h, int il, int xl) const
 {
   char* c = reinterpret_cast<char*>(h);
-  segy->setLine(c, il);
-  segy->setCrossline(c, xl);
+  s.setLine(c, il);
+  s.setCrossline(c, xl);
   double x = 0.0, y = 0.0;
   grid.getXY(il, xl, &x, &y);
-  segy->setCoordX(c, x);
-  segy->setCoordY(c, y);
+  s.setCoordX(c, x);
+  s.setCoordY(c, y);
 }
 
-void ArquivoSegY::headerFicticio(unsigned char* h) const
+void ArquivoSegY::headerFicticio(const SegY& s, unsigned char* h, int il, int xl) const
 {
   std::memset(h, 0, TAMANHO_HEADER);
-  nomeiaNo(h, inlineEsperada, crosslineEsperada);
+  nomeiaNo(s, h, il, xl);
   grava16(h + TR_IDENTIFICACAO, TRACO_FICTICIO);
   preencheHeader(h, gridLeitura);
 }
 
+long ArquivoSegY::primeiraAmostra(const unsigned char* header) const
+{
+  const float dtArq = grid.getTempoIncremento();
+  const double atraso = le16(header + TR_ATRASO);
+  if (dtArq == 0.0f)
+    return 0;
+  return arredonda((gridLeitura.getTempoInicial() - atraso) / dtArq) * std::max(1, atributos_por_amostra);
+}
+
+void ArquivoSegY::noDaLeitura(int64_t k, int* il, int* xl) const
+{
+  const int64_t corrida = tracosPorPainel > 0 ? k / tracosPorPainel : 0;
+  const int64_t lugar = tracosPorPainel > 0 ? k % tracosPorPainel : 0;
+  const int64_t l = zInicial + corrida * zInc;
+  const int64_t r = yInicial + lugar * yInc;
+  *il = static_cast<int>(_ordem == 0 ? l : r);
+  *xl = static_cast<int>(_ordem == 0 ? r : l);
+}
+
 bool ArquivoSegY::carregaTraco(unsigned char* header, void* traco)
 {
-  if (!lendo || segy == nullptr || indiceEsperado < 0 || traco == nullptr)
+  if (!lendo || segy == nullptr || indiceEsperado < 0 || (traco == nullptr && localizando == nullptr))
     return false;
+  if (localizando == nullptr)
+    lidoEmOrdem = true;
   const int atributos = std::max(1, atributos_por_amostra);
   const int n = amostrasLidasPorTraco;
 
@@ -1035,16 +1073,19 @@ bool ArquivoSegY::carregaTraco(unsigned char* header, void* traco)
       std::memcpy(header, headerCorrente, TAMANHO_HEADER);
       preencheHeader(header, gridLeitura);
     }
-    const float dtArq = grid.getTempoIncremento();
-    const double atraso = le16(headerCorrente + TR_ATRASO);
-    const long primeira =
-        dtArq != 0.0f ? arredonda((gridLeitura.getTempoInicial() - atraso) / dtArq) * atributos : 0;
-    void* destino = fatorSubamostragem >= 2 ? static_cast<void*>(bufferSubamostragem.data()) : traco;
-    segy->leAmostras(h, static_cast<float*>(destino), static_cast<int>(std::max(-1L, std::min<long>(INT32_MAX, primeira))),
-                     n);
+    const int primeira = static_cast<int>(std::max(-1L, std::min<long>(INT32_MAX, primeiraAmostra(headerCorrente))));
+    if (localizando != nullptr) {
+      // The walk of a reading at the traces' places: the samples are read there.
+      localizando->parte = parteLeitura;
+      localizando->header = posicaoCorrente;
+      localizando->amostras = segy->localizaAmostras(h, primeira, n);
+    } else {
+      void* destino = fatorSubamostragem >= 2 ? static_cast<void*>(bufferSubamostragem.data()) : traco;
+      segy->leAmostras(h, static_cast<float*>(destino), primeira, n);
+    }
     inlineEntregue = inlineCorrente;
     crosslineEntregue = crosslineCorrente;
-    if (fatorSubamostragem >= 2) {
+    if (fatorSubamostragem >= 2 && localizando == nullptr) {
       const size_t grupo = static_cast<size_t>(atributos) * bytes_por_atributo;
       const unsigned char* o = bufferSubamostragem.data();
       unsigned char* d = static_cast<unsigned char*>(traco);
@@ -1060,8 +1101,17 @@ bool ArquivoSegY::carregaTraco(unsigned char* header, void* traco)
   // The file lacks the expected node.
   inlineEntregue = inlineEsperada;
   crosslineEntregue = crosslineEsperada;
+  if (localizando != nullptr) {
+    localizando->parte = parteLeitura;
+    localizando->header = -1;
+    localizando->amostras = -1;
+    localizando->inlineNo = inlineEsperada;
+    localizando->crosslineNo = crosslineEsperada;
+    avancaEsperado();
+    return true;
+  }
   if (header != nullptr)
-    headerFicticio(header);
+    headerFicticio(*segy, header, inlineEsperada, crosslineEsperada);
   if (bytes_por_atributo == 1)
     std::memset(traco, 127, static_cast<size_t>(amostrasPorTracoLeitura));
   else
@@ -1244,6 +1294,7 @@ bool ArquivoSegY::iniciaEscrita()
   liberaLeitor();
   amostrasGravadas = 0;
   somaQuadrados = 0.0;
+  ultimoGravado = -1;
   menor_valor = FLT_MAX;
   maior_valor = -FLT_MAX;
 
@@ -1272,10 +1323,13 @@ bool ArquivoSegY::iniciaEscrita()
   _flagArquivoRegular = true;
   gravaBlocoPrivado(bin);
 
-  std::unique_ptr<SegY> s(new SegY(nome_arquivo.c_str(), texto.c_str(), bin));
+  // Written beside the old file, which keeps its bytes until the new one is whole.
+  std::unique_ptr<GravacaoArquivo> novo(new GravacaoArquivo(nome_arquivo));
+  std::unique_ptr<SegY> s(new SegY(novo->abre(), nome_arquivo.c_str(), texto.c_str(), bin));
   s->setCodigoFormato(codigo_do_tipo_do_atributo);
   s->setParametrosLeitura(_byteLineNumber, _byteCDPNumber, _byteXCoord, _byteYCoord, _trataFatorCoord);
   segy = s.release();
+  gravacao = std::move(novo);
   fatorSubamostragem = 1;
   inlineNoEscrita = _ordem == 0 ? _zInicialArq : _yInicialArq;
   crosslineNoEscrita = _ordem == 0 ? _yInicialArq : _zInicialArq;
@@ -1285,17 +1339,44 @@ bool ArquivoSegY::iniciaEscrita()
 
 bool ArquivoSegY::terminaEscrita()
 {
-  if (!gravando || segy == nullptr)
+  std::unique_ptr<GravacaoArquivo> fechado = fechaEscrita();
+  if (!fechado)
     return false;
-  if (getQuantizador() == nullptr) {
-    char bin[SegY::TAMANHO_CABECALHO_BINARIO];
-    std::memcpy(bin, segy->getCabecalhoBinario(), sizeof bin);
-    gravaBlocoPrivado(bin);
-    segy->setCabecalhoBinario(bin);
-    segy->gravaCabecalhoBinario();
+  fechado->substitui();
+  return true;
+}
+
+std::unique_ptr<GravacaoArquivo> ArquivoSegY::fechaEscrita()
+{
+  if (!gravando || segy == nullptr)
+    return nullptr;
+  std::unique_ptr<GravacaoArquivo> fechado = std::move(gravacao);
+  int erro = 0;
+  try {
+    if (getQuantizador() == nullptr) {
+      char bin[SegY::TAMANHO_CABECALHO_BINARIO];
+      std::memcpy(bin, segy->getCabecalhoBinario(), sizeof bin);
+      gravaBlocoPrivado(bin);
+      segy->setCabecalhoBinario(bin);
+      segy->gravaCabecalhoBinario();
+    }
+    // Flushed and closed, not synced: the loop would wait for the whole file to reach the disk.
+    erro = segy->fecha();
+  } catch (...) {
+    liberaLeitor();
+    throw;
   }
   liberaLeitor();
-  return true;
+  if (erro != 0)
+    throw ExcecaoGravarArquivo(nome_arquivo.c_str(), erro);
+  return fechado;
+}
+
+void ArquivoSegY::abandonaEscrita()
+{
+  if (gravando)
+    liberaLeitor();
+  gravacao.reset();
 }
 
 void ArquivoSegY::avancaNoEscrita()
@@ -1324,15 +1405,68 @@ void ArquivoSegY::contaAmostras(const float* v, int n)
   amostrasGravadas += n;
 }
 
+void ArquivoSegY::contaCodigos(const unsigned char* v, int n, int64_t* soma, unsigned char* menor, unsigned char* maior)
+{
+  // The squares are whole numbers: summed as integers and then added to the file's sum, they
+  // give the sum one code at a time gives (exact either way, in any order), without a chain of
+  // real additions that would hold back the writing of a whole run.
+  int64_t s = 0;
+  unsigned char mi = 255, ma = 0;
+  int i = 0;
+#ifdef __SSE2__
+  // Sixteen codes at a time; a trace of at most 65535 codes keeps each 32-bit lane below 2^31.
+  if (n <= 65535 && n >= 16) {
+    __m128i somas = _mm_setzero_si128();
+    __m128i menores = _mm_set1_epi8(static_cast<char>(0xFF)), maiores = _mm_setzero_si128();
+    const __m128i zero = _mm_setzero_si128(), centro = _mm_set1_epi16(127);
+    for (; i + 16 <= n; i += 16) {
+      const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i));
+      menores = _mm_min_epu8(menores, c);
+      maiores = _mm_max_epu8(maiores, c);
+      const __m128i baixo = _mm_sub_epi16(_mm_unpacklo_epi8(c, zero), centro);
+      const __m128i alto = _mm_sub_epi16(_mm_unpackhi_epi8(c, zero), centro);
+      somas = _mm_add_epi32(somas, _mm_add_epi32(_mm_madd_epi16(baixo, baixo), _mm_madd_epi16(alto, alto)));
+    }
+    alignas(16) int32_t lanes[4];
+    alignas(16) unsigned char mins[16], maxs[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), somas);
+    _mm_store_si128(reinterpret_cast<__m128i*>(mins), menores);
+    _mm_store_si128(reinterpret_cast<__m128i*>(maxs), maiores);
+    for (int k = 0; k < 4; ++k)
+      s += lanes[k];
+    for (int k = 0; k < 16; ++k) {
+      mi = std::min(mi, mins[k]);
+      ma = std::max(ma, maxs[k]);
+    }
+  }
+#endif
+  for (; i < n; ++i) {
+    const int d = static_cast<int>(v[i]) - 127;
+    s += d * d;
+    mi = std::min(mi, v[i]);
+    ma = std::max(ma, v[i]);
+  }
+  *soma += s;
+  *menor = std::min(*menor, mi);
+  *maior = std::max(*maior, ma);
+}
+
+void ArquivoSegY::somaCodigos(int64_t n, int64_t soma, unsigned char menor, unsigned char maior)
+{
+  if (n <= 0)
+    return;
+  somaQuadrados += static_cast<double>(soma);
+  menor_valor = std::min(menor_valor, static_cast<float>(menor));
+  maior_valor = std::max(maior_valor, static_cast<float>(maior));
+  amostrasGravadas += n;
+}
+
 void ArquivoSegY::contaAmostras(const unsigned char* v, int n)
 {
-  for (int i = 0; i < n; ++i) {
-    const double d = static_cast<double>(v[i]) - 127.0;
-    somaQuadrados += d * d;
-    menor_valor = std::min(menor_valor, static_cast<float>(v[i]));
-    maior_valor = std::max(maior_valor, static_cast<float>(v[i]));
-  }
-  amostrasGravadas += n;
+  int64_t soma = 0;
+  unsigned char menor = 255, maior = 0;
+  contaCodigos(v, n, &soma, &menor, &maior);
+  somaCodigos(n, soma, menor, maior);
 }
 
 template <class T>
@@ -1356,7 +1490,7 @@ bool ArquivoSegY::gravaTracoSemHeader(T* traco)
   // A file written without headers still names its nodes, so that it reopens on its grid.
   unsigned char h[TAMANHO_HEADER] = {};
   if (segy != nullptr)
-    nomeiaNo(h, inlineNoEscrita, crosslineNoEscrita);
+    nomeiaNo(*segy, h, inlineNoEscrita, crosslineNoEscrita);
   return gravaTracoDe(h, traco);
 }
 

@@ -20,13 +20,25 @@
 // file order.
 //
 // Between readings and writings the file keeps no reader open.
+//
+// The threads of a long run (BlocoTracos) read the traces of a reading of reals at their places
+// (leTracosEm), each trace converted as its format asks, the run coming out the same as one
+// trace at a time. Where the file's size holds exactly one trace of the first trace's length per
+// node of the grid, trace k lies at the first trace's offset + k x that length, and each trace
+// read there is checked against its node. Any other file (nodes absent, traces of other lengths,
+// several parts) is walked in order for the places only: the walk is the reading's own, without
+// the samples, and the threads read the samples at the places it found.
 #ifndef ARQUIVOSEGY_H
 #define ARQUIVOSEGY_H
 
 #include "ArquivoVolumetrico.h"
+#include "GravacaoArquivo.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <exception>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -35,6 +47,9 @@ class SegY;
 class SegY3D;
 
 class ArquivoSegY : public ArquivoVolumetrico {
+  // A multi-part file walks its parts for the places of their traces.
+  friend class ArquivoMultiSegY;
+
 public:
   static const int TAMANHO_HEADER = 240;
   // Position of the private block in the 400-byte binary header, and its size.
@@ -87,8 +102,15 @@ public:
   // Creates getNomeArquivo() with the text and binary headers of the model file and this file's
   // private block, big-endian, and takes the traces of the whole file grid in file order.
   bool iniciaEscrita() override;
-  // Writes the block again with the range of the values written, and closes the file.
+  // The file is written as a temporary beside it. terminaEscrita writes the block again with
+  // the range of the values written, closes the file (every step checked) and puts it in place
+  // of the old one; abandonaEscrita (or the destructor) removes it, the old file untouched.
   bool terminaEscrita() override;
+  void abandonaEscrita() override;
+  // terminaEscrita without the last step: the closed file, not yet in place, for a caller that
+  // puts several files in place together (the parts of a multi-part file). Failures throw as
+  // terminaEscrita's do; null when no writing was open.
+  std::unique_ptr<GravacaoArquivo> fechaEscrita();
   unsigned char* alocaHeader() override;
   unsigned char* alocaVetorHeader(int n) override;
 
@@ -126,6 +148,22 @@ public:
   bool gravaBloco(unsigned char* headers, float* bloco) override;
   bool gravaBloco(unsigned char* bloco) override;
   bool gravaBloco(float* bloco) override;
+
+  // A reading of reals started by iniciaLeitura, with nothing read in order yet, on local
+  // files, is read at the traces' places (see the class comment). Trace primeiro is the reading's
+  // primeiro-th node in file order; its header, when headers is not null, is the one leTraco
+  // gives. Failures as leTraco's, with the same messages.
+  bool leituraPosicional() const override;
+  int leTracosEm(int64_t primeiro, int n, float* tracos, size_t passo, std::exception_ptr* falha) override;
+  int leTracosEm(int64_t primeiro, int n, unsigned char* headers, size_t passoHeader, float* tracos, size_t passo,
+                 std::exception_ptr* falha) override;
+  // A copy of one byte per value being written (the quantised copy) is written at the traces'
+  // places, with the headers gravaTraco writes: trace k of the file grid lies at the first
+  // trace's offset + k x the trace's length; the file, its value range and its sums come out as
+  // written one trace at a time.
+  bool escritaPosicional() const override;
+  int gravaTracosEm(int64_t primeiro, int n, unsigned char* headers, size_t passoHeader, const unsigned char* tracos,
+                    size_t passo, std::exception_ptr* falha) override;
 
   // Histograms of the codes q gives to the non-dummy traces of the reading.
   bool getHistograma(int nTracos, Quantizador* q, int* classes, int nClasses) override;
@@ -197,6 +235,30 @@ public:
   int64_t getBytesTracoGravado() const;
 
 protected:
+  // Where the reading found a node's trace without reading it: the part (0 for a single file),
+  // the offsets of the trace header and of the samples to read. Header -1: the file lacks the
+  // node, and a dummy trace of that node stands in.
+  struct Localizacao {
+    int64_t header = -1;
+    int64_t amostras = -1;
+    int parte = 0;
+    int inlineNo = 0;
+    int crosslineNo = 0;
+  };
+  // While set, carregaTraco locates the next node's trace here instead of reading it.
+  Localizacao* localizando = nullptr;
+  // The part of a multi-part file this file is (0 otherwise); a part is read by its whole.
+  int parteLeitura = 0;
+  bool ehParte = false;
+  // The files of the reading's parts, by part.
+  virtual int getNumPartesLeitura() const;
+  virtual std::string getNomeParteLeitura(int parte) const;
+  // Prepares the reading at the traces' places once a reading has started (nothing when it
+  // cannot be one); densa: the file may be read by arithmetic on its offsets.
+  void preparaLeituraPosicional(bool densa);
+  // Something was read in order since the reading started (leituraPosicional is then false).
+  bool lidoEmOrdem = false;
+
   // Copies the reader's type, keys, flags and block into the fields.
   void iniciaDoLeitor(SegY* segy);
   // The reader's sample format (type code, attributes per sample from the block, bytes per
@@ -305,12 +367,49 @@ private:
   // The trace header's delay, sample count and interval: from the reading grid for a trace
   // read, from the file grid for a trace written.
   void preencheHeader(unsigned char* header, const GridVolumetrico& g) const;
-  // The node's keys and map coordinates into a trace header.
-  void nomeiaNo(unsigned char* header, int il, int xl) const;
-  void headerFicticio(unsigned char* header) const;
+  // The node's keys and map coordinates into a trace header, at the positions of s.
+  void nomeiaNo(const SegY& s, unsigned char* header, int il, int xl) const;
+  void headerFicticio(const SegY& s, unsigned char* header, int il, int xl) const;
+  // The first sample of a trace that the reading takes, counted in values (from the trace's
+  // delay and the reading grid's first time).
+  long primeiraAmostra(const unsigned char* header) const;
+  // The node of the reading's k-th trace in file order.
+  void noDaLeitura(int64_t k, int* il, int* xl) const;
+
+  // The time subsampling factor of the reading and the values it takes from each file trace;
+  // false when a SEG-Y trace cannot hold them.
+  bool janelaDeLeitura(int* fator, int* lidas) const;
+
+  // The reading at the traces' places (ArquivoSegYPosicional.cpp).
+  struct LeituraPosicional;
+  void encerraLeituraPosicional();
+  // Reads the reading's traces primeiro to primeiro + n - 1 into the caller's buffers, counting
+  // in feitos the traces done; throws the failure of the first trace it cannot give.
+  void leTrechoPosicional(LeituraPosicional& p, int64_t primeiro, int n, unsigned char* headers, size_t passoHeader,
+                          float* tracos, size_t passo, int& feitos);
+  // The traces of locais into the buffers from trace feitos on; by arithmetic (densa), each
+  // trace is checked against its node first.
+  void leLocalizados(LeituraPosicional& p, const Localizacao* locais, int n, bool densa, unsigned char* headers,
+                     size_t passoHeader, float* tracos, size_t passo, int& feitos);
+  // Where the file by arithmetic puts the reading's k-th trace.
+  Localizacao localDenso(const LeituraPosicional& p, int64_t k) const;
+  // The walk (with the lock held) until it has located trace ate - 1, or ended.
+  void caminhaAte(LeituraPosicional& p, int64_t ate);
+  // Traces de to ate - 1 were read by arithmetic: once the walk has taken over, they must be
+  // where it finds them (lock held).
+  void confereDensos(LeituraPosicional& p, int64_t de, int64_t ate);
+  void registraDensos(LeituraPosicional& p, int64_t de, int64_t ate);
+  // The file stops being read by arithmetic (a trace was not where it should be).
+  void abandonaDensa(LeituraPosicional& p);
+  // Descriptor of a part's file for reads at offsets (opened once per reading).
+  int descritorParte(LeituraPosicional& p, int parte);
   void avancaNoEscrita();
   void contaAmostras(const float* v, int n);
   void contaAmostras(const unsigned char* v, int n);
+  // The sum of the squares of (code - 127), the smallest and the largest of n codes, added to
+  // what the outputs hold; and a block's figures added to the file's.
+  static void contaCodigos(const unsigned char* v, int n, int64_t* soma, unsigned char* menor, unsigned char* maior);
+  void somaCodigos(int64_t n, int64_t soma, unsigned char menor, unsigned char maior);
 
   // The reading cursor.
   int inlineEsperada = 0, crosslineEsperada = 0;
@@ -324,9 +423,16 @@ private:
   double xCorrente = 0.0, yCorrente = 0.0;
   int inlineEntregue = 0, crosslineEntregue = 0;
   bool lendo = false;
+  std::shared_ptr<LeituraPosicional> posicional;
 
   // The writing cursor.
   bool gravando = false;
+  // The file being written, until it is put in place.
+  std::unique_ptr<GravacaoArquivo> gravacao;
+  // Writing at the traces' places: the figures of the threads' blocks and the last trace
+  // written are gathered under the lock.
+  std::mutex travaEscrita;
+  int64_t ultimoGravado = -1;
   int inlineNoEscrita = 0, crosslineNoEscrita = 0;
   int inlineGravada = 0, crosslineGravada = 0;
 };

@@ -234,6 +234,14 @@ VarreduraValores* ArquivoVolumetrico::criaVarreduraValores() { return nullptr; }
 int ArquivoVolumetrico::getCodigoTipoAtributo() const { return codigo_do_tipo_do_atributo; }
 ArquivoVolumetrico* ArquivoVolumetrico::criaCopia() { return nullptr; }
 
+void ArquivoVolumetrico::abandonaEscrita()
+{
+  try {
+    terminaEscrita();
+  } catch (const ExcecaoBase&) {
+  }
+}
+
 std::vector<std::string> ArquivoVolumetrico::getArquivosLidos() const
 {
   if (nome_arquivo.empty())
@@ -423,8 +431,20 @@ unsigned char* cabecalhoDe(unsigned char* headers, int i, size_t passoHeader)
 bool ArquivoVolumetrico::leituraPosicional() const { return false; }
 bool ArquivoVolumetrico::escritaPosicional() const { return false; }
 int ArquivoVolumetrico::leTracosEm(int64_t, int, float*, size_t, std::exception_ptr*) { return 0; }
+
+int ArquivoVolumetrico::leTracosEm(int64_t primeiro, int n, unsigned char* headers, size_t, float* tracos,
+                                   size_t passo, std::exception_ptr* falha)
+{
+  return headers == nullptr ? leTracosEm(primeiro, n, tracos, passo, falha) : 0;
+}
 int ArquivoVolumetrico::gravaTracosEm(int64_t, int, const float*, size_t, std::exception_ptr*) { return 0; }
 int ArquivoVolumetrico::gravaTracosEm(int64_t, int, const unsigned char*, size_t, std::exception_ptr*) { return 0; }
+
+int ArquivoVolumetrico::gravaTracosEm(int64_t primeiro, int n, unsigned char* headers, size_t,
+                                      const unsigned char* tracos, size_t passo, std::exception_ptr* falha)
+{
+  return headers == nullptr ? gravaTracosEm(primeiro, n, tracos, passo, falha) : 0;
+}
 
 int ArquivoVolumetrico::leTracos(int n, unsigned char* headers, size_t passoHeader, float* tracos, size_t passo,
                                  std::exception_ptr* falha)
@@ -579,8 +599,8 @@ void ArquivoVolumetrico::preparaBlocoQuantizacao()
   // Trace i of the run lives at posicao(i) of the buffers; a piece's traces side by side.
   const size_t a = static_cast<size_t>(amostrasPorTraco);
   const size_t h = bufferHeader != nullptr ? static_cast<size_t>(tamanhoHeaderQuantizacao) : 0;
-  const bool lePosicional = h == 0 && leituraPosicional();
-  const bool gravaPosicional = h == 0 && copiaQuantizada->escritaPosicional();
+  const bool lePosicional = leituraPosicional();
+  const bool gravaPosicional = copiaQuantizada->escritaPosicional();
   auto lugar = [this](int64_t i) { return static_cast<size_t>(blocoQuantizacao.posicao(i)); };
   auto cabecalho = [this, h, lugar](int64_t i) { return bufferHeader != nullptr ? bufferHeader + lugar(i) * h : nullptr; };
   blocoQuantizacao.setTrabalho(
@@ -588,7 +608,8 @@ void ArquivoVolumetrico::preparaBlocoQuantizacao()
         const int n = static_cast<int>(ate - de);
         float* reais = bufferReais + lugar(de) * a;
         // A reading that ends before the grid does stops the run; quantizaProximosTracos tells it.
-        return lePosicional ? leTracosEm(de, n, reais, a, &falha) : leTracos(n, cabecalho(de), h, reais, a, &falha);
+        return lePosicional ? leTracosEm(de, n, cabecalho(de), h, reais, a, &falha)
+                            : leTracos(n, cabecalho(de), h, reais, a, &falha);
       },
       [=](int, int64_t i) {
         const size_t k = lugar(i) * a;
@@ -598,8 +619,9 @@ void ArquivoVolumetrico::preparaBlocoQuantizacao()
         std::exception_ptr falha;
         const int n = static_cast<int>(ate - de);
         unsigned char* codigos = bufferCodigos + lugar(de) * a;
-        const int gravados = gravaPosicional ? copiaQuantizada->gravaTracosEm(de, n, codigos, a, &falha)
-                                             : copiaQuantizada->gravaTracos(n, cabecalho(de), h, codigos, a, &falha);
+        const int gravados = gravaPosicional
+                                 ? copiaQuantizada->gravaTracosEm(de, n, cabecalho(de), h, codigos, a, &falha)
+                                 : copiaQuantizada->gravaTracos(n, cabecalho(de), h, codigos, a, &falha);
         if (falha)
           std::rethrow_exception(falha);
         if (gravados < n)
@@ -617,7 +639,11 @@ bool ArquivoVolumetrico::terminaQuantizacao()
   blocoQuantizacao.encerra();
   tracosQuantizados = std::max(tracosQuantizados, static_cast<int>(blocoQuantizacao.getFeitos()));
   try {
-    bool ok = copiaQuantizada->terminaEscrita();
+    bool ok = true;
+    if (!erroQuantizacao && tracosQuantizados >= tracosAQuantizar)
+      ok = copiaQuantizada->terminaEscrita();
+    else
+      copiaQuantizada->abandonaEscrita();
     liberaBuffersQuantizacao();
     return ok;
   } catch (...) {

@@ -129,9 +129,14 @@ public:
   virtual bool iniciaLeitura(const GridVolumetrico& grid) = 0;
   virtual bool iniciaLeitura() = 0;
   virtual bool terminaLeitura() = 0;
-  // Creates the file(s) and starts writing the whole file grid.
+  // Creates the file(s) and starts writing the whole file grid; terminaEscrita ends a writing
+  // that wrote every trace, and the file(s) it made take the place of any old ones.
   virtual bool iniciaEscrita() = 0;
   virtual bool terminaEscrita() = 0;
+  // Ends a writing that is not to be kept (a run that failed or was given up): what it wrote
+  // goes, and old files of the same names stay as they were. The base ends the writing,
+  // failures ignored (kinds that write no files of their own).
+  virtual void abandonaEscrita();
   // One trace header / n trace headers in one block (new[], zeroed); null without headers.
   virtual unsigned char* alocaHeader() = 0;
   virtual unsigned char* alocaVetorHeader(int n) = 0;
@@ -177,14 +182,22 @@ public:
   // Access at the traces' places, for the threads of a long run (BlocoTracos): whether the
   // traces of the current reading (writing) can be read (written) at their place, from several
   // threads at once, and the calls that do it. Trace primeiro is counted from the start of the
-  // reading grid (of the file grid when writing); the traces lie passo values apart, without
-  // headers. Answers and failures as leTracos and gravaTracos; the base cannot (false, 0).
+  // reading grid (of the file grid when writing); the traces lie passo values apart. Answers
+  // and failures as leTracos and gravaTracos; the base cannot (false, 0).
   virtual bool leituraPosicional() const;
   virtual int leTracosEm(int64_t primeiro, int n, float* tracos, size_t passo, std::exception_ptr* falha);
+  // The same with each trace's header into headers + i * passoHeader, as leTracos gives it;
+  // without headers (null) it is the call above. The base reads no headers at their place.
+  virtual int leTracosEm(int64_t primeiro, int n, unsigned char* headers, size_t passoHeader, float* tracos,
+                         size_t passo, std::exception_ptr* falha);
   virtual bool escritaPosicional() const;
   virtual int gravaTracosEm(int64_t primeiro, int n, const float* tracos, size_t passo, std::exception_ptr* falha);
   virtual int gravaTracosEm(int64_t primeiro, int n, const unsigned char* tracos, size_t passo,
                             std::exception_ptr* falha);
+  // The same with each trace's header at headers + i * passoHeader, as gravaTracos takes it
+  // (without headers, null, the call above). The base writes no headers at their place.
+  virtual int gravaTracosEm(int64_t primeiro, int n, unsigned char* headers, size_t passoHeader,
+                            const unsigned char* tracos, size_t passo, std::exception_ptr* falha);
   // Histogram of the codes that q gives to the samples of the next nTracos traces of the
   // reading / of every trace of the reading grid, into nClasses classes (codes of nClasses or
   // more count in the last class).
@@ -243,7 +256,9 @@ public:
   void pausaQuantizacao();
   void continuaQuantizacao();
   // Stops the threads, ends the copy's writing and releases the buffers; false when no
-  // quantisation was started. Called before the file is deleted when a quantisation ran.
+  // quantisation was started. Called before the file is deleted when a quantisation ran. A
+  // copy whose every trace was written is kept (terminaEscrita); one that is not whole, after a
+  // failed trace or a run ended early, is given up (abandonaEscrita).
   bool terminaQuantizacao();
   // Traces done / traces to quantise, 0 to 1.
   float getProgressoQuantizacao() const;

@@ -416,20 +416,29 @@ void Quantizador::quantiza(const float* valores, unsigned char* codigos, int n) 
 
 float Quantizador::desquantiza(int k) const
 {
+  // The centre of the values that quantiza gives code k, so that a code read back stands
+  // within half a step of every sample it came from. A code that only a threshold reaches
+  // stands for that threshold.
   const double l = limiarInferior, u = limiarSuperior;
   if (simetrico == 0) {
-    double d = (u - l) / 256.0;
-    return static_cast<float>(l + k * d + d / 2.0);
+    // Code k below 255 takes [L + k w, L + (k + 1) w) (code 0 also every value below L), with
+    // w = (U - L) / 255; code 255 only U and above.
+    if (k >= 255)
+      return static_cast<float>(u);
+    return static_cast<float>(l + (k + 0.5) * ((u - l) / 255.0));
   }
-  double h = (l == 0.0) ? u / 255.0 : (u - l) / 254.0;
-  double d = 2.0 * h;
+  // Code 127 + j (j from 1 to 126) takes [L + j w, L + (j + 1) w), with w = (U - L) / 127, and
+  // code 127 - j the same values negated; code 127 takes the dead zone and the first step on
+  // each side, around zero; code 254 only U and above, code 0 only -U and below (255 is never
+  // produced).
   if (k == 127)
     return 0.0f;
-  if (k == 255)
+  if (k >= 254)
     return static_cast<float>(u);
-  if (k >= 128)
-    return static_cast<float>(l + (k - 128) * d + h);
-  return static_cast<float>(-u + k * d + h);
+  if (k <= 0)
+    return static_cast<float>(-u);
+  const double v = l + ((k > 127 ? k - 127 : 127 - k) + 0.5) * ((u - l) / 127.0);
+  return static_cast<float>(k > 127 ? v : -v);
 }
 
 float Quantizador::tabela(int k)

@@ -37,7 +37,9 @@ public:
   // Codes n values. Every input gives a defined code: equal thresholds code a value by which
   // side of them it lies on, and NaN gives 0 (uniform) or 127 (symmetric).
   void quantiza(const float* valores, unsigned char* codigos, int n) const;
-  // The value that code k (0..255) stands for, computed each time.
+  // The value that code k (0..255) stands for, computed each time: the centre of the values
+  // quantiza gives that code, or the threshold for a code only a threshold reaches (uniform
+  // 255, symmetric 0 and 254; symmetric 127 is 0).
   float desquantiza(int k) const;
   // The same from a 256-entry table built on the first call (a code outside 0..255 is taken as
   // the nearest of them).

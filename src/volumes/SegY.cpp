@@ -10,6 +10,7 @@
 #include "ExcecaoSegY.h"
 #include "ExcecaoSegYBuffInsuficiente.h"
 #include "ExcecaoSegYPosicaoInvalida.h"
+#include "GravacaoArquivo.h"
 #include "arquivo64.h"
 
 #include <cerrno>
@@ -25,6 +26,16 @@
 #endif
 
 namespace {
+
+// A new file of the name, open for writing; ExcecaoAbrirArquivoGravacao when it cannot be made.
+FILE* abreParaGravar(const char* nome)
+{
+  const char* n = nome != nullptr ? nome : "";
+  FILE* f = std::fopen(n, "wb");
+  if (f == nullptr)
+    throw ExcecaoAbrirArquivoGravacao(n, errno);
+  return f;
+}
 
 // Binary-header fields (offsets in the 400-byte header).
 const int BIN_AMOSTRAS = 20;
@@ -51,19 +62,6 @@ const Faixa FAIXAS_BINARIO[] = {{0, 3, 4}, {12, 24, 2}};
 const Faixa FAIXAS_TRACO[] = {{0, 7, 4},  {28, 4, 2},  {36, 8, 4},  {68, 2, 2},
                               {72, 4, 4}, {88, 13, 2}, {114, 2, 2}, {118, 31, 2}};
 
-template <size_t N>
-void trocaFaixas(char* bytes, const Faixa (&faixas)[N])
-{
-  for (const Faixa& f : faixas)
-    for (int k = 0; k < f.quantidade; ++k) {
-      char* p = bytes + f.inicio + k * f.largura;
-      if (f.largura == 4)
-        troca4Bytes(p);
-      else
-        troca2Bytes(p);
-    }
-}
-
 uint32_t inverte32(uint32_t w)
 {
   return (w << 24) | ((w << 8) & 0x00FF0000u) | ((w >> 8) & 0x0000FF00u) | (w >> 24);
@@ -72,6 +70,30 @@ uint32_t inverte32(uint32_t w)
 uint16_t inverte16(uint16_t w)
 {
   return static_cast<uint16_t>((w << 8) | (w >> 8));
+}
+
+template <size_t N>
+void trocaFaixas(char* bytes, const Faixa (&faixas)[N])
+{
+  // Word by word (every header of a long run passes here).
+  for (const Faixa& f : faixas) {
+    char* p = bytes + f.inicio;
+    if (f.largura == 4) {
+      for (int k = 0; k < f.quantidade; ++k, p += 4) {
+        uint32_t w;
+        std::memcpy(&w, p, 4);
+        w = inverte32(w);
+        std::memcpy(p, &w, 4);
+      }
+    } else {
+      for (int k = 0; k < f.quantidade; ++k, p += 2) {
+        uint16_t w;
+        std::memcpy(&w, p, 2);
+        w = inverte16(w);
+        std::memcpy(p, &w, 2);
+      }
+    }
+  }
 }
 
 uint32_t bitsDe(float v)
@@ -185,7 +207,48 @@ bool temAvx2()
   static const bool tem = __builtin_cpu_supports("avx2");
   return tem;
 }
+
+// 32-bit words reversed, eight or four at a time (origem may be destino).
+__attribute__((target("avx2"))) int inverte32Avx2(const char* origem, char* destino, int n)
+{
+  const __m256i inverte = _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, 3, 2, 1, 0, 7, 6,
+                                           5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(origem + 4 * static_cast<size_t>(i)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(destino + 4 * static_cast<size_t>(i)),
+                        _mm256_shuffle_epi8(w, inverte));
+  }
+  return i;
+}
+
+int inverte32Sse2(const char* origem, char* destino, int n)
+{
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(origem + 4 * static_cast<size_t>(i)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(destino + 4 * static_cast<size_t>(i)), inverte4x32(w));
+  }
+  return i;
+}
 #endif
+
+// n 32-bit words from origem to destino (which may be the same), each reversed.
+void inverte32s(const char* origem, char* destino, int n)
+{
+  int i = 0;
+#ifdef SEGY_X86
+  if (temAvx2())
+    i = inverte32Avx2(origem, destino, n);
+  i += inverte32Sse2(origem + 4 * static_cast<size_t>(i), destino + 4 * static_cast<size_t>(i), n - i);
+#endif
+  for (; i < n; ++i) {
+    uint32_t w;
+    std::memcpy(&w, origem + 4 * static_cast<size_t>(i), 4);
+    w = inverte32(w);
+    std::memcpy(destino + 4 * static_cast<size_t>(i), &w, 4);
+  }
+}
 
 } // namespace
 
@@ -335,17 +398,22 @@ SegY::SegY(const char* nome) : SegY()
     setSwap(false);
 }
 
-SegY::SegY(const char* nome, const char* texto, const char* cabecalho) : SegY()
+SegY::SegY(const char* nome, const char* texto, const char* cabecalho)
+    : SegY(abreParaGravar(nome), nome, texto, cabecalho)
+{
+}
+
+SegY::SegY(FILE* s, const char* nome, const char* texto, const char* cabecalho) : SegY()
 {
   const char* n = nome != nullptr ? nome : "";
-  stream = std::fopen(n, "wb");
+  stream = s;
+  donoStream = true;
   if (stream == nullptr)
-    throw ExcecaoAbrirArquivoGravacao(n, errno);
+    throw ExcecaoAbrirArquivoGravacao(n, EBADF);
   bufferStream = new (std::nothrow) char[TAMANHO_BUFFER_STREAM];
   if (bufferStream != nullptr)
     std::setvbuf(stream, bufferStream, _IOFBF, TAMANHO_BUFFER_STREAM);
   nomeArquivo = n;
-  donoStream = true;
   gravacao = true;
   if (texto != nullptr)
     std::strncpy(cabecalhoTexto, texto, TAMANHO_CABECALHO_TEXTO);
@@ -388,6 +456,15 @@ void SegY::iniciaPadroes()
   byteCoordY = 185;
   trataFatorCoord = true;
   swap = true;
+}
+
+int SegY::fecha()
+{
+  if (stream == nullptr || !donoStream)
+    return 0;
+  const int erro = GravacaoArquivo::fecha(stream, false);
+  stream = nullptr;
+  return erro;
 }
 
 void SegY::fechaSeDono()
@@ -821,6 +898,11 @@ void SegY::setCoordY(char* header, double valor) const
 
 void SegY::trocaHeaderTraco(char* header) const
 {
+  trocaHeader(header, byteLine, byteCrossline, byteCoordX, byteCoordY);
+}
+
+void SegY::trocaHeader(char* header, int byteLine, int byteCrossline, int byteCoordX, int byteCoordY)
+{
   trocaFaixas(header, FAIXAS_TRACO);
   // Bytes 181-240 are not standard words: only the keys placed there are reversed, each
   // position once even when two keys share it.
@@ -899,7 +981,7 @@ void SegY::leAmostras(char* header, float* amostras)
   noHeader = true;
 }
 
-void SegY::leAmostras(char* header, float* amostras, int primeira, int quantidade)
+void SegY::verificaJanela(const char* header, int primeira, int quantidade) const
 {
   exigeArquivo();
   if (noHeader)
@@ -916,10 +998,25 @@ void SegY::leAmostras(char* header, float* amostras, int primeira, int quantidad
     throw ExcecaoFuncionalidadeNaoImplementada("Leitura de arquivo SegY com codigo 4");
   if (codigo < 1 || codigo > 8)
     throw ExcecaoSegY("Codigo invalido");
+}
+
+void SegY::leAmostras(char* header, float* amostras, int primeira, int quantidade)
+{
+  verificaJanela(header, primeira, quantidade);
+  const int b = getBytesPorAmostra();
   avanca(static_cast<int64_t>(primeira) * b);
   leConverte(amostras, quantidade);
   avanca(static_cast<int64_t>(getNumAmostrasTraco(header) - primeira - quantidade) * b);
   noHeader = true;
+}
+
+int64_t SegY::localizaAmostras(char* header, int primeira, int quantidade)
+{
+  verificaJanela(header, primeira, quantidade);
+  const int64_t inicio = posicao() + TAMANHO_HEADER_TRACO + static_cast<int64_t>(primeira) * getBytesPorAmostra();
+  noHeader = true;
+  avanca(getBytesTraco(header));
+  return inicio;
 }
 
 // Reads quantidade samples at the stream's position and converts them into the caller's array:
@@ -935,29 +1032,37 @@ void SegY::leConverte(float* amostras, int quantidade)
   errno = 0;
   if (bytes > 0 && std::fread(bruto, 1, bytes, stream) != bytes)
     falhaLeitura(stream, nomeArquivo.c_str(), errno);
+  converteAmostras(codigo, swap, bruto, amostras, quantidade);
+}
 
-  const bool ordemMaquina = !swap;
+void SegY::converteAmostras(int codigo, bool troca, const void* origem, void* destino, int quantidade)
+{
+  const bool ordemMaquina = !troca;
+  float* reais = static_cast<float*>(destino);
   switch (codigo) {
   case 1:
-    if (converte_ibm_ieee(amostras, amostras, quantidade, ordemMaquina) != 0)
+    if (converte_ibm_ieee(origem, reais, quantidade, ordemMaquina) != 0)
       throw ExcecaoSegY("Arquivo corrompido:\nencontrado valor de amostra invalido segundo codificacao FLOAT-IBM.");
     break;
   case 2:
-    converte_int32_float(amostras, amostras, quantidade, ordemMaquina);
+    converte_int32_float(origem, reais, quantidade, ordemMaquina);
     break;
   case 3:
   case 7:
-    converte_int16_float(bruto, amostras, quantidade, ordemMaquina);
+    converte_int16_float(origem, reais, quantidade, ordemMaquina);
     break;
   case 5:
-    if (swap)
-      for (int i = 0; i < quantidade; ++i)
-        troca4Bytes(amostras + i);
+    if (troca)
+      inverte32s(static_cast<const char*>(origem), static_cast<char*>(destino), quantidade);
+    else if (origem != destino && quantidade > 0)
+      std::memcpy(destino, origem, 4 * static_cast<size_t>(quantidade));
     break;
   case 8:
-    converte_int8_float(amostras, amostras, quantidade);
+    converte_int8_float(origem, reais, quantidade);
     break;
   default: // 6: the bytes stay as read, one per sample
+    if (origem != destino && quantidade > 0)
+      std::memmove(destino, origem, static_cast<size_t>(quantidade));
     break;
   }
 }
@@ -995,6 +1100,11 @@ void SegY::pulaAmostras(char* header)
     throw ExcecaoSegYPosicaoInvalida();
   noHeader = true;
   avanca(getBytesTraco(header));
+}
+
+int SegY::getDescritor() const
+{
+  return stream != nullptr ? fileno(stream) : -1;
 }
 
 int64_t SegY::posicao() const

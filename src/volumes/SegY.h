@@ -32,6 +32,9 @@ public:
   // Creates the named file for writing: the text (at most 3200 chars are written) and the 400-byte
   // binary header (in machine order) are written at once, big-endian.
   SegY(const char* nomeArquivo, const char* texto, const char* cabecalhoBinario);
+  // The same through a stream opened for writing, which it takes over (closed also when the
+  // construction throws); nomeArquivo names the file in messages.
+  SegY(FILE* stream, const char* nomeArquivo, const char* texto, const char* cabecalhoBinario);
   // Reads the headers from a stream that the caller opened and keeps owning.
   SegY(FILE* stream, bool swap);
   virtual ~SegY();
@@ -124,6 +127,10 @@ public:
   void leAmostras(char* header, float* amostras);
   // quantidade samples from index primeira on; the others are skipped.
   void leAmostras(char* header, float* amostras, int primeira, int quantidade);
+  // Checks the trace and the window as the windowed leAmostras does, then passes over the
+  // trace's samples as pulaAmostras does: answers the file offset of the window's first sample,
+  // for a reading that reads the samples elsewhere (at their place).
+  int64_t localizaAmostras(char* header, int primeira, int quantidade);
   // Header and samples; -1 at the end of the file. capacidadeBytes is the size of the array:
   // a trace that needs more raises ExcecaoSegYBuffInsuficiente before anything is read into it.
   int leTraco(char* header, int capacidadeBytes, float* amostras, int* numAmostras);
@@ -135,10 +142,23 @@ public:
   void posiciona(int64_t deslocamento);
   void posicionaPrimeiroTraco();
   bool fimDeArquivo() const;
+  // The descriptor of the reader's stream (-1 without one): reads at given offsets (pread) leave
+  // the stream where it is.
+  int getDescritor() const;
+
+  // Samples as the file holds them (format code, byte order reversed when troca) to reals in
+  // destino, one per sample; code 6 copies the bytes. origem may be destino for the 4- and 1-byte
+  // formats, and the start of destino for the 2-byte ones.
+  static void converteAmostras(int codigo, bool troca, const void* origem, void* destino, int quantidade);
+  // Reverses the words of a trace header as a reader with these key positions does.
+  static void trocaHeader(char* header, int byteLine, int byteCrossline, int byteCoordX, int byteCoordY);
 
   // Writing: appends the header (machine order) and the samples, given as getBytesPorAmostraLida
   // bytes each. With swap off, code-1 samples are left in the caller's array as IBM words.
   void gravaTraco(char* header, void* amostras);
+  // Flushes and closes a stream of its own (not synced): 0, or the number of the first error
+  // met, a write that failed earlier included. The reader has no file afterwards.
+  int fecha();
 
 private:
   void iniciaPadroes();
@@ -151,6 +171,7 @@ private:
   void exigeArquivo() const;
   void validaPosicao(int posicao, const char* nome) const;
   void trocaHeaderTraco(char* header) const;
+  void verificaJanela(const char* header, int primeira, int quantidade) const;
   char* bufferAuxiliar(int bytes, const char* formato);
   void leConverte(float* amostras, int quantidade);
   void avanca(int64_t bytes);

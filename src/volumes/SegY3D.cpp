@@ -47,6 +47,7 @@ SegY3D::SegY3D(SegY* l, const GridVolumetrico* g) : leitor(l), subGrid(g)
   }
   ultimoTracoArquivo = tracoAnterior;
   verificaFim();
+  contaNosSemTraco();
   calculaCantos();
 }
 
@@ -63,6 +64,7 @@ void SegY3D::leInicio()
 {
   identificado = false;
   maiorVao = 0;
+  nosSemTraco = 0;
   dx = dy = 0.0;
   alocaBuffers();
   analisaDoisPrimeiros();
@@ -80,6 +82,7 @@ void SegY3D::executaPasso()
   if (!ultimaLeituraOk) {
     ultimoTracoArquivo = tracoAnterior;
     verificaFim();
+    contaNosSemTraco();
     calculaCantos();
     identificado = true;
     termina(); // the last thing: an observer may delete the scan when it ends
@@ -115,6 +118,8 @@ void SegY3D::garanteBuffer(int n)
 }
 
 const std::string& SegY3D::getAviso() const { return aviso; }
+
+int64_t SegY3D::getNosSemTraco() const { return nosSemTraco; }
 
 void SegY3D::alocaBuffers()
 {
@@ -324,6 +329,7 @@ void SegY3D::lePrimeiroTraco()
   }
   faixaValores = FaixaValores();
   acumula(headerAtual, n);
+  tracos = 1;
   tempoFinal = fimDoTraco(headerAtual);
   marcoAtual = marcoPrimeiroArquivo = marco(headerAtual);
   ultimaLeituraOk = true;
@@ -341,6 +347,7 @@ bool SegY3D::leProximoTraco()
     return false;
   }
   std::swap(headerAtual, headerAnterior);
+  ++tracos;
   marcoAnterior = marcoAtual;
   marcoAtual = marco(headerAtual);
   acumula(headerAtual, n);
@@ -445,6 +452,30 @@ void SegY3D::verificaFim()
     }
     throw comPosicoes(e);
   }
+}
+
+void SegY3D::contaNosSemTraco()
+{
+  // The keys only move one way along the file and never repeat inside a run, so each trace
+  // is a node of its own: the nodes left are those without one. The reading gives them zeros
+  // (they look like dead traces), so the user is told how many there are.
+  const int64_t inlines = (static_cast<int64_t>(linhaFinal) - linhaInicial) / incrementoLinha + 1;
+  const int64_t crosslines = (static_cast<int64_t>(cdpFinal) - cdpInicial) / incrementoCdp + 1;
+  int64_t nos = 0;
+  if (__builtin_mul_overflow(inlines, crosslines, &nos))
+    nos = INT64_MAX;
+  nosSemTraco = nos > tracos ? nos - tracos : 0;
+  if (nosSemTraco == 0)
+    return;
+  char texto[240];
+  std::snprintf(texto, sizeof texto,
+                "%lld dos %lld nos do grid (%lld inlines x %lld crosslines) nao tem traco no arquivo: sao lidos "
+                "com amostras zero.",
+                static_cast<long long>(nosSemTraco), static_cast<long long>(nos), static_cast<long long>(inlines),
+                static_cast<long long>(crosslines));
+  if (!aviso.empty())
+    aviso += "\n\n";
+  aviso += texto;
 }
 
 void SegY3D::calculaCantos()

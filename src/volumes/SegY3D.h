@@ -61,9 +61,11 @@ public:
   double getAmostragem() const;
   // The range of the finite samples scanned (NaN and infinite samples only counted).
   float getMenorValor() const;
-  // What the scan passed over and the user should know (bytes after the last whole trace), or
-  // an empty text.
+  // What the scan passed over and the user should know (bytes after the last whole trace, nodes
+  // of the grid without a trace, which are read as zero), or an empty text.
   const std::string& getAviso() const;
+  // The nodes of the grid found that no trace of the file fills.
+  int64_t getNosSemTraco() const;
   float getMaiorValor() const;
   // The same with the counts of the samples left out.
   const FaixaValores& getFaixaValores() const;
@@ -98,6 +100,8 @@ private:
   void iniciaCorrida();
   void medePasso(const Marco& inicio, const Marco& fim);
   void verificaFim();
+  // Counts the nodes of the grid found that no trace fills, and says so in the note.
+  void contaNosSemTraco();
   void calculaCantos();
   void acumula(const char* header, int numAmostras);
   // The range of faixaValores into menorValor and maiorValor, once it holds a finite value.
@@ -153,6 +157,8 @@ private:
   double dx = 0.0;
   double dy = 0.0;
   int64_t maiorVao = 0;
+  int64_t tracos = 0; // traces read; sorted, none repeated, each fills a node of its own
+  int64_t nosSemTraco = 0;
   double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0, x3 = 0.0, y3 = 0.0, x4 = 0.0, y4 = 0.0;
 
   Marco marcoPrimeiroArquivo;

@@ -1,5 +1,6 @@
 // Files of the fuzz targets that read volume files from disk: a folder of the process's own for
-// its fixtures and inputs, and whole files written and read back.
+// its fixtures and inputs, whole files written and read back, and what a writer puts into a
+// stream.
 #ifndef PASTADOPROCESSO_H
 #define PASTADOPROCESSO_H
 
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,6 +64,21 @@ inline bool gravaArquivo(const std::string& caminho, const std::string& conteudo
   std::fwrite(conteudo.data(), 1, conteudo.size(), f);
   std::fclose(f);
   return true;
+}
+
+// What the writer puts into a stream, as text ("" when no stream can be had).
+inline std::string textoEscrito(const std::function<void(FILE*)>& escreve)
+{
+  char* texto = nullptr;
+  size_t tamanho = 0;
+  FILE* f = open_memstream(&texto, &tamanho);
+  if (f == nullptr)
+    return "";
+  escreve(f);
+  std::fclose(f);
+  std::string s(texto, tamanho);
+  std::free(texto);
+  return s;
 }
 
 #endif

@@ -5,6 +5,7 @@
 #include "ExcecaoBase.h"
 #include "Item.h"
 #include "LeituraDeVolume.h"
+#include "PastaDoProcesso.h"
 #include "TextoComValores.h"
 #include "ZepFalso.h"
 
@@ -73,13 +74,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
   Item::setVersaoCarga(8);
   auto a = arquivos();
   ArquivoGDVP dvp(new ProjetoFalso(a), new ArquivoFalso(a, "v.dvp"));
-  char* texto = nullptr;
-  size_t n = 0;
-  FILE* f = open_memstream(&texto, &n);
-  dvp.imprime(f);
-  std::fclose(f);
-  prefixoSecao.assign(texto, n);
-  std::free(texto);
+  prefixoSecao = textoEscrito([&dvp](FILE* f) { dvp.imprime(f); });
   for (int i = 0; i < 2; ++i)
     prefixoSecao.erase(prefixoSecao.find_last_of('\n', prefixoSecao.size() - 2) + 1);
   return 0;

@@ -1,5 +1,6 @@
 // Fuzzes the camera's text form: arbitrary bytes through load and skip. A table that loads is
 // written again and must load again to the same text.
+#include "PastaDoProcesso.h"
 #include "ScnCamera.h"
 
 #include <cstdint>
@@ -11,14 +12,7 @@ namespace {
 
 std::string texto(ScnCamera& c)
 {
-  char* buf = nullptr;
-  size_t len = 0;
-  FILE* f = open_memstream(&buf, &len);
-  c.saveToStream(f);
-  std::fclose(f);
-  std::string s(buf, len);
-  std::free(buf);
-  return s;
+  return textoEscrito([&c](FILE* f) { c.saveToStream(f); });
 }
 
 // Skips and loads the text; a table that loads is written again and must load again.

@@ -1,5 +1,7 @@
 // The SEG-Y geometry scan on arbitrary bytes, in its at-once form (with or without a sub-grid)
-// and stepped, with the key positions and byte order taken from the input.
+// and stepped, with the key positions and byte order taken from the input; then the count of
+// nodes without a trace that the reading dialog makes on the same bytes.
+#include "ContagemNosSegY.h"
 #include "ExcecaoBase.h"
 #include "GridVolumetrico.h"
 #include "Processo.h"
@@ -9,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
@@ -54,6 +57,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
       soma = soma + v.getOrdem() + v.getLinhaFinal() + v.getCdpFinal() + v.getTempoFinal() + v.getMenorValor() +
              v.getX1() + v.getY3();
     }
+  } catch (const ExcecaoBase&) {
+  }
+  std::fclose(f);
+
+  f = fmemopen(&arquivo[0], arquivo.size(), "rb");
+  if (f == nullptr)
+    return 0;
+  try {
+    std::unique_ptr<SegY> leitor(new SegY(f, modo & 1));
+    try {
+      leitor->setByteLine(byteLine);
+      leitor->setByteCrossline(byteCrossline);
+    } catch (const ExcecaoBase&) {
+    }
+    ContagemNosSegY contagem(std::move(leitor));
+    for (int i = 0; i < 100000 && !contagem.avanca(1 + subAmostra); ++i) {
+    }
+    volatile int64_t soma = contagem.getNos() + contagem.getNosSemTraco() + contagem.getTracos();
+    (void)soma;
   } catch (const ExcecaoBase&) {
   }
   std::fclose(f);

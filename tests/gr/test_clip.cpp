@@ -1,6 +1,7 @@
 // Clipping by rectangle and polygon, the scan-line polygon fill, and the rasteriser's arcs and
 // sectors, read back from RGB image canvases (and the recording driver for call sequences).
 
+#include <climits>
 #include <cmath>
 #include <set>
 #include <utility>
@@ -311,4 +312,20 @@ TEST_F(Clip, SectorsFillTheRowsOfTheirWedge) {
     EXPECT_EQ(p.first % 8, 3) << p.first;
   }
   EXPECT_EQ(at(h, 35, 30), INK);
+}
+
+TEST_F(Clip, SectorsAndArcsCentredAtTheEdgeOfTheIntRangeStayOffTheCanvas) {
+  // A centre clamped to the int range's edge puts the ends of the rows and the outline past it;
+  // the whole figure lies far off the canvas and shows nothing there.
+  const std::pair<int, int> centres[] = {{INT_MIN + 10, 30}, {INT_MAX - 10, 30}, {30, INT_MIN + 10},
+                                         {INT_MAX, INT_MAX}};
+  for (const auto &centre : centres) {
+    SCOPED_TRACE(std::to_string(centre.first) + "," + std::to_string(centre.second));
+    GrCanvas *c = rgb(60, 60);
+    grSetForeground(INK);
+    grFillSector(centre.first, centre.second, 200, 200, 0, 360);
+    grFillSector(centre.first, centre.second, 300, 100, 30, 300);
+    grDrawArc(centre.first, centre.second, 200, 200, 0, 360);
+    EXPECT_EQ(inked(c, INK).size(), 0u);
+  }
 }

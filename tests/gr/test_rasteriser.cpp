@@ -1,6 +1,8 @@
 // The software rasteriser on the recording driver: the calls its marks, outlines, lines,
 // polygons and spans make, the attributes it gives back, and the pixels it sets.
 
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -201,6 +203,74 @@ TEST_F(Rasteriser, WideLinesFillTheirQuadrilateralWhateverTheStyle) {
     SCOPED_TRACE(y);
     EXPECT_EQ(rowOf(c, y, 47, 53, 0x00FF00), y >= 49 && y <= 52 ? "..####." : ".......");
   }
+}
+
+TEST_F(Rasteriser, WideLinesAndMarksAtTheEdgeOfTheIntRangeStayOnTheirLine) {
+  // Ends that a metafile's mapping clamps to the int range: half the width past such an end,
+  // or the extent of a line across the whole range, lies beyond it. The canvas shows the band
+  // of the line's width along its centre line, and nothing else.
+  struct Case {
+    int x1, y1, x2, y2, width;
+  };
+  const Case cases[] = {
+      {INT_MAX, INT_MAX, 0, 0, 4},       {INT_MIN, INT_MIN, 150, 80, 5},
+      {-10, 30, INT_MAX, 30, 4},         {40, INT_MIN, 40, INT_MAX, 6},
+      {INT_MAX, 62, INT_MIN, 22, 4},     {INT_MIN, 90, INT_MAX - 7, 10, 3},
+      {INT_MAX, INT_MAX, INT_MAX, INT_MAX, 8},
+      // From an end billions of rows up, the fill starts its edges at the canvas's top row.
+      {INT_MAX, 1500000000, 0, 0, 4},    {-2000000000, 2100000000, 180, 5, 6},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(std::to_string(k.x1) + "," + std::to_string(k.y1) + " " + std::to_string(k.x2) + "," +
+                 std::to_string(k.y2));
+    GrCanvas *c = makeActive(simulated());
+    grSetSimulate(GR_SIM_LINE);
+    grSetForeground(0x00FF00);
+    grSetLineWidth(k.width);
+    grSimLine(k.x1, k.y1, k.x2, k.y2);
+    const long double ax = k.x1, ay = k.y1, dx = static_cast<long double>(k.x2) - k.x1,
+                      dy = static_cast<long double>(k.y2) - k.y1;
+    const long double length = std::sqrt(dx * dx + dy * dy);
+    int stray = 0, missing = 0, inked = 0;
+    for (int y = 0; y < 100; y++)
+      for (int x = 0; x < 200; x++) {
+        const bool ink = pixelAt(c, x, y) == 0x00FF00;
+        inked += ink;
+        if (length == 0) {
+          stray += ink;
+          continue;
+        }
+        // Distance from the centre line, and position along it from the first end.
+        const long double across = std::fabs(dx * (y - ay) - dy * (x - ax)) / length;
+        const long double along = (dx * (x - ax) + dy * (y - ay)) / length;
+        if (ink && across > k.width / 2.0L + 1.5L) stray++;
+        if (!ink && across <= 0.5L && along >= 2 && along <= length - 2) missing++;
+      }
+    EXPECT_EQ(stray, 0) << inked << " pixels set";
+    EXPECT_EQ(missing, 0);
+    TearDown();
+  }
+
+  // A mark on such a pixel reaches past the range by half its size: its strokes end at the
+  // range's edge, far off the canvas.
+  RecordingSetup s;
+  s.leaveOut = {3};
+  makeActive(s);
+  grSetLineWidth(3);
+  grSetMarkSize(10);
+  grSetMarkType(0);
+  clearLog();
+  grDrawMark(INT_MAX, 50);
+  grDrawMark(50, INT_MIN);
+  const Lines calls = {"A lineWidth 1",
+                       "A line 2147483642 50 2147483647 50",
+                       "A line 2147483647 45 2147483647 55",
+                       "A lineWidth 3",
+                       "A lineWidth 1",
+                       "A line 45 -2147483648 55 -2147483648",
+                       "A line 50 -2147483648 50 -2147483643",
+                       "A lineWidth 3"};
+  EXPECT_EQ(callLog(), calls);
 }
 
 TEST_F(Rasteriser, BoxesAndPolygonsFillThroughTheLineFunctionAndGiveAttributesBack) {

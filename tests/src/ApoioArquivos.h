@@ -1,5 +1,6 @@
 // Files and folders of the tests, under the test output folder (TARN_TEST_OUTPUT): a folder of a
-// test's own, and whole files written and read back.
+// test's own, whole files written and read back, the bytes of a folder, and a full disk (a
+// file-size limit) for a while.
 #ifndef APOIOARQUIVOS_H
 #define APOIOARQUIVOS_H
 
@@ -7,10 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
+#include <map>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -60,6 +65,55 @@ std::vector<T> leValores(const std::string& caminho)
   std::vector<T> v(b.size() / sizeof(T));
   std::memcpy(v.data(), b.data(), v.size() * sizeof(T));
   return v;
+}
+
+// Every name of the folder (links not followed) with the bytes it leads to.
+inline std::map<std::string, std::string> bytesDaPasta(const std::string& pasta)
+{
+  std::map<std::string, std::string> m;
+  if (DIR* d = opendir(pasta.c_str())) {
+    while (dirent* e = readdir(d))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+        m[e->d_name] = leArquivo(pasta + "/" + e->d_name);
+    closedir(d);
+  }
+  return m;
+}
+
+// While it lives, this process may write no file beyond the given size: a write past it fails
+// as on a full disk (the signal the system sends for it is ignored).
+class LimiteDeTamanho {
+public:
+  explicit LimiteDeTamanho(rlim_t bytes)
+  {
+    anterior = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &original);
+    struct rlimit novo = original;
+    novo.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &novo);
+  }
+  ~LimiteDeTamanho()
+  {
+    setrlimit(RLIMIT_FSIZE, &original);
+    std::signal(SIGXFSZ, anterior);
+  }
+
+private:
+  struct rlimit original;
+  void (*anterior)(int);
+};
+
+// The names in a folder that a writing left as temporaries (".tmp-" in them).
+inline std::vector<std::string> temporariosEm(const std::string& pasta)
+{
+  std::vector<std::string> nomes;
+  if (DIR* d = opendir(pasta.c_str())) {
+    while (dirent* e = readdir(d))
+      if (std::strstr(e->d_name, ".tmp-") != nullptr)
+        nomes.push_back(e->d_name);
+    closedir(d);
+  }
+  return nomes;
 }
 
 // The file's size in bytes, or -1 when it is missing.

@@ -3,7 +3,9 @@
 // format 5 little-endian, 280 traces of 100 samples; both inline-sorted, inline at byte 189 and
 // crossline at 193, and distinct values at bytes 9, 13, 73, 77 and 197) and one written by the
 // program's own writer and signed with its private block (format 5 little-endian, 18 traces of
-// 40 samples, keys at bytes 9, 13, 73 and 77). segyio's reading of each is kept beside it: the
+// 40 samples, keys at bytes 9, 13, 73 and 77), and one segyio wrote with nodes of its grid
+// without a trace (format 1 big-endian, 6 inlines by 40 crosslines, 60 samples, keys at bytes
+// 189 and 193, lines of different lengths and a hole). segyio's reading of each is kept beside it: the
 // header values at those bytes for every trace, and the samples.
 #ifndef APOIOPREVIASEGY_H
 #define APOIOPREVIASEGY_H
@@ -43,11 +45,15 @@ warnings.simplefilter("ignore")
 pasta = sys.argv[1]
 BYTES = [9, 13, 73, 77, 181, 185, 189, 193, 197]
 
-def escreve(nome, fmt, endian, ilines, xlines, ns):
-    layout = SimpleNamespace(format=fmt, endian=endian, sorting=2, iline=189, xline=193,
-                             samples=list(range(ns)), ilines=ilines, xlines=xlines, offsets=[1])
+def escreve(nome, fmt, endian, ilines, xlines, ns, tem_traco=None):
+    pares = [(il, xl) for il in ilines for xl in xlines if tem_traco is None or tem_traco(il, xl)]
+    if tem_traco is None:
+        layout = SimpleNamespace(format=fmt, endian=endian, sorting=2, iline=189, xline=193,
+                                 samples=list(range(ns)), ilines=ilines, xlines=xlines, offsets=[1])
+    else:
+        layout = SimpleNamespace(format=fmt, endian=endian, iline=189, xline=193, samples=list(range(ns)),
+                                 tracecount=len(pares))
     rng = np.random.default_rng(fmt)
-    pares = [(il, xl) for il in ilines for xl in xlines]
     with segyio.create('%s/%s.sgy' % (pasta, nome), layout) as f:
         f.bin.update(hdt=4000, hns=ns, format=fmt)
         for i, (il, xl) in enumerate(pares):
@@ -69,6 +75,10 @@ escreve('f1_big', 1, 'big', [10, 11, 12, 13, 14], list(range(100, 160)), 150)
 le('f1_big', 'big')
 escreve('f5_little', 5, 'little', [20, 21, 22, 23], list(range(1, 71)), 100)
 le('f5_little', 'little')
+# Nodes of its grid without a trace: lines that start and end at different crosslines, a hole.
+escreve('lacunas', 1, 'big', list(range(30, 36)), list(range(200, 240)), 60,
+        lambda il, xl: 200 + il % 3 * 2 <= xl <= 230 + il % 4 * 3 and not (il == 33 and 210 <= xl < 215))
+le('lacunas', 'big')
 # The signed file is written by the program's tests beforehand.
 le('assinado', 'little')
 )PY";
@@ -135,7 +145,8 @@ inline const std::map<std::string, Arquivo>& arquivos()
     ADD_FAILURE() << saida;
     return mapa;
   }
-  const std::map<std::string, int> amostras = {{"f1_big", 150}, {"f5_little", 100}, {"assinado", 40}};
+  const std::map<std::string, int> amostras = {
+      {"f1_big", 150}, {"f5_little", 100}, {"assinado", 40}, {"lacunas", 60}};
   for (const auto& par : amostras) {
     Arquivo& arq = mapa[par.first];
     arq.caminho = pasta + "/" + par.first + ".sgy";

@@ -2,6 +2,7 @@
 // inline or a node), the project text, and writing a copy as parts at the size limit.
 #include "ApoioArquivos.h"
 #include "ApoioExcecao.h"
+#include "ApoioLeituraPosicional.h"
 #include "ApoioSegY.h"
 #include "ApoioTexto.h"
 #include "ArquivoMultiSegY.h"
@@ -14,6 +15,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -173,9 +175,40 @@ TEST(MultiSegY, LeituraSobreAsPartes)
                    std::to_string(sub.getCrosslineInicial()));
       try {
         EXPECT_EQ(leGrid(m, sub), esperado(sub, casos[c], somas));
+        // The threads of a whole run walk the parts for the traces' places and read them there:
+        // the traces and headers of the reading in order.
+        ArquivoMultiSegY nosLugares((p + "/v.msy").c_str());
+        comparaLeituras(leEmOrdem(m, sub), leNosLugares(nosLugares, sub));
       } catch (ExcecaoBase& e) {
         ADD_FAILURE() << e.getMensagem();
       }
+    }
+    // "Quantizar" over the threads' steps (at the traces' places) writes the parts and the
+    // description of the run one trace at a time.
+    for (const GridVolumetrico& sub : {grids[0], grids[3]}) {
+      Quantizador q(0.0f, 10000.0f, -10000.0f, 10000.0f, 1);
+      ArquivoMultiSegY umPorVez((p + "/v.msy").c_str());
+      ASSERT_TRUE(umPorVez.iniciaLeitura(sub));
+      std::unique_ptr<ArquivoVolumetrico> copiaUm(umPorVez.quantizaTudo(&q, (p + "/q_um.MSY").c_str()));
+      ASSERT_TRUE(copiaUm);
+      umPorVez.terminaLeitura();
+      ArquivoMultiSegY blocos((p + "/v.msy").c_str());
+      ASSERT_TRUE(blocos.iniciaLeitura(sub));
+      ASSERT_TRUE(blocos.leituraPosicional());
+      blocos.setThreadsQuantizacao(4);
+      ASSERT_TRUE(blocos.quantiza(&q, (p + "/q_blocos.MSY").c_str()));
+      std::unique_ptr<ArquivoVolumetrico> copiaBlocos(blocos.getCopiaQuantizada());
+      while (blocos.quantizaProximosTracos() > 0) {
+      }
+      EXPECT_FALSE(blocos.getErroQuantizacao());
+      EXPECT_TRUE(blocos.terminaQuantizacao());
+      blocos.terminaLeitura();
+      std::string descricaoUm = leArquivo(p + "/q_um.MSY"), descricaoBlocos = leArquivo(p + "/q_blocos.MSY");
+      for (std::string* d : {&descricaoUm, &descricaoBlocos})
+        for (size_t i; (i = d->find("q_blocos")) != std::string::npos;)
+          d->replace(i, 8, "q_um");
+      EXPECT_EQ(descricaoBlocos, descricaoUm);
+      EXPECT_TRUE(leArquivo(p + "/q_blocos.parte001") == leArquivo(p + "/q_um.parte001"));
     }
     // The histogram runs over the parts too: every sample of the whole grid.
     Quantizador q(-1e9f, 1e9f, -1e9f, 1e9f, 0);
@@ -399,4 +432,55 @@ TEST(MultiSegY, GravacaoEmPartes)
     std::snprintf(rms, sizeof rms, "RmsMed=%f\n", std::sqrt(somaQ / contagem));
     EXPECT_NE(d.find(rms), std::string::npos) << d;
   }
+}
+
+// A copy written over an old one of the same name: its parts and its description are written
+// beside the old files, so a writing given up after two parts were closed, or dropped with its
+// object, leaves every old file byte for byte and no temporary; a whole writing replaces them.
+TEST(MultiSegY, GravacaoSobreAntigaSoSubstituiQuandoInteira)
+{
+  const std::string p = pastaDeTeste("msy_sobre_antiga");
+  std::system(("rm -f '" + p + "'/*").c_str());
+  const std::vector<Parte> partes = {{"f.parte001", 1, 1, 3, 2}, {"f.parte002", 3, 3, 6, 5}};
+  Cubo modelo;
+  modelo.formato = 5;
+  gravaPartes(p, partes, modelo, {0.0f, 0.0f});
+  escreveArquivo(p + "/f.msy", descricao(partes));
+  ArquivoMultiSegY fonte((p + "/f.msy").c_str());
+  const GridVolumetrico g = *fonte.getGrid();
+  const int n = g.getNumTempos();
+  std::vector<float> reais(static_cast<size_t>(g.getNumTracos()) * n);
+  std::vector<unsigned char> headers(static_cast<size_t>(g.getNumTracos()) * 240);
+  ASSERT_TRUE(fonte.iniciaLeitura(g));
+  ASSERT_TRUE(fonte.leBloco(headers.data(), reais.data()));
+  fonte.terminaLeitura();
+
+  const std::string nome = p + "/copia.msy";
+  for (const char* velho : {"copia.msy", "copia.parte001", "copia.parte002", "copia.parte003"})
+    escreveArquivo(p + "/" + velho, std::string("antigo ") + velho);
+  const auto antes = bytesDaPasta(p);
+  ArquivoMultiSegY::setLimiteBytesParte(4 * (240 + 4 * n) + 1); // four traces a part
+  for (bool abandona : {true, false}) {
+    std::unique_ptr<ArquivoVolumetrico> copia(fonte.criaCopia());
+    copia->setNomeArquivo(nome.c_str());
+    ASSERT_TRUE(copia->iniciaEscrita());
+    for (int k = 0; k < 9; ++k)
+      ASSERT_TRUE(copia->gravaTraco(headers.data() + 240 * k, reais.data() + static_cast<size_t>(k) * n));
+    EXPECT_EQ(temporariosEm(p).size(), 3u) << "two parts closed, the third open";
+    if (abandona)
+      copia->abandonaEscrita();
+    copia.reset();
+    EXPECT_TRUE(bytesDaPasta(p) == antes) << abandona;
+  }
+
+  std::unique_ptr<ArquivoVolumetrico> copia(fonte.criaCopia());
+  copia->setNomeArquivo(nome.c_str());
+  ASSERT_TRUE(copia->iniciaEscrita());
+  ASSERT_TRUE(copia->gravaBloco(headers.data(), reais.data()));
+  ASSERT_TRUE(copia->terminaEscrita());
+  ArquivoMultiSegY::setLimiteBytesParte(ArquivoMultiSegY::LIMITE_BYTES_PARTE);
+  EXPECT_EQ(temporariosEm(p), std::vector<std::string>{});
+  ArquivoMultiSegY lida(nome.c_str());
+  EXPECT_EQ(lida.getNumPartes(), (g.getNumTracos() + 3) / 4);
+  EXPECT_EQ(leGrid(lida, g), reais);
 }

@@ -3,6 +3,7 @@
 // writing (one-byte quantised copies and copies of reals) and reopening what was written.
 #include "ApoioArquivos.h"
 #include "ApoioExcecao.h"
+#include "ApoioLeituraPosicional.h"
 #include "ApoioSegY.h"
 #include "ApoioTexto.h"
 #include "ArquivoSegY.h"
@@ -630,6 +631,10 @@ TEST(GeometriaRegular, ArquivoAlemDe2GB)
   for (size_t k = 0; k < nos.size(); ++k)
     for (int i = 0; i < n; ++i)
       ASSERT_EQ(l.reais[k * n + i], valor(nos[k].first, nos[k].second, 5 + 2 * i)) << k << " " << i;
+  // Read at the traces' places, past 2 GB, they are the same.
+  const Leitura nosLugares = leNosLugares(*r, sub);
+  EXPECT_EQ(nosLugares.lidos, sub.getNumTracos());
+  EXPECT_EQ(nosLugares.tracos, l.reais);
   std::remove(nome.c_str());
 }
 

@@ -274,9 +274,12 @@ TEST_F(Atributos, DVPFilesReadAndWrittenManyTracesAtOnceGiveTheBytesOfOneTraceAt
       EXPECT_EQ(esperado.size(), static_cast<size_t>(leitura.getNumTracos()) * leitura.getNumTempos() * 4);
       EXPECT_TRUE(leArquivo(base + "_blocos.dat") == esperado);
     }
-    // Cut in the middle of the 24th trace once the reading has started: 23 traces written
-    // either way, then the failure.
+    // Cut in the middle of the 24th trace once the reading has started: 23 traces done either
+    // way, then the failure; neither run leaves its output, and the files of the runs above
+    // stay as they were.
     const auto corta = [&] { ASSERT_EQ(truncate((base + ".dat").c_str(), (23 * n + 100) * 4), 0); };
+    const std::string antigoUm = leArquivo(base + "_um.dat"), antigoBlocos = leArquivo(base + "_blocos.dat");
+    ASSERT_FALSE(antigoUm.empty());
     ArquivoDVP curto((base + ".dvp").c_str());
     GridVolumetrico leitura(g);
     Envelope umPorVez;
@@ -301,9 +304,11 @@ TEST_F(Atributos, DVPFilesReadAndWrittenManyTracesAtOnceGiveTheBytesOfOneTraceAt
     corta();
     rodaAteOFim(p);
     EXPECT_FALSE(e.concluido());
-    const std::string esperado = leArquivo(base + "_um.dat");
-    EXPECT_EQ(esperado.size(), static_cast<size_t>(23 * n * 4));
-    EXPECT_TRUE(leArquivo(base + "_blocos.dat") == esperado);
+    EXPECT_EQ(std::lround(umPorVez.getProgresso() * g.getNumTracos()), 23);
+    EXPECT_EQ(std::lround(e.getProgresso() * g.getNumTracos()), 23);
+    EXPECT_TRUE(leArquivo(base + "_um.dat") == antigoUm);
+    EXPECT_TRUE(leArquivo(base + "_blocos.dat") == antigoBlocos);
+    EXPECT_EQ(temporariosEm(dir), std::vector<std::string>{});
   }
 }
 
@@ -311,9 +316,8 @@ TEST_F(Atributos, ManyPiecesAtTheirPlacesOnThreadsPausedOrCancelled)
 {
   // A DVP of 2400 traces of 301 samples (eleven pieces) read and written at the traces' places by
   // four threads: the bytes of one trace at a time, also when the process is paused after its
-  // first step and continued; a run cancelled after its first step leaves exactly the traces it
-  // reports (the threads finish the pieces they hold), the first ones, as one trace at a time
-  // writes them.
+  // first step and continued; a run cancelled after its first step leaves no output (nor any
+  // temporary), unless it was already whole.
   const std::string dir = pastaDeTeste("atributo_dvp_pecas");
   const GridVolumetrico g(1, 40, 1, 1, 60, 1, 0.0f, 1200.0f, 4.0f);
   const int n = g.getNumTempos();
@@ -354,6 +358,8 @@ TEST_F(Atributos, ManyPiecesAtTheirPlacesOnThreadsPausedOrCancelled)
   EXPECT_TRUE(f.concluido());
   EXPECT_TRUE(leArquivo(dir + "/pausado.dat") == esperado);
 
+  std::remove((dir + "/cancelado.dvp").c_str());
+  std::remove((dir + "/cancelado.dat").c_str());
   FaseInstantanea c;
   c.setThreads(4);
   AtributoProcesso q(&c);
@@ -363,10 +369,13 @@ TEST_F(Atributos, ManyPiecesAtTheirPlacesOnThreadsPausedOrCancelled)
   q.termina();
   // (A fast machine may have done everything by then: the whole file.)
   EXPECT_EQ(c.concluido(), q.getProgresso() == 1.0);
-  const size_t feitos = static_cast<size_t>(std::lround(q.getProgresso() * g.getNumTracos()));
-  const std::string parte = leArquivo(dir + "/cancelado.dat");
-  EXPECT_EQ(parte.size(), feitos * n * 4);
-  EXPECT_TRUE(parte == esperado.substr(0, parte.size()));
+  if (c.concluido()) {
+    EXPECT_TRUE(leArquivo(dir + "/cancelado.dat") == esperado);
+  } else {
+    EXPECT_EQ(tamanhoArquivo(dir + "/cancelado.dat"), -1);
+    EXPECT_EQ(tamanhoArquivo(dir + "/cancelado.dvp"), -1);
+  }
+  EXPECT_EQ(temporariosEm(dir), std::vector<std::string>{});
 }
 
 TEST_F(Atributos, AGridWithoutTracesEndsAtOnceConcluded)

@@ -2,9 +2,16 @@
 // beside it, links stay links and the old permissions stay; every way a write can fail (the
 // writer's own refusal, a full device, a folder that does not exist, a file-size limit met in
 // a child process) answers false with the reason and leaves the old file byte for byte and no
-// temporary behind. Every writer of horizons and tables goes through it.
+// temporary behind. Every writer of horizons and tables goes through it, and the volume files a
+// long run writes: their old files stay until the new ones are whole.
 #include "ApoioArquivos.h"
 
+#include "ApoioSegY.h"
+
+#include "ArquivoDVP.h"
+#include "ArquivoSegY.h"
+#include "ArquivosDeSaida.h"
+#include "ExcecaoBase.h"
 #include "GravacaoArquivo.h"
 #include "GridVolumetrico.h"
 #include "Horizonte.h"
@@ -14,16 +21,18 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
+#include <cmath>
 #include <csignal>
 #include <cstring>
+#include <exception>
 #include <functional>
-#include <map>
+#include <memory>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -34,22 +43,40 @@ std::string pastaLimpa(const std::string& nome)
   return p;
 }
 
-// Every name in the folder (links not followed) with the bytes it leads to.
-std::map<std::string, std::string> pasta(const std::string& p)
-{
-  std::map<std::string, std::string> m;
-  if (DIR* d = opendir(p.c_str())) {
-    while (dirent* e = readdir(d))
-      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, ".."))
-        m[e->d_name] = leArquivo(p + "/" + e->d_name);
-    closedir(d);
-  }
-  return m;
-}
-
 bool escreveTexto(FILE* f, const std::string& texto)
 {
   return std::fwrite(texto.data(), 1, texto.size(), f) == texto.size();
+}
+
+// What f answers, run in a child process that may write no file beyond limite bytes (a write
+// past them fails as on a full disk); empty when the child could not tell.
+std::string noFilhoComLimite(rlim_t limite, const std::function<std::string()>& f)
+{
+  int canal[2];
+  if (::pipe(canal) != 0)
+    return "";
+  const pid_t filho = ::fork();
+  if (filho == 0) {
+    ::close(canal[0]);
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit r = {limite, limite};
+    ::setrlimit(RLIMIT_FSIZE, &r);
+    const std::string resposta = f();
+    const ssize_t n = ::write(canal[1], resposta.data(), resposta.size());
+    ::_exit(n == static_cast<ssize_t>(resposta.size()) ? 0 : 1);
+  }
+  ::close(canal[1]);
+  std::string resposta;
+  char bloco[512];
+  for (ssize_t n; filho > 0 && (n = ::read(canal[0], bloco, sizeof bloco)) > 0;)
+    resposta.append(bloco, static_cast<size_t>(n));
+  ::close(canal[0]);
+  int estado = 0;
+  if (filho < 0 || ::waitpid(filho, &estado, 0) != filho || !WIFEXITED(estado) || WEXITSTATUS(estado) != 0) {
+    ADD_FAILURE() << "the child did not answer: " << estado;
+    return "";
+  }
+  return resposta;
 }
 
 // A horizon of 20 x 30 defined nodes (a body of some kilobytes).
@@ -101,8 +128,8 @@ TEST(GravacaoArquivo, SubstituiOArquivoInteiroPelasLigacoes)
   EXPECT_EQ(GravacaoArquivo::destino(p + "/velho.txt"), p + "/velho.txt");
 
   // No temporary is left anywhere.
-  EXPECT_EQ(pasta(p).size(), 6u);
-  EXPECT_EQ(pasta(p + "/sub").size(), 2u);
+  EXPECT_EQ(bytesDaPasta(p).size(), 6u);
+  EXPECT_EQ(bytesDaPasta(p + "/sub").size(), 2u);
 }
 
 TEST(GravacaoArquivo, FalhaDeixaOArquivoAntigo)
@@ -110,7 +137,7 @@ TEST(GravacaoArquivo, FalhaDeixaOArquivoAntigo)
   const std::string p = pastaLimpa("falha");
   const std::string velho = p + "/velho.txt";
   escreveArquivo(velho, "antigo\n");
-  const auto antes = pasta(p);
+  const auto antes = bytesDaPasta(p);
   const struct {
     const char* caso;
     std::string caminho;
@@ -129,7 +156,7 @@ TEST(GravacaoArquivo, FalhaDeixaOArquivoAntigo)
     EXPECT_FALSE(GravacaoArquivo::grava(c.caminho, c.escreve, &erro));
     EXPECT_EQ(erro.compare(0, c.inicio.size(), c.inicio), 0) << erro;
     EXPECT_NE(erro.find(c.sistema), std::string::npos) << erro;
-    EXPECT_EQ(pasta(p), antes);
+    EXPECT_EQ(bytesDaPasta(p), antes);
   }
 
   // A folder the user may not write (meaningless to the superuser, whom nothing stops).
@@ -139,7 +166,7 @@ TEST(GravacaoArquivo, FalhaDeixaOArquivoAntigo)
     EXPECT_FALSE(GravacaoArquivo::grava(velho, [](FILE* f) { return escreveTexto(f, "novo\n"); }, &erro));
     ASSERT_EQ(::chmod(p.c_str(), 0755), 0);
     EXPECT_NE(erro.find(std::strerror(EACCES)), std::string::npos) << erro;
-    EXPECT_EQ(pasta(p), antes);
+    EXPECT_EQ(bytesDaPasta(p), antes);
   }
 
   // A device is written in place, and a full one is a failure; it stays a device.
@@ -182,37 +209,138 @@ TEST(GravacaoArquivo, LimiteDeTamanhoEmCadaEscritor)
     ASSERT_TRUE(w.grava(caminho.c_str(), nullptr));
     ASSERT_GT(tamanhoArquivo(caminho), 1024);
     escreveArquivo(caminho, antigo);
-    const auto antes = pasta(p);
+    const auto antes = bytesDaPasta(p);
 
-    int canal[2];
-    ASSERT_EQ(::pipe(canal), 0);
-    const pid_t filho = ::fork();
-    ASSERT_GE(filho, 0);
-    if (filho == 0) {
-      ::close(canal[0]);
-      std::signal(SIGXFSZ, SIG_IGN);
-      struct rlimit limite = {1024, 1024};
-      ::setrlimit(RLIMIT_FSIZE, &limite);
+    const std::string resposta = noFilhoComLimite(1024, [&] {
       std::string erro;
       const bool escrito = w.grava(caminho.c_str(), &erro);
-      const std::string resposta = (escrito ? "1" : "0") + erro;
-      ssize_t n = ::write(canal[1], resposta.data(), resposta.size());
-      ::_exit(n == static_cast<ssize_t>(resposta.size()) ? 0 : 1);
-    }
-    ::close(canal[1]);
-    std::string resposta;
-    char bloco[512];
-    for (ssize_t n; (n = ::read(canal[0], bloco, sizeof bloco)) > 0;)
-      resposta.append(bloco, static_cast<size_t>(n));
-    ::close(canal[0]);
-    int estado = 0;
-    ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
-    ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado;
+      return (escrito ? "1" : "0") + erro;
+    });
     ASSERT_FALSE(resposta.empty());
     EXPECT_EQ(resposta[0], '0') << "a write past the limit answered success";
     EXPECT_EQ(resposta.substr(1, std::string("Erro na gravacao de arquivo.\n").size() + caminho.size()),
               "Erro na gravacao de arquivo.\n" + caminho);
     EXPECT_NE(resposta.find(std::strerror(EFBIG)), std::string::npos) << resposta;
-    EXPECT_EQ(pasta(p), antes);
+    EXPECT_EQ(bytesDaPasta(p), antes);
+  }
+}
+
+// The volume files a long run writes over old ones: the DVP's description and samples (one trace
+// at a time, and at the traces' places as the run's threads write them) and a SEG-Y copy. A
+// writing given up halfway, one whose object goes without ending it, and one that meets a
+// file-size limit in a child process (the failure names the file and the system's reason) leave
+// the old files byte for byte and no temporary; a whole writing replaces them.
+TEST(GravacaoArquivo, VolumeSubstituiOAntigoSoQuandoInteiro)
+{
+  const std::string p = pastaLimpa("volume");
+  // 600 traces of 100 samples: 240,000 bytes of reals.
+  const GridVolumetrico g(1, 20, 1, 1, 30, 1, 0.0f, 396.0f, 4.0f);
+  const int n = g.getNumTempos(), total = g.getNumTracos();
+  std::vector<float> tracos(static_cast<size_t>(total) * n);
+  for (size_t i = 0; i < tracos.size(); ++i)
+    tracos[i] = std::sin(0.01f * static_cast<float>(i)) * 100.0f;
+  apoio_segy::Cubo cubo;
+  cubo.formato = 5;
+  cubo.amostras = n;
+  cubo.intervaloUs = 4000;
+  cubo.atraso = 0;
+  cubo.grade(1, 20, 1, 1, 30, 1, 0);
+  cubo.grava(p + "/modelo.sgy");
+  std::unique_ptr<ArquivoSegY> modelo(cubo.arquivo(p + "/modelo.sgy", cubo.grid(1, 20, 1, 1, 30, 1), 0));
+
+  auto dvp = [&](const std::string& nome) {
+    return [&, nome]() -> ArquivoVolumetrico* {
+      ArquivoDVP* a = new ArquivoDVP();
+      a->setNomeArquivo((p + "/" + nome).c_str());
+      a->setTipoAtributo("float");
+      a->setGrid(g);
+      return a;
+    };
+  };
+  auto umPorVez = [&](ArquivoVolumetrico* a, int ate) {
+    for (int k = 0; k < ate; ++k)
+      if (!a->gravaTraco(tracos.data() + static_cast<size_t>(k) * n))
+        throw ExcecaoBase("gravaTraco");
+  };
+  const struct {
+    const char* nome;
+    std::string caminho;
+    std::string amostras; // the file a failed write names
+    std::function<ArquivoVolumetrico*()> cria;
+    std::function<void(ArquivoVolumetrico*, int)> grava;
+    int64_t tamanho; // of the samples file written whole
+  } escritores[] = {
+      {"DVP, um traço por vez", p + "/um.dvp", p + "/um.dat", dvp("um.dvp"), umPorVez, int64_t{total} * n * 4},
+      {"DVP, nos lugares dos traços", p + "/lugares.dvp", p + "/lugares.dat", dvp("lugares.dvp"),
+       [&](ArquivoVolumetrico* a, int ate) {
+         ASSERT_TRUE(a->escritaPosicional());
+         std::exception_ptr falha;
+         // The second half first, as threads may finish out of order.
+         a->gravaTracosEm(ate / 2, ate - ate / 2, tracos.data() + static_cast<size_t>(ate / 2) * n, n, &falha);
+         if (!falha)
+           a->gravaTracosEm(0, ate / 2, tracos.data(), n, &falha);
+         if (falha)
+           std::rethrow_exception(falha);
+       },
+       int64_t{total} * n * 4},
+      {"SEG-Y", p + "/copia.sgy", p + "/copia.sgy",
+       [&]() -> ArquivoVolumetrico* {
+         ArquivoSegY* a = modelo->criaCopia();
+         a->setNomeArquivo((p + "/copia.sgy").c_str());
+         return a;
+       },
+       umPorVez, 3600 + int64_t{total} * (240 + n * 4)},
+  };
+  for (const auto& w : escritores) {
+    SCOPED_TRACE(w.nome);
+    const std::vector<std::string> escritos = ArquivosDeSaida::escritos(w.caminho);
+    for (const std::string& e : escritos)
+      escreveArquivo(e, "antigo " + e + std::string(102400, 'a'));
+    const auto antes = bytesDaPasta(p);
+
+    // Given up halfway, or dropped with its object.
+    for (bool abandona : {true, false}) {
+      std::unique_ptr<ArquivoVolumetrico> a(w.cria());
+      ASSERT_TRUE(a->iniciaEscrita());
+      w.grava(a.get(), total / 2);
+      EXPECT_FALSE(temporariosEm(p).empty()) << "written beside the old files";
+      if (abandona)
+        a->abandonaEscrita();
+      a.reset();
+      EXPECT_TRUE(bytesDaPasta(p) == antes) << abandona;
+    }
+
+    // The disk fills up during the writing.
+    const std::string resposta = noFilhoComLimite(100000, [&]() -> std::string {
+      std::unique_ptr<ArquivoVolumetrico> a(w.cria());
+      try {
+        a->iniciaEscrita();
+        w.grava(a.get(), total);
+        a->terminaEscrita();
+      } catch (const ExcecaoBase& e) {
+        return std::string("0") + e.getMensagem();
+      }
+      return "1";
+    });
+    ASSERT_FALSE(resposta.empty());
+    EXPECT_EQ(resposta[0], '0') << "a write past the limit answered success";
+    const std::string inicio = "Erro na gravacao de arquivo.\n" + w.amostras + "\n";
+    EXPECT_EQ(resposta.substr(1, inicio.size()), inicio) << resposta;
+    EXPECT_NE(resposta.find(std::strerror(EFBIG)), std::string::npos) << resposta;
+    EXPECT_TRUE(bytesDaPasta(p) == antes);
+
+    // Whole: the new files in the old ones' places.
+    std::unique_ptr<ArquivoVolumetrico> a(w.cria());
+    ASSERT_TRUE(a->iniciaEscrita());
+    w.grava(a.get(), total);
+    ASSERT_TRUE(a->terminaEscrita());
+    EXPECT_EQ(tamanhoArquivo(w.amostras), w.tamanho);
+    EXPECT_EQ(temporariosEm(p), std::vector<std::string>{});
+    if (w.amostras != w.caminho) {
+      EXPECT_EQ(leValores<float>(w.amostras), tracos);
+      // The description names the samples file by its own name.
+      ArquivoDVP lido(w.caminho.c_str());
+      EXPECT_EQ(std::string(lido.getCaminhoDados()), w.amostras);
+    }
   }
 }

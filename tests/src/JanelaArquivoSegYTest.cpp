@@ -361,3 +361,46 @@ TEST_F(JanelaArquivoSegYTest, PosicoesConfirmadasValemParaAProximaLeitura)
   JanelaSegYTeste j(a.caminho.c_str());
   confirma(j, {"193", "197", "181", "185"});
 }
+
+// A file segyio wrote with nodes of its grid without a trace (6 inlines by 40 crosslines, 202
+// traces): once the key positions are applied, the "Arquivo" frame says, after the count of
+// traces, how many nodes have none, as many as segyio's file leaves out and as the geometry
+// scan finds.
+TEST_F(JanelaArquivoSegYTest, QuadroArquivoDizOsNosSemTraco)
+{
+  const Arquivo& a = arquivo("lacunas");
+  ASSERT_EQ(a.tracos(), 202);
+  const std::string esperado = "Tracos: 202\nNos do grid sem traco: 38 de 240\n";
+  JanelaSegYTeste j(a.caminho.c_str());
+  showAndWait(j.caixa());
+  digita(j, 0, "189");
+  digita(j, 1, "193");
+  clica(botao(j, 1));
+  auto quadro = [&j]() {
+    for (int i = 0;; ++i) {
+      KelElement* l = keltest::findOfClass(j.caixa(), KEL_CLASS_LABEL, i);
+      if (l == nullptr)
+        return std::string();
+      const std::string t = str(KelGetAttribute(l, "TITLE"));
+      if (t.rfind("Formato:", 0) == 0)
+        return t;
+    }
+  };
+  // The count goes on beside the dialog, a batch of trace headers at a time.
+  const gint64 limite = g_get_monotonic_time() + 30 * G_USEC_PER_SEC;
+  while (quadro().find("contando") != std::string::npos && g_get_monotonic_time() < limite) {
+    g_usleep(1000);
+    drain();
+  }
+  EXPECT_NE(quadro().find(esperado), std::string::npos) << quadro();
+  GdkPixbuf* foto = keltest::grabWidget(kelgtkWidget(j.caixa()));
+  savePicture(foto, "janela_arquivo_segy_nos_sem_traco.png");
+  g_object_unref(foto);
+  KelHide(j.caixa());
+  delete j.getSegY(); // the window never deletes its reader
+
+  SegY leitor(a.caminho.c_str());
+  leitor.setParametrosLeitura(189, 193, 181, 185, true);
+  SegY3D varredura(&leitor, nullptr);
+  EXPECT_EQ(varredura.getNosSemTraco(), 38);
+}

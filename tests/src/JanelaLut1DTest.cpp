@@ -135,7 +135,7 @@ TEST_F(JanelaLut1DTest, LeituraDaEntradaSobOPonteiro)
   EXPECT_EQ(leitura(), "[255]\t R:10\t G:20\t B:30\t A:0.20 \nValor: N/D");
   // A volume without a quantiser gives no value either; one with a quantiser gives code 7's.
   auto semQ = volumeDe(4, 1, 1, [](int) { return 1; });
-  auto comQ = volumeDe(4, 1, 1, [](int) { return 1; }, 0.0f, 256.0f);
+  auto comQ = volumeDe(4, 1, 1, [](int) { return 1; }, 0.0f, 255.0f);
   dono.volumes = {semQ.get(), comQ.get()};
   dono.escolha = semQ.get();
   clicaBotao(botao(0));
@@ -235,7 +235,7 @@ TEST_F(JanelaLut1DTest, AtualizacaoManualSoInformaComAtualizar)
 
 TEST_F(JanelaLut1DTest, VolumeQueDeixouOProjetoEEsquecido)
 {
-  auto v = volumeDe(16, 1, 1, [](int k) { return k; }, 0.0f, 256.0f);
+  auto v = volumeDe(16, 1, 1, [](int k) { return k; }, 0.0f, 255.0f);
   dono.volumes = {v.get()};
   dono.escolha = v.get();
   clicaBotao(botao(0));

@@ -441,13 +441,13 @@ protected:
       const uint32_t r = sorteio(k);
       return 20 + static_cast<int>((r & 0xFF) + ((r >> 8) & 0xFF)) * 215 / 510;
     };
-    primario = volumeDe(n, 1, 1, codigo, 0.0f, 256.0f);
+    primario = volumeDe(n, 1, 1, codigo, 0.0f, 255.0f);
     secundario = volumeDe(n, 1, 1,
                           [codigo, sorteio](int k) {
                             const int p = codigo(k);
                             return k % 500 == 0 ? 255 - p / 2 : p / 2 + 40 + static_cast<int>((sorteio(k) >> 16) & 15) - 8;
                           },
-                          0.0f, 256.0f);
+                          0.0f, 255.0f);
     primario->setNome("A");
     secundario->setNome("B");
     dono.volumes = {primario.get(), secundario.get()};
@@ -457,8 +457,8 @@ protected:
 
 TEST_F(Lut2DEstatisticaTest, EscolhasRecusadasNaoMudamATabela)
 {
-  auto dez = volumeDe(10, 1, 1, [](int k) { return k; }, 0.0f, 256.0f);
-  auto doze = volumeDe(12, 1, 1, [](int k) { return k; }, 0.0f, 256.0f);
+  auto dez = volumeDe(10, 1, 1, [](int k) { return k; }, 0.0f, 255.0f);
+  auto doze = volumeDe(12, 1, 1, [](int k) { return k; }, 0.0f, 255.0f);
   auto semQ = volumeDe(10, 1, 1, [](int k) { return k; });
   semQ->setNome("semq");
   dono.volumes = {dez.get(), doze.get(), semQ.get()};
@@ -502,8 +502,8 @@ TEST_F(Lut2DEstatisticaTest, HistogramaLogaritmicoERetaNaTabela)
 {
   // Pair (10, 20) once, (30, 40) twice, (50, 60) seven times.
   const int p[10] = {10, 30, 30, 50, 50, 50, 50, 50, 50, 50}, s[10] = {20, 40, 40, 60, 60, 60, 60, 60, 60, 60};
-  auto a = volumeDe(10, 1, 1, [&](int k) { return p[k]; }, 0.0f, 256.0f);
-  auto b = volumeDe(10, 1, 1, [&](int k) { return s[k]; }, 0.0f, 256.0f);
+  auto a = volumeDe(10, 1, 1, [&](int k) { return p[k]; }, 0.0f, 255.0f);
+  auto b = volumeDe(10, 1, 1, [&](int k) { return s[k]; }, 0.0f, 255.0f);
   a->setNome("Alfa");
   b->setNome("Beta");
   dono.volumes = {a.get(), b.get()};
@@ -521,9 +521,9 @@ TEST_F(Lut2DEstatisticaTest, HistogramaLogaritmicoERetaNaTabela)
   ASSERT_TRUE(tabela->getNomesSequencias(&n1, &n2));
   EXPECT_STREQ(n1, "Alfa");
   EXPECT_STREQ(n2, "Beta");
-  // The line y = 10 + x over values k + 0.5: from code 0's value (0.5, coded 0) to 10.5 (coded
-  // 10), and from code 255's value (255.5, coded back as 254 by the uniform quantiser) to 265.5
-  // (beyond the range: 255).
+  // The line y = 10 + x over the codes' values (k + 0.5 below 255): from code 0's value (0.5,
+  // coded 0) to 10.5 (coded 10), and from code 255's value (255, the upper threshold, coded 255)
+  // to 265 (beyond the range: 255).
   Sequencia2D par(a.get(), b.get());
   float ra, rb;
   par.regressaoLinear(&ra, &rb);
@@ -533,7 +533,7 @@ TEST_F(Lut2DEstatisticaTest, HistogramaLogaritmicoERetaNaTabela)
   ASSERT_TRUE(tabela->getReta(&x0, &y0, &x1, &y1));
   EXPECT_EQ(x0, 0);
   EXPECT_EQ(y0, 10);
-  EXPECT_EQ(x1, 254);
+  EXPECT_EQ(x1, 255);
   EXPECT_EQ(y1, 255);
   EXPECT_STREQ(KelGetAttribute(toggle("AVO"), "ACTIVE"), "YES");
   EXPECT_STREQ(KelGetAttribute(toggle("Cross Plot"), "ACTIVE"), "YES");
@@ -569,7 +569,9 @@ TEST_F(Lut2DEstatisticaTest, ColoracaoAVOPorQuadranteEDesvios)
     bool viu170 = false, viu255 = false;
     for (int q = 0; q < 256; ++q)
       for (int p = 0; p < 256; ++p) {
-        const float d = Sequencia2D::distanciaReta(a, b, p + 0.5f, q + 0.5f);
+        // Each cell at the values its codes read back as.
+        const float d = Sequencia2D::distanciaReta(a, b, primario->getQuantizador()->tabela(p),
+                                                   secundario->getQuantizador()->tabela(q));
         const int k = static_cast<int>(std::fabs(d) / sigma);
         const int v = static_cast<int>(std::min(1.0f, k * (1.0f / c.n)) * 255);
         const int esperado[3] = {p < 128 ? v : 0, (q < 128) == (p >= 128) ? v : 0,
@@ -614,8 +616,8 @@ TEST_F(Lut2DEstatisticaTest, ColoracaoAVOPorQuadranteEDesvios)
 TEST_F(Lut2DEstatisticaTest, RecusasDaColoracaoAVO)
 {
   // All pairs on the line: no spread to measure distances by.
-  auto a = volumeDe(20, 1, 1, [](int k) { return k * 10; }, 0.0f, 256.0f);
-  auto b = volumeDe(20, 1, 1, [](int k) { return k * 10; }, 0.0f, 256.0f);
+  auto a = volumeDe(20, 1, 1, [](int k) { return k * 10; }, 0.0f, 255.0f);
+  auto b = volumeDe(20, 1, 1, [](int k) { return k * 10; }, 0.0f, 255.0f);
   dono.volumes = {a.get(), b.get()};
   escolhe(1, a.get());
   escolhe(2, b.get());

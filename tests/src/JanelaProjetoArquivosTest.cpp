@@ -43,8 +43,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -1265,9 +1267,80 @@ TEST_F(JanelaProjetoArquivosTest, AtributoQueFalhaAoFecharNaoEntrega)
   EXPECT_EQ(vista, "AtributoProcesso|Erro na finalização do processo");
   EXPECT_EQ(nomesDosArquivos(), std::vector<std::string>{entrada});
   EXPECT_EQ(processos_numero(), 0);
+  // The description was never put in place; the old samples file, a link to the device, stays.
   EXPECT_NE(::access((pasta + "/disco_cheio.dvp").c_str(), F_OK), 0);
   struct stat elo;
-  EXPECT_NE(::lstat((pasta + "/disco_cheio.dat").c_str(), &elo), 0);
+  ASSERT_EQ(::lstat((pasta + "/disco_cheio.dat").c_str(), &elo), 0);
+  EXPECT_TRUE(S_ISLNK(elo.st_mode));
+  EXPECT_EQ(temporariosEm(pasta), std::vector<std::string>{});
+}
+
+// Outputs that replace existing files, on a disk that fills up during the run (a file-size
+// limit that the new samples pass, set once the run has started): "Envelope", "Conversor (DVP)"
+// and "Quantizar" each tell the failure, add nothing, and leave the old description and samples
+// byte for byte with no temporary beside them. Without the limit the same output replaces them
+// whole.
+TEST_F(JanelaProjetoArquivosTest, DiscoCheioGuardaOArquivoAntigo)
+{
+  // 1271 traces of 500 samples: 2,542,000 bytes of reals, 635,500 quantised.
+  const GridVolumetrico g(10, 40, 1, 100, 140, 1, 0.0f, 1996.0f, 4.0f);
+  const std::string entrada =
+      escreveVolume(pasta, "grande", g, "float", [](int t, int i) { return std::sin(0.05f * i + 0.01f * t); });
+  associa(entrada);
+  const std::string saida = pasta + "/antigo";
+  escreveVolume(pasta, "antigo", GridVolumetrico(10, 14, 1, 100, 119, 1, 0.0f, 1020.0f, 4.0f), "float",
+                [](int t, int i) { return float(t * 1000 + i); });
+  const std::string antigoDvp = leArquivo(saida + ".dvp"), antigoDat = leArquivo(saida + ".dat");
+  ASSERT_EQ(antigoDat.size(), 102400u);
+  const std::string falhaDeGravacao =
+      "Erro na execucao de Processo.|Erro na gravacao de arquivo.\n" + saida + ".dat\n\n";
+  const struct {
+    const char* botao;
+    const char* atributo; // the prototype chosen, for "Atributo"
+    std::string inicio;   // the message begins so
+    const char* foto;
+  } casos[] = {
+      {"Atributo", "Envelope", falhaDeGravacao, "arquivos_disco_cheio_envelope.png"},
+      {"Atributo", "Conversor (DVP)", falhaDeGravacao, "arquivos_disco_cheio_conversor.png"},
+      {"Quantizar", nullptr, "QuantizaProcesso|Ocorreu algum erro durante a quantização ",
+       "arquivos_disco_cheio_quantizacao.png"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.atributo ? c.atributo : c.botao);
+    std::string pergunta, vista;
+    seleciona(1);
+    encadeia({c.atributo ? escolheAtributo(prototipo(c.atributo)) : okDaQuantizacao(), salvarComo(saida, nullptr),
+              alarmeDe("Arquivo", 1, &pergunta)});
+    clica(c.botao);
+    EXPECT_EQ(pergunta, "Os arquivos\n[" + saida + ".dvp]\n[" + saida + ".dat]\njá existem.\nSobrescrever?");
+    ASSERT_EQ(janela->execucoes.size(), 1u);
+    {
+      LimiteDeTamanho limite(200000);
+      encadeia({caixaDeMensagem(&vista, c.foto)});
+      ASSERT_TRUE(rodaAte([&] { return janela->execucoes.empty(); }));
+      keltest::endPendingSteps();
+    }
+    EXPECT_EQ(vista.substr(0, c.inicio.size()), c.inicio) << vista;
+    if (c.atributo) {
+      EXPECT_NE(vista.find(std::strerror(EFBIG)), std::string::npos) << vista;
+    }
+    EXPECT_EQ(nomesDosArquivos(), std::vector<std::string>{entrada});
+    EXPECT_EQ(processos_numero(), 0);
+    EXPECT_TRUE(leArquivo(saida + ".dvp") == antigoDvp);
+    EXPECT_TRUE(leArquivo(saida + ".dat") == antigoDat);
+    EXPECT_EQ(temporariosEm(pasta), std::vector<std::string>{});
+  }
+
+  seleciona(1);
+  encadeia({okDaQuantizacao(), salvarComo(saida, nullptr), alarmeDe("Arquivo", 1)});
+  clica("Quantizar");
+  ASSERT_TRUE(rodaAte([&] { return janela->execucoes.empty(); }));
+  EXPECT_EQ(nomesDosArquivos(), (std::vector<std::string>{entrada, saida + ".dvp"}));
+  EXPECT_EQ(tamanhoArquivo(saida + ".dat"), g.getNumTracos() * g.getNumTempos());
+  ArquivoDVP quantizado((saida + ".dvp").c_str());
+  EXPECT_STREQ(quantizado.getTipoAtributo(), "char");
+  EXPECT_EQ(std::string(quantizado.getCaminhoDados()), saida + ".dat");
+  EXPECT_EQ(temporariosEm(pasta), std::vector<std::string>{});
 }
 
 // The transfer-function editors' reports: a 1D table redraws the main view and goes to the

@@ -18,6 +18,7 @@
 #include "ScnManipulatable.h"
 #include "ScnManipulatableContainer.h"
 #include "Semente.h"
+#include "TarnCamera.h"
 #include "VolumeUChar.h"
 #include "criaImagens.h"
 #include "janela_visualizacao.h"
@@ -26,6 +27,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <functional>
@@ -48,6 +50,29 @@ public:
 };
 
 using namespace passos;
+
+// The titles of the dialogs (the toolkit's popups and message boxes) the call shows, each given
+// up as soon as it is seen; "" when it shows none.
+std::string dialogosDe(const std::function<void()>& chamada)
+{
+  auto vistos = std::make_shared<std::string>();
+  keltest::answerLater("dialogosDe", [vistos]() {
+    KelElement* d = keltest::shownPopup();
+    GtkWidget* m = keltest::shownWindowOfType(GTK_TYPE_MESSAGE_DIALOG);
+    if (d || m) {
+      *vistos += (d ? texto(KelGetAttribute(d, "TITLE")) : std::string(gtk_window_get_title(GTK_WINDOW(m)))) + ";";
+      keltest::abandonDialogs();
+    }
+    return false;
+  });
+  chamada();
+  // The watch ends with the call: it stays registered until then, whatever it saw.
+  const std::map<guint, std::string> passosPendentes = keltest::pendingSteps();
+  for (const auto& p : passosPendentes)
+    if (p.second == "dialogosDe")
+      g_source_remove(p.first);
+  return *vistos;
+}
 
 class JanelaProjetoCicloTest : public DialogoFixture {
 protected:
@@ -486,10 +511,65 @@ void JanelaProjetoCicloTest::abreESalva(const std::string& nome)
   EXPECT_STREQ(vista->getRotuloEixo(), "TEMPO") << "no project";
 }
 
+// The main view's camera as it frames the scene: projection times model-view.
+std::vector<float> enquadramento(JanelaVisualizacao* vista)
+{
+  TarnCamera* c = vista->getCamera();
+  ScnMatrix4 m = c->getProjectionMatrix();
+  m.multiply(c->getModelviewMatrix());
+  return std::vector<float>(m.m, m.m + 16);
+}
+
+// With a vertical scale on the main view, every flow that puts a project into the window leaves
+// the view framed as "Enquadra" frames it with that scale, not for the unscaled box.
+TEST_F(JanelaProjetoCicloTest, ProjetoPostoNaVistaEnquadradoComAEscala)
+{
+  JanelaVisualizacao* vista = janela->getJanelaVisualizacao();
+  vista->vistaIsometrica();
+  vista->getCamera()->setEscalas(0.08f, 1.0f, 1.0f);
+  const std::string dvp = escreveDVP();
+  const std::vector<std::string> grid = {"10", "29", "1", "100", "119", "1", "0", "2000", "4"};
+  struct Caso {
+    const char* fluxo;
+    std::function<void()> executa;
+  };
+  const Caso casos[] = {
+      {"Novo", [&] { criaProjeto("escala", grid); }},
+      {"Abrir",
+       [&] {
+         roteiro({arquivo(pasta + "/escala/escala.pcq")});
+         janela->abrirProjeto();
+         keltest::endPendingSteps();
+       }},
+      {"Criar de arquivo",
+       [&] {
+         roteiro({arquivo(dvp), novoProjeto("escala_de_arquivo", pasta), formulario("Grid do projeto", {}, nullptr),
+                  formulario("Posicionamento do Grid", {}, nullptr)});
+         janela->criarProjetoDeArquivo();
+         keltest::endPendingSteps();
+       }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.fluxo);
+    if (janela->projeto) {
+      roteiro({alarme("Projeto", 1)});
+      ASSERT_TRUE(janela->fecharProjeto());
+      keltest::endPendingSteps();
+    }
+    c.executa();
+    ASSERT_NE(janela->projeto, nullptr);
+    const std::vector<float> posto = enquadramento(vista);
+    vista->enquadra();
+    const std::vector<float> enquadrado = enquadramento(vista);
+    for (size_t i = 0; i < 16; ++i)
+      EXPECT_NEAR(posto[i], enquadrado[i], 1e-4f * (1.0f + std::fabs(enquadrado[i]))) << i;
+  }
+}
+
 // "Abrir" on a project another copy of the program holds open for writing: the alarm names the
 // project and the holder and offers a read-only open; "Não" leaves the window without a project,
-// "Sim" opens it read-only (said in the summary), and "Salvar" is then refused in a message box,
-// the folder unchanged.
+// "Sim" opens it read-only (said in the summary); "Salvar" is then refused at once in a message
+// box, the folder unchanged, and "Sair" leaves without a question.
 TEST_F(JanelaProjetoCicloTest, AbertoPorOutroProcessoAbreSoParaLeitura)
 {
   criaProjeto("dividido", GRID);
@@ -523,12 +603,27 @@ TEST_F(JanelaProjetoCicloTest, AbertoPorOutroProcessoAbreSoParaLeitura)
   ASSERT_NE(janela->projeto, nullptr);
   EXPECT_TRUE(janela->projeto->isSomenteLeitura());
   EXPECT_EQ(resumo().rfind("Projeto: dividido (somente leitura)\n", 0), 0u) << resumo();
+  const std::string recusa = "Projeto|O projeto " + pcq + " foi aberto somente para leitura.\nO projeto não foi gravado.";
   std::string vista;
   roteiro({mensagem(&vista)});
   janela->salvarProjeto();
   keltest::endPendingSteps();
-  EXPECT_EQ(vista, "Projeto|O projeto " + pcq + " foi aberto somente para leitura.\nO projeto não foi gravado.");
+  EXPECT_EQ(vista, recusa);
+  // A volume without a file: the copy is still refused at once, without the question about the
+  // volume (which a save would drop), and the volume stays.
+  VolumeUChar* semArquivo = new VolumeUChar(2, 2, 2);
+  semArquivo->setNome("sem_arquivo");
+  janela->projeto->adicionaVolume(semArquivo);
+  janela->atualizaAbaProjeto();
+  vista.clear();
+  roteiro({mensagem(&vista)});
+  janela->salvarProjeto();
+  keltest::endPendingSteps();
+  EXPECT_EQ(vista, recusa);
+  EXPECT_EQ(janela->projeto->getVolumes()->getNumero(), 1);
   EXPECT_EQ(arquivosDaPasta(pasta + "/dividido"), pastaAntes);
+  // Leaving asks nothing: the copy has no save to offer.
+  EXPECT_EQ(dialogosDe([&] { EXPECT_EQ(janela->sair(), KEL_RESULT_CLOSE); }), "");
   roteiro({alarme("Projeto", 1)});
   EXPECT_TRUE(janela->fecharProjeto());
   keltest::endPendingSteps();

@@ -14,10 +14,16 @@
 // window's "Salvar video" chooser and the floating toolbar window.
 // Rows without a title look at the screen instead: the main view's side tabs, read back from the
 // X server, follow the project (its summary, a file added to it).
+//
+// After the walk, two project flows at one screen size: a survey with a vertical scale saved,
+// closed and opened again (the main view's picture before "Fechar" and after "Abrir" compared),
+// and the read-only copy of a project that a second process holds ("Salvar" refused at once,
+// "Sair" and the close box asking nothing).
 #include "AnunciaObjeto.h"
 #include "ApoioArquivos.h"
 #include "ApoioRaios.h"
 #include "ApoioSegY.h"
+#include "CapturaGL.h"
 
 #include "GridVolumetrico.h"
 #include "Horizonte.h"
@@ -34,6 +40,8 @@
 #include "Poco.h"
 #include "Processo.h"
 #include "Projeto.h"
+#include "ScnKelCanvas.h"
+#include "VolumeUChar.h"
 #include "processos.h"
 
 #include "KelGuiFixture.h"
@@ -50,9 +58,11 @@
 #include <gdk/gdkx.h>
 
 #include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -189,13 +199,16 @@ auto naTela(F f) -> decltype(f())
   using R = decltype(f());
   std::packaged_task<R()> tarefa(std::move(f));
   std::future<R> resultado = tarefa.get_future();
-  g_main_context_invoke(
-      nullptr,
+  // A source of the default context, which only the thread iterating it (the program's) runs:
+  // g_main_context_invoke runs the call on this thread whenever the program's thread holds no
+  // iteration, as while it draws from its idle function.
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
       [](gpointer p) -> gboolean {
         (*static_cast<std::packaged_task<R()>*>(p))();
         return G_SOURCE_REMOVE;
       },
-      &tarefa);
+      &tarefa, nullptr);
   if (resultado.wait_for(std::chrono::seconds(120)) != std::future_status::ready) {
     std::fprintf(stderr, "the program's thread answers no more\n");
     std::abort();
@@ -328,6 +341,7 @@ public:
   using JanelaProjeto::abaRaios;
   using JanelaProjeto::listaRaios;
   using JanelaProjeto::projeto;
+  using JanelaProjeto::resumo;
 };
 
 // --- The walk. ---------------------------------------------------------------------------------
@@ -373,7 +387,7 @@ public:
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     x.move(p.first, p.second);
     if (pronto) {
-      EXPECT_TRUE(esperaAte(pronto, 20)) << "the widget never saw the pointer at " << p.first << "," << p.second;
+      EXPECT_TRUE(esperaAte(pronto)) << "the widget never saw the pointer at " << p.first << "," << p.second;
     }
     x.clica(botao);
   }
@@ -455,7 +469,7 @@ public:
   void escolhe(const std::string& item)
   {
     GtkWidget* i = nullptr;
-    ASSERT_TRUE(esperaAte([&] { return (i = naTela([item] { return menuAbertoCom(item); })) != nullptr; }, 20)) << item;
+    ASSERT_TRUE(esperaAte([&] { return (i = naTela([item] { return menuAbertoCom(item); })) != nullptr; })) << item;
     escolhe(i);
   }
 
@@ -615,6 +629,28 @@ public:
     }
     g_list_free(topos);
     return d;
+  }
+
+  // The text of the message box in the window, or of the toolkit's alarm (its lines).
+  std::string textoDoDialogo(Window w)
+  {
+    return naTela([w]() -> std::string {
+      GtkWidget* g = dialogoDeGtk(w);
+      if (g && GTK_IS_MESSAGE_DIALOG(g)) {
+        gchar* t = nullptr;
+        g_object_get(g, "text", &t, nullptr);
+        const std::string r = t ? t : "";
+        g_free(t);
+        return r;
+      }
+      std::string r;
+      KelElement* d = dialogoDe(w);
+      for (int i = 0; KelElement* l = keltest::findOfClass(d, KEL_CLASS_LABEL, i); ++i) {
+        const char* t = KelGetAttribute(l, "TITLE");
+        r += (i > 0 ? "\n" : "") + std::string(t ? t : "");
+      }
+      return r;
+    });
   }
 
   // A real click on a toolkit element (found on the program's thread).
@@ -988,10 +1024,88 @@ protected:
     })) << "openbox did not start";
   }
 
+  // The program as its entry builds it (the project window, its child windows, the main loop),
+  // walked through the rows by a user on a thread of its own; the last row ends it ("Sair"). The
+  // report of the rows is written under the name in the test output.
+  void percorrePrograma(const std::vector<Linha>& tabela, const std::string& relatorioNome);
+
   pid_t servidor = -1, gerenciador = -1;
   Display* usuarioDpy = nullptr;
   std::string pasta;
 };
+
+void JanelasSobGerenciador::percorrePrograma(const std::vector<Linha>& tabela, const std::string& relatorioNome)
+{
+  ASSERT_EQ(KelOpen(), 0);
+  KelControlsOpen();
+  processos_inicia();
+  KelGLCanvasOpen();
+  KelTabsOpen();
+  int argumentos = 1;
+  char nomePrograma[] = "tarn";
+  char* vetor[] = {nomePrograma, nullptr};
+  glutInit(&argumentos, vetor);
+  criaImagens();
+  Programa* programa = new Programa();
+  programa->mostraVisualizacao();
+  programa->mostra();
+
+  const std::string P = kProjeto, V = kVista;
+  std::ostringstream relatorio;
+  std::atomic<bool> terminou{false};
+  std::atomic<guint> limpeza{0};
+  relatorio << "# " << GetParam() << "\n# janela | tipo | como chegar | pai | moldura | transiente | na área\n";
+  std::thread usuario([&] {
+    Usuario u(programa, usuarioDpy, relatorio);
+    u.x.janela(P);
+    esperaAte([&] { return u.x.janela(P) != None && u.x.janela(V) != None; });
+    for (const Linha& l : tabela)
+      if (!u.percorre(l))
+        break;
+    // The last row ("Sair") ended the program; should it still run (a row failed), its dialogs
+    // are given up and its loop ended from its own thread.
+    if (esperaAte([&] { return u.x.janela(P) == None; }))
+      return;
+    ADD_FAILURE() << "the program did not end with Projeto > Sair";
+    limpeza = g_timeout_add(50, [](gpointer) -> gboolean {
+      // Menus closed, dialogs given up, then the innermost loop ended, until the main one is.
+      GList* topos = gtk_window_list_toplevels();
+      for (GList* l = topos; l; l = l->next) {
+        GtkWidget* m = gtk_bin_get_child(GTK_BIN(l->data));
+        if (m && GTK_IS_MENU(m) && gtk_widget_get_mapped(m))
+          gtk_menu_shell_deactivate(GTK_MENU_SHELL(m));
+      }
+      g_list_free(topos);
+      keltest::abandonDialogs();
+      kelgtkCloseLoop(nullptr);
+      return G_SOURCE_CONTINUE;
+    }, nullptr);
+    if (!esperaAte([&] { return terminou.load(); }, 60)) {
+      std::fprintf(stderr, "the program's loop never ended\n");
+      std::_Exit(1);
+    }
+  });
+  KelMainLoop();
+  // What the last callbacks asked of the X server (the alarm of "Sair" taken away) reaches it.
+  gdk_display_flush(gdk_display_get_default());
+  terminou = true;
+  usuario.join();
+  if (limpeza)
+    g_source_remove(limpeza);
+
+  g_mkdir_with_parents(TARN_TEST_OUTPUT, 0755);
+  escreveArquivo(std::string(TARN_TEST_OUTPUT) + "/" + relatorioNome, relatorio.str());
+
+  programa->retiraPrototiposDoEscalonador();
+  programa->liberaExecucoes();
+  processos_finaliza();
+  delete programa;
+  KelControlsClose();
+  KelClose();
+  // GLUT's display is closed while this test's X server still runs (at the process's exit the
+  // server is gone, and Xlib would end the process with an error).
+  glutExit();
+}
 
 // Where a row leaves a dialog: by its close box (the default), or by the steps given.
 std::function<void(Usuario&, Window)> comBotao(const std::string& titulo)
@@ -1315,21 +1429,6 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
   modelo.n3 = 100;
   const std::string raios = preparaRaios(pasta, "malha", malha(3, 3, [](int, int, int) { return 0.0f; }), 3, 8, modelo);
 
-  // The program, as its entry builds it.
-  ASSERT_EQ(KelOpen(), 0);
-  KelControlsOpen();
-  processos_inicia();
-  KelGLCanvasOpen();
-  KelTabsOpen();
-  int argumentos = 1;
-  char nomePrograma[] = "tarn";
-  char* vetor[] = {nomePrograma, nullptr};
-  glutInit(&argumentos, vetor);
-  criaImagens();
-  Programa* programa = new Programa();
-  programa->mostraVisualizacao();
-  programa->mostra();
-
   const std::string P = kProjeto, V = kVista;
   const std::string N = "Novo Projeto", Q = "Salvar arquivo quantizado";
   const std::string editor = "Janela de Edição de Horizontes -> topo";
@@ -1516,66 +1615,249 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
       {"Projeto", DIALOGO, "Projeto > Sair", P, pelaBarra(P, "Projeto", "Sair"), comBotao("Não")},
   };
 
-  std::ostringstream relatorio;
-  std::atomic<bool> terminou{false};
-  std::atomic<guint> limpeza{0};
-  relatorio << "# " << GetParam() << "\n# janela | tipo | como chegar | pai | moldura | transiente | na área\n";
-  std::thread usuario([&] {
-    Usuario u(programa, usuarioDpy, relatorio);
-    u.x.janela(P);
-    esperaAte([&] { return u.x.janela(P) != None && u.x.janela(V) != None; });
-    for (const Linha& l : tabela)
-      if (!u.percorre(l))
-        break;
-    // "Sair" ended the program; should it still run (a row failed), its dialogs are given up
-    // and its loop ended from its own thread.
-    if (esperaAte([&] { return u.x.janela(P) == None; }))
-      return;
-    ADD_FAILURE() << "the program did not end with Projeto > Sair";
-    limpeza = g_timeout_add(50, [](gpointer) -> gboolean {
-      // Menus closed, dialogs given up, then the innermost loop ended, until the main one is.
-      GList* topos = gtk_window_list_toplevels();
-      for (GList* l = topos; l; l = l->next) {
-        GtkWidget* m = gtk_bin_get_child(GTK_BIN(l->data));
-        if (m && GTK_IS_MENU(m) && gtk_widget_get_mapped(m))
-          gtk_menu_shell_deactivate(GTK_MENU_SHELL(m));
-      }
-      g_list_free(topos);
-      keltest::abandonDialogs();
-      kelgtkCloseLoop(nullptr);
-      return G_SOURCE_CONTINUE;
-    }, nullptr);
-    if (!esperaAte([&] { return terminou.load(); }, 60)) {
-      std::fprintf(stderr, "the program's loop never ended\n");
-      std::_Exit(1);
-    }
-  });
-  KelMainLoop();
-  // What the last callbacks asked of the X server (the alarm of "Sair" taken away) reaches it.
-  gdk_display_flush(gdk_display_get_default());
-  terminou = true;
-  usuario.join();
-  if (limpeza)
-    g_source_remove(limpeza);
-
-  g_mkdir_with_parents(TARN_TEST_OUTPUT, 0755);
-  const std::string arquivo = std::string(TARN_TEST_OUTPUT) + "/janelas_gerenciador_" + GetParam() + ".txt";
-  escreveArquivo(arquivo, relatorio.str());
-
-  programa->retiraPrototiposDoEscalonador();
-  programa->liberaExecucoes();
-  processos_finaliza();
-  delete programa;
-  KelControlsClose();
-  KelClose();
-  // GLUT's display is closed while this test's X server still runs (at the process's exit the
-  // server is gone, and Xlib would end the process with an error).
-  glutExit();
+  percorrePrograma(tabela, std::string("janelas_gerenciador_") + GetParam() + ".txt");
 }
 
-INSTANTIATE_TEST_SUITE_P(Telas, JanelasSobGerenciador, ::testing::Values("1600x1200", "1024x768"),
-                         [](const ::testing::TestParamInfo<const char*>& i) {
-                           return std::string("Tela") + std::string(i.param).substr(0, std::string(i.param).find('x'));
-                         });
+// The tests of a screen size are named after its width.
+std::string nomeDaTela(const ::testing::TestParamInfo<const char*>& i)
+{
+  return std::string("Tela") + std::string(i.param).substr(0, std::string(i.param).find('x'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Telas, JanelasSobGerenciador, ::testing::Values("1600x1200", "1024x768"), nomeDaTela);
+
+// --- The project reopened, and the read-only copy. ----------------------------------------------
+
+// One screen size is enough for these flows; their projects have a folder of their own.
+class ProjetoSobGerenciador : public JanelasSobGerenciador {
+protected:
+  void SetUp() override
+  {
+    JanelasSobGerenciador::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
+    pasta = pastaDeTeste("projeto_gerenciador");
+    std::system(("rm -rf '" + pasta + "'/*").c_str());
+  }
+
+  void somenteLeitura(bool pelaCaixa);
+};
+
+// The main view's picture, read back before the swap (from the bottom row up).
+struct Quadro {
+  int largura = 0, altura = 0;
+  std::vector<unsigned char> rgb;
+};
+
+// The main view drawn once more from now on, with the capture among its canvas's handlers; its
+// picture read back and saved as a PNG under the name in the test output.
+Quadro quadroDaVista(Usuario& u, CapturaGL* captura, const std::string& nome)
+{
+  Programa* p = u.programa;
+  const int antes = naTela([p, captura] {
+    ScnKelCanvas* canvas = p->janelaVisualizacao->getCanvas3D();
+    canvas->removeHandler(captura);
+    canvas->addHandler(captura);
+    p->janelaVisualizacao->redesenha();
+    return captura->desenhos;
+  });
+  EXPECT_TRUE(esperaAte([&] { return naTela([captura, antes] { return captura->desenhos > antes; }); }))
+      << "the main view was not drawn again";
+  Quadro q = naTela([captura] { return Quadro{captura->largura, captura->altura, captura->rgb}; });
+  if (q.largura <= 0 || q.altura <= 0 || q.rgb.size() != static_cast<size_t>(q.largura) * q.altura * 3)
+    return q;
+  GdkPixbuf* foto = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, q.largura, q.altura);
+  const size_t linha = static_cast<size_t>(q.largura) * 3;
+  for (int y = 0; y < q.altura; ++y)
+    std::copy_n(&q.rgb[static_cast<size_t>(q.altura - 1 - y) * linha], linha,
+                gdk_pixbuf_get_pixels(foto) + y * gdk_pixbuf_get_rowstride(foto));
+  keltest::savePng(foto, nome.c_str());
+  g_object_unref(foto);
+  return q;
+}
+
+// The share of the pixels whose colours differ by more than two levels in a channel (1 when the
+// sizes differ). Two drawings of one scene framed alike differ in a few pixels at most, where a
+// line's rasterisation turns on the last bits of the fit.
+double parteDiferente(const Quadro& a, const Quadro& b)
+{
+  if (a.largura != b.largura || a.altura != b.altura || a.rgb.size() != b.rgb.size() || a.rgb.empty())
+    return 1.0;
+  size_t diferentes = 0;
+  for (size_t i = 0; i + 2 < a.rgb.size(); i += 3)
+    for (size_t c = 0; c < 3; ++c)
+      if (std::abs(int(a.rgb[i + c]) - int(b.rgb[i + c])) > 2) {
+        ++diferentes;
+        break;
+      }
+  return static_cast<double>(diferentes) / static_cast<double>(a.rgb.size() / 3);
+}
+
+// Waits until the project window's Projeto page begins with the text (its summary is the last
+// step of putting a project into the window).
+void esperaResumo(Usuario& u, const std::string& inicio)
+{
+  std::string resumo;
+  EXPECT_TRUE(esperaAte([&] {
+    resumo = naTela([p = u.programa]() -> std::string {
+      const char* t = KelGetAttribute(p->resumo, "TITLE");
+      return t ? t : "";
+    });
+    return resumo.rfind(inicio, 0) == 0;
+  })) << "the Projeto page shows \"" << resumo << "\", not \"" << inicio << "...\"";
+}
+
+// A survey seen with a vertical scale of 0.08 is saved, closed and opened again: the main view
+// shows it as before it was closed, framed for the scaled survey (not for the unscaled box, in
+// which the survey would sit small in the middle).
+TEST_P(ProjetoSobGerenciador, ReabertoComoFoiSalvo)
+{
+  const std::string P = kProjeto, V = kVista, N = "Novo Projeto";
+  const std::string pcq = pasta + "/reaberto/reaberto.pcq";
+  CapturaGL captura;
+  Quadro salvo;
+  const std::vector<Linha> tabela = {
+      {N, DIALOGO, "Projeto > Novo", P, pelaBarra(P, "Projeto", "Novo"), comCampos({"reaberto", pasta}, "Ok")},
+      // Two seconds of time over 20 inlines and 20 crosslines: the scale makes it a flat slab.
+      {"Grid do projeto", DIALOGO, "Novo Projeto > Ok", P, nullptr,
+       comCampos({"10", "29", "1", "100", "119", "1", "0", "2000", "4"}, "kelDataEntryOkButton")},
+      {"Posicionamento do Grid", DIALOGO, "Grid do projeto > Ok", P, nullptr, comElemento("kelDataEntryOkButton")},
+      {"Fatores de Escala", DIALOGO, "Vista: Opções > Fatores de Escala... (Tempo 0.08)", V,
+       pelaBarra(V, "Opções", "Fatores de Escala..."), comCampos({"1", "1", "0.08"}, "kelDataEntryOkButton")},
+      {"", DIALOGO, "Projeto > Salvar", P, pelaBarra(P, "Projeto", "Salvar"), nullptr},
+      {"", DIALOGO, "Vista: o projeto salvo", V,
+       [&](Usuario& u) {
+         salvo = quadroDaVista(u, &captura, "projeto_reaberto_antes.png");
+         const bool desenhado = std::any_of(salvo.rgb.begin(), salvo.rgb.end(), [](unsigned char c) { return c != 0; });
+         EXPECT_TRUE(desenhado) << "the view shows nothing of the survey";
+       },
+       nullptr},
+      {"Projeto", DIALOGO, "Projeto > Fechar (Ok)", P, pelaBarra(P, "Projeto", "Fechar"), comBotao("Ok")},
+      {"Abrir projeto", ESCOLHA, "Projeto > Abrir (o projeto salvo)", P, pelaBarra(P, "Projeto", "Abrir"),
+       comArquivo(pcq)},
+      {"", DIALOGO, "Vista: o projeto aberto", V,
+       [&](Usuario& u) {
+         esperaResumo(u, "Projeto: reaberto\n");
+         const Quadro aberto = quadroDaVista(u, &captura, "projeto_reaberto_depois.png");
+         naTela([p = u.programa, &captura] { return p->janelaVisualizacao->getCanvas3D()->removeHandler(&captura); });
+         EXPECT_LE(parteDiferente(salvo, aberto), 0.001)
+             << "the view after Abrir (projeto_reaberto_depois.png) is not the view before Fechar "
+                "(projeto_reaberto_antes.png): "
+             << aberto.largura << "x" << aberto.altura << " against " << salvo.largura << "x" << salvo.altura;
+       },
+       nullptr},
+      {"Projeto", DIALOGO, "Projeto > Sair", P, pelaBarra(P, "Projeto", "Sair"), comBotao("Não")},
+  };
+  percorrePrograma(tabela, "projeto_reaberto.txt");
+}
+
+// "Sair" (the menu's entry, or the project window's close box as the window manager gives it)
+// ends the program at once: no window titled "Projeto" (the question "Salvar o projeto?") comes
+// up on the way.
+std::function<void(Usuario&)> saiSemPergunta(bool pelaCaixa)
+{
+  return [pelaCaixa](Usuario& u) {
+    if (pelaCaixa)
+      u.x.fecha(u.x.janela(kProjeto));
+    else
+      u.menu(kProjeto, "Projeto", "Sair");
+    Window pergunta = None;
+    EXPECT_TRUE(esperaAte([&] { return (pergunta = u.x.janela("Projeto")) != None || u.x.janela(kProjeto) == None; }))
+        << "the program neither ended nor asked";
+    EXPECT_EQ(pergunta, None) << "a question came up at Sair: \"" << u.textoDoDialogo(pergunta) << "\"";
+    if (pergunta != None)
+      u.botaoDoDialogo(pergunta, "Não");
+  };
+}
+
+// A second process holds the project open for writing, as another copy of the program does. The
+// program opens it read-only; "Salvar" is refused at once with the read-only reason, even with a
+// volume without a file (whose question would come first for a project that can be saved); and
+// leaving asks nothing, since the copy cannot save. The project's file stays as it was.
+void ProjetoSobGerenciador::somenteLeitura(bool pelaCaixa)
+{
+  const std::string pastaProjeto = pasta + "/partilhado";
+  ASSERT_EQ(::mkdir(pastaProjeto.c_str(), 0777), 0);
+  {
+    Projeto p("partilhado", pastaProjeto.c_str(), "Tempo", GridVolumetrico(10, 29, 1, 100, 119, 1, 0.0f, 200.0f, 4.0f));
+    p.salva();
+  }
+  const std::string pcq = pastaProjeto + "/partilhado.pcq";
+  const std::string gravado = leArquivo(pcq);
+  int pronto[2], fim[2];
+  ASSERT_EQ(pipe(pronto), 0);
+  ASSERT_EQ(pipe(fim), 0);
+  const pid_t outro = filho([&] {
+    close(pronto[0]);
+    close(fim[1]);
+    try {
+      Projeto escritor(pcq.c_str());
+      (void)!write(pronto[1], "1", 1);
+      char c;
+      (void)!read(fim[0], &c, 1); // until the test lets go
+    } catch (...) {
+    }
+    _exit(0);
+  });
+  close(pronto[1]);
+  close(fim[0]);
+  char c = 0;
+  const bool segura = read(pronto[0], &c, 1) == 1;
+  close(pronto[0]);
+
+  char maquina[HOST_NAME_MAX + 1] = "";
+  gethostname(maquina, sizeof maquina);
+  const std::string dono =
+      "está aberto por outro processo (máquina " + std::string(maquina) + ", processo " + std::to_string(outro) + ").";
+  const std::string motivo = "O projeto " + pcq + " foi aberto somente para leitura.\nO projeto não foi gravado.";
+  const std::string P = kProjeto;
+  const std::vector<Linha> tabela = {
+      {"Abrir projeto", ESCOLHA, "Projeto > Abrir (aberto por outro processo)", P, pelaBarra(P, "Projeto", "Abrir"),
+       comArquivo(pcq)},
+      {"Projeto", DIALOGO, "Abrir > Abrir somente para leitura? (Sim)", P, nullptr,
+       [dono](Usuario& u, Window w) {
+         const std::string t = u.textoDoDialogo(w);
+         EXPECT_NE(t.find(dono), std::string::npos) << t;
+         EXPECT_NE(t.find("\n\nAbrir somente para leitura?"), std::string::npos) << t;
+         u.botaoDoDialogo(w, "Sim");
+       }},
+      {"", DIALOGO, "Projeto: somente leitura, com um volume sem arquivo", P,
+       [](Usuario& u) {
+         esperaResumo(u, "Projeto: partilhado (somente leitura)\n");
+         naTela([p = u.programa] {
+           VolumeUChar* v = new VolumeUChar(2, 2, 2);
+           v->setNome("sem_arquivo");
+           anunciaObjeto(p->projeto, v);
+           return 0;
+         });
+       },
+       nullptr},
+      {"Projeto", MENSAGEM, "Projeto > Salvar (recusado)", P, pelaBarra(P, "Projeto", "Salvar"),
+       [motivo](Usuario& u, Window w) {
+         EXPECT_EQ(u.textoDoDialogo(w), motivo);
+         u.x.fecha(w);
+       }},
+      {"", DIALOGO, pelaCaixa ? "Projeto: caixa de fechar (sem pergunta)" : "Projeto > Sair (sem pergunta)", P,
+       saiSemPergunta(pelaCaixa), nullptr},
+  };
+  if (segura)
+    percorrePrograma(tabela, std::string("projeto_somente_leitura_") + (pelaCaixa ? "caixa" : "menu") + ".txt");
+  close(fim[1]);
+  waitpid(outro, nullptr, 0);
+  ASSERT_TRUE(segura) << "the other process could not open the project";
+  EXPECT_EQ(leArquivo(pcq), gravado);
+}
+
+TEST_P(ProjetoSobGerenciador, SomenteLeituraSaiPeloMenuSemPerguntar)
+{
+  somenteLeitura(false);
+}
+
+TEST_P(ProjetoSobGerenciador, SomenteLeituraSaiPelaCaixaSemPerguntar)
+{
+  somenteLeitura(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tela, ProjetoSobGerenciador, ::testing::Values("1600x1200"), nomeDaTela);
 
 } // namespace

@@ -6,15 +6,18 @@
 #include "ApoioCena.h"
 
 #include "ApoioArquivos.h"
+#include "ApoioCuboSegyio.h"
 #include "ApoioPassos.h"
 #include "ApoioPython.h"
 #include "ArquivoDVP.h"
+#include "ArquivoSegY.h"
 #include "Fatia.h"
 #include "PopupSemente.h"
 #include "ScnHandler.h"
 #include "ScnHit.h"
 #include "ScnKelCanvas.h"
 #include "ScnManipulatableContainer.h"
+#include "SegY.h"
 #include "Semente.h"
 #include "TarnCamera.h"
 #include "manipulacao/ObjectSelectionHandler.h"
@@ -23,7 +26,9 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <sstream>
 
@@ -429,9 +434,9 @@ TEST_F(PickHandlersTest, LeituraSaiComOProjeto)
 }
 
 // Against numpy: a one-byte DVP with a uniform quantiser and a rotated grid, written by numpy;
-// at 20 random points of the first time slice, the read-out's byte is numpy's byte at the placed inline,
-// crossline and time, its value the quantiser's real of it, its map position the affine map of
-// the corners P1, P2 and P3.
+// at 20 random points of the first time slice, the read-out's byte is numpy's byte at the
+// placed inline, crossline and time, its value the middle of the values the quantiser gives
+// that byte, its map position the affine map of the corners P1, P2 and P3.
 TEST_F(PickHandlersTest, LeituraConfereComNumpy)
 {
   if (std::system((std::string(PYTHON) + " -c 'import numpy' >/dev/null 2>&1").c_str()) != 0)
@@ -466,12 +471,13 @@ nil, nxl, nt = (il1 - il0) // dil + 1, (xl1 - xl0) // dxl + 1, int(round((t1 - t
 v = np.random.default_rng(5).integers(0, 256, size=(nil, nxl, nt), dtype=np.uint8)
 v.tofile(d + '/vol.dat')
 l, u = -2.0, 6.0
-passo = (u - l) / 256.0
+passo = (u - l) / 255.0
 for linha in open(d + '/pontos.txt'):
     t, x, i = map(float, linha.split())
     ki, kx, kt = int(np.floor((i - il0) / dil + 0.5)), int(np.floor((x - xl0) / dxl + 0.5)), int(np.floor((t - t0) / dt + 0.5))
     b = int(v[ki, kx, kt])
-    real = np.float32(l + b * passo + passo / 2.0)
+    # code b < 255 is given to [l + b passo, l + (b + 1) passo): its middle; 255 only to u
+    real = np.float32(u if b == 255 else l + (b + 0.5) * passo)
     pi, px = il0 + ki * dil, xl0 + kx * dxl
     utm = p1 + (px - xl0) / (xl1 - xl0) * (p2 - p1) + (pi - il0) / (il1 - il0) * (p3 - p1)
     print(b, repr(float(real)), repr(utm[0]), repr(utm[1]), pi, px, t0 + kt * dt)
@@ -513,6 +519,76 @@ for linha in open(d + '/pontos.txt'):
     EXPECT_NEAR(valor, real, 1e-6) << l[4];
     EXPECT_NEAR(x, ux, 1e-4) << l[0];
     EXPECT_NEAR(y, uy, 1e-4) << l[0];
+  }
+}
+
+// The read-out on a survey segyio wrote, quantised by the program into a one-byte copy and
+// loaded from it as a volume: symmetric up to the largest magnitude (as a project quantises a
+// file), the same with a dead zone, and uniform over the samples' range. At nodes all over the
+// volume, "Valor" stands within half a code's width of the sample segyio wrote there (code 127
+// of a symmetric quantiser spans the dead zone and a step on each side of zero).
+TEST_F(PickHandlersTest, LeituraDeSegYQuantizadoFicaAMeioCodigoDaAmostra)
+{
+  Geometria geo;
+  const std::string dir = pastaDeTeste("leitura_segyio");
+  const std::string segy = cuboSegyio(dir + "/cubo.sgy", &geo);
+  if (segy.empty())
+    GTEST_SKIP() << "python3-segyio is missing";
+  // segyio's samples: sample t of inline il and crossline xl is t x (il - 350) + xl.
+  auto amostra = [](int il, int xl, int t) { return static_cast<double>(t) * (il - 350) + xl; };
+  ArquivoSegY a(new SegY(segy.c_str())); // unsigned: its geometry is scanned
+  const GridVolumetrico g = *a.getGrid();
+  ASSERT_EQ(g.getNumInlines(), 50);
+  ASSERT_EQ(g.getNumTempos(), geo.amostras);
+  abreProjeto(g);
+  const float menor = a.getMenorValor(), maior = a.getMaiorValor();
+  const float pico = std::max(std::fabs(menor), std::fabs(maior));
+  const Quantizador quantizadores[] = {Quantizador(0.0f, pico, menor, maior, 1),
+                                       Quantizador(40.0f, pico, menor, maior, 1),
+                                       Quantizador(menor, maior, menor, maior, 0)};
+  ObjectValuePicking* h = vista->getObjectValuePicking();
+  std::vector<std::unique_ptr<ArquivoSegY>> copias; // the volumes' files, for the whole test
+  for (size_t n = 0; n < 3; ++n) {
+    Quantizador q(quantizadores[n]);
+    SCOPED_TRACE(::testing::Message() << (q.isSimetrico() ? "simetrico " : "uniforme ") << q.getLimiarInferior()
+                                      << " a " << q.getLimiarSuperior());
+    const std::string nome = dir + "/quantizado_" + std::to_string(n) + ".sgy";
+    ASSERT_TRUE(a.iniciaLeitura());
+    std::unique_ptr<ArquivoVolumetrico> copia(a.quantizaTudo(&q, nome.c_str()));
+    a.terminaLeitura();
+    ASSERT_NE(copia, nullptr);
+    copia.reset();
+    copias.emplace_back(new ArquivoSegY(new SegY(nome.c_str()))); // signed: its quantiser from its block
+    VolumeUChar* v = new VolumeUChar(copias.back().get(), g);
+    v->setNome(("quantizado_" + std::to_string(n)).c_str());
+    anuncia(v);
+    const double passo = (static_cast<double>(q.getLimiarSuperior()) - q.getLimiarInferior()) /
+                         (q.isSimetrico() ? 127.0 : 255.0);
+    int longe = 0;
+    for (int ki = 0; ki < 50; ki += 7) {
+      Fatia* fatia = new Fatia(v, projeto->getLut1DPadrao(), Fatia::INLINE, ki);
+      projeto->adicionaFatia(fatia);
+      anuncia(fatia);
+      const int il = geo.il0 + ki * geo.ilInc;
+      for (int xl = geo.xl0; xl <= geo.xl1; xl += 3)
+        for (int t = 0; t < geo.amostras; ++t) {
+          ASSERT_TRUE(h->consulta(fatia, static_cast<float>(geo.inicio + t * geo.intervalo), static_cast<float>(xl),
+                                  static_cast<float>(il)));
+          const std::vector<std::string> l = h->linhas();
+          ASSERT_EQ(l.size(), 6u);
+          double valor = 0;
+          int byte = -1;
+          ASSERT_EQ(std::sscanf(l[4].c_str(), "Valor: %lf", &valor), 1) << l[4];
+          ASSERT_EQ(std::sscanf(l[5].c_str(), "Valor (Byte): %d", &byte), 1) << l[5];
+          const double meio = q.isSimetrico() && byte == 127 ? q.getLimiarInferior() + passo : passo / 2;
+          // The read-out prints six decimals; the code's value is a float.
+          const double folga = 1e-6 + 1e-6 * pico;
+          if (std::fabs(valor - amostra(il, xl, t)) > meio + folga && longe++ < 5)
+            ADD_FAILURE() << "inline " << il << " crossline " << xl << " amostra " << t << ": " << amostra(il, xl, t)
+                          << " lida como " << l[4] << "(byte " << byte << ", meio codigo " << passo / 2 << ")";
+        }
+    }
+    EXPECT_EQ(longe, 0);
   }
 }
 

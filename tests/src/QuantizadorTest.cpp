@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -32,9 +33,10 @@ TEST(Quantizador, Uniforme)
   Quantizador q; // thresholds 0 and 255, uniform
   EXPECT_FALSE(q.isSimetrico());
   EXPECT_EQ(codigos(q, {0.0f, 100.7f, 300.0f, -5.0f, 255.0f, 254.99f}), (std::vector<int>{0, 100, 255, 0, 255, 254}));
-  EXPECT_FLOAT_EQ(q.desquantiza(100), static_cast<float>(100.0 * (255.0 / 256.0) + 255.0 / 512.0));
-  EXPECT_FLOAT_EQ(q.desquantiza(0), static_cast<float>(255.0 / 512.0));
-  EXPECT_FLOAT_EQ(q.desquantiza(255), static_cast<float>(255.0 * (255.0 / 256.0) + 255.0 / 512.0));
+  // Code 100 is given to [100, 101): it stands for the middle; 255 only to 255 and above.
+  EXPECT_FLOAT_EQ(q.desquantiza(100), 100.5f);
+  EXPECT_FLOAT_EQ(q.desquantiza(0), 0.5f);
+  EXPECT_FLOAT_EQ(q.desquantiza(255), 255.0f);
 
   Quantizador r(-1.0f, 1.0f, -3.0f, 3.0f, 0);
   EXPECT_EQ(codigos(r, {-1.0f, 0.0f, 1.0f, -INF_F, INF_F}), (std::vector<int>{0, 127, 255, 0, 255}));
@@ -46,15 +48,75 @@ TEST(Quantizador, Simetrico)
   EXPECT_TRUE(q.isSimetrico());
   EXPECT_EQ(codigos(q, {10.0f, -10.0f, 0.0f, 500.0f, -500.0f, 127.0f, -127.0f}),
             (std::vector<int>{137, 117, 127, 254, 0, 254, 0}));
-  EXPECT_FLOAT_EQ(q.desquantiza(137), static_cast<float>(9 * (2.0 * 127 / 255) + 127.0 / 255));
+  // Code 137 is given to [10, 11), code 117 to (-11, -10], code 127 to (-1, 1); only the
+  // thresholds reach 254 and 0.
+  EXPECT_FLOAT_EQ(q.desquantiza(137), 10.5f);
+  EXPECT_FLOAT_EQ(q.desquantiza(117), -10.5f);
   EXPECT_FLOAT_EQ(q.desquantiza(127), 0.0f);
+  EXPECT_FLOAT_EQ(q.desquantiza(254), 127.0f);
   EXPECT_FLOAT_EQ(q.desquantiza(255), 127.0f);
-  EXPECT_FLOAT_EQ(q.desquantiza(0), static_cast<float>(-127.0 + 127.0 / 255));
+  EXPECT_FLOAT_EQ(q.desquantiza(0), -127.0f);
 
   // A dead zone of half-width 1 codes every value strictly inside it as zero.
   Quantizador z(1.0f, 11.0f, -20.0f, 20.0f, 1);
   EXPECT_EQ(codigos(z, {-0.99f, 0.5f, 0.0f, 1.0f, -1.0f, 11.0f}), (std::vector<int>{127, 127, 127, 127, 127, 254}));
-  EXPECT_FLOAT_EQ(z.desquantiza(128), static_cast<float>(1.0 + 10.0 / 254));
+  EXPECT_FLOAT_EQ(z.desquantiza(128), static_cast<float>(1.0 + 1.5 * 10.0 / 127));
+}
+
+// A code read back is a value that the same quantiser gives that code again, and it stands
+// within half a step of every value coded into it: the middle of the code's values, or the
+// threshold for a code that only a threshold reaches. Checked with the table's floats, as the
+// program reads codes back, on uniform and symmetric quantisers with and without a dead zone,
+// over negative, odd, narrow and wide ranges; some of them round U itself into the code below
+// the top one (then the top code is never produced, and the code below still holds U).
+TEST(Quantizador, CodigoLidoDeVoltaEOMeioDosSeusValores)
+{
+  struct Caso {
+    float l, u;
+    int simetrico;
+  };
+  const Caso casos[] = {
+      {0.0f, 255.0f, 0},        {-1.0f, 1.0f, 0},          {-3302.1282f, 7018.515f, 0}, {-11748.25f, 8371.5f, 0},
+      {-7.3f, -2.1f, 0},        {0.001f, 0.0047f, 0},      {-1e6f, 3e6f, 0},            {0.0f, 127.0f, 1},
+      {0.0f, 10827.0f, 1},      {0.0f, 1.7f, 1},           {1.0f, 11.0f, 1},            {0.5f, 10.0f, 1},
+      {250.0f, 10827.0f, 1},    {1283.7764f, 14136.319f, 1}, {3e-3f, 7.77f, 1},
+  };
+  std::mt19937 gerador(76);
+  for (const Caso& c : casos) {
+    Quantizador q(c.l, c.u, c.l, c.u, c.simetrico);
+    SCOPED_TRACE(::testing::Message() << (c.simetrico ? "simetrico " : "uniforme ") << c.l << " a " << c.u);
+    const bool sim = c.simetrico != 0;
+    // The codes only the thresholds reach.
+    if (sim) {
+      EXPECT_EQ(q.tabela(254), c.u);
+      EXPECT_EQ(q.tabela(0), -c.u);
+      EXPECT_EQ(q.tabela(127), 0.0f);
+    } else {
+      EXPECT_EQ(q.tabela(255), c.u);
+    }
+    // Every other code comes back from its own value.
+    for (int k = sim ? 1 : 0; k < (sim ? 254 : 255); ++k) {
+      const float v = q.tabela(k);
+      EXPECT_EQ(codigos(q, {v}), std::vector<int>{k}) << "code " << k << " reads back as " << v;
+    }
+    // Values over the coded range, the thresholds among them: each within half a step of the
+    // value its code reads back as (code 127 spans the dead zone and a step on each side).
+    const double passo = (static_cast<double>(c.u) - c.l) / (sim ? 127.0 : 255.0);
+    const double folga = 1e-6 * std::max(std::fabs(c.l), std::fabs(c.u));
+    std::uniform_real_distribution<double> faixa(sim ? -c.u : c.l, c.u);
+    std::vector<float> valores = {c.l, c.u, sim ? -c.u : c.l};
+    for (int i = 0; i < 2000; ++i)
+      valores.push_back(static_cast<float>(faixa(gerador)));
+    const std::vector<int> k = codigos(q, valores);
+    int longe = 0;
+    for (size_t i = 0; i < valores.size() && longe < 5; ++i) {
+      const double meio = k[i] == 127 && sim ? c.l + passo : passo / 2;
+      if (std::fabs(static_cast<double>(q.tabela(k[i])) - valores[i]) > meio + folga) {
+        ++longe;
+        ADD_FAILURE() << valores[i] << " coded " << k[i] << " reads back as " << q.tabela(k[i]);
+      }
+    }
+  }
 }
 
 TEST(Quantizador, EntradasDegeneradasDaoCodigosDefinidos)

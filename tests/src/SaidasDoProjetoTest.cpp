@@ -38,42 +38,6 @@
 
 namespace {
 
-// Every name of the folder (links not followed) with the bytes it leads to.
-std::map<std::string, std::string> bytesDaPasta(const std::string& pasta)
-{
-  std::map<std::string, std::string> m;
-  if (DIR* d = opendir(pasta.c_str())) {
-    while (dirent* e = readdir(d))
-      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-        m[e->d_name] = leArquivo(pasta + "/" + e->d_name);
-    closedir(d);
-  }
-  return m;
-}
-
-// While it lives, this process may write no file beyond a few bytes: a write past them fails
-// as on a full disk (the signal the system sends for it is ignored).
-class LimiteDeTamanho {
-public:
-  explicit LimiteDeTamanho(rlim_t bytes)
-  {
-    anterior = std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &original);
-    struct rlimit novo = original;
-    novo.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &novo);
-  }
-  ~LimiteDeTamanho()
-  {
-    setrlimit(RLIMIT_FSIZE, &original);
-    std::signal(SIGXFSZ, anterior);
-  }
-
-private:
-  struct rlimit original;
-  void (*anterior)(int);
-};
-
 class SaidasDoProjeto : public ComandoFixture {
 protected:
   void SetUp() override

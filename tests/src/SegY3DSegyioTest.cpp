@@ -4,6 +4,7 @@
 // take as a cube (a gap, a duplicated trace) or takes without the checks of the scan (descending
 // keys, a rotated grid, a single inline), the scan gives its own results and messages.
 #include "ApoioPython.h"
+#include "ArquivoSegY.h"
 #include "ExcecaoBase.h"
 #include "SegY.h"
 #include "SegY3D.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -118,6 +120,23 @@ for nome, tracos in irregulares.items():
         n = len(tracos)
         k = 5
         cantos(nome, [tracos[0], tracos[k - 1], tracos[n - k], tracos[n - 1]])
+
+# Nodes without a trace, as in a survey whose outline is no rectangle: a corner cut off, lines
+# that end at different crosslines, a hole. segyio's own reading of the traces is kept: the
+# keys, then the samples.
+def tem_traco(il, xl):
+    return xl + il >= 6 and xl <= 10 + il % 3 and not (il in (4, 5) and xl in (6, 7))
+for nome, ordem in (("ausentes", 0), ("ausentes_xl", 1)):
+    caminho = "%s/%s.sgy" % (pasta, nome)
+    todos = grade(list(range(1, 9)), list(range(1, 13)), ordem)
+    tracos = [t for t in todos if tem_traco(t[0], t[1])]
+    cria(caminho, tracos, 12, 4000, 0, 1, "big")
+    print(nome, "ausentes", len(todos) - len(tracos))
+    with segyio.open(caminho, ignore_geometry=True) as f:
+        with open(caminho + ".chaves", "w") as s:
+            for h in f.header:
+                s.write("%d %d\n" % (h[TF.INLINE_3D], h[TF.CROSSLINE_3D]))
+        f.trace.raw[:].astype("<f4").tofile(caminho + ".f32")
 )PY";
 
 // Runs the script on the folder; its output lines by file name and kind ("ok", "recusado",
@@ -132,7 +151,8 @@ bool executa(const fs::path& pasta, std::map<std::string, std::string>* linhas, 
     std::string nome, tipo, resto;
     l >> nome >> tipo;
     std::getline(l, resto);
-    (*linhas)[nome + " " + (tipo == "cantos" ? "cantos" : "segyio")] = tipo == "cantos" ? resto : tipo + resto;
+    const bool propria = tipo == "cantos" || tipo == "ausentes";
+    (*linhas)[nome + " " + (propria ? tipo : "segyio")] = propria ? resto : tipo + resto;
   }
   return ok;
 }
@@ -222,6 +242,19 @@ void confereComSegyio(const SegY3D& v, const Segyio& s)
   EXPECT_EQ(std::lround((v.getTempoFinal() - v.getTempoInicial()) / v.getAmostragem()) + 1, s.amostras);
 }
 
+// The scan of a reader, stepped to its end (identified) or at once.
+std::unique_ptr<SegY3D> varredura(SegY* r, bool passo)
+{
+  if (!passo)
+    return std::unique_ptr<SegY3D>(new SegY3D(r, nullptr));
+  std::unique_ptr<SegY3D> v(new SegY3D(r));
+  v->inicia();
+  while (v->getEstado() != Processo::ENCERRADO)
+    v->executaPasso();
+  EXPECT_TRUE(v->isIdentificado());
+  return v;
+}
+
 TEST_F(VarreduraSegyio, RegularCubesGiveWhatSegyioFinds)
 {
   const char* cubos[] = {"il_big_ibm", "xl_big_ieee", "il_little_ieee", "xl_little_ibm", "il_big_int32",
@@ -232,16 +265,7 @@ TEST_F(VarreduraSegyio, RegularCubesGiveWhatSegyioFinds)
       const std::string linha = linhas[std::string(nome) + " segyio"];
       ASSERT_EQ(linha.compare(0, 2, "ok"), 0) << linha;
       auto r = abre(nome, std::string(nome).find("big") != std::string::npos);
-      std::unique_ptr<SegY3D> v;
-      if (passo) {
-        v.reset(new SegY3D(r.get()));
-        v->inicia();
-        while (v->getEstado() != Processo::ENCERRADO)
-          v->executaPasso();
-        EXPECT_TRUE(v->isIdentificado());
-      } else {
-        v.reset(new SegY3D(r.get(), nullptr));
-      }
+      std::unique_ptr<SegY3D> v = varredura(r.get(), passo);
       confereComSegyio(*v, le(linha));
     }
 }
@@ -304,6 +328,74 @@ TEST_F(VarreduraSegyio, FilesSegyioRefusesOrDoesNotCheck)
                   "associada a inline.\n\nVerifique se os traços estão ordenados por inline e crossline\n\nTodos os "
                   "tracos estao na inline 7: o arquivo tem uma unica inline." +
                       POSICOES_REV1);
+}
+
+// Nodes of the grid without a trace (an outline that is no rectangle, a hole inside) are said:
+// in both orders and both ways of scanning, the note gives as many as the file segyio wrote
+// leaves out, and the file read on the grid gives them zeros and every other node the samples
+// segyio reads. A full grid and a single gap are counted too.
+TEST_F(VarreduraSegyio, NosSemTracoSaoDitosELidosComoZero)
+{
+  for (const char* nome : {"ausentes", "ausentes_xl"})
+    for (bool passo : {true, false}) {
+      SCOPED_TRACE(std::string(nome) + (passo ? " passo a passo" : " de uma vez"));
+      const long ausentes = std::stol(linhas[std::string(nome) + " ausentes"]);
+      ASSERT_GT(ausentes, 0);
+      auto r = abre(nome, true);
+      std::unique_ptr<SegY3D> v = varredura(r.get(), passo);
+      EXPECT_EQ(lista(v->getLinhaInicial(), v->getIncrementoLinha(), v->getLinhaFinal()), "1,2,3,4,5,6,7,8");
+      EXPECT_EQ(lista(v->getCdpInicial(), v->getIncrementoCdp(), v->getCdpFinal()), "1,2,3,4,5,6,7,8,9,10,11,12");
+      EXPECT_EQ(v->getNosSemTraco(), ausentes);
+      EXPECT_EQ(v->getAviso(), std::to_string(ausentes) +
+                                   " dos 96 nos do grid (8 inlines x 12 crosslines) nao tem traco no arquivo: sao "
+                                   "lidos com amostras zero.");
+      if (!passo)
+        continue;
+
+      // The file on its grid: zeros where segyio has no trace, segyio's samples elsewhere.
+      ArquivoSegY a(r.release(), v.get());
+      const std::string base = (pasta / (std::string(nome) + ".sgy")).string();
+      std::ifstream chaves(base + ".chaves");
+      std::map<std::pair<int, int>, size_t> traco;
+      for (int il, xl; chaves >> il >> xl;) {
+        const size_t indice = traco.size();
+        traco[{il, xl}] = indice;
+      }
+      std::ifstream f32(base + ".f32", std::ios::binary);
+      std::vector<float> amostras(traco.size() * 12);
+      f32.read(reinterpret_cast<char*>(amostras.data()), static_cast<std::streamsize>(amostras.size() * 4));
+      ASSERT_TRUE(f32);
+      ASSERT_EQ(static_cast<long>(96 - traco.size()), ausentes);
+      const GridVolumetrico* g = a.getGrid();
+      ASSERT_EQ(g->getNumTempos(), 12);
+      std::vector<float> bloco(static_cast<size_t>(g->getNumTracos()) * 12, -1.0f);
+      ASSERT_TRUE(a.iniciaLeitura());
+      ASSERT_TRUE(a.leBloco(bloco.data()));
+      a.terminaLeitura();
+      int erradas = 0;
+      size_t k = 0;
+      for (int il = 1; il <= 8; ++il)
+        for (int xl = 1; xl <= 12; ++xl, ++k) {
+          const auto t = traco.find({il, xl});
+          for (size_t j = 0; j < 12; ++j) {
+            const float esperado = t == traco.end() ? 0.0f : amostras[t->second * 12 + j];
+            if (bloco[k * 12 + j] != esperado && erradas++ < 3)
+              ADD_FAILURE() << "inline " << il << " crossline " << xl << " amostra " << j << ": " << bloco[k * 12 + j];
+          }
+        }
+      EXPECT_EQ(erradas, 0);
+    }
+
+  // One trace missing of 20; a full cube has no note.
+  auto lacuna = abre("lacuna", true);
+  SegY3D l(lacuna.get(), nullptr);
+  EXPECT_EQ(l.getNosSemTraco(), 1);
+  EXPECT_EQ(l.getAviso(), "1 dos 20 nos do grid (4 inlines x 5 crosslines) nao tem traco no arquivo: sao lidos com "
+                          "amostras zero.");
+  auto cheio = abre("il_big_ibm", true);
+  SegY3D c(cheio.get(), nullptr);
+  EXPECT_EQ(c.getNosSemTraco(), 0);
+  EXPECT_EQ(c.getAviso(), "");
 }
 
 } // namespace

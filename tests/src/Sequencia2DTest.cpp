@@ -22,9 +22,10 @@
 
 namespace {
 
-// A byte volume of the codes (one trace), uniform quantiser over [inferior, superior] when given.
+// A byte volume of the codes (one trace), uniform quantiser over [inferior, superior] when given;
+// by default code k (below 255) reads back as k + 0.5.
 std::unique_ptr<VolumeUChar> volume(const std::vector<unsigned char>& codigos, float inferior = 0.0f,
-                                    float superior = 256.0f)
+                                    float superior = 255.0f)
 {
   std::unique_ptr<VolumeUChar> v(new VolumeUChar(static_cast<int>(codigos.size()), 1, 1));
   std::copy(codigos.begin(), codigos.end(), v->getAmostras());
@@ -80,13 +81,14 @@ TEST(Sequencia2DTest, DistanciaAssinadaAReta)
     EXPECT_NEAR(Sequencia2D::distanciaReta(c.a, c.b, c.x, c.y), c.d, 1e-6) << c.a << " " << c.b << " " << c.x << " " << c.y;
 }
 
-// Codes k and quantisers making x = k + 0.5 and y = 1 + 2 x exactly (steps of 1 and of 2).
+// Codes k and quantisers making x = k + 0.5 and y = 1 + 2 x exactly (steps of 1 and of 2; code
+// 255 reads back as the upper thresholds, 255 and 511, on the same line).
 TEST(Sequencia2DTest, RetaExataDaDistanciasNulasSemDividirPorZero)
 {
   std::vector<unsigned char> c(256);
   for (int k = 0; k < 256; ++k)
     c[static_cast<size_t>(k)] = static_cast<unsigned char>(k);
-  auto x = volume(c, 0.0f, 256.0f), y = volume(c, 1.0f, 513.0f);
+  auto x = volume(c, 0.0f, 255.0f), y = volume(c, 1.0f, 511.0f);
   Sequencia2D s(x.get(), y.get());
   float a = 0, b = 0;
   s.regressaoLinear(&a, &b);
@@ -144,7 +146,7 @@ TEST(Sequencia2DTest, RetaDeMaisDe16MilhoesDePares)
   unsigned char* c2 = y->getAmostras();
   for (int k = 0; k < n; ++k)
     c1[k] = c2[k] = static_cast<unsigned char>((k * 7) % 251);
-  Quantizador q1(0.0f, 256.0f, 0.0f, 256.0f, 0), q2(1.0f, 513.0f, 1.0f, 513.0f, 0);
+  Quantizador q1(0.0f, 255.0f, 0.0f, 255.0f, 0), q2(1.0f, 511.0f, 1.0f, 511.0f, 0);
   x->setQuantizador(&q1);
   y->setQuantizador(&q2);
   Sequencia2D s(x.get(), y.get());

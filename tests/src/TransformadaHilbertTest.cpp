@@ -124,7 +124,7 @@ TEST(TransformadaHilbert, AgreesWithThePlainTransformAtEveryKindOfLength)
 {
   // The plain form in long double: the spectrum by the definition, -i on positive and i on
   // negative frequencies, nothing at the mean and the Nyquist term, and back. Even lengths with
-  // small factors, odd, prime, even with a large factor and tiny ones, on the way the build chose
+  // small factors, odd, prime, even with a large factor and tiny ones, on the way the table takes
   // for each and on both ways, through both entries of the record.
   const long double pi = 3.141592653589793238462643383279502884L;
   std::mt19937 gerador(11);
@@ -162,7 +162,7 @@ TEST(TransformadaHilbert, AgreesWithThePlainTransformAtEveryKindOfLength)
       esperado[j] = static_cast<double>(s / n);
       maior = std::max(maior, std::fabs(x[j]));
     }
-    // The way the length takes, each way forced, and padded lengths the build may not choose:
+    // The way the length takes, each way forced, and padded lengths the table may not hold:
     // the shortest one (odd), and an even one with a factor FFTW handles slowly.
     for (int caminho = 0; caminho < 5; ++caminho) {
       const char* nomes[] = {"chosen way", "direct way", "padded way", "padded to 2n - 1", "padded to 2n + 12"};
@@ -189,8 +189,8 @@ TEST(TransformadaHilbert, AgreesWithThePlainTransformAtEveryKindOfLength)
 TEST(TransformadaHilbert, EveryLengthTakesTheDirectWayOrAPaddingThatKeepsTheWrapOut)
 {
   // A padded length under 2n - 1 would fold the convolution onto the trace: the lengths chosen
-  // for every trace length (those measured by the build and those beyond) never are, and a
-  // record is refused such a length.
+  // for every trace length (those of the table and those beyond) never are, and a record is
+  // refused such a length.
   for (int n = 1; n <= 20000; ++n) {
     const int m = comprimentoTransformadaHilbert(n);
     ASSERT_TRUE(m == n || m >= 2 * n - 1) << n << " " << m;

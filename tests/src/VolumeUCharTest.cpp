@@ -332,9 +332,10 @@ TEST(VolumeUChar, Combina)
   ASSERT_EQ(r.getTamanho(), 60);
   EXPECT_EQ(r.getGrid()->getInlineIncremento(), 2);
   ASSERT_NE(r.getQuantizador(), nullptr);
-  const float passo = 300.0f / 256;
+  // Half of v plus half of v is v code for code: each code's value codes back to that code.
+  const float passo = 300.0f / 255;
   for (int i = 0; i < 60; ++i)
-    EXPECT_NEAR(r.getValorReal(i), v.getValorReal(i), 1.01f * passo) << i;
+    EXPECT_EQ(r.getCodigo(i), v.getCodigo(i)) << i;
 
   // 2 v - v = v, through a symmetric result quantiser.
   VolumeUChar d;

@@ -52,6 +52,33 @@ public:
   std::string porta;
 };
 
+// The tree of the service under a folder of the test: user "ana" (password "s1") with project
+// "alfa" holding a one-byte volume nome.dvp over g with its samples nome.dat.
+std::string arvoreComVolume(const std::string& pasta, const std::string& nome, const GridVolumetrico& g)
+{
+  const std::string raiz = pastaDeTeste(pasta);
+  std::system(("rm -rf '" + raiz + "'/*").c_str());
+  for (const char* p : {"/ana", "/ana/alfa"})
+    ::mkdir((raiz + p).c_str(), 0777);
+  escreveArquivo(raiz + "/ana/.senha", "s1\n");
+  escreveArquivo(raiz + "/ana/alfa/" + nome + ".dat",
+                 std::string(static_cast<size_t>(g.getNumTracos()) * g.getNumTempos(), '\x21'));
+  escreveArquivo(raiz + "/ana/alfa/" + nome + ".dvp", "DVP2.0\n" + textoEscrito([&](FILE* f) { g.imprime(f); }) +
+                                                         "header = 0\natributos_por_amostra = 1\n"
+                                                         "tipo_do_atributo = char\ndados = " + nome + ".dat\n");
+  return raiz;
+}
+
+// Stops the server (SIGSTOP) and waits until it has stopped: its connections stay open and
+// silent.
+void paraServidor(const ServidorZep& servidor)
+{
+  ::kill(servidor.getPid(), SIGSTOP);
+  int estado = 0;
+  ASSERT_EQ(::waitpid(servidor.getPid(), &estado, WUNTRACED), servidor.getPid());
+  ASSERT_TRUE(WIFSTOPPED(estado));
+}
+
 } // namespace
 
 TEST(ServidorMudo, ConectarFalhaComMensagemQueNomeiaOServidor)
@@ -78,20 +105,11 @@ TEST(ServidorMudo, ConectarFalhaComMensagemQueNomeiaOServidor)
 TEST(ServidorMudo, LeituraInterrompidaNomeiaOServidorEOQueLia)
 {
   limpaVariaveisOrb();
-  const std::string raiz = pastaDeTeste("servidor_mudo_leitura");
-  std::system(("rm -rf '" + raiz + "'/*").c_str());
-  for (const char* p : {"/ana", "/ana/alfa"})
-    ::mkdir((raiz + p).c_str(), 0777);
-  escreveArquivo(raiz + "/ana/.senha", "s1\n");
   // Traces of 100,000 samples of which the reading takes the first 12: the traces it reads lie
   // too far apart to come in one request, so every inline is read from the server.
   const GridVolumetrico g(0, 6, 1, 1, 9, 1, 0.0f, 399996.0f, 4.0f);
   const GridVolumetrico leitura(0, 6, 1, 1, 9, 1, 0.0f, 44.0f, 4.0f);
-  escreveArquivo(raiz + "/ana/alfa/bytes.dat", std::string(static_cast<size_t>(g.getNumTracos()) * g.getNumTempos(), '\x21'));
-  escreveArquivo(raiz + "/ana/alfa/bytes.dvp", "DVP2.0\n" + textoEscrito([&](FILE* f) { g.imprime(f); }) +
-                                                  "header = 0\natributos_por_amostra = 1\ntipo_do_atributo = char\n"
-                                                  "dados = bytes.dat\n");
-  ServidorZep servidor(raiz);
+  ServidorZep servidor(arvoreComVolume("servidor_mudo_leitura", "bytes", g));
   const std::string porta = servidor.getPortaTexto();
   Projeto projeto("leitura", pastaDeTeste("servidor_mudo_projeto").c_str(), "Tempo", g);
   projeto.conecta("127.0.0.1", porta.c_str(), "ana", "s1");
@@ -116,10 +134,7 @@ TEST(ServidorMudo, LeituraInterrompidaNomeiaOServidorEOQueLia)
     return m;
   };
   // The signal stops the server some time after kill returns: the read waits until it has.
-  ::kill(servidor.getPid(), SIGSTOP);
-  int estado = 0;
-  ASSERT_EQ(::waitpid(servidor.getPid(), &estado, WUNTRACED), servidor.getPid());
-  ASSERT_TRUE(WIFSTOPPED(estado));
+  ASSERT_NO_FATAL_FAILURE(paraServidor(servidor));
   std::string m = falhaDaLeitura();
   EXPECT_THAT(m, testing::StartsWith("Falha na leitura do arquivo de dados Galmora.\nArquivo: bytes.dat ("));
   EXPECT_THAT(m, testing::HasSubstr("inline 1)\n"));
@@ -137,4 +152,42 @@ TEST(ServidorMudo, LeituraInterrompidaNomeiaOServidorEOQueLia)
     // The close fails against a dead server; the file is released all the same.
   }
   testing::internal::GetCapturedStderr();
+}
+
+// A remote volume of a project reopened and connected, whose server then stops answering (it is
+// stopped, its connection left open and silent): opening the volume's samples file for a reading
+// fails with a message that names the samples file and the server by host and port.
+TEST(ServidorMudo, AberturaDosDadosNomeiaOServidor)
+{
+  limpaVariaveisOrb();
+  const GridVolumetrico g(0, 6, 1, 1, 9, 1, 0.0f, 396.0f, 4.0f);
+  ServidorZep servidor(arvoreComVolume("servidor_mudo_abertura", "v", g));
+  const std::string porta = servidor.getPortaTexto();
+  const std::string pasta = pastaDeTeste("servidor_mudo_abertura_projeto");
+  std::system(("rm -rf '" + pasta + "'/*").c_str());
+  {
+    Projeto projeto("abertura", pasta.c_str(), "Tempo", g);
+    projeto.conecta("127.0.0.1", porta.c_str(), "ana", "s1");
+    zepapi::ZEPProject* remoto = projeto.getSistemaArquivos()->openProject("ana", "s1", "alfa");
+    projeto.adicionaArquivo(new ArquivoGDVP(remoto, remoto->getFile("v.dvp"), "127.0.0.1", porta.c_str()));
+    projeto.salva();
+    projeto.desconecta();
+  }
+  Projeto reaberto((pasta + "/abertura.pcq").c_str(), "s1");
+  ASSERT_EQ(reaberto.getArquivos()->getNumero(), 1);
+  ArquivoVolumetrico* arquivo = static_cast<ArquivoVolumetrico*>(reaberto.getArquivos()->get(0));
+  ASSERT_TRUE(arquivo->ehRemoto());
+  ASSERT_NO_FATAL_FAILURE(paraServidor(servidor));
+  std::string m;
+  testing::internal::CaptureStderr();
+  try {
+    arquivo->iniciaLeitura(g);
+    ADD_FAILURE() << "open";
+  } catch (const ExcecaoBase& e) {
+    m = e.getMensagem();
+  }
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(m, "Falha na abertura do arquivo de dados Galmora.\nArquivo: v.dat\nO servidor 127.0.0.1 (porta " + porta +
+                   ") não respondeu em " + std::to_string(ZEP_TEMPO_CHAMADA_MS / 1000) + " segundos.\n");
+  ::kill(servidor.getPid(), SIGCONT);
 }

@@ -1,17 +1,27 @@
-// Run by the build: for every trace length up to CAMINHOS_MEDIDOS_ATE, times the ways of the
-// Hilbert transform as the attributes run them, and writes the fastest into the table the
-// library is built with (caminhosHilbert.inc). A length keeps the way chosen here in every run
-// of the program, so its results never change from one run to the next.
+// Remakes the table of the Hilbert transform's ways that the library is built with
+// (caminhosHilbert.inc, kept beside this file): for every trace length up to
+// CAMINHOS_MEDIDOS_ATE, the direct way (FFTW's transforms of the length itself) or the padded
+// convolution, and its padded length. The build never runs it: every build of a commit compiles
+// the same table, so a length takes the same way, and gives the same values, in every build and
+// every run. Run it on request, on a machine as quiet as can be had:
+//   cmake --build build --target refaz_caminhos_hilbert
+// and commit the table it writes (and review the changes in the times it can write beside it).
 //
 // The padded way's cost depends on its padded length alone, and any length from 2n - 1 up gives
-// the same values, so each even padded length with no prime factor above 7 is timed once (FFTW's
-// transforms of such lengths are its fast ones; among them, those with many factors of 2 are
-// often faster than shorter ones), and a trace length takes the cheapest padded length that
-// fits it. Then the direct way (FFTW's transforms of the length itself) is timed against that
-// padded length, in turns, each keeping its best time, so that a busy machine (a parallel build)
-// slows both alike and the best times stay near the true costs. Lengths with a prime factor
-// above 64 take the padded way untimed: FFTW's transforms of such lengths were found two to four
-// times slower at every one of them, and timing them is most of the cost.
+// the same values, so each even padded length with no prime factor above 13 (FFTW's transforms
+// of such lengths are its fast ones; among them, those with many factors of 2 are often faster
+// than shorter ones) is timed, all of them in turns, round after round, so that each sees the
+// machine as the others do; and a trace length takes the cheapest padded length that fits it
+// (the shortest of those within EMPATE of the cheapest, as a closer call is noise). Then the
+// direct way is timed against that padded length, in turns, in several passes through all the
+// lengths. Every time is the best of many short timings, so that a busy moment, which only ever
+// adds time, weighs on none of them. The way is chosen on the ratio of the two times in each
+// round (the middle one of all the rounds): taken side by side, both see the machine alike, at
+// whatever speed its load leaves the processor. A length takes the padded way only when it is
+// markedly cheaper (by MARGEM), so that a near tie, which the next measurement could turn
+// around, keeps the direct way. Lengths with a prime factor above 64 take the padded way
+// untimed: FFTW's transforms of such lengths were found three to five times slower at every one
+// of them, and timing them is most of the cost.
 #include "TransformadaHilbert.h"
 
 #include <algorithm>
@@ -19,6 +29,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -27,11 +39,20 @@ void esquecePlanosHilbert();
 namespace {
 
 const int CAMINHOS_MEDIDOS_ATE = 8192;
-// The longest padded length: the first power of two at least 2 CAMINHOS_MEDIDOS_ATE - 1.
-const int MAIOR_CONVOLUCAO = 16384;
-// Turns of each way, and the work of one timing (samples transformed).
+// The longest padded length timed: past the first power of two at least 2 CAMINHOS_MEDIDOS_ATE - 1,
+// as a slightly longer length with more small factors is at times the cheaper.
+const int MAIOR_CONVOLUCAO = 20480;
+// Rounds through the padded lengths; passes through the trace lengths and timings of each way in
+// each pass; and the work of one timing (samples transformed; short, so that most timings run
+// undisturbed even on a busy machine).
+const int VOLTAS_CONVOLUCAO = 300;
+const int PASSADAS = 5;
 const int VOLTAS = 5;
 const int AMOSTRAS_POR_MEDIDA = 8192;
+// How much cheaper than the direct way the padded way must be to be taken, and than the shortest
+// padded length that fits a longer one.
+const double MARGEM = 0.05;
+const double EMPATE = 0.02;
 // The largest prime factor of a length whose direct way is timed.
 const int MAIOR_FATOR_MEDIDO = 64;
 
@@ -40,11 +61,14 @@ double segundos(std::chrono::steady_clock::time_point inicio)
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
 }
 
-// The time of one transform of the record over a timing of vezes transforms.
+// The time of one transform of the record over a timing of vezes transforms, after one untimed
+// (which brings the record back into the cache after the other records' timings).
 double tempo(TransformadaHilbert* t, const std::vector<float>& x, int vezes)
 {
-  const auto inicio = std::chrono::steady_clock::now();
   volatile double soma = 0;
+  carregaTransformadaHilbert(t, x.data());
+  soma = soma + aplicaTransformadaHilbertNoRegistro(t)[0];
+  const auto inicio = std::chrono::steady_clock::now();
   for (int v = 0; v < vezes; ++v) {
     carregaTransformadaHilbert(t, x.data());
     soma = soma + aplicaTransformadaHilbertNoRegistro(t)[v % t->n];
@@ -63,114 +87,178 @@ std::vector<float> traco(int n)
   return x;
 }
 
-// The best times of one transform of each record, timed in turns (a missing record: never).
-std::vector<double> melhoresTempos(const std::vector<TransformadaHilbert*>& registros, int n)
+// Lowers melhor[i] to the best time of one transform on registros[i] (traces of tracos[i]) over
+// the timings of voltas rounds, each timing every record in turn; razoes, when given, receives
+// each round's time on the second record over that on the first.
+void emTurnos(const std::vector<TransformadaHilbert*>& registros, const std::vector<std::vector<float>>& tracos,
+              int voltas, std::vector<double>& melhor, std::vector<double>* razoes = nullptr)
 {
-  const std::vector<float> x = traco(n);
-  const int vezes = std::max(1, AMOSTRAS_POR_MEDIDA / n);
-  std::vector<double> melhor(registros.size(), 1e30);
-  // Once each first, so that no timing pays for the first touch of the plans' tables.
-  for (TransformadaHilbert* t : registros)
-    if (t != nullptr)
-      tempo(t, x, 1);
-  for (int volta = 0; volta < VOLTAS; ++volta)
+  std::vector<double> t(registros.size());
+  for (int volta = 0; volta < voltas; ++volta) {
     for (size_t i = 0; i < registros.size(); ++i)
-      if (registros[i] != nullptr)
-        melhor[i] = std::min(melhor[i], tempo(registros[i], x, vezes));
-  return melhor;
-}
-
-// The cost of one padded transform of m samples (for traces of m / 2 samples).
-double custoConvolucao(int m)
-{
-  TransformadaHilbert* t = criaTransformadaHilbertDeComprimento(m / 2, m);
-  const double custo = melhoresTempos({t}, m / 2)[0];
-  liberaTransformadaHilbert(t);
-  esquecePlanosHilbert();
-  return custo;
-}
-
-// Whether the padded way of m samples is faster than the direct way at n.
-bool convolucaoMaisRapida(int n, int m)
-{
-  TransformadaHilbert* direto = criaTransformadaHilbertDeComprimento(n, n);
-  TransformadaHilbert* convolucao = criaTransformadaHilbertDeComprimento(n, m);
-  bool resposta = direto == nullptr;
-  if (direto != nullptr && convolucao != nullptr) {
-    const std::vector<double> t = melhoresTempos({convolucao, direto}, n);
-    resposta = t[0] < t[1];
+      if (registros[i] != nullptr) {
+        const int vezes = std::max(1, AMOSTRAS_POR_MEDIDA / registros[i]->n);
+        t[i] = tempo(registros[i], tracos[i], vezes);
+        melhor[i] = std::min(melhor[i], t[i]);
+      }
+    if (razoes != nullptr && registros.size() == 2 && registros[0] != nullptr && registros[1] != nullptr)
+      razoes->push_back(t[1] / t[0]);
   }
-  liberaTransformadaHilbert(direto);
-  liberaTransformadaHilbert(convolucao);
-  esquecePlanosHilbert();
-  return resposta;
 }
 
-bool semFatorAcimaDe7(int m)
+double mediana(std::vector<double> v)
 {
-  for (int p : {2, 3, 5, 7})
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 1e30 : v[v.size() / 2];
+}
+
+void libera(const std::vector<TransformadaHilbert*>& registros)
+{
+  for (TransformadaHilbert* t : registros)
+    liberaTransformadaHilbert(t);
+  esquecePlanosHilbert();
+}
+
+bool semFatorAcimaDe13(int m)
+{
+  for (int p : {2, 3, 5, 7, 11, 13})
     while (m % p == 0)
       m /= p;
   return m == 1;
+}
+
+bool potenciaDe2(int n) { return (n & (n - 1)) == 0; }
+
+// "model name" of the first processor, for the table's heading.
+std::string processador()
+{
+  FILE* f = std::fopen("/proc/cpuinfo", "r");
+  if (f == nullptr)
+    return "?";
+  char linha[512];
+  std::string nome = "?";
+  while (std::fgets(linha, sizeof linha, f) != nullptr)
+    if (std::strncmp(linha, "model name", 10) == 0) {
+      const char* v = std::strchr(linha, ':');
+      if (v != nullptr) {
+        nome = v + 1 + std::strspn(v + 1, " \t");
+        nome.erase(nome.find_last_not_of(" \t\n") + 1);
+      }
+      break;
+    }
+  std::fclose(f);
+  return nome;
+}
+
+// The load averages over 1, 5 and 15 minutes, as the system keeps them.
+std::string carga()
+{
+  char a[32] = "?", b[32] = "?", c[32] = "?";
+  FILE* f = std::fopen("/proc/loadavg", "r");
+  if (f != nullptr) {
+    if (std::fscanf(f, "%31s %31s %31s", a, b, c) != 3)
+      std::strcpy(a, "?");
+    std::fclose(f);
+  }
+  return std::string(a) + " " + b + " " + c;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-  // --por-fatores: no timing, the way of lengths beyond the table for every length (for builds
-  // whose speed does not count, such as the sanitizers').
-  const bool porFatores = argc == 3 && std::string(argv[1]) == "--por-fatores";
-  if (argc != 2 && !porFatores) {
-    std::fprintf(stderr, "uso: %s [--por-fatores] <caminhosHilbert.inc>\n", argv[0]);
+  // --tempos <csv>: also writes every length's best times and middle ratio, for reviewing a table.
+  const char* destino = nullptr;
+  const char* tempos = nullptr;
+  bool argumentosOk = true;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--tempos") == 0 && i + 1 < argc)
+      tempos = argv[++i];
+    else if (destino == nullptr && argv[i][0] != '-')
+      destino = argv[i];
+    else
+      argumentosOk = false;
+  }
+  if (!argumentosOk || destino == nullptr) {
+    std::fprintf(stderr, "uso: %s [--tempos <tempos.csv>] <caminhosHilbert.inc>\n", argv[0]);
     return 2;
   }
-  const char* destino = argv[argc - 1];
   const auto inicio = std::chrono::steady_clock::now();
+  const std::string cargaInicial = carga();
 
-  // maisBarata[k]: the cheapest padded length of at least k samples.
-  std::vector<int> maisBarata(static_cast<size_t>(MAIOR_CONVOLUCAO) + 2, 0);
-  if (!porFatores) {
-    std::vector<double> custo(static_cast<size_t>(MAIOR_CONVOLUCAO) + 1, 1e30);
-    for (int m = 2; m <= MAIOR_CONVOLUCAO; m += 2)
-      if (semFatorAcimaDe7(m))
-        custo[static_cast<size_t>(m)] = custoConvolucao(m);
-    int melhor = MAIOR_CONVOLUCAO;
-    for (int k = MAIOR_CONVOLUCAO; k >= 1; --k) {
-      if (custo[static_cast<size_t>(k)] < custo[static_cast<size_t>(melhor)])
-        melhor = k;
-      maisBarata[static_cast<size_t>(k)] = melhor;
+  // The padded lengths' costs, each at traces of half its length.
+  std::vector<int> candidatos;
+  for (int m = 2; m <= MAIOR_CONVOLUCAO; m += 2)
+    if (semFatorAcimaDe13(m))
+      candidatos.push_back(m);
+  std::vector<double> custo(candidatos.size(), 1e30);
+  {
+    std::vector<TransformadaHilbert*> registros;
+    std::vector<std::vector<float>> tracos;
+    for (int m : candidatos) {
+      registros.push_back(criaTransformadaHilbertDeComprimento(m / 2, m));
+      tracos.push_back(traco(m / 2));
     }
+    emTurnos(registros, tracos, VOLTAS_CONVOLUCAO, custo);
+    libera(registros);
   }
+  // maisBarata[n]: the padded length for traces of n samples, the shortest of at least 2n - 1
+  // whose cost is within EMPATE of the cheapest of them.
+  std::vector<int> maisBarata(static_cast<size_t>(CAMINHOS_MEDIDOS_ATE) + 1, 0);
+  for (int n = 1; n <= CAMINHOS_MEDIDOS_ATE; ++n) {
+    const size_t primeiro = static_cast<size_t>(
+        std::lower_bound(candidatos.begin(), candidatos.end(), 2 * n - 1) - candidatos.begin());
+    const double menor = *std::min_element(custo.begin() + static_cast<std::ptrdiff_t>(primeiro), custo.end());
+    size_t i = primeiro;
+    while (custo[i] > (1 + EMPATE) * menor)
+      ++i;
+    maisBarata[static_cast<size_t>(n)] = candidatos[i];
+  }
+
+  // The direct way against the cheapest padded length, length by length, pass after pass.
+  std::vector<double> direto(static_cast<size_t>(CAMINHOS_MEDIDOS_ATE) + 1, 1e30);
+  std::vector<double> convolucao(static_cast<size_t>(CAMINHOS_MEDIDOS_ATE) + 1, 1e30);
+  // Each round's time on the padded way over that on the direct way.
+  std::vector<std::vector<double>> razoes(static_cast<size_t>(CAMINHOS_MEDIDOS_ATE) + 1);
+  for (int passada = 0; passada < PASSADAS; ++passada)
+    for (int n = 1; n <= CAMINHOS_MEDIDOS_ATE; ++n) {
+      // Powers of two are FFTW's fastest lengths, and padding only doubles them.
+      if (potenciaDe2(n) || maiorFatorPrimo(n) > MAIOR_FATOR_MEDIDO)
+        continue;
+      const size_t k = static_cast<size_t>(n);
+      const std::vector<TransformadaHilbert*> registros = {criaTransformadaHilbertDeComprimento(n, n),
+                                                           criaTransformadaHilbertDeComprimento(n, maisBarata[k])};
+      std::vector<double> melhor = {direto[k], convolucao[k]};
+      emTurnos(registros, {traco(n), traco(n)}, VOLTAS, melhor, &razoes[k]);
+      libera(registros);
+      direto[k] = melhor[0];
+      convolucao[k] = melhor[1];
+    }
 
   std::vector<int> comprimentos(static_cast<size_t>(CAMINHOS_MEDIDOS_ATE), 0);
   int convolucoes = 0;
   for (int n = 1; n <= CAMINHOS_MEDIDOS_ATE; ++n) {
-    // Powers of two are FFTW's fastest lengths, and padding only doubles them.
-    if ((n & (n - 1)) == 0)
+    const size_t k = static_cast<size_t>(n);
+    if (potenciaDe2(n))
       continue;
-    int m = 0;
-    if (porFatores) {
-      if (!caminhoDiretoPorFatoresHilbert(n))
-        m = comprimentoConvolucaoPorPotenciasHilbert(n);
-    } else {
-      const int candidato = maisBarata[static_cast<size_t>(2 * n - 1)];
-      if (maiorFatorPrimo(n) > MAIOR_FATOR_MEDIDO || convolucaoMaisRapida(n, candidato))
-        m = candidato;
-    }
-    if (m != 0) {
-      comprimentos[static_cast<size_t>(n - 1)] = m;
+    if (maiorFatorPrimo(n) > MAIOR_FATOR_MEDIDO || mediana(razoes[k]) < 1 - MARGEM) {
+      comprimentos[k - 1] = maisBarata[k];
       ++convolucoes;
     }
   }
+
   const std::string temporario = std::string(destino) + ".novo";
   FILE* f = std::fopen(temporario.c_str(), "w");
   if (f == nullptr) {
     std::perror(temporario.c_str());
     return 1;
   }
-  std::fprintf(f, "// Written by mede_caminhos_hilbert when the program was built: entry n - 1 is 0 where FFTW's\n"
-                  "// transforms of n itself were fastest, else the padded length of the convolution.\n");
+  std::fprintf(f,
+               "// The Hilbert transform's way at each trace length: entry n - 1 is 0 where FFTW's transforms of n\n"
+               "// itself are taken, else the padded length of the convolution. Made by mede_caminhos_hilbert\n"
+               "// (cmake --build build --target refaz_caminhos_hilbert) on %s, load average\n"
+               "// %s at the start and %s at the end; the build compiles it as it stands.\n",
+               processador().c_str(), cargaInicial.c_str(), carga().c_str());
   std::fprintf(f, "static const int CAMINHOS_MEDIDOS_ATE = %d;\n", CAMINHOS_MEDIDOS_ATE);
   std::fprintf(f, "static const uint16_t COMPRIMENTO_CONVOLUCAO[%d] = {\n", CAMINHOS_MEDIDOS_ATE);
   for (int i = 0; i < CAMINHOS_MEDIDOS_ATE; ++i)
@@ -180,7 +268,28 @@ int main(int argc, char** argv)
     std::perror(destino);
     return 1;
   }
-  std::printf("mede_caminhos_hilbert: %d of %d lengths by the padded convolution (%.1f s)\n", convolucoes,
-              CAMINHOS_MEDIDOS_ATE, segundos(inicio));
+
+  if (tempos != nullptr) {
+    FILE* t = std::fopen(tempos, "w");
+    if (t == nullptr) {
+      std::perror(tempos);
+      return 1;
+    }
+    // The best times (microseconds) and the middle ratio (-1 where the direct way was not timed).
+    std::fprintf(t, "n,direto_us,comprimento_convolucao,convolucao_us,razao_mediana,escolhido\n");
+    for (int n = 1; n <= CAMINHOS_MEDIDOS_ATE; ++n) {
+      const size_t k = static_cast<size_t>(n);
+      const bool medido = direto[k] < 1e30;
+      std::fprintf(t, "%d,%.3f,%d,%.3f,%.3f,%d\n", n, medido ? direto[k] * 1e6 : -1.0, maisBarata[k],
+                   medido ? convolucao[k] * 1e6 : -1.0, medido ? mediana(razoes[k]) : -1.0,
+                   comprimentos[k - 1] == 0 ? n : comprimentos[k - 1]);
+    }
+    if (std::fclose(t) != 0) {
+      std::perror(tempos);
+      return 1;
+    }
+  }
+  std::printf("mede_caminhos_hilbert: %d of %d lengths by the padded convolution (%.1f s, load %s to %s)\n",
+              convolucoes, CAMINHOS_MEDIDOS_ATE, segundos(inicio), cargaInicial.c_str(), carga().c_str());
   return 0;
 }

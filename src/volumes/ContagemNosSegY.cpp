@@ -1,0 +1,85 @@
+#include "ContagemNosSegY.h"
+
+#include "SegY.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+std::unique_ptr<SegY> leitorComo(const SegY& modelo)
+{
+  std::unique_ptr<SegY> leitor(new SegY(modelo.getNomeArquivo()));
+  if (leitor->getSwap() != modelo.getSwap())
+    leitor->setSwap(modelo.getSwap());
+  leitor->setCodigoFormato(modelo.getCodigoFormato());
+  leitor->setParametrosLeitura(modelo.getByteLine(), modelo.getByteCrossline(), modelo.getByteCoordX(),
+                               modelo.getByteCoordY(), modelo.getTrataFatorCoord());
+  return leitor;
+}
+
+} // namespace
+
+ContagemNosSegY::ContagemNosSegY(const SegY& modelo) : ContagemNosSegY(leitorComo(modelo)) {}
+
+ContagemNosSegY::ContagemNosSegY(std::unique_ptr<SegY> l) : leitor(std::move(l))
+{
+  leitor->posicionaPrimeiroTraco();
+}
+
+ContagemNosSegY::~ContagemNosSegY() = default;
+
+bool ContagemNosSegY::avanca(int n)
+{
+  char h[SegY::TAMANHO_HEADER_TRACO];
+  for (int i = 0; i < n && !completa; ++i) {
+    if (leitor->pulaTraco(h) != 0) {
+      completa = true;
+      leitor.reset(); // the file is let go as soon as it is read
+      break;
+    }
+    acumula(leitor->getLine(h), leitor->getCrossline(h));
+  }
+  return completa;
+}
+
+void ContagemNosSegY::acumula(int inlineNum, int crossline)
+{
+  const int64_t chaves[2] = {inlineNum, crossline};
+  for (int c = 0; c < 2; ++c) {
+    const int64_t v = chaves[c];
+    if (tracos == 0) {
+      menor[c] = maior[c] = v;
+    } else {
+      menor[c] = std::min(menor[c], v);
+      maior[c] = std::max(maior[c], v);
+      const int64_t d = v > anterior[c] ? v - anterior[c] : anterior[c] - v;
+      if (d != 0 && (passo[c] == 0 || d < passo[c]))
+        passo[c] = d;
+    }
+    anterior[c] = v;
+  }
+  ++tracos;
+}
+
+bool ContagemNosSegY::isCompleta() const { return completa; }
+int64_t ContagemNosSegY::getTracos() const { return tracos; }
+
+int64_t ContagemNosSegY::getNos() const
+{
+  if (tracos == 0)
+    return 0;
+  int64_t nos = 1;
+  for (int c = 0; c < 2; ++c) {
+    const int64_t linhas = passo[c] == 0 ? 1 : (maior[c] - menor[c]) / passo[c] + 1;
+    if (__builtin_mul_overflow(nos, linhas, &nos))
+      return INT64_MAX;
+  }
+  return nos;
+}
+
+int64_t ContagemNosSegY::getNosSemTraco() const
+{
+  const int64_t nos = getNos();
+  return nos > tracos ? nos - tracos : 0;
+}

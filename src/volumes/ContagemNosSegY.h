@@ -1,0 +1,49 @@
+// Counts the nodes of the grid that a SEG-Y file's traces span and how many of them no trace
+// fills, reading trace headers only, a bounded number at a time, so that a window stays
+// responsive while it counts. The inline and crossline ranges are those of the keys met and
+// their steps the smallest change of a key between consecutive traces, as the geometry scan
+// finds them on a sorted file; unlike the scan it refuses no order, so that it also counts a
+// file of a single line (a part of a multi-part file).
+//
+// It reads with a reader of its own, given or opened on a model's file, and leaves the model
+// untouched. The reader's exceptions pass on.
+#ifndef CONTAGEMNOSSEGY_H
+#define CONTAGEMNOSSEGY_H
+
+#include <cstdint>
+#include <memory>
+
+class SegY;
+
+class ContagemNosSegY {
+public:
+  // A reader on the model's file with the model's byte order, sample format, key positions and
+  // coordinate scalar.
+  explicit ContagemNosSegY(const SegY& modelo);
+  // The given reader, from its first trace.
+  explicit ContagemNosSegY(std::unique_ptr<SegY> leitor);
+  ~ContagemNosSegY();
+  ContagemNosSegY(const ContagemNosSegY&) = delete;
+  ContagemNosSegY& operator=(const ContagemNosSegY&) = delete;
+
+  // Reads up to n more trace headers; true once the whole file has been read.
+  bool avanca(int n);
+  bool isCompleta() const;
+  int64_t getTracos() const;
+  // The nodes of the grid spanned so far (0 before the first trace), and those without a trace.
+  int64_t getNos() const;
+  int64_t getNosSemTraco() const;
+
+private:
+  void acumula(int inlineNum, int crossline);
+
+  std::unique_ptr<SegY> leitor;
+  bool completa = false;
+  int64_t tracos = 0;
+  int64_t menor[2] = {0, 0}; // inline, crossline
+  int64_t maior[2] = {0, 0};
+  int64_t passo[2] = {0, 0}; // 0 until the key changes
+  int64_t anterior[2] = {0, 0};
+};
+
+#endif

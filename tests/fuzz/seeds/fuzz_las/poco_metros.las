@@ -1,0 +1,43 @@
+~VERSION INFORMATION
+ VERS.                          2.0 :   CWLS LOG ASCII STANDARD -VERSION 2.0
+ WRAP.                           NO :   ONE LINE PER DEPTH STEP
+~WELL INFORMATION BLOCK
+#MNEM.UNIT       DATA TYPE    INFORMATION
+#---------    -------------   ------------------------------
+ STRT.M                 1520.0000 :START DEPTH
+ STOP.M                 1518.5000 :STOP DEPTH
+ STEP.M                   -0.2500 :STEP
+ NULL.                  -999.2500 :NULL VALUE
+ COMP.          PETROLEO DO NORTE :COMPANY
+ WELL.            1-PN-0007-RN    :WELL
+ FLD .            CAMPO DE SERRA  :FIELD
+ LOC .            UTM 24S         :LOCATION
+ SRVC.            PERFILAGEM SUL  :SERVICE COMPANY
+ DATE.            04-MAR-1998     :LOG DATE
+ XCOORD.M         712408.50       :X COORDINATE
+ YCOORD.M         9372115.25      :Y COORDINATE
+ ELEV.M           42.30           :KELLY BUSHING ELEVATION
+~CURVE INFORMATION
+#MNEM.UNIT      API CODE      CURVE DESCRIPTION
+#---------    -------------   ------------------------------
+ DEPT.M                      :  1  DEPTH
+ GR  .GAPI      45 310 01 00 :  2  GAMMA RAY
+ DT  .US/M      60 520 32 00 :  3  SONIC TRANSIT TIME
+ RHOB.G/C3      45 350 02 00 :  4  BULK DENSITY
+ NPHI.V/V       42 890 00 00 :  5  NEUTRON POROSITY
+ ILD .OHMM      07 120 46 00 :  6  DEEP RESISTIVITY
+~PARAMETER INFORMATION
+#MNEM.UNIT        VALUE        DESCRIPTION
+ BHT .DEGC        71.0000      :  BOTTOM HOLE TEMPERATURE
+ BS  .MM          215.9000     :  BIT SIZE
+ RMF .OHMM        0.1840       :  MUD FILTRATE RESISTIVITY
+~OTHER INFORMATION
+ Sonic edited between 1519.00 and 1518.50 m (cycle skipping).
+~A  DEPTH       GR        DT      RHOB      NPHI       ILD
+ 1520.0000   87.2310  312.5000    2.4120    0.2710    4.8810
+ 1519.7500   91.0450  318.2500    2.3980    0.2840    4.5120
+ 1519.5000   96.7720  322.0000    2.3810    0.2950    4.1030
+ 1519.2500  102.3390  325.7500  -999.2500    0.3060    3.8870
+ 1519.0000   98.5120  -999.2500    2.3740    0.3010    3.9550
+ 1518.7500   89.6600  -999.2500    2.4050    0.2790    4.6230
+ 1518.5000   84.1180  -999.2500    2.4210    0.2680    5.0140
