@@ -36,9 +36,11 @@ function(tarn_test name)
     set(_env ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
   endif()
   # The tests of one program share its fixtures (folders, generated files, suite set-ups): they
-  # run one after another, while different programs run side by side.
+  # run one after another, while different programs run side by side. The timeout only ends a
+  # test that hangs: the longest take minutes on a busy machine (a numpy reference, a whole
+  # program driven from outside).
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 300 RESOURCE_LOCK ${name} ${_env})
+                       PROPERTIES TIMEOUT 600 RESOURCE_LOCK ${name} ${_env})
 endfunction()
 
 # tarn_fuzz(<name> SOURCE <file> LIBS... [SEEDS <folder>] [COVERAGE <source file>...]

@@ -74,7 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
     ContagemNosSegY contagem(std::move(leitor));
     for (int i = 0; i < 100000 && !contagem.avanca(1 + subAmostra); ++i) {
     }
-    volatile int64_t soma = contagem.getNos() + contagem.getNosSemTraco() + contagem.getTracos();
+    // Summed without overflow: a forged grid's count of nodes stands at the largest int64_t.
+    volatile uint64_t soma = static_cast<uint64_t>(contagem.getNos()) +
+                             static_cast<uint64_t>(contagem.getNosSemTraco()) +
+                             static_cast<uint64_t>(contagem.getTracos());
     (void)soma;
   } catch (const ExcecaoBase&) {
   }

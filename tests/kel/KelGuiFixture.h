@@ -9,6 +9,7 @@
 #include "gtk/kelgtkint.h"
 #include "kel.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,20 @@ protected:
       g_usleep(5000);
       drain();
     }
+  }
+
+  // Turns the toolkit's loop (KelLoopStep: what is pending, else the idle function) until the
+  // condition holds, at most the seconds (a loaded machine); answers whether it held.
+  static bool stepUntil(const std::function<bool()>& condition, int seconds = 30)
+  {
+    const gint64 limit = g_get_monotonic_time() + seconds * G_USEC_PER_SEC;
+    while (!condition())
+    {
+      if (g_get_monotonic_time() > limit)
+        return false;
+      KelLoopStep();
+    }
+    return true;
   }
 
   // Shows the dialog and waits until it is on screen with its layout allocated.

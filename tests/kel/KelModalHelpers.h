@@ -1,7 +1,8 @@
 // Answering modal dialogs from inside their own loop: a step runs from a timeout every few
 // milliseconds in whatever loop is running (a toolkit popup's, or the loop of a GTK dialog),
 // until it reports that it has done its part. A step that never gets there gives up after a
-// bound, records a failure and ends the dialogs, so that a broken dialog cannot hang a test.
+// minute (a loaded machine can be slow to bring a dialog up), records a failure and ends the
+// dialogs, so that a broken dialog cannot hang a test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ struct ModalStep
 {
   std::function<bool()> fn;
   std::string what;
-  int tries;
+  gint64 limit; // the monotonic time at which the step gives up
   guint id;
 };
 
@@ -53,7 +54,7 @@ inline gboolean runModalStep(gpointer data)
   ModalStep* s = static_cast<ModalStep*>(data);
   if (s->fn())
     return G_SOURCE_REMOVE;
-  if (++s->tries > 1500)
+  if (g_get_monotonic_time() > s->limit)
   {
     ADD_FAILURE() << "the step never got its dialog: " << s->what;
     abandonDialogs();
@@ -65,7 +66,7 @@ inline gboolean runModalStep(gpointer data)
 // Runs fn every 10 ms from the loop that runs, until it returns true.
 inline void answerLater(const std::string& what, std::function<bool()> fn)
 {
-  ModalStep* step = new ModalStep{std::move(fn), what, 0, 0};
+  ModalStep* step = new ModalStep{std::move(fn), what, g_get_monotonic_time() + 60 * G_USEC_PER_SEC, 0};
   step->id = g_timeout_add_full(G_PRIORITY_DEFAULT, 10, runModalStep, step, [](gpointer p) {
     ModalStep* s = static_cast<ModalStep*>(p);
     pendingSteps().erase(s->id);

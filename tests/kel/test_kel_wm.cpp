@@ -96,10 +96,10 @@ private:
 class Openbox
 {
 public:
+  static bool instalado() { return std::system("command -v openbox >/dev/null 2>&1") == 0; }
+  // Whether it came up (its work area and check window set) within 30 s, for a loaded machine.
   bool inicia()
   {
-    if (std::system("command -v openbox >/dev/null 2>&1") != 0)
-      return false;
     pid = filho([]() {
       const int nada = open("/dev/null", O_WRONLY);
       dup2(nada, 1);
@@ -107,7 +107,7 @@ public:
       execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
     });
     const Window raiz = DefaultRootWindow(xdpy());
-    for (int i = 0; i < 1000; ++i)
+    for (const gint64 limite = g_get_monotonic_time() + 30 * G_USEC_PER_SEC; g_get_monotonic_time() < limite;)
     {
       if (servidor().propriedade(raiz, "_NET_WORKAREA").size() >= 4 &&
           !servidor().propriedade(raiz, "_NET_SUPPORTING_WM_CHECK").empty())
@@ -191,8 +191,9 @@ protected:
   void SetUp() override
   {
     KelGuiFixture::SetUp();
-    if (!wm.inicia())
+    if (!Openbox::instalado())
       GTEST_SKIP() << "openbox is missing";
+    ASSERT_TRUE(wm.inicia()) << "openbox did not start";
     area = servidor().areaDeTrabalho();
     KelSetFunction("wm_abre_act", KelToCallback(abre_act));
   }
@@ -218,7 +219,7 @@ protected:
   // Handles events until the condition holds (a generous deadline; failure when it never does).
   static void espera(const std::function<bool()>& condicao, const char* o_que = "condition")
   {
-    const gint64 fim = g_get_monotonic_time() + 20 * G_USEC_PER_SEC;
+    const gint64 fim = g_get_monotonic_time() + 30 * G_USEC_PER_SEC;
     while (!condicao() && g_get_monotonic_time() < fim)
     {
       while (g_main_context_pending(nullptr))
@@ -595,7 +596,7 @@ TEST_F(KelSobGerenciador, ReturnLogoAposONomeSalva)
           teclaReal(k);
         teclaReal(XK_Return);
         XFlush(xdpy());
-        *ate = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
+        *ate = g_get_monotonic_time() + 30 * G_USEC_PER_SEC;
         return false;
       });
       KelPopup(escolha, KEL_POS_MOUSE, KEL_POS_MOUSE);

@@ -222,8 +222,7 @@ TEST_F(ScnCanvasTest, DezPedidosUmRedesenho)
   // Through the toolkit's loop as well.
   canvas.postRedraw();
   canvas.postRedraw();
-  for (int i = 0; i < 10 && KelGetFunction("kel-idle"); ++i)
-    KelLoopStep();
+  EXPECT_TRUE(stepUntil([] { return KelGetFunction("kel-idle") == nullptr; }));
   EXPECT_EQ(redesenhos, 2);
 }
 

@@ -469,8 +469,7 @@ TEST_F(ScnKelViewTest, FuncaoOciosaEnquantoHaTarefas)
     EXPECT_EQ(KelGetFunction("kel-idle"), KelToCallback(scnIdleRedraw));
     EXPECT_EQ(ScnKelView::getIdleRequests(), 1);
     showAndWait(dialogo);
-    for (int i = 0; i < 20 && KelGetFunction("kel-idle"); ++i)
-      KelLoopStep();
+    EXPECT_TRUE(stepUntil([] { return KelGetFunction("kel-idle") == nullptr; }));
     EXPECT_EQ(vezes, 1);
     EXPECT_EQ(KelGetFunction("kel-idle"), nullptr) << "after the last task";
     EXPECT_EQ(ScnKelView::getIdleRequests(), 0);

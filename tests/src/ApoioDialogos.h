@@ -91,17 +91,36 @@ protected:
     g_object_unref(p);
   }
 
+  // Draws the shown window again and handles events until that drawing has reached the X server
+  // (at most 30 s, for a loaded machine): a picture read from the screen then shows the window
+  // as it stands, nothing of an earlier state left on it.
+  static void redesenhaETermina(GtkWidget* w)
+  {
+    GdkFrameClock* relogio = gtk_widget_get_mapped(w) ? gtk_widget_get_frame_clock(w) : nullptr;
+    bool pintou = relogio == nullptr;
+    const gulong id = relogio ? g_signal_connect(relogio, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer p) {
+                                                   *static_cast<bool*>(p) = true;
+                                                 }),
+                                                 &pintou)
+                              : 0;
+    gtk_widget_queue_draw(w);
+    for (const gint64 limite = g_get_monotonic_time() + 30 * G_USEC_PER_SEC;
+         !pintou && g_get_monotonic_time() < limite;) {
+      drain();
+      if (!pintou)
+        g_usleep(1000);
+    }
+    if (id)
+      g_signal_handler_disconnect(relogio, id);
+    gdk_display_sync(gdk_display_get_default());
+    drain();
+  }
+
   // Saves a picture of a window as the X server shows it, OpenGL views included.
   static void fotografaTela(KelElement* dialogo, const char* nome)
   {
     GtkWidget* w = kelgtkWidget(dialogo);
-    // Everything drawn again first, so that nothing of an earlier page is left on the screen.
-    gtk_widget_queue_draw(w);
-    for (int i = 0; i < 5; ++i) {
-      gdk_display_sync(gdk_display_get_default());
-      g_usleep(5000);
-      drain();
-    }
+    redesenhaETermina(w);
     GdkPixbuf* p = gdk_pixbuf_get_from_window(gtk_widget_get_window(w), 0, 0, gtk_widget_get_allocated_width(w),
                                               gtk_widget_get_allocated_height(w));
     ASSERT_NE(p, nullptr) << nome;

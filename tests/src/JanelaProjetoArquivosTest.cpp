@@ -283,64 +283,77 @@ protected:
   }
 
   // The toolkit's loop turned until the condition holds (at most 60 s).
-  static bool rodaAte(const std::function<bool()>& condicao)
-  {
-    const gint64 fim = g_get_monotonic_time() + 60 * G_USEC_PER_SEC;
-    while (!condicao()) {
-      if (g_get_monotonic_time() > fim)
-        return false;
-      KelLoopStep();
-    }
-    return true;
-  }
+  static bool rodaAte(const std::function<bool()>& condicao) { return stepUntil(condicao, 60); }
 
   std::string pasta;
   std::unique_ptr<JanelaProjetoDeTeste> janela;
 };
 
-// While a long run goes on, a timer of 1 ms notes the gauge of the process window on screen and,
-// the first time it sees the window, clicks the project window's "Luts 1D" tab: the run lets
-// the window answer.
+// While a run goes on, the watcher stands in for the loop's idle function, which the loop calls
+// once at the end of every pass: between two steps of a scan its caller runs
+// (executaComJanelaCancela), and as the scheduler's own pass for the runs the project holds. At
+// every pass it notes the gauge of the process window on screen, before and after the
+// scheduler's pass, so it sees every value the gauge shows however fast the machine is; the
+// first time it sees the window it does what it was given.
 class VigiaProcesso {
 public:
-  VigiaProcesso(JanelaProjetoDeTeste* janela, std::string foto) : janela(janela), foto(std::move(foto))
+  explicit VigiaProcesso(std::function<void(KelElement*)> primeiraVez) : primeiraVez(std::move(primeiraVez))
   {
-    id = g_timeout_add(1, &VigiaProcesso::olha, this);
+    ativo = this;
+    KelSetFunction("kel-idle", KelToCallback(&VigiaProcesso::passo));
   }
-  ~VigiaProcesso() { g_source_remove(id); }
+  // The first time: the window's picture saved, then a click on the project window's "Luts 1D"
+  // tab (the run lets the window answer).
+  VigiaProcesso(JanelaProjetoDeTeste* janela, const std::string& foto)
+      : VigiaProcesso([janela, foto](KelElement* e) {
+          GdkPixbuf* p = keltest::grabWidget(kelgtkWidget(e));
+          keltest::savePng(p, foto.c_str());
+          g_object_unref(p);
+          KelTabsData* t = kelTabsData(janela->abas);
+          int ao = 0;
+          for (int i = 0; i < 7; ++i)
+            ao += t->tabs[i].length;
+          keltest::click(kelgtkWidget(janela->abas), t->thickness / 2, ao + t->tabs[7].length / 2);
+        })
+  {
+  }
+  VigiaProcesso(const VigiaProcesso&) = delete;
+  VigiaProcesso& operator=(const VigiaProcesso&) = delete;
+  ~VigiaProcesso()
+  {
+    processos_inicia();
+    ativo = nullptr;
+  }
 
   std::set<std::string> valores;
-  bool clicou = false;
+  bool clicou = false; // the first-time action was done
   bool janelaVista = false;
 
 private:
-  static gboolean olha(gpointer dados)
+  static int passo()
   {
-    VigiaProcesso* v = static_cast<VigiaProcesso*>(dados);
-    KelElement* e = janelaDeProcesso();
-    if (!e)
-      return G_SOURCE_CONTINUE;
-    v->janelaVista = true;
-    if (KelElement* medidor = medidorDe(e))
-      v->valores.insert(passos::texto(KelGetAttribute(medidor, "VALUE")));
-
-    if (!v->clicou) {
-      v->clicou = true;
-      GdkPixbuf* p = keltest::grabWidget(kelgtkWidget(e));
-      keltest::savePng(p, v->foto.c_str());
-      g_object_unref(p);
-      KelTabsData* t = kelTabsData(v->janela->abas);
-      int ao = 0;
-      for (int i = 0; i < 7; ++i)
-        ao += t->tabs[i].length;
-      keltest::click(kelgtkWidget(v->janela->abas), t->thickness / 2, ao + t->tabs[7].length / 2);
-    }
-    return G_SOURCE_CONTINUE;
+    ativo->olha();
+    const int r = processos_idle_cb();
+    ativo->olha();
+    return r;
   }
 
-  JanelaProjetoDeTeste* janela;
-  std::string foto;
-  guint id;
+  void olha()
+  {
+    KelElement* e = janelaDeProcesso();
+    if (!e)
+      return;
+    janelaVista = true;
+    if (KelElement* medidor = medidorDe(e))
+      valores.insert(passos::texto(KelGetAttribute(medidor, "VALUE")));
+    if (!clicou) {
+      clicou = true;
+      primeiraVez(e);
+    }
+  }
+
+  static inline VigiaProcesso* ativo = nullptr;
+  std::function<void(KelElement*)> primeiraVez;
 
 public:
   // A value strictly between the start and the end was shown.
@@ -571,7 +584,10 @@ TEST_F(JanelaProjetoArquivosTest, PropriedadesERemover)
 // "Cancela" during the scan ends the action without a word.
 TEST_F(JanelaProjetoArquivosTest, QuantizarComecaPelaFaixaVarrida)
 {
-  // 96 x 96 traces of 1000 samples: the scan takes many steps.
+  // 96 x 96 traces of 1000 samples. The scan's first steps read at least 127 traces on the loop's
+  // thread (in blocks of 1, 2, 4 ... 64) before its threads take over, so the gauge shows 1% on
+  // the way whatever the machine, and the watcher looks at every pass; the extremes lie where
+  // the threads read.
   const GridVolumetrico grande(10, 105, 1, 100, 195, 1, 0.0f, 3996.0f, 4.0f);
   const std::string simetrico = escreveVolume(pasta, "simetrico", grande, "float", [](int t, int i) {
     return t == 4000 && i == 10 ? -3.5f : (t == 9000 && i == 999 ? 2.0f : 0.25f * std::sin(0.01f * (t + i)));
@@ -651,29 +667,14 @@ TEST_F(JanelaProjetoArquivosTest, QuantizarComecaPelaFaixaVarrida)
   clica("Quantizar");
   EXPECT_EQ(vista, "Erro na quantizacao|Arquivo \"" + bytes + "\" já está quantizado.");
 
-  // A scan cancelled: no quantisation window, no message. The scan runs on every core, so the
-  // file is large enough to outlast a few passes of the loop, and the window is looked for at
-  // every pass.
-  const std::string longo = escreveVolume(pasta, "longo", GridVolumetrico(10, 169, 1, 100, 259, 1, 0.0f, 3996.0f, 4.0f),
+  // A scan cancelled: no quantisation window, no message. "Cancela" is clicked at the first pass
+  // of the loop that sees the window: the scan's first step reads a single trace, so it is still
+  // going then.
+  const std::string longo = escreveVolume(pasta, "longo", GridVolumetrico(10, 40, 1, 100, 140, 1, 0.0f, 3996.0f, 4.0f),
                                           "float", [](int t, int i) { return 0.25f * std::sin(0.01f * (t + i)); });
   janela->projeto->adicionaArquivo(new ArquivoDVP(longo.c_str()));
   janela->atualizaListas();
-  struct Cancela {
-    bool feito = false;
-    static gboolean olha(gpointer dados)
-    {
-      Cancela* c = static_cast<Cancela*>(dados);
-      KelElement* e = janelaDeProcesso();
-      KelElement* painel = KelGetHandle("hbox2");
-      if (c->feito || !e || !painel)
-        return G_SOURCE_CONTINUE;
-      c->feito = true;
-      fotografa(e, "arquivos_varredura.png");
-      clicaBotao(keltest::findOfClass(painel, KEL_CLASS_BUTTON));
-      return G_SOURCE_CONTINUE;
-    }
-  } cancela;
-  const guint olhando = g_timeout_add(1, &Cancela::olha, &cancela);
+  bool cancelou = false;
   // Had the scan ended before the click, the quantisation window would wait for an answer.
   keltest::answerLater("a varredura cancelada", [&] {
     if (KelElement* d = passos::popupDeTitulo("Quantizacao")) {
@@ -681,12 +682,20 @@ TEST_F(JanelaProjetoArquivosTest, QuantizarComecaPelaFaixaVarrida)
       clicaBotao(reinterpret_cast<JanelaQuantizacao*>(KelGetAttribute(d, "THIS"))->getBotao("Cancelar"));
       return true;
     }
-    return cancela.feito;
+    return cancelou;
   });
-  seleciona(4);
-  clica("Quantizar");
-  g_source_remove(olhando);
-  EXPECT_TRUE(cancela.feito);
+  {
+    VigiaProcesso vigia([&](KelElement* e) {
+      KelElement* painel = KelGetHandle("hbox2");
+      ASSERT_NE(painel, nullptr);
+      fotografa(e, "arquivos_varredura.png");
+      clicaBotao(keltest::findOfClass(painel, KEL_CLASS_BUTTON));
+      cancelou = true;
+    });
+    seleciona(4);
+    clica("Quantizar");
+  }
+  EXPECT_TRUE(cancelou);
   EXPECT_EQ(keltest::shownWindowOfType(GTK_TYPE_MESSAGE_DIALOG), nullptr);
   EXPECT_EQ(processos_numero(), 0);
   EXPECT_EQ(nomesDosArquivos().size(), 4u);
@@ -1191,6 +1200,7 @@ TEST_F(JanelaProjetoArquivosTest, NotificacoesDosPlayers)
   JanelaAnimacao* janelaAnimacao = new JanelaAnimacao(animacao);
   ComparacaoFatia* comparacao = new ComparacaoFatia();
   JanelaComparacao* janelaComparacao = new JanelaComparacao(comparacao);
+  const std::weak_ptr<bool> vidaAnimacao = animacao->getVida(), vidaComparacao = comparacao->getVida();
   janela->notifica(janelaAnimacao);
   janela->notifica(janelaComparacao);
   EXPECT_EQ(desenhos(), 0);
@@ -1200,10 +1210,8 @@ TEST_F(JanelaProjetoArquivosTest, NotificacoesDosPlayers)
   comparacao->termina();
   janela->notifica(janelaComparacao);
   EXPECT_EQ(desenhos(), 1);
-  // The players' own release, on later passes of the loop.
-  const gint64 fim = g_get_monotonic_time() + 300000;
-  while (g_get_monotonic_time() < fim)
-    KelLoopStep();
+  // The players' own release, on later passes of the loop: each deletes its process.
+  EXPECT_TRUE(rodaAte([&] { return !Observavel::existe(vidaAnimacao) && !Observavel::existe(vidaComparacao); }));
 }
 
 // A quantisation in which a trace cannot be read (the input cut short while it runs) tells so,

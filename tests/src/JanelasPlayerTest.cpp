@@ -435,10 +435,13 @@ TEST_F(JanelasPlayer, LacoDormeEntreQuadrosEEmPausa)
   showAndWait(d);
   KelSetFunction("kel-idle", KelToCallback(idleContado));
 
-  // Playing for 600 ms at 10 frames a second, then paused for 400 ms, in the toolkit's loop.
+  // Playing for 600 ms at 10 frames a second (longer, until a frame was shown, when a loaded
+  // machine ran the loop that late), then paused for 400 ms, in the toolkit's loop.
   struct Roteiro {
     AnimacaoContada* a;
     KelElement* d;
+    Fatia* fatia;
+    int posicao0;
     Medida tocando, pausado;
     gint64 t0 = 0;
     int idle0 = 0, passos0 = 0;
@@ -455,26 +458,28 @@ TEST_F(JanelasPlayer, LacoDormeEntreQuadrosEEmPausa)
       m->passos = a->passos - passos0;
       m->parede = 1e-6 * static_cast<double>(g_get_monotonic_time() - t0);
     }
-  } roteiro{a, d, {}, {}};
+  } roteiro{a, d, cena->fatia, cena->fatia->getPosicao(), {}, {}};
   g_timeout_add(600,
-                [](gpointer p) {
+                [](gpointer p) -> gboolean {
                   auto* r = static_cast<Roteiro*>(p);
+                  if (r->fatia->getPosicao() == r->posicao0)
+                    return G_SOURCE_CONTINUE;
                   r->mede(&r->tocando);
                   r->a->pausa();
                   r->marca();
+                  g_timeout_add(400,
+                                [](gpointer p) -> gboolean {
+                                  auto* r = static_cast<Roteiro*>(p);
+                                  r->mede(&r->pausado);
+                                  r->ocioso = processos_idle_cb(); // what the loop hears: nothing to do, sleep
+                                  KelHide(r->d);
+                                  return G_SOURCE_REMOVE;
+                                },
+                                r);
                   return G_SOURCE_REMOVE;
                 },
                 &roteiro);
-  g_timeout_add(1000,
-                [](gpointer p) {
-                  auto* r = static_cast<Roteiro*>(p);
-                  r->mede(&r->pausado);
-                  r->ocioso = processos_idle_cb(); // what the loop hears: nothing to do, sleep
-                  KelHide(r->d);
-                  return G_SOURCE_REMOVE;
-                },
-                &roteiro);
-  const int posicao0 = cena->fatia->getPosicao();
+  const int posicao0 = roteiro.posicao0;
   roteiro.marca();
   chamadasIdle = 0;
   KelMainLoop();

@@ -387,7 +387,7 @@ public:
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     x.move(p.first, p.second);
     if (pronto) {
-      EXPECT_TRUE(esperaAte(pronto, 20)) << "the widget never saw the pointer at " << p.first << "," << p.second;
+      EXPECT_TRUE(esperaAte(pronto)) << "the widget never saw the pointer at " << p.first << "," << p.second;
     }
     x.clica(botao);
   }
@@ -469,7 +469,7 @@ public:
   void escolhe(const std::string& item)
   {
     GtkWidget* i = nullptr;
-    ASSERT_TRUE(esperaAte([&] { return (i = naTela([item] { return menuAbertoCom(item); })) != nullptr; }, 20)) << item;
+    ASSERT_TRUE(esperaAte([&] { return (i = naTela([item] { return menuAbertoCom(item); })) != nullptr; })) << item;
     escolhe(i);
   }
 
@@ -1064,7 +1064,7 @@ void JanelasSobGerenciador::percorrePrograma(const std::vector<Linha>& tabela, c
         break;
     // The last row ("Sair") ended the program; should it still run (a row failed), its dialogs
     // are given up and its loop ended from its own thread.
-    if (esperaAte([&] { return u.x.janela(P) == None; }, 10))
+    if (esperaAte([&] { return u.x.janela(P) == None; }))
       return;
     ADD_FAILURE() << "the program did not end with Projeto > Sair";
     limpeza = g_timeout_add(50, [](gpointer) -> gboolean {
@@ -1177,7 +1177,7 @@ void notaResumoSemProjeto(Usuario& u)
 void resumoMostraOProjeto(Usuario& u)
 {
   std::vector<unsigned long> agora;
-  EXPECT_TRUE(esperaAte([&] { return (agora = u.aba(&ObjectBrowser::getRotulo)) != u.resumoSemProjeto; }, 10))
+  EXPECT_TRUE(esperaAte([&] { return (agora = u.aba(&ObjectBrowser::getRotulo)) != u.resumoSemProjeto; }))
       << "the view's Projeto tab shows the same as without a project";
   u.fotografa("janelas_gerenciador_aba_projeto.png");
 }
@@ -1190,7 +1190,7 @@ void notaDados(Usuario& u)
 void dadosMostramOArquivoNovo(Usuario& u)
 {
   std::vector<unsigned long> agora;
-  EXPECT_TRUE(esperaAte([&] { return (agora = u.aba(&ObjectBrowser::getArvoreDados)) != u.dadosDoProjeto; }, 10))
+  EXPECT_TRUE(esperaAte([&] { return (agora = u.aba(&ObjectBrowser::getArvoreDados)) != u.dadosDoProjeto; }))
       << "the view's Dados tab does not show the file added to the project";
   u.fotografa("janelas_gerenciador_aba_dados.png");
 }
@@ -1365,7 +1365,7 @@ void leituraSaiu(Usuario& u)
     const size_t n = static_cast<size_t>(std::count(v.begin(), v.end(), u.leitura.cor));
     agora.parte = v.empty() ? 1.0 : static_cast<double>(n) / static_cast<double>(v.size());
     return agora.parte < 0.05;
-  }, 10)) << "the read-out's box stays on the screen (" << agora.parte << " of " << u.leitura.caixa.texto()
+  })) << "the read-out's box stays on the screen (" << agora.parte << " of " << u.leitura.caixa.texto()
           << " in its colour)";
   u.fotografa("janelas_gerenciador_sem_leitura.png");
 }
@@ -1383,7 +1383,7 @@ std::function<void(Usuario&, Window)> comProjetoSalvo(const std::string& pasta)
       if (d)
         g_dir_close(d);
       return !pcq.empty();
-    }, 10)) << "no project saved in " << pasta;
+    })) << "no project saved in " << pasta;
     comArquivo(pcq)(u, w);
   };
 }

@@ -55,7 +55,7 @@ void xdo(const std::string& args)
 }
 
 // The window (first visible one) of the exact title, or "".
-std::string janela(const std::string& titulo, int segundos = 20)
+std::string janela(const std::string& titulo, int segundos = 30)
 {
   return saidaDe("timeout " + std::to_string(segundos) + " xdotool search --sync --onlyvisible --name '^" + titulo +
                  "$' | head -1");
@@ -391,11 +391,17 @@ TEST_F(ProgramaBrowserTest, CarregaVolumePeloBrowserERemove)
   Leitura carregado;
   EXPECT_TRUE(esperaAte([&] { return (carregado = le("programa_browser_folha.png")).folhas > antes.folhas + 60; }))
       << "the leaf under Volumes";
+  // The menu's window goes before its entry acts, and the tree it covered is drawn again only
+  // when the program gets to it: until then the screen keeps the menu's last pixels there, so a
+  // picture that already shows the outline may show a tree half hidden. The view is read until
+  // it shows both.
   ASSERT_TRUE(menuDe(m.arvoreX + 80, linhaFolha, "Up Up Return"));
   EXPECT_TRUE(esperaAte([&] {
     carregado = le("programa_browser_carregado.png");
-    return carregado.contorno > antes.contorno + 100;
-  })) << "the red outline and name";
+    return carregado.contorno > antes.contorno + 100 && carregado.folhas > antes.folhas + 60;
+  })) << "outline " << carregado.contorno << " against " << antes.contorno << ", tree " << carregado.folhas
+      << " against " << antes.folhas;
+  EXPECT_GT(carregado.contorno, antes.contorno + 100) << "the red outline and name";
   EXPECT_GT(carregado.folhas, antes.folhas + 60) << "the leaf under Volumes";
 
   // The volume's "Remover".

@@ -1,5 +1,5 @@
-// Client side of the remote tests: the broker started once per test process with a short call
-// timeout, and the checks of a client exception.
+// Client side of the remote tests: the broker started once per test process with the
+// program's own timeouts, and the checks of a client exception.
 #ifndef APOIOZEP_H
 #define APOIOZEP_H
 
@@ -14,8 +14,21 @@
 #include <gtest/gtest.h>
 #include <string>
 
-// The call timeout of the tests, in milliseconds: a reply held longer fails.
+// The call timeout of a test of a reply the server holds, in milliseconds, set for those calls
+// alone (TimeoutCurto): every other call keeps the program's own, so that a loaded machine that
+// answers late still answers.
 const int TIMEOUT_TESTE_MS = 1500;
+// How long the server holds such a reply: far longer than that timeout, so that the call ends
+// by its timeout however late a loaded machine runs either side.
+const int RESPOSTA_RETIDA_MS = 30000;
+
+// While it lives, calls end after TIMEOUT_TESTE_MS; then the program's timeout again.
+struct TimeoutCurto {
+  TimeoutCurto() { omniORB::setClientCallTimeout(TIMEOUT_TESTE_MS); }
+  ~TimeoutCurto() { omniORB::setClientCallTimeout(ZEP_TEMPO_CHAMADA_MS); }
+  TimeoutCurto(const TimeoutCurto&) = delete;
+  TimeoutCurto& operator=(const TimeoutCurto&) = delete;
+};
 
 // A folder of the running test's own under the test output. The tests of one program run side
 // by side, each in its own process, and each empties its folder as it begins: a folder shared
@@ -57,8 +70,6 @@ inline void iniciaOrbDeTeste()
   if (zepGetOrb() == nullptr) {
     limpaVariaveisOrb();
     ASSERT_NE(zepOrbInit(0, nullptr), nullptr);
-    omniORB::setClientCallTimeout(TIMEOUT_TESTE_MS);
-    omniORB::setClientConnectTimeout(TIMEOUT_TESTE_MS);
   }
 }
 

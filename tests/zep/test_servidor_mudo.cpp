@@ -1,5 +1,5 @@
 // A server that accepts the connection and never answers, met with the program's own broker
-// settings (the other remote tests shorten the timeouts; this program does not): connecting a
+// settings (as the other remote tests but for their held replies): connecting a
 // project fails with a message naming the server instead of freezing the window; a server that
 // falls silent, or is killed, after the project connected fails a volume's read with a message
 // naming the server and what was being read. Nothing here measures the time it takes; the

@@ -211,7 +211,8 @@ TEST_F(TransferenciaZep, ServidorMortoLentoOuAusente)
   f->open(zepapi::MODE_READ);
 
   // A reply held past the timeout: the call ends by its timeout (the reply would be a size).
-  servidor->comando("falha ZEPFile::size lento " + std::to_string(TIMEOUT_TESTE_MS + 1500));
+  std::unique_ptr<TimeoutCurto> curto(new TimeoutCurto());
+  servidor->comando("falha ZEPFile::size lento " + std::to_string(RESPOSTA_RETIDA_MS));
   testing::internal::CaptureStderr();
   auto t0 = relogio::now();
   TextosExcecao e = excecaoDe([&] { f->size(); });
@@ -221,13 +222,14 @@ TEST_F(TransferenciaZep, ServidorMortoLentoOuAusente)
   EXPECT_THAT(erro, StartsWith("EXCEÇÃO CORBA\nTIMEOUT"));
   EXPECT_GE(gasto, std::chrono::milliseconds(TIMEOUT_TESTE_MS - 100));
   // A slow read the same way, through its own handlers.
-  servidor->comando("falha ZEPFile::read lento " + std::to_string(TIMEOUT_TESTE_MS + 1500));
+  servidor->comando("falha ZEPFile::read lento " + std::to_string(RESPOSTA_RETIDA_MS));
   char buf[10];
   testing::internal::CaptureStderr();
   e = excecaoDe([&] { f->read(10, buf, -1); });
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(e.onde, "ZEPFile::read()");
   EXPECT_EQ(e.servidor, "Exceção CORBA detectada (sem informações do servidor)");
+  curto.reset();
 
   // Killed in the middle of the session.
   servidor->mata();
