@@ -14,7 +14,8 @@ typedef void (*PicLegacyResolution)(const char *fileName, double *x, double *y, 
 // Saving: the callback fills the index; loading: it receives the file's (0 when none).
 typedef void (*PicLegacyTransparency)(const char *fileName, unsigned char *index);
 // Saving: the callback writes a zero-terminated text into a buffer of PIC_LEGACY_TEXT_SIZE
-// bytes; loading: it receives the file's description, or null when the file has none.
+// bytes, terminator included, and no further (a text filling it whole is cut at its last byte);
+// loading: it receives the file's description, or null when the file has none.
 typedef void (*PicLegacyText)(const char *fileName, char *text);
 // Any of the four, as handed to picRegisterCallback.
 typedef void (*PicLegacyCallback)();

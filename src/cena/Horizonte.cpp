@@ -1,6 +1,7 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include "Horizonte.h"
 
+#include "cabeNaMemoria.h"
 #include "limitaInt.h"
 
 #include "ExcecaoCargaObjetoPersistente.h"
@@ -182,7 +183,8 @@ bool Horizonte::alocaNos(int c, int l)
   if (c <= 0 || l <= 0)
     return false;
   const int64_t n = static_cast<int64_t>(c) * l;
-  if ((maximoNos > 0 && n > maximoNos) || static_cast<uint64_t>(n) > SIZE_MAX / sizeof(float))
+  // Six arrays of one value per node.
+  if ((maximoNos > 0 && n > maximoNos) || !cabeNaMemoria(static_cast<uint64_t>(n), 5 * sizeof(float) + sizeof(int)))
     return false;
   const size_t bytes = static_cast<size_t>(n) * sizeof(float);
   normalZ = static_cast<float*>(std::malloc(bytes));

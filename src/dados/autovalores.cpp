@@ -1,13 +1,16 @@
 #include "autovalores.h"
 
 #include "ExcecaoMemoriaInsuficiente.h"
+#include "cabeNaMemoria.h"
 
 #include <cmath>
+#include <cstdint>
 #include <new>
 
 float* vector(long nl, long nh)
 {
-  float* v = new (std::nothrow) float[static_cast<size_t>(nh - nl + 2)];
+  const uint64_t n = static_cast<uint64_t>(nh - nl + 2);
+  float* v = cabeNaMemoria(n, sizeof(float)) ? new (std::nothrow) float[n] : nullptr;
   if (v == nullptr)
     throw ExcecaoMemoriaInsuficiente("allocation failure in vector()");
   return v - nl + 1;

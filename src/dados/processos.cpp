@@ -76,6 +76,10 @@ void processos_finaliza()
     processos_remove_indice(0);
     delete p;
   }
+  if (KelElement* relogio = KelGetHandle(NOME_DESPERTADOR)) {
+    KelSetAttribute(relogio, "RUN", "NO");
+    KelDestroy(relogio);
+  }
 }
 
 int processos_numero()

@@ -19,7 +19,8 @@ const int PROCESSOS_MAXIMO = 32;
 // At start-up, once the toolkit is open: registers processos_idle_cb as the toolkit's idle
 // function "kel-idle". Calling it again registers it again (after the toolkit was reopened).
 void processos_inicia();
-// At shut-down, after the main loop returned: deletes every process still registered.
+// At shut-down, after the main loop returned and before the toolkit closes: deletes every
+// process still registered and the timer that woke the loop for them.
 void processos_finaliza();
 // Number of registered processes.
 int processos_numero();

@@ -75,8 +75,8 @@ JanelaAtualizacaoPoco::JanelaAtualizacaoPoco(Janela* d, AtualizacaoPoco* p)
 
 JanelaAtualizacaoPoco::~JanelaAtualizacaoPoco()
 {
-  if (processo)
-    processo->removeObservador(this);
+  if (AtualizacaoPoco* p = processo)
+    p->removeObservador(this);
   if (dialogo)
     KelDestroy(dialogo);
 }

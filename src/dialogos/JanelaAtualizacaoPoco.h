@@ -7,6 +7,7 @@
 
 #include "Janela.h"
 #include "Observador.h"
+#include "Vigiado.h"
 
 class AtualizacaoPoco;
 struct KelElement;
@@ -15,7 +16,8 @@ class JanelaAtualizacaoPoco : public Janela, public Observador {
 public:
   // The dialog without a process.
   JanelaAtualizacaoPoco();
-  // Observes the process (not owned) and fills the dialog from its settings.
+  // Observes the process (not owned) and fills the dialog from its settings. The owner may
+  // delete the process before the window: the window then acts as one without a process.
   JanelaAtualizacaoPoco(Janela* dono, AtualizacaoPoco* processo);
   // Stops observing; the process is neither ended nor deleted.
   ~JanelaAtualizacaoPoco() override;
@@ -48,7 +50,7 @@ private:
   void criaDialogo();
   void preenche();
 
-  AtualizacaoPoco* processo;
+  Vigiado<AtualizacaoPoco> processo;
   KelElement* rotuloPoco;
   KelElement* rotuloConsulta;
   KelElement* rotuloModificacao;

@@ -6,6 +6,7 @@
 #include "Lut2D.h"
 #include "Tijolo.h"
 #include "VolumeUChar.h"
+#include "cabeNaMemoria.h"
 #include "programaGL.h"
 
 #include <GL/glext.h>
@@ -15,6 +16,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -480,8 +482,9 @@ void VVNVidia::setVolume(VolumeUChar* v, int canal)
     divide(ny, &cy, &py);
     divide(nz, &cz, &pz);
     dados.reset();
-    const size_t n = static_cast<size_t>(px) * py * pz * 3;
-    dados.reset(new (std::nothrow) unsigned char[n]);
+    const uint64_t texels = static_cast<uint64_t>(px) * py * pz;
+    if (cabeNaMemoria(texels, 3))
+      dados.reset(new (std::nothrow) unsigned char[texels * 3]);
     // The normals belong to the old sizes.
     normais.reset();
     iluminacao = false;

@@ -1170,7 +1170,8 @@ void SegY::gravaTraco(char* header, void* amostras)
       x = x == x ? std::fmax(-128.0f, std::fmin(127.0f, x)) : 0.0f;
       dados[i] = static_cast<char>(static_cast<signed char>(std::lround(x)));
     }
-  } else if (swap && getBytesPorAmostra() > 1) {
+  } else if (swap && getBytesPorAmostra() > 1 && n > 0) {
+    // A trace without samples may come without a buffer: only its header is written.
     dados = bufferAuxiliar(n, formatoBuffer);
     std::memcpy(dados, amostras, static_cast<size_t>(n));
   }

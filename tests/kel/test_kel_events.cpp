@@ -800,7 +800,8 @@ TEST_F(KelEvents, DroppedFilesOneByOne)
 TEST_F(KelEvents, MenuEntriesReportTheirCheckMark)
 {
   KelElement* item = named("item", KelItem("Grade", "state"));
-  KelElement* menu = named("menu", KelMenu(item, nullptr));
+  // A menu is not in the dialog's tree: it is destroyed after the dialog.
+  keep(named("menu", KelMenu(item, nullptr)));
   KelElement* d = keep(named("dlg", KelDialog(KelButton("Ok", nullptr))));
   KelSetAttribute(d, "MENU", "menu");
   showAndWait(d);
@@ -810,7 +811,6 @@ TEST_F(KelEvents, MenuEntriesReportTheirCheckMark)
   gtk_menu_item_activate(GTK_MENU_ITEM(w));
   EXPECT_EQ(calls, (std::vector<std::string>{"state item 0", "state item 1"}));
   EXPECT_STREQ(KelGetAttribute(item, "VALUE"), "ON"); // the entry does not check itself
-  (void)menu;
 }
 
 TEST_F(KelEvents, MinimisingAndRestoringCallShow)
@@ -882,7 +882,7 @@ TEST_F(KelEvents, HelpKeyAndMenuOpening)
 {
   KelElement* item = named("item", KelItem("Abrir", nullptr));
   KelElement* sub = named("sub", KelSubmenu("Arquivo", KelMenu(item, nullptr)));
-  named("bar", KelMenu(sub, nullptr));
+  keep(named("bar", KelMenu(sub, nullptr)));
   KelElement* b = named("b", KelButton("Ok", nullptr));
   KelElement* d = keep(named("dlg", KelDialog(b)));
   KelSetAttributes(d, "MENU=bar, HELP_CB=action, RASTERSIZE=200x100");

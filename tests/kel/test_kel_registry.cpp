@@ -1,5 +1,6 @@
 // Registries (callbacks, handle names, control classes), element constructors and the tree.
 #include "KelCoreFixture.h"
+#include "gtk/kelgtkint.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -326,6 +327,9 @@ TEST_F(KelRegistry, DefaultMethods)
   EXPECT_GT(w, 0);
   EXPECT_GT(h, 0);
   KelDestroy(e);
+  // The canvas's size came through the driver's font cache, which only the driver's close
+  // empties; this test opens the core alone.
+  kelgtkFontsClose();
 }
 
 TEST_F(KelRegistry, CreationByName)

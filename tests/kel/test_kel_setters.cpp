@@ -263,7 +263,7 @@ TEST_F(KelSetters, TitlesActiveStatesAndMenus)
   KelElement* item = KelItem("Salvar", nullptr);
   KelElement* other = KelItem("Fechar", nullptr);
   KelSetHandleName("menu1", KelMenu(item, nullptr));
-  KelSetHandleName("menu2", KelMenu(other, nullptr));
+  KelSetHandleName("menu2", keep(KelMenu(other, nullptr))); // destroyed after the dialog
   KelElement* d = keep(KelDialog(KelVbox(b, l, f, nullptr)));
   KelSetAttribute(d, "MENU", "menu1");
   showAndWait(d);

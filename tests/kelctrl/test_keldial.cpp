@@ -36,7 +36,7 @@ protected:
 
 TEST_F(KelDialTest, ValueReadsBackExactly)
 {
-  KelElement* d = dial("HORIZONTAL", "RASTERSIZE=88x16");
+  KelElement* d = keep(dial("HORIZONTAL", "RASTERSIZE=88x16"));
   // (set, read back as text where it is fixed): "%f" where that is exact, else exact digits.
   const struct
   {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <dirent.h>
 #include <string>
 #include <vector>
@@ -39,11 +41,13 @@ void resolution(const char *, double *x, double *y, int *unit) {
 std::string givenText;
 std::string seenText;
 bool sawNull = false;
+// Saving, the buffer holds PIC_LEGACY_TEXT_SIZE bytes: a longer text fills it whole, without
+// a terminator, and the library ends it at the last byte.
 void description(const char *, char *text) {
   sawNull = text == nullptr;
   if (text) {
     seenText = text;
-    std::strcpy(text, givenText.c_str());
+    std::memcpy(text, givenText.c_str(), std::min(givenText.size() + 1, size_t{PIC_LEGACY_TEXT_SIZE}));
   }
 }
 

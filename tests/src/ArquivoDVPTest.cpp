@@ -3,6 +3,7 @@
 #include "ApoioArquivos.h"
 #include "ApoioExcecao.h"
 #include "ApoioPython.h"
+#include "ApoioSanitizador.h"
 #include "ApoioTexto.h"
 #include "ArquivoDVP.h"
 #include "ExcecaoAbrirArquivoLeitura.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +27,13 @@
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
+
+#ifdef TARN_COM_ASAN
+// The sanitizer's allocator calls the hooks at every block it gives and takes back (gcc ships no
+// header for it).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*));
+#endif
 
 namespace {
 
@@ -442,10 +451,27 @@ TEST(ArquivoDVP, ArquivoCurtoNaoDeixaLixo)
   EXPECT_EQ(m.rfind("Erro na abertura de arquivo para leitura.\n" + dir + "/sumiu.dat", 0), 0u) << m;
 }
 
+#ifdef TARN_COM_ASAN
+namespace {
+
+// The largest block the process was given since the hook was installed.
+std::atomic<size_t> maiorBloco{0};
+void notaBloco(const volatile void*, size_t tamanho)
+{
+  size_t antes = maiorBloco.load();
+  while (tamanho > antes && !maiorBloco.compare_exchange_weak(antes, tamanho)) {
+  }
+}
+
+} // namespace
+#endif
+
 // A description of a 2 GB byte grid beside a samples file of 600 bytes is refused by the load of
 // the volume before any memory is taken for the grid, and the message names both sizes. The load
 // runs in a child process whose address space cannot hold the grid, so that an allocation made
-// before the check would fail there with another message.
+// before the check would fail there with another message. Under AddressSanitizer, which cannot
+// run in so small an address space, the child instead notes every block it is given and fails
+// when one could have held the grid.
 TEST(ArquivoDVP, GridMaiorQueAmostrasRecusadoAntesDeAlocar)
 {
   std::string dir = pasta("grid_enorme");
@@ -458,14 +484,23 @@ TEST(ArquivoDVP, GridMaiorQueAmostrasRecusadoAntesDeAlocar)
                                "leitura do grid precisa de 2000000000 bytes.";
   EXPECT_EXIT(
       {
+        const size_t gigabyte = 1024L * 1024 * 1024;
+#ifdef TARN_COM_ASAN
+        __sanitizer_install_malloc_and_free_hooks(notaBloco, nullptr);
+#else
         rlimit limite{};
         getrlimit(RLIMIT_AS, &limite);
-        limite.rlim_cur = 1024L * 1024 * 1024;
+        limite.rlim_cur = gigabyte;
         setrlimit(RLIMIT_AS, &limite);
+#endif
         ArquivoDVP a((dir + "/e.dvp").c_str());
         // As "Carregar" makes it, for the whole grid of the file.
         const std::string m = mensagemDe([&] { VolumeUChar v(&a, *a.getGrid()); });
         std::fprintf(stderr, "%s\n", m.c_str());
+#ifdef TARN_COM_ASAN
+        if (maiorBloco.load() >= gigabyte)
+          std::_Exit(2);
+#endif
         std::_Exit(m == esperada ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");

@@ -94,9 +94,12 @@ std::vector<char> cabecalhoComBloco(const ArquivoSegY& a)
 
 std::unique_ptr<ArquivoSegY> reabre(const std::string& caminho)
 {
-  SegY* s = new SegY(caminho.c_str());
+  // The file takes the reader over only once it is built; a refusal leaves it here.
+  std::unique_ptr<SegY> s(new SegY(caminho.c_str()));
   EXPECT_EQ(ArquivoSegY::verificaAssinatura(s->getCabecalhoBinario()), 1);
-  return std::make_unique<ArquivoSegY>(s);
+  std::unique_ptr<ArquivoSegY> a(new ArquivoSegY(s.get()));
+  s.release();
+  return a;
 }
 
 } // namespace

@@ -19,16 +19,24 @@
 #include "kelctrl.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace {
 
 using apoio_previa::Arquivo;
 
+// The window never deletes its reader: as the program's callers do, the test keeps it, and it
+// goes with the window unless the test hands it on (cede).
 class JanelaSegYTeste : public JanelaArquivoSegY {
 public:
-  using JanelaArquivoSegY::JanelaArquivoSegY;
+  JanelaSegYTeste() = default;
+  explicit JanelaSegYTeste(const char* caminho) : JanelaArquivoSegY(caminho), leitor(getSegY()) {}
   KelElement* caixa() const { return dialogo; }
+  SegY* cede() { return leitor.release(); }
+
+private:
+  std::unique_ptr<SegY> leitor;
 };
 
 class JanelaArquivoSegYTest : public KelGuiFixture {
@@ -281,7 +289,7 @@ TEST_F(JanelaArquivoSegYTest, VarreduraTerminadaRelatadaPelaJanelaDeProcessoDaOA
   digita(j, 0, "189");
   digita(j, 1, "193");
   clica(botao(j, 1));
-  SegY3D* varredura = new SegY3D(j.getSegY());
+  SegY3D* varredura = new SegY3D(j.cede());
   new JanelaProcesso(varredura, &j); // the dialog deletes it when it reports the end
   ASSERT_TRUE(varredura->inicia());
   while (varredura->getEstado() != Processo::ENCERRADO)
@@ -311,7 +319,6 @@ TEST_F(JanelaArquivoSegYTest, SemAmostrasOuSemArquivo)
   EXPECT_EQ(j.caixa(), nullptr);
   EXPECT_EQ(j.executa(), 1);
   EXPECT_NE(j.getSegY(), nullptr);
-  delete j.getSegY();
   EXPECT_THROW(JanelaSegYTeste("/nao/existe.sgy"), ExcecaoBase);
   JanelaSegYTeste semLeitor;
   EXPECT_EQ(semLeitor.executa(), 1);
@@ -397,7 +404,6 @@ TEST_F(JanelaArquivoSegYTest, QuadroArquivoDizOsNosSemTraco)
   savePicture(foto, "janela_arquivo_segy_nos_sem_traco.png");
   g_object_unref(foto);
   KelHide(j.caixa());
-  delete j.getSegY(); // the window never deletes its reader
 
   SegY leitor(a.caminho.c_str());
   leitor.setParametrosLeitura(189, 193, 181, 185, true);

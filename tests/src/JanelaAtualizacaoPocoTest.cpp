@@ -191,3 +191,21 @@ TEST_F(JanelaAtualizacaoPocoTest, CancelaEFecharEncerramOProcesso)
   janela.reset();
   outro.notificaObservadores(nullptr);
 }
+
+// The owner deletes the ended process before the window: the window lets it go, its buttons do
+// nothing and its deletion touches nothing of the process.
+TEST_F(JanelaAtualizacaoPocoTest, ProcessoApagadoAntesDaJanela)
+{
+  auto processo = std::make_unique<AtualizacaoPoco>(&poco);
+  processo->inicia();
+  abre(processo.get());
+  EXPECT_EQ(janela->getEstadoProcesso(), 1);
+  processo->termina();
+  processo.reset();
+  EXPECT_EQ(janela->getEstadoProcesso(), -1);
+  clica(janela->getBotao(0));
+  clica(janela->getBotao(1));
+  keltest::closeBox(kelgtkWidget(janela->getDialogo()));
+  drain();
+  janela.reset();
+}

@@ -1220,7 +1220,11 @@ std::function<void(Usuario&)> naArvore(Lista* (Projeto::*lista)(), const std::st
 {
   return [lista, entrada](Usuario& u) {
     const std::string no = naTela([p = u.programa, lista]() -> std::string {
-      Lista* l = (p->projeto->*lista)();
+      // The project is taken apart from the call: gcc 12's vptr check of a member access that
+      // is the object of a member-function pointer call, inside a lambda, checks a temporary it
+      // never set, and reports an invalid vptr on a sound object.
+      Projeto* projeto = p->projeto;
+      Lista* l = (projeto->*lista)();
       return l && l->getNumero() > 0 ? l->get(0)->getNome() : "";
     });
     naArvore(no, entrada)(u);

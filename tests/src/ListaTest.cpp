@@ -1,4 +1,5 @@
 // The program's own containers and the sample iterator.
+#include "ApoioSanitizador.h"
 #include "ExcecaoIterador.h"
 #include "GridVolumetrico.h"
 #include "Item.h"
@@ -155,14 +156,6 @@ TEST(TVector, IndiceForaDosLimitesEncerraOPrograma)
 }
 
 // An address-space limit and AddressSanitizer's shadow memory do not mix.
-#if defined(__SANITIZE_ADDRESS__)
-#define TARN_COM_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TARN_COM_ASAN 1
-#endif
-#endif
-
 #ifndef TARN_COM_ASAN
 namespace {
 

@@ -26,8 +26,10 @@ protected:
 
   void TearDown() override
   {
+    // The processes are the test's own: let go, not deleted, before the scheduler closes.
     while (processos_numero() > 0)
       processos_remove_indice(0);
+    processos_finaliza();
     KelSetFunction("kel-idle", nullptr);
     KelDestroy(dialogo);
     KelClose();
