@@ -5,6 +5,8 @@
 // folder), with TARN_BENCH_SEGY3D_AMOSTRAS samples per trace (default 250); it is written first
 // when it is missing or has another size. bench/segy3d_vs_segyio.py runs this beside segyio
 // reading the two key words of every trace header of the same file and prints the ratio.
+// Each scan runs on one thread (argument 1) and on every core (argument 0): the script times the
+// first pinned to one core beside segyio, and the second on every core beside the first.
 // Every rate here is over wall-clock time (UseRealTime), the clock the script times segyio on.
 #include <benchmark/benchmark.h>
 
@@ -88,12 +90,14 @@ void conta(benchmark::State& state, int amostras)
   state.SetBytesProcessed(state.iterations() * NUM_TRACOS * (240 + 4 * int64_t{amostras}));
   state.counters["amostras"] = amostras;
   state.counters["tracos"] = static_cast<double>(NUM_TRACOS);
+  state.counters["threads"] = static_cast<double>(state.range(0));
 }
 
 // The whole scan at once, as the SEG-Y volume file runs it: open the file, walk every trace.
 void BM_VarreduraDeUmaVez(benchmark::State& state)
 {
   const std::string& nome = arquivo();
+  SegY3D::setThreads(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     SegY leitor(nome.c_str());
     leitor.setParametrosLeitura(189, 193, 181, 185, true);
@@ -103,12 +107,13 @@ void BM_VarreduraDeUmaVez(benchmark::State& state)
   }
   conta(state, numAmostras());
 }
-BENCHMARK(BM_VarreduraDeUmaVez)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_VarreduraDeUmaVez)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 // The stepped scan: one run (an inline) per step, as the factory's loop gives them.
 void BM_VarreduraPassoAPasso(benchmark::State& state)
 {
   const std::string& nome = arquivo();
+  SegY3D::setThreads(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     SegY leitor(nome.c_str());
     leitor.setParametrosLeitura(189, 193, 181, 185, true);
@@ -120,7 +125,7 @@ void BM_VarreduraPassoAPasso(benchmark::State& state)
   }
   conta(state, numAmostras());
 }
-BENCHMARK(BM_VarreduraPassoAPasso)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_VarreduraPassoAPasso)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 } // namespace
 

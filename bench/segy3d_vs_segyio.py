@@ -4,7 +4,10 @@ cache warm: Tarn's scan (bench_segy3d: every trace header and every sample, for 
 time range, the amplitude range and the corners) beside segyio reading the same two key words of
 every trace header (f.attributes(189)[:] and f.attributes(193)[:], the least a scan needs; opened
 with ignore_geometry so that segyio does no inference of its own). Both run on one core, on the
-same file, in the same run; it prints traces per second and the ratio.
+same file, in the same run; it prints traces per second and the ratio. Then Tarn's scan on
+every core (the traces after the first inline read, converted and ranged by one thread per core)
+beside the same scan on one thread, both unpinned in the same run, with the load average beside
+(goal: at least 3 x on 8 cores).
 
     bench/segy3d_vs_segyio.py [--build DIR] [--amostras N] [--arquivo FILE] [--cpu N]
 
@@ -23,13 +26,22 @@ TOPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TRACOS = 500 * 500
 
 
-def tarn(build, arquivo, amostras):
+def tarn(build, arquivo, amostras, filtro, nucleos=None):
+    """bench_segy3d's runs whose names match filtro, by name ('BM_VarreduraDeUmaVez/1' ...);
+    on the cores given (default: this process's)."""
     subprocess.run(['cmake', '--build', build, '--target', 'bench_segy3d', '-j4'], check=True,
                    stdout=subprocess.DEVNULL)
     env = dict(os.environ, TARN_BENCH_SEGY3D=arquivo, TARN_BENCH_SEGY3D_AMOSTRAS=str(amostras))
-    saida = subprocess.run([os.path.join(build, 'bench', 'bench_segy3d'), '--benchmark_format=json'],
-                           env=env, check=True, capture_output=True, text=True).stdout
-    return {b['name'].split('/')[0]: b for b in json.loads(saida)['benchmarks']}
+    antes = None if nucleos is None else (lambda: os.sched_setaffinity(0, nucleos))
+    saida = subprocess.run([os.path.join(build, 'bench', 'bench_segy3d'), '--benchmark_format=json',
+                            '--benchmark_filter=' + filtro],
+                           env=env, check=True, capture_output=True, text=True, preexec_fn=antes).stdout
+    return {b['name'].split('/real_time')[0].split('/min_time')[0]: b for b in json.loads(saida)['benchmarks']}
+
+
+def carga():
+    with open('/proc/loadavg') as f:
+        return ' '.join(f.read().split()[:3])
 
 
 def segundos(b):
@@ -61,12 +73,14 @@ def main():
     a = p.parse_args()
     arquivo = a.arquivo or os.path.join(a.build, 'bench', 'tarn_bench_segy3d_500x500x%d.sgy' % a.amostras)
 
-    cpu = a.cpu if a.cpu is not None else min(os.sched_getaffinity(0))
+    todos = os.sched_getaffinity(0)
+    cpu = a.cpu if a.cpu is not None else min(todos)
     os.sched_setaffinity(0, {cpu})
 
-    r = tarn(a.build, arquivo, a.amostras)
-    de_uma_vez = r['BM_VarreduraDeUmaVez']
-    passo = r['BM_VarreduraPassoAPasso']
+    carga_uma = carga()
+    r = tarn(a.build, arquivo, a.amostras, '/1/')
+    de_uma_vez = r['BM_VarreduraDeUmaVez/1']
+    passo = r['BM_VarreduraPassoAPasso/1']
     try:
         t_segyio, il0, il1, xl0, xl1 = segyio_chaves(arquivo)
     except ImportError as e:
@@ -85,6 +99,20 @@ def main():
     print('segyio, two header words:      %7.2f M traces/s  (%.1f ms)' % (TRACOS / t_segyio / 1e6, t_segyio * 1e3))
     print('ratio Tarn / segyio:           %7.2f x' % (t_segyio / t_uma_vez))
     print('  (Tarn reads every sample too, for the amplitude range; segyio only the two key words)')
+    print('  load before: %s' % carga_uma)
+
+    # Every core against one thread, unpinned, in turns within one run of the bench.
+    carga_todos = carga()
+    r = tarn(a.build, arquivo, a.amostras, 'BM_Varredura', todos)
+    print('\non %d cores, unpinned (load before: %s, after: %s):' % (len(todos), carga_todos, carga()))
+    metas = []
+    for nome, texto in (('BM_VarreduraDeUmaVez', 'at once'), ('BM_VarreduraPassoAPasso', 'stepped')):
+        t1, t0 = segundos(r[nome + '/1']), segundos(r[nome + '/0'])
+        metas.append(t1 / t0)
+        print('Tarn scan %-8s one thread %6.2f M traces/s, every core %6.2f M traces/s: %5.2f x'
+              % (texto, TRACOS / t1 / 1e6, TRACOS / t0 / 1e6, t1 / t0))
+    print('goal scan on every core >= 3 x one thread (8 cores): %s'
+          % ('met' if min(metas) >= 3 else 'NOT met'))
     return 0
 
 

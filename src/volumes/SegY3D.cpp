@@ -1,5 +1,6 @@
 #include "SegY3D.h"
 
+#include "BlocoTracos.h"
 #include "ExcecaoMemoriaInsuficiente.h"
 #include "ExcecaoSegY.h"
 #include "ExcecaoSegY3D.h"
@@ -9,6 +10,7 @@
 #include "ExcecaoLerArquivo.h"
 #include "GridVolumetrico.h"
 #include "SegY.h"
+#include "arquivo64.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -17,7 +19,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <thread>
 #include <utility>
+#include <vector>
 
 
 namespace {
@@ -34,16 +38,46 @@ int64_t modulo(int64_t v)
 
 } // namespace
 
+// The traces after the first run, read, converted and ranged on every core (the threads' side of
+// the scan): trace i of the stretch lies at inicio + i x bytesTraco.
+struct SegY3D::Paralela {
+  int64_t inicio = 0;
+  int64_t bytesTraco = 0;
+  int64_t tracos = 0;
+  int amostras = 0;
+  int codigo = 0;
+  bool troca = false;
+  bool comFaixa = true;
+  int descritor = -1;
+  int posicoes[4] = {};
+  // The caller's buffers of BlocoTracos: the traces as read (headers put in machine order by
+  // the threads), each trace's range, and whether the threads could not take it (another
+  // length, samples they could not convert).
+  std::vector<unsigned char> brutos;
+  std::vector<FaixaValores> faixas;
+  std::vector<char> estranho;
+  std::vector<std::vector<float>> reais; // per thread
+  // Traces handed over in order, and the failure of the geometry met there.
+  int64_t consumidos = 0;
+  std::exception_ptr falhaConsumo;
+  BlocoTracos bloco; // last: its threads are joined before the rest goes
+};
+
+namespace {
+// A trace the threads leave to the one-thread walk.
+struct Devolve {};
+} // namespace
+
+std::atomic<int> SegY3D::threadsPadrao{0};
+
+void SegY3D::setThreads(int t) { threadsPadrao = std::max(0, t); }
+
 SegY3D::SegY3D(SegY* l) : leitor(l) {}
 
 SegY3D::SegY3D(SegY* l, const GridVolumetrico* g) : leitor(l), subGrid(g)
 {
   leInicio();
-  while (ultimaLeituraOk) {
-    iniciaCorrida();
-    leProximoTraco();
-    leCorrida();
-    medePasso(marcoPrimeiroCorrida, marcoAnterior);
+  while (avanca()) {
   }
   ultimoTracoArquivo = tracoAnterior;
   verificaFim();
@@ -52,6 +86,30 @@ SegY3D::SegY3D(SegY* l, const GridVolumetrico* g) : leitor(l), subGrid(g)
 }
 
 SegY3D::~SegY3D() = default;
+
+bool SegY3D::avanca()
+{
+  if (continuaCorrida) {
+    continuaCorrida = false;
+    leProximoTraco();
+    leCorrida();
+    medePasso(marcoPrimeiroCorrida, marcoAnterior);
+    return true;
+  }
+  if (paralela) {
+    passoParalelo();
+    return true;
+  }
+  if (!ultimaLeituraOk)
+    return false;
+  if (iniciaParalela())
+    return true;
+  iniciaCorrida();
+  leProximoTraco();
+  leCorrida();
+  medePasso(marcoPrimeiroCorrida, marcoAnterior);
+  return true;
+}
 
 bool SegY3D::inicia()
 {
@@ -69,6 +127,9 @@ void SegY3D::leInicio()
   alocaBuffers();
   analisaDoisPrimeiros();
   lePrimeiroTraco();
+  continuaCorrida = false;
+  tentouParalela = false;
+  paralela.reset();
   leCorrida();
   ultimoTracoPrimeiraCorrida = tracoAnterior;
   marcoUltimoPrimeiraCorrida = marcoAnterior;
@@ -79,7 +140,7 @@ void SegY3D::executaPasso()
 {
   if (!headers) // not started: there is no run to go on from
     throw ExcecaoSegY3D();
-  if (!ultimaLeituraOk) {
+  if (!avanca()) {
     ultimoTracoArquivo = tracoAnterior;
     verificaFim();
     contaNosSemTraco();
@@ -88,17 +149,36 @@ void SegY3D::executaPasso()
     termina(); // the last thing: an observer may delete the scan when it ends
     return;
   }
-  iniciaCorrida();
-  leProximoTraco();
-  leCorrida();
-  medePasso(marcoPrimeiroCorrida, marcoAnterior);
   notificaObservadores(nullptr);
+}
+
+void SegY3D::termina()
+{
+  paralela.reset();
+  Processo::termina();
+}
+
+void SegY3D::pausa()
+{
+  if (paralela)
+    paralela->bloco.pausa();
+  Processo::pausa();
+}
+
+void SegY3D::continua()
+{
+  if (paralela)
+    paralela->bloco.continua();
+  Processo::continua();
 }
 
 double SegY3D::getProgresso()
 {
   const int64_t total = leitor != nullptr ? leitor->getBytesArquivo() : 0;
-  return total > 0 ? static_cast<double>(tracoAtual) / static_cast<double>(total) : 0.0;
+  // While the threads run, the traces they handed over (the walk's own position is theirs).
+  const int64_t feito =
+      paralela ? paralela->inicio + paralela->bloco.getFeitos() * paralela->bytesTraco : tracoAtual;
+  return total > 0 ? static_cast<double>(feito) / static_cast<double>(total) : 0.0;
 }
 
 bool SegY3D::isIdentificado() const { return identificado; }
@@ -341,16 +421,27 @@ bool SegY3D::leProximoTraco()
   tracoAtual = leitor->posicao();
   int n = 0;
   if (leTraco(headerAnterior, &n) != 0) {
-    // The end of the file: the trace last read becomes the previous one, as its offset did.
-    marcoAnterior = marcoAtual;
-    ultimaLeituraOk = false;
+    fimDosTracos();
     return false;
   }
   std::swap(headerAtual, headerAnterior);
+  acumula(headerAtual, n);
+  aceitaTraco();
+  return true;
+}
+
+void SegY3D::fimDosTracos()
+{
+  // The trace last read becomes the previous one, as its offset did.
+  marcoAnterior = marcoAtual;
+  ultimaLeituraOk = false;
+}
+
+void SegY3D::aceitaTraco()
+{
   ++tracos;
   marcoAnterior = marcoAtual;
   marcoAtual = marco(headerAtual);
-  acumula(headerAtual, n);
 
   if (lenta(headerAtual) == chaveCorrida) {
     const int64_t r = marcoAtual.rapida;
@@ -376,7 +467,6 @@ bool SegY3D::leProximoTraco()
   if (fim > tempoFinal)
     tempoFinal = fim;
   ultimaLeituraOk = true;
-  return true;
 }
 
 void SegY3D::leCorrida()
@@ -527,6 +617,174 @@ void SegY3D::tomaFaixa()
     menorValor = faixaValores.getMenor();
     maiorValor = faixaValores.getMaior();
   }
+}
+
+// ---- On every core ----
+
+bool SegY3D::iniciaParalela()
+{
+  if (tentouParalela || subGrid != nullptr)
+    return false;
+  tentouParalela = true;
+  const int pedidas = threadsPadrao.load();
+  if (pedidas == 1 || (pedidas == 0 && std::thread::hardware_concurrency() < 2))
+    return false;
+  // The formats the reading converts to reals (code 6 is read for its headers only).
+  const int codigo = leitor->getCodigoFormato();
+  if (codigo < 1 || codigo > 8 || codigo == 4)
+    return false;
+  const int n = leitor->getAmostrasFixas() > 0 ? leitor->getAmostrasFixas() : leitor->getNumAmostras();
+  const int descritor = leitor->getDescritor();
+  if (n <= 0 || descritor < 0)
+    return false;
+  // The traces from the reader's place (the one after the current run's first trace) to the end
+  // must be a whole number of traces of that length.
+  const int64_t inicio = leitor->posicao();
+  const int64_t bytesTraco = SegY::TAMANHO_HEADER_TRACO + static_cast<int64_t>(n) * leitor->getBytesPorAmostra();
+  const int64_t resto = leitor->getBytesArquivo() - inicio;
+  if (inicio < leitor->getInicioTracos() || resto <= 0 || resto % bytesTraco != 0)
+    return false;
+  std::unique_ptr<Paralela> p;
+  try {
+    p.reset(new Paralela);
+    p->inicio = inicio;
+    p->bytesTraco = bytesTraco;
+    p->tracos = resto / bytesTraco;
+    p->amostras = n;
+    p->codigo = codigo;
+    p->troca = leitor->getSwap();
+    p->comFaixa = !codigoBytes;
+    p->descritor = descritor;
+    p->posicoes[0] = leitor->getByteLine();
+    p->posicoes[1] = leitor->getByteCrossline();
+    p->posicoes[2] = leitor->getByteCoordX();
+    p->posicoes[3] = leitor->getByteCoordY();
+    p->bloco.setThreads(pedidas);
+    p->bloco.reinicia(p->tracos, n);
+    const size_t capacidade = static_cast<size_t>(p->bloco.getCapacidade());
+    p->brutos.resize(capacidade * static_cast<size_t>(bytesTraco));
+    p->faixas.resize(capacidade);
+    p->estranho.assign(capacidade, 0);
+    p->reais.resize(static_cast<size_t>(p->bloco.getThreads()));
+    for (std::vector<float>& r : p->reais)
+      r.resize(static_cast<size_t>(n) + 1);
+  } catch (const std::bad_alloc&) {
+    return false; // the one-thread walk needs far less
+  }
+  Paralela* q = p.get();
+  q->bloco.setTrabalho(
+      [q](int64_t de, int64_t ate, std::exception_ptr&) -> int64_t {
+        // Whole traces read at their place; a short or failed read ends the stretch there, and
+        // the one-thread walk meets the file as it is.
+        int erro = 0;
+        unsigned char* destino = q->brutos.data() + static_cast<size_t>(q->bloco.posicao(de)) * q->bytesTraco;
+        const int64_t lidos = leEm64(q->descritor, destino, (ate - de) * q->bytesTraco, q->inicio + de * q->bytesTraco, &erro);
+        return erro != 0 ? 0 : lidos / q->bytesTraco;
+      },
+      [this, q](int thread, int64_t i) {
+        const size_t lugar = static_cast<size_t>(q->bloco.posicao(i));
+        char* h = reinterpret_cast<char*>(q->brutos.data() + lugar * static_cast<size_t>(q->bytesTraco));
+        if (q->troca)
+          SegY::trocaHeader(h, q->posicoes[0], q->posicoes[1], q->posicoes[2], q->posicoes[3]);
+        q->estranho[lugar] = 0;
+        if (leitor->getNumAmostrasTraco(h) != q->amostras) {
+          q->estranho[lugar] = 1;
+          return;
+        }
+        FaixaValores f;
+        if (q->comFaixa) {
+          float* v = q->reais[static_cast<size_t>(thread)].data();
+          try {
+            SegY::converteAmostras(q->codigo, q->troca, h + SegY::TAMANHO_HEADER_TRACO, v, q->amostras);
+          } catch (...) {
+            q->estranho[lugar] = 1; // the walk meets the same sample and says what is wrong
+            return;
+          }
+          f.acumula(v, static_cast<size_t>(q->amostras));
+        }
+        q->faixas[lugar] = f;
+      },
+      [this, q](int64_t de, int64_t ate) {
+        try {
+          for (int64_t i = de; i < ate; ++i)
+            consomeParalelo(i);
+        } catch (const Devolve&) {
+          throw;
+        } catch (...) {
+          q->falhaConsumo = std::current_exception();
+          throw;
+        }
+      },
+      true, false);
+  paralela = std::move(p);
+  // The run whose first trace was read last begins, as the walk would begin it.
+  iniciaCorrida();
+  passoParalelo();
+  return true;
+}
+
+void SegY3D::consomeParalelo(int64_t i)
+{
+  Paralela& p = *paralela;
+  const size_t lugar = static_cast<size_t>(p.bloco.posicao(i));
+  if (p.estranho[lugar])
+    throw Devolve();
+  // As leProximoTraco and leCorrida take a trace: its geometry, then the run it belongs to.
+  tracoAnterior = tracoAtual;
+  tracoAtual = p.inicio + i * p.bytesTraco;
+  std::memcpy(headerAnterior, p.brutos.data() + lugar * static_cast<size_t>(p.bytesTraco), SegY::TAMANHO_HEADER_TRACO);
+  std::swap(headerAtual, headerAnterior);
+  if (p.comFaixa) {
+    faixaValores.junta(p.faixas[lugar]);
+    tomaFaixa();
+  }
+  aceitaTraco();
+  p.consumidos = i + 1;
+  if (lenta(headerAtual) != chaveCorrida) {
+    medePasso(marcoPrimeiroCorrida, marcoAnterior);
+    iniciaCorrida();
+  }
+}
+
+void SegY3D::passoParalelo()
+{
+  Paralela& p = *paralela;
+  try {
+    p.bloco.passo();
+  } catch (...) {
+    p.bloco.encerra();
+    if (p.falhaConsumo) {
+      const std::exception_ptr f = p.falhaConsumo;
+      paralela.reset();
+      std::rethrow_exception(f);
+    }
+    devolveAoLeitor();
+    return;
+  }
+  if (!p.bloco.terminado())
+    return;
+  if (p.consumidos < p.tracos) {
+    devolveAoLeitor();
+    return;
+  }
+  // Every trace taken: the walk's read after the last one meets the end of the file.
+  const int64_t fim = p.inicio + p.tracos * p.bytesTraco;
+  paralela.reset();
+  leitor->posiciona(fim);
+  tracoAnterior = tracoAtual;
+  tracoAtual = fim;
+  fimDosTracos();
+  medePasso(marcoPrimeiroCorrida, marcoAnterior);
+}
+
+void SegY3D::devolveAoLeitor()
+{
+  // The traces handed over lie where the walk would have read them; it reads on from the first
+  // one that was not, inside the run that trace's predecessor left open.
+  const int64_t proximo = paralela->inicio + paralela->consumidos * paralela->bytesTraco;
+  paralela.reset();
+  leitor->posiciona(proximo);
+  continuaCorrida = true;
 }
 
 // ---- Results ----

@@ -12,6 +12,14 @@
 // - at once: the constructor with a sub-grid (or none) scans the whole file before it returns,
 //   counting the amplitude range only inside the sub-grid when one is given; it does not touch
 //   the process state or isIdentificado.
+// Where every trace from some point on has one length (the binary header's sample count, and
+// the file's size a whole number of such traces from there), the traces after the first run
+// are read and their samples converted and ranged on every core (BlocoTracos), while the keys
+// are checked trace by trace in file order, so the outcome is the one-thread scan's, failures
+// and their messages included. A trace of another length (or one the threads could not read or
+// convert) hands the rest of the file back to the one-thread walk at that trace. Files of
+// varying trace lengths, and scans inside a sub-grid, are walked on one thread.
+//
 // Errors are exceptions: ExcecaoSegY3D and its subclasses for files whose geometry cannot be
 // identified, the reader's own for unreadable files, ExcecaoSegY for a file that ends inside a
 // trace header. The reader is borrowed (never closed or deleted) and is left wherever the last
@@ -22,6 +30,7 @@
 #include "FaixaValores.h"
 #include "Processo.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -45,8 +54,15 @@ public:
   void executaPasso() override;
   // Offset of the current trace / file length.
   double getProgresso() override;
+  // The threads of the scan stop with the process (ended) and wait while it is paused.
+  void termina() override;
+  void pausa() override;
+  void continua() override;
   // True only once the stepped scan ended by itself with a geometry.
   bool isIdentificado() const;
+  // Threads of the scans made from now on: 0 (the default) one per core where the file allows
+  // it, 1 the one-thread walk.
+  static void setThreads(int threads);
 
   int getOrdem() const;
   int getLinhaInicial() const;
@@ -91,11 +107,28 @@ private:
     double y = 0.0;
   };
 
+  struct Paralela;
+
   void leInicio();
+  // One step of the walk: a run (or the rest of a run handed back by the threads), or a wait for
+  // the threads; false once the file is exhausted.
+  bool avanca();
+  // Starts the threads at the current run when the rest of the file allows (see above).
+  bool iniciaParalela();
+  void passoParalelo();
+  // Trace i of the threads' stretch, in file order (on the thread that writes BlocoTracos'
+  // pieces in order).
+  void consomeParalelo(int64_t i);
+  // The one-thread walk takes over at the first trace the threads did not hand over.
+  void devolveAoLeitor();
   void alocaBuffers();
   void analisaDoisPrimeiros();
   void lePrimeiroTraco();
   bool leProximoTraco();
+  // What a trace just read (in headerAtual, its samples ranged) does to the geometry.
+  void aceitaTraco();
+  // The end of the file met by the read after the last trace.
+  void fimDosTracos();
   void leCorrida();
   void iniciaCorrida();
   void medePasso(const Marco& inicio, const Marco& fim);
@@ -171,7 +204,13 @@ private:
   bool codigoBytes = false; // format code 6: the range stays 0 to 255
   bool ultimaLeituraOk = false;
   bool identificado = false;
+  // A run the threads handed back at a trace inside it: the walk goes on with that trace.
+  bool continuaCorrida = false;
+  bool tentouParalela = false;
+  std::unique_ptr<Paralela> paralela;
   std::string aviso;
+
+  static std::atomic<int> threadsPadrao;
 };
 
 #endif

@@ -1,7 +1,8 @@
 // The SEG-Y geometry scan on files made in code: both sort orders and byte orders in the
 // stepped and the at-once form, the irregular files the scan accepts or refuses, fallbacks for
 // header fields of 0, truncated files, the amplitude range inside a sub-grid, and the process
-// side (notifications, progress, cancelling, the scheduler).
+// side (notifications, progress, cancelling, the scheduler). Each runs on one thread and on
+// every core; a table of files compares the two ways field by field.
 #include "ApoioProcesso.h"
 #include "ApoioSegY3D.h"
 #include "ExcecaoLerArquivo.h"
@@ -11,6 +12,7 @@
 #include "ExcecaoSegY3DLineCDPIndefinidos.h"
 #include "ExcecaoSegY3DLineIndefinida.h"
 #include "ExcecaoSegYBuffInsuficiente.h"
+#include "FaixaValores.h"
 #include "GridVolumetrico.h"
 #include "SegY.h"
 #include "SegY3D.h"
@@ -18,9 +20,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -32,16 +36,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Varredura : public ::testing::Test {
+class VarreduraBase : public ::testing::Test {
 protected:
   void SetUp() override
   {
-    pasta = fs::path(TARN_TEST_OUTPUT) / "segy3d" /
-            ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::string teste = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(teste.begin(), teste.end(), '/', '_');
+    pasta = fs::path(TARN_TEST_OUTPUT) / "segy3d" / teste;
     fs::create_directories(pasta);
   }
   void TearDown() override
   {
+    SegY3D::setThreads(0);
     while (processos_numero() > 0)
       processos_remove_indice(0);
     std::error_code e;
@@ -74,6 +80,19 @@ protected:
   fs::path pasta;
   GravadorMensagens mensagens;
 };
+
+// The scan on one thread (1) and on every core (0).
+class Varredura : public VarreduraBase, public ::testing::WithParamInterface<int> {
+protected:
+  void SetUp() override
+  {
+    VarreduraBase::SetUp();
+    SegY3D::setThreads(GetParam());
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Threads, Varredura, ::testing::Values(1, 0),
+                         [](const ::testing::TestParamInfo<int>& i) { return i.param == 1 ? "UmaThread" : "TodosNucleos"; });
 
 struct Esperado {
   int ordem;
@@ -114,7 +133,7 @@ void confereCantos(const SegY3D& s, const Mapa& m, int il1, int xl1, int il2, in
   EXPECT_NEAR(s.getY4(), m.y(il4, xl4), tol);
 }
 
-TEST_F(Varredura, RegularCubesInBothOrdersByteOrdersAndForms)
+TEST_P(Varredura, RegularCubesInBothOrdersByteOrdersAndForms)
 {
   const double c = std::cos(M_PI / 6), s30 = std::sin(M_PI / 6);
   struct Caso {
@@ -157,7 +176,7 @@ TEST_F(Varredura, RegularCubesInBothOrdersByteOrdersAndForms)
     }
 }
 
-TEST_F(Varredura, SteppedScanNotifiesEachRunAndReportsProgress)
+TEST_P(Varredura, SteppedScanNotifiesEachRunAndReportsProgress)
 {
   ArquivoTeste a;
   a.tracos = grade(1, 1, 6, 1, 1, 4, 0);
@@ -175,26 +194,37 @@ TEST_F(Varredura, SteppedScanNotifiesEachRunAndReportsProgress)
   s.getNome(nomeProcesso);
   EXPECT_STREQ(nomeProcesso, "Identificando limites do SEGY");
   EXPECT_EQ(processos_numero(), 1);
-  // The scheduler steps it like any other process: one run per pass.
+  // The scheduler steps it like any other process: on one thread, one run per pass.
   int passes = 0;
   while (s.getEstado() != Processo::ENCERRADO && passes < 100) {
     processos_executa_passo();
     ++passes;
   }
-  EXPECT_EQ(passes, 6); // five further runs, then the end
   EXPECT_TRUE(s.isIdentificado());
   EXPECT_EQ(processos_numero(), 0);
-  // Started, one notification per run read by a step, ended.
-  EXPECT_EQ(v.estados, std::vector<int>({1, 1, 1, 1, 1, 1, 3}));
-  ASSERT_EQ(progresso.size(), 7u);
-  // Each run moves it on; the step that reads the last run reaches the end of the file.
-  for (size_t i = 1; i + 1 < progresso.size(); ++i)
-    EXPECT_GT(progresso[i], progresso[i - 1]);
+  if (GetParam() == 1) {
+    EXPECT_EQ(passes, 6); // five further runs, then the end
+    // Started, one notification per run read by a step, ended.
+    EXPECT_EQ(v.estados, std::vector<int>({1, 1, 1, 1, 1, 1, 3}));
+    ASSERT_EQ(progresso.size(), 7u);
+    // Each run moves it on; the step that reads the last run reaches the end of the file.
+    for (size_t i = 1; i + 1 < progresso.size(); ++i)
+      EXPECT_GT(progresso[i], progresso[i - 1]);
+  } else {
+    // On every core a step hands over what the threads did: started, a notification per step,
+    // ended; the progress never goes back.
+    ASSERT_GE(v.estados.size(), 3u);
+    EXPECT_EQ(v.estados.back(), 3);
+    EXPECT_EQ(std::count(v.estados.begin(), v.estados.end(), 1), static_cast<long>(v.estados.size()) - 1);
+    ASSERT_EQ(progresso.size(), v.estados.size());
+    for (size_t i = 1; i < progresso.size(); ++i)
+      EXPECT_GE(progresso[i], progresso[i - 1]);
+  }
   EXPECT_DOUBLE_EQ(progresso.back(), 1.0);
   EXPECT_TRUE(GravadorMensagens::lista().empty());
 }
 
-TEST_F(Varredura, CancellingLeavesTheGeometryUnidentified)
+TEST_P(Varredura, CancellingLeavesTheGeometryUnidentified)
 {
   ArquivoTeste a;
   a.tracos = grade(1, 1, 6, 1, 1, 4, 0);
@@ -212,7 +242,7 @@ TEST_F(Varredura, CancellingLeavesTheGeometryUnidentified)
 }
 
 // Irregular files: what the scan makes of them, and the errors it stops with.
-TEST_F(Varredura, IrregularFilesGiveThePartResultsAndMessages)
+TEST_P(Varredura, IrregularFilesGiveThePartResultsAndMessages)
 {
   auto semTraco = [](std::vector<TracoTeste> v, int il, int xl) {
     std::vector<TracoTeste> r;
@@ -308,7 +338,7 @@ TEST_F(Varredura, IrregularFilesGiveThePartResultsAndMessages)
     }
 }
 
-TEST_F(Varredura, ExceptionTypesOfTheRefusals)
+TEST_P(Varredura, ExceptionTypesOfTheRefusals)
 {
   auto tipo = [&](std::vector<TracoTeste> tracos) -> std::string {
     ArquivoTeste a;
@@ -341,7 +371,7 @@ TEST_F(Varredura, ExceptionTypesOfTheRefusals)
   EXPECT_EQ(tipo(g), "nenhuma");
 }
 
-TEST_F(Varredura, ZeroSampleCountAndIntervalFallBackToTheBinaryHeader)
+TEST_P(Varredura, ZeroSampleCountAndIntervalFallBackToTheBinaryHeader)
 {
   ArquivoTeste a;
   a.tracos = grade(1, 1, 3, 1, 1, 3, 0);
@@ -367,7 +397,7 @@ TEST_F(Varredura, ZeroSampleCountAndIntervalFallBackToTheBinaryHeader)
   EXPECT_FLOAT_EQ(s.getMenorValor(), ArquivoTeste::valor(4, 10));
 }
 
-TEST_F(Varredura, AmplitudeRangeInsideASubGrid)
+TEST_P(Varredura, AmplitudeRangeInsideASubGrid)
 {
   ArquivoTeste a;
   a.tracos = grade(10, 2, 5, 100, 3, 8, 0);
@@ -396,7 +426,7 @@ TEST_F(Varredura, AmplitudeRangeInsideASubGrid)
   EXPECT_EQ(vazio.getMaiorValor(), -FLT_MAX);
 }
 
-TEST_F(Varredura, ByteSamplesKeepTheFixedRange)
+TEST_P(Varredura, ByteSamplesKeepTheFixedRange)
 {
   ArquivoTeste a;
   a.codigo = 6;
@@ -410,7 +440,7 @@ TEST_F(Varredura, ByteSamplesKeepTheFixedRange)
   confere(s, {0, 1, 1, 3, 1, 1, 4});
 }
 
-TEST_F(Varredura, TruncatedFilesStopWithAClearError)
+TEST_P(Varredura, TruncatedFilesStopWithAClearError)
 {
   ArquivoTeste a;
   a.tracos = grade(1, 1, 3, 1, 1, 3, 0);
@@ -464,7 +494,7 @@ TEST_F(Varredura, TruncatedFilesStopWithAClearError)
     }
 }
 
-TEST_F(Varredura, EachScanKeepsItsOwnCoordinateStep)
+TEST_P(Varredura, EachScanKeepsItsOwnCoordinateStep)
 {
   // A first file whose longest run spans 14 crosslines, then one whose runs span 2: the
   // second scan extends its corners by its own step.
@@ -484,6 +514,151 @@ TEST_F(Varredura, EachScanKeepsItsOwnCoordinateStep)
   SegY3D s2(r2.get(), nullptr);
   Mapa m{100, 100, 3.0, 0, 0, 7.0, 1, 1};
   confereCantos(s2, m, 1, 1, 1, 3, 3, 1, 3, 3);
+}
+
+
+// Everything a scan finds, as text: the geometry, times, range, corners, notes and the reader's
+// place at the end, or the failure's type and message.
+std::string descreve(SegY* r, bool passo)
+{
+  char texto[1024];
+  try {
+    std::unique_ptr<SegY3D> s;
+    if (passo) {
+      s.reset(new SegY3D(r));
+      s->inicia();
+      for (int i = 0; i < 1000000 && s->getEstado() != Processo::ENCERRADO; ++i)
+        s->executaPasso();
+      if (!s->isIdentificado())
+        return "nao identificado";
+    } else {
+      s.reset(new SegY3D(r, nullptr));
+    }
+    const FaixaValores& f = s->getFaixaValores();
+    std::snprintf(texto, sizeof texto,
+                  "ordem %d il %d %d %d xl %d %d %d t %.17g %.17g %.17g faixa %.9g %.9g %lld %lld %lld sem %lld "
+                  "cantos %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g fim %lld progresso %.17g aviso ",
+                  s->getOrdem(), s->getLinhaInicial(), s->getIncrementoLinha(), s->getLinhaFinal(), s->getCdpInicial(),
+                  s->getIncrementoCdp(), s->getCdpFinal(), s->getTempoInicial(), s->getTempoFinal(),
+                  s->getAmostragem(), s->getMenorValor(), s->getMaiorValor(), static_cast<long long>(f.getNaN()),
+                  static_cast<long long>(f.getMaisInfinito()), static_cast<long long>(f.getMenosInfinito()),
+                  static_cast<long long>(s->getNosSemTraco()), s->getX1(), s->getY1(), s->getX2(), s->getY2(),
+                  s->getX3(), s->getY3(), s->getX4(), s->getY4(), static_cast<long long>(r->posicao()),
+                  s->getProgresso());
+    return texto + s->getAviso();
+  } catch (const ExcecaoBase& e) {
+    return std::string(typeid(e).name()) + ": " + e.getMensagem();
+  }
+}
+
+class DuasVias : public VarreduraBase {};
+
+// Files long enough for the threads to start (pieces of 65 traces of 1000 samples, after the
+// first steps on the calling thread), each scanned on one thread and on every core, stepped and
+// at once: the two ways must find the same, field by field, failures included.
+TEST_F(DuasVias, EveryCoreFindsWhatOneThreadFinds)
+{
+  auto grande = [](int ordem) {
+    return grade(10, 2, 40, 100, 3, 30, ordem, 5000, 7000, 10.8, 6.2, -12.5, 21.6);
+  };
+  auto sem = [](std::vector<TracoTeste> v, std::vector<size_t> indices) {
+    std::sort(indices.rbegin(), indices.rend());
+    for (size_t i : indices)
+      v.erase(v.begin() + static_cast<long>(i));
+    return v;
+  };
+  struct Caso {
+    const char* nome;
+    std::function<void(ArquivoTeste&)> prepara;
+    int64_t aMais = 0;   // bytes appended to the file
+    int64_t aMenos = 0;  // bytes cut from its end
+  };
+  const std::vector<Caso> casos = {
+      {"regular", [&](ArquivoTeste& a) { a.tracos = grande(0); }},
+      {"ordem 1, little-endian, IBM",
+       [&](ArquivoTeste& a) {
+         a.tracos = grande(1);
+         a.bigEndian = false;
+         a.codigo = 1;
+       }},
+      {"inteiros de 8 bits", [&](ArquivoTeste& a) {
+         a.tracos = grande(0);
+         a.codigo = 8;
+       }},
+      {"bytes", [&](ArquivoTeste& a) {
+         a.tracos = grande(0);
+         a.codigo = 6;
+       }},
+      {"descendente", [&](ArquivoTeste& a) { a.tracos = grade(90, -2, 40, 200, -3, 30, 0); }},
+      {"tracos ausentes", [&](ArquivoTeste& a) { a.tracos = sem(grande(0), {0, 45, 200, 201, 202, 640, 1199}); }},
+      {"inline inteira ausente", [&](ArquivoTeste& a) {
+         std::vector<size_t> linha;
+         for (size_t i = 600; i < 630; ++i)
+           linha.push_back(i);
+         a.tracos = sem(grande(0), linha);
+       }},
+      {"traco duplicado", [&](ArquivoTeste& a) {
+         a.tracos = grande(0);
+         a.tracos.insert(a.tracos.begin() + 800, a.tracos[800]);
+       }},
+      {"inline fora de ordem", [&](ArquivoTeste& a) {
+         a.tracos = grande(0);
+         std::swap_ranges(a.tracos.begin() + 600, a.tracos.begin() + 630, a.tracos.begin() + 900);
+       }},
+      {"crossline fora de ordem", [&](ArquivoTeste& a) {
+         a.tracos = grande(0);
+         std::swap(a.tracos[705], a.tracos[706]);
+       }},
+      // One trace a whole trace longer: the file's size is still a whole number of traces, and
+      // the threads hand the rest back at it.
+      {"traco estranho", [&](ArquivoTeste& a) {
+         a.tracos = grande(0);
+         a.tracos[700].amostras = 1000 + 1060;
+       }},
+      {"traco estranho na primeira corrida", [&](ArquivoTeste& a) {
+         a.tracos = grande(0);
+         a.tracos[3].amostras = 1000 + 1060;
+       }},
+      {"contagem zero no cabecalho", [&](ArquivoTeste& a) {
+         a.tracos = grande(0);
+         a.tracos[900].amostras = 0;
+         a.tracos[900].atraso = 500;
+       }},
+      {"comprimentos variados", [&](ArquivoTeste& a) {
+         a.tracos = grande(0);
+         for (size_t i = 0; i < a.tracos.size(); ++i)
+           a.tracos[i].amostras = 1000 - static_cast<int>(i % 7) * 30;
+       }},
+      {"bytes depois do ultimo traco", [&](ArquivoTeste& a) { a.tracos = grande(0); }, 100},
+      {"cortado nas ultimas amostras", [&](ArquivoTeste& a) { a.tracos = grande(0); }, 0, 8},
+      {"cortado um traco inteiro", [&](ArquivoTeste& a) { a.tracos = grande(0); }, 0, 240 + 4000},
+  };
+  for (const Caso& k : casos) {
+    ArquivoTeste a;
+    a.amostras = 1000;
+    a.byteLine = 189;
+    a.byteCrossline = 193;
+    k.prepara(a);
+    const std::string nome = caminho("duas_vias.sgy");
+    a.grava(nome);
+    if (k.aMais > 0 || k.aMenos > 0)
+      fs::resize_file(nome, fs::file_size(nome) + static_cast<uintmax_t>(k.aMais) - static_cast<uintmax_t>(k.aMenos));
+    for (bool passo : {true, false}) {
+      SCOPED_TRACE(std::string(k.nome) + (passo ? " passo a passo" : " de uma vez"));
+      SegY3D::setThreads(1);
+      auto r1 = abre(nome, a);
+      const std::string umaThread = descreve(r1.get(), passo);
+      SegY3D::setThreads(0);
+      auto r2 = abre(nome, a);
+      const std::string todos = descreve(r2.get(), passo);
+      EXPECT_EQ(todos, umaThread);
+      // The cases meant to scan do scan.
+      if (std::string(k.nome).find("fora de ordem") == std::string::npos && std::string(k.nome) != "traco duplicado" &&
+          std::string(k.nome) != "cortado nas ultimas amostras") {
+        EXPECT_EQ(umaThread.compare(0, 5, "ordem"), 0) << umaThread;
+      }
+    }
+  }
 }
 
 } // namespace
