@@ -18,6 +18,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <new>
 #include <thread>
 #include <utility>
@@ -39,8 +42,28 @@ int64_t modulo(int64_t v)
 } // namespace
 
 // The traces after the first run, read, converted and ranged on every core (the threads' side of
-// the scan): trace i of the stretch lies at inicio + i x bytesTraco.
+// the scan): trace i of the stretch lies at inicio + i x bytesTraco. Each thread reads and works
+// on pieces of its own (BlocoTracos at its places) and leaves what the geometry needs of each
+// trace in a ring of records, which the scan's own thread takes in file order; a thread waits
+// before a piece that would overwrite records not yet taken.
 struct SegY3D::Paralela {
+  struct Registro {
+    Traco traco;
+    FaixaValores faixa;
+    bool estranho = false; // another length, or samples the threads could not convert
+    std::atomic<bool> pronto{false};
+  };
+
+  ~Paralela()
+  {
+    // Threads waiting for room give up their piece, then BlocoTracos joins them.
+    {
+      std::lock_guard<std::mutex> l(trava);
+      parando = true;
+    }
+    espaco.notify_all();
+  }
+
   int64_t inicio = 0;
   int64_t bytesTraco = 0;
   int64_t tracos = 0;
@@ -50,22 +73,25 @@ struct SegY3D::Paralela {
   bool comFaixa = true;
   int descritor = -1;
   int posicoes[4] = {};
-  // The caller's buffers of BlocoTracos: the traces as read (headers put in machine order by
-  // the threads), each trace's range, and whether the threads could not take it (another
-  // length, samples they could not convert).
-  std::vector<unsigned char> brutos;
-  std::vector<FaixaValores> faixas;
-  std::vector<char> estranho;
-  std::vector<std::vector<float>> reais; // per thread
-  // Traces handed over in order, and the failure of the geometry met there.
-  int64_t consumidos = 0;
-  std::exception_ptr falhaConsumo;
+  std::vector<unsigned char> brutos;        // BlocoTracos' places: the traces as read
+  std::vector<std::vector<float>> reais;    // per thread
+  std::unique_ptr<Registro[]> registros;    // trace i at i % anel
+  int64_t anel = 0;
+  // Traces taken in order so far; the threads wait on espaco for room in the ring.
+  std::atomic<int64_t> consumidos{0};
+  std::mutex trava;
+  std::condition_variable espaco;
+  bool parando = false;
+  int esperando = 0;
   BlocoTracos bloco; // last: its threads are joined before the rest goes
 };
 
 namespace {
-// A trace the threads leave to the one-thread walk.
-struct Devolve {};
+// Records the ring holds at least (72 bytes each): far more than the threads finish between two
+// steps.
+const int64_t ANEL_MINIMO = int64_t{1} << 16;
+// The longest the scan's thread takes records in one step, in milliseconds.
+const int CONSUMO_MS = 15;
 } // namespace
 
 std::atomic<int> SegY3D::threadsPadrao{0};
@@ -176,8 +202,7 @@ double SegY3D::getProgresso()
 {
   const int64_t total = leitor != nullptr ? leitor->getBytesArquivo() : 0;
   // While the threads run, the traces they handed over (the walk's own position is theirs).
-  const int64_t feito =
-      paralela ? paralela->inicio + paralela->bloco.getFeitos() * paralela->bytesTraco : tracoAtual;
+  const int64_t feito = paralela ? paralela->inicio + paralela->consumidos.load() * paralela->bytesTraco : tracoAtual;
   return total > 0 ? static_cast<double>(feito) / static_cast<double>(total) : 0.0;
 }
 
@@ -288,14 +313,26 @@ int SegY3D::pulaTraco(char* header)
   return -1;
 }
 
-int SegY3D::lenta(const char* h) const
+SegY3D::Traco SegY3D::doHeader(const char* h) const
 {
-  return ordem == 0 ? leitor->getLine(h) : leitor->getCrossline(h);
+  Traco t;
+  t.il = leitor->getLine(h);
+  t.xl = leitor->getCrossline(h);
+  t.atraso = le16(h + TR_ATRASO);
+  t.amostras = numAmostras(h);
+  t.x = leitor->getCoordX(h);
+  t.y = leitor->getCoordY(h);
+  return t;
 }
 
-int SegY3D::rapida(const char* h) const
+int SegY3D::lenta(const Traco& t) const
 {
-  return ordem == 0 ? leitor->getCrossline(h) : leitor->getLine(h);
+  return ordem == 0 ? t.il : t.xl;
+}
+
+int SegY3D::rapida(const Traco& t) const
+{
+  return ordem == 0 ? t.xl : t.il;
 }
 
 // The trace header's sample count, or the binary header's when the trace gives 0.
@@ -309,12 +346,17 @@ double SegY3D::fimDoTraco(const char* h) const
   return (numAmostras(h) - 1) * amostragem + le16(h + TR_ATRASO);
 }
 
-SegY3D::Marco SegY3D::marco(const char* h) const
+double SegY3D::fimDoTraco(const Traco& t) const
+{
+  return (t.amostras - 1) * amostragem + t.atraso;
+}
+
+SegY3D::Marco SegY3D::marco(const Traco& t) const
 {
   Marco m;
-  m.rapida = rapida(h);
-  m.x = leitor->getCoordX(h);
-  m.y = leitor->getCoordY(h);
+  m.rapida = rapida(t);
+  m.x = t.x;
+  m.y = t.y;
   return m;
 }
 
@@ -410,8 +452,10 @@ void SegY3D::lePrimeiroTraco()
   faixaValores = FaixaValores();
   acumula(headerAtual, n);
   tracos = 1;
-  tempoFinal = fimDoTraco(headerAtual);
-  marcoAtual = marcoPrimeiroArquivo = marco(headerAtual);
+  atual = doHeader(headerAtual);
+  lentaAnterior = 0;
+  tempoFinal = fimDoTraco(atual);
+  marcoAtual = marcoPrimeiroArquivo = marco(atual);
   ultimaLeituraOk = true;
 }
 
@@ -426,7 +470,7 @@ bool SegY3D::leProximoTraco()
   }
   std::swap(headerAtual, headerAnterior);
   acumula(headerAtual, n);
-  aceitaTraco();
+  aceitaTraco(doHeader(headerAtual));
   return true;
 }
 
@@ -437,33 +481,35 @@ void SegY3D::fimDosTracos()
   ultimaLeituraOk = false;
 }
 
-void SegY3D::aceitaTraco()
+void SegY3D::aceitaTraco(const Traco& t)
 {
   ++tracos;
+  lentaAnterior = lenta(atual);
+  atual = t;
   marcoAnterior = marcoAtual;
-  marcoAtual = marco(headerAtual);
+  marcoAtual = marco(atual);
 
-  if (lenta(headerAtual) == chaveCorrida) {
+  if (lenta(atual) == chaveCorrida) {
     const int64_t r = marcoAtual.rapida;
     if (modulo(r - *rapidaInicial) > modulo(static_cast<int64_t>(*rapidaFinal) - *rapidaInicial))
       *rapidaFinal = static_cast<int>(r);
     const int64_t d = r - marcoAnterior.rapida;
     if (d != 0 && (d > 0) != (*incrementoRapida > 0))
-      foraDeOrdem(headerAtual, ordem == 0 ? "crossline" : "inline", marcoAnterior.rapida);
+      foraDeOrdem(atual, ordem == 0 ? "crossline" : "inline", marcoAnterior.rapida);
     if (modulo(*incrementoRapida) > modulo(d))
       *incrementoRapida = static_cast<int>(d);
     if (d == 0) {
       char texto[160];
       std::snprintf(texto, sizeof texto, "Encontrados dois tracos com mesmo valor de inline (%d) e crossline (%d).",
-                    leitor->getLine(headerAtual), leitor->getCrossline(headerAtual));
+                    atual.il, atual.xl);
       throw comPosicoes(ExcecaoSegY3DLineCDPIndefinidos(texto));
     }
   }
 
-  const int atraso = le16(headerAtual + TR_ATRASO);
+  const int atraso = atual.atraso;
   if (atraso < tempoInicial)
     tempoInicial = atraso;
-  const double fim = fimDoTraco(headerAtual);
+  const double fim = fimDoTraco(atual);
   if (fim > tempoFinal)
     tempoFinal = fim;
   ultimaLeituraOk = true;
@@ -471,7 +517,7 @@ void SegY3D::aceitaTraco()
 
 void SegY3D::leCorrida()
 {
-  while (ultimaLeituraOk && lenta(headerAtual) == chaveCorrida)
+  while (ultimaLeituraOk && lenta(atual) == chaveCorrida)
     leProximoTraco();
 }
 
@@ -479,27 +525,27 @@ void SegY3D::iniciaCorrida()
 {
   primeiroTracoCorrida = tracoAtual;
   marcoPrimeiroCorrida = marcoAtual;
-  chaveCorrida = *lentaFinal = lenta(headerAtual);
+  chaveCorrida = *lentaFinal = lenta(atual);
   const int64_t r = marcoAtual.rapida;
   if (modulo(static_cast<int64_t>(*rapidaFinal) - *rapidaInicial) < modulo(*rapidaFinal - r))
     *rapidaInicial = static_cast<int>(r);
-  const int64_t d = static_cast<int64_t>(chaveCorrida) - lenta(headerAnterior);
+  const int64_t d = static_cast<int64_t>(chaveCorrida) - lentaAnterior;
   // The slow key keeps the direction of its first step: a run that goes back (a trace repeated
   // or out of place) would be read over the runs between, so it is refused by name.
   if (*incrementoLenta != INT_MAX && (d > 0) != (*incrementoLenta > 0))
-    foraDeOrdem(headerAtual, ordem == 0 ? "inline" : "crossline", lenta(headerAnterior));
+    foraDeOrdem(atual, ordem == 0 ? "inline" : "crossline", lentaAnterior);
   if (modulo(*incrementoLenta) > modulo(d))
     *incrementoLenta = static_cast<int>(d);
 }
 
-void SegY3D::foraDeOrdem(const char* h, const char* chave, int64_t chaveAntes) const
+void SegY3D::foraDeOrdem(const Traco& t, const char* chave, int64_t chaveAntes) const
 {
   char texto[320];
   std::snprintf(texto, sizeof texto,
                 "Traco fora de ordem no byte %lld do arquivo: inline %d, crossline %d, depois de %s %lld.\n"
                 "Os tracos devem estar ordenados por inline e crossline (ou por crossline e inline), sempre no "
                 "mesmo sentido.",
-                static_cast<long long>(tracoAtual), leitor->getLine(h), leitor->getCrossline(h), chave,
+                static_cast<long long>(tracoAtual), t.il, t.xl, chave,
                 static_cast<long long>(chaveAntes));
   ExcecaoSegY3D e;
   e.acrescentaMensagem(texto);
@@ -661,61 +707,58 @@ bool SegY3D::iniciaParalela()
     p->posicoes[3] = leitor->getByteCoordY();
     p->bloco.setThreads(pedidas);
     p->bloco.reinicia(p->tracos, n);
-    const size_t capacidade = static_cast<size_t>(p->bloco.getCapacidade());
-    p->brutos.resize(capacidade * static_cast<size_t>(bytesTraco));
-    p->faixas.resize(capacidade);
-    p->estranho.assign(capacidade, 0);
+    const int64_t capacidade = p->bloco.getCapacidade();
+    p->brutos.resize(static_cast<size_t>(capacidade) * static_cast<size_t>(bytesTraco));
     p->reais.resize(static_cast<size_t>(p->bloco.getThreads()));
     for (std::vector<float>& r : p->reais)
       r.resize(static_cast<size_t>(n) + 1);
+    // Room for every piece under way and as much again, so that no thread waits for another.
+    p->anel = std::min(p->tracos, std::max(ANEL_MINIMO, 2 * capacidade));
+    p->registros.reset(new Paralela::Registro[static_cast<size_t>(p->anel)]);
   } catch (const std::bad_alloc&) {
     return false; // the one-thread walk needs far less
   }
   Paralela* q = p.get();
   q->bloco.setTrabalho(
       [q](int64_t de, int64_t ate, std::exception_ptr&) -> int64_t {
+        // Room in the ring for the piece's records first.
+        if (ate > q->consumidos.load(std::memory_order_acquire) + q->anel) {
+          std::unique_lock<std::mutex> l(q->trava);
+          ++q->esperando;
+          q->espaco.wait(l, [&] { return q->parando || ate <= q->consumidos.load() + q->anel; });
+          --q->esperando;
+          if (q->parando)
+            return 0;
+        }
         // Whole traces read at their place; a short or failed read ends the stretch there, and
         // the one-thread walk meets the file as it is.
         int erro = 0;
         unsigned char* destino = q->brutos.data() + static_cast<size_t>(q->bloco.posicao(de)) * q->bytesTraco;
-        const int64_t lidos = leEm64(q->descritor, destino, (ate - de) * q->bytesTraco, q->inicio + de * q->bytesTraco, &erro);
+        const int64_t lidos =
+            leEm64(q->descritor, destino, (ate - de) * q->bytesTraco, q->inicio + de * q->bytesTraco, &erro);
         return erro != 0 ? 0 : lidos / q->bytesTraco;
       },
       [this, q](int thread, int64_t i) {
-        const size_t lugar = static_cast<size_t>(q->bloco.posicao(i));
-        char* h = reinterpret_cast<char*>(q->brutos.data() + lugar * static_cast<size_t>(q->bytesTraco));
+        char* h = reinterpret_cast<char*>(q->brutos.data() +
+                                          static_cast<size_t>(q->bloco.posicao(i)) * static_cast<size_t>(q->bytesTraco));
+        Paralela::Registro& r = q->registros[static_cast<size_t>(i % q->anel)];
         if (q->troca)
           SegY::trocaHeader(h, q->posicoes[0], q->posicoes[1], q->posicoes[2], q->posicoes[3]);
-        q->estranho[lugar] = 0;
-        if (leitor->getNumAmostrasTraco(h) != q->amostras) {
-          q->estranho[lugar] = 1;
-          return;
-        }
-        FaixaValores f;
-        if (q->comFaixa) {
+        r.traco = doHeader(h);
+        r.faixa = FaixaValores();
+        r.estranho = r.traco.amostras != q->amostras;
+        if (!r.estranho && q->comFaixa) {
           float* v = q->reais[static_cast<size_t>(thread)].data();
           try {
             SegY::converteAmostras(q->codigo, q->troca, h + SegY::TAMANHO_HEADER_TRACO, v, q->amostras);
+            r.faixa.acumula(v, static_cast<size_t>(q->amostras));
           } catch (...) {
-            q->estranho[lugar] = 1; // the walk meets the same sample and says what is wrong
-            return;
+            r.estranho = true; // the walk meets the same sample and says what is wrong
           }
-          f.acumula(v, static_cast<size_t>(q->amostras));
         }
-        q->faixas[lugar] = f;
+        r.pronto.store(true, std::memory_order_release);
       },
-      [this, q](int64_t de, int64_t ate) {
-        try {
-          for (int64_t i = de; i < ate; ++i)
-            consomeParalelo(i);
-        } catch (const Devolve&) {
-          throw;
-        } catch (...) {
-          q->falhaConsumo = std::current_exception();
-          throw;
-        }
-      },
-      true, false);
+      BlocoTracos::Grava(), true, false);
   paralela = std::move(p);
   // The run whose first trace was read last begins, as the walk would begin it.
   iniciaCorrida();
@@ -723,48 +766,67 @@ bool SegY3D::iniciaParalela()
   return true;
 }
 
-void SegY3D::consomeParalelo(int64_t i)
+void SegY3D::consomeParalelo()
 {
   Paralela& p = *paralela;
-  const size_t lugar = static_cast<size_t>(p.bloco.posicao(i));
-  if (p.estranho[lugar])
-    throw Devolve();
-  // As leProximoTraco and leCorrida take a trace: its geometry, then the run it belongs to.
-  tracoAnterior = tracoAtual;
-  tracoAtual = p.inicio + i * p.bytesTraco;
-  std::memcpy(headerAnterior, p.brutos.data() + lugar * static_cast<size_t>(p.bytesTraco), SegY::TAMANHO_HEADER_TRACO);
-  std::swap(headerAtual, headerAnterior);
-  if (p.comFaixa) {
-    faixaValores.junta(p.faixas[lugar]);
-    tomaFaixa();
+  const auto inicio = std::chrono::steady_clock::now();
+  int64_t c = p.consumidos.load(std::memory_order_relaxed);
+  const int64_t antes = c;
+  while (c < p.tracos) {
+    Paralela::Registro& r = p.registros[static_cast<size_t>(c % p.anel)];
+    if (!r.pronto.load(std::memory_order_acquire) || r.estranho)
+      break;
+    r.pronto.store(false, std::memory_order_relaxed);
+    // As leProximoTraco and leCorrida take a trace: its geometry, then the run it belongs to.
+    tracoAnterior = tracoAtual;
+    tracoAtual = p.inicio + c * p.bytesTraco;
+    if (p.comFaixa) {
+      faixaValores.junta(r.faixa);
+      tomaFaixa();
+    }
+    aceitaTraco(r.traco);
+    ++c;
+    p.consumidos.store(c, std::memory_order_release);
+    if (lenta(atual) != chaveCorrida) {
+      medePasso(marcoPrimeiroCorrida, marcoAnterior);
+      iniciaCorrida();
+    }
+    if ((c & 1023) == 0 &&
+        std::chrono::steady_clock::now() - inicio > std::chrono::milliseconds(CONSUMO_MS))
+      break;
   }
-  aceitaTraco();
-  p.consumidos = i + 1;
-  if (lenta(headerAtual) != chaveCorrida) {
-    medePasso(marcoPrimeiroCorrida, marcoAnterior);
-    iniciaCorrida();
+  if (c != antes) {
+    std::lock_guard<std::mutex> l(p.trava);
+    if (p.esperando > 0)
+      p.espaco.notify_all();
   }
 }
 
 void SegY3D::passoParalelo()
 {
   Paralela& p = *paralela;
+  bool terminado = false;
   try {
     p.bloco.passo();
+    terminado = p.bloco.terminado();
   } catch (...) {
+    // Nothing the threads do throws; whatever did leaves the rest to the walk.
     p.bloco.encerra();
-    if (p.falhaConsumo) {
-      const std::exception_ptr f = p.falhaConsumo;
-      paralela.reset();
-      std::rethrow_exception(f);
-    }
-    devolveAoLeitor();
-    return;
+    terminado = true;
   }
-  if (!p.bloco.terminado())
-    return;
-  if (p.consumidos < p.tracos) {
-    devolveAoLeitor();
+  try {
+    consomeParalelo();
+  } catch (...) {
+    paralela.reset();
+    throw;
+  }
+  const int64_t c = p.consumidos.load();
+  if (c < p.tracos) {
+    // The next trace is left to the walk (another length, a failed read), or the threads have
+    // not reached it yet.
+    const Paralela::Registro& r = p.registros[static_cast<size_t>(c % p.anel)];
+    if (terminado || (r.pronto.load(std::memory_order_acquire) && r.estranho))
+      devolveAoLeitor();
     return;
   }
   // Every trace taken: the walk's read after the last one meets the end of the file.
@@ -779,9 +841,9 @@ void SegY3D::passoParalelo()
 
 void SegY3D::devolveAoLeitor()
 {
-  // The traces handed over lie where the walk would have read them; it reads on from the first
-  // one that was not, inside the run that trace's predecessor left open.
-  const int64_t proximo = paralela->inicio + paralela->consumidos * paralela->bytesTraco;
+  // The traces taken lie where the walk would have read them; it reads on from the first one
+  // that was not, inside the run that trace's predecessor left open.
+  const int64_t proximo = paralela->inicio + paralela->consumidos.load() * paralela->bytesTraco;
   paralela.reset();
   leitor->posiciona(proximo);
   continuaCorrida = true;

@@ -106,6 +106,15 @@ private:
     double x = 0.0;
     double y = 0.0;
   };
+  // What the geometry takes from a trace header.
+  struct Traco {
+    int il = 0;
+    int xl = 0;
+    int atraso = 0;
+    int amostras = 0;
+    double x = 0.0;
+    double y = 0.0;
+  };
 
   struct Paralela;
 
@@ -116,17 +125,16 @@ private:
   // Starts the threads at the current run when the rest of the file allows (see above).
   bool iniciaParalela();
   void passoParalelo();
-  // Trace i of the threads' stretch, in file order (on the thread that writes BlocoTracos'
-  // pieces in order).
-  void consomeParalelo(int64_t i);
+  // The traces the threads finished, in file order, for at most a few milliseconds.
+  void consomeParalelo();
   // The one-thread walk takes over at the first trace the threads did not hand over.
   void devolveAoLeitor();
   void alocaBuffers();
   void analisaDoisPrimeiros();
   void lePrimeiroTraco();
   bool leProximoTraco();
-  // What a trace just read (in headerAtual, its samples ranged) does to the geometry.
-  void aceitaTraco();
+  // What a trace just read (its samples ranged) does to the geometry.
+  void aceitaTraco(const Traco& t);
   // The end of the file met by the read after the last trace.
   void fimDosTracos();
   void leCorrida();
@@ -141,15 +149,17 @@ private:
   void tomaFaixa();
   int leTraco(char* header, int* numAmostras);
   void garanteBuffer(int numAmostras);
-  [[noreturn]] void foraDeOrdem(const char* header, const char* antes, int64_t chaveAntes) const;
+  [[noreturn]] void foraDeOrdem(const Traco& t, const char* antes, int64_t chaveAntes) const;
   int pulaTraco(char* header);
   void exigeTracoInteiro(int64_t inicio);
 
-  int lenta(const char* header) const;
-  int rapida(const char* header) const;
+  Traco doHeader(const char* header) const;
+  int lenta(const Traco& t) const;
+  int rapida(const Traco& t) const;
   int numAmostras(const char* header) const;
   double fimDoTraco(const char* header) const;
-  Marco marco(const char* header) const;
+  double fimDoTraco(const Traco& t) const;
+  Marco marco(const Traco& t) const;
 
   SegY* leitor;
   int tamanhoBuffer = 0;
@@ -157,6 +167,8 @@ private:
   std::unique_ptr<char[]> headers;   // both trace-header buffers
   char* headerAtual = nullptr;
   char* headerAnterior = nullptr;
+  Traco atual;           // the trace last read
+  int lentaAnterior = 0; // and the slow key of the one before it
   int chaveCorrida = 0;
 
   int64_t primeiroTracoArquivo = 0;
