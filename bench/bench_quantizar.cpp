@@ -12,10 +12,13 @@
 // timed on it, so that both find it in the page cache. The files are made in the temporary
 // folder and removed at the end (TARN_BENCH_MANTEM keeps them). Goals: the scan and the
 // quantisation of the 1 GB DVP together at least 10x numpy (the median of the turns); the SEG-Y
-// quantisation at least 0.8 x the DVP one on the same samples at 0.25 and 4 GB, the median of
+// quantisation at least 0.8 x the DVP one on the same samples at 0.25, 1 and 4 GB, the median of
 // three turns (DVP, SEG-Y, three times) of the runs that read, quantise and write every trace
-// (the two scans are different work and are printed apart); no gap of 50 ms at any size on either
-// path. Rates are samples over wall-clock time; the load average is printed beside every figure.
+// (the two scans are different work and are printed apart), with the CPU time per sample of both
+// runs (the process's, every thread's; SEG-Y at most 1.5 x DVP's); the 4 GB SEG-Y geometry scan
+// at most 15 % of that Quantizar's wait, and at least 3 x a one-thread scan of the same file on
+// 8 cores; no gap of 50 ms at any size on either path. Rates are samples over wall-clock time; the
+// load average is printed beside every figure.
 #include <benchmark/benchmark.h>
 
 #include "ApoioMedida.h"
@@ -42,6 +45,7 @@
 #include "KelEventHelpers.h"
 
 #include <gtk/gtk.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -76,7 +80,16 @@ struct Medida {
   double lacunaVarreduraMs = 0;          // the longest gap during the scan
   double quandoVarreduraMs = 0;          // and when it began
   double lacunaExecucaoMs = 0, quandoExecucaoMs = 0; // the same during the run
+  double cpuExecucaoS = 0; // the process's CPU time (user and system, every thread) during the run
 };
+
+// The process's CPU time so far, every thread's, user and system.
+double cpuProcesso()
+{
+  struct rusage u;
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + 1e-6 * (u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
 std::map<std::string, Medida> medidas; // by "DVP 1.00 GB" and so on
 std::vector<std::string> criados;
 
@@ -341,9 +354,11 @@ Medida quantizarDVP(int inlines, std::string& erro)
   }
   {
     Lacuna lacuna;
+    const double cpu0 = cpuProcesso();
     const auto t0 = std::chrono::steady_clock::now();
     rodaAteEntregar(j);
     segundos += segundosPassados(t0);
+    m.cpuExecucaoS = cpuProcesso() - cpu0;
     m.lacunaMs = std::max(m.lacunaMs, lacuna.maiorMs());
     m.quandoExecucaoMs = lacuna.quandoMs();
     m.lacunaExecucaoMs = lacuna.maiorMs();
@@ -418,11 +433,13 @@ Medida quantizarSegY(int inlines, std::string& erro)
   QuantizaProcesso p(arquivo.get());
   {
     Lacuna lacuna;
+    const double cpu0 = cpuProcesso();
     const auto t0 = std::chrono::steady_clock::now();
     if (p.iniciaQuantizacao(&q, saida.c_str()))
       while (p.getEstado() != Processo::ENCERRADO)
         KelLoopStep();
     segundos += segundosPassados(t0);
+    m.cpuExecucaoS = cpuProcesso() - cpu0;
     m.lacunaMs = std::max(m.lacunaMs, lacuna.maiorMs());
     m.lacunaExecucaoMs = lacuna.maiorMs();
     m.quandoExecucaoMs = lacuna.quandoMs();
@@ -461,6 +478,26 @@ BENCHMARK(BM_QuantizarSegY)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1);
+
+// The SEG-Y geometry scan of the size alone, stepped under its process window as above, on the
+// threads given (1: the one-thread walk, 0: every core): its seconds, 0 when it failed.
+double varreduraSegY(int inlines, int threads)
+{
+  janela();
+  const std::string sgy = entradaSegY(inlines);
+  aquece(sgy);
+  esperaJanelaParada();
+  SegY leitor(sgy.c_str());
+  leitor.setSwap(true);
+  leitor.setParametrosLeitura(189, 193, 181, 185, true);
+  SegY3D::setThreads(threads);
+  SegY3D varredura(&leitor);
+  const auto t0 = std::chrono::steady_clock::now();
+  executaComJanelaCancela(&varredura);
+  const double s = segundosPassados(t0);
+  SegY3D::setThreads(0);
+  return varredura.isIdentificado() ? s : 0;
+}
 
 // An "Envelope" run over the first 20 inlines (20,000 traces) of the 1 GB file through the
 // project window.
@@ -506,6 +543,50 @@ double mediana(std::vector<double> v)
   std::sort(v.begin(), v.end());
   const size_t m = v.size() / 2;
   return v.size() % 2 != 0 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+// The CPU the SEG-Y quantisation spends per sample against the DVP one's (each size's single
+// runs, and the median of the turns; goal at most 1.5 x), then the geometry scan of the largest
+// SEG-Y: its share of that Quantizar's wait (goal at most 15 %) and its rate on every core
+// against a one-thread scan of the same file run here (goal at least 3 x on 8 cores).
+void imprimeCpuEVarredura(const std::map<int, std::vector<double>>& cpuTurnos)
+{
+  std::printf("\nCPU por amostra da quantizacao, SEG-Y / DVP (meta <= 1.5 x, mediana dos turnos):\n");
+  bool cpuOk = !cpuTurnos.empty();
+  for (int inlines : TAMANHOS) {
+    const auto d = medidas.find("DVP " + nomeTamanho(inlines)), g = medidas.find("SEG-Y " + nomeTamanho(inlines));
+    if (d == medidas.end() || g == medidas.end() || d->second.cpuExecucaoS <= 0)
+      continue;
+    std::printf("  %s: SEG-Y %.2f ns (%s), DVP %.2f ns (%s): %.2f x", nomeTamanho(inlines).c_str(),
+                1e9 * g->second.cpuExecucaoS / valores(inlines), g->second.carga.c_str(),
+                1e9 * d->second.cpuExecucaoS / valores(inlines), d->second.carga.c_str(),
+                g->second.cpuExecucaoS / d->second.cpuExecucaoS);
+    const auto t = cpuTurnos.find(inlines);
+    if (t != cpuTurnos.end() && !t->second.empty()) {
+      std::printf("; mediana de %zu turnos %.2f x", t->second.size(), mediana(t->second));
+      cpuOk = cpuOk && mediana(t->second) <= 1.5;
+    }
+    std::printf("\n");
+  }
+  if (!cpuTurnos.empty())
+    std::printf("meta CPU por amostra SEG-Y <= 1.5 x DVP: %s\n", cpuOk ? "atingida" : "NAO atingida");
+
+  const int maior = TAMANHOS[2];
+  const auto g = medidas.find("SEG-Y " + nomeTamanho(maior));
+  if (g == medidas.end() || g->second.varreduraS <= 0)
+    return;
+  const double parte = g->second.varreduraS / (g->second.varreduraS + g->second.execucaoS);
+  const std::string cargaAntes = textoCarga();
+  const double umaThread = varreduraSegY(maior, 1);
+  const double todos = varreduraSegY(maior, 0);
+  std::printf("\nvarredura de geometria SEG-Y, %s: %.0f ms, %.1f %% da espera do Quantizar (%s; meta <= 15 %%): %s\n",
+              nomeTamanho(maior).c_str(), 1000 * g->second.varreduraS, 100 * parte, g->second.carga.c_str(),
+              parte <= 0.15 ? "atingida" : "NAO atingida");
+  if (umaThread > 0 && todos > 0)
+    std::printf("varredura em todos os nucleos %.0f ms contra uma thread %.0f ms (%s, depois %s): %.2f x (meta >= 3 x "
+                "em 8 nucleos): %s\n",
+                1000 * todos, 1000 * umaThread, cargaAntes.c_str(), textoCarga().c_str(), umaThread / todos,
+                umaThread / todos >= 3 ? "atingida" : "NAO atingida");
 }
 
 // numpy's whole job on the file: its range, then the quantisation with the thresholds the action
@@ -576,7 +657,8 @@ int main(int argc, char** argv)
   // sizes measured above: the runs that read, quantise and write every trace (the DVP's range scan
   // and the SEG-Y's geometry scan are different work).
   std::map<int, double> razoesSegY;
-  for (int inlines : {TAMANHOS[0], TAMANHOS[2]}) {
+  std::map<int, std::vector<double>> cpuTurnos; // SEG-Y / DVP CPU per sample, per turn
+  for (int inlines : TAMANHOS) {
     if (!medidas.count("DVP " + nomeTamanho(inlines)) || !medidas.count("SEG-Y " + nomeTamanho(inlines)))
       continue;
     std::printf("\nquantizacao SEG-Y e DVP em turnos, %s:\n", nomeTamanho(inlines).c_str());
@@ -593,6 +675,12 @@ int main(int argc, char** argv)
       std::printf("  turno %d: DVP %.1f M/s (%s), SEG-Y %.1f M/s (%s): %.2f; com as varreduras %.2f\n", turno,
                   valores(inlines) / d.execucaoS / 1e6, d.carga.c_str(), valores(inlines) / g.execucaoS / 1e6,
                   g.carga.c_str(), r.back(), g.taxa / d.taxa);
+      if (d.cpuExecucaoS > 0) {
+        cpuTurnos[inlines].push_back(g.cpuExecucaoS / d.cpuExecucaoS);
+        std::printf("           CPU por amostra: SEG-Y %.2f ns, DVP %.2f ns: %.2f x\n",
+                    1e9 * g.cpuExecucaoS / valores(inlines), 1e9 * d.cpuExecucaoS / valores(inlines),
+                    cpuTurnos[inlines].back());
+      }
     }
     if (!r.empty())
       razoesSegY[inlines] = mediana(r);
@@ -615,7 +703,7 @@ int main(int argc, char** argv)
                 razaoNumpy, razaoNumpy >= 10 ? "atingida" : "NAO atingida");
   // The SEG-Y quantisation against the DVP one on the same samples: each size's single runs
   // above, and the median of the turns at the goal's sizes.
-  std::printf("\nquantizacao SEG-Y / DVP nas mesmas amostras (meta >= 0.8 a 0.25 e 4 GB, mediana dos turnos):\n");
+  std::printf("\nquantizacao SEG-Y / DVP nas mesmas amostras (meta >= 0.8 a 0.25, 1 e 4 GB, mediana dos turnos):\n");
   bool segyOk = true;
   for (int inlines : TAMANHOS) {
     const auto d = medidas.find("DVP " + nomeTamanho(inlines)), g = medidas.find("SEG-Y " + nomeTamanho(inlines));
@@ -633,8 +721,9 @@ int main(int argc, char** argv)
     std::printf("\n");
   }
   if (!razoesSegY.empty())
-    std::printf("meta quantizacao SEG-Y >= 0.8 x DVP a 0.25 e 4 GB: %s%s\n", segyOk ? "atingida" : "NAO atingida",
-                razoesSegY.size() < 2 ? " (so um dos dois tamanhos medido)" : "");
+    std::printf("meta quantizacao SEG-Y >= 0.8 x DVP a 0.25, 1 e 4 GB: %s%s\n", segyOk ? "atingida" : "NAO atingida",
+                razoesSegY.size() < 3 ? " (nem todos os tamanhos medidos)" : "");
+  imprimeCpuEVarredura(cpuTurnos);
   std::printf("meta intervalos do laco < 50 ms em cada tamanho (DVP e SEG-Y): %s\n",
               lacunasOk ? "atingida" : "NAO atingida");
   if (!std::getenv("TARN_BENCH_MANTEM"))
