@@ -791,7 +791,9 @@ void SegY3D::consomeParalelo()
       medePasso(marcoPrimeiroCorrida, marcoAnterior);
       iniciaCorrida();
     }
-    if ((c & 1023) == 0 &&
+    // Bounded only while the threads run: the first steps' few traces are always all taken, so
+    // the calling thread never waits for room in the ring it alone would free.
+    if ((c & 1023) == 0 && p.bloco.emSegundoPlano() &&
         std::chrono::steady_clock::now() - inicio > std::chrono::milliseconds(CONSUMO_MS))
       break;
   }

@@ -1,6 +1,8 @@
 // The SEG-Y geometry scan on arbitrary bytes, in its at-once form (with or without a sub-grid)
 // and stepped, with the key positions and byte order taken from the input; then the count of
-// nodes without a trace that the reading dialog makes on the same bytes.
+// nodes without a trace that the reading dialog makes on the same bytes. One mode bit puts the
+// bytes in a file of their own (the threads read at offsets) and scans them on one thread and on
+// every core: the two must find the same.
 #include "ContagemNosSegY.h"
 #include "ExcecaoBase.h"
 #include "GridVolumetrico.h"
@@ -9,10 +11,57 @@
 #include "SegY3D.h"
 #include "SegYDeBytes.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
+
+namespace {
+
+// What a scan of the file on the given threads finds, or its failure's message.
+std::string varredura(int descritor, bool swap, int byteLine, int byteCrossline, bool passo, int threads)
+{
+  SegY3D::setThreads(threads);
+  std::string r;
+  if (lseek(descritor, 0, SEEK_SET) != 0)
+    return r;
+  FILE* f = fdopen(dup(descritor), "rb");
+  if (f == nullptr)
+    return r;
+  try {
+    SegY leitor(f, swap);
+    try {
+      leitor.setByteLine(byteLine);
+      leitor.setByteCrossline(byteCrossline);
+    } catch (const ExcecaoBase&) {
+    }
+    std::unique_ptr<SegY3D> v(passo ? new SegY3D(&leitor) : new SegY3D(&leitor, nullptr));
+    if (passo) {
+      v->inicia();
+      for (int i = 0; i < 100000 && v->getEstado() != Processo::ENCERRADO; ++i)
+        v->executaPasso();
+    }
+    char texto[400];
+    std::snprintf(texto, sizeof texto, "%d %d %d %d %d %d %d %.17g %.17g %.9g %.9g %lld %.17g %.17g %.17g %.17g %lld",
+                  v->getOrdem(), v->getLinhaInicial(), v->getIncrementoLinha(), v->getLinhaFinal(),
+                  v->getCdpInicial(), v->getIncrementoCdp(), v->getCdpFinal(), v->getTempoInicial(),
+                  v->getTempoFinal(), v->getMenorValor(), v->getMaiorValor(),
+                  static_cast<long long>(v->getNosSemTraco()), v->getX1(), v->getY2(), v->getX3(), v->getY4(),
+                  static_cast<long long>(leitor.posicao()));
+    r = texto + v->getAviso();
+  } catch (const ExcecaoBase& e) {
+    r = e.getMensagem();
+  }
+  std::fclose(f);
+  SegY3D::setThreads(0);
+  return r;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
 {
@@ -30,6 +79,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
                                       : segyDeBytes(dados + 4, tamanho - 4, 0);
   if (arquivo.empty())
     return 0;
+  if (modo & 0x20) {
+    const int d = memfd_create("fuzz_segy3d", MFD_CLOEXEC);
+    if (d < 0)
+      return 0;
+    if (write(d, arquivo.data(), arquivo.size()) == static_cast<ssize_t>(arquivo.size())) {
+      const bool passo = modo & 4;
+      if (varredura(d, modo & 1, byteLine, byteCrossline, passo, 1) !=
+          varredura(d, modo & 1, byteLine, byteCrossline, passo, 0))
+        std::abort();
+    }
+    close(d);
+    return 0;
+  }
   FILE* f = fmemopen(&arquivo[0], arquivo.size(), "rb");
   if (f == nullptr)
     return 0;
