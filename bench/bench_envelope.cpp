@@ -359,8 +359,9 @@ int64_t memoriaDisponivel()
 }
 
 // Another process that fills and keeps memory while it lives, as other work on the machine
-// does: what the machine has available but livre bytes (at most 16 GB, filled within a minute),
-// in pieces of 256 MB. Should the machine come within 1 GB of running out (other programs
+// does: what the machine has available but livre bytes (at most 16 GB, filled by 4 threads within
+// four minutes: a virtual machine that gave its free memory back to its host is slow to take it
+// again), in pieces of 256 MB. Should the machine come within 1 GB of running out (other programs
 // growing), it lets pieces go; it is the first the system kills when memory runs out, and it
 // ends with this process.
 class MemoriaPresa {
@@ -384,13 +385,22 @@ public:
       }
       std::vector<void*> presas;
       const auto inicio = std::chrono::steady_clock::now();
-      for (int64_t i = 0; i < pecas && memoriaDisponivel() > livre + PECA && segundosPassados(inicio) < 60; ++i) {
-        void* m = mmap(nullptr, PECA, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (m == MAP_FAILED)
+      const int64_t quatro = 4;
+      for (int64_t i = 0; i < pecas && memoriaDisponivel() > livre + quatro * PECA && segundosPassados(inicio) < 240;
+           i += quatro) {
+        std::vector<std::thread> ts;
+        for (int64_t k = i; k < std::min(pecas, i + quatro); ++k) {
+          void* m = mmap(nullptr, PECA, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+          if (m == MAP_FAILED)
+            break;
+          presas.push_back(m);
+          // Bytes of their own on every page, which the system cannot share or leave unbacked.
+          ts.emplace_back([m, k] { std::memset(m, static_cast<int>(0x5a + k), PECA); });
+        }
+        for (std::thread& t : ts)
+          t.join();
+        if (ts.empty())
           break;
-        // Bytes of their own on every page, which the system cannot share or leave unbacked.
-        std::memset(m, static_cast<int>(0x5a + i), PECA);
-        presas.push_back(m);
       }
       const int64_t presos = static_cast<int64_t>(presas.size()) * PECA;
       if (write(canal[1], &presos, sizeof presos) != sizeof presos)
@@ -473,29 +483,22 @@ double mediana(std::vector<double> v)
   return v.size() % 2 != 0 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
-// Args: inlines of 250 traces of 1000 samples, and whether another process holds the memory.
-void BM_EnvelopeSubstituicao(benchmark::State& state)
+// The turns over a file of inlines of 250 traces of 1000 samples.
+void substituicao(benchmark::State& state, int inlines, const MemoriaPresa* memoria)
 {
-  const int inlines = static_cast<int>(state.range(0));
-  const bool presa = state.range(1) != 0;
   const std::string entradaDvp = entradaDe(inlines);
   const std::string entradaDat = entradaDvp.substr(0, entradaDvp.size() - 4) + ".dat";
   const std::string saidaDvp = entradaDvp.substr(0, entradaDvp.size() - 4) + "_subst.dvp";
   const std::string saidaDat = saidaDvp.substr(0, saidaDvp.size() - 4) + ".dat";
   const char* v = std::getenv("TARN_BENCH_ENVELOPE_VOLTAS");
   const int voltas = std::max(1, v != nullptr ? std::atoi(v) : 5);
-  for (auto _ : state) {
+  {
     Substituicao s;
     const int64_t bytes = int64_t{inlines} * 250 * 1000 * 4;
     s.gb = static_cast<double>(bytes) / 1e9;
     std::remove(saidaDvp.c_str());
     std::remove(saidaDat.c_str());
     ::sync();
-    // Left available: room for the run's input and output, and 1 GB besides (the old output's
-    // pages must then be reclaimed for the new one's).
-    std::unique_ptr<MemoriaPresa> memoria;
-    if (presa)
-      memoria.reset(new MemoriaPresa(2 * bytes + (int64_t{1} << 30)));
     s.presaGb = memoria ? static_cast<double>(memoria->getBytes()) / 1e9 : 0.0;
     s.livreGb = static_cast<double>(memoriaDisponivel()) / 1e9;
     for (int volta = 0; volta < voltas; ++volta) {
@@ -521,12 +524,25 @@ void BM_EnvelopeSubstituicao(benchmark::State& state)
     substituicoes.push_back(s);
   }
 }
-// 0.25 and 1 GB, alone and with the memory held.
+
+// 0.25 and 1 GB; with the argument 1 while another process holds the memory, leaving room for
+// the 1 GB run's input and output and 1 GB besides (the old output's pages must then be
+// reclaimed for the new one's).
+void BM_EnvelopeSubstituicao(benchmark::State& state)
+{
+  for (auto _ : state) {
+    entradaDe(250);
+    entradaDe(1000);
+    std::unique_ptr<MemoriaPresa> memoria;
+    if (state.range(0) != 0)
+      memoria.reset(new MemoriaPresa(2 * (int64_t{1000} * 250 * 1000 * 4) + (int64_t{1} << 30)));
+    substituicao(state, 250, memoria.get());
+    substituicao(state, 1000, memoria.get());
+  }
+}
 BENCHMARK(BM_EnvelopeSubstituicao)
-    ->Args({250, 0})
-    ->Args({1000, 0})
-    ->Args({250, 1})
-    ->Args({1000, 1})
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
