@@ -16,6 +16,11 @@
 //   bound that holds, the kernel or the disk (an output larger than the room the system leaves
 //   for dirty pages is written at the disk's rate, measured here past the page cache), and no
 //   pause of 50 ms. The CPU time per sample of the run and of the kernel is printed too.
+// - whole "Envelope" runs at 0.25 and 1 GB whose output replaces the output of the turn before
+//   (synced, its pages still cached, as an old output the system kept), in turns with runs that
+//   have no old output; also with the machine's memory held by another process, which fills and
+//   keeps all but a few GB (letting some go should the machine run short); goal: the median of
+//   the replacing runs at most 1.1x the median of the new ones.
 // Rates are samples over wall-clock time.
 #include <benchmark/benchmark.h>
 
@@ -41,7 +46,12 @@
 #include <string>
 #include <thread>
 
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -327,6 +337,239 @@ BENCHMARK(BM_EnvelopeExecucaoCompleta)
     ->UseRealTime()
     ->Iterations(1);
 
+// ---- Replacing an output ----
+
+// MemAvailable of /proc/meminfo in bytes, -1 when it cannot be read.
+int64_t memoriaDisponivel()
+{
+  FILE* f = std::fopen("/proc/meminfo", "r");
+  if (f == nullptr)
+    return -1;
+  char chave[64];
+  long long kb = 0;
+  int64_t r = -1;
+  char linha[256];
+  while (std::fgets(linha, sizeof linha, f) != nullptr)
+    if (std::sscanf(linha, "%63s %lld", chave, &kb) == 2 && std::strcmp(chave, "MemAvailable:") == 0) {
+      r = int64_t{kb} * 1024;
+      break;
+    }
+  std::fclose(f);
+  return r;
+}
+
+// Another process that fills and keeps memory while it lives, as other work on the machine
+// does: what the machine has available but livre bytes (at most 16 GB, filled by 4 threads within
+// four minutes: a virtual machine that gave its free memory back to its host is slow to take it
+// again), in pieces of 256 MB. Should the machine come within 1 GB of running out (other programs
+// growing), it lets pieces go; it is the first the system kills when memory runs out, and it
+// ends with this process.
+class MemoriaPresa {
+public:
+  explicit MemoriaPresa(int64_t livre)
+  {
+    const int64_t disponivel = memoriaDisponivel();
+    if (disponivel < 0 || disponivel <= livre + PECA)
+      return;
+    const int64_t pecas = std::min(MAXIMO, disponivel - livre) / PECA;
+    int canal[2];
+    if (pipe(canal) != 0)
+      return;
+    pid = fork();
+    if (pid == 0) {
+      close(canal[0]);
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (FILE* o = std::fopen("/proc/self/oom_score_adj", "w")) {
+        std::fputs("1000", o);
+        std::fclose(o);
+      }
+      std::vector<void*> presas;
+      const auto inicio = std::chrono::steady_clock::now();
+      const int64_t quatro = 4;
+      for (int64_t i = 0; i < pecas && memoriaDisponivel() > livre + quatro * PECA && segundosPassados(inicio) < 240;
+           i += quatro) {
+        std::vector<std::thread> ts;
+        for (int64_t k = i; k < std::min(pecas, i + quatro); ++k) {
+          void* m = mmap(nullptr, PECA, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+          if (m == MAP_FAILED)
+            break;
+          presas.push_back(m);
+          // Bytes of their own on every page, which the system cannot share or leave unbacked.
+          ts.emplace_back([m, k] { std::memset(m, static_cast<int>(0x5a + k), PECA); });
+        }
+        for (std::thread& t : ts)
+          t.join();
+        if (ts.empty())
+          break;
+      }
+      const int64_t presos = static_cast<int64_t>(presas.size()) * PECA;
+      if (write(canal[1], &presos, sizeof presos) != sizeof presos)
+        _exit(1);
+      close(canal[1]);
+      for (;;) {
+        usleep(50000);
+        while (!presas.empty() && memoriaDisponivel() < MINIMO) {
+          munmap(presas.back(), PECA);
+          presas.pop_back();
+        }
+      }
+    }
+    close(canal[1]);
+    if (pid < 0 || read(canal[0], &bytes, sizeof bytes) != sizeof bytes)
+      bytes = 0;
+    close(canal[0]);
+  }
+  ~MemoriaPresa()
+  {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+  MemoriaPresa(const MemoriaPresa&) = delete;
+  MemoriaPresa& operator=(const MemoriaPresa&) = delete;
+  // The bytes it holds (0 when none).
+  int64_t getBytes() const { return bytes; }
+
+private:
+  static constexpr int64_t PECA = int64_t{256} << 20;
+  static constexpr int64_t MINIMO = int64_t{1} << 30;
+  static constexpr int64_t MAXIMO = int64_t{16} << 30;
+  pid_t pid = -1;
+  int64_t bytes = 0;
+};
+
+struct Substituicao {
+  double gb = 0;
+  double presaGb = 0, livreGb = 0; // memory held by the other process, and left available
+  std::vector<double> novo, substitui;       // seconds of each run
+  std::vector<double> sistemaNovo, sistemaSubstitui; // system CPU seconds of each run
+  std::string carga;
+  bool concluidas = true;
+};
+std::vector<Substituicao> substituicoes;
+
+double cpuSistema()
+{
+  rusage r;
+  getrusage(RUSAGE_SELF, &r);
+  return r.ru_stime.tv_sec + r.ru_stime.tv_usec / 1e6;
+}
+
+// One whole run from configura to its end, stepped as the window's loop steps it: its seconds
+// (and its system CPU seconds in sistema); false when it did not conclude.
+bool rodaEnvelope(const std::string& entradaDvp, const std::string& saidaDvp, double* segundos, double* sistema)
+{
+  ArquivoDVP entrada(entradaDvp.c_str());
+  Envelope envelope;
+  AtributoProcesso p(&envelope);
+  GridVolumetrico g(*entrada.getGrid());
+  const double sistemaInicio = cpuSistema();
+  const auto inicio = std::chrono::steady_clock::now();
+  std::unique_ptr<ArquivoVolumetrico> saida(p.configura(&entrada, &g, saidaDvp.c_str()));
+  while (saida && p.getEstado() != Processo::ENCERRADO)
+    processos_executa_passo();
+  *segundos = segundosPassados(inicio);
+  *sistema = cpuSistema() - sistemaInicio;
+  return saida && envelope.concluido() && !p.isErro();
+}
+
+double mediana(std::vector<double> v)
+{
+  if (v.empty())
+    return 0;
+  std::sort(v.begin(), v.end());
+  const size_t m = v.size() / 2;
+  return v.size() % 2 != 0 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+// The turns over a file of inlines of 250 traces of 1000 samples.
+void substituicao(benchmark::State& state, int inlines, const MemoriaPresa* memoria)
+{
+  const std::string entradaDvp = entradaDe(inlines);
+  const std::string entradaDat = entradaDvp.substr(0, entradaDvp.size() - 4) + ".dat";
+  const std::string saidaDvp = entradaDvp.substr(0, entradaDvp.size() - 4) + "_subst.dvp";
+  const std::string saidaDat = saidaDvp.substr(0, saidaDvp.size() - 4) + ".dat";
+  const char* v = std::getenv("TARN_BENCH_ENVELOPE_VOLTAS");
+  const int voltas = std::max(1, v != nullptr ? std::atoi(v) : 5);
+  {
+    Substituicao s;
+    const int64_t bytes = int64_t{inlines} * 250 * 1000 * 4;
+    s.gb = static_cast<double>(bytes) / 1e9;
+    std::remove(saidaDvp.c_str());
+    std::remove(saidaDat.c_str());
+    ::sync();
+    s.presaGb = memoria ? static_cast<double>(memoria->getBytes()) / 1e9 : 0.0;
+    s.livreGb = static_cast<double>(memoriaDisponivel()) / 1e9;
+    for (int volta = 0; volta < voltas; ++volta) {
+      double segundos = 0, sistema = 0;
+      // No old output.
+      aquece(entradaDat);
+      s.concluidas = rodaEnvelope(entradaDvp, saidaDvp, &segundos, &sistema) && s.concluidas;
+      s.novo.push_back(segundos);
+      s.sistemaNovo.push_back(sistema);
+      // That output, on the disk with its pages cached, replaced.
+      ::sync();
+      aquece(entradaDat);
+      s.concluidas = rodaEnvelope(entradaDvp, saidaDvp, &segundos, &sistema) && s.concluidas;
+      s.substitui.push_back(segundos);
+      s.sistemaSubstitui.push_back(sistema);
+      std::remove(saidaDvp.c_str());
+      std::remove(saidaDat.c_str());
+      ::sync();
+    }
+    s.carga = textoCarga();
+    if (!s.concluidas)
+      state.SkipWithError("a run did not conclude");
+    substituicoes.push_back(s);
+  }
+}
+
+// 0.25 and 1 GB; with the argument 1 while another process holds the memory, leaving room for
+// the 1 GB run's input and output and 1 GB besides (the old output's pages must then be
+// reclaimed for the new one's).
+void BM_EnvelopeSubstituicao(benchmark::State& state)
+{
+  for (auto _ : state) {
+    entradaDe(250);
+    entradaDe(1000);
+    std::unique_ptr<MemoriaPresa> memoria;
+    if (state.range(0) != 0)
+      memoria.reset(new MemoriaPresa(2 * (int64_t{1000} * 250 * 1000 * 4) + (int64_t{1} << 30)));
+    substituicao(state, 250, memoria.get());
+    substituicao(state, 1000, memoria.get());
+  }
+}
+BENCHMARK(BM_EnvelopeSubstituicao)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+// The replacing runs against the new ones; true when every ratio meets the goal.
+bool imprimeSubstituicoes()
+{
+  bool ok = true;
+  for (const Substituicao& s : substituicoes) {
+    const double novo = mediana(s.novo), substitui = mediana(s.substitui);
+    const double razao = novo > 0 ? substitui / novo : 0.0;
+    char memoria[128];
+    std::snprintf(memoria, sizeof memoria, "%s%.1f GB presos por outro processo, %.1f GB disponiveis",
+                  s.presaGb > 0 ? "" : "sem memoria presa: ", s.presaGb, s.livreGb);
+    std::printf("\nsubstituindo a saida, %.2f GB, %s: substitui %.2f s, novo %.2f s (medianas de %zu voltas): %.2fx; "
+                "CPU de sistema %.2f s contra %.2f s (%s)\n",
+                s.gb, memoria, substitui, novo, s.novo.size(), razao, mediana(s.sistemaSubstitui), mediana(s.sistemaNovo),
+                s.carga.c_str());
+    std::printf("  voltas (substitui/novo, s):");
+    for (size_t i = 0; i < s.novo.size(); ++i)
+      std::printf(" %.2f/%.2f", s.substitui[i], s.novo[i]);
+    std::printf("\n");
+    ok = ok && s.concluidas && razao > 0 && razao <= 1.1;
+  }
+  return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -390,6 +633,8 @@ int main(int argc, char** argv)
     execucoesOk = execucoesOk && e.concluida && razao >= 0.8 && e.pausaMs < 50;
   }
 
+  const bool substituicoesOk = imprimeSubstituicoes();
+
   std::printf("\n");
   if (piorN > 0)
     std::printf("meta uma thread >= 2x scipy (float32) em cada n: menor razao %.2f (n = %d): %s\n", piorRazao, piorN,
@@ -402,5 +647,9 @@ int main(int argc, char** argv)
     std::printf("meta execucao completa >= 0.8x o limite que vale (kernel ou disco) em 0.25, 1 e 4 GB, pausa < 50 ms: "
                 "%s\n",
                 execucoesOk ? "atingida" : "NAO atingida");
+  if (!substituicoes.empty())
+    std::printf("meta substituir uma saida <= 1.1x escrever uma nova (medianas das voltas) em 0.25 e 1 GB, tambem com a "
+                "memoria presa: %s\n",
+                substituicoesOk ? "atingida" : "NAO atingida");
   return 0;
 }

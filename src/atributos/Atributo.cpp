@@ -59,6 +59,7 @@ bool Atributo::executaTudo()
 }
 
 const std::string& Atributo::getErroInicio() const { return erroInicio; }
+const std::string& Atributo::getErroFim() const { return erroFim; }
 
 ArquivoVolumetrico* Atributo::getArquivoSaida() const { return arquivoSaida; }
 void Atributo::setArquivoSaida(ArquivoVolumetrico* a) { arquivoSaida = a; }

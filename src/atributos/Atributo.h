@@ -65,6 +65,9 @@ public:
 
   // Why the last inicia answered false, when a file said so ("" otherwise).
   const std::string& getErroInicio() const;
+  // Why the last termina answered false, when a file said so ("" otherwise): the output's
+  // exception, naming the file and the system's reason.
+  const std::string& getErroFim() const;
 
   ArquivoVolumetrico* getArquivoSaida() const;
   void setArquivoSaida(ArquivoVolumetrico* arquivo);
@@ -90,6 +93,8 @@ protected:
   ArquivoVolumetrico* arquivoEntrada = nullptr;
   // Set by inicia from the exception of a file that refused its reading or writing.
   std::string erroInicio;
+  // Set by termina from the exception of an output that could not be closed or put in place.
+  std::string erroFim;
 };
 
 #endif

@@ -89,7 +89,10 @@ void AtributoProcesso::termina()
 {
   if (atributo != nullptr && !atributo->termina()) {
     erro = true;
-    mostraMensagem(TITULO, "Erro na finalização do processo");
+    // The output's own reason, when it gave one, follows the message.
+    const std::string& causa = atributo->getErroFim();
+    mostraMensagem(TITULO, causa.empty() ? "Erro na finalização do processo"
+                                         : ("Erro na finalização do processo\n" + causa).c_str());
   }
   Processo::termina();
 }

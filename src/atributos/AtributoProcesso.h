@@ -22,8 +22,8 @@ public:
 
   // The attribute's units of one step; after the last one the process ends itself.
   void executaPasso() override;
-  // Ends the attribute (message "Erro na finalização do processo" when it reports failure),
-  // then the process.
+  // Ends the attribute (message "Erro na finalização do processo", followed by the output's
+  // reason when it gave one, when it reports failure), then the process.
   void termina() override;
   // Also the attribute's threads, when its units run on them.
   void pausa() override;

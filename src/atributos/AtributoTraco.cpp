@@ -57,6 +57,7 @@ void AtributoTraco::processaTraco()
 bool AtributoTraco::inicia()
 {
   erroInicio.clear();
+  erroFim.clear();
   unidadesFeitas = 0;
   concluidoFlag = false;
   if (arquivoEntrada == nullptr || arquivoSaida == nullptr || lendo || escrevendo)
@@ -224,7 +225,8 @@ bool AtributoTraco::encerraArquivos(bool inteiro)
         ok = arquivoSaida->terminaEscrita();
       else
         arquivoSaida->abandonaEscrita();
-    } catch (const ExcecaoBase&) {
+    } catch (const ExcecaoBase& e) {
+      erroFim = e.getMensagem();
       ok = false;
     }
   }

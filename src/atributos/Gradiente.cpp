@@ -127,6 +127,7 @@ bool Gradiente::inicia()
 bool Gradiente::abreArquivos()
 {
   erroInicio.clear();
+  erroFim.clear();
   unidadesFeitas = 0;
   linhasLidas = 0;
   concluidoFlag = false;
@@ -237,7 +238,8 @@ bool Gradiente::termina()
     escrevendo = false;
     try {
       ok = arquivoSaida->terminaEscrita();
-    } catch (const ExcecaoBase&) {
+    } catch (const ExcecaoBase& e) {
+      erroFim = e.getMensagem();
       ok = false;
     }
   }

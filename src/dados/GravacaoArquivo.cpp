@@ -120,6 +120,8 @@ FILE* GravacaoArquivo::abre()
       if (existente.st_uid != ::geteuid() || existente.st_gid != ::getegid())
         ignorado = ::fchown(fd, existente.st_uid, existente.st_gid);
       (void)ignorado;
+      // The old file's cached pages go now, not at the exchange: the new file needs as many.
+      largaPaginasSemEsperar(::open(alvo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     }
   }
   FILE* f = ::fdopen(fd, "w");

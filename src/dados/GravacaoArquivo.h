@@ -30,7 +30,9 @@ public:
 
   // Starts the writing (a writing started before is abandoned first): a new temporary beside
   // the file, with the old file's permissions, or the file itself when it exists and is not a
-  // regular file. Answers a stream open for writing, which the caller writes and closes (fecha).
+  // regular file. An old file keeps its bytes, but its cached pages are given back at once (off
+  // the calling thread), as the new file will need as many. Answers a stream open for writing,
+  // which the caller writes and closes (fecha).
   // Throws ExcecaoAbrirArquivoGravacao naming the path when it cannot be made.
   FILE* abre();
   // Puts the temporary, written and closed, in the file's place. An old file gives up its name

@@ -10,9 +10,11 @@
 namespace {
 // Files smaller than this are let go on the calling thread: that is quick.
 const off_t GRANDE = off_t{64} << 20;
-} // namespace
 
-void fechaSemEsperar(int descritor)
+// Closes the descriptor, a large file's on a short-lived thread of its own after trabalho has
+// run there; trabalho is skipped for a small file, or when no thread can be had.
+template <class Trabalho>
+void fechaDepois(int descritor, Trabalho trabalho)
 {
   if (descritor < 0)
     return;
@@ -22,10 +24,24 @@ void fechaSemEsperar(int descritor)
     return;
   }
   try {
-    std::thread([descritor] { ::close(descritor); }).detach();
+    std::thread([descritor, trabalho] {
+      trabalho(descritor);
+      ::close(descritor);
+    }).detach();
   } catch (const std::system_error&) {
     ::close(descritor);
   }
+}
+} // namespace
+
+void fechaSemEsperar(int descritor)
+{
+  fechaDepois(descritor, [](int) {});
+}
+
+void largaPaginasSemEsperar(int descritor)
+{
+  fechaDepois(descritor, [](int d) { ::posix_fadvise(d, 0, 0, POSIX_FADV_DONTNEED); });
 }
 
 bool removeSemEsperar(const char* caminho)

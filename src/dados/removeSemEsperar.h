@@ -11,5 +11,10 @@
 bool removeSemEsperar(const char* caminho);
 // Closes a descriptor of a file whose name is gone (-1 does nothing).
 void fechaSemEsperar(int descritor);
+// Gives the system back the cached pages of a large file that is about to be replaced, then
+// closes the descriptor (-1 does nothing): the file keeps its bytes, and its pages no longer
+// stand in the way of those of the file being written in its place. Dropping a gigabyte of
+// pages takes tens of milliseconds, spent on the thread of its own.
+void largaPaginasSemEsperar(int descritor);
 
 #endif

@@ -625,12 +625,15 @@ bool ArquivoMultiSegY::terminaEscrita()
 
   GravacaoArquivo descricao(nome_arquivo);
   FILE* f = nullptr;
+  std::string motivo;
   try {
     f = descricao.abre();
-  } catch (const ExcecaoBase&) {
+  } catch (const ExcecaoBase& e) {
+    motivo = e.getMensagem();
   }
+  // The file and the system's reason follow the text.
   if (f == nullptr)
-    throw ExcecaoGravarArquivo("Nao conseguiu abrir para gravacao o arquivo cabecalho MSY.");
+    throw ExcecaoGravarArquivo(("Nao conseguiu abrir para gravacao o arquivo cabecalho MSY.\n" + motivo).c_str());
   LocalidadeC localidade;
   for (int i = 0; i < 5; ++i)
     std::fprintf(f, "%s\n", linhas[i].c_str());

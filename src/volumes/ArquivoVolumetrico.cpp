@@ -541,6 +541,7 @@ bool ArquivoVolumetrico::preparaQuantizacao(Quantizador* q, ArquivoVolumetrico* 
   }
   tracosQuantizados = 0;
   erroQuantizacao = false;
+  mensagemErroQuantizacao.clear();
   quantizando = true;
   return true;
 }
@@ -561,8 +562,9 @@ bool ArquivoVolumetrico::quantizaProximoTraco()
       erroQuantizacao = true;
       return false;
     }
-  } catch (ExcecaoBase&) {
+  } catch (const ExcecaoBase& e) {
     erroQuantizacao = true;
+    mensagemErroQuantizacao = e.getMensagem();
     return false;
   }
   ++tracosQuantizados;
@@ -576,9 +578,10 @@ int ArquivoVolumetrico::quantizaProximosTracos()
   const int antes = tracosQuantizados;
   try {
     tracosQuantizados = static_cast<int>(blocoQuantizacao.passo());
-  } catch (ExcecaoBase&) {
+  } catch (const ExcecaoBase& e) {
     tracosQuantizados = static_cast<int>(blocoQuantizacao.getFeitos());
     erroQuantizacao = true;
+    mensagemErroQuantizacao = e.getMensagem();
     return 0;
   }
   if (blocoQuantizacao.terminado() && tracosQuantizados == antes) {
@@ -670,6 +673,7 @@ float ArquivoVolumetrico::getProgressoQuantizacao() const
 }
 
 bool ArquivoVolumetrico::getErroQuantizacao() const { return erroQuantizacao; }
+const std::string& ArquivoVolumetrico::getMensagemErroQuantizacao() const { return mensagemErroQuantizacao; }
 
 ArquivoVolumetrico* ArquivoVolumetrico::quantizaTudo(Quantizador* q, const char* nome)
 {

@@ -263,6 +263,9 @@ public:
   // Traces done / traces to quantise, 0 to 1.
   float getProgressoQuantizacao() const;
   bool getErroQuantizacao() const;
+  // The failed trace's exception, when it gave one ("" otherwise): a failed write names the
+  // copy's file and the system's reason.
+  const std::string& getMensagemErroQuantizacao() const;
   // The whole quantisation in one call: with a name it returns the new copy (null when it
   // failed; the copy is then deleted); with a copy it answers whether every trace was written.
   ArquivoVolumetrico* quantizaTudo(Quantizador* q, const char* nome);
@@ -306,6 +309,7 @@ private:
   Quantizador* quantizadorCopia = nullptr;
   bool quantizando = false;
   bool erroQuantizacao = false;
+  std::string mensagemErroQuantizacao;
   int tracosAQuantizar = 0;
   int tracosQuantizados = 0;
   int amostrasPorTraco = 0;

@@ -62,7 +62,12 @@ void QuantizaProcesso::executaPasso()
   }
   if (arquivo->getErroQuantizacao()) {
     erro = true;
-    mostraMensagem("QuantizaProcesso", "Ocorreu algum erro durante a quantização ");
+    // The failed trace's reason, when it gave one, follows the message.
+    std::string texto = "Ocorreu algum erro durante a quantização ";
+    const std::string& causa = arquivo->getMensagemErroQuantizacao();
+    if (!causa.empty())
+      texto += "\n\n" + causa;
+    mostraMensagem("QuantizaProcesso", texto.c_str());
   }
   concluido = true;
   termina(); // the last thing: the owner may delete the process when it learns of its end

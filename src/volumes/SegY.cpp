@@ -37,6 +37,13 @@ FILE* abreParaGravar(const char* nome)
   return f;
 }
 
+// A write of the headers that failed: the file's name, what was being written and the system's
+// reason (a failed write whose number is lost counts as EIO).
+[[noreturn]] void falhaCabecalho(const std::string& nome, const char* texto, int erro)
+{
+  throw ExcecaoGravarArquivo((nome + "\n" + texto).c_str(), erro != 0 ? erro : EIO);
+}
+
 // Binary-header fields (offsets in the 400-byte header).
 const int BIN_AMOSTRAS = 20;
 const int BIN_AMOSTRAS_ORIGINAL = 22;
@@ -424,9 +431,9 @@ SegY::SegY(FILE* s, const char* nome, const char* texto, const char* cabecalho) 
 
   int erro = 0;
   if (posiciona64(stream, 0, 0, &erro) != 0)
-    throw ExcecaoGravarArquivo("Falha no posicionamento para gravar cabecalho EBCDIC.", erro);
+    falhaCabecalho(nomeArquivo, "Falha no posicionamento para gravar cabecalho EBCDIC.", erro);
   if (std::fwrite(cabecalhoTexto, 1, TAMANHO_CABECALHO_TEXTO, stream) != TAMANHO_CABECALHO_TEXTO)
-    throw ExcecaoGravarArquivo("Nao conseguiu gravar cabecalho ebcdic.", errno);
+    falhaCabecalho(nomeArquivo, "Nao conseguiu gravar cabecalho ebcdic.", errno);
   gravaCabecalhoBinario();
   noHeader = true;
   bytesArquivo = 0;
@@ -607,11 +614,11 @@ void SegY::gravaCabecalhoBinario()
   int erro = 0;
   int64_t onde = 0;
   if (posicao64(stream, &onde, &erro) != 0 || posiciona64(stream, TAMANHO_CABECALHO_TEXTO, 0, &erro) != 0)
-    throw ExcecaoGravarArquivo("Falha no posicionamento para gravar cabecalho binario.", erro);
+    falhaCabecalho(nomeArquivo, "Falha no posicionamento para gravar cabecalho binario.", erro);
   if (std::fwrite(copia, 1, sizeof copia, stream) != sizeof copia)
-    throw ExcecaoGravarArquivo("Nao conseguiu gravar cabecalho binario.", errno);
+    falhaCabecalho(nomeArquivo, "Nao conseguiu gravar cabecalho binario.", errno);
   if (onde > TAMANHO_CABECALHO_TEXTO && posiciona64(stream, onde, 0, &erro) != 0)
-    throw ExcecaoGravarArquivo("Falha no posicionamento para gravar cabecalho binario.", erro);
+    falhaCabecalho(nomeArquivo, "Falha no posicionamento para gravar cabecalho binario.", erro);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,12 +1,14 @@
 // Attributes run as background processes through the scheduler's passes, over in-memory volume
 // files with trace headers and over DVP files: the name shown, a whole run with every header
 // kept, blocks of traces over threads giving the bytes of one trace at a time (also up to a
-// failed trace), a grid without traces, an early end, the three messages of the process, a step that
-// throws, the converter's bytes and quantiser, and no descriptor left open.
+// failed trace), a grid without traces, an early end, the three messages of the process, an
+// output on a full disk (the message names the file and the reason), a step that throws, the converter's bytes and quantiser, and no descriptor left open.
 #include "ApoioArquivos.h"
 #include "ApoioProcesso.h"
+#include "ApoioSegY.h"
 #include "ArquivoDVP.h"
 #include "ArquivoMemoria.h"
+#include "ArquivoSegY.h"
 #include "AtributoProcesso.h"
 #include "ConversorDVP.h"
 #include "Envelope.h"
@@ -14,8 +16,10 @@
 #include "FaseAjustada.h"
 #include "FaseInstantanea.h"
 #include "FrequenciaInstantanea.h"
+#include "Gradiente.h"
 #include "Gradiente1D.h"
 #include "GridVolumetrico.h"
+#include "QuantizaProcesso.h"
 #include "Quantizador.h"
 #include "processos.h"
 
@@ -24,9 +28,11 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -612,6 +618,110 @@ TEST_F(Atributos, ConverterCopiesBytesAndQuantiserOrRealsIntoADVPAndLeavesNoDesc
     EXPECT_EQ(arquivosAbertos(), antes);
   }
   EXPECT_EQ(arquivosAbertos(), antes);
+}
+
+// Outputs that replace old files on a disk that fills up once the run has started (a file-size
+// limit): an attribute's SEG-Y output whose bytes wait in its buffer until the close (where its
+// binary header is written again), a filter's DVP samples that fail at their last flush, and
+// quantised SEG-Y and DVP copies, whose traces are written at their places and fail as they
+// are; and a quantised copy whose samples go to a full device, where they fail at the close.
+// Each message names the output's file and the system's reason; the old files stay byte for
+// byte and no temporary is left.
+TEST_F(Atributos, AnOutputOnAFullDiskNamesTheFileAndTheReason)
+{
+  const std::string p = pastaDeTeste("saida_disco_cheio");
+  // 3 x 4 traces of 50 samples: 2400 bytes of reals, 1800 of gradient codes, 600 quantised.
+  apoio_segy::Cubo cubo;
+  cubo.amostras = 50;
+  cubo.intervaloUs = 4000;
+  cubo.grade(1, 3, 1, 1, 4, 1, 0);
+  cubo.grava(p + "/entrada.sgy");
+  const GridVolumetrico g = cubo.grid(1, 3, 1, 1, 4, 1);
+  {
+    ArquivoDVP dvp;
+    dvp.setNomeArquivo((p + "/entrada.dvp").c_str());
+    dvp.setTipoAtributo("float");
+    dvp.setGrid(g);
+    ASSERT_TRUE(dvp.iniciaEscrita());
+    std::vector<float> v(static_cast<size_t>(g.getNumTracos()) * 50);
+    for (size_t i = 0; i < v.size(); ++i)
+      v[i] = std::sin(0.3f * static_cast<float>(i)) * 5.0f;
+    ASSERT_TRUE(dvp.gravaBloco(v.data()));
+    ASSERT_TRUE(dvp.terminaEscrita());
+  }
+  Quantizador q(-5.0f, 5.0f, -10.0f, 10.0f, false);
+  // Each case starts its run over the input and answers the process to step.
+  const struct {
+    const char* nome;
+    const char* entrada;
+    const char* saida;             // the file the failure names
+    std::vector<const char*> velhos; // the old files the output replaces
+    const char* inicio;            // the message, up to the output's exception
+    int erro;                      // the system's reason
+  } casos[] = {
+      {"Envelope SEG-Y", "entrada.sgy", "envelope.sgy", {"envelope.sgy"},
+       "AtributoProcesso|Erro na finalização do processo\nErro na gravacao de arquivo.\n", EFBIG},
+      {"Gradiente DVP", "entrada.dvp", "gradiente.dat", {"gradiente.dvp", "gradiente.dat"},
+       "AtributoProcesso|Erro na finalização do processo\nErro na gravacao de arquivo.\n", EFBIG},
+      {"Quantizar SEG-Y", "entrada.sgy", "quantizado.sgy", {"quantizado.sgy"},
+       "QuantizaProcesso|Ocorreu algum erro durante a quantização \n\nErro na gravacao de arquivo.\n", EFBIG},
+      {"Quantizar DVP", "entrada.dvp", "quantizado.dat", {"quantizado.dvp", "quantizado.dat"},
+       "QuantizaProcesso|Ocorreu algum erro durante a quantização \n\nErro na gravacao de arquivo.\n", EFBIG},
+      {"Quantizar DVP cheio", "entrada.dvp", "cheio.dat", {"cheio.dvp"},
+       "QuantizaProcesso|Erro na finalização do do processo de quantização\n\nErro na gravacao de arquivo.\n",
+       ENOSPC},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    GravadorMensagens::lista().clear();
+    for (const char* v : c.velhos)
+      escreveArquivo(p + "/" + v, std::string("conteudo antigo de ") + v);
+    if (c.erro == ENOSPC) {
+      std::remove((p + "/" + c.saida).c_str());
+      ASSERT_EQ(::symlink("/dev/full", (p + "/" + c.saida).c_str()), 0);
+    }
+    const std::string caminhoEntrada = p + "/" + c.entrada;
+    std::unique_ptr<ArquivoVolumetrico> entrada(
+        std::strstr(c.entrada, ".sgy") ? static_cast<ArquivoVolumetrico*>(cubo.arquivo(caminhoEntrada, g, 0))
+                                       : new ArquivoDVP(caminhoEntrada.c_str()));
+    GridVolumetrico leitura(g);
+    const std::string saida = p + "/" + c.velhos[0];
+    Envelope envelope;
+    Gradiente gradiente;
+    std::unique_ptr<Processo> processo;
+    std::unique_ptr<ArquivoVolumetrico> copia;
+    if (std::strncmp(c.nome, "Quantizar", 9) == 0) {
+      ASSERT_TRUE(entrada->iniciaLeitura());
+      auto* qp = new QuantizaProcesso(entrada.get());
+      processo.reset(qp);
+      ASSERT_TRUE(qp->iniciaQuantizacao(&q, saida.c_str()));
+      copia.reset(entrada->getCopiaQuantizada());
+    } else {
+      Atributo* a = std::strstr(c.nome, "Gradiente") ? static_cast<Atributo*>(&gradiente) : &envelope;
+      auto* ap = new AtributoProcesso(a);
+      processo.reset(ap);
+      copia.reset(ap->configura(entrada.get(), &leitura, saida.c_str()));
+    }
+    ASSERT_TRUE(copia);
+    ASSERT_EQ(processo->getEstado(), Processo::EXECUTANDO);
+    {
+      LimiteDeTamanho limite(100);
+      rodaAteOFim(*processo);
+    }
+    ASSERT_EQ(GravadorMensagens::lista().size(), 1u);
+    const std::string vista = GravadorMensagens::lista()[0].first + "|" + GravadorMensagens::lista()[0].second;
+    EXPECT_EQ(vista.substr(0, std::strlen(c.inicio)), c.inicio) << vista;
+    const std::string arquivo = p + "/" + c.saida;
+    EXPECT_EQ(vista.substr(std::strlen(c.inicio), arquivo.size() + 1), arquivo + "\n") << vista;
+    EXPECT_NE(vista.find("\"" + std::string(std::strerror(c.erro)) + "\""), std::string::npos) << vista;
+    for (const char* v : c.velhos)
+      EXPECT_EQ(leArquivo(p + "/" + v), std::string("conteudo antigo de ") + v) << v;
+    EXPECT_EQ(temporariosEm(p), std::vector<std::string>{});
+    struct stat elo;
+    if (c.erro == ENOSPC) {
+      EXPECT_TRUE(::lstat((p + "/" + c.saida).c_str(), &elo) == 0 && S_ISLNK(elo.st_mode));
+    }
+  }
 }
 
 } // namespace

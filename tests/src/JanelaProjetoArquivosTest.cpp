@@ -1232,7 +1232,10 @@ TEST_F(JanelaProjetoArquivosTest, QuantizacaoComTracoRuimNaoEntrega)
   encadeia({caixaDeMensagem(&vista, "arquivos_erro_quantizacao.png")});
   ASSERT_TRUE(rodaAte([&] { return janela->execucoes.empty(); }));
   keltest::endPendingSteps();
-  EXPECT_EQ(vista, "QuantizaProcesso|Ocorreu algum erro durante a quantização ");
+  // The reading's own failure, naming the input, follows the message.
+  const std::string mensagem = "QuantizaProcesso|Ocorreu algum erro durante a quantização \n\n";
+  EXPECT_EQ(vista.substr(0, mensagem.size()), mensagem) << vista;
+  EXPECT_NE(vista.find(pasta + "/curto.dat"), std::string::npos) << vista;
   EXPECT_EQ(nomesDosArquivos(), std::vector<std::string>{entrada});
   EXPECT_EQ(janelaDeProcesso(), nullptr);
   EXPECT_EQ(processos_numero(), 0);
@@ -1264,7 +1267,9 @@ TEST_F(JanelaProjetoArquivosTest, AtributoQueFalhaAoFecharNaoEntrega)
   encadeia({caixaDeMensagem(&vista)});
   ASSERT_TRUE(rodaAte([&] { return janela->execucoes.empty(); }));
   keltest::endPendingSteps();
-  EXPECT_EQ(vista, "AtributoProcesso|Erro na finalização do processo");
+  // The samples file and the system's reason follow the message.
+  EXPECT_EQ(vista, "AtributoProcesso|Erro na finalização do processo\nErro na gravacao de arquivo.\n" + pasta +
+                       "/disco_cheio.dat\n\nMensagem do sistema operacional:\n\"" + std::strerror(ENOSPC) + "\"");
   EXPECT_EQ(nomesDosArquivos(), std::vector<std::string>{entrada});
   EXPECT_EQ(processos_numero(), 0);
   // The description was never put in place; the old samples file, a link to the device, stays.
@@ -1321,9 +1326,9 @@ TEST_F(JanelaProjetoArquivosTest, DiscoCheioGuardaOArquivoAntigo)
       keltest::endPendingSteps();
     }
     EXPECT_EQ(vista.substr(0, c.inicio.size()), c.inicio) << vista;
-    if (c.atributo) {
-      EXPECT_NE(vista.find(std::strerror(EFBIG)), std::string::npos) << vista;
-    }
+    // The samples file and the system's reason are told, the quantisation's too.
+    EXPECT_NE(vista.find(saida + ".dat"), std::string::npos) << vista;
+    EXPECT_NE(vista.find(std::strerror(EFBIG)), std::string::npos) << vista;
     EXPECT_EQ(nomesDosArquivos(), std::vector<std::string>{entrada});
     EXPECT_EQ(processos_numero(), 0);
     EXPECT_TRUE(leArquivo(saida + ".dvp") == antigoDvp);

@@ -4,6 +4,7 @@
 #include "ApoioProcesso.h"
 #include "ArquivoMemoria.h"
 #include "ExcecaoGravarArquivo.h"
+#include "ExcecaoLerArquivo.h"
 #include "ExcecaoMemoriaInsuficiente.h"
 #include "GridVolumetrico.h"
 #include "QuantizaProcesso.h"
@@ -120,7 +121,9 @@ TEST_F(Quantizacao, AFailedTraceEndsInAnErrorItsWatchersCanTell)
   EXPECT_TRUE(f.getErroQuantizacao());
   ASSERT_EQ(GravadorMensagens::lista().size(), 1u);
   EXPECT_EQ(GravadorMensagens::lista()[0].first, "QuantizaProcesso");
-  EXPECT_EQ(GravadorMensagens::lista()[0].second, "Ocorreu algum erro durante a quantização ");
+  // The trace's own reason follows the message.
+  EXPECT_EQ(GravadorMensagens::lista()[0].second, std::string("Ocorreu algum erro durante a quantização \n\n") +
+                                                      ExcecaoLerArquivo("memoria.vol", 5).getMensagem());
   // What was written stays, and the copy was closed.
   EXPECT_EQ(copia->valores.size(), 3u * grid.getNumTempos());
   EXPECT_EQ(copia->escritasTerminadas, 1);
