@@ -303,36 +303,38 @@ int grClipText(int x, int y, const char *s) {
   grGetTextSize(s, &w, &h);
   w -= 1;
   h -= 1;
-  int bx0 = x, bx1 = x + w, by0 = y, by1 = y + h;
+  // The text's box in a wider type: a text placed near the edge of the int range reaches past it.
+  long long bx0 = x, bx1 = static_cast<long long>(x) + w, by0 = y, by1 = static_cast<long long>(y) + h;
   auto xs = [&](int kind) {  // 0 centred, 1 right end at x, 2 left end at x
     if (kind == 0) {
-      bx0 = x - w / 2;
+      bx0 = static_cast<long long>(x) - w / 2;
     } else if (kind == 1) {
-      bx0 = x - w;
+      bx0 = static_cast<long long>(x) - w;
     } else {
       bx0 = x;
     }
     bx1 = bx0 + w;
   };
-  auto ys = [&](int y0) {
+  auto ys = [&](long long y0) {
     by0 = y0;
     by1 = y0 + h;
   };
+  const long long Y = y;
   switch (c->textAlignment) {
-    case 0: xs(0); ys(y - h); break;
-    case 1: xs(0); ys(y); break;
-    case 2: xs(1); ys(y - h / 2); break;
-    case 3: xs(2); ys(y - h / 2); break;
-    case 4: xs(1); ys(y - h); break;
-    case 5: xs(2); ys(y - h); break;
-    case 6: xs(1); ys(y); break;
-    case 7: xs(2); ys(y); break;
-    case 8: xs(0); ys(y - h / 2); break;
+    case 0: xs(0); ys(Y - h); break;
+    case 1: xs(0); ys(Y); break;
+    case 2: xs(1); ys(Y - h / 2); break;
+    case 3: xs(2); ys(Y - h / 2); break;
+    case 4: xs(1); ys(Y - h); break;
+    case 5: xs(2); ys(Y - h); break;
+    case 6: xs(1); ys(Y); break;
+    case 7: xs(2); ys(Y); break;
+    case 8: xs(0); ys(Y - h / 2); break;
     case 9: {
       int descent = 0;
       grGetFontDim(nullptr, nullptr, nullptr, &descent);
       xs(2);
-      ys(y - descent);
+      ys(Y - descent);
       break;
     }
     case 10:
@@ -342,7 +344,7 @@ int grClipText(int x, int y, const char *s) {
       int d = height - ascent;
       if (c->invertY) d = -d;
       xs(c->textAlignment == 10 ? 0 : 1);
-      ys(y - d);
+      ys(Y - d);
       break;
     }
     default: break;
@@ -372,9 +374,9 @@ int grClipText(int x, int y, const char *s) {
     grSetTextAlignment(7);
     if (k < len) {
       if (bx1 > c->clipXmax) {
-        grClipText(start(k), by0, s + k);
+        grClipText(static_cast<int>(start(k)), static_cast<int>(by0), s + k);
       } else {
-        c->table.text(start(k), by0, s + k);
+        c->table.text(static_cast<int>(start(k)), static_cast<int>(by0), s + k);
       }
     }
   } else {
@@ -389,8 +391,8 @@ int grClipText(int x, int y, const char *s) {
     while (k > 0 && start(k) > c->clipXmax) k--;
     while (k < len && start(k + 1) <= c->clipXmax) k++;
     grSetTextAlignment(6);
-    const int sx = start(k);
-    if (k > 0) c->table.text(sx, by0, part);
+    const int sx = static_cast<int>(start(k));
+    if (k > 0) c->table.text(sx, static_cast<int>(by0), part);
   }
   free(part);
   grSetClipMode(1);

@@ -11,26 +11,33 @@ GrCanvas *grCurrent();
 // The world layer's own reference to the active canvas (set at every activation).
 void grWorldSetActiveCanvas(GrCanvas *canvas);
 
-// Device coordinates of a caller point: origin added, y inverted when the canvas inverts y.
+// A device coordinate computed in a wider type held in the int range: a pixel clamped to the
+// range's edge plus a width or a radius lies beyond it, and is as far off any canvas there.
+inline int grClampToInt(long long v) {
+  return v > INT_MAX ? INT_MAX : (v < INT_MIN ? INT_MIN : static_cast<int>(v));
+}
+
+// Device coordinates of a caller point: origin added, y inverted when the canvas inverts y. A
+// point that lands past the int range is held at its edge, far off any canvas as it was: the
+// outlines that reach it still cross the canvas where they did, within a fraction of a pixel.
 inline void grToDevice(const GrCanvas *c, int &x, int &y) {
-  x += c->originX;
-  y += c->originY;
-  if (c->invertY) y = c->height - y - 1;
+  long long X = static_cast<long long>(x) + c->originX;
+  long long Y = static_cast<long long>(y) + c->originY;
+  if (c->invertY) Y = c->height - Y - 1;
+  x = grClampToInt(X);
+  y = grClampToInt(Y);
 }
 
 // Device limits of a caller box: origin added; y limits inverted and exchanged when the canvas
-// inverts y.
+// inverts y. Limits past the int range are held at its edge, as points are.
 inline void grBoxToDevice(const GrCanvas *c, int &xmin, int &xmax, int &ymin, int &ymax) {
-  xmin += c->originX;
-  xmax += c->originX;
-  ymin += c->originY;
-  ymax += c->originY;
-  if (c->invertY) {
-    int a = c->height - ymax - 1;
-    int b = c->height - ymin - 1;
-    ymin = a;
-    ymax = b;
-  }
+  int x1 = xmin, y1 = ymin, x2 = xmax, y2 = ymax;
+  grToDevice(c, x1, y1);
+  grToDevice(c, x2, y2);
+  xmin = x1;
+  xmax = x2;
+  ymin = c->invertY ? y2 : y1;
+  ymax = c->invertY ? y1 : y2;
 }
 
 // Clipping is simulated for what the core draws itself: rectangle clipping under flag 0x1 and
@@ -63,12 +70,6 @@ inline unsigned char grBlendByte(int image, int canvas, int alpha) {
 
 // The gray colour table (entry i = (i, i, i)), built on first use.
 const int *grGrayTable();
-
-// A device coordinate computed in a wider type held in the int range: a pixel clamped to the
-// range's edge plus a width or a radius lies beyond it, and is as far off any canvas there.
-inline int grClampToInt(long long v) {
-  return v > INT_MAX ? INT_MAX : (v < INT_MIN ? INT_MIN : static_cast<int>(v));
-}
 
 // Length of the vector (dx, dy).
 double grVectorLength(double dx, double dy);

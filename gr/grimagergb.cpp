@@ -379,9 +379,11 @@ void slotText(int x, int y, const char *s) {
   long long pen = x0;
   for (const char *p = s; *p; p++) {
     const GrGlyph &glyph = cache->glyphs[static_cast<unsigned char>(*p)];
-    if (glyph.hasBitmap && pen > -0x40000000LL && pen < 0x40000000LL) {
+    const long long top = static_cast<long long>(y0) + glyph.yOffset;
+    if (glyph.hasBitmap && pen > -0x40000000LL && pen < 0x40000000LL && top > -0x40000000LL &&
+        top < 0x40000000LL) {
       grBlitGlyphRGB(glyph.width, glyph.height, glyph.bitmap, static_cast<int>(pen + glyph.bearing),
-                     y0 + glyph.yOffset, c->width, c->height, k->r, k->g, k->b);
+                     static_cast<int>(top), c->width, c->height, k->r, k->g, k->b);
     }
     pen += glyph.advance;
   }

@@ -38,19 +38,23 @@ void grSimTextOrigin(int *x0, int *y0, int x, int y, int w) {
   const int H = cache ? cache->lineHeight : 0, A = cache ? cache->ascent : 0;
   const int a = c->textAlignment;
   if (a < 0 || a > 11) return;
+  // Worked out in a wider type: a text placed near the edge of the int range has its origin
+  // held at that edge, as far off any canvas as the text.
+  long long left;
   switch (a) {
-    case 0: case 1: case 8: case 10: *x0 = x - w / 2; break;
-    case 3: case 5: case 7: case 9: *x0 = x; break;
-    default: *x0 = x - w; break;
+    case 0: case 1: case 8: case 10: left = static_cast<long long>(x) - w / 2; break;
+    case 3: case 5: case 7: case 9: left = x; break;
+    default: left = static_cast<long long>(x) - w; break;
   }
-  int dy;
+  long long dy;
   switch (a) {
     case 0: case 4: case 5: dy = H; break;
     case 1: case 6: case 7: dy = 0; break;
     case 2: case 3: case 8: dy = H / 2; break;
-    default: dy = H - A; break;
+    default: dy = static_cast<long long>(H) - A; break;
   }
-  *y0 = c->invertY ? y + dy : y - dy;
+  *x0 = grClampToInt(left);
+  *y0 = grClampToInt(c->invertY ? y + dy : y - dy);
 }
 
 void grSimFont(int *typeface, int *style, int *size) {

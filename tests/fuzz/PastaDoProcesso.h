@@ -12,13 +12,14 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "PastaTemporaria.h"
 
-// A folder of this process, "/tmp/<nome>_<pid>", emptied and removed when the process ends;
-// "" when it cannot be made. Called once per process.
+// A folder of this process, "<nome>_<pid>" in the temporary folder, emptied and removed when the
+// process ends; "" when it cannot be made. Called once per process.
 inline std::string pastaDoProcesso(const std::string& nome)
 {
   static std::string pasta;
-  pasta = "/tmp/" + nome + "_" + std::to_string(getpid());
+  pasta = pastaTemporaria() + "/" + nome + "_" + std::to_string(getpid());
   if (mkdir(pasta.c_str(), 0700) != 0 && errno != EEXIST)
     return "";
   std::atexit([] {

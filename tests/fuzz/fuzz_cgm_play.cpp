@@ -18,13 +18,14 @@
 #include "CgmPeerSeeds.h"
 #include "cgm/cgmplayer.h"
 #include "gr.h"
+#include "PastaTemporaria.h"
 
 namespace {
 
 using namespace cgmbytes;
 
 std::string temporary(const char *suffix) {
-  return "/tmp/fuzz_cgm_play_" + std::to_string(getpid()) + suffix;
+  return pastaTemporaria() + "/fuzz_cgm_play_" + std::to_string(getpid()) + suffix;
 }
 
 std::string readAll(const std::string &path) {

@@ -1,7 +1,8 @@
 // Fuzzes the metafile player's clear-text reader: every token reader in turn, then the element
 // reader with its handlers, over arbitrary text until its end, within a play on a small canvas.
 // The first byte picks integer or real VDC, indexed or direct colours and the reader to start
-// with.
+// with; with its high bit the element reader alone reads the text, element after element, as a
+// play does, so that whole elements (marks, sectors, texts) reach their handlers.
 #include <sys/types.h>
 
 #include <cstdint>
@@ -54,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   CgmPlayerState &s = cgmState();
   s.vdcType = data[0] & 1;
   s.colourMode = (data[0] >> 1) & 1;
-  const int first = (data[0] >> 2) % 12;
+  const bool elementsOnly = data[0] & 0x80;
+  const int first = ((data[0] >> 2) & 0x1F) % 12;
   FILE *f = fmemopen(const_cast<uint8_t *>(data + 1), size - 1, "rb");
   if (!f) {
     cgmFinishPlay();
@@ -64,12 +66,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   s.fileSize = static_cast<int64_t>(size - 1);
   for (;;) {
     const off_t before = ftello(f);
-    for (int k = 0; k < 12; k++) readOne((first + k) % 12);
+    if (elementsOnly) {
+      readOne(11);
+    } else {
+      for (int k = 0; k < 12; k++) readOne((first + k) % 12);
+    }
     const int c = getc(f);
     if (c == EOF) break;
     // A round that read nothing passes over one character.
     if (ftello(f) - 1 != before) ungetc(c, f);
   }
+  // A text still waiting for its pieces is drawn as it stands, as a play ends.
+  cgmFlushText();
   fclose(f);
   s.file = nullptr;
   cgmFinishPlay();

@@ -12,6 +12,7 @@
 
 #include "CgmElement.h"
 #include "cgm/cgm.h"
+#include "PastaTemporaria.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ void walk(const Bytes &b, int level) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  static const std::string path = "/tmp/fuzz_cgm_writer." + std::to_string(getpid()) + ".cgm";
+  static const std::string path = pastaTemporaria() + "/fuzz_cgm_writer." + std::to_string(getpid()) + ".cgm";
   if (size > 4096) return 0;
   Input in{data, size};
   CgmWriter *w = cgmOpen(path.c_str(), CGM_BINARY, "fuzz");

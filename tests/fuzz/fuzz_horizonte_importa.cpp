@@ -8,12 +8,13 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include "PastaTemporaria.h"
 
 namespace {
 
 std::string caminho(const char* nome)
 {
-  return "/tmp/tarn_fuzz_horizonte_" + std::to_string(getpid()) + "_" + nome;
+  return pastaTemporaria() + "/tarn_fuzz_horizonte_" + std::to_string(getpid()) + "_" + nome;
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include "PastaTemporaria.h"
 
 // The RGB canvas the regions draw on opens fontconfig, whose caches live until the process ends.
 extern "C" const char* __lsan_default_suppressions()
@@ -63,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
   grSetWindow(0, 256, 0, 256);
   grSetViewport(0, 64, 0, 64);
 
-  char caminho[] = "/tmp/fuzz_lut2d_XXXXXX";
+  std::string modelo = pastaTemporaria() + "/fuzz_lut2d_XXXXXX";
+  char* caminho = modelo.data();
   const int fd = mkstemp(caminho);
   if (fd >= 0) {
     if (write(fd, texto.data(), texto.size()) == static_cast<ssize_t>(texto.size())) {

@@ -7,13 +7,15 @@
 #include <string>
 
 #include "gr.h"
+#include "PastaTemporaria.h"
 
 // Fontconfig keeps its configuration for the life of the process.
 extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfig\n"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static GrCanvas *canvas = grCreateCanvas(grDriverImageRGB(), "64x64");
-  static const std::string path = "/tmp/fuzz_stroke_font_" + std::to_string(getpid()) + ".fnt";
+  // The font file lives only while it is read: the reader keeps nothing of it open.
+  static const std::string path = pastaTemporaria() + "/fuzz_stroke_font_" + std::to_string(getpid()) + ".fnt";
   if (!canvas) return 0;
   grActivateCanvas(canvas);
   FILE *f = fopen(path.c_str(), "wb");
@@ -25,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fclose(f);
   grSetVectorFont(nullptr);
   GrVectorTextState *s = grSetVectorFont(path.c_str());
+  unlink(path.c_str());
   if (s) {
     char text[256];
     for (int i = 1; i < 256; i++) text[i - 1] = static_cast<char>(i);

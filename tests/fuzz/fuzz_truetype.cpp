@@ -10,13 +10,15 @@
 #include <vector>
 
 #include "GrGlyphCache.h"
+#include "PastaTemporaria.h"
 
 // Fontconfig keeps its configuration for the life of the process.
 extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfig\n"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static GrGlyphCache *cache = grCreateGlyphCache();
-  static const std::string path = "/tmp/fuzz_truetype_" + std::to_string(getpid()) + ".ttf";
+  // The font file lives only while it is loaded: the loader keeps nothing of it open.
+  static const std::string path = pastaTemporaria() + "/fuzz_truetype_" + std::to_string(getpid()) + ".ttf";
   if (!cache || size < 2) return 0;
   const int points = 1 + data[0] % 72;
   const double resolution = 1.0 + data[1] % 8;
@@ -37,7 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fwrite(bytes.data(), 1, bytes.size(), f);
   fclose(f);
   const GrGlyphCache before = *cache;
-  if (grLoadTrueTypeFont(cache, path.c_str(), points, resolution, resolution)) {
+  const bool loaded = grLoadTrueTypeFont(cache, path.c_str(), points, resolution, resolution);
+  unlink(path.c_str());
+  if (loaded) {
     if (cache->notLoaded) __builtin_trap();
     for (const GrGlyph &g : cache->glyphs) {
       if (!g.hasBitmap) continue;

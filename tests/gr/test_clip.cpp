@@ -185,6 +185,16 @@ TEST_F(ClipCalls, TextCutToTheRectangleKeepsWholeCharactersAndTheAlignment) {
   clearLog();
   grDrawText(10, 20, "");
   EXPECT_TRUE(logOf("text").empty());
+  // Texts placed at the edge of the int range, past it by the moved origin, lie off the
+  // rectangle whatever their alignment.
+  grSetOrigin(2, 2);
+  clearLog();
+  for (int a = 0; a < 12; a++) {
+    grSetTextAlignment(a);
+    for (const auto &p : {std::pair<int, int>{INT_MAX, 20}, {INT_MIN, 20}, {20, INT_MAX}, {20, INT_MIN}})
+      grDrawText(p.first, p.second, "abcdefghij");
+  }
+  EXPECT_TRUE(logOf("text").empty());
 }
 
 // ---- Arcs and sectors ------------------------------------------------------------------------

@@ -1,10 +1,13 @@
 // The software rasteriser on the recording driver: the calls its marks, outlines, lines,
 // polygons and spans make, the attributes it gives back, and the pixels it sets.
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "GrFixture.h"
@@ -271,6 +274,82 @@ TEST_F(Rasteriser, WideLinesAndMarksAtTheEdgeOfTheIntRangeStayOnTheirLine) {
                        "A line 50 -2147483648 50 -2147483643",
                        "A lineWidth 3"};
   EXPECT_EQ(callLog(), calls);
+}
+
+TEST_F(Rasteriser, FarOutlinesKeepTheirPixelsWhenTheOriginIsMoved) {
+  // Outlines whose corners lie near the edge of the int range, on canvases whose origin is
+  // moved so that those corners pass it. The canvas shows what the outline covers, as it would
+  // with corners a few pixels further: every pixel well inside is set, none well outside. (The
+  // fill steps its edges row by row in floats: from a corner 2^31 columns away an edge drifts by
+  // up to two pixels on its way to the canvas.)
+  struct Case {
+    std::vector<std::pair<int, int>> corners;  // caller coordinates
+    int originX, originY;
+    bool box;  // drawn as a box from the first corner to the third
+  };
+  const Case cases[] = {
+      {{{-10, -10}, {INT_MAX - 1, -10}, {-10, INT_MAX - 1}}, 2, 2, false},  // covers the canvas
+      {{{210, 110}, {INT_MIN + 1, 110}, {210, INT_MIN + 1}}, -2, -2, false},
+      {{{0, 10}, {INT_MAX, 60}, {0, 90}}, 2, 2, false},                    // crosses it
+      {{{150, INT_MIN}, {190, INT_MIN}, {170, INT_MAX}}, 7, -7, false},
+      {{{INT_MIN, INT_MAX}, {INT_MAX, INT_MAX}, {120, 20}}, 2, 2, false},
+      // Boxes stay within the sides the library takes (under 2^31 pixels).
+      {{{10, 10}, {INT_MAX - 1, 10}, {INT_MAX - 1, INT_MAX - 1}, {10, INT_MAX - 1}}, 2, 2, true},
+      {{{20, INT_MIN + 50}, {150, INT_MIN + 50}, {150, 20}, {20, 20}}, 3, 4, true},
+  };
+  for (const int invert : {0, 1}) {
+    for (const Case &k : cases) {
+      SCOPED_TRACE(std::to_string(k.corners[1].first) + "," + std::to_string(k.corners[1].second) +
+                   (invert ? " inverted" : ""));
+      RecordingSetup setup = simulated();
+      setup.invertY = invert;
+      GrCanvas *c = makeActive(setup);
+      grSetSimulate(GR_SIM_BOX | GR_SIM_POLYGON_FILL | GR_SIM_LINE);
+      grSetForeground(0x00FF00);
+      grSetOrigin(k.originX, k.originY);
+      if (k.box) {
+        grFillBox(k.corners[0].first, k.corners[2].first, k.corners[0].second, k.corners[2].second);
+      } else {
+        grBeginPolygon(0);
+        for (const auto &p : k.corners) grPolygonVertex(p.first, p.second);
+        grEndPolygon();
+      }
+      // Signed distance of a caller point inside the outline from its nearest side (negative
+      // outside); the corners are in counter-clockwise or clockwise order alike.
+      const size_t n = k.corners.size();
+      long double area = 0;
+      for (size_t i = 0; i < n; i++) {
+        const auto &a = k.corners[i], &b = k.corners[(i + 1) % n];
+        area += static_cast<long double>(a.first) * b.second - static_cast<long double>(b.first) * a.second;
+      }
+      auto inside = [&](long double x, long double y) {
+        long double nearest = INFINITY;
+        for (size_t i = 0; i < n; i++) {
+          const auto &a = k.corners[i], &b = k.corners[(i + 1) % n];
+          const long double dx = static_cast<long double>(b.first) - a.first,
+                            dy = static_cast<long double>(b.second) - a.second;
+          const long double side = (dx * (y - a.second) - dy * (x - a.first)) / std::sqrt(dx * dx + dy * dy);
+          nearest = std::min(nearest, area > 0 ? side : -side);
+        }
+        return nearest;
+      };
+      const std::vector<int> &picture = pictureOf(c);
+      int stray = 0, missing = 0, inked = 0;
+      for (int py = 0; py < 100; py++)
+        for (int px = 0; px < 200; px++) {
+          const bool ink = picture[static_cast<size_t>(py) * 200 + px] == 0x00FF00;
+          inked += ink;
+          const long double x = px - k.originX, y = (invert ? 99 - py : py) - k.originY;
+          const long double d = inside(x, y);
+          if (ink && d < -2.5L) stray++;
+          if (!ink && d > 2.5L) missing++;
+        }
+      EXPECT_GT(inked, 0);
+      EXPECT_EQ(stray, 0) << inked << " pixels set";
+      EXPECT_EQ(missing, 0) << inked << " pixels set";
+      TearDown();
+    }
+  }
 }
 
 TEST_F(Rasteriser, BoxesAndPolygonsFillThroughTheLineFunctionAndGiveAttributesBack) {

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -182,6 +183,36 @@ TEST_F(TrueType, TextIsDrawnInsideItsBoxAndCutAtTheCanvas) {
   grDrawText(5, 5, "ab");
   EXPECT_EQ(at(opaque, 5, 5), 0x00FF00);
   EXPECT_EQ(at(opaque, 4, 5), 0xFFFFFF);
+}
+
+TEST_F(TrueType, TextAtTheEdgeOfTheIntRangeWithAMovedOriginDrawsNothing) {
+  GrCanvas *c = rgb(60, 40);
+  grSetFont(3, 0, 14);
+  grSetForeground(0x0000FF);
+  grSetBackground(0x00FF00);
+  grSetBackOpacity(0);  // the box is filled too
+  grSetOrigin(2, 2);
+  for (int a = 0; a < 12; a++) {
+    grSetTextAlignment(a);
+    for (const auto &p : {std::pair<int, int>{INT_MAX, 10}, {INT_MIN, 10}, {10, INT_MAX}, {10, INT_MIN},
+                          {INT_MAX - 1, INT_MIN + 1}})
+      grDrawText(p.first, p.second, "Tarn");
+  }
+  EXPECT_EQ(count(c, 0x0000FF), 0);
+  EXPECT_EQ(count(c, 0x00FF00), 0);
+  // The origin that an alignment moves past the range is held at its edge.
+  int w = 0;
+  grGetTextSize("Tarn", &w, nullptr);
+  ASSERT_GT(w, 0);
+  grSetTextAlignment(4);  // right end and top at the point
+  int x0 = 0, y0 = 0;
+  grSimTextOrigin(&x0, &y0, INT_MIN, INT_MIN, w);
+  EXPECT_EQ(x0, INT_MIN);
+  EXPECT_EQ(y0, INT_MIN);
+  grSetTextAlignment(1);  // centred, bottom at the point
+  grSimTextOrigin(&x0, &y0, INT_MAX, INT_MAX, w);
+  EXPECT_EQ(x0, INT_MAX - w / 2);
+  EXPECT_EQ(y0, INT_MAX);
 }
 
 TEST_F(TrueType, TextSizeCountsEveryCharacterOnOneLine) {

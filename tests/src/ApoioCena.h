@@ -22,6 +22,7 @@
 
 #include <GL/glut.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,6 +82,11 @@ protected:
   {
     janela.reset();
     ComandoFixture::TearDown();
+    // The project's folder goes with its window.
+    if (!diretorio.empty()) {
+      std::error_code erro;
+      std::filesystem::remove_all(diretorio, erro);
+    }
   }
 
   static GridVolumetrico gridProjeto()

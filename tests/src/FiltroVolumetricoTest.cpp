@@ -224,6 +224,8 @@ TEST(Laplaciano, IgualAoScipy)
     EXPECT_TRUE(executaPython(base + ".py", SCRIPT_LAPLACE,
                               base + ".v " + base + ".r " + std::to_string(c.nt) + " " + std::to_string(c.nxl) + " " +
                                   std::to_string(c.nil)));
+    for (const char* extensao : {".v", ".r", ".py"})
+      std::remove((base + extensao).c_str());
   }
   esvaziaProcessos();
 }
@@ -327,6 +329,8 @@ TEST(Eigenstructure, IgualAoNumpy)
                                 std::to_string(nil),
                             &saida))
       << saida;
+  for (const char* extensao : {".v", ".r", ".py"})
+    std::remove((base + extensao).c_str());
   esvaziaProcessos();
 }
 

@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <functional>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <signal.h>
 #include <spawn.h>
@@ -243,6 +244,15 @@ TEST_F(ProgramaBrowserTest, CarregaVolumePeloBrowserERemove)
   const Medidas m = mede();
   char modelo[] = "/tmp/tpb_XXXXXX";
   const std::string pasta = mkdtemp(modelo);
+  // The folder goes when the test ends, after the program (ended below) is gone.
+  struct Apaga {
+    std::string pasta;
+    ~Apaga()
+    {
+      std::error_code erro;
+      std::filesystem::remove_all(pasta, erro);
+    }
+  } apaga{pasta};
   escreveDVPUmByte(pasta + "/bytes.dvp", kGrid);
 
   char programa[] = TARN_EXECUTAVEL;
