@@ -120,6 +120,8 @@ cache = {}
 for linha in sys.stdin:
     n, bits = (int(c) for c in linha.split())
     if (n, bits) not in cache:
+        if any(c[0] != n for c in cache):
+            cache.clear()  # one length at a time
         k = max(1, total // n)
         x32 = (np.random.default_rng(n).standard_normal((k, n)) * 100).astype(np.float32)
         cache[(n, bits)] = x32 if bits == 32 else x32.astype(np.float64)

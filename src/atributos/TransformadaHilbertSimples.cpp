@@ -28,11 +28,11 @@ void destroiPlanos(Planos& p)
   p.direto = p.inverso = nullptr;
 }
 
-// Every length planned so far, by trace length; the single-precision planner is not thread-safe
-// either, so it runs under the lock.
+// Every length planned so far, by trace length and length of the transforms; the
+// single-precision planner is not thread-safe either, so it runs under the lock.
 struct Planejador {
   std::mutex trava;
-  std::map<int, Planos> planos;
+  std::map<std::pair<int, int>, Planos> planos;
   ~Planejador()
   {
     for (auto& p : planos)
@@ -46,16 +46,18 @@ Planejador& planejador()
   return p;
 }
 
-// The plans for traces of n samples, made the first time (under the planner's lock); null when
-// they cannot be made.
-const Planos* planosDe(int n)
+// The plans of transforms of comprimento samples for traces of n (n itself: the direct way; at
+// least 2n - 1: the padded one), made the first time (under the planner's lock); null when they
+// cannot be made.
+const Planos* planosDe(int n, int comprimento)
 {
   Planejador& pl = planejador();
-  auto achado = pl.planos.find(n);
+  const std::pair<int, int> chave(n, comprimento);
+  auto achado = pl.planos.find(chave);
   if (achado != pl.planos.end())
     return &achado->second;
   Planos p;
-  p.m = comprimentoTransformadaHilbert(n);
+  p.m = comprimento;
   const size_t m = static_cast<size_t>(p.m);
   bool ok = true;
   if (p.m != n) {
@@ -90,7 +92,7 @@ const Planos* planosDe(int n)
     return nullptr;
   }
   try {
-    return &pl.planos.emplace(n, std::move(p)).first->second;
+    return &pl.planos.emplace(chave, std::move(p)).first->second;
   } catch (const std::bad_alloc&) {
     destroiPlanos(p);
     return nullptr;
@@ -154,14 +156,19 @@ bool temAvx2() { return false; }
 
 TransformadaHilbertSimples* criaTransformadaHilbertSimples(int n)
 {
-  if (n < 1)
+  return criaTransformadaHilbertSimplesDeComprimento(n, comprimentoTransformadaHilbert(n));
+}
+
+TransformadaHilbertSimples* criaTransformadaHilbertSimplesDeComprimento(int n, int m)
+{
+  if (n < 1 || (m != n && m < 2LL * n - 1))
     return nullptr;
   TransformadaHilbertSimples* t =
       new (std::nothrow) TransformadaHilbertSimples{n, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
   if (t == nullptr)
     return nullptr;
   std::lock_guard<std::mutex> trava(planejador().trava);
-  const Planos* p = planosDe(n);
+  const Planos* p = planosDe(n, m);
   if (p != nullptr) {
     t->m = p->m;
     t->fator = p->fator.empty() ? nullptr : p->fator.data();
@@ -202,6 +209,19 @@ const float* aplicaTransformadaHilbertSimplesNoRegistro(TransformadaHilbertSimpl
   fftwf_execute_dft_c2r(t->planoInverso, t->buffer, t->resultado);
   return t->resultado;
 }
+
+#ifdef TARN_MEDINDO_CAMINHOS
+// For the measuring tool, which plans every length once: the plans of every length go (no
+// record may be alive).
+void esquecePlanosHilbertSimples()
+{
+  Planejador& pl = planejador();
+  std::lock_guard<std::mutex> trava(pl.trava);
+  for (auto& p : pl.planos)
+    destroiPlanos(p.second);
+  pl.planos.clear();
+}
+#endif
 
 void liberaTransformadaHilbertSimples(TransformadaHilbertSimples* t)
 {

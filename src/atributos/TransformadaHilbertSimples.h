@@ -27,6 +27,9 @@ struct TransformadaHilbertSimples {
 // A record for traces of n samples, on the way TransformadaHilbert takes for n; null when n < 1
 // or memory runs out.
 TransformadaHilbertSimples* criaTransformadaHilbertSimples(int n);
+// The same with transforms of m samples: m = n is the direct way, m >= 2n - 1 the padded way
+// (null for any other m); for measuring and for tests.
+TransformadaHilbertSimples* criaTransformadaHilbertSimplesDeComprimento(int n, int m);
 // Puts the n samples of a trace in t->real.
 void carregaTransformadaHilbertSimples(TransformadaHilbertSimples* t, const float* traco);
 // The transform of the n samples the caller put in t->real: its values, in the record, until the
