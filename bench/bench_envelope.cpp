@@ -1,11 +1,16 @@
 // The envelope, each goal a ratio measured in one run, with the load average beside every
 // figure (busy machines slow both sides of a ratio alike):
 // - one thread against scipy.signal.hilbert (numpy.abs of it, /usr/bin/python3) at trace lengths
-//   from 100 to 4000 (every 100, odd, prime and power-of-two ones; TARN_BENCH_ENVELOPE_PASSO=k
-//   adds every k-th length), fed the same traces in single precision (float32, as the files hold
-//   them) and in double precision (float64, as Tarn computes the transform): for each length the
-//   three are timed in turns, three times each, and each keeps its best; goal: at least 2x scipy
-//   in single precision at every length (the ratio against scipy in double is printed beside it);
+//   from 100 to 8192 (every 100, odd, prime, power-of-two ones and lengths with a large prime
+//   factor; TARN_BENCH_ENVELOPE_PASSO=k adds every k-th length), fed the same traces in single
+//   precision (float32, as the files hold them, and as the envelope computes its transform) and
+//   in double precision (float64, as the other complex-trace attributes do). Every side is timed at its best: for each length the three are
+//   timed in turns, three times each, and each keeps its best; each of scipy's timings is
+//   itself the best of several calls in a row on the same traces, since its first calls after
+//   other work pay for touching the fresh memory of its temporaries (tens of MB, given back to
+//   the system between calls; on a virtual machine that returns free memory to its host, such
+//   memory is slow to touch). Goal: at least 2x scipy in single precision at every length (the
+//   ratio against scipy in double is printed beside it);
 // - the kernel over every core (40,000 traces of 1000 samples, checked bit-identical to one
 //   thread);
 // - whole "Envelope" runs over float DVP files of 0.25, 1 and 4 GB (traces of 1000 samples; the
@@ -32,6 +37,7 @@
 #include "GridVolumetrico.h"
 #include "Processo.h"
 #include "TransformadaHilbert.h"
+#include "TransformadaHilbertSimples.h"
 #include "processos.h"
 
 #include <algorithm>
@@ -58,11 +64,12 @@ namespace {
 
 const int NUM_TRACOS = 40000;
 
+std::map<int, std::vector<float>> cacheTracos;
+
 // The first numTracos traces of n samples (the same prefix whatever the count).
 const std::vector<float>& tracos(int n, int numTracos = NUM_TRACOS)
 {
-  static std::map<int, std::vector<float>> cache;
-  std::vector<float>& v = cache[n];
+  std::vector<float>& v = cacheTracos[n];
   if (v.size() < static_cast<size_t>(numTracos) * n) {
     v.resize(static_cast<size_t>(numTracos) * n);
     uint32_t s = 12345;
@@ -78,13 +85,14 @@ const std::vector<float>& tracos(int n, int numTracos = NUM_TRACOS)
 }
 
 // The envelope of traces [de, ate) with one record, as the attribute computes each trace.
-void envelopes(TransformadaHilbert* t, const float* x, float* saida, int n, int de, int ate)
+void envelopes(TransformadaHilbertSimples* t, const float* x, float* saida, int n, int de, int ate)
 {
   Envelope envelope;
   for (int k = de; k < ate; ++k) {
     const float* xt = x + static_cast<size_t>(k) * n;
-    carregaTransformadaHilbert(t, xt);
-    envelope.calculaSaida(xt, aplicaTransformadaHilbertNoRegistro(t), saida + static_cast<size_t>(k) * n, n);
+    carregaTransformadaHilbertSimples(t, xt);
+    envelope.calculaSaidaSimples(xt, aplicaTransformadaHilbertSimplesNoRegistro(t),
+                                 saida + static_cast<size_t>(k) * n, n);
   }
 }
 
@@ -92,13 +100,16 @@ void envelopes(TransformadaHilbert* t, const float* x, float* saida, int n, int 
 
 std::vector<int> comprimentos()
 {
-  std::set<int> c = {127, 128, 251, 256, 512, 751, 997, 999, 1001, 1009, 1024, 1250, 1501,
-                     1750, 2003, 2048, 2500, 2503, 3001, 3500, 3989};
-  for (int n = 100; n <= 4000; n += 100)
+  // Primes, odd lengths and lengths with a prime factor FFTW has no fast transform for (17, 23,
+  // 29, 31, 37, 41 ...), which the every-100 lengths also meet.
+  std::set<int> c = {127,  128,  251,  256,  512,  751,  997,  999,  1001, 1009, 1024, 1250, 1501, 1750,
+                     2003, 2048, 2500, 2503, 3001, 3500, 3989, 4001, 4096, 4999, 5003, 6007, 6143, 7001,
+                     7919, 8191, 8192};
+  for (int n = 100; n <= 8192; n += 100)
     c.insert(n);
   if (const char* e = std::getenv("TARN_BENCH_ENVELOPE_PASSO")) {
     const int passo = std::atoi(e);
-    for (int n = 100; passo > 0 && n <= 4000; n += passo)
+    for (int n = 100; passo > 0 && n <= 8192; n += passo)
       c.insert(n);
   }
   return std::vector<int>(c.begin(), c.end());
@@ -107,22 +118,30 @@ std::vector<int> comprimentos()
 // Samples of each timing of the table, ours and scipy's.
 const int64_t AMOSTRAS_TABELA = 2000000;
 
-// scipy's side: each line "n bits" asks for the rate (samples/s) of one timing of
-// scipy.signal.hilbert over as many traces of n samples as ours, of floats of that many bits
-// (random ones: its speed does not depend on them; the same values in both precisions).
+// scipy's side: each line "n bits" asks for the rate (samples/s) of scipy.signal.hilbert over
+// as many traces of n samples as ours, of floats of that many bits (random ones: its speed does
+// not depend on them; the same values in both precisions), at its best: the best of CHAMADAS
+// calls in a row on the same traces.
+const int CHAMADAS_SCIPY = 3;
 const char* const SCIPY = R"PY(
 import sys, time, numpy as np, scipy.signal
-total = int(sys.argv[1])
+total, chamadas = int(sys.argv[1]), int(sys.argv[2])
 cache = {}
 for linha in sys.stdin:
     n, bits = (int(c) for c in linha.split())
     if (n, bits) not in cache:
+        if any(c[0] != n for c in cache):
+            cache.clear()  # one length at a time
         k = max(1, total // n)
         x32 = (np.random.default_rng(n).standard_normal((k, n)) * 100).astype(np.float32)
         cache[(n, bits)] = x32 if bits == 32 else x32.astype(np.float64)
     x = cache[(n, bits)]
-    t = time.perf_counter(); e = np.abs(scipy.signal.hilbert(x, axis=-1)); t = time.perf_counter() - t
-    print(x.size / t, flush=True)
+    melhor = 0.0
+    for _ in range(chamadas):
+        t = time.perf_counter(); e = np.abs(scipy.signal.hilbert(x, axis=-1)); t = time.perf_counter() - t
+        del e
+        melhor = max(melhor, x.size / t)
+    print(melhor, flush=True)
 )PY";
 
 struct Linha {
@@ -134,7 +153,7 @@ std::map<int, Linha> tabela;
 void BM_UmaThreadContraScipy(benchmark::State& state)
 {
   ParInterativo scipy(caminhoDeMedida("TARN_BENCH_ENVELOPE_PY", "tarn_bench_envelope_scipy.py"), SCIPY,
-                      {std::to_string(AMOSTRAS_TABELA)});
+                      {std::to_string(AMOSTRAS_TABELA), std::to_string(CHAMADAS_SCIPY)});
   if (!scipy.ok()) {
     state.SkipWithError("scipy could not be started");
     return;
@@ -144,7 +163,7 @@ void BM_UmaThreadContraScipy(benchmark::State& state)
       const int numTracos = static_cast<int>(std::max<int64_t>(1, AMOSTRAS_TABELA / n));
       const std::vector<float>& x = tracos(n, numTracos);
       std::vector<float> saida(static_cast<size_t>(numTracos) * n);
-      TransformadaHilbert* t = criaTransformadaHilbert(n);
+      TransformadaHilbertSimples* t = criaTransformadaHilbertSimples(n);
       Linha& l = tabela[n];
       const std::string simples = std::to_string(n) + " 32", duplo = std::to_string(n) + " 64";
       scipy.pede(simples); // makes scipy's traces before the timings
@@ -158,7 +177,9 @@ void BM_UmaThreadContraScipy(benchmark::State& state)
         l.scipyDouble = std::max(l.scipyDouble, scipy.pede(duplo));
       }
       l.carga = textoCarga();
-      liberaTransformadaHilbert(t);
+      liberaTransformadaHilbertSimples(t);
+      if (n != 1000) // kept for the runs below
+        cacheTracos.erase(n);
     }
   }
 }
@@ -187,14 +208,14 @@ bool kernelTodosOsNucleos(double* taxa)
   static std::vector<float> referencia;
   if (referencia.empty()) {
     referencia.resize(x.size());
-    TransformadaHilbert* t = criaTransformadaHilbert(n);
+    TransformadaHilbertSimples* t = criaTransformadaHilbertSimples(n);
     envelopes(t, x.data(), referencia.data(), n, 0, NUM_TRACOS);
-    liberaTransformadaHilbert(t);
+    liberaTransformadaHilbertSimples(t);
   }
   std::vector<float> saida(x.size());
-  std::vector<TransformadaHilbert*> registros;
+  std::vector<TransformadaHilbertSimples*> registros;
   for (int i = 0; i < nucleos; ++i)
-    registros.push_back(criaTransformadaHilbert(n));
+    registros.push_back(criaTransformadaHilbertSimples(n));
   std::vector<double> taxas;
   const double cpuInicio = cpuDoProcesso();
   for (int volta = 0; volta < 3; ++volta) {
@@ -209,8 +230,8 @@ bool kernelTodosOsNucleos(double* taxa)
       th.join();
     taxas.push_back(static_cast<double>(x.size()) / segundosPassados(inicio));
   }
-  for (TransformadaHilbert* t : registros)
-    liberaTransformadaHilbert(t);
+  for (TransformadaHilbertSimples* t : registros)
+    liberaTransformadaHilbertSimples(t);
   cpuPorAmostraKernel = (cpuDoProcesso() - cpuInicio) / (3.0 * static_cast<double>(x.size()));
   std::sort(taxas.begin(), taxas.end());
   *taxa = taxas[1];
@@ -584,7 +605,10 @@ int main(int argc, char** argv)
   int piorN = 0, piorNDouble = 0;
   double piorRazao = 0, piorRazaoDouble = 0;
   if (!tabela.empty()) {
-    std::printf("\n%6s %14s %14s %8s %14s %8s  %s\n", "n", "uma thread M/s", "scipy f32 M/s", "razao", "scipy f64 M/s",
+    std::printf("\nscipy no seu melhor: o melhor de %d chamadas seguidas sobre os mesmos tracos, em 3 turnos com os "
+                "nossos\n",
+                CHAMADAS_SCIPY);
+    std::printf("%6s %14s %14s %8s %14s %8s  %s\n", "n", "uma thread M/s", "scipy f32 M/s", "razao", "scipy f64 M/s",
                 "razao", "carga media");
     for (const auto& t : tabela) {
       const Linha& l = t.second;
@@ -640,7 +664,7 @@ int main(int argc, char** argv)
     std::printf("meta uma thread >= 2x scipy (float32) em cada n: menor razao %.2f (n = %d): %s\n", piorRazao, piorN,
                 piorRazao >= 2 ? "atingida" : "NAO atingida");
   if (piorNDouble > 0)
-    std::printf("uma thread contra scipy em float64, a precisao em que Tarn calcula (sem meta): menor razao %.2f "
+    std::printf("uma thread contra scipy em float64 (sem meta): menor razao %.2f "
                 "(n = %d)\n",
                 piorRazaoDouble, piorNDouble);
   if (!execucoes.empty())

@@ -8,7 +8,8 @@
 // loop's longest gap in each, and an "Envelope" run over 20,000 traces is timed the same way.
 // numpy does the same whole job on the 1 GB file (fromfile, min and max, scale, clip, astype,
 // tofile) in turns with Tarn's "Quantizar" of it (numpy, Tarn, numpy, Tarn, numpy, Tarn), each
-// turn's ratio and their median printed. Each input is read through once before either peer is
+// numpy turn at its best (three jobs in a row, the best kept), each turn's ratio and their
+// median printed. Each input is read through once before either peer is
 // timed on it, so that both find it in the page cache. The files are made in the temporary
 // folder and removed at the end (TARN_BENCH_MANTEM keeps them). Goals: the scan and the
 // quantisation of the 1 GB DVP together at least 10x numpy (the median of the turns); the SEG-Y
@@ -591,7 +592,8 @@ void imprimeCpuEVarredura(const std::map<int, std::vector<double>>& cpuTurnos)
 
 // numpy's whole job on the file: its range, then the quantisation with the thresholds the action
 // proposes for it (symmetric, 0 and the largest magnitude): samples per second, read from its
-// own wall clock.
+// own wall clock, at its best: the best of three jobs in a row in one process (its first job
+// after other work pays for touching the fresh memory of its GB of temporaries).
 double taxaNumpy(const std::string& dvp)
 {
   const std::string dat = dvp.substr(0, dvp.size() - 4) + ".dat";
@@ -601,14 +603,18 @@ double taxaNumpy(const std::string& dvp)
     return 0;
   std::fputs("import sys, time, numpy as np\n"
              "saida = sys.argv[2]\n"
-             "t = time.perf_counter()\n"
-             "x = np.fromfile(sys.argv[1], '<f4')\n"
-             "menor, maior = float(x.min()), float(x.max())\n"
-             "u = max(abs(menor), abs(maior))\n"
-             "c = np.clip(127 + np.trunc(np.clip(x, -u, u) * (127.0 / u)), 0, 254).astype(np.uint8)\n"
-             "c.tofile(saida)\n"
-             "t = time.perf_counter() - t\n"
-             "print(x.size / t)\n",
+             "melhor = 0.0\n"
+             "for _ in range(3):\n"
+             "    t = time.perf_counter()\n"
+             "    x = np.fromfile(sys.argv[1], '<f4')\n"
+             "    menor, maior = float(x.min()), float(x.max())\n"
+             "    u = max(abs(menor), abs(maior))\n"
+             "    c = np.clip(127 + np.trunc(np.clip(x, -u, u) * (127.0 / u)), 0, 254).astype(np.uint8)\n"
+             "    c.tofile(saida)\n"
+             "    t = time.perf_counter() - t\n"
+             "    melhor = max(melhor, x.size / t)\n"
+             "    del x, c\n"
+             "print(melhor)\n",
              f);
   std::fclose(f);
   criados.push_back(py);
@@ -636,7 +642,8 @@ int main(int argc, char** argv)
   std::vector<double> razoes;
   const bool comNumpy = medidas.count("DVP " + nomeTamanho(INLINES_NUMPY)) > 0;
   if (comNumpy)
-    std::printf("\nnumpy (fromfile, min, max, scale, clip, astype, tofile) e Tarn (varredura + quantizacao) em turnos, "
+    std::printf("\nnumpy (fromfile, min, max, scale, clip, astype, tofile; em cada turno o melhor de 3 seguidos) e Tarn "
+                "(varredura + quantizacao) em turnos, "
                 "DVP %s:\n",
                 nomeTamanho(INLINES_NUMPY).c_str());
   for (int turno = 1; comNumpy && turno <= TURNOS; ++turno) {

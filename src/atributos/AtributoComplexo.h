@@ -1,7 +1,8 @@
 // The attributes of the complex (analytic) trace: each trace x is read as floats, its Hilbert
 // transform h is computed in double, and the kind turns x and h into the output trace, written
 // as floats. The transform's plans are made once per computation, in inicia, one record per
-// thread of the computation's steps.
+// thread of the computation's steps. (The envelope keeps records of its own, in single
+// precision.)
 #ifndef ATRIBUTOCOMPLEXO_H
 #define ATRIBUTOCOMPLEXO_H
 

@@ -1,8 +1,9 @@
 // The complex-trace attributes and the converter against real peers: float traces (DVP, and
-// SEG-Y written by segyio) of 999 and 1000 samples, chirps and band-limited noise, checked by
-// scipy.signal.hilbert of the same traces; the SEG-Y output opened by segyio with every trace
-// header kept; the converter's DVP read with numpy beside segyio's samples. Integer SEG-Y files
-// (formats 2 and 3) give IEEE float outputs equal to those of the same samples stored as floats.
+// SEG-Y written by segyio) of 999 and 1000 samples (DVP ones of lengths up to 8193 too), chirps
+// and band-limited noise, checked by scipy.signal.hilbert of the same traces; the SEG-Y output
+// opened by segyio with every trace header kept; the converter's DVP read with numpy beside
+// segyio's samples. Integer SEG-Y files (formats 2 and 3) give IEEE float outputs equal to those
+// of the same samples stored as floats.
 #include "ApoioArquivos.h"
 #include "ApoioProcesso.h"
 #include "ApoioPython.h"
@@ -196,7 +197,9 @@ void calculaOsQuatro(ArquivoVolumetrico& entrada, const GridVolumetrico& grid, c
 TEST(AtributoScipy, DVPTracesAgreeWithScipy)
 {
   const std::string dir = pasta();
-  for (int n : {999, 1000}) {
+  // Beside 999 and 1000: lengths whose transforms take the padded way (a factor 17, 37, primes)
+  // or the direct way, up to the table's last length and one past it.
+  for (int n : {999, 1000, 1700, 3700, 4096, 6007, 8191, 8192, 8193}) {
     SCOPED_TRACE(n);
     const std::string base = dir + "/dvp" + std::to_string(n);
     const GridVolumetrico grid(1, 2, 1, 1, 4, 1, 0.0f, 4.0f * (n - 1), 4.0f);
