@@ -3,8 +3,8 @@
 // - one thread against scipy.signal.hilbert (numpy.abs of it, /usr/bin/python3) at trace lengths
 //   from 100 to 8192 (every 100, odd, prime, power-of-two ones and lengths with a large prime
 //   factor; TARN_BENCH_ENVELOPE_PASSO=k adds every k-th length), fed the same traces in single
-//   precision (float32, as the files hold them, and as the envelope computes its transform) and
-//   in double precision (float64, as the other complex-trace attributes do). Every side is timed at its best: for each length the three are
+//   precision (float32, as the files hold them) and in double precision (float64, as Tarn
+//   computes the transform). Every side is timed at its best: for each length the three are
 //   timed in turns, three times each, and each keeps its best; each of scipy's timings is
 //   itself the best of several calls in a row on the same traces, since its first calls after
 //   other work pay for touching the fresh memory of its temporaries (tens of MB, given back to
@@ -37,7 +37,6 @@
 #include "GridVolumetrico.h"
 #include "Processo.h"
 #include "TransformadaHilbert.h"
-#include "TransformadaHilbertSimples.h"
 #include "processos.h"
 
 #include <algorithm>
@@ -85,14 +84,13 @@ const std::vector<float>& tracos(int n, int numTracos = NUM_TRACOS)
 }
 
 // The envelope of traces [de, ate) with one record, as the attribute computes each trace.
-void envelopes(TransformadaHilbertSimples* t, const float* x, float* saida, int n, int de, int ate)
+void envelopes(TransformadaHilbert* t, const float* x, float* saida, int n, int de, int ate)
 {
   Envelope envelope;
   for (int k = de; k < ate; ++k) {
     const float* xt = x + static_cast<size_t>(k) * n;
-    carregaTransformadaHilbertSimples(t, xt);
-    envelope.calculaSaidaSimples(xt, aplicaTransformadaHilbertSimplesNoRegistro(t),
-                                 saida + static_cast<size_t>(k) * n, n);
+    carregaTransformadaHilbert(t, xt);
+    envelope.calculaSaida(xt, aplicaTransformadaHilbertNoRegistro(t), saida + static_cast<size_t>(k) * n, n);
   }
 }
 
@@ -163,7 +161,7 @@ void BM_UmaThreadContraScipy(benchmark::State& state)
       const int numTracos = static_cast<int>(std::max<int64_t>(1, AMOSTRAS_TABELA / n));
       const std::vector<float>& x = tracos(n, numTracos);
       std::vector<float> saida(static_cast<size_t>(numTracos) * n);
-      TransformadaHilbertSimples* t = criaTransformadaHilbertSimples(n);
+      TransformadaHilbert* t = criaTransformadaHilbert(n);
       Linha& l = tabela[n];
       const std::string simples = std::to_string(n) + " 32", duplo = std::to_string(n) + " 64";
       scipy.pede(simples); // makes scipy's traces before the timings
@@ -177,7 +175,7 @@ void BM_UmaThreadContraScipy(benchmark::State& state)
         l.scipyDouble = std::max(l.scipyDouble, scipy.pede(duplo));
       }
       l.carga = textoCarga();
-      liberaTransformadaHilbertSimples(t);
+      liberaTransformadaHilbert(t);
       if (n != 1000) // kept for the runs below
         cacheTracos.erase(n);
     }
@@ -208,14 +206,14 @@ bool kernelTodosOsNucleos(double* taxa)
   static std::vector<float> referencia;
   if (referencia.empty()) {
     referencia.resize(x.size());
-    TransformadaHilbertSimples* t = criaTransformadaHilbertSimples(n);
+    TransformadaHilbert* t = criaTransformadaHilbert(n);
     envelopes(t, x.data(), referencia.data(), n, 0, NUM_TRACOS);
-    liberaTransformadaHilbertSimples(t);
+    liberaTransformadaHilbert(t);
   }
   std::vector<float> saida(x.size());
-  std::vector<TransformadaHilbertSimples*> registros;
+  std::vector<TransformadaHilbert*> registros;
   for (int i = 0; i < nucleos; ++i)
-    registros.push_back(criaTransformadaHilbertSimples(n));
+    registros.push_back(criaTransformadaHilbert(n));
   std::vector<double> taxas;
   const double cpuInicio = cpuDoProcesso();
   for (int volta = 0; volta < 3; ++volta) {
@@ -230,8 +228,8 @@ bool kernelTodosOsNucleos(double* taxa)
       th.join();
     taxas.push_back(static_cast<double>(x.size()) / segundosPassados(inicio));
   }
-  for (TransformadaHilbertSimples* t : registros)
-    liberaTransformadaHilbertSimples(t);
+  for (TransformadaHilbert* t : registros)
+    liberaTransformadaHilbert(t);
   cpuPorAmostraKernel = (cpuDoProcesso() - cpuInicio) / (3.0 * static_cast<double>(x.size()));
   std::sort(taxas.begin(), taxas.end());
   *taxa = taxas[1];
@@ -664,7 +662,7 @@ int main(int argc, char** argv)
     std::printf("meta uma thread >= 2x scipy (float32) em cada n: menor razao %.2f (n = %d): %s\n", piorRazao, piorN,
                 piorRazao >= 2 ? "atingida" : "NAO atingida");
   if (piorNDouble > 0)
-    std::printf("uma thread contra scipy em float64 (sem meta): menor razao %.2f "
+    std::printf("uma thread contra scipy em float64, a precisao em que Tarn calcula (sem meta): menor razao %.2f "
                 "(n = %d)\n",
                 piorRazaoDouble, piorNDouble);
   if (!execucoes.empty())

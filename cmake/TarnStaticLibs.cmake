@@ -57,7 +57,7 @@ if(TARN_STATIC_LIBS)
   tarn_static_pkg(TARN_OMNIORB omniORB4 LIBS omniORB4 omnithread)
   tarn_static_pkg(TARN_GLEW glew LIBS GLEW GLU)
   # src/atributos/: the Hilbert transform.
-  tarn_static_pkg(TARN_FFTW fftw3 fftw3f LIBS fftw3 fftw3f)
+  tarn_static_pkg(TARN_FFTW fftw3 LIBS fftw3)
   # scn/ and src/: spheres, bitmap texts and pick matrices of the 3D views. GLUT's video-mode
   # extension (its game mode) comes from its archive too; X11, Xrandr, XInput and Xext (which the
   # archives need and the pkg-config files do not name) and GL stay shared.

@@ -1,8 +1,7 @@
 // The attributes of the complex (analytic) trace: each trace x is read as floats, its Hilbert
 // transform h is computed in double, and the kind turns x and h into the output trace, written
 // as floats. The transform's plans are made once per computation, in inicia, one record per
-// thread of the computation's steps. (The envelope keeps records of its own, in single
-// precision.)
+// thread of the computation's steps.
 #ifndef ATRIBUTOCOMPLEXO_H
 #define ATRIBUTOCOMPLEXO_H
 

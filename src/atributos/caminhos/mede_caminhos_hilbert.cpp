@@ -19,13 +19,10 @@
 // round (the middle one of all the rounds): taken side by side, both see the machine alike, at
 // whatever speed its load leaves the processor. A length takes the padded way only when it is
 // markedly cheaper (by MARGEM), so that a near tie, which the next measurement could turn
-// around, keeps the direct way. The transforms timed are the envelope's, in single precision
-// (TransformadaHilbertSimples), whose speed matters most; the double-precision transform of the
-// other attributes takes the same ways. Lengths with a prime factor above 64 take the padded way
+// around, keeps the direct way. Lengths with a prime factor above 64 take the padded way
 // untimed: FFTW's transforms of such lengths were found three to five times slower at every one
 // of them, and timing them is most of the cost.
 #include "TransformadaHilbert.h"
-#include "TransformadaHilbertSimples.h"
 
 #include <algorithm>
 #include <chrono>
@@ -38,7 +35,6 @@
 #include <vector>
 
 void esquecePlanosHilbert();
-void esquecePlanosHilbertSimples();
 
 namespace {
 
@@ -67,15 +63,15 @@ double segundos(std::chrono::steady_clock::time_point inicio)
 
 // The time of one transform of the record over a timing of vezes transforms, after one untimed
 // (which brings the record back into the cache after the other records' timings).
-double tempo(TransformadaHilbertSimples* t, const std::vector<float>& x, int vezes)
+double tempo(TransformadaHilbert* t, const std::vector<float>& x, int vezes)
 {
   volatile double soma = 0;
-  carregaTransformadaHilbertSimples(t, x.data());
-  soma = soma + aplicaTransformadaHilbertSimplesNoRegistro(t)[0];
+  carregaTransformadaHilbert(t, x.data());
+  soma = soma + aplicaTransformadaHilbertNoRegistro(t)[0];
   const auto inicio = std::chrono::steady_clock::now();
   for (int v = 0; v < vezes; ++v) {
-    carregaTransformadaHilbertSimples(t, x.data());
-    soma = soma + aplicaTransformadaHilbertSimplesNoRegistro(t)[v % t->n];
+    carregaTransformadaHilbert(t, x.data());
+    soma = soma + aplicaTransformadaHilbertNoRegistro(t)[v % t->n];
   }
   return segundos(inicio) / vezes;
 }
@@ -94,7 +90,7 @@ std::vector<float> traco(int n)
 // Lowers melhor[i] to the best time of one transform on registros[i] (traces of tracos[i]) over
 // the timings of voltas rounds, each timing every record in turn; razoes, when given, receives
 // each round's time on the second record over that on the first.
-void emTurnos(const std::vector<TransformadaHilbertSimples*>& registros, const std::vector<std::vector<float>>& tracos,
+void emTurnos(const std::vector<TransformadaHilbert*>& registros, const std::vector<std::vector<float>>& tracos,
               int voltas, std::vector<double>& melhor, std::vector<double>* razoes = nullptr)
 {
   std::vector<double> t(registros.size());
@@ -116,12 +112,11 @@ double mediana(std::vector<double> v)
   return v.empty() ? 1e30 : v[v.size() / 2];
 }
 
-void libera(const std::vector<TransformadaHilbertSimples*>& registros)
+void libera(const std::vector<TransformadaHilbert*>& registros)
 {
-  for (TransformadaHilbertSimples* t : registros)
-    liberaTransformadaHilbertSimples(t);
-  esquecePlanosHilbertSimples();
-  esquecePlanosHilbert(); // those that gave the padded way's kernels
+  for (TransformadaHilbert* t : registros)
+    liberaTransformadaHilbert(t);
+  esquecePlanosHilbert();
 }
 
 bool semFatorAcimaDe13(int m)
@@ -198,10 +193,10 @@ int main(int argc, char** argv)
       candidatos.push_back(m);
   std::vector<double> custo(candidatos.size(), 1e30);
   {
-    std::vector<TransformadaHilbertSimples*> registros;
+    std::vector<TransformadaHilbert*> registros;
     std::vector<std::vector<float>> tracos;
     for (int m : candidatos) {
-      registros.push_back(criaTransformadaHilbertSimplesDeComprimento(m / 2, m));
+      registros.push_back(criaTransformadaHilbertDeComprimento(m / 2, m));
       tracos.push_back(traco(m / 2));
     }
     emTurnos(registros, tracos, VOLTAS_CONVOLUCAO, custo);
@@ -231,8 +226,8 @@ int main(int argc, char** argv)
       if (potenciaDe2(n) || maiorFatorPrimo(n) > MAIOR_FATOR_MEDIDO)
         continue;
       const size_t k = static_cast<size_t>(n);
-      const std::vector<TransformadaHilbertSimples*> registros = {
-          criaTransformadaHilbertSimplesDeComprimento(n, n), criaTransformadaHilbertSimplesDeComprimento(n, maisBarata[k])};
+      const std::vector<TransformadaHilbert*> registros = {criaTransformadaHilbertDeComprimento(n, n),
+                                                           criaTransformadaHilbertDeComprimento(n, maisBarata[k])};
       std::vector<double> melhor = {direto[k], convolucao[k]};
       emTurnos(registros, {traco(n), traco(n)}, VOLTAS, melhor, &razoes[k]);
       libera(registros);
