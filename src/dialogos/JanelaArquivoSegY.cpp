@@ -11,6 +11,7 @@
 #include "kel.h"
 #include "kelcore.h"
 #include "mensagem.h"
+#include "textoFormatado.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -40,6 +41,22 @@ PosicoesDaSessao& posicoesDaSessao()
 JanelaArquivoSegY* janelaDe(KelElement* e)
 {
   return reinterpret_cast<JanelaArquivoSegY*>(KelGetAttribute(e, "THIS"));
+}
+
+// The header of a reader's last whole trace, where the traces have one length; the reader is
+// left anywhere.
+bool leUltimoHeader(SegY& leitor, char* h)
+{
+  const int64_t tracos = leitor.getNumTracosInteiros();
+  if (tracos < 1)
+    return false;
+  const int64_t tamanho = (leitor.getBytesArquivo() - leitor.getInicioTracos() - leitor.getBytesRestantes()) / tracos;
+  try {
+    leitor.posiciona(leitor.getInicioTracos() + (tracos - 1) * tamanho);
+    return leitor.leHeaderTraco(h) == 0;
+  } catch (ExcecaoBase&) {
+    return false;
+  }
 }
 
 void poeJanela(KelElement* e, JanelaArquivoSegY* j)
@@ -132,7 +149,13 @@ KelElement* botao(const char* titulo, const char* acao, JanelaArquivoSegY* j)
 } // namespace
 
 JanelaArquivoSegY::JanelaArquivoSegY(const char* caminho)
-    : Janela(), segy(new SegY(caminho)), arquivo(nullptr), previa(segy), valido(0), resultado(1),
+    : JanelaArquivoSegY(std::vector<std::string>{caminho != nullptr ? caminho : ""})
+{
+}
+
+JanelaArquivoSegY::JanelaArquivoSegY(const std::vector<std::string>& p)
+    : Janela(), segy(new SegY(p.empty() ? "" : p[0].c_str())), partes(p.size() > 1 ? p : std::vector<std::string>()),
+      arquivo(nullptr), previa(segy), valido(0), resultado(1),
       largura(PreviaSegY::TRACOS), altura(PreviaSegY::LINHAS), canvas(nullptr), rotuloLeitura(nullptr),
       rotuloInformacao(nullptr), campos{}, fatorCoord(nullptr), swap(nullptr), desenho(nullptr), textoLeitura{},
       textoInformacao{}, textoCampos{}, textoFatorCoord{},
@@ -465,9 +488,14 @@ void JanelaArquivoSegY::atualizaInformacao()
   if (segy == nullptr)
     return;
   size_t usado = 0;
+  // Every format is a literal of this function; a text without values is copied as it is.
   auto escreve = [&](const char* formato, auto... valores) {
     if (usado < sizeof textoInformacao) {
-      const int n = std::snprintf(textoInformacao + usado, sizeof textoInformacao - usado, formato, valores...);
+      int n;
+      if constexpr (sizeof...(valores) == 0)
+        n = std::snprintf(textoInformacao + usado, sizeof textoInformacao - usado, "%s", formato);
+      else
+        n = std::snprintf(textoInformacao + usado, sizeof textoInformacao - usado, formato, valores...);
       usado += n > 0 ? static_cast<size_t>(n) : 0;
     }
   };
@@ -500,29 +528,54 @@ void JanelaArquivoSegY::atualizaInformacao()
   escreve("Intervalo: %d us%s\n", intervalo, origem);
   if (segy->getCabecalhosEstendidos() > 0)
     escreve("Cabecalhos textuais estendidos: %d\n", segy->getCabecalhosEstendidos());
-  escreve("Tracos: %lld", static_cast<long long>(segy->getNumTracosInteiros()));
-  if (segy->getBytesRestantes() > 0)
-    escreve(" (e %lld bytes a mais no final)", static_cast<long long>(segy->getBytesRestantes()));
+  const int numPartes = static_cast<int>(partes.size());
+  if (numPartes > 1)
+    escreve("Partes: %d (formato, amostras, intervalo e previa da parte 1 de %d)\n", numPartes, numPartes);
+  // The traces of every part, and the keys of the last trace of the last part that has one; a
+  // part that cannot be read as the first is said below.
+  int64_t tracos = 0, restantes = 0;
+  bool temUltimo = false;
+  int ultimo[2] = {0, 0};
+  std::string erroParte;
+  for (int i = 0; i < std::max(numPartes, 1); ++i) {
+    try {
+      std::unique_ptr<SegY> outra;
+      if (i > 0)
+        outra = ContagemNosSegY::abreComo(*segy, partes[static_cast<size_t>(i)]);
+      SegY& leitor = i > 0 ? *outra : *segy;
+      tracos += leitor.getNumTracosInteiros();
+      restantes += leitor.getBytesRestantes();
+      char u[SegY::TAMANHO_HEADER_TRACO];
+      if (i > 0 || temPrimeiro) {
+        if (leUltimoHeader(leitor, u)) {
+          temUltimo = true;
+          ultimo[0] = leitor.getLine(u);
+          ultimo[1] = leitor.getCrossline(u);
+        }
+      }
+    } catch (ExcecaoBase& e) {
+      if (erroParte.empty())
+        erroParte = textoFormatado("Parte %d de %d: %s", i + 1, numPartes, e.getMensagem());
+    }
+  }
+  escreve("Tracos: %lld", static_cast<long long>(tracos));
+  if (restantes > 0 && numPartes > 1)
+    escreve(" (e %lld bytes a mais no final das partes)", static_cast<long long>(restantes));
+  else if (restantes > 0)
+    escreve(" (e %lld bytes a mais no final)", static_cast<long long>(restantes));
   escreve("\n");
   fimLinhaTracos = std::min(usado, sizeof textoInformacao - 1);
   if (temPrimeiro)
     escreve("Primeiro traco: inline %d, crossline %d\n", segy->getLine(h), segy->getCrossline(h));
-  // The last whole trace, where the traces have one length.
-  const int64_t tracos = segy->getNumTracosInteiros();
-  if (temPrimeiro && tracos > 1) {
-    const int64_t tamanho = (segy->getBytesArquivo() - segy->getInicioTracos() - segy->getBytesRestantes()) / tracos;
-    try {
-      segy->posiciona(segy->getInicioTracos() + (tracos - 1) * tamanho);
-      if (segy->leHeaderTraco(h) == 0)
-        escreve("Ultimo traco: inline %d, crossline %d\n", segy->getLine(h), segy->getCrossline(h));
-    } catch (ExcecaoBase&) {
-    }
-  }
+  if (temUltimo && tracos > 1)
+    escreve("Ultimo traco: inline %d, crossline %d\n", ultimo[0], ultimo[1]);
   try {
     ArquivoSegY::verificaLeitor(segy);
   } catch (ExcecaoBase& e) {
     escreve("\n%s\n", e.getMensagem());
   }
+  if (!erroParte.empty())
+    escreve("\n%s\n", erroParte.c_str());
   try {
     segy->posicionaPrimeiroTraco();
   } catch (ExcecaoBase&) {
@@ -544,7 +597,7 @@ void JanelaArquivoSegY::iniciaContagem()
   paraContagem();
   if (valido && segy != nullptr) {
     try {
-      contagem.reset(new ContagemNosSegY(*segy));
+      contagem.reset(new ContagemNosSegY(*segy, partes));
       linhaContagem = "Nos do grid sem traco: contando...";
     } catch (ExcecaoBase&) {
       // A file its own reader cannot open again: the frame says the rest without the count.

@@ -5,7 +5,10 @@
 // the dialog says what it found in the file: the sample format (code and name), the byte order,
 // samples per trace, interval, whole traces, how many nodes of the grid the traces span have no
 // trace (counted on the side while the dialog is open, with a reader of its own), the keys of the
-// first and last traces, and why a file cannot be read as it stands.
+// first and last traces, and why a file cannot be read as it stands. For a survey in several
+// parts the reader, the format, the samples and the preview are those of the first part, and the
+// frame says so; the traces, the nodes without a trace and the first and last traces are the
+// survey's, over all its parts.
 //
 // executa runs the dialog and answers 0 after "Ok", 1 otherwise; getSegY then gives the reader
 // configured with the fields and standing at its first trace. The window never deletes the
@@ -20,6 +23,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 class ArquivoSegY;
 class ContagemNosSegY;
@@ -31,6 +35,8 @@ public:
   // Opens the reader on the path (its exceptions leave the constructor, and then no window
   // exists) and builds the dialog over the first page of traces.
   explicit JanelaArquivoSegY(const char* caminho);
+  // The parts of a survey, in order: the reader opens the first of them.
+  explicit JanelaArquivoSegY(const std::vector<std::string>& partes);
   // Without a reader: an invalid window.
   JanelaArquivoSegY();
   explicit JanelaArquivoSegY(Janela* dono);
@@ -79,6 +85,8 @@ private:
   void leTracos(int quantidade, const char* tituloErro);
 
   SegY* segy;
+  // Every part of a survey in several, the first one the reader's; empty for a single file.
+  std::vector<std::string> partes;
   ArquivoSegY* arquivo;
   PreviaSegY previa;
   int valido;

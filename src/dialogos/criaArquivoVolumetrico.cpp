@@ -17,6 +17,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -98,7 +99,11 @@ ArquivoVolumetrico* abreMultiSegY(const char* caminho)
     mostraMensagem("Erro em Arquivo Volumetrico", e.getMensagem());
     return nullptr;
   }
-  std::unique_ptr<JanelaArquivoSegY> janela(new JanelaArquivoSegY(multi->getEntrada(0).nomeArquivo.c_str()));
+  // The dialog reads the first part and counts the survey over all of them.
+  std::vector<std::string> partes;
+  for (int i = 0; i < multi->getNumPartes(); ++i)
+    partes.push_back(multi->getEntrada(i).nomeArquivo);
+  std::unique_ptr<JanelaArquivoSegY> janela(new JanelaArquivoSegY(partes));
   std::unique_ptr<SegY> leitor(janela->getSegY());
   for (;;) {
     try {

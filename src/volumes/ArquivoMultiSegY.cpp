@@ -374,6 +374,14 @@ std::string ArquivoMultiSegY::caminhoParte(const std::string& descricao, int num
   return descricao.substr(0, p + 1) + sufixo;
 }
 
+int64_t ArquivoMultiSegY::getTamanhoArquivo()
+{
+  int64_t soma = 0;
+  for (int i = 0; i < indice.getNumero(); ++i)
+    soma += tamanhoDoArquivo(indice[i].nomeArquivo.c_str());
+  return soma;
+}
+
 std::vector<std::string> ArquivoMultiSegY::getArquivosLidos() const
 {
   std::vector<std::string> lidos = ArquivoVolumetrico::getArquivosLidos();

@@ -93,6 +93,8 @@ public:
   int getNumPartesLeitura() const override;
   std::string getNomeParteLeitura(int parte) const override;
 
+  // The sizes of the parts together: the samples are in them, not in the description.
+  int64_t getTamanhoArquivo() override;
   // The description and every part of the index.
   std::vector<std::string> getArquivosLidos() const override;
   // The path of part numero (from 1) that a writing under the description path creates; empty

@@ -5,11 +5,9 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
-
-std::unique_ptr<SegY> leitorComo(const SegY& modelo)
+std::unique_ptr<SegY> ContagemNosSegY::abreComo(const SegY& modelo, const std::string& arquivo)
 {
-  std::unique_ptr<SegY> leitor(new SegY(modelo.getNomeArquivo()));
+  std::unique_ptr<SegY> leitor(new SegY(arquivo.c_str()));
   if (leitor->getSwap() != modelo.getSwap())
     leitor->setSwap(modelo.getSwap());
   leitor->setCodigoFormato(modelo.getCodigoFormato());
@@ -18,9 +16,14 @@ std::unique_ptr<SegY> leitorComo(const SegY& modelo)
   return leitor;
 }
 
-} // namespace
+ContagemNosSegY::ContagemNosSegY(const SegY& modelo) : ContagemNosSegY(abreComo(modelo, modelo.getNomeArquivo())) {}
 
-ContagemNosSegY::ContagemNosSegY(const SegY& modelo) : ContagemNosSegY(leitorComo(modelo)) {}
+ContagemNosSegY::ContagemNosSegY(const SegY& modelo, const std::vector<std::string>& arquivos)
+    : ContagemNosSegY(abreComo(modelo, arquivos.empty() ? std::string(modelo.getNomeArquivo()) : arquivos[0]))
+{
+  if (arquivos.size() > 1)
+    proximos.assign(arquivos.begin() + 1, arquivos.end());
+}
 
 ContagemNosSegY::ContagemNosSegY(std::unique_ptr<SegY> l) : leitor(std::move(l))
 {
@@ -34,6 +37,12 @@ bool ContagemNosSegY::avanca(int n)
   char h[SegY::TAMANHO_HEADER_TRACO];
   for (int i = 0; i < n && !completa; ++i) {
     if (leitor->pulaTraco(h) != 0) {
+      if (proximo < proximos.size()) {
+        std::unique_ptr<SegY> seguinte = abreComo(*leitor, proximos[proximo++]);
+        seguinte->posicionaPrimeiroTraco();
+        leitor = std::move(seguinte);
+        continue;
+      }
       completa = true;
       leitor.reset(); // the file is let go as soon as it is read
       break;

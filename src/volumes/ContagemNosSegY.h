@@ -6,12 +6,15 @@
 // file of a single line (a part of a multi-part file).
 //
 // It reads with a reader of its own, given or opened on a model's file, and leaves the model
-// untouched. The reader's exceptions pass on.
+// untouched. Over the parts of a multi-part survey it reads them one after the other, each as the
+// model is read, and counts the survey's grid. The reader's exceptions pass on.
 #ifndef CONTAGEMNOSSEGY_H
 #define CONTAGEMNOSSEGY_H
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 class SegY;
 
@@ -20,6 +23,8 @@ public:
   // A reader on the model's file with the model's byte order, sample format, key positions and
   // coordinate scalar.
   explicit ContagemNosSegY(const SegY& modelo);
+  // The files one after the other (none: the model's file), each read as the model.
+  ContagemNosSegY(const SegY& modelo, const std::vector<std::string>& arquivos);
   // The given reader, from its first trace.
   explicit ContagemNosSegY(std::unique_ptr<SegY> leitor);
   ~ContagemNosSegY();
@@ -34,10 +39,17 @@ public:
   int64_t getNos() const;
   int64_t getNosSemTraco() const;
 
+  // A reader on a file with the model's byte order, sample format, key positions and coordinate
+  // scalar.
+  static std::unique_ptr<SegY> abreComo(const SegY& modelo, const std::string& arquivo);
+
 private:
   void acumula(int inlineNum, int crossline);
 
   std::unique_ptr<SegY> leitor;
+  // The files still to be read, each opened as the one before it.
+  std::vector<std::string> proximos;
+  size_t proximo = 0;
   bool completa = false;
   int64_t tracos = 0;
   int64_t menor[2] = {0, 0}; // inline, crossline

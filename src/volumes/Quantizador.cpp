@@ -71,9 +71,12 @@ int quantizaUniforme16(const float* valores, unsigned char* codigos, int n, doub
   const __m128d vl = _mm_set1_pd(l), vu = _mm_set1_pd(u), vg = _mm_set1_pd(g);
   const __m128d zero = _mm_setzero_pd(), maximo = _mm_set1_pd(255.0);
   auto codigo2 = [&](__m128d v) {
-    // (min(v, u) - l) x g inside [0, 255]; below l, and NaN, give 0.
+    // (min(v, u) - l) x g inside [0, 255]; u and above give 255, below l and NaN give 0.
     const __m128d c = _mm_mul_pd(_mm_sub_pd(_mm_min_pd(vu, v), vl), vg);
-    return _mm_min_pd(maximo, _mm_max_pd(c, zero));
+    const __m128d topo = _mm_cmpge_pd(v, vu);
+    const __m128d k =
+        _mm_or_pd(_mm_andnot_pd(topo, _mm_min_pd(maximo, _mm_max_pd(c, zero))), _mm_and_pd(topo, maximo));
+    return _mm_and_pd(_mm_cmpge_pd(v, vl), k);
   };
   auto codigo4 = [&](const float* v) {
     __m128d a, b;
@@ -94,14 +97,18 @@ int quantizaSimetrico16(const float* valores, unsigned char* codigos, int n, dou
   const __m128d sinal = _mm_set1_pd(-0.0);
   const __m128i meio = _mm_set1_epi32(127);
   auto codigo2 = [&](__m128d v) {
-    // 127 + trunc(c) inside [0, 254], with c from the value's side of zero; NaN and values
-    // inside the dead zone give c = 0.
+    // 127 + trunc(c) inside [0, 254], with c from the value's side of zero; u and above give
+    // 127, -u and below -127; NaN and values inside the dead zone give c = 0.
     const __m128d zona = _mm_or_pd(_mm_cmpunord_pd(v, v), _mm_cmplt_pd(_mm_andnot_pd(sinal, v), vl));
     const __m128d positivo = _mm_mul_pd(_mm_sub_pd(_mm_min_pd(vu, v), vl), vg);
     const __m128d negativo = _mm_mul_pd(_mm_add_pd(_mm_max_pd(vmu, v), vl), vg);
     const __m128d lado = _mm_cmpgt_pd(v, zero);
     __m128d c = _mm_or_pd(_mm_and_pd(lado, positivo), _mm_andnot_pd(lado, negativo));
     c = _mm_min_pd(limite, _mm_max_pd(c, menosLimite));
+    const __m128d topo = _mm_and_pd(lado, _mm_cmpge_pd(v, vu));
+    const __m128d base = _mm_andnot_pd(lado, _mm_cmple_pd(v, vmu));
+    c = _mm_or_pd(_mm_andnot_pd(_mm_or_pd(topo, base), c),
+                  _mm_or_pd(_mm_and_pd(topo, limite), _mm_and_pd(base, menosLimite)));
     return _mm_andnot_pd(zona, c);
   };
   auto codigo4 = [&](const float* v) {
@@ -128,12 +135,16 @@ __attribute__((target("avx2"), always_inline)) inline void guarda16Avx2(unsigned
   _mm_storeu_si128(reinterpret_cast<__m128i*>(codigos), bytes);
 }
 
-// (min(v, u) - l) x g inside [0, 255]; below l, and NaN, give 0.
-__attribute__((target("avx2"), always_inline)) inline __m128i uniforme4(const float* v, __m256d vl, __m256d vu,
+// (min(v, u) - l) x g inside [0, 255]; u and above give 255, below l and NaN give 0.
+__attribute__((target("avx2"), always_inline)) inline __m128i uniforme4(const float* p, __m256d vl, __m256d vu,
                                                                         __m256d vg)
 {
-  const __m256d c = _mm256_mul_pd(_mm256_sub_pd(_mm256_min_pd(vu, _mm256_cvtps_pd(_mm_loadu_ps(v))), vl), vg);
-  return _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_set1_pd(255.0), _mm256_max_pd(c, _mm256_setzero_pd())));
+  const __m256d v = _mm256_cvtps_pd(_mm_loadu_ps(p));
+  const __m256d maximo = _mm256_set1_pd(255.0);
+  const __m256d c = _mm256_mul_pd(_mm256_sub_pd(_mm256_min_pd(vu, v), vl), vg);
+  __m256d k = _mm256_min_pd(maximo, _mm256_max_pd(c, _mm256_setzero_pd()));
+  k = _mm256_blendv_pd(k, maximo, _mm256_cmp_pd(v, vu, _CMP_GE_OQ));
+  return _mm256_cvttpd_epi32(_mm256_and_pd(_mm256_cmp_pd(v, vl, _CMP_GE_OQ), k));
 }
 
 __attribute__((target("avx2"))) int quantizaUniforme16Avx2(const float* valores, unsigned char* codigos, int n,
@@ -147,8 +158,8 @@ __attribute__((target("avx2"))) int quantizaUniforme16Avx2(const float* valores,
   return i;
 }
 
-// 127 + trunc(c) inside [0, 254], with c from the value's side of zero; NaN and values inside
-// the dead zone give c = 0.
+// 127 + trunc(c) inside [0, 254], with c from the value's side of zero; u and above give 127,
+// -u and below -127; NaN and values inside the dead zone give c = 0.
 __attribute__((target("avx2"), always_inline)) inline __m128i simetrico4(const float* p, __m256d vl, __m256d vu,
                                                                          __m256d vg)
 {
@@ -162,6 +173,8 @@ __attribute__((target("avx2"), always_inline)) inline __m128i simetrico4(const f
   const __m256d lado = _mm256_cmp_pd(v, zero, _CMP_GT_OQ);
   __m256d c = _mm256_or_pd(_mm256_and_pd(lado, positivo), _mm256_andnot_pd(lado, negativo));
   c = _mm256_min_pd(_mm256_set1_pd(127.0), _mm256_max_pd(c, _mm256_set1_pd(-127.0)));
+  c = _mm256_blendv_pd(c, _mm256_set1_pd(127.0), _mm256_and_pd(lado, _mm256_cmp_pd(v, vu, _CMP_GE_OQ)));
+  c = _mm256_blendv_pd(c, _mm256_set1_pd(-127.0), _mm256_andnot_pd(lado, _mm256_cmp_pd(v, vmu, _CMP_LE_OQ)));
   return _mm_add_epi32(_mm256_cvttpd_epi32(_mm256_andnot_pd(zona, c)), _mm_set1_epi32(127));
 }
 
@@ -188,11 +201,16 @@ __attribute__((target("avx512f"), always_inline)) inline void guarda16Avx512(uns
   _mm_storeu_si128(reinterpret_cast<__m128i*>(codigos), _mm512_cvtepi32_epi8(c));
 }
 
-__attribute__((target("avx512f"), always_inline)) inline __m256i uniforme8(const float* v, __m512d vl, __m512d vu,
+__attribute__((target("avx512f"), always_inline)) inline __m256i uniforme8(const float* p, __m512d vl, __m512d vu,
                                                                            __m512d vg)
 {
-  const __m512d c = _mm512_mul_pd(_mm512_sub_pd(_mm512_min_pd(vu, _mm512_cvtps_pd(_mm256_loadu_ps(v))), vl), vg);
-  return _mm512_cvttpd_epi32(_mm512_min_pd(_mm512_set1_pd(255.0), _mm512_max_pd(c, _mm512_setzero_pd())));
+  const __m512d v = _mm512_cvtps_pd(_mm256_loadu_ps(p));
+  const __m512d maximo = _mm512_set1_pd(255.0);
+  const __m512d c = _mm512_mul_pd(_mm512_sub_pd(_mm512_min_pd(vu, v), vl), vg);
+  __m512d k = _mm512_min_pd(maximo, _mm512_max_pd(c, _mm512_setzero_pd()));
+  k = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(v, vu, _CMP_GE_OQ), k, maximo);
+  k = _mm512_maskz_mov_pd(_mm512_cmp_pd_mask(v, vl, _CMP_GE_OQ), k);
+  return _mm512_cvttpd_epi32(k);
 }
 
 __attribute__((target("avx512f"))) int quantizaUniforme16Avx512(const float* valores, unsigned char* codigos, int n,
@@ -219,6 +237,9 @@ __attribute__((target("avx512f"), always_inline)) inline __m256i simetrico8(cons
   const __mmask8 lado = _mm512_cmp_pd_mask(v, zero, _CMP_GT_OQ);
   __m512d c = _mm512_mask_blend_pd(lado, negativo, positivo);
   c = _mm512_min_pd(_mm512_set1_pd(127.0), _mm512_max_pd(c, _mm512_set1_pd(-127.0)));
+  c = _mm512_mask_blend_pd(lado & _mm512_cmp_pd_mask(v, vu, _CMP_GE_OQ), c, _mm512_set1_pd(127.0));
+  c = _mm512_mask_blend_pd(static_cast<__mmask8>(~lado) & _mm512_cmp_pd_mask(v, vmu, _CMP_LE_OQ), c,
+                           _mm512_set1_pd(-127.0));
   c = _mm512_mask_blend_pd(zona, c, zero);
   return _mm256_add_epi32(_mm512_cvttpd_epi32(c), _mm256_set1_epi32(127));
 }
@@ -378,9 +399,10 @@ void Quantizador::quantiza(const float* valores, unsigned char* codigos, int n) 
         codigos[i] = 0;
       } else if (degenerado) {
         codigos[i] = 255;
+      } else if (v >= u) {
+        // Not (u - l) x g, which can round below 255: the threshold is the top code's.
+        codigos[i] = 255;
       } else {
-        if (v > u)
-          v = u;
         codigos[i] = codigoTruncado((v - l) * g, 0, 255);
       }
     }
@@ -402,13 +424,10 @@ void Quantizador::quantiza(const float* valores, unsigned char* codigos, int n) 
       } else if (degenerado) {
         codigos[i] = v > 0 ? 254 : (v < 0 ? 0 : 127);
       } else if (v > 0) {
-        if (v > u)
-          v = u;
-        codigos[i] = codigoTruncado((v - l) * g, 127, 254);
+        // At and beyond a threshold the end code itself, which (u - l) x g can round short of.
+        codigos[i] = v >= u ? 254 : codigoTruncado((v - l) * g, 127, 254);
       } else {
-        if (v < -u)
-          v = -u;
-        codigos[i] = codigoTruncado((v + l) * g, 127, 254);
+        codigos[i] = v <= -u ? 0 : codigoTruncado((v + l) * g, 127, 254);
       }
     }
   }

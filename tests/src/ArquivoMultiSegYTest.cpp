@@ -316,6 +316,35 @@ TEST(MultiSegY, TextoDoProjeto)
   Item::setVersaoCarga(0);
 }
 
+// The properties give the size of the parts together, where the samples are, for a description
+// read from its file and from the project's text: not the size of the description.
+TEST(MultiSegY, PropriedadesDizemOTamanhoDasPartes)
+{
+  const std::string p = pastaDeTeste("msy_propriedades");
+  const std::vector<Parte> partes = {
+      {"s.parte001", 1, 1, 2, 5}, {"s.parte002", 3, 1, 4, 3}, {"s.parte003", 4, 4, 6, 5}};
+  gravaPartes(p, partes, Cubo(), {0.0f, 0.5f, 0.25f});
+  escreveArquivo(p + "/s.msy", descricao(partes));
+  int64_t soma = 0;
+  for (const Parte& parte : partes)
+    soma += tamanhoArquivo(p + "/" + parte.nome);
+  ASSERT_GT(soma, 3 * 3600);
+  ArquivoMultiSegY m((p + "/s.msy").c_str());
+  Item::setVersaoCarga(5);
+  FILE* f = streamDe(textoEscrito([&](FILE* g) { m.imprime(g); }));
+  ArquivoMultiSegY doProjeto(f);
+  std::fclose(f);
+  Item::setVersaoCarga(0);
+  for (ArquivoMultiSegY* a : {&m, &doProjeto}) {
+    EXPECT_EQ(a->getTamanhoArquivo(), soma);
+    char texto[ArquivoVolumetrico::TAMANHO_DESCRICAO_ARQUIVO] = "";
+    a->getDescricao(texto, sizeof texto);
+    EXPECT_NE(std::string(texto).find("\nTamanho do Arquivo de Amostras em Bytes: " + std::to_string(soma) + "\n"),
+              std::string::npos)
+        << texto;
+  }
+}
+
 // A copy written as parts at the size limit (counted in the bytes the samples take in the file):
 // named after the description, signed, and read back through its description with the
 // positions and byte order its first part's block gives.

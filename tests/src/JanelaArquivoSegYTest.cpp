@@ -9,6 +9,7 @@
 #include "KelGuiFixture.h"
 #include "KelModalHelpers.h"
 
+#include "ArquivoMultiSegY.h"
 #include "ArquivoSegY.h"
 #include "ExcecaoBase.h"
 #include "JanelaArquivoSegY.h"
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -32,6 +34,7 @@ class JanelaSegYTeste : public JanelaArquivoSegY {
 public:
   JanelaSegYTeste() = default;
   explicit JanelaSegYTeste(const char* caminho) : JanelaArquivoSegY(caminho), leitor(getSegY()) {}
+  explicit JanelaSegYTeste(const std::vector<std::string>& partes) : JanelaArquivoSegY(partes), leitor(getSegY()) {}
   KelElement* caixa() const { return dialogo; }
   SegY* cede() { return leitor.release(); }
 
@@ -68,6 +71,27 @@ protected:
     return str(KelGetAttribute(keltest::findOfClass(j.caixa(), KEL_CLASS_LABEL, 7), "TITLE"));
   }
   static std::string valor(KelElement* e) { return str(KelGetAttribute(e, "VALUE")); }
+  // The "Arquivo" frame's text.
+  static std::string quadro(const JanelaSegYTeste& j)
+  {
+    for (int i = 0;; ++i) {
+      KelElement* l = keltest::findOfClass(j.caixa(), KEL_CLASS_LABEL, i);
+      if (l == nullptr)
+        return std::string();
+      const std::string t = str(KelGetAttribute(l, "TITLE"));
+      if (t.rfind("Formato:", 0) == 0)
+        return t;
+    }
+  }
+  // The count of nodes goes on beside the dialog, a batch of trace headers at a time.
+  static void esperaContagem(const JanelaSegYTeste& j)
+  {
+    const gint64 limite = g_get_monotonic_time() + 30 * G_USEC_PER_SEC;
+    while (quadro(j).find("contando") != std::string::npos && g_get_monotonic_time() < limite) {
+      g_usleep(1000);
+      drain();
+    }
+  }
 
   static void clica(KelElement* e)
   {
@@ -383,23 +407,8 @@ TEST_F(JanelaArquivoSegYTest, QuadroArquivoDizOsNosSemTraco)
   digita(j, 0, "189");
   digita(j, 1, "193");
   clica(botao(j, 1));
-  auto quadro = [&j]() {
-    for (int i = 0;; ++i) {
-      KelElement* l = keltest::findOfClass(j.caixa(), KEL_CLASS_LABEL, i);
-      if (l == nullptr)
-        return std::string();
-      const std::string t = str(KelGetAttribute(l, "TITLE"));
-      if (t.rfind("Formato:", 0) == 0)
-        return t;
-    }
-  };
-  // The count goes on beside the dialog, a batch of trace headers at a time.
-  const gint64 limite = g_get_monotonic_time() + 30 * G_USEC_PER_SEC;
-  while (quadro().find("contando") != std::string::npos && g_get_monotonic_time() < limite) {
-    g_usleep(1000);
-    drain();
-  }
-  EXPECT_NE(quadro().find(esperado), std::string::npos) << quadro();
+  esperaContagem(j);
+  EXPECT_NE(quadro(j).find(esperado), std::string::npos) << quadro(j);
   GdkPixbuf* foto = keltest::grabWidget(kelgtkWidget(j.caixa()));
   savePicture(foto, "janela_arquivo_segy_nos_sem_traco.png");
   g_object_unref(foto);
@@ -409,4 +418,79 @@ TEST_F(JanelaArquivoSegYTest, QuadroArquivoDizOsNosSemTraco)
   leitor.setParametrosLeitura(189, 193, 181, 185, true);
   SegY3D varredura(&leitor, nullptr);
   EXPECT_EQ(varredura.getNosSemTraco(), 38);
+}
+
+// A survey segyio wrote in five parts of two inlines each (inlines 100 to 109 by crosslines 1 to
+// 12, format 1), whose later parts miss nodes: three of the third, one of the fourth and the
+// last crossline of both lines of the fifth. Opened as the program opens its description, the
+// dialog reads the first part and says so, and the "Arquivo" frame gives the survey's figures:
+// its traces, its nodes without a trace and its first and last traces, over all the parts.
+TEST_F(JanelaArquivoSegYTest, QuadroArquivoDeLevantamentoEmPartesDizOsNumerosDeTodas)
+{
+  const std::string pasta = pastaDeTeste("janela_segy_partes");
+  const char* const script = R"PY(
+import sys, warnings
+from types import SimpleNamespace
+import numpy as np
+import segyio
+from segyio import TraceField as TF
+warnings.simplefilter("ignore")
+pasta = sys.argv[1]
+X = lambda il, xl: 600000.0 + 12.5 * xl - 3.0 * il
+Y = lambda il, xl: 7500000.0 + 2.0 * xl + 25.0 * il
+def tem(il, xl):
+    return not ((il == 105 and 5 <= xl <= 7) or (il == 107 and xl == 1) or (il >= 108 and xl == 12))
+indice = ''
+for k in range(5):
+    nome = 'levantamento.parte%03d' % (k + 1)
+    pares = [(il, xl) for il in (100 + 2 * k, 101 + 2 * k) for xl in range(1, 13) if tem(il, xl)]
+    layout = SimpleNamespace(format=1, endian='big', iline=189, xline=193, samples=list(range(20)),
+                             tracecount=len(pares))
+    with segyio.create('%s/%s' % (pasta, nome), layout) as f:
+        f.bin.update(hdt=4000, hns=20, format=1)
+        for i, (il, xl) in enumerate(pares):
+            f.header[i] = {TF.INLINE_3D: il, TF.CROSSLINE_3D: xl, TF.SourceGroupScalar: -100,
+                           TF.CDP_X: int(X(il, xl) * 100), TF.CDP_Y: int(Y(il, xl) * 100),
+                           TF.TRACE_SAMPLE_COUNT: 20, TF.TRACE_SAMPLE_INTERVAL: 4000}
+            f.trace[i] = np.arange(20, dtype=np.float32) + il + xl / 100.0
+    indice += nome + '\n'
+    for il in (100 + 2 * k, 101 + 2 * k):
+        indice += '%9d %9d %f %f %9d %f %f\n' % (il, 1, X(il, 1), Y(il, 1), 12, X(il, 12), Y(il, 12))
+with open('%s/levantamento.msy' % pasta, 'w') as d:
+    d.write('Levantamento em partes\nsegyio\n\n\n\nIncremento inline : 1 \nIncremento xline  : 1 \n')
+    for p, (il, xl) in enumerate([(100, 1), (100, 12), (109, 1), (109, 12)]):
+        d.write('P%d                : (%f, %f) Inline: %5d  Xline: %5d \n' % (p + 1, X(il, xl), Y(il, xl), il, xl))
+    d.write('AmplMin=100.000000 AmplMax=140.000000 RmsMed=120.0\nIndice:\n' + indice)
+)PY";
+  std::string saida;
+  ASSERT_TRUE(executaPython(pasta + "/partes.py", script, pasta, &saida)) << saida;
+
+  ArquivoMultiSegY msy((pasta + "/levantamento.msy").c_str());
+  ASSERT_EQ(msy.getNumPartes(), 5);
+  std::vector<std::string> partes;
+  for (int i = 0; i < msy.getNumPartes(); ++i)
+    partes.push_back(msy.getEntrada(i).nomeArquivo);
+
+  JanelaSegYTeste j(partes);
+  showAndWait(j.caixa());
+  digita(j, 0, "189");
+  digita(j, 1, "193");
+  clica(botao(j, 1));
+  esperaContagem(j);
+  const std::string texto = quadro(j);
+  for (const char* dito : {"Partes: 5 (formato, amostras, intervalo e previa da parte 1 de 5)\n",
+                           "Tracos: 114\nNos do grid sem traco: 6 de 120\n",
+                           "Primeiro traco: inline 100, crossline 1\nUltimo traco: inline 109, crossline 11\n"})
+    EXPECT_NE(texto.find(dito), std::string::npos) << dito << "\n" << texto;
+  // The read-out beside the preview is of the first part's traces.
+  EXPECT_EQ(leitura(j).rfind("INLINE:          101\nCROSSLINE: 12\n", 0), 0u) << leitura(j);
+  GdkPixbuf* foto = keltest::grabWidget(kelgtkWidget(j.caixa()));
+  savePicture(foto, "janela_arquivo_segy_partes.png");
+  g_object_unref(foto);
+  KelHide(j.caixa());
+
+  // A survey of one part says nothing of parts.
+  JanelaSegYTeste uma(std::vector<std::string>{partes[0]});
+  EXPECT_EQ(quadro(uma).find("Partes:"), std::string::npos) << quadro(uma);
+  KelHide(uma.caixa());
 }

@@ -405,11 +405,12 @@ TEST_F(JanelaProjetoCicloTest, CriarDeArquivoDasReceitasSegY)
   contagem.amostrasTraco = 30;
   ASSERT_TRUE(contagem.grava(pastaReceitas + "/contagem.sgy"));
   const std::string msy = receitas_segy::multiParte(pastaReceitas, "partes");
-  // The dialog of a multi-part file reads its first part: inlines 1 and 2.
+  // The dialog of a multi-part file reads its first part (inlines 1 and 2) and tells the last
+  // trace of the whole survey.
   struct Caso {
     std::string caminho, projeto, ultimo;
   } casos[] = {{pastaReceitas + "/contagem.sgy", "receita_contagem", "Ultimo traco: inline 5, crossline 13"},
-               {msy, "receita_partes", "Ultimo traco: inline 2, crossline 13"}};
+               {msy, "receita_partes", "Ultimo traco: inline 5, crossline 13"}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.caminho);
     std::string informacao;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iomanip>
 #include <limits>
 #include <random>
 #include <vector>
@@ -67,8 +68,7 @@ TEST(Quantizador, Simetrico)
 // within half a step of every value coded into it: the middle of the code's values, or the
 // threshold for a code that only a threshold reaches. Checked with the table's floats, as the
 // program reads codes back, on uniform and symmetric quantisers with and without a dead zone,
-// over negative, odd, narrow and wide ranges; some of them round U itself into the code below
-// the top one (then the top code is never produced, and the code below still holds U).
+// over negative, odd, narrow and wide ranges.
 TEST(Quantizador, CodigoLidoDeVoltaEOMeioDosSeusValores)
 {
   struct Caso {
@@ -117,6 +117,56 @@ TEST(Quantizador, CodigoLidoDeVoltaEOMeioDosSeusValores)
       }
     }
   }
+}
+
+// For any pair of thresholds the thresholds themselves and every value beyond them take the end
+// codes (U and above 255, L and below 0; symmetric: U and above 254, -U and below 0), even where
+// (U - L) x 255 / (U - L) rounds below 255, and every code still comes back from the value it
+// reads back as. Each set is coded one by one and as a long block.
+TEST(Quantizador, LimiaresDaoOsCodigosDasPontasEmQualquerPar)
+{
+  std::mt19937 gerador(2026);
+  std::uniform_real_distribution<double> expoente(-4.0, 7.0), fracao(0.0, 1.0);
+  auto real = [&] { return static_cast<float>(std::pow(10.0, expoente(gerador))); };
+  int pares = 0;
+  for (int simetrico = 0; simetrico < 2; ++simetrico) {
+    for (int n = 0; n < 3000; ++n) {
+      float l, u;
+      if (simetrico) {
+        u = real();
+        l = n % 3 == 0 ? 0.0f : static_cast<float>(u * fracao(gerador) * 0.9);
+      } else {
+        // Widths from a hundredth of the values' size up: steps far wider than a float's spacing.
+        const double tamanho = real();
+        l = static_cast<float>((fracao(gerador) - 0.7) * tamanho);
+        u = static_cast<float>(l + tamanho * std::pow(10.0, fracao(gerador) * 2.5 - 2.0));
+      }
+      if (!(u > l))
+        continue;
+      ++pares;
+      Quantizador q(l, u, l, u, simetrico);
+      SCOPED_TRACE(::testing::Message() << (simetrico ? "simetrico " : "uniforme ") << std::setprecision(9) << l
+                                        << " a " << u);
+      const int topo = simetrico ? 254 : 255;
+      const float menor = simetrico ? -u : l;
+      std::vector<float> valores = {u, std::nextafter(u, INF_F), u + std::fabs(u) + 1.0f, INF_F, menor,
+                                    std::nextafter(menor, -INF_F), menor - std::fabs(menor) - 1.0f, -INF_F};
+      std::vector<int> esperado = {topo, topo, topo, topo, 0, 0, 0, 0};
+      // Every code from the value it reads back as.
+      for (int k = 0; k <= topo; ++k) {
+        valores.push_back(q.tabela(k));
+        esperado.push_back(k);
+      }
+      // Alone and in a block the same codes.
+      std::vector<int> sozinhos;
+      for (float v : valores)
+        sozinhos.push_back(codigos(q, {v})[0]);
+      const std::vector<int> bloco = codigos(q, valores);
+      ASSERT_EQ(bloco, esperado);
+      ASSERT_EQ(sozinhos, esperado);
+    }
+  }
+  EXPECT_GT(pares, 5000);
 }
 
 TEST(Quantizador, EntradasDegeneradasDaoCodigosDefinidos)

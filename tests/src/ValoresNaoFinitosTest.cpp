@@ -64,12 +64,14 @@ with np.errstate(invalid='ignore'):
         pos = 127 + np.trunc((np.minimum(x, U) - L) * g)
         neg = 127 + np.trunc((np.maximum(x, -U) + L) * g)
         c = np.where(x > 0, pos, neg)
+        c = np.where(x >= U, 254, np.where(x <= -U, 0, c))  # the thresholds and beyond: the end codes
         c = np.where(np.isnan(x) | (np.abs(x) < L), 127, c)
         c = np.clip(c, 0, 254)
     else:
         L, U = float(menor), float(maior)
         g = 255.0 / (U - L)
         c = np.trunc((np.minimum(x, U) - L) * g)
+        c = np.where(x >= U, 255, c)  # the threshold and beyond: the top code
         c = np.where(np.isnan(x) | (x < L), 0, c)
         c = np.clip(c, 0, 255)
 c.astype(np.uint8).tofile(saida + '.codigos')
