@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <sys/resource.h>
@@ -384,8 +385,10 @@ TEST(ArquivoDVP, TiposLeiturasRecusadasECodigos)
 {
   std::string dir = pasta("tipos");
   const GridVolumetrico g(1, 1, 1, 1, 1, 1, 0.0f, 4.0f, 4.0f);
-  escreveArquivo(dir + "/t.dat", std::string(16, '\x01'));
+  // One trace of two samples of the type's size.
+  const std::map<std::string, size_t> tamanhos = {{"float", 4}, {"char", 1}, {"short", 2}, {"int", 4}, {"double", 8}, {"intg", 4}};
   for (const char* tipo : {"float", "char", "short", "int", "double", "intg"}) {
+    escreveArquivo(dir + "/t.dat", std::string(2 * tamanhos.at(tipo), '\x01'));
     escreveArquivo(dir + "/t.dvp", descricao("DVP2.0", g, 0, tipo, "t.dat"));
     ArquivoDVP a((dir + "/t.dvp").c_str());
     ASSERT_TRUE(a.iniciaLeitura()) << tipo;
@@ -525,11 +528,10 @@ TEST(ArquivoDVP, GridMaiorQueAmostrasRecusadoAntesDeAlocar)
         std::_Exit(m == esperada ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
-  // A sub-grid the samples file holds is still read.
+  // Nor a sub-grid the samples file would hold: the file is not the one the description gives.
   ArquivoDVP a((dir + "/e.dvp").c_str());
-  VolumeUChar parte(&a, GridVolumetrico(1, 1, 1, 1, 1, 1, 0.0f, 596.0f, 4.0f));
-  EXPECT_EQ(parte.getTamanho(), 150);
-  EXPECT_EQ(parte.getCodigo(149), 0x11);
+  const std::string m = mensagemDe([&] { VolumeUChar parte(&a, GridVolumetrico(1, 1, 1, 1, 1, 1, 0.0f, 596.0f, 4.0f)); });
+  EXPECT_NE(m.find("Arquivo de amostras de tamanho diferente do descrito em " + dir + "/e.dvp"), std::string::npos) << m;
 }
 
 TEST(ArquivoDVP, ArquivoAlemDeDoisGigabytes)
