@@ -15,11 +15,14 @@
 
 #include <GL/glut.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
 int main(int, char**)
 {
+  // A write past a file-size limit fails (EFBIG) and is reported as such, not ended by a signal.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (KelOpen() != 0) {
     const char* tela = std::getenv("DISPLAY");
     std::fprintf(stderr, "tarn: não foi possível abrir a tela X (DISPLAY=%s).\n", tela ? tela : "");

@@ -71,6 +71,12 @@ void CmdSalvarVolume::executa()
     mostraMensagem("Volume", ArquivosDoProjeto::textoRecusa(projeto, doProjeto).c_str());
     return;
   }
+  // A folder or a file that refuses the writing is told before the question, not after it.
+  const std::string impedimento = ArquivosDeSaida::impedimento(escritos);
+  if (!impedimento.empty()) {
+    mostraMensagem("Volume", impedimento.c_str());
+    return;
+  }
   const std::string pergunta = ArquivosDeSaida::perguntaSobrescrita(escritos);
   if (!pergunta.empty() && KelAlarm("Arquivo", pergunta.c_str(), "Sim", "Não", nullptr) != 1)
     return;

@@ -6,3 +6,9 @@ ExcecaoAbrirArquivoGravacao::ExcecaoAbrirArquivoGravacao(const char* nomeArquivo
   acrescentaMensagem(nomeArquivo);
   acrescentaMensagemSistema(erro);
 }
+
+ExcecaoAbrirArquivoGravacao::ExcecaoAbrirArquivoGravacao(const char* texto)
+{
+  setMensagem("Erro na abertura de arquivo para gravacao.\n");
+  acrescentaMensagem(texto);
+}

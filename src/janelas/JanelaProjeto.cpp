@@ -1788,6 +1788,12 @@ bool JanelaProjeto::pedeArquivoSaida(const char* titulo, const std::string& exte
       mostraFalha(mensagem, tituloErro, ArquivosDoProjeto::textoRecusa(projeto, doProjeto));
       continue;
     }
+    // A folder or a file that refuses the writing is told before the question and the run.
+    const std::string impedimento = ArquivosDeSaida::impedimento(escritos);
+    if (!impedimento.empty()) {
+      mostraFalha(mensagem, tituloErro, impedimento);
+      continue;
+    }
     const std::string texto = ArquivosDeSaida::perguntaSobrescrita(escritos);
     if (!texto.empty()) {
       copiaTexto(mensagem, TAMANHO_MENSAGEM, texto.c_str());

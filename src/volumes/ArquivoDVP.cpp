@@ -141,6 +141,8 @@ ArquivoDVP::ArquivoDVP() = default;
 ArquivoDVP::ArquivoDVP(const char* caminho)
 {
   nome_arquivo = caminho != nullptr ? caminho : "";
+  // A replacement of the pair that a process gone left halfway is put back first.
+  GravacaoArquivo::recupera(nome_arquivo);
   leDescricao();
 }
 
@@ -479,6 +481,7 @@ bool ArquivoDVP::planeja(const GridVolumetrico& g)
   if (!multiplica(nt, b, &T) || !multiplica(T, nxl, &L) || !multiplica(L, nil, &total) ||
       __builtin_add_overflow(total, static_cast<int64_t>(header), &total))
     return false;
+  fimArquivo = total;
 
   int64_t i0, si, j0, sj;
   if (!eixo(grid.getInlineInicial(), grid.getInlineIncremento(), nil, g.getInlineInicial(), g.getInlineIncremento(),
@@ -552,15 +555,22 @@ bool ArquivoDVP::iniciaLeitura(const GridVolumetrico& g)
   // A samples file that ends before the last trace of the reading is refused before anything
   // is allocated for it (here or by the caller, who sizes a volume by the grid): a description
   // of a huge grid beside a small file costs nothing. This also bounds the work buffer by the
-  // file's real size.
-  if (fimLeitura > tamanho) {
+  // file's real size. Nor is a samples file read whose size is any other than the description
+  // gives: it was not written with that description (a pair left by two writings).
+  if (fimLeitura > tamanho || tamanho != fimArquivo) {
     fechaStream();
     char tamanhos[160];
-    std::snprintf(tamanhos, sizeof tamanhos,
-                  "\n\nArquivo de amostras menor que o grid descrito: o arquivo tem %" PRId64
-                  " bytes e a leitura do grid precisa de %" PRId64 " bytes.",
-                  tamanho, fimLeitura);
-    std::string texto = dados + tamanhos;
+    if (fimLeitura > tamanho)
+      std::snprintf(tamanhos, sizeof tamanhos,
+                    ": o arquivo tem %" PRId64 " bytes e a leitura do grid precisa de %" PRId64 " bytes.", tamanho,
+                    fimLeitura);
+    else
+      std::snprintf(tamanhos, sizeof tamanhos, ": o arquivo tem %" PRId64 " bytes e a descricao indica %" PRId64 " bytes.",
+                    tamanho, fimArquivo);
+    std::string texto = dados + "\n\n" +
+                        (fimLeitura > tamanho ? "Arquivo de amostras menor que o grid descrito em "
+                                              : "Arquivo de amostras de tamanho diferente do descrito em ") +
+                        nome_arquivo + tamanhos;
     throw ExcecaoLerArquivo(texto.c_str());
   }
   try {
@@ -866,6 +876,7 @@ bool ArquivoDVP::iniciaEscrita()
 {
   fechaStream();
   abandonaEscrita();
+  GravacaoArquivo::recupera(nome_arquivo);
   // A new samples file has no leading bytes.
   header = 0;
   // Both files are written beside the old ones and take their places only once the whole volume
@@ -905,10 +916,8 @@ bool ArquivoDVP::terminaEscrita()
   // Data still buffered may fail to reach the disk only now; the temporaries then go.
   if (erro != 0)
     throw ExcecaoGravarArquivo(dados.c_str(), erro);
-  if (amostras)
-    amostras->substitui();
-  if (descricao)
-    descricao->substitui();
+  // Both in place as one: a crash leaves the old pair or the new one, never one of each.
+  GravacaoArquivo::substituiJuntas({amostras.get(), descricao.get()});
   return true;
 }
 

@@ -66,9 +66,9 @@ public:
   void setNomeArquivo(const char* nome) override;
 
   // A grid outside the file grid (or off its nodes) answers false. A samples file that cannot
-  // be opened, or that ends before the last trace of the reading, throws
-  // ExcecaoAbrirArquivoLeitura / ExcecaoLerArquivo (naming the file's size and the size the
-  // reading needs) before anything is allocated.
+  // be opened, or whose size is not the one the description gives (a pair from two writings),
+  // throws ExcecaoAbrirArquivoLeitura / ExcecaoLerArquivo (naming both files, the file's size
+  // and the size the description gives) before anything is allocated.
   bool iniciaLeitura(const GridVolumetrico& grid) override;
   bool iniciaLeitura() override;
   bool terminaLeitura() override;
@@ -192,6 +192,8 @@ protected:
   int64_t inicioLeitura = 0;
   // One past the last byte of the samples file that the reading takes.
   int64_t fimLeitura = 0;
+  // The size the description gives the samples file: the leading bytes and every trace.
+  int64_t fimArquivo = 0;
   int64_t crosslinesAntes = 0, crosslinesDepois = 0;
   int passoTempo = 1, passoInline = 1, passoCrossline = 1;
   int64_t saltoTraco = 0, saltoInline = 0;

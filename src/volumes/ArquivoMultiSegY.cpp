@@ -7,6 +7,7 @@
 #include "ExcecaoFuncionalidadeNaoImplementada.h"
 #include "ExcecaoGravarArquivo.h"
 #include "ExcecaoMemoriaInsuficiente.h"
+#include "GravacaoArquivo.h"
 #include "LocalidadeC.h"
 #include "SegY.h"
 #include "TextoPersistente.h"
@@ -88,6 +89,8 @@ ArquivoMultiSegY::ArquivoMultiSegY(const char* caminho) : ArquivoSegY()
   if (extensao != "msy")
     throw ExcecaoArquivoMultiSegY("Sufixo do nome do arquivo diferente de \".MSY\" ou \".msy\".");
   nome_arquivo = c;
+  // A replacement of the set that a process gone left halfway is put back first.
+  GravacaoArquivo::recupera(c);
   FILE* f = std::fopen(c.c_str(), "rb");
   if (f == nullptr)
     throw ExcecaoAbrirArquivoLeitura(c.c_str(), errno);
@@ -512,6 +515,9 @@ bool ArquivoMultiSegY::iniciaEscrita()
   if (!parteModelo)
     return false;
   terminaLeitura();
+  // A replacement of the set that a process gone left halfway is put back before any part is
+  // begun (a part's temporaries may hold the old parts).
+  GravacaoArquivo::recupera(nome_arquivo);
   menor_valor = FLT_MAX;
   maior_valor = -FLT_MAX;
   amostrasGravadas = 0;
@@ -670,12 +676,14 @@ bool ArquivoMultiSegY::terminaEscrita()
   const int erro = GravacaoArquivo::fecha(f, false);
   if (erro != 0)
     throw ExcecaoGravarArquivo(nome_arquivo.c_str(), erro);
-  // Every file whole: the parts take their places, then the description that lists them.
+  // Every file whole: the parts and the description that lists them take their places as one
+  // (a crash leaves the old set or the new one).
   std::vector<std::unique_ptr<GravacaoArquivo>> partes;
   partes.swap(partesFechadas);
+  std::vector<GravacaoArquivo*> conjunto{&descricao};
   for (const std::unique_ptr<GravacaoArquivo>& parte : partes)
-    parte->substitui();
-  descricao.substitui();
+    conjunto.push_back(parte.get());
+  GravacaoArquivo::substituiJuntas(conjunto);
   return true;
 }
 

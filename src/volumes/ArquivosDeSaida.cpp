@@ -3,6 +3,7 @@
 #include "ArquivoDVP.h"
 #include "ArquivoMultiSegY.h"
 #include "ArquivoVolumetrico.h"
+#include "GravacaoArquivo.h"
 #include "textoFormatado.h"
 
 #include <cctype>
@@ -103,6 +104,16 @@ std::string ArquivosDeSaida::textoRecusa(const std::string& arquivo)
 {
   return textoFormatado("O arquivo de saida nao pode ser o arquivo de entrada.\nO arquivo [%s] é lido pela entrada.",
                         arquivo.c_str());
+}
+
+std::string ArquivosDeSaida::impedimento(const std::vector<std::string>& escritos)
+{
+  for (const std::string& e : escritos) {
+    const std::string recusa = GravacaoArquivo::impedimento(e);
+    if (!recusa.empty())
+      return recusa;
+  }
+  return "";
 }
 
 std::string ArquivosDeSaida::perguntaSobrescrita(const std::vector<std::string>& escritos)

@@ -24,6 +24,10 @@ public:
   static std::string lidoPelaEntrada(const std::vector<std::string>& escritos, const ArquivoVolumetrico* entrada);
   // The refusal shown when the output would write the input's file arquivo.
   static std::string textoRecusa(const std::string& arquivo);
+  // Why the written files could not be replaced, known before anything is computed (a folder
+  // that refuses the new file or the exchange, an old file protected from writing): the first
+  // refusal's text; empty when none.
+  static std::string impedimento(const std::vector<std::string>& escritos);
   // The one question before existing written files are replaced ("O arquivo [%s] já
   // existe.\nSobrescrever?" for one, every path listed for several); empty when none exists.
   static std::string perguntaSobrescrita(const std::vector<std::string>& escritos);

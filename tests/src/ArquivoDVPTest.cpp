@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <sys/resource.h>
@@ -384,8 +385,10 @@ TEST(ArquivoDVP, TiposLeiturasRecusadasECodigos)
 {
   std::string dir = pasta("tipos");
   const GridVolumetrico g(1, 1, 1, 1, 1, 1, 0.0f, 4.0f, 4.0f);
-  escreveArquivo(dir + "/t.dat", std::string(16, '\x01'));
+  // One trace of two samples of the type's size.
+  const std::map<std::string, size_t> tamanhos = {{"float", 4}, {"char", 1}, {"short", 2}, {"int", 4}, {"double", 8}, {"intg", 4}};
   for (const char* tipo : {"float", "char", "short", "int", "double", "intg"}) {
+    escreveArquivo(dir + "/t.dat", std::string(2 * tamanhos.at(tipo), '\x01'));
     escreveArquivo(dir + "/t.dvp", descricao("DVP2.0", g, 0, tipo, "t.dat"));
     ArquivoDVP a((dir + "/t.dvp").c_str());
     ASSERT_TRUE(a.iniciaLeitura()) << tipo;
@@ -437,9 +440,10 @@ TEST(ArquivoDVP, ArquivoCurtoNaoDeixaLixo)
   ArquivoDVP a((dir + "/c.dvp").c_str());
   std::string m = mensagemDe([&] { VolumeUChar v(&a, *a.getGrid()); });
   EXPECT_EQ(m.rfind("Erro na leitura de arquivo.\n" + dir + "/c.dat", 0), 0u) << m;
-  // Only the part that exists: fine.
-  VolumeUChar parte(&a, GridVolumetrico(1, 2, 1, 1, 2, 1, 0.0f, 12.0f, 4.0f));
-  EXPECT_EQ(parte.getCodigo(15), 9);
+  // Not even the part that exists: the file is not the one the description was written with.
+  m = mensagemDe([&] { VolumeUChar parte(&a, GridVolumetrico(1, 2, 1, 1, 2, 1, 0.0f, 12.0f, 4.0f)); });
+  EXPECT_EQ(m, "Erro na leitura de arquivo.\n" + dir + "/c.dat\n\nArquivo de amostras de tamanho diferente do descrito em " +
+                   dir + "/c.dvp: o arquivo tem 18 bytes e a descricao indica 24 bytes.");
   // A sub-grid that starts past the end is refused at once.
   m = mensagemDe([&] { a.iniciaLeitura(GridVolumetrico(3, 3, 1, 2, 2, 1, 0.0f, 12.0f, 4.0f)); });
   EXPECT_NE(m.find("menor que o grid"), std::string::npos) << m;
@@ -449,6 +453,26 @@ TEST(ArquivoDVP, ArquivoCurtoNaoDeixaLixo)
     b.iniciaLeitura();
   });
   EXPECT_EQ(m.rfind("Erro na abertura de arquivo para leitura.\n" + dir + "/sumiu.dat", 0), 0u) << m;
+}
+
+// A samples file longer than its description gives (the description of one writing over the
+// samples of another) is refused too, naming both files; one of exactly the leading bytes and
+// the grid is read.
+TEST(ArquivoDVP, AmostrasDeOutroTamanhoRecusadas)
+{
+  std::string dir = pasta("outro_tamanho");
+  const GridVolumetrico g(1, 3, 1, 1, 2, 1, 0.0f, 12.0f, 4.0f);
+  escreveArquivo(dir + "/l.dvp", descricao("DVP2.0", g, 0, "char", "l.dat"));
+  escreveArquivo(dir + "/l.dat", std::string(24 * 644, '\x07'));
+  ArquivoDVP a((dir + "/l.dvp").c_str());
+  const std::string m = mensagemDe([&] { VolumeUChar v(&a, *a.getGrid()); });
+  EXPECT_EQ(m, "Erro na leitura de arquivo.\n" + dir + "/l.dat\n\nArquivo de amostras de tamanho diferente do descrito em " +
+                   dir + "/l.dvp: o arquivo tem 15456 bytes e a descricao indica 24 bytes.");
+  escreveArquivo(dir + "/h.dvp", descricao("DVP2.0", g, 10, "char", "h.dat"));
+  escreveArquivo(dir + "/h.dat", std::string(10, '\0') + std::string(24, '\x07'));
+  ArquivoDVP h((dir + "/h.dvp").c_str());
+  VolumeUChar v(&h, *h.getGrid());
+  EXPECT_EQ(v.getCodigo(23), 7);
 }
 
 #ifdef TARN_COM_ASAN
@@ -480,8 +504,8 @@ TEST(ArquivoDVP, GridMaiorQueAmostrasRecusadoAntesDeAlocar)
   escreveArquivo(dir + "/e.dvp", descricao("DVP2.0", g, 0, "char", "e.dat"));
   escreveArquivo(dir + "/e.dat", std::string(600, '\x11'));
   const std::string esperada = "Erro na leitura de arquivo.\n" + dir +
-                               "/e.dat\n\nArquivo de amostras menor que o grid descrito: o arquivo tem 600 bytes e a "
-                               "leitura do grid precisa de 2000000000 bytes.";
+                               "/e.dat\n\nArquivo de amostras menor que o grid descrito em " + dir +
+                               "/e.dvp: o arquivo tem 600 bytes e a leitura do grid precisa de 2000000000 bytes.";
   EXPECT_EXIT(
       {
         const size_t gigabyte = 1024L * 1024 * 1024;
@@ -504,11 +528,10 @@ TEST(ArquivoDVP, GridMaiorQueAmostrasRecusadoAntesDeAlocar)
         std::_Exit(m == esperada ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
-  // A sub-grid the samples file holds is still read.
+  // Nor a sub-grid the samples file would hold: the file is not the one the description gives.
   ArquivoDVP a((dir + "/e.dvp").c_str());
-  VolumeUChar parte(&a, GridVolumetrico(1, 1, 1, 1, 1, 1, 0.0f, 596.0f, 4.0f));
-  EXPECT_EQ(parte.getTamanho(), 150);
-  EXPECT_EQ(parte.getCodigo(149), 0x11);
+  const std::string m = mensagemDe([&] { VolumeUChar parte(&a, GridVolumetrico(1, 1, 1, 1, 1, 1, 0.0f, 596.0f, 4.0f)); });
+  EXPECT_NE(m.find("Arquivo de amostras de tamanho diferente do descrito em " + dir + "/e.dvp"), std::string::npos) << m;
 }
 
 TEST(ArquivoDVP, ArquivoAlemDeDoisGigabytes)

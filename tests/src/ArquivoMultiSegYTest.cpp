@@ -495,7 +495,7 @@ TEST(MultiSegY, GravacaoSobreAntigaSoSubstituiQuandoInteira)
     ASSERT_TRUE(copia->iniciaEscrita());
     for (int k = 0; k < 9; ++k)
       ASSERT_TRUE(copia->gravaTraco(headers.data() + 240 * k, reais.data() + static_cast<size_t>(k) * n));
-    EXPECT_EQ(temporariosEm(p).size(), 3u) << "two parts closed, the third open";
+    EXPECT_TRUE(bytesDaPasta(p) == antes) << "two parts closed, the third open: the old files stay as they are";
     if (abandona)
       copia->abandonaEscrita();
     copia.reset();

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -28,6 +29,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -48,9 +52,9 @@ bool escreveTexto(FILE* f, const std::string& texto)
   return std::fwrite(texto.data(), 1, texto.size(), f) == texto.size();
 }
 
-// What f answers, run in a child process that may write no file beyond limite bytes (a write
-// past them fails as on a full disk); empty when the child could not tell.
-std::string noFilhoComLimite(rlim_t limite, const std::function<std::string()>& f)
+// What f answers, run in a child process prepared by prepara (which answers false when it could
+// not prepare it); empty when the child could not tell.
+std::string noFilho(const std::function<bool()>& prepara, const std::function<std::string()>& f)
 {
   int canal[2];
   if (::pipe(canal) != 0)
@@ -58,9 +62,8 @@ std::string noFilhoComLimite(rlim_t limite, const std::function<std::string()>& 
   const pid_t filho = ::fork();
   if (filho == 0) {
     ::close(canal[0]);
-    std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit r = {limite, limite};
-    ::setrlimit(RLIMIT_FSIZE, &r);
+    if (!prepara())
+      ::_exit(3);
     const std::string resposta = f();
     const ssize_t n = ::write(canal[1], resposta.data(), resposta.size());
     ::_exit(n == static_cast<ssize_t>(resposta.size()) ? 0 : 1);
@@ -77,6 +80,88 @@ std::string noFilhoComLimite(rlim_t limite, const std::function<std::string()>& 
     return "";
   }
   return resposta;
+}
+
+// What f answers, run in a child process that may write no file beyond limite bytes (a write
+// past them fails as on a full disk); empty when the child could not tell.
+std::string noFilhoComLimite(rlim_t limite, const std::function<std::string()>& f)
+{
+  return noFilho(
+      [limite] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit r = {limite, limite};
+        return ::setrlimit(RLIMIT_FSIZE, &r) == 0;
+      },
+      f);
+}
+
+const uid_t NINGUEM = 65534; // nobody, and its group nogroup
+
+// What f answers, run in a child process as a user without privileges: the superuser gives its
+// rights up for those of nobody (its group alone); another user stays itself.
+std::string comoUsuarioComum(const std::function<std::string()>& f)
+{
+  return noFilho(
+      [] {
+        if (::geteuid() != 0)
+          return true;
+        return ::setgroups(0, nullptr) == 0 && ::setgid(NINGUEM) == 0 && ::setuid(NINGUEM) == 0 && ::geteuid() != 0;
+      },
+      f);
+}
+
+// The exit status of a command run through the shell (128 and the signal's number when a signal
+// ended it).
+int roda(const std::string& comando)
+{
+  const int estado = std::system(comando.c_str());
+  if (WIFSIGNALED(estado))
+    return 128 + WTERMSIG(estado);
+  return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+}
+
+// The writing program of the tests (a volume as a run writes it) over saida with the value.
+std::string escreveVolume(const std::string& saida, int valor)
+{
+  return std::string("'") + TARN_ESCREVE_VOLUME + "' '" + saida + "' " + std::to_string(valor);
+}
+
+// The samples escreve_volume writes with the value.
+std::vector<float> volumeDe(int valor)
+{
+  std::vector<float> v(12 * 10 * 50);
+  for (size_t i = 0; i < v.size(); ++i)
+    v[i] = static_cast<float>(valor) + 0.001f * static_cast<float>(i);
+  return v;
+}
+
+// The samples of a DVP volume as the program reads it; empty, with the reason, when it refuses.
+std::vector<float> lidoPeloPrograma(const std::string& descricao, std::string* erro)
+{
+  try {
+    ArquivoDVP a(descricao.c_str());
+    const GridVolumetrico g = *a.getGrid();
+    std::vector<float> v(static_cast<size_t>(g.getNumTracos()) * g.getNumTempos());
+    if (!a.iniciaLeitura() || !a.leBloco(v.data()))
+      v.clear();
+    a.terminaLeitura();
+    return v;
+  } catch (const ExcecaoBase& e) {
+    *erro = e.getMensagem();
+  }
+  return {};
+}
+
+std::string saidaDe(const std::string& comando)
+{
+  std::string r;
+  if (FILE* p = ::popen(comando.c_str(), "r")) {
+    char bloco[512];
+    for (size_t n; (n = std::fread(bloco, 1, sizeof bloco, p)) > 0;)
+      r.append(bloco, n);
+    ::pclose(p);
+  }
+  return r;
 }
 
 // A horizon of 20 x 30 defined nodes (a body of some kilobytes).
@@ -303,7 +388,7 @@ TEST(GravacaoArquivo, VolumeSubstituiOAntigoSoQuandoInteiro)
       std::unique_ptr<ArquivoVolumetrico> a(w.cria());
       ASSERT_TRUE(a->iniciaEscrita());
       w.grava(a.get(), total / 2);
-      EXPECT_FALSE(temporariosEm(p).empty()) << "written beside the old files";
+      EXPECT_TRUE(bytesDaPasta(p) == antes) << "the old files stay as they are while the new ones are written";
       if (abandona)
         a->abandonaEscrita();
       a.reset();
@@ -343,4 +428,282 @@ TEST(GravacaoArquivo, VolumeSubstituiOAntigoSoQuandoInteiro)
       EXPECT_EQ(std::string(lido.getCaminhoDados()), w.amostras);
     }
   }
+}
+
+// A run killed in mid-write (SIGKILL, as the OOM killer or a logout ends it) leaves nothing
+// beside the old files, and the next run of the same output writes it whole and leaves nothing
+// either. A process killed as its files were being put in place leaves them named: the next
+// writing of that output removes them, but never the temporary of a process still running.
+TEST(GravacaoArquivo, ProcessoMortoNaoDeixaTemporario)
+{
+  const std::string p = pastaLimpa("morto");
+  const std::string saida = p + "/saida.dvp";
+  ASSERT_EQ(roda(escreveVolume(saida, 1)), 0);
+  const auto antes = bytesDaPasta(p);
+
+  // Killed at half its traces.
+  int canal[2];
+  ASSERT_EQ(::pipe(canal), 0);
+  const pid_t filho = ::fork();
+  if (filho == 0) {
+    ::dup2(canal[1], 1);
+    ::close(canal[0]);
+    ::execl("/bin/sh", "sh", "-c", ("exec " + escreveVolume(saida, 2) + " 60").c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(canal[1]);
+  char linha[16] = {};
+  EXPECT_GT(::read(canal[0], linha, sizeof linha - 1), 0) << "the writer never reached half its traces";
+  ::close(canal[0]);
+  ::kill(filho, SIGKILL);
+  int estado = 0;
+  ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
+  EXPECT_TRUE(WIFSIGNALED(estado));
+  EXPECT_TRUE(bytesDaPasta(p) == antes) << "a killed run left something behind";
+
+  // Killed as it put its files in place: its temporaries are named.
+  EXPECT_EQ(roda("strace -f -qq -o /dev/null -e trace=renameat2 -e inject=renameat2:signal=KILL:when=1 " +
+                 escreveVolume(saida, 3)),
+            128 + SIGKILL);
+  EXPECT_EQ(temporariosEm(p).size(), 3u) << "the samples, the description and the list of exchanges";
+  // A process still running holds temporaries of the same output, named the same way.
+  int pronto[2];
+  ASSERT_EQ(::pipe(pronto), 0);
+  const pid_t vivo = ::fork();
+  if (vivo == 0) {
+    for (const std::string& nome : {saida, p + "/saida.dat"}) {
+      const int fd = ::open((nome + ".tmp-" + std::to_string(::getpid()) + "-1").c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(fd, "vivo", 4) != 4)
+        ::_exit(1);
+    }
+    if (::write(pronto[1], "1", 1) != 1)
+      ::_exit(1);
+    ::pause();
+    ::_exit(0);
+  }
+  ::close(pronto[1]);
+  char c;
+  ASSERT_EQ(::read(pronto[0], &c, 1), 1);
+  ::close(pronto[0]);
+
+  // The next run writes the output whole: what the killed one left is gone, the living
+  // process's temporaries stay.
+  ASSERT_EQ(roda(escreveVolume(saida, 4)), 0);
+  std::string erro;
+  EXPECT_EQ(lidoPeloPrograma(saida, &erro), volumeDe(4)) << erro;
+  const std::string sufixo = ".tmp-" + std::to_string(vivo) + "-1";
+  std::vector<std::string> esperados{"saida.dat" + sufixo, "saida.dvp" + sufixo};
+  std::vector<std::string> temporarios = temporariosEm(p);
+  std::sort(temporarios.begin(), temporarios.end());
+  EXPECT_EQ(temporarios, esperados);
+  ::kill(vivo, SIGKILL);
+  ::waitpid(vivo, &estado, 0);
+  // Once that process is gone, its temporaries go with the next writing.
+  ASSERT_EQ(roda(escreveVolume(saida, 5)), 0);
+  EXPECT_EQ(temporariosEm(p), std::vector<std::string>{});
+  EXPECT_EQ(lidoPeloPrograma(saida, &erro), volumeDe(5)) << erro;
+}
+
+// A DVP output (description and samples) replaced by a run killed at each step of putting the
+// pair in place: read back through the program's reader, the pair is the old one whole or the
+// new one whole, never the old description over the new samples; the next run writes it whole
+// and leaves no temporary.
+TEST(GravacaoArquivo, ParDVPInteiroEmQualquerInstante)
+{
+  const std::string p = pastaLimpa("par");
+  const std::string saida = p + "/par.dvp";
+  const struct {
+    const char* chamada; // the system call before which the run is killed ("": not killed)
+    int vez;             // its count
+    bool novo;           // the pair read back is the new one
+  } casos[] = {
+      {"linkat", 1, false},   // the samples' temporary not yet named
+      {"linkat", 2, false},   // the description's not yet
+      {"renameat2", 1, false}, // the list of exchanges written, none made
+      {"renameat2", 2, false}, // the samples exchanged, not the description
+      {"unlink,unlinkat", 1, false}, // both exchanged, the list still there
+      {"unlink,unlinkat", 2, true},  // the list gone: the new pair is in place
+      {"", 0, true},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.chamada) + " " + std::to_string(c.vez));
+    ASSERT_EQ(roda(escreveVolume(saida, 1)), 0);
+    ASSERT_EQ(temporariosEm(p), std::vector<std::string>{});
+    if (c.vez > 0) {
+      const std::string strace = std::string("strace -f -qq -o /dev/null -e trace=") + c.chamada +
+                                 " -e inject=" + c.chamada + ":signal=KILL:when=" + std::to_string(c.vez) + " ";
+      EXPECT_EQ(roda(strace + escreveVolume(saida, 2)), 128 + SIGKILL);
+    } else {
+      EXPECT_EQ(roda(escreveVolume(saida, 2)), 0);
+    }
+    std::string erro;
+    EXPECT_EQ(lidoPeloPrograma(saida, &erro), volumeDe(c.novo ? 2 : 1)) << erro;
+    // Read again (nothing left to put back), then written again over it.
+    EXPECT_EQ(lidoPeloPrograma(saida, &erro), volumeDe(c.novo ? 2 : 1)) << erro;
+    ASSERT_EQ(roda(escreveVolume(saida, 3)), 0);
+    EXPECT_EQ(lidoPeloPrograma(saida, &erro), volumeDe(3)) << erro;
+    EXPECT_EQ(temporariosEm(p), std::vector<std::string>{});
+  }
+}
+
+// Run as a user without privileges, as a user meets them: a folder in which the new file
+// cannot be made and a shared folder with the sticky bit (whose file belongs to another user)
+// are named as the reason, and a file protected from writing (its mode, or another user's file)
+// is refused with its permissions named; all before anything is written, both by the check the
+// operations run before their question and by the writing itself. The old file stays.
+TEST(GravacaoArquivo, PastaOuArquivoQueRecusamSaoDitosAntes)
+{
+  const bool superusuario = ::geteuid() == 0;
+  char modelo[] = "/tmp/tarn_recusa_XXXXXX";
+  ASSERT_NE(::mkdtemp(modelo), nullptr);
+  const std::string raiz = modelo;
+  ASSERT_EQ(::chmod(raiz.c_str(), 0755), 0);
+  const uid_t usuario = superusuario ? NINGUEM : ::geteuid();
+  const gid_t grupo = superusuario ? NINGUEM : ::getegid();
+  auto pasta = [&](const std::string& nome, mode_t modo, bool doUsuario) {
+    const std::string c = raiz + "/" + nome;
+    EXPECT_EQ(::mkdir(c.c_str(), 0700), 0);
+    if (doUsuario) {
+      EXPECT_EQ(::chown(c.c_str(), usuario, grupo), 0);
+    }
+    EXPECT_EQ(::chmod(c.c_str(), modo), 0);
+    return c;
+  };
+  auto arquivo = [&](const std::string& c, mode_t modo, bool doUsuario) {
+    escreveArquivo(c, "antigo\n");
+    if (doUsuario) {
+      EXPECT_EQ(::chown(c.c_str(), usuario, grupo), 0);
+    }
+    EXPECT_EQ(::chmod(c.c_str(), modo), 0);
+    return c;
+  };
+  // Without the superuser's rights the other user's files cannot be made: the user's own folder
+  // is then made read-only after its file.
+  const std::string fechada = pasta("fechada", superusuario ? 0755 : 0700, !superusuario);
+  const std::string propria = pasta("propria", 0755, true);
+  const struct {
+    const char* caso;
+    std::string caminho;
+    std::string razao;   // the reason the message gives
+    std::string sistema; // the system's words in it
+    bool outroUsuario;   // needs another user's file
+  } casos[] = {
+      {"pasta sem escrita", arquivo(fechada + "/saida.txt", 0666, true),
+       "A pasta " + fechada + " nao permite criar arquivos", std::strerror(EACCES), false},
+      {"pasta compartilhada", superusuario ? arquivo(pasta("compartilhada", 01777, false) + "/saida.txt", 0666, false) : "",
+       "so permite ao dono de um arquivo substitui-lo, e este arquivo pertence a outro usuario",
+       std::strerror(EPERM), true},
+      {"arquivo 0444", arquivo(propria + "/protegido.txt", 0444, true),
+       "O arquivo esta protegido contra gravacao (permissoes r--r--r--).", std::strerror(EACCES), false},
+      {"arquivo de outro usuario", superusuario ? arquivo(propria + "/alheio.txt", 0644, false) : "",
+       "O arquivo esta protegido contra gravacao (permissoes rw-r--r--).", std::strerror(EACCES), true},
+      {"volume com amostras protegidas", arquivo(propria + "/volume.dat", 0444, true),
+       "O arquivo esta protegido contra gravacao (permissoes r--r--r--).", std::strerror(EACCES), false},
+  };
+  if (!superusuario) {
+    ASSERT_EQ(::chmod(fechada.c_str(), 0555), 0);
+  }
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    if (c.outroUsuario && !superusuario) {
+      std::printf("  (%s: another user's file needs the superuser to make it)\n", c.caso);
+      continue;
+    }
+    const std::string antes = leArquivo(c.caminho);
+    const bool volume = c.caminho.find("volume") != std::string::npos;
+    const std::string saida = volume ? propria + "/volume.dvp" : c.caminho;
+    const std::string resposta = comoUsuarioComum([&]() -> std::string {
+      // What the operations check before their question, then the writing itself.
+      std::string r = ArquivosDeSaida::impedimento(ArquivosDeSaida::escritos(saida)) + "\x1f";
+      bool escreveu = false;
+      if (volume) {
+        ArquivoDVP a;
+        a.setNomeArquivo(saida.c_str());
+        a.setTipoAtributo("float");
+        a.setGrid(GridVolumetrico(1, 2, 1, 1, 2, 1, 0.0f, 4.0f, 4.0f));
+        try {
+          a.iniciaEscrita();
+          escreveu = true;
+        } catch (const ExcecaoBase& e) {
+          r += e.getMensagem();
+        }
+      } else {
+        std::string erro;
+        GravacaoArquivo::grava(c.caminho, [&](FILE* f) { escreveu = true; return escreveTexto(f, "novo\n"); }, &erro);
+        r += erro;
+      }
+      return r + "\x1f" + (escreveu ? "escreveu" : "nada");
+    });
+    const size_t s1 = resposta.find('\x1f'), s2 = resposta.rfind('\x1f');
+    ASSERT_TRUE(s1 != std::string::npos && s2 != s1) << resposta;
+    const std::string verificacao = resposta.substr(0, s1), escrita = resposta.substr(s1 + 1, s2 - s1 - 1);
+    const std::string inicio = "Erro na abertura de arquivo para gravacao.\n" + c.caminho + "\n\n";
+    for (const std::string& m : {verificacao, escrita}) {
+      EXPECT_EQ(m.compare(0, inicio.size(), inicio), 0) << m;
+      EXPECT_NE(m.find(c.razao), std::string::npos) << m;
+      EXPECT_NE(m.find(c.sistema), std::string::npos) << m;
+    }
+    EXPECT_EQ(resposta.substr(s2 + 1), "nada") << "refused only after writing";
+    EXPECT_EQ(leArquivo(c.caminho), antes);
+  }
+  // The user's own file in the user's folder is written.
+  const std::string livre = arquivo(propria + "/livre.txt", 0644, true);
+  const std::string resposta = comoUsuarioComum([&] {
+    std::string erro = ArquivosDeSaida::impedimento({livre});
+    if (GravacaoArquivo::grava(livre, [](FILE* f) { return escreveTexto(f, "novo\n"); }, &erro))
+      erro += "gravou";
+    return erro;
+  });
+  EXPECT_EQ(resposta, "gravou");
+  EXPECT_EQ(leArquivo(livre), "novo\n");
+  ::chmod(fechada.c_str(), 0755);
+  std::system(("rm -rf '" + raiz + "'").c_str());
+}
+
+// The replacement keeps what the old file carried, as getfacl and getfattr show it: an access
+// list entry for another user, the owning group's narrower permission (with a list, the mode's
+// group bits are the list's mask) and an extended attribute of the user, for a small file and
+// for a volume's samples; and a file without a list, in a folder whose default list would give a
+// new file one, stays without.
+TEST(GravacaoArquivo, SubstituicaoGuardaListaEAtributos)
+{
+  const std::string p = pastaLimpa("atributos");
+  auto mostra = [](const std::string& c) {
+    return saidaDe("getfacl -cp '" + c + "' 2>&1; getfattr -d --absolute-names '" + c + "' 2>&1");
+  };
+  const std::string pequeno = p + "/lista.txt", volume = p + "/volume.dvp", amostras = p + "/volume.dat";
+  escreveArquivo(pequeno, "antigo\n");
+  ASSERT_EQ(roda(escreveVolume(volume, 1)), 0);
+  for (const std::string& c : {pequeno, amostras}) {
+    ASSERT_EQ(::chmod(c.c_str(), 0640), 0);
+    ASSERT_EQ(roda("setfacl -m u:nobody:rw '" + c + "' && setfattr -n user.origem -v levantamento '" + c + "'"), 0);
+  }
+  const std::string listaPequeno = mostra(pequeno), listaAmostras = mostra(amostras);
+  ASSERT_NE(listaPequeno.find("user:nobody:rw-"), std::string::npos) << listaPequeno;
+  ASSERT_NE(listaPequeno.find("group::r--"), std::string::npos) << listaPequeno;
+  ASSERT_NE(listaPequeno.find("user.origem=\"levantamento\""), std::string::npos) << listaPequeno;
+  struct stat antes;
+  ASSERT_EQ(::stat(pequeno.c_str(), &antes), 0);
+
+  ASSERT_TRUE(GravacaoArquivo::grava(pequeno, [](FILE* f) { return escreveTexto(f, "novo\n"); }));
+  ASSERT_EQ(roda(escreveVolume(volume, 2)), 0);
+  EXPECT_EQ(leArquivo(pequeno), "novo\n");
+  EXPECT_EQ(leValores<float>(amostras), volumeDe(2));
+  EXPECT_EQ(mostra(pequeno), listaPequeno);
+  EXPECT_EQ(mostra(amostras), listaAmostras);
+  struct stat depois;
+  ASSERT_EQ(::stat(pequeno.c_str(), &depois), 0);
+  EXPECT_EQ(depois.st_mode & 07777, antes.st_mode & 07777);
+
+  // A folder whose default list grants nobody everything: the old file had no list.
+  const std::string herda = p + "/herda";
+  ASSERT_EQ(::mkdir(herda.c_str(), 0755), 0);
+  escreveArquivo(herda + "/sem.txt", "antigo\n");
+  ASSERT_EQ(::chmod((herda + "/sem.txt").c_str(), 0640), 0);
+  ASSERT_EQ(roda("setfacl -d -m u:nobody:rwx '" + herda + "'"), 0);
+  const std::string semLista = mostra(herda + "/sem.txt");
+  ASSERT_TRUE(GravacaoArquivo::grava(herda + "/sem.txt", [](FILE* f) { return escreveTexto(f, "novo\n"); }));
+  EXPECT_EQ(mostra(herda + "/sem.txt"), semLista);
+  EXPECT_EQ(semLista.find("nobody"), std::string::npos) << semLista;
 }

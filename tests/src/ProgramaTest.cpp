@@ -11,7 +11,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -131,6 +133,35 @@ TEST(Programa, SemTelaTerminaComMensagem)
       saidaDe(std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + TARN_EXECUTAVEL + " 2>&1; echo \"status=$?\"");
   EXPECT_NE(saida.find("tarn: não foi possível abrir a tela X"), std::string::npos) << saida;
   EXPECT_NE(saida.find("status=1"), std::string::npos) << saida;
+}
+
+// Under a file-size limit set by the shell (ulimit -f), with the signal of a write past it at its
+// default as a shell leaves it, the program is not ended by that signal: here its message has
+// no room in the log file it goes to, and the program still ends with its own status.
+TEST(Programa, LimiteDeTamanhoNaoTerminaOPrograma)
+{
+  const std::string log = std::string(TARN_TEST_OUTPUT) + "/tarn_limite.log";
+  std::remove(log.c_str());
+  posix_spawnattr_t atributos;
+  posix_spawnattr_init(&atributos);
+  sigset_t padrao;
+  sigemptyset(&padrao);
+  sigaddset(&padrao, SIGXFSZ);
+  posix_spawnattr_setsigdefault(&atributos, &padrao);
+  posix_spawnattr_setflags(&atributos, POSIX_SPAWN_SETSIGDEF);
+  char sh[] = "/bin/sh", c[] = "-c";
+  std::string comando = std::string("ulimit -f 0 && exec env -u DISPLAY -u WAYLAND_DISPLAY '") + TARN_EXECUTAVEL +
+                        "' 2>'" + log + "'";
+  char* argv[] = {sh, c, &comando[0], nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, sh, nullptr, &atributos, argv, environ), 0);
+  posix_spawnattr_destroy(&atributos);
+  int estado = 0;
+  ASSERT_EQ(waitpid(pid, &estado, 0), pid);
+  ASSERT_FALSE(WIFSIGNALED(estado)) << "ended by signal " << WTERMSIG(estado) << " (" << strsignal(WTERMSIG(estado))
+                                    << ")";
+  ASSERT_TRUE(WIFEXITED(estado));
+  EXPECT_EQ(WEXITSTATUS(estado), 1) << "the program's own status without a display";
 }
 
 } // namespace
