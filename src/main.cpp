@@ -1,6 +1,6 @@
 // Program entry of Tarn: opens the toolkit and its controls, starts the process scheduler,
-// defines the named images, shows the project window and runs the main loop; at the end it
-// deletes what is left and closes the toolkit. The project window is shown (and what is pending
+// defines the named images, shows the project window and runs the main loop until the user
+// confirms the end; then it deletes what is left and closes the toolkit. The project window is shown (and what is pending
 // for it handled) before its child windows and their OpenGL contexts are made, so that it
 // appears as soon as it can: its pages not shown get their widgets only once it is on screen
 // (or when one of them is chosen first).
@@ -62,7 +62,7 @@ int main(int, char**)
   // view's menu: the window the user starts from is in front.
   janela->mostraVisualizacao();
   janela->mostra();
-  KelMainLoop();
+  janela->executa();
 
   janela->retiraPrototiposDoEscalonador();
   janela->liberaExecucoes();

@@ -247,7 +247,9 @@ int JanelaProcesso::cancelar_act(KelElement* e)
 
 // The close box: the window goes, the process runs on unobserved. A window that a caller waits
 // on (the single "Cancela") is that caller's to delete: its close box cancels the process. A
-// window with an owner is hidden: its owner deletes it when it hands the finished run over.
+// window with an owner stays while its process has not ended: nothing else would show it again,
+// and its buttons are the only way to pause or cancel the run that keeps the program from
+// ending; its owner deletes it when it hands the finished run over.
 int JanelaProcesso::fechar_act(KelElement* e)
 {
   JanelaProcesso* j = janelaDe(e);
@@ -255,9 +257,10 @@ int JanelaProcesso::fechar_act(KelElement* e)
     return KEL_RESULT_IGNORE;
   if (j->soCancela())
     j->cancela();
-  else if (j->dono != nullptr)
-    j->esconde();
-  else
+  else if (j->dono != nullptr) {
+    if (j->processo == nullptr || j->processo->getEstado() == Processo::ENCERRADO)
+      j->esconde();
+  } else
     delete j;
   return KEL_RESULT_IGNORE;
 }

@@ -9,8 +9,9 @@
 //
 // In the mode with the single "Cancela" (mostraSoCancela), which a caller that waits on the
 // window uses, the close box cancels the process as "Cancela" does and leaves the window to
-// that caller; a window with an owner is only hidden by its close box (the owner deletes it);
-// otherwise the close box deletes the window and leaves the process running.
+// that caller; a window with an owner refuses its close box while the process has not ended
+// (the owner deletes it), and is hidden by it afterwards; otherwise the close box deletes the
+// window and leaves the process running.
 #ifndef JANELAPROCESSO_H
 #define JANELAPROCESSO_H
 

@@ -91,10 +91,16 @@ JanelaProjeto* janelaDe(KelElement* e)
   return reinterpret_cast<JanelaProjeto*>(KelGetAttribute(e, "THIS"));
 }
 
+// "Sair" and the close box. Staying answers "ignore": the toolkit hides a dialog whose close
+// box hears the default, and the project window must stay on the screen (for a menu entry the
+// two answers are the same).
 int JanelaProjeto_exit_act(KelElement* e)
 {
   JanelaProjeto* j = janelaDe(e);
-  return j ? j->sair() : KEL_RESULT_CLOSE;
+  if (!j)
+    return KEL_RESULT_CLOSE;
+  const int r = j->sair();
+  return r == KEL_RESULT_CLOSE ? r : KEL_RESULT_IGNORE;
 }
 
 int Janela_visualizacao_act(KelElement* e)
@@ -174,7 +180,7 @@ JanelaProjeto::JanelaProjeto(Construcao construcao)
       janelaLut2D(nullptr), janelaVV(nullptr), janelaSuperficie(nullptr), janelaVisualizacao(nullptr),
       mensagensErro{}, servidorConexao{}, portaConexao{}, usuarioConexao{}, senha{}, limitesGrid{}, temposGrid{},
       cantosGrid{}, servidorCriacao{}, portaCriacao{}, usuarioCriacao{}, prototiposAtributo(), prototiposFiltro(), rotulosEixo{},
-      execucoes(), varrendo(false)
+      execucoes(), varrendo(false), saidaConfirmada(false)
 {
   criaDialogo();
   if (construcao == COMPLETA)
@@ -1414,6 +1420,26 @@ bool JanelaProjeto::fecharProjeto()
 }
 
 int JanelaProjeto::sair()
+{
+  const int r = perguntaSaida();
+  saidaConfirmada = r == KEL_RESULT_CLOSE;
+  return r;
+}
+
+void JanelaProjeto::executa()
+{
+  saidaConfirmada = false;
+  for (;;) {
+    KelMainLoop();
+    if (saidaConfirmada)
+      return;
+    // The loop stopped without the user's word (its last window was hidden, or a callback
+    // answered the close): ending now would drop the project unsaved.
+    mostra();
+  }
+}
+
+int JanelaProjeto::perguntaSaida()
 {
   if (!projeto)
     return KEL_RESULT_CLOSE;

@@ -97,6 +97,10 @@ public:
   // The exit flow, offering to save (a read-only project is left without the question: it cannot
   // be saved): -3 ends the main loop, -2 stays.
   int sair();
+  // Runs the toolkit's main loop until the user has confirmed the end (sair answered -3). The
+  // toolkit's loop also stops when no window is left shown; the program does not end then: the
+  // project window comes back and the loop goes on.
+  void executa();
   // The Projeto page's summary, the connection buttons and the ten lists brought in line with
   // the open project, or with the absence of one.
   void atualizaAbaProjeto();
@@ -317,6 +321,8 @@ protected:
   std::string volumesSemArquivo();
   // Projeto::salva under the busy cursor; a failure is shown. False when it failed.
   bool salvaComCursor();
+  // The questions of sair and its answer.
+  int perguntaSaida();
 
   // One prototype of each attribute, in the order the "Atributo" list offers them.
   void criaPrototiposAtributo();
@@ -492,6 +498,8 @@ protected:
   std::vector<Execucao> execucoes;
   // A scan of sample values runs: the file actions wait for it to end.
   bool varrendo;
+  // sair answered -3: the end of the main loop is the end the user asked for.
+  bool saidaConfirmada;
 };
 
 #endif

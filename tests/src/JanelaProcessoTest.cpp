@@ -278,6 +278,34 @@ TEST_F(JanelaProcessoTest, CaixaDeFecharNosDoisModos)
   EXPECT_TRUE(destruida2);
 }
 
+// A window with an owner (a run of the project window) refuses its close box until its process
+// has ended: nothing else would show it again, and its buttons are the only way to pause or
+// cancel the run. Once the process has ended the close box hides it; the owner deletes it.
+TEST_F(JanelaProcessoTest, CaixaDeFecharComDonoSoEscondeAoFim)
+{
+  struct Caso {
+    int estado;
+    bool fica;
+  };
+  const Caso casos[] = {{Processo::EXECUTANDO, true}, {Processo::SUSPENSO, true}, {Processo::ENCERRADO, false}};
+  for (const Caso& c : casos) {
+    ProcessoRoteiro p;
+    Dona dona;
+    JanelaProcesso j(&p, &dona);
+    j.mostra();
+    showAndWait(dialogo());
+    p.poe(c.estado, 0.5);
+    keltest::closeBox(kelgtkWidget(dialogo()));
+    drain();
+    EXPECT_EQ(gtk_widget_get_visible(kelgtkWidget(dialogo())) != FALSE, c.fica) << c.estado;
+    EXPECT_EQ(p.getEstado(), c.estado) << "the close box touched the process";
+    if (c.fica) {
+      clica(pausa());
+      EXPECT_EQ(str(KelGetAttribute(continua(), "ACTIVE")), "YES") << c.estado;
+    }
+  }
+}
+
 TEST_F(JanelaProcessoTest, NomeLongoCortadoNumCaracterInteiro)
 {
   ProcessoRoteiro p;

@@ -1420,8 +1420,9 @@ TEST_F(JanelaProjetoArquivosTest, ConversorDVPComparaSufixosEmMinusculas)
   EXPECT_EQ(nomesDosArquivos(), (std::vector<std::string>{entrada, pasta + "/convertido.DVP"}));
 }
 
-// A run's window closed by its close box is only hidden: the run goes on and is still handed
-// over at its end, the window deleted then.
+// A run's window keeps its place when its close box is pressed while the run goes on (nothing
+// else would show it again, and its buttons pause and cancel the run); the run is handed over
+// at its end, the window deleted then.
 TEST_F(JanelaProjetoArquivosTest, JanelaFechadaAindaEntrega)
 {
   const GridVolumetrico g(10, 29, 1, 100, 129, 1, 0.0f, 396.0f, 4.0f);
@@ -1440,10 +1441,15 @@ TEST_F(JanelaProjetoArquivosTest, JanelaFechadaAindaEntrega)
   }
   KelElement* dialogo = janelaDeProcesso();
   ASSERT_NE(dialogo, nullptr);
+  // Held still, so that the close box surely comes while the run goes on.
+  Processo* processo = janela->execucoes[0].processo;
+  processo->pausa();
+  ASSERT_EQ(processo->getEstado(), Processo::SUSPENSO);
   keltest::closeBox(kelgtkWidget(dialogo));
   settle();
-  EXPECT_EQ(janelaDeProcesso(), nullptr);
+  EXPECT_EQ(janelaDeProcesso(), dialogo);
   ASSERT_EQ(janela->execucoes.size(), 1u);
+  processo->continua();
   ASSERT_TRUE(rodaAte([&] { return janela->execucoes.empty(); }));
   EXPECT_EQ(nomesDosArquivos(), (std::vector<std::string>{entrada, pasta + "/fechada_q.dvp"}));
   EXPECT_EQ(KelGetHandle("hbox"), nullptr);

@@ -44,6 +44,7 @@ class JanelaProjetoDeTeste : public JanelaProjeto {
 public:
   using JanelaProjeto::listaArquivos;
   KelElement* getDialogo() const { return dialogo; }
+  using JanelaProjeto::dialogo;
   using JanelaProjeto::mensagem;
   using JanelaProjeto::projeto;
   using JanelaProjeto::resumo;
@@ -712,6 +713,18 @@ TEST_F(JanelaProjetoCicloTest, SairPerguntaESalva)
     roteiro(passos);
     EXPECT_EQ(janela->sair(), c.resultado);
     keltest::endPendingSteps();
+    EXPECT_EQ(leArquivo(pcq), antes);
+    if (c.resultado != KEL_RESULT_DEFAULT)
+      continue;
+    // The same answers to the window's close box: the window stays on the screen (hidden, it
+    // could not be brought back).
+    janela->mostra();
+    GtkWidget* w = kelgtkWidget(janela->dialogo);
+    ASSERT_TRUE(gtk_widget_get_visible(w));
+    roteiro(passos);
+    keltest::closeBox(w);
+    keltest::endPendingSteps();
+    EXPECT_TRUE(gtk_widget_get_visible(w)) << c.botoes.size();
     EXPECT_EQ(leArquivo(pcq), antes);
   }
   // "Sim" twice: saved without the file-less volumes.

@@ -1,0 +1,462 @@
+// Closing the program's windows as a user does under a window manager: the program is built as
+// its entry builds it (the project window, its child windows, the loop of JanelaProjeto::executa)
+// on an X server of this test's own with openbox, and a second thread asks the window manager to
+// close windows (_NET_CLOSE_WINDOW, what a click on a close box sends).
+//
+// With a changed project open: the project window's close box, then "Salvar o projeto?" closed
+// by its own box, with the main view shown and with it closed first; a run in progress
+// ("Existem processos em andamento..."); the run's process window; the volume window left as the
+// last window shown. Each time the program must keep running with the project window on the
+// screen and the project's files as they were. At the end "Sim" saves and ends the program.
+#include "ApoioArquivos.h"
+#include "ApoioProcesso.h"
+#include "ApoioProjeto.h"
+
+#include "GridVolumetrico.h"
+#include "JanelaProcesso.h"
+#include "JanelaProjeto.h"
+#include "JanelaVV.h"
+#include "Projeto.h"
+#include "criaImagens.h"
+#include "kelctrl.h"
+#include "kelgl.h"
+#include "keltabs.h"
+#include "processos.h"
+
+#include "KelGuiFixture.h"
+#include "KelModalHelpers.h"
+#include "ServidorX.h"
+
+#include <GL/glut.h>
+// (after glut.h, which defines what it needs)
+#include <GL/freeglut_ext.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <future>
+#include <string>
+#include <thread>
+
+// Mesa's driver and the toolkit's images made once keep a few blocks to the end of the process.
+extern "C" const char* __lsan_default_options()
+{
+  return "detect_leaks=0";
+}
+
+namespace {
+
+const char kProjeto[] = "Tarn - Visualizacao para Controle de Qualidade";
+const char kVista[] = "Janela de Visualizacao";
+const char kVolume[] = "Visualização Volumétrica";
+
+bool esperaAte(const std::function<bool()>& condicao, int segundos = 30)
+{
+  const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(segundos);
+  while (!condicao()) {
+    if (std::chrono::steady_clock::now() > fim)
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+// The program's loop has returned (set on its thread).
+std::atomic<bool> programaTerminou{false};
+
+// Runs the function on the program's thread, from whatever loop it is in, once the callbacks
+// under way have returned; what it asked of the X server is sent before the answer comes back.
+// Once the program has ended nothing runs: the answer is the type's default.
+template <class F>
+auto naTela(F f) -> decltype(f())
+{
+  using R = decltype(f());
+  std::packaged_task<R()> tarefa([&f] {
+    struct Envia {
+      ~Envia() { gdk_display_flush(gdk_display_get_default()); }
+    } envia;
+    return f();
+  });
+  std::future<R> resultado = tarefa.get_future();
+  const guint fonte = g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer p) -> gboolean {
+        (*static_cast<std::packaged_task<R()>*>(p))();
+        return G_SOURCE_REMOVE;
+      },
+      &tarefa, nullptr);
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (resultado.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+    // The program's thread iterates no more: the call is taken back.
+    if (programaTerminou && g_source_remove(fonte))
+      return R();
+    if (std::chrono::steady_clock::now() > limite) {
+      std::fprintf(stderr, "the program's thread answers no more\n");
+      std::abort();
+    }
+  }
+  return resultado.get();
+}
+
+class Servidor : public ServidorX {
+public:
+  explicit Servidor(Display* d) : ServidorX(d) {}
+
+  std::string titulo(Window w)
+  {
+    Atom tipo;
+    int formato;
+    unsigned long n = 0, resto = 0;
+    unsigned char* dados = nullptr;
+    std::string r;
+    if (XGetWindowProperty(dpy, w, atomo("_NET_WM_NAME"), 0, 1024, False, atomo("UTF8_STRING"), &tipo, &formato, &n,
+                           &resto, &dados) == Success &&
+        dados)
+      r.assign(reinterpret_cast<char*>(dados), n);
+    if (dados)
+      XFree(dados);
+    return r;
+  }
+
+  // The managed window of the title that is on the screen in its frame; None when there is none.
+  Window janela(const std::string& t)
+  {
+    for (long c : propriedade(DefaultRootWindow(dpy), "_NET_CLIENT_LIST")) {
+      const Window w = static_cast<Window>(c);
+      XWindowAttributes a;
+      if (XGetWindowAttributes(dpy, w, &a) && a.map_state == IsViewable &&
+          propriedade(w, "_NET_FRAME_EXTENTS").size() == 4 && titulo(w) == t)
+        return w;
+    }
+    return None;
+  }
+
+  bool naTela(const std::string& t) { return janela(t) != None; }
+
+  // Asks the window manager to close the window, as its close box does.
+  void fecha(Window w)
+  {
+    XEvent e = {};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = atomo("_NET_CLOSE_WINDOW");
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = CurrentTime;
+    e.xclient.data.l[1] = 2;
+    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(dpy);
+  }
+
+  void clica(int x, int y)
+  {
+    XTestFakeMotionEvent(dpy, -1, x + 30, y + 30, 0);
+    XFlush(dpy);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    XTestFakeMotionEvent(dpy, -1, x, y, 0);
+    XTestFakeButtonEvent(dpy, 1, True, 0);
+    XTestFakeButtonEvent(dpy, 1, False, 0);
+    XFlush(dpy);
+  }
+};
+
+// The centre on the screen of the shown button of the label in a shown window of the title;
+// (-1, -1) when there is none.
+std::pair<int, int> botaoNaJanela(const std::string& janela, const std::string& rotulo)
+{
+  std::pair<int, int> r{-1, -1};
+  std::function<void(GtkWidget*)> procura = [&](GtkWidget* w) {
+    if (r.first >= 0)
+      return;
+    if (GTK_IS_BUTTON(w) && gtk_widget_get_mapped(w)) {
+      const char* l = gtk_button_get_label(GTK_BUTTON(w));
+      std::string s = l ? l : "";
+      s.erase(std::remove(s.begin(), s.end(), '_'), s.end());
+      GtkAllocation a;
+      gtk_widget_get_allocation(w, &a);
+      if (s == rotulo && a.width > 1 && a.height > 1) {
+        int x = 0, y = 0;
+        gdk_window_get_origin(gtk_widget_get_window(w), &x, &y);
+        if (!gtk_widget_get_has_window(w)) {
+          x += a.x;
+          y += a.y;
+        }
+        r = {x + a.width / 2, y + a.height / 2};
+        return;
+      }
+    }
+    if (GTK_IS_CONTAINER(w)) {
+      GList* filhos = gtk_container_get_children(GTK_CONTAINER(w));
+      for (GList* l = filhos; l; l = l->next)
+        procura(GTK_WIDGET(l->data));
+      g_list_free(filhos);
+    }
+  };
+  GList* topos = gtk_window_list_toplevels();
+  for (GList* l = topos; l; l = l->next) {
+    const char* t = gtk_window_get_title(GTK_WINDOW(l->data));
+    if (t && janela == t && gtk_widget_get_mapped(GTK_WIDGET(l->data)))
+      procura(GTK_WIDGET(l->data));
+  }
+  g_list_free(topos);
+  return r;
+}
+
+// The program, with what the test reaches.
+class Programa : public JanelaProjeto {
+public:
+  using JanelaProjeto::dialogo;
+  using JanelaProjeto::janelaVV;
+  using JanelaProjeto::projeto;
+  void abre(Projeto* p) { instalaProjeto(p); }
+};
+
+class FechamentoSobGerenciador : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    if (std::system("command -v Xvfb >/dev/null 2>&1 && command -v openbox >/dev/null 2>&1") != 0)
+      GTEST_SKIP() << "Xvfb or openbox is missing";
+    if (gdk_display_get_default())
+      GTEST_SKIP() << "the test needs a process of its own (as ctest runs it)";
+    XInitThreads();
+    iniciaServidor();
+    usuarioDpy = XOpenDisplay(nullptr);
+    ASSERT_NE(usuarioDpy, nullptr);
+    iniciaGerenciador();
+  }
+
+  void TearDown() override
+  {
+    if (usuarioDpy)
+      XCloseDisplay(usuarioDpy);
+    for (pid_t p : {gerenciador, servidor})
+      if (p > 0) {
+        kill(p, SIGTERM);
+        waitpid(p, nullptr, 0);
+      }
+  }
+
+  void iniciaServidor()
+  {
+    int fd[2];
+    ASSERT_EQ(pipe(fd), 0);
+    servidor = filho([&]() {
+      close(fd[0]);
+      const int nada = open("/dev/null", O_WRONLY);
+      dup2(nada, 1);
+      dup2(nada, 2);
+      const std::string n = std::to_string(fd[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", n.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+    });
+    close(fd[1]);
+    std::string numero;
+    char c;
+    pollfd p = {fd[0], POLLIN, 0};
+    while (poll(&p, 1, 30000) > 0 && read(fd[0], &c, 1) == 1 && c != '\n')
+      numero += c;
+    close(fd[0]);
+    ASSERT_FALSE(numero.empty()) << "Xvfb did not start";
+    setenv("DISPLAY", (":" + numero).c_str(), 1);
+  }
+
+  void iniciaGerenciador()
+  {
+    gerenciador = filho([]() {
+      const int nada = open("/dev/null", O_WRONLY);
+      dup2(nada, 1);
+      dup2(nada, 2);
+      execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+    });
+    Servidor x(usuarioDpy);
+    ASSERT_TRUE(esperaAte([&] {
+      return x.propriedade(DefaultRootWindow(usuarioDpy), "_NET_WORKAREA").size() >= 4 &&
+             !x.propriedade(DefaultRootWindow(usuarioDpy), "_NET_SUPPORTING_WM_CHECK").empty();
+    })) << "openbox did not start";
+  }
+
+  pid_t servidor = -1, gerenciador = -1;
+  Display* usuarioDpy = nullptr;
+};
+
+TEST_F(FechamentoSobGerenciador, SoSaiQuandoOUsuarioConfirma)
+{
+  ASSERT_EQ(KelOpen(), 0);
+  KelControlsOpen();
+  processos_inicia();
+  KelGLCanvasOpen();
+  KelTabsOpen();
+  int argumentos = 1;
+  char nomePrograma[] = "tarn";
+  char* vetor[] = {nomePrograma, nullptr};
+  glutInit(&argumentos, vetor);
+  criaImagens();
+  Programa* programa = new Programa();
+
+  // A saved project, then changed: any save from here on changes its files.
+  const std::string pasta = pastaDeProjetoLimpa("fechamento_gerenciador");
+  programa->abre(new Projeto("campo", pasta.c_str(), "Tempo", GridVolumetrico(1, 8, 1, 1, 8, 1, 0.0f, 28.0f, 4.0f)));
+  programa->projeto->salva();
+  const auto salvo = conteudoDaPasta(pasta);
+  ASSERT_FALSE(salvo.empty());
+  programa->projeto->adicionaLut1D(novaLut1D("nova"));
+
+  programa->mostraVisualizacao();
+  programa->mostra();
+
+  ProcessoTeste processo;
+  processo.setNome("longo");
+  // Each step waits a little, as work on a thread of its own would.
+  processo.acao = [](ProcessoTeste&) { std::this_thread::sleep_for(std::chrono::milliseconds(2)); };
+  JanelaProcesso* janelaProcesso = nullptr;
+  std::atomic<guint> limpeza{0};
+
+  std::thread usuario([&] {
+    Servidor x(usuarioDpy);
+    // Whether the program still runs with the project window on the screen, once what the last
+    // callback did has reached the X server.
+    auto segue = [&] {
+      naTela([] { return 0; });
+      XSync(usuarioDpy, False);
+      return !programaTerminou && x.naTela(kProjeto);
+    };
+    // The project window's close box, then the question closed by its own box.
+    auto fechaEDesiste = [&](const char* caso) {
+      x.fecha(x.janela(kProjeto));
+      ASSERT_TRUE(esperaAte([&] { return x.naTela("Projeto"); })) << caso << ": no question";
+      x.fecha(x.janela("Projeto"));
+      ASSERT_TRUE(esperaAte([&] { return !x.naTela("Projeto"); })) << caso;
+      EXPECT_TRUE(segue()) << caso << ": the user said to stay";
+      EXPECT_EQ(conteudoDaPasta(pasta), salvo) << caso;
+    };
+    // The user's steps; each stage stops the walk when the program ended under it.
+    auto passos = [&] {
+      ASSERT_TRUE(esperaAte([&] { return x.naTela(kProjeto) && x.naTela(kVista); }));
+
+      fechaEDesiste("with the main view");
+      if (programaTerminou)
+        return;
+
+      x.fecha(x.janela(kVista));
+      ASSERT_TRUE(esperaAte([&] { return !x.naTela(kVista); }));
+      EXPECT_TRUE(segue());
+      fechaEDesiste("with the main view closed");
+      if (programaTerminou)
+        return;
+
+      // A run in progress, its process window owned by the project window.
+      naTela([&] {
+        janelaProcesso = new JanelaProcesso(&processo, programa);
+        processo.inicia();
+        janelaProcesso->mostra();
+        return 0;
+      });
+      ASSERT_TRUE(esperaAte([&] { return x.naTela("Processo"); }));
+      x.fecha(x.janela(kProjeto));
+      ASSERT_TRUE(esperaAte([&] { return x.naTela("Projeto"); })) << "no message of the processes";
+      x.fecha(x.janela("Projeto"));
+      ASSERT_TRUE(esperaAte([&] { return !x.naTela("Projeto"); }));
+      EXPECT_TRUE(segue()) << "during a run";
+      if (programaTerminou)
+        return;
+
+      // The process window's close box leaves it there, its buttons in reach.
+      x.fecha(x.janela("Processo"));
+      naTela([] { return 0; });
+      XSync(usuarioDpy, False);
+      EXPECT_TRUE(x.naTela("Processo")) << "the process window is hidden while its run goes on";
+      std::pair<int, int> pausa{-1, -1};
+      ASSERT_TRUE(esperaAte([&] {
+        return (pausa = naTela([] { return botaoNaJanela("Processo", "Pausa"); })).first >= 0;
+      }));
+      x.clica(pausa.first, pausa.second);
+      EXPECT_TRUE(esperaAte([&] { return processo.getEstado() == Processo::SUSPENSO; })) << "Pausa out of reach";
+      // The run ends: the window goes with it (its owner's part), and the program still runs.
+      naTela([&] {
+        processo.termina();
+        delete janelaProcesso;
+        janelaProcesso = nullptr;
+        return 0;
+      });
+      EXPECT_TRUE(esperaAte([&] { return !x.naTela("Processo"); }));
+      EXPECT_TRUE(segue()) << "after the run";
+      EXPECT_EQ(conteudoDaPasta(pasta), salvo);
+      if (programaTerminou)
+        return;
+
+      // The volume window left as the last one shown (the project window hidden by other means):
+      // its close box does not end the program; the project window comes back.
+      naTela([&] {
+        dynamic_cast<JanelaVV*>(programa->janelaVV)->mostra();
+        return 0;
+      });
+      ASSERT_TRUE(esperaAte([&] { return x.naTela(kVolume); }));
+      naTela([&] {
+        KelHide(programa->dialogo);
+        return 0;
+      });
+      ASSERT_TRUE(esperaAte([&] { return !x.naTela(kProjeto); }));
+      x.fecha(x.janela(kVolume));
+      EXPECT_TRUE(esperaAte([&] { return x.naTela(kProjeto) || programaTerminou; }));
+      EXPECT_TRUE(segue()) << "the volume window was the last one";
+      EXPECT_EQ(conteudoDaPasta(pasta), salvo);
+      if (programaTerminou)
+        return;
+
+      // The end the user confirms: the close box, "Sim".
+      x.fecha(x.janela(kProjeto));
+      ASSERT_TRUE(esperaAte([&] { return x.naTela("Projeto"); }));
+      std::pair<int, int> sim{-1, -1};
+      ASSERT_TRUE(esperaAte([&] {
+        return (sim = naTela([] { return botaoNaJanela("Projeto", "Sim"); })).first >= 0;
+      }));
+      x.clica(sim.first, sim.second);
+    };
+    passos();
+    if (esperaAte([&] { return programaTerminou.load(); }, 60))
+      return;
+    // Should it still run (a step failed), its dialogs are given up and, the project dropped
+    // unsaved, "Sair" ends it from its own thread.
+    ADD_FAILURE() << "the program did not end after the confirmed close";
+    limpeza = g_timeout_add(50, [](gpointer p) -> gboolean {
+      keltest::abandonDialogs();
+      Programa* programa = static_cast<Programa*>(p);
+      programa->projeto = nullptr;
+      if (programa->sair() == KEL_RESULT_CLOSE)
+        kelgtkCloseLoop(nullptr);
+      return G_SOURCE_CONTINUE;
+    }, programa);
+    esperaAte([&] { return programaTerminou.load(); }, 60);
+  });
+  programa->executa();
+  gdk_display_flush(gdk_display_get_default());
+  programaTerminou = true;
+  usuario.join();
+  if (limpeza)
+    g_source_remove(limpeza);
+
+  EXPECT_NE(conteudoDaPasta(pasta), salvo) << "\"Sim\" saved the project";
+
+  delete janelaProcesso;
+  programa->retiraPrototiposDoEscalonador();
+  programa->liberaExecucoes();
+  processos_finaliza();
+  delete programa;
+  KelControlsClose();
+  KelClose();
+  glutExit();
+}
+
+} // namespace
