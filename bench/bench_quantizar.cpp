@@ -76,6 +76,7 @@ struct Medida {
   double lacunaVarreduraMs = 0;          // the longest gap during the scan
   double quandoVarreduraMs = 0;          // and when it began
   double lacunaExecucaoMs = 0, quandoExecucaoMs = 0; // the same during the run
+  std::string passoVarredura, passoExecucao;         // the step within each longest gap
 };
 std::map<std::string, Medida> medidas; // by "DVP 1.00 GB" and so on
 std::vector<std::string> criados;
@@ -179,14 +180,28 @@ std::string entradaSegY(int inlines)
   return nome;
 }
 
-// The loop's longest gap between two calls of a 5 ms timeout.
+// The loop's longest gap between two calls of a 5 ms timeout, and the longest step the scheduler
+// gave within it (its process and stage): a gap much longer than its step came from outside the
+// steps (drawing, the toolkit).
 class Lacuna {
 public:
-  Lacuna() : inicio(g_get_monotonic_time()), ultimo(inicio), id(g_timeout_add(5, &Lacuna::nota, this)) {}
+  Lacuna() : inicio(g_get_monotonic_time()), ultimo(inicio), id(g_timeout_add(5, &Lacuna::nota, this))
+  {
+    processos_zera_passo_mais_longo();
+  }
   ~Lacuna() { g_source_remove(id); }
   double maiorMs() const { return maior / 1000.0; }
   // When the longest gap began, in ms from the start.
   double quandoMs() const { return quando / 1000.0; }
+  // The step within the longest gap: "process: stage (ms)".
+  std::string passo() const
+  {
+    if (passoMaior.processo.empty())
+      return "nenhum passo";
+    char ms[32];
+    std::snprintf(ms, sizeof ms, " (%.1f ms)", passoMaior.ms);
+    return passoMaior.processo + ": " + passoMaior.etapa + ms;
+  }
 
 private:
   static gboolean nota(gpointer p)
@@ -196,7 +211,9 @@ private:
     if (agora - l->ultimo > l->maior) {
       l->maior = agora - l->ultimo;
       l->quando = l->ultimo - l->inicio;
+      l->passoMaior = processos_passo_mais_longo();
     }
+    processos_zera_passo_mais_longo();
     l->ultimo = agora;
     return G_SOURCE_CONTINUE;
   }
@@ -204,6 +221,7 @@ private:
   gint64 ultimo;
   gint64 maior = 0;
   gint64 quando = 0;
+  PassoMaisLongo passoMaior;
   guint id;
 };
 
@@ -334,6 +352,7 @@ Medida quantizarDVP(int inlines, std::string& erro)
     m.varreduraS = segundos = segundosPassados(t0);
     m.lacunaMs = m.lacunaVarreduraMs = lacuna.maiorMs();
     m.quandoVarreduraMs = lacuna.quandoMs();
+    m.passoVarredura = lacuna.passo();
   }
   {
     Respostas respostas(saida);
@@ -347,6 +366,7 @@ Medida quantizarDVP(int inlines, std::string& erro)
     m.lacunaMs = std::max(m.lacunaMs, lacuna.maiorMs());
     m.quandoExecucaoMs = lacuna.quandoMs();
     m.lacunaExecucaoMs = lacuna.maiorMs();
+    m.passoExecucao = lacuna.passo();
   }
   if (j->projeto->getArquivos()->getNumero() != 2 && erro.empty())
     erro = "the quantised file was not handed over";
@@ -405,6 +425,7 @@ Medida quantizarSegY(int inlines, std::string& erro)
     m.varreduraS = segundos = segundosPassados(t0);
     m.lacunaMs = m.lacunaVarreduraMs = lacuna.maiorMs();
     m.quandoVarreduraMs = lacuna.quandoMs();
+    m.passoVarredura = lacuna.passo();
     if (!varredura.isIdentificado()) {
       delete leitor;
       erro = "scan failed";
@@ -426,6 +447,7 @@ Medida quantizarSegY(int inlines, std::string& erro)
     m.lacunaMs = std::max(m.lacunaMs, lacuna.maiorMs());
     m.lacunaExecucaoMs = lacuna.maiorMs();
     m.quandoExecucaoMs = lacuna.quandoMs();
+    m.passoExecucao = lacuna.passo();
   }
   std::unique_ptr<ArquivoVolumetrico> copia(arquivo->getCopiaQuantizada());
   arquivo->terminaLeitura();
@@ -491,7 +513,12 @@ void BM_Envelope(benchmark::State& estado)
     estado.ResumeTiming();
     rodaAteEntregar(j);
     const double s = segundosPassados(t0);
-    medidas["Envelope 20000 tracos"] = {double(valores(inlines)) / s, lacuna.maiorMs(), textoCarga()};
+    Medida m;
+    m.taxa = double(valores(inlines)) / s;
+    m.lacunaMs = m.lacunaExecucaoMs = lacuna.maiorMs();
+    m.carga = textoCarga();
+    m.passoExecucao = lacuna.passo();
+    medidas["Envelope 20000 tracos"] = m;
     std::remove(saida.c_str());
     std::remove((saida.substr(0, saida.size() - 4) + ".dat").c_str());
   }
@@ -602,10 +629,13 @@ int main(int argc, char** argv)
     std::printf("%s: %.1f M/s, maior intervalo do laco %.1f ms (%s)", m.first.c_str(), m.second.taxa / 1e6,
                 m.second.lacunaMs, m.second.carga.c_str());
     if (m.second.varreduraS > 0)
-      std::printf(" [varredura %.0f ms (intervalo %.1f ms aos %.0f ms), quantizacao %.0f ms (intervalo %.1f ms aos "
-                  "%.0f ms)]",
+      std::printf(" [varredura %.0f ms (intervalo %.1f ms aos %.0f ms, passo %s), quantizacao %.0f ms (intervalo "
+                  "%.1f ms aos %.0f ms, passo %s)]",
                   1000 * m.second.varreduraS, m.second.lacunaVarreduraMs, m.second.quandoVarreduraMs,
-                  1000 * m.second.execucaoS, m.second.lacunaExecucaoMs, m.second.quandoExecucaoMs);
+                  m.second.passoVarredura.c_str(), 1000 * m.second.execucaoS, m.second.lacunaExecucaoMs,
+                  m.second.quandoExecucaoMs, m.second.passoExecucao.c_str());
+    else
+      std::printf(" [passo %s]", m.second.passoExecucao.c_str());
     if (m.first.rfind("Envelope", 0) != 0)
       lacunasOk = lacunasOk && m.second.lacunaMs < 50;
     std::printf("\n");

@@ -1,5 +1,7 @@
 #include "BlocoTracos.h"
 
+#include "processos.h"
+
 #include <algorithm>
 #include <chrono>
 #include <new>
@@ -383,12 +385,16 @@ int64_t BlocoTracos::passo()
   // The first steps take a block of traces here, from one trace and doubling, until a step takes
   // a whole piece: a short run is seen going over several steps, and the threads start once
   // the steps are worth them.
-  if (!comThreads && !fimSozinho && !semThreads && numThreads > 1 && bloco >= pedaco && iniciaThreads()) {
+  bool iniciou = false;
+  if (!comThreads && !fimSozinho && !semThreads && numThreads > 1 && bloco >= pedaco) {
+    processos_nota_etapa("inicio das threads");
     // From here on the threads do the work.
+    iniciou = iniciaThreads();
   }
   if (!comThreads) {
     if (fimSozinho)
       return feitos;
+    processos_nota_etapa("bloco no laco");
     const auto inicio = std::chrono::steady_clock::now();
     const int64_t antes = feitos;
     executaSozinho(bloco);
@@ -399,6 +405,7 @@ int64_t BlocoTracos::passo()
       bloco = std::max<int64_t>(1, bloco / 2);
     return feitos;
   }
+  processos_nota_etapa(iniciou ? "inicio das threads e espera por elas" : "espera pelas threads");
   std::unique_lock<std::mutex> l(trava);
   acabou.wait_for(l, std::chrono::milliseconds(ESPERA_MS), [&] { return ativos == 0; });
   feitos = feitosThreads;
@@ -407,6 +414,7 @@ int64_t BlocoTracos::passo()
   std::exception_ptr f = falha;
   falha = nullptr;
   l.unlock();
+  processos_nota_etapa("fim das threads");
   for (std::thread& t : threads)
     t.join();
   threads.clear();
