@@ -173,8 +173,10 @@ void BM_FiltroPelaJanela(benchmark::State& state)
       maiorMs = intervalos.maiorMs;
       char t[32];
       std::snprintf(t, sizeof t, " (%.1f ms)", intervalos.passo.ms);
-      if (!intervalos.passo.processo.empty())
-        passo = intervalos.passo.processo + ": " + intervalos.passo.etapa + t;
+      passo = intervalos.passo.processo.empty() ? "nenhum: fora dos passos"
+                                                : intervalos.passo.processo + ": " + intervalos.passo.etapa + t;
+      if (!intervalos.passo.processo.empty() && 2 * intervalos.passo.ms < maiorMs)
+        passo = "fora dos passos, o mais longo no intervalo " + passo;
     }
     // The run's result joined the project under the chosen filter's prefix.
     const std::string resultado = volumes->get(volumes->getNumero() - 1)->getNome();

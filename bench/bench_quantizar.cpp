@@ -193,14 +193,16 @@ public:
   double maiorMs() const { return maior / 1000.0; }
   // When the longest gap began, in ms from the start.
   double quandoMs() const { return quando / 1000.0; }
-  // The step within the longest gap: "process: stage (ms)".
+  // The step within the longest gap: "process: stage (ms)"; a gap that no step filled for its
+  // greater part is said to come from outside the steps.
   std::string passo() const
   {
     if (passoMaior.processo.empty())
-      return "nenhum passo";
+      return "nenhum: fora dos passos";
     char ms[32];
     std::snprintf(ms, sizeof ms, " (%.1f ms)", passoMaior.ms);
-    return passoMaior.processo + ": " + passoMaior.etapa + ms;
+    const std::string p = passoMaior.processo + ": " + passoMaior.etapa + ms;
+    return 2 * passoMaior.ms < maiorMs() ? "fora dos passos, o mais longo no intervalo " + p : p;
   }
 
 private:

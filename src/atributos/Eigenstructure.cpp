@@ -6,6 +6,7 @@
 #include "autovalores.h"
 #include "processos.h"
 #include "razoesEigenstructure.h"
+#include "threadDeFundo.h"
 
 #include <algorithm>
 #include <new>
@@ -209,6 +210,7 @@ void Eigenstructure::entregaCrossline(int slot, float m)
 
 void Eigenstructure::trabalhaNaEquipe(int slot)
 {
+  threadDeFundo();
   unsigned vista = 0;
   for (;;) {
     float m;

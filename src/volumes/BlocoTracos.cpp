@@ -1,6 +1,7 @@
 #include "BlocoTracos.h"
 
 #include "processos.h"
+#include "threadDeFundo.h"
 
 #include <algorithm>
 #include <chrono>
@@ -208,6 +209,7 @@ bool BlocoTracos::iniciaThreads()
 
 void BlocoTracos::leitor()
 {
+  threadDeFundo();
   std::unique_lock<std::mutex> l(trava);
   for (int64_t k = primeiraPeca; k < limite; ++k) {
     espera(l, [&] { return parar || (!pausado && lugarLivre(k)); });
@@ -233,6 +235,7 @@ void BlocoTracos::leitor()
 
 void BlocoTracos::trabalhador(int thread)
 {
+  threadDeFundo();
   std::unique_lock<std::mutex> l(trava);
   for (;;) {
     espera(l, [&] {
@@ -299,6 +302,7 @@ int64_t BlocoTracos::fazPeca(int thread, int64_t k, std::exception_ptr& f, bool&
 
 void BlocoTracos::trabalhadorLivre(int thread)
 {
+  threadDeFundo();
   for (;;) {
     if (pausado && !parar) {
       std::unique_lock<std::mutex> l(trava);
@@ -354,6 +358,7 @@ std::exception_ptr BlocoTracos::gravaPeca(int64_t de, int64_t r)
 
 void BlocoTracos::escritor()
 {
+  threadDeFundo();
   std::unique_lock<std::mutex> l(trava);
   for (int64_t k = primeiraPeca;; ++k) {
     espera(l, [&] {

@@ -21,7 +21,8 @@
 // while paused or while they wait for one another (none spins), and are joined by encerra
 // (also when the run ends, and by the destructor); a failure of le or grava stops the run and
 // reaches the caller from passo once the threads have stopped. Everything read before a failed
-// read is still computed and written; nothing is written after a failed write.
+// read is still computed and written; nothing is written after a failed write. The threads run
+// as batch work (SCHED_BATCH): on a busy machine the window's thread, waking, comes before them.
 //
 // The first steps of a run, and every step with one thread (setThreads(1), or when no thread can
 // be started), read, compute and write a bounded run of traces on the calling thread, from one
