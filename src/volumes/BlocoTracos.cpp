@@ -410,7 +410,10 @@ int64_t BlocoTracos::passo()
       bloco = std::max<int64_t>(1, bloco / 2);
     return feitos;
   }
-  processos_nota_etapa(iniciou ? "inicio das threads e espera por elas" : "espera pelas threads");
+  // The step that started the threads has spent its time starting them: it waits for nothing.
+  if (iniciou)
+    return feitos;
+  processos_nota_etapa("espera pelas threads");
   std::unique_lock<std::mutex> l(trava);
   acabou.wait_for(l, std::chrono::milliseconds(ESPERA_MS), [&] { return ativos == 0; });
   feitos = feitosThreads;

@@ -85,8 +85,8 @@ public:
 
   // One step: the first steps read, compute and write a block of traces on the calling thread,
   // from one trace and doubling while steps stay under ALVO_MS (with one thread, every step);
-  // once a step takes a whole piece the threads start, and each step then waits at most
-  // ESPERA_MS for their end. Answers the traces done so far (read, computed and written); once
+  // once a step takes a whole piece the threads start (that step waits for nothing more), and each
+  // later step waits at most ESPERA_MS for their end. Answers the traces done so far (read, computed and written); once
   // the threads have stopped after a failure, throws it (once).
   int64_t passo();
   // Every trace is done, or the run stopped (a failure, encerra).
