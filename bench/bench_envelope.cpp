@@ -19,8 +19,11 @@
 //   read and written, with the loop's longest pause (configura or a step). Before each run the
 //   all-core kernel is timed again (the middle of three timings); goal: the run at least 0.8x the
 //   bound that holds, the kernel or the disk (an output larger than the room the system leaves
-//   for dirty pages is written at the disk's rate, measured here past the page cache), and no
-//   pause of 50 ms. The CPU time per sample of the run and of the kernel is printed too.
+//   for dirty pages is written at the disk's rate, measured here past the page cache on as many
+//   bytes as the run writes), and no pause of 50 ms. Each run's seconds per GB is printed beside
+//   the disk's for the same bytes, and its longest pause with the step that made it (the process
+//   and the stage the scheduler noted). The CPU time per sample of the run and of the kernel is
+//   printed too.
 // - whole "Envelope" runs at 0.25 and 1 GB whose output replaces the output of the turn before
 //   (synced, its pages still cached, as an old output the system kept), in turns with runs that
 //   have no old output; also with the machine's memory held by another process, which fills and
@@ -257,6 +260,7 @@ struct Execucao {
   double cache = 0; // the page cache's rate taking one new file from every core (bytes/s)
   double cpu = 0, cpuKernel = 0; // CPU seconds per sample
   int passoMaisLongo = 0; // 0 configura, -1 the last step (the end), else the step's number
+  std::string etapa;      // the longest step's process and stage, as the scheduler noted them
   std::string cargaKernel, cargaExecucao;
   bool concluida = false;
 };
@@ -295,9 +299,10 @@ void BM_EnvelopeExecucaoCompleta(benchmark::State& state)
   for (auto _ : state) {
     Execucao e;
     e.gb = inlines * 250.0 * 1000 * 4 / 1e9;
-    // The disk's rate and the dirty room, measured now (the last output synced first).
+    // The disk's rate for as many bytes as the run writes, and the dirty room, measured now (the
+    // last output synced first).
     ::sync();
-    e.disco = taxaEscritaDisco(saidaDvp + ".disco", int64_t{1} << 30);
+    e.disco = taxaEscritaDisco(saidaDvp + ".disco", int64_t{inlines} * 250 * 1000 * 4);
     ::sync();
     e.folga = static_cast<double>(folgaSujas());
     kernelTodosOsNucleos(&e.kernel);
@@ -313,6 +318,7 @@ void BM_EnvelopeExecucaoCompleta(benchmark::State& state)
     GridVolumetrico g(*entrada.getGrid());
     e.cpuKernel = cpuPorAmostraKernel;
     const double cpuInicio = cpuDoProcesso();
+    processos_zera_passo_mais_longo();
     const auto inicio = std::chrono::steady_clock::now();
     std::unique_ptr<ArquivoVolumetrico> saida(p.configura(&entrada, &g, saidaDvp.c_str()));
     double maiorPausa = segundosPassados(inicio);
@@ -332,6 +338,11 @@ void BM_EnvelopeExecucaoCompleta(benchmark::State& state)
     e.cpu = (cpuDoProcesso() - cpuInicio) / (static_cast<double>(g.getNumTracos()) * 1000);
     e.cargaExecucao = textoCarga();
     e.pausaMs = 1000 * maiorPausa;
+    const PassoMaisLongo passo = processos_passo_mais_longo();
+    if (e.passoMaisLongo == 0)
+      e.etapa = "configura";
+    else
+      e.etapa = passo.processo + ": " + passo.etapa;
     e.concluida = envelope.concluido();
     if (!e.concluida)
       state.SkipWithError("the run did not conclude");
@@ -647,7 +658,12 @@ int main(int argc, char** argv)
                 "(%.1f M/s): %.2fx; maior pausa do laco %.1f ms (%s; configura %.1f ms)\n",
                 e.disco / 1e6, taxaDisco / 1e6, e.folga / 1e9, alemDaFolga ? "maior" : "menor",
                 disco ? "do disco" : "do kernel", limite / 1e6, razao, e.pausaMs,
-                e.passoMaisLongo == 0 ? "configura" : e.passoMaisLongo < 0 ? "o passo final" : "um passo", e.configuraMs);
+                e.passoMaisLongo == 0 ? "configura"
+                : e.passoMaisLongo < 0 ? ("o passo final, " + e.etapa).c_str()
+                                       : ("o passo " + std::to_string(e.passoMaisLongo) + ", " + e.etapa).c_str(),
+                e.configuraMs);
+    std::printf("  segundos por GB: execucao %.2f s/GB (%s), disco %.2f s/GB nos mesmos bytes\n",
+                e.taxa > 0 ? 1e9 / (4 * e.taxa) : 0.0, e.cargaExecucao.c_str(), e.disco > 0 ? 1e9 / e.disco : 0.0);
     std::printf("  cache de paginas tomando um arquivo novo de todos os nucleos: %.0f MB/s (%.1f M amostras/s): a execucao "
                 "%.2fx\n",
                 e.cache / 1e6, e.cache / 4e6, e.cache > 0 ? e.taxa / (e.cache / 4) : 0.0);
@@ -665,6 +681,13 @@ int main(int argc, char** argv)
     std::printf("uma thread contra scipy em float64, a precisao em que Tarn calcula (sem meta): menor razao %.2f "
                 "(n = %d)\n",
                 piorRazaoDouble, piorNDouble);
+  if (!execucoes.empty()) {
+    std::printf("segundos por GB da execucao completa (disco nos mesmos bytes; carga):");
+    for (const Execucao& e : execucoes)
+      std::printf(" %.2f GB %.2f s/GB (disco %.2f; %s);", e.gb, e.taxa > 0 ? 1e9 / (4 * e.taxa) : 0.0,
+                  e.disco > 0 ? 1e9 / e.disco : 0.0, e.cargaExecucao.c_str());
+    std::printf("\n");
+  }
   if (!execucoes.empty())
     std::printf("meta execucao completa >= 0.8x o limite que vale (kernel ou disco) em 0.25, 1 e 4 GB, pausa < 50 ms: "
                 "%s\n",

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -118,17 +119,24 @@ gboolean escolheFiltro(gpointer dados)
   return G_SOURCE_REMOVE;
 }
 
-// The gaps between the ticks of a 5 ms timeout.
+// The gaps between the ticks of a 5 ms timeout, and the longest step the scheduler gave within
+// the longest gap (its process and stage).
 struct Intervalos {
   std::chrono::steady_clock::time_point ultimo = std::chrono::steady_clock::now();
   double maiorMs = 0.0;
+  PassoMaisLongo passo;
 };
 
 gboolean tique(gpointer dados)
 {
   Intervalos* i = static_cast<Intervalos*>(dados);
   const auto agora = std::chrono::steady_clock::now();
-  i->maiorMs = std::max(i->maiorMs, std::chrono::duration<double, std::milli>(agora - i->ultimo).count());
+  const double ms = std::chrono::duration<double, std::milli>(agora - i->ultimo).count();
+  if (ms > i->maiorMs) {
+    i->maiorMs = ms;
+    i->passo = processos_passo_mais_longo();
+  }
+  processos_zera_passo_mais_longo();
   i->ultimo = agora;
   return G_SOURCE_CONTINUE;
 }
@@ -142,6 +150,7 @@ void BM_FiltroPelaJanela(benchmark::State& state)
   JanelaDeMedida* j = janela();
   const int linha = static_cast<int>(state.range(0));
   double maiorMs = 0.0;
+  std::string passo = "nenhum passo";
   for (auto _ : state) {
     esperaJanelaParada();
     Lista* volumes = j->getProjeto()->getVolumes();
@@ -153,13 +162,22 @@ void BM_FiltroPelaJanela(benchmark::State& state)
       state.SkipWithError("the filter did not start");
       return;
     }
+    processos_zera_passo_mais_longo();
     Intervalos intervalos;
     const guint id = g_timeout_add(5, tique, &intervalos);
     // Until the run is handed over (its window reports the end from a deferred call).
     while (processos_numero() > 0 || volumes->getNumero() == antes)
       KelLoopStep();
     g_source_remove(id);
-    maiorMs = std::max(maiorMs, intervalos.maiorMs);
+    if (intervalos.maiorMs > maiorMs) {
+      maiorMs = intervalos.maiorMs;
+      char t[32];
+      std::snprintf(t, sizeof t, " (%.1f ms)", intervalos.passo.ms);
+      passo = intervalos.passo.processo.empty() ? "nenhum: fora dos passos"
+                                                : intervalos.passo.processo + ": " + intervalos.passo.etapa + t;
+      if (!intervalos.passo.processo.empty() && 2 * intervalos.passo.ms < maiorMs)
+        passo = "fora dos passos, o mais longo no intervalo " + passo;
+    }
     // The run's result joined the project under the chosen filter's prefix.
     const std::string resultado = volumes->get(volumes->getNumero() - 1)->getNome();
     if (resultado.rfind(linha == 1 ? "Laplaciano_" : "Eigenstr_", 0) != 0) {
@@ -167,7 +185,8 @@ void BM_FiltroPelaJanela(benchmark::State& state)
       return;
     }
   }
-  state.SetLabel(std::string(linha == 1 ? "Laplaciano" : "Eigenstructure") + " (" + textoCarga() + ")");
+  state.SetLabel(std::string(linha == 1 ? "Laplaciano" : "Eigenstructure") + " (" + textoCarga() +
+                "; maior intervalo no passo " + passo + ")");
   state.counters["amostras_por_s"] = benchmark::Counter(static_cast<double>(NT) * NX * NI * state.iterations(),
                                                         benchmark::Counter::kIsRate);
   state.counters["maior_intervalo_ms"] = maiorMs;

@@ -284,10 +284,13 @@ int main(int argc, char** argv)
   imprimeTaxas(taxas, "numpy eigenstructure", taxaNumpy(), "eigenstructure");
   std::printf("(%s)\n", textoCarga().c_str());
   if (!passosInline.empty()) {
+    // Which step was the longest: the first, the last (the end: the threads joined, the buffers
+    // let go) or one between (the runs' steps one after another).
+    const size_t k = static_cast<size_t>(std::max_element(passosInline.begin(), passosInline.end()) - passosInline.begin());
     std::sort(passosInline.begin(), passosInline.end());
-    std::printf("eigenstructure over inlines of 1000 x 1000, %zu steps: median %.1f ms, longest %.1f ms (goal: "
-                "under 50 ms)  (%s)\n",
-                passosInline.size(), 1e3 * passosInline[passosInline.size() / 2], 1e3 * passosInline.back(),
+    std::printf("eigenstructure over inlines of 1000 x 1000, %zu steps: median %.1f ms, longest %.1f ms, step %zu of "
+                "the runs' steps in turn (goal: under 50 ms)  (%s)\n",
+                passosInline.size(), 1e3 * passosInline[passosInline.size() / 2], 1e3 * passosInline.back(), k + 1,
                 textoCarga().c_str());
   }
   if (parteMalha >= 0)

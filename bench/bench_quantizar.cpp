@@ -82,6 +82,7 @@ struct Medida {
   double quandoVarreduraMs = 0;          // and when it began
   double lacunaExecucaoMs = 0, quandoExecucaoMs = 0; // the same during the run
   double cpuExecucaoS = 0; // the process's CPU time (user and system, every thread) during the run
+  std::string passoVarredura, passoExecucao;         // the step within each longest gap
 };
 
 // The process's CPU time so far, every thread's, user and system.
@@ -193,14 +194,30 @@ std::string entradaSegY(int inlines)
   return nome;
 }
 
-// The loop's longest gap between two calls of a 5 ms timeout.
+// The loop's longest gap between two calls of a 5 ms timeout, and the longest step the scheduler
+// gave within it (its process and stage): a gap much longer than its step came from outside the
+// steps (drawing, the toolkit).
 class Lacuna {
 public:
-  Lacuna() : inicio(g_get_monotonic_time()), ultimo(inicio), id(g_timeout_add(5, &Lacuna::nota, this)) {}
+  Lacuna() : inicio(g_get_monotonic_time()), ultimo(inicio), id(g_timeout_add(5, &Lacuna::nota, this))
+  {
+    processos_zera_passo_mais_longo();
+  }
   ~Lacuna() { g_source_remove(id); }
   double maiorMs() const { return maior / 1000.0; }
   // When the longest gap began, in ms from the start.
   double quandoMs() const { return quando / 1000.0; }
+  // The step within the longest gap: "process: stage (ms)"; a gap that no step filled for its
+  // greater part is said to come from outside the steps.
+  std::string passo() const
+  {
+    if (passoMaior.processo.empty())
+      return "nenhum: fora dos passos";
+    char ms[32];
+    std::snprintf(ms, sizeof ms, " (%.1f ms)", passoMaior.ms);
+    const std::string p = passoMaior.processo + ": " + passoMaior.etapa + ms;
+    return 2 * passoMaior.ms < maiorMs() ? "fora dos passos, o mais longo no intervalo " + p : p;
+  }
 
 private:
   static gboolean nota(gpointer p)
@@ -210,7 +227,9 @@ private:
     if (agora - l->ultimo > l->maior) {
       l->maior = agora - l->ultimo;
       l->quando = l->ultimo - l->inicio;
+      l->passoMaior = processos_passo_mais_longo();
     }
+    processos_zera_passo_mais_longo();
     l->ultimo = agora;
     return G_SOURCE_CONTINUE;
   }
@@ -218,6 +237,7 @@ private:
   gint64 ultimo;
   gint64 maior = 0;
   gint64 quando = 0;
+  PassoMaisLongo passoMaior;
   guint id;
 };
 
@@ -348,6 +368,7 @@ Medida quantizarDVP(int inlines, std::string& erro)
     m.varreduraS = segundos = segundosPassados(t0);
     m.lacunaMs = m.lacunaVarreduraMs = lacuna.maiorMs();
     m.quandoVarreduraMs = lacuna.quandoMs();
+    m.passoVarredura = lacuna.passo();
   }
   {
     Respostas respostas(saida);
@@ -363,6 +384,7 @@ Medida quantizarDVP(int inlines, std::string& erro)
     m.lacunaMs = std::max(m.lacunaMs, lacuna.maiorMs());
     m.quandoExecucaoMs = lacuna.quandoMs();
     m.lacunaExecucaoMs = lacuna.maiorMs();
+    m.passoExecucao = lacuna.passo();
   }
   if (j->projeto->getArquivos()->getNumero() != 2 && erro.empty())
     erro = "the quantised file was not handed over";
@@ -421,6 +443,7 @@ Medida quantizarSegY(int inlines, std::string& erro)
     m.varreduraS = segundos = segundosPassados(t0);
     m.lacunaMs = m.lacunaVarreduraMs = lacuna.maiorMs();
     m.quandoVarreduraMs = lacuna.quandoMs();
+    m.passoVarredura = lacuna.passo();
     if (!varredura.isIdentificado()) {
       delete leitor;
       erro = "scan failed";
@@ -444,6 +467,7 @@ Medida quantizarSegY(int inlines, std::string& erro)
     m.lacunaMs = std::max(m.lacunaMs, lacuna.maiorMs());
     m.lacunaExecucaoMs = lacuna.maiorMs();
     m.quandoExecucaoMs = lacuna.quandoMs();
+    m.passoExecucao = lacuna.passo();
   }
   std::unique_ptr<ArquivoVolumetrico> copia(arquivo->getCopiaQuantizada());
   arquivo->terminaLeitura();
@@ -529,7 +553,12 @@ void BM_Envelope(benchmark::State& estado)
     estado.ResumeTiming();
     rodaAteEntregar(j);
     const double s = segundosPassados(t0);
-    medidas["Envelope 20000 tracos"] = {double(valores(inlines)) / s, lacuna.maiorMs(), textoCarga()};
+    Medida m;
+    m.taxa = double(valores(inlines)) / s;
+    m.lacunaMs = m.lacunaExecucaoMs = lacuna.maiorMs();
+    m.carga = textoCarga();
+    m.passoExecucao = lacuna.passo();
+    medidas["Envelope 20000 tracos"] = m;
     std::remove(saida.c_str());
     std::remove((saida.substr(0, saida.size() - 4) + ".dat").c_str());
   }
@@ -697,10 +726,13 @@ int main(int argc, char** argv)
     std::printf("%s: %.1f M/s, maior intervalo do laco %.1f ms (%s)", m.first.c_str(), m.second.taxa / 1e6,
                 m.second.lacunaMs, m.second.carga.c_str());
     if (m.second.varreduraS > 0)
-      std::printf(" [varredura %.0f ms (intervalo %.1f ms aos %.0f ms), quantizacao %.0f ms (intervalo %.1f ms aos "
-                  "%.0f ms)]",
+      std::printf(" [varredura %.0f ms (intervalo %.1f ms aos %.0f ms, passo %s), quantizacao %.0f ms (intervalo "
+                  "%.1f ms aos %.0f ms, passo %s)]",
                   1000 * m.second.varreduraS, m.second.lacunaVarreduraMs, m.second.quandoVarreduraMs,
-                  1000 * m.second.execucaoS, m.second.lacunaExecucaoMs, m.second.quandoExecucaoMs);
+                  m.second.passoVarredura.c_str(), 1000 * m.second.execucaoS, m.second.lacunaExecucaoMs,
+                  m.second.quandoExecucaoMs, m.second.passoExecucao.c_str());
+    else
+      std::printf(" [passo %s]", m.second.passoExecucao.c_str());
     if (m.first.rfind("Envelope", 0) != 0)
       lacunasOk = lacunasOk && m.second.lacunaMs < 50;
     std::printf("\n");

@@ -35,3 +35,9 @@ corre "bench_zep" "$b/bench_zep"
 corre "bench_vv" "$x" "$b/bench_vv"
 corre "bench_tarn_inicio" "$x" "$b/bench_tarn_inicio"
 corre "bench_projeto_salva" env TARN_BENCH_PASTA="$build/bench-projeto-salva" "$b/bench_projeto_salva"
+# The figures of the whole runs gathered from the log: the Envelope's seconds per GB beside the
+# disk's for the same bytes, and the longest pause of the window's loop in every whole run (the
+# Envelope, the filters, the DVP and SEG-Y "Quantizar") with the step that made it, each with its
+# load.
+resumo=$(grep -E "segundos por GB|maior pausa do laco|maior intervalo do laco|BM_FiltroPelaJanela|eigenstructure over inlines" "$log")
+printf '=== resumo: segundos por GB e maiores pausas do laco, com o passo de cada uma\n%s\n' "$resumo" | tee -a "$log"

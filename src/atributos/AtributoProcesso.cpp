@@ -3,6 +3,7 @@
 #include "ArquivoVolumetrico.h"
 #include "Atributo.h"
 #include "mensagem.h"
+#include "processos.h"
 
 #include <string>
 
@@ -87,6 +88,7 @@ void AtributoProcesso::executaPasso()
 
 void AtributoProcesso::termina()
 {
+  processos_nota_etapa("fim: fecha os arquivos");
   if (atributo != nullptr && !atributo->termina()) {
     erro = true;
     // The output's own reason, when it gave one, follows the message.

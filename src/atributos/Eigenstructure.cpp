@@ -4,7 +4,9 @@
 #include "Relogio.h"
 #include "VolumeUChar.h"
 #include "autovalores.h"
+#include "processos.h"
 #include "razoesEigenstructure.h"
+#include "threadDeFundo.h"
 
 #include <algorithm>
 #include <new>
@@ -208,6 +210,7 @@ void Eigenstructure::entregaCrossline(int slot, float m)
 
 void Eigenstructure::trabalhaNaEquipe(int slot)
 {
+  threadDeFundo();
   unsigned vista = 0;
   for (;;) {
     float m;
@@ -302,6 +305,7 @@ void Eigenstructure::executaPasso()
         prazo = inicio + std::chrono::milliseconds(std::max(0, duracaoPasso));
         equipeConvidada = false;
       }
+      processos_nota_etapa("calculo no laco");
       calculaNoLaco(inicio);
     } else if (duracaoPasso < 0) {
       // The rest of the current inline, this thread computing too, then its end awaited.
@@ -333,6 +337,7 @@ void Eigenstructure::executaPasso()
         ++geracao;
         acorda = ociosas > 0;
       }
+      processos_nota_etapa("calculo nas threads");
       if (acorda)
         mudouPasso.notify_all();
       aguardaAte(Relogio::agoraMs() + duracaoPasso);
@@ -348,6 +353,7 @@ void Eigenstructure::executaPasso()
   }
   // Every ratio is known, and with it the largest: the threads may end (they are joined at the
   // end); the bytes, a piece after another, while the step has time left.
+  processos_nota_etapa("escala para bytes");
   if (amostrasEscaladas == 0) {
     {
       std::lock_guard<std::mutex> l(mutexPasso);
@@ -388,6 +394,7 @@ void Eigenstructure::termina()
 {
   // Each thread finishes the crossline it took, so the ratios computed are those of the
   // crosslines taken, in order from the first.
+  processos_nota_etapa("fim: junta as threads e libera os buffers");
   encerraEquipe();
   if (valores && dadosSaida != nullptr && amostrasEscaladas < numValores) {
     size_t feitos;

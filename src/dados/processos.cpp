@@ -6,6 +6,7 @@
 #include "kel.h"
 #include "mensagem.h"
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -18,6 +19,8 @@ int numero = 0;
 bool emPasso = false;       // a pass is under way
 bool passoRecusado = false; // a pass was asked for during it
 int passosUteis = 0;        // steps of the last pass that did more than wait
+PassoMaisLongo maisLongo;   // the longest step since it was cleared
+const char* etapaAtual = nullptr;
 
 int indiceDe(const Processo* p)
 {
@@ -152,6 +155,11 @@ int processos_executa_passo()
     bool falhou = true;
     std::string mensagem;
     p->aguardando = false;
+    // The name is taken before the step, which may end and delete the process.
+    char nome[Processo::TAMANHO_NOME];
+    p->getNome(nome);
+    etapaAtual = nullptr;
+    const auto inicio = std::chrono::steady_clock::now();
     try {
       p->executaPasso();
       falhou = false;
@@ -162,6 +170,12 @@ int processos_executa_passo()
       mensagem = e.what();
     } catch (...) {
       mensagem = "Erro desconhecido.";
+    }
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count();
+    if (ms > maisLongo.ms) {
+      maisLongo.ms = ms;
+      maisLongo.processo = nome;
+      maisLongo.etapa = etapaAtual != nullptr ? etapaAtual : "passo";
     }
     // A process no longer registered (it ended, perhaps deleted by an observer) is not read.
     if (falhou || indiceDe(p) < 0 || !p->aguardando)
@@ -187,6 +201,21 @@ int processos_executa_passo()
     KelIdleWake();
   }
   return passos;
+}
+
+PassoMaisLongo processos_passo_mais_longo()
+{
+  return maisLongo;
+}
+
+void processos_zera_passo_mais_longo()
+{
+  maisLongo = PassoMaisLongo();
+}
+
+void processos_nota_etapa(const char* etapa)
+{
+  etapaAtual = etapa;
 }
 
 bool processos_aguardam(int64_t* prazo)

@@ -9,6 +9,7 @@
 #define PROCESSOS_H
 
 #include <cstdint>
+#include <string>
 
 class Item;
 class Processo;
@@ -44,6 +45,21 @@ int processos_executa_passo();
 // also when none runs; *prazo (when given) the earliest date among them, Processo::SEM_PRAZO
 // when there is none.
 bool processos_aguardam(int64_t* prazo);
+// The longest step given since processos_zera_passo_mais_longo (or the start): its milliseconds,
+// the name of its process (as getNome gave it before the step) and the stage the step named
+// (processos_nota_etapa; "passo" when it named none). Kept for every step: measuring a window's
+// pauses needs to know which step held the loop.
+struct PassoMaisLongo {
+  double ms = 0;
+  std::string processo;
+  std::string etapa;
+};
+PassoMaisLongo processos_passo_mais_longo();
+void processos_zera_passo_mais_longo();
+// Said by a running step: the stage it is in (a text that outlives the step, a literal). The last
+// one said before the step returns is the one kept.
+void processos_nota_etapa(const char* etapa);
+
 // The toolkit's idle function: one pass; KEL_RESULT_DEFAULT when a step did more than wait or
 // a running process has not had its step yet, KEL_RESULT_WAIT when nothing runs or every
 // running process only waited. The loop then sleeps until an event or until a process starts or

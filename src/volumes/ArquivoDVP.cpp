@@ -194,6 +194,7 @@ ArquivoDVP::~ArquivoDVP()
 
 void ArquivoDVP::fechaStream()
 {
+  ritmo->encerra();
   escrevendo = false;
   if (stream != nullptr) {
     std::fclose(stream);
@@ -797,6 +798,10 @@ int ArquivoDVP::gravaEm(int64_t primeiro, int n, const void* tracos, size_t byte
   const unsigned char* origem = static_cast<const unsigned char*>(tracos);
   int erro = 0;
   const int64_t gravados = gravaEm64(fileno(stream), origem, bytes, deslocamento, &erro);
+  // What was written is paced; a stretch written earlier that the disk failed to store fails
+  // this write.
+  if (erro == 0)
+    erro = ritmo->gravados(deslocamento, deslocamento + gravados);
   if (erro != 0)
     *falha = std::make_exception_ptr(ExcecaoGravarArquivo(dados.c_str(), erro));
   return static_cast<int>(gravados / bytesTracoArquivo);
@@ -887,6 +892,8 @@ bool ArquivoDVP::iniciaEscrita()
   std::unique_ptr<GravacaoArquivo> amostras(new GravacaoArquivo(dados));
   stream = amostras->abre();
   escrevendo = true;
+  if (regular(stream))
+    ritmo->inicia(fileno(stream));
   gravacaoDescricao = std::move(descricao);
   gravacaoDados = std::move(amostras);
   recalculaTraco();
@@ -905,6 +912,7 @@ bool ArquivoDVP::terminaEscrita()
 {
   if (stream == nullptr)
     return true;
+  ritmo->encerra();
   // The samples are flushed and closed, not synced: the loop would wait for the whole file to
   // reach the disk. A full local disk fails the writes themselves; a network disk the close.
   const int erro = GravacaoArquivo::fecha(stream, false);

@@ -16,6 +16,7 @@
 
 #include "ArquivoVolumetrico.h"
 #include "GravacaoArquivo.h"
+#include "RitmoGravacao.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -220,6 +221,8 @@ private:
   // The writing's files until terminaEscrita puts them in place.
   std::unique_ptr<GravacaoArquivo> gravacaoDados;
   std::unique_ptr<GravacaoArquivo> gravacaoDescricao;
+  // The pacing of the samples written at their place (from the threads of a run).
+  std::unique_ptr<RitmoGravacao> ritmo{new RitmoGravacao()};
   std::vector<unsigned char> buffer;
 };
 

@@ -788,6 +788,7 @@ void ArquivoSegY::aplicaParametros(SegY* s) const
 
 void ArquivoSegY::liberaLeitor()
 {
+  ritmoEscrita->encerra();
   // The threads' reads end before the reader goes.
   encerraLeituraPosicional();
   delete segy;
@@ -1334,6 +1335,11 @@ bool ArquivoSegY::iniciaEscrita()
   inlineNoEscrita = _ordem == 0 ? _zInicialArq : _yInicialArq;
   crosslineNoEscrita = _ordem == 0 ? _yInicialArq : _zInicialArq;
   gravando = true;
+  // The traces written at their places are paced; the headers before them count as written.
+  if (escritaPosicional()) {
+    ritmoEscrita->inicia(segy->getDescritor());
+    ritmoEscrita->gravados(0, segy->getInicioTracos());
+  }
   return true;
 }
 

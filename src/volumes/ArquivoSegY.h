@@ -33,6 +33,7 @@
 
 #include "ArquivoVolumetrico.h"
 #include "GravacaoArquivo.h"
+#include "RitmoGravacao.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -435,6 +436,8 @@ private:
   int64_t ultimoGravado = -1;
   int inlineNoEscrita = 0, crosslineNoEscrita = 0;
   int inlineGravada = 0, crosslineGravada = 0;
+  // The pacing of the traces written at their places (from the threads of a run).
+  std::unique_ptr<RitmoGravacao> ritmoEscrita{new RitmoGravacao()};
 };
 
 #endif

@@ -484,6 +484,10 @@ int ArquivoSegY::gravaTracosEm(int64_t primeiro, int n, unsigned char* headers, 
       const int64_t bytes = m * bytesTraco;
       int erro = 0;
       gravaEm64(descritor, buffer.data(), bytes, deslocamento, &erro);
+      // What was written is paced; a stretch written earlier that the disk failed to store
+      // fails this write.
+      if (erro == 0)
+        erro = ritmoEscrita->gravados(deslocamento, deslocamento + bytes);
       if (erro != 0)
         throw ExcecaoGravarArquivo(nome_arquivo.c_str(), erro);
       std::lock_guard<std::mutex> l(travaEscrita);

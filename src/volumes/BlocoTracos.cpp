@@ -1,5 +1,8 @@
 #include "BlocoTracos.h"
 
+#include "processos.h"
+#include "threadDeFundo.h"
+
 #include <algorithm>
 #include <chrono>
 #include <new>
@@ -206,6 +209,7 @@ bool BlocoTracos::iniciaThreads()
 
 void BlocoTracos::leitor()
 {
+  threadDeFundo();
   std::unique_lock<std::mutex> l(trava);
   for (int64_t k = primeiraPeca; k < limite; ++k) {
     espera(l, [&] { return parar || (!pausado && lugarLivre(k)); });
@@ -231,6 +235,7 @@ void BlocoTracos::leitor()
 
 void BlocoTracos::trabalhador(int thread)
 {
+  threadDeFundo();
   std::unique_lock<std::mutex> l(trava);
   for (;;) {
     espera(l, [&] {
@@ -297,6 +302,7 @@ int64_t BlocoTracos::fazPeca(int thread, int64_t k, std::exception_ptr& f, bool&
 
 void BlocoTracos::trabalhadorLivre(int thread)
 {
+  threadDeFundo();
   for (;;) {
     if (pausado && !parar) {
       std::unique_lock<std::mutex> l(trava);
@@ -352,6 +358,7 @@ std::exception_ptr BlocoTracos::gravaPeca(int64_t de, int64_t r)
 
 void BlocoTracos::escritor()
 {
+  threadDeFundo();
   std::unique_lock<std::mutex> l(trava);
   for (int64_t k = primeiraPeca;; ++k) {
     espera(l, [&] {
@@ -383,12 +390,16 @@ int64_t BlocoTracos::passo()
   // The first steps take a block of traces here, from one trace and doubling, until a step takes
   // a whole piece: a short run is seen going over several steps, and the threads start once
   // the steps are worth them.
-  if (!comThreads && !fimSozinho && !semThreads && numThreads > 1 && bloco >= pedaco && iniciaThreads()) {
+  bool iniciou = false;
+  if (!comThreads && !fimSozinho && !semThreads && numThreads > 1 && bloco >= pedaco) {
+    processos_nota_etapa("inicio das threads");
     // From here on the threads do the work.
+    iniciou = iniciaThreads();
   }
   if (!comThreads) {
     if (fimSozinho)
       return feitos;
+    processos_nota_etapa("bloco no laco");
     const auto inicio = std::chrono::steady_clock::now();
     const int64_t antes = feitos;
     executaSozinho(bloco);
@@ -399,6 +410,10 @@ int64_t BlocoTracos::passo()
       bloco = std::max<int64_t>(1, bloco / 2);
     return feitos;
   }
+  // The step that started the threads has spent its time starting them: it waits for nothing.
+  if (iniciou)
+    return feitos;
+  processos_nota_etapa("espera pelas threads");
   std::unique_lock<std::mutex> l(trava);
   acabou.wait_for(l, std::chrono::milliseconds(ESPERA_MS), [&] { return ativos == 0; });
   feitos = feitosThreads;
@@ -407,6 +422,7 @@ int64_t BlocoTracos::passo()
   std::exception_ptr f = falha;
   falha = nullptr;
   l.unlock();
+  processos_nota_etapa("fim das threads");
   for (std::thread& t : threads)
     t.join();
   threads.clear();

@@ -21,7 +21,8 @@
 // while paused or while they wait for one another (none spins), and are joined by encerra
 // (also when the run ends, and by the destructor); a failure of le or grava stops the run and
 // reaches the caller from passo once the threads have stopped. Everything read before a failed
-// read is still computed and written; nothing is written after a failed write.
+// read is still computed and written; nothing is written after a failed write. The threads run
+// as batch work (SCHED_BATCH): on a busy machine the window's thread, waking, comes before them.
 //
 // The first steps of a run, and every step with one thread (setThreads(1), or when no thread can
 // be started), read, compute and write a bounded run of traces on the calling thread, from one
@@ -84,8 +85,8 @@ public:
 
   // One step: the first steps read, compute and write a block of traces on the calling thread,
   // from one trace and doubling while steps stay under ALVO_MS (with one thread, every step);
-  // once a step takes a whole piece the threads start, and each step then waits at most
-  // ESPERA_MS for their end. Answers the traces done so far (read, computed and written); once
+  // once a step takes a whole piece the threads start (that step waits for nothing more), and each
+  // later step waits at most ESPERA_MS for their end. Answers the traces done so far (read, computed and written); once
   // the threads have stopped after a failure, throws it (once).
   int64_t passo();
   // Every trace is done, or the run stopped (a failure, encerra).

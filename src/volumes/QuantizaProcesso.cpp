@@ -3,6 +3,7 @@
 #include "ArquivoVolumetrico.h"
 #include "ExcecaoBase.h"
 #include "mensagem.h"
+#include "processos.h"
 
 #include <string>
 
@@ -75,6 +76,7 @@ void QuantizaProcesso::executaPasso()
 
 void QuantizaProcesso::termina()
 {
+  processos_nota_etapa("fim: fecha a copia");
   if (quantizando) {
     quantizando = false;
     bool ok = false;

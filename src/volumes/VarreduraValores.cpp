@@ -1,6 +1,7 @@
 #include "VarreduraValores.h"
 
 #include "ArquivoDVP.h"
+#include "processos.h"
 
 #include <algorithm>
 
@@ -71,6 +72,7 @@ bool VarreduraValores::le()
   if (!bloco.terminado())
     return true;
   // Every trace read (a reading that ends early stops with its exception, thrown above).
+  processos_nota_etapa("fim: fecha a leitura");
   fecha();
   if (feitos >= tracosTotal)
     entregaValores();

@@ -326,4 +326,48 @@ TEST_F(Escalonador, StepsThatOnlyWaitLetTheLoopSleepUntilTheEarliestDate)
   EXPECT_EQ(processos_idle_cb(), KEL_RESULT_DEFAULT);
 }
 
+TEST_F(Escalonador, LongestStepKeepsItsProcessNameAndStageAlsoWhenTheStepDeletedIt)
+{
+  processos_zera_passo_mais_longo();
+  EXPECT_EQ(processos_passo_mais_longo().ms, 0.0);
+  EXPECT_EQ(processos_passo_mais_longo().processo, "");
+
+  // A short step, then a long one that names its stage, ends and is deleted by its owner inside
+  // the step: the record keeps the long one, with the name the process had.
+  ProcessoTeste curto;
+  curto.setNome("curto");
+  ProcessoTeste* longo = new ProcessoTeste;
+  longo->setNome("Quantização");
+  Vigia dono;
+  dono.aoNotificar = [](Processo* x) {
+    if (x->getEstado() == Processo::ENCERRADO)
+      delete x;
+  };
+  longo->adicionaObservador(&dono);
+  longo->acao = [](ProcessoTeste& p) {
+    if (p.passos < 2)
+      return;
+    processos_nota_etapa("fim: fecha a copia");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    p.termina();
+  };
+  curto.inicia();
+  longo->inicia();
+  processos_executa_passo();
+  processos_executa_passo();
+  PassoMaisLongo m = processos_passo_mais_longo();
+  EXPECT_GE(m.ms, 100.0);
+  EXPECT_EQ(m.processo, "Quantização");
+  EXPECT_EQ(m.etapa, "fim: fecha a copia");
+
+  // A stage named by an earlier step does not stick to the next: a step that names none is a
+  // plain "passo".
+  processos_zera_passo_mais_longo();
+  curto.acao = [](ProcessoTeste&) { std::this_thread::sleep_for(std::chrono::milliseconds(2)); };
+  processos_executa_passo();
+  m = processos_passo_mais_longo();
+  EXPECT_EQ(m.processo, "curto");
+  EXPECT_EQ(m.etapa, "passo");
+}
+
 } // namespace
