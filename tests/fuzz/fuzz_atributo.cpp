@@ -1,5 +1,7 @@
 // The attributes over a DVP file whose samples are the fuzz bytes: a small grid and a sample type
-// chosen by the first bytes, a samples file that may be short, and each attribute (the four of
+// chosen by the first bytes, a samples file of the grid's size (cut or filled with zeros) or, when
+// the fourth byte's top bit is set, of the bytes' own size (which the reader refuses unless it is
+// the grid's), and each attribute (the four of
 // the complex trace and the converter) run to its end or to the failure of a trace, one trace
 // at a time; then the envelope in blocks over threads (many traces per read and write) on the
 // whole grid or on its later inlines.
@@ -38,7 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
   const int crosslines = 1 + dados[1] % 4;
   const int tempos = 1 + dados[2] % 40;
   const char* tipo = tipos[dados[3] % 6];
-  const std::string amostras(reinterpret_cast<const char*>(dados + 4), tamanho - 4);
+  static const size_t bytesPorAmostra[] = {4, 4, 1, 2, 4, 8};
+  std::string amostras(reinterpret_cast<const char*>(dados + 4), tamanho - 4);
+  if ((dados[3] & 0x80) == 0)
+    amostras.resize(static_cast<size_t>(inlines) * crosslines * tempos * bytesPorAmostra[dados[3] % 6], '\0');
   const std::string base = pasta + "/e";
   FILE* f = std::fopen((base + ".dat").c_str(), "wb");
   if (f == nullptr)
