@@ -83,9 +83,10 @@ protected:
     janela.reset();
     ComandoFixture::TearDown();
     // The project's folder goes with its window.
-    if (!diretorio.empty()) {
+    // A test may open more than one project: every folder goes.
+    for (const std::string& d : diretorios) {
       std::error_code erro;
-      std::filesystem::remove_all(diretorio, erro);
+      std::filesystem::remove_all(d, erro);
     }
   }
 
@@ -101,6 +102,7 @@ protected:
   {
     char pasta[] = "/tmp/tarn_cena_XXXXXX";
     diretorio = mkdtemp(pasta);
+    diretorios.push_back(diretorio);
     projeto = new Projeto("cena", diretorio.c_str(), "Tempo", grid);
     janela->instalaProjeto(projeto);
     janela->atualizaAbaProjeto();
@@ -210,6 +212,7 @@ protected:
   JanelaVisualizacao* vista = nullptr;
   Projeto* projeto = nullptr;
   std::string diretorio;
+  std::vector<std::string> diretorios;
 };
 
 #endif
