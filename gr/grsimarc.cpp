@@ -194,8 +194,8 @@ class EllipseWalk {
     step([](long long, long long) {}, [](long long, long long) {});
   }
 
-  // Passes over the states before the first one with m >= a and M <= b (m never falls and M
-  // never rises, so those are all the states that follow too), calling nothing.
+  // Passes over the states before the first one with m >= a and M <= b, calling nothing. As m
+  // never falls and M never rises, every state after that one has both too.
   void advance(long long a, long long b) {
     while (kind != DONE && !(m >= a && M <= b)) {
       if (kind == FINAL || !(second_ ? jumpSecond(a, b) : jumpFirst(a, b))) step();

@@ -1,6 +1,6 @@
 // The rasteriser's arcs and sectors against the stepping they had when every state of the
 // ellipse was walked: the same pixels for shapes on, across and near the canvas, whatever their
-// size, and shapes of the largest radii drawn in full.
+// size, and shapes of radii near 2^30 drawn where they cross the canvas.
 
 #include <algorithm>
 #include <climits>
