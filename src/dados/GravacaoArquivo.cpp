@@ -550,8 +550,10 @@ void GravacaoArquivo::substituiJuntas(const std::vector<GravacaoArquivo*>& grava
   const int fd = criaComNome(pendentes[0]->alvo, &diario, SUFIXO_DIARIO);
   const std::string texto = textoDiario(trocas);
   int erro = fd < 0 ? errno : 0;
+  // Not synced, as no volume output is: a sync here would make the system's journal wait for
+  // the write-back of the whole new volume, on the window's thread at the end of a run.
   if (erro == 0 && (::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
-                    ::write(fd, texto.data(), texto.size()) != static_cast<ssize_t>(texto.size()) || ::fsync(fd) != 0))
+                    ::write(fd, texto.data(), texto.size()) != static_cast<ssize_t>(texto.size())))
     erro = errno != 0 ? errno : EIO;
   if (erro != 0) {
     if (fd >= 0) {
