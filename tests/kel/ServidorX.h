@@ -7,6 +7,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -44,6 +46,47 @@ inline pid_t filho(const std::function<void()>& executa)
     _exit(127);
   }
   return pid;
+}
+
+// An X server of the test's own (Xvfb, screen tela as "WxH", output to /dev/null), which ends
+// with the test program: its number is put in DISPLAY. Answers its process, or -1 with DISPLAY
+// unchanged when it did not start within segundos.
+inline pid_t iniciaXvfb(const std::string& tela, int segundos = 30)
+{
+  int fd[2];
+  if (pipe(fd) != 0)
+    return -1;
+  const pid_t pid = filho([&]() {
+    close(fd[0]);
+    const int nada = open("/dev/null", O_WRONLY);
+    dup2(nada, 1);
+    dup2(nada, 2);
+    const std::string n = std::to_string(fd[1]), s = tela + "x24";
+    execlp("Xvfb", "Xvfb", "-displayfd", n.c_str(), "-screen", "0", s.c_str(), "-nolisten", "tcp",
+           static_cast<char*>(nullptr));
+  });
+  close(fd[1]);
+  std::string numero;
+  char c;
+  pollfd p = {fd[0], POLLIN, 0};
+  while (poll(&p, 1, segundos * 1000) > 0 && read(fd[0], &c, 1) == 1 && c != '\n')
+    numero += c;
+  close(fd[0]);
+  if (numero.empty())
+    return -1;
+  setenv("DISPLAY", (":" + numero).c_str(), 1);
+  return pid;
+}
+
+// openbox on the display DISPLAY names, output to /dev/null, ending with the test program.
+inline pid_t iniciaOpenbox()
+{
+  return filho([]() {
+    const int nada = open("/dev/null", O_WRONLY);
+    dup2(nada, 1);
+    dup2(nada, 2);
+    execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+  });
 }
 
 class ServidorX

@@ -55,27 +55,7 @@ public:
   {
     if (std::system("command -v Xvfb >/dev/null 2>&1") != 0)
       return;
-    int fd[2];
-    if (pipe(fd) != 0)
-      return;
-    pid = filho([&]() {
-      close(fd[0]);
-      const int nada = open("/dev/null", O_WRONLY);
-      dup2(nada, 1);
-      dup2(nada, 2);
-      const std::string n = std::to_string(fd[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", n.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-    });
-    close(fd[1]);
-    std::string numero;
-    char c;
-    pollfd p = {fd[0], POLLIN, 0};
-    while (poll(&p, 1, 20000) > 0 && read(fd[0], &c, 1) == 1 && c != '\n')
-      numero += c;
-    close(fd[0]);
-    if (!numero.empty())
-      setenv("DISPLAY", (":" + numero).c_str(), 1);
+    pid = iniciaXvfb("1280x1024", 20);
   }
   void TearDown() override
   {
@@ -100,12 +80,7 @@ public:
   // Whether it came up (its work area and check window set) within 30 s, for a loaded machine.
   bool inicia()
   {
-    pid = filho([]() {
-      const int nada = open("/dev/null", O_WRONLY);
-      dup2(nada, 1);
-      dup2(nada, 2);
-      execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-    });
+    pid = iniciaOpenbox();
     const Window raiz = DefaultRootWindow(xdpy());
     for (const gint64 limite = g_get_monotonic_time() + 30 * G_USEC_PER_SEC; g_get_monotonic_time() < limite;)
     {

@@ -250,36 +250,13 @@ protected:
 
   void iniciaServidor()
   {
-    int fd[2];
-    ASSERT_EQ(pipe(fd), 0);
-    servidor = filho([&]() {
-      close(fd[0]);
-      const int nada = open("/dev/null", O_WRONLY);
-      dup2(nada, 1);
-      dup2(nada, 2);
-      const std::string n = std::to_string(fd[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", n.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-    });
-    close(fd[1]);
-    std::string numero;
-    char c;
-    pollfd p = {fd[0], POLLIN, 0};
-    while (poll(&p, 1, 30000) > 0 && read(fd[0], &c, 1) == 1 && c != '\n')
-      numero += c;
-    close(fd[0]);
-    ASSERT_FALSE(numero.empty()) << "Xvfb did not start";
-    setenv("DISPLAY", (":" + numero).c_str(), 1);
+    servidor = iniciaXvfb("1280x1024");
+    ASSERT_GT(servidor, 0) << "Xvfb did not start";
   }
 
   void iniciaGerenciador()
   {
-    gerenciador = filho([]() {
-      const int nada = open("/dev/null", O_WRONLY);
-      dup2(nada, 1);
-      dup2(nada, 2);
-      execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-    });
+    gerenciador = iniciaOpenbox();
     Servidor x(usuarioDpy);
     ASSERT_TRUE(esperaAte([&] {
       return x.propriedade(DefaultRootWindow(usuarioDpy), "_NET_WORKAREA").size() >= 4 &&
