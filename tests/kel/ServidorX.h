@@ -13,8 +13,10 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct Retangulo
@@ -46,6 +48,20 @@ inline pid_t filho(const std::function<void()>& executa)
     _exit(127);
   }
   return pid;
+}
+
+// Checks the condition until it holds, at most the seconds (a loaded machine gets a generous
+// deadline; a passing test waits no longer than the program takes).
+inline bool esperaAte(const std::function<bool()>& condicao, int segundos = 30)
+{
+  const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(segundos);
+  while (!condicao())
+  {
+    if (std::chrono::steady_clock::now() > fim)
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
 }
 
 // An X server of the test's own (Xvfb, screen tela as "WxH", output to /dev/null), which ends
@@ -95,6 +111,23 @@ public:
   explicit ServidorX(Display* d) : dpy(d) {}
 
   Atom atomo(const char* nome) { return XInternAtom(dpy, nome, False); }
+
+  // The window's title (_NET_WM_NAME, UTF-8); empty when it has none.
+  std::string titulo(Window w)
+  {
+    Atom tipo;
+    int formato;
+    unsigned long n = 0, resto = 0;
+    unsigned char* dados = nullptr;
+    std::string r;
+    if (XGetWindowProperty(dpy, w, atomo("_NET_WM_NAME"), 0, 1024, False, atomo("UTF8_STRING"), &tipo, &formato, &n,
+                           &resto, &dados) == Success &&
+        dados)
+      r.assign(reinterpret_cast<char*>(dados), n);
+    if (dados)
+      XFree(dados);
+    return r;
+  }
 
   // A property of type CARDINAL or WINDOW as longs; empty when it is not there.
   std::vector<long> propriedade(Window w, const char* nome)

@@ -62,17 +62,6 @@ const char kProjeto[] = "Tarn - Visualizacao para Controle de Qualidade";
 const char kVista[] = "Janela de Visualizacao";
 const char kVolume[] = "Visualização Volumétrica";
 
-bool esperaAte(const std::function<bool()>& condicao, int segundos = 30)
-{
-  const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(segundos);
-  while (!condicao()) {
-    if (std::chrono::steady_clock::now() > fim)
-      return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
-
 // The program's loop has returned (set on its thread).
 std::atomic<bool> programaTerminou{false};
 
@@ -113,22 +102,6 @@ auto naTela(F f) -> decltype(f())
 class Servidor : public ServidorX {
 public:
   explicit Servidor(Display* d) : ServidorX(d) {}
-
-  std::string titulo(Window w)
-  {
-    Atom tipo;
-    int formato;
-    unsigned long n = 0, resto = 0;
-    unsigned char* dados = nullptr;
-    std::string r;
-    if (XGetWindowProperty(dpy, w, atomo("_NET_WM_NAME"), 0, 1024, False, atomo("UTF8_STRING"), &tipo, &formato, &n,
-                           &resto, &dados) == Success &&
-        dados)
-      r.assign(reinterpret_cast<char*>(dados), n);
-    if (dados)
-      XFree(dados);
-    return r;
-  }
 
   // The managed window of the title that is on the screen in its frame; None when there is none.
   Window janela(const std::string& t)

@@ -105,22 +105,6 @@ class Servidor : public ServidorX {
 public:
   explicit Servidor(Display* d) : ServidorX(d) {}
 
-  std::string titulo(Window w)
-  {
-    Atom tipo;
-    int formato;
-    unsigned long n = 0, resto = 0;
-    unsigned char* dados = nullptr;
-    std::string r;
-    if (XGetWindowProperty(dpy, w, atomo("_NET_WM_NAME"), 0, 1024, False, atomo("UTF8_STRING"), &tipo, &formato, &n,
-                           &resto, &dados) == Success &&
-        dados)
-      r.assign(reinterpret_cast<char*>(dados), n);
-    if (dados)
-      XFree(dados);
-    return r;
-  }
-
   // The windows the window manager manages.
   std::vector<Window> clientes()
   {
@@ -176,19 +160,6 @@ public:
   }
 
 };
-
-// Checks the condition until it holds, at most the seconds (a loaded machine gets a generous
-// deadline; a passing test waits no longer than the program takes).
-bool esperaAte(const std::function<bool()>& condicao, int segundos = 30)
-{
-  const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(segundos);
-  while (!condicao()) {
-    if (std::chrono::steady_clock::now() > fim)
-      return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
 
 // --- The program's side: calls made on its own thread. ---------------------------------------
 
