@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <signal.h>
@@ -23,6 +24,16 @@
 #include <vector>
 
 extern char** environ;
+
+// The median of the values (the mean of the two middle ones for an even count); 0 for none.
+inline double mediana(std::vector<double> v)
+{
+  if (v.empty())
+    return 0;
+  std::sort(v.begin(), v.end());
+  const size_t m = v.size() / 2;
+  return v.size() % 2 != 0 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
 
 // The path in the environment variable when it is set, else the name in the temporary folder
 // (TMPDIR, else /tmp).

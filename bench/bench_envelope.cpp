@@ -504,15 +504,6 @@ bool rodaEnvelope(const std::string& entradaDvp, const std::string& saidaDvp, do
   return saida && envelope.concluido() && !p.isErro();
 }
 
-double mediana(std::vector<double> v)
-{
-  if (v.empty())
-    return 0;
-  std::sort(v.begin(), v.end());
-  const size_t m = v.size() / 2;
-  return v.size() % 2 != 0 ? v[m] : (v[m - 1] + v[m]) / 2;
-}
-
 // The turns over a file of inlines of 250 traces of 1000 samples.
 void substituicao(benchmark::State& state, int inlines, const MemoriaPresa* memoria)
 {

@@ -566,15 +566,6 @@ void BM_Envelope(benchmark::State& estado)
 }
 BENCHMARK(BM_Envelope)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-double mediana(std::vector<double> v)
-{
-  if (v.empty())
-    return 0;
-  std::sort(v.begin(), v.end());
-  const size_t m = v.size() / 2;
-  return v.size() % 2 != 0 ? v[m] : (v[m - 1] + v[m]) / 2;
-}
-
 // The CPU the SEG-Y quantisation spends per sample against the DVP one's (each size's single
 // runs, and the median of the turns; goal at most 1.5 x), then the geometry scan of the largest
 // SEG-Y: its share of that Quantizar's wait (goal at most 15 %) and its rate on every core

@@ -135,14 +135,6 @@ void termina(pid_t pid)
   waitpid(pid, &estado, 0);
 }
 
-double mediana(std::vector<double> v)
-{
-  if (v.empty())
-    return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 struct Inicios {
   std::vector<double> tarn, gtk; // seconds
   std::string carga;

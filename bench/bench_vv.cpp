@@ -258,12 +258,6 @@ struct ParVtk {
   }
 };
 
-double mediana(std::vector<double> v)
-{
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
 // Seconds per frame of our turn in a mode.
 double nossoGiro(Cena& c, bool qualidade)
 {

@@ -239,12 +239,6 @@ double taxaLoopback(int fluxos, int64_t total)
   return taxa;
 }
 
-double mediana(std::vector<double> v)
-{
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 // Rounds of the run on both files, the order swapped each round; the medians and the load.
 void mede(benchmark::State& state, const char* nome, const std::function<bool(bool)>& corrida, int64_t bytes)
 {
