@@ -512,7 +512,7 @@ void substituicao(benchmark::State& state, int inlines, const MemoriaPresa* memo
   const std::string saidaDvp = entradaDvp.substr(0, entradaDvp.size() - 4) + "_subst.dvp";
   const std::string saidaDat = saidaDvp.substr(0, saidaDvp.size() - 4) + ".dat";
   const char* v = std::getenv("TARN_BENCH_ENVELOPE_VOLTAS");
-  const int voltas = std::max(1, v != nullptr ? std::atoi(v) : 5);
+  const int voltas = std::max(1, v != nullptr ? std::atoi(v) : 7);
   {
     Substituicao s;
     const int64_t bytes = int64_t{inlines} * 250 * 1000 * 4;
@@ -522,23 +522,35 @@ void substituicao(benchmark::State& state, int inlines, const MemoriaPresa* memo
     ::sync();
     s.presaGb = memoria ? static_cast<double>(memoria->getBytes()) / 1e9 : 0.0;
     s.livreGb = static_cast<double>(memoriaDisponivel()) / 1e9;
+    // Both runs of a turn start from the same state: an output of that size written just before
+    // and synced, its pages cached. For the replacing run it is the old output at the name; for
+    // the new one it is moved aside, so the name is free. Only that differs: run one after the
+    // other with the old one removed first, the new run would follow a disk at rest and the
+    // replacing run a disk just done writing, and the order alone would show as a cost.
+    const std::string asideDvp = saidaDvp + ".ao-lado", asideDat = saidaDat + ".ao-lado";
+    double segundos = 0, sistema = 0;
+    s.concluidas = rodaEnvelope(entradaDvp, saidaDvp, &segundos, &sistema);
+    ::sync();
     for (int volta = 0; volta < voltas; ++volta) {
-      double segundos = 0, sistema = 0;
-      // No old output.
-      aquece(entradaDat);
-      s.concluidas = rodaEnvelope(entradaDvp, saidaDvp, &segundos, &sistema) && s.concluidas;
-      s.novo.push_back(segundos);
-      s.sistemaNovo.push_back(sistema);
       // That output, on the disk with its pages cached, replaced.
-      ::sync();
       aquece(entradaDat);
       s.concluidas = rodaEnvelope(entradaDvp, saidaDvp, &segundos, &sistema) && s.concluidas;
       s.substitui.push_back(segundos);
       s.sistemaSubstitui.push_back(sistema);
-      std::remove(saidaDvp.c_str());
-      std::remove(saidaDat.c_str());
+      ::sync();
+      // The same, moved aside: no old output.
+      std::rename(saidaDvp.c_str(), asideDvp.c_str());
+      std::rename(saidaDat.c_str(), asideDat.c_str());
+      aquece(entradaDat);
+      s.concluidas = rodaEnvelope(entradaDvp, saidaDvp, &segundos, &sistema) && s.concluidas;
+      s.novo.push_back(segundos);
+      s.sistemaNovo.push_back(sistema);
+      std::remove(asideDvp.c_str());
+      std::remove(asideDat.c_str());
       ::sync();
     }
+    std::remove(saidaDvp.c_str());
+    std::remove(saidaDat.c_str());
     s.carga = textoCarga();
     if (!s.concluidas)
       state.SkipWithError("a run did not conclude");
