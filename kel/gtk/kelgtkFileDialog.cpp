@@ -348,6 +348,7 @@ void folderDialog(Popup* p)
                                              GTK_RESPONSE_CANCEL, text("_Select", "_Selecionar"),
                                              GTK_RESPONSE_ACCEPT, nullptr);
   p->dialog = d;
+  KelgtkRecentSave recent(d);
   gtk_dialog_set_default_response(GTK_DIALOG(d), GTK_RESPONSE_ACCEPT);
   const char* dir = KelGetAttribute(e, "DIRECTORY");
   gchar* start = dir && isFolder(dir) ? g_strdup(dir) : g_get_current_dir();
@@ -367,6 +368,8 @@ void folderDialog(Popup* p)
   else
     setCancelled(e, false);
   g_free(chosen);
+  gtk_widget_hide(d);
+  recent.finish();
   gtk_widget_destroy(d);
 }
 
@@ -443,6 +446,7 @@ void fileDialog(Popup* p, bool save)
                                              save ? text("_Save", "_Salvar") : text("_Open", "_Abrir"),
                                              GTK_RESPONSE_ACCEPT, nullptr);
   p->dialog = d;
+  KelgtkRecentSave recent(d);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(d);
   gtk_dialog_set_default_response(GTK_DIALOG(d), GTK_RESPONSE_ACCEPT);
 
@@ -514,6 +518,7 @@ void fileDialog(Popup* p, bool save)
       used = static_cast<int>(i) + 1;
   }
   gtk_widget_hide(d);
+  recent.finish();
   if (p->callback)
     callCallback(p, std::string(), "FINISH");
   gtk_widget_destroy(d);
