@@ -12,6 +12,8 @@
 // The optional "FILE_CB" hears "INIT", "SELECT" and "OK" (-1 refuses the file and the chooser
 // stays open), "PAINT" while the preview area ("SHOWPREVIEW" "YES") is drawn, with the Cairo
 // context in "PREVIEWDC", and "FINISH".
+// GTK's chooser adds what it accepts to the desktop's list of recent files; that list is written
+// as the chooser closes, before the caller goes on (KelgtkRecentSave).
 #include "kelgtkint.h"
 
 #include <fnmatch.h>
