@@ -25,7 +25,8 @@
 //   kelgtkImage.cpp     native image forms, drawing pictures, icons and image cursors;
 //                       kelgtkImageButton.cpp paints buttons and image labels with them
 //   kelgtkTip.cpp       tooltips
-//   kelgtkMessage.cpp   the message box; kelgtkFileDialog.cpp the file and folder choosers
+//   kelgtkMessage.cpp   the message box; kelgtkFileDialog.cpp the file and folder choosers,
+//                       kelgtkRecentSave.cpp the recent-files list written as they close
 //   kelgtkEvents.cpp    signal handlers that turn GTK events into callbacks: dialogs,
 //                       buttons, toggles, lists, menus, focus; canvases in kelgtkCanvas.cpp,
 //                       the dialogs' key handler in kelgtkHook.cpp, the editing protocol and

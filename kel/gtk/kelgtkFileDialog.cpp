@@ -12,6 +12,8 @@
 // The optional "FILE_CB" hears "INIT", "SELECT" and "OK" (-1 refuses the file and the chooser
 // stays open), "PAINT" while the preview area ("SHOWPREVIEW" "YES") is drawn, with the Cairo
 // context in "PREVIEWDC", and "FINISH".
+// GTK's chooser adds what it accepts to the desktop's list of recent files; that list is written
+// as the chooser closes, before the caller goes on (KelgtkRecentSave).
 #include "kelgtkint.h"
 
 #include <fnmatch.h>
@@ -348,6 +350,7 @@ void folderDialog(Popup* p)
                                              GTK_RESPONSE_CANCEL, text("_Select", "_Selecionar"),
                                              GTK_RESPONSE_ACCEPT, nullptr);
   p->dialog = d;
+  KelgtkRecentSave recent(d);
   gtk_dialog_set_default_response(GTK_DIALOG(d), GTK_RESPONSE_ACCEPT);
   const char* dir = KelGetAttribute(e, "DIRECTORY");
   gchar* start = dir && isFolder(dir) ? g_strdup(dir) : g_get_current_dir();
@@ -367,6 +370,8 @@ void folderDialog(Popup* p)
   else
     setCancelled(e, false);
   g_free(chosen);
+  gtk_widget_hide(d);
+  recent.finish();
   gtk_widget_destroy(d);
 }
 
@@ -443,6 +448,7 @@ void fileDialog(Popup* p, bool save)
                                              save ? text("_Save", "_Salvar") : text("_Open", "_Abrir"),
                                              GTK_RESPONSE_ACCEPT, nullptr);
   p->dialog = d;
+  KelgtkRecentSave recent(d);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(d);
   gtk_dialog_set_default_response(GTK_DIALOG(d), GTK_RESPONSE_ACCEPT);
 
@@ -514,6 +520,7 @@ void fileDialog(Popup* p, bool save)
       used = static_cast<int>(i) + 1;
   }
   gtk_widget_hide(d);
+  recent.finish();
   if (p->callback)
     callCallback(p, std::string(), "FINISH");
   gtk_widget_destroy(d);

@@ -322,3 +322,29 @@ int kelgtkWindowManagerRuns(void);
 // The same for a dialog of GTK's own (a message box, a chooser) about to be shown or just shown,
 // at a position code or point: its size read from it and cut to the work area less its frame.
 void kelgtkPlaceSystemDialog(GtkWindow* window, int x = KEL_POS_CENTER, int y = KEL_POS_CENTER);
+
+// The desktop's list of recent files, to which GTK's file chooser adds what it accepts, written
+// as the chooser closes rather than by the list's own timer once the caller has started its work
+// (kelgtkRecentSave.cpp says why). Made with the chooser dialog; finish() once it is hidden,
+// before it is destroyed: after an accepted response it runs the loop until GTK holds the
+// chooser's adds (at most a couple of seconds), then has GTK write the list.
+class KelgtkRecentSave
+{
+public:
+  explicit KelgtkRecentSave(GtkWidget* chooserDialog);
+  ~KelgtkRecentSave();
+  KelgtkRecentSave(const KelgtkRecentSave&) = delete;
+  KelgtkRecentSave& operator=(const KelgtkRecentSave&) = delete;
+  void finish();
+
+private:
+  static void responded(GtkDialog* dialog, gint response, gpointer self);
+  unsigned references() const; // the manager's references: one more for each add on its way
+  void stopWatching();
+
+  GtkWidget* dialog_;
+  GtkRecentManager* manager_;
+  unsigned references_; // as the chooser was made
+  gulong responseId_ = 0;
+  bool accepted_ = false;
+};

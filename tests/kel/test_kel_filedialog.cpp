@@ -1,10 +1,14 @@
 // The file dialog element on GTK's file chooser: filters and "FILTERUSED", new names and
 // overwriting, several files, the callback with its preview, the folder dialog and KelGetFile,
-// driven with real key and mouse events from inside the chooser's own loop.
+// the desktop's list of recent files written as the chooser closes, driven with real key and
+// mouse events from inside the chooser's own loop.
 #include "KelGuiFixture.h"
 #include "KelModalHelpers.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -18,6 +22,29 @@ namespace
 // GTK's chooser keeps its settings (window size, last folder) in GSettings: a test keeps them
 // in memory, before GTK starts.
 const bool settingsInMemory = setenv("GSETTINGS_BACKEND", "memory", 0) == 0;
+
+// The user's data folder, where GTK keeps the desktop's list of recent files, is the tests' own:
+// made before GTK starts, removed at the end.
+struct DataHome
+{
+  std::string path;
+  DataHome()
+  {
+    char pattern[] = "/tmp/kel-data-XXXXXX";
+    if (mkdtemp(pattern))
+    {
+      path = pattern;
+      setenv("XDG_DATA_HOME", pattern, 1);
+    }
+  }
+  ~DataHome()
+  {
+    std::error_code ignored;
+    if (!path.empty())
+      std::filesystem::remove_all(path, ignored);
+  }
+};
+const DataHome dataHome;
 
 std::vector<std::string> fileCalls;
 std::vector<int> okAnswers; // answers of "OK" in turn; -2 when none is left
@@ -581,4 +608,79 @@ TEST_F(KelFileDialogs, OpenDialogNewNamesByAllowNew)
   EXPECT_EQ(KelPopup(open, KEL_POS_CENTER, KEL_POS_CENTER), 0);
   EXPECT_EQ(gtkTold, 1);
   EXPECT_STREQ(KelGetAttribute(open, "STATUS"), "-1");
+}
+
+// GTK's chooser adds the file it takes to the desktop's list of recent files, and the list is
+// written by the time the popup answers, with other programs' entries kept; nothing is left for
+// GTK's own timer to write later (its write syncs the file, and would wait behind whatever the
+// caller has started writing by then).
+TEST_F(KelFileDialogs, RecentListWrittenAsTheChooserCloses)
+{
+  ASSERT_FALSE(dataHome.path.empty());
+  const std::string list = dataHome.path + "/recently-used.xbel";
+  const std::string other = "file:///srv/outro/relatorio.pdf";
+  {
+    // Another program's entry, written as GLib writes the list.
+    GBookmarkFile* b = g_bookmark_file_new();
+    g_bookmark_file_load_from_file(b, list.c_str(), nullptr); // none yet in a first test
+    g_bookmark_file_set_mime_type(b, other.c_str(), "application/pdf");
+    g_bookmark_file_add_application(b, other.c_str(), "Outro", "outro %u");
+    GError* error = nullptr;
+    EXPECT_TRUE(g_bookmark_file_to_file(b, list.c_str(), &error)) << (error ? error->message : "");
+    g_clear_error(&error);
+    g_bookmark_file_free(b);
+  }
+  GtkRecentManager* manager = gtk_recent_manager_get_default();
+  ASSERT_TRUE(stepUntil([&] { return gtk_recent_manager_has_item(manager, other.c_str()) == TRUE; }))
+    << "GTK never read the list";
+
+  // A save, an open and a folder chooser, each accepted with one click on its button, as the
+  // user does: the chooser adds the file as it closes.
+  struct Case
+  {
+    const char* type;
+    const char* name; // chosen in the folder of the test ("" for the folder itself)
+  };
+  for (const Case& c : {Case{"SAVE", "saida.dvp"}, Case{"OPEN", "gama.dat"}, Case{"DIR", ""}})
+  {
+    SCOPED_TRACE(c.type);
+    KelElement* e = keep(KelFileDialog());
+    KelSetAttribute(e, "DIALOGTYPE", c.type);
+    KelStoreAttribute(e, "DIRECTORY", dir.c_str());
+    KelSetAttribute(e, "FILE", c.name);
+    const std::string path = *c.name ? dir + "/" + c.name : dir;
+    answerLater("accept", [&]() {
+      GtkWidget* d = chooser();
+      if (!d)
+        return false;
+      gchar* f = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d));
+      const bool chosen = f && path == f;
+      g_free(f);
+      GtkWidget* accept = gtk_dialog_get_widget_for_response(GTK_DIALOG(d), GTK_RESPONSE_ACCEPT);
+      if (!chosen || !accept || !gtk_widget_is_sensitive(accept) || !gtk_widget_get_mapped(accept))
+        return false;
+      click(accept, gtk_widget_get_allocated_width(accept) / 2, gtk_widget_get_allocated_height(accept) / 2);
+      return true;
+    });
+    EXPECT_EQ(KelPopup(e, KEL_POS_CENTER, KEL_POS_CENTER), 0);
+    EXPECT_EQ(str(KelGetAttribute(e, "VALUE")), path);
+
+    gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+    GBookmarkFile* b = g_bookmark_file_new();
+    EXPECT_TRUE(g_bookmark_file_load_from_file(b, list.c_str(), nullptr));
+    EXPECT_TRUE(g_bookmark_file_has_application(b, uri, g_get_application_name(), nullptr))
+      << "the chosen file is not in the list yet";
+    EXPECT_TRUE(g_bookmark_file_has_application(b, other.c_str(), "Outro", nullptr));
+    g_bookmark_file_free(b);
+    g_free(uri);
+
+    // Nothing is left for GTK to write: its timer's "changed", whenever it comes, finds the list
+    // written (GTK replaces the file with a new one each time it writes it).
+    struct stat written, later;
+    ASSERT_EQ(stat(list.c_str(), &written), 0);
+    g_signal_emit_by_name(manager, "changed");
+    ASSERT_EQ(stat(list.c_str(), &later), 0);
+    EXPECT_EQ(later.st_ino, written.st_ino) << "the list was left to be written after the chooser closed";
+    EXPECT_TRUE(later.st_mtim.tv_sec == written.st_mtim.tv_sec && later.st_mtim.tv_nsec == written.st_mtim.tv_nsec);
+  }
 }
