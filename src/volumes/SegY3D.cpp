@@ -11,6 +11,7 @@
 #include "GridVolumetrico.h"
 #include "SegY.h"
 #include "arquivo64.h"
+#include "processos.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -132,9 +133,10 @@ struct SegY3D::Paralela {
 };
 
 namespace {
-// Records the ring holds at least (64 bytes each): the scan's thread takes them as they come, so
-// the ring only has to cover a thread held back for a while, not a whole step.
-const int64_t ANEL_MINIMO = int64_t{1} << 13;
+// Records the ring holds at least (64 bytes each): the scan's thread takes them as they come, but
+// the traces after one whose thread the system holds back (a busy machine) pile up meanwhile; a
+// smaller ring stalls every thread at each such hold-up.
+const int64_t ANEL_MINIMO = int64_t{1} << 16;
 // The longest the scan's thread takes records (or waits for them) in one step, in milliseconds.
 const int CONSUMO_MS = 15;
 // Records taken between two looks for threads waiting for room in the ring.
@@ -905,6 +907,7 @@ void SegY3D::passoParalelo()
       p.bloco.encerra();
       terminado = true;
     }
+    processos_nota_etapa("tracos das threads");
     try {
       consomeParalelo(prazo);
     } catch (...) {
@@ -924,6 +927,7 @@ void SegY3D::passoParalelo()
     // A step before the threads run is its block; later ones take records until the deadline.
     if (!comThreads || !p.bloco.emSegundoPlano() || std::chrono::steady_clock::now() >= prazo)
       return;
+    processos_nota_etapa("espera pelos tracos das threads");
     esperaParalelo(prazo);
   }
   // Every trace taken: the walk's read after the last one meets the end of the file.
