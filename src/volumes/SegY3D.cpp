@@ -30,9 +30,12 @@
 
 namespace {
 
-// Binary-header sample interval, trace-header delay, sample count and sample interval.
+// Binary-header sample interval; trace-header coordinate scale, delay, sample count and sample
+// interval.
 const int BIN_INTERVALO = 16;
+const int TR_FATOR_COORD = 70;
 const int TR_ATRASO = 108;
+const int TR_AMOSTRAS = 114;
 const int TR_INTERVALO = 116;
 
 int64_t modulo(int64_t v)
@@ -94,6 +97,41 @@ struct SegY3D::Paralela {
     espaco.notify_all();
   }
 
+  // The bytes of the header that the geometry reads, and where trocaHeader takes each from (it
+  // only moves bytes, so it is applied once to the bytes' own places); false when a key lies
+  // outside the header.
+  bool preparaBytesHeader()
+  {
+    const int tamanho = SegY::TAMANHO_HEADER_TRACO;
+    char lugares[SegY::TAMANHO_HEADER_TRACO];
+    for (int b = 0; b < tamanho; ++b)
+      lugares[b] = static_cast<char>(b);
+    SegY::trocaHeader(lugares, posicoes[0], posicoes[1], posicoes[2], posicoes[3]);
+    bool lido[SegY::TAMANHO_HEADER_TRACO] = {};
+    auto marca = [&](int primeiro, int n) {
+      for (int b = primeiro; b < primeiro + n; ++b) {
+        if (b < 0 || b >= tamanho)
+          return false;
+        lido[b] = true;
+      }
+      return true;
+    };
+    for (int k = 0; k < 4; ++k)
+      if (!marca(posicoes[k] - 1, 4))
+        return false;
+    marca(TR_FATOR_COORD, 2);
+    marca(TR_ATRASO, 2);
+    marca(TR_AMOSTRAS, 2);
+    numBytesHeader = 0;
+    for (int b = 0; b < tamanho; ++b)
+      if (lido[b]) {
+        bytesHeader[numBytesHeader] = b;
+        origemHeader[numBytesHeader] = static_cast<unsigned char>(lugares[b]);
+        ++numBytesHeader;
+      }
+    return true;
+  }
+
   // Wakes the scan's thread when it waits for trace i (a thread has just made its record ready).
   void avisaPronto(int64_t i)
   {
@@ -112,6 +150,12 @@ struct SegY3D::Paralela {
   bool comFaixa = true;
   int descritor = -1;
   int posicoes[4] = {};
+  // With troca, the header bytes the geometry reads (the keys, the coordinate scale, the delay,
+  // the sample count) and where each lies in the header as read: the byte reversal of the whole
+  // header, done for those bytes alone.
+  int numBytesHeader = 0;
+  int bytesHeader[32] = {};
+  int origemHeader[32] = {};
   // BlocoTracos' places: the traces as read (left unset: each thread's reads fill its own).
   std::unique_ptr<unsigned char[]> brutos;
   std::vector<std::vector<float>> reais;    // per thread
@@ -754,6 +798,8 @@ bool SegY3D::iniciaParalela()
     p->posicoes[1] = leitor->getByteCrossline();
     p->posicoes[2] = leitor->getByteCoordX();
     p->posicoes[3] = leitor->getByteCoordY();
+    if (p->troca && !p->preparaBytesHeader())
+      return false;
     p->bloco.setThreads(pedidas);
     p->bloco.reinicia(p->tracos, n);
     const int64_t capacidade = p->bloco.getCapacidade();
@@ -796,9 +842,15 @@ bool SegY3D::iniciaParalela()
         char* h = reinterpret_cast<char*>(q->brutos.get() +
                                           static_cast<size_t>(q->bloco.posicao(i)) * static_cast<size_t>(q->bytesTraco));
         Paralela::Registro& r = q->registro(i);
-        if (q->troca)
-          SegY::trocaHeader(h, q->posicoes[0], q->posicoes[1], q->posicoes[2], q->posicoes[3]);
-        r.poe(doHeader(h));
+        const char* cabecalho = h;
+        char trocado[SegY::TAMANHO_HEADER_TRACO];
+        if (q->troca) {
+          std::memset(trocado, 0, sizeof trocado);
+          for (int k = 0; k < q->numBytesHeader; ++k)
+            trocado[q->bytesHeader[k]] = h[q->origemHeader[k]];
+          cabecalho = trocado;
+        }
+        r.poe(doHeader(cabecalho));
         r.faixa = FaixaValores();
         r.estranho = r.amostras != q->amostras;
         if (!r.estranho && q->comFaixa) {
