@@ -880,6 +880,11 @@ void SegY3D::consomeParalelo(std::chrono::steady_clock::time_point prazo)
   Paralela& p = *paralela;
   int64_t c = p.consumidos.load(std::memory_order_relaxed);
   const int64_t antes = c;
+  // The range is taken once the records are (also when a trace's geometry fails), not at each.
+  struct TomaFaixa {
+    SegY3D* v;
+    ~TomaFaixa() { v->tomaFaixa(); }
+  } tomaNoFim{this};
   auto abreEspaco = [&p] {
     // A thread counts itself before it looks at what was taken: after the count, it sees the
     // traces taken, or this sees the count.
@@ -900,10 +905,8 @@ void SegY3D::consomeParalelo(std::chrono::steady_clock::time_point prazo)
     // As leProximoTraco and leCorrida take a trace: its geometry, then the run it belongs to.
     tracoAnterior = tracoAtual;
     tracoAtual = p.inicio + c * p.bytesTraco;
-    if (p.comFaixa) {
+    if (p.comFaixa)
       faixaValores.junta(r.faixa);
-      tomaFaixa();
-    }
     aceitaTraco(r.traco());
     ++c;
     p.consumidos.store(c, std::memory_order_release);
