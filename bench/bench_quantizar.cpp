@@ -14,7 +14,8 @@
 // folder and removed at the end (TARN_BENCH_MANTEM keeps them). Goals: the scan and the
 // quantisation of the 1 GB DVP together at least 10x numpy (the median of the turns); the SEG-Y
 // quantisation at least 0.8 x the DVP one on the same samples at 0.25, 1 and 4 GB, the median of
-// three turns (DVP, SEG-Y, three times) of the runs that read, quantise and write every trace
+// three turns (DVP, SEG-Y, three times; nine at 0.25 GB, whose runs last some 50 ms each) of the
+// runs that read, quantise and write every trace
 // (the two scans are different work and are printed apart), with the CPU time per sample of both
 // runs (the process's, every thread's; SEG-Y at most 1.5 x DVP's); the 4 GB SEG-Y geometry scan
 // at most 15 % of that Quantizar's wait, and at least 3 x a one-thread scan of the same file on
@@ -67,6 +68,14 @@ const int TAMANHOS[] = {63, 250, 1000};
 const int INLINES_NUMPY = 250;
 // Turns of numpy and Tarn on the 1 GB file, and of the SEG-Y and DVP quantisations.
 const int TURNOS = 3;
+// Turns of the SEG-Y and DVP quantisations at the smallest size: each run lasts some 50 ms, so one
+// hold-up of the machine swings a turn's ratio; more turns give the median something to stand on.
+const int TURNOS_PEQUENO = 9;
+
+int turnosQuantizacao(int inlines)
+{
+  return inlines == TAMANHOS[0] ? TURNOS_PEQUENO : TURNOS;
+}
 
 int64_t valores(int inlines)
 {
@@ -684,13 +693,16 @@ int main(int argc, char** argv)
   // sizes measured above: the runs that read, quantise and write every trace (the DVP's range scan
   // and the SEG-Y's geometry scan are different work).
   std::map<int, double> razoesSegY;
+  std::map<int, int> turnosSegY; // the turns each median stands on
   std::map<int, std::vector<double>> cpuTurnos; // SEG-Y / DVP CPU per sample, per turn
   for (int inlines : TAMANHOS) {
     if (!medidas.count("DVP " + nomeTamanho(inlines)) || !medidas.count("SEG-Y " + nomeTamanho(inlines)))
       continue;
-    std::printf("\nquantizacao SEG-Y e DVP em turnos, %s:\n", nomeTamanho(inlines).c_str());
+    const int turnos = turnosQuantizacao(inlines);
+    std::printf("\nquantizacao SEG-Y e DVP em %d turnos, %s%s:\n", turnos, nomeTamanho(inlines).c_str(),
+                turnos != TURNOS ? " (mais turnos no menor tamanho: cada execucao dura uns 50 ms)" : "");
     std::vector<double> r;
-    for (int turno = 1; turno <= TURNOS; ++turno) {
+    for (int turno = 1; turno <= turnos; ++turno) {
       std::string erroDVP, erroSegY;
       const Medida d = quantizarDVP(inlines, erroDVP);
       const Medida g = quantizarSegY(inlines, erroSegY);
@@ -709,8 +721,10 @@ int main(int argc, char** argv)
                     cpuTurnos[inlines].back());
       }
     }
-    if (!r.empty())
+    if (!r.empty()) {
       razoesSegY[inlines] = mediana(r);
+      turnosSegY[inlines] = static_cast<int>(r.size());
+    }
   }
   bool lacunasOk = true;
   for (const auto& m : medidas) {
@@ -745,7 +759,7 @@ int main(int argc, char** argv)
                 d->second.execucaoS / g->second.execucaoS, g->second.taxa / d->second.taxa);
     const auto t = razoesSegY.find(inlines);
     if (t != razoesSegY.end()) {
-      std::printf("; mediana de %d turnos %.2f", TURNOS, t->second);
+      std::printf("; mediana de %d turnos %.2f", turnosSegY[inlines], t->second);
       segyOk = segyOk && t->second >= 0.8;
     }
     std::printf("\n");

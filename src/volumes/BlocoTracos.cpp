@@ -50,6 +50,8 @@ int BlocoTracos::getCapacidade() const
   return static_cast<int>(std::max<int64_t>(1, std::min<int64_t>(tracos, lugares * pedaco)));
 }
 
+int64_t BlocoTracos::getPedaco() const { return pedaco; }
+
 int BlocoTracos::posicao(int64_t i) const
 {
   const int64_t k = i / pedaco;
@@ -385,7 +387,7 @@ void BlocoTracos::escritor()
 
 // ---- The steps ----
 
-int64_t BlocoTracos::passo()
+int64_t BlocoTracos::passo(int esperaMs)
 {
   // The first steps take a block of traces here, from one trace and doubling, until a step takes
   // a whole piece: a short run is seen going over several steps, and the threads start once
@@ -415,7 +417,7 @@ int64_t BlocoTracos::passo()
     return feitos;
   processos_nota_etapa("espera pelas threads");
   std::unique_lock<std::mutex> l(trava);
-  acabou.wait_for(l, std::chrono::milliseconds(ESPERA_MS), [&] { return ativos == 0; });
+  acabou.wait_for(l, std::chrono::milliseconds(std::max(0, esperaMs)), [&] { return ativos == 0; });
   feitos = feitosThreads;
   if (ativos > 0)
     return feitos;

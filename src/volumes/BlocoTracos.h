@@ -77,6 +77,8 @@ public:
   // thread that works on trace i's piece (the callbacks).
   int getCapacidade() const;
   int posicao(int64_t i) const;
+  // Traces per piece: piece k ends before trace (k + 1) x getPedaco() (or at the end of the run).
+  int64_t getPedaco() const;
 
   // The work of the run: grava may be empty (nothing is written); lePosicional and
   // gravaPosicional say the callbacks may be called from several threads at once, for any
@@ -86,9 +88,9 @@ public:
   // One step: the first steps read, compute and write a block of traces on the calling thread,
   // from one trace and doubling while steps stay under ALVO_MS (with one thread, every step);
   // once a step takes a whole piece the threads start (that step waits for nothing more), and each
-  // later step waits at most ESPERA_MS for their end. Answers the traces done so far (read, computed and written); once
-  // the threads have stopped after a failure, throws it (once).
-  int64_t passo();
+  // later step waits at most esperaMs (ESPERA_MS by default; 0 only looks) for their end. Answers the traces done so
+  // far (read, computed and written); once the threads have stopped after a failure, throws it (once).
+  int64_t passo(int esperaMs = ESPERA_MS);
   // Every trace is done, or the run stopped (a failure, encerra).
   bool terminado() const;
   // Traces done so far.

@@ -11,6 +11,7 @@
 #include "GridVolumetrico.h"
 #include "SegY.h"
 #include "arquivo64.h"
+#include "processos.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -29,9 +30,12 @@
 
 namespace {
 
-// Binary-header sample interval, trace-header delay, sample count and sample interval.
+// Binary-header sample interval; trace-header coordinate scale, delay, sample count and sample
+// interval.
 const int BIN_INTERVALO = 16;
+const int TR_FATOR_COORD = 70;
 const int TR_ATRASO = 108;
+const int TR_AMOSTRAS = 114;
 const int TR_INTERVALO = 116;
 
 int64_t modulo(int64_t v)
@@ -44,14 +48,43 @@ int64_t modulo(int64_t v)
 // The traces after the first run, read, converted and ranged on every core (the threads' side of
 // the scan): trace i of the stretch lies at inicio + i x bytesTraco. Each thread reads and works
 // on pieces of its own (BlocoTracos at its places) and leaves what the geometry needs of each
-// trace in a ring of records, which the scan's own thread takes in file order; a thread waits
+// trace in a ring of records, which the scan's own thread takes in file order as they come
+// (sleeping, when it has caught up, until the piece it waits for is done); a thread waits
 // before a piece that would overwrite records not yet taken.
 struct SegY3D::Paralela {
-  struct Registro {
-    Traco traco;
+  // One cache line: the scan's thread reads each record another core wrote, once.
+  struct alignas(64) Registro {
     FaixaValores faixa;
+    // The trace's Traco, packed (its delay is a 16-bit header word).
+    double x = 0.0;
+    double y = 0.0;
+    int il = 0;
+    int xl = 0;
+    int amostras = 0;
+    int16_t atraso = 0;
     bool estranho = false; // another length, or samples the threads could not convert
     std::atomic<bool> pronto{false};
+
+    void poe(const Traco& t)
+    {
+      x = t.x;
+      y = t.y;
+      il = t.il;
+      xl = t.xl;
+      amostras = t.amostras;
+      atraso = static_cast<int16_t>(t.atraso);
+    }
+    Traco traco() const
+    {
+      Traco t;
+      t.il = il;
+      t.xl = xl;
+      t.atraso = atraso;
+      t.amostras = amostras;
+      t.x = x;
+      t.y = y;
+      return t;
+    }
   };
 
   ~Paralela()
@@ -64,6 +97,50 @@ struct SegY3D::Paralela {
     espaco.notify_all();
   }
 
+  // The bytes of the header that the geometry reads, and where trocaHeader takes each from (it
+  // only moves bytes, so it is applied once to the bytes' own places); false when a key lies
+  // outside the header.
+  bool preparaBytesHeader()
+  {
+    const int tamanho = SegY::TAMANHO_HEADER_TRACO;
+    char lugares[SegY::TAMANHO_HEADER_TRACO];
+    for (int b = 0; b < tamanho; ++b)
+      lugares[b] = static_cast<char>(b);
+    SegY::trocaHeader(lugares, posicoes[0], posicoes[1], posicoes[2], posicoes[3]);
+    bool lido[SegY::TAMANHO_HEADER_TRACO] = {};
+    auto marca = [&](int primeiro, int n) {
+      for (int b = primeiro; b < primeiro + n; ++b) {
+        if (b < 0 || b >= tamanho)
+          return false;
+        lido[b] = true;
+      }
+      return true;
+    };
+    for (int k = 0; k < 4; ++k)
+      if (!marca(posicoes[k] - 1, 4))
+        return false;
+    marca(TR_FATOR_COORD, 2);
+    marca(TR_ATRASO, 2);
+    marca(TR_AMOSTRAS, 2);
+    numBytesHeader = 0;
+    for (int b = 0; b < tamanho; ++b)
+      if (lido[b]) {
+        bytesHeader[numBytesHeader] = b;
+        origemHeader[numBytesHeader] = static_cast<unsigned char>(lugares[b]);
+        ++numBytesHeader;
+      }
+    return true;
+  }
+
+  // Wakes the scan's thread when it waits for trace i (a thread has just made its record ready).
+  void avisaPronto(int64_t i)
+  {
+    if (aguardado.load() != i)
+      return;
+    std::lock_guard<std::mutex> l(trava);
+    chegou.notify_all();
+  }
+
   int64_t inicio = 0;
   int64_t bytesTraco = 0;
   int64_t tracos = 0;
@@ -73,25 +150,41 @@ struct SegY3D::Paralela {
   bool comFaixa = true;
   int descritor = -1;
   int posicoes[4] = {};
-  std::vector<unsigned char> brutos;        // BlocoTracos' places: the traces as read
+  // With troca, the header bytes the geometry reads (the keys, the coordinate scale, the delay,
+  // the sample count) and where each lies in the header as read: the byte reversal of the whole
+  // header, done for those bytes alone.
+  int numBytesHeader = 0;
+  int bytesHeader[32] = {};
+  int origemHeader[32] = {};
+  // BlocoTracos' places: the traces as read (left unset: each thread's reads fill its own).
+  std::unique_ptr<unsigned char[]> brutos;
   std::vector<std::vector<float>> reais;    // per thread
   std::unique_ptr<Registro[]> registros;    // trace i at i % anel
-  int64_t anel = 0;
-  // Traces taken in order so far; the threads wait on espaco for room in the ring.
-  std::atomic<int64_t> consumidos{0};
+  int64_t anel = 0;                         // a power of two
+  Registro& registro(int64_t i) { return registros[static_cast<size_t>(i & (anel - 1))]; }
+  // Traces taken in order so far; the threads wait on espaco for room in the ring. On a cache
+  // line of its own, as are the counts below: the scan's thread writes it at every trace, the
+  // threads read the fields above at every trace.
+  alignas(64) std::atomic<int64_t> consumidos{0};
   std::mutex trava;
   std::condition_variable espaco;
   bool parando = false;
-  int esperando = 0;
+  alignas(64) std::atomic<int> esperando{0};
+  // The trace whose record the scan's thread sleeps for on chegou (-1: it does not sleep).
+  std::atomic<int64_t> aguardado{-1};
+  std::condition_variable chegou;
   BlocoTracos bloco; // last: its threads are joined before the rest goes
 };
 
 namespace {
-// Records the ring holds at least (72 bytes each): far more than the threads finish between two
-// steps.
+// Records the ring holds at least (64 bytes each): the scan's thread takes them as they come, but
+// the traces after one whose thread the system holds back (a busy machine) pile up meanwhile; a
+// smaller ring stalls every thread at each such hold-up.
 const int64_t ANEL_MINIMO = int64_t{1} << 16;
-// The longest the scan's thread takes records in one step, in milliseconds.
+// The longest the scan's thread takes records (or waits for them) in one step, in milliseconds.
 const int CONSUMO_MS = 15;
+// Records taken between two looks for threads waiting for room in the ring.
+const int64_t LOTE_ESPACO = 256;
 } // namespace
 
 std::atomic<int> SegY3D::threadsPadrao{0};
@@ -705,15 +798,22 @@ bool SegY3D::iniciaParalela()
     p->posicoes[1] = leitor->getByteCrossline();
     p->posicoes[2] = leitor->getByteCoordX();
     p->posicoes[3] = leitor->getByteCoordY();
+    if (p->troca && !p->preparaBytesHeader())
+      return false;
     p->bloco.setThreads(pedidas);
     p->bloco.reinicia(p->tracos, n);
     const int64_t capacidade = p->bloco.getCapacidade();
-    p->brutos.resize(static_cast<size_t>(capacidade) * static_cast<size_t>(bytesTraco));
+    p->brutos.reset(new unsigned char[static_cast<size_t>(capacidade) * static_cast<size_t>(bytesTraco)]);
     p->reais.resize(static_cast<size_t>(p->bloco.getThreads()));
     for (std::vector<float>& r : p->reais)
       r.resize(static_cast<size_t>(n) + 1);
-    // Room for every piece under way and as much again, so that no thread waits for another.
-    p->anel = std::min(p->tracos, std::max(ANEL_MINIMO, 2 * capacidade));
+    // Room for every piece under way and three times as much again, so that no thread waits for
+    // another.
+    // A power of two, so that a trace's record is found without a division.
+    const int64_t minimo = std::min(p->tracos, std::max(ANEL_MINIMO, 4 * capacidade));
+    p->anel = 1;
+    while (p->anel < minimo)
+      p->anel *= 2;
     p->registros.reset(new Paralela::Registro[static_cast<size_t>(p->anel)]);
   } catch (const std::bad_alloc&) {
     return false; // the one-thread walk needs far less
@@ -733,20 +833,26 @@ bool SegY3D::iniciaParalela()
         // Whole traces read at their place; a short or failed read ends the stretch there, and
         // the one-thread walk meets the file as it is.
         int erro = 0;
-        unsigned char* destino = q->brutos.data() + static_cast<size_t>(q->bloco.posicao(de)) * q->bytesTraco;
+        unsigned char* destino = q->brutos.get() + static_cast<size_t>(q->bloco.posicao(de)) * q->bytesTraco;
         const int64_t lidos =
             leEm64(q->descritor, destino, (ate - de) * q->bytesTraco, q->inicio + de * q->bytesTraco, &erro);
         return erro != 0 ? 0 : lidos / q->bytesTraco;
       },
       [this, q](int thread, int64_t i) {
-        char* h = reinterpret_cast<char*>(q->brutos.data() +
+        char* h = reinterpret_cast<char*>(q->brutos.get() +
                                           static_cast<size_t>(q->bloco.posicao(i)) * static_cast<size_t>(q->bytesTraco));
-        Paralela::Registro& r = q->registros[static_cast<size_t>(i % q->anel)];
-        if (q->troca)
-          SegY::trocaHeader(h, q->posicoes[0], q->posicoes[1], q->posicoes[2], q->posicoes[3]);
-        r.traco = doHeader(h);
+        Paralela::Registro& r = q->registro(i);
+        const char* cabecalho = h;
+        char trocado[SegY::TAMANHO_HEADER_TRACO];
+        if (q->troca) {
+          std::memset(trocado, 0, sizeof trocado);
+          for (int k = 0; k < q->numBytesHeader; ++k)
+            trocado[q->bytesHeader[k]] = h[q->origemHeader[k]];
+          cabecalho = trocado;
+        }
+        r.poe(doHeader(cabecalho));
         r.faixa = FaixaValores();
-        r.estranho = r.traco.amostras != q->amostras;
+        r.estranho = r.amostras != q->amostras;
         if (!r.estranho && q->comFaixa) {
           float* v = q->reais[static_cast<size_t>(thread)].data();
           try {
@@ -756,7 +862,10 @@ bool SegY3D::iniciaParalela()
             r.estranho = true; // the walk meets the same sample and says what is wrong
           }
         }
-        r.pronto.store(true, std::memory_order_release);
+        // Sequentially consistent, as the scan's thread stores the trace it waits for and then
+        // looks at this flag: one of the two sees the other.
+        r.pronto.store(true);
+        q->avisaPronto(i);
       },
       BlocoTracos::Grava(), true, false);
   paralela = std::move(p);
@@ -766,70 +875,115 @@ bool SegY3D::iniciaParalela()
   return true;
 }
 
-void SegY3D::consomeParalelo()
+void SegY3D::consomeParalelo(std::chrono::steady_clock::time_point prazo)
 {
   Paralela& p = *paralela;
-  const auto inicio = std::chrono::steady_clock::now();
   int64_t c = p.consumidos.load(std::memory_order_relaxed);
   const int64_t antes = c;
+  // The range is taken once the records are (also when a trace's geometry fails), not at each.
+  struct TomaFaixa {
+    SegY3D* v;
+    ~TomaFaixa() { v->tomaFaixa(); }
+  } tomaNoFim{this};
+  auto abreEspaco = [&p] {
+    // A thread counts itself before it looks at what was taken: after the count, it sees the
+    // traces taken, or this sees the count.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (p.esperando.load() > 0) {
+      std::lock_guard<std::mutex> l(p.trava);
+      p.espaco.notify_all();
+    }
+  };
   while (c < p.tracos) {
-    Paralela::Registro& r = p.registros[static_cast<size_t>(c % p.anel)];
+    Paralela::Registro& r = p.registro(c);
     if (!r.pronto.load(std::memory_order_acquire) || r.estranho)
       break;
     r.pronto.store(false, std::memory_order_relaxed);
+    // The records a little further on are most often ready too: they are fetched from the cores
+    // that wrote them while this one is taken.
+    __builtin_prefetch(&p.registro(c + 16));
     // As leProximoTraco and leCorrida take a trace: its geometry, then the run it belongs to.
     tracoAnterior = tracoAtual;
     tracoAtual = p.inicio + c * p.bytesTraco;
-    if (p.comFaixa) {
+    if (p.comFaixa)
       faixaValores.junta(r.faixa);
-      tomaFaixa();
-    }
-    aceitaTraco(r.traco);
+    aceitaTraco(r.traco());
     ++c;
     p.consumidos.store(c, std::memory_order_release);
     if (lenta(atual) != chaveCorrida) {
       medePasso(marcoPrimeiroCorrida, marcoAnterior);
       iniciaCorrida();
     }
-    // Bounded only while the threads run: the first steps' few traces are always all taken, so
-    // the calling thread never waits for room in the ring it alone would free.
-    if ((c & 1023) == 0 && p.bloco.emSegundoPlano() &&
-        std::chrono::steady_clock::now() - inicio > std::chrono::milliseconds(CONSUMO_MS))
-      break;
+    // Threads waiting for room go on while the rest is taken.
+    if (c % LOTE_ESPACO == 0) {
+      abreEspaco();
+      // Bounded only while the threads run: the first steps' few traces are always all taken,
+      // so the calling thread never waits for room in the ring it alone would free.
+      if ((c & 1023) == 0 && p.bloco.emSegundoPlano() && std::chrono::steady_clock::now() > prazo)
+        break;
+    }
   }
-  if (c != antes) {
-    std::lock_guard<std::mutex> l(p.trava);
-    if (p.esperando > 0)
-      p.espaco.notify_all();
-  }
+  if (c != antes)
+    abreEspaco();
+}
+
+void SegY3D::esperaParalelo(std::chrono::steady_clock::time_point prazo)
+{
+  Paralela& p = *paralela;
+  // The last trace of the next trace's piece: the thread that does the piece makes its records
+  // ready in order, so the scan's thread wakes once per piece, not once per trace.
+  const int64_t c = p.consumidos.load();
+  const int64_t pedaco = std::max<int64_t>(1, p.bloco.getPedaco());
+  const int64_t alvo = std::min(p.tracos, (c / pedaco + 1) * pedaco) - 1;
+  const Paralela::Registro& r = p.registro(alvo);
+  std::unique_lock<std::mutex> l(p.trava);
+  // A thread waiting for room goes on first: the piece waited for may be its own.
+  if (p.esperando.load() > 0)
+    p.espaco.notify_all();
+  p.aguardado.store(alvo);
+  p.chegou.wait_until(l, prazo, [&r] { return r.pronto.load(); });
+  p.aguardado.store(-1);
 }
 
 void SegY3D::passoParalelo()
 {
   Paralela& p = *paralela;
-  bool terminado = false;
-  try {
-    p.bloco.passo();
-    terminado = p.bloco.terminado();
-  } catch (...) {
-    // Nothing the threads do throws; whatever did leaves the rest to the walk.
-    p.bloco.encerra();
-    terminado = true;
-  }
-  try {
-    consomeParalelo();
-  } catch (...) {
-    paralela.reset();
-    throw;
-  }
-  const int64_t c = p.consumidos.load();
-  if (c < p.tracos) {
+  const auto prazo = std::chrono::steady_clock::now() + std::chrono::milliseconds(CONSUMO_MS);
+  for (;;) {
+    const bool comThreads = p.bloco.emSegundoPlano();
+    bool terminado = false;
+    try {
+      // Before the threads start, a block of traces on this thread; while they run, only a look
+      // at whether they ended: the records say when there is something to take.
+      p.bloco.passo(comThreads ? 0 : BlocoTracos::ESPERA_MS);
+      terminado = p.bloco.terminado();
+    } catch (...) {
+      // Nothing the threads do throws; whatever did leaves the rest to the walk.
+      p.bloco.encerra();
+      terminado = true;
+    }
+    processos_nota_etapa("tracos das threads");
+    try {
+      consomeParalelo(prazo);
+    } catch (...) {
+      paralela.reset();
+      throw;
+    }
+    const int64_t c = p.consumidos.load();
+    if (c >= p.tracos)
+      break;
     // The next trace is left to the walk (another length, a failed read), or the threads have
     // not reached it yet.
-    const Paralela::Registro& r = p.registros[static_cast<size_t>(c % p.anel)];
-    if (terminado || (r.pronto.load(std::memory_order_acquire) && r.estranho))
+    const Paralela::Registro& r = p.registro(c);
+    if (terminado || (r.pronto.load(std::memory_order_acquire) && r.estranho)) {
       devolveAoLeitor();
-    return;
+      return;
+    }
+    // A step before the threads run is its block; later ones take records until the deadline.
+    if (!comThreads || !p.bloco.emSegundoPlano() || std::chrono::steady_clock::now() >= prazo)
+      return;
+    processos_nota_etapa("espera pelos tracos das threads");
+    esperaParalelo(prazo);
   }
   // Every trace taken: the walk's read after the last one meets the end of the file.
   const int64_t fim = p.inicio + p.tracos * p.bytesTraco;

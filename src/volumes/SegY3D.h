@@ -31,6 +31,7 @@
 #include "Processo.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -124,9 +125,13 @@ private:
   bool avanca();
   // Starts the threads at the current run when the rest of the file allows (see above).
   bool iniciaParalela();
+  // Takes the traces the threads finish as they come, for at most a few milliseconds.
   void passoParalelo();
-  // The traces the threads finished, in file order, for at most a few milliseconds.
-  void consomeParalelo();
+  // The traces the threads finished, in file order, until one is missing or, while the threads
+  // run, until prazo.
+  void consomeParalelo(std::chrono::steady_clock::time_point prazo);
+  // Sleeps until the piece of the next trace to take is done, or until prazo.
+  void esperaParalelo(std::chrono::steady_clock::time_point prazo);
   // The one-thread walk takes over at the first trace the threads did not hand over.
   void devolveAoLeitor();
   void alocaBuffers();

@@ -629,6 +629,13 @@ TEST_F(DuasVias, EveryCoreFindsWhatOneThreadFinds)
          for (size_t i = 0; i < a.tracos.size(); ++i)
            a.tracos[i].amostras = 1000 - static_cast<int>(i % 7) * 30;
        }},
+      // Keys in standard header words, one a 4-byte word, the other across two 2-byte words:
+      // with the bytes reversed, each is read as the whole header's reversal leaves it.
+      {"chaves em palavras do padrao", [&](ArquivoTeste& a) {
+         a.tracos = grande(0);
+         a.byteLine = 9;
+         a.byteCrossline = 33;
+       }},
       {"bytes depois do ultimo traco", [&](ArquivoTeste& a) { a.tracos = grande(0); }, 100},
       {"cortado nas ultimas amostras", [&](ArquivoTeste& a) { a.tracos = grande(0); }, 0, 8},
       {"cortado um traco inteiro", [&](ArquivoTeste& a) { a.tracos = grande(0); }, 0, 240 + 4000},
