@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <utility>
@@ -11,11 +12,37 @@
 
 #ifndef TARN_MEDINDO_CAMINHOS
 // CAMINHOS_MEDIDOS_ATE and COMPRIMENTO_CONVOLUCAO: the way each length takes, 0 for the direct
-// way or the padded length (timed once by mede_caminhos_hilbert and kept as it is).
+// way, POR_FATOR for the way by its largest prime factor, or the padded length (timed once by
+// mede_caminhos_hilbert and kept as it is).
 #include "caminhos/caminhosHilbert.inc"
 #endif
 
+// The way by a prime factor: a length n = p.q whose largest prime factor p has no fast transform
+// in FFTW (17 and up) while q has (no prime factor above 13). The spectrum of the trace comes in
+// two stages (Cooley-Tukey): FFTW's real transforms of length q on the p interleaved sub-traces
+// x[p.j + r] (row r), each row turned by the twiddles exp(-2.pi.i.r.c / n), then transforms of
+// length p across the rows, column by column; the turn of the Hilbert transform is taken inside
+// the second stage, which then goes back, and the rows, turned back, go back through FFTW. The
+// columns but the first and (q even) the last have the same turn, which makes the second stage
+// a pair of real matrices over the rows' sums and differences, run on several columns at once;
+// the first column drops the mean, the last the Nyquist term.
+struct FatorHilbert {
+  int p = 0, q = 0;
+  int h = 0;  // columns: q / 2 + 1
+  int hp = 0; // columns kept per row: h rounded up to whole blocks
+  int mm = 0; // (p - 1) / 2
+  size_t linhas = 0; // where the rows coming back start in a record's workspace (after 4.mm blocks)
+  std::vector<double> cosP, sinP; // cos and sin of 2.pi.k / p
+  std::vector<double> c, s;       // cos and sin of 2.pi.j.k / p, j and k from 1 to mm (mm x mm)
+  // The twiddles of row r, column c, duplicated per double of a coefficient: wr holds
+  // cos(2.pi.r.c / n) twice, wi sin and -sin of it (row 0 unused).
+  std::vector<double> wr, wi;
+};
+
 namespace {
+
+// Doubles of the columns taken at once by the second stage (four coefficients).
+const int BLOCO = 8;
 
 // The plans of one length, shared by its records.
 struct Planos {
@@ -23,6 +50,7 @@ struct Planos {
   fftw_plan direto = nullptr;
   fftw_plan inverso = nullptr;
   std::vector<double> fator; // the convolution's factors, in pairs (empty on the direct way)
+  std::unique_ptr<FatorHilbert> porFator; // the way by a prime factor's tables (null on the others)
 };
 
 void destroiPlanos(Planos& p)
@@ -132,6 +160,89 @@ const Planos* planosDe(int n, int comprimento)
   }
 }
 
+// The plans and tables of the way by the prime factor p of n (n = p.q), made the first time
+// (under the planner's lock); null when they cannot be made.
+const Planos* planosPorFatorDe(int n, int p)
+{
+  Planejador& pl = planejador();
+  const std::pair<int, int> chave(n, -p);
+  auto achado = pl.planos.find(chave);
+  if (achado != pl.planos.end())
+    return &achado->second;
+  Planos planos;
+  planos.m = n;
+  try {
+    planos.porFator.reset(new FatorHilbert);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  FatorHilbert& f = *planos.porFator;
+  f.p = p;
+  f.q = n / p;
+  f.h = f.q / 2 + 1;
+  f.hp = (f.h + BLOCO / 2 - 1) / (BLOCO / 2) * (BLOCO / 2);
+  f.mm = (p - 1) / 2;
+  f.linhas = 4 * static_cast<size_t>(f.mm) * BLOCO;
+  const size_t linha = 2 * static_cast<size_t>(f.hp);
+  const long double pi = 3.141592653589793238462643383279502884L;
+  try {
+    f.cosP.resize(static_cast<size_t>(p));
+    f.sinP.resize(static_cast<size_t>(p));
+    for (int k = 0; k < p; ++k) {
+      f.cosP[static_cast<size_t>(k)] = static_cast<double>(std::cos(2 * pi * k / p));
+      f.sinP[static_cast<size_t>(k)] = static_cast<double>(std::sin(2 * pi * k / p));
+    }
+    f.c.resize(static_cast<size_t>(f.mm) * f.mm);
+    f.s.resize(static_cast<size_t>(f.mm) * f.mm);
+    for (int j = 1; j <= f.mm; ++j)
+      for (int k = 1; k <= f.mm; ++k) {
+        const size_t i = static_cast<size_t>(j - 1) * f.mm + static_cast<size_t>(k - 1);
+        f.c[i] = f.cosP[static_cast<size_t>(j * k % p)];
+        f.s[i] = f.sinP[static_cast<size_t>(j * k % p)];
+      }
+    f.wr.assign(static_cast<size_t>(p) * linha, 0.0);
+    f.wi.assign(static_cast<size_t>(p) * linha, 0.0);
+    for (int r = 1; r < p; ++r)
+      for (int c = 0; c < f.h; ++c) {
+        const long double a = 2 * pi * static_cast<long double>(static_cast<long long>(r) * c % n) / n;
+        const double cr = static_cast<double>(std::cos(a)), sr = static_cast<double>(std::sin(a));
+        const size_t i = static_cast<size_t>(r) * linha + 2 * static_cast<size_t>(c);
+        f.wr[i] = cr;
+        f.wr[i + 1] = cr;
+        f.wi[i] = sr;
+        f.wi[i + 1] = -sr;
+      }
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  // Row r of the first stage reads x[r], x[r + p] ... and writes its h coefficients at r.hp;
+  // back, row r writes its q samples at r.q (FFTW writes them side by side markedly faster than
+  // p apart), which are then put in their places.
+  double* real = static_cast<double*>(fftw_malloc(sizeof(double) * static_cast<size_t>(n)));
+  double* saida = static_cast<double*>(fftw_malloc(sizeof(double) * static_cast<size_t>(n)));
+  fftw_complex* espectro = static_cast<fftw_complex*>(fftw_malloc(sizeof(double) * linha * static_cast<size_t>(p)));
+  bool ok = real != nullptr && saida != nullptr && espectro != nullptr;
+  if (ok) {
+    const int q = f.q;
+    planos.direto = fftw_plan_many_dft_r2c(1, &q, p, real, nullptr, p, 1, espectro, nullptr, 1, f.hp, FFTW_ESTIMATE);
+    planos.inverso = fftw_plan_many_dft_c2r(1, &q, p, espectro, nullptr, 1, f.hp, saida, nullptr, 1, q, FFTW_ESTIMATE);
+    ok = planos.direto != nullptr && planos.inverso != nullptr;
+  }
+  fftw_free(real);
+  fftw_free(saida);
+  fftw_free(espectro);
+  if (!ok) {
+    destroiPlanos(planos);
+    return nullptr;
+  }
+  try {
+    return &pl.planos.emplace(chave, std::move(planos)).first->second;
+  } catch (const std::bad_alloc&) {
+    destroiPlanos(planos);
+    return nullptr;
+  }
+}
+
 // The spectrum turned: the mean and the Nyquist term go, each positive frequency r + i.m becomes
 // (m - i.r) / n (times -i, with the inverse's 1/n).
 inline __attribute__((always_inline)) void lacoGiraDireto(double* __restrict c, int n)
@@ -214,6 +325,153 @@ void giraConvolucao(fftw_complex* c, const double* g, int m)
     giraConvolucaoSimples(&c[0][0], g, m);
 }
 
+// The second stage over the rows y (p rows of hp coefficients, turned by the twiddles on the
+// way in and back on the way out), in blocks of BLOCO doubles; w holds 4.mm blocks. For the
+// column c, with z[r] its coefficient of row r turned, the spectrum at c + q.k is
+// X[k] = z[0] + sum over j of (z[j] + z[p - j]).cos(2.pi.j.k / p) - i.(z[j] - z[p - j]).sin(...),
+// k from 0 to p - 1: positive frequencies for k up to mm, negative beyond (the last column's k = mm
+// is the Nyquist term, set right afterwards). Times -i / n and i / n, and back:
+// z'[j] = X'[0] + (2 / n).sum over k of (-T[k].cos(2.pi.j.k / p) + E[k].sin(...)), with
+// E[k] = z[0] + C[k] and T[k], C[k] the sums of the sines and cosines above, X'[0] = -i.X[0] / n
+// (0 for the first column).
+// Four doubles: ymm registers in the AVX2 form, pairs of SSE registers in the plain one.
+typedef double Vetor __attribute__((vector_size(32)));
+typedef double VetorSolto __attribute__((vector_size(32), aligned(8)));
+typedef long long Indices __attribute__((vector_size(32)));
+#define LE(v) (*reinterpret_cast<const VetorSolto*>(v))
+#define GRAVA(v, x) (*reinterpret_cast<VetorSolto*>(v) = (x))
+// The real and imaginary parts of each coefficient swapped.
+#define TROCA(x) __builtin_shuffle((x), Indices{1, 0, 3, 2})
+
+inline __attribute__((always_inline)) void lacoFator(const FatorHilbert& f, double* __restrict y,
+                                                     double* __restrict w, double escala)
+{
+  const int p = f.p, mm = f.mm;
+  const size_t linha = 2 * static_cast<size_t>(f.hp);
+  const size_t bloco = BLOCO;
+  double* __restrict S = w;
+  double* __restrict D = S + static_cast<size_t>(mm) * bloco;
+  double* __restrict E = D + static_cast<size_t>(mm) * bloco;
+  double* __restrict T = E + static_cast<size_t>(mm) * bloco;
+  const double* __restrict wr = f.wr.data();
+  const double* __restrict wi = f.wi.data();
+  const double* __restrict mc = f.c.data();
+  const double* __restrict ms = f.s.data();
+  const double dobro = 2 * escala;
+  const Vetor vEscala = {escala, -escala, escala, -escala};
+  for (size_t b = 0; b < linha; b += bloco) {
+    const Vetor z0a = LE(y + b), z0b = LE(y + b + 4);
+    Vetor ma = z0a, mb = z0b;
+    for (int j = 1; j <= mm; ++j) {
+      const size_t la = static_cast<size_t>(j) * linha + b, lc = static_cast<size_t>(p - j) * linha + b;
+      const Vetor ya = LE(y + la), yb = LE(y + la + 4), yc = LE(y + lc), yd = LE(y + lc + 4);
+      const Vetor aa = ya * LE(wr + la) + TROCA(ya) * LE(wi + la);
+      const Vetor ab = yb * LE(wr + la + 4) + TROCA(yb) * LE(wi + la + 4);
+      const Vetor ca = yc * LE(wr + lc) + TROCA(yc) * LE(wi + lc);
+      const Vetor cb = yd * LE(wr + lc + 4) + TROCA(yd) * LE(wi + lc + 4);
+      double* sj = S + static_cast<size_t>(j - 1) * bloco;
+      double* dj = D + static_cast<size_t>(j - 1) * bloco;
+      const Vetor sa = aa + ca, sb = ab + cb;
+      GRAVA(sj, sa);
+      GRAVA(sj + 4, sb);
+      GRAVA(dj, aa - ca);
+      GRAVA(dj + 4, ab - cb);
+      ma += sa;
+      mb += sb;
+    }
+    // X'[0] = -i.X[0] / n, X[0] the sum of the column's z (0 for the first column: the mean).
+    Vetor x0a = TROCA(ma) * vEscala, x0b = TROCA(mb) * vEscala;
+    if (b == 0) {
+      x0a[0] = 0.0;
+      x0a[1] = 0.0;
+    }
+    for (int k = 0; k < mm; ++k) {
+      Vetor ca = {}, cb = {}, sa = {}, sb = {};
+      for (int j = 0; j < mm; ++j) {
+        const double cc = mc[static_cast<size_t>(j) * mm + k], ss = ms[static_cast<size_t>(j) * mm + k];
+        const double* sj = S + static_cast<size_t>(j) * bloco;
+        const double* dj = D + static_cast<size_t>(j) * bloco;
+        ca += LE(sj) * cc;
+        cb += LE(sj + 4) * cc;
+        sa += LE(dj) * ss;
+        sb += LE(dj + 4) * ss;
+      }
+      double* ek = E + static_cast<size_t>(k) * bloco;
+      double* tk = T + static_cast<size_t>(k) * bloco;
+      GRAVA(ek, z0a + ca);
+      GRAVA(ek + 4, z0b + cb);
+      GRAVA(tk, sa);
+      GRAVA(tk + 4, sb);
+    }
+    Vetor ta = {}, tb = {};
+    for (int k = 0; k < mm; ++k) {
+      ta += LE(T + static_cast<size_t>(k) * bloco);
+      tb += LE(T + static_cast<size_t>(k) * bloco + 4);
+    }
+    GRAVA(y + b, x0a - dobro * ta);
+    GRAVA(y + b + 4, x0b - dobro * tb);
+    for (int j = 0; j < mm; ++j) {
+      Vetor aa = {}, ab = {}, ba = {}, bb = {};
+      for (int k = 0; k < mm; ++k) {
+        const double cc = mc[static_cast<size_t>(j) * mm + k], ss = ms[static_cast<size_t>(j) * mm + k];
+        const double* tk = T + static_cast<size_t>(k) * bloco;
+        const double* ek = E + static_cast<size_t>(k) * bloco;
+        aa += LE(tk) * cc;
+        ab += LE(tk + 4) * cc;
+        ba += LE(ek) * ss;
+        bb += LE(ek + 4) * ss;
+      }
+      const Vetor pa = x0a + dobro * (ba - aa), pb = x0b + dobro * (bb - ab);
+      const Vetor qa = x0a - dobro * (ba + aa), qb = x0b - dobro * (bb + ab);
+      // Turned back: times the twiddle's conjugate.
+      const size_t la = static_cast<size_t>(j + 1) * linha + b, lc = static_cast<size_t>(p - j - 1) * linha + b;
+      GRAVA(y + la, pa * LE(wr + la) - TROCA(pa) * LE(wi + la));
+      GRAVA(y + la + 4, pb * LE(wr + la + 4) - TROCA(pb) * LE(wi + la + 4));
+      GRAVA(y + lc, qa * LE(wr + lc) - TROCA(qa) * LE(wi + lc));
+      GRAVA(y + lc + 4, qb * LE(wr + lc + 4) - TROCA(qb) * LE(wi + lc + 4));
+    }
+    // The last column of an even q: its k = mm is the Nyquist term, which the formula above
+    // turned by -i / n; its share goes (z'[r] -= -i.X[mm].exp(2.pi.i.r.mm / p) / n).
+    const size_t ultima = 2 * static_cast<size_t>(f.h - 1);
+    if (f.q % 2 == 0 && ultima >= b && ultima < b + bloco) {
+      const size_t i = ultima - b;
+      const double er = E[static_cast<size_t>(mm - 1) * bloco + i], ei = E[static_cast<size_t>(mm - 1) * bloco + i + 1];
+      const double tr = T[static_cast<size_t>(mm - 1) * bloco + i], ti = T[static_cast<size_t>(mm - 1) * bloco + i + 1];
+      // X[mm] = E - i.T; i.X / n.
+      const double xr = er + ti, xi = ei - tr;
+      const double gr = -xi * escala, gi = xr * escala;
+      for (int r = 0; r < p; ++r) {
+        const size_t ang = static_cast<size_t>(r * mm % p);
+        const double cr = gr * f.cosP[ang] - gi * f.sinP[ang], ci = gr * f.sinP[ang] + gi * f.cosP[ang];
+        const size_t l = static_cast<size_t>(r) * linha + ultima;
+        if (r == 0) {
+          y[l] += cr;
+          y[l + 1] += ci;
+        } else {
+          // Turned back as the row: times cos + i.sin of 2.pi.r.c / n.
+          y[l] += cr * wr[l] - ci * wi[l];
+          y[l + 1] += ci * wr[l + 1] - cr * wi[l + 1];
+        }
+      }
+    }
+  }
+}
+
+#undef LE
+#undef GRAVA
+#undef TROCA
+
+void fatorSimples(const FatorHilbert& f, double* y, double* w, double escala) { lacoFator(f, y, w, escala); }
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) void fatorAvx2(const FatorHilbert& f, double* y, double* w, double escala)
+{
+  lacoFator(f, y, w, escala);
+}
+#else
+#define fatorAvx2 fatorSimples
+#endif
+
 } // namespace
 
 int comprimentoConvolucaoPorPotenciasHilbert(int n)
@@ -246,6 +504,24 @@ bool caminhoDiretoPorFatoresHilbert(int n)
   return n <= 2 || (n % 2 == 0 && maiorFatorPrimo(n) <= 13);
 }
 
+int fatorPrimoPossivelHilbert(int n)
+{
+  if (n < 2)
+    return 0;
+  const int p = maiorFatorPrimo(n);
+  return p >= 17 && n / p >= 2 && maiorFatorPrimo(n / p) <= 13 ? p : 0;
+}
+
+int fatorPrimoHilbert(int n)
+{
+#ifndef TARN_MEDINDO_CAMINHOS
+  if (n >= 1 && n <= CAMINHOS_MEDIDOS_ATE && COMPRIMENTO_CONVOLUCAO[n - 1] == POR_FATOR)
+    return maiorFatorPrimo(n);
+#endif
+  (void)n;
+  return 0;
+}
+
 int comprimentoTransformadaHilbert(int n)
 {
   if (n < 1)
@@ -253,7 +529,7 @@ int comprimentoTransformadaHilbert(int n)
 #ifndef TARN_MEDINDO_CAMINHOS
   if (n <= CAMINHOS_MEDIDOS_ATE) {
     const int m = COMPRIMENTO_CONVOLUCAO[n - 1];
-    return m == 0 ? n : m;
+    return m == 0 || m == POR_FATOR ? n : m;
   }
 #endif
   return caminhoDiretoPorFatoresHilbert(n) ? n : comprimentoConvolucaoPorPotenciasHilbert(n);
@@ -266,7 +542,44 @@ bool caminhoDiretoHilbert(int n)
 
 TransformadaHilbert* criaTransformadaHilbert(int n)
 {
+  const int p = fatorPrimoHilbert(n);
+  if (p != 0)
+    return criaTransformadaHilbertPorFator(n, p);
   return criaTransformadaHilbertDeComprimento(n, comprimentoTransformadaHilbert(n));
+}
+
+TransformadaHilbert* criaTransformadaHilbertPorFator(int n, int p)
+{
+  if (n < 2 || p < 3 || p % 2 == 0 || maiorFatorPrimo(p) != p || n % p != 0 || n / p < 2)
+    return nullptr;
+  TransformadaHilbert* t =
+      new (std::nothrow) TransformadaHilbert{n, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  if (t == nullptr)
+    return nullptr;
+  std::lock_guard<std::mutex> trava(planejador().trava);
+  const Planos* planos = planosPorFatorDe(n, p);
+  size_t coeficientes = 0;
+  if (planos != nullptr) {
+    const FatorHilbert& f = *planos->porFator;
+    t->m = n;
+    t->planoDireto = planos->direto;
+    t->planoInverso = planos->inverso;
+    t->porFator = &f;
+    coeficientes = static_cast<size_t>(f.hp) * static_cast<size_t>(p);
+    t->real = static_cast<double*>(fftw_malloc(sizeof(double) * static_cast<size_t>(n)));
+    t->resultado = static_cast<double*>(fftw_malloc(sizeof(double) * static_cast<size_t>(n)));
+    t->buffer = static_cast<fftw_complex*>(fftw_malloc(sizeof(fftw_complex) * coeficientes));
+    t->trabalho = static_cast<double*>(fftw_malloc(sizeof(double) * (f.linhas + static_cast<size_t>(n))));
+  }
+  if (planos == nullptr || t->real == nullptr || t->resultado == nullptr || t->buffer == nullptr ||
+      t->trabalho == nullptr) {
+    liberaTransformadaHilbert(t);
+    return nullptr;
+  }
+  std::memset(t->real, 0, sizeof(double) * static_cast<size_t>(n));
+  // The columns past the last of each row are computed with the others and never read.
+  std::memset(t->buffer, 0, sizeof(fftw_complex) * coeficientes);
+  return t;
 }
 
 TransformadaHilbert* criaTransformadaHilbertPeloCaminho(int n, bool direto)
@@ -281,7 +594,8 @@ TransformadaHilbert* criaTransformadaHilbertDeComprimento(int n, int m)
 {
   if (n < 1 || (m != n && m < 2LL * n - 1))
     return nullptr;
-  TransformadaHilbert* t = new (std::nothrow) TransformadaHilbert{n, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  TransformadaHilbert* t =
+      new (std::nothrow) TransformadaHilbert{n, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
   if (t == nullptr)
     return nullptr;
   std::lock_guard<std::mutex> trava(planejador().trava);
@@ -315,6 +629,20 @@ void carregaTransformadaHilbert(TransformadaHilbert* t, const float* traco)
 const double* aplicaTransformadaHilbertNoRegistro(TransformadaHilbert* t)
 {
   fftw_execute_dft_r2c(t->planoDireto, t->real, t->buffer);
+  if (t->porFator != nullptr) {
+    if (temAvx2())
+      fatorAvx2(*t->porFator, &t->buffer[0][0], t->trabalho, 1.0 / t->n);
+    else
+      fatorSimples(*t->porFator, &t->buffer[0][0], t->trabalho, 1.0 / t->n);
+    double* linhas = t->trabalho + t->porFator->linhas;
+    fftw_execute_dft_c2r(t->planoInverso, t->buffer, linhas);
+    const int p = t->porFator->p, q = t->porFator->q;
+    double* __restrict r = t->resultado;
+    for (int j = 0; j < q; ++j)
+      for (int i = 0; i < p; ++i)
+        r[static_cast<size_t>(j) * p + i] = linhas[static_cast<size_t>(i) * q + j];
+    return t->resultado;
+  }
   if (t->fator != nullptr)
     giraConvolucao(t->buffer, t->fator, t->m);
   else
@@ -326,8 +654,9 @@ const double* aplicaTransformadaHilbertNoRegistro(TransformadaHilbert* t)
 void aplicaTransformadaHilbert(TransformadaHilbert* t, const double* entrada, double* saida)
 {
   const size_t bytes = sizeof(double) * static_cast<size_t>(t->n);
-  if (t->fator != nullptr) {
-    // The convolution reads the padded trace from the record.
+  if (t->fator != nullptr || t->porFator != nullptr) {
+    // The convolution reads the padded trace from the record, as the way by a prime factor reads
+    // the trace the plans were made for.
     std::memcpy(t->real, entrada, bytes);
     std::memcpy(saida, aplicaTransformadaHilbertNoRegistro(t), bytes);
     return;
@@ -370,5 +699,6 @@ void liberaTransformadaHilbert(TransformadaHilbert* t)
   fftw_free(t->real);
   fftw_free(t->resultado);
   fftw_free(t->buffer);
+  fftw_free(t->trabalho);
   delete t;
 }

@@ -29,6 +29,8 @@
 
 #include <fftw3.h>
 
+struct FatorHilbert;
+
 struct TransformadaHilbert {
   int n;                 // samples per trace
   int m;                 // samples of the transforms: n, or the padded length of the convolution
@@ -38,6 +40,10 @@ struct TransformadaHilbert {
   const double* fator;   // m / 2 + 1 factors of the spectrum (null: -i / n on the direct way)
   fftw_plan planoDireto; // real to complex, length m (shared by the records of the length)
   fftw_plan planoInverso; // complex to real, length m (shared)
+  // The way by a prime factor (null on the other ways): its tables, shared by the records of the
+  // length, and the record's own workspace.
+  const FatorHilbert* porFator;
+  double* trabalho;
 };
 
 // A record for traces of n samples, on the way chosen for n; null when n < 1 or memory runs out.
@@ -48,6 +54,19 @@ TransformadaHilbert* criaTransformadaHilbertPeloCaminho(int n, bool direto);
 // The same with transforms of m samples: m = n is the direct way, m >= 2n - 1 the padded way
 // (null for any other m).
 TransformadaHilbert* criaTransformadaHilbertDeComprimento(int n, int m);
+// The same on the way by the prime factor p of n (null when p is not an odd prime factor of n
+// with n / p >= 2); for measuring and for tests.
+TransformadaHilbert* criaTransformadaHilbertPorFator(int n, int p);
+// The prime factor of the way criaTransformadaHilbert takes for n when it is the way by a prime
+// factor (0 otherwise).
+int fatorPrimoHilbert(int n);
+// The prime factor the way by a prime factor would take for n: n's largest, when it is 17 or
+// more (FFTW has no fast transform of it) and the rest of n is at least 2 and has no prime
+// factor above 13 (0 otherwise).
+int fatorPrimoPossivelHilbert(int n);
+// The entry of the table of ways that stands for the way by a prime factor (no padded length is
+// under 3).
+const int POR_FATOR = 1;
 // The way criaTransformadaHilbert takes for n (true: direct).
 bool caminhoDiretoHilbert(int n);
 // The length of the transforms criaTransformadaHilbert makes for n (n itself on the direct way).

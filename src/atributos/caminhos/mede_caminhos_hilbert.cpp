@@ -22,6 +22,11 @@
 // around, keeps the direct way. Lengths with a prime factor above 64 take the padded way
 // untimed: FFTW's transforms of such lengths were found three to five times slower at every one
 // of them, and timing them is most of the cost.
+//
+// Last, the lengths the way by a prime factor takes (a largest prime factor from 17 to
+// MAIOR_FATOR_POR_FATOR, the rest with none above 13) time it against the way chosen so far, in
+// the same turns and passes, and take it when it is markedly cheaper. With --so-fatores, only
+// this last step runs, on the ways of the table as it stands.
 #include "TransformadaHilbert.h"
 
 #include <algorithm>
@@ -35,6 +40,11 @@
 #include <vector>
 
 void esquecePlanosHilbert();
+
+namespace atual {
+// The table as it stands, for --so-fatores.
+#include "caminhosHilbert.inc"
+} // namespace atual
 
 namespace {
 
@@ -55,6 +65,10 @@ const double MARGEM = 0.05;
 const double EMPATE = 0.02;
 // The largest prime factor of a length whose direct way is timed.
 const int MAIOR_FATOR_MEDIDO = 64;
+// The largest prime factor of a length whose way by a prime factor is timed: its second stage
+// costs some p products per sample, which outgrows the padded way's transforms of twice the
+// length well before.
+const int MAIOR_FATOR_POR_FATOR = 79;
 
 double segundos(std::chrono::steady_clock::time_point inicio)
 {
@@ -170,80 +184,122 @@ int main(int argc, char** argv)
   // --tempos <csv>: also writes every length's best times and middle ratio, for reviewing a table.
   const char* destino = nullptr;
   const char* tempos = nullptr;
+  bool soFatores = false;
   bool argumentosOk = true;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--tempos") == 0 && i + 1 < argc)
       tempos = argv[++i];
+    else if (std::strcmp(argv[i], "--so-fatores") == 0)
+      soFatores = true;
     else if (destino == nullptr && argv[i][0] != '-')
       destino = argv[i];
     else
       argumentosOk = false;
   }
   if (!argumentosOk || destino == nullptr) {
-    std::fprintf(stderr, "uso: %s [--tempos <tempos.csv>] <caminhosHilbert.inc>\n", argv[0]);
+    std::fprintf(stderr, "uso: %s [--tempos <tempos.csv>] [--so-fatores] <caminhosHilbert.inc>\n", argv[0]);
     return 2;
   }
   const auto inicio = std::chrono::steady_clock::now();
   const std::string cargaInicial = carga();
 
-  // The padded lengths' costs, each at traces of half its length.
-  std::vector<int> candidatos;
-  for (int m = 2; m <= MAIOR_CONVOLUCAO; m += 2)
-    if (semFatorAcimaDe13(m))
-      candidatos.push_back(m);
-  std::vector<double> custo(candidatos.size(), 1e30);
-  {
-    std::vector<TransformadaHilbert*> registros;
-    std::vector<std::vector<float>> tracos;
-    for (int m : candidatos) {
-      registros.push_back(criaTransformadaHilbertDeComprimento(m / 2, m));
-      tracos.push_back(traco(m / 2));
-    }
-    emTurnos(registros, tracos, VOLTAS_CONVOLUCAO, custo);
-    libera(registros);
-  }
-  // maisBarata[n]: the padded length for traces of n samples, the shortest of at least 2n - 1
-  // whose cost is within EMPATE of the cheapest of them.
+  std::vector<int> comprimentos(static_cast<size_t>(CAMINHOS_MEDIDOS_ATE), 0);
+  int convolucoes = 0;
   std::vector<int> maisBarata(static_cast<size_t>(CAMINHOS_MEDIDOS_ATE) + 1, 0);
-  for (int n = 1; n <= CAMINHOS_MEDIDOS_ATE; ++n) {
-    const size_t primeiro = static_cast<size_t>(
-        std::lower_bound(candidatos.begin(), candidatos.end(), 2 * n - 1) - candidatos.begin());
-    const double menor = *std::min_element(custo.begin() + static_cast<std::ptrdiff_t>(primeiro), custo.end());
-    size_t i = primeiro;
-    while (custo[i] > (1 + EMPATE) * menor)
-      ++i;
-    maisBarata[static_cast<size_t>(n)] = candidatos[i];
-  }
-
-  // The direct way against the cheapest padded length, length by length, pass after pass.
   std::vector<double> direto(static_cast<size_t>(CAMINHOS_MEDIDOS_ATE) + 1, 1e30);
   std::vector<double> convolucao(static_cast<size_t>(CAMINHOS_MEDIDOS_ATE) + 1, 1e30);
   // Each round's time on the padded way over that on the direct way.
   std::vector<std::vector<double>> razoes(static_cast<size_t>(CAMINHOS_MEDIDOS_ATE) + 1);
-  for (int passada = 0; passada < PASSADAS; ++passada)
+  if (soFatores) {
     for (int n = 1; n <= CAMINHOS_MEDIDOS_ATE; ++n) {
-      // Powers of two are FFTW's fastest lengths, and padding only doubles them.
-      if (potenciaDe2(n) || maiorFatorPrimo(n) > MAIOR_FATOR_MEDIDO)
-        continue;
-      const size_t k = static_cast<size_t>(n);
-      const std::vector<TransformadaHilbert*> registros = {criaTransformadaHilbertDeComprimento(n, n),
-                                                           criaTransformadaHilbertDeComprimento(n, maisBarata[k])};
-      std::vector<double> melhor = {direto[k], convolucao[k]};
-      emTurnos(registros, {traco(n), traco(n)}, VOLTAS, melhor, &razoes[k]);
+      const int m = atual::COMPRIMENTO_CONVOLUCAO[n - 1];
+      comprimentos[static_cast<size_t>(n - 1)] = m == POR_FATOR ? 0 : m;
+      maisBarata[static_cast<size_t>(n)] = m > POR_FATOR ? m : comprimentoConvolucaoPorPotenciasHilbert(n);
+      convolucoes += m > POR_FATOR;
+    }
+  } else {
+    // The padded lengths' costs, each at traces of half its length.
+    std::vector<int> candidatos;
+    for (int m = 2; m <= MAIOR_CONVOLUCAO; m += 2)
+      if (semFatorAcimaDe13(m))
+        candidatos.push_back(m);
+    std::vector<double> custo(candidatos.size(), 1e30);
+    {
+      std::vector<TransformadaHilbert*> registros;
+      std::vector<std::vector<float>> tracos;
+      for (int m : candidatos) {
+        registros.push_back(criaTransformadaHilbertDeComprimento(m / 2, m));
+        tracos.push_back(traco(m / 2));
+      }
+      emTurnos(registros, tracos, VOLTAS_CONVOLUCAO, custo);
       libera(registros);
-      direto[k] = melhor[0];
-      convolucao[k] = melhor[1];
+    }
+    // maisBarata[n]: the padded length for traces of n samples, the shortest of at least 2n - 1
+    // whose cost is within EMPATE of the cheapest of them.
+    for (int n = 1; n <= CAMINHOS_MEDIDOS_ATE; ++n) {
+      const size_t primeiro = static_cast<size_t>(
+          std::lower_bound(candidatos.begin(), candidatos.end(), 2 * n - 1) - candidatos.begin());
+      const double menor = *std::min_element(custo.begin() + static_cast<std::ptrdiff_t>(primeiro), custo.end());
+      size_t i = primeiro;
+      while (custo[i] > (1 + EMPATE) * menor)
+        ++i;
+      maisBarata[static_cast<size_t>(n)] = candidatos[i];
     }
 
-  std::vector<int> comprimentos(static_cast<size_t>(CAMINHOS_MEDIDOS_ATE), 0);
-  int convolucoes = 0;
+    // The direct way against the cheapest padded length, length by length, pass after pass.
+    for (int passada = 0; passada < PASSADAS; ++passada)
+      for (int n = 1; n <= CAMINHOS_MEDIDOS_ATE; ++n) {
+        // Powers of two are FFTW's fastest lengths, and padding only doubles them.
+        if (potenciaDe2(n) || maiorFatorPrimo(n) > MAIOR_FATOR_MEDIDO)
+          continue;
+        const size_t k = static_cast<size_t>(n);
+        const std::vector<TransformadaHilbert*> registros = {criaTransformadaHilbertDeComprimento(n, n),
+                                                             criaTransformadaHilbertDeComprimento(n, maisBarata[k])};
+        std::vector<double> melhor = {direto[k], convolucao[k]};
+        emTurnos(registros, {traco(n), traco(n)}, VOLTAS, melhor, &razoes[k]);
+        libera(registros);
+        direto[k] = melhor[0];
+        convolucao[k] = melhor[1];
+      }
+
+    for (int n = 1; n <= CAMINHOS_MEDIDOS_ATE; ++n) {
+      const size_t k = static_cast<size_t>(n);
+      if (potenciaDe2(n))
+        continue;
+      if (maiorFatorPrimo(n) > MAIOR_FATOR_MEDIDO || mediana(razoes[k]) < 1 - MARGEM) {
+        comprimentos[k - 1] = maisBarata[k];
+        ++convolucoes;
+      }
+    }
+  }
+
+  // The way by a prime factor against the way chosen, where it applies.
+  std::vector<double> porFator(static_cast<size_t>(CAMINHOS_MEDIDOS_ATE) + 1, 1e30);
+  std::vector<double> escolhido(static_cast<size_t>(CAMINHOS_MEDIDOS_ATE) + 1, 1e30);
+  // Each round's time on the way by a prime factor over that on the way chosen.
+  std::vector<std::vector<double>> razoesFator(static_cast<size_t>(CAMINHOS_MEDIDOS_ATE) + 1);
+  for (int passada = 0; passada < PASSADAS; ++passada)
+    for (int n = 1; n <= CAMINHOS_MEDIDOS_ATE; ++n) {
+      const int p = fatorPrimoPossivelHilbert(n);
+      if (p == 0 || p > MAIOR_FATOR_POR_FATOR)
+        continue;
+      const size_t k = static_cast<size_t>(n);
+      const int m = comprimentos[k - 1] == 0 ? n : comprimentos[k - 1];
+      const std::vector<TransformadaHilbert*> registros = {criaTransformadaHilbertDeComprimento(n, m),
+                                                           criaTransformadaHilbertPorFator(n, p)};
+      std::vector<double> melhor = {escolhido[k], porFator[k]};
+      emTurnos(registros, {traco(n), traco(n)}, VOLTAS, melhor, &razoesFator[k]);
+      libera(registros);
+      escolhido[k] = melhor[0];
+      porFator[k] = melhor[1];
+    }
+  int fatores = 0;
   for (int n = 1; n <= CAMINHOS_MEDIDOS_ATE; ++n) {
     const size_t k = static_cast<size_t>(n);
-    if (potenciaDe2(n))
-      continue;
-    if (maiorFatorPrimo(n) > MAIOR_FATOR_MEDIDO || mediana(razoes[k]) < 1 - MARGEM) {
-      comprimentos[k - 1] = maisBarata[k];
-      ++convolucoes;
+    if (!razoesFator[k].empty() && mediana(razoesFator[k]) < 1 - MARGEM) {
+      convolucoes -= comprimentos[k - 1] != 0;
+      comprimentos[k - 1] = POR_FATOR;
+      ++fatores;
     }
   }
 
@@ -255,10 +311,11 @@ int main(int argc, char** argv)
   }
   std::fprintf(f,
                "// The Hilbert transform's way at each trace length: entry n - 1 is 0 where FFTW's transforms of n\n"
-               "// itself are taken, else the padded length of the convolution. Made by mede_caminhos_hilbert\n"
+               "// itself are taken, 1 (POR_FATOR) where the way by n's largest prime factor is, else the padded\n"
+               "// length of the convolution. Made by mede_caminhos_hilbert%s\n"
                "// (cmake --build build --target refaz_caminhos_hilbert) on %s, load average\n"
                "// %s at the start and %s at the end; the build compiles it as it stands.\n",
-               processador().c_str(), cargaInicial.c_str(), carga().c_str());
+               soFatores ? " --so-fatores" : "", processador().c_str(), cargaInicial.c_str(), carga().c_str());
   std::fprintf(f, "static const int CAMINHOS_MEDIDOS_ATE = %d;\n", CAMINHOS_MEDIDOS_ATE);
   std::fprintf(f, "static const uint16_t COMPRIMENTO_CONVOLUCAO[%d] = {\n", CAMINHOS_MEDIDOS_ATE);
   for (int i = 0; i < CAMINHOS_MEDIDOS_ATE; ++i)
@@ -276,12 +333,16 @@ int main(int argc, char** argv)
       return 1;
     }
     // The best times (microseconds) and the middle ratio (-1 where the direct way was not timed).
-    std::fprintf(t, "n,direto_us,comprimento_convolucao,convolucao_us,razao_mediana,escolhido\n");
+    // The way by a prime factor's times: -1 where it was not timed; escolhido is 1 where it is taken.
+    std::fprintf(t, "n,direto_us,comprimento_convolucao,convolucao_us,razao_mediana,por_fator_us,razao_fator_mediana,"
+                    "escolhido\n");
     for (int n = 1; n <= CAMINHOS_MEDIDOS_ATE; ++n) {
       const size_t k = static_cast<size_t>(n);
       const bool medido = direto[k] < 1e30;
-      std::fprintf(t, "%d,%.3f,%d,%.3f,%.3f,%d\n", n, medido ? direto[k] * 1e6 : -1.0, maisBarata[k],
+      const bool fator = porFator[k] < 1e30;
+      std::fprintf(t, "%d,%.3f,%d,%.3f,%.3f,%.3f,%.3f,%d\n", n, medido ? direto[k] * 1e6 : -1.0, maisBarata[k],
                    medido ? convolucao[k] * 1e6 : -1.0, medido ? mediana(razoes[k]) : -1.0,
+                   fator ? porFator[k] * 1e6 : -1.0, fator ? mediana(razoesFator[k]) : -1.0,
                    comprimentos[k - 1] == 0 ? n : comprimentos[k - 1]);
     }
     if (std::fclose(t) != 0) {
@@ -289,7 +350,8 @@ int main(int argc, char** argv)
       return 1;
     }
   }
-  std::printf("mede_caminhos_hilbert: %d of %d lengths by the padded convolution (%.1f s, load %s to %s)\n",
-              convolucoes, CAMINHOS_MEDIDOS_ATE, segundos(inicio), cargaInicial.c_str(), carga().c_str());
+  std::printf("mede_caminhos_hilbert: %d of %d lengths by the padded convolution, %d by a prime factor (%.1f s, load %s "
+              "to %s)\n",
+              convolucoes, CAMINHOS_MEDIDOS_ATE, fatores, segundos(inicio), cargaInicial.c_str(), carga().c_str());
   return 0;
 }
