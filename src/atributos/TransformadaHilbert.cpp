@@ -21,19 +21,24 @@
 // in FFTW (17 and up) while q has (no prime factor above 13). The spectrum of the trace comes in
 // two stages (Cooley-Tukey): FFTW's real transforms of length q on the p interleaved sub-traces
 // x[p.j + r] (row r), each row turned by the twiddles exp(-2.pi.i.r.c / n), then transforms of
-// length p across the rows, column by column; the turn of the Hilbert transform is taken inside
-// the second stage, which then goes back, and the rows, turned back, go back through FFTW. The
-// columns but the first and (q even) the last have the same turn, which makes the second stage
-// a pair of real matrices over the rows' sums and differences, run on several columns at once;
-// the first column drops the mean, the last the Nyquist term.
+// length p across the rows, column by column. The turn of the Hilbert transform is taken between
+// that transform of p and its inverse, and the rows, turned back, go back through FFTW. The
+// columns but the first and (q even) the last have the same turn, -i on the first (p + 1) / 2
+// terms and i on the others: the transform of p, the turn and the inverse make together
+// (R - i.J) / n, R the real circulant matrix of r(d) = 2.sum over k from 1 to (p - 1) / 2 of
+// sin(2.pi.k.d / p) (odd in d) and J the matrix of ones; the first column drops the mean (R / n
+// alone), the last the Nyquist term (taken out afterwards). R runs on the rows' sums and
+// differences, several columns at once.
 struct FatorHilbert {
   int p = 0, q = 0;
   int h = 0;  // columns: q / 2 + 1
   int hp = 0; // columns kept per row: h rounded up to whole blocks
   int mm = 0; // (p - 1) / 2
-  size_t linhas = 0; // where the rows coming back start in a record's workspace (after 4.mm blocks)
+  size_t linhas = 0; // where the rows coming back start in a record's workspace (after 2.mm blocks)
   std::vector<double> cosP, sinP; // cos and sin of 2.pi.k / p
-  std::vector<double> c, s;       // cos and sin of 2.pi.j.k / p, j and k from 1 to mm (mm x mm)
+  // With r(d) / n as r'(d), and rows j, k from 1 to mm: alfa[j][k] = (r'(j - k) + r'(j + k)) / 2,
+  // beta[j][k] = (r'(j - k) - r'(j + k)) / 2 (mm x mm), r1[j] = r'(j) and r0[k] = -r'(k).
+  std::vector<double> alfa, beta, r1, r0;
   // The twiddles of row r, column c, duplicated per double of a coefficient: wr holds
   // cos(2.pi.r.c / n) twice, wi sin and -sin of it (row 0 unused).
   std::vector<double> wr, wi;
@@ -182,7 +187,7 @@ const Planos* planosPorFatorDe(int n, int p)
   f.h = f.q / 2 + 1;
   f.hp = (f.h + BLOCO / 2 - 1) / (BLOCO / 2) * (BLOCO / 2);
   f.mm = (p - 1) / 2;
-  f.linhas = 4 * static_cast<size_t>(f.mm) * BLOCO;
+  f.linhas = 2 * static_cast<size_t>(f.mm) * BLOCO;
   const size_t linha = 2 * static_cast<size_t>(f.hp);
   const long double pi = 3.141592653589793238462643383279502884L;
   try {
@@ -192,14 +197,24 @@ const Planos* planosPorFatorDe(int n, int p)
       f.cosP[static_cast<size_t>(k)] = static_cast<double>(std::cos(2 * pi * k / p));
       f.sinP[static_cast<size_t>(k)] = static_cast<double>(std::sin(2 * pi * k / p));
     }
-    f.c.resize(static_cast<size_t>(f.mm) * f.mm);
-    f.s.resize(static_cast<size_t>(f.mm) * f.mm);
-    for (int j = 1; j <= f.mm; ++j)
+    std::vector<long double> r(static_cast<size_t>(p), 0.0L);
+    for (int d = 0; d < p; ++d)
+      for (int k = 1; k <= f.mm; ++k)
+        r[static_cast<size_t>(d)] += 2 * std::sin(2 * pi * static_cast<long double>(k * d % p) / p) / n;
+    auto rr = [&](int d) { return r[static_cast<size_t>((d % p + p) % p)]; };
+    f.alfa.resize(static_cast<size_t>(f.mm) * f.mm);
+    f.beta.resize(static_cast<size_t>(f.mm) * f.mm);
+    f.r1.resize(static_cast<size_t>(f.mm));
+    f.r0.resize(static_cast<size_t>(f.mm));
+    for (int j = 1; j <= f.mm; ++j) {
+      f.r1[static_cast<size_t>(j - 1)] = static_cast<double>(rr(j));
+      f.r0[static_cast<size_t>(j - 1)] = static_cast<double>(-rr(j));
       for (int k = 1; k <= f.mm; ++k) {
         const size_t i = static_cast<size_t>(j - 1) * f.mm + static_cast<size_t>(k - 1);
-        f.c[i] = f.cosP[static_cast<size_t>(j * k % p)];
-        f.s[i] = f.sinP[static_cast<size_t>(j * k % p)];
+        f.alfa[i] = static_cast<double>((rr(j - k) + rr(j + k)) / 2);
+        f.beta[i] = static_cast<double>((rr(j - k) - rr(j + k)) / 2);
       }
+    }
     f.wr.assign(static_cast<size_t>(p) * linha, 0.0);
     f.wi.assign(static_cast<size_t>(p) * linha, 0.0);
     for (int r = 1; r < p; ++r)
@@ -325,15 +340,6 @@ void giraConvolucao(fftw_complex* c, const double* g, int m)
     giraConvolucaoSimples(&c[0][0], g, m);
 }
 
-// The second stage over the rows y (p rows of hp coefficients, turned by the twiddles on the
-// way in and back on the way out), in blocks of BLOCO doubles; w holds 4.mm blocks. For the
-// column c, with z[r] its coefficient of row r turned, the spectrum at c + q.k is
-// X[k] = z[0] + sum over j of (z[j] + z[p - j]).cos(2.pi.j.k / p) - i.(z[j] - z[p - j]).sin(...),
-// k from 0 to p - 1: positive frequencies for k up to mm, negative beyond (the last column's k = mm
-// is the Nyquist term, set right afterwards). Times -i / n and i / n, and back:
-// z'[j] = X'[0] + (2 / n).sum over k of (-T[k].cos(2.pi.j.k / p) + E[k].sin(...)), with
-// E[k] = z[0] + C[k] and T[k], C[k] the sums of the sines and cosines above, X'[0] = -i.X[0] / n
-// (0 for the first column).
 // Four doubles: ymm registers in the AVX2 form, pairs of SSE registers in the plain one.
 typedef double Vetor __attribute__((vector_size(32)));
 typedef double VetorSolto __attribute__((vector_size(32), aligned(8)));
@@ -343,21 +349,25 @@ typedef long long Indices __attribute__((vector_size(32)));
 // The real and imaginary parts of each coefficient swapped.
 #define TROCA(x) __builtin_shuffle((x), Indices{1, 0, 3, 2})
 
+// The second stage over the rows y (p rows of hp coefficients, turned by the twiddles on the
+// way in and back on the way out), in blocks of BLOCO doubles; w holds 2.mm blocks. For a column,
+// z[r] its coefficient of row r turned, u[k] = z[k] + z[p - k] and v[k] = z[k] - z[p - k]:
+// (R.z)[j] = r(j).z[0] + P[j] + Q[j] and (R.z)[p - j] = -r(j).z[0] - P[j] + Q[j], with P = alfa.u
+// and Q = beta.v, and (R.z)[0] = -sum of r(k).v[k]; the column's z' = (R.z - i.sum of z) / n.
 inline __attribute__((always_inline)) void lacoFator(const FatorHilbert& f, double* __restrict y,
                                                      double* __restrict w, double escala)
 {
   const int p = f.p, mm = f.mm;
   const size_t linha = 2 * static_cast<size_t>(f.hp);
   const size_t bloco = BLOCO;
-  double* __restrict S = w;
-  double* __restrict D = S + static_cast<size_t>(mm) * bloco;
-  double* __restrict E = D + static_cast<size_t>(mm) * bloco;
-  double* __restrict T = E + static_cast<size_t>(mm) * bloco;
+  double* __restrict U = w;
+  double* __restrict V = U + static_cast<size_t>(mm) * bloco;
   const double* __restrict wr = f.wr.data();
   const double* __restrict wi = f.wi.data();
-  const double* __restrict mc = f.c.data();
-  const double* __restrict ms = f.s.data();
-  const double dobro = 2 * escala;
+  const double* __restrict alfa = f.alfa.data();
+  const double* __restrict beta = f.beta.data();
+  const double* __restrict r1 = f.r1.data();
+  const double* __restrict r0 = f.r0.data();
   const Vetor vEscala = {escala, -escala, escala, -escala};
   for (size_t b = 0; b < linha; b += bloco) {
     const Vetor z0a = LE(y + b), z0b = LE(y + b + 4);
@@ -369,76 +379,67 @@ inline __attribute__((always_inline)) void lacoFator(const FatorHilbert& f, doub
       const Vetor ab = yb * LE(wr + la + 4) + TROCA(yb) * LE(wi + la + 4);
       const Vetor ca = yc * LE(wr + lc) + TROCA(yc) * LE(wi + lc);
       const Vetor cb = yd * LE(wr + lc + 4) + TROCA(yd) * LE(wi + lc + 4);
-      double* sj = S + static_cast<size_t>(j - 1) * bloco;
-      double* dj = D + static_cast<size_t>(j - 1) * bloco;
+      double* uj = U + static_cast<size_t>(j - 1) * bloco;
+      double* vj = V + static_cast<size_t>(j - 1) * bloco;
       const Vetor sa = aa + ca, sb = ab + cb;
-      GRAVA(sj, sa);
-      GRAVA(sj + 4, sb);
-      GRAVA(dj, aa - ca);
-      GRAVA(dj + 4, ab - cb);
+      GRAVA(uj, sa);
+      GRAVA(uj + 4, sb);
+      GRAVA(vj, aa - ca);
+      GRAVA(vj + 4, ab - cb);
       ma += sa;
       mb += sb;
     }
-    // X'[0] = -i.X[0] / n, X[0] the sum of the column's z (0 for the first column: the mean).
+    // -i.sum of z / n (0 for the first column: the mean).
     Vetor x0a = TROCA(ma) * vEscala, x0b = TROCA(mb) * vEscala;
     if (b == 0) {
       x0a[0] = 0.0;
       x0a[1] = 0.0;
     }
+    Vetor sa = {}, sb = {};
     for (int k = 0; k < mm; ++k) {
-      Vetor ca = {}, cb = {}, sa = {}, sb = {};
-      for (int j = 0; j < mm; ++j) {
-        const double cc = mc[static_cast<size_t>(j) * mm + k], ss = ms[static_cast<size_t>(j) * mm + k];
-        const double* sj = S + static_cast<size_t>(j) * bloco;
-        const double* dj = D + static_cast<size_t>(j) * bloco;
-        ca += LE(sj) * cc;
-        cb += LE(sj + 4) * cc;
-        sa += LE(dj) * ss;
-        sb += LE(dj + 4) * ss;
-      }
-      double* ek = E + static_cast<size_t>(k) * bloco;
-      double* tk = T + static_cast<size_t>(k) * bloco;
-      GRAVA(ek, z0a + ca);
-      GRAVA(ek + 4, z0b + cb);
-      GRAVA(tk, sa);
-      GRAVA(tk + 4, sb);
+      sa += LE(V + static_cast<size_t>(k) * bloco) * r0[k];
+      sb += LE(V + static_cast<size_t>(k) * bloco + 4) * r0[k];
     }
-    Vetor ta = {}, tb = {};
-    for (int k = 0; k < mm; ++k) {
-      ta += LE(T + static_cast<size_t>(k) * bloco);
-      tb += LE(T + static_cast<size_t>(k) * bloco + 4);
-    }
-    GRAVA(y + b, x0a - dobro * ta);
-    GRAVA(y + b + 4, x0b - dobro * tb);
+    GRAVA(y + b, x0a + sa);
+    GRAVA(y + b + 4, x0b + sb);
     for (int j = 0; j < mm; ++j) {
-      Vetor aa = {}, ab = {}, ba = {}, bb = {};
+      Vetor pa = {}, pb = {}, qa = {}, qb = {};
       for (int k = 0; k < mm; ++k) {
-        const double cc = mc[static_cast<size_t>(j) * mm + k], ss = ms[static_cast<size_t>(j) * mm + k];
-        const double* tk = T + static_cast<size_t>(k) * bloco;
-        const double* ek = E + static_cast<size_t>(k) * bloco;
-        aa += LE(tk) * cc;
-        ab += LE(tk + 4) * cc;
-        ba += LE(ek) * ss;
-        bb += LE(ek + 4) * ss;
+        const double a = alfa[static_cast<size_t>(j) * mm + k], c = beta[static_cast<size_t>(j) * mm + k];
+        const double* uk = U + static_cast<size_t>(k) * bloco;
+        const double* vk = V + static_cast<size_t>(k) * bloco;
+        pa += LE(uk) * a;
+        pb += LE(uk + 4) * a;
+        qa += LE(vk) * c;
+        qb += LE(vk + 4) * c;
       }
-      const Vetor pa = x0a + dobro * (ba - aa), pb = x0b + dobro * (bb - ab);
-      const Vetor qa = x0a - dobro * (ba + aa), qb = x0b - dobro * (bb + ab);
+      const Vetor ra = z0a * r1[j] + pa, rb = z0b * r1[j] + pb;
+      const Vetor ja = x0a + (ra + qa), jb = x0b + (rb + qb);
+      const Vetor ka = x0a + (qa - ra), kb = x0b + (qb - rb);
       // Turned back: times the twiddle's conjugate.
       const size_t la = static_cast<size_t>(j + 1) * linha + b, lc = static_cast<size_t>(p - j - 1) * linha + b;
-      GRAVA(y + la, pa * LE(wr + la) - TROCA(pa) * LE(wi + la));
-      GRAVA(y + la + 4, pb * LE(wr + la + 4) - TROCA(pb) * LE(wi + la + 4));
-      GRAVA(y + lc, qa * LE(wr + lc) - TROCA(qa) * LE(wi + lc));
-      GRAVA(y + lc + 4, qb * LE(wr + lc + 4) - TROCA(qb) * LE(wi + lc + 4));
+      GRAVA(y + la, ja * LE(wr + la) - TROCA(ja) * LE(wi + la));
+      GRAVA(y + la + 4, jb * LE(wr + la + 4) - TROCA(jb) * LE(wi + la + 4));
+      GRAVA(y + lc, ka * LE(wr + lc) - TROCA(ka) * LE(wi + lc));
+      GRAVA(y + lc + 4, kb * LE(wr + lc + 4) - TROCA(kb) * LE(wi + lc + 4));
     }
-    // The last column of an even q: its k = mm is the Nyquist term, which the formula above
-    // turned by -i / n; its share goes (z'[r] -= -i.X[mm].exp(2.pi.i.r.mm / p) / n).
+    // The last column of an even q: its term mm of the transform of p is the Nyquist term, which
+    // the turn above took as a positive frequency (-i / n); its share goes:
+    // z'[r] -= -i.X.exp(2.pi.i.r.mm / p) / n, X = z[0] + sum over k of u[k].cos(2.pi.k.mm / p) -
+    // i.v[k].sin(...).
     const size_t ultima = 2 * static_cast<size_t>(f.h - 1);
     if (f.q % 2 == 0 && ultima >= b && ultima < b + bloco) {
       const size_t i = ultima - b;
-      const double er = E[static_cast<size_t>(mm - 1) * bloco + i], ei = E[static_cast<size_t>(mm - 1) * bloco + i + 1];
-      const double tr = T[static_cast<size_t>(mm - 1) * bloco + i], ti = T[static_cast<size_t>(mm - 1) * bloco + i + 1];
-      // X[mm] = E - i.T; i.X / n.
-      const double xr = er + ti, xi = ei - tr;
+      double xr = i < 4 ? z0a[i] : z0b[i - 4];
+      double xi = i < 4 ? z0a[i + 1] : z0b[i - 3];
+      for (int k = 1; k <= mm; ++k) {
+        const size_t ang = static_cast<size_t>(k * mm % p);
+        const double* uk = U + static_cast<size_t>(k - 1) * bloco + i;
+        const double* vk = V + static_cast<size_t>(k - 1) * bloco + i;
+        xr += uk[0] * f.cosP[ang] + vk[1] * f.sinP[ang];
+        xi += uk[1] * f.cosP[ang] - vk[0] * f.sinP[ang];
+      }
+      // i.X / n.
       const double gr = -xi * escala, gi = xr * escala;
       for (int r = 0; r < p; ++r) {
         const size_t ang = static_cast<size_t>(r * mm % p);

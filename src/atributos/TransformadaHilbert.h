@@ -4,20 +4,25 @@
 //
 // The transform is the imaginary part of the analytic trace: the spectrum of the trace loses its
 // mean (and, for an even length, its Nyquist term), every positive-frequency coefficient is
-// multiplied by -i and every negative one by i. Two ways compute it:
+// multiplied by -i and every negative one by i. Three ways compute it:
 // - the direct way takes the spectrum of the trace itself, turns it and transforms back;
+// - the way by a prime factor does the same for a length n = p.q whose largest prime factor p
+//   (17 and up) has no fast transform in FFTW while q has: FFTW transforms the p sub-traces of
+//   q samples and the transforms of p, with the turn, are computed here in double, as two real
+//   matrices applied to several columns of the spectrum at once;
 // - the padded way takes the same answer as a circular convolution with the transform's kernel
 //   (the transform of a unit impulse), done as a linear one over a padded length m of at least
 //   2n - 1 samples, whose transforms are fast whatever n is (odd and prime lengths, and lengths
 //   with a prime factor such as 17 or 29, whose own transforms FFTW runs several times slower);
 //   the padding keeps the circular wrap exact, so any m from 2n - 1 up gives the same values.
-// Both give the same values up to rounding. Which way a length takes, and the padded length,
+// All give the same values up to rounding. Which way a length takes, and the padded length,
 // come from a table measured once and kept with the source (caminhos/caminhosHilbert.inc, up
 // to 8192 samples: the cost of each even padded length with no prime factor above 13, and the
 // direct way against the cheapest padded length that fits, taken unless the padded way is
-// markedly cheaper; mede_caminhos_hilbert remakes it on request); beyond, the direct way for
-// even lengths with no prime factor above 13 and otherwise 2^k or 3.2^k samples. So they are
-// the same in every build and every run.
+// markedly cheaper, then the way by a prime factor, where it applies, against the way so taken,
+// taken when markedly cheaper; mede_caminhos_hilbert remakes it on request); beyond, the direct
+// way for even lengths with no prime factor above 13 and otherwise 2^k or 3.2^k samples. So they
+// are the same in every build and every run.
 //
 // The plans are estimated, never measured: the same input gives the same output in every run
 // on a machine, however busy it is, and planning takes no noticeable time. The plans of a length

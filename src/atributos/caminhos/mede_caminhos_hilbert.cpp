@@ -25,8 +25,7 @@
 //
 // Last, the lengths the way by a prime factor takes (a largest prime factor from 17 to
 // MAIOR_FATOR_POR_FATOR, the rest with none above 13) time it against the way chosen so far, in
-// the same turns and passes, and take it when it is markedly cheaper. With --so-fatores, only
-// this last step runs, on the ways of the table as it stands.
+// the same turns and passes, and take it when it is markedly cheaper.
 #include "TransformadaHilbert.h"
 
 #include <algorithm>
@@ -40,11 +39,6 @@
 #include <vector>
 
 void esquecePlanosHilbert();
-
-namespace atual {
-// The table as it stands, for --so-fatores.
-#include "caminhosHilbert.inc"
-} // namespace atual
 
 namespace {
 
@@ -184,92 +178,80 @@ int main(int argc, char** argv)
   // --tempos <csv>: also writes every length's best times and middle ratio, for reviewing a table.
   const char* destino = nullptr;
   const char* tempos = nullptr;
-  bool soFatores = false;
   bool argumentosOk = true;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--tempos") == 0 && i + 1 < argc)
       tempos = argv[++i];
-    else if (std::strcmp(argv[i], "--so-fatores") == 0)
-      soFatores = true;
     else if (destino == nullptr && argv[i][0] != '-')
       destino = argv[i];
     else
       argumentosOk = false;
   }
   if (!argumentosOk || destino == nullptr) {
-    std::fprintf(stderr, "uso: %s [--tempos <tempos.csv>] [--so-fatores] <caminhosHilbert.inc>\n", argv[0]);
+    std::fprintf(stderr, "uso: %s [--tempos <tempos.csv>] <caminhosHilbert.inc>\n", argv[0]);
     return 2;
   }
   const auto inicio = std::chrono::steady_clock::now();
   const std::string cargaInicial = carga();
 
-  std::vector<int> comprimentos(static_cast<size_t>(CAMINHOS_MEDIDOS_ATE), 0);
-  int convolucoes = 0;
+  // The padded lengths' costs, each at traces of half its length.
+  std::vector<int> candidatos;
+  for (int m = 2; m <= MAIOR_CONVOLUCAO; m += 2)
+    if (semFatorAcimaDe13(m))
+      candidatos.push_back(m);
+  std::vector<double> custo(candidatos.size(), 1e30);
+  {
+    std::vector<TransformadaHilbert*> registros;
+    std::vector<std::vector<float>> tracos;
+    for (int m : candidatos) {
+      registros.push_back(criaTransformadaHilbertDeComprimento(m / 2, m));
+      tracos.push_back(traco(m / 2));
+    }
+    emTurnos(registros, tracos, VOLTAS_CONVOLUCAO, custo);
+    libera(registros);
+  }
+  // maisBarata[n]: the padded length for traces of n samples, the shortest of at least 2n - 1
+  // whose cost is within EMPATE of the cheapest of them.
   std::vector<int> maisBarata(static_cast<size_t>(CAMINHOS_MEDIDOS_ATE) + 1, 0);
+  for (int n = 1; n <= CAMINHOS_MEDIDOS_ATE; ++n) {
+    const size_t primeiro = static_cast<size_t>(
+        std::lower_bound(candidatos.begin(), candidatos.end(), 2 * n - 1) - candidatos.begin());
+    const double menor = *std::min_element(custo.begin() + static_cast<std::ptrdiff_t>(primeiro), custo.end());
+    size_t i = primeiro;
+    while (custo[i] > (1 + EMPATE) * menor)
+      ++i;
+    maisBarata[static_cast<size_t>(n)] = candidatos[i];
+  }
+
+  // The direct way against the cheapest padded length, length by length, pass after pass.
   std::vector<double> direto(static_cast<size_t>(CAMINHOS_MEDIDOS_ATE) + 1, 1e30);
   std::vector<double> convolucao(static_cast<size_t>(CAMINHOS_MEDIDOS_ATE) + 1, 1e30);
   // Each round's time on the padded way over that on the direct way.
   std::vector<std::vector<double>> razoes(static_cast<size_t>(CAMINHOS_MEDIDOS_ATE) + 1);
-  if (soFatores) {
+  for (int passada = 0; passada < PASSADAS; ++passada)
     for (int n = 1; n <= CAMINHOS_MEDIDOS_ATE; ++n) {
-      const int m = atual::COMPRIMENTO_CONVOLUCAO[n - 1];
-      comprimentos[static_cast<size_t>(n - 1)] = m == POR_FATOR ? 0 : m;
-      maisBarata[static_cast<size_t>(n)] = m > POR_FATOR ? m : comprimentoConvolucaoPorPotenciasHilbert(n);
-      convolucoes += m > POR_FATOR;
-    }
-  } else {
-    // The padded lengths' costs, each at traces of half its length.
-    std::vector<int> candidatos;
-    for (int m = 2; m <= MAIOR_CONVOLUCAO; m += 2)
-      if (semFatorAcimaDe13(m))
-        candidatos.push_back(m);
-    std::vector<double> custo(candidatos.size(), 1e30);
-    {
-      std::vector<TransformadaHilbert*> registros;
-      std::vector<std::vector<float>> tracos;
-      for (int m : candidatos) {
-        registros.push_back(criaTransformadaHilbertDeComprimento(m / 2, m));
-        tracos.push_back(traco(m / 2));
-      }
-      emTurnos(registros, tracos, VOLTAS_CONVOLUCAO, custo);
-      libera(registros);
-    }
-    // maisBarata[n]: the padded length for traces of n samples, the shortest of at least 2n - 1
-    // whose cost is within EMPATE of the cheapest of them.
-    for (int n = 1; n <= CAMINHOS_MEDIDOS_ATE; ++n) {
-      const size_t primeiro = static_cast<size_t>(
-          std::lower_bound(candidatos.begin(), candidatos.end(), 2 * n - 1) - candidatos.begin());
-      const double menor = *std::min_element(custo.begin() + static_cast<std::ptrdiff_t>(primeiro), custo.end());
-      size_t i = primeiro;
-      while (custo[i] > (1 + EMPATE) * menor)
-        ++i;
-      maisBarata[static_cast<size_t>(n)] = candidatos[i];
-    }
-
-    // The direct way against the cheapest padded length, length by length, pass after pass.
-    for (int passada = 0; passada < PASSADAS; ++passada)
-      for (int n = 1; n <= CAMINHOS_MEDIDOS_ATE; ++n) {
-        // Powers of two are FFTW's fastest lengths, and padding only doubles them.
-        if (potenciaDe2(n) || maiorFatorPrimo(n) > MAIOR_FATOR_MEDIDO)
-          continue;
-        const size_t k = static_cast<size_t>(n);
-        const std::vector<TransformadaHilbert*> registros = {criaTransformadaHilbertDeComprimento(n, n),
-                                                             criaTransformadaHilbertDeComprimento(n, maisBarata[k])};
-        std::vector<double> melhor = {direto[k], convolucao[k]};
-        emTurnos(registros, {traco(n), traco(n)}, VOLTAS, melhor, &razoes[k]);
-        libera(registros);
-        direto[k] = melhor[0];
-        convolucao[k] = melhor[1];
-      }
-
-    for (int n = 1; n <= CAMINHOS_MEDIDOS_ATE; ++n) {
-      const size_t k = static_cast<size_t>(n);
-      if (potenciaDe2(n))
+      // Powers of two are FFTW's fastest lengths, and padding only doubles them.
+      if (potenciaDe2(n) || maiorFatorPrimo(n) > MAIOR_FATOR_MEDIDO)
         continue;
-      if (maiorFatorPrimo(n) > MAIOR_FATOR_MEDIDO || mediana(razoes[k]) < 1 - MARGEM) {
-        comprimentos[k - 1] = maisBarata[k];
-        ++convolucoes;
-      }
+      const size_t k = static_cast<size_t>(n);
+      const std::vector<TransformadaHilbert*> registros = {criaTransformadaHilbertDeComprimento(n, n),
+                                                           criaTransformadaHilbertDeComprimento(n, maisBarata[k])};
+      std::vector<double> melhor = {direto[k], convolucao[k]};
+      emTurnos(registros, {traco(n), traco(n)}, VOLTAS, melhor, &razoes[k]);
+      libera(registros);
+      direto[k] = melhor[0];
+      convolucao[k] = melhor[1];
+    }
+
+  std::vector<int> comprimentos(static_cast<size_t>(CAMINHOS_MEDIDOS_ATE), 0);
+  int convolucoes = 0;
+  for (int n = 1; n <= CAMINHOS_MEDIDOS_ATE; ++n) {
+    const size_t k = static_cast<size_t>(n);
+    if (potenciaDe2(n))
+      continue;
+    if (maiorFatorPrimo(n) > MAIOR_FATOR_MEDIDO || mediana(razoes[k]) < 1 - MARGEM) {
+      comprimentos[k - 1] = maisBarata[k];
+      ++convolucoes;
     }
   }
 
@@ -312,10 +294,10 @@ int main(int argc, char** argv)
   std::fprintf(f,
                "// The Hilbert transform's way at each trace length: entry n - 1 is 0 where FFTW's transforms of n\n"
                "// itself are taken, 1 (POR_FATOR) where the way by n's largest prime factor is, else the padded\n"
-               "// length of the convolution. Made by mede_caminhos_hilbert%s\n"
+               "// length of the convolution. Made by mede_caminhos_hilbert\n"
                "// (cmake --build build --target refaz_caminhos_hilbert) on %s, load average\n"
                "// %s at the start and %s at the end; the build compiles it as it stands.\n",
-               soFatores ? " --so-fatores" : "", processador().c_str(), cargaInicial.c_str(), carga().c_str());
+               processador().c_str(), cargaInicial.c_str(), carga().c_str());
   std::fprintf(f, "static const int CAMINHOS_MEDIDOS_ATE = %d;\n", CAMINHOS_MEDIDOS_ATE);
   std::fprintf(f, "static const uint16_t COMPRIMENTO_CONVOLUCAO[%d] = {\n", CAMINHOS_MEDIDOS_ATE);
   for (int i = 0; i < CAMINHOS_MEDIDOS_ATE; ++i)
