@@ -15,6 +15,9 @@
 // way, POR_FATOR for the way by its largest prime factor, or the padded length (timed once by
 // mede_caminhos_hilbert and kept as it is).
 #include "caminhos/caminhosHilbert.inc"
+// SABEDORIA_HILBERT: FFTW's wisdom of the measured plans of the direct and the padded ways at the
+// lengths of the table (made with it by mede_caminhos_hilbert and kept as it is).
+#include "caminhos/sabedoriaHilbert.inc"
 #endif
 
 // The way by a prime factor: a length n = p.q whose largest prime factor p has no fast transform
@@ -43,6 +46,12 @@ struct FatorHilbert {
   // cos(2.pi.r.c / n) twice, wi sin and -sin of it (row 0 unused).
   std::vector<double> wr, wi;
 };
+
+#ifdef TARN_MEDINDO_CAMINHOS
+// Set by the measuring tool to make the plans of the direct and the padded ways measured, for
+// the wisdom it writes.
+bool planosMedidosHilbert = false;
+#endif
 
 namespace {
 
@@ -85,6 +94,31 @@ Planejador& planejador()
   return p;
 }
 
+// The real-to-complex (direto) or complex-to-real plan of length m of the direct or the padded
+// way. A plan measured once, on the machine the table was made on, and kept in
+// SABEDORIA_HILBERT is taken when it applies (the same plan, and so the same rounding, in every
+// run); otherwise the estimated plan, which depends on nothing but the length and the machine's
+// instructions. Under the planner's lock.
+fftw_plan planoReal(bool direto, int m, double* real, fftw_complex* espectro, double* saida)
+{
+#ifdef TARN_MEDINDO_CAMINHOS
+  const unsigned bandeiras = planosMedidosHilbert ? FFTW_MEASURE : FFTW_ESTIMATE;
+  return direto ? fftw_plan_dft_r2c_1d(m, real, espectro, bandeiras) : fftw_plan_dft_c2r_1d(m, espectro, saida, bandeiras);
+#else
+  // FFTW refuses wisdom made by another build of it.
+  static const bool sabedoria = fftw_import_wisdom_from_string(SABEDORIA_HILBERT) != 0;
+  fftw_plan p = nullptr;
+  if (sabedoria) {
+    const unsigned bandeiras = FFTW_MEASURE | FFTW_WISDOM_ONLY;
+    p = direto ? fftw_plan_dft_r2c_1d(m, real, espectro, bandeiras) : fftw_plan_dft_c2r_1d(m, espectro, saida, bandeiras);
+  }
+  if (p == nullptr)
+    p = direto ? fftw_plan_dft_r2c_1d(m, real, espectro, FFTW_ESTIMATE)
+               : fftw_plan_dft_c2r_1d(m, espectro, saida, FFTW_ESTIMATE);
+  return p;
+#endif
+}
+
 // The kernel of the transform: c[j] = (1/n) sum over k of the multiplier (-i on positive, i on
 // negative frequencies, 0 at the mean and the Nyquist term) times exp(2 pi i j k / n), which sums
 // to (cos(pi j / n) - cos(pi j (2K + 1) / n)) / (n sin(pi j / n)), K the last positive frequency.
@@ -121,11 +155,11 @@ const Planos* planosDe(int n, int comprimento)
   fftw_complex* espectro = static_cast<fftw_complex*>(fftw_malloc(sizeof(fftw_complex) * (m / 2 + 1)));
   bool ok = real != nullptr && saida != nullptr && espectro != nullptr;
   if (ok) {
-    // Estimated plans: the same plan, and so the same rounding, in every run on the machine,
-    // however busy it is (a measured plan depends on the timings of the moment), and made at
-    // once.
-    p.direto = fftw_plan_dft_r2c_1d(p.m, real, espectro, FFTW_ESTIMATE);
-    p.inverso = fftw_plan_dft_c2r_1d(p.m, espectro, saida, FFTW_ESTIMATE);
+    // Plans kept or estimated: the same plan, and so the same rounding, in every run on the
+    // machine, however busy it is (a plan measured now would depend on the timings of the
+    // moment), and made at once.
+    p.direto = planoReal(true, p.m, real, espectro, saida);
+    p.inverso = planoReal(false, p.m, real, espectro, saida);
     ok = p.direto != nullptr && p.inverso != nullptr;
   }
   if (ok && !direto) {

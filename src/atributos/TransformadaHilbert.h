@@ -24,8 +24,11 @@
 // way for even lengths with no prime factor above 13 and otherwise 2^k or 3.2^k samples. So they
 // are the same in every build and every run.
 //
-// The plans are estimated, never measured: the same input gives the same output in every run
-// on a machine, however busy it is, and planning takes no noticeable time. The plans of a length
+// The plans are never measured at run time: the same input gives the same output in every run
+// on a machine, however busy it is, and planning takes no noticeable time. The direct and the
+// padded ways take the plans measured when the table was made, kept beside it as FFTW's wisdom
+// (caminhos/sabedoriaHilbert.inc), where FFTW takes that wisdom (the same build of FFTW, a
+// processor with the same instructions); other plans are estimated. The plans of a length
 // are made once per process and shared by every record of that length (FFTW runs one plan on
 // several threads at once, each on its own arrays). Making records is serialised, so records for
 // several threads may be made anywhere; each record serves one thread at a time.

@@ -26,7 +26,14 @@
 // Last, the lengths the way by a prime factor takes (a largest prime factor from 17 to
 // MAIOR_FATOR_POR_FATOR, the rest with none above 13) time it against the way chosen so far, in
 // the same turns and passes, and take it when it is markedly cheaper.
+//
+// The ways are timed on estimated plans. Then the plans of the direct way at the lengths that
+// take it and of the padded lengths taken are measured, once, and FFTW's wisdom of them is written
+// beside the table (sabedoriaHilbert.inc), for the library to take them in every run. With
+// --so-sabedoria, only the wisdom is made, for the table as it stands.
 #include "TransformadaHilbert.h"
+
+#include <fftw3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -39,6 +46,12 @@
 #include <vector>
 
 void esquecePlanosHilbert();
+extern bool planosMedidosHilbert;
+
+namespace atual {
+// The table as it stands, for --so-sabedoria.
+#include "caminhosHilbert.inc"
+} // namespace atual
 
 namespace {
 
@@ -171,6 +184,59 @@ std::string carga()
   return std::string(a) + " " + b + " " + c;
 }
 
+// Writes sabedoriaHilbert.inc beside the table at destino: FFTW's wisdom of the measured plans of
+// the ways of comprimentos (entry n - 1 as in the table); false when it cannot be written.
+bool escreveSabedoria(const char* destino, const std::vector<int>& comprimentos)
+{
+  esquecePlanosHilbert();
+  fftw_forget_wisdom();
+  planosMedidosHilbert = true;
+  for (int n = 1; n <= CAMINHOS_MEDIDOS_ATE; ++n) {
+    const int m = comprimentos[static_cast<size_t>(n - 1)];
+    if (m == POR_FATOR)
+      continue;
+    liberaTransformadaHilbert(criaTransformadaHilbertDeComprimento(n, m == 0 ? n : m));
+  }
+  planosMedidosHilbert = false;
+  esquecePlanosHilbert();
+  char* sabedoria = fftw_export_wisdom_to_string();
+  if (sabedoria == nullptr)
+    return false;
+  std::string caminho(destino);
+  const size_t barra = caminho.find_last_of('/');
+  caminho = (barra == std::string::npos ? std::string() : caminho.substr(0, barra + 1)) + "sabedoriaHilbert.inc";
+  const std::string temporario = caminho + ".novo";
+  FILE* f = std::fopen(temporario.c_str(), "w");
+  if (f == nullptr) {
+    std::perror(temporario.c_str());
+    std::free(sabedoria);
+    return false;
+  }
+  std::fprintf(f,
+               "// FFTW's wisdom of the measured plans of the Hilbert transform's direct way at the lengths that\n"
+               "// take it and of the padded lengths taken, as caminhosHilbert.inc has them. Made by\n"
+               "// mede_caminhos_hilbert on %s, load average %s; the build compiles it as it stands.\n"
+               "static const char SABEDORIA_HILBERT[] =\n",
+               processador().c_str(), carga().c_str());
+  // One string per line of the wisdom (which holds no quotes nor backslashes).
+  std::string linha;
+  for (const char* c = sabedoria; *c != '\0'; ++c) {
+    if (*c != '\n') {
+      linha += *c;
+      continue;
+    }
+    std::fprintf(f, "    \"%s\\n\"\n", linha.c_str());
+    linha.clear();
+  }
+  std::fprintf(f, "    \"%s\";\n", linha.c_str());
+  std::free(sabedoria);
+  if (std::fclose(f) != 0 || std::rename(temporario.c_str(), caminho.c_str()) != 0) {
+    std::perror(caminho.c_str());
+    return false;
+  }
+  return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -178,18 +244,31 @@ int main(int argc, char** argv)
   // --tempos <csv>: also writes every length's best times and middle ratio, for reviewing a table.
   const char* destino = nullptr;
   const char* tempos = nullptr;
+  bool soSabedoria = false;
   bool argumentosOk = true;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--tempos") == 0 && i + 1 < argc)
       tempos = argv[++i];
+    else if (std::strcmp(argv[i], "--so-sabedoria") == 0)
+      soSabedoria = true;
     else if (destino == nullptr && argv[i][0] != '-')
       destino = argv[i];
     else
       argumentosOk = false;
   }
   if (!argumentosOk || destino == nullptr) {
-    std::fprintf(stderr, "uso: %s [--tempos <tempos.csv>] <caminhosHilbert.inc>\n", argv[0]);
+    std::fprintf(stderr, "uso: %s [--tempos <tempos.csv>] [--so-sabedoria] <caminhosHilbert.inc>\n", argv[0]);
     return 2;
+  }
+  if (soSabedoria) {
+    if (atual::CAMINHOS_MEDIDOS_ATE != CAMINHOS_MEDIDOS_ATE) {
+      std::fprintf(stderr, "%s: the table holds %d lengths, not %d\n", argv[0], atual::CAMINHOS_MEDIDOS_ATE,
+                   CAMINHOS_MEDIDOS_ATE);
+      return 1;
+    }
+    const std::vector<int> comprimentos(atual::COMPRIMENTO_CONVOLUCAO,
+                                        atual::COMPRIMENTO_CONVOLUCAO + atual::CAMINHOS_MEDIDOS_ATE);
+    return escreveSabedoria(destino, comprimentos) ? 0 : 1;
   }
   const auto inicio = std::chrono::steady_clock::now();
   const std::string cargaInicial = carga();
@@ -307,6 +386,8 @@ int main(int argc, char** argv)
     std::perror(destino);
     return 1;
   }
+  if (!escreveSabedoria(destino, comprimentos))
+    return 1;
 
   if (tempos != nullptr) {
     FILE* t = std::fopen(tempos, "w");
