@@ -381,7 +381,11 @@ typedef long long Indices __attribute__((vector_size(32)));
 #define LE(v) (*reinterpret_cast<const VetorSolto*>(v))
 #define GRAVA(v, x) (*reinterpret_cast<VetorSolto*>(v) = (x))
 // The real and imaginary parts of each coefficient swapped.
+#if defined(__clang__)
+#define TROCA(x) __builtin_shufflevector((x), (x), 1, 0, 3, 2)
+#else
 #define TROCA(x) __builtin_shuffle((x), Indices{1, 0, 3, 2})
+#endif
 
 // The second stage over the rows y (p rows of hp coefficients, turned by the twiddles on the
 // way in and back on the way out), in blocks of BLOCO doubles; w holds 2.mm blocks. For a column,
