@@ -231,11 +231,12 @@ const Planos* planosPorFatorDe(int n, int p)
       f.cosP[static_cast<size_t>(k)] = static_cast<double>(std::cos(2 * pi * k / p));
       f.sinP[static_cast<size_t>(k)] = static_cast<double>(std::sin(2 * pi * k / p));
     }
-    std::vector<long double> r(static_cast<size_t>(p), 0.0L);
+    // r(d) / n, d taken modulo p.
+    std::vector<long double> circulante(static_cast<size_t>(p), 0.0L);
     for (int d = 0; d < p; ++d)
       for (int k = 1; k <= f.mm; ++k)
-        r[static_cast<size_t>(d)] += 2 * std::sin(2 * pi * static_cast<long double>(k * d % p) / p) / n;
-    auto rr = [&](int d) { return r[static_cast<size_t>((d % p + p) % p)]; };
+        circulante[static_cast<size_t>(d)] += 2 * std::sin(2 * pi * static_cast<long double>(k * d % p) / p) / n;
+    auto rr = [&](int d) { return circulante[static_cast<size_t>((d % p + p) % p)]; };
     f.alfa.resize(static_cast<size_t>(f.mm) * f.mm);
     f.beta.resize(static_cast<size_t>(f.mm) * f.mm);
     f.r1.resize(static_cast<size_t>(f.mm));

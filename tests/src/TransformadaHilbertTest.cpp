@@ -71,13 +71,17 @@ TEST(TransformadaHilbert, ACosineBecomesASineAndTheAttributesOfItsComplexTrace)
 TEST(TransformadaHilbert, MeanAndNyquistTermAreRemovedAndNothingElse)
 {
   // Twice the transform gives back minus the trace without its mean and, for even lengths, its
-  // Nyquist term; a constant trace goes to zero and its envelope is |x|.
+  // Nyquist term; a constant trace goes to zero and its envelope is |x|. 1700 goes by its prime
+  // factor 17.
   std::mt19937 gerador(7);
   std::normal_distribution<double> normal(0.0, 3.0);
-  for (int n : {1, 2, 3, 7, 8, 999, 1000, 1024}) {
+  for (int n : {1, 2, 3, 7, 8, 999, 1000, 1024, 1700}) {
     SCOPED_TRACE(n);
     Hilbert hb(n);
     ASSERT_NE(hb.t, nullptr);
+    if (n == 1700) {
+      ASSERT_EQ(fatorPrimoHilbert(n), 17);
+    }
     std::vector<double> x(n);
     for (double& v : x)
       v = normal(gerador) + 5.0;
