@@ -5,8 +5,8 @@
 //   factor; TARN_BENCH_ENVELOPE_PASSO=k adds every k-th length), fed the same traces in single
 //   precision (float32, as the files hold them) and in double precision (float64, as Tarn
 //   computes the transform). Every side is timed at its best: for each length the three are
-//   timed in turns, three times each, and each keeps its best; each of scipy's timings is
-//   itself the best of several calls in a row on the same traces, since its first calls after
+//   timed in turns, three times each, and each keeps its best; each timing, ours as scipy's, is
+//   itself the best of several calls in a row on the same traces, since scipy's first calls after
 //   other work pay for touching the fresh memory of its temporaries (tens of MB, given back to
 //   the system between calls; on a virtual machine that returns free memory to its host, such
 //   memory is slow to touch). Goal: at least 2x scipy in single precision at every length (the
@@ -170,10 +170,13 @@ void BM_UmaThreadContraScipy(benchmark::State& state)
       scipy.pede(simples); // makes scipy's traces before the timings
       scipy.pede(duplo);
       for (int volta = 0; volta < 3; ++volta) {
-        const auto inicio = std::chrono::steady_clock::now();
-        envelopes(t, x.data(), saida.data(), n, 0, numTracos);
-        benchmark::DoNotOptimize(saida.data());
-        l.nossa = std::max(l.nossa, static_cast<double>(saida.size()) / segundosPassados(inicio));
+        // Ours as scipy's: the best of as many passes in a row on the same traces.
+        for (int chamada = 0; chamada < CHAMADAS_SCIPY; ++chamada) {
+          const auto inicio = std::chrono::steady_clock::now();
+          envelopes(t, x.data(), saida.data(), n, 0, numTracos);
+          benchmark::DoNotOptimize(saida.data());
+          l.nossa = std::max(l.nossa, static_cast<double>(saida.size()) / segundosPassados(inicio));
+        }
         l.scipy = std::max(l.scipy, scipy.pede(simples));
         l.scipyDouble = std::max(l.scipyDouble, scipy.pede(duplo));
       }
@@ -617,8 +620,7 @@ int main(int argc, char** argv)
   int piorN = 0, piorNDouble = 0;
   double piorRazao = 0, piorRazaoDouble = 0;
   if (!tabela.empty()) {
-    std::printf("\nscipy no seu melhor: o melhor de %d chamadas seguidas sobre os mesmos tracos, em 3 turnos com os "
-                "nossos\n",
+    std::printf("\nscipy e nos no nosso melhor: o melhor de %d chamadas seguidas sobre os mesmos tracos, em 3 turnos\n",
                 CHAMADAS_SCIPY);
     std::printf("%6s %14s %14s %8s %14s %8s  %s\n", "n", "uma thread M/s", "scipy f32 M/s", "razao", "scipy f64 M/s",
                 "razao", "carga media");
@@ -626,9 +628,10 @@ int main(int argc, char** argv)
       const Linha& l = t.second;
       const double razao = l.scipy > 0 ? l.nossa / l.scipy : 0.0;
       const double razaoDouble = l.scipyDouble > 0 ? l.nossa / l.scipyDouble : 0.0;
-      const std::string caminho = caminhoDiretoHilbert(t.first)
-                                      ? ""
-                                      : " (convolucao de " + std::to_string(comprimentoTransformadaHilbert(t.first)) + ")";
+      const std::string caminho =
+          fatorPrimoHilbert(t.first) != 0 ? " (pelo fator " + std::to_string(fatorPrimoHilbert(t.first)) + ")"
+          : caminhoDiretoHilbert(t.first) ? ""
+                                          : " (convolucao de " + std::to_string(comprimentoTransformadaHilbert(t.first)) + ")";
       std::printf("%6d %14.2f %14.2f %8.2f %14.2f %8.2f  %s%s\n", t.first, l.nossa / 1e6, l.scipy / 1e6, razao,
                   l.scipyDouble / 1e6, razaoDouble, l.carga.c_str(), caminho.c_str());
       if (l.scipy > 0 && (piorN == 0 || razao < piorRazao)) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <utility>
@@ -11,11 +12,51 @@
 
 #ifndef TARN_MEDINDO_CAMINHOS
 // CAMINHOS_MEDIDOS_ATE and COMPRIMENTO_CONVOLUCAO: the way each length takes, 0 for the direct
-// way or the padded length (timed once by mede_caminhos_hilbert and kept as it is).
+// way, POR_FATOR for the way by its largest prime factor, or the padded length (timed once by
+// mede_caminhos_hilbert and kept as it is).
 #include "caminhos/caminhosHilbert.inc"
+// SABEDORIA_HILBERT: FFTW's wisdom of the measured plans of the direct and the padded ways at the
+// lengths of the table (made with it by mede_caminhos_hilbert and kept as it is).
+#include "caminhos/sabedoriaHilbert.inc"
+#endif
+
+// The way by a prime factor: a length n = p.q whose largest prime factor p has no fast transform
+// in FFTW (17 and up) while q has (no prime factor above 13). The spectrum of the trace comes in
+// two stages (Cooley-Tukey): FFTW's real transforms of length q on the p interleaved sub-traces
+// x[p.j + r] (row r), each row turned by the twiddles exp(-2.pi.i.r.c / n), then transforms of
+// length p across the rows, column by column. The turn of the Hilbert transform is taken between
+// that transform of p and its inverse, and the rows, turned back, go back through FFTW. The
+// columns but the first and (q even) the last have the same turn, -i on the first (p + 1) / 2
+// terms and i on the others: the transform of p, the turn and the inverse make together
+// (R - i.J) / n, R the real circulant matrix of r(d) = 2.sum over k from 1 to (p - 1) / 2 of
+// sin(2.pi.k.d / p) (odd in d) and J the matrix of ones; the first column drops the mean (R / n
+// alone), the last the Nyquist term (taken out afterwards). R runs on the rows' sums and
+// differences, several columns at once.
+struct FatorHilbert {
+  int p = 0, q = 0;
+  int h = 0;  // columns: q / 2 + 1
+  int hp = 0; // columns kept per row: h rounded up to whole blocks
+  int mm = 0; // (p - 1) / 2
+  size_t linhas = 0; // where the rows coming back start in a record's workspace (after 2.mm blocks)
+  std::vector<double> cosP, sinP; // cos and sin of 2.pi.k / p
+  // With r(d) / n as r'(d), and rows j, k from 1 to mm: alfa[j][k] = (r'(j - k) + r'(j + k)) / 2,
+  // beta[j][k] = (r'(j - k) - r'(j + k)) / 2 (mm x mm), r1[j] = r'(j) and r0[k] = -r'(k).
+  std::vector<double> alfa, beta, r1, r0;
+  // The twiddles of row r, column c, duplicated per double of a coefficient: wr holds
+  // cos(2.pi.r.c / n) twice, wi sin and -sin of it (row 0 unused).
+  std::vector<double> wr, wi;
+};
+
+#ifdef TARN_MEDINDO_CAMINHOS
+// Set by the measuring tool to make the plans of the direct and the padded ways measured, for
+// the wisdom it writes.
+bool planosMedidosHilbert = false;
 #endif
 
 namespace {
+
+// Doubles of the columns taken at once by the second stage (four coefficients).
+const int BLOCO = 8;
 
 // The plans of one length, shared by its records.
 struct Planos {
@@ -23,6 +64,7 @@ struct Planos {
   fftw_plan direto = nullptr;
   fftw_plan inverso = nullptr;
   std::vector<double> fator; // the convolution's factors, in pairs (empty on the direct way)
+  std::unique_ptr<FatorHilbert> porFator; // the way by a prime factor's tables (null on the others)
 };
 
 void destroiPlanos(Planos& p)
@@ -50,6 +92,31 @@ Planejador& planejador()
 {
   static Planejador p;
   return p;
+}
+
+// The real-to-complex (direto) or complex-to-real plan of length m of the direct or the padded
+// way. A plan measured once, on the machine the table was made on, and kept in
+// SABEDORIA_HILBERT is taken when it applies (the same plan, and so the same rounding, in every
+// run); otherwise the estimated plan, which depends on nothing but the length and the machine's
+// instructions. Under the planner's lock.
+fftw_plan planoReal(bool direto, int m, double* real, fftw_complex* espectro, double* saida)
+{
+#ifdef TARN_MEDINDO_CAMINHOS
+  const unsigned bandeiras = planosMedidosHilbert ? FFTW_MEASURE : FFTW_ESTIMATE;
+  return direto ? fftw_plan_dft_r2c_1d(m, real, espectro, bandeiras) : fftw_plan_dft_c2r_1d(m, espectro, saida, bandeiras);
+#else
+  // FFTW refuses wisdom made by another build of it.
+  static const bool sabedoria = fftw_import_wisdom_from_string(SABEDORIA_HILBERT) != 0;
+  fftw_plan p = nullptr;
+  if (sabedoria) {
+    const unsigned bandeiras = FFTW_MEASURE | FFTW_WISDOM_ONLY;
+    p = direto ? fftw_plan_dft_r2c_1d(m, real, espectro, bandeiras) : fftw_plan_dft_c2r_1d(m, espectro, saida, bandeiras);
+  }
+  if (p == nullptr)
+    p = direto ? fftw_plan_dft_r2c_1d(m, real, espectro, FFTW_ESTIMATE)
+               : fftw_plan_dft_c2r_1d(m, espectro, saida, FFTW_ESTIMATE);
+  return p;
+#endif
 }
 
 // The kernel of the transform: c[j] = (1/n) sum over k of the multiplier (-i on positive, i on
@@ -88,11 +155,11 @@ const Planos* planosDe(int n, int comprimento)
   fftw_complex* espectro = static_cast<fftw_complex*>(fftw_malloc(sizeof(fftw_complex) * (m / 2 + 1)));
   bool ok = real != nullptr && saida != nullptr && espectro != nullptr;
   if (ok) {
-    // Estimated plans: the same plan, and so the same rounding, in every run on the machine,
-    // however busy it is (a measured plan depends on the timings of the moment), and made at
-    // once.
-    p.direto = fftw_plan_dft_r2c_1d(p.m, real, espectro, FFTW_ESTIMATE);
-    p.inverso = fftw_plan_dft_c2r_1d(p.m, espectro, saida, FFTW_ESTIMATE);
+    // Plans kept or estimated: the same plan, and so the same rounding, in every run on the
+    // machine, however busy it is (a plan measured now would depend on the timings of the
+    // moment), and made at once.
+    p.direto = planoReal(true, p.m, real, espectro, saida);
+    p.inverso = planoReal(false, p.m, real, espectro, saida);
     ok = p.direto != nullptr && p.inverso != nullptr;
   }
   if (ok && !direto) {
@@ -128,6 +195,100 @@ const Planos* planosDe(int n, int comprimento)
     return &pl.planos.emplace(chave, std::move(p)).first->second;
   } catch (const std::bad_alloc&) {
     destroiPlanos(p);
+    return nullptr;
+  }
+}
+
+// The plans and tables of the way by the prime factor p of n (n = p.q), made the first time
+// (under the planner's lock); null when they cannot be made.
+const Planos* planosPorFatorDe(int n, int p)
+{
+  Planejador& pl = planejador();
+  const std::pair<int, int> chave(n, -p);
+  auto achado = pl.planos.find(chave);
+  if (achado != pl.planos.end())
+    return &achado->second;
+  Planos planos;
+  planos.m = n;
+  try {
+    planos.porFator.reset(new FatorHilbert);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  FatorHilbert& f = *planos.porFator;
+  f.p = p;
+  f.q = n / p;
+  f.h = f.q / 2 + 1;
+  f.hp = (f.h + BLOCO / 2 - 1) / (BLOCO / 2) * (BLOCO / 2);
+  f.mm = (p - 1) / 2;
+  f.linhas = 2 * static_cast<size_t>(f.mm) * BLOCO;
+  const size_t linha = 2 * static_cast<size_t>(f.hp);
+  const long double pi = 3.141592653589793238462643383279502884L;
+  try {
+    f.cosP.resize(static_cast<size_t>(p));
+    f.sinP.resize(static_cast<size_t>(p));
+    for (int k = 0; k < p; ++k) {
+      f.cosP[static_cast<size_t>(k)] = static_cast<double>(std::cos(2 * pi * k / p));
+      f.sinP[static_cast<size_t>(k)] = static_cast<double>(std::sin(2 * pi * k / p));
+    }
+    // r(d) / n, d taken modulo p.
+    std::vector<long double> circulante(static_cast<size_t>(p), 0.0L);
+    for (int d = 0; d < p; ++d)
+      for (int k = 1; k <= f.mm; ++k)
+        circulante[static_cast<size_t>(d)] += 2 * std::sin(2 * pi * static_cast<long double>(k * d % p) / p) / n;
+    auto rr = [&](int d) { return circulante[static_cast<size_t>((d % p + p) % p)]; };
+    f.alfa.resize(static_cast<size_t>(f.mm) * f.mm);
+    f.beta.resize(static_cast<size_t>(f.mm) * f.mm);
+    f.r1.resize(static_cast<size_t>(f.mm));
+    f.r0.resize(static_cast<size_t>(f.mm));
+    for (int j = 1; j <= f.mm; ++j) {
+      f.r1[static_cast<size_t>(j - 1)] = static_cast<double>(rr(j));
+      f.r0[static_cast<size_t>(j - 1)] = static_cast<double>(-rr(j));
+      for (int k = 1; k <= f.mm; ++k) {
+        const size_t i = static_cast<size_t>(j - 1) * f.mm + static_cast<size_t>(k - 1);
+        f.alfa[i] = static_cast<double>((rr(j - k) + rr(j + k)) / 2);
+        f.beta[i] = static_cast<double>((rr(j - k) - rr(j + k)) / 2);
+      }
+    }
+    f.wr.assign(static_cast<size_t>(p) * linha, 0.0);
+    f.wi.assign(static_cast<size_t>(p) * linha, 0.0);
+    for (int r = 1; r < p; ++r)
+      for (int c = 0; c < f.h; ++c) {
+        const long double a = 2 * pi * static_cast<long double>(static_cast<long long>(r) * c % n) / n;
+        const double cr = static_cast<double>(std::cos(a)), sr = static_cast<double>(std::sin(a));
+        const size_t i = static_cast<size_t>(r) * linha + 2 * static_cast<size_t>(c);
+        f.wr[i] = cr;
+        f.wr[i + 1] = cr;
+        f.wi[i] = sr;
+        f.wi[i + 1] = -sr;
+      }
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  // Row r of the first stage reads x[r], x[r + p] ... and writes its h coefficients at r.hp;
+  // back, row r writes its q samples at r.q (FFTW writes them side by side markedly faster than
+  // p apart), which are then put in their places.
+  double* real = static_cast<double*>(fftw_malloc(sizeof(double) * static_cast<size_t>(n)));
+  double* saida = static_cast<double*>(fftw_malloc(sizeof(double) * static_cast<size_t>(n)));
+  fftw_complex* espectro = static_cast<fftw_complex*>(fftw_malloc(sizeof(double) * linha * static_cast<size_t>(p)));
+  bool ok = real != nullptr && saida != nullptr && espectro != nullptr;
+  if (ok) {
+    const int q = f.q;
+    planos.direto = fftw_plan_many_dft_r2c(1, &q, p, real, nullptr, p, 1, espectro, nullptr, 1, f.hp, FFTW_ESTIMATE);
+    planos.inverso = fftw_plan_many_dft_c2r(1, &q, p, espectro, nullptr, 1, f.hp, saida, nullptr, 1, q, FFTW_ESTIMATE);
+    ok = planos.direto != nullptr && planos.inverso != nullptr;
+  }
+  fftw_free(real);
+  fftw_free(saida);
+  fftw_free(espectro);
+  if (!ok) {
+    destroiPlanos(planos);
+    return nullptr;
+  }
+  try {
+    return &pl.planos.emplace(chave, std::move(planos)).first->second;
+  } catch (const std::bad_alloc&) {
+    destroiPlanos(planos);
     return nullptr;
   }
 }
@@ -214,6 +375,143 @@ void giraConvolucao(fftw_complex* c, const double* g, int m)
     giraConvolucaoSimples(&c[0][0], g, m);
 }
 
+// Four doubles: ymm registers in the AVX2 form, pairs of SSE registers in the plain one.
+typedef double Vetor __attribute__((vector_size(32)));
+typedef double VetorSolto __attribute__((vector_size(32), aligned(8)));
+typedef long long Indices __attribute__((vector_size(32)));
+#define LE(v) (*reinterpret_cast<const VetorSolto*>(v))
+#define GRAVA(v, x) (*reinterpret_cast<VetorSolto*>(v) = (x))
+// The real and imaginary parts of each coefficient swapped.
+#if defined(__clang__)
+#define TROCA(x) __builtin_shufflevector((x), (x), 1, 0, 3, 2)
+#else
+#define TROCA(x) __builtin_shuffle((x), Indices{1, 0, 3, 2})
+#endif
+
+// The second stage over the rows y (p rows of hp coefficients, turned by the twiddles on the
+// way in and back on the way out), in blocks of BLOCO doubles; w holds 2.mm blocks. For a column,
+// z[r] its coefficient of row r turned, u[k] = z[k] + z[p - k] and v[k] = z[k] - z[p - k]:
+// (R.z)[j] = r(j).z[0] + P[j] + Q[j] and (R.z)[p - j] = -r(j).z[0] - P[j] + Q[j], with P = alfa.u
+// and Q = beta.v, and (R.z)[0] = -sum of r(k).v[k]; the column's z' = (R.z - i.sum of z) / n.
+inline __attribute__((always_inline)) void lacoFator(const FatorHilbert& f, double* __restrict y,
+                                                     double* __restrict w, double escala)
+{
+  const int p = f.p, mm = f.mm;
+  const size_t linha = 2 * static_cast<size_t>(f.hp);
+  const size_t bloco = BLOCO;
+  double* __restrict U = w;
+  double* __restrict V = U + static_cast<size_t>(mm) * bloco;
+  const double* __restrict wr = f.wr.data();
+  const double* __restrict wi = f.wi.data();
+  const double* __restrict alfa = f.alfa.data();
+  const double* __restrict beta = f.beta.data();
+  const double* __restrict r1 = f.r1.data();
+  const double* __restrict r0 = f.r0.data();
+  const Vetor vEscala = {escala, -escala, escala, -escala};
+  for (size_t b = 0; b < linha; b += bloco) {
+    const Vetor z0a = LE(y + b), z0b = LE(y + b + 4);
+    Vetor ma = z0a, mb = z0b;
+    for (int j = 1; j <= mm; ++j) {
+      const size_t la = static_cast<size_t>(j) * linha + b, lc = static_cast<size_t>(p - j) * linha + b;
+      const Vetor ya = LE(y + la), yb = LE(y + la + 4), yc = LE(y + lc), yd = LE(y + lc + 4);
+      const Vetor aa = ya * LE(wr + la) + TROCA(ya) * LE(wi + la);
+      const Vetor ab = yb * LE(wr + la + 4) + TROCA(yb) * LE(wi + la + 4);
+      const Vetor ca = yc * LE(wr + lc) + TROCA(yc) * LE(wi + lc);
+      const Vetor cb = yd * LE(wr + lc + 4) + TROCA(yd) * LE(wi + lc + 4);
+      double* uj = U + static_cast<size_t>(j - 1) * bloco;
+      double* vj = V + static_cast<size_t>(j - 1) * bloco;
+      const Vetor sa = aa + ca, sb = ab + cb;
+      GRAVA(uj, sa);
+      GRAVA(uj + 4, sb);
+      GRAVA(vj, aa - ca);
+      GRAVA(vj + 4, ab - cb);
+      ma += sa;
+      mb += sb;
+    }
+    // -i.sum of z / n (0 for the first column: the mean).
+    Vetor x0a = TROCA(ma) * vEscala, x0b = TROCA(mb) * vEscala;
+    if (b == 0) {
+      x0a[0] = 0.0;
+      x0a[1] = 0.0;
+    }
+    Vetor sa = {}, sb = {};
+    for (int k = 0; k < mm; ++k) {
+      sa += LE(V + static_cast<size_t>(k) * bloco) * r0[k];
+      sb += LE(V + static_cast<size_t>(k) * bloco + 4) * r0[k];
+    }
+    GRAVA(y + b, x0a + sa);
+    GRAVA(y + b + 4, x0b + sb);
+    for (int j = 0; j < mm; ++j) {
+      Vetor pa = {}, pb = {}, qa = {}, qb = {};
+      for (int k = 0; k < mm; ++k) {
+        const double a = alfa[static_cast<size_t>(j) * mm + k], c = beta[static_cast<size_t>(j) * mm + k];
+        const double* uk = U + static_cast<size_t>(k) * bloco;
+        const double* vk = V + static_cast<size_t>(k) * bloco;
+        pa += LE(uk) * a;
+        pb += LE(uk + 4) * a;
+        qa += LE(vk) * c;
+        qb += LE(vk + 4) * c;
+      }
+      const Vetor ra = z0a * r1[j] + pa, rb = z0b * r1[j] + pb;
+      const Vetor ja = x0a + (ra + qa), jb = x0b + (rb + qb);
+      const Vetor ka = x0a + (qa - ra), kb = x0b + (qb - rb);
+      // Turned back: times the twiddle's conjugate.
+      const size_t la = static_cast<size_t>(j + 1) * linha + b, lc = static_cast<size_t>(p - j - 1) * linha + b;
+      GRAVA(y + la, ja * LE(wr + la) - TROCA(ja) * LE(wi + la));
+      GRAVA(y + la + 4, jb * LE(wr + la + 4) - TROCA(jb) * LE(wi + la + 4));
+      GRAVA(y + lc, ka * LE(wr + lc) - TROCA(ka) * LE(wi + lc));
+      GRAVA(y + lc + 4, kb * LE(wr + lc + 4) - TROCA(kb) * LE(wi + lc + 4));
+    }
+    // The last column of an even q: its term mm of the transform of p is the Nyquist term, which
+    // the turn above took as a positive frequency (-i / n); its share goes:
+    // z'[r] -= -i.X.exp(2.pi.i.r.mm / p) / n, X = z[0] + sum over k of u[k].cos(2.pi.k.mm / p) -
+    // i.v[k].sin(...).
+    const size_t ultima = 2 * static_cast<size_t>(f.h - 1);
+    if (f.q % 2 == 0 && ultima >= b && ultima < b + bloco) {
+      const size_t i = ultima - b;
+      double xr = i < 4 ? z0a[i] : z0b[i - 4];
+      double xi = i < 4 ? z0a[i + 1] : z0b[i - 3];
+      for (int k = 1; k <= mm; ++k) {
+        const size_t ang = static_cast<size_t>(k * mm % p);
+        const double* uk = U + static_cast<size_t>(k - 1) * bloco + i;
+        const double* vk = V + static_cast<size_t>(k - 1) * bloco + i;
+        xr += uk[0] * f.cosP[ang] + vk[1] * f.sinP[ang];
+        xi += uk[1] * f.cosP[ang] - vk[0] * f.sinP[ang];
+      }
+      // i.X / n.
+      const double gr = -xi * escala, gi = xr * escala;
+      for (int r = 0; r < p; ++r) {
+        const size_t ang = static_cast<size_t>(r * mm % p);
+        const double cr = gr * f.cosP[ang] - gi * f.sinP[ang], ci = gr * f.sinP[ang] + gi * f.cosP[ang];
+        const size_t l = static_cast<size_t>(r) * linha + ultima;
+        if (r == 0) {
+          y[l] += cr;
+          y[l + 1] += ci;
+        } else {
+          // Turned back as the row: times cos + i.sin of 2.pi.r.c / n.
+          y[l] += cr * wr[l] - ci * wi[l];
+          y[l + 1] += ci * wr[l + 1] - cr * wi[l + 1];
+        }
+      }
+    }
+  }
+}
+
+#undef LE
+#undef GRAVA
+#undef TROCA
+
+void fatorSimples(const FatorHilbert& f, double* y, double* w, double escala) { lacoFator(f, y, w, escala); }
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) void fatorAvx2(const FatorHilbert& f, double* y, double* w, double escala)
+{
+  lacoFator(f, y, w, escala);
+}
+#else
+#define fatorAvx2 fatorSimples
+#endif
+
 } // namespace
 
 int comprimentoConvolucaoPorPotenciasHilbert(int n)
@@ -246,6 +544,24 @@ bool caminhoDiretoPorFatoresHilbert(int n)
   return n <= 2 || (n % 2 == 0 && maiorFatorPrimo(n) <= 13);
 }
 
+int fatorPrimoPossivelHilbert(int n)
+{
+  if (n < 2)
+    return 0;
+  const int p = maiorFatorPrimo(n);
+  return p >= 17 && n / p >= 2 && maiorFatorPrimo(n / p) <= 13 ? p : 0;
+}
+
+int fatorPrimoHilbert(int n)
+{
+#ifndef TARN_MEDINDO_CAMINHOS
+  if (n >= 1 && n <= CAMINHOS_MEDIDOS_ATE && COMPRIMENTO_CONVOLUCAO[n - 1] == POR_FATOR)
+    return maiorFatorPrimo(n);
+#endif
+  (void)n;
+  return 0;
+}
+
 int comprimentoTransformadaHilbert(int n)
 {
   if (n < 1)
@@ -253,7 +569,7 @@ int comprimentoTransformadaHilbert(int n)
 #ifndef TARN_MEDINDO_CAMINHOS
   if (n <= CAMINHOS_MEDIDOS_ATE) {
     const int m = COMPRIMENTO_CONVOLUCAO[n - 1];
-    return m == 0 ? n : m;
+    return m == 0 || m == POR_FATOR ? n : m;
   }
 #endif
   return caminhoDiretoPorFatoresHilbert(n) ? n : comprimentoConvolucaoPorPotenciasHilbert(n);
@@ -266,7 +582,44 @@ bool caminhoDiretoHilbert(int n)
 
 TransformadaHilbert* criaTransformadaHilbert(int n)
 {
+  const int p = fatorPrimoHilbert(n);
+  if (p != 0)
+    return criaTransformadaHilbertPorFator(n, p);
   return criaTransformadaHilbertDeComprimento(n, comprimentoTransformadaHilbert(n));
+}
+
+TransformadaHilbert* criaTransformadaHilbertPorFator(int n, int p)
+{
+  if (n < 2 || p < 3 || p % 2 == 0 || maiorFatorPrimo(p) != p || n % p != 0 || n / p < 2)
+    return nullptr;
+  TransformadaHilbert* t =
+      new (std::nothrow) TransformadaHilbert{n, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  if (t == nullptr)
+    return nullptr;
+  std::lock_guard<std::mutex> trava(planejador().trava);
+  const Planos* planos = planosPorFatorDe(n, p);
+  size_t coeficientes = 0;
+  if (planos != nullptr) {
+    const FatorHilbert& f = *planos->porFator;
+    t->m = n;
+    t->planoDireto = planos->direto;
+    t->planoInverso = planos->inverso;
+    t->porFator = &f;
+    coeficientes = static_cast<size_t>(f.hp) * static_cast<size_t>(p);
+    t->real = static_cast<double*>(fftw_malloc(sizeof(double) * static_cast<size_t>(n)));
+    t->resultado = static_cast<double*>(fftw_malloc(sizeof(double) * static_cast<size_t>(n)));
+    t->buffer = static_cast<fftw_complex*>(fftw_malloc(sizeof(fftw_complex) * coeficientes));
+    t->trabalho = static_cast<double*>(fftw_malloc(sizeof(double) * (f.linhas + static_cast<size_t>(n))));
+  }
+  if (planos == nullptr || t->real == nullptr || t->resultado == nullptr || t->buffer == nullptr ||
+      t->trabalho == nullptr) {
+    liberaTransformadaHilbert(t);
+    return nullptr;
+  }
+  std::memset(t->real, 0, sizeof(double) * static_cast<size_t>(n));
+  // The columns past the last of each row are computed with the others and never read.
+  std::memset(t->buffer, 0, sizeof(fftw_complex) * coeficientes);
+  return t;
 }
 
 TransformadaHilbert* criaTransformadaHilbertPeloCaminho(int n, bool direto)
@@ -281,7 +634,8 @@ TransformadaHilbert* criaTransformadaHilbertDeComprimento(int n, int m)
 {
   if (n < 1 || (m != n && m < 2LL * n - 1))
     return nullptr;
-  TransformadaHilbert* t = new (std::nothrow) TransformadaHilbert{n, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  TransformadaHilbert* t =
+      new (std::nothrow) TransformadaHilbert{n, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
   if (t == nullptr)
     return nullptr;
   std::lock_guard<std::mutex> trava(planejador().trava);
@@ -315,6 +669,20 @@ void carregaTransformadaHilbert(TransformadaHilbert* t, const float* traco)
 const double* aplicaTransformadaHilbertNoRegistro(TransformadaHilbert* t)
 {
   fftw_execute_dft_r2c(t->planoDireto, t->real, t->buffer);
+  if (t->porFator != nullptr) {
+    if (temAvx2())
+      fatorAvx2(*t->porFator, &t->buffer[0][0], t->trabalho, 1.0 / t->n);
+    else
+      fatorSimples(*t->porFator, &t->buffer[0][0], t->trabalho, 1.0 / t->n);
+    double* linhas = t->trabalho + t->porFator->linhas;
+    fftw_execute_dft_c2r(t->planoInverso, t->buffer, linhas);
+    const int p = t->porFator->p, q = t->porFator->q;
+    double* __restrict r = t->resultado;
+    for (int j = 0; j < q; ++j)
+      for (int i = 0; i < p; ++i)
+        r[static_cast<size_t>(j) * p + i] = linhas[static_cast<size_t>(i) * q + j];
+    return t->resultado;
+  }
   if (t->fator != nullptr)
     giraConvolucao(t->buffer, t->fator, t->m);
   else
@@ -326,8 +694,9 @@ const double* aplicaTransformadaHilbertNoRegistro(TransformadaHilbert* t)
 void aplicaTransformadaHilbert(TransformadaHilbert* t, const double* entrada, double* saida)
 {
   const size_t bytes = sizeof(double) * static_cast<size_t>(t->n);
-  if (t->fator != nullptr) {
-    // The convolution reads the padded trace from the record.
+  if (t->fator != nullptr || t->porFator != nullptr) {
+    // The convolution reads the padded trace from the record, as the way by a prime factor reads
+    // the trace the plans were made for.
     std::memcpy(t->real, entrada, bytes);
     std::memcpy(saida, aplicaTransformadaHilbertNoRegistro(t), bytes);
     return;
@@ -370,5 +739,6 @@ void liberaTransformadaHilbert(TransformadaHilbert* t)
   fftw_free(t->real);
   fftw_free(t->resultado);
   fftw_free(t->buffer);
+  fftw_free(t->trabalho);
   delete t;
 }

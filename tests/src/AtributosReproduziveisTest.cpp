@@ -1,7 +1,7 @@
 // Every attribute of the same input gives the same file in every run on a machine: six fresh
 // processes compute them all at once (so that each runs on a busy machine), each taking the
-// lengths in another order, over volumes of
-// trace lengths 64, 61, 99 and 1000, and their files must be byte for byte the same. The
+// lengths in another order, over volumes of trace lengths 64, 61, 99, 1000 and 1700 (whose
+// transform goes by its prime factor 17), and their files must be byte for byte the same. The
 // traces hold stretches where the trace and its transform are both near zero, where the phase
 // and its derivative magnify any difference of rounding.
 #include "ApoioArquivos.h"
@@ -24,7 +24,8 @@ extern char** environ;
 
 namespace {
 
-const int COMPRIMENTOS[] = {64, 61, 99, 1000};
+const int COMPRIMENTOS[] = {64, 61, 99, 1000, 1700};
+const int NUM_COMPRIMENTOS = static_cast<int>(sizeof COMPRIMENTOS / sizeof COMPRIMENTOS[0]);
 const char* const TIPOS[] = {"gradiente1d", "fase",   "fase_ajustada", "envelope", "frequencia",
                              "coerencia",   "normais", "gradiente",    "conversor"};
 const int PROCESSOS = 6;
@@ -81,8 +82,8 @@ TEST(AtributosReproduziveis, SeisProcessosDaoOsMesmosArquivos)
     const std::string saida = pastaDeTeste("atributos_reproduziveis/processo_" + std::to_string(p));
     std::vector<std::string> a = {programa, pasta, saida};
     // Each process takes the lengths in another order.
-    for (int i = 0; i < 4; ++i)
-      a.push_back(std::to_string(COMPRIMENTOS[(i + p) % 4]));
+    for (int i = 0; i < NUM_COMPRIMENTOS; ++i)
+      a.push_back(std::to_string(COMPRIMENTOS[(i + p) % NUM_COMPRIMENTOS]));
     std::vector<char*> argv;
     for (std::string& x : a)
       argv.push_back(&x[0]);

@@ -71,13 +71,17 @@ TEST(TransformadaHilbert, ACosineBecomesASineAndTheAttributesOfItsComplexTrace)
 TEST(TransformadaHilbert, MeanAndNyquistTermAreRemovedAndNothingElse)
 {
   // Twice the transform gives back minus the trace without its mean and, for even lengths, its
-  // Nyquist term; a constant trace goes to zero and its envelope is |x|.
+  // Nyquist term; a constant trace goes to zero and its envelope is |x|. 1700 goes by its prime
+  // factor 17.
   std::mt19937 gerador(7);
   std::normal_distribution<double> normal(0.0, 3.0);
-  for (int n : {1, 2, 3, 7, 8, 999, 1000, 1024}) {
+  for (int n : {1, 2, 3, 7, 8, 999, 1000, 1024, 1700}) {
     SCOPED_TRACE(n);
     Hilbert hb(n);
     ASSERT_NE(hb.t, nullptr);
+    if (n == 1700) {
+      ASSERT_EQ(fatorPrimoHilbert(n), 17);
+    }
     std::vector<double> x(n);
     for (double& v : x)
       v = normal(gerador) + 5.0;
@@ -125,11 +129,14 @@ TEST(TransformadaHilbert, AgreesWithThePlainTransformAtEveryKindOfLength)
   // The plain form in long double: the spectrum by the definition, -i on positive and i on
   // negative frequencies, nothing at the mean and the Nyquist term, and back. Even lengths with
   // small factors, odd, prime, even with a large factor and tiny ones, on the way the table takes
-  // for each and on both ways, through both entries of the record.
+  // for each and on every way, through both entries of the record; the way by a prime factor at
+  // lengths it takes: the shortest rest (2), an odd rest, even rests (whose last column holds
+  // the Nyquist term), several primes.
   const long double pi = 3.141592653589793238462643383279502884L;
   std::mt19937 gerador(11);
   std::normal_distribution<double> normal(0.0, 10.0);
-  for (int n : {1, 2, 3, 4, 5, 6, 9, 16, 17, 98, 127, 250, 251, 512, 751, 1001, 1006, 1009, 1500, 2003}) {
+  for (int n : {1, 2, 3, 4, 5, 6, 9, 16, 17, 34, 98, 127, 136, 153, 250, 251, 512, 751, 920, 1001, 1006, 1009, 1500,
+                2003, 2300, 2849}) {
     SCOPED_TRACE(n);
     std::vector<double> x(static_cast<size_t>(n));
     for (double& v : x)
@@ -164,14 +171,21 @@ TEST(TransformadaHilbert, AgreesWithThePlainTransformAtEveryKindOfLength)
     }
     // The way the length takes, each way forced, and padded lengths the table may not hold:
     // the shortest one (odd), and an even one with a factor FFTW handles slowly.
-    for (int caminho = 0; caminho < 5; ++caminho) {
-      const char* nomes[] = {"chosen way", "direct way", "padded way", "padded to 2n - 1", "padded to 2n + 12"};
+    for (int caminho = 0; caminho < 6; ++caminho) {
+      const char* nomes[] = {"chosen way",        "direct way",        "padded way",
+                             "padded to 2n - 1", "padded to 2n + 12", "by the prime factor"};
       SCOPED_TRACE(nomes[caminho]);
+      const int p = fatorPrimoPossivelHilbert(n);
+      if (caminho == 5 && p == 0)
+        continue;
       Hilbert hb(n);
       if (caminho > 0) {
         liberaTransformadaHilbert(hb.t);
-        hb.t = caminho < 3 ? criaTransformadaHilbertPeloCaminho(n, caminho == 1)
-                           : criaTransformadaHilbertDeComprimento(n, caminho == 3 ? 2 * n - 1 : 2 * n + 12);
+        if (caminho == 5)
+          hb.t = criaTransformadaHilbertPorFator(n, p);
+        else
+          hb.t = caminho < 3 ? criaTransformadaHilbertPeloCaminho(n, caminho == 1)
+                             : criaTransformadaHilbertDeComprimento(n, caminho == 3 ? 2 * n - 1 : 2 * n + 12);
       }
       ASSERT_NE(hb.t, nullptr);
       const std::vector<double> h = hb.aplica(x);
@@ -195,7 +209,17 @@ TEST(TransformadaHilbert, EveryLengthTakesTheDirectWayOrAPaddingThatKeepsTheWrap
     const int m = comprimentoTransformadaHilbert(n);
     ASSERT_TRUE(m == n || m >= 2 * n - 1) << n << " " << m;
     ASSERT_EQ(caminhoDiretoHilbert(n), m == n) << n;
+    // The way by a prime factor transforms n itself, where it applies.
+    const int p = fatorPrimoHilbert(n);
+    if (p != 0) {
+      ASSERT_EQ(p, fatorPrimoPossivelHilbert(n)) << n;
+      ASSERT_EQ(m, n) << n;
+    }
   }
+  // It takes an odd prime factor of n with a rest of at least 2, and nothing else.
+  const int recusados[][2] = {{68, 19}, {68, 4}, {60, 15}, {34, 2}, {68, 0}, {68, -17}, {17, 17}, {0, 17}, {-34, 17}};
+  for (const auto& r : recusados)
+    EXPECT_EQ(criaTransformadaHilbertPorFator(r[0], r[1]), nullptr) << r[0] << " " << r[1];
   EXPECT_EQ(comprimentoTransformadaHilbert(0), 0);
   for (int m : {6, 11, 18, 0, -1}) {
     SCOPED_TRACE(m);

@@ -22,7 +22,18 @@
 // around, keeps the direct way. Lengths with a prime factor above 64 take the padded way
 // untimed: FFTW's transforms of such lengths were found three to five times slower at every one
 // of them, and timing them is most of the cost.
+//
+// Last, the lengths the way by a prime factor takes (a largest prime factor from 17 to
+// MAIOR_FATOR_POR_FATOR, the rest with none above 13) time it against the way chosen so far, in
+// the same turns and passes, and take it when it is markedly cheaper.
+//
+// The ways are timed on estimated plans. Then the plans of the direct way at the lengths that
+// take it and of the padded lengths taken are measured, once, and FFTW's wisdom of them is written
+// beside the table (sabedoriaHilbert.inc), for the library to take them in every run. With
+// --so-sabedoria, only the wisdom is made, for the table as it stands.
 #include "TransformadaHilbert.h"
+
+#include <fftw3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -35,6 +46,12 @@
 #include <vector>
 
 void esquecePlanosHilbert();
+extern bool planosMedidosHilbert;
+
+namespace atual {
+// The table as it stands, for --so-sabedoria.
+#include "caminhosHilbert.inc"
+} // namespace atual
 
 namespace {
 
@@ -55,6 +72,10 @@ const double MARGEM = 0.05;
 const double EMPATE = 0.02;
 // The largest prime factor of a length whose direct way is timed.
 const int MAIOR_FATOR_MEDIDO = 64;
+// The largest prime factor of a length whose way by a prime factor is timed: its second stage
+// costs some p products per sample, which outgrows the padded way's transforms of twice the
+// length well before.
+const int MAIOR_FATOR_POR_FATOR = 79;
 
 double segundos(std::chrono::steady_clock::time_point inicio)
 {
@@ -163,6 +184,59 @@ std::string carga()
   return std::string(a) + " " + b + " " + c;
 }
 
+// Writes sabedoriaHilbert.inc beside the table at destino: FFTW's wisdom of the measured plans of
+// the ways of comprimentos (entry n - 1 as in the table); false when it cannot be written.
+bool escreveSabedoria(const char* destino, const std::vector<int>& comprimentos)
+{
+  esquecePlanosHilbert();
+  fftw_forget_wisdom();
+  planosMedidosHilbert = true;
+  for (int n = 1; n <= CAMINHOS_MEDIDOS_ATE; ++n) {
+    const int m = comprimentos[static_cast<size_t>(n - 1)];
+    if (m == POR_FATOR)
+      continue;
+    liberaTransformadaHilbert(criaTransformadaHilbertDeComprimento(n, m == 0 ? n : m));
+  }
+  planosMedidosHilbert = false;
+  esquecePlanosHilbert();
+  char* sabedoria = fftw_export_wisdom_to_string();
+  if (sabedoria == nullptr)
+    return false;
+  std::string caminho(destino);
+  const size_t barra = caminho.find_last_of('/');
+  caminho = (barra == std::string::npos ? std::string() : caminho.substr(0, barra + 1)) + "sabedoriaHilbert.inc";
+  const std::string temporario = caminho + ".novo";
+  FILE* f = std::fopen(temporario.c_str(), "w");
+  if (f == nullptr) {
+    std::perror(temporario.c_str());
+    std::free(sabedoria);
+    return false;
+  }
+  std::fprintf(f,
+               "// FFTW's wisdom of the measured plans of the Hilbert transform's direct way at the lengths that\n"
+               "// take it and of the padded lengths taken, as caminhosHilbert.inc has them. Made by\n"
+               "// mede_caminhos_hilbert on %s, load average %s; the build compiles it as it stands.\n"
+               "static const char SABEDORIA_HILBERT[] =\n",
+               processador().c_str(), carga().c_str());
+  // One string per line of the wisdom (which holds no quotes nor backslashes).
+  std::string linha;
+  for (const char* c = sabedoria; *c != '\0'; ++c) {
+    if (*c != '\n') {
+      linha += *c;
+      continue;
+    }
+    std::fprintf(f, "    \"%s\\n\"\n", linha.c_str());
+    linha.clear();
+  }
+  std::fprintf(f, "    \"%s\";\n", linha.c_str());
+  std::free(sabedoria);
+  if (std::fclose(f) != 0 || std::rename(temporario.c_str(), caminho.c_str()) != 0) {
+    std::perror(caminho.c_str());
+    return false;
+  }
+  return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -170,18 +244,31 @@ int main(int argc, char** argv)
   // --tempos <csv>: also writes every length's best times and middle ratio, for reviewing a table.
   const char* destino = nullptr;
   const char* tempos = nullptr;
+  bool soSabedoria = false;
   bool argumentosOk = true;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--tempos") == 0 && i + 1 < argc)
       tempos = argv[++i];
+    else if (std::strcmp(argv[i], "--so-sabedoria") == 0)
+      soSabedoria = true;
     else if (destino == nullptr && argv[i][0] != '-')
       destino = argv[i];
     else
       argumentosOk = false;
   }
   if (!argumentosOk || destino == nullptr) {
-    std::fprintf(stderr, "uso: %s [--tempos <tempos.csv>] <caminhosHilbert.inc>\n", argv[0]);
+    std::fprintf(stderr, "uso: %s [--tempos <tempos.csv>] [--so-sabedoria] <caminhosHilbert.inc>\n", argv[0]);
     return 2;
+  }
+  if (soSabedoria) {
+    if (atual::CAMINHOS_MEDIDOS_ATE != CAMINHOS_MEDIDOS_ATE) {
+      std::fprintf(stderr, "%s: the table holds %d lengths, not %d\n", argv[0], atual::CAMINHOS_MEDIDOS_ATE,
+                   CAMINHOS_MEDIDOS_ATE);
+      return 1;
+    }
+    const std::vector<int> comprimentos(atual::COMPRIMENTO_CONVOLUCAO,
+                                        atual::COMPRIMENTO_CONVOLUCAO + atual::CAMINHOS_MEDIDOS_ATE);
+    return escreveSabedoria(destino, comprimentos) ? 0 : 1;
   }
   const auto inicio = std::chrono::steady_clock::now();
   const std::string cargaInicial = carga();
@@ -247,6 +334,36 @@ int main(int argc, char** argv)
     }
   }
 
+  // The way by a prime factor against the way chosen, where it applies.
+  std::vector<double> porFator(static_cast<size_t>(CAMINHOS_MEDIDOS_ATE) + 1, 1e30);
+  std::vector<double> escolhido(static_cast<size_t>(CAMINHOS_MEDIDOS_ATE) + 1, 1e30);
+  // Each round's time on the way by a prime factor over that on the way chosen.
+  std::vector<std::vector<double>> razoesFator(static_cast<size_t>(CAMINHOS_MEDIDOS_ATE) + 1);
+  for (int passada = 0; passada < PASSADAS; ++passada)
+    for (int n = 1; n <= CAMINHOS_MEDIDOS_ATE; ++n) {
+      const int p = fatorPrimoPossivelHilbert(n);
+      if (p == 0 || p > MAIOR_FATOR_POR_FATOR)
+        continue;
+      const size_t k = static_cast<size_t>(n);
+      const int m = comprimentos[k - 1] == 0 ? n : comprimentos[k - 1];
+      const std::vector<TransformadaHilbert*> registros = {criaTransformadaHilbertDeComprimento(n, m),
+                                                           criaTransformadaHilbertPorFator(n, p)};
+      std::vector<double> melhor = {escolhido[k], porFator[k]};
+      emTurnos(registros, {traco(n), traco(n)}, VOLTAS, melhor, &razoesFator[k]);
+      libera(registros);
+      escolhido[k] = melhor[0];
+      porFator[k] = melhor[1];
+    }
+  int fatores = 0;
+  for (int n = 1; n <= CAMINHOS_MEDIDOS_ATE; ++n) {
+    const size_t k = static_cast<size_t>(n);
+    if (!razoesFator[k].empty() && mediana(razoesFator[k]) < 1 - MARGEM) {
+      convolucoes -= comprimentos[k - 1] != 0;
+      comprimentos[k - 1] = POR_FATOR;
+      ++fatores;
+    }
+  }
+
   const std::string temporario = std::string(destino) + ".novo";
   FILE* f = std::fopen(temporario.c_str(), "w");
   if (f == nullptr) {
@@ -255,7 +372,8 @@ int main(int argc, char** argv)
   }
   std::fprintf(f,
                "// The Hilbert transform's way at each trace length: entry n - 1 is 0 where FFTW's transforms of n\n"
-               "// itself are taken, else the padded length of the convolution. Made by mede_caminhos_hilbert\n"
+               "// itself are taken, 1 (POR_FATOR) where the way by n's largest prime factor is, else the padded\n"
+               "// length of the convolution. Made by mede_caminhos_hilbert\n"
                "// (cmake --build build --target refaz_caminhos_hilbert) on %s, load average\n"
                "// %s at the start and %s at the end; the build compiles it as it stands.\n",
                processador().c_str(), cargaInicial.c_str(), carga().c_str());
@@ -268,6 +386,8 @@ int main(int argc, char** argv)
     std::perror(destino);
     return 1;
   }
+  if (!escreveSabedoria(destino, comprimentos))
+    return 1;
 
   if (tempos != nullptr) {
     FILE* t = std::fopen(tempos, "w");
@@ -276,12 +396,16 @@ int main(int argc, char** argv)
       return 1;
     }
     // The best times (microseconds) and the middle ratio (-1 where the direct way was not timed).
-    std::fprintf(t, "n,direto_us,comprimento_convolucao,convolucao_us,razao_mediana,escolhido\n");
+    // The way by a prime factor's times: -1 where it was not timed; escolhido is 1 where it is taken.
+    std::fprintf(t, "n,direto_us,comprimento_convolucao,convolucao_us,razao_mediana,por_fator_us,razao_fator_mediana,"
+                    "escolhido\n");
     for (int n = 1; n <= CAMINHOS_MEDIDOS_ATE; ++n) {
       const size_t k = static_cast<size_t>(n);
       const bool medido = direto[k] < 1e30;
-      std::fprintf(t, "%d,%.3f,%d,%.3f,%.3f,%d\n", n, medido ? direto[k] * 1e6 : -1.0, maisBarata[k],
+      const bool fator = porFator[k] < 1e30;
+      std::fprintf(t, "%d,%.3f,%d,%.3f,%.3f,%.3f,%.3f,%d\n", n, medido ? direto[k] * 1e6 : -1.0, maisBarata[k],
                    medido ? convolucao[k] * 1e6 : -1.0, medido ? mediana(razoes[k]) : -1.0,
+                   fator ? porFator[k] * 1e6 : -1.0, fator ? mediana(razoesFator[k]) : -1.0,
                    comprimentos[k - 1] == 0 ? n : comprimentos[k - 1]);
     }
     if (std::fclose(t) != 0) {
@@ -289,7 +413,8 @@ int main(int argc, char** argv)
       return 1;
     }
   }
-  std::printf("mede_caminhos_hilbert: %d of %d lengths by the padded convolution (%.1f s, load %s to %s)\n",
-              convolucoes, CAMINHOS_MEDIDOS_ATE, segundos(inicio), cargaInicial.c_str(), carga().c_str());
+  std::printf("mede_caminhos_hilbert: %d of %d lengths by the padded convolution, %d by a prime factor (%.1f s, load %s "
+              "to %s)\n",
+              convolucoes, CAMINHOS_MEDIDOS_ATE, fatores, segundos(inicio), cargaInicial.c_str(), carga().c_str());
   return 0;
 }
