@@ -81,6 +81,17 @@ void destroiPlanos(Planos& p)
 struct Planejador {
   std::mutex trava;
   std::map<std::pair<int, int>, Planos> planos;
+  // Whether FFTW took the kept wisdom. It is taken before the first plan of any way: the wisdom
+  // also serves the estimated plans of problems it holds, so taken later it would make them
+  // differ with the order in which lengths were first met, and with them the rounding.
+  bool sabedoria = false;
+  Planejador()
+  {
+#ifndef TARN_MEDINDO_CAMINHOS
+    // FFTW refuses wisdom made by another build of it.
+    sabedoria = fftw_import_wisdom_from_string(SABEDORIA_HILBERT) != 0;
+#endif
+  }
   ~Planejador()
   {
     for (auto& p : planos)
@@ -105,10 +116,8 @@ fftw_plan planoReal(bool direto, int m, double* real, fftw_complex* espectro, do
   const unsigned bandeiras = planosMedidosHilbert ? FFTW_MEASURE : FFTW_ESTIMATE;
   return direto ? fftw_plan_dft_r2c_1d(m, real, espectro, bandeiras) : fftw_plan_dft_c2r_1d(m, espectro, saida, bandeiras);
 #else
-  // FFTW refuses wisdom made by another build of it.
-  static const bool sabedoria = fftw_import_wisdom_from_string(SABEDORIA_HILBERT) != 0;
   fftw_plan p = nullptr;
-  if (sabedoria) {
+  if (planejador().sabedoria) {
     const unsigned bandeiras = FFTW_MEASURE | FFTW_WISDOM_ONLY;
     p = direto ? fftw_plan_dft_r2c_1d(m, real, espectro, bandeiras) : fftw_plan_dft_c2r_1d(m, espectro, saida, bandeiras);
   }
