@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysinfo.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -391,6 +392,17 @@ std::string razaoImpedimento(const std::string& caminho, const std::string& alvo
   return "";
 }
 
+
+// Whether the memory in use by nothing is short of these bytes (true when it cannot be told).
+bool memoriaLivreAbaixoDe(uint64_t bytes)
+{
+  struct sysinfo s {};
+  if (::sysinfo(&s) != 0)
+    return true;
+  const uint64_t unidade = s.mem_unit > 0 ? s.mem_unit : 1;
+  return static_cast<uint64_t>(s.freeram) * unidade < bytes;
+}
+
 } // namespace
 
 GravacaoArquivo::GravacaoArquivo(const std::string& c) : caminho(c) {}
@@ -445,8 +457,12 @@ FILE* GravacaoArquivo::abre()
     }
     if (existe) {
       copiaDoAntigo(fd, alvo, existente);
-      // The old file's cached pages go now, not at the exchange: the new file needs as many.
-      largaPaginasSemEsperar(::open(alvo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+      // The new file will need about as many pages as the old one holds in the cache. Where
+      // free memory is short of that (twice over, for the input's pages too), the system would
+      // have to reclaim them while the run writes; the old file's go now instead, not at the
+      // exchange. With memory to spare, giving them back would only take cores from the run.
+      if (memoriaLivreAbaixoDe(2 * static_cast<uint64_t>(existente.st_size)))
+        largaPaginasSemEsperar(::open(alvo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     }
   }
   FILE* f = ::fdopen(fd, "w");
