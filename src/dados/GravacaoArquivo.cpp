@@ -392,7 +392,6 @@ std::string razaoImpedimento(const std::string& caminho, const std::string& alvo
   return "";
 }
 
-
 // Whether the memory in use by nothing is short of these bytes (true when it cannot be told).
 bool memoriaLivreAbaixoDe(uint64_t bytes)
 {
