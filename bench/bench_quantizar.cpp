@@ -68,13 +68,14 @@ const int TAMANHOS[] = {63, 250, 1000};
 const int INLINES_NUMPY = 250;
 // Turns of numpy and Tarn on the 1 GB file, and of the SEG-Y and DVP quantisations.
 const int TURNOS = 3;
-// Turns of the SEG-Y and DVP quantisations at the smallest size: each run lasts some 50 ms, so one
-// hold-up of the machine swings a turn's ratio; more turns give the median something to stand on.
-const int TURNOS_PEQUENO = 9;
+// Turns of the SEG-Y and DVP quantisations at 0.25 and 1 GB: each run lasts some 50 to 150 ms, so
+// one hold-up of the machine swings a turn's ratio; more turns give the median something to stand
+// on.
+const int TURNOS_CURTOS = 9;
 
 int turnosQuantizacao(int inlines)
 {
-  return inlines == TAMANHOS[0] ? TURNOS_PEQUENO : TURNOS;
+  return inlines != TAMANHOS[2] ? TURNOS_CURTOS : TURNOS;
 }
 
 int64_t valores(int inlines)
@@ -700,7 +701,7 @@ int main(int argc, char** argv)
       continue;
     const int turnos = turnosQuantizacao(inlines);
     std::printf("\nquantizacao SEG-Y e DVP em %d turnos, %s%s:\n", turnos, nomeTamanho(inlines).c_str(),
-                turnos != TURNOS ? " (mais turnos no menor tamanho: cada execucao dura uns 50 ms)" : "");
+                turnos != TURNOS ? " (mais turnos a 0.25 e 1 GB: cada execucao dura uns 50 a 150 ms)" : "");
     std::vector<double> r;
     for (int turno = 1; turno <= turnos; ++turno) {
       std::string erroDVP, erroSegY;
