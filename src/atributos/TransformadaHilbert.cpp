@@ -144,6 +144,20 @@ std::vector<double> nucleo(int n)
   return c;
 }
 
+// The plans just made kept under the key, when they were all made (ok); null otherwise, or when
+// they cannot be kept, the plans then destroyed. Under the planner's lock.
+const Planos* guardaPlanos(const std::pair<int, int>& chave, Planos& p, bool ok)
+{
+  if (ok) {
+    try {
+      return &planejador().planos.emplace(chave, std::move(p)).first->second;
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  destroiPlanos(p);
+  return nullptr;
+}
+
 // The plans of transforms of comprimento samples for traces of n (n itself: the direct way; at
 // least 2n - 1: the padded one), made the first time (under the planner's lock); null when they
 // cannot be made.
@@ -196,16 +210,7 @@ const Planos* planosDe(int n, int comprimento)
   fftw_free(real);
   fftw_free(saida);
   fftw_free(espectro);
-  if (!ok) {
-    destroiPlanos(p);
-    return nullptr;
-  }
-  try {
-    return &pl.planos.emplace(chave, std::move(p)).first->second;
-  } catch (const std::bad_alloc&) {
-    destroiPlanos(p);
-    return nullptr;
-  }
+  return guardaPlanos(chave, p, ok);
 }
 
 // The plans and tables of the way by the prime factor p of n (n = p.q), made the first time
@@ -290,16 +295,7 @@ const Planos* planosPorFatorDe(int n, int p)
   fftw_free(real);
   fftw_free(saida);
   fftw_free(espectro);
-  if (!ok) {
-    destroiPlanos(planos);
-    return nullptr;
-  }
-  try {
-    return &pl.planos.emplace(chave, std::move(planos)).first->second;
-  } catch (const std::bad_alloc&) {
-    destroiPlanos(planos);
-    return nullptr;
-  }
+  return guardaPlanos(chave, planos, ok);
 }
 
 // The spectrum turned: the mean and the Nyquist term go, each positive frequency r + i.m becomes

@@ -149,6 +149,47 @@ public:
     return r;
   }
 
+  // The windows the window manager manages.
+  std::vector<Window> clientes()
+  {
+    std::vector<Window> r;
+    for (long w : propriedade(DefaultRootWindow(dpy), "_NET_CLIENT_LIST"))
+      r.push_back(static_cast<Window>(w));
+    return r;
+  }
+
+  bool visivel(Window w)
+  {
+    XWindowAttributes a;
+    return XGetWindowAttributes(dpy, w, &a) && a.map_state == IsViewable;
+  }
+
+  // On the screen in its frame.
+  bool emoldurada(Window w) { return visivel(w) && propriedade(w, "_NET_FRAME_EXTENTS").size() == 4; }
+
+  // The managed, viewable window of the title, framed; None when there is none.
+  Window janela(const std::string& t)
+  {
+    for (Window w : clientes())
+      if (emoldurada(w) && titulo(w) == t)
+        return w;
+    return None;
+  }
+
+  // Asks the window manager to close the window, as its close box does.
+  void fecha(Window w)
+  {
+    XEvent e = {};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = atomo("_NET_CLOSE_WINDOW");
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = CurrentTime;
+    e.xclient.data.l[1] = 2;
+    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(dpy);
+  }
+
   // The client area on the root window, and with the frame the window manager put around it.
   Retangulo cliente(Window w)
   {

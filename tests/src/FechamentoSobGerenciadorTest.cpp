@@ -103,34 +103,7 @@ class Servidor : public ServidorX {
 public:
   explicit Servidor(Display* d) : ServidorX(d) {}
 
-  // The managed window of the title that is on the screen in its frame; None when there is none.
-  Window janela(const std::string& t)
-  {
-    for (long c : propriedade(DefaultRootWindow(dpy), "_NET_CLIENT_LIST")) {
-      const Window w = static_cast<Window>(c);
-      XWindowAttributes a;
-      if (XGetWindowAttributes(dpy, w, &a) && a.map_state == IsViewable &&
-          propriedade(w, "_NET_FRAME_EXTENTS").size() == 4 && titulo(w) == t)
-        return w;
-    }
-    return None;
-  }
-
   bool naTela(const std::string& t) { return janela(t) != None; }
-
-  // Asks the window manager to close the window, as its close box does.
-  void fecha(Window w)
-  {
-    XEvent e = {};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = atomo("_NET_CLOSE_WINDOW");
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = CurrentTime;
-    e.xclient.data.l[1] = 2;
-    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    XFlush(dpy);
-  }
 
   void clica(int x, int y)
   {
