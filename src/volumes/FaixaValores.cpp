@@ -33,47 +33,66 @@ inline void umValor(float v, Acumulado& a)
   }
 }
 
-// The vector loop, built for the plain instruction set and for AVX2: sixteen values a step, a
-// value finite when its bits without the sign lie below those of infinity. Every stretch (the
-// last one may be shorter) goes through the vector loop but for its last few values; a stretch
-// holding a value that is not finite is done again one value at a time.
+// The vector loop, built for the plain instruction set and for AVX2: sixteen values a step (eight
+// at a stretch's end), a value finite when its bits without the sign lie below those of infinity.
+// Every stretch (the last one may be shorter) goes through the vector loop but for fewer than
+// eight last values; a stretch holding a value that is not finite is done again one value at a
+// time.
 inline __attribute__((always_inline)) void laco(const float* v, size_t n, Acumulado& a)
 {
   const Inteiros8 semSinal = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff,
                               0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
-  const Inteiros8 infinito = {0x7f800000, 0x7f800000, 0x7f800000, 0x7f800000,
-                              0x7f800000, 0x7f800000, 0x7f800000, 0x7f800000};
   Reais8 menor = {a.menor, a.menor, a.menor, a.menor, a.menor, a.menor, a.menor, a.menor};
   Reais8 maior = {a.maior, a.maior, a.maior, a.maior, a.maior, a.maior, a.maior, a.maior};
   size_t i = 0;
-  while (n - i >= 16) {
-    const size_t fim = i + std::min(TRECHO, (n - i) & ~size_t{15});
-    Reais8 mn = menor, mx = maior;
-    Inteiros8 fora = {0, 0, 0, 0, 0, 0, 0, 0};
-    for (size_t k = i; k < fim; k += 16) {
+  while (n - i >= 8) {
+    const size_t fim = i + std::min(TRECHO, (n - i) & ~size_t{7});
+    // Two running values of each kind, one per half of the sixteen values, so that no step
+    // waits for the step before it; the largest bits without the sign say whether any value
+    // was not finite.
+    Reais8 mn = menor, mx = maior, mn2 = menor, mx2 = maior;
+    Inteiros8 bits = {0, 0, 0, 0, 0, 0, 0, 0}, bits2 = bits;
+    size_t k = i;
+    for (; k + 16 <= fim; k += 16) {
       Reais8 x, y;
       std::memcpy(&x, v + k, sizeof x);
       std::memcpy(&y, v + k + 8, sizeof y);
       Inteiros8 bx, by;
       std::memcpy(&bx, &x, sizeof bx);
       std::memcpy(&by, &y, sizeof by);
-      fora |= ((bx & semSinal) >= infinito) | ((by & semSinal) >= infinito);
+      bx &= semSinal;
+      by &= semSinal;
+      bits = bx > bits ? bx : bits;
+      bits2 = by > bits2 ? by : bits2;
       mn = x < mn ? x : mn;
       mx = x > mx ? x : mx;
-      mn = y < mn ? y : mn;
-      mx = y > mx ? y : mx;
+      mn2 = y < mn2 ? y : mn2;
+      mx2 = y > mx2 ? y : mx2;
     }
-    int32_t algum = 0;
+    if (k < fim) {
+      Reais8 x;
+      std::memcpy(&x, v + k, sizeof x);
+      Inteiros8 bx;
+      std::memcpy(&bx, &x, sizeof bx);
+      bx &= semSinal;
+      bits = bx > bits ? bx : bits;
+      mn = x < mn ? x : mn;
+      mx = x > mx ? x : mx;
+    }
+    mn = mn2 < mn ? mn2 : mn;
+    mx = mx2 > mx ? mx2 : mx;
+    bits = bits2 > bits ? bits2 : bits;
+    int32_t maiores = 0;
     for (int l = 0; l < 8; ++l)
-      algum |= fora[l];
-    if (algum == 0) {
+      maiores = std::max(maiores, bits[l]);
+    if (maiores < 0x7f800000) {
       menor = mn;
       maior = mx;
     } else {
       // The stretch again, one value at a time, on the lanes' running values.
       Acumulado parte{a.menor, a.maior, 0, 0, 0};
-      for (size_t k = i; k < fim; ++k)
-        umValor(v[k], parte);
+      for (size_t j = i; j < fim; ++j)
+        umValor(v[j], parte);
       a.nan += parte.nan;
       a.mais += parte.mais;
       a.menos += parte.menos;

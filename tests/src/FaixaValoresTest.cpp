@@ -42,20 +42,22 @@ const float NAN_F = std::numeric_limits<float>::quiet_NaN();
 
 TEST(FaixaValores, QualquerComprimentoEPosicaoDaOQueUmLacoSimplesDa)
 {
-  // Lengths around the 16-value step and the 256-value stretch, and a trace of 1000 samples.
-  const size_t comprimentos[] = {0, 1, 7, 15, 16, 17, 31, 255, 256, 257, 271, 272, 1000, 4099};
-  const float especiais[] = {INF, -INF, NAN_F, 7e30f, -7e30f};
+  // Lengths around the 8- and 16-value steps and the 256-value stretch, and a trace of 1000
+  // samples (whose last eight values take the 8-value step).
+  const size_t comprimentos[] = {0, 1, 7, 8, 9, 15, 16, 17, 23, 24, 31, 255, 256, 257, 264, 271, 272, 1000, 4099};
+  const float especiais[] = {INF, -INF, NAN_F, -NAN_F, 7e30f, -7e30f};
   std::mt19937 gerador(5);
   std::normal_distribution<float> normal(0.0f, 50.0f);
   for (size_t n : comprimentos) {
     std::vector<float> base(n);
     for (float& x : base)
       x = normal(gerador);
-    // Where the value goes: nowhere, first, last, in the last whole group of 16, in the values
-    // after it, at a stretch's border.
+    // Where the value goes: nowhere, first, last, in the last whole group of 16 or of 8, in the
+    // values after either, at a stretch's border.
     std::vector<size_t> lugares = {n};
     if (n > 0)
-      lugares.insert(lugares.end(), {0, n - 1, (n / 16) * 16 > 0 ? (n / 16) * 16 - 1 : 0, (n / 16) * 16, 255, 256});
+      lugares.insert(lugares.end(), {0, n - 1, (n / 16) * 16 > 0 ? (n / 16) * 16 - 1 : 0, (n / 16) * 16,
+                                     (n / 8) * 8 > 0 ? (n / 8) * 8 - 1 : 0, (n / 8) * 8, 255, 256});
     for (float especial : especiais)
       for (size_t onde : lugares) {
         std::vector<float> v = base;
