@@ -179,17 +179,22 @@ private:
   FILE* saida = nullptr;
 };
 
-// Reads the file through once, so that a run and its peer both find it in the page cache
-// (whatever the runs before, other programs and the system's reclaim of cold pages left there).
+// Reads the file through twice, so that a run and its peer both find it in the page cache
+// (whatever the runs before, other programs and the system's reclaim of cold pages left there),
+// and as a file read before: the kernel moves a cached page to its active list on the second
+// read after it came in, which for an input just written costs the read that does it some 90 ms
+// per 4 GB on 8 threads; a file the user has read before has paid that already.
 inline void aquece(const std::string& caminho)
 {
-  FILE* f = std::fopen(caminho.c_str(), "rb");
-  if (!f)
-    return;
   std::vector<char> bloco(size_t{4} << 20);
-  while (std::fread(bloco.data(), 1, bloco.size(), f) == bloco.size()) {
+  for (int vez = 0; vez < 2; ++vez) {
+    FILE* f = std::fopen(caminho.c_str(), "rb");
+    if (!f)
+      return;
+    while (std::fread(bloco.data(), 1, bloco.size(), f) == bloco.size()) {
+    }
+    std::fclose(f);
   }
-  std::fclose(f);
 }
 
 // The disk's write rate in bytes per second, measured now: bytes written past the page cache

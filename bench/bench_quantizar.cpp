@@ -9,8 +9,8 @@
 // numpy does the same whole job on the 1 GB file (fromfile, min and max, scale, clip, astype,
 // tofile) in turns with Tarn's "Quantizar" of it (numpy, Tarn, numpy, Tarn, numpy, Tarn), each
 // numpy turn at its best (three jobs in a row, the best kept), each turn's ratio and their
-// median printed. Each input is read through once before either peer is
-// timed on it, so that both find it in the page cache. The files are made in the temporary
+// median printed. Each input is read through twice before either peer is
+// timed on it, so that both find it in the page cache as a file read before. The files are made in the temporary
 // folder and removed at the end (TARN_BENCH_MANTEM keeps them). Goals: the scan and the
 // quantisation of the 1 GB DVP together at least 10x numpy (the median of the turns); the SEG-Y
 // quantisation at least 0.8 x the DVP one on the same samples at 0.25, 1 and 4 GB, the median of
