@@ -18,6 +18,44 @@ struct Acumulado {
   int64_t nan, mais, menos;
 };
 
+typedef unsigned char Bytes32 __attribute__((vector_size(32)));
+
+// How the loop takes values from the bytes: as they lie (machine order), or each 4-byte word
+// reversed (the other byte order), eight at a time or one.
+struct NaOrdem {
+  static inline __attribute__((always_inline)) void oito(const unsigned char* p, Reais8& x)
+  {
+    std::memcpy(&x, p, sizeof x);
+  }
+  static inline float um(const unsigned char* p)
+  {
+    float x;
+    std::memcpy(&x, p, sizeof x);
+    return x;
+  }
+};
+
+struct Invertidos {
+  static inline __attribute__((always_inline)) void oito(const unsigned char* p, Reais8& x)
+  {
+    Bytes32 b;
+    std::memcpy(&b, p, sizeof b);
+    const Bytes32 ordem = {3,  2,  1,  0,  7,  6,  5,  4,  11, 10, 9,  8,  15, 14, 13, 12,
+                           19, 18, 17, 16, 23, 22, 21, 20, 27, 26, 25, 24, 31, 30, 29, 28};
+    b = __builtin_shuffle(b, ordem);
+    std::memcpy(&x, &b, sizeof x);
+  }
+  static inline float um(const unsigned char* p)
+  {
+    uint32_t w;
+    std::memcpy(&w, p, sizeof w);
+    w = __builtin_bswap32(w);
+    float x;
+    std::memcpy(&x, &w, sizeof x);
+    return x;
+  }
+};
+
 inline void umValor(float v, Acumulado& a)
 {
   if (std::isnan(v)) {
@@ -38,7 +76,8 @@ inline void umValor(float v, Acumulado& a)
 // Every stretch (the last one may be shorter) goes through the vector loop but for fewer than
 // eight last values; a stretch holding a value that is not finite is done again one value at a
 // time.
-inline __attribute__((always_inline)) void laco(const float* v, size_t n, Acumulado& a)
+template <class Valores>
+inline __attribute__((always_inline)) void laco(const unsigned char* v, size_t n, Acumulado& a)
 {
   const Inteiros8 semSinal = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff,
                               0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
@@ -55,8 +94,8 @@ inline __attribute__((always_inline)) void laco(const float* v, size_t n, Acumul
     size_t k = i;
     for (; k + 16 <= fim; k += 16) {
       Reais8 x, y;
-      std::memcpy(&x, v + k, sizeof x);
-      std::memcpy(&y, v + k + 8, sizeof y);
+      Valores::oito(v + 4 * k, x);
+      Valores::oito(v + 4 * (k + 8), y);
       Inteiros8 bx, by;
       std::memcpy(&bx, &x, sizeof bx);
       std::memcpy(&by, &y, sizeof by);
@@ -71,7 +110,7 @@ inline __attribute__((always_inline)) void laco(const float* v, size_t n, Acumul
     }
     if (k < fim) {
       Reais8 x;
-      std::memcpy(&x, v + k, sizeof x);
+      Valores::oito(v + 4 * k, x);
       Inteiros8 bx;
       std::memcpy(&bx, &x, sizeof bx);
       bx &= semSinal;
@@ -92,7 +131,7 @@ inline __attribute__((always_inline)) void laco(const float* v, size_t n, Acumul
       // The stretch again, one value at a time, on the lanes' running values.
       Acumulado parte{a.menor, a.maior, 0, 0, 0};
       for (size_t j = i; j < fim; ++j)
-        umValor(v[j], parte);
+        umValor(Valores::um(v + 4 * j), parte);
       a.nan += parte.nan;
       a.mais += parte.mais;
       a.menos += parte.menos;
@@ -110,60 +149,72 @@ inline __attribute__((always_inline)) void laco(const float* v, size_t n, Acumul
     a.maior = maior[l] > a.maior ? maior[l] : a.maior;
   }
   for (; i < n; ++i)
-    umValor(v[i], a);
+    umValor(Valores::um(v + 4 * i), a);
 }
 
-void lacoSimples(const float* v, size_t n, Acumulado& a)
+template <class Valores>
+void lacoSimples(const unsigned char* v, size_t n, Acumulado& a)
 {
-  laco(v, n, a);
+  laco<Valores>(v, n, a);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("avx2"))) void lacoAvx2(const float* v, size_t n, Acumulado& a)
+template <class Valores>
+__attribute__((target("avx2"))) void lacoAvx2(const unsigned char* v, size_t n, Acumulado& a)
 {
-  laco(v, n, a);
+  laco<Valores>(v, n, a);
 }
 #endif
+
+template <class Valores>
+void acumulaEm(const unsigned char* v, size_t n, Acumulado& a)
+{
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2)
+    lacoAvx2<Valores>(v, n, a);
+  else
+    lacoSimples<Valores>(v, n, a);
+#else
+  lacoSimples<Valores>(v, n, a);
+#endif
+}
 
 } // namespace
 
 void FaixaValores::acumula(const float* valores, size_t n)
 {
   Acumulado a{menor, maior, 0, 0, 0};
-#if defined(__x86_64__) || defined(__i386__)
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2)
-    lacoAvx2(valores, n, a);
-  else
-    lacoSimples(valores, n, a);
-#else
-  lacoSimples(valores, n, a);
-#endif
-  menor = a.menor;
-  maior = a.maior;
-  nan += a.nan;
-  maisInfinito += a.mais;
-  menosInfinito += a.menos;
+  acumulaEm<NaOrdem>(reinterpret_cast<const unsigned char*>(valores), n, a);
+  soma(a.menor, a.maior, a.nan, a.mais, a.menos);
+}
+
+void FaixaValores::acumulaInvertidos(const void* palavras, size_t n)
+{
+  Acumulado a{menor, maior, 0, 0, 0};
+  acumulaEm<Invertidos>(static_cast<const unsigned char*>(palavras), n, a);
+  soma(a.menor, a.maior, a.nan, a.mais, a.menos);
 }
 
 void FaixaValores::acumula(float valor)
 {
   Acumulado a{menor, maior, 0, 0, 0};
   umValor(valor, a);
-  menor = a.menor;
-  maior = a.maior;
-  nan += a.nan;
-  maisInfinito += a.mais;
-  menosInfinito += a.menos;
+  soma(a.menor, a.maior, a.nan, a.mais, a.menos);
+}
+
+void FaixaValores::soma(float menorParte, float maiorParte, int64_t nanParte, int64_t maisParte, int64_t menosParte)
+{
+  menor = std::min(menor, menorParte);
+  maior = std::max(maior, maiorParte);
+  nan += nanParte;
+  maisInfinito += maisParte;
+  menosInfinito += menosParte;
 }
 
 void FaixaValores::junta(const FaixaValores& o)
 {
-  menor = std::min(menor, o.menor);
-  maior = std::max(maior, o.maior);
-  nan += o.nan;
-  maisInfinito += o.maisInfinito;
-  menosInfinito += o.menosInfinito;
+  soma(o.menor, o.maior, o.nan, o.maisInfinito, o.menosInfinito);
 }
 
 bool FaixaValores::temFinitos() const { return menor <= maior; }

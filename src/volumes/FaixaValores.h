@@ -12,6 +12,9 @@ class FaixaValores {
 public:
   // n values into the range and the counts.
   void acumula(const float* valores, size_t n);
+  // n 4-byte floats of the other byte order (each word's bytes reversed), at any alignment: as
+  // acumula on the words reversed.
+  void acumulaInvertidos(const void* palavras, size_t n);
   void acumula(float valor);
   // Another range (of other samples) joined to this one.
   void junta(const FaixaValores& outra);
@@ -28,6 +31,9 @@ public:
   int64_t getNaoFinitos() const;
 
 private:
+  // A part's range and counts joined to these.
+  void soma(float menorParte, float maiorParte, int64_t nanParte, int64_t maisParte, int64_t menosParte);
+
   float menor = 3.40282347e+38f;
   float maior = -3.40282347e+38f;
   int64_t nan = 0;

@@ -856,8 +856,13 @@ bool SegY3D::iniciaParalela()
         if (!r.estranho && q->comFaixa) {
           float* v = q->reais[static_cast<size_t>(thread)].data();
           try {
-            SegY::converteAmostras(q->codigo, q->troca, h + SegY::TAMANHO_HEADER_TRACO, v, q->amostras);
-            r.faixa.acumula(v, static_cast<size_t>(q->amostras));
+            // IEEE floats of the other byte order are ranged as they lie, without a copy.
+            if (q->codigo == 5 && q->troca) {
+              r.faixa.acumulaInvertidos(h + SegY::TAMANHO_HEADER_TRACO, static_cast<size_t>(q->amostras));
+            } else {
+              SegY::converteAmostras(q->codigo, q->troca, h + SegY::TAMANHO_HEADER_TRACO, v, q->amostras);
+              r.faixa.acumula(v, static_cast<size_t>(q->amostras));
+            }
           } catch (...) {
             r.estranho = true; // the walk meets the same sample and says what is wrong
           }

@@ -29,6 +29,13 @@ struct ArquivoTeste {
   int byteLine = 193;
   int byteCrossline = 197;
   int escalar = -100;    // coordinate scalar of every trace
+  // Samples given other values than valor's: trace, sample, value.
+  struct Especial {
+    size_t traco;
+    int amostra;
+    float valor;
+  };
+  std::vector<Especial> especiais;
 
   // The value of sample i of trace t.
   static float valor(size_t t, int i) { return static_cast<float>(t) * 0.5f - static_cast<float>(i) + 3.0f; }
@@ -62,6 +69,9 @@ struct ArquivoTeste {
         reais[static_cast<size_t>(i)] = valor(t, i);
         bytes[static_cast<size_t>(i)] = static_cast<unsigned char>((t * 7 + static_cast<size_t>(i)) % 200 + 20);
       }
+      for (const Especial& e : especiais)
+        if (e.traco == t && e.amostra >= 0 && e.amostra < q)
+          reais[static_cast<size_t>(e.amostra)] = e.valor;
       if (codigo == 6)
         s.gravaTraco(h, bytes.data());
       else

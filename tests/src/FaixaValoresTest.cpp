@@ -1,12 +1,14 @@
 // The range of a run of samples: the vector loop, the stretches it redoes one value at a time
 // and the last few values it leaves to the one-value loop must give what a plain loop over the
-// values gives, wherever a value that is not finite lies and whatever the run's length.
+// values gives, wherever a value that is not finite lies and whatever the run's length, from
+// floats in the machine's byte order and from the bytes of the other order.
 #include "FaixaValores.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -75,6 +77,23 @@ TEST(FaixaValores, QualquerComprimentoEPosicaoDaOQueUmLacoSimplesDa)
         EXPECT_EQ(f.getNaN(), e.nan);
         EXPECT_EQ(f.getMaisInfinito(), e.mais);
         EXPECT_EQ(f.getMenosInfinito(), e.menos);
+        // The same values as a file of the other byte order holds them, one byte off any
+        // alignment: the same range and counts.
+        std::vector<unsigned char> invertidos(4 * n + 1);
+        for (size_t i = 0; i < n; ++i) {
+          unsigned char b[4];
+          std::memcpy(b, &v[i], 4);
+          for (int k = 0; k < 4; ++k)
+            invertidos[1 + 4 * i + k] = b[3 - k];
+        }
+        FaixaValores g;
+        g.acumulaInvertidos(invertidos.data() + 1, n);
+        EXPECT_EQ(g.temFinitos(), f.temFinitos());
+        EXPECT_EQ(g.getMenor(), f.getMenor());
+        EXPECT_EQ(g.getMaior(), f.getMaior());
+        EXPECT_EQ(g.getNaN(), e.nan);
+        EXPECT_EQ(g.getMaisInfinito(), e.mais);
+        EXPECT_EQ(g.getMenosInfinito(), e.menos);
       }
   }
 }

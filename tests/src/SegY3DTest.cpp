@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -635,6 +636,22 @@ TEST_F(DuasVias, EveryCoreFindsWhatOneThreadFinds)
          a.tracos = grande(0);
          a.byteLine = 9;
          a.byteCrossline = 33;
+       }},
+      // Samples that are not finite, and the extremes, in the vector steps and in a trace's last
+      // eight samples, big-endian as the threads range them without a copy and little-endian.
+      {"amostras nao finitas",
+       [&](ArquivoTeste& a) {
+         a.tracos = grande(0);
+         const float inf = std::numeric_limits<float>::infinity();
+         a.especiais = {{40, 3, std::numeric_limits<float>::quiet_NaN()}, {41, 995, inf}, {700, 512, -inf},
+                        {701, 999, 9e20f}, {1100, 992, -9e20f}, {1101, 0, std::numeric_limits<float>::quiet_NaN()}};
+       }},
+      {"amostras nao finitas, little-endian",
+       [&](ArquivoTeste& a) {
+         a.tracos = grande(0);
+         a.bigEndian = false;
+         const float inf = std::numeric_limits<float>::infinity();
+         a.especiais = {{40, 3, std::numeric_limits<float>::quiet_NaN()}, {41, 995, inf}, {701, 999, 9e20f}};
        }},
       {"bytes depois do ultimo traco", [&](ArquivoTeste& a) { a.tracos = grande(0); }, 100},
       {"cortado nas ultimas amostras", [&](ArquivoTeste& a) { a.tracos = grande(0); }, 0, 8},
