@@ -40,9 +40,8 @@ struct Invertidos {
   {
     Bytes32 b;
     std::memcpy(&b, p, sizeof b);
-    const Bytes32 ordem = {3,  2,  1,  0,  7,  6,  5,  4,  11, 10, 9,  8,  15, 14, 13, 12,
-                           19, 18, 17, 16, 23, 22, 21, 20, 27, 26, 25, 24, 31, 30, 29, 28};
-    b = __builtin_shuffle(b, ordem);
+    b = __builtin_shufflevector(b, b, 3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, 19, 18, 17, 16, 23, 22, 21,
+                                20, 27, 26, 25, 24, 31, 30, 29, 28);
     std::memcpy(&x, &b, sizeof x);
   }
   static inline float um(const unsigned char* p)
