@@ -593,12 +593,21 @@ TransformadaHilbert* criaTransformadaHilbert(int n)
   return criaTransformadaHilbertDeComprimento(n, comprimentoTransformadaHilbert(n));
 }
 
+namespace {
+
+// A record of n samples with nothing in it yet (null when memory runs out).
+TransformadaHilbert* registroVazio(int n)
+{
+  return new (std::nothrow) TransformadaHilbert{n, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+}
+
+} // namespace
+
 TransformadaHilbert* criaTransformadaHilbertPorFator(int n, int p)
 {
   if (n < 2 || p < 3 || p % 2 == 0 || maiorFatorPrimo(p) != p || n % p != 0 || n / p < 2)
     return nullptr;
-  TransformadaHilbert* t =
-      new (std::nothrow) TransformadaHilbert{n, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  TransformadaHilbert* t = registroVazio(n);
   if (t == nullptr)
     return nullptr;
   std::lock_guard<std::mutex> trava(planejador().trava);
@@ -639,8 +648,7 @@ TransformadaHilbert* criaTransformadaHilbertDeComprimento(int n, int m)
 {
   if (n < 1 || (m != n && m < 2LL * n - 1))
     return nullptr;
-  TransformadaHilbert* t =
-      new (std::nothrow) TransformadaHilbert{n, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  TransformadaHilbert* t = registroVazio(n);
   if (t == nullptr)
     return nullptr;
   std::lock_guard<std::mutex> trava(planejador().trava);
