@@ -24,11 +24,15 @@
 //   the disk's for the same bytes, and its longest pause with the step that made it (the process
 //   and the stage the scheduler noted). The CPU time per sample of the run and of the kernel is
 //   printed too.
-// - whole "Envelope" runs at 0.25 and 1 GB whose output replaces the output of the turn before
+// - whole "Envelope" runs at 0.25, 1 and 4 GB whose output replaces the output of the turn before
 //   (synced, its pages still cached, as an old output the system kept), in turns with runs that
-//   have no old output; also with the machine's memory held by another process, which fills and
-//   keeps all but a few GB (letting some go should the machine run short); goal: the median of
-//   the replacing runs at most 1.1x the median of the new ones.
+//   have no old output; also (0.25 and 1 GB) with the machine's memory held by another process,
+//   which fills and keeps all but a few GB (letting some go should the machine run short). A
+//   replacing run is reported done only once its new data is on the disk, so its end waits for
+//   the bytes still dirty when the last trace was written; those bytes, that wait and the rate
+//   between them are printed beside the disk's write rate, measured at each size. Goal: the
+//   median of the replacing runs at most 1.1x the median of the new ones, or, where the run must
+//   wait for the disk, its end at least 0.8x the disk's write rate for the bytes still to write.
 // Rates are samples over wall-clock time.
 #include <benchmark/benchmark.h>
 
@@ -474,6 +478,8 @@ private:
 
 struct Substituicao {
   double gb = 0;
+  double disco = 0;                          // the disk's write rate, bytes/s
+  std::vector<double> fimSegundos, fimBytes; // the replacing runs' end: its wait, the bytes still dirty
   double presaGb = 0, livreGb = 0; // memory held by the other process, and left available
   std::vector<double> novo, substitui;       // seconds of each run
   std::vector<double> sistemaNovo, sistemaSubstitui; // system CPU seconds of each run
@@ -489,9 +495,29 @@ double cpuSistema()
   return r.ru_stime.tv_sec + r.ru_stime.tv_usec / 1e6;
 }
 
+// Dirty and Writeback of /proc/meminfo: bytes the page cache has still to write.
+int64_t bytesSujos()
+{
+  FILE* f = std::fopen("/proc/meminfo", "r");
+  if (f == nullptr)
+    return 0;
+  char chave[64];
+  long long kb = 0;
+  int64_t r = 0;
+  char linha[256];
+  while (std::fgets(linha, sizeof linha, f) != nullptr)
+    if (std::sscanf(linha, "%63s %lld", chave, &kb) == 2 &&
+        (std::strcmp(chave, "Dirty:") == 0 || std::strcmp(chave, "Writeback:") == 0))
+      r += int64_t{kb} * 1024;
+  std::fclose(f);
+  return r;
+}
+
 // One whole run from configura to its end, stepped as the window's loop steps it: its seconds
-// (and its system CPU seconds in sistema); false when it did not conclude.
-bool rodaEnvelope(const std::string& entradaDvp, const std::string& saidaDvp, double* segundos, double* sistema)
+// (and its system CPU seconds in sistema; the seconds from its last trace to its end in fim, and
+// the bytes the page cache had still to write then in sujos); false when it did not conclude.
+bool rodaEnvelope(const std::string& entradaDvp, const std::string& saidaDvp, double* segundos, double* sistema,
+                  double* fim = nullptr, double* sujos = nullptr)
 {
   ArquivoDVP entrada(entradaDvp.c_str());
   Envelope envelope;
@@ -500,10 +526,21 @@ bool rodaEnvelope(const std::string& entradaDvp, const std::string& saidaDvp, do
   const double sistemaInicio = cpuSistema();
   const auto inicio = std::chrono::steady_clock::now();
   std::unique_ptr<ArquivoVolumetrico> saida(p.configura(&entrada, &g, saidaDvp.c_str()));
-  while (saida && p.getEstado() != Processo::ENCERRADO)
+  bool ultimo = false;
+  auto inicioFim = inicio;
+  while (saida && p.getEstado() != Processo::ENCERRADO) {
+    if (!ultimo && p.getProgresso() >= 1.0) {
+      ultimo = true;
+      inicioFim = std::chrono::steady_clock::now();
+      if (sujos != nullptr)
+        *sujos = static_cast<double>(bytesSujos());
+    }
     processos_executa_passo();
+  }
   *segundos = segundosPassados(inicio);
   *sistema = cpuSistema() - sistemaInicio;
+  if (fim != nullptr)
+    *fim = ultimo ? segundosPassados(inicioFim) : 0.0;
   return saida && envelope.concluido() && !p.isErro();
 }
 
@@ -515,11 +552,13 @@ void substituicao(benchmark::State& state, int inlines, const MemoriaPresa* memo
   const std::string saidaDvp = entradaDvp.substr(0, entradaDvp.size() - 4) + "_subst.dvp";
   const std::string saidaDat = saidaDvp.substr(0, saidaDvp.size() - 4) + ".dat";
   const char* v = std::getenv("TARN_BENCH_ENVELOPE_VOLTAS");
-  const int voltas = std::max(1, v != nullptr ? std::atoi(v) : 7);
+  // Runs of 4 GB take long: fewer turns.
+  const int voltas = std::max(1, v != nullptr ? std::atoi(v) : inlines >= 4000 ? 3 : 7);
   {
     Substituicao s;
     const int64_t bytes = int64_t{inlines} * 250 * 1000 * 4;
     s.gb = static_cast<double>(bytes) / 1e9;
+    s.disco = taxaEscritaDisco(saidaDvp + ".disco", bytes);
     std::remove(saidaDvp.c_str());
     std::remove(saidaDat.c_str());
     ::sync();
@@ -537,7 +576,10 @@ void substituicao(benchmark::State& state, int inlines, const MemoriaPresa* memo
     for (int volta = 0; volta < voltas; ++volta) {
       // That output, on the disk with its pages cached, replaced.
       aquece(entradaDat);
-      s.concluidas = rodaEnvelope(entradaDvp, saidaDvp, &segundos, &sistema) && s.concluidas;
+      double fim = 0, sujos = 0;
+      s.concluidas = rodaEnvelope(entradaDvp, saidaDvp, &segundos, &sistema, &fim, &sujos) && s.concluidas;
+      s.fimSegundos.push_back(fim);
+      s.fimBytes.push_back(sujos);
       s.substitui.push_back(segundos);
       s.sistemaSubstitui.push_back(sistema);
       ::sync();
@@ -561,9 +603,9 @@ void substituicao(benchmark::State& state, int inlines, const MemoriaPresa* memo
   }
 }
 
-// 0.25 and 1 GB; with the argument 1 while another process holds the memory, leaving room for
-// the 1 GB run's input and output and 1 GB besides (the old output's pages must then be
-// reclaimed for the new one's).
+// 0.25, 1 and 4 GB; with the argument 1 (0.25 and 1 GB) while another process holds the memory,
+// leaving room for the 1 GB run's input and output and 1 GB besides (the old output's pages must
+// then be reclaimed for the new one's).
 void BM_EnvelopeSubstituicao(benchmark::State& state)
 {
   for (auto _ : state) {
@@ -574,6 +616,10 @@ void BM_EnvelopeSubstituicao(benchmark::State& state)
       memoria.reset(new MemoriaPresa(2 * (int64_t{1000} * 250 * 1000 * 4) + (int64_t{1} << 30)));
     substituicao(state, 250, memoria.get());
     substituicao(state, 1000, memoria.get());
+    if (state.range(0) == 0) {
+      entradaDe(4000);
+      substituicao(state, 4000, nullptr);
+    }
   }
 }
 BENCHMARK(BM_EnvelopeSubstituicao)
@@ -601,7 +647,15 @@ bool imprimeSubstituicoes()
     for (size_t i = 0; i < s.novo.size(); ++i)
       std::printf(" %.2f/%.2f", s.substitui[i], s.novo[i]);
     std::printf("\n");
-    ok = ok && s.concluidas && razao > 0 && razao <= 1.1;
+    // The replacing run's end: the bytes still dirty at its last trace, written before it is
+    // reported done, against the disk's write rate.
+    const double fim = mediana(s.fimSegundos), sujos = mediana(s.fimBytes);
+    const double taxaFim = fim > 0 ? sujos / fim : 0.0;
+    const double razaoDisco = s.disco > 0 ? taxaFim / s.disco : 0.0;
+    std::printf("  fim da substituicao: %.0f MB ainda por gravar, %.2f s: %.0f MB/s; disco %.0f MB/s: %.2fx "
+                "(meta 0.8x onde se espera o disco)\n",
+                sujos / 1e6, fim, taxaFim / 1e6, s.disco / 1e6, razaoDisco);
+    ok = ok && s.concluidas && razao > 0 && (razao <= 1.1 || razaoDisco >= 0.8);
   }
   return ok;
 }
@@ -699,8 +753,8 @@ int main(int argc, char** argv)
                 "%s\n",
                 execucoesOk ? "atingida" : "NAO atingida");
   if (!substituicoes.empty())
-    std::printf("meta substituir uma saida <= 1.1x escrever uma nova (medianas das voltas) em 0.25 e 1 GB, tambem com a "
-                "memoria presa: %s\n",
+    std::printf("meta substituir uma saida <= 1.1x escrever uma nova (medianas das voltas), ou o fim >= 0.8x o disco "
+                "nos bytes por gravar, em 0.25, 1 e 4 GB, tambem com a memoria presa: %s\n",
                 substituicoesOk ? "atingida" : "NAO atingida");
   return 0;
 }

@@ -2,6 +2,9 @@
 
 #include "ArquivoVolumetrico.h"
 #include "Atributo.h"
+#include "ExcecaoBase.h"
+#include "Relogio.h"
+#include "TrabalhoAoFundo.h"
 #include "mensagem.h"
 #include "processos.h"
 
@@ -14,6 +17,8 @@ const char* const TITULO = "AtributoProcesso";
 AtributoProcesso::AtributoProcesso() = default;
 
 AtributoProcesso::AtributoProcesso(Atributo* a) : atributo(a) {}
+
+AtributoProcesso::~AtributoProcesso() = default;
 
 void AtributoProcesso::setAtributo(Atributo* a) { atributo = a; }
 Atributo* AtributoProcesso::getAtributo() const { return atributo; }
@@ -72,6 +77,13 @@ void AtributoProcesso::executaPasso()
     termina();
     return;
   }
+  if (fim) {
+    if (fim->pronto())
+      concluiFim();
+    else
+      aguardaAte(Relogio::agoraMs() + 5);
+    return;
+  }
   bool r = false;
   try {
     r = atributo->executaPassos() > 0;
@@ -80,14 +92,42 @@ void AtributoProcesso::executaPasso()
     throw;
   }
   ultimoPasso = r;
-  if (r)
+  if (r) {
     notificaObservadores(nullptr);
-  else
-    termina();
+    return;
+  }
+  // Every unit done: the files are closed and the output put in place on a thread, the disk's
+  // wait off the loop; the run is reported done once that has ended.
+  processos_nota_etapa("fim: fecha os arquivos");
+  Atributo* a = atributo;
+  fim.reset(new TrabalhoAoFundo([this, a] { fimOk = a->termina(); }));
+  aguardaAte(Relogio::agoraMs() + 5);
+}
+
+void AtributoProcesso::concluiFim()
+{
+  try {
+    fim->espera();
+  } catch (...) {
+    fimOk = false;
+  }
+  fim.reset();
+  if (!fimOk) {
+    erro = true;
+    const std::string& causa = atributo->getErroFim();
+    mostraMensagem(TITULO, causa.empty() ? "Erro na finalização do processo"
+                                         : ("Erro na finalização do processo\n" + causa).c_str());
+  }
+  Processo::termina();
 }
 
 void AtributoProcesso::termina()
 {
+  // Ended (by its window) while the output is put in place: that ends first.
+  if (fim) {
+    concluiFim();
+    return;
+  }
   processos_nota_etapa("fim: fecha os arquivos");
   if (atributo != nullptr && !atributo->termina()) {
     erro = true;
@@ -101,14 +141,14 @@ void AtributoProcesso::termina()
 
 void AtributoProcesso::pausa()
 {
-  if (atributo != nullptr && getEstado() == EXECUTANDO)
+  if (atributo != nullptr && !fim && getEstado() == EXECUTANDO)
     atributo->pausa();
   Processo::pausa();
 }
 
 void AtributoProcesso::continua()
 {
-  if (atributo != nullptr && getEstado() == SUSPENSO)
+  if (atributo != nullptr && !fim && getEstado() == SUSPENSO)
     atributo->continua();
   Processo::continua();
 }

@@ -11,16 +11,24 @@
 
 #include "Processo.h"
 
+#include <memory>
+
 class ArquivoVolumetrico;
 class Atributo;
 class GridVolumetrico;
+class TrabalhoAoFundo;
 
 class AtributoProcesso : public Processo {
 public:
   AtributoProcesso();
   explicit AtributoProcesso(Atributo* atributo);
 
-  // The attribute's units of one step; after the last one the process ends itself.
+  // Waits for an end still being made on its thread.
+  ~AtributoProcesso() override;
+
+  // The attribute's units of one step. After the last one the attribute is ended on a thread of
+  // its own (its output synced and put in place off the window's loop); the steps meanwhile
+  // only wait, and the process ends once the output is in place.
   void executaPasso() override;
   // Ends the attribute (message "Erro na finalização do processo", followed by the output's
   // reason when it gave one, when it reports failure), then the process.
@@ -52,6 +60,11 @@ public:
   bool isErro() const;
 
 private:
+  // Takes the end the thread made: the message on failure, then the process ends.
+  void concluiFim();
+
+  std::unique_ptr<TrabalhoAoFundo> fim;
+  bool fimOk = true;
   int ultimoPasso = 0;
   bool erro = false;
   Atributo* atributo = nullptr;

@@ -13,24 +13,31 @@
 // An existing file that is not a regular file (a device, a pipe) cannot be replaced: it is
 // written in place, each step still checked.
 //
-// The temporary has no name while it is written where the file system allows it (a process
-// killed in mid-write leaves nothing behind); it gets one, "<file>.tmp-<pid>-<n>", only to be
-// exchanged with the old file. Elsewhere it is so named from the start and holds a lock while
-// it lives; each new writing of a file removes the temporaries of it that processes gone left.
+// The file is a set of one (GravacaoConjunto): one writer at a time, its temporary unnamed while
+// the file system allows it, the new data synced before it replaces an old file, the folder
+// synced after. A writing may also be a member of a larger set (a DVP pair, a multi-part
+// SEG-Y), which then puts every member in place as one.
 // The replacement keeps the old file's owner, permissions, access list and extended attributes,
-// and never grants more than the old file did.
+// and never grants more than the old file did; where the owner or group could not be kept, the
+// writing is refused before it starts.
 #ifndef GRAVACAOARQUIVO_H
 #define GRAVACAOARQUIVO_H
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
-#include <vector>
+
+class GravacaoConjunto;
 
 class GravacaoArquivo {
 public:
   // A writing of the file at caminho, not started.
   explicit GravacaoArquivo(const std::string& caminho);
+  // A writing of the file at caminho as a member of the set (which must be in the file's folder):
+  // the set puts it in place (GravacaoConjunto::confirma) or drops it; substitui and abandona
+  // leave it to the set.
+  GravacaoArquivo(const std::string& caminho, GravacaoConjunto* conjunto);
   GravacaoArquivo(const GravacaoArquivo&) = delete;
   GravacaoArquivo& operator=(const GravacaoArquivo&) = delete;
   // A writing started and not put in place is abandoned.
@@ -38,17 +45,14 @@ public:
 
   // Starts the writing (a writing started before is abandoned first): a new temporary beside
   // the file, with the old file's permissions, or the file itself when it exists and is not a
-  // regular file. An old file keeps its bytes, but its cached pages are given back at once (off
-  // the calling thread), as the new file will need as many. Answers a stream open for writing,
-  // which the caller writes and closes (fecha).
-  // Throws ExcecaoAbrirArquivoGravacao naming the path when it cannot be made, or when the
-  // file could not be replaced at the end (impedimento). Sets left halfway by processes gone
-  // are put back whole first, and the temporaries of this file that they left are removed.
+  // regular file. Answers a stream open for writing, which the caller writes and closes (fecha).
+  // Throws ExcecaoAbrirArquivoGravacao naming the path when it cannot be made, when another
+  // writer holds the file, or when the file could not be replaced at the end (impedimento).
   FILE* abre();
-  // Puts the temporary, written and closed, in the file's place. An old file gives up its name
-  // in one step with the new one, and its blocks are let go off the calling thread (a volume of
-  // gigabytes takes a while to free). Throws ExcecaoGravarArquivo naming the path when it
-  // cannot: the temporary is then removed and the old file stays. Nothing is synced here.
+  // Puts the temporary, written and closed, in the file's place (GravacaoConjunto::confirma:
+  // the new data synced first where it replaces an old file, whose blocks are let go off the
+  // calling thread). Throws ExcecaoGravarArquivo naming the path when it cannot: the temporary
+  // is then removed and the old file stays.
   void substitui();
   // Drops the writing: the temporary is removed (its blocks let go off the calling thread); the
   // old file stays as it was. A writing in place is left as written.
@@ -57,18 +61,10 @@ public:
   // Whether the writing goes to a temporary (false: written in place).
   bool temTemporario() const;
 
-  // Puts several writings, written and closed, in their files' places as one: a crash or a
-  // kill at any instant leaves every old file or every new one (a journal beside the first
-  // file lists the exchanges until all are made; abre and recupera undo those of a process
-  // gone). A failure puts the old files back, drops every temporary and throws
-  // ExcecaoGravarArquivo naming the file that could not be replaced.
-  static void substituiJuntas(const std::vector<GravacaoArquivo*>& gravacoes);
-  // Puts back whole the old files of any set whose replacement a process gone left halfway in
-  // the folder of caminho, and removes the temporaries of caminho that processes gone left.
-  static void recupera(const std::string& caminho);
   // Why a writing of caminho would be refused, known before anything is computed: a folder in
   // which the temporary cannot be made or which lets only a file's owner replace it, an old
-  // file the user may not write. The text of ExcecaoAbrirArquivoGravacao naming caminho and
+  // file the user may not write or whose owner or group the new one could not keep, another
+  // writer at work on it. The text of ExcecaoAbrirArquivoGravacao naming caminho and
   // the reason; empty when nothing stands in the way.
   static std::string impedimento(const std::string& caminho);
 
@@ -80,22 +76,19 @@ public:
   // The path a write to caminho replaces: caminho with its symbolic links followed (also a
   // link to a file that does not exist yet); caminho itself when it is no link.
   static std::string destino(const std::string& caminho);
+  // The folder of a path ("." without one) and its last name.
+  static std::string pastaDe(const std::string& caminho);
+  static std::string nomeDe(const std::string& caminho);
   // Flushes, syncs (when asked) and closes a stream opened for writing: 0, or the number of the
   // first error met (a write that failed earlier counts: EIO when its number is lost).
   static int fecha(FILE* arquivo, bool sincroniza = true);
 
 private:
-  // Gives the temporary a name of its own beside the file (an unnamed one is linked): 0, or
-  // the error's number.
-  int nomeia();
-
   std::string caminho;
-  std::string alvo;       // the path with its links followed
-  std::string temporario; // the temporary's name; empty while it has none
-  // This writing's own descriptor of the temporary (-1: none pending): it keeps an unnamed
-  // temporary alive after the writer closes its stream, and holds the lock that tells other
-  // processes this temporary is still in use.
-  int descritor = -1;
+  std::string alvo; // the path with its links followed
+  GravacaoConjunto* conjunto = nullptr;
+  std::unique_ptr<GravacaoConjunto> proprio; // the set of this file alone
+  bool aberta = false;
   bool noLugar = false;
 };
 

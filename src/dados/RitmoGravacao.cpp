@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace {
@@ -30,6 +31,10 @@ int64_t folgaDeFundo()
   return paginas * static_cast<int64_t>(sysconf(_SC_PAGESIZE));
 }
 
+const long SOBREPOSICAO = 0x794c7630; // overlayfs's magic number
+
+int64_t atrasoPadrao = 0;
+
 // Errors that say the file cannot be paced (not that the disk failed).
 bool semRitmo(int erro)
 {
@@ -38,13 +43,20 @@ bool semRitmo(int erro)
 
 } // namespace
 
+void RitmoGravacao::setAtrasoPadrao(int64_t bytes) { atrasoPadrao = bytes; }
+
 void RitmoGravacao::inicia(int d, int64_t atrasoBytes)
 {
+  if (atrasoBytes <= 0)
+    atrasoBytes = atrasoPadrao;
+  struct statfs sistema {};
+  const bool sobre = d >= 0 && ::fstatfs(d, &sistema) == 0 && static_cast<long>(sistema.f_type) == SOBREPOSICAO;
   const int64_t bytes = atrasoBytes > 0 ? atrasoBytes
                                         : std::min<int64_t>(int64_t{1} << 30,
                                                             std::max<int64_t>(int64_t{64} << 20, folgaDeFundo() / 2));
   std::lock_guard<std::mutex> l(trava);
   descritor = d;
+  sobreposto = sobre;
   atraso = std::max<int64_t>(1, bytes / TRECHO);
   quemAbriu = std::this_thread::get_id();
   partes.clear();
@@ -68,9 +80,11 @@ int RitmoGravacao::gravados(int64_t de, int64_t ate)
     return 0;
   std::vector<int64_t> novos, soltos;
   int d;
+  bool sobre;
   {
     std::lock_guard<std::mutex> l(trava);
     d = descritor;
+    sobre = sobreposto;
     if (d < 0)
       return 0;
     for (int64_t t = de / TRECHO; t * TRECHO < ate; ++t) {
@@ -91,6 +105,21 @@ int RitmoGravacao::gravados(int64_t de, int64_t ate)
       }
   }
   // Outside the lock: the other writers go on meanwhile.
+  if (sobre) {
+    if (soltos.empty())
+      return 0;
+    if (::fdatasync(d) != 0) {
+      const int erro = errno;
+      if (semRitmo(erro)) {
+        encerra();
+        return 0;
+      }
+      return erro;
+    }
+    for (int64_t t : soltos)
+      posix_fadvise(d, t * TRECHO, TRECHO, POSIX_FADV_DONTNEED);
+    return 0;
+  }
   for (int64_t t : novos)
     if (sync_file_range(d, t * TRECHO, TRECHO, SYNC_FILE_RANGE_WRITE) != 0 && semRitmo(errno)) {
       encerra();

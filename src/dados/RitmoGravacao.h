@@ -5,7 +5,9 @@
 // the writing has got a lag of stretches ahead of one (the lag: half the room the system leaves
 // for dirty pages before it writes them out itself, at most 1 GB), the thread that wrote waits
 // for that stretch to reach the disk and lets go of its pages. A file smaller than the lag is
-// never waited on: it stays in the page cache as it would without pacing.
+// never waited on: it stays in the page cache as it would without pacing. On overlayfs (most
+// containers) a range cannot be started or waited for: there each wait syncs the file instead,
+// and its pages are let go the same way.
 //
 // Only the threads that write may wait: the thread that started the pacing (the window's loop,
 // which opens the file) only starts writings, and leaves waits to the others. The pacing never
@@ -40,6 +42,9 @@ public:
   int gravados(int64_t de, int64_t ate);
   // The lag in bytes (0 until inicia).
   int64_t getAtraso() const;
+  // The lag taken when inicia is given none (0: the system's room); tests lower it so that a
+  // file of some megabytes is waited on.
+  static void setAtrasoPadrao(int64_t bytes);
 
 private:
   std::mutex trava;
@@ -49,6 +54,9 @@ private:
   std::unordered_map<int64_t, int64_t> partes; // bytes written of stretches not yet whole
   std::set<int64_t> inteiros;                  // whole stretches not yet let go
   int64_t maiorInteiro = -1;                   // the last whole stretch
+  // On overlayfs the file's pages live in the file below it, which a range of the upper file
+  // cannot start or wait for: a wait syncs the file (which overlayfs passes down) instead.
+  bool sobreposto = false;
 };
 
 #endif

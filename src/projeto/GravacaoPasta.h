@@ -1,17 +1,15 @@
-// Writes a set of files into a folder so that a stop at any moment (crash, kill, full disk, a
-// write that fails) leaves the folder holding either the whole old set or the whole new one.
+// A project save: the project's files written into its folder as one set (GravacaoConjunto), so
+// that a stop at any moment (crash, kill, power cut, full disk, a write that fails) leaves the
+// folder holding either the whole old set or the whole new one.
 //
-// Each file is first written under a temporary name of this writer's own (its name, ".novo." and
-// a mark made of the process id and a random number, created only when no such file exists) and
-// synced. The commit writes the temporary suffix and the list of the new names into a list file
-// (itself through a temporary, then renamed into place: that rename is the commit point), renames
-// every temporary over its final name, removes the old files that the new set no longer names,
-// and deletes the list. Every rename is checked: one that fails after the commit leaves the list
-// for the next recovery and throws. A reader calls recupera before it reads: a committed list is
-// finished, temporaries of an unfinished save are discarded. Two writers never share a
-// temporary; keeping a second writer out of the folder while one saves is the caller's lock.
+// Each file is written to a temporary of the set and synced as it is closed; confirma puts them
+// all in place forward and removes the old files the new set no longer names. A reader calls
+// recupera before it reads: a committed list of this user is finished, temporaries of an
+// unfinished save are discarded, and anything the set cannot trust stops the load with its name.
 #ifndef GRAVACAOPASTA_H
 #define GRAVACAOPASTA_H
+
+#include "GravacaoConjunto.h"
 
 #include <cstdio>
 #include <string>
@@ -19,15 +17,16 @@
 
 class GravacaoPasta {
 public:
-  // pasta: the folder (with or without its final separator); lista: the list file's name in it.
-  GravacaoPasta(const std::string& pasta, const std::string& lista);
+  // pasta: the folder (with or without its final separator); lista: the list file's name in it
+  // ("<set>.lista"); aceita: the names of the folder a save may write (null: those it wrote).
+  GravacaoPasta(const std::string& pasta, const std::string& lista, bool (*aceita)(const std::string& nome) = nullptr);
   GravacaoPasta(const GravacaoPasta&) = delete;
   GravacaoPasta& operator=(const GravacaoPasta&) = delete;
-  // Without a commit, removes the temporaries written so far (only this writer's own).
+  // Without a commit, removes the temporaries written so far.
   ~GravacaoPasta();
 
   // Opens the temporary of nome in the folder for writing; ExcecaoAbrirArquivoGravacao with its
-  // path.
+  // path (also when another writer holds the set).
   FILE* abre(const std::string& nome);
   // Flushes, syncs and closes a file from abre; ExcecaoGravarArquivo with its path when any
   // write failed.
@@ -36,11 +35,10 @@ public:
   // hold (names only, looked up in the folder).
   void confirma(const std::vector<std::string>& antigos);
 
-  // Finishes a committed list or discards the temporaries (of any writer, and the plain ".novo"
-  // ones of older saves) of the names that aceita accepts. Call it only while no other writer
-  // can be at work in the folder: the caller holds the folder's lock. A list holding a line that
-  // is not a plain name aceita accepts throws ExcecaoBase naming the list, before anything is
-  // touched.
+  // Finishes a committed list of this user or discards this user's temporaries of the names
+  // that aceita accepts. A list that is not provably this user's (another user's, damaged, of
+  // an older version, naming anything but plain names aceita accepts) throws ExcecaoBase naming
+  // it, before anything is touched.
   static void recupera(const std::string& pasta, const std::string& lista, bool (*aceita)(const std::string& nome));
   // Called after every step that changes the folder (a file written, renamed or removed), with
   // the step's number from 1; null for none. Lets tests stop a save at any step.
@@ -55,16 +53,10 @@ private:
     FILE* arquivo;
     std::string nome;
   };
-  static void sincronizaPasta(const std::string& pasta);
-  static void passo();
-  static void (*aposPasso)(int passo);
-  static int passos;
   std::string pasta;
-  std::string lista;
-  std::string sufixo;
+  GravacaoConjunto conjunto;
   std::vector<std::string> escritos;
   std::vector<Aberto> abertos;
-  bool confirmado = false;
 };
 
 #endif

@@ -728,7 +728,7 @@ void Projeto::salva()
   if (trava->getEstado() == TravaProjeto::OBTIDA)
     GravacaoPasta::recupera(pasta, base + SUFIXO_LISTA, ehArquivoDoProjeto);
   std::vector<std::string> antigos = objetosListados(caminhoProjeto);
-  GravacaoPasta g(pasta, base + SUFIXO_LISTA);
+  GravacaoPasta g(pasta, base + SUFIXO_LISTA, ehArquivoDoProjeto);
   FILE* f = g.abre(base + ".pcq");
   FILE* fg = g.abre(base + ".grid");
   grid.imprime(fg);

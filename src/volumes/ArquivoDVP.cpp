@@ -141,8 +141,7 @@ ArquivoDVP::ArquivoDVP() = default;
 ArquivoDVP::ArquivoDVP(const char* caminho)
 {
   nome_arquivo = caminho != nullptr ? caminho : "";
-  // A replacement of the pair that a process gone left halfway is put back first.
-  GravacaoArquivo::recupera(nome_arquivo);
+  verificaPar(nome_arquivo);
   leDescricao();
 }
 
@@ -370,6 +369,17 @@ bool ArquivoDVP::gravaDescricao()
   escreveDescricao(&gravacao);
   gravacao.substitui();
   return true;
+}
+
+void ArquivoDVP::verificaPar(const std::string& descricao)
+{
+  const std::string alvo = GravacaoArquivo::destino(descricao);
+  const std::string nome = GravacaoArquivo::nomeDe(alvo);
+  std::string base;
+  separaCaminho(nome, nullptr, &base, nullptr);
+  const std::string amostras = base + ".dat";
+  GravacaoConjunto::verificaLeitura(GravacaoArquivo::pastaDe(alvo), nome,
+                                    [nome, amostras](const std::string& n) { return n == nome || n == amostras; });
 }
 
 void ArquivoDVP::escreveDescricao(GravacaoArquivo* gravacao)
@@ -881,19 +891,31 @@ bool ArquivoDVP::iniciaEscrita()
 {
   fechaStream();
   abandonaEscrita();
-  GravacaoArquivo::recupera(nome_arquivo);
   // A new samples file has no leading bytes.
   header = 0;
-  // Both files are written beside the old ones and take their places only once the whole volume
-  // is written (terminaEscrita): a run that fails or is given up leaves the old files as they
-  // were. The description names the samples file by its own name, not its temporary's.
-  std::unique_ptr<GravacaoArquivo> descricao(new GravacaoArquivo(nome_arquivo));
+  // Both files are written beside the old ones and take their places as one only once the whole
+  // volume is written (terminaEscrita): a run that fails or is given up leaves the old files as
+  // they were. The description names the samples file by its own name, not its temporary's.
+  // One writer of the pair at a time: a second is refused here, before any work.
+  const std::string alvo = GravacaoArquivo::destino(nome_arquivo);
+  const std::string nome = GravacaoArquivo::nomeDe(alvo);
+  const std::string nomeDados = GravacaoArquivo::nomeDe(GravacaoArquivo::destino(dados));
+  std::string base;
+  separaCaminho(nome, nullptr, &base, nullptr);
+  const std::string amostrasLidas = base + ".dat";
+  std::unique_ptr<GravacaoConjunto> par(
+      new GravacaoConjunto(GravacaoArquivo::pastaDe(alvo), nome, [=](const std::string& n) {
+        return n == nome || n == nomeDados || n == amostrasLidas;
+      }));
+  par->inicia();
+  std::unique_ptr<GravacaoArquivo> descricao(new GravacaoArquivo(nome_arquivo, par.get()));
   escreveDescricao(descricao.get());
-  std::unique_ptr<GravacaoArquivo> amostras(new GravacaoArquivo(dados));
+  std::unique_ptr<GravacaoArquivo> amostras(new GravacaoArquivo(dados, par.get()));
   stream = amostras->abre();
   escrevendo = true;
   if (regular(stream))
     ritmo->inicia(fileno(stream));
+  conjunto = std::move(par);
   gravacaoDescricao = std::move(descricao);
   gravacaoDados = std::move(amostras);
   recalculaTraco();
@@ -919,13 +941,15 @@ bool ArquivoDVP::terminaEscrita()
   stream = nullptr;
   escrevendo = false;
   std::vector<unsigned char>().swap(buffer);
-  std::unique_ptr<GravacaoArquivo> amostras = std::move(gravacaoDados);
-  std::unique_ptr<GravacaoArquivo> descricao = std::move(gravacaoDescricao);
+  gravacaoDados.reset();
+  gravacaoDescricao.reset();
+  std::unique_ptr<GravacaoConjunto> par = std::move(conjunto);
   // Data still buffered may fail to reach the disk only now; the temporaries then go.
   if (erro != 0)
     throw ExcecaoGravarArquivo(dados.c_str(), erro);
-  // Both in place as one: a crash leaves the old pair or the new one, never one of each.
-  GravacaoArquivo::substituiJuntas({amostras.get(), descricao.get()});
+  // Both in place as one: a crash or a power cut leaves the old pair or the new one, never one
+  // of each; where old files are replaced, the new ones are on the disk once this returns.
+  par->confirma();
   return true;
 }
 
@@ -935,6 +959,7 @@ void ArquivoDVP::abandonaEscrita()
     fechaStream();
   gravacaoDados.reset();
   gravacaoDescricao.reset();
+  conjunto.reset();
 }
 
 bool ArquivoDVP::gravaTracosBrutos(const void* dados_, int64_t tracos, bool reais)

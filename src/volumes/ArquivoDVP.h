@@ -16,6 +16,7 @@
 
 #include "ArquivoVolumetrico.h"
 #include "GravacaoArquivo.h"
+#include "GravacaoConjunto.h"
 #include "RitmoGravacao.h"
 
 #include <cstdint>
@@ -213,11 +214,17 @@ private:
   int gravaEm(int64_t primeiro, int n, const void* tracos, size_t bytesPorTraco, std::exception_ptr* falha);
   void fechaStream();
   void varreValores();
+  // A replacement of the pair that a writer of this user left committed is finished before the
+  // description is read; a pair that may be mixed is refused (ExcecaoLerArquivo naming it).
+  static void verificaPar(const std::string& descricao);
   // The description into a writing of its own, closed but not yet in place.
   void escreveDescricao(GravacaoArquivo* gravacao);
 
   FILE* stream = nullptr;
   bool escrevendo = false; // stream was opened by iniciaEscrita
+  // The set of the pair (the description and its samples), held from iniciaEscrita until
+  // terminaEscrita puts both in place as one.
+  std::unique_ptr<GravacaoConjunto> conjunto;
   // The writing's files until terminaEscrita puts them in place.
   std::unique_ptr<GravacaoArquivo> gravacaoDados;
   std::unique_ptr<GravacaoArquivo> gravacaoDescricao;

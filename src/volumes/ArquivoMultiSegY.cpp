@@ -89,8 +89,7 @@ ArquivoMultiSegY::ArquivoMultiSegY(const char* caminho) : ArquivoSegY()
   if (extensao != "msy")
     throw ExcecaoArquivoMultiSegY("Sufixo do nome do arquivo diferente de \".MSY\" ou \".msy\".");
   nome_arquivo = c;
-  // A replacement of the set that a process gone left halfway is put back first.
-  GravacaoArquivo::recupera(c);
+  verificaConjunto(c);
   FILE* f = std::fopen(c.c_str(), "rb");
   if (f == nullptr)
     throw ExcecaoAbrirArquivoLeitura(c.c_str(), errno);
@@ -367,6 +366,24 @@ size_t ArquivoMultiSegY::posicaoSufixo() const
   return posicaoSufixoDe(nome_arquivo);
 }
 
+GravacaoConjunto::Aceita ArquivoMultiSegY::aceitaDoConjunto(const std::string& descricao)
+{
+  const std::string nome = GravacaoArquivo::nomeDe(descricao);
+  const std::string parte = caminhoParte(nome, 1);
+  const std::string prefixo = parte.empty() ? std::string() : parte.substr(0, parte.size() - 3);
+  return [nome, prefixo](const std::string& n) {
+    return n == nome || (!prefixo.empty() && n.size() > prefixo.size() && n.compare(0, prefixo.size(), prefixo) == 0 &&
+                         n.find_first_not_of("0123456789", prefixo.size()) == std::string::npos);
+  };
+}
+
+void ArquivoMultiSegY::verificaConjunto(const std::string& descricao)
+{
+  const std::string alvo = GravacaoArquivo::destino(descricao);
+  GravacaoConjunto::verificaLeitura(GravacaoArquivo::pastaDe(alvo), GravacaoArquivo::nomeDe(alvo),
+                                    aceitaDoConjunto(alvo));
+}
+
 std::string ArquivoMultiSegY::caminhoParte(const std::string& descricao, int numero)
 {
   const size_t p = posicaoSufixoDe(descricao);
@@ -515,16 +532,24 @@ bool ArquivoMultiSegY::iniciaEscrita()
   if (!parteModelo)
     return false;
   terminaLeitura();
-  // A replacement of the set that a process gone left halfway is put back before any part is
-  // begun (a part's temporaries may hold the old parts).
-  GravacaoArquivo::recupera(nome_arquivo);
+  abandonaEscrita();
+  if (posicaoSufixo() == std::string::npos) {
+    std::string texto = "Nome do arquivo (" + nome_arquivo + ") deveria ter sufixo .MSY ou .msy.";
+    throw ExcecaoArquivoMultiSegY(texto.c_str());
+  }
+  // The description and every part are written beside the old ones and put in place as one at
+  // the end; one writer of the set at a time (a second is refused here, before any work).
+  const std::string alvo = GravacaoArquivo::destino(nome_arquivo);
+  std::unique_ptr<GravacaoConjunto> novo(new GravacaoConjunto(GravacaoArquivo::pastaDe(alvo),
+                                                              GravacaoArquivo::nomeDe(alvo), aceitaDoConjunto(alvo)));
+  novo->inicia();
+  conjunto = std::move(novo);
   menor_valor = FLT_MAX;
   maior_valor = -FLT_MAX;
   amostrasGravadas = 0;
   somaQuadrados = 0.0;
   indice.libera();
   numeroParte = 0;
-  partesFechadas.clear();
   // The parts are written big-endian.
   _flagSwapBytes = true;
   parteModelo->setGrid(grid);
@@ -551,6 +576,7 @@ void ArquivoMultiSegY::criaParteEscrita()
   parte->setCodigoTipoAtributo(codigo_do_tipo_do_atributo);
   parte->setAtributosPorAmostra(atributos_por_amostra);
   parte->setQuantizador(getQuantizador());
+  parte->setConjuntoEscrita(conjunto.get());
   parte->iniciaEscrita();
 
   EntradaIndice e;
@@ -583,10 +609,9 @@ void ArquivoMultiSegY::fechaParteEscrita()
   ++numeroParte;
   amostrasGravadas += parteAtual->getAmostrasGravadas();
   somaQuadrados += parteAtual->getSomaQuadrados();
-  std::unique_ptr<GravacaoArquivo> fechada = parteAtual->fechaEscrita();
+  // Closed, the part waits in the set for the others.
+  parteAtual->fechaEscrita();
   parteAtual.reset();
-  if (fechada)
-    partesFechadas.push_back(std::move(fechada));
 }
 
 template <class T>
@@ -633,11 +658,11 @@ bool ArquivoMultiSegY::gravaTraco(float*)
 
 bool ArquivoMultiSegY::terminaEscrita()
 {
-  if (!parteAtual)
+  if (!parteAtual || !conjunto)
     return false;
   fechaParteEscrita();
 
-  GravacaoArquivo descricao(nome_arquivo);
+  GravacaoArquivo descricao(nome_arquivo, conjunto.get());
   FILE* f = nullptr;
   std::string motivo;
   try {
@@ -674,16 +699,12 @@ bool ArquivoMultiSegY::terminaEscrita()
                  e.cdpFinal_linhaFinal, c[6], c[7]);
   }
   const int erro = GravacaoArquivo::fecha(f, false);
+  std::unique_ptr<GravacaoConjunto> feito = std::move(conjunto);
   if (erro != 0)
     throw ExcecaoGravarArquivo(nome_arquivo.c_str(), erro);
   // Every file whole: the parts and the description that lists them take their places as one
-  // (a crash leaves the old set or the new one).
-  std::vector<std::unique_ptr<GravacaoArquivo>> partes;
-  partes.swap(partesFechadas);
-  std::vector<GravacaoArquivo*> conjunto{&descricao};
-  for (const std::unique_ptr<GravacaoArquivo>& parte : partes)
-    conjunto.push_back(parte.get());
-  GravacaoArquivo::substituiJuntas(conjunto);
+  // (a crash or a power cut leaves the old set or the new one).
+  feito->confirma();
   return true;
 }
 
@@ -692,5 +713,6 @@ void ArquivoMultiSegY::abandonaEscrita()
   if (parteAtual)
     parteAtual->abandonaEscrita();
   parteAtual.reset();
-  partesFechadas.clear();
+  // Every temporary of the set goes with it: the parts closed and the one open.
+  conjunto.reset();
 }

@@ -124,8 +124,14 @@ private:
   std::unique_ptr<ArquivoSegY> parteAtual;
   std::unique_ptr<ArquivoSegY> proximaParte;
   std::unique_ptr<ArquivoSegY> parteModelo;
-  // The parts written and closed, not yet in place.
-  std::vector<std::unique_ptr<GravacaoArquivo>> partesFechadas;
+  // The set of the description and its parts, held from iniciaEscrita until terminaEscrita puts
+  // them in place as one.
+  std::unique_ptr<GravacaoConjunto> conjunto;
+  // A replacement of the set that a writer of this user left committed is finished before the
+  // description is read; a set that may be mixed is refused (ExcecaoLerArquivo naming it).
+  static void verificaConjunto(const std::string& descricao);
+  // The names a set under the description may hold: the description and its parts.
+  static GravacaoConjunto::Aceita aceitaDoConjunto(const std::string& descricao);
   std::string linhas[6];
   TVector<EntradaIndice> indice;
   int numeroParte = 0;

@@ -1325,7 +1325,8 @@ bool ArquivoSegY::iniciaEscrita()
   gravaBlocoPrivado(bin);
 
   // Written beside the old file, which keeps its bytes until the new one is whole.
-  std::unique_ptr<GravacaoArquivo> novo(new GravacaoArquivo(nome_arquivo));
+  std::unique_ptr<GravacaoArquivo> novo(conjuntoEscrita != nullptr ? new GravacaoArquivo(nome_arquivo, conjuntoEscrita)
+                                                                    : new GravacaoArquivo(nome_arquivo));
   std::unique_ptr<SegY> s(new SegY(novo->abre(), nome_arquivo.c_str(), texto.c_str(), bin));
   s->setCodigoFormato(codigo_do_tipo_do_atributo);
   s->setParametrosLeitura(_byteLineNumber, _byteCDPNumber, _byteXCoord, _byteYCoord, _trataFatorCoord);
@@ -1351,6 +1352,8 @@ bool ArquivoSegY::terminaEscrita()
   fechado->substitui();
   return true;
 }
+
+void ArquivoSegY::setConjuntoEscrita(GravacaoConjunto* conjunto) { conjuntoEscrita = conjunto; }
 
 std::unique_ptr<GravacaoArquivo> ArquivoSegY::fechaEscrita()
 {

@@ -33,6 +33,7 @@
 
 #include "ArquivoVolumetrico.h"
 #include "GravacaoArquivo.h"
+#include "GravacaoConjunto.h"
 #include "RitmoGravacao.h"
 
 #include <cstdint>
@@ -112,6 +113,8 @@ public:
   // puts several files in place together (the parts of a multi-part file). Failures throw as
   // terminaEscrita's do; null when no writing was open.
   std::unique_ptr<GravacaoArquivo> fechaEscrita();
+  // The set whose member the next writing is (null: the file alone); the set puts it in place.
+  void setConjuntoEscrita(GravacaoConjunto* conjunto);
   unsigned char* alocaHeader() override;
   unsigned char* alocaVetorHeader(int n) override;
 
@@ -430,6 +433,7 @@ private:
   bool gravando = false;
   // The file being written, until it is put in place.
   std::unique_ptr<GravacaoArquivo> gravacao;
+  GravacaoConjunto* conjuntoEscrita = nullptr;
   // Writing at the traces' places: the figures of the threads' blocks and the last trace
   // written are gathered under the lock.
   std::mutex travaEscrita;

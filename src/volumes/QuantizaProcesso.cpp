@@ -2,12 +2,16 @@
 
 #include "ArquivoVolumetrico.h"
 #include "ExcecaoBase.h"
+#include "Relogio.h"
+#include "TrabalhoAoFundo.h"
 #include "mensagem.h"
 #include "processos.h"
 
 #include <string>
 
 QuantizaProcesso::QuantizaProcesso(ArquivoVolumetrico* a) : arquivo(a) {}
+
+QuantizaProcesso::~QuantizaProcesso() = default;
 
 void QuantizaProcesso::setArquivo(ArquivoVolumetrico* a)
 {
@@ -52,6 +56,13 @@ bool QuantizaProcesso::isErro() const
 
 void QuantizaProcesso::executaPasso()
 {
+  if (fim) {
+    if (fim->pronto())
+      concluiFim();
+    else
+      aguardaAte(Relogio::agoraMs() + 5);
+    return;
+  }
   if (!quantizando) {
     // Started without a quantisation to run: it ends without having reached an end.
     termina();
@@ -71,11 +82,46 @@ void QuantizaProcesso::executaPasso()
     mostraMensagem("QuantizaProcesso", texto.c_str());
   }
   concluido = true;
-  termina(); // the last thing: the owner may delete the process when it learns of its end
+  // The copy closed and put in place on a thread; the process ends (the last thing: the owner
+  // may delete it when it learns of its end) once that is done.
+  processos_nota_etapa("fim: fecha a copia");
+  quantizando = false;
+  ArquivoVolumetrico* a = arquivo;
+  fim.reset(new TrabalhoAoFundo([this, a] {
+    try {
+      fimOk = a->terminaQuantizacao();
+    } catch (const ExcecaoBase& e) {
+      fimOk = false;
+      detalheFim = e.getMensagem();
+    }
+  }));
+  aguardaAte(Relogio::agoraMs() + 5);
+}
+
+void QuantizaProcesso::concluiFim()
+{
+  try {
+    fim->espera();
+  } catch (...) {
+    fimOk = false;
+  }
+  fim.reset();
+  if (!fimOk) {
+    erro = true;
+    std::string texto = "Erro na finalização do do processo de quantização";
+    if (!detalheFim.empty())
+      texto += "\n\n" + detalheFim;
+    mostraMensagem("QuantizaProcesso", texto.c_str());
+  }
+  Processo::termina();
 }
 
 void QuantizaProcesso::termina()
 {
+  if (fim) {
+    concluiFim();
+    return;
+  }
   processos_nota_etapa("fim: fecha a copia");
   if (quantizando) {
     quantizando = false;
@@ -99,14 +145,14 @@ void QuantizaProcesso::termina()
 
 void QuantizaProcesso::pausa()
 {
-  if (quantizando && getEstado() == EXECUTANDO)
+  if (quantizando && !fim && getEstado() == EXECUTANDO)
     arquivo->pausaQuantizacao();
   Processo::pausa();
 }
 
 void QuantizaProcesso::continua()
 {
-  if (quantizando && getEstado() == SUSPENSO)
+  if (quantizando && !fim && getEstado() == SUSPENSO)
     arquivo->continuaQuantizacao();
   Processo::continua();
 }

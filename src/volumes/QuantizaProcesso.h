@@ -13,12 +13,18 @@
 
 #include "Processo.h"
 
+#include <memory>
+#include <string>
+
 class ArquivoVolumetrico;
 class Quantizador;
+class TrabalhoAoFundo;
 
 class QuantizaProcesso : public Processo {
 public:
   explicit QuantizaProcesso(ArquivoVolumetrico* arquivo = nullptr);
+  // Waits for an end still being made on its thread.
+  ~QuantizaProcesso() override;
 
   void setArquivo(ArquivoVolumetrico* arquivo);
   // Prepares the copy named nome (the file's quantiza) and starts the process, named
@@ -32,7 +38,8 @@ public:
   // The quantisation failed: a trace, or the closing of the copy.
   bool isErro() const;
 
-  // A block of traces; after the last one, or a failed one, the process ends itself.
+  // A block of traces; after the last one, or a failed one, the copy is ended on a thread of its
+  // own (synced and put in place off the window's loop), and the process ends once it is.
   void executaPasso() override;
   // Ends the copy's writing (once), then the process. Never throws: a copy that cannot be
   // closed is reported in a message box and marks the quantisation as failed.
@@ -46,6 +53,12 @@ public:
   bool usa(const Item* objeto) const override;
 
 private:
+  // Takes the end the thread made: the message on failure, then the process ends.
+  void concluiFim();
+
+  std::unique_ptr<TrabalhoAoFundo> fim;
+  bool fimOk = true;
+  std::string detalheFim;
   ArquivoVolumetrico* arquivo;
   bool concluido = false;
   bool erro = false;

@@ -518,7 +518,9 @@ void SegY::leCabecalhos()
   if (posicao64(stream, &bytesArquivo, &erro) != 0)
     throw ExcecaoSegY("Nao conseguiu obter tamanho do arquivo.", erro);
 
-  leBloco(stream, 0, cabecalhoTexto, TAMANHO_CABECALHO_TEXTO, "Nao conseguiu ler cabecalho ebcdic.");
+  // A file cut short (a copy stopped, a power cut after the file was made) is named.
+  const std::string nome = nomeArquivo.empty() ? "" : nomeArquivo + "\n";
+  leBloco(stream, 0, cabecalhoTexto, TAMANHO_CABECALHO_TEXTO, (nome + "Nao conseguiu ler cabecalho ebcdic.").c_str());
   // A text header written in ASCII is shown as one line: its line ends and NULs become blanks
   // (carriage returns too, for headers written on Windows). Any other header stays as stored.
   if (std::memcmp(cabecalhoTexto, "C 1", 3) == 0 || std::memcmp(cabecalhoTexto, "C01", 3) == 0 ||
@@ -530,7 +532,7 @@ void SegY::leCabecalhos()
   cabecalhoTexto[TAMANHO_CABECALHO_TEXTO] = '\0';
 
   leBloco(stream, TAMANHO_CABECALHO_TEXTO, cabecalhoBinario, TAMANHO_CABECALHO_BINARIO,
-          "Nao conseguiu ler cabecalho binario.");
+          (nome + "Nao conseguiu ler cabecalho binario.").c_str());
   if (swap)
     trocaFaixas(cabecalhoBinario, FAIXAS_BINARIO);
   analisaTracos();

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <map>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +28,19 @@
 using namespace apoio_segy;
 
 namespace {
+
+// The files of the folder as bytesDaPasta gives them, less the lock files of sets being written
+// ("<output>.trava", empty: held while a writer lives, and left by a writer killed until the
+// output is next written or read).
+std::map<std::string, std::string> bytesSemTravas(const std::string& pasta)
+{
+  std::map<std::string, std::string> m = bytesDaPasta(pasta);
+  for (auto i = m.begin(); i != m.end();)
+    i = i->first.size() > 6 && i->first.compare(i->first.size() - 6, 6, ".trava") == 0 && i->second.empty()
+            ? m.erase(i)
+            : std::next(i);
+  return m;
+}
 
 // A part: the nodes from (il1, xl1) to (il2, xl2) of the volume in inline-major order.
 struct Parte {
@@ -495,11 +511,11 @@ TEST(MultiSegY, GravacaoSobreAntigaSoSubstituiQuandoInteira)
     ASSERT_TRUE(copia->iniciaEscrita());
     for (int k = 0; k < 9; ++k)
       ASSERT_TRUE(copia->gravaTraco(headers.data() + 240 * k, reais.data() + static_cast<size_t>(k) * n));
-    EXPECT_TRUE(bytesDaPasta(p) == antes) << "two parts closed, the third open: the old files stay as they are";
+    EXPECT_TRUE(bytesSemTravas(p) == antes) << "two parts closed, the third open: the old files stay as they are";
     if (abandona)
       copia->abandonaEscrita();
     copia.reset();
-    EXPECT_TRUE(bytesDaPasta(p) == antes) << abandona;
+    EXPECT_TRUE(bytesSemTravas(p) == antes) << abandona;
   }
 
   std::unique_ptr<ArquivoVolumetrico> copia(fonte.criaCopia());

@@ -393,7 +393,9 @@ TEST_F(Atributos, AGridWithoutTracesEndsAtOnceConcluded)
   ASSERT_EQ(vazio.getNumTracos(), 0);
   std::unique_ptr<ArquivoVolumetrico> saida(p.configura(&entrada, &vazio, "vazio.vol"));
   ASSERT_TRUE(saida);
-  EXPECT_EQ(rodaAteOFim(p), 1);
+  // No pass does a unit: the first one begins the end (the output put in place on a thread).
+  rodaAteOFim(p);
+  EXPECT_EQ(p.getUltimoPasso(), 0);
   EXPECT_TRUE(e.concluido());
   EXPECT_TRUE(static_cast<ArquivoMemoria*>(saida.get())->valores.empty());
   EXPECT_TRUE(textos().empty());

@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <map>
+
 #include <algorithm>
 #include <cmath>
 #include <csignal>
@@ -39,6 +42,19 @@
 #include <vector>
 
 namespace {
+
+// The files of the folder as bytesDaPasta gives them, less the lock files of sets being written
+// ("<output>.trava", empty: held while a writer lives, and left by a writer killed until the
+// output is next written or read).
+std::map<std::string, std::string> bytesSemTravas(const std::string& pasta)
+{
+  std::map<std::string, std::string> m = bytesDaPasta(pasta);
+  for (auto i = m.begin(); i != m.end();)
+    i = i->first.size() > 6 && i->first.compare(i->first.size() - 6, 6, ".trava") == 0 && i->second.empty()
+            ? m.erase(i)
+            : std::next(i);
+  return m;
+}
 
 std::string pastaLimpa(const std::string& nome)
 {
@@ -388,11 +404,11 @@ TEST(GravacaoArquivo, VolumeSubstituiOAntigoSoQuandoInteiro)
       std::unique_ptr<ArquivoVolumetrico> a(w.cria());
       ASSERT_TRUE(a->iniciaEscrita());
       w.grava(a.get(), total / 2);
-      EXPECT_TRUE(bytesDaPasta(p) == antes) << "the old files stay as they are while the new ones are written";
+      EXPECT_TRUE(bytesSemTravas(p) == antes) << "the old files stay as they are while the new ones are written";
       if (abandona)
         a->abandonaEscrita();
       a.reset();
-      EXPECT_TRUE(bytesDaPasta(p) == antes) << abandona;
+      EXPECT_TRUE(bytesSemTravas(p) == antes) << abandona;
     }
 
     // The disk fills up during the writing.
@@ -459,13 +475,13 @@ TEST(GravacaoArquivo, ProcessoMortoNaoDeixaTemporario)
   int estado = 0;
   ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
   EXPECT_TRUE(WIFSIGNALED(estado));
-  EXPECT_TRUE(bytesDaPasta(p) == antes) << "a killed run left something behind";
+  EXPECT_TRUE(bytesSemTravas(p) == antes) << "a killed run left something behind";
 
   // Killed as it put its files in place: its temporaries are named.
-  EXPECT_EQ(roda("strace -f -qq -o /dev/null -e trace=renameat2 -e inject=renameat2:signal=KILL:when=1 " +
+  EXPECT_EQ(roda("strace -f -qq -o /dev/null -e trace=renameat -e inject=renameat:signal=KILL:when=1 " +
                  escreveVolume(saida, 3)),
             128 + SIGKILL);
-  EXPECT_EQ(temporariosEm(p).size(), 3u) << "the samples, the description and the list of exchanges";
+  EXPECT_EQ(temporariosEm(p).size(), 3u) << "the samples, the description and the list of renames";
   // A process still running holds temporaries of the same output, named the same way.
   int pronto[2];
   ASSERT_EQ(::pipe(pronto), 0);
@@ -506,9 +522,10 @@ TEST(GravacaoArquivo, ProcessoMortoNaoDeixaTemporario)
 }
 
 // A DVP output (description and samples) replaced by a run killed at each step of putting the
-// pair in place: read back through the program's reader, the pair is the old one whole or the
-// new one whole, never the old description over the new samples; the next run writes it whole
-// and leaves no temporary.
+// pair in place: read back through the program's reader, the pair is the old one whole until
+// the list of renames is committed and the new one whole after (the reading finishes it), never
+// the old description over the new samples; the next run writes it whole and leaves no
+// temporary.
 TEST(GravacaoArquivo, ParDVPInteiroEmQualquerInstante)
 {
   const std::string p = pastaLimpa("par");
@@ -518,12 +535,14 @@ TEST(GravacaoArquivo, ParDVPInteiroEmQualquerInstante)
     int vez;             // its count
     bool novo;           // the pair read back is the new one
   } casos[] = {
-      {"linkat", 1, false},   // the samples' temporary not yet named
-      {"linkat", 2, false},   // the description's not yet
-      {"renameat2", 1, false}, // the list of exchanges written, none made
-      {"renameat2", 2, false}, // the samples exchanged, not the description
-      {"unlink,unlinkat", 1, false}, // both exchanged, the list still there
-      {"unlink,unlinkat", 2, true},  // the list gone: the new pair is in place
+      {"linkat", 1, false},   // the description's temporary not yet named
+      {"linkat", 2, false},   // the samples' not yet
+      {"linkat", 3, false},   // the list's not yet
+      {"renameat", 1, false}, // the list written, not committed
+      {"renameat", 2, true},  // committed, nothing renamed: the reading finishes it
+      {"renameat", 3, true},  // the description renamed, not the samples
+      {"unlinkat", 1, true},  // both renamed, the list still there
+      {"unlinkat", 2, true},  // the list gone, the set's lock still there
       {"", 0, true},
   };
   for (const auto& c : casos) {

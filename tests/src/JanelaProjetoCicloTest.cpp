@@ -241,7 +241,7 @@ TEST_F(JanelaProjetoCicloTest, PastaRecusadaVoltaAoFormulario)
       {std::string(230, 'n'), pasta,
        "Novo Projeto|Nome de projeto longo demais: " + pasta + "/" + std::string(230, 'n') + "/" +
            std::string(230, 'n') + ".pcq\nOs arquivos do projeto teriam nomes de mais de 255 bytes, o limite do "
-                                   "sistema; o nome pode ter até 223 bytes."},
+                                   "sistema; o nome pode ter até 224 bytes."},
   };
   int n = 0;
   for (const bool deArquivo : {false, true}) {

@@ -129,7 +129,9 @@ TEST(ProjetoCaminhoLongo, UmLimiteDoSistemaRecusaComOCaminho)
   escreveArquivo(funda + "/do_usuario.txt", "nada do projeto");
   const long nomeMax = pathconf(raiz.c_str(), _PC_NAME_MAX);
   ASSERT_GT(nomeMax, 40);
-  const std::string longo(static_cast<size_t>(nomeMax) - 31, 'n'), cabe(static_cast<size_t>(nomeMax) - 32, 'm');
+  // The longest name a save writes: the project's, ".pcq.lista" and a temporary's ".tmp-" and 16
+  // hexadecimal digits.
+  const std::string longo(static_cast<size_t>(nomeMax) - 30, 'n'), cabe(static_cast<size_t>(nomeMax) - 31, 'm');
   const struct {
     std::string pasta, nome, inicio;
   } recusas[] = {

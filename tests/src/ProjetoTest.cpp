@@ -851,8 +851,8 @@ TEST_F(ProjetoInterrompido, CarregaComoOAntigoOuONovo)
   }
 }
 
-// A list of a save left in a received folder names only files of the folder: any other line
-// stops the load with the list's name, and nothing inside or outside the folder is touched.
+// A list of a save left in a received folder that is not provably this user's own stops the load
+// and the save with the list's name, and nothing inside or outside the folder is touched.
 TEST(ProjetoPasta, UmaListaDeGravacaoQueSaiDaPastaNaoTocaNada)
 {
   std::string raiz = pastaLimpa("lista_fora");
@@ -885,13 +885,15 @@ TEST(ProjetoPasta, UmaListaDeGravacaoQueSaiDaPastaNaoTocaNada)
     EXPECT_EQ(agora, salvo) << linha;
     EXPECT_EQ(mensagemDe([&] { Projeto p("campo", pasta.c_str(), "Tempo", g); p.salva(); }), m) << "the save too";
   }
-  // A list of plain names of the project is finished as before.
+  // Nor is a list of plain names without the mark and checksum a save of this user writes (one
+  // of an older version, or cut short): it is named, and nothing is removed.
   std::remove((pasta + "/vizinho.txt").c_str());
   escreveArquivo(pasta + "/velho.ocq", "velho");
   escreveArquivo(pasta + "/campo.pcq.lista", "campo.grid\n-velho.ocq\n");
-  EXPECT_EQ(mensagemDe([&] { Projeto p((pasta + "/campo.pcq").c_str()); }), "(nada lancado)");
-  EXPECT_EQ(conteudo(pasta).count("velho.ocq"), 0u);
-  EXPECT_EQ(conteudo(pasta).count("campo.pcq.lista"), 0u);
+  const std::string m = mensagemDe([&] { Projeto p((pasta + "/campo.pcq").c_str()); });
+  EXPECT_NE(m.find(pasta + "/campo.pcq.lista"), std::string::npos) << m;
+  EXPECT_EQ(leArquivo(pasta + "/velho.ocq"), "velho");
+  EXPECT_EQ(conteudo(pasta).count("campo.pcq.lista"), 1u);
 }
 
 // A grid file that is present but not whole stops the load with its name, and so does a missing

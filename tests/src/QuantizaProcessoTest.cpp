@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cmath>
 #include <memory>
@@ -81,16 +83,18 @@ TEST_F(Quantizacao, WritesTheWholeCopyABlockOfTracesPerPassOnAnyNumberOfThreads)
     std::unique_ptr<ArquivoMemoria> copia(static_cast<ArquivoMemoria*>(f.getCopiaQuantizada()));
     ASSERT_TRUE(copia);
 
-    const int passos = rodaAteOFim(p); // blocks of the six traces, then the end
+    // Blocks of the six traces, then the end (the copy put in place on a thread: the passes
+    // while it is made only wait, and tell nothing).
+    const int passos = rodaAteOFim(p);
     EXPECT_GE(passos, 2);
-    EXPECT_LE(passos, 7);
     EXPECT_TRUE(p.isConcluido());
     EXPECT_FALSE(p.isErro());
     EXPECT_TRUE(GravadorMensagens::lista().empty());
     EXPECT_EQ(copia->escritasTerminadas, 1);
     EXPECT_EQ(copia->getCodigoTipoAtributo(), 6);
-    // Started, one notification per block, each further on, ended.
-    ASSERT_EQ(progresso.size(), static_cast<size_t>(passos + 1));
+    // Started, one notification per block (at most six), each further on, ended.
+    ASSERT_GE(progresso.size(), 3u);
+    ASSERT_LE(progresso.size(), std::min<size_t>(8, static_cast<size_t>(passos + 1)));
     for (size_t i = 2; i + 1 < progresso.size(); ++i)
       EXPECT_GT(progresso[i], progresso[i - 1]);
     EXPECT_DOUBLE_EQ(progresso.back(), 1.0);

@@ -779,10 +779,10 @@ TEST(SegY, ArquivoTruncado)
   // Shorter than its headers.
   escreveArquivo(c, inteiro.substr(0, 3000));
   EXPECT_EQ(mensagemDe<ExcecaoLerArquivo>([&] { SegY s(c.c_str()); }),
-            "Erro na leitura de arquivo.\nNao conseguiu ler cabecalho ebcdic.");
+            "Erro na leitura de arquivo.\n" + c + "\nNao conseguiu ler cabecalho ebcdic.");
   escreveArquivo(c, inteiro.substr(0, 3500));
   EXPECT_EQ(mensagemDe<ExcecaoLerArquivo>([&] { SegY s(c.c_str()); }),
-            "Erro na leitura de arquivo.\nNao conseguiu ler cabecalho binario.");
+            "Erro na leitura de arquivo.\n" + c + "\nNao conseguiu ler cabecalho binario.");
   // Missing.
   std::string ausente = caminho("ausente.sgy");
   EXPECT_EQ(mensagemDe<ExcecaoAbrirArquivoLeitura>([&] { SegY s(ausente.c_str()); }),

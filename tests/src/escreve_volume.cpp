@@ -1,25 +1,157 @@
 // Writes a DVP volume of floats over 12 x 10 traces of 50 samples, each sample the given value
-// plus its index in thousandths, through the program's own writer, as an operation's run does:
+// plus its index in thousandths, its times starting at 4 x the value (so that the description of
+// one value over the samples of another is told), through the program's own writer, as an
+// operation's run does:
 //   escreve_volume <output.dvp> <value> [seconds]
-// With seconds, it stops that long after half the traces (a run in mid-write, to be killed).
+// With seconds, it stops that long after half the traces (a run in mid-write, to be killed); with
+// "-", until a line comes on its standard input.
+// With TARN_PARA_NO_PASSO=n in the environment it prints "passo" and stops for good after the
+// n-th step of putting the set in place (GravacaoConjunto's steps), for a test to cut it there.
+//   escreve_volume --le <output.dvp>
+// reads the volume through the program's reader and prints "valor <v>" when it is one whole
+// volume of this program of value v, "misturado" when it is not, or "erro" and the reader's
+// message when the reader refuses it.
+//   escreve_volume --grande <output.dvp> <value> <megabytes>
+// writes a volume of about that size from a thread of its own at the traces' places, paced, as
+// a run's threads write it, with a lag of 16 MB; a failure is printed with its message (status 1).
+//   escreve_volume --arquivo <path> <value> <megabytes>
+// writes one file of that many megabytes of the value's byte through GravacaoArquivo, as a
+// SEG-Y output is written and put in place.
 // The tests run it to end it at chosen instants of its writing.
 #include "ArquivoDVP.h"
 #include "ExcecaoBase.h"
+#include "GravacaoArquivo.h"
+#include "GravacaoConjunto.h"
 #include "GridVolumetrico.h"
+#include "RitmoGravacao.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
+namespace {
+
+int passoDeParada = 0;
+
+void paraNoPasso(int passo)
+{
+  if (passo != passoDeParada)
+    return;
+  std::printf("passo\n");
+  std::fflush(stdout);
+  for (;;)
+    ::pause();
+}
+
+int le(const char* caminho)
+{
+  try {
+    ArquivoDVP a(caminho);
+    const GridVolumetrico g = *a.getGrid();
+    std::vector<float> v(static_cast<size_t>(g.getNumTracos()) * static_cast<size_t>(g.getNumTempos()));
+    if (v.empty() || !a.iniciaLeitura() || !a.leBloco(v.data())) {
+      std::printf("misturado\n");
+      return 0;
+    }
+    a.terminaLeitura();
+    const float valor = std::floor(v[0]);
+    if (g.getTempoInicial() != 4.0f * valor) {
+      std::printf("misturado\n");
+      return 0;
+    }
+    for (size_t i = 0; i < v.size(); ++i)
+      if (v[i] != valor + 0.001f * static_cast<float>(i)) {
+        std::printf("misturado\n");
+        return 0;
+      }
+    std::printf("valor %d\n", static_cast<int>(valor));
+  } catch (const ExcecaoBase& e) {
+    std::printf("erro %s\n", e.getMensagem());
+  }
+  return 0;
+}
+
+int grande(const char* caminho, float valor, int megabytes)
+{
+  const int tempos = 2500, crosslines = 100;
+  const int inlines = std::max(1, megabytes * (1 << 20) / (tempos * crosslines * 4));
+  const GridVolumetrico g(1, inlines, 1, 1, crosslines, 1, 0.0f, 4.0f * (tempos - 1), 4.0f);
+  RitmoGravacao::setAtrasoPadrao(int64_t{16} << 20);
+  try {
+    ArquivoDVP a;
+    a.setNomeArquivo(caminho);
+    a.setTipoAtributo("float");
+    a.setGrid(g);
+    a.iniciaEscrita();
+    std::exception_ptr falha;
+    // Written from a thread of its own, as a run's threads write (the thread that opened the
+    // file never waits for the disk).
+    std::thread escritor([&] {
+      std::vector<float> tracos(static_cast<size_t>(crosslines) * tempos, valor);
+      for (int i = 0; i < inlines && !falha; ++i)
+        if (a.gravaTracosEm(int64_t{i} * crosslines, crosslines, tracos.data(), tempos, &falha) < crosslines &&
+            !falha)
+          falha = std::make_exception_ptr(ExcecaoBase("escrita curta"));
+    });
+    escritor.join();
+    if (falha)
+      std::rethrow_exception(falha);
+    a.terminaEscrita();
+  } catch (const ExcecaoBase& e) {
+    std::printf("%s\n", e.getMensagem());
+    return 1;
+  }
+  return 0;
+}
+
+int arquivo(const char* caminho, int valor, int megabytes)
+{
+  try {
+    GravacaoArquivo g(caminho);
+    FILE* f = g.abre();
+    std::vector<unsigned char> bloco(size_t{1} << 20, static_cast<unsigned char>(valor));
+    for (int i = 0; i < megabytes; ++i)
+      if (std::fwrite(bloco.data(), 1, bloco.size(), f) != bloco.size())
+        break;
+    const int erro = GravacaoArquivo::fecha(f, false);
+    if (erro != 0) {
+      std::printf("%s\n", std::strerror(erro));
+      return 1;
+    }
+    g.substitui();
+  } catch (const ExcecaoBase& e) {
+    std::printf("%s\n", e.getMensagem());
+    return 1;
+  }
+  return 0;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+  if (const char* passo = std::getenv("TARN_PARA_NO_PASSO")) {
+    passoDeParada = std::atoi(passo);
+    GravacaoConjunto::setAposPasso(paraNoPasso);
+  }
+  if (argc == 3 && std::strcmp(argv[1], "--le") == 0)
+    return le(argv[2]);
+  if (argc == 5 && std::strcmp(argv[1], "--grande") == 0)
+    return grande(argv[2], static_cast<float>(std::atof(argv[3])), std::atoi(argv[4]));
+  if (argc == 5 && std::strcmp(argv[1], "--arquivo") == 0)
+    return arquivo(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
   if (argc < 3) {
     std::fprintf(stderr, "uso: escreve_volume <saida.dvp> <valor> [segundos]\n");
     return 2;
   }
   const float valor = static_cast<float>(std::atof(argv[2]));
-  const GridVolumetrico g(1, 12, 1, 1, 10, 1, 0.0f, 196.0f, 4.0f);
+  const GridVolumetrico g(1, 12, 1, 1, 10, 1, 4.0f * valor, 4.0f * valor + 196.0f, 4.0f);
   const int n = g.getNumTempos();
   std::vector<float> traco(static_cast<size_t>(n));
   try {
@@ -32,7 +164,12 @@ int main(int argc, char** argv)
       if (argc > 3 && t == g.getNumTracos() / 2) {
         std::printf("metade\n");
         std::fflush(stdout);
-        ::sleep(static_cast<unsigned>(std::atoi(argv[3])));
+        if (std::strcmp(argv[3], "-") == 0) {
+          char c;
+          (void)!::read(0, &c, 1);
+        } else {
+          ::sleep(static_cast<unsigned>(std::atoi(argv[3])));
+        }
       }
       for (int i = 0; i < n; ++i)
         traco[static_cast<size_t>(i)] = valor + 0.001f * static_cast<float>(t * n + i);
