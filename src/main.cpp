@@ -1,10 +1,12 @@
 // Program entry of Tarn: opens the toolkit and its controls, starts the process scheduler,
 // defines the named images, shows the project window and runs the main loop until the user
-// confirms the end; then it deletes what is left and closes the toolkit. The project window is shown (and what is pending
-// for it handled) before its child windows and their OpenGL contexts are made, so that it
-// appears as soon as it can: its pages not shown get their widgets only once it is on screen
-// (or when one of them is chosen first).
+// confirms the end; then it deletes what is left and closes the toolkit. An end from outside
+// (a signal, the display lost, the session's logout) is led to the project window (FimExterno).
+// The project window is shown (and what is pending for it handled) before its child windows and
+// their OpenGL contexts are made, so that it appears as soon as it can: its pages not shown get
+// their widgets only once it is on screen (or when one of them is chosen first).
 #include "ExcecaoBase.h"
+#include "FimExterno.h"
 #include "JanelaProjeto.h"
 #include "criaImagens.h"
 #include "kel.h"
@@ -62,7 +64,10 @@ int main(int, char**)
   // view's menu: the window the user starts from is in front.
   janela->mostraVisualizacao();
   janela->mostra();
+  // A logout, a hang-up, Ctrl+C or the display lost keep the unsaved work for the next open.
+  FimExterno::instala(janela);
   janela->executa();
+  FimExterno::desinstala();
 
   janela->retiraPrototiposDoEscalonador();
   janela->liberaExecucoes();

@@ -320,6 +320,13 @@ bool GridVolumetrico::carrega(const char* caminho)
   FILE* f = std::fopen(caminho, "r");
   if (f == nullptr)
     return false;
+  const bool ok = carregaArquivo(f);
+  std::fclose(f);
+  return ok;
+}
+
+bool GridVolumetrico::carregaArquivo(FILE* f)
+{
   // A file of its own must hold the whole block as the writer wrote it: a half-written or
   // garbled file is refused rather than taken for a grid and written back by the next save.
   LocalidadeC c;
@@ -364,7 +371,6 @@ bool GridVolumetrico::carrega(const char* caminho)
   while (ok && (ch = std::fgetc(f)) != EOF)
     ok = ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n';
   ok = ok && !std::ferror(f);
-  std::fclose(f);
   if (ok)
     *this = lido;
   return ok;

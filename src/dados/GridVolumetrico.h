@@ -79,6 +79,8 @@ public:
   // The file must hold the thirteen lines with their keys and whole numbers, and nothing else
   // but blank lines; otherwise (or when it does not open) false and the grid unchanged.
   bool carrega(const char* caminho);
+  // The same rule over an open stream holding the file's bytes (left open).
+  bool carregaArquivo(FILE* arquivo);
   // A description of the fields, into a caller's buffer of 1024 bytes.
   void getDescricao(char* descricao) const;
 

@@ -707,7 +707,9 @@ void JanelaProjeto::atualizaAbaProjeto()
       "  [Crossline]\n    inicial = %d\n    final = %d\n    incremento = %d\n  [%s]\n    inicial = %.3f\n"
       "    final = %.3f\n    incremento = %.3f\n  [Posicionamento]\n    P1 = (%.2f, %.2f)\n    P2 = (%.2f, %.2f)\n"
       "    P3 = (%.2f, %.2f)\n    P4 = (%.2f, %.2f)\n",
-      (std::string(projeto->getNome()) + (projeto->isSomenteLeitura() ? " (somente leitura)" : "")).c_str(),
+      (std::string(projeto->getNome()) + (projeto->isSomenteLeitura() ? " (somente leitura)" : "") +
+       (projeto->isRecuperado() ? " (alterações recuperadas, não salvo)" : ""))
+          .c_str(),
       pasta.c_str(), grid.getInlineInicial(), grid.getInlineFinal(),
       grid.getInlineIncremento(), grid.getCrosslineInicial(), grid.getCrosslineFinal(), grid.getCrosslineIncremento(),
       projeto->getEixoX(), grid.getTempoInicial(), grid.getTempoFinal(), grid.getTempoIncremento(), p[0], p[1], p[2],
@@ -1124,6 +1126,8 @@ bool JanelaProjeto::salvaComCursor()
     return false;
   }
   cursorNormal();
+  // A recovered project is no longer marked as not saved.
+  atualizaAbaProjeto();
   return true;
 }
 
@@ -1357,7 +1361,13 @@ void JanelaProjeto::abrirProjeto()
                textoFormatado("Nao conseguiu alocar memoria para projeto %s.", caminho.c_str()).c_str());
     return;
   }
+  aberto = ofereceRecuperacao(aberto);
   std::memset(senha, 0, sizeof senha);
+  if (!aberto) {
+    cursorNormal();
+    semProjeto();
+    return;
+  }
   instalaProjeto(aberto);
   atualizaAbaProjeto();
   cursorNormal();

@@ -97,6 +97,16 @@ public:
   // The exit flow, offering to save (a read-only project is left without the question: it cannot
   // be saved): -3 ends the main loop, -2 stays.
   int sair();
+  // The question of sair at the desktop session's logout: true when the session may end (the
+  // project saved, or given up by the user), false to stay (the logout cancelled).
+  bool perguntaFimDeSessao();
+  // At an end the user did not ask for through the window (a signal, the display lost, the
+  // session's end): the runs' unfinished outputs are given up (their temporaries removed, the
+  // old files as they were), the open project's unsaved state is kept in its recovery copy
+  // unless alteracoes is false (the user gave it up), what happened is said on the standard
+  // error, and the folder's lock is let go. It makes no toolkit, X or OpenGL call, and deletes
+  // nothing: the process ends next.
+  void guardaTrabalho(bool alteracoes = true);
   // Runs the toolkit's main loop until the user has confirmed the end (sair answered -3). The
   // toolkit's loop also stops when no window is left shown; the program does not end then: the
   // project window comes back and the loop goes on.
@@ -323,6 +333,12 @@ protected:
   bool salvaComCursor();
   // The questions of sair and its answer.
   int perguntaSaida();
+  // A project just opened for writing whose recovery copy is there: the question whether to take
+  // the copy back. Answers the project to install: the one loaded from the copy ("Sim"; the copy
+  // is then removed), the saved one ("Não"; the copy removed), or null ("Cancelar", the question
+  // closed: nothing is opened and the copy stays for the next time). A copy that cannot be
+  // loaded is said, kept, and the saved project answered.
+  Projeto* ofereceRecuperacao(Projeto* aberto);
 
   // One prototype of each attribute, in the order the "Atributo" list offers them.
   void criaPrototiposAtributo();

@@ -8,6 +8,7 @@
 #include "Aviso.h"
 #include "AvisoObjeto.h"
 #include "ConexaoGM.h"
+#include "CopiaDeRecuperacao.h"
 #include "ExcecaoAbrirArquivoLeitura.h"
 #include "ExcecaoBase.h"
 #include "ExcecaoMemoriaInsuficiente.h"
@@ -35,11 +36,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -164,6 +167,18 @@ std::vector<std::string> objetosListados(const std::string& caminho)
 
 using ArquivoAberto = std::unique_ptr<FILE, Projeto::FechaArquivo>;
 
+// The recovery copy a load reads its files from instead of the folder (null: the folder).
+const CopiaDeRecuperacao* origemDaCarga = nullptr;
+
+// A file of the project opened for reading: from the folder, or from the copy being loaded, by
+// its name.
+FILE* abreLeitura(const std::string& caminho, const char* modo = "r")
+{
+  if (origemDaCarga != nullptr)
+    return origemDaCarga->abre(ultimoComponente(caminho));
+  return std::fopen(caminho.c_str(), modo);
+}
+
 std::string formata(const char* formato, const std::string& valor)
 {
   return textoFormatado(formato, valor.c_str());
@@ -183,7 +198,7 @@ std::string textoDeAbertura(const std::string& caminho, int erro)
 // and line ends skipped: for the messages of a damaged file.
 long linhaDoTexto(const std::string& caminho, long posicao)
 {
-  FILE* f = std::fopen(caminho.c_str(), "rb");
+  FILE* f = abreLeitura(caminho, "rb");
   if (f == nullptr)
     return 0;
   long linha = 1;
@@ -301,6 +316,24 @@ Projeto::Projeto(const char* caminho, const char* senha, Acesso acesso)
   carregaOuApaga(caminho);
 }
 
+Projeto::Projeto(Projeto& salvo, const CopiaDeRecuperacao& copia)
+{
+  inicia();
+  acesso = salvo.acesso;
+  copiaTexto(senha, salvo.senha, sizeof senha);
+  origem = &copia;
+  const std::string caminho = GravacaoPasta::junta(salvo.diretorio, salvo.nome + ".pcq");
+  try {
+    carregaOuApaga(caminho.c_str());
+  } catch (...) {
+    origem = nullptr;
+    throw;
+  }
+  origem = nullptr;
+  trava = std::move(salvo.trava);
+  recuperado = true;
+}
+
 void Projeto::carregaOuApaga(const char* caminho)
 {
   // A constructor that throws runs no destructor: what the load built goes here.
@@ -371,6 +404,7 @@ void Projeto::copiaGrid(GridVolumetrico* destino) const { *destino = grid; }
 Lut1D* Projeto::getLut1DPadrao() const { return lut1DPadrao; }
 int Projeto::getVersao() const { return versao; }
 bool Projeto::isSomenteLeitura() const { return acesso == LEITURA; }
+bool Projeto::isRecuperado() const { return recuperado; }
 
 Lista* Projeto::getArquivos() { return &arquivos; }
 Lista* Projeto::getVolumes() { return &volumes; }
@@ -664,6 +698,102 @@ void Projeto::verificaCaminhosDosArquivos() const
 
 // ---- Save ----------------------------------------------------------------------------------
 
+class Projeto::Destino {
+public:
+  virtual ~Destino() = default;
+  virtual FILE* abre(const std::string& nome) = 0;
+  virtual void fecha(FILE* arquivo) = 0;
+};
+
+namespace {
+
+class DestinoPasta : public Projeto::Destino {
+public:
+  explicit DestinoPasta(GravacaoPasta& g) : g(g) {}
+  FILE* abre(const std::string& nome) override { return g.abre(nome); }
+  void fecha(FILE* arquivo) override { g.fecha(arquivo); }
+
+private:
+  GravacaoPasta& g;
+};
+
+// Each file into a block of memory, in the order closed. The stream writes through the places of
+// its block's address and size, which therefore never move while it is open.
+class DestinoMemoria : public Projeto::Destino {
+public:
+  ~DestinoMemoria() override
+  {
+    for (const std::unique_ptr<Aberto>& a : abertos) {
+      std::fclose(a->arquivo);
+      std::free(a->dados);
+    }
+  }
+  FILE* abre(const std::string& nome) override
+  {
+    std::unique_ptr<Aberto> a(new Aberto{nome, nullptr, nullptr, 0});
+    a->arquivo = open_memstream(&a->dados, &a->tamanho);
+    if (a->arquivo == nullptr)
+      throw ExcecaoMemoriaInsuficiente("Nao conseguiu alocar memoria para a copia de recuperacao.");
+    abertos.push_back(std::move(a));
+    return abertos.back()->arquivo;
+  }
+  void fecha(FILE* arquivo) override
+  {
+    for (size_t i = 0; i < abertos.size(); ++i) {
+      if (abertos[i]->arquivo != arquivo)
+        continue;
+      std::unique_ptr<Aberto> a = std::move(abertos[i]);
+      abertos.erase(abertos.begin() + static_cast<long>(i));
+      const bool falhou = std::ferror(arquivo) != 0;
+      const bool fechou = std::fclose(arquivo) == 0;
+      if (falhou || !fechou || a->dados == nullptr) {
+        std::free(a->dados);
+        throw ExcecaoMemoriaInsuficiente("Nao conseguiu alocar memoria para a copia de recuperacao.");
+      }
+      escritos.emplace_back(a->nome, std::string(a->dados, a->tamanho));
+      std::free(a->dados);
+      return;
+    }
+  }
+  std::vector<std::pair<std::string, std::string>> escritos;
+
+private:
+  struct Aberto {
+    std::string nome;
+    FILE* arquivo;
+    char* dados;
+    size_t tamanho;
+  };
+  std::vector<std::unique_ptr<Aberto>> abertos;
+};
+
+// The bytes of a regular file of the folder, opened without following a link and without
+// waiting (a pipe under the name is no saved file); false when there is no such file.
+bool conteudoSalvo(const std::string& caminho, std::string* conteudo)
+{
+  const int fd = ::open(caminho.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  struct stat st;
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  conteudo->clear();
+  char bloco[65536];
+  while (ok) {
+    const ssize_t n = ::read(fd, bloco, sizeof bloco);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    conteudo->append(bloco, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return ok;
+}
+
+} // namespace
+
 void Projeto::anunciaRemocao(Item* item)
 {
   if (Objeto* objeto = dynamic_cast<Objeto*>(item)) {
@@ -694,7 +824,7 @@ void Projeto::descartaVolumesSemArquivo()
   }
 }
 
-std::string Projeto::salvaObjeto(GravacaoPasta& g, const char* padrao, int numero, Item* item)
+std::string Projeto::salvaObjeto(Destino& g, const char* padrao, int numero, Item* item)
 {
   char nomeArquivo[64];
   std::snprintf(nomeArquivo, sizeof nomeArquivo, padrao, numero);
@@ -729,8 +859,17 @@ void Projeto::salva()
     GravacaoPasta::recupera(pasta, base + SUFIXO_LISTA, ehArquivoDoProjeto);
   std::vector<std::string> antigos = objetosListados(caminhoProjeto);
   GravacaoPasta g(pasta, base + SUFIXO_LISTA, ehArquivoDoProjeto);
-  FILE* f = g.abre(base + ".pcq");
-  FILE* fg = g.abre(base + ".grid");
+  DestinoPasta destino(g);
+  escreve(destino);
+  g.confirma(antigos);
+  recuperado = false;
+}
+
+void Projeto::escreve(Destino& g)
+{
+  LocalidadeC localidade;
+  FILE* f = g.abre(nome + ".pcq");
+  FILE* fg = g.abre(nome + ".grid");
   grid.imprime(fg);
   g.fecha(fg);
   std::fprintf(f, "versao = %d\n", VERSAO);
@@ -747,8 +886,53 @@ void Projeto::salva()
   salvaPoligonais(g, f);
   salvaProbes(g, f);
   g.fecha(f);
-  g.confirma(antigos);
 }
+
+std::vector<std::pair<std::string, std::string>> Projeto::arquivosEscritos()
+{
+  DestinoMemoria memoria;
+  escreve(memoria);
+  return std::move(memoria.escritos);
+}
+
+bool Projeto::volumeGravado(const VolumeUChar* volume)
+{
+  return volume != nullptr && volume->getArquivo() != nullptr;
+}
+
+bool Projeto::guardaRecuperacao(std::string* mensagem)
+{
+  mensagem->clear();
+  if (acesso == LEITURA || nome.empty())
+    return true;
+  std::vector<CopiaDeRecuperacao::Arquivo> arquivos;
+  try {
+    for (auto& a : arquivosEscritos())
+      arquivos.push_back({std::move(a.first), std::move(a.second)});
+  } catch (const ExcecaoBase& e) {
+    *mensagem = e.getMensagem();
+    return false;
+  } catch (const std::bad_alloc&) {
+    *mensagem = "Nao conseguiu alocar memoria para a copia de recuperacao.";
+    return false;
+  }
+  // Nothing unsaved: each file as saved, and the saved project lists no other object file.
+  const std::string caminhoProjeto = GravacaoPasta::junta(diretorio, nome + ".pcq");
+  bool igual = true;
+  std::string salvo;
+  for (const CopiaDeRecuperacao::Arquivo& a : arquivos)
+    igual = igual && conteudoSalvo(GravacaoPasta::junta(diretorio, a.nome), &salvo) && salvo == a.conteudo;
+  if (igual)
+    return true;
+  const std::string caminho = CopiaDeRecuperacao::caminho(diretorio, nome);
+  if (!CopiaDeRecuperacao::grava(diretorio, nome, arquivos, mensagem))
+    return false;
+  *mensagem = textoFormatado("As alterações não salvas do projeto %s foram guardadas em %s.", caminhoProjeto.c_str(),
+                             caminho.c_str());
+  return true;
+}
+
+void Projeto::soltaTrava() { trava.reset(); }
 
 void Projeto::salvaDadosConexao(FILE* f)
 {
@@ -756,7 +940,7 @@ void Projeto::salvaDadosConexao(FILE* f)
     std::fprintf(f, "galmora\n%s\n%s\n%s\n", servidor, porta, usuario);
 }
 
-void Projeto::salvaArquivos(GravacaoPasta& g, FILE* f)
+void Projeto::salvaArquivos(Destino& g, FILE* f)
 {
   std::fprintf(f, "Numero_de_arquivos = %d\n", arquivos.getNumero());
   for (int i = 0; i < arquivos.getNumero(); ++i) {
@@ -771,26 +955,31 @@ void Projeto::salvaArquivos(GravacaoPasta& g, FILE* f)
   }
 }
 
-void Projeto::salvaLuts1D(GravacaoPasta& g, FILE* f)
+void Projeto::salvaLuts1D(Destino& g, FILE* f)
 {
   std::fprintf(f, "Numero_de_luts1d = %d\n", luts1d.getNumero() - NUMERO_LUTS_PADRAO);
   for (int i = NUMERO_LUTS_PADRAO; i < luts1d.getNumero(); ++i)
     std::fprintf(f, "%s\n", salvaObjeto(g, "lut1d_%03d.ocq", i + 1, luts1d.get(i)).c_str());
 }
 
-void Projeto::salvaLuts2D(GravacaoPasta& g, FILE* f)
+void Projeto::salvaLuts2D(Destino& g, FILE* f)
 {
   // A 2D table refers to nothing: its entry is its object file name alone.
   salvaSecao(g, f, "Numero_de_luts2d", "lut2d_%03d.ocq", luts2d, [](Item*) { return std::string(); });
 }
 
-void Projeto::salvaSecao(GravacaoPasta& g, FILE* f, const char* chave, const char* padrao, Lista& lista,
-                         const std::function<std::string(Item*)>& referencias)
+void Projeto::salvaSecao(Destino& g, FILE* f, const char* chave, const char* padrao, Lista& lista,
+                         const std::function<std::string(Item*)>& referencias,
+                         const std::function<bool(Item*)>& guarda)
 {
-  std::fprintf(f, "%s = %d\n", chave, lista.getNumero());
-  for (int i = 0; i < lista.getNumero(); ++i) {
-    std::string n = salvaObjeto(g, padrao, i + 1, lista.get(i));
-    std::fprintf(f, "%s\n%s", n.c_str(), referencias(lista.get(i)).c_str());
+  std::vector<Item*> guardados;
+  for (int i = 0; i < lista.getNumero(); ++i)
+    if (!guarda || guarda(lista.get(i)))
+      guardados.push_back(lista.get(i));
+  std::fprintf(f, "%s = %d\n", chave, static_cast<int>(guardados.size()));
+  for (size_t i = 0; i < guardados.size(); ++i) {
+    std::string n = salvaObjeto(g, padrao, static_cast<int>(i) + 1, guardados[i]);
+    std::fprintf(f, "%s\n%s", n.c_str(), referencias(guardados[i]).c_str());
   }
 }
 
@@ -801,34 +990,48 @@ const char* nomeOuNulo(const Item* item)
   return item != nullptr ? item->getNome() : "NULL";
 }
 
-// The reference lines of an object drawn from a volume through a table.
+// The reference lines of an object drawn from a volume through a table; a volume that is not
+// written (it has no file) is written as none.
 template <class T>
 std::string volumeELut(Item* item)
 {
   T* objeto = static_cast<T*>(item);
-  return std::string(nomeOuNulo(objeto->getVolume())) + "\n" + nomeOuNulo(objeto->getLut1D()) + "\n";
+  const VolumeUChar* volume = objeto->getVolume();
+  return std::string(nomeOuNulo(volume != nullptr && volume->getArquivo() != nullptr ? volume : nullptr)) + "\n" +
+         nomeOuNulo(objeto->getLut1D()) + "\n";
+}
+
+// An object drawn from a volume is written with its volume only.
+template <class T>
+bool comVolumeGravado(Item* item)
+{
+  const VolumeUChar* volume = static_cast<T*>(item)->getVolume();
+  return volume != nullptr && volume->getArquivo() != nullptr;
 }
 
 } // namespace
 
-void Projeto::salvaVolumes(GravacaoPasta& g, FILE* f)
+void Projeto::salvaVolumes(Destino& g, FILE* f)
 {
-  salvaSecao(g, f, "Numero_de_volumes", "volume_%03d.ocq", volumes, [](Item* v) {
-    return std::string(static_cast<VolumeUChar*>(v)->getArquivo()->getNome()) + "\n";
-  });
+  // A volume still read by a process stays in the project without a file until the process
+  // ends: it is not written.
+  salvaSecao(
+      g, f, "Numero_de_volumes", "volume_%03d.ocq", volumes,
+      [](Item* v) { return std::string(static_cast<VolumeUChar*>(v)->getArquivo()->getNome()) + "\n"; },
+      [](Item* v) { return volumeGravado(static_cast<VolumeUChar*>(v)); });
 }
 
-void Projeto::salvaFatias(GravacaoPasta& g, FILE* f)
+void Projeto::salvaFatias(Destino& g, FILE* f)
 {
-  salvaSecao(g, f, "Numero_de_fatias", "fatia_%03d.ocq", fatias, volumeELut<Fatia>);
+  salvaSecao(g, f, "Numero_de_fatias", "fatia_%03d.ocq", fatias, volumeELut<Fatia>, comVolumeGravado<Fatia>);
 }
 
-void Projeto::salvaHorizontes(GravacaoPasta& g, FILE* f)
+void Projeto::salvaHorizontes(Destino& g, FILE* f)
 {
   salvaSecao(g, f, "Numero_de_horizontes", "horizonte_%03d.ocq", horizontes, volumeELut<Horizonte>);
 }
 
-void Projeto::salvaSementes(GravacaoPasta& g)
+void Projeto::salvaSementes(Destino& g)
 {
   FILE* s = g.abre("sementes.ocq");
   std::fprintf(s, "Numero_de_sementes = %d\n", sementes.getNumero());
@@ -837,20 +1040,21 @@ void Projeto::salvaSementes(GravacaoPasta& g)
   g.fecha(s);
 }
 
-void Projeto::salvaRaios(GravacaoPasta& g, FILE* f)
+void Projeto::salvaRaios(Destino& g, FILE* f)
 {
   salvaSecao(g, f, "Numero_de_raios", "raio_%03d.ocq", raios, [](Item* r) {
     return std::string(nomeOuNulo(static_cast<Raios*>(r)->getLut1D())) + "\n";
   });
 }
-void Projeto::salvaPoligonais(GravacaoPasta& g, FILE* f)
+void Projeto::salvaPoligonais(Destino& g, FILE* f)
 {
-  salvaSecao(g, f, "Numero_de_poligonais", "poligonal_%03d.ocq", poligonais, volumeELut<Poligonal>);
+  salvaSecao(g, f, "Numero_de_poligonais", "poligonal_%03d.ocq", poligonais, volumeELut<Poligonal>,
+             comVolumeGravado<Poligonal>);
 }
 
-void Projeto::salvaProbes(GravacaoPasta& g, FILE* f)
+void Projeto::salvaProbes(Destino& g, FILE* f)
 {
-  salvaSecao(g, f, "Numero_de_probes", "probe_%03d.ocq", probes, volumeELut<Probe>);
+  salvaSecao(g, f, "Numero_de_probes", "probe_%03d.ocq", probes, volumeELut<Probe>, comVolumeGravado<Probe>);
 }
 
 // ---- Load ----------------------------------------------------------------------------------
@@ -870,10 +1074,10 @@ std::map<FILE*, std::string>& caminhosAbertos()
 ArquivoAberto abreObjeto(const std::string& pasta, const std::string& linha)
 {
   std::string caminho = Item::getVersaoCarga() >= 8 ? GravacaoPasta::junta(pasta, linha) : linha;
-  FILE* f = std::fopen(caminho.c_str(), "r");
+  FILE* f = abreLeitura(caminho);
   if (f == nullptr && Item::getVersaoCarga() < 8) {
     caminho = GravacaoPasta::junta(pasta, ultimoComponente(linha));
-    f = std::fopen(caminho.c_str(), "r");
+    f = abreLeitura(caminho);
   }
   if (f == nullptr)
     throw ExcecaoBase(textoDeAbertura(caminho, errno).c_str());
@@ -933,7 +1137,14 @@ void Projeto::carrega(const char* caminho)
     int descritor = -1;
     ~TravaDaPasta() { TravaProjeto::liberaPasta(descritor); }
   } travaDaPasta;
-  if (acesso == ESCRITA) {
+  struct Origem {
+    explicit Origem(const CopiaDeRecuperacao* copia) { origemDaCarga = copia; }
+    ~Origem() { origemDaCarga = nullptr; }
+  } daCopia(origem);
+  if (origem != nullptr) {
+    // The copy is read from memory; the folder's lock is the saved project's, taken over once
+    // the copy has loaded.
+  } else if (acesso == ESCRITA) {
     travaPasta(caminho != nullptr ? caminho : "", "\nEle pode ser aberto somente para leitura.");
     // Only with the lock held: a live writer's files are never touched.
     if (trava->getEstado() == TravaProjeto::OBTIDA)
@@ -942,7 +1153,7 @@ void Projeto::carrega(const char* caminho)
     // A read-only open waits for a save of the writer to end, and reads it whole.
     travaDaPasta.descritor = TravaProjeto::travaPasta(pasta, false);
   }
-  ArquivoAberto arquivo(std::fopen(caminho, "r"));
+  ArquivoAberto arquivo(abreLeitura(caminho != nullptr ? caminho : ""));
   if (!arquivo)
     throw ExcecaoAbrirArquivoLeitura(caminho, errno);
   FILE* f = arquivo.get();
@@ -956,7 +1167,11 @@ void Projeto::carrega(const char* caminho)
   Item::setVersaoCarga(versao);
   // The grid is the project's survey: without it the next save would write an empty one.
   const std::string caminhoGrid = pasta + base + ".grid";
-  if (access(caminhoGrid.c_str(), R_OK) != 0) {
+  if (origem != nullptr) {
+    ArquivoAberto g(abreLeitura(caminhoGrid));
+    if (!g || !grid.carregaArquivo(g.get()))
+      throw ExcecaoBase(formata("Arquivo de grid do projeto ilegível ou danificado: %s", caminhoGrid).c_str());
+  } else if (access(caminhoGrid.c_str(), R_OK) != 0) {
     const int erro = errno;
     if (erro == ENOENT || erro == ENOTDIR)
       throw ExcecaoBase(formata("Arquivo de grid do projeto não encontrado: %s", caminhoGrid).c_str());
@@ -965,7 +1180,7 @@ void Projeto::carrega(const char* caminho)
                                                                      : std::strerror(erro))
                           .c_str());
   }
-  if (!grid.carrega(caminhoGrid.c_str()))
+  if (origem == nullptr && !grid.carrega(caminhoGrid.c_str()))
     throw ExcecaoBase(formata("Arquivo de grid do projeto ilegível ou danificado: %s", caminhoGrid).c_str());
   carregaDadosConexao(f);
   if (remoto)
@@ -1134,7 +1349,7 @@ void Projeto::carregaHorizontes(FILE* f)
 void Projeto::carregaSementes(FILE*)
 {
   std::string caminho = GravacaoPasta::junta(diretorio, "sementes.ocq");
-  ArquivoAberto o(std::fopen(caminho.c_str(), "r"));
+  ArquivoAberto o(abreLeitura(caminho));
   if (!o)
     throw ExcecaoBase(textoDeAbertura(caminho, errno).c_str());
   // The count line must be whole: read as "no seeds", a damaged one would be saved over with 0.

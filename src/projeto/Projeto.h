@@ -11,6 +11,10 @@
 // One writer at a time: a project opened for writing, or saved once, holds its folder's lock
 // (TravaProjeto) until it is deleted. Another copy of the program that opens the folder is told
 // so (ExcecaoProjetoAberto) and may open it read-only; a read-only project never saves.
+//
+// An end the user did not ask for (a signal, the display lost, the session's end) keeps the
+// unsaved state in a recovery copy beside the folder's files (CopiaDeRecuperacao), which the next
+// open for writing may take back.
 #ifndef PROJETO_H
 #define PROJETO_H
 
@@ -26,6 +30,7 @@
 
 class ArquivoVolumetrico;
 class ConexaoGM;
+class CopiaDeRecuperacao;
 class TravaProjeto;
 class Fatia;
 class GravacaoPasta;
@@ -66,6 +71,11 @@ public:
   explicit Projeto(const char* caminho);
   Projeto(const char* caminho, const char* senha);
   Projeto(const char* caminho, const char* senha, Acesso acesso);
+  // The unsaved state of salvo kept in its recovery copy: loaded as salvo was (name, folder,
+  // access, the remote password), and marked as not saved (isRecuperado). Once loaded it takes
+  // over salvo's lock, so the caller replaces salvo by it. Throws as a load does (salvo then
+  // keeps its lock and stays whole).
+  Projeto(Projeto& salvo, const CopiaDeRecuperacao& copia);
   Projeto(const Projeto&) = delete;
   Projeto& operator=(const Projeto&) = delete;
   // Deletes every object of the lists and lets the folder's lock go; the connection stays alive
@@ -83,6 +93,8 @@ public:
   int getVersao() const;
   // Opened read-only: every save is refused.
   bool isSomenteLeitura() const;
+  // Loaded from a recovery copy and not saved since.
+  bool isRecuperado() const;
 
   Lista* getArquivos();
   Lista* getVolumes();
@@ -162,6 +174,17 @@ public:
   // throws ExcecaoAbrirArquivoLeitura; the other failures throw ExcecaoBase (or the object
   // readers' exceptions) and leave a half-loaded project for the caller to delete.
   void carrega(const char* caminho);
+
+  // At an end the user did not ask for: when what a save would write differs from the saved
+  // files, writes it into the project's recovery copy (never over the saved files) and answers
+  // true with a line for the user in mensagem (the copy's path); true with nothing to say when
+  // there is nothing unsaved (or the project is read-only); false with the reason when the copy
+  // could not be written. Changes nothing in the project and tells no observer: it may run where
+  // no window may be touched.
+  bool guardaRecuperacao(std::string* mensagem);
+  // Lets the folder's lock go (its file removed) before the project is gone: the end of a
+  // process that keeps its objects to the last.
+  void soltaTrava();
   // Reads only the head of a project file: true, with the remote server, port and user (buffers
   // of TAMANHO_TEXTO bytes), when it opens with a version line followed by the remote block.
   static bool leDadosConexao(const char* caminho, char* servidor, char* porta, char* usuario);
@@ -178,8 +201,11 @@ public:
   // (a line feed or carriage return in it). The message names the path; empty when it can.
   static std::string motivoCaminhoRecusado(const std::string& caminho);
 
-private:
+  // Where the files of a save go: the folder (through GravacaoPasta) or memory (the recovery
+  // copy). Known only to the project's own source.
+  class Destino;
 
+private:
   void inicia();
   void carregaOuApaga(const char* caminho);
   // The folder's lock for a writer: taken when not yet held; ExcecaoProjetoAberto when another
@@ -198,22 +224,32 @@ private:
   void anunciaDados();
   void descartaVolumesSemArquivo();
 
-  void salvaArquivos(GravacaoPasta& g, FILE* f);
-  void salvaLuts1D(GravacaoPasta& g, FILE* f);
-  void salvaLuts2D(GravacaoPasta& g, FILE* f);
-  void salvaVolumes(GravacaoPasta& g, FILE* f);
-  void salvaFatias(GravacaoPasta& g, FILE* f);
-  void salvaHorizontes(GravacaoPasta& g, FILE* f);
-  void salvaSementes(GravacaoPasta& g);
-  void salvaRaios(GravacaoPasta& g, FILE* f);
-  void salvaPoligonais(GravacaoPasta& g, FILE* f);
-  void salvaProbes(GravacaoPasta& g, FILE* f);
+  // Every file of the project: the project file, the grid and the objects' files. A volume
+  // without a file is not written (a save drops those that no process reads first), nor are
+  // the slices, polygonal slices and probes drawn from it; a horizon on it is written without
+  // its volume.
+  void escreve(Destino& g);
+  // What escreve writes, in memory.
+  std::vector<std::pair<std::string, std::string>> arquivosEscritos();
+  static bool volumeGravado(const VolumeUChar* volume);
+  void salvaArquivos(Destino& g, FILE* f);
+  void salvaLuts1D(Destino& g, FILE* f);
+  void salvaLuts2D(Destino& g, FILE* f);
+  void salvaVolumes(Destino& g, FILE* f);
+  void salvaFatias(Destino& g, FILE* f);
+  void salvaHorizontes(Destino& g, FILE* f);
+  void salvaSementes(Destino& g);
+  void salvaRaios(Destino& g, FILE* f);
+  void salvaPoligonais(Destino& g, FILE* f);
+  void salvaProbes(Destino& g, FILE* f);
   void salvaDadosConexao(FILE* f);
-  // A section: its count line, then per object its file name and the reference lines.
-  void salvaSecao(GravacaoPasta& g, FILE* f, const char* chave, const char* padrao, Lista& lista,
-                  const std::function<std::string(Item*)>& referencias);
+  // A section: its count line, then per object its file name and the reference lines; the
+  // objects guarda refuses are left out (null: none).
+  void salvaSecao(Destino& g, FILE* f, const char* chave, const char* padrao, Lista& lista,
+                  const std::function<std::string(Item*)>& referencias,
+                  const std::function<bool(Item*)>& guarda = nullptr);
   // Writes one object file; answers its name.
-  std::string salvaObjeto(GravacaoPasta& g, const char* padrao, int numero, Item* item);
+  std::string salvaObjeto(Destino& g, const char* padrao, int numero, Item* item);
 
   void carregaDadosConexao(FILE* f);
   void carregaEixoX(FILE* f);
@@ -257,6 +293,9 @@ private:
   char porta[TAMANHO_TEXTO];
   char usuario[TAMANHO_TEXTO];
   bool remoto;
+  bool recuperado = false;
+  // While a recovery copy is loaded: the files are read from it, not from the folder.
+  const CopiaDeRecuperacao* origem = nullptr;
 };
 
 #endif

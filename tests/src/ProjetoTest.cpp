@@ -8,6 +8,7 @@
 #include "ArquivoSegY.h"
 #include "AvisoObjeto.h"
 #include "ContextoGL.h"
+#include "CopiaDeRecuperacao.h"
 #include "ExcecaoAbrirArquivoGravacao.h"
 #include "ExcecaoAbrirArquivoLeitura.h"
 #include "ExcecaoCargaObjetoPersistente.h"
@@ -21,10 +22,13 @@
 #include "Poligono.h"
 #include "Retangulo.h"
 #include "Probe.h"
+#include "Processo.h"
 #include "Raios.h"
 #include "Semente.h"
 #include "SubPoligonal.h"
 #include "Projeto.h"
+#include "TravaProjeto.h"
+#include "processos.h"
 #include "VolumeUChar.h"
 
 #include <gtest/gtest.h>
@@ -1048,4 +1052,125 @@ TEST_F(ProjetoGL, SalvarAbrirESalvarDeNovoComValoresFracionarios)
     EXPECT_NE(depois["poligonal_001.ocq"].find("101.300000\t17.123457"), std::string::npos);
     EXPECT_EQ(depois, antes);
   }
+}
+
+namespace {
+
+// The folder's files as a save leaves them: without the lock's file, which names the process.
+std::map<std::string, std::string> salvos(const std::string& pasta)
+{
+  auto m = conteudo(pasta);
+  m.erase(TravaProjeto::ARQUIVO);
+  return m;
+}
+
+// A run that reads one object of the project until it is told to end.
+class ProcessoQueUsa : public Processo {
+public:
+  explicit ProcessoQueUsa(const Item* objeto) : objeto(objeto) {}
+  void executaPasso() override {}
+  bool usa(const Item* o) const override { return o == objeto; }
+
+private:
+  const Item* objeto;
+};
+
+} // namespace
+
+// The state a save would write, kept in the recovery copy when the program ends without a save,
+// comes back whole: the recovered project, saved, gives the same bytes as the project it was
+// taken from. The saved files are never touched before that save, and nothing is kept when
+// nothing changed.
+TEST_F(ProjetoGL, AsAlteracoesNaoSalvasVoltamDaCopiaDeRecuperacao)
+{
+  const std::string a = pastaLimpa("recuperacao");
+  std::unique_ptr<Projeto> p(projetoCompleto(a, "campo"));
+  p->salva();
+  const auto salvo = salvos(a);
+  std::string mensagem;
+  ASSERT_TRUE(p->guardaRecuperacao(&mensagem)) << mensagem;
+  EXPECT_EQ(mensagem, "") << "nothing unsaved";
+  EXPECT_EQ(salvos(a), salvo) << "no copy";
+
+  // Changed: a table and a seed more, a slice less, and a volume without a file (a filter's
+  // result) with a slice on it, which no save can write.
+  p->adicionaLut1D(novaLut("nova", 70));
+  p->adicionaSemente(new Semente(3, 4, 12.0f));
+  p->removeFatia(static_cast<Fatia*>(p->getFatias()->get(1)));
+  VolumeUChar* semArquivo = new VolumeUChar(2, 2, 2);
+  semArquivo->setNome("resultado");
+  p->adicionaVolume(semArquivo);
+  Fatia* fatiaSemArquivo = new Fatia(semArquivo, p->getLut1DPadrao(), Fatia::INLINE, 0);
+  fatiaSemArquivo->setNome("no_resultado");
+  p->adicionaFatia(fatiaSemArquivo);
+  static_cast<Horizonte*>(p->getHorizontes()->get(0))->setVolume(semArquivo);
+  ASSERT_TRUE(p->guardaRecuperacao(&mensagem)) << mensagem;
+  const std::string copia = a + "/campo.pcq.recuperacao";
+  EXPECT_NE(mensagem.find(copia), std::string::npos) << mensagem;
+  auto depois = salvos(a);
+  EXPECT_EQ(depois.count("campo.pcq.recuperacao"), 1u);
+  depois.erase("campo.pcq.recuperacao");
+  EXPECT_EQ(depois, salvo) << "the saved files are as they were";
+  EXPECT_EQ(p->getVolumes()->getNumero(), 2) << "the project itself is not changed";
+  // The program ends: its lock goes.
+  p->soltaTrava();
+  EXPECT_EQ(salvos(a).count(TravaProjeto::ARQUIVO), 0u);
+
+  std::map<std::string, std::string> recuperado;
+  {
+    Projeto aberto((a + "/campo.pcq").c_str());
+    EXPECT_FALSE(aberto.isRecuperado());
+    CopiaDeRecuperacao c;
+    ASSERT_EQ(c.le(a, "campo"), CopiaDeRecuperacao::VALIDA) << c.getMotivo();
+    Projeto r(aberto, c);
+    EXPECT_TRUE(r.isRecuperado());
+    EXPECT_EQ(r.getLuts1D()->getNumero(), 13);
+    EXPECT_EQ(r.getSementes()->getNumero(), 3);
+    EXPECT_EQ(r.getVolumes()->getNumero(), 1);
+    ASSERT_EQ(r.getFatias()->getNumero(), 1);
+    EXPECT_STREQ(r.getFatias()->get(0)->getNome(), "fatia_inline");
+    EXPECT_EQ(static_cast<Horizonte*>(r.getHorizontes()->get(0))->getVolume(), nullptr);
+    EXPECT_STREQ(r.getNome(), "campo");
+    EXPECT_EQ(salvos(a).count("campo.pcq.recuperacao"), 1u);
+    // The recovered project holds the folder: another writer is kept out.
+    EXPECT_EQ(TravaProjeto(a).getEstado(), TravaProjeto::OCUPADA);
+    EXPECT_TRUE(c.descarta());
+    r.salva();
+    EXPECT_FALSE(r.isRecuperado());
+    recuperado = salvos(a);
+  }
+  EXPECT_EQ(TravaProjeto(a).getEstado(), TravaProjeto::OBTIDA) << "the lock went with the project";
+  // The project it came from, saved now (its volume without a file dropped), writes the same.
+  p->salva();
+  EXPECT_EQ(salvos(a), recuperado);
+  EXPECT_NE(recuperado["campo.pcq"].find("Numero_de_luts1d = 3\n"), std::string::npos);
+}
+
+// A volume without a file that a run still reads stays in the project, unsaved, until the run
+// ends: a save in the meantime writes the rest of the project and leaves it out (it used to read
+// the missing file's name, and the program ended).
+TEST_F(ProjetoGL, UmVolumeSemArquivoLidoPorUmaExecucaoFicaForaDoSalvamento)
+{
+  const std::string a = pastaLimpa("volume_em_uso");
+  std::unique_ptr<Projeto> p(projetoCompleto(a, "campo"));
+  VolumeUChar* semArquivo = new VolumeUChar(2, 2, 2);
+  semArquivo->setNome("resultado");
+  p->adicionaVolume(semArquivo);
+  Fatia* fatia = new Fatia(semArquivo, p->getLut1DPadrao(), Fatia::TEMPO, 1);
+  fatia->setNome("no_resultado");
+  p->adicionaFatia(fatia);
+  ProcessoQueUsa execucao(semArquivo);
+  ASSERT_TRUE(execucao.inicia());
+  p->salva();
+  processos_remove(&execucao);
+  EXPECT_EQ(p->getVolumes()->getNumero(), 2) << "the volume stays while it is read";
+  EXPECT_EQ(p->getFatias()->getNumero(), 3);
+  const auto arquivos = salvos(a);
+  EXPECT_NE(arquivos.at("campo.pcq").find("Numero_de_volumes = 1\nvolume_001.ocq\nsismica.dvp\n"),
+            std::string::npos);
+  EXPECT_EQ(arquivos.at("campo.pcq").find("resultado"), std::string::npos);
+  p.reset();
+  Projeto q((a + "/campo.pcq").c_str());
+  EXPECT_EQ(q.getVolumes()->getNumero(), 1);
+  EXPECT_EQ(q.getFatias()->getNumero(), 2);
 }

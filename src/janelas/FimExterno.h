@@ -1,0 +1,30 @@
+// The ends of the program that come from outside its windows, led to the project window: a
+// signal (logout, hang-up, Ctrl+C) and the loss of the display keep the work and end the program
+// as the signal or the loss would (the signal's status, 1 for the display); the desktop session's
+// logout asks the exit question first, and its answer lets the logout go on or cancels it.
+#ifndef FIMEXTERNO_H
+#define FIMEXTERNO_H
+
+class JanelaProjeto;
+
+class FimExterno {
+public:
+  // Watches SIGTERM, SIGHUP and SIGINT (those the program was not started ignoring), the
+  // display, and the session manager when there is one, for the window.
+  static void instala(JanelaProjeto* janela);
+  // The window is about to go: nothing is led to it any more.
+  static void desinstala();
+
+private:
+  static void sinal(int numero);
+  static void telaPerdida();
+  static int pergunta();
+  static void fimDaSessao();
+  static void saidaCancelada();
+
+  static JanelaProjeto* janela;
+  // The logout's question was answered "leave": the session's end keeps nothing unsaved.
+  static bool saidaAceita;
+};
+
+#endif

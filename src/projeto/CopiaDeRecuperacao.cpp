@@ -1,0 +1,256 @@
+#include "CopiaDeRecuperacao.h"
+
+#include "GravacaoArquivo.h"
+#include "GravacaoPasta.h"
+#include "cabeNaMemoria.h"
+#include "textoFormatado.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+const char* const CopiaDeRecuperacao::SUFIXO = ".pcq.recuperacao";
+
+namespace {
+
+const char MARCA[] = "TARN-RECUPERACAO 1\n";
+// More files than any project holds, and a name longer than a folder can: a block that claims
+// them is not ours.
+const size_t MAXIMO_ARQUIVOS = 1000000;
+const size_t MAXIMO_NOME = 4096;
+
+unsigned long long soma(const char* p, size_t n)
+{
+  // FNV-1a, 64 bits: enough to tell a copy cut short or damaged from a whole one.
+  unsigned long long h = 14695981039346656037ULL;
+  for (size_t i = 0; i < n; ++i) {
+    h ^= static_cast<unsigned char>(p[i]);
+    h *= 1099511628211ULL;
+  }
+  return h;
+}
+
+bool terminaEm(const std::string& texto, const char* fim)
+{
+  const size_t n = std::strlen(fim);
+  return texto.size() > n && texto.compare(texto.size() - n, n, fim) == 0;
+}
+
+// A plain name of a project file: no folder in it, nothing hidden, no control character.
+bool nomeSimples(const std::string& nome)
+{
+  if (nome.empty() || nome.size() > NAME_MAX || nome[0] == '.')
+    return false;
+  for (unsigned char c : nome)
+    if (c < 0x20 || c == 0x7f || c == '/' || c == '\\')
+      return false;
+  return terminaEm(nome, ".pcq") || terminaEm(nome, ".grid") || terminaEm(nome, ".ocq");
+}
+
+// Reads the bytes over the text at *p: a run of decimal digits (at most 19, no sign), then the
+// character fim. False when they are not there.
+bool leNumero(const std::string& b, size_t* p, char fim, unsigned long long* valor)
+{
+  size_t i = *p;
+  unsigned long long v = 0;
+  int digitos = 0;
+  while (i < b.size() && b[i] >= '0' && b[i] <= '9' && digitos < 19) {
+    v = v * 10 + static_cast<unsigned>(b[i] - '0');
+    ++i;
+    ++digitos;
+  }
+  if (digitos == 0 || i >= b.size() || b[i] != fim)
+    return false;
+  *valor = v;
+  *p = i + 1;
+  return true;
+}
+
+// n bytes at *p followed by a line end.
+bool leBytes(const std::string& b, size_t* p, unsigned long long n, std::string* texto)
+{
+  if (n > b.size() - *p || b.size() - *p - n < 1 || b[*p + n] != '\n')
+    return false;
+  texto->assign(b, *p, n);
+  *p += n + 1;
+  return true;
+}
+
+bool lePrefixo(const std::string& b, size_t* p, const char* prefixo)
+{
+  const size_t n = std::strlen(prefixo);
+  if (b.compare(*p, n, prefixo) != 0)
+    return false;
+  *p += n;
+  return true;
+}
+
+} // namespace
+
+std::string CopiaDeRecuperacao::caminho(const std::string& pasta, const std::string& nome)
+{
+  return GravacaoPasta::junta(pasta, nome + SUFIXO);
+}
+
+std::string CopiaDeRecuperacao::codifica(const std::string& nome, const std::vector<Arquivo>& arquivos)
+{
+  std::string corpo = "projeto " + std::to_string(nome.size()) + "\n" + nome + "\n";
+  for (const Arquivo& a : arquivos) {
+    corpo += "arquivo " + std::to_string(a.nome.size()) + " " + std::to_string(a.conteudo.size()) + "\n";
+    corpo += a.nome + "\n";
+    corpo += a.conteudo + "\n";
+  }
+  return std::string(MARCA) + textoFormatado("soma = %016llx\n", soma(corpo.data(), corpo.size())) + "tamanho " +
+         std::to_string(corpo.size()) + "\n" + corpo;
+}
+
+bool CopiaDeRecuperacao::interpreta(const std::string& b, const std::string& nome, std::vector<Arquivo>* arquivos,
+                                    std::string* motivo)
+{
+  arquivos->clear();
+  auto recusa = [&](const char* porque) {
+    arquivos->clear();
+    *motivo = porque;
+    return false;
+  };
+  size_t p = 0;
+  if (!lePrefixo(b, &p, MARCA))
+    return recusa("não tem a marca de uma cópia de recuperação deste programa");
+  if (!lePrefixo(b, &p, "soma = ") || b.size() - p < 17 || b[p + 16] != '\n')
+    return recusa("não tem a soma de verificação");
+  unsigned long long esperada = 0;
+  for (size_t i = 0; i < 16; ++i) {
+    const char c = b[p + i];
+    const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (d < 0)
+      return recusa("não tem a soma de verificação");
+    esperada = esperada << 4 | static_cast<unsigned>(d);
+  }
+  p += 17;
+  unsigned long long tamanho = 0;
+  if (!lePrefixo(b, &p, "tamanho ") || !leNumero(b, &p, '\n', &tamanho) || tamanho != b.size() - p)
+    return recusa("está incompleta ou tem bytes a mais");
+  if (soma(b.data() + p, b.size() - p) != esperada)
+    return recusa("está danificada: a soma de verificação não confere");
+  unsigned long long n = 0;
+  std::string lido;
+  if (!lePrefixo(b, &p, "projeto ") || !leNumero(b, &p, '\n', &n) || n > MAXIMO_NOME || !leBytes(b, &p, n, &lido))
+    return recusa("não nomeia o projeto");
+  if (lido != nome)
+    return recusa("é de outro projeto");
+  std::set<std::string> nomes;
+  while (p < b.size()) {
+    unsigned long long tamanhoNome = 0, tamanhoConteudo = 0;
+    Arquivo a;
+    if (nomes.size() >= MAXIMO_ARQUIVOS || !lePrefixo(b, &p, "arquivo ") || !leNumero(b, &p, ' ', &tamanhoNome) ||
+        !leNumero(b, &p, '\n', &tamanhoConteudo) || tamanhoNome > NAME_MAX || !leBytes(b, &p, tamanhoNome, &a.nome) ||
+        !leBytes(b, &p, tamanhoConteudo, &a.conteudo))
+      return recusa("tem uma entrada danificada");
+    if (!nomeSimples(a.nome) || !nomes.insert(a.nome).second)
+      return recusa("nomeia um arquivo que não é do projeto");
+    arquivos->push_back(std::move(a));
+  }
+  if (nomes.count(nome + ".pcq") == 0 || nomes.count(nome + ".grid") == 0)
+    return recusa("não tem os arquivos do projeto e do grid");
+  return true;
+}
+
+bool CopiaDeRecuperacao::grava(const std::string& pasta, const std::string& nome, const std::vector<Arquivo>& arquivos,
+                               std::string* erro)
+{
+  const std::string c = caminho(pasta, nome);
+  // The write replaces what the name leads to: only an older copy of ours may be there.
+  struct stat st;
+  if (::lstat(c.c_str(), &st) == 0 &&
+      (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1)) {
+    if (erro)
+      *erro = textoFormatado("O nome %s é de outro arquivo, que não é uma cópia de recuperação deste programa; ele não "
+                             "foi tocado.",
+                             c.c_str());
+    return false;
+  }
+  const std::string bytes = codifica(nome, arquivos);
+  return GravacaoArquivo::grava(
+      c, [&](FILE* f) { return std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size(); }, erro);
+}
+
+CopiaDeRecuperacao::Estado CopiaDeRecuperacao::le(const std::string& pasta, const std::string& nome)
+{
+  arquivos.clear();
+  motivo.clear();
+  caminhoLido = caminho(pasta, nome);
+  const int fd = ::open(caminhoLido.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR)
+      return AUSENTE;
+    motivo = errno == ELOOP ? "é um link simbólico" : textoFormatado("não pôde ser aberto: %s", std::strerror(errno));
+    return RECUSADA;
+  }
+  struct Fecha {
+    int fd;
+    ~Fecha() { ::close(fd); }
+  } fecha{fd};
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    motivo = std::strerror(errno);
+    return RECUSADA;
+  }
+  if (!S_ISREG(st.st_mode))
+    motivo = "não é um arquivo comum";
+  else if (st.st_uid != ::geteuid())
+    motivo = "é de outro usuário";
+  else if (st.st_nlink != 1)
+    motivo = "tem outros nomes";
+  else if (!cabeNaMemoria(static_cast<uint64_t>(st.st_size), 1))
+    motivo = "é maior que a memória";
+  if (!motivo.empty())
+    return RECUSADA;
+  std::string bytes;
+  bytes.resize(static_cast<size_t>(st.st_size));
+  size_t lidos = 0;
+  while (lidos < bytes.size()) {
+    const ssize_t n = ::pread(fd, &bytes[lidos], bytes.size() - lidos, static_cast<off_t>(lidos));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0) {
+      motivo = n < 0 ? std::string("não pôde ser lido: ") + std::strerror(errno) : "mudou durante a leitura";
+      return RECUSADA;
+    }
+    lidos += static_cast<size_t>(n);
+  }
+  if (!interpreta(bytes, nome, &arquivos, &motivo))
+    return RECUSADA;
+  data = st.st_mtime;
+  dispositivo = st.st_dev;
+  inode = st.st_ino;
+  return VALIDA;
+}
+
+bool CopiaDeRecuperacao::descarta()
+{
+  if (caminhoLido.empty() || inode == 0)
+    return false;
+  struct stat st;
+  if (::lstat(caminhoLido.c_str(), &st) != 0 || st.st_dev != dispositivo || st.st_ino != inode)
+    return false;
+  const bool removida = ::unlink(caminhoLido.c_str()) == 0;
+  inode = 0;
+  return removida;
+}
+
+FILE* CopiaDeRecuperacao::abre(const std::string& nome) const
+{
+  for (const Arquivo& a : arquivos) {
+    if (a.nome != nome)
+      continue;
+    if (a.conteudo.empty())
+      return std::tmpfile();
+    return fmemopen(const_cast<char*>(a.conteudo.data()), a.conteudo.size(), "r");
+  }
+  errno = ENOENT;
+  return nullptr;
+}

@@ -1,0 +1,654 @@
+// The real program ended from outside while a changed project is open, on an X server of the
+// test's own with openbox: SIGTERM (a desktop session's logout), SIGHUP (a terminal's hang-up),
+// SIGINT (Ctrl+C) and the X server stopped. Each time the program ends with the signal's status
+// (1 for the display), the saved files are as they were, the project's lock is free and a
+// recovery copy lies beside the project; started again and opened on the project, the program
+// offers the copy: accepted, the unsaved state comes back and saves; declined, the saved project
+// opens and the copy is gone.
+//
+// And the logout a session manager asks about (X session management, served here by a minimal
+// manager written with libSM's server side): the exit question answered by its close box
+// (Cancelar) cancels the logout and keeps the program and the work; answered "Sim", the project
+// is saved and the program ends when the session says so.
+//
+// The program is driven with xdotool; where to click is measured on the same window built here.
+#include "ApoioDialogos.h"
+#include "ApoioPrograma.h"
+#include "ApoioProjeto.h"
+
+#include "CopiaDeRecuperacao.h"
+#include "GridVolumetrico.h"
+#include "JanelaProjeto.h"
+#include "Projeto.h"
+#include "ServidorX.h"
+#include "TravaProjeto.h"
+#include "keltabs.h"
+
+#include <X11/ICE/ICElib.h>
+#include <X11/SM/SMlib.h>
+#include <X11/Xlib.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+// Mesa's driver keeps a few blocks to the end of the process.
+extern "C" const char* __lsan_default_options()
+{
+  return "detect_leaks=0";
+}
+
+namespace {
+
+const char kProjeto[] = "Tarn - Visualizacao para Controle de Qualidade";
+const char kCopia[] = "campo.pcq.recuperacao";
+
+void xdo(const std::string& args)
+{
+  std::system(("xdotool " + args + " >/dev/null 2>&1").c_str());
+}
+
+// The window (first visible one) of the exact title, or "".
+std::string janela(const std::string& titulo, int segundos = 30)
+{
+  return saidaDe("timeout " + std::to_string(segundos) + " xdotool search --sync --onlyvisible --name '^" + titulo +
+                 "$' 2>/dev/null | head -1");
+}
+
+bool aberta(const std::string& titulo, const std::string& id)
+{
+  return saidaDe("xdotool search --onlyvisible --name '^" + titulo + "$' 2>/dev/null").find(id) != std::string::npos;
+}
+
+// The window of the title given the keyboard, then the keys, until the window has gone (a key
+// may reach a dialog before it takes keys, so they are pressed again). False when the window
+// never came or never went.
+bool respondeEFecha(const std::string& titulo, const std::string& teclas)
+{
+  const std::string id = janela(titulo, 30);
+  if (id.empty())
+    return false;
+  for (int tentativa = 0; tentativa < 5; ++tentativa) {
+    xdo("windowfocus --sync " + id);
+    xdo("key " + teclas);
+    if (esperaAte([&] { return !aberta(titulo, id); }, 5 + 5 * tentativa))
+      return true;
+  }
+  return false;
+}
+
+// Where to click in the project window, measured on the same window built here.
+struct Medidas {
+  int abas = 0;                  // the tabs control's height
+  int espessura = 0;             // the strip's thickness
+  int meioSementes = 0;          // the middle of the "Sementes" tab along the strip
+  int novaX = 0, novaY = 0;      // "Nova" on the Sementes page, in the window
+};
+
+class JanelaMedida : public JanelaProjeto {
+public:
+  Medidas medidas()
+  {
+    Medidas m;
+    mostra();
+    KelSetHandleName("fim_externo_sementes", abaSementes);
+    KelSetAttribute(abas, "VALUE", "fim_externo_sementes");
+    GtkWidget* pagina = kelgtkWidget(abaSementes);
+    esperaAte([&] {
+      KelFlush();
+      return pagina && gtk_widget_get_mapped(pagina);
+    });
+    KelFlush();
+    KelTabsData* d = kelTabsData(abas);
+    m.abas = abas->currentHeight;
+    m.espessura = d->thickness;
+    for (int i = 0; i < 9; ++i)
+      m.meioSementes += d->tabs[i].length;
+    m.meioSementes += d->tabs[9].length / 2;
+    std::function<void(GtkWidget*)> procura = [&](GtkWidget* w) {
+      if (GTK_IS_BUTTON(w) && gtk_widget_get_mapped(w) && m.novaX == 0) {
+        const char* l = gtk_button_get_label(GTK_BUTTON(w));
+        std::string rotulo = l ? l : "";
+        rotulo.erase(std::remove(rotulo.begin(), rotulo.end(), '_'), rotulo.end());
+        if (rotulo == "Nova") {
+          gtk_widget_translate_coordinates(w, gtk_widget_get_toplevel(w), gtk_widget_get_allocated_width(w) / 2,
+                                           gtk_widget_get_allocated_height(w) / 2, &m.novaX, &m.novaY);
+          return;
+        }
+      }
+      if (GTK_IS_CONTAINER(w)) {
+        GList* filhos = gtk_container_get_children(GTK_CONTAINER(w));
+        for (GList* l = filhos; l; l = l->next)
+          procura(GTK_WIDGET(l->data));
+        g_list_free(filhos);
+      }
+    };
+    // Only the page on show has its buttons mapped.
+    procura(gtk_widget_get_toplevel(pagina));
+    return m;
+  }
+};
+
+// A session manager of the test's own (XSMP through libSM's server side), on a thread: it takes
+// one client, and at the test's word asks it to save itself for a logout that allows a question.
+// A client that cancels gets ShutdownCancelled; one that lets the logout go on gets Die.
+class GerenciadorDeSessao {
+public:
+  bool inicia()
+  {
+    char erro[256] = "";
+    if (!SmsInitialize("tarn-teste", "1.0", novoCliente, this, aceitaMaquina, sizeof erro, erro))
+      return false;
+    if (!IceListenForConnections(&numeroOuvintes, &ouvintes, sizeof erro, erro) || numeroOuvintes == 0)
+      return false;
+    for (int i = 0; i < numeroOuvintes; ++i)
+      IceSetHostBasedAuthProc(ouvintes[i], aceitaMaquina);
+    char* ids = IceComposeNetworkIdList(numeroOuvintes, ouvintes);
+    endereco = ids;
+    std::free(ids);
+    if (pipe(acorda) != 0)
+      return false;
+    linha = std::thread([this] { roda(); });
+    return true;
+  }
+
+  ~GerenciadorDeSessao()
+  {
+    if (linha.joinable()) {
+      fim = true;
+      (void)!write(acorda[1], "x", 1);
+      linha.join();
+    }
+    if (ouvintes)
+      IceFreeListenObjs(numeroOuvintes, ouvintes);
+  }
+
+  // SaveYourself for a logout (shutdown, any interaction), sent from the manager's thread.
+  void pedeSalvamento()
+  {
+    salvar = true;
+    (void)!write(acorda[1], "x", 1);
+  }
+
+  std::string endereco;
+  std::atomic<bool> registrado{false};
+  std::atomic<int> respostas{0};      // SaveYourselfDone received
+  std::atomic<int> cancelamentos{0};  // InteractDone that cancelled the logout
+  std::atomic<int> mortes{0};         // Die sent
+
+private:
+  static Bool aceitaMaquina(char*) { return True; }
+
+  static Status novoCliente(SmsConn conexao, SmPointer dados, unsigned long* mascara, SmsCallbacks* cb, char**)
+  {
+    GerenciadorDeSessao* g = static_cast<GerenciadorDeSessao*>(dados);
+    g->cliente = conexao;
+    *mascara = SmsRegisterClientProcMask | SmsInteractRequestProcMask | SmsInteractDoneProcMask |
+               SmsSaveYourselfRequestProcMask | SmsSaveYourselfP2RequestProcMask | SmsSaveYourselfDoneProcMask |
+               SmsCloseConnectionProcMask | SmsSetPropertiesProcMask | SmsDeletePropertiesProcMask |
+               SmsGetPropertiesProcMask;
+    cb->register_client.callback = [](SmsConn c, SmPointer d, char* anterior) -> Status {
+      std::free(anterior);
+      char* id = SmsGenerateClientID(c);
+      SmsRegisterClientReply(c, id);
+      std::free(id);
+      static_cast<GerenciadorDeSessao*>(d)->registrado = true;
+      return 1;
+    };
+    cb->register_client.manager_data = dados;
+    cb->interact_request.callback = [](SmsConn c, SmPointer, int) { SmsInteract(c); };
+    cb->interact_done.callback = [](SmsConn, SmPointer d, Bool cancela) {
+      GerenciadorDeSessao* g = static_cast<GerenciadorDeSessao*>(d);
+      g->cancelou = cancela != 0;
+      if (cancela)
+        ++g->cancelamentos;
+    };
+    cb->interact_done.manager_data = dados;
+    cb->save_yourself_request.callback = [](SmsConn, SmPointer, int, Bool, int, Bool, Bool) {};
+    cb->save_yourself_phase2_request.callback = [](SmsConn, SmPointer) {};
+    cb->save_yourself_done.callback = [](SmsConn c, SmPointer d, Bool) {
+      GerenciadorDeSessao* g = static_cast<GerenciadorDeSessao*>(d);
+      ++g->respostas;
+      if (g->cancelou) {
+        SmsShutdownCancelled(c);
+      } else {
+        ++g->mortes;
+        SmsDie(c);
+      }
+      g->cancelou = false;
+    };
+    cb->save_yourself_done.manager_data = dados;
+    cb->close_connection.callback = [](SmsConn c, SmPointer d, int n, char** motivos) {
+      SmFreeReasons(n, motivos);
+      GerenciadorDeSessao* g = static_cast<GerenciadorDeSessao*>(d);
+      IceConn ice = SmsGetIceConnection(c);
+      SmsCleanUp(c);
+      IceSetShutdownNegotiation(ice, False);
+      IceCloseConnection(ice);
+      g->cliente = nullptr;
+      g->ice = nullptr;
+    };
+    cb->close_connection.manager_data = dados;
+    cb->set_properties.callback = [](SmsConn, SmPointer, int n, SmProp** p) {
+      for (int i = 0; i < n; ++i)
+        SmFreeProperty(p[i]);
+      std::free(p);
+    };
+    cb->delete_properties.callback = [](SmsConn, SmPointer, int n, char** nomes) {
+      for (int i = 0; i < n; ++i)
+        std::free(nomes[i]);
+      std::free(nomes);
+    };
+    cb->get_properties.callback = [](SmsConn c, SmPointer) { SmsReturnProperties(c, 0, nullptr); };
+    return 1;
+  }
+
+  void roda()
+  {
+    while (!fim) {
+      std::vector<pollfd> fds;
+      for (int i = 0; i < numeroOuvintes; ++i)
+        fds.push_back({IceGetListenConnectionNumber(ouvintes[i]), POLLIN, 0});
+      fds.push_back({acorda[0], POLLIN, 0});
+      if (ice)
+        fds.push_back({IceConnectionNumber(ice), POLLIN, 0});
+      if (poll(fds.data(), fds.size(), 1000) <= 0)
+        continue;
+      for (int i = 0; i < numeroOuvintes; ++i)
+        if (fds[i].revents & POLLIN) {
+          IceAcceptStatus estado;
+          IceConn nova = IceAcceptConnection(ouvintes[i], &estado);
+          if (!nova)
+            continue;
+          // The connection's set-up runs to its end here.
+          while (IceConnectionStatus(nova) == IceConnectPending)
+            if (IceProcessMessages(nova, nullptr, nullptr) == IceProcessMessagesIOError)
+              break;
+          if (IceConnectionStatus(nova) == IceConnectAccepted)
+            ice = nova;
+          else
+            IceCloseConnection(nova);
+        }
+      if (fds[numeroOuvintes].revents & POLLIN) {
+        char c;
+        (void)!read(acorda[0], &c, 1);
+      }
+      if (ice && fds.size() > static_cast<size_t>(numeroOuvintes + 1) && (fds.back().revents & (POLLIN | POLLHUP)))
+        if (IceProcessMessages(ice, nullptr, nullptr) == IceProcessMessagesIOError) {
+          if (cliente)
+            SmsCleanUp(cliente);
+          IceSetShutdownNegotiation(ice, False);
+          IceCloseConnection(ice);
+          ice = nullptr;
+          cliente = nullptr;
+        }
+      if (salvar.exchange(false) && cliente) {
+        SmsSaveYourself(cliente, SmSaveLocal, True, SmInteractStyleAny, False);
+        IceFlush(SmsGetIceConnection(cliente));
+      }
+    }
+  }
+
+  IceListenObj* ouvintes = nullptr;
+  int numeroOuvintes = 0;
+  int acorda[2] = {-1, -1};
+  std::thread linha;
+  std::atomic<bool> fim{false};
+  std::atomic<bool> salvar{false};
+  SmsConn cliente = nullptr;
+  IceConn ice = nullptr;
+  bool cancelou = false;
+};
+
+class FimExternoTest : public DialogoFixture {
+protected:
+  void SetUp() override
+  {
+    if (std::system("command -v Xvfb >/dev/null 2>&1 && command -v openbox >/dev/null 2>&1 && command -v xdotool "
+                    ">/dev/null 2>&1") != 0)
+      GTEST_SKIP() << "Xvfb, openbox or xdotool is missing";
+    DialogoFixture::SetUp();
+    {
+      JanelaMedida medida;
+      m = medida.medidas();
+    }
+    ASSERT_GT(m.abas, 0);
+    ASSERT_GT(m.novaX, 0) << "\"Nova\" on the Sementes page";
+    // A saved project: its files are what every end must leave.
+    pasta = pastaDeProjetoLimpa("fim_externo");
+    {
+      Projeto p("campo", pasta.c_str(), "Tempo", GridVolumetrico(1, 8, 1, 1, 8, 1, 0.0f, 28.0f, 4.0f));
+      p.salva();
+    }
+    salvo = conteudoDaPasta(pasta);
+    ASSERT_EQ(salvo.count("campo.pcq"), 1u);
+  }
+
+  void TearDown() override
+  {
+    encerraPrograma();
+    encerraTela();
+    DialogoFixture::TearDown();
+  }
+
+  // An X server with openbox for the program (DISPLAY now names it).
+  void iniciaTela()
+  {
+    servidor = iniciaXvfb("1280x1024");
+    ASSERT_GT(servidor, 0) << "Xvfb did not start";
+    gerenciador = iniciaOpenbox();
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    ServidorX x(d);
+    const bool pronto = esperaAte([&] {
+      return x.propriedade(DefaultRootWindow(d), "_NET_WORKAREA").size() >= 4 &&
+             !x.propriedade(DefaultRootWindow(d), "_NET_SUPPORTING_WM_CHECK").empty();
+    });
+    XCloseDisplay(d);
+    ASSERT_TRUE(pronto) << "openbox did not start";
+  }
+
+  void encerraTela()
+  {
+    for (pid_t* p : {&gerenciador, &servidor})
+      if (*p > 0) {
+        kill(*p, SIGTERM);
+        waitpid(*p, nullptr, 0);
+        *p = -1;
+      }
+  }
+
+  // The program started as a user starts it: the signals it may be sent at their defaults.
+  void iniciaPrograma()
+  {
+    posix_spawnattr_t atributos;
+    posix_spawnattr_init(&atributos);
+    sigset_t sinais, nenhum;
+    sigemptyset(&sinais);
+    for (int s : {SIGTERM, SIGHUP, SIGINT})
+      sigaddset(&sinais, s);
+    sigemptyset(&nenhum);
+    posix_spawnattr_setsigdefault(&atributos, &sinais);
+    posix_spawnattr_setsigmask(&atributos, &nenhum);
+    posix_spawnattr_setflags(&atributos, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    char executavel[] = TARN_EXECUTAVEL;
+    char* argv[] = {executavel, nullptr};
+    ASSERT_EQ(posix_spawn(&programa, executavel, nullptr, &atributos, argv, environ), 0);
+    posix_spawnattr_destroy(&atributos);
+    idProjeto = janela(kProjeto, 60);
+    ASSERT_FALSE(idProjeto.empty()) << "the project window never appeared";
+    // The client area as the X server places it (under a window manager xdotool's geometry
+    // counts the frame in).
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    ServidorX x(d);
+    Retangulo r;
+    esperaAte([&] {
+      r = x.cliente(std::stoul(idProjeto));
+      return x.emoldurada(std::stoul(idProjeto));
+    });
+    XCloseDisplay(d);
+    geo = {{"X", r.x}, {"Y", r.y}, {"WIDTH", r.largura}, {"HEIGHT", r.altura}};
+  }
+
+  // Waits for the program's end; its status from waitpid, or -1 when it runs on.
+  int fimDoPrograma(int segundos = 60)
+  {
+    int estado = 0;
+    pid_t r = 0;
+    esperaAte([&] { return (r = waitpid(programa, &estado, WNOHANG)) != 0; }, segundos);
+    if (r != programa)
+      return -1;
+    programa = -1;
+    return estado;
+  }
+
+  bool rodando() { return programa > 0 && waitpid(programa, nullptr, WNOHANG) == 0; }
+
+  void encerraPrograma()
+  {
+    if (programa > 0) {
+      kill(programa, SIGKILL);
+      waitpid(programa, nullptr, 0);
+      programa = -1;
+    }
+  }
+
+  void clica(int x, int y)
+  {
+    xdo("mousemove --sync " + std::to_string(geo["X"] + x) + " " + std::to_string(geo["Y"] + y) + " click 1");
+  }
+
+  // An entry of the "Projeto" menu by its place from the top (-1: the last, "Sair").
+  bool menuProjeto(int entrada, const std::string& titulo)
+  {
+    const int menu = geo["HEIGHT"] - m.abas;
+    for (int tentativa = 0; tentativa < 4; ++tentativa) {
+      xdo("key Escape");
+      xdo("windowfocus --sync " + idProjeto);
+      clica(20, menu / 2);
+      if (!esperaAte(menuAberto, 10))
+        continue;
+      std::string teclas = entrada < 0 ? "Up" : "";
+      for (int i = 0; i < entrada; ++i)
+        teclas += " Down";
+      xdo("key " + teclas + " Return");
+      if (!janela(titulo, 15).empty())
+        return true;
+    }
+    return false;
+  }
+
+  // "Projeto" > "Abrir" on the project file; the recovery question, when it comes, is left open.
+  void abreProjeto()
+  {
+    ASSERT_TRUE(menuProjeto(4, "Abrir projeto")) << "the file chooser never came";
+    const std::string id = janela("Abrir projeto", 15);
+    for (int tentativa = 0; tentativa < 5 && aberta("Abrir projeto", id); ++tentativa) {
+      xdo("windowfocus --sync " + id);
+      xdo("key --window " + id + " ctrl+l");
+      xdo("key ctrl+a");
+      xdo("type --delay 10 '" + pasta + "/campo.pcq'");
+      xdo("key Return");
+      esperaAte([&] { return !aberta("Abrir projeto", id); }, 10);
+    }
+    ASSERT_FALSE(aberta("Abrir projeto", id)) << "the chooser stayed";
+  }
+
+  // The project opened by this program: it holds the folder's lock.
+  bool projetoAberto()
+  {
+    return esperaAte([&] {
+      return leArquivo(pasta + "/" + TravaProjeto::ARQUIVO).find("processo = " + std::to_string(programa) + "\n") !=
+             std::string::npos;
+    });
+  }
+
+  // A change the program has not saved: a new seed ("Sementes" > "Nova", the position form
+  // accepted).
+  void mudaProjeto()
+  {
+    const int menu = geo["HEIGHT"] - m.abas;
+    clica(m.espessura / 2, menu + m.meioSementes);
+    bool feito = false;
+    for (int tentativa = 0; tentativa < 4 && !feito; ++tentativa) {
+      clica(m.novaX, m.novaY);
+      feito = respondeEFecha("Semente", "Return");
+    }
+    ASSERT_TRUE(feito) << "the seed's form never came";
+  }
+
+  // After an end from outside: the saved files as they were, the copy beside them, the lock free.
+  void verificaCopiaGuardada(const char* caso)
+  {
+    auto agora = conteudoDaPasta(pasta);
+    EXPECT_EQ(agora.count(kCopia), 1u) << caso << ": no recovery copy";
+    agora.erase(kCopia);
+    EXPECT_EQ(agora, salvo) << caso << ": the saved files changed";
+    TravaProjeto trava(pasta);
+    EXPECT_EQ(trava.getEstado(), TravaProjeto::OBTIDA) << caso << ": the lock is held";
+  }
+
+  // The recovery question answered (its picture saved): "Sim" takes the copy back, "Não" drops it.
+  void respondeRecuperacao(bool aceita, const char* caso)
+  {
+    const std::string id = janela("Projeto", 30);
+    ASSERT_FALSE(id.empty()) << caso << ": the copy was not offered";
+    GdkPixbuf* foto = nullptr;
+    esperaAte([&] {
+      if (foto)
+        g_object_unref(foto);
+      foto = fotoDaJanela(id, (std::string("fim_externo_pergunta_") + caso + ".png").c_str());
+      return desenhada(foto);
+    });
+    if (foto)
+      g_object_unref(foto);
+    // Enter presses the first button; Tab takes the focus from it to the second.
+    ASSERT_TRUE(respondeEFecha("Projeto", aceita ? "Return" : "Tab space")) << caso;
+  }
+
+  // "Projeto" > "Sair", "Salvar o projeto?" answered "Sim": the program saves and ends with 0.
+  void salvaESai(const char* caso)
+  {
+    ASSERT_TRUE(menuProjeto(-1, "Projeto")) << caso << ": no exit question";
+    ASSERT_TRUE(respondeEFecha("Projeto", "Return")) << caso;
+    const int estado = fimDoPrograma();
+    ASSERT_NE(estado, -1) << caso << ": the program did not end";
+    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << caso;
+  }
+
+  Medidas m;
+  std::string pasta;
+  std::map<std::string, std::string> salvo;
+  pid_t servidor = -1, gerenciador = -1, programa = -1;
+  std::string idProjeto;
+  std::map<std::string, int> geo;
+};
+
+TEST_F(FimExternoTest, SinalOuTelaPerdidaGuardaAsAlteracoesParaOProximoAbrir)
+{
+  const int TELA = 0;
+  const struct {
+    const char* caso;
+    int sinal; // TELA: the X server stopped
+    bool aceita;
+  } casos[] = {
+      {"SIGTERM", SIGTERM, true},
+      {"SIGHUP", SIGHUP, false},
+      {"SIGINT", SIGINT, true},
+      {"tela", TELA, true},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    pastaDeProjetoLimpa("fim_externo");
+    for (const auto& [nome, bytes] : salvo)
+      escreveArquivo(pasta + "/" + nome, bytes);
+
+    iniciaTela();
+    iniciaPrograma();
+    abreProjeto();
+    ASSERT_TRUE(projetoAberto());
+    EXPECT_EQ(conteudoDaPasta(pasta).count(kCopia), 0u) << "no copy to offer yet";
+    mudaProjeto();
+    ASSERT_TRUE(rodando());
+
+    if (c.sinal == TELA) {
+      kill(servidor, SIGTERM);
+      const int estado = fimDoPrograma();
+      ASSERT_NE(estado, -1) << "the program outlived its display";
+      EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 1) << "status " << estado;
+      encerraTela();
+    } else {
+      kill(programa, c.sinal);
+      const int estado = fimDoPrograma();
+      ASSERT_NE(estado, -1) << "the program did not end";
+      EXPECT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == c.sinal) << "status " << estado;
+      encerraTela();
+    }
+    verificaCopiaGuardada(c.caso);
+
+    // Started again on the project.
+    iniciaTela();
+    iniciaPrograma();
+    abreProjeto();
+    respondeRecuperacao(c.aceita, c.caso);
+    ASSERT_TRUE(projetoAberto());
+    EXPECT_TRUE(esperaAte([&] { return conteudoDaPasta(pasta).count(kCopia) == 0; }))
+        << "the copy is still there to be offered again";
+    salvaESai(c.caso);
+    const std::string sementes = leArquivo(pasta + "/sementes.ocq");
+    if (c.aceita)
+      EXPECT_EQ(sementes.rfind("Numero_de_sementes = 1\n", 0), 0u) << "the seed came back: " << sementes;
+    else
+      EXPECT_EQ(conteudoDaPasta(pasta), salvo) << "the saved project, saved again";
+    EXPECT_EQ(conteudoDaPasta(pasta).count(TravaProjeto::ARQUIVO), 0u);
+    encerraTela();
+    if (HasFatalFailure())
+      return;
+  }
+}
+
+TEST_F(FimExternoTest, OLogoutPerguntaAntes)
+{
+  GerenciadorDeSessao sessao;
+  ASSERT_TRUE(sessao.inicia());
+  setenv("SESSION_MANAGER", sessao.endereco.c_str(), 1);
+  iniciaTela();
+  iniciaPrograma();
+  unsetenv("SESSION_MANAGER");
+  ASSERT_TRUE(esperaAte([&] { return sessao.registrado.load(); })) << "the program did not join the session";
+  abreProjeto();
+  ASSERT_TRUE(projetoAberto());
+  mudaProjeto();
+
+  // The logout asks; the question closed by its box stays: the logout is cancelled.
+  sessao.pedeSalvamento();
+  std::string id = janela("Projeto", 30);
+  ASSERT_FALSE(id.empty()) << "no question at the logout";
+  GdkPixbuf* foto = fotoDaJanela(id, "fim_externo_logout.png");
+  if (foto)
+    g_object_unref(foto);
+  {
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    ServidorX x(d);
+    x.fecha(std::stoul(id));
+    XCloseDisplay(d);
+  }
+  ASSERT_TRUE(esperaAte([&] { return sessao.respostas.load() == 1; })) << "the session heard no answer";
+  EXPECT_EQ(sessao.cancelamentos.load(), 1) << "the logout was not cancelled";
+  EXPECT_EQ(sessao.mortes.load(), 0);
+  EXPECT_TRUE(rodando());
+  EXPECT_FALSE(janela(kProjeto, 10).empty()) << "the project window is gone";
+  auto agora = conteudoDaPasta(pasta);
+  agora.erase(TravaProjeto::ARQUIVO);
+  EXPECT_EQ(agora, salvo) << "the files changed";
+
+  // Asked again and answered "Sim": saved, and ended by the session.
+  sessao.pedeSalvamento();
+  ASSERT_TRUE(respondeEFecha("Projeto", "Return"));
+  const int estado = fimDoPrograma();
+  ASSERT_NE(estado, -1) << "the session's end did not end the program";
+  EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << "status " << estado;
+  EXPECT_EQ(sessao.cancelamentos.load(), 1);
+  EXPECT_EQ(sessao.mortes.load(), 1);
+  EXPECT_EQ(leArquivo(pasta + "/sementes.ocq").rfind("Numero_de_sementes = 1\n", 0), 0u) << "not saved";
+  EXPECT_EQ(conteudoDaPasta(pasta).count(kCopia), 0u) << "nothing to recover";
+  EXPECT_EQ(conteudoDaPasta(pasta).count(TravaProjeto::ARQUIVO), 0u);
+}
+
+} // namespace
