@@ -774,6 +774,14 @@ int64_t SegY::getBytesRestantes() const
   return dados > 0 ? dados % traco : 0;
 }
 
+int64_t SegY::getTracoTruncado() const
+{
+  const int64_t restantes = getBytesRestantes();
+  if (restantes < TAMANHO_HEADER_TRACO)
+    return -1;
+  return bytesArquivo - restantes;
+}
+
 void SegY::verificaAmostras() const
 {
   if (!conflitoAmostras)

@@ -89,6 +89,9 @@ public:
   // trace's, else the binary header's), and the bytes left after them.
   int64_t getNumTracosInteiros() const;
   int64_t getBytesRestantes() const;
+  // Where those bytes hold a whole trace header, the trace they begin is cut short by the end of
+  // the file: its offset; else -1.
+  int64_t getTracoTruncado() const;
   // Throws ExcecaoSegY naming both counts and the size when the trace headers disagree with the
   // binary header and the file's size fits neither count, or fits the binary header's only with
   // headers at its places that say another (the traces' lengths vary from the first on).
