@@ -536,12 +536,12 @@ void JanelaArquivoSegY::atualizaInformacao()
     if (numPartes > 1) {
       const std::string& caminho = soma.getArquivoTruncado();
       const size_t barra = caminho.find_last_of("/\\");
-      escreve("\nParte %d de %d (%s) truncada: as amostras do traco em %lld terminam depois do fim do arquivo "
+      escreve("\nParte %d de %d (%s) truncada:\nas amostras do traco em %lld terminam\ndepois do fim do arquivo "
               "(%lld bytes).\n",
               soma.getParteTruncada(), numPartes, caminho.c_str() + (barra == std::string::npos ? 0 : barra + 1),
               traco, tamanho);
     } else {
-      escreve("\nArquivo truncado: as amostras do traco em %lld terminam depois do fim do arquivo (%lld bytes).\n",
+      escreve("\nArquivo truncado: as amostras do traco em %lld terminam\ndepois do fim do arquivo (%lld bytes).\n",
               traco, tamanho);
     }
   }

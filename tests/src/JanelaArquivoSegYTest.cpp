@@ -495,9 +495,9 @@ TEST_F(JanelaArquivoSegYTest, QuadroArquivoNomeiaAParteTruncada)
   clica(botao(j, 1));
   esperaContagem(j);
   const std::string texto = quadro(j);
-  const std::string truncada = "Parte 3 de 5 (levantamento.parte003) truncada: as amostras do traco em " +
+  const std::string truncada = "Parte 3 de 5 (levantamento.parte003) truncada:\nas amostras do traco em " +
                                std::to_string(inteira - BYTES_TRACO_LEVANTAMENTO) +
-                               " terminam depois do fim do arquivo (" + std::to_string(inteira - 40) + " bytes).\n";
+                               " terminam\ndepois do fim do arquivo (" + std::to_string(inteira - 40) + " bytes).\n";
   for (const std::string& dito : {std::string("Tracos: 113 (e 100 bytes a mais no final da parte 4)\n"
                                               "Nos do grid sem traco: 7 de 120\n"),
                                   std::string("Ultimo traco: inline 109, crossline 11\n"), truncada})
