@@ -2,6 +2,7 @@
 
 #include "ArquivoSegY.h"
 #include "ContagemNosSegY.h"
+#include "ContagemTracosSegY.h"
 #include "ExcecaoBase.h"
 #include "JanelaProcesso.h"
 #include "LocalidadeC.h"
@@ -41,22 +42,6 @@ PosicoesDaSessao& posicoesDaSessao()
 JanelaArquivoSegY* janelaDe(KelElement* e)
 {
   return reinterpret_cast<JanelaArquivoSegY*>(KelGetAttribute(e, "THIS"));
-}
-
-// The header of a reader's last whole trace, where the traces have one length; the reader is
-// left anywhere.
-bool leUltimoHeader(SegY& leitor, char* h)
-{
-  const int64_t tracos = leitor.getNumTracosInteiros();
-  if (tracos < 1)
-    return false;
-  const int64_t tamanho = (leitor.getBytesArquivo() - leitor.getInicioTracos() - leitor.getBytesRestantes()) / tracos;
-  try {
-    leitor.posiciona(leitor.getInicioTracos() + (tracos - 1) * tamanho);
-    return leitor.leHeaderTraco(h) == 0;
-  } catch (ExcecaoBase&) {
-    return false;
-  }
 }
 
 void poeJanela(KelElement* e, JanelaArquivoSegY* j)
@@ -531,51 +516,42 @@ void JanelaArquivoSegY::atualizaInformacao()
   const int numPartes = static_cast<int>(partes.size());
   if (numPartes > 1)
     escreve("Partes: %d (formato, amostras, intervalo e previa da parte 1 de %d)\n", numPartes, numPartes);
-  // The traces of every part, and the keys of the last trace of the last part that has one; a
-  // part that cannot be read as the first is said below.
-  int64_t tracos = 0, restantes = 0;
-  bool temUltimo = false;
-  int ultimo[2] = {0, 0};
-  std::string erroParte;
-  for (int i = 0; i < std::max(numPartes, 1); ++i) {
-    try {
-      std::unique_ptr<SegY> outra;
-      if (i > 0)
-        outra = ContagemNosSegY::abreComo(*segy, partes[static_cast<size_t>(i)]);
-      SegY& leitor = i > 0 ? *outra : *segy;
-      tracos += leitor.getNumTracosInteiros();
-      restantes += leitor.getBytesRestantes();
-      char u[SegY::TAMANHO_HEADER_TRACO];
-      if (i > 0 || temPrimeiro) {
-        if (leUltimoHeader(leitor, u)) {
-          temUltimo = true;
-          ultimo[0] = leitor.getLine(u);
-          ultimo[1] = leitor.getCrossline(u);
-        }
-      }
-    } catch (ExcecaoBase& e) {
-      if (erroParte.empty())
-        erroParte = textoFormatado("Parte %d de %d: %s", i + 1, numPartes, e.getMensagem());
-    }
-  }
-  escreve("Tracos: %lld", static_cast<long long>(tracos));
-  if (restantes > 0 && numPartes > 1)
-    escreve(" (e %lld bytes a mais no final das partes)", static_cast<long long>(restantes));
+  const ContagemTracosSegY soma(*segy, partes);
+  escreve("Tracos: %lld", static_cast<long long>(soma.getTracos()));
+  const long long restantes = soma.getBytesRestantes();
+  if (restantes > 0 && numPartes <= 1)
+    escreve(" (e %lld bytes a mais no final)", restantes);
+  else if (restantes > 0 && soma.getParteComRestantes() > 0)
+    escreve(" (e %lld bytes a mais no final da parte %d)", restantes, soma.getParteComRestantes());
   else if (restantes > 0)
-    escreve(" (e %lld bytes a mais no final)", static_cast<long long>(restantes));
+    escreve(" (e %lld bytes a mais no final das partes)", restantes);
   escreve("\n");
   fimLinhaTracos = std::min(usado, sizeof textoInformacao - 1);
   if (temPrimeiro)
     escreve("Primeiro traco: inline %d, crossline %d\n", segy->getLine(h), segy->getCrossline(h));
-  if (temUltimo && tracos > 1)
-    escreve("Ultimo traco: inline %d, crossline %d\n", ultimo[0], ultimo[1]);
+  if (soma.temUltimo() && soma.getTracos() > 1)
+    escreve("Ultimo traco: inline %d, crossline %d\n", soma.getInlineUltimo(), soma.getCrosslineUltimo());
+  if (soma.getParteTruncada() > 0) {
+    const long long traco = soma.getTracoTruncado(), tamanho = soma.getTamanhoTruncado();
+    if (numPartes > 1) {
+      const std::string& caminho = soma.getArquivoTruncado();
+      const size_t barra = caminho.find_last_of("/\\");
+      escreve("\nParte %d de %d (%s) truncada:\nas amostras do traco em %lld terminam\ndepois do fim do arquivo "
+              "(%lld bytes).\n",
+              soma.getParteTruncada(), numPartes, caminho.c_str() + (barra == std::string::npos ? 0 : barra + 1),
+              traco, tamanho);
+    } else {
+      escreve("\nArquivo truncado: as amostras do traco em %lld terminam\ndepois do fim do arquivo (%lld bytes).\n",
+              traco, tamanho);
+    }
+  }
   try {
     ArquivoSegY::verificaLeitor(segy);
   } catch (ExcecaoBase& e) {
     escreve("\n%s\n", e.getMensagem());
   }
-  if (!erroParte.empty())
-    escreve("\n%s\n", erroParte.c_str());
+  if (!soma.getErro().empty())
+    escreve("\n%s\n", soma.getErro().c_str());
   try {
     segy->posicionaPrimeiroTraco();
   } catch (ExcecaoBase&) {

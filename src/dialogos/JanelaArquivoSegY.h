@@ -8,7 +8,8 @@
 // first and last traces, and why a file cannot be read as it stands. For a survey in several
 // parts the reader, the format, the samples and the preview are those of the first part, and the
 // frame says so; the traces, the nodes without a trace and the first and last traces are the
-// survey's, over all its parts.
+// survey's, over all its parts (ContagemTracosSegY, ContagemNosSegY), and a file or part that
+// ends inside a trace is named.
 //
 // executa runs the dialog and answers 0 after "Ok", 1 otherwise; getSegY then gives the reader
 // configured with the fields and standing at its first trace. The window never deletes the
@@ -73,8 +74,9 @@ private:
   void inicia();
   void criaDialogo();
   void atualizaLeitura();
-  // What the reader found in the file: format, byte order, samples per trace, interval, traces
-  // and the keys of its first and last traces (read here; the reader returns to the first trace).
+  // What the reader found in the file: format, byte order, samples per trace, interval, the
+  // whole traces and the keys of the first and last ones, a file cut short (read here; the
+  // reader returns to the first trace).
   void atualizaInformacao();
   // The "Arquivo" frame's text: what the reader found, with the count's line after the traces.
   void mostraInformacao();

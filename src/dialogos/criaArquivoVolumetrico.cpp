@@ -110,7 +110,10 @@ ArquivoVolumetrico* abreMultiSegY(const char* caminho)
       if (janela->executa() != 0)
         return nullptr;
       multi->aplicaLeitor(leitor.get());
-      multi->verificaPartes();
+      // What the check passed over is said, as for a single file.
+      const std::string aviso = multi->verificaPartes();
+      if (!aviso.empty())
+        mostraMensagem("Arquivo SegY", aviso.c_str());
       return multi.release();
     } catch (ExcecaoBase& e) {
       mostraMensagem("Erro em Arquivo Volumetrico", e.getMensagem());

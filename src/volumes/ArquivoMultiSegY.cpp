@@ -220,9 +220,11 @@ void ArquivoMultiSegY::aplicaLeitor(SegY* leitor)
   leitor->posicionaPrimeiroTraco();
 }
 
-void ArquivoMultiSegY::verificaPartes() const
+std::string ArquivoMultiSegY::verificaPartes() const
 {
-  for (int i = 0; i < indice.getNumero(); ++i) {
+  std::string aviso;
+  const int n = indice.getNumero();
+  for (int i = 0; i < n; ++i) {
     const EntradaIndice& e = indice[i];
     std::unique_ptr<SegY> leitor(abreLeitor(e.nomeArquivo));
     char h[SegY::TAMANHO_HEADER_TRACO];
@@ -242,7 +244,29 @@ void ArquivoMultiSegY::verificaPartes() const
                     grid.getInlineFinal(), grid.getCrosslineInicial(), grid.getCrosslineFinal());
       throw ExcecaoArquivoMultiSegY(texto);
     }
+    // A part that ends inside a trace is refused, as a single file is by its scan; fewer bytes
+    // than a trace header after the last whole trace are passed over and told.
+    const long long tamanho = leitor->getBytesArquivo();
+    const long long truncado = leitor->getTracoTruncado();
+    if (truncado >= 0) {
+      std::snprintf(texto, sizeof texto,
+                    "A parte %s (%d de %d) esta truncada: as amostras do traco em %lld terminam depois do fim do "
+                    "arquivo.\nO arquivo (%lld bytes) é mais curto do que seu cabeçalho promete.",
+                    e.nomeArquivo.c_str(), i + 1, n, truncado, tamanho);
+      throw ExcecaoArquivoMultiSegY(texto);
+    }
+    const long long restantes = leitor->getBytesRestantes();
+    if (restantes > 0) {
+      std::snprintf(texto, sizeof texto,
+                    "A parte %s (%d de %d) tem %lld bytes depois do ultimo traco inteiro (a partir do byte %lld), "
+                    "menos que um cabecalho de traco: foram ignorados.",
+                    e.nomeArquivo.c_str(), i + 1, n, restantes, tamanho - restantes);
+      if (!aviso.empty())
+        aviso += "\n\n";
+      aviso += texto;
+    }
   }
+  return aviso;
 }
 
 void ArquivoMultiSegY::leAmostragem(SegY& leitor)

@@ -83,7 +83,10 @@ public:
   // Each part's first trace must lie on the volume's grid when read with the file's parameters:
   // otherwise the keys are at other bytes (or the part is not of this volume) and a reading would
   // give nothing but dummies. Throws ExcecaoArquivoMultiSegY naming the part and the keys read.
-  void verificaPartes() const;
+  // A part that ends inside a trace (a whole trace header, its samples cut short) is refused by
+  // name, as a single file is by its scan; fewer bytes than a header after a part's last whole
+  // trace are passed over, and the answer says so (empty when nothing was).
+  std::string verificaPartes() const;
   int getNumPartes() const;
   const EntradaIndice& getEntrada(int i) const;
   // Lines 0-4: the five free lines; 5: the index heading.

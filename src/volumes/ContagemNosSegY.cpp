@@ -36,7 +36,11 @@ bool ContagemNosSegY::avanca(int n)
 {
   char h[SegY::TAMANHO_HEADER_TRACO];
   for (int i = 0; i < n && !completa; ++i) {
-    if (leitor->pulaTraco(h) != 0) {
+    // Only whole traces count: a header whose samples the file cuts short ends the file.
+    const int64_t inicio = leitor->posicao();
+    const bool inteiro = leitor->leHeaderTraco(h) == 0 &&
+                         inicio + SegY::TAMANHO_HEADER_TRACO + leitor->getBytesTraco(h) <= leitor->getBytesArquivo();
+    if (!inteiro) {
       if (proximo < proximos.size()) {
         std::unique_ptr<SegY> seguinte = abreComo(*leitor, proximos[proximo++]);
         seguinte->posicionaPrimeiroTraco();
@@ -47,6 +51,7 @@ bool ContagemNosSegY::avanca(int n)
       leitor.reset(); // the file is let go as soon as it is read
       break;
     }
+    leitor->pulaAmostras(h);
     acumula(leitor->getLine(h), leitor->getCrossline(h));
   }
   return completa;

@@ -3,7 +3,8 @@
 // responsive while it counts. The inline and crossline ranges are those of the keys met and
 // their steps the smallest change of a key between consecutive traces, as the geometry scan
 // finds them on a sorted file; unlike the scan it refuses no order, so that it also counts a
-// file of a single line (a part of a multi-part file).
+// file of a single line (a part of a multi-part file). Only whole traces count: a trace header
+// whose samples its file cuts short is not a trace.
 //
 // It reads with a reader of its own, given or opened on a model's file, and leaves the model
 // untouched. Over the parts of a multi-part survey it reads them one after the other, each as the

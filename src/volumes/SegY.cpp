@@ -13,6 +13,7 @@
 #include "GravacaoArquivo.h"
 #include "arquivo64.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -375,7 +376,8 @@ SegY::SegY()
     : stream(nullptr), donoStream(false), gravacao(false), swap(false), byteLine(193), byteCrossline(197),
       byteCoordX(181), byteCoordY(185), trataFatorCoord(true), buffer(nullptr), tamanhoBuffer(0), noHeader(true),
       bytesArquivo(0), inicioTracos(INICIO_TRACOS), cabecalhosEstendidos(0), amostrasPrimeiroTraco(0),
-      amostrasFixas(0), conflitoAmostras(false), bufferStream(nullptr)
+      amostrasFixas(0), conflitoAmostras(false), tracoDiscordante(0), contagemDiscordante(0),
+      bufferStream(nullptr)
 {
   std::memset(cabecalhoTexto, 0, sizeof cabecalhoTexto);
   std::memset(cabecalhoBinario, 0, sizeof cabecalhoBinario);
@@ -552,6 +554,8 @@ void SegY::analisaTracos()
   amostrasPrimeiroTraco = 0;
   amostrasFixas = 0;
   conflitoAmostras = false;
+  tracoDiscordante = 0;
+  contagemDiscordante = 0;
   if (stream == nullptr || gravacao)
     return;
   const int estendidos = campoBinario16(BIN_ESTENDIDOS);
@@ -572,37 +576,61 @@ void SegY::analisaTracos()
     inicioTracos = INICIO_TRACOS;
   }
 
-  // The first trace header's count, read without moving the stream.
-  if (bytesArquivo >= inicioTracos + TAMANHO_HEADER_TRACO) {
+  // The sample count of the trace header at an offset, read without moving the stream (-1 where
+  // the file holds no whole header there).
+  auto contagemEm = [&](int64_t deslocamento) {
+    int n = -1;
+    if (deslocamento < inicioTracos || deslocamento > bytesArquivo - TAMANHO_HEADER_TRACO)
+      return n;
     int erro = 0;
     int64_t onde = 0;
     char h[TAMANHO_HEADER_TRACO];
-    if (posicao64(stream, &onde, &erro) == 0 && posiciona64(stream, inicioTracos, 0, &erro) == 0) {
+    if (posicao64(stream, &onde, &erro) == 0 && posiciona64(stream, deslocamento, 0, &erro) == 0) {
       if (std::fread(h, 1, sizeof h, stream) == sizeof h) {
-        uint16_t n = leU16(h + TR_AMOSTRAS);
+        uint16_t c = leU16(h + TR_AMOSTRAS);
         if (swap)
-          n = inverte16(n);
-        amostrasPrimeiroTraco = n;
+          c = inverte16(c);
+        n = c;
       }
       std::clearerr(stream);
       posiciona64(stream, onde, 0, &erro);
     }
-  }
+    return n;
+  };
+  amostrasPrimeiroTraco = std::max(0, contagemEm(inicioTracos));
 
   // Where the binary and the trace headers disagree, the file's size tells which count the
-  // traces have: the binary header's when it fits, else the traces' own.
+  // traces have: the binary header's when it fits, else the traces' own. The binary header's
+  // count is taken for every trace only when the headers at the places it gives (the second
+  // trace's and the last one's) carry the first trace's count or its own: traces whose lengths
+  // vary (the first one longer than the rest, say) may add up to that size too, and there those
+  // places fall among samples.
   const int binario = getNumAmostrasBinario();
   const int primeiro = amostrasPrimeiroTraco;
   if (binario > 0 && primeiro > 0 && binario != primeiro) {
     const int64_t dados = bytesArquivo - inicioTracos;
-    auto cabe = [&](int n) {
-      const int64_t traco = TAMANHO_HEADER_TRACO + static_cast<int64_t>(n) * getBytesPorAmostra();
-      return dados > 0 && dados % traco == 0;
-    };
-    if (cabe(binario))
-      amostrasFixas = binario;
-    else if (!cabe(primeiro))
+    auto traco = [&](int n) { return TAMANHO_HEADER_TRACO + static_cast<int64_t>(n) * getBytesPorAmostra(); };
+    auto cabe = [&](int n) { return dados > 0 && dados % traco(n) == 0; };
+    // The first place whose header says neither count (its trace's number and what it says),
+    // else 0.
+    int64_t discordante = 0;
+    if (cabe(binario)) {
+      const int64_t t = traco(binario);
+      const int64_t tracos = dados / t;
+      for (int64_t k : {int64_t{2}, tracos}) {
+        const int n = k >= 2 && k <= tracos ? contagemEm(inicioTracos + (k - 1) * t) : primeiro;
+        if (discordante == 0 && n != primeiro && n != binario) {
+          discordante = k;
+          contagemDiscordante = n;
+        }
+      }
+      if (discordante == 0)
+        amostrasFixas = binario;
+    }
+    if (amostrasFixas == 0 && !cabe(primeiro)) {
       conflitoAmostras = true;
+      tracoDiscordante = discordante;
+    }
   }
 }
 
@@ -748,16 +776,40 @@ int64_t SegY::getBytesRestantes() const
   return dados > 0 ? dados % traco : 0;
 }
 
+int64_t SegY::getTracoTruncado() const
+{
+  const int64_t restantes = getBytesRestantes();
+  if (restantes < TAMANHO_HEADER_TRACO)
+    return -1;
+  return bytesArquivo - restantes;
+}
+
 void SegY::verificaAmostras() const
 {
   if (!conflitoAmostras)
     return;
-  char texto[400];
+  char texto[600];
+  const int binario = getNumAmostrasBinario();
+  if (tracoDiscordante > 0) {
+    const int64_t t = TAMANHO_HEADER_TRACO + static_cast<int64_t>(binario) * getBytesPorAmostra();
+    char diz[48] = "nao tem cabecalho inteiro";
+    if (contagemDiscordante >= 0)
+      std::snprintf(diz, sizeof diz, "diz %d", contagemDiscordante);
+    std::snprintf(texto, sizeof texto,
+                  "Numero de amostras por traco inconsistente: o cabecalho binario diz %d (bytes 3221-3222) e o "
+                  "primeiro traco diz %d (bytes 115-116).\nO tamanho do arquivo (%lld bytes) corresponde a tracos "
+                  "de %d amostras, mas o cabecalho do traco %lld nessa conta (byte %lld do arquivo) %s:\nos tracos "
+                  "tem comprimentos diferentes, a partir do primeiro.",
+                  binario, amostrasPrimeiroTraco, static_cast<long long>(bytesArquivo), binario,
+                  static_cast<long long>(tracoDiscordante),
+                  static_cast<long long>(inicioTracos + (tracoDiscordante - 1) * t), diz);
+    throw ExcecaoSegY(texto);
+  }
   std::snprintf(texto, sizeof texto,
                 "Numero de amostras por traco inconsistente: o cabecalho binario diz %d (bytes 3221-3222) e o "
                 "primeiro traco diz %d (bytes 115-116),\nmas o tamanho do arquivo (%lld bytes) nao corresponde a "
                 "tracos inteiros de nenhum dos dois.",
-                getNumAmostrasBinario(), amostrasPrimeiroTraco, static_cast<long long>(bytesArquivo));
+                binario, amostrasPrimeiroTraco, static_cast<long long>(bytesArquivo));
   throw ExcecaoSegY(texto);
 }
 

@@ -70,8 +70,10 @@ public:
   // (bytes 115-116; 0 when the file has no whole trace header).
   int getNumAmostrasBinario() const;
   int getNumAmostrasPrimeiroTraco() const;
-  // The count every trace is read with when the trace headers disagree with the binary header
-  // and the file's size fits the binary header's count (0: each trace header's own count).
+  // The count every trace is read with when the first trace header disagrees with the binary
+  // header, the file's size fits the binary header's count and the headers at the places that
+  // count gives (the second and the last) say the first's count or the binary header's (0: each
+  // trace header's own count).
   int getAmostrasFixas() const;
   // The sample count of a trace: the fixed count when there is one, else the trace header's,
   // else the binary header's.
@@ -87,8 +89,12 @@ public:
   // trace's, else the binary header's), and the bytes left after them.
   int64_t getNumTracosInteiros() const;
   int64_t getBytesRestantes() const;
+  // Where those bytes hold a whole trace header, the trace they begin is cut short by the end of
+  // the file: its offset; else -1.
+  int64_t getTracoTruncado() const;
   // Throws ExcecaoSegY naming both counts and the size when the trace headers disagree with the
-  // binary header and the file's size fits neither count.
+  // binary header and the file's size fits neither count, or fits the binary header's only with
+  // headers at its places that say another (the traces' lengths vary from the first on).
   void verificaAmostras() const;
 
   // Trace-header key positions: the 1-based number of the first byte of a 32-bit integer.
@@ -197,6 +203,10 @@ private:
   int amostrasPrimeiroTraco;
   int amostrasFixas;
   bool conflitoAmostras;
+  // The trace whose header, at the place the binary header's count gives it, says another count
+  // (what it says, -1 for no whole header), when that is the conflict; else 0.
+  int64_t tracoDiscordante;
+  int contagemDiscordante;
   char* bufferStream; // of a stream the reader opened itself
 };
 

@@ -7,6 +7,7 @@
 #include "ExcecaoSegY3DCDPIndefinido.h"
 #include "ExcecaoSegY3DLineCDPIndefinidos.h"
 #include "ExcecaoSegY3DLineIndefinida.h"
+#include "ExcecaoSegYBuffInsuficiente.h"
 #include "ExcecaoLerArquivo.h"
 #include "GridVolumetrico.h"
 #include "SegY.h"
@@ -380,6 +381,8 @@ int SegY3D::leTraco(char* header, int* n)
       *n = leitor->getNumAmostrasTraco(header);
       if (*n <= 0)
         throw ExcecaoSegY("Tentativa de ler com numero de amostras negativo.");
+      if (amostrasPorTraco > 0 && *n != amostrasPorTraco)
+        outroComprimento(inicio, *n);
       garanteBuffer(*n);
       leitor->leAmostras(header, amostras.get());
       return 0;
@@ -395,6 +398,25 @@ int SegY3D::leTraco(char* header, int* n)
   }
   exigeTracoInteiro(inicio);
   return -1;
+}
+
+void SegY3D::outroComprimento(int64_t inicio, int n) const
+{
+  char texto[400];
+  std::snprintf(texto, sizeof texto,
+                "O traco %lld do arquivo (no byte %lld) tem %d amostras e o primeiro traco tem %d (bytes 115-116 do "
+                "cabecalho de cada traco; o cabecalho binario diz %d).\nTodos os tracos devem ter o mesmo numero de "
+                "amostras: um arquivo de tracos de comprimentos diferentes nao e lido.",
+                static_cast<long long>(tracos + 1), static_cast<long long>(inicio), n, amostrasPorTraco,
+                leitor->getNumAmostrasBinario());
+  if (n > amostrasPorTraco) {
+    ExcecaoSegYBuffInsuficiente e;
+    e.acrescentaMensagem(texto);
+    throw e;
+  }
+  ExcecaoSegY3D e;
+  e.acrescentaMensagem(texto);
+  throw e;
 }
 
 int SegY3D::pulaTraco(char* header)
@@ -533,8 +555,10 @@ void SegY3D::lePrimeiroTraco()
   leitor->posicionaPrimeiroTraco();
   tracoAtual = leitor->posicao();
   int n = 0;
+  amostrasPorTraco = 0;
   if (leTraco(headerAtual, &n) != 0)
     throw ExcecaoSegY3D();
+  amostrasPorTraco = n;
   if (codigoBytes) {
     menorValor = 0.0f;
     maiorValor = 255.0f;

@@ -12,13 +12,18 @@
 // - at once: the constructor with a sub-grid (or none) scans the whole file before it returns,
 //   counting the amplitude range only inside the sub-grid when one is given; it does not touch
 //   the process state or isIdentificado.
+// Every trace must have the first trace's sample count: the grid has one time axis, and a trace
+// of another length could not be read on it, so the scan stops at the first trace whose length
+// differs, naming it (ExcecaoSegYBuffInsuficiente for a longer one, ExcecaoSegY3D for a shorter
+// one).
+//
 // Where every trace from some point on has one length (the binary header's sample count, and
 // the file's size a whole number of such traces from there), the traces after the first run
 // are read and their samples converted and ranged on every core (BlocoTracos), while the keys
 // are checked trace by trace in file order, so the outcome is the one-thread scan's, failures
 // and their messages included. A trace of another length (or one the threads could not read or
-// convert) hands the rest of the file back to the one-thread walk at that trace. Files of
-// varying trace lengths, and scans inside a sub-grid, are walked on one thread.
+// convert) hands the rest of the file back to the one-thread walk at that trace. Scans inside a
+// sub-grid are walked on one thread.
 //
 // Errors are exceptions: ExcecaoSegY3D and its subclasses for files whose geometry cannot be
 // identified, the reader's own for unreadable files, ExcecaoSegY for a file that ends inside a
@@ -153,6 +158,8 @@ private:
   // The range of faixaValores into menorValor and maiorValor, once it holds a finite value.
   void tomaFaixa();
   int leTraco(char* header, int* numAmostras);
+  // A trace of another length than the first: the scan stops there, naming it.
+  [[noreturn]] void outroComprimento(int64_t inicio, int numAmostras) const;
   void garanteBuffer(int numAmostras);
   [[noreturn]] void foraDeOrdem(const Traco& t, const char* antes, int64_t chaveAntes) const;
   int pulaTraco(char* header);
@@ -167,6 +174,8 @@ private:
   Marco marco(const Traco& t) const;
 
   SegY* leitor;
+  // The first trace's sample count, which every trace must have (0 until it is read).
+  int amostrasPorTraco = 0;
   int tamanhoBuffer = 0;
   std::unique_ptr<float[]> amostras;
   std::unique_ptr<char[]> headers;   // both trace-header buffers

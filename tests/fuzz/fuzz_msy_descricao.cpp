@@ -1,12 +1,16 @@
 // The ".msy" description reader of multi-part SEG-Y volume files, then a reading over the parts
-// it names (whole grid and a decimated sub-grid) and its project text; also the multi-part
-// file's project text reader. The parts are fixtures in one folder: "d.parte001" (inlines 1-2),
-// "d.parte002" (inlines 3-4) and "d" (the one part of a description without an index).
+// it names (whole grid and a decimated sub-grid), the check of its parts, the reading dialog's
+// count of their whole traces, and its project text; also the multi-part file's project text
+// reader. The parts are fixtures in one folder: "d.parte001" (inlines 1-2), "d.parte002"
+// (inlines 3-4), "d.parte003" (inlines 5-6, cut short inside its last trace), "d.parte004"
+// (inlines 7-8, with bytes after its last trace) and "d" (the one part of a description without
+// an index).
 // Input: one mode byte (bits 0-1: 0 the raw description, 1 its values in a well-formed
 // description, 2 or 3 the values of a project text; bit 2: the description is named ".msy"
 // rather than ".MSY"), then the text. The seed corpus (seeds/fuzz_msy_descricao) holds valid
 // descriptions of these parts, so that readings start.
 #include "ArquivoMultiSegY.h"
+#include "ContagemTracosSegY.h"
 #include "ExcecaoBase.h"
 #include "GridVolumetrico.h"
 #include "Item.h"
@@ -19,6 +23,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -101,7 +108,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
   gravaParte("d.parte001", 1, 2);
   gravaParte("d.parte002", 3, 4);
+  gravaParte("d.parte003", 5, 6);
+  gravaParte("d.parte004", 7, 8);
   gravaParte("d", 1, 4);
+  truncate((pasta + "/d.parte003").c_str(), 3600 + 6 * (240 + 24) - 10);
+  if (FILE* f = std::fopen((pasta + "/d.parte004").c_str(), "ab")) {
+    std::fputs("sobra", f);
+    std::fclose(f);
+  }
 
   // The lines a multi-part file's project text starts with, from a description of the parts.
   const std::string descricao =
@@ -169,6 +183,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
     const GridVolumetrico g(*m.getGrid());
     leTracos(m, g, 4, 8);
     leTracos(m, gridDecimado(g, 2, 2), 4, 8);
+    std::vector<std::string> partes;
+    for (int i = 0; i < m.getNumPartes(); ++i)
+      partes.push_back(m.getEntrada(i).nomeArquivo);
+    if (!partes.empty()) {
+      SegY leitor(partes[0].c_str());
+      const ContagemTracosSegY inteiros(leitor, partes);
+      volatile int64_t tracos = inteiros.getTracos() + inteiros.getParteTruncada() + inteiros.getBytesRestantes();
+      (void)tracos;
+    }
+    volatile size_t aviso = m.verificaPartes().size();
+    (void)aviso;
   } catch (ExcecaoBase&) {
   }
   std::remove((pasta + "/d.MSY").c_str());

@@ -1,9 +1,10 @@
 // The SEG-Y geometry scan on arbitrary bytes, in its at-once form (with or without a sub-grid)
-// and stepped, with the key positions and byte order taken from the input; then the count of
-// nodes without a trace that the reading dialog makes on the same bytes. One mode bit puts the
+// and stepped, with the key positions and byte order taken from the input; then the counts of
+// whole traces and of nodes without a trace that the reading dialog makes on the same bytes. One mode bit puts the
 // bytes in a file of their own (the threads read at offsets) and scans them on one thread and on
 // every core: the two must find the same.
 #include "ContagemNosSegY.h"
+#include "ContagemTracosSegY.h"
 #include "ExcecaoBase.h"
 #include "GridVolumetrico.h"
 #include "Processo.h"
@@ -133,6 +134,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
       leitor->setByteCrossline(byteCrossline);
     } catch (const ExcecaoBase&) {
     }
+    const ContagemTracosSegY inteiros(*leitor, {});
+    volatile int64_t tracos = inteiros.getTracos() + inteiros.getBytesRestantes() + inteiros.getTracoTruncado() +
+                              inteiros.getInlineUltimo();
+    (void)tracos;
     ContagemNosSegY contagem(std::move(leitor));
     for (int i = 0; i < 100000 && !contagem.avanca(1 + subAmostra); ++i) {
     }

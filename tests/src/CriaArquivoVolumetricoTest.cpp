@@ -6,6 +6,7 @@
 #include "ApoioArquivos.h"
 #include "ApoioCuboSegyio.h"
 #include "ApoioDialogos.h"
+#include "ApoioLevantamentoPartes.h"
 #include "KelCtlLeakSuppressions.h"
 #include "ApoioProcesso.h"
 #include "ApoioPython.h"
@@ -359,4 +360,82 @@ TEST_F(CriaArquivoVolumetricoTest, SemNumeroDeAmostrasDizPorQue)
                        "primeiro traco diz 0"),
             std::string::npos)
       << texto;
+}
+
+// A survey segyio wrote in five parts, opened from its description with the keys typed at 189
+// and 193. With its third part cut short inside its last trace, "Ok" is refused as the scan
+// refuses a single file cut short, naming the part and where it is cut, and the dialog comes
+// back; with the part whole again and 100 bytes after the fourth part's last trace, the volume
+// opens, the bytes passed over are told by part, and the whole grid reads.
+TEST_F(CriaArquivoVolumetricoTest, LevantamentoComParteTruncadaRecusadoNomeandoAParte)
+{
+  const std::string pasta = pastaDeTeste("fabrica_parte_truncada");
+  std::string saida;
+  if (!levantamentoEmPartes(pasta, &saida))
+    GTEST_SKIP() << "python3-segyio is missing: " << saida;
+  const std::string descricao = pasta + "/levantamento.msy";
+  const std::string terceira = pasta + "/levantamento.parte003";
+  const std::string inteira = leArquivo(terceira);
+  ASSERT_EQ(inteira.size(), static_cast<size_t>(3600 + 21 * BYTES_TRACO_LEVANTAMENTO));
+  escreveArquivo(terceira, inteira.substr(0, inteira.size() - 40));
+
+  // Types both keys and presses "Ok".
+  auto okComChaves = []() -> bool {
+    KelElement* d = dialogoSegY();
+    if (d == nullptr)
+      return false;
+    for (int i = 0; i < 2; ++i) {
+      KelElement* campo = keltest::findOfClass(d, KEL_CLASS_TEXT, i);
+      KelSetFocus(campo);
+      drain();
+      keltest::retype(kelgtkWidget(d), i == 0 ? "189" : "193");
+      drain();
+    }
+    clicaBotao(keltest::findOfClass(d, KEL_CLASS_BUTTON, 0));
+    return true;
+  };
+  GravadorMensagens mensagens;
+  int dialogos = 0;
+  roteiro({okComChaves,
+           [&dialogos]() {
+             if (dialogoSegY() == nullptr || GravadorMensagens::lista().empty())
+               return false;
+             ++dialogos;
+             return true;
+           },
+           responde(2)});
+  EXPECT_EQ(criaArquivoVolumetrico(descricao.c_str()), nullptr);
+  EXPECT_EQ(dialogos, 1) << "the dialog came back after the refusal";
+  ASSERT_EQ(GravadorMensagens::lista().size(), 1u);
+  EXPECT_EQ(GravadorMensagens::lista()[0].first, "Erro em Arquivo Volumetrico");
+  const std::string esperado = "A parte " + terceira + " (3 de 5) esta truncada: as amostras do traco em " +
+                               std::to_string(inteira.size() - BYTES_TRACO_LEVANTAMENTO) +
+                               " terminam depois do fim do arquivo.\nO arquivo (" +
+                               std::to_string(inteira.size() - 40) + " bytes) é mais curto do que seu cabeçalho promete.";
+  EXPECT_NE(GravadorMensagens::lista()[0].second.find(esperado), std::string::npos)
+      << GravadorMensagens::lista()[0].second;
+  drain();
+  EXPECT_EQ(janelasVisiveis(), 0);
+
+  escreveArquivo(terceira, inteira);
+  const std::string quarta = pasta + "/levantamento.parte004";
+  escreveArquivo(quarta, leArquivo(quarta) + std::string(100, 'z'));
+  GravadorMensagens::lista().clear();
+  roteiro({okComChaves});
+  std::unique_ptr<ArquivoVolumetrico> a(criaArquivoVolumetrico(descricao.c_str()));
+  ASSERT_NE(a, nullptr);
+  ASSERT_EQ(GravadorMensagens::lista().size(), 1u);
+  EXPECT_EQ(GravadorMensagens::lista()[0].first, "Arquivo SegY");
+  EXPECT_NE(GravadorMensagens::lista()[0].second.find("A parte " + quarta +
+                                                      " (4 de 5) tem 100 bytes depois do ultimo traco inteiro"),
+            std::string::npos)
+      << GravadorMensagens::lista()[0].second;
+  const GridVolumetrico* g = a->getGrid();
+  EXPECT_EQ(g->getNumTracos(), 120);
+  std::vector<float> bloco(static_cast<size_t>(g->getNumTracos()) * g->getNumTempos());
+  ASSERT_TRUE(a->iniciaLeitura());
+  EXPECT_TRUE(a->leBloco(bloco.data()));
+  a->terminaLeitura();
+  // Inline 109, crossline 11, sample 5, as segyio wrote it.
+  EXPECT_NEAR(bloco[(9 * 12 + 10) * 20 + 5], 5.0 + 109.0 + 11.0 / 100.0, 1e-4);
 }

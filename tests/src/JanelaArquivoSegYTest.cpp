@@ -3,6 +3,7 @@
 // opening and navigating, the preview's top row against segyio's samples, another key byte and
 // the byte order applied, refused positions, and the results of a modal run. A picture of the
 // dialog is saved.
+#include "ApoioLevantamentoPartes.h"
 #include "ApoioPreviaSegY.h"
 #include "ApoioProcesso.h"
 #include "KelEventHelpers.h"
@@ -19,7 +20,9 @@
 #include "gr.h"
 #include "kelctrl.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -428,42 +431,8 @@ TEST_F(JanelaArquivoSegYTest, QuadroArquivoDizOsNosSemTraco)
 TEST_F(JanelaArquivoSegYTest, QuadroArquivoDeLevantamentoEmPartesDizOsNumerosDeTodas)
 {
   const std::string pasta = pastaDeTeste("janela_segy_partes");
-  const char* const script = R"PY(
-import sys, warnings
-from types import SimpleNamespace
-import numpy as np
-import segyio
-from segyio import TraceField as TF
-warnings.simplefilter("ignore")
-pasta = sys.argv[1]
-X = lambda il, xl: 600000.0 + 12.5 * xl - 3.0 * il
-Y = lambda il, xl: 7500000.0 + 2.0 * xl + 25.0 * il
-def tem(il, xl):
-    return not ((il == 105 and 5 <= xl <= 7) or (il == 107 and xl == 1) or (il >= 108 and xl == 12))
-indice = ''
-for k in range(5):
-    nome = 'levantamento.parte%03d' % (k + 1)
-    pares = [(il, xl) for il in (100 + 2 * k, 101 + 2 * k) for xl in range(1, 13) if tem(il, xl)]
-    layout = SimpleNamespace(format=1, endian='big', iline=189, xline=193, samples=list(range(20)),
-                             tracecount=len(pares))
-    with segyio.create('%s/%s' % (pasta, nome), layout) as f:
-        f.bin.update(hdt=4000, hns=20, format=1)
-        for i, (il, xl) in enumerate(pares):
-            f.header[i] = {TF.INLINE_3D: il, TF.CROSSLINE_3D: xl, TF.SourceGroupScalar: -100,
-                           TF.CDP_X: int(X(il, xl) * 100), TF.CDP_Y: int(Y(il, xl) * 100),
-                           TF.TRACE_SAMPLE_COUNT: 20, TF.TRACE_SAMPLE_INTERVAL: 4000}
-            f.trace[i] = np.arange(20, dtype=np.float32) + il + xl / 100.0
-    indice += nome + '\n'
-    for il in (100 + 2 * k, 101 + 2 * k):
-        indice += '%9d %9d %f %f %9d %f %f\n' % (il, 1, X(il, 1), Y(il, 1), 12, X(il, 12), Y(il, 12))
-with open('%s/levantamento.msy' % pasta, 'w') as d:
-    d.write('Levantamento em partes\nsegyio\n\n\n\nIncremento inline : 1 \nIncremento xline  : 1 \n')
-    for p, (il, xl) in enumerate([(100, 1), (100, 12), (109, 1), (109, 12)]):
-        d.write('P%d                : (%f, %f) Inline: %5d  Xline: %5d \n' % (p + 1, X(il, xl), Y(il, xl), il, xl))
-    d.write('AmplMin=100.000000 AmplMax=140.000000 RmsMed=120.0\nIndice:\n' + indice)
-)PY";
   std::string saida;
-  ASSERT_TRUE(executaPython(pasta + "/partes.py", script, pasta, &saida)) << saida;
+  ASSERT_TRUE(levantamentoEmPartes(pasta, &saida)) << saida;
 
   ArquivoMultiSegY msy((pasta + "/levantamento.msy").c_str());
   ASSERT_EQ(msy.getNumPartes(), 5);
@@ -493,4 +462,48 @@ with open('%s/levantamento.msy' % pasta, 'w') as d:
   JanelaSegYTeste uma(std::vector<std::string>{partes[0]});
   EXPECT_EQ(quadro(uma).find("Partes:"), std::string::npos) << quadro(uma);
   KelHide(uma.caixa());
+}
+
+// The same survey with its third part cut short inside its last trace (40 bytes of samples
+// gone, its header whole) and 100 bytes appended to its fourth: the frame counts only whole
+// traces (113, and 7 of the 120 nodes without one, as 113 whole traces leave), says where the
+// bytes left over are, and names the part cut short and where.
+TEST_F(JanelaArquivoSegYTest, QuadroArquivoNomeiaAParteTruncada)
+{
+  const std::string pasta = pastaDeTeste("janela_segy_parte_truncada");
+  std::string saida;
+  ASSERT_TRUE(levantamentoEmPartes(pasta, &saida)) << saida;
+  const std::string terceira = pasta + "/levantamento.parte003";
+  const long long inteira = 3600 + 21 * BYTES_TRACO_LEVANTAMENTO;
+  ASSERT_EQ(std::filesystem::file_size(terceira), static_cast<uintmax_t>(inteira));
+  std::filesystem::resize_file(terceira, static_cast<uintmax_t>(inteira - 40));
+  {
+    FILE* f = std::fopen((pasta + "/levantamento.parte004").c_str(), "ab");
+    ASSERT_NE(f, nullptr);
+    std::fputs(std::string(100, 'z').c_str(), f);
+    std::fclose(f);
+  }
+
+  ArquivoMultiSegY msy((pasta + "/levantamento.msy").c_str());
+  std::vector<std::string> partes;
+  for (int i = 0; i < msy.getNumPartes(); ++i)
+    partes.push_back(msy.getEntrada(i).nomeArquivo);
+  JanelaSegYTeste j(partes);
+  showAndWait(j.caixa());
+  digita(j, 0, "189");
+  digita(j, 1, "193");
+  clica(botao(j, 1));
+  esperaContagem(j);
+  const std::string texto = quadro(j);
+  const std::string truncada = "Parte 3 de 5 (levantamento.parte003) truncada:\nas amostras do traco em " +
+                               std::to_string(inteira - BYTES_TRACO_LEVANTAMENTO) +
+                               " terminam\ndepois do fim do arquivo (" + std::to_string(inteira - 40) + " bytes).\n";
+  for (const std::string& dito : {std::string("Tracos: 113 (e 100 bytes a mais no final da parte 4)\n"
+                                              "Nos do grid sem traco: 7 de 120\n"),
+                                  std::string("Ultimo traco: inline 109, crossline 11\n"), truncada})
+    EXPECT_NE(texto.find(dito), std::string::npos) << dito << "\n" << texto;
+  GdkPixbuf* foto = keltest::grabWidget(kelgtkWidget(j.caixa()));
+  savePicture(foto, "janela_arquivo_segy_parte_truncada.png");
+  g_object_unref(foto);
+  KelHide(j.caixa());
 }

@@ -76,6 +76,10 @@ struct Receita {
   int amostras = 12;         // samples each trace holds in the file
   int amostrasBinario = 12;  // bytes 3221-3222
   int amostrasTraco = 12;    // bytes 115-116 of every trace header
+  // Traces of their own lengths: trace k holds comprimentos[k % size] samples and its header says
+  // so (empty: every trace holds amostras and says amostrasTraco).
+  std::vector<int> comprimentos;
+  int amostrasTracoPrimeiro = -1; // when set, what the first trace header alone says
   int intervaloBinario = 4000;
   int intervaloTraco = 4000;
   int revisao = 0x0100;
@@ -132,17 +136,21 @@ struct Receita {
       a += e;
     }
     const int b = bytesPorAmostra();
-    for (const auto& no : nos) {
-      const int il = no.first, xl = no.second;
+    for (size_t k = 0; k < nos.size(); ++k) {
+      const int il = nos[k].first, xl = nos[k].second;
+      const int m = comprimentos.empty() ? amostras : comprimentos[k % comprimentos.size()];
       std::string h(240, '\0');
-      poe(h, 114, static_cast<uint16_t>(amostrasTraco), 2);
+      int diz = comprimentos.empty() ? amostrasTraco : m;
+      if (k == 0 && amostrasTracoPrimeiro >= 0)
+        diz = amostrasTracoPrimeiro;
+      poe(h, 114, static_cast<uint16_t>(diz), 2);
       poe(h, 116, static_cast<uint16_t>(intervaloTraco), 2);
       poe(h, 180, static_cast<uint32_t>(static_cast<int32_t>(coordX(il, xl))), 4);
       poe(h, 184, static_cast<uint32_t>(static_cast<int32_t>(coordY(il, xl))), 4);
       poe(h, BYTE_INLINE - 1, static_cast<uint32_t>(il), 4);
       poe(h, BYTE_CROSSLINE - 1, static_cast<uint32_t>(xl), 4);
-      std::string s(static_cast<size_t>(amostras) * b, '\0');
-      for (int t = 0; t < amostras; ++t) {
+      std::string s(static_cast<size_t>(m) * b, '\0');
+      for (int t = 0; t < m; ++t) {
         const float v = valor(formato, il, xl, t);
         const size_t o = static_cast<size_t>(t) * b;
         uint32_t bits = 0;
@@ -238,6 +246,30 @@ inline std::vector<Receita> todas()
   r.sobra = std::string(7, 'x');
   r.resultado = RECUSA;
   r.causa = "o cabecalho binario diz 12 (bytes 3221-3222) e o primeiro traco diz 30";
+  v.push_back(r);
+
+  // Only the first trace header disagrees: the others and the file's size give the binary
+  // header's count.
+  r = cubo("amostras_30_so_no_primeiro");
+  r.amostrasTracoPrimeiro = 30;
+  v.push_back(r);
+
+  // Lengths that vary from the first trace on (19, 12, 5, ...): their sum is a whole number of
+  // traces of the binary header's 12 samples, but the traces do not lie at those places.
+  r = cubo("comprimentos_variados_desde_o_primeiro");
+  r.nos = grade(1, 3, 10, 13);
+  r.comprimentos = {19, 12, 5};
+  r.resultado = RECUSA;
+  r.causa = "o cabecalho binario diz 12 (bytes 3221-3222) e o primeiro traco diz 19 (bytes 115-116).\nO tamanho "
+            "do arquivo (" + std::to_string(3600 + 12 * (240 + 48)) + " bytes) corresponde a tracos de 12 amostras, "
+            "mas o cabecalho do traco 2 nessa conta (byte 3888 do arquivo)";
+  v.push_back(r);
+  // Lengths that vary from the second trace on (12, 19, 12, 5, ...): the first trace agrees with
+  // the binary header.
+  r = cubo("comprimentos_variados_desde_o_segundo");
+  r.comprimentos = {12, 19, 12, 5};
+  r.resultado = RECUSA;
+  r.causa = "O traco 2 do arquivo (no byte 3888) tem 19 amostras e o primeiro traco tem 12";
   v.push_back(r);
 
   r = cubo("cabecalho_estendido");

@@ -302,8 +302,13 @@ TEST_P(Varredura, IrregularFilesGiveThePartResultsAndMessages)
        "identificar."},
       {"nenhum traco", {}, {}, "Erro na identificacao tri-dimensional de arquivo SegY.\n"},
   };
-  // A trace longer than the binary header announces: read whole, its own count taken.
-  Caso longo{"traco longo", grade(1, 1, 3, 1, 1, 3, 0), {0, 1, 1, 3, 1, 1, 3}, ""};
+  // A trace longer than the others: the grid has one time axis, so the scan stops there.
+  Caso longo{"traco longo", grade(1, 1, 3, 1, 1, 3, 0), {},
+             "Erro em leitura de arquivo SegY: buffer de tamanho insuficiente.\nO traco 5 do arquivo (no byte " +
+                 std::to_string(3600 + 4 * (240 + 80)) +
+                 ") tem 25 amostras e o primeiro traco tem 20 (bytes 115-116 do cabecalho de cada traco; o "
+                 "cabecalho binario diz 20).\nTodos os tracos devem ter o mesmo numero de amostras: um arquivo de "
+                 "tracos de comprimentos diferentes nao e lido."};
   longo.tracos[4].amostras = 25;
   casos.push_back(longo);
 
@@ -367,9 +372,11 @@ TEST_P(Varredura, ExceptionTypesOfTheRefusals)
   EXPECT_EQ(tipo(grade(7, 1, 1, 1, 1, 5, 0)), "Line");
   EXPECT_EQ(tipo(grade(1, 1, 5, 7, 1, 1, 1)), "CDP");
   EXPECT_EQ(tipo({g[0]}), "3D");
-  // A trace longer than the binary header says is read whole, with its own count.
+  // A trace of another length than the first: longer, shorter.
   g[2].amostras = 21;
-  EXPECT_EQ(tipo(g), "nenhuma");
+  EXPECT_EQ(tipo(g), "Buff");
+  g[2].amostras = 19;
+  EXPECT_EQ(tipo(g), "3D");
 }
 
 TEST_P(Varredura, ZeroSampleCountAndIntervalFallBackToTheBinaryHeader)
@@ -495,6 +502,77 @@ TEST_P(Varredura, TruncatedFilesStopWithAClearError)
     }
 }
 
+// Traces of several lengths, in files long enough for the threads to start: lengths that vary
+// from the first trace (1007, 1000, 993, ... whose sum is a whole number of traces of the binary
+// header's 1000 samples), from the second (1000, 1007, 1000, 993, ...), and one shorter or longer
+// trace after the first run (with a neighbour that keeps the size a whole number of traces, so
+// that the every-core scan reads up to it and hands it back). None can be read on one time axis:
+// each is refused at the scan, naming the first trace whose length differs, never read at places
+// where no trace begins.
+TEST_P(Varredura, TracesOfOtherLengthsStopTheScanNamingTheFirst)
+{
+  const int64_t traco = 240 + 1000 * 4;
+  const std::string refusal = "\nTodos os tracos devem ter o mesmo numero de amostras: um arquivo de tracos de "
+                              "comprimentos diferentes nao e lido.";
+  auto outro = [&](const char* cabeca, int64_t numero, int64_t byte, int amostras) {
+    return std::string(cabeca) + "O traco " + std::to_string(numero) + " do arquivo (no byte " + std::to_string(byte) +
+           ") tem " + std::to_string(amostras) +
+           " amostras e o primeiro traco tem 1000 (bytes 115-116 do cabecalho de cada traco; o cabecalho binario "
+           "diz 1000)." + refusal;
+  };
+  const char* buff = "Erro em leitura de arquivo SegY: buffer de tamanho insuficiente.\n";
+  const char* tresD = "Erro na identificacao tri-dimensional de arquivo SegY.\n";
+  struct Caso {
+    const char* nome;
+    std::vector<int> comprimentos; // by trace, from the first; the rest keep 1000
+    std::string mensagem;
+  };
+  std::vector<int> doPrimeiro, doSegundo;
+  for (int i = 0; i < 1200; ++i) {
+    doPrimeiro.push_back(1000 + 7 * (1 - i % 3));
+    doSegundo.push_back(i % 2 == 0 ? 1000 : (i % 4 == 1 ? 1007 : 993));
+  }
+  std::vector<int> curto(702, 1000), longo(702, 1000);
+  curto[700] = 940; // 240 bytes short, the next trace 240 bytes long
+  curto[701] = 1060;
+  longo[700] = 1000 + 1060; // a whole trace longer
+  const Caso casos[] = {
+      {"desde o primeiro", doPrimeiro,
+       "Erro em arquivo SegY.\nNumero de amostras por traco inconsistente: o cabecalho binario diz 1000 (bytes "
+       "3221-3222) e o primeiro traco diz 1007 (bytes 115-116).\nO tamanho do arquivo (" +
+           std::to_string(3600 + 1200 * traco) +
+           " bytes) corresponde a tracos de 1000 amostras, mas o cabecalho do traco 2 nessa conta (byte " +
+           std::to_string(3600 + traco) + " do arquivo) diz 0:\nos tracos tem comprimentos diferentes, a partir do "
+           "primeiro."},
+      {"desde o segundo", doSegundo, outro(buff, 2, 3600 + traco, 1007)},
+      {"um traco mais curto", curto, outro(tresD, 701, 3600 + 700 * traco, 940)},
+      {"um traco mais longo", longo, outro(buff, 701, 3600 + 700 * traco, 2060)},
+  };
+  for (const Caso& k : casos) {
+    ArquivoTeste a;
+    a.amostras = 1000;
+    a.tracos = grade(10, 2, 40, 100, 3, 30, 0);
+    for (size_t i = 0; i < k.comprimentos.size(); ++i)
+      a.tracos[i].amostras = k.comprimentos[i];
+    const std::string nome = caminho("comprimentos.sgy");
+    a.grava(nome);
+    ASSERT_EQ((fs::file_size(nome) - 3600) % traco, 0u) << k.nome;
+    for (bool passo : {true, false}) {
+      SCOPED_TRACE(std::string(k.nome) + (passo ? " passo a passo" : " de uma vez"));
+      auto r = abre(nome, a);
+      // The binary header's count is not taken for every trace: the traces are not there.
+      EXPECT_EQ(r->getAmostrasFixas(), 0);
+      std::string mensagem;
+      try {
+        std::unique_ptr<SegY3D> s = passo ? passoAPasso(r.get()) : std::unique_ptr<SegY3D>(new SegY3D(r.get(), nullptr));
+      } catch (const ExcecaoBase& e) {
+        mensagem = e.getMensagem();
+      }
+      EXPECT_EQ(mensagem, k.mensagem);
+    }
+  }
+}
+
 TEST_P(Varredura, EachScanKeepsItsOwnCoordinateStep)
 {
   // A first file whose longest run spans 14 crosslines, then one whose runs span 2: the
@@ -611,7 +689,7 @@ TEST_F(DuasVias, EveryCoreFindsWhatOneThreadFinds)
          std::swap(a.tracos[705], a.tracos[706]);
        }},
       // One trace a whole trace longer: the file's size is still a whole number of traces, and
-      // the threads hand the rest back at it.
+      // the threads hand the rest back at it, where the walk stops.
       {"traco estranho", [&](ArquivoTeste& a) {
          a.tracos = grande(0);
          a.tracos[700].amostras = 1000 + 1060;
@@ -678,7 +756,8 @@ TEST_F(DuasVias, EveryCoreFindsWhatOneThreadFinds)
       EXPECT_EQ(todos, umaThread);
       // The cases meant to scan do scan.
       if (std::string(k.nome).find("fora de ordem") == std::string::npos && std::string(k.nome) != "traco duplicado" &&
-          std::string(k.nome) != "cortado nas ultimas amostras") {
+          std::string(k.nome) != "cortado nas ultimas amostras" &&
+          std::string(k.nome).find("estranho") == std::string::npos && std::string(k.nome) != "comprimentos variados") {
         EXPECT_EQ(umaThread.compare(0, 5, "ordem"), 0) << umaThread;
       }
     }
