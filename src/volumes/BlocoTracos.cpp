@@ -23,10 +23,15 @@ int BlocoTracos::getThreads() const
 
 void BlocoTracos::reinicia(int64_t n, int64_t amostrasPorTraco)
 {
+  reiniciaPorPedaco(n, AMOSTRAS_POR_PEDACO / std::max<int64_t>(1, amostrasPorTraco));
+}
+
+void BlocoTracos::reiniciaPorPedaco(int64_t n, int64_t tracosPorPedaco)
+{
   encerra();
   numThreads = getThreads();
   tracos = std::max<int64_t>(0, n);
-  pedaco = std::max<int64_t>(1, AMOSTRAS_POR_PEDACO / std::max<int64_t>(1, amostrasPorTraco));
+  pedaco = std::max<int64_t>(1, tracosPorPedaco);
   pecas = (tracos + pedaco - 1) / pedaco;
   // Room for the pieces each thread works on, those read ahead and those waiting to be written.
   lugares = numThreads <= 1 ? 1 : 2 * numThreads + 2;
@@ -36,6 +41,7 @@ void BlocoTracos::reinicia(int64_t n, int64_t amostrasPorTraco)
   std::vector<int>().swap(lugarDaPeca);
   fimSozinho = tracos == 0;
   semThreads = false;
+  preparadoSozinho = false;
   primeiroTraco = 0;
   primeiraPeca = 0;
   std::lock_guard<std::mutex> l(trava);
@@ -57,6 +63,27 @@ int BlocoTracos::posicao(int64_t i) const
   const int64_t k = i / pedaco;
   const int64_t lugar = livre && k >= primeiraPeca ? lugarDaPeca[static_cast<size_t>(k)] : k % lugares;
   return static_cast<int>(lugar * pedaco + i % pedaco);
+}
+
+void BlocoTracos::setPreparo(Prepara p) { prepara = std::move(p); }
+
+bool BlocoTracos::preparaThread(int thread)
+{
+  if (!prepara)
+    return true;
+  std::exception_ptr f;
+  try {
+    prepara(thread);
+    return true;
+  } catch (...) {
+    f = std::current_exception();
+  }
+  // The run stops as at a failed write: nothing more is read, the failure reaches the caller.
+  std::lock_guard<std::mutex> l(trava);
+  registraFalha(f);
+  parar = true;
+  avisa();
+  return false;
 }
 
 void BlocoTracos::setTrabalho(Le l, Calcula c, Grava g, bool lePos, bool gravaPos)
@@ -114,6 +141,15 @@ void BlocoTracos::registraFalha(std::exception_ptr f)
 
 int64_t BlocoTracos::executaSozinho(int64_t n)
 {
+  if (!preparadoSozinho && prepara) {
+    try {
+      prepara(0);
+    } catch (...) {
+      fimSozinho = true;
+      throw;
+    }
+  }
+  preparadoSozinho = true;
   std::exception_ptr falhaLeitura;
   const int64_t fim = std::min(tracos, feitos + n);
   while (feitos < fim) {
@@ -238,8 +274,9 @@ void BlocoTracos::leitor()
 void BlocoTracos::trabalhador(int thread)
 {
   threadDeFundo();
+  const bool preparada = preparaThread(thread);
   std::unique_lock<std::mutex> l(trava);
-  for (;;) {
+  for (; preparada;) {
     espera(l, [&] {
       if (parar || proxima >= limite)
         return true;
@@ -305,7 +342,8 @@ int64_t BlocoTracos::fazPeca(int thread, int64_t k, std::exception_ptr& f, bool&
 void BlocoTracos::trabalhadorLivre(int thread)
 {
   threadDeFundo();
-  for (;;) {
+  const bool preparada = preparaThread(thread);
+  for (; preparada;) {
     if (pausado && !parar) {
       std::unique_lock<std::mutex> l(trava);
       espera(l, [&] { return parar || !pausado; });
@@ -389,18 +427,17 @@ void BlocoTracos::escritor()
 
 int64_t BlocoTracos::passo(int esperaMs)
 {
-  // The first steps take a block of traces here, from one trace and doubling, until a step takes
-  // a whole piece: a short run is seen going over several steps, and the threads start once
-  // the steps are worth them.
   bool iniciou = false;
-  if (!comThreads && !fimSozinho && !semThreads && numThreads > 1 && bloco >= pedaco) {
+  if (!comThreads && !fimSozinho && !semThreads) {
     processos_nota_etapa("inicio das threads");
-    // From here on the threads do the work.
+    // From the first step the threads do the work, also a single one: the calling thread only
+    // keeps count.
     iniciou = iniciaThreads();
   }
   if (!comThreads) {
     if (fimSozinho)
       return feitos;
+    // No thread could be started: the run goes on here, a bounded block a step.
     processos_nota_etapa("bloco no laco");
     const auto inicio = std::chrono::steady_clock::now();
     const int64_t antes = feitos;
@@ -425,8 +462,11 @@ int64_t BlocoTracos::passo(int esperaMs)
   falha = nullptr;
   l.unlock();
   processos_nota_etapa("fim das threads");
+  // Every thread left the lock for the last time before this thread took it back with the count
+  // at 0, and none touches the block after that: they are let go, not waited for (one the system
+  // holds back on its way out, a busy machine, would hold the calling thread).
   for (std::thread& t : threads)
-    t.join();
+    t.detach();
   threads.clear();
   comThreads = false;
   fimSozinho = true;
