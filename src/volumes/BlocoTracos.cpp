@@ -126,9 +126,27 @@ void BlocoTracos::avisa()
 
 void BlocoTracos::sai()
 {
+  avisa();
+}
+
+void BlocoTracos::saiDeVez()
+{
+  // After the thread left trava for the last time: the calling thread, which waits for the end
+  // on travaFim alone, never queues behind a thread that holds the work's lock.
+  std::lock_guard<std::mutex> l(travaFim);
   if (--ativos == 0)
     acabou.notify_all();
-  avisa();
+}
+
+template <class Funcao>
+void BlocoTracos::criaThread(Funcao f)
+{
+  threads.emplace_back([this, f] {
+    f();
+    saiDeVez();
+  });
+  std::lock_guard<std::mutex> l(travaFim);
+  ++ativos;
 }
 
 void BlocoTracos::registraFalha(std::exception_ptr f)
@@ -210,26 +228,14 @@ bool BlocoTracos::iniciaThreads()
     }
   }
   // The threads wait for the lock until all have started: a thread the system refuses leaves
-  // the run to the calling thread, with nothing done yet.
+  // the run to the calling thread, with nothing done yet. This thread starts one computing
+  // thread, which starts the others (see equipe).
   try {
     if (!lePosicional)
-      threads.emplace_back(&BlocoTracos::leitor, this);
+      criaThread([this] { leitor(); });
     if (grava && !gravaPosicional)
-      threads.emplace_back(&BlocoTracos::escritor, this);
-    const size_t auxiliares = threads.size();
-    for (int t = 0; t < numThreads; ++t) {
-      try {
-        if (livre)
-          threads.emplace_back(&BlocoTracos::trabalhadorLivre, this, t);
-        else
-          threads.emplace_back(&BlocoTracos::trabalhador, this, t);
-      } catch (const std::system_error&) {
-        // Fewer computing threads share the work, when at least one started.
-        if (threads.size() == auxiliares)
-          throw;
-        break;
-      }
-    }
+      criaThread([this] { escritor(); });
+    criaThread([this] { equipe(); });
   } catch (const std::system_error&) {
     parar = true;
     semThreads = true;
@@ -240,9 +246,44 @@ bool BlocoTracos::iniciaThreads()
     threads.clear();
     return false;
   }
-  ativos = static_cast<int>(threads.size());
   comThreads = true;
   return true;
+}
+
+void BlocoTracos::equipe()
+{
+  // Batch work from here on, and so are the threads this one starts (they take its policy): each
+  // new thread would otherwise take the core from the one starting it, which on a busy machine
+  // then waits for its turn again, once per thread, and the calling thread started them all.
+  threadDeFundo();
+  std::vector<std::thread> outras;
+  {
+    // The others wait for the lock until all have started.
+    std::lock_guard<std::mutex> l(trava);
+    for (int t = 1; t < numThreads; ++t) {
+      try {
+        outras.emplace_back([this, t] {
+          computa(t);
+          saiDeVez();
+        });
+      } catch (const std::system_error&) {
+        break; // fewer computing threads share the work
+      }
+      std::lock_guard<std::mutex> f(travaFim);
+      ++ativos;
+    }
+  }
+  computa(0);
+  for (std::thread& t : outras)
+    t.join();
+}
+
+void BlocoTracos::computa(int thread)
+{
+  if (livre)
+    trabalhadorLivre(thread);
+  else
+    trabalhador(thread);
 }
 
 void BlocoTracos::leitor()
@@ -453,18 +494,25 @@ int64_t BlocoTracos::passo(int esperaMs)
   if (iniciou)
     return feitos;
   processos_nota_etapa("espera pelas threads");
-  std::unique_lock<std::mutex> l(trava);
-  acabou.wait_for(l, std::chrono::milliseconds(std::max(0, esperaMs)), [&] { return ativos == 0; });
-  feitos = feitosThreads;
-  if (ativos > 0)
-    return feitos;
-  std::exception_ptr f = falha;
-  falha = nullptr;
-  l.unlock();
+  {
+    std::unique_lock<std::mutex> l(travaFim);
+    acabou.wait_for(l, std::chrono::milliseconds(std::max(0, esperaMs)), [&] { return ativos == 0; });
+    feitos = feitosThreads;
+    if (ativos > 0)
+      return feitos;
+  }
+  std::exception_ptr f;
+  {
+    // No thread is left to hold it.
+    std::lock_guard<std::mutex> l(trava);
+    f = falha;
+    falha = nullptr;
+    feitos = feitosThreads;
+  }
   processos_nota_etapa("fim das threads");
-  // Every thread left the lock for the last time before this thread took it back with the count
-  // at 0, and none touches the block after that: they are let go, not waited for (one the system
-  // holds back on its way out, a busy machine, would hold the calling thread).
+  // Every thread left both locks for the last time before this thread took travaFim back with
+  // the count at 0, and none touches the block after that: they are let go, not waited for (one
+  // the system holds back on its way out, a busy machine, would hold the calling thread).
   for (std::thread& t : threads)
     t.detach();
   threads.clear();
@@ -479,7 +527,7 @@ bool BlocoTracos::terminado() const { return !comThreads && fimSozinho; }
 
 int64_t BlocoTracos::getFeitos() const
 {
-  std::lock_guard<std::mutex> l(trava);
+  // Without the threads' lock: the count is theirs to change, comThreads the calling thread's.
   return comThreads ? feitosThreads.load() : feitos;
 }
 

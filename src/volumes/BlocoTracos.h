@@ -18,7 +18,8 @@
 // The callbacks run on the threads: le and grava must touch nothing but their files and their
 // traces' buffers, calcula nothing but its trace's buffers and its thread's workspace. No
 // toolkit call is made off the calling thread. The threads start at the first step (one thread
-// when one is asked for: the calling thread only keeps count), sleep while paused or while they
+// when one is asked for: the calling thread only keeps count; it starts one computing thread,
+// which starts the others as batch work), sleep while paused or while they
 // wait for one another (none spins), and are let go once every one has ended by itself, or
 // stopped and joined by encerra (and by the destructor); a failure of prepara, le or grava stops
 // the run and reaches the caller from passo once the threads have stopped. Everything read before a failed
@@ -118,6 +119,9 @@ private:
   // The run on the calling thread: up to n traces from feitos on; the traces done.
   int64_t executaSozinho(int64_t n);
   bool iniciaThreads();
+  // The first computing thread: starts the others, computes as thread 0, and joins them.
+  void equipe();
+  void computa(int thread);
   // prepara on a computing thread; false, the run stopped with its failure, when it threw.
   bool preparaThread(int thread);
   void trabalhador(int thread);
@@ -147,6 +151,11 @@ private:
   void espera(std::unique_lock<std::mutex>& l, Condicao c);
   void avisa();
   void sai();
+  // A thread's very last act (see travaFim).
+  void saiDeVez();
+  // Starts a thread running f, counted among those the end waits for.
+  template <class Funcao>
+  void criaThread(Funcao f);
 
   int threadsPedidas = 0;
   int numThreads = 1;
@@ -171,14 +180,18 @@ private:
   // The run on threads; everything below under trava, but where said.
   mutable std::mutex trava;
   std::condition_variable mudou;  // the threads wait on it
-  std::condition_variable acabou; // the calling thread waits on it for the threads' end
+  // The threads still running, and the calling thread's wait for their end, under a lock of
+  // their own: no thread holds it but for that count, so a thread the system holds back while
+  // it holds trava (a busy machine) never holds the calling thread too.
+  std::mutex travaFim;
+  std::condition_variable acabou;
+  int ativos = 0;
   int esperando = 0;
   std::vector<std::thread> threads;
   bool comThreads = false;
   // Changed under the lock; the threads that go without it (livre) read them as they are.
   std::atomic<bool> parar{false};
   std::atomic<bool> pausado{false};
-  int ativos = 0;
   int64_t primeiroTraco = 0; // the first trace the threads do (those before were done here)
   int64_t primeiraPeca = 0;  // and its piece
   std::atomic<int64_t> proxima{0}; // the next piece a computing thread takes
