@@ -251,6 +251,93 @@ inline double taxaEscritaCachePaginas(const std::string& caminho, int64_t bytes,
   return !falhou && s > 0 ? static_cast<double>(bytes) / s : 0;
 }
 
+// Seconds to read the whole file through the page cache on the given threads, in pieces of the
+// given size at their places (each thread's own buffer), the least a scan of every byte of it
+// takes on that many cores; the best of three reads in a row. 0 when it cannot be read.
+inline double segundosLeituraCache(const std::string& caminho, int threads, int64_t peca)
+{
+  const int fd = open(caminho.c_str(), O_RDONLY);
+  if (fd < 0)
+    return 0;
+  struct stat st;
+  const int64_t bytes = fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
+  double melhor = 0;
+  for (int vez = 0; vez < 3 && bytes > 0; ++vez) {
+    std::atomic<int64_t> proxima{0};
+    std::atomic<int64_t> soma{0};
+    const auto inicio = std::chrono::steady_clock::now();
+    std::vector<std::thread> ts;
+    for (int t = 0; t < threads; ++t)
+      ts.emplace_back([&] {
+        std::vector<unsigned char> b(static_cast<size_t>(peca));
+        int64_t lidos = 0;
+        for (int64_t k = proxima++; k * peca < bytes; k = proxima++) {
+          const ssize_t r = pread(fd, b.data(), b.size(), k * peca);
+          if (r > 0)
+            lidos += r + b[0];
+        }
+        soma += lidos;
+      });
+    for (std::thread& t : ts)
+      t.join();
+    const double s = segundosPassados(inicio);
+    melhor = melhor == 0 ? s : std::min(melhor, s);
+  }
+  close(fd);
+  return melhor;
+}
+
+// A CPU hog beside a bench: one process per core, each spinning at normal priority, from the
+// constructor to the destructor, so that every core is busy with other work.
+class CargaCPU {
+public:
+  explicit CargaCPU(int processos = static_cast<int>(std::thread::hardware_concurrency()))
+  {
+    for (int i = 0; i < processos; ++i) {
+      const pid_t p = fork();
+      if (p == 0) {
+        volatile uint64_t x = 0;
+        for (;;)
+          x = x + 1;
+      }
+      if (p > 0)
+        filhos.push_back(p);
+    }
+  }
+  ~CargaCPU()
+  {
+    for (pid_t p : filhos)
+      kill(p, SIGKILL);
+    for (pid_t p : filhos)
+      waitpid(p, nullptr, 0);
+  }
+  int processos() const { return static_cast<int>(filhos.size()); }
+
+private:
+  std::vector<pid_t> filhos;
+};
+
+// The process's peak resident memory since the last call with zera (which resets it), in
+// bytes; -1 when the system does not let it be reset or read.
+inline int64_t picoMemoria(bool zera)
+{
+  if (zera) {
+    FILE* f = std::fopen("/proc/self/clear_refs", "w");
+    if (!f || std::fputs("5", f) < 0 || std::fclose(f) != 0)
+      return -1;
+  }
+  FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f)
+    return -1;
+  char linha[256];
+  int64_t kb = -1;
+  while (std::fgets(linha, sizeof linha, f))
+    if (std::strncmp(linha, "VmHWM:", 6) == 0)
+      kb = std::atoll(linha + 6);
+  std::fclose(f);
+  return kb < 0 ? -1 : kb * 1024;
+}
+
 // A counter of /proc/vmstat (pages), -1 when missing.
 inline int64_t contadorVm(const char* nome)
 {

@@ -2,7 +2,8 @@
 // the list dialog) on a 256 x 256 x 512 byte volume, run to its end under the toolkit's loop: the
 // samples filtered a second (wall clock) and the largest gap a 5 ms GLib timeout sees meanwhile,
 // which is how long the windows stop answering at worst (goal: under 50 ms), with the load
-// average. The run starts once the window has drawn its first frame (needs X:
+// average; each filter also beside a CPU hog (one spinning process per core at normal priority;
+// the same goal). The run starts once the window has drawn its first frame (needs X:
 // xvfb-run -a -s '-screen 0 1280x1024x24' build/bench/bench_filtrar).
 #include <benchmark/benchmark.h>
 
@@ -149,6 +150,7 @@ void BM_FiltroPelaJanela(benchmark::State& state)
   }
   JanelaDeMedida* j = janela();
   const int linha = static_cast<int>(state.range(0));
+  const bool comCarga = state.range(1) != 0;
   double maiorMs = 0.0;
   std::string passo = "nenhum passo";
   for (auto _ : state) {
@@ -162,6 +164,7 @@ void BM_FiltroPelaJanela(benchmark::State& state)
       state.SkipWithError("the filter did not start");
       return;
     }
+    std::unique_ptr<CargaCPU> carga(comCarga ? new CargaCPU : nullptr);
     processos_zera_passo_mais_longo();
     Intervalos intervalos;
     const guint id = g_timeout_add(5, tique, &intervalos);
@@ -169,6 +172,7 @@ void BM_FiltroPelaJanela(benchmark::State& state)
     while (processos_numero() > 0 || volumes->getNumero() == antes)
       KelLoopStep();
     g_source_remove(id);
+    carga.reset();
     if (intervalos.maiorMs > maiorMs) {
       maiorMs = intervalos.maiorMs;
       char t[32];
@@ -185,13 +189,21 @@ void BM_FiltroPelaJanela(benchmark::State& state)
       return;
     }
   }
-  state.SetLabel(std::string(linha == 1 ? "Laplaciano" : "Eigenstructure") + " (" + textoCarga() +
+  state.SetLabel(std::string(linha == 1 ? "Laplaciano" : "Eigenstructure") +
+                (comCarga ? " ao lado de uma carga de CPU" : "") + " (" + textoCarga() +
                 "; maior intervalo no passo " + passo + ")");
   state.counters["amostras_por_s"] = benchmark::Counter(static_cast<double>(NT) * NX * NI * state.iterations(),
                                                         benchmark::Counter::kIsRate);
   state.counters["maior_intervalo_ms"] = maiorMs;
 }
-BENCHMARK(BM_FiltroPelaJanela)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_FiltroPelaJanela)
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 } // namespace
 

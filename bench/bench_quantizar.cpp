@@ -18,9 +18,12 @@
 // runs that read, quantise and write every trace
 // (the two scans are different work and are printed apart), with the CPU time per sample of both
 // runs (the process's, every thread's; SEG-Y at most 1.5 x DVP's); the 4 GB SEG-Y geometry scan
-// at most 15 % of that Quantizar's wait, and at least 3 x a one-thread scan of the same file on
-// 8 cores; no gap of 50 ms at any size on either path. Rates are samples over wall-clock time; the
-// load average is printed beside every figure.
+// within 1.5 x the time of reading the same file through the page cache on every core (measured
+// beside it; its share of the Quantizar's wait is printed too), and at least 3 x a one-thread scan
+// of the same file on 8 cores; no gap of 50 ms at any size on either path. Last, the 0.25 GB DVP
+// and SEG-Y runs in turns beside a CPU hog (one spinning process per core at normal priority):
+// the CPU per sample (SEG-Y at most 1.5 x DVP's) and the loop's longest gaps (under 50 ms). Rates
+// are samples over wall-clock time; the load average is printed beside every figure.
 #include <benchmark/benchmark.h>
 
 #include "ApoioMedida.h"
@@ -58,6 +61,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -578,8 +582,9 @@ BENCHMARK(BM_Envelope)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations
 
 // The CPU the SEG-Y quantisation spends per sample against the DVP one's (each size's single
 // runs, and the median of the turns; goal at most 1.5 x), then the geometry scan of the largest
-// SEG-Y: its share of that Quantizar's wait (goal at most 15 %) and its rate on every core
-// against a one-thread scan of the same file run here (goal at least 3 x on 8 cores).
+// SEG-Y: against the page cache's read of the same file on every core (goal at most 1.5 x its
+// time; its share of that Quantizar's wait beside) and its rate on every core against a
+// one-thread scan of the same file run here (goal at least 3 x on 8 cores).
 void imprimeCpuEVarredura(const std::map<int, std::vector<double>>& cpuTurnos)
 {
   std::printf("\nCPU por amostra da quantizacao, SEG-Y / DVP (meta <= 1.5 x, mediana dos turnos):\n");
@@ -610,14 +615,63 @@ void imprimeCpuEVarredura(const std::map<int, std::vector<double>>& cpuTurnos)
   const std::string cargaAntes = textoCarga();
   const double umaThread = varreduraSegY(maior, 1);
   const double todos = varreduraSegY(maior, 0);
-  std::printf("\nvarredura de geometria SEG-Y, %s: %.0f ms, %.1f %% da espera do Quantizar (%s; meta <= 15 %%): %s\n",
-              nomeTamanho(maior).c_str(), 1000 * g->second.varreduraS, 100 * parte, g->second.carga.c_str(),
-              parte <= 0.15 ? "atingida" : "NAO atingida");
+  // The scan reads every byte of the file: its limit is the page cache's read of the same file on
+  // every core, measured now, beside it.
+  const double cache = segundosLeituraCache(entradaSegY(maior), static_cast<int>(std::thread::hardware_concurrency()),
+                                            SegY3D::BYTES_POR_PEDACO);
+  std::printf("\nvarredura de geometria SEG-Y, %s: %.0f ms, %.1f %% da espera do Quantizar (%s)\n",
+              nomeTamanho(maior).c_str(), 1000 * g->second.varreduraS, 100 * parte, g->second.carga.c_str());
+  if (cache > 0 && todos > 0)
+    std::printf("varredura em todos os nucleos %.0f ms (no Quantizar %.0f ms) contra a leitura do mesmo arquivo pelo "
+                "cache de paginas em todos os nucleos %.0f ms: %.2f x (no Quantizar %.2f x; meta <= 1.5 x): %s\n",
+                1000 * todos, 1000 * g->second.varreduraS, 1000 * cache, todos / cache, g->second.varreduraS / cache,
+                todos / cache <= 1.5 ? "atingida" : "NAO atingida");
   if (umaThread > 0 && todos > 0)
     std::printf("varredura em todos os nucleos %.0f ms contra uma thread %.0f ms (%s, depois %s): %.2f x (meta >= 3 x "
                 "em 8 nucleos): %s\n",
                 1000 * todos, 1000 * umaThread, cargaAntes.c_str(), textoCarga().c_str(), umaThread / todos,
                 umaThread / todos >= 3 ? "atingida" : "NAO atingida");
+}
+
+// Beside a CPU hog (one spinning process per core, at normal priority): the DVP and SEG-Y
+// "Quantizar" of 0.25 GB in turns, each one's CPU per sample of the run (goal: SEG-Y at most
+// 1.5 x DVP's) and the loop's longest gap in the scan and in the run, with its step (goal: under
+// 50 ms).
+void comCargaDeCPU()
+{
+  const int inlines = TAMANHOS[0];
+  const int turnos = 5;
+  CargaCPU carga;
+  std::printf("\nao lado de uma carga de CPU (%d processos girando, prioridade normal), %s, DVP e SEG-Y em %d "
+              "turnos:\n",
+              carga.processos(), nomeTamanho(inlines).c_str(), turnos);
+  std::vector<double> cpu;
+  double maiorLacuna = 0;
+  for (int turno = 1; turno <= turnos; ++turno) {
+    std::string erroDVP, erroSegY;
+    const Medida d = quantizarDVP(inlines, erroDVP);
+    const Medida g = quantizarSegY(inlines, erroSegY);
+    if (!erroDVP.empty() || !erroSegY.empty() || d.cpuExecucaoS <= 0) {
+      std::printf("  turno %d: %s\n", turno, (erroDVP + " " + erroSegY).c_str());
+      continue;
+    }
+    cpu.push_back(g.cpuExecucaoS / d.cpuExecucaoS);
+    maiorLacuna = std::max({maiorLacuna, d.lacunaMs, g.lacunaMs});
+    std::printf("  turno %d (%s): CPU por amostra SEG-Y %.2f ns, DVP %.2f ns: %.2f x; execucao SEG-Y %.0f ms, DVP "
+                "%.0f ms\n"
+                "           maior intervalo do laco: DVP varredura %.1f ms (%s), quantizacao %.1f ms (%s); SEG-Y "
+                "varredura %.1f ms (%s), quantizacao %.1f ms (%s)\n",
+                turno, g.carga.c_str(), 1e9 * g.cpuExecucaoS / valores(inlines), 1e9 * d.cpuExecucaoS / valores(inlines),
+                cpu.back(), 1e3 * g.execucaoS, 1e3 * d.execucaoS, d.lacunaVarreduraMs, d.passoVarredura.c_str(),
+                d.lacunaExecucaoMs, d.passoExecucao.c_str(), g.lacunaVarreduraMs, g.passoVarredura.c_str(),
+                g.lacunaExecucaoMs, g.passoExecucao.c_str());
+  }
+  if (cpu.empty())
+    return;
+  std::printf("meta CPU por amostra SEG-Y <= 1.5 x DVP ao lado da carga: mediana de %zu turnos %.2f x: %s\n", cpu.size(),
+              mediana(cpu), mediana(cpu) <= 1.5 ? "atingida" : "NAO atingida");
+  std::printf("meta intervalos do laco < 50 ms ao lado da carga: maior %.1f ms: %s\n", maiorLacuna,
+              maiorLacuna < 50 ? "atingida" : "NAO atingida");
 }
 
 // numpy's whole job on the file: its range, then the quantisation with the thresholds the action
@@ -771,6 +825,8 @@ int main(int argc, char** argv)
   imprimeCpuEVarredura(cpuTurnos);
   std::printf("meta intervalos do laco < 50 ms em cada tamanho (DVP e SEG-Y): %s\n",
               lacunasOk ? "atingida" : "NAO atingida");
+  if (!medidas.empty())
+    comCargaDeCPU();
   if (!std::getenv("TARN_BENCH_MANTEM"))
     for (const std::string& c : criados)
       std::remove(c.c_str());

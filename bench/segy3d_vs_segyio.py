@@ -7,7 +7,10 @@ with ignore_geometry so that segyio does no inference of its own). Both run on o
 same file, in the same run; it prints traces per second and the ratio. Then Tarn's scan on
 every core (the traces after the first inline read, converted and ranged by one thread per core)
 beside the same scan on one thread, both unpinned in the same run, with the load average beside
-(goal: at least 3 x on 8 cores).
+(goal: at least 3 x on 8 cores). Last, bench_segy3d --curtos: short traces (1, 25, 100 and 1000
+samples, files of some 256 MB) scanned on one thread and on every core and read through the page
+cache on every core, in turns (goals: every core at least as fast as one thread at every length,
+and within 1.5 x the page-cache read), with the memory each scan added.
 
     bench/segy3d_vs_segyio.py [--build DIR] [--amostras N] [--arquivo FILE] [--cpu N]
 
@@ -95,7 +98,7 @@ def main():
     print('segyio found inlines %d..%d, crosslines %d..%d' % (il0, il1, xl0, xl1))
     print('Tarn scan at once:             %7.2f M traces/s  (%.1f ms, %.2f GB/s of file)'
           % (TRACOS / t_uma_vez / 1e6, t_uma_vez * 1e3, tamanho / t_uma_vez / 1e9))
-    print('Tarn scan stepped (per inline):%7.2f M traces/s  (%.1f ms)' % (TRACOS / t_passo / 1e6, t_passo * 1e3))
+    print('Tarn scan stepped:             %7.2f M traces/s  (%.1f ms)' % (TRACOS / t_passo / 1e6, t_passo * 1e3))
     print('segyio, two header words:      %7.2f M traces/s  (%.1f ms)' % (TRACOS / t_segyio / 1e6, t_segyio * 1e3))
     print('ratio Tarn / segyio:           %7.2f x' % (t_segyio / t_uma_vez))
     print('  (Tarn reads every sample too, for the amplitude range; segyio only the two key words)')
@@ -113,6 +116,13 @@ def main():
               % (texto, TRACOS / t1 / 1e6, TRACOS / t0 / 1e6, t1 / t0))
     print('goal scan on every core >= 3 x one thread (8 cores): %s'
           % ('met' if min(metas) >= 3 else 'NOT met'))
+
+    # Short traces, files of their own beside the first, unpinned.
+    print()
+    sys.stdout.flush()
+    env = dict(os.environ, TARN_BENCH_SEGY3D_CURTOS=os.path.join(os.path.dirname(arquivo), 'tarn_bench_segy3d_curtos'))
+    subprocess.run([os.path.join(a.build, 'bench', 'bench_segy3d'), '--curtos'], env=env, check=True,
+                   preexec_fn=lambda: os.sched_setaffinity(0, todos))
     return 0
 
 

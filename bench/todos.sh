@@ -38,6 +38,7 @@ corre "bench_projeto_salva" env TARN_BENCH_PASTA="$build/bench-projeto-salva" "$
 # The figures of the whole runs gathered from the log: the Envelope's seconds per GB beside the
 # disk's for the same bytes, and the longest pause of the window's loop in every whole run (the
 # Envelope, the filters, the DVP and SEG-Y "Quantizar") with the step that made it, each with its
-# load.
-resumo=$(grep -E "segundos por GB|maior pausa do laco|maior intervalo do laco|BM_FiltroPelaJanela|eigenstructure over inlines" "$log")
+# load; the geometry scan of short traces and against the page cache, and the CPU per sample and
+# the loop's gaps beside a CPU hog.
+resumo=$(grep -E "segundos por GB|maior pausa do laco|maior intervalo do laco|BM_FiltroPelaJanela|eigenstructure over inlines|amostras \([0-9]+ tracos\)|pelo cache de paginas|ao lado da carga|meta CPU por amostra|meta varredura" "$log")
 printf '=== resumo: segundos por GB e maiores pausas do laco, com o passo de cada uma\n%s\n' "$resumo" | tee -a "$log"

@@ -1,5 +1,6 @@
 #include "AtributoComplexo.h"
 
+#include "ExcecaoMemoriaInsuficiente.h"
 #include "TransformadaHilbert.h"
 
 #include <new>
@@ -15,17 +16,23 @@ AtributoComplexo::~AtributoComplexo()
 bool AtributoComplexo::alocaBuffers()
 {
   liberaBuffers();
+  if (numAmostras < 1)
+    return false;
   try {
     espacos.resize(static_cast<size_t>(numThreads), nullptr);
-    for (TransformadaHilbert*& t : espacos) {
-      t = criaTransformadaHilbert(numAmostras);
-      if (t == nullptr)
-        return false;
-    }
   } catch (const std::bad_alloc&) {
     return false;
   }
   return true;
+}
+
+void AtributoComplexo::preparaThread(int thread)
+{
+  TransformadaHilbert*& t = espacos.at(static_cast<size_t>(thread));
+  if (t == nullptr)
+    t = criaTransformadaHilbert(numAmostras);
+  if (t == nullptr)
+    throw ExcecaoMemoriaInsuficiente();
 }
 
 void AtributoComplexo::liberaBuffers()
@@ -43,6 +50,10 @@ bool AtributoComplexo::calculaReais() const
 void AtributoComplexo::calculaTraco(int thread, const float* x, float* y)
 {
   // The trace goes straight into the record's input and the transform is read where it lands.
+  // Made on this thread before its first trace (preparaThread); the one-trace steps make the
+  // first record here.
+  if (espacos[static_cast<size_t>(thread)] == nullptr)
+    preparaThread(thread);
   TransformadaHilbert* t = espacos[static_cast<size_t>(thread)];
   carregaTransformadaHilbert(t, x);
   calculaSaida(x, aplicaTransformadaHilbertNoRegistro(t), y, numAmostras);

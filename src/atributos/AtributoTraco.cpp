@@ -47,6 +47,8 @@ bool AtributoTraco::calculaReais() const { return false; }
 
 void AtributoTraco::calculaTraco(int, const float*, float*) {}
 
+void AtributoTraco::preparaThread(int) {}
+
 void AtributoTraco::processaTraco()
 {
   leTracoOuLanca(entradas.get());
@@ -169,6 +171,7 @@ void AtributoTraco::preparaBloco()
           lancaFalha(false, de + gravados);
       },
       lePosicional, gravaPosicional);
+  bloco.setPreparo([this](int thread) { preparaThread(thread); });
 }
 
 bool AtributoTraco::termina()

@@ -68,6 +68,9 @@ protected:
   // Computes the output trace y of the input trace x (numAmostras each) with the workspace of
   // the thread; called on several threads at once, so it touches nothing else that changes.
   virtual void calculaTraco(int thread, const float* x, float* y);
+  // Makes what calculaTraco needs on the thread, called on that thread before its first trace
+  // (nothing by default); throws when it cannot, which ends the run with that failure.
+  virtual void preparaThread(int thread);
 
   // Stops and joins the threads of a run still going: a kind frees nothing a thread may use
   // before (its destructor runs before this class's).

@@ -82,6 +82,8 @@ bool Eigenstructure::inicia()
     numCrosslinesVolume = nCrosslines * nInlines;
     proximaCrossline = crosslinesConcluidas = emCurso = limite = 0;
     equipeConvidada = false;
+    escalando = false;
+    proximaEscala = escaladas = 0;
   }
   try {
     // Not filled: a ratio is written before it is read, and an early end scales only those.
@@ -208,6 +210,27 @@ void Eigenstructure::entregaCrossline(int slot, float m)
     concluiuCrossline.notify_all();
 }
 
+bool Eigenstructure::tomaEscala(size_t* de, size_t* ate)
+{
+  std::lock_guard<std::mutex> l(mutexPasso);
+  if (!escalando || !equipeConvidada || proximaEscala >= numValores || std::chrono::steady_clock::now() >= prazo)
+    return false;
+  *de = proximaEscala;
+  *ate = proximaEscala = std::min(numValores, proximaEscala + AMOSTRAS_ESCALADAS);
+  if (proximaEscala >= numValores) {
+    // Nothing more to take: the threads leave now, while the last pieces are scaled.
+    fimEquipe = true;
+    mudouPasso.notify_all();
+  }
+  return true;
+}
+
+void Eigenstructure::entregaEscala(size_t n)
+{
+  std::lock_guard<std::mutex> l(mutexPasso);
+  escaladas += n;
+}
+
 void Eigenstructure::trabalhaNaEquipe(int slot)
 {
   threadDeFundo();
@@ -217,10 +240,12 @@ void Eigenstructure::trabalhaNaEquipe(int slot)
     {
       std::unique_lock<std::mutex> l(mutexPasso);
       ++ociosas;
-      mudouPasso.wait(l, [&] { return pararEquipe || geracao != vista; });
+      mudouPasso.wait(l, [&] { return pararEquipe || fimEquipe || geracao != vista; });
       --ociosas;
-      if (pararEquipe)
+      if (pararEquipe || fimEquipe) {
+        --ativas; // the last this thread does with the filter
         return;
+      }
       vista = geracao;
       m = maiorPorSlot[static_cast<size_t>(slot)];
     }
@@ -228,19 +253,26 @@ void Eigenstructure::trabalhaNaEquipe(int slot)
       calculaCrossline(slot, q, &m);
       entregaCrossline(slot, m);
     }
+    size_t de = 0, ate = 0;
+    while (tomaEscala(&de, &ate)) {
+      escalaAmostras(de, ate);
+      entregaEscala(ate - de);
+    }
   }
 }
 
 void Eigenstructure::iniciaEquipe()
 {
   encerraEquipe();
-  {
-    std::lock_guard<std::mutex> l(mutexPasso);
-    pararEquipe = false;
-  }
+  std::lock_guard<std::mutex> l(mutexPasso);
+  pararEquipe = false;
+  fimEquipe = false;
+  ativas = 0;
+  // The threads wait for the lock until all have started.
   for (int k = 1; k <= numThreads; ++k) {
     try {
       equipe.emplace_back(&Eigenstructure::trabalhaNaEquipe, this, k);
+      ++ativas;
     } catch (const std::system_error&) {
       // A thread the system will not start leaves its share to the others.
       break;
@@ -250,13 +282,21 @@ void Eigenstructure::iniciaEquipe()
 
 void Eigenstructure::encerraEquipe()
 {
+  bool saiuTodas;
   {
     std::lock_guard<std::mutex> l(mutexPasso);
     pararEquipe = true;
+    saiuTodas = ativas == 0;
   }
   mudouPasso.notify_all();
-  for (std::thread& t : equipe)
-    t.join();
+  // Threads that all left by themselves touch the filter no more: they are let go, not waited
+  // for (one the system holds back on its way out, a busy machine, would hold the loop).
+  for (std::thread& t : equipe) {
+    if (saiuTodas)
+      t.detach();
+    else
+      t.join();
+  }
   equipe.clear();
 }
 
@@ -351,17 +391,34 @@ void Eigenstructure::executaPasso()
     notificaObservadores(nullptr);
     return;
   }
-  // Every ratio is known, and with it the largest: the threads may end (they are joined at the
-  // end); the bytes, a piece after another, while the step has time left.
+  // Every ratio is known, and with it the largest: the bytes, a piece after another.
   processos_nota_etapa("escala para bytes");
-  if (amostrasEscaladas == 0) {
-    {
-      std::lock_guard<std::mutex> l(mutexPasso);
-      pararEquipe = true;
+  const bool pelasThreads = !equipe.empty() && duracaoPasso > 0;
+  bool acorda = false;
+  {
+    std::lock_guard<std::mutex> l(mutexPasso);
+    if (!escalando) {
       for (float x : maiorPorSlot)
         maior = std::max(maior, x);
+      escalando = true;
     }
+    if (pelasThreads && escaladas < numValores) {
+      // Invited as to the crosslines; the loop waits for nothing but comes back after a length.
+      semPrazo = false;
+      prazo = inicio + std::chrono::milliseconds(2 * duracaoPasso);
+      equipeConvidada = true;
+      ++geracao;
+      acorda = ociosas > 0;
+    } else if (pelasThreads) {
+      amostrasEscaladas = numValores;
+    }
+  }
+  if (acorda)
     mudouPasso.notify_all();
+  if (pelasThreads && amostrasEscaladas < numValores) {
+    aguardaAte(Relogio::agoraMs() + duracaoPasso);
+    notificaObservadores(nullptr);
+    return;
   }
   while (amostrasEscaladas < numValores) {
     const size_t ate = duracaoPasso < 0 ? numValores : std::min(numValores, amostrasEscaladas + AMOSTRAS_ESCALADAS);

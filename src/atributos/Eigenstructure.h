@@ -11,9 +11,11 @@
 // with its events while they compute, whatever the inline's size and the load on the machine.
 // A crossline taken is finished even past that time, and counted by a later step; none is
 // taken once the time a step gave has passed, so a suspended process soon computes nothing.
-// Once every crossline is done the ratios become bytes, 65,536 samples after another, in steps
-// of the same length on the loop's thread, and the step that scales the last ones ends the
-// process.
+// Once every crossline is done the ratios become bytes, 65,536 samples after another, taken by
+// the same threads as the crosslines were (the steps only invite them and count), and the step
+// that finds the last ones done ends the process; the threads leave as soon as nothing is left to
+// take, so that the end waits for none. Without threads (or in the test steps below) the loop's
+// thread scales them, for the step's length.
 //
 // Each crossline is solved in vector lanes, several time samples at once, each lane doing the
 // float operations of the per-sample form, so the bytes do not depend on the lane count, the
@@ -78,6 +80,10 @@ private:
   // The next crossline the slot may take now, counted as under way; -1 when there is none, the
   // step's time is up (unless sempre), or the threads are not invited to this step.
   int tomaCrossline(int slot, bool sempre = false);
+  // The next piece of ratios to scale into bytes, [de, ate), for a thread invited to this step;
+  // false when there is none or the step's time is up.
+  bool tomaEscala(size_t* de, size_t* ate);
+  void entregaEscala(size_t n);
   // Crossline done: the slot's largest ratio kept, one more done, one fewer under way.
   void entregaCrossline(int slot, float m);
   // The crosslines of the loop's thread (slot 0) in this step.
@@ -139,6 +145,14 @@ private:
   bool equipeConvidada = false;
   unsigned geracao = 0; // steps that invited the threads
   bool pararEquipe = false;
+  // The scaling into bytes by the threads: under way, the next piece to take, the samples done;
+  // once every piece is taken the threads leave (fimEquipe), each counting itself out of ativas
+  // as its last act.
+  bool escalando = false;
+  size_t proximaEscala = 0;
+  size_t escaladas = 0;
+  bool fimEquipe = false;
+  int ativas = 0;
 };
 
 #endif

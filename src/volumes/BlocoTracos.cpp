@@ -23,10 +23,15 @@ int BlocoTracos::getThreads() const
 
 void BlocoTracos::reinicia(int64_t n, int64_t amostrasPorTraco)
 {
+  reiniciaPorPedaco(n, AMOSTRAS_POR_PEDACO / std::max<int64_t>(1, amostrasPorTraco));
+}
+
+void BlocoTracos::reiniciaPorPedaco(int64_t n, int64_t tracosPorPedaco)
+{
   encerra();
   numThreads = getThreads();
   tracos = std::max<int64_t>(0, n);
-  pedaco = std::max<int64_t>(1, AMOSTRAS_POR_PEDACO / std::max<int64_t>(1, amostrasPorTraco));
+  pedaco = std::max<int64_t>(1, tracosPorPedaco);
   pecas = (tracos + pedaco - 1) / pedaco;
   // Room for the pieces each thread works on, those read ahead and those waiting to be written.
   lugares = numThreads <= 1 ? 1 : 2 * numThreads + 2;
@@ -36,6 +41,7 @@ void BlocoTracos::reinicia(int64_t n, int64_t amostrasPorTraco)
   std::vector<int>().swap(lugarDaPeca);
   fimSozinho = tracos == 0;
   semThreads = false;
+  preparadoSozinho = false;
   primeiroTraco = 0;
   primeiraPeca = 0;
   std::lock_guard<std::mutex> l(trava);
@@ -57,6 +63,27 @@ int BlocoTracos::posicao(int64_t i) const
   const int64_t k = i / pedaco;
   const int64_t lugar = livre && k >= primeiraPeca ? lugarDaPeca[static_cast<size_t>(k)] : k % lugares;
   return static_cast<int>(lugar * pedaco + i % pedaco);
+}
+
+void BlocoTracos::setPreparo(Prepara p) { prepara = std::move(p); }
+
+bool BlocoTracos::preparaThread(int thread)
+{
+  if (!prepara)
+    return true;
+  std::exception_ptr f;
+  try {
+    prepara(thread);
+    return true;
+  } catch (...) {
+    f = std::current_exception();
+  }
+  // The run stops as at a failed write: nothing more is read, the failure reaches the caller.
+  std::lock_guard<std::mutex> l(trava);
+  registraFalha(f);
+  parar = true;
+  avisa();
+  return false;
 }
 
 void BlocoTracos::setTrabalho(Le l, Calcula c, Grava g, bool lePos, bool gravaPos)
@@ -99,9 +126,27 @@ void BlocoTracos::avisa()
 
 void BlocoTracos::sai()
 {
+  avisa();
+}
+
+void BlocoTracos::saiDeVez()
+{
+  // After the thread left trava for the last time: the calling thread, which waits for the end
+  // on travaFim alone, never queues behind a thread that holds the work's lock.
+  std::lock_guard<std::mutex> l(travaFim);
   if (--ativos == 0)
     acabou.notify_all();
-  avisa();
+}
+
+template <class Funcao>
+void BlocoTracos::criaThread(Funcao f)
+{
+  threads.emplace_back([this, f] {
+    f();
+    saiDeVez();
+  });
+  std::lock_guard<std::mutex> l(travaFim);
+  ++ativos;
 }
 
 void BlocoTracos::registraFalha(std::exception_ptr f)
@@ -114,6 +159,15 @@ void BlocoTracos::registraFalha(std::exception_ptr f)
 
 int64_t BlocoTracos::executaSozinho(int64_t n)
 {
+  if (!preparadoSozinho && prepara) {
+    try {
+      prepara(0);
+    } catch (...) {
+      fimSozinho = true;
+      throw;
+    }
+  }
+  preparadoSozinho = true;
   std::exception_ptr falhaLeitura;
   const int64_t fim = std::min(tracos, feitos + n);
   while (feitos < fim) {
@@ -174,26 +228,14 @@ bool BlocoTracos::iniciaThreads()
     }
   }
   // The threads wait for the lock until all have started: a thread the system refuses leaves
-  // the run to the calling thread, with nothing done yet.
+  // the run to the calling thread, with nothing done yet. This thread starts one computing
+  // thread, which starts the others (see equipe).
   try {
     if (!lePosicional)
-      threads.emplace_back(&BlocoTracos::leitor, this);
+      criaThread([this] { leitor(); });
     if (grava && !gravaPosicional)
-      threads.emplace_back(&BlocoTracos::escritor, this);
-    const size_t auxiliares = threads.size();
-    for (int t = 0; t < numThreads; ++t) {
-      try {
-        if (livre)
-          threads.emplace_back(&BlocoTracos::trabalhadorLivre, this, t);
-        else
-          threads.emplace_back(&BlocoTracos::trabalhador, this, t);
-      } catch (const std::system_error&) {
-        // Fewer computing threads share the work, when at least one started.
-        if (threads.size() == auxiliares)
-          throw;
-        break;
-      }
-    }
+      criaThread([this] { escritor(); });
+    criaThread([this] { equipe(); });
   } catch (const std::system_error&) {
     parar = true;
     semThreads = true;
@@ -204,9 +246,44 @@ bool BlocoTracos::iniciaThreads()
     threads.clear();
     return false;
   }
-  ativos = static_cast<int>(threads.size());
   comThreads = true;
   return true;
+}
+
+void BlocoTracos::equipe()
+{
+  // Batch work from here on, and so are the threads this one starts (they take its policy): each
+  // new thread would otherwise take the core from the one starting it, which on a busy machine
+  // then waits for its turn again, once per thread, and the calling thread started them all.
+  threadDeFundo();
+  std::vector<std::thread> outras;
+  {
+    // The others wait for the lock until all have started.
+    std::lock_guard<std::mutex> l(trava);
+    for (int t = 1; t < numThreads; ++t) {
+      try {
+        outras.emplace_back([this, t] {
+          computa(t);
+          saiDeVez();
+        });
+      } catch (const std::system_error&) {
+        break; // fewer computing threads share the work
+      }
+      std::lock_guard<std::mutex> f(travaFim);
+      ++ativos;
+    }
+  }
+  computa(0);
+  for (std::thread& t : outras)
+    t.join();
+}
+
+void BlocoTracos::computa(int thread)
+{
+  if (livre)
+    trabalhadorLivre(thread);
+  else
+    trabalhador(thread);
 }
 
 void BlocoTracos::leitor()
@@ -238,8 +315,9 @@ void BlocoTracos::leitor()
 void BlocoTracos::trabalhador(int thread)
 {
   threadDeFundo();
+  const bool preparada = preparaThread(thread);
   std::unique_lock<std::mutex> l(trava);
-  for (;;) {
+  for (; preparada;) {
     espera(l, [&] {
       if (parar || proxima >= limite)
         return true;
@@ -305,7 +383,8 @@ int64_t BlocoTracos::fazPeca(int thread, int64_t k, std::exception_ptr& f, bool&
 void BlocoTracos::trabalhadorLivre(int thread)
 {
   threadDeFundo();
-  for (;;) {
+  const bool preparada = preparaThread(thread);
+  for (; preparada;) {
     if (pausado && !parar) {
       std::unique_lock<std::mutex> l(trava);
       espera(l, [&] { return parar || !pausado; });
@@ -389,18 +468,17 @@ void BlocoTracos::escritor()
 
 int64_t BlocoTracos::passo(int esperaMs)
 {
-  // The first steps take a block of traces here, from one trace and doubling, until a step takes
-  // a whole piece: a short run is seen going over several steps, and the threads start once
-  // the steps are worth them.
   bool iniciou = false;
-  if (!comThreads && !fimSozinho && !semThreads && numThreads > 1 && bloco >= pedaco) {
+  if (!comThreads && !fimSozinho && !semThreads) {
     processos_nota_etapa("inicio das threads");
-    // From here on the threads do the work.
+    // From the first step the threads do the work, also a single one: the calling thread only
+    // keeps count.
     iniciou = iniciaThreads();
   }
   if (!comThreads) {
     if (fimSozinho)
       return feitos;
+    // No thread could be started: the run goes on here, a bounded block a step.
     processos_nota_etapa("bloco no laco");
     const auto inicio = std::chrono::steady_clock::now();
     const int64_t antes = feitos;
@@ -416,17 +494,27 @@ int64_t BlocoTracos::passo(int esperaMs)
   if (iniciou)
     return feitos;
   processos_nota_etapa("espera pelas threads");
-  std::unique_lock<std::mutex> l(trava);
-  acabou.wait_for(l, std::chrono::milliseconds(std::max(0, esperaMs)), [&] { return ativos == 0; });
-  feitos = feitosThreads;
-  if (ativos > 0)
-    return feitos;
-  std::exception_ptr f = falha;
-  falha = nullptr;
-  l.unlock();
+  {
+    std::unique_lock<std::mutex> l(travaFim);
+    acabou.wait_for(l, std::chrono::milliseconds(std::max(0, esperaMs)), [&] { return ativos == 0; });
+    feitos = feitosThreads;
+    if (ativos > 0)
+      return feitos;
+  }
+  std::exception_ptr f;
+  {
+    // No thread is left to hold it.
+    std::lock_guard<std::mutex> l(trava);
+    f = falha;
+    falha = nullptr;
+    feitos = feitosThreads;
+  }
   processos_nota_etapa("fim das threads");
+  // Every thread left both locks for the last time before this thread took travaFim back with
+  // the count at 0, and none touches the block after that: they are let go, not waited for (one
+  // the system holds back on its way out, a busy machine, would hold the calling thread).
   for (std::thread& t : threads)
-    t.join();
+    t.detach();
   threads.clear();
   comThreads = false;
   fimSozinho = true;
@@ -439,7 +527,7 @@ bool BlocoTracos::terminado() const { return !comThreads && fimSozinho; }
 
 int64_t BlocoTracos::getFeitos() const
 {
-  std::lock_guard<std::mutex> l(trava);
+  // Without the threads' lock: the count is theirs to change, comThreads the calling thread's.
   return comThreads ? feitosThreads.load() : feitos;
 }
 

@@ -17,17 +17,18 @@
 //
 // The callbacks run on the threads: le and grava must touch nothing but their files and their
 // traces' buffers, calcula nothing but its trace's buffers and its thread's workspace. No
-// toolkit call is made off the calling thread. The threads start after the first few steps, sleep
-// while paused or while they wait for one another (none spins), and are joined by encerra
-// (also when the run ends, and by the destructor); a failure of le or grava stops the run and
-// reaches the caller from passo once the threads have stopped. Everything read before a failed
+// toolkit call is made off the calling thread. The threads start at the first step (one thread
+// when one is asked for: the calling thread only keeps count; it starts one computing thread,
+// which starts the others as batch work), sleep while paused or while they
+// wait for one another (none spins), and are let go once every one has ended by itself, or
+// stopped and joined by encerra (and by the destructor); a failure of prepara, le or grava stops
+// the run and reaches the caller from passo once the threads have stopped. Everything read before a failed
 // read is still computed and written; nothing is written after a failed write. The threads run
 // as batch work (SCHED_BATCH): on a busy machine the window's thread, waking, comes before them.
 //
-// The first steps of a run, and every step with one thread (setThreads(1), or when no thread can
-// be started), read, compute and write a bounded run of traces on the calling thread, from one
-// trace at first, doubling while steps stay under ALVO_MS; with threads, they start once a step
-// takes a whole piece (so a short run is still seen going over several steps).
+// Only when the system starts no thread do the steps read, compute and write on the calling
+// thread: a bounded run of traces a step, from one trace at first, doubling while steps stay
+// under ALVO_MS.
 #ifndef BLOCOTRACOS_H
 #define BLOCOTRACOS_H
 
@@ -42,7 +43,8 @@
 
 class BlocoTracos {
 public:
-  // The longest a step computes on the calling thread (one thread), in milliseconds.
+  // The longest a step computes on the calling thread (only where no thread starts), in
+  // milliseconds.
   static constexpr int ALVO_MS = 15;
   // The longest a step waits for the threads, in milliseconds (the step ends at once when the
   // run does).
@@ -58,6 +60,10 @@ public:
   typedef std::function<void(int thread, int64_t i)> Calcula;
   // Writes traces de to ate - 1 (one piece, at posicao(de) on), or throws.
   typedef std::function<void(int64_t de, int64_t ate)> Grava;
+  // Makes the workspace of the thread (0 to getThreads() - 1) on that thread, before its first
+  // piece: what takes time to make (transform plans and what they are made from) is not made on
+  // the calling thread. Throws when it cannot.
+  typedef std::function<void(int thread)> Prepara;
 
   BlocoTracos() = default;
   BlocoTracos(const BlocoTracos&) = delete;
@@ -72,6 +78,9 @@ public:
   // Prepares a run over tracos traces of amostrasPorTraco samples (a run still going is ended
   // first): sizes the pieces and the buffers.
   void reinicia(int64_t tracos, int64_t amostrasPorTraco);
+  // The same with pieces of tracosPorPedaco traces, for a caller that sizes its pieces itself
+  // (by the bytes of its file, headers included).
+  void reiniciaPorPedaco(int64_t tracos, int64_t tracosPorPedaco);
   // Traces the caller's buffers must hold, and the place in them of trace i of the run (the
   // traces of a piece lie side by side). While the threads run, posicao(i) is meant for the
   // thread that works on trace i's piece (the callbacks).
@@ -84,12 +93,14 @@ public:
   // gravaPosicional say the callbacks may be called from several threads at once, for any
   // piece. Set before the first passo.
   void setTrabalho(Le le, Calcula calcula, Grava grava, bool lePosicional, bool gravaPosicional);
+  // Optional, set before the first passo (kept over reinicia).
+  void setPreparo(Prepara prepara);
 
-  // One step: the first steps read, compute and write a block of traces on the calling thread,
-  // from one trace and doubling while steps stay under ALVO_MS (with one thread, every step);
-  // once a step takes a whole piece the threads start (that step waits for nothing more), and each
-  // later step waits at most esperaMs (ESPERA_MS by default; 0 only looks) for their end. Answers the traces done so
-  // far (read, computed and written); once the threads have stopped after a failure, throws it (once).
+  // One step: the first starts the threads (and waits for nothing more); each later step waits at
+  // most esperaMs (ESPERA_MS by default; 0 only looks) for their end. Where no thread starts,
+  // each step does a block of traces here instead (see above). Answers the traces done so far
+  // (read, computed and written); once the threads have stopped after a failure, throws it
+  // (once).
   int64_t passo(int esperaMs = ESPERA_MS);
   // Every trace is done, or the run stopped (a failure, encerra).
   bool terminado() const;
@@ -108,6 +119,11 @@ private:
   // The run on the calling thread: up to n traces from feitos on; the traces done.
   int64_t executaSozinho(int64_t n);
   bool iniciaThreads();
+  // The first computing thread: starts the others, computes as thread 0, and joins them.
+  void equipe();
+  void computa(int thread);
+  // prepara on a computing thread; false, the run stopped with its failure, when it threw.
+  bool preparaThread(int thread);
   void trabalhador(int thread);
   // A computing thread when both files go at their place: pieces from the shared counter, each
   // at the thread's own place, without the lock.
@@ -135,6 +151,11 @@ private:
   void espera(std::unique_lock<std::mutex>& l, Condicao c);
   void avisa();
   void sai();
+  // A thread's very last act (see travaFim).
+  void saiDeVez();
+  // Starts a thread running f, counted among those the end waits for.
+  template <class Funcao>
+  void criaThread(Funcao f);
 
   int threadsPedidas = 0;
   int numThreads = 1;
@@ -145,6 +166,7 @@ private:
   Le le;
   Calcula calcula;
   Grava grava;
+  Prepara prepara;
   bool lePosicional = false;
   bool gravaPosicional = false;
 
@@ -153,18 +175,23 @@ private:
   int64_t bloco = 1;
   bool fimSozinho = false;
   bool semThreads = false; // the system started no thread: the calling thread does everything
+  bool preparadoSozinho = false; // and has made its workspace
 
   // The run on threads; everything below under trava, but where said.
   mutable std::mutex trava;
   std::condition_variable mudou;  // the threads wait on it
-  std::condition_variable acabou; // the calling thread waits on it for the threads' end
+  // The threads still running, and the calling thread's wait for their end, under a lock of
+  // their own: no thread holds it but for that count, so a thread the system holds back while
+  // it holds trava (a busy machine) never holds the calling thread too.
+  std::mutex travaFim;
+  std::condition_variable acabou;
+  int ativos = 0;
   int esperando = 0;
   std::vector<std::thread> threads;
   bool comThreads = false;
   // Changed under the lock; the threads that go without it (livre) read them as they are.
   std::atomic<bool> parar{false};
   std::atomic<bool> pausado{false};
-  int ativos = 0;
   int64_t primeiroTraco = 0; // the first trace the threads do (those before were done here)
   int64_t primeiraPeca = 0;  // and its piece
   std::atomic<int64_t> proxima{0}; // the next piece a computing thread takes

@@ -13,6 +13,7 @@
 #include "SegY.h"
 #include "arquivo64.h"
 #include "processos.h"
+#include "threadDeFundo.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -24,6 +25,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -46,48 +48,29 @@ int64_t modulo(int64_t v)
 
 } // namespace
 
-// The traces after the first run, read, converted and ranged on every core (the threads' side of
-// the scan): trace i of the stretch lies at inicio + i x bytesTraco. Each thread reads and works
-// on pieces of its own (BlocoTracos at its places) and leaves what the geometry needs of each
-// trace in a ring of records, which the scan's own thread takes in file order as they come
-// (sleeping, when it has caught up, until the piece it waits for is done); a thread waits
-// before a piece that would overwrite records not yet taken.
+// The traces after the first run, read, their headers taken and their samples converted and
+// ranged on every core (the threads' side of the scan): trace i of the stretch lies at
+// inicio + i x bytesTraco. The stretch is cut into pieces of about BYTES_POR_PEDACO bytes; each
+// thread reads a piece at its place (BlocoTracos), leaves each trace's Traco and the piece's
+// range in the piece's slot of a small ring, and hands the slot over. The scan's thread takes
+// the slots in file order, sleeping until the one it needs is handed over; a thread waits before
+// a piece whose slot still holds one not yet taken. So the memory is a few dozen pieces, and the
+// scan's thread meets one flag per piece, not one per trace.
 struct SegY3D::Paralela {
-  // One cache line: the scan's thread reads each record another core wrote, once.
-  struct alignas(64) Registro {
-    FaixaValores faixa;
-    // The trace's Traco, packed (its delay is a 16-bit header word).
-    double x = 0.0;
-    double y = 0.0;
-    int il = 0;
-    int xl = 0;
-    int amostras = 0;
-    int16_t atraso = 0;
-    bool estranho = false; // another length, or samples the threads could not convert
-    std::atomic<bool> pronto{false};
+  static_assert(sizeof(Traco) == 32, "a piece holds 32 bytes a trace: keep Traco packed");
 
-    void poe(const Traco& t)
-    {
-      x = t.x;
-      y = t.y;
-      il = t.il;
-      xl = t.xl;
-      amostras = t.amostras;
-      atraso = static_cast<int16_t>(t.atraso);
-    }
-    Traco traco() const
-    {
-      Traco t;
-      t.il = il;
-      t.xl = xl;
-      t.atraso = atraso;
-      t.amostras = amostras;
-      t.x = x;
-      t.y = y;
-      return t;
-    }
+  // One piece's traces as the scan's thread takes them: the first bons of them, the rest (from
+  // one of another length, or samples that could not be converted, or the end of a short read)
+  // are the walk's.
+  struct alignas(64) Peca {
+    std::unique_ptr<Traco[]> tracos;
+    FaixaValores faixa;
+    int64_t bons = 0;
+    bool parou = false;  // a trace of the piece stopped it
+    std::atomic<bool> pronta{false};
   };
 
+  explicit Paralela(SegY3D& v) : varredura(v) {}
   ~Paralela()
   {
     // Threads waiting for room give up their piece, then BlocoTracos joins them.
@@ -98,53 +81,33 @@ struct SegY3D::Paralela {
     espaco.notify_all();
   }
 
+  int64_t pecas() const { return (tracos + pedaco - 1) / pedaco; }
+  int64_t tamanhoPeca(int64_t k) const { return std::min(tracos, (k + 1) * pedaco) - k * pedaco; }
+  Peca& peca(int64_t k) { return aneis[static_cast<size_t>(k & (numPecas - 1))]; }
+
   // The bytes of the header that the geometry reads, and where trocaHeader takes each from (it
   // only moves bytes, so it is applied once to the bytes' own places); false when a key lies
   // outside the header.
-  bool preparaBytesHeader()
-  {
-    const int tamanho = SegY::TAMANHO_HEADER_TRACO;
-    char lugares[SegY::TAMANHO_HEADER_TRACO];
-    for (int b = 0; b < tamanho; ++b)
-      lugares[b] = static_cast<char>(b);
-    SegY::trocaHeader(lugares, posicoes[0], posicoes[1], posicoes[2], posicoes[3]);
-    bool lido[SegY::TAMANHO_HEADER_TRACO] = {};
-    auto marca = [&](int primeiro, int n) {
-      for (int b = primeiro; b < primeiro + n; ++b) {
-        if (b < 0 || b >= tamanho)
-          return false;
-        lido[b] = true;
-      }
-      return true;
-    };
-    for (int k = 0; k < 4; ++k)
-      if (!marca(posicoes[k] - 1, 4))
-        return false;
-    marca(TR_FATOR_COORD, 2);
-    marca(TR_ATRASO, 2);
-    marca(TR_AMOSTRAS, 2);
-    numBytesHeader = 0;
-    for (int b = 0; b < tamanho; ++b)
-      if (lido[b]) {
-        bytesHeader[numBytesHeader] = b;
-        origemHeader[numBytesHeader] = static_cast<unsigned char>(lugares[b]);
-        ++numBytesHeader;
-      }
-    return true;
-  }
+  bool preparaBytesHeader();
 
-  // Wakes the scan's thread when it waits for trace i (a thread has just made its record ready).
-  void avisaPronto(int64_t i)
-  {
-    if (aguardado.load() != i)
-      return;
-    std::lock_guard<std::mutex> l(trava);
-    chegou.notify_all();
-  }
+  // On the threads (BlocoTracos' le, calcula and grava): the piece's traces read at their place
+  // once its slot is free; trace i's header taken and its samples ranged; the piece handed over.
+  int64_t lePeca(int64_t de, int64_t ate);
+  void tomaTraco(int thread, int64_t i);
+  void entregaPeca(int64_t de, int64_t ate);
+  // The header of the trace read at h, as the reader would have left it.
+  Traco tracoDoHeader(const char* h) const;
 
+  // On the scan's thread: sleeps until piece k is handed over (false when the threads ended
+  // without it, or failed); frees its slot once taken.
+  bool esperaPeca(int64_t k);
+  void liberaPeca(int64_t k);
+
+  SegY3D& varredura;
   int64_t inicio = 0;
   int64_t bytesTraco = 0;
   int64_t tracos = 0;
+  int64_t pedaco = 1; // traces a piece
   int amostras = 0;
   int codigo = 0;
   bool troca = false;
@@ -159,34 +122,207 @@ struct SegY3D::Paralela {
   int origemHeader[32] = {};
   // BlocoTracos' places: the traces as read (left unset: each thread's reads fill its own).
   std::unique_ptr<unsigned char[]> brutos;
-  std::vector<std::vector<float>> reais;    // per thread
-  std::unique_ptr<Registro[]> registros;    // trace i at i % anel
-  int64_t anel = 0;                         // a power of two
-  Registro& registro(int64_t i) { return registros[static_cast<size_t>(i & (anel - 1))]; }
-  // Traces taken in order so far; the threads wait on espaco for room in the ring. On a cache
-  // line of its own, as are the counts below: the scan's thread writes it at every trace, the
-  // threads read the fields above at every trace.
-  alignas(64) std::atomic<int64_t> consumidos{0};
+  std::vector<std::vector<float>> reais; // per thread
+  std::unique_ptr<Peca[]> aneis;         // piece k in slot k % numPecas
+  int64_t numPecas = 0;                  // a power of two
+  // Pieces taken so far; the threads wait on espaco for their slot, the scan's thread on chegou
+  // for the piece it needs. Each side takes the lock only to sleep or to wake the other, when the
+  // other sleeps (the counts on cache lines of their own: the scan's thread writes consumidas at
+  // every piece).
   std::mutex trava;
   std::condition_variable espaco;
-  bool parando = false;
-  alignas(64) std::atomic<int> esperando{0};
-  // The trace whose record the scan's thread sleeps for on chegou (-1: it does not sleep).
-  std::atomic<int64_t> aguardado{-1};
   std::condition_variable chegou;
+  alignas(64) std::atomic<int64_t> consumidas{0};
+  alignas(64) std::atomic<int> esperandoEspaco{0};
+  std::atomic<int64_t> aguardada{-1}; // the piece the scan's thread sleeps for (-1: none)
+  bool parando = false; // under trava
   BlocoTracos bloco; // last: its threads are joined before the rest goes
 };
 
+// The stepped scan's thread and what the steps share with it, under trava but where said.
+struct SegY3D::Fundo {
+  std::thread thread;
+  std::mutex trava;
+  std::condition_variable mudou;
+  bool acabou = false; // the scan's thread is done with the scan (its last act, under the lock)
+  bool parar = false;
+  bool pausado = false;
+  std::exception_ptr falha;
+  // parar or pausado, looked at without the lock.
+  std::atomic<bool> pedido{false};
+  // The offset the scan reached, for the progress.
+  std::atomic<int64_t> feito{0};
+};
+
 namespace {
-// Records the ring holds at least (64 bytes each): the scan's thread takes them as they come, but
-// the traces after one whose thread the system holds back (a busy machine) pile up meanwhile; a
-// smaller ring stalls every thread at each such hold-up.
-const int64_t ANEL_MINIMO = int64_t{1} << 16;
-// The longest the scan's thread takes records (or waits for them) in one step, in milliseconds.
-const int CONSUMO_MS = 15;
-// Records taken between two looks for threads waiting for room in the ring.
-const int64_t LOTE_ESPACO = 256;
+// Pieces the other threads may be ahead of the scan's thread: at least this many per thread, and
+// as many as BYTES_ANEL of records hold (a short trace's piece holds a thousand traces, a long
+// one's a few dozen). A thread the system holds back on its piece (a busy machine) holds the
+// others back only once they are that far ahead, so the slack is what keeps them going.
+const int64_t PECAS_POR_THREAD = 4;
+const int64_t BYTES_ANEL = int64_t{4} << 20;
+// The longest the scan's thread sleeps for a piece before it looks at the threads themselves.
+const int ESPERA_PECA_MS = 20;
 } // namespace
+
+bool SegY3D::Paralela::preparaBytesHeader()
+{
+  const int tamanho = SegY::TAMANHO_HEADER_TRACO;
+  char lugares[SegY::TAMANHO_HEADER_TRACO];
+  for (int b = 0; b < tamanho; ++b)
+    lugares[b] = static_cast<char>(b);
+  SegY::trocaHeader(lugares, posicoes[0], posicoes[1], posicoes[2], posicoes[3]);
+  bool lido[SegY::TAMANHO_HEADER_TRACO] = {};
+  auto marca = [&](int primeiro, int n) {
+    for (int b = primeiro; b < primeiro + n; ++b) {
+      if (b < 0 || b >= tamanho)
+        return false;
+      lido[b] = true;
+    }
+    return true;
+  };
+  for (int k = 0; k < 4; ++k)
+    if (!marca(posicoes[k] - 1, 4))
+      return false;
+  marca(TR_FATOR_COORD, 2);
+  marca(TR_ATRASO, 2);
+  marca(TR_AMOSTRAS, 2);
+  numBytesHeader = 0;
+  for (int b = 0; b < tamanho; ++b)
+    if (lido[b]) {
+      bytesHeader[numBytesHeader] = b;
+      origemHeader[numBytesHeader] = static_cast<unsigned char>(lugares[b]);
+      ++numBytesHeader;
+    }
+  return true;
+}
+
+int64_t SegY3D::Paralela::lePeca(int64_t de, int64_t ate)
+{
+  const int64_t k = de / pedaco;
+  if (k >= consumidas.load(std::memory_order_acquire) + numPecas) {
+    // A thread counts itself before it looks at what was taken: after the count, it sees the
+    // pieces taken, or the scan's thread sees the count (both sequentially consistent).
+    std::unique_lock<std::mutex> l(trava);
+    ++esperandoEspaco;
+    espaco.wait(l, [&] { return parando || k < consumidas.load() + numPecas; });
+    --esperandoEspaco;
+    if (parando)
+      return 0;
+  }
+  Peca& p = peca(k);
+  p.faixa = FaixaValores();
+  p.bons = ate - de;
+  p.parou = false;
+  // Whole traces read at their place; a short or failed read ends the stretch there, and the
+  // one-thread walk meets the file as it is.
+  int erro = 0;
+  unsigned char* destino = brutos.get() + static_cast<size_t>(bloco.posicao(de)) * static_cast<size_t>(bytesTraco);
+  const int64_t lidos = leEm64(descritor, destino, (ate - de) * bytesTraco, inicio + de * bytesTraco, &erro);
+  const int64_t r = erro != 0 ? 0 : lidos / bytesTraco;
+  // With nothing read there is no trace to take and nothing to write: handed over as it is.
+  if (r == 0)
+    entregaPeca(de, de);
+  return r;
+}
+
+SegY3D::Traco SegY3D::Paralela::tracoDoHeader(const char* h) const
+{
+  if (!troca)
+    return varredura.doHeader(h);
+  char trocado[SegY::TAMANHO_HEADER_TRACO];
+  std::memset(trocado, 0, sizeof trocado);
+  for (int k = 0; k < numBytesHeader; ++k)
+    trocado[bytesHeader[k]] = h[origemHeader[k]];
+  return varredura.doHeader(trocado);
+}
+
+void SegY3D::Paralela::tomaTraco(int thread, int64_t i)
+{
+  const int64_t k = i / pedaco;
+  Peca& p = peca(k);
+  if (p.parou)
+    return;
+  const int64_t j = i - k * pedaco;
+  const char* h = reinterpret_cast<const char*>(brutos.get() + static_cast<size_t>(bloco.posicao(i)) *
+                                                                  static_cast<size_t>(bytesTraco));
+  Traco& t = p.tracos[static_cast<size_t>(j)];
+  t = tracoDoHeader(h);
+  bool estranho = t.amostras != amostras;
+  if (!estranho && comFaixa) {
+    try {
+      // IEEE floats of the other byte order are ranged as they lie, without a copy.
+      if (codigo == 5 && troca) {
+        p.faixa.acumulaInvertidos(h + SegY::TAMANHO_HEADER_TRACO, static_cast<size_t>(amostras));
+      } else {
+        float* v = reais[static_cast<size_t>(thread)].data();
+        SegY::converteAmostras(codigo, troca, h + SegY::TAMANHO_HEADER_TRACO, v, amostras);
+        p.faixa.acumula(v, static_cast<size_t>(amostras));
+      }
+    } catch (...) {
+      estranho = true; // the walk meets the same sample and says what is wrong
+    }
+  }
+  if (estranho) {
+    // The range keeps only the traces before it: the walk ranges this one and those after.
+    p.parou = true;
+    p.bons = j;
+  }
+}
+
+void SegY3D::Paralela::entregaPeca(int64_t de, int64_t ate)
+{
+  const int64_t k = de / pedaco;
+  Peca& p = peca(k);
+  p.bons = std::min(p.bons, ate - k * pedaco);
+  // The scan's thread is woken only when it sleeps for this piece: it stores the piece it waits
+  // for and then looks at the flag, this stores the flag and then looks at the piece waited for,
+  // so one of the two sees the other.
+  p.pronta.store(true);
+  if (aguardada.load() == k) {
+    std::lock_guard<std::mutex> l(trava);
+    chegou.notify_one();
+  }
+}
+
+bool SegY3D::Paralela::esperaPeca(int64_t k)
+{
+  Peca& p = peca(k);
+  for (;;) {
+    if (p.pronta.load(std::memory_order_acquire))
+      return true;
+    {
+      std::unique_lock<std::mutex> l(trava);
+      aguardada.store(k);
+      const bool chegou = this->chegou.wait_for(l, std::chrono::milliseconds(ESPERA_PECA_MS),
+                                                [&] { return p.pronta.load(); });
+      aguardada.store(-1);
+      if (chegou)
+        return true;
+    }
+    // Every piece up to a short read is handed over; the threads may still have ended without
+    // this one (a failure), and then the walk reads it.
+    try {
+      bloco.passo(0);
+    } catch (...) {
+      return false;
+    }
+    if (bloco.terminado())
+      return p.pronta.load(std::memory_order_acquire);
+    varredura.verificaParada();
+  }
+}
+
+void SegY3D::Paralela::liberaPeca(int64_t k)
+{
+  peca(k).pronta.store(false, std::memory_order_relaxed);
+  consumidas.store(k + 1);
+  // Threads waiting for room go on (see lePeca); none is woken, nor the lock taken, otherwise.
+  if (esperandoEspaco.load() > 0) {
+    std::lock_guard<std::mutex> l(trava);
+    espaco.notify_all();
+  }
+}
 
 std::atomic<int> SegY3D::threadsPadrao{0};
 
@@ -199,13 +335,14 @@ SegY3D::SegY3D(SegY* l, const GridVolumetrico* g) : leitor(l), subGrid(g)
   leInicio();
   while (avanca()) {
   }
-  ultimoTracoArquivo = tracoAnterior;
-  verificaFim();
-  contaNosSemTraco();
-  calculaCantos();
+  concluiGeometria();
 }
 
-SegY3D::~SegY3D() = default;
+SegY3D::~SegY3D()
+{
+  // The scan's thread works on this object's fields: it is stopped before any goes.
+  paraFundo();
+}
 
 bool SegY3D::avanca()
 {
@@ -216,13 +353,9 @@ bool SegY3D::avanca()
     medePasso(marcoPrimeiroCorrida, marcoAnterior);
     return true;
   }
-  if (paralela) {
-    passoParalelo();
-    return true;
-  }
   if (!ultimaLeituraOk)
     return false;
-  if (iniciaParalela())
+  if (varreEmTodosNucleos())
     return true;
   iniciaCorrida();
   leProximoTraco();
@@ -231,11 +364,155 @@ bool SegY3D::avanca()
   return true;
 }
 
+void SegY3D::concluiGeometria()
+{
+  ultimoTracoArquivo = tracoAnterior;
+  verificaFim();
+  contaNosSemTraco();
+  calculaCantos();
+}
+
 bool SegY3D::inicia()
 {
   setNome("Identificando limites do SEGY");
-  leInicio();
+  paraFundo();
+  identificado = false;
+  bytesArquivo = leitor != nullptr ? leitor->getBytesArquivo() : 0;
+  fundo.reset(new Fundo);
+  try {
+    fundo->thread = std::thread(&SegY3D::varreEmFundo, this);
+  } catch (const std::system_error&) {
+    // No thread: the steps walk the file here, a run each, on one thread.
+    fundo.reset();
+    leInicio();
+    tentouParalela = true;
+  }
   return Processo::inicia();
+}
+
+void SegY3D::varreEmFundo()
+{
+  threadDeFundo();
+  std::exception_ptr f;
+  try {
+    leInicio();
+    while (avanca())
+      verificaParada();
+    concluiGeometria();
+  } catch (const Parada&) {
+  } catch (...) {
+    f = std::current_exception();
+  }
+  paralela.reset();
+  fundo->feito.store(tracoAtual, std::memory_order_relaxed);
+  std::lock_guard<std::mutex> l(fundo->trava);
+  fundo->falha = f;
+  fundo->acabou = true;
+  fundo->mudou.notify_all();
+}
+
+void SegY3D::verificaParada()
+{
+  if (!fundo)
+    return;
+  fundo->feito.store(tracoAtual, std::memory_order_relaxed);
+  if (!fundo->pedido.load(std::memory_order_acquire))
+    return;
+  std::unique_lock<std::mutex> l(fundo->trava);
+  fundo->mudou.wait(l, [this] { return fundo->parar || !fundo->pausado; });
+  if (fundo->parar)
+    throw Parada();
+}
+
+void SegY3D::paraFundo()
+{
+  if (!fundo)
+    return;
+  {
+    std::lock_guard<std::mutex> l(fundo->trava);
+    fundo->parar = true;
+    fundo->pedido = true;
+  }
+  fundo->mudou.notify_all();
+  if (fundo->thread.joinable())
+    fundo->thread.join();
+  fundo.reset();
+}
+
+void SegY3D::executaPasso()
+{
+  if (!fundo) {
+    // Stepped on this thread (no thread could be started): a run a step.
+    if (!headers) // not started: there is no run to go on from
+      throw ExcecaoSegY3D();
+    if (avanca()) {
+      notificaObservadores(nullptr);
+      return;
+    }
+    concluiGeometria();
+  } else {
+    std::exception_ptr f;
+    {
+      processos_nota_etapa("espera pela varredura");
+      std::unique_lock<std::mutex> l(fundo->trava);
+      fundo->mudou.wait_for(l, std::chrono::milliseconds(ESPERA_MS), [this] { return fundo->acabou; });
+      if (!fundo->acabou) {
+        l.unlock();
+        notificaObservadores(nullptr);
+        return;
+      }
+      f = fundo->falha;
+    }
+    // The thread left the lock for the last time, and touches nothing of the scan after that: it
+    // is let go, not waited for (one the system holds back on its way out would hold this thread).
+    fundo->thread.detach();
+    fundo.reset();
+    if (f)
+      std::rethrow_exception(f);
+  }
+  identificado = true;
+  termina(); // the last thing: an observer may delete the scan when it ends
+}
+
+void SegY3D::termina()
+{
+  paraFundo();
+  paralela.reset();
+  Processo::termina();
+}
+
+void SegY3D::pausa()
+{
+  if (fundo) {
+    std::lock_guard<std::mutex> l(fundo->trava);
+    fundo->pausado = true;
+    fundo->pedido = true;
+  }
+  Processo::pausa();
+}
+
+void SegY3D::continua()
+{
+  if (fundo) {
+    {
+      std::lock_guard<std::mutex> l(fundo->trava);
+      fundo->pausado = false;
+      fundo->pedido = fundo->parar;
+    }
+    fundo->mudou.notify_all();
+  }
+  Processo::continua();
+}
+
+double SegY3D::getProgresso()
+{
+  // While the scan's thread runs, how far it got; its fields are its own until it ends.
+  if (fundo)
+    return bytesArquivo > 0 ? static_cast<double>(fundo->feito.load(std::memory_order_relaxed)) /
+                                  static_cast<double>(bytesArquivo)
+                            : 0.0;
+  const int64_t total = leitor != nullptr ? leitor->getBytesArquivo() : 0;
+  return total > 0 ? static_cast<double>(tracoAtual) / static_cast<double>(total) : 0.0;
 }
 
 void SegY3D::leInicio()
@@ -254,50 +531,6 @@ void SegY3D::leInicio()
   ultimoTracoPrimeiraCorrida = tracoAnterior;
   marcoUltimoPrimeiraCorrida = marcoAnterior;
   medePasso(marcoPrimeiroArquivo, marcoUltimoPrimeiraCorrida);
-}
-
-void SegY3D::executaPasso()
-{
-  if (!headers) // not started: there is no run to go on from
-    throw ExcecaoSegY3D();
-  if (!avanca()) {
-    ultimoTracoArquivo = tracoAnterior;
-    verificaFim();
-    contaNosSemTraco();
-    calculaCantos();
-    identificado = true;
-    termina(); // the last thing: an observer may delete the scan when it ends
-    return;
-  }
-  notificaObservadores(nullptr);
-}
-
-void SegY3D::termina()
-{
-  paralela.reset();
-  Processo::termina();
-}
-
-void SegY3D::pausa()
-{
-  if (paralela)
-    paralela->bloco.pausa();
-  Processo::pausa();
-}
-
-void SegY3D::continua()
-{
-  if (paralela)
-    paralela->bloco.continua();
-  Processo::continua();
-}
-
-double SegY3D::getProgresso()
-{
-  const int64_t total = leitor != nullptr ? leitor->getBytesArquivo() : 0;
-  // While the threads run, the traces they handed over (the walk's own position is theirs).
-  const int64_t feito = paralela ? paralela->inicio + paralela->consumidos.load() * paralela->bytesTraco : tracoAtual;
-  return total > 0 ? static_cast<double>(feito) / static_cast<double>(total) : 0.0;
 }
 
 bool SegY3D::isIdentificado() const { return identificado; }
@@ -456,11 +689,6 @@ int SegY3D::numAmostras(const char* h) const
   return leitor->getNumAmostrasTraco(h);
 }
 
-double SegY3D::fimDoTraco(const char* h) const
-{
-  return (numAmostras(h) - 1) * amostragem + le16(h + TR_ATRASO);
-}
-
 double SegY3D::fimDoTraco(const Traco& t) const
 {
   return (t.amostras - 1) * amostragem + t.atraso;
@@ -546,7 +774,7 @@ void SegY3D::analisaDoisPrimeiros()
   amostragem = intervalo / 1000.0;
   const int atrasoA = le16(a + TR_ATRASO), atrasoB = le16(b + TR_ATRASO);
   tempoInicial = atrasoA < atrasoB ? atrasoA : atrasoB;
-  const double fimA = fimDoTraco(a), fimB = fimDoTraco(b);
+  const double fimA = fimDoTraco(doHeader(a)), fimB = fimDoTraco(doHeader(b));
   tempoFinal = fimA > fimB ? fimA : fimB;
 }
 
@@ -634,8 +862,12 @@ void SegY3D::aceitaTraco(const Traco& t)
 
 void SegY3D::leCorrida()
 {
-  while (ultimaLeituraOk && lenta(atual) == chaveCorrida)
+  // A run may be the whole file: the scan's thread looks at the process between its traces too.
+  for (int n = 1; ultimaLeituraOk && lenta(atual) == chaveCorrida; ++n) {
     leProximoTraco();
+    if (n % 1024 == 0)
+      verificaParada();
+  }
 }
 
 void SegY3D::iniciaCorrida()
@@ -784,32 +1016,48 @@ void SegY3D::tomaFaixa()
 
 // ---- On every core ----
 
-bool SegY3D::iniciaParalela()
+bool SegY3D::varreEmTodosNucleos()
 {
   if (tentouParalela || subGrid != nullptr)
     return false;
   tentouParalela = true;
+  paralela = montaParalela();
+  if (!paralela)
+    return false;
+  // The run whose first trace was read last begins, as the walk would begin it.
+  iniciaCorrida();
+  try {
+    consomePecas();
+  } catch (...) {
+    paralela.reset();
+    throw;
+  }
+  return true;
+}
+
+std::unique_ptr<SegY3D::Paralela> SegY3D::montaParalela()
+{
   const int pedidas = threadsPadrao.load();
   if (pedidas == 1 || (pedidas == 0 && std::thread::hardware_concurrency() < 2))
-    return false;
+    return nullptr;
   // The formats the reading converts to reals (code 6 is read for its headers only).
   const int codigo = leitor->getCodigoFormato();
   if (codigo < 1 || codigo > 8 || codigo == 4)
-    return false;
+    return nullptr;
   const int n = leitor->getAmostrasFixas() > 0 ? leitor->getAmostrasFixas() : leitor->getNumAmostras();
   const int descritor = leitor->getDescritor();
   if (n <= 0 || descritor < 0)
-    return false;
+    return nullptr;
   // The traces from the reader's place (the one after the current run's first trace) to the end
   // must be a whole number of traces of that length.
   const int64_t inicio = leitor->posicao();
   const int64_t bytesTraco = SegY::TAMANHO_HEADER_TRACO + static_cast<int64_t>(n) * leitor->getBytesPorAmostra();
   const int64_t resto = leitor->getBytesArquivo() - inicio;
   if (inicio < leitor->getInicioTracos() || resto <= 0 || resto % bytesTraco != 0)
-    return false;
+    return nullptr;
   std::unique_ptr<Paralela> p;
   try {
-    p.reset(new Paralela);
+    p.reset(new Paralela(*this));
     p->inicio = inicio;
     p->bytesTraco = bytesTraco;
     p->tracos = resto / bytesTraco;
@@ -823,199 +1071,96 @@ bool SegY3D::iniciaParalela()
     p->posicoes[2] = leitor->getByteCoordX();
     p->posicoes[3] = leitor->getByteCoordY();
     if (p->troca && !p->preparaBytesHeader())
-      return false;
+      return nullptr;
     p->bloco.setThreads(pedidas);
-    p->bloco.reinicia(p->tracos, n);
+    const int64_t threads = p->bloco.getThreads();
+    // Pieces of BYTES_POR_PEDACO, headers included, whatever the traces' length; a short stretch
+    // is still shared by every thread, two pieces each.
+    const int64_t porBytes = std::max<int64_t>(1, BYTES_POR_PEDACO / bytesTraco);
+    p->pedaco = std::max<int64_t>(1, std::min(porBytes, p->tracos / (2 * threads)));
+    p->bloco.reiniciaPorPedaco(p->tracos, p->pedaco);
     const int64_t capacidade = p->bloco.getCapacidade();
     p->brutos.reset(new unsigned char[static_cast<size_t>(capacidade) * static_cast<size_t>(bytesTraco)]);
-    p->reais.resize(static_cast<size_t>(p->bloco.getThreads()));
+    p->reais.resize(static_cast<size_t>(threads));
     for (std::vector<float>& r : p->reais)
       r.resize(static_cast<size_t>(n) + 1);
-    // Room for every piece under way and three times as much again, so that no thread waits for
-    // another.
-    // A power of two, so that a trace's record is found without a division.
-    const int64_t minimo = std::min(p->tracos, std::max(ANEL_MINIMO, 4 * capacidade));
-    p->anel = 1;
-    while (p->anel < minimo)
-      p->anel *= 2;
-    p->registros.reset(new Paralela::Registro[static_cast<size_t>(p->anel)]);
+    // A power of two of slots, so that a piece's slot is found without a division.
+    const int64_t porPeca = p->pedaco * static_cast<int64_t>(sizeof(Traco));
+    const int64_t minimo = std::min(p->pecas(), std::max(PECAS_POR_THREAD * threads, BYTES_ANEL / porPeca));
+    p->numPecas = 1;
+    while (p->numPecas < minimo)
+      p->numPecas *= 2;
+    p->aneis.reset(new Paralela::Peca[static_cast<size_t>(p->numPecas)]);
+    for (int64_t k = 0; k < p->numPecas; ++k)
+      p->aneis[static_cast<size_t>(k)].tracos.reset(new Traco[static_cast<size_t>(p->pedaco)]);
   } catch (const std::bad_alloc&) {
-    return false; // the one-thread walk needs far less
+    return nullptr; // the one-thread walk needs far less
   }
   Paralela* q = p.get();
-  q->bloco.setTrabalho(
-      [q](int64_t de, int64_t ate, std::exception_ptr&) -> int64_t {
-        // Room in the ring for the piece's records first.
-        if (ate > q->consumidos.load(std::memory_order_acquire) + q->anel) {
-          std::unique_lock<std::mutex> l(q->trava);
-          ++q->esperando;
-          q->espaco.wait(l, [&] { return q->parando || ate <= q->consumidos.load() + q->anel; });
-          --q->esperando;
-          if (q->parando)
-            return 0;
-        }
-        // Whole traces read at their place; a short or failed read ends the stretch there, and
-        // the one-thread walk meets the file as it is.
-        int erro = 0;
-        unsigned char* destino = q->brutos.get() + static_cast<size_t>(q->bloco.posicao(de)) * q->bytesTraco;
-        const int64_t lidos =
-            leEm64(q->descritor, destino, (ate - de) * q->bytesTraco, q->inicio + de * q->bytesTraco, &erro);
-        return erro != 0 ? 0 : lidos / q->bytesTraco;
-      },
-      [this, q](int thread, int64_t i) {
-        char* h = reinterpret_cast<char*>(q->brutos.get() +
-                                          static_cast<size_t>(q->bloco.posicao(i)) * static_cast<size_t>(q->bytesTraco));
-        Paralela::Registro& r = q->registro(i);
-        const char* cabecalho = h;
-        char trocado[SegY::TAMANHO_HEADER_TRACO];
-        if (q->troca) {
-          std::memset(trocado, 0, sizeof trocado);
-          for (int k = 0; k < q->numBytesHeader; ++k)
-            trocado[q->bytesHeader[k]] = h[q->origemHeader[k]];
-          cabecalho = trocado;
-        }
-        r.poe(doHeader(cabecalho));
-        r.faixa = FaixaValores();
-        r.estranho = r.amostras != q->amostras;
-        if (!r.estranho && q->comFaixa) {
-          float* v = q->reais[static_cast<size_t>(thread)].data();
-          try {
-            // IEEE floats of the other byte order are ranged as they lie, without a copy.
-            if (q->codigo == 5 && q->troca) {
-              r.faixa.acumulaInvertidos(h + SegY::TAMANHO_HEADER_TRACO, static_cast<size_t>(q->amostras));
-            } else {
-              SegY::converteAmostras(q->codigo, q->troca, h + SegY::TAMANHO_HEADER_TRACO, v, q->amostras);
-              r.faixa.acumula(v, static_cast<size_t>(q->amostras));
-            }
-          } catch (...) {
-            r.estranho = true; // the walk meets the same sample and says what is wrong
-          }
-        }
-        // Sequentially consistent, as the scan's thread stores the trace it waits for and then
-        // looks at this flag: one of the two sees the other.
-        r.pronto.store(true);
-        q->avisaPronto(i);
-      },
-      BlocoTracos::Grava(), true, false);
-  paralela = std::move(p);
-  // The run whose first trace was read last begins, as the walk would begin it.
-  iniciaCorrida();
-  passoParalelo();
-  return true;
+  q->bloco.setTrabalho([q](int64_t de, int64_t ate, std::exception_ptr&) { return q->lePeca(de, ate); },
+                       [q](int thread, int64_t i) { q->tomaTraco(thread, i); },
+                       [q](int64_t de, int64_t ate) { q->entregaPeca(de, ate); }, true, true);
+  return p;
 }
 
-void SegY3D::consomeParalelo(std::chrono::steady_clock::time_point prazo)
+void SegY3D::consomePecas()
 {
   Paralela& p = *paralela;
-  int64_t c = p.consumidos.load(std::memory_order_relaxed);
-  const int64_t antes = c;
-  // The range is taken once the records are (also when a trace's geometry fails), not at each.
-  struct TomaFaixa {
-    SegY3D* v;
-    ~TomaFaixa() { v->tomaFaixa(); }
-  } tomaNoFim{this};
-  auto abreEspaco = [&p] {
-    // A thread counts itself before it looks at what was taken: after the count, it sees the
-    // traces taken, or this sees the count.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (p.esperando.load() > 0) {
-      std::lock_guard<std::mutex> l(p.trava);
-      p.espaco.notify_all();
+  processos_nota_etapa("inicio das threads");
+  p.bloco.passo(0);
+  // No thread started: the walk reads it all, as it would have.
+  if (!p.bloco.emSegundoPlano()) {
+    devolveAoLeitor(0);
+    return;
+  }
+  const int64_t pecas = p.pecas();
+  for (int64_t k = 0; k < pecas; ++k) {
+    if (!p.esperaPeca(k)) {
+      devolveAoLeitor(k * p.pedaco);
+      return;
     }
-  };
-  while (c < p.tracos) {
-    Paralela::Registro& r = p.registro(c);
-    if (!r.pronto.load(std::memory_order_acquire) || r.estranho)
-      break;
-    r.pronto.store(false, std::memory_order_relaxed);
-    // The records a little further on are most often ready too: they are fetched from the cores
-    // that wrote them while this one is taken.
-    __builtin_prefetch(&p.registro(c + 16));
+    Paralela::Peca& peca = p.peca(k);
+    if (p.comFaixa)
+      faixaValores.junta(peca.faixa);
+    aceitaPeca(k * p.pedaco, peca.tracos.get(), peca.bons);
+    if (peca.bons < p.tamanhoPeca(k)) {
+      tomaFaixa();
+      devolveAoLeitor(k * p.pedaco + peca.bons);
+      return;
+    }
+    p.liberaPeca(k);
+    if (fundo && fundo->pedido.load(std::memory_order_acquire)) {
+      // Paused: the threads stop too, at the piece they are on.
+      p.bloco.pausa();
+      verificaParada();
+      p.bloco.continua();
+    } else {
+      verificaParada();
+    }
+  }
+  tomaFaixa();
+  fimDasPecas();
+}
+
+void SegY3D::aceitaPeca(int64_t primeiro, const Traco* t, int64_t n)
+{
+  const Paralela& p = *paralela;
+  for (int64_t j = 0; j < n; ++j) {
     // As leProximoTraco and leCorrida take a trace: its geometry, then the run it belongs to.
     tracoAnterior = tracoAtual;
-    tracoAtual = p.inicio + c * p.bytesTraco;
-    if (p.comFaixa)
-      faixaValores.junta(r.faixa);
-    aceitaTraco(r.traco());
-    ++c;
-    p.consumidos.store(c, std::memory_order_release);
+    tracoAtual = p.inicio + (primeiro + j) * p.bytesTraco;
+    aceitaTraco(t[j]);
     if (lenta(atual) != chaveCorrida) {
       medePasso(marcoPrimeiroCorrida, marcoAnterior);
       iniciaCorrida();
     }
-    // Threads waiting for room go on while the rest is taken.
-    if (c % LOTE_ESPACO == 0) {
-      abreEspaco();
-      // Bounded only while the threads run: the first steps' few traces are always all taken,
-      // so the calling thread never waits for room in the ring it alone would free.
-      if ((c & 1023) == 0 && p.bloco.emSegundoPlano() && std::chrono::steady_clock::now() > prazo)
-        break;
-    }
   }
-  if (c != antes)
-    abreEspaco();
 }
 
-void SegY3D::esperaParalelo(std::chrono::steady_clock::time_point prazo)
+void SegY3D::fimDasPecas()
 {
-  Paralela& p = *paralela;
-  // The last trace of the next trace's piece: the thread that does the piece makes its records
-  // ready in order, so the scan's thread wakes once per piece, not once per trace.
-  const int64_t c = p.consumidos.load();
-  const int64_t pedaco = std::max<int64_t>(1, p.bloco.getPedaco());
-  const int64_t alvo = std::min(p.tracos, (c / pedaco + 1) * pedaco) - 1;
-  const Paralela::Registro& r = p.registro(alvo);
-  std::unique_lock<std::mutex> l(p.trava);
-  // A thread waiting for room goes on first: the piece waited for may be its own.
-  if (p.esperando.load() > 0)
-    p.espaco.notify_all();
-  p.aguardado.store(alvo);
-  p.chegou.wait_until(l, prazo, [&r] { return r.pronto.load(); });
-  p.aguardado.store(-1);
-}
-
-void SegY3D::passoParalelo()
-{
-  Paralela& p = *paralela;
-  const auto prazo = std::chrono::steady_clock::now() + std::chrono::milliseconds(CONSUMO_MS);
-  for (;;) {
-    const bool comThreads = p.bloco.emSegundoPlano();
-    bool terminado = false;
-    try {
-      // Before the threads start, a block of traces on this thread; while they run, only a look
-      // at whether they ended: the records say when there is something to take.
-      p.bloco.passo(comThreads ? 0 : BlocoTracos::ESPERA_MS);
-      terminado = p.bloco.terminado();
-    } catch (...) {
-      // Nothing the threads do throws; whatever did leaves the rest to the walk.
-      p.bloco.encerra();
-      terminado = true;
-    }
-    processos_nota_etapa("tracos das threads");
-    try {
-      consomeParalelo(prazo);
-    } catch (...) {
-      paralela.reset();
-      throw;
-    }
-    const int64_t c = p.consumidos.load();
-    if (c >= p.tracos)
-      break;
-    // The next trace is left to the walk (another length, a failed read), or the threads have
-    // not reached it yet.
-    const Paralela::Registro& r = p.registro(c);
-    if (terminado || (r.pronto.load(std::memory_order_acquire) && r.estranho)) {
-      devolveAoLeitor();
-      return;
-    }
-    // A step before the threads run is its block; later ones take records until the deadline.
-    if (!comThreads || !p.bloco.emSegundoPlano() || std::chrono::steady_clock::now() >= prazo)
-      return;
-    processos_nota_etapa("espera pelos tracos das threads");
-    esperaParalelo(prazo);
-  }
-  // Every trace taken: the walk's read after the last one meets the end of the file.
-  const int64_t fim = p.inicio + p.tracos * p.bytesTraco;
+  // The walk's read after the last trace meets the end of the file.
+  const int64_t fim = paralela->inicio + paralela->tracos * paralela->bytesTraco;
   paralela.reset();
   leitor->posiciona(fim);
   tracoAnterior = tracoAtual;
@@ -1024,12 +1169,13 @@ void SegY3D::passoParalelo()
   medePasso(marcoPrimeiroCorrida, marcoAnterior);
 }
 
-void SegY3D::devolveAoLeitor()
+void SegY3D::devolveAoLeitor(int64_t consumidos)
 {
   // The traces taken lie where the walk would have read them; it reads on from the first one
   // that was not, inside the run that trace's predecessor left open.
-  const int64_t proximo = paralela->inicio + paralela->consumidos.load() * paralela->bytesTraco;
+  const int64_t proximo = paralela->inicio + consumidos * paralela->bytesTraco;
   paralela.reset();
+  tomaFaixa();
   leitor->posiciona(proximo);
   continuaCorrida = true;
 }

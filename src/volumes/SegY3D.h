@@ -7,11 +7,14 @@
 // the smallest and largest sample, and the map coordinates of the survey's four corners.
 //
 // It runs in two ways:
-// - stepped, as a background process: inicia reads the first run, each executaPasso one more
-//   run, and the last step checks the geometry, sets isIdentificado and ends the process;
+// - stepped, as a background process: inicia starts the scan on a thread of its own (batch
+//   work) and each executaPasso only waits a few milliseconds for its end, so that the window's
+//   thread reads no trace; the step that finds it ended checks nothing more than its outcome,
+//   sets isIdentificado and ends the process, or throws the scan's failure. Only where the
+//   system starts no thread does inicia read the first run and each step one more run;
 // - at once: the constructor with a sub-grid (or none) scans the whole file before it returns,
-//   counting the amplitude range only inside the sub-grid when one is given; it does not touch
-//   the process state or isIdentificado.
+//   on the calling thread, counting the amplitude range only inside the sub-grid when one is
+//   given; it does not touch the process state or isIdentificado.
 // Every trace must have the first trace's sample count: the grid has one time axis, and a trace
 // of another length could not be read on it, so the scan stops at the first trace whose length
 // differs, naming it (ExcecaoSegYBuffInsuficiente for a longer one, ExcecaoSegY3D for a shorter
@@ -19,9 +22,10 @@
 //
 // Where every trace from some point on has one length (the binary header's sample count, and
 // the file's size a whole number of such traces from there), the traces after the first run
-// are read and their samples converted and ranged on every core (BlocoTracos), while the keys
-// are checked trace by trace in file order, so the outcome is the one-thread scan's, failures
-// and their messages included. A trace of another length (or one the threads could not read or
+// are read, their headers taken and their samples converted and ranged on every core
+// (BlocoTracos, pieces of a fixed number of the file's bytes), while the scan's thread checks
+// the keys trace by trace in file order, so the outcome is the one-thread scan's, failures and
+// their messages included. A trace of another length (or one the threads could not read or
 // convert) hands the rest of the file back to the one-thread walk at that trace. Scans inside a
 // sub-grid are walked on one thread.
 //
@@ -36,7 +40,6 @@
 #include "Processo.h"
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -52,23 +55,29 @@ public:
   SegY3D(SegY* leitor, const GridVolumetrico* subGrid);
   ~SegY3D() override;
 
-  // Names the process "Identificando limites do SEGY", reads the first run and starts the
-  // process (false when the scheduler refused it; the scan can still be stepped by its owner).
+  // Names the process "Identificando limites do SEGY", starts the scan's thread and the process
+  // (false when the scheduler refused it; the scan can still be stepped by its owner).
   bool inicia() override;
-  // One run; once the file is exhausted, the end checks, the corners and the end of the
-  // process. Before inicia it throws ExcecaoSegY3D.
+  // Waits at most ESPERA_MS for the scan's end; once it ended, the end of the process with the
+  // geometry found, or the scan's failure thrown (the process is left running). Before inicia it
+  // throws ExcecaoSegY3D.
   void executaPasso() override;
-  // Offset of the current trace / file length.
+  // Offset of the trace the scan reached / file length.
   double getProgresso() override;
-  // The threads of the scan stop with the process (ended) and wait while it is paused.
+  // The scan's threads stop with the process (ended) and wait while it is paused.
   void termina() override;
   void pausa() override;
   void continua() override;
   // True only once the stepped scan ended by itself with a geometry.
   bool isIdentificado() const;
   // Threads of the scans made from now on: 0 (the default) one per core where the file allows
-  // it, 1 the one-thread walk.
+  // it, 1 the one-thread walk (on the stepped scan's own thread all the same).
   static void setThreads(int threads);
+  // The longest a step waits for the scan, in milliseconds.
+  static constexpr int ESPERA_MS = 10;
+  // Bytes of the file, trace headers included, that a thread reads and takes in one piece; the
+  // threads' buffers and records are a fixed number of pieces, whatever the traces' length.
+  static constexpr int64_t BYTES_POR_PEDACO = int64_t{1} << 18;
 
   int getOrdem() const;
   int getLinhaInicial() const;
@@ -112,7 +121,9 @@ private:
     double x = 0.0;
     double y = 0.0;
   };
-  // What the geometry takes from a trace header.
+  // What the geometry takes from a trace header. The threads of the every-core scan leave one
+  // per trace for the scan's thread (Paralela::Peca), whole: a field added here travels with
+  // it, and the size below is what each trace of a piece holds in memory.
   struct Traco {
     int il = 0;
     int xl = 0;
@@ -123,22 +134,39 @@ private:
   };
 
   struct Paralela;
+  struct Fundo;
+  // Thrown inside the scan's thread when the process is ended while it runs.
+  struct Parada {};
 
   void leInicio();
-  // One step of the walk: a run (or the rest of a run handed back by the threads), or a wait for
-  // the threads; false once the file is exhausted.
+  // One step of the walk: a run (or the rest of a run handed back by the threads), or the rest
+  // of the file on every core; false once the file is exhausted.
   bool avanca();
-  // Starts the threads at the current run when the rest of the file allows (see above).
-  bool iniciaParalela();
-  // Takes the traces the threads finish as they come, for at most a few milliseconds.
-  void passoParalelo();
-  // The traces the threads finished, in file order, until one is missing or, while the threads
-  // run, until prazo.
-  void consomeParalelo(std::chrono::steady_clock::time_point prazo);
-  // Sleeps until the piece of the next trace to take is done, or until prazo.
-  void esperaParalelo(std::chrono::steady_clock::time_point prazo);
-  // The one-thread walk takes over at the first trace the threads did not hand over.
-  void devolveAoLeitor();
+  // The end checks and the corners, once the file is exhausted.
+  void concluiGeometria();
+  // The stepped scan on its own thread: the whole walk, its outcome left in fundo.
+  void varreEmFundo();
+  // On the scan's thread, now and then: notes how far the scan got, waits while the process is
+  // paused, throws Parada once it is ended.
+  void verificaParada();
+  // Stops the scan's thread (when one runs) and joins it.
+  void paraFundo();
+
+  // The rest of the file from the current run on every core, when the file allows it (see
+  // above): false, with nothing read, when it does not.
+  bool varreEmTodosNucleos();
+  // The threads' work and buffers sized for the rest of the file; null when the rest is not a
+  // whole number of traces of one length, or the format, the threads or the memory do not allow.
+  std::unique_ptr<Paralela> montaParalela();
+  // The pieces the threads hand over, in file order, into the geometry; at the first trace they
+  // could not take, the one-thread walk takes over.
+  void consomePecas();
+  // The traces of one piece handed over into the geometry, in order.
+  void aceitaPeca(int64_t primeiro, const Traco* tracos, int64_t n);
+  // Every trace was taken on every core: the walk's read after the last one meets the file's end.
+  void fimDasPecas();
+  // The one-thread walk takes over at trace consumidos of the threads' stretch.
+  void devolveAoLeitor(int64_t consumidos);
   void alocaBuffers();
   void analisaDoisPrimeiros();
   void lePrimeiroTraco();
@@ -169,7 +197,7 @@ private:
   int lenta(const Traco& t) const;
   int rapida(const Traco& t) const;
   int numAmostras(const char* header) const;
-  double fimDoTraco(const char* header) const;
+  // The time of the trace's last sample.
   double fimDoTraco(const Traco& t) const;
   Marco marco(const Traco& t) const;
 
@@ -235,6 +263,10 @@ private:
   bool tentouParalela = false;
   std::unique_ptr<Paralela> paralela;
   std::string aviso;
+  // The stepped scan's thread and what it shares with the steps (null before inicia and in the
+  // at-once form).
+  std::unique_ptr<Fundo> fundo;
+  int64_t bytesArquivo = 0; // the file's length, for the progress
 
   static std::atomic<int> threadsPadrao;
 };

@@ -2,7 +2,9 @@
 // and stepped, with the key positions and byte order taken from the input; then the counts of
 // whole traces and of nodes without a trace that the reading dialog makes on the same bytes. One mode bit puts the
 // bytes in a file of their own (the threads read at offsets) and scans them on one thread and on
-// every core: the two must find the same.
+// every core: the two must find the same. A short file is still cut into pieces for every thread,
+// so the threads start on inputs of a few traces; the seeds named compara_* set that bit, at once
+// and stepped.
 #include "ContagemNosSegY.h"
 #include "ContagemTracosSegY.h"
 #include "ExcecaoBase.h"

@@ -11,8 +11,47 @@
 #include "Quantizador.h"
 
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <vector>
+
+// Holds the reading of one trace until opened: a test stops a run's threads at a known trace,
+// whatever thread reads it.
+class PortaoLeitura {
+public:
+  explicit PortaoLeitura(int traco) : traco(traco) {}
+  // Before trace t is read (ArquivoMemoria::antesDeLer).
+  void antesDe(int t)
+  {
+    if (t != traco)
+      return;
+    std::unique_lock<std::mutex> l(trava);
+    chegou = true;
+    muda.notify_all();
+    muda.wait(l, [this] { return aberto; });
+  }
+  // Until the reading of the trace is held here.
+  void esperaChegada()
+  {
+    std::unique_lock<std::mutex> l(trava);
+    muda.wait(l, [this] { return chegou; });
+  }
+  void abre()
+  {
+    std::lock_guard<std::mutex> l(trava);
+    aberto = true;
+    muda.notify_all();
+  }
+
+private:
+  const int traco;
+  std::mutex trava;
+  std::condition_variable muda;
+  bool chegou = false;
+  bool aberto = false;
+};
 
 class ArquivoMemoria : public ArquivoVolumetrico {
 public:
@@ -136,6 +175,8 @@ public:
   bool escritaFalha = false;
   bool escrevendo = false;
   int falhaNoTraco = -1;
+  // Called before each trace is read, with its number in the reading (from 0).
+  std::function<void(int)> antesDeLer;
   int leiturasIniciadas = 0, leiturasTerminadas = 0, escritasTerminadas = 0;
 
 private:
@@ -143,6 +184,8 @@ private:
   {
     if (proximo >= gridLeitura.getNumTracos())
       return false;
+    if (antesDeLer)
+      antesDeLer(proximo);
     if (proximo == falhaNoTraco)
       throw ExcecaoLerArquivo("memoria.vol", 5);
     // Real forms need reals, byte forms bytes, as the file kinds of the program do.

@@ -403,25 +403,32 @@ TEST_F(Atributos, AGridWithoutTracesEndsAtOnceConcluded)
 
 TEST_F(Atributos, AnEarlyEndKeepsTheTracesWrittenAndIsNotConcluded)
 {
-  ArquivoMemoria entrada(grid, 5);
-  preenche(entrada);
+  // Traces of 65,536 samples, a trace to a piece; the run's thread is held at the fourth trace,
+  // the process paused there and ended: the traces before it are written, nothing after.
+  GridVolumetrico longo(1, 3, 1, 1, 4, 1, 0.0f, 4.0f * 65535, 4.0f);
+  const int nt = longo.getNumTempos();
+  ArquivoMemoria entrada(longo, 5);
+  entrada.preenche([](int i, int j, int k) { return std::sin(0.01f * static_cast<float>(i + 7 * j + 11 * k)); });
+  PortaoLeitura portao(3);
+  entrada.antesDeLer = [&portao](int t) { portao.antesDe(t); };
   FaseInstantanea f;
-  f.setThreads(1); // blocks from one trace, so that two passes leave traces to do
+  f.setThreads(1);
   AtributoProcesso p(&f);
-  std::unique_ptr<ArquivoVolumetrico> saida(p.configura(&entrada, &grid, "parcial.vol"));
+  std::unique_ptr<ArquivoVolumetrico> saida(p.configura(&entrada, &longo, "parcial.vol"));
   ASSERT_TRUE(saida);
-  processos_executa_passo();
-  processos_executa_passo();
-  EXPECT_EQ(p.getUltimoPasso(), 1);
-  const int feitos = static_cast<int>(std::lround(p.getProgresso() * 12));
-  EXPECT_GE(feitos, 2);
-  EXPECT_LT(feitos, 12);
+  processos_executa_passo(); // starts the run's thread
+  portao.esperaChegada();
+  p.pausa();
+  portao.abre();
   p.termina();
   p.termina(); // a second end closes nothing again
   EXPECT_EQ(p.getEstado(), Processo::ENCERRADO);
   EXPECT_FALSE(f.concluido());
   auto* memoria = static_cast<ArquivoMemoria*>(saida.get());
-  EXPECT_EQ(memoria->valores.size(), static_cast<size_t>(feitos * grid.getNumTempos()));
+  ASSERT_EQ(memoria->valores.size() % static_cast<size_t>(nt), 0u);
+  const size_t feitos = memoria->valores.size() / static_cast<size_t>(nt);
+  EXPECT_GE(feitos, 3u);
+  EXPECT_LE(feitos, 4u);
   EXPECT_EQ(entrada.leiturasTerminadas, 1);
   EXPECT_EQ(memoria->escritasTerminadas, 1);
   EXPECT_TRUE(textos().empty());

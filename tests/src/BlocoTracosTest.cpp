@@ -1,6 +1,7 @@
 // The block's threads when both files go at their place: every trace read, computed and written
 // once at the place the block gives it, a thread held back on one piece holding back no other,
-// and a failed read or write reaching the caller with everything before it done.
+// a failed read or write reaching the caller with everything before it done, and the calling
+// thread only keeping count, from the first step, also with one thread.
 #include "BlocoTracos.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -165,6 +167,52 @@ TEST(BlocoTracos, AFailedReadOrWriteReachesTheCallerWithEveryEarlierTraceWritten
       escritos += v;
     }
     EXPECT_EQ(e.bloco.getFeitos(), escritos);
+  }
+}
+
+TEST(BlocoTracos, TheCallingThreadOnlyKeepsCountFromTheFirstStep)
+{
+  // The preparation and the computing of each trace note the thread they run on; each computing
+  // thread makes its workspace before its first trace. One thread asked for is a thread too; a failed preparation ends the run
+  // with that failure and nothing written.
+  struct Caso {
+    int threads;
+    bool preparoFalha;
+  };
+  for (const Caso& c : {Caso{1, false}, Caso{4, false}, Caso{0, false}, Caso{4, true}}) {
+    SCOPED_TRACE(std::to_string(c.threads) + (c.preparoFalha ? " threads, preparation failing" : " threads"));
+    const int64_t tracos = 120;
+    Execucao e(tracos, c.threads);
+    const std::thread::id chamador = std::this_thread::get_id();
+    std::mutex trava;
+    std::set<std::thread::id> onde;       // threads of every callback
+    std::set<std::thread::id> preparadas; // threads that made their workspace
+    int semPreparo = 0;                   // traces computed on a thread before its preparation
+    e.bloco.setPreparo([&](int) {
+      if (c.preparoFalha)
+        throw std::runtime_error("preparo");
+      std::lock_guard<std::mutex> l(trava);
+      onde.insert(std::this_thread::get_id());
+      preparadas.insert(std::this_thread::get_id());
+    });
+    const std::string falha = e.roda([&](int64_t) {
+      std::lock_guard<std::mutex> l(trava);
+      onde.insert(std::this_thread::get_id());
+      semPreparo += preparadas.count(std::this_thread::get_id()) == 0;
+    });
+    EXPECT_EQ(onde.count(chamador), 0u);
+    if (c.preparoFalha) {
+      EXPECT_EQ(falha, "preparo");
+      EXPECT_EQ(e.pecasGravadas, 0);
+      continue;
+    }
+    EXPECT_EQ(falha, "");
+    EXPECT_EQ(semPreparo, 0);
+    EXPECT_FALSE(onde.empty());
+    EXPECT_EQ(e.bloco.getFeitos(), tracos);
+    EXPECT_TRUE(e.errados.empty());
+    for (int64_t i = 0; i < tracos; ++i)
+      ASSERT_EQ(e.gravados[static_cast<size_t>(i)], 1) << "trace " << i;
   }
 }
 

@@ -62,7 +62,7 @@ protected:
   GravadorMensagens mensagens;
 };
 
-TEST_F(Quantizacao, WritesTheWholeCopyABlockOfTracesPerPassOnAnyNumberOfThreads)
+TEST_F(Quantizacao, WritesTheWholeCopyOnAnyNumberOfThreads)
 {
   for (int threads : {0, 1, 3}) {
     SCOPED_TRACE(threads);
@@ -83,8 +83,8 @@ TEST_F(Quantizacao, WritesTheWholeCopyABlockOfTracesPerPassOnAnyNumberOfThreads)
     std::unique_ptr<ArquivoMemoria> copia(static_cast<ArquivoMemoria*>(f.getCopiaQuantizada()));
     ASSERT_TRUE(copia);
 
-    // Blocks of the six traces, then the end (the copy put in place on a thread: the passes
-    // while it is made only wait, and tell nothing).
+    // The threads' start, as many waits for them as they take, the end (the copy put in place on
+    // a thread: the passes while it is made only wait, and tell nothing).
     const int passos = rodaAteOFim(p);
     EXPECT_GE(passos, 2);
     EXPECT_TRUE(p.isConcluido());
@@ -92,11 +92,11 @@ TEST_F(Quantizacao, WritesTheWholeCopyABlockOfTracesPerPassOnAnyNumberOfThreads)
     EXPECT_TRUE(GravadorMensagens::lista().empty());
     EXPECT_EQ(copia->escritasTerminadas, 1);
     EXPECT_EQ(copia->getCodigoTipoAtributo(), 6);
-    // Started, one notification per block (at most six), each further on, ended.
-    ASSERT_GE(progresso.size(), 3u);
-    ASSERT_LE(progresso.size(), std::min<size_t>(8, static_cast<size_t>(passos + 1)));
-    for (size_t i = 2; i + 1 < progresso.size(); ++i)
-      EXPECT_GT(progresso[i], progresso[i - 1]);
+    // Started, at most one notification per step, never going back, ended.
+    ASSERT_GE(progresso.size(), 2u);
+    ASSERT_LE(progresso.size(), static_cast<size_t>(passos + 1));
+    for (size_t i = 1; i < progresso.size(); ++i)
+      EXPECT_GE(progresso[i], progresso[i - 1]);
     EXPECT_DOUBLE_EQ(progresso.back(), 1.0);
     EXPECT_EQ(v.estados.back(), Processo::ENCERRADO);
 
@@ -119,7 +119,8 @@ TEST_F(Quantizacao, AFailedTraceEndsInAnErrorItsWatchersCanTell)
   QuantizaProcesso p(&f);
   ASSERT_TRUE(p.iniciaQuantizacao(&q, "copia.vol"));
   std::unique_ptr<ArquivoMemoria> copia(static_cast<ArquivoMemoria*>(f.getCopiaQuantizada()));
-  EXPECT_LE(rodaAteOFim(p), 4);
+  rodaAteOFim(p);
+  EXPECT_EQ(p.getEstado(), Processo::ENCERRADO);
   EXPECT_TRUE(p.isConcluido());
   EXPECT_TRUE(p.isErro());
   EXPECT_TRUE(f.getErroQuantizacao());
@@ -187,25 +188,33 @@ TEST_F(Quantizacao, RefusedStarts)
 
 TEST_F(Quantizacao, CancellingEndsTheCopyOnceAndIsNotAnEnd)
 {
-  ArquivoMemoria f(grid, 5);
-  preenche(f);
+  // Traces of 65,536 samples, a trace to a piece; the run's thread is held at the fourth trace,
+  // the process paused there and cancelled: the traces before it are in the copy, nothing after.
+  GridVolumetrico longo(1, 2, 1, 10, 12, 1, 0.0f, 4.0f * 65535, 4.0f);
+  const int nt = longo.getNumTempos();
+  ArquivoMemoria f(longo, 5);
+  f.preenche([](int i, int j, int k) { return static_cast<float>((i + 2 * j - 3 * k) % 20) * 0.7f - 1.0f; });
+  PortaoLeitura portao(3);
+  f.antesDeLer = [&portao](int t) { portao.antesDe(t); };
   ASSERT_TRUE(f.iniciaLeitura());
-  f.setThreadsQuantizacao(1); // blocks from one trace, so that two passes leave traces to do
+  f.setThreadsQuantizacao(1);
   QuantizaProcesso p(&f);
   ASSERT_TRUE(p.iniciaQuantizacao(&q, "copia.vol"));
   std::unique_ptr<ArquivoMemoria> copia(static_cast<ArquivoMemoria*>(f.getCopiaQuantizada()));
-  processos_executa_passo();
-  processos_executa_passo();
-  const int feitos = static_cast<int>(std::lround(p.getProgresso() * 6));
-  EXPECT_GE(feitos, 2);
-  EXPECT_LT(feitos, 6);
+  processos_executa_passo(); // starts the run's thread
+  portao.esperaChegada();
+  p.pausa();
+  portao.abre();
   p.termina(); // the process window's cancel
   p.termina(); // twice: the copy is not ended a second time
   EXPECT_EQ(p.getEstado(), Processo::ENCERRADO);
   EXPECT_FALSE(p.isConcluido());
   EXPECT_FALSE(p.isErro());
   EXPECT_EQ(copia->escritasTerminadas, 1);
-  EXPECT_EQ(copia->valores.size(), static_cast<size_t>(feitos * grid.getNumTempos()));
+  ASSERT_EQ(copia->valores.size() % static_cast<size_t>(nt), 0u);
+  const size_t feitos = copia->valores.size() / static_cast<size_t>(nt);
+  EXPECT_GE(feitos, 3u);
+  EXPECT_LE(feitos, 4u);
   EXPECT_TRUE(GravadorMensagens::lista().empty());
 }
 

@@ -1,8 +1,9 @@
 // The SEG-Y geometry scan on files made in code: both sort orders and byte orders in the
 // stepped and the at-once form, the irregular files the scan accepts or refuses, fallbacks for
 // header fields of 0, truncated files, the amplitude range inside a sub-grid, and the process
-// side (notifications, progress, cancelling, the scheduler). Each runs on one thread and on
-// every core; a table of files compares the two ways field by field.
+// side (notifications, progress, cancelling, the scheduler, the reading done on the scan's own
+// thread). Each runs on one thread and on every core; tables of files, long and short traces,
+// compare the two ways field by field, and the threads' memory stays a few pieces.
 #include "ApoioProcesso.h"
 #include "ApoioSegY3D.h"
 #include "ExcecaoLerArquivo.h"
@@ -19,6 +20,12 @@
 #include "processos.h"
 
 #include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <thread>
 
 #include <algorithm>
 #include <cfloat>
@@ -177,7 +184,7 @@ TEST_P(Varredura, RegularCubesInBothOrdersByteOrdersAndForms)
     }
 }
 
-TEST_P(Varredura, SteppedScanNotifiesEachRunAndReportsProgress)
+TEST_P(Varredura, SteppedScanNotifiesEachStepAndReportsProgress)
 {
   ArquivoTeste a;
   a.tracos = grade(1, 1, 6, 1, 1, 4, 0);
@@ -195,47 +202,122 @@ TEST_P(Varredura, SteppedScanNotifiesEachRunAndReportsProgress)
   s.getNome(nomeProcesso);
   EXPECT_STREQ(nomeProcesso, "Identificando limites do SEGY");
   EXPECT_EQ(processos_numero(), 1);
-  // The scheduler steps it like any other process: on one thread, one run per pass.
-  int passes = 0;
-  while (s.getEstado() != Processo::ENCERRADO && passes < 100) {
+  // The scheduler steps it like any other process; each step waits a few milliseconds for the
+  // scan's own thread: started, a notification per step that found it running, ended; the
+  // progress never goes back.
+  while (s.getEstado() != Processo::ENCERRADO)
     processos_executa_passo();
-    ++passes;
-  }
   EXPECT_TRUE(s.isIdentificado());
   EXPECT_EQ(processos_numero(), 0);
-  if (GetParam() == 1) {
-    EXPECT_EQ(passes, 6); // five further runs, then the end
-    // Started, one notification per run read by a step, ended.
-    EXPECT_EQ(v.estados, std::vector<int>({1, 1, 1, 1, 1, 1, 3}));
-    ASSERT_EQ(progresso.size(), 7u);
-    // Each run moves it on; the step that reads the last run reaches the end of the file.
-    for (size_t i = 1; i + 1 < progresso.size(); ++i)
-      EXPECT_GT(progresso[i], progresso[i - 1]);
-  } else {
-    // On every core a step hands over what the threads did: started, a notification per step,
-    // ended; the progress never goes back.
-    ASSERT_GE(v.estados.size(), 3u);
-    EXPECT_EQ(v.estados.back(), 3);
-    EXPECT_EQ(std::count(v.estados.begin(), v.estados.end(), 1), static_cast<long>(v.estados.size()) - 1);
-    ASSERT_EQ(progresso.size(), v.estados.size());
-    for (size_t i = 1; i < progresso.size(); ++i)
-      EXPECT_GE(progresso[i], progresso[i - 1]);
-  }
+  ASSERT_GE(v.estados.size(), 2u);
+  EXPECT_EQ(v.estados.back(), 3);
+  EXPECT_EQ(std::count(v.estados.begin(), v.estados.end(), 1), static_cast<long>(v.estados.size()) - 1);
+  ASSERT_EQ(progresso.size(), v.estados.size());
+  for (size_t i = 1; i < progresso.size(); ++i)
+    EXPECT_GE(progresso[i], progresso[i - 1]);
   EXPECT_DOUBLE_EQ(progresso.back(), 1.0);
   EXPECT_TRUE(GravadorMensagens::lista().empty());
 }
 
+// A reader whose reads note the thread they run on, and may hold one read until told: a stream of
+// the file's bytes that has no descriptor, so the scan walks it on one thread (its own).
+class LeitorVigiado {
+public:
+  explicit LeitorVigiado(const std::string& nome)
+  {
+    std::ifstream f(nome, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    cookie_io_functions_t funcoes{};
+    funcoes.read = &LeitorVigiado::le;
+    funcoes.seek = &LeitorVigiado::posiciona;
+    stream = fopencookie(this, "rb", funcoes);
+  }
+  ~LeitorVigiado()
+  {
+    if (stream)
+      std::fclose(stream);
+  }
+  // The reads from now on: the n-th (from 0) waits in it until solta.
+  void retem(int n)
+  {
+    std::lock_guard<std::mutex> l(trava);
+    leituras = 0;
+    retida = n;
+  }
+  void esperaRetida()
+  {
+    std::unique_lock<std::mutex> l(trava);
+    mudou.wait(l, [this] { return chegou; });
+  }
+  void solta()
+  {
+    std::lock_guard<std::mutex> l(trava);
+    retida = -1;
+    mudou.notify_all();
+  }
+  FILE* stream = nullptr;
+  std::mutex trava;
+  std::set<std::thread::id> onde;
+
+private:
+  static ssize_t le(void* c, char* destino, size_t n)
+  {
+    LeitorVigiado* v = static_cast<LeitorVigiado*>(c);
+    {
+      std::unique_lock<std::mutex> l(v->trava);
+      v->onde.insert(std::this_thread::get_id());
+      if (v->leituras++ == v->retida) {
+        v->chegou = true;
+        v->mudou.notify_all();
+        v->mudou.wait(l, [v] { return v->retida < 0; });
+      }
+    }
+    const size_t resto = v->lugar < v->bytes.size() ? v->bytes.size() - v->lugar : 0;
+    const size_t k = std::min(n, resto);
+    std::copy_n(v->bytes.data() + v->lugar, k, destino);
+    v->lugar += k;
+    return static_cast<ssize_t>(k);
+  }
+  static int posiciona(void* c, off64_t* p, int onde)
+  {
+    LeitorVigiado* v = static_cast<LeitorVigiado*>(c);
+    const off64_t base = onde == SEEK_SET ? 0 : onde == SEEK_CUR ? static_cast<off64_t>(v->lugar)
+                                                                  : static_cast<off64_t>(v->bytes.size());
+    if (base + *p < 0)
+      return -1;
+    v->lugar = static_cast<size_t>(base + *p);
+    *p = static_cast<off64_t>(v->lugar);
+    return 0;
+  }
+  std::vector<char> bytes;
+  size_t lugar = 0;
+  std::condition_variable mudou;
+  int leituras = 0;
+  int retida = -1;
+  bool chegou = false;
+};
+
+// The scan's thread held in a read, the process paused there and ended: it stops at the end of
+// its run, the geometry unidentified.
 TEST_P(Varredura, CancellingLeavesTheGeometryUnidentified)
 {
   ArquivoTeste a;
-  a.tracos = grade(1, 1, 6, 1, 1, 4, 0);
+  a.tracos = grade(1, 1, 30, 1, 1, 40, 0);
   const std::string nome = caminho("cubo.sgy");
   a.grava(nome);
-  auto r = abre(nome, a);
-  SegY3D s(r.get());
+  LeitorVigiado vigiado(nome);
+  ASSERT_NE(vigiado.stream, nullptr);
+  SegY leitor(vigiado.stream, a.bigEndian);
+  leitor.setByteLine(a.byteLine);
+  leitor.setByteCrossline(a.byteCrossline);
+  SegY3D s(&leitor);
   EXPECT_THROW(s.executaPasso(), ExcecaoSegY3D); // stepped before it was started
+  vigiado.retem(2);
   s.inicia();
+  vigiado.esperaRetida();
   s.executaPasso();
+  s.pausa();
+  vigiado.solta();
   s.termina();
   EXPECT_EQ(s.getEstado(), Processo::ENCERRADO);
   EXPECT_FALSE(s.isIdentificado());
@@ -762,6 +844,130 @@ TEST_F(DuasVias, EveryCoreFindsWhatOneThreadFinds)
       }
     }
   }
+}
+
+// Short traces make many traces to a piece of the file: with 1 to 100 samples (headers the
+// greater part of the bytes), every core finds what one thread finds, failures included.
+TEST_F(DuasVias, ShortTracesOnEveryCoreFindWhatOneThreadFinds)
+{
+  struct Caso {
+    const char* nome;
+    int amostras;
+    int codigo;
+    std::function<void(std::vector<TracoTeste>&)> muda;
+  };
+  auto nada = [](std::vector<TracoTeste>&) {};
+  const std::vector<Caso> casos = {
+      {"1 amostra", 1, 5, nada},
+      {"2 amostras", 2, 5, nada},
+      {"1 amostra de 8 bits", 1, 8, nada},
+      {"25 amostras", 25, 5, nada},
+      {"100 amostras IBM", 100, 1, nada},
+      {"1 amostra, traco estranho", 1, 5, [](std::vector<TracoTeste>& t) { t[9000].amostras = 1 + 61; }},
+      {"1 amostra, traco duplicado",
+       1, 5, [](std::vector<TracoTeste>& t) { t.insert(t.begin() + 7001, t[7001]); }},
+      {"25 amostras, crossline fora de ordem", 25, 5, [](std::vector<TracoTeste>& t) { std::swap(t[5005], t[5006]); }},
+  };
+  for (const Caso& k : casos) {
+    ArquivoTeste a;
+    a.amostras = k.amostras;
+    a.codigo = k.codigo;
+    a.byteLine = 189;
+    a.byteCrossline = 193;
+    a.tracos = grade(10, 1, 40, 100, 2, 300, 0, 5000, 7000, 10.8, 6.2, -12.5, 21.6);
+    k.muda(a.tracos);
+    const std::string nome = caminho("curtos.sgy");
+    a.grava(nome);
+    for (bool passo : {true, false}) {
+      SCOPED_TRACE(std::string(k.nome) + (passo ? " passo a passo" : " de uma vez"));
+      SegY3D::setThreads(1);
+      auto r1 = abre(nome, a);
+      const std::string umaThread = descreve(r1.get(), passo);
+      SegY3D::setThreads(0);
+      auto r2 = abre(nome, a);
+      EXPECT_EQ(descreve(r2.get(), passo), umaThread);
+      // The cases meant to scan do scan.
+      if (std::string(k.nome).find("duplicado") == std::string::npos &&
+          std::string(k.nome).find("fora de ordem") == std::string::npos) {
+        EXPECT_EQ(umaThread.compare(0, 5, "ordem"), 0) << umaThread;
+      }
+    }
+  }
+}
+
+// The process's peak resident memory since the last reset, in bytes; -1 when the system does
+// not let it be reset.
+int64_t picoDesde(bool zera)
+{
+  if (zera) {
+    std::ofstream limpa("/proc/self/clear_refs");
+    limpa << "5";
+    limpa.flush();
+    if (!limpa)
+      return -1;
+  }
+  std::ifstream status("/proc/self/status");
+  std::string linha;
+  while (std::getline(status, linha))
+    if (linha.compare(0, 6, "VmHWM:") == 0)
+      return std::stoll(linha.substr(6)) * 1024;
+  return -1;
+}
+
+// A file of 131,072 one-sample traces (32 MB) scanned on eight threads: the threads read, and
+// keep what the scan takes of each trace, a few pieces at a time, not the file.
+TEST_F(DuasVias, TheThreadsHoldAFewPiecesWhateverTheTraceLength)
+{
+  ArquivoTeste a;
+  a.amostras = 1;
+  a.byteLine = 189;
+  a.byteCrossline = 193;
+  a.tracos = grade(1, 1, 256, 1, 1, 512, 0);
+  const std::string nome = caminho("um_por_traco.sgy");
+  a.grava(nome);
+  a.tracos.clear();
+  a.tracos.shrink_to_fit();
+  SegY3D::setThreads(8);
+  auto r = abre(nome, a);
+  const int64_t antes = picoDesde(true);
+  if (antes < 0)
+    GTEST_SKIP() << "the peak of resident memory cannot be reset here";
+  std::unique_ptr<SegY3D> s(new SegY3D(r.get(), nullptr));
+  const int64_t pico = picoDesde(false);
+  EXPECT_EQ(s->getLinhaFinal(), 256);
+  EXPECT_EQ(s->getCdpFinal(), 512);
+  // Eighteen pieces' raw bytes for eight threads' places and some 4 MB of records in the ring
+  // (32 bytes a trace), with room for the allocator and the test's own.
+  const int64_t limite = (2 * 8 + 2) * SegY3D::BYTES_POR_PEDACO + (int64_t{4} << 20) + (int64_t{6} << 20);
+  EXPECT_LT(pico - antes, limite) << "the file is " << 3600 + 131072 * 244 << " bytes";
+}
+
+// The stepped scan reads every trace on a thread of its own: the window's thread, which starts
+// and steps it, only waits for it and takes the outcome.
+TEST_P(Varredura, TheSteppedScanReadsNoTraceOnTheWindowsThread)
+{
+  ArquivoTeste a;
+  a.tracos = grade(1, 1, 30, 1, 1, 40, 0);
+  const std::string nome = caminho("vigiado.sgy");
+  a.grava(nome);
+  LeitorVigiado vigiado(nome);
+  ASSERT_NE(vigiado.stream, nullptr);
+  SegY leitor(vigiado.stream, a.bigEndian);
+  leitor.setByteLine(a.byteLine);
+  leitor.setByteCrossline(a.byteCrossline);
+  {
+    std::lock_guard<std::mutex> l(vigiado.trava);
+    vigiado.onde.clear(); // the reader's own headers were read as it opened
+  }
+  SegY3D s(&leitor);
+  ASSERT_TRUE(s.inicia());
+  while (s.getEstado() != Processo::ENCERRADO)
+    processos_executa_passo();
+  EXPECT_TRUE(s.isIdentificado());
+  confere(s, {0, 1, 1, 30, 1, 1, 40});
+  std::lock_guard<std::mutex> l(vigiado.trava);
+  EXPECT_FALSE(vigiado.onde.empty());
+  EXPECT_EQ(vigiado.onde.count(std::this_thread::get_id()), 0u);
 }
 
 } // namespace
