@@ -1,5 +1,8 @@
 #include "TransformadaHilbert.h"
 
+#include "lacosHilbert.h"
+
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -334,50 +337,69 @@ inline __attribute__((always_inline)) void lacoCarrega(double* __restrict real, 
     real[i] = traco[i];
 }
 
-// The loops are vectorised (the file is built for it, with no fused multiply-adds); the AVX2
-// forms, taken where the processor has it, round each step as the plain ones do (products and
-// conversions only).
+// The loops are vectorised (the file is built for it, with no fused multiply-adds); the AVX2 and
+// AVX-512 forms round each step as the plain ones do (products and conversions only).
 void giraDiretoSimples(double* c, int n) { lacoGiraDireto(c, n); }
 void giraConvolucaoSimples(double* c, const double* g, int m) { lacoGiraConvolucao(c, g, m); }
 void carregaSimples(double* real, const float* traco, int n) { lacoCarrega(real, traco, n); }
 
-#if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("avx2"))) void giraDiretoAvx2(double* c, int n) { lacoGiraDireto(c, n); }
-__attribute__((target("avx2"))) void giraConvolucaoAvx2(double* c, const double* g, int m)
+#ifdef LACOS_HILBERT_X86
+ALVO_AVX2 void giraDiretoAvx2(double* c, int n) { lacoGiraDireto(c, n); }
+ALVO_AVX2 void giraConvolucaoAvx2(double* c, const double* g, int m) { lacoGiraConvolucao(c, g, m); }
+ALVO_AVX2 void carregaAvx2(double* real, const float* traco, int n) { lacoCarrega(real, traco, n); }
+ALVO_AVX512 void giraDiretoAvx512(double* c, int n) { lacoGiraDireto(c, n); }
+ALVO_AVX512 void giraConvolucaoAvx512(double* c, const double* g, int m) { lacoGiraConvolucao(c, g, m); }
+ALVO_AVX512 void carregaAvx512(double* real, const float* traco, int n) { lacoCarrega(real, traco, n); }
+#endif
+
+int larguraDoProcessador()
 {
-  lacoGiraConvolucao(c, g, m);
-}
-__attribute__((target("avx2"))) void carregaAvx2(double* real, const float* traco, int n)
-{
-  lacoCarrega(real, traco, n);
+#ifdef LACOS_HILBERT_X86
+  static const int largura = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+                                     __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw")
+                                 ? 512
+                             : __builtin_cpu_supports("avx2") ? 256
+                                                              : 0;
+  return largura;
+#else
+  return 0;
+#endif
 }
 
-bool temAvx2()
+std::atomic<int>& larguraEscolhida()
 {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  return avx2;
+  static std::atomic<int> largura{larguraDoProcessador()};
+  return largura;
 }
-#else
-bool temAvx2() { return false; }
-#define giraDiretoAvx2 giraDiretoSimples
-#define giraConvolucaoAvx2 giraConvolucaoSimples
-#define carregaAvx2 carregaSimples
-#endif
 
 void giraDireto(fftw_complex* c, int n)
 {
-  if (temAvx2())
+#ifdef LACOS_HILBERT_X86
+  switch (larguraLacosHilbert()) {
+  case 512:
+    giraDiretoAvx512(&c[0][0], n);
+    return;
+  case 256:
     giraDiretoAvx2(&c[0][0], n);
-  else
-    giraDiretoSimples(&c[0][0], n);
+    return;
+  }
+#endif
+  giraDiretoSimples(&c[0][0], n);
 }
 
 void giraConvolucao(fftw_complex* c, const double* g, int m)
 {
-  if (temAvx2())
+#ifdef LACOS_HILBERT_X86
+  switch (larguraLacosHilbert()) {
+  case 512:
+    giraConvolucaoAvx512(&c[0][0], g, m);
+    return;
+  case 256:
     giraConvolucaoAvx2(&c[0][0], g, m);
-  else
-    giraConvolucaoSimples(&c[0][0], g, m);
+    return;
+  }
+#endif
+  giraConvolucaoSimples(&c[0][0], g, m);
 }
 
 // Four doubles: ymm registers in the AVX2 form, pairs of SSE registers in the plain one.
@@ -508,16 +530,46 @@ inline __attribute__((always_inline)) void lacoFator(const FatorHilbert& f, doub
 
 void fatorSimples(const FatorHilbert& f, double* y, double* w, double escala) { lacoFator(f, y, w, escala); }
 
-#if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("avx2"))) void fatorAvx2(const FatorHilbert& f, double* y, double* w, double escala)
+#ifdef LACOS_HILBERT_X86
+ALVO_AVX2 void fatorAvx2(const FatorHilbert& f, double* y, double* w, double escala) { lacoFator(f, y, w, escala); }
+// The same four-double vectors, with AVX-512's 32 registers.
+ALVO_AVX512 void fatorAvx512(const FatorHilbert& f, double* y, double* w, double escala)
 {
   lacoFator(f, y, w, escala);
 }
-#else
-#define fatorAvx2 fatorSimples
 #endif
 
+void fator(const FatorHilbert& f, double* y, double* w, double escala)
+{
+#ifdef LACOS_HILBERT_X86
+  switch (larguraLacosHilbert()) {
+  case 512:
+    fatorAvx512(f, y, w, escala);
+    return;
+  case 256:
+    fatorAvx2(f, y, w, escala);
+    return;
+  }
+#endif
+  fatorSimples(f, y, w, escala);
+}
+
 } // namespace
+
+bool lacosHilbertDisponiveis(int largura)
+{
+  return largura == 0 || ((largura == 256 || largura == 512) && largura <= larguraDoProcessador());
+}
+
+int larguraLacosHilbert() { return larguraEscolhida().load(std::memory_order_relaxed); }
+
+bool usaLarguraLacosHilbert(int largura)
+{
+  if (!lacosHilbertDisponiveis(largura))
+    return false;
+  larguraEscolhida().store(largura, std::memory_order_relaxed);
+  return true;
+}
 
 int comprimentoConvolucaoPorPotenciasHilbert(int n)
 {
@@ -673,20 +725,24 @@ TransformadaHilbert* criaTransformadaHilbertDeComprimento(int n, int m)
 
 void carregaTransformadaHilbert(TransformadaHilbert* t, const float* traco)
 {
-  if (temAvx2())
+#ifdef LACOS_HILBERT_X86
+  switch (larguraLacosHilbert()) {
+  case 512:
+    carregaAvx512(t->real, traco, t->n);
+    return;
+  case 256:
     carregaAvx2(t->real, traco, t->n);
-  else
-    carregaSimples(t->real, traco, t->n);
+    return;
+  }
+#endif
+  carregaSimples(t->real, traco, t->n);
 }
 
 const double* aplicaTransformadaHilbertNoRegistro(TransformadaHilbert* t)
 {
   fftw_execute_dft_r2c(t->planoDireto, t->real, t->buffer);
   if (t->porFator != nullptr) {
-    if (temAvx2())
-      fatorAvx2(*t->porFator, &t->buffer[0][0], t->trabalho, 1.0 / t->n);
-    else
-      fatorSimples(*t->porFator, &t->buffer[0][0], t->trabalho, 1.0 / t->n);
+    fator(*t->porFator, &t->buffer[0][0], t->trabalho, 1.0 / t->n);
     double* linhas = t->trabalho + t->porFator->linhas;
     fftw_execute_dft_c2r(t->planoInverso, t->buffer, linhas);
     const int p = t->porFator->p, q = t->porFator->q;
