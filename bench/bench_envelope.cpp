@@ -1,16 +1,24 @@
 // The envelope, each goal a ratio measured in one run, with the load average beside every
 // figure (busy machines slow both sides of a ratio alike):
-// - one thread against scipy.signal.hilbert (numpy.abs of it, /usr/bin/python3) at trace lengths
-//   from 100 to 8192 (every 100, odd, prime, power-of-two ones and lengths with a large prime
-//   factor; TARN_BENCH_ENVELOPE_PASSO=k adds every k-th length), fed the same traces in single
-//   precision (float32, as the files hold them) and in double precision (float64, as Tarn
-//   computes the transform). Every side is timed at its best: for each length the three are
-//   timed in turns, three times each, and each keeps its best; each timing, ours as scipy's, is
-//   itself the best of several calls in a row on the same traces, since scipy's first calls after
-//   other work pay for touching the fresh memory of its temporaries (tens of MB, given back to
-//   the system between calls; on a virtual machine that returns free memory to its host, such
-//   memory is slow to touch). Goal: at least 2x scipy in single precision at every length (the
-//   ratio against scipy in double is printed beside it);
+// - one thread against two peers at trace lengths from 100 to 8192 (every 100, odd, prime,
+//   power-of-two ones and lengths with a large prime factor; TARN_BENCH_ENVELOPE_PASSO=k adds
+//   every k-th length). The first is scipy.signal.hilbert (numpy.abs of it, /usr/bin/python3), fed
+//   the same traces in single precision (float32, as the files hold them) and in double precision
+//   (float64, as Tarn computes the transform), its memory kept between calls: glibc's allocator
+//   would otherwise give the temporaries of the double-precision calls (32 MB each, above its
+//   mmap threshold) back to the system at every call, and each call would fault fresh pages in.
+//   The second is the limit: FFTW's own double-precision pair, r2c then c2r of the length the
+//   kernel transforms (the trace length on the direct way and on the way by a prime factor, the
+//   padded length on the padded way), out of place, with plans measured now (twice, the faster
+//   kept), on one thread, in a process of its own (its measured plans would otherwise join the
+//   wisdom this process plans the kernel with). Every side is timed at its best. Against scipy,
+//   for each length the three are timed in turns, three times each, and each keeps its best;
+//   each timing, ours as scipy's, is itself the best of several calls in a row on the same
+//   traces. Against FFTW's pair, both sides are timed in short windows, many in turns, the best
+//   kept (below). Goals: at least 1.5x scipy in single and 3x scipy in double precision at every
+//   length, and at least 0.75x FFTW's pair at every length on the direct or the padded way (the
+//   ratio on the way by a prime factor, which goes round FFTW's slow transforms of such lengths,
+//   is printed beside, with no goal);
 // - the kernel over every core (40,000 traces of 1000 samples, checked bit-identical to one
 //   thread);
 // - whole "Envelope" runs over float DVP files of 0.25, 1 and 4 GB (traces of 1000 samples; the
@@ -57,7 +65,10 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 
+#include <fcntl.h>
+#include <fftw3.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -101,7 +112,7 @@ void envelopes(TransformadaHilbert* t, const float* x, float* saida, int n, int 
   }
 }
 
-// ---- One thread against scipy ----
+// ---- One thread against scipy and against FFTW's pair ----
 
 std::vector<int> comprimentos()
 {
@@ -109,7 +120,7 @@ std::vector<int> comprimentos()
   // 29, 31, 37, 41 ...), which the every-100 lengths also meet.
   std::set<int> c = {127,  128,  251,  256,  512,  751,  997,  999,  1001, 1009, 1024, 1250, 1501, 1750,
                      2003, 2048, 2500, 2503, 3001, 3500, 3989, 4001, 4096, 4999, 5003, 6007, 6143, 7001,
-                     7919, 8191, 8192};
+                     7321, 7919, 8191, 8192};
   for (int n = 100; n <= 8192; n += 100)
     c.insert(n);
   if (const char* e = std::getenv("TARN_BENCH_ENVELOPE_PASSO")) {
@@ -120,14 +131,14 @@ std::vector<int> comprimentos()
   return std::vector<int>(c.begin(), c.end());
 }
 
-// Samples of each timing of the table, ours and scipy's.
+// Samples of each timing of the table, ours and the peers'.
 const int64_t AMOSTRAS_TABELA = 2000000;
 
 // scipy's side: each line "n bits" asks for the rate (samples/s) of scipy.signal.hilbert over
 // as many traces of n samples as ours, of floats of that many bits (random ones: its speed does
 // not depend on them; the same values in both precisions), at its best: the best of CHAMADAS
 // calls in a row on the same traces.
-const int CHAMADAS_SCIPY = 3;
+const int CHAMADAS = 3;
 const char* const SCIPY = R"PY(
 import sys, time, numpy as np, scipy.signal
 total, chamadas = int(sys.argv[1]), int(sys.argv[2])
@@ -149,18 +160,200 @@ for linha in sys.stdin:
     print(melhor, flush=True)
 )PY";
 
+// scipy started with its memory kept: glibc's allocator then serves every temporary from its
+// heap, whose pages stay with the process between calls (by default a block above 32 MB is
+// mapped for the call and given back to the system at its end). The variables are set only
+// for the peer's start, read by its allocator as it starts.
+class ScipyComMemoriaMantida {
+public:
+  ScipyComMemoriaMantida()
+  {
+    struct Variavel {
+      const char* nome;
+      bool tinha;
+      std::string valor;
+    };
+    std::vector<Variavel> antes;
+    for (const char* nome : {"MALLOC_MMAP_THRESHOLD_", "MALLOC_TRIM_THRESHOLD_"}) {
+      const char* v = std::getenv(nome);
+      antes.push_back({nome, v != nullptr, v != nullptr ? v : ""});
+      setenv(nome, "1073741824", 1);
+    }
+    par.reset(new ParInterativo(caminhoDeMedida("TARN_BENCH_ENVELOPE_PY", "tarn_bench_envelope_scipy.py"), SCIPY,
+                                {std::to_string(AMOSTRAS_TABELA), std::to_string(CHAMADAS)}));
+    for (const Variavel& v : antes)
+      if (v.tinha)
+        setenv(v.nome, v.valor.c_str(), 1);
+      else
+        unsetenv(v.nome);
+  }
+  ParInterativo* operator->() { return par.get(); }
+
+private:
+  std::unique_ptr<ParInterativo> par;
+};
+
+// Against FFTW's pair both sides are timed in short windows of AMOSTRAS_JANELA samples, JANELAS
+// windows a turn, TURNOS_PAR turns each, in turns, the best window kept: a window is seldom
+// preempted, so the ratio compares the work itself even on a busy machine, where a timing of
+// the whole table's traces is never undisturbed. Our windows walk through the table's traces,
+// each trace read from memory as a run reads it.
+const int AMOSTRAS_JANELA = 1 << 16;
+const int JANELAS = 20;
+const int TURNOS_PAR = 5;
+
+// FFTW's own pair, the limit of the kernel: r2c then c2r of a length, out of place, plans
+// measured (FFTW_MEASURE) on one thread, in a child process: measured plans join FFTW's wisdom,
+// which in this process would serve the kernel's plans made after them (and change them, and
+// their rounding, with the order in which lengths come). The child forgets any wisdom before
+// it plans, so its plans are measured now, on this machine.
+class ParFFTW {
+public:
+  ParFFTW()
+  {
+    int paraFilho[2], doFilho[2];
+    // Close-on-exec: the peers started later (scipy) must not hold the pipes open.
+    if (pipe2(paraFilho, O_CLOEXEC) != 0)
+      return;
+    if (pipe2(doFilho, O_CLOEXEC) != 0) {
+      close(paraFilho[0]);
+      close(paraFilho[1]);
+      return;
+    }
+    pid = fork();
+    if (pid == 0) {
+      close(paraFilho[1]);
+      close(doFilho[0]);
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      atende(paraFilho[0], doFilho[1]);
+      _exit(0);
+    }
+    close(paraFilho[0]);
+    close(doFilho[1]);
+    if (pid < 0) {
+      close(paraFilho[1]);
+      close(doFilho[0]);
+      return;
+    }
+    escrita = paraFilho[1];
+    leitura = doFilho[0];
+  }
+  ~ParFFTW()
+  {
+    if (escrita >= 0)
+      close(escrita);
+    if (leitura >= 0)
+      close(leitura);
+    if (pid > 0)
+      waitpid(pid, nullptr, 0);
+  }
+  ParFFTW(const ParFFTW&) = delete;
+  ParFFTW& operator=(const ParFFTW&) = delete;
+  bool ok() const { return pid > 0 && escrita >= 0 && leitura >= 0; }
+  // Samples/s of traces of n samples through the pair of length m, the best of JANELAS windows
+  // of tracosPorJanela traces (0 when the child fails). The plans of a length are measured the
+  // first time it comes, before any timing.
+  double taxa(int n, int m, int tracosPorJanela)
+  {
+    const int pedido[3] = {n, m, tracosPorJanela};
+    double r = 0;
+    if (!ok() || write(escrita, pedido, sizeof pedido) != static_cast<ssize_t>(sizeof pedido) ||
+        read(leitura, &r, sizeof r) != static_cast<ssize_t>(sizeof r))
+      return 0;
+    return r;
+  }
+
+private:
+  // The arrays of a length and its plans, measured twice apart (the wisdom forgotten before
+  // each): a plan measured while the machine is busy may be a poor one, and the pair at its best
+  // is the faster of the two.
+  struct Par {
+    double* entrada = nullptr;
+    double* saida = nullptr;
+    fftw_complex* espectro = nullptr;
+    fftw_plan direto[2] = {}, inverso[2] = {};
+  };
+
+  static void atende(int de, int para)
+  {
+    std::map<int, Par> pares; // by length, planned once
+    int pedido[3];
+    while (read(de, pedido, sizeof pedido) == static_cast<ssize_t>(sizeof pedido)) {
+      const int n = pedido[0], m = pedido[1], tracosPorJanela = pedido[2];
+      Par& p = pares[m];
+      if (p.entrada == nullptr) {
+        const size_t mm = static_cast<size_t>(m);
+        p.entrada = static_cast<double*>(fftw_malloc(sizeof(double) * mm));
+        p.saida = static_cast<double*>(fftw_malloc(sizeof(double) * mm));
+        p.espectro = static_cast<fftw_complex*>(fftw_malloc(sizeof(fftw_complex) * (mm / 2 + 1)));
+        for (int i = 0; i < 2; ++i) {
+          fftw_forget_wisdom();
+          p.direto[i] = fftw_plan_dft_r2c_1d(m, p.entrada, p.espectro, FFTW_MEASURE);
+          p.inverso[i] = fftw_plan_dft_c2r_1d(m, p.espectro, p.saida, FFTW_MEASURE);
+        }
+      }
+      double taxa = 0;
+      if (p.direto[0] != nullptr && p.inverso[0] != nullptr && p.direto[1] != nullptr && p.inverso[1] != nullptr) {
+        // A trace of n samples and the padding after it (planning with FFTW_MEASURE wrote over
+        // the arrays).
+        uint32_t s = 12345;
+        for (int i = 0; i < m; ++i) {
+          s = s * 1664525u + 1013904223u;
+          p.entrada[i] = i < n ? 100.0 * ((s >> 8) / 16777216.0 - 0.5) : 0.0;
+        }
+        for (int janela = 0; janela < JANELAS; ++janela) {
+          const fftw_plan direto = p.direto[janela % 2], inverso = p.inverso[janela % 2];
+          const auto inicio = std::chrono::steady_clock::now();
+          for (int k = 0; k < tracosPorJanela; ++k) {
+            fftw_execute(direto);
+            fftw_execute(inverso);
+          }
+          benchmark::DoNotOptimize(p.saida[0]);
+          taxa = std::max(taxa, static_cast<double>(tracosPorJanela) * n / segundosPassados(inicio));
+        }
+      }
+      if (write(para, &taxa, sizeof taxa) != static_cast<ssize_t>(sizeof taxa))
+        break;
+    }
+  }
+
+  pid_t pid = -1;
+  int escrita = -1, leitura = -1;
+};
+
+// Ours in JANELAS windows of tracosPorJanela traces, from trace *proxima on (going round the
+// numTracos traces): samples/s of the best window.
+double nossaEmJanelas(TransformadaHilbert* t, const float* x, float* saida, int n, int numTracos, int tracosPorJanela,
+                      int* proxima)
+{
+  double taxa = 0;
+  for (int janela = 0; janela < JANELAS; ++janela) {
+    if (*proxima + tracosPorJanela > numTracos)
+      *proxima = 0;
+    const auto inicio = std::chrono::steady_clock::now();
+    envelopes(t, x, saida, n, *proxima, *proxima + tracosPorJanela);
+    benchmark::DoNotOptimize(saida);
+    taxa = std::max(taxa, static_cast<double>(tracosPorJanela) * n / segundosPassados(inicio));
+    *proxima += tracosPorJanela;
+  }
+  return taxa;
+}
+
 struct Linha {
   double nossa = 0, scipy = 0, scipyDouble = 0; // scipy fed float32 and float64 traces
+  double nossaJanelas = 0, par = 0;              // ours and FFTW's pair (at the length transformed) in windows
+  int comprimento = 0;                           // that length
   std::string carga;
 };
 std::map<int, Linha> tabela;
 
-void BM_UmaThreadContraScipy(benchmark::State& state)
+void BM_UmaThreadContraPares(benchmark::State& state)
 {
-  ParInterativo scipy(caminhoDeMedida("TARN_BENCH_ENVELOPE_PY", "tarn_bench_envelope_scipy.py"), SCIPY,
-                      {std::to_string(AMOSTRAS_TABELA), std::to_string(CHAMADAS_SCIPY)});
-  if (!scipy.ok()) {
-    state.SkipWithError("scipy could not be started");
+  // The child first, while this process has no other child whose pipes it would inherit.
+  ParFFTW par;
+  ScipyComMemoriaMantida scipy;
+  if (!scipy->ok() || !par.ok()) {
+    state.SkipWithError("scipy or FFTW's pair could not be started");
     return;
   }
   for (auto _ : state) {
@@ -170,19 +363,27 @@ void BM_UmaThreadContraScipy(benchmark::State& state)
       std::vector<float> saida(static_cast<size_t>(numTracos) * n);
       TransformadaHilbert* t = criaTransformadaHilbert(n);
       Linha& l = tabela[n];
+      l.comprimento = comprimentoTransformadaHilbert(n);
       const std::string simples = std::to_string(n) + " 32", duplo = std::to_string(n) + " 64";
-      scipy.pede(simples); // makes scipy's traces before the timings
-      scipy.pede(duplo);
+      scipy->pede(simples); // makes scipy's traces before the timings
+      scipy->pede(duplo);
       for (int volta = 0; volta < 3; ++volta) {
-        // Ours as scipy's: the best of as many passes in a row on the same traces.
-        for (int chamada = 0; chamada < CHAMADAS_SCIPY; ++chamada) {
+        // Ours as the peers': the best of as many passes in a row on the same traces.
+        for (int chamada = 0; chamada < CHAMADAS; ++chamada) {
           const auto inicio = std::chrono::steady_clock::now();
           envelopes(t, x.data(), saida.data(), n, 0, numTracos);
           benchmark::DoNotOptimize(saida.data());
           l.nossa = std::max(l.nossa, static_cast<double>(saida.size()) / segundosPassados(inicio));
         }
-        l.scipy = std::max(l.scipy, scipy.pede(simples));
-        l.scipyDouble = std::max(l.scipyDouble, scipy.pede(duplo));
+        l.scipy = std::max(l.scipy, scipy->pede(simples));
+        l.scipyDouble = std::max(l.scipyDouble, scipy->pede(duplo));
+      }
+      const int tracosPorJanela = std::max(1, std::min(numTracos, AMOSTRAS_JANELA / n));
+      int proxima = 0;
+      for (int volta = 0; volta < TURNOS_PAR; ++volta) {
+        l.nossaJanelas = std::max(
+            l.nossaJanelas, nossaEmJanelas(t, x.data(), saida.data(), n, numTracos, tracosPorJanela, &proxima));
+        l.par = std::max(l.par, par.taxa(n, l.comprimento, tracosPorJanela));
       }
       l.carga = textoCarga();
       liberaTransformadaHilbert(t);
@@ -191,7 +392,7 @@ void BM_UmaThreadContraScipy(benchmark::State& state)
     }
   }
 }
-BENCHMARK(BM_UmaThreadContraScipy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_UmaThreadContraPares)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // ---- Every core ----
 
@@ -669,33 +870,47 @@ int main(int argc, char** argv)
     for (const std::string& c : criados)
       std::remove(c.c_str());
 
-  // One thread against scipy.
-  // The smallest ratio against scipy in single and in double precision, and where.
-  int piorN = 0, piorNDouble = 0;
-  double piorRazao = 0, piorRazaoDouble = 0;
+  // One thread against scipy and against FFTW's pair.
+  // The smallest ratio against each peer, and where: scipy in single and in double precision at
+  // every length; FFTW's pair at the lengths on the direct or the padded way, and apart at those
+  // on the way by a prime factor.
+  struct Menor {
+    int n = 0;
+    double razao = 0;
+    void ve(int comprimento, double r)
+    {
+      if (r > 0 && (n == 0 || r < razao)) {
+        n = comprimento;
+        razao = r;
+      }
+    }
+  };
+  Menor menorScipy, menorScipyDouble, menorPar, menorParFator;
   if (!tabela.empty()) {
-    std::printf("\nscipy e nos no nosso melhor: o melhor de %d chamadas seguidas sobre os mesmos tracos, em 3 turnos\n",
-                CHAMADAS_SCIPY);
-    std::printf("%6s %14s %14s %8s %14s %8s  %s\n", "n", "uma thread M/s", "scipy f32 M/s", "razao", "scipy f64 M/s",
-                "razao", "carga media");
+    std::printf("\numa thread contra scipy (memoria mantida entre chamadas) e contra o par r2c+c2r do FFTW no comprimento "
+                "que transforma (planos medidos, uma thread), cada um no seu melhor: o melhor de %d chamadas seguidas "
+                "sobre os mesmos tracos, em 3 turnos\n",
+                CHAMADAS);
+    std::printf("(contra o par, os dois lados em janelas de %d amostras, %d por turno, %d turnos, a melhor janela)\n",
+                AMOSTRAS_JANELA, JANELAS, TURNOS_PAR);
+    std::printf("%6s %14s %14s %8s %14s %8s %14s %14s %8s  %s\n", "n", "uma thread M/s", "scipy f32 M/s", "razao",
+                "scipy f64 M/s", "razao", "janelas M/s", "par FFTW M/s", "razao", "carga media");
     for (const auto& t : tabela) {
+      const int n = t.first;
       const Linha& l = t.second;
       const double razao = l.scipy > 0 ? l.nossa / l.scipy : 0.0;
       const double razaoDouble = l.scipyDouble > 0 ? l.nossa / l.scipyDouble : 0.0;
-      const std::string caminho =
-          fatorPrimoHilbert(t.first) != 0 ? " (pelo fator " + std::to_string(fatorPrimoHilbert(t.first)) + ")"
-          : caminhoDiretoHilbert(t.first) ? ""
-                                          : " (convolucao de " + std::to_string(comprimentoTransformadaHilbert(t.first)) + ")";
-      std::printf("%6d %14.2f %14.2f %8.2f %14.2f %8.2f  %s%s\n", t.first, l.nossa / 1e6, l.scipy / 1e6, razao,
-                  l.scipyDouble / 1e6, razaoDouble, l.carga.c_str(), caminho.c_str());
-      if (l.scipy > 0 && (piorN == 0 || razao < piorRazao)) {
-        piorN = t.first;
-        piorRazao = razao;
-      }
-      if (l.scipyDouble > 0 && (piorNDouble == 0 || razaoDouble < piorRazaoDouble)) {
-        piorNDouble = t.first;
-        piorRazaoDouble = razaoDouble;
-      }
+      const double razaoPar = l.par > 0 ? l.nossaJanelas / l.par : 0.0;
+      const int fator = fatorPrimoHilbert(n);
+      const std::string caminho = fator != 0 ? " (pelo fator " + std::to_string(fator) + ")"
+                                  : l.comprimento == n ? ""
+                                                       : " (convolucao de " + std::to_string(l.comprimento) + ")";
+      std::printf("%6d %14.2f %14.2f %8.2f %14.2f %8.2f %14.2f %14.2f %8.2f  %s%s\n", n, l.nossa / 1e6, l.scipy / 1e6,
+                  razao, l.scipyDouble / 1e6, razaoDouble, l.nossaJanelas / 1e6, l.par / 1e6, razaoPar, l.carga.c_str(),
+                  caminho.c_str());
+      menorScipy.ve(n, razao);
+      menorScipyDouble.ve(n, razaoDouble);
+      (fator != 0 ? menorParFator : menorPar).ve(n, razaoPar);
     }
   }
   if (kernelNucleos > 0)
@@ -734,13 +949,22 @@ int main(int argc, char** argv)
   const bool substituicoesOk = imprimeSubstituicoes();
 
   std::printf("\n");
-  if (piorN > 0)
-    std::printf("meta uma thread >= 2x scipy (float32) em cada n: menor razao %.2f (n = %d): %s\n", piorRazao, piorN,
-                piorRazao >= 2 ? "atingida" : "NAO atingida");
-  if (piorNDouble > 0)
-    std::printf("uma thread contra scipy em float64, a precisao em que Tarn calcula (sem meta): menor razao %.2f "
+  if (menorScipy.n > 0)
+    std::printf("meta uma thread >= 1.5x scipy em float32 (memoria mantida) em cada n: menor razao %.2f (n = %d): %s\n",
+                menorScipy.razao, menorScipy.n, menorScipy.razao >= 1.5 ? "atingida" : "NAO atingida");
+  if (menorScipyDouble.n > 0)
+    std::printf("meta uma thread >= 3x scipy em float64, a precisao em que Tarn calcula (memoria mantida), em cada n: "
+                "menor razao %.2f (n = %d): %s\n",
+                menorScipyDouble.razao, menorScipyDouble.n, menorScipyDouble.razao >= 3 ? "atingida" : "NAO atingida");
+  if (menorPar.n > 0)
+    std::printf("meta uma thread >= 0.75x o par r2c+c2r do FFTW no comprimento que transforma, nos caminhos direto e da "
+                "convolucao: menor razao %.2f (n = %d, comprimento %d): %s\n",
+                menorPar.razao, menorPar.n, comprimentoTransformadaHilbert(menorPar.n),
+                menorPar.razao >= 0.75 ? "atingida" : "NAO atingida");
+  if (menorParFator.n > 0)
+    std::printf("uma thread contra o par do FFTW no comprimento do traco, pelo fator primo (sem meta): menor razao %.2f "
                 "(n = %d)\n",
-                piorRazaoDouble, piorNDouble);
+                menorParFator.razao, menorParFator.n);
   if (!execucoes.empty()) {
     std::printf("segundos por GB da execucao completa (disco nos mesmos bytes; carga):");
     for (const Execucao& e : execucoes)

@@ -1,12 +1,15 @@
 #include "Envelope.h"
 
+#include "lacosHilbert.h"
+
 #include <cmath>
 #include <new>
 
 namespace {
 
-// The loop is vectorised (the file is built for it, with no fused multiply-adds); the AVX2 form,
-// taken where the processor has it, rounds each step as the plain one does.
+// The loop is vectorised (the file is built for it, with no fused multiply-adds); the AVX2 and
+// AVX-512 forms round each step as the plain one does. The square roots bound it: the widest
+// vectors take the most at once.
 inline __attribute__((always_inline)) void laco(const float* x, const double* h, float* saida, int n)
 {
   for (int i = 0; i < n; ++i) {
@@ -15,24 +18,21 @@ inline __attribute__((always_inline)) void laco(const float* x, const double* h,
   }
 }
 
-void amplitudesSimples(const float* x, const double* h, float* saida, int n)
-{
-  laco(x, h, saida, n);
-}
+void amplitudesSimples(const float* x, const double* h, float* saida, int n) { laco(x, h, saida, n); }
 
-#if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("avx2"))) void amplitudesAvx2(const float* x, const double* h, float* saida, int n)
-{
-  laco(x, h, saida, n);
-}
-
+#ifdef LACOS_HILBERT_X86
+ALVO_AVX2 void amplitudesAvx2(const float* x, const double* h, float* saida, int n) { laco(x, h, saida, n); }
+ALVO_AVX512 void amplitudesAvx512(const float* x, const double* h, float* saida, int n) { laco(x, h, saida, n); }
 #endif
 
 void amplitudes(const float* x, const double* h, float* saida, int n)
 {
-#if defined(__x86_64__) || defined(__i386__)
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) {
+#ifdef LACOS_HILBERT_X86
+  switch (larguraLacosHilbert()) {
+  case 512:
+    amplitudesAvx512(x, h, saida, n);
+    return;
+  case 256:
     amplitudesAvx2(x, h, saida, n);
     return;
   }

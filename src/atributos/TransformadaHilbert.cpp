@@ -1,5 +1,8 @@
 #include "TransformadaHilbert.h"
 
+#include "lacosHilbert.h"
+
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -334,53 +337,72 @@ inline __attribute__((always_inline)) void lacoCarrega(double* __restrict real, 
     real[i] = traco[i];
 }
 
-// The loops are vectorised (the file is built for it, with no fused multiply-adds); the AVX2
-// forms, taken where the processor has it, round each step as the plain ones do (products and
-// conversions only).
+// The loops are vectorised (the file is built for it, with no fused multiply-adds); the AVX2 and
+// AVX-512 forms round each step as the plain ones do (products and conversions only).
 void giraDiretoSimples(double* c, int n) { lacoGiraDireto(c, n); }
 void giraConvolucaoSimples(double* c, const double* g, int m) { lacoGiraConvolucao(c, g, m); }
 void carregaSimples(double* real, const float* traco, int n) { lacoCarrega(real, traco, n); }
 
-#if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("avx2"))) void giraDiretoAvx2(double* c, int n) { lacoGiraDireto(c, n); }
-__attribute__((target("avx2"))) void giraConvolucaoAvx2(double* c, const double* g, int m)
+#ifdef LACOS_HILBERT_X86
+ALVO_AVX2 void giraDiretoAvx2(double* c, int n) { lacoGiraDireto(c, n); }
+ALVO_AVX2 void giraConvolucaoAvx2(double* c, const double* g, int m) { lacoGiraConvolucao(c, g, m); }
+ALVO_AVX2 void carregaAvx2(double* real, const float* traco, int n) { lacoCarrega(real, traco, n); }
+ALVO_AVX512 void giraDiretoAvx512(double* c, int n) { lacoGiraDireto(c, n); }
+ALVO_AVX512 void giraConvolucaoAvx512(double* c, const double* g, int m) { lacoGiraConvolucao(c, g, m); }
+ALVO_AVX512 void carregaAvx512(double* real, const float* traco, int n) { lacoCarrega(real, traco, n); }
+#endif
+
+int larguraDoProcessador()
 {
-  lacoGiraConvolucao(c, g, m);
-}
-__attribute__((target("avx2"))) void carregaAvx2(double* real, const float* traco, int n)
-{
-  lacoCarrega(real, traco, n);
+#ifdef LACOS_HILBERT_X86
+  static const int largura = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+                                     __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw")
+                                 ? 512
+                             : __builtin_cpu_supports("avx2") ? 256
+                                                              : 0;
+  return largura;
+#else
+  return 0;
+#endif
 }
 
-bool temAvx2()
+std::atomic<int>& larguraEscolhida()
 {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  return avx2;
+  static std::atomic<int> largura{larguraDoProcessador()};
+  return largura;
 }
-#else
-bool temAvx2() { return false; }
-#define giraDiretoAvx2 giraDiretoSimples
-#define giraConvolucaoAvx2 giraConvolucaoSimples
-#define carregaAvx2 carregaSimples
-#endif
 
 void giraDireto(fftw_complex* c, int n)
 {
-  if (temAvx2())
+#ifdef LACOS_HILBERT_X86
+  switch (larguraLacosHilbert()) {
+  case 512:
+    giraDiretoAvx512(&c[0][0], n);
+    return;
+  case 256:
     giraDiretoAvx2(&c[0][0], n);
-  else
-    giraDiretoSimples(&c[0][0], n);
+    return;
+  }
+#endif
+  giraDiretoSimples(&c[0][0], n);
 }
 
 void giraConvolucao(fftw_complex* c, const double* g, int m)
 {
-  if (temAvx2())
+#ifdef LACOS_HILBERT_X86
+  switch (larguraLacosHilbert()) {
+  case 512:
+    giraConvolucaoAvx512(&c[0][0], g, m);
+    return;
+  case 256:
     giraConvolucaoAvx2(&c[0][0], g, m);
-  else
-    giraConvolucaoSimples(&c[0][0], g, m);
+    return;
+  }
+#endif
+  giraConvolucaoSimples(&c[0][0], g, m);
 }
 
-// Four doubles: ymm registers in the AVX2 form, pairs of SSE registers in the plain one.
+// Four doubles: ymm registers in the AVX forms, pairs of SSE registers in the plain one.
 typedef double Vetor __attribute__((vector_size(32)));
 typedef double VetorSolto __attribute__((vector_size(32), aligned(8)));
 typedef long long Indices __attribute__((vector_size(32)));
@@ -392,132 +414,220 @@ typedef long long Indices __attribute__((vector_size(32)));
 #else
 #define TROCA(x) __builtin_shuffle((x), Indices{1, 0, 3, 2})
 #endif
+#define SEMPRE_EM_LINHA inline __attribute__((always_inline))
+
+// The second stage of the way by a prime factor works on blocks of BLOCO doubles (four
+// coefficients) of the rows, across the p rows, in two vectors.
+struct Bloco {
+  Vetor a, b;
+};
+
+SEMPRE_EM_LINHA Bloco le(const double* v) { return {LE(v), LE(v + 4)}; }
+
+SEMPRE_EM_LINHA void grava(double* v, const Bloco& x)
+{
+  GRAVA(v, x.a);
+  GRAVA(v + 4, x.b);
+}
+
+// The block at l turned by its row's twiddles (times exp(-2.pi.i.r.c / n)), on the way in.
+SEMPRE_EM_LINHA Bloco gira(const FatorHilbert& f, const double* y, size_t l)
+{
+  const double* wr = f.wr.data() + l;
+  const double* wi = f.wi.data() + l;
+  const Vetor ya = LE(y + l), yb = LE(y + l + 4);
+  return {ya * LE(wr) + TROCA(ya) * LE(wi), yb * LE(wr + 4) + TROCA(yb) * LE(wi + 4)};
+}
+
+// The block x put at l turned back (times the twiddles' conjugate), on the way out.
+SEMPRE_EM_LINHA void desgiraEGrava(const FatorHilbert& f, double* y, size_t l, const Bloco& x)
+{
+  const double* wr = f.wr.data() + l;
+  const double* wi = f.wi.data() + l;
+  GRAVA(y + l, x.a * LE(wr) - TROCA(x.a) * LE(wi));
+  GRAVA(y + l + 4, x.b * LE(wr + 4) - TROCA(x.b) * LE(wi + 4));
+}
 
 // The second stage over the rows y (p rows of hp coefficients, turned by the twiddles on the
-// way in and back on the way out), in blocks of BLOCO doubles; w holds 2.mm blocks. For a column,
+// way in and back on the way out), block by block; w holds 2.mm blocks, U then V. For a column,
 // z[r] its coefficient of row r turned, u[k] = z[k] + z[p - k] and v[k] = z[k] - z[p - k]:
 // (R.z)[j] = r(j).z[0] + P[j] + Q[j] and (R.z)[p - j] = -r(j).z[0] - P[j] + Q[j], with P = alfa.u
 // and Q = beta.v, and (R.z)[0] = -sum of r(k).v[k]; the column's z' = (R.z - i.sum of z) / n.
-inline __attribute__((always_inline)) void lacoFator(const FatorHilbert& f, double* __restrict y,
-                                                     double* __restrict w, double escala)
+// Each step below takes the block at b of every row it reads.
+
+// Step 1: u[j] and v[j] of the block (j from 1 to mm) into U and V; answers the sum of z over
+// every row, row 0's (z0) included.
+SEMPRE_EM_LINHA Bloco somasEDiferencas(const FatorHilbert& f, const double* __restrict y, size_t b,
+                                       double* __restrict U, double* __restrict V, const Bloco& z0)
 {
-  const int p = f.p, mm = f.mm;
   const size_t linha = 2 * static_cast<size_t>(f.hp);
-  const size_t bloco = BLOCO;
-  double* __restrict U = w;
-  double* __restrict V = U + static_cast<size_t>(mm) * bloco;
-  const double* __restrict wr = f.wr.data();
-  const double* __restrict wi = f.wi.data();
+  Bloco soma = z0;
+  for (int j = 1; j <= f.mm; ++j) {
+    const Bloco a = gira(f, y, static_cast<size_t>(j) * linha + b);
+    const Bloco c = gira(f, y, static_cast<size_t>(f.p - j) * linha + b);
+    const Bloco u = {a.a + c.a, a.b + c.b};
+    grava(U + static_cast<size_t>(j - 1) * BLOCO, u);
+    grava(V + static_cast<size_t>(j - 1) * BLOCO, {a.a - c.a, a.b - c.b});
+    soma.a += u.a;
+    soma.b += u.b;
+  }
+  return soma;
+}
+
+// Step 2: the term every row of the column gets, -i.sum of z / n (none in the first column: the
+// mean goes).
+SEMPRE_EM_LINHA Bloco termoComum(const Bloco& soma, double escala, size_t b)
+{
+  const Vetor vEscala = {escala, -escala, escala, -escala};
+  Bloco x0 = {TROCA(soma.a) * vEscala, TROCA(soma.b) * vEscala};
+  if (b == 0) {
+    x0.a[0] = 0.0;
+    x0.a[1] = 0.0;
+  }
+  return x0;
+}
+
+// Step 3: row 0, x0 + (R.z)[0] (its twiddles are all 1).
+SEMPRE_EM_LINHA void linhaZero(const FatorHilbert& f, double* __restrict y, size_t b, const double* __restrict V,
+                               const Bloco& x0)
+{
+  const double* __restrict r0 = f.r0.data();
+  Vetor sa = {}, sb = {};
+  for (int k = 0; k < f.mm; ++k) {
+    sa += LE(V + static_cast<size_t>(k) * BLOCO) * r0[k];
+    sb += LE(V + static_cast<size_t>(k) * BLOCO + 4) * r0[k];
+  }
+  grava(y + b, {x0.a + sa, x0.b + sb});
+}
+
+// Step 4: rows j and p - j (j from 1 to mm), x0 + (R.z)[j] and x0 + (R.z)[p - j], turned back.
+SEMPRE_EM_LINHA void outrasLinhas(const FatorHilbert& f, double* __restrict y, size_t b, const double* __restrict U,
+                                  const double* __restrict V, const Bloco& z0, const Bloco& x0)
+{
+  const int mm = f.mm;
+  const size_t linha = 2 * static_cast<size_t>(f.hp);
   const double* __restrict alfa = f.alfa.data();
   const double* __restrict beta = f.beta.data();
   const double* __restrict r1 = f.r1.data();
-  const double* __restrict r0 = f.r0.data();
-  const Vetor vEscala = {escala, -escala, escala, -escala};
-  for (size_t b = 0; b < linha; b += bloco) {
-    const Vetor z0a = LE(y + b), z0b = LE(y + b + 4);
-    Vetor ma = z0a, mb = z0b;
-    for (int j = 1; j <= mm; ++j) {
-      const size_t la = static_cast<size_t>(j) * linha + b, lc = static_cast<size_t>(p - j) * linha + b;
-      const Vetor ya = LE(y + la), yb = LE(y + la + 4), yc = LE(y + lc), yd = LE(y + lc + 4);
-      const Vetor aa = ya * LE(wr + la) + TROCA(ya) * LE(wi + la);
-      const Vetor ab = yb * LE(wr + la + 4) + TROCA(yb) * LE(wi + la + 4);
-      const Vetor ca = yc * LE(wr + lc) + TROCA(yc) * LE(wi + lc);
-      const Vetor cb = yd * LE(wr + lc + 4) + TROCA(yd) * LE(wi + lc + 4);
-      double* uj = U + static_cast<size_t>(j - 1) * bloco;
-      double* vj = V + static_cast<size_t>(j - 1) * bloco;
-      const Vetor sa = aa + ca, sb = ab + cb;
-      GRAVA(uj, sa);
-      GRAVA(uj + 4, sb);
-      GRAVA(vj, aa - ca);
-      GRAVA(vj + 4, ab - cb);
-      ma += sa;
-      mb += sb;
-    }
-    // -i.sum of z / n (0 for the first column: the mean).
-    Vetor x0a = TROCA(ma) * vEscala, x0b = TROCA(mb) * vEscala;
-    if (b == 0) {
-      x0a[0] = 0.0;
-      x0a[1] = 0.0;
-    }
-    Vetor sa = {}, sb = {};
+  for (int j = 0; j < mm; ++j) {
+    Vetor pa = {}, pb = {}, qa = {}, qb = {};
     for (int k = 0; k < mm; ++k) {
-      sa += LE(V + static_cast<size_t>(k) * bloco) * r0[k];
-      sb += LE(V + static_cast<size_t>(k) * bloco + 4) * r0[k];
+      const double a = alfa[static_cast<size_t>(j) * mm + k], c = beta[static_cast<size_t>(j) * mm + k];
+      const double* uk = U + static_cast<size_t>(k) * BLOCO;
+      const double* vk = V + static_cast<size_t>(k) * BLOCO;
+      pa += LE(uk) * a;
+      pb += LE(uk + 4) * a;
+      qa += LE(vk) * c;
+      qb += LE(vk + 4) * c;
     }
-    GRAVA(y + b, x0a + sa);
-    GRAVA(y + b + 4, x0b + sb);
-    for (int j = 0; j < mm; ++j) {
-      Vetor pa = {}, pb = {}, qa = {}, qb = {};
-      for (int k = 0; k < mm; ++k) {
-        const double a = alfa[static_cast<size_t>(j) * mm + k], c = beta[static_cast<size_t>(j) * mm + k];
-        const double* uk = U + static_cast<size_t>(k) * bloco;
-        const double* vk = V + static_cast<size_t>(k) * bloco;
-        pa += LE(uk) * a;
-        pb += LE(uk + 4) * a;
-        qa += LE(vk) * c;
-        qb += LE(vk + 4) * c;
-      }
-      const Vetor ra = z0a * r1[j] + pa, rb = z0b * r1[j] + pb;
-      const Vetor ja = x0a + (ra + qa), jb = x0b + (rb + qb);
-      const Vetor ka = x0a + (qa - ra), kb = x0b + (qb - rb);
-      // Turned back: times the twiddle's conjugate.
-      const size_t la = static_cast<size_t>(j + 1) * linha + b, lc = static_cast<size_t>(p - j - 1) * linha + b;
-      GRAVA(y + la, ja * LE(wr + la) - TROCA(ja) * LE(wi + la));
-      GRAVA(y + la + 4, jb * LE(wr + la + 4) - TROCA(jb) * LE(wi + la + 4));
-      GRAVA(y + lc, ka * LE(wr + lc) - TROCA(ka) * LE(wi + lc));
-      GRAVA(y + lc + 4, kb * LE(wr + lc + 4) - TROCA(kb) * LE(wi + lc + 4));
+    const Vetor ra = z0.a * r1[j] + pa, rb = z0.b * r1[j] + pb;
+    desgiraEGrava(f, y, static_cast<size_t>(j + 1) * linha + b, {x0.a + (ra + qa), x0.b + (rb + qb)});
+    desgiraEGrava(f, y, static_cast<size_t>(f.p - j - 1) * linha + b, {x0.a + (qa - ra), x0.b + (qb - rb)});
+  }
+}
+
+// Step 5, in the block holding the last column of an even q: its term mm of the transform of p
+// is the Nyquist term, which the steps above took as a positive frequency (-i / n); its share
+// goes: z'[r] -= -i.X.exp(2.pi.i.r.mm / p) / n, X = z[0] + sum over k of u[k].cos(2.pi.k.mm / p) -
+// i.v[k].sin(...).
+SEMPRE_EM_LINHA void tiraNyquist(const FatorHilbert& f, double* __restrict y, size_t b, const double* __restrict U,
+                                 const double* __restrict V, const Bloco& z0, double escala)
+{
+  const int p = f.p, mm = f.mm;
+  const size_t linha = 2 * static_cast<size_t>(f.hp);
+  const size_t ultima = 2 * static_cast<size_t>(f.h - 1);
+  const double* __restrict wr = f.wr.data();
+  const double* __restrict wi = f.wi.data();
+  const size_t i = ultima - b;
+  double xr = i < 4 ? z0.a[i] : z0.b[i - 4];
+  double xi = i < 4 ? z0.a[i + 1] : z0.b[i - 3];
+  for (int k = 1; k <= mm; ++k) {
+    const size_t ang = static_cast<size_t>(k * mm % p);
+    const double* uk = U + static_cast<size_t>(k - 1) * BLOCO + i;
+    const double* vk = V + static_cast<size_t>(k - 1) * BLOCO + i;
+    xr += uk[0] * f.cosP[ang] + vk[1] * f.sinP[ang];
+    xi += uk[1] * f.cosP[ang] - vk[0] * f.sinP[ang];
+  }
+  // i.X / n.
+  const double gr = -xi * escala, gi = xr * escala;
+  for (int r = 0; r < p; ++r) {
+    const size_t ang = static_cast<size_t>(r * mm % p);
+    const double cr = gr * f.cosP[ang] - gi * f.sinP[ang], ci = gr * f.sinP[ang] + gi * f.cosP[ang];
+    const size_t l = static_cast<size_t>(r) * linha + ultima;
+    if (r == 0) {
+      y[l] += cr;
+      y[l + 1] += ci;
+    } else {
+      // Turned back as the row: times cos + i.sin of 2.pi.r.c / n.
+      y[l] += cr * wr[l] - ci * wi[l];
+      y[l + 1] += ci * wr[l + 1] - cr * wi[l + 1];
     }
-    // The last column of an even q: its term mm of the transform of p is the Nyquist term, which
-    // the turn above took as a positive frequency (-i / n); its share goes:
-    // z'[r] -= -i.X.exp(2.pi.i.r.mm / p) / n, X = z[0] + sum over k of u[k].cos(2.pi.k.mm / p) -
-    // i.v[k].sin(...).
-    const size_t ultima = 2 * static_cast<size_t>(f.h - 1);
-    if (f.q % 2 == 0 && ultima >= b && ultima < b + bloco) {
-      const size_t i = ultima - b;
-      double xr = i < 4 ? z0a[i] : z0b[i - 4];
-      double xi = i < 4 ? z0a[i + 1] : z0b[i - 3];
-      for (int k = 1; k <= mm; ++k) {
-        const size_t ang = static_cast<size_t>(k * mm % p);
-        const double* uk = U + static_cast<size_t>(k - 1) * bloco + i;
-        const double* vk = V + static_cast<size_t>(k - 1) * bloco + i;
-        xr += uk[0] * f.cosP[ang] + vk[1] * f.sinP[ang];
-        xi += uk[1] * f.cosP[ang] - vk[0] * f.sinP[ang];
-      }
-      // i.X / n.
-      const double gr = -xi * escala, gi = xr * escala;
-      for (int r = 0; r < p; ++r) {
-        const size_t ang = static_cast<size_t>(r * mm % p);
-        const double cr = gr * f.cosP[ang] - gi * f.sinP[ang], ci = gr * f.sinP[ang] + gi * f.cosP[ang];
-        const size_t l = static_cast<size_t>(r) * linha + ultima;
-        if (r == 0) {
-          y[l] += cr;
-          y[l + 1] += ci;
-        } else {
-          // Turned back as the row: times cos + i.sin of 2.pi.r.c / n.
-          y[l] += cr * wr[l] - ci * wi[l];
-          y[l + 1] += ci * wr[l + 1] - cr * wi[l + 1];
-        }
-      }
-    }
+  }
+}
+
+SEMPRE_EM_LINHA void lacoFator(const FatorHilbert& f, double* __restrict y, double* __restrict w, double escala)
+{
+  const size_t linha = 2 * static_cast<size_t>(f.hp);
+  const size_t ultima = 2 * static_cast<size_t>(f.h - 1);
+  double* __restrict U = w;
+  double* __restrict V = U + static_cast<size_t>(f.mm) * BLOCO;
+  for (size_t b = 0; b < linha; b += BLOCO) {
+    const Bloco z0 = le(y + b);
+    const Bloco x0 = termoComum(somasEDiferencas(f, y, b, U, V, z0), escala, b);
+    linhaZero(f, y, b, V, x0);
+    outrasLinhas(f, y, b, U, V, z0, x0);
+    if (f.q % 2 == 0 && ultima >= b && ultima < b + BLOCO)
+      tiraNyquist(f, y, b, U, V, z0, escala);
   }
 }
 
 #undef LE
 #undef GRAVA
 #undef TROCA
+#undef SEMPRE_EM_LINHA
 
 void fatorSimples(const FatorHilbert& f, double* y, double* w, double escala) { lacoFator(f, y, w, escala); }
 
-#if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("avx2"))) void fatorAvx2(const FatorHilbert& f, double* y, double* w, double escala)
+#ifdef LACOS_HILBERT_X86
+ALVO_AVX2 void fatorAvx2(const FatorHilbert& f, double* y, double* w, double escala) { lacoFator(f, y, w, escala); }
+// The same four-double vectors, with AVX-512's 32 registers.
+ALVO_AVX512 void fatorAvx512(const FatorHilbert& f, double* y, double* w, double escala)
 {
   lacoFator(f, y, w, escala);
 }
-#else
-#define fatorAvx2 fatorSimples
 #endif
 
+void fator(const FatorHilbert& f, double* y, double* w, double escala)
+{
+#ifdef LACOS_HILBERT_X86
+  switch (larguraLacosHilbert()) {
+  case 512:
+    fatorAvx512(f, y, w, escala);
+    return;
+  case 256:
+    fatorAvx2(f, y, w, escala);
+    return;
+  }
+#endif
+  fatorSimples(f, y, w, escala);
+}
+
 } // namespace
+
+bool lacosHilbertDisponiveis(int largura)
+{
+  return largura == 0 || ((largura == 256 || largura == 512) && largura <= larguraDoProcessador());
+}
+
+int larguraLacosHilbert() { return larguraEscolhida().load(std::memory_order_relaxed); }
+
+bool usaLarguraLacosHilbert(int largura)
+{
+  if (!lacosHilbertDisponiveis(largura))
+    return false;
+  larguraEscolhida().store(largura, std::memory_order_relaxed);
+  return true;
+}
 
 int comprimentoConvolucaoPorPotenciasHilbert(int n)
 {
@@ -673,20 +783,24 @@ TransformadaHilbert* criaTransformadaHilbertDeComprimento(int n, int m)
 
 void carregaTransformadaHilbert(TransformadaHilbert* t, const float* traco)
 {
-  if (temAvx2())
+#ifdef LACOS_HILBERT_X86
+  switch (larguraLacosHilbert()) {
+  case 512:
+    carregaAvx512(t->real, traco, t->n);
+    return;
+  case 256:
     carregaAvx2(t->real, traco, t->n);
-  else
-    carregaSimples(t->real, traco, t->n);
+    return;
+  }
+#endif
+  carregaSimples(t->real, traco, t->n);
 }
 
 const double* aplicaTransformadaHilbertNoRegistro(TransformadaHilbert* t)
 {
   fftw_execute_dft_r2c(t->planoDireto, t->real, t->buffer);
   if (t->porFator != nullptr) {
-    if (temAvx2())
-      fatorAvx2(*t->porFator, &t->buffer[0][0], t->trabalho, 1.0 / t->n);
-    else
-      fatorSimples(*t->porFator, &t->buffer[0][0], t->trabalho, 1.0 / t->n);
+    fator(*t->porFator, &t->buffer[0][0], t->trabalho, 1.0 / t->n);
     double* linhas = t->trabalho + t->porFator->linhas;
     fftw_execute_dft_c2r(t->planoInverso, t->buffer, linhas);
     const int p = t->porFator->p, q = t->porFator->q;

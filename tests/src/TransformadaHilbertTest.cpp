@@ -1,18 +1,21 @@
 // The Hilbert transform and the formulas of the complex-trace attributes on traces whose
 // answers are known: a cosine becomes a sine, its envelope, phase, folded phase and frequency;
 // a constant trace; even and odd lengths (the Nyquist term); every way and padded length
-// against the plain transform; the folds of the phase; the frequency where the trace and its
-// transform both vanish.
+// against the plain transform; every form of the vector loops against the plain one, bit for
+// bit; the folds of the phase; the frequency where the trace and its transform both vanish.
 #include "Envelope.h"
 #include "FaseAjustada.h"
 #include "FaseInstantanea.h"
 #include "FrequenciaInstantanea.h"
 #include "TransformadaHilbert.h"
+#include "lacosHilbert.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -230,6 +233,96 @@ TEST(TransformadaHilbert, EveryLengthTakesTheDirectWayOrAPaddingThatKeepsTheWrap
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->m, 19);
   liberaTransformadaHilbert(t);
+}
+
+// The form of the loops chosen for a test, and the one before it given back at its end.
+class LarguraDosLacos {
+public:
+  explicit LarguraDosLacos(int largura) : antes(larguraLacosHilbert()), ok(usaLarguraLacosHilbert(largura)) {}
+  ~LarguraDosLacos() { usaLarguraLacosHilbert(antes); }
+  bool usada() const { return ok; }
+
+private:
+  int antes;
+  bool ok;
+};
+
+TEST(TransformadaHilbert, EveryFormOfTheLoopsGivesThePlainFormsBytes)
+{
+  // The loading of the trace, the turn of the spectrum on the direct and the padded ways, the
+  // second stage of the way by a prime factor (1700 = 17.100, 2300 = 23.100) and the envelope's
+  // square roots, in every form this processor runs, against the plain form: lengths shorter than
+  // a vector, lengths leaving every remainder of one, and long ones; the envelope also of values
+  // at the edges of the doubles' range, infinities and not-a-number.
+  const int comprimentos[] = {1, 2, 3, 5, 7, 8, 9, 15, 16, 17, 31, 33, 100, 127, 1000, 1001, 1700, 2003, 2300, 4096};
+  std::mt19937 gerador(5);
+  std::normal_distribution<float> normal(0.0f, 50.0f);
+  std::vector<std::vector<float>> tracos;
+  for (int n : comprimentos) {
+    std::vector<float> x(static_cast<size_t>(n));
+    for (float& v : x)
+      v = normal(gerador);
+    tracos.push_back(x);
+  }
+  const double infinito = std::numeric_limits<double>::infinity();
+  const std::vector<double> extremosH = {0.0, -0.0, 1e-300, 5e-324, 1e154, 1.3e154, 1e200, -1e308, infinito, -infinito,
+                                         std::numeric_limits<double>::quiet_NaN(), 3.0, -4.0, 1e-20, 2.5e-23};
+  const std::vector<float> extremosX = {0.0f, -0.0f, 1e-38f, 1e-45f, 3e38f, -3e38f, std::numeric_limits<float>::infinity(),
+                                        std::numeric_limits<float>::quiet_NaN(), 4.0f, -3.0f, 1e19f, 1e-19f, 7.0f, 0.5f, 2.0f};
+
+  // For each form: the transforms and envelopes of every trace, then the envelope of the edges.
+  auto calcula = [&](std::vector<std::vector<double>>* h, std::vector<std::vector<float>>* e) {
+    for (size_t k = 0; k < tracos.size(); ++k) {
+      const int n = comprimentos[k];
+      TransformadaHilbert* t = criaTransformadaHilbert(n);
+      ASSERT_NE(t, nullptr) << n;
+      carregaTransformadaHilbert(t, tracos[k].data());
+      const double* r = aplicaTransformadaHilbertNoRegistro(t);
+      h->emplace_back(r, r + n);
+      e->emplace_back(static_cast<size_t>(n));
+      Envelope().calculaSaida(tracos[k].data(), r, e->back().data(), n);
+      liberaTransformadaHilbert(t);
+    }
+    e->emplace_back(extremosX.size() * extremosH.size());
+    std::vector<float> x;
+    std::vector<double> hh;
+    for (double a : extremosH)
+      for (float b : extremosX) {
+        hh.push_back(a);
+        x.push_back(b);
+      }
+    Envelope().calculaSaida(x.data(), hh.data(), e->back().data(), static_cast<int>(x.size()));
+  };
+  std::vector<std::vector<double>> hPlano;
+  std::vector<std::vector<float>> ePlano;
+  {
+    LarguraDosLacos plano(0);
+    ASSERT_TRUE(plano.usada());
+    calcula(&hPlano, &ePlano);
+  }
+  ASSERT_TRUE(lacosHilbertDisponiveis(0));
+  int formas = 0;
+  for (int largura : {256, 512}) {
+    LarguraDosLacos forma(largura);
+    ASSERT_EQ(forma.usada(), lacosHilbertDisponiveis(largura)) << largura;
+    if (!forma.usada())
+      continue;
+    SCOPED_TRACE(largura);
+    ++formas;
+    std::vector<std::vector<double>> h;
+    std::vector<std::vector<float>> e;
+    calcula(&h, &e);
+    for (size_t k = 0; k < hPlano.size(); ++k) {
+      ASSERT_EQ(std::memcmp(h[k].data(), hPlano[k].data(), h[k].size() * sizeof(double)), 0) << comprimentos[k];
+      ASSERT_EQ(std::memcmp(e[k].data(), ePlano[k].data(), e[k].size() * sizeof(float)), 0) << comprimentos[k];
+    }
+    ASSERT_EQ(std::memcmp(e.back().data(), ePlano.back().data(), e.back().size() * sizeof(float)), 0);
+  }
+  // The form in use is the widest this processor runs; no other width is taken.
+  EXPECT_EQ(larguraLacosHilbert(), lacosHilbertDisponiveis(512) ? 512 : lacosHilbertDisponiveis(256) ? 256 : 0);
+  for (int largura : {-1, 128, 1024})
+    EXPECT_FALSE(usaLarguraLacosHilbert(largura)) << largura;
+  std::printf("formas dos lacos comparadas com a simples: %d\n", formas);
 }
 
 TEST(TransformadaHilbert, PhaseFolds)
