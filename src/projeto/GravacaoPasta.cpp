@@ -137,16 +137,17 @@ std::string GravacaoPasta::junta(const std::string& pasta, const std::string& no
 FILE* GravacaoPasta::abre(const std::string& nome)
 {
   std::string caminho = junta(pasta, nome + sufixo);
-  // Created, never opened over an existing file: a temporary is this writer's alone.
+  // Created, never opened over an existing file: a temporary is this writer's alone. A failure
+  // names the file the user knows, not the temporary that stands for it.
   const int fd = open(caminho.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0)
-    throw ExcecaoAbrirArquivoGravacao(caminho.c_str(), errno);
+    throw ExcecaoAbrirArquivoGravacao(junta(pasta, nome).c_str(), errno);
   escritos.push_back(nome);
   FILE* f = fdopen(fd, "w");
   if (f == nullptr) {
     const int erro = errno;
     close(fd);
-    throw ExcecaoAbrirArquivoGravacao(caminho.c_str(), erro);
+    throw ExcecaoAbrirArquivoGravacao(junta(pasta, nome).c_str(), erro);
   }
   abertos.push_back({f, nome});
   passo();
@@ -158,7 +159,7 @@ void GravacaoPasta::fecha(FILE* arquivo)
   auto it = std::find_if(abertos.begin(), abertos.end(), [&](const Aberto& a) { return a.arquivo == arquivo; });
   if (it == abertos.end())
     return;
-  std::string caminho = junta(pasta, it->nome + sufixo);
+  std::string caminho = junta(pasta, it->nome);
   abertos.erase(it);
   const int erro = GravacaoArquivo::fecha(arquivo);
   if (erro != 0)
