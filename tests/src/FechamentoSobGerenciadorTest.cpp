@@ -3,11 +3,14 @@
 // on an X server of this test's own with openbox, and a second thread asks the window manager to
 // close windows (_NET_CLOSE_WINDOW, what a click on a close box sends).
 //
-// With a changed project open: the project window's close box, then "Salvar o projeto?" closed
-// by its own box, with the main view shown and with it closed first; a run in progress
-// ("Existem processos em andamento..."); the run's process window; the volume window left as the
-// last window shown. Each time the program must keep running with the project window on the
-// screen and the project's files as they were. At the end "Sim" saves and ends the program.
+// With a changed project open: "Projeto" > "Salvar" failing (its message names the project's
+// file); the project window's close box, then "Salvar o projeto?" closed by its own box, with the
+// main view shown and with it closed first; a run in progress, started from the project window
+// ("Existem processos em andamento..."); the run's window minimised through the window manager
+// (it comes back with the project window, and the main view's menus still open); the run's
+// window's close box (refused, saying why); the volume window left as the last window shown.
+// Each time the program must keep running with the project window on the screen and the
+// project's files as they were. At the end "Sim" saves and ends the program.
 #include "ApoioArquivos.h"
 #include "ApoioProcesso.h"
 #include "ApoioProjeto.h"
@@ -114,6 +117,13 @@ public:
     XTestFakeMotionEvent(dpy, -1, x, y, 0);
     XTestFakeButtonEvent(dpy, 1, True, 0);
     XTestFakeButtonEvent(dpy, 1, False, 0);
+    XFlush(dpy);
+  }
+
+  void tecla(KeySym k)
+  {
+    XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, k), True, 0);
+    XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, k), False, 0);
     XFlush(dpy);
   }
 };
@@ -352,6 +362,40 @@ TEST_F(FechamentoSobGerenciador, SoSaiQuandoOUsuarioConfirma)
     auto passos = [&] {
       ASSERT_TRUE(esperaAte([&] { return x.naTela(kProjeto) && x.naTela(kVista); }));
 
+      // "Projeto" > "Salvar" failing (a write past a size limit, as on a full disk): the message
+      // names the project's file, not the temporary written in its place; the files stay.
+      {
+        LimiteDeTamanho limite(1024);
+        const std::pair<int, int> barra = naTela([] { return itemDaBarra(kProjeto, "Projeto"); });
+        ASSERT_GE(barra.first, 0);
+        // Its fifth entry, from the keyboard; again when the keys came before the menu took them
+        // (a loaded machine).
+        std::string falha;
+        for (int tentativa = 0; tentativa < 4 && falha.empty(); ++tentativa) {
+          for (int escape = 0; escape < 3 && menuNaTela(x); ++escape) {
+            x.tecla(XK_Escape);
+            esperaAte([&] { return !menuNaTela(x); }, 5);
+          }
+          x.clica(barra.first, barra.second);
+          if (!esperaAte([&] { return menuNaTela(x); }, 10))
+            continue;
+          for (int i = 0; i < 5; ++i)
+            x.tecla(XK_Down);
+          x.tecla(XK_Return);
+          esperaAte([&] { return !(falha = naTela([] { return textoDaMensagem("Projeto"); })).empty(); },
+                    10 + 10 * tentativa);
+        }
+        EXPECT_FALSE(falha.empty()) << "no message of the failed save";
+        EXPECT_EQ(falha.rfind("Erro na gravacao de arquivo.\n" + pasta + "/lut1d_011.ocq\n", 0), 0u) << falha;
+        EXPECT_EQ(falha.find(".novo"), std::string::npos) << falha;
+        EXPECT_TRUE(esperaAte([&] {
+          x.tecla(XK_Return);
+          return esperaAte([&] { return naTela([] { return textoDaMensagem("Projeto"); }).empty(); }, 5);
+        }));
+      }
+      EXPECT_TRUE(segue()) << "after the failed save";
+      EXPECT_EQ(conteudoDaPasta(pasta), salvo) << "the failed save";
+
       fechaEDesiste("with the main view");
       if (programaTerminou)
         return;
@@ -404,9 +448,7 @@ TEST_F(FechamentoSobGerenciador, SoSaiQuandoOUsuarioConfirma)
         ASSERT_GE(menu.first, 0);
         x.clica(menu.first, menu.second);
         EXPECT_TRUE(esperaAte([&] { return menuNaTela(x); })) << "the main view's menu does not open";
-        XTestFakeKeyEvent(usuarioDpy, XKeysymToKeycode(usuarioDpy, XK_Escape), True, 0);
-        XTestFakeKeyEvent(usuarioDpy, XKeysymToKeycode(usuarioDpy, XK_Escape), False, 0);
-        XFlush(usuarioDpy);
+        x.tecla(XK_Escape);
         EXPECT_TRUE(esperaAte([&] { return !menuNaTela(x); }));
         std::system("import -window root " TARN_TEST_OUTPUT "/fechamento_minimizada.png");
         // The view closed again, as it was: nothing stands over the run's window.
@@ -432,9 +474,7 @@ TEST_F(FechamentoSobGerenciador, SoSaiQuandoOUsuarioConfirma)
       EXPECT_NE(porque.find("Pausa"), std::string::npos) << porque;
       // Return answers the message (it has the keyboard).
       EXPECT_TRUE(esperaAte([&] {
-        XTestFakeKeyEvent(usuarioDpy, XKeysymToKeycode(usuarioDpy, XK_Return), True, 0);
-        XTestFakeKeyEvent(usuarioDpy, XKeysymToKeycode(usuarioDpy, XK_Return), False, 0);
-        XFlush(usuarioDpy);
+        x.tecla(XK_Return);
         return esperaAte([&] { return naTela([] { return textoDaMensagem("Processo"); }).empty(); }, 5);
       }));
       EXPECT_TRUE(esperaAte([&] {
