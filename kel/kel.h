@@ -69,6 +69,11 @@ void KelClose(void);
 int KelMainLoop(void);
 int KelLoopStep(void); // one step that never waits: -3 when the loop must end, else -2
 int KelFlush(void);    // handles what is pending; 0 nothing left, 1 ... 3 as the loop step
+// How many of the loops' event dispatches are under way, one inside the other: 0 outside any
+// callback, 1 in a callback of the main loop, more in a callback reached through a loop that a
+// callback runs (a modal popup's, or KelFlush between the steps of a caller's own work). The
+// close effect (-3) ends the innermost loop: only at 1 is that the main loop.
+int KelLoopDepth(void);
 
 // Showing.
 int KelMap(KelElement* e);

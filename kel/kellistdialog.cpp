@@ -1,6 +1,7 @@
 // The list chooser: type 1 picks one item (OK, Enter or a double click confirm it), type 2
-// marks several. A double click is two selections of one item less than 500 ms apart, timed
-// with a monotonic clock and remembered across dialogs.
+// marks several; Cancel, Escape and the close box answer -1. A double click is two selections
+// of one item less than 500 ms apart, timed with a monotonic clock and remembered across
+// dialogs.
 #include "kelcore.h"
 
 #include <chrono>
@@ -66,6 +67,8 @@ int KelListDialog(int type, const char* title, int n, const char** items, int in
     KelDestroy(list);
     return -1;
   }
+  // The close box cancels, as Cancel and Escape do: the highlighted item is no answer.
+  KelSetAttribute(d, "CLOSE_CB", "kel_cb_cancela");
 
   if (type == 1)
   {

@@ -74,7 +74,10 @@ gboolean dialogFocusOut(GtkWidget* window, GdkEventFocus*, gpointer)
   });
 }
 
-// Minimised and restored: "SHOW_CB" with 2 and 1.
+// Minimised and restored: "SHOW_CB" with 2 and 1. A dialog that asked for no minimise box is
+// not left minimised by a window manager that offers one anyway: it comes back at once (under a
+// window manager that minimises a window with the one it belongs to, such as openbox, its owner
+// comes back with it), so that no window of the program is lost behind another.
 gboolean dialogWindowState(GtkWidget* window, GdkEventWindowState* ev, gpointer)
 {
   return kelgtkGuard<gboolean>(FALSE, [&]() -> gboolean {
@@ -82,6 +85,11 @@ gboolean dialogWindowState(GtkWidget* window, GdkEventWindowState* ev, gpointer)
     if (!dialog || !(ev->changed_mask & GDK_WINDOW_STATE_ICONIFIED))
       return FALSE;
     const bool minimised = (ev->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+    if (minimised && kelgtkParseBoolean(KelGetAttribute(dialog, "MINBOX")) == 0)
+    {
+      gtk_window_deiconify(GTK_WINDOW(window));
+      return FALSE;
+    }
     if (!minimised && !kelTableGet(dialog->attributes, "KELWIN_MINIMIZE_STATE"))
       return FALSE;
     if (minimised)

@@ -16,6 +16,18 @@ namespace
 bool loopRunning = false;
 bool hookSuspended = false; // while set, the toolkit's key handling lets every key pass
 bool quitPending = false; // the close effect's request: the innermost running loop ends
+// Events being handled by the loops' steps, one inside the other: 1 in a callback of a loop run
+// from outside any callback, more where a callback runs a loop of its own (a modal popup, or
+// steps of KelFlush between the steps of its own work).
+int dispatchDepth = 0;
+
+// One pass of the main context, counted as a dispatch while it runs.
+void iterate(gboolean mayBlock)
+{
+  ++dispatchDepth;
+  g_main_context_iteration(nullptr, mayBlock);
+  --dispatchDepth;
+}
 
 // The idle function that last answered KEL_RESULT_WAIT; it is not called again until an
 // event is handled, KelIdleWake is called or another function is registered.
@@ -27,7 +39,7 @@ const char kIdleName[] = "kel-idle";
 // Waits in the main context until an event or a wake-up, handling what arrives.
 void waitForEvent()
 {
-  g_main_context_iteration(nullptr, TRUE);
+  iterate(TRUE);
   sleepingIdle = nullptr;
 }
 
@@ -75,7 +87,7 @@ int kelgtkLoopStep(int nonBlocking)
   }
   if (g_main_context_pending(nullptr))
   {
-    g_main_context_iteration(nullptr, FALSE);
+    iterate(FALSE);
     sleepingIdle = nullptr; // an event may have given the idle function work
     return KEL_STEP_HANDLED;
   }
@@ -110,6 +122,11 @@ int kelgtkLoop(void)
   {
   }
   return KEL_STEP_CLOSE;
+}
+
+int KelLoopDepth(void)
+{
+  return dispatchDepth;
 }
 
 int kelgtkLoopRunning(void)

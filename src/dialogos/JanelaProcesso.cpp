@@ -5,6 +5,8 @@
 #include "kel.h"
 #include "kelcore.h"
 #include "kelgauge.h"
+#include "mensagem.h"
+#include "textoFormatado.h"
 
 #include <cmath>
 #include <cstdio>
@@ -247,9 +249,9 @@ int JanelaProcesso::cancelar_act(KelElement* e)
 
 // The close box: the window goes, the process runs on unobserved. A window that a caller waits
 // on (the single "Cancela") is that caller's to delete: its close box cancels the process. A
-// window with an owner stays while its process has not ended: nothing else would show it again,
-// and its buttons are the only way to pause or cancel the run that keeps the program from
-// ending; its owner deletes it when it hands the finished run over.
+// window with an owner stays while its process has not ended, and says why: nothing else would
+// show it again, and its buttons are the only way to pause or cancel the run that keeps the
+// program from ending; its owner deletes it when it hands the finished run over.
 int JanelaProcesso::fechar_act(KelElement* e)
 {
   JanelaProcesso* j = janelaDe(e);
@@ -260,6 +262,14 @@ int JanelaProcesso::fechar_act(KelElement* e)
   else if (j->dono != nullptr) {
     if (j->processo == nullptr || j->processo->getEstado() == Processo::ENCERRADO)
       j->esconde();
+    else {
+      char nome[Processo::TAMANHO_NOME];
+      j->processo->getNome(nome);
+      mostraMensagem("Processo", textoFormatado("O processo \"%s\" está em andamento: esta janela fecha quando ele "
+                                                "termina.\nUse Cancela para encerrá-lo, ou Pausa para suspendê-lo.",
+                                                nome)
+                                     .c_str());
+    }
   } else
     delete j;
   return KEL_RESULT_IGNORE;

@@ -91,16 +91,11 @@ JanelaProjeto* janelaDe(KelElement* e)
   return reinterpret_cast<JanelaProjeto*>(KelGetAttribute(e, "THIS"));
 }
 
-// "Sair" and the close box. Staying answers "ignore": the toolkit hides a dialog whose close
-// box hears the default, and the project window must stay on the screen (for a menu entry the
-// two answers are the same).
+// "Sair" and the close box.
 int JanelaProjeto_exit_act(KelElement* e)
 {
   JanelaProjeto* j = janelaDe(e);
-  if (!j)
-    return KEL_RESULT_CLOSE;
-  const int r = j->sair();
-  return r == KEL_RESULT_CLOSE ? r : KEL_RESULT_IGNORE;
+  return j ? j->pedeSaida() : KEL_RESULT_CLOSE;
 }
 
 int Janela_visualizacao_act(KelElement* e)
@@ -180,7 +175,7 @@ JanelaProjeto::JanelaProjeto(Construcao construcao)
       janelaLut2D(nullptr), janelaVV(nullptr), janelaSuperficie(nullptr), janelaVisualizacao(nullptr),
       mensagensErro{}, servidorConexao{}, portaConexao{}, usuarioConexao{}, senha{}, limitesGrid{}, temposGrid{},
       cantosGrid{}, servidorCriacao{}, portaCriacao{}, usuarioCriacao{}, prototiposAtributo(), prototiposFiltro(), rotulosEixo{},
-      execucoes(), varrendo(false), saidaConfirmada(false)
+      execucoes(), varrendo(false), saidaConfirmada(false), perguntandoSaida(false)
 {
   criaDialogo();
   if (construcao == COMPLETA)
@@ -1431,9 +1426,42 @@ bool JanelaProjeto::fecharProjeto()
 
 int JanelaProjeto::sair()
 {
+  // A second request (the close box pressed again) while the question is on the screen is
+  // answered by that question.
+  if (perguntandoSaida)
+    return KEL_RESULT_DEFAULT;
+  perguntandoSaida = true;
+  struct Fim {
+    bool& b;
+    ~Fim() { b = false; }
+  } fim{perguntandoSaida};
   const int r = perguntaSaida();
   saidaConfirmada = r == KEL_RESULT_CLOSE;
   return r;
+}
+
+int JanelaProjeto::pedeSaida()
+{
+  if (sair() != KEL_RESULT_CLOSE)
+    return KEL_RESULT_IGNORE; // the close box's window stays on the screen
+  // In a callback of the main loop, ending that loop ends the program (executa returns).
+  if (KelLoopDepth() <= 1)
+    return KEL_RESULT_CLOSE;
+  // Asked from inside a loop that a flow under way runs (a modal dialog, a scan between its
+  // steps): ending that loop would only hand the flow its next step, and the main loop would
+  // never hear of the end. The program ends here: what the user chose to save is saved, and no
+  // process runs (sair refuses while one does).
+  terminaJa();
+}
+
+void JanelaProjeto::terminaJa()
+{
+  // The folder's lock goes with its file, as when the project is deleted: the next open reads
+  // no holder that is gone.
+  if (projeto)
+    projeto->liberaTrava();
+  std::fflush(nullptr);
+  _exit(0);
 }
 
 void JanelaProjeto::executa()
@@ -1461,11 +1489,13 @@ int JanelaProjeto::perguntaSaida()
   // A read-only copy cannot save: nothing to offer, nothing to lose by leaving.
   if (projeto->isSomenteLeitura())
     return KEL_RESULT_CLOSE;
-  const int salvar = KelAlarm("Projeto", "Salvar o projeto?", "Sim", "Não", nullptr);
-  if (salvar == 0)
-    return KEL_RESULT_DEFAULT; // the alert closed by its box: stay
-  if (salvar != 1)
+  // Escape answers the last button: "Cancelar" keeps the program and the work, as the
+  // question's close box (0) does.
+  const int salvar = KelAlarm("Projeto", "Salvar o projeto?", "Sim", "Não", "Cancelar");
+  if (salvar == 2)
     return KEL_RESULT_CLOSE;
+  if (salvar != 1)
+    return KEL_RESULT_DEFAULT;
   const std::string semArquivo = volumesSemArquivo();
   if (!semArquivo.empty()) {
     const std::string texto = semArquivo + AVISO_VOLUMES_SEM_ARQUIVO;

@@ -94,8 +94,9 @@ public:
   // Closes the project without saving, after confirmation; false when refused (processes still
   // registered with the scheduler) or cancelled.
   bool fecharProjeto();
-  // The exit flow, offering to save (a read-only project is left without the question: it cannot
-  // be saved): -3 ends the main loop, -2 stays.
+  // The exit decision, offering to save (a read-only project is left without the question: it
+  // cannot be saved): -3 to leave, -2 to stay. Refused while processes are registered with the
+  // scheduler; a request while its question is on the screen asks nothing and stays.
   int sair();
   // The question of sair at the desktop session's logout: true when the session may end (the
   // project saved, or given up by the user), false to stay (the logout cancelled).
@@ -107,6 +108,13 @@ public:
   // error, and the folder's lock is let go. It makes no toolkit, X or OpenGL call, and deletes
   // nothing: the process ends next.
   void guardaTrabalho(bool alteracoes = true);
+  // What "Sair" (in this window's menu and in the main view's) and this window's close box do:
+  // the exit decision and, when the user confirmed the end, the end of the program from
+  // whatever loop runs. The callback's answer: -3 in a callback of the main loop (the loop ends
+  // and executa returns), -1 when staying (a close box's window stays on the screen). Asked from
+  // a callback of a nested loop (a modal dialog, a scan's steps) the program ends here, its
+  // project's lock let go, without returning.
+  int pedeSaida();
   // Runs the toolkit's main loop until the user has confirmed the end (sair answered -3). The
   // toolkit's loop also stops when no window is left shown; the program does not end then: the
   // project window comes back and the loop goes on.
@@ -339,6 +347,8 @@ protected:
   // closed: nothing is opened and the copy stays for the next time). A copy that cannot be
   // loaded is said, kept, and the saved project answered.
   Projeto* ofereceRecuperacao(Projeto* aberto);
+  // The program's end from inside a nested loop, once the user's answer is carried out.
+  [[noreturn]] void terminaJa();
 
   // One prototype of each attribute, in the order the "Atributo" list offers them.
   void criaPrototiposAtributo();
@@ -516,6 +526,8 @@ protected:
   bool varrendo;
   // sair answered -3: the end of the main loop is the end the user asked for.
   bool saidaConfirmada;
+  // sair's questions are on the screen.
+  bool perguntandoSaida;
 };
 
 #endif

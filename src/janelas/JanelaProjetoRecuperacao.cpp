@@ -18,7 +18,7 @@
 
 bool JanelaProjeto::perguntaFimDeSessao()
 {
-  return perguntaSaida() == KEL_RESULT_CLOSE;
+  return sair() == KEL_RESULT_CLOSE;
 }
 
 void JanelaProjeto::guardaTrabalho(bool alteracoes)

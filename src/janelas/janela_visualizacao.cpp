@@ -672,7 +672,7 @@ int JanelaVisualizacao::executaMenu(int id)
   // window's own: the view has no flow of its own for them.
   if (janelaProjeto && id >= 36 && id <= 40) {
     switch (id) {
-    case 36: return janelaProjeto->sair();
+    case 36: return janelaProjeto->pedeSaida();
     case 37: janelaProjeto->sobre(); break;
     case 38: janelaProjeto->mostraVV(); break;
     case 39: janelaProjeto->conectar(); break;

@@ -25,11 +25,11 @@ public:
   // Without a commit, removes the temporaries written so far.
   ~GravacaoPasta();
 
-  // Opens the temporary of nome in the folder for writing; ExcecaoAbrirArquivoGravacao with its
-  // path (also when another writer holds the set).
+  // Opens the temporary of nome in the folder for writing; ExcecaoAbrirArquivoGravacao with the
+  // path of nome, the file the temporary stands for (also when another writer holds the set).
   FILE* abre(const std::string& nome);
-  // Flushes, syncs and closes a file from abre; ExcecaoGravarArquivo with its path when any
-  // write failed.
+  // Flushes, syncs and closes a file from abre; ExcecaoGravarArquivo with the path of its name
+  // when any write failed.
   void fecha(FILE* arquivo);
   // Commits the files written; then removes each of the old names that the new set does not
   // hold (names only, looked up in the folder).

@@ -369,6 +369,11 @@ Projeto::~Projeto()
   trava.reset();
 }
 
+void Projeto::liberaTrava()
+{
+  trava.reset();
+}
+
 void Projeto::apagaObjetos()
 {
   for (Lista* lista : {&arquivos, &volumes, &luts1d, &luts2d, &fatias, &horizontes, &sementes, &poligonais, &raios,

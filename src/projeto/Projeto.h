@@ -170,6 +170,9 @@ public:
   // file whose path the project file could not give back (motivoCaminhoRecusado), a folder or
   // name beyond the system's limits (problemaDeLimite).
   void salva();
+  // Lets the folder's lock go (its file removed) before the project is deleted: for a program
+  // that ends without deleting it. A later save takes the lock again.
+  void liberaTrava();
   // Loads a project file into this project (see the constructors). A file that does not open
   // throws ExcecaoAbrirArquivoLeitura; the other failures throw ExcecaoBase (or the object
   // readers' exceptions) and leave a half-loaded project for the caller to delete.

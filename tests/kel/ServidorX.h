@@ -190,6 +190,20 @@ public:
     XFlush(dpy);
   }
 
+  // Asks the window manager to minimise the window, as its own key and menu entry do
+  // (WM_CHANGE_STATE to IconicState).
+  void minimiza(Window w)
+  {
+    XEvent e = {};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = atomo("WM_CHANGE_STATE");
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = IconicState;
+    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(dpy);
+  }
+
   // The client area on the root window, and with the frame the window manager put around it.
   Retangulo cliente(Window w)
   {

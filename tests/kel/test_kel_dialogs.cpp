@@ -230,6 +230,34 @@ TEST_F(KelDialogs, ListChooserMarksSeveralItems)
   EXPECT_EQ(KelListDialog(2, "Marque", 4, items, 0, 20, 4, marks), -1);
 }
 
+// The close box cancels both choosers, as Cancel does: the item clicked last is no answer.
+TEST_F(KelDialogs, ListChooserClosedByItsBoxCancels)
+{
+  const char* items[] = {"um", "dois", "três", "quatro"};
+  for (int type : {1, 2})
+  {
+    int marks[] = {1, 0, 0, 1};
+    answerLater("list, close box", [&]() {
+      KelElement* d = shownPopup();
+      if (!d)
+        return false;
+      GtkWidget* view = kelgtkListView(findOfClass(d, KEL_CLASS_LIST));
+      GtkTreePath* path = gtk_tree_path_new_from_indices(2, -1);
+      GdkRectangle r;
+      gtk_tree_view_get_background_area(GTK_TREE_VIEW(view), path, nullptr, &r);
+      gtk_tree_path_free(path);
+      if (r.height <= 0 || r.y <= 0)
+        return false;
+      GdkWindow* bin = gtk_tree_view_get_bin_window(GTK_TREE_VIEW(view));
+      button(view, GDK_BUTTON_PRESS, 1, r.x + 5, r.y + r.height / 2, 0, false, bin);
+      button(view, GDK_BUTTON_RELEASE, 1, r.x + 5, r.y + r.height / 2, GDK_BUTTON1_MASK, false, bin);
+      closeBox(kelgtkWidget(d));
+      return true;
+    });
+    EXPECT_EQ(KelListDialog(type, "Escolha", 4, items, 1, 20, 4, type == 2 ? marks : nullptr), -1) << type;
+  }
+}
+
 TEST_F(KelDialogs, FormattedInputReadsWhatWasTyped)
 {
   // One float field: 10 characters at most, 13 wide, showing the value in its own format.

@@ -3,11 +3,14 @@
 // on an X server of this test's own with openbox, and a second thread asks the window manager to
 // close windows (_NET_CLOSE_WINDOW, what a click on a close box sends).
 //
-// With a changed project open: the project window's close box, then "Salvar o projeto?" closed
-// by its own box, with the main view shown and with it closed first; a run in progress
-// ("Existem processos em andamento..."); the run's process window; the volume window left as the
-// last window shown. Each time the program must keep running with the project window on the
-// screen and the project's files as they were. At the end "Sim" saves and ends the program.
+// With a changed project open: "Projeto" > "Salvar" failing (its message names the project's
+// file); the project window's close box, then "Salvar o projeto?" closed by its own box, with the
+// main view shown and with it closed first; a run in progress, started from the project window
+// ("Existem processos em andamento..."); the run's window minimised through the window manager
+// (it comes back with the project window, and the main view's menus still open); the run's
+// window's close box (refused, saying why); the volume window left as the last window shown.
+// Each time the program must keep running with the project window on the screen and the
+// project's files as they were. At the end "Sim" saves and ends the program.
 #include "ApoioArquivos.h"
 #include "ApoioProcesso.h"
 #include "ApoioProjeto.h"
@@ -32,6 +35,7 @@
 #include <GL/freeglut_ext.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <gdk/gdkx.h>
 
 #include <fcntl.h>
@@ -115,6 +119,13 @@ public:
     XTestFakeButtonEvent(dpy, 1, False, 0);
     XFlush(dpy);
   }
+
+  void tecla(KeySym k)
+  {
+    XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, k), True, 0);
+    XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, k), False, 0);
+    XFlush(dpy);
+  }
 };
 
 // The centre on the screen of the shown button of the label in a shown window of the title;
@@ -157,6 +168,89 @@ std::pair<int, int> botaoNaJanela(const std::string& janela, const std::string& 
   }
   g_list_free(topos);
   return r;
+}
+
+// The centre on the screen of the entry of the menu bar of the shown window of the title;
+// (-1, -1) when there is none.
+std::pair<int, int> itemDaBarra(const std::string& janela, const std::string& rotulo)
+{
+  std::pair<int, int> r{-1, -1};
+  std::function<void(GtkWidget*)> procura = [&](GtkWidget* w) {
+    if (r.first >= 0)
+      return;
+    if (GTK_IS_MENU_ITEM(w) && gtk_widget_get_mapped(w)) {
+      const char* l = gtk_menu_item_get_label(GTK_MENU_ITEM(w));
+      std::string s = l ? l : "";
+      s.erase(std::remove(s.begin(), s.end(), '_'), s.end());
+      if (s == rotulo) {
+        GtkAllocation a;
+        gtk_widget_get_allocation(w, &a);
+        int x = 0, y = 0;
+        gdk_window_get_origin(gtk_widget_get_window(w), &x, &y);
+        r = {x + a.x + a.width / 2, y + a.y + a.height / 2};
+        return;
+      }
+    }
+    if (GTK_IS_CONTAINER(w)) {
+      GList* filhos = gtk_container_get_children(GTK_CONTAINER(w));
+      for (GList* l = filhos; l; l = l->next)
+        procura(GTK_WIDGET(l->data));
+      g_list_free(filhos);
+    }
+  };
+  GList* topos = gtk_window_list_toplevels();
+  for (GList* l = topos; l; l = l->next) {
+    const char* t = gtk_window_get_title(GTK_WINDOW(l->data));
+    if (t && janela == t && gtk_widget_get_mapped(GTK_WIDGET(l->data)))
+      procura(GTK_WIDGET(l->data));
+  }
+  g_list_free(topos);
+  return r;
+}
+
+// Whether the window manager keeps the window minimised (WM_STATE IconicState).
+bool minimizada(ServidorX& x, Window w)
+{
+  const std::vector<long> estado = x.propriedade(w, "WM_STATE");
+  return !estado.empty() && estado[0] == IconicState;
+}
+
+// Whether a popup menu is on the screen: a viewable window of the root that says it is one.
+bool menuNaTela(ServidorX& x)
+{
+  Window raiz, pai, *filhos = nullptr;
+  unsigned n = 0;
+  bool aberto = false;
+  if (XQueryTree(x.dpy, DefaultRootWindow(x.dpy), &raiz, &pai, &filhos, &n)) {
+    const long tipoMenu = static_cast<long>(x.atomo("_NET_WM_WINDOW_TYPE_POPUP_MENU"));
+    for (unsigned i = 0; i < n && !aberto; ++i) {
+      if (!x.visivel(filhos[i]))
+        continue;
+      for (long t : x.propriedade(filhos[i], "_NET_WM_WINDOW_TYPE"))
+        aberto = aberto || t == tipoMenu;
+    }
+  }
+  if (filhos)
+    XFree(filhos);
+  return aberto;
+}
+
+// The text of the message box of the title on the screen; empty when there is none.
+std::string textoDaMensagem(const std::string& titulo)
+{
+  std::string texto;
+  GList* topos = gtk_window_list_toplevels();
+  for (GList* l = topos; l; l = l->next) {
+    const char* t = gtk_window_get_title(GTK_WINDOW(l->data));
+    if (t && titulo == t && GTK_IS_MESSAGE_DIALOG(l->data) && gtk_widget_get_mapped(GTK_WIDGET(l->data))) {
+      gchar* p = nullptr;
+      g_object_get(l->data, "text", &p, nullptr);
+      texto = p ? p : "";
+      g_free(p);
+    }
+  }
+  g_list_free(topos);
+  return texto;
 }
 
 // The program, with what the test reaches.
@@ -268,6 +362,40 @@ TEST_F(FechamentoSobGerenciador, SoSaiQuandoOUsuarioConfirma)
     auto passos = [&] {
       ASSERT_TRUE(esperaAte([&] { return x.naTela(kProjeto) && x.naTela(kVista); }));
 
+      // "Projeto" > "Salvar" failing (a write past a size limit, as on a full disk): the message
+      // names the project's file, not the temporary written in its place; the files stay.
+      {
+        LimiteDeTamanho limite(1024);
+        const std::pair<int, int> barra = naTela([] { return itemDaBarra(kProjeto, "Projeto"); });
+        ASSERT_GE(barra.first, 0);
+        // Its fifth entry, from the keyboard; again when the keys came before the menu took them
+        // (a loaded machine).
+        std::string falha;
+        for (int tentativa = 0; tentativa < 4 && falha.empty(); ++tentativa) {
+          for (int escape = 0; escape < 3 && menuNaTela(x); ++escape) {
+            x.tecla(XK_Escape);
+            esperaAte([&] { return !menuNaTela(x); }, 5);
+          }
+          x.clica(barra.first, barra.second);
+          if (!esperaAte([&] { return menuNaTela(x); }, 10))
+            continue;
+          for (int i = 0; i < 5; ++i)
+            x.tecla(XK_Down);
+          x.tecla(XK_Return);
+          esperaAte([&] { return !(falha = naTela([] { return textoDaMensagem("Projeto"); })).empty(); },
+                    10 + 10 * tentativa);
+        }
+        EXPECT_FALSE(falha.empty()) << "no message of the failed save";
+        EXPECT_EQ(falha.rfind("Erro na gravacao de arquivo.\n" + pasta + "/lut1d_011.ocq\n", 0), 0u) << falha;
+        EXPECT_EQ(falha.find(".novo"), std::string::npos) << falha;
+        EXPECT_TRUE(esperaAte([&] {
+          x.tecla(XK_Return);
+          return esperaAte([&] { return naTela([] { return textoDaMensagem("Projeto"); }).empty(); }, 5);
+        }));
+      }
+      EXPECT_TRUE(segue()) << "after the failed save";
+      EXPECT_EQ(conteudoDaPasta(pasta), salvo) << "the failed save";
+
       fechaEDesiste("with the main view");
       if (programaTerminou)
         return;
@@ -281,12 +409,52 @@ TEST_F(FechamentoSobGerenciador, SoSaiQuandoOUsuarioConfirma)
 
       // A run in progress, its process window owned by the project window.
       naTela([&] {
+        programa->mostraVisualizacao();
+        programa->mostra();
+        return 0;
+      });
+      ASSERT_TRUE(esperaAte([&] { return x.naTela(kVista); }));
+      // The run is started from the project window: the user acts in it first.
+      {
+        const Retangulo r = x.cliente(x.janela(kProjeto));
+        ASSERT_TRUE(esperaAte([&] {
+          x.clica(r.x + r.largura / 2, r.y + r.altura - 10);
+          return naTela([&] {
+            return kelgtkDialogParent(nullptr, 0) == GTK_WINDOW(kelgtkWidget(programa->dialogo));
+          });
+        }));
+      }
+      naTela([&] {
         janelaProcesso = new JanelaProcesso(&processo, programa);
         processo.inicia();
         janelaProcesso->mostra();
         return 0;
       });
       ASSERT_TRUE(esperaAte([&] { return x.naTela("Processo"); }));
+      // The process window minimised through the window manager during the run: it asked for no
+      // minimise box, and it belongs to the project window, which openbox minimises with it.
+      // Both come back; the main view's menus still open.
+      {
+        const Window processoNaTela = x.janela("Processo"), projetoNaTela = x.janela(kProjeto);
+        ASSERT_EQ(x.transiente(processoNaTela), projetoNaTela) << "the run's window belongs to the project window";
+        x.minimiza(processoNaTela);
+        EXPECT_TRUE(esperaAte([&] {
+          naTela([] { return 0; });
+          XSync(usuarioDpy, False);
+          return x.naTela("Processo") && x.naTela(kProjeto) && x.naTela(kVista) && !minimizada(x, processoNaTela) &&
+                 !minimizada(x, projetoNaTela);
+        })) << "a window of the program stays minimised";
+        const std::pair<int, int> menu = naTela([] { return itemDaBarra(kVista, "Projeto"); });
+        ASSERT_GE(menu.first, 0);
+        x.clica(menu.first, menu.second);
+        EXPECT_TRUE(esperaAte([&] { return menuNaTela(x); })) << "the main view's menu does not open";
+        x.tecla(XK_Escape);
+        EXPECT_TRUE(esperaAte([&] { return !menuNaTela(x); }));
+        std::system("import -window root " TARN_TEST_OUTPUT "/fechamento_minimizada.png");
+        // The view closed again, as it was: nothing stands over the run's window.
+        x.fecha(x.janela(kVista));
+        ASSERT_TRUE(esperaAte([&] { return !x.naTela(kVista); }));
+      }
       x.fecha(x.janela(kProjeto));
       ASSERT_TRUE(esperaAte([&] { return x.naTela("Projeto"); })) << "no message of the processes";
       x.fecha(x.janela("Projeto"));
@@ -296,7 +464,25 @@ TEST_F(FechamentoSobGerenciador, SoSaiQuandoOUsuarioConfirma)
         return;
 
       // The process window's close box leaves it there, its buttons in reach.
+      // It says why, and what to do instead.
       x.fecha(x.janela("Processo"));
+      std::string porque;
+      EXPECT_TRUE(esperaAte([&] { return !(porque = naTela([] { return textoDaMensagem("Processo"); })).empty(); }))
+          << "the close box is refused without a word";
+      EXPECT_NE(porque.find("em andamento"), std::string::npos) << porque;
+      EXPECT_NE(porque.find("Cancela"), std::string::npos) << porque;
+      EXPECT_NE(porque.find("Pausa"), std::string::npos) << porque;
+      // Return answers the message (it has the keyboard).
+      EXPECT_TRUE(esperaAte([&] {
+        x.tecla(XK_Return);
+        return esperaAte([&] { return naTela([] { return textoDaMensagem("Processo"); }).empty(); }, 5);
+      }));
+      EXPECT_TRUE(esperaAte([&] {
+        int janelas = 0;
+        for (Window w : x.clientes())
+          janelas += x.emoldurada(w) && x.titulo(w) == "Processo";
+        return janelas == 1 && naTela([] { return textoDaMensagem("Processo"); }).empty();
+      })) << "the message stays";
       naTela([] { return 0; });
       XSync(usuarioDpy, False);
       EXPECT_TRUE(x.naTela("Processo")) << "the process window is hidden while its run goes on";

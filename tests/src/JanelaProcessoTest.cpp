@@ -5,6 +5,7 @@
 #include "KelGuiFixture.h"
 #include "KelModalHelpers.h"
 
+#include "ApoioProcesso.h"
 #include "JanelaProcesso.h"
 #include "Processo.h"
 #include "kelctrl.h"
@@ -279,8 +280,9 @@ TEST_F(JanelaProcessoTest, CaixaDeFecharNosDoisModos)
 }
 
 // A window with an owner (a run of the project window) refuses its close box until its process
-// has ended: nothing else would show it again, and its buttons are the only way to pause or
-// cancel the run. Once the process has ended the close box hides it; the owner deletes it.
+// has ended, and says why: nothing else would show it again, and its buttons are the only way to
+// pause or cancel the run. Once the process has ended the close box hides it, without a word;
+// the owner deletes it.
 TEST_F(JanelaProcessoTest, CaixaDeFecharComDonoSoEscondeAoFim)
 {
   struct Caso {
@@ -295,9 +297,18 @@ TEST_F(JanelaProcessoTest, CaixaDeFecharComDonoSoEscondeAoFim)
     j.mostra();
     showAndWait(dialogo());
     p.poe(c.estado, 0.5);
+    GravadorMensagens mensagens;
     keltest::closeBox(kelgtkWidget(dialogo()));
     drain();
     EXPECT_EQ(gtk_widget_get_visible(kelgtkWidget(dialogo())) != FALSE, c.fica) << c.estado;
+    ASSERT_EQ(GravadorMensagens::lista().size(), c.fica ? 1u : 0u) << c.estado;
+    if (c.fica) {
+      EXPECT_EQ(GravadorMensagens::lista()[0].first, "Processo");
+      const std::string& porque = GravadorMensagens::lista()[0].second;
+      EXPECT_NE(porque.find("em andamento"), std::string::npos) << porque;
+      EXPECT_NE(porque.find("Cancela"), std::string::npos) << porque;
+      EXPECT_NE(porque.find("Pausa"), std::string::npos) << porque;
+    }
     EXPECT_EQ(p.getEstado(), c.estado) << "the close box touched the process";
     if (c.fica) {
       clica(pausa());

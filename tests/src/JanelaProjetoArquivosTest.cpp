@@ -1420,8 +1420,8 @@ TEST_F(JanelaProjetoArquivosTest, ConversorDVPComparaSufixosEmMinusculas)
   EXPECT_EQ(nomesDosArquivos(), (std::vector<std::string>{entrada, pasta + "/convertido.DVP"}));
 }
 
-// A run's window keeps its place when its close box is pressed while the run goes on (nothing
-// else would show it again, and its buttons pause and cancel the run); the run is handed over
+// A run's window keeps its place when its close box is pressed while the run goes on, and says
+// why (nothing else would show it again, and its buttons pause and cancel the run); the run is handed over
 // at its end, the window deleted then.
 TEST_F(JanelaProjetoArquivosTest, JanelaFechadaAindaEntrega)
 {
@@ -1445,8 +1445,12 @@ TEST_F(JanelaProjetoArquivosTest, JanelaFechadaAindaEntrega)
   Processo* processo = janela->execucoes[0].processo;
   processo->pausa();
   ASSERT_EQ(processo->getEstado(), Processo::SUSPENSO);
+  // It says why it stays.
+  std::string porque;
+  encadeia({caixaDeMensagem(&porque)});
   keltest::closeBox(kelgtkWidget(dialogo));
   settle();
+  EXPECT_EQ(porque.rfind("Processo|O processo", 0), 0u) << porque;
   EXPECT_EQ(janelaDeProcesso(), dialogo);
   ASSERT_EQ(janela->execucoes.size(), 1u);
   processo->continua();

@@ -130,7 +130,7 @@ TEST_F(MenuVisualizacaoTest, SairEncerraOLaco)
   keltest::endPendingSteps();
   EXPECT_TRUE(encerrado);
   ASSERT_FALSE(alarmeVisto.empty());
-  EXPECT_EQ(alarmeVisto, (std::vector<std::string>{"Projeto", "Salvar o projeto?", "(null)"}));
+  EXPECT_EQ(alarmeVisto, (std::vector<std::string>{"Projeto", "Salvar o projeto?", "Cancelar"}));
 }
 
 // The view's canvas asks for stereo at every start and Mesa has none: nothing is said until the

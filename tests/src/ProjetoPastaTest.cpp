@@ -223,6 +223,25 @@ TEST(ProjetoPasta, UmaRenomeacaoQueFalhaNaoEhGravacaoFeita)
   EXPECT_EQ(conteudoDaPasta(pasta).count("campo.pcq.lista"), 0u);
 }
 
+// A save that fails (a write past a size limit, as on a full disk) names the project's file
+// that could not be written, not the temporary written in its place, and leaves the last save.
+TEST(ProjetoPasta, GravacaoQueFalhaNomeiaOArquivoDoProjeto)
+{
+  const std::string pasta = pastaDeProjetoLimpa("projeto_falha_nomeada");
+  Projeto p("campo", pasta.c_str(), "Tempo", gridDe(3));
+  p.salva();
+  const auto salvo = conteudoDaPasta(pasta);
+  p.adicionaLut1D(novaLut1D("grande"));
+  std::string m;
+  {
+    LimiteDeTamanho limite(1024);
+    m = mensagemDe([&] { p.salva(); });
+  }
+  EXPECT_EQ(m.rfind("Erro na gravacao de arquivo.\n" + pasta + "/lut1d_011.ocq\n", 0), 0u) << m;
+  EXPECT_EQ(m.find(".novo"), std::string::npos) << m;
+  EXPECT_EQ(conteudoDaPasta(pasta), salvo);
+}
+
 // A damaged seeds file stops the open with the file and the line, instead of opening as "no
 // seeds" (which the next save would write over the seeds): a garbled, binary or missing count
 // line, a count of more seeds than the file holds. Nothing in the folder changes.
