@@ -10,10 +10,10 @@
 class LarguraVetorial {
 public:
   // Widths in bits of the forms the loops are built in.
-  static const int NENHUMA = 0;  // one value at a time
-  static const int SSE2 = 128;   // the plain x86-64 instruction set
-  static const int AVX2 = 256;
-  static const int AVX512 = 512; // AVX-512F
+  static constexpr int NENHUMA = 0; // one value at a time
+  static constexpr int SSE2 = 128;  // the plain x86-64 instruction set
+  static constexpr int AVX2 = 256;
+  static constexpr int AVX512 = 512; // AVX-512F
 
   // The widest the processor runs (NENHUMA off x86).
   static int doProcessador();
