@@ -18,7 +18,7 @@ int transfere(const idl::ZEPFile_var& ref, const char* texto, const char* mensag
 {
   guarda(ref, texto);
   try {
-    return f();
+    return pede(f);
   } catch (const idl::ZEPServiceException& e) {
     imprimeExcecao(e);
     throw new zepapi::Exception(texto, "", e.message);

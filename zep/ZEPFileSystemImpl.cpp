@@ -30,7 +30,7 @@ ZEPFileSystemImpl::ZEPFileSystemImpl(const char* address) : ref(idl::ZEPFileSyst
     CORBA::Object_var objeto = orb->string_to_object(address);
     if (CORBA::is_nil(objeto))
       throw new zepapi::Exception(ONDE, "CORBA IOR nulo!", SEM_CHAMADA);
-    ref = idl::ZEPFileSystem::_narrow(objeto);
+    ref = pede([&] { return idl::ZEPFileSystem::_narrow(objeto); });
     if (CORBA::is_nil(ref))
       throw new zepapi::Exception(ONDE, "ZEP/FS nulo.", SEM_CHAMADA);
   } catch (zepapi::Exception*) {

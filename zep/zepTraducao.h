@@ -4,6 +4,7 @@
 #ifndef ZEPTRADUCAO_H
 #define ZEPTRADUCAO_H
 
+#include "AcaoZep.h"
 #include "zep.hh"
 #include "zepapi/Exception.h"
 
@@ -36,13 +37,31 @@ void guarda(const Ref& ref, const char* textoGuarda)
     throw new zepapi::Exception(textoGuarda, "Objeto CORBA nulo detectado!", "");
 }
 
+// The request f as one request of the thread's action (AcaoZep): allowed what is left of the
+// action's wait, answered (a result or the service's refusal) or timed out.
+template <class F>
+auto pede(F&& f) -> decltype(f())
+{
+  AcaoZep::Pedido pedido;
+  try {
+    return f();
+  } catch (const idl::ZEPServiceException&) {
+    pedido.respondido();
+    throw;
+  } catch (const CORBA::Exception& e) {
+    if (tempoEsgotado(e))
+      pedido.esgotado();
+    throw;
+  }
+}
+
 // The guard, then the request f under the four handlers.
 template <class Ref, class F>
 auto traduz(const Ref& ref, const char* textoGuarda, const char* textoTratador, F&& f) -> decltype(f())
 {
   guarda(ref, textoGuarda);
   try {
-    return f();
+    return pede(f);
   } catch (zepapi::Exception* e) {
     linhaErro("EXCEÇÃO ZEP");
     linhaErro(e->getServerMessage());

@@ -162,6 +162,8 @@ int64_t cgmBinaryLeft() {
 
 int cgmBinaryPosition() { return cgmState().elementPosition; }
 
+void cgmBinaryReturnTo(int position) { cgmState().elementPosition = position; }
+
 void cgmBinarySkip(int64_t bytes) {
   CgmPlayerState &s = cgmState();
   const int64_t to = s.elementPosition + bytes;
@@ -313,4 +315,10 @@ void cgmBinaryLocalColour(int bits, long *c) {
   }
   c[0] = static_cast<long>(localValue(bits ? bits : bitsOf(s.colourIndexPrecision)));
   c[1] = c[2] = 0;
+}
+
+int cgmBinaryLocalColourBits(int bits) {
+  const CgmPlayerState &s = cgmState();
+  if (s.colourMode == 1) return 3 * (bits ? bits : bitsOf(s.colourPrecision));
+  return bits ? bits : bitsOf(s.colourIndexPrecision);
 }

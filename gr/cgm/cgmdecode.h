@@ -43,5 +43,8 @@ void cgmBinaryRestartPacking();
 int cgmBinaryLocalPrecisionValid(long bits);
 // A colour at local precision bits (0: the metafile's colour or colour index precision).
 void cgmBinaryLocalColour(int bits, long *c);
-// The element's read position.
+// The bits such a colour takes: three values of direct colour, one index otherwise.
+int cgmBinaryLocalColourBits(int bits);
+// The element's read position, and a return to one read before.
 int cgmBinaryPosition();
+void cgmBinaryReturnTo(int position);

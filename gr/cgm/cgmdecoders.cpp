@@ -336,6 +336,45 @@ int polygonSet() {
                                   flags.data()));
 }
 
+// The runs of one row of a run-length cell array, from the current position: their colours go
+// into the row's nx cells, or nowhere when row is null. A run of no cells or fewer fills none;
+// runs past the row's end are cut there.
+void runLengthRow(long nx, int bits, long *row) {
+  cgmBinaryRestartPacking();
+  for (long i = 0; i < nx;) {
+    const long count = cgmBinaryInteger();
+    long colour[3];
+    cgmBinaryLocalColour(bits, colour);
+    if (count <= 0) continue;
+    const long end = count < nx - i ? i + count : nx;
+    if (row)
+      for (; i < end; i++)
+        for (int c = 0; c < 3; c++) row[3 * i + c] = colour[c];
+    else
+      i = end;
+  }
+}
+
+// Whether the element's data holds every row of a run-length cell array from the current
+// position, which it keeps: a few bytes of runs may stand for millions of cells, and an element
+// that ends short would fail at its end anyway, so its cells are not made first. The walk reads
+// each run once, so it costs what the element's size allows, whatever nx and ny claim.
+bool runLengthRowsHeld(long nx, long ny, int bits) {
+  const int start = cgmBinaryPosition();
+  bool held = true;
+  try {
+    for (long j = 0; j < ny; j++) {
+      const int rowStart = cgmBinaryPosition();
+      runLengthRow(nx, bits, nullptr);
+      if (j < ny - 1 && (cgmBinaryPosition() - rowStart) % 2 == 1) cgmBinarySkip(1);
+    }
+  } catch (const CgmShortRead &) {
+    held = false;
+  }
+  cgmBinaryReturnTo(start);
+  return held;
+}
+
 int cellArray() {
   const CgmPoint p = cgmBinaryPoint(), q = cgmBinaryPoint(), r = cgmBinaryPoint();
   const long nx = cgmBinaryInteger(), ny = cgmBinaryInteger();
@@ -343,25 +382,20 @@ int cellArray() {
   const int mode = cgmBinaryEnum();
   if (!cgmCellCountValid(nx, ny) || !cgmBinaryLocalPrecisionValid(bits)) return 1;
   const int b = static_cast<int>(bits);
-  // Packed rows need their bits in the data: a shorter element would fail at its end anyway.
-  if (mode != 0 && b > 0 && nx * ny * b / 8 > cgmBinaryLeft()) return 1;
+  // The cells are made only for an element that holds them all: packed rows need their bits in
+  // the data, run-length rows their runs; a shorter element would fail at its end anyway.
+  if (mode != 0 && nx * ny * cgmBinaryLocalColourBits(b) / 8 > cgmBinaryLeft()) return 1;
+  if (mode == 0 && !runLengthRowsHeld(nx, ny, b)) return 1;
   std::vector<long> cells;
   if (cgmCellGrid(&cells, nx, ny)) return 1;
   for (long j = 0; j < ny; j++) {
     const int start = cgmBinaryPosition();
-    cgmBinaryRestartPacking();
     long *row = cells.data() + 3 * j * nx;
     if (mode != 0) {
+      cgmBinaryRestartPacking();
       for (long i = 0; i < nx; i++) cgmBinaryLocalColour(b, row + 3 * i);
     } else {
-      // Runs past the row's end are cut there.
-      for (long i = 0; i < nx;) {
-        const long count = cgmBinaryInteger();
-        long colour[3];
-        cgmBinaryLocalColour(b, colour);
-        for (long k = 0; k < count && i < nx; k++, i++)
-          for (int c = 0; c < 3; c++) row[3 * i + c] = colour[c];
-      }
+      runLengthRow(nx, b, row);
     }
     if (j < ny - 1 && (cgmBinaryPosition() - start) % 2 == 1) cgmBinarySkip(1);
     if (cgmReportProgress() == 1) return -1;
@@ -605,7 +639,8 @@ int patternTable() {
   const long nx = cgmBinaryInteger(), ny = cgmBinaryInteger();
   const long bits = cgmBinaryInteger();
   if (!cgmCellCountValid(nx, ny) || !cgmBinaryLocalPrecisionValid(bits)) return 1;
-  if (bits > 0 && nx * ny * bits / 8 > cgmBinaryLeft()) return 1;
+  // The colours must lie in the data before room is made for them.
+  if (nx * ny * cgmBinaryLocalColourBits(static_cast<int>(bits)) / 8 > cgmBinaryLeft()) return 1;
   std::vector<long> colours;
   if (cgmCellGrid(&colours, nx, ny)) return 1;
   cgmBinaryRestartPacking();

@@ -23,6 +23,16 @@ bool atEnd() {
   return false;
 }
 
+// Whether the rest of the file can hold n colours (a character each at least), so that a
+// cell array or pattern whose counts its text cannot hold is refused before room is made for
+// its cells: it would fail at the file's end anyway.
+bool fileHolds(long n) {
+  const CgmPlayerState &s = st();
+  if (!s.file || s.fileSize <= 0) return true;
+  const off_t at = ftello(s.file);
+  return at < 0 || n <= s.fileSize - at;
+}
+
 // After a list item: 0 the list ends (its terminator read), 1 another item follows, -1 the
 // file ends first.
 int listGoesOn() {
@@ -379,7 +389,8 @@ int cellarray() {
       cgmReadInteger(&nx) || cgmReadInteger(&ny) || cgmReadInteger(&precision))
     return 1;
   std::vector<long> cells;
-  if (cgmCellGrid(&cells, nx, ny)) return 1;
+  if (!cgmCellCountValid(nx, ny) || !fileHolds(static_cast<long>(nx) * ny) || cgmCellGrid(&cells, nx, ny))
+    return 1;
   cgmSkipParentheses();
   for (int j = 0; j < ny; j++) {
     for (int i = 0; i < nx; i++) {
@@ -566,7 +577,8 @@ int pattable() {
       cgmReadInteger(&precision))
     return 1;
   std::vector<long> colours;
-  if (cgmCellGrid(&colours, nx, ny)) return 1;
+  if (!cgmCellCountValid(nx, ny) || !fileHolds(static_cast<long>(nx) * ny) || cgmCellGrid(&colours, nx, ny))
+    return 1;
   cgmSkipParentheses();
   for (size_t i = 0; i < colours.size(); i += 3)
     if (atEnd() || readColour(&colours[i])) return 1;

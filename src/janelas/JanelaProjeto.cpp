@@ -1,5 +1,6 @@
 #include "JanelaProjeto.h"
 
+#include "AcaoZep.h"
 #include "AcoesLut.h"
 #include "AnimacaoFatia.h"
 #include "ArquivoGDVP.h"
@@ -1703,6 +1704,9 @@ ArquivoVolumetrico* JanelaProjeto::escolheArquivoRemoto(zepapi::ZEPFileSystem* s
   const std::string relativo = caminho[0] == '/' ? caminho.substr(1) : caminho;
 
   cursorOcupado();
+  // Opening the chosen file is one action on the service: a server that falls silent holds it
+  // for the call timeout at most, the ending of what it opened included.
+  AcaoZep::Vigente acao;
   std::unique_ptr<zepapi::ZEPProject> remoto;
   try {
     remoto.reset(sistema->openProject(usuario, senhaRemota, nomeRemoto.c_str()));

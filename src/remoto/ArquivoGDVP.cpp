@@ -1,5 +1,6 @@
 #include "ArquivoGDVP.h"
 
+#include "AcaoZep.h"
 #include "ExcecaoBase.h"
 #include "ExcecaoCargaObjetoPersistente.h"
 #include "ExcecaoFuncionalidadeNaoImplementada.h"
@@ -66,12 +67,33 @@ ArquivoGDVP::ArquivoGDVP(zepapi::ZEPProject* projeto_, zepapi::ZEPFile* descrica
     : projeto(projeto_), descricao(descricao_), servidor(servidor_ != nullptr ? servidor_ : ""),
       porta(porta_ != nullptr ? porta_ : "")
 {
-  inicializa();
+  AcaoZep::Vigente acao;
+  try {
+    inicializa();
+  } catch (...) {
+    // Ended on the service within the opening's action: a silent server is not asked again.
+    descricao.reset();
+    projeto.reset();
+    throw;
+  }
 }
 
 ArquivoGDVP::ArquivoGDVP(FILE* f, zepapi::ZEPFileSystem* sistema, const char* usuario, const char* senha,
                          const char* servidor_, const char* porta_)
     : ArquivoDVP(f), servidor(servidor_ != nullptr ? servidor_ : ""), porta(porta_ != nullptr ? porta_ : "")
+{
+  AcaoZep::Vigente acao;
+  try {
+    abreProjeto(f, sistema, usuario, senha);
+  } catch (...) {
+    // Ended on the service within the opening's action: a silent server is not asked again.
+    descricao.reset();
+    projeto.reset();
+    throw;
+  }
+}
+
+void ArquivoGDVP::abreProjeto(FILE* f, zepapi::ZEPFileSystem* sistema, const char* usuario, const char* senha)
 {
   char nomeProjeto[1024], caminho[1024];
   if (TextoPersistente::leLinha(f, nomeProjeto, sizeof nomeProjeto) == nullptr)
@@ -114,7 +136,11 @@ ArquivoGDVP::ArquivoGDVP(const ArquivoGDVP& o)
 
 ArquivoGDVP::~ArquivoGDVP()
 {
+  // The reading's end and the files' end on the service, as one action.
+  AcaoZep::Vigente acao(acaoLeitura);
   liberaLeitura();
+  descricao.reset();
+  projeto.reset();
 }
 
 void ArquivoGDVP::inicializa()
@@ -172,6 +198,7 @@ ArquivoVolumetrico* ArquivoGDVP::criaCopiaGravavel()
 int64_t ArquivoGDVP::getTamanhoArquivo()
 {
   // The samples file is a path of the remote project, not of the local disk.
+  AcaoZep::Vigente acao;
   try {
     std::unique_ptr<zepapi::ZEPFile> f(projeto->getFile(dados.c_str()));
     return std::max(0, f->size());
@@ -244,6 +271,7 @@ bool ArquivoGDVP::lendo() const
 
 std::string ArquivoGDVP::liberaLeitura()
 {
+  AcaoZep::Vigente acao(acaoLeitura);
   std::string falha;
   if (dadosRemotos != nullptr) {
     try {
@@ -268,6 +296,8 @@ bool ArquivoGDVP::iniciaLeitura(const GridVolumetrico& g)
   liberaLeitura();
   if (!tipoConhecido(tipo_atributo) || !grid.contemSubGrid(g) || !planeja(g))
     return false;
+  acaoLeitura = std::make_shared<AcaoZep>();
+  AcaoZep::Vigente acao(acaoLeitura);
   // The service addresses the samples file with 32-bit offsets.
   const int64_t extensao = header + bytesTracoArquivo * grid.getNumCrosslines() * grid.getNumInlines();
   if (extensao > INT_MAX) {
@@ -290,7 +320,7 @@ bool ArquivoGDVP::iniciaLeitura(const GridVolumetrico& g)
   if (bytes > BYTES_SEM_ANTECIPACAO && janelas.size() <= MAIS_JANELAS_ANTECIPADAS) {
     try {
       antecipada.reset(new LeituraAntecipada(projeto.get(), dados, std::move(janelas), THREADS_ANTECIPACAO,
-                                             JANELAS_ADIANTE));
+                                             JANELAS_ADIANTE, acaoLeitura));
     } catch (const ExcecaoMemoriaInsuficiente&) {
       liberaLeitura();
       throw;
@@ -499,6 +529,7 @@ bool ArquivoGDVP::leTracoBruto(unsigned char* traco)
 {
   if (dadosRemotos == nullptr || inlineLido >= numInlinesLeitura)
     return false;
+  AcaoZep::Vigente acao(acaoLeitura);
   copiaTraco(spanProximoTraco(), traco);
   avanca(1);
   return true;
@@ -510,6 +541,7 @@ int ArquivoGDVP::leTracos(int n, unsigned char* headers, size_t passoHeader, flo
   // Traces that do not lie side by side come one at a time, out of the window.
   if (dadosRemotos == nullptr || !tracosLadoALado(passo))
     return ArquivoVolumetrico::leTracos(n, headers, passoHeader, tracos, passo, falha);
+  AcaoZep::Vigente acao(acaoLeitura);
   int i = 0;
   try {
     while (i < n && inlineLido < numInlinesLeitura) {

@@ -22,6 +22,10 @@
 // Given the server's host and port, its failures name the server and what was being read (the
 // description, or the samples file with the inline), so that a server that stopped answering or
 // went away mid-read is told apart from the service's own refusals.
+//
+// Opening the file, each reading (from iniciaLeitura to terminaLeitura, its threads included)
+// and the file's end are each one action on the service (AcaoZep): a server that falls silent
+// holds it for the call timeout at most, the closing of what it opened included.
 #ifndef ARQUIVOGDVP_H
 #define ARQUIVOGDVP_H
 
@@ -32,6 +36,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+class AcaoZep;
 
 namespace zepapi {
 class ZEPFile;
@@ -106,6 +112,8 @@ protected:
 
 private:
   ArquivoGDVP(const ArquivoGDVP& outro);
+  // The reading constructor's work: the project reopened, its description file, inicializa.
+  void abreProjeto(FILE* arquivo, zepapi::ZEPFileSystem* sistema, const char* usuario, const char* senha);
   // Names the file, clears the values found and reads the description.
   void inicializa();
   // The description's bytes in an anonymous temporary file, at its start.
@@ -147,6 +155,8 @@ private:
   const unsigned char* dadosJanela = nullptr;
   int64_t janelaInicio = 0, janelaFim = 0;
   std::unique_ptr<LeituraAntecipada> antecipada;
+  // The reading's action on the service, shared with its threads.
+  std::shared_ptr<AcaoZep> acaoLeitura;
   // Where the samples file stands: each read moves there first, from the current position.
   int64_t posicaoDados = 0;
   std::string idProjeto;

@@ -1,5 +1,6 @@
 #include "ArquivoGM.h"
 
+#include "AcaoZep.h"
 #include "zepapi/Exception.h"
 #include "zepapi/ZEPFile.h"
 #include "zepapi/ZEPProject.h"
@@ -11,10 +12,12 @@
 
 namespace {
 
-// Runs a remote request; a client exception is deleted and gives the failure value.
+// Runs a remote request as part of the file's action; a client exception is deleted and gives
+// the failure value.
 template <class F, class R>
-R tenta(F&& f, R falha)
+R tenta(const std::shared_ptr<AcaoZep>& acao, F&& f, R falha)
 {
+  AcaoZep::Vigente vigente(acao);
   try {
     return f();
   } catch (zepapi::Exception* e) {
@@ -35,13 +38,15 @@ int64_t bytesDe(int tamanho, int quantidade)
 
 } // namespace
 
-ArquivoGM::ArquivoGM(zepapi::ZEPFile* arquivo_, zepapi::ZEPProject* projeto_) : arquivo(arquivo_), projeto(projeto_)
+ArquivoGM::ArquivoGM(zepapi::ZEPFile* arquivo_, zepapi::ZEPProject* projeto_)
+    : arquivo(arquivo_), projeto(projeto_), acao(std::make_shared<AcaoZep>())
 {
 }
 
 ArquivoGM::~ArquivoGM()
 {
   delete[] linha;
+  AcaoZep::Vigente vigente(acao);
   delete arquivo;
   delete projeto;
 }
@@ -66,7 +71,9 @@ bool ArquivoGM::abre(int modo)
   esvaziaLinha();
   if (linha == nullptr)
     return false;
-  aberto = tenta(
+  // Each opening is an action of its own: a file given up on a silent server may be opened again.
+  acao = std::make_shared<AcaoZep>();
+  aberto = tenta(acao,
       [&] {
         arquivo->open(modo == 0 ? zepapi::MODE_READ : zepapi::MODE_WRITE);
         return true;
@@ -83,7 +90,7 @@ bool ArquivoGM::fecha()
   if (!aberto)
     return false;
   aberto = false;
-  return tenta(
+  return tenta(acao,
       [&] {
         arquivo->close();
         return true;
@@ -95,13 +102,13 @@ bool ArquivoGM::fim()
 {
   if (!aberto)
     return true;
-  return posicaoLinha >= contagem && tenta([&] { return arquivo->eof(); }, true);
+  return posicaoLinha >= contagem && tenta(acao, [&] { return arquivo->eof(); }, true);
 }
 
 const char* ArquivoGM::getNome() const
 {
   if (!temNome && arquivo != nullptr) {
-    char* c = tenta([&] { return arquivo->getPath(); }, static_cast<char*>(nullptr));
+    char* c = tenta(acao, [&] { return arquivo->getPath(); }, static_cast<char*>(nullptr));
     if (c != nullptr) {
       nome = c;
       temNome = true;
@@ -119,7 +126,7 @@ bool ArquivoGM::esvazia()
 int ArquivoGM::proximoByte()
 {
   if (posicaoLinha >= contagem) {
-    int n = tenta([&] { return arquivo->read(capacidade, linha, -1); }, -2);
+    int n = tenta(acao, [&] { return arquivo->read(capacidade, linha, -1); }, -2);
     if (n == -2)
       return -2;
     contagem = n > 0 ? n : 0;
@@ -177,7 +184,7 @@ bool ArquivoGM::escreveTexto(const char* texto)
   if (n > INT_MAX)
     return false;
   const int tamanho = static_cast<int>(n);
-  return tenta([&] { return arquivo->write(texto, tamanho, -1) == tamanho; }, false);
+  return tenta(acao, [&] { return arquivo->write(texto, tamanho, -1) == tamanho; }, false);
 }
 
 int ArquivoGM::le(void* buffer, int tamanhoElemento, int quantidade)
@@ -187,7 +194,7 @@ int ArquivoGM::le(void* buffer, int tamanhoElemento, int quantidade)
     return -1;
   if (n == 0)
     return 0;
-  int lidos = tenta([&] { return arquivo->read(static_cast<int>(n), static_cast<char*>(buffer), -1); }, -1);
+  int lidos = tenta(acao, [&] { return arquivo->read(static_cast<int>(n), static_cast<char*>(buffer), -1); }, -1);
   return lidos < 0 ? -1 : lidos / tamanhoElemento;
 }
 
@@ -199,7 +206,7 @@ int ArquivoGM::escreve(const void* buffer, int tamanhoElemento, int quantidade)
   if (n == 0)
     return 0;
   int escritos =
-      tenta([&] { return arquivo->write(static_cast<const char*>(buffer), static_cast<int>(n), -1); }, -1);
+      tenta(acao, [&] { return arquivo->write(static_cast<const char*>(buffer), static_cast<int>(n), -1); }, -1);
   return escritos < 0 ? -1 : escritos / tamanhoElemento;
 }
 
@@ -217,7 +224,7 @@ bool ArquivoGM::posiciona(int deslocamento, int origem)
   else
     return false;
   esvaziaLinha();
-  return tenta(
+  return tenta(acao,
       [&] {
         arquivo->seek(deslocamento, tipo);
         return true;
@@ -229,14 +236,14 @@ int ArquivoGM::posicao()
 {
   if (!aberto)
     return -1;
-  return tenta([&] { return arquivo->tell(); }, -1);
+  return tenta(acao, [&] { return arquivo->tell(); }, -1);
 }
 
 void ArquivoGM::rebobina()
 {
   esvaziaLinha();
   if (aberto)
-    tenta(
+    tenta(acao,
         [&] {
           arquivo->seek(0, zepapi::FROM_START);
           return true;

@@ -1,13 +1,19 @@
 // A file of the remote repository behind the program's byte-stream file interface, so that the
 // text readers read it as they read a local file. Lines are read through a line buffer of
 // 1,024 bytes; every other transfer is one request. No operation throws: a remote failure comes
-// back as false, null or -1 (the client writes its own lines on standard error).
+// back as false, null or -1 (the client writes its own lines on standard error). Each opening,
+// and the file's end, is one action on the service (AcaoZep): once a request has waited the
+// call timeout for a silent server, the others of the opening, and the ending of the file and its
+// project, fail at once.
 #ifndef ARQUIVOGM_H
 #define ARQUIVOGM_H
 
 #include "Arquivo.h"
 
+#include <memory>
 #include <string>
+
+class AcaoZep;
 
 namespace zepapi {
 class ZEPFile;
@@ -62,6 +68,7 @@ private:
   int posicaoLinha = 0;
   zepapi::ZEPFile* arquivo;
   zepapi::ZEPProject* projeto;
+  std::shared_ptr<AcaoZep> acao;
   bool aberto = false;
   mutable std::string nome;
   mutable bool temNome = false;

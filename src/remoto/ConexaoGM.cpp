@@ -1,5 +1,6 @@
 #include "ConexaoGM.h"
 
+#include "AcaoZep.h"
 #include "ArquivoGM.h"
 #include "textoFalhaServidor.h"
 #include "zepOrb.h"
@@ -19,6 +20,8 @@ ConexaoGM::ConexaoGM(const char* servidor_, const char* porta_, const char* usua
       usuario(usuario_ != nullptr ? usuario_ : ""), senha(senha_ != nullptr ? senha_ : "")
 {
   zepOrbInit(0, nullptr);
+  // Connecting is one action: a server that falls silent holds it for the call timeout at most.
+  AcaoZep::Vigente acao;
   std::unique_ptr<char[]> endereco(zepMakeCorbaloc(servidor.c_str(), porta.c_str()));
   // A server that does not answer in time is named to the user.
   auto semResposta = [this](zepapi::Exception* e) {
@@ -80,6 +83,8 @@ ArquivoGM* ConexaoGM::abreArquivo(const char* projeto, const char* caminho)
   // The dialog's paths begin with the separator; the project wants them without it.
   if (caminho[0] == '/')
     ++caminho;
+  // One action, the ending of a project opened for a file that fails included.
+  AcaoZep::Vigente acao;
   try {
     std::unique_ptr<zepapi::ZEPProject> p(sistemaArquivos->openProject(usuario.c_str(), senha.c_str(), projeto));
     std::unique_ptr<zepapi::ZEPFile> f(p->getFile(caminho));

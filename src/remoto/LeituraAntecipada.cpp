@@ -1,5 +1,6 @@
 #include "LeituraAntecipada.h"
 
+#include "AcaoZep.h"
 #include "ExcecaoBase.h"
 #include "ExcecaoMemoriaInsuficiente.h"
 #include "zepapi/Exception.h"
@@ -86,7 +87,8 @@ struct LeituraAntecipada::Estado {
 };
 
 LeituraAntecipada::LeituraAntecipada(zepapi::ZEPProject* projeto, const std::string& caminho,
-                                     std::vector<Janela> js, int numThreads, int adiante)
+                                     std::vector<Janela> js, int numThreads, int adiante,
+                                     std::shared_ptr<AcaoZep> acao)
     : janelas(std::move(js)), estado(new Estado())
 {
   const size_t n = janelas.size();
@@ -109,7 +111,7 @@ LeituraAntecipada::LeituraAntecipada(zepapi::ZEPProject* projeto, const std::str
   }
   for (int t = 0; t < numThreads; ++t) {
     try {
-      threads.emplace_back(&LeituraAntecipada::trabalha, this, projeto, caminho);
+      threads.emplace_back(&LeituraAntecipada::trabalha, this, projeto, caminho, acao);
     } catch (const std::system_error&) {
       // A thread the system will not start leaves its windows to the others.
       break;
@@ -156,8 +158,9 @@ LeituraAntecipada::~LeituraAntecipada()
     guarda(b);
 }
 
-void LeituraAntecipada::trabalha(zepapi::ZEPProject* projeto, std::string caminho)
+void LeituraAntecipada::trabalha(zepapi::ZEPProject* projeto, std::string caminho, std::shared_ptr<AcaoZep> acao)
 {
+  AcaoZep::Vigente vigente(std::move(acao));
   zepapi::ZEPFile* f = nullptr;
   bool aberto = false;
   std::exception_ptr falhaAbertura;

@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+class AcaoZep;
+
 namespace zepapi {
 class ZEPFile;
 class ZEPProject;
@@ -48,9 +50,11 @@ public:
 
   // Starts the threads, each of which opens the file named caminho in the project for itself
   // and reads windows from it, and waits until every one has opened it; a failure passes on as
-  // ExcecaoBase with the server's message, once the threads have closed what they opened.
+  // ExcecaoBase with the server's message, once the threads have closed what they opened. Every
+  // request of the threads belongs to the reading's action (AcaoZep), so that a silent server
+  // holds them, their closing included, no longer than it holds the reading.
   LeituraAntecipada(zepapi::ZEPProject* projeto, const std::string& caminho, std::vector<Janela> janelas,
-                    int threads, int adiante);
+                    int threads, int adiante, std::shared_ptr<AcaoZep> acao);
   LeituraAntecipada(const LeituraAntecipada&) = delete;
   LeituraAntecipada& operator=(const LeituraAntecipada&) = delete;
   // Stops the threads once their current request is answered; each closes its file (a thread
@@ -75,7 +79,7 @@ public:
 private:
   struct Estado;
   // A thread: opens its file, reads windows until none is left or it must stop, closes it.
-  void trabalha(zepapi::ZEPProject* projeto, std::string caminho);
+  void trabalha(zepapi::ZEPProject* projeto, std::string caminho, std::shared_ptr<AcaoZep> acao);
   void le(zepapi::ZEPFile* f);
 
   std::vector<Janela> janelas;

@@ -1,5 +1,6 @@
 #include "zepFileDialog.h"
 
+#include "AcaoZep.h"
 #include "kel.h"
 #include "zepOrb.h"
 #include "zepTextoUtf8.h"
@@ -159,6 +160,7 @@ void entra(ZepFileDialog* d, int item)
   if (item < 1 || item > static_cast<int>(d->diretorios.size()))
     return;
   const std::string& nome = d->diretorios[static_cast<size_t>(item - 1)];
+  AcaoZep::Vigente acao;
   std::string texto;
   std::unique_ptr<zepapi::ZEPFile> novo;
   try {
@@ -239,6 +241,9 @@ std::string zepNomeNoCaminho(const char* caminho, char separador)
 char* zepFileDialog(const char* host, const char* port, const char* user, const char* password, const char* project,
                     const char* owner, int save, const char* parentDialog)
 {
+  // Opening the project and listing its root is one action on the service, whose end (by a
+  // failure) also ends what it opened; each folder entered later is one more, and so is the end.
+  std::unique_ptr<AcaoZep::Vigente> abertura(new AcaoZep::Vigente());
   std::unique_ptr<char[]> endereco(zepMakeCorbaloc(host, port));
   std::unique_ptr<zepapi::ZEPFileSystem> fs(zepOpenFileSystem(endereco.get()));
   std::unique_ptr<zepapi::ZEPProject> projeto(owner != nullptr ? fs->openProject(user, password, project)
@@ -254,6 +259,7 @@ char* zepFileDialog(const char* host, const char* port, const char* user, const 
   d.diretorio = raiz.release(); // owned by the state from here on
   d.diretorioAtual = d.separador;
   d.salvar = save == 1;
+  abertura.reset();
 
   d.textoDiretorio = KelText("do_nothing");
   KelSetAttribute(d.textoDiretorio, "READONLY", "YES");
@@ -325,9 +331,12 @@ char* zepFileDialog(const char* host, const char* port, const char* user, const 
   KelSetAttribute(d.timer, "RUN", "NO");
   KelDestroy(dialogo);
   KelDestroy(d.timer);
-  delete d.diretorio;
-  projeto.reset();
-  fs.reset();
+  {
+    AcaoZep::Vigente fim;
+    delete d.diretorio;
+    projeto.reset();
+    fs.reset();
+  }
   char* r = new char[resultado.size() + 1];
   std::memcpy(r, resultado.c_str(), resultado.size() + 1);
   return r;

@@ -1,5 +1,7 @@
 #include "FaixaValores.h"
 
+#include "LarguraVetorial.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -11,7 +13,7 @@ typedef int32_t Inteiros8 __attribute__((vector_size(32)));
 
 // Values per stretch (a multiple of 16): a stretch holding a value that is not finite is done
 // again one value at a time, so the vector loop needs no per-value choice.
-const size_t TRECHO = 256;
+const size_t VALORES_POR_TRECHO = 256;
 
 struct Acumulado {
   float menor, maior;
@@ -84,7 +86,7 @@ inline __attribute__((always_inline)) void laco(const unsigned char* v, size_t n
   Reais8 maior = {a.maior, a.maior, a.maior, a.maior, a.maior, a.maior, a.maior, a.maior};
   size_t i = 0;
   while (n - i >= 8) {
-    const size_t fim = i + std::min(TRECHO, (n - i) & ~size_t{7});
+    const size_t fim = i + std::min(VALORES_POR_TRECHO, (n - i) & ~size_t{7});
     // Two running values of each kind, one per half of the sixteen values, so that no step
     // waits for the step before it; the largest bits without the sign say whether any value
     // was not finite.
@@ -165,12 +167,12 @@ __attribute__((target("avx2"))) void lacoAvx2(const unsigned char* v, size_t n, 
 }
 #endif
 
+// The AVX2 form where the allowance takes it (LarguraVetorial), else the plain one.
 template <class Valores>
 void acumulaEm(const unsigned char* v, size_t n, Acumulado& a)
 {
 #if defined(__x86_64__) || defined(__i386__)
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2)
+  if (LarguraVetorial::permitida() >= LarguraVetorial::AVX2)
     lacoAvx2<Valores>(v, n, a);
   else
     lacoSimples<Valores>(v, n, a);

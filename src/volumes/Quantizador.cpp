@@ -2,6 +2,7 @@
 
 #include "ExcecaoCargaObjetoPersistente.h"
 #include "ExcecaoMemoriaInsuficiente.h"
+#include "LarguraVetorial.h"
 #include "LocalidadeC.h"
 
 #include <cmath>
@@ -260,14 +261,18 @@ __attribute__((target("avx512f"))) int quantizaSimetrico16Avx512(const float* va
 
 typedef int (*Laco16)(const float*, unsigned char*, int, double, double, double);
 
-// The widest form the processor runs (null: the plain one).
+// The widest form the allowance takes (LarguraVetorial); null: the one-value loop alone.
 Laco16 lacoLargo(bool simetrico)
 {
-  static const int largura = __builtin_cpu_supports("avx512f") ? 512 : __builtin_cpu_supports("avx2") ? 256 : 0;
-  if (largura == 512)
+  const int largura = LarguraVetorial::permitida();
+  if (largura >= LarguraVetorial::AVX512)
     return simetrico ? quantizaSimetrico16Avx512 : quantizaUniforme16Avx512;
-  if (largura == 256)
+  if (largura >= LarguraVetorial::AVX2)
     return simetrico ? quantizaSimetrico16Avx2 : quantizaUniforme16Avx2;
+#ifdef __SSE2__
+  if (largura >= LarguraVetorial::SSE2)
+    return simetrico ? quantizaSimetrico16 : quantizaUniforme16;
+#endif
   return nullptr;
 }
 #endif
@@ -385,13 +390,9 @@ void Quantizador::quantiza(const float* valores, unsigned char* codigos, int n) 
   if (simetrico == 0) {
     const double g = degenerado ? 0.0 : 255.0 / (u - l);
 #if defined(__x86_64__) || defined(__i386__)
-    if (!degenerado && lacoLargo(false) != nullptr)
-      inicio = lacoLargo(false)(valores, codigos, n, l, u, g);
-    else
-#endif
-#ifdef __SSE2__
-    if (!degenerado)
-      inicio = quantizaUniforme16(valores, codigos, n, l, u, g);
+    const Laco16 laco = degenerado ? nullptr : lacoLargo(false);
+    if (laco != nullptr)
+      inicio = laco(valores, codigos, n, l, u, g);
 #endif
     for (int i = inicio; i < n; ++i) {
       double v = valores[i];
@@ -409,13 +410,9 @@ void Quantizador::quantiza(const float* valores, unsigned char* codigos, int n) 
   } else {
     const double g = degenerado ? 0.0 : 127.0 / (u - l);
 #if defined(__x86_64__) || defined(__i386__)
-    if (!degenerado && lacoLargo(true) != nullptr)
-      inicio = lacoLargo(true)(valores, codigos, n, l, u, g);
-    else
-#endif
-#ifdef __SSE2__
-    if (!degenerado)
-      inicio = quantizaSimetrico16(valores, codigos, n, l, u, g);
+    const Laco16 laco = degenerado ? nullptr : lacoLargo(true);
+    if (laco != nullptr)
+      inicio = laco(valores, codigos, n, l, u, g);
 #endif
     for (int i = inicio; i < n; ++i) {
       double v = valores[i];

@@ -2,7 +2,10 @@
 //
 // Random bytes rarely make a metafile, so each input is spliced into a seed: byte 0 picks the
 // seed (0 for none) and, by its low bit, the encoding; byte 1 where the rest of the input
-// overwrites the seed. The seeds are files our writer makes of a drawing of many kinds of
+// overwrites the seed. Bit 1 of byte 0 plays onto a canvas whose driver leaves rectangle
+// clipping to the library (the tests' recording driver with GR_SIM_CLIP_RECT), as a display
+// driver may: texts then pass through the library's cut of a text to the clip rectangle, which
+// the RGB canvas, clipping by itself, never reaches. The seeds are files our writer makes of a drawing of many kinds of
 // element in both encodings, GNU plotutils' files (CgmPeerSeeds.h) and elements built byte by
 // byte as the decoders' tests build them.
 #include <unistd.h>
@@ -19,6 +22,7 @@
 #include "cgm/cgmplayer.h"
 #include "gr.h"
 #include "PastaTemporaria.h"
+#include "RecordingDriver.h"
 
 namespace {
 
@@ -148,13 +152,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     cgmRegisterCallback(CGM_CALLBACK_PROGRESS, reinterpret_cast<GrCallbackFunction>(progress));
     return grCreateCanvasFormatted(grDriverImageRGB(), "64x64");
   }();
+  static GrCanvas *clipping = [] {
+    static RecordingSetup setup;
+    setup.width = 64;
+    setup.height = 64;
+    GrCanvas *c = grCreateCanvas(recordingDriver(), &setup);
+    if (c) {
+      grActivateCanvas(c);
+      grSetSimulate(GR_SIM_CLIP_RECT);
+      grActivateCanvas(nullptr);
+    }
+    return c;
+  }();
   static const std::string path = [] {
     atexit([] { remove(temporary(".cgm").c_str()); });
     return temporary(".cgm");
   }();
   const std::vector<std::string> &all = seeds();
   const bool clearText = data[0] & 1;
-  const size_t pick = (data[0] >> 1) % (all.size() + 1);
+  GrCanvas *target = data[0] & 2 ? clipping : canvas;
+  const size_t pick = (data[0] >> 2) % (all.size() + 1);
   std::string file;
   if (pick > 0) {
     file = all[pick - 1];
@@ -171,11 +188,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (!clearText && !binaryStart) file.insert(0, std::string("\x00\x20", 2));
   if (clearText && binaryStart) file.insert(0, " ");
   FILE *f = fopen(path.c_str(), "wb");
-  if (!f || !canvas) return 0;
+  if (!f) return 0;
   fwrite(file.data(), 1, file.size(), f);
   fclose(f);
-  grActivateCanvas(canvas);
+  if (!target) return 0;
+  grActivateCanvas(target);
   grPlay(grDriverCGM(), 0, 63, 0, 63, path.c_str());
   grActivateCanvas(nullptr);
+  clearLog();
   return 0;
 }

@@ -12,6 +12,7 @@
 
 #include "CgmElementBytes.h"
 #include "CgmPlayFixture.h"
+#include "PicoMemoria.h"
 
 namespace {
 
@@ -217,6 +218,49 @@ TEST_F(DecoderTest, CellArraysPackedAndRunLength) {
     EXPECT_EQ(s.lineType, 9) << b.what;
     s.lineType = 1;
   }
+}
+
+// A few bytes claiming 4096 x 4096 cells, whose data cannot hold them: each element fails at
+// once, as it would at its data's end, and no room is made for its cells first (they would take
+// 384 MiB as three values each): run-length rows need their runs, packed rows and patterns at
+// the default precision their bytes.
+TEST_F(DecoderTest, CellsAreMadeOnlyForWhatTheDataHolds) {
+  startRecording(400, 400.0);
+  CgmPlayerState &s = cgmState();
+  const Bytes corners = cat({point(0, 20), point(30, 0), point(30, 20)});
+  auto cells = [&](int bits, int mode, const Bytes &data) {
+    return element(4, 9, cat({corners, i16(4096), i16(4096), i16(bits), i16(mode), data}));
+  };
+  struct Case {
+    const char *what;
+    Bytes bytes;
+  };
+  const Case cases[] = {
+      {"run-length, the first row's run only", cells(8, 0, cat({i16(4096), i8(1)}))},
+      {"run-length, runs of no cells", cells(8, 0, cat({i16(0), i8(1), i16(-3), i8(2), i16(0), i8(1)}))},
+      {"run-length, one row and its pad", cells(8, 0, cat({i16(4096), i8(1), i8(0), i16(5), i8(1)}))},
+      {"packed at the default precision", cells(0, 1, {1, 2, 3, 4})},
+      {"pattern at the default precision", element(5, 32, cat({i16(7), i16(4096), i16(4096), i16(0), {1, 2}}))},
+  };
+  const long before = picoMemoriaMiB();
+  for (const Case &c : cases) {
+    clearLog();
+    s.failedElements = 0;
+    play(cat({c.bytes, lineType(i16(9))}));
+    EXPECT_EQ(s.failedElements, 1) << c.what;
+    EXPECT_TRUE(logOf("imageRGB").empty()) << c.what;
+    EXPECT_EQ(s.lineType, 9) << c.what;
+    s.lineType = 1;
+    EXPECT_LT(picoMemoriaMiB() - before, 64) << c.what;
+  }
+  // Rows whose runs are all there are read as before: runs of no cells skipped, a run past the
+  // row's end cut there, an odd row followed by its pad byte.
+  clearLog();
+  s.failedElements = 0;
+  play(element(4, 9, cat({corners, i16(3), i16(3), i16(8), i16(0), i16(0), i8(0), i16(3), i8(1),
+                          i16(9), i8(0), i8(0), i16(-1), i8(0), i16(3), i8(1)})));
+  EXPECT_EQ(s.failedElements, 0);
+  EXPECT_EQ(logOf("imageRGB").size(), 1u);
 }
 
 TEST_F(DecoderTest, FontsHatchesAndScaling) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CgmPlayFixture.h"
+#include "PicoMemoria.h"
 
 namespace {
 
@@ -200,6 +201,12 @@ TEST_F(HandlerTest, ColourTablesCellsAndPatterns) {
   // A cell array cut by the end of the file, or without cells, fails.
   EXPECT_EQ(play("cellarray 0 0 1 1 1 0 2 2 8 (1 2"), (Answers{1}));
   EXPECT_EQ(play("cellarray 0 0 1 1 1 0 0 2 8 ();"), (Answers{1}));
+  // Counts the rest of the file cannot hold (4096 x 4096 colours in a few bytes) fail at once,
+  // without making room for 384 MiB of cells first.
+  const long before = picoMemoriaMiB();
+  EXPECT_EQ(play("cellarray 0 0 1 1 1 0 4096 4096 8 (1 2 3);"), (Answers{1}));
+  EXPECT_EQ(play("pattable 9 4096 4096 8 (1 2);"), (Answers{1}));
+  EXPECT_LT(picoMemoriaMiB() - before, 64);
   // A second pattern of an index replaces the first; colours stay as read.
   EXPECT_EQ(play("pattable 1 2 1 8 (4 5); pattable 2 1 1 8 (6); pattable 1 1 1 8 (7);"),
             (Answers{0, 0, 0, 1}));

@@ -27,7 +27,9 @@ public:
   int terminaNoPasso = -1;      // termina() after this step
   int lancaNoPasso = -1;        // throws ExcecaoBase("passo falhou") at this step
   bool lancaPadrao = false;     // the throw is a std::runtime_error instead
-  std::function<void(ProcessoTeste&)> acao; // runs at every step, before the rest
+  // Runs at every step, before the rest, which reads the process: an action must not end a
+  // process whose owner deletes it when it ends (terminaNoPasso does that as the step's last act).
+  std::function<void(ProcessoTeste&)> acao;
   int* destruidos = nullptr;    // counts destructions
 
   ~ProcessoTeste() override

@@ -344,12 +344,14 @@ TEST_F(Escalonador, LongestStepKeepsItsProcessNameAndStageAlsoWhenTheStepDeleted
       delete x;
   };
   longo->adicionaObservador(&dono);
+  // The step ends the process as its last act (terminaNoPasso): the owner deletes it inside
+  // termina(), and the step reads nothing of it afterwards.
+  longo->terminaNoPasso = 2;
   longo->acao = [](ProcessoTeste& p) {
     if (p.passos < 2)
       return;
     processos_nota_etapa("fim: fecha a copia");
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    p.termina();
   };
   curto.inicia();
   longo->inicia();

@@ -1,4 +1,6 @@
-// Real values to byte codes and back.
+// Real values to byte codes and back. What codes values many at a time is checked in every
+// vector form the processor runs, not only the widest that a run of the program takes.
+#include "ApoioLarguraVetorial.h"
 #include "ApoioTexto.h"
 
 #include "ExcecaoCargaObjetoPersistente.h"
@@ -71,52 +73,54 @@ TEST(Quantizador, Simetrico)
 // over negative, odd, narrow and wide ranges.
 TEST(Quantizador, CodigoLidoDeVoltaEOMeioDosSeusValores)
 {
-  struct Caso {
-    float l, u;
-    int simetrico;
-  };
-  const Caso casos[] = {
-      {0.0f, 255.0f, 0},        {-1.0f, 1.0f, 0},          {-3302.1282f, 7018.515f, 0}, {-11748.25f, 8371.5f, 0},
-      {-7.3f, -2.1f, 0},        {0.001f, 0.0047f, 0},      {-1e6f, 3e6f, 0},            {0.0f, 127.0f, 1},
-      {0.0f, 10827.0f, 1},      {0.0f, 1.7f, 1},           {1.0f, 11.0f, 1},            {0.5f, 10.0f, 1},
-      {250.0f, 10827.0f, 1},    {1283.7764f, 14136.319f, 1}, {3e-3f, 7.77f, 1},
-  };
-  std::mt19937 gerador(76);
-  for (const Caso& c : casos) {
-    Quantizador q(c.l, c.u, c.l, c.u, c.simetrico);
-    SCOPED_TRACE(::testing::Message() << (c.simetrico ? "simetrico " : "uniforme ") << c.l << " a " << c.u);
-    const bool sim = c.simetrico != 0;
-    // The codes only the thresholds reach.
-    if (sim) {
-      EXPECT_EQ(q.tabela(254), c.u);
-      EXPECT_EQ(q.tabela(0), -c.u);
-      EXPECT_EQ(q.tabela(127), 0.0f);
-    } else {
-      EXPECT_EQ(q.tabela(255), c.u);
-    }
-    // Every other code comes back from its own value.
-    for (int k = sim ? 1 : 0; k < (sim ? 254 : 255); ++k) {
-      const float v = q.tabela(k);
-      EXPECT_EQ(codigos(q, {v}), std::vector<int>{k}) << "code " << k << " reads back as " << v;
-    }
-    // Values over the coded range, the thresholds among them: each within half a step of the
-    // value its code reads back as (code 127 spans the dead zone and a step on each side).
-    const double passo = (static_cast<double>(c.u) - c.l) / (sim ? 127.0 : 255.0);
-    const double folga = 1e-6 * std::max(std::fabs(c.l), std::fabs(c.u));
-    std::uniform_real_distribution<double> faixa(sim ? -c.u : c.l, c.u);
-    std::vector<float> valores = {c.l, c.u, sim ? -c.u : c.l};
-    for (int i = 0; i < 2000; ++i)
-      valores.push_back(static_cast<float>(faixa(gerador)));
-    const std::vector<int> k = codigos(q, valores);
-    int longe = 0;
-    for (size_t i = 0; i < valores.size() && longe < 5; ++i) {
-      const double meio = k[i] == 127 && sim ? c.l + passo : passo / 2;
-      if (std::fabs(static_cast<double>(q.tabela(k[i])) - valores[i]) > meio + folga) {
-        ++longe;
-        ADD_FAILURE() << valores[i] << " coded " << k[i] << " reads back as " << q.tabela(k[i]);
+  emCadaLargura([&] {
+    struct Caso {
+      float l, u;
+      int simetrico;
+    };
+    const Caso casos[] = {
+        {0.0f, 255.0f, 0},        {-1.0f, 1.0f, 0},          {-3302.1282f, 7018.515f, 0}, {-11748.25f, 8371.5f, 0},
+        {-7.3f, -2.1f, 0},        {0.001f, 0.0047f, 0},      {-1e6f, 3e6f, 0},            {0.0f, 127.0f, 1},
+        {0.0f, 10827.0f, 1},      {0.0f, 1.7f, 1},           {1.0f, 11.0f, 1},            {0.5f, 10.0f, 1},
+        {250.0f, 10827.0f, 1},    {1283.7764f, 14136.319f, 1}, {3e-3f, 7.77f, 1},
+    };
+    std::mt19937 gerador(76);
+    for (const Caso& c : casos) {
+      Quantizador q(c.l, c.u, c.l, c.u, c.simetrico);
+      SCOPED_TRACE(::testing::Message() << (c.simetrico ? "simetrico " : "uniforme ") << c.l << " a " << c.u);
+      const bool sim = c.simetrico != 0;
+      // The codes only the thresholds reach.
+      if (sim) {
+        EXPECT_EQ(q.tabela(254), c.u);
+        EXPECT_EQ(q.tabela(0), -c.u);
+        EXPECT_EQ(q.tabela(127), 0.0f);
+      } else {
+        EXPECT_EQ(q.tabela(255), c.u);
+      }
+      // Every other code comes back from its own value.
+      for (int k = sim ? 1 : 0; k < (sim ? 254 : 255); ++k) {
+        const float v = q.tabela(k);
+        EXPECT_EQ(codigos(q, {v}), std::vector<int>{k}) << "code " << k << " reads back as " << v;
+      }
+      // Values over the coded range, the thresholds among them: each within half a step of the
+      // value its code reads back as (code 127 spans the dead zone and a step on each side).
+      const double passo = (static_cast<double>(c.u) - c.l) / (sim ? 127.0 : 255.0);
+      const double folga = 1e-6 * std::max(std::fabs(c.l), std::fabs(c.u));
+      std::uniform_real_distribution<double> faixa(sim ? -c.u : c.l, c.u);
+      std::vector<float> valores = {c.l, c.u, sim ? -c.u : c.l};
+      for (int i = 0; i < 2000; ++i)
+        valores.push_back(static_cast<float>(faixa(gerador)));
+      const std::vector<int> k = codigos(q, valores);
+      int longe = 0;
+      for (size_t i = 0; i < valores.size() && longe < 5; ++i) {
+        const double meio = k[i] == 127 && sim ? c.l + passo : passo / 2;
+        if (std::fabs(static_cast<double>(q.tabela(k[i])) - valores[i]) > meio + folga) {
+          ++longe;
+          ADD_FAILURE() << valores[i] << " coded " << k[i] << " reads back as " << q.tabela(k[i]);
+        }
       }
     }
-  }
+  });
 }
 
 // For any pair of thresholds the thresholds themselves and every value beyond them take the end
@@ -125,48 +129,50 @@ TEST(Quantizador, CodigoLidoDeVoltaEOMeioDosSeusValores)
 // reads back as. Each set is coded one by one and as a long block.
 TEST(Quantizador, LimiaresDaoOsCodigosDasPontasEmQualquerPar)
 {
-  std::mt19937 gerador(2026);
-  std::uniform_real_distribution<double> expoente(-4.0, 7.0), fracao(0.0, 1.0);
-  auto real = [&] { return static_cast<float>(std::pow(10.0, expoente(gerador))); };
-  int pares = 0;
-  for (int simetrico = 0; simetrico < 2; ++simetrico) {
-    for (int n = 0; n < 3000; ++n) {
-      float l, u;
-      if (simetrico) {
-        u = real();
-        l = n % 3 == 0 ? 0.0f : static_cast<float>(u * fracao(gerador) * 0.9);
-      } else {
-        // Widths from a hundredth of the values' size up: steps far wider than a float's spacing.
-        const double tamanho = real();
-        l = static_cast<float>((fracao(gerador) - 0.7) * tamanho);
-        u = static_cast<float>(l + tamanho * std::pow(10.0, fracao(gerador) * 2.5 - 2.0));
+  emCadaLargura([&] {
+    std::mt19937 gerador(2026);
+    std::uniform_real_distribution<double> expoente(-4.0, 7.0), fracao(0.0, 1.0);
+    auto real = [&] { return static_cast<float>(std::pow(10.0, expoente(gerador))); };
+    int pares = 0;
+    for (int simetrico = 0; simetrico < 2; ++simetrico) {
+      for (int n = 0; n < 3000; ++n) {
+        float l, u;
+        if (simetrico) {
+          u = real();
+          l = n % 3 == 0 ? 0.0f : static_cast<float>(u * fracao(gerador) * 0.9);
+        } else {
+          // Widths from a hundredth of the values' size up: steps far wider than a float's spacing.
+          const double tamanho = real();
+          l = static_cast<float>((fracao(gerador) - 0.7) * tamanho);
+          u = static_cast<float>(l + tamanho * std::pow(10.0, fracao(gerador) * 2.5 - 2.0));
+        }
+        if (!(u > l))
+          continue;
+        ++pares;
+        Quantizador q(l, u, l, u, simetrico);
+        SCOPED_TRACE(::testing::Message() << (simetrico ? "simetrico " : "uniforme ") << std::setprecision(9) << l
+                                          << " a " << u);
+        const int topo = simetrico ? 254 : 255;
+        const float menor = simetrico ? -u : l;
+        std::vector<float> valores = {u, std::nextafter(u, INF_F), u + std::fabs(u) + 1.0f, INF_F, menor,
+                                      std::nextafter(menor, -INF_F), menor - std::fabs(menor) - 1.0f, -INF_F};
+        std::vector<int> esperado = {topo, topo, topo, topo, 0, 0, 0, 0};
+        // Every code from the value it reads back as.
+        for (int k = 0; k <= topo; ++k) {
+          valores.push_back(q.tabela(k));
+          esperado.push_back(k);
+        }
+        // Alone and in a block the same codes.
+        std::vector<int> sozinhos;
+        for (float v : valores)
+          sozinhos.push_back(codigos(q, {v})[0]);
+        const std::vector<int> bloco = codigos(q, valores);
+        ASSERT_EQ(bloco, esperado);
+        ASSERT_EQ(sozinhos, esperado);
       }
-      if (!(u > l))
-        continue;
-      ++pares;
-      Quantizador q(l, u, l, u, simetrico);
-      SCOPED_TRACE(::testing::Message() << (simetrico ? "simetrico " : "uniforme ") << std::setprecision(9) << l
-                                        << " a " << u);
-      const int topo = simetrico ? 254 : 255;
-      const float menor = simetrico ? -u : l;
-      std::vector<float> valores = {u, std::nextafter(u, INF_F), u + std::fabs(u) + 1.0f, INF_F, menor,
-                                    std::nextafter(menor, -INF_F), menor - std::fabs(menor) - 1.0f, -INF_F};
-      std::vector<int> esperado = {topo, topo, topo, topo, 0, 0, 0, 0};
-      // Every code from the value it reads back as.
-      for (int k = 0; k <= topo; ++k) {
-        valores.push_back(q.tabela(k));
-        esperado.push_back(k);
-      }
-      // Alone and in a block the same codes.
-      std::vector<int> sozinhos;
-      for (float v : valores)
-        sozinhos.push_back(codigos(q, {v})[0]);
-      const std::vector<int> bloco = codigos(q, valores);
-      ASSERT_EQ(bloco, esperado);
-      ASSERT_EQ(sozinhos, esperado);
     }
-  }
-  EXPECT_GT(pares, 5000);
+    EXPECT_GT(pares, 5000);
+  });
 }
 
 TEST(Quantizador, EntradasDegeneradasDaoCodigosDefinidos)
@@ -194,45 +200,47 @@ TEST(Quantizador, EntradasDegeneradasDaoCodigosDefinidos)
 
 TEST(Quantizador, BlocosLongosDaoOsCodigosDeCadaValor)
 {
-  // Long arrays are coded many values at a time: each code must be the one the value gets alone.
-  std::mt19937 gerador(99);
-  std::vector<float> valores;
-  for (int k = 0; k < 4000; ++k) {
-    uint32_t w = gerador();
-    float v;
-    if (k % 4 == 0) {
-      std::memcpy(&v, &w, 4); // any bit pattern: NaN, infinities, denormals
-    } else {
-      v = static_cast<float>(static_cast<int32_t>(w)) * 1e-7f;
-      if (k % 7 == 0)
-        v = std::nextafter(std::round(v), k % 2 ? INF_F : -INF_F);
+  emCadaLargura([&] {
+    // Long arrays are coded many values at a time: each code must be the one the value gets alone.
+    std::mt19937 gerador(99);
+    std::vector<float> valores;
+    for (int k = 0; k < 4000; ++k) {
+      uint32_t w = gerador();
+      float v;
+      if (k % 4 == 0) {
+        std::memcpy(&v, &w, 4); // any bit pattern: NaN, infinities, denormals
+      } else {
+        v = static_cast<float>(static_cast<int32_t>(w)) * 1e-7f;
+        if (k % 7 == 0)
+          v = std::nextafter(std::round(v), k % 2 ? INF_F : -INF_F);
+      }
+      valores.push_back(v);
     }
-    valores.push_back(v);
-  }
-  for (float v : {0.0f, -0.0f, 1.0f, -1.0f, 2.0f, -2.0f, 100.0f, -100.0f, 127.0f, -127.0f, NAN_F, INF_F, -INF_F})
-    valores.push_back(v);
-  valores.resize(4003, 1.5f); // not a multiple of the block
-  const Quantizador quantizadores[] = {
-      Quantizador(-100.0f, 100.0f, -200.0f, 200.0f, 0), Quantizador(-1.0f, 2.0f, -5.0f, 5.0f, 0),
-      Quantizador(1.0f, 1.0f + 1e-6f, 0, 0, 0),        Quantizador(0.0f, 127.0f, -200.0f, 200.0f, 1),
-      Quantizador(1.0f, 100.0f, -200.0f, 200.0f, 1),  Quantizador(2.0f, 2.0f, 0, 0, 1),
-      Quantizador(NAN_F, 1.0f, 0, 0, 1),              Quantizador(-INF_F, INF_F, 0, 0, 0),
-      Quantizador(0.0f, NAN_F, 0, 0, 0),
-  };
-  for (const Quantizador& q : quantizadores) {
-    std::vector<unsigned char> juntos(valores.size());
-    q.quantiza(valores.data(), juntos.data(), static_cast<int>(valores.size()));
-    int diferentes = 0;
-    for (size_t i = 0; i < valores.size() && diferentes < 5; ++i) {
-      unsigned char sozinho;
-      q.quantiza(&valores[i], &sozinho, 1);
-      if (sozinho != juntos[i]) {
-        ++diferentes;
-        ADD_FAILURE() << "valor " << valores[i] << ": " << int(juntos[i]) << " em bloco, " << int(sozinho)
-                      << " sozinho (limiares " << q.getLimiarInferior() << ", " << q.getLimiarSuperior() << ")";
+    for (float v : {0.0f, -0.0f, 1.0f, -1.0f, 2.0f, -2.0f, 100.0f, -100.0f, 127.0f, -127.0f, NAN_F, INF_F, -INF_F})
+      valores.push_back(v);
+    valores.resize(4003, 1.5f); // not a multiple of the block
+    const Quantizador quantizadores[] = {
+        Quantizador(-100.0f, 100.0f, -200.0f, 200.0f, 0), Quantizador(-1.0f, 2.0f, -5.0f, 5.0f, 0),
+        Quantizador(1.0f, 1.0f + 1e-6f, 0, 0, 0),        Quantizador(0.0f, 127.0f, -200.0f, 200.0f, 1),
+        Quantizador(1.0f, 100.0f, -200.0f, 200.0f, 1),  Quantizador(2.0f, 2.0f, 0, 0, 1),
+        Quantizador(NAN_F, 1.0f, 0, 0, 1),              Quantizador(-INF_F, INF_F, 0, 0, 0),
+        Quantizador(0.0f, NAN_F, 0, 0, 0),
+    };
+    for (const Quantizador& q : quantizadores) {
+      std::vector<unsigned char> juntos(valores.size());
+      q.quantiza(valores.data(), juntos.data(), static_cast<int>(valores.size()));
+      int diferentes = 0;
+      for (size_t i = 0; i < valores.size() && diferentes < 5; ++i) {
+        unsigned char sozinho;
+        q.quantiza(&valores[i], &sozinho, 1);
+        if (sozinho != juntos[i]) {
+          ++diferentes;
+          ADD_FAILURE() << "valor " << valores[i] << ": " << int(juntos[i]) << " em bloco, " << int(sozinho)
+                        << " sozinho (limiares " << q.getLimiarInferior() << ", " << q.getLimiarSuperior() << ")";
+        }
       }
     }
-  }
+  });
 }
 
 TEST(Quantizador, TabelaAcompanhaOsLimiares)

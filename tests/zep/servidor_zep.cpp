@@ -23,12 +23,15 @@
 //   contagem                  "projetos P arquivos F destroyProjeto DP destroyArquivo DA"
 //   zera                      forgets the live objects counted so far
 //   log                       the requests since the last "log", one per line
+//   para N                    the whole server stops (SIGSTOP) as the N-th request from now
+//                             arrives, before it is handled: its connections stay open and silent
 // OP is "Interface::operation", as the request log names it.
 #include "zep.hh"
 
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +66,8 @@ std::string raiz;
 std::map<std::string, Falha> falhas;
 std::vector<std::string> registro;
 bool recusaIsA = false;
+// The requests still to come before the server stops itself; 0: it does not.
+long pedidosAteParar = 0;
 int projetosVivos = 0, arquivosVivos = 0, destroyProjeto = 0, destroyArquivo = 0;
 PortableServer::POA_var poa;
 
@@ -96,10 +101,14 @@ bool falhaDe(const std::string& op, Falha* f)
 // (a reference or a read reply), or an empty type.
 Falha pedido(const std::string& op, const std::string& argumentos = "")
 {
+  bool parar = false;
   {
     std::lock_guard<std::mutex> l(mutex);
     registro.push_back(argumentos.empty() ? op : op + " " + argumentos);
+    parar = pedidosAteParar > 0 && --pedidosAteParar == 0;
   }
+  if (parar)
+    ::raise(SIGSTOP);
   Falha f;
   if (!falhaDe(op, &f))
     f.tipo.clear();
@@ -701,6 +710,8 @@ void comandos()
                 << destroyProjeto << " destroyArquivo " << destroyArquivo << "\n";
     } else if (cmd == "zera") {
       projetosVivos = arquivosVivos = 0;
+    } else if (cmd == "para") {
+      ss >> pedidosAteParar;
     } else if (cmd == "log") {
       for (const std::string& r : registro)
         std::cout << r << "\n";

@@ -7,9 +7,11 @@
 #include "ArquivoGDVP.h"
 #include "ExcecaoBase.h"
 #include "GridVolumetrico.h"
+#include "Item.h"
 #include "Projeto.h"
 #include "ServidorZep.h"
 #include "zepOrb.h"
+#include "zepapi/Exception.h"
 #include "zepapi/ZEPFileSystem.h"
 #include "zepapi/ZEPProject.h"
 
@@ -26,7 +28,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -190,4 +198,181 @@ TEST(ServidorMudo, AberturaDosDadosNomeiaOServidor)
   EXPECT_EQ(m, "Falha na abertura do arquivo de dados Galmora.\nArquivo: v.dat\nO servidor 127.0.0.1 (porta " + porta +
                    ") não respondeu em " + std::to_string(ZEP_TEMPO_CHAMADA_MS / 1000) + " segundos.\n");
   ::kill(servidor.getPid(), SIGCONT);
+}
+
+namespace {
+
+// A remote volume read ahead (more than one request's worth of samples: 16 inlines of 100
+// traces of 6,000 one-byte samples), on servers of its own that share its tree.
+const GridVolumetrico GRID_LIDO(0, 15, 1, 1, 100, 1, 0.0f, 23996.0f, 4.0f);
+
+std::string arvoreLida()
+{
+  static const std::string raiz = arvoreComVolume("servidor_mudo_cada_pedido", "lido", GRID_LIDO);
+  return raiz;
+}
+
+// One case: a server told to stop (SIGSTOP) as the k-th request of the action arrives, the
+// action run on a thread of its own, its time and its failure's message.
+struct Caso {
+  std::unique_ptr<ServidorZep> servidor;
+  std::unique_ptr<zepapi::ZEPFileSystem> sistema;
+  std::unique_ptr<ArquivoGDVP> aberto;
+  double segundos = 0;
+  std::string mensagem;
+  bool dadosCertos = false;
+};
+
+std::unique_ptr<zepapi::ZEPFileSystem> sistemaDe(const ServidorZep& servidor)
+{
+  std::unique_ptr<char[]> endereco(zepMakeCorbaloc("127.0.0.1", servidor.getPortaTexto().c_str()));
+  return std::unique_ptr<zepapi::ZEPFileSystem>(zepOpenFileSystem(endereco.get()));
+}
+
+// The volume's object-file section, as a project keeps it.
+std::string secaoDoVolume()
+{
+  ServidorZep servidor(arvoreLida());
+  std::unique_ptr<zepapi::ZEPFileSystem> sistema = sistemaDe(servidor);
+  zepapi::ZEPProject* remoto = sistema->openProject("ana", "s1", "alfa");
+  ArquivoGDVP arquivo(remoto, remoto->getFile("lido.dvp"));
+  return textoEscrito([&](FILE* f) { arquivo.imprime(f); });
+}
+
+// The opening of the volume from its section, as a project reopens it.
+ArquivoGDVP* abre(const std::string& secao, zepapi::ZEPFileSystem* sistema, const ServidorZep& servidor)
+{
+  FILE* f = streamDe(secao);
+  std::unique_ptr<FILE, int (*)(FILE*)> fecha(f, std::fclose);
+  return new ArquivoGDVP(f, sistema, "ana", "s1", "127.0.0.1", servidor.getPortaTexto().c_str());
+}
+
+// The whole volume read as a whole-volume run reads it: started, inline after inline, ended; a
+// failure ends the reading as the run does. True when every sample came back as written.
+bool leTudo(ArquivoGDVP& arquivo, std::string* mensagem)
+{
+  std::vector<unsigned char> linha(static_cast<size_t>(GRID_LIDO.getNumCrosslines()) * GRID_LIDO.getNumTempos());
+  bool certos = true;
+  try {
+    if (!arquivo.iniciaLeitura(GRID_LIDO))
+      return false;
+    for (int i = 0; i < GRID_LIDO.getNumInlines(); ++i) {
+      std::fill(linha.begin(), linha.end(), 0);
+      certos = arquivo.leInline(linha.data()) && certos;
+      certos = certos && std::all_of(linha.begin(), linha.end(), [](unsigned char c) { return c == 0x21; });
+    }
+    arquivo.terminaLeitura();
+    return certos;
+  } catch (const ExcecaoBase& e) {
+    *mensagem = e.getMensagem();
+  }
+  try {
+    arquivo.terminaLeitura();
+  } catch (const ExcecaoBase&) {
+  }
+  return false;
+}
+
+// The requests the server was asked since the last look.
+size_t pedidosFeitos(ServidorZep& servidor)
+{
+  return servidor.log().size();
+}
+
+// Runs the action on the cases side by side, twenty at a time: most wait out the timeout.
+void rodaCasos(std::vector<Caso>& casos, const std::function<void(Caso&)>& acao)
+{
+  const size_t JUNTOS = 20;
+  for (size_t inicio = 0; inicio < casos.size(); inicio += JUNTOS) {
+    std::vector<std::thread> threads;
+    for (size_t k = inicio; k < std::min(casos.size(), inicio + JUNTOS); ++k)
+      threads.emplace_back([&acao, &c = casos[k]] {
+        const auto t0 = std::chrono::steady_clock::now();
+        acao(c);
+        c.segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      });
+    for (std::thread& t : threads)
+      t.join();
+  }
+}
+
+} // namespace
+
+// The server stops (SIGSTOP, its connections left open and silent) as the k-th request of an
+// action arrives, for every request of the action in turn: opening a remote volume as a project
+// reopens it, and reading it whole (read ahead on threads of their own) to its end. Each action
+// ends within the call timeout, the single wait the program states, and a margin for a busy
+// machine: a request that finds the server silent does not make the next ones of the same
+// action (closing, ending what it opened) wait the timeout again. A failed action names the
+// server; a reading that did not need the stopped request's answer gives every sample.
+TEST(ServidorMudo, CadaPedidoDeUmaAcaoEsperaOPrazoUmaVezSo)
+{
+  limpaVariaveisOrb();
+  zepOrbInit(0, nullptr);
+  // The object-file section is read as a project of this version reads it.
+  Item::setVersaoCarga(5);
+  const double limite = ZEP_TEMPO_CHAMADA_MS / 1000.0 + 10.0;
+  const std::string secao = secaoDoVolume();
+
+  // The requests of each action, on a server that answers them all.
+  size_t pedidosAbertura = 0, pedidosLeitura = 0;
+  {
+    ServidorZep servidor(arvoreLida());
+    std::unique_ptr<zepapi::ZEPFileSystem> sistema = sistemaDe(servidor);
+    pedidosFeitos(servidor);
+    std::unique_ptr<ArquivoGDVP> arquivo(abre(secao, sistema.get(), servidor));
+    pedidosAbertura = pedidosFeitos(servidor);
+    std::string m;
+    ASSERT_TRUE(leTudo(*arquivo, &m)) << m;
+    pedidosLeitura = pedidosFeitos(servidor);
+  }
+  ASSERT_GE(pedidosAbertura, 6u);
+  ASSERT_GE(pedidosLeitura, 10u);
+
+  testing::internal::CaptureStderr();
+  std::vector<Caso> aberturas(pedidosAbertura), leituras(pedidosLeitura);
+  for (size_t k = 0; k < aberturas.size(); ++k) {
+    Caso& c = aberturas[k];
+    c.servidor.reset(new ServidorZep(arvoreLida()));
+    c.sistema = sistemaDe(*c.servidor);
+    c.servidor->comando("para " + std::to_string(k + 1));
+  }
+  for (size_t k = 0; k < leituras.size(); ++k) {
+    Caso& c = leituras[k];
+    c.servidor.reset(new ServidorZep(arvoreLida()));
+    c.sistema = sistemaDe(*c.servidor);
+    c.aberto.reset(abre(secao, c.sistema.get(), *c.servidor));
+    c.servidor->comando("para " + std::to_string(k + 1));
+  }
+  rodaCasos(aberturas, [&](Caso& c) {
+    try {
+      c.aberto.reset(abre(secao, c.sistema.get(), *c.servidor));
+    } catch (const ExcecaoBase& e) {
+      c.mensagem = e.getMensagem();
+    }
+  });
+  rodaCasos(leituras, [](Caso& c) { c.dadosCertos = leTudo(*c.aberto, &c.mensagem); });
+
+  for (size_t k = 0; k < aberturas.size(); ++k) {
+    const Caso& c = aberturas[k];
+    SCOPED_TRACE(testing::Message() << "opening, the server stopped at request " << k + 1);
+    EXPECT_LE(c.segundos, limite);
+    EXPECT_EQ(c.aberto, nullptr);
+    EXPECT_THAT(c.mensagem, testing::HasSubstr("O servidor 127.0.0.1 (porta " + c.servidor->getPortaTexto() + ")"));
+  }
+  for (size_t k = 0; k < leituras.size(); ++k) {
+    const Caso& c = leituras[k];
+    SCOPED_TRACE(testing::Message() << "reading, the server stopped at request " << k + 1);
+    EXPECT_LE(c.segundos, limite);
+    if (!c.dadosCertos) {
+      EXPECT_THAT(c.mensagem, testing::HasSubstr("O servidor 127.0.0.1 (porta " + c.servidor->getPortaTexto() + ")"));
+    }
+  }
+  // The volumes' ends on stopped servers: one wait at most each, all at once.
+  std::vector<std::thread> fins;
+  for (Caso& c : leituras)
+    fins.emplace_back([&c] { c.aberto.reset(); });
+  for (std::thread& t : fins)
+    t.join();
+  testing::internal::GetCapturedStderr();
 }
