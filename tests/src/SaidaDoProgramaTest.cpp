@@ -223,7 +223,18 @@ protected:
     x.reset(new ServidorX(dpy));
   }
 
-  void TearDown() override { encerra(); }
+  // Whatever a test did, a program still running must show a window: one with none left on
+  // the screen holds the project with no way back to it.
+  void TearDown() override
+  {
+    if (x && rodando()) {
+      bool naTela = false;
+      for (Window w : x->clientes())
+        naTela = naTela || x->visivel(w);
+      EXPECT_TRUE(naTela) << "the program runs with no window shown";
+    }
+    encerra();
+  }
 
   // A program that did not end when it should have is ended here.
   void encerra()

@@ -886,9 +886,11 @@ TEST_F(DuasVias, ShortTracesOnEveryCoreFindWhatOneThreadFinds)
       SegY3D::setThreads(0);
       auto r2 = abre(nome, a);
       EXPECT_EQ(descreve(r2.get(), passo), umaThread);
-      // The cases meant to scan do scan.
-      if (std::string(k.nome).find("duplicado") == std::string::npos &&
-          std::string(k.nome).find("fora de ordem") == std::string::npos) {
+      // The cases meant to scan do scan; a trace of another length is refused, naming it.
+      if (std::string(k.nome).find("estranho") != std::string::npos)
+        EXPECT_NE(umaThread.find("O traco 9001 "), std::string::npos) << umaThread;
+      else if (std::string(k.nome).find("duplicado") == std::string::npos &&
+               std::string(k.nome).find("fora de ordem") == std::string::npos) {
         EXPECT_EQ(umaThread.compare(0, 5, "ordem"), 0) << umaThread;
       }
     }
