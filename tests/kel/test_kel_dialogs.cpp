@@ -45,6 +45,32 @@ protected:
     click(w, gtk_widget_get_allocated_width(w) / 2, gtk_widget_get_allocated_height(w) / 2);
   }
 
+  // The area of a list's row, false while the rows are not measured yet.
+  static bool rowArea(KelElement* list, int row, GdkRectangle* r)
+  {
+    GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
+    gtk_tree_view_get_background_area(GTK_TREE_VIEW(kelgtkListView(list)), path, nullptr, r);
+    gtk_tree_path_free(path);
+    return r->height > 0 && r->y > 0;
+  }
+
+  // Clicks a list's row with the mouse (twice: a double click); false while the rows are not
+  // measured yet.
+  static bool clickRow(KelElement* list, int row, int clicks = 1)
+  {
+    GdkRectangle r;
+    if (!rowArea(list, row, &r))
+      return false;
+    GtkWidget* view = kelgtkListView(list);
+    GdkWindow* bin = gtk_tree_view_get_bin_window(GTK_TREE_VIEW(view));
+    for (int i = 0; i < clicks; ++i)
+    {
+      button(view, GDK_BUTTON_PRESS, 1, r.x + 5, r.y + r.height / 2, 0, false, bin);
+      button(view, GDK_BUTTON_RELEASE, 1, r.x + 5, r.y + r.height / 2, GDK_BUTTON1_MASK, false, bin);
+    }
+    return true;
+  }
+
   // Reads the version dialog's labels and title once it is on screen, then clicks its button.
   static void answerVersionDialog(std::vector<std::string>* shownLabels, std::string* title)
   {
@@ -152,23 +178,14 @@ TEST_F(KelDialogs, ListChooserSingleSelection)
     KelElement* d = shownPopup();
     if (!d)
       return false;
-    GtkWidget* view = kelgtkListView(findOfClass(d, KEL_CLASS_LIST));
-    GtkTreePath* path = gtk_tree_path_new_from_indices(3, -1);
+    KelElement* list = findOfClass(d, KEL_CLASS_LIST);
     GdkRectangle r;
-    gtk_tree_view_get_background_area(GTK_TREE_VIEW(view), path, nullptr, &r);
-    gtk_tree_path_free(path);
-    if (r.height <= 0)
+    if (!rowArea(list, 3, &r))
       return false;
     GdkPixbuf* p = grabWidget(kelgtkWidget(d));
     savePng(p, "kel_list_dialog.png");
     g_object_unref(p);
-    GdkWindow* bin = gtk_tree_view_get_bin_window(GTK_TREE_VIEW(view));
-    for (int i = 0; i < 2; ++i)
-    {
-      button(view, GDK_BUTTON_PRESS, 1, r.x + 5, r.y + r.height / 2, 0, false, bin);
-      button(view, GDK_BUTTON_RELEASE, 1, r.x + 5, r.y + r.height / 2, GDK_BUTTON1_MASK, false, bin);
-    }
-    return true;
+    return clickRow(list, 3, 2);
   });
   EXPECT_EQ(KelListDialog(1, "Escolha", 10, items.data(), 2, 20, 6, nullptr), 3);
 
@@ -179,16 +196,8 @@ TEST_F(KelDialogs, ListChooserSingleSelection)
     KelElement* d = shownPopup();
     if (!d)
       return false;
-    GtkWidget* view = kelgtkListView(findOfClass(d, KEL_CLASS_LIST));
-    GtkTreePath* path = gtk_tree_path_new_from_indices(6, -1);
-    GdkRectangle r;
-    gtk_tree_view_get_background_area(GTK_TREE_VIEW(view), path, nullptr, &r);
-    gtk_tree_path_free(path);
-    if (r.height <= 0 || r.y <= 0)
-      return false;
-    GdkWindow* bin = gtk_tree_view_get_bin_window(GTK_TREE_VIEW(view));
-    button(view, GDK_BUTTON_PRESS, 1, r.x + 5, r.y + r.height / 2, 0, false, bin);
-    button(view, GDK_BUTTON_RELEASE, 1, r.x + 5, r.y + r.height / 2, GDK_BUTTON1_MASK, false, bin);
+    if (!clickRow(findOfClass(d, KEL_CLASS_LIST), 6))
+      return false; // the rows are not measured yet
     clickButton(KelGetHandle("KelListOkButton"));
     return true;
   });
@@ -207,16 +216,8 @@ TEST_F(KelDialogs, ListChooserMarksSeveralItems)
     KelElement* list = findOfClass(d, KEL_CLASS_LIST);
     startValue = str(KelGetAttribute(list, "VALUE"));
     // A click on item 3 chooses it alone.
-    GtkWidget* view = kelgtkListView(list);
-    GtkTreePath* path = gtk_tree_path_new_from_indices(2, -1);
-    GdkRectangle r;
-    gtk_tree_view_get_background_area(GTK_TREE_VIEW(view), path, nullptr, &r);
-    gtk_tree_path_free(path);
-    if (r.height <= 0 || r.y <= 0)
+    if (!clickRow(list, 2))
       return false; // the rows are not measured yet
-    GdkWindow* bin = gtk_tree_view_get_bin_window(GTK_TREE_VIEW(view));
-    button(view, GDK_BUTTON_PRESS, 1, r.x + 5, r.y + r.height / 2, 0, false, bin);
-    button(view, GDK_BUTTON_RELEASE, 1, r.x + 5, r.y + r.height / 2, GDK_BUTTON1_MASK, false, bin);
     shownValue = str(KelGetAttribute(list, "VALUE"));
     clickButton(KelGetHandle("KelListOkButton"));
     return true;
@@ -241,16 +242,8 @@ TEST_F(KelDialogs, ListChooserClosedByItsBoxCancels)
       KelElement* d = shownPopup();
       if (!d)
         return false;
-      GtkWidget* view = kelgtkListView(findOfClass(d, KEL_CLASS_LIST));
-      GtkTreePath* path = gtk_tree_path_new_from_indices(2, -1);
-      GdkRectangle r;
-      gtk_tree_view_get_background_area(GTK_TREE_VIEW(view), path, nullptr, &r);
-      gtk_tree_path_free(path);
-      if (r.height <= 0 || r.y <= 0)
-        return false;
-      GdkWindow* bin = gtk_tree_view_get_bin_window(GTK_TREE_VIEW(view));
-      button(view, GDK_BUTTON_PRESS, 1, r.x + 5, r.y + r.height / 2, 0, false, bin);
-      button(view, GDK_BUTTON_RELEASE, 1, r.x + 5, r.y + r.height / 2, GDK_BUTTON1_MASK, false, bin);
+      if (!clickRow(findOfClass(d, KEL_CLASS_LIST), 2))
+        return false; // the rows are not measured yet
       closeBox(kelgtkWidget(d));
       return true;
     });

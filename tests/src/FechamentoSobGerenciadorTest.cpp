@@ -128,30 +128,16 @@ public:
   }
 };
 
-// The centre on the screen of the shown button of the label in a shown window of the title;
-// (-1, -1) when there is none.
-std::pair<int, int> botaoNaJanela(const std::string& janela, const std::string& rotulo)
+// The first shown widget that eh takes in a shown window of the title; null when there is none.
+GtkWidget* procuraNaJanela(const std::string& janela, const std::function<bool(GtkWidget*)>& eh)
 {
-  std::pair<int, int> r{-1, -1};
+  GtkWidget* achado = nullptr;
   std::function<void(GtkWidget*)> procura = [&](GtkWidget* w) {
-    if (r.first >= 0)
+    if (achado != nullptr || !gtk_widget_get_mapped(w))
       return;
-    if (GTK_IS_BUTTON(w) && gtk_widget_get_mapped(w)) {
-      const char* l = gtk_button_get_label(GTK_BUTTON(w));
-      std::string s = l ? l : "";
-      s.erase(std::remove(s.begin(), s.end(), '_'), s.end());
-      GtkAllocation a;
-      gtk_widget_get_allocation(w, &a);
-      if (s == rotulo && a.width > 1 && a.height > 1) {
-        int x = 0, y = 0;
-        gdk_window_get_origin(gtk_widget_get_window(w), &x, &y);
-        if (!gtk_widget_get_has_window(w)) {
-          x += a.x;
-          y += a.y;
-        }
-        r = {x + a.width / 2, y + a.height / 2};
-        return;
-      }
+    if (eh(w)) {
+      achado = w;
+      return;
     }
     if (GTK_IS_CONTAINER(w)) {
       GList* filhos = gtk_container_get_children(GTK_CONTAINER(w));
@@ -163,49 +149,54 @@ std::pair<int, int> botaoNaJanela(const std::string& janela, const std::string& 
   GList* topos = gtk_window_list_toplevels();
   for (GList* l = topos; l; l = l->next) {
     const char* t = gtk_window_get_title(GTK_WINDOW(l->data));
-    if (t && janela == t && gtk_widget_get_mapped(GTK_WIDGET(l->data)))
+    if (t && janela == t)
       procura(GTK_WIDGET(l->data));
   }
   g_list_free(topos);
-  return r;
+  return achado;
+}
+
+// A label as shown, without its mnemonic's underscore.
+std::string semSublinhado(const char* rotulo)
+{
+  std::string s = rotulo ? rotulo : "";
+  s.erase(std::remove(s.begin(), s.end(), '_'), s.end());
+  return s;
+}
+
+// The centre of the widget on the screen; (-1, -1) for none.
+std::pair<int, int> centroNaTela(GtkWidget* w)
+{
+  if (w == nullptr)
+    return {-1, -1};
+  GtkAllocation a;
+  gtk_widget_get_allocation(w, &a);
+  int x = 0, y = 0;
+  gdk_window_get_origin(gtk_widget_get_window(w), &x, &y);
+  if (!gtk_widget_get_has_window(w)) {
+    x += a.x;
+    y += a.y;
+  }
+  return {x + a.width / 2, y + a.height / 2};
+}
+
+// The centre on the screen of the shown button of the label in a shown window of the title;
+// (-1, -1) when there is none.
+std::pair<int, int> botaoNaJanela(const std::string& janela, const std::string& rotulo)
+{
+  return centroNaTela(procuraNaJanela(janela, [&](GtkWidget* w) {
+    return GTK_IS_BUTTON(w) && semSublinhado(gtk_button_get_label(GTK_BUTTON(w))) == rotulo &&
+           gtk_widget_get_allocated_width(w) > 1 && gtk_widget_get_allocated_height(w) > 1;
+  }));
 }
 
 // The centre on the screen of the entry of the menu bar of the shown window of the title;
 // (-1, -1) when there is none.
 std::pair<int, int> itemDaBarra(const std::string& janela, const std::string& rotulo)
 {
-  std::pair<int, int> r{-1, -1};
-  std::function<void(GtkWidget*)> procura = [&](GtkWidget* w) {
-    if (r.first >= 0)
-      return;
-    if (GTK_IS_MENU_ITEM(w) && gtk_widget_get_mapped(w)) {
-      const char* l = gtk_menu_item_get_label(GTK_MENU_ITEM(w));
-      std::string s = l ? l : "";
-      s.erase(std::remove(s.begin(), s.end(), '_'), s.end());
-      if (s == rotulo) {
-        GtkAllocation a;
-        gtk_widget_get_allocation(w, &a);
-        int x = 0, y = 0;
-        gdk_window_get_origin(gtk_widget_get_window(w), &x, &y);
-        r = {x + a.x + a.width / 2, y + a.y + a.height / 2};
-        return;
-      }
-    }
-    if (GTK_IS_CONTAINER(w)) {
-      GList* filhos = gtk_container_get_children(GTK_CONTAINER(w));
-      for (GList* l = filhos; l; l = l->next)
-        procura(GTK_WIDGET(l->data));
-      g_list_free(filhos);
-    }
-  };
-  GList* topos = gtk_window_list_toplevels();
-  for (GList* l = topos; l; l = l->next) {
-    const char* t = gtk_window_get_title(GTK_WINDOW(l->data));
-    if (t && janela == t && gtk_widget_get_mapped(GTK_WIDGET(l->data)))
-      procura(GTK_WIDGET(l->data));
-  }
-  g_list_free(topos);
-  return r;
+  return centroNaTela(procuraNaJanela(janela, [&](GtkWidget* w) {
+    return GTK_IS_MENU_ITEM(w) && semSublinhado(gtk_menu_item_get_label(GTK_MENU_ITEM(w))) == rotulo;
+  }));
 }
 
 // Whether the window manager keeps the window minimised (WM_STATE IconicState).
