@@ -328,6 +328,10 @@ std::atomic<int> SegY3D::threadsPadrao{0};
 
 void SegY3D::setThreads(int t) { threadsPadrao = std::max(0, t); }
 
+std::atomic<void (*)()> SegY3D::antesDaVarredura{nullptr};
+
+void SegY3D::setAntesDaVarredura(void (*funcao)()) { antesDaVarredura = funcao; }
+
 SegY3D::SegY3D(SegY* l) : leitor(l) {}
 
 SegY3D::SegY3D(SegY* l, const GridVolumetrico* g) : leitor(l), subGrid(g)
@@ -393,6 +397,8 @@ bool SegY3D::inicia()
 void SegY3D::varreEmFundo()
 {
   threadDeFundo();
+  if (void (*antes)() = antesDaVarredura.load())
+    antes();
   std::exception_ptr f;
   try {
     leInicio();

@@ -17,17 +17,67 @@
 #include "ArquivoSegY.h"
 #include "ExcecaoBase.h"
 #include "GridVolumetrico.h"
+#include "SegY3D.h"
 #include "criaArquivoVolumetrico.h"
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The scan's own thread held before it reads anything, as a large file holds it, until the test
+// has given the answer it is after (at most a minute).
+class VarreduraRetida {
+public:
+  VarreduraRetida()
+  {
+    solta(false);
+    SegY3D::setAntesDaVarredura(&espera);
+  }
+  ~VarreduraRetida()
+  {
+    solta();
+    SegY3D::setAntesDaVarredura(nullptr);
+  }
+  static void solta(bool livre = true)
+  {
+    {
+      std::lock_guard<std::mutex> l(trava());
+      liberada() = livre;
+    }
+    mudou().notify_all();
+  }
+
+private:
+  static void espera()
+  {
+    std::unique_lock<std::mutex> l(trava());
+    mudou().wait_for(l, std::chrono::minutes(1), [] { return liberada(); });
+  }
+  static std::mutex& trava()
+  {
+    static std::mutex m;
+    return m;
+  }
+  static std::condition_variable& mudou()
+  {
+    static std::condition_variable c;
+    return c;
+  }
+  static bool& liberada()
+  {
+    static bool b = true;
+    return b;
+  }
+};
 
 // The cube, written once per run.
 const std::string& cubo(Geometria* g)
@@ -112,8 +162,11 @@ protected:
       dados->p->soCancela = str(KelGetAttribute(KelGetParent(painel), "VALUE")) == "hbox2";
       if (dados->foto)
         fotografa(janela, dados->foto);
-      if (dados->cancela)
+      if (dados->cancela) {
+        // Let go first: the press ends the scan at once, waiting for its thread.
+        VarreduraRetida::solta();
         clicaBotao(keltest::findOfClass(painel, KEL_CLASS_BUTTON, 0));
+      }
       dados->p->fonte = 0;
       return G_SOURCE_REMOVE;
     }, new Dados{p, cancela, foto}, [](gpointer d) { delete static_cast<Dados*>(d); });
@@ -312,6 +365,8 @@ TEST_F(CriaArquivoVolumetricoTest, CancelaNaVarreduraVoltaAoDialogoECancelarDaNu
   if (caminho.empty())
     GTEST_SKIP() << "python3-segyio is missing";
   GravadorMensagens mensagens;
+  // A scan of this small file would end before the window could be answered.
+  VarreduraRetida retida;
   Processo processo;
   roteiro({[&processo]() {
              vigiaProcesso(&processo, true, nullptr);
