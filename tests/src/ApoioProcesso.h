@@ -95,6 +95,9 @@ inline void esvaziaProcessos()
 {
   while (processos_numero() > 0)
     processos_remove_indice(0);
+  // With the table empty this only lets the scheduler's wake-up timer go, which would outlive
+  // the toolkit's close.
+  processos_finaliza();
 }
 
 // Records every message box while it lives.
