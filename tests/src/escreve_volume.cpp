@@ -35,6 +35,14 @@
 #include <unistd.h>
 #include <vector>
 
+// Tests kill this program under strace (ptrace) and in pid namespaces of its own, where the
+// sanitizer build's leak check cannot run and would only print its failure into the output they
+// read.
+extern "C" const char* __lsan_default_options()
+{
+  return "detect_leaks=0";
+}
+
 namespace {
 
 int passoDeParada = 0;
