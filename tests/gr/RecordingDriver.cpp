@@ -1,7 +1,9 @@
 #include "RecordingDriver.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -103,14 +105,27 @@ void textSize(const char *s, int *w, int *h) {
 }
 
 // Draws image columns xmin..xmax, rows ymin..ymax into w x h pixels at (x, y), nearest pixel.
+// Only the pixels that land on the picture are visited, as a real device clips: an image
+// stretched over millions of pixels off the canvas costs nothing.
 template <typename Colour>
 void drawImage(int iw, int x, int y, int w, int h, int xmin, int xmax, int ymin, int ymax,
                Colour colour) {
-  const int sw = xmax - xmin + 1, sh = ymax - ymin + 1;
-  for (int i = 0; i < h; i++) {
-    for (int j = 0; j < w; j++) {
-      const int sx = xmin + j * sw / w, sy = ymin + i * sh / h;
-      put(x + j, deviceRow(y, i), colour(static_cast<size_t>(sy) * iw + sx));
+  if (!current || w <= 0 || h <= 0) return;
+  const int64_t sw = int64_t{xmax} - xmin + 1, sh = int64_t{ymax} - ymin + 1;
+  const int64_t pw = current->setup.width, ph = current->setup.height;
+  const int64_t j0 = std::max<int64_t>(0, -int64_t{x}), j1 = std::min<int64_t>(w, pw - x);
+  int64_t i0, i1;
+  if (current->setup.invertY) {
+    i0 = std::max<int64_t>(0, int64_t{y} - ph + 1);
+    i1 = std::min<int64_t>(h, int64_t{y} + 1);
+  } else {
+    i0 = std::max<int64_t>(0, -int64_t{y});
+    i1 = std::min<int64_t>(h, ph - y);
+  }
+  for (int64_t i = i0; i < i1; i++) {
+    for (int64_t j = j0; j < j1; j++) {
+      const int64_t sx = xmin + j * sw / w, sy = ymin + i * sh / h;
+      put(static_cast<int>(x + j), deviceRow(y, static_cast<int>(i)), colour(static_cast<size_t>(sy) * iw + sx));
     }
   }
 }
