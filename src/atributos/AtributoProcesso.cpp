@@ -100,19 +100,15 @@ void AtributoProcesso::executaPasso()
   // wait off the loop; the run is reported done once that has ended.
   processos_nota_etapa("fim: fecha os arquivos");
   Atributo* a = atributo;
-  fim.reset(new TrabalhoAoFundo([this, a] { fimOk = a->termina(); }));
+  fim.reset(new TrabalhoAoFundo([a] { return a->termina(); }));
   aguardaAte(Relogio::agoraMs() + 5);
 }
 
 void AtributoProcesso::concluiFim()
 {
-  try {
-    fim->espera();
-  } catch (...) {
-    fimOk = false;
-  }
+  const bool ok = fim->espera();
   fim.reset();
-  if (!fimOk) {
+  if (!ok) {
     erro = true;
     const std::string& causa = atributo->getErroFim();
     mostraMensagem(TITULO, causa.empty() ? "Erro na finalização do processo"

@@ -64,7 +64,6 @@ private:
   void concluiFim();
 
   std::unique_ptr<TrabalhoAoFundo> fim;
-  bool fimOk = true;
   int ultimoPasso = 0;
   bool erro = false;
   Atributo* atributo = nullptr;

@@ -2,13 +2,13 @@
 
 #include <system_error>
 
-TrabalhoAoFundo::TrabalhoAoFundo(std::function<void()> trabalho)
+TrabalhoAoFundo::TrabalhoAoFundo(std::function<bool()> trabalho)
 {
   auto roda = [this, trabalho] {
     try {
-      trabalho();
+      ok = trabalho();
     } catch (...) {
-      falha = std::current_exception();
+      ok = false;
     }
     fim.store(true, std::memory_order_release);
   };
@@ -27,13 +27,9 @@ TrabalhoAoFundo::~TrabalhoAoFundo()
 
 bool TrabalhoAoFundo::pronto() const { return fim.load(std::memory_order_acquire); }
 
-void TrabalhoAoFundo::espera()
+bool TrabalhoAoFundo::espera()
 {
   if (thread.joinable())
     thread.join();
-  if (falha) {
-    std::exception_ptr f = falha;
-    falha = nullptr;
-    std::rethrow_exception(f);
-  }
+  return ok;
 }

@@ -5,14 +5,14 @@
 #define TRABALHOAOFUNDO_H
 
 #include <atomic>
-#include <exception>
 #include <functional>
 #include <thread>
 
 class TrabalhoAoFundo {
 public:
-  // Starts trabalho on a new thread (on the calling thread when no thread can be had).
-  explicit TrabalhoAoFundo(std::function<void()> trabalho);
+  // Starts trabalho on a new thread (on the calling thread when no thread can be had); its
+  // answer says whether it succeeded.
+  explicit TrabalhoAoFundo(std::function<bool()> trabalho);
   TrabalhoAoFundo(const TrabalhoAoFundo&) = delete;
   TrabalhoAoFundo& operator=(const TrabalhoAoFundo&) = delete;
   // Waits for the work to end.
@@ -20,12 +20,12 @@ public:
 
   // Whether the work has ended.
   bool pronto() const;
-  // Waits for the work to end; throws what it threw.
-  void espera();
+  // Waits for the work to end: its answer, false when it threw.
+  bool espera();
 
 private:
   std::atomic<bool> fim{false};
-  std::exception_ptr falha;
+  bool ok = false;
   std::thread thread;
 };
 

@@ -89,10 +89,10 @@ void QuantizaProcesso::executaPasso()
   ArquivoVolumetrico* a = arquivo;
   fim.reset(new TrabalhoAoFundo([this, a] {
     try {
-      fimOk = a->terminaQuantizacao();
+      return a->terminaQuantizacao();
     } catch (const ExcecaoBase& e) {
-      fimOk = false;
       detalheFim = e.getMensagem();
+      return false;
     }
   }));
   aguardaAte(Relogio::agoraMs() + 5);
@@ -100,13 +100,9 @@ void QuantizaProcesso::executaPasso()
 
 void QuantizaProcesso::concluiFim()
 {
-  try {
-    fim->espera();
-  } catch (...) {
-    fimOk = false;
-  }
+  const bool ok = fim->espera();
   fim.reset();
-  if (!fimOk) {
+  if (!ok) {
     erro = true;
     std::string texto = "Erro na finalização do do processo de quantização";
     if (!detalheFim.empty())

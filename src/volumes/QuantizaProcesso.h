@@ -57,7 +57,6 @@ private:
   void concluiFim();
 
   std::unique_ptr<TrabalhoAoFundo> fim;
-  bool fimOk = true;
   std::string detalheFim;
   ArquivoVolumetrico* arquivo;
   bool concluido = false;
