@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <iterator>
 #include <map>
 #include <string>
 #include <sys/resource.h>
@@ -77,6 +78,19 @@ inline std::map<std::string, std::string> bytesDaPasta(const std::string& pasta)
         m[e->d_name] = leArquivo(pasta + "/" + e->d_name);
     closedir(d);
   }
+  return m;
+}
+
+// The files of the folder as bytesDaPasta gives them, less the lock files of sets being written
+// ("<output>.trava", empty: held while a writer lives, and left by a writer killed until the
+// output is next written or read).
+inline std::map<std::string, std::string> bytesSemTravas(const std::string& pasta)
+{
+  std::map<std::string, std::string> m = bytesDaPasta(pasta);
+  for (auto i = m.begin(); i != m.end();)
+    i = i->first.size() > 6 && i->first.compare(i->first.size() - 6, 6, ".trava") == 0 && i->second.empty()
+            ? m.erase(i)
+            : std::next(i);
   return m;
 }
 

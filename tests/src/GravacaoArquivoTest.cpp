@@ -43,19 +43,6 @@
 
 namespace {
 
-// The files of the folder as bytesDaPasta gives them, less the lock files of sets being written
-// ("<output>.trava", empty: held while a writer lives, and left by a writer killed until the
-// output is next written or read).
-std::map<std::string, std::string> bytesSemTravas(const std::string& pasta)
-{
-  std::map<std::string, std::string> m = bytesDaPasta(pasta);
-  for (auto i = m.begin(); i != m.end();)
-    i = i->first.size() > 6 && i->first.compare(i->first.size() - 6, 6, ".trava") == 0 && i->second.empty()
-            ? m.erase(i)
-            : std::next(i);
-  return m;
-}
-
 std::string pastaLimpa(const std::string& nome)
 {
   const std::string p = pastaDeTeste("gravacao_arquivo_" + nome);
