@@ -22,7 +22,6 @@ Eigenstructure::~Eigenstructure()
   liberaBuffers();
 }
 
-void Eigenstructure::setLargura(int l) { larguraPedida = l; }
 
 void Eigenstructure::setThreads(int t) { threadsPedidas = t; }
 
@@ -66,11 +65,7 @@ bool Eigenstructure::inicia()
   dadosEntrada = volumeEntrada->getAmostras();
   dadosSaida = static_cast<VolumeUChar*>(resultados[0])->getAmostras();
 
-  largura = larguraPedida;
-  if (largura != 1 && !razoesEigenstructureDisponivel(largura))
-    largura = razoesEigenstructureLarguraMaxima();
-  if (largura < 1)
-    largura = 1;
+  largura = razoesEigenstructureLargura();
   numThreads = threadsPedidas > 0 ? threadsPedidas : static_cast<int>(std::thread::hardware_concurrency());
   numThreads = std::max(1, std::min(numThreads, nCrosslines));
   // One sample at a time shares one workspace: the loop's thread alone.

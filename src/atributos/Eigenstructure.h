@@ -50,10 +50,6 @@ public:
   void configura(VolumeUChar* volume) override;
   FiltroVolumetrico* novaInstancia() override;
 
-  // Time samples solved together: 0 the widest this processor runs (the default), 1 one sample
-  // at a time; a lane count the processor cannot run falls back to the widest it can. Read by
-  // inicia.
-  void setLargura(int largura);
   // Threads that compute: 0 one per core (the default). Read by inicia.
   void setThreads(int threads);
   // The length a step lets the threads compute, in milliseconds: DURACAO_PASSO_MS by default.
@@ -115,7 +111,6 @@ private:
   size_t amostrasEscaladas = 0;
   int duracaoPasso = DURACAO_PASSO_MS;
 
-  int larguraPedida = 0;
   int threadsPedidas = 0;
   // Of the running process: the lane count (1 one sample at a time), the threads, and each
   // slot's nine padded traces and largest ratio (slot 0 the loop's thread, 1 on the threads).

@@ -4,6 +4,7 @@
 // eigenvalues, its lane forms bit for bit against the per-sample form (a non-converging lane
 // included) and its bytes over any lane count and number of threads; both filters in the
 // toolkit's real loop; and the straight-line fit.
+#include "ApoioLarguraVetorial.h"
 #include "ApoioProcesso.h"
 #include "ApoioPython.h"
 #include "Eigenstructure.h"
@@ -401,9 +402,10 @@ TEST(Eigenstructure, FaixasIguaisAoCalculoPorAmostraBitABit)
   // of every length around the lane counts (partial last batches) and on the volume's faces.
   std::mt19937 g(2024);
   bool algumaLargura = false;
-  for (int largura : {4, 8, 16}) {
-    if (!razoesEigenstructureDisponivel(largura))
-      continue;
+  emCadaLargura([&] {
+    const int largura = razoesEigenstructureLargura();
+    if (largura == 1)
+      return;
     algumaLargura = true;
     for (int caso = 0; caso < 4; ++caso)
       for (int nt : {1, 5, 9, 17, 40, 70}) {
@@ -451,7 +453,7 @@ TEST(Eigenstructure, FaixasIguaisAoCalculoPorAmostraBitABit)
         EXPECT_EQ(saida[static_cast<size_t>(t)], 1.0f / 9.0f);
       }
     }
-  }
+  });
   if (!algumaLargura)
     GTEST_SKIP() << "sem faixas neste processador";
 }
@@ -469,23 +471,26 @@ TEST(Eigenstructure, BytesIguaisEmQualquerLarguraNumeroDeThreadsEPassos)
     SCOPED_TRACE(std::to_string(c.nt) + "x" + std::to_string(c.nxl) + "x" + std::to_string(c.nil));
     VolumeUChar v(c.nt, c.nxl, c.nil);
     preencheCaso(v, c.caso, g);
-    Eigenstructure simples;
-    simples.setLargura(1);
-    auto referencia = filtra(simples, v);
+    std::unique_ptr<VolumeUChar> referencia;
+    {
+      LarguraLimitada umaAmostra(LarguraVetorial::NENHUMA);
+      Eigenstructure simples;
+      referencia = filtra(simples, v);
+    }
     const size_t total = static_cast<size_t>(c.nt) * c.nxl * c.nil;
-    for (int largura : {0, 4, 8, 16})
+    emCadaLargura([&] {
       for (int threads : {1, 3, 8})
         for (int duracao : {-1, 0}) {
           Eigenstructure f;
-          f.setLargura(largura);
           f.setThreads(threads);
           f.setDuracaoPasso(duracao);
           int passes = 0;
           auto r = filtra(f, v, &passes);
           EXPECT_EQ(passes, duracao < 0 ? c.nil + 1 : c.nil * c.nxl + 1);
           EXPECT_EQ(std::memcmp(r->getAmostras(), referencia->getAmostras(), total), 0)
-              << "largura " << largura << " threads " << threads << " duracao " << duracao;
+              << "threads " << threads << " duracao " << duracao;
         }
+    });
   }
   esvaziaProcessos();
 }
@@ -534,9 +539,12 @@ TEST(FiltroVolumetrico, DoisFiltrosNoLacoDoToolkit)
   preencheCaso(v, 3, g);
   Laplaciano laplacianoSo;
   Eigenstructure eigenSo;
-  eigenSo.setLargura(1);
   auto laplacianoEsperado = filtra(laplacianoSo, v);
-  auto eigenEsperado = filtra(eigenSo, v);
+  decltype(laplacianoEsperado) eigenEsperado;
+  {
+    LarguraLimitada umaAmostra(LarguraVetorial::NENHUMA);
+    eigenEsperado = filtra(eigenSo, v);
+  }
 
   Laplaciano laplaciano;
   Eigenstructure eigen;
