@@ -22,7 +22,6 @@ Eigenstructure::~Eigenstructure()
   liberaBuffers();
 }
 
-
 void Eigenstructure::setThreads(int t) { threadsPedidas = t; }
 
 void Eigenstructure::setDuracaoPasso(int ms) { duracaoPasso = ms; }

@@ -17,10 +17,11 @@
 // take, so that the end waits for none. Without threads (or in the test steps below) the loop's
 // thread scales them, for the step's length.
 //
-// Each crossline is solved in vector lanes, several time samples at once, each lane doing the
-// float operations of the per-sample form, so the bytes do not depend on the lane count, the
-// number of threads nor the steps' length. One sample at a time (lane count 1) is computed on
-// the loop's thread alone, for the step's length.
+// Each crossline is solved in vector lanes, several time samples at once (as many as the vector
+// allowance of LarguraVetorial takes), each lane doing the float operations of the per-sample
+// form, so the bytes do not depend on the lane count, the number of threads nor the steps'
+// length. One sample at a time (lane count 1, no vectors allowed) is computed on the loop's
+// thread alone, for the step's length.
 #ifndef EIGENSTRUCTURE_H
 #define EIGENSTRUCTURE_H
 
