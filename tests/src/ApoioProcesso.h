@@ -162,6 +162,35 @@ struct IdleVigiado {
   }
 };
 
+// A thread asleep in the default main context as the toolkit's loop sleeps, with no source that
+// could end the wait but a bound: only a wake-up (processos_desperta) ends it sooner. Made before
+// the wake-up is due; pending wake-ups are taken first. Not with the toolkit open (its sources
+// end waits of their own).
+class SonoNoContexto {
+public:
+  SonoNoContexto()
+  {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+  }
+  // Whether a wake-up ended the wait (rather than the bound of 20 s).
+  bool despertado()
+  {
+    bool esgotado = false;
+    const guint id = g_timeout_add_seconds(
+        20,
+        [](gpointer d) -> gboolean {
+          *static_cast<bool*>(d) = true;
+          return G_SOURCE_REMOVE;
+        },
+        &esgotado);
+    g_main_context_iteration(nullptr, TRUE);
+    if (!esgotado)
+      g_source_remove(id);
+    return !esgotado;
+  }
+};
+
 // A bound on a run of the toolkit's loop: once it has passed, the dialog is hidden, which ends
 // KelMainLoop, and esgotado says so.
 class LimiteDoLaco {

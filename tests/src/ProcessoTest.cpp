@@ -314,8 +314,9 @@ TEST_F(Escalonador, AStepWaitingForItsThreadsLetsTheLoopSleepUntilItsLook)
     EXPECT_TRUE(p.viuPasso);
     int64_t prazo = -1;
     ASSERT_EQ(processos_aguardam(&prazo), c.aguarda);
-    if (c.aguarda)
+    if (c.aguarda) {
       EXPECT_EQ(prazo, c.esperado);
+    }
     p.termina();
   }
   // Said outside a step it is nothing, and nothing of it reaches the next step.
