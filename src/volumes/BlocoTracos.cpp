@@ -8,6 +8,7 @@
 #include <chrono>
 #include <new>
 #include <system_error>
+#include <utility>
 
 BlocoTracos::~BlocoTracos()
 {
@@ -162,10 +163,13 @@ void BlocoTracos::criaThread(Funcao f)
   ++ativos;
 }
 
-void BlocoTracos::registraFalha(std::exception_ptr f)
+void BlocoTracos::registraFalha(std::exception_ptr& f)
 {
+  // Taken over under the lock with the caller's share: a thread keeps none that it would let go
+  // after leaving the lock, when the calling thread may already hold the failure and free it.
   if (f && !falha)
-    falha = f;
+    falha = std::move(f);
+  f = nullptr;
 }
 
 // ---- On the calling thread ----
@@ -359,7 +363,7 @@ void BlocoTracos::trabalhador(int thread)
     l.unlock();
     for (int64_t i = de; i < de + r; ++i)
       calcula(thread, i);
-    const std::exception_ptr f = grava && gravaPosicional ? gravaPeca(de, r) : nullptr;
+    std::exception_ptr f = grava && gravaPosicional ? gravaPeca(de, r) : nullptr;
     l.lock();
     if (f) {
       registraFalha(f);
@@ -463,7 +467,7 @@ void BlocoTracos::escritor()
     const int64_t de = inicioPeca(k);
     const int64_t r = lidosNoLugar[static_cast<size_t>(k % lugares)];
     l.unlock();
-    const std::exception_ptr f = gravaPeca(de, r);
+    std::exception_ptr f = gravaPeca(de, r);
     l.lock();
     if (f) {
       registraFalha(f);
@@ -525,7 +529,7 @@ int64_t BlocoTracos::passo(int esperaMs)
   {
     // No thread is left to hold it.
     std::lock_guard<std::mutex> l(trava);
-    f = falha;
+    f = std::move(falha);
     falha = nullptr;
     feitos = feitosThreads;
   }

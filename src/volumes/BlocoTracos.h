@@ -149,7 +149,7 @@ private:
   bool lugarLivre(int64_t k) const;
   // Piece k with r traces is done: counted, its place freed; under the lock.
   void retira(int64_t k, int64_t r);
-  void registraFalha(std::exception_ptr f);
+  void registraFalha(std::exception_ptr& f);
   // Reads traces [de, ate) (called without the lock held): those read, never more than asked;
   // a failure in falhaLeitura.
   int64_t leTrecho(int64_t de, int64_t ate, std::exception_ptr& falhaLeitura);
