@@ -81,7 +81,7 @@ void AtributoProcesso::executaPasso()
     if (fim->pronto())
       concluiFim();
     else
-      aguardaAte(Relogio::agoraMs() + 5);
+      aguardaAte(SEM_PRAZO); // the worker wakes the loop when it is done
     return;
   }
   bool r = false;
@@ -101,7 +101,7 @@ void AtributoProcesso::executaPasso()
   processos_nota_etapa("fim: fecha os arquivos");
   Atributo* a = atributo;
   fim.reset(new TrabalhoAoFundo([a] { return a->termina(); }));
-  aguardaAte(Relogio::agoraMs() + 5);
+  aguardaAte(SEM_PRAZO);
 }
 
 void AtributoProcesso::concluiFim()
@@ -119,9 +119,12 @@ void AtributoProcesso::concluiFim()
 
 void AtributoProcesso::termina()
 {
-  // Ended (by its window) while the output is put in place: that ends first.
+  // Ended (by its window) while the output is put in place on a worker: the loop does not wait
+  // for that. The worker wakes the loop when it is done, and the step that finds it so ends the
+  // process.
   if (fim) {
-    concluiFim();
+    if (fim->pronto())
+      concluiFim();
     return;
   }
   processos_nota_etapa("fim: fecha os arquivos");

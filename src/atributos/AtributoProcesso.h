@@ -31,7 +31,9 @@ public:
   // only wait, and the process ends once the output is in place.
   void executaPasso() override;
   // Ends the attribute (message "Erro na finalização do processo", followed by the output's
-  // reason when it gave one, when it reports failure), then the process.
+  // reason when it gave one, when it reports failure), then the process. While the output is
+  // put in place on its thread, it does not wait: the step that finds that done ends the
+  // process. Deleting the process waits for that thread.
   void termina() override;
   // Also the attribute's threads, when its units run on them.
   void pausa() override;

@@ -60,7 +60,7 @@ void QuantizaProcesso::executaPasso()
     if (fim->pronto())
       concluiFim();
     else
-      aguardaAte(Relogio::agoraMs() + 5);
+      aguardaAte(SEM_PRAZO); // the worker wakes the loop when it is done
     return;
   }
   if (!quantizando) {
@@ -95,7 +95,7 @@ void QuantizaProcesso::executaPasso()
       return false;
     }
   }));
-  aguardaAte(Relogio::agoraMs() + 5);
+  aguardaAte(SEM_PRAZO);
 }
 
 void QuantizaProcesso::concluiFim()
@@ -115,7 +115,10 @@ void QuantizaProcesso::concluiFim()
 void QuantizaProcesso::termina()
 {
   if (fim) {
-    concluiFim();
+    // Cancelled while the copy is closed on a worker: the loop does not wait for that. The
+    // worker wakes the loop when it is done, and the step that finds it so ends the process.
+    if (fim->pronto())
+      concluiFim();
     return;
   }
   processos_nota_etapa("fim: fecha a copia");

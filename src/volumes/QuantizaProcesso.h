@@ -42,7 +42,9 @@ public:
   // own (synced and put in place off the window's loop), and the process ends once it is.
   void executaPasso() override;
   // Ends the copy's writing (once), then the process. Never throws: a copy that cannot be
-  // closed is reported in a message box and marks the quantisation as failed.
+  // closed is reported in a message box and marks the quantisation as failed. While the copy
+  // is being closed on its thread, it does not wait: the step that finds that done ends the
+  // process. Deleting the process waits for that thread.
   void termina() override;
   // Also the file's threads.
   void pausa() override;

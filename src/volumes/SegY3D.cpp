@@ -411,7 +411,9 @@ void SegY3D::varreEmFundo()
   paralela.reset();
   fundo->feito.store(tracoAtual, std::memory_order_relaxed);
   std::lock_guard<std::mutex> l(fundo->trava);
-  fundo->falha = f;
+  // Handed over, not copied: this thread keeps no share of the failure that it would let go
+  // after leaving the lock, when the loop may already hold and free it.
+  fundo->falha = std::move(f);
   fundo->acabou = true;
   fundo->mudou.notify_all();
 }
