@@ -436,7 +436,8 @@ TEST(GravacaoArquivo, VolumeSubstituiOAntigoSoQuandoInteiro)
 // A run killed in mid-write (SIGKILL, as the OOM killer or a logout ends it) leaves nothing
 // beside the old files, and the next run of the same output writes it whole and leaves nothing
 // either. A process killed as its files were being put in place leaves them named: the next
-// writing of that output removes them, but never the temporary of a process still running.
+// writing of that output removes them (its writer recorded them), but never a file it did not
+// make that is named like a temporary, held by a process still running or not.
 TEST(GravacaoArquivo, ProcessoMortoNaoDeixaTemporario)
 {
   const std::string p = pastaLimpa("morto");
@@ -502,9 +503,11 @@ TEST(GravacaoArquivo, ProcessoMortoNaoDeixaTemporario)
   EXPECT_EQ(temporarios, esperados);
   ::kill(vivo, SIGKILL);
   ::waitpid(vivo, &estado, 0);
-  // Once that process is gone, its temporaries go with the next writing.
+  // Once that process is gone, its files stay all the same: no writer recorded them.
   ASSERT_EQ(roda(escreveVolume(saida, 5)), 0);
-  EXPECT_EQ(temporariosEm(p), std::vector<std::string>{});
+  temporarios = temporariosEm(p);
+  std::sort(temporarios.begin(), temporarios.end());
+  EXPECT_EQ(temporarios, esperados);
   EXPECT_EQ(lidoPeloPrograma(saida, &erro), volumeDe(5)) << erro;
 }
 
