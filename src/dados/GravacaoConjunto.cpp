@@ -1100,8 +1100,33 @@ void GravacaoConjunto::escreveLista(const std::vector<EntradaConjunto>& entradas
     ::close(fd);
   if (erro == 0)
     passo();
-  if (erro == 0 && ::renameat(descritorPasta, temporarioLista.c_str(), descritorPasta, lista.c_str()) != 0)
+  // The list takes a free name only: whatever stands at it (the user's file put there since, a
+  // link) is refused, named, not replaced.
+  std::string ocupante;
+  if (erro == 0 &&
+      ::renameat2(descritorPasta, temporarioLista.c_str(), descritorPasta, lista.c_str(), RENAME_NOREPLACE) != 0) {
     erro = errno;
+    if (erro == EINVAL || erro == ENOSYS) {
+      // A file system that cannot refuse a name at the rename: looked at just before.
+      struct stat s;
+      erro = ::fstatat(descritorPasta, lista.c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0 ? EEXIST : 0;
+      if (erro == 0 && ::renameat(descritorPasta, temporarioLista.c_str(), descritorPasta, lista.c_str()) != 0)
+        erro = errno;
+    }
+    if (erro == EEXIST)
+      ocupante = descreve(descritorPasta, lista);
+  }
+  if (!ocupante.empty()) {
+    ::unlinkat(descritorPasta, temporarioLista.c_str(), 0);
+    for (const std::string& r : reservados)
+      ::unlinkat(descritorPasta, r.c_str(), 0);
+    reservados.clear();
+    const std::string texto = junta(pasta, lista) + "\n\nNo nome da lista do conjunto ha um(a) " + ocupante +
+                              ", posto(a) durante a gravacao: nada foi alterado, e os novos arquivos foram descartados.";
+    largaMembros(true);
+    soltaTrava();
+    throw ExcecaoGravarArquivo(texto.c_str());
+  }
   if (erro != 0) {
     if (!temporarioLista.empty())
       ::unlinkat(descritorPasta, temporarioLista.c_str(), 0);
@@ -1124,10 +1149,15 @@ void GravacaoConjunto::poeNoLugar(const std::vector<EntradaConjunto>& entradas, 
 {
   const std::string lista = nomeProprio(nome, SUFIXO_LISTA);
   for (Membro& m : membros) {
+    // The temporary's name must still be the file this writer wrote (not one put there since).
+    struct stat escrito, nomeado;
+    const bool proprio = ::fstat(m.descritor, &escrito) == 0 &&
+                         ::fstatat(descritorPasta, m.temporario.c_str(), &nomeado, AT_SYMLINK_NOFOLLOW) == 0 &&
+                         nomeado.st_dev == escrito.st_dev && nomeado.st_ino == escrito.st_ino;
     // Held open, the old file's blocks are let go off the calling thread.
-    const int antigo = ::openat(descritorPasta, m.nome.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (::renameat(descritorPasta, m.temporario.c_str(), descritorPasta, m.nome.c_str()) != 0) {
-      const int e = errno;
+    const int antigo = proprio ? ::openat(descritorPasta, m.nome.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC) : -1;
+    if (!proprio || ::renameat(descritorPasta, m.temporario.c_str(), descritorPasta, m.nome.c_str()) != 0) {
+      const int e = proprio ? errno : ESTALE;
       if (antigo >= 0)
         ::close(antigo);
       if (!comLista)

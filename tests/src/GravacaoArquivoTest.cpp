@@ -466,7 +466,7 @@ TEST(GravacaoArquivo, ProcessoMortoNaoDeixaTemporario)
   EXPECT_TRUE(bytesSemTravas(p) == antes) << "a killed run left something behind";
 
   // Killed as it put its files in place: its temporaries are named.
-  EXPECT_EQ(roda("strace -f -qq -o /dev/null -e trace=renameat -e inject=renameat:signal=KILL:when=1 " +
+  EXPECT_EQ(roda("strace -f -qq -o /dev/null -e trace=renameat2 -e inject=renameat2:signal=KILL:when=1 " +
                  escreveVolume(saida, 3)),
             128 + SIGKILL);
   EXPECT_EQ(temporariosEm(p).size(), 3u) << "the samples, the description and the list of renames";
@@ -527,10 +527,10 @@ TEST(GravacaoArquivo, ParDVPInteiroEmQualquerInstante)
   } casos[] = {
       {"linkat", 1, false},   // the description's temporary not yet named
       {"linkat", 2, false},   // the samples' not yet
-      {"linkat", 3, false},   // the list's not yet
-      {"renameat", 1, false}, // the list written, not committed
-      {"renameat", 2, true},  // committed, nothing renamed: the reading finishes it
-      {"renameat", 3, true},  // the description renamed, not the samples
+      {"linkat", 3, false},    // the list's not yet
+      {"renameat2", 1, false}, // the list written, not committed
+      {"renameat", 1, true},   // committed, nothing renamed: the reading finishes it
+      {"renameat", 2, true},   // the description renamed, not the samples
       {"unlinkat", 1, true},  // both renamed, the list still there
       {"unlinkat", 2, true},  // the list gone, the set's lock still there
       {"", 0, true},

@@ -864,7 +864,7 @@ TEST(GravacaoConjunto, NomeTomadoDuranteAGravacaoERecusadoAntesDoCommit)
   const std::string p = pastaLimpa("depois_do_commit");
   const std::string par = p + "/par.dvp";
   ASSERT_EQ(escreve(par, 1), 0);
-  const std::string falha = saidaDe("strace -f -qq -o /dev/null -e trace=renameat -e inject=renameat:error=EPERM:when=3 " +
+  const std::string falha = saidaDe("strace -f -qq -o /dev/null -e trace=renameat -e inject=renameat:error=EPERM:when=2 " +
                                         programa() + " '" + par + "' 2",
                                     &estado);
   EXPECT_EQ(estado, 1) << falha;
