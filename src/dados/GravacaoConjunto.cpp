@@ -253,6 +253,14 @@ int identidadeDoNome(int pasta, const std::string& nome, Identidade* id)
   return erro;
 }
 
+// Whether the name (links not followed) still holds the open file: not a file put there since.
+bool nomeDoArquivo(int pasta, const std::string& nome, int fd)
+{
+  struct stat aberto, nomeado;
+  return fd >= 0 && ::fstat(fd, &aberto) == 0 && ::fstatat(pasta, nome.c_str(), &nomeado, AT_SYMLINK_NOFOLLOW) == 0 &&
+         nomeado.st_dev == aberto.st_dev && nomeado.st_ino == aberto.st_ino;
+}
+
 // Whether two identities are one file (on a file system that keeps inode numbers, also the same
 // inode).
 bool mesma(const Identidade& a, const Identidade& b, bool inodesFixos)
@@ -549,6 +557,14 @@ std::string concluiLista(int pasta, const std::string& caminhoPasta, const std::
   // the list recorded at its member's name; one gone must have been renamed already (its member
   // is the new file). A removal removes only the file it recorded.
   const bool fixos = inodesFixos(pasta);
+  // What stands at an entry's temporary is the file the list recorded: the user's, one name.
+  auto temporarioRegistrado = [&](const EntradaConjunto& e) {
+    struct stat t;
+    Identidade temporario;
+    return ::fstatat(pasta, e.temporario.c_str(), &t, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(t.st_mode) &&
+           t.st_uid == ::geteuid() && t.st_nlink == 1 && identidadeDoNome(pasta, e.temporario, &temporario) == 0 &&
+           (e.forma1 ? temporario.inode == e.nova.inode : mesma(temporario, e.nova, fixos));
+  };
   std::vector<const EntradaConjunto*> renomear, remover;
   std::vector<std::string> versoes;
   std::string falta, trocado, incerto;
@@ -566,10 +582,7 @@ std::string concluiLista(int pasta, const std::string& caminhoPasta, const std::
     const std::string caminhoTemporario = GravacaoConjunto::junta(caminhoPasta, e.temporario);
     struct stat t;
     if (::fstatat(pasta, e.temporario.c_str(), &t, AT_SYMLINK_NOFOLLOW) == 0) {
-      Identidade temporario;
-      const bool regular = S_ISREG(t.st_mode) && t.st_uid == ::geteuid() && t.st_nlink == 1;
-      if (!regular || identidadeDoNome(pasta, e.temporario, &temporario) != 0 ||
-          !(e.forma1 ? temporario.inode == e.nova.inode : mesma(temporario, e.nova, fixos)))
+      if (!temporarioRegistrado(e))
         return textoEstranho(caminhoPasta, nome, e.temporario, "nao e o arquivo que a lista " + lista + " registrou");
       // What the member's name holds must be what the list recorded there (a name reserved
       // and then freed is taken back).
@@ -610,7 +623,14 @@ std::string concluiLista(int pasta, const std::string& caminhoPasta, const std::
     return conjunto + "\n\nA substituicao interrompida registrada em " + caminhoLista + " nao foi concluida, e " +
            trocado + " foi substituido depois dela: nada foi alterado. Os arquivos contem:" + textoVersoes(versoes) +
            "\nPara manter os arquivos como estao, remova " + caminhoLista + ".";
+  // Each temporary is looked at again just before its rename: a step's wait lets files change.
   for (const EntradaConjunto* e : renomear) {
+    if (!temporarioRegistrado(*e))
+      return conjunto + "\n\nA substituicao interrompida registrada em " + caminhoLista + " nao pode ser concluida: " +
+             GravacaoConjunto::junta(caminhoPasta, e->temporario) + " (" + descreve(pasta, e->temporario) +
+             ") nao e mais o arquivo que ela registrou, e foi deixado como esta. Os arquivos do conjunto estao "
+             "misturados ate que ela seja concluida:" +
+             textoVersoes(versoes);
     if (::renameat(pasta, e->temporario.c_str(), pasta, e->membro.c_str()) != 0) {
       const int erro = errno;
       return conjunto + "\n\nA substituicao interrompida registrada em " + caminhoLista +
@@ -1086,14 +1106,28 @@ void GravacaoConjunto::escreveLista(const std::vector<EntradaConjunto>& entradas
     erro = errno != 0 ? errno : EIO;
   if (erro == 0 && substitui && ::fdatasync(fd) != 0)
     erro = errno;
-  if (fd >= 0)
-    ::close(fd);
   if (erro == 0)
     passo();
-  // The list takes a free name only: whatever stands at it (the user's file put there since, a
-  // link) is refused, named, not replaced.
+  // Every temporary's name must still hold the file written (not a file put at it since), and
+  // the list takes a free name only: whatever stands at one of them is refused before the
+  // commit, named, and left there.
   std::string ocupante;
-  if (erro == 0 &&
+  auto confere = [&](const std::string& temporario, int descritor, const std::string& deQue) {
+    if (!ocupante.empty() || nomeDoArquivo(descritorPasta, temporario, descritor))
+      return;
+    const std::string ha = descreve(descritorPasta, temporario);
+    ocupante = junta(pasta, temporario) + "\n\nNo nome do temporario " + deQue + " ha " +
+               (ha.empty() ? std::string("nada") : "um(a) " + ha) + ", e nao o arquivo escrito";
+  };
+  if (erro == 0) {
+    confere(temporarioLista, fd, "da lista do conjunto");
+    for (const Membro& m : membros)
+      confere(m.temporario, m.descritor, "de " + m.nome);
+  }
+  const bool listaPropria = !temporarioLista.empty() && nomeDoArquivo(descritorPasta, temporarioLista, fd);
+  if (fd >= 0)
+    ::close(fd);
+  if (erro == 0 && ocupante.empty() &&
       ::renameat2(descritorPasta, temporarioLista.c_str(), descritorPasta, lista.c_str(), RENAME_NOREPLACE) != 0) {
     erro = errno;
     if (erro == EINVAL || erro == ENOSYS) {
@@ -1104,21 +1138,22 @@ void GravacaoConjunto::escreveLista(const std::vector<EntradaConjunto>& entradas
         erro = errno;
     }
     if (erro == EEXIST)
-      ocupante = descreve(descritorPasta, lista);
+      ocupante = junta(pasta, lista) + "\n\nNo nome da lista do conjunto ha um(a) " + descreve(descritorPasta, lista) +
+                 ", posto(a) durante a gravacao";
   }
   if (!ocupante.empty()) {
-    ::unlinkat(descritorPasta, temporarioLista.c_str(), 0);
+    if (listaPropria)
+      ::unlinkat(descritorPasta, temporarioLista.c_str(), 0);
     for (const std::string& r : reservados)
       ::unlinkat(descritorPasta, r.c_str(), 0);
     reservados.clear();
-    const std::string texto = junta(pasta, lista) + "\n\nNo nome da lista do conjunto ha um(a) " + ocupante +
-                              ", posto(a) durante a gravacao: nada foi alterado, e os novos arquivos foram descartados.";
+    const std::string texto = ocupante + ": nada foi alterado, e os novos arquivos foram descartados.";
     largaMembros(true);
     soltaTrava();
     throw ExcecaoGravarArquivo(texto.c_str());
   }
   if (erro != 0) {
-    if (!temporarioLista.empty())
+    if (listaPropria)
       ::unlinkat(descritorPasta, temporarioLista.c_str(), 0);
     for (const std::string& r : reservados)
       ::unlinkat(descritorPasta, r.c_str(), 0);
@@ -1140,10 +1175,7 @@ void GravacaoConjunto::poeNoLugar(const std::vector<EntradaConjunto>& entradas, 
   const std::string lista = nomeProprio(nome, SUFIXO_LISTA);
   for (Membro& m : membros) {
     // The temporary's name must still be the file this writer wrote (not one put there since).
-    struct stat escrito, nomeado;
-    const bool proprio = ::fstat(m.descritor, &escrito) == 0 &&
-                         ::fstatat(descritorPasta, m.temporario.c_str(), &nomeado, AT_SYMLINK_NOFOLLOW) == 0 &&
-                         nomeado.st_dev == escrito.st_dev && nomeado.st_ino == escrito.st_ino;
+    const bool proprio = nomeDoArquivo(descritorPasta, m.temporario, m.descritor);
     // Held open, the old file's blocks are let go off the calling thread.
     const int antigo = proprio ? ::openat(descritorPasta, m.nome.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC) : -1;
     if (!proprio || ::renameat(descritorPasta, m.temporario.c_str(), descritorPasta, m.nome.c_str()) != 0) {
@@ -1217,7 +1249,9 @@ void GravacaoConjunto::confirma(const std::vector<std::string>& obsoletosPedidos
 void GravacaoConjunto::largaMembros(bool remove)
 {
   for (Membro& m : membros) {
-    if (remove && !m.temporario.empty() && descritorPasta >= 0)
+    // Only a name that still holds the file this writer wrote.
+    if (remove && !m.temporario.empty() && descritorPasta >= 0 &&
+        nomeDoArquivo(descritorPasta, m.temporario, m.descritor))
       ::unlinkat(descritorPasta, m.temporario.c_str(), 0);
     // Without a name, the last descriptor lets the file go: off the calling thread.
     fechaSemEsperar(m.descritor);

@@ -14,7 +14,8 @@
 //      the user's), so that no one can take it before the renames;
 //   2. a list of the renames and removals, marked, with its owner, the identity of each new file
 //      and of each file it replaces or removes, and a checksum of its content, is written,
-//      synced and renamed to "<nome>.lista" (the commit);
+//      synced and renamed to a free "<nome>.lista" (the commit), once every temporary's name is
+//      seen to still hold the file written (a file put at one since is named and left there);
 //   3. every temporary is renamed over its member, the old names that the new set drops are
 //      removed, the folder is synced (a replacement is on disk once reported done);
 //   4. the record of names made is cleared and the list removed.
@@ -28,7 +29,8 @@
 // that is provably its own: a regular file of the folder owned by the user with one name only,
 // opened without following links and without blocking, with the mark and a checksum that
 // matches, naming only plain names that the set accepts; each entry is acted on only for the file
-// it recorded (a member replaced since is named, never overwritten nor removed). Where the file
+// it recorded, a temporary looked at again just before its rename (a member or a temporary
+// replaced since is named, never overwritten, renamed nor removed). Where the file
 // system makes inode numbers up at each mount (FAT), a file is known by its size and a checksum
 // of its first and last bytes. Anything else (a list of another user, one cut short by a power
 // cut, a journal of an older version of the program) is left where it is and named in the

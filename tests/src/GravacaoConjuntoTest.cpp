@@ -135,6 +135,15 @@ struct Escritor {
       s.pop_back();
     return s;
   }
+  // All it prints until it ends.
+  std::string resto()
+  {
+    std::string r;
+    char bloco[512];
+    for (size_t n; saida != nullptr && (n = std::fread(bloco, 1, sizeof bloco, saida)) > 0;)
+      r.append(bloco, n);
+    return r;
+  }
   void continua()
   {
     if (entrada >= 0 && ::write(entrada, "c\n", 2) != 2)
@@ -1213,10 +1222,7 @@ TEST(GravacaoConjunto, NomeDaListaOcupadoERecusado)
     ASSERT_EQ(e.linha(), "metade");
     escreveArquivo(lista, "do usuario");
     e.continua();
-    std::string recusa;
-    char bloco[512];
-    for (size_t n; (n = std::fread(bloco, 1, sizeof bloco, e.saida)) > 0;)
-      recusa.append(bloco, n);
+    const std::string recusa = e.resto();
     EXPECT_EQ(e.espera(), 1);
     EXPECT_NE(recusa.find(lista), std::string::npos) << recusa;
   }
@@ -1224,4 +1230,84 @@ TEST(GravacaoConjunto, NomeDaListaOcupadoERecusado)
   ASSERT_EQ(std::remove(lista.c_str()), 0);
   EXPECT_EQ(le(saida), "valor 1");
   EXPECT_EQ(restos(p), std::vector<std::string>{});
+}
+
+// A file the user puts at the name of one of a writer's temporaries while it works (a copy of
+// its own made there by mistake, or a FIFO), once the writer made it: at the list's temporary,
+// at a member's. The writing neither puts that file in place nor removes it: it is refused before
+// its commit, naming the file, which stays, and the old pair reads whole. The same while a
+// writing killed after its commit is finished: the file put at the name of the temporary not yet
+// renamed is named and left there, and never becomes the member.
+TEST(GravacaoConjunto, ArquivoPostoNoNomeDeUmTemporarioFicaENomeado)
+{
+  const std::string p = pastaLimpa("temporario_trocado");
+  const std::string saida = p + "/saida.dvp";
+  // The first temporary whose name starts so, replaced by the user's file of the kind.
+  auto troca = [&](const std::string& inicio, bool fifo) {
+    for (const std::string& n : restos(p))
+      if (n.compare(0, inicio.size(), inicio) == 0 && n.find(".tmp-") != std::string::npos &&
+          (inicio.find(".lista.") != std::string::npos || n.find(".lista.") == std::string::npos)) {
+        const std::string c = p + "/" + n;
+        std::remove(c.c_str());
+        if (fifo)
+          ::mkfifo(c.c_str(), 0644);
+        else
+          escreveArquivo(c, "do usuario");
+        return n;
+      }
+    return std::string();
+  };
+  auto ficou = [&](const std::string& n, bool fifo) {
+    struct stat s;
+    return ::lstat((p + "/" + n).c_str(), &s) == 0 &&
+           (fifo ? S_ISFIFO(s.st_mode) : S_ISREG(s.st_mode) && leArquivo(p + "/" + n) == "do usuario");
+  };
+  // Steps of a writing over an old pair: 1 the list's temporary made, 2 written.
+  const struct {
+    int passo;
+    const char* inicio;
+  } escritas[] = {{1, "saida.dvp.lista.tmp-"}, {2, "saida.dvp.lista.tmp-"}, {1, "saida.dat.tmp-"}, {2, "saida.dvp.tmp-"}};
+  for (const auto& c : escritas)
+    for (bool fifo : {false, true}) {
+      SCOPED_TRACE(std::string(c.inicio) + " no passo " + std::to_string(c.passo) + (fifo ? ", FIFO" : ""));
+      pastaLimpa("temporario_trocado");
+      ASSERT_EQ(escreve(saida, 1), 0);
+      Escritor e("env TARN_ESPERA_NO_PASSO=" + std::to_string(c.passo) + " " + programa() + " '" + saida + "' 2 2>&1");
+      ASSERT_EQ(e.linha(), "passo");
+      const std::string trocado = troca(c.inicio, fifo);
+      ASSERT_NE(trocado, "");
+      e.continua();
+      const std::string recusa = e.resto();
+      EXPECT_EQ(e.espera(), 1) << recusa;
+      EXPECT_NE(recusa.find(p + "/" + trocado), std::string::npos) << recusa;
+      EXPECT_TRUE(ficou(trocado, fifo));
+      EXPECT_EQ(le(saida), "valor 1");
+      EXPECT_EQ(restos(p), std::vector<std::string>{trocado});
+    }
+
+  // Killed after its commit (step 3); the next writer finishes the list and is stopped after its
+  // first rename, when the user puts a file at the other temporary's name.
+  for (bool fifo : {false, true}) {
+    SCOPED_TRACE(fifo ? "recuperacao, FIFO" : "recuperacao");
+    pastaLimpa("temporario_trocado");
+    ASSERT_EQ(escreve(saida, 1), 0);
+    {
+      Escritor e("env TARN_PARA_NO_PASSO=3 " + programa() + " '" + saida + "' 2");
+      ASSERT_EQ(e.linha(), "passo");
+    }
+    Escritor r("env TARN_ESPERA_NO_PASSO=1 " + programa() + " '" + saida + "' 3 2>&1");
+    ASSERT_EQ(r.linha(), "passo");
+    const std::string trocado = troca("saida.", fifo);
+    ASSERT_NE(trocado, "");
+    r.continua();
+    const std::string recusa = r.resto();
+    EXPECT_EQ(r.espera(), 1) << recusa;
+    EXPECT_NE(recusa.find(p + "/" + trocado), std::string::npos) << recusa;
+    EXPECT_TRUE(ficou(trocado, fifo));
+    const std::string membro = p + "/" + trocado.substr(0, trocado.find(".tmp-"));
+    struct stat s;
+    ASSERT_EQ(::lstat(membro.c_str(), &s), 0);
+    EXPECT_TRUE(S_ISREG(s.st_mode));
+    EXPECT_NE(leArquivo(membro), "do usuario");
+  }
 }

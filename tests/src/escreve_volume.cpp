@@ -6,7 +6,9 @@
 // With seconds, it stops that long after half the traces (a run in mid-write, to be killed); with
 // "-", until a line comes on its standard input.
 // With TARN_PARA_NO_PASSO=n in the environment it prints "passo" and stops for good after the
-// n-th step of putting the set in place (GravacaoConjunto's steps), for a test to cut it there.
+// n-th step of putting the set in place (GravacaoConjunto's steps), for a test to cut it there;
+// with TARN_ESPERA_NO_PASSO=n it prints "passo" there and goes on when a line comes on its
+// standard input (a test changes the folder meanwhile).
 //   escreve_volume --le <output.dvp>
 // reads the volume through the program's reader and prints "valor <v>" when it is one whole
 // volume of this program of value v, "misturado" when it is not, or "erro" and the reader's
@@ -56,15 +58,20 @@ extern "C" const char* __lsan_default_options()
 
 namespace {
 
-// Stops the program for good after the chosen step of putting a set in place.
+// Stops the program after the chosen step of putting a set in place: for good, or until a line
+// comes on its standard input.
 struct ParaNoPasso : GravacaoConjunto::Observador {
   int passo = 0;
+  bool espera = false;
   void aposPasso(int n) override
   {
     if (n != passo)
       return;
     std::printf("passo\n");
     std::fflush(stdout);
+    char c;
+    if (espera && ::read(0, &c, 1) == 1)
+      return;
     for (;;)
       ::pause();
   }
@@ -199,6 +206,10 @@ int main(int argc, char** argv)
 {
   if (const char* passo = std::getenv("TARN_PARA_NO_PASSO"))
     paraNoPasso.passo = std::atoi(passo);
+  if (const char* passo = std::getenv("TARN_ESPERA_NO_PASSO")) {
+    paraNoPasso.passo = std::atoi(passo);
+    paraNoPasso.espera = true;
+  }
   if ((argc == 5 || argc == 6) && std::strcmp(argv[1], "--projeto") == 0)
     return projeto(argv[2], argv[3], argv[4], argc == 6 ? argv[5] : nullptr);
   if (argc == 3 && std::strcmp(argv[1], "--impedimento") == 0)
