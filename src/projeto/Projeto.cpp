@@ -856,14 +856,16 @@ void Projeto::salva()
   } travaDaPasta{TravaProjeto::travaPasta(pasta, true)};
   // Without a lock another writer may be at work here: its temporaries are not ours to discard.
   if (trava->getEstado() == TravaProjeto::OBTIDA)
-    GravacaoPasta::recupera(pasta, base + SUFIXO_LISTA, Selo::ehArquivoDoProjeto);
+    GravacaoPasta::recupera(pasta, base + SUFIXO_LISTA, Selo::ehArquivoDoProjeto, observadorGravacao);
   std::vector<std::string> antigos = objetosListados(caminhoProjeto);
-  GravacaoPasta g(pasta, base + SUFIXO_LISTA, Selo::ehArquivoDoProjeto);
+  GravacaoPasta g(pasta, base + SUFIXO_LISTA, Selo::ehArquivoDoProjeto, observadorGravacao);
   DestinoPasta destino(g);
   escreve(destino);
   g.confirma(antigos);
   recuperado = false;
 }
+
+void Projeto::setObservadorGravacao(GravacaoConjunto::Observador* o) { observadorGravacao = o; }
 
 void Projeto::escreve(Destino& g)
 {
