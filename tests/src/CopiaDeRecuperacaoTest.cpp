@@ -3,6 +3,7 @@
 // not a plain file of the user.
 #include "ApoioArquivos.h"
 #include "ApoioProjeto.h"
+#include "ApoioRequisitos.h"
 #include "CopiaDeRecuperacao.h"
 
 #include <gtest/gtest.h>
@@ -163,7 +164,7 @@ TEST_F(CopiaNaPasta, OQueNaoEUmaCopiaDoUsuarioNaoETocado)
   const std::string fora = pastaDeProjetoLimpa("copia_recuperacao_fora") + "/alvo";
   const struct {
     const char* caso;
-    std::function<bool()> prepara; // false: cannot be made here (the case is skipped)
+    std::function<bool()> prepara; // false: cannot be made here (without the superuser)
   } casos[] = {
       {"a symbolic link to a whole copy",
        [&] {
@@ -188,8 +189,10 @@ TEST_F(CopiaNaPasta, OQueNaoEUmaCopiaDoUsuarioNaoETocado)
     SCOPED_TRACE(c.caso);
     pastaDeProjetoLimpa("copia_recuperacao");
     pastaDeProjetoLimpa("copia_recuperacao_fora");
-    if (!c.prepara())
+    if (!c.prepara()) {
+      CASO_SEM_REQUISITO(c.caso, "o superusuario, que da um arquivo a outro usuario");
       continue;
+    }
     const auto antes = estado(pasta);
     const std::string alvo = leArquivo(fora);
     CopiaDeRecuperacao copia;

@@ -9,8 +9,9 @@
 // Mounts (an ext4 image cut with EXT4_IOC_SHUTDOWN, a FUSE mount that cannot exchange names, an
 // overlay) are made in mount and process namespaces of their own: whatever ends the test, its
 // mounts, loop devices and processes end with it. Where namespaces or mounts cannot be had (no
-// superuser, no loop device, no FUSE), those tests say why they skip.
+// superuser, no loop device, no FUSE), those tests say why they skip; under CI they fail.
 #include "ApoioArquivos.h"
+#include "ApoioRequisitos.h"
 
 #include "GravacaoArquivo.h"
 
@@ -262,9 +263,6 @@ std::string isolado(const std::function<std::string()>& f)
   return r;
 }
 
-#define PULA_SE_PRECISO(r)                                                                                             \
-  if ((r).compare(0, 5, "PULA:") == 0)                                                                                 \
-  GTEST_SKIP() << (r)
 
 // Cuts the file system under the mount point off as a power cut does: what its journal had not
 // committed is lost.
@@ -293,8 +291,7 @@ std::string como(uid_t u) { return "setpriv --reuid=" + std::to_string(u) + " --
 // and bytes. Once the file is gone the output reads whole.
 TEST(GravacaoConjunto, BookkeepingDeOutroUsuarioNaoMexeEmNada)
 {
-  if (::geteuid() != 0)
-    GTEST_SKIP() << "two unprivileged users are made with setpriv, which needs the superuser";
+  REQUER(::geteuid() == 0, "o superusuario: os dois usuarios sem privilegios sao feitos com setpriv");
   char modelo[] = "/tmp/tarn_conjunto_XXXXXX";
   ASSERT_NE(::mkdtemp(modelo), nullptr);
   const std::string raiz = modelo;
@@ -467,7 +464,7 @@ TEST(GravacaoConjunto, IdDeProcessoReusadoNaoSeguraARecuperacao)
     const std::string l = e.linha();
     return l + " " + std::to_string(e.pid);
   });
-  PULA_SE_PRECISO(r);
+  REQUER_ISOLADO(r);
   EXPECT_EQ(r.compare(0, 6, "passo "), 0) << r;
   const pid_t reusado = static_cast<pid_t>(std::atoi(r.c_str() + 6));
   EXPECT_EQ(::kill(reusado, 0), 0) << "the writer's id is a live process's here";
@@ -596,7 +593,7 @@ TEST(GravacaoConjunto, CorteDeEnergiaDeixaInteiroOuRecusado)
     return t;
   });
   std::remove(imagem.c_str());
-  PULA_SE_PRECISO(r);
+  REQUER_ISOLADO(r);
   EXPECT_EQ(r, "passo 0: valor 2\npasso 1: valor 1\npasso 2: valor 1\npasso 3: valor 2\npasso 4: valor 2\n"
                "passo 5: valor 2\npasso 6: valor 2\narquivo: 0 inteiro\nnovo: inteiro ou recusado\n");
 }
@@ -648,7 +645,7 @@ TEST(GravacaoConjunto, SemTrocaDeNomesInteiroEmCadaMorte)
     roda("umount '" + ponto + "'");
     return t;
   });
-  PULA_SE_PRECISO(r);
+  REQUER_ISOLADO(r);
   EXPECT_EQ(r, "renameat 1: 137 valor 1 valor 3\nrenameat 2: 137 valor 2 valor 3\nrenameat 3: 137 valor 2 valor 3\n"
                "unlinkat 1: 137 valor 2 valor 3\nunlinkat 2: 137 valor 2 valor 3\n");
 }
@@ -700,7 +697,7 @@ TEST(GravacaoConjunto, RitmoDizFalhaDoDiscoEPassaPorSobreposicao)
                ? std::string("paginas largadas")
                : "residentes " + std::to_string(residentes * pagina) + " de " + std::to_string(s.st_size);
   });
-  PULA_SE_PRECISO(r);
+  REQUER_ISOLADO(r);
   EXPECT_EQ(r, "paginas largadas");
 }
 
