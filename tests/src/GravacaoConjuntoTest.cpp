@@ -285,7 +285,11 @@ std::string como(uid_t u) { return "setpriv --reuid=" + std::to_string(u) + " --
 // Two unprivileged users share a sticky folder. The second leaves bookkeeping named after the
 // first one's DVP output (a list of its own, well formed, naming the first user's files; a list
 // reaching outside the folder; a journal of exchanges of an older version listing the first
-// user's private files and home by absolute path; three bytes). The first user's reading and
+// user's private files and home by absolute path; three bytes; a file of the second user that
+// says it is the first user's list; a file of the first user holding the second user's list; a
+// link, the second user's or the first user's own, to a list the first user's program would
+// write, kept elsewhere; each of those three would remove the first user's samples if acted on).
+// The first user's reading and
 // writing of its output are refused with that file named, and not one file of the tree (the
 // first user's home, private file and folder among them) changes: the same inode, mode, owner
 // and bytes. Once the file is gone the output reads whole.
@@ -312,9 +316,9 @@ TEST(GravacaoConjunto, BookkeepingDeOutroUsuarioNaoMexeEmNada)
   ASSERT_EQ(escreve(saida, 1, como(USUARIO_A)), 0);
   ASSERT_EQ(le(saida, como(USUARIO_A)), "valor 1");
 
-  // A list the second user's own program would write, naming the first user's files.
-  auto listaDeB = [&](const std::string& corpo) {
-    std::string t = "TARN-CONJUNTO 1\nusuario " + std::to_string(USUARIO_B) + "\n" + corpo;
+  // A list as a user's program writes it: its mark, the user's id, a checksum that matches.
+  auto listaDe = [&](uid_t usuario, const std::string& corpo) {
+    std::string t = "TARN-CONJUNTO 1\nusuario " + std::to_string(usuario) + "\n" + corpo;
     uint64_t h = 1469598103934665603ULL;
     for (unsigned char c : t)
       h = (h ^ c) * 1099511628211ULL;
@@ -322,22 +326,45 @@ TEST(GravacaoConjunto, BookkeepingDeOutroUsuarioNaoMexeEmNada)
     std::snprintf(soma, sizeof soma, "soma %016llx\n", static_cast<unsigned long long>(h));
     return t + soma;
   };
+  // Acted on, a list that removes the first user's samples file (the very file, by its inode).
+  struct stat amostras;
+  ASSERT_EQ(::stat((comum + "/saida.dat").c_str(), &amostras), 0);
+  const std::string removeAmostras = "-\tsaida.dat\t" + std::to_string(amostras.st_ino) + "\n";
+  const std::string guardada = casaA + "/lista-guardada";
+  escreveArquivo(guardada, listaDe(USUARIO_A, removeAmostras));
+  ASSERT_EQ(::chown(guardada.c_str(), USUARIO_A, USUARIO_A), 0);
   const struct {
     const char* nome;
-    std::string conteudo;
+    std::string conteudo; // a link: its target
+    uid_t dono;
+    bool ligacao;
   } plantados[] = {
-      {"saida.dvp.lista", listaDeB("saida.dat.tmp-0123456789abcdef\tsaida.dat\t12\n")},
-      {"saida.dvp.lista", listaDeB("../casa_a/.profile\t../casa_b/alvo\t1\n")},
+      {"saida.dvp.lista", listaDe(USUARIO_B, "saida.dat.tmp-0123456789abcdef\tsaida.dat\t12\n"), USUARIO_B, false},
+      {"saida.dvp.lista", listaDe(USUARIO_B, "../casa_a/.profile\t../casa_b/alvo\t1\n"), USUARIO_B, false},
       {"saida.dat.tmp-99999-1.troca",
        "TROCA1\n0 0 " + std::to_string((casaA + "/.profile").size()) + " " + std::to_string((casaB + "/alvo").size()) +
-           "\n" + casaA + "/.profile" + casaB + "/alvo\n"},
-      {"saida.dvp.lista", "a\tb"},
+           "\n" + casaA + "/.profile" + casaB + "/alvo\n",
+       USUARIO_B, false},
+      {"saida.dvp.lista", "a\tb", USUARIO_B, false},
+      // Each stopped by one check alone: the second user's file that says it is the first
+      // user's list; the first user's file holding the second user's list (copied from the
+      // second user's folder, say).
+      {"saida.dvp.lista", listaDe(USUARIO_A, removeAmostras), USUARIO_B, false},
+      {"saida.dvp.lista", listaDe(USUARIO_B, removeAmostras), USUARIO_A, false},
+      // A list that is a link, the second user's or the first user's own, to a list of the
+      // first user's kept elsewhere: never followed.
+      {"saida.dvp.lista", guardada, USUARIO_B, true},
+      {"saida.dvp.lista", guardada, USUARIO_A, true},
   };
   for (const auto& p : plantados) {
-    SCOPED_TRACE(p.nome + std::string(": ") + p.conteudo.substr(0, 40));
+    SCOPED_TRACE(p.nome + std::string(": ") + p.conteudo.substr(0, 40) + " de " + std::to_string(p.dono));
     const std::string plantado = comum + "/" + p.nome;
-    escreveArquivo(plantado, p.conteudo);
-    ASSERT_EQ(::chown(plantado.c_str(), USUARIO_B, USUARIO_B), 0);
+    if (p.ligacao) {
+      ASSERT_EQ(::symlink(p.conteudo.c_str(), plantado.c_str()), 0);
+    } else {
+      escreveArquivo(plantado, p.conteudo);
+    }
+    ASSERT_EQ(::lchown(plantado.c_str(), p.dono, p.dono), 0);
     const auto antes = arvore(raiz);
     const std::string lido = le(saida, como(USUARIO_A));
     EXPECT_EQ(lido.compare(0, 5, "erro "), 0) << lido;
