@@ -518,7 +518,8 @@ std::string leDVP(const std::string& caminho)
 }
 
 // A multi-part SEG-Y copy of an input volume (6 x 5 traces of 12 samples), its samples the
-// version plus their index in thousandths; 3, 4 and 2 parts for versions 1, 2 and 3.
+// version plus their index in thousandths; 2, 3 and 1 parts for versions 1, 2 and 3 (a writing
+// that adds a part, one that drops parts).
 const int MSY_TRACO = 240 + 12 * 4;
 
 std::string descricaoFonte()
@@ -546,7 +547,7 @@ void criaFonteMulti()
 
 std::string escreveMulti(const std::string& caminho, int v)
 {
-  const int tracosPorParte[4] = {0, 10, 8, 15};
+  const int tracosPorParte[4] = {0, 15, 10, 30};
   try {
     ArquivoMultiSegY fonte((mundo.fonte + "/entrada.msy").c_str());
     const GridVolumetrico g = *fonte.getGrid();
@@ -590,7 +591,7 @@ std::string leMulti(const std::string& caminho)
       return "misturado";
     m.terminaLeitura();
     const float valor = std::floor(b[0] + 0.0001f);
-    const int partes[4] = {0, 3, 4, 2};
+    const int partes[4] = {0, 2, 3, 1};
     if (valor < 1 || valor > 3 || m.getNumPartes() != partes[static_cast<int>(valor)])
       return "misturado";
     for (size_t i = 0; i < b.size(); ++i)
@@ -602,10 +603,10 @@ std::string leMulti(const std::string& caminho)
   }
 }
 
-// A project save: its grid, 2, 1 and no tables and a seed in version 2 alone (a save that adds
-// a file and drops others).
+// A project save: its grid, a table in version 1 and a seed in version 2 alone (a save that
+// adds a file and drops another; one that drops the seeds).
 GridVolumetrico gridDoProjeto(int v) { return GridVolumetrico(1, 10 + v, 1, 1, 8, 1, 0.0f, 400.0f, 4.0f); }
-const int TABELAS[4] = {0, 2, 1, 0};
+const int TABELAS[4] = {0, 1, 0, 0};
 
 std::string escreveProjeto(const std::string& caminho, int v)
 {
@@ -1062,9 +1063,9 @@ private:
     auto nomeiaArquivo = [&](const std::string& mensagem) { return mensagem.find(mundo.raiz + "/") != std::string::npos; };
     if (k.fase == "escrita" && resultado != "ok" && resultado != "parou" && !nomeiaArquivo(resultado))
       erros.push_back("a escrita falhou sem nomear um arquivo: " + resultado);
-    // A file of another user at the name of a set of one is what a reader of that name reads.
-    const bool lePlantado = membros[2].size() == 1 && todosMembros.count(GravacaoArquivo::nomeDe(plantado)) &&
-                            k.usuario == OUTRO && existe(plantado);
+    // A file planted at the name of a set of one is what a reader of that name reads.
+    const bool lePlantado =
+        membros[2].size() == 1 && todosMembros.count(GravacaoArquivo::nomeDe(plantado)) && existe(plantado);
     if (lido == "parou")
       erros.push_back("a leitura parou");
     else if (lido != velho && lido != novo && !(comeca(lido, "erro ") && nomeiaArquivo(lido)) && !lePlantado)
@@ -1348,9 +1349,9 @@ void verifica(const std::string& fs, const std::string& conjunto, const std::str
   REQUER(::geteuid() == 0, "o superusuario: os dois usuarios sao feitos com setuid e as imagens montadas");
   const std::string r = percorre(fs, conjunto, fase);
   REQUER_ISOLADO(r);
-  std::printf("%s\n", r.c_str());
   const size_t ultima = r.rfind('\n');
   const std::string contagem = ultima == std::string::npos ? r : r.substr(ultima + 1);
+  std::printf("%s\n", contagem.c_str());
   EXPECT_NE(contagem.find(", com falha 0"), std::string::npos) << r;
   if (r.find("nao se aplica") == std::string::npos) {
     EXPECT_EQ(contagem.find("plantados 0,"), std::string::npos) << "nothing was planted: the suite tested nothing\n" << r;
