@@ -18,6 +18,7 @@
 #ifndef PROJETO_H
 #define PROJETO_H
 
+#include "GravacaoConjunto.h"
 #include "GridVolumetrico.h"
 #include "Lista.h"
 #include "Observavel.h"
@@ -170,6 +171,9 @@ public:
   // file whose path the project file could not give back (motivoCaminhoRecusado), a folder or
   // name beyond the system's limits (problemaDeLimite).
   void salva();
+  // Told after every step of a save that changes the folder (tests stop a save there); none by
+  // default.
+  void setObservadorGravacao(GravacaoConjunto::Observador* observador);
   // Lets the folder's lock go (its file removed) before the project is deleted: for a program
   // that ends without deleting it. A later save takes the lock again.
   void liberaTrava();
@@ -297,6 +301,7 @@ private:
   char usuario[TAMANHO_TEXTO];
   bool remoto;
   bool recuperado = false;
+  GravacaoConjunto::Observador* observadorGravacao = nullptr;
   // While a recovery copy is loaded: the files are read from it, not from the folder.
   const CopiaDeRecuperacao* origem = nullptr;
 };

@@ -906,7 +906,7 @@ bool ArquivoDVP::iniciaEscrita()
   std::unique_ptr<GravacaoConjunto> par(
       new GravacaoConjunto(GravacaoArquivo::pastaDe(alvo), nome, [=](const std::string& n) {
         return n == nome || n == nomeDados || n == amostrasLidas;
-      }));
+      }, observadorGravacao));
   par->inicia();
   std::unique_ptr<GravacaoArquivo> descricao(new GravacaoArquivo(nome_arquivo, par.get()));
   escreveDescricao(descricao.get());

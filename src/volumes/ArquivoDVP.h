@@ -78,6 +78,9 @@ public:
   // files; terminaEscrita puts both in place once every write and the close succeeded, and
   // abandonaEscrita (or the destructor) removes them, leaving the old files as they were.
   bool iniciaEscrita() override;
+  // Told after every step of putting the written files in place (tests stop a writing there);
+  // none by default.
+  void setObservadorGravacao(GravacaoConjunto::Observador* observador) { observadorGravacao = observador; }
   bool terminaEscrita() override;
   void abandonaEscrita() override;
   // A DVP file has no trace headers.
@@ -225,6 +228,7 @@ private:
   // The set of the pair (the description and its samples), held from iniciaEscrita until
   // terminaEscrita puts both in place as one.
   std::unique_ptr<GravacaoConjunto> conjunto;
+  GravacaoConjunto::Observador* observadorGravacao = nullptr;
   // The writing's files until terminaEscrita puts them in place.
   std::unique_ptr<GravacaoArquivo> gravacaoDados;
   std::unique_ptr<GravacaoArquivo> gravacaoDescricao;

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <sys/stat.h>
 
 int64_t ArquivoMultiSegY::limiteBytesParte = ArquivoMultiSegY::LIMITE_BYTES_PARTE;
 
@@ -564,8 +565,8 @@ bool ArquivoMultiSegY::iniciaEscrita()
   // The description and every part are written beside the old ones and put in place as one at
   // the end; one writer of the set at a time (a second is refused here, before any work).
   const std::string alvo = GravacaoArquivo::destino(nome_arquivo);
-  std::unique_ptr<GravacaoConjunto> novo(new GravacaoConjunto(GravacaoArquivo::pastaDe(alvo),
-                                                              GravacaoArquivo::nomeDe(alvo), aceitaDoConjunto(alvo)));
+  std::unique_ptr<GravacaoConjunto> novo(new GravacaoConjunto(
+      GravacaoArquivo::pastaDe(alvo), GravacaoArquivo::nomeDe(alvo), aceitaDoConjunto(alvo), observadorGravacao));
   novo->inicia();
   conjunto = std::move(novo);
   menor_valor = FLT_MAX;
@@ -727,8 +728,17 @@ bool ArquivoMultiSegY::terminaEscrita()
   if (erro != 0)
     throw ExcecaoGravarArquivo(nome_arquivo.c_str(), erro);
   // Every file whole: the parts and the description that lists them take their places as one
-  // (a crash or a power cut leaves the old set or the new one).
-  feito->confirma();
+  // (a crash or a power cut leaves the old set or the new one); the parts of an old set past the
+  // new one's last go with it.
+  std::vector<std::string> sobras;
+  for (int n = indice.getNumero() + 1;; ++n) {
+    const std::string parte = caminhoParte(nome_arquivo, n);
+    struct stat s;
+    if (parte.empty() || ::lstat(parte.c_str(), &s) != 0)
+      break;
+    sobras.push_back(GravacaoArquivo::nomeDe(parte));
+  }
+  feito->confirma(sobras);
   return true;
 }
 

@@ -68,6 +68,9 @@ public:
   // description are written as temporaries beside their files and put in place together by
   // terminaEscrita once all are whole; abandonaEscrita (or the destructor) removes them.
   bool iniciaEscrita() override;
+  // Told after every step of putting the written files in place (tests stop a writing there);
+  // none by default.
+  void setObservadorGravacao(GravacaoConjunto::Observador* observador) { observadorGravacao = observador; }
   bool terminaEscrita() override;
   void abandonaEscrita() override;
   bool gravaTraco(unsigned char* header, unsigned char* traco) override;
@@ -130,6 +133,7 @@ private:
   // The set of the description and its parts, held from iniciaEscrita until terminaEscrita puts
   // them in place as one.
   std::unique_ptr<GravacaoConjunto> conjunto;
+  GravacaoConjunto::Observador* observadorGravacao = nullptr;
   // A replacement of the set that a writer of this user left committed is finished before the
   // description is read; a set that may be mixed is refused (ExcecaoLerArquivo naming it).
   static void verificaConjunto(const std::string& descricao);

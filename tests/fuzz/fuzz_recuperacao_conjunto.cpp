@@ -21,9 +21,9 @@
 #include "ExcecaoBase.h"
 #include "GravacaoConjunto.h"
 #include "PastaDoProcesso.h"
+#include "Selo.h"
 
 #include <algorithm>
-#include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -135,28 +135,32 @@ std::vector<std::string> nomesEm(const std::string& pasta)
   return r;
 }
 
-// The list as the writer seals it: its mark, this user, the entries, a checksum.
+// The list as the writer seals it (its first form, which the writer still finishes): its mark,
+// this user, the entries, a checksum.
 std::string sela(const std::string& corpo)
 {
-  std::string t = "TARN-CONJUNTO 1\nusuario " + std::to_string(geteuid()) + "\n" + corpo;
-  uint64_t h = 1469598103934665603ULL;
-  for (unsigned char c : t)
-    h = (h ^ c) * 1099511628211ULL;
-  char soma[40];
-  std::snprintf(soma, sizeof soma, "soma %016" PRIx64 "\n", h);
-  return t + soma;
+  const std::string t = "TARN-CONJUNTO 1\nusuario " + std::to_string(geteuid()) + "\n" + corpo;
+  return t + "soma " + Selo::hexa(Selo::soma(t, Selo::BASE_LISTA)) + "\n";
 }
 
-int passoDeParada = 0;
+// Ends the writer's process at the parada-th step after its commit (0: the commit itself, when
+// the list is in place).
+struct ParaNoPasso : GravacaoConjunto::Observador {
+  int parada = 0;
+  int desde = -1; // steps since the commit; -1 before it
+  void aposPasso(int) override
+  {
+    if (desde < 0 && access((dentro + "/saida.dvp.lista").c_str(), F_OK) == 0)
+      desde = 0;
+    else if (desde >= 0)
+      ++desde;
+    if (desde == parada)
+      _exit(0);
+  }
+};
 
-void paraNoPasso(int passo)
-{
-  if (passo == passoDeParada)
-    _exit(0);
-}
-
-// A writer of the set killed after step parada of putting it in place: three members over the
-// old saida.dvp and saida.dat, the old saida.idx dropped. Whether it stopped there.
+// A writer of the set killed at the parada-th step after its commit: three members over the old
+// saida.dvp and saida.dat, the old saida.idx dropped. Whether it stopped there.
 bool escritorMorto(int parada)
 {
   escreve(dentro + "/saida.dvp", "velho dvp\n");
@@ -164,16 +168,16 @@ bool escritorMorto(int parada)
   escreve(dentro + "/saida.idx", "velho idx\n");
   const pid_t p = fork();
   if (p == 0) {
-    passoDeParada = parada;
+    ParaNoPasso para;
     try {
-      GravacaoConjunto g(dentro, "saida.dvp", aceita);
+      GravacaoConjunto g(dentro, "saida.dvp", aceita, &para);
       g.inicia();
       for (const char* m : {"saida.dvp", "saida.dat", "saida.hdr"}) {
         FILE* f = g.abre(m);
         std::fprintf(f, "novo %s\n", m);
         std::fclose(f);
       }
-      GravacaoConjunto::setAposPasso(paraNoPasso);
+      para.parada = parada;
       g.confirma({"saida.idx"});
     } catch (const ExcecaoBase&) {
     }
@@ -284,8 +288,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
   esvazia(dentro);
   size_t mudancas = 1;
   if ((modo & 1) == 0) {
-    // After the commit (3), a rename (4-6), the removal (7).
-    if (!escritorMorto(3 + (modo >> 1) % 5))
+    // At the commit, after one, two or three renames, after the removal.
+    if (!escritorMorto((modo >> 1) % 5))
       return 0;
   } else {
     escreve(dentro + "/saida.dvp", "velho dvp\n");

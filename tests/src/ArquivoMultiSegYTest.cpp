@@ -22,6 +22,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -468,7 +469,8 @@ TEST(MultiSegY, GravacaoEmPartes)
 
 // A copy written over an old one of the same name: its parts and its description are written
 // beside the old files, so a writing given up after two parts were closed, or dropped with its
-// object, leaves every old file byte for byte and no temporary; a whole writing replaces them.
+// object, leaves every old file byte for byte and no temporary; a whole writing replaces them,
+// and the old parts past its last go with it.
 TEST(MultiSegY, GravacaoSobreAntigaSoSubstituiQuandoInteira)
 {
   const std::string p = pastaDeTeste("msy_sobre_antiga");
@@ -488,8 +490,11 @@ TEST(MultiSegY, GravacaoSobreAntigaSoSubstituiQuandoInteira)
   fonte.terminaLeitura();
 
   const std::string nome = p + "/copia.msy";
-  for (const char* velho : {"copia.msy", "copia.parte001", "copia.parte002", "copia.parte003"})
-    escreveArquivo(p + "/" + velho, std::string("antigo ") + velho);
+  // The old set has two parts more than the new one will.
+  const int novas = (g.getNumTracos() + 3) / 4;
+  escreveArquivo(nome, "antigo copia.msy");
+  for (int k = 1; k <= novas + 2; ++k)
+    escreveArquivo(ArquivoMultiSegY::caminhoParte(nome, k), "antigo " + std::to_string(k));
   const auto antes = bytesDaPasta(p);
   ArquivoMultiSegY::setLimiteBytesParte(4 * (240 + 4 * n) + 1); // four traces a part
   for (bool abandona : {true, false}) {
@@ -515,4 +520,8 @@ TEST(MultiSegY, GravacaoSobreAntigaSoSubstituiQuandoInteira)
   ArquivoMultiSegY lida(nome.c_str());
   EXPECT_EQ(lida.getNumPartes(), (g.getNumTracos() + 3) / 4);
   EXPECT_EQ(leGrid(lida, g), reais);
+  for (int k = novas + 1; k <= novas + 2; ++k) {
+    struct stat s;
+    EXPECT_NE(::lstat(ArquivoMultiSegY::caminhoParte(nome, k).c_str(), &s), 0) << k;
+  }
 }

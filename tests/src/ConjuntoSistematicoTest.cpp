@@ -1,11 +1,13 @@
-// The set writer as two users meet it in a shared sticky folder, on every file system this
-// kernel mounts from a loop image or through FUSE: at every step of a writing and of a reading,
-// each name the set touches (its members, their temporaries, the list and its temporary, the
-// lock, an output link's target, names that look like temporaries) is taken in turn, by another
-// user and by the user, by each kind of file (regular file, link inside the folder, link out of
-// it, dangling link, hard link, FIFO, folder, socket). After each case nothing outside the set
-// was created, changed (bytes, mode, owner, group, extended attributes), renamed or removed;
-// what another user planted is still there as it was; the set reads whole old, whole new or is
+// The set writer as two users meet it in a shared sticky folder (the system's, as /tmp is, and
+// the user's own shared with everyone, in turn), on every file system this kernel mounts from a
+// loop image or through FUSE: at every step of a writing and of a reading, each name the set
+// touches (its members, their temporaries, the list and its temporary, the lock, an output
+// link's target, names that look like temporaries) is taken in turn, by another user and by the
+// user (who may also replace the writer's temporaries), by each kind of file (regular file, link
+// inside the folder, link out of it, dangling link, hard link, FIFO, folder, socket). After each
+// case nothing outside the set was created, changed (bytes, mode, owner, group, extended
+// attributes), renamed or removed; what was planted is still there as it was (but what the user
+// put at a member's name, which the set may replace); the set reads whole old, whole new or is
 // refused with a message naming a file; once the planted file is gone it reads whole, and the
 // next writing puts a new set in place leaving nothing behind. Nothing hangs: a watchdog ends a
 // case that does not move and names it.
@@ -13,9 +15,11 @@
 // The sets: one output file (GravacaoArquivo, also through the user's own link), a DVP pair, a
 // multi-part SEG-Y volume with its description, a project save. Each is written (and read) by
 // the program's own classes in a child process of the user (uid 61001); the other user is
-// 61002. Steps are the set writer's own (GravacaoConjunto's step hook), plus the middle of a
-// writing and the instant before the work starts. A reading is the next taker of a set whose
-// writer was killed right after its commit (the reader's check, a project opened for writing).
+// 61002. Steps are the set writer's own (the observer each writer is given), plus the middle of
+// a writing and the instant before the work starts. A reading is the next taker of a set whose
+// writer was killed right after its commit: the reader's check of the set (stopped at its
+// steps), then the program's reader (for a project, the recovery of an open for writing, then
+// the open).
 //
 // ext4 runs every combination; the other file systems run every step and name with the kinds
 // and users taken in turn, so that each kind and each user meets every step and every name
@@ -30,9 +34,11 @@
 #include "ExcecaoBase.h"
 #include "GravacaoArquivo.h"
 #include "GravacaoConjunto.h"
+#include "GravacaoPasta.h"
 #include "GridVolumetrico.h"
 #include "Lut1D.h"
 #include "Projeto.h"
+#include "Selo.h"
 #include "Semente.h"
 
 #include <gtest/gtest.h>
@@ -111,11 +117,14 @@ void pasta(const std::string& caminho, uid_t dono, mode_t modo)
   (void)!::chmod(caminho.c_str(), modo);
 }
 
-void refazMundo()
+// The shared folder is the system's (as /tmp is) or the user's own, shared with everyone: there
+// the kernel lets the user remove and rename another user's files, so only the writer's own
+// checks keep them.
+void refazMundo(uid_t donoDaPasta = 0)
 {
   for (const std::string& p : {mundo.comum, mundo.casaA, mundo.casaB})
     removeTudo(p);
-  pasta(mundo.comum, 0, 01777);
+  pasta(mundo.comum, donoDaPasta, 01777);
   pasta(mundo.casaA, USUARIO, 0755);
   pasta(mundo.casaA + "/privada", USUARIO, 0700);
   pasta(mundo.casaB, OUTRO, 0755);
@@ -256,6 +265,8 @@ std::string simbolo(const std::string& n)
 // A process of a user running an operation of the program, stopped at each of its steps until
 // the test lets it go on.
 int avisoDoFilho = -1, continuaDoFilho = -1;
+// Between the answers of operations run one after the other in one process.
+const char SEPARADOR = '\x1e';
 bool pausando = true;
 
 void pausa(const std::string& ponto)
@@ -268,10 +279,12 @@ void pausa(const std::string& ponto)
     ::_exit(3);
 }
 
-void aposPasso(int passo) { pausa(std::to_string(passo)); }
-
-// The step hook of the set writer, from the child's start on.
-void instalaPausas() { GravacaoConjunto::setAposPasso(aposPasso); }
+// What each writer and reader of the child is given: it stops the child at every step of the
+// set writer.
+struct Pausas : GravacaoConjunto::Observador {
+  void aposPasso(int passo) override { pausa(std::to_string(passo)); }
+};
+Pausas pausas;
 
 int segundosDeVigia()
 {
@@ -293,10 +306,10 @@ public:
       ::close(continua[1]);
       if (usuario != 0 && (::setgroups(0, nullptr) != 0 || ::setgid(usuario) != 0 || ::setuid(usuario) != 0))
         ::_exit(4);
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL); // cleared by the change of user
       ::umask(022);
       avisoDoFilho = aviso[1];
       continuaDoFilho = continua[0];
-      instalaPausas();
       std::string r;
       try {
         r = operacao();
@@ -374,12 +387,17 @@ private:
 std::string conduz(const std::function<std::string()>& operacao, const std::function<bool(const std::string&)>& emCadaPasso)
 {
   Execucao e(USUARIO, operacao);
+  std::string escrita; // a writing's result, told before the reading that follows it
   for (;;) {
     const std::string l = e.proxima();
     if (l.compare(0, 2, "R ") == 0)
       return l.substr(2);
+    if (l.compare(0, 2, "W ") == 0) {
+      escrita = l.substr(2) + SEPARADOR;
+      continue;
+    }
     if (l.compare(0, 2, "P ") != 0)
-      return e.parou ? "parou" : "terminou sem resposta";
+      return escrita + (e.parou ? "parou" : "terminou sem resposta");
     if (!emCadaPasso(l.substr(2))) {
       e.mata();
       return "morto";
@@ -405,13 +423,24 @@ struct Conjunto {
   std::function<std::string()> le;
 };
 
-std::string erroDe(const ExcecaoBase& e) { return std::string("erro ") + e.getMensagem(); }
-
 bool existe(const std::string& caminho)
 {
   struct stat s;
   return ::lstat(caminho.c_str(), &s) == 0 || errno != ENOENT;
 }
+
+std::string erroDe(const ExcecaoBase& e) { return std::string("erro ") + e.getMensagem(); }
+
+// A reader's refusal: "ausente" when it says the set's own file is not there (the reader ran
+// all the same: a committed list is finished by it).
+std::string recusaDe(const ExcecaoBase& e, const std::string& caminho)
+{
+  const std::string m = e.getMensagem();
+  if (!existe(caminho) && m.find(caminho) != std::string::npos && m.find(std::strerror(ENOENT)) != std::string::npos)
+    return "ausente";
+  return "erro " + m;
+}
+
 
 // One output file: a run's SEG-Y output, say.
 std::string conteudoSimples(int v) { return "versao " + std::to_string(v) + "\n" + std::string(40000, char('a' + v)); }
@@ -420,6 +449,7 @@ std::string escreveSimples(const std::string& caminho, int v)
 {
   const std::string c = conteudoSimples(v);
   GravacaoArquivo g(caminho);
+  g.setObservador(&pausas);
   try {
     FILE* f = g.abre();
     const size_t metade = c.size() / 2;
@@ -475,6 +505,7 @@ std::string escreveDVP(const std::string& caminho, int v)
   std::vector<float> traco(static_cast<size_t>(n));
   try {
     ArquivoDVP a;
+    a.setObservadorGravacao(&pausas);
     a.setNomeArquivo(caminho.c_str());
     a.setTipoAtributo("float");
     a.setGrid(g);
@@ -496,9 +527,10 @@ std::string escreveDVP(const std::string& caminho, int v)
 
 std::string leDVP(const std::string& caminho)
 {
-  if (!existe(caminho))
-    return "ausente";
   try {
+    // The reader's own check of the pair, stopped at each of its steps.
+    GravacaoConjunto::verificaLeitura(mundo.comum, "saida.dvp",
+                                      [](const std::string& n) { return n == "saida.dvp" || n == "saida.dat"; }, &pausas);
     ArquivoDVP a(caminho.c_str());
     const GridVolumetrico g = *a.getGrid();
     std::vector<float> v(static_cast<size_t>(g.getNumTracos()) * static_cast<size_t>(g.getNumTempos()));
@@ -513,7 +545,7 @@ std::string leDVP(const std::string& caminho)
         return "misturado";
     return "valor " + std::to_string(static_cast<int>(valor));
   } catch (const ExcecaoBase& e) {
-    return erroDe(e);
+    return recusaDe(e, caminho);
   }
 }
 
@@ -561,6 +593,7 @@ std::string escreveMulti(const std::string& caminho, int v)
       reais[i] = static_cast<float>(v) + 0.001f * static_cast<float>(i);
     ArquivoMultiSegY::setLimiteBytesParte(int64_t{tracosPorParte[v]} * (240 + 4 * n) + 1);
     std::unique_ptr<ArquivoVolumetrico> copia(fonte.criaCopia());
+    dynamic_cast<ArquivoMultiSegY&>(*copia).setObservadorGravacao(&pausas);
     copia->setNomeArquivo(caminho.c_str());
     copia->setGrid(g);
     if (!copia->iniciaEscrita())
@@ -581,9 +614,15 @@ std::string escreveMulti(const std::string& caminho, int v)
 
 std::string leMulti(const std::string& caminho)
 {
-  if (!existe(caminho))
-    return "ausente";
   try {
+    // The reader's own check of the set, stopped at each of its steps.
+    GravacaoConjunto::verificaLeitura(
+        mundo.comum, "saida.msy",
+        [](const std::string& n) {
+          return n == "saida.msy" || (n.size() > 11 && n.compare(0, 11, "saida.parte") == 0 &&
+                                      n.find_first_not_of("0123456789", 11) == std::string::npos);
+        },
+        &pausas);
     ArquivoMultiSegY m(caminho.c_str());
     const GridVolumetrico g = *m.getGrid();
     std::vector<float> b(static_cast<size_t>(g.getNumTracos()) * g.getNumTempos());
@@ -599,7 +638,7 @@ std::string leMulti(const std::string& caminho)
         return "misturado";
     return "valor " + std::to_string(static_cast<int>(valor));
   } catch (const ExcecaoBase& e) {
-    return erroDe(e);
+    return recusaDe(e, caminho);
   }
 }
 
@@ -620,6 +659,7 @@ std::string escreveProjeto(const std::string& caminho, int v)
     }
     if (v == 2)
       p.adicionaSemente(new Semente(2, 3, 8.0f));
+    p.setObservadorGravacao(&pausas);
     p.salva();
   } catch (const ExcecaoBase& e) {
     return erroDe(e);
@@ -629,9 +669,9 @@ std::string escreveProjeto(const std::string& caminho, int v)
 
 std::string leProjeto(const std::string& caminho)
 {
-  if (!existe(caminho))
-    return "ausente";
   try {
+    // What an open for writing does first, stopped at each of its steps.
+    GravacaoPasta::recupera(mundo.comum, "campo.pcq.lista", Selo::ehArquivoDoProjeto, &pausas);
     Projeto p(caminho.c_str());
     const int v = p.getGrid()->getInlineFinal() - 10;
     if (v < 1 || v > 3)
@@ -645,7 +685,7 @@ std::string leProjeto(const std::string& caminho)
         return "misturado";
     return "valor " + std::to_string(v);
   } catch (const ExcecaoBase& e) {
-    return erroDe(e);
+    return recusaDe(e, caminho);
   }
 }
 
@@ -716,6 +756,8 @@ bool planta(const std::string& caminho, Tipo tipo, uid_t usuario, bool vazio)
   ::setfsuid(0);
   ::setfsgid(0);
   ::umask(mascara);
+  // A change of credentials clears the signal that ends this process with its parent.
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   // A kind the file system refuses may leave something else behind (FAT makes a file for a FIFO).
   if (!ok)
     return false;
@@ -739,17 +781,18 @@ struct Caso {
   std::string nome;     // the name planted (a temporary's mark as "*")
   Tipo tipo = REGULAR;
   uid_t usuario = OUTRO;
+  uid_t donoDaPasta = 0;
 };
 
 std::string descreve(const Conjunto& c, const Caso& k)
 {
   return c.id + "/" + k.fase + "/" + k.variante + " no ponto " + k.ponto + ": " + k.nome + " como " +
-         NOMES_TIPOS[k.tipo] + " " + (k.usuario == OUTRO ? "do outro usuario" : "do usuario");
+         NOMES_TIPOS[k.tipo] + " " + (k.usuario == OUTRO ? "do outro usuario" : "do usuario") +
+         (k.donoDaPasta == 0 ? " (pasta do sistema)" : " (pasta do usuario)");
 }
 
 bool comeca(const std::string& s, const std::string& p) { return s.compare(0, p.size(), p) == 0; }
 
-const char SEPARADOR = '\x1e';
 
 // A text with the test's folder and the temporaries' marks left out: the same fault in every
 // case and run reads the same.
@@ -837,9 +880,15 @@ public:
       for (const std::string& n : p.second)
         vistos.insert(n);
       for (const std::string& nome : universo(vistos)) {
-        if (p.second.count(nome) || (comeca(sufixoTemporario(nome), "*") && !vistos.count(nome)))
+        const bool temporario = comeca(sufixoTemporario(nome), "*");
+        if (temporario && !vistos.count(nome))
           continue;
+        // A name in use is taken only from the writer's temporaries, and only by the user (whose
+        // other process may replace them; another user cannot).
+        const bool ocupado = p.second.count(nome) > 0;
         for (size_t i = 0; i < aplicaveis.size(); ++i) {
+          if (ocupado && !(temporario && aplicaveis[i].second == USUARIO))
+            continue;
           if (!ehTodo && i != static_cast<size_t>(indicePar % static_cast<long>(aplicaveis.size())))
             continue;
           Caso k;
@@ -849,6 +898,7 @@ public:
           k.nome = nome;
           k.tipo = aplicaveis[i].first;
           k.usuario = aplicaveis[i].second;
+          k.donoDaPasta = indiceCaso++ % 2 == 0 ? 0 : USUARIO;
           executa(k);
         }
         ++indicePar;
@@ -923,6 +973,9 @@ private:
       return [e, le] {
         const std::string r = e(2);
         pausando = false;
+        std::string w = "W " + r + "\n";
+        std::replace(w.begin() + 2, w.end() - 1, '\n', '\x1f');
+        (void)!::write(avisoDoFilho, w.data(), w.size());
         return r + SEPARADOR + le();
       };
     }
@@ -932,9 +985,9 @@ private:
   // The world of a case before its operation: the old set, and for a reading the writer of the
   // new one killed right after its commit (in the middle, for a set of one file).
   // The world, with the user's link to the set's file where the user names it so.
-  void refazMundoDoConjunto()
+  void refazMundoDoConjunto(uid_t donoDaPasta = 0)
   {
-    refazMundo();
+    refazMundo(donoDaPasta);
     if (conjunto.viaLigacao) {
       ::symlink(conjunto.nome.c_str(), conjunto.caminho.c_str());
       (void)!::lchown(conjunto.caminho.c_str(), USUARIO, USUARIO);
@@ -980,9 +1033,9 @@ private:
   };
   std::vector<ArquivoVelho> velho;
 
-  void prepararCaso(const std::string& fase, const std::string& variante)
+  void prepararCaso(const std::string& fase, const std::string& variante, uid_t donoDaPasta = 0)
   {
-    refazMundoDoConjunto();
+    refazMundoDoConjunto(donoDaPasta);
     if (variante == "troca")
       restauraVelho();
     if (fase == "leitura") {
@@ -998,12 +1051,15 @@ private:
   {
     ++casos;
     const std::string caso = descreve(conjunto, k);
-    prepararCaso(k.fase, k.variante);
+    prepararCaso(k.fase, k.variante, k.donoDaPasta);
     const std::string velho = k.variante == "troca" ? "valor 1" : "ausente";
     std::string plantado; // its path, once planted
     Registro registro;
     std::set<std::string> vistos = nomesEm(mundo.comum);
     bool naoPlantavel = false;
+    // A temporary the user replaced is data the user threw away: the set need not be whole once
+    // the planted file is gone too.
+    bool substituiuTemporario = false;
     auto plantaAgora = [&]() {
       std::string nome = k.nome;
       if (comeca(sufixoTemporario(nome), "*")) {
@@ -1019,6 +1075,11 @@ private:
       }
       const std::string caminho = mundo.comum + "/" + nome;
       const bool vazio = nome == trava() && k.usuario == USUARIO;
+      // The writer's temporary replaced by a file of the user's.
+      if (k.nome != nome && k.usuario == USUARIO && existe(caminho)) {
+        ::unlink(caminho.c_str());
+        substituiuTemporario = true;
+      }
       if (existe(caminho) || !planta(caminho, k.tipo, k.usuario, vazio)) {
         naoPlantavel = true;
         return;
@@ -1119,7 +1180,7 @@ private:
       erros.push_back("um arquivo que o conjunto lido nao tem ficou na pasta: " + n);
     // Where all went well with the planted file in place there is nothing more to learn.
     const bool limpo = (k.fase == "leitura" || resultado == "ok") && lido == novo && erros.empty() && restos().empty();
-    if (!limpo) {
+    if (!limpo && !substituiuTemporario) {
       // One process of the user: the reading, the next writing and its reading.
       const auto le = conjunto.le;
       const auto escreve = conjunto.escreve;
@@ -1206,7 +1267,7 @@ private:
   // The kinds each user can plant here (FAT has no links, FIFOs nor sockets; the other user
   // cannot write to a FAT mounted for the user).
   std::vector<std::pair<Tipo, uid_t>> aplicaveis;
-  long indicePar = 0;
+  long indicePar = 0, indiceCaso = 0;
 };
 
 // ---------------------------------------------------------------------------------------------

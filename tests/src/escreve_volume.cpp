@@ -17,13 +17,24 @@
 //   escreve_volume --arquivo <path> <value> <megabytes>
 // writes one file of that many megabytes of the value's byte through GravacaoArquivo, as a
 // SEG-Y output is written and put in place.
+//   escreve_volume --projeto <folder> <name> <value> [dropped]
+// writes "<name>.pcq" and "<name>.grid" holding the value into the folder as a project save
+// does (GravacaoPasta, project files accepted), dropping the old file named "dropped"; a
+// failure is printed with its message (status 1). With "-" as the value it only does what an
+// Abrir does before it reads (the set's recovery), printing "ok" or the refusal.
+//   escreve_volume --impedimento <path>
+// prints what the check before an operation's question says of a writing of the path, and
+// the overwrite question: "livre" when nothing stands in the way.
 // The tests run it to end it at chosen instants of its writing.
 #include "ArquivoDVP.h"
+#include "ArquivosDeSaida.h"
 #include "ExcecaoBase.h"
 #include "GravacaoArquivo.h"
 #include "GravacaoConjunto.h"
+#include "GravacaoPasta.h"
 #include "GridVolumetrico.h"
 #include "RitmoGravacao.h"
+#include "Selo.h"
 
 #include <cmath>
 #include <cstdio>
@@ -45,17 +56,23 @@ extern "C" const char* __lsan_default_options()
 
 namespace {
 
-int passoDeParada = 0;
+// Stops the program for good after the chosen step of putting a set in place.
+struct ParaNoPasso : GravacaoConjunto::Observador {
+  int passo = 0;
+  void aposPasso(int n) override
+  {
+    if (n != passo)
+      return;
+    std::printf("passo\n");
+    std::fflush(stdout);
+    for (;;)
+      ::pause();
+  }
+};
 
-void paraNoPasso(int passo)
-{
-  if (passo != passoDeParada)
-    return;
-  std::printf("passo\n");
-  std::fflush(stdout);
-  for (;;)
-    ::pause();
-}
+ParaNoPasso paraNoPasso;
+
+GravacaoConjunto::Observador* observador() { return paraNoPasso.passo > 0 ? &paraNoPasso : nullptr; }
 
 int le(const char* caminho)
 {
@@ -96,6 +113,7 @@ int grande(const char* caminho, float valor, int megabytes)
     a.setNomeArquivo(caminho);
     a.setTipoAtributo("float");
     a.setGrid(g);
+    a.setObservadorGravacao(observador());
     a.iniciaEscrita();
     std::exception_ptr falha;
     // Written from a thread of its own, as a run's threads write (the thread that opened the
@@ -122,6 +140,7 @@ int arquivo(const char* caminho, int valor, int megabytes)
 {
   try {
     GravacaoArquivo g(caminho);
+    g.setObservador(observador());
     FILE* f = g.abre();
     std::vector<unsigned char> bloco(size_t{1} << 20, static_cast<unsigned char>(valor));
     for (int i = 0; i < megabytes; ++i)
@@ -140,14 +159,50 @@ int arquivo(const char* caminho, int valor, int megabytes)
   return 0;
 }
 
+int projeto(const char* pasta, const std::string& nome, const char* valor, const char* largado)
+{
+  try {
+    if (std::strcmp(valor, "-") == 0) {
+      GravacaoPasta::recupera(pasta, nome + ".pcq.lista", Selo::ehArquivoDoProjeto, observador());
+      std::printf("ok\n");
+      return 0;
+    }
+    GravacaoPasta g(pasta, nome + ".pcq.lista", Selo::ehArquivoDoProjeto, observador());
+    for (const char* sufixo : {".pcq", ".grid"}) {
+      FILE* f = g.abre(nome + sufixo);
+      std::fprintf(f, "%s %s\n", (nome + sufixo).c_str(), valor);
+      g.fecha(f);
+    }
+    std::vector<std::string> antigos;
+    if (largado != nullptr)
+      antigos.push_back(largado);
+    g.confirma(antigos);
+  } catch (const ExcecaoBase& e) {
+    std::printf("%s\n", e.getMensagem());
+    return 1;
+  }
+  return 0;
+}
+
+int impedimento(const char* caminho)
+{
+  const std::vector<std::string> escritos = ArquivosDeSaida::escritos(caminho);
+  const std::string recusa = ArquivosDeSaida::impedimento(escritos);
+  const std::string pergunta = ArquivosDeSaida::perguntaSobrescrita(escritos);
+  std::printf("%s\n", recusa.empty() && pergunta.empty() ? "livre" : (recusa + pergunta).c_str());
+  return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-  if (const char* passo = std::getenv("TARN_PARA_NO_PASSO")) {
-    passoDeParada = std::atoi(passo);
-    GravacaoConjunto::setAposPasso(paraNoPasso);
-  }
+  if (const char* passo = std::getenv("TARN_PARA_NO_PASSO"))
+    paraNoPasso.passo = std::atoi(passo);
+  if ((argc == 5 || argc == 6) && std::strcmp(argv[1], "--projeto") == 0)
+    return projeto(argv[2], argv[3], argv[4], argc == 6 ? argv[5] : nullptr);
+  if (argc == 3 && std::strcmp(argv[1], "--impedimento") == 0)
+    return impedimento(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "--le") == 0)
     return le(argv[2]);
   if (argc == 5 && std::strcmp(argv[1], "--grande") == 0)
@@ -167,6 +222,7 @@ int main(int argc, char** argv)
     a.setNomeArquivo(argv[1]);
     a.setTipoAtributo("float");
     a.setGrid(g);
+    a.setObservadorGravacao(observador());
     a.iniciaEscrita();
     for (int t = 0; t < g.getNumTracos(); ++t) {
       if (argc > 3 && t == g.getNumTracos() / 2) {
