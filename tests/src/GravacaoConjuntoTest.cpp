@@ -1172,3 +1172,44 @@ TEST(GravacaoConjunto, FatTerminaDepoisDeRemontar)
   REQUER_ISOLADO(r);
   EXPECT_EQ(r, "passo 3: valor 2\npasso 4: valor 2\n");
 }
+
+// Each data sync a replacement of a DVP pair waits for fails in turn (EIO, as a failing disk
+// answers): the description's, the samples', the list's. The writing fails naming that file and
+// the system's words, and the old pair stays whole, nothing left beside it. A pair whose writer
+// was killed right after its commit is finished by the next reading; where that reading's sync
+// of the folder fails, it is refused naming the list and the error, and the reading after it
+// finishes the pair.
+TEST(GravacaoConjunto, CadaSincronizacaoQueFalhaENomeada)
+{
+  const std::string p = pastaLimpa("cada_sincronizacao");
+  const std::string saida = p + "/saida.dvp";
+  const struct {
+    int vez;
+    std::string arquivo;
+  } casos[] = {{1, saida}, {2, p + "/saida.dat"}, {3, saida + ".lista"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.arquivo);
+    ASSERT_EQ(escreve(saida, 1), 0);
+    int estado = 0;
+    const std::string falha =
+        saidaDe("strace -f -qq -o /dev/null -e trace=fdatasync -e inject=fdatasync:error=EIO:when=" +
+                    std::to_string(c.vez) + " " + programa() + " '" + saida + "' 2",
+                &estado);
+    EXPECT_EQ(estado, 1) << falha;
+    EXPECT_NE(falha.find(std::strerror(EIO)), std::string::npos) << falha;
+    EXPECT_NE(falha.find(c.arquivo + "\n"), std::string::npos) << falha;
+    EXPECT_EQ(le(saida), "valor 1");
+    EXPECT_EQ(restos(p), std::vector<std::string>{});
+  }
+
+  {
+    Escritor e("env TARN_PARA_NO_PASSO=3 " + programa() + " '" + saida + "' 2");
+    ASSERT_EQ(e.linha(), "passo");
+  }
+  const std::string recusada = le(saida, "strace -f -qq -o /dev/null -e trace=fsync -e inject=fsync:error=EIO:when=1 ");
+  EXPECT_EQ(recusada.compare(0, 5, "erro "), 0) << recusada;
+  EXPECT_NE(recusada.find(saida + ".lista"), std::string::npos) << recusada;
+  EXPECT_NE(recusada.find(std::strerror(EIO)), std::string::npos) << recusada;
+  EXPECT_EQ(le(saida), "valor 2");
+  EXPECT_EQ(restos(p), std::vector<std::string>{});
+}
