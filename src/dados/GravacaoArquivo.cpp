@@ -4,6 +4,7 @@
 #include "ExcecaoGravarArquivo.h"
 #include "GravacaoConjunto.h"
 #include "Selo.h"
+#include "textoDono.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,7 +13,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -33,17 +33,6 @@ std::string nomeDe(const std::string& caminho)
 {
   const size_t barra = caminho.rfind('/');
   return barra == std::string::npos ? caminho : caminho.substr(barra + 1);
-}
-
-// Who a user id is: "usuario <name> (uid <n>)", or the number alone.
-std::string textoDono(uid_t uid)
-{
-  struct passwd p;
-  struct passwd* achado = nullptr;
-  char bloco[1024];
-  if (::getpwuid_r(uid, &p, bloco, sizeof bloco, &achado) == 0 && achado != nullptr)
-    return std::string("usuario ") + achado->pw_name + " (uid " + std::to_string(uid) + ")";
-  return "uid " + std::to_string(uid);
 }
 
 // Whose an entry of a folder everyone may write, with the sticky bit, is when it is neither the

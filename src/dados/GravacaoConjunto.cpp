@@ -5,6 +5,7 @@
 #include "ExcecaoLerArquivo.h"
 #include "Selo.h"
 #include "removeSemEsperar.h"
+#include "textoDono.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,7 +16,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -107,16 +107,6 @@ std::string textoSistema(int erro)
   return std::string("\n\nMensagem do sistema operacional:\n\"") + std::strerror(erro) + "\"";
 }
 
-// Who a user id is: "usuario <name> (uid <n>)", or the number alone.
-std::string textoDono(uid_t uid)
-{
-  struct passwd p;
-  struct passwd* achado = nullptr;
-  char bloco[1024];
-  if (::getpwuid_r(uid, &p, bloco, sizeof bloco, &achado) == 0 && achado != nullptr)
-    return std::string("usuario ") + achado->pw_name + " (uid " + std::to_string(uid) + ")";
-  return "uid " + std::to_string(uid);
-}
 
 // What kind of entry a mode is, as a refusal names it.
 const char* textoTipo(mode_t modo)

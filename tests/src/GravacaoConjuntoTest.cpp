@@ -767,7 +767,7 @@ TEST(GravacaoConjunto, LigacaoDeOutroUsuarioNaoESeguida)
     EXPECT_NE(aviso.find("uid " + std::to_string(USUARIO_B)), std::string::npos) << aviso;
     int estado = 0;
     const std::string escrito =
-        saidaDe("timeout 60 " + como(USUARIO_A) + programa() +
+        saidaDe("timeout 30 " + como(USUARIO_A) + programa() +
                     (c.par ? " '" + c.saida + "' 2" : " --arquivo '" + c.saida + "' 7 1"),
                 &estado);
     EXPECT_EQ(estado, 1) << escrito;
@@ -782,7 +782,7 @@ TEST(GravacaoConjunto, LigacaoDeOutroUsuarioNaoESeguida)
   ASSERT_EQ(roda(como(USUARIO_A) + "mkfifo '" + casa + "/fila.dat'"), 0);
   int estado = 0;
   const std::string fila =
-      saidaDe("timeout 60 " + como(USUARIO_A) + programa() + " --arquivo '" + casa + "/fila.dat' 7 1", &estado);
+      saidaDe("timeout 30 " + como(USUARIO_A) + programa() + " --arquivo '" + casa + "/fila.dat' 7 1", &estado);
   EXPECT_EQ(estado, 1) << fila;
   EXPECT_NE(fila.find("FIFO que ninguem esta lendo"), std::string::npos) << fila;
 
@@ -1211,5 +1211,31 @@ TEST(GravacaoConjunto, CadaSincronizacaoQueFalhaENomeada)
   EXPECT_NE(recusada.find(saida + ".lista"), std::string::npos) << recusada;
   EXPECT_NE(recusada.find(std::strerror(EIO)), std::string::npos) << recusada;
   EXPECT_EQ(le(saida), "valor 2");
+  EXPECT_EQ(restos(p), std::vector<std::string>{});
+}
+
+// A file the user puts at the list's name while a pair is written (a copy of its own, kept
+// there by mistake) is neither replaced by the list nor removed: the commit is refused before
+// anything is put in place, naming it, and the old pair stays.
+TEST(GravacaoConjunto, NomeDaListaOcupadoERecusado)
+{
+  const std::string p = pastaLimpa("lista_ocupada");
+  const std::string saida = p + "/saida.dvp", lista = saida + ".lista";
+  ASSERT_EQ(escreve(saida, 1), 0);
+  {
+    Escritor e(programa() + " '" + saida + "' 2 - 2>&1");
+    ASSERT_EQ(e.linha(), "metade");
+    escreveArquivo(lista, "do usuario");
+    e.continua();
+    std::string recusa;
+    char bloco[512];
+    for (size_t n; (n = std::fread(bloco, 1, sizeof bloco, e.saida)) > 0;)
+      recusa.append(bloco, n);
+    EXPECT_EQ(e.espera(), 1);
+    EXPECT_NE(recusa.find(lista), std::string::npos) << recusa;
+  }
+  EXPECT_EQ(leArquivo(lista), "do usuario");
+  ASSERT_EQ(std::remove(lista.c_str()), 0);
+  EXPECT_EQ(le(saida), "valor 1");
   EXPECT_EQ(restos(p), std::vector<std::string>{});
 }
