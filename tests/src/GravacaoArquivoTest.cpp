@@ -5,6 +5,7 @@
 // temporary behind. Every writer of horizons and tables goes through it, and the volume files a
 // long run writes: their old files stay until the new ones are whole.
 #include "ApoioArquivos.h"
+#include "ApoioRequisitos.h"
 
 #include "ApoioSegY.h"
 
@@ -247,11 +248,13 @@ TEST(GravacaoArquivo, FalhaDeixaOArquivoAntigo)
     EXPECT_EQ(bytesDaPasta(p), antes);
   }
 
-  // A folder the user may not write (meaningless to the superuser, whom nothing stops).
-  if (::geteuid() != 0) {
+  // A folder the user may not write (the superuser, whom nothing stops, writes as nobody).
+  {
     ASSERT_EQ(::chmod(p.c_str(), 0555), 0);
-    std::string erro;
-    EXPECT_FALSE(GravacaoArquivo::grava(velho, [](FILE* f) { return escreveTexto(f, "novo\n"); }, &erro));
+    const std::string erro = comoUsuarioComum([&] {
+      std::string e;
+      return GravacaoArquivo::grava(velho, [](FILE* f) { return escreveTexto(f, "novo\n"); }, &e) ? "gravou" : e;
+    });
     ASSERT_EQ(::chmod(p.c_str(), 0755), 0);
     EXPECT_NE(erro.find(std::strerror(EACCES)), std::string::npos) << erro;
     EXPECT_EQ(bytesDaPasta(p), antes);
@@ -616,7 +619,7 @@ TEST(GravacaoArquivo, PastaOuArquivoQueRecusamSaoDitosAntes)
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
     if (c.outroUsuario && !superusuario) {
-      std::printf("  (%s: another user's file needs the superuser to make it)\n", c.caso);
+      CASO_SEM_REQUISITO(c.caso, "o superusuario, que faz o arquivo de outro usuario");
       continue;
     }
     const std::string antes = leArquivo(c.caminho);

@@ -9,8 +9,10 @@
 // Mounts (an ext4 image cut with EXT4_IOC_SHUTDOWN, a FUSE mount that cannot exchange names, an
 // overlay) are made in mount and process namespaces of their own: whatever ends the test, its
 // mounts, loop devices and processes end with it. Where namespaces or mounts cannot be had (no
-// superuser, no loop device, no FUSE), those tests say why they skip.
+// superuser, no loop device, no FUSE), those tests say why they skip; under CI they fail.
 #include "ApoioArquivos.h"
+#include "ApoioIsolado.h"
+#include "ApoioRequisitos.h"
 
 #include "GravacaoArquivo.h"
 #include "Selo.h"
@@ -227,55 +229,7 @@ std::vector<std::string> restos(const std::string& pasta)
   return r;
 }
 
-// What f answers, run as the first process of new mount and process namespaces: every mount it
-// makes and every process it starts end with it, and it ends with the test process, whatever
-// ends either. "PULA: <why>" when the namespaces cannot be had.
-std::string isolado(const std::function<std::string()>& f)
-{
-  int canal[2];
-  if (::pipe(canal) != 0)
-    return "PULA: sem pipe";
-  const pid_t pai = ::getpid();
-  const pid_t filho = ::fork();
-  if (filho == 0) {
-    ::close(canal[0]);
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    auto responde = [&](const std::string& r) {
-      (void)!::write(canal[1], r.data(), r.size());
-      ::_exit(0);
-    };
-    if (::getppid() != pai)
-      ::_exit(1);
-    if (::unshare(CLONE_NEWNS | CLONE_NEWPID) != 0)
-      responde(std::string("PULA: sem namespaces de montagem e de processos (") + std::strerror(errno) +
-               "): montar aqui mudaria a maquina");
-    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-      responde(std::string("PULA: montagens nao privadas (") + std::strerror(errno) + ")");
-    const pid_t primeiro = ::fork();
-    if (primeiro == 0) {
-      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-      const std::string r = f();
-      (void)!::write(canal[1], r.data(), r.size());
-      ::_exit(0);
-    }
-    int estado = 0;
-    ::waitpid(primeiro, &estado, 0);
-    ::_exit(0);
-  }
-  ::close(canal[1]);
-  std::string r;
-  char bloco[512];
-  for (ssize_t n; (n = ::read(canal[0], bloco, sizeof bloco)) > 0;)
-    r.append(bloco, static_cast<size_t>(n));
-  ::close(canal[0]);
-  int estado = 0;
-  ::waitpid(filho, &estado, 0);
-  return r;
-}
 
-#define PULA_SE_PRECISO(r)                                                                                             \
-  if ((r).compare(0, 5, "PULA:") == 0)                                                                                 \
-  GTEST_SKIP() << (r)
 
 // Cuts the file system under the mount point off as a power cut does: what its journal had not
 // committed is lost.
@@ -298,14 +252,17 @@ std::string como(uid_t u) { return "setpriv --reuid=" + std::to_string(u) + " --
 // Two unprivileged users share a sticky folder. The second leaves bookkeeping named after the
 // first one's DVP output (a list of its own, well formed, naming the first user's files; a list
 // reaching outside the folder; a journal of exchanges of an older version listing the first
-// user's private files and home by absolute path; three bytes). The first user's reading and
+// user's private files and home by absolute path; three bytes; a file of the second user that
+// says it is the first user's list; a file of the first user holding the second user's list; a
+// link, the second user's or the first user's own, to a list the first user's program would
+// write, kept elsewhere; each of those three would remove the first user's samples if acted on).
+// The first user's reading and
 // writing of its output are refused with that file named, and not one file of the tree (the
 // first user's home, private file and folder among them) changes: the same inode, mode, owner
 // and bytes. Once the file is gone the output reads whole.
 TEST(GravacaoConjunto, BookkeepingDeOutroUsuarioNaoMexeEmNada)
 {
-  if (::geteuid() != 0)
-    GTEST_SKIP() << "two unprivileged users are made with setpriv, which needs the superuser";
+  REQUER(::geteuid() == 0, "o superusuario: os dois usuarios sem privilegios sao feitos com setpriv");
   char modelo[] = "/tmp/tarn_conjunto_XXXXXX";
   ASSERT_NE(::mkdtemp(modelo), nullptr);
   const std::string raiz = modelo;
@@ -326,27 +283,50 @@ TEST(GravacaoConjunto, BookkeepingDeOutroUsuarioNaoMexeEmNada)
   ASSERT_EQ(escreve(saida, 1, como(USUARIO_A)), 0);
   ASSERT_EQ(le(saida, como(USUARIO_A)), "valor 1");
 
-  // A list the second user's own program would write, naming the first user's files.
-  auto listaDeB = [&](const std::string& corpo) {
-    const std::string t = "TARN-CONJUNTO 1\nusuario " + std::to_string(USUARIO_B) + "\n" + corpo;
+  // A list as a user's program writes it: its mark, the user's id, a checksum that matches.
+  auto listaDe = [&](uid_t usuario, const std::string& corpo) {
+    const std::string t = "TARN-CONJUNTO 1\nusuario " + std::to_string(usuario) + "\n" + corpo;
     return t + "soma " + Selo::hexa(Selo::soma(t, Selo::BASE_LISTA)) + "\n";
   };
+  // Acted on, a list that removes the first user's samples file (the very file, by its inode).
+  struct stat amostras;
+  ASSERT_EQ(::stat((comum + "/saida.dat").c_str(), &amostras), 0);
+  const std::string removeAmostras = "-\tsaida.dat\t" + std::to_string(amostras.st_ino) + "\n";
+  const std::string guardada = casaA + "/lista-guardada";
+  escreveArquivo(guardada, listaDe(USUARIO_A, removeAmostras));
+  ASSERT_EQ(::chown(guardada.c_str(), USUARIO_A, USUARIO_A), 0);
   const struct {
     const char* nome;
-    std::string conteudo;
+    std::string conteudo; // a link: its target
+    uid_t dono;
+    bool ligacao;
   } plantados[] = {
-      {"saida.dvp.lista", listaDeB("saida.dat.tmp-0123456789abcdef\tsaida.dat\t12\n")},
-      {"saida.dvp.lista", listaDeB("../casa_a/.profile\t../casa_b/alvo\t1\n")},
+      {"saida.dvp.lista", listaDe(USUARIO_B, "saida.dat.tmp-0123456789abcdef\tsaida.dat\t12\n"), USUARIO_B, false},
+      {"saida.dvp.lista", listaDe(USUARIO_B, "../casa_a/.profile\t../casa_b/alvo\t1\n"), USUARIO_B, false},
       {"saida.dat.tmp-99999-1.troca",
        "TROCA1\n0 0 " + std::to_string((casaA + "/.profile").size()) + " " + std::to_string((casaB + "/alvo").size()) +
-           "\n" + casaA + "/.profile" + casaB + "/alvo\n"},
-      {"saida.dvp.lista", "a\tb"},
+           "\n" + casaA + "/.profile" + casaB + "/alvo\n",
+       USUARIO_B, false},
+      {"saida.dvp.lista", "a\tb", USUARIO_B, false},
+      // Each stopped by one check alone: the second user's file that says it is the first
+      // user's list; the first user's file holding the second user's list (copied from the
+      // second user's folder, say).
+      {"saida.dvp.lista", listaDe(USUARIO_A, removeAmostras), USUARIO_B, false},
+      {"saida.dvp.lista", listaDe(USUARIO_B, removeAmostras), USUARIO_A, false},
+      // A list that is a link, the second user's or the first user's own, to a list of the
+      // first user's kept elsewhere: never followed.
+      {"saida.dvp.lista", guardada, USUARIO_B, true},
+      {"saida.dvp.lista", guardada, USUARIO_A, true},
   };
   for (const auto& p : plantados) {
-    SCOPED_TRACE(p.nome + std::string(": ") + p.conteudo.substr(0, 40));
+    SCOPED_TRACE(p.nome + std::string(": ") + p.conteudo.substr(0, 40) + " de " + std::to_string(p.dono));
     const std::string plantado = comum + "/" + p.nome;
-    escreveArquivo(plantado, p.conteudo);
-    ASSERT_EQ(::chown(plantado.c_str(), USUARIO_B, USUARIO_B), 0);
+    if (p.ligacao) {
+      ASSERT_EQ(::symlink(p.conteudo.c_str(), plantado.c_str()), 0);
+    } else {
+      escreveArquivo(plantado, p.conteudo);
+    }
+    ASSERT_EQ(::lchown(plantado.c_str(), p.dono, p.dono), 0);
     const auto antes = arvore(raiz);
     const std::string lido = le(saida, como(USUARIO_A));
     EXPECT_EQ(lido.compare(0, 5, "erro "), 0) << lido;
@@ -473,7 +453,7 @@ TEST(GravacaoConjunto, IdDeProcessoReusadoNaoSeguraARecuperacao)
     const std::string l = e.linha();
     return l + " " + std::to_string(e.pid);
   });
-  PULA_SE_PRECISO(r);
+  REQUER_ISOLADO(r);
   EXPECT_EQ(r.compare(0, 6, "passo "), 0) << r;
   const pid_t reusado = static_cast<pid_t>(std::atoi(r.c_str() + 6));
   EXPECT_EQ(::kill(reusado, 0), 0) << "the writer's id is a live process's here";
@@ -602,7 +582,7 @@ TEST(GravacaoConjunto, CorteDeEnergiaDeixaInteiroOuRecusado)
     return t;
   });
   std::remove(imagem.c_str());
-  PULA_SE_PRECISO(r);
+  REQUER_ISOLADO(r);
   EXPECT_EQ(r, "passo 0: valor 2\npasso 1: valor 1\npasso 2: valor 1\npasso 3: valor 2\npasso 4: valor 2\n"
                "passo 5: valor 2\npasso 6: valor 2\narquivo: 0 inteiro\nnovo: inteiro ou recusado\n");
 }
@@ -654,7 +634,7 @@ TEST(GravacaoConjunto, SemTrocaDeNomesInteiroEmCadaMorte)
     roda("umount '" + ponto + "'");
     return t;
   });
-  PULA_SE_PRECISO(r);
+  REQUER_ISOLADO(r);
   EXPECT_EQ(r, "renameat 1: 137 valor 1 valor 3\nrenameat 2: 137 valor 2 valor 3\nrenameat 3: 137 valor 2 valor 3\n"
                "unlinkat 1: 137 valor 2 valor 3\nunlinkat 2: 137 valor 2 valor 3\n");
 }
@@ -706,7 +686,7 @@ TEST(GravacaoConjunto, RitmoDizFalhaDoDiscoEPassaPorSobreposicao)
                ? std::string("paginas largadas")
                : "residentes " + std::to_string(residentes * pagina) + " de " + std::to_string(s.st_size);
   });
-  PULA_SE_PRECISO(r);
+  REQUER_ISOLADO(r);
   EXPECT_EQ(r, "paginas largadas");
 }
 
@@ -734,12 +714,7 @@ namespace {
 
 // The superuser is needed to be two users (setpriv) or to mount: under CI its lack fails the
 // test, elsewhere the test says why it does not run.
-#define PRECISA_SUPERUSUARIO()                                                                                         \
-  if (::geteuid() != 0) {                                                                                              \
-    if (const char* ci = std::getenv("CI"); ci != nullptr && std::string(ci) == "true")                               \
-      FAIL() << "needs the superuser (setpriv, mounts), which CI must give";                                           \
-    GTEST_SKIP() << "two unprivileged users are made with setpriv, which needs the superuser";                         \
-  }
+#define PRECISA_SUPERUSUARIO() REQUER(::geteuid() == 0, "o superusuario (setpriv, montagens)")
 
 // A root of its own under /tmp (readable by the test's users), removed at the end.
 struct Raiz {
@@ -1203,10 +1178,49 @@ TEST(GravacaoConjunto, FatTerminaDepoisDeRemontar)
     return t;
   });
   std::remove(imagem.c_str());
-  if (r.compare(0, 5, "PULA:") == 0 && std::getenv("CI") != nullptr && std::string(std::getenv("CI")) == "true")
-    FAIL() << r;
-  PULA_SE_PRECISO(r);
+  REQUER_ISOLADO(r);
   EXPECT_EQ(r, "passo 3: valor 2\npasso 4: valor 2\n");
+}
+
+// Each data sync a replacement of a DVP pair waits for fails in turn (EIO, as a failing disk
+// answers): the description's, the samples', the list's. The writing fails naming that file and
+// the system's words, and the old pair stays whole, nothing left beside it. A pair whose writer
+// was killed right after its commit is finished by the next reading; where that reading's sync
+// of the folder fails, it is refused naming the list and the error, and the reading after it
+// finishes the pair.
+TEST(GravacaoConjunto, CadaSincronizacaoQueFalhaENomeada)
+{
+  const std::string p = pastaLimpa("cada_sincronizacao");
+  const std::string saida = p + "/saida.dvp";
+  const struct {
+    int vez;
+    std::string arquivo;
+  } casos[] = {{1, saida}, {2, p + "/saida.dat"}, {3, saida + ".lista"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.arquivo);
+    ASSERT_EQ(escreve(saida, 1), 0);
+    int estado = 0;
+    const std::string falha =
+        saidaDe("strace -f -qq -o /dev/null -e trace=fdatasync -e inject=fdatasync:error=EIO:when=" +
+                    std::to_string(c.vez) + " " + programa() + " '" + saida + "' 2",
+                &estado);
+    EXPECT_EQ(estado, 1) << falha;
+    EXPECT_NE(falha.find(std::strerror(EIO)), std::string::npos) << falha;
+    EXPECT_NE(falha.find(c.arquivo + "\n"), std::string::npos) << falha;
+    EXPECT_EQ(le(saida), "valor 1");
+    EXPECT_EQ(restos(p), std::vector<std::string>{});
+  }
+
+  {
+    Escritor e("env TARN_PARA_NO_PASSO=3 " + programa() + " '" + saida + "' 2");
+    ASSERT_EQ(e.linha(), "passo");
+  }
+  const std::string recusada = le(saida, "strace -f -qq -o /dev/null -e trace=fsync -e inject=fsync:error=EIO:when=1 ");
+  EXPECT_EQ(recusada.compare(0, 5, "erro "), 0) << recusada;
+  EXPECT_NE(recusada.find(saida + ".lista"), std::string::npos) << recusada;
+  EXPECT_NE(recusada.find(std::strerror(EIO)), std::string::npos) << recusada;
+  EXPECT_EQ(le(saida), "valor 2");
+  EXPECT_EQ(restos(p), std::vector<std::string>{});
 }
 
 // A file the user puts at the list's name while a pair is written (a copy of its own, kept

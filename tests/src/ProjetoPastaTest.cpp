@@ -4,6 +4,7 @@
 // leaves the whole folder byte for byte as it was.
 #include "ApoioExcecao.h"
 #include "ApoioProjeto.h"
+#include "ApoioRequisitos.h"
 #include "ArquivoDVP.h"
 #include "GridVolumetrico.h"
 #include "Projeto.h"
@@ -338,7 +339,7 @@ TEST(ProjetoSementes, SemPermissaoNaoEhNaoEncontrado)
     const std::string m = aberturaSemPermissao(pasta);
     chmod(caminho.c_str(), 0644);
     if (m.empty())
-      GTEST_SKIP() << "the test output cannot be read by another user";
+      FALTA_REQUISITO("uma pasta de saida dos testes que outro usuario alcance (a abertura roda como nobody)");
     EXPECT_EQ(m, "Arquivo \"" + caminho + "\": sem permissão de leitura.");
     chmod(caminho.c_str(), 0);
     EXPECT_EQ(conteudoDaPasta(pasta), antes);
