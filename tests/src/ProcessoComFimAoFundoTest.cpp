@@ -21,13 +21,19 @@ namespace {
 
 class ProcessoGravando : public ProcessoComFimAoFundo {
 public:
-  ProcessoGravando() : ProcessoComFimAoFundo("Gravando", "Erro no fim da gravação") {}
+  // Its end held at the gate, and its notices heard by the observer, when they are given.
+  explicit ProcessoGravando(PortaoLeitura* portao = nullptr, Vigia* vigia = nullptr)
+      : ProcessoComFimAoFundo("Gravando", "Erro no fim da gravação"), portao(portao)
+  {
+    if (vigia)
+      adicionaObservador(vigia);
+  }
 
   int passosDoTrabalhoPedidos = 3; // steps of work; the last one finds nothing more to do
   int feitos = 0;
   bool lancaNoPasso = false;
   // The end: held at the gate while one is set; failing with the reason when falha.
-  PortaoLeitura* portao = nullptr;
+  PortaoLeitura* portao;
   bool falha = false;
   std::string causa;
   std::atomic<int> fins{0};
@@ -88,11 +94,9 @@ protected:
 
 TEST_F(ProcessoComFimAoFundoTest, ARunsEndIsMadeOnAWorkerWhileTheStepsOnlyWait)
 {
-  ProcessoGravando p;
   PortaoLeitura portao(0);
-  p.portao = &portao;
   Vigia vigia;
-  p.adicionaObservador(&vigia);
+  ProcessoGravando p(&portao, &vigia);
   ASSERT_TRUE(p.inicia());
   passosAteOFim(p, portao);
   EXPECT_NE(p.threadDoFim, esta);
@@ -140,11 +144,9 @@ TEST_F(ProcessoComFimAoFundoTest, CancelaNeverWaitsForTheEnd)
   } casos[] = {{"no meio", NO_MEIO}, {"suspenso", SUSPENSO}, {"no fim", NO_FIM}};
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
-    ProcessoGravando p;
     PortaoLeitura portao(0);
-    p.portao = &portao;
     Vigia vigia;
-    p.adicionaObservador(&vigia);
+    ProcessoGravando p(&portao, &vigia);
     ASSERT_TRUE(p.inicia());
     processos_executa_passo();
     if (c.quando == SUSPENSO)
@@ -176,9 +178,8 @@ TEST_F(ProcessoComFimAoFundoTest, CancelaNeverWaitsForTheEnd)
 // run.
 TEST_F(ProcessoComFimAoFundoTest, TerminaEndsNowAndMakesTheEndOnce)
 {
-  ProcessoGravando durante;
   PortaoLeitura portao(0);
-  durante.portao = &portao;
+  ProcessoGravando durante(&portao);
   ASSERT_TRUE(durante.inicia());
   passosAteOFim(durante, portao);
   std::thread abre([&] { portao.abre(); });
@@ -232,9 +233,8 @@ TEST_F(ProcessoComFimAoFundoTest, AStepThatThrowsHasTheEndMadeFirst)
 // even when it fails.
 TEST_F(ProcessoComFimAoFundoTest, AnEndFromOutsideStopsEveryRunThenMakesEachEndOnceWithoutAWord)
 {
-  ProcessoGravando correndo, suspenso, terminando;
   PortaoLeitura portao(0);
-  terminando.portao = &portao;
+  ProcessoGravando correndo, suspenso, terminando(&portao);
   correndo.falha = suspenso.falha = true;
   correndo.passosDoTrabalhoPedidos = suspenso.passosDoTrabalhoPedidos = 1000;
   Vigia vigia;

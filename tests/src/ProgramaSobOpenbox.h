@@ -9,6 +9,7 @@
 #ifndef PROGRAMASOBOPENBOX_H
 #define PROGRAMASOBOPENBOX_H
 
+#include "ApoioPrograma.h"
 #include "ApoioProjeto.h"
 #include "ApoioSegY.h"
 
@@ -244,19 +245,7 @@ protected:
     char sh[] = "/bin/sh", c[] = "-c";
     std::string comando = "cd '" + pasta + "' && exec '" + TARN_EXECUTAVEL + "' >'" + saidaDoPrograma + "' 2>&1";
     char* argv[] = {sh, c, &comando[0], nullptr};
-    posix_spawnattr_t atributos;
-    posix_spawnattr_init(&atributos);
-    sigset_t sinais, nenhum;
-    sigemptyset(&sinais);
-    for (int s : {SIGTERM, SIGHUP, SIGINT})
-      sigaddset(&sinais, s);
-    sigemptyset(&nenhum);
-    posix_spawnattr_setsigdefault(&atributos, &sinais);
-    posix_spawnattr_setsigmask(&atributos, &nenhum);
-    posix_spawnattr_setflags(&atributos, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    const int r = posix_spawn(&tarn, sh, nullptr, &atributos, argv, environ);
-    posix_spawnattr_destroy(&atributos);
-    ASSERT_EQ(r, 0);
+    ASSERT_EQ(lancaComoUsuario(&tarn, sh, argv), 0);
     ASSERT_NE(espera(kProjeto), None) << "the project window never came";
     ASSERT_NE(espera(kVista), None) << "the main view never came";
   }
