@@ -232,6 +232,27 @@ protected:
     teclas(pergunta, "Return");
   }
 
+  // Waits until the output's temporary holds the bytes or the program has ended: for as long as
+  // the run writes (a slow machine or a sanitizer build only makes it take longer), false once
+  // the temporary has not grown for a minute.
+  bool esperaCrescer(const std::string& pasta, int64_t bytes)
+  {
+    int64_t visto = -2;
+    gint64 mudou = g_get_monotonic_time();
+    while (true) {
+      const int64_t agora = temporarioAberto(tarn, pasta);
+      if (agora >= bytes || !rodando())
+        return true;
+      if (agora != visto) {
+        visto = agora;
+        mudou = g_get_monotonic_time();
+      } else if (g_get_monotonic_time() - mudou > 60 * G_USEC_PER_SEC) {
+        return false;
+      }
+      g_usleep(20000);
+    }
+  }
+
   // Waits for the instant of the run, then sends the end: false when the run was not seen there.
   bool esperaInstante(Instante instante, const std::string& pasta, std::mt19937& acaso, bool* sincronia)
   {
@@ -246,11 +267,10 @@ protected:
     }
     case MEIO: {
       const double fracao = std::uniform_real_distribution<double>(0.1, 0.9)(acaso);
-      return esperaAte([&] { return temporarioAberto(tarn, pasta) >= static_cast<int64_t>(fracao * total) || !rodando(); },
-                       120);
+      return esperaCrescer(pasta, static_cast<int64_t>(fracao * total));
     }
     case FIM_DA_EXECUCAO: {
-      if (!esperaAte([&] { return temporarioAberto(tarn, pasta) >= total || !rodando(); }, 120))
+      if (!esperaCrescer(pasta, total))
         return false;
       // The temporary is whole: the end stage, its sync awaited a little.
       const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(2);
