@@ -546,6 +546,15 @@ void Eigenstructure::encerraExecucao()
   liberaBuffers();
 }
 
+void Eigenstructure::interrompe()
+{
+  // An end under way on its worker joins the threads itself: it is waited for, not joined over.
+  if (fim)
+    fim->espera();
+  else
+    encerraEquipe();
+}
+
 void Eigenstructure::configura(VolumeUChar* volume) { preparaResultado(volume, "Eigenstr_"); }
 
 FiltroVolumetrico* Eigenstructure::novaInstancia() { return new Eigenstructure(); }

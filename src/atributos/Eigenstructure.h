@@ -55,6 +55,9 @@ public:
   void termina() override;
   // Nothing while the end is under way.
   void pausa() override;
+  // The threads stopped and joined (each finishes its crossline), or an end under way on its
+  // worker waited for; the buffers stay.
+  void interrompe() override;
 
   // The result is named "Eigenstr_" followed by the input's name.
   void configura(VolumeUChar* volume) override;

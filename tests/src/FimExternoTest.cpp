@@ -377,20 +377,9 @@ protected:
   // The program started as a user starts it: the signals it may be sent at their defaults.
   void iniciaPrograma()
   {
-    posix_spawnattr_t atributos;
-    posix_spawnattr_init(&atributos);
-    sigset_t sinais, nenhum;
-    sigemptyset(&sinais);
-    for (int s : {SIGTERM, SIGHUP, SIGINT})
-      sigaddset(&sinais, s);
-    sigemptyset(&nenhum);
-    posix_spawnattr_setsigdefault(&atributos, &sinais);
-    posix_spawnattr_setsigmask(&atributos, &nenhum);
-    posix_spawnattr_setflags(&atributos, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     char executavel[] = TARN_EXECUTAVEL;
     char* argv[] = {executavel, nullptr};
-    ASSERT_EQ(posix_spawn(&programa, executavel, nullptr, &atributos, argv, environ), 0);
-    posix_spawnattr_destroy(&atributos);
+    ASSERT_EQ(lancaComoUsuario(&programa, executavel, argv), 0);
     idProjeto = janela(kProjeto, 60);
     ASSERT_FALSE(idProjeto.empty()) << "the project window never appeared";
     // The client area as the X server places it (under a window manager xdotool's geometry

@@ -164,8 +164,8 @@ TEST_F(Quantizacao, ACopyThatCannotBeClosedIsAnError)
   struct Caso {
     ArquivoCopiaRuim::Falha falha;
     std::string texto;
-  } casos[] = {{ArquivoCopiaRuim::FALSO, "Erro na finalização do do processo de quantização"},
-               {ArquivoCopiaRuim::LANCA, "Erro na finalização do do processo de quantização\n\nErro na gravacao"}};
+  } casos[] = {{ArquivoCopiaRuim::FALSO, "Erro na finalização do processo de quantização"},
+               {ArquivoCopiaRuim::LANCA, "Erro na finalização do processo de quantização\nErro na gravacao"}};
   for (const Caso& c : casos) {
     GravadorMensagens::lista().clear();
     ArquivoCopiaRuim f(grid, c.falha);
@@ -266,7 +266,7 @@ TEST_F(Quantizacao, CancellingDuringTheCopysCloseDoesNotWaitForIt)
     processos_executa_passo();
   ASSERT_TRUE(p.isConcluido()); // every trace written: the end stage began
   f.portao.esperaChegada();
-  p.termina(); // the process window's cancel
+  p.cancela(); // the process window's cancel
   const bool fechadaAntes = copia->escritasTerminadas == 0;
   voltou = true;
   EXPECT_TRUE(fechadaAntes) << "the cancel waited for the copy's close";
