@@ -53,6 +53,7 @@
 #include "Volume.h"
 #include "VolumeUChar.h"
 #include "VolumeUChar.h"
+#include "abreParaLeitura.h"
 #include "criaArquivoVolumetrico.h"
 #include "escolheItemLista.h"
 #include "executaComJanelaCancela.h"
@@ -1177,11 +1178,11 @@ void JanelaProjeto::criarProjetoDeArquivo()
     KelMessage("Arquivo", recusa.c_str());
     return;
   }
-  if (FILE* f = std::fopen(caminho.c_str(), "rb")) {
+  std::string motivo;
+  if (FILE* f = abreStreamParaLeitura(caminho, &motivo)) {
     std::fclose(f);
   } else {
-    const std::string texto = textoFormatado("Erro na abertura do arquivo: %s\nMensagem do sistema operacional:\n\"%s\"",
-                                      caminho.c_str(), std::strerror(errno));
+    const std::string texto = textoFormatado("Erro na abertura do arquivo: %s\n%s", caminho.c_str(), motivo.c_str());
     copiaTexto(mensagem, TAMANHO_MENSAGEM, texto.c_str());
     KelMessage("Arquivo", texto.c_str());
     return;
@@ -1367,6 +1368,11 @@ void JanelaProjeto::abrirProjeto()
   instalaProjeto(aberto);
   atualizaAbaProjeto();
   cursorNormal();
+  // What changed in the volume files since the save (they are read as they are now).
+  if (!aberto->getAvisosCarga().empty()) {
+    copiaTexto(mensagem, TAMANHO_MENSAGEM, aberto->getAvisosCarga().c_str());
+    KelMessage("Projeto", aberto->getAvisosCarga().c_str());
+  }
 }
 
 void JanelaProjeto::salvarProjeto()
@@ -1611,10 +1617,11 @@ ArquivoVolumetrico* JanelaProjeto::associaArquivo(int x, int y, const char* text
     mostraFalha(mensagem, "Arquivo", recusa);
     return nullptr;
   }
-  if (FILE* f = std::fopen(caminho.c_str(), "rb")) {
+  std::string motivo;
+  if (FILE* f = abreStreamParaLeitura(caminho, &motivo)) {
     std::fclose(f);
   } else {
-    mostraFalha(mensagem, "Arquivo", textoInexistente);
+    mostraFalha(mensagem, "Arquivo", errno == EINVAL ? textoRecusaLeitura(caminho, motivo) : textoInexistente);
     return nullptr;
   }
   std::unique_ptr<ArquivoVolumetrico> arquivo(criaArquivoVolumetrico(caminho.c_str()));

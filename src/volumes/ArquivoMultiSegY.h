@@ -41,6 +41,8 @@ public:
     int cdpFinal_linhaInicial = 0;
     int cdpInicial_linhaFinal = 0;
     int cdpFinal_linhaFinal = 0;
+    // The part's file as it was when the description was read (none: not checked).
+    IdentidadeArquivo identidade;
   };
 
   // Reads a description file (ExcecaoArquivoMultiSegY on a bad one, ExcecaoAbrirArquivoLeitura
@@ -56,6 +58,9 @@ public:
 
   // The SEG-Y lines, the six header lines and the index.
   void imprime(FILE* arquivo) override;
+  // The description file and its parts compared with the project's: the grid, the index and,
+  // when the first part carries the program's block, its quantiser.
+  std::string confereDescricaoGuardada() override;
   ArquivoMultiSegY* criaCopia() override;
 
   // Only files of order 0 are read ("Ordem invalida" otherwise).
@@ -95,6 +100,7 @@ public:
 
   int getNumPartesLeitura() const override;
   std::string getNomeParteLeitura(int parte) const override;
+  IdentidadeArquivo getIdentidadeParteLeitura(int parte) const override;
 
   // The sizes of the parts together: the samples are in them, not in the description.
   int64_t getTamanhoArquivo() override;
@@ -111,6 +117,8 @@ public:
 private:
   void leDescricao(FILE* f, const std::string& caminho);
   void leAmostragemDaPrimeiraParte();
+  // The parts as they are now at their names become the ones checked at every reading.
+  void registraPartes();
   void leAmostragem(SegY& leitor);
   // Gives every part's grid the volume's time sampling.
   void amostragemNasPartes();
