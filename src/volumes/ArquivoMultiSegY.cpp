@@ -99,7 +99,17 @@ ArquivoMultiSegY::ArquivoMultiSegY(const char* caminho) : ArquivoSegY()
   FILE* f = abreStreamParaLeituraOuFalha(c, &st);
   {
     Fecha fecha{f};
-    leDescricao(f, c);
+    try {
+      leDescricao(f, c);
+    } catch (const ExcecaoArquivoMultiSegY& e) {
+      // What is wrong is told with the file it is in (a name may hold anything another user
+      // left there).
+      const std::string prefixo = ExcecaoArquivoMultiSegY("").getMensagem();
+      std::string texto = e.getMensagem();
+      if (texto.compare(0, prefixo.size(), prefixo) == 0)
+        texto.erase(0, prefixo.size());
+      throw ExcecaoArquivoMultiSegY((c + "\n\n" + texto).c_str());
+    }
   }
   // The description and the parts it lists, as they are now, are the ones every reading reads.
   identidadeArquivo = IdentidadeArquivo(st);

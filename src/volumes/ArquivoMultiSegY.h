@@ -45,8 +45,10 @@ public:
     IdentidadeArquivo identidade;
   };
 
-  // Reads a description file (ExcecaoArquivoMultiSegY on a bad one, ExcecaoAbrirArquivoLeitura
-  // when it or its first part cannot be opened).
+  // Reads a description file (ExcecaoArquivoMultiSegY naming it on a bad one,
+  // ExcecaoAbrirArquivoLeitura when it or its first part cannot be opened or is no regular file).
+  // The description and the parts it lists are then the files every reading reads: another file
+  // put at one of their names since (a new writing of the volume) is refused by name.
   explicit ArquivoMultiSegY(const char* caminho);
   // The project text written by imprime.
   explicit ArquivoMultiSegY(FILE* arquivo);

@@ -261,7 +261,9 @@ TEST(LeituraPosicionalSegY, CabecalhoDanificadoRecusadoDoMesmoJeito)
       std::unique_ptr<ArquivoSegY> b = prepara(false);
       const GridVolumetrico inteiro = *a->getGrid();
       const GridVolumetrico sub(3, 17, 2, 4, 28, 3, 120.0f, 1800.0f, 4.0f);
-      for (const GridVolumetrico& g : {inteiro, sub}) {
+      // A reading that ends before the keys the damaged header names: the walk stops there.
+      const GridVolumetrico antes(3, 9, 2, 4, 28, 3, 120.0f, 1800.0f, 4.0f);
+      for (const GridVolumetrico& g : {inteiro, sub, antes}) {
         SCOPED_TRACE(g.getNumTracos());
         const Leitura emOrdem = leEmOrdem(*a, g);
         EXPECT_LT(emOrdem.lidos, g.getNumTracos());

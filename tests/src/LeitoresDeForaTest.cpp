@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -316,4 +317,64 @@ TEST(FIFONoLugar, CadaLeitorRecusaPeloNomeSemEsperar)
     EXPECT_NE(m.find(fifo), std::string::npos) << m;
     ASSERT_EQ(std::rename((k.caminho + ".guardado").c_str(), k.caminho.c_str()), 0);
   }
+}
+
+// Two unprivileged users share a sticky folder. The second puts a link at a volume's name the
+// first user will open, to a volume of the first user's own elsewhere: the first user's reader
+// refuses it, naming it and its owner, rather than read what the other user chose (the system
+// does the same where it protects links). A link of the first user's own there is followed.
+TEST(LigacaoDeOutroUsuario, NaPastaCompartilhadaNaoEhSeguidaPeloLeitor)
+{
+  if (::geteuid() != 0) {
+    if (const char* ci = std::getenv("CI"))
+      if (std::string(ci) == "true")
+        FAIL() << "two unprivileged users are made with setpriv, which needs the superuser";
+    GTEST_SKIP() << "two unprivileged users are made with setpriv, which needs the superuser";
+  }
+  char modelo[] = "/tmp/tarn_leitores_XXXXXX";
+  ASSERT_NE(::mkdtemp(modelo), nullptr);
+  const std::string raiz = modelo;
+  struct Limpa {
+    std::string raiz;
+    ~Limpa() { std::system(("rm -rf '" + raiz + "'").c_str()); }
+  } limpa{raiz};
+  ::chmod(raiz.c_str(), 0755);
+  const uid_t a = 61001, b = 61002;
+  auto como = [](uid_t u) {
+    return "setpriv --reuid=" + std::to_string(u) + " --regid=" + std::to_string(u) + " --clear-groups ";
+  };
+  const std::string programa = std::string("'") + TARN_ESCREVE_VOLUME + "'";
+  auto roda = [](const std::string& comando) {
+    std::string r;
+    FILE* p = ::popen((comando + " 2>&1").c_str(), "r");
+    char bloco[512];
+    for (size_t n; p != nullptr && (n = std::fread(bloco, 1, sizeof bloco, p)) > 0;)
+      r.append(bloco, n);
+    if (p != nullptr)
+      ::pclose(p);
+    while (!r.empty() && r.back() == '\n')
+      r.pop_back();
+    return r;
+  };
+  const std::string comum = raiz + "/comum", casa = raiz + "/casa_a";
+  ASSERT_EQ(std::system(("mkdir -m 1777 '" + comum + "' && mkdir -m 0755 '" + casa + "' && chown " +
+                         std::to_string(a) + ":" + std::to_string(a) + " '" + casa + "'")
+                            .c_str()),
+            0);
+  ASSERT_EQ(roda(como(a) + programa + " '" + casa + "/outro.dvp' 2"), "");
+  ASSERT_EQ(roda(como(a) + programa + " --le '" + casa + "/outro.dvp'"), "valor 2");
+
+  const std::string deB = comum + "/novo.dvp", deA = comum + "/meu.dvp";
+  ASSERT_EQ(roda(como(b) + "ln -s '" + casa + "/outro.dvp' '" + deB + "'"), "");
+  // The user's own links to the pair (the description names its samples beside it).
+  ASSERT_EQ(roda(como(a) + "ln -s '" + casa + "/outro.dvp' '" + deA + "' && " + como(a) + "ln -s '" + casa +
+                 "/outro.dat' '" + comum + "/outro.dat'"),
+            "");
+  const std::string lido = roda(como(a) + programa + " --le '" + deB + "'");
+  EXPECT_EQ(lido.rfind("erro ", 0), 0u) << lido;
+  EXPECT_NE(lido.find(deB), std::string::npos) << lido;
+  EXPECT_NE(lido.find("É uma ligação simbólica de outro usuário (uid 61002) numa pasta compartilhada"),
+            std::string::npos)
+      << lido;
+  EXPECT_EQ(roda(como(a) + programa + " --le '" + deA + "'"), "valor 2");
 }
