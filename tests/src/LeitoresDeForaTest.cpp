@@ -153,6 +153,18 @@ TEST(VolumeReescrito, ParDVPDeOutraQuantizacaoNaoEhLidoComADescricaoAntiga)
   std::vector<unsigned char> esperado(depois.size());
   novo.getQuantizador()->quantiza(valores.data(), esperado.data(), static_cast<int>(valores.size()));
   EXPECT_EQ(depois, esperado);
+
+  // The description alone written again (another quantiser over the same samples): refused by
+  // its name too.
+  ASSERT_TRUE(emOutroProcesso([&] {
+    ArquivoDVP d(saida.c_str());
+    Quantizador outro(-100.0f, 100.0f, -2000.0f, 2000.0f, 1);
+    d.setQuantizador(&outro);
+    return d.gravaDescricao();
+  }));
+  const std::string m = mensagemDe([&] { novo.iniciaLeitura(); });
+  EXPECT_NE(m.find(saida + "\n\nO arquivo mudou desde que o volume foi aberto"), std::string::npos) << m;
+  novo.terminaLeitura();
 }
 
 // The same with a multi-part volume: a reading started before the new writing goes on through
