@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -165,6 +166,22 @@ TEST(VolumeReescrito, ParDVPDeOutraQuantizacaoNaoEhLidoComADescricaoAntiga)
   const std::string m = mensagemDe([&] { novo.iniciaLeitura(); });
   EXPECT_NE(m.find(saida + "\n\nO arquivo mudou desde que o volume foi aberto"), std::string::npos) << m;
   novo.terminaLeitura();
+
+  // The samples written over in place by another program (the same file, the same size), an
+  // hour after they were last written: refused too.
+  const std::string amostras = p + "/q.dat";
+  const struct timespec horaAntes[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, amostras.c_str(), horaAntes, 0), 0);
+  ArquivoDVP atual(saida.c_str());
+  ASSERT_TRUE(emOutroProcesso([&] {
+    FILE* f = std::fopen(amostras.c_str(), "r+b");
+    const bool ok = f != nullptr && std::fputc(0x55, f) != EOF;
+    return f != nullptr && std::fclose(f) == 0 && ok;
+  }));
+  const std::string emLugar = mensagemDe([&] { atual.iniciaLeitura(); });
+  EXPECT_NE(emLugar.find(amostras + "\n\nO arquivo mudou desde que o volume"), std::string::npos) << emLugar;
+  EXPECT_NE(emLugar.find("o arquivo foi gravado de novo"), std::string::npos) << emLugar;
+  atual.terminaLeitura();
 }
 
 // The same with a multi-part volume: a reading started before the new writing goes on through
