@@ -23,11 +23,14 @@
 //
 // The threads of a long run (BlocoTracos) read the traces of a reading of reals at their places
 // (leTracosEm), each trace converted as its format asks, the run coming out the same as one
-// trace at a time. Where the file's size holds exactly one trace of the first trace's length per
-// node of the grid, trace k lies at the first trace's offset + k x that length, and each trace
-// read there is checked against its node. Any other file (nodes absent, traces of other lengths,
-// several parts) is walked in order for the places only: the walk is the reading's own, without
-// the samples, and the threads read the samples at the places it found.
+// trace at a time, failures included. Where the file's size holds exactly one trace of the first
+// trace's length per node of the grid, trace k lies at the first trace's offset + k x that
+// length: both readings go there by arithmetic and check each trace read against its node and
+// the file's length, refusing a damaged header by its byte. Any other file (nodes absent, traces
+// of other lengths, several parts) is walked in order for the places only: the walk is the
+// reading's own, without the samples, and the threads read the samples at the places it found.
+// The walk refuses a header whose keys are no node of the grid or a node not after the one
+// before it (the scan refuses such files): nothing around a damaged header is taken for absent.
 #ifndef ARQUIVOSEGY_H
 #define ARQUIVOSEGY_H
 
