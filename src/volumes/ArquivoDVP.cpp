@@ -430,7 +430,8 @@ bool mesmoArquivo(const std::string& a, const std::string& b)
 
 std::string ArquivoDVP::confereDescricaoGuardada()
 {
-  if (nome_arquivo.empty())
+  // A remote file's description is the repository's, read at its reading.
+  if (nome_arquivo.empty() || ehRemoto())
     return std::string();
   std::unique_ptr<ArquivoDVP> lido;
   try {

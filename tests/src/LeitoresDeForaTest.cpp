@@ -8,6 +8,7 @@
 #include "ApoioExcecao.h"
 #include "ApoioSegY.h"
 #include "ArquivoDVP.h"
+#include "ArquivoLocal.h"
 #include "ArquivoMultiSegY.h"
 #include "ArquivoSegY.h"
 #include "ExcecaoBase.h"
@@ -85,6 +86,17 @@ bool quantiza(ArquivoVolumetrico& entrada, const std::string& saida, float limit
   return copia != nullptr;
 }
 
+// A clean folder with the volume of reals and its "Quantizar" to q.dvp (limits +-2000); the
+// path of the reals.
+std::string preparaQuantizado(const std::string& p)
+{
+  std::system(("rm -f '" + p + "'/*").c_str());
+  const std::string reais = escreveReais(p);
+  ArquivoDVP entrada(reais.c_str());
+  EXPECT_TRUE(quantiza(entrada, p + "/q.dvp", 2000.0f));
+  return reais;
+}
+
 std::vector<unsigned char> codigosDe(ArquivoVolumetrico& a)
 {
   std::vector<unsigned char> c(static_cast<size_t>(a.getGrid()->getNumTracos()) * a.getGrid()->getNumTempos());
@@ -118,13 +130,8 @@ std::string descricaoMulti()
 TEST(VolumeReescrito, ParDVPDeOutraQuantizacaoNaoEhLidoComADescricaoAntiga)
 {
   const std::string p = pastaDeTeste("leitores_dvp_reescrito");
-  std::system(("rm -f '" + p + "'/*").c_str());
-  const std::string reais = escreveReais(p);
+  const std::string reais = preparaQuantizado(p);
   const std::string saida = p + "/q.dvp";
-  {
-    ArquivoDVP entrada(reais.c_str());
-    ASSERT_TRUE(quantiza(entrada, saida, 2000.0f));
-  }
   ArquivoDVP aberto(saida.c_str());
   std::unique_ptr<ArquivoVolumetrico> copia(aberto.criaCopia());
   const std::vector<unsigned char> antes = codigosDe(aberto);
@@ -246,12 +253,9 @@ TEST(VolumeReescrito, MultiSegYDeOutraQuantizacaoNaoEhLidoComADescricaoAntiga)
 TEST(ProjetoReaberto, VolumeMudadoDesdeASalvaEhDitoELidoComoEstaAgora)
 {
   const std::string p = pastaDeTeste("leitores_projeto_reaberto");
-  std::system(("rm -f '" + p + "'/*").c_str());
-  const std::string reais = escreveReais(p);
+  const std::string reais = preparaQuantizado(p);
   const std::string saida = p + "/q.dvp";
   {
-    ArquivoDVP entrada(reais.c_str());
-    ASSERT_TRUE(quantiza(entrada, saida, 2000.0f));
     Projeto projeto("campo", p.c_str(), "Tempo", GRID);
     ArquivoDVP* a = new ArquivoDVP(saida.c_str());
     a->setNome("q.dvp");
@@ -336,7 +340,16 @@ TEST(FIFONoLugar, CadaLeitorRecusaPeloNomeSemEsperar)
            throw ExcecaoBase("lidos");
          throw ExcecaoBase((p + "/campo.pcq\n\n" + fifo).c_str());
        }},
+      // The local file under the well log and trajectory readers answers only whether it opened.
+      {"arquivo local", p + "/poco.las",
+       [&] {
+         ArquivoLocal a((p + "/poco.las").c_str());
+         if (a.abre(0))
+           throw ExcecaoBase("aberto");
+         throw ExcecaoBase((p + "/poco.las\n\n" + fifo).c_str());
+       }},
   };
+  escreveArquivo(p + "/poco.las", "~V\n");
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.nome);
     ASSERT_EQ(std::rename(k.caminho.c_str(), (k.caminho + ".guardado").c_str()), 0);
