@@ -171,13 +171,12 @@ using ArquivoAberto = std::unique_ptr<FILE, Projeto::FechaArquivo>;
 // The recovery copy a load reads its files from instead of the folder (null: the folder).
 const CopiaDeRecuperacao* origemDaCarga = nullptr;
 
-// A file of the project opened for reading: from the folder, or from the copy being loaded, by
-// its name.
 // Why the last file of the folder failed to open (what abreParaLeitura says).
 std::string motivoAbertura;
 
-// Without waiting on what is at the name, and only a regular file: a FIFO at a project file's
-// name would hold the program.
+// A file of the project opened for reading: from the folder, or from the copy being loaded, by
+// its name. From the folder without waiting on what is at the name, and only a regular file: a
+// FIFO at a project file's name would hold the program.
 FILE* abreLeitura(const std::string& caminho)
 {
   if (origemDaCarga != nullptr)
