@@ -94,7 +94,7 @@ void exercita(ArquivoSegY& a, bool copia)
   leTracos(a, gridDecimado(g, 2, 3), 8, 16);
   // The threads' reading at the traces' places gives what the reading in order gives, damaged
   // headers included, whatever order its pieces come in.
-  const uint32_t semente = static_cast<uint32_t>(g.getNumTracos() * 31 + valores);
+  const uint32_t semente = static_cast<uint32_t>(g.getNumTracos()) * 31u + static_cast<uint32_t>(valores);
   comparaLeituraPosicional(a, g, 1 + static_cast<int>(semente % 5), semente);
   comparaLeituraPosicional(a, gridDecimado(g, 2, 3), 2, semente + 1);
 
