@@ -189,6 +189,52 @@ TEST(VolumeReescrito, ParDVPDeOutraQuantizacaoNaoEhLidoComADescricaoAntiga)
   EXPECT_NE(emLugar.find(amostras + "\n\nO arquivo mudou desde que o volume"), std::string::npos) << emLugar;
   EXPECT_NE(emLugar.find("o arquivo foi gravado de novo"), std::string::npos) << emLugar;
   atual.terminaLeitura();
+
+  // Programs that put a file's times back (a copy that keeps them, a tool that restores them):
+  // another file of the same size and time at the name (another version copied from a
+  // backup), or the same file grown, its time put back. Each is refused by what changed.
+  struct Mudanca {
+    const char* nome;
+    std::function<bool()> faz; // in another process
+    const char* texto;
+  };
+  const Mudanca mudancas[] = {
+      {"outra versao copiada com a hora",
+       [&] {
+         struct stat st;
+         if (::stat(amostras.c_str(), &st) != 0)
+           return false;
+         std::string outra = leArquivo(amostras);
+         for (char& b : outra)
+           b = static_cast<char>(~b);
+         const std::string copia = amostras + ".copia";
+         escreveArquivo(copia, outra);
+         const struct timespec hora[2] = {st.st_atim, st.st_mtim};
+         return ::utimensat(AT_FDCWD, copia.c_str(), hora, 0) == 0 &&
+                std::rename(copia.c_str(), amostras.c_str()) == 0;
+       },
+       "outro arquivo foi posto no lugar do que foi lido"},
+      {"o mesmo arquivo maior, a hora reposta",
+       [&] {
+         struct stat st;
+         if (::stat(amostras.c_str(), &st) != 0)
+           return false;
+         FILE* f = std::fopen(amostras.c_str(), "ab");
+         const bool ok = f != nullptr && std::fputc(0x55, f) != EOF;
+         const struct timespec hora[2] = {st.st_atim, st.st_mtim};
+         return f != nullptr && std::fclose(f) == 0 && ok && ::utimensat(AT_FDCWD, amostras.c_str(), hora, 0) == 0;
+       },
+       "o arquivo mudou de tamanho"},
+  };
+  for (const Mudanca& k : mudancas) {
+    SCOPED_TRACE(k.nome);
+    ArquivoDVP aberto2(saida.c_str());
+    ASSERT_TRUE(emOutroProcesso(k.faz));
+    const std::string recusa = mensagemDe([&] { aberto2.iniciaLeitura(); });
+    EXPECT_NE(recusa.find(amostras + "\n\nO arquivo mudou desde que o volume"), std::string::npos) << recusa;
+    EXPECT_NE(recusa.find(k.texto), std::string::npos) << recusa;
+    aberto2.terminaLeitura();
+  }
 }
 
 // The same with a multi-part volume: a reading started before the new writing goes on through
@@ -243,6 +289,36 @@ TEST(VolumeReescrito, MultiSegYDeOutraQuantizacaoNaoEhLidoComADescricaoAntiga)
   EXPECT_NE(m2.find(saida + "\n"), std::string::npos) << m2;
   aberto.terminaLeitura();
   ArquivoMultiSegY novo(saida.c_str());
+  EXPECT_NE(codigosDe(novo), antes);
+}
+
+// The same with a single SEG-Y file: the geometry the open file scanned is not used on another
+// file written at its name.
+TEST(VolumeReescrito, SegYDeOutraQuantizacaoNaoEhLidoComAGeometriaAntiga)
+{
+  const std::string p = pastaDeTeste("leitores_segy_reescrito");
+  std::system(("rm -f '" + p + "'/*").c_str());
+  Cubo c;
+  c.grade(1, 6, 1, 1, 5, 1, 0);
+  c.byteLine = 193;
+  c.byteCrossline = 197;
+  c.grava(p + "/f");
+  const GridVolumetrico g = c.grid(1, 6, 1, 1, 5, 1);
+  const std::string saida = p + "/q.sgy";
+  {
+    std::unique_ptr<ArquivoSegY> fonte(c.arquivo(p + "/f", g, 0));
+    ASSERT_TRUE(quantiza(*fonte, saida, 2000.0f));
+  }
+  ArquivoSegY aberto(new SegY(saida.c_str()));
+  const std::vector<unsigned char> antes = codigosDe(aberto);
+  ASSERT_TRUE(emOutroProcesso([&] {
+    std::unique_ptr<ArquivoSegY> fonte(c.arquivo(p + "/f", g, 0));
+    return quantiza(*fonte, saida, 0.5f);
+  }));
+  const std::string m = mensagemDe([&] { aberto.iniciaLeitura(); });
+  EXPECT_NE(m.find(saida + "\n\nO arquivo mudou desde que o volume foi aberto"), std::string::npos) << m;
+  aberto.terminaLeitura();
+  ArquivoSegY novo(new SegY(saida.c_str()));
   EXPECT_NE(codigosDe(novo), antes);
 }
 
@@ -364,7 +440,8 @@ TEST(FIFONoLugar, CadaLeitorRecusaPeloNomeSemEsperar)
 // Two unprivileged users share a sticky folder. The second puts a link at a volume's name the
 // first user will open, to a volume of the first user's own elsewhere: the first user's reader
 // refuses it, naming it and its owner, rather than read what the other user chose (the system
-// does the same where it protects links). A link of the first user's own there is followed.
+// does the same where it protects links). A link of the first user's own or of the folder's owner there
+// is followed.
 TEST(LigacaoDeOutroUsuario, NaPastaCompartilhadaNaoEhSeguidaPeloLeitor)
 {
   if (::geteuid() != 0) {
@@ -419,4 +496,8 @@ TEST(LigacaoDeOutroUsuario, NaPastaCompartilhadaNaoEhSeguidaPeloLeitor)
             std::string::npos)
       << lido;
   EXPECT_EQ(roda(como(a) + programa + " --le '" + deA + "'"), "valor 2");
+  // The folder owner's link is followed too (so the system does).
+  const std::string doDono = comum + "/dono.dvp";
+  ASSERT_EQ(::symlink((casa + "/outro.dvp").c_str(), doDono.c_str()), 0);
+  EXPECT_EQ(roda(como(a) + programa + " --le '" + doDono + "'"), "valor 2");
 }
