@@ -372,6 +372,59 @@ TEST(ProjetoReaberto, VolumeMudadoDesdeASalvaEhDitoELidoComoEstaAgora)
   EXPECT_EQ(semDescricao.getVolumes()->getNumero(), 1);
 }
 
+// The same with a multi-part volume and a single SEG-Y file quantised by the program (their
+// quantiser is in the files' private block): the project says which file changed and takes the
+// quantiser the file has now.
+TEST(ProjetoReaberto, MultiSegYESegYMudadosDesdeASalvaSaoDitos)
+{
+  const std::string p = pastaDeTeste("leitores_projeto_segy_reaberto");
+  std::system(("rm -rf '" + p + "'/*").c_str());
+  Cubo c;
+  c.grade(1, 6, 1, 1, 5, 1, 0);
+  c.byteLine = 193;
+  c.byteCrossline = 197;
+  c.grava(p + "/f");
+  escreveArquivo(p + "/f.msy", descricaoMulti());
+  const GridVolumetrico g = c.grid(1, 6, 1, 1, 5, 1);
+  // A copy is of its source's kind.
+  auto quantizaFonte = [&](const std::string& saida, float limite) {
+    std::unique_ptr<ArquivoVolumetrico> fonte(saida.find(".msy") != std::string::npos ? static_cast<ArquivoVolumetrico*>(
+                                                                         new ArquivoMultiSegY((p + "/f.msy").c_str()))
+                                                                   : c.arquivo(p + "/f", g, 0));
+    return quantiza(*fonte, saida, limite);
+  };
+  const std::string msy = p + "/q.msy", sgy = p + "/q.sgy";
+  ASSERT_TRUE(quantizaFonte(msy, 2000.0f));
+  ASSERT_TRUE(quantizaFonte(sgy, 2000.0f));
+  {
+    Projeto projeto("campo", p.c_str(), "Tempo", g);
+    ArquivoMultiSegY* m = new ArquivoMultiSegY(msy.c_str());
+    m->setNome("q.msy");
+    projeto.adicionaArquivo(m);
+    ArquivoSegY* s = new ArquivoSegY(new SegY(sgy.c_str()));
+    s->setNome("q.sgy");
+    projeto.adicionaArquivo(s);
+    projeto.salva();
+  }
+  const std::string pcq = p + "/campo.pcq";
+  {
+    Projeto igual(pcq.c_str());
+    EXPECT_EQ(igual.getAvisosCarga(), "");
+  }
+  ASSERT_TRUE(emOutroProcesso([&] { return quantizaFonte(msy, 500.0f) && quantizaFonte(sgy, 500.0f); }));
+  Projeto mudado(pcq.c_str());
+  const std::string& aviso = mudado.getAvisosCarga();
+  for (const std::string& f : {msy, sgy})
+    EXPECT_NE(aviso.find(f + "\n\nO volume mudou desde que o projeto foi salvo: mudou o quantizador"),
+              std::string::npos)
+        << aviso;
+  for (int i = 0; i < 2; ++i) {
+    ArquivoVolumetrico* a = static_cast<ArquivoVolumetrico*>(mudado.getArquivos()->get(i));
+    ASSERT_NE(a->getQuantizador(), nullptr);
+    EXPECT_FLOAT_EQ(a->getQuantizador()->getLimiarSuperior(), 500.0f);
+  }
+}
+
 // A FIFO that no one writes at the name of any file a reader opens: each reader refuses it at
 // once, naming it and what it is, and nothing waits on it.
 TEST(FIFONoLugar, CadaLeitorRecusaPeloNomeSemEsperar)
