@@ -235,6 +235,24 @@ TEST(VolumeReescrito, ParDVPDeOutraQuantizacaoNaoEhLidoComADescricaoAntiga)
     EXPECT_NE(recusa.find(k.texto), std::string::npos) << recusa;
     aberto2.terminaLeitura();
   }
+
+  // The volume a run wrote (the copy "Quantizar" hands the project) checks the files it wrote.
+  std::unique_ptr<ArquivoVolumetrico> escrito;
+  {
+    ArquivoDVP entrada(reais.c_str());
+    Quantizador q(-1000.0f, 1000.0f, -2000.0f, 2000.0f, 1);
+    ASSERT_TRUE(entrada.iniciaLeitura());
+    escrito.reset(entrada.quantizaTudo(&q, saida.c_str()));
+    entrada.terminaLeitura();
+  }
+  ASSERT_NE(escrito, nullptr);
+  ASSERT_TRUE(emOutroProcesso([&] {
+    ArquivoDVP entrada(reais.c_str());
+    return quantiza(entrada, saida, 500.0f);
+  }));
+  const std::string doEscrito = mensagemDe([&] { escrito->iniciaLeitura(); });
+  EXPECT_NE(doEscrito.find(amostras + "\n\nO arquivo mudou desde que o volume"), std::string::npos) << doEscrito;
+  escrito->terminaLeitura();
 }
 
 // The same with a multi-part volume: a reading started before the new writing goes on through
