@@ -406,9 +406,11 @@ TEST(ProjetoReaberto, MultiSegYESegYMudadosDesdeASalvaSaoDitos)
   const GridVolumetrico g = c.grid(1, 6, 1, 1, 5, 1);
   // A copy is of its source's kind.
   auto quantizaFonte = [&](const std::string& saida, float limite) {
-    std::unique_ptr<ArquivoVolumetrico> fonte(saida.find(".msy") != std::string::npos ? static_cast<ArquivoVolumetrico*>(
-                                                                         new ArquivoMultiSegY((p + "/f.msy").c_str()))
-                                                                   : c.arquivo(p + "/f", g, 0));
+    std::unique_ptr<ArquivoVolumetrico> fonte;
+    if (saida.find(".msy") != std::string::npos)
+      fonte.reset(new ArquivoMultiSegY((p + "/f.msy").c_str()));
+    else
+      fonte.reset(c.arquivo(p + "/f", g, 0));
     return quantiza(*fonte, saida, limite);
   };
   const std::string msy = p + "/q.msy", sgy = p + "/q.sgy";
