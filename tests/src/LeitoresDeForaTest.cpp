@@ -121,6 +121,19 @@ std::string descricaoMulti()
   return t + "AmplMin=-1.000000 AmplMax=1.000000 RmsMed=0.5\n";
 }
 
+// The cube of 6 x 5 traces as the SEG-Y file p/f, and p/f.msy, the multi-part volume of that
+// one part.
+Cubo cuboEmF(const std::string& p)
+{
+  Cubo c;
+  c.grade(1, 6, 1, 1, 5, 1, 0);
+  c.byteLine = 193;
+  c.byteCrossline = 197;
+  c.grava(p + "/f");
+  escreveArquivo(p + "/f.msy", descricaoMulti());
+  return c;
+}
+
 } // namespace
 
 // The pair an open volume checked is written again by another process (a second "Quantizar" to
@@ -262,12 +275,7 @@ TEST(VolumeReescrito, MultiSegYDeOutraQuantizacaoNaoEhLidoComADescricaoAntiga)
 {
   const std::string p = pastaDeTeste("leitores_msy_reescrito");
   std::system(("rm -f '" + p + "'/*").c_str());
-  Cubo c;
-  c.grade(1, 6, 1, 1, 5, 1, 0);
-  c.byteLine = 193;
-  c.byteCrossline = 197;
-  c.grava(p + "/f");
-  escreveArquivo(p + "/f.msy", descricaoMulti());
+  const Cubo c = cuboEmF(p);
   const std::string saida = p + "/q.msy";
   // Five traces a part: six parts.
   ArquivoMultiSegY::setLimiteBytesParte(5 * (240 + c.amostras) + 1);
@@ -316,11 +324,7 @@ TEST(VolumeReescrito, SegYDeOutraQuantizacaoNaoEhLidoComAGeometriaAntiga)
 {
   const std::string p = pastaDeTeste("leitores_segy_reescrito");
   std::system(("rm -f '" + p + "'/*").c_str());
-  Cubo c;
-  c.grade(1, 6, 1, 1, 5, 1, 0);
-  c.byteLine = 193;
-  c.byteCrossline = 197;
-  c.grava(p + "/f");
+  const Cubo c = cuboEmF(p);
   const GridVolumetrico g = c.grid(1, 6, 1, 1, 5, 1);
   const std::string saida = p + "/q.sgy";
   {
@@ -397,12 +401,7 @@ TEST(ProjetoReaberto, MultiSegYESegYMudadosDesdeASalvaSaoDitos)
 {
   const std::string p = pastaDeTeste("leitores_projeto_segy_reaberto");
   std::system(("rm -rf '" + p + "'/*").c_str());
-  Cubo c;
-  c.grade(1, 6, 1, 1, 5, 1, 0);
-  c.byteLine = 193;
-  c.byteCrossline = 197;
-  c.grava(p + "/f");
-  escreveArquivo(p + "/f.msy", descricaoMulti());
+  const Cubo c = cuboEmF(p);
   const GridVolumetrico g = c.grid(1, 6, 1, 1, 5, 1);
   // A copy is of its source's kind.
   auto quantizaFonte = [&](const std::string& saida, float limite) {
@@ -452,12 +451,7 @@ TEST(FIFONoLugar, CadaLeitorRecusaPeloNomeSemEsperar)
   const std::string p = pastaDeTeste("leitores_fifo");
   std::system(("rm -rf '" + p + "'/*").c_str());
   const std::string reais = escreveReais(p);
-  Cubo c;
-  c.grade(1, 6, 1, 1, 5, 1, 0);
-  c.byteLine = 193;
-  c.byteCrossline = 197;
-  c.grava(p + "/f");
-  escreveArquivo(p + "/f.msy", descricaoMulti());
+  const Cubo c = cuboEmF(p);
   {
     Projeto projeto("campo", p.c_str(), "Tempo", GRID);
     ArquivoDVP* a = new ArquivoDVP(reais.c_str());
