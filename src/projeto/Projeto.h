@@ -96,6 +96,10 @@ public:
   bool isSomenteLeitura() const;
   // Loaded from a recovery copy and not saved since.
   bool isRecuperado() const;
+  // What the last load found changed in the volume files since the project was saved, one
+  // paragraph per file (each naming it); empty when nothing changed. The files are read as they
+  // are now.
+  const std::string& getAvisosCarga() const;
 
   Lista* getArquivos();
   Lista* getVolumes();
@@ -302,6 +306,7 @@ private:
   bool remoto;
   bool recuperado = false;
   GravacaoConjunto::Observador* observadorGravacao = nullptr;
+  std::string avisosCarga;
   // While a recovery copy is loaded: the files are read from it, not from the folder.
   const CopiaDeRecuperacao* origem = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "ExcecaoSegYPosicaoInvalida.h"
 #include "GravacaoArquivo.h"
 #include "LarguraVetorial.h"
+#include "abreParaLeitura.h"
 #include "arquivo64.h"
 
 #include <algorithm>
@@ -387,9 +388,12 @@ SegY::SegY()
 SegY::SegY(const char* nome) : SegY()
 {
   const char* n = nome != nullptr ? nome : "";
-  stream = std::fopen(n, "rb");
+  // Without waiting on what is at the name, and only a regular file (a FIFO would hold the
+  // program, a device or a folder is no SEG-Y file).
+  std::string motivo;
+  stream = abreStreamParaLeitura(n, &motivo);
   if (stream == nullptr)
-    throw ExcecaoAbrirArquivoLeitura(n, errno);
+    throw ExcecaoAbrirArquivoLeitura(textoRecusaLeitura(n, motivo).c_str());
   bufferStream = new (std::nothrow) char[TAMANHO_BUFFER_STREAM];
   if (bufferStream != nullptr)
     std::setvbuf(stream, bufferStream, _IOFBF, TAMANHO_BUFFER_STREAM);

@@ -246,8 +246,8 @@ TEST(MultiSegY, DescricaoSemIndiceEErros)
   // The extension is taken in any case, but the part's name only from ".MSY" or ".msy".
   escreveArquivo(p + "/unica.Msy", descricao({}, false));
   EXPECT_EQ(mensagemDe([&] { ArquivoMultiSegY m((p + "/unica.Msy").c_str()); }),
-            "Erro em arquivo volumetrico MultiSegY (MSY).\nNao conseguiu identificar arquivo contendo a unica parte "
-            "segy do dado MSY.");
+            "Erro em arquivo volumetrico MultiSegY (MSY).\n" + p +
+                "/unica.Msy\n\nNao conseguiu identificar arquivo contendo a unica parte segy do dado MSY.");
   EXPECT_EQ(mensagemDe([&] { ArquivoMultiSegY m((p + "/unica.sgy").c_str()); }),
             "Erro em arquivo volumetrico MultiSegY (MSY).\nSufixo do nome do arquivo diferente de \".MSY\" ou \".msy\".");
   EXPECT_NE(mensagemDe([&] { ArquivoMultiSegY m((p + "/nao_existe.msy").c_str()); }).find("nao_existe.msy"),
@@ -271,7 +271,7 @@ TEST(MultiSegY, DescricaoSemIndiceEErros)
   for (const Caso& k : casos) {
     escreveArquivo(p + "/erro.msy", k.texto);
     EXPECT_EQ(mensagemDe([&] { ArquivoMultiSegY m((p + "/erro.msy").c_str()); }),
-              "Erro em arquivo volumetrico MultiSegY (MSY).\n" + k.mensagem);
+              "Erro em arquivo volumetrico MultiSegY (MSY).\n" + p + "/erro.msy\n\n" + k.mensagem);
   }
   // A part name longer than a name may be is cut, not overrun: the rest of it breaks the group.
   escreveArquivo(p + "/longo.msy", descricao({{std::string(300, 'n'), 1, 1, 6, 5}}));
