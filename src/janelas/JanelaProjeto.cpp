@@ -45,6 +45,7 @@
 #include "Processo.h"
 #include "Projeto.h"
 #include "QuantizaProcesso.h"
+#include "SalvaVolumeProcesso.h"
 #include "Quantizador.h"
 #include "Raios.h"
 #include "Rastreador.h"
@@ -2152,6 +2153,14 @@ void JanelaProjeto::notifica(Janela* janela)
       // The window observes the process: it goes first.
       delete janelaProcesso;
       delete rastreador;
+    }
+    return;
+  }
+  // A volume's save hands its file to the project itself: its window and process go once it ended.
+  if (SalvaVolumeProcesso* salvamento = dynamic_cast<SalvaVolumeProcesso*>(processo)) {
+    if (encerrado) {
+      delete janelaProcesso;
+      delete salvamento;
     }
     return;
   }

@@ -15,6 +15,8 @@
 #include "CmdSalvarVolume.h"
 #include "CmdVolumeObj.h"
 #include "GridVolumetrico.h"
+#include "JanelaProcesso.h"
+#include "processos.h"
 #include "Horizonte.h"
 #include "Observador.h"
 #include "Poligonal.h"
@@ -39,6 +41,22 @@ std::unique_ptr<VolumeUChar> volume(const char* nome, const GridVolumetrico& g)
   return v;
 }
 
+// The owner of a save's process window, as the project window is: the window and the process go
+// once the process has ended.
+struct DonoDoSalvamento : Janela {
+  int entregues = 0;
+  void notifica(Janela* j) override
+  {
+    JanelaProcesso* janela = dynamic_cast<JanelaProcesso*>(j);
+    if (!janela || janela->getEstado() != Processo::ENCERRADO)
+      return;
+    Processo* p = janela->getProcesso();
+    delete janela;
+    delete p;
+    ++entregues;
+  }
+};
+
 struct Conta : Observador {
   int avisos = 0;
   void atualiza(Observavel*, Aviso* aviso) override
@@ -61,7 +79,20 @@ protected:
   void TearDown() override
   {
     projeto.reset();
+    esvaziaProcessos();
     ComandoFixture::TearDown();
+  }
+
+  // The command run with the owner; the loop turned until its process, if it started one, is
+  // let go.
+  void salva(VolumeUChar* v)
+  {
+    processos_inicia();
+    const int antes = dono.entregues;
+    CmdSalvarVolume(projeto.get(), v, &dono).executa();
+    if (processos_numero() > 0) {
+      ASSERT_TRUE(stepUntil([&] { return dono.entregues > antes && processos_numero() == 0; }, 60));
+    }
   }
 
   static GridVolumetrico grid() { return GridVolumetrico(100, 110, 2, 1, 4, 1, 0.0f, 0.2f, 0.004f); }
@@ -90,6 +121,7 @@ protected:
     std::vector<int> codigos;
     void atualiza(Observavel*, Aviso* aviso) override { codigos.push_back(aviso ? aviso->getCodigo() : 0); }
   } observa;
+  DonoDoSalvamento dono;
   std::unique_ptr<Projeto> projeto;
 };
 
@@ -215,7 +247,7 @@ TEST_F(ComandosVolumeDialogos, SavingWritesTheBytesAddsTheFileAndAsksBeforeOverw
   VolumeUChar* bruto = v.get();
 
   encadeia({salvarComo(dir + "/x", "cmd_volume_salvar.png")});
-  CmdSalvarVolume(projeto.get(), bruto).executa();
+  salva(bruto);
   const std::vector<unsigned char> dat = leValores<unsigned char>(dir + "/x.dat");
   ASSERT_EQ(dat.size(), static_cast<size_t>(51 * 4 * 6));
   for (size_t i = 0; i < dat.size(); ++i)
@@ -231,7 +263,7 @@ TEST_F(ComandosVolumeDialogos, SavingWritesTheBytesAddsTheFileAndAsksBeforeOverw
   escreveArquivo(dir + "/w.dat", "do usuario");
   std::vector<std::string> alarme;
   encadeia({salvarComo(dir + "/w", nullptr), ComandoFixture::alarme(2, &alarme, "cmd_volume_sobrescrever.png")});
-  CmdSalvarVolume(projeto.get(), bruto).executa();
+  salva(bruto);
   ASSERT_GE(alarme.size(), 2u);
   EXPECT_EQ(alarme[0], "Arquivo");
   EXPECT_EQ(alarme[1], "O arquivo [" + dir + "/w.dat] já existe.");
@@ -242,7 +274,7 @@ TEST_F(ComandosVolumeDialogos, SavingWritesTheBytesAddsTheFileAndAsksBeforeOverw
   // The volume's own file (x.dvp since the save) is never written over.
   std::string titulo, texto;
   encadeia({salvarComo(dir + "/X", nullptr), ComandoFixture::caixa(&titulo, &texto, nullptr)});
-  CmdSalvarVolume(projeto.get(), bruto).executa();
+  salva(bruto);
   EXPECT_EQ(titulo, "Volume");
   EXPECT_EQ(texto, "O arquivo de saida nao pode ser o arquivo de entrada.\nO arquivo [" + dir +
                        "/X.dvp] é lido pela entrada.");
@@ -253,7 +285,7 @@ TEST_F(ComandosVolumeDialogos, SavingWritesTheBytesAddsTheFileAndAsksBeforeOverw
   const std::string outro = std::string(TARN_TEST_OUTPUT) + "/outro_do_projeto.dvp";
   const std::string bytesOutro = leArquivo(outro);
   encadeia({salvarComo(outro, nullptr), ComandoFixture::caixa(&titulo, &texto, nullptr)});
-  CmdSalvarVolume(projeto.get(), bruto).executa();
+  salva(bruto);
   EXPECT_EQ(titulo, "Volume");
   EXPECT_EQ(texto, "O arquivo de saida nao pode ser um arquivo do projeto.\nO arquivo [" + outro +
                        "] é usado pelo projeto " + projeto->getNome() + ".");
@@ -263,7 +295,7 @@ TEST_F(ComandosVolumeDialogos, SavingWritesTheBytesAddsTheFileAndAsksBeforeOverw
 
   // ".DVP" is kept.
   encadeia({salvarComo(dir + "/Y.DVP", nullptr)});
-  CmdSalvarVolume(projeto.get(), bruto).executa();
+  salva(bruto);
   EXPECT_GE(tamanhoArquivo(dir + "/Y.DVP"), 1);
   EXPECT_EQ(projeto->getArquivos()->getNumero(), 2);
 }
