@@ -470,6 +470,11 @@ void Eigenstructure::termina()
   Processo::termina();
 }
 
+void Eigenstructure::interrompe()
+{
+  encerraEquipe();
+}
+
 void Eigenstructure::configura(VolumeUChar* volume) { preparaResultado(volume, "Eigenstr_"); }
 
 FiltroVolumetrico* Eigenstructure::novaInstancia() { return new Eigenstructure(); }

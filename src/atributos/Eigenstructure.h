@@ -45,6 +45,8 @@ public:
   // Ends the threads (each finishes its crossline), scales the ratios computed so far (the
   // others count as 0) into the result, frees the buffers and ends the process.
   void termina() override;
+  // The threads stopped and joined (each finishes its crossline); the buffers stay.
+  void interrompe() override;
 
   // The result is named "Eigenstr_" followed by the input's name.
   void configura(VolumeUChar* volume) override;

@@ -218,6 +218,18 @@ void processos_nota_etapa(const char* etapa)
   etapaAtual = etapa;
 }
 
+void processos_interrompe()
+{
+  for (int i = 0; i < numero; ++i)
+    tabela[i]->interrompe();
+}
+
+void processos_encerra_saidas()
+{
+  for (int i = 0; i < numero; ++i)
+    tabela[i]->encerraSaidas();
+}
+
 bool processos_aguardam(int64_t* prazo)
 {
   int64_t primeiro = Processo::SEM_PRAZO;

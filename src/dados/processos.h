@@ -60,6 +60,12 @@ void processos_zera_passo_mais_longo();
 // one said before the step returns is the one kept.
 void processos_nota_etapa(const char* etapa);
 
+// An end of the program from outside, around the keeping of the work (Processo::interrompe and
+// encerraSaidas): every registered process, whatever its state, has its threads stopped and
+// joined; then every one closes what it writes. Nothing is notified nor let go.
+void processos_interrompe();
+void processos_encerra_saidas();
+
 // The toolkit's idle function: one pass; KEL_RESULT_DEFAULT when a step did more than wait or
 // a running process has not had its step yet, KEL_RESULT_WAIT when nothing runs or every
 // running process only waited. The loop then sleeps until an event or until a process starts or

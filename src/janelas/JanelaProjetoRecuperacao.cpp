@@ -2,8 +2,6 @@
 // project's recovery copy, the copy offered back at the next open, and the logout's question.
 #include "JanelaProjeto.h"
 
-#include "ArquivoVolumetrico.h"
-#include "AtributoProcesso.h"
 #include "CopiaDeRecuperacao.h"
 #include "ExcecaoBase.h"
 #include "GravacaoPasta.h"
@@ -23,17 +21,6 @@ bool JanelaProjeto::perguntaFimDeSessao()
 
 void JanelaProjeto::guardaTrabalho(bool alteracoes)
 {
-  // A run's output joins the project only once whole: an unfinished one is given up, and the
-  // copy below cannot name it.
-  for (const Execucao& e : execucoes) {
-    ArquivoVolumetrico* saida = nullptr;
-    if (AtributoProcesso* processo = dynamic_cast<AtributoProcesso*>(e.processo))
-      saida = processo->getArquivoSaida();
-    else if (e.entrada)
-      saida = e.entrada->getCopiaQuantizada();
-    if (saida)
-      saida->abandonaEscrita();
-  }
   if (!projeto)
     return;
   std::string mensagem;

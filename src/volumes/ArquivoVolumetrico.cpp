@@ -596,6 +596,7 @@ int ArquivoVolumetrico::quantizaProximosTracos()
 void ArquivoVolumetrico::setThreadsQuantizacao(int threads) { blocoQuantizacao.setThreads(threads); }
 void ArquivoVolumetrico::pausaQuantizacao() { blocoQuantizacao.pausa(); }
 void ArquivoVolumetrico::continuaQuantizacao() { blocoQuantizacao.continua(); }
+void ArquivoVolumetrico::paraQuantizacao() { blocoQuantizacao.encerra(); }
 
 void ArquivoVolumetrico::preparaBlocoQuantizacao()
 {

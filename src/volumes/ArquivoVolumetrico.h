@@ -255,6 +255,9 @@ public:
   // The threads start no new trace until continuaQuantizacao.
   void pausaQuantizacao();
   void continuaQuantizacao();
+  // Stops the threads and joins them (the traces under way are finished); the copy's writing
+  // stays open until terminaQuantizacao.
+  void paraQuantizacao();
   // Stops the threads, ends the copy's writing and releases the buffers; false when no
   // quantisation was started. Called before the file is deleted when a quantisation ran. A
   // copy whose every trace was written is kept (terminaEscrita); one that is not whole, after a

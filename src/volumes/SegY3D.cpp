@@ -487,6 +487,11 @@ void SegY3D::termina()
   Processo::termina();
 }
 
+void SegY3D::interrompe()
+{
+  paraFundo();
+}
+
 void SegY3D::pausa()
 {
   if (fundo) {

@@ -66,6 +66,8 @@ public:
   double getProgresso() override;
   // The scan's threads stop with the process (ended) and wait while it is paused.
   void termina() override;
+  // The scan's thread stopped and joined.
+  void interrompe() override;
   void pausa() override;
   void continua() override;
   // True only once the stepped scan ended by itself with a geometry.

@@ -139,8 +139,8 @@ TEST_F(Quantizacao, ACopyThatCannotBeClosedIsAnError)
   struct Caso {
     ArquivoCopiaRuim::Falha falha;
     std::string texto;
-  } casos[] = {{ArquivoCopiaRuim::FALSO, "Erro na finalização do do processo de quantização"},
-               {ArquivoCopiaRuim::LANCA, "Erro na finalização do do processo de quantização\n\nErro na gravacao"}};
+  } casos[] = {{ArquivoCopiaRuim::FALSO, "Erro na finalização do processo de quantização"},
+               {ArquivoCopiaRuim::LANCA, "Erro na finalização do processo de quantização\nErro na gravacao"}};
   for (const Caso& c : casos) {
     GravadorMensagens::lista().clear();
     ArquivoCopiaRuim f(grid, c.falha);
