@@ -6,11 +6,7 @@
 #include "ExcecaoGravarArquivo.h"
 #include "GridVolumetrico.h"
 #include "Projeto.h"
-#include "Relogio.h"
-#include "TrabalhoAoFundo.h"
 #include "VolumeUChar.h"
-#include "mensagem.h"
-#include "processos.h"
 #include "textoFormatado.h"
 
 #include <algorithm>
@@ -33,7 +29,14 @@ std::function<void(int64_t)>& antesDePedaco()
 } // namespace
 
 SalvaVolumeProcesso::SalvaVolumeProcesso(Projeto* p, VolumeUChar* v, ArquivoDVP* a)
-    : projeto(p), volume(v), arquivo(a)
+    : SalvaVolumeProcesso(
+          p, v, a,
+          new std::string(textoFormatado("Erro no salvamento do volume %s", v != nullptr ? v->getNome() : "")))
+{
+}
+
+SalvaVolumeProcesso::SalvaVolumeProcesso(Projeto* p, VolumeUChar* v, ArquivoDVP* a, std::string* texto)
+    : ProcessoComFimAoFundo("Volume", texto->c_str()), textoFalha(texto), projeto(p), volume(v), arquivo(a)
 {
   setNome(textoFormatado("Salvar volume %s", volume != nullptr ? volume->getNome() : "").c_str());
   setThreads(THREADS_PADRAO);
@@ -41,8 +44,8 @@ SalvaVolumeProcesso::SalvaVolumeProcesso(Projeto* p, VolumeUChar* v, ArquivoDVP*
 
 SalvaVolumeProcesso::~SalvaVolumeProcesso()
 {
-  fim.reset();
-  bloco.encerra();
+  // The end's worker and the threads use the members below: they are done first.
+  interrompe();
   if (arquivo)
     arquivo->abandonaEscrita();
 }
@@ -95,126 +98,91 @@ void SalvaVolumeProcesso::setThreads(int threads)
       true, posicional);
 }
 
-void SalvaVolumeProcesso::executaPasso()
+bool SalvaVolumeProcesso::passoDoTrabalho()
 {
-  if (fim) {
-    if (fim->pronto())
-      concluiFim();
-    else
-      aguardaAte(Relogio::agoraMs() + 5);
-    return;
-  }
   int64_t feitos = 0;
   try {
     feitos = bloco.passo();
   } catch (const ExcecaoBase& e) {
-    // The threads have stopped: what they wrote goes with the temporaries.
+    // The threads have stopped: what they wrote goes with the temporaries at the end.
     falha = e.getMensagem();
-    iniciaFim(DESISTINDO);
-    return;
+    return false;
   } catch (const std::exception& e) {
     falha = e.what();
-    iniciaFim(DESISTINDO);
-    return;
+    return false;
   }
-  if (!bloco.terminado()) {
-    notificaObservadores(nullptr);
-    return;
-  }
-  if (feitos < tracos) {
+  if (!bloco.terminado())
+    return true;
+  if (feitos < tracos)
     falha = ExcecaoGravarArquivo(arquivo->getCaminhoDados(), 0).getMensagem();
-    iniciaFim(DESISTINDO);
-    return;
-  }
-  iniciaFim(FECHANDO);
+  else
+    completo = true;
+  return false;
 }
 
-void SalvaVolumeProcesso::iniciaFim(Fase f)
+bool SalvaVolumeProcesso::fimDoTrabalho(std::string* causa)
 {
-  fase = f;
-  processos_nota_etapa(f == FECHANDO ? "fim: fecha o arquivo" : "fim: desiste do arquivo");
-  ArquivoDVP* a = arquivo.get();
-  BlocoTracos* b = &bloco;
-  std::string* motivo = &falha;
-  fim.reset(new TrabalhoAoFundo([f, a, b, motivo] {
-    if (f != FECHANDO) {
-      // The threads stopped (a piece under way is finished), then the temporaries go.
-      b->encerra();
-      a->abandonaEscrita();
-      return false;
-    }
-    try {
-      return a->terminaEscrita();
-    } catch (const ExcecaoBase& e) {
-      *motivo = e.getMensagem();
-      return false;
-    }
-  }));
-  aguardaAte(Relogio::agoraMs() + 5);
-}
-
-void SalvaVolumeProcesso::concluiFim()
-{
-  const bool ok = fim->espera();
-  fim.reset();
-  if (fase == FECHANDO && ok && projeto != nullptr) {
-    ArquivoDVP* a = arquivo.release();
-    volume->setArquivo(a);
-    projeto->adicionaArquivo(a);
-    concluido = true;
-    Aviso aviso(7);
-    projeto->notificaObservadores(&aviso);
-  } else if (fase == FECHANDO) {
-    mostraFalha(falha.empty() ? ExcecaoGravarArquivo(arquivo->getNomeArquivo(), 0).getMensagem() : falha);
-  } else if (!falha.empty()) {
-    mostraFalha(falha);
-  }
-  Processo::termina();
-}
-
-void SalvaVolumeProcesso::mostraFalha(const std::string& causa) const
-{
-  mostraMensagem("Volume",
-                 textoFormatado("Erro no salvamento do volume %s\n%s", volume->getNome(), causa.c_str()).c_str());
-}
-
-void SalvaVolumeProcesso::termina()
-{
-  if (getEstado() == ENCERRADO || fim)
-    return;
-  if (getEstado() == PRONTO) {
-    // Never started: no thread has written.
+  if (!completo || !falha.empty()) {
+    // Cancelled, or a write failed: the threads stopped (a piece under way is finished), then the
+    // temporaries go and the old files stay.
+    bloco.encerra();
     arquivo->abandonaEscrita();
-    Processo::termina();
-    return;
+    *causa = falha;
+    return falha.empty();
   }
-  // A suspended process is stepped again, so that its end is taken.
-  if (getEstado() == SUSPENSO)
-    Processo::continua();
-  iniciaFim(DESISTINDO);
+  try {
+    gravado = arquivo->terminaEscrita();
+  } catch (const ExcecaoBase& e) {
+    *causa = e.getMensagem();
+    return false;
+  }
+  return gravado;
 }
 
-void SalvaVolumeProcesso::pausa()
-{
-  if (fim || getEstado() != EXECUTANDO)
-    return;
-  bloco.pausa();
-  Processo::pausa();
-}
-
-void SalvaVolumeProcesso::continua()
-{
-  if (fim || getEstado() != SUSPENSO)
-    return;
-  bloco.continua();
-  Processo::continua();
-}
-
-double SalvaVolumeProcesso::getProgresso()
+double SalvaVolumeProcesso::progressoDoTrabalho()
 {
   if (tracos <= 0)
     return 1.0;
   return std::min(1.0, static_cast<double>(bloco.getFeitos()) / static_cast<double>(tracos));
+}
+
+void SalvaVolumeProcesso::pausaTrabalho()
+{
+  bloco.pausa();
+}
+
+void SalvaVolumeProcesso::continuaTrabalho()
+{
+  bloco.continua();
+}
+
+void SalvaVolumeProcesso::paraTrabalho()
+{
+  bloco.encerra();
+}
+
+void SalvaVolumeProcesso::executaPasso()
+{
+  ProcessoComFimAoFundo::executaPasso();
+  entrega();
+}
+
+void SalvaVolumeProcesso::termina()
+{
+  ProcessoComFimAoFundo::termina();
+  entrega();
+}
+
+void SalvaVolumeProcesso::entrega()
+{
+  if (!gravado || concluido || getEstado() != ENCERRADO || !arquivo || projeto == nullptr)
+    return;
+  ArquivoDVP* a = arquivo.release();
+  volume->setArquivo(a);
+  projeto->adicionaArquivo(a);
+  concluido = true;
+  Aviso aviso(7);
+  projeto->notificaObservadores(&aviso);
 }
 
 bool SalvaVolumeProcesso::usa(const Item* objeto) const

@@ -6,7 +6,7 @@
 // files byte for byte; a finished save puts the whole file in place, readable by the program and
 // by numpy, and joins the project; a path the project holds is refused before any work, and so
 // is a second writer of the same file while the first runs; a full disk shows the failure and
-// keeps the old files.
+// keeps the old files, and so does an end of the program from outside.
 #include "ApoioArquivos.h"
 #include "ApoioCena.h"
 #include "ApoioDVPUmByte.h"
@@ -256,6 +256,27 @@ TEST_F(SalvarVolumeTest, CancelaGuardaOArquivoAntigo)
   // The old pair still reads.
   ArquivoDVP reaberto(antigo.c_str());
   EXPECT_TRUE(reaberto.iniciaLeitura());
+}
+
+// An end of the program from outside while the bytes are written (the stages the program runs
+// before it ends: every run's threads stopped and joined, then every output closed as its end
+// would): the unfinished file is given up, the old files stay byte for byte.
+TEST_F(SalvarVolumeTest, FimDeForaGuardaOArquivoAntigo)
+{
+  escreveDVPUmByte(pasta + "/sismica.dvp", GridVolumetrico(1, 3, 1, 1, 2, 1, 0, 8, 4));
+  const std::map<std::string, std::string> antes = bytesSemTravas(pasta);
+  std::vector<std::string> alarme;
+  Retencao retencao;
+  salvar({salvarComo(pasta + "/sismica", nullptr), ComandoFixture::alarme(1, &alarme, nullptr)});
+  esperaMeioCaminho();
+  // Let go before the join; no step of the loop runs before the outputs are closed.
+  retencao.solta();
+  processos_interrompe();
+  processos_encerra_saidas();
+  EXPECT_EQ(bytesSemTravas(pasta), antes);
+  esperaFim();
+  EXPECT_EQ(projeto->getArquivos()->getNumero(), 0);
+  EXPECT_EQ(bytesSemTravas(pasta), antes);
 }
 
 // Refused before any work: a file the project holds (by its path), and the file another save is
