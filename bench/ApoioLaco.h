@@ -27,6 +27,8 @@ public:
     processos_zera_passo_mais_longo();
   }
   ~Lacuna() { g_source_remove(id); }
+  // No later gap is noted: what follows (a dialog of another program's library) is not measured.
+  void suspende() { suspensa = true; }
   double maiorMs() const { return maior / 1000.0; }
   // When the longest gap began, in ms from the start.
   double quandoMs() const { return quando / 1000.0; }
@@ -47,7 +49,7 @@ private:
   {
     Lacuna* l = static_cast<Lacuna*>(p);
     const gint64 agora = g_get_monotonic_time();
-    if (agora - l->ultimo > l->maior) {
+    if (!l->suspensa && agora - l->ultimo > l->maior) {
       l->maior = agora - l->ultimo;
       l->quando = l->ultimo - l->inicio;
       l->passoMaior = processos_passo_mais_longo();
@@ -60,16 +62,20 @@ private:
   gint64 ultimo;
   gint64 maior = 0;
   gint64 quando = 0;
+  bool suspensa = false;
   PassoMaisLongo passoMaior;
   guint id;
 };
 
 // Answers the save chooser with the path, the overwrite question with "Sim" and the quantisation
 // window with "Ok" once its histogram is drawn (as the user would look at it first), from
-// whatever loop runs.
+// whatever loop runs. A gap timer given is suspended at that "Ok": the save chooser follows.
 class Respostas {
 public:
-  explicit Respostas(std::string caminho) : caminho(std::move(caminho)), id(g_timeout_add(10, &Respostas::olha, this)) {}
+  explicit Respostas(std::string caminho, Lacuna* lacuna = nullptr)
+      : caminho(std::move(caminho)), lacuna(lacuna), id(g_timeout_add(10, &Respostas::olha, this))
+  {
+  }
   ~Respostas() { g_source_remove(id); }
 
 private:
@@ -117,8 +123,11 @@ private:
       if (titulo && std::strcmp(titulo, "Quantizacao") == 0) {
         JanelaQuantizacao* j = reinterpret_cast<JanelaQuantizacao*>(KelGetAttribute(e, "THIS"));
         GtkWidget* ok = kelgtkWidget(j->getBotao("Ok"));
-        if (ok && gtk_widget_get_mapped(ok) && !j->calculandoHistograma())
+        if (ok && gtk_widget_get_mapped(ok) && !j->calculandoHistograma()) {
+          if (r->lacuna)
+            r->lacuna->suspende();
           keltest::click(ok, gtk_widget_get_allocated_width(ok) / 2, gtk_widget_get_allocated_height(ok) / 2);
+        }
         break;
       }
     }
@@ -126,6 +135,7 @@ private:
     return G_SOURCE_CONTINUE;
   }
   std::string caminho;
+  Lacuna* lacuna;
   guint id;
 };
 

@@ -61,6 +61,7 @@ const int NT_FILTRO = 512, NX_FILTRO = 256, NI_FILTRO = 256;
 
 struct Pausa {
   double maiorMs = 0;
+  double quandoMs = 0; // when it began, from the start
   std::string passo;
   double segundos = 0;
   std::string carga;
@@ -129,6 +130,7 @@ bool rodaAte(const std::function<bool()>& condicao)
 void nota(Pausa& p, const Lacuna& lacuna, std::chrono::steady_clock::time_point inicio)
 {
   p.maiorMs = lacuna.maiorMs();
+  p.quandoMs = lacuna.quandoMs();
   p.passo = lacuna.passo();
   p.segundos = segundosPassados(inicio);
   p.carga = textoCarga();
@@ -185,12 +187,13 @@ Pausa salvarVolume(const std::string& caminho)
   Pausa p;
   {
     CargaCPU carga;
-    Lacuna lacuna;
-    const auto t0 = std::chrono::steady_clock::now();
     {
       Respostas respostas(caminho);
       CmdSalvarVolume(j->projeto, v, j).executa();
     }
+    // From the process's start: the chooser and the question before it are GTK's, untimed.
+    Lacuna lacuna;
+    const auto t0 = std::chrono::steady_clock::now();
     if (!rodaAte([&] { return processos_numero() == 0 && KelGetHandle("hbox") == nullptr; }))
       p.erro = "the save did not end";
     nota(p, lacuna, t0);
@@ -276,15 +279,27 @@ void BM_PrimeiroQuantizar(benchmark::State& estado)
     Pausa p;
     {
       CargaCPU carga;
+      // The scan and the dialog while its histogram is made, to its "Ok" (the save chooser that
+      // follows is GTK's, untimed); then the run.
+      Pausa dialogo;
+      {
+        Lacuna lacuna;
+        const auto t0 = std::chrono::steady_clock::now();
+        Respostas respostas(saida, &lacuna);
+        j->quantiza(a, a->getNome());
+        nota(dialogo, lacuna, t0);
+      }
       Lacuna lacuna;
       const auto t0 = std::chrono::steady_clock::now();
-      {
-        Respostas respostas(saida);
-        j->quantiza(a, a->getNome());
-      }
       if (!rodaAte([&] { return j->execucoes.empty(); }))
         p.erro = "the run did not end";
       nota(p, lacuna, t0);
+      if (dialogo.maiorMs > p.maiorMs) {
+        p.maiorMs = dialogo.maiorMs;
+        p.quandoMs = dialogo.quandoMs;
+        p.passo = dialogo.passo + " (varredura e dialogo)";
+      }
+      p.segundos += dialogo.segundos;
     }
     if (p.erro.empty() && j->projeto->getArquivos()->getNumero() != 2)
       p.erro = "the quantised file was not handed over";
@@ -444,8 +459,8 @@ int main(int argc, char** argv)
                   1000 * p.second.segundos, p.second.maiorMs, p.second.carga.c_str());
       continue;
     }
-    std::printf("%s: maior pausa do laco %.1f ms (passo %s) em %.1f s (%s)\n", p.first.c_str(), p.second.maiorMs,
-                p.second.passo.c_str(), p.second.segundos, p.second.carga.c_str());
+    std::printf("%s: maior pausa do laco %.1f ms aos %.0f ms (passo %s) em %.1f s (%s)\n", p.first.c_str(),
+                p.second.maiorMs, p.second.quandoMs, p.second.passo.c_str(), p.second.segundos, p.second.carga.c_str());
     ok = ok && p.second.maiorMs < 50;
   }
   std::printf("meta pausas do laco < 50 ms: %s\n", ok ? "atingida" : "NAO atingida");

@@ -114,6 +114,13 @@ void HistogramaProcesso::termina()
     Processo::termina();
 }
 
+void HistogramaProcesso::interrompe()
+{
+  parar = true;
+  if (trabalho)
+    trabalho->espera();
+}
+
 double HistogramaProcesso::getProgresso()
 {
   return tracos > 0 ? std::min(1.0, static_cast<double>(lidos) / tracos) : 1.0;

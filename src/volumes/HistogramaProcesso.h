@@ -41,6 +41,8 @@ public:
   void executaPasso() override;
   // Stops the thread without waiting for it; the process ends once it has stopped.
   void termina() override;
+  // An end of the program from outside: the thread stopped and joined; nothing is handed over.
+  void interrompe() override;
   // Traces read / traces to read.
   double getProgresso() override;
   bool usa(const Item* objeto) const override;

@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 std::unique_ptr<VolumeUChar> volume(const char* nome, const GridVolumetrico& g)
@@ -297,6 +299,22 @@ TEST_F(ComandosVolumeDialogos, SavingWritesTheBytesAddsTheFileAndAsksBeforeOverw
   encadeia({salvarComo(dir + "/Y.DVP", nullptr)});
   salva(bruto);
   EXPECT_GE(tamanhoArquivo(dir + "/Y.DVP"), 1);
+  EXPECT_EQ(projeto->getArquivos()->getNumero(), 2);
+
+  // A volume whose bytes do not cover its grid (none at all here) is refused before any file is
+  // made: its threads would read past the bytes.
+  auto vazio = volume("vazio", grid());
+  vazio->redimensiona(0, 0, 0);
+  vazio->setGrid(grid());
+  std::remove((dir + "/vazio.dvp").c_str());
+  std::remove((dir + "/vazio.dat").c_str());
+  encadeia({salvarComo(dir + "/vazio", nullptr), ComandoFixture::caixa(&titulo, &texto, nullptr)});
+  salva(vazio.get());
+  EXPECT_EQ(titulo, "Volume");
+  EXPECT_EQ(texto, "Erro no salvamento do volume vazio\nO volume vazio não tem uma amostra para cada ponto do seu grid.");
+  EXPECT_EQ(processos_numero(), 0);
+  EXPECT_NE(::access((dir + "/vazio.dvp").c_str(), F_OK), 0);
+  EXPECT_NE(::access((dir + "/vazio.dat").c_str(), F_OK), 0);
   EXPECT_EQ(projeto->getArquivos()->getNumero(), 2);
 }
 

@@ -138,21 +138,22 @@ protected:
     return g;
   }
 
-  // "Salvar" chosen in the volume's menu, opened from the main view; the steps answer the
-  // dialogs that follow. Returns once the command has returned.
-  void salvar(std::vector<Passo> passos)
+  // The entry of the volume's menu, opened from the main view; the steps answer the dialogs
+  // that follow. Returns once the entry's action has returned.
+  void escolhe(const char* titulo, std::vector<Passo> passos)
   {
     bool mostrado = false;
     fechaMenu([]() -> Popup* { return PopupVolume::instancia(); }, &mostrado);
     abrePopupObjeto(vista, volume, Item::VOLUME);
     keltest::endPendingSteps();
     ASSERT_TRUE(mostrado);
-    KelElement* item = entrada(PopupVolume::instancia()->getMenu(), "Salvar");
+    KelElement* item = entrada(PopupVolume::instancia()->getMenu(), titulo);
     ASSERT_NE(item, nullptr);
     encadeia(std::move(passos));
     aciona(item);
     keltest::endPendingSteps();
   }
+  void salvar(std::vector<Passo> passos) { escolhe("Salvar", std::move(passos)); }
 
   // The loop turned until the process window shows the save mid-way (a second piece held).
   void esperaMeioCaminho()
@@ -235,7 +236,8 @@ sys.exit(0 if np.array_equal(v, ((i + j + k) % 256).astype(np.uint8)) else 1)
                                 std::to_string(g.getNumCrosslines()) + " " + std::to_string(g.getNumTempos())));
 }
 
-// Cancela while the bytes are written: the old files byte for byte, no temporary, nothing added.
+// The volume cannot be removed while it is written; Cancela while the bytes are written leaves
+// the old files byte for byte, no temporary, nothing added.
 TEST_F(SalvarVolumeTest, CancelaGuardaOArquivoAntigo)
 {
   const std::string antigo = escreveDVPUmByte(pasta + "/sismica.dvp", GridVolumetrico(1, 3, 1, 1, 2, 1, 0, 8, 4));
@@ -245,6 +247,12 @@ TEST_F(SalvarVolumeTest, CancelaGuardaOArquivoAntigo)
     Retencao retencao;
     salvar({salvarComo(pasta + "/sismica", nullptr), ComandoFixture::alarme(1, &alarme, nullptr)});
     esperaMeioCaminho();
+    std::string titulo, texto;
+    escolhe("Remover", {ComandoFixture::caixa(&titulo, &texto, nullptr)});
+    EXPECT_EQ(titulo, "Remover");
+    EXPECT_EQ(texto, "amplitude está em uso pelo processo \"Salvar volume amplitude\".\n"
+                     "Por favor encerre o processo antes de remover o objeto.");
+    ASSERT_EQ(projeto->getVolumes()->getNumero(), 1);
     clicaBotao(botaoDoProcesso("Cancela"));
     retencao.solta();
     esperaFim();
