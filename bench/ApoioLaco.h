@@ -4,8 +4,14 @@
 #ifndef APOIOLACO_H
 #define APOIOLACO_H
 
+#include "GridVolumetrico.h"
 #include "JanelaQuantizacao.h"
+#include "Projeto.h"
+#include "criaImagens.h"
+#include "janela_visualizacao.h"
 #include "kel.h"
+#include "kelctrl.h"
+#include "kelgl.h"
 #include "processos.h"
 
 #include "KelEventHelpers.h"
@@ -13,9 +19,93 @@
 
 #include <gtk/gtk.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+
+// While it lives, the list of recent files is the bench's own, in a folder of its own: GTK
+// reloads the desktop's list in every program that has shown a chooser whenever another program
+// changes it, and rewrites it after each chooser, which on a machine shared with other programs'
+// tests times their choosers too.
+class RecentesProprios {
+public:
+  RecentesProprios()
+  {
+    std::snprintf(pasta, sizeof pasta, "/tmp/tarn_bench_dados_XXXXXX");
+    proprio = mkdtemp(pasta) != nullptr;
+    if (proprio)
+      setenv("XDG_DATA_HOME", pasta, 1);
+  }
+  ~RecentesProprios()
+  {
+    std::error_code erro;
+    if (proprio)
+      std::filesystem::remove_all(pasta, erro);
+  }
+  RecentesProprios(const RecentesProprios&) = delete;
+  RecentesProprios& operator=(const RecentesProprios&) = delete;
+
+private:
+  char pasta[64];
+  bool proprio = false;
+};
+
+// The project window of the bench (a JanelaProjeto that shows its protected members), made once
+// with the toolkit, its controls, the scheduler, GL canvases and images, and shown.
+template <class J>
+J* janelaDeMedida()
+{
+  static J* j = [] {
+    KelOpen();
+    KelControlsOpen();
+    processos_inicia();
+    KelGLCanvasOpen();
+    criaImagens();
+    J* nova = new J();
+    nova->mostra();
+    return nova;
+  }();
+  return j;
+}
+
+// A new project over the grid in the window, the old one let go.
+template <class J>
+void trocaProjeto(J* j, const GridVolumetrico& g)
+{
+  if (j->getJanelaVisualizacao())
+    j->getJanelaVisualizacao()->setProjeto(nullptr);
+  delete j->projeto;
+  j->projeto = nullptr;
+  j->instalaProjeto(new Projeto("medida", "/tmp", "Tempo", g));
+}
+
+// The loop until nothing is left to do (at most a few seconds): the project window has drawn
+// what its new project shows (the 3D view's first frame among it), as the user finds it when
+// choosing an action.
+inline void esperaJanelaParada()
+{
+  const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (KelFlush() != 0 && std::chrono::steady_clock::now() < fim) {
+  }
+}
+
+// The description of a float DVP over the grid whose samples are the file dat (named in it by
+// its name alone, beside the description).
+inline void escreveDescricaoFloat(const std::string& dvp, const GridVolumetrico& g, const std::string& dat)
+{
+  FILE* f = std::fopen(dvp.c_str(), "w");
+  if (!f)
+    return;
+  std::fprintf(f, "DVP2.0\n");
+  g.imprime(f);
+  const char* nome = std::strrchr(dat.c_str(), '/');
+  std::fprintf(f, "header = 0\natributos_por_amostra = 1\ntipo_do_atributo = float\ndados = %s\n",
+               nome ? nome + 1 : dat.c_str());
+  std::fclose(f);
+}
 
 // The loop's longest gap between two calls of a 5 ms timeout, and the longest step the scheduler
 // gave within it (its process and stage): a gap much longer than its step came from outside the

@@ -30,11 +30,7 @@
 #include "Projeto.h"
 #include "Quantizador.h"
 #include "VolumeUChar.h"
-#include "criaImagens.h"
-#include "janela_visualizacao.h"
 #include "kel.h"
-#include "kelctrl.h"
-#include "kelgl.h"
 #include "processos.h"
 
 #include <algorithm>
@@ -79,17 +75,7 @@ public:
 
 JanelaDeMedida* janela()
 {
-  static JanelaDeMedida* j = [] {
-    KelOpen();
-    KelControlsOpen();
-    processos_inicia();
-    KelGLCanvasOpen();
-    criaImagens();
-    JanelaDeMedida* nova = new JanelaDeMedida();
-    nova->mostra();
-    return nova;
-  }();
-  return j;
+  return janelaDeMedida<JanelaDeMedida>();
 }
 
 GridVolumetrico grid(int inlines, int crosslines, int amostras)
@@ -102,16 +88,9 @@ GridVolumetrico grid(int inlines, int crosslines, int amostras)
 // A new project over the grid, and the loop until the window has drawn it.
 void novoProjeto(const GridVolumetrico& g)
 {
-  JanelaDeMedida* j = janela();
-  if (j->getJanelaVisualizacao())
-    j->getJanelaVisualizacao()->setProjeto(nullptr);
-  delete j->projeto;
-  j->projeto = nullptr;
-  j->instalaProjeto(new Projeto("medida", "/tmp", "Tempo", g));
-  j->atualizaAbaProjeto();
-  const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (KelFlush() != 0 && std::chrono::steady_clock::now() < fim) {
-  }
+  trocaProjeto(janela(), g);
+  janela()->atualizaAbaProjeto();
+  esperaJanelaParada();
 }
 
 // The loop turned until the condition holds (at most ten minutes); false when it did not.
@@ -136,6 +115,19 @@ void nota(Pausa& p, const Lacuna& lacuna, std::chrono::steady_clock::time_point 
   p.carga = textoCarga();
 }
 
+// Beside the hog already running: the gap timer from now, the action, then the loop until fim
+// holds (otherwise the error).
+void mede(Pausa& p, const std::function<void()>& acao, const std::function<bool()>& fim, const char* erro)
+{
+  Lacuna lacuna;
+  const auto t0 = std::chrono::steady_clock::now();
+  if (acao)
+    acao();
+  if (!rodaAte(fim))
+    p.erro = erro;
+  nota(p, lacuna, t0);
+}
+
 void registra(benchmark::State& estado, const std::string& nome, const Pausa& p)
 {
   if (!p.erro.empty()) {
@@ -156,6 +148,16 @@ void removeSaida(const std::string& dvp)
 {
   std::remove(dvp.c_str());
   std::remove((semExtensao(dvp) + ".dat").c_str());
+}
+
+// The path of an output DVP of the bench (the variable's, else the name in the temporary
+// folder); it and its samples file are removed at the end.
+std::string saidaDeMedida(const char* variavel, const std::string& nome)
+{
+  const std::string dvp = caminhoDeMedida(variavel, nome);
+  criados.push_back(dvp);
+  criados.push_back(semExtensao(dvp) + ".dat");
+  return dvp;
 }
 
 // The 1 GB volume of bytes, made once and kept out of the projects (which delete theirs).
@@ -192,11 +194,8 @@ Pausa salvarVolume(const std::string& caminho)
       CmdSalvarVolume(j->projeto, v, j).executa();
     }
     // From the process's start: the chooser and the question before it are GTK's, untimed.
-    Lacuna lacuna;
-    const auto t0 = std::chrono::steady_clock::now();
-    if (!rodaAte([&] { return processos_numero() == 0 && KelGetHandle("hbox") == nullptr; }))
-      p.erro = "the save did not end";
-    nota(p, lacuna, t0);
+    mede(p, nullptr, [] { return processos_numero() == 0 && KelGetHandle("hbox") == nullptr; },
+         "the save did not end");
   }
   if (p.erro.empty() && j->projeto->getArquivos()->getNumero() != 1)
     p.erro = "the saved file did not join the project";
@@ -207,9 +206,7 @@ Pausa salvarVolume(const std::string& caminho)
 void BM_SalvarVolume(benchmark::State& estado)
 {
   const bool sobre = estado.range(0) != 0;
-  const std::string caminho = caminhoDeMedida("TARN_BENCH_PAUSAS_VOLUME", "tarn_pausas_volume.dvp");
-  criados.push_back(caminho);
-  criados.push_back(semExtensao(caminho) + ".dat");
+  const std::string caminho = saidaDeMedida("TARN_BENCH_PAUSAS_VOLUME", "tarn_pausas_volume.dvp");
   if (!sobre)
     removeSaida(caminho);
   else if (::access(caminho.c_str(), F_OK) != 0 && !salvarVolume(caminho).erro.empty())
@@ -240,15 +237,7 @@ std::string arquivoGrande()
   });
   criados.push_back(dat);
   const std::string dvp = base + ".dvp";
-  FILE* f = std::fopen(dvp.c_str(), "w");
-  if (f) {
-    std::fprintf(f, "DVP2.0\n");
-    grid(INLINES_ARQUIVO, CROSSLINES, AMOSTRAS).imprime(f);
-    const char* nome = std::strrchr(dat.c_str(), '/');
-    std::fprintf(f, "header = 0\natributos_por_amostra = 1\ntipo_do_atributo = float\ndados = %s\n",
-                 nome ? nome + 1 : dat.c_str());
-    std::fclose(f);
-  }
+  escreveDescricaoFloat(dvp, grid(INLINES_ARQUIVO, CROSSLINES, AMOSTRAS), dat);
   criados.push_back(dvp);
   return dvp;
 }
@@ -268,9 +257,7 @@ ArquivoDVP* arquivoNoProjeto()
 
 void BM_PrimeiroQuantizar(benchmark::State& estado)
 {
-  const std::string saida = caminhoDeMedida("TARN_BENCH_PAUSAS_QUANTIZADO", "tarn_pausas_quantizado.dvp");
-  criados.push_back(saida);
-  criados.push_back(semExtensao(saida) + ".dat");
+  const std::string saida = saidaDeMedida("TARN_BENCH_PAUSAS_QUANTIZADO", "tarn_pausas_quantizado.dvp");
   for (auto _ : estado) {
     JanelaDeMedida* j = janela();
     ArquivoDVP* a = arquivoNoProjeto();
@@ -289,11 +276,7 @@ void BM_PrimeiroQuantizar(benchmark::State& estado)
         j->quantiza(a, a->getNome());
         nota(dialogo, lacuna, t0);
       }
-      Lacuna lacuna;
-      const auto t0 = std::chrono::steady_clock::now();
-      if (!rodaAte([&] { return j->execucoes.empty(); }))
-        p.erro = "the run did not end";
-      nota(p, lacuna, t0);
+      mede(p, nullptr, [&] { return j->execucoes.empty(); }, "the run did not end");
       if (dialogo.maiorMs > p.maiorMs) {
         p.maiorMs = dialogo.maiorMs;
         p.quandoMs = dialogo.quandoMs;
@@ -323,10 +306,9 @@ void BM_Eigenstructure(benchmark::State& estado)
     Quantizador q(0.0f, 255.0f, -1.0f, 1.0f, 0);
     v->setQuantizador(&q);
     j->projeto->adicionaVolume(v);
-    FiltroVolumetrico* prototipo = nullptr;
-    for (int i = 0; i < j->getPrototiposFiltro()->getNumero(); ++i)
-      if (std::strcmp(j->getPrototiposFiltro()->get(i)->getNome(), "Eigenstructure") == 0)
-        prototipo = static_cast<FiltroVolumetrico*>(j->getPrototiposFiltro()->get(i));
+    Lista* filtros = j->getPrototiposFiltro();
+    const int indice = filtros->indiceDoNome("Eigenstructure");
+    FiltroVolumetrico* prototipo = indice >= 0 ? static_cast<FiltroVolumetrico*>(filtros->get(indice)) : nullptr;
     if (!prototipo)
       return estado.SkipWithError("no Eigenstructure filter");
     Lista* volumes = j->projeto->getVolumes();
@@ -334,12 +316,9 @@ void BM_Eigenstructure(benchmark::State& estado)
     Pausa p;
     {
       CargaCPU carga;
-      Lacuna lacuna;
-      const auto t0 = std::chrono::steady_clock::now();
-      j->iniciaFiltro(prototipo, v);
-      if (!rodaAte([&] { return processos_numero() == 0 && volumes->getNumero() > antes && KelGetHandle("hbox") == nullptr; }))
-        p.erro = "the filter did not end";
-      nota(p, lacuna, t0);
+      mede(p, [&] { j->iniciaFiltro(prototipo, v); },
+           [&] { return processos_numero() == 0 && volumes->getNumero() > antes && KelGetHandle("hbox") == nullptr; },
+           "the filter did not end");
     }
     registra(estado, "Eigenstructure 256 x 256 x 512", p);
   }
@@ -351,16 +330,13 @@ BENCHMARK(BM_Eigenstructure)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTi
 // from the click to the run's hand-over.
 void BM_CancelaNoFim(benchmark::State& estado)
 {
-  const std::string saida = caminhoDeMedida("TARN_BENCH_PAUSAS_ENVELOPE", "tarn_pausas_envelope.dvp");
-  criados.push_back(saida);
-  criados.push_back(semExtensao(saida) + ".dat");
+  const std::string saida = saidaDeMedida("TARN_BENCH_PAUSAS_ENVELOPE", "tarn_pausas_envelope.dvp");
   for (auto _ : estado) {
     JanelaDeMedida* j = janela();
     ArquivoDVP* a = arquivoNoProjeto();
-    Atributo* envelope = nullptr;
-    for (int i = 0; i < j->getPrototiposAtributo()->getNumero(); ++i)
-      if (std::strcmp(j->getPrototiposAtributo()->get(i)->getNome(), "Envelope") == 0)
-        envelope = static_cast<Atributo*>(j->getPrototiposAtributo()->get(i));
+    Lista* atributos = j->getPrototiposAtributo();
+    const int indice = atributos->indiceDoNome("Envelope");
+    Atributo* envelope = indice >= 0 ? static_cast<Atributo*>(atributos->get(indice)) : nullptr;
     if (!envelope)
       return estado.SkipWithError("no Envelope attribute");
     // An old output of the name: the run's end syncs the new data before it replaces it.
@@ -391,12 +367,7 @@ void BM_CancelaNoFim(benchmark::State& estado)
           }) ||
           j->execucoes.empty())
         return estado.SkipWithError("the run ended before its end stage was seen");
-      Lacuna lacuna;
-      const auto t0 = std::chrono::steady_clock::now();
-      janelaProcesso->cancela();
-      if (!rodaAte([&] { return j->execucoes.empty(); }))
-        p.erro = "the run did not end";
-      nota(p, lacuna, t0);
+      mede(p, [&] { janelaProcesso->cancela(); }, [&] { return j->execucoes.empty(); }, "the run did not end");
     }
     registra(estado, "Cancela no fim de um Envelope de 1 GB sobre uma saida antiga", p);
   }
@@ -445,11 +416,7 @@ BENCHMARK(BM_CopiaDeRecuperacao)->Iterations(3)->Unit(benchmark::kMillisecond)->
 
 int main(int argc, char** argv)
 {
-  // The list of recent files is the bench's own (see bench_quantizar).
-  char recentes[] = "/tmp/tarn_pausas_dados_XXXXXX";
-  const bool recentesProprios = mkdtemp(recentes) != nullptr;
-  if (recentesProprios)
-    setenv("XDG_DATA_HOME", recentes, 1);
+  const RecentesProprios recentes;
   rodaMedidas(&argc, argv);
   std::printf("\nmaiores pausas do laco ao lado de uma carga de CPU (meta < 50 ms):\n");
   bool ok = true;
@@ -467,9 +434,5 @@ int main(int argc, char** argv)
   if (!std::getenv("TARN_BENCH_MANTEM"))
     for (const std::string& c : criados)
       std::remove(c.c_str());
-  if (recentesProprios) {
-    std::error_code erro;
-    std::filesystem::remove_all(recentes, erro);
-  }
   return 0;
 }

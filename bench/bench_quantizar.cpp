@@ -162,13 +162,7 @@ std::string entrada(int inlines)
     ::sync();
   });
   const std::string dvp = base + ".dvp";
-  FILE* f = std::fopen(dvp.c_str(), "w");
-  std::fprintf(f, "DVP2.0\n");
-  gridDoArquivo(inlines).imprime(f);
-  const char* nome = std::strrchr(dat.c_str(), '/');
-  std::fprintf(f, "header = 0\natributos_por_amostra = 1\ntipo_do_atributo = float\ndados = %s\n",
-               nome ? nome + 1 : dat.c_str());
-  std::fclose(f);
+  escreveDescricaoFloat(dvp, gridDoArquivo(inlines), dat);
   criados.push_back(dvp);
   return dvp;
 }
@@ -211,39 +205,13 @@ std::string entradaSegY(int inlines)
 
 JanelaDeMedida* janela()
 {
-  static JanelaDeMedida* j = [] {
-    KelOpen();
-    KelControlsOpen();
-    processos_inicia();
-    KelGLCanvasOpen();
-    criaImagens();
-    JanelaDeMedida* nova = new JanelaDeMedida();
-    nova->mostra();
-    return nova;
-  }();
-  return j;
+  return janelaDeMedida<JanelaDeMedida>();
 }
 
 // A project over a file's grid of the given inlines.
 void novoProjeto(int inlines)
 {
-  JanelaDeMedida* j = janela();
-  GridVolumetrico g = gridDoArquivo(inlines);
-  if (j->getJanelaVisualizacao())
-    j->getJanelaVisualizacao()->setProjeto(nullptr);
-  delete j->projeto;
-  j->projeto = nullptr;
-  j->instalaProjeto(new Projeto("medida", "/tmp", "Tempo", g));
-}
-
-// The loop until nothing is left to do (at most a few seconds): the project window has drawn
-// what its new project shows (the 3D view's first frame among it), as the user finds it when
-// choosing "Quantizar".
-void esperaJanelaParada()
-{
-  const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (KelFlush() != 0 && std::chrono::steady_clock::now() < fim) {
-  }
+  trocaProjeto(janela(), gridDoArquivo(inlines));
 }
 
 void rodaAteEntregar(JanelaDeMedida* j)
@@ -611,13 +579,7 @@ double taxaNumpy(const std::string& dvp)
 
 int main(int argc, char** argv)
 {
-  // The list of recent files is the bench's own: GTK reloads the desktop's list in every program
-  // that has shown a chooser whenever another program changes it, and rewrites it after each
-  // chooser, which on a machine shared with other programs' tests times their choosers too.
-  char recentes[] = "/tmp/tarn_quantizar_dados_XXXXXX";
-  const bool recentesProprios = mkdtemp(recentes) != nullptr;
-  if (recentesProprios)
-    setenv("XDG_DATA_HOME", recentes, 1);
+  const RecentesProprios recentes;
   rodaMedidas(&argc, argv);
   // numpy and Tarn's whole job on the 1 GB file in turns (peer, Tarn, peer, Tarn ...), so that a
   // busy machine meets both alike: each turn's ratio, and their median.
@@ -728,9 +690,5 @@ int main(int argc, char** argv)
   if (!std::getenv("TARN_BENCH_MANTEM"))
     for (const std::string& c : criados)
       std::remove(c.c_str());
-  if (recentesProprios) {
-    std::error_code erro;
-    std::filesystem::remove_all(recentes, erro);
-  }
   return 0;
 }
