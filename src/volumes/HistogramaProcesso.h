@@ -48,7 +48,7 @@ public:
   bool usa(const Item* objeto) const override;
 
   // Traces read at a time: the thread looks whether it is to stop between them.
-  static const int TRACOS_POR_PEDACO = 256;
+  static constexpr int TRACOS_POR_PEDACO = 256;
 
 private:
   // On the thread: the classes, or a failure's text in falha.
