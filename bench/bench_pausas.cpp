@@ -30,6 +30,7 @@
 #include "Projeto.h"
 #include "Quantizador.h"
 #include "VolumeUChar.h"
+#include "janelaprojeto/Execucoes.h"
 #include "kel.h"
 #include "processos.h"
 
@@ -68,7 +69,6 @@ std::vector<std::string> criados;
 
 class JanelaDeMedida : public JanelaProjeto {
 public:
-  using JanelaProjeto::execucoes;
   using JanelaProjeto::instalaProjeto;
   using JanelaProjeto::projeto;
 };
@@ -273,10 +273,10 @@ void BM_PrimeiroQuantizar(benchmark::State& estado)
         Lacuna lacuna;
         const auto t0 = std::chrono::steady_clock::now();
         Respostas respostas(saida, &lacuna);
-        j->quantiza(a, a->getNome());
+        j->getExecucoes().quantiza(a, a->getNome());
         nota(dialogo, lacuna, t0);
       }
-      mede(p, nullptr, [&] { return j->execucoes.empty(); }, "the run did not end");
+      mede(p, nullptr, [&] { return j->getExecucoes().emCurso().empty(); }, "the run did not end");
       if (dialogo.maiorMs > p.maiorMs) {
         p.maiorMs = dialogo.maiorMs;
         p.quandoMs = dialogo.quandoMs;
@@ -306,7 +306,7 @@ void BM_Eigenstructure(benchmark::State& estado)
     Quantizador q(0.0f, 255.0f, -1.0f, 1.0f, 0);
     v->setQuantizador(&q);
     j->projeto->adicionaVolume(v);
-    Lista* filtros = j->getPrototiposFiltro();
+    Lista* filtros = j->getExecucoes().getPrototiposFiltro();
     const int indice = filtros->indiceDoNome("Eigenstructure");
     FiltroVolumetrico* prototipo = indice >= 0 ? static_cast<FiltroVolumetrico*>(filtros->get(indice)) : nullptr;
     if (!prototipo)
@@ -316,7 +316,7 @@ void BM_Eigenstructure(benchmark::State& estado)
     Pausa p;
     {
       CargaCPU carga;
-      mede(p, [&] { j->iniciaFiltro(prototipo, v); },
+      mede(p, [&] { j->getExecucoes().iniciaFiltro(prototipo, v); },
            [&] { return processos_numero() == 0 && volumes->getNumero() > antes && KelGetHandle("hbox") == nullptr; },
            "the filter did not end");
     }
@@ -334,7 +334,7 @@ void BM_CancelaNoFim(benchmark::State& estado)
   for (auto _ : estado) {
     JanelaDeMedida* j = janela();
     ArquivoDVP* a = arquivoNoProjeto();
-    Lista* atributos = j->getPrototiposAtributo();
+    Lista* atributos = j->getExecucoes().getPrototiposAtributo();
     const int indice = atributos->indiceDoNome("Envelope");
     Atributo* envelope = indice >= 0 ? static_cast<Atributo*>(atributos->get(indice)) : nullptr;
     if (!envelope)
@@ -355,19 +355,19 @@ void BM_CancelaNoFim(benchmark::State& estado)
       CargaCPU carga;
       {
         Respostas respostas(saida);
-        j->calculaAtributo(a, envelope, a->getNome());
+        j->getExecucoes().calculaAtributo(a, envelope, a->getNome());
       }
-      if (j->execucoes.size() != 1)
+      if (j->getExecucoes().emCurso().size() != 1)
         return estado.SkipWithError("the run did not start");
-      AtributoProcesso* processo = static_cast<AtributoProcesso*>(j->execucoes[0].processo);
-      JanelaProcesso* janelaProcesso = j->execucoes[0].janela;
+      AtributoProcesso* processo = static_cast<AtributoProcesso*>(j->getExecucoes().emCurso()[0].processo);
+      JanelaProcesso* janelaProcesso = j->getExecucoes().emCurso()[0].janela;
       // Every trace written: the step that found it so started the end.
       if (!rodaAte([&] {
-            return j->execucoes.empty() || (processo->getUltimoPasso() == 0 && processo->getProgresso() >= 1.0);
+            return j->getExecucoes().emCurso().empty() || (processo->getUltimoPasso() == 0 && processo->getProgresso() >= 1.0);
           }) ||
-          j->execucoes.empty())
+          j->getExecucoes().emCurso().empty())
         return estado.SkipWithError("the run ended before its end stage was seen");
-      mede(p, [&] { janelaProcesso->cancela(); }, [&] { return j->execucoes.empty(); }, "the run did not end");
+      mede(p, [&] { janelaProcesso->cancela(); }, [&] { return j->getExecucoes().emCurso().empty(); }, "the run did not end");
     }
     registra(estado, "Cancela no fim de um Envelope de 1 GB sobre uma saida antiga", p);
   }

@@ -19,6 +19,7 @@
 #include "CopiaDeRecuperacao.h"
 #include "GridVolumetrico.h"
 #include "JanelaProjeto.h"
+#include "janelaprojeto/AbaSementes.h"
 #include "Projeto.h"
 #include "ServidorX.h"
 #include "TravaProjeto.h"
@@ -105,6 +106,7 @@ public:
   {
     Medidas m;
     mostra();
+    KelElement* abaSementes = aba<AbaSementes>()->getPagina();
     KelSetHandleName("fim_externo_sementes", abaSementes);
     KelSetAttribute(abas, "VALUE", "fim_externo_sementes");
     GtkWidget* pagina = kelgtkWidget(abaSementes);

@@ -1,0 +1,184 @@
+#include "SaidaERecuperacao.h"
+
+#include "FluxosDoProjeto.h"
+#include "copiaTexto.h"
+
+#include "CopiaDeRecuperacao.h"
+#include "ExcecaoBase.h"
+#include "GravacaoPasta.h"
+#include "Projeto.h"
+#include "kel.h"
+#include "processos.h"
+#include "textoFormatado.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <new>
+#include <string>
+
+SaidaERecuperacao::SaidaERecuperacao(JanelaProjeto& janela)
+    : ParteDaJanelaProjeto(janela), saidaConfirmada(false), perguntandoSaida(false)
+{
+}
+
+int SaidaERecuperacao::sair()
+{
+  // A second request (the close box pressed again) while the question is on the screen is
+  // answered by that question.
+  if (perguntandoSaida)
+    return KEL_RESULT_DEFAULT;
+  perguntandoSaida = true;
+  struct Fim {
+    bool& b;
+    ~Fim() { b = false; }
+  } fim{perguntandoSaida};
+  const int r = perguntaSaida();
+  saidaConfirmada = r == KEL_RESULT_CLOSE;
+  return r;
+}
+
+int SaidaERecuperacao::pedeSaida()
+{
+  if (sair() != KEL_RESULT_CLOSE)
+    return KEL_RESULT_IGNORE; // the close box's window stays on the screen
+  // In a callback of the main loop, ending that loop ends the program (executa returns).
+  if (KelLoopDepth() <= 1)
+    return KEL_RESULT_CLOSE;
+  // Asked from inside a loop that a flow under way runs (a modal dialog, a scan between its
+  // steps): ending that loop would only hand the flow its next step, and the main loop would
+  // never hear of the end. The program ends here: what the user chose to save is saved, and no
+  // process runs (sair refuses while one does).
+  terminaJa();
+}
+
+void SaidaERecuperacao::terminaJa()
+{
+  // The folder's lock goes with its file, as when the project is deleted: the next open reads
+  // no holder that is gone.
+  if (projeto)
+    projeto->liberaTrava();
+  std::fflush(nullptr);
+  _exit(0);
+}
+
+void SaidaERecuperacao::executa()
+{
+  saidaConfirmada = false;
+  for (;;) {
+    KelMainLoop();
+    if (saidaConfirmada)
+      return;
+    // The loop stopped without the user's word (its last window was hidden, or a callback
+    // answered the close): ending now would drop the project unsaved.
+    janelaProjeto.mostra();
+  }
+}
+
+int SaidaERecuperacao::perguntaSaida()
+{
+  if (!projeto)
+    return KEL_RESULT_CLOSE;
+  // Leaving deletes the scheduler's processes: not while one may still be writing a file.
+  if (processos_numero() > 0) {
+    KelMessage("Projeto", "Existem processos em andamento.\nPor favor encerre os processos antes de fechar o projeto.");
+    return KEL_RESULT_DEFAULT;
+  }
+  // A read-only copy cannot save: nothing to offer, nothing to lose by leaving.
+  if (projeto->isSomenteLeitura())
+    return KEL_RESULT_CLOSE;
+  // Escape answers the last button: "Cancelar" keeps the program and the work, as the
+  // question's close box (0) does.
+  const int salvar = KelAlarm("Projeto", "Salvar o projeto?", "Sim", "Não", "Cancelar");
+  if (salvar == 2)
+    return KEL_RESULT_CLOSE;
+  if (salvar != 1)
+    return KEL_RESULT_DEFAULT;
+  const std::string semArquivo = janelaProjeto.getFluxos().volumesSemArquivo();
+  if (!semArquivo.empty()) {
+    const std::string texto = semArquivo + FluxosDoProjeto::AVISO_VOLUMES_SEM_ARQUIVO;
+    copiaTexto(mensagem, TAMANHO_MENSAGEM, texto.c_str());
+    const int r = KelAlarm("Projeto", texto.c_str(), "Sim", "Não", "Cancelar");
+    if (r == 2)
+      return KEL_RESULT_CLOSE;
+    if (r != 1)
+      return KEL_RESULT_DEFAULT;
+  }
+  // A save that failed keeps the program open, so that nothing is lost without a word.
+  return janelaProjeto.getFluxos().salvaComCursor() ? KEL_RESULT_CLOSE : KEL_RESULT_DEFAULT;
+}
+
+bool SaidaERecuperacao::perguntaFimDeSessao()
+{
+  return sair() == KEL_RESULT_CLOSE;
+}
+
+void SaidaERecuperacao::guardaTrabalho(bool alteracoes)
+{
+  if (!projeto)
+    return;
+  std::string mensagem;
+  if (!alteracoes) {
+    projeto->soltaTrava();
+    return;
+  }
+  if (!projeto->guardaRecuperacao(&mensagem))
+    std::fprintf(stderr, "tarn: as alterações não salvas não puderam ser guardadas: %s\n", mensagem.c_str());
+  else if (!mensagem.empty())
+    std::fprintf(stderr, "tarn: %s\n", mensagem.c_str());
+  projeto->soltaTrava();
+}
+
+Projeto* SaidaERecuperacao::ofereceRecuperacao(Projeto* aberto)
+{
+  if (!aberto || aberto->isSomenteLeitura())
+    return aberto;
+  CopiaDeRecuperacao copia;
+  if (copia.le(aberto->getDiretorio(), aberto->getNome()) != CopiaDeRecuperacao::VALIDA)
+    return aberto;
+  char data[64] = "";
+  const std::time_t quando = copia.getData();
+  struct tm local;
+  if (localtime_r(&quando, &local))
+    std::strftime(data, sizeof data, "%d/%m/%Y %H:%M:%S", &local);
+  const std::string caminho = GravacaoPasta::junta(aberto->getDiretorio(), std::string(aberto->getNome()) + ".pcq");
+  const std::string texto = textoFormatado(
+      "O projeto %s tem alterações que não foram salvas:\no programa terminou sem salvá-las (%s) e as guardou "
+      "em\n%s\n\nRecuperar essas alterações?\n\nSim: o projeto abre com elas, ainda não salvo.\nNão: o projeto abre "
+      "como foi salvo, e as alterações guardadas são descartadas.\nCancelar: o projeto não é aberto agora.",
+      caminho.c_str(), data, copia.getCaminho().c_str());
+  std::snprintf(mensagem, TAMANHO_MENSAGEM, "%s", texto.c_str());
+  cursorNormal();
+  const int resposta = KelAlarm("Projeto", texto.c_str(), "Sim", "Não", "Cancelar");
+  cursorOcupado();
+  // The objects of a project loaded and let go made their textures in the main view's context.
+  tornaCorrenteVisualizacao();
+  if (resposta == 2) {
+    copia.descarta();
+    return aberto;
+  }
+  if (resposta != 1) {
+    delete aberto;
+    return nullptr;
+  }
+  std::string falha;
+  try {
+    Projeto* recuperado = new Projeto(*aberto, copia);
+    copia.descarta();
+    delete aberto;
+    return recuperado;
+  } catch (ExcecaoBase& e) {
+    falha = e.getMensagem();
+  } catch (std::bad_alloc&) {
+    falha = "Nao conseguiu alocar memoria para o projeto.";
+  }
+  cursorNormal();
+  const std::string erro = textoFormatado("A cópia de recuperação %s não pôde ser carregada:\n%s\n\nO projeto abre "
+                                          "como foi salvo; a cópia foi mantida.",
+                                          copia.getCaminho().c_str(), falha.c_str());
+  std::snprintf(mensagem, TAMANHO_MENSAGEM, "%s", erro.c_str());
+  KelMessage("Erro na carga de projeto", erro.c_str());
+  cursorOcupado();
+  return aberto;
+}
