@@ -1,6 +1,5 @@
 #include "SaidaERecuperacao.h"
 
-#include "Execucoes.h"
 #include "FluxosDoProjeto.h"
 #include "copiaTexto.h"
 
