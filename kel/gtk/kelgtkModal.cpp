@@ -299,7 +299,7 @@ int kelgtkPopupModal(KelElement* e, int x, int y)
     kelgtkShownDecrement();
   kelSetOwnAttribute(e, "KELWIN_COUNTED", nullptr);
   restore();
-  if (kelgtkWidget(e) == GTK_WIDGET(window))
+  if (window && kelgtkWidget(e) == GTK_WIDGET(window))
     kelgtkDecorateDialog(e);
   kelgtkModalActivate();
   return 0;
