@@ -52,6 +52,7 @@ typedef std::pair<int, int> Ponto2;
 struct Medidas {
   Ponto2 abaArquivos, abaLuts1D, primeiroArquivo, atributo, quantizar, novaLut1D;
   Ponto2 sim, nao, cancelar;
+  Ponto2 questao; // the save question's width and height
 };
 
 inline Ponto2 centro(GtkWidget* w)
@@ -135,6 +136,8 @@ inline void medeQuestao(Medidas* m)
     if (!d)
       return false;
     esvazia();
+    GtkWidget* janela = kelgtkWidget(d);
+    m->questao = {gtk_widget_get_allocated_width(janela), gtk_widget_get_allocated_height(janela)};
     m->sim = centro(kelgtkWidget(KelGetHandle("KelAlarmButton1")));
     m->nao = centro(kelgtkWidget(KelGetHandle("KelAlarmButton2")));
     m->cancelar = centro(kelgtkWidget(KelGetHandle("KelAlarmButton3")));
@@ -194,7 +197,8 @@ protected:
     }
     medeQuestao(&medidas);
     esvazia();
-    pronto = medidas.nao.first > 0 && medidas.atributo.first > 0 && medidas.primeiroArquivo.second > 0;
+    pronto = medidas.nao.first > 0 && medidas.questao.first > 0 && medidas.atributo.first > 0 &&
+             medidas.primeiroArquivo.second > 0;
   }
 
   static void TearDownTestSuite()
@@ -397,11 +401,32 @@ protected:
     return pasta;
   }
 
+  // The project window's close request until the save question comes; the question, or None.
+  // While a process is registered (the quantisation dialog's histogram is made on a thread and
+  // taken in at a later pass of the loop) the close is refused with the message "Existem
+  // processos em andamento..." under the same title: that message is answered and the close
+  // asked again, as a user does.
+  Window fechaAteAQuestao()
+  {
+    for (int tentativa = 0; tentativa < 20; ++tentativa) {
+      x->fecha(x->janela(kProjeto));
+      const Window q = espera(kQuestao);
+      if (q == None)
+        return None;
+      const Retangulo r = x->cliente(q);
+      if (Ponto2{r.largura, r.altura} == medidas.questao)
+        return q;
+      teclas(q, "Return");
+      if (!some(kQuestao))
+        return None;
+    }
+    return None;
+  }
+
   // The project window's close request, then the question answered at the button.
   bool fechaEResponde(Ponto2 botao)
   {
-    x->fecha(x->janela(kProjeto));
-    const Window q = espera(kQuestao);
+    const Window q = fechaAteAQuestao();
     if (q == None)
       return false;
     clica(q, botao);

@@ -59,9 +59,8 @@ TEST_F(SaidaDoPrograma, FechoDuranteUmDialogoModalTerminaQuandoConfirmado)
       ASSERT_TRUE(escolheArquivo(chooser, "Criar projeto a partir de arquivo", segy));
       ASSERT_NE(espera(c.dialogo), None);
     }
-    x->fecha(x->janela(kProjeto));
     // One question, over the project window.
-    const Window q = espera(kQuestao);
+    const Window q = fechaAteAQuestao();
     ASSERT_NE(q, None);
     XSync(dpy, False);
     EXPECT_EQ(quantas(kQuestao), 1) << "a second question";
