@@ -575,6 +575,9 @@ void criaFonteMulti()
   pasta(mundo.fonte, 0, 0755);
   Cubo c;
   c.grade(1, 6, 1, 1, 5, 1, 0);
+  // Where a multi-part volume's parts keep their keys.
+  c.byteLine = 193;
+  c.byteCrossline = 197;
   c.grava(mundo.fonte + "/entrada");
   arquivo(mundo.fonte + "/entrada.msy", descricaoFonte(), 0, 0644);
   ::chmod((mundo.fonte + "/entrada").c_str(), 0644);

@@ -627,41 +627,15 @@ TEST(Eigenstructure, TheRunsEndGoesToAWorkerThatWakesTheLoopWhenDone)
   f.configura(&v);
   ASSERT_TRUE(f.inicia());
 
-  // An event once the end has begun: a timeout that notes the loop's calls of the idle function.
-  std::atomic<int> chamadasNoEvento{-1};
-  struct Evento {
-    std::atomic<int>* chamadasNoEvento;
-    std::atomic<bool>* comecou;
-  } evento{&chamadasNoEvento, &comecou};
-  const guint idEvento = g_timeout_add(
-      5,
-      [](gpointer d) -> gboolean {
-        Evento* e = static_cast<Evento*>(d);
-        if (!e->comecou->load())
-          return G_SOURCE_CONTINUE;
-        e->chamadasNoEvento->store(IdleVigiado::chamadas.load());
-        return G_SOURCE_REMOVE;
-      },
-      &evento);
-  // The end is let go from another thread once the loop, after that event, has gone to sleep.
-  std::atomic<bool> dormiu{false}, encerrar{false};
-  std::thread abridor([&] {
-    dormiu = IdleVigiado::esperaDormir(chamadasNoEvento, encerrar);
-    portao.abre();
-  });
-  LimiteDoLaco limite(dialogo, 60);
-  EXPECT_EQ(KelMainLoop(), 0);
-  encerrar = true;
-  abridor.join();
-  if (chamadasNoEvento.load() < 0)
-    g_source_remove(idEvento);
+  const LacoRetido laco(dialogo, comecou, portao, 5);
+  EXPECT_EQ(laco.resultado, 0);
 
   EXPECT_TRUE(comecou);
   EXPECT_NE(threadDoFim, std::this_thread::get_id());
-  EXPECT_GE(chamadasNoEvento.load(), 0) << "the loop handled no event while the end was held";
-  EXPECT_TRUE(dormiu) << "the loop never slept while the end was held";
+  EXPECT_GE(laco.chamadasNoEvento, 0) << "the loop handled no event while the end was held";
+  EXPECT_TRUE(laco.dormiu) << "the loop never slept while the end was held";
   EXPECT_TRUE(abertoNoPrazo);
-  EXPECT_FALSE(limite.esgotado) << "the end did not wake the loop";
+  EXPECT_FALSE(laco.esgotado) << "the end did not wake the loop";
   EXPECT_EQ(f.getEstado(), Processo::ENCERRADO);
   EXPECT_TRUE(f.concluido());
   Volume** r = nullptr;
