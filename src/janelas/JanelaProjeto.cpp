@@ -1026,6 +1026,8 @@ void JanelaProjeto::semProjeto()
 void JanelaProjeto::instalaProjeto(Projeto* novo)
 {
   projeto = novo;
+  // From now on the unsaved work is kept as the user works.
+  projeto->mantemRecuperacao();
   atualizaTitulo(projeto->getEixoX());
   lut1DCorrente = projeto->getLut1DPadrao();
   if (JanelaVV* vv = dynamic_cast<JanelaVV*>(janelaVV))
@@ -1416,6 +1418,7 @@ bool JanelaProjeto::fecharProjeto()
   // deleted in it: in another window's context (the volume-rendering window's, current since
   // its clear above) the same names are that window's own objects.
   tornaCorrenteVisualizacao();
+  projeto->desisteDaRecuperacao();
   delete projeto;
   projeto = nullptr;
   lut1DCorrente = nullptr;
@@ -1493,8 +1496,10 @@ int JanelaProjeto::perguntaSaida()
   // Escape answers the last button: "Cancelar" keeps the program and the work, as the
   // question's close box (0) does.
   const int salvar = KelAlarm("Projeto", "Salvar o projeto?", "Sim", "Não", "Cancelar");
-  if (salvar == 2)
+  if (salvar == 2) {
+    projeto->desisteDaRecuperacao();
     return KEL_RESULT_CLOSE;
+  }
   if (salvar != 1)
     return KEL_RESULT_DEFAULT;
   const std::string semArquivo = volumesSemArquivo();
@@ -1502,8 +1507,10 @@ int JanelaProjeto::perguntaSaida()
     const std::string texto = semArquivo + AVISO_VOLUMES_SEM_ARQUIVO;
     copiaTexto(mensagem, TAMANHO_MENSAGEM, texto.c_str());
     const int r = KelAlarm("Projeto", texto.c_str(), "Sim", "Não", "Cancelar");
-    if (r == 2)
+    if (r == 2) {
+      projeto->desisteDaRecuperacao();
       return KEL_RESULT_CLOSE;
+    }
     if (r != 1)
       return KEL_RESULT_DEFAULT;
   }

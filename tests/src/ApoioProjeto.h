@@ -6,11 +6,15 @@
 #include "ApoioArquivos.h"
 #include "Lut1D.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <map>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 // The test's folder under the test output, emptied.
 inline std::string pastaDeProjetoLimpa(const std::string& nome)
@@ -36,6 +40,34 @@ inline std::map<std::string, std::string> conteudoDaPasta(const std::string& pas
   }
   if (d != nullptr)
     closedir(d);
+  return m;
+}
+
+// What a folder holds, each entry by its kind: a file by its bytes and owner, a link by its
+// target, a pipe or a folder by its kind alone (read, a pipe would wait for a writer).
+inline std::map<std::string, std::string> entradasDaPasta(const std::string& pasta)
+{
+  std::map<std::string, std::string> m;
+  std::vector<std::string> nomes;
+  if (DIR* d = opendir(pasta.c_str())) {
+    while (const dirent* e = readdir(d))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+        nomes.push_back(e->d_name);
+    closedir(d);
+  }
+  for (const std::string& nome : nomes) {
+    const std::string c = pasta + "/" + nome;
+    struct stat st;
+    if (lstat(c.c_str(), &st) != 0)
+      continue;
+    char alvo[4096] = "";
+    if (S_ISLNK(st.st_mode))
+      m[nome] = "link " + std::string(alvo, static_cast<size_t>(std::max<ssize_t>(0, readlink(c.c_str(), alvo, sizeof alvo))));
+    else if (S_ISREG(st.st_mode))
+      m[nome] = leArquivo(c) + " uid " + std::to_string(st.st_uid);
+    else
+      m[nome] = "mode " + std::to_string(st.st_mode & S_IFMT);
+  }
   return m;
 }
 

@@ -601,6 +601,68 @@ TEST(GravacaoConjunto, CorteDeEnergiaDeixaInteiroOuRecusado)
                "passo 5: valor 2\npasso 6: valor 2\narquivo: 0 inteiro\nnovo: inteiro ou recusado\n");
 }
 
+// The recovery copy of a project on an ext4 disk cut off as by a power cut while the copy is
+// written over an older one, at each step of putting it in place and right after it reported
+// success: mounted again, the copy the program reads is the older one or the new one, whole,
+// never neither; a first copy reported written is there whole after the cut.
+TEST(GravacaoConjunto, CorteDeEnergiaDeixaACopiaDeRecuperacaoAntigaOuNova)
+{
+  const std::string p = pastaLimpa("ext4_copia");
+  const std::string imagem = p + "/disco.img", ponto = p + "/m";
+  const std::string r = isolado([&]() -> std::string {
+    if (::mkdir(ponto.c_str(), 0755) != 0)
+      return "PULA: sem ponto de montagem";
+    if (roda("truncate -s 256M '" + imagem + "' && mkfs.ext4 -q -F '" + imagem + "' >/dev/null 2>&1") != 0)
+      return "PULA: mkfs.ext4 falhou";
+    auto monta = [&] { return roda("mount -o loop '" + imagem + "' '" + ponto + "' 2>/dev/null") == 0; };
+    auto desmonta = [&] { return roda("umount '" + ponto + "'") == 0; };
+    if (!monta())
+      return "PULA: a imagem ext4 nao monta (sem dispositivo de loop ou sem permissao)";
+    auto copia = [&](int valor) { return roda(programa() + " --copia '" + ponto + "' " + std::to_string(valor) + " 4"); };
+    auto lida = [&] { return saidaDe(programa() + " --le-copia '" + ponto + "'"); };
+    std::string t;
+    // The first copy, reported written.
+    if (copia(1) != 0)
+      t += "primeira falhou;";
+    if (!cortaEnergia(ponto))
+      return "PULA: EXT4_IOC_SHUTDOWN recusado";
+    if (!desmonta() || !monta())
+      return t + "nao remontou";
+    t += "primeira: " + lida();
+    // Over it, cut at each step; step 0: after the writer reported success.
+    for (int passo = 0; passo <= 8; ++passo) {
+      if (copia(1) != 0)
+        t += "antiga falhou;";
+      ::sync();
+      bool parou = passo > 0;
+      if (passo == 0) {
+        if (copia(2) != 0)
+          t += "nova falhou;";
+      } else {
+        Escritor e("env TARN_PARA_NO_PASSO=" + std::to_string(passo) + " " + programa() + " --copia '" + ponto +
+                   "' 2 4");
+        parou = e.linha() == "passo";
+        if (!cortaEnergia(ponto))
+          return "PULA: EXT4_IOC_SHUTDOWN recusado";
+        e.mata();
+      }
+      if (passo == 0 && !cortaEnergia(ponto))
+        return "PULA: EXT4_IOC_SHUTDOWN recusado";
+      if (!desmonta() || !monta())
+        return t + "nao remontou";
+      const std::string l = lida();
+      if (passo > 0 && !parou)
+        break; // past the writing's last step
+      t += passo == 0 ? "relatada: " + l : (l == "valor 1\n" || l == "valor 2\n" ? "" : "passo " + std::to_string(passo) + ": " + l);
+    }
+    desmonta();
+    return t;
+  });
+  std::remove(imagem.c_str());
+  PULA_SE_PRECISO(r);
+  EXPECT_EQ(r, "primeira: valor 1\nrelatada: valor 2\n");
+}
+
 // On a FUSE mount that cannot exchange names (bindfs: RENAME_EXCHANGE answers EINVAL) a writer
 // killed at each rename and removal of putting the pair in place leaves it whole old or whole
 // new, and the next writing leaves no temporary.

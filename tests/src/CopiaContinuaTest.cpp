@@ -1,0 +1,347 @@
+// The recovery copy kept as the user works, in the program's own process with its clock driven
+// by hand: a change is in a copy once the loop has passed the date the copy's task named after
+// it; a loop that nothing moves names no date and sleeps; what is unsaved goes to the copy and
+// nothing else does; a save or the user giving the work up removes it, and a writing already
+// under way does not land after; a copy that cannot be kept beside the project goes to the
+// user's state folder.
+#include "ApoioArquivos.h"
+#include "ApoioPrograma.h"
+#include "ApoioProjeto.h"
+#include "CopiaContinua.h"
+#include "CopiaDeRecuperacao.h"
+#include "GravacaoConjunto.h"
+#include "GridVolumetrico.h"
+#include "Horizonte.h"
+#include "Lut1D.h"
+#include "Processo.h"
+#include "Projeto.h"
+#include "Relogio.h"
+#include "Semente.h"
+#include "kel.h"
+#include "processos.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+int64_t agora = 0;
+int64_t relogio() { return agora; }
+
+// The seeds the copy at the path holds, -1 when it is no copy the program would take.
+int sementesNaCopia(const std::string& caminho, const std::string& nome = "campo")
+{
+  CopiaDeRecuperacao c;
+  if (c.leEm(caminho, nome) != CopiaDeRecuperacao::VALIDA)
+    return -1;
+  for (const CopiaDeRecuperacao::Arquivo& a : c.getArquivos())
+    if (a.nome == "sementes.ocq") {
+      int n = -1;
+      std::sscanf(a.conteudo.c_str(), "Numero_de_sementes = %d", &n);
+      return n;
+    }
+  return -1;
+}
+
+class CopiaContinuaTest : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    agora = 1000000;
+    Relogio::defineFonteMs(relogio);
+    pasta = pastaDeProjetoLimpa("copia_continua");
+    estado = pastaDeProjetoLimpa("copia_continua_estado");
+    setenv("XDG_STATE_HOME", estado.c_str(), 1);
+    copia = pasta + "/campo.pcq.recuperacao";
+    projeto.reset(new Projeto("campo", pasta.c_str(), "Tempo", GridVolumetrico(1, 8, 1, 1, 8, 1, 0.0f, 28.0f, 4.0f)));
+    projeto->salva();
+  }
+
+  void TearDown() override
+  {
+    projeto.reset();
+    Relogio::defineFonteMs(nullptr);
+    unsetenv("XDG_STATE_HOME");
+  }
+
+  void semente() { projeto->adicionaSemente(new Semente(3, 4, 12.0f)); }
+
+  // A pass of the loop after the clock moved by ms: the date the tasks named.
+  int64_t passa(int64_t ms = 0)
+  {
+    agora += ms;
+    return processos_executa_tarefas();
+  }
+
+  // Waits until the writer has written n copies.
+  bool escritas(uint64_t n)
+  {
+    return esperaAte([&] { return projeto->getCopiaContinua()->getEstado().escritas >= n; });
+  }
+
+  std::string pasta, estado, copia;
+  std::unique_ptr<Projeto> projeto;
+};
+
+TEST_F(CopiaContinuaTest, UmaMudancaEstaNaCopiaNoPrazoEUmLacoParadoNaoTemPrazo)
+{
+  projeto->mantemRecuperacao();
+  CopiaContinua* c = projeto->getCopiaContinua();
+  ASSERT_NE(c, nullptr);
+  // The loop moved: a snapshot is due within the period; nothing unsaved, nothing written.
+  const int64_t inicio = agora;
+  EXPECT_EQ(passa(), inicio + CopiaContinua::PRAZO_MS);
+  EXPECT_EQ(passa(CopiaContinua::PRAZO_MS - 1), inicio + CopiaContinua::PRAZO_MS);
+  EXPECT_EQ(passa(1), Processo::SEM_PRAZO) << "the snapshot taken, no date until the loop moves again";
+  semente();
+  const int64_t mudanca = agora;
+  EXPECT_EQ(passa(), mudanca + CopiaContinua::PRAZO_MS) << "the pass of the change names the date";
+  EXPECT_EQ(passa(CopiaContinua::PRAZO_MS - 1), mudanca + CopiaContinua::PRAZO_MS);
+  EXPECT_EQ(c->getEstado().escritas, 0u) << "no copy before the date";
+  EXPECT_EQ(passa(1), Processo::SEM_PRAZO);
+  ASSERT_TRUE(escritas(1)) << c->getEstado().erro;
+  EXPECT_EQ(sementesNaCopia(copia), 1);
+  EXPECT_EQ(c->getEstado().onde, copia);
+  const auto salvo = conteudoDaPasta(pasta);
+
+  // The same text again writes nothing; another change does.
+  const int64_t depois = agora;
+  EXPECT_EQ(passa(), depois + CopiaContinua::PRAZO_MS);
+  EXPECT_EQ(passa(CopiaContinua::PRAZO_MS), Processo::SEM_PRAZO);
+  semente();
+  passa();
+  passa(CopiaContinua::PRAZO_MS);
+  ASSERT_TRUE(escritas(2)) << c->getEstado().erro;
+  EXPECT_EQ(sementesNaCopia(copia), 2);
+  auto agoraNaPasta = conteudoDaPasta(pasta);
+  agoraNaPasta.erase("campo.pcq.recuperacao");
+  auto antes = salvo;
+  antes.erase("campo.pcq.recuperacao");
+  EXPECT_EQ(agoraNaPasta, antes) << "the saved files are never touched";
+
+  // A save removes the copy; the next snapshot, equal to the saved files, writes none.
+  projeto->salva();
+  EXPECT_EQ(conteudoDaPasta(pasta).count("campo.pcq.recuperacao"), 0u);
+  passa();
+  passa(CopiaContinua::PRAZO_MS);
+  c->para();
+  EXPECT_EQ(conteudoDaPasta(pasta).count("campo.pcq.recuperacao"), 0u);
+  EXPECT_EQ(c->getEstado().escritas, 2u);
+}
+
+// In the toolkit's loop: with a snapshot due, the scheduler's one-shot timer is armed for its
+// date; once it is taken and nothing moves, the loop sleeps with no timer at all.
+TEST_F(CopiaContinuaTest, OLacoDormeSemDespertadorQuandoNadaSeMove)
+{
+  ASSERT_EQ(KelOpen(), 0) << "no X display";
+  KelElement* dialogo = KelDialog(KelVbox(KelFill(), nullptr));
+  KelStoreAttribute(dialogo, "RASTERSIZE", "100x50");
+  ASSERT_EQ(KelShowAt(dialogo, KEL_POS_CENTER, KEL_POS_CENTER), 0);
+  processos_inicia();
+  projeto->mantemRecuperacao();
+  semente();
+  auto despertador = [] {
+    KelElement* r = KelGetHandle("processos_despertador");
+    const char* run = r != nullptr ? KelGetAttribute(r, "RUN") : nullptr;
+    return std::string(run != nullptr ? run : "");
+  };
+  EXPECT_EQ(processos_idle_cb(), KEL_RESULT_WAIT);
+  EXPECT_EQ(despertador(), "YES") << "the loop sleeps until the snapshot's date";
+  // The timer's tick (it stops itself), then the loop's pass that it causes: the snapshot.
+  KelSetAttribute(KelGetHandle("processos_despertador"), "RUN", "NO");
+  agora += CopiaContinua::PRAZO_MS;
+  EXPECT_EQ(processos_idle_cb(), KEL_RESULT_WAIT);
+  EXPECT_NE(despertador(), "YES") << "after the snapshot, a loop that nothing moves is not woken";
+  EXPECT_TRUE(escritas(1));
+  projeto.reset();
+  processos_finaliza();
+  KelSetFunction("kel-idle", nullptr);
+  KelDestroy(dialogo);
+  KelClose();
+}
+
+// A writing of the copy already under way when the project is saved never lands after the save
+// removed the copies: the save would otherwise leave a copy older than the saved project, which
+// the next open would offer.
+TEST_F(CopiaContinuaTest, UmaEscritaEmCursoNaoCaiDepoisDoSalvamento)
+{
+  projeto->mantemRecuperacao();
+  CopiaContinua* c = projeto->getCopiaContinua();
+  semente();
+  c->tira();
+  ASSERT_TRUE(escritas(1)) << c->getEstado().erro;
+  ASSERT_EQ(sementesNaCopia(copia), 1);
+
+  // The writer of the next copy held once its temporary is made.
+  static std::mutex m;
+  static std::condition_variable cv;
+  static bool parado = false, solto = false;
+  static std::thread::id principal;
+  parado = solto = false;
+  principal = std::this_thread::get_id();
+  GravacaoConjunto::setAposPasso([](int) {
+    if (std::this_thread::get_id() == principal)
+      return;
+    std::unique_lock<std::mutex> l(m);
+    parado = true;
+    cv.notify_all();
+    cv.wait(l, [] { return solto; });
+  });
+  semente();
+  c->tira();
+  {
+    std::unique_lock<std::mutex> l(m);
+    ASSERT_TRUE(cv.wait_for(l, std::chrono::seconds(60), [] { return parado; })) << "the writer never started";
+  }
+  projeto->salva();
+  EXPECT_EQ(conteudoDaPasta(pasta).count("campo.pcq.recuperacao"), 0u);
+  {
+    std::lock_guard<std::mutex> l(m);
+    solto = true;
+  }
+  cv.notify_all();
+  c->para();
+  GravacaoConjunto::setAposPasso(nullptr);
+  EXPECT_EQ(conteudoDaPasta(pasta).count("campo.pcq.recuperacao"), 0u) << "an older copy landed after the save";
+  EXPECT_EQ(c->getEstado().escritas, 1u);
+}
+
+// Where the copy cannot be kept beside the project (another user's file at its name, another
+// user's file at its lock), it is kept in the user's state folder under a name of the project's
+// folder, and the file in the way is left as it was; a save removes it there too; giving the work
+// up removes it and keeps no more.
+TEST_F(CopiaContinuaTest, ForaDoLugarACopiaVaiParaAPastaDeEstado)
+{
+  if (geteuid() != 0)
+    GTEST_SKIP() << "another user's file is made with chown, which needs the superuser";
+  const std::string noEstado = CopiaDeRecuperacao::caminhoNoEstado(pasta, "campo");
+  ASSERT_EQ(noEstado.rfind(estado + "/tarn/campo-", 0), 0u) << noEstado;
+  EXPECT_EQ(CopiaDeRecuperacao::caminhoNoEstado(pasta + "/.", "campo"), noEstado) << "one folder, one name";
+  EXPECT_NE(CopiaDeRecuperacao::caminhoNoEstado(pasta + "_outra", "campo"), noEstado);
+  const struct {
+    const char* caso;
+    std::string nome;
+  } casos[] = {
+      {"another user's file at its name", "campo.pcq.recuperacao"},
+      {"another user's file at its lock", "campo.pcq.recuperacao.trava"},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.caso);
+    pastaDeProjetoLimpa("copia_continua_estado");
+    std::unique_ptr<Projeto> p(new Projeto("campo", pasta.c_str(), "Tempo", GridVolumetrico(1, 8, 1, 1, 8, 1, 0.0f, 28.0f, 4.0f)));
+    projeto.reset();
+    p->salva();
+    const std::string estranho = pasta + "/" + k.nome;
+    escreveArquivo(estranho, "de outro usuario\n");
+    ASSERT_EQ(chown(estranho.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(estranho.c_str(), 0600), 0);
+    p->mantemRecuperacao();
+    p->adicionaSemente(new Semente(3, 4, 12.0f));
+    p->getCopiaContinua()->tira();
+    ASSERT_TRUE(esperaAte([&] { return p->getCopiaContinua()->getEstado().escritas >= 1; }))
+        << p->getCopiaContinua()->getEstado().erro;
+    EXPECT_EQ(p->getCopiaContinua()->getEstado().onde, noEstado);
+    EXPECT_EQ(sementesNaCopia(noEstado), 1);
+    struct stat st;
+    ASSERT_EQ(lstat(estranho.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(leArquivo(estranho), "de outro usuario\n");
+    EXPECT_EQ(sementesNaCopia(copia), -1);
+
+    // The end's own last copy goes there too.
+    p->adicionaSemente(new Semente(5, 4, 12.0f));
+    std::string mensagem;
+    ASSERT_TRUE(p->guardaRecuperacao(&mensagem)) << mensagem;
+    EXPECT_NE(mensagem.find(noEstado), std::string::npos) << mensagem;
+    EXPECT_EQ(sementesNaCopia(noEstado), 2);
+    p->salva();
+    EXPECT_EQ(sementesNaCopia(noEstado), -1) << "the save removed it";
+    EXPECT_EQ(leArquivo(estranho), "de outro usuario\n");
+    std::remove(estranho.c_str());
+  }
+
+  // Given up: the copies go, and no more are kept.
+  std::unique_ptr<Projeto> p(new Projeto("campo", pasta.c_str(), "Tempo", GridVolumetrico(1, 8, 1, 1, 8, 1, 0.0f, 28.0f, 4.0f)));
+  p->salva();
+  p->mantemRecuperacao();
+  p->adicionaSemente(new Semente(3, 4, 12.0f));
+  p->getCopiaContinua()->tira();
+  ASSERT_TRUE(esperaAte([&] { return p->getCopiaContinua()->getEstado().escritas >= 1; }));
+  ASSERT_EQ(sementesNaCopia(copia), 1);
+  p->desisteDaRecuperacao();
+  EXPECT_EQ(sementesNaCopia(copia), -1);
+  p->getCopiaContinua()->tira();
+  p->getCopiaContinua()->para();
+  EXPECT_EQ(conteudoDaPasta(pasta).count("campo.pcq.recuperacao"), 0u);
+}
+
+// A snapshot takes the text of an object whose mark has not changed from the one before; each
+// change of what the text says changes the mark: after every change below, each file of the
+// snapshot is what the object writes now.
+TEST_F(CopiaContinuaTest, OTextoGuardadoEODeAgora)
+{
+  Horizonte* h = new Horizonte();
+  h->setNome("h");
+  h->setGrid(GridVolumetrico(1, 4, 1, 1, 3, 1, 0.0f, 40.0f, 4.0f));
+  h->alocaNos(3, 4);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 3; ++c) {
+      h->setAtributo(r, c, 100);
+      h->setAltura(r, c, 8.0f);
+    }
+  h->setLut1D(projeto->getLut1DPadrao());
+  projeto->adicionaHorizonte(h);
+  Lut1D* l = novaLut1D("tabela");
+  projeto->adicionaLut1D(l);
+  const std::pair<const char*, std::function<void()>> mudancas[] = {
+      {"nothing", [] {}},
+      {"horizon name", [&] { h->setNome("h2"); }},
+      {"horizon id", [&] { h->Item::setId(h->Item::getId() + 1); }},
+      {"horizon hidden", [&] { h->esconde(); }},
+      {"horizon steps", [&] { h->setIncrementos(2, 3); }},
+      {"horizon display", [&] { h->setVisualizacao(1); }},
+      {"horizon level", [&] { h->criaCurvaDeNivel(2, 12.0f); }},
+      {"horizon level moved", [&] { h->setNivelCurvaDeNivel(2, 16.0f); }},
+      {"horizon level removed", [&] { h->removeCurvaDeNivel(2); }},
+      {"horizon height", [&] { h->setAltura(2, 1, 20.0f); }},
+      {"horizon attribute", [&] { h->setAtributo(3, 2, 7); }},
+      {"horizon node undefined", [&] { h->setAtributo(0, 0, -1); }},
+      {"horizon attributes", [&] { h->setNumeroDeAtributos(2); }},
+      {"horizon grid", [&] {
+         h->setGrid(GridVolumetrico(1, 2, 1, 1, 2, 1, 4.0f, 40.0f, 4.0f));
+         h->alocaNos(2, 2);
+       }},
+      {"table name", [&] { l->setNome("t2"); }},
+      {"table mark", [&] { l->insereMarca(200, 0.5f, 0.5f, 0.5f); }},
+      {"table mark removed", [&] { l->removeMarca(0); }},
+      {"table opacity", [&] { l->setOpacidade(17, 0.25f); }},
+      {"table colour and opacity", [&] { l->setCorOpacidade(18, 0.1f, 0.2f, 0.3f, 0.75f); }},
+  };
+  for (const auto& m : mudancas) {
+    SCOPED_TRACE(m.first);
+    m.second();
+    for (const CopiaDeRecuperacao::Arquivo& a : projeto->instantaneo()) {
+      Item* objeto = a.nome == "horizonte_001.ocq" ? static_cast<Item*>(h) : a.nome == "lut1d_011.ocq" ? l : nullptr;
+      if (objeto == nullptr)
+        continue;
+      char* bytes = nullptr;
+      size_t tamanho = 0;
+      FILE* f = open_memstream(&bytes, &tamanho);
+      objeto->imprime(f);
+      std::fclose(f);
+      EXPECT_EQ(a.conteudo, std::string(bytes, tamanho)) << a.nome;
+      std::free(bytes);
+    }
+  }
+}
+
+} // namespace
