@@ -3,6 +3,7 @@
 #include "ExcecaoAbrirArquivoGravacao.h"
 #include "ExcecaoGravarArquivo.h"
 #include "GravacaoConjunto.h"
+#include "Selo.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -30,15 +31,6 @@ std::string nomeDe(const std::string& caminho)
 {
   const size_t barra = caminho.rfind('/');
   return barra == std::string::npos ? caminho : caminho.substr(barra + 1);
-}
-
-void sincronizaPasta(const std::string& pasta)
-{
-  const int fd = ::open(pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
 }
 
 // The permissions as "rwxr-xr-x".
@@ -291,6 +283,6 @@ bool GravacaoArquivo::grava(const std::string& caminho, const std::function<bool
   }
   // A new file's name on the disk too (a replacement's is there already).
   if (gravacao.temTemporario())
-    sincronizaPasta(::pastaDe(gravacao.alvo));
+    (void)Selo::sincronizaPasta(::pastaDe(gravacao.alvo));
   return true;
 }

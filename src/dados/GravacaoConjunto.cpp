@@ -3,6 +3,7 @@
 #include "ExcecaoAbrirArquivoGravacao.h"
 #include "ExcecaoGravarArquivo.h"
 #include "ExcecaoLerArquivo.h"
+#include "Selo.h"
 #include "removeSemEsperar.h"
 
 #include <algorithm>
@@ -40,16 +41,6 @@ const uint16_t LISTA_GRUPO_DONO = 0x04;
 
 void (*aposPasso)(int) = nullptr;
 int passos = 0;
-
-uint64_t soma(const std::string& texto)
-{
-  uint64_t h = 1469598103934665603ULL;
-  for (unsigned char c : texto) {
-    h ^= c;
-    h *= 1099511628211ULL;
-  }
-  return h;
-}
 
 std::string novaMarca()
 {
@@ -91,12 +82,6 @@ bool temporarioDe(const std::string& temporario, const std::string& membro)
 std::string textoSistema(int erro)
 {
   return std::string("\n\nMensagem do sistema operacional:\n\"") + std::strerror(erro) + "\"";
-}
-
-void sincroniza(int descritor)
-{
-  if (descritor >= 0)
-    ::fsync(descritor);
 }
 
 int abrePasta(const std::string& pasta)
@@ -207,9 +192,7 @@ std::string textoLista(const std::vector<Entrada>& entradas)
   for (const Entrada& e : entradas)
     texto += (e.temporario.empty() ? std::string("-") : e.temporario) + "\t" + e.membro + "\t" +
              std::to_string(e.inode) + "\n";
-  char linha[40];
-  std::snprintf(linha, sizeof linha, "soma %016" PRIx64 "\n", soma(texto));
-  return texto + linha;
+  return texto + "soma " + Selo::hexa(Selo::soma(texto, Selo::BASE_LISTA)) + "\n";
 }
 
 // The entries of a list's text, or the reason it is not this user's own list.
@@ -222,8 +205,7 @@ bool leLista(const std::string& texto, const std::string& nome, const GravacaoCo
     *razao = "sem a marca de uma lista deste programa, ou incompleto";
     return false;
   }
-  char esperado[40];
-  std::snprintf(esperado, sizeof esperado, "soma %016" PRIx64 "\n", soma(texto.substr(0, fimSoma)));
+  const std::string esperado = "soma " + Selo::hexa(Selo::soma(texto.data(), fimSoma, Selo::BASE_LISTA)) + "\n";
   if (texto.compare(fimSoma, std::string::npos, esperado) != 0) {
     *razao = "conteudo danificado ou incompleto";
     return false;
@@ -253,9 +235,9 @@ bool leLista(const std::string& texto, const std::string& nome, const GravacaoCo
       if (e.temporario == "-")
         e.temporario.clear();
     }
-    ok = ok && GravacaoConjunto::nomeSimples(e.membro) && e.membro != lista && e.membro != nome + SUFIXO_TRAVA &&
+    ok = ok && Selo::nomeSimples(e.membro) && e.membro != lista && e.membro != nome + SUFIXO_TRAVA &&
          (e.membro == nome || (aceita && aceita(e.membro))) &&
-         (e.temporario.empty() || (GravacaoConjunto::nomeSimples(e.temporario) && temporarioDe(e.temporario, e.membro)));
+         (e.temporario.empty() || (Selo::nomeSimples(e.temporario) && temporarioDe(e.temporario, e.membro)));
     if (!ok) {
       *razao = "a linha " + std::to_string(i + 1) + " nao nomeia um arquivo do conjunto";
       return false;
@@ -327,7 +309,7 @@ std::string concluiLista(int pasta, const std::string& caminhoPasta, const std::
   for (const Entrada& e : entradas)
     if (e.temporario.empty() && ::unlinkat(pasta, e.membro.c_str(), 0) == 0)
       GravacaoConjunto::passo();
-  sincroniza(pasta);
+  (void)Selo::sincronizaPasta(pasta);
   ::unlinkat(pasta, lista.c_str(), 0);
   GravacaoConjunto::passo();
   return "";
@@ -349,7 +331,7 @@ void limpaTemporarios(int pasta, const std::string& nome, const GravacaoConjunto
   while (dirent* e = ::readdir(d)) {
     const std::string n = e->d_name;
     const std::string base = baseDoTemporario(n);
-    if (base.empty() || !GravacaoConjunto::nomeSimples(n))
+    if (base.empty() || !Selo::nomeSimples(n))
       continue;
     if (base == nome.substr(0, PREFIXO_TEMPORARIO) || base == lista.substr(0, PREFIXO_TEMPORARIO) ||
         (aceita && aceita(base)))
@@ -487,14 +469,6 @@ std::string GravacaoConjunto::junta(const std::string& pasta, const std::string&
   return pasta + "/" + nome;
 }
 
-bool GravacaoConjunto::nomeSimples(const std::string& nome)
-{
-  if (nome.empty() || nome == "." || nome == ".." || nome.size() > 255)
-    return false;
-  return std::none_of(nome.begin(), nome.end(),
-                      [](char c) { return c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20; });
-}
-
 size_t GravacaoConjunto::tamanhoMaximoSufixo() { return sizeof INICIO_TEMPORARIO - 1 + DIGITOS_MARCA; }
 
 void GravacaoConjunto::setAposPasso(void (*funcao)(int))
@@ -514,7 +488,7 @@ void GravacaoConjunto::inicia()
 {
   abandona();
   recusa.clear();
-  if (!nomeSimples(nome)) {
+  if (!Selo::nomeSimples(nome)) {
     recusa = junta(pasta, nome) + "\n\nNome de conjunto de arquivos invalido.";
     throw ExcecaoAbrirArquivoGravacao(junta(pasta, nome).c_str(), EINVAL);
   }
@@ -557,7 +531,7 @@ FILE* GravacaoConjunto::abre(const std::string& membro)
   const std::string caminhoMembro = junta(pasta, membro);
   if (!isIniciado())
     inicia();
-  if (!nomeSimples(membro) || membro == nome + SUFIXO_LISTA || membro == nome + SUFIXO_TRAVA)
+  if (!Selo::nomeSimples(membro) || membro == nome + SUFIXO_LISTA || membro == nome + SUFIXO_TRAVA)
     throw ExcecaoAbrirArquivoGravacao(caminhoMembro.c_str(), EINVAL);
   Membro m;
   m.nome = membro;
@@ -633,7 +607,7 @@ void GravacaoConjunto::confirma(const std::vector<std::string>& obsoletosPedidos
   for (const std::string& o : obsoletosPedidos) {
     const bool membro = std::any_of(membros.begin(), membros.end(), [&](const Membro& m) { return m.nome == o; });
     struct stat s;
-    if (!membro && nomeSimples(o) && o != nome + SUFIXO_LISTA && o != nome + SUFIXO_TRAVA &&
+    if (!membro && Selo::nomeSimples(o) && o != nome + SUFIXO_LISTA && o != nome + SUFIXO_TRAVA &&
         std::find(obsoletos.begin(), obsoletos.end(), o) == obsoletos.end() &&
         ::fstatat(descritorPasta, o.c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0)
       obsoletos.push_back(o);
@@ -699,7 +673,7 @@ void GravacaoConjunto::confirma(const std::vector<std::string>& obsoletosPedidos
     }
     // The commit: from here on the set is finished forward, by this writer or the next taker.
     if (substitui)
-      sincroniza(descritorPasta);
+      (void)Selo::sincronizaPasta(descritorPasta);
     passo();
   }
   for (Membro& m : membros) {
@@ -732,7 +706,7 @@ void GravacaoConjunto::confirma(const std::vector<std::string>& obsoletosPedidos
   }
   // Once reported done, a replacement survives a power cut.
   if (substitui)
-    sincroniza(descritorPasta);
+    (void)Selo::sincronizaPasta(descritorPasta);
   if (comLista) {
     ::unlinkat(descritorPasta, lista.c_str(), 0);
     passo();

@@ -77,9 +77,6 @@ public:
   // Why a writing of the set would be refused before any work (another writer holds it); empty
   // when nothing stands in the way. Text of ExcecaoAbrirArquivoGravacao's kind.
   static std::string ocupado(const std::string& pasta, const std::string& nome);
-  // Whether the name is a plain name of a folder: no separator, not "." nor "..", no control
-  // character.
-  static bool nomeSimples(const std::string& nome);
   // The most bytes a temporary adds to its member's name.
   static size_t tamanhoMaximoSufixo();
   // The folder joined with a name.

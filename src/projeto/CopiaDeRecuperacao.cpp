@@ -4,6 +4,7 @@
 #include "GravacaoArquivo.h"
 #include "GravacaoConjunto.h"
 #include "GravacaoPasta.h"
+#include "Selo.h"
 #include "cabeNaMemoria.h"
 #include "textoFormatado.h"
 
@@ -27,34 +28,6 @@ const char MARCA[] = "TARN-RECUPERACAO 1\n";
 // them is not ours.
 const size_t MAXIMO_ARQUIVOS = 1000000;
 const size_t MAXIMO_NOME = 4096;
-
-unsigned long long soma(const char* p, size_t n)
-{
-  // FNV-1a, 64 bits: enough to tell a copy cut short or damaged from a whole one.
-  unsigned long long h = 14695981039346656037ULL;
-  for (size_t i = 0; i < n; ++i) {
-    h ^= static_cast<unsigned char>(p[i]);
-    h *= 1099511628211ULL;
-  }
-  return h;
-}
-
-bool terminaEm(const std::string& texto, const char* fim)
-{
-  const size_t n = std::strlen(fim);
-  return texto.size() > n && texto.compare(texto.size() - n, n, fim) == 0;
-}
-
-// A plain name of a project file: no folder in it, nothing hidden, no control character.
-bool nomeSimples(const std::string& nome)
-{
-  if (nome.empty() || nome.size() > NAME_MAX || nome[0] == '.')
-    return false;
-  for (unsigned char c : nome)
-    if (c < 0x20 || c == 0x7f || c == '/' || c == '\\')
-      return false;
-  return terminaEm(nome, ".pcq") || terminaEm(nome, ".grid") || terminaEm(nome, ".ocq");
-}
 
 // Reads the bytes over the text at *p: a run of decimal digits (at most 19, no sign), then the
 // character fim. False when they are not there.
@@ -109,7 +82,7 @@ std::string CopiaDeRecuperacao::codifica(const std::string& nome, const std::vec
     corpo += a.nome + "\n";
     corpo += a.conteudo + "\n";
   }
-  return std::string(MARCA) + textoFormatado("soma = %016llx\n", soma(corpo.data(), corpo.size())) + "tamanho " +
+  return std::string(MARCA) + "soma = " + Selo::hexa(Selo::soma(corpo)) + "\n" + "tamanho " +
          std::to_string(corpo.size()) + "\n" + corpo;
 }
 
@@ -139,7 +112,8 @@ bool CopiaDeRecuperacao::interpreta(const std::string& b, const std::string& nom
   unsigned long long tamanho = 0;
   if (!lePrefixo(b, &p, "tamanho ") || !leNumero(b, &p, '\n', &tamanho) || tamanho != b.size() - p)
     return recusa("está incompleta ou tem bytes a mais");
-  if (soma(b.data() + p, b.size() - p) != esperada)
+  // FNV-1a, 64 bits: enough to tell a copy cut short or damaged from a whole one.
+  if (Selo::soma(b.data() + p, b.size() - p) != esperada)
     return recusa("está danificada: a soma de verificação não confere");
   unsigned long long n = 0;
   std::string lido;
@@ -155,7 +129,9 @@ bool CopiaDeRecuperacao::interpreta(const std::string& b, const std::string& nom
         !leNumero(b, &p, '\n', &tamanhoConteudo) || tamanhoNome > NAME_MAX || !leBytes(b, &p, tamanhoNome, &a.nome) ||
         !leBytes(b, &p, tamanhoConteudo, &a.conteudo))
       return recusa("tem uma entrada danificada");
-    if (!nomeSimples(a.nome) || !nomes.insert(a.nome).second)
+    // Nothing hidden either: a copy restores only the files a save of the project shows.
+    if (!Selo::nomeSimples(a.nome) || a.nome[0] == '.' || !Selo::ehArquivoDoProjeto(a.nome) ||
+        !nomes.insert(a.nome).second)
       return recusa("nomeia um arquivo que não é do projeto");
     arquivos->push_back(std::move(a));
   }

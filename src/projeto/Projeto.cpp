@@ -27,6 +27,7 @@
 #include "Poligonal.h"
 #include "Probe.h"
 #include "Raios.h"
+#include "Selo.h"
 #include "Semente.h"
 #include "TextoPersistente.h"
 #include "TravaProjeto.h"
@@ -155,12 +156,6 @@ bool terminaEm(const std::string& texto, const char* fim)
 {
   size_t n = std::strlen(fim);
   return texto.size() >= n && texto.compare(texto.size() - n, n, fim) == 0;
-}
-
-// The files a save writes: the project and grid files and the object files.
-bool ehArquivoDoProjeto(const std::string& nome)
-{
-  return terminaEm(nome, ".pcq") || terminaEm(nome, ".grid") || terminaEm(nome, ".ocq");
 }
 
 // The object file names a project file lists (their last components), for the save to remove
@@ -878,9 +873,9 @@ void Projeto::salva()
   } travaDaPasta{TravaProjeto::travaPasta(pasta, true)};
   // Without a lock another writer may be at work here: its temporaries are not ours to discard.
   if (trava->getEstado() == TravaProjeto::OBTIDA)
-    GravacaoPasta::recupera(pasta, base + SUFIXO_LISTA, ehArquivoDoProjeto);
+    GravacaoPasta::recupera(pasta, base + SUFIXO_LISTA, Selo::ehArquivoDoProjeto);
   std::vector<std::string> antigos = objetosListados(caminhoProjeto);
-  GravacaoPasta g(pasta, base + SUFIXO_LISTA, ehArquivoDoProjeto);
+  GravacaoPasta g(pasta, base + SUFIXO_LISTA, Selo::ehArquivoDoProjeto);
   DestinoPasta destino(g);
   escreve(destino);
   g.confirma(antigos);
@@ -1200,7 +1195,7 @@ void Projeto::carrega(const char* caminho)
     travaPasta(caminho != nullptr ? caminho : "", "\nEle pode ser aberto somente para leitura.");
     // Only with the lock held: a live writer's files are never touched.
     if (trava->getEstado() == TravaProjeto::OBTIDA)
-      GravacaoPasta::recupera(pasta, base + SUFIXO_LISTA, ehArquivoDoProjeto);
+      GravacaoPasta::recupera(pasta, base + SUFIXO_LISTA, Selo::ehArquivoDoProjeto);
   } else {
     // A read-only open waits for a save of the writer to end, and reads it whole.
     travaDaPasta.descritor = TravaProjeto::travaPasta(pasta, false);

@@ -20,6 +20,7 @@
 #include "Lut1D.h"
 #include "PastaDoProcesso.h"
 #include "Projeto.h"
+#include "Selo.h"
 #include "Semente.h"
 #include "VolumeUChar.h"
 
@@ -70,14 +71,8 @@ void preparaPasta()
 // The body of a copy of "base" with the checksum and size that fit it.
 std::string sela(const std::string& corpo)
 {
-  unsigned long long h = 14695981039346656037ULL;
-  for (unsigned char c : corpo) {
-    h ^= c;
-    h *= 1099511628211ULL;
-  }
-  char soma[64];
-  std::snprintf(soma, sizeof soma, "soma = %016llx\n", h);
-  return std::string("TARN-RECUPERACAO 1\n") + soma + "tamanho " + std::to_string(corpo.size()) + "\n" + corpo;
+  return "TARN-RECUPERACAO 1\nsoma = " + Selo::hexa(Selo::soma(corpo)) + "\ntamanho " + std::to_string(corpo.size()) +
+         "\n" + corpo;
 }
 
 // The saved project as a sealed body: the copy its own files make.

@@ -13,6 +13,7 @@
 #include "ExcecaoBase.h"
 #include "GravacaoConjunto.h"
 #include "PastaDoProcesso.h"
+#include "Selo.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -74,13 +75,8 @@ void esvazia(const std::string& pasta)
 
 std::string embrulha(const std::string& corpo)
 {
-  std::string t = "TARN-CONJUNTO 1\nusuario " + std::to_string(geteuid()) + "\n" + corpo;
-  uint64_t h = 1469598103934665603ULL;
-  for (unsigned char c : t)
-    h = (h ^ c) * 1099511628211ULL;
-  char soma[40];
-  std::snprintf(soma, sizeof soma, "soma %016llx\n", static_cast<unsigned long long>(h));
-  return t + soma;
+  const std::string t = "TARN-CONJUNTO 1\nusuario " + std::to_string(geteuid()) + "\n" + corpo;
+  return t + "soma " + Selo::hexa(Selo::soma(t, Selo::BASE_LISTA)) + "\n";
 }
 
 } // namespace
@@ -126,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
   }
   symlink("../fora/saida.dat", (dentro + "/ligacao").c_str());
   for (size_t i = 1; i < textos.size() && i < 8; ++i)
-    if (GravacaoConjunto::nomeSimples(textos[i]))
+    if (Selo::nomeSimples(textos[i]))
       escreve(dentro + "/" + textos[i], "novo");
   const std::string lista = dentro + "/saida.dvp.lista";
   if ((modo & 2) != 0)

@@ -13,6 +13,7 @@
 #include "ApoioArquivos.h"
 
 #include "GravacaoArquivo.h"
+#include "Selo.h"
 
 #include <gtest/gtest.h>
 
@@ -317,13 +318,8 @@ TEST(GravacaoConjunto, BookkeepingDeOutroUsuarioNaoMexeEmNada)
 
   // A list the second user's own program would write, naming the first user's files.
   auto listaDeB = [&](const std::string& corpo) {
-    std::string t = "TARN-CONJUNTO 1\nusuario " + std::to_string(USUARIO_B) + "\n" + corpo;
-    uint64_t h = 1469598103934665603ULL;
-    for (unsigned char c : t)
-      h = (h ^ c) * 1099511628211ULL;
-    char soma[40];
-    std::snprintf(soma, sizeof soma, "soma %016llx\n", static_cast<unsigned long long>(h));
-    return t + soma;
+    const std::string t = "TARN-CONJUNTO 1\nusuario " + std::to_string(USUARIO_B) + "\n" + corpo;
+    return t + "soma " + Selo::hexa(Selo::soma(t, Selo::BASE_LISTA)) + "\n";
   };
   const struct {
     const char* nome;
