@@ -210,12 +210,10 @@ bool CopiaDeRecuperacao::gravaEm(const std::string& c, const std::string& bytes,
     return false;
   }
   // A new copy's name on the disk too (a replacement's is there already).
-  const int pasta = ::open(GravacaoArquivo::pastaDe(c).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (pasta >= 0) {
-    ::fsync(pasta);
-    ::close(pasta);
-  }
-  return true;
+  const int e2 = Selo::sincronizaPasta(GravacaoArquivo::pastaDe(c));
+  if (e2 != 0 && erro != nullptr)
+    *erro = ExcecaoGravarArquivo(GravacaoArquivo::pastaDe(c).c_str(), e2).getMensagem();
+  return e2 == 0;
 }
 
 bool CopiaDeRecuperacao::removeSeFor(const std::string& c)
@@ -227,12 +225,8 @@ bool CopiaDeRecuperacao::removeSeFor(const std::string& c)
     return false;
   if (::unlink(c.c_str()) != 0)
     return errno == ENOENT;
-  const int pasta = ::open(GravacaoArquivo::pastaDe(c).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (pasta >= 0) {
-    ::fsync(pasta);
-    ::close(pasta);
-  }
-  return true;
+  // Gone for good: a power cut does not bring back a copy of work saved since.
+  return Selo::sincronizaPasta(GravacaoArquivo::pastaDe(c)) == 0;
 }
 
 std::string CopiaDeRecuperacao::pastaDeEstado()
@@ -259,7 +253,7 @@ std::string CopiaDeRecuperacao::caminhoNoEstado(const std::string& pasta, const 
   char* real = ::realpath(pasta.empty() ? "." : pasta.c_str(), nullptr);
   const std::string completa = real != nullptr ? real : pasta;
   std::free(real);
-  const std::string marca = textoFormatado("-%016llx", soma(completa.data(), completa.size()));
+  const std::string marca = "-" + Selo::hexa(Selo::soma(completa));
   // Room for the writer's temporaries and lock beside the name.
   const size_t cabe = NAME_MAX - marca.size() - std::strlen(SUFIXO) - GravacaoConjunto::tamanhoMaximoSufixo() - 8;
   return GravacaoPasta::junta(estado, nome.substr(0, cabe) + marca + SUFIXO);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <iterator>
 #include <map>
 #include <string>
 #include <sys/stat.h>
@@ -67,6 +68,22 @@ inline std::map<std::string, std::string> entradasDaPasta(const std::string& pas
       m[nome] = leArquivo(c) + " uid " + std::to_string(st.st_uid);
     else
       m[nome] = "mode " + std::to_string(st.st_mode & S_IFMT);
+  }
+  return m;
+}
+
+// The folder's files as the project's saves and loads see them: without the lock of the program
+// that holds it, and without the recovery copy it keeps as the user works (and that writer's lock).
+inline std::map<std::string, std::string> arquivosDoProjeto(const std::string& pasta)
+{
+  std::map<std::string, std::string> m = conteudoDaPasta(pasta);
+  m.erase(".projeto.trava");
+  for (auto i = m.begin(); i != m.end();) {
+    const std::string& n = i->first;
+    const auto terminaEm = [&](const std::string& fim) {
+      return n.size() >= fim.size() && n.compare(n.size() - fim.size(), fim.size(), fim) == 0;
+    };
+    i = terminaEm(".pcq.recuperacao") || terminaEm(".pcq.recuperacao.trava") ? m.erase(i) : std::next(i);
   }
   return m;
 }

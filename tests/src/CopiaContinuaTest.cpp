@@ -5,6 +5,7 @@
 // under way does not land after; a copy that cannot be kept beside the project goes to the
 // user's state folder.
 #include "ApoioArquivos.h"
+#include "ApoioDialogos.h"
 #include "ApoioPrograma.h"
 #include "ApoioProjeto.h"
 #include "CopiaContinua.h"
@@ -12,6 +13,7 @@
 #include "GravacaoConjunto.h"
 #include "GridVolumetrico.h"
 #include "Horizonte.h"
+#include "JanelaProjeto.h"
 #include "Lut1D.h"
 #include "Processo.h"
 #include "Projeto.h"
@@ -342,6 +344,139 @@ TEST_F(CopiaContinuaTest, OTextoGuardadoEODeAgora)
       std::free(bytes);
     }
   }
+}
+
+// The offer at Abrir, in the project window: whatever holds a copy's place and is refused is
+// named with its path and reason before anything is asked; a whole copy in the state folder is
+// offered, and the one taken back ("Sim") stays where it is until the work is saved.
+class JanelaDaOferta : public JanelaProjeto {
+public:
+  JanelaDaOferta() : JanelaProjeto(JANELAS_ADIADAS) {}
+  Projeto* oferece(Projeto* aberto) { return ofereceRecuperacao(aberto); }
+};
+
+class OfertaNaJanela : public DialogoFixture {
+protected:
+  void SetUp() override
+  {
+    DialogoFixture::SetUp();
+    pasta = pastaDeProjetoLimpa("oferta_na_janela");
+    estado = pastaDeProjetoLimpa("oferta_na_janela_estado");
+    setenv("XDG_STATE_HOME", estado.c_str(), 1);
+    Projeto p("campo", pasta.c_str(), "Tempo", GridVolumetrico(1, 8, 1, 1, 8, 1, 0.0f, 28.0f, 4.0f));
+    p.salva();
+    p.adicionaSemente(new Semente(3, 4, 12.0f));
+    arquivos = p.instantaneo();
+  }
+  void TearDown() override
+  {
+    unsetenv("XDG_STATE_HOME");
+    DialogoFixture::TearDown();
+  }
+
+  // The text of the message box titled "Projeto" once shown, then closed.
+  void respondeMensagem(std::string* texto)
+  {
+    keltest::answerLater("mensagem", [texto] {
+      GList* topos = gtk_window_list_toplevels();
+      bool feito = false;
+      for (GList* l = topos; l && !feito; l = l->next) {
+        const char* t = gtk_window_get_title(GTK_WINDOW(l->data));
+        if (t && std::string(t) == "Projeto" && GTK_IS_MESSAGE_DIALOG(l->data) && gtk_widget_get_mapped(GTK_WIDGET(l->data))) {
+          gchar* p = nullptr;
+          g_object_get(l->data, "text", &p, nullptr);
+          *texto = p ? p : "";
+          g_free(p);
+          gtk_dialog_response(GTK_DIALOG(l->data), GTK_RESPONSE_OK);
+          feito = true;
+        }
+      }
+      g_list_free(topos);
+      return feito;
+    });
+  }
+
+  // The recovery question once shown: its lines noted, the button pressed (1 "Sim", 2 "Não").
+  void respondePergunta(std::string* texto, int botao)
+  {
+    keltest::answerLater("pergunta", [texto, botao] {
+      KelElement* d = keltest::shownPopup();
+      if (!d)
+        return false;
+      texto->clear();
+      for (int i = 0; KelElement* l = keltest::findOfClass(d, KEL_CLASS_LABEL, i); ++i)
+        *texto += std::string(KelGetAttribute(l, "TITLE") ? KelGetAttribute(l, "TITLE") : "") + "\n";
+      clicaBotao(KelGetHandle(botao == 1 ? "KelAlarmButton1" : "KelAlarmButton2"));
+      return true;
+    });
+  }
+
+  std::string pasta, estado;
+  CopiaContinua::Arquivos arquivos;
+};
+
+TEST_F(OfertaNaJanela, OQueERecusadoENomeadoEACopiaTomadaFica)
+{
+  const std::string copia = CopiaDeRecuperacao::caminho(pasta, "campo");
+  const std::string inteira = CopiaDeRecuperacao::codifica("campo", arquivos);
+  const std::string fora = pastaDeProjetoLimpa("oferta_na_janela_fora") + "/alvo";
+  const struct {
+    const char* caso;
+    std::function<bool()> prepara;
+    const char* motivo;
+  } casos[] = {
+      {"cut short", [&] { escreveArquivo(copia, inteira.substr(0, inteira.size() - 10)); return true; },
+       "está incompleta"},
+      {"junk", [&] { escreveArquivo(copia, "lixo\n"); return true; }, "não tem a marca"},
+      {"a link", [&] { escreveArquivo(fora, inteira); return symlink(fora.c_str(), copia.c_str()) == 0; },
+       "é um link simbólico"},
+      {"a FIFO", [&] { return mkfifo(copia.c_str(), 0600) == 0; }, "não é um arquivo comum"},
+      {"another user's", [&] {
+         escreveArquivo(copia, inteira);
+         return geteuid() == 0 && chown(copia.c_str(), 65534, 65534) == 0;
+       }, "é de outro usuário"},
+  };
+  JanelaDaOferta janela;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    std::remove(copia.c_str());
+    if (!c.prepara())
+      continue;
+    std::string texto;
+    respondeMensagem(&texto);
+    Projeto* aberto = new Projeto((pasta + "/campo.pcq").c_str());
+    Projeto* oferecido = janela.oferece(aberto);
+    keltest::endPendingSteps();
+    EXPECT_EQ(oferecido, aberto) << "the project opens as saved";
+    EXPECT_NE(texto.find(copia), std::string::npos) << texto;
+    EXPECT_NE(texto.find(c.motivo), std::string::npos) << texto;
+    delete oferecido;
+    struct stat st;
+    EXPECT_EQ(lstat(copia.c_str(), &st), 0) << "what was found is left where it is";
+  }
+
+  // Refused beside the project, whole in the state folder: named, then offered, and taken back.
+  std::remove(copia.c_str());
+  escreveArquivo(copia, "lixo\n");
+  std::string onde, erro;
+  const std::string noEstado = CopiaDeRecuperacao::caminhoNoEstado(pasta, "campo");
+  ASSERT_EQ(mkdir((estado + "/tarn").c_str(), 0700), 0);
+  ASSERT_TRUE(CopiaDeRecuperacao::gravaEm(noEstado, inteira, &erro)) << erro;
+  std::string mensagem, pergunta;
+  respondeMensagem(&mensagem);
+  respondePergunta(&pergunta, 1);
+  Projeto* aberto = new Projeto((pasta + "/campo.pcq").c_str());
+  std::unique_ptr<Projeto> recuperado(janela.oferece(aberto));
+  keltest::endPendingSteps();
+  ASSERT_NE(recuperado, nullptr);
+  EXPECT_TRUE(recuperado->isRecuperado());
+  EXPECT_EQ(recuperado->getSementes()->getNumero(), 1);
+  EXPECT_NE(mensagem.find(copia), std::string::npos) << mensagem;
+  EXPECT_NE(pergunta.find(noEstado), std::string::npos) << pergunta;
+  EXPECT_EQ(sementesNaCopia(noEstado), 1) << "the copy taken back went before the save";
+  recuperado->salva();
+  EXPECT_EQ(sementesNaCopia(noEstado), -1) << "the save left the copy";
+  EXPECT_EQ(leArquivo(copia), "lixo\n");
 }
 
 } // namespace

@@ -587,9 +587,14 @@ TEST_F(FimExternoTest, SinalOuTelaPerdidaGuardaAsAlteracoesParaOProximoAbrir)
     abreProjeto();
     respondeRecuperacao(c.aceita, c.caso);
     ASSERT_TRUE(projetoAberto());
-    EXPECT_TRUE(esperaAte([&] { return conteudoDaPasta(pasta).count(kCopia) == 0; }))
-        << "the copy is still there to be offered again";
+    // Taken back, the copy stays until the work is saved; dropped, it goes at once.
+    if (c.aceita)
+      EXPECT_EQ(conteudoDaPasta(pasta).count(kCopia), 1u) << "the copy went before the save";
+    else
+      EXPECT_TRUE(esperaAte([&] { return conteudoDaPasta(pasta).count(kCopia) == 0; }))
+          << "the copy is still there to be offered again";
     salvaESai(c.caso);
+    EXPECT_EQ(conteudoDaPasta(pasta).count(kCopia), 0u) << "the save left the copy";
     const std::string sementes = leArquivo(pasta + "/sementes.ocq");
     if (c.aceita)
       EXPECT_EQ(sementes.rfind("Numero_de_sementes = 1\n", 0), 0u) << "the seed came back: " << sementes;
@@ -634,9 +639,7 @@ TEST_F(FimExternoTest, OLogoutPerguntaAntes)
   EXPECT_EQ(sessao.mortes.load(), 0);
   EXPECT_TRUE(rodando());
   EXPECT_FALSE(janela(kProjeto, 10).empty()) << "the project window is gone";
-  auto agora = conteudoDaPasta(pasta);
-  agora.erase(TravaProjeto::ARQUIVO);
-  EXPECT_EQ(agora, salvo) << "the files changed";
+  EXPECT_EQ(arquivosDoProjeto(pasta), salvo) << "the files changed";
 
   // Asked again and answered "Sim": saved, and ended by the session.
   sessao.pedeSalvamento();
