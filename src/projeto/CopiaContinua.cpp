@@ -186,10 +186,10 @@ void CopiaContinua::trabalha()
 
 void CopiaContinua::removeCopias(const std::string& pasta, const std::string& nome)
 {
-  CopiaDeRecuperacao::removeSeFor(CopiaDeRecuperacao::caminho(pasta, nome));
+  CopiaDeRecuperacao::removeSeFor(CopiaDeRecuperacao::caminho(pasta, nome), nome);
   const std::string noEstado = CopiaDeRecuperacao::caminhoNoEstado(pasta, nome);
   if (!noEstado.empty())
-    CopiaDeRecuperacao::removeSeFor(noEstado);
+    CopiaDeRecuperacao::removeSeFor(noEstado, nome);
 }
 
 void CopiaContinua::descarta()
@@ -266,7 +266,7 @@ bool CopiaContinua::guarda(const std::string& pasta, const std::string& nome, co
     *onde = aoLado;
     // A copy of an earlier time in the state folder would only be weighed against it.
     if (!noEstado.empty())
-      CopiaDeRecuperacao::removeSeFor(noEstado);
+      CopiaDeRecuperacao::removeSeFor(noEstado, nome);
     return true;
   }
   if (recusa.empty())

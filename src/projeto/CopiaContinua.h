@@ -58,6 +58,7 @@ public:
   // The writer stopped (a writing under way dropped, its temporary gone) and its thread joined;
   // no snapshot is taken any more. For the end of the program, which then writes the last copy.
   void para();
+  bool isParada() const { return parada; }
 
   // Writes the copy of these files where it can be kept (beside the project, else in the state
   // folder), or removes the copies when the files are the saved project's. True when done, with
@@ -65,8 +66,8 @@ public:
   // Used by the writer's thread and at the program's end.
   static bool guarda(const std::string& pasta, const std::string& nome, const Arquivos& arquivos, std::string* onde,
                      std::string* erro, const CopiaDeRecuperacao::Vigia* vigia = nullptr);
-  // Removes the project's copies, beside it and in the state folder (only files a writing would
-  // replace: CopiaDeRecuperacao::removeSeFor).
+  // Removes the project's copies, beside it and in the state folder (only whole copies of the
+  // project: CopiaDeRecuperacao::removeSeFor).
   static void removeCopias(const std::string& pasta, const std::string& nome);
   // Whether every file is byte for byte the saved one of the folder (nothing unsaved).
   static bool igualAoSalvo(const std::string& pasta, const Arquivos& arquivos);

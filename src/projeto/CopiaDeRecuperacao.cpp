@@ -216,15 +216,14 @@ bool CopiaDeRecuperacao::gravaEm(const std::string& c, const std::string& bytes,
   return e2 == 0;
 }
 
-bool CopiaDeRecuperacao::removeSeFor(const std::string& c)
+bool CopiaDeRecuperacao::removeSeFor(const std::string& c, const std::string& nome)
 {
-  struct stat st;
-  if (::lstat(c.c_str(), &st) != 0)
-    return errno == ENOENT || errno == ENOTDIR;
-  if (!substituivel(st))
+  CopiaDeRecuperacao copia;
+  const Estado e = copia.leEm(c, nome);
+  if (e != VALIDA)
+    return e == AUSENTE;
+  if (!copia.descarta())
     return false;
-  if (::unlink(c.c_str()) != 0)
-    return errno == ENOENT;
   // Gone for good: a power cut does not bring back a copy of work saved since.
   return Selo::sincronizaPasta(GravacaoArquivo::pastaDe(c)) == 0;
 }

@@ -63,9 +63,9 @@ public:
   // longer wants it (erro then empty), nothing changed.
   static bool gravaEm(const std::string& caminho, const std::string& bytes, std::string* erro,
                       const Vigia* vigia = nullptr);
-  // Removes the file at caminho when a writing would replace it (a regular file of the user's,
-  // of one name): true when it was removed or was not there.
-  static bool removeSeFor(const std::string& caminho);
+  // Removes the file at caminho when it is a whole copy of the project nome (le answers VALIDA):
+  // true when it was removed or nothing is there; anything else is left as it is.
+  static bool removeSeFor(const std::string& caminho, const std::string& nome);
   // Reads the copy of the project, if there is one; leEm at the path caminho.
   Estado le(const std::string& pasta, const std::string& nome);
   Estado leEm(const std::string& caminho, const std::string& nome);

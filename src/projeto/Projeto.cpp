@@ -962,7 +962,7 @@ bool Projeto::guardaRecuperacao(std::string* mensagem)
 
 void Projeto::mantemRecuperacao()
 {
-  if (acesso == LEITURA || nome.empty() || continua)
+  if (acesso == LEITURA || nome.empty() || (continua && !continua->isParada()))
     return;
   continua.reset(new CopiaContinua(diretorio, nome, [this] { return instantaneo(); }));
   continua->inicia();

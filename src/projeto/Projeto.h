@@ -189,7 +189,8 @@ public:
   // From now on, while the project is open for writing, its unsaved state is kept in the recovery
   // copy as the user works (CopiaContinua: snapshots on the loop's thread within seconds of a
   // change, written on a thread of its own); a save removes the copy. Nothing for a read-only
-  // project.
+  // project. Called again after the work was given up (a logout the user agreed to, then
+  // cancelled by the session), it keeps the copy again.
   void mantemRecuperacao();
   // The user gave the unsaved work up (the project closed or the program left without saving):
   // no copy is kept any more, and the project's copies are removed.

@@ -4,9 +4,11 @@
 #define APOIOPROJETO_H
 
 #include "ApoioArquivos.h"
+#include "CopiaDeRecuperacao.h"
 #include "Lut1D.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -96,6 +98,22 @@ inline bool criaPastas(const std::string& pasta)
   mkdir(pasta.c_str(), 0777);
   struct stat st;
   return stat(pasta.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The seeds of the project that the recovery copy at the path holds (as the program would read
+// it), -1 when it holds no copy the program would take.
+inline int sementesDaCopia(const std::string& caminho, const std::string& nome)
+{
+  CopiaDeRecuperacao c;
+  if (c.leEm(caminho, nome) != CopiaDeRecuperacao::VALIDA)
+    return -1;
+  for (const CopiaDeRecuperacao::Arquivo& a : c.getArquivos())
+    if (a.nome == "sementes.ocq") {
+      int n = -1;
+      std::sscanf(a.conteudo.c_str(), "Numero_de_sementes = %d", &n);
+      return n;
+    }
+  return -1;
 }
 
 inline Lut1D* novaLut1D(const std::string& nome, int marca = 60)

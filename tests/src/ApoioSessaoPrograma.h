@@ -311,20 +311,26 @@ protected:
     ASSERT_TRUE(feito) << "the seed's form never came";
   }
 
+  // The window's picture saved under the name once it is drawn.
+  static void fotografaDesenhada(const std::string& id, const std::string& nome)
+  {
+    GdkPixbuf* foto = nullptr;
+    esperaAte([&] {
+      if (foto)
+        g_object_unref(foto);
+      foto = fotoDaJanela(id, nome.c_str());
+      return desenhada(foto);
+    });
+    if (foto)
+      g_object_unref(foto);
+  }
+
   // The recovery question answered (its picture saved): "Sim" takes the copy back, "Não" drops it.
   void respondeRecuperacao(bool aceita, const std::string& caso)
   {
     const std::string id = janela("Projeto", 30);
     ASSERT_FALSE(id.empty()) << caso << ": the copy was not offered";
-    GdkPixbuf* foto = nullptr;
-    esperaAte([&] {
-      if (foto)
-        g_object_unref(foto);
-      foto = fotoDaJanela(id, ("pergunta_recuperacao_" + caso + ".png").c_str());
-      return desenhada(foto);
-    });
-    if (foto)
-      g_object_unref(foto);
+    fotografaDesenhada(id, "pergunta_recuperacao_" + caso + ".png");
     // Enter presses the first button; Tab takes the focus from it to the second.
     ASSERT_TRUE(respondeEFecha("Projeto", aceita ? "Return" : "Tab space")) << caso;
   }
@@ -344,21 +350,5 @@ protected:
   std::string idProjeto;
   std::map<std::string, int> geo;
 };
-
-// The seeds of the project that the recovery copy at the path holds (as the program would read
-// it), -1 when it holds no copy the program would take.
-inline int sementesDaCopia(const std::string& caminho, const std::string& nome)
-{
-  CopiaDeRecuperacao c;
-  if (c.leEm(caminho, nome) != CopiaDeRecuperacao::VALIDA)
-    return -1;
-  for (const CopiaDeRecuperacao::Arquivo& a : c.getArquivos())
-    if (a.nome == "sementes.ocq") {
-      int n = -1;
-      std::sscanf(a.conteudo.c_str(), "Numero_de_sementes = %d", &n);
-      return n;
-    }
-  return -1;
-}
 
 #endif

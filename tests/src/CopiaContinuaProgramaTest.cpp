@@ -307,15 +307,7 @@ protected:
   {
     const std::string id = janela("Projeto", 30);
     ASSERT_FALSE(id.empty()) << caso << ": nothing was said at Abrir";
-    GdkPixbuf* foto = nullptr;
-    esperaAte([&] {
-      if (foto)
-        g_object_unref(foto);
-      foto = fotoDaJanela(id, ("copia_recusada_" + caso + ".png").c_str());
-      return desenhada(foto);
-    });
-    if (foto)
-      g_object_unref(foto);
+    fotografaDesenhada(id, "copia_recusada_" + caso + ".png");
     ASSERT_TRUE(respondeEFecha("Projeto", "Return")) << caso;
   }
 

@@ -39,21 +39,6 @@ namespace {
 int64_t agora = 0;
 int64_t relogio() { return agora; }
 
-// The seeds the copy at the path holds, -1 when it is no copy the program would take.
-int sementesNaCopia(const std::string& caminho, const std::string& nome = "campo")
-{
-  CopiaDeRecuperacao c;
-  if (c.leEm(caminho, nome) != CopiaDeRecuperacao::VALIDA)
-    return -1;
-  for (const CopiaDeRecuperacao::Arquivo& a : c.getArquivos())
-    if (a.nome == "sementes.ocq") {
-      int n = -1;
-      std::sscanf(a.conteudo.c_str(), "Numero_de_sementes = %d", &n);
-      return n;
-    }
-  return -1;
-}
-
 class CopiaContinuaTest : public ::testing::Test {
 protected:
   void SetUp() override
@@ -111,7 +96,7 @@ TEST_F(CopiaContinuaTest, UmaMudancaEstaNaCopiaNoPrazoEUmLacoParadoNaoTemPrazo)
   EXPECT_EQ(c->getEstado().escritas, 0u) << "no copy before the date";
   EXPECT_EQ(passa(1), Processo::SEM_PRAZO);
   ASSERT_TRUE(escritas(1)) << c->getEstado().erro;
-  EXPECT_EQ(sementesNaCopia(copia), 1);
+  EXPECT_EQ(sementesDaCopia(copia, "campo"), 1);
   EXPECT_EQ(c->getEstado().onde, copia);
   const auto salvo = conteudoDaPasta(pasta);
 
@@ -123,7 +108,7 @@ TEST_F(CopiaContinuaTest, UmaMudancaEstaNaCopiaNoPrazoEUmLacoParadoNaoTemPrazo)
   passa();
   passa(CopiaContinua::PRAZO_MS);
   ASSERT_TRUE(escritas(2)) << c->getEstado().erro;
-  EXPECT_EQ(sementesNaCopia(copia), 2);
+  EXPECT_EQ(sementesDaCopia(copia, "campo"), 2);
   auto agoraNaPasta = conteudoDaPasta(pasta);
   agoraNaPasta.erase("campo.pcq.recuperacao");
   auto antes = salvo;
@@ -181,7 +166,7 @@ TEST_F(CopiaContinuaTest, UmaEscritaEmCursoNaoCaiDepoisDoSalvamento)
   semente();
   c->tira();
   ASSERT_TRUE(escritas(1)) << c->getEstado().erro;
-  ASSERT_EQ(sementesNaCopia(copia), 1);
+  ASSERT_EQ(sementesDaCopia(copia, "campo"), 1);
 
   // The writer of the next copy held once its temporary is made.
   static std::mutex m;
@@ -252,21 +237,21 @@ TEST_F(CopiaContinuaTest, ForaDoLugarACopiaVaiParaAPastaDeEstado)
     ASSERT_TRUE(esperaAte([&] { return p->getCopiaContinua()->getEstado().escritas >= 1; }))
         << p->getCopiaContinua()->getEstado().erro;
     EXPECT_EQ(p->getCopiaContinua()->getEstado().onde, noEstado);
-    EXPECT_EQ(sementesNaCopia(noEstado), 1);
+    EXPECT_EQ(sementesDaCopia(noEstado, "campo"), 1);
     struct stat st;
     ASSERT_EQ(lstat(estranho.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, 65534u);
     EXPECT_EQ(leArquivo(estranho), "de outro usuario\n");
-    EXPECT_EQ(sementesNaCopia(copia), -1);
+    EXPECT_EQ(sementesDaCopia(copia, "campo"), -1);
 
     // The end's own last copy goes there too.
     p->adicionaSemente(new Semente(5, 4, 12.0f));
     std::string mensagem;
     ASSERT_TRUE(p->guardaRecuperacao(&mensagem)) << mensagem;
     EXPECT_NE(mensagem.find(noEstado), std::string::npos) << mensagem;
-    EXPECT_EQ(sementesNaCopia(noEstado), 2);
+    EXPECT_EQ(sementesDaCopia(noEstado, "campo"), 2);
     p->salva();
-    EXPECT_EQ(sementesNaCopia(noEstado), -1) << "the save removed it";
+    EXPECT_EQ(sementesDaCopia(noEstado, "campo"), -1) << "the save removed it";
     EXPECT_EQ(leArquivo(estranho), "de outro usuario\n");
     std::remove(estranho.c_str());
   }
@@ -278,9 +263,9 @@ TEST_F(CopiaContinuaTest, ForaDoLugarACopiaVaiParaAPastaDeEstado)
   p->adicionaSemente(new Semente(3, 4, 12.0f));
   p->getCopiaContinua()->tira();
   ASSERT_TRUE(esperaAte([&] { return p->getCopiaContinua()->getEstado().escritas >= 1; }));
-  ASSERT_EQ(sementesNaCopia(copia), 1);
+  ASSERT_EQ(sementesDaCopia(copia, "campo"), 1);
   p->desisteDaRecuperacao();
-  EXPECT_EQ(sementesNaCopia(copia), -1);
+  EXPECT_EQ(sementesDaCopia(copia, "campo"), -1);
   p->getCopiaContinua()->tira();
   p->getCopiaContinua()->para();
   EXPECT_EQ(conteudoDaPasta(pasta).count("campo.pcq.recuperacao"), 0u);
@@ -473,9 +458,9 @@ TEST_F(OfertaNaJanela, OQueERecusadoENomeadoEACopiaTomadaFica)
   EXPECT_EQ(recuperado->getSementes()->getNumero(), 1);
   EXPECT_NE(mensagem.find(copia), std::string::npos) << mensagem;
   EXPECT_NE(pergunta.find(noEstado), std::string::npos) << pergunta;
-  EXPECT_EQ(sementesNaCopia(noEstado), 1) << "the copy taken back went before the save";
+  EXPECT_EQ(sementesDaCopia(noEstado, "campo"), 1) << "the copy taken back went before the save";
   recuperado->salva();
-  EXPECT_EQ(sementesNaCopia(noEstado), -1) << "the save left the copy";
+  EXPECT_EQ(sementesDaCopia(noEstado, "campo"), -1) << "the save left the copy";
   EXPECT_EQ(leArquivo(copia), "lixo\n");
 }
 

@@ -279,6 +279,31 @@ bool cortaEnergia(const std::string& ponto)
   return ok;
 }
 
+// What f answers, given the mount point of an ext4 image of 256 MB of the test's own folder
+// nome and a way to unmount and mount it again (false when it could not), in mount and process
+// namespaces of its own (isolado); "PULA: <why>" when the disk cannot be had. The image goes after.
+std::string noDiscoExt4(const std::string& nome,
+                        const std::function<std::string(const std::string& ponto, const std::function<bool()>& remonta)>& f)
+{
+  const std::string p = pastaLimpa(nome);
+  const std::string imagem = p + "/disco.img", ponto = p + "/m";
+  const std::string r = isolado([&]() -> std::string {
+    if (::mkdir(ponto.c_str(), 0755) != 0)
+      return "PULA: sem ponto de montagem";
+    if (roda("truncate -s 256M '" + imagem + "' && mkfs.ext4 -q -F '" + imagem + "' >/dev/null 2>&1") != 0)
+      return "PULA: mkfs.ext4 falhou";
+    auto monta = [&] { return roda("mount -o loop '" + imagem + "' '" + ponto + "' 2>/dev/null") == 0; };
+    auto desmonta = [&] { return roda("umount '" + ponto + "'") == 0; };
+    if (!monta())
+      return "PULA: a imagem ext4 nao monta (sem dispositivo de loop ou sem permissao)";
+    const std::string t = f(ponto, [&] { return desmonta() && monta(); });
+    desmonta();
+    return t;
+  });
+  std::remove(imagem.c_str());
+  return r;
+}
+
 const uid_t USUARIO_A = 61001, USUARIO_B = 61002;
 
 std::string como(uid_t u) { return "setpriv --reuid=" + std::to_string(u) + " --regid=" + std::to_string(u) + " --clear-groups "; }
@@ -533,17 +558,7 @@ TEST(GravacaoConjunto, SegundoEscritorDoMesmoParERecusado)
 // 32 MB. A new output cut right after it was written reads whole or is refused by name.
 TEST(GravacaoConjunto, CorteDeEnergiaDeixaInteiroOuRecusado)
 {
-  const std::string p = pastaLimpa("ext4");
-  const std::string imagem = p + "/disco.img", ponto = p + "/m";
-  const std::string r = isolado([&]() -> std::string {
-    if (::mkdir(ponto.c_str(), 0755) != 0)
-      return "PULA: sem ponto de montagem";
-    if (roda("truncate -s 256M '" + imagem + "' && mkfs.ext4 -q -F '" + imagem + "' >/dev/null 2>&1") != 0)
-      return "PULA: mkfs.ext4 falhou";
-    auto monta = [&] { return roda("mount -o loop '" + imagem + "' '" + ponto + "' 2>/dev/null") == 0; };
-    auto desmonta = [&] { return roda("umount '" + ponto + "'") == 0; };
-    if (!monta())
-      return "PULA: a imagem ext4 nao monta (sem dispositivo de loop ou sem permissao)";
+  const std::string r = noDiscoExt4("ext4", [&](const std::string& ponto, const std::function<bool()>& remonta) -> std::string {
     std::string t;
     const std::string saida = ponto + "/saida.dvp";
     // Step 0: the writer ends, reporting success.
@@ -563,7 +578,7 @@ TEST(GravacaoConjunto, CorteDeEnergiaDeixaInteiroOuRecusado)
       }
       if (passo == 0 && !cortaEnergia(ponto))
         return "PULA: EXT4_IOC_SHUTDOWN recusado";
-      if (!desmonta() || !monta())
+      if (!remonta())
         return t + "nao remontou";
       t += "passo " + std::to_string(passo) + ": " + le(saida) + "\n";
     }
@@ -573,7 +588,7 @@ TEST(GravacaoConjunto, CorteDeEnergiaDeixaInteiroOuRecusado)
     ::sync();
     t += "arquivo: " + std::to_string(roda(programa() + " --arquivo '" + arquivo + "' 2 32"));
     cortaEnergia(ponto);
-    if (!desmonta() || !monta())
+    if (!remonta())
       return t + "nao remontou";
     const std::string bytes = leArquivo(arquivo);
     t += bytes == std::string(size_t{32} << 20, '\2') ? " inteiro\n" : " " + std::to_string(bytes.size()) + " bytes\n";
@@ -582,16 +597,14 @@ TEST(GravacaoConjunto, CorteDeEnergiaDeixaInteiroOuRecusado)
     ::sync();
     escreve(saida, 4);
     cortaEnergia(ponto);
-    if (!desmonta() || !monta())
+    if (!remonta())
       return t + "nao remontou";
     const std::string novo = le(saida);
     t += novo == "valor 4" || (novo.compare(0, 5, "erro ") == 0 && novo.find(ponto + "/saida.") != std::string::npos)
              ? "novo: inteiro ou recusado\n"
              : "novo: " + novo + "\n";
-    desmonta();
     return t;
   });
-  std::remove(imagem.c_str());
   PULA_SE_PRECISO(r);
   EXPECT_EQ(r, "passo 0: valor 2\npasso 1: valor 1\npasso 2: valor 1\npasso 3: valor 2\npasso 4: valor 2\n"
                "passo 5: valor 2\npasso 6: valor 2\narquivo: 0 inteiro\nnovo: inteiro ou recusado\n");
@@ -603,17 +616,7 @@ TEST(GravacaoConjunto, CorteDeEnergiaDeixaInteiroOuRecusado)
 // never neither; a first copy reported written is there whole after the cut.
 TEST(GravacaoConjunto, CorteDeEnergiaDeixaACopiaDeRecuperacaoAntigaOuNova)
 {
-  const std::string p = pastaLimpa("ext4_copia");
-  const std::string imagem = p + "/disco.img", ponto = p + "/m";
-  const std::string r = isolado([&]() -> std::string {
-    if (::mkdir(ponto.c_str(), 0755) != 0)
-      return "PULA: sem ponto de montagem";
-    if (roda("truncate -s 256M '" + imagem + "' && mkfs.ext4 -q -F '" + imagem + "' >/dev/null 2>&1") != 0)
-      return "PULA: mkfs.ext4 falhou";
-    auto monta = [&] { return roda("mount -o loop '" + imagem + "' '" + ponto + "' 2>/dev/null") == 0; };
-    auto desmonta = [&] { return roda("umount '" + ponto + "'") == 0; };
-    if (!monta())
-      return "PULA: a imagem ext4 nao monta (sem dispositivo de loop ou sem permissao)";
+  const std::string r = noDiscoExt4("ext4_copia", [&](const std::string& ponto, const std::function<bool()>& remonta) -> std::string {
     auto copia = [&](int valor) { return roda(programa() + " --copia '" + ponto + "' " + std::to_string(valor) + " 4"); };
     auto lida = [&] { return saidaDe(programa() + " --le-copia '" + ponto + "'"); };
     std::string t;
@@ -622,7 +625,7 @@ TEST(GravacaoConjunto, CorteDeEnergiaDeixaACopiaDeRecuperacaoAntigaOuNova)
       t += "primeira falhou;";
     if (!cortaEnergia(ponto))
       return "PULA: EXT4_IOC_SHUTDOWN recusado";
-    if (!desmonta() || !monta())
+    if (!remonta())
       return t + "nao remontou";
     t += "primeira: " + lida();
     // Over it, cut at each step; step 0: after the writer reported success.
@@ -644,17 +647,15 @@ TEST(GravacaoConjunto, CorteDeEnergiaDeixaACopiaDeRecuperacaoAntigaOuNova)
       }
       if (passo == 0 && !cortaEnergia(ponto))
         return "PULA: EXT4_IOC_SHUTDOWN recusado";
-      if (!desmonta() || !monta())
+      if (!remonta())
         return t + "nao remontou";
       const std::string l = lida();
       if (passo > 0 && !parou)
         break; // past the writing's last step
       t += passo == 0 ? "relatada: " + l : (l == "valor 1\n" || l == "valor 2\n" ? "" : "passo " + std::to_string(passo) + ": " + l);
     }
-    desmonta();
     return t;
   });
-  std::remove(imagem.c_str());
   PULA_SE_PRECISO(r);
   EXPECT_EQ(r, "primeira: valor 1\nrelatada: valor 2\n");
 }
