@@ -122,11 +122,18 @@ void cliqueReal(GtkWidget* w)
     dy = a.y;
   }
   // From elsewhere first: the button learns that the pointer came in.
+  // A button still lit from an earlier click (the leave reaches it only when the server sends
+  // it, late on a loaded machine) would let the press below go before the pointer is over it.
   XTestFakeMotionEvent(xdpy(), -1, 0, 0, 0);
   XFlush(xdpy());
-  g_usleep(20000);
-  while (g_main_context_pending(nullptr))
-    g_main_context_iteration(nullptr, FALSE);
+  const gint64 fora = g_get_monotonic_time() + 20 * G_USEC_PER_SEC;
+  do
+  {
+    g_usleep(2000);
+    while (g_main_context_pending(nullptr))
+      g_main_context_iteration(nullptr, FALSE);
+  } while (GTK_IS_BUTTON(w) && (gtk_widget_get_state_flags(w) & GTK_STATE_FLAG_PRELIGHT) &&
+           g_get_monotonic_time() < fora);
   XTestFakeMotionEvent(xdpy(), -1, x + dx + r.width / 2, y + dy + r.height / 2, 0);
   XFlush(xdpy());
   // The press goes where the server sees the pointer: while the frame of a dialog that has just
