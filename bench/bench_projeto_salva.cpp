@@ -1,9 +1,9 @@
 // The save of a project of 10,000 objects (5,000 user 1D tables and 5,000 small horizons, one
 // file each, every file synced): Projeto::salva over the folder it saved before, as "Salvar" does
 // again and again, wall-clock time. And the recovery copy kept as the user works, in a session of
-// that project and of one with a horizon of a million nodes: the snapshot the window's loop takes
-// after a change (the first one of a session, then each next one), and the copy's writing on its
-// own thread, synced. The folder is TARN_BENCH_PASTA or ./bench-projeto-salva.
+// that project and of one with a horizon of a million nodes: the session's first snapshot (taken
+// as the project opens), the one the window's loop takes after each change, and the copy's
+// writing on its own thread, synced. The folder is TARN_BENCH_PASTA or ./bench-projeto-salva.
 // bench/salva_projeto_antes_depois.sh builds this same program at an earlier commit and runs the
 // two one after the other, printing both figures and their ratio.
 #include <benchmark/benchmark.h>
@@ -88,8 +88,9 @@ Projeto* projetoDeUmHorizonte(const std::string& onde)
   return p;
 }
 
-// The snapshot the loop takes once a change was made (a seed added): the first of a session
-// writes every object's text; the next ones only those whose mark changed.
+// The snapshot of the project once a change was made (a seed added): the first of a session,
+// taken as the project opens, writes every object's text; the next ones, which the window's loop
+// takes after a change, write only the objects whose mark changed.
 void instantaneo(benchmark::State& estado, Projeto* (*cria)(const std::string&))
 {
   std::unique_ptr<Projeto> p(cria(pasta()));

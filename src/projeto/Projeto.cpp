@@ -965,6 +965,13 @@ void Projeto::mantemRecuperacao()
   if (acesso == LEITURA || nome.empty() || (continua && !continua->isParada()))
     return;
   continua.reset(new CopiaContinua(diretorio, nome, [this] { return instantaneo(); }));
+  // The large objects' texts are made now, within the wait of opening the project, rather than at
+  // the first snapshot, where the window would stop for them: later snapshots reuse them.
+  try {
+    instantaneo();
+  } catch (const ExcecaoBase&) {
+  } catch (const std::bad_alloc&) {
+  }
   continua->inicia();
 }
 

@@ -173,9 +173,10 @@ TEST_P(QuedaAoAcaso, UmaLinhaQueCaiNaoLevaACopia)
 
 INSTANTIATE_TEST_SUITE_P(CincoInstantes, QuedaAoAcaso, ::testing::Values(0, 4, 8, 12, 16));
 
-// Killed, then opened again: the copy is offered and taken back ("Sim"); killed again before
-// the save, the copy is still there and offered again; taken back and saved, it goes, and the
-// saved project holds the change.
+// Killed 10 s after a change (what the user is promised to keep, the copy not looked at before),
+// then opened again: the copy is offered and taken back ("Sim"); killed again before the save,
+// the copy is still there and offered again; taken back and saved, it goes, and the saved project
+// holds the change.
 TEST_F(CopiaNoPrograma, UmaCopiaRecuperadaFicaAteOSalvamento)
 {
   iniciaTela();
@@ -183,10 +184,11 @@ TEST_F(CopiaNoPrograma, UmaCopiaRecuperadaFicaAteOSalvamento)
   abreProjeto(pasta + "/campo.pcq");
   ASSERT_TRUE(projetoAberto(pasta));
   mudaProjeto();
-  ASSERT_TRUE(esperaAte([&] { return sementesDaCopia(copia, "campo") == 1; }, 60));
+  g_usleep(10500 * 1000);
   kill(programa, SIGKILL);
   ASSERT_NE(fimDoPrograma(), -1);
   encerraTela();
+  ASSERT_EQ(sementesDaCopia(copia, "campo"), 1) << "the change of 10 s before the kill is not in the copy";
 
   for (int vez = 0; vez < 2; ++vez) {
     SCOPED_TRACE(vez == 0 ? "killed before the save" : "saved");
