@@ -279,6 +279,26 @@ bool cortaEnergia(const std::string& ponto)
   return ok;
 }
 
+// The writer's command cut by a power cut under the mount point at a step of its writing (0:
+// once it ended), and the disk mounted again. *feito: it reported success (step 0) or stopped at
+// the step. "" when done, else what failed ("PULA: <why>" when the cut cannot be had).
+std::string cortaNoPasso(const std::string& ponto, const std::function<bool()>& remonta, int passo,
+                         const std::string& comando, bool* feito)
+{
+  if (passo == 0) {
+    *feito = roda(comando + " >/dev/null 2>&1") == 0;
+    if (!cortaEnergia(ponto))
+      return "PULA: EXT4_IOC_SHUTDOWN recusado";
+  } else {
+    Escritor e("env TARN_PARA_NO_PASSO=" + std::to_string(passo) + " " + comando);
+    *feito = e.linha() == "passo";
+    if (!cortaEnergia(ponto))
+      return "PULA: EXT4_IOC_SHUTDOWN recusado";
+    e.mata();
+  }
+  return remonta() ? "" : "nao remontou";
+}
+
 // What f answers, given the mount point of an ext4 image of 256 MB of the test's own folder
 // nome and a way to unmount and mount it again (false when it could not), in mount and process
 // namespaces of its own (isolado); "PULA: <why>" when the disk cannot be had. The image goes after.
@@ -565,21 +585,12 @@ TEST(GravacaoConjunto, CorteDeEnergiaDeixaInteiroOuRecusado)
     for (int passo = 0; passo <= 6; ++passo) {
       escreve(saida, 1);
       ::sync();
-      if (passo == 0) {
-        if (escreve(saida, 2) != 0)
-          t += "escrita falhou;";
-      } else {
-        Escritor e("env TARN_PARA_NO_PASSO=" + std::to_string(passo) + " " + programa() + " '" + saida + "' 2");
-        if (e.linha() != "passo")
-          t += "nao parou;";
-        if (!cortaEnergia(ponto))
-          return "PULA: EXT4_IOC_SHUTDOWN recusado";
-        e.mata();
-      }
-      if (passo == 0 && !cortaEnergia(ponto))
-        return "PULA: EXT4_IOC_SHUTDOWN recusado";
-      if (!remonta())
-        return t + "nao remontou";
+      bool feito = false;
+      const std::string falha = cortaNoPasso(ponto, remonta, passo, programa() + " '" + saida + "' 2", &feito);
+      if (!feito)
+        t += passo == 0 ? "escrita falhou;" : "nao parou;";
+      if (!falha.empty())
+        return falha.rfind("PULA", 0) == 0 ? falha : t + falha;
       t += "passo " + std::to_string(passo) + ": " + le(saida) + "\n";
     }
     // One file, 32 MB, reported written, then the cut.
@@ -633,24 +644,15 @@ TEST(GravacaoConjunto, CorteDeEnergiaDeixaACopiaDeRecuperacaoAntigaOuNova)
       if (copia(1) != 0)
         t += "antiga falhou;";
       ::sync();
-      bool parou = passo > 0;
-      if (passo == 0) {
-        if (copia(2) != 0)
-          t += "nova falhou;";
-      } else {
-        Escritor e("env TARN_PARA_NO_PASSO=" + std::to_string(passo) + " " + programa() + " --copia '" + ponto +
-                   "' 2 4");
-        parou = e.linha() == "passo";
-        if (!cortaEnergia(ponto))
-          return "PULA: EXT4_IOC_SHUTDOWN recusado";
-        e.mata();
-      }
-      if (passo == 0 && !cortaEnergia(ponto))
-        return "PULA: EXT4_IOC_SHUTDOWN recusado";
-      if (!remonta())
-        return t + "nao remontou";
+      bool feito = false;
+      const std::string falha =
+          cortaNoPasso(ponto, remonta, passo, programa() + " --copia '" + ponto + "' 2 4", &feito);
+      if (passo == 0 && !feito)
+        t += "nova falhou;";
+      if (!falha.empty())
+        return falha.rfind("PULA", 0) == 0 ? falha : t + falha;
       const std::string l = lida();
-      if (passo > 0 && !parou)
+      if (passo > 0 && !feito)
         break; // past the writing's last step
       t += passo == 0 ? "relatada: " + l : (l == "valor 1\n" || l == "valor 2\n" ? "" : "passo " + std::to_string(passo) + ": " + l);
     }
