@@ -11,6 +11,7 @@
 #include "GridVolumetrico.h"
 #include "Item.h"
 #include "JanelaProjeto.h"
+#include "janelaprojeto/AbaVolumes.h"
 #include "Lista.h"
 #include "Projeto.h"
 #include "Quantizador.h"
@@ -41,7 +42,6 @@ const int NT = 512, NX = 256, NI = 256;
 class JanelaDeMedida : public JanelaProjeto {
 public:
   using JanelaProjeto::instalaProjeto;
-  using JanelaProjeto::listaVolumes;
   Projeto* getProjeto() const { return projeto; }
 };
 
@@ -157,9 +157,9 @@ void BM_FiltroPelaJanela(benchmark::State& state)
     esperaJanelaParada();
     Lista* volumes = j->getProjeto()->getVolumes();
     const int antes = volumes->getNumero();
-    KelSetAttribute(j->listaVolumes, "VALUE", "1");
+    KelSetAttribute(j->aba<AbaVolumes>()->getLista(), "VALUE", "1");
     g_timeout_add(10, escolheFiltro, GINT_TO_POINTER(linha));
-    j->filtrarVolume();
+    j->aba<AbaVolumes>()->filtrarVolume();
     if (processos_numero() == 0) {
       state.SkipWithError("the filter did not start");
       return;

@@ -32,6 +32,7 @@
 #include "Atributo.h"
 #include "GridVolumetrico.h"
 #include "JanelaProjeto.h"
+#include "janelaprojeto/Execucoes.h"
 #include "JanelaQuantizacao.h"
 #include "Processo.h"
 #include "Projeto.h"
@@ -111,10 +112,8 @@ std::vector<std::string> criados;
 
 class JanelaDeMedida : public JanelaProjeto {
 public:
-  using JanelaProjeto::execucoes;
   using JanelaProjeto::instalaProjeto;
   using JanelaProjeto::projeto;
-  using JanelaProjeto::varreValores;
 };
 
 GridVolumetrico gridDoArquivo(int inlines)
@@ -350,7 +349,7 @@ void esperaJanelaParada()
 
 void rodaAteEntregar(JanelaDeMedida* j)
 {
-  while (!j->execucoes.empty())
+  while (!j->getExecucoes().emCurso().empty())
     KelLoopStep();
 }
 
@@ -377,7 +376,7 @@ Medida quantizarDVP(int inlines, std::string& erro)
   {
     Lacuna lacuna;
     const auto t0 = std::chrono::steady_clock::now();
-    if (!j->varreValores(arquivo))
+    if (!j->getExecucoes().varreValores(arquivo))
       erro = "scan cancelled";
     m.varreduraS = segundos = segundosPassados(t0);
     m.lacunaMs = m.lacunaVarreduraMs = lacuna.maiorMs();
@@ -386,7 +385,7 @@ Medida quantizarDVP(int inlines, std::string& erro)
   }
   {
     Respostas respostas(saida);
-    j->quantiza(arquivo, arquivo->getNome());
+    j->getExecucoes().quantiza(arquivo, arquivo->getNome());
   }
   {
     Lacuna lacuna;
@@ -553,14 +552,14 @@ void BM_Envelope(benchmark::State& estado)
     arquivo->setNome(dvp.c_str());
     j->projeto->adicionaArquivo(arquivo);
     Atributo* envelope = nullptr;
-    for (int i = 0; i < j->getPrototiposAtributo()->getNumero(); ++i)
-      if (std::strcmp(j->getPrototiposAtributo()->get(i)->getNome(), "Envelope") == 0)
-        envelope = static_cast<Atributo*>(j->getPrototiposAtributo()->get(i));
+    for (int i = 0; i < j->getExecucoes().getPrototiposAtributo()->getNumero(); ++i)
+      if (std::strcmp(j->getExecucoes().getPrototiposAtributo()->get(i)->getNome(), "Envelope") == 0)
+        envelope = static_cast<Atributo*>(j->getExecucoes().getPrototiposAtributo()->get(i));
     std::remove(saida.c_str());
     std::remove((saida.substr(0, saida.size() - 4) + ".dat").c_str());
     {
       Respostas respostas(saida);
-      j->calculaAtributo(arquivo, envelope, arquivo->getNome());
+      j->getExecucoes().calculaAtributo(arquivo, envelope, arquivo->getNome());
     }
     Lacuna lacuna;
     const auto t0 = std::chrono::steady_clock::now();

@@ -9,6 +9,7 @@
 #include "FimExterno.h"
 #include "JanelaProjeto.h"
 #include "criaImagens.h"
+#include "janelaprojeto/Execucoes.h"
 #include "kel.h"
 #include "kelctrl.h"
 #include "kelgl.h"
@@ -69,8 +70,8 @@ int main(int, char**)
   janela->executa();
   FimExterno::desinstala();
 
-  janela->retiraPrototiposDoEscalonador();
-  janela->liberaExecucoes();
+  janela->getExecucoes().retiraPrototiposDoEscalonador();
+  janela->getExecucoes().liberaExecucoes();
   processos_finaliza();
   delete janela;
   KelClose();

@@ -19,6 +19,7 @@
 #include "VolumeUChar.h"
 #include "janela_visualizacao.h"
 #include "recusaRemocao.h"
+#include "janelaprojeto/AbaSementes.h"
 
 #include <cmath>
 #include <vector>
@@ -299,7 +300,7 @@ void Popup::adicionaSemente()
   if (!projeto)
     return;
   if (janelaProjeto)
-    janelaProjeto->criaSemente(inlinePonto, crosslinePonto, tempoPonto);
+    janelaProjeto->aba<AbaSementes>()->criaSemente(inlinePonto, crosslinePonto, tempoPonto);
   if (janelaVisualizacao)
     janelaVisualizacao->redesenha();
 }

@@ -8,6 +8,8 @@
 #include "Projeto.h"
 #include "janela_visualizacao.h"
 #include "recusaRemocao.h"
+#include "janelaprojeto/AbaArquivos.h"
+#include "janelaprojeto/Execucoes.h"
 
 PopupArquivo* PopupArquivo::instanciaUnica = nullptr;
 
@@ -38,7 +40,7 @@ void PopupArquivo::mostraPopupObjeto(ArquivoVolumetrico* a)
   mostra(KelMenu(criaItemRemover(),
                  criaItem("Propriedades", nullptr, "props_arq_popup_act",
                           KelToCallback(acaoPopup<PopupArquivo, &PopupArquivo::propriedades>)),
-                 criaSubmenuLista("Atributo", jp ? jp->getPrototiposAtributo() : nullptr, nullptr, SEM_MARCA,
+                 criaSubmenuLista("Atributo", jp ? jp->getExecucoes().getPrototiposAtributo() : nullptr, nullptr, SEM_MARCA,
                                   "atributo_arq_popup_act",
                                   KelToCallback(acaoPopupItem<PopupArquivo, &PopupArquivo::atributo>)),
                  quantizar, nullptr));
@@ -47,7 +49,7 @@ void PopupArquivo::mostraPopupObjeto(ArquivoVolumetrico* a)
 void PopupArquivo::associar()
 {
   JanelaProjeto* jp = getJanelaProjeto();
-  ArquivoVolumetrico* novo = jp ? jp->associaArquivo(KEL_POS_CENTER, KEL_POS_CENTER, "Arquivo Inexistente") : nullptr;
+  ArquivoVolumetrico* novo = jp ? jp->aba<AbaArquivos>()->associaArquivo(KEL_POS_CENTER, KEL_POS_CENTER, "Arquivo Inexistente") : nullptr;
   if (novo && getJanelaVisualizacao())
     getJanelaVisualizacao()->adicionaDado(novo);
 }
@@ -77,19 +79,19 @@ void PopupArquivo::atributo(KelElement* item)
   JanelaProjeto* jp = getJanelaProjeto();
   if (!getProjeto() || !arquivo || !jp)
     return;
-  Atributo* prototipo = dynamic_cast<Atributo*>(itemDaLista(item, jp->getPrototiposAtributo()));
+  Atributo* prototipo = dynamic_cast<Atributo*>(itemDaLista(item, jp->getExecucoes().getPrototiposAtributo()));
   if (prototipo)
-    jp->calculaAtributo(arquivo, prototipo, arquivo->getNomeArquivo());
+    jp->getExecucoes().calculaAtributo(arquivo, prototipo, arquivo->getNomeArquivo());
 }
 
 void PopupArquivo::quantizar()
 {
   JanelaProjeto* jp = getJanelaProjeto();
   if (getProjeto() && arquivo && jp)
-    jp->quantiza(arquivo, arquivo->getNomeArquivo());
+    jp->getExecucoes().quantiza(arquivo, arquivo->getNomeArquivo());
 }
 
 int PopupArquivo::verificaLimites(KelElement* dialogo, int indice, void* simetrico)
 {
-  return JanelaProjeto::intervaloQuantizacaoCb(dialogo, indice, simetrico);
+  return AbaArquivos::intervaloQuantizacaoCb(dialogo, indice, simetrico);
 }

@@ -11,6 +11,7 @@
 #include "janela_visualizacao.h"
 #include "kelgetcolor.h"
 #include "textoFormatado.h"
+#include "janelaprojeto/AbaSementes.h"
 
 
 PopupSemente* PopupSemente::instanciaUnica = nullptr;
@@ -49,7 +50,7 @@ void PopupSemente::mostraPopupObjeto(Semente* s)
 void PopupSemente::criar()
 {
   if (JanelaProjeto* jp = getJanelaProjeto())
-    jp->novaSemente();
+    jp->aba<AbaSementes>()->novaSemente();
 }
 
 std::string PopupSemente::texto(Semente* s, Projeto* projeto, Formato formato)

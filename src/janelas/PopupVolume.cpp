@@ -11,6 +11,7 @@
 #include "Projeto.h"
 #include "VolumeUChar.h"
 #include "textoFormatado.h"
+#include "janelaprojeto/Execucoes.h"
 
 PopupVolume* PopupVolume::instanciaUnica = nullptr;
 
@@ -42,7 +43,7 @@ void PopupVolume::mostraPopupObjeto(VolumeUChar* v)
   volume = v;
   Projeto* projeto = getProjeto();
   JanelaProjeto* jp = getJanelaProjeto();
-  KelElement* filtrar = criaSubmenuLista("Filtrar", jp ? jp->getPrototiposFiltro() : nullptr, nullptr, SEM_MARCA,
+  KelElement* filtrar = criaSubmenuLista("Filtrar", jp ? jp->getExecucoes().getPrototiposFiltro() : nullptr, nullptr, SEM_MARCA,
                                          "filtrar_vol_popup_act",
                                          KelToCallback(acaoPopupItem<PopupVolume, &PopupVolume::filtrar>));
   KelElement* combinar =
@@ -105,8 +106,8 @@ void PopupVolume::filtrar(KelElement* item)
   JanelaProjeto* jp = getJanelaProjeto();
   if (!jp || !getProjeto())
     return;
-  if (FiltroVolumetrico* prototipo = dynamic_cast<FiltroVolumetrico*>(itemDaLista(item, jp->getPrototiposFiltro())))
-    jp->iniciaFiltro(prototipo, volume);
+  if (FiltroVolumetrico* prototipo = dynamic_cast<FiltroVolumetrico*>(itemDaLista(item, jp->getExecucoes().getPrototiposFiltro())))
+    jp->getExecucoes().iniciaFiltro(prototipo, volume);
 }
 
 void PopupVolume::salvar()

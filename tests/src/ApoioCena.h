@@ -40,22 +40,13 @@ extern "C" const char* __lsan_default_options()
 class JanelaProjetoDeCena : public JanelaProjeto {
 public:
   using JanelaProjeto::atualizaAbaProjeto;
-  using JanelaProjeto::corSemente;
   using JanelaProjeto::editoresHorizonte;
   using JanelaProjeto::instalaProjeto;
   using JanelaProjeto::janelaLut1D;
   using JanelaProjeto::janelaLut2D;
   using JanelaProjeto::janelaVV;
-  using JanelaProjeto::listaFatias;
-  using JanelaProjeto::listaHorizontes;
-  using JanelaProjeto::listaLuts1D;
-  using JanelaProjeto::listaLuts2D;
-  using JanelaProjeto::listaRaios;
-  using JanelaProjeto::listaSementes;
-  using JanelaProjeto::listaVolumes;
   using JanelaProjeto::menu;
   using JanelaProjeto::projeto;
-  using JanelaProjeto::prototiposFiltro;
 };
 
 class CenaFixture : public ComandoFixture {

@@ -15,6 +15,7 @@
 #include "JanelaProjeto.h"
 #include "ServidorX.h"
 #include "TravaProjeto.h"
+#include "janelaprojeto/AbaSementes.h"
 #include "keltabs.h"
 
 #include <X11/Xlib.h>
@@ -49,6 +50,7 @@ public:
   {
     MedidasDaJanela m;
     mostra();
+    KelElement* abaSementes = aba<AbaSementes>()->getPagina();
     KelSetHandleName("sessao_programa_sementes", abaSementes);
     KelSetAttribute(abas, "VALUE", "sessao_programa_sementes");
     GtkWidget* pagina = kelgtkWidget(abaSementes);

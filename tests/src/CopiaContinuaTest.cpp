@@ -14,6 +14,7 @@
 #include "GridVolumetrico.h"
 #include "Horizonte.h"
 #include "JanelaProjeto.h"
+#include "janelaprojeto/SaidaERecuperacao.h"
 #include "Lut1D.h"
 #include "Processo.h"
 #include "Projeto.h"
@@ -337,7 +338,7 @@ TEST_F(CopiaContinuaTest, OTextoGuardadoEODeAgora)
 class JanelaDaOferta : public JanelaProjeto {
 public:
   JanelaDaOferta() : JanelaProjeto(JANELAS_ADIADAS) {}
-  Projeto* oferece(Projeto* aberto) { return ofereceRecuperacao(aberto); }
+  Projeto* oferece(Projeto* aberto) { return getSaida().ofereceRecuperacao(aberto); }
 };
 
 class OfertaNaJanela : public DialogoFixture {

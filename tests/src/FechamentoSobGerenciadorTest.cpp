@@ -18,6 +18,7 @@
 #include "GridVolumetrico.h"
 #include "JanelaProcesso.h"
 #include "JanelaProjeto.h"
+#include "janelaprojeto/Execucoes.h"
 #include "JanelaVV.h"
 #include "Projeto.h"
 #include "criaImagens.h"
@@ -550,8 +551,8 @@ TEST_F(FechamentoSobGerenciador, SoSaiQuandoOUsuarioConfirma)
   EXPECT_NE(arquivosDoProjeto(pasta), salvo) << "\"Sim\" saved the project";
 
   delete janelaProcesso;
-  programa->retiraPrototiposDoEscalonador();
-  programa->liberaExecucoes();
+  programa->getExecucoes().retiraPrototiposDoEscalonador();
+  programa->getExecucoes().liberaExecucoes();
   processos_finaliza();
   delete programa;
   KelControlsClose();

@@ -21,6 +21,8 @@
 #include "JanelaLut2D.h"
 #include "JanelaProcesso.h"
 #include "JanelaProjeto.h"
+#include "janelaprojeto/AbaArquivos.h"
+#include "janelaprojeto/Execucoes.h"
 #include "JanelaQuantizacao.h"
 #include "JanelaVV.h"
 #include "Lut1D.h"
@@ -67,16 +69,12 @@ namespace {
 
 class JanelaProjetoDeTeste : public JanelaProjeto {
 public:
-  using JanelaProjeto::abaArquivos;
   using JanelaProjeto::abaCorrente;
   using JanelaProjeto::abas;
-  using JanelaProjeto::execucoes;
   using JanelaProjeto::instalaProjeto;
   using JanelaProjeto::janelaLut1D;
   using JanelaProjeto::janelaLut2D;
   using JanelaProjeto::janelaVV;
-  using JanelaProjeto::listaArquivos;
-  using JanelaProjeto::listaVolumes;
   using JanelaProjeto::mensagem;
   using JanelaProjeto::projeto;
   KelElement* getDialogo() const { return dialogo; }
@@ -205,7 +203,7 @@ protected:
     KelTabsData* d = kelTabsData(janela->abas);
     keltest::click(kelgtkWidget(janela->abas), d->thickness / 2, d->tabs[0].length + d->tabs[1].length / 2);
     settle();
-    ASSERT_EQ(janela->abaCorrente, janela->abaArquivos);
+    ASSERT_EQ(janela->abaCorrente, janela->aba<AbaArquivos>()->getPagina());
   }
   void TearDown() override
   {
@@ -229,15 +227,15 @@ protected:
   // The line of the attribute list that holds the prototype of the name; -1 when none.
   int prototipo(const char* nome)
   {
-    for (int i = 0; i < janela->getPrototiposAtributo()->getNumero(); ++i)
-      if (std::string(janela->getPrototiposAtributo()->get(i)->getNome()) == nome)
+    for (int i = 0; i < janela->getExecucoes().getPrototiposAtributo()->getNumero(); ++i)
+      if (std::string(janela->getExecucoes().getPrototiposAtributo()->get(i)->getNome()) == nome)
         return i;
     return -1;
   }
 
   KelElement* botao(const char* titulo)
   {
-    for (KelElement* b : todos(janela->abaArquivos, KEL_CLASS_BUTTON))
+    for (KelElement* b : todos(janela->aba<AbaArquivos>()->getPagina(), KEL_CLASS_BUTTON))
       if (passos::texto(KelGetAttribute(b, "TITLE")) == titulo)
         return b;
     ADD_FAILURE() << titulo;
@@ -254,8 +252,8 @@ protected:
   void seleciona(int linha)
   {
     settle();
-    ASSERT_TRUE(clicaLinha(janela->listaArquivos, linha - 1));
-    ASSERT_EQ(KelGetInt(janela->listaArquivos, "VALUE"), linha);
+    ASSERT_TRUE(clicaLinha(janela->aba<AbaArquivos>()->getLista(), linha - 1));
+    ASSERT_EQ(KelGetInt(janela->aba<AbaArquivos>()->getLista(), "VALUE"), linha);
   }
 
   std::vector<std::string> nomesDosArquivos()
@@ -393,7 +391,7 @@ TEST_F(JanelaProjetoArquivosTest, AssociarPeloGrid)
     EXPECT_EQ(vista, c.mensagem) << c.caminho;
   }
   EXPECT_EQ(nomesDosArquivos(), std::vector<std::string>{canto});
-  EXPECT_EQ(passos::texto(KelGetAttribute(janela->listaArquivos, "1")), canto);
+  EXPECT_EQ(passos::texto(KelGetAttribute(janela->aba<AbaArquivos>()->getLista(), "1")), canto);
   fotografaTela(janela->getDialogo(), "arquivos_pagina.png");
 }
 
@@ -450,7 +448,7 @@ TEST_F(JanelaProjetoArquivosTest, CaminhoComQuebraDeLinhaNaoEntra)
   encadeia({okDaQuantizacao(), salvaNaPasta(estranha, "saida.dvp"), caixaDeMensagem(&vista), cancelaEscolha()});
   clica("Quantizar");
   EXPECT_EQ(vista, "Erro na Quantização|" + recusa(estranha + "/saida.dvp"));
-  EXPECT_TRUE(janela->execucoes.empty());
+  EXPECT_TRUE(janela->getExecucoes().emCurso().empty());
   EXPECT_EQ(tamanhoArquivo(estranha + "/saida.dvp"), -1);
   EXPECT_EQ(leArquivo(estranha + "/vol.dvp") + leArquivo(estranha + "/vol.dat"), antes);
   EXPECT_EQ(nomesDosArquivos(), std::vector<std::string>{fora});
@@ -566,7 +564,7 @@ TEST_F(JanelaProjetoArquivosTest, PropriedadesERemover)
   encadeia({alarmeDe("Arquivo", 1)});
   clica("Remover");
   EXPECT_TRUE(nomesDosArquivos().empty());
-  EXPECT_EQ(passos::texto(KelGetAttribute(janela->listaArquivos, "1")), "");
+  EXPECT_EQ(passos::texto(KelGetAttribute(janela->aba<AbaArquivos>()->getLista(), "1")), "");
 }
 
 // "Quantizar" of files of reals whose range is not stored: the values are scanned step by step in
@@ -637,7 +635,7 @@ TEST_F(JanelaProjetoArquivosTest, QuantizarComecaPelaFaixaVarrida)
     EXPECT_FALSE(vigia.valores.empty()) << vigia.vistos();
     EXPECT_TRUE(vigia.clicou);
   }
-  EXPECT_NE(janela->abaCorrente, janela->abaArquivos) << "the tab click during the scan was handled";
+  EXPECT_NE(janela->abaCorrente, janela->aba<AbaArquivos>()->getPagina()) << "the tab click during the scan was handled";
   EXPECT_TRUE(visto.simetrico);
   EXPECT_EQ(visto.inferior, 0.0f);
   EXPECT_EQ(visto.superior, 3.5f);
@@ -714,15 +712,15 @@ TEST_F(JanelaProjetoArquivosTest, QuantizarEntregaOArquivo)
     VigiaProcesso vigia(janela.get(), "arquivos_processo_quantizacao.png");
     encadeia({okQuantizacao, salvarComo(saida, "arquivos_salvar_quantizado.png")});
     clica("Quantizar");
-    ASSERT_EQ(janela->execucoes.size(), 1u);
-    ASSERT_TRUE(rodaAte([&] { return janela->execucoes.empty(); }));
+    ASSERT_EQ(janela->getExecucoes().emCurso().size(), 1u);
+    ASSERT_TRUE(rodaAte([&] { return janela->getExecucoes().emCurso().empty(); }));
     // The gauge was shown; the threads may end a run this small within the step's first wait,
     // so a value between the start and the end is not required.
     EXPECT_TRUE(vigia.janelaVista);
     EXPECT_FALSE(vigia.valores.empty()) << vigia.vistos();
     EXPECT_TRUE(vigia.clicou);
   }
-  EXPECT_NE(janela->abaCorrente, janela->abaArquivos);
+  EXPECT_NE(janela->abaCorrente, janela->aba<AbaArquivos>()->getPagina());
   EXPECT_EQ(nomesDosArquivos(), (std::vector<std::string>{entrada, saida + ".dvp"}));
   EXPECT_EQ(processos_numero(), 0);
 
@@ -781,7 +779,7 @@ np.clip(c, 0, 254).astype(np.uint8).tofile(sys.argv[2])
   clica("Quantizar");
   EXPECT_EQ(vista, "Erro na Quantização|Nome do arquivo quantizado deve ter mesmo sufixo do arquivo de entrada.");
   EXPECT_EQ(inicio, pasta + "/x.sgy");
-  EXPECT_TRUE(janela->execucoes.empty());
+  EXPECT_TRUE(janela->getExecucoes().emCurso().empty());
   EXPECT_EQ(nomesDosArquivos().size(), 2u);
 }
 
@@ -823,7 +821,7 @@ TEST_F(JanelaProjetoArquivosTest, AbasDaVistaSeguemOProjeto)
   seleciona(1);
   encadeia({okDaQuantizacao(), salvarComo(pasta + "/quantizado", nullptr)});
   clica("Quantizar");
-  ASSERT_TRUE(rodaAte([&] { return janela->execucoes.empty(); }));
+  ASSERT_TRUE(rodaAte([&] { return janela->getExecucoes().emCurso().empty(); }));
   ASSERT_EQ(nomesDosArquivos(), (std::vector<std::string>{entrada, pasta + "/quantizado.dvp"}));
   EXPECT_EQ(dados(), esperados());
 
@@ -862,7 +860,7 @@ TEST_F(JanelaProjetoArquivosTest, NomeRecusadoVoltaAEscolha)
   clica("Quantizar");
   EXPECT_EQ(vista, "Erro na Quantização|Nome do arquivo quantizado deve ter mesmo sufixo do arquivo de entrada.");
   EXPECT_EQ(inicio, pasta + "/saida.sgy");
-  ASSERT_TRUE(rodaAte([&] { return janela->execucoes.empty(); }));
+  ASSERT_TRUE(rodaAte([&] { return janela->getExecucoes().emCurso().empty(); }));
   ASSERT_EQ(nomesDosArquivos(), (std::vector<std::string>{entrada, pasta + "/saida.dvp"}));
   const Quantizador* q = static_cast<ArquivoVolumetrico*>(janela->projeto->getArquivos()->get(1))->getQuantizador();
   ASSERT_NE(q, nullptr);
@@ -914,7 +912,7 @@ TEST_F(JanelaProjetoArquivosTest, SaidaNaoDestroiAEntrada)
       EXPECT_EQ(vista, titulo + "|O arquivo de saida nao pode ser o arquivo de entrada.\nO arquivo [" + r.recusado +
                            "] é lido pela entrada.")
           << botao << " " << r.saida;
-      EXPECT_TRUE(janela->execucoes.empty());
+      EXPECT_TRUE(janela->getExecucoes().emCurso().empty());
       EXPECT_TRUE(leArquivo(pasta + "/vol.dat") == bytesVol) << botao << " " << r.saida;
       EXPECT_TRUE(leArquivo(pasta + "/a.dat") == bytesA) << botao << " " << r.saida;
     }
@@ -933,7 +931,7 @@ TEST_F(JanelaProjetoArquivosTest, SaidaNaoDestroiAEntrada)
     clica(botao);
     EXPECT_EQ(pergunta, "O arquivo [" + pasta + "/x.dat] já existe.\nSobrescrever?") << botao;
     EXPECT_EQ(leArquivo(pasta + "/x.dat"), "do usuario");
-    EXPECT_TRUE(janela->execucoes.empty());
+    EXPECT_TRUE(janela->getExecucoes().emCurso().empty());
   }
   EXPECT_EQ(nomesDosArquivos().size(), 2u);
 }
@@ -989,7 +987,7 @@ TEST_F(JanelaProjetoArquivosTest, SaidaNaoEscreveArquivoDoProjeto)
       EXPECT_EQ(vista, titulo + "|O arquivo de saida nao pode ser um arquivo do projeto.\nO arquivo [" + r.recusado +
                            "] é usado pelo projeto arquivos.")
           << botao << " " << r.saida;
-      EXPECT_TRUE(janela->execucoes.empty());
+      EXPECT_TRUE(janela->getExecucoes().emCurso().empty());
       EXPECT_TRUE(bytesDaPasta() == antes) << botao << " " << r.saida;
       EXPECT_EQ(nomesDosArquivos(), (std::vector<std::string>{vol, outro}));
     }
@@ -1025,9 +1023,9 @@ TEST_F(JanelaProjetoArquivosTest, AtributoEnvelopeEntregueECancelado)
                     }},
               salvarComo(saida, "arquivos_salvar_atributo.png")});
     clica("Atributo");
-    ASSERT_EQ(janela->execucoes.size(), 1u);
+    ASSERT_EQ(janela->getExecucoes().emCurso().size(), 1u);
     fotografaTela(janela->getDialogo(), "arquivos_durante_atributo.png");
-    ASSERT_TRUE(rodaAte([&] { return janela->execucoes.empty(); }));
+    ASSERT_TRUE(rodaAte([&] { return janela->getExecucoes().emCurso().empty(); }));
     // The gauge was shown; the threads may end a run this small within the step's first wait,
     // so a value between the start and the end is not required.
     EXPECT_TRUE(vigia.janelaVista);
@@ -1065,7 +1063,7 @@ sys.exit(0 if d < 1e-4 else 1)
                   }},
             salvarComo(pasta + "/cancelado.dvp", nullptr)});
   clica("Atributo");
-  ASSERT_EQ(janela->execucoes.size(), 1u);
+  ASSERT_EQ(janela->getExecucoes().emCurso().size(), 1u);
   // No idle pass has run since: the run waits for its first step when "Cancela" is clicked.
   for (const gint64 limite = g_get_monotonic_time() + 30 * G_USEC_PER_SEC;
        !janelaDeProcesso() && g_get_monotonic_time() < limite;) {
@@ -1075,7 +1073,7 @@ sys.exit(0 if d < 1e-4 else 1)
   ASSERT_NE(janelaDeProcesso(), nullptr);
   settle();
   clicaBotao(keltest::findOfClass(KelGetHandle("hbox"), KEL_CLASS_BUTTON, 2));
-  ASSERT_TRUE(rodaAte([&] { return janela->execucoes.empty(); }));
+  ASSERT_TRUE(rodaAte([&] { return janela->getExecucoes().emCurso().empty(); }));
   EXPECT_EQ(nomesDosArquivos().size(), 2u);
   EXPECT_EQ(processos_numero(), 0);
   // The partial output goes with the run.
@@ -1126,7 +1124,7 @@ TEST_F(JanelaProjetoArquivosTest, NotificacoesDeFiltroEDeOutrasJanelas)
     int apagados = 0;
     FiltroDeTeste prototipo(conclui, &apagados);
     const int antes = janela->projeto->getVolumes()->getNumero();
-    janela->iniciaFiltro(&prototipo, entrada);
+    janela->getExecucoes().iniciaFiltro(&prototipo, entrada);
     // The hand-over deletes the window: its panel's name goes with it.
     ASSERT_TRUE(rodaAte([&] { return KelGetHandle("hbox") == nullptr; })) << conclui;
     EXPECT_EQ(apagados, 1) << "the run's filter, once";
@@ -1226,11 +1224,11 @@ TEST_F(JanelaProjetoArquivosTest, QuantizacaoComTracoRuimNaoEntrega)
   encadeia({okDaQuantizacao(),
             salvarComo(pasta + "/curto_q", nullptr)});
   clica("Quantizar");
-  ASSERT_EQ(janela->execucoes.size(), 1u);
+  ASSERT_EQ(janela->getExecucoes().emCurso().size(), 1u);
   ASSERT_EQ(::truncate((pasta + "/curto.dat").c_str(), 100 * 100 * 4), 0);
   std::string vista;
   encadeia({caixaDeMensagem(&vista, "arquivos_erro_quantizacao.png")});
-  ASSERT_TRUE(rodaAte([&] { return janela->execucoes.empty(); }));
+  ASSERT_TRUE(rodaAte([&] { return janela->getExecucoes().emCurso().empty(); }));
   keltest::endPendingSteps();
   // The reading's own failure, naming the input, follows the message.
   const std::string mensagem = "QuantizaProcesso|Ocorreu algum erro durante a quantização \n\n";
@@ -1263,9 +1261,9 @@ TEST_F(JanelaProjetoArquivosTest, AtributoQueFalhaAoFecharNaoEntrega)
             alarmeDe("Arquivo", 1, &pergunta)});
   clica("Atributo");
   EXPECT_EQ(pergunta, "O arquivo [" + pasta + "/disco_cheio.dat] já existe.\nSobrescrever?");
-  ASSERT_EQ(janela->execucoes.size(), 1u);
+  ASSERT_EQ(janela->getExecucoes().emCurso().size(), 1u);
   encadeia({caixaDeMensagem(&vista)});
-  ASSERT_TRUE(rodaAte([&] { return janela->execucoes.empty(); }));
+  ASSERT_TRUE(rodaAte([&] { return janela->getExecucoes().emCurso().empty(); }));
   keltest::endPendingSteps();
   // The samples file and the system's reason follow the message.
   EXPECT_EQ(vista, "AtributoProcesso|Erro na finalização do processo\nErro na gravacao de arquivo.\n" + pasta +
@@ -1318,11 +1316,11 @@ TEST_F(JanelaProjetoArquivosTest, DiscoCheioGuardaOArquivoAntigo)
               alarmeDe("Arquivo", 1, &pergunta)});
     clica(c.botao);
     EXPECT_EQ(pergunta, "Os arquivos\n[" + saida + ".dvp]\n[" + saida + ".dat]\njá existem.\nSobrescrever?");
-    ASSERT_EQ(janela->execucoes.size(), 1u);
+    ASSERT_EQ(janela->getExecucoes().emCurso().size(), 1u);
     {
       LimiteDeTamanho limite(200000);
       encadeia({caixaDeMensagem(&vista, c.foto)});
-      ASSERT_TRUE(rodaAte([&] { return janela->execucoes.empty(); }));
+      ASSERT_TRUE(rodaAte([&] { return janela->getExecucoes().emCurso().empty(); }));
       keltest::endPendingSteps();
     }
     EXPECT_EQ(vista.substr(0, c.inicio.size()), c.inicio) << vista;
@@ -1339,7 +1337,7 @@ TEST_F(JanelaProjetoArquivosTest, DiscoCheioGuardaOArquivoAntigo)
   seleciona(1);
   encadeia({okDaQuantizacao(), salvarComo(saida, nullptr), alarmeDe("Arquivo", 1)});
   clica("Quantizar");
-  ASSERT_TRUE(rodaAte([&] { return janela->execucoes.empty(); }));
+  ASSERT_TRUE(rodaAte([&] { return janela->getExecucoes().emCurso().empty(); }));
   EXPECT_EQ(nomesDosArquivos(), (std::vector<std::string>{entrada, saida + ".dvp"}));
   EXPECT_EQ(tamanhoArquivo(saida + ".dat"), g.getNumTracos() * g.getNumTempos());
   ArquivoDVP quantizado((saida + ".dvp").c_str());
@@ -1395,8 +1393,8 @@ TEST_F(JanelaProjetoArquivosTest, ConversorDVPComparaSufixosEmMinusculas)
   associa(entrada);
   ASSERT_EQ(nomesDosArquivos().size(), 1u);
   int conversor = -1;
-  for (int i = 0; i < janela->getPrototiposAtributo()->getNumero(); ++i)
-    if (std::string(janela->getPrototiposAtributo()->get(i)->getNome()) == "Conversor (DVP)")
+  for (int i = 0; i < janela->getExecucoes().getPrototiposAtributo()->getNumero(); ++i)
+    if (std::string(janela->getExecucoes().getPrototiposAtributo()->get(i)->getNome()) == "Conversor (DVP)")
       conversor = i;
   ASSERT_GE(conversor, 0);
   auto escolhe = [conversor] {
@@ -1416,7 +1414,7 @@ TEST_F(JanelaProjetoArquivosTest, ConversorDVPComparaSufixosEmMinusculas)
   seleciona(1);
   encadeia({escolhe(), salvarComo(pasta + "/convertido.DVP", nullptr)});
   clica("Atributo");
-  ASSERT_TRUE(rodaAte([&] { return janela->execucoes.empty(); }));
+  ASSERT_TRUE(rodaAte([&] { return janela->getExecucoes().emCurso().empty(); }));
   EXPECT_EQ(nomesDosArquivos(), (std::vector<std::string>{entrada, pasta + "/convertido.DVP"}));
 }
 
@@ -1433,7 +1431,7 @@ TEST_F(JanelaProjetoArquivosTest, JanelaFechadaAindaEntrega)
   encadeia({okDaQuantizacao(),
             salvarComo(pasta + "/fechada_q", nullptr)});
   clica("Quantizar");
-  ASSERT_EQ(janela->execucoes.size(), 1u);
+  ASSERT_EQ(janela->getExecucoes().emCurso().size(), 1u);
   for (const gint64 limite = g_get_monotonic_time() + 30 * G_USEC_PER_SEC;
        !janelaDeProcesso() && g_get_monotonic_time() < limite;) {
     drain();
@@ -1442,7 +1440,7 @@ TEST_F(JanelaProjetoArquivosTest, JanelaFechadaAindaEntrega)
   KelElement* dialogo = janelaDeProcesso();
   ASSERT_NE(dialogo, nullptr);
   // Held still, so that the close box surely comes while the run goes on.
-  Processo* processo = janela->execucoes[0].processo;
+  Processo* processo = janela->getExecucoes().emCurso()[0].processo;
   processo->pausa();
   ASSERT_EQ(processo->getEstado(), Processo::SUSPENSO);
   // It says why it stays.
@@ -1452,9 +1450,9 @@ TEST_F(JanelaProjetoArquivosTest, JanelaFechadaAindaEntrega)
   settle();
   EXPECT_EQ(porque.rfind("Processo|O processo", 0), 0u) << porque;
   EXPECT_EQ(janelaDeProcesso(), dialogo);
-  ASSERT_EQ(janela->execucoes.size(), 1u);
+  ASSERT_EQ(janela->getExecucoes().emCurso().size(), 1u);
   processo->continua();
-  ASSERT_TRUE(rodaAte([&] { return janela->execucoes.empty(); }));
+  ASSERT_TRUE(rodaAte([&] { return janela->getExecucoes().emCurso().empty(); }));
   EXPECT_EQ(nomesDosArquivos(), (std::vector<std::string>{entrada, pasta + "/fechada_q.dvp"}));
   EXPECT_EQ(KelGetHandle("hbox"), nullptr);
 }

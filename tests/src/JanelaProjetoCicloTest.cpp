@@ -12,6 +12,8 @@
 #include "ExcecaoProjetoAberto.h"
 #include "GridVolumetrico.h"
 #include "JanelaProjeto.h"
+#include "janelaprojeto/AbaProjeto.h"
+#include "janelaprojeto/AbaArquivos.h"
 #include "Processo.h"
 #include "Projeto.h"
 #include "ScnKelView.h"
@@ -42,12 +44,10 @@ using keltest::shownPopup;
 
 class JanelaProjetoDeTeste : public JanelaProjeto {
 public:
-  using JanelaProjeto::listaArquivos;
   KelElement* getDialogo() const { return dialogo; }
   using JanelaProjeto::dialogo;
   using JanelaProjeto::mensagem;
   using JanelaProjeto::projeto;
-  using JanelaProjeto::resumo;
 };
 
 using namespace passos;
@@ -101,7 +101,7 @@ protected:
     keltest::endPendingSteps();
   }
 
-  std::string resumo() const { return str(KelGetAttribute(janela->resumo, "TITLE")); }
+  std::string resumo() const { return str(KelGetAttribute(janela->aba<AbaProjeto>()->getResumo(), "TITLE")); }
 
   // A one-byte DVP volume of 3 x 4 x 11 samples in the test's folder: its description's path.
   std::string escreveDVP() const
@@ -214,7 +214,7 @@ TEST_F(JanelaProjetoCicloTest, CriarDeArquivoPeloSufixo)
   ASSERT_EQ(oferecido.size(), 9u);
   for (size_t i = 0; i < 9; ++i)
     EXPECT_DOUBLE_EQ(std::stod(oferecido[i]), esperado[i]) << i;
-  EXPECT_EQ(str(KelGetAttribute(janela->listaArquivos, "1")), dvp);
+  EXPECT_EQ(str(KelGetAttribute(janela->aba<AbaArquivos>()->getLista(), "1")), dvp);
   EXPECT_EQ(leArquivo(pasta + "/de_arquivo/de_arquivo.pcq").rfind("versao = 8\n", 0), 0u);
 }
 
@@ -280,7 +280,7 @@ TEST_F(JanelaProjetoCicloTest, PastaRecusadaVoltaAoFormulario)
       EXPECT_STREQ(janela->projeto->getNome(), nome.c_str());
       EXPECT_EQ(leArquivo(pasta + "/" + nome + "/" + nome + ".pcq").rfind("versao = 8\n", 0), 0u);
       if (deArquivo) {
-        EXPECT_EQ(str(KelGetAttribute(janela->listaArquivos, "1")), dvp);
+        EXPECT_EQ(str(KelGetAttribute(janela->aba<AbaArquivos>()->getLista(), "1")), dvp);
       }
     }
   }
@@ -352,7 +352,7 @@ TEST_F(JanelaProjetoCicloTest, CriarDeArquivoSegYEMultiSegY)
     ASSERT_EQ(oferecido.size(), 9u) << c.caminho;
     for (size_t i = 0; i < 9; ++i)
       EXPECT_NEAR(std::stod(oferecido[i]), esperado[i], 1e-3) << c.caminho << " " << i;
-    EXPECT_EQ(str(KelGetAttribute(janela->listaArquivos, "1")), c.caminho);
+    EXPECT_EQ(str(KelGetAttribute(janela->aba<AbaArquivos>()->getLista(), "1")), c.caminho);
     EXPECT_EQ(janela->projeto->getArquivos()->getNumero(), 1);
     EXPECT_EQ(leArquivo(pasta + "/" + c.projeto + "/" + c.projeto + ".pcq").rfind("versao = 8\n", 0), 0u);
     // The next creation asks to close this one.

@@ -9,6 +9,8 @@
 #include "JanelaLut1D.h"
 #include "JanelaLut2D.h"
 #include "JanelaProjeto.h"
+#include "janelaprojeto/AbaLuts2D.h"
+#include "janelaprojeto/AbaLuts1D.h"
 #include "JanelaVV.h"
 #include "Lista.h"
 #include "Lut1D.h"
@@ -32,15 +34,11 @@ namespace {
 
 class JanelaDeTeste : public JanelaProjeto {
 public:
-  using JanelaProjeto::abaLuts1D;
-  using JanelaProjeto::abaLuts2D;
   using JanelaProjeto::abas;
   using JanelaProjeto::instalaProjeto;
   using JanelaProjeto::janelaLut1D;
   using JanelaProjeto::janelaLut2D;
   using JanelaProjeto::janelaVV;
-  using JanelaProjeto::listaLuts1D;
-  using JanelaProjeto::listaLuts2D;
   using JanelaProjeto::menu;
   using JanelaProjeto::projeto;
   KelElement* getDialogo() const { return dialogo; }
@@ -118,70 +116,70 @@ protected:
 
 TEST_F(JanelaProjetoLutsTest, TabelaPadraoEditadaPorCopiaNuncaRenomeadaOuRemovida)
 {
-  pagina(janela->abaLuts1D);
+  pagina(janela->aba<AbaLuts1D>()->getPagina());
   ASSERT_EQ(luts1D()->getNumero(), 10);
   const std::string nome = lut1D(0)->getNome();
 
   // "Editar" on the first table: the copy question, " Sim ", the proposed name kept.
-  seleciona(janela->listaLuts1D, 0);
+  seleciona(janela->aba<AbaLuts1D>()->getLista(), 0);
   std::vector<std::string> aviso, form;
   encadeia({alarme(1, &aviso, "janela_projeto_lut_padrao.png"), formulario({}, &form, nullptr)});
-  clica(janela->abaLuts1D, "Editar");
+  clica(janela->aba<AbaLuts1D>()->getPagina(), "Editar");
   ASSERT_EQ(luts1D()->getNumero(), 11);
   EXPECT_EQ(std::string(lut1D(10)->getNome()), "Cópia de " + nome);
-  EXPECT_EQ(str(KelGetAttribute(janela->listaLuts1D, "11")), "Cópia de " + nome);
+  EXPECT_EQ(str(KelGetAttribute(janela->aba<AbaLuts1D>()->getLista(), "11")), "Cópia de " + nome);
   EXPECT_EQ(editor1D()->getLut1D(), lut1D(10)) << "the editor opens on the copy";
   fotografaTela(janela->getDialogo(), "janela_projeto_luts1d.png");
   editor1D()->esconde();
 
   // "Renomear" and "Remover" on a default table: no dialog, nothing changes.
-  seleciona(janela->listaLuts1D, 3);
-  clica(janela->abaLuts1D, "Renomear");
-  clica(janela->abaLuts1D, "Remover");
+  seleciona(janela->aba<AbaLuts1D>()->getLista(), 3);
+  clica(janela->aba<AbaLuts1D>()->getPagina(), "Renomear");
+  clica(janela->aba<AbaLuts1D>()->getPagina(), "Remover");
   EXPECT_EQ(luts1D()->getNumero(), 11);
   EXPECT_EQ(keltest::shownPopup(), nullptr);
 
   // The copy is renamed; the editor showing it keeps it.
   editor1D()->setLut1D(lut1D(10));
-  seleciona(janela->listaLuts1D, 10);
+  seleciona(janela->aba<AbaLuts1D>()->getLista(), 10);
   encadeia({formulario({"azul"}, &form, nullptr)});
-  clica(janela->abaLuts1D, "Renomear");
+  clica(janela->aba<AbaLuts1D>()->getPagina(), "Renomear");
   EXPECT_STREQ(lut1D(10)->getNome(), "azul");
-  EXPECT_EQ(str(KelGetAttribute(janela->listaLuts1D, "11")), "azul");
+  EXPECT_EQ(str(KelGetAttribute(janela->aba<AbaLuts1D>()->getLista(), "11")), "azul");
   EXPECT_EQ(editor1D()->getLut1D(), lut1D(10));
 
   // Removed while the editor and the volume-rendering window use it: "Cancelar" keeps it; "Ok"
   // leaves the editor without a table and the window on the project's default table.
   Lut1D* azul = lut1D(10);
   vv()->setLut1D(azul);
-  seleciona(janela->listaLuts1D, 10);
+  seleciona(janela->aba<AbaLuts1D>()->getLista(), 10);
   encadeia({alarme(2, &aviso, nullptr)});
-  clica(janela->abaLuts1D, "Remover");
+  clica(janela->aba<AbaLuts1D>()->getPagina(), "Remover");
   EXPECT_EQ(aviso[0], "Lut1D");
   EXPECT_EQ(aviso[1], "Remover azul do projeto?");
   EXPECT_EQ(luts1D()->getNumero(), 11);
   encadeia({alarme(1, &aviso, nullptr)});
-  clica(janela->abaLuts1D, "Remover");
+  clica(janela->aba<AbaLuts1D>()->getPagina(), "Remover");
   EXPECT_EQ(luts1D()->getNumero(), 10);
   EXPECT_EQ(luts1D()->indiceDe(azul), -1);
   EXPECT_EQ(editor1D()->getLut1D(), nullptr);
   EXPECT_EQ(vv()->getLut1D(), janela->projeto->getLut1DPadrao());
-  EXPECT_EQ(KelGetAttribute(janela->listaLuts1D, "11"), nullptr);
+  EXPECT_EQ(KelGetAttribute(janela->aba<AbaLuts1D>()->getLista(), "11"), nullptr);
 }
 
 TEST_F(JanelaProjetoLutsTest, TabelasNovasCarregadasESalvasPelaPagina)
 {
-  pagina(janela->abaLuts1D);
+  pagina(janela->aba<AbaLuts1D>()->getPagina());
   std::vector<std::string> form;
   encadeia({formulario({"nova"}, &form, nullptr)});
-  clica(janela->abaLuts1D, "Nova");
+  clica(janela->aba<AbaLuts1D>()->getPagina(), "Nova");
   ASSERT_EQ(luts1D()->getNumero(), 11);
-  EXPECT_EQ(str(KelGetAttribute(janela->listaLuts1D, "11")), "nova");
+  EXPECT_EQ(str(KelGetAttribute(janela->aba<AbaLuts1D>()->getLista(), "11")), "nova");
 
   // "Salvar" proposes the name with ".lut"; the page loads it back under its full path.
   const std::string caminho = std::string(TARN_TEST_OUTPUT) + "/pagina_nova.lut";
   std::remove(caminho.c_str());
-  seleciona(janela->listaLuts1D, 10);
+  seleciona(janela->aba<AbaLuts1D>()->getLista(), 10);
   std::string proposto;
   encadeia({{"proposta", [&]() {
                GtkWidget* d = keltest::shownWindowOfType(GTK_TYPE_FILE_CHOOSER_DIALOG);
@@ -193,27 +191,27 @@ TEST_F(JanelaProjetoLutsTest, TabelasNovasCarregadasESalvasPelaPagina)
                return true;
              }},
             salvarComo(caminho, nullptr)});
-  clica(janela->abaLuts1D, "Salvar");
+  clica(janela->aba<AbaLuts1D>()->getPagina(), "Salvar");
   EXPECT_EQ(proposto, "nova.lut");
   encadeia({{"abre", passos::arquivo(caminho)}});
-  clica(janela->abaLuts1D, "Carregar");
+  clica(janela->aba<AbaLuts1D>()->getPagina(), "Carregar");
   ASSERT_EQ(luts1D()->getNumero(), 12);
-  EXPECT_EQ(str(KelGetAttribute(janela->listaLuts1D, "12")), caminho);
+  EXPECT_EQ(str(KelGetAttribute(janela->aba<AbaLuts1D>()->getLista(), "12")), caminho);
 }
 
 TEST_F(JanelaProjetoLutsTest, Tabela2DEditadaERemovidaDaVisualizacaoVolumetrica)
 {
-  pagina(janela->abaLuts2D);
+  pagina(janela->aba<AbaLuts2D>()->getPagina());
   std::vector<std::string> form, aviso;
   encadeia({formulario({"plano"}, &form, nullptr)});
-  clica(janela->abaLuts2D, "Nova");
+  clica(janela->aba<AbaLuts2D>()->getPagina(), "Nova");
   ASSERT_EQ(luts2D()->getNumero(), 1);
   auto* plano = dynamic_cast<Lut2DComEstatistica*>(luts2D()->get(0));
   ASSERT_NE(plano, nullptr);
-  EXPECT_EQ(str(KelGetAttribute(janela->listaLuts2D, "1")), "plano");
+  EXPECT_EQ(str(KelGetAttribute(janela->aba<AbaLuts2D>()->getLista(), "1")), "plano");
 
-  seleciona(janela->listaLuts2D, 0);
-  clica(janela->abaLuts2D, "Editar");
+  seleciona(janela->aba<AbaLuts2D>()->getLista(), 0);
+  clica(janela->aba<AbaLuts2D>()->getPagina(), "Editar");
   EXPECT_EQ(editor2D()->getLut2D(), plano);
   editor2D()->esconde();
   editor2D()->setLut2D(plano);
@@ -228,14 +226,14 @@ TEST_F(JanelaProjetoLutsTest, Tabela2DEditadaERemovidaDaVisualizacaoVolumetrica)
   ASSERT_EQ(vv()->getLut2D(), plano);
 
   encadeia({alarme(1, &aviso, nullptr)});
-  clica(janela->abaLuts2D, "Remover");
+  clica(janela->aba<AbaLuts2D>()->getPagina(), "Remover");
   EXPECT_EQ(aviso[0], "Lut2D");
   EXPECT_EQ(aviso[1], "Remover plano do projeto?");
   EXPECT_EQ(luts2D()->getNumero(), 0);
   EXPECT_EQ(editor2D()->getLut2D(), nullptr);
   EXPECT_EQ(vv()->getLut2D(), nullptr) << "the window never keeps a deleted table";
   EXPECT_EQ(vv()->getModoTF(), 0);
-  EXPECT_EQ(KelGetAttribute(janela->listaLuts2D, "1"), nullptr);
+  EXPECT_EQ(KelGetAttribute(janela->aba<AbaLuts2D>()->getLista(), "1"), nullptr);
 }
 
 // Both table editors open on tables of the project, then "Projeto" > "Fechar" answered "Ok": the
@@ -243,17 +241,17 @@ TEST_F(JanelaProjetoLutsTest, Tabela2DEditadaERemovidaDaVisualizacaoVolumetrica)
 // closed project.
 TEST_F(JanelaProjetoLutsTest, FecharComOsEditoresAbertos)
 {
-  pagina(janela->abaLuts1D);
-  seleciona(janela->listaLuts1D, 0);
+  pagina(janela->aba<AbaLuts1D>()->getPagina());
+  seleciona(janela->aba<AbaLuts1D>()->getLista(), 0);
   std::vector<std::string> aviso, form;
   encadeia({alarme(1, &aviso, nullptr), formulario({}, &form, nullptr)});
-  clica(janela->abaLuts1D, "Editar");
+  clica(janela->aba<AbaLuts1D>()->getPagina(), "Editar");
   ASSERT_EQ(editor1D()->getLut1D(), lut1D(10));
-  pagina(janela->abaLuts2D);
+  pagina(janela->aba<AbaLuts2D>()->getPagina());
   encadeia({formulario({"plano"}, &form, nullptr)});
-  clica(janela->abaLuts2D, "Nova");
-  seleciona(janela->listaLuts2D, 0);
-  clica(janela->abaLuts2D, "Editar");
+  clica(janela->aba<AbaLuts2D>()->getPagina(), "Nova");
+  seleciona(janela->aba<AbaLuts2D>()->getLista(), 0);
+  clica(janela->aba<AbaLuts2D>()->getPagina(), "Editar");
   ASSERT_NE(editor2D()->getLut2D(), nullptr);
   for (KelElement* d : {editor1D()->getDialogo(), editor2D()->getDialogo()}) {
     for (int i = 0; i < 1000 && !gtk_widget_get_mapped(kelgtkWidget(d)); ++i)

@@ -14,6 +14,14 @@
 #include "Item.h"
 #include "JanelaEdHorizonte.h"
 #include "JanelaProjeto.h"
+#include "janelaprojeto/Execucoes.h"
+#include "janelaprojeto/AbaVolumes.h"
+#include "janelaprojeto/AbaSementes.h"
+#include "janelaprojeto/AbaRaios.h"
+#include "janelaprojeto/AbaProbes.h"
+#include "janelaprojeto/AbaPoligonal.h"
+#include "janelaprojeto/AbaHorizontes.h"
+#include "janelaprojeto/AbaFatias.h"
 #include "Lut1D.h"
 #include "Poligonal.h"
 #include "Probe.h"
@@ -53,45 +61,14 @@ using namespace passos;
 
 class JanelaProjetoDeTeste : public JanelaProjeto {
 public:
-  using JanelaProjeto::abaFatias;
-  using JanelaProjeto::abaHorizontes;
-  using JanelaProjeto::abaPoligonal;
-  using JanelaProjeto::abaProbes;
-  using JanelaProjeto::abaRaios;
-  using JanelaProjeto::abaSementes;
-  using JanelaProjeto::abaVolumes;
   using JanelaProjeto::abas;
-  using JanelaProjeto::botoesPosicaoProbe;
-  using JanelaProjeto::botoesPosicaoSemente;
-  using JanelaProjeto::botoesTamanhoProbe;
-  using JanelaProjeto::corSemente;
   using JanelaProjeto::editoresHorizonte;
   using JanelaProjeto::instalaProjeto;
-  using JanelaProjeto::listaFatias;
-  using JanelaProjeto::listaHorizontes;
-  using JanelaProjeto::listaPoligonais;
-  using JanelaProjeto::listaProbes;
-  using JanelaProjeto::listaRaios;
-  using JanelaProjeto::listaSementes;
-  using JanelaProjeto::listaVolumes;
   using JanelaProjeto::lut1DCorrente;
   using JanelaProjeto::mensagem;
   using JanelaProjeto::projeto;
-  using JanelaProjeto::prototiposFiltro;
   using JanelaProjeto::abaCorrente;
-  using JanelaProjeto::radioVisualizacaoHorizonte;
-  using JanelaProjeto::radioVisualizacaoRaios;
-  using JanelaProjeto::textoIncCrosslineHorizonte;
-  using JanelaProjeto::textoIncCrosslineRaios;
-  using JanelaProjeto::textoIncFatia;
-  using JanelaProjeto::textoIncInlineHorizonte;
-  using JanelaProjeto::textoIncInlineRaios;
-  using JanelaProjeto::textoIncPosicaoProbe;
-  using JanelaProjeto::textoIncSemente;
-  using JanelaProjeto::textoIncTamanhoProbe;
-  using JanelaProjeto::textoIncTempoRaios;
   using JanelaProjeto::textoSobre;
-  using JanelaProjeto::textoTamanhoSemente;
   KelElement* getDialogo() const { return dialogo; }
 
 };
@@ -252,12 +229,12 @@ protected:
 TEST_F(JanelaProjetoObjetosTest, PropriedadesDoVolume)
 {
   instala();
-  pagina(janela->abaVolumes);
+  pagina(janela->aba<AbaVolumes>()->getPagina());
   std::string vista;
   // Nothing selected: nothing shown.
-  cliqueComRoteiro(botaoDe(janela->abaVolumes, "Propriedades"), {});
-  seleciona(janela->listaVolumes, 0);
-  cliqueComRoteiro(botaoDe(janela->abaVolumes, "Propriedades"), {mensagem(&vista, "volume_propriedades.png")});
+  cliqueComRoteiro(botaoDe(janela->aba<AbaVolumes>()->getPagina(), "Propriedades"), {});
+  seleciona(janela->aba<AbaVolumes>()->getLista(), 0);
+  cliqueComRoteiro(botaoDe(janela->aba<AbaVolumes>()->getPagina(), "Propriedades"), {mensagem(&vista, "volume_propriedades.png")});
   EXPECT_EQ(vista, "Volume|Nome = vol\nArquivo = \nInline inicial = 10\nInline final = 40\nInline incremento = 1\n"
                    "Crossline inicial = 100\nCrossline final = 140\nCrossline incremento = 2\n"
                    "Tempo inicial = 1000.00\nTempo final = 1400.00\nTempo incremento = 4.00\n");
@@ -272,16 +249,16 @@ TEST_F(JanelaProjetoObjetosTest, FiltroRodaEmSuaJanelaDeProcesso)
 {
   // 40 inlines of 32 crosslines and 64 times: one inline a step.
   Projeto* p = instala(GridVolumetrico(1, 40, 1, 1, 32, 1, 0.0f, 252.0f, 4.0f));
-  pagina(janela->abaVolumes);
-  seleciona(janela->listaVolumes, 0);
-  KelElement* filtro = botaoDe(janela->abaVolumes, "Filtro");
+  pagina(janela->aba<AbaVolumes>()->getPagina());
+  seleciona(janela->aba<AbaVolumes>()->getLista(), 0);
+  KelElement* filtro = botaoDe(janela->aba<AbaVolumes>()->getPagina(), "Filtro");
   std::vector<std::string> filtros;
   cliqueComRoteiro(filtro, {lista("Filtro", {}, false, &filtros, "filtro_lista.png")});
   EXPECT_EQ(filtros, (std::vector<std::string>{"Laplaciano", "Eigenstructure"}));
   EXPECT_EQ(processos_numero(), 0);
   EXPECT_EQ(p->getVolumes()->getNumero(), 1);
 
-  Processo* prototipo = dynamic_cast<Processo*>(janela->prototiposFiltro.get(0));
+  Processo* prototipo = dynamic_cast<Processo*>(janela->getExecucoes().getPrototiposFiltro()->get(0));
   for (int vez = 1; vez <= 2; ++vez) {
     SCOPED_TRACE(vez);
     cliqueComRoteiro(filtro, {lista("Filtro", {0}, true)});
@@ -306,7 +283,7 @@ TEST_F(JanelaProjetoObjetosTest, FiltroRodaEmSuaJanelaDeProcesso)
         KelTabsData* d = kelTabsData(janela->abas);
         const int ao = d->tabs[0].length + d->tabs[1].length + d->tabs[2].length + d->tabs[3].length / 2;
         keltest::click(kelgtkWidget(janela->abas), d->thickness / 2, ao);
-        abaTrocada = janela->abaCorrente == janela->abaHorizontes;
+        abaTrocada = janela->abaCorrente == janela->aba<AbaHorizontes>()->getPagina();
       }
     }
     EXPECT_TRUE(std::any_of(medidas.begin(), medidas.end(), [](double m) { return m > 0.0 && m < 1.0; }));
@@ -315,9 +292,9 @@ TEST_F(JanelaProjetoObjetosTest, FiltroRodaEmSuaJanelaDeProcesso)
     settle();
     ASSERT_EQ(p->getVolumes()->getNumero(), 1 + vez);
     EXPECT_STREQ(p->getVolumes()->get(vez)->getNome(), "Laplaciano_vol");
-    EXPECT_EQ(texto(KelGetAttribute(janela->listaVolumes, std::to_string(1 + vez).c_str())), "Laplaciano_vol");
-    pagina(janela->abaVolumes);
-    seleciona(janela->listaVolumes, 0);
+    EXPECT_EQ(texto(KelGetAttribute(janela->aba<AbaVolumes>()->getLista(), std::to_string(1 + vez).c_str())), "Laplaciano_vol");
+    pagina(janela->aba<AbaVolumes>()->getPagina());
+    seleciona(janela->aba<AbaVolumes>()->getLista(), 0);
   }
 }
 
@@ -329,10 +306,10 @@ TEST_F(JanelaProjetoObjetosTest, FiltrosEmExecucaoLiberadosUmaVezAoSair)
   instala(GridVolumetrico(1, 40, 1, 1, 32, 1, 0.0f, 252.0f, 4.0f));
   VolumeUChar* v = volume;
   for (int i = 0; i < 2; ++i)
-    janela->iniciaFiltro(dynamic_cast<FiltroVolumetrico*>(janela->prototiposFiltro.get(i)), v);
+    janela->getExecucoes().iniciaFiltro(dynamic_cast<FiltroVolumetrico*>(janela->getExecucoes().getPrototiposFiltro()->get(i)), v);
   ASSERT_EQ(processos_numero(), 2);
   KelLoopStep();
-  janela->retiraPrototiposDoEscalonador();
+  janela->getExecucoes().retiraPrototiposDoEscalonador();
   EXPECT_EQ(processos_numero(), 0);
   processos_finaliza();
   janela.reset();
@@ -348,8 +325,8 @@ TEST_F(JanelaProjetoObjetosTest, HorizontesPassosModoEEditores)
   h->setNome("topo");
   p->adicionaHorizonte(h);
   janela->atualizaListas();
-  pagina(janela->abaHorizontes);
-  seleciona(janela->listaHorizontes, 0);
+  pagina(janela->aba<AbaHorizontes>()->getPagina());
+  seleciona(janela->aba<AbaHorizontes>()->getLista(), 0);
 
   struct Caso {
     const char* inlineTexto;
@@ -358,8 +335,8 @@ TEST_F(JanelaProjetoObjetosTest, HorizontesPassosModoEEditores)
   };
   const Caso casos[] = {{"0", "2", 1, 2}, {"4", "2", 4, 2}, {"-3", "-7", 1, 1}, {"4", "x", 4, 1}};
   for (const Caso& c : casos) {
-    digita(janela->textoIncCrosslineHorizonte, c.crosslineTexto);
-    digita(janela->textoIncInlineHorizonte, c.inlineTexto);
+    digita(janela->aba<AbaHorizontes>()->getTextoIncCrossline(), c.crosslineTexto);
+    digita(janela->aba<AbaHorizontes>()->getTextoIncInline(), c.inlineTexto);
     int i = 0, x = 0;
     h->getIncrementos(&i, &x);
     EXPECT_EQ(i, c.inlineQuer) << c.inlineTexto << " " << c.crosslineTexto;
@@ -370,20 +347,20 @@ TEST_F(JanelaProjetoObjetosTest, HorizontesPassosModoEEditores)
   EXPECT_EQ(h->getVisualizacao(), 1);
   clique(KelGetHandle("valor"));
   EXPECT_EQ(h->getVisualizacao(), 0);
-  janela->setVisualizacaoHorizonte(1);
-  EXPECT_EQ(texto(KelGetAttribute(janela->radioVisualizacaoHorizonte, "VALUE")), "altura");
-  janela->setVisualizacaoHorizonte(7);
-  EXPECT_EQ(texto(KelGetAttribute(janela->radioVisualizacaoHorizonte, "VALUE")), "altura");
+  janela->aba<AbaHorizontes>()->setVisualizacaoHorizonte(1);
+  EXPECT_EQ(texto(KelGetAttribute(janela->aba<AbaHorizontes>()->getRadioVisualizacao(), "VALUE")), "altura");
+  janela->aba<AbaHorizontes>()->setVisualizacaoHorizonte(7);
+  EXPECT_EQ(texto(KelGetAttribute(janela->aba<AbaHorizontes>()->getRadioVisualizacao(), "VALUE")), "altura");
 
   std::string vista;
-  cliqueComRoteiro(botaoDe(janela->abaHorizontes, "Propriedades"),
+  cliqueComRoteiro(botaoDe(janela->aba<AbaHorizontes>()->getPagina(), "Propriedades"),
                    {mensagem(&vista, "horizontes_propriedades.png")});
   char descricao[Item::TAMANHO_DESCRICAO];
   h->getDescricao(descricao);
   EXPECT_EQ(vista, std::string("Horizontes|") + descricao);
 
-  clique(botaoDe(janela->abaHorizontes, "Edição"));
-  clique(botaoDe(janela->abaHorizontes, "Edição"));
+  clique(botaoDe(janela->aba<AbaHorizontes>()->getPagina(), "Edição"));
+  clique(botaoDe(janela->aba<AbaHorizontes>()->getPagina(), "Edição"));
   ASSERT_EQ(janela->editoresHorizonte.getNumero(), 2);
   JanelaEdHorizonte* editores[2];
   for (int i = 0; i < 2; ++i) {
@@ -414,10 +391,10 @@ TEST_F(JanelaProjetoObjetosTest, EditoresDeHorizonteSaemComOProjetoEComAJanela)
     h->setVolume(volume);
     p->adicionaHorizonte(h);
     janela->atualizaListas();
-    pagina(janela->abaHorizontes);
-    seleciona(janela->listaHorizontes, 0);
-    clique(botaoDe(janela->abaHorizontes, "Edição"));
-    clique(botaoDe(janela->abaHorizontes, "Edição"));
+    pagina(janela->aba<AbaHorizontes>()->getPagina());
+    seleciona(janela->aba<AbaHorizontes>()->getLista(), 0);
+    clique(botaoDe(janela->aba<AbaHorizontes>()->getPagina(), "Edição"));
+    clique(botaoDe(janela->aba<AbaHorizontes>()->getPagina(), "Edição"));
     ASSERT_EQ(janela->editoresHorizonte.getNumero(), 2);
     EXPECT_EQ(janelasDeTitulo(titulo, true), 2);
     // The close box only hides: the editor stays listed.
@@ -461,17 +438,17 @@ TEST_F(JanelaProjetoObjetosTest, FatiasAndamERenomeiam)
   p->adicionaFatia(crossline);
   p->adicionaFatia(fatiaTempo);
   janela->atualizaAbaProjeto();
-  pagina(janela->abaFatias);
-  KelElement* mais = botaoDe(janela->abaFatias, "+");
-  KelElement* menos = botaoDe(janela->abaFatias, "-");
+  pagina(janela->aba<AbaFatias>()->getPagina());
+  KelElement* mais = botaoDe(janela->aba<AbaFatias>()->getPagina(), "+");
+  KelElement* menos = botaoDe(janela->aba<AbaFatias>()->getPagina(), "-");
 
-  seleciona(janela->listaFatias, 0);
-  digita(janela->textoIncFatia, "5");
+  seleciona(janela->aba<AbaFatias>()->getLista(), 0);
+  digita(janela->aba<AbaFatias>()->getTextoIncremento(), "5");
   clique(mais);
   EXPECT_EQ(crossline->getPosicao(), 8);
   EXPECT_STREQ(crossline->getNome(), "vol_CROSSLINE_116");
-  EXPECT_EQ(texto(KelGetAttribute(janela->listaFatias, "1")), "vol_CROSSLINE_116");
-  EXPECT_EQ(KelGetInt(janela->listaFatias, "VALUE"), 1);
+  EXPECT_EQ(texto(KelGetAttribute(janela->aba<AbaFatias>()->getLista(), "1")), "vol_CROSSLINE_116");
+  EXPECT_EQ(KelGetInt(janela->aba<AbaFatias>()->getLista(), "VALUE"), 1);
 
   clique(menos);
   EXPECT_EQ(crossline->getPosicao(), 3);
@@ -487,7 +464,7 @@ TEST_F(JanelaProjetoObjetosTest, FatiasAndamERenomeiam)
   EXPECT_EQ(crossline->getPosicao(), 3);
 
   // Past the last crossline it stops there; once more, it keeps its place and its name.
-  digita(janela->textoIncFatia, "100");
+  digita(janela->aba<AbaFatias>()->getTextoIncremento(), "100");
   clique(mais);
   EXPECT_EQ(crossline->getPosicao(), 20);
   EXPECT_STREQ(crossline->getNome(), "vol_CROSSLINE_140");
@@ -496,15 +473,15 @@ TEST_F(JanelaProjetoObjetosTest, FatiasAndamERenomeiam)
   EXPECT_STREQ(crossline->getNome(), "vol_CROSSLINE_140");
 
   // A time is written as a whole number with three zero decimals.
-  seleciona(janela->listaFatias, 1);
-  digita(janela->textoIncFatia, "0");
+  seleciona(janela->aba<AbaFatias>()->getLista(), 1);
+  digita(janela->aba<AbaFatias>()->getTextoIncremento(), "0");
   clique(mais);
   EXPECT_STREQ(fatiaTempo->getNome(), "vt_TEMPO_1234.000");
-  EXPECT_EQ(texto(KelGetAttribute(janela->listaFatias, "2")), "vt_TEMPO_1234.000");
-  EXPECT_EQ(KelGetInt(janela->listaFatias, "VALUE"), 2);
+  EXPECT_EQ(texto(KelGetAttribute(janela->aba<AbaFatias>()->getLista(), "2")), "vt_TEMPO_1234.000");
+  EXPECT_EQ(KelGetInt(janela->aba<AbaFatias>()->getLista(), "VALUE"), 2);
 
   std::string vista;
-  cliqueComRoteiro(botaoDe(janela->abaFatias, "Propriedades"), {mensagem(&vista, "fatia_propriedades.png")});
+  cliqueComRoteiro(botaoDe(janela->aba<AbaFatias>()->getPagina(), "Propriedades"), {mensagem(&vista, "fatia_propriedades.png")});
   EXPECT_EQ(vista.rfind("Fatia|Volume: vt\n", 0), 0u) << vista;
 }
 
@@ -514,8 +491,8 @@ TEST_F(JanelaProjetoObjetosTest, FatiasAndamERenomeiam)
 TEST_F(JanelaProjetoObjetosTest, PoligonalCriadaPeloNome)
 {
   Projeto* p = instala();
-  pagina(janela->abaPoligonal);
-  KelElement* criar = botaoDe(janela->abaPoligonal, "Criar");
+  pagina(janela->aba<AbaPoligonal>()->getPagina());
+  KelElement* criar = botaoDe(janela->aba<AbaPoligonal>()->getPagina(), "Criar");
   std::vector<std::string> nomeOferecido;
   cliqueComRoteiro(criar, {lista("Poligonal -- Selecionar Volume", {0}, true),
                            formulario("Nome da Nova Poligonal", {"perdida"}, &nomeOferecido, false)});
@@ -535,25 +512,25 @@ TEST_F(JanelaProjetoObjetosTest, PoligonalCriadaPeloNome)
   EXPECT_STREQ(pol->getNome(), "vol_corte");
   EXPECT_EQ(pol->getLut1D(), outra);
   EXPECT_EQ(pol->getNumeroPontos(), 0);
-  EXPECT_EQ(texto(KelGetAttribute(janela->listaPoligonais, "1")), "vol_corte");
+  EXPECT_EQ(texto(KelGetAttribute(janela->aba<AbaPoligonal>()->getLista(), "1")), "vol_corte");
   JanelaVisualizacao* vista = janela->getJanelaVisualizacao();
   EXPECT_EQ(vista->getManipulaveis()->get(pol->ScnManipulatable::getId()), pol);
 
-  seleciona(janela->listaPoligonais, 0);
+  seleciona(janela->aba<AbaPoligonal>()->getLista(), 0);
   std::string descricao;
-  cliqueComRoteiro(botaoDe(janela->abaPoligonal, "Propriedades"), {mensagem(&descricao, nullptr)});
+  cliqueComRoteiro(botaoDe(janela->aba<AbaPoligonal>()->getPagina(), "Propriedades"), {mensagem(&descricao, nullptr)});
   EXPECT_EQ(descricao, std::string("Propriedades da Poligonal|Volume: vol\nLut1D: ") + outra->getNome() + "\n");
 
   // The main view's tools: through the window, listed at once.
   Poligonal* daVista = vista->criaPoligonal(volume, "da_vista");
   ASSERT_NE(daVista, nullptr);
   EXPECT_EQ(daVista->getLut1D(), outra);
-  EXPECT_EQ(texto(KelGetAttribute(janela->listaPoligonais, "2")), "da_vista");
+  EXPECT_EQ(texto(KelGetAttribute(janela->aba<AbaPoligonal>()->getLista(), "2")), "da_vista");
   const int id = daVista->ScnManipulatable::getId();
   vista->removePoligonal(daVista);
   EXPECT_EQ(p->getPoligonais()->getNumero(), 1);
   EXPECT_EQ(vista->getManipulaveis()->get(id), nullptr);
-  EXPECT_EQ(KelGetAttribute(janela->listaPoligonais, "2"), nullptr);
+  EXPECT_EQ(KelGetAttribute(janela->aba<AbaPoligonal>()->getLista(), "2"), nullptr);
   janela->removePoligonal(nullptr);
   EXPECT_EQ(p->getPoligonais()->getNumero(), 1);
 }
@@ -568,8 +545,8 @@ TEST_F(JanelaProjetoObjetosTest, PoligonalDeSementes)
   for (const auto& s : posicoes)
     p->adicionaSemente(new Semente(s[0], s[1], 1100.0f));
   janela->atualizaListas();
-  pagina(janela->abaPoligonal);
-  KelElement* criar = botaoDe(janela->abaPoligonal, "Criar de Semente");
+  pagina(janela->aba<AbaPoligonal>()->getPagina());
+  KelElement* criar = botaoDe(janela->aba<AbaPoligonal>()->getPagina(), "Criar de Semente");
   const char* titulo = "Selecionar Sementes (inline,crossline,tempo)";
   struct Caso {
     std::vector<int> linhas;
@@ -616,11 +593,11 @@ TEST_F(JanelaProjetoObjetosTest, VerticesDaPoligonal)
   Projeto* p = instala();
   Poligonal* pol = janela->criaPoligonal(volume, "v");
   ASSERT_NE(pol, nullptr);
-  pagina(janela->abaPoligonal);
-  seleciona(janela->listaPoligonais, 0);
-  KelElement* mais = botaoDe(janela->abaPoligonal, "+ Vertice");
-  KelElement* menos = botaoDe(janela->abaPoligonal, "- Vertice");
-  KelElement* editar = botaoDe(janela->abaPoligonal, "Editar");
+  pagina(janela->aba<AbaPoligonal>()->getPagina());
+  seleciona(janela->aba<AbaPoligonal>()->getLista(), 0);
+  KelElement* mais = botaoDe(janela->aba<AbaPoligonal>()->getPagina(), "+ Vertice");
+  KelElement* menos = botaoDe(janela->aba<AbaPoligonal>()->getPagina(), "- Vertice");
+  KelElement* editar = botaoDe(janela->aba<AbaPoligonal>()->getPagina(), "Editar");
 
   std::string vista;
   cliqueComRoteiro(menos, {mensagem(&vista)});
@@ -673,9 +650,9 @@ TEST_F(JanelaProjetoObjetosTest, VerticesDaPoligonal)
   ASSERT_EQ(pol->getNumeroPontos(), 1);
   EXPECT_EQ(pol->getPontos()[0].x, 30);
 
-  janela->removerPoligonal();
+  janela->aba<AbaPoligonal>()->removerPoligonal();
   EXPECT_EQ(p->getPoligonais()->getNumero(), 0);
-  EXPECT_EQ(KelGetAttribute(janela->listaPoligonais, "1"), nullptr);
+  EXPECT_EQ(KelGetAttribute(janela->aba<AbaPoligonal>()->getLista(), "1"), nullptr);
 }
 
 // The Raios page: the rays loaded through the file chooser and the sub-grid dialog, a header
@@ -712,8 +689,8 @@ TEST_F(JanelaProjetoRaiosTest, CarregaPassosModoETeclas)
 {
   Projeto* p = instala(GridVolumetrico(1, 4, 1, 1, 4, 1, 0.0f, 200.0f, 4.0f));
   const std::string cab = cabecalho();
-  pagina(janela->abaRaios);
-  KelElement* carregar = botaoDe(janela->abaRaios, "Carregar");
+  pagina(janela->aba<AbaRaios>()->getPagina());
+  KelElement* carregar = botaoDe(janela->aba<AbaRaios>()->getPagina(), "Carregar");
 
   std::string vista;
   escreveArquivo(pasta + "/ruim.raio", "arq_raios = " + pasta + "/nenhum.bin\n");
@@ -738,20 +715,20 @@ TEST_F(JanelaProjetoRaiosTest, CarregaPassosModoETeclas)
   ASSERT_EQ(p->getRaios()->getNumero(), 1);
   Raios* raios = dynamic_cast<Raios*>(p->getRaios()->get(0));
   EXPECT_EQ(raios->getLut1D(), janela->lut1DCorrente);
-  EXPECT_EQ(texto(KelGetAttribute(janela->listaRaios, "1")), cab);
+  EXPECT_EQ(texto(KelGetAttribute(janela->aba<AbaRaios>()->getLista(), "1")), cab);
   EXPECT_NE(janela->getJanelaVisualizacao()->getManipulaveis()->get(raios->ScnManipulatable::getId()), nullptr);
   const int frentes = raios->getNumeroFrentes();
   ASSERT_GE(frentes, 3);
 
-  seleciona(janela->listaRaios, 0);
-  cliqueComRoteiro(botaoDe(janela->abaRaios, "Propriedades"), {mensagem(&vista, "raios_propriedades.png")});
+  seleciona(janela->aba<AbaRaios>()->getLista(), 0);
+  cliqueComRoteiro(botaoDe(janela->aba<AbaRaios>()->getPagina(), "Propriedades"), {mensagem(&vista, "raios_propriedades.png")});
   char descricao[Item::TAMANHO_DESCRICAO];
   raios->descreve(descricao);
   EXPECT_EQ(vista, std::string("Raios|") + descricao);
 
-  digita(janela->textoIncInlineRaios, "3");
-  digita(janela->textoIncCrosslineRaios, "-3");
-  digita(janela->textoIncTempoRaios, "0");
+  digita(janela->aba<AbaRaios>()->getTextoIncInline(), "3");
+  digita(janela->aba<AbaRaios>()->getTextoIncCrossline(), "-3");
+  digita(janela->aba<AbaRaios>()->getTextoIncTempo(), "0");
   int i, x, t;
   raios->getIncrementos(&i, &x, &t);
   EXPECT_EQ(i, 3);
@@ -762,11 +739,11 @@ TEST_F(JanelaProjetoRaiosTest, CarregaPassosModoETeclas)
   clique(KelGetHandle("raios"));
   EXPECT_EQ(raios->getVisualizacao(), Raios::RAIOS);
   raios->setFrenteAtual(1);
-  EXPECT_EQ(janela->teclaRaios(336), KEL_RESULT_IGNORE);
+  EXPECT_EQ(janela->aba<AbaRaios>()->teclaRaios(336), KEL_RESULT_IGNORE);
   EXPECT_EQ(raios->getFrenteAtual(), 1);
   clique(KelGetHandle("frentes"));
   EXPECT_EQ(raios->getVisualizacao(), Raios::FRENTES);
-  EXPECT_EQ(janela->teclaRaios(328), KEL_RESULT_IGNORE);
+  EXPECT_EQ(janela->aba<AbaRaios>()->teclaRaios(328), KEL_RESULT_IGNORE);
   EXPECT_EQ(raios->getFrenteAtual(), 1);
 
   // One front: the down arrow on the radio moves two fronts on, past the last to the first.
@@ -777,7 +754,7 @@ TEST_F(JanelaProjetoRaiosTest, CarregaPassosModoETeclas)
   settle();
   EXPECT_EQ(raios->getFrenteAtual(), 3);
   EXPECT_EQ(raios->getVisualizacao(), Raios::FRENTE_ATUAL);
-  EXPECT_EQ(texto(KelGetAttribute(janela->radioVisualizacaoRaios, "VALUE")), "frente") << "the key is consumed";
+  EXPECT_EQ(texto(KelGetAttribute(janela->aba<AbaRaios>()->getRadioVisualizacao(), "VALUE")), "frente") << "the key is consumed";
   raios->setFrenteAtual(frentes - 1);
   keltest::key(kelgtkWidget(janela->getDialogo()), GDK_KEY_Down);
   settle();
@@ -786,16 +763,16 @@ TEST_F(JanelaProjetoRaiosTest, CarregaPassosModoETeclas)
   settle();
   EXPECT_EQ(raios->getFrenteAtual(), frentes - 1);
 
-  janela->setVisualizacaoRaios(0);
-  EXPECT_EQ(texto(KelGetAttribute(janela->radioVisualizacaoRaios, "VALUE")), "raios");
-  janela->setVisualizacaoRaios(3);
-  EXPECT_EQ(texto(KelGetAttribute(janela->radioVisualizacaoRaios, "VALUE")), "raios");
+  janela->aba<AbaRaios>()->setVisualizacaoRaios(0);
+  EXPECT_EQ(texto(KelGetAttribute(janela->aba<AbaRaios>()->getRadioVisualizacao(), "VALUE")), "raios");
+  janela->aba<AbaRaios>()->setVisualizacaoRaios(3);
+  EXPECT_EQ(texto(KelGetAttribute(janela->aba<AbaRaios>()->getRadioVisualizacao(), "VALUE")), "raios");
 
-  cliqueComRoteiro(botaoDe(janela->abaRaios, "Lut 1D"), {lista("Lut1D", {4}, true)});
+  cliqueComRoteiro(botaoDe(janela->aba<AbaRaios>()->getPagina(), "Lut 1D"), {lista("Lut1D", {4}, true)});
   EXPECT_EQ(raios->getLut1D(), p->getLuts1D()->get(4));
 
   const int id = raios->ScnManipulatable::getId();
-  janela->removerRaios();
+  janela->aba<AbaRaios>()->removerRaios();
   EXPECT_EQ(p->getRaios()->getNumero(), 0);
   EXPECT_EQ(janela->getJanelaVisualizacao()->getManipulaveis()->get(id), nullptr);
 
@@ -806,7 +783,7 @@ TEST_F(JanelaProjetoRaiosTest, CarregaPassosModoETeclas)
   cliqueComRoteiro(carregar, {arquivo(cab), subGrid(nullptr, corta), mensagem(&vista)});
   EXPECT_EQ(vista.rfind("Erro ao Carregar os Raios|", 0), 0u) << vista;
   ASSERT_EQ(p->getRaios()->getNumero(), 1);
-  EXPECT_EQ(texto(KelGetAttribute(janela->listaRaios, "1")), cab);
+  EXPECT_EQ(texto(KelGetAttribute(janela->aba<AbaRaios>()->getLista(), "1")), cab);
 }
 
 // The Sementes page: the colour confirmed in the colour dialog becomes the seed's and the
@@ -821,9 +798,9 @@ TEST_F(JanelaProjetoObjetosTest, SementesCorMovimentoTamanho)
   s->setCor(1.0f, 0.5f, 0.0f);
   p->adicionaSemente(s);
   janela->atualizaAbaProjeto();
-  pagina(janela->abaSementes);
-  seleciona(janela->listaSementes, 0);
-  KelElement* cor = botaoDe(janela->abaSementes, "Cor");
+  pagina(janela->aba<AbaSementes>()->getPagina());
+  seleciona(janela->aba<AbaSementes>()->getLista(), 0);
+  KelElement* cor = botaoDe(janela->aba<AbaSementes>()->getPagina(), "Cor");
 
   auto dialogoDeCor = [](bool ok, std::string* vermelho) -> Passo {
     return [=]() {
@@ -857,11 +834,11 @@ TEST_F(JanelaProjetoObjetosTest, SementesCorMovimentoTamanho)
   EXPECT_FLOAT_EQ(r, 1.0f);
   EXPECT_FLOAT_EQ(g, 51 / 255.0f);
   EXPECT_FLOAT_EQ(b, 0.0f);
-  EXPECT_FLOAT_EQ(janela->corSemente[1], 51 / 255.0f);
+  EXPECT_FLOAT_EQ(janela->aba<AbaSementes>()->getCorSemente()[1], 51 / 255.0f);
 
   // "Nova": the position form, and the new seed in the colour confirmed last.
   std::vector<std::string> oferecido;
-  cliqueComRoteiro(botaoDe(janela->abaSementes, "Nova"),
+  cliqueComRoteiro(botaoDe(janela->aba<AbaSementes>()->getPagina(), "Nova"),
                    {formulario("Semente", {"20", "110", "1100"}, &oferecido, true, "semente_nova.png")});
   EXPECT_EQ(oferecido.size(), 3u);
   ASSERT_EQ(p->getSementes()->getNumero(), 2);
@@ -869,26 +846,26 @@ TEST_F(JanelaProjetoObjetosTest, SementesCorMovimentoTamanho)
   nova->getCor(&r, &g, &b);
   EXPECT_FLOAT_EQ(g, 51 / 255.0f);
   EXPECT_STREQ(nova->getNome(), "(20, 110, 1100.000)");
-  EXPECT_EQ(texto(KelGetAttribute(janela->listaSementes, "2")), "(20, 110, 1100.000)");
+  EXPECT_EQ(texto(KelGetAttribute(janela->aba<AbaSementes>()->getLista(), "2")), "(20, 110, 1100.000)");
   EXPECT_NE(janela->getJanelaVisualizacao()->getManipulaveis()->get(nova->ScnManipulatable::getId()), nullptr);
-  cliqueComRoteiro(botaoDe(janela->abaSementes, "Nova"), {formulario("Semente", {"1", "2", "3"}, nullptr, false)});
+  cliqueComRoteiro(botaoDe(janela->aba<AbaSementes>()->getPagina(), "Nova"), {formulario("Semente", {"1", "2", "3"}, nullptr, false)});
   EXPECT_EQ(p->getSementes()->getNumero(), 2);
 
   // "Propriedades": the description, then the value in each volume holding the seed.
-  seleciona(janela->listaSementes, 1);
+  seleciona(janela->aba<AbaSementes>()->getLista(), 1);
   std::string vista;
-  cliqueComRoteiro(botaoDe(janela->abaSementes, "Propriedades"),
+  cliqueComRoteiro(botaoDe(janela->aba<AbaSementes>()->getPagina(), "Propriedades"),
                    {mensagem(&vista, "sementes_propriedades.png")});
   char descricao[Item::TAMANHO_DESCRICAO];
   nova->getDescricao(descricao);
   char linha[128];
   std::snprintf(linha, sizeof linha, "\nvalor em vol:\t%f", volume->getValorReal(20, 110, 1100.0f));
   EXPECT_EQ(vista, std::string("Sementes|") + descricao + linha);
-  seleciona(janela->listaSementes, 0);
+  seleciona(janela->aba<AbaSementes>()->getLista(), 0);
 
   // At the last inline "+" is refused; "-" with step 3 moves 3 inlines; crossline steps are 2;
   // times 4.
-  digita(janela->textoIncSemente, "3");
+  digita(janela->aba<AbaSementes>()->getTextoIncremento(), "3");
   struct Caso {
     int botao;
     int inlineQuer, crosslineQuer;
@@ -897,29 +874,29 @@ TEST_F(JanelaProjetoObjetosTest, SementesCorMovimentoTamanho)
   const Caso casos[] = {{0, 40, 120, 1200.0f}, {1, 37, 120, 1200.0f}, {2, 37, 126, 1200.0f},
                         {5, 37, 126, 1188.0f}, {4, 37, 126, 1200.0f}};
   for (const Caso& c : casos) {
-    clique(janela->botoesPosicaoSemente[c.botao]);
+    clique(janela->aba<AbaSementes>()->getBotaoPosicao(c.botao));
     int i, x;
     float t;
     s->getPosicao(&i, &x, &t);
     EXPECT_EQ(i, c.inlineQuer) << c.botao;
     EXPECT_EQ(x, c.crosslineQuer) << c.botao;
     EXPECT_FLOAT_EQ(t, c.tempoQuer) << c.botao;
-    EXPECT_EQ(texto(KelGetAttribute(janela->listaSementes, "1")), s->getNome());
-    EXPECT_EQ(KelGetInt(janela->listaSementes, "VALUE"), 1);
+    EXPECT_EQ(texto(KelGetAttribute(janela->aba<AbaSementes>()->getLista(), "1")), s->getNome());
+    EXPECT_EQ(KelGetInt(janela->aba<AbaSementes>()->getLista(), "VALUE"), 1);
   }
 
-  digita(janela->textoTamanhoSemente, "3");
+  digita(janela->aba<AbaSementes>()->getTextoTamanho(), "3");
   EXPECT_EQ(Semente::getTamanho(), 3);
-  digita(janela->textoTamanhoSemente, "0");
+  digita(janela->aba<AbaSementes>()->getTextoTamanho(), "0");
   EXPECT_EQ(Semente::getTamanho(), 3);
   Semente::setTamanho(1);
 
   const int id = s->ScnManipulatable::getId();
-  clique(botaoDe(janela->abaSementes, "Remover"));
+  clique(botaoDe(janela->aba<AbaSementes>()->getPagina(), "Remover"));
   EXPECT_EQ(p->getSementes()->getNumero(), 1);
   EXPECT_EQ(janela->getJanelaVisualizacao()->getManipulaveis()->get(id), nullptr);
-  EXPECT_EQ(texto(KelGetAttribute(janela->listaSementes, "1")), nova->getNome());
-  EXPECT_EQ(KelGetAttribute(janela->listaSementes, "2"), nullptr);
+  EXPECT_EQ(texto(KelGetAttribute(janela->aba<AbaSementes>()->getLista(), "1")), nova->getNome());
+  EXPECT_EQ(KelGetAttribute(janela->aba<AbaSementes>()->getLista(), "2"), nullptr);
 }
 
 // The Probes page: each of the twelve buttons moves or resizes the box by its step times the
@@ -938,17 +915,17 @@ TEST_F(JanelaProjetoObjetosTest, ProbesAndamEmUnidadesDoLevantamento)
     probe->setNome("caixa");
     p->adicionaProbe(probe);
     janela->atualizaAbaProjeto();
-    pagina(janela->abaProbes);
-    seleciona(janela->listaProbes, 0);
-    digita(janela->textoIncTamanhoProbe, "2");
-    digita(janela->textoIncPosicaoProbe, "1");
+    pagina(janela->aba<AbaProbes>()->getPagina());
+    seleciona(janela->aba<AbaProbes>()->getLista(), 0);
+    digita(janela->aba<AbaProbes>()->getTextoIncTamanho(), "2");
+    digita(janela->aba<AbaProbes>()->getTextoIncPosicao(), "1");
     double antes[6], depois[6];
     probe->getLimitesReais(&antes[0], &antes[1], &antes[2], &antes[3], &antes[4], &antes[5]);
-    clique(janela->botoesTamanhoProbe[4]);
+    clique(janela->aba<AbaProbes>()->getBotaoTamanho(4));
     probe->getLimitesReais(&depois[0], &depois[1], &depois[2], &depois[3], &depois[4], &depois[5]);
     EXPECT_DOUBLE_EQ(depois[5], antes[5] + 2 * g.getTempoIncremento());
     EXPECT_DOUBLE_EQ(depois[4], antes[4]);
-    EXPECT_EQ(KelGetInt(janela->listaProbes, "VALUE"), 1);
+    EXPECT_EQ(KelGetInt(janela->aba<AbaProbes>()->getLista(), "VALUE"), 1);
 
     // Position: both limits of the axis; size: the last one.
     struct Caso {
@@ -963,7 +940,7 @@ TEST_F(JanelaProjetoObjetosTest, ProbesAndamEmUnidadesDoLevantamento)
                           {0, true, 1, 1, 2.0},   {3, true, 3, 1, -4.0}};
     for (const Caso& c : casos) {
       probe->getLimitesReais(&antes[0], &antes[1], &antes[2], &antes[3], &antes[4], &antes[5]);
-      clique(c.tamanho ? janela->botoesTamanhoProbe[c.botao] : janela->botoesPosicaoProbe[c.botao]);
+      clique(c.tamanho ? janela->aba<AbaProbes>()->getBotaoTamanho(c.botao) : janela->aba<AbaProbes>()->getBotaoPosicao(c.botao));
       probe->getLimitesReais(&depois[0], &depois[1], &depois[2], &depois[3], &depois[4], &depois[5]);
       for (int k = 0; k < 6; ++k) {
         const bool move = k >= c.limite && k < c.limite + c.limites;
@@ -972,12 +949,12 @@ TEST_F(JanelaProjetoObjetosTest, ProbesAndamEmUnidadesDoLevantamento)
     }
 
     std::string vista;
-    cliqueComRoteiro(botaoDe(janela->abaProbes, "Propriedades"), {mensagem(&vista, "probe_propriedades.png")});
+    cliqueComRoteiro(botaoDe(janela->aba<AbaProbes>()->getPagina(), "Propriedades"), {mensagem(&vista, "probe_propriedades.png")});
     char descricao[Item::TAMANHO_DESCRICAO];
     probe->getDescricao(descricao);
     EXPECT_EQ(vista, std::string("Probe|") + descricao);
 
-    janela->removerProbe();
+    janela->aba<AbaProbes>()->removerProbe();
     EXPECT_EQ(p->getProbes()->getNumero(), 0);
   }
 }

@@ -8,6 +8,13 @@
 #include "Horizonte.h"
 #include "Item.h"
 #include "JanelaProjeto.h"
+#include "janelaprojeto/Execucoes.h"
+#include "janelaprojeto/AbaVolumes.h"
+#include "janelaprojeto/AbaSementes.h"
+#include "janelaprojeto/AbaRaios.h"
+#include "janelaprojeto/AbaProjeto.h"
+#include "janelaprojeto/AbaLuts1D.h"
+#include "janelaprojeto/AbaHorizontes.h"
 #include "Lista.h"
 #include "Lut1D.h"
 #include "Processo.h"
@@ -32,29 +39,10 @@ class JanelaProjetoDeTeste : public JanelaProjeto {
 public:
   explicit JanelaProjetoDeTeste(Construcao c = COMPLETA) : JanelaProjeto(c) {}
   using JanelaProjeto::abaCorrente;
-  using JanelaProjeto::abaHorizontes;
-  using JanelaProjeto::abaLuts1D;
-  using JanelaProjeto::abaProjeto;
-  using JanelaProjeto::abaRaios;
   using JanelaProjeto::abas;
-  using JanelaProjeto::botaoDesconectar;
-  using JanelaProjeto::corSemente;
   using JanelaProjeto::instalaProjeto;
-  using JanelaProjeto::listaHorizontes;
-  using JanelaProjeto::listaRaios;
-  using JanelaProjeto::listaVolumes;
-  using JanelaProjeto::molduraIncrementosRaios;
-  using JanelaProjeto::molduraVisualizacaoRaios;
-  using JanelaProjeto::radioVisualizacaoHorizonte;
-  using JanelaProjeto::radioVisualizacaoRaios;
-  using JanelaProjeto::textoIncCrosslineHorizonte;
-  using JanelaProjeto::textoIncInlineHorizonte;
-  using JanelaProjeto::textoIncInlineRaios;
-  using JanelaProjeto::textoIncTempoRaios;
   using JanelaProjeto::mensagensErro;
   using JanelaProjeto::menu;
-  using JanelaProjeto::prototiposFiltro;
-  using JanelaProjeto::resumo;
   using JanelaProjeto::rotulosEixo;
   KelElement* getDialogo() const { return dialogo; }
 };
@@ -214,15 +202,15 @@ TEST_F(JanelaProjetoTest, EstadoInicialMenuECallbacksRegistrados)
   EXPECT_EQ(str(KelGetAttribute(dialogo, "MENU")), "JanelaProjeto_main_menu");
   EXPECT_EQ(str(KelGetAttribute(dialogo, "CLOSE_CB")), "JanelaProjeto_exit_act");
   EXPECT_EQ(KelGetHandle("JanelaProjeto_main_menu"), janela->menu);
-  EXPECT_EQ(str(KelGetAttribute(janela->resumo, "TITLE")), "<Sem Projeto>");
-  EXPECT_EQ(str(KelGetAttribute(janela->botaoDesconectar, "ACTIVE")), "NO");
-  EXPECT_EQ(janela->abaCorrente, janela->abaProjeto);
-  EXPECT_EQ(str(KelGetAttribute(janela->abas, "VALUE")), str(KelGetName(janela->abaProjeto)));
+  EXPECT_EQ(str(KelGetAttribute(janela->aba<AbaProjeto>()->getResumo(), "TITLE")), "<Sem Projeto>");
+  EXPECT_EQ(str(KelGetAttribute(janela->aba<AbaProjeto>()->getBotaoDesconectar(), "ACTIVE")), "NO");
+  EXPECT_EQ(janela->abaCorrente, janela->aba<AbaProjeto>()->getPagina());
+  EXPECT_EQ(str(KelGetAttribute(janela->abas, "VALUE")), str(KelGetName(janela->aba<AbaProjeto>()->getPagina())));
   EXPECT_EQ(str(KelGetAttribute(janela->abas, "TABCHANGE_CB")), "JanelaProjeto_tab_change_act");
   EXPECT_EQ(str(KelGetAttribute(janela->abas, "TABTYPE")), "LEFT");
-  EXPECT_EQ(janela->corSemente[0], 1.0f);
-  EXPECT_EQ(janela->corSemente[1], 1.0f);
-  EXPECT_EQ(janela->corSemente[2], 0.0f);
+  EXPECT_EQ(janela->aba<AbaSementes>()->getCorSemente()[0], 1.0f);
+  EXPECT_EQ(janela->aba<AbaSementes>()->getCorSemente()[1], 1.0f);
+  EXPECT_EQ(janela->aba<AbaSementes>()->getCorSemente()[2], 0.0f);
   EXPECT_STREQ(janela->mensagensErro[0], "Não existe projeto corrente");
   EXPECT_STREQ(janela->mensagensErro[3], "Arquivo inválido");
 
@@ -266,7 +254,7 @@ TEST_F(JanelaProjetoTest, MostradaAntesDasJanelasFilhas)
   EXPECT_EQ(janela->getJanelaVisualizacao(), vista);
   janela->mostraVisualizacao();
   settle();
-  EXPECT_EQ(str(KelGetAttribute(janela->resumo, "TITLE")), "<Sem Projeto>");
+  EXPECT_EQ(str(KelGetAttribute(janela->aba<AbaProjeto>()->getResumo(), "TITLE")), "<Sem Projeto>");
 }
 
 // Built as the program builds it at start (the pages not shown get their widgets after the
@@ -318,15 +306,15 @@ TEST_F(JanelaProjetoTest, PaginasOcultasFeitasDepoisDeMostradaIguaisAsFeitasDeUm
   janela = std::make_unique<JanelaProjetoDeTeste>(JanelaProjeto::JANELAS_ADIADAS);
   KelDeferHiddenChildren(0);
   mostraEEspera();
-  EXPECT_NE(kelgtkWidget(janela->resumo), nullptr);
-  EXPECT_EQ(kelgtkWidget(janela->listaVolumes), nullptr) << "a hidden page waits for its widgets";
+  EXPECT_NE(kelgtkWidget(janela->aba<AbaProjeto>()->getResumo()), nullptr);
+  EXPECT_EQ(kelgtkWidget(janela->aba<AbaVolumes>()->getLista()), nullptr) << "a hidden page waits for its widgets";
   // The "Luts 1D" tab clicked while its page has no widgets yet.
   clicaAba(7);
   settle();
-  EXPECT_EQ(janela->abaCorrente, janela->abaLuts1D);
-  EXPECT_EQ(kelgtkWidget(janela->listaVolumes), nullptr);
+  EXPECT_EQ(janela->abaCorrente, janela->aba<AbaLuts1D>()->getPagina());
+  EXPECT_EQ(kelgtkWidget(janela->aba<AbaVolumes>()->getLista()), nullptr);
   EXPECT_EQ(KelMapDeferred(), 9) << "the nine pages never shown";
-  ASSERT_NE(kelgtkWidget(janela->listaVolumes), nullptr);
+  ASSERT_NE(kelgtkWidget(janela->aba<AbaVolumes>()->getLista()), nullptr);
   const std::vector<Pagina> adiadas = paginas(janela.get(), "janela_projeto_adiada_");
 
   janela.reset();
@@ -349,7 +337,7 @@ TEST_F(JanelaProjetoTest, ListasPreenchidasComCopiasESelecao)
     itens.back()->setNome(n);
     lista.adiciona(itens.back().get());
   }
-  KelElement* l = janela->listaVolumes;
+  KelElement* l = janela->aba<AbaVolumes>()->getLista();
   janela->preencheLista(l, &lista);
   itens[0]->setNome("renomeado");
   EXPECT_EQ(str(KelGetAttribute(l, "1")), "vol_a") << "the list keeps its own copy";
@@ -439,8 +427,8 @@ TEST_F(JanelaProjetoTest, AbasMudamPorCliqueEPaginaProjetoMostrada)
   ASSERT_NE(d->canvas, nullptr);
   EXPECT_EQ(d->type, KEL_TABS_LEFT);
   EXPECT_EQ(d->overflow, 0) << "the eleven tabs fit beside the pages";
-  EXPECT_TRUE(gtk_widget_is_visible(kelgtkWidget(janela->resumo)));
-  EXPECT_FALSE(gtk_widget_is_visible(kelgtkWidget(janela->listaVolumes)));
+  EXPECT_TRUE(gtk_widget_is_visible(kelgtkWidget(janela->aba<AbaProjeto>()->getResumo())));
+  EXPECT_FALSE(gtk_widget_is_visible(kelgtkWidget(janela->aba<AbaVolumes>()->getLista())));
   {
     GdkPixbuf* p = grab(janela->getDialogo());
     savePicture(p, "janela_projeto_projeto.png");
@@ -449,9 +437,9 @@ TEST_F(JanelaProjetoTest, AbasMudamPorCliqueEPaginaProjetoMostrada)
   // A click on the "Luts 1D" tab.
   clicaAba(7);
   settle();
-  EXPECT_EQ(janela->abaCorrente, janela->abaLuts1D);
-  EXPECT_EQ(str(KelGetAttribute(janela->abas, "VALUE")), str(KelGetName(janela->abaLuts1D)));
-  EXPECT_FALSE(gtk_widget_is_visible(kelgtkWidget(janela->resumo)));
+  EXPECT_EQ(janela->abaCorrente, janela->aba<AbaLuts1D>()->getPagina());
+  EXPECT_EQ(str(KelGetAttribute(janela->abas, "VALUE")), str(KelGetName(janela->aba<AbaLuts1D>()->getPagina())));
+  EXPECT_FALSE(gtk_widget_is_visible(kelgtkWidget(janela->aba<AbaProjeto>()->getResumo())));
   GdkPixbuf* p = grab(janela->getDialogo());
   savePicture(p, "janela_projeto_luts1d.png");
   g_object_unref(p);
@@ -542,27 +530,27 @@ TEST_F(JanelaProjetoTest, PainelSegueASelecao)
   janela->atualizaListas();
   mostraEEspera();
 
-  KelSetAttribute(janela->abas, "VALUE", KelGetName(janela->abaRaios));
-  janela->mudouAba(janela->abaRaios);
+  KelSetAttribute(janela->abas, "VALUE", KelGetName(janela->aba<AbaRaios>()->getPagina()));
+  janela->mudouAba(janela->aba<AbaRaios>()->getPagina());
   settle();
   janela->atualizaPainel(); // nothing selected yet
-  EXPECT_EQ(str(KelGetAttribute(janela->molduraIncrementosRaios, "ACTIVE")), "NO");
-  EXPECT_EQ(str(KelGetAttribute(janela->molduraVisualizacaoRaios, "ACTIVE")), "NO");
-  ASSERT_TRUE(clicaLinha(janela->listaRaios, 0));
+  EXPECT_EQ(str(KelGetAttribute(janela->aba<AbaRaios>()->getMolduraIncrementos(), "ACTIVE")), "NO");
+  EXPECT_EQ(str(KelGetAttribute(janela->aba<AbaRaios>()->getMolduraVisualizacao(), "ACTIVE")), "NO");
+  ASSERT_TRUE(clicaLinha(janela->aba<AbaRaios>()->getLista(), 0));
   settle();
-  EXPECT_EQ(str(KelGetAttribute(janela->molduraIncrementosRaios, "ACTIVE")), "YES");
-  EXPECT_EQ(str(KelGetAttribute(janela->textoIncInlineRaios, "VALUE")), "2");
-  EXPECT_EQ(str(KelGetAttribute(janela->textoIncTempoRaios, "VALUE")), "5");
-  EXPECT_EQ(str(KelGetAttribute(janela->radioVisualizacaoRaios, "VALUE")), "frentes");
+  EXPECT_EQ(str(KelGetAttribute(janela->aba<AbaRaios>()->getMolduraIncrementos(), "ACTIVE")), "YES");
+  EXPECT_EQ(str(KelGetAttribute(janela->aba<AbaRaios>()->getTextoIncInline(), "VALUE")), "2");
+  EXPECT_EQ(str(KelGetAttribute(janela->aba<AbaRaios>()->getTextoIncTempo(), "VALUE")), "5");
+  EXPECT_EQ(str(KelGetAttribute(janela->aba<AbaRaios>()->getRadioVisualizacao(), "VALUE")), "frentes");
 
-  KelSetAttribute(janela->abas, "VALUE", KelGetName(janela->abaHorizontes));
-  janela->mudouAba(janela->abaHorizontes);
+  KelSetAttribute(janela->abas, "VALUE", KelGetName(janela->aba<AbaHorizontes>()->getPagina()));
+  janela->mudouAba(janela->aba<AbaHorizontes>()->getPagina());
   settle();
-  ASSERT_TRUE(clicaLinha(janela->listaHorizontes, 0));
+  ASSERT_TRUE(clicaLinha(janela->aba<AbaHorizontes>()->getLista(), 0));
   settle();
-  EXPECT_EQ(str(KelGetAttribute(janela->textoIncInlineHorizonte, "VALUE")), "4");
-  EXPECT_EQ(str(KelGetAttribute(janela->textoIncCrosslineHorizonte, "VALUE")), "6");
-  EXPECT_EQ(str(KelGetAttribute(janela->radioVisualizacaoHorizonte, "VALUE")), "valor");
+  EXPECT_EQ(str(KelGetAttribute(janela->aba<AbaHorizontes>()->getTextoIncInline(), "VALUE")), "4");
+  EXPECT_EQ(str(KelGetAttribute(janela->aba<AbaHorizontes>()->getTextoIncCrossline(), "VALUE")), "6");
+  EXPECT_EQ(str(KelGetAttribute(janela->aba<AbaHorizontes>()->getRadioVisualizacao(), "VALUE")), "valor");
 }
 
 // Ending the program while a filter runs: its prototype leaves the scheduler's table before the
@@ -571,13 +559,13 @@ TEST_F(JanelaProjetoTest, FiltroEmExecucaoApagadoUmaVezNoEncerramento)
 {
   int apagados = 0;
   FiltroDeTeste* filtro = new FiltroDeTeste(&apagados);
-  janela->prototiposFiltro.adiciona(filtro);
+  janela->getExecucoes().getPrototiposFiltro()->adiciona(filtro);
   ASSERT_TRUE(filtro->inicia());
   Processo* outro = new Processo();
   ASSERT_TRUE(outro->inicia());
   ASSERT_EQ(processos_numero(), 2);
 
-  janela->retiraPrototiposDoEscalonador();
+  janela->getExecucoes().retiraPrototiposDoEscalonador();
   EXPECT_EQ(processos_numero(), 1) << "only the prototype left the table";
   processos_finaliza(); // deletes the other process
   EXPECT_EQ(apagados, 0);

@@ -28,6 +28,14 @@
 #include "GridVolumetrico.h"
 #include "Horizonte.h"
 #include "JanelaProjeto.h"
+#include "janelaprojeto/AbaArquivos.h"
+#include "janelaprojeto/AbaLuts1D.h"
+#include "janelaprojeto/AbaLuts2D.h"
+#include "janelaprojeto/AbaProjeto.h"
+#include "janelaprojeto/AbaRaios.h"
+#include "janelaprojeto/AbaSementes.h"
+#include "janelaprojeto/AbaVolumes.h"
+#include "janelaprojeto/Execucoes.h"
 #include "criaImagens.h"
 #include "janela_visualizacao.h"
 #include "kelctrl.h"
@@ -254,24 +262,35 @@ KelElement* botaoEm(KelElement* raiz, const std::string& titulo, int ordem = 0)
 // The program, as its entry builds it, with what the test needs to reach.
 class Programa : public JanelaProjeto {
 public:
-  using JanelaProjeto::abaArquivos;
-  using JanelaProjeto::abaLuts1D;
-  using JanelaProjeto::abaLuts2D;
-  using JanelaProjeto::abaProjeto;
-  using JanelaProjeto::abaVolumes;
+  Programa()
+      : abaArquivos(aba<AbaArquivos>()->getPagina()), abaLuts1D(aba<AbaLuts1D>()->getPagina()),
+        abaLuts2D(aba<AbaLuts2D>()->getPagina()), abaProjeto(aba<AbaProjeto>()->getPagina()),
+        abaVolumes(aba<AbaVolumes>()->getPagina()), abaSementes(aba<AbaSementes>()->getPagina()),
+        listaArquivos(aba<AbaArquivos>()->getLista()), listaLuts1D(aba<AbaLuts1D>()->getLista()),
+        listaSementes(aba<AbaSementes>()->getLista()), listaLuts2D(aba<AbaLuts2D>()->getLista()),
+        listaVolumes(aba<AbaVolumes>()->getLista()), abaRaios(aba<AbaRaios>()->getPagina()),
+        listaRaios(aba<AbaRaios>()->getLista()), resumo(aba<AbaProjeto>()->getResumo())
+  {
+  }
+  // The pages the walk presses buttons on, and their lists.
+  KelElement* abaArquivos;
+  KelElement* abaLuts1D;
+  KelElement* abaLuts2D;
+  KelElement* abaProjeto;
+  KelElement* abaVolumes;
+  KelElement* abaSementes;
+  KelElement* listaArquivos;
+  KelElement* listaLuts1D;
+  KelElement* listaSementes;
+  KelElement* listaLuts2D;
+  KelElement* listaVolumes;
+  KelElement* abaRaios;
+  KelElement* listaRaios;
+  KelElement* resumo;
   using JanelaProjeto::abas;
   using JanelaProjeto::dialogo;
   using JanelaProjeto::janelaVisualizacao;
-  using JanelaProjeto::abaSementes;
-  using JanelaProjeto::listaArquivos;
-  using JanelaProjeto::listaLuts1D;
-  using JanelaProjeto::listaSementes;
-  using JanelaProjeto::listaLuts2D;
-  using JanelaProjeto::listaVolumes;
-  using JanelaProjeto::abaRaios;
-  using JanelaProjeto::listaRaios;
   using JanelaProjeto::projeto;
-  using JanelaProjeto::resumo;
 };
 
 // --- The walk. ---------------------------------------------------------------------------------
@@ -1003,8 +1022,8 @@ void JanelasSobGerenciador::percorrePrograma(const std::vector<Linha>& tabela, c
   g_mkdir_with_parents(TARN_TEST_OUTPUT, 0755);
   escreveArquivo(std::string(TARN_TEST_OUTPUT) + "/" + relatorioNome, relatorio.str());
 
-  programa->retiraPrototiposDoEscalonador();
-  programa->liberaExecucoes();
+  programa->getExecucoes().retiraPrototiposDoEscalonador();
+  programa->getExecucoes().liberaExecucoes();
   processos_finaliza();
   delete programa;
   KelControlsClose();

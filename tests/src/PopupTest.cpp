@@ -5,6 +5,9 @@
 // seed at a picked point), the dispatch of the types without a popup, loading rays, and
 // pictures of each menu.
 #include "ApoioCena.h"
+#include "janelaprojeto/AbaVolumes.h"
+#include "janelaprojeto/AbaSementes.h"
+#include "janelaprojeto/AbaRaios.h"
 
 #include "ApoioArquivos.h"
 #include "ApoioPassos.h"
@@ -321,14 +324,14 @@ TEST_F(PopupTest, RemoverSementeEVolume)
   projeto->adicionaSemente(s);
   anuncia(s);
   janela->atualizaListas();
-  EXPECT_EQ(linha(janela->listaSementes, 1), s->getNome());
+  EXPECT_EQ(linha(janela->aba<AbaSementes>()->getLista(), 1), s->getNome());
   vista->mostra();
   defineContextoPopup(vista);
 
   mostra<PopupSemente>(semente, [&](PopupSemente* p) { p->mostraPopupObjeto(s); });
   aciona(entrada(semente()->getMenu(), "Remover"));
   EXPECT_EQ(projeto->getSementes()->getNumero(), 0);
-  EXPECT_EQ(linha(janela->listaSementes, 1), "");
+  EXPECT_EQ(linha(janela->aba<AbaSementes>()->getLista(), 1), "");
   EXPECT_EQ(semente()->getSemente(), nullptr);
   EXPECT_EQ(semente()->getObjeto(), nullptr);
 
@@ -340,8 +343,8 @@ TEST_F(PopupTest, RemoverSementeEVolume)
   EXPECT_EQ(projeto->getFatias()->getNumero(), 1);
   EXPECT_EQ(projeto->getProbes()->getNumero(), 0);
   EXPECT_EQ(projeto->getPoligonais()->getNumero(), 0);
-  EXPECT_EQ(linha(janela->listaVolumes, 1), "b");
-  EXPECT_EQ(linha(janela->listaVolumes, 2), "");
+  EXPECT_EQ(linha(janela->aba<AbaVolumes>()->getLista(), 1), "b");
+  EXPECT_EQ(linha(janela->aba<AbaVolumes>()->getLista(), 2), "");
   (void)poligonal;
   (void)probe;
   (void)fatia;
@@ -461,7 +464,7 @@ TEST_F(PopupTest, CriarSementes)
     EXPECT_NE(vista->getBrowser()->ramoDoObjeto(nova)->findLeaf(nova, false), nullptr);
   }
   EXPECT_EQ(projeto->getSementes()->getNumero(), 4);
-  EXPECT_EQ(linha(janela->listaSementes, 4), projeto->getSementes()->get(3)->getNome());
+  EXPECT_EQ(linha(janela->aba<AbaSementes>()->getLista(), 4), projeto->getSementes()->get(3)->getNome());
 }
 
 // Types without a popup: a surface is answered "Tarn" from all three places, a volume file
@@ -524,7 +527,7 @@ TEST_F(PopupTest, CarregarRaios)
   EXPECT_EQ(titulo, "Erro ao Carregar Raios");
   EXPECT_NE(texto.find("Arquivo de raios inexistente!"), std::string::npos) << texto;
   EXPECT_EQ(projeto->getRaios()->getNumero(), 0);
-  EXPECT_EQ(linha(janela->listaRaios, 1), "");
+  EXPECT_EQ(linha(janela->aba<AbaRaios>()->getLista(), 1), "");
 
   // A project over the rays' cells.
   janela.reset();
@@ -545,7 +548,7 @@ TEST_F(PopupTest, CarregarRaios)
   Raios* r = static_cast<Raios*>(projeto->getRaios()->get(0));
   EXPECT_EQ(r->getLut1D(), projeto->getLut1DPadrao());
   EXPECT_GT(r->getNumRaiosCarregados(), 0);
-  EXPECT_EQ(linha(janela->listaRaios, 1), r->getNome());
+  EXPECT_EQ(linha(janela->aba<AbaRaios>()->getLista(), 1), r->getNome());
   EXPECT_EQ(vista->getManipulaveis()->get(static_cast<unsigned>(r->ScnManipulatable::getId())), r);
   EXPECT_NE(vista->getBrowser()->ramoDoObjeto(r)->findLeaf(r, false), nullptr);
 }

@@ -3,6 +3,9 @@
 // leaves (and, for picked objects, at a picked point), their entries chosen by real clicks, a
 // picture of every menu saved with its check marks.
 #include "ApoioCena.h"
+#include "janelaprojeto/AbaVolumes.h"
+#include "janelaprojeto/AbaHorizontes.h"
+#include "janelaprojeto/AbaFatias.h"
 
 #include "ApoioDVPUmByte.h"
 #include "ApoioPassos.h"
@@ -395,7 +398,7 @@ TEST_F(PopupsObjetosTest, PaginasSeguemOProjeto)
 {
   auto linha = [](KelElement* lista, int n) { return str(KelGetAttribute(lista, std::to_string(n).c_str())); };
   VolumeUChar* v = criaVolume("v", gridProjeto());
-  EXPECT_EQ(linha(janela->listaVolumes, 1), "v");
+  EXPECT_EQ(linha(janela->aba<AbaVolumes>()->getLista(), 1), "v");
 
   vista->tornaCorrente();
   std::string menu, tituloLista;
@@ -405,19 +408,19 @@ TEST_F(PopupsObjetosTest, PaginasSeguemOProjeto)
   cliqueDireito(objetos(), "Fatias");
   keltest::endPendingSteps();
   ASSERT_EQ(projeto->getFatias()->getNumero(), 1);
-  EXPECT_EQ(linha(janela->listaFatias, 1), "v_CROSSLINE_30");
+  EXPECT_EQ(linha(janela->aba<AbaFatias>()->getLista(), 1), "v_CROSSLINE_30");
 
   Horizonte* h = new Horizonte();
   h->setNome("topo");
   h->setVolume(v);
   projeto->adicionaHorizonte(h);
   anuncia(h);
-  EXPECT_EQ(linha(janela->listaHorizontes, 1), "topo");
+  EXPECT_EQ(linha(janela->aba<AbaHorizontes>()->getLista(), 1), "topo");
 
   Fatia* f = static_cast<Fatia*>(projeto->getFatias()->get(0));
   f->setNome("renomeada");
   f->notificaObservadores(nullptr);
-  EXPECT_EQ(linha(janela->listaFatias, 1), "renomeada");
+  EXPECT_EQ(linha(janela->aba<AbaFatias>()->getLista(), 1), "renomeada");
 }
 
 // Horizons: the display modes marked (the picked popup offers only "Valor" and "Altura"),

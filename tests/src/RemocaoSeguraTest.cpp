@@ -12,6 +12,9 @@
 // (GTK's, Mesa's and their libraries' blocks left aside).
 #define CENA_VERIFICA_VAZAMENTOS
 #include "SupressoesMesa.h"
+#include "janelaprojeto/Execucoes.h"
+#include "janelaprojeto/AbaLuts2D.h"
+#include "janelaprojeto/AbaLuts1D.h"
 #define KEL_SUPRESSOES_EXTRAS \
   KEL_SUPRESSOES_MESA \
   "leak:libglut\n"
@@ -215,13 +218,13 @@ protected:
     const int linha = itens->indiceDe(tabela) + 1;
     ASSERT_GT(linha, 0);
     const std::string nome = tabela->getNome();
-    KelStoreAttribute(doisD ? janela->listaLuts2D : janela->listaLuts1D, "VALUE", std::to_string(linha).c_str());
+    KelStoreAttribute(doisD ? janela->aba<AbaLuts2D>()->getLista() : janela->aba<AbaLuts1D>()->getLista(), "VALUE", std::to_string(linha).c_str());
     std::vector<std::string> pergunta;
     encadeia({alarme(1, &pergunta, nullptr)});
     if (doisD)
-      janela->removerLut2D();
+      janela->aba<AbaLuts2D>()->removerLut2D();
     else
-      janela->removerLut1D();
+      janela->aba<AbaLuts1D>()->removerLut1D();
     keltest::endPendingSteps();
     ASSERT_GE(pergunta.size(), 2u);
     EXPECT_EQ(pergunta[1], "Remover " + nome + " do projeto?");
@@ -669,7 +672,7 @@ TEST_F(RemocaoSeguraTest, ProcessoEmExecucaoRecusaARemocao)
 {
   // A filter through the project window, as its Volumes page starts it.
   Laplaciano prototipo;
-  janela->iniciaFiltro(&prototipo, volume);
+  janela->getExecucoes().iniciaFiltro(&prototipo, volume);
   ASSERT_EQ(processos_numero(), 1);
   Processo* filtro = processos_processo(0);
   char nome[Processo::TAMANHO_NOME];

@@ -19,6 +19,8 @@
 #include "GridVolumetrico.h"
 #include "JanelaProjeto.h"
 #include "Projeto.h"
+#include "janelaprojeto/AbaArquivos.h"
+#include "janelaprojeto/AbaLuts1D.h"
 #include "kelctrl.h"
 #include "keltabs.h"
 
@@ -112,12 +114,12 @@ public:
     m->abaLuts1D = aba(7);
     kelTabsChange(d, 1);
     esvazia();
-    m->atributo = centro(kelgtkWidget(botaoDe(abaArquivos, "Atributo")));
-    m->quantizar = centro(kelgtkWidget(botaoDe(abaArquivos, "Quantizar")));
+    m->atributo = centro(kelgtkWidget(botaoDe(JanelaProjeto::aba<AbaArquivos>()->getPagina(), "Atributo")));
+    m->quantizar = centro(kelgtkWidget(botaoDe(JanelaProjeto::aba<AbaArquivos>()->getPagina(), "Quantizar")));
     // The list's first row, with a name in it.
-    KelSetAttribute(listaArquivos, "1", "arquivo");
+    KelSetAttribute(JanelaProjeto::aba<AbaArquivos>()->getLista(), "1", "arquivo");
     esvazia();
-    GtkWidget* vista = kelgtkListView(listaArquivos);
+    GtkWidget* vista = kelgtkListView(JanelaProjeto::aba<AbaArquivos>()->getLista());
     GtkTreePath* caminho = gtk_tree_path_new_from_indices(0, -1);
     GdkRectangle r;
     gtk_tree_view_get_background_area(GTK_TREE_VIEW(vista), caminho, nullptr, &r);
@@ -128,7 +130,7 @@ public:
     m->primeiroArquivo = {tx, ty};
     kelTabsChange(d, 7);
     esvazia();
-    m->novaLut1D = centro(kelgtkWidget(botaoDe(abaLuts1D, "Nova")));
+    m->novaLut1D = centro(kelgtkWidget(botaoDe(JanelaProjeto::aba<AbaLuts1D>()->getPagina(), "Nova")));
     KelHide(dialogo);
     esvazia();
   }

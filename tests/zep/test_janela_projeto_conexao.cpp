@@ -6,6 +6,9 @@
 #include "ArquivoGDVP.h"
 #include "GridVolumetrico.h"
 #include "JanelaProjeto.h"
+#include "janelaprojeto/AbaProjeto.h"
+#include "janelaprojeto/AbaLuts1D.h"
+#include "janelaprojeto/AbaArquivos.h"
 #include "Projeto.h"
 #include "kelctrl.h"
 #include "zepapi/ZEPFileSystem.h"
@@ -25,13 +28,8 @@ namespace {
 
 class JanelaProjetoDeTeste : public JanelaProjeto {
 public:
-  using JanelaProjeto::botaoConectar;
-  using JanelaProjeto::botaoDesconectar;
-  using JanelaProjeto::listaArquivos;
-  using JanelaProjeto::listaLuts1D;
   using JanelaProjeto::mensagem;
   using JanelaProjeto::projeto;
-  using JanelaProjeto::resumo;
 };
 
 class JanelaProjetoConexao : public ZepGuiFixture {
@@ -60,7 +58,7 @@ protected:
     janela->atualizaAbaProjeto();
   }
 
-  std::string resumo() const { return textoDe(janela->resumo, "TITLE"); }
+  std::string resumo() const { return textoDe(janela->aba<AbaProjeto>()->getResumo(), "TITLE"); }
   bool ativo(KelElement* b) const { return textoDe(b, "ACTIVE") != "NO"; }
 
   // Answers the connection dialog: checks what it offers, types user and password, then "ok"
@@ -130,15 +128,15 @@ TEST_F(JanelaProjetoConexao, ResumoDoProjetoESemProjeto)
                             "]\n    inicial = 0.000\n    final = 2000.000\n    incremento = 4.000\n"
                             "  [Posicionamento]\n    P1 = (1000.50, 2000.25)\n    P2 = (1100.00, 2000.00)\n"
                             "    P3 = (1100.00, 2100.00)\n    P4 = (1000.00, 2100.13)\n");
-    EXPECT_TRUE(ativo(janela->botaoConectar));
-    EXPECT_FALSE(ativo(janela->botaoDesconectar));
+    EXPECT_TRUE(ativo(janela->aba<AbaProjeto>()->getBotaoConectar()));
+    EXPECT_FALSE(ativo(janela->aba<AbaProjeto>()->getBotaoDesconectar()));
     // The default 1D tables of a new project are listed.
-    EXPECT_FALSE(textoDe(janela->listaLuts1D, "1").empty());
+    EXPECT_FALSE(textoDe(janela->aba<AbaLuts1D>()->getLista(), "1").empty());
     delete janela->projeto;
     janela->projeto = nullptr;
     janela->atualizaAbaProjeto();
     EXPECT_EQ(resumo(), "<Sem Projeto>");
-    EXPECT_EQ(KelGetAttribute(janela->listaLuts1D, "1"), nullptr);
+    EXPECT_EQ(KelGetAttribute(janela->aba<AbaLuts1D>()->getLista(), "1"), nullptr);
   }
 }
 
@@ -156,7 +154,7 @@ TEST_F(JanelaProjetoConexao, ConectarEDesconectar)
   keltest::endPendingSteps();
   EXPECT_EQ(oferecido, "localhost|7779||");
   EXPECT_FALSE(janela->projeto->isRemoto());
-  EXPECT_TRUE(ativo(janela->botaoConectar));
+  EXPECT_TRUE(ativo(janela->aba<AbaProjeto>()->getBotaoConectar()));
 
   // Nothing listens on port 1.
   respondeConexao("ana", "s1", "ok", &oferecido, "1");
@@ -165,8 +163,8 @@ TEST_F(JanelaProjetoConexao, ConectarEDesconectar)
   keltest::endPendingSteps();
   EXPECT_EQ(caixa.rfind("Falha na conexão com o Galmora|", 0), 0u) << caixa;
   EXPECT_FALSE(janela->projeto->isRemoto());
-  EXPECT_TRUE(ativo(janela->botaoConectar));
-  EXPECT_FALSE(ativo(janela->botaoDesconectar));
+  EXPECT_TRUE(ativo(janela->aba<AbaProjeto>()->getBotaoConectar()));
+  EXPECT_FALSE(ativo(janela->aba<AbaProjeto>()->getBotaoDesconectar()));
 
   respondeConexao("ana", "s1", "ok", &oferecido);
   janela->conectar();
@@ -177,8 +175,8 @@ TEST_F(JanelaProjetoConexao, ConectarEDesconectar)
                             servidor->getPortaTexto() + "\n  Usuário = ana\n";
   EXPECT_EQ(resumo().substr(resumo().size() - bloco.size()), bloco);
   EXPECT_EQ(resumo().find("s1"), std::string::npos);
-  EXPECT_FALSE(ativo(janela->botaoConectar));
-  EXPECT_TRUE(ativo(janela->botaoDesconectar));
+  EXPECT_FALSE(ativo(janela->aba<AbaProjeto>()->getBotaoConectar()));
+  EXPECT_TRUE(ativo(janela->aba<AbaProjeto>()->getBotaoDesconectar()));
 
   // A remote volume file.
   GridVolumetrico g(1, 2, 1, 1, 3, 1, 0.0f, 12.0f, 4.0f);
@@ -211,8 +209,8 @@ TEST_F(JanelaProjetoConexao, ConectarEDesconectar)
   janela->desconectar();
   keltest::endPendingSteps();
   EXPECT_FALSE(janela->projeto->isRemoto());
-  EXPECT_TRUE(ativo(janela->botaoConectar));
-  EXPECT_FALSE(ativo(janela->botaoDesconectar));
+  EXPECT_TRUE(ativo(janela->aba<AbaProjeto>()->getBotaoConectar()));
+  EXPECT_FALSE(ativo(janela->aba<AbaProjeto>()->getBotaoDesconectar()));
   EXPECT_EQ(janela->projeto->getArquivos()->getNumero(), 0);
   EXPECT_EQ(resumo().find("[Conexão com o Galmora]"), std::string::npos);
 }
@@ -280,8 +278,8 @@ TEST_F(JanelaProjetoConexao, CriarDeArquivoRemotoEAbrir)
   EXPECT_EQ(oferecido, "localhost|7779||");
   ASSERT_NE(janela->projeto, nullptr);
   EXPECT_TRUE(janela->projeto->isRemoto());
-  EXPECT_EQ(textoDe(janela->listaArquivos, "1"), "[GM][alfa]vol.dvp");
-  EXPECT_FALSE(ativo(janela->botaoConectar));
+  EXPECT_EQ(textoDe(janela->aba<AbaArquivos>()->getLista(), "1"), "[GM][alfa]vol.dvp");
+  EXPECT_FALSE(ativo(janela->aba<AbaProjeto>()->getBotaoConectar()));
   const std::string pcq = pasta + "/remoto/remoto.pcq";
   EXPECT_EQ(leArquivo(pcq).rfind("versao = 8\ngalmora\n127.0.0.1\n" + servidor->getPortaTexto() + "\nana\n", 0),
             0u);
@@ -349,7 +347,7 @@ TEST_F(JanelaProjetoConexao, AssociarArquivoRemoto)
   abre("Tempo");
   std::string vista;
   passos::roteiro({passos::mensagem(&vista)});
-  janela->associarArquivoRemoto();
+  janela->aba<AbaArquivos>()->associarArquivoRemoto();
   keltest::endPendingSteps();
   EXPECT_EQ(vista, "Arquivo|Este projeto não está conectado ao Galmora");
 
@@ -366,13 +364,13 @@ TEST_F(JanelaProjetoConexao, AssociarArquivoRemoto)
   ASSERT_TRUE(janela->projeto->isRemoto());
 
   passos::roteiro({listaDeProjetos(0), arquivoRemoto("vol.dvp")});
-  janela->associarArquivoRemoto();
+  janela->aba<AbaArquivos>()->associarArquivoRemoto();
   keltest::endPendingSteps();
-  EXPECT_EQ(textoDe(janela->listaArquivos, "1"), "[GM][alfa]vol.dvp");
+  EXPECT_EQ(textoDe(janela->aba<AbaArquivos>()->getLista(), "1"), "[GM][alfa]vol.dvp");
 
   vista.clear();
   passos::roteiro({listaDeProjetos(0), arquivoRemoto("sismica.cam"), passos::mensagem(&vista)});
-  janela->associarArquivoRemoto();
+  janela->aba<AbaArquivos>()->associarArquivoRemoto();
   keltest::endPendingSteps();
   EXPECT_EQ(vista, "Erro na associacao de arquivo do Galmora|Tipo de arquivo invalido.");
   EXPECT_EQ(janela->projeto->getArquivos()->getNumero(), 1);

@@ -1,6 +1,8 @@
-// The project window at the ends the user did not ask for through it: the work kept in the
-// project's recovery copy, the copy offered back at the next open, and the logout's question.
-#include "JanelaProjeto.h"
+#include "SaidaERecuperacao.h"
+
+#include "Execucoes.h"
+#include "FluxosDoProjeto.h"
+#include "copiaTexto.h"
 
 #include "ArquivoVolumetrico.h"
 #include "AtributoProcesso.h"
@@ -9,23 +11,121 @@
 #include "GravacaoPasta.h"
 #include "Projeto.h"
 #include "kel.h"
+#include "processos.h"
 #include "textoFormatado.h"
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
 #include <new>
 #include <string>
 
-bool JanelaProjeto::perguntaFimDeSessao()
+SaidaERecuperacao::SaidaERecuperacao(JanelaProjeto& janela)
+    : ParteDaJanelaProjeto(janela), saidaConfirmada(false), perguntandoSaida(false)
+{
+}
+
+int SaidaERecuperacao::sair()
+{
+  // A second request (the close box pressed again) while the question is on the screen is
+  // answered by that question.
+  if (perguntandoSaida)
+    return KEL_RESULT_DEFAULT;
+  perguntandoSaida = true;
+  struct Fim {
+    bool& b;
+    ~Fim() { b = false; }
+  } fim{perguntandoSaida};
+  const int r = perguntaSaida();
+  saidaConfirmada = r == KEL_RESULT_CLOSE;
+  return r;
+}
+
+int SaidaERecuperacao::pedeSaida()
+{
+  if (sair() != KEL_RESULT_CLOSE)
+    return KEL_RESULT_IGNORE; // the close box's window stays on the screen
+  // In a callback of the main loop, ending that loop ends the program (executa returns).
+  if (KelLoopDepth() <= 1)
+    return KEL_RESULT_CLOSE;
+  // Asked from inside a loop that a flow under way runs (a modal dialog, a scan between its
+  // steps): ending that loop would only hand the flow its next step, and the main loop would
+  // never hear of the end. The program ends here: what the user chose to save is saved, and no
+  // process runs (sair refuses while one does).
+  terminaJa();
+}
+
+void SaidaERecuperacao::terminaJa()
+{
+  // The folder's lock goes with its file, as when the project is deleted: the next open reads
+  // no holder that is gone.
+  if (projeto)
+    projeto->liberaTrava();
+  std::fflush(nullptr);
+  _exit(0);
+}
+
+void SaidaERecuperacao::executa()
+{
+  saidaConfirmada = false;
+  for (;;) {
+    KelMainLoop();
+    if (saidaConfirmada)
+      return;
+    // The loop stopped without the user's word (its last window was hidden, or a callback
+    // answered the close): ending now would drop the project unsaved.
+    janelaProjeto.mostra();
+  }
+}
+
+int SaidaERecuperacao::perguntaSaida()
+{
+  if (!projeto)
+    return KEL_RESULT_CLOSE;
+  // Leaving deletes the scheduler's processes: not while one may still be writing a file.
+  if (processos_numero() > 0) {
+    KelMessage("Projeto", "Existem processos em andamento.\nPor favor encerre os processos antes de fechar o projeto.");
+    return KEL_RESULT_DEFAULT;
+  }
+  // A read-only copy cannot save: nothing to offer, nothing to lose by leaving.
+  if (projeto->isSomenteLeitura())
+    return KEL_RESULT_CLOSE;
+  // Escape answers the last button: "Cancelar" keeps the program and the work, as the
+  // question's close box (0) does.
+  const int salvar = KelAlarm("Projeto", "Salvar o projeto?", "Sim", "Não", "Cancelar");
+  if (salvar == 2) {
+    projeto->desisteDaRecuperacao();
+    return KEL_RESULT_CLOSE;
+  }
+  if (salvar != 1)
+    return KEL_RESULT_DEFAULT;
+  const std::string semArquivo = janelaProjeto.getFluxos().volumesSemArquivo();
+  if (!semArquivo.empty()) {
+    const std::string texto = semArquivo + FluxosDoProjeto::AVISO_VOLUMES_SEM_ARQUIVO;
+    copiaTexto(mensagem, TAMANHO_MENSAGEM, texto.c_str());
+    const int r = KelAlarm("Projeto", texto.c_str(), "Sim", "Não", "Cancelar");
+    if (r == 2) {
+      projeto->desisteDaRecuperacao();
+      return KEL_RESULT_CLOSE;
+    }
+    if (r != 1)
+      return KEL_RESULT_DEFAULT;
+  }
+  // A save that failed keeps the program open, so that nothing is lost without a word.
+  return janelaProjeto.getFluxos().salvaComCursor() ? KEL_RESULT_CLOSE : KEL_RESULT_DEFAULT;
+}
+
+bool SaidaERecuperacao::perguntaFimDeSessao()
 {
   return sair() == KEL_RESULT_CLOSE;
 }
 
-void JanelaProjeto::guardaTrabalho(bool alteracoes)
+void SaidaERecuperacao::guardaTrabalho(bool alteracoes)
 {
   // A run's output joins the project only once whole: an unfinished one is given up, and the
   // copy below cannot name it.
-  for (const Execucao& e : execucoes) {
+  for (const Execucoes::Execucao& e : janelaProjeto.getExecucoes().emCurso()) {
     ArquivoVolumetrico* saida = nullptr;
     if (AtributoProcesso* processo = dynamic_cast<AtributoProcesso*>(e.processo))
       saida = processo->getArquivoSaida();
@@ -49,7 +149,7 @@ void JanelaProjeto::guardaTrabalho(bool alteracoes)
   projeto->soltaTrava();
 }
 
-Projeto* JanelaProjeto::ofereceRecuperacao(Projeto* aberto)
+Projeto* SaidaERecuperacao::ofereceRecuperacao(Projeto* aberto)
 {
   if (!aberto || aberto->isSomenteLeitura())
     return aberto;

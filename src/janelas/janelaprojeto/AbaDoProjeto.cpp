@@ -1,0 +1,168 @@
+#include "AbaDoProjeto.h"
+
+#include "Item.h"
+#include "Lista.h"
+#include "Objeto.h"
+#include "janela_visualizacao.h"
+#include "recusaRemocao.h"
+
+#include <cstdio>
+#include <cstring>
+
+AbaDoProjeto::AbaDoProjeto(JanelaProjeto& janela, Lista* (Projeto::*itens)())
+    : ParteDaJanelaProjeto(janela), pagina(nullptr), lista(nullptr), itensDoProjeto(itens)
+{
+}
+
+void AbaDoProjeto::preenche()
+{
+  if (lista)
+    JanelaProjeto::preencheLista(lista, itens());
+}
+
+Lista* AbaDoProjeto::itens() const
+{
+  return projeto && itensDoProjeto ? (projeto->*itensDoProjeto)() : nullptr;
+}
+
+Item* AbaDoProjeto::itemSelecionado() const
+{
+  return projeto && lista ? janelaProjeto.itemSelecionado(lista, itens()) : nullptr;
+}
+
+KelElement* AbaDoProjeto::botao(const char* titulo, const char* acao)
+{
+  KelElement* b = KelButton(titulo, acao);
+  KelSetAttribute(b, "EXPAND", "HORIZONTAL");
+  poeJanela(b, &janelaProjeto);
+  return b;
+}
+
+KelElement* AbaDoProjeto::listaDeAba()
+{
+  KelElement* l = KelList("JanelaProjeto_list_act");
+  poeJanela(l, &janelaProjeto);
+  KelSetAttributes(l, "DROPDOWN=NO, MULTIPLE=NO, EXPAND=YES");
+  KelSetAttribute(l, "SIZE", "240x240");
+  lista = l;
+  return l;
+}
+
+KelElement* AbaDoProjeto::campoPasso(const char* acao)
+{
+  KelElement* t = KelText(acao);
+  KelSetAttributes(t, "VALUE=1, EXPAND=HORIZONTAL");
+  poeJanela(t, &janelaProjeto);
+  return t;
+}
+
+KelElement* AbaDoProjeto::moldura(const char* titulo, KelElement* conteudo)
+{
+  KelElement* f = KelFrame(conteudo);
+  if (titulo)
+    KelSetAttribute(f, "TITLE", titulo);
+  return f;
+}
+
+KelElement* AbaDoProjeto::criaPagina(const char* titulo, KelElement* esquerda, KelElement* direita)
+{
+  pagina = KelHbox(esquerda, direita, nullptr);
+  KelSetAttribute(pagina, "TABTITLE", titulo);
+  return pagina;
+}
+
+KelElement* AbaDoProjeto::colunaDeBotoes(KelElement** botoes, int n)
+{
+  KelElement* coluna = KelVbox(nullptr);
+  for (int i = 0; i < n; ++i)
+    KelAppend(coluna, botoes[i]);
+  KelAppend(coluna, KelFill());
+  KelSetAttribute(coluna, "EXPAND", "VERTICAL");
+  KelSetAttribute(coluna, "SIZE", nullptr);
+  return coluna;
+}
+
+std::string AbaDoProjeto::descricao(Item* item)
+{
+  char texto[Item::TAMANHO_DESCRICAO] = "";
+  item->getDescricao(texto);
+  return texto;
+}
+
+int AbaDoProjeto::passoDoCampo(KelElement* campo, KelElement* editado, int valor)
+{
+  const int passo = campo == editado ? valor : KelGetInt(campo, "VALUE");
+  return passo > 0 ? passo : 1;
+}
+
+bool AbaDoProjeto::recusa(Item* objeto)
+{
+  return recusaRemocao(objeto);
+}
+
+void AbaDoProjeto::removeObjetoDaVisualizacao(Objeto* objeto)
+{
+  tornaCorrenteVisualizacao();
+  if (janelaVisualizacao)
+    janelaVisualizacao->removeObjeto(objeto);
+}
+
+int AbaDoProjeto::modoDoRadio(KelElement* radio, const std::vector<const char*>& nomes)
+{
+  const char* valor = KelGetAttribute(radio, "VALUE");
+  for (size_t i = 0; valor && i < nomes.size(); ++i)
+    if (std::strcmp(valor, nomes[i]) == 0)
+      return static_cast<int>(i);
+  return -1;
+}
+
+void AbaDoProjeto::poeModoNoRadio(KelElement* radio, const std::vector<const char*>& nomes, int modo)
+{
+  if (modo >= 0 && modo < static_cast<int>(nomes.size()))
+    KelSetAttribute(radio, "VALUE", nomes[static_cast<size_t>(modo)]);
+}
+
+KelElement* AbaDoProjeto::paresDeEixos(KelElement* botoes[6], KelElement* rotuloEixo)
+{
+  KelElement* caixa = KelVbox(nullptr);
+  KelElement* rotulos[] = {KelLabel("Inline"), KelLabel("Crossline"), rotuloEixo};
+  for (int i = 0; i < 3; ++i) {
+    KelAppend(caixa, rotulos[i]);
+    KelAppend(caixa, KelHbox(botoes[2 * i], botoes[2 * i + 1], nullptr));
+  }
+  return caixa;
+}
+
+int AbaDoProjeto::indiceDoBotao(KelElement* const botoes[6], KelElement* botao)
+{
+  for (int i = 0; i < 6; ++i)
+    if (botoes[i] == botao)
+      return i;
+  return -1;
+}
+
+void AbaDoProjeto::preencheDados()
+{
+  preenche();
+  if (janelaVisualizacao)
+    janelaVisualizacao->atualizaDados();
+}
+
+KelElement* AbaDoProjeto::paginaDeTabelas(const char* titulo, const char* tipo)
+{
+  const char* acoes[][2] = {{"Nova", "nova"},         {"Carregar", "carregar"}, {"Salvar", "salvar"},
+                            {"Editar", "editar"},     {"Renomear", "renomear"}, {"Remover", "remover"}};
+  KelElement* botoes[6];
+  char acao[64];
+  for (int i = 0; i < 6; ++i) {
+    std::snprintf(acao, sizeof acao, "JanelaProjeto_%s_%s_act", acoes[i][1], tipo);
+    botoes[i] = botao(acoes[i][0], acao);
+  }
+  return criaPagina(titulo, listaDeAba(), colunaDeBotoes(botoes, 6));
+}
+
+void AbaDoProjeto::escrevePasso(KelElement* campo, char* valor, size_t tamanho, int passo)
+{
+  std::snprintf(valor, tamanho, "%d", passo);
+  KelStoreAttribute(campo, "VALUE", valor);
+}

@@ -1,0 +1,511 @@
+#include "Execucoes.h"
+
+#include "ArquivoVolumetrico.h"
+#include "ArquivosDeSaida.h"
+#include "ArquivosDoProjeto.h"
+#include "AtributoProcesso.h"
+#include "CampoDeNormais.h"
+#include "CoerenciaDirecional.h"
+#include "ConversorDVP.h"
+#include "Eigenstructure.h"
+#include "Envelope.h"
+#include "ExcecaoBase.h"
+#include "FaseAjustada.h"
+#include "FaseInstantanea.h"
+#include "FiltroVolumetrico.h"
+#include "FrequenciaInstantanea.h"
+#include "Gradiente.h"
+#include "Gradiente1D.h"
+#include "GridVolumetrico.h"
+#include "Item.h"
+#include "JanelaProcesso.h"
+#include "JanelaQuantizacao.h"
+#include "Laplaciano.h"
+#include "Processo.h"
+#include "Projeto.h"
+#include "QuantizaProcesso.h"
+#include "Quantizador.h"
+#include "VarreduraValores.h"
+#include "Volume.h"
+#include "VolumeUChar.h"
+#include "copiaTexto.h"
+#include "escolheArquivo.h"
+#include "executaComJanelaCancela.h"
+#include "kel.h"
+#include "processos.h"
+#include "textoFormatado.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string str(const char* texto)
+{
+  return texto ? texto : "";
+}
+
+// The output of a run that is not handed over (cancelled, failed, or never started). What it
+// wrote went when its writing was given up (or goes now, with the object, which removes its
+// temporaries); the files under its names are the old ones, which the run leaves as they were,
+// or a whole output.
+void descartaSaida(ArquivoVolumetrico* saida)
+{
+  delete saida;
+}
+
+// The extension of a path, lower-cased ("" without one).
+std::string extensaoDe(const char* caminho)
+{
+  std::string extensao;
+  separaCaminho(str(caminho), nullptr, nullptr, &extensao);
+  return extensao;
+}
+
+} // namespace
+
+Execucoes::Execucoes(JanelaProjeto& janela)
+    : ParteDaJanelaProjeto(janela), prototiposAtributo(), prototiposFiltro(), execucoes(), filtrosEmExecucao(),
+      varrendo(false)
+{
+  prototiposFiltro.adiciona(new Laplaciano());
+  prototiposFiltro.adiciona(new Eigenstructure());
+}
+
+Execucoes::~Execucoes()
+{
+  for (int i = 0; i < prototiposAtributo.getNumero(); ++i)
+    delete prototiposAtributo.get(i);
+  for (int i = 0; i < prototiposFiltro.getNumero(); ++i)
+    delete prototiposFiltro.get(i);
+}
+
+bool Execucoes::notifica(JanelaProcesso* janelaProcesso)
+{
+  for (size_t i = 0; i < execucoes.size(); ++i) {
+    if (execucoes[i].janela != janelaProcesso)
+      continue;
+    const Execucao execucao = execucoes[i];
+    execucoes.erase(execucoes.begin() + static_cast<long>(i));
+    delete execucao.janela;
+    bool concluida = false;
+    if (AtributoProcesso* a = dynamic_cast<AtributoProcesso*>(execucao.processo))
+      concluida = a->getAtributo() && a->getAtributo()->concluido() && !a->isErro();
+    else if (QuantizaProcesso* q = dynamic_cast<QuantizaProcesso*>(execucao.processo))
+      concluida = q->isConcluido();
+    entregaExecucao(execucao, concluida);
+    return true;
+  }
+  return false;
+}
+
+void Execucoes::retiraPrototiposDoEscalonador()
+{
+  for (const ExecucaoFiltro& execucao : filtrosEmExecucao)
+    processos_remove(execucao.filtro);
+  for (Lista* prototipos : {&prototiposAtributo, &prototiposFiltro}) {
+    for (int i = 0; i < prototipos->getNumero(); ++i) {
+      Processo* processo = dynamic_cast<Processo*>(prototipos->get(i));
+      if (processo)
+        processos_remove(processo);
+    }
+  }
+}
+
+void Execucoes::criaPrototiposAtributo()
+{
+  Atributo* prototipos[] = {new Gradiente1D(),           new FaseInstantanea(), new FaseAjustada(),
+                            new Envelope(),              new FrequenciaInstantanea(), new CoerenciaDirecional(),
+                            new CampoDeNormais(),        new Gradiente(),       new ConversorDVP()};
+  for (Atributo* a : prototipos)
+    prototiposAtributo.adiciona(a);
+}
+
+bool Execucoes::pedeArquivoSaida(const char* titulo, const std::string& extensao, const char* tituloErro,
+                                     const char* erroSufixo, ArquivoVolumetrico* entrada, std::string* caminho)
+{
+  const std::string filtro = "*." + extensao, valor = "." + extensao;
+  // A name refused (its suffix, a file the input reads, a file not to be replaced) is said why,
+  // and the chooser comes back with the name kept: what was chosen before it stays.
+  std::string recusado;
+  for (;;) {
+    if (escolheArquivo(titulo, filtro.c_str(), caminho, "SAVE", valor.c_str(), KEL_POS_MOUSE, KEL_POS_MOUSE,
+                       recusado.empty() ? nullptr : recusado.c_str()) < 0)
+      return false;
+    recusado = *caminho;
+    const std::string sufixo = extensaoDe(caminho->c_str());
+    if (!sufixo.empty() && sufixo != extensao) {
+      mostraMensagem(tituloErro, erroSufixo);
+      continue;
+    }
+    if (sufixo.empty())
+      *caminho += "." + extensao;
+    // The output enters the project: its path must come back from the project file.
+    const std::string recusa = Projeto::motivoCaminhoRecusado(*caminho);
+    if (!recusa.empty()) {
+      mostraMensagem(tituloErro, recusa);
+      continue;
+    }
+    // Writing over a file being read (the description or the samples) would destroy it before
+    // it is read.
+    const std::vector<std::string> escritos = ArquivosDeSaida::escritos(*caminho);
+    const std::string lido = ArquivosDeSaida::lidoPelaEntrada(escritos, entrada);
+    if (!lido.empty()) {
+      mostraMensagem(tituloErro, ArquivosDeSaida::textoRecusa(lido).c_str());
+      continue;
+    }
+    // Nor a file the project holds: its own files would be replaced under it, a volume file of
+    // the Arquivos page (perhaps loaded as a volume) under its readers, and the output would be
+    // listed twice.
+    const std::string doProjeto = ArquivosDoProjeto::doProjeto(projeto, escritos);
+    if (!doProjeto.empty()) {
+      mostraMensagem(tituloErro, ArquivosDoProjeto::textoRecusa(projeto, doProjeto));
+      continue;
+    }
+    // A folder or a file that refuses the writing is told before the question and the run.
+    const std::string impedimento = ArquivosDeSaida::impedimento(escritos);
+    if (!impedimento.empty()) {
+      mostraMensagem(tituloErro, impedimento);
+      continue;
+    }
+    const std::string texto = ArquivosDeSaida::perguntaSobrescrita(escritos);
+    if (!texto.empty()) {
+      copiaTexto(mensagem, TAMANHO_MENSAGEM, texto.c_str());
+      if (KelAlarm("Arquivo", texto.c_str(), "Sim", "Não", nullptr) != 1)
+        continue;
+    }
+    return true;
+  }
+}
+
+void Execucoes::calculaAtributo(ArquivoVolumetrico* arquivo, Atributo* prototipo, const char* nomeEntrada)
+{
+  if (!projeto || !arquivo || !prototipo || varrendo)
+    return;
+  std::unique_ptr<Atributo> atributo(prototipo->novaInstancia());
+  if (!atributo) {
+    mostraMensagem("Erro em calculo de atributo", "Nao foi possivel cirar uma instancia do atributo");
+    return;
+  }
+  GridVolumetrico gridProjeto, intersecao;
+  projeto->copiaGrid(&gridProjeto);
+  const GridVolumetrico gridArquivo(*arquivo->getGrid());
+  const bool conversor = dynamic_cast<ConversorDVP*>(atributo.get()) != nullptr;
+  const std::string extensao = conversor ? "dvp" : extensaoDe(nomeEntrada);
+  std::string caminho;
+  if (!pedeArquivoSaida("Selecionar arquivo de atributo", extensao, "Erro no Calculo de Atributo",
+                        conversor ? "Nome do arquivo de saida deve ter sufixo \".dvp\"."
+                                  : "Nome do arquivo de saida deve ter mesmo sufixo do arquivo de entrada.",
+                        arquivo, &caminho))
+    return;
+
+  cursorOcupado();
+  if (!gridProjeto.intersecao(gridArquivo, &intersecao)) {
+    cursorNormal();
+    mostraMensagem("Erro em calculo de atributo",
+                "Erro grave: grids do projeto e do arquivo nao se intersectam !");
+    return;
+  }
+  std::unique_ptr<ArquivoVolumetrico> copia;
+  std::unique_ptr<AtributoProcesso> processo;
+  try {
+    copia.reset(arquivo->criaCopia());
+    if (!copia) {
+      cursorNormal();
+      mostraMensagem("Arquivo", "Não foi possível criar uma copia do arquivo de entrada");
+      return;
+    }
+    processo.reset(new (std::nothrow) AtributoProcesso(atributo.get()));
+    if (!processo) {
+      cursorNormal();
+      mostraMensagem("Atributo", "Não foi possível criar o atributo como um processo");
+      return;
+    }
+    if (!processo->configura(copia.get(), &intersecao, caminho.c_str())) {
+      cursorNormal();
+      mostraMensagem("Arquivo", "Não foi possível calcular o atributo");
+      return;
+    }
+    if (processo->getEstado() == Processo::PRONTO) {
+      // It could not start (the message was shown): nothing would ever run or hand it over.
+      descartaSaida(atributo->getArquivoSaida());
+      cursorNormal();
+      return;
+    }
+    JanelaProcesso* janela = new JanelaProcesso(processo.get(), &janelaProjeto);
+    execucoes.push_back({janela, processo.release(), copia.release(), nullptr});
+    atributo.release();
+    janela->mostra();
+  } catch (ExcecaoBase& e) {
+    if (processo && processo->getEstado() != Processo::ENCERRADO && processo->getEstado() != Processo::PRONTO)
+      processo->termina();
+    if (atributo)
+      descartaSaida(atributo->getArquivoSaida());
+    cursorNormal();
+    mostraMensagem("Erro no calculo do atributo", e.getMensagem());
+    return;
+  }
+  cursorNormal();
+}
+
+bool Execucoes::varreValores(ArquivoVolumetrico* arquivo)
+{
+  std::unique_ptr<VarreduraValores> varredura(arquivo->criaVarreduraValores());
+  if (!varredura)
+    return true;
+  struct Varrendo {
+    bool& b;
+    ~Varrendo() { b = false; }
+  } marca{varrendo};
+  varrendo = true;
+  executaComJanelaCancela(varredura.get());
+  return varredura->isConcluida();
+}
+
+void Execucoes::quantiza(ArquivoVolumetrico* arquivo, const char* nomeEntrada)
+{
+  if (!projeto || !arquivo || varrendo)
+    return;
+  if (arquivo->getBytesPorAtributo() == 1) {
+    mostraMensagem("Erro na quantizacao", textoFormatado("Arquivo \"%s\" já está quantizado.", str(nomeEntrada).c_str()));
+    return;
+  }
+  std::unique_ptr<Quantizador> quantizador(new Quantizador());
+  cursorOcupado();
+  float maior = 0.0f, menor = 0.0f;
+  try {
+    if (!varreValores(arquivo)) {
+      cursorNormal();
+      return;
+    }
+    maior = arquivo->getMaiorValor();
+    menor = arquivo->getMenorValor();
+  } catch (ExcecaoBase& e) {
+    cursorNormal();
+    mostraMensagem("Erro na quantizacao", e.getMensagem());
+    return;
+  }
+  quantizador->setMenorValorOriginal(menor);
+  quantizador->setMaiorValorOriginal(maior);
+  if (menor * maior < 0.0f) {
+    quantizador->setSimetrico(1);
+    quantizador->setLimiarSuperior(std::max(std::fabs(menor), std::fabs(maior)));
+    quantizador->setLimiarInferior(0.0f);
+  } else {
+    quantizador->setSimetrico(0);
+    quantizador->setLimiarInferior(menor);
+    quantizador->setLimiarSuperior(maior);
+  }
+  GridVolumetrico gridProjeto, intersecao;
+  projeto->copiaGrid(&gridProjeto);
+  if (!gridProjeto.intersecao(GridVolumetrico(*arquivo->getGrid()), &intersecao)) {
+    cursorNormal();
+    mostraMensagem("Erro na quantizacao", "Erro grave: grids do projeto e do arquivo nao se intersectam !");
+    return;
+  }
+  std::unique_ptr<JanelaQuantizacao> janelaQuantizacao;
+  try {
+    janelaQuantizacao.reset(new JanelaQuantizacao(quantizador.get(), arquivo, intersecao));
+  } catch (ExcecaoBase& e) {
+    cursorNormal();
+    mostraMensagem("Erro na quantizacao", e.getMensagem());
+    return;
+  }
+  if (janelaQuantizacao->executa() != 0) {
+    cursorNormal();
+    return;
+  }
+  cursorNormal();
+  const std::string extensao = extensaoDe(nomeEntrada);
+  std::string caminho;
+  if (!pedeArquivoSaida("Salvar arquivo quantizado", extensao, "Erro na Quantização",
+                        "Nome do arquivo quantizado deve ter mesmo sufixo do arquivo de entrada.", arquivo, &caminho))
+    return;
+
+  cursorOcupado();
+  std::unique_ptr<ArquivoVolumetrico> copia;
+  std::unique_ptr<QuantizaProcesso> processo;
+  try {
+    copia.reset(arquivo->criaCopia());
+    if (!copia) {
+      cursorNormal();
+      mostraMensagem("Quantização", "Não foi possível criar uma copia do arquivo de entrada");
+      return;
+    }
+    if (!copia->iniciaLeitura(intersecao)) {
+      cursorNormal();
+      mostraMensagem("Quantização", "Não foi possível iniciar o procedimento de quantização");
+      return;
+    }
+    processo.reset(new (std::nothrow) QuantizaProcesso(copia.get()));
+    if (!processo) {
+      copia->terminaLeitura();
+      cursorNormal();
+      mostraMensagem("Quantização", "Não foi possível criar estrutura de quantização");
+      return;
+    }
+    if (!processo->iniciaQuantizacao(quantizador.get(), caminho.c_str())) {
+      // A copy prepared for a process that could not start is the caller's.
+      descartaSaida(copia->getCopiaQuantizada());
+      copia->terminaLeitura();
+      cursorNormal();
+      mostraMensagem("Quantização", "Não foi possível iniciar o procedimento de quantização");
+      return;
+    }
+    JanelaProcesso* janela = new JanelaProcesso(processo.get(), &janelaProjeto);
+    execucoes.push_back({janela, processo.release(), copia.release(), quantizador.release()});
+    janela->mostra();
+  } catch (ExcecaoBase& e) {
+    if (processo && processo->getEstado() != Processo::ENCERRADO && processo->getEstado() != Processo::PRONTO)
+      processo->termina();
+    if (copia) {
+      descartaSaida(copia->getCopiaQuantizada());
+      copia->terminaLeitura();
+    }
+    cursorNormal();
+    mostraMensagem("Erro na quantizacao", e.getMensagem());
+    return;
+  }
+  cursorNormal();
+}
+
+void Execucoes::entregaExecucao(const Execucao& execucao, bool concluida)
+{
+  ArquivoVolumetrico* resultado = nullptr;
+  if (AtributoProcesso* processo = dynamic_cast<AtributoProcesso*>(execucao.processo)) {
+    if (concluida)
+      resultado = processo->getArquivoSaida();
+  } else if (QuantizaProcesso* processo = dynamic_cast<QuantizaProcesso*>(execucao.processo)) {
+    if (concluida) {
+      execucao.entrada->terminaLeitura();
+      if (!execucao.entrada->getErroQuantizacao() && !processo->isErro())
+        resultado = execucao.entrada->getCopiaQuantizada();
+    }
+  }
+  if (projeto && resultado) {
+    projeto->adicionaArquivo(resultado);
+    janelaProjeto.atualizaListaArquivos();
+  } else {
+    resultado = nullptr;
+  }
+  liberaExecucao(execucao, resultado);
+}
+
+void Execucoes::liberaExecucao(const Execucao& execucao, const ArquivoVolumetrico* entregue)
+{
+  ArquivoVolumetrico* saida = nullptr;
+  if (AtributoProcesso* processo = dynamic_cast<AtributoProcesso*>(execucao.processo)) {
+    saida = processo->getArquivoSaida();
+    delete processo->getAtributo();
+  } else if (execucao.entrada) {
+    saida = execucao.entrada->getCopiaQuantizada();
+  }
+  if (saida != entregue)
+    descartaSaida(saida);
+  delete execucao.entrada;
+  delete execucao.processo;
+  delete execucao.quantizador;
+}
+
+void Execucoes::liberaExecucoes()
+{
+  std::vector<Execucao> pendentes;
+  pendentes.swap(execucoes);
+  for (const Execucao& e : pendentes) {
+    delete e.janela;
+    if (e.processo->getEstado() != Processo::ENCERRADO && e.processo->getEstado() != Processo::PRONTO)
+      e.processo->termina();
+    liberaExecucao(e);
+  }
+}
+
+void Execucoes::iniciaFiltro(FiltroVolumetrico* prototipo, VolumeUChar* volume)
+{
+  if (!projeto || !prototipo || !volume)
+    return;
+  // Each run is a filter of its own: a run going on is never re-targeted, and the prototype is
+  // only ever deleted with the window.
+  std::unique_ptr<FiltroVolumetrico> filtro(prototipo->novaInstancia());
+  if (!filtro)
+    return;
+  try {
+    filtro->configura(volume);
+  } catch (const ExcecaoBase& e) {
+    liberaResultados(filtro.get());
+    mostraMensagem("Erro na filtragem do volume", e.getMensagem());
+    return;
+  } catch (const std::bad_alloc&) {
+    liberaResultados(filtro.get());
+    mostraMensagem("Erro na filtragem do volume", "Memoria insuficiente");
+    return;
+  }
+  janelaProjeto.preencheListaDoTipo(Item::VOLUME);
+  JanelaProcesso* janela = new JanelaProcesso(filtro.get(), &janelaProjeto);
+  janela->mostra();
+  try {
+    // Eigenstructure's buffers are made here: their failure comes as the program's exception.
+    if (!filtro->inicia())
+      throw ExcecaoBase("A tabela de processos está cheia: o processo não foi iniciado.");
+  } catch (const ExcecaoBase& e) {
+    delete janela;
+    liberaResultados(filtro.get());
+    mostraMensagem("Erro na filtragem do volume", e.getMensagem());
+    return;
+  }
+  filtrosEmExecucao.push_back({janela, filtro.release()});
+}
+
+void Execucoes::liberaResultados(FiltroVolumetrico* filtro)
+{
+  Volume** resultados = nullptr;
+  filtro->getResultados(&resultados);
+  for (int i = 0; resultados && i < filtro->getNumResultados(); ++i) {
+    delete resultados[i];
+    resultados[i] = nullptr;
+  }
+}
+
+bool Execucoes::entregaFiltro(Janela* janela)
+{
+  for (size_t i = 0; i < filtrosEmExecucao.size(); ++i) {
+    const ExecucaoFiltro execucao = filtrosEmExecucao[i];
+    if (execucao.janela != janela)
+      continue;
+    if (execucao.janela->getEstado() != Processo::ENCERRADO)
+      return true;
+    filtrosEmExecucao.erase(filtrosEmExecucao.begin() + static_cast<long>(i));
+    // The window observes the filter: it goes first.
+    delete execucao.janela;
+    FiltroVolumetrico* filtro = execucao.filtro;
+    if (projeto && filtro->concluido()) {
+      Volume** resultados = nullptr;
+      filtro->getResultados(&resultados);
+      for (int k = 0; resultados && k < filtro->getNumResultados(); ++k) {
+        if (VolumeUChar* v = dynamic_cast<VolumeUChar*>(resultados[k])) {
+          projeto->adicionaVolume(v);
+          resultados[k] = nullptr;
+        }
+      }
+      janelaProjeto.preencheListaDoTipo(Item::VOLUME);
+    }
+    liberaResultados(filtro);
+    delete filtro;
+    return true;
+  }
+  return false;
+}
+
+void Execucoes::liberaFiltros()
+{
+  for (const ExecucaoFiltro& execucao : filtrosEmExecucao) {
+    processos_remove(execucao.filtro);
+    delete execucao.janela;
+    liberaResultados(execucao.filtro);
+    delete execucao.filtro;
+  }
+  filtrosEmExecucao.clear();
+}

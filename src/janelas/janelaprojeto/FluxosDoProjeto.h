@@ -1,0 +1,62 @@
+// The "Projeto" menu's flows, also offered by the main view's menu: a new project (empty, from a
+// volume file, from a file of the remote repository), Abrir, Salvar and Fechar. Each shows its
+// own failures in a message box. A flow that opens or closes a project first closes the open
+// one (Fechar's question) and has the window install the new one, or leave it without one.
+#ifndef FLUXOS_DO_PROJETO_H
+#define FLUXOS_DO_PROJETO_H
+
+#include "ParteDaJanelaProjeto.h"
+
+#include <string>
+
+class FluxosDoProjeto : public ParteDaJanelaProjeto {
+public:
+  // The warning that follows the names of the volumes without a file, before a save.
+  static const char* const AVISO_VOLUMES_SEM_ARQUIVO;
+
+  explicit FluxosDoProjeto(JanelaProjeto& janela);
+
+  void novoProjeto();
+  void criarProjetoDeArquivo();
+  void criarProjetoDeArquivoRemoto();
+  void abrirProjeto();
+  void salvarProjeto();
+  // Closes the project without saving, after confirmation; false when refused (processes still
+  // registered with the scheduler) or cancelled.
+  bool fecharProjeto();
+
+  // Projeto::salva under the busy cursor; a failure is shown. False when it failed.
+  bool salvaComCursor();
+  // The names of the volumes without a file, one per line.
+  std::string volumesSemArquivo();
+
+private:
+  // The new-project dialog's answers (false when cancelled or when the dialog could not be
+  // made); the folder path is parent + "/" + name. A name or folder that cannot make the
+  // project's folder is refused with a message naming the field and why, and the dialog comes
+  // back with what was typed.
+  bool pedeNovoProjeto(std::string* nome, std::string* pasta, std::string* eixo);
+  // The open project closed (Fechar's question), then the new-project dialog's answers. False
+  // when the closing is refused or cancelled (the project stays open) or the dialog cancelled
+  // (the window is left without a project).
+  bool fechaEPedeNovo(std::string* nome, std::string* pasta, std::string* eixo);
+  // The project's own folder made; a failure leaves no project and says why (false).
+  bool criaPastaDoProjeto(const std::string& pasta);
+  // The grid form over the nine values (refused while an increment is 0) and the corner form
+  // over the eight; false when cancelled.
+  bool pedeGrid(int limites[6], float tempos[3]);
+  bool pedeCantos(double cantos[8]);
+
+  // The creation flows' values typed last: the grid's nine values and the corners, and the
+  // connection texts of the creation from a remote file.
+  int limitesGrid[6];
+  float temposGrid[3];
+  double cantosGrid[8];
+  char servidorCriacao[TAMANHO_TEXTO];
+  char portaCriacao[TAMANHO_TEXTO];
+  char usuarioCriacao[TAMANHO_TEXTO];
+  // The password typed for a remote project, never kept past a flow.
+  char senha[TAMANHO_TEXTO];
+};
+
+#endif

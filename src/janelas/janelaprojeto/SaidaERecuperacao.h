@@ -1,0 +1,61 @@
+// The program's end, as the project window decides it: the exit decision (the window's "Sair",
+// the main view's, the close box), the main loop that runs until the user confirmed the end,
+// the ends the user did not ask for through the window (a signal, the display lost, the
+// desktop session's logout) and, at the next Abrir, the offer of the recovery copy those ends
+// left.
+#ifndef SAIDA_E_RECUPERACAO_H
+#define SAIDA_E_RECUPERACAO_H
+
+#include "ParteDaJanelaProjeto.h"
+
+class SaidaERecuperacao : public ParteDaJanelaProjeto {
+public:
+  explicit SaidaERecuperacao(JanelaProjeto& janela);
+
+  // The exit decision, offering to save (a read-only project is left without the question: it
+  // cannot be saved): -3 to leave, -2 to stay. Refused while processes are registered with the
+  // scheduler; a request while its question is on the screen asks nothing and stays.
+  int sair();
+  // The question of sair at the desktop session's logout: true when the session may end (the
+  // project saved, or given up by the user), false to stay (the logout cancelled).
+  bool perguntaFimDeSessao();
+  // At an end the user did not ask for through the window (a signal, the display lost, the
+  // session's end): the runs' unfinished outputs are given up (their temporaries removed, the
+  // old files as they were), the open project's unsaved state is kept in its recovery copy
+  // unless alteracoes is false (the user gave it up), what happened is said on the standard
+  // error, and the folder's lock is let go. It makes no toolkit, X or OpenGL call, and deletes
+  // nothing: the process ends next.
+  void guardaTrabalho(bool alteracoes = true);
+  // What "Sair" (in the window's menu and in the main view's) and the window's close box do:
+  // the exit decision and, when the user confirmed the end, the end of the program from
+  // whatever loop runs. The callback's answer: -3 in a callback of the main loop (the loop ends
+  // and executa returns), -1 when staying (a close box's window stays on the screen). Asked from
+  // a callback of a nested loop (a modal dialog, a scan's steps) the program ends here, its
+  // project's lock let go, without returning.
+  int pedeSaida();
+  // Runs the toolkit's main loop until the user has confirmed the end (sair answered -3). The
+  // toolkit's loop also stops when no window is left shown; the program does not end then: the
+  // project window comes back and the loop goes on.
+  void executa();
+  // A project just opened for writing: its recovery copies (beside it and in the state folder)
+  // are read; what holds a copy's place and is refused is named with its reason. With a whole
+  // copy, the question whether to take it back. Answers the project to install: the one loaded
+  // from the copy ("Sim"; the copy stays until the recovered work is saved or given up), the
+  // saved one ("Não"; the copies removed), or null ("Cancelar", the question closed: nothing is
+  // opened and the copy stays for the next time). A copy that cannot be loaded is said, kept,
+  // and the saved project answered.
+  Projeto* ofereceRecuperacao(Projeto* aberto);
+
+private:
+  // The questions of sair and its answer.
+  int perguntaSaida();
+  // The program's end from inside a nested loop, once the user's answer is carried out.
+  [[noreturn]] void terminaJa();
+
+  // sair answered -3: the end of the main loop is the end the user asked for.
+  bool saidaConfirmada;
+  // sair's questions are on the screen.
+  bool perguntandoSaida;
+};
+
+#endif
