@@ -7,6 +7,7 @@
 // xvfb-run -a -s '-screen 0 1280x1024x24' build/bench/bench_filtrar).
 #include <benchmark/benchmark.h>
 
+#include "ApoioLaco.h"
 #include "ApoioMedida.h"
 #include "GridVolumetrico.h"
 #include "Item.h"
@@ -79,17 +80,6 @@ JanelaDeMedida* janela()
   return j;
 }
 
-// The loop until nothing is left to do (at most a few seconds): the project window has drawn
-// its first frame (the 3D view's among it, whose first shaders the software renderer compiles),
-// as the user finds it when choosing "Filtro". That frame belongs to the window's start, not to
-// the run.
-void esperaJanelaParada()
-{
-  const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (KelFlush() != 0 && std::chrono::steady_clock::now() < fim) {
-  }
-}
-
 // The list dialog "Filtro" answered with the filter at linha (from 1).
 gboolean escolheFiltro(gpointer dados)
 {
@@ -120,28 +110,6 @@ gboolean escolheFiltro(gpointer dados)
   return G_SOURCE_REMOVE;
 }
 
-// The gaps between the ticks of a 5 ms timeout, and the longest step the scheduler gave within
-// the longest gap (its process and stage).
-struct Intervalos {
-  std::chrono::steady_clock::time_point ultimo = std::chrono::steady_clock::now();
-  double maiorMs = 0.0;
-  PassoMaisLongo passo;
-};
-
-gboolean tique(gpointer dados)
-{
-  Intervalos* i = static_cast<Intervalos*>(dados);
-  const auto agora = std::chrono::steady_clock::now();
-  const double ms = std::chrono::duration<double, std::milli>(agora - i->ultimo).count();
-  if (ms > i->maiorMs) {
-    i->maiorMs = ms;
-    i->passo = processos_passo_mais_longo();
-  }
-  processos_zera_passo_mais_longo();
-  i->ultimo = agora;
-  return G_SOURCE_CONTINUE;
-}
-
 void BM_FiltroPelaJanela(benchmark::State& state)
 {
   if (KelOpen() != 0) {
@@ -165,23 +133,17 @@ void BM_FiltroPelaJanela(benchmark::State& state)
       return;
     }
     std::unique_ptr<CargaCPU> carga(comCarga ? new CargaCPU : nullptr);
-    processos_zera_passo_mais_longo();
-    Intervalos intervalos;
-    const guint id = g_timeout_add(5, tique, &intervalos);
-    // Until the run is handed over (its window reports the end from a deferred call).
-    while (processos_numero() > 0 || volumes->getNumero() == antes)
-      KelLoopStep();
-    g_source_remove(id);
-    carga.reset();
-    if (intervalos.maiorMs > maiorMs) {
-      maiorMs = intervalos.maiorMs;
-      char t[32];
-      std::snprintf(t, sizeof t, " (%.1f ms)", intervalos.passo.ms);
-      passo = intervalos.passo.processo.empty() ? "nenhum: fora dos passos"
-                                                : intervalos.passo.processo + ": " + intervalos.passo.etapa + t;
-      if (!intervalos.passo.processo.empty() && 2 * intervalos.passo.ms < maiorMs)
-        passo = "fora dos passos, o mais longo no intervalo " + passo;
+    {
+      Lacuna lacuna;
+      // Until the run is handed over (its window reports the end from a deferred call).
+      while (processos_numero() > 0 || volumes->getNumero() == antes)
+        KelLoopStep();
+      if (lacuna.maiorMs() > maiorMs) {
+        maiorMs = lacuna.maiorMs();
+        passo = lacuna.passo();
+      }
     }
+    carga.reset();
     // The run's result joined the project under the chosen filter's prefix.
     const std::string resultado = volumes->get(volumes->getNumero() - 1)->getNome();
     if (resultado.rfind(linha == 1 ? "Laplaciano_" : "Eigenstr_", 0) != 0) {

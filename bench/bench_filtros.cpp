@@ -16,6 +16,7 @@
 #include "GridVolumetrico.h"
 #include "Horizonte.h"
 #include "Laplaciano.h"
+#include "LarguraVetorial.h"
 #include "Lista.h"
 #include "Processo.h"
 #include "RastreadorOtimizador.h"
@@ -107,13 +108,14 @@ void eigenstructure(benchmark::State& state, int largura, int threads, const std
   double melhor = 0;
   std::vector<unsigned char> bytes;
   for (auto _ : state) {
+    LarguraVetorial::limita(largura);
     Eigenstructure f;
-    f.setLargura(largura);
     f.setThreads(threads);
     auto inicio = std::chrono::steady_clock::now();
     bytes = filtra(f, volume());
     melhor = std::max(melhor, AMOSTRAS / segundosDesde(inicio));
   }
+  LarguraVetorial::limita(LarguraVetorial::doProcessador());
   if (referencia.empty())
     referencia = bytes;
   const bool identico = bytes == referencia;
@@ -125,16 +127,22 @@ void eigenstructure(benchmark::State& state, int largura, int threads, const std
 }
 
 // Registered first, so that the others compare with its bytes.
-void BM_EigenstructureAmostraPorAmostra(benchmark::State& state) { eigenstructure(state, 1, 1, "eigenstructure amostra por amostra"); }
+void BM_EigenstructureAmostraPorAmostra(benchmark::State& state)
+{
+  eigenstructure(state, LarguraVetorial::NENHUMA, 1, "eigenstructure amostra por amostra");
+}
 BENCHMARK(BM_EigenstructureAmostraPorAmostra)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-void BM_EigenstructureUmaThread(benchmark::State& state) { eigenstructure(state, 0, 1, "eigenstructure uma thread"); }
+void BM_EigenstructureUmaThread(benchmark::State& state)
+{
+  eigenstructure(state, LarguraVetorial::doProcessador(), 1, "eigenstructure uma thread");
+}
 BENCHMARK(BM_EigenstructureUmaThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_EigenstructureTodosOsNucleos(benchmark::State& state)
 {
   state.counters["threads"] = std::max(1u, std::thread::hardware_concurrency());
-  eigenstructure(state, 0, 0, "eigenstructure todos os nucleos");
+  eigenstructure(state, LarguraVetorial::doProcessador(), 0, "eigenstructure todos os nucleos");
 }
 BENCHMARK(BM_EigenstructureTodosOsNucleos)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 

@@ -8,6 +8,7 @@
 // two one after the other, printing both figures and their ratio.
 #include <benchmark/benchmark.h>
 
+#include "ApoioProjetoGrande.h"
 #include "CopiaContinua.h"
 #include "GridVolumetrico.h"
 #include "Horizonte.h"
@@ -22,8 +23,6 @@
 
 namespace {
 
-const int TABELAS = 5000, HORIZONTES = 5000;
-
 std::string pasta()
 {
   const char* p = std::getenv("TARN_BENCH_PASTA");
@@ -32,40 +31,15 @@ std::string pasta()
   return s;
 }
 
-Projeto* projeto(const std::string& onde)
-{
-  Projeto* p = new Projeto("medida", onde.c_str(), "Tempo", GridVolumetrico(1, 3, 1, 1, 4, 1, 0.0f, 28.0f, 4.0f));
-  for (int i = 0; i < TABELAS; ++i) {
-    Lut1D* l = new Lut1D(256);
-    l->setNome(("tabela_" + std::to_string(i)).c_str());
-    l->insereMarca(i % 256, 0.25f, 0.5f, 0.75f);
-    p->adicionaLut1D(l);
-  }
-  for (int i = 0; i < HORIZONTES; ++i) {
-    Horizonte* h = new Horizonte();
-    h->setNome(("horizonte_" + std::to_string(i)).c_str());
-    h->setGrid(GridVolumetrico(1, 3, 1, 1, 4, 1, 0.0f, 20.0f, 4.0f));
-    h->alocaNos(4, 3);
-    for (int r = 0; r < 3; ++r)
-      for (int c = 0; c < 4; ++c) {
-        h->setAtributo(r, c, 127);
-        h->setAltura(r, c, static_cast<float>(4 * (r + c + i % 3)));
-      }
-    h->setLut1D(p->getLut1DPadrao());
-    p->adicionaHorizonte(h);
-  }
-  return p;
-}
-
 void BM_SalvaProjetoDe10000Objetos(benchmark::State& estado)
 {
   const std::string onde = pasta();
-  std::unique_ptr<Projeto> p(projeto(onde));
+  std::unique_ptr<Projeto> p(projetoGrande(onde));
   // The first save makes the files; the measured ones replace them.
   p->salva();
   for (auto _ : estado)
     p->salva();
-  estado.counters["objetos"] = TABELAS + HORIZONTES;
+  estado.counters["objetos"] = TABELAS_GRANDE + HORIZONTES_GRANDE;
 }
 BENCHMARK(BM_SalvaProjetoDe10000Objetos)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

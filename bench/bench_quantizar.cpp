@@ -26,6 +26,7 @@
 // are samples over wall-clock time; the load average is printed beside every figure.
 #include <benchmark/benchmark.h>
 
+#include "ApoioLaco.h"
 #include "ApoioMedida.h"
 #include "ArquivoDVP.h"
 #include "ArquivoSegY.h"
@@ -160,13 +161,7 @@ std::string entrada(int inlines)
     ::sync();
   });
   const std::string dvp = base + ".dvp";
-  FILE* f = std::fopen(dvp.c_str(), "w");
-  std::fprintf(f, "DVP2.0\n");
-  gridDoArquivo(inlines).imprime(f);
-  const char* nome = std::strrchr(dat.c_str(), '/');
-  std::fprintf(f, "header = 0\natributos_por_amostra = 1\ntipo_do_atributo = float\ndados = %s\n",
-               nome ? nome + 1 : dat.c_str());
-  std::fclose(f);
+  escreveDescricaoFloat(dvp, gridDoArquivo(inlines), dat);
   criados.push_back(dvp);
   return dvp;
 }
@@ -207,144 +202,15 @@ std::string entradaSegY(int inlines)
   return nome;
 }
 
-// The loop's longest gap between two calls of a 5 ms timeout, and the longest step the scheduler
-// gave within it (its process and stage): a gap much longer than its step came from outside the
-// steps (drawing, the toolkit).
-class Lacuna {
-public:
-  Lacuna() : inicio(g_get_monotonic_time()), ultimo(inicio), id(g_timeout_add(5, &Lacuna::nota, this))
-  {
-    processos_zera_passo_mais_longo();
-  }
-  ~Lacuna() { g_source_remove(id); }
-  double maiorMs() const { return maior / 1000.0; }
-  // When the longest gap began, in ms from the start.
-  double quandoMs() const { return quando / 1000.0; }
-  // The step within the longest gap: "process: stage (ms)"; a gap that no step filled for its
-  // greater part is said to come from outside the steps.
-  std::string passo() const
-  {
-    if (passoMaior.processo.empty())
-      return "nenhum: fora dos passos";
-    char ms[32];
-    std::snprintf(ms, sizeof ms, " (%.1f ms)", passoMaior.ms);
-    const std::string p = passoMaior.processo + ": " + passoMaior.etapa + ms;
-    return 2 * passoMaior.ms < maiorMs() ? "fora dos passos, o mais longo no intervalo " + p : p;
-  }
-
-private:
-  static gboolean nota(gpointer p)
-  {
-    Lacuna* l = static_cast<Lacuna*>(p);
-    const gint64 agora = g_get_monotonic_time();
-    if (agora - l->ultimo > l->maior) {
-      l->maior = agora - l->ultimo;
-      l->quando = l->ultimo - l->inicio;
-      l->passoMaior = processos_passo_mais_longo();
-    }
-    processos_zera_passo_mais_longo();
-    l->ultimo = agora;
-    return G_SOURCE_CONTINUE;
-  }
-  gint64 inicio;
-  gint64 ultimo;
-  gint64 maior = 0;
-  gint64 quando = 0;
-  PassoMaisLongo passoMaior;
-  guint id;
-};
-
-// Answers the quantisation window with "Ok" and the save chooser with the path, from whatever
-// loop runs.
-class Respostas {
-public:
-  explicit Respostas(std::string caminho) : caminho(std::move(caminho)), id(g_timeout_add(10, &Respostas::olha, this)) {}
-  ~Respostas() { g_source_remove(id); }
-
-private:
-  static gboolean olha(gpointer p)
-  {
-    Respostas* r = static_cast<Respostas*>(p);
-    GList* tops = gtk_window_list_toplevels();
-    // The chooser's "create it?" question first: it stands over the chooser.
-    for (GList* l = tops; l; l = l->next)
-      if (GTK_IS_MESSAGE_DIALOG(l->data) && gtk_widget_get_mapped(GTK_WIDGET(l->data))) {
-        gtk_dialog_response(GTK_DIALOG(l->data), GTK_RESPONSE_YES);
-        g_list_free(tops);
-        return G_SOURCE_CONTINUE;
-      }
-    for (GList* l = tops; l; l = l->next) {
-      GtkWidget* w = GTK_WIDGET(l->data);
-      if (!gtk_widget_get_mapped(w))
-        continue;
-      if (GTK_IS_FILE_CHOOSER_DIALOG(w)) {
-        gchar* pasta = g_path_get_dirname(r->caminho.c_str());
-        gchar* nome = g_path_get_basename(r->caminho.c_str());
-        // The folder is read first; the name typed once it is shown.
-        gchar* atual = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(w));
-        if (!atual || std::strcmp(atual, pasta) != 0)
-          gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(w), pasta);
-        else {
-          gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(w), nome);
-          gtk_dialog_response(GTK_DIALOG(w), GTK_RESPONSE_ACCEPT);
-        }
-        g_free(atual);
-        g_free(pasta);
-        g_free(nome);
-        break;
-      }
-      KelElement* e = kelgtkElementOf(w);
-      const char* titulo = e ? KelGetAttribute(e, "TITLE") : nullptr;
-      if (titulo && std::strcmp(titulo, "Quantizacao") == 0) {
-        JanelaQuantizacao* j = reinterpret_cast<JanelaQuantizacao*>(KelGetAttribute(e, "THIS"));
-        GtkWidget* ok = kelgtkWidget(j->getBotao("Ok"));
-        if (ok && gtk_widget_get_mapped(ok))
-          keltest::click(ok, gtk_widget_get_allocated_width(ok) / 2, gtk_widget_get_allocated_height(ok) / 2);
-        break;
-      }
-    }
-    g_list_free(tops);
-    return G_SOURCE_CONTINUE;
-  }
-  std::string caminho;
-  guint id;
-};
-
 JanelaDeMedida* janela()
 {
-  static JanelaDeMedida* j = [] {
-    KelOpen();
-    KelControlsOpen();
-    processos_inicia();
-    KelGLCanvasOpen();
-    criaImagens();
-    JanelaDeMedida* nova = new JanelaDeMedida();
-    nova->mostra();
-    return nova;
-  }();
-  return j;
+  return janelaDeMedida<JanelaDeMedida>();
 }
 
 // A project over a file's grid of the given inlines.
 void novoProjeto(int inlines)
 {
-  JanelaDeMedida* j = janela();
-  GridVolumetrico g = gridDoArquivo(inlines);
-  if (j->getJanelaVisualizacao())
-    j->getJanelaVisualizacao()->setProjeto(nullptr);
-  delete j->projeto;
-  j->projeto = nullptr;
-  j->instalaProjeto(new Projeto("medida", "/tmp", "Tempo", g));
-}
-
-// The loop until nothing is left to do (at most a few seconds): the project window has drawn
-// what its new project shows (the 3D view's first frame among it), as the user finds it when
-// choosing "Quantizar".
-void esperaJanelaParada()
-{
-  const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (KelFlush() != 0 && std::chrono::steady_clock::now() < fim) {
-  }
+  trocaProjeto(janela(), gridDoArquivo(inlines));
 }
 
 void rodaAteEntregar(JanelaDeMedida* j)
@@ -712,13 +578,7 @@ double taxaNumpy(const std::string& dvp)
 
 int main(int argc, char** argv)
 {
-  // The list of recent files is the bench's own: GTK reloads the desktop's list in every program
-  // that has shown a chooser whenever another program changes it, and rewrites it after each
-  // chooser, which on a machine shared with other programs' tests times their choosers too.
-  char recentes[] = "/tmp/tarn_quantizar_dados_XXXXXX";
-  const bool recentesProprios = mkdtemp(recentes) != nullptr;
-  if (recentesProprios)
-    setenv("XDG_DATA_HOME", recentes, 1);
+  const RecentesProprios recentes;
   rodaMedidas(&argc, argv);
   // numpy and Tarn's whole job on the 1 GB file in turns (peer, Tarn, peer, Tarn ...), so that a
   // busy machine meets both alike: each turn's ratio, and their median.
@@ -829,9 +689,5 @@ int main(int argc, char** argv)
   if (!std::getenv("TARN_BENCH_MANTEM"))
     for (const std::string& c : criados)
       std::remove(c.c_str());
-  if (recentesProprios) {
-    std::error_code erro;
-    std::filesystem::remove_all(recentes, erro);
-  }
   return 0;
 }

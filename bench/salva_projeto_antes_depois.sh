@@ -13,7 +13,7 @@ antes=$build/bench-antes
 rm -rf "$antes"
 mkdir -p "$antes"
 git -C "$top" archive "$base" | tar -x -C "$antes"
-cp "$top/bench/bench_projeto_salva.cpp" "$antes/bench/"
+cp "$top/bench/bench_projeto_salva.cpp" "$top/bench/ApoioProjetoGrande.h" "$antes/bench/"
 grep -q bench_projeto_salva "$antes/bench/CMakeLists.txt" ||
   echo 'tarn_bench(bench_projeto_salva SOURCES bench_projeto_salva.cpp LIBS src)' >>"$antes/bench/CMakeLists.txt"
 cmake -S "$antes" -B "$antes/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -31,14 +31,16 @@ corre "bench_filtros" "$b/bench_filtros"
 corre "bench_filtrar" "$x" "$b/bench_filtrar"
 corre "bench_envelope" "$b/bench_envelope"
 corre "bench_quantizar" "$x" "$b/bench_quantizar"
+corre "bench_pausas" "$x" "$b/bench_pausas"
 corre "bench_zep" "$b/bench_zep"
 corre "bench_vv" "$x" "$b/bench_vv"
 corre "bench_tarn_inicio" "$x" "$b/bench_tarn_inicio"
 corre "bench_projeto_salva" env TARN_BENCH_PASTA="$build/bench-projeto-salva" "$b/bench_projeto_salva"
 # The figures of the whole runs gathered from the log: the Envelope's seconds per GB beside the
 # disk's for the same bytes, and the longest pause of the window's loop in every whole run (the
-# Envelope, the filters, the DVP and SEG-Y "Quantizar") with the step that made it, each with its
-# load; the geometry scan of short traces and against the page cache, and the CPU per sample and
+# Envelope, the filters, the DVP and SEG-Y "Quantizar", the save of a volume, the first Quantizar,
+# a run cancelled in its end) with the step that made it, each with its load; the recovery copy's
+# cost; the geometry scan of short traces and against the page cache, and the CPU per sample and
 # the loop's gaps beside a CPU hog.
-resumo=$(grep -E "segundos por GB|maior pausa do laco|maior intervalo do laco|BM_FiltroPelaJanela|eigenstructure over inlines|amostras \([0-9]+ tracos\)|pelo cache de paginas|ao lado da carga|meta CPU por amostra|meta varredura" "$log")
+resumo=$(grep -E "segundos por GB|maior pausa do laco|copia de recuperacao de|meta pausas do laco|maior intervalo do laco|BM_FiltroPelaJanela|eigenstructure over inlines|amostras \([0-9]+ tracos\)|pelo cache de paginas|ao lado da carga|meta CPU por amostra|meta varredura" "$log")
 printf '=== resumo: segundos por GB e maiores pausas do laco, com o passo de cada uma\n%s\n' "$resumo" | tee -a "$log"

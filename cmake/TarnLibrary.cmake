@@ -20,11 +20,13 @@ function(tarn_library name)
   endif()
 endfunction()
 
-# tarn_test(<name> SOURCES... LIBS...)
+# tarn_test(<name> SOURCES... LIBS... [LABELS...])
 # A GoogleTest program; its tests are listed when ctest runs. Each test process (the listing
 # included) runs on an X server of its own, so GUI tests running side by side never meet.
+# LABELS go to each of its tests (`threads`: the programs whose code runs on several threads,
+# which the ThreadSanitizer build runs, `ctest -L threads`).
 function(tarn_test name)
-  cmake_parse_arguments(TT "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(TT "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${TT_SOURCES})
   target_link_libraries(${name} PRIVATE ${TT_LIBS} GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE TARN_TEST_OUTPUT="${CMAKE_BINARY_DIR}/test-output")
@@ -34,6 +36,14 @@ function(tarn_test name)
   set(_env "")
   if(ASAN)
     set(_env ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
+  endif()
+  # In the ThreadSanitizer build a race fails the test program (its exit status); only what
+  # uninstrumented system libraries do is left aside (cmake/tsan.supp).
+  if(TSAN)
+    set(_env ENVIRONMENT "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan.supp:second_deadlock_stack=1")
+  endif()
+  if(TT_LABELS)
+    list(APPEND _env LABELS "${TT_LABELS}")
   endif()
   # The tests of one program share its fixtures (folders, generated files, suite set-ups): they
   # run one after another, while different programs run side by side. The timeout only ends a

@@ -10,6 +10,7 @@
 
 #include "CgmList.h"
 #include "CgmPoint.h"
+#include "CgmTraceParameters.h"
 
 struct CgmPlayerState {
   // The play area in canvas pixels, and the copy the begin-metafile callback may change.
@@ -81,4 +82,7 @@ struct CgmPlayerState {
   // maximumColourIndex + 1 entries of r, g, b in the units of COLOUR VALUE EXTENT.
   long (*colourTable)[3];
   int colourTableSize;
+
+  // The trace plot's parameters (GDP -4), all 0 until the play's first one.
+  CgmTraceParameters trace;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // The trace plot carried by generalized drawing primitives -4 (parameters) and -5 (one trace of
-// samples). The parameters stay from one play to the next.
+// samples). The parameters belong to one play: each play starts with every one of them 0, so a
+// metafile draws the same whatever was played before it.
 
 struct CgmTraceParameters {
   double x0, y0;          // first sample of trace 1

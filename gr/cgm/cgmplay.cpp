@@ -45,6 +45,7 @@ void readResolution() {
 
 void installDefaults() {
   CgmPlayerState &s = state;
+  s.trace = CgmTraceParameters{};
   s.firstPicture = 1;
   s.failedElements = 0;
   s.cutElement = s.metafileEnded = 0;

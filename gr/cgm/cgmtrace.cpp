@@ -15,8 +15,6 @@
 
 namespace {
 
-CgmTraceParameters parameters;
-
 // Numbers read one after the other from a text, as sscanf reads them: blanks skipped, and
 // nothing read (false) at the first text that is not a number.
 struct NumberText {
@@ -47,7 +45,7 @@ struct NumberText {
 };
 
 void readParameters(const char *data) {
-  CgmTraceParameters &t = parameters;
+  CgmTraceParameters &t = cgmTraceParameters();
   NumberText text{data};
   int skipped;
   double *reals[] = {&t.sampleSpacing, &t.amplitudeScale, &t.traceSpacing,
@@ -121,7 +119,7 @@ void wiggle(const Trace &t) {
 // The lobes on one side of the threshold level, clipped at the clip level: positive (d = 1)
 // or negative (d = -1), in the foreground or coloured per sample.
 void fill(const Trace &t, int d, bool coloured) {
-  const CgmTraceParameters &p = parameters;
+  const CgmTraceParameters &p = cgmTraceParameters();
   const double lt = (d > 0 ? std::max(p.lowerLimit, 0.0) : std::min(p.upperLimit, 0.0)) * t.scale;
   const double lk = (d > 0 ? p.upperLimit : p.lowerLimit) * t.scale;
   const double th = d * lt, k = d * lk;
@@ -159,7 +157,7 @@ void fill(const Trace &t, int d, bool coloured) {
 }
 
 void colourBars(const Trace &t) {
-  const CgmTraceParameters &p = parameters;
+  const CgmTraceParameters &p = cgmTraceParameters();
   grSetInteriorStyle(0);
   const int x1 = cgmMapX(t.base + p.barStart * t.scale * p.gain);
   const int x2 = cgmMapX(t.base + p.barEnd * t.scale * p.gain);
@@ -174,14 +172,14 @@ void colourBars(const Trace &t) {
 
 }  // namespace
 
-CgmTraceParameters &cgmTraceParameters() { return parameters; }
+CgmTraceParameters &cgmTraceParameters() { return cgmState().trace; }
 
 double cgmTraceCrossing(double level, double a0, double a1, double y0, double y1) {
   return ((level - a1) * y0 + (a0 - level) * y1) / (a0 - a1);
 }
 
 void cgmTraceDraw(const char *data) {
-  CgmTraceParameters &p = parameters;
+  CgmTraceParameters &p = cgmTraceParameters();
   p.traceCounter++;
   const int n = p.sampleCount > 0 ? p.sampleCount : 0;
   Trace t;
@@ -240,7 +238,7 @@ void cgmTraceDraw(const char *data) {
 }
 
 int cgmActionGdp(int identifier, int n, const CgmPoint *points, const char *data) {
-  CgmTraceParameters &p = parameters;
+  CgmTraceParameters &p = cgmTraceParameters();
   if (identifier == -4) {
     // The four points carry the origin, the sample step, the gain and the trace step.
     if (n < 4 || !points) return 0;

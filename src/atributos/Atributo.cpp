@@ -33,6 +33,7 @@ int Atributo::executaPassos()
 }
 void Atributo::pausa() {}
 void Atributo::continua() {}
+void Atributo::paraThreads() {}
 bool Atributo::termina() { return false; }
 bool Atributo::concluido() { return false; }
 float Atributo::getProgresso() { return 1.0f; }

@@ -48,6 +48,9 @@ public:
   // does nothing.
   virtual void pausa();
   virtual void continua();
+  // Stops the units running on threads of their own and joins those threads (the files stay
+  // open until termina); the base runs none.
+  virtual void paraThreads();
   virtual bool termina();
   virtual bool concluido();
   virtual float getProgresso();

@@ -2,11 +2,7 @@
 
 #include "ArquivoVolumetrico.h"
 #include "Atributo.h"
-#include "ExcecaoBase.h"
-#include "Relogio.h"
-#include "TrabalhoAoFundo.h"
 #include "mensagem.h"
-#include "processos.h"
 
 #include <string>
 
@@ -14,16 +10,17 @@ namespace {
 const char* const TITULO = "AtributoProcesso";
 }
 
-AtributoProcesso::AtributoProcesso() = default;
+AtributoProcesso::AtributoProcesso() : AtributoProcesso(nullptr) {}
 
-AtributoProcesso::AtributoProcesso(Atributo* a) : atributo(a) {}
-
-AtributoProcesso::~AtributoProcesso() = default;
+AtributoProcesso::AtributoProcesso(Atributo* a)
+    : ProcessoComFimAoFundo(TITULO, "Erro na finalização do processo"), atributo(a)
+{
+}
 
 void AtributoProcesso::setAtributo(Atributo* a) { atributo = a; }
 Atributo* AtributoProcesso::getAtributo() const { return atributo; }
 int AtributoProcesso::getUltimoPasso() const { return ultimoPasso; }
-bool AtributoProcesso::isErro() const { return erro; }
+bool AtributoProcesso::isErro() const { return isErroFim(); }
 
 ArquivoVolumetrico* AtributoProcesso::getArquivoSaida() const
 {
@@ -62,7 +59,7 @@ bool AtributoProcesso::iniciaAtributo()
     return false;
   }
   setNome(atributo->getNome());
-  if (!Processo::inicia()) {
+  if (!inicia()) {
     // The scheduler is full: nothing would step the attribute, so its files are closed now.
     atributo->termina();
     mostraMensagem(TITULO, "Erro na inicialização do processo");
@@ -71,87 +68,43 @@ bool AtributoProcesso::iniciaAtributo()
   return true;
 }
 
-void AtributoProcesso::executaPasso()
+bool AtributoProcesso::passoDoTrabalho()
 {
-  if (atributo == nullptr) {
-    termina();
-    return;
-  }
-  if (fim) {
-    if (fim->pronto())
-      concluiFim();
-    else
-      aguardaAte(Relogio::agoraMs() + 5);
-    return;
-  }
-  bool r = false;
-  try {
-    r = atributo->executaPassos() > 0;
-  } catch (...) {
-    atributo->termina();
-    throw;
-  }
-  ultimoPasso = r;
-  if (r) {
-    notificaObservadores(nullptr);
-    return;
-  }
-  // Every unit done: the files are closed and the output put in place on a thread, the disk's
-  // wait off the loop; the run is reported done once that has ended.
-  processos_nota_etapa("fim: fecha os arquivos");
-  Atributo* a = atributo;
-  fim.reset(new TrabalhoAoFundo([a] { return a->termina(); }));
-  aguardaAte(Relogio::agoraMs() + 5);
+  if (atributo == nullptr)
+    return false;
+  ultimoPasso = atributo->executaPassos() > 0;
+  return ultimoPasso != 0;
 }
 
-void AtributoProcesso::concluiFim()
+bool AtributoProcesso::fimDoTrabalho(std::string* causa)
 {
-  const bool ok = fim->espera();
-  fim.reset();
-  if (!ok) {
-    erro = true;
-    const std::string& causa = atributo->getErroFim();
-    mostraMensagem(TITULO, causa.empty() ? "Erro na finalização do processo"
-                                         : ("Erro na finalização do processo\n" + causa).c_str());
-  }
-  Processo::termina();
+  if (atributo == nullptr || atributo->termina())
+    return true;
+  *causa = atributo->getErroFim();
+  return false;
 }
 
-void AtributoProcesso::termina()
-{
-  // Ended (by its window) while the output is put in place: that ends first.
-  if (fim) {
-    concluiFim();
-    return;
-  }
-  processos_nota_etapa("fim: fecha os arquivos");
-  if (atributo != nullptr && !atributo->termina()) {
-    erro = true;
-    // The output's own reason, when it gave one, follows the message.
-    const std::string& causa = atributo->getErroFim();
-    mostraMensagem(TITULO, causa.empty() ? "Erro na finalização do processo"
-                                         : ("Erro na finalização do processo\n" + causa).c_str());
-  }
-  Processo::termina();
-}
-
-void AtributoProcesso::pausa()
-{
-  if (atributo != nullptr && !fim && getEstado() == EXECUTANDO)
-    atributo->pausa();
-  Processo::pausa();
-}
-
-void AtributoProcesso::continua()
-{
-  if (atributo != nullptr && !fim && getEstado() == SUSPENSO)
-    atributo->continua();
-  Processo::continua();
-}
-
-double AtributoProcesso::getProgresso()
+double AtributoProcesso::progressoDoTrabalho()
 {
   return atributo != nullptr ? atributo->getProgresso() : 0.0;
+}
+
+void AtributoProcesso::pausaTrabalho()
+{
+  if (atributo != nullptr)
+    atributo->pausa();
+}
+
+void AtributoProcesso::continuaTrabalho()
+{
+  if (atributo != nullptr)
+    atributo->continua();
+}
+
+void AtributoProcesso::paraTrabalho()
+{
+  if (atributo != nullptr)
+    atributo->paraThreads();
 }
 
 bool AtributoProcesso::usa(const Item* objeto) const

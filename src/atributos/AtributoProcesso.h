@@ -1,42 +1,28 @@
-// The background process that runs an attribute, the units of Atributo::executaPassos (traces
-// or inlines, as many as fit in a short step) per step of the idle-time scheduler. The process does not own the attribute; the attribute's output file
-// and the input file object belong to the process's creator, who takes them once the process
-// has ended (the output is complete when the attribute's concluido is true).
+// The background process that runs an attribute: the units of Atributo::executaPassos (traces
+// or inlines, as many as fit in a short step) per step of the idle-time scheduler, then the
+// attribute's end (Atributo::termina: its files closed, the output put in place) on a worker. The
+// process does not own the attribute; the attribute's output file and the input file object
+// belong to the process's creator, who takes them once the process has ended (the output is
+// complete when the attribute's concluido is true).
 //
-// However a run ends (the last unit, the process window's end, a step that throws), the
-// attribute's termina closes its files: a step that throws has the attribute ended before the
-// exception reaches the scheduler, which reports it and ends the process.
+// However a run ends (the last unit, the process window's end, a step that throws, an end of
+// the program from outside), the attribute's termina closes its files: a step that throws has
+// the attribute ended before the exception reaches the scheduler, which reports it and ends the
+// process.
 #ifndef ATRIBUTOPROCESSO_H
 #define ATRIBUTOPROCESSO_H
 
-#include "Processo.h"
-
-#include <memory>
+#include "ProcessoComFimAoFundo.h"
 
 class ArquivoVolumetrico;
 class Atributo;
 class GridVolumetrico;
-class TrabalhoAoFundo;
 
-class AtributoProcesso : public Processo {
+class AtributoProcesso : public ProcessoComFimAoFundo {
 public:
   AtributoProcesso();
   explicit AtributoProcesso(Atributo* atributo);
 
-  // Waits for an end still being made on its thread.
-  ~AtributoProcesso() override;
-
-  // The attribute's units of one step. After the last one the attribute is ended on a thread of
-  // its own (its output synced and put in place off the window's loop); the steps meanwhile
-  // only wait, and the process ends once the output is in place.
-  void executaPasso() override;
-  // Ends the attribute (message "Erro na finalização do processo", followed by the output's
-  // reason when it gave one, when it reports failure), then the process.
-  void termina() override;
-  // Also the attribute's threads, when its units run on them.
-  void pausa() override;
-  void continua() override;
-  double getProgresso() override;
   // Its input file.
   bool usa(const Item* objeto) const override;
 
@@ -59,13 +45,20 @@ public:
   // when every unit was done.
   bool isErro() const;
 
-private:
-  // Takes the end the thread made: the message on failure, then the process ends.
-  void concluiFim();
+protected:
+  // The attribute's units of one step; false once none was left.
+  bool passoDoTrabalho() override;
+  // The attribute ended (its files closed): "Erro na finalização do processo", followed by the
+  // output's reason when it gave one, when that failed.
+  bool fimDoTrabalho(std::string* causa) override;
+  double progressoDoTrabalho() override;
+  // The attribute's threads, when its units run on them.
+  void pausaTrabalho() override;
+  void continuaTrabalho() override;
+  void paraTrabalho() override;
 
-  std::unique_ptr<TrabalhoAoFundo> fim;
+private:
   int ultimoPasso = 0;
-  bool erro = false;
   Atributo* atributo = nullptr;
 };
 

@@ -36,6 +36,9 @@ public:
   int executaPassos() override;
   void pausa() override;
   void continua() override;
+  // Also called by each kind's destructor: a kind frees nothing a thread may use before (its
+  // destructor runs before this class's).
+  void paraThreads() override;
   // Threads a step uses: 0 one per core (the default), 1 the calling thread only. Read by
   // inicia.
   void setThreads(int threads);
@@ -71,10 +74,6 @@ protected:
   // Makes what calculaTraco needs on the thread, called on that thread before its first trace
   // (nothing by default); throws when it cannot, which ends the run with that failure.
   virtual void preparaThread(int thread);
-
-  // Stops and joins the threads of a run still going: a kind frees nothing a thread may use
-  // before (its destructor runs before this class's).
-  void paraThreads();
 
   // The next trace with its header into traco (floats or bytes), or ExcecaoLerArquivo.
   template <class T>

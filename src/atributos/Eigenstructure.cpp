@@ -2,6 +2,7 @@
 
 #include "ExcecaoMemoriaInsuficiente.h"
 #include "Relogio.h"
+#include "TrabalhoAoFundo.h"
 #include "VolumeUChar.h"
 #include "autovalores.h"
 #include "processos.h"
@@ -19,10 +20,10 @@ Eigenstructure::Eigenstructure()
 
 Eigenstructure::~Eigenstructure()
 {
+  // An end under way is waited for: it uses the buffers.
+  fim.reset();
   liberaBuffers();
 }
-
-void Eigenstructure::setLargura(int l) { larguraPedida = l; }
 
 void Eigenstructure::setThreads(int t) { threadsPedidas = t; }
 
@@ -56,6 +57,10 @@ void Eigenstructure::liberaBuffers()
 
 bool Eigenstructure::inicia()
 {
+  if (fim) {
+    fim->espera();
+    fim.reset();
+  }
   inlinesFeitas = 0;
   amostrasEscaladas = 0;
   maior = 0.0f;
@@ -66,11 +71,7 @@ bool Eigenstructure::inicia()
   dadosEntrada = volumeEntrada->getAmostras();
   dadosSaida = static_cast<VolumeUChar*>(resultados[0])->getAmostras();
 
-  largura = larguraPedida;
-  if (largura != 1 && !razoesEigenstructureDisponivel(largura))
-    largura = razoesEigenstructureLarguraMaxima();
-  if (largura < 1)
-    largura = 1;
+  largura = razoesEigenstructureLargura();
   numThreads = threadsPedidas > 0 ? threadsPedidas : static_cast<int>(std::thread::hardware_concurrency());
   numThreads = std::max(1, std::min(numThreads, nCrosslines));
   // One sample at a time shares one workspace: the loop's thread alone.
@@ -322,79 +323,117 @@ void Eigenstructure::escalaAmostras(size_t de, size_t ate)
 
 void Eigenstructure::executaPasso()
 {
+  if (fim) {
+    acompanhaFim();
+    return;
+  }
   if (!valores) {
     concluidoFlag = true;
     termina();
     return;
   }
   const auto inicio = std::chrono::steady_clock::now();
-  int concluidas, tomadas;
-  {
-    std::lock_guard<std::mutex> l(mutexPasso);
-    concluidas = crosslinesConcluidas;
-    tomadas = proximaCrossline;
-  }
-  if (concluidas < numCrosslinesVolume) {
-    if (duracaoPasso == 0 || equipe.empty()) {
-      // On this thread alone: one crossline, or as many as the step's length allows.
-      {
-        std::lock_guard<std::mutex> l(mutexPasso);
-        limite = duracaoPasso < 0 ? std::min(numCrosslinesVolume, (tomadas / nCrosslines + 1) * nCrosslines)
-                                  : numCrosslinesVolume;
-        semPrazo = duracaoPasso < 0;
-        prazo = inicio + std::chrono::milliseconds(std::max(0, duracaoPasso));
-        equipeConvidada = false;
-      }
-      processos_nota_etapa("calculo no laco");
-      calculaNoLaco(inicio);
-    } else if (duracaoPasso < 0) {
-      // The rest of the current inline, this thread computing too, then its end awaited.
-      const int fimInline = (tomadas / nCrosslines + 1) * nCrosslines;
-      {
-        std::lock_guard<std::mutex> l(mutexPasso);
-        limite = std::min(numCrosslinesVolume, fimInline);
-        semPrazo = true;
-        equipeConvidada = true;
-        ++geracao;
-      }
-      mudouPasso.notify_all();
-      calculaNoLaco(inicio);
-      std::unique_lock<std::mutex> l(mutexPasso);
-      esperandoConclusao = true;
-      concluiuCrossline.wait(l, [&] { return crosslinesConcluidas >= limite; });
-      esperandoConclusao = false;
-    } else {
-      // The threads take crosslines for twice the step's length, so that they go on without a
-      // pause when the next step comes on time; the loop waits for nothing but comes back
-      // after one length. Only threads that ran out of time are woken.
-      bool acorda;
-      {
-        std::lock_guard<std::mutex> l(mutexPasso);
-        limite = numCrosslinesVolume;
-        semPrazo = false;
-        prazo = inicio + std::chrono::milliseconds(2 * duracaoPasso);
-        equipeConvidada = true;
-        ++geracao;
-        acorda = ociosas > 0;
-      }
-      processos_nota_etapa("calculo nas threads");
-      if (acorda)
-        mudouPasso.notify_all();
-      aguardaAte(Relogio::agoraMs() + duracaoPasso);
-    }
-    {
-      std::lock_guard<std::mutex> l(mutexPasso);
-      concluidas = crosslinesConcluidas;
-    }
+  if (crosslinesFeitas() < numCrosslinesVolume) {
+    calculaPasso(inicio);
     if (nCrosslines > 0)
-      inlinesFeitas = concluidas / nCrosslines;
+      inlinesFeitas = crosslinesFeitas() / nCrosslines;
     notificaObservadores(nullptr);
     return;
   }
   // Every ratio is known, and with it the largest: the bytes, a piece after another.
+  if (!escalaPasso(inicio)) {
+    notificaObservadores(nullptr);
+    return;
+  }
+  concluidoFlag = true;
+  termina();
+}
+
+int Eigenstructure::crosslinesFeitas()
+{
+  std::lock_guard<std::mutex> l(mutexPasso);
+  return crosslinesConcluidas;
+}
+
+void Eigenstructure::calculaPasso(std::chrono::steady_clock::time_point inicio)
+{
+  int tomadas;
+  {
+    std::lock_guard<std::mutex> l(mutexPasso);
+    tomadas = proximaCrossline;
+  }
+  if (duracaoPasso == 0 || equipe.empty())
+    calculaSoNoLaco(inicio, tomadas);
+  else if (duracaoPasso < 0)
+    calculaInlineComEquipe(inicio, tomadas);
+  else
+    calculaNaEquipe(inicio);
+}
+
+void Eigenstructure::calculaSoNoLaco(std::chrono::steady_clock::time_point inicio, int tomadas)
+{
+  // On this thread alone: one crossline, or as many as the step's length allows.
+  {
+    std::lock_guard<std::mutex> l(mutexPasso);
+    limite = duracaoPasso < 0 ? std::min(numCrosslinesVolume, (tomadas / nCrosslines + 1) * nCrosslines)
+                              : numCrosslinesVolume;
+    semPrazo = duracaoPasso < 0;
+    prazo = inicio + std::chrono::milliseconds(std::max(0, duracaoPasso));
+    equipeConvidada = false;
+  }
+  processos_nota_etapa("calculo no laco");
+  calculaNoLaco(inicio);
+}
+
+void Eigenstructure::calculaInlineComEquipe(std::chrono::steady_clock::time_point inicio, int tomadas)
+{
+  // The rest of the current inline, this thread computing too, then its end awaited.
+  const int fimInline = (tomadas / nCrosslines + 1) * nCrosslines;
+  {
+    std::lock_guard<std::mutex> l(mutexPasso);
+    limite = std::min(numCrosslinesVolume, fimInline);
+    semPrazo = true;
+    equipeConvidada = true;
+    ++geracao;
+  }
+  mudouPasso.notify_all();
+  calculaNoLaco(inicio);
+  std::unique_lock<std::mutex> l(mutexPasso);
+  esperandoConclusao = true;
+  concluiuCrossline.wait(l, [&] { return crosslinesConcluidas >= limite; });
+  esperandoConclusao = false;
+}
+
+void Eigenstructure::calculaNaEquipe(std::chrono::steady_clock::time_point inicio)
+{
+  processos_nota_etapa("calculo nas threads");
+  convidaEquipe(inicio);
+  aguardaAte(Relogio::agoraMs() + duracaoPasso);
+}
+
+void Eigenstructure::convidaEquipe(std::chrono::steady_clock::time_point inicio)
+{
+  // The threads take work for twice the step's length, so that they go on without a pause when
+  // the next step comes on time; the loop waits for nothing but comes back after one length.
+  // Only threads that ran out of time are woken.
+  bool acorda;
+  {
+    std::lock_guard<std::mutex> l(mutexPasso);
+    limite = numCrosslinesVolume;
+    semPrazo = false;
+    prazo = inicio + std::chrono::milliseconds(2 * duracaoPasso);
+    equipeConvidada = true;
+    ++geracao;
+    acorda = ociosas > 0;
+  }
+  if (acorda)
+    mudouPasso.notify_all();
+}
+
+bool Eigenstructure::escalaPasso(std::chrono::steady_clock::time_point inicio)
+{
   processos_nota_etapa("escala para bytes");
-  const bool pelasThreads = !equipe.empty() && duracaoPasso > 0;
-  bool acorda = false;
+  bool faltam;
   {
     std::lock_guard<std::mutex> l(mutexPasso);
     if (!escalando) {
@@ -402,24 +441,22 @@ void Eigenstructure::executaPasso()
         maior = std::max(maior, x);
       escalando = true;
     }
-    if (pelasThreads && escaladas < numValores) {
-      // Invited as to the crosslines; the loop waits for nothing but comes back after a length.
-      semPrazo = false;
-      prazo = inicio + std::chrono::milliseconds(2 * duracaoPasso);
-      equipeConvidada = true;
-      ++geracao;
-      acorda = ociosas > 0;
-    } else if (pelasThreads) {
-      amostrasEscaladas = numValores;
-    }
+    faltam = escaladas < numValores;
   }
-  if (acorda)
-    mudouPasso.notify_all();
-  if (pelasThreads && amostrasEscaladas < numValores) {
-    aguardaAte(Relogio::agoraMs() + duracaoPasso);
-    notificaObservadores(nullptr);
-    return;
+  if (equipe.empty() || duracaoPasso <= 0)
+    return escalaNoLaco(inicio);
+  // By the threads, invited as to the crosslines.
+  if (!faltam) {
+    amostrasEscaladas = numValores;
+    return true;
   }
+  convidaEquipe(inicio);
+  aguardaAte(Relogio::agoraMs() + duracaoPasso);
+  return false;
+}
+
+bool Eigenstructure::escalaNoLaco(std::chrono::steady_clock::time_point inicio)
+{
   while (amostrasEscaladas < numValores) {
     const size_t ate = duracaoPasso < 0 ? numValores : std::min(numValores, amostrasEscaladas + AMOSTRAS_ESCALADAS);
     escalaAmostras(amostrasEscaladas, ate);
@@ -427,12 +464,7 @@ void Eigenstructure::executaPasso()
     if (passoEsgotado(inicio))
       break;
   }
-  if (amostrasEscaladas < numValores) {
-    notificaObservadores(nullptr);
-    return;
-  }
-  concluidoFlag = true;
-  termina();
+  return amostrasEscaladas >= numValores;
 }
 
 unsigned char Eigenstructure::escala(float v, float maior)
@@ -449,9 +481,54 @@ unsigned char Eigenstructure::escala(float v, float maior)
 
 void Eigenstructure::termina()
 {
+  if (fim)
+    return; // the end under way ends the process
+  // A run the scheduler steps ends on a worker: joining the threads, the bytes of an early end
+  // and freeing the ratios grow with the volume and would hold the loop. A later step, woken by
+  // the worker, ends the process.
+  const bool seguida = processos_contem(this) && (getEstado() == EXECUTANDO || getEstado() == SUSPENSO);
+  if (seguida && (valores || !equipe.empty())) {
+    processos_nota_etapa("fim: comeca no fundo");
+    if (getEstado() == SUSPENSO)
+      Processo::continua();
+    fim.reset(new TrabalhoAoFundo([this] {
+      encerraExecucao();
+      return true;
+    }));
+    return;
+  }
+  processos_nota_etapa("fim: junta as threads e libera os buffers");
+  encerraExecucao();
+  Processo::termina();
+}
+
+void Eigenstructure::acompanhaFim()
+{
+  if (!fim->pronto()) {
+    // The worker wakes the loop when it is done.
+    aguardaAte(SEM_PRAZO);
+    return;
+  }
+  fim->espera();
+  fim.reset();
+  Processo::termina(); // the last thing: an observer may delete the filter when it ends
+}
+
+void Eigenstructure::pausa()
+{
+  // An end under way is not paused: it only frees what the run held.
+  if (!fim)
+    Processo::pausa();
+}
+
+void Eigenstructure::setAoEncerrar(std::function<void()> f) { aoEncerrar = std::move(f); }
+
+void Eigenstructure::encerraExecucao()
+{
+  if (aoEncerrar)
+    aoEncerrar();
   // Each thread finishes the crossline it took, so the ratios computed are those of the
   // crosslines taken, in order from the first.
-  processos_nota_etapa("fim: junta as threads e libera os buffers");
   encerraEquipe();
   if (valores && dadosSaida != nullptr && amostrasEscaladas < numValores) {
     size_t feitos;
@@ -467,7 +544,15 @@ void Eigenstructure::termina()
     amostrasEscaladas = numValores;
   }
   liberaBuffers();
-  Processo::termina();
+}
+
+void Eigenstructure::interrompe()
+{
+  // An end under way on its worker joins the threads itself: it is waited for, not joined over.
+  if (fim)
+    fim->espera();
+  else
+    encerraEquipe();
 }
 
 void Eigenstructure::configura(VolumeUChar* volume) { preparaResultado(volume, "Eigenstr_"); }

@@ -13,14 +13,17 @@
 // taken once the time a step gave has passed, so a suspended process soon computes nothing.
 // Once every crossline is done the ratios become bytes, 65,536 samples after another, taken by
 // the same threads as the crosslines were (the steps only invite them and count), and the step
-// that finds the last ones done ends the process; the threads leave as soon as nothing is left to
-// take, so that the end waits for none. Without threads (or in the test steps below) the loop's
-// thread scales them, for the step's length.
+// that finds the last ones done ends the run; the threads leave as soon as nothing is left to
+// take. Without threads (or in the test steps below) the loop's thread scales them, for the
+// step's length. The run's end (its threads joined, the bytes of an early end, its buffers freed)
+// goes to a worker, which wakes the loop when it is done; the process ends at the step that
+// finds it done.
 //
-// Each crossline is solved in vector lanes, several time samples at once, each lane doing the
-// float operations of the per-sample form, so the bytes do not depend on the lane count, the
-// number of threads nor the steps' length. One sample at a time (lane count 1) is computed on
-// the loop's thread alone, for the step's length.
+// Each crossline is solved in vector lanes, several time samples at once (as many as the vector
+// allowance of LarguraVetorial takes), each lane doing the float operations of the per-sample
+// form, so the bytes do not depend on the lane count, the number of threads nor the steps'
+// length. One sample at a time (lane count 1, no vectors allowed) is computed on the loop's
+// thread alone, for the step's length.
 #ifndef EIGENSTRUCTURE_H
 #define EIGENSTRUCTURE_H
 
@@ -28,10 +31,13 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+class TrabalhoAoFundo;
 
 class Eigenstructure : public FiltroVolumetrico {
 public:
@@ -43,17 +49,20 @@ public:
   bool inicia() override;
   void executaPasso() override;
   // Ends the threads (each finishes its crossline), scales the ratios computed so far (the
-  // others count as 0) into the result, frees the buffers and ends the process.
+  // others count as 0) into the result, frees the buffers and ends the process. For a run the
+  // scheduler holds (a suspended one is resumed) this is done on a worker and the process ends at
+  // the step after it (ENCERRADO then, not on return); otherwise here.
   void termina() override;
+  // Nothing while the end is under way.
+  void pausa() override;
+  // The threads stopped and joined (each finishes its crossline), or an end under way on its
+  // worker waited for; the buffers stay.
+  void interrompe() override;
 
   // The result is named "Eigenstr_" followed by the input's name.
   void configura(VolumeUChar* volume) override;
   FiltroVolumetrico* novaInstancia() override;
 
-  // Time samples solved together: 0 the widest this processor runs (the default), 1 one sample
-  // at a time; a lane count the processor cannot run falls back to the widest it can. Read by
-  // inicia.
-  void setLargura(int largura);
   // Threads that compute: 0 one per core (the default). Read by inicia.
   void setThreads(int threads);
   // The length a step lets the threads compute, in milliseconds: DURACAO_PASSO_MS by default.
@@ -69,7 +78,25 @@ public:
   // The byte of a ratio v when the largest ratio is maior.
   static unsigned char escala(float v, float maior);
 
+  // Called on the thread that ends the run, before it joins the threads and frees the buffers;
+  // none in the program (tests hold the end there).
+  void setAoEncerrar(std::function<void()> aoEncerrar);
+
 private:
+  // The steps: crosslines, then their bytes; false from escalaPasso while bytes remain.
+  void calculaPasso(std::chrono::steady_clock::time_point inicio);
+  void calculaSoNoLaco(std::chrono::steady_clock::time_point inicio, int tomadas);
+  void calculaInlineComEquipe(std::chrono::steady_clock::time_point inicio, int tomadas);
+  void calculaNaEquipe(std::chrono::steady_clock::time_point inicio);
+  bool escalaPasso(std::chrono::steady_clock::time_point inicio);
+  bool escalaNoLaco(std::chrono::steady_clock::time_point inicio);
+  // The threads take crosslines or bytes for twice the step's length from inicio.
+  void convidaEquipe(std::chrono::steady_clock::time_point inicio);
+  int crosslinesFeitas();
+  // The end of a run: the threads joined, an early end's bytes, the buffers freed.
+  void encerraExecucao();
+  // A step while the end is on its worker: the process ends once it is done.
+  void acompanhaFim();
   void liberaBuffers();
   // The ratios of crossline j of inline i, one sample at a time (on the loop's thread alone).
   void calculaAmostraPorAmostra(int i, int j);
@@ -115,7 +142,6 @@ private:
   size_t amostrasEscaladas = 0;
   int duracaoPasso = DURACAO_PASSO_MS;
 
-  int larguraPedida = 0;
   int threadsPedidas = 0;
   // Of the running process: the lane count (1 one sample at a time), the threads, and each
   // slot's nine padded traces and largest ratio (slot 0 the loop's thread, 1 on the threads).
@@ -153,6 +179,10 @@ private:
   size_t escaladas = 0;
   bool fimEquipe = false;
   int ativas = 0;
+
+  // The end on its worker, and what it calls first.
+  std::unique_ptr<TrabalhoAoFundo> fim;
+  std::function<void()> aoEncerrar;
 };
 
 #endif

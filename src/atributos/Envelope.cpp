@@ -28,11 +28,11 @@ ALVO_AVX512 void amplitudesAvx512(const float* x, const double* h, float* saida,
 void amplitudes(const float* x, const double* h, float* saida, int n)
 {
 #ifdef LACOS_HILBERT_X86
-  switch (larguraLacosHilbert()) {
-  case 512:
+  switch (LarguraVetorial::permitida()) {
+  case LarguraVetorial::AVX512:
     amplitudesAvx512(x, h, saida, n);
     return;
-  case 256:
+  case LarguraVetorial::AVX2:
     amplitudesAvx2(x, h, saida, n);
     return;
   }

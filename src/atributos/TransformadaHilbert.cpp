@@ -2,7 +2,6 @@
 
 #include "lacosHilbert.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -352,34 +351,14 @@ ALVO_AVX512 void giraConvolucaoAvx512(double* c, const double* g, int m) { lacoG
 ALVO_AVX512 void carregaAvx512(double* real, const float* traco, int n) { lacoCarrega(real, traco, n); }
 #endif
 
-int larguraDoProcessador()
-{
-#ifdef LACOS_HILBERT_X86
-  static const int largura = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
-                                     __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw")
-                                 ? 512
-                             : __builtin_cpu_supports("avx2") ? 256
-                                                              : 0;
-  return largura;
-#else
-  return 0;
-#endif
-}
-
-std::atomic<int>& larguraEscolhida()
-{
-  static std::atomic<int> largura{larguraDoProcessador()};
-  return largura;
-}
-
 void giraDireto(fftw_complex* c, int n)
 {
 #ifdef LACOS_HILBERT_X86
-  switch (larguraLacosHilbert()) {
-  case 512:
+  switch (LarguraVetorial::permitida()) {
+  case LarguraVetorial::AVX512:
     giraDiretoAvx512(&c[0][0], n);
     return;
-  case 256:
+  case LarguraVetorial::AVX2:
     giraDiretoAvx2(&c[0][0], n);
     return;
   }
@@ -390,11 +369,11 @@ void giraDireto(fftw_complex* c, int n)
 void giraConvolucao(fftw_complex* c, const double* g, int m)
 {
 #ifdef LACOS_HILBERT_X86
-  switch (larguraLacosHilbert()) {
-  case 512:
+  switch (LarguraVetorial::permitida()) {
+  case LarguraVetorial::AVX512:
     giraConvolucaoAvx512(&c[0][0], g, m);
     return;
-  case 256:
+  case LarguraVetorial::AVX2:
     giraConvolucaoAvx2(&c[0][0], g, m);
     return;
   }
@@ -600,11 +579,11 @@ ALVO_AVX512 void fatorAvx512(const FatorHilbert& f, double* y, double* w, double
 void fator(const FatorHilbert& f, double* y, double* w, double escala)
 {
 #ifdef LACOS_HILBERT_X86
-  switch (larguraLacosHilbert()) {
-  case 512:
+  switch (LarguraVetorial::permitida()) {
+  case LarguraVetorial::AVX512:
     fatorAvx512(f, y, w, escala);
     return;
-  case 256:
+  case LarguraVetorial::AVX2:
     fatorAvx2(f, y, w, escala);
     return;
   }
@@ -613,21 +592,6 @@ void fator(const FatorHilbert& f, double* y, double* w, double escala)
 }
 
 } // namespace
-
-bool lacosHilbertDisponiveis(int largura)
-{
-  return largura == 0 || ((largura == 256 || largura == 512) && largura <= larguraDoProcessador());
-}
-
-int larguraLacosHilbert() { return larguraEscolhida().load(std::memory_order_relaxed); }
-
-bool usaLarguraLacosHilbert(int largura)
-{
-  if (!lacosHilbertDisponiveis(largura))
-    return false;
-  larguraEscolhida().store(largura, std::memory_order_relaxed);
-  return true;
-}
 
 int comprimentoConvolucaoPorPotenciasHilbert(int n)
 {
@@ -784,11 +748,11 @@ TransformadaHilbert* criaTransformadaHilbertDeComprimento(int n, int m)
 void carregaTransformadaHilbert(TransformadaHilbert* t, const float* traco)
 {
 #ifdef LACOS_HILBERT_X86
-  switch (larguraLacosHilbert()) {
-  case 512:
+  switch (LarguraVetorial::permitida()) {
+  case LarguraVetorial::AVX512:
     carregaAvx512(t->real, traco, t->n);
     return;
-  case 256:
+  case LarguraVetorial::AVX2:
     carregaAvx2(t->real, traco, t->n);
     return;
   }

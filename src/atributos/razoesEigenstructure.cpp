@@ -1,37 +1,26 @@
 #include "razoesEigenstructure.h"
 
+#include "LarguraVetorial.h"
+
 #if defined(__x86_64__)
 void razoesEigenstructure4(const float* const tracos[9], int nTempos, float* saida);
 void razoesEigenstructure8(const float* const tracos[9], int nTempos, float* saida);
 void razoesEigenstructure16(const float* const tracos[9], int nTempos, float* saida);
 #endif
 
-bool razoesEigenstructureDisponivel(int largura)
+int razoesEigenstructureLargura()
 {
 #if defined(__x86_64__)
-  switch (largura) {
-  case 4:
-    return true;
-  case 8:
-    return __builtin_cpu_supports("avx2");
-  case 16:
-    return __builtin_cpu_supports("avx512f");
-  default:
-    return false;
+  switch (LarguraVetorial::permitida()) {
+  case LarguraVetorial::AVX512:
+    return 16;
+  case LarguraVetorial::AVX2:
+    return 8;
+  case LarguraVetorial::SSE2:
+    return 4;
   }
-#else
-  (void)largura;
-  return false;
 #endif
-}
-
-int razoesEigenstructureLarguraMaxima()
-{
-  const int larguras[] = {16, 8, 4};
-  for (int largura : larguras)
-    if (razoesEigenstructureDisponivel(largura))
-      return largura;
-  return 0;
+  return 1;
 }
 
 int razoesEigenstructureFolga(int largura) { return 4 + 2 * largura; }

@@ -3,10 +3,10 @@
 #include "ArquivoDVP.h"
 #include "ArquivosDeSaida.h"
 #include "ArquivosDoProjeto.h"
-#include "Aviso.h"
 #include "ExcecaoBase.h"
-#include "ExcecaoGravarArquivo.h"
+#include "JanelaProcesso.h"
 #include "Projeto.h"
+#include "SalvaVolumeProcesso.h"
 #include "VolumeUChar.h"
 #include "kel.h"
 #include "mensagem.h"
@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <memory>
 
-CmdSalvarVolume::CmdSalvarVolume(Projeto* p, VolumeUChar* v) : projeto(p), volume(v) {}
+CmdSalvarVolume::CmdSalvarVolume(Projeto* p, VolumeUChar* v, Janela* d) : projeto(p), volume(v), dono(d) {}
 
 std::string CmdSalvarVolume::comExtensaoDvp(const std::string& caminho)
 {
@@ -82,31 +82,36 @@ void CmdSalvarVolume::executa()
     return;
 
   std::unique_ptr<ArquivoDVP> arquivo;
+  std::unique_ptr<SalvaVolumeProcesso> processo;
   try {
     arquivo.reset(new ArquivoDVP(volume));
     arquivo->setNomeArquivo(caminho.c_str());
     arquivo->setNome(caminho.c_str());
+    const std::string recusa = SalvaVolumeProcesso::motivoRecusa(volume, arquivo.get());
+    if (!recusa.empty())
+      throw ExcecaoBase(recusa.c_str());
     if (!arquivo->iniciaEscrita()) {
       mostraMensagem("Volume", textoFormatado("Erro no salvamento do volume %s\nNão conseguiu iniciar escrita.",
                                               volume->getNome())
                                    .c_str());
       return;
     }
-    const bool gravou = arquivo->gravaBloco(volume->getAmostras());
-    // A block or a close that fails is a failed save, not a saved volume: what was written goes
-    // with the file object, and an old file of the name stays.
-    const bool fechou = gravou && arquivo->terminaEscrita();
-    if (!fechou)
-      throw ExcecaoGravarArquivo(caminho.c_str(), 0);
+    // The bytes are written and the file put in place by the process, off the window's loop; the
+    // file joins the project once it is whole (or the old files stay, after a failure or Cancela).
+    processo.reset(new SalvaVolumeProcesso(projeto, volume, arquivo.release()));
+    if (!processo->inicia())
+      throw ExcecaoBase("A tabela de processos está cheia: o processo não foi iniciado.");
   } catch (const ExcecaoBase& e) {
+    // An unstarted process gives its writing up; the old files stay.
+    processo.reset();
+    arquivo.reset();
     mostraMensagem("Volume",
                    textoFormatado("Erro no salvamento do volume %s\n%s", volume->getNome(), e.getMensagem()).c_str());
     return;
   }
-  volume->setArquivo(arquivo.get());
-  projeto->adicionaArquivo(arquivo.release());
-  Aviso aviso(7);
-  projeto->notificaObservadores(&aviso);
+  // The window's owner lets the window and the process go once the process has ended.
+  JanelaProcesso* janela = new JanelaProcesso(processo.release(), dono);
+  janela->mostra();
 }
 
 void CmdSalvarVolume::desfaz() {}

@@ -1,8 +1,10 @@
 // Saves an in-memory volume as a DVP file chosen in the file dialog (".dvp" is added to a path
 // that does not end in ".dvp" or ".DVP"). Neither a file the volume's own file reads nor one the
-// project holds may be written; an existing file is overwritten only when the user says so. The
-// file becomes the volume's and joins the project's files; the project's observers are told
-// with code 7.
+// project holds may be written; what would refuse the writing is told before anything else, and
+// an existing file is overwritten only when the user says so. The writing runs as a process
+// (SalvaVolumeProcesso) under a process window, off the window's loop: once the file is whole in
+// place it becomes the volume's and joins the project's files, and the project's observers are
+// told with code 7; a Cancela or a failure leaves the old files as they were.
 #ifndef CMDSALVARVOLUME_H
 #define CMDSALVARVOLUME_H
 
@@ -10,12 +12,15 @@
 
 #include <string>
 
+class Janela;
 class Projeto;
 class VolumeUChar;
 
 class CmdSalvarVolume : public ComandoReversivel {
 public:
-  CmdSalvarVolume(Projeto* projeto, VolumeUChar* volume);
+  // dono: the process window's owner, which lets the window and the process go once the
+  // process has ended (the project window).
+  CmdSalvarVolume(Projeto* projeto, VolumeUChar* volume, Janela* dono);
   void executa() override;
   void desfaz() override;
 
@@ -25,6 +30,7 @@ public:
 private:
   Projeto* projeto;
   VolumeUChar* volume;
+  Janela* dono;
 };
 
 #endif

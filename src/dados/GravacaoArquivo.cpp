@@ -4,9 +4,11 @@
 #include "ExcecaoGravarArquivo.h"
 #include "GravacaoConjunto.h"
 #include "Selo.h"
+#include "textoDono.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -31,6 +33,79 @@ std::string nomeDe(const std::string& caminho)
 {
   const size_t barra = caminho.rfind('/');
   return barra == std::string::npos ? caminho : caminho.substr(barra + 1);
+}
+
+// Whose an entry of a folder everyone may write, with the sticky bit, is when it is neither the
+// user's nor the folder's owner's: such a link is not followed, such a pipe or device not
+// written to (the kernel's protected_symlinks and protected_fifos rules, applied whatever the
+// system's own setting). Empty for any other entry; otherwise who owns it.
+std::string alheioNaPasta(const struct stat& entrada, const std::string& pasta)
+{
+  struct stat p;
+  if (::stat(pasta.c_str(), &p) != 0 || (p.st_mode & S_ISVTX) == 0 || (p.st_mode & S_IWOTH) == 0)
+    return "";
+  if (entrada.st_uid == ::geteuid() || entrada.st_uid == p.st_uid)
+    return "";
+  return textoDono(entrada.st_uid);
+}
+
+// Whether the link at the path may be followed (see alheioNaPasta): empty when it may;
+// otherwise the refusal's reason, naming the link and its owner.
+std::string ligacaoAlheia(const std::string& ligacao, const struct stat& l)
+{
+  const std::string pasta = pastaDe(ligacao), dono = alheioNaPasta(l, pasta);
+  if (dono.empty())
+    return "";
+  return "O caminho passa pela ligacao simbolica " + ligacao + ", do " + dono + ", numa pasta compartilhada (" +
+         pasta + "): uma ligacao de outro usuario ali nao e seguida, e a gravacao e recusada.";
+}
+
+// Walks the path's names one by one, following links as the system would: the first link that
+// may not be followed (see ligacaoAlheia) answers its refusal's reason; empty when none.
+std::string ligacaoRecusada(const std::string& caminho)
+{
+  std::vector<std::string> pendentes; // the names still to walk, the next last
+  auto empilha = [&](const std::string& texto) {
+    std::vector<std::string> partes;
+    for (size_t p = 0; p <= texto.size();) {
+      const size_t barra = texto.find('/', p);
+      const size_t fim = barra == std::string::npos ? texto.size() : barra;
+      if (fim > p)
+        partes.push_back(texto.substr(p, fim - p));
+      p = fim + 1;
+    }
+    pendentes.insert(pendentes.end(), partes.rbegin(), partes.rend());
+  };
+  std::string atual = !caminho.empty() && caminho[0] == '/' ? "/" : ".";
+  empilha(caminho);
+  for (int ligacoes = 0; !pendentes.empty();) {
+    const std::string nome = pendentes.back();
+    pendentes.pop_back();
+    if (nome == ".")
+      continue;
+    const std::string proximo = atual == "/" ? "/" + nome : atual + "/" + nome;
+    struct stat s;
+    if (::lstat(proximo.c_str(), &s) != 0)
+      return ""; // nothing further exists: no link to follow
+    if (!S_ISLNK(s.st_mode)) {
+      atual = proximo;
+      continue;
+    }
+    const std::string recusa = ligacaoAlheia(proximo, s);
+    if (!recusa.empty())
+      return recusa;
+    if (++ligacoes > MAXIMO_LIGACOES)
+      return "";
+    std::vector<char> alvo(static_cast<size_t>(s.st_size > 0 ? s.st_size : PATH_MAX) + 1);
+    const ssize_t lido = ::readlink(proximo.c_str(), alvo.data(), alvo.size());
+    if (lido < 0 || static_cast<size_t>(lido) >= alvo.size())
+      return "";
+    const std::string texto(alvo.data(), static_cast<size_t>(lido));
+    if (!texto.empty() && texto[0] == '/')
+      atual = "/";
+    empilha(texto);
+  }
+  return "";
 }
 
 // The permissions as "rwxr-xr-x".
@@ -93,16 +168,28 @@ bool doGrupo(gid_t grupo)
 // the way.
 std::string razaoImpedimento(const std::string& caminho, const std::string& alvo, bool daquiMesmo = false)
 {
+  const std::string ligacao = ligacaoRecusada(caminho);
+  if (!ligacao.empty())
+    return razaoAbertura(caminho, ligacao, EACCES);
   struct stat existente;
   if (::lstat(alvo.c_str(), &existente) == 0 && S_ISLNK(existente.st_mode))
     return razaoAbertura(caminho, "O caminho e um ciclo de ligacoes simbolicas.", ELOOP);
   const bool existe = ::stat(alvo.c_str(), &existente) == 0;
-  if (existe && !S_ISREG(existente.st_mode))
-    return ""; // written in place: opening it tells
   const std::string pasta = pastaDe(alvo);
   struct stat s;
   if (::stat(pasta.c_str(), &s) != 0)
     return ""; // no folder: the writing's own error says so
+  if (existe && !S_ISREG(existente.st_mode)) {
+    // Written in place: opening it tells, but another user's pipe or device in a shared folder
+    // is refused now.
+    const std::string dono = alheioNaPasta(existente, pasta);
+    if (!dono.empty())
+      return razaoAbertura(caminho,
+                           "O arquivo " + alvo + " nao e um arquivo comum, e pertence ao " + dono +
+                               ", numa pasta compartilhada: nada foi gravado.",
+                           EACCES);
+    return "";
+  }
   if (::faccessat(AT_FDCWD, pasta.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
     return razaoPasta(caminho, pasta, errno);
   // Another writer at work (a member of a set this writer holds is not asked: the lock is its own).
@@ -151,6 +238,7 @@ GravacaoArquivo::~GravacaoArquivo()
 }
 
 const std::string& GravacaoArquivo::getCaminho() const { return caminho; }
+void GravacaoArquivo::setObservador(GravacaoConjunto::Observador* o) { observador = o; }
 bool GravacaoArquivo::temTemporario() const { return !noLugar; }
 
 std::string GravacaoArquivo::pastaDe(const std::string& caminho) { return ::pastaDe(caminho); }
@@ -166,14 +254,30 @@ FILE* GravacaoArquivo::abre()
 {
   abandona();
   alvo = destino(caminho);
+  const std::string recusa = razaoImpedimento(caminho, alvo, conjunto != nullptr);
+  if (!recusa.empty())
+    throw ExcecaoAbrirArquivoGravacao(recusa.c_str());
   struct stat existente;
   const bool existe = ::stat(alvo.c_str(), &existente) == 0;
   noLugar = existe && !S_ISREG(existente.st_mode);
   if (noLugar) {
-    // A device or a pipe: written in place.
-    const int fd = ::open(alvo.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-      throw ExcecaoAbrirArquivoGravacao(caminho.c_str(), errno);
+    // A device or a pipe: written in place. Opened without waiting (a pipe no one reads would
+    // hold the caller for good) and without following a link put there since.
+    const int fd = ::open(alvo.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+      const int e = errno;
+      if (e == ENXIO)
+        throw ExcecaoAbrirArquivoGravacao(
+            razaoAbertura(caminho, "O arquivo e um FIFO que ninguem esta lendo: nada foi gravado.", e).c_str());
+      throw ExcecaoAbrirArquivoGravacao(caminho.c_str(), e);
+    }
+    struct stat aberto;
+    if (::fstat(fd, &aberto) != 0 || S_ISREG(aberto.st_mode) || S_ISDIR(aberto.st_mode) ||
+        !alheioNaPasta(aberto, pastaDe(alvo)).empty()) {
+      ::close(fd);
+      throw ExcecaoAbrirArquivoGravacao(razaoAbertura(caminho, "O arquivo mudou desde a verificacao.", EAGAIN).c_str());
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     FILE* f = ::fdopen(fd, "w");
     if (f == nullptr) {
       const int e = errno;
@@ -182,16 +286,13 @@ FILE* GravacaoArquivo::abre()
     }
     return f;
   }
-  const std::string recusa = razaoImpedimento(caminho, alvo, conjunto != nullptr);
-  if (!recusa.empty())
-    throw ExcecaoAbrirArquivoGravacao(recusa.c_str());
   // A folder that is missing is told with the path the user gave.
   struct stat pasta;
   if (::stat(::pastaDe(alvo).c_str(), &pasta) != 0)
     throw ExcecaoAbrirArquivoGravacao(caminho.c_str(), errno);
   GravacaoConjunto* g = conjunto;
   if (g == nullptr) {
-    proprio.reset(new GravacaoConjunto(::pastaDe(alvo), ::nomeDe(alvo)));
+    proprio.reset(new GravacaoConjunto(::pastaDe(alvo), ::nomeDe(alvo), nullptr, observador));
     g = proprio.get();
   } else {
     // Every member of a set lives in the set's folder: renames within it put the set in place.
@@ -231,7 +332,9 @@ std::string GravacaoArquivo::destino(const std::string& caminho)
   std::string atual = caminho;
   for (int n = 0; n < MAXIMO_LIGACOES; ++n) {
     struct stat s;
-    if (::lstat(atual.c_str(), &s) != 0 || !S_ISLNK(s.st_mode))
+    // A link the system's rule would not follow (see ligacaoAlheia) is not followed either: the
+    // writing's check refuses it, naming it.
+    if (::lstat(atual.c_str(), &s) != 0 || !S_ISLNK(s.st_mode) || !ligacaoAlheia(atual, s).empty())
       return atual;
     std::vector<char> alvo(static_cast<size_t>(s.st_size > 0 ? s.st_size : 255) + 1);
     const ssize_t lido = ::readlink(atual.c_str(), alvo.data(), alvo.size());
@@ -282,7 +385,10 @@ bool GravacaoArquivo::grava(const std::string& caminho, const std::function<bool
     return false;
   }
   // A new file's name on the disk too (a replacement's is there already).
-  if (gravacao.temTemporario())
-    (void)Selo::sincronizaPasta(::pastaDe(gravacao.alvo));
+  const int sincronizada = gravacao.temTemporario() ? Selo::sincronizaPasta(::pastaDe(gravacao.alvo)) : 0;
+  if (sincronizada != 0) {
+    falha(erro, ExcecaoGravarArquivo(caminho.c_str(), sincronizada));
+    return false;
+  }
   return true;
 }

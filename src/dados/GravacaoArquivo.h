@@ -9,13 +9,17 @@
 // written trace by trace over a long run): abre makes the temporary, the writer writes and
 // closes it, and substitui puts it in place, or abandona (also the destructor) drops it.
 //
-// The file replaced is the one the path leads to: symbolic links are followed and stay links.
-// An existing file that is not a regular file (a device, a pipe) cannot be replaced: it is
-// written in place, each step still checked.
+// The file replaced is the one the path leads to: symbolic links are followed and stay links,
+// except a link in a folder everyone may write with the sticky bit that is neither the user's nor
+// the folder's owner's (the kernel's protected_symlinks rule, applied whatever the system's own
+// setting): the writing is then refused before it starts, naming the link and its owner. An
+// existing file that is not a regular file (a device, a pipe) cannot be replaced: it is written
+// in place, each step still checked, opened without waiting; a pipe no one reads, and another
+// user's pipe or device in such a shared folder, are refused.
 //
 // The file is a set of one (GravacaoConjunto): one writer at a time, its temporary unnamed while
 // the file system allows it, the new data synced before it replaces an old file, the folder
-// synced after. A writing may also be a member of a larger set (a DVP pair, a multi-part
+// synced after (a new file's folder too, in grava); a sync that fails fails the writing. A writing may also be a member of a larger set (a DVP pair, a multi-part
 // SEG-Y), which then puts every member in place as one.
 // The replacement keeps the old file's owner, permissions, access list and extended attributes,
 // and never grants more than the old file did; where the owner or group could not be kept, the
@@ -28,7 +32,7 @@
 #include <memory>
 #include <string>
 
-class GravacaoConjunto;
+#include "GravacaoConjunto.h"
 
 class GravacaoArquivo {
 public:
@@ -58,10 +62,13 @@ public:
   // old file stays as it was. A writing in place is left as written.
   void abandona();
   const std::string& getCaminho() const;
+  // Told after every step of putting the file in place, when it is a set of its own (tests).
+  void setObservador(GravacaoConjunto::Observador* observador);
   // Whether the writing goes to a temporary (false: written in place).
   bool temTemporario() const;
 
-  // Why a writing of caminho would be refused, known before anything is computed: a folder in
+  // Why a writing of caminho would be refused, known before anything is computed: a link that
+  // is not followed (see above), a folder in
   // which the temporary cannot be made or which lets only a file's owner replace it, an old
   // file the user may not write or whose owner or group the new one could not keep, another
   // writer at work on it. The text of ExcecaoAbrirArquivoGravacao naming caminho and
@@ -74,7 +81,8 @@ public:
   // naming caminho and the system's description of the error.
   static bool grava(const std::string& caminho, const std::function<bool(FILE*)>& escreve, std::string* erro = nullptr);
   // The path a write to caminho replaces: caminho with its symbolic links followed (also a
-  // link to a file that does not exist yet); caminho itself when it is no link.
+  // link to a file that does not exist yet), up to a link that may not be followed (see above);
+  // caminho itself when it is no link.
   static std::string destino(const std::string& caminho);
   // The folder of a path ("." without one) and its last name.
   static std::string pastaDe(const std::string& caminho);
@@ -88,6 +96,7 @@ private:
   std::string alvo; // the path with its links followed
   GravacaoConjunto* conjunto = nullptr;
   std::unique_ptr<GravacaoConjunto> proprio; // the set of this file alone
+  GravacaoConjunto::Observador* observador = nullptr;
   bool aberta = false;
   bool noLugar = false;
 };

@@ -4,25 +4,38 @@
 // never let go while the new set is not whole.
 //
 // One writer per set: inicia takes the set's lock ("<nome>.trava", a flock held while the writer
-// lives; a second writer is refused with a message). Each member is written to a temporary of
-// its own in the set's folder (unnamed while the file system allows it, else
+// lives; a second writer is refused with a message). The lock file is also the writer's record
+// of the names it made in the folder (named temporaries, names reserved for new members): the
+// next writer removes those, and only those, that are still what was made. Each member is written
+// to a temporary of its own in the set's folder (unnamed while the file system allows it, else
 // "<membro>.tmp-<marca>" under a flock). confirma puts them in place forward:
-//   1. where an old file would be replaced, the new data is synced first;
-//   2. a list of the renames, marked, with its owner and a checksum of its content, is written,
-//      synced and renamed to "<nome>.lista" (the commit);
+//   1. where an old file would be replaced, the new data is synced first; every temporary is
+//      named, and every member's name that does not exist yet is reserved (an empty file of
+//      the user's), so that no one can take it before the renames;
+//   2. a list of the renames and removals, marked, with its owner, the identity of each new file
+//      and of each file it replaces or removes, and a checksum of its content, is written,
+//      synced and renamed to a free "<nome>.lista" (the commit), once every temporary's name is
+//      seen to still hold the file written (a file put at one since is named and left there);
 //   3. every temporary is renamed over its member, the old names that the new set drops are
 //      removed, the folder is synced (a replacement is on disk once reported done);
-//   4. the list is removed.
-// A set without old files waits for no sync; a set of one file needs no list.
+//   4. the record of names made is cleared and the list removed.
+// A failure of any step before the commit (a sync's included) leaves the old set and removes the
+// temporaries; after it, the list stays for the next taker and the refusal names what failed.
+// A set without old files waits for no sync; a set of one file needs no list. The names of the
+// lock and the list fit a name's limit: a set's name too long for the suffix is cut short and
+// marked with its checksum.
 //
 // Whoever next takes the set (a writer's inicia, a reader's verificaLeitura) finishes a list
-// that is provably its own: a regular file of the folder owned by the user, opened without
-// following links and without blocking, with the mark and a checksum that matches, naming only
-// plain names that the set accepts. Anything else (a list of another user, one cut short by a
-// power cut, a journal of an older version of the program) is left where it is and named in the
+// that is provably its own: a regular file of the folder owned by the user with one name only,
+// opened without following links and without blocking, with the mark and a checksum that
+// matches, naming only plain names that the set accepts; each entry is acted on only for the file
+// it recorded, a temporary looked at again just before its rename (a member or a temporary
+// replaced since is named, never overwritten, renamed nor removed). Where the file
+// system makes inode numbers up at each mount (FAT), a file is known by its size and a checksum
+// of its first and last bytes. Anything else (a list of another user, one cut short by a power
+// cut, a journal of an older version of the program) is left where it is and named in the
 // refusal; nothing outside the folder is ever touched, and every operation is relative to the
-// folder's descriptor. Temporaries of the set that are the user's own and whose lock no one
-// holds are removed by the next writer.
+// folder's descriptor.
 #ifndef GRAVACAOCONJUNTO_H
 #define GRAVACAOCONJUNTO_H
 
@@ -31,33 +44,48 @@
 #include <string>
 #include <vector>
 
+struct EntradaConjunto;
+
 class GravacaoConjunto {
 public:
   // Which plain names of the folder may be members of the set (the list's own names aside).
   using Aceita = std::function<bool(const std::string& nome)>;
+  // Told after every step that changes the folder (a temporary made or closed, a name reserved,
+  // the list put in place, each rename or removal), numbered from 1 for each set. Tests stop a
+  // writing or a reading there; the program passes none.
+  class Observador {
+  public:
+    virtual ~Observador() = default;
+    virtual void aposPasso(int passo) = 0;
+  };
 
   // The set named nome (a plain name) in the folder pasta; aceita null: only the members opened.
-  GravacaoConjunto(const std::string& pasta, const std::string& nome, Aceita aceita = nullptr);
+  GravacaoConjunto(const std::string& pasta, const std::string& nome, Aceita aceita = nullptr,
+                   Observador* observador = nullptr);
   GravacaoConjunto(const GravacaoConjunto&) = delete;
   GravacaoConjunto& operator=(const GravacaoConjunto&) = delete;
   // A set not put in place is abandoned.
   ~GravacaoConjunto();
 
   // Takes the set for this writer: the lock, then a list left committed by this user finished,
-  // the user's own temporaries no writer holds removed. Throws ExcecaoAbrirArquivoGravacao
-  // naming what stands in the way (another writer, a list or journal not provably this user's).
+  // then the names recorded by an earlier writer that are still what it made removed. Throws
+  // ExcecaoAbrirArquivoGravacao naming what stands in the way (another writer, a list or journal
+  // not provably this user's, a lock file that is not the user's own).
   void inicia();
   // A new temporary of the member (a plain name of the folder), opened for writing (the caller
-  // writes and closes the stream). An old file's owner, permissions, access list and extended
-  // attributes go to the temporary. Throws ExcecaoAbrirArquivoGravacao naming the member.
+  // writes and closes the stream). An old file's owner, group, permissions, access list and
+  // extended attributes go to the temporary; where the owner or the group cannot be kept, the
+  // member is refused. Throws ExcecaoAbrirArquivoGravacao naming the member.
   FILE* abre(const std::string& membro);
   // Puts every member written in place as one (see above), then removes the old names listed
   // in obsoletos (plain names the set accepts). Throws ExcecaoGravarArquivo naming the file:
   // before the commit the temporaries go and the old set stays; after it the list stays for the
-  // next taker to finish.
+  // next taker to finish, and the text says where the new files are.
   void confirma(const std::vector<std::string>& obsoletos = {});
   // Drops the temporaries and lets the set go; the old files stay as they were.
   void abandona();
+  // Counts a step of this set (abre's callers closing a temporary count theirs here).
+  void passo();
 
   bool isIniciado() const;
   const std::string& getPasta() const;
@@ -69,11 +97,13 @@ public:
   // ExcecaoLerArquivo naming what was found when the set may be mixed and cannot be made whole
   // (a list or journal not provably this user's, a writer at work, a folder the user cannot
   // write). Nothing to do: returns at once.
-  static void verificaLeitura(const std::string& pasta, const std::string& nome, const Aceita& aceita);
+  static void verificaLeitura(const std::string& pasta, const std::string& nome, const Aceita& aceita,
+                              Observador* observador = nullptr);
   // What a writer's inicia does, with nothing written after: the lock taken and let go, a list of
-  // this user's finished, the user's own temporaries no writer holds removed. Empty when done;
-  // otherwise the refusal's text (nothing touched).
-  static std::string recupera(const std::string& pasta, const std::string& nome, const Aceita& aceita);
+  // this user's finished, the names an earlier writer made removed. Empty when done; otherwise
+  // the refusal's text (nothing touched).
+  static std::string recupera(const std::string& pasta, const std::string& nome, const Aceita& aceita,
+                              Observador* observador = nullptr);
   // Why a writing of the set would be refused before any work (another writer holds it); empty
   // when nothing stands in the way. Text of ExcecaoAbrirArquivoGravacao's kind.
   static std::string ocupado(const std::string& pasta, const std::string& nome);
@@ -81,11 +111,6 @@ public:
   static size_t tamanhoMaximoSufixo();
   // The folder joined with a name.
   static std::string junta(const std::string& pasta, const std::string& nome);
-  // Called after every step that changes the folder (a temporary made or closed, the list put
-  // in place, each rename or removal), numbered from 1; null for none. Tests stop a save there.
-  static void setAposPasso(void (*funcao)(int passo));
-  // Counts a step (abre's callers closing a temporary count theirs here).
-  static void passo();
 
 private:
   struct Membro {
@@ -94,16 +119,28 @@ private:
     int descritor = -1;     // this writer's own, locked
   };
   int nomeia(Membro& m);
+  int registra(const char* tipo, const std::string& feito, int descritor);
+  std::vector<std::string> obsoletosDe(const std::vector<std::string>& pedidos) const;
+  bool substituiAlgum(const std::vector<std::string>& obsoletos) const;
+  std::vector<EntradaConjunto> preparaEntradas(const std::vector<std::string>& obsoletos, bool substitui);
+  void reservaNomes(std::vector<EntradaConjunto>& entradas);
+  void escreveLista(const std::vector<EntradaConjunto>& entradas, bool substitui);
+  void poeNoLugar(const std::vector<EntradaConjunto>& entradas, bool comLista, bool substitui);
+  [[noreturn]] void falhaAntes(const std::string& arquivo, int erro);
+  [[noreturn]] void falhaDepois(const std::string& texto);
   void soltaTrava();
   void largaMembros(bool remove);
 
   std::string pasta;
   std::string nome;
   Aceita aceita;
+  Observador* observador = nullptr;
+  int passos = 0;
   int descritorPasta = -1;
   int descritorTrava = -1;
   std::vector<Membro> membros;
-  std::string recusa; // the text of inicia's last refusal
+  std::vector<std::string> reservados; // names this writer reserved in confirma
+  std::string recusa;                  // the text of inicia's last refusal
 };
 
 #endif

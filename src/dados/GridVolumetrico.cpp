@@ -5,6 +5,7 @@
 #include "IntervaloComAmostragemRegular.h"
 #include "LocalidadeC.h"
 #include "TextoPersistente.h"
+#include "abreParaLeitura.h"
 #include "limitaInt.h"
 
 #include <cerrno>
@@ -329,7 +330,8 @@ bool GridVolumetrico::grava(const char* caminho) const
 
 bool GridVolumetrico::carrega(const char* caminho)
 {
-  FILE* f = std::fopen(caminho, "r");
+  // A FIFO at the name is not waited on.
+  FILE* f = abreStreamParaLeitura(caminho);
   if (f == nullptr)
     return false;
   const bool ok = carregaArquivo(f);

@@ -84,6 +84,15 @@ void Processo::continua()
   KelIdleWake();
 }
 
+void Processo::cancela()
+{
+  termina();
+}
+
+void Processo::interrompe() {}
+
+void Processo::encerraSaidas() {}
+
 void Processo::getNome(char* destino) const
 {
   if (destino != nullptr)

@@ -52,6 +52,20 @@ public:
   virtual void getNome(char* nome) const;
   // Fraction done, 0.0 to 1.0; the base answers 0.0.
   virtual double getProgresso();
+  // The user's end of the process (a process window's "Cancela"). The base ends it at once
+  // (termina); a kind whose end waits for the disk makes it off the window's loop and ends once
+  // it is made.
+  virtual void cancela();
+  // An end of the program from outside (a signal, the display lost, the session's end), in two
+  // stages around the keeping of the work; both run on the loop's thread, perhaps from inside a
+  // step (a nested loop), and make no toolkit, X or OpenGL call nor any notice, and delete
+  // nothing: the program ends next. interrompe stops every thread the process runs and joins it
+  // (an end being made on one is waited for), so that nothing of the process runs once it
+  // returns; encerraSaidas then closes what the process writes as its end would (a whole output
+  // put in place, an unfinished one given up, the old file as it was). The base runs no thread
+  // and writes nothing: neither does anything.
+  virtual void interrompe();
+  virtual void encerraSaidas();
   // Whether a step may still read or change the object (an input volume or file, the horizon
   // being tracked): while the process is registered such an object must stay in the project.
   // The base holds none.

@@ -1,5 +1,7 @@
 #include "TrabalhoAoFundo.h"
 
+#include "processos.h"
+
 #include <system_error>
 
 TrabalhoAoFundo::TrabalhoAoFundo(std::function<bool()> trabalho)
@@ -11,6 +13,8 @@ TrabalhoAoFundo::TrabalhoAoFundo(std::function<bool()> trabalho)
       ok = false;
     }
     fim.store(true, std::memory_order_release);
+    // The loop, perhaps asleep until now, comes to take the end.
+    processos_desperta();
   };
   try {
     thread = std::thread(roda);

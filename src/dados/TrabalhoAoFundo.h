@@ -1,6 +1,9 @@
 // One piece of work run on a thread of its own while the window's loop goes on: a run's last
-// stage (its output synced and put in place) that would otherwise hold the loop for the disk.
-// The loop asks pronto at its steps and takes the end with espera once it is ready.
+// stage (its output synced and put in place, its threads joined, its buffers freed) that would
+// otherwise hold the loop. Once the work has ended the thread wakes the loop
+// (processos_desperta), so a step that found it unfinished may let the loop sleep
+// (Processo::aguardaAte with SEM_PRAZO) until then; the loop asks pronto at its steps and takes
+// the end with espera once it is ready.
 #ifndef TRABALHOAOFUNDO_H
 #define TRABALHOAOFUNDO_H
 

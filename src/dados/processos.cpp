@@ -21,7 +21,14 @@ bool emPasso = false;       // a pass is under way
 bool passoRecusado = false; // a pass was asked for during it
 int passosUteis = 0;        // steps of the last pass that did more than wait
 PassoMaisLongo maisLongo;   // the longest step since it was cleared
-const char* etapaAtual = nullptr;
+
+// What the thread said of the step it is in: each thread's own, so that a worker's note (the
+// stepped geometry scan's thread keeps count of its own blocks of traces) names that worker's
+// work and never the step the loop is giving.
+thread_local const char* etapaAtual = nullptr;
+thread_local bool emPassoNestaThread = false;
+thread_local bool aguardaTrabalho = false;
+thread_local int64_t prazoTrabalho = Processo::SEM_PRAZO;
 
 struct Tarefa {
   const char* nome;
@@ -123,6 +130,11 @@ Processo* processos_usando(const Item* objeto)
   return nullptr;
 }
 
+bool processos_contem(const Processo* p)
+{
+  return p != nullptr && indiceDe(p) >= 0;
+}
+
 bool processos_adiciona(Processo* p)
 {
   if (p == nullptr)
@@ -179,6 +191,8 @@ int processos_executa_passo()
     char nome[Processo::TAMANHO_NOME];
     p->getNome(nome);
     etapaAtual = nullptr;
+    aguardaTrabalho = false;
+    emPassoNestaThread = true;
     const auto inicio = std::chrono::steady_clock::now();
     try {
       p->executaPasso();
@@ -191,9 +205,16 @@ int processos_executa_passo()
     } catch (...) {
       mensagem = "Erro desconhecido.";
     }
+    emPassoNestaThread = false;
     notaDuracao(inicio, nome);
     // A process no longer registered (it ended, perhaps deleted by an observer) is not read.
-    if (falhou || indiceDe(p) < 0 || !p->aguardando)
+    const bool registrado = indiceDe(p) >= 0;
+    if (!falhou && registrado && aguardaTrabalho) {
+      // Its threads wake the loop when they are done: until then only their progress is due.
+      p->prazo = p->aguardando && p->prazo < prazoTrabalho ? p->prazo : prazoTrabalho;
+      p->aguardando = true;
+    }
+    if (falhou || !registrado || !p->aguardando)
       ++passosUteis;
     if (!falhou)
       continue;
@@ -231,6 +252,36 @@ void processos_zera_passo_mais_longo()
 void processos_nota_etapa(const char* etapa)
 {
   etapaAtual = etapa;
+}
+
+bool processos_em_passo()
+{
+  return emPassoNestaThread;
+}
+
+void processos_aguarda_trabalho(int64_t prazo)
+{
+  if (!emPassoNestaThread)
+    return;
+  prazoTrabalho = aguardaTrabalho && prazoTrabalho < prazo ? prazoTrabalho : prazo;
+  aguardaTrabalho = true;
+}
+
+void processos_desperta()
+{
+  KelIdleWake();
+}
+
+void processos_interrompe()
+{
+  for (int i = 0; i < numero; ++i)
+    tabela[i]->interrompe();
+}
+
+void processos_encerra_saidas()
+{
+  for (int i = 0; i < numero; ++i)
+    tabela[i]->encerraSaidas();
 }
 
 bool processos_aguardam(int64_t* prazo)

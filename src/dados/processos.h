@@ -3,8 +3,10 @@
 // process one step. The table only refers to processes; their owners create and delete them
 // (except at shut-down, when processos_finaliza deletes those still registered).
 //
-// Everything runs on the GUI thread. A step that throws ends its process: the error is shown
-// in a message box titled "Erro na execucao de Processo." and the process becomes ENCERRADO.
+// The table and the steps belong to the GUI thread; of the functions below only
+// processos_nota_etapa, processos_em_passo, processos_aguarda_trabalho and processos_desperta may
+// be called from other threads. A step that throws ends its process: the error is shown in a
+// message box titled "Erro na execucao de Processo." and the process becomes ENCERRADO.
 #ifndef PROCESSOS_H
 #define PROCESSOS_H
 
@@ -27,6 +29,8 @@ void processos_finaliza();
 int processos_numero();
 // The registered process at an index (in registration order), or null outside the table.
 Processo* processos_processo(int indice);
+// Whether the process is registered.
+bool processos_contem(const Processo* processo);
 // Appends a process: false when the table is full (or the process is null). A process already
 // registered is not entered twice (the answer is then true).
 bool processos_adiciona(Processo* processo);
@@ -57,8 +61,25 @@ struct PassoMaisLongo {
 PassoMaisLongo processos_passo_mais_longo();
 void processos_zera_passo_mais_longo();
 // Said by a running step: the stage it is in (a text that outlives the step, a literal). The last
-// one said before the step returns is the one kept.
+// one said before the step returns is the one kept. Any thread may say it: each thread's note is
+// its own, so a worker's names the worker's work and never the step the loop is giving.
 void processos_nota_etapa(const char* etapa);
+// Whether the calling thread is inside a step the scheduler gives (the loop's thread, during
+// executaPasso).
+bool processos_em_passo();
+// Said by a running step whose work goes on on threads that wake the loop when they are done
+// (processos_desperta): the step only waited, and nothing is due before prazo (Relogio::agoraMs)
+// but a look at how far the threads got. The scheduler then treats the step as Processo::aguardaAte
+// does (the earlier date when the process named one too). Said outside a step, nothing.
+void processos_aguarda_trabalho(int64_t prazo);
+// Wakes the toolkit's loop from any thread: a worker that ended work a waiting step awaits.
+void processos_desperta();
+
+// An end of the program from outside, around the keeping of the work (Processo::interrompe and
+// encerraSaidas): every registered process, whatever its state, has its threads stopped and
+// joined; then every one closes what it writes. Nothing is notified nor let go.
+void processos_interrompe();
+void processos_encerra_saidas();
 
 // Work of the loop's own beside the processes (the recovery copy kept up to date): a task is
 // called at every idle pass, after the processes' steps, and answers the date (Relogio::agoraMs)

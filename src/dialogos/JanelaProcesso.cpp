@@ -220,7 +220,7 @@ void JanelaProcesso::continua()
 void JanelaProcesso::cancela()
 {
   if (processo != nullptr)
-    processo->termina();
+    processo->cancela();
 }
 
 int JanelaProcesso::pausar_act(KelElement* e)

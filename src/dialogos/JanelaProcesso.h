@@ -37,6 +37,8 @@ public:
   Processo* getProcesso() const;
   void pausa();
   void continua();
+  // "Cancela": the process's own end (Processo::cancela); a process whose end is made on a
+  // worker is told ended, and this window with it, once that is done.
   void cancela();
   // Hides the dialog: -2; fecha hides it and answers -3.
   int esconde();

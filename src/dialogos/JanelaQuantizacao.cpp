@@ -2,6 +2,7 @@
 
 #include "ArquivoVolumetrico.h"
 #include "ExcecaoBase.h"
+#include "HistogramaProcesso.h"
 #include "LocalidadeC.h"
 #include "PreviaSegY.h"
 #include "Quantizador.h"
@@ -19,6 +20,8 @@
 namespace {
 
 const char ERRO[] = "Erro na quantizacao";
+// In a histogram's place while its thread makes it.
+const char CALCULANDO[] = "Calculando o histograma...";
 
 JanelaQuantizacao* janelaDe(KelElement* e)
 {
@@ -174,6 +177,8 @@ JanelaQuantizacao::JanelaQuantizacao(Quantizador* q, ArquivoVolumetrico* a, cons
 
 JanelaQuantizacao::~JanelaQuantizacao()
 {
+  for (auto& c : calculos)
+    c.reset();
   arquivo->terminaLeitura();
   if (desenhoPrevDuplo != nullptr)
     grDestroyCanvas(desenhoPrevDuplo);
@@ -190,20 +195,58 @@ int JanelaQuantizacao::tracosHistograma() const
   return n > 0 ? static_cast<int>(1000.0 / n * 5000.0) : 0;
 }
 
-void JanelaQuantizacao::calculaHistograma(ArquivoVolumetrico* a, const Quantizador* q, int* classes)
+void JanelaQuantizacao::calculaHistograma(int i)
 {
-  std::fill(classes, classes + CLASSES, 0);
-  Quantizador copia(*q);
-  // A reading that cannot start would leave the histogram empty without a word.
-  if (!a->iniciaLeitura(grid))
-    throw ExcecaoBase("Nao foi possivel iniciar a leitura do arquivo volumetrico no grid escolhido.");
-  try {
-    a->getHistograma(tracosHistograma(), &copia, classes, CLASSES);
-  } catch (...) {
-    a->terminaLeitura();
-    throw;
+  // One under way is stopped: the settings it was made for are gone.
+  calculos[i].reset();
+  const Quantizador& q = i == 0 ? *inicial : *quantizador;
+  calculos[i].reset(new HistogramaProcesso(arquivo, grid, q, tracosHistograma(), CLASSES,
+                                           [this, i](const std::vector<int>& classes, const std::string& falha) {
+                                             recebeHistograma(i, classes, falha);
+                                           }));
+  if (!calculos[i]->inicia()) {
+    calculos[i].reset();
+    mostraMensagem(ERRO, "A tabela de processos está cheia: o histograma não foi calculado.");
   }
-  a->terminaLeitura();
+}
+
+void JanelaQuantizacao::recebeHistograma(int i, const std::vector<int>& classes, const std::string& falha)
+{
+  int* h = i == 0 ? hist1 : hist2;
+  std::fill(h, h + CLASSES, 0);
+  std::copy(classes.begin(), classes.begin() + std::min<size_t>(classes.size(), CLASSES), h);
+  if (i == 0) {
+    // Kept in the file for the next dialog, unless the reading failed.
+    if (falha.empty())
+      arquivo->setHistogramaSalvo(hist1, CLASSES);
+    // The second histogram shows the first until "Aplicar" made its own.
+    if (!calculos[1])
+      std::copy(hist1, hist1 + CLASSES, hist2);
+    calculaFracoes();
+    // The percentages follow the histogram; values typed as values stay as typed.
+    if (porcento)
+      escreveCampos();
+  }
+  desenhaHistogramas();
+  if (!falha.empty())
+    mostraMensagem(ERRO, falha.c_str());
+}
+
+bool JanelaQuantizacao::calculandoHistograma(int i) const
+{
+  auto emCurso = [this](int k) { return calculos[k] && calculos[k]->getEstado() != Processo::ENCERRADO; };
+  return i < 0 ? emCurso(0) || emCurso(1) : emCurso(i);
+}
+
+void JanelaQuantizacao::calculaFracoes()
+{
+  double soma = 0.0;
+  for (int i = 0; i < CLASSES; ++i) {
+    soma += hist1[i];
+    F[i] = static_cast<float>(soma);
+  }
+  for (float& f : F)
+    f = soma > 0.0 ? static_cast<float>(f / soma) : 0.0f;
 }
 
 void JanelaQuantizacao::criaDialogo()
@@ -223,25 +266,14 @@ void JanelaQuantizacao::criaDialogo()
   KelSetFunction("JanelaQuantizacao_apply_act", KelToCallback(apply_act));
   KelSetFunction("JanelaQuantizacao_cancel_act", KelToCallback(cancel_act));
 
-  // The file's own histogram when it keeps one; otherwise computed once and kept in it.
-  // A saved histogram of another number of classes is not this dialog's.
+  // The file's own histogram when it keeps one; otherwise made on a thread and kept in it once
+  // made. A saved histogram of another number of classes is not this dialog's.
   if (arquivo->getNClassesHistogramaSalvo() != CLASSES || !arquivo->getHistogramaSalvo(hist1)) {
-    try {
-      calculaHistograma(arquivo, inicial.get(), hist1);
-      arquivo->setHistogramaSalvo(hist1, CLASSES);
-    } catch (ExcecaoBase& e) {
-      std::fill(hist1, hist1 + CLASSES, 0);
-      mostraMensagem(ERRO, e.getMensagem());
-    }
+    std::fill(hist1, hist1 + CLASSES, 0);
+    calculaHistograma(0);
   }
   std::copy(hist1, hist1 + CLASSES, hist2);
-  double soma = 0.0;
-  for (int i = 0; i < CLASSES; ++i) {
-    soma += hist1[i];
-    F[i] = static_cast<float>(soma);
-  }
-  for (float& f : F)
-    f = soma > 0.0 ? static_cast<float>(f / soma) : 0.0f;
+  calculaFracoes();
 
   canvasHist = KelCanvas("JanelaQuantizacao_repaint_act");
   KelSetAttributeFormatted(canvasHist, "RASTERSIZE", "%dx%d", largura, altura);
@@ -392,18 +424,8 @@ void JanelaQuantizacao::cancela()
 void JanelaQuantizacao::aplica()
 {
   escreveQuantizador();
-  cursorOcupado();
-  try {
-    // The copy reads on its own, leaving the file's reading (the preview's) where it is.
-    std::unique_ptr<ArquivoVolumetrico> copia(arquivo->criaCopia());
-    int classes[CLASSES];
-    calculaHistograma(copia.get(), quantizador, classes);
-    std::copy(classes, classes + CLASSES, hist2);
-  } catch (ExcecaoBase& e) {
-    cursorNormal();
-    mostraMensagem(ERRO, e.getMensagem());
-  }
-  cursorNormal();
+  // Its thread reads a copy of the file, leaving the file's reading (the preview's) where it is.
+  calculaHistograma(1);
   if (naoCarregada) {
     lePagina(true);
     naoCarregada = 0;
@@ -707,6 +729,9 @@ void JanelaQuantizacao::desenhaHistogramas()
   grClear();
   desenhaHistograma(hist1, altura / 2 + MARGEM, true);
   desenhaHistograma(hist2, MARGEM, false);
+  for (int i = 0; i < 2; ++i)
+    if (calculandoHistograma(i))
+      grDrawText(MARGEM + 4, (i == 0 ? altura / 2 + MARGEM : MARGEM) + MARGEM, CALCULANDO);
   int xs[4], quantos = 0;
   getMarcadores(xs, &quantos);
   const int y = altura / 2 + MARGEM - 1;

@@ -4,6 +4,10 @@
 // under the settings last applied) with draggable threshold marks, the thresholds as values or
 // as percentages of samples, and a preview of 256 traces quantised both ways.
 //
+// A histogram the file does not keep is made on a thread (HistogramaProcesso) while the dialog
+// answers: its place says "Calculando o histograma..." until the thread's end wakes the loop and
+// the histogram is drawn (the percentages follow it); the same for the histogram of "Aplicar".
+//
 // executa answers 0 after "Ok" (the caller's quantiser then holds the settings), 1 after
 // "Cancelar", 2 when the dialog was closed otherwise.
 #ifndef JANELAQUANTIZACAO_H
@@ -13,9 +17,11 @@
 #include "Janela.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class ArquivoVolumetrico;
+class HistogramaProcesso;
 class Quantizador;
 struct GrCanvas;
 struct KelElement;
@@ -53,6 +59,8 @@ public:
   float getMaximo() const;
   int getMarcador() const;
   const int* getHistograma(int i) const;
+  // A histogram (0 the file's, 1 the applied one; -1 either) is still being made.
+  bool calculandoHistograma(int i = -1) const;
   // Column k, row r of the initial (0) or applied (1) image, as 0xRRGGBB.
   unsigned getPixelPrevia(int imagem, int k, int r) const;
   // The window x of each marker (upper first, as drawn).
@@ -66,7 +74,13 @@ public:
 
 private:
   void criaDialogo();
-  void calculaHistograma(ArquivoVolumetrico* arquivo, const Quantizador* q, int* classes);
+  // Starts the histogram i (0 under the initial quantiser, 1 under the caller's) on its thread;
+  // it fills in once made.
+  void calculaHistograma(int i);
+  // The histogram i made by the thread (a failure's text shown, the counts then 0).
+  void recebeHistograma(int i, const std::vector<int>& classes, const std::string& falha);
+  // The cumulative fractions of the first histogram.
+  void calculaFracoes();
   void escreveQuantizador();
   void escreveCampos();
   int posicao(float v) const;
@@ -91,6 +105,8 @@ private:
   int simetrico, porcento;
   int resultado;
   int hist1[CLASSES], hist2[CLASSES];
+  // The threads making the first and the second histogram, while they work.
+  std::unique_ptr<HistogramaProcesso> calculos[2];
   float F[CLASSES];
   int largura, altura;
   int larguraPrevia, alturaPrevia;

@@ -37,7 +37,7 @@ bool extensaoDe(const char* caminho, std::string* extensao)
 }
 
 // The dialog's loop: a file, or null when the user cancelled or the scan could not be made.
-ArquivoVolumetrico* abreSegY(JanelaArquivoSegY* janela)
+ArquivoVolumetrico* abreSegY(JanelaArquivoSegY* janela, ObservadorVarredura* observador)
 {
   if (!janela->isValido()) {
     // Without a sample count no trace can be found: said, not left as a dialog that never
@@ -65,6 +65,7 @@ ArquivoVolumetrico* abreSegY(JanelaArquivoSegY* janela)
         mostraMensagem("Leitor SegY", "Não foi possível criar estrutura de leitor segy");
         return nullptr;
       }
+      varredura->setObservador(observador);
       // The scan is stepped here, its progress shown between steps; the close box and
       // "Cancela" end it.
       executaComJanelaCancela(varredura.get());
@@ -123,7 +124,7 @@ ArquivoVolumetrico* abreMultiSegY(const char* caminho)
 
 } // namespace
 
-ArquivoVolumetrico* criaArquivoVolumetrico(const char* caminho)
+ArquivoVolumetrico* criaArquivoVolumetrico(const char* caminho, ObservadorVarredura* observador)
 {
   std::string extensao;
   if (caminho == nullptr || !extensaoDe(caminho, &extensao))
@@ -143,7 +144,7 @@ ArquivoVolumetrico* criaArquivoVolumetrico(const char* caminho)
 
   std::unique_ptr<JanelaArquivoSegY> janela(new JanelaArquivoSegY(caminho));
   SegY* leitor = janela->getSegY();
-  ArquivoVolumetrico* arquivo = abreSegY(janela.get());
+  ArquivoVolumetrico* arquivo = abreSegY(janela.get(), observador);
   janela.reset();
   // The file took the reader over; without a file nothing else would ever free it.
   if (arquivo == nullptr)

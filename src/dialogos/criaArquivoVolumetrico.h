@@ -6,10 +6,11 @@
 #define CRIAARQUIVOVOLUMETRICO_H
 
 class ArquivoVolumetrico;
+class ObservadorVarredura;
 
 // A new file that the caller owns; null for an unknown extension, when the user cancelled, or
 // when opening failed (and was reported). The dialog's own exception (a SEG-Y file that cannot
-// be opened) goes on to the caller.
-ArquivoVolumetrico* criaArquivoVolumetrico(const char* caminho);
+// be opened) goes on to the caller. observador, when given, sees the geometry scan's thread.
+ArquivoVolumetrico* criaArquivoVolumetrico(const char* caminho, ObservadorVarredura* observador = nullptr);
 
 #endif

@@ -2,6 +2,7 @@
 
 #include "JanelaProjeto.h"
 #include "kelend.h"
+#include "processos.h"
 
 #include <csignal>
 
@@ -25,17 +26,25 @@ void FimExterno::desinstala()
   janela = nullptr;
 }
 
+void FimExterno::guarda(bool alteracoes)
+{
+  // Nothing of a run goes on while the work is kept: the copy is written with the machine to
+  // itself, and no thread writes into an output that is being closed.
+  processos_interrompe();
+  if (janela)
+    janela->guardaTrabalho(alteracoes);
+  processos_encerra_saidas();
+}
+
 void FimExterno::sinal(int numero)
 {
-  if (janela)
-    janela->guardaTrabalho();
+  guarda(true);
   KelEndBySignal(numero);
 }
 
 void FimExterno::telaPerdida()
 {
-  if (janela)
-    janela->guardaTrabalho();
+  guarda(true);
 }
 
 int FimExterno::pergunta()
@@ -46,8 +55,7 @@ int FimExterno::pergunta()
 
 void FimExterno::fimDaSessao()
 {
-  if (janela)
-    janela->guardaTrabalho(!saidaAceita);
+  guarda(!saidaAceita);
 }
 
 void FimExterno::saidaCancelada()

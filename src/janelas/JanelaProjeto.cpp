@@ -20,6 +20,7 @@
 #include "Processo.h"
 #include "Projeto.h"
 #include "Rastreador.h"
+#include "SalvaVolumeProcesso.h"
 #include "VolumeUChar.h"
 #include "chamadasJanela.h"
 #include "escolheItemLista.h"
@@ -650,6 +651,14 @@ void JanelaProjeto::notifica(Janela* janela)
       // The window observes the process: it goes first.
       delete janelaProcesso;
       delete rastreador;
+    }
+    return;
+  }
+  // A volume's save hands its file to the project itself: its window and process go once it ended.
+  if (SalvaVolumeProcesso* salvamento = dynamic_cast<SalvaVolumeProcesso*>(processo)) {
+    if (encerrado) {
+      delete janelaProcesso;
+      delete salvamento;
     }
     return;
   }

@@ -112,5 +112,5 @@ void PopupVolume::filtrar(KelElement* item)
 
 void PopupVolume::salvar()
 {
-  executa(new CmdSalvarVolume(getProjeto(), volume));
+  executa(new CmdSalvarVolume(getProjeto(), volume, getJanelaProjeto()));
 }

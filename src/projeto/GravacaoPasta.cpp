@@ -28,8 +28,9 @@ GravacaoConjunto::Aceita aceitaDe(bool (*aceita)(const std::string&))
 
 } // namespace
 
-GravacaoPasta::GravacaoPasta(const std::string& p, const std::string& lista, bool (*aceita)(const std::string&))
-    : pasta(p), conjunto(p, nomeDoConjunto(lista), aceitaDe(aceita))
+GravacaoPasta::GravacaoPasta(const std::string& p, const std::string& lista, bool (*aceita)(const std::string&),
+                             GravacaoConjunto::Observador* observador)
+    : pasta(p), conjunto(p, nomeDoConjunto(lista), aceitaDe(aceita), observador)
 {
 }
 
@@ -38,8 +39,6 @@ GravacaoPasta::~GravacaoPasta()
   for (Aberto& a : abertos)
     std::fclose(a.arquivo);
 }
-
-void GravacaoPasta::setAposPasso(void (*funcao)(int passo)) { GravacaoConjunto::setAposPasso(funcao); }
 
 size_t GravacaoPasta::tamanhoMaximoSufixo() { return GravacaoConjunto::tamanhoMaximoSufixo(); }
 
@@ -53,7 +52,7 @@ FILE* GravacaoPasta::abre(const std::string& nome)
   FILE* f = conjunto.abre(nome);
   escritos.push_back(nome);
   abertos.push_back({f, nome});
-  GravacaoConjunto::passo();
+  conjunto.passo();
   return f;
 }
 
@@ -67,7 +66,7 @@ void GravacaoPasta::fecha(FILE* arquivo)
   const int erro = GravacaoArquivo::fecha(arquivo);
   if (erro != 0)
     throw ExcecaoGravarArquivo(caminho.c_str(), erro);
-  GravacaoConjunto::passo();
+  conjunto.passo();
 }
 
 void GravacaoPasta::confirma(const std::vector<std::string>& antigos)
@@ -79,9 +78,10 @@ void GravacaoPasta::confirma(const std::vector<std::string>& antigos)
   conjunto.confirma(obsoletos);
 }
 
-void GravacaoPasta::recupera(const std::string& pasta, const std::string& lista, bool (*aceita)(const std::string& nome))
+void GravacaoPasta::recupera(const std::string& pasta, const std::string& lista, bool (*aceita)(const std::string& nome),
+                             GravacaoConjunto::Observador* observador)
 {
-  const std::string recusa = GravacaoConjunto::recupera(pasta, nomeDoConjunto(lista), aceitaDe(aceita));
+  const std::string recusa = GravacaoConjunto::recupera(pasta, nomeDoConjunto(lista), aceitaDe(aceita), observador);
   if (!recusa.empty())
     throw ExcecaoBase(recusa.c_str());
 }

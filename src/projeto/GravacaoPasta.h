@@ -18,8 +18,11 @@
 class GravacaoPasta {
 public:
   // pasta: the folder (with or without its final separator); lista: the list file's name in it
-  // ("<set>.lista"); aceita: the names of the folder a save may write (null: those it wrote).
-  GravacaoPasta(const std::string& pasta, const std::string& lista, bool (*aceita)(const std::string& nome) = nullptr);
+  // ("<set>.lista"); aceita: the names of the folder a save may write (null: those it wrote);
+  // observador: told after every step that changes the folder (a file written, renamed or
+  // removed), for tests to stop a save there (null in the program).
+  GravacaoPasta(const std::string& pasta, const std::string& lista, bool (*aceita)(const std::string& nome) = nullptr,
+                GravacaoConjunto::Observador* observador = nullptr);
   GravacaoPasta(const GravacaoPasta&) = delete;
   GravacaoPasta& operator=(const GravacaoPasta&) = delete;
   // Without a commit, removes the temporaries written so far.
@@ -35,14 +38,12 @@ public:
   // hold (names only, looked up in the folder).
   void confirma(const std::vector<std::string>& antigos);
 
-  // Finishes a committed list of this user or discards this user's temporaries of the names
-  // that aceita accepts. A list that is not provably this user's (another user's, damaged, of
+  // Finishes a committed list of this user or removes what an earlier save of the set recorded
+  // as made (its temporaries). A list that is not provably this user's (another user's, damaged, of
   // an older version, naming anything but plain names aceita accepts) throws ExcecaoBase naming
   // it, before anything is touched.
-  static void recupera(const std::string& pasta, const std::string& lista, bool (*aceita)(const std::string& nome));
-  // Called after every step that changes the folder (a file written, renamed or removed), with
-  // the step's number from 1; null for none. Lets tests stop a save at any step.
-  static void setAposPasso(void (*funcao)(int passo));
+  static void recupera(const std::string& pasta, const std::string& lista, bool (*aceita)(const std::string& nome),
+                       GravacaoConjunto::Observador* observador = nullptr);
   // The folder joined with a name.
   static std::string junta(const std::string& pasta, const std::string& nome);
   // The most bytes a temporary adds to the name of the file it stands for.

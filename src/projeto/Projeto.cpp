@@ -32,6 +32,7 @@
 #include "TextoPersistente.h"
 #include "TravaProjeto.h"
 #include "VolumeUChar.h"
+#include "abreParaLeitura.h"
 #include "processos.h"
 #include "textoFormatado.h"
 #include "zepapi/Exception.h"
@@ -163,7 +164,7 @@ bool terminaEm(const std::string& texto, const char* fim)
 std::vector<std::string> objetosListados(const std::string& caminho)
 {
   std::vector<std::string> nomes;
-  FILE* f = std::fopen(caminho.c_str(), "r");
+  FILE* f = abreStreamParaLeitura(caminho);
   if (f == nullptr)
     return nomes;
   char linha[1024];
@@ -181,13 +182,17 @@ using ArquivoAberto = std::unique_ptr<FILE, Projeto::FechaArquivo>;
 // The recovery copy a load reads its files from instead of the folder (null: the folder).
 const CopiaDeRecuperacao* origemDaCarga = nullptr;
 
+// Why the last file of the folder failed to open (what abreParaLeitura says).
+std::string motivoAbertura;
+
 // A file of the project opened for reading: from the folder, or from the copy being loaded, by
-// its name.
-FILE* abreLeitura(const std::string& caminho, const char* modo = "r")
+// its name. From the folder without waiting on what is at the name, and only a regular file: a
+// FIFO at a project file's name would hold the program.
+FILE* abreLeitura(const std::string& caminho)
 {
   if (origemDaCarga != nullptr)
     return origemDaCarga->abre(ultimoComponente(caminho));
-  return std::fopen(caminho.c_str(), modo);
+  return abreStreamParaLeitura(caminho, &motivoAbertura);
 }
 
 std::string formata(const char* formato, const std::string& valor)
@@ -202,6 +207,8 @@ std::string textoDeAbertura(const std::string& caminho, int erro)
     return formata("Arquivo \"%s\" nao encontrado.", caminho);
   if (erro == EACCES || erro == EPERM)
     return formata("Arquivo \"%s\": sem permissão de leitura.", caminho);
+  if (origemDaCarga == nullptr && !motivoAbertura.empty())
+    return textoFormatado("Arquivo \"%s\" não pôde ser aberto.\n%s", caminho.c_str(), motivoAbertura.c_str());
   return textoFormatado("Arquivo \"%s\" não pôde ser aberto: %s.", caminho.c_str(), std::strerror(erro));
 }
 
@@ -209,7 +216,7 @@ std::string textoDeAbertura(const std::string& caminho, int erro)
 // and line ends skipped: for the messages of a damaged file.
 long linhaDoTexto(const std::string& caminho, long posicao)
 {
-  FILE* f = abreLeitura(caminho, "rb");
+  FILE* f = abreLeitura(caminho);
   if (f == nullptr)
     return 0;
   long linha = 1;
@@ -423,6 +430,7 @@ Lut1D* Projeto::getLut1DPadrao() const { return lut1DPadrao; }
 int Projeto::getVersao() const { return versao; }
 bool Projeto::isSomenteLeitura() const { return acesso == LEITURA; }
 bool Projeto::isRecuperado() const { return recuperado; }
+const std::string& Projeto::getAvisosCarga() const { return avisosCarga; }
 
 Lista* Projeto::getArquivos() { return &arquivos; }
 Lista* Projeto::getVolumes() { return &volumes; }
@@ -873,9 +881,9 @@ void Projeto::salva()
   } travaDaPasta{TravaProjeto::travaPasta(pasta, true)};
   // Without a lock another writer may be at work here: its temporaries are not ours to discard.
   if (trava->getEstado() == TravaProjeto::OBTIDA)
-    GravacaoPasta::recupera(pasta, base + SUFIXO_LISTA, Selo::ehArquivoDoProjeto);
+    GravacaoPasta::recupera(pasta, base + SUFIXO_LISTA, Selo::ehArquivoDoProjeto, observadorGravacao);
   std::vector<std::string> antigos = objetosListados(caminhoProjeto);
-  GravacaoPasta g(pasta, base + SUFIXO_LISTA, Selo::ehArquivoDoProjeto);
+  GravacaoPasta g(pasta, base + SUFIXO_LISTA, Selo::ehArquivoDoProjeto, observadorGravacao);
   DestinoPasta destino(g);
   escreve(destino);
   g.confirma(antigos);
@@ -886,6 +894,8 @@ void Projeto::salva()
   else
     CopiaContinua::removeCopias(diretorio, nome);
 }
+
+void Projeto::setObservadorGravacao(GravacaoConjunto::Observador* o) { observadorGravacao = o; }
 
 void Projeto::escreve(Destino& g)
 {
@@ -1182,6 +1192,7 @@ VolumeUChar* Projeto::volumeDoNome(const std::string& nome) const
 void Projeto::carrega(const char* caminho)
 {
   limpa();
+  avisosCarga.clear();
   copiaTexto(eixoX, "Tempo", sizeof eixoX);
   std::string pasta, base;
   separaCaminho(caminho, &pasta, &base);
@@ -1208,8 +1219,11 @@ void Projeto::carrega(const char* caminho)
     travaDaPasta.descritor = TravaProjeto::travaPasta(pasta, false);
   }
   ArquivoAberto arquivo(abreLeitura(caminho != nullptr ? caminho : ""));
-  if (!arquivo)
+  if (!arquivo) {
+    if (origemDaCarga == nullptr)
+      throw ExcecaoAbrirArquivoLeitura(textoRecusaLeitura(caminho != nullptr ? caminho : "", motivoAbertura).c_str());
     throw ExcecaoAbrirArquivoLeitura(caminho, errno);
+  }
   FILE* f = arquivo.get();
   LocalidadeC localidade;
   criaLuts1DPadrao();
@@ -1225,17 +1239,20 @@ void Projeto::carrega(const char* caminho)
     ArquivoAberto g(abreLeitura(caminhoGrid));
     if (!g || !grid.carregaArquivo(g.get()))
       throw ExcecaoBase(formata("Arquivo de grid do projeto ilegível ou danificado: %s", caminhoGrid).c_str());
-  } else if (access(caminhoGrid.c_str(), R_OK) != 0) {
-    const int erro = errno;
-    if (erro == ENOENT || erro == ENOTDIR)
-      throw ExcecaoBase(formata("Arquivo de grid do projeto não encontrado: %s", caminhoGrid).c_str());
-    throw ExcecaoBase(textoFormatado("Arquivo de grid do projeto: %s\n%s", caminhoGrid.c_str(),
-                                     erro == EACCES || erro == EPERM ? "Sem permissão de leitura."
-                                                                     : std::strerror(erro))
-                          .c_str());
+  } else {
+    ArquivoAberto g(abreLeitura(caminhoGrid));
+    if (!g) {
+      const int erro = errno;
+      if (erro == ENOENT || erro == ENOTDIR)
+        throw ExcecaoBase(formata("Arquivo de grid do projeto não encontrado: %s", caminhoGrid).c_str());
+      throw ExcecaoBase(textoFormatado("Arquivo de grid do projeto: %s\n%s", caminhoGrid.c_str(),
+                                       erro == EACCES || erro == EPERM ? "Sem permissão de leitura."
+                                                                       : motivoAbertura.c_str())
+                            .c_str());
+    }
+    if (!grid.carregaArquivo(g.get()))
+      throw ExcecaoBase(formata("Arquivo de grid do projeto ilegível ou danificado: %s", caminhoGrid).c_str());
   }
-  if (origem == nullptr && !grid.carrega(caminhoGrid.c_str()))
-    throw ExcecaoBase(formata("Arquivo de grid do projeto ilegível ou danificado: %s", caminhoGrid).c_str());
   carregaDadosConexao(f);
   if (remoto)
     conecta();
@@ -1298,7 +1315,7 @@ void Projeto::carregaArquivos(FILE* f)
     if (std::none_of(std::begin(classes), std::end(classes), [&](const char* c) { return std::strcmp(classe, c) == 0; }))
       throw ExcecaoBase("Tipo de arquivo nao identificado.");
     ArquivoAberto o = abreObjeto(diretorio, linha);
-    adicionaArquivo(constroiDe(o, [&](FILE* g) -> ArquivoVolumetrico* {
+    ArquivoVolumetrico* arquivo = constroiDe(o, [&](FILE* g) -> ArquivoVolumetrico* {
       if (std::strcmp(classe, "ArquivoMultiSegY") == 0)
         return new ArquivoMultiSegY(g);
       if (std::strcmp(classe, "ArquivoSegY") == 0)
@@ -1306,7 +1323,13 @@ void Projeto::carregaArquivos(FILE* f)
       if (std::strcmp(classe, "ArquivoDVP") == 0)
         return new ArquivoDVP(g);
       return new ArquivoGDVP(g, getSistemaArquivos(), usuario, senha, servidor, porta);
-    }));
+    });
+    adicionaArquivo(arquivo);
+    // The project kept the file's description as it was at the save: the files may have been
+    // written again since (another run of a quantisation to the same name, say).
+    const std::string aviso = arquivo->confereDescricaoGuardada();
+    if (!aviso.empty())
+      avisosCarga += (avisosCarga.empty() ? "" : "\n\n") + aviso;
   }
 }
 
@@ -1494,7 +1517,7 @@ void Projeto::carregaProbes(FILE* f)
 
 bool Projeto::leDadosConexao(const char* caminho, char* servidor, char* porta, char* usuario)
 {
-  ArquivoAberto arquivo(std::fopen(caminho, "r"));
+  ArquivoAberto arquivo(abreStreamParaLeitura(caminho != nullptr ? caminho : ""));
   if (!arquivo)
     return false;
   FILE* f = arquivo.get();

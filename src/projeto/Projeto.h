@@ -18,6 +18,7 @@
 #ifndef PROJETO_H
 #define PROJETO_H
 
+#include "GravacaoConjunto.h"
 #include "CopiaDeRecuperacao.h"
 #include "GridVolumetrico.h"
 #include "Lista.h"
@@ -96,6 +97,10 @@ public:
   bool isSomenteLeitura() const;
   // Loaded from a recovery copy and not saved since.
   bool isRecuperado() const;
+  // What the last load found changed in the volume files since the project was saved, one
+  // paragraph per file (each naming it); empty when nothing changed. The files are read as they
+  // are now.
+  const std::string& getAvisosCarga() const;
 
   Lista* getArquivos();
   Lista* getVolumes();
@@ -171,6 +176,9 @@ public:
   // file whose path the project file could not give back (motivoCaminhoRecusado), a folder or
   // name beyond the system's limits (problemaDeLimite).
   void salva();
+  // Told after every step of a save that changes the folder (tests stop a save there); none by
+  // default.
+  void setObservadorGravacao(GravacaoConjunto::Observador* observador);
   // Lets the folder's lock go (its file removed) before the project is deleted: for a program
   // that ends without deleting it. A later save takes the lock again.
   void liberaTrava();
@@ -314,6 +322,8 @@ private:
   char usuario[TAMANHO_TEXTO];
   bool remoto;
   bool recuperado = false;
+  GravacaoConjunto::Observador* observadorGravacao = nullptr;
+  std::string avisosCarga;
   // While a recovery copy is loaded: the files are read from it, not from the folder.
   const CopiaDeRecuperacao* origem = nullptr;
   std::unique_ptr<CopiaContinua> continua;

@@ -13,7 +13,9 @@
 #include "Quantizador.h"
 #include "TextoPersistente.h"
 #include "VolumeUChar.h"
+#include "abreParaLeitura.h"
 #include "arquivo64.h"
+#include "textoFormatado.h"
 
 #include <algorithm>
 #include <cctype>
@@ -143,6 +145,10 @@ ArquivoDVP::ArquivoDVP(const char* caminho)
   nome_arquivo = caminho != nullptr ? caminho : "";
   verificaPar(nome_arquivo);
   leDescricao();
+  // The samples file the description was read beside is the one every reading reads.
+  struct stat st;
+  if (::stat(dados.c_str(), &st) == 0)
+    identidadeDados = IdentidadeArquivo(st);
 }
 
 ArquivoDVP::ArquivoDVP(FILE* f) : ArquivoVolumetrico(f)
@@ -170,7 +176,7 @@ ArquivoDVP::ArquivoDVP(FILE* f) : ArquivoVolumetrico(f)
 // samples file without them (iniciaEscrita).
 ArquivoDVP::ArquivoDVP(const ArquivoDVP& o)
     : ArquivoVolumetrico(o), header(o.header), dados(o.dados), amostrasTracoArquivo(o.amostrasTracoArquivo),
-      bytesTracoArquivo(o.bytesTracoArquivo), swap(o.swap)
+      bytesTracoArquivo(o.bytesTracoArquivo), swap(o.swap), identidadeDados(o.identidadeDados)
 {
   std::memcpy(versao, o.versao, sizeof versao);
   std::memcpy(tipo_atributo, o.tipo_atributo, sizeof tipo_atributo);
@@ -247,7 +253,12 @@ const char* ArquivoDVP::getTipoAtributo() const { return tipo_atributo; }
 const char* ArquivoDVP::getVersao() const { return versao; }
 int ArquivoDVP::getHeader() const { return header; }
 const char* ArquivoDVP::getCaminhoDados() const { return dados.c_str(); }
-void ArquivoDVP::setCaminhoDados(const char* caminho) { dados = caminho != nullptr ? caminho : ""; }
+
+void ArquivoDVP::setCaminhoDados(const char* caminho)
+{
+  dados = caminho != nullptr ? caminho : "";
+  identidadeDados = IdentidadeArquivo();
+}
 
 bool ArquivoDVP::tipoReal() const
 {
@@ -277,6 +288,7 @@ void ArquivoDVP::setNomeArquivo(const char* nome)
 {
   ArquivoVolumetrico::setNomeArquivo(nome);
   dados = caminhoDadosDe(nome_arquivo);
+  identidadeDados = IdentidadeArquivo();
 }
 
 std::string ArquivoDVP::caminhoDadosDe(const std::string& descricao)
@@ -299,11 +311,11 @@ std::vector<std::string> ArquivoDVP::getArquivosLidos() const
 void ArquivoDVP::leDescricao()
 {
   LocalidadeC c;
-  FILE* f = std::fopen(nome_arquivo.c_str(), "r");
-  if (f == nullptr)
-    throw ExcecaoAbrirArquivoLeitura(nome_arquivo.c_str(), errno);
+  struct stat st;
+  FILE* f = abreStreamParaLeituraOuFalha(nome_arquivo, &st);
   std::unique_ptr<FILE, int (*)(FILE*)> fecha(f, std::fclose);
   interpretaDescricao(f, pastaComSeparador(nome_arquivo));
+  identidadeArquivo = IdentidadeArquivo(st);
 }
 
 void ArquivoDVP::interpretaDescricao(FILE* f, const std::string& pastaDados)
@@ -368,7 +380,28 @@ bool ArquivoDVP::gravaDescricao()
   GravacaoArquivo gravacao(nome_arquivo);
   escreveDescricao(&gravacao);
   gravacao.substitui();
+  // The description now at the name is this file's own.
+  struct stat st;
+  identidadeArquivo = ::stat(nome_arquivo.c_str(), &st) == 0 ? IdentidadeArquivo(st) : IdentidadeArquivo();
   return true;
+}
+
+void ArquivoDVP::registraArquivos()
+{
+  struct stat st;
+  identidadeArquivo = ::stat(nome_arquivo.c_str(), &st) == 0 ? IdentidadeArquivo(st) : IdentidadeArquivo();
+  identidadeDados = ::stat(dados.c_str(), &st) == 0 ? IdentidadeArquivo(st) : IdentidadeArquivo();
+}
+
+void ArquivoDVP::confereArquivos(const struct stat& st) const
+{
+  if (!identidadeDados.confere(st))
+    throw ExcecaoLerArquivo(identidadeDados.textoMudanca(dados, nome_arquivo, st).c_str());
+  // A description gone from its name leaves the samples checked; another one there is a new pair.
+  struct stat descricao;
+  if (identidadeArquivo.isConhecida() && ::stat(nome_arquivo.c_str(), &descricao) == 0 &&
+      !identidadeArquivo.confere(descricao))
+    throw ExcecaoLerArquivo(identidadeArquivo.textoMudanca(nome_arquivo, nome_arquivo, descricao).c_str());
 }
 
 void ArquivoDVP::verificaPar(const std::string& descricao)
@@ -380,6 +413,52 @@ void ArquivoDVP::verificaPar(const std::string& descricao)
   const std::string amostras = base + ".dat";
   GravacaoConjunto::verificaLeitura(GravacaoArquivo::pastaDe(alvo), nome,
                                     [nome, amostras](const std::string& n) { return n == nome || n == amostras; });
+}
+
+namespace {
+
+// Two paths of one file (its identity when both exist, else the spelling).
+bool mesmoArquivo(const std::string& a, const std::string& b)
+{
+  struct stat sa, sb;
+  if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0)
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  return a == b;
+}
+
+} // namespace
+
+std::string ArquivoDVP::confereDescricaoGuardada()
+{
+  // A remote file's description is the repository's, read at its reading.
+  if (nome_arquivo.empty() || ehRemoto())
+    return std::string();
+  std::unique_ptr<ArquivoDVP> lido;
+  try {
+    lido.reset(new ArquivoDVP(nome_arquivo.c_str()));
+  } catch (const ExcecaoBase& e) {
+    return textoNaoRelido(e);
+  }
+  std::vector<std::string> diferencas = diferencasDe(*lido);
+  if (header != lido->header)
+    diferencas.push_back(textoFormatado("os bytes antes das amostras (%d, antes %d)", lido->header, header));
+  if (std::strcmp(tipo_atributo, lido->tipo_atributo) != 0)
+    diferencas.push_back(textoFormatado("o tipo das amostras (%s, antes %s)", lido->tipo_atributo, tipo_atributo));
+  if (!mesmoArquivo(dados, lido->dados))
+    diferencas.push_back(textoFormatado("o arquivo de amostras (%s, antes %s)", lido->dados.c_str(), dados.c_str()));
+  if (!diferencas.empty()) {
+    // The samples on the disk are the ones the file's own description tells how to read.
+    adotaDescricaoDe(*lido);
+    std::memcpy(versao, lido->versao, sizeof versao);
+    header = lido->header;
+    setTipoAtributo(lido->tipo_atributo);
+    dados = lido->dados;
+    maior_menor_encontrados = 0;
+    recalculaTraco();
+  }
+  identidadeArquivo = lido->identidadeArquivo;
+  identidadeDados = lido->identidadeDados;
+  return textoMudouDesdeOProjeto(diferencas);
 }
 
 void ArquivoDVP::escreveDescricao(GravacaoArquivo* gravacao)
@@ -548,10 +627,18 @@ bool ArquivoDVP::iniciaLeitura(const GridVolumetrico& g)
   fechaStream();
   if (!grid.contemSubGrid(g) || !planeja(g))
     return false;
-  FILE* f = std::fopen(dados.c_str(), "rb");
+  struct stat st;
+  std::string motivo;
+  FILE* f = abreStreamParaLeitura(dados, &motivo, &st);
   if (f == nullptr)
-    throw ExcecaoAbrirArquivoLeitura(dados.c_str(), errno);
+    throw ExcecaoAbrirArquivoLeitura(textoRecusaLeitura(dados, motivo).c_str());
   stream = f;
+  try {
+    confereArquivos(st);
+  } catch (...) {
+    fechaStream();
+    throw;
+  }
   gridLeitura.copia(g);
   recalculaTraco();
 
@@ -906,7 +993,7 @@ bool ArquivoDVP::iniciaEscrita()
   std::unique_ptr<GravacaoConjunto> par(
       new GravacaoConjunto(GravacaoArquivo::pastaDe(alvo), nome, [=](const std::string& n) {
         return n == nome || n == nomeDados || n == amostrasLidas;
-      }));
+      }, observadorGravacao));
   par->inicia();
   std::unique_ptr<GravacaoArquivo> descricao(new GravacaoArquivo(nome_arquivo, par.get()));
   escreveDescricao(descricao.get());
@@ -950,6 +1037,7 @@ bool ArquivoDVP::terminaEscrita()
   // Both in place as one: a crash or a power cut leaves the old pair or the new one, never one
   // of each; where old files are replaced, the new ones are on the disk once this returns.
   par->confirma();
+  registraArquivos();
   return true;
 }
 

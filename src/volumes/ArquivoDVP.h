@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 class VolumeUChar;
 
 class ArquivoDVP : public ArquivoVolumetrico {
@@ -68,9 +70,12 @@ public:
   void setNomeArquivo(const char* nome) override;
 
   // A grid outside the file grid (or off its nodes) answers false. A samples file that cannot
-  // be opened, or whose size is not the one the description gives (a pair from two writings),
-  // throws ExcecaoAbrirArquivoLeitura / ExcecaoLerArquivo (naming both files, the file's size
-  // and the size the description gives) before anything is allocated.
+  // be opened or is no regular file, or whose size is not the one the description gives (a pair
+  // from two writings), throws ExcecaoAbrirArquivoLeitura / ExcecaoLerArquivo (naming both files,
+  // the file's size and the size the description gives) before anything is allocated. So does a
+  // pair that is no longer the one whose description was read (another writing put a new pair
+  // at the names since): the changed file is named, and nothing is read through a description
+  // that is not its own.
   bool iniciaLeitura(const GridVolumetrico& grid) override;
   bool iniciaLeitura() override;
   bool terminaLeitura() override;
@@ -78,6 +83,9 @@ public:
   // files; terminaEscrita puts both in place once every write and the close succeeded, and
   // abandonaEscrita (or the destructor) removes them, leaving the old files as they were.
   bool iniciaEscrita() override;
+  // Told after every step of putting the written files in place (tests stop a writing there);
+  // none by default.
+  void setObservadorGravacao(GravacaoConjunto::Observador* observador) { observadorGravacao = observador; }
   bool terminaEscrita() override;
   void abandonaEscrita() override;
   // A DVP file has no trace headers.
@@ -135,6 +143,8 @@ public:
   virtual void leDescricao();
   // Writes the description file (always "DVP2.0") whole, in place of the old one; true.
   virtual bool gravaDescricao();
+  // The project's description compared with the description file and its samples file.
+  std::string confereDescricaoGuardada() override;
   // The raw readers behind leTraco, leInline and leBloco: samples-per-read-trace samples of
   // getBytesPorAmostra() bytes per trace; false past the last trace of the reading grid.
   virtual bool leTracoBruto(unsigned char* traco);
@@ -219,12 +229,20 @@ private:
   static void verificaPar(const std::string& descricao);
   // The description into a writing of its own, closed but not yet in place.
   void escreveDescricao(GravacaoArquivo* gravacao);
+  // The pair as it is now at its names becomes the pair checked at every reading.
+  void registraArquivos();
+  // Refuses a reading (ExcecaoLerArquivo naming the file) when the samples file opened (status
+  // st) or the description at its name is not the one checked.
+  void confereArquivos(const struct stat& st) const;
 
   FILE* stream = nullptr;
   bool escrevendo = false; // stream was opened by iniciaEscrita
+  // The samples file as it was when the description was read (none: not checked).
+  IdentidadeArquivo identidadeDados;
   // The set of the pair (the description and its samples), held from iniciaEscrita until
   // terminaEscrita puts both in place as one.
   std::unique_ptr<GravacaoConjunto> conjunto;
+  GravacaoConjunto::Observador* observadorGravacao = nullptr;
   // The writing's files until terminaEscrita puts them in place.
   std::unique_ptr<GravacaoArquivo> gravacaoDados;
   std::unique_ptr<GravacaoArquivo> gravacaoDescricao;

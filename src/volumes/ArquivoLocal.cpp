@@ -1,5 +1,7 @@
 #include "ArquivoLocal.h"
 
+#include "abreParaLeitura.h"
+
 #include <climits>
 #include <cstring>
 #include <sys/types.h>
@@ -24,8 +26,9 @@ bool ArquivoLocal::abre(int modo)
 {
   if (stream != nullptr)
     fecha();
+  // A FIFO or a device at the name is neither waited on nor read.
   if (modo == 0)
-    stream = std::fopen(nome, "rb");
+    stream = abreStreamParaLeitura(nome);
   else if (modo == 1)
     stream = std::fopen(nome, "wb");
   return stream != nullptr;

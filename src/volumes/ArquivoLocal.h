@@ -15,8 +15,9 @@ public:
   // Closes a stream still open.
   ~ArquivoLocal() override;
 
-  // Mode 0 opens for reading, 1 creates or truncates for writing; any other mode leaves the
-  // file closed. A stream still open is closed first.
+  // Mode 0 opens for reading (only a regular file, without waiting on what is at the name), 1
+  // creates or truncates for writing; any other mode leaves the file closed. A stream still open
+  // is closed first.
   bool abre(int modo) override;
   bool fecha() override;
   bool fim() override;

@@ -6,11 +6,14 @@
 #include "ExcecaoCargaObjetoPersistente.h"
 #include "ExcecaoFuncionalidadeNaoImplementada.h"
 #include "ExcecaoGravarArquivo.h"
+#include "ExcecaoLerArquivo.h"
 #include "ExcecaoMemoriaInsuficiente.h"
 #include "GravacaoArquivo.h"
 #include "LocalidadeC.h"
+#include "Quantizador.h"
 #include "SegY.h"
 #include "TextoPersistente.h"
+#include "abreParaLeitura.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -18,6 +21,8 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+
+#include <sys/stat.h>
 
 int64_t ArquivoMultiSegY::limiteBytesParte = ArquivoMultiSegY::LIMITE_BYTES_PARTE;
 
@@ -90,13 +95,25 @@ ArquivoMultiSegY::ArquivoMultiSegY(const char* caminho) : ArquivoSegY()
     throw ExcecaoArquivoMultiSegY("Sufixo do nome do arquivo diferente de \".MSY\" ou \".msy\".");
   nome_arquivo = c;
   verificaConjunto(c);
-  FILE* f = std::fopen(c.c_str(), "rb");
-  if (f == nullptr)
-    throw ExcecaoAbrirArquivoLeitura(c.c_str(), errno);
+  struct stat st;
+  FILE* f = abreStreamParaLeituraOuFalha(c, &st);
   {
     Fecha fecha{f};
-    leDescricao(f, c);
+    try {
+      leDescricao(f, c);
+    } catch (const ExcecaoArquivoMultiSegY& e) {
+      // What is wrong is told with the file it is in (a name may hold anything another user
+      // left there).
+      const std::string prefixo = ExcecaoArquivoMultiSegY("").getMensagem();
+      std::string texto = e.getMensagem();
+      if (texto.compare(0, prefixo.size(), prefixo) == 0)
+        texto.erase(0, prefixo.size());
+      throw ExcecaoArquivoMultiSegY((c + "\n\n" + texto).c_str());
+    }
   }
+  // The description and the parts it lists, as they are now, are the ones every reading reads.
+  identidadeArquivo = IdentidadeArquivo(st);
+  registraPartes();
   leAmostragemDaPrimeiraParte();
   const int n = indice.getNumero();
   amostragemNasPartes();
@@ -188,9 +205,20 @@ void ArquivoMultiSegY::leDescricao(FILE* f, const std::string& caminho)
     throw ExcecaoArquivoMultiSegY("Grid do dado MSY nao esta todo coberto pelas partes identificadas.");
 }
 
+void ArquivoMultiSegY::registraPartes()
+{
+  for (int i = 0; i < indice.getNumero(); ++i) {
+    struct stat st;
+    indice[i].identidade = ::stat(indice[i].nomeArquivo.c_str(), &st) == 0 ? IdentidadeArquivo(st) : IdentidadeArquivo();
+  }
+}
+
+IdentidadeArquivo ArquivoMultiSegY::getIdentidadeParteLeitura(int parte) const { return indice[parte].identidade; }
+
 void ArquivoMultiSegY::leAmostragemDaPrimeiraParte()
 {
   SegY leitor(indice[0].nomeArquivo.c_str());
+  confereAberto(leitor.getDescritor(), indice[0].nomeArquivo, indice[0].identidade);
   // A part written by the program says in its block how it is to be read; other parts are read
   // with the reader's defaults until the user chooses others (aplicaLeitor).
   aplicaBlocoPrivado(&leitor);
@@ -378,6 +406,56 @@ void ArquivoMultiSegY::imprime(FILE* f)
   }
 }
 
+std::string ArquivoMultiSegY::confereDescricaoGuardada()
+{
+  if (nome_arquivo.empty())
+    return std::string();
+  std::unique_ptr<ArquivoMultiSegY> lido;
+  std::unique_ptr<Quantizador> doBloco;
+  try {
+    lido.reset(new ArquivoMultiSegY(nome_arquivo.c_str()));
+    SegY leitor(lido->indice[0].nomeArquivo.c_str());
+    doBloco.reset(criaQuantizadorDoBloco(leitor.getCabecalhoBinario()));
+  } catch (const ExcecaoBase& e) {
+    return textoNaoRelido(e);
+  }
+  lido->setQuantizador(doBloco.get());
+  // The description's values are read as it keeps them; the project's, where the user chose the
+  // reading parameters, stay.
+  lido->atributos_por_amostra = atributos_por_amostra;
+  std::vector<std::string> diferencas = diferencasDe(*lido);
+  bool partes = indice.getNumero() != lido->indice.getNumero();
+  for (int i = 0; !partes && i < indice.getNumero(); ++i) {
+    const EntradaIndice& a = indice[i];
+    const EntradaIndice& b = lido->indice[i];
+    partes = a.nomeArquivo != b.nomeArquivo || a.grid.getInlineInicial() != b.grid.getInlineInicial() ||
+             a.grid.getInlineFinal() != b.grid.getInlineFinal() ||
+             a.cdpInicial_linhaInicial != b.cdpInicial_linhaInicial || a.cdpFinal_linhaFinal != b.cdpFinal_linhaFinal;
+  }
+  if (partes)
+    diferencas.push_back("as partes");
+  if (!diferencas.empty()) {
+    const int codigo = codigo_do_tipo_do_atributo, bytes = bytes_por_atributo;
+    adotaDescricaoDe(*lido);
+    codigo_do_tipo_do_atributo = codigo;
+    bytes_por_atributo = bytes;
+    recalculaBytesPorAmostra();
+    for (int i = 0; i < 6; ++i)
+      linhas[i] = lido->linhas[i];
+    indice.libera();
+    for (int i = 0; i < lido->indice.getNumero(); ++i)
+      if (!indice.adiciona(lido->indice[i]))
+        throw ExcecaoMemoriaInsuficiente("ArquivoMultiSegY::confereDescricaoGuardada");
+    amostragemNasPartes();
+    calculaLayoutArquivo();
+  } else {
+    for (int i = 0; i < indice.getNumero(); ++i)
+      indice[i].identidade = lido->indice[i].identidade;
+  }
+  identidadeArquivo = lido->identidadeArquivo;
+  return textoMudouDesdeOProjeto(diferencas);
+}
+
 int ArquivoMultiSegY::getNumPartes() const { return indice.getNumero(); }
 const ArquivoMultiSegY::EntradaIndice& ArquivoMultiSegY::getEntrada(int i) const { return indice[i]; }
 const char* ArquivoMultiSegY::getLinhaCabecalho(int i) const { return i >= 0 && i < 6 ? linhas[i].c_str() : ""; }
@@ -451,6 +529,9 @@ ArquivoSegY* ArquivoMultiSegY::criaParte(int k, const char* textoMemoria) const
     throw ExcecaoMemoriaInsuficiente(textoMemoria);
   p->ehParte = true;
   p->parteLeitura = k;
+  // Each part is read only while it is the file listed when the description was read.
+  p->identidadeArquivo = e.identidade;
+  p->descricaoLida = nome_arquivo;
   return p;
 }
 
@@ -463,6 +544,10 @@ bool ArquivoMultiSegY::iniciaLeitura(const GridVolumetrico& g)
     return false;
   if (_ordem != 0)
     throw ExcecaoArquivoMultiSegY("Ordem invalida");
+  // Another description at the name lists another set: its parts are not read with this one.
+  struct stat st;
+  if (identidadeArquivo.isConhecida() && ::stat(nome_arquivo.c_str(), &st) == 0 && !identidadeArquivo.confere(st))
+    throw ExcecaoLerArquivo(identidadeArquivo.textoMudanca(nome_arquivo, nome_arquivo, st).c_str());
   const int n = indice.getNumero();
   int k = 0;
   while (k < n && (indice[k].grid.getInlineFinal() < g.getInlineInicial() ||
@@ -564,8 +649,8 @@ bool ArquivoMultiSegY::iniciaEscrita()
   // The description and every part are written beside the old ones and put in place as one at
   // the end; one writer of the set at a time (a second is refused here, before any work).
   const std::string alvo = GravacaoArquivo::destino(nome_arquivo);
-  std::unique_ptr<GravacaoConjunto> novo(new GravacaoConjunto(GravacaoArquivo::pastaDe(alvo),
-                                                              GravacaoArquivo::nomeDe(alvo), aceitaDoConjunto(alvo)));
+  std::unique_ptr<GravacaoConjunto> novo(new GravacaoConjunto(
+      GravacaoArquivo::pastaDe(alvo), GravacaoArquivo::nomeDe(alvo), aceitaDoConjunto(alvo), observadorGravacao));
   novo->inicia();
   conjunto = std::move(novo);
   menor_valor = FLT_MAX;
@@ -727,8 +812,20 @@ bool ArquivoMultiSegY::terminaEscrita()
   if (erro != 0)
     throw ExcecaoGravarArquivo(nome_arquivo.c_str(), erro);
   // Every file whole: the parts and the description that lists them take their places as one
-  // (a crash or a power cut leaves the old set or the new one).
-  feito->confirma();
+  // (a crash or a power cut leaves the old set or the new one); the parts of an old set past the
+  // new one's last go with it.
+  std::vector<std::string> sobras;
+  for (int n = indice.getNumero() + 1;; ++n) {
+    const std::string parte = caminhoParte(nome_arquivo, n);
+    struct stat s;
+    if (parte.empty() || ::lstat(parte.c_str(), &s) != 0)
+      break;
+    sobras.push_back(GravacaoArquivo::nomeDe(parte));
+  }
+  feito->confirma(sobras);
+  struct stat st;
+  identidadeArquivo = ::stat(nome_arquivo.c_str(), &st) == 0 ? IdentidadeArquivo(st) : IdentidadeArquivo();
+  registraPartes();
   return true;
 }
 

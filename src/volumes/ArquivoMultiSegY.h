@@ -41,10 +41,14 @@ public:
     int cdpFinal_linhaInicial = 0;
     int cdpInicial_linhaFinal = 0;
     int cdpFinal_linhaFinal = 0;
+    // The part's file as it was when the description was read (none: not checked).
+    IdentidadeArquivo identidade;
   };
 
-  // Reads a description file (ExcecaoArquivoMultiSegY on a bad one, ExcecaoAbrirArquivoLeitura
-  // when it or its first part cannot be opened).
+  // Reads a description file (ExcecaoArquivoMultiSegY naming it on a bad one,
+  // ExcecaoAbrirArquivoLeitura when it or its first part cannot be opened or is no regular file).
+  // The description and the parts it lists are then the files every reading reads: another file
+  // put at one of their names since (a new writing of the volume) is refused by name.
   explicit ArquivoMultiSegY(const char* caminho);
   // The project text written by imprime.
   explicit ArquivoMultiSegY(FILE* arquivo);
@@ -56,6 +60,9 @@ public:
 
   // The SEG-Y lines, the six header lines and the index.
   void imprime(FILE* arquivo) override;
+  // The description file and its parts compared with the project's: the grid, the index and,
+  // when the first part carries the program's block, its quantiser.
+  std::string confereDescricaoGuardada() override;
   ArquivoMultiSegY* criaCopia() override;
 
   // Only files of order 0 are read ("Ordem invalida" otherwise).
@@ -68,6 +75,9 @@ public:
   // description are written as temporaries beside their files and put in place together by
   // terminaEscrita once all are whole; abandonaEscrita (or the destructor) removes them.
   bool iniciaEscrita() override;
+  // Told after every step of putting the written files in place (tests stop a writing there);
+  // none by default.
+  void setObservadorGravacao(GravacaoConjunto::Observador* observador) { observadorGravacao = observador; }
   bool terminaEscrita() override;
   void abandonaEscrita() override;
   bool gravaTraco(unsigned char* header, unsigned char* traco) override;
@@ -95,6 +105,7 @@ public:
 
   int getNumPartesLeitura() const override;
   std::string getNomeParteLeitura(int parte) const override;
+  IdentidadeArquivo getIdentidadeParteLeitura(int parte) const override;
 
   // The sizes of the parts together: the samples are in them, not in the description.
   int64_t getTamanhoArquivo() override;
@@ -111,6 +122,8 @@ public:
 private:
   void leDescricao(FILE* f, const std::string& caminho);
   void leAmostragemDaPrimeiraParte();
+  // The parts as they are now at their names become the ones checked at every reading.
+  void registraPartes();
   void leAmostragem(SegY& leitor);
   // Gives every part's grid the volume's time sampling.
   void amostragemNasPartes();
@@ -130,6 +143,7 @@ private:
   // The set of the description and its parts, held from iniciaEscrita until terminaEscrita puts
   // them in place as one.
   std::unique_ptr<GravacaoConjunto> conjunto;
+  GravacaoConjunto::Observador* observadorGravacao = nullptr;
   // A replacement of the set that a writer of this user left committed is finished before the
   // description is read; a set that may be mixed is refused (ExcecaoLerArquivo naming it).
   static void verificaConjunto(const std::string& descricao);

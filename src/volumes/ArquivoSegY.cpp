@@ -4,6 +4,7 @@
 #include "ExcecaoBase.h"
 #include "ExcecaoFuncionalidadeNaoImplementada.h"
 #include "ExcecaoGravarArquivo.h"
+#include "ExcecaoLerArquivo.h"
 #include "ExcecaoMemoriaInsuficiente.h"
 #include "Item.h"
 #include "LocalidadeC.h"
@@ -11,7 +12,9 @@
 #include "SegY.h"
 #include "SegY3D.h"
 #include "TextoPersistente.h"
+#include "arquivo64.h"
 #include "limitaInt.h"
+#include "textoFormatado.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -20,6 +23,8 @@
 #include <memory>
 #include <new>
 #include <type_traits>
+
+#include <sys/stat.h>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -283,6 +288,7 @@ ArquivoSegY::ArquivoSegY(SegY* leitor, const GridVolumetrico* subGrid) : Arquivo
     geometriaDaVarredura(leitor, subGrid);
   }
   calculaLayoutArquivo();
+  registraLeitor(leitor);
   delete leitor;
 }
 
@@ -293,6 +299,7 @@ ArquivoSegY::ArquivoSegY(SegY* leitor, SegY3D* varredura) : ArquivoSegY()
   iniciaDoLeitor(leitor);
   geometriaDe(varredura);
   calculaLayoutArquivo();
+  registraLeitor(leitor);
   delete leitor;
 }
 
@@ -778,6 +785,69 @@ SegY* ArquivoSegY::abreLeitor(const std::string& nome) const
   return s.release();
 }
 
+std::string ArquivoSegY::confereDescricaoGuardada()
+{
+  if (nome_arquivo.empty() || ehParte)
+    return std::string();
+  std::unique_ptr<SegY> leitor;
+  std::unique_ptr<ArquivoSegY> lido;
+  try {
+    leitor.reset(new SegY(nome_arquivo.c_str()));
+    if (verificaAssinatura(leitor->getCabecalhoBinario()) != 1) {
+      registraLeitor(leitor.get());
+      return std::string();
+    }
+    lido.reset(new ArquivoSegY(leitor.get()));
+    leitor.release(); // the new file took it over
+  } catch (const ExcecaoBase& e) {
+    return textoNaoRelido(e);
+  }
+  std::vector<std::string> diferencas = diferencasDe(*lido);
+  if (codigo_do_tipo_do_atributo != lido->codigo_do_tipo_do_atributo)
+    diferencas.push_back(textoFormatado("o formato das amostras (%d, antes %d)", lido->codigo_do_tipo_do_atributo,
+                                        codigo_do_tipo_do_atributo));
+  if (_ordem != lido->_ordem || sentidoLento != lido->sentidoLento || sentidoRapido != lido->sentidoRapido)
+    diferencas.push_back("a ordem dos traços");
+  if (_flagSwapBytes != lido->_flagSwapBytes || _byteLineNumber != lido->_byteLineNumber ||
+      _byteCDPNumber != lido->_byteCDPNumber || _byteXCoord != lido->_byteXCoord || _byteYCoord != lido->_byteYCoord ||
+      _trataFatorCoord != lido->_trataFatorCoord)
+    diferencas.push_back("os parâmetros de leitura dos cabeçalhos");
+  if (!diferencas.empty())
+    adotaGeometriaDe(*lido);
+  identidadeArquivo = lido->identidadeArquivo;
+  return textoMudouDesdeOProjeto(diferencas);
+}
+
+void ArquivoSegY::adotaGeometriaDe(const ArquivoSegY& o)
+{
+  adotaDescricaoDe(o);
+  _ordem = o._ordem;
+  sentidoLento = o.sentidoLento;
+  sentidoRapido = o.sentidoRapido;
+  _tipo = o._tipo;
+  _flagSwapBytes = o._flagSwapBytes;
+  _byteLineNumber = o._byteLineNumber;
+  _byteCDPNumber = o._byteCDPNumber;
+  _byteXCoord = o._byteXCoord;
+  _byteYCoord = o._byteYCoord;
+  _trataFatorCoord = o._trataFatorCoord;
+  _flagArquivoRegular = o._flagArquivoRegular;
+  calculaLayoutArquivo();
+}
+
+void ArquivoSegY::registraLeitor(const SegY* leitor)
+{
+  struct stat st;
+  identidadeArquivo = ::fstat(leitor->getDescritor(), &st) == 0 ? IdentidadeArquivo(st) : IdentidadeArquivo();
+}
+
+void ArquivoSegY::confereAberto(int descritor, const std::string& nome, const IdentidadeArquivo& identidade) const
+{
+  struct stat st;
+  if (identidade.isConhecida() && ::fstat(descritor, &st) == 0 && !identidade.confere(st))
+    throw ExcecaoLerArquivo(identidade.textoMudanca(nome, descricaoLida.empty() ? nome : descricaoLida, st).c_str());
+}
+
 void ArquivoSegY::aplicaParametros(SegY* s) const
 {
   if (s->getSwap() != _flagSwapBytes)
@@ -806,6 +876,13 @@ bool ArquivoSegY::iniciaLeitura(const GridVolumetrico& g)
     return false;
   liberaLeitor();
   segy = abreLeitor();
+  // The file read must be the one whose geometry this file holds.
+  try {
+    confereAberto(segy->getDescritor(), nome_arquivo, identidadeArquivo);
+  } catch (...) {
+    liberaLeitor();
+    throw;
+  }
   _flagArquivoRegular = temAssinatura(segy->getCabecalhoBinario());
   // The caller's buffers hold bytes_por_atributo bytes per value; the reader writes its own width.
   if (bytes_por_atributo != segy->getBytesPorAmostraLida()) {
@@ -837,10 +914,95 @@ bool ArquivoSegY::iniciaLeitura(const GridVolumetrico& g)
   inlineEntregue = inlineEsperada;
   crosslineEntregue = crosslineEsperada;
   lidoEmOrdem = false;
+  // A file whose traces all lie at their places (one of the first trace's length per node, as
+  // the size says) is read by arithmetic, in order and at the traces' places alike, each trace
+  // checked against its node where it is read.
+  densa = !ehParte && tracosNosLugares();
+  porAritmetica = densa;
   reset();
   if (!ehParte)
     preparaLeituraPosicional(true);
   return true;
+}
+
+bool ArquivoSegY::tracosNosLugares()
+{
+  bytesTracoDenso = 0;
+  amostrasTracoDenso = 0;
+  const int descritor = segy->getDescritor();
+  struct stat st;
+  if (descritor < 0 || ::fstat(descritor, &st) != 0 || !S_ISREG(st.st_mode))
+    return false;
+  const int64_t inicio = segy->getInicioTracos();
+  const int64_t nos = static_cast<int64_t>(_nyArq) * _nzArq;
+  char h[TAMANHO_HEADER];
+  auto le = [&](int64_t deslocamento) {
+    int erro = 0;
+    if (leEm64(descritor, h, TAMANHO_HEADER, deslocamento, &erro) != TAMANHO_HEADER)
+      return false;
+    if (_flagSwapBytes)
+      SegY::trocaHeader(h, _byteLineNumber, _byteCDPNumber, _byteXCoord, _byteYCoord);
+    return true;
+  };
+  auto eh = [&](int lentoNo, int rapidoNo) {
+    return segy->getLine(h) == (_ordem == 0 ? lentoNo : rapidoNo) &&
+           segy->getCrossline(h) == (_ordem == 0 ? rapidoNo : lentoNo);
+  };
+  if (nos <= 0 || !le(inicio))
+    return false;
+  const int amostras = segy->getNumAmostrasTraco(h);
+  const int64_t bytesTraco = TAMANHO_HEADER + static_cast<int64_t>(amostras) * segy->getBytesPorAmostra();
+  const int64_t bytes = segy->getBytesArquivo() - inicio;
+  if (amostras <= 0 || !eh(_zInicialArq, _yInicialArq) || bytes % bytesTraco != 0 || bytes / bytesTraco != nos ||
+      !le(inicio + (nos - 1) * bytesTraco) || !eh(_zFinalArq, _yFinalArq))
+    return false;
+  bytesTracoDenso = bytesTraco;
+  amostrasTracoDenso = amostras;
+  return true;
+}
+
+std::string ArquivoSegY::textoCabecalhoDanificado(int64_t deslocamento, int il, int xl, int amostras, int ilNo,
+                                                  int xlNo, int amostrasNo) const
+{
+  return textoFormatado("Cabeçalho de traço danificado no byte %lld: inline %d, crossline %d, %d amostras, onde deve "
+                        "estar o traço da inline %d, crossline %d, de %d amostras.",
+                        static_cast<long long>(deslocamento), il, xl, amostras, ilNo, xlNo, amostrasNo);
+}
+
+void ArquivoSegY::confereNoDoArquivo()
+{
+  // Every trace of a file lies on a node of its grid, each after the one before it in the
+  // file's order (the scan found the grid from them and refuses any other file): a header that
+  // names another key, or a node already passed, is damaged (or the file was written again), and
+  // the nodes around it cannot be told apart from absent ones.
+  if (!grid.contemTraco(inlineCorrente, crosslineCorrente))
+    throw ExcecaoArquivoSegY(this, textoFormatado("Cabeçalho de traço danificado no byte %lld: inline %d, crossline "
+                                                  "%d, fora do grid do arquivo.",
+                                                  static_cast<long long>(posicaoCorrente), inlineCorrente,
+                                                  crosslineCorrente)
+                                       .c_str());
+  const int64_t indice = indiceNo(inlineCorrente, crosslineCorrente);
+  if (caminhadoAntes.header >= 0 && indice <= indiceNo(caminhadoAntes.inlineNo, caminhadoAntes.crosslineNo))
+    throw ExcecaoArquivoSegY(this, textoFormatado("Cabeçalho de traço danificado: a inline %d, crossline %d no byte "
+                                                  "%lld vem depois da inline %d, crossline %d no byte %lld, fora da "
+                                                  "ordem do arquivo.",
+                                                  inlineCorrente, crosslineCorrente,
+                                                  static_cast<long long>(posicaoCorrente), caminhadoAntes.inlineNo,
+                                                  caminhadoAntes.crosslineNo,
+                                                  static_cast<long long>(caminhadoAntes.header))
+                                       .c_str());
+  caminhadoAntes.header = posicaoCorrente;
+  caminhadoAntes.inlineNo = inlineCorrente;
+  caminhadoAntes.crosslineNo = crosslineCorrente;
+}
+
+void ArquivoSegY::confereDepoisDoFim(const char* erro)
+{
+  // The walk stops at the first trace past the reading's last line; in a file in order the
+  // trace after it comes later still. One that comes before shows that header to be damaged
+  // (a key far beyond, say), and the traces after it not absent.
+  if (leProximoHeader(erro))
+    confereNoDoArquivo();
 }
 
 bool ArquivoSegY::janelaDeLeitura(int* fator, int* lidas) const
@@ -946,30 +1108,48 @@ bool ArquivoSegY::correnteNaLeitura()
 bool ArquivoSegY::reset()
 {
   segy->posicionaPrimeiroTraco();
+  caminhadoAntes = Localizacao();
   if (!leHeaderCorrente()) {
     indiceCorrente = SEM_TRACO;
     return false;
   }
   const int64_t tamanho = segy->getBytesArquivo();
-  if (_flagArquivoRegular) {
+  const char* const erro = "Erro grave: nao conseguiu ler amostras em reset.";
+  if (porAritmetica || _flagArquivoRegular) {
     const char* h = reinterpret_cast<const char*>(headerCorrente);
     bytesTracoRegular = static_cast<int64_t>(segy->getBytesTraco(h)) + TAMANHO_HEADER;
+    if (!porAritmetica)
+      confereNoDoArquivo();
     const int64_t d = deslocamentoRegular(_ordem == 0 ? zInicial : yInicial, _ordem == 0 ? yInicial : zInicial);
     if (d >= tamanho) {
       indiceCorrente = SEM_TRACO;
       return false;
     }
-    if (d > posicaoCorrente)
+    if (d > posicaoCorrente) {
       saltaParaHeader(d, "Erro grave: EOF antes de encontrar primeiro traco do grid de leitura em arquivo regular "
                          "(metodo reset).");
+      if (!porAritmetica)
+        confereNoDoArquivo();
+    }
+    if (porAritmetica) {
+      // Every node has its trace at its place (the first one is the file's first node): the trace
+      // found there is checked against its node when it is delivered.
+      indiceCorrente = indiceEsperado;
+      return true;
+    }
+  } else {
+    confereNoDoArquivo();
   }
   for (;;) {
     if (correnteNaLeitura())
       return true;
-    if (alemDoFimLento(lento(inlineCorrente, crosslineCorrente)))
+    if (alemDoFimLento(lento(inlineCorrente, crosslineCorrente))) {
+      confereDepoisDoFim(erro);
       break;
-    if (!leProximoHeader("Erro grave: nao conseguiu ler amostras em reset."))
+    }
+    if (!leProximoHeader(erro))
       break;
+    confereNoDoArquivo();
   }
   indiceCorrente = SEM_TRACO;
   return false;
@@ -977,26 +1157,54 @@ bool ArquivoSegY::reset()
 
 bool ArquivoSegY::posicionaProxTracoArq()
 {
-  if (!leHeaderCorrente()) {
-    indiceCorrente = SEM_TRACO;
-    return false;
-  }
-  if (correnteNaLeitura())
-    return true;
-  if (_flagArquivoRegular) {
-    // A regular file jumps straight to the expected node.
+  if (porAritmetica) {
+    // Straight to the expected node's place (where the stream already is when it is the next
+    // trace of the file); the trace there is checked against the node when it is delivered, so
+    // that a damaged one fails its own delivery, in order as at the traces' places.
     const int64_t d = deslocamentoRegular(inlineEsperada, crosslineEsperada);
     if (d >= segy->getBytesArquivo()) {
       indiceCorrente = SEM_TRACO;
       return false;
     }
-    saltaParaHeader(d, "Erro grave: EOF durante leitura de cabecalho (metodo posicionaProxTracoArq).");
+    if (d == segy->posicao()) {
+      if (!leHeaderCorrente())
+        throw ExcecaoArquivoSegY(this, "Erro grave: EOF durante leitura de cabecalho (metodo posicionaProxTracoArq).");
+    } else {
+      saltaParaHeader(d, "Erro grave: EOF durante leitura de cabecalho (metodo posicionaProxTracoArq).");
+    }
+    indiceCorrente = indiceEsperado;
+    return true;
+  }
+  if (!leHeaderCorrente()) {
+    indiceCorrente = SEM_TRACO;
+    return false;
+  }
+  confereNoDoArquivo();
+  if (correnteNaLeitura())
+    return true;
+  if (_flagArquivoRegular) {
+    // A regular file jumps straight to the expected node (a node it lacks gives the next trace).
+    const int64_t d = deslocamentoRegular(inlineEsperada, crosslineEsperada);
+    if (d >= segy->getBytesArquivo()) {
+      indiceCorrente = SEM_TRACO;
+      return false;
+    }
+    if (d != posicaoCorrente) {
+      saltaParaHeader(d, "Erro grave: EOF durante leitura de cabecalho (metodo posicionaProxTracoArq).");
+      confereNoDoArquivo();
+    }
     indiceCorrente = indiceNo(inlineCorrente, crosslineCorrente);
     return true;
   }
-  while (!alemDoFimLento(lento(inlineCorrente, crosslineCorrente))) {
-    if (!leProximoHeader("Erro grave: nao conseguiu ler amostras em posicionaProxTracoArq."))
+  const char* const erro = "Erro grave: nao conseguiu ler amostras em posicionaProxTracoArq.";
+  for (;;) {
+    if (alemDoFimLento(lento(inlineCorrente, crosslineCorrente))) {
+      confereDepoisDoFim(erro);
       break;
+    }
+    if (!leProximoHeader(erro))
+      break;
+    confereNoDoArquivo();
     if (correnteNaLeitura())
       return true;
   }
@@ -1058,8 +1266,9 @@ bool ArquivoSegY::carregaTraco(unsigned char* header, void* traco)
   const int atributos = std::max(1, atributos_por_amostra);
   const int n = amostrasLidasPorTraco;
 
-  // A trace behind the expected node (out of order or repeated in the file) cannot be delivered
-  // any more: pass over it rather than let it hold back every later node.
+  // A trace behind the expected node (one a regular file's jump landed on, outside the reading
+  // grid) cannot be delivered: pass over it. (Traces out of the file's order are refused where
+  // they are read.)
   while (indiceCorrente < indiceEsperado) {
     comMensagem(this, "Erro grave: nao conseguiu ler amostras em carregaTraco.",
                 [&] { segy->pulaAmostras(reinterpret_cast<char*>(headerCorrente)); });
@@ -1067,9 +1276,18 @@ bool ArquivoSegY::carregaTraco(unsigned char* header, void* traco)
   }
 
   if (indiceEsperado == indiceCorrente) {
-    if (inlineCorrente != inlineEsperada || crosslineCorrente != crosslineEsperada)
-      throw ExcecaoArquivoSegY(this, "Erro grave: leitura desalinhada");
     char* h = reinterpret_cast<char*>(headerCorrente);
+    if (porAritmetica) {
+      // The trace at the node's place must be that node's, of the file's length.
+      const int amostras = segy->getNumAmostrasTraco(h);
+      const int amostrasNo = static_cast<int>((bytesTracoRegular - TAMANHO_HEADER) / std::max(1, segy->getBytesPorAmostra()));
+      if (inlineCorrente != inlineEsperada || crosslineCorrente != crosslineEsperada || amostras != amostrasNo)
+        throw ExcecaoArquivoSegY(this, textoCabecalhoDanificado(posicaoCorrente, inlineCorrente, crosslineCorrente,
+                                                                amostras, inlineEsperada, crosslineEsperada, amostrasNo)
+                                           .c_str());
+    } else if (inlineCorrente != inlineEsperada || crosslineCorrente != crosslineEsperada) {
+      throw ExcecaoArquivoSegY(this, "Erro grave: leitura desalinhada");
+    }
     if (header != nullptr) {
       std::memcpy(header, headerCorrente, TAMANHO_HEADER);
       preencheHeader(header, gridLeitura);
@@ -1350,6 +1568,9 @@ bool ArquivoSegY::terminaEscrita()
   if (!fechado)
     return false;
   fechado->substitui();
+  // The file now at the name is the one this file describes.
+  struct stat st;
+  identidadeArquivo = ::stat(nome_arquivo.c_str(), &st) == 0 ? IdentidadeArquivo(st) : IdentidadeArquivo();
   return true;
 }
 

@@ -23,11 +23,14 @@
 //
 // The threads of a long run (BlocoTracos) read the traces of a reading of reals at their places
 // (leTracosEm), each trace converted as its format asks, the run coming out the same as one
-// trace at a time. Where the file's size holds exactly one trace of the first trace's length per
-// node of the grid, trace k lies at the first trace's offset + k x that length, and each trace
-// read there is checked against its node. Any other file (nodes absent, traces of other lengths,
-// several parts) is walked in order for the places only: the walk is the reading's own, without
-// the samples, and the threads read the samples at the places it found.
+// trace at a time, failures included. Where the file's size holds exactly one trace of the first
+// trace's length per node of the grid, trace k lies at the first trace's offset + k x that
+// length: both readings go there by arithmetic and check each trace read against its node and
+// the file's length, refusing a damaged header by its byte. Any other file (nodes absent, traces
+// of other lengths, several parts) is walked in order for the places only: the walk is the
+// reading's own, without the samples, and the threads read the samples at the places it found.
+// The walk refuses a header whose keys are no node of the grid or a node not after the one
+// before it (the scan refuses such files): nothing around a damaged header is taken for absent.
 #ifndef ARQUIVOSEGY_H
 #define ARQUIVOSEGY_H
 
@@ -88,6 +91,9 @@ public:
 
   // The base lines, then "_flagSwapBytes" ... "_flagArquivoRegular".
   void imprime(FILE* arquivo) override;
+  // A file signed by the program is compared through its private block and its regular
+  // geometry; any other file would need a scan, and is only checked from now on as it is.
+  std::string confereDescricaoGuardada() override;
   int getTamanhoHeaderTraco() const override;
   // A new regular copy (see the copy constructor); null when memory runs out.
   ArquivoSegY* criaCopia() override;
@@ -283,7 +289,18 @@ protected:
   // Opens the reader on the file with its byte order, format, positions and scalar flag.
   SegY* abreLeitor() const;
   SegY* abreLeitor(const std::string& nome) const;
+  // The file the reader opened becomes the one checked at every reading.
+  void registraLeitor(const SegY* leitor);
+  // Refuses (ExcecaoLerArquivo naming it) a file opened for a reading that is not the one
+  // recorded (none recorded: any).
+  void confereAberto(int descritor, const std::string& nome, const IdentidadeArquivo& identidade) const;
+  // The identity of a part of the reading as checked (the file's own for a single file).
+  virtual IdentidadeArquivo getIdentidadeParteLeitura(int parte) const;
+  // The description a part was read with (empty: the file is its own), for the messages.
+  std::string descricaoLida;
   void aplicaParametros(SegY* segy) const;
+  // The reading parameters and geometry of another description of the file taken over.
+  void adotaGeometriaDe(const ArquivoSegY& lido);
   void liberaLeitor();
 
   SegY* segy = nullptr;
@@ -368,6 +385,18 @@ private:
   bool correnteNaLeitura();
   bool reset();
   bool posicionaProxTracoArq();
+  // Whether the open file holds one trace of its first trace's length per node of the grid, its
+  // first and last traces the grid's first and last nodes (bytesTracoDenso, amostrasTracoDenso).
+  bool tracosNosLugares();
+  // The refusal of a trace read at a node's place (in order or at the traces' places) that is
+  // not that node's trace of the file's length.
+  std::string textoCabecalhoDanificado(int64_t deslocamento, int il, int xl, int amostras, int ilNo, int xlNo,
+                                       int amostrasNo) const;
+  // Throws ExcecaoArquivoSegY naming the current trace (walked to) when its keys are no node of
+  // the grid or a node not after the trace walked before it; and, once the walk stops at a trace
+  // past the reading, the same for the trace after that one.
+  void confereNoDoArquivo();
+  void confereDepoisDoFim(const char* erro);
   // The trace header's delay, sample count and interval: from the reading grid for a trace
   // read, from the file grid for a trace written.
   void preencheHeader(unsigned char* header, const GridVolumetrico& g) const;
@@ -399,12 +428,6 @@ private:
   Localizacao localDenso(const LeituraPosicional& p, int64_t k) const;
   // The walk (with the lock held) until it has located trace ate - 1, or ended.
   void caminhaAte(LeituraPosicional& p, int64_t ate);
-  // Traces de to ate - 1 were read by arithmetic: once the walk has taken over, they must be
-  // where it finds them (lock held).
-  void confereDensos(LeituraPosicional& p, int64_t de, int64_t ate);
-  void registraDensos(LeituraPosicional& p, int64_t de, int64_t ate);
-  // The file stops being read by arithmetic (a trace was not where it should be).
-  void abandonaDensa(LeituraPosicional& p);
   // Descriptor of a part's file for reads at offsets (opened once per reading).
   int descritorParte(LeituraPosicional& p, int parte);
   void avancaNoEscrita();
@@ -427,6 +450,15 @@ private:
   double xCorrente = 0.0, yCorrente = 0.0;
   int inlineEntregue = 0, crosslineEntregue = 0;
   bool lendo = false;
+  // The reading goes to each node's trace by arithmetic: every trace of the file lies at its
+  // node's place (densa, each trace bytesTracoDenso long, of amostrasTracoDenso samples).
+  bool porAritmetica = false;
+  bool densa = false;
+  int64_t bytesTracoDenso = 0;
+  int amostrasTracoDenso = 0;
+  // The trace the walk (or a regular file's jump) read before the current one (header -1: none
+  // yet).
+  Localizacao caminhadoAntes;
   std::shared_ptr<LeituraPosicional> posicional;
 
   // The writing cursor.

@@ -10,6 +10,7 @@
 #include "ExcecaoMemoriaInsuficiente.h"
 #include "ExcecaoSegY.h"
 #include "SegY.h"
+#include "abreParaLeitura.h"
 #include "arquivo64.h"
 
 #include <fcntl.h>
@@ -32,9 +33,6 @@ const int64_t MAXIMO_LEITURA = int64_t{1} << 20;
 const int64_t MAXIMO_SALTO = int64_t{16} << 10;
 // Traces the walk locates beyond what a thread asked for, for the threads that follow.
 const int64_t ADIANTE_CAMINHADA = 256;
-
-// A trace read by arithmetic is not the node it should be: the file is not laid out that way.
-struct ForaDoLugar {};
 
 } // namespace
 
@@ -62,7 +60,7 @@ struct ArquivoSegY::LeituraPosicional {
   SegY chaves;
 
   // By arithmetic: trace k of the file at inicio + k x bytesTraco, each of amostrasTraco samples.
-  std::atomic<bool> densa{false};
+  bool densa = false;
   int64_t inicio = 0;
   int64_t bytesTraco = 0;
   int amostrasTraco = 0;
@@ -73,8 +71,6 @@ struct ArquivoSegY::LeituraPosicional {
   std::atomic<int64_t> localizados{0};
   bool fimCaminhada = false;
   std::exception_ptr falhaCaminhada;
-  // Traces read by arithmetic, while it lasts.
-  std::vector<std::pair<int64_t, int64_t>> densos;
 
   // The parts' files, opened under travaArquivos.
   int numPartes;
@@ -84,6 +80,7 @@ struct ArquivoSegY::LeituraPosicional {
 
 int ArquivoSegY::getNumPartesLeitura() const { return 1; }
 std::string ArquivoSegY::getNomeParteLeitura(int) const { return nome_arquivo; }
+IdentidadeArquivo ArquivoSegY::getIdentidadeParteLeitura(int) const { return identidadeArquivo; }
 
 namespace {
 
@@ -99,7 +96,7 @@ int64_t leEm(int descritor, unsigned char* destino, int64_t n, int64_t deslocame
 
 } // namespace
 
-void ArquivoSegY::preparaLeituraPosicional(bool densa)
+void ArquivoSegY::preparaLeituraPosicional(bool densaPermitida)
 {
   encerraLeituraPosicional();
   // Reals only (the whole runs read reals), in the formats a reading converts.
@@ -132,41 +129,13 @@ void ArquivoSegY::preparaLeituraPosicional(bool densa)
   p->fator = fator;
   p->lidas = lidas;
 
-  // By arithmetic when the file's size holds one trace of the first trace's length per node of
-  // the grid, and the first and last traces are the grid's first and last nodes.
-  if (densa && segy != nullptr && partes == 1) {
-    try {
-      const int descritor = descritorParte(*p, 0);
-      const int64_t inicio = segy->getInicioTracos();
-      const int64_t nos = static_cast<int64_t>(_nyArq) * _nzArq;
-      unsigned char h[TAMANHO_HEADER];
-      auto le = [&](int64_t deslocamento) {
-        if (leEm(descritor, h, TAMANHO_HEADER, deslocamento, nome_arquivo) != TAMANHO_HEADER)
-          return false;
-        if (p->troca)
-          SegY::trocaHeader(reinterpret_cast<char*>(h), _byteLineNumber, _byteCDPNumber, _byteXCoord, _byteYCoord);
-        return true;
-      };
-      auto eh = [&](int lentoNo, int rapidoNo) {
-        const char* c = reinterpret_cast<const char*>(h);
-        return p->chaves.getLine(c) == (_ordem == 0 ? lentoNo : rapidoNo) &&
-               p->chaves.getCrossline(c) == (_ordem == 0 ? rapidoNo : lentoNo);
-      };
-      if (nos > 0 && le(inicio)) {
-        const int amostras = segy->getNumAmostrasTraco(reinterpret_cast<const char*>(h));
-        const int64_t bytesTraco = TAMANHO_HEADER + static_cast<int64_t>(amostras) * p->bytesAmostra;
-        if (amostras > 0 && eh(_zInicialArq, _yInicialArq) && (segy->getBytesArquivo() - inicio) % bytesTraco == 0 &&
-            (segy->getBytesArquivo() - inicio) / bytesTraco == nos && le(inicio + (nos - 1) * bytesTraco) &&
-            eh(_zFinalArq, _yFinalArq)) {
-          p->inicio = inicio;
-          p->bytesTraco = bytesTraco;
-          p->amostrasTraco = amostras;
-          p->densa = true;
-        }
-      }
-    } catch (...) {
-      // A file that cannot be looked at this way is walked.
-    }
+  // By arithmetic where the reading in order goes by arithmetic too, over a file whose size holds
+  // one trace of the first trace's length per node of the grid (iniciaLeitura found it).
+  if (densaPermitida && densa && partes == 1) {
+    p->inicio = segy->getInicioTracos();
+    p->bytesTraco = bytesTracoDenso;
+    p->amostrasTraco = amostrasTracoDenso;
+    p->densa = true;
   }
   posicional = std::move(p);
 }
@@ -243,16 +212,7 @@ void ArquivoSegY::leTrechoPosicional(LeituraPosicional& p, int64_t primeiro, int
       m = static_cast<int>(std::min<int64_t>(m, localizados - k));
       locais.assign(p.locais.begin() + k, p.locais.begin() + k + m);
     }
-    const int antes = feitos;
-    try {
-      leLocalizados(p, locais.data(), m, densa, headers, passoHeader, tracos, passo, feitos);
-    } catch (const ForaDoLugar&) {
-      registraDensos(p, k, primeiro + feitos);
-      abandonaDensa(p);
-      continue;
-    }
-    if (densa)
-      registraDensos(p, k, k + (feitos - antes));
+    leLocalizados(p, locais.data(), m, densa, headers, passoHeader, tracos, passo, feitos);
   }
 }
 
@@ -312,12 +272,16 @@ void ArquivoSegY::leLocalizados(LeituraPosicional& p, const Localizacao* locais,
         SegY::trocaHeader(reinterpret_cast<char*>(h), _byteLineNumber, _byteCDPNumber, _byteXCoord, _byteYCoord);
       int64_t amostras = t.amostras;
       if (densa) {
-        // The trace must be its node's and of the file's length; then the window is checked as
-        // a reading in order checks it.
+        // The trace must be its node's and of the file's length, as the reading in order checks
+        // it (and with its words); then the window is checked as that reading checks it.
         const char* c = reinterpret_cast<const char*>(h);
+        const int amostrasLidas = segy->getNumAmostrasTraco(c);
         if (p.chaves.getLine(c) != t.inlineNo || p.chaves.getCrossline(c) != t.crosslineNo ||
-            segy->getNumAmostrasTraco(c) != p.amostrasTraco)
-          throw ForaDoLugar();
+            amostrasLidas != p.amostrasTraco)
+          throw ExcecaoArquivoSegY(this, textoCabecalhoDanificado(t.header, p.chaves.getLine(c), p.chaves.getCrossline(c),
+                                                                  amostrasLidas, t.inlineNo, t.crosslineNo,
+                                                                  p.amostrasTraco)
+                                             .c_str());
         const long primeira = primeiraAmostra(h);
         if (primeira < 0 || primeira + valores > p.amostrasTraco)
           throw ExcecaoSegY("Tentativa de ler amostra inexistente.");
@@ -376,43 +340,6 @@ void ArquivoSegY::caminhaAte(LeituraPosicional& p, int64_t ate)
   localizando = nullptr;
 }
 
-void ArquivoSegY::registraDensos(LeituraPosicional& p, int64_t de, int64_t ate)
-{
-  if (ate <= de)
-    return;
-  std::lock_guard<std::mutex> l(p.trava);
-  if (p.densa)
-    p.densos.emplace_back(de, ate);
-  else
-    confereDensos(p, de, ate);
-}
-
-void ArquivoSegY::abandonaDensa(LeituraPosicional& p)
-{
-  std::lock_guard<std::mutex> l(p.trava);
-  if (!p.densa)
-    return;
-  p.densa = false;
-  for (const auto& d : p.densos)
-    confereDensos(p, d.first, d.second);
-  p.densos.clear();
-}
-
-void ArquivoSegY::confereDensos(LeituraPosicional& p, int64_t de, int64_t ate)
-{
-  caminhaAte(p, ate);
-  if (p.localizados.load(std::memory_order_relaxed) < ate) {
-    // Traces already read lie past where the walk ends: a reading in order would have stopped
-    // before them.
-    if (p.falhaCaminhada)
-      std::rethrow_exception(p.falhaCaminhada);
-    throw ExcecaoArquivoSegY(this, "Erro grave: leitura desalinhada");
-  }
-  for (int64_t k = de; k < ate; ++k)
-    if (p.locais[static_cast<size_t>(k)].header != localDenso(p, k).header)
-      throw ExcecaoArquivoSegY(this, "Erro grave: leitura desalinhada");
-}
-
 int ArquivoSegY::descritorParte(LeituraPosicional& p, int parte)
 {
   std::atomic<int>& d = p.descritores[static_cast<size_t>(parte)];
@@ -423,9 +350,16 @@ int ArquivoSegY::descritorParte(LeituraPosicional& p, int parte)
   descritor = d.load(std::memory_order_relaxed);
   if (descritor < 0) {
     const std::string nome = getNomeParteLeitura(parte);
-    descritor = ::open(nome.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string motivo;
+    descritor = abreParaLeitura(nome, &motivo);
     if (descritor < 0)
-      throw ExcecaoAbrirArquivoLeitura(nome.c_str(), errno);
+      throw ExcecaoAbrirArquivoLeitura(textoRecusaLeitura(nome, motivo).c_str());
+    try {
+      confereAberto(descritor, nome, getIdentidadeParteLeitura(parte));
+    } catch (...) {
+      ::close(descritor);
+      throw;
+    }
     d.store(descritor, std::memory_order_release);
   }
   return descritor;

@@ -6,12 +6,16 @@
 #include "LocalidadeC.h"
 #include "Quantizador.h"
 #include "TextoPersistente.h"
+#include "abreParaLeitura.h"
 #include "arquivo64.h"
 #include "limitaInt.h"
+#include "textoFormatado.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cinttypes>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -122,7 +126,7 @@ bool ArquivoVolumetrico::leHistograma(FILE* f, int n)
 }
 
 ArquivoVolumetrico::ArquivoVolumetrico(const ArquivoVolumetrico& o)
-    : Item(o), nome_arquivo(o.nome_arquivo), grid(o.grid), gridLeitura(o.gridLeitura),
+    : Item(o), nome_arquivo(o.nome_arquivo), identidadeArquivo(o.identidadeArquivo), grid(o.grid), gridLeitura(o.gridLeitura),
       atributos_por_amostra(o.atributos_por_amostra), bytes_por_atributo(o.bytes_por_atributo),
       codigo_do_tipo_do_atributo(o.codigo_do_tipo_do_atributo), bytesPorAmostra(o.bytesPorAmostra),
       menor_valor(o.menor_valor), maior_valor(o.maior_valor), amostrasNaN(o.amostrasNaN),
@@ -259,7 +263,8 @@ int64_t ArquivoVolumetrico::getTamanhoArquivo()
 
 int64_t ArquivoVolumetrico::tamanhoDoArquivo(const char* nome)
 {
-  FILE* f = std::fopen(nome, "rb");
+  // A FIFO at the name is not waited on, nor measured.
+  FILE* f = abreStreamParaLeitura(nome);
   if (f == nullptr)
     return 0;
   int64_t tamanho = 0;
@@ -294,6 +299,105 @@ void ArquivoVolumetrico::setCodigoTipoAtributo(int codigo)
 void ArquivoVolumetrico::setNomeArquivo(const char* nome)
 {
   nome_arquivo = nome != nullptr ? nome : "";
+  identidadeArquivo = IdentidadeArquivo();
+}
+
+std::string ArquivoVolumetrico::confereDescricaoGuardada() { return ""; }
+
+namespace {
+
+// The grid as its text block (the form both descriptions keep it in).
+std::string textoDoGrid(const GridVolumetrico& g)
+{
+  char* dados = nullptr;
+  size_t tamanho = 0;
+  FILE* f = open_memstream(&dados, &tamanho);
+  if (f == nullptr)
+    return std::string();
+  {
+    LocalidadeC c;
+    g.imprime(f);
+  }
+  std::fclose(f);
+  std::string texto(dados, tamanho);
+  std::free(dados);
+  return texto;
+}
+
+// Values a description keeps with six decimals are the same within that rounding.
+bool mesmoValor(float a, float b)
+{
+  return std::fabs(static_cast<double>(a) - b) <= 1e-5 * std::max({1.0, std::fabs(static_cast<double>(a)),
+                                                                     std::fabs(static_cast<double>(b))});
+}
+
+bool mesmoQuantizador(const Quantizador* a, const Quantizador* b)
+{
+  if (a == nullptr || b == nullptr)
+    return a == b;
+  return a->isSimetrico() == b->isSimetrico() && mesmoValor(a->getLimiarInferior(), b->getLimiarInferior()) &&
+         mesmoValor(a->getLimiarSuperior(), b->getLimiarSuperior()) &&
+         mesmoValor(a->getMenorValorOriginal(), b->getMenorValorOriginal()) &&
+         mesmoValor(a->getMaiorValorOriginal(), b->getMaiorValorOriginal());
+}
+
+std::string textoQuantizador(const Quantizador* q)
+{
+  if (q == nullptr)
+    return "nenhum";
+  return textoFormatado("%s, limiares %g e %g, valores originais de %g a %g", q->isSimetrico() ? "simétrico" : "uniforme",
+                        static_cast<double>(q->getLimiarInferior()), static_cast<double>(q->getLimiarSuperior()),
+                        static_cast<double>(q->getMenorValorOriginal()),
+                        static_cast<double>(q->getMaiorValorOriginal()));
+}
+
+} // namespace
+
+std::vector<std::string> ArquivoVolumetrico::diferencasDe(const ArquivoVolumetrico& lido) const
+{
+  std::vector<std::string> diferencas;
+  if (textoDoGrid(grid) != textoDoGrid(lido.grid))
+    diferencas.push_back("o grid");
+  if (atributos_por_amostra != lido.atributos_por_amostra)
+    diferencas.push_back(textoFormatado("os atributos por amostra (%d, antes %d)", lido.atributos_por_amostra,
+                                        atributos_por_amostra));
+  // A file that says nothing of its quantiser keeps the one the user chose for it.
+  if (lido.getQuantizador() != nullptr && !mesmoQuantizador(getQuantizador(), lido.getQuantizador()))
+    diferencas.push_back("o quantizador (" + textoQuantizador(lido.getQuantizador()) + "; antes " +
+                         textoQuantizador(getQuantizador()) + ")");
+  return diferencas;
+}
+
+void ArquivoVolumetrico::adotaDescricaoDe(const ArquivoVolumetrico& lido)
+{
+  grid.copia(lido.grid);
+  atributos_por_amostra = lido.atributos_por_amostra;
+  bytes_por_atributo = lido.bytes_por_atributo;
+  codigo_do_tipo_do_atributo = lido.codigo_do_tipo_do_atributo;
+  recalculaBytesPorAmostra();
+  if (lido.getQuantizador() != nullptr)
+    setQuantizador(lido.getQuantizador());
+  menor_valor = lido.menor_valor;
+  maior_valor = lido.maior_valor;
+  setHistogramaSalvo(nullptr, 0);
+}
+
+std::string ArquivoVolumetrico::textoMudouDesdeOProjeto(const std::vector<std::string>& diferencas) const
+{
+  if (diferencas.empty())
+    return std::string();
+  std::string lista;
+  for (size_t i = 0; i < diferencas.size(); ++i)
+    lista += (i == 0 ? "" : i + 1 == diferencas.size() ? " e " : ", ") + diferencas[i];
+  return textoFormatado("%s\n\nO volume mudou desde que o projeto foi salvo: %s %s. O projeto passa a ler o volume "
+                        "com a descrição que ele tem agora.",
+                        nome_arquivo.c_str(), diferencas.size() == 1 ? "mudou" : "mudaram", lista.c_str());
+}
+
+std::string ArquivoVolumetrico::textoNaoRelido(const ExcecaoBase& erro) const
+{
+  return textoFormatado("%s\n\nA descrição do volume não pôde ser lida de novo; o projeto usa a que guardou.\n\n%s",
+                        nome_arquivo.c_str(), erro.getMensagem());
 }
 
 void ArquivoVolumetrico::recalculaBytesPorAmostra()
@@ -596,6 +700,7 @@ int ArquivoVolumetrico::quantizaProximosTracos()
 void ArquivoVolumetrico::setThreadsQuantizacao(int threads) { blocoQuantizacao.setThreads(threads); }
 void ArquivoVolumetrico::pausaQuantizacao() { blocoQuantizacao.pausa(); }
 void ArquivoVolumetrico::continuaQuantizacao() { blocoQuantizacao.continua(); }
+void ArquivoVolumetrico::paraQuantizacao() { blocoQuantizacao.encerra(); }
 
 void ArquivoVolumetrico::preparaBlocoQuantizacao()
 {

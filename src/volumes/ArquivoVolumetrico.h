@@ -21,6 +21,7 @@
 
 #include "BlocoTracos.h"
 #include "GridVolumetrico.h"
+#include "IdentidadeArquivo.h"
 #include "Item.h"
 
 #include <cstddef>
@@ -31,6 +32,7 @@
 #include <string>
 #include <vector>
 
+class ExcecaoBase;
 class Quantizador;
 class VarreduraValores;
 
@@ -122,7 +124,15 @@ public:
   // Stores the code; codes 1 to 8 also set the bytes per attribute (table in
   // getTextoTipoAtributo), others keep them.
   virtual void setCodigoTipoAtributo(int codigo);
+  // Also forgets the files checked under the old name.
   virtual void setNomeArquivo(const char* nome);
+  // A file whose description a project kept (read from the project text), compared at the
+  // project's opening with the files as they are now: where they differ (another writing put a
+  // new pair at the names, with another quantiser, say), the file takes the description the
+  // files give and the answer says what differed, naming the file; the files are then checked
+  // at every reading as if just opened. Empty when nothing differs or the kind keeps nothing to
+  // compare (the base). A description that cannot be read leaves the project's and says why.
+  virtual std::string confereDescricaoGuardada();
 
   // Starts a sequential reading of the traces of a grid that lies inside the file grid (false
   // when it does not), or of the whole file grid.
@@ -255,6 +265,9 @@ public:
   // The threads start no new trace until continuaQuantizacao.
   void pausaQuantizacao();
   void continuaQuantizacao();
+  // Stops the threads and joins them (the traces under way are finished); the copy's writing
+  // stays open until terminaQuantizacao.
+  void paraQuantizacao();
   // Stops the threads, ends the copy's writing and releases the buffers; false when no
   // quantisation was started. Called before the file is deleted when a quantisation ran. A
   // copy whose every trace was written is kept (terminaEscrita); one that is not whole, after a
@@ -279,8 +292,21 @@ protected:
   // Shares a quantiser with its other holders (a volume).
   void compartilhaQuantizador(const std::shared_ptr<Quantizador>& q);
   void recalculaBytesPorAmostra();
+  // For confereDescricaoGuardada: what differs between this file's description and lido's in
+  // what every kind keeps (the grid, the attributes per sample, the quantiser, whose values are
+  // compared to the six decimals a description keeps; a file without one keeps the quantiser
+  // the user chose), one phrase each; the description of lido (those and the sample type, the
+  // value range) taken over, the saved histogram dropped;
+  // the notice of a changed file naming it, "" without differences; the notice of a description
+  // that could not be read again.
+  std::vector<std::string> diferencasDe(const ArquivoVolumetrico& lido) const;
+  void adotaDescricaoDe(const ArquivoVolumetrico& lido);
+  std::string textoMudouDesdeOProjeto(const std::vector<std::string>& diferencas) const;
+  std::string textoNaoRelido(const ExcecaoBase& erro) const;
 
   std::string nome_arquivo;
+  // The file named nome_arquivo as it was when its description was read (none: not checked).
+  IdentidadeArquivo identidadeArquivo;
   GridVolumetrico grid;        // the file grid
   GridVolumetrico gridLeitura; // the grid of the current reading
   int atributos_por_amostra = 1;

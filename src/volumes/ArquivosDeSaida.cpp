@@ -118,10 +118,14 @@ std::string ArquivosDeSaida::impedimento(const std::vector<std::string>& escrito
 
 std::string ArquivosDeSaida::perguntaSobrescrita(const std::vector<std::string>& escritos)
 {
+  // Each named as the file the writing replaces: where a link leads.
   std::vector<std::string> existentes;
-  for (const std::string& e : escritos)
-    if (existe(e))
-      existentes.push_back(e);
+  for (const std::string& e : escritos) {
+    const std::string alvo = GravacaoArquivo::destino(e);
+    struct stat s;
+    if (::lstat(alvo.c_str(), &s) == 0)
+      existentes.push_back(alvo);
+  }
   if (existentes.empty())
     return "";
   if (existentes.size() == 1)

@@ -29,7 +29,8 @@ public:
   // refusal's text; empty when none.
   static std::string impedimento(const std::vector<std::string>& escritos);
   // The one question before existing written files are replaced ("O arquivo [%s] já
-  // existe.\nSobrescrever?" for one, every path listed for several); empty when none exists.
+  // existe.\nSobrescrever?" for one, every path listed for several), each named as the file
+  // replaced (where a link leads); empty when none exists.
   static std::string perguntaSobrescrita(const std::vector<std::string>& escritos);
 };
 

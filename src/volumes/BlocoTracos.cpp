@@ -1,5 +1,6 @@
 #include "BlocoTracos.h"
 
+#include "Relogio.h"
 #include "processos.h"
 #include "threadDeFundo.h"
 
@@ -7,6 +8,7 @@
 #include <chrono>
 #include <new>
 #include <system_error>
+#include <utility>
 
 BlocoTracos::~BlocoTracos()
 {
@@ -14,6 +16,10 @@ BlocoTracos::~BlocoTracos()
 }
 
 void BlocoTracos::setThreads(int t) { threadsPedidas = t; }
+
+void BlocoTracos::setAcompanhamento(int ms) { acompanhamentoMs = std::max(1, ms); }
+
+int BlocoTracos::getAcompanhamento() const { return acompanhamentoMs; }
 
 int BlocoTracos::getThreads() const
 {
@@ -133,9 +139,17 @@ void BlocoTracos::saiDeVez()
 {
   // After the thread left trava for the last time: the calling thread, which waits for the end
   // on travaFim alone, never queues behind a thread that holds the work's lock.
-  std::lock_guard<std::mutex> l(travaFim);
-  if (--ativos == 0)
-    acabou.notify_all();
+  bool ultima;
+  {
+    std::lock_guard<std::mutex> l(travaFim);
+    ultima = --ativos == 0;
+    if (ultima)
+      acabou.notify_all();
+  }
+  // A step that found the threads at work let the loop sleep: the end is its to take. Only the
+  // loop is touched here, never the block, which may be gone once the count is 0.
+  if (ultima)
+    processos_desperta();
 }
 
 template <class Funcao>
@@ -149,10 +163,13 @@ void BlocoTracos::criaThread(Funcao f)
   ++ativos;
 }
 
-void BlocoTracos::registraFalha(std::exception_ptr f)
+void BlocoTracos::registraFalha(std::exception_ptr& f)
 {
+  // Taken over under the lock with the caller's share: a thread keeps none that it would let go
+  // after leaving the lock, when the calling thread may already hold the failure and free it.
   if (f && !falha)
-    falha = f;
+    falha = std::move(f);
+  f = nullptr;
 }
 
 // ---- On the calling thread ----
@@ -346,7 +363,7 @@ void BlocoTracos::trabalhador(int thread)
     l.unlock();
     for (int64_t i = de; i < de + r; ++i)
       calcula(thread, i);
-    const std::exception_ptr f = grava && gravaPosicional ? gravaPeca(de, r) : nullptr;
+    std::exception_ptr f = grava && gravaPosicional ? gravaPeca(de, r) : nullptr;
     l.lock();
     if (f) {
       registraFalha(f);
@@ -450,7 +467,7 @@ void BlocoTracos::escritor()
     const int64_t de = inicioPeca(k);
     const int64_t r = lidosNoLugar[static_cast<size_t>(k % lugares)];
     l.unlock();
-    const std::exception_ptr f = gravaPeca(de, r);
+    std::exception_ptr f = gravaPeca(de, r);
     l.lock();
     if (f) {
       registraFalha(f);
@@ -490,22 +507,29 @@ int64_t BlocoTracos::passo(int esperaMs)
       bloco = std::max<int64_t>(1, bloco / 2);
     return feitos;
   }
+  // A step of the scheduler never waits: the last thread wakes the loop.
+  const bool noPasso = processos_em_passo();
+  if (esperaMs < 0)
+    esperaMs = noPasso ? 0 : ESPERA_MS;
   // The step that started the threads has spent its time starting them: it waits for nothing.
   if (iniciou)
-    return feitos;
-  processos_nota_etapa("espera pelas threads");
+    esperaMs = 0;
+  processos_nota_etapa("acompanha as threads");
   {
     std::unique_lock<std::mutex> l(travaFim);
-    acabou.wait_for(l, std::chrono::milliseconds(std::max(0, esperaMs)), [&] { return ativos == 0; });
+    acabou.wait_for(l, std::chrono::milliseconds(esperaMs), [&] { return ativos == 0; });
     feitos = feitosThreads;
-    if (ativos > 0)
+    if (ativos > 0) {
+      if (noPasso)
+        processos_aguarda_trabalho(Relogio::agoraMs() + acompanhamentoMs);
       return feitos;
+    }
   }
   std::exception_ptr f;
   {
     // No thread is left to hold it.
     std::lock_guard<std::mutex> l(trava);
-    f = falha;
+    f = std::move(falha);
     falha = nullptr;
     feitos = feitosThreads;
   }

@@ -1,7 +1,9 @@
 // The threads of a long trace-by-trace computation (an attribute, a quantisation, a value scan):
 // traces are read, computed and written a piece of a few hundred kB at a time, on every core,
 // while the window's loop goes on. Each step of the scheduler only collects what the threads
-// did (passo), so the loop is never held by the computation itself.
+// did (passo) and waits for nothing: it tells the scheduler that it waits for the threads, the
+// loop sleeps, and the last thread to end wakes it (processos_desperta); meanwhile the loop comes
+// back only to show how far they got, every ACOMPANHAMENTO_MS.
 //
 // Reading and writing each go one of two ways, as the files allow:
 // - in order: a thread of their own reads the pieces one after another (the writing thread
@@ -46,9 +48,12 @@ public:
   // The longest a step computes on the calling thread (only where no thread starts), in
   // milliseconds.
   static constexpr int ALVO_MS = 15;
-  // The longest a step waits for the threads, in milliseconds (the step ends at once when the
-  // run does).
+  // The longest a caller outside the scheduler's steps (a run at once, on a thread of its own)
+  // waits for the threads in passo, in milliseconds (it returns at once when the run ends).
   static constexpr int ESPERA_MS = 10;
+  // While the threads work, the loop comes back after this many milliseconds to show their
+  // progress (their end wakes it at once).
+  static constexpr int ACOMPANHAMENTO_MS = 50;
   // Samples read and written at a time (256 kB of floats): a piece holds this many samples' worth
   // of traces, at least one.
   static constexpr int64_t AMOSTRAS_POR_PEDACO = int64_t{1} << 16;
@@ -96,12 +101,17 @@ public:
   // Optional, set before the first passo (kept over reinicia).
   void setPreparo(Prepara prepara);
 
-  // One step: the first starts the threads (and waits for nothing more); each later step waits at
-  // most esperaMs (ESPERA_MS by default; 0 only looks) for their end. Where no thread starts,
-  // each step does a block of traces here instead (see above). Answers the traces done so far
-  // (read, computed and written); once the threads have stopped after a failure, throws it
-  // (once).
-  int64_t passo(int esperaMs = ESPERA_MS);
+  // One step: the first starts the threads; a later one takes what they did. Inside a step of the
+  // scheduler it waits for nothing, and while the threads still work it tells the scheduler so
+  // (processos_aguarda_trabalho, the next look getAcompanhamento() ms on); elsewhere it waits at
+  // most ESPERA_MS for their end. esperaMs 0 or more waits that long wherever it is called
+  // (0 only looks). Where no thread starts, each step does a block of traces here instead (see
+  // above). Answers the traces done so far (read, computed and written); once the threads have
+  // stopped after a failure, throws it (once).
+  int64_t passo(int esperaMs = -1);
+  // The period of the loop's looks at the threads' progress: ACOMPANHAMENTO_MS by default.
+  void setAcompanhamento(int ms);
+  int getAcompanhamento() const;
   // Every trace is done, or the run stopped (a failure, encerra).
   bool terminado() const;
   // Traces done so far.
@@ -139,7 +149,7 @@ private:
   bool lugarLivre(int64_t k) const;
   // Piece k with r traces is done: counted, its place freed; under the lock.
   void retira(int64_t k, int64_t r);
-  void registraFalha(std::exception_ptr f);
+  void registraFalha(std::exception_ptr& f);
   // Reads traces [de, ate) (called without the lock held): those read, never more than asked;
   // a failure in falhaLeitura.
   int64_t leTrecho(int64_t de, int64_t ate, std::exception_ptr& falhaLeitura);
@@ -151,13 +161,14 @@ private:
   void espera(std::unique_lock<std::mutex>& l, Condicao c);
   void avisa();
   void sai();
-  // A thread's very last act (see travaFim).
+  // A thread's very last act (see travaFim); the last one wakes the loop.
   void saiDeVez();
   // Starts a thread running f, counted among those the end waits for.
   template <class Funcao>
   void criaThread(Funcao f);
 
   int threadsPedidas = 0;
+  int acompanhamentoMs = ACOMPANHAMENTO_MS;
   int numThreads = 1;
   int64_t tracos = 0;
   int64_t pedaco = 1;

@@ -8,7 +8,8 @@ namespace {
 int medeProcessador()
 {
 #if defined(__x86_64__) || defined(__i386__)
-  if (__builtin_cpu_supports("avx512f"))
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq") &&
+      __builtin_cpu_supports("avx512bw"))
     return LarguraVetorial::AVX512;
   if (__builtin_cpu_supports("avx2"))
     return LarguraVetorial::AVX2;

@@ -2,16 +2,14 @@
 
 #include "ArquivoVolumetrico.h"
 #include "ExcecaoBase.h"
-#include "Relogio.h"
-#include "TrabalhoAoFundo.h"
 #include "mensagem.h"
-#include "processos.h"
 
 #include <string>
 
-QuantizaProcesso::QuantizaProcesso(ArquivoVolumetrico* a) : arquivo(a) {}
-
-QuantizaProcesso::~QuantizaProcesso() = default;
+QuantizaProcesso::QuantizaProcesso(ArquivoVolumetrico* a)
+    : ProcessoComFimAoFundo("QuantizaProcesso", "Erro na finalização do processo de quantização"), arquivo(a)
+{
+}
 
 void QuantizaProcesso::setArquivo(ArquivoVolumetrico* a)
 {
@@ -51,27 +49,16 @@ bool QuantizaProcesso::isConcluido() const
 
 bool QuantizaProcesso::isErro() const
 {
-  return erro;
+  return erro || isErroFim();
 }
 
-void QuantizaProcesso::executaPasso()
+bool QuantizaProcesso::passoDoTrabalho()
 {
-  if (fim) {
-    if (fim->pronto())
-      concluiFim();
-    else
-      aguardaAte(Relogio::agoraMs() + 5);
-    return;
-  }
-  if (!quantizando) {
-    // Started without a quantisation to run: it ends without having reached an end.
-    termina();
-    return;
-  }
-  if (arquivo->quantizaProximosTracos() > 0) {
-    notificaObservadores(nullptr);
-    return;
-  }
+  // Started without a quantisation to run: it ends without having reached an end.
+  if (!quantizando)
+    return false;
+  if (arquivo->quantizaProximosTracos() > 0)
+    return true;
   if (arquivo->getErroQuantizacao()) {
     erro = true;
     // The failed trace's reason, when it gave one, follows the message.
@@ -82,80 +69,43 @@ void QuantizaProcesso::executaPasso()
     mostraMensagem("QuantizaProcesso", texto.c_str());
   }
   concluido = true;
-  // The copy closed and put in place on a thread; the process ends (the last thing: the owner
-  // may delete it when it learns of its end) once that is done.
-  processos_nota_etapa("fim: fecha a copia");
+  return false;
+}
+
+bool QuantizaProcesso::fimDoTrabalho(std::string* causa)
+{
+  if (!quantizando)
+    return true;
   quantizando = false;
-  ArquivoVolumetrico* a = arquivo;
-  fim.reset(new TrabalhoAoFundo([this, a] {
-    try {
-      return a->terminaQuantizacao();
-    } catch (const ExcecaoBase& e) {
-      detalheFim = e.getMensagem();
-      return false;
-    }
-  }));
-  aguardaAte(Relogio::agoraMs() + 5);
-}
-
-void QuantizaProcesso::concluiFim()
-{
-  const bool ok = fim->espera();
-  fim.reset();
-  if (!ok) {
-    erro = true;
-    std::string texto = "Erro na finalização do do processo de quantização";
-    if (!detalheFim.empty())
-      texto += "\n\n" + detalheFim;
-    mostraMensagem("QuantizaProcesso", texto.c_str());
+  try {
+    return arquivo->terminaQuantizacao();
+  } catch (const ExcecaoBase& e) {
+    *causa = e.getMensagem();
+    return false;
   }
-  Processo::termina();
 }
 
-void QuantizaProcesso::termina()
-{
-  if (fim) {
-    concluiFim();
-    return;
-  }
-  processos_nota_etapa("fim: fecha a copia");
-  if (quantizando) {
-    quantizando = false;
-    bool ok = false;
-    std::string detalhe;
-    try {
-      ok = arquivo->terminaQuantizacao();
-    } catch (const ExcecaoBase& e) {
-      detalhe = e.getMensagem();
-    }
-    if (!ok) {
-      erro = true;
-      std::string texto = "Erro na finalização do do processo de quantização";
-      if (!detalhe.empty())
-        texto += "\n\n" + detalhe;
-      mostraMensagem("QuantizaProcesso", texto.c_str());
-    }
-  }
-  Processo::termina();
-}
-
-void QuantizaProcesso::pausa()
-{
-  if (quantizando && !fim && getEstado() == EXECUTANDO)
-    arquivo->pausaQuantizacao();
-  Processo::pausa();
-}
-
-void QuantizaProcesso::continua()
-{
-  if (quantizando && !fim && getEstado() == SUSPENSO)
-    arquivo->continuaQuantizacao();
-  Processo::continua();
-}
-
-double QuantizaProcesso::getProgresso()
+double QuantizaProcesso::progressoDoTrabalho()
 {
   return arquivo != nullptr ? arquivo->getProgressoQuantizacao() : 0.0;
+}
+
+void QuantizaProcesso::pausaTrabalho()
+{
+  if (quantizando)
+    arquivo->pausaQuantizacao();
+}
+
+void QuantizaProcesso::continuaTrabalho()
+{
+  if (quantizando)
+    arquivo->continuaQuantizacao();
+}
+
+void QuantizaProcesso::paraTrabalho()
+{
+  if (quantizando)
+    arquivo->paraQuantizacao();
 }
 
 bool QuantizaProcesso::usa(const Item* objeto) const

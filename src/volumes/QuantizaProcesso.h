@@ -1,8 +1,8 @@
 // The background process that writes a one-byte copy of a volume file of reals through a
-// quantiser, on threads that its steps follow. The volume file does the work
-// (ArquivoVolumetrico::quantiza, quantizaProximosTracos, terminaQuantizacao); its reading must
-// be open on the grid to copy before the process starts, and its owner ends that reading once
-// the process has ended.
+// quantiser, on threads that its steps follow, then ends the copy on a worker. The volume file
+// does the work (ArquivoVolumetrico::quantiza, quantizaProximosTracos, terminaQuantizacao); its
+// reading must be open on the grid to copy before the process starts, and its owner ends that
+// reading once the process has ended.
 //
 // The process owns neither the file, nor the copy, nor the quantiser. When it has ended by
 // itself, isConcluido is true; isErro then tells a failed quantisation (a trace that could not
@@ -11,20 +11,16 @@
 #ifndef QUANTIZAPROCESSO_H
 #define QUANTIZAPROCESSO_H
 
-#include "Processo.h"
+#include "ProcessoComFimAoFundo.h"
 
-#include <memory>
 #include <string>
 
 class ArquivoVolumetrico;
 class Quantizador;
-class TrabalhoAoFundo;
 
-class QuantizaProcesso : public Processo {
+class QuantizaProcesso : public ProcessoComFimAoFundo {
 public:
   explicit QuantizaProcesso(ArquivoVolumetrico* arquivo = nullptr);
-  // Waits for an end still being made on its thread.
-  ~QuantizaProcesso() override;
 
   void setArquivo(ArquivoVolumetrico* arquivo);
   // Prepares the copy named nome (the file's quantiza) and starts the process, named
@@ -35,33 +31,29 @@ public:
   bool iniciaQuantizacao(Quantizador* q, const char* nome);
   // The quantisation reached its end (every trace, or a failure), not cancelled.
   bool isConcluido() const;
-  // The quantisation failed: a trace, or the closing of the copy.
+  // The quantisation failed: a trace, or the closing of the copy ("Erro na finalização do
+  // processo de quantização", followed by the reason, said in a message box).
   bool isErro() const;
-
-  // A block of traces; after the last one, or a failed one, the copy is ended on a thread of its
-  // own (synced and put in place off the window's loop), and the process ends once it is.
-  void executaPasso() override;
-  // Ends the copy's writing (once), then the process. Never throws: a copy that cannot be
-  // closed is reported in a message box and marks the quantisation as failed.
-  void termina() override;
-  // Also the file's threads.
-  void pausa() override;
-  void continua() override;
-  // The file's traces done / traces to quantise.
-  double getProgresso() override;
   // The file it quantises.
   bool usa(const Item* objeto) const override;
 
-private:
-  // Takes the end the thread made: the message on failure, then the process ends.
-  void concluiFim();
+protected:
+  // A block of traces; false after the last one, or a failed one (said in a message box).
+  bool passoDoTrabalho() override;
+  // Ends the copy's writing (once a run): the copy kept when whole, given up otherwise.
+  bool fimDoTrabalho(std::string* causa) override;
+  // The file's traces done / traces to quantise.
+  double progressoDoTrabalho() override;
+  // The file's threads.
+  void pausaTrabalho() override;
+  void continuaTrabalho() override;
+  void paraTrabalho() override;
 
-  std::unique_ptr<TrabalhoAoFundo> fim;
-  std::string detalheFim;
+private:
   ArquivoVolumetrico* arquivo;
   bool concluido = false;
   bool erro = false;
-  bool quantizando = false; // the file holds an open quantisation that termina must end
+  bool quantizando = false; // the file holds an open quantisation that the end must end
 };
 
 #endif

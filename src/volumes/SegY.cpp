@@ -11,6 +11,8 @@
 #include "ExcecaoSegYBuffInsuficiente.h"
 #include "ExcecaoSegYPosicaoInvalida.h"
 #include "GravacaoArquivo.h"
+#include "LarguraVetorial.h"
+#include "abreParaLeitura.h"
 #include "arquivo64.h"
 
 #include <algorithm>
@@ -210,12 +212,6 @@ __attribute__((target("avx2"))) int ibmParaIeeeAvx2(const char* origem, float* d
   return i;
 }
 
-bool temAvx2()
-{
-  static const bool tem = __builtin_cpu_supports("avx2");
-  return tem;
-}
-
 // 32-bit words reversed, eight or four at a time (origem may be destino).
 __attribute__((target("avx2"))) int inverte32Avx2(const char* origem, char* destino, int n)
 {
@@ -246,9 +242,11 @@ void inverte32s(const char* origem, char* destino, int n)
 {
   int i = 0;
 #ifdef SEGY_X86
-  if (temAvx2())
+  const int largura = LarguraVetorial::permitida();
+  if (largura >= LarguraVetorial::AVX2)
     i = inverte32Avx2(origem, destino, n);
-  i += inverte32Sse2(origem + 4 * static_cast<size_t>(i), destino + 4 * static_cast<size_t>(i), n - i);
+  if (largura >= LarguraVetorial::SSE2)
+    i += inverte32Sse2(origem + 4 * static_cast<size_t>(i), destino + 4 * static_cast<size_t>(i), n - i);
 #endif
   for (; i < n; ++i) {
     uint32_t w;
@@ -290,10 +288,12 @@ int converte_ibm_ieee(const void* origem, float* destino, int n, bool ordemMaqui
   int feitos = 0;
 #ifdef SEGY_X86
   // Each block is loaded whole before it is stored, so origem may be destino. Blocks of eight,
-  // then of four, then one word at a time.
-  if (temAvx2())
+  // then of four, then one word at a time, as wide as the allowance takes (LarguraVetorial).
+  const int largura = LarguraVetorial::permitida();
+  if (largura >= LarguraVetorial::AVX2)
     feitos = ibmParaIeeeAvx2(o, destino, n, troca);
-  feitos += ibmParaIeeeSse2(o + 4 * static_cast<size_t>(feitos), destino + feitos, n - feitos, troca);
+  if (largura >= LarguraVetorial::SSE2)
+    feitos += ibmParaIeeeSse2(o + 4 * static_cast<size_t>(feitos), destino + feitos, n - feitos, troca);
 #endif
   if (feitos < n)
     ibmParaIeeeEscalar(o + 4 * static_cast<size_t>(feitos), destino + feitos, n - feitos, troca);
@@ -388,9 +388,12 @@ SegY::SegY()
 SegY::SegY(const char* nome) : SegY()
 {
   const char* n = nome != nullptr ? nome : "";
-  stream = std::fopen(n, "rb");
+  // Without waiting on what is at the name, and only a regular file (a FIFO would hold the
+  // program, a device or a folder is no SEG-Y file).
+  std::string motivo;
+  stream = abreStreamParaLeitura(n, &motivo);
   if (stream == nullptr)
-    throw ExcecaoAbrirArquivoLeitura(n, errno);
+    throw ExcecaoAbrirArquivoLeitura(textoRecusaLeitura(n, motivo).c_str());
   bufferStream = new (std::nothrow) char[TAMANHO_BUFFER_STREAM];
   if (bufferStream != nullptr)
     std::setvbuf(stream, bufferStream, _IOFBF, TAMANHO_BUFFER_STREAM);

@@ -10,6 +10,7 @@
 #include "ExcecaoSegYBuffInsuficiente.h"
 #include "ExcecaoLerArquivo.h"
 #include "GridVolumetrico.h"
+#include "ObservadorVarredura.h"
 #include "SegY.h"
 #include "arquivo64.h"
 #include "processos.h"
@@ -328,9 +329,7 @@ std::atomic<int> SegY3D::threadsPadrao{0};
 
 void SegY3D::setThreads(int t) { threadsPadrao = std::max(0, t); }
 
-std::atomic<void (*)()> SegY3D::antesDaVarredura{nullptr};
-
-void SegY3D::setAntesDaVarredura(void (*funcao)()) { antesDaVarredura = funcao; }
+void SegY3D::setObservador(ObservadorVarredura* o) { observador = o; }
 
 SegY3D::SegY3D(SegY* l) : leitor(l) {}
 
@@ -397,8 +396,8 @@ bool SegY3D::inicia()
 void SegY3D::varreEmFundo()
 {
   threadDeFundo();
-  if (void (*antes)() = antesDaVarredura.load())
-    antes();
+  if (observador != nullptr)
+    observador->antesDaVarredura();
   std::exception_ptr f;
   try {
     leInicio();
@@ -412,7 +411,9 @@ void SegY3D::varreEmFundo()
   paralela.reset();
   fundo->feito.store(tracoAtual, std::memory_order_relaxed);
   std::lock_guard<std::mutex> l(fundo->trava);
-  fundo->falha = f;
+  // Handed over, not copied: this thread keeps no share of the failure that it would let go
+  // after leaving the lock, when the loop may already hold and free it.
+  fundo->falha = std::move(f);
   fundo->acabou = true;
   fundo->mudou.notify_all();
 }
@@ -485,6 +486,11 @@ void SegY3D::termina()
   paraFundo();
   paralela.reset();
   Processo::termina();
+}
+
+void SegY3D::interrompe()
+{
+  paraFundo();
 }
 
 void SegY3D::pausa()

@@ -45,6 +45,7 @@
 #include <string>
 
 class GridVolumetrico;
+class ObservadorVarredura;
 class SegY;
 
 class SegY3D : public Processo {
@@ -66,6 +67,8 @@ public:
   double getProgresso() override;
   // The scan's threads stop with the process (ended) and wait while it is paused.
   void termina() override;
+  // The scan's thread stopped and joined.
+  void interrompe() override;
   void pausa() override;
   void continua() override;
   // True only once the stepped scan ended by itself with a geometry.
@@ -73,10 +76,9 @@ public:
   // Threads of the scans made from now on: 0 (the default) one per core where the file allows
   // it, 1 the one-thread walk (on the stepped scan's own thread all the same).
   static void setThreads(int threads);
-  // A function the stepped scan's own thread calls before it reads anything (null, the default:
-  // none). Tests hold the scan there, as a large file or a slow disk would, until the user's
-  // answer they are after has been given.
-  static void setAntesDaVarredura(void (*funcao)());
+  // Who sees the stepped scan's thread (null, the default: none); it must outlive the scan. Read
+  // by inicia.
+  void setObservador(ObservadorVarredura* observador);
   // The longest a step waits for the scan, in milliseconds.
   static constexpr int ESPERA_MS = 10;
   // Bytes of the file, trace headers included, that a thread reads and takes in one piece; the
@@ -271,9 +273,9 @@ private:
   // at-once form).
   std::unique_ptr<Fundo> fundo;
   int64_t bytesArquivo = 0; // the file's length, for the progress
+  ObservadorVarredura* observador = nullptr;
 
   static std::atomic<int> threadsPadrao;
-  static std::atomic<void (*)()> antesDaVarredura;
 };
 
 #endif

@@ -121,6 +121,11 @@ void VarreduraValores::termina()
     Processo::termina();
 }
 
+void VarreduraValores::interrompe()
+{
+  bloco.encerra();
+}
+
 double VarreduraValores::getProgresso()
 {
   if (concluida)

@@ -33,6 +33,8 @@ public:
   void executaPasso() override;
   // Stops the threads, closes the reading, then ends the process.
   void termina() override;
+  // The threads stopped and joined; the reading stays open.
+  void interrompe() override;
   double getProgresso() override;
   // Every trace was read and the file has its values.
   bool isConcluida() const;

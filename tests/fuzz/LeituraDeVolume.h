@@ -8,7 +8,13 @@
 #include "GridVolumetrico.h"
 #include "Quantizador.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <random>
+#include <string>
 #include <vector>
 
 // The grid with every kInline-th inline, every kCrossline-th crossline and every second time
@@ -51,6 +57,86 @@ inline void leTracos(ArquivoVolumetrico& a, const GridVolumetrico& g, int tracos
       a.getHistograma(tracosHistograma, &q, classes.data(), nClasses);
     }
   } catch (ExcecaoBase&) {
+  }
+  a.terminaLeitura();
+}
+
+// The reading at the traces' places (the threads' leTracosEm) against the reading in order, on
+// a grid of reals of at most 512 traces: pieces of pedaco traces asked in a shuffled order must
+// give the traces, headers and failure of the reading in order. A piece before the first trace
+// the reading in order could not give is read whole; one that holds that trace stops there, with
+// the same message; pieces after it are free (the run fails at that trace anyway). A difference
+// aborts.
+inline void comparaLeituraPosicional(ArquivoVolumetrico& a, const GridVolumetrico& g, int pedaco, uint32_t semente)
+{
+  const int64_t n = g.getNumTracos();
+  const int64_t v = static_cast<int64_t>(g.getNumTempos()) * a.getAtributosPorAmostra();
+  const size_t h = static_cast<size_t>(a.getTamanhoHeaderTraco());
+  if (a.getBytesPorAtributo() != 4 || n <= 0 || n > 512 || v <= 0 || v > 4096 || pedaco < 1)
+    return;
+  auto mensagem = [](const std::exception_ptr& f) -> std::string {
+    try {
+      std::rethrow_exception(f);
+    } catch (ExcecaoBase& e) {
+      return e.getMensagem();
+    } catch (...) {
+      return "?";
+    }
+  };
+  auto le = [&](std::vector<float>& tracos, std::vector<unsigned char>& headers) -> bool {
+    tracos.assign(static_cast<size_t>(n * v), -7.0f);
+    headers.assign(static_cast<size_t>(n) * std::max<size_t>(h, 1), 0xEE);
+    try {
+      return a.iniciaLeitura(g);
+    } catch (ExcecaoBase&) {
+      a.terminaLeitura();
+      return false;
+    }
+  };
+  std::vector<float> ordem, lugares;
+  std::vector<unsigned char> hOrdem, hLugares;
+  if (!le(ordem, hOrdem))
+    return;
+  std::exception_ptr falha;
+  const int64_t lidos =
+      a.leTracos(static_cast<int>(n), h ? hOrdem.data() : nullptr, h, ordem.data(), static_cast<size_t>(v), &falha);
+  const std::string falhaOrdem = falha ? mensagem(falha) : std::string();
+  a.terminaLeitura();
+
+  if (!le(lugares, hLugares))
+    std::abort(); // the same start as in order
+  if (!a.leituraPosicional()) {
+    a.terminaLeitura();
+    return;
+  }
+  std::vector<int64_t> pecas;
+  for (int64_t de = 0; de < n; de += pedaco)
+    pecas.push_back(de);
+  std::shuffle(pecas.begin(), pecas.end(), std::mt19937(semente));
+  for (int64_t de : pecas) {
+    const int quantos = static_cast<int>(std::min<int64_t>(pedaco, n - de));
+    std::exception_ptr f;
+    float* tracos = lugares.data() + de * v;
+    int feitos;
+    if (h)
+      feitos = a.leTracosEm(de, quantos, hLugares.data() + static_cast<size_t>(de) * h, h, tracos,
+                            static_cast<size_t>(v), &f);
+    else
+      feitos = a.leTracosEm(de, quantos, tracos, static_cast<size_t>(v), &f);
+    if (de >= lidos && lidos < n)
+      continue;
+    const int64_t esperados = std::min<int64_t>(quantos, lidos - de);
+    if (feitos != esperados)
+      std::abort();
+    if (esperados < quantos && (f ? mensagem(f) : std::string()) != falhaOrdem)
+      std::abort();
+    if (esperados == quantos && f)
+      std::abort();
+    if (std::memcmp(tracos, ordem.data() + de * v, static_cast<size_t>(feitos * v) * sizeof(float)) != 0)
+      std::abort();
+    if (h && std::memcmp(hLugares.data() + static_cast<size_t>(de) * h, hOrdem.data() + static_cast<size_t>(de) * h,
+                         static_cast<size_t>(feitos) * h) != 0)
+      std::abort();
   }
   a.terminaLeitura();
 }

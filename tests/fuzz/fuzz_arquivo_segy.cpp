@@ -1,6 +1,7 @@
 // Opening a SEG-Y volume file as the factory does (the private block and the regular geometry
 // of signed files, the geometry scan of the others), then reading it whole and as a decimated
-// sub-grid, its histogram, a one-byte copy of it reopened through its block, and the volume
+// sub-grid (in order, and at the traces' places in pieces asked in a shuffled order, which must
+// give the same traces and failure), its histogram, a one-byte copy of it reopened through its block, and the volume
 // file's project text. Inputs are a signed file with fuzzed bytes patched in, a file whose
 // binary header and traces are the input, or a project text.
 #include "ArquivoSegY.h"
@@ -91,6 +92,11 @@ void exercita(ArquivoSegY& a, bool copia)
     return;
   leTracos(a, g, 8, 16);
   leTracos(a, gridDecimado(g, 2, 3), 8, 16);
+  // The threads' reading at the traces' places gives what the reading in order gives, damaged
+  // headers included, whatever order its pieces come in.
+  const uint32_t semente = static_cast<uint32_t>(g.getNumTracos()) * 31u + static_cast<uint32_t>(valores);
+  comparaLeituraPosicional(a, g, 1 + static_cast<int>(semente % 5), semente);
+  comparaLeituraPosicional(a, gridDecimado(g, 2, 3), 2, semente + 1);
 
   if (!copia || a.getBytesPorAtributo() == 1 || g.getNumTracos() > 256)
     return;

@@ -183,6 +183,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
     const GridVolumetrico g(*m.getGrid());
     leTracos(m, g, 4, 8);
     leTracos(m, gridDecimado(g, 2, 2), 4, 8);
+    // The threads' reading over the parts gives what the reading in order gives.
+    comparaLeituraPosicional(m, g, 1 + static_cast<int>(tamanho % 4), static_cast<uint32_t>(tamanho));
     std::vector<std::string> partes;
     for (int i = 0; i < m.getNumPartes(); ++i)
       partes.push_back(m.getEntrada(i).nomeArquivo);

@@ -141,6 +141,41 @@ TEST_F(PlayerTest, DefaultsAreInstalledAtTheStartOfPlay) {
   EXPECT_EQ(grSetLineWidth(-1), 1);
 }
 
+// A trace plot's parameters belong to the play that set them: a metafile whose traces rely on
+// the defaults (no samples: nothing drawn) draws the same after one that set a wiggle of twenty
+// samples as it does alone.
+TEST_F(PlayerTest, EveryPlayStartsWithoutTheTracePlotOfThePlayBefore) {
+  const std::string picture = "BEGMF 'x'; BEGPIC 'p'; VDCEXT (0,0) (100,100); BEGPICBODY; ";
+  const std::string sets = fileWith(
+      "trace_sets.cgm",
+      picture + "gdp -4 (20,10) (0,4) (1,0) (15,0), '1 10 1 0 50 -50 1 2 20 0 1 0 0 0 0'; " +
+          "gdp -5, '1 -1 1 -1 1 -1 1 -1 1 -1 1 -1 1 -1 1 -1 1 -1 1 -1'; ENDPIC; ENDMF;");
+  const std::string relies =
+      fileWith("trace_relies.cgm", picture + "LINE (10,95) (90,95); " +
+                                       "gdp -5, '2 -2 2 -2 2 -2 2 -2 2 -2 2 -2 2 -2 2 -2 2 -2 2 -2'; " +
+                                       "gdp -5, '2 -2 2 -2'; ENDPIC; ENDMF;");
+  auto pixels = [](GrCanvas *c) {
+    std::vector<int> p;
+    for (int y = 0; y < c->height; y++)
+      for (int x = 0; x < c->width; x++) p.push_back(at(c, x, y));
+    return p;
+  };
+  GrCanvas *alone = rgb(100, 100);
+  ASSERT_EQ(grPlay(grDriverCGM(), 0, 99, 0, 99, relies.c_str()), 0);
+  const int line = count(alone, 0x000000);
+  EXPECT_GT(line, 0) << "the line alone";
+  GrCanvas *first = rgb(100, 100);
+  ASSERT_EQ(grPlay(grDriverCGM(), 0, 99, 0, 99, sets.c_str()), 0);
+  EXPECT_GT(count(first, 0x000000), 20) << "the first metafile draws its trace";
+  for (int again = 0; again < 2; again++) {
+    GrCanvas *after = rgb(100, 100);
+    ASSERT_EQ(grPlay(grDriverCGM(), 0, 99, 0, 99, relies.c_str()), 0);
+    EXPECT_TRUE(pixels(after) == pixels(alone))
+        << "play " << again << ": " << count(after, 0x000000) << " black pixels, " << line << " alone";
+  }
+  EXPECT_EQ(cgmTraceParameters().sampleCount, 0);
+}
+
 TEST_F(PlayerTest, ExtentIsWidenedToTheAreaAspect) {
   rgb(401, 201);
   ASSERT_EQ(cgmStartPlay(0, 400, 0, 200), 0);

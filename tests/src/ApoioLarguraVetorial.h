@@ -1,7 +1,7 @@
-// Runs a check once for every vector width the processor has, the value loops limited to each
-// in turn (LarguraVetorial): a run of the program takes only the widest, so a fault in a
-// narrower form would otherwise pass every test on this machine. Each run's failures name its
-// width; the limit is lifted afterwards.
+// Runs a check once for every vector width the processor has, every vector loop of the program
+// limited to each in turn (LarguraVetorial): a run of the program takes only the widest, so a
+// fault in a narrower form would otherwise pass every test on this machine. Each run's failures
+// name its width; the limit is lifted afterwards.
 #ifndef APOIOLARGURAVETORIAL_H
 #define APOIOLARGURAVETORIAL_H
 
@@ -9,14 +9,20 @@
 
 #include <gtest/gtest.h>
 
+// The vector loops limited to a width while it lives (NENHUMA: the one-value forms alone).
+class LarguraLimitada {
+public:
+  explicit LarguraLimitada(int largura) { LarguraVetorial::limita(largura); }
+  ~LarguraLimitada() { LarguraVetorial::limita(LarguraVetorial::doProcessador()); }
+  LarguraLimitada(const LarguraLimitada&) = delete;
+  LarguraLimitada& operator=(const LarguraLimitada&) = delete;
+};
+
 template <class F>
 void emCadaLargura(F&& verifica)
 {
-  struct Levanta {
-    ~Levanta() { LarguraVetorial::limita(LarguraVetorial::doProcessador()); }
-  } levanta;
   for (int largura : LarguraVetorial::disponiveis()) {
-    LarguraVetorial::limita(largura);
+    LarguraLimitada limite(largura);
     SCOPED_TRACE(testing::Message() << "loop of " << largura << " bits");
     verifica();
   }

@@ -8,13 +8,18 @@
 #include "Observador.h"
 #include "Processo.h"
 #include "Relogio.h"
+#include "kel.h"
 #include "mensagem.h"
 #include "processos.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -71,18 +76,24 @@ public:
   }
 };
 
-// Passes of the scheduler until the process ends (at most 10000); answers how many were given.
-// Between passes this thread sleeps, as the toolkit's loop does, while every running process
-// only waits for a date less than a second away (work going on on threads of their own).
-inline int rodaAteOFim(Processo& p)
+// Passes of the scheduler until the process ends (at most 10000); answers how many were given,
+// and in uteis (when given) those in which the process's step did more than wait. Between passes
+// this thread sleeps, as the toolkit's loop does, while every running process only waits for a
+// date less than a second away (work going on on threads of their own), or a millisecond while
+// they wait for a worker to wake the loop (no date).
+inline int rodaAteOFim(Processo& p, int* uteis = nullptr)
 {
   int passes = 0;
+  if (uteis != nullptr)
+    *uteis = 0;
   while (p.getEstado() != Processo::ENCERRADO && passes < 10000) {
     processos_executa_passo();
     ++passes;
+    if (uteis != nullptr && !p.soAguardou())
+      ++*uteis;
     int64_t prazo = Processo::SEM_PRAZO;
-    if (p.getEstado() != Processo::ENCERRADO && processos_aguardam(&prazo) && prazo != Processo::SEM_PRAZO) {
-      const int64_t falta = prazo - Relogio::agoraMs();
+    if (p.getEstado() != Processo::ENCERRADO && processos_aguardam(&prazo)) {
+      const int64_t falta = prazo == Processo::SEM_PRAZO ? 1 : prazo - Relogio::agoraMs();
       if (falta > 0 && falta <= 1000)
         std::this_thread::sleep_for(std::chrono::milliseconds(falta));
     }
@@ -99,6 +110,113 @@ inline void esvaziaProcessos()
   // the toolkit's close.
   processos_finaliza();
 }
+
+// A gate a thread waits at until it is opened, within a bound (a loop that never lets it be
+// opened must not hang the test).
+class Portao {
+public:
+  // Whether it was opened within the bound.
+  bool espera()
+  {
+    std::unique_lock<std::mutex> l(trava);
+    return mudou.wait_for(l, std::chrono::seconds(20), [&] { return aberto; });
+  }
+  void abre()
+  {
+    std::lock_guard<std::mutex> l(trava);
+    aberto = true;
+    mudou.notify_all();
+  }
+
+private:
+  std::mutex trava;
+  std::condition_variable mudou;
+  bool aberto = false;
+};
+
+// The scheduler as the toolkit's idle function, watched from other threads: how many calls the
+// loop made and what the last one answered (KEL_RESULT_WAIT: the loop then sleeps until an
+// event or a wake-up).
+struct IdleVigiado {
+  static inline std::atomic<int> chamadas{0};
+  static inline std::atomic<int> ultimaResposta{0};
+  static int idle()
+  {
+    const int r = processos_idle_cb();
+    ultimaResposta = r;
+    ++chamadas;
+    return r;
+  }
+  // On a thread of the test: waits (within a bound) until the loop, after its call number
+  // depois, answered that it has nothing to do; whether it did.
+  static bool esperaDormir(const std::atomic<int>& depois, const std::atomic<bool>& desiste)
+  {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!desiste && std::chrono::steady_clock::now() < limite) {
+      const int d = depois.load();
+      if (d >= 0 && chamadas.load() > d && ultimaResposta.load() == KEL_RESULT_WAIT)
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+};
+
+// A thread asleep in the default main context as the toolkit's loop sleeps, with no source that
+// could end the wait but a bound: only a wake-up (processos_desperta) ends it sooner. Made before
+// the wake-up is due; pending wake-ups are taken first. Not with the toolkit open (its sources
+// end waits of their own).
+class SonoNoContexto {
+public:
+  SonoNoContexto()
+  {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+  }
+  // Whether a wake-up ended the wait (rather than the bound of 20 s).
+  bool despertado()
+  {
+    bool esgotado = false;
+    const guint id = g_timeout_add_seconds(
+        20,
+        [](gpointer d) -> gboolean {
+          *static_cast<bool*>(d) = true;
+          return G_SOURCE_REMOVE;
+        },
+        &esgotado);
+    g_main_context_iteration(nullptr, TRUE);
+    if (!esgotado)
+      g_source_remove(id);
+    return !esgotado;
+  }
+};
+
+// A bound on a run of the toolkit's loop: once it has passed, the dialog is hidden, which ends
+// KelMainLoop, and esgotado says so.
+class LimiteDoLaco {
+public:
+  LimiteDoLaco(KelElement* dialogo, int segundos)
+      : dialogo(dialogo), id(g_timeout_add_seconds(static_cast<guint>(segundos), &LimiteDoLaco::esgota, this))
+  {
+  }
+  ~LimiteDoLaco()
+  {
+    if (!esgotado)
+      g_source_remove(id);
+  }
+  bool esgotado = false;
+
+private:
+  static gboolean esgota(gpointer dados)
+  {
+    LimiteDoLaco* l = static_cast<LimiteDoLaco*>(dados);
+    l->esgotado = true;
+    KelHide(l->dialogo);
+    return G_SOURCE_REMOVE;
+  }
+  KelElement* dialogo;
+  guint id;
+};
 
 // Records every message box while it lives.
 class GravadorMensagens {

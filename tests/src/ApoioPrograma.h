@@ -6,10 +6,15 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glib.h>
 
+#include <signal.h>
+#include <spawn.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
+
+extern char** environ;
 
 // The output of a command, without its last newline.
 inline std::string saidaDe(const std::string& comando)
@@ -24,6 +29,25 @@ inline std::string saidaDe(const std::string& comando)
   pclose(p);
   while (!r.empty() && (r.back() == '\n' || r.back() == '\r'))
     r.pop_back();
+  return r;
+}
+
+// A program started as a user starts it: the signals it may be sent (SIGTERM, SIGHUP, SIGINT)
+// at their defaults, none blocked, whatever this test was started with. posix_spawn's answer.
+inline int lancaComoUsuario(pid_t* pid, const char* caminho, char* const argv[])
+{
+  posix_spawnattr_t atributos;
+  posix_spawnattr_init(&atributos);
+  sigset_t sinais, nenhum;
+  sigemptyset(&sinais);
+  for (int s : {SIGTERM, SIGHUP, SIGINT})
+    sigaddset(&sinais, s);
+  sigemptyset(&nenhum);
+  posix_spawnattr_setsigdefault(&atributos, &sinais);
+  posix_spawnattr_setsigmask(&atributos, &nenhum);
+  posix_spawnattr_setflags(&atributos, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  const int r = posix_spawn(pid, caminho, nullptr, &atributos, argv, environ);
+  posix_spawnattr_destroy(&atributos);
   return r;
 }
 

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -245,8 +246,8 @@ TEST(MultiSegY, DescricaoSemIndiceEErros)
   // The extension is taken in any case, but the part's name only from ".MSY" or ".msy".
   escreveArquivo(p + "/unica.Msy", descricao({}, false));
   EXPECT_EQ(mensagemDe([&] { ArquivoMultiSegY m((p + "/unica.Msy").c_str()); }),
-            "Erro em arquivo volumetrico MultiSegY (MSY).\nNao conseguiu identificar arquivo contendo a unica parte "
-            "segy do dado MSY.");
+            "Erro em arquivo volumetrico MultiSegY (MSY).\n" + p +
+                "/unica.Msy\n\nNao conseguiu identificar arquivo contendo a unica parte segy do dado MSY.");
   EXPECT_EQ(mensagemDe([&] { ArquivoMultiSegY m((p + "/unica.sgy").c_str()); }),
             "Erro em arquivo volumetrico MultiSegY (MSY).\nSufixo do nome do arquivo diferente de \".MSY\" ou \".msy\".");
   EXPECT_NE(mensagemDe([&] { ArquivoMultiSegY m((p + "/nao_existe.msy").c_str()); }).find("nao_existe.msy"),
@@ -270,7 +271,7 @@ TEST(MultiSegY, DescricaoSemIndiceEErros)
   for (const Caso& k : casos) {
     escreveArquivo(p + "/erro.msy", k.texto);
     EXPECT_EQ(mensagemDe([&] { ArquivoMultiSegY m((p + "/erro.msy").c_str()); }),
-              "Erro em arquivo volumetrico MultiSegY (MSY).\n" + k.mensagem);
+              "Erro em arquivo volumetrico MultiSegY (MSY).\n" + p + "/erro.msy\n\n" + k.mensagem);
   }
   // A part name longer than a name may be is cut, not overrun: the rest of it breaks the group.
   escreveArquivo(p + "/longo.msy", descricao({{std::string(300, 'n'), 1, 1, 6, 5}}));
@@ -468,7 +469,8 @@ TEST(MultiSegY, GravacaoEmPartes)
 
 // A copy written over an old one of the same name: its parts and its description are written
 // beside the old files, so a writing given up after two parts were closed, or dropped with its
-// object, leaves every old file byte for byte and no temporary; a whole writing replaces them.
+// object, leaves every old file byte for byte and no temporary; a whole writing replaces them,
+// and the old parts past its last go with it.
 TEST(MultiSegY, GravacaoSobreAntigaSoSubstituiQuandoInteira)
 {
   const std::string p = pastaDeTeste("msy_sobre_antiga");
@@ -488,8 +490,11 @@ TEST(MultiSegY, GravacaoSobreAntigaSoSubstituiQuandoInteira)
   fonte.terminaLeitura();
 
   const std::string nome = p + "/copia.msy";
-  for (const char* velho : {"copia.msy", "copia.parte001", "copia.parte002", "copia.parte003"})
-    escreveArquivo(p + "/" + velho, std::string("antigo ") + velho);
+  // The old set has two parts more than the new one will.
+  const int novas = (g.getNumTracos() + 3) / 4;
+  escreveArquivo(nome, "antigo copia.msy");
+  for (int k = 1; k <= novas + 2; ++k)
+    escreveArquivo(ArquivoMultiSegY::caminhoParte(nome, k), "antigo " + std::to_string(k));
   const auto antes = bytesDaPasta(p);
   ArquivoMultiSegY::setLimiteBytesParte(4 * (240 + 4 * n) + 1); // four traces a part
   for (bool abandona : {true, false}) {
@@ -515,4 +520,8 @@ TEST(MultiSegY, GravacaoSobreAntigaSoSubstituiQuandoInteira)
   ArquivoMultiSegY lida(nome.c_str());
   EXPECT_EQ(lida.getNumPartes(), (g.getNumTracos() + 3) / 4);
   EXPECT_EQ(leGrid(lida, g), reais);
+  for (int k = novas + 1; k <= novas + 2; ++k) {
+    struct stat s;
+    EXPECT_NE(::lstat(ArquivoMultiSegY::caminhoParte(nome, k).c_str(), &s), 0) << k;
+  }
 }

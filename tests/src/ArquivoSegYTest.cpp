@@ -334,18 +334,13 @@ TEST(LeituraSegY, TracosFicticiosEArquivoIrregular)
     c.remove(1, 1); // the first node
     c.remove(2, 3);
     c.remove(3, 4); // the last node
-    // (3, 1) again after (3, 2), and (2, 1) out of place after (2, 2).
-    c.nos.insert(c.nos.begin() + 7, std::make_pair(3, 1));
-    std::swap(c.nos[3], c.nos[4]);
     const std::string nome = p + "/f" + std::to_string(formato);
     c.grava(nome);
     const GridVolumetrico g = c.grid(1, 3, 1, 1, 4, 1);
     std::unique_ptr<ArquivoSegY> a(c.arquivo(nome, g, 0));
     Lidos l = leTudo(*a, g);
     const int n = c.amostras;
-    auto falta = [](int il, int xl) {
-      return (il == 1 && xl == 1) || (il == 2 && xl == 3) || (il == 3 && xl == 4) || (il == 2 && xl == 1);
-    };
+    auto falta = [](int il, int xl) { return (il == 1 && xl == 1) || (il == 2 && xl == 3) || (il == 3 && xl == 4); };
     SegY leitor;
     leitor.setParametrosLeitura(c.byteLine, c.byteCrossline, c.byteX, c.byteY, true);
     size_t k = 0;
@@ -381,17 +376,44 @@ TEST(LeituraSegY, TracosFicticiosEArquivoIrregular)
     std::vector<int> classes(4, -1);
     ASSERT_TRUE(a->iniciaLeitura(g));
     ASSERT_TRUE(a->getHistograma(&q, classes.data(), 4));
-    EXPECT_EQ(classes[0] + classes[1] + classes[2] + classes[3], 8 * n);
+    EXPECT_EQ(classes[0] + classes[1] + classes[2] + classes[3], 9 * n);
     a->terminaLeitura();
     // The counted form stops quietly at the end.
     ASSERT_TRUE(a->iniciaLeitura(g));
     ASSERT_TRUE(a->getHistograma(100, &q, classes.data(), 4));
-    EXPECT_EQ(classes[0] + classes[1] + classes[2] + classes[3], 8 * n);
+    EXPECT_EQ(classes[0] + classes[1] + classes[2] + classes[3], 9 * n);
     a->terminaLeitura();
     ASSERT_TRUE(a->iniciaLeitura(g));
     ASSERT_TRUE(a->getHistograma(2, &q, classes.data(), 4)); // a dummy and a trace
     EXPECT_EQ(classes[0] + classes[1] + classes[2] + classes[3], n);
     a->terminaLeitura();
+
+    // A trace out of its place ((2, 1) after (2, 2)) or repeated ((3, 1) again after (3, 2)) is
+    // no trace of a file in order (the scan refuses such a file): the reading refuses it by its
+    // byte, the traces before it given, rather than take the node for absent.
+    for (bool repetido : {false, true}) {
+      Cubo d = c;
+      d.grade(1, 3, 1, 1, 4, 1, 0);
+      size_t k = 0;
+      if (repetido)
+        d.nos.insert(d.nos.begin() + (k = 10), std::make_pair(3, 1));
+      else
+        std::swap(d.nos[k = 4], d.nos[5]);
+      d.grava(nome);
+      std::unique_ptr<ArquivoSegY> b(d.arquivo(nome, g, 0));
+      ASSERT_TRUE(b->iniciaLeitura(g));
+      std::vector<unsigned char> t(static_cast<size_t>(4 * n));
+      int lidos = 0;
+      const std::string m = mensagemDe([&] {
+        while (formato == 6 ? b->leTraco(t.data()) : b->leTraco(reinterpret_cast<float*>(t.data())))
+          ++lidos;
+      });
+      b->terminaLeitura();
+      EXPECT_EQ(lidos, repetido ? 9 : 4) << repetido;
+      const int64_t byte = 3600 + static_cast<int64_t>(k) * (240 + n * (formato == 6 ? 1 : 4));
+      EXPECT_NE(m.find("Cabeçalho de traço danificado"), std::string::npos) << m;
+      EXPECT_NE(m.find("no byte " + std::to_string(byte)), std::string::npos) << m;
+    }
   }
 }
 

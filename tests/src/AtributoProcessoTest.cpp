@@ -677,7 +677,7 @@ TEST_F(Atributos, AnOutputOnAFullDiskNamesTheFileAndTheReason)
       {"Quantizar DVP", "entrada.dvp", "quantizado.dat", {"quantizado.dvp", "quantizado.dat"},
        "QuantizaProcesso|Ocorreu algum erro durante a quantização \n\nErro na gravacao de arquivo.\n", EFBIG},
       {"Quantizar DVP cheio", "entrada.dvp", "cheio.dat", {"cheio.dvp"},
-       "QuantizaProcesso|Erro na finalização do do processo de quantização\n\nErro na gravacao de arquivo.\n",
+       "QuantizaProcesso|Erro na finalização do processo de quantização\nErro na gravacao de arquivo.\n",
        ENOSPC},
   };
   for (const auto& c : casos) {

@@ -1,7 +1,9 @@
 // The block's threads when both files go at their place: every trace read, computed and written
 // once at the place the block gives it, a thread held back on one piece holding back no other,
-// a failed read or write reaching the caller with everything before it done, and the calling
-// thread only keeping count, from the first step, also with one thread.
+// a failed read or write reaching the caller with everything before it done, the calling thread
+// only keeping count, from the first step, also with one thread, and the run's end waking the
+// loop.
+#include "ApoioProcesso.h"
 #include "BlocoTracos.h"
 
 #include <gtest/gtest.h>
@@ -213,6 +215,39 @@ TEST(BlocoTracos, TheCallingThreadOnlyKeepsCountFromTheFirstStep)
     EXPECT_TRUE(e.errados.empty());
     for (int64_t i = 0; i < tracos; ++i)
       ASSERT_EQ(e.gravados[static_cast<size_t>(i)], 1) << "trace " << i;
+  }
+}
+
+TEST(BlocoTracos, TheLastThreadToEndWakesTheLoop)
+{
+  // A step inside the scheduler lets the loop sleep while the threads work: their end must wake
+  // it. One thread is held on the first trace past the first step; once let go, the run's end
+  // wakes a thread asleep in the main context, as the toolkit's loop sleeps.
+  for (int threads : {1, 3}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    BlocoTracos bloco;
+    bloco.setThreads(threads);
+    bloco.reinicia(6, BlocoTracos::AMOSTRAS_POR_PEDACO);
+    Portao portao;
+    std::atomic<bool> retida{false}, abertoNoPrazo{false};
+    bloco.setTrabalho([](int64_t de, int64_t ate, std::exception_ptr&) { return ate - de; },
+                      [&](int, int64_t i) {
+                        if (i == 0) {
+                          retida = true;
+                          abertoNoPrazo = portao.espera();
+                        }
+                      },
+                      BlocoTracos::Grava(), true, false);
+    bloco.passo(0);
+    while (!retida)
+      std::this_thread::yield();
+    SonoNoContexto sono;
+    portao.abre();
+    EXPECT_TRUE(sono.despertado());
+    while (!bloco.terminado())
+      bloco.passo();
+    EXPECT_TRUE(abertoNoPrazo);
+    EXPECT_EQ(bloco.getFeitos(), 6);
   }
 }
 

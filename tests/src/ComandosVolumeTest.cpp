@@ -15,6 +15,8 @@
 #include "CmdSalvarVolume.h"
 #include "CmdVolumeObj.h"
 #include "GridVolumetrico.h"
+#include "JanelaProcesso.h"
+#include "processos.h"
 #include "Horizonte.h"
 #include "Observador.h"
 #include "Poligonal.h"
@@ -29,6 +31,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 std::unique_ptr<VolumeUChar> volume(const char* nome, const GridVolumetrico& g)
@@ -38,6 +42,22 @@ std::unique_ptr<VolumeUChar> volume(const char* nome, const GridVolumetrico& g)
   v->setNome(nome);
   return v;
 }
+
+// The owner of a save's process window, as the project window is: the window and the process go
+// once the process has ended.
+struct DonoDoSalvamento : Janela {
+  int entregues = 0;
+  void notifica(Janela* j) override
+  {
+    JanelaProcesso* janela = dynamic_cast<JanelaProcesso*>(j);
+    if (!janela || janela->getEstado() != Processo::ENCERRADO)
+      return;
+    Processo* p = janela->getProcesso();
+    delete janela;
+    delete p;
+    ++entregues;
+  }
+};
 
 struct Conta : Observador {
   int avisos = 0;
@@ -61,7 +81,20 @@ protected:
   void TearDown() override
   {
     projeto.reset();
+    esvaziaProcessos();
     ComandoFixture::TearDown();
+  }
+
+  // The command run with the owner; the loop turned until its process, if it started one, is
+  // let go.
+  void salva(VolumeUChar* v)
+  {
+    processos_inicia();
+    const int antes = dono.entregues;
+    CmdSalvarVolume(projeto.get(), v, &dono).executa();
+    if (processos_numero() > 0) {
+      ASSERT_TRUE(stepUntil([&] { return dono.entregues > antes && processos_numero() == 0; }, 60));
+    }
   }
 
   static GridVolumetrico grid() { return GridVolumetrico(100, 110, 2, 1, 4, 1, 0.0f, 0.2f, 0.004f); }
@@ -90,6 +123,7 @@ protected:
     std::vector<int> codigos;
     void atualiza(Observavel*, Aviso* aviso) override { codigos.push_back(aviso ? aviso->getCodigo() : 0); }
   } observa;
+  DonoDoSalvamento dono;
   std::unique_ptr<Projeto> projeto;
 };
 
@@ -215,7 +249,7 @@ TEST_F(ComandosVolumeDialogos, SavingWritesTheBytesAddsTheFileAndAsksBeforeOverw
   VolumeUChar* bruto = v.get();
 
   encadeia({salvarComo(dir + "/x", "cmd_volume_salvar.png")});
-  CmdSalvarVolume(projeto.get(), bruto).executa();
+  salva(bruto);
   const std::vector<unsigned char> dat = leValores<unsigned char>(dir + "/x.dat");
   ASSERT_EQ(dat.size(), static_cast<size_t>(51 * 4 * 6));
   for (size_t i = 0; i < dat.size(); ++i)
@@ -231,7 +265,7 @@ TEST_F(ComandosVolumeDialogos, SavingWritesTheBytesAddsTheFileAndAsksBeforeOverw
   escreveArquivo(dir + "/w.dat", "do usuario");
   std::vector<std::string> alarme;
   encadeia({salvarComo(dir + "/w", nullptr), ComandoFixture::alarme(2, &alarme, "cmd_volume_sobrescrever.png")});
-  CmdSalvarVolume(projeto.get(), bruto).executa();
+  salva(bruto);
   ASSERT_GE(alarme.size(), 2u);
   EXPECT_EQ(alarme[0], "Arquivo");
   EXPECT_EQ(alarme[1], "O arquivo [" + dir + "/w.dat] já existe.");
@@ -242,7 +276,7 @@ TEST_F(ComandosVolumeDialogos, SavingWritesTheBytesAddsTheFileAndAsksBeforeOverw
   // The volume's own file (x.dvp since the save) is never written over.
   std::string titulo, texto;
   encadeia({salvarComo(dir + "/X", nullptr), ComandoFixture::caixa(&titulo, &texto, nullptr)});
-  CmdSalvarVolume(projeto.get(), bruto).executa();
+  salva(bruto);
   EXPECT_EQ(titulo, "Volume");
   EXPECT_EQ(texto, "O arquivo de saida nao pode ser o arquivo de entrada.\nO arquivo [" + dir +
                        "/X.dvp] é lido pela entrada.");
@@ -253,7 +287,7 @@ TEST_F(ComandosVolumeDialogos, SavingWritesTheBytesAddsTheFileAndAsksBeforeOverw
   const std::string outro = std::string(TARN_TEST_OUTPUT) + "/outro_do_projeto.dvp";
   const std::string bytesOutro = leArquivo(outro);
   encadeia({salvarComo(outro, nullptr), ComandoFixture::caixa(&titulo, &texto, nullptr)});
-  CmdSalvarVolume(projeto.get(), bruto).executa();
+  salva(bruto);
   EXPECT_EQ(titulo, "Volume");
   EXPECT_EQ(texto, "O arquivo de saida nao pode ser um arquivo do projeto.\nO arquivo [" + outro +
                        "] é usado pelo projeto " + projeto->getNome() + ".");
@@ -263,8 +297,24 @@ TEST_F(ComandosVolumeDialogos, SavingWritesTheBytesAddsTheFileAndAsksBeforeOverw
 
   // ".DVP" is kept.
   encadeia({salvarComo(dir + "/Y.DVP", nullptr)});
-  CmdSalvarVolume(projeto.get(), bruto).executa();
+  salva(bruto);
   EXPECT_GE(tamanhoArquivo(dir + "/Y.DVP"), 1);
+  EXPECT_EQ(projeto->getArquivos()->getNumero(), 2);
+
+  // A volume whose bytes do not cover its grid (none at all here) is refused before any file is
+  // made: its threads would read past the bytes.
+  auto vazio = volume("vazio", grid());
+  vazio->redimensiona(0, 0, 0);
+  vazio->setGrid(grid());
+  std::remove((dir + "/vazio.dvp").c_str());
+  std::remove((dir + "/vazio.dat").c_str());
+  encadeia({salvarComo(dir + "/vazio", nullptr), ComandoFixture::caixa(&titulo, &texto, nullptr)});
+  salva(vazio.get());
+  EXPECT_EQ(titulo, "Volume");
+  EXPECT_EQ(texto, "Erro no salvamento do volume vazio\nO volume vazio não tem uma amostra para cada ponto do seu grid.");
+  EXPECT_EQ(processos_numero(), 0);
+  EXPECT_NE(::access((dir + "/vazio.dvp").c_str(), F_OK), 0);
+  EXPECT_NE(::access((dir + "/vazio.dat").c_str(), F_OK), 0);
   EXPECT_EQ(projeto->getArquivos()->getNumero(), 2);
 }
 

@@ -10,6 +10,7 @@
 // and offered from there; whatever holds the copy's name and is refused (a copy cut short,
 // another user's copy, a link, a FIFO, junk) is named at Abrir before the project opens.
 #include "ApoioSanitizador.h"
+#include "ApoioRequisitos.h"
 #include "ApoioSessaoPrograma.h"
 
 #include "GridVolumetrico.h"
@@ -75,8 +76,7 @@ protected:
   void SetUp() override
   {
     DialogoFixture::SetUp();
-    if (!preparaSessao())
-      GTEST_SKIP() << "Xvfb, openbox or xdotool is missing";
+    REQUER(preparaSessao(), "Xvfb, openbox e xdotool");
     pasta = pastaDeProjetoLimpa("copia_no_programa");
     salvo = salvaProjeto(pasta);
     copia = pasta + "/" + kCopia;
@@ -242,13 +242,8 @@ protected:
   void SetUp() override
   {
     DialogoFixture::SetUp();
-    if (geteuid() != 0) {
-      if (std::getenv("CI") != nullptr && std::string(std::getenv("CI")) == "true")
-        FAIL() << "two unprivileged users are made with setpriv, which needs the superuser";
-      GTEST_SKIP() << "two unprivileged users are made with setpriv, which needs the superuser";
-    }
-    if (!preparaSessao())
-      GTEST_SKIP() << "Xvfb, openbox or xdotool is missing";
+    REQUER(geteuid() == 0, "o superusuario: os dois usuarios sao feitos com setpriv");
+    REQUER(preparaSessao(), "Xvfb, openbox e xdotool");
     raiz = pastaDeProjetoLimpa("copia_de_outro_usuario");
     chmod(raiz.c_str(), 0755);
     casa = raiz + "/casa_a";

@@ -8,6 +8,7 @@
 #include "ApoioDialogos.h"
 #include "ApoioPrograma.h"
 #include "ApoioProjeto.h"
+#include "ApoioRequisitos.h"
 #include "CopiaContinua.h"
 #include "CopiaDeRecuperacao.h"
 #include "GravacaoConjunto.h"
@@ -209,8 +210,7 @@ TEST_F(CopiaContinuaTest, UmaEscritaEmCursoNaoCaiDepoisDoSalvamento)
 // up removes it and keeps no more.
 TEST_F(CopiaContinuaTest, ForaDoLugarACopiaVaiParaAPastaDeEstado)
 {
-  if (geteuid() != 0)
-    GTEST_SKIP() << "another user's file is made with chown, which needs the superuser";
+  REQUER(geteuid() == 0, "o superusuario, que da um arquivo a outro usuario");
   const std::string noEstado = CopiaDeRecuperacao::caminhoNoEstado(pasta, "campo");
   ASSERT_EQ(noEstado.rfind(estado + "/tarn/campo-", 0), 0u) << noEstado;
   EXPECT_EQ(CopiaDeRecuperacao::caminhoNoEstado(pasta + "/.", "campo"), noEstado) << "one folder, one name";

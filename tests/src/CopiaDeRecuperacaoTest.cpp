@@ -3,6 +3,7 @@
 // not a plain file of the user.
 #include "ApoioArquivos.h"
 #include "ApoioProjeto.h"
+#include "ApoioRequisitos.h"
 #include "CopiaDeRecuperacao.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,44 @@ TEST(CopiaDeRecuperacao, OsBytesVoltamIguaisSoDeUmaCopiaInteiraDoProjeto)
   }
 }
 
+// Whether two lists of files are the same names with the same bytes.
+bool iguais(const std::vector<CopiaDeRecuperacao::Arquivo>& a, const std::vector<CopiaDeRecuperacao::Arquivo>& b)
+{
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const auto& x, const auto& y) {
+           return x.nome == y.nome && x.conteudo == y.conteudo;
+         });
+}
+
+// A copy damaged in one byte, wherever it is (a file's bytes, a name, a size, the mark, the
+// checksum itself), each bit of it in turn: the copy is refused, or it gives back exactly the
+// files that were written, never other bytes; read from the disk as the next Abrir reads it,
+// too.
+TEST(CopiaDeRecuperacao, UmByteDanificadoNuncaDaOutrosBytes)
+{
+  const std::string bytes = CopiaDeRecuperacao::codifica("campo", kArquivos);
+  const std::string pasta = pastaDeProjetoLimpa("copia_recuperacao_byte");
+  int recusadas = 0;
+  for (size_t i = 0; i < bytes.size(); ++i)
+    for (int bit = 0; bit < 8; ++bit) {
+      std::string b = bytes;
+      b[i] = static_cast<char>(b[i] ^ (1 << bit));
+      std::vector<CopiaDeRecuperacao::Arquivo> lidos;
+      std::string motivo;
+      if (CopiaDeRecuperacao::interpreta(b, "campo", &lidos, &motivo))
+        EXPECT_TRUE(iguais(lidos, kArquivos)) << "byte " << i << ", bit " << bit << " taken";
+      else
+        ++recusadas;
+      if (bit % 4 != 0)
+        continue;
+      escreveArquivo(CopiaDeRecuperacao::caminho(pasta, "campo"), b);
+      CopiaDeRecuperacao copia;
+      const CopiaDeRecuperacao::Estado e = copia.le(pasta, "campo");
+      EXPECT_TRUE(e == CopiaDeRecuperacao::RECUSADA || (e == CopiaDeRecuperacao::VALIDA && iguais(copia.getArquivos(), kArquivos)))
+          << "byte " << i << ", bit " << bit << " read from the disk";
+    }
+  EXPECT_GT(recusadas, 0);
+}
+
 class CopiaNaPasta : public ::testing::Test {
 protected:
   void SetUp() override
@@ -140,7 +179,7 @@ TEST_F(CopiaNaPasta, OQueNaoEUmaCopiaDoUsuarioNaoETocado)
   const std::string fora = pastaDeProjetoLimpa("copia_recuperacao_fora") + "/alvo";
   const struct {
     const char* caso;
-    std::function<bool()> prepara; // false: cannot be made here (the case is skipped)
+    std::function<bool()> prepara; // false: cannot be made here (without the superuser)
   } casos[] = {
       {"a symbolic link to a whole copy",
        [&] {
@@ -165,8 +204,10 @@ TEST_F(CopiaNaPasta, OQueNaoEUmaCopiaDoUsuarioNaoETocado)
     SCOPED_TRACE(c.caso);
     pastaDeProjetoLimpa("copia_recuperacao");
     pastaDeProjetoLimpa("copia_recuperacao_fora");
-    if (!c.prepara())
+    if (!c.prepara()) {
+      CASO_SEM_REQUISITO(c.caso, "o superusuario, que da um arquivo a outro usuario");
       continue;
+    }
     const auto antes = entradasDaPasta(pasta);
     const std::string alvo = leArquivo(fora);
     CopiaDeRecuperacao copia;

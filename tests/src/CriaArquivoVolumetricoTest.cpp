@@ -17,7 +17,7 @@
 #include "ArquivoSegY.h"
 #include "ExcecaoBase.h"
 #include "GridVolumetrico.h"
-#include "SegY3D.h"
+#include "ObservadorVarredura.h"
 #include "criaArquivoVolumetrico.h"
 
 #include <chrono>
@@ -35,48 +35,27 @@ namespace {
 
 // The scan's own thread held before it reads anything, as a large file holds it, until the test
 // has given the answer it is after (at most a minute).
-class VarreduraRetida {
+class VarreduraRetida : public ObservadorVarredura {
 public:
-  VarreduraRetida()
-  {
-    solta(false);
-    SegY3D::setAntesDaVarredura(&espera);
-  }
-  ~VarreduraRetida()
-  {
-    solta();
-    SegY3D::setAntesDaVarredura(nullptr);
-  }
-  static void solta(bool livre = true)
+  ~VarreduraRetida() override { solta(); }
+  void solta()
   {
     {
-      std::lock_guard<std::mutex> l(trava());
-      liberada() = livre;
+      std::lock_guard<std::mutex> l(trava);
+      liberada = true;
     }
-    mudou().notify_all();
+    mudou.notify_all();
+  }
+  void antesDaVarredura() override
+  {
+    std::unique_lock<std::mutex> l(trava);
+    mudou.wait_for(l, std::chrono::minutes(1), [this] { return liberada; });
   }
 
 private:
-  static void espera()
-  {
-    std::unique_lock<std::mutex> l(trava());
-    mudou().wait_for(l, std::chrono::minutes(1), [] { return liberada(); });
-  }
-  static std::mutex& trava()
-  {
-    static std::mutex m;
-    return m;
-  }
-  static std::condition_variable& mudou()
-  {
-    static std::condition_variable c;
-    return c;
-  }
-  static bool& liberada()
-  {
-    static bool b = true;
-    return b;
-  }
+  std::mutex trava;
+  std::condition_variable mudou;
+  bool liberada = false;
 };
 
 // The cube, written once per run.
@@ -143,11 +122,12 @@ protected:
     }
     ~Processo() { para(); }
   };
-  static void vigiaProcesso(Processo* p, bool cancela, const char* foto)
+  // retida, when given, is let go and the scan cancelled.
+  static void vigiaProcesso(Processo* p, VarreduraRetida* retida, const char* foto)
   {
     struct Dados {
       Processo* p;
-      bool cancela;
+      VarreduraRetida* retida;
       const char* foto;
     };
     p->fonte = g_timeout_add_full(G_PRIORITY_HIGH, 0, [](gpointer d) -> gboolean {
@@ -162,14 +142,14 @@ protected:
       dados->p->soCancela = str(KelGetAttribute(KelGetParent(painel), "VALUE")) == "hbox2";
       if (dados->foto)
         fotografa(janela, dados->foto);
-      if (dados->cancela) {
+      if (dados->retida) {
         // Let go first: the press ends the scan at once, waiting for its thread.
-        VarreduraRetida::solta();
+        dados->retida->solta();
         clicaBotao(keltest::findOfClass(painel, KEL_CLASS_BUTTON, 0));
       }
       dados->p->fonte = 0;
       return G_SOURCE_REMOVE;
-    }, new Dados{p, cancela, foto}, [](gpointer d) { delete static_cast<Dados*>(d); });
+    }, new Dados{p, retida, foto}, [](gpointer d) { delete static_cast<Dados*>(d); });
   }
 
   static void confereGeometria(ArquivoVolumetrico* a, const Geometria& g)
@@ -293,7 +273,7 @@ TEST_F(CriaArquivoVolumetricoTest, CuboDoSegyioConfirmadoComOkVarreEDaOArquivo)
              return false;
            },
            [&processo]() {
-             vigiaProcesso(&processo, false, "fabrica_processo.png");
+             vigiaProcesso(&processo, nullptr, "fabrica_processo.png");
              return true;
            },
            responde(0)});
@@ -324,7 +304,7 @@ TEST_F(CriaArquivoVolumetricoTest, CuboDoSegyioConfirmadoComOkVarreEDaOArquivo)
 
   Processo semProcesso;
   roteiro({[&semProcesso]() {
-             vigiaProcesso(&semProcesso, false, nullptr);
+             vigiaProcesso(&semProcesso, nullptr, nullptr);
              return true;
            },
            responde(0)});
@@ -368,14 +348,14 @@ TEST_F(CriaArquivoVolumetricoTest, CancelaNaVarreduraVoltaAoDialogoECancelarDaNu
   // A scan of this small file would end before the window could be answered.
   VarreduraRetida retida;
   Processo processo;
-  roteiro({[&processo]() {
-             vigiaProcesso(&processo, true, nullptr);
+  roteiro({[&processo, &retida]() {
+             vigiaProcesso(&processo, &retida, nullptr);
              return true;
            },
            responde(0),
            // "Cancela" in the process window brings the dialog back; then it is cancelled.
            responde(2)});
-  ArquivoVolumetrico* a = criaArquivoVolumetrico(caminho.c_str());
+  ArquivoVolumetrico* a = criaArquivoVolumetrico(caminho.c_str(), &retida);
   processo.para();
   EXPECT_EQ(a, nullptr);
   delete a;

@@ -3,7 +3,9 @@
 // volumes; the eigenstructure coherence's scaling, flat volumes and bytes against numpy's
 // eigenvalues, its lane forms bit for bit against the per-sample form (a non-converging lane
 // included) and its bytes over any lane count and number of threads; both filters in the
-// toolkit's real loop; and the straight-line fit.
+// toolkit's real loop, and the eigenstructure's end on a worker that wakes the loop; and the
+// straight-line fit.
+#include "ApoioLarguraVetorial.h"
 #include "ApoioProcesso.h"
 #include "ApoioPython.h"
 #include "Eigenstructure.h"
@@ -30,14 +32,17 @@
 
 namespace {
 
-// Configures, starts and runs the filter to its end; answers the result (owned by the caller).
+// Configures, starts and runs the filter to its end; answers the result (owned by the caller),
+// and in passes those of the filter's steps that did more than wait (a run's end on a worker is
+// waited for by steps that only wait).
 std::unique_ptr<VolumeUChar> filtra(FiltroVolumetrico& f, VolumeUChar& v, int* passes = nullptr)
 {
   f.configura(&v);
   EXPECT_TRUE(f.inicia());
-  int n = rodaAteOFim(f);
+  int uteis = 0;
+  rodaAteOFim(f, &uteis);
   if (passes != nullptr)
-    *passes = n;
+    *passes = uteis;
   EXPECT_TRUE(f.concluido());
   Volume** r = nullptr;
   f.getResultados(&r);
@@ -256,11 +261,12 @@ TEST(Eigenstructure, VolumesSemVariacaoEPassos)
     char nome[Processo::TAMANHO_NOME];
     f.getNome(nome);
     EXPECT_STREQ(nome, "Eigenstructure");
-    // Steps without a time limit: an inline each, then the scaling.
+    // Steps without a time limit: an inline each, then the scaling, then the one that finds the
+    // end done.
     f.setDuracaoPasso(-1);
     int passes = 0;
     auto r = filtra(f, v, &passes);
-    EXPECT_EQ(passes, 3 + 1);
+    EXPECT_EQ(passes, 3 + 2);
     EXPECT_STREQ(r->getNome(), "Eigenstr_sis");
     const unsigned char* o = r->getAmostras();
     const int centro = 5 + (1 + 1 * 4) * 12;
@@ -401,9 +407,10 @@ TEST(Eigenstructure, FaixasIguaisAoCalculoPorAmostraBitABit)
   // of every length around the lane counts (partial last batches) and on the volume's faces.
   std::mt19937 g(2024);
   bool algumaLargura = false;
-  for (int largura : {4, 8, 16}) {
-    if (!razoesEigenstructureDisponivel(largura))
-      continue;
+  emCadaLargura([&] {
+    const int largura = razoesEigenstructureLargura();
+    if (largura == 1)
+      return;
     algumaLargura = true;
     for (int caso = 0; caso < 4; ++caso)
       for (int nt : {1, 5, 9, 17, 40, 70}) {
@@ -451,7 +458,7 @@ TEST(Eigenstructure, FaixasIguaisAoCalculoPorAmostraBitABit)
         EXPECT_EQ(saida[static_cast<size_t>(t)], 1.0f / 9.0f);
       }
     }
-  }
+  });
   if (!algumaLargura)
     GTEST_SKIP() << "sem faixas neste processador";
 }
@@ -469,23 +476,26 @@ TEST(Eigenstructure, BytesIguaisEmQualquerLarguraNumeroDeThreadsEPassos)
     SCOPED_TRACE(std::to_string(c.nt) + "x" + std::to_string(c.nxl) + "x" + std::to_string(c.nil));
     VolumeUChar v(c.nt, c.nxl, c.nil);
     preencheCaso(v, c.caso, g);
-    Eigenstructure simples;
-    simples.setLargura(1);
-    auto referencia = filtra(simples, v);
+    std::unique_ptr<VolumeUChar> referencia;
+    {
+      LarguraLimitada umaAmostra(LarguraVetorial::NENHUMA);
+      Eigenstructure simples;
+      referencia = filtra(simples, v);
+    }
     const size_t total = static_cast<size_t>(c.nt) * c.nxl * c.nil;
-    for (int largura : {0, 4, 8, 16})
+    emCadaLargura([&] {
       for (int threads : {1, 3, 8})
         for (int duracao : {-1, 0}) {
           Eigenstructure f;
-          f.setLargura(largura);
           f.setThreads(threads);
           f.setDuracaoPasso(duracao);
           int passes = 0;
           auto r = filtra(f, v, &passes);
-          EXPECT_EQ(passes, duracao < 0 ? c.nil + 1 : c.nil * c.nxl + 1);
+          EXPECT_EQ(passes, duracao < 0 ? c.nil + 2 : c.nil * c.nxl + 2);
           EXPECT_EQ(std::memcmp(r->getAmostras(), referencia->getAmostras(), total), 0)
-              << "largura " << largura << " threads " << threads << " duracao " << duracao;
+              << "threads " << threads << " duracao " << duracao;
         }
+    });
   }
   esvaziaProcessos();
 }
@@ -506,7 +516,9 @@ TEST(Eigenstructure, EncerradoNoMeioEscalaSoORazoesFeitas)
   for (int k = 0; k < nxl + 2; ++k)
     f.executaPasso();
   EXPECT_DOUBLE_EQ(f.getProgresso(), (1.0 + 2.0 / nxl) / nil);
+  // The end goes to a worker: the process ends at the step that finds it done.
   f.termina();
+  rodaAteOFim(f);
   EXPECT_EQ(f.getEstado(), Processo::ENCERRADO);
   EXPECT_FALSE(f.concluido());
   Volume** r = nullptr;
@@ -534,9 +546,12 @@ TEST(FiltroVolumetrico, DoisFiltrosNoLacoDoToolkit)
   preencheCaso(v, 3, g);
   Laplaciano laplacianoSo;
   Eigenstructure eigenSo;
-  eigenSo.setLargura(1);
   auto laplacianoEsperado = filtra(laplacianoSo, v);
-  auto eigenEsperado = filtra(eigenSo, v);
+  decltype(laplacianoEsperado) eigenEsperado;
+  {
+    LarguraLimitada umaAmostra(LarguraVetorial::NENHUMA);
+    eigenEsperado = filtra(eigenSo, v);
+  }
 
   Laplaciano laplaciano;
   Eigenstructure eigen;
@@ -565,6 +580,95 @@ TEST(FiltroVolumetrico, DoisFiltrosNoLacoDoToolkit)
     std::unique_ptr<VolumeUChar> resultado(static_cast<VolumeUChar*>(r[0]));
     EXPECT_EQ(std::memcmp(resultado->getAmostras(), par.second->getAmostras(), 33 * 9 * 7), 0);
   }
+  esvaziaProcessos();
+  KelSetFunction("kel-idle", nullptr);
+  KelDestroy(dialogo);
+  KelClose();
+}
+
+TEST(Eigenstructure, TheRunsEndGoesToAWorkerThatWakesTheLoopWhenDone)
+{
+  // A run over threads in the toolkit's real loop, its end held on its way: the end is not on the
+  // loop's thread, the loop handles an event and then sleeps meanwhile, and once the end is let
+  // go nothing but the end itself wakes the loop, whose next step ends the process.
+  ASSERT_EQ(KelOpen(), 0) << "no X display (run under xvfb-run)";
+  KelElement* dialogo = KelDialog(KelVbox(KelFill(), nullptr));
+  KelStoreAttribute(dialogo, "RASTERSIZE", "200x100");
+  ASSERT_EQ(KelShowAt(dialogo, KEL_POS_CENTER, KEL_POS_CENTER), 0);
+  processos_inicia();
+  KelSetFunction("kel-idle", KelToCallback(IdleVigiado::idle));
+
+  std::mt19937 g(11);
+  VolumeUChar v(29, 8, 6);
+  preencheCaso(v, 3, g);
+  std::unique_ptr<VolumeUChar> esperado;
+  {
+    LarguraLimitada umaAmostra(LarguraVetorial::NENHUMA);
+    Eigenstructure simples;
+    esperado = filtra(simples, v);
+  }
+
+  Eigenstructure f;
+  f.setThreads(3);
+  Portao portao;
+  std::atomic<bool> comecou{false}, abertoNoPrazo{false};
+  std::thread::id threadDoFim;
+  f.setAoEncerrar([&] {
+    threadDoFim = std::this_thread::get_id();
+    comecou = true;
+    abertoNoPrazo = portao.espera();
+  });
+  Vigia vigia;
+  vigia.aoNotificar = [&](Processo* p) {
+    if (p->getEstado() == Processo::ENCERRADO)
+      KelHide(dialogo);
+  };
+  f.adicionaObservador(&vigia);
+  f.configura(&v);
+  ASSERT_TRUE(f.inicia());
+
+  // An event once the end has begun: a timeout that notes the loop's calls of the idle function.
+  std::atomic<int> chamadasNoEvento{-1};
+  struct Evento {
+    std::atomic<int>* chamadasNoEvento;
+    std::atomic<bool>* comecou;
+  } evento{&chamadasNoEvento, &comecou};
+  const guint idEvento = g_timeout_add(
+      5,
+      [](gpointer d) -> gboolean {
+        Evento* e = static_cast<Evento*>(d);
+        if (!e->comecou->load())
+          return G_SOURCE_CONTINUE;
+        e->chamadasNoEvento->store(IdleVigiado::chamadas.load());
+        return G_SOURCE_REMOVE;
+      },
+      &evento);
+  // The end is let go from another thread once the loop, after that event, has gone to sleep.
+  std::atomic<bool> dormiu{false}, encerrar{false};
+  std::thread abridor([&] {
+    dormiu = IdleVigiado::esperaDormir(chamadasNoEvento, encerrar);
+    portao.abre();
+  });
+  LimiteDoLaco limite(dialogo, 60);
+  EXPECT_EQ(KelMainLoop(), 0);
+  encerrar = true;
+  abridor.join();
+  if (chamadasNoEvento.load() < 0)
+    g_source_remove(idEvento);
+
+  EXPECT_TRUE(comecou);
+  EXPECT_NE(threadDoFim, std::this_thread::get_id());
+  EXPECT_GE(chamadasNoEvento.load(), 0) << "the loop handled no event while the end was held";
+  EXPECT_TRUE(dormiu) << "the loop never slept while the end was held";
+  EXPECT_TRUE(abertoNoPrazo);
+  EXPECT_FALSE(limite.esgotado) << "the end did not wake the loop";
+  EXPECT_EQ(f.getEstado(), Processo::ENCERRADO);
+  EXPECT_TRUE(f.concluido());
+  Volume** r = nullptr;
+  f.getResultados(&r);
+  std::unique_ptr<VolumeUChar> resultado(static_cast<VolumeUChar*>(r[0]));
+  EXPECT_EQ(std::memcmp(resultado->getAmostras(), esperado->getAmostras(), 29 * 8 * 6), 0);
+  f.removeObservador(&vigia);
   esvaziaProcessos();
   KelSetFunction("kel-idle", nullptr);
   KelDestroy(dialogo);

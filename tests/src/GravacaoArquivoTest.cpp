@@ -5,6 +5,7 @@
 // temporary behind. Every writer of horizons and tables goes through it, and the volume files a
 // long run writes: their old files stay until the new ones are whole.
 #include "ApoioArquivos.h"
+#include "ApoioRequisitos.h"
 
 #include "ApoioSegY.h"
 
@@ -247,11 +248,13 @@ TEST(GravacaoArquivo, FalhaDeixaOArquivoAntigo)
     EXPECT_EQ(bytesDaPasta(p), antes);
   }
 
-  // A folder the user may not write (meaningless to the superuser, whom nothing stops).
-  if (::geteuid() != 0) {
+  // A folder the user may not write (the superuser, whom nothing stops, writes as nobody).
+  {
     ASSERT_EQ(::chmod(p.c_str(), 0555), 0);
-    std::string erro;
-    EXPECT_FALSE(GravacaoArquivo::grava(velho, [](FILE* f) { return escreveTexto(f, "novo\n"); }, &erro));
+    const std::string erro = comoUsuarioComum([&] {
+      std::string e;
+      return GravacaoArquivo::grava(velho, [](FILE* f) { return escreveTexto(f, "novo\n"); }, &e) ? "gravou" : e;
+    });
     ASSERT_EQ(::chmod(p.c_str(), 0755), 0);
     EXPECT_NE(erro.find(std::strerror(EACCES)), std::string::npos) << erro;
     EXPECT_EQ(bytesDaPasta(p), antes);
@@ -436,7 +439,8 @@ TEST(GravacaoArquivo, VolumeSubstituiOAntigoSoQuandoInteiro)
 // A run killed in mid-write (SIGKILL, as the OOM killer or a logout ends it) leaves nothing
 // beside the old files, and the next run of the same output writes it whole and leaves nothing
 // either. A process killed as its files were being put in place leaves them named: the next
-// writing of that output removes them, but never the temporary of a process still running.
+// writing of that output removes them (its writer recorded them), but never a file it did not
+// make that is named like a temporary, held by a process still running or not.
 TEST(GravacaoArquivo, ProcessoMortoNaoDeixaTemporario)
 {
   const std::string p = pastaLimpa("morto");
@@ -465,7 +469,7 @@ TEST(GravacaoArquivo, ProcessoMortoNaoDeixaTemporario)
   EXPECT_TRUE(bytesSemTravas(p) == antes) << "a killed run left something behind";
 
   // Killed as it put its files in place: its temporaries are named.
-  EXPECT_EQ(roda("strace -f -qq -o /dev/null -e trace=renameat -e inject=renameat:signal=KILL:when=1 " +
+  EXPECT_EQ(roda("strace -f -qq -o /dev/null -e trace=renameat2 -e inject=renameat2:signal=KILL:when=1 " +
                  escreveVolume(saida, 3)),
             128 + SIGKILL);
   EXPECT_EQ(temporariosEm(p).size(), 3u) << "the samples, the description and the list of renames";
@@ -502,9 +506,11 @@ TEST(GravacaoArquivo, ProcessoMortoNaoDeixaTemporario)
   EXPECT_EQ(temporarios, esperados);
   ::kill(vivo, SIGKILL);
   ::waitpid(vivo, &estado, 0);
-  // Once that process is gone, its temporaries go with the next writing.
+  // Once that process is gone, its files stay all the same: no writer recorded them.
   ASSERT_EQ(roda(escreveVolume(saida, 5)), 0);
-  EXPECT_EQ(temporariosEm(p), std::vector<std::string>{});
+  temporarios = temporariosEm(p);
+  std::sort(temporarios.begin(), temporarios.end());
+  EXPECT_EQ(temporarios, esperados);
   EXPECT_EQ(lidoPeloPrograma(saida, &erro), volumeDe(5)) << erro;
 }
 
@@ -524,10 +530,10 @@ TEST(GravacaoArquivo, ParDVPInteiroEmQualquerInstante)
   } casos[] = {
       {"linkat", 1, false},   // the description's temporary not yet named
       {"linkat", 2, false},   // the samples' not yet
-      {"linkat", 3, false},   // the list's not yet
-      {"renameat", 1, false}, // the list written, not committed
-      {"renameat", 2, true},  // committed, nothing renamed: the reading finishes it
-      {"renameat", 3, true},  // the description renamed, not the samples
+      {"linkat", 3, false},    // the list's not yet
+      {"renameat2", 1, false}, // the list written, not committed
+      {"renameat", 1, true},   // committed, nothing renamed: the reading finishes it
+      {"renameat", 2, true},   // the description renamed, not the samples
       {"unlinkat", 1, true},  // both renamed, the list still there
       {"unlinkat", 2, true},  // the list gone, the set's lock still there
       {"", 0, true},
@@ -613,7 +619,7 @@ TEST(GravacaoArquivo, PastaOuArquivoQueRecusamSaoDitosAntes)
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
     if (c.outroUsuario && !superusuario) {
-      std::printf("  (%s: another user's file needs the superuser to make it)\n", c.caso);
+      CASO_SEM_REQUISITO(c.caso, "o superusuario, que faz o arquivo de outro usuario");
       continue;
     }
     const std::string antes = leArquivo(c.caminho);

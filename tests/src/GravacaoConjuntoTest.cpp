@@ -9,8 +9,10 @@
 // Mounts (an ext4 image cut with EXT4_IOC_SHUTDOWN, a FUSE mount that cannot exchange names, an
 // overlay) are made in mount and process namespaces of their own: whatever ends the test, its
 // mounts, loop devices and processes end with it. Where namespaces or mounts cannot be had (no
-// superuser, no loop device, no FUSE), those tests say why they skip.
+// superuser, no loop device, no FUSE), those tests say why they skip; under CI they fail.
 #include "ApoioArquivos.h"
+#include "ApoioIsolado.h"
+#include "ApoioRequisitos.h"
 
 #include "GravacaoArquivo.h"
 #include "Selo.h"
@@ -27,6 +29,7 @@
 #include <functional>
 #include <linux/fs.h>
 #include <map>
+#include <memory>
 #include <sched.h>
 #include <string>
 #include <sys/ioctl.h>
@@ -134,6 +137,15 @@ struct Escritor {
       s.pop_back();
     return s;
   }
+  // All it prints until it ends.
+  std::string resto()
+  {
+    std::string r;
+    char bloco[512];
+    for (size_t n; saida != nullptr && (n = std::fread(bloco, 1, sizeof bloco, saida)) > 0;)
+      r.append(bloco, n);
+    return r;
+  }
   void continua()
   {
     if (entrada >= 0 && ::write(entrada, "c\n", 2) != 2)
@@ -217,55 +229,7 @@ std::vector<std::string> restos(const std::string& pasta)
   return r;
 }
 
-// What f answers, run as the first process of new mount and process namespaces: every mount it
-// makes and every process it starts end with it, and it ends with the test process, whatever
-// ends either. "PULA: <why>" when the namespaces cannot be had.
-std::string isolado(const std::function<std::string()>& f)
-{
-  int canal[2];
-  if (::pipe(canal) != 0)
-    return "PULA: sem pipe";
-  const pid_t pai = ::getpid();
-  const pid_t filho = ::fork();
-  if (filho == 0) {
-    ::close(canal[0]);
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    auto responde = [&](const std::string& r) {
-      (void)!::write(canal[1], r.data(), r.size());
-      ::_exit(0);
-    };
-    if (::getppid() != pai)
-      ::_exit(1);
-    if (::unshare(CLONE_NEWNS | CLONE_NEWPID) != 0)
-      responde(std::string("PULA: sem namespaces de montagem e de processos (") + std::strerror(errno) +
-               "): montar aqui mudaria a maquina");
-    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-      responde(std::string("PULA: montagens nao privadas (") + std::strerror(errno) + ")");
-    const pid_t primeiro = ::fork();
-    if (primeiro == 0) {
-      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-      const std::string r = f();
-      (void)!::write(canal[1], r.data(), r.size());
-      ::_exit(0);
-    }
-    int estado = 0;
-    ::waitpid(primeiro, &estado, 0);
-    ::_exit(0);
-  }
-  ::close(canal[1]);
-  std::string r;
-  char bloco[512];
-  for (ssize_t n; (n = ::read(canal[0], bloco, sizeof bloco)) > 0;)
-    r.append(bloco, static_cast<size_t>(n));
-  ::close(canal[0]);
-  int estado = 0;
-  ::waitpid(filho, &estado, 0);
-  return r;
-}
 
-#define PULA_SE_PRECISO(r)                                                                                             \
-  if ((r).compare(0, 5, "PULA:") == 0)                                                                                 \
-  GTEST_SKIP() << (r)
 
 // Cuts the file system under the mount point off as a power cut does: what its journal had not
 // committed is lost.
@@ -333,14 +297,17 @@ std::string como(uid_t u) { return "setpriv --reuid=" + std::to_string(u) + " --
 // Two unprivileged users share a sticky folder. The second leaves bookkeeping named after the
 // first one's DVP output (a list of its own, well formed, naming the first user's files; a list
 // reaching outside the folder; a journal of exchanges of an older version listing the first
-// user's private files and home by absolute path; three bytes). The first user's reading and
+// user's private files and home by absolute path; three bytes; a file of the second user that
+// says it is the first user's list; a file of the first user holding the second user's list; a
+// link, the second user's or the first user's own, to a list the first user's program would
+// write, kept elsewhere; each of those three would remove the first user's samples if acted on).
+// The first user's reading and
 // writing of its output are refused with that file named, and not one file of the tree (the
 // first user's home, private file and folder among them) changes: the same inode, mode, owner
 // and bytes. Once the file is gone the output reads whole.
 TEST(GravacaoConjunto, BookkeepingDeOutroUsuarioNaoMexeEmNada)
 {
-  if (::geteuid() != 0)
-    GTEST_SKIP() << "two unprivileged users are made with setpriv, which needs the superuser";
+  REQUER(::geteuid() == 0, "o superusuario: os dois usuarios sem privilegios sao feitos com setpriv");
   char modelo[] = "/tmp/tarn_conjunto_XXXXXX";
   ASSERT_NE(::mkdtemp(modelo), nullptr);
   const std::string raiz = modelo;
@@ -361,27 +328,50 @@ TEST(GravacaoConjunto, BookkeepingDeOutroUsuarioNaoMexeEmNada)
   ASSERT_EQ(escreve(saida, 1, como(USUARIO_A)), 0);
   ASSERT_EQ(le(saida, como(USUARIO_A)), "valor 1");
 
-  // A list the second user's own program would write, naming the first user's files.
-  auto listaDeB = [&](const std::string& corpo) {
-    const std::string t = "TARN-CONJUNTO 1\nusuario " + std::to_string(USUARIO_B) + "\n" + corpo;
+  // A list as a user's program writes it: its mark, the user's id, a checksum that matches.
+  auto listaDe = [&](uid_t usuario, const std::string& corpo) {
+    const std::string t = "TARN-CONJUNTO 1\nusuario " + std::to_string(usuario) + "\n" + corpo;
     return t + "soma " + Selo::hexa(Selo::soma(t, Selo::BASE_LISTA)) + "\n";
   };
+  // Acted on, a list that removes the first user's samples file (the very file, by its inode).
+  struct stat amostras;
+  ASSERT_EQ(::stat((comum + "/saida.dat").c_str(), &amostras), 0);
+  const std::string removeAmostras = "-\tsaida.dat\t" + std::to_string(amostras.st_ino) + "\n";
+  const std::string guardada = casaA + "/lista-guardada";
+  escreveArquivo(guardada, listaDe(USUARIO_A, removeAmostras));
+  ASSERT_EQ(::chown(guardada.c_str(), USUARIO_A, USUARIO_A), 0);
   const struct {
     const char* nome;
-    std::string conteudo;
+    std::string conteudo; // a link: its target
+    uid_t dono;
+    bool ligacao;
   } plantados[] = {
-      {"saida.dvp.lista", listaDeB("saida.dat.tmp-0123456789abcdef\tsaida.dat\t12\n")},
-      {"saida.dvp.lista", listaDeB("../casa_a/.profile\t../casa_b/alvo\t1\n")},
+      {"saida.dvp.lista", listaDe(USUARIO_B, "saida.dat.tmp-0123456789abcdef\tsaida.dat\t12\n"), USUARIO_B, false},
+      {"saida.dvp.lista", listaDe(USUARIO_B, "../casa_a/.profile\t../casa_b/alvo\t1\n"), USUARIO_B, false},
       {"saida.dat.tmp-99999-1.troca",
        "TROCA1\n0 0 " + std::to_string((casaA + "/.profile").size()) + " " + std::to_string((casaB + "/alvo").size()) +
-           "\n" + casaA + "/.profile" + casaB + "/alvo\n"},
-      {"saida.dvp.lista", "a\tb"},
+           "\n" + casaA + "/.profile" + casaB + "/alvo\n",
+       USUARIO_B, false},
+      {"saida.dvp.lista", "a\tb", USUARIO_B, false},
+      // Each stopped by one check alone: the second user's file that says it is the first
+      // user's list; the first user's file holding the second user's list (copied from the
+      // second user's folder, say).
+      {"saida.dvp.lista", listaDe(USUARIO_A, removeAmostras), USUARIO_B, false},
+      {"saida.dvp.lista", listaDe(USUARIO_B, removeAmostras), USUARIO_A, false},
+      // A list that is a link, the second user's or the first user's own, to a list of the
+      // first user's kept elsewhere: never followed.
+      {"saida.dvp.lista", guardada, USUARIO_B, true},
+      {"saida.dvp.lista", guardada, USUARIO_A, true},
   };
   for (const auto& p : plantados) {
-    SCOPED_TRACE(p.nome + std::string(": ") + p.conteudo.substr(0, 40));
+    SCOPED_TRACE(p.nome + std::string(": ") + p.conteudo.substr(0, 40) + " de " + std::to_string(p.dono));
     const std::string plantado = comum + "/" + p.nome;
-    escreveArquivo(plantado, p.conteudo);
-    ASSERT_EQ(::chown(plantado.c_str(), USUARIO_B, USUARIO_B), 0);
+    if (p.ligacao) {
+      ASSERT_EQ(::symlink(p.conteudo.c_str(), plantado.c_str()), 0);
+    } else {
+      escreveArquivo(plantado, p.conteudo);
+    }
+    ASSERT_EQ(::lchown(plantado.c_str(), p.dono, p.dono), 0);
     const auto antes = arvore(raiz);
     const std::string lido = le(saida, como(USUARIO_A));
     EXPECT_EQ(lido.compare(0, 5, "erro "), 0) << lido;
@@ -508,7 +498,7 @@ TEST(GravacaoConjunto, IdDeProcessoReusadoNaoSeguraARecuperacao)
     const std::string l = e.linha();
     return l + " " + std::to_string(e.pid);
   });
-  PULA_SE_PRECISO(r);
+  REQUER_ISOLADO(r);
   EXPECT_EQ(r.compare(0, 6, "passo "), 0) << r;
   const pid_t reusado = static_cast<pid_t>(std::atoi(r.c_str() + 6));
   EXPECT_EQ(::kill(reusado, 0), 0) << "the writer's id is a live process's here";
@@ -616,7 +606,7 @@ TEST(GravacaoConjunto, CorteDeEnergiaDeixaInteiroOuRecusado)
              : "novo: " + novo + "\n";
     return t;
   });
-  PULA_SE_PRECISO(r);
+  REQUER_ISOLADO(r);
   EXPECT_EQ(r, "passo 0: valor 2\npasso 1: valor 1\npasso 2: valor 1\npasso 3: valor 2\npasso 4: valor 2\n"
                "passo 5: valor 2\npasso 6: valor 2\narquivo: 0 inteiro\nnovo: inteiro ou recusado\n");
 }
@@ -658,7 +648,7 @@ TEST(GravacaoConjunto, CorteDeEnergiaDeixaACopiaDeRecuperacaoAntigaOuNova)
     }
     return t;
   });
-  PULA_SE_PRECISO(r);
+  REQUER_ISOLADO(r);
   EXPECT_EQ(r, "primeira: valor 1\nrelatada: valor 2\n");
 }
 
@@ -709,7 +699,7 @@ TEST(GravacaoConjunto, SemTrocaDeNomesInteiroEmCadaMorte)
     roda("umount '" + ponto + "'");
     return t;
   });
-  PULA_SE_PRECISO(r);
+  REQUER_ISOLADO(r);
   EXPECT_EQ(r, "renameat 1: 137 valor 1 valor 3\nrenameat 2: 137 valor 2 valor 3\nrenameat 3: 137 valor 2 valor 3\n"
                "unlinkat 1: 137 valor 2 valor 3\nunlinkat 2: 137 valor 2 valor 3\n");
 }
@@ -761,7 +751,7 @@ TEST(GravacaoConjunto, RitmoDizFalhaDoDiscoEPassaPorSobreposicao)
                ? std::string("paginas largadas")
                : "residentes " + std::to_string(residentes * pagina) + " de " + std::to_string(s.st_size);
   });
-  PULA_SE_PRECISO(r);
+  REQUER_ISOLADO(r);
   EXPECT_EQ(r, "paginas largadas");
 }
 
@@ -783,4 +773,620 @@ TEST(GravacaoConjunto, CicloDeLigacoesERecusado)
   EXPECT_EQ(estado, 1);
   EXPECT_NE(escrito.find("ciclo de ligacoes"), std::string::npos) << escrito;
   EXPECT_EQ(arvore(p), antes);
+}
+
+namespace {
+
+// The superuser is needed to be two users (setpriv) or to mount: under CI its lack fails the
+// test, elsewhere the test says why it does not run.
+#define PRECISA_SUPERUSUARIO() REQUER(::geteuid() == 0, "o superusuario (setpriv, montagens)")
+
+// A root of its own under /tmp (readable by the test's users), removed at the end.
+struct Raiz {
+  std::string caminho;
+  Raiz()
+  {
+    char modelo[] = "/tmp/tarn_conjunto_XXXXXX";
+    if (::mkdtemp(modelo) != nullptr)
+      caminho = modelo;
+    ::chmod(caminho.c_str(), 0755);
+  }
+  ~Raiz() { std::system(("rm -rf '" + caminho + "'").c_str()); }
+};
+
+std::string dono(uid_t u) { return std::to_string(u) + ":" + std::to_string(u); }
+
+} // namespace
+
+// A second user's symbolic link at the name of the first user's output in a shared sticky
+// folder (to the first user's own files, existing or not, or at the samples' name of a DVP
+// pair) is not followed: the check before the question and the writing itself refuse, naming the
+// link and its owner, and nothing outside changes; neither does a second user's FIFO there
+// receive the output. A FIFO no one reads is refused at once rather than waited on. The user's
+// own link and the folder owner's are followed, and the question names the file replaced.
+TEST(GravacaoConjunto, LigacaoDeOutroUsuarioNaoESeguida)
+{
+  PRECISA_SUPERUSUARIO();
+  Raiz raiz;
+  const std::string comum = raiz.caminho + "/comum", casa = raiz.caminho + "/casa_a";
+  ASSERT_EQ(roda("mkdir -m 1777 '" + comum + "' && mkdir -m 0700 '" + casa + "' && echo perfil > '" + casa +
+                 "/.profile' && echo resultado > '" + casa + "/resultado.dat' && chown -R " + dono(USUARIO_A) + " '" +
+                 casa + "'"),
+            0);
+  const std::string deB = "setpriv --reuid=" + std::to_string(USUARIO_B) + " --regid=" + std::to_string(USUARIO_B) +
+                          " --clear-groups ";
+  const struct {
+    const char* caso;
+    std::string planta; // run as the second user
+    std::string saida;  // the first user's output
+    bool par;           // a DVP pair (else one file)
+    std::string nomeado;
+  } casos[] = {
+      {"a link to the user's profile", "ln -s '" + casa + "/.profile' '" + comum + "/saida.dat'", comum + "/saida.dat",
+       false, comum + "/saida.dat"},
+      {"a dangling link into the user's home", "ln -s '" + casa + "/criado.dat' '" + comum + "/novo.dat'",
+       comum + "/novo.dat", false, comum + "/novo.dat"},
+      {"a link at the samples' name", "ln -s '" + casa + "/resultado.dat' '" + comum + "/par.dat'",
+       comum + "/par.dvp", true, comum + "/par.dat"},
+      {"a link to a folder on the way", "ln -s '" + casa + "' '" + comum + "/pasta'", comum + "/pasta/x.dat", false,
+       comum + "/pasta"},
+      {"a FIFO", "mkfifo '" + comum + "/fifo.dat'", comum + "/fifo.dat", false, comum + "/fifo.dat"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    ASSERT_EQ(roda(deB + "sh -c \"" + c.planta + "\""), 0);
+    const auto antes = arvore(raiz.caminho);
+    const std::string aviso = saidaDe(como(USUARIO_A) + programa() + " --impedimento '" + c.saida + "'");
+    EXPECT_NE(aviso.find(c.nomeado), std::string::npos) << aviso;
+    EXPECT_NE(aviso.find("uid " + std::to_string(USUARIO_B)), std::string::npos) << aviso;
+    int estado = 0;
+    const std::string escrito =
+        saidaDe("timeout 30 " + como(USUARIO_A) + programa() +
+                    (c.par ? " '" + c.saida + "' 2" : " --arquivo '" + c.saida + "' 7 1"),
+                &estado);
+    EXPECT_EQ(estado, 1) << escrito;
+    EXPECT_NE(escrito.find(c.nomeado), std::string::npos) << escrito;
+    EXPECT_NE(escrito.find("uid " + std::to_string(USUARIO_B)), std::string::npos) << escrito;
+    EXPECT_EQ(arvore(raiz.caminho), antes);
+  }
+  EXPECT_EQ(leArquivo(casa + "/.profile"), "perfil\n");
+  EXPECT_EQ(leArquivo(casa + "/resultado.dat"), "resultado\n");
+
+  // The user's own FIFO that no one reads: refused at once, named.
+  ASSERT_EQ(roda(como(USUARIO_A) + "mkfifo '" + casa + "/fila.dat'"), 0);
+  int estado = 0;
+  const std::string fila =
+      saidaDe("timeout 30 " + como(USUARIO_A) + programa() + " --arquivo '" + casa + "/fila.dat' 7 1", &estado);
+  EXPECT_EQ(estado, 1) << fila;
+  EXPECT_NE(fila.find("FIFO que ninguem esta lendo"), std::string::npos) << fila;
+
+  // The user's own link, and the folder owner's, are followed; the question names the file
+  // the writing replaces.
+  ASSERT_EQ(roda(como(USUARIO_A) + "sh -c \"echo meu > '" + casa + "/meu.dat' && ln -s '" + casa + "/meu.dat' '" +
+                 comum + "/meu.dat'\" && echo dono > '" + casa + "/dono.dat' && chown " + dono(USUARIO_A) + " '" +
+                 casa + "/dono.dat' && ln -s '" + casa + "/dono.dat' '" + comum + "/dono.dat'"),
+            0);
+  for (const char* nome : {"meu.dat", "dono.dat"}) {
+    SCOPED_TRACE(nome);
+    const std::string pergunta = saidaDe(como(USUARIO_A) + programa() + " --impedimento '" + comum + "/" + nome + "'");
+    EXPECT_NE(pergunta.find("O arquivo [" + casa + "/" + nome + "]"), std::string::npos) << pergunta;
+    EXPECT_EQ(roda(como(USUARIO_A) + programa() + " --arquivo '" + comum + "/" + nome + "' 7 1 >/dev/null"), 0);
+    EXPECT_EQ(leArquivo(casa + "/" + nome), std::string(size_t{1} << 20, '\7'));
+    struct stat s;
+    EXPECT_TRUE(::lstat((comum + "/" + nome).c_str(), &s) == 0 && S_ISLNK(s.st_mode));
+  }
+}
+
+// A brand-new DVP output in a shared sticky folder: while it is written, a second user takes
+// the samples' name. The commit is refused before anything is put in place, naming that file and
+// its owner; nothing of the new pair stays, and the second user's file is untouched. Where a
+// rename fails after the commit, the refusal names the file and where the new files wait, and
+// the next reading finishes the pair.
+TEST(GravacaoConjunto, NomeTomadoDuranteAGravacaoERecusadoAntesDoCommit)
+{
+  PRECISA_SUPERUSUARIO();
+  Raiz raiz;
+  const std::string comum = raiz.caminho + "/comum";
+  ASSERT_EQ(roda("mkdir -m 1777 '" + comum + "'"), 0);
+  const std::string saida = comum + "/novo.dvp";
+  {
+    Escritor a(como(USUARIO_A) + programa() + " '" + saida + "' 5 - 2>&1");
+    ASSERT_EQ(a.linha(), "metade");
+    ASSERT_EQ(roda(como(USUARIO_B) + "sh -c \"echo de_b > '" + comum + "/novo.dat'\""), 0);
+    a.continua();
+    std::string recusa;
+    char bloco[512];
+    for (size_t n; (n = std::fread(bloco, 1, sizeof bloco, a.saida)) > 0;)
+      recusa.append(bloco, n);
+    EXPECT_EQ(a.espera(), 1);
+    EXPECT_NE(recusa.find(comum + "/novo.dat"), std::string::npos) << recusa;
+    EXPECT_NE(recusa.find("uid " + std::to_string(USUARIO_B)), std::string::npos) << recusa;
+  }
+  EXPECT_EQ(leArquivo(comum + "/novo.dat"), "de_b\n");
+  struct stat s;
+  EXPECT_TRUE(::lstat((comum + "/novo.dat").c_str(), &s) == 0 && s.st_uid == USUARIO_B);
+  EXPECT_NE(::lstat(saida.c_str(), &s), 0) << "a piece of the new pair was left in place";
+  EXPECT_EQ(restos(comum), std::vector<std::string>{});
+  int estado = 0;
+
+  // A rename that fails after the commit (the samples' rename refused by the system).
+  const std::string p = pastaLimpa("depois_do_commit");
+  const std::string par = p + "/par.dvp";
+  ASSERT_EQ(escreve(par, 1), 0);
+  const std::string falha = saidaDe("strace -f -qq -o /dev/null -e trace=renameat -e inject=renameat:error=EPERM:when=2 " +
+                                        programa() + " '" + par + "' 2",
+                                    &estado);
+  EXPECT_EQ(estado, 1) << falha;
+  EXPECT_NE(falha.find(p + "/par.dat (arquivo comum"), std::string::npos) << falha;
+  EXPECT_NE(falha.find(p + "/par.dat.tmp-"), std::string::npos) << falha;
+  EXPECT_NE(falha.find(p + "/par.dvp.lista"), std::string::npos) << falha;
+  EXPECT_EQ(le(par), "valor 2");
+  EXPECT_EQ(restos(p), std::vector<std::string>{});
+}
+
+// A second user who may hard-link others' files (as where fs.protected_hardlinks is 0; here the
+// superuser plays that part) keeps, under names of its own, a list the first user's writer
+// committed and its temporaries, or one temporary alone. The first user's reading refuses what
+// has more than one name, naming it, and changes nothing; when the list is put back later, over
+// a newer pair, it is refused again and the newer pair stays. A lock file with a second name is
+// refused too.
+TEST(GravacaoConjunto, ListaComOutroNomeNaoEDoEscritor)
+{
+  PRECISA_SUPERUSUARIO();
+  Raiz raiz;
+  const std::string comum = raiz.caminho + "/comum", guarda = raiz.caminho + "/guarda";
+  ASSERT_EQ(roda("mkdir -m 1777 '" + comum + "' && mkdir -m 0700 '" + guarda + "'"), 0);
+  const std::string saida = comum + "/saida.dvp";
+  for (const char* guardados : {"saida.dat.tmp-*", "saida.dvp.lista saida.*.tmp-*"}) {
+    SCOPED_TRACE(guardados);
+    ASSERT_EQ(roda("rm -f '" + comum + "'/* '" + guarda + "'/*"), 0);
+    ASSERT_EQ(escreve(saida, 1, como(USUARIO_A)), 0);
+    {
+      Escritor e(como(USUARIO_A) + "env TARN_PARA_NO_PASSO=3 " + programa() + " '" + saida + "' 2");
+      ASSERT_EQ(e.linha(), "passo");
+      ASSERT_EQ(roda("cd '" + comum + "' && for f in " + guardados + "; do ln \"$f\" '" + guarda + "'/\"$f\"; done"),
+                0);
+    }
+    const auto antes = arvore(raiz.caminho);
+    const std::string lido = le(saida, como(USUARIO_A));
+    EXPECT_NE(lido.find(std::string(guardados).size() < 20 ? comum + "/saida.dat.tmp-" : saida + ".lista"),
+              std::string::npos)
+        << lido;
+    EXPECT_EQ(arvore(raiz.caminho), antes);
+  }
+  // The user gives the interrupted writing up and writes a newer pair; the list comes back.
+  ASSERT_EQ(roda("rm -f '" + saida + ".lista'"), 0);
+  EXPECT_EQ(le(saida, como(USUARIO_A)), "valor 1");
+  ASSERT_EQ(escreve(saida, 3, como(USUARIO_A)), 0);
+  ASSERT_EQ(roda("ln '" + guarda + "/saida.dvp.lista' '" + saida + ".lista'"), 0);
+  const std::string lido = le(saida, como(USUARIO_A));
+  EXPECT_NE(lido.find(saida + ".lista"), std::string::npos) << lido;
+  EXPECT_NE(lido.find("nomes"), std::string::npos) << lido;
+  ASSERT_EQ(roda("rm -f '" + saida + ".lista'"), 0);
+  EXPECT_EQ(le(saida, como(USUARIO_A)), "valor 3");
+
+  // A lock file with a second name.
+  ASSERT_EQ(roda(como(USUARIO_A) + "sh -c \"echo > '" + comum + "/saida.dvp.trava'\" && ln '" + comum +
+                 "/saida.dvp.trava' '" + guarda + "/trava'"),
+            0);
+  int estado = 0;
+  const std::string escrito = saidaDe(como(USUARIO_A) + programa() + " '" + saida + "' 4", &estado);
+  EXPECT_EQ(estado, 1) << escrito;
+  EXPECT_NE(escrito.find(saida + ".trava"), std::string::npos) << escrito;
+  EXPECT_EQ(le(saida, como(USUARIO_A)), "valor 3");
+}
+
+// A sync that fails (EIO, as a failing disk answers) fails the writing, named with the
+// system's words: the folder's sync at the commit, the one before "done", and a new small
+// file's. A pair whose list was committed is then finished by the next reading.
+TEST(GravacaoConjunto, SincronizacaoQueFalhaFalhaAGravacao)
+{
+  const std::string p = pastaLimpa("sincronizacao");
+  const std::string saida = p + "/saida.dvp";
+  for (int vez : {1, 2}) {
+    SCOPED_TRACE(vez);
+    ASSERT_EQ(escreve(saida, 1), 0);
+    int estado = 0;
+    const std::string falha = saidaDe("strace -f -qq -o /dev/null -e trace=fsync -e inject=fsync:error=EIO:when=" +
+                                          std::to_string(vez) + " " + programa() + " '" + saida + "' 2",
+                                      &estado);
+    EXPECT_EQ(estado, 1) << falha;
+    EXPECT_NE(falha.find(std::strerror(EIO)), std::string::npos) << falha;
+    EXPECT_NE(falha.find(saida + ".lista"), std::string::npos) << falha;
+    EXPECT_EQ(le(saida), "valor 2");
+    EXPECT_EQ(restos(p), std::vector<std::string>{});
+  }
+}
+
+// In a set-group-id folder of a shared group, the user's file of its own private group (0640)
+// is replaced keeping that group and mode, not taking the folder's. A save of the user's
+// project by another member of the group (its files group-writable) is refused naming the file
+// and its owner, and the files keep their owner and bytes.
+TEST(GravacaoConjunto, GrupoEDonoMantidosOuRecusados)
+{
+  PRECISA_SUPERUSUARIO();
+  Raiz raiz;
+  const std::string grupo = raiz.caminho + "/grupo";
+  const std::string compartilhado = "61010";
+  ASSERT_EQ(roda("mkdir -m 2775 '" + grupo + "' && chgrp " + compartilhado + " '" + grupo + "'"), 0);
+  auto membro = [&](uid_t u) {
+    return "setpriv --reuid=" + std::to_string(u) + " --regid=" + std::to_string(u) + " --groups=" + compartilhado +
+           " ";
+  };
+  const std::string privado = grupo + "/privado.dat";
+  ASSERT_EQ(roda(membro(USUARIO_A) + programa() + " --arquivo '" + privado + "' 1 1"), 0);
+  ASSERT_EQ(roda("chgrp " + std::to_string(USUARIO_A) + " '" + privado + "' && chmod 0640 '" + privado + "'"), 0);
+  ASSERT_EQ(roda(membro(USUARIO_A) + programa() + " --arquivo '" + privado + "' 2 1"), 0);
+  struct stat s;
+  ASSERT_EQ(::stat(privado.c_str(), &s), 0);
+  EXPECT_EQ(s.st_gid, USUARIO_A);
+  EXPECT_EQ(s.st_mode & 07777, 0640u);
+  EXPECT_EQ(leArquivo(privado), std::string(size_t{1} << 20, '\2'));
+
+  ASSERT_EQ(roda(membro(USUARIO_A) + programa() + " --projeto '" + grupo + "' campo 1 && chmod g+w '" + grupo +
+                 "'/campo.*"),
+            0);
+  const auto antes = arvore(raiz.caminho);
+  int estado = 0;
+  const std::string recusa =
+      saidaDe(membro(USUARIO_B) + programa() + " --projeto '" + grupo + "' campo 2", &estado);
+  EXPECT_EQ(estado, 1) << recusa;
+  EXPECT_NE(recusa.find(grupo + "/campo.pcq"), std::string::npos) << recusa;
+  EXPECT_NE(recusa.find("uid " + std::to_string(USUARIO_A)), std::string::npos) << recusa;
+  EXPECT_EQ(arvore(raiz.caminho), antes);
+}
+
+// Outputs whose names are as long as a name may be (a DVP pair of 255-byte names, two of them
+// alike but for their last bytes) are written, read, and finished after a writer killed past
+// its commit, each with bookkeeping of its own that fits the limit.
+TEST(GravacaoConjunto, NomesNoLimiteDoSistema)
+{
+  const std::string p = pastaLimpa("nomes_longos");
+  const std::string a = p + "/" + std::string(251, 'a') + ".dvp", b = p + "/" + std::string(250, 'a') + "b.dvp";
+  ASSERT_EQ(escreve(a, 1), 0);
+  ASSERT_EQ(escreve(b, 5), 0);
+  EXPECT_EQ(le(a), "valor 1");
+  {
+    Escritor e("env TARN_PARA_NO_PASSO=3 " + programa() + " '" + a + "' 2");
+    ASSERT_EQ(e.linha(), "passo");
+  }
+  EXPECT_EQ(le(b), "valor 5");
+  EXPECT_EQ(le(a), "valor 2");
+  EXPECT_EQ(escreve(b, 6), 0);
+  EXPECT_EQ(le(b), "valor 6");
+  EXPECT_EQ(le(a), "valor 2");
+  EXPECT_EQ(restos(p), std::vector<std::string>{});
+}
+
+// A project save cut after it removed a table file the new project drops, before its list went;
+// the user copies that file back from a backup. The next Abrir finishes the save and keeps the
+// file put back: a removal acts only on the file the list recorded.
+TEST(GravacaoConjunto, RemocaoSoDoArquivoRegistrado)
+{
+  const std::string p = pastaLimpa("remocao");
+  const std::string velho = p + "/velho.ocq";
+  ASSERT_EQ(roda(programa() + " --projeto '" + p + "' campo 1"), 0);
+  escreveArquivo(velho, "tabela");
+  escreveArquivo(p + "/copia", "tabela");
+  // Steps: each of the two files opened and closed (4), the list made, written and committed
+  // (7), the two renames (9), the removal (10).
+  {
+    Escritor e("env TARN_PARA_NO_PASSO=10 " + programa() + " --projeto '" + p + "' campo 2 velho.ocq");
+    ASSERT_EQ(e.linha(), "passo");
+  }
+  struct stat s;
+  ASSERT_NE(::stat(velho.c_str(), &s), 0);
+  ASSERT_EQ(std::rename((p + "/copia").c_str(), velho.c_str()), 0);
+  EXPECT_EQ(saidaDe(programa() + " --projeto '" + p + "' campo -"), "ok\n");
+  EXPECT_EQ(leArquivo(velho), "tabela");
+  EXPECT_EQ(leArquivo(p + "/campo.pcq"), "campo.pcq 2\n");
+  EXPECT_EQ(restos(p), std::vector<std::string>{});
+}
+
+// The clean-up of a project folder removes what a killed save of that project made, and nothing
+// else: files of the user named as temporaries are (a dated copy, a numbered one), and the
+// committed save of a second project in the folder, whose Abrir then finishes it whole.
+TEST(GravacaoConjunto, LimpezaSoDoQueOEscritorFez)
+{
+  const std::string p = pastaLimpa("limpeza");
+  ASSERT_EQ(roda(programa() + " --projeto '" + p + "' campo 1"), 0);
+  ASSERT_EQ(roda(programa() + " --projeto '" + p + "' outro 1"), 0);
+  escreveArquivo(p + "/campo.pcq.tmp-2024-06-01", "copia do usuario");
+  escreveArquivo(p + "/perfil.ocq.tmp-1", "perfil do usuario");
+  {
+    // The second project's save committed, not finished.
+    Escritor e("env TARN_PARA_NO_PASSO=7 " + programa() + " --projeto '" + p + "' outro 2");
+    ASSERT_EQ(e.linha(), "passo");
+  }
+  {
+    // The first project's save killed with its temporaries named, before its commit.
+    Escritor e("env TARN_PARA_NO_PASSO=5 " + programa() + " --projeto '" + p + "' campo 2");
+    ASSERT_EQ(e.linha(), "passo");
+  }
+  const std::vector<std::string> doOutro = [&] {
+    std::vector<std::string> r;
+    for (const std::string& n : restos(p))
+      if (n.compare(0, 6, "outro.") == 0)
+        r.push_back(n);
+    return r;
+  }();
+  ASSERT_EQ(doOutro.size(), 4u) << "the list, its lock and two temporaries";
+  ASSERT_EQ(roda(programa() + " --projeto '" + p + "' campo 3"), 0);
+  EXPECT_EQ(leArquivo(p + "/campo.pcq.tmp-2024-06-01"), "copia do usuario");
+  EXPECT_EQ(leArquivo(p + "/perfil.ocq.tmp-1"), "perfil do usuario");
+  std::vector<std::string> esperados = doOutro;
+  esperados.push_back("campo.pcq.tmp-2024-06-01");
+  esperados.push_back("perfil.ocq.tmp-1");
+  std::sort(esperados.begin(), esperados.end());
+  EXPECT_EQ(restos(p), esperados);
+  EXPECT_EQ(saidaDe(programa() + " --projeto '" + p + "' outro -"), "ok\n");
+  EXPECT_EQ(leArquivo(p + "/outro.pcq"), "outro.pcq 2\n");
+  EXPECT_EQ(leArquivo(p + "/outro.grid"), "outro.grid 2\n");
+  EXPECT_EQ(leArquivo(p + "/campo.pcq"), "campo.pcq 3\n");
+}
+
+// What a user meets after an interrupted replacement, said as it is: a member the user replaced
+// by hand is named as replaced, and the refusal says that removing the list keeps the files as
+// they are (which then write again); a lock file a second user planted as a link or a socket is
+// named as such, not as a folder that refuses files; and in a folder that became read-only, the
+// reading says the set is mixed rather than that a write failed.
+TEST(GravacaoConjunto, RecusasDizemOQueHa)
+{
+  PRECISA_SUPERUSUARIO();
+  const std::string p = pastaLimpa("recusas");
+  const std::string saida = p + "/saida.dvp", lista = saida + ".lista";
+  ASSERT_EQ(escreve(saida, 1), 0);
+  {
+    Escritor e("env TARN_PARA_NO_PASSO=3 " + programa() + " '" + saida + "' 2");
+    ASSERT_EQ(e.linha(), "passo");
+  }
+  escreveArquivo(p + "/saida.dat", "trocado a mao");
+  std::string lido = le(saida);
+  EXPECT_NE(lido.find(p + "/saida.dat foi substituido"), std::string::npos) << lido;
+  EXPECT_NE(lido.find("remova " + lista), std::string::npos) << lido;
+  EXPECT_EQ(leArquivo(p + "/saida.dat"), "trocado a mao");
+  ASSERT_EQ(std::remove(lista.c_str()), 0);
+  ASSERT_EQ(escreve(saida, 3), 0);
+  EXPECT_EQ(le(saida), "valor 3");
+
+  // A read-only folder holding a committed list and a killed writer's lock (all the user's).
+  Raiz raizLeitura;
+  const std::string q = raizLeitura.caminho + "/leitura";
+  const std::string deA = q + "/saida.dvp";
+  ASSERT_EQ(roda("mkdir '" + q + "' && chown " + dono(USUARIO_A) + " '" + q + "'"), 0);
+  ASSERT_EQ(escreve(deA, 1, como(USUARIO_A)), 0);
+  {
+    Escritor e(como(USUARIO_A) + "env TARN_PARA_NO_PASSO=4 " + programa() + " '" + deA + "' 4");
+    ASSERT_EQ(e.linha(), "passo");
+  }
+  ASSERT_EQ(roda("chmod 0555 '" + q + "'"), 0);
+  lido = le(deA, como(USUARIO_A));
+  EXPECT_NE(lido.find("misturados"), std::string::npos) << lido;
+  EXPECT_EQ(lido.find("Erro na gravacao"), std::string::npos) << lido;
+  ASSERT_EQ(roda("chmod 0755 '" + q + "'"), 0);
+  EXPECT_EQ(le(deA, como(USUARIO_A)), "valor 4");
+
+  // A second user's lock file in a shared sticky folder: a link, a socket.
+  Raiz raiz;
+  const std::string comum = raiz.caminho + "/comum";
+  ASSERT_EQ(roda("mkdir -m 1777 '" + comum + "'"), 0);
+  const std::string outra = comum + "/saida.dvp";
+  const struct {
+    const char* tipo;
+    std::string planta;
+  } travas[] = {
+      {"ligacao simbolica", "ln -s /nao/existe '" + outra + ".trava'"},
+      {"socket", "python3 -c \\\"import socket; socket.socket(socket.AF_UNIX).bind('" + outra + ".trava')\\\""},
+  };
+  for (const auto& t : travas) {
+    SCOPED_TRACE(t.tipo);
+    ASSERT_EQ(roda(como(USUARIO_B) + "sh -c \"" + t.planta + "\""), 0);
+    int estado = 0;
+    const std::string escrito = saidaDe(como(USUARIO_A) + programa() + " '" + outra + "' 1", &estado);
+    EXPECT_EQ(estado, 1) << escrito;
+    EXPECT_NE(escrito.find(outra + ".trava"), std::string::npos) << escrito;
+    EXPECT_NE(escrito.find(t.tipo), std::string::npos) << escrito;
+    EXPECT_EQ(escrito.find("nao permite criar arquivos"), std::string::npos) << escrito;
+    ASSERT_EQ(std::remove((outra + ".trava").c_str()), 0);
+  }
+}
+
+// On FAT (an image mounted through fusefat, as this kernel has no FAT of its own), whose inode
+// numbers are made up at each mount: a writer killed after its commit, and after its first
+// rename, leaves a pair that the next reading, after the disk was unmounted and mounted again,
+// finishes whole new, leaving no bookkeeping behind.
+TEST(GravacaoConjunto, FatTerminaDepoisDeRemontar)
+{
+  PRECISA_SUPERUSUARIO();
+  const std::string p = pastaLimpa("fat");
+  const std::string imagem = p + "/fat.img", ponto = p + "/m";
+  const std::string r = isolado([&]() -> std::string {
+    if (::mkdir(ponto.c_str(), 0755) != 0)
+      return "PULA: sem ponto de montagem";
+    if (::access("/dev/fuse", R_OK | W_OK) != 0)
+      return "PULA: sem /dev/fuse";
+    if (roda("truncate -s 64M '" + imagem + "' && mkfs.vfat '" + imagem + "' >/dev/null 2>&1") != 0)
+      return "PULA: mkfs.vfat falhou";
+    std::unique_ptr<Escritor> fat;
+    struct stat base;
+    ::stat(p.c_str(), &base);
+    auto monta = [&] {
+      fat.reset(new Escritor("fusefat -f -o rw+ '" + imagem + "' '" + ponto + "' >/dev/null 2>&1"));
+      struct stat m;
+      for (int i = 0; i < 100000; ++i) {
+        if (::stat(ponto.c_str(), &m) == 0 && m.st_dev != base.st_dev)
+          return true;
+        ::usleep(1000);
+      }
+      return false;
+    };
+    auto desmonta = [&] { return roda("umount '" + ponto + "'") == 0 && fat->espera() == 0; };
+    if (!monta())
+      return "PULA: fusefat nao montou";
+    const std::string saida = ponto + "/saida.dvp";
+    std::string t;
+    for (int passo : {3, 4}) {
+      escreve(saida, 1);
+      {
+        Escritor e("env TARN_PARA_NO_PASSO=" + std::to_string(passo) + " " + programa() + " '" + saida + "' 2");
+        if (e.linha() != "passo")
+          t += "nao parou;";
+      }
+      if (!desmonta() || !monta())
+        return t + "nao remontou";
+      t += "passo " + std::to_string(passo) + ": " + le(saida);
+      for (const std::string& n : restos(ponto))
+        t += " " + n;
+      t += "\n";
+    }
+    desmonta();
+    return t;
+  });
+  std::remove(imagem.c_str());
+  REQUER_ISOLADO(r);
+  EXPECT_EQ(r, "passo 3: valor 2\npasso 4: valor 2\n");
+}
+
+// Each data sync a replacement of a DVP pair waits for fails in turn (EIO, as a failing disk
+// answers): the description's, the samples', the list's. The writing fails naming that file and
+// the system's words, and the old pair stays whole, nothing left beside it. A pair whose writer
+// was killed right after its commit is finished by the next reading; where that reading's sync
+// of the folder fails, it is refused naming the list and the error, and the reading after it
+// finishes the pair.
+TEST(GravacaoConjunto, CadaSincronizacaoQueFalhaENomeada)
+{
+  const std::string p = pastaLimpa("cada_sincronizacao");
+  const std::string saida = p + "/saida.dvp";
+  const struct {
+    int vez;
+    std::string arquivo;
+  } casos[] = {{1, saida}, {2, p + "/saida.dat"}, {3, saida + ".lista"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.arquivo);
+    ASSERT_EQ(escreve(saida, 1), 0);
+    int estado = 0;
+    const std::string falha =
+        saidaDe("strace -f -qq -o /dev/null -e trace=fdatasync -e inject=fdatasync:error=EIO:when=" +
+                    std::to_string(c.vez) + " " + programa() + " '" + saida + "' 2",
+                &estado);
+    EXPECT_EQ(estado, 1) << falha;
+    EXPECT_NE(falha.find(std::strerror(EIO)), std::string::npos) << falha;
+    EXPECT_NE(falha.find(c.arquivo + "\n"), std::string::npos) << falha;
+    EXPECT_EQ(le(saida), "valor 1");
+    EXPECT_EQ(restos(p), std::vector<std::string>{});
+  }
+
+  {
+    Escritor e("env TARN_PARA_NO_PASSO=3 " + programa() + " '" + saida + "' 2");
+    ASSERT_EQ(e.linha(), "passo");
+  }
+  const std::string recusada = le(saida, "strace -f -qq -o /dev/null -e trace=fsync -e inject=fsync:error=EIO:when=1 ");
+  EXPECT_EQ(recusada.compare(0, 5, "erro "), 0) << recusada;
+  EXPECT_NE(recusada.find(saida + ".lista"), std::string::npos) << recusada;
+  EXPECT_NE(recusada.find(std::strerror(EIO)), std::string::npos) << recusada;
+  EXPECT_EQ(le(saida), "valor 2");
+  EXPECT_EQ(restos(p), std::vector<std::string>{});
+}
+
+// A file the user puts at the list's name while a pair is written (a copy of its own, kept
+// there by mistake) is neither replaced by the list nor removed: the commit is refused before
+// anything is put in place, naming it, and the old pair stays.
+TEST(GravacaoConjunto, NomeDaListaOcupadoERecusado)
+{
+  const std::string p = pastaLimpa("lista_ocupada");
+  const std::string saida = p + "/saida.dvp", lista = saida + ".lista";
+  ASSERT_EQ(escreve(saida, 1), 0);
+  {
+    Escritor e(programa() + " '" + saida + "' 2 - 2>&1");
+    ASSERT_EQ(e.linha(), "metade");
+    escreveArquivo(lista, "do usuario");
+    e.continua();
+    const std::string recusa = e.resto();
+    EXPECT_EQ(e.espera(), 1);
+    EXPECT_NE(recusa.find(lista), std::string::npos) << recusa;
+  }
+  EXPECT_EQ(leArquivo(lista), "do usuario");
+  ASSERT_EQ(std::remove(lista.c_str()), 0);
+  EXPECT_EQ(le(saida), "valor 1");
+  EXPECT_EQ(restos(p), std::vector<std::string>{});
+}
+
+// A file the user puts at the name of one of a writer's temporaries while it works (a copy of
+// its own made there by mistake, or a FIFO), once the writer made it: at the list's temporary,
+// at a member's. The writing neither puts that file in place nor removes it: it is refused before
+// its commit, naming the file, which stays, and the old pair reads whole. The same while a
+// writing killed after its commit is finished: the file put at the name of the temporary not yet
+// renamed is named and left there, and never becomes the member.
+TEST(GravacaoConjunto, ArquivoPostoNoNomeDeUmTemporarioFicaENomeado)
+{
+  const std::string p = pastaLimpa("temporario_trocado");
+  const std::string saida = p + "/saida.dvp";
+  // The first temporary whose name starts so, replaced by the user's file of the kind.
+  auto troca = [&](const std::string& inicio, bool fifo) {
+    for (const std::string& n : restos(p))
+      if (n.compare(0, inicio.size(), inicio) == 0 && n.find(".tmp-") != std::string::npos &&
+          (inicio.find(".lista.") != std::string::npos || n.find(".lista.") == std::string::npos)) {
+        const std::string c = p + "/" + n;
+        std::remove(c.c_str());
+        if (fifo)
+          ::mkfifo(c.c_str(), 0644);
+        else
+          escreveArquivo(c, "do usuario");
+        return n;
+      }
+    return std::string();
+  };
+  auto ficou = [&](const std::string& n, bool fifo) {
+    struct stat s;
+    return ::lstat((p + "/" + n).c_str(), &s) == 0 &&
+           (fifo ? S_ISFIFO(s.st_mode) : S_ISREG(s.st_mode) && leArquivo(p + "/" + n) == "do usuario");
+  };
+  // Steps of a writing over an old pair: 1 the list's temporary made, 2 written.
+  const struct {
+    int passo;
+    const char* inicio;
+  } escritas[] = {{1, "saida.dvp.lista.tmp-"}, {2, "saida.dvp.lista.tmp-"}, {1, "saida.dat.tmp-"}, {2, "saida.dvp.tmp-"}};
+  for (const auto& c : escritas)
+    for (bool fifo : {false, true}) {
+      SCOPED_TRACE(std::string(c.inicio) + " no passo " + std::to_string(c.passo) + (fifo ? ", FIFO" : ""));
+      pastaLimpa("temporario_trocado");
+      ASSERT_EQ(escreve(saida, 1), 0);
+      Escritor e("env TARN_ESPERA_NO_PASSO=" + std::to_string(c.passo) + " " + programa() + " '" + saida + "' 2 2>&1");
+      ASSERT_EQ(e.linha(), "passo");
+      const std::string trocado = troca(c.inicio, fifo);
+      ASSERT_NE(trocado, "");
+      e.continua();
+      const std::string recusa = e.resto();
+      EXPECT_EQ(e.espera(), 1) << recusa;
+      EXPECT_NE(recusa.find(p + "/" + trocado), std::string::npos) << recusa;
+      EXPECT_TRUE(ficou(trocado, fifo));
+      EXPECT_EQ(le(saida), "valor 1");
+      EXPECT_EQ(restos(p), std::vector<std::string>{trocado});
+    }
+
+  // Killed after its commit (step 3); the next writer finishes the list and is stopped after its
+  // first rename, when the user puts a file at the other temporary's name.
+  for (bool fifo : {false, true}) {
+    SCOPED_TRACE(fifo ? "recuperacao, FIFO" : "recuperacao");
+    pastaLimpa("temporario_trocado");
+    ASSERT_EQ(escreve(saida, 1), 0);
+    {
+      Escritor e("env TARN_PARA_NO_PASSO=3 " + programa() + " '" + saida + "' 2");
+      ASSERT_EQ(e.linha(), "passo");
+    }
+    Escritor r("env TARN_ESPERA_NO_PASSO=1 " + programa() + " '" + saida + "' 3 2>&1");
+    ASSERT_EQ(r.linha(), "passo");
+    const std::string trocado = troca("saida.", fifo);
+    ASSERT_NE(trocado, "");
+    r.continua();
+    const std::string recusa = r.resto();
+    EXPECT_EQ(r.espera(), 1) << recusa;
+    EXPECT_NE(recusa.find(p + "/" + trocado), std::string::npos) << recusa;
+    EXPECT_TRUE(ficou(trocado, fifo));
+    const std::string membro = p + "/" + trocado.substr(0, trocado.find(".tmp-"));
+    struct stat s;
+    ASSERT_EQ(::lstat(membro.c_str(), &s), 0);
+    EXPECT_TRUE(S_ISREG(s.st_mode));
+    EXPECT_NE(leArquivo(membro), "do usuario");
+  }
 }

@@ -17,11 +17,18 @@
 
 namespace {
 
-// A process whose progress and state the test sets, notifying its observers as a step does.
+// A process whose progress and state the test sets, notifying its observers as a step does; it
+// counts the user's ends it was asked for.
 class ProcessoRoteiro : public Processo {
 public:
   double progresso = 0.0;
+  int cancelamentos = 0;
   double getProgresso() override { return progresso; }
+  void cancela() override
+  {
+    ++cancelamentos;
+    Processo::cancela();
+  }
   void avanca(double p)
   {
     progresso = p;
@@ -207,6 +214,8 @@ TEST_F(JanelaProcessoTest, PausaContinuaECancelaPorCliques)
 
   p.avanca(0.5);
   clica(cancela());
+  // The process's own end: one whose end waits for the disk makes it off the loop.
+  EXPECT_EQ(p.cancelamentos, 1);
   EXPECT_EQ(p.getEstado(), Processo::ENCERRADO);
   EXPECT_EQ(j.getEstado(), Processo::ENCERRADO);
   EXPECT_EQ(estado(), "Estado: ENCERRADO");

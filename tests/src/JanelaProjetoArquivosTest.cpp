@@ -395,6 +395,21 @@ TEST_F(JanelaProjetoArquivosTest, AssociarPeloGrid)
   fotografaTela(janela->getDialogo(), "arquivos_pagina.png");
 }
 
+// A FIFO that no one writes at the name picked for "Associar": refused at once, by its name and
+// what it is; the window waits on nothing and the list stays empty.
+TEST_F(JanelaProjetoArquivosTest, AssociarFIFORecusadoPeloNome)
+{
+  const std::string fifo = pasta + "/fifo.dvp";
+  std::remove(fifo.c_str());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string vista;
+  encadeia({abrir(fifo), caixaDeMensagem(&vista, "arquivos_fifo_associar.png")});
+  clica("Associar");
+  EXPECT_EQ(vista, "Arquivo|" + fifo + "\n\nNão é um arquivo comum: é um FIFO.");
+  EXPECT_TRUE(nomesDosArquivos().empty());
+  std::remove(fifo.c_str());
+}
+
 // The save chooser pointed at a folder and a new name (one that no typing reaches: a line
 // feed in the folder's name), then accepted once it holds them.
 Passo salvaNaPasta(const std::string& pasta, const std::string& nome)

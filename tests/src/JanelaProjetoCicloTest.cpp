@@ -22,6 +22,7 @@
 #include "Semente.h"
 #include "TarnCamera.h"
 #include "VolumeUChar.h"
+#include "criaArquivoVolumetrico.h"
 #include "criaImagens.h"
 #include "janela_visualizacao.h"
 #include "processos.h"
@@ -216,6 +217,58 @@ TEST_F(JanelaProjetoCicloTest, CriarDeArquivoPeloSufixo)
     EXPECT_DOUBLE_EQ(std::stod(oferecido[i]), esperado[i]) << i;
   EXPECT_EQ(str(KelGetAttribute(janela->aba<AbaArquivos>()->getLista(), "1")), dvp);
   EXPECT_EQ(leArquivo(pasta + "/de_arquivo/de_arquivo.pcq").rfind("versao = 8\n", 0), 0u);
+}
+
+// A FIFO that no one writes at the name the user picks, for "Criar de arquivo" and for "Abrir":
+// the window refuses it at once, naming it and what it is, and waits on nothing. And a project
+// whose volume file was written again since it was saved (another quantiser): "Abrir" opens it
+// and says which file changed and how.
+TEST_F(JanelaProjetoCicloTest, FIFOEVolumeMudadoNaAbertura)
+{
+  const std::string fifoDVP = pasta + "/fifo.dvp", fifoPCQ = pasta + "/fifo.pcq";
+  for (const std::string& f : {fifoDVP, fifoPCQ}) {
+    std::remove(f.c_str());
+    ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0);
+  }
+  std::string vista;
+  roteiro({arquivo(fifoDVP), mensagem(&vista)});
+  janela->criarProjetoDeArquivo();
+  keltest::endPendingSteps();
+  EXPECT_EQ(vista, "Arquivo|Erro na abertura do arquivo: " + fifoDVP + "\nNão é um arquivo comum: é um FIFO.");
+  EXPECT_EQ(janela->projeto, nullptr);
+
+  vista.clear();
+  roteiro({arquivo(fifoPCQ), mensagem(&vista)});
+  janela->abrirProjeto();
+  keltest::endPendingSteps();
+  EXPECT_EQ(vista, "Erro na carga de projeto|Erro na abertura de arquivo para leitura.\n" + fifoPCQ +
+                       "\n\nNão é um arquivo comum: é um FIFO.");
+  EXPECT_EQ(janela->projeto, nullptr);
+
+  const std::string dvp = escreveDVP();
+  const std::string pastaProjeto = pasta + "/mudado";
+  ::mkdir(pastaProjeto.c_str(), 0777);
+  {
+    Projeto p("mudado", pastaProjeto.c_str(), "Tempo", GridVolumetrico(3, 7, 2, 10, 13, 1, 100.0f, 140.0f, 4.0f));
+    ArquivoVolumetrico* a = criaArquivoVolumetrico(dvp.c_str());
+    ASSERT_NE(a, nullptr);
+    a->setNome("vol.dvp");
+    p.adicionaArquivo(a);
+    p.salva();
+  }
+  escreveArquivo(dvp, leArquivo(dvp) + "tipo_de_quantizacao = UNIFORME\nmenor_valor_original = -10.000000\n"
+                                       "maior_valor_original = 10.000000\nlimiar_inferior = -5.000000\n"
+                                       "limiar_superior = 5.000000\n");
+  vista.clear();
+  roteiro({arquivo(pastaProjeto + "/mudado.pcq"), mensagem(&vista)});
+  janela->abrirProjeto();
+  keltest::endPendingSteps();
+  ASSERT_NE(janela->projeto, nullptr);
+  EXPECT_EQ(vista.rfind("Projeto|" + dvp + "\n\nO volume mudou desde que o projeto foi salvo: mudou o quantizador "
+                        "(uniforme, limiares -5 e 5, valores originais de -10 a 10; antes nenhum).",
+                        0),
+            0u)
+      << vista;
 }
 
 // "Novo" and "Criar de arquivo" alike: a name or folder that cannot make the project's folder

@@ -96,6 +96,11 @@ std::string volumeEscrito(const std::string& nome, int nil, int nxl, int nt, flo
 
 class JanelaQuantizacaoTest : public DialogoFixture {
 protected:
+  void SetUp() override
+  {
+    DialogoFixture::SetUp();
+    processos_inicia();
+  }
   void abre(const std::string& caminho, bool simetrico, float inf = NAN, float sup = NAN)
   {
     janela.reset(); // before the file it reads
@@ -110,15 +115,20 @@ protected:
   {
     janela.reset();
     arquivo.reset();
+    esvaziaProcessos();
     DialogoFixture::TearDown();
   }
 
+  // On screen, with the histogram the file did not keep made by its thread.
   void mostra()
   {
     showAndWait(janela->getDialogo());
     keltest::focusWindow(kelgtkWidget(janela->getDialogo()));
     drain();
+    esperaHistogramas();
   }
+  // The loop turned until no histogram is being made.
+  void esperaHistogramas() { ASSERT_TRUE(stepUntil([&] { return !janela->calculandoHistograma(); })); }
   std::string campo(int superior) { return str(KelGetAttribute(janela->getCampo(superior), "VALUE")); }
   // Types into a threshold field, key by key, over its old text.
   void digita(int superior, const char* texto)
@@ -318,6 +328,7 @@ TEST_F(JanelaQuantizacaoTest, AplicarOkCancelarEFechar)
   const std::vector<int> antes(janela->getHistograma(1), janela->getHistograma(1) + 256);
   clica(janela->getBotao("Aplicar"));
   EXPECT_EQ(str(KelGetAttribute(navegacao, "ACTIVE")), "YES");
+  esperaHistogramas();
   // The page asks for 256 traces of the 100 there are.
   ASSERT_EQ(GravadorMensagens::lista().size(), 1u);
   EXPECT_EQ(GravadorMensagens::lista()[0].second, " Fim do arquivo volumetrico !!!");
@@ -457,4 +468,77 @@ TEST_F(JanelaQuantizacaoTest, AmostrasNaoFinitasFicamForaDaFaixaMostrada)
   EXPECT_GT(classes, 50);
   EXPECT_GE(h[254], 1) << "+inf at the top code";
   EXPECT_GE(h[0], 1) << "-inf at the bottom code";
+}
+
+// A histogram the file does not keep is made on a thread: the dialog is on screen and answers
+// while it is made, says so in its place, and fills in when the thread's end wakes the loop, also
+// inside the modal run; a dialog closed first keeps nothing in the file.
+TEST_F(JanelaQuantizacaoTest, HistogramaFeitoPorUmaThread)
+{
+  abre(volumeEscrito("thread", 20, 20, 300, valorSimples), false);
+  // No step of the loop has run since the dialog was made: the histogram is under way.
+  ASSERT_TRUE(janela->calculandoHistograma(0));
+  EXPECT_FALSE(janela->calculandoHistograma(1));
+  for (int i = 0; i < 256; ++i)
+    ASSERT_EQ(janela->getHistograma(0)[i], 0) << i;
+  showAndWait(janela->getDialogo());
+  keltest::focusWindow(kelgtkWidget(janela->getDialogo()));
+  drain();
+  // Its place on the histogram canvas holds the text, drawn in black on white.
+  auto pretosNaMetadeDeCima = [&] {
+    GtkWidget* c = kelgtkWidget(janela->getCanvasHistograma());
+    const std::vector<unsigned char> rgb = rgbOnScreen(c);
+    const int w = gtk_widget_get_allocated_width(c), h = gtk_widget_get_allocated_height(c);
+    int pretos = 0;
+    for (int y = 0; y < h / 2 - 16; ++y)
+      for (int x = 0; x < w; ++x)
+        pretos += rgb.size() == static_cast<size_t>(3 * w * h) && rgb[3 * (y * w + x)] < 64;
+    return pretos;
+  };
+  ASSERT_TRUE(janela->calculandoHistograma(0));
+  janela->desenhaHistogramas();
+  settle();
+  EXPECT_GT(pretosNaMetadeDeCima(), 0) << "the text";
+  fotografa(janela->getDialogo(), "janela_quantizacao_calculando.png");
+  // The percent mode answers meanwhile.
+  clica(janela->getToggle(1));
+  EXPECT_EQ(str(KelGetAttribute(janela->getToggle(1), "VALUE")), "ON");
+  esperaHistogramas();
+  long total = 0;
+  for (int i = 0; i < 256; ++i)
+    total += janela->getHistograma(0)[i];
+  EXPECT_EQ(total, 20L * 20 * 300);
+  EXPECT_EQ(std::vector<int>(janela->getHistograma(1), janela->getHistograma(1) + 256),
+            std::vector<int>(janela->getHistograma(0), janela->getHistograma(0) + 256));
+  // Kept in the file for the next dialog.
+  std::vector<int> salvo(256);
+  ASSERT_TRUE(arquivo->getHistogramaSalvo(salvo.data()));
+  EXPECT_EQ(salvo, std::vector<int>(janela->getHistograma(0), janela->getHistograma(0) + 256));
+  // The percentages now follow the histogram: the upper threshold, the largest value, is 100 %.
+  EXPECT_EQ(campo(1), "100.000");
+  janela->desenhaHistogramas();
+  settle();
+  EXPECT_GT(pretosNaMetadeDeCima(), 0) << "bars";
+
+  // Closed before its thread handed the histogram over: nothing kept, nothing left running.
+  abre(volumeEscrito("fechada", 20, 20, 300, valorSimples), false);
+  ASSERT_TRUE(janela->calculandoHistograma(0));
+  janela.reset();
+  EXPECT_EQ(processos_numero(), 0);
+  EXPECT_EQ(arquivo->getNClassesHistogramaSalvo(), 0);
+
+  // The modal run: the histogram fills in while the dialog waits for the user.
+  abre(volumeEscrito("modal", 20, 20, 300, valorSimples), false);
+  JanelaQuantizacao* j = janela.get();
+  long visto = 0;
+  keltest::answerLater("histograma", [j, &visto]() {
+    if (keltest::shownPopup() != j->getDialogo() || j->calculandoHistograma())
+      return false;
+    for (int i = 0; i < 256; ++i)
+      visto += j->getHistograma(0)[i];
+    clicaBotao(j->getBotao("Ok"));
+    return true;
+  });
+  EXPECT_EQ(janela->executa(), 0);
+  EXPECT_EQ(visto, 20L * 20 * 300);
 }

@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -268,19 +272,119 @@ TEST_F(Escalonador, IdleResultAndNoPassInsideAPass)
   EXPECT_EQ(q.passos, 1);
 }
 
-// A process whose steps only wait until a date given by the test, unless told to work.
+// A process whose steps only wait until a date given by the test, unless told to work; a step
+// may also say it waits for threads of its own until another date.
 class ProcessoEspera : public Processo {
 public:
   int64_t prazo = SEM_PRAZO;
   bool trabalha = false;
+  int64_t prazoTrabalho = -1; // none said
+  bool viuPasso = false;      // processos_em_passo() during the last step
   int passos = 0;
   void executaPasso() override
   {
     ++passos;
+    viuPasso = processos_em_passo();
     if (!trabalha)
       aguardaAte(prazo);
+    if (prazoTrabalho >= 0)
+      processos_aguarda_trabalho(prazoTrabalho);
   }
 };
+
+TEST_F(Escalonador, AStepWaitingForItsThreadsLetsTheLoopSleepUntilItsLook)
+{
+  // A step whose threads work (they wake the loop when done) is a wait until its next look at
+  // them; with a date of its own too, the earlier one counts.
+  struct Caso {
+    bool trabalha;
+    int64_t prazo, prazoTrabalho;
+    bool aguarda;
+    int64_t esperado;
+  };
+  for (const Caso& c : {Caso{true, 0, 7000, true, 7000}, Caso{false, 5000, 7000, true, 5000},
+                        Caso{false, 9000, 7000, true, 7000}, Caso{true, 0, -1, false, 0}}) {
+    SCOPED_TRACE(std::to_string(c.prazo) + " " + std::to_string(c.prazoTrabalho));
+    ProcessoEspera p;
+    p.trabalha = c.trabalha;
+    p.prazo = c.prazo;
+    p.prazoTrabalho = c.prazoTrabalho;
+    ASSERT_TRUE(p.inicia());
+    processos_executa_passo();
+    EXPECT_TRUE(p.viuPasso);
+    int64_t prazo = -1;
+    ASSERT_EQ(processos_aguardam(&prazo), c.aguarda);
+    if (c.aguarda) {
+      EXPECT_EQ(prazo, c.esperado);
+    }
+    p.termina();
+  }
+  // Said outside a step it is nothing, and nothing of it reaches the next step.
+  EXPECT_FALSE(processos_em_passo());
+  processos_aguarda_trabalho(1);
+  ProcessoEspera q;
+  q.trabalha = true;
+  ASSERT_TRUE(q.inicia());
+  processos_executa_passo();
+  EXPECT_FALSE(processos_aguardam(nullptr));
+}
+
+TEST_F(Escalonador, AStageNotedOnAnotherThreadNamesThatThreadsWorkNotTheLoopsStep)
+{
+  // A worker notes stages of its own while the loop gives steps, as the stepped geometry scan's
+  // thread does for its blocks of traces. In the middle of every step, after the step named its
+  // stage, the worker notes one and says it waits for threads, and the step waits until it has:
+  // the step keeps its own name and is no wait, and the worker never sees itself in a step.
+  // Beside them another thread notes stages without pause, as a scan's does.
+  ProcessoTeste p;
+  p.setNome("laco");
+  std::mutex trava;
+  std::condition_variable mudou;
+  int pedidos = 0, feitos = 0;
+  bool sair = false, trabalhadorEmPasso = false;
+  std::thread trabalhador([&] {
+    std::unique_lock<std::mutex> l(trava);
+    for (;;) {
+      mudou.wait(l, [&] { return sair || pedidos > feitos; });
+      if (sair)
+        return;
+      processos_nota_etapa("trabalho da thread");
+      processos_aguarda_trabalho(1);
+      trabalhadorEmPasso = trabalhadorEmPasso || processos_em_passo();
+      ++feitos;
+      mudou.notify_all();
+    }
+  });
+  std::atomic<bool> pararMartelo{false};
+  std::thread martelo([&] {
+    while (!pararMartelo.load())
+      processos_nota_etapa("martelo");
+  });
+  p.acao = [&](ProcessoTeste&) {
+    processos_nota_etapa("etapa do laco");
+    std::unique_lock<std::mutex> l(trava);
+    ++pedidos;
+    mudou.notify_all();
+    mudou.wait(l, [&] { return feitos == pedidos; });
+  };
+  ASSERT_TRUE(p.inicia());
+  for (int i = 0; i < 40; ++i) {
+    processos_zera_passo_mais_longo();
+    processos_executa_passo();
+    EXPECT_EQ(processos_passo_mais_longo().etapa, "etapa do laco") << "step " << i;
+    EXPECT_FALSE(processos_aguardam(nullptr)) << "step " << i;
+  }
+  pararMartelo = true;
+  martelo.join();
+  {
+    std::lock_guard<std::mutex> l(trava);
+    sair = true;
+  }
+  mudou.notify_all();
+  trabalhador.join();
+  EXPECT_EQ(feitos, 40);
+  EXPECT_FALSE(trabalhadorEmPasso);
+}
 
 TEST_F(Escalonador, StepsThatOnlyWaitLetTheLoopSleepUntilTheEarliestDate)
 {

@@ -4,6 +4,7 @@
 // leaves the whole folder byte for byte as it was.
 #include "ApoioExcecao.h"
 #include "ApoioProjeto.h"
+#include "ApoioRequisitos.h"
 #include "ArquivoDVP.h"
 #include "GridVolumetrico.h"
 #include "Projeto.h"
@@ -197,9 +198,9 @@ TEST(ProjetoNomeComPonto, ReabreComONomeEOGrid)
   EXPECT_EQ(separadoNome, "campo.alfa");
 }
 
-// A rename of the commit that fails (a folder stands where a new object file goes) is reported
-// with the file, never taken for "saved"; the committed save stays for the next open, which
-// finishes it once the way is clear.
+// A name of the save held by a folder (where a new object file goes) is refused before the
+// commit, with the file named, never taken for "saved": the project opens as it was last saved,
+// and saves once the way is clear.
 TEST(ProjetoPasta, UmaRenomeacaoQueFalhaNaoEhGravacaoFeita)
 {
   const std::string pasta = pastaDeProjetoLimpa("projeto_renomeacao");
@@ -215,9 +216,13 @@ TEST(ProjetoPasta, UmaRenomeacaoQueFalhaNaoEhGravacaoFeita)
     const std::string m = mensagemDe([&] { p->salva(); });
     EXPECT_EQ(m.rfind("Erro na gravacao de arquivo.\n" + pasta + "/lut1d_012.ocq\n", 0), 0u) << m;
   }
-  EXPECT_EQ(mensagemDe([&] { abre(pasta); }).rfind("Erro na gravacao de arquivo.\n" + pasta + "/lut1d_012.ocq\n", 0),
-            0u);
+  EXPECT_EQ(abre(pasta)->getLuts1D()->getNumero(), Projeto::NUMERO_LUTS_PADRAO + 1);
   std::system(("rm -rf '" + pasta + "/lut1d_012.ocq'").c_str());
+  {
+    std::unique_ptr<Projeto> p = abre(pasta);
+    p->adicionaLut1D(novaLut1D("segunda"));
+    p->salva();
+  }
   std::unique_ptr<Projeto> p = abre(pasta);
   EXPECT_EQ(p->getLuts1D()->getNumero(), Projeto::NUMERO_LUTS_PADRAO + 2);
   EXPECT_EQ(conteudoDaPasta(pasta).count("campo.pcq.lista"), 0u);
@@ -334,7 +339,7 @@ TEST(ProjetoSementes, SemPermissaoNaoEhNaoEncontrado)
     const std::string m = aberturaSemPermissao(pasta);
     chmod(caminho.c_str(), 0644);
     if (m.empty())
-      GTEST_SKIP() << "the test output cannot be read by another user";
+      FALTA_REQUISITO("uma pasta de saida dos testes que outro usuario alcance (a abertura roda como nobody)");
     EXPECT_EQ(m, "Arquivo \"" + caminho + "\": sem permissão de leitura.");
     chmod(caminho.c_str(), 0);
     EXPECT_EQ(conteudoDaPasta(pasta), antes);

@@ -785,9 +785,10 @@ protected:
     p.adicionaHorizonte(novoHorizonte("h2", nullptr, p.getLut1DPadrao()));
     p.salva();
   }
-  static void novo(const std::string& pasta)
+  static void novo(const std::string& pasta, GravacaoConjunto::Observador* observador = nullptr)
   {
     Projeto p((pasta + "/campo.pcq").c_str());
+    p.setObservadorGravacao(observador);
     p.adicionaLut1D(novaLut("nova", 60));
     p.removeHorizonte(static_cast<Horizonte*>(p.getHorizontes()->get(0)));
     p.salva();
@@ -798,20 +799,22 @@ protected:
   {
     pid_t pid = fork();
     if (pid == 0) {
-      static int alvo;
-      alvo = passo;
-      if (passo > 0)
-        GravacaoPasta::setAposPasso([](int n) {
+      struct Sai : GravacaoConjunto::Observador {
+        int alvo = 0;
+        void aposPasso(int n) override
+        {
           if (n == alvo)
             _exit(7);
-        });
+        }
+      } sai;
+      sai.alvo = passo;
       if (limite > 0) {
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit r{limite, limite};
         setrlimit(RLIMIT_FSIZE, &r);
       }
       try {
-        novo(pasta);
+        novo(pasta, passo > 0 ? &sai : nullptr);
       } catch (...) {
         _exit(8);
       }

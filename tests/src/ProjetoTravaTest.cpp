@@ -162,14 +162,16 @@ TEST(ProjetoTrava, UmEscritorMortoNaoTrancaOProjeto)
 int passoDeParada = 0;
 int paradaPronta = -1, paradaContinua = -1;
 
-void paraNoPasso(int passo)
-{
-  if (passo != passoDeParada)
-    return;
-  escreve(paradaPronta, "p");
-  char c;
-  (void)!read(paradaContinua, &c, 1);
-}
+struct ParaNoPasso : GravacaoConjunto::Observador {
+  void aposPasso(int passo) override
+  {
+    if (passo != passoDeParada)
+      return;
+    escreve(paradaPronta, "p");
+    char c;
+    (void)!read(paradaContinua, &c, 1);
+  }
+} paraNoPasso;
 
 // A writer stopped in the middle of its save, before and after its commit: another copy is
 // refused without touching a byte of it (its temporaries, its list), a read-only open has to wait
@@ -201,7 +203,7 @@ TEST(ProjetoTrava, RecuperacaoNaoTocaUmaGravacaoViva)
         Projeto p(caminho.c_str());
         for (int i = 0; i < TABELAS; ++i)
           p.getLuts1D()->get(Projeto::NUMERO_LUTS_PADRAO + i)->setNome(("novo_" + std::to_string(i)).c_str());
-        GravacaoPasta::setAposPasso(paraNoPasso);
+        p.setObservadorGravacao(&paraNoPasso);
         p.salva();
         escreve(resultado[1], "salvo");
       } catch (ExcecaoBase& e) {

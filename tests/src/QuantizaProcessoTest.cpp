@@ -1,6 +1,6 @@
 // The quantisation process over an in-memory volume file: a whole copy written a block of traces
-// per scheduler pass (the same bytes on any number of threads), a failed trace, a copy that cannot be closed, no file or no copy, cancelling,
-// and a full scheduler.
+// per scheduler pass (the same bytes on any number of threads), a failed trace, a copy that cannot
+// be closed, no file or no copy, cancelling (also during the copy's close), and a full scheduler.
 #include "ApoioProcesso.h"
 #include "ArquivoMemoria.h"
 #include "ExcecaoGravarArquivo.h"
@@ -14,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <cerrno>
 #include <cmath>
@@ -44,6 +47,28 @@ private:
     Falha falha;
   };
   Falha falha;
+};
+
+// A file whose copies' close is held until the test opens the gate: a run stopped in its end
+// stage, with its thread inside terminaEscrita.
+class ArquivoCopiaPresa : public ArquivoMemoria {
+public:
+  explicit ArquivoCopiaPresa(const GridVolumetrico& g) : ArquivoMemoria(g, 5) {}
+  ArquivoVolumetrico* criaCopia() override { return new Copia(*this, portao); }
+  // Trace 0 of the gate stands for the copy's close.
+  PortaoLeitura portao{0};
+
+private:
+  class Copia : public ArquivoMemoria {
+  public:
+    Copia(const ArquivoMemoria& o, PortaoLeitura& p) : ArquivoMemoria(o), portao(p) {}
+    bool terminaEscrita() override
+    {
+      portao.antesDe(0);
+      return ArquivoMemoria::terminaEscrita();
+    }
+    PortaoLeitura& portao;
+  };
 };
 
 class Quantizacao : public ::testing::Test {
@@ -139,8 +164,8 @@ TEST_F(Quantizacao, ACopyThatCannotBeClosedIsAnError)
   struct Caso {
     ArquivoCopiaRuim::Falha falha;
     std::string texto;
-  } casos[] = {{ArquivoCopiaRuim::FALSO, "Erro na finalização do do processo de quantização"},
-               {ArquivoCopiaRuim::LANCA, "Erro na finalização do do processo de quantização\n\nErro na gravacao"}};
+  } casos[] = {{ArquivoCopiaRuim::FALSO, "Erro na finalização do processo de quantização"},
+               {ArquivoCopiaRuim::LANCA, "Erro na finalização do processo de quantização\nErro na gravacao"}};
   for (const Caso& c : casos) {
     GravadorMensagens::lista().clear();
     ArquivoCopiaRuim f(grid, c.falha);
@@ -216,6 +241,44 @@ TEST_F(Quantizacao, CancellingEndsTheCopyOnceAndIsNotAnEnd)
   EXPECT_GE(feitos, 3u);
   EXPECT_LE(feitos, 4u);
   EXPECT_TRUE(GravadorMensagens::lista().empty());
+}
+
+// Cancela while the copy is closed on its thread (a replacement's sync, say): the window's thread
+// goes on at once, the close is not done twice, and the run ends as concluded once it is done.
+TEST_F(Quantizacao, CancellingDuringTheCopysCloseDoesNotWaitForIt)
+{
+  ArquivoCopiaPresa f(grid);
+  preenche(f);
+  ASSERT_TRUE(f.iniciaLeitura());
+  QuantizaProcesso p(&f);
+  ASSERT_TRUE(p.iniciaQuantizacao(&q, "copia.vol"));
+  std::unique_ptr<ArquivoMemoria> copia(static_cast<ArquivoMemoria*>(f.getCopiaQuantizada()));
+  std::atomic<bool> voltou{false};
+  // The gate opens once the cancel came back; should it never come back, after a while anyway,
+  // so that the fault shows as a failure rather than as a hung test.
+  std::thread abridor([&] {
+    f.portao.esperaChegada();
+    for (int i = 0; i < 20000 && !voltou; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    f.portao.abre();
+  });
+  for (int i = 0; i < 10000 && p.getEstado() == Processo::EXECUTANDO && !p.isConcluido(); ++i)
+    processos_executa_passo();
+  ASSERT_TRUE(p.isConcluido()); // every trace written: the end stage began
+  f.portao.esperaChegada();
+  p.cancela(); // the process window's cancel
+  const bool fechadaAntes = copia->escritasTerminadas == 0;
+  voltou = true;
+  EXPECT_TRUE(fechadaAntes) << "the cancel waited for the copy's close";
+  EXPECT_EQ(p.getEstado(), Processo::EXECUTANDO);
+  rodaAteOFim(p);
+  abridor.join();
+  EXPECT_EQ(p.getEstado(), Processo::ENCERRADO);
+  EXPECT_TRUE(p.isConcluido());
+  EXPECT_FALSE(p.isErro());
+  EXPECT_EQ(copia->escritasTerminadas, 1);
+  EXPECT_TRUE(GravadorMensagens::lista().empty());
+  f.terminaLeitura();
 }
 
 TEST_F(Quantizacao, AFullSchedulerRefusesTheStartAndClosesTheCopy)

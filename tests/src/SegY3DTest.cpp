@@ -5,6 +5,7 @@
 // thread). Each runs on one thread and on every core; tables of files, long and short traces,
 // compare the two ways field by field, and the threads' memory stays a few pieces.
 #include "ApoioProcesso.h"
+#include "ApoioSanitizador.h"
 #include "ApoioSegY3D.h"
 #include "ExcecaoLerArquivo.h"
 #include "ExcecaoSegY.h"
@@ -941,7 +942,14 @@ TEST_F(DuasVias, TheThreadsHoldAFewPiecesWhateverTheTraceLength)
   // Eighteen pieces' raw bytes for eight threads' places and some 4 MB of records in the ring
   // (32 bytes a trace), with room for the allocator and the test's own.
   const int64_t limite = (2 * 8 + 2) * SegY3D::BYTES_POR_PEDACO + (int64_t{4} << 20) + (int64_t{6} << 20);
+#ifndef TARN_COM_TSAN
   EXPECT_LT(pico - antes, limite) << "the file is " << 3600 + 131072 * 244 << " bytes";
+#else
+  // The sanitizer's shadow of what the threads touch counts in the peak: the scan's threads are
+  // checked for races here, its memory in the other builds.
+  (void)pico;
+  (void)limite;
+#endif
 }
 
 // The stepped scan reads every trace on a thread of its own: the window's thread, which starts

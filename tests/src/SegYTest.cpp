@@ -1,6 +1,7 @@
 // SEG-Y access: sample converters, headers, key positions, reading and writing in every format
 // and both byte orders, the failures, files beyond 4 GB, and files exchanged with segyio.
 #include "ApoioArquivos.h"
+#include "ApoioLarguraVetorial.h"
 #include "ExcecaoAbrirArquivoLeitura.h"
 #include "ExcecaoBase.h"
 #include "ExcecaoFuncionalidadeNaoImplementada.h"
@@ -236,41 +237,43 @@ TEST(SegYConversao, IbmParaIeeeCasosConhecidos)
 
 TEST(SegYConversao, IbmParaIeeeAleatorioEmTodosOsCaminhos)
 {
-  // Blocks of 7 words go through the four-word path and the one-word path, the long block also
-  // through the eight-word path; each word is checked against the exact value.
-  std::mt19937 gerador(12345);
-  std::vector<uint32_t> ibm(1 << 16);
-  for (uint32_t& w : ibm)
-    w = gerador();
-  for (int k = 0; k < 64; ++k)
-    ibm[k] = (ibm[k] & 0xFF000000u) | (k % 2 ? 0 : 1u << (k % 24)); // empty and single-bit fractions
-  std::vector<uint32_t> invertidos(ibm.size());
-  for (size_t i = 0; i < ibm.size(); ++i)
-    invertidos[i] = inverte(ibm[i]);
+  emCadaLargura([&] {
+    // Blocks of 7 words go through the four-word path and the one-word path, the long block also
+    // through the eight-word path; each word is checked against the exact value.
+    std::mt19937 gerador(12345);
+    std::vector<uint32_t> ibm(1 << 16);
+    for (uint32_t& w : ibm)
+      w = gerador();
+    for (int k = 0; k < 64; ++k)
+      ibm[k] = (ibm[k] & 0xFF000000u) | (k % 2 ? 0 : 1u << (k % 24)); // empty and single-bit fractions
+    std::vector<uint32_t> invertidos(ibm.size());
+    for (size_t i = 0; i < ibm.size(); ++i)
+      invertidos[i] = inverte(ibm[i]);
 
-  for (bool ordemMaquina : {true, false}) {
-    const std::vector<uint32_t>& origem = ordemMaquina ? ibm : invertidos;
-    std::vector<float> longo(ibm.size() + 5);
-    converte_ibm_ieee(origem.data(), longo.data(), static_cast<int>(ibm.size()), ordemMaquina);
-    std::vector<float> curtos(ibm.size());
-    for (size_t i = 0; i < ibm.size(); i += 7)
-      converte_ibm_ieee(origem.data() + i, curtos.data() + i, static_cast<int>(std::min<size_t>(7, ibm.size() - i)),
+    for (bool ordemMaquina : {true, false}) {
+      const std::vector<uint32_t>& origem = ordemMaquina ? ibm : invertidos;
+      std::vector<float> longo(ibm.size() + 5);
+      converte_ibm_ieee(origem.data(), longo.data(), static_cast<int>(ibm.size()), ordemMaquina);
+      std::vector<float> curtos(ibm.size());
+      for (size_t i = 0; i < ibm.size(); i += 7)
+        converte_ibm_ieee(origem.data() + i, curtos.data() + i, static_cast<int>(std::min<size_t>(7, ibm.size() - i)),
+                          ordemMaquina);
+      // In place, as the reader converts.
+      std::vector<uint32_t> noLugar = origem;
+      converte_ibm_ieee(noLugar.data(), reinterpret_cast<float*>(noLugar.data()), static_cast<int>(ibm.size()),
                         ordemMaquina);
-    // In place, as the reader converts.
-    std::vector<uint32_t> noLugar = origem;
-    converte_ibm_ieee(noLugar.data(), reinterpret_cast<float*>(noLugar.data()), static_cast<int>(ibm.size()),
-                      ordemMaquina);
-    int falhas = 0;
-    for (size_t i = 0; i < ibm.size() && falhas < 10; ++i) {
-      const uint32_t esperado = ibmReferencia(ibm[i]);
-      if (bits(longo[i]) != esperado || bits(curtos[i]) != esperado || noLugar[i] != esperado) {
-        ++falhas;
-        ADD_FAILURE() << std::hex << "ibm " << ibm[i] << " esperado " << esperado << " longo " << bits(longo[i])
-                      << " curto " << bits(curtos[i]) << " no lugar " << noLugar[i];
+      int falhas = 0;
+      for (size_t i = 0; i < ibm.size() && falhas < 10; ++i) {
+        const uint32_t esperado = ibmReferencia(ibm[i]);
+        if (bits(longo[i]) != esperado || bits(curtos[i]) != esperado || noLugar[i] != esperado) {
+          ++falhas;
+          ADD_FAILURE() << std::hex << "ibm " << ibm[i] << " esperado " << esperado << " longo " << bits(longo[i])
+                        << " curto " << bits(curtos[i]) << " no lugar " << noLugar[i];
+        }
       }
+      EXPECT_EQ(longo[ibm.size()], 0.0f); // nothing written past n
     }
-    EXPECT_EQ(longo[ibm.size()], 0.0f); // nothing written past n
-  }
+  });
 }
 
 TEST(SegYConversao, IeeeParaIbm)
@@ -370,65 +373,68 @@ TEST(SegYConversao, InteirosEOrdemDosBytes)
 
 TEST(SegY, GravaELeEmCadaFormatoEOrdem)
 {
-  struct {
-    int codigo;
-    float escala;
-  } formatos[] = {{1, 1000.0f}, {5, 1.0e6f}, {6, 100.0f}, {8, 100.0f}};
-  for (const auto& fmt : formatos)
-    for (bool swap : {true, false}) {
-      SCOPED_TRACE(testing::Message() << "codigo " << fmt.codigo << " swap " << swap);
-      const int ns = 29;
-      std::vector<Traco> tracos = tracosExemplo(ns, fmt.escala);
-      if (fmt.codigo == 6)
-        for (Traco& t : tracos)
-          for (float& a : t.amostras)
-            a = std::fabs(a) + 10; // bytes 0..255
-      std::string c = caminho("fmt" + std::to_string(fmt.codigo) + (swap ? "be" : "le") + ".sgy");
-      gravaArquivo(c, fmt.codigo, swap, tracos, 17, 233, 73, 77);
+  // Every form of the reading loops (the IBM conversion, the byte reversal of IEEE samples).
+  emCadaLargura([&] {
+    struct {
+      int codigo;
+      float escala;
+    } formatos[] = {{1, 1000.0f}, {5, 1.0e6f}, {6, 100.0f}, {8, 100.0f}};
+    for (const auto& fmt : formatos)
+      for (bool swap : {true, false}) {
+        SCOPED_TRACE(testing::Message() << "codigo " << fmt.codigo << " swap " << swap);
+        const int ns = 29;
+        std::vector<Traco> tracos = tracosExemplo(ns, fmt.escala);
+        if (fmt.codigo == 6)
+          for (Traco& t : tracos)
+            for (float& a : t.amostras)
+              a = std::fabs(a) + 10; // bytes 0..255
+        std::string c = caminho("fmt" + std::to_string(fmt.codigo) + (swap ? "be" : "le") + ".sgy");
+        gravaArquivo(c, fmt.codigo, swap, tracos, 17, 233, 73, 77);
 
-      const int b = fmt.codigo == 6 || fmt.codigo == 8 ? 1 : 4;
-      ASSERT_EQ(leArquivo(c).size(), 3600u + tracos.size() * (240u + ns * b));
+        const int b = fmt.codigo == 6 || fmt.codigo == 8 ? 1 : 4;
+        ASSERT_EQ(leArquivo(c).size(), 3600u + tracos.size() * (240u + ns * b));
 
-      SegY s(c.c_str());
-      if (!swap)
-        s.setSwap(false);
-      s.setParametrosLeitura(17, 233, 73, 77, true);
-      EXPECT_EQ(s.getCodigoFormato(), fmt.codigo);
-      EXPECT_EQ(s.getNumAmostras(), ns);
-      EXPECT_EQ(s.getBytesPorAmostra(), b);
-      EXPECT_EQ(s.getBytesPorAmostraLida(), fmt.codigo == 6 ? 1 : 4);
-      EXPECT_EQ(s.getBytesArquivo(), static_cast<int64_t>(leArquivo(c).size()));
-      char h[240];
-      std::vector<float> a(ns + 1, -99.0f);
-      int n = 0;
-      for (const Traco& t : tracos) {
-        const int64_t onde = s.posicao();
-        ASSERT_EQ(s.leTraco(h, ns * 4, a.data(), &n), 0);
-        EXPECT_EQ(s.posicao(), onde + 240 + ns * b);
-        EXPECT_EQ(n, ns);
-        EXPECT_EQ(s.getLine(h), t.linha);
-        EXPECT_EQ(s.getCrossline(h), t.crossline);
-        // The coordinate passes through the scalar: 10 keeps tens, -100 hundredths.
-        auto passaPeloFator = [&](double v) {
-          return t.escalar > 0 ? std::trunc(v / t.escalar) * t.escalar : std::trunc(v * -t.escalar) / -t.escalar;
-        };
-        EXPECT_EQ(s.getCoordX(h), passaPeloFator(t.x));
-        EXPECT_EQ(s.getCoordY(h), passaPeloFator(t.y));
-        EXPECT_EQ(le16(h + 108), 12);
-        EXPECT_EQ(le16(h + 116), 4000);
-        if (fmt.codigo == 6) {
-          const unsigned char* bytes = reinterpret_cast<const unsigned char*>(a.data());
-          for (int k = 0; k < ns; ++k)
-            EXPECT_EQ(bytes[k], static_cast<unsigned char>(t.amostras[k]));
-        } else {
-          for (int k = 0; k < ns; ++k)
-            EXPECT_EQ(a[k], fmt.codigo == 8 ? comoByte(t.amostras[k]) : t.amostras[k]) << k;
+        SegY s(c.c_str());
+        if (!swap)
+          s.setSwap(false);
+        s.setParametrosLeitura(17, 233, 73, 77, true);
+        EXPECT_EQ(s.getCodigoFormato(), fmt.codigo);
+        EXPECT_EQ(s.getNumAmostras(), ns);
+        EXPECT_EQ(s.getBytesPorAmostra(), b);
+        EXPECT_EQ(s.getBytesPorAmostraLida(), fmt.codigo == 6 ? 1 : 4);
+        EXPECT_EQ(s.getBytesArquivo(), static_cast<int64_t>(leArquivo(c).size()));
+        char h[240];
+        std::vector<float> a(ns + 1, -99.0f);
+        int n = 0;
+        for (const Traco& t : tracos) {
+          const int64_t onde = s.posicao();
+          ASSERT_EQ(s.leTraco(h, ns * 4, a.data(), &n), 0);
+          EXPECT_EQ(s.posicao(), onde + 240 + ns * b);
+          EXPECT_EQ(n, ns);
+          EXPECT_EQ(s.getLine(h), t.linha);
+          EXPECT_EQ(s.getCrossline(h), t.crossline);
+          // The coordinate passes through the scalar: 10 keeps tens, -100 hundredths.
+          auto passaPeloFator = [&](double v) {
+            return t.escalar > 0 ? std::trunc(v / t.escalar) * t.escalar : std::trunc(v * -t.escalar) / -t.escalar;
+          };
+          EXPECT_EQ(s.getCoordX(h), passaPeloFator(t.x));
+          EXPECT_EQ(s.getCoordY(h), passaPeloFator(t.y));
+          EXPECT_EQ(le16(h + 108), 12);
+          EXPECT_EQ(le16(h + 116), 4000);
+          if (fmt.codigo == 6) {
+            const unsigned char* bytes = reinterpret_cast<const unsigned char*>(a.data());
+            for (int k = 0; k < ns; ++k)
+              EXPECT_EQ(bytes[k], static_cast<unsigned char>(t.amostras[k]));
+          } else {
+            for (int k = 0; k < ns; ++k)
+              EXPECT_EQ(a[k], fmt.codigo == 8 ? comoByte(t.amostras[k]) : t.amostras[k]) << k;
+          }
+          EXPECT_EQ(a[ns], -99.0f);
         }
-        EXPECT_EQ(a[ns], -99.0f);
+        EXPECT_EQ(s.leTraco(h, ns * 4, a.data(), &n), -1);
+        EXPECT_TRUE(s.fimDeArquivo());
       }
-      EXPECT_EQ(s.leTraco(h, ns * 4, a.data(), &n), -1);
-      EXPECT_TRUE(s.fimDeArquivo());
-    }
+  });
 }
 
 TEST(SegY, BytesNoArquivoEArrayDoChamador)

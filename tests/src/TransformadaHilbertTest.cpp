@@ -3,12 +3,12 @@
 // a constant trace; even and odd lengths (the Nyquist term); every way and padded length
 // against the plain transform; every form of the vector loops against the plain one, bit for
 // bit; the folds of the phase; the frequency where the trace and its transform both vanish.
+#include "ApoioLarguraVetorial.h"
 #include "Envelope.h"
 #include "FaseAjustada.h"
 #include "FaseInstantanea.h"
 #include "FrequenciaInstantanea.h"
 #include "TransformadaHilbert.h"
-#include "lacosHilbert.h"
 
 #include <gtest/gtest.h>
 
@@ -235,18 +235,6 @@ TEST(TransformadaHilbert, EveryLengthTakesTheDirectWayOrAPaddingThatKeepsTheWrap
   liberaTransformadaHilbert(t);
 }
 
-// The form of the loops chosen for a test, and the one before it given back at its end.
-class LarguraDosLacos {
-public:
-  explicit LarguraDosLacos(int largura) : antes(larguraLacosHilbert()), ok(usaLarguraLacosHilbert(largura)) {}
-  ~LarguraDosLacos() { usaLarguraLacosHilbert(antes); }
-  bool usada() const { return ok; }
-
-private:
-  int antes;
-  bool ok;
-};
-
 TEST(TransformadaHilbert, EveryFormOfTheLoopsGivesThePlainFormsBytes)
 {
   // The loading of the trace, the turn of the spectrum on the direct and the padded ways, the
@@ -296,18 +284,11 @@ TEST(TransformadaHilbert, EveryFormOfTheLoopsGivesThePlainFormsBytes)
   std::vector<std::vector<double>> hPlano;
   std::vector<std::vector<float>> ePlano;
   {
-    LarguraDosLacos plano(0);
-    ASSERT_TRUE(plano.usada());
+    LarguraLimitada plano(LarguraVetorial::NENHUMA);
     calcula(&hPlano, &ePlano);
   }
-  ASSERT_TRUE(lacosHilbertDisponiveis(0));
   int formas = 0;
-  for (int largura : {256, 512}) {
-    LarguraDosLacos forma(largura);
-    ASSERT_EQ(forma.usada(), lacosHilbertDisponiveis(largura)) << largura;
-    if (!forma.usada())
-      continue;
-    SCOPED_TRACE(largura);
+  emCadaLargura([&] {
     ++formas;
     std::vector<std::vector<double>> h;
     std::vector<std::vector<float>> e;
@@ -317,11 +298,13 @@ TEST(TransformadaHilbert, EveryFormOfTheLoopsGivesThePlainFormsBytes)
       ASSERT_EQ(std::memcmp(e[k].data(), ePlano[k].data(), e[k].size() * sizeof(float)), 0) << comprimentos[k];
     }
     ASSERT_EQ(std::memcmp(e.back().data(), ePlano.back().data(), e.back().size() * sizeof(float)), 0);
+  });
+  // The form in use is the widest this processor runs; a width it does not run is never taken.
+  EXPECT_EQ(LarguraVetorial::permitida(), LarguraVetorial::doProcessador());
+  for (int largura : {-1, 1024}) {
+    LarguraLimitada limite(largura);
+    EXPECT_EQ(LarguraVetorial::permitida(), largura < 0 ? LarguraVetorial::NENHUMA : LarguraVetorial::doProcessador());
   }
-  // The form in use is the widest this processor runs; no other width is taken.
-  EXPECT_EQ(larguraLacosHilbert(), lacosHilbertDisponiveis(512) ? 512 : lacosHilbertDisponiveis(256) ? 256 : 0);
-  for (int largura : {-1, 128, 1024})
-    EXPECT_FALSE(usaLarguraLacosHilbert(largura)) << largura;
   std::printf("formas dos lacos comparadas com a simples: %d\n", formas);
 }
 

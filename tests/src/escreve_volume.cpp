@@ -6,7 +6,9 @@
 // With seconds, it stops that long after half the traces (a run in mid-write, to be killed); with
 // "-", until a line comes on its standard input.
 // With TARN_PARA_NO_PASSO=n in the environment it prints "passo" and stops for good after the
-// n-th step of putting the set in place (GravacaoConjunto's steps), for a test to cut it there.
+// n-th step of putting the set in place (GravacaoConjunto's steps), for a test to cut it there;
+// with TARN_ESPERA_NO_PASSO=n it prints "passo" there and goes on when a line comes on its
+// standard input (a test changes the folder meanwhile).
 //   escreve_volume --le <output.dvp>
 // reads the volume through the program's reader and prints "valor <v>" when it is one whole
 // volume of this program of value v, "misturado" when it is not, or "erro" and the reader's
@@ -22,14 +24,25 @@
 // the project, else in the state folder), holding value seeds and a table of about that size;
 //   escreve_volume --le-copia <folder>
 // prints "valor <v>" for a copy there that the program takes, "ausente" or "recusada <why>".
+//   escreve_volume --projeto <folder> <name> <value> [dropped]
+// writes "<name>.pcq" and "<name>.grid" holding the value into the folder as a project save
+// does (GravacaoPasta, project files accepted), dropping the old file named "dropped"; a
+// failure is printed with its message (status 1). With "-" as the value it only does what an
+// Abrir does before it reads (the set's recovery), printing "ok" or the refusal.
+//   escreve_volume --impedimento <path>
+// prints what the check before an operation's question says of a writing of the path, and
+// the overwrite question: "livre" when nothing stands in the way.
 // The tests run it to end it at chosen instants of its writing.
 #include "ArquivoDVP.h"
+#include "ArquivosDeSaida.h"
 #include "CopiaContinua.h"
 #include "ExcecaoBase.h"
 #include "GravacaoArquivo.h"
 #include "GravacaoConjunto.h"
+#include "GravacaoPasta.h"
 #include "GridVolumetrico.h"
 #include "RitmoGravacao.h"
+#include "Selo.h"
 
 #include <cmath>
 #include <cstdio>
@@ -51,17 +64,28 @@ extern "C" const char* __lsan_default_options()
 
 namespace {
 
-int passoDeParada = 0;
+// Stops the program after the chosen step of putting a set in place: for good, or until a line
+// comes on its standard input.
+struct ParaNoPasso : GravacaoConjunto::Observador {
+  int passo = 0;
+  bool espera = false;
+  void aposPasso(int n) override
+  {
+    if (n != passo)
+      return;
+    std::printf("passo\n");
+    std::fflush(stdout);
+    char c;
+    if (espera && ::read(0, &c, 1) == 1)
+      return;
+    for (;;)
+      ::pause();
+  }
+};
 
-void paraNoPasso(int passo)
-{
-  if (passo != passoDeParada)
-    return;
-  std::printf("passo\n");
-  std::fflush(stdout);
-  for (;;)
-    ::pause();
-}
+ParaNoPasso paraNoPasso;
+
+GravacaoConjunto::Observador* observador() { return paraNoPasso.passo > 0 ? &paraNoPasso : nullptr; }
 
 int le(const char* caminho)
 {
@@ -102,6 +126,7 @@ int grande(const char* caminho, float valor, int megabytes)
     a.setNomeArquivo(caminho);
     a.setTipoAtributo("float");
     a.setGrid(g);
+    a.setObservadorGravacao(observador());
     a.iniciaEscrita();
     std::exception_ptr falha;
     // Written from a thread of its own, as a run's threads write (the thread that opened the
@@ -128,6 +153,7 @@ int arquivo(const char* caminho, int valor, int megabytes)
 {
   try {
     GravacaoArquivo g(caminho);
+    g.setObservador(observador());
     FILE* f = g.abre();
     std::vector<unsigned char> bloco(size_t{1} << 20, static_cast<unsigned char>(valor));
     for (int i = 0; i < megabytes; ++i)
@@ -162,6 +188,31 @@ int copia(const char* pasta, int valor, int megabytes)
   return 0;
 }
 
+int projeto(const char* pasta, const std::string& nome, const char* valor, const char* largado)
+{
+  try {
+    if (std::strcmp(valor, "-") == 0) {
+      GravacaoPasta::recupera(pasta, nome + ".pcq.lista", Selo::ehArquivoDoProjeto, observador());
+      std::printf("ok\n");
+      return 0;
+    }
+    GravacaoPasta g(pasta, nome + ".pcq.lista", Selo::ehArquivoDoProjeto, observador());
+    for (const char* sufixo : {".pcq", ".grid"}) {
+      FILE* f = g.abre(nome + sufixo);
+      std::fprintf(f, "%s %s\n", (nome + sufixo).c_str(), valor);
+      g.fecha(f);
+    }
+    std::vector<std::string> antigos;
+    if (largado != nullptr)
+      antigos.push_back(largado);
+    g.confirma(antigos);
+  } catch (const ExcecaoBase& e) {
+    std::printf("%s\n", e.getMensagem());
+    return 1;
+  }
+  return 0;
+}
+
 int leCopia(const char* pasta)
 {
   CopiaDeRecuperacao c;
@@ -182,14 +233,29 @@ int leCopia(const char* pasta)
   return 0;
 }
 
+int impedimento(const char* caminho)
+{
+  const std::vector<std::string> escritos = ArquivosDeSaida::escritos(caminho);
+  const std::string recusa = ArquivosDeSaida::impedimento(escritos);
+  const std::string pergunta = ArquivosDeSaida::perguntaSobrescrita(escritos);
+  std::printf("%s\n", recusa.empty() && pergunta.empty() ? "livre" : (recusa + pergunta).c_str());
+  return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-  if (const char* passo = std::getenv("TARN_PARA_NO_PASSO")) {
-    passoDeParada = std::atoi(passo);
-    GravacaoConjunto::setAposPasso(paraNoPasso);
+  if (const char* passo = std::getenv("TARN_PARA_NO_PASSO"))
+    paraNoPasso.passo = std::atoi(passo);
+  if (const char* passo = std::getenv("TARN_ESPERA_NO_PASSO")) {
+    paraNoPasso.passo = std::atoi(passo);
+    paraNoPasso.espera = true;
   }
+  if ((argc == 5 || argc == 6) && std::strcmp(argv[1], "--projeto") == 0)
+    return projeto(argv[2], argv[3], argv[4], argc == 6 ? argv[5] : nullptr);
+  if (argc == 3 && std::strcmp(argv[1], "--impedimento") == 0)
+    return impedimento(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "--le") == 0)
     return le(argv[2]);
   if (argc == 5 && std::strcmp(argv[1], "--grande") == 0)
@@ -213,6 +279,7 @@ int main(int argc, char** argv)
     a.setNomeArquivo(argv[1]);
     a.setTipoAtributo("float");
     a.setGrid(g);
+    a.setObservadorGravacao(observador());
     a.iniciaEscrita();
     for (int t = 0; t < g.getNumTracos(); ++t) {
       if (argc > 3 && t == g.getNumTracos() / 2) {

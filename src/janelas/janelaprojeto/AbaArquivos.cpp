@@ -10,12 +10,14 @@
 #include "kel.h"
 #include "kelparamdlg.h"
 #include "Quantizador.h"
+#include "abreParaLeitura.h"
 #include "copiaTexto.h"
 #include "criaArquivoVolumetrico.h"
 #include "recusaRemocao.h"
 #include "textoFormatado.h"
 #include "zepapi/ZEPFileSystem.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -115,10 +117,11 @@ ArquivoVolumetrico* AbaArquivos::associaArquivo(int x, int y, const char* textoI
     mostraMensagem("Arquivo", recusa);
     return nullptr;
   }
-  if (FILE* f = std::fopen(caminho.c_str(), "rb")) {
+  std::string motivo;
+  if (FILE* f = abreStreamParaLeitura(caminho, &motivo)) {
     std::fclose(f);
   } else {
-    mostraMensagem("Arquivo", textoInexistente);
+    mostraMensagem("Arquivo", errno == EINVAL ? textoRecusaLeitura(caminho, motivo) : textoInexistente);
     return nullptr;
   }
   std::unique_ptr<ArquivoVolumetrico> arquivo(criaArquivoVolumetrico(caminho.c_str()));

@@ -398,16 +398,20 @@ void Execucoes::entregaExecucao(const Execucao& execucao, bool concluida)
 void Execucoes::liberaExecucao(const Execucao& execucao, const ArquivoVolumetrico* entregue)
 {
   ArquivoVolumetrico* saida = nullptr;
+  Atributo* atributo = nullptr;
   if (AtributoProcesso* processo = dynamic_cast<AtributoProcesso*>(execucao.processo)) {
     saida = processo->getArquivoSaida();
-    delete processo->getAtributo();
+    atributo = processo->getAtributo();
   } else if (execucao.entrada) {
     saida = execucao.entrada->getCopiaQuantizada();
   }
+  // The process first: a run cancelled while its output was closed on a thread waits there for
+  // that thread, before the attribute and the files it works on go.
+  delete execucao.processo;
+  delete atributo;
   if (saida != entregue)
     descartaSaida(saida);
   delete execucao.entrada;
-  delete execucao.processo;
   delete execucao.quantizador;
 }
 

@@ -8,6 +8,7 @@
 #include "Projeto.h"
 #include "SaidaERecuperacao.h"
 #include "Volume.h"
+#include "abreParaLeitura.h"
 #include "copiaTexto.h"
 #include "criaArquivoVolumetrico.h"
 #include "escolheArquivo.h"
@@ -227,11 +228,11 @@ void FluxosDoProjeto::criarProjetoDeArquivo()
     KelMessage("Arquivo", recusa.c_str());
     return;
   }
-  if (FILE* f = std::fopen(caminho.c_str(), "rb")) {
+  std::string motivo;
+  if (FILE* f = abreStreamParaLeitura(caminho, &motivo)) {
     std::fclose(f);
   } else {
-    const std::string texto = textoFormatado("Erro na abertura do arquivo: %s\nMensagem do sistema operacional:\n\"%s\"",
-                                      caminho.c_str(), std::strerror(errno));
+    const std::string texto = textoFormatado("Erro na abertura do arquivo: %s\n%s", caminho.c_str(), motivo.c_str());
     copiaTexto(mensagem, TAMANHO_MENSAGEM, texto.c_str());
     KelMessage("Arquivo", texto.c_str());
     return;
@@ -405,6 +406,11 @@ void FluxosDoProjeto::abrirProjeto()
   janelaProjeto.instalaProjeto(aberto);
   janelaProjeto.atualizaAbaProjeto();
   cursorNormal();
+  // What changed in the volume files since the save (they are read as they are now).
+  if (!aberto->getAvisosCarga().empty()) {
+    copiaTexto(mensagem, TAMANHO_MENSAGEM, aberto->getAvisosCarga().c_str());
+    KelMessage("Projeto", aberto->getAvisosCarga().c_str());
+  }
 }
 
 void FluxosDoProjeto::salvarProjeto()

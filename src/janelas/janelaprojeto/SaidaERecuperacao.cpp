@@ -1,11 +1,8 @@
 #include "SaidaERecuperacao.h"
 
-#include "Execucoes.h"
 #include "FluxosDoProjeto.h"
 #include "copiaTexto.h"
 
-#include "ArquivoVolumetrico.h"
-#include "AtributoProcesso.h"
 #include "CopiaDeRecuperacao.h"
 #include "ExcecaoBase.h"
 #include "GravacaoPasta.h"
@@ -123,17 +120,6 @@ bool SaidaERecuperacao::perguntaFimDeSessao()
 
 void SaidaERecuperacao::guardaTrabalho(bool alteracoes)
 {
-  // A run's output joins the project only once whole: an unfinished one is given up, and the
-  // copy below cannot name it.
-  for (const Execucoes::Execucao& e : janelaProjeto.getExecucoes().emCurso()) {
-    ArquivoVolumetrico* saida = nullptr;
-    if (AtributoProcesso* processo = dynamic_cast<AtributoProcesso*>(e.processo))
-      saida = processo->getArquivoSaida();
-    else if (e.entrada)
-      saida = e.entrada->getCopiaQuantizada();
-    if (saida)
-      saida->abandonaEscrita();
-  }
   if (!projeto)
     return;
   std::string mensagem;

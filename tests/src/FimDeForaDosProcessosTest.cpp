@@ -1,0 +1,174 @@
+// An end of the program from outside reaches every kind of run that works on threads: its first
+// stage (processos_interrompe) leaves none of the run's threads alive, whatever the run was
+// doing, and touches no output; its second (processos_encerra_saidas) closes the runs' outputs,
+// each the old file as it was or the new one whole, and leaves no temporary. The runs: an
+// attribute and a quantisation over DVP files that replace old ones, the value scan of a DVP,
+// the eigenstructure filter and the stepped SEG-Y geometry scan, each after its first step.
+#include "ApoioArquivos.h"
+#include "ApoioProcesso.h"
+#include "ApoioSegY.h"
+
+#include "ArquivoDVP.h"
+#include "AtributoProcesso.h"
+#include "Eigenstructure.h"
+#include "FaseInstantanea.h"
+#include "QuantizaProcesso.h"
+#include "Quantizador.h"
+#include "SegY.h"
+#include "SegY3D.h"
+#include "VarreduraValores.h"
+#include "VolumeUChar.h"
+#include "processos.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Threads of this process now.
+int threads()
+{
+  int n = 0;
+  if (DIR* d = opendir("/proc/self/task")) {
+    while (dirent* e = readdir(d))
+      n += e->d_name[0] != '.';
+    closedir(d);
+  }
+  return n;
+}
+
+class FimDeForaDosProcessos : public ::testing::Test {
+protected:
+  static void SetUpTestSuite()
+  {
+    pasta = pastaDeTeste("fim_de_fora");
+    grid = GridVolumetrico(1, 40, 1, 1, 60, 1, 0.0f, 4.0f * 3000, 4.0f);
+    ArquivoDVP escrito;
+    escrito.setNomeArquivo((pasta + "/entrada.dvp").c_str());
+    escrito.setTipoAtributo("float");
+    escrito.setGrid(grid);
+    ASSERT_TRUE(escrito.iniciaEscrita());
+    std::vector<float> traco(static_cast<size_t>(grid.getNumTempos()));
+    for (int k = 0; k < grid.getNumTracos(); ++k) {
+      for (size_t i = 0; i < traco.size(); ++i)
+        traco[i] = std::sin(0.05f * static_cast<float>(i) * static_cast<float>(1 + k % 7)) * 50.0f;
+      ASSERT_TRUE(escrito.gravaTraco(traco.data()));
+    }
+    ASSERT_TRUE(escrito.terminaEscrita());
+  }
+
+  void TearDown() override { esvaziaProcessos(); }
+
+  // The run started and given its first step; its threads stopped by the end's first stage (no
+  // more threads than before the run began), then its outputs closed by the second.
+  static void interrompe(int antes)
+  {
+    processos_executa_passo();
+    processos_interrompe();
+    EXPECT_LE(threads(), antes) << "a thread of the run is still alive";
+    processos_encerra_saidas();
+  }
+
+  // An old output of the name (its two files), to be kept or replaced whole.
+  static std::map<std::string, std::string> saidaAntiga(const std::string& nome)
+  {
+    escreveArquivo(pasta + "/" + nome + ".dvp", "antiga\n");
+    escreveArquivo(pasta + "/" + nome + ".dat", std::string(1000, 'a'));
+    return bytesDaPasta(pasta);
+  }
+
+  // The folder: the old output as it was, or a new one whose samples file is whole.
+  static void confereSaida(const std::string& nome, const std::map<std::string, std::string>& antes, size_t bytes)
+  {
+    const std::map<std::string, std::string> depois = bytesDaPasta(pasta);
+    if (depois == antes)
+      return;
+    EXPECT_EQ(depois.size(), antes.size()) << "a file left beside the output";
+    EXPECT_EQ(depois.at(nome + ".dat").size(), bytes) << "the new output is not whole";
+  }
+
+  static inline std::string pasta;
+  static inline GridVolumetrico grid;
+  GravadorMensagens mensagens;
+};
+
+TEST_F(FimDeForaDosProcessos, OAtributoEAQuantizacao)
+{
+  const size_t tracos = static_cast<size_t>(grid.getNumTracos()), amostras = static_cast<size_t>(grid.getNumTempos());
+  GridVolumetrico leitura(grid);
+  {
+    const auto velha = saidaAntiga("fase");
+    const int antes = threads();
+    ArquivoDVP entrada((pasta + "/entrada.dvp").c_str());
+    FaseInstantanea f;
+    f.setThreads(4);
+    AtributoProcesso p(&f);
+    std::unique_ptr<ArquivoVolumetrico> saida(p.configura(&entrada, &leitura, (pasta + "/fase.dvp").c_str()));
+    ASSERT_TRUE(saida);
+    interrompe(antes);
+    confereSaida("fase", velha, tracos * amostras * 4);
+    EXPECT_TRUE(mensagens.lista().empty());
+  }
+  {
+    const auto velha = saidaAntiga("quantizada");
+    const int antes = threads();
+    ArquivoDVP entrada((pasta + "/entrada.dvp").c_str());
+    ASSERT_TRUE(entrada.iniciaLeitura(leitura));
+    entrada.setThreadsQuantizacao(4);
+    Quantizador q(0.0f, 50.0f, -50.0f, 50.0f, 1);
+    QuantizaProcesso p(&entrada);
+    ASSERT_TRUE(p.iniciaQuantizacao(&q, (pasta + "/quantizada.dvp").c_str()));
+    std::unique_ptr<ArquivoVolumetrico> copia(entrada.getCopiaQuantizada());
+    interrompe(antes);
+    confereSaida("quantizada", velha, tracos * amostras);
+    entrada.terminaLeitura();
+    EXPECT_TRUE(mensagens.lista().empty());
+  }
+}
+
+TEST_F(FimDeForaDosProcessos, AsVarredurasEOFiltro)
+{
+  {
+    const int antes = threads();
+    ArquivoDVP a((pasta + "/entrada.dvp").c_str());
+    VarreduraValores v(&a);
+    v.setThreads(4);
+    ASSERT_TRUE(v.inicia());
+    interrompe(antes);
+  }
+  {
+    const int antes = threads();
+    VolumeUChar volume(400, 60, 40);
+    Eigenstructure f;
+    f.setThreads(4);
+    f.configura(&volume);
+    ASSERT_TRUE(f.inicia());
+    interrompe(antes);
+    f.termina();
+    Volume** r = nullptr;
+    f.getResultados(&r);
+    delete r[0];
+  }
+  {
+    apoio_segy::Cubo cubo;
+    cubo.amostras = 100;
+    cubo.grade(1, 200, 1, 1, 200, 1, 0);
+    cubo.grava(pasta + "/varrida.sgy");
+    const int antes = threads();
+    SegY leitor((pasta + "/varrida.sgy").c_str());
+    SegY3D::setThreads(0);
+    SegY3D s(&leitor);
+    ASSERT_TRUE(s.inicia());
+    interrompe(antes);
+  }
+}
+
+} // namespace

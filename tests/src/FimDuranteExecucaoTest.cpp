@@ -1,0 +1,387 @@
+// The real program ended from outside while a run writes its output: an Envelope of a 50 MB
+// float SEG-Y over an existing output file (a replacement), started from the project window with
+// a changed project open, on an X server of the test's own under openbox. Each kind of end (one
+// row of the table: a signal, or the X server stopped) is sent at random instants of each stage
+// of the run, a few tries each, as each try drives the whole program (every run draws new
+// instants; a failure names its seed): the run's start (the output's temporary just opened, then
+// up to 30 ms), its middle (the temporary at a random fraction of its size), its end stage (the
+// temporary whole, a thread syncing it over the old file when the test can catch it; how often
+// it did is printed).
+//
+// After each: the program's status is the signal's (1 for the display), never a crash; the output
+// is the old file whole or the new one whole; the folder holds the project's files as saved, the
+// output and the recovery copy, and nothing else (no lock, list or temporary); the copy is this
+// program's own, as the next Abrir reads it; the project's lock is free. After the first try of
+// each case the program is started again and Abrir offers the copy.
+#include "ApoioArquivos.h"
+#include "ProgramaSobOpenbox.h"
+
+#include "ArquivoSegY.h"
+#include "CopiaDeRecuperacao.h"
+#include "Envelope.h"
+#include "TravaProjeto.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+
+#include <chrono>
+#include <cstring>
+#include <random>
+#include <set>
+#include <thread>
+#include <tuple>
+
+extern "C" const char* __lsan_default_options()
+{
+  return "detect_leaks=0";
+}
+
+namespace {
+
+const char kCopia[] = "campo.pcq.recuperacao";
+const int TELA = 0;
+
+// A kind of end from outside.
+struct Fim {
+  const char* nome;
+  int sinal; // TELA: the X server stopped
+};
+
+enum Instante { INICIO, MEIO, FIM_DA_EXECUCAO };
+const char* const nomesInstante[] = {"start", "middle", "endStage"};
+
+// Each kind of end at each instant of the run, a few tries each.
+using Caso = std::tuple<Fim, Instante>;
+const int TENTATIVAS = 2;
+
+std::string nomeDoCaso(const ::testing::TestParamInfo<Caso>& info)
+{
+  return std::string(std::get<0>(info.param).nome) + "_" + nomesInstante[std::get<1>(info.param)];
+}
+
+// The names in a folder.
+std::set<std::string> nomesEm(const std::string& pasta)
+{
+  std::set<std::string> nomes;
+  if (DIR* d = opendir(pasta.c_str())) {
+    while (dirent* e = readdir(d))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+        nomes.insert(e->d_name);
+    closedir(d);
+  }
+  return nomes;
+}
+
+// The size of the temporary of the folder that the process holds open (a file of the folder
+// without a name, or one named "<member>.tmp-<mark>"), -1 while it holds none.
+int64_t temporarioAberto(pid_t pid, const std::string& pasta)
+{
+  const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  int64_t maior = -1;
+  for (const std::string& fd : nomesEm(fds)) {
+    char alvo[4096];
+    const ssize_t n = readlink((fds + "/" + fd).c_str(), alvo, sizeof alvo - 1);
+    if (n <= 0)
+      continue;
+    const std::string a(alvo, static_cast<size_t>(n));
+    const bool semNome = a.size() > 10 && a.compare(a.size() - 10, 10, " (deleted)") == 0;
+    if (a.rfind(pasta + "/", 0) != 0 || (!semNome && a.find(".tmp-") == std::string::npos))
+      continue;
+    struct stat st;
+    if (stat((fds + "/" + fd).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+      maior = std::max<int64_t>(maior, st.st_size);
+  }
+  return maior;
+}
+
+// Whether a thread of the process is inside fsync or fdatasync.
+bool sincronizando(pid_t pid)
+{
+  const std::string tarefas = "/proc/" + std::to_string(pid) + "/task";
+  for (const std::string& t : nomesEm(tarefas)) {
+    const std::string chamada = leArquivo(tarefas + "/" + t + "/syscall");
+    const long numero = std::strtol(chamada.c_str(), nullptr, 10);
+    if (!chamada.empty() && chamada[0] != 'r' && (numero == 74 || numero == 75))
+      return true;
+  }
+  return false;
+}
+
+class FimDuranteExecucao : public ProgramaSobOpenbox, public ::testing::WithParamInterface<Caso> {
+protected:
+  // The input, the old output and the new one as the attribute makes it, once.
+  static void SetUpTestSuite()
+  {
+    ProgramaSobOpenbox::SetUpTestSuite();
+    // The input beside the project's folder, which each try empties.
+    modelo = pastaDeProjetoLimpa("fim_execucao_dados");
+    const std::string dados = modelo + "/dados.sgy";
+    apoio_segy::Cubo cubo;
+    cubo.amostras = 400;
+    cubo.grade(1, 150, 1, 1, 200, 1, 0);
+    cubo.grava(dados);
+    const GridVolumetrico g = cubo.grid(1, 150, 1, 1, 200, 1);
+    {
+      Projeto p("campo", pastaDeProjetoLimpa("fim_execucao").c_str(), "Tempo", g);
+      ArquivoSegY* arquivo = cubo.arquivo(dados, g, 0);
+      arquivo->setNome(dados.c_str());
+      p.adicionaArquivo(arquivo);
+      p.salva();
+    }
+    salvo = conteudoDaPasta(pastaDoProjeto());
+    // The new output, made here by the same attribute.
+    {
+      std::unique_ptr<ArquivoSegY> entrada(cubo.arquivo(dados, g, 0));
+      GridVolumetrico leitura(g);
+      Envelope e;
+      std::unique_ptr<ArquivoVolumetrico> saida(e.calcula(entrada.get(), &leitura, (modelo + "/nova.sgy").c_str()));
+      if (saida && e.concluido())
+        nova = leArquivo(modelo + "/nova.sgy");
+      std::remove((modelo + "/nova.sgy").c_str());
+    }
+    // The old output: another volume of the same size.
+    cubo.soma = 1000.0f;
+    cubo.grava(modelo + "/antiga.sgy");
+    antiga = leArquivo(modelo + "/antiga.sgy");
+  }
+
+  void TearDown() override
+  {
+    ProgramaSobOpenbox::TearDown();
+    encerraTela();
+    x.reset(new ServidorX(dpy));
+  }
+
+  // An X server with openbox for the program, unless one runs; x reads it.
+  void garanteTela()
+  {
+    if (telaTentativa != nullptr)
+      return;
+    servidorTentativa = iniciaXvfb("1280x1024");
+    ASSERT_GT(servidorTentativa, 0) << "Xvfb did not start";
+    gerenciadorTentativa = iniciaOpenbox();
+    telaTentativa = XOpenDisplay(nullptr);
+    ASSERT_NE(telaTentativa, nullptr);
+    x.reset(new ServidorX(telaTentativa));
+    ASSERT_TRUE(esperaAte([&] {
+      return x->propriedade(DefaultRootWindow(telaTentativa), "_NET_WORKAREA").size() >= 4 &&
+             !x->propriedade(DefaultRootWindow(telaTentativa), "_NET_SUPPORTING_WM_CHECK").empty();
+    })) << "openbox did not start";
+  }
+
+  // This process lets go of the program's server first: it may be stopped next.
+  void soltaTela()
+  {
+    x.reset(new ServidorX(dpy));
+    if (telaTentativa)
+      XCloseDisplay(telaTentativa);
+    telaTentativa = nullptr;
+  }
+
+  void encerraTela()
+  {
+    soltaTela();
+    for (pid_t* p : {&gerenciadorTentativa, &servidorTentativa})
+      if (*p > 0) {
+        kill(*p, SIGTERM);
+        waitpid(*p, nullptr, 0);
+        *p = -1;
+      }
+  }
+
+  static std::string pastaDoProjeto() { return pastaDeTeste("fim_execucao"); }
+
+  // The folder of a try: the saved project and the old output.
+  std::string preparaPasta()
+  {
+    const std::string pasta = pastaDeProjetoLimpa("fim_execucao");
+    for (const auto& [nome, bytes] : salvo)
+      escreveArquivo(pasta + "/" + nome, bytes);
+    escreveArquivo(pasta + "/saida.sgy", antiga);
+    return pasta;
+  }
+
+  // The Envelope of the first file over saida.sgy, "Sim" at the question of its replacement.
+  void iniciaEnvelope(const std::string& pasta)
+  {
+    const Window lista = botaoArquivos(medidas.atributo, "Atributo");
+    ASSERT_NE(lista, None) << "the attribute list never came";
+    // Envelope is the fourth name of the list.
+    teclas(lista, "Home Down Down Down Return");
+    const char titulo[] = "Selecionar arquivo de atributo";
+    const Window chooser = espera(titulo, 30);
+    ASSERT_NE(chooser, None) << "the output chooser never came";
+    // The question of the replacement comes over the chooser.
+    Window pergunta = None;
+    // The typed path may open the entry's completion first, which the first Return takes.
+    for (int tentativa = 0; tentativa < 8 && pergunta == None; ++tentativa) {
+      if (x->janela(titulo) != None) {
+        xdo("windowactivate --sync " + id(chooser));
+        if (tentativa % 2 == 0) {
+          xdo("key --window " + id(chooser) + " ctrl+l");
+          xdo("key ctrl+a");
+          xdo("type --delay 20 '" + pasta + "/saida.sgy'");
+        }
+        xdo("key Return");
+      }
+      esperaAte([&] { return (pergunta = x->janela("Arquivo")) != None; }, 2 + 5 * tentativa);
+    }
+    if (pergunta == None)
+      std::system("import -window root " TARN_TEST_OUTPUT "/fim_execucao_sem_pergunta.png");
+    ASSERT_NE(pergunta, None) << "no question before the replacement";
+    teclas(pergunta, "Return");
+  }
+
+  // Waits until the output's temporary holds the bytes or the program has ended: for as long as
+  // the run writes (a slow machine or a sanitizer build only makes it take longer), false once
+  // the temporary has not grown for a minute.
+  bool esperaCrescer(const std::string& pasta, int64_t bytes)
+  {
+    int64_t visto = -2;
+    gint64 mudou = g_get_monotonic_time();
+    while (true) {
+      const int64_t agora = temporarioAberto(tarn, pasta);
+      if (agora >= bytes || !rodando())
+        return true;
+      if (agora != visto) {
+        visto = agora;
+        mudou = g_get_monotonic_time();
+      } else if (g_get_monotonic_time() - mudou > 60 * G_USEC_PER_SEC) {
+        return false;
+      }
+      g_usleep(20000);
+    }
+  }
+
+  // Waits for the instant of the run, then sends the end: false when the run was not seen there.
+  bool esperaInstante(Instante instante, const std::string& pasta, std::mt19937& acaso, bool* sincronia)
+  {
+    const int64_t total = static_cast<int64_t>(nova.size());
+    *sincronia = false;
+    switch (instante) {
+    case INICIO: {
+      if (!esperaAte([&] { return temporarioAberto(tarn, pasta) >= 0 || !rodando(); }, 60))
+        return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 30)(acaso)));
+      return true;
+    }
+    case MEIO: {
+      const double fracao = std::uniform_real_distribution<double>(0.1, 0.9)(acaso);
+      return esperaCrescer(pasta, static_cast<int64_t>(fracao * total));
+    }
+    case FIM_DA_EXECUCAO: {
+      if (!esperaCrescer(pasta, total))
+        return false;
+      // The temporary is whole: the end stage, its sync awaited a little.
+      const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+      while (std::chrono::steady_clock::now() < limite && temporarioAberto(tarn, pasta) >= 0)
+        if (sincronizando(tarn)) {
+          *sincronia = true;
+          break;
+        }
+      return true;
+    }
+    }
+    return false;
+  }
+
+  void enviaFim(const Fim& f)
+  {
+    if (f.sinal == TELA) {
+      soltaTela();
+      kill(servidorTentativa, SIGTERM);
+    } else {
+      kill(tarn, f.sinal);
+    }
+  }
+
+  static inline std::string modelo;                         // the input's folder
+  static inline std::map<std::string, std::string> salvo; // the project's files
+  static inline std::string antiga, nova;
+  Display* telaTentativa = nullptr;
+  pid_t servidorTentativa = -1, gerenciadorTentativa = -1;
+};
+
+TEST_P(FimDuranteExecucao, OTrabalhoFicaEOArquivoFicaInteiro)
+{
+  const Fim f = std::get<0>(GetParam());
+  const Instante instante = std::get<1>(GetParam());
+  ASSERT_FALSE(nova.empty()) << "the reference output could not be made";
+  ASSERT_EQ(nova.size(), antiga.size());
+  const unsigned semente = std::random_device()();
+  std::mt19937 acaso(semente);
+  SCOPED_TRACE("seed " + std::to_string(semente));
+  int sincronias = 0;
+  for (int i = 0; i < TENTATIVAS; ++i) {
+    SCOPED_TRACE(std::string(f.nome) + " try " + std::to_string(i) + " at the run's " + nomesInstante[instante]);
+    const std::string pasta = preparaPasta();
+    saidaDoPrograma = pasta + "/../fim_execucao_tarn.txt";
+    garanteTela();
+    inicia(pasta);
+    ASSERT_TRUE(abre(pasta, "campo.pcq")) << "the project did not open";
+    ASSERT_TRUE(mudaProjeto()) << "the project did not change";
+    iniciaEnvelope(pasta);
+    if (HasFatalFailure())
+      return;
+    bool sincronia = false;
+    ASSERT_TRUE(esperaInstante(instante, pasta, acaso, &sincronia)) << "the run never got there";
+    sincronias += sincronia;
+    const bool rodava = rodando();
+    enviaFim(f);
+    const int estado = fim();
+    ASSERT_NE(estado, -1) << "the program did not end";
+    const std::string relato = leArquivo(saidaDoPrograma);
+    EXPECT_EQ(estado, f.sinal == TELA ? 1 : 128 + f.sinal) << relato;
+    EXPECT_EQ(relato.find("Sanitizer"), std::string::npos) << relato;
+    if (f.sinal == TELA)
+      encerraTela();
+    EXPECT_TRUE(rodava) << "the program had ended before the end was sent";
+
+    // The output whole, old or new.
+    const std::string saida = leArquivo(pasta + "/saida.sgy");
+    EXPECT_TRUE(saida == antiga || saida == nova) << "the output is neither the old file nor the new one ("
+                                                  << saida.size() << " bytes)";
+    // Nothing left but the project as saved, the output and the copy.
+    std::set<std::string> esperados{"saida.sgy", kCopia};
+    for (const auto& s : salvo)
+      esperados.insert(s.first);
+    EXPECT_EQ(nomesEm(pasta), esperados);
+    for (const auto& [nome, bytes] : salvo)
+      EXPECT_TRUE(leArquivo(pasta + "/" + nome) == bytes) << nome << " changed";
+    CopiaDeRecuperacao copia;
+    EXPECT_EQ(copia.le(pasta, "campo"), CopiaDeRecuperacao::VALIDA) << copia.getMotivo();
+    {
+      TravaProjeto trava(pasta);
+      EXPECT_EQ(trava.getEstado(), TravaProjeto::OBTIDA) << "the project's lock is held";
+    }
+    if (HasFailure())
+      return;
+
+    // Offered at the next Abrir (the first try).
+    if (i == 0) {
+      garanteTela();
+      inicia(pasta);
+      const Window chooser = menuProjeto(3, "Abrir projeto");
+      ASSERT_NE(chooser, None);
+      ASSERT_TRUE(escolheArquivo(chooser, "Abrir projeto", pasta + "/campo.pcq"));
+      const Window pergunta = espera(kQuestao, 30);
+      ASSERT_NE(pergunta, None) << "the copy was not offered";
+      EXPECT_NE(x->titulo(pergunta).find("Projeto"), std::string::npos);
+      encerra();
+    }
+  }
+  if (instante == FIM_DA_EXECUCAO)
+    std::printf("%s: %d of %d end-stage tries caught a thread syncing the output\n", f.nome, sincronias, TENTATIVAS);
+}
+
+const Fim fins[] = {
+    {"SIGTERM", SIGTERM},
+    {"SIGHUP", SIGHUP},
+    {"SIGINT", SIGINT},
+    {"tela", TELA},
+};
+INSTANTIATE_TEST_SUITE_P(Fins, FimDuranteExecucao,
+                         ::testing::Combine(::testing::ValuesIn(fins), ::testing::Values(INICIO, MEIO, FIM_DA_EXECUCAO)),
+                         nomeDoCaso);
+
+} // namespace
