@@ -88,7 +88,7 @@ void instantaneo(benchmark::State& estado, Projeto* (*cria)(const std::string&))
   estado.counters["MB"] = static_cast<double>(bytes) / (1 << 20);
 }
 
-void BM_InstantaneoDe10000Objetos(benchmark::State& estado) { instantaneo(estado, projeto); }
+void BM_InstantaneoDe10000Objetos(benchmark::State& estado) { instantaneo(estado, projetoGrande); }
 BENCHMARK(BM_InstantaneoDe10000Objetos)->Arg(0)->Arg(1)->ArgName("seguinte")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void BM_InstantaneoDeUmHorizonteDe1MNos(benchmark::State& estado) { instantaneo(estado, projetoDeUmHorizonte); }
@@ -99,7 +99,7 @@ BENCHMARK(BM_InstantaneoDeUmHorizonteDe1MNos)->Arg(0)->Arg(1)->ArgName("seguinte
 void BM_CopiaDe10000ObjetosGravada(benchmark::State& estado)
 {
   const std::string onde = pasta();
-  std::unique_ptr<Projeto> p(projeto(onde));
+  std::unique_ptr<Projeto> p(projetoGrande(onde));
   p->salva();
   for (auto _ : estado) {
     estado.PauseTiming();

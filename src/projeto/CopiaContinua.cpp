@@ -165,6 +165,7 @@ void CopiaContinua::trabalha()
       CopiaDeRecuperacao::Vigia vigia;
       vigia.vale = [this, g] { return !fim && g > corte; };
       vigia.trava = &travaNome;
+      vigia.observador = observador;
       feita = guarda(pasta, nome, *arquivos, &onde, &erro, &vigia);
     }
     arquivos.reset();

@@ -59,6 +59,9 @@ public:
   // no snapshot is taken any more. For the end of the program, which then writes the last copy.
   void para();
   bool isParada() const { return parada; }
+  // A test's observer of each step of the writer's writings (none in the program); set while no
+  // writing is under way (before the snapshot it is to see).
+  void setObservador(GravacaoConjunto::Observador* o) { observador = o; }
 
   // Writes the copy of these files where it can be kept (beside the project, else in the state
   // folder), or removes the copies when the files are the saved project's. True when done, with
@@ -104,6 +107,7 @@ private:
   // Held while a copy takes its name or the copies are removed: no older writing lands after a
   // removal.
   std::mutex travaNome;
+  GravacaoConjunto::Observador* observador = nullptr;
   std::thread escritor;
 };
 

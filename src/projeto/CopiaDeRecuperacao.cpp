@@ -186,7 +186,8 @@ bool CopiaDeRecuperacao::gravaEm(const std::string& c, const std::string& bytes,
     escrito = quer() && std::fwrite(bytes.data() + feito, 1, n, f) == n;
   }
   const int e = GravacaoArquivo::fecha(f, true);
-  GravacaoConjunto::passo();
+  if (vigia != nullptr && vigia->observador != nullptr)
+    vigia->observador->aposPasso(1);
   if (!escrito || e != 0) {
     gravacao.abandona();
     if (erro != nullptr)

@@ -13,6 +13,8 @@
 #ifndef COPIADERECUPERACAO_H
 #define COPIADERECUPERACAO_H
 
+#include "GravacaoConjunto.h"
+
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -36,9 +38,11 @@ public:
   // Whether a writing under way is still wanted: asked between blocks of bytes and, holding trava
   // (when given), once more right before the copy takes its name, the name taken still holding
   // it: whoever removes the copy under trava knows that no older writing lands after.
+  // A test's observer (none in the program) hears each step of the writing, as the set writer's do.
   struct Vigia {
     std::function<bool()> vale;
     std::mutex* trava = nullptr;
+    GravacaoConjunto::Observador* observador = nullptr;
   };
 
   // The copy's path for the project nome in the folder pasta.

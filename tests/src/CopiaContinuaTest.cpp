@@ -177,14 +177,18 @@ TEST_F(CopiaContinuaTest, UmaEscritaEmCursoNaoCaiDepoisDoSalvamento)
   static std::thread::id principal;
   parado = solto = false;
   principal = std::this_thread::get_id();
-  GravacaoConjunto::setAposPasso([](int) {
-    if (std::this_thread::get_id() == principal)
-      return;
-    std::unique_lock<std::mutex> l(m);
-    parado = true;
-    cv.notify_all();
-    cv.wait(l, [] { return solto; });
-  });
+  struct Retem : GravacaoConjunto::Observador {
+    void aposPasso(int) override
+    {
+      if (std::this_thread::get_id() == principal)
+        return;
+      std::unique_lock<std::mutex> l(m);
+      parado = true;
+      cv.notify_all();
+      cv.wait(l, [] { return solto; });
+    }
+  } retem;
+  c->setObservador(&retem);
   semente();
   c->tira();
   {
@@ -199,7 +203,7 @@ TEST_F(CopiaContinuaTest, UmaEscritaEmCursoNaoCaiDepoisDoSalvamento)
   }
   cv.notify_all();
   c->para();
-  GravacaoConjunto::setAposPasso(nullptr);
+  c->setObservador(nullptr);
   EXPECT_EQ(conteudoDaPasta(pasta).count("campo.pcq.recuperacao"), 0u) << "an older copy landed after the save";
   EXPECT_EQ(c->getEstado().escritas, 1u);
 }
