@@ -218,6 +218,34 @@ private:
   guint id;
 };
 
+// The toolkit open with a small dialog on the screen, the scheduler as its idle function, watched
+// (IdleVigiado): what a test of a run in the toolkit's real loop starts with. fecha, once the
+// test has let its processes go, leaves the toolkit as it was.
+struct LacoDeTeste {
+  KelElement* dialogo = nullptr;
+
+  // False without an X display.
+  bool abre()
+  {
+    if (KelOpen() != 0)
+      return false;
+    dialogo = KelDialog(KelVbox(KelFill(), nullptr));
+    KelStoreAttribute(dialogo, "RASTERSIZE", "200x100");
+    if (KelShowAt(dialogo, KEL_POS_CENTER, KEL_POS_CENTER) != 0)
+      return false;
+    processos_inicia();
+    KelSetFunction("kel-idle", KelToCallback(IdleVigiado::idle));
+    return true;
+  }
+  void fecha()
+  {
+    esvaziaProcessos();
+    KelSetFunction("kel-idle", nullptr);
+    KelDestroy(dialogo);
+    KelClose();
+  }
+};
+
 // The toolkit's loop run while some work is held at a gate: once retida says the hold began, an
 // event reaches the loop (a timeout that notes the loop's calls of the idle function); once the
 // loop, after that event, answered that it has nothing to do (it then sleeps), the gate opens from

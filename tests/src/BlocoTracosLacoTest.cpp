@@ -38,12 +38,9 @@ public:
 
 TEST(BlocoTracosNoLaco, TheLoopSleepsWhileAThreadIsHeldAndTheThreadsEndWakesIt)
 {
-  ASSERT_EQ(KelOpen(), 0) << "no X display (run under xvfb-run)";
-  KelElement* dialogo = KelDialog(KelVbox(KelFill(), nullptr));
-  KelStoreAttribute(dialogo, "RASTERSIZE", "200x100");
-  ASSERT_EQ(KelShowAt(dialogo, KEL_POS_CENTER, KEL_POS_CENTER), 0);
-  processos_inicia();
-  KelSetFunction("kel-idle", KelToCallback(IdleVigiado::idle));
+  LacoDeTeste toolkit;
+  ASSERT_TRUE(toolkit.abre()) << "no X display (run under xvfb-run)";
+  KelElement* dialogo = toolkit.dialogo;
 
   // Two threads over eight traces; the first trace holds its thread at the gate. The loop looks
   // at the threads' progress only once an hour: it must be their end that wakes it.
@@ -79,10 +76,7 @@ TEST(BlocoTracosNoLaco, TheLoopSleepsWhileAThreadIsHeldAndTheThreadsEndWakesIt)
   for (int c : calculados)
     EXPECT_EQ(c, 1);
 
-  esvaziaProcessos();
-  KelSetFunction("kel-idle", nullptr);
-  KelDestroy(dialogo);
-  KelClose();
+  toolkit.fecha();
 }
 
 } // namespace

@@ -591,12 +591,9 @@ TEST(Eigenstructure, TheRunsEndGoesToAWorkerThatWakesTheLoopWhenDone)
   // A run over threads in the toolkit's real loop, its end held on its way: the end is not on the
   // loop's thread, the loop handles an event and then sleeps meanwhile, and once the end is let
   // go nothing but the end itself wakes the loop, whose next step ends the process.
-  ASSERT_EQ(KelOpen(), 0) << "no X display (run under xvfb-run)";
-  KelElement* dialogo = KelDialog(KelVbox(KelFill(), nullptr));
-  KelStoreAttribute(dialogo, "RASTERSIZE", "200x100");
-  ASSERT_EQ(KelShowAt(dialogo, KEL_POS_CENTER, KEL_POS_CENTER), 0);
-  processos_inicia();
-  KelSetFunction("kel-idle", KelToCallback(IdleVigiado::idle));
+  LacoDeTeste toolkit;
+  ASSERT_TRUE(toolkit.abre()) << "no X display (run under xvfb-run)";
+  KelElement* dialogo = toolkit.dialogo;
 
   std::mt19937 g(11);
   VolumeUChar v(29, 8, 6);
@@ -643,10 +640,7 @@ TEST(Eigenstructure, TheRunsEndGoesToAWorkerThatWakesTheLoopWhenDone)
   std::unique_ptr<VolumeUChar> resultado(static_cast<VolumeUChar*>(r[0]));
   EXPECT_EQ(std::memcmp(resultado->getAmostras(), esperado->getAmostras(), 29 * 8 * 6), 0);
   f.removeObservador(&vigia);
-  esvaziaProcessos();
-  KelSetFunction("kel-idle", nullptr);
-  KelDestroy(dialogo);
-  KelClose();
+  toolkit.fecha();
 }
 
 TEST(Fit, Retas)
