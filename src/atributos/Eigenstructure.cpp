@@ -281,7 +281,7 @@ void Eigenstructure::iniciaEquipe()
   }
 }
 
-void Eigenstructure::encerraEquipe()
+void Eigenstructure::encerraEquipe(bool juntaTodas)
 {
   bool saiuTodas;
   {
@@ -293,7 +293,7 @@ void Eigenstructure::encerraEquipe()
   // Threads that all left by themselves touch the filter no more: they are let go, not waited
   // for (one the system holds back on its way out, a busy machine, would hold the loop).
   for (std::thread& t : equipe) {
-    if (saiuTodas)
+    if (saiuTodas && !juntaTodas)
       t.detach();
     else
       t.join();
@@ -552,7 +552,7 @@ void Eigenstructure::interrompe()
   if (fim)
     fim->espera();
   else
-    encerraEquipe();
+    encerraEquipe(true);
 }
 
 void Eigenstructure::configura(VolumeUChar* volume) { preparaResultado(volume, "Eigenstr_"); }

@@ -115,9 +115,11 @@ private:
   void entregaCrossline(int slot, float m);
   // The crosslines of the loop's thread (slot 0) in this step.
   void calculaNoLaco(std::chrono::steady_clock::time_point inicio);
-  // The threads and their loop; ended (joined) before any buffer goes.
+  // The threads and their loop; ended before any buffer goes. Threads that all left by
+  // themselves are let go, not waited for, unless juntaTodas (an end of the program from outside,
+  // after which no thread of the run may remain).
   void iniciaEquipe();
-  void encerraEquipe();
+  void encerraEquipe(bool juntaTodas = false);
   void trabalhaNaEquipe(int slot);
   // The bytes of samples [de, ate) from the ratios.
   void escalaAmostras(size_t de, size_t ate);

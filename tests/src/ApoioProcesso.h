@@ -218,6 +218,81 @@ private:
   guint id;
 };
 
+// The toolkit open with a small dialog on the screen, the scheduler as its idle function, watched
+// (IdleVigiado): what a test of a run in the toolkit's real loop starts with. fecha, once the
+// test has let its processes go, leaves the toolkit as it was.
+struct LacoDeTeste {
+  KelElement* dialogo = nullptr;
+
+  // False without an X display.
+  bool abre()
+  {
+    if (KelOpen() != 0)
+      return false;
+    dialogo = KelDialog(KelVbox(KelFill(), nullptr));
+    KelStoreAttribute(dialogo, "RASTERSIZE", "200x100");
+    if (KelShowAt(dialogo, KEL_POS_CENTER, KEL_POS_CENTER) != 0)
+      return false;
+    processos_inicia();
+    KelSetFunction("kel-idle", KelToCallback(IdleVigiado::idle));
+    return true;
+  }
+  void fecha()
+  {
+    esvaziaProcessos();
+    KelSetFunction("kel-idle", nullptr);
+    KelDestroy(dialogo);
+    KelClose();
+  }
+};
+
+// The toolkit's loop run while some work is held at a gate: once retida says the hold began, an
+// event reaches the loop (a timeout that notes the loop's calls of the idle function); once the
+// loop, after that event, answered that it has nothing to do (it then sleeps), the gate opens from
+// another thread, so that nothing but the work's end can wake the loop afterwards. The loop runs
+// until the dialog is hidden, or for 60 s at the most.
+struct LacoRetido {
+  int resultado = -1;        // KelMainLoop's
+  int chamadasNoEvento = -1; // the loop's idle calls when the event came; -1: it never came
+  bool dormiu = false;       // the loop slept after the event
+  bool esgotado = false;     // the bound ended the loop, not the work
+
+  LacoRetido(KelElement* dialogo, const std::atomic<bool>& retida, Portao& portao, guint intervaloMs)
+  {
+    std::atomic<int> chamadas{-1};
+    struct Evento {
+      std::atomic<int>* chamadas;
+      const std::atomic<bool>* retida;
+    } evento{&chamadas, &retida};
+    const guint idEvento = g_timeout_add(
+        intervaloMs,
+        [](gpointer d) -> gboolean {
+          Evento* e = static_cast<Evento*>(d);
+          if (!e->retida->load())
+            return G_SOURCE_CONTINUE;
+          e->chamadas->store(IdleVigiado::chamadas.load());
+          return G_SOURCE_REMOVE;
+        },
+        &evento);
+    std::atomic<bool> sono{false}, encerrar{false};
+    std::thread abridor([&] {
+      sono = IdleVigiado::esperaDormir(chamadas, encerrar);
+      portao.abre();
+    });
+    {
+      LimiteDoLaco limite(dialogo, 60);
+      resultado = KelMainLoop();
+      esgotado = limite.esgotado;
+    }
+    encerrar = true;
+    abridor.join();
+    if (chamadas.load() < 0)
+      g_source_remove(idEvento);
+    chamadasNoEvento = chamadas.load();
+    dormiu = sono;
+  }
+};
+
 // Records every message box while it lives.
 class GravadorMensagens {
 public:

@@ -301,11 +301,13 @@ TEST_F(Atributos, DVPFilesReadAndWrittenManyTracesAtOnceGiveTheBytesOfOneTraceAt
         },
         ExcecaoBase);
     umPorVez.termina();
+    // Written again, the input is a file the first volume never checked: it is opened anew.
     escreve();
+    ArquivoDVP curtoDeNovo((base + ".dvp").c_str());
     Envelope e;
     e.setThreads(4);
     AtributoProcesso p(&e);
-    std::unique_ptr<ArquivoVolumetrico> saida(p.configura(&curto, &leitura, (base + "_blocos.dvp").c_str()));
+    std::unique_ptr<ArquivoVolumetrico> saida(p.configura(&curtoDeNovo, &leitura, (base + "_blocos.dvp").c_str()));
     ASSERT_TRUE(saida);
     corta();
     rodaAteOFim(p);

@@ -591,12 +591,9 @@ TEST(Eigenstructure, TheRunsEndGoesToAWorkerThatWakesTheLoopWhenDone)
   // A run over threads in the toolkit's real loop, its end held on its way: the end is not on the
   // loop's thread, the loop handles an event and then sleeps meanwhile, and once the end is let
   // go nothing but the end itself wakes the loop, whose next step ends the process.
-  ASSERT_EQ(KelOpen(), 0) << "no X display (run under xvfb-run)";
-  KelElement* dialogo = KelDialog(KelVbox(KelFill(), nullptr));
-  KelStoreAttribute(dialogo, "RASTERSIZE", "200x100");
-  ASSERT_EQ(KelShowAt(dialogo, KEL_POS_CENTER, KEL_POS_CENTER), 0);
-  processos_inicia();
-  KelSetFunction("kel-idle", KelToCallback(IdleVigiado::idle));
+  LacoDeTeste toolkit;
+  ASSERT_TRUE(toolkit.abre()) << "no X display (run under xvfb-run)";
+  KelElement* dialogo = toolkit.dialogo;
 
   std::mt19937 g(11);
   VolumeUChar v(29, 8, 6);
@@ -627,41 +624,15 @@ TEST(Eigenstructure, TheRunsEndGoesToAWorkerThatWakesTheLoopWhenDone)
   f.configura(&v);
   ASSERT_TRUE(f.inicia());
 
-  // An event once the end has begun: a timeout that notes the loop's calls of the idle function.
-  std::atomic<int> chamadasNoEvento{-1};
-  struct Evento {
-    std::atomic<int>* chamadasNoEvento;
-    std::atomic<bool>* comecou;
-  } evento{&chamadasNoEvento, &comecou};
-  const guint idEvento = g_timeout_add(
-      5,
-      [](gpointer d) -> gboolean {
-        Evento* e = static_cast<Evento*>(d);
-        if (!e->comecou->load())
-          return G_SOURCE_CONTINUE;
-        e->chamadasNoEvento->store(IdleVigiado::chamadas.load());
-        return G_SOURCE_REMOVE;
-      },
-      &evento);
-  // The end is let go from another thread once the loop, after that event, has gone to sleep.
-  std::atomic<bool> dormiu{false}, encerrar{false};
-  std::thread abridor([&] {
-    dormiu = IdleVigiado::esperaDormir(chamadasNoEvento, encerrar);
-    portao.abre();
-  });
-  LimiteDoLaco limite(dialogo, 60);
-  EXPECT_EQ(KelMainLoop(), 0);
-  encerrar = true;
-  abridor.join();
-  if (chamadasNoEvento.load() < 0)
-    g_source_remove(idEvento);
+  const LacoRetido laco(dialogo, comecou, portao, 5);
+  EXPECT_EQ(laco.resultado, 0);
 
   EXPECT_TRUE(comecou);
   EXPECT_NE(threadDoFim, std::this_thread::get_id());
-  EXPECT_GE(chamadasNoEvento.load(), 0) << "the loop handled no event while the end was held";
-  EXPECT_TRUE(dormiu) << "the loop never slept while the end was held";
+  EXPECT_GE(laco.chamadasNoEvento, 0) << "the loop handled no event while the end was held";
+  EXPECT_TRUE(laco.dormiu) << "the loop never slept while the end was held";
   EXPECT_TRUE(abertoNoPrazo);
-  EXPECT_FALSE(limite.esgotado) << "the end did not wake the loop";
+  EXPECT_FALSE(laco.esgotado) << "the end did not wake the loop";
   EXPECT_EQ(f.getEstado(), Processo::ENCERRADO);
   EXPECT_TRUE(f.concluido());
   Volume** r = nullptr;
@@ -669,10 +640,7 @@ TEST(Eigenstructure, TheRunsEndGoesToAWorkerThatWakesTheLoopWhenDone)
   std::unique_ptr<VolumeUChar> resultado(static_cast<VolumeUChar*>(r[0]));
   EXPECT_EQ(std::memcmp(resultado->getAmostras(), esperado->getAmostras(), 29 * 8 * 6), 0);
   f.removeObservador(&vigia);
-  esvaziaProcessos();
-  KelSetFunction("kel-idle", nullptr);
-  KelDestroy(dialogo);
-  KelClose();
+  toolkit.fecha();
 }
 
 TEST(Fit, Retas)

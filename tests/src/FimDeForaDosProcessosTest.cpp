@@ -24,6 +24,7 @@
 
 #include <dirent.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -152,7 +153,12 @@ TEST_F(FimDeForaDosProcessos, AsVarredurasEOFiltro)
     f.configura(&volume);
     ASSERT_TRUE(f.inicia());
     interrompe(antes);
+    // The end of a run the scheduler holds is made on a worker: its steps take it once made.
     f.termina();
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (f.getEstado() != Processo::ENCERRADO && std::chrono::steady_clock::now() < limite)
+      processos_executa_passo();
+    ASSERT_EQ(f.getEstado(), Processo::ENCERRADO);
     Volume** r = nullptr;
     f.getResultados(&r);
     delete r[0];

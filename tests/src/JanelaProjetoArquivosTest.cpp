@@ -1275,7 +1275,8 @@ TEST_F(JanelaProjetoArquivosTest, AtributoQueFalhaAoFecharNaoEntrega)
   encadeia({escolheAtributo(envelope), salvarComo(pasta + "/disco_cheio", nullptr),
             alarmeDe("Arquivo", 1, &pergunta)});
   clica("Atributo");
-  EXPECT_EQ(pergunta, "O arquivo [" + pasta + "/disco_cheio.dat] já existe.\nSobrescrever?");
+  // The question names the file the writing replaces: where the user's own link leads.
+  EXPECT_EQ(pergunta, "O arquivo [/dev/full] já existe.\nSobrescrever?");
   ASSERT_EQ(janela->getExecucoes().emCurso().size(), 1u);
   encadeia({caixaDeMensagem(&vista)});
   ASSERT_TRUE(rodaAte([&] { return janela->getExecucoes().emCurso().empty(); }));
