@@ -103,6 +103,11 @@ int kelgtkModalDepth(void);       // number of modal popups running
 KelElement* kelgtkModalTop(void); // innermost modal dialog, or null
 KelElement* kelgtkModalAt(int index); // the dialog of the popup at the depth (0 the outermost), or null
 int kelgtkModalFlag(void);
+int kelgtkModalRunning(KelElement* dialog);
+void kelgtkMenuAddEntry(KelElement* entry); // the entry's widget, when its menu has its own // 1 when the dialog runs as a modal popup
+// The window manager's buttons and functions of the dialog's window from its attributes; a
+// dialog running as a modal popup offers no minimise.
+void kelgtkDecorateDialog(KelElement* dialog);
 void kelgtkDisableShownDialogs(void);
 void kelgtkEnableShownDialogs(void);
 void kelgtkShownDialogAdd(KelElement* dialog);

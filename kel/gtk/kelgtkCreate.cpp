@@ -204,32 +204,8 @@ void commonSteps(KelElement* e)
 
 void decorateOnRealize(GtkWidget* w, gpointer)
 {
-  KelElement* e = kelgtkElementFromWindow(w);
-  GdkWindow* win = gtk_widget_get_window(w);
-  if (!e || !win)
-    return;
-  // The window manager's buttons and sizing follow "MAXBOX", "MINBOX", "MENUBOX", "RESIZE".
-  int functions = GDK_FUNC_MOVE | GDK_FUNC_CLOSE;
-  int decorations = GDK_DECOR_BORDER | GDK_DECOR_TITLE;
-  if (!isNoOrOff(KelGetAttribute(e, "MAXBOX")))
-  {
-    functions |= GDK_FUNC_MAXIMIZE;
-    decorations |= GDK_DECOR_MAXIMIZE;
-  }
-  if (!isNoOrOff(KelGetAttribute(e, "MINBOX")))
-  {
-    functions |= GDK_FUNC_MINIMIZE;
-    decorations |= GDK_DECOR_MINIMIZE;
-  }
-  if (!isNoOrOff(KelGetAttribute(e, "MENUBOX")))
-    decorations |= GDK_DECOR_MENU;
-  if (!isNoOrOff(KelGetAttribute(e, "RESIZE")))
-  {
-    functions |= GDK_FUNC_RESIZE;
-    decorations |= GDK_DECOR_RESIZEH;
-  }
-  gdk_window_set_functions(win, static_cast<GdkWMFunction>(functions));
-  gdk_window_set_decorations(win, static_cast<GdkWMDecoration>(decorations));
+  if (KelElement* e = kelgtkElementFromWindow(w))
+    kelgtkDecorateDialog(e);
 }
 
 void clientResized(GtkWidget*, int width, int height, gpointer window)
@@ -1261,6 +1237,12 @@ void kelgtkCreateNative(KelElement* e)
     if (!createZbox(e))
       return;
   }
+  else if (cls == KEL_CLASS_ITEM || cls == KEL_CLASS_SEPARATOR || cls == KEL_CLASS_SUBMENU)
+  {
+    // Made with their menu, or added to a menu that has its widgets already.
+    kelgtkMenuAddEntry(e);
+    return;
+  }
   else
   {
     // Controls need the native parent they are created in.
@@ -1291,4 +1273,34 @@ void kelgtkCreateNative(KelElement* e)
   kelgtkApplyColors(e);
   if (cls != KEL_CLASS_MENU)
     kelgtkConnectEvents(e);
+}
+
+void kelgtkDecorateDialog(KelElement* e)
+{
+  GtkWidget* w = e ? kelgtkWidget(e) : nullptr;
+  GdkWindow* win = w && GTK_IS_WINDOW(w) ? gtk_widget_get_window(w) : nullptr;
+  if (!win)
+    return;
+  // The window manager's buttons and sizing follow "MAXBOX", "MINBOX", "MENUBOX", "RESIZE".
+  int functions = GDK_FUNC_MOVE | GDK_FUNC_CLOSE;
+  int decorations = GDK_DECOR_BORDER | GDK_DECOR_TITLE;
+  if (!isNoOrOff(KelGetAttribute(e, "MAXBOX")))
+  {
+    functions |= GDK_FUNC_MAXIMIZE;
+    decorations |= GDK_DECOR_MAXIMIZE;
+  }
+  if (!isNoOrOff(KelGetAttribute(e, "MINBOX")) && !kelgtkModalRunning(e))
+  {
+    functions |= GDK_FUNC_MINIMIZE;
+    decorations |= GDK_DECOR_MINIMIZE;
+  }
+  if (!isNoOrOff(KelGetAttribute(e, "MENUBOX")))
+    decorations |= GDK_DECOR_MENU;
+  if (!isNoOrOff(KelGetAttribute(e, "RESIZE")))
+  {
+    functions |= GDK_FUNC_RESIZE;
+    decorations |= GDK_DECOR_RESIZEH;
+  }
+  gdk_window_set_functions(win, static_cast<GdkWMFunction>(functions));
+  gdk_window_set_decorations(win, static_cast<GdkWMDecoration>(decorations));
 }

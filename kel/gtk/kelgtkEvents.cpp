@@ -74,10 +74,27 @@ gboolean dialogFocusOut(GtkWidget* window, GdkEventFocus*, gpointer)
   });
 }
 
+// Whether a window the dialog belongs to (its owner, or that one's owner, and so on) is
+// minimised: the window manager took the dialog down with it.
+bool ownerMinimised(GtkWidget* window)
+{
+  GtkWindow* w = GTK_IS_WINDOW(window) ? gtk_window_get_transient_for(GTK_WINDOW(window)) : nullptr;
+  for (int hops = 0; w && hops < 32; ++hops, w = gtk_window_get_transient_for(w))
+  {
+    GdkWindow* g = gtk_widget_get_window(GTK_WIDGET(w));
+    if (g && (gdk_window_get_state(g) & GDK_WINDOW_STATE_ICONIFIED))
+      return true;
+  }
+  return false;
+}
+
 // Minimised and restored: "SHOW_CB" with 2 and 1. A dialog that asked for no minimise box is
-// not left minimised by a window manager that offers one anyway: it comes back at once (under a
-// window manager that minimises a window with the one it belongs to, such as openbox, its owner
-// comes back with it), so that no window of the program is lost behind another.
+// not left minimised on its own by a window manager that offers one anyway: it comes back at
+// once (under a window manager that minimises a window with the one it belongs to, such as
+// openbox, its owner comes back with it), so that no window of the program is lost behind
+// another. Minimised with the window it belongs to, it stays down with that window and comes
+// back with it. A modal popup always comes back at once (and the windows it belongs to with
+// it): it is the only window that answers while it runs.
 gboolean dialogWindowState(GtkWidget* window, GdkEventWindowState* ev, gpointer)
 {
   return kelgtkGuard<gboolean>(FALSE, [&]() -> gboolean {
@@ -85,7 +102,8 @@ gboolean dialogWindowState(GtkWidget* window, GdkEventWindowState* ev, gpointer)
     if (!dialog || !(ev->changed_mask & GDK_WINDOW_STATE_ICONIFIED))
       return FALSE;
     const bool minimised = (ev->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
-    if (minimised && kelgtkParseBoolean(KelGetAttribute(dialog, "MINBOX")) == 0)
+    if (minimised && (kelgtkModalRunning(dialog) ||
+                      (kelgtkParseBoolean(KelGetAttribute(dialog, "MINBOX")) == 0 && !ownerMinimised(window))))
     {
       gtk_window_deiconify(GTK_WINDOW(window));
       return FALSE;
@@ -595,8 +613,15 @@ void kelgtkDialogClose(KelElement* dialog)
   const int r = fn ? fn(dialog) : KEL_RESULT_DEFAULT;
   if (r == KEL_RESULT_IGNORE || !alive(window, dialog))
     return;
-  if (r == KEL_RESULT_CLOSE || kelgtkModalFlag())
+  if (r == KEL_RESULT_CLOSE)
     kelgtkCloseLoop(window);
+  else if (kelgtkModalFlag())
+  {
+    // A window a modal popup blocks keeps its close box from ending that popup's loop: the
+    // popup is answered only in its own window.
+    if (kelgtkDialogEnabled(dialog))
+      kelgtkCloseLoop(window);
+  }
   else
     KelHide(dialog);
 }

@@ -133,6 +133,24 @@ void fill(KelElement* menu, GtkWidget* shell)
 
 } // namespace
 
+void kelgtkMenuAddEntry(KelElement* e)
+{
+  // An entry added to a menu that has its widgets already gets its own at the menu's end.
+  KelElement* menu = e ? e->parent : nullptr;
+  if (!menu || menu->className != KEL_CLASS_MENU || e->nativeHandle)
+    return;
+  GtkWidget* shell = kelgtkWidget(menu);
+  if (!shell || !GTK_IS_MENU_SHELL(shell))
+    return;
+  kelgtkMenuIdAlloc(e);
+  if (e->className == KEL_CLASS_ITEM)
+    addItem(e, shell);
+  else if (e->className == KEL_CLASS_SUBMENU)
+    addSubmenu(e, shell);
+  else if (e->className == KEL_CLASS_SEPARATOR)
+    addSeparator(e, shell);
+}
+
 void kelgtkMenuIdsClear(void)
 {
   // The table holds the slots up to the highest identifier given out: a program with a few

@@ -155,6 +155,14 @@ int kelgtkModalFlag(void)
   return modalTop >= 0 ? 1 : 0;
 }
 
+int kelgtkModalRunning(KelElement* dialog)
+{
+  for (int i = 0; dialog && i <= modalTop; ++i)
+    if (modalStack[i] == dialog)
+      return 1;
+  return 0;
+}
+
 int kelgtkModalDepth(void)
 {
   return modalTop + 1;
@@ -252,9 +260,26 @@ int kelgtkPopupModal(KelElement* e, int x, int y)
     g_object_ref(previous);
   if (GtkWindow* parent = window ? kelgtkDialogParent(own, 1) : nullptr)
     gtk_window_set_transient_for(window, parent);
+  // While it runs it is a dialog to the window manager, offers no minimise (minimised, it
+  // would take the window it belongs to along and leave the others blocked with nothing to
+  // answer), and stays above every window, those it blocks that are not its owner included
+  // (the main view): a window raised over it would hide the only buttons that answer.
+  const GdkWindowTypeHint previousHint = window ? gtk_window_get_type_hint(window) : GDK_WINDOW_TYPE_HINT_NORMAL;
+  if (window)
+  {
+    if (!gtk_widget_get_mapped(GTK_WIDGET(window)))
+      gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
+    kelgtkDecorateDialog(e);
+    gtk_window_set_keep_above(window, TRUE);
+  }
   auto restore = [&]() {
     if (window && kelgtkWidget(e) == GTK_WIDGET(window))
+    {
       gtk_window_set_transient_for(window, previous);
+      gtk_window_set_keep_above(window, kelGetBoolean(e, "TOPMOST") == 1);
+      if (!gtk_widget_get_mapped(GTK_WIDGET(window)))
+        gtk_window_set_type_hint(window, previousHint);
+    }
     if (previous)
       g_object_unref(previous);
   };
@@ -274,6 +299,8 @@ int kelgtkPopupModal(KelElement* e, int x, int y)
     kelgtkShownDecrement();
   kelSetOwnAttribute(e, "KELWIN_COUNTED", nullptr);
   restore();
+  if (window && kelgtkWidget(e) == GTK_WIDGET(window))
+    kelgtkDecorateDialog(e);
   kelgtkModalActivate();
   return 0;
 }

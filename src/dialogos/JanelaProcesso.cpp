@@ -8,6 +8,7 @@
 #include "mensagem.h"
 #include "textoFormatado.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +30,13 @@ KelElement* botao(const char* titulo, const char* acao, JanelaProcesso* janela)
   return b;
 }
 
+// The process windows that exist, oldest first.
+std::vector<JanelaProcesso*>& existentes()
+{
+  static std::vector<JanelaProcesso*> janelas;
+  return janelas;
+}
+
 int percentual(Processo* p)
 {
   return static_cast<int>(std::trunc(100.0 * p->getProgresso()));
@@ -45,12 +53,15 @@ JanelaProcesso::JanelaProcesso(Processo* p, Janela* dono)
     processo->adicionaObservador(this);
   criaDialogo();
   ultimoProgresso = -1;
+  existentes().push_back(this);
 }
 
 JanelaProcesso::JanelaProcesso() : JanelaProcesso(nullptr, nullptr) {}
 
 JanelaProcesso::~JanelaProcesso()
 {
+  std::vector<JanelaProcesso*>& j = existentes();
+  j.erase(std::remove(j.begin(), j.end(), this), j.end());
   if (processo != nullptr)
     processo->removeObservador(this);
   if (relogio != nullptr) {
@@ -111,6 +122,33 @@ int JanelaProcesso::mostra()
 {
   KelShow(caixa);
   return KEL_RESULT_DEFAULT;
+}
+
+std::vector<JanelaProcesso*> JanelaProcesso::naTela()
+{
+  std::vector<JanelaProcesso*> r;
+  for (JanelaProcesso* j : existentes())
+    if (kelGetBoolean(j->caixa, "VISIBLE") == 1)
+      r.push_back(j);
+  return r;
+}
+
+bool JanelaProcesso::existe(const JanelaProcesso* janela)
+{
+  const std::vector<JanelaProcesso*>& j = existentes();
+  return std::find(j.begin(), j.end(), janela) != j.end();
+}
+
+std::string JanelaProcesso::getTituloComProcesso() const
+{
+  std::string titulo = "Processo";
+  if (processo != nullptr) {
+    char nome[Processo::TAMANHO_NOME] = {};
+    processo->getNome(nome);
+    if (nome[0] != '\0')
+      titulo += std::string(" - ") + nome;
+  }
+  return titulo;
 }
 
 void JanelaProcesso::mostraSoCancela()

@@ -18,6 +18,9 @@
 #include "Janela.h"
 #include "Observador.h"
 
+#include <string>
+#include <vector>
+
 class Processo;
 
 class JanelaProcesso : public Janela, public Observador {
@@ -28,8 +31,15 @@ public:
   JanelaProcesso();
   ~JanelaProcesso() override;
 
-  // Shows the dialog; -2.
+  // Shows the dialog; -2. A window already shown is brought back: out of the minimised state,
+  // above the others and wholly inside the work area.
   int mostra();
+  // The process windows on the screen, oldest first (the project window's "Janelas" menu names
+  // them), and whether this one is still among the windows that exist.
+  static std::vector<JanelaProcesso*> naTela();
+  static bool existe(const JanelaProcesso* janela);
+  // The window's title with the watched process's name, as a menu names it.
+  std::string getTituloComProcesso() const;
   // Only the centred "Cancela" shows (before the window is first shown).
   void mostraSoCancela();
   // The state read at the last notification.

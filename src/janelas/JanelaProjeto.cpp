@@ -75,6 +75,15 @@ int JanelaProjeto_tab_change_act(KelElement* abas, KelElement* nova, KelElement*
   return j ? j->mudouAba(nova) : KEL_RESULT_DEFAULT;
 }
 
+// A process window's entry of the "Janelas" menu: the window, when it still exists, brought back.
+int JanelaProjeto_janela_processo_act(KelElement* e)
+{
+  JanelaProcesso* janela = reinterpret_cast<JanelaProcesso*>(KelGetAttribute(e, "JANELA_PROCESSO"));
+  if (JanelaProcesso::existe(janela))
+    janela->mostra();
+  return KEL_RESULT_DEFAULT;
+}
+
 int JanelaProjeto_fechar_projeto_act(KelElement* e)
 {
   if (JanelaProjeto* j = janelaDe<JanelaProjeto>(e))
@@ -108,7 +117,7 @@ int JanelaProjeto_list_act(KelElement* lista, char*, int, int)
 } // namespace
 
 JanelaProjeto::JanelaProjeto(Construcao construcao)
-    : Janela(), mensagem{}, projeto(nullptr), lut1DCorrente(nullptr), menu(nullptr), editoresHorizonte(),
+    : Janela(), mensagem{}, projeto(nullptr), lut1DCorrente(nullptr), menu(nullptr), menuJanelas(nullptr), itensProcesso(), editoresHorizonte(),
       abas(nullptr), paginas(), abaCorrente(nullptr), janelaLut1D(nullptr), janelaLut2D(nullptr), janelaVV(nullptr),
       janelaSuperficie(nullptr), janelaVisualizacao(nullptr), mensagensErro{}, rotulosEixo{}, execucoes(),
       fluxos(std::make_unique<FluxosDoProjeto>(*this)), saida(std::make_unique<SaidaERecuperacao>(*this))
@@ -227,8 +236,11 @@ KelElement* JanelaProjeto::criaMenu()
                                 item({"Volume", "JanelaProjeto_volume_act"}),
                                 item({"Visualizacao", "Janela_visualizacao_act"}), nullptr);
   KelElement* ajuda = KelMenu(item({"Sobre...", "JanelaProjeto_sobre_act"}), nullptr);
-  KelElement* barra = KelMenu(KelSubmenu("Projeto", KelMenuFromArray(itensProjeto)), KelSubmenu("Janelas", janelas),
-                              KelSubmenu("Ajuda", ajuda), nullptr);
+  menuJanelas = KelSubmenu("Janelas", janelas);
+  KelSetAttribute(menuJanelas, "OPEN_CB", "JanelaProjeto_janelas_act");
+  KelSetAttribute(menuJanelas, "THIS", este);
+  KelElement* barra =
+      KelMenu(KelSubmenu("Projeto", KelMenuFromArray(itensProjeto)), menuJanelas, KelSubmenu("Ajuda", ajuda), nullptr);
   KelSetHandleName("JanelaProjeto_main_menu", barra);
   KelSetFunction("JanelaProjeto_exit_act", KelToCallback(JanelaProjeto_exit_act));
   KelSetFunction("JanelaProjeto_novo_projeto_act", KelToCallback(chamada<JanelaProjeto, &JanelaProjeto::novoProjeto>));
@@ -243,6 +255,9 @@ KelElement* JanelaProjeto::criaMenu()
   KelSetFunction("JanelaProjeto_fechar_projeto_act", KelToCallback(JanelaProjeto_fechar_projeto_act));
   KelSetFunction("Janela_visualizacao_act", KelToCallback(Janela_visualizacao_act));
   KelSetFunction("JanelaProjeto_surface_act", KelToCallback(chamada<JanelaProjeto, &JanelaProjeto::mostraSuperficie>));
+  KelSetFunction("JanelaProjeto_janelas_act",
+                 KelToCallback(chamada<JanelaProjeto, &JanelaProjeto::listaJanelasDeProcesso>));
+  KelSetFunction("JanelaProjeto_janela_processo_act", KelToCallback(JanelaProjeto_janela_processo_act));
   return barra;
 }
 
@@ -781,6 +796,24 @@ void JanelaProjeto::fechaEditoresHorizonte()
     editor->soltaDono();
     editor->esconde();
     delete editor;
+  }
+}
+
+void JanelaProjeto::listaJanelasDeProcesso()
+{
+  KelElement* janelas = menuJanelas ? menuJanelas->firstChild : nullptr;
+  if (!janelas)
+    return;
+  for (KelElement* item : itensProcesso)
+    KelDestroy(item);
+  itensProcesso.clear();
+  const char* este = reinterpret_cast<const char*>(this);
+  for (JanelaProcesso* janela : JanelaProcesso::naTela()) {
+    KelElement* item = KelItem(janela->getTituloComProcesso().c_str(), "JanelaProjeto_janela_processo_act");
+    KelSetAttribute(item, "THIS", este);
+    KelSetAttribute(item, "JANELA_PROCESSO", reinterpret_cast<const char*>(janela));
+    KelAppend(janelas, item);
+    itensProcesso.push_back(item);
   }
 }
 

@@ -176,6 +176,10 @@ public:
 
   // The "Janelas" menu's volume-rendering window; the about box.
   void mostraVV();
+  // The "Janelas" menu as it opens: after its fixed entries, one entry per process window on
+  // the screen, named by its title and its process, that brings that window back (out of the
+  // minimised state, raised, inside the work area).
+  void listaJanelasDeProcesso();
   void sobre();
 
   // What the windows this one owns report (Janela::notifica). From a horizon editor: the
@@ -202,6 +206,9 @@ protected:
   Projeto* projeto;
   Lut1D* lut1DCorrente;
   KelElement* menu;
+  // The "Janelas" submenu and the process windows' entries it shows now.
+  KelElement* menuJanelas;
+  std::vector<KelElement*> itensProcesso;
   Lista editoresHorizonte;
   // The strip of pages, its pages in order (Projeto first) and the page on show.
   KelElement* abas;

@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -591,4 +592,115 @@ TEST_F(KelSobGerenciador, ReturnLogoAposONomeSalva)
     const char* valor = KelGetAttribute(escolha, "VALUE");
     EXPECT_EQ(std::string(valor ? valor : ""), pasta + "/saida");
   }
+}
+
+namespace
+{
+
+int fechouVista = 0;
+int vista_fecha_act(KelElement*)
+{
+  ++fechouVista;
+  return KEL_RESULT_DEFAULT;
+}
+
+// Asks the window manager to activate the window, as a click on it or a task bar does.
+void ativa(Window w)
+{
+  Display* d = xdpy();
+  XEvent e = {};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = 2; // a pager: the user's own request
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XFlush(d);
+}
+
+bool contem(const std::vector<long>& v, long x)
+{
+  return std::find(v.begin(), v.end(), x) != v.end();
+}
+
+} // namespace
+
+// A modal popup, opened from one window while another of the program's windows (a view that
+// does not belong to it) is on the screen: the window manager offers no minimise for it (a
+// minimised popup would take its window along and leave the others blocked with nothing to
+// answer), the view raised by the user stays below it, and the view's close box leaves the
+// popup running.
+TEST_F(KelSobGerenciador, PopupModalSemMinimizarFicaAcimaDaJanelaQueBloqueia)
+{
+  KelSetFunction("wm_vista_fecha_act", KelToCallback(vista_fecha_act));
+  fechouVista = 0;
+  KelElement* vista = keep(KelDialog(KelVbox(KelLabel("vista"), nullptr)));
+  KelSetAttributes(vista, "RASTERSIZE=700x500, TITLE=Vista, CLOSE_CB=wm_vista_fecha_act");
+  showAndWait(vista, area.x + 10, area.y + 10);
+  espera([vista]() { return emolduradaEVisivel(kelgtkWidget(vista)); });
+  KelElement* botao;
+  KelElement* dono = janelaComBotao(area.x + 300, area.y + 200, &botao);
+  (void)dono;
+  KelElement* popup = keep(KelDialog(KelVbox(KelLabel("popup"), nullptr)));
+  KelSetAttributes(popup, "RASTERSIZE=300x200, TITLE=Popup");
+  const Window xVista = xidOf(kelgtkWidget(vista));
+  const long minimizar =static_cast<long>(XInternAtom(xdpy(), "_NET_WM_ACTION_MINIMIZE", False));
+  const long tipoDialogo = static_cast<long>(XInternAtom(xdpy(), "_NET_WM_WINDOW_TYPE_DIALOG", False));
+
+  std::vector<long> acoes, tipo;
+  int acima = -1, abaixo = -1, etapa = 0;
+  bool popupDepoisDoFechamento = false, terminou = false;
+  acaoDoBotao = [&]() {
+    keltest::answerLater("popup", [&]() {
+      GtkWidget* w = kelgtkWidget(popup);
+      const Window xPopup = xidOf(w);
+      const Window raiz = DefaultRootWindow(xdpy());
+      switch (etapa)
+      {
+      case 0: // framed, with what the window manager allows it
+        if (!emolduradaEVisivel(w) || servidor().propriedade(xPopup, "_NET_WM_ALLOWED_ACTIONS").empty())
+          return false;
+        acoes = servidor().propriedade(xPopup, "_NET_WM_ALLOWED_ACTIONS");
+        tipo = servidor().propriedade(xPopup, "_NET_WM_WINDOW_TYPE");
+        ativa(xVista);
+        etapa = 1;
+        return false;
+      case 1: // the view activated and raised by the window manager
+      {
+        const std::vector<long> ativa = servidor().propriedade(raiz, "_NET_ACTIVE_WINDOW");
+        if (ativa.empty() || static_cast<Window>(ativa[0]) != xVista)
+          return false;
+        acima = servidor().ordem(xPopup);
+        abaixo = servidor().ordem(xVista);
+        servidor().fecha(xVista);
+        etapa = 2;
+        return false;
+      }
+      case 2: // the view's close box heard
+        if (fechouVista == 0)
+          return false;
+        etapa = 3;
+        return false;
+      default: // what the close box did has run: the popup still runs
+        popupDepoisDoFechamento = !terminou && emolduradaEVisivel(w);
+        kelgtkCloseLoop(w);
+        return true;
+      }
+    });
+    KelPopup(popup, KEL_POS_MOUSE, KEL_POS_MOUSE);
+    terminou = true;
+  };
+  cliqueReal(kelgtkWidget(botao));
+  espera([&]() { return terminou; }, "the popup ran");
+  keltest::endPendingSteps();
+  EXPECT_FALSE(acoes.empty());
+  // openbox keeps its own minimise action for a window that asks for no minimise box, unless
+  // it is a dialog, which it then keeps in front of its owner.
+  EXPECT_TRUE(!contem(acoes, minimizar) || contem(tipo, tipoDialogo))
+      << "the modal popup is a window the window manager offers to minimise";
+  EXPECT_GT(acima, abaixo) << "the view raised hides the modal popup";
+  EXPECT_EQ(fechouVista, 1);
+  EXPECT_TRUE(popupDepoisDoFechamento) << "the view's close box ended the modal popup";
+  EXPECT_TRUE(emolduradaEVisivel(kelgtkWidget(vista))) << "a blocked window closed";
 }

@@ -6,8 +6,9 @@
 // With a changed project open: "Projeto" > "Salvar" failing (its message names the project's
 // file); the project window's close box, then "Salvar o projeto?" closed by its own box, with the
 // main view shown and with it closed first; a run in progress, started from the project window
-// ("Existem processos em andamento..."); the run's window minimised through the window manager
-// (it comes back with the project window, and the main view's menus still open); the run's
+// ("Existem processos em andamento..."); the project window minimised through the window manager
+// (the run's window goes down and comes back with it, and the main view's menus still open); the
+// run's window moved off the screen and brought back by the "Janelas" menu; the run's
 // window's close box (refused, saying why); the volume window left as the last window shown.
 // Each time the program must keep running with the project window on the screen and the
 // project's files as they were. At the end "Sim" saves and ends the program.
@@ -121,6 +122,21 @@ public:
     XFlush(dpy);
   }
 
+  // Asks the window manager to bring the window to the front, as a task bar does
+  // (_NET_ACTIVE_WINDOW from a pager); a minimised window comes back.
+  void ativa(Window w)
+  {
+    XEvent e = {};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = atomo("_NET_ACTIVE_WINDOW");
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 2;
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(dpy);
+  }
+
   void tecla(KeySym k)
   {
     XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, k), True, 0);
@@ -198,6 +214,28 @@ std::pair<int, int> itemDaBarra(const std::string& janela, const std::string& ro
   return centroNaTela(procuraNaJanela(janela, [&](GtkWidget* w) {
     return GTK_IS_MENU_ITEM(w) && semSublinhado(gtk_menu_item_get_label(GTK_MENU_ITEM(w))) == rotulo;
   }));
+}
+
+// The centre on the screen of the shown entry of the label in an open menu; (-1, -1) when there
+// is none.
+std::pair<int, int> itemDeMenu(const std::string& rotulo)
+{
+  GtkWidget* achado = nullptr;
+  GList* topos = gtk_window_list_toplevels();
+  for (GList* l = topos; l && !achado; l = l->next) {
+    GtkWidget* topo = GTK_WIDGET(l->data);
+    GtkWidget* menu = gtk_bin_get_child(GTK_BIN(topo));
+    if (!gtk_widget_get_mapped(topo) || !menu || !GTK_IS_MENU(menu))
+      continue;
+    GList* itens = gtk_container_get_children(GTK_CONTAINER(menu));
+    for (GList* i = itens; i && !achado; i = i->next)
+      if (GTK_IS_MENU_ITEM(i->data) && gtk_widget_get_mapped(GTK_WIDGET(i->data)) &&
+          semSublinhado(gtk_menu_item_get_label(GTK_MENU_ITEM(i->data))) == rotulo)
+        achado = GTK_WIDGET(i->data);
+    g_list_free(itens);
+  }
+  g_list_free(topos);
+  return centroNaTela(achado);
 }
 
 // Whether the window manager keeps the window minimised (WM_STATE IconicState).
@@ -423,19 +461,65 @@ TEST_F(FechamentoSobGerenciador, SoSaiQuandoOUsuarioConfirma)
         return 0;
       });
       ASSERT_TRUE(esperaAte([&] { return x.naTela("Processo"); }));
-      // The process window minimised through the window manager during the run: it asked for no
-      // minimise box, and it belongs to the project window, which openbox minimises with it.
-      // Both come back; the main view's menus still open.
+      // The project window minimised through the window manager during the run: the run's
+      // window, which belongs to it, goes down with it and stays down (the main view stays);
+      // brought back, both come back. The main view's menus still open.
       {
         const Window processoNaTela = x.janela("Processo"), projetoNaTela = x.janela(kProjeto);
         ASSERT_EQ(x.transiente(processoNaTela), projetoNaTela) << "the run's window belongs to the project window";
-        x.minimiza(processoNaTela);
+        x.minimiza(projetoNaTela);
+        EXPECT_TRUE(esperaAte([&] {
+          naTela([] { return 0; });
+          XSync(usuarioDpy, False);
+          return minimizada(x, projetoNaTela) && minimizada(x, processoNaTela) && x.naTela(kVista);
+        })) << "the project window and its run's window do not minimise together";
+        // Nothing brings either back on its own.
+        for (int i = 0; i < 3; ++i)
+          naTela([] { return 0; });
+        XSync(usuarioDpy, False);
+        EXPECT_TRUE(minimizada(x, projetoNaTela) && minimizada(x, processoNaTela)) << "a minimised window came back";
+        x.ativa(projetoNaTela);
         EXPECT_TRUE(esperaAte([&] {
           naTela([] { return 0; });
           XSync(usuarioDpy, False);
           return x.naTela("Processo") && x.naTela(kProjeto) && x.naTela(kVista) && !minimizada(x, processoNaTela) &&
                  !minimizada(x, projetoNaTela);
-        })) << "a window of the program stays minimised";
+        })) << "the project window and its run's window do not come back together";
+
+        // The run's window moved off the screen (the window manager leaves a corner of it in
+        // reach): the project window's "Janelas" menu names it, and its entry brings it back
+        // wholly inside the work area.
+        const Retangulo area = x.areaDeTrabalho();
+        XMoveWindow(usuarioDpy, processoNaTela, area.x + area.largura + 400, area.y + area.altura + 400);
+        XFlush(usuarioDpy);
+        auto dentro = [&] {
+          const Retangulo m = x.moldura(processoNaTela);
+          return m.x >= area.x && m.y >= area.y && m.x + m.largura <= area.x + area.largura &&
+                 m.y + m.altura <= area.y + area.altura;
+        };
+        EXPECT_TRUE(esperaAte([&] { return !dentro(); })) << "the window manager kept the run's window on the screen";
+        const std::string entrada = "Processo - longo";
+        std::pair<int, int> item{-1, -1};
+        ASSERT_TRUE(esperaAte([&] {
+          for (int escape = 0; escape < 3 && menuNaTela(x); ++escape) {
+            x.tecla(XK_Escape);
+            esperaAte([&] { return !menuNaTela(x); }, 5);
+          }
+          const std::pair<int, int> barra = naTela([] { return itemDaBarra(kProjeto, "Janelas"); });
+          if (barra.first < 0)
+            return false;
+          x.clica(barra.first, barra.second);
+          return esperaAte([&] { return (item = naTela([&] { return itemDeMenu(entrada); })).first >= 0; }, 10);
+        })) << "the \"Janelas\" menu does not name the run's window";
+        // Its fourth entry, after "Superficie", "Volume" and "Visualizacao", from the keyboard.
+        for (int i = 0; i < 4; ++i)
+          x.tecla(XK_Down);
+        x.tecla(XK_Return);
+        EXPECT_TRUE(esperaAte([&] {
+          naTela([] { return 0; });
+          XSync(usuarioDpy, False);
+          return dentro() && x.naTela("Processo") && !minimizada(x, processoNaTela);
+        })) << "the menu's entry does not bring the run's window back: " << x.moldura(processoNaTela).texto();
         const std::pair<int, int> menu = naTela([] { return itemDaBarra(kVista, "Projeto"); });
         ASSERT_GE(menu.first, 0);
         x.clica(menu.first, menu.second);
