@@ -8,6 +8,7 @@
 #include "GravacaoPasta.h"
 #include "Projeto.h"
 #include "kel.h"
+#include "Processo.h"
 #include "processos.h"
 #include "textoFormatado.h"
 
@@ -80,8 +81,15 @@ int SaidaERecuperacao::perguntaSaida()
 {
   if (!projeto)
     return KEL_RESULT_CLOSE;
-  // Leaving deletes the scheduler's processes: not while one may still be writing a file.
-  if (processos_numero() > 0) {
+  // Leaving deletes the scheduler's processes: not while one may still be writing a file. One
+  // that only reads (the histogram of the quantisation dialog open under the question) is
+  // simply dropped with the program.
+  bool gravando = false;
+  for (int i = 0; i < processos_numero() && !gravando; ++i) {
+    const Processo* p = processos_processo(i);
+    gravando = p->getEstado() != Processo::ENCERRADO && p->gravaArquivos();
+  }
+  if (gravando) {
     KelMessage("Projeto", "Existem processos em andamento.\nPor favor encerre os processos antes de fechar o projeto.");
     return KEL_RESULT_DEFAULT;
   }
