@@ -16,7 +16,10 @@
 #include <cstdlib>
 #include <memory>
 
-CmdSalvarVolume::CmdSalvarVolume(Projeto* p, VolumeUChar* v, Janela* d) : projeto(p), volume(v), dono(d) {}
+CmdSalvarVolume::CmdSalvarVolume(Projeto* p, VolumeUChar* v, Janela* d, SalvaVolumeProcesso::Observador* o)
+    : projeto(p), volume(v), dono(d), observador(o)
+{
+}
 
 std::string CmdSalvarVolume::comExtensaoDvp(const std::string& caminho)
 {
@@ -98,7 +101,7 @@ void CmdSalvarVolume::executa()
     }
     // The bytes are written and the file put in place by the process, off the window's loop; the
     // file joins the project once it is whole (or the old files stay, after a failure or Cancela).
-    processo.reset(new SalvaVolumeProcesso(projeto, volume, arquivo.release()));
+    processo.reset(new SalvaVolumeProcesso(projeto, volume, arquivo.release(), observador));
     if (!processo->inicia())
       throw ExcecaoBase("A tabela de processos está cheia: o processo não foi iniciado.");
   } catch (const ExcecaoBase& e) {

@@ -9,6 +9,7 @@
 #define CMDSALVARVOLUME_H
 
 #include "ComandoReversivel.h"
+#include "SalvaVolumeProcesso.h"
 
 #include <string>
 
@@ -19,8 +20,9 @@ class VolumeUChar;
 class CmdSalvarVolume : public ComandoReversivel {
 public:
   // dono: the process window's owner, which lets the window and the process go once the
-  // process has ended (the project window).
-  CmdSalvarVolume(Projeto* projeto, VolumeUChar* volume, Janela* dono);
+  // process has ended (the project window). The observer is the writing's (none in the program).
+  CmdSalvarVolume(Projeto* projeto, VolumeUChar* volume, Janela* dono,
+                  SalvaVolumeProcesso::Observador* observador = nullptr);
   void executa() override;
   void desfaz() override;
 
@@ -31,6 +33,7 @@ private:
   Projeto* projeto;
   VolumeUChar* volume;
   Janela* dono;
+  SalvaVolumeProcesso::Observador* observador;
 };
 
 #endif

@@ -20,23 +20,19 @@ const int64_t BYTES_POR_PEDACO = int64_t{1} << 20;
 // the first waits for the pacing.
 const int THREADS_PADRAO = 2;
 
-std::function<void(int64_t)>& antesDePedaco()
-{
-  static std::function<void(int64_t)> f;
-  return f;
-}
-
 } // namespace
 
-SalvaVolumeProcesso::SalvaVolumeProcesso(Projeto* p, VolumeUChar* v, ArquivoDVP* a)
+SalvaVolumeProcesso::SalvaVolumeProcesso(Projeto* p, VolumeUChar* v, ArquivoDVP* a, Observador* o)
     : SalvaVolumeProcesso(
-          p, v, a,
+          p, v, a, o,
           new std::string(textoFormatado("Erro no salvamento do volume %s", v != nullptr ? v->getNome() : "")))
 {
 }
 
-SalvaVolumeProcesso::SalvaVolumeProcesso(Projeto* p, VolumeUChar* v, ArquivoDVP* a, std::string* texto)
-    : ProcessoComFimAoFundo("Volume", texto->c_str()), textoFalha(texto), projeto(p), volume(v), arquivo(a)
+SalvaVolumeProcesso::SalvaVolumeProcesso(Projeto* p, VolumeUChar* v, ArquivoDVP* a, Observador* o,
+                                         std::string* texto)
+    : ProcessoComFimAoFundo("Volume", texto->c_str()), textoFalha(texto), projeto(p), volume(v), arquivo(a),
+      observador(o)
 {
   setNome(textoFormatado("Salvar volume %s", volume != nullptr ? volume->getNome() : "").c_str());
   setThreads(THREADS_PADRAO);
@@ -81,9 +77,9 @@ void SalvaVolumeProcesso::setThreads(int threads)
       // The bytes are in memory already.
       [](int64_t de, int64_t ate, std::exception_ptr&) -> int64_t { return ate - de; },
       [](int, int64_t) {},
-      [a, codigos, passo, posicional](int64_t de, int64_t ate) {
-        if (antesDePedaco())
-          antesDePedaco()(de);
+      [a, codigos, passo, posicional, o = observador](int64_t de, int64_t ate) {
+        if (o != nullptr)
+          o->antesDePedaco(de);
         const int n = static_cast<int>(ate - de);
         const unsigned char* origem = codigos + static_cast<size_t>(de) * passo;
         std::exception_ptr falhaGravacao;
@@ -193,9 +189,4 @@ bool SalvaVolumeProcesso::usa(const Item* objeto) const
 bool SalvaVolumeProcesso::isConcluido() const
 {
   return concluido;
-}
-
-void SalvaVolumeProcesso::setAntesDePedaco(std::function<void(int64_t)> funcao)
-{
-  antesDePedaco() = std::move(funcao);
 }

@@ -21,7 +21,6 @@
 #include "ProcessoComFimAoFundo.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,9 +30,17 @@ class VolumeUChar;
 
 class SalvaVolumeProcesso : public ProcessoComFimAoFundo {
 public:
+  // Told on a writing thread before each piece of traces is written (with its first trace).
+  // Tests hold a writing there; the program passes none.
+  class Observador {
+  public:
+    virtual ~Observador() = default;
+    virtual void antesDePedaco(int64_t primeiro) = 0;
+  };
+
   // The file (named, its writing started with iniciaEscrita) is owned from here on. Named
-  // "Salvar volume <the volume's name>".
-  SalvaVolumeProcesso(Projeto* projeto, VolumeUChar* volume, ArquivoDVP* arquivo);
+  // "Salvar volume <the volume's name>". The observer, when given, must outlive the process.
+  SalvaVolumeProcesso(Projeto* projeto, VolumeUChar* volume, ArquivoDVP* arquivo, Observador* observador = nullptr);
   // An end under way is waited for; a writing not put in place is given up (its threads
   // joined), the old files kept.
   ~SalvaVolumeProcesso() override;
@@ -54,10 +61,6 @@ public:
   // The file is whole in place and joined the project.
   bool isConcluido() const;
 
-  // Called on a writing thread before each piece of traces is written (with its first trace);
-  // empty for none. Tests hold a writing there.
-  static void setAntesDePedaco(std::function<void(int64_t primeiro)> funcao);
-
 protected:
   // What the threads wrote; false once every byte is written or a write failed.
   bool passoDoTrabalho() override;
@@ -70,7 +73,8 @@ protected:
   void paraTrabalho() override;
 
 private:
-  SalvaVolumeProcesso(Projeto* projeto, VolumeUChar* volume, ArquivoDVP* arquivo, std::string* textoFalha);
+  SalvaVolumeProcesso(Projeto* projeto, VolumeUChar* volume, ArquivoDVP* arquivo, Observador* observador,
+                      std::string* textoFalha);
   // On the loop, once the process has ended with its file in place: the file becomes the
   // volume's and the project's, and the project's observers hear code 7 (once).
   void entrega();
@@ -80,6 +84,7 @@ private:
   Projeto* projeto;
   VolumeUChar* volume;
   std::unique_ptr<ArquivoDVP> arquivo;
+  Observador* observador;
   BlocoTracos bloco;
   int64_t tracos = 0;
   // The reason of a failed write (set on the loop before the end starts).

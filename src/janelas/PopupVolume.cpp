@@ -112,5 +112,6 @@ void PopupVolume::filtrar(KelElement* item)
 
 void PopupVolume::salvar()
 {
-  executa(new CmdSalvarVolume(getProjeto(), volume, getJanelaProjeto()));
+  JanelaProjeto* jp = getJanelaProjeto();
+  executa(new CmdSalvarVolume(getProjeto(), volume, jp, jp ? jp->getExecucoes().getObservadorSalvamento() : nullptr));
 }

@@ -1231,7 +1231,8 @@ void Projeto::carrega(const char* caminho)
   std::string chave;
   bool fim = false;
   if (!leChaveNumero(f, &chave, &versao, &fim) || (chave != "versao" && chave != "VERSAO"))
-    throw ExcecaoBase("Projeto sem identificação de versão");
+    // Named: the file at the project's name may be another's than the one the user meant.
+    throw ExcecaoBase(formata("Projeto sem identificação de versão\n%s", caminho != nullptr ? caminho : "").c_str());
   Item::setVersaoCarga(versao);
   // The grid is the project's survey: without it the next save would write an empty one.
   const std::string caminhoGrid = pasta + base + ".grid";

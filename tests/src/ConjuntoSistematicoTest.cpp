@@ -921,58 +921,19 @@ public:
 
   // The cases that failed, grouped by what went wrong: how many, and the first one in full.
   std::map<std::string, std::pair<int, std::string>> porAssinatura;
-  std::map<std::string, std::pair<int, std::string>> porConhecida;
-  int casos = 0, plantados = 0, falhas = 0, conhecidas = 0;
+  int casos = 0, plantados = 0, falhas = 0;
 
   // The text of the faults found: each kind once, with one case in full and the count.
   std::string relatorio() const
   {
     std::string t;
-    for (const auto& a : porConhecida)
-      t += "conhecida, ainda nao corrigida: " + a.first + "\n" + a.second.second + "\n  (" +
-           std::to_string(a.second.first) + (a.second.first == 1 ? " caso)\n" : " casos assim)\n");
     for (const auto& a : porAssinatura)
       t += a.second.second + "\n  (" + std::to_string(a.second.first) + (a.second.first == 1 ? " caso)\n" : " casos assim)\n");
     return t + "casos " + std::to_string(casos) + ", plantados " + std::to_string(plantados) + ", com falha " +
-           std::to_string(falhas) + (conhecidas > 0 ? ", conhecidas " + std::to_string(conhecidas) : std::string());
+           std::to_string(falhas);
   }
 
 private:
-  // Faults of the writer and the readers seen by this suite and not mended yet: their cases are
-  // reported apart and do not fail the test (TARN_SISTEMATICO_ESTRITO=1 counts them as failures).
-  // Each entry goes once the fault is mended.
-  const char* falhaConhecida(const Caso& k, const std::vector<std::string>& erros) const
-  {
-    const bool temporarioDoMembro = comeca(sufixoTemporario(k.nome), "*") && k.nome.find(".lista.") == std::string::npos;
-    // The recovery renames over a member a temporary the user replaced since the list was
-    // written: it checks the entries before it acts, not before each rename.
-    if (k.fase == "leitura" && temporarioDoMembro && k.usuario == USUARIO)
-      return "a recuperacao renomeia o que ja nao e o temporario registrado";
-    // The name the list's temporary leaves free after the commit, taken by the user, is removed
-    // by the writer's clean-up.
-    if (k.fase == "escrita" && comeca(sufixoTemporario(k.nome), "*") && k.nome.find(".lista.") != std::string::npos &&
-        k.usuario == USUARIO)
-      return "a escrita remove o arquivo do usuario posto no nome livre do temporario da lista";
-    // Through FUSE (bindfs, FAT), the writing whose live temporary the user replaced fails
-    // ("Resource temporarily unavailable") and its clean-up removes the user's file at the
-    // temporary's name.
-    if ((sistema == "bindfs" || sistema == "fat") && k.fase == "escrita" && temporarioDoMembro && k.usuario == USUARIO)
-      return "no FUSE, a escrita remove o arquivo do usuario posto no nome do seu temporario";
-    // The readers (and a project's save, which reads the old project first) open a member with a
-    // blocking open: a FIFO there holds them.
-    const bool soParou = std::all_of(erros.begin(), erros.end(), [](const std::string& e) {
-      return e == "a leitura parou" || comeca(e, "a operacao parou");
-    });
-    if (k.tipo == FIFO && soParou)
-      return "o leitor abre um membro sem O_NONBLOCK e para num FIFO";
-    // The multi-part and project readers refuse a description that is not the set's without
-    // naming the file they read.
-    const bool soLido = std::all_of(erros.begin(), erros.end(), [](const std::string& e) { return comeca(e, "lido: erro "); });
-    if (k.nome == conjunto.nome && k.usuario == OUTRO && soLido)
-      return "o leitor recusa a descricao de outro usuario sem nomear o arquivo";
-    return nullptr;
-  }
-
   // The names of the world's folder that are not the set's.
   std::set<std::string> nomesDoMundo() { return nomesEm(mundo.comum); }
 
@@ -1259,14 +1220,6 @@ private:
     }
     if (!erros.empty()) {
       std::string t = "[" + sistema + "] " + caso + "\n  " + k.fase + ": " + resultado + "\n  lido: " + lido;
-      const char* conhecida = falhaConhecida(k, erros);
-      if (conhecida != nullptr && std::getenv("TARN_SISTEMATICO_ESTRITO") == nullptr) {
-        ++conhecidas;
-        auto& a = porConhecida[conhecida];
-        if (a.first++ == 0)
-          a.second = t;
-        return;
-      }
       std::string assinatura;
       for (const std::string& e : erros) {
         t += "\n  - " + e;
@@ -1418,6 +1371,24 @@ std::string monta(const std::string& fs, const std::string& base)
     const std::string u = std::to_string(USUARIO);
     return fuse("exec bindfs -f -u " + u + " -g " + u + " -p 0755,a+X '" + meio + "' '" + m + "'");
   }
+  if (fs == "exfat") {
+    // An exFAT disk (the large memory sticks), likewise served through FUSE and given to the user.
+    const std::string img = t + "/exfat.img", meio = t + "/exfat";
+    ::mkdir(meio.c_str(), 0755);
+    if (::access("/usr/sbin/mount.exfat-fuse", X_OK) != 0 || ::access("/usr/sbin/mkfs.exfat", X_OK) != 0)
+      return "PULA: mount.exfat-fuse e mkfs.exfat (os pacotes em scripts/setup)";
+    if (sistema("truncate -s 64M '" + img + "' && mkfs.exfat '" + img + "'") != 0)
+      return "PULA: mkfs.exfat falhou";
+    if (::access("/dev/fuse", R_OK | W_OK) != 0)
+      return "PULA: /dev/fuse";
+    if (::access("/dev/loop-control", R_OK | W_OK) != 0)
+      return "PULA: dispositivos de loop (/dev/loop-control)";
+    // exFAT through FUSE wants a block device: a loop device, let go with the mount.
+    if (sistema("mount -t exfat-fuse -o loop,rw,allow_other '" + img + "' '" + meio + "'") != 0 || !esperaMontagem(meio))
+      return "PULA: montar a imagem exFAT com mount.exfat-fuse";
+    const std::string u = std::to_string(USUARIO);
+    return fuse("exec bindfs -f -u " + u + " -g " + u + " -p 0755,a+X '" + meio + "' '" + m + "'");
+  }
   return "PULA: sistema de arquivos desconhecido " + fs;
 }
 
@@ -1440,7 +1411,8 @@ std::string percorre(const std::string& fs, const std::string& idConjunto, const
     mundo.casaA = mundo.raiz + "/casa_a";
     mundo.casaB = mundo.raiz + "/casa_b";
     mundo.fonte = mundo.raiz + "/fonte";
-    mundo.comDonos = fs != "fat";
+    const bool semDonos = fs == "fat" || fs == "exfat";
+    mundo.comDonos = !semDonos;
     std::signal(SIGPIPE, SIG_IGN);
     const std::vector<Conjunto> todos = conjuntos();
     const auto c = std::find_if(todos.begin(), todos.end(), [&](const Conjunto& x) { return x.id == idConjunto; });
@@ -1448,7 +1420,7 @@ std::string percorre(const std::string& fs, const std::string& idConjunto, const
       return "conjunto desconhecido " + idConjunto;
     if (c->id == "multi")
       criaFonteMulti();
-    if (c->viaLigacao && fs == "fat")
+    if (c->viaLigacao && semDonos)
       return "nao se aplica: FAT nao tem ligacoes simbolicas\ncasos 0, plantados 0, com falha 0";
     const bool ehTodo = fs == "ext4" || std::getenv("TARN_SISTEMATICO_TUDO") != nullptr;
     Sistematico s(*c, fs);
@@ -1524,8 +1496,15 @@ SISTEMATICO(bindfs, ligacao)
 SISTEMATICO(bindfs, dvp)
 SISTEMATICO(bindfs, multi)
 SISTEMATICO(bindfs, projeto)
-SISTEMATICO(fat, arquivo)
+// FAT through fusefat (this kernel has none of its own): a file emptied and written again while
+// open, as the lock's record of the writer of one output or of a project is, leaves fusefat's
+// table crossed and the server then loops at a later removal, holding every reader of the disk.
+// Those two sets run on exFAT, whose rules (no owners, no links, made-up inode numbers) are FAT's.
 SISTEMATICO(fat, ligacao)
 SISTEMATICO(fat, dvp)
 SISTEMATICO(fat, multi)
-SISTEMATICO(fat, projeto)
+SISTEMATICO(exfat, arquivo)
+SISTEMATICO(exfat, ligacao)
+SISTEMATICO(exfat, dvp)
+SISTEMATICO(exfat, multi)
+SISTEMATICO(exfat, projeto)

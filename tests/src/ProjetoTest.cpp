@@ -689,8 +689,8 @@ TEST_F(ProjetoGL, CasosDeCarga)
   } casos[] = {
       {t, nada},
       {substitui(t, "versao", "VERSAO"), nada},
-      {substitui(t, "versao", "versione"), "Projeto sem identificação de versão"},
-      {"", "Projeto sem identificação de versão"},
+      {substitui(t, "versao", "versione"), "Projeto sem identificação de versão\n" + pasta + "/caso.pcq"},
+      {"", "Projeto sem identificação de versão\n" + pasta + "/caso.pcq"},
       {substitui(t, "eixo_x = Tempo\n", ""), nada},
       {substitui(t, "Numero_de_raios", "Numero_de_rayos"),
        "Arquivo de projeto corrompido.\nNao encontrada referência a Numero_de_raios."},

@@ -1,7 +1,7 @@
 // "Salvar" of a volume's popup in a project window on Xvfb, as the user meets it: the volume's
 // menu opened from the main view, the save chooser and the overwrite question answered, then the
 // process window that the writing runs under. Its writing is held at its second piece (the
-// threads wait in the process's hook), so the window is seen mid-way with its gauge, Pausa and
+// threads wait in the writing's observer), so the window is seen mid-way with its gauge, Pausa and
 // Cancela are clicked, and nothing depends on how fast the disk is. A Cancela leaves the old
 // files byte for byte; a finished save puts the whole file in place, readable by the program and
 // by numpy, and joins the project; a path the project holds is refused before any work, and so
@@ -15,6 +15,7 @@
 #include "ApoioPython.h"
 
 #include "ArquivoDVP.h"
+#include "janelaprojeto/Execucoes.h"
 #include "Aviso.h"
 #include "GridVolumetrico.h"
 #include "Observador.h"
@@ -34,24 +35,25 @@
 
 namespace {
 
-// While it lives, every piece of a save but the first waits in the writing thread until solta.
-class Retencao {
+// While it lives, every piece of a save the window starts but the first waits in the writing
+// thread until solta.
+class Retencao : public SalvaVolumeProcesso::Observador {
 public:
-  Retencao()
-  {
-    SalvaVolumeProcesso::setAntesDePedaco([this](int64_t primeiro) {
-      if (primeiro == 0)
-        return;
-      std::unique_lock<std::mutex> l(trava);
-      ++retidos;
-      mudou.notify_all();
-      mudou.wait(l, [this] { return solto; });
-    });
-  }
-  ~Retencao()
+  explicit Retencao(Execucoes& e) : execucoes(e) { execucoes.setObservadorSalvamento(this); }
+  ~Retencao() override
   {
     solta();
-    SalvaVolumeProcesso::setAntesDePedaco(nullptr);
+    // The saves it held have ended (every test waits for them) before the observer goes.
+    execucoes.setObservadorSalvamento(nullptr);
+  }
+  void antesDePedaco(int64_t primeiro) override
+  {
+    if (primeiro == 0)
+      return;
+    std::unique_lock<std::mutex> l(trava);
+    ++retidos;
+    mudou.notify_all();
+    mudou.wait(l, [this] { return solto; });
   }
   void solta()
   {
@@ -61,6 +63,7 @@ public:
   }
 
 private:
+  Execucoes& execucoes;
   std::mutex trava;
   std::condition_variable mudou;
   int retidos = 0;
@@ -189,7 +192,7 @@ TEST_F(SalvarVolumeTest, OArquivoInteiroEntraNoProjeto)
   escreveArquivo(pasta + "/sismica.dat", "amostras antigas");
   std::vector<std::string> alarme;
   {
-    Retencao retencao;
+    Retencao retencao(janela->getExecucoes());
     salvar({salvarComo(pasta + "/sismica", nullptr), ComandoFixture::alarme(1, &alarme, nullptr)});
     EXPECT_EQ(alarme, (std::vector<std::string>{"Arquivo", "Os arquivos", "[" + pasta + "/sismica.dvp]",
                                                  "[" + pasta + "/sismica.dat]", "já existem.", "Sobrescrever?", "(null)"}));
@@ -244,7 +247,7 @@ TEST_F(SalvarVolumeTest, CancelaGuardaOArquivoAntigo)
   const std::map<std::string, std::string> antes = bytesSemTravas(pasta);
   std::vector<std::string> alarme;
   {
-    Retencao retencao;
+    Retencao retencao(janela->getExecucoes());
     salvar({salvarComo(pasta + "/sismica", nullptr), ComandoFixture::alarme(1, &alarme, nullptr)});
     esperaMeioCaminho();
     std::string titulo, texto;
@@ -274,7 +277,7 @@ TEST_F(SalvarVolumeTest, FimDeForaGuardaOArquivoAntigo)
   escreveDVPUmByte(pasta + "/sismica.dvp", GridVolumetrico(1, 3, 1, 1, 2, 1, 0, 8, 4));
   const std::map<std::string, std::string> antes = bytesSemTravas(pasta);
   std::vector<std::string> alarme;
-  Retencao retencao;
+  Retencao retencao(janela->getExecucoes());
   salvar({salvarComo(pasta + "/sismica", nullptr), ComandoFixture::alarme(1, &alarme, nullptr)});
   esperaMeioCaminho();
   // Let go before the join; no step of the loop runs before the outputs are closed.
@@ -305,7 +308,7 @@ TEST_F(SalvarVolumeTest, SaidaRecusadaAntesDeQualquerTrabalho)
 
   // A second save of the same file while the first writes it.
   {
-    Retencao retencao;
+    Retencao retencao(janela->getExecucoes());
     salvar({salvarComo(pasta + "/sismica", nullptr)});
     esperaMeioCaminho();
     const std::map<std::string, std::string> durante = bytesSemTravas(pasta);

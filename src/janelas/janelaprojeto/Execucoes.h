@@ -10,6 +10,7 @@
 
 #include "Lista.h"
 #include "ParteDaJanelaProjeto.h"
+#include "SalvaVolumeProcesso.h"
 
 #include <string>
 #include <vector>
@@ -80,6 +81,10 @@ public:
   void liberaFiltros();
   // The attribute and quantisation runs not yet handed over.
   const std::vector<Execucao>& emCurso() const { return execucoes; }
+  // Who is told of the pieces a volume's save writes (tests hold a save there); none in the
+  // program. It must outlive the saves started while it is set.
+  void setObservadorSalvamento(SalvaVolumeProcesso::Observador* observador) { observadorSalvamento = observador; }
+  SalvaVolumeProcesso::Observador* getObservadorSalvamento() const { return observadorSalvamento; }
 
 private:
   // The output path of an attribute or a quantisation: the save chooser, the extension rule,
@@ -103,6 +108,7 @@ private:
   std::vector<Execucao> execucoes;
   std::vector<ExecucaoFiltro> filtrosEmExecucao;
   bool varrendo;
+  SalvaVolumeProcesso::Observador* observadorSalvamento = nullptr;
 };
 
 #endif
