@@ -1,11 +1,20 @@
 // The save of a project of 10,000 objects (5,000 user 1D tables and 5,000 small horizons, one
 // file each, every file synced): Projeto::salva over the folder it saved before, as "Salvar" does
-// again and again, wall-clock time. The folder is TARN_BENCH_PASTA or ./bench-projeto-salva.
+// again and again, wall-clock time. And the recovery copy kept as the user works, in a session of
+// that project and of one with a horizon of a million nodes: the session's first snapshot (taken
+// as the project opens), the one the window's loop takes after each change, and the copy's
+// writing on its own thread, synced. The folder is TARN_BENCH_PASTA or ./bench-projeto-salva.
 // bench/salva_projeto_antes_depois.sh builds this same program at an earlier commit and runs the
 // two one after the other, printing both figures and their ratio.
 #include <benchmark/benchmark.h>
 
 #include "ApoioProjetoGrande.h"
+#include "CopiaContinua.h"
+#include "GridVolumetrico.h"
+#include "Horizonte.h"
+#include "Lut1D.h"
+#include "Projeto.h"
+#include "Semente.h"
 
 #include <cstdlib>
 #include <memory>
@@ -33,6 +42,77 @@ void BM_SalvaProjetoDe10000Objetos(benchmark::State& estado)
   estado.counters["objetos"] = TABELAS_GRANDE + HORIZONTES_GRANDE;
 }
 BENCHMARK(BM_SalvaProjetoDe10000Objetos)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// One horizon of 1000 x 1000 nodes.
+Projeto* projetoDeUmHorizonte(const std::string& onde)
+{
+  const GridVolumetrico g(1, 1000, 1, 1, 1000, 1, 0.0f, 4000.0f, 4.0f);
+  Projeto* p = new Projeto("horizonte", onde.c_str(), "Tempo", g);
+  Horizonte* h = new Horizonte();
+  h->setNome("grande");
+  h->setGrid(g);
+  h->alocaNos(1000, 1000);
+  for (int r = 0; r < 1000; ++r)
+    for (int c = 0; c < 1000; ++c) {
+      h->setAtributo(r, c, 127);
+      h->setAltura(r, c, static_cast<float>(4 * ((r + c) % 900)));
+    }
+  h->setLut1D(p->getLut1DPadrao());
+  p->adicionaHorizonte(h);
+  return p;
+}
+
+// The snapshot of the project once a change was made (a seed added): the first of a session,
+// taken as the project opens, writes every object's text; the next ones, which the window's loop
+// takes after a change, write only the objects whose mark changed.
+void instantaneo(benchmark::State& estado, Projeto* (*cria)(const std::string&))
+{
+  std::unique_ptr<Projeto> p(cria(pasta()));
+  size_t bytes = 0;
+  const bool primeiro = estado.range(0) == 0;
+  if (!primeiro)
+    p->instantaneo();
+  for (auto _ : estado) {
+    estado.PauseTiming();
+    if (primeiro)
+      p.reset(cria(pasta()));
+    p->adicionaSemente(new Semente(1, 1, 4.0f));
+    estado.ResumeTiming();
+    const auto arquivos = p->instantaneo();
+    estado.PauseTiming();
+    bytes = 0;
+    for (const auto& a : arquivos)
+      bytes += a.conteudo.size();
+    estado.ResumeTiming();
+  }
+  estado.counters["MB"] = static_cast<double>(bytes) / (1 << 20);
+}
+
+void BM_InstantaneoDe10000Objetos(benchmark::State& estado) { instantaneo(estado, projetoGrande); }
+BENCHMARK(BM_InstantaneoDe10000Objetos)->Arg(0)->Arg(1)->ArgName("seguinte")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_InstantaneoDeUmHorizonteDe1MNos(benchmark::State& estado) { instantaneo(estado, projetoDeUmHorizonte); }
+BENCHMARK(BM_InstantaneoDeUmHorizonteDe1MNos)->Arg(0)->Arg(1)->ArgName("seguinte")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The copy of the 10,000 objects' project written by the writer's thread (encoded, compared with
+// the saved files, written whole and synced over the one before).
+void BM_CopiaDe10000ObjetosGravada(benchmark::State& estado)
+{
+  const std::string onde = pasta();
+  std::unique_ptr<Projeto> p(projetoGrande(onde));
+  p->salva();
+  for (auto _ : estado) {
+    estado.PauseTiming();
+    p->adicionaSemente(new Semente(1, 1, 4.0f));
+    const auto arquivos = p->instantaneo();
+    estado.ResumeTiming();
+    std::string caminho, erro;
+    if (!CopiaContinua::guarda(onde, "medida", arquivos, &caminho, &erro))
+      estado.SkipWithError(erro.c_str());
+  }
+  CopiaContinua::removeCopias(onde, "medida");
+}
+BENCHMARK(BM_CopiaDe10000ObjetosGravada)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 

@@ -1,6 +1,8 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include "Horizonte.h"
 
+#include "MarcaDoTexto.h"
+
 #include "cabeNaMemoria.h"
 #include "limitaInt.h"
 
@@ -438,6 +440,23 @@ void Horizonte::imprime(FILE* arquivo)
         std::fprintf(arquivo, "%f\n", curva.nivel);
   }
   gravaCorpo(arquivo);
+}
+
+bool Horizonte::marcaDoTexto(MarcaDoTexto& marca)
+{
+  marcaObjeto(marca);
+  for (int v : {incrementoInline, incrementoCrossline, visualizacao, numeroDeAtributos, linhas, colunas})
+    marca.valor(v);
+  for (const CurvaDeNivel& curva : curvas)
+    if (curva.ativa)
+      marca.valor(curva.nivel);
+  grid.marca(marca);
+  const size_t nos = static_cast<size_t>(std::max(0, linhas)) * static_cast<size_t>(std::max(0, colunas));
+  if (nos > 0) {
+    marca.bytes(alturas, nos * sizeof *alturas);
+    marca.bytes(atributos, nos * sizeof *atributos);
+  }
+  return true;
 }
 
 bool Horizonte::salva(const char* caminho, std::string* erro)

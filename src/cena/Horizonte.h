@@ -42,6 +42,8 @@ public:
   // contour levels when the table holds any ("numero_de_curvas = %d" and one level a line), then
   // the body.
   void imprime(FILE* arquivo) override;
+  // Every value imprime writes from: the nodes' heights and attributes as memory.
+  bool marcaDoTexto(MarcaDoTexto& marca) override;
   // Writes the body into a ".hzn" file, whole or not at all (GravacaoArquivo): false, with the
   // reason in erro when given, when it could not be written; the old file is then unchanged.
   bool salva(const char* caminho, std::string* erro = nullptr);

@@ -1,5 +1,7 @@
 #include "GridVolumetrico.h"
 
+#include "MarcaDoTexto.h"
+
 #include "IntervaloComAmostragemRegular.h"
 #include "LocalidadeC.h"
 #include "TextoPersistente.h"
@@ -277,6 +279,16 @@ void GridVolumetrico::imprime(FILE* f) const
   std::fprintf(f, "P2 = ( %lf , %lf )\n", p2x, p2y);
   std::fprintf(f, "P3 = ( %lf , %lf )\n", p3x, p3y);
   std::fprintf(f, "P4 = ( %lf , %lf )\n", p4x, p4y);
+}
+
+void GridVolumetrico::marca(MarcaDoTexto& m) const
+{
+  for (int v : {inline_inicial, inline_final, inline_incremento, crossline_inicial, crossline_final, crossline_incremento})
+    m.valor(v);
+  for (float v : {tempo_inicial, tempo_final, tempo_incremento})
+    m.valor(v);
+  for (double v : {p1x, p1y, p2x, p2y, p3x, p3y, p4x, p4y})
+    m.valor(v);
 }
 
 bool GridVolumetrico::carrega(FILE* f)

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+class MarcaDoTexto;
+
 class GridVolumetrico {
 public:
   // Every field 0, to be set by an assignment, a reading, setLimites and setCantos.
@@ -103,6 +105,9 @@ public:
   void getInlineCrossline(double x, double y, double* inlineNum, double* crosslineNum) const;
   // The nearest whole line numbers (not snapped to the increments).
   void getInlineCrosslineMaisProximo(double x, double y, int* inlineNum, int* crosslineNum) const;
+
+  // What imprime writes from, into the mark.
+  void marca(MarcaDoTexto& m) const;
 
 protected:
   int inline_inicial;

@@ -1,5 +1,7 @@
 #include "Item.h"
 
+#include "MarcaDoTexto.h"
+
 #include "TextoPersistente.h"
 
 #include <cstring>
@@ -54,6 +56,17 @@ void Item::imprime(FILE* arquivo)
 {
   TextoPersistente::escreveInteiro(arquivo, "id", id);
   TextoPersistente::escreveNome(arquivo, "nome", nome);
+}
+
+bool Item::marcaDoTexto(MarcaDoTexto&)
+{
+  return false;
+}
+
+void Item::marcaItem(MarcaDoTexto& marca) const
+{
+  marca.valor(id);
+  marca.texto(nome);
 }
 
 void Item::getDescricao(char* descricao)

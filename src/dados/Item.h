@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+class MarcaDoTexto;
+
 class Item {
 public:
   // Object type codes; codes 7 and 9 have names and no objects.
@@ -44,6 +46,10 @@ public:
 
   // Writes the item's text block: "id = %d\n", "nome = \"%s\"\n".
   virtual void imprime(FILE* arquivo);
+  // A mark of what imprime writes, taken from the values it writes them from (MarcaDoTexto) and
+  // far cheaper than the text: equal marks, the same text. For classes whose text is large; the
+  // others (the default) answer false, and their text is written each time it is wanted.
+  virtual bool marcaDoTexto(MarcaDoTexto& marca);
   // Writes a description into a buffer of TAMANHO_DESCRICAO bytes: "Nome: %s\n".
   virtual void getDescricao(char* descricao);
 
@@ -72,6 +78,10 @@ public:
   // any object, and readers choose their lines by it.
   static void setVersaoCarga(int versao);
   static int getVersaoCarga();
+
+protected:
+  // What Item::imprime writes from, into the mark.
+  void marcaItem(MarcaDoTexto& marca) const;
 
 private:
   void leBloco(FILE* arquivo);

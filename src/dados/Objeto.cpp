@@ -1,5 +1,7 @@
 #include "Objeto.h"
 
+#include "MarcaDoTexto.h"
+
 #include "ExcecaoCargaObjetoPersistente.h"
 #include "GridRenderizavel.h"
 #include "ScnMatrix4.h"
@@ -35,6 +37,13 @@ void Objeto::imprime(FILE* arquivo)
   Item::imprime(arquivo);
   TextoPersistente::escreveSimNao(arquivo, "visivel", visivel);
   TextoPersistente::escreveSimNao(arquivo, "grid_visivel", gridVisivel);
+}
+
+void Objeto::marcaObjeto(MarcaDoTexto& marca) const
+{
+  marcaItem(marca);
+  marca.valor(visivel);
+  marca.valor(gridVisivel);
 }
 
 bool Objeto::interceptaSegmento(double, double, double, double, double, double, double*, double*, double*,

@@ -66,6 +66,8 @@ public:
                    const char* nomeEixo);
 
 protected:
+  // What Objeto::imprime writes from, into the mark.
+  void marcaObjeto(MarcaDoTexto& marca) const;
   // Subclasses with an outline set it true and fill the grid.
   bool possuiGrid;
   GridVolumetrico grid;

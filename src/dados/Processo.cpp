@@ -170,3 +170,8 @@ bool Processo::usa(const Item*) const
 {
   return false;
 }
+
+bool Processo::gravaArquivos() const
+{
+  return true;
+}

@@ -70,6 +70,10 @@ public:
   // being tracked): while the process is registered such an object must stay in the project.
   // The base holds none.
   virtual bool usa(const Item* objeto) const;
+  // Whether a step may still write a file: the program is not left while such a process runs
+  // (what it writes would be left half made). A process that only reads (a dialog's histogram)
+  // is no reason to keep the user from leaving. The base answers true.
+  virtual bool gravaArquivos() const;
 
   // Copies at most TAMANHO_NOME - 1 bytes of the text (cut at a whole UTF-8 character); null
   // counts as empty.

@@ -6,6 +6,7 @@
 #include "kel.h"
 #include "mensagem.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -28,6 +29,25 @@ thread_local const char* etapaAtual = nullptr;
 thread_local bool emPassoNestaThread = false;
 thread_local bool aguardaTrabalho = false;
 thread_local int64_t prazoTrabalho = Processo::SEM_PRAZO;
+
+struct Tarefa {
+  const char* nome;
+  TarefaDoLaco funcao;
+  void* dados;
+};
+Tarefa tarefas[PROCESSOS_MAXIMO];
+int numeroTarefas = 0;
+
+// The longest step so far is this one when it took longer.
+void notaDuracao(std::chrono::steady_clock::time_point inicio, const char* nome)
+{
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count();
+  if (ms > maisLongo.ms) {
+    maisLongo.ms = ms;
+    maisLongo.processo = nome;
+    maisLongo.etapa = etapaAtual != nullptr ? etapaAtual : "passo";
+  }
+}
 
 int indiceDe(const Processo* p)
 {
@@ -186,12 +206,7 @@ int processos_executa_passo()
       mensagem = "Erro desconhecido.";
     }
     emPassoNestaThread = false;
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count();
-    if (ms > maisLongo.ms) {
-      maisLongo.ms = ms;
-      maisLongo.processo = nome;
-      maisLongo.etapa = etapaAtual != nullptr ? etapaAtual : "passo";
-    }
+    notaDuracao(inicio, nome);
     // A process no longer registered (it ended, perhaps deleted by an observer) is not read.
     const bool registrado = indiceDe(p) >= 0;
     if (!falhou && registrado && aguardaTrabalho) {
@@ -286,6 +301,50 @@ bool processos_aguardam(int64_t* prazo)
   return true;
 }
 
+bool processos_adiciona_tarefa(const char* nome, TarefaDoLaco tarefa, void* dados)
+{
+  for (int i = 0; i < numeroTarefas; ++i)
+    if (tarefas[i].funcao == tarefa && tarefas[i].dados == dados)
+      return true;
+  if (tarefa == nullptr || numeroTarefas >= PROCESSOS_MAXIMO)
+    return false;
+  tarefas[numeroTarefas++] = {nome, tarefa, dados};
+  return true;
+}
+
+void processos_remove_tarefa(TarefaDoLaco tarefa, void* dados)
+{
+  for (int i = 0; i < numeroTarefas; ++i)
+    if (tarefas[i].funcao == tarefa && tarefas[i].dados == dados) {
+      for (int k = i; k + 1 < numeroTarefas; ++k)
+        tarefas[k] = tarefas[k + 1];
+      --numeroTarefas;
+      return;
+    }
+}
+
+int64_t processos_executa_tarefas()
+{
+  int64_t primeiro = Processo::SEM_PRAZO;
+  // A task may remove itself (or another) when called: the table is walked from a copy.
+  Tarefa copia[PROCESSOS_MAXIMO];
+  const int n = numeroTarefas;
+  std::copy(tarefas, tarefas + n, copia);
+  for (int i = 0; i < n; ++i) {
+    bool ainda = false;
+    for (int k = 0; k < numeroTarefas && !ainda; ++k)
+      ainda = tarefas[k].funcao == copia[i].funcao && tarefas[k].dados == copia[i].dados;
+    if (!ainda)
+      continue;
+    etapaAtual = nullptr;
+    const auto inicio = std::chrono::steady_clock::now();
+    const int64_t prazo = copia[i].funcao(copia[i].dados);
+    notaDuracao(inicio, copia[i].nome);
+    primeiro = std::min(primeiro, prazo);
+  }
+  return primeiro;
+}
+
 int processos_idle_cb()
 {
   if (emPasso) {
@@ -293,9 +352,11 @@ int processos_idle_cb()
     return KEL_RESULT_WAIT;
   }
   processos_executa_passo();
+  const int64_t prazoTarefas = processos_executa_tarefas();
   int64_t prazo = Processo::SEM_PRAZO;
   if (passosUteis > 0 || !processos_aguardam(&prazo))
     return KEL_RESULT_DEFAULT;
+  prazo = std::min(prazo, prazoTarefas);
   if (prazo == Processo::SEM_PRAZO)
     return KEL_RESULT_WAIT;
   // Something is due: the loop sleeps only when a timer will wake it in time.

@@ -81,11 +81,25 @@ void processos_desperta();
 void processos_interrompe();
 void processos_encerra_saidas();
 
+// Work of the loop's own beside the processes (the recovery copy kept up to date): a task is
+// called at every idle pass, after the processes' steps, and answers the date (Relogio::agoraMs)
+// at which it wants its next call, Processo::SEM_PRAZO for none; the loop sleeps until the
+// earliest date of the processes and the tasks, an event or a wake-up. A task is no process:
+// nothing waits for it to end, processos_numero does not count it, and it must be brief unless
+// its date has come. Each call is timed like a step, under the task's name (a literal). At most
+// PROCESSOS_MAXIMO tasks: false when the table is full; a task already there is not entered
+// twice.
+typedef int64_t (*TarefaDoLaco)(void* dados);
+bool processos_adiciona_tarefa(const char* nome, TarefaDoLaco tarefa, void* dados);
+void processos_remove_tarefa(TarefaDoLaco tarefa, void* dados);
+// One call of every task: the earliest date they answered.
+int64_t processos_executa_tarefas();
+
 // The toolkit's idle function: one pass; KEL_RESULT_DEFAULT when a step did more than wait or
 // a running process has not had its step yet, KEL_RESULT_WAIT when nothing runs or every
 // running process only waited. The loop then sleeps until an event or until a process starts or
-// resumes, which wakes it; when a waiting process named a date, a one-shot toolkit timer
-// wakes the loop then (and without a toolkit to make the timer, nothing sleeps).
+// resumes, which wakes it; when a waiting process or a task named a date, a one-shot toolkit
+// timer wakes the loop then (and without a toolkit to make the timer, nothing sleeps).
 int processos_idle_cb();
 
 #endif

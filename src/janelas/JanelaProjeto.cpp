@@ -487,6 +487,8 @@ void JanelaProjeto::semProjeto()
 void JanelaProjeto::instalaProjeto(Projeto* novo)
 {
   projeto = novo;
+  // From now on the unsaved work is kept as the user works.
+  projeto->mantemRecuperacao();
   atualizaTitulo(projeto->getEixoX());
   lut1DCorrente = projeto->getLut1DPadrao();
   if (JanelaVV* vv = dynamic_cast<JanelaVV*>(janelaVV))
@@ -522,6 +524,7 @@ void JanelaProjeto::fechaProjetoAberto()
   // deleted in it: in another window's context (the volume-rendering window's, current since
   // its clear above) the same names are that window's own objects.
   tornaCorrenteVisualizacao();
+  projeto->desisteDaRecuperacao();
   delete projeto;
   projeto = nullptr;
   lut1DCorrente = nullptr;

@@ -1,5 +1,7 @@
 #include "Lut1D.h"
 
+#include "MarcaDoTexto.h"
+
 #include "ExcecaoCargaObjetoPersistente.h"
 #include "GravacaoArquivo.h"
 #include "LocalidadeC.h"
@@ -135,6 +137,22 @@ void Lut1D::imprime(FILE* arquivo)
 {
   Item::imprime(arquivo);
   escreve(arquivo);
+}
+
+bool Lut1D::marcaDoTexto(MarcaDoTexto& marca)
+{
+  marcaItem(marca);
+  marca.valor(n);
+  marca.valor(k);
+  for (int i = 0; i < k; ++i) {
+    marca.valor(marcas[i].indice);
+    marca.valor(marcas[i].r);
+    marca.valor(marcas[i].g);
+    marca.valor(marcas[i].b);
+  }
+  if (n > 0)
+    marca.bytes(opacidade, static_cast<size_t>(n) * sizeof *opacidade);
+  return true;
 }
 
 int Lut1D::salva(const char* caminho, std::string* erro)

@@ -59,6 +59,8 @@ public:
   // the entries, a missing or unreadable line) leaves the table unchanged: false.
   bool le(FILE* arquivo);
   void escreve(FILE* arquivo);
+  // Every value imprime writes from.
+  bool marcaDoTexto(MarcaDoTexto& marca) override;
 
   int getTamanho() const;
   // Entries: an index outside the table reads zeros and writes nothing. setOpacidade also

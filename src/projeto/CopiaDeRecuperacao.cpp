@@ -1,15 +1,20 @@
 #include "CopiaDeRecuperacao.h"
 
+#include "ExcecaoGravarArquivo.h"
 #include "GravacaoArquivo.h"
+#include "GravacaoConjunto.h"
 #include "GravacaoPasta.h"
 #include "Selo.h"
 #include "cabeNaMemoria.h"
 #include "textoFormatado.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pwd.h>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -135,30 +140,136 @@ bool CopiaDeRecuperacao::interpreta(const std::string& b, const std::string& nom
   return true;
 }
 
+namespace {
+
+// What a writing may replace at the copy's name: a regular file of the user's, of one name.
+bool substituivel(const struct stat& st)
+{
+  return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1;
+}
+
+} // namespace
+
 bool CopiaDeRecuperacao::grava(const std::string& pasta, const std::string& nome, const std::vector<Arquivo>& arquivos,
                                std::string* erro)
 {
-  const std::string c = caminho(pasta, nome);
+  return gravaEm(caminho(pasta, nome), codifica(nome, arquivos), erro);
+}
+
+bool CopiaDeRecuperacao::gravaEm(const std::string& c, const std::string& bytes, std::string* erro,
+                                 const Vigia* vigia)
+{
   // The write replaces what the name leads to: only an older copy of ours may be there.
   struct stat st;
-  if (::lstat(c.c_str(), &st) == 0 &&
-      (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1)) {
+  if (::lstat(c.c_str(), &st) == 0 && !substituivel(st)) {
     if (erro)
       *erro = textoFormatado("O nome %s é de outro arquivo, que não é uma cópia de recuperação deste programa; ele não "
                              "foi tocado.",
                              c.c_str());
     return false;
   }
-  const std::string bytes = codifica(nome, arquivos);
-  return GravacaoArquivo::grava(
-      c, [&](FILE* f) { return std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size(); }, erro);
+  auto quer = [&] { return vigia == nullptr || !vigia->vale || vigia->vale(); };
+  GravacaoArquivo gravacao(c);
+  FILE* f = nullptr;
+  try {
+    f = gravacao.abre();
+  } catch (const ExcecaoBase& e) {
+    if (erro)
+      *erro = e.getMensagem();
+    return false;
+  }
+  // In blocks, so that a writing no longer wanted stops soon.
+  const size_t BLOCO = size_t{1} << 20;
+  bool escrito = true;
+  for (size_t feito = 0; escrito && feito < bytes.size(); feito += BLOCO) {
+    const size_t n = std::min(BLOCO, bytes.size() - feito);
+    escrito = quer() && std::fwrite(bytes.data() + feito, 1, n, f) == n;
+  }
+  const int e = GravacaoArquivo::fecha(f, true);
+  if (vigia != nullptr && vigia->observador != nullptr)
+    vigia->observador->aposPasso(1);
+  if (!escrito || e != 0) {
+    gravacao.abandona();
+    if (erro != nullptr)
+      *erro = quer() ? ExcecaoGravarArquivo(c.c_str(), e != 0 ? e : EIO).getMensagem() : std::string();
+    return false;
+  }
+  std::unique_lock<std::mutex> trava;
+  if (vigia != nullptr && vigia->trava != nullptr)
+    trava = std::unique_lock<std::mutex>(*vigia->trava);
+  if (!quer()) {
+    gravacao.abandona();
+    if (erro)
+      erro->clear();
+    return false;
+  }
+  try {
+    gravacao.substitui();
+  } catch (const ExcecaoBase& ex) {
+    if (erro)
+      *erro = ex.getMensagem();
+    return false;
+  }
+  // A new copy's name on the disk too (a replacement's is there already).
+  const int e2 = Selo::sincronizaPasta(GravacaoArquivo::pastaDe(c));
+  if (e2 != 0 && erro != nullptr)
+    *erro = ExcecaoGravarArquivo(GravacaoArquivo::pastaDe(c).c_str(), e2).getMensagem();
+  return e2 == 0;
+}
+
+bool CopiaDeRecuperacao::removeSeFor(const std::string& c, const std::string& nome)
+{
+  CopiaDeRecuperacao copia;
+  const Estado e = copia.leEm(c, nome);
+  if (e != VALIDA)
+    return e == AUSENTE;
+  if (!copia.descarta())
+    return false;
+  // Gone for good: a power cut does not bring back a copy of work saved since.
+  return Selo::sincronizaPasta(GravacaoArquivo::pastaDe(c)) == 0;
+}
+
+std::string CopiaDeRecuperacao::pastaDeEstado()
+{
+  const char* estado = std::getenv("XDG_STATE_HOME");
+  if (estado != nullptr && estado[0] == '/')
+    return GravacaoPasta::junta(estado, "tarn");
+  const char* casa = std::getenv("HOME");
+  if (casa == nullptr || casa[0] != '/') {
+    const struct passwd* usuario = ::getpwuid(::geteuid());
+    casa = usuario != nullptr ? usuario->pw_dir : nullptr;
+  }
+  if (casa == nullptr || casa[0] != '/')
+    return std::string();
+  return GravacaoPasta::junta(casa, ".local/state/tarn");
+}
+
+std::string CopiaDeRecuperacao::caminhoNoEstado(const std::string& pasta, const std::string& nome)
+{
+  const std::string estado = pastaDeEstado();
+  if (estado.empty())
+    return estado;
+  // The folder as the system names it, so that every way of spelling it leads to one copy.
+  char* real = ::realpath(pasta.empty() ? "." : pasta.c_str(), nullptr);
+  const std::string completa = real != nullptr ? real : pasta;
+  std::free(real);
+  const std::string marca = "-" + Selo::hexa(Selo::soma(completa));
+  // Room for the writer's temporaries and lock beside the name.
+  const size_t cabe = NAME_MAX - marca.size() - std::strlen(SUFIXO) - GravacaoConjunto::tamanhoMaximoSufixo() - 8;
+  return GravacaoPasta::junta(estado, nome.substr(0, cabe) + marca + SUFIXO);
 }
 
 CopiaDeRecuperacao::Estado CopiaDeRecuperacao::le(const std::string& pasta, const std::string& nome)
 {
+  return leEm(caminho(pasta, nome), nome);
+}
+
+CopiaDeRecuperacao::Estado CopiaDeRecuperacao::leEm(const std::string& c, const std::string& nome)
+{
   arquivos.clear();
   motivo.clear();
-  caminhoLido = caminho(pasta, nome);
+  inode = 0;
+  caminhoLido = c;
   const int fd = ::open(caminhoLido.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR)
@@ -200,10 +311,16 @@ CopiaDeRecuperacao::Estado CopiaDeRecuperacao::le(const std::string& pasta, cons
   }
   if (!interpreta(bytes, nome, &arquivos, &motivo))
     return RECUSADA;
-  data = st.st_mtime;
+  data = st.st_mtim.tv_sec;
+  dataNs = st.st_mtim.tv_nsec;
   dispositivo = st.st_dev;
   inode = st.st_ino;
   return VALIDA;
+}
+
+bool CopiaDeRecuperacao::maisNovaQue(const CopiaDeRecuperacao& outra) const
+{
+  return data != outra.data ? data > outra.data : dataNs > outra.dataNs;
 }
 
 bool CopiaDeRecuperacao::descarta()

@@ -1,6 +1,8 @@
-// The recovery copy of a project: what a save would have written when the program ended without
-// the user's word (a signal, the display lost, the session's end), kept in one file beside the
-// project, "<name>.pcq.recuperacao", never over the saved files.
+// The recovery copy of a project: what a save would write, kept while the work is unsaved (kept
+// up to date as the user works, and at an end without the user's word), in one file beside the
+// project, "<name>.pcq.recuperacao", never over the saved files. Where it cannot be kept there
+// (another user's file at its name or at its lock, a folder the user cannot write), it is kept in
+// the user's state folder under a name tied to the project's folder (caminhoNoEstado).
 //
 // The file is one block: a mark line, the project's name, a checksum of the rest, then each file
 // of the project (".pcq", ".grid", ".ocq") as its name, its size and its bytes. It is read whole
@@ -11,8 +13,12 @@
 #ifndef COPIADERECUPERACAO_H
 #define COPIADERECUPERACAO_H
 
+#include "GravacaoConjunto.h"
+
 #include <cstdio>
 #include <ctime>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -29,8 +35,24 @@ public:
   };
   static const char* const SUFIXO;
 
+  // Whether a writing under way is still wanted: asked between blocks of bytes and, holding trava
+  // (when given), once more right before the copy takes its name, the name taken still holding
+  // it: whoever removes the copy under trava knows that no older writing lands after.
+  // A test's observer (none in the program) hears each step of the writing, as the set writer's do.
+  struct Vigia {
+    std::function<bool()> vale;
+    std::mutex* trava = nullptr;
+    GravacaoConjunto::Observador* observador = nullptr;
+  };
+
   // The copy's path for the project nome in the folder pasta.
   static std::string caminho(const std::string& pasta, const std::string& nome);
+  // The user's state folder for the program: "$XDG_STATE_HOME/tarn" (an absolute path), else
+  // "$HOME/.local/state/tarn"; empty when neither can be told.
+  static std::string pastaDeEstado();
+  // The copy's path in the state folder for the project nome in the folder pasta: the name
+  // (cut to fit) and a checksum of the folder's full path; empty without a state folder.
+  static std::string caminhoNoEstado(const std::string& pasta, const std::string& nome);
   // The file's bytes for the project nome holding arquivos, and back. interpreta answers false
   // (with the reason) unless the bytes are whole and this program's, for that project.
   static std::string codifica(const std::string& nome, const std::vector<Arquivo>& arquivos);
@@ -41,8 +63,16 @@ public:
   // reason when it could not, or when something that is not such a copy holds the name.
   static bool grava(const std::string& pasta, const std::string& nome, const std::vector<Arquivo>& arquivos,
                     std::string* erro);
-  // Reads the copy of the project, if there is one.
+  // The same at the path caminho, of the bytes codifica gave; false also when vigia (if any) no
+  // longer wants it (erro then empty), nothing changed.
+  static bool gravaEm(const std::string& caminho, const std::string& bytes, std::string* erro,
+                      const Vigia* vigia = nullptr);
+  // Removes the file at caminho when it is a whole copy of the project nome (le answers VALIDA):
+  // true when it was removed or nothing is there; anything else is left as it is.
+  static bool removeSeFor(const std::string& caminho, const std::string& nome);
+  // Reads the copy of the project, if there is one; leEm at the path caminho.
   Estado le(const std::string& pasta, const std::string& nome);
+  Estado leEm(const std::string& caminho, const std::string& nome);
   // Removes the copy read by le (only that file: another one put under the name since is left).
   bool descarta();
 
@@ -51,6 +81,8 @@ public:
   FILE* abre(const std::string& nome) const;
   // When the copy was written; why it was refused.
   std::time_t getData() const { return data; }
+  // Written after the other copy read (by their modification times).
+  bool maisNovaQue(const CopiaDeRecuperacao& outra) const;
   const std::string& getCaminho() const { return caminhoLido; }
   const std::string& getMotivo() const { return motivo; }
 
@@ -59,6 +91,7 @@ private:
   std::string caminhoLido;
   std::string motivo;
   std::time_t data = 0;
+  long dataNs = 0;
   unsigned long long dispositivo = 0, inode = 0;
 };
 

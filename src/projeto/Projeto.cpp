@@ -8,7 +8,9 @@
 #include "Aviso.h"
 #include "AvisoObjeto.h"
 #include "ConexaoGM.h"
+#include "CopiaContinua.h"
 #include "CopiaDeRecuperacao.h"
+#include "MarcaDoTexto.h"
 #include "ExcecaoAbrirArquivoLeitura.h"
 #include "ExcecaoBase.h"
 #include "ExcecaoMemoriaInsuficiente.h"
@@ -46,6 +48,20 @@
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <iterator>
+#include <string>
+#include <unordered_map>
+
+// The texts of the last snapshot's objects that keep a mark (Item::marcaDoTexto), by object: an
+// object whose mark has not changed is not written again.
+struct Projeto::TextosDosObjetos {
+  struct Texto {
+    uint64_t marca;
+    std::string bytes;
+    bool usado;
+  };
+  std::unordered_map<const Item*, Texto> textos;
+};
 
 namespace {
 
@@ -365,6 +381,8 @@ void Projeto::inicia()
 
 Projeto::~Projeto()
 {
+  // No snapshot of the objects deleted below.
+  continua.reset();
   // The remote files first: they hold the projects and files the connection's service opened.
   apagaObjetos();
   delete conexao;
@@ -711,7 +729,15 @@ public:
   virtual ~Destino() = default;
   virtual FILE* abre(const std::string& nome) = 0;
   virtual void fecha(FILE* arquivo) = 0;
+  // An object's file: its text.
+  virtual void objeto(const std::string& nome, Item* item)
+  {
+    FILE* o = abre(nome);
+    item->imprime(o);
+    fecha(o);
+  }
 };
+
 
 namespace {
 
@@ -729,6 +755,7 @@ private:
 // its block's address and size, which therefore never move while it is open.
 class DestinoMemoria : public Projeto::Destino {
 public:
+  explicit DestinoMemoria(Projeto::TextosDosObjetos* textos = nullptr) : textos(textos) {}
   ~DestinoMemoria() override
   {
     for (const std::unique_ptr<Aberto>& a : abertos) {
@@ -763,9 +790,26 @@ public:
       return;
     }
   }
+  void objeto(const std::string& nome, Item* item) override
+  {
+    MarcaDoTexto marca;
+    if (textos == nullptr || !item->marcaDoTexto(marca)) {
+      Destino::objeto(nome, item);
+      return;
+    }
+    auto achado = textos->textos.find(item);
+    if (achado != textos->textos.end() && achado->second.marca == marca.get()) {
+      escritos.emplace_back(nome, achado->second.bytes);
+      achado->second.usado = true;
+      return;
+    }
+    Destino::objeto(nome, item);
+    textos->textos[item] = {marca.get(), escritos.back().second, true};
+  }
   std::vector<std::pair<std::string, std::string>> escritos;
 
 private:
+  Projeto::TextosDosObjetos* textos;
   struct Aberto {
     std::string nome;
     FILE* arquivo;
@@ -774,31 +818,6 @@ private:
   };
   std::vector<std::unique_ptr<Aberto>> abertos;
 };
-
-// The bytes of a regular file of the folder, opened without following a link and without
-// waiting (a pipe under the name is no saved file); false when there is no such file.
-bool conteudoSalvo(const std::string& caminho, std::string* conteudo)
-{
-  const int fd = ::open(caminho.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0)
-    return false;
-  struct stat st;
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  conteudo->clear();
-  char bloco[65536];
-  while (ok) {
-    const ssize_t n = ::read(fd, bloco, sizeof bloco);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0) {
-      ok = n == 0;
-      break;
-    }
-    conteudo->append(bloco, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return ok;
-}
 
 } // namespace
 
@@ -836,9 +855,7 @@ std::string Projeto::salvaObjeto(Destino& g, const char* padrao, int numero, Ite
 {
   char nomeArquivo[64];
   std::snprintf(nomeArquivo, sizeof nomeArquivo, padrao, numero);
-  FILE* o = g.abre(nomeArquivo);
-  item->imprime(o);
-  g.fecha(o);
+  g.objeto(nomeArquivo, item);
   return nomeArquivo;
 }
 
@@ -871,6 +888,11 @@ void Projeto::salva()
   escreve(destino);
   g.confirma(antigos);
   recuperado = false;
+  // What the copies held is saved now.
+  if (continua)
+    continua->descarta();
+  else
+    CopiaContinua::removeCopias(diretorio, nome);
 }
 
 void Projeto::setObservadorGravacao(GravacaoConjunto::Observador* o) { observadorGravacao = o; }
@@ -898,11 +920,22 @@ void Projeto::escreve(Destino& g)
   g.fecha(f);
 }
 
-std::vector<std::pair<std::string, std::string>> Projeto::arquivosEscritos()
+std::vector<CopiaDeRecuperacao::Arquivo> Projeto::instantaneo()
 {
-  DestinoMemoria memoria;
+  if (!textos)
+    textos.reset(new TextosDosObjetos);
+  for (auto& t : textos->textos)
+    t.second.usado = false;
+  DestinoMemoria memoria(textos.get());
   escreve(memoria);
-  return std::move(memoria.escritos);
+  // The objects gone (or no longer written) let their texts go.
+  for (auto t = textos->textos.begin(); t != textos->textos.end();)
+    t = t->second.usado ? std::next(t) : textos->textos.erase(t);
+  std::vector<CopiaDeRecuperacao::Arquivo> arquivos;
+  arquivos.reserve(memoria.escritos.size());
+  for (auto& a : memoria.escritos)
+    arquivos.push_back({std::move(a.first), std::move(a.second)});
+  return arquivos;
 }
 
 bool Projeto::volumeGravado(const VolumeUChar* volume)
@@ -915,10 +948,12 @@ bool Projeto::guardaRecuperacao(std::string* mensagem)
   mensagem->clear();
   if (acesso == LEITURA || nome.empty())
     return true;
+  // The writer of the copies kept as the user worked stops first: the last copy is this one.
+  if (continua)
+    continua->para();
   std::vector<CopiaDeRecuperacao::Arquivo> arquivos;
   try {
-    for (auto& a : arquivosEscritos())
-      arquivos.push_back({std::move(a.first), std::move(a.second)});
+    arquivos = instantaneo();
   } catch (const ExcecaoBase& e) {
     *mensagem = e.getMensagem();
     return false;
@@ -926,20 +961,39 @@ bool Projeto::guardaRecuperacao(std::string* mensagem)
     *mensagem = "Nao conseguiu alocar memoria para a copia de recuperacao.";
     return false;
   }
-  // Nothing unsaved: each file as saved, and the saved project lists no other object file.
-  const std::string caminhoProjeto = GravacaoPasta::junta(diretorio, nome + ".pcq");
-  bool igual = true;
-  std::string salvo;
-  for (const CopiaDeRecuperacao::Arquivo& a : arquivos)
-    igual = igual && conteudoSalvo(GravacaoPasta::junta(diretorio, a.nome), &salvo) && salvo == a.conteudo;
-  if (igual)
-    return true;
-  const std::string caminho = CopiaDeRecuperacao::caminho(diretorio, nome);
-  if (!CopiaDeRecuperacao::grava(diretorio, nome, arquivos, mensagem))
+  std::string onde;
+  if (!CopiaContinua::guarda(diretorio, nome, arquivos, &onde, mensagem))
     return false;
-  *mensagem = textoFormatado("As alterações não salvas do projeto %s foram guardadas em %s.", caminhoProjeto.c_str(),
-                             caminho.c_str());
+  if (!onde.empty())
+    *mensagem = textoFormatado("As alterações não salvas do projeto %s foram guardadas em %s.",
+                               GravacaoPasta::junta(diretorio, nome + ".pcq").c_str(), onde.c_str());
   return true;
+}
+
+void Projeto::mantemRecuperacao()
+{
+  if (acesso == LEITURA || nome.empty() || (continua && !continua->isParada()))
+    return;
+  continua.reset(new CopiaContinua(diretorio, nome, [this] { return instantaneo(); }));
+  // The large objects' texts are made now, within the wait of opening the project, rather than at
+  // the first snapshot, where the window would stop for them: later snapshots reuse them.
+  try {
+    instantaneo();
+  } catch (const ExcecaoBase&) {
+  } catch (const std::bad_alloc&) {
+  }
+  continua->inicia();
+}
+
+void Projeto::desisteDaRecuperacao()
+{
+  if (acesso == LEITURA || nome.empty())
+    return;
+  if (continua) {
+    continua->desiste();
+    return;
+  }
+  CopiaContinua::removeCopias(diretorio, nome);
 }
 
 void Projeto::soltaTrava() { trava.reset(); }

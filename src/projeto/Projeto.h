@@ -19,6 +19,7 @@
 #define PROJETO_H
 
 #include "GravacaoConjunto.h"
+#include "CopiaDeRecuperacao.h"
 #include "GridVolumetrico.h"
 #include "Lista.h"
 #include "Observavel.h"
@@ -31,7 +32,7 @@
 
 class ArquivoVolumetrico;
 class ConexaoGM;
-class CopiaDeRecuperacao;
+class CopiaContinua;
 class TravaProjeto;
 class Fatia;
 class GravacaoPasta;
@@ -193,6 +194,22 @@ public:
   // could not be written. Changes nothing in the project and tells no observer: it may run where
   // no window may be touched.
   bool guardaRecuperacao(std::string* mensagem);
+  // From now on, while the project is open for writing, its unsaved state is kept in the recovery
+  // copy as the user works (CopiaContinua: snapshots on the loop's thread within seconds of a
+  // change, written on a thread of its own); a save removes the copy. Nothing for a read-only
+  // project. Called again after the work was given up (a logout the user agreed to, then
+  // cancelled by the session), it keeps the copy again.
+  void mantemRecuperacao();
+  // The user gave the unsaved work up (the project closed or the program left without saving):
+  // no copy is kept any more, and the project's copies are removed.
+  void desisteDaRecuperacao();
+  // The recovery copy kept as the user works, null before mantemRecuperacao (for tests).
+  CopiaContinua* getCopiaContinua() const { return continua.get(); }
+  // What a save would write now, in memory, file by file (the objects' texts; nothing is read
+  // or written on disk): the recovery copy's content. An object whose mark (Item::marcaDoTexto)
+  // is the one of the last snapshot is not written again: its text is the one kept. Throws
+  // ExcecaoMemoriaInsuficiente.
+  std::vector<CopiaDeRecuperacao::Arquivo> instantaneo();
   // Lets the folder's lock go (its file removed) before the project is gone: the end of a
   // process that keeps its objects to the last.
   void soltaTrava();
@@ -213,8 +230,10 @@ public:
   static std::string motivoCaminhoRecusado(const std::string& caminho);
 
   // Where the files of a save go: the folder (through GravacaoPasta) or memory (the recovery
-  // copy). Known only to the project's own source.
+  // copy), and the texts of the objects kept between snapshots. Known only to the project's own
+  // source.
   class Destino;
+  struct TextosDosObjetos;
 
 private:
   void inicia();
@@ -240,8 +259,6 @@ private:
   // the slices, polygonal slices and probes drawn from it; a horizon on it is written without
   // its volume.
   void escreve(Destino& g);
-  // What escreve writes, in memory.
-  std::vector<std::pair<std::string, std::string>> arquivosEscritos();
   static bool volumeGravado(const VolumeUChar* volume);
   void salvaArquivos(Destino& g, FILE* f);
   void salvaLuts1D(Destino& g, FILE* f);
@@ -309,6 +326,8 @@ private:
   std::string avisosCarga;
   // While a recovery copy is loaded: the files are read from it, not from the folder.
   const CopiaDeRecuperacao* origem = nullptr;
+  std::unique_ptr<CopiaContinua> continua;
+  std::unique_ptr<TextosDosObjetos> textos;
 };
 
 #endif

@@ -46,6 +46,8 @@ public:
   // Traces read / traces to read.
   double getProgresso() override;
   bool usa(const Item* objeto) const override;
+  // It reads the file and writes nothing.
+  bool gravaArquivos() const override { return false; }
 
   // Traces read at a time: the thread looks whether it is to stop between them.
   static constexpr int TRACOS_POR_PEDACO = 256;

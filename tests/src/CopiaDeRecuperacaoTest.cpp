@@ -72,6 +72,11 @@ TEST(CopiaDeRecuperacao, OsBytesVoltamIguaisSoDeUmaCopiaInteiraDoProjeto)
          b[b.size() - 5] ^= 1;
          return b;
        }()},
+      {"a byte of a file changed", [&] {
+         std::string b = bytes;
+         b[b.find("versao = 8")] ^= 1;
+         return b;
+       }()},
       {"another mark", "X" + bytes.substr(1)},
       {"another project", CopiaDeRecuperacao::codifica("outro", kArquivos)},
       {"a folder in a name", comNomes({"campo.pcq", "campo.grid", "../x.ocq"})},
@@ -125,34 +130,6 @@ TEST(CopiaDeRecuperacao, UmByteDanificadoNuncaDaOutrosBytes)
           << "byte " << i << ", bit " << bit << " read from the disk";
     }
   EXPECT_GT(recusadas, 0);
-}
-
-// What a folder holds, each entry by its kind: a file by its bytes, a link by its target, a pipe
-// or a folder by its kind alone (read, a pipe would wait for a writer).
-std::map<std::string, std::string> estado(const std::string& pasta)
-{
-  std::map<std::string, std::string> m;
-  std::vector<std::string> nomes;
-  if (DIR* d = opendir(pasta.c_str())) {
-    while (const dirent* e = readdir(d))
-      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-        nomes.push_back(e->d_name);
-    closedir(d);
-  }
-  for (const std::string& nome : nomes) {
-    const std::string c = pasta + "/" + nome;
-    struct stat st;
-    if (lstat(c.c_str(), &st) != 0)
-      continue;
-    char alvo[4096] = "";
-    if (S_ISLNK(st.st_mode))
-      m[nome] = "link " + std::string(alvo, static_cast<size_t>(std::max<ssize_t>(0, readlink(c.c_str(), alvo, sizeof alvo))));
-    else if (S_ISREG(st.st_mode))
-      m[nome] = leArquivo(c) + " uid " + std::to_string(st.st_uid);
-    else
-      m[nome] = "mode " + std::to_string(st.st_mode & S_IFMT);
-  }
-  return m;
 }
 
 class CopiaNaPasta : public ::testing::Test {
@@ -231,7 +208,7 @@ TEST_F(CopiaNaPasta, OQueNaoEUmaCopiaDoUsuarioNaoETocado)
       CASO_SEM_REQUISITO(c.caso, "o superusuario, que da um arquivo a outro usuario");
       continue;
     }
-    const auto antes = estado(pasta);
+    const auto antes = entradasDaPasta(pasta);
     const std::string alvo = leArquivo(fora);
     CopiaDeRecuperacao copia;
     EXPECT_EQ(copia.le(pasta, "campo"), CopiaDeRecuperacao::RECUSADA);
@@ -241,7 +218,7 @@ TEST_F(CopiaNaPasta, OQueNaoEUmaCopiaDoUsuarioNaoETocado)
     std::string erro;
     EXPECT_FALSE(CopiaDeRecuperacao::grava(pasta, "campo", kArquivos, &erro));
     EXPECT_NE(erro.find(caminho), std::string::npos) << erro;
-    EXPECT_EQ(estado(pasta), antes);
+    EXPECT_EQ(entradasDaPasta(pasta), antes);
     EXPECT_EQ(leArquivo(fora), alvo);
   }
 }

@@ -356,7 +356,7 @@ TEST_F(FechamentoSobGerenciador, SoSaiQuandoOUsuarioConfirma)
   const std::string pasta = pastaDeProjetoLimpa("fechamento_gerenciador");
   programa->abre(new Projeto("campo", pasta.c_str(), "Tempo", GridVolumetrico(1, 8, 1, 1, 8, 1, 0.0f, 28.0f, 4.0f)));
   programa->projeto->salva();
-  const auto salvo = conteudoDaPasta(pasta);
+  const auto salvo = arquivosDoProjeto(pasta);
   ASSERT_FALSE(salvo.empty());
   programa->projeto->adicionaLut1D(novaLut1D("nova"));
 
@@ -386,7 +386,7 @@ TEST_F(FechamentoSobGerenciador, SoSaiQuandoOUsuarioConfirma)
       x.fecha(x.janela("Projeto"));
       ASSERT_TRUE(esperaAte([&] { return !x.naTela("Projeto"); })) << caso;
       EXPECT_TRUE(segue()) << caso << ": the user said to stay";
-      EXPECT_EQ(conteudoDaPasta(pasta), salvo) << caso;
+      EXPECT_EQ(arquivosDoProjeto(pasta), salvo) << caso;
     };
     // The user's steps; each stage stops the walk when the program ended under it.
     auto passos = [&] {
@@ -424,7 +424,7 @@ TEST_F(FechamentoSobGerenciador, SoSaiQuandoOUsuarioConfirma)
         }));
       }
       EXPECT_TRUE(segue()) << "after the failed save";
-      EXPECT_EQ(conteudoDaPasta(pasta), salvo) << "the failed save";
+      EXPECT_EQ(arquivosDoProjeto(pasta), salvo) << "the failed save";
 
       fechaEDesiste("with the main view");
       if (programaTerminou)
@@ -577,7 +577,7 @@ TEST_F(FechamentoSobGerenciador, SoSaiQuandoOUsuarioConfirma)
       });
       EXPECT_TRUE(esperaAte([&] { return !x.naTela("Processo"); }));
       EXPECT_TRUE(segue()) << "after the run";
-      EXPECT_EQ(conteudoDaPasta(pasta), salvo);
+      EXPECT_EQ(arquivosDoProjeto(pasta), salvo);
       if (programaTerminou)
         return;
 
@@ -596,7 +596,7 @@ TEST_F(FechamentoSobGerenciador, SoSaiQuandoOUsuarioConfirma)
       x.fecha(x.janela(kVolume));
       EXPECT_TRUE(esperaAte([&] { return x.naTela(kProjeto) || programaTerminou; }));
       EXPECT_TRUE(segue()) << "the volume window was the last one";
-      EXPECT_EQ(conteudoDaPasta(pasta), salvo);
+      EXPECT_EQ(arquivosDoProjeto(pasta), salvo);
       if (programaTerminou)
         return;
 
@@ -632,7 +632,7 @@ TEST_F(FechamentoSobGerenciador, SoSaiQuandoOUsuarioConfirma)
   if (limpeza)
     g_source_remove(limpeza);
 
-  EXPECT_NE(conteudoDaPasta(pasta), salvo) << "\"Sim\" saved the project";
+  EXPECT_NE(arquivosDoProjeto(pasta), salvo) << "\"Sim\" saved the project";
 
   delete janelaProcesso;
   programa->getExecucoes().retiraPrototiposDoEscalonador();

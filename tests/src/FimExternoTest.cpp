@@ -12,18 +12,10 @@
 // is saved and the program ends when the session says so.
 //
 // The program is driven with xdotool; where to click is measured on the same window built here.
-#include "ApoioDialogos.h"
-#include "ApoioPrograma.h"
-#include "ApoioProjeto.h"
+#include "ApoioSessaoPrograma.h"
 
-#include "CopiaDeRecuperacao.h"
 #include "GridVolumetrico.h"
-#include "JanelaProjeto.h"
-#include "janelaprojeto/AbaSementes.h"
 #include "Projeto.h"
-#include "ServidorX.h"
-#include "TravaProjeto.h"
-#include "keltabs.h"
 
 #include <X11/ICE/ICElib.h>
 #include <X11/SM/SMlib.h>
@@ -45,8 +37,6 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 // Mesa's driver keeps a few blocks to the end of the process.
 extern "C" const char* __lsan_default_options()
 {
@@ -55,95 +45,7 @@ extern "C" const char* __lsan_default_options()
 
 namespace {
 
-const char kProjeto[] = "Tarn - Visualizacao para Controle de Qualidade";
 const char kCopia[] = "campo.pcq.recuperacao";
-
-void xdo(const std::string& args)
-{
-  std::system(("xdotool " + args + " >/dev/null 2>&1").c_str());
-}
-
-// The window (first visible one) of the exact title, or "".
-std::string janela(const std::string& titulo, int segundos = 30)
-{
-  return saidaDe("timeout " + std::to_string(segundos) + " xdotool search --sync --onlyvisible --name '^" + titulo +
-                 "$' 2>/dev/null | head -1");
-}
-
-bool aberta(const std::string& titulo, const std::string& id)
-{
-  return saidaDe("xdotool search --onlyvisible --name '^" + titulo + "$' 2>/dev/null").find(id) != std::string::npos;
-}
-
-// The window of the title given the keyboard, then the keys, until the window has gone (a key
-// may reach a dialog before it takes keys, so they are pressed again). False when the window
-// never came or never went.
-bool respondeEFecha(const std::string& titulo, const std::string& teclas)
-{
-  const std::string id = janela(titulo, 30);
-  if (id.empty())
-    return false;
-  for (int tentativa = 0; tentativa < 5; ++tentativa) {
-    xdo("windowfocus --sync " + id);
-    xdo("key " + teclas);
-    if (esperaAte([&] { return !aberta(titulo, id); }, 5 + 5 * tentativa))
-      return true;
-  }
-  return false;
-}
-
-// Where to click in the project window, measured on the same window built here.
-struct Medidas {
-  int abas = 0;                  // the tabs control's height
-  int espessura = 0;             // the strip's thickness
-  int meioSementes = 0;          // the middle of the "Sementes" tab along the strip
-  int novaX = 0, novaY = 0;      // "Nova" on the Sementes page, in the window
-};
-
-class JanelaMedida : public JanelaProjeto {
-public:
-  Medidas medidas()
-  {
-    Medidas m;
-    mostra();
-    KelElement* abaSementes = aba<AbaSementes>()->getPagina();
-    KelSetHandleName("fim_externo_sementes", abaSementes);
-    KelSetAttribute(abas, "VALUE", "fim_externo_sementes");
-    GtkWidget* pagina = kelgtkWidget(abaSementes);
-    esperaAte([&] {
-      KelFlush();
-      return pagina && gtk_widget_get_mapped(pagina);
-    });
-    KelFlush();
-    KelTabsData* d = kelTabsData(abas);
-    m.abas = abas->currentHeight;
-    m.espessura = d->thickness;
-    for (int i = 0; i < 9; ++i)
-      m.meioSementes += d->tabs[i].length;
-    m.meioSementes += d->tabs[9].length / 2;
-    std::function<void(GtkWidget*)> procura = [&](GtkWidget* w) {
-      if (GTK_IS_BUTTON(w) && gtk_widget_get_mapped(w) && m.novaX == 0) {
-        const char* l = gtk_button_get_label(GTK_BUTTON(w));
-        std::string rotulo = l ? l : "";
-        rotulo.erase(std::remove(rotulo.begin(), rotulo.end(), '_'), rotulo.end());
-        if (rotulo == "Nova") {
-          gtk_widget_translate_coordinates(w, gtk_widget_get_toplevel(w), gtk_widget_get_allocated_width(w) / 2,
-                                           gtk_widget_get_allocated_height(w) / 2, &m.novaX, &m.novaY);
-          return;
-        }
-      }
-      if (GTK_IS_CONTAINER(w)) {
-        GList* filhos = gtk_container_get_children(GTK_CONTAINER(w));
-        for (GList* l = filhos; l; l = l->next)
-          procura(GTK_WIDGET(l->data));
-        g_list_free(filhos);
-      }
-    };
-    // Only the page on show has its buttons mapped.
-    procura(gtk_widget_get_toplevel(pagina));
-    return m;
-  }
-};
 
 // A session manager of the test's own (XSMP through libSM's server side), on a thread: it takes
 // one client, and at the test's word asks it to save itself for a logout that allows a question.
@@ -316,20 +218,13 @@ private:
   bool cancelou = false;
 };
 
-class FimExternoTest : public DialogoFixture {
+class FimExternoTest : public SessaoDoPrograma {
 protected:
   void SetUp() override
   {
-    if (std::system("command -v Xvfb >/dev/null 2>&1 && command -v openbox >/dev/null 2>&1 && command -v xdotool "
-                    ">/dev/null 2>&1") != 0)
-      GTEST_SKIP() << "Xvfb, openbox or xdotool is missing";
     DialogoFixture::SetUp();
-    {
-      JanelaMedida medida;
-      m = medida.medidas();
-    }
-    ASSERT_GT(m.abas, 0);
-    ASSERT_GT(m.novaX, 0) << "\"Nova\" on the Sementes page";
+    if (!preparaSessao())
+      GTEST_SKIP() << "Xvfb, openbox or xdotool is missing";
     // A saved project: its files are what every end must leave.
     pasta = pastaDeProjetoLimpa("fim_externo");
     {
@@ -340,148 +235,8 @@ protected:
     ASSERT_EQ(salvo.count("campo.pcq"), 1u);
   }
 
-  void TearDown() override
-  {
-    encerraPrograma();
-    encerraTela();
-    DialogoFixture::TearDown();
-  }
-
-  // An X server with openbox for the program (DISPLAY now names it).
-  void iniciaTela()
-  {
-    servidor = iniciaXvfb("1280x1024");
-    ASSERT_GT(servidor, 0) << "Xvfb did not start";
-    gerenciador = iniciaOpenbox();
-    Display* d = XOpenDisplay(nullptr);
-    ASSERT_NE(d, nullptr);
-    ServidorX x(d);
-    const bool pronto = esperaAte([&] {
-      return x.propriedade(DefaultRootWindow(d), "_NET_WORKAREA").size() >= 4 &&
-             !x.propriedade(DefaultRootWindow(d), "_NET_SUPPORTING_WM_CHECK").empty();
-    });
-    XCloseDisplay(d);
-    ASSERT_TRUE(pronto) << "openbox did not start";
-  }
-
-  void encerraTela()
-  {
-    for (pid_t* p : {&gerenciador, &servidor})
-      if (*p > 0) {
-        kill(*p, SIGTERM);
-        waitpid(*p, nullptr, 0);
-        *p = -1;
-      }
-  }
-
-  // The program started as a user starts it: the signals it may be sent at their defaults.
-  void iniciaPrograma()
-  {
-    char executavel[] = TARN_EXECUTAVEL;
-    char* argv[] = {executavel, nullptr};
-    ASSERT_EQ(lancaComoUsuario(&programa, executavel, argv), 0);
-    idProjeto = janela(kProjeto, 60);
-    ASSERT_FALSE(idProjeto.empty()) << "the project window never appeared";
-    // The client area as the X server places it (under a window manager xdotool's geometry
-    // counts the frame in).
-    Display* d = XOpenDisplay(nullptr);
-    ASSERT_NE(d, nullptr);
-    ServidorX x(d);
-    Retangulo r;
-    esperaAte([&] {
-      r = x.cliente(std::stoul(idProjeto));
-      return x.emoldurada(std::stoul(idProjeto));
-    });
-    XCloseDisplay(d);
-    geo = {{"X", r.x}, {"Y", r.y}, {"WIDTH", r.largura}, {"HEIGHT", r.altura}};
-  }
-
-  // Waits for the program's end; its status from waitpid, or -1 when it runs on.
-  int fimDoPrograma(int segundos = 60)
-  {
-    int estado = 0;
-    pid_t r = 0;
-    esperaAte([&] { return (r = waitpid(programa, &estado, WNOHANG)) != 0; }, segundos);
-    if (r != programa)
-      return -1;
-    programa = -1;
-    return estado;
-  }
-
-  bool rodando() { return programa > 0 && waitpid(programa, nullptr, WNOHANG) == 0; }
-
-  void encerraPrograma()
-  {
-    if (programa > 0) {
-      kill(programa, SIGKILL);
-      waitpid(programa, nullptr, 0);
-      programa = -1;
-    }
-  }
-
-  void clica(int x, int y)
-  {
-    xdo("mousemove --sync " + std::to_string(geo["X"] + x) + " " + std::to_string(geo["Y"] + y) + " click 1");
-  }
-
-  // An entry of the "Projeto" menu by its place from the top (-1: the last, "Sair").
-  bool menuProjeto(int entrada, const std::string& titulo)
-  {
-    const int menu = geo["HEIGHT"] - m.abas;
-    for (int tentativa = 0; tentativa < 4; ++tentativa) {
-      xdo("key Escape");
-      xdo("windowfocus --sync " + idProjeto);
-      clica(20, menu / 2);
-      if (!esperaAte(menuAberto, 10))
-        continue;
-      std::string teclas = entrada < 0 ? "Up" : "";
-      for (int i = 0; i < entrada; ++i)
-        teclas += " Down";
-      xdo("key " + teclas + " Return");
-      if (!janela(titulo, 15).empty())
-        return true;
-    }
-    return false;
-  }
-
-  // "Projeto" > "Abrir" on the project file; the recovery question, when it comes, is left open.
-  void abreProjeto()
-  {
-    ASSERT_TRUE(menuProjeto(4, "Abrir projeto")) << "the file chooser never came";
-    const std::string id = janela("Abrir projeto", 15);
-    for (int tentativa = 0; tentativa < 5 && aberta("Abrir projeto", id); ++tentativa) {
-      xdo("windowfocus --sync " + id);
-      xdo("key --window " + id + " ctrl+l");
-      xdo("key ctrl+a");
-      xdo("type --delay 10 '" + pasta + "/campo.pcq'");
-      xdo("key Return");
-      esperaAte([&] { return !aberta("Abrir projeto", id); }, 10);
-    }
-    ASSERT_FALSE(aberta("Abrir projeto", id)) << "the chooser stayed";
-  }
-
-  // The project opened by this program: it holds the folder's lock.
-  bool projetoAberto()
-  {
-    return esperaAte([&] {
-      return leArquivo(pasta + "/" + TravaProjeto::ARQUIVO).find("processo = " + std::to_string(programa) + "\n") !=
-             std::string::npos;
-    });
-  }
-
-  // A change the program has not saved: a new seed ("Sementes" > "Nova", the position form
-  // accepted).
-  void mudaProjeto()
-  {
-    const int menu = geo["HEIGHT"] - m.abas;
-    clica(m.espessura / 2, menu + m.meioSementes);
-    bool feito = false;
-    for (int tentativa = 0; tentativa < 4 && !feito; ++tentativa) {
-      clica(m.novaX, m.novaY);
-      feito = respondeEFecha("Semente", "Return");
-    }
-    ASSERT_TRUE(feito) << "the seed's form never came";
-  }
+  void abreProjeto() { SessaoDoPrograma::abreProjeto(pasta + "/campo.pcq"); }
+  bool projetoAberto() { return SessaoDoPrograma::projetoAberto(pasta); }
 
   // After an end from outside: the saved files as they were, the copy beside them, the lock free.
   void verificaCopiaGuardada(const char* caso)
@@ -494,40 +249,8 @@ protected:
     EXPECT_EQ(trava.getEstado(), TravaProjeto::OBTIDA) << caso << ": the lock is held";
   }
 
-  // The recovery question answered (its picture saved): "Sim" takes the copy back, "Não" drops it.
-  void respondeRecuperacao(bool aceita, const char* caso)
-  {
-    const std::string id = janela("Projeto", 30);
-    ASSERT_FALSE(id.empty()) << caso << ": the copy was not offered";
-    GdkPixbuf* foto = nullptr;
-    esperaAte([&] {
-      if (foto)
-        g_object_unref(foto);
-      foto = fotoDaJanela(id, (std::string("fim_externo_pergunta_") + caso + ".png").c_str());
-      return desenhada(foto);
-    });
-    if (foto)
-      g_object_unref(foto);
-    // Enter presses the first button; Tab takes the focus from it to the second.
-    ASSERT_TRUE(respondeEFecha("Projeto", aceita ? "Return" : "Tab space")) << caso;
-  }
-
-  // "Projeto" > "Sair", "Salvar o projeto?" answered "Sim": the program saves and ends with 0.
-  void salvaESai(const char* caso)
-  {
-    ASSERT_TRUE(menuProjeto(-1, "Projeto")) << caso << ": no exit question";
-    ASSERT_TRUE(respondeEFecha("Projeto", "Return")) << caso;
-    const int estado = fimDoPrograma();
-    ASSERT_NE(estado, -1) << caso << ": the program did not end";
-    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << caso;
-  }
-
-  Medidas m;
   std::string pasta;
   std::map<std::string, std::string> salvo;
-  pid_t servidor = -1, gerenciador = -1, programa = -1;
-  std::string idProjeto;
-  std::map<std::string, int> geo;
 };
 
 TEST_F(FimExternoTest, SinalOuTelaPerdidaGuardaAsAlteracoesParaOProximoAbrir)
@@ -576,11 +299,16 @@ TEST_F(FimExternoTest, SinalOuTelaPerdidaGuardaAsAlteracoesParaOProximoAbrir)
     iniciaTela();
     iniciaPrograma();
     abreProjeto();
-    respondeRecuperacao(c.aceita, c.caso);
+    respondeRecuperacao(c.aceita, std::string("fim_externo_") + c.caso);
     ASSERT_TRUE(projetoAberto());
-    EXPECT_TRUE(esperaAte([&] { return conteudoDaPasta(pasta).count(kCopia) == 0; }))
-        << "the copy is still there to be offered again";
+    // Taken back, the copy stays until the work is saved; dropped, it goes at once.
+    if (c.aceita)
+      EXPECT_EQ(conteudoDaPasta(pasta).count(kCopia), 1u) << "the copy went before the save";
+    else
+      EXPECT_TRUE(esperaAte([&] { return conteudoDaPasta(pasta).count(kCopia) == 0; }))
+          << "the copy is still there to be offered again";
     salvaESai(c.caso);
+    EXPECT_EQ(conteudoDaPasta(pasta).count(kCopia), 0u) << "the save left the copy";
     const std::string sementes = leArquivo(pasta + "/sementes.ocq");
     if (c.aceita)
       EXPECT_EQ(sementes.rfind("Numero_de_sementes = 1\n", 0), 0u) << "the seed came back: " << sementes;
@@ -625,9 +353,7 @@ TEST_F(FimExternoTest, OLogoutPerguntaAntes)
   EXPECT_EQ(sessao.mortes.load(), 0);
   EXPECT_TRUE(rodando());
   EXPECT_FALSE(janela(kProjeto, 10).empty()) << "the project window is gone";
-  auto agora = conteudoDaPasta(pasta);
-  agora.erase(TravaProjeto::ARQUIVO);
-  EXPECT_EQ(agora, salvo) << "the files changed";
+  EXPECT_EQ(arquivosDoProjeto(pasta), salvo) << "the files changed";
 
   // Asked again and answered "Sim": saved, and ended by the session.
   sessao.pedeSalvamento();

@@ -243,6 +243,51 @@ bool cortaEnergia(const std::string& ponto)
   return ok;
 }
 
+// The writer's command cut by a power cut under the mount point at a step of its writing (0:
+// once it ended), and the disk mounted again. *feito: it reported success (step 0) or stopped at
+// the step. "" when done, else what failed ("PULA: <why>" when the cut cannot be had).
+std::string cortaNoPasso(const std::string& ponto, const std::function<bool()>& remonta, int passo,
+                         const std::string& comando, bool* feito)
+{
+  if (passo == 0) {
+    *feito = roda(comando + " >/dev/null 2>&1") == 0;
+    if (!cortaEnergia(ponto))
+      return "PULA: EXT4_IOC_SHUTDOWN recusado";
+  } else {
+    Escritor e("env TARN_PARA_NO_PASSO=" + std::to_string(passo) + " " + comando);
+    *feito = e.linha() == "passo";
+    if (!cortaEnergia(ponto))
+      return "PULA: EXT4_IOC_SHUTDOWN recusado";
+    e.mata();
+  }
+  return remonta() ? "" : "nao remontou";
+}
+
+// What f answers, given the mount point of an ext4 image of 256 MB of the test's own folder
+// nome and a way to unmount and mount it again (false when it could not), in mount and process
+// namespaces of its own (isolado); "PULA: <why>" when the disk cannot be had. The image goes after.
+std::string noDiscoExt4(const std::string& nome,
+                        const std::function<std::string(const std::string& ponto, const std::function<bool()>& remonta)>& f)
+{
+  const std::string p = pastaLimpa(nome);
+  const std::string imagem = p + "/disco.img", ponto = p + "/m";
+  const std::string r = isolado([&]() -> std::string {
+    if (::mkdir(ponto.c_str(), 0755) != 0)
+      return "PULA: sem ponto de montagem";
+    if (roda("truncate -s 256M '" + imagem + "' && mkfs.ext4 -q -F '" + imagem + "' >/dev/null 2>&1") != 0)
+      return "PULA: mkfs.ext4 falhou";
+    auto monta = [&] { return roda("mount -o loop '" + imagem + "' '" + ponto + "' 2>/dev/null") == 0; };
+    auto desmonta = [&] { return roda("umount '" + ponto + "'") == 0; };
+    if (!monta())
+      return "PULA: a imagem ext4 nao monta (sem dispositivo de loop ou sem permissao)";
+    const std::string t = f(ponto, [&] { return desmonta() && monta(); });
+    desmonta();
+    return t;
+  });
+  std::remove(imagem.c_str());
+  return r;
+}
+
 const uid_t USUARIO_A = 61001, USUARIO_B = 61002;
 
 std::string como(uid_t u) { return "setpriv --reuid=" + std::to_string(u) + " --regid=" + std::to_string(u) + " --clear-groups "; }
@@ -523,38 +568,19 @@ TEST(GravacaoConjunto, SegundoEscritorDoMesmoParERecusado)
 // 32 MB. A new output cut right after it was written reads whole or is refused by name.
 TEST(GravacaoConjunto, CorteDeEnergiaDeixaInteiroOuRecusado)
 {
-  const std::string p = pastaLimpa("ext4");
-  const std::string imagem = p + "/disco.img", ponto = p + "/m";
-  const std::string r = isolado([&]() -> std::string {
-    if (::mkdir(ponto.c_str(), 0755) != 0)
-      return "PULA: sem ponto de montagem";
-    if (roda("truncate -s 256M '" + imagem + "' && mkfs.ext4 -q -F '" + imagem + "' >/dev/null 2>&1") != 0)
-      return "PULA: mkfs.ext4 falhou";
-    auto monta = [&] { return roda("mount -o loop '" + imagem + "' '" + ponto + "' 2>/dev/null") == 0; };
-    auto desmonta = [&] { return roda("umount '" + ponto + "'") == 0; };
-    if (!monta())
-      return "PULA: a imagem ext4 nao monta (sem dispositivo de loop ou sem permissao)";
+  const std::string r = noDiscoExt4("ext4", [&](const std::string& ponto, const std::function<bool()>& remonta) -> std::string {
     std::string t;
     const std::string saida = ponto + "/saida.dvp";
     // Step 0: the writer ends, reporting success.
     for (int passo = 0; passo <= 6; ++passo) {
       escreve(saida, 1);
       ::sync();
-      if (passo == 0) {
-        if (escreve(saida, 2) != 0)
-          t += "escrita falhou;";
-      } else {
-        Escritor e("env TARN_PARA_NO_PASSO=" + std::to_string(passo) + " " + programa() + " '" + saida + "' 2");
-        if (e.linha() != "passo")
-          t += "nao parou;";
-        if (!cortaEnergia(ponto))
-          return "PULA: EXT4_IOC_SHUTDOWN recusado";
-        e.mata();
-      }
-      if (passo == 0 && !cortaEnergia(ponto))
-        return "PULA: EXT4_IOC_SHUTDOWN recusado";
-      if (!desmonta() || !monta())
-        return t + "nao remontou";
+      bool feito = false;
+      const std::string falha = cortaNoPasso(ponto, remonta, passo, programa() + " '" + saida + "' 2", &feito);
+      if (!feito)
+        t += passo == 0 ? "escrita falhou;" : "nao parou;";
+      if (!falha.empty())
+        return falha.rfind("PULA", 0) == 0 ? falha : t + falha;
       t += "passo " + std::to_string(passo) + ": " + le(saida) + "\n";
     }
     // One file, 32 MB, reported written, then the cut.
@@ -563,7 +589,7 @@ TEST(GravacaoConjunto, CorteDeEnergiaDeixaInteiroOuRecusado)
     ::sync();
     t += "arquivo: " + std::to_string(roda(programa() + " --arquivo '" + arquivo + "' 2 32"));
     cortaEnergia(ponto);
-    if (!desmonta() || !monta())
+    if (!remonta())
       return t + "nao remontou";
     const std::string bytes = leArquivo(arquivo);
     t += bytes == std::string(size_t{32} << 20, '\2') ? " inteiro\n" : " " + std::to_string(bytes.size()) + " bytes\n";
@@ -572,19 +598,58 @@ TEST(GravacaoConjunto, CorteDeEnergiaDeixaInteiroOuRecusado)
     ::sync();
     escreve(saida, 4);
     cortaEnergia(ponto);
-    if (!desmonta() || !monta())
+    if (!remonta())
       return t + "nao remontou";
     const std::string novo = le(saida);
     t += novo == "valor 4" || (novo.compare(0, 5, "erro ") == 0 && novo.find(ponto + "/saida.") != std::string::npos)
              ? "novo: inteiro ou recusado\n"
              : "novo: " + novo + "\n";
-    desmonta();
     return t;
   });
-  std::remove(imagem.c_str());
   REQUER_ISOLADO(r);
   EXPECT_EQ(r, "passo 0: valor 2\npasso 1: valor 1\npasso 2: valor 1\npasso 3: valor 2\npasso 4: valor 2\n"
                "passo 5: valor 2\npasso 6: valor 2\narquivo: 0 inteiro\nnovo: inteiro ou recusado\n");
+}
+
+// The recovery copy of a project on an ext4 disk cut off as by a power cut while the copy is
+// written over an older one, at each step of putting it in place and right after it reported
+// success: mounted again, the copy the program reads is the older one or the new one, whole,
+// never neither; a first copy reported written is there whole after the cut.
+TEST(GravacaoConjunto, CorteDeEnergiaDeixaACopiaDeRecuperacaoAntigaOuNova)
+{
+  const std::string r = noDiscoExt4("ext4_copia", [&](const std::string& ponto, const std::function<bool()>& remonta) -> std::string {
+    auto copia = [&](int valor) { return roda(programa() + " --copia '" + ponto + "' " + std::to_string(valor) + " 4"); };
+    auto lida = [&] { return saidaDe(programa() + " --le-copia '" + ponto + "'"); };
+    std::string t;
+    // The first copy, reported written.
+    if (copia(1) != 0)
+      t += "primeira falhou;";
+    if (!cortaEnergia(ponto))
+      return "PULA: EXT4_IOC_SHUTDOWN recusado";
+    if (!remonta())
+      return t + "nao remontou";
+    t += "primeira: " + lida();
+    // Over it, cut at each step; step 0: after the writer reported success.
+    for (int passo = 0; passo <= 8; ++passo) {
+      if (copia(1) != 0)
+        t += "antiga falhou;";
+      ::sync();
+      bool feito = false;
+      const std::string falha =
+          cortaNoPasso(ponto, remonta, passo, programa() + " --copia '" + ponto + "' 2 4", &feito);
+      if (passo == 0 && !feito)
+        t += "nova falhou;";
+      if (!falha.empty())
+        return falha.rfind("PULA", 0) == 0 ? falha : t + falha;
+      const std::string l = lida();
+      if (passo > 0 && !feito)
+        break; // past the writing's last step
+      t += passo == 0 ? "relatada: " + l : (l == "valor 1\n" || l == "valor 2\n" ? "" : "passo " + std::to_string(passo) + ": " + l);
+    }
+    return t;
+  });
+  REQUER_ISOLADO(r);
+  EXPECT_EQ(r, "primeira: valor 1\nrelatada: valor 2\n");
 }
 
 // On a FUSE mount that cannot exchange names (bindfs: RENAME_EXCHANGE answers EINVAL) a writer

@@ -159,14 +159,6 @@ inline std::string id(Window w)
   return std::to_string(static_cast<unsigned long>(w));
 }
 
-// The project's folder without the lock of the program that holds it: what its files say.
-inline std::map<std::string, std::string> arquivosDoProjeto(const std::string& pasta)
-{
-  std::map<std::string, std::string> m = conteudoDaPasta(pasta);
-  m.erase(".projeto.trava");
-  return m;
-}
-
 class ProgramaSobOpenbox : public ::testing::Test {
 protected:
   static void SetUpTestSuite()

@@ -19,6 +19,11 @@
 //   escreve_volume --arquivo <path> <value> <megabytes>
 // writes one file of that many megabytes of the value's byte through GravacaoArquivo, as a
 // SEG-Y output is written and put in place.
+//   escreve_volume --copia <folder> <value> <megabytes>
+// writes the recovery copy of the project "campo" of the folder as the program keeps it (beside
+// the project, else in the state folder), holding value seeds and a table of about that size;
+//   escreve_volume --le-copia <folder>
+// prints "valor <v>" for a copy there that the program takes, "ausente" or "recusada <why>".
 //   escreve_volume --projeto <folder> <name> <value> [dropped]
 // writes "<name>.pcq" and "<name>.grid" holding the value into the folder as a project save
 // does (GravacaoPasta, project files accepted), dropping the old file named "dropped"; a
@@ -30,6 +35,7 @@
 // The tests run it to end it at chosen instants of its writing.
 #include "ArquivoDVP.h"
 #include "ArquivosDeSaida.h"
+#include "CopiaContinua.h"
 #include "ExcecaoBase.h"
 #include "GravacaoArquivo.h"
 #include "GravacaoConjunto.h"
@@ -166,6 +172,22 @@ int arquivo(const char* caminho, int valor, int megabytes)
   return 0;
 }
 
+int copia(const char* pasta, int valor, int megabytes)
+{
+  const CopiaContinua::Arquivos arquivos = {
+      {"campo.pcq", "versao = 8\neixo_x = Tempo\n"},
+      {"campo.grid", "grid\n"},
+      {"lut1d_011.ocq", std::string(size_t(megabytes) << 20, static_cast<char>('a' + valor % 26))},
+      {"sementes.ocq", "Numero_de_sementes = " + std::to_string(valor) + "\n"},
+  };
+  std::string onde, erro;
+  if (!CopiaContinua::guarda(pasta, "campo", arquivos, &onde, &erro)) {
+    std::printf("%s\n", erro.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 int projeto(const char* pasta, const std::string& nome, const char* valor, const char* largado)
 {
   try {
@@ -188,6 +210,26 @@ int projeto(const char* pasta, const std::string& nome, const char* valor, const
     std::printf("%s\n", e.getMensagem());
     return 1;
   }
+  return 0;
+}
+
+int leCopia(const char* pasta)
+{
+  CopiaDeRecuperacao c;
+  const CopiaDeRecuperacao::Estado e = c.le(pasta, "campo");
+  if (e == CopiaDeRecuperacao::AUSENTE) {
+    std::printf("ausente\n");
+    return 0;
+  }
+  int valor = -1;
+  if (e == CopiaDeRecuperacao::VALIDA)
+    for (const CopiaDeRecuperacao::Arquivo& a : c.getArquivos())
+      if (a.nome == "sementes.ocq")
+        std::sscanf(a.conteudo.c_str(), "Numero_de_sementes = %d", &valor);
+  if (valor < 0)
+    std::printf("recusada %s\n", c.getMotivo().c_str());
+  else
+    std::printf("valor %d\n", valor);
   return 0;
 }
 
@@ -218,6 +260,10 @@ int main(int argc, char** argv)
     return le(argv[2]);
   if (argc == 5 && std::strcmp(argv[1], "--grande") == 0)
     return grande(argv[2], static_cast<float>(std::atof(argv[3])), std::atoi(argv[4]));
+  if (argc == 5 && std::strcmp(argv[1], "--copia") == 0)
+    return copia(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+  if (argc == 3 && std::strcmp(argv[1], "--le-copia") == 0)
+    return leCopia(argv[2]);
   if (argc == 5 && std::strcmp(argv[1], "--arquivo") == 0)
     return arquivo(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
   if (argc < 3) {

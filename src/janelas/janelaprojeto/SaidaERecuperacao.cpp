@@ -8,6 +8,7 @@
 #include "GravacaoPasta.h"
 #include "Projeto.h"
 #include "kel.h"
+#include "Processo.h"
 #include "processos.h"
 #include "textoFormatado.h"
 
@@ -80,8 +81,15 @@ int SaidaERecuperacao::perguntaSaida()
 {
   if (!projeto)
     return KEL_RESULT_CLOSE;
-  // Leaving deletes the scheduler's processes: not while one may still be writing a file.
-  if (processos_numero() > 0) {
+  // Leaving deletes the scheduler's processes: not while one may still be writing a file. One
+  // that only reads (the histogram of the quantisation dialog open under the question) is
+  // simply dropped with the program.
+  bool gravando = false;
+  for (int i = 0; i < processos_numero() && !gravando; ++i) {
+    const Processo* p = processos_processo(i);
+    gravando = p->getEstado() != Processo::ENCERRADO && p->gravaArquivos();
+  }
+  if (gravando) {
     KelMessage("Projeto", "Existem processos em andamento.\nPor favor encerre os processos antes de fechar o projeto.");
     return KEL_RESULT_DEFAULT;
   }
@@ -91,8 +99,10 @@ int SaidaERecuperacao::perguntaSaida()
   // Escape answers the last button: "Cancelar" keeps the program and the work, as the
   // question's close box (0) does.
   const int salvar = KelAlarm("Projeto", "Salvar o projeto?", "Sim", "Não", "Cancelar");
-  if (salvar == 2)
+  if (salvar == 2) {
+    projeto->desisteDaRecuperacao();
     return KEL_RESULT_CLOSE;
+  }
   if (salvar != 1)
     return KEL_RESULT_DEFAULT;
   const std::string semArquivo = janelaProjeto.getFluxos().volumesSemArquivo();
@@ -100,8 +110,10 @@ int SaidaERecuperacao::perguntaSaida()
     const std::string texto = semArquivo + FluxosDoProjeto::AVISO_VOLUMES_SEM_ARQUIVO;
     copiaTexto(mensagem, TAMANHO_MENSAGEM, texto.c_str());
     const int r = KelAlarm("Projeto", texto.c_str(), "Sim", "Não", "Cancelar");
-    if (r == 2)
+    if (r == 2) {
+      projeto->desisteDaRecuperacao();
       return KEL_RESULT_CLOSE;
+    }
     if (r != 1)
       return KEL_RESULT_DEFAULT;
   }
@@ -120,6 +132,7 @@ void SaidaERecuperacao::guardaTrabalho(bool alteracoes)
     return;
   std::string mensagem;
   if (!alteracoes) {
+    projeto->desisteDaRecuperacao();
     projeto->soltaTrava();
     return;
   }
@@ -134,15 +147,39 @@ Projeto* SaidaERecuperacao::ofereceRecuperacao(Projeto* aberto)
 {
   if (!aberto || aberto->isSomenteLeitura())
     return aberto;
-  CopiaDeRecuperacao copia;
-  if (copia.le(aberto->getDiretorio(), aberto->getNome()) != CopiaDeRecuperacao::VALIDA)
+  const std::string caminho = GravacaoPasta::junta(aberto->getDiretorio(), std::string(aberto->getNome()) + ".pcq");
+  // The copy beside the project, and the one kept in the state folder where that could not be.
+  CopiaDeRecuperacao copias[2];
+  const std::string lugares[2] = {CopiaDeRecuperacao::caminho(aberto->getDiretorio(), aberto->getNome()),
+                                  CopiaDeRecuperacao::caminhoNoEstado(aberto->getDiretorio(), aberto->getNome())};
+  CopiaDeRecuperacao* oferecida = nullptr;
+  std::string recusadas;
+  for (int i = 0; i < 2; ++i) {
+    const CopiaDeRecuperacao::Estado estado =
+        lugares[i].empty() ? CopiaDeRecuperacao::AUSENTE : copias[i].leEm(lugares[i], aberto->getNome());
+    if (estado == CopiaDeRecuperacao::RECUSADA)
+      recusadas += textoFormatado("%s\n(%s)\n", lugares[i].c_str(), copias[i].getMotivo().c_str());
+    else if (estado == CopiaDeRecuperacao::VALIDA && (!oferecida || copias[i].maisNovaQue(*oferecida)))
+      oferecida = &copias[i];
+  }
+  if (!recusadas.empty()) {
+    const std::string texto = textoFormatado(
+        "No lugar da cópia de recuperação do projeto %s há um arquivo que não pode ser usado:\n%s\nEle foi "
+        "deixado como está. Se havia alterações não salvas nele, elas não podem ser recuperadas.",
+        caminho.c_str(), recusadas.c_str());
+    std::snprintf(mensagem, TAMANHO_MENSAGEM, "%s", texto.c_str());
+    cursorNormal();
+    KelMessage("Projeto", texto.c_str());
+    cursorOcupado();
+  }
+  if (!oferecida)
     return aberto;
+  CopiaDeRecuperacao& copia = *oferecida;
   char data[64] = "";
   const std::time_t quando = copia.getData();
   struct tm local;
   if (localtime_r(&quando, &local))
     std::strftime(data, sizeof data, "%d/%m/%Y %H:%M:%S", &local);
-  const std::string caminho = GravacaoPasta::junta(aberto->getDiretorio(), std::string(aberto->getNome()) + ".pcq");
   const std::string texto = textoFormatado(
       "O projeto %s tem alterações que não foram salvas:\no programa terminou sem salvá-las (%s) e as guardou "
       "em\n%s\n\nRecuperar essas alterações?\n\nSim: o projeto abre com elas, ainda não salvo.\nNão: o projeto abre "
@@ -155,7 +192,8 @@ Projeto* SaidaERecuperacao::ofereceRecuperacao(Projeto* aberto)
   // The objects of a project loaded and let go made their textures in the main view's context.
   tornaCorrenteVisualizacao();
   if (resposta == 2) {
-    copia.descarta();
+    for (CopiaDeRecuperacao& c : copias)
+      c.descarta();
     return aberto;
   }
   if (resposta != 1) {
@@ -164,8 +202,9 @@ Projeto* SaidaERecuperacao::ofereceRecuperacao(Projeto* aberto)
   }
   std::string falha;
   try {
+    // The copy stays until the recovered work is saved (or given up): an end before that finds
+    // it still there.
     Projeto* recuperado = new Projeto(*aberto, copia);
-    copia.descarta();
     delete aberto;
     return recuperado;
   } catch (ExcecaoBase& e) {

@@ -37,11 +37,13 @@ public:
   // toolkit's loop also stops when no window is left shown; the program does not end then: the
   // project window comes back and the loop goes on.
   void executa();
-  // A project just opened for writing whose recovery copy is there: the question whether to take
-  // the copy back. Answers the project to install: the one loaded from the copy ("Sim"; the copy
-  // is then removed), the saved one ("Não"; the copy removed), or null ("Cancelar", the question
-  // closed: nothing is opened and the copy stays for the next time). A copy that cannot be
-  // loaded is said, kept, and the saved project answered.
+  // A project just opened for writing: its recovery copies (beside it and in the state folder)
+  // are read; what holds a copy's place and is refused is named with its reason. With a whole
+  // copy, the question whether to take it back. Answers the project to install: the one loaded
+  // from the copy ("Sim"; the copy stays until the recovered work is saved or given up), the
+  // saved one ("Não"; the copies removed), or null ("Cancelar", the question closed: nothing is
+  // opened and the copy stays for the next time). A copy that cannot be loaded is said, kept,
+  // and the saved project answered.
   Projeto* ofereceRecuperacao(Projeto* aberto);
 
 private:

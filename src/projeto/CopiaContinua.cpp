@@ -1,0 +1,291 @@
+#include "CopiaContinua.h"
+
+#include "ExcecaoBase.h"
+#include "GravacaoArquivo.h"
+#include "GravacaoPasta.h"
+#include "Processo.h"
+#include "Relogio.h"
+#include "processos.h"
+#include "textoFormatado.h"
+#include "threadDeFundo.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <new>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+
+// The bytes of a regular file of the folder, opened without following a link and without
+// waiting (a pipe under the name is no saved file); false when there is no such file.
+bool conteudoSalvo(const std::string& caminho, std::string* conteudo)
+{
+  const int fd = ::open(caminho.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  struct stat st;
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  conteudo->clear();
+  char bloco[65536];
+  while (ok) {
+    const ssize_t n = ::read(fd, bloco, sizeof bloco);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    conteudo->append(bloco, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return ok;
+}
+
+// Tells one snapshot's text from another's (not kept anywhere).
+uint64_t somaDe(const CopiaContinua::Arquivos& arquivos)
+{
+  uint64_t h = 1;
+  for (const CopiaDeRecuperacao::Arquivo& a : arquivos) {
+    h = h * 1000003u ^ std::hash<std::string>{}(a.nome);
+    h = h * 1000003u ^ std::hash<std::string>{}(a.conteudo);
+  }
+  return h == 0 ? 1 : h;
+}
+
+// The state folder made, each missing level the user's own only (0700); false when it is not a
+// folder of the user's.
+bool criaPastaDeEstado(const std::string& caminhoCopia)
+{
+  const std::string pasta = GravacaoArquivo::pastaDe(caminhoCopia);
+  for (size_t p = pasta.find('/', 1);; p = pasta.find('/', p + 1)) {
+    const std::string parte = pasta.substr(0, p);
+    if (::mkdir(parte.c_str(), 0700) != 0 && errno != EEXIST)
+      return false;
+    if (p == std::string::npos)
+      break;
+  }
+  struct stat st;
+  return ::lstat(pasta.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+} // namespace
+
+CopiaContinua::CopiaContinua(const std::string& pasta, const std::string& nome, std::function<Arquivos()> instantaneo)
+    : pasta(pasta), nome(nome), instantaneo(std::move(instantaneo)), prazo(Processo::SEM_PRAZO)
+{
+}
+
+CopiaContinua::~CopiaContinua()
+{
+  para();
+  if (registrada)
+    processos_remove_tarefa(tarefa, this);
+}
+
+void CopiaContinua::inicia()
+{
+  if (!registrada && !parada)
+    registrada = processos_adiciona_tarefa("copia de recuperacao", tarefa, this);
+}
+
+int64_t CopiaContinua::tarefa(void* dados)
+{
+  return static_cast<CopiaContinua*>(dados)->passo();
+}
+
+int64_t CopiaContinua::passo()
+{
+  if (parada)
+    return Processo::SEM_PRAZO;
+  const int64_t agora = Relogio::agoraMs();
+  // The loop moved: whatever it did is in the snapshot taken when the date comes.
+  if (prazo == Processo::SEM_PRAZO)
+    prazo = agora + PRAZO_MS;
+  if (agora < prazo)
+    return prazo;
+  prazo = Processo::SEM_PRAZO;
+  processos_nota_etapa("instantaneo do projeto");
+  tira();
+  return Processo::SEM_PRAZO;
+}
+
+void CopiaContinua::tira()
+{
+  if (parada)
+    return;
+  std::unique_ptr<Arquivos> arquivos;
+  try {
+    arquivos.reset(new Arquivos(instantaneo()));
+  } catch (const ExcecaoBase& e) {
+    std::lock_guard<std::mutex> l(trava);
+    estado.erro = e.getMensagem();
+    return;
+  } catch (const std::bad_alloc&) {
+    std::lock_guard<std::mutex> l(trava);
+    estado.erro = "Nao conseguiu alocar memoria para a copia de recuperacao.";
+    return;
+  }
+  std::lock_guard<std::mutex> l(trava);
+  // A waiting snapshot that the writer has not taken yet is replaced (and freed on its thread).
+  std::swap(pendente, arquivos);
+  ++geracao;
+  if (!escritor.joinable()) {
+    try {
+      escritor = std::thread(&CopiaContinua::trabalha, this);
+    } catch (const std::system_error& e) {
+      estado.erro = std::string("A copia de recuperacao nao pode ser gravada: ") + e.what();
+      pendente.reset();
+      return;
+    }
+  }
+  sinal.notify_one();
+}
+
+void CopiaContinua::trabalha()
+{
+  threadDeFundo();
+  // Named, so that the system's tools tell it apart.
+  pthread_setname_np(pthread_self(), "tarn-copia");
+  std::unique_lock<std::mutex> l(trava);
+  for (;;) {
+    sinal.wait(l, [this] { return fim || pendente != nullptr; });
+    if (fim)
+      return;
+    std::unique_ptr<Arquivos> arquivos = std::move(pendente);
+    const uint64_t g = geracao;
+    const uint64_t soma = somaDe(*arquivos);
+    const bool mesma = soma == somaEscrita;
+    l.unlock();
+    std::string onde, erro;
+    bool feita = mesma;
+    if (!mesma) {
+      CopiaDeRecuperacao::Vigia vigia;
+      vigia.vale = [this, g] { return !fim && g > corte; };
+      vigia.trava = &travaNome;
+      vigia.observador = observador;
+      feita = guarda(pasta, nome, *arquivos, &onde, &erro, &vigia);
+    }
+    arquivos.reset();
+    l.lock();
+    if (mesma || g <= corte)
+      continue;
+    if (feita) {
+      somaEscrita = soma;
+      if (!onde.empty()) {
+        ++estado.escritas;
+        estado.onde = onde;
+      }
+      estado.erro.clear();
+    } else if (!erro.empty()) {
+      estado.erro = erro;
+    }
+  }
+}
+
+void CopiaContinua::removeCopias(const std::string& pasta, const std::string& nome)
+{
+  CopiaDeRecuperacao::removeSeFor(CopiaDeRecuperacao::caminho(pasta, nome), nome);
+  const std::string noEstado = CopiaDeRecuperacao::caminhoNoEstado(pasta, nome);
+  if (!noEstado.empty())
+    CopiaDeRecuperacao::removeSeFor(noEstado, nome);
+}
+
+void CopiaContinua::descarta()
+{
+  {
+    std::lock_guard<std::mutex> l(trava);
+    corte = geracao;
+    pendente.reset();
+    somaEscrita = 0;
+    estado.onde.clear();
+  }
+  std::lock_guard<std::mutex> n(travaNome);
+  removeCopias(pasta, nome);
+}
+
+void CopiaContinua::desiste()
+{
+  para();
+  std::lock_guard<std::mutex> n(travaNome);
+  removeCopias(pasta, nome);
+}
+
+void CopiaContinua::para()
+{
+  parada = true;
+  prazo = Processo::SEM_PRAZO;
+  {
+    std::lock_guard<std::mutex> l(trava);
+    fim = true;
+    corte = geracao;
+    pendente.reset();
+  }
+  sinal.notify_all();
+  if (escritor.joinable())
+    escritor.join();
+}
+
+CopiaContinua::Estado CopiaContinua::getEstado() const
+{
+  std::lock_guard<std::mutex> l(trava);
+  return estado;
+}
+
+bool CopiaContinua::igualAoSalvo(const std::string& pasta, const Arquivos& arquivos)
+{
+  std::string salvo;
+  for (const CopiaDeRecuperacao::Arquivo& a : arquivos)
+    if (!conteudoSalvo(GravacaoPasta::junta(pasta, a.nome), &salvo) || salvo != a.conteudo)
+      return false;
+  return true;
+}
+
+bool CopiaContinua::guarda(const std::string& pasta, const std::string& nome, const Arquivos& arquivos,
+                           std::string* onde, std::string* erro, const CopiaDeRecuperacao::Vigia* vigia)
+{
+  onde->clear();
+  erro->clear();
+  const std::string aoLado = CopiaDeRecuperacao::caminho(pasta, nome);
+  const std::string noEstado = CopiaDeRecuperacao::caminhoNoEstado(pasta, nome);
+  auto quer = [vigia] { return vigia == nullptr || !vigia->vale || vigia->vale(); };
+  if (igualAoSalvo(pasta, arquivos)) {
+    // Nothing unsaved: no copy is kept.
+    std::unique_lock<std::mutex> l;
+    if (vigia != nullptr && vigia->trava != nullptr)
+      l = std::unique_lock<std::mutex>(*vigia->trava);
+    if (!quer())
+      return false;
+    removeCopias(pasta, nome);
+    return true;
+  }
+  const std::string bytes = CopiaDeRecuperacao::codifica(nome, arquivos);
+  std::string recusa;
+  if (CopiaDeRecuperacao::gravaEm(aoLado, bytes, &recusa, vigia)) {
+    *onde = aoLado;
+    // A copy of an earlier time in the state folder would only be weighed against it.
+    if (!noEstado.empty())
+      CopiaDeRecuperacao::removeSeFor(noEstado, nome);
+    return true;
+  }
+  if (recusa.empty())
+    return false; // no longer wanted
+  if (noEstado.empty()) {
+    *erro = recusa + "\nO usuário não tem pasta de estado (XDG_STATE_HOME, HOME) para guardá-la.";
+    return false;
+  }
+  std::string falha;
+  if (!criaPastaDeEstado(noEstado))
+    falha = textoFormatado("A pasta %s não pôde ser criada, ou não é uma pasta deste usuário.",
+                           GravacaoArquivo::pastaDe(noEstado).c_str());
+  else if (CopiaDeRecuperacao::gravaEm(noEstado, bytes, &falha, vigia)) {
+    *onde = noEstado;
+    return true;
+  }
+  if (falha.empty() && !quer())
+    return false;
+  *erro = recusa + "\n" + falha;
+  return false;
+}

@@ -1,0 +1,114 @@
+// The recovery copy of a project open for writing, kept up to date while the user works, so that
+// a kill, a crash or a power cut loses only the last few seconds of changes.
+//
+// The window's loop only takes the snapshot of the project's text (what a save would write), and
+// only after something moved: a scheduler's task (processos_adiciona_tarefa) notes any pass of
+// the loop, and when PRAZO_MS have gone by since the first one after the last snapshot, it takes
+// the next. A loop that sleeps takes none, and sleeps on: the task names a date only while a
+// snapshot is due. A thread of its own then writes it (CopiaDeRecuperacao::gravaEm: whole or not
+// at all, synced): unless it is the text written last; and when the text is the saved project's,
+// the copies go instead (nothing is unsaved). The copy is kept beside the project; where it cannot
+// be (another user's file at its name or lock, a folder the user cannot write) it goes to the
+// user's state folder, and one beside it that the user owns is left for the next open to weigh.
+//
+// A save removes the copies (descarta), as does the user giving the work up (desiste); an end of
+// the program stops the writer first (para), then writes the last copy itself. Snapshots newer
+// than the one being written replace a waiting one: the writer is never more than one behind.
+#ifndef COPIACONTINUA_H
+#define COPIACONTINUA_H
+
+#include "CopiaDeRecuperacao.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class CopiaContinua {
+public:
+  using Arquivos = std::vector<CopiaDeRecuperacao::Arquivo>;
+  // A change is in a snapshot within this many milliseconds of the loop's next pass, then
+  // written: with the writing's time, within the 10 seconds the user may lose.
+  static const int64_t PRAZO_MS = 5000;
+
+  // For the project nome in the folder pasta, whose text instantaneo gives (on the loop's thread).
+  // Nothing runs before inicia.
+  CopiaContinua(const std::string& pasta, const std::string& nome, std::function<Arquivos()> instantaneo);
+  CopiaContinua(const CopiaContinua&) = delete;
+  CopiaContinua& operator=(const CopiaContinua&) = delete;
+  // para, and the scheduler's task removed.
+  ~CopiaContinua();
+
+  // The task registered with the scheduler: from now on the copy is kept.
+  void inicia();
+  // The loop's part, at each pass (the task): the date of the next snapshot, SEM_PRAZO when
+  // nothing moved since the last one.
+  int64_t passo();
+  // A snapshot handed to the writer now (the task's due call, and tests).
+  void tira();
+  // After a save: the writings under way dropped (none lands after) and the copies removed.
+  void descarta();
+  // The user gave the unsaved work up: no copy is kept any more, and those there are removed.
+  void desiste();
+  // The writer stopped (a writing under way dropped, its temporary gone) and its thread joined;
+  // no snapshot is taken any more. For the end of the program, which then writes the last copy.
+  void para();
+  bool isParada() const { return parada; }
+  // A test's observer of each step of the writer's writings (none in the program); set while no
+  // writing is under way (before the snapshot it is to see).
+  void setObservador(GravacaoConjunto::Observador* o) { observador = o; }
+
+  // Writes the copy of these files where it can be kept (beside the project, else in the state
+  // folder), or removes the copies when the files are the saved project's. True when done, with
+  // the copy's path in onde (empty when nothing was unsaved); false with the reasons in erro.
+  // Used by the writer's thread and at the program's end.
+  static bool guarda(const std::string& pasta, const std::string& nome, const Arquivos& arquivos, std::string* onde,
+                     std::string* erro, const CopiaDeRecuperacao::Vigia* vigia = nullptr);
+  // Removes the project's copies, beside it and in the state folder (only whole copies of the
+  // project: CopiaDeRecuperacao::removeSeFor).
+  static void removeCopias(const std::string& pasta, const std::string& nome);
+  // Whether every file is byte for byte the saved one of the folder (nothing unsaved).
+  static bool igualAoSalvo(const std::string& pasta, const Arquivos& arquivos);
+
+  // What the writer did, for tests and the end's message: copies written, and the last one's
+  // path or the last failure.
+  struct Estado {
+    uint64_t escritas = 0;
+    std::string onde;
+    std::string erro;
+  };
+  Estado getEstado() const;
+
+private:
+  static int64_t tarefa(void* dados);
+  void trabalha();
+
+  const std::string pasta;
+  const std::string nome;
+  std::function<Arquivos()> instantaneo;
+  int64_t prazo;
+  bool registrada = false;
+  bool parada = false;
+
+  mutable std::mutex trava;
+  std::condition_variable sinal;
+  std::unique_ptr<Arquivos> pendente;
+  uint64_t geracao = 0; // of the last snapshot handed over
+  // Read by the writing under way without the lock.
+  std::atomic<uint64_t> corte{0}; // snapshots up to this one are no longer wanted
+  std::atomic<bool> fim{false};
+  uint64_t somaEscrita = 0; // the checksum of the bytes written last (0: none)
+  Estado estado;
+  // Held while a copy takes its name or the copies are removed: no older writing lands after a
+  // removal.
+  std::mutex travaNome;
+  GravacaoConjunto::Observador* observador = nullptr;
+  std::thread escritor;
+};
+
+#endif

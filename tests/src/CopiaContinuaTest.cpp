@@ -1,0 +1,472 @@
+// The recovery copy kept as the user works, in the program's own process with its clock driven
+// by hand: a change is in a copy once the loop has passed the date the copy's task named after
+// it; a loop that nothing moves names no date and sleeps; what is unsaved goes to the copy and
+// nothing else does; a save or the user giving the work up removes it, and a writing already
+// under way does not land after; a copy that cannot be kept beside the project goes to the
+// user's state folder.
+#include "ApoioArquivos.h"
+#include "ApoioDialogos.h"
+#include "ApoioPrograma.h"
+#include "ApoioProjeto.h"
+#include "ApoioRequisitos.h"
+#include "CopiaContinua.h"
+#include "CopiaDeRecuperacao.h"
+#include "GravacaoConjunto.h"
+#include "GridVolumetrico.h"
+#include "Horizonte.h"
+#include "JanelaProjeto.h"
+#include "janelaprojeto/SaidaERecuperacao.h"
+#include "Lut1D.h"
+#include "Processo.h"
+#include "Projeto.h"
+#include "Relogio.h"
+#include "Semente.h"
+#include "kel.h"
+#include "processos.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+int64_t agora = 0;
+int64_t relogio() { return agora; }
+
+class CopiaContinuaTest : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    agora = 1000000;
+    Relogio::defineFonteMs(relogio);
+    pasta = pastaDeProjetoLimpa("copia_continua");
+    estado = pastaDeProjetoLimpa("copia_continua_estado");
+    setenv("XDG_STATE_HOME", estado.c_str(), 1);
+    copia = pasta + "/campo.pcq.recuperacao";
+    projeto.reset(new Projeto("campo", pasta.c_str(), "Tempo", GridVolumetrico(1, 8, 1, 1, 8, 1, 0.0f, 28.0f, 4.0f)));
+    projeto->salva();
+  }
+
+  void TearDown() override
+  {
+    projeto.reset();
+    Relogio::defineFonteMs(nullptr);
+    unsetenv("XDG_STATE_HOME");
+  }
+
+  void semente() { projeto->adicionaSemente(new Semente(3, 4, 12.0f)); }
+
+  // A pass of the loop after the clock moved by ms: the date the tasks named.
+  int64_t passa(int64_t ms = 0)
+  {
+    agora += ms;
+    return processos_executa_tarefas();
+  }
+
+  // Waits until the writer has written n copies.
+  bool escritas(uint64_t n)
+  {
+    return esperaAte([&] { return projeto->getCopiaContinua()->getEstado().escritas >= n; });
+  }
+
+  std::string pasta, estado, copia;
+  std::unique_ptr<Projeto> projeto;
+};
+
+TEST_F(CopiaContinuaTest, UmaMudancaEstaNaCopiaNoPrazoEUmLacoParadoNaoTemPrazo)
+{
+  projeto->mantemRecuperacao();
+  CopiaContinua* c = projeto->getCopiaContinua();
+  ASSERT_NE(c, nullptr);
+  // The loop moved: a snapshot is due within the period; nothing unsaved, nothing written.
+  const int64_t inicio = agora;
+  EXPECT_EQ(passa(), inicio + CopiaContinua::PRAZO_MS);
+  EXPECT_EQ(passa(CopiaContinua::PRAZO_MS - 1), inicio + CopiaContinua::PRAZO_MS);
+  EXPECT_EQ(passa(1), Processo::SEM_PRAZO) << "the snapshot taken, no date until the loop moves again";
+  semente();
+  const int64_t mudanca = agora;
+  EXPECT_EQ(passa(), mudanca + CopiaContinua::PRAZO_MS) << "the pass of the change names the date";
+  EXPECT_EQ(passa(CopiaContinua::PRAZO_MS - 1), mudanca + CopiaContinua::PRAZO_MS);
+  EXPECT_EQ(c->getEstado().escritas, 0u) << "no copy before the date";
+  EXPECT_EQ(passa(1), Processo::SEM_PRAZO);
+  ASSERT_TRUE(escritas(1)) << c->getEstado().erro;
+  EXPECT_EQ(sementesDaCopia(copia, "campo"), 1);
+  EXPECT_EQ(c->getEstado().onde, copia);
+  const auto salvo = conteudoDaPasta(pasta);
+
+  // The same text again writes nothing; another change does.
+  const int64_t depois = agora;
+  EXPECT_EQ(passa(), depois + CopiaContinua::PRAZO_MS);
+  EXPECT_EQ(passa(CopiaContinua::PRAZO_MS), Processo::SEM_PRAZO);
+  semente();
+  passa();
+  passa(CopiaContinua::PRAZO_MS);
+  ASSERT_TRUE(escritas(2)) << c->getEstado().erro;
+  EXPECT_EQ(sementesDaCopia(copia, "campo"), 2);
+  auto agoraNaPasta = conteudoDaPasta(pasta);
+  agoraNaPasta.erase("campo.pcq.recuperacao");
+  auto antes = salvo;
+  antes.erase("campo.pcq.recuperacao");
+  EXPECT_EQ(agoraNaPasta, antes) << "the saved files are never touched";
+
+  // A save removes the copy; the next snapshot, equal to the saved files, writes none.
+  projeto->salva();
+  EXPECT_EQ(conteudoDaPasta(pasta).count("campo.pcq.recuperacao"), 0u);
+  passa();
+  passa(CopiaContinua::PRAZO_MS);
+  c->para();
+  EXPECT_EQ(conteudoDaPasta(pasta).count("campo.pcq.recuperacao"), 0u);
+  EXPECT_EQ(c->getEstado().escritas, 2u);
+}
+
+// In the toolkit's loop: with a snapshot due, the scheduler's one-shot timer is armed for its
+// date; once it is taken and nothing moves, the loop sleeps with no timer at all.
+TEST_F(CopiaContinuaTest, OLacoDormeSemDespertadorQuandoNadaSeMove)
+{
+  ASSERT_EQ(KelOpen(), 0) << "no X display";
+  KelElement* dialogo = KelDialog(KelVbox(KelFill(), nullptr));
+  KelStoreAttribute(dialogo, "RASTERSIZE", "100x50");
+  ASSERT_EQ(KelShowAt(dialogo, KEL_POS_CENTER, KEL_POS_CENTER), 0);
+  processos_inicia();
+  projeto->mantemRecuperacao();
+  semente();
+  auto despertador = [] {
+    KelElement* r = KelGetHandle("processos_despertador");
+    const char* run = r != nullptr ? KelGetAttribute(r, "RUN") : nullptr;
+    return std::string(run != nullptr ? run : "");
+  };
+  EXPECT_EQ(processos_idle_cb(), KEL_RESULT_WAIT);
+  EXPECT_EQ(despertador(), "YES") << "the loop sleeps until the snapshot's date";
+  // The timer's tick (it stops itself), then the loop's pass that it causes: the snapshot.
+  KelSetAttribute(KelGetHandle("processos_despertador"), "RUN", "NO");
+  agora += CopiaContinua::PRAZO_MS;
+  EXPECT_EQ(processos_idle_cb(), KEL_RESULT_WAIT);
+  EXPECT_NE(despertador(), "YES") << "after the snapshot, a loop that nothing moves is not woken";
+  EXPECT_TRUE(escritas(1));
+  projeto.reset();
+  processos_finaliza();
+  KelSetFunction("kel-idle", nullptr);
+  KelDestroy(dialogo);
+  KelClose();
+}
+
+// A writing of the copy already under way when the project is saved never lands after the save
+// removed the copies: the save would otherwise leave a copy older than the saved project, which
+// the next open would offer.
+TEST_F(CopiaContinuaTest, UmaEscritaEmCursoNaoCaiDepoisDoSalvamento)
+{
+  projeto->mantemRecuperacao();
+  CopiaContinua* c = projeto->getCopiaContinua();
+  semente();
+  c->tira();
+  ASSERT_TRUE(escritas(1)) << c->getEstado().erro;
+  ASSERT_EQ(sementesDaCopia(copia, "campo"), 1);
+
+  // The writer of the next copy held once its temporary is made.
+  static std::mutex m;
+  static std::condition_variable cv;
+  static bool parado = false, solto = false;
+  static std::thread::id principal;
+  parado = solto = false;
+  principal = std::this_thread::get_id();
+  struct Retem : GravacaoConjunto::Observador {
+    void aposPasso(int) override
+    {
+      if (std::this_thread::get_id() == principal)
+        return;
+      std::unique_lock<std::mutex> l(m);
+      parado = true;
+      cv.notify_all();
+      cv.wait(l, [] { return solto; });
+    }
+  } retem;
+  c->setObservador(&retem);
+  semente();
+  c->tira();
+  {
+    std::unique_lock<std::mutex> l(m);
+    ASSERT_TRUE(cv.wait_for(l, std::chrono::seconds(60), [] { return parado; })) << "the writer never started";
+  }
+  projeto->salva();
+  EXPECT_EQ(conteudoDaPasta(pasta).count("campo.pcq.recuperacao"), 0u);
+  {
+    std::lock_guard<std::mutex> l(m);
+    solto = true;
+  }
+  cv.notify_all();
+  c->para();
+  c->setObservador(nullptr);
+  EXPECT_EQ(conteudoDaPasta(pasta).count("campo.pcq.recuperacao"), 0u) << "an older copy landed after the save";
+  EXPECT_EQ(c->getEstado().escritas, 1u);
+}
+
+// Where the copy cannot be kept beside the project (another user's file at its name, another
+// user's file at its lock), it is kept in the user's state folder under a name of the project's
+// folder, and the file in the way is left as it was; a save removes it there too; giving the work
+// up removes it and keeps no more.
+TEST_F(CopiaContinuaTest, ForaDoLugarACopiaVaiParaAPastaDeEstado)
+{
+  REQUER(geteuid() == 0, "o superusuario, que da um arquivo a outro usuario");
+  const std::string noEstado = CopiaDeRecuperacao::caminhoNoEstado(pasta, "campo");
+  ASSERT_EQ(noEstado.rfind(estado + "/tarn/campo-", 0), 0u) << noEstado;
+  EXPECT_EQ(CopiaDeRecuperacao::caminhoNoEstado(pasta + "/.", "campo"), noEstado) << "one folder, one name";
+  EXPECT_NE(CopiaDeRecuperacao::caminhoNoEstado(pasta + "_outra", "campo"), noEstado);
+  const struct {
+    const char* caso;
+    std::string nome;
+  } casos[] = {
+      {"another user's file at its name", "campo.pcq.recuperacao"},
+      {"another user's file at its lock", "campo.pcq.recuperacao.trava"},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.caso);
+    pastaDeProjetoLimpa("copia_continua_estado");
+    std::unique_ptr<Projeto> p(new Projeto("campo", pasta.c_str(), "Tempo", GridVolumetrico(1, 8, 1, 1, 8, 1, 0.0f, 28.0f, 4.0f)));
+    projeto.reset();
+    p->salva();
+    const std::string estranho = pasta + "/" + k.nome;
+    escreveArquivo(estranho, "de outro usuario\n");
+    ASSERT_EQ(chown(estranho.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(estranho.c_str(), 0600), 0);
+    p->mantemRecuperacao();
+    p->adicionaSemente(new Semente(3, 4, 12.0f));
+    p->getCopiaContinua()->tira();
+    ASSERT_TRUE(esperaAte([&] { return p->getCopiaContinua()->getEstado().escritas >= 1; }))
+        << p->getCopiaContinua()->getEstado().erro;
+    EXPECT_EQ(p->getCopiaContinua()->getEstado().onde, noEstado);
+    EXPECT_EQ(sementesDaCopia(noEstado, "campo"), 1);
+    struct stat st;
+    ASSERT_EQ(lstat(estranho.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(leArquivo(estranho), "de outro usuario\n");
+    EXPECT_EQ(sementesDaCopia(copia, "campo"), -1);
+
+    // The end's own last copy goes there too.
+    p->adicionaSemente(new Semente(5, 4, 12.0f));
+    std::string mensagem;
+    ASSERT_TRUE(p->guardaRecuperacao(&mensagem)) << mensagem;
+    EXPECT_NE(mensagem.find(noEstado), std::string::npos) << mensagem;
+    EXPECT_EQ(sementesDaCopia(noEstado, "campo"), 2);
+    p->salva();
+    EXPECT_EQ(sementesDaCopia(noEstado, "campo"), -1) << "the save removed it";
+    EXPECT_EQ(leArquivo(estranho), "de outro usuario\n");
+    std::remove(estranho.c_str());
+  }
+
+  // Given up: the copies go, and no more are kept.
+  std::unique_ptr<Projeto> p(new Projeto("campo", pasta.c_str(), "Tempo", GridVolumetrico(1, 8, 1, 1, 8, 1, 0.0f, 28.0f, 4.0f)));
+  p->salva();
+  p->mantemRecuperacao();
+  p->adicionaSemente(new Semente(3, 4, 12.0f));
+  p->getCopiaContinua()->tira();
+  ASSERT_TRUE(esperaAte([&] { return p->getCopiaContinua()->getEstado().escritas >= 1; }));
+  ASSERT_EQ(sementesDaCopia(copia, "campo"), 1);
+  p->desisteDaRecuperacao();
+  EXPECT_EQ(sementesDaCopia(copia, "campo"), -1);
+  p->getCopiaContinua()->tira();
+  p->getCopiaContinua()->para();
+  EXPECT_EQ(conteudoDaPasta(pasta).count("campo.pcq.recuperacao"), 0u);
+}
+
+// A snapshot takes the text of an object whose mark has not changed from the one before; each
+// change of what the text says changes the mark: after every change below, each file of the
+// snapshot is what the object writes now.
+TEST_F(CopiaContinuaTest, OTextoGuardadoEODeAgora)
+{
+  Horizonte* h = new Horizonte();
+  h->setNome("h");
+  h->setGrid(GridVolumetrico(1, 4, 1, 1, 3, 1, 0.0f, 40.0f, 4.0f));
+  h->alocaNos(3, 4);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 3; ++c) {
+      h->setAtributo(r, c, 100);
+      h->setAltura(r, c, 8.0f);
+    }
+  h->setLut1D(projeto->getLut1DPadrao());
+  projeto->adicionaHorizonte(h);
+  Lut1D* l = novaLut1D("tabela");
+  projeto->adicionaLut1D(l);
+  const std::pair<const char*, std::function<void()>> mudancas[] = {
+      {"nothing", [] {}},
+      {"horizon name", [&] { h->setNome("h2"); }},
+      {"horizon id", [&] { h->Item::setId(h->Item::getId() + 1); }},
+      {"horizon hidden", [&] { h->esconde(); }},
+      {"horizon steps", [&] { h->setIncrementos(2, 3); }},
+      {"horizon display", [&] { h->setVisualizacao(1); }},
+      {"horizon level", [&] { h->criaCurvaDeNivel(2, 12.0f); }},
+      {"horizon level moved", [&] { h->setNivelCurvaDeNivel(2, 16.0f); }},
+      {"horizon level removed", [&] { h->removeCurvaDeNivel(2); }},
+      {"horizon height", [&] { h->setAltura(2, 1, 20.0f); }},
+      {"horizon attribute", [&] { h->setAtributo(3, 2, 7); }},
+      {"horizon node undefined", [&] { h->setAtributo(0, 0, -1); }},
+      {"horizon attributes", [&] { h->setNumeroDeAtributos(2); }},
+      {"horizon grid", [&] {
+         h->setGrid(GridVolumetrico(1, 2, 1, 1, 2, 1, 4.0f, 40.0f, 4.0f));
+         h->alocaNos(2, 2);
+       }},
+      {"table name", [&] { l->setNome("t2"); }},
+      {"table mark", [&] { l->insereMarca(200, 0.5f, 0.5f, 0.5f); }},
+      {"table mark removed", [&] { l->removeMarca(0); }},
+      {"table opacity", [&] { l->setOpacidade(17, 0.25f); }},
+      {"table colour and opacity", [&] { l->setCorOpacidade(18, 0.1f, 0.2f, 0.3f, 0.75f); }},
+  };
+  for (const auto& m : mudancas) {
+    SCOPED_TRACE(m.first);
+    m.second();
+    for (const CopiaDeRecuperacao::Arquivo& a : projeto->instantaneo()) {
+      Item* objeto = a.nome == "horizonte_001.ocq" ? static_cast<Item*>(h) : a.nome == "lut1d_011.ocq" ? l : nullptr;
+      if (objeto == nullptr)
+        continue;
+      char* bytes = nullptr;
+      size_t tamanho = 0;
+      FILE* f = open_memstream(&bytes, &tamanho);
+      objeto->imprime(f);
+      std::fclose(f);
+      EXPECT_EQ(a.conteudo, std::string(bytes, tamanho)) << a.nome;
+      std::free(bytes);
+    }
+  }
+}
+
+// The offer at Abrir, in the project window: whatever holds a copy's place and is refused is
+// named with its path and reason before anything is asked; a whole copy in the state folder is
+// offered, and the one taken back ("Sim") stays where it is until the work is saved.
+class JanelaDaOferta : public JanelaProjeto {
+public:
+  JanelaDaOferta() : JanelaProjeto(JANELAS_ADIADAS) {}
+  Projeto* oferece(Projeto* aberto) { return getSaida().ofereceRecuperacao(aberto); }
+};
+
+class OfertaNaJanela : public DialogoFixture {
+protected:
+  void SetUp() override
+  {
+    DialogoFixture::SetUp();
+    pasta = pastaDeProjetoLimpa("oferta_na_janela");
+    estado = pastaDeProjetoLimpa("oferta_na_janela_estado");
+    setenv("XDG_STATE_HOME", estado.c_str(), 1);
+    Projeto p("campo", pasta.c_str(), "Tempo", GridVolumetrico(1, 8, 1, 1, 8, 1, 0.0f, 28.0f, 4.0f));
+    p.salva();
+    p.adicionaSemente(new Semente(3, 4, 12.0f));
+    arquivos = p.instantaneo();
+  }
+  void TearDown() override
+  {
+    unsetenv("XDG_STATE_HOME");
+    DialogoFixture::TearDown();
+  }
+
+  // The text of the message box titled "Projeto" once shown, then closed.
+  void respondeMensagem(std::string* texto)
+  {
+    keltest::answerLater("mensagem", [texto] {
+      GList* topos = gtk_window_list_toplevels();
+      bool feito = false;
+      for (GList* l = topos; l && !feito; l = l->next) {
+        const char* t = gtk_window_get_title(GTK_WINDOW(l->data));
+        if (t && std::string(t) == "Projeto" && GTK_IS_MESSAGE_DIALOG(l->data) && gtk_widget_get_mapped(GTK_WIDGET(l->data))) {
+          gchar* p = nullptr;
+          g_object_get(l->data, "text", &p, nullptr);
+          *texto = p ? p : "";
+          g_free(p);
+          gtk_dialog_response(GTK_DIALOG(l->data), GTK_RESPONSE_OK);
+          feito = true;
+        }
+      }
+      g_list_free(topos);
+      return feito;
+    });
+  }
+
+  // The recovery question once shown: its lines noted, the button pressed (1 "Sim", 2 "Não").
+  void respondePergunta(std::string* texto, int botao)
+  {
+    keltest::answerLater("pergunta", [texto, botao] {
+      KelElement* d = keltest::shownPopup();
+      if (!d)
+        return false;
+      texto->clear();
+      for (int i = 0; KelElement* l = keltest::findOfClass(d, KEL_CLASS_LABEL, i); ++i)
+        *texto += std::string(KelGetAttribute(l, "TITLE") ? KelGetAttribute(l, "TITLE") : "") + "\n";
+      clicaBotao(KelGetHandle(botao == 1 ? "KelAlarmButton1" : "KelAlarmButton2"));
+      return true;
+    });
+  }
+
+  std::string pasta, estado;
+  CopiaContinua::Arquivos arquivos;
+};
+
+TEST_F(OfertaNaJanela, OQueERecusadoENomeadoEACopiaTomadaFica)
+{
+  const std::string copia = CopiaDeRecuperacao::caminho(pasta, "campo");
+  const std::string inteira = CopiaDeRecuperacao::codifica("campo", arquivos);
+  const std::string fora = pastaDeProjetoLimpa("oferta_na_janela_fora") + "/alvo";
+  const struct {
+    const char* caso;
+    std::function<bool()> prepara;
+    const char* motivo;
+  } casos[] = {
+      {"cut short", [&] { escreveArquivo(copia, inteira.substr(0, inteira.size() - 10)); return true; },
+       "está incompleta"},
+      {"junk", [&] { escreveArquivo(copia, "lixo\n"); return true; }, "não tem a marca"},
+      {"a link", [&] { escreveArquivo(fora, inteira); return symlink(fora.c_str(), copia.c_str()) == 0; },
+       "é um link simbólico"},
+      {"a FIFO", [&] { return mkfifo(copia.c_str(), 0600) == 0; }, "não é um arquivo comum"},
+      {"another user's", [&] {
+         escreveArquivo(copia, inteira);
+         return geteuid() == 0 && chown(copia.c_str(), 65534, 65534) == 0;
+       }, "é de outro usuário"},
+  };
+  JanelaDaOferta janela;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    std::remove(copia.c_str());
+    if (!c.prepara())
+      continue;
+    std::string texto;
+    respondeMensagem(&texto);
+    Projeto* aberto = new Projeto((pasta + "/campo.pcq").c_str());
+    Projeto* oferecido = janela.oferece(aberto);
+    keltest::endPendingSteps();
+    EXPECT_EQ(oferecido, aberto) << "the project opens as saved";
+    EXPECT_NE(texto.find(copia), std::string::npos) << texto;
+    EXPECT_NE(texto.find(c.motivo), std::string::npos) << texto;
+    delete oferecido;
+    struct stat st;
+    EXPECT_EQ(lstat(copia.c_str(), &st), 0) << "what was found is left where it is";
+  }
+
+  // Refused beside the project, whole in the state folder: named, then offered, and taken back.
+  std::remove(copia.c_str());
+  escreveArquivo(copia, "lixo\n");
+  std::string onde, erro;
+  const std::string noEstado = CopiaDeRecuperacao::caminhoNoEstado(pasta, "campo");
+  ASSERT_EQ(mkdir((estado + "/tarn").c_str(), 0700), 0);
+  ASSERT_TRUE(CopiaDeRecuperacao::gravaEm(noEstado, inteira, &erro)) << erro;
+  std::string mensagem, pergunta;
+  respondeMensagem(&mensagem);
+  respondePergunta(&pergunta, 1);
+  Projeto* aberto = new Projeto((pasta + "/campo.pcq").c_str());
+  std::unique_ptr<Projeto> recuperado(janela.oferece(aberto));
+  keltest::endPendingSteps();
+  ASSERT_NE(recuperado, nullptr);
+  EXPECT_TRUE(recuperado->isRecuperado());
+  EXPECT_EQ(recuperado->getSementes()->getNumero(), 1);
+  EXPECT_NE(mensagem.find(copia), std::string::npos) << mensagem;
+  EXPECT_NE(pergunta.find(noEstado), std::string::npos) << pergunta;
+  EXPECT_EQ(sementesDaCopia(noEstado, "campo"), 1) << "the copy taken back went before the save";
+  recuperado->salva();
+  EXPECT_EQ(sementesDaCopia(noEstado, "campo"), -1) << "the save left the copy";
+  EXPECT_EQ(leArquivo(copia), "lixo\n");
+}
+
+} // namespace
