@@ -63,10 +63,12 @@ protected:
   template <class T>
   void retira(T* objeto, void (Projeto::*remove)(T*))
   {
-    if (!objeto || !projeto || recusa(objeto))
+    // The project is read once, before the view lets the object go.
+    Projeto* const dono = projeto;
+    if (!objeto || !dono || recusa(objeto))
       return;
     removeObjetoDaVisualizacao(objeto);
-    (projeto->*remove)(objeto);
+    (dono->*remove)(objeto);
     preenche();
     redesenhaVisualizacao();
   }
