@@ -24,7 +24,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <set>
@@ -50,9 +52,10 @@ struct Fim {
 enum Instante { INICIO, MEIO, FIM_DA_EXECUCAO };
 const char* const nomesInstante[] = {"start", "middle", "endStage"};
 
-// Each kind of end at each instant of the run, a few tries each.
+// Each kind of end at each instant of the run, a few tries each (TARN_TENTATIVAS asks for more,
+// as a longer run outside CI does).
 using Caso = std::tuple<Fim, Instante>;
-const int TENTATIVAS = 2;
+const int TENTATIVAS = std::getenv("TARN_TENTATIVAS") ? std::max(1, std::atoi(std::getenv("TARN_TENTATIVAS"))) : 2;
 
 std::string nomeDoCaso(const ::testing::TestParamInfo<Caso>& info)
 {
