@@ -12,12 +12,12 @@
 #include "ApoioPython.h"
 #include "ApoioSegY.h"
 #include "ReceitasSegY.h"
+#include "VarreduraRetida.h"
 
 #include "ArquivoDVP.h"
 #include "ArquivoSegY.h"
 #include "ExcecaoBase.h"
 #include "GridVolumetrico.h"
-#include "ObservadorVarredura.h"
 #include "criaArquivoVolumetrico.h"
 
 #include <chrono>
@@ -32,31 +32,6 @@
 #include <vector>
 
 namespace {
-
-// The scan's own thread held before it reads anything, as a large file holds it, until the test
-// has given the answer it is after (at most a minute).
-class VarreduraRetida : public ObservadorVarredura {
-public:
-  ~VarreduraRetida() override { solta(); }
-  void solta()
-  {
-    {
-      std::lock_guard<std::mutex> l(trava);
-      liberada = true;
-    }
-    mudou.notify_all();
-  }
-  void antesDaVarredura() override
-  {
-    std::unique_lock<std::mutex> l(trava);
-    mudou.wait_for(l, std::chrono::minutes(1), [this] { return liberada; });
-  }
-
-private:
-  std::mutex trava;
-  std::condition_variable mudou;
-  bool liberada = false;
-};
 
 // The cube, written once per run.
 const std::string& cubo(Geometria* g)

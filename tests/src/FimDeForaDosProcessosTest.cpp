@@ -17,6 +17,7 @@
 #include "SegY.h"
 #include "SegY3D.h"
 #include "VarreduraValores.h"
+#include "VarreduraRetida.h"
 #include "VolumeUChar.h"
 #include "processos.h"
 
@@ -27,9 +28,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -68,13 +71,24 @@ protected:
 
   void TearDown() override { esvaziaProcessos(); }
 
-  // The run started and given its first step; its threads stopped by the end's first stage (no
-  // more threads than before the run began), then its outputs closed by the second.
-  static void interrompe(int antes)
+  // The run started and given its first step; its threads stopped by the end's first stage, then
+  // its outputs closed by the second. A thread that had done its share before the end was let go
+  // after its last touch of the run and may still be on its way out (a busy machine holds it
+  // back): what the end must leave is no thread at work on the run, so the run's progress stands
+  // where the end left it while the count comes back to what it was before the run began.
+  // antesDoFim runs between the step and the end.
+  static void interrompe(Processo& p, int antes, const std::function<void()>& antesDoFim = nullptr)
   {
     processos_executa_passo();
+    if (antesDoFim)
+      antesDoFim();
     processos_interrompe();
+    const double parado = p.getProgresso();
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (threads() > antes && std::chrono::steady_clock::now() < limite)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_LE(threads(), antes) << "a thread of the run is still alive";
+    EXPECT_EQ(p.getProgresso(), parado) << "a thread of the run went on after the end";
     processos_encerra_saidas();
   }
 
@@ -114,7 +128,7 @@ TEST_F(FimDeForaDosProcessos, OAtributoEAQuantizacao)
     AtributoProcesso p(&f);
     std::unique_ptr<ArquivoVolumetrico> saida(p.configura(&entrada, &leitura, (pasta + "/fase.dvp").c_str()));
     ASSERT_TRUE(saida);
-    interrompe(antes);
+    interrompe(p, antes);
     confereSaida("fase", velha, tracos * amostras * 4);
     EXPECT_TRUE(mensagens.lista().empty());
   }
@@ -128,7 +142,7 @@ TEST_F(FimDeForaDosProcessos, OAtributoEAQuantizacao)
     QuantizaProcesso p(&entrada);
     ASSERT_TRUE(p.iniciaQuantizacao(&q, (pasta + "/quantizada.dvp").c_str()));
     std::unique_ptr<ArquivoVolumetrico> copia(entrada.getCopiaQuantizada());
-    interrompe(antes);
+    interrompe(p, antes);
     confereSaida("quantizada", velha, tracos * amostras);
     entrada.terminaLeitura();
     EXPECT_TRUE(mensagens.lista().empty());
@@ -143,7 +157,7 @@ TEST_F(FimDeForaDosProcessos, AsVarredurasEOFiltro)
     VarreduraValores v(&a);
     v.setThreads(4);
     ASSERT_TRUE(v.inicia());
-    interrompe(antes);
+    interrompe(v, antes);
   }
   {
     const int antes = threads();
@@ -152,7 +166,7 @@ TEST_F(FimDeForaDosProcessos, AsVarredurasEOFiltro)
     f.setThreads(4);
     f.configura(&volume);
     ASSERT_TRUE(f.inicia());
-    interrompe(antes);
+    interrompe(f, antes);
     // The end of a run the scheduler holds is made on a worker: its steps take it once made.
     f.termina();
     const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -172,8 +186,12 @@ TEST_F(FimDeForaDosProcessos, AsVarredurasEOFiltro)
     SegY leitor((pasta + "/varrida.sgy").c_str());
     SegY3D::setThreads(0);
     SegY3D s(&leitor);
+    // The scan held through the first step, as a large file holds it, and let go as the end
+    // comes: the end meets it at work.
+    VarreduraRetida retida;
+    s.setObservador(&retida);
     ASSERT_TRUE(s.inicia());
-    interrompe(antes);
+    interrompe(s, antes, [&] { retida.solta(); });
   }
 }
 
