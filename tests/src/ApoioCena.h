@@ -72,6 +72,9 @@ protected:
   void TearDown() override
   {
     janela.reset();
+    // As at the program's end, the scheduler lets go of what is left, its wake-up timer with it
+    // (armed while a run waited), before the toolkit closes.
+    processos_finaliza();
     ComandoFixture::TearDown();
     // The project's folder goes with its window.
     // A test may open more than one project: every folder goes.

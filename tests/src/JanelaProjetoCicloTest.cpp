@@ -90,6 +90,9 @@ protected:
   void TearDown() override
   {
     janela.reset();
+    // As at the program's end, the scheduler lets go of what is left, its wake-up timer with it
+    // (armed while a run waited), before the toolkit closes.
+    processos_finaliza();
     DialogoFixture::TearDown();
   }
 
