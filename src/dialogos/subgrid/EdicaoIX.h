@@ -11,7 +11,7 @@ class EdicaoIX : public ParteDaJanelaSubGrid {
 public:
   explicit EdicaoIX(JanelaSubGrid& janela);
   static void registraChamadas();
-  // The dialog, made hidden (the dialog of the whole destroys it).
+  // The dialog, made and left hidden; JanelaSubGrid destroys it.
   void cria();
 
   void edita();

@@ -10,7 +10,7 @@ class EdicaoTempo : public ParteDaJanelaSubGrid {
 public:
   explicit EdicaoTempo(JanelaSubGrid& janela);
   static void registraChamadas();
-  // The dialog, made hidden (the dialog of the whole destroys it).
+  // The dialog, made and left hidden; JanelaSubGrid destroys it.
   void cria();
 
   void edita();
