@@ -5,19 +5,42 @@
 // crossline axis the rays of a line, and there is no time page.
 //
 // The caller runs executa, asks confirmado and reads the choice with getGrid.
+//
+// The dialog ties its parts together (src/dialogos/subgrid/, all ParteDaJanelaSubGrid):
+//   the pages (AbaInfo, AbaArea, AbaTempo) and the memory strip under them (PainelMemoria);
+//   the pictures of the area view and of the time bar (DesenhoSubGrid);
+//   the mouse on the area view (MouseNaArea);
+//   the step buttons of both pages (PassosDaSelecao);
+//   the inline and crossline, and the time, edit dialogs with the repair of what is typed
+//     (EdicaoIX, EdicaoTempo).
+// It keeps the grid and the selection they all read and write (SelecaoSubGrid), the answer, and
+// what brings the selection's texts up to date on every part that shows them. Every element
+// whose callback needs the dialog carries the dialog under "THIS".
 #ifndef JANELASUBGRID_H
 #define JANELASUBGRID_H
 
 #include "Janela.h"
+#include "subgrid/SelecaoSubGrid.h"
 
+#include <memory>
 #include <string>
 
+class AbaArea;
+class AbaInfo;
+class AbaTempo;
+class DesenhoSubGrid;
+class EdicaoIX;
+class EdicaoTempo;
 class GridVolumetrico;
+class MouseNaArea;
+class PainelMemoria;
+class ParteDaJanelaSubGrid;
+class PassosDaSelecao;
 struct KelElement;
 
 class JanelaSubGrid : public Janela {
 public:
-  enum { RAIOS = 0, VOLUME = 1 };
+  enum { RAIOS = SelecaoSubGrid::RAIOS, VOLUME = SelecaoSubGrid::VOLUME };
 
   // Volume mode: texto is the file's name. Ray mode: texto is the path of the ray header; its
   // faults throw ExcecaoLerArquivo.
@@ -37,6 +60,8 @@ public:
   void setTempoFinal(float v);
   void setTempoIncremento(float v);
 
+  // The selection's texts brought up to date on every part that shows them: the inline and
+  // crossline ends, the time range, the steps; and the memory strip.
   void atualizaTextosIX();
   void atualizaTextosTempo();
   void atualizaTextosIncremento();
@@ -48,6 +73,8 @@ public:
   int executa();
   int confirmado() const;
   GridVolumetrico* getGrid(GridVolumetrico* grid) const;
+  // "Confirma" (1) or "Cancela" (0): the dialog hidden with the answer.
+  void confirma(int sim);
 
   // Ray mode: what the header gave.
   int getRaiosPorLinha() const;
@@ -55,30 +82,15 @@ public:
   int getNumLinhasRaios() const;
   const char* getArquivoRaios() const;
 
-  // The dialog's actions.
-  void confirma(int sim);
-  void editaIX();
-  void editaTempo();
-  void fechaEdicaoIX();
-  void fechaEdicaoTempo();
-  void incrementa(char tipo);
-  void desenhaArea();
-  void desenhaTempo();
-  void botaoArea(int botao, int pressionado, int x, int y, const char* estado);
-  void movimentoArea(int x, int y, const char* estado);
-  void valorTempo(KelElement* valuator, double v, bool arrasto);
-  void textoArea(char tipo, const char* texto);
-  void textoTempo(char tipo, const char* texto);
-
-  // Coordinates of the area canvas (y from the bottom), and back (y from the top).
-  void gridParaCanvas(int inl, int xl, float* x, float* y) const;
-  void canvasParaGrid(int x, int y, int* inl, int* xl) const;
-  // The selection rectangle's answer to a point (y from the bottom): 1 a corner (the anchor set
-  // to the opposite one), 2 inside, 0 elsewhere.
-  int testaSelecao(float x, float y);
-  void ajustaInline();
-  void ajustaCrossline();
-  void ajustaTempo();
+  // The parts, for one another and for the callbacks.
+  AbaArea& getAbaArea() { return *abaArea; }
+  AbaTempo& getAbaTempo() { return *abaTempo; }
+  PainelMemoria& getMemoria() { return *memoria; }
+  DesenhoSubGrid& getDesenho() { return *desenho; }
+  MouseNaArea& getMouse() { return *mouse; }
+  PassosDaSelecao& getPassos() { return *passos; }
+  EdicaoIX& getEdicaoIX() { return *edicaoIX; }
+  EdicaoTempo& getEdicaoTempo() { return *edicaoTempo; }
 
   // Elements, for those who drive the dialog.
   KelElement* getDialogo() const;
@@ -90,56 +102,27 @@ public:
   // The memory value labels: 0 available, then the estimates.
   KelElement* getRotuloMemoria(int i) const;
 
+protected:
+  friend class ParteDaJanelaSubGrid;
+
 private:
   // tamanhoDado, when given, is the size shown in place of the grid's.
   void inicia(const GridVolumetrico& grid, const char* texto, int modo, const char* tamanhoDado);
-  void leCabecalhoRaios(const char* caminho);
   void criaDialogo();
-  KelElement* criaAbaInfo();
-  KelElement* criaAbaIX();
-  KelElement* criaAbaTempo();
-  KelElement* criaMemoria();
   void criaEdicoes();
-  void limitaIncrementos();
-  void ajustaEixo(int primeiro, int ultimo, int base, int* inicio, int* fim, int passo) const;
-  void retanguloSelecao(float* x1, float* y1, float* x2, float* y2) const;
-  void poeValuator(KelElement* v, float valor);
-  void mostraDisponivel(float a);
-  void iniciaDesenho2D(int largura, int altura);
-  void terminaDesenho2D(KelElement* canvas);
-  int ultimoRaio(int ultimo) const;
 
-  int ilIni, ilFim, ilInc, xlIni, xlFim, xlInc;
-  float tIni, tFim, tInc;
-  int sIlIni, sIlFim, sIlInc, sXlIni, sXlFim, sXlInc;
-  float sTIni, sTFim, sTInc;
-  int modo;
+  SelecaoSubGrid selecao;
   int confirmacao;
-  int largura, altura;
-  int modoSelecao;
-  int ancoraIl, ancoraXl;
-  int ultimoX, ultimoY;
-  int deslocIl, deslocXl;
-  std::string rotulo, tamanho;
-  std::string arqCabecalho, arqRaios;
-  int raiosPorLinha, amostrasPorRaio, nLinhasRaios;
 
-  KelElement* canvasArea;
-  KelElement* canvasTempo;
-  KelElement* valIni;
-  KelElement* valFim;
-  KelElement* camposIX[4];     // selection of the area page
-  KelElement* camposEdIX[4];   // the inline/crossline edit dialog
-  KelElement* camposTempo[2];  // the time page
-  KelElement* camposEdTempo[2];
-  KelElement* campoIncIl;
-  KelElement* campoIncXl;
-  KelElement* campoIncT;
-  KelElement* cursorIl;
-  KelElement* cursorXl;
-  KelElement* memoria[4];
-  KelElement* dialogoIX;
-  KelElement* dialogoTempo;
+  std::unique_ptr<AbaInfo> abaInfo;
+  std::unique_ptr<AbaArea> abaArea;
+  std::unique_ptr<AbaTempo> abaTempo;
+  std::unique_ptr<PainelMemoria> memoria;
+  std::unique_ptr<DesenhoSubGrid> desenho;
+  std::unique_ptr<MouseNaArea> mouse;
+  std::unique_ptr<PassosDaSelecao> passos;
+  std::unique_ptr<EdicaoIX> edicaoIX;
+  std::unique_ptr<EdicaoTempo> edicaoTempo;
 };
 
 #endif
