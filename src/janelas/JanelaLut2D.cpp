@@ -184,7 +184,7 @@ void JanelaLut2D::setLut2D(Lut2DComEstatistica* nova)
     controles->setDesvios(tabela->getNumMaxDesvios());
     controles->habilitaVistasEstatistica(true);
     if (tabela->getTipo() == Lut2DComEstatistica::AVO) {
-      controles->marcaAVO();
+      controles->marcaTipo(true);
       avo = true;
     } else {
       estadoCor1D();
@@ -207,7 +207,7 @@ void JanelaLut2D::setLut2D(Lut2DComEstatistica* nova)
 
 void JanelaLut2D::estadoCor1D()
 {
-  controles->marcaCor1D();
+  controles->marcaTipo(false);
   avo = false;
   tabela->recalculaCores(1);
 }

@@ -321,19 +321,11 @@ void ControlesLut2D::habilitaVistasEstatistica(bool habilita)
   KelSetAttribute(toggleCrossPlot, "ACTIVE", habilita ? "YES" : "NO");
 }
 
-void ControlesLut2D::marcaAVO()
+void ControlesLut2D::marcaTipo(bool porAVO)
 {
   KelSetAttribute(toggleAVO, "ACTIVE", "NO");
-  KelSetAttribute(toggleAVO, "VALUE", "ON");
-  KelSetAttribute(toggleCor1D, "VALUE", "OFF");
-  KelSetAttribute(toggleCor1D, "ACTIVE", "YES");
-}
-
-void ControlesLut2D::marcaCor1D()
-{
-  KelSetAttribute(toggleAVO, "ACTIVE", "NO");
-  KelSetAttribute(toggleAVO, "VALUE", "OFF");
-  KelSetAttribute(toggleCor1D, "VALUE", "ON");
+  KelSetAttribute(toggleAVO, "VALUE", porAVO ? "ON" : "OFF");
+  KelSetAttribute(toggleCor1D, "VALUE", porAVO ? "OFF" : "ON");
   KelSetAttribute(toggleCor1D, "ACTIVE", "YES");
 }
 

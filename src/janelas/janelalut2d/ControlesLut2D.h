@@ -34,10 +34,9 @@ public:
   int getDesvios() const;
   // "Histograma" and "Cross Plot", which need the statistics of two volumes.
   void habilitaVistasEstatistica(bool habilita);
-  // "Tipo de Lut" showing a table coloured by the AVO rule (no new AVO colouring offered) or by
-  // its axis-1 marks.
-  void marcaAVO();
-  void marcaCor1D();
+  // "Tipo de Lut" showing a table coloured by the AVO rule or by its axis-1 marks (no new AVO
+  // colouring offered either way).
+  void marcaTipo(bool porAVO);
   // A primary volume chosen: the secondary may be chosen, colouring by the marks.
   void primarioEscolhido();
   // A pair of volumes computed: their views and the AVO colouring offered.
