@@ -19,6 +19,10 @@
 //
 // Canvas: W x H pixels (532 x 532 until resized), origin at the bottom left; 18-pixel margins on
 // the left and at the bottom hold the colour strips of the two axes, the rest shows the table.
+//
+// The editor keeps the dialog, the table and what ties its parts (janelalut2d/): the controls,
+// the drawing of the table, the editing with the mouse and the keys, the volumes' statistics.
+// Its members below are the entry points of the callbacks and of the owner.
 #ifndef JANELALUT2D_H
 #define JANELALUT2D_H
 
@@ -28,13 +32,12 @@
 
 #include <memory>
 
-struct GrCanvas;
+class ControlesLut2D;
+class DesenhoLut2D;
+class EdicaoLut2D;
+class EstatisticaLut2D;
 class JanelaRetangulo;
-class Quantizador;
-class Regiao;
-class Sequencia2D;
 class ServicosEditorLut;
-class VolumeUChar;
 
 class JanelaLut2D : public Janela {
 public:
@@ -110,79 +113,25 @@ public:
   bool pixelParaCelula(int x, int yb, int* i, int* j);
 
 private:
-  void criaDialogo();
-  void criaImagens();
-  void iniciaPaleta();
-  // The world window of the active canvas mapped onto the table's codes.
-  void configuraMundo();
-  void recalculaEscala();
-  void alocaPlanos();
-  void liberaPlanos();
-  void preencheOpacidade();
-  void preencheHistograma();
-  void preencheCor();
-  void preencheCrossPlot();
-  void desenhaMarcas(int eixo);
-  void estadoCor1D();
-  // The first axis-1 mark closer than 3 codes to k, or -1.
-  int procuraMarca(int k);
-  void removeMarca(int posicao);
-  // The mark goes after the last mark whose index is below its own.
-  void adicionaMarca(int k, unsigned char r, unsigned char g, unsigned char b);
-  // Takes the polygon being built out of the table and deletes it.
-  void abandonaPoligono();
-  void removeRegiao(int posicao);
-  // Forgets the volumes that left the project, with what was computed from them.
-  void verificaVolumes();
+  // The parts read and change the editor's shared state through their base.
+  friend class ParteDaJanelaLut2D;
+
   ServicosEditorLut* servicos() const;
   void informa();
-  bool temMundo() const;
+  // The colouring by the marks of axis 1 shown in "Tipo de Lut" and applied.
+  void estadoCor1D();
 
   Vigiado<Lut2DComEstatistica> tabela;
   int n1, n2;
-  unsigned char* planos[3];
-  unsigned char paleta[3][256];
-  int largura, altura;
-  float sx, sy;
   int visao;
-  int ferramenta;
-  int arrastando;
   int automatico;
   bool avo;
 
-  VolumeUChar* volumePrimario;
-  VolumeUChar* volumeSecundario;
-  std::weak_ptr<bool> vidaPrimario, vidaSecundario; // whether they still exist
-  std::unique_ptr<Quantizador> quantPrimario;
-  std::unique_ptr<Quantizador> quantSecundario;
-  Sequencia2D* sequencias;
-  float a, b;
-  int xIni, yIni, xFim, yFim;
-
-  JanelaRetangulo* janelaRetangulo;
-  KelElement* canvas;
-  KelElement* leitura;
-  KelElement* menuRegiao;
-  KelElement* botaoPrimario;
-  KelElement* botaoSecundario;
-  KelElement* toggleOpacidade;
-  KelElement* toggleCor;
-  KelElement* toggleHistograma;
-  KelElement* toggleCrossPlot;
-  KelElement* toggleCor1D;
-  KelElement* toggleAVO;
-  KelElement* textoDesvios;
-  KelElement* rotulosDesvios[2];
-  KelElement* toggleRetangulo;
-  KelElement* toggleElipse;
-  KelElement* togglePoligono;
-  KelElement* toggleAutomatica;
-  KelElement* botaoAtualizar;
-  GrCanvas* desenhoCanvas;
-  GrCanvas* desenhoDuplo;
-  char tamanhoCanvas[32];
-  char textoLeitura[256];
-  char valorDesvios[32];
+  // Made in this order, each after the parts it reads at its making.
+  std::unique_ptr<DesenhoLut2D> desenho;
+  std::unique_ptr<EdicaoLut2D> edicao;
+  std::unique_ptr<EstatisticaLut2D> estatistica;
+  std::unique_ptr<ControlesLut2D> controles;
 };
 
 #endif
