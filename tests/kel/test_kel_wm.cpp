@@ -187,6 +187,20 @@ protected:
     KelGuiFixture::TearDown();
   }
 
+  // A real click on the button, whose action is acao (it opens what the test's steps answer);
+  // events are handled until the action has returned, then the steps left are dropped.
+  void clicaEEspera(KelElement* botao, const std::function<void()>& acao, const char* o_que)
+  {
+    acaoTerminou = false;
+    acaoDoBotao = [this, acao]() {
+      acao();
+      acaoTerminou = true;
+    };
+    cliqueReal(kelgtkWidget(botao));
+    espera([this]() { return acaoTerminou; }, o_que);
+    keltest::endPendingSteps();
+  }
+
   // A window with one button, framed and on screen at (x, y).
   KelElement* janelaComBotao(int x, int y, KelElement** botao)
   {
@@ -214,6 +228,7 @@ protected:
 
   Openbox wm;
   Retangulo area;
+  bool acaoTerminou = false; // the button's action has returned
 };
 
 } // namespace
@@ -245,8 +260,7 @@ TEST_F(KelSobGerenciador, PopupEEscolhaDeArquivoPertencemAJanelaQueOsAbriu)
     Window transiente = None;
     Retangulo visto, molduraVista;
     int acima = -1, abaixo = -1;
-    bool terminou = false;
-    acaoDoBotao = [&]() {
+    clicaEEspera(botao, [&]() {
       keltest::answerLater("popup", [&]() {
         GtkWidget* w = kelgtkWidget(popup);
         if (!emolduradaEVisivel(w))
@@ -260,11 +274,7 @@ TEST_F(KelSobGerenciador, PopupEEscolhaDeArquivoPertencemAJanelaQueOsAbriu)
         return true;
       });
       KelPopup(popup, KEL_POS_MOUSE, KEL_POS_MOUSE);
-      terminou = true;
-    };
-    cliqueReal(kelgtkWidget(botao));
-    espera([&]() { return terminou; }, "the popup ran");
-    keltest::endPendingSteps();
+    }, "the popup ran");
     EXPECT_EQ(transiente, xDono);
     EXPECT_GT(acima, abaixo);
     EXPECT_GE(molduraVista.x, area.x);
@@ -284,8 +294,7 @@ TEST_F(KelSobGerenciador, PopupEEscolhaDeArquivoPertencemAJanelaQueOsAbriu)
     KelSetAttribute(escolha, "TITLE", "Salvar arquivo");
     Window transienteEscolha = None;
     Retangulo molduraEscolha;
-    terminou = false;
-    acaoDoBotao = [&]() {
+    clicaEEspera(botao, [&]() {
       keltest::answerLater("escolha", [&]() {
         GtkWidget* w = keltest::shownWindowOfType(GTK_TYPE_FILE_CHOOSER_DIALOG);
         if (!emolduradaEVisivel(w))
@@ -296,11 +305,7 @@ TEST_F(KelSobGerenciador, PopupEEscolhaDeArquivoPertencemAJanelaQueOsAbriu)
         return true;
       });
       KelPopup(escolha, KEL_POS_MOUSE, KEL_POS_MOUSE);
-      terminou = true;
-    };
-    cliqueReal(kelgtkWidget(botao));
-    espera([&]() { return terminou; }, "the chooser ran");
-    keltest::endPendingSteps();
+    }, "the chooser ran");
     EXPECT_EQ(transienteEscolha, xDono);
     EXPECT_GE(molduraEscolha.x, area.x);
     EXPECT_GE(molduraEscolha.y, area.y);
@@ -367,8 +372,7 @@ TEST_F(KelSobGerenciador, DialogoMostradoDeNovoCentraNaJanelaDeOnde)
         moldura = servidor().moldura(xidOf(w));
         return true;
       };
-      bool terminou = false;
-      acaoDoBotao = [&]() {
+      clicaEEspera(botao, [&]() {
         if (popup)
         {
           keltest::answerLater("guardado", [&]() {
@@ -381,11 +385,7 @@ TEST_F(KelSobGerenciador, DialogoMostradoDeNovoCentraNaJanelaDeOnde)
         }
         else
           KelShowAt(dialogo, KEL_POS_CENTER, KEL_POS_CENTER);
-        terminou = true;
-      };
-      cliqueReal(kelgtkWidget(botao));
-      espera([&]() { return terminou; }, "the dialog was shown");
-      keltest::endPendingSteps();
+      }, "the dialog was shown");
       if (!popup)
       {
         espera(olha, "the dialog on the screen");
@@ -453,8 +453,8 @@ TEST_F(KelSobGerenciador, JanelaDescobertaEhRedesenhadaDuranteODialogo)
     SCOPED_TRACE(mensagem ? "message box" : "popup");
     KelElement* popup = keep(KelDialog(KelVbox(KelLabel("por cima"), nullptr)));
     KelSetAttributes(popup, "RASTERSIZE=300x240, TITLE=Por cima");
-    bool redesenhado = false, terminou = false;
-    acaoDoBotao = [&]() {
+    bool redesenhado = false;
+    clicaEEspera(botao, [&]() {
       auto etapa = std::make_shared<int>(0);
       auto antes = std::make_shared<int>(0);
       keltest::answerLater("por cima", [&, etapa, antes]() {
@@ -493,11 +493,7 @@ TEST_F(KelSobGerenciador, JanelaDescobertaEhRedesenhadaDuranteODialogo)
         KelMessage("Mensagem", "Por cima da janela");
       else
         KelPopup(popup, 60, 60);
-      terminou = true;
-    };
-    cliqueReal(kelgtkWidget(botao));
-    espera([&]() { return terminou; }, "the dialog ran");
-    keltest::endPendingSteps();
+    }, "the dialog ran");
     EXPECT_TRUE(redesenhado);
   }
 }
@@ -543,8 +539,7 @@ TEST_F(KelSobGerenciador, ReturnLogoAposONomeSalva)
     KelSetAttribute(escolha, "TITLE", "Salvar arquivo quantizado");
     KelSetAttribute(escolha, "FILTER", "*.sgy");
     KelStoreAttribute(escolha, "DIRECTORY", pasta.c_str());
-    bool terminou = false;
-    acaoDoBotao = [&]() {
+    clicaEEspera(botao, [&]() {
       keltest::answerLater("pergunta", [&]() {
         KelElement* d = kelgtkModalTop();
         GtkWidget* w = kelgtkWidget(d);
@@ -583,11 +578,7 @@ TEST_F(KelSobGerenciador, ReturnLogoAposONomeSalva)
         return false;
       });
       KelPopup(escolha, KEL_POS_MOUSE, KEL_POS_MOUSE);
-      terminou = true;
-    };
-    cliqueReal(kelgtkWidget(botao));
-    espera([&]() { return terminou; }, "the chooser ended");
-    keltest::endPendingSteps();
+    }, "the chooser ended");
     EXPECT_STREQ(KelGetAttribute(escolha, "STATUS"), "1");
     const char* valor = KelGetAttribute(escolha, "VALUE");
     EXPECT_EQ(std::string(valor ? valor : ""), pasta + "/saida");
@@ -650,8 +641,8 @@ TEST_F(KelSobGerenciador, PopupModalSemMinimizarFicaAcimaDaJanelaQueBloqueia)
 
   std::vector<long> acoes, tipo;
   int acima = -1, abaixo = -1, etapa = 0;
-  bool popupDepoisDoFechamento = false, terminou = false;
-  acaoDoBotao = [&]() {
+  bool popupDepoisDoFechamento = false;
+  clicaEEspera(botao, [&]() {
     keltest::answerLater("popup", [&]() {
       GtkWidget* w = kelgtkWidget(popup);
       const Window xPopup = xidOf(w);
@@ -683,17 +674,13 @@ TEST_F(KelSobGerenciador, PopupModalSemMinimizarFicaAcimaDaJanelaQueBloqueia)
         etapa = 3;
         return false;
       default: // what the close box did has run: the popup still runs
-        popupDepoisDoFechamento = !terminou && emolduradaEVisivel(w);
+        popupDepoisDoFechamento = !acaoTerminou && emolduradaEVisivel(w);
         kelgtkCloseLoop(w);
         return true;
       }
     });
     KelPopup(popup, KEL_POS_MOUSE, KEL_POS_MOUSE);
-    terminou = true;
-  };
-  cliqueReal(kelgtkWidget(botao));
-  espera([&]() { return terminou; }, "the popup ran");
-  keltest::endPendingSteps();
+  }, "the popup ran");
   EXPECT_FALSE(acoes.empty());
   // openbox keeps its own minimise action for a window that asks for no minimise box, unless
   // it is a dialog, which it then keeps in front of its owner.

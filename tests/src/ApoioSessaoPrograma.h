@@ -258,26 +258,37 @@ protected:
   {
     const int menu = geo["HEIGHT"] - m.abas;
     for (int tentativa = 0; tentativa < 4; ++tentativa) {
+      // On a loaded machine the window may come after the last try gave up on it: the Escape
+      // below would close it again, so it is taken as it is.
+      if (!janela(titulo, 1).empty())
+        return true;
       xdo("key Escape");
       xdo("windowfocus --sync " + idProjeto);
       clica(20, menu / 2);
-      if (!esperaAte(menuAberto, 10))
+      if (!esperaAte(menuAberto, 20))
         continue;
       std::string teclas = entrada < 0 ? "Up" : "";
       for (int i = 0; i < entrada; ++i)
         teclas += " Down";
       xdo("key " + teclas + " Return");
-      if (!janela(titulo, 15).empty())
+      if (!janela(titulo, 30).empty())
         return true;
     }
     return false;
+  }
+
+  // The visible windows, one "id name" a line: what a failure to find one shows instead.
+  static std::string janelasNaTela()
+  {
+    return saidaDe("for w in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do "
+                   "echo \"$w $(xdotool getwindowname $w 2>/dev/null)\"; done");
   }
 
   // "Projeto" > "Abrir" on the project file; what comes next (the recovery question, a message)
   // is left open.
   void abreProjeto(const std::string& arquivo)
   {
-    ASSERT_TRUE(menuProjeto(4, "Abrir projeto")) << "the file chooser never came";
+    ASSERT_TRUE(menuProjeto(4, "Abrir projeto")) << "the file chooser never came; on the screen:\n" << janelasNaTela();
     const std::string id = janela("Abrir projeto", 15);
     for (int tentativa = 0; tentativa < 5 && aberta("Abrir projeto", id); ++tentativa) {
       xdo("windowfocus --sync " + id);

@@ -1354,40 +1354,39 @@ std::string monta(const std::string& fs, const std::string& base)
       return "PULA: bindfs (o pacote em scripts/setup)";
     return fuse("exec bindfs -f '" + t + "/origem' '" + m + "'");
   }
-  if (fs == "fat") {
-    // A FAT image as a desktop mounts it for its user: every file the user's (the kernel here
-    // has no vfat: fusefat serves the image, bindfs gives its files to the user).
-    const std::string img = t + "/fat.img", meio = t + "/fat";
+  // A disk without owners, as a desktop mounts it for its user: the image served through FUSE
+  // (this kernel has neither vfat nor exfat of its own), then given to the user by bindfs, every
+  // file the user's. montagem serves the image; a server that stays in the foreground is left
+  // running in the background.
+  auto semDonos = [&](const std::string& tipo, const std::string& mkfs, std::string montagem,
+                      bool servidorNaFrente) -> std::string {
+    const std::string img = t + "/" + tipo + ".img", meio = t + "/" + tipo;
     ::mkdir(meio.c_str(), 0755);
-    if (::access("/usr/bin/fusefat", X_OK) != 0 || ::access("/sbin/mkfs.vfat", X_OK) != 0)
-      return "PULA: fusefat e mkfs.vfat (os pacotes em scripts/setup)";
-    if (sistema("truncate -s 64M '" + img + "' && mkfs.vfat '" + img + "'") != 0)
-      return "PULA: mkfs.vfat falhou";
+    if (sistema("truncate -s 64M '" + img + "' && " + mkfs + " '" + img + "'") != 0)
+      return "PULA: " + mkfs + " falhou";
     if (::access("/dev/fuse", R_OK | W_OK) != 0)
       return "PULA: /dev/fuse";
-    if (std::system(("fusefat -f -o rw+,allow_other '" + img + "' '" + meio + "' >/dev/null 2>&1 &").c_str()) != 0 ||
-        !esperaMontagem(meio))
-      return "PULA: montar a imagem FAT com fusefat";
+    montagem += " '" + img + "' '" + meio + "'";
+    if (servidorNaFrente)
+      montagem = "(" + montagem + " >/dev/null 2>&1 &)";
+    if (sistema(montagem) != 0 || !esperaMontagem(meio))
+      return "PULA: montar a imagem " + tipo + ": " + montagem;
     const std::string u = std::to_string(USUARIO);
     return fuse("exec bindfs -f -u " + u + " -g " + u + " -p 0755,a+X '" + meio + "' '" + m + "'");
+  };
+  if (fs == "fat") {
+    if (::access("/usr/bin/fusefat", X_OK) != 0 || ::access("/sbin/mkfs.vfat", X_OK) != 0)
+      return "PULA: fusefat e mkfs.vfat (os pacotes em scripts/setup)";
+    return semDonos("fat", "mkfs.vfat", "fusefat -f -o rw+,allow_other", true);
   }
   if (fs == "exfat") {
-    // An exFAT disk (the large memory sticks), likewise served through FUSE and given to the user.
-    const std::string img = t + "/exfat.img", meio = t + "/exfat";
-    ::mkdir(meio.c_str(), 0755);
+    // An exFAT disk (the large memory sticks).
     if (::access("/usr/sbin/mount.exfat-fuse", X_OK) != 0 || ::access("/usr/sbin/mkfs.exfat", X_OK) != 0)
       return "PULA: mount.exfat-fuse e mkfs.exfat (os pacotes em scripts/setup)";
-    if (sistema("truncate -s 64M '" + img + "' && mkfs.exfat '" + img + "'") != 0)
-      return "PULA: mkfs.exfat falhou";
-    if (::access("/dev/fuse", R_OK | W_OK) != 0)
-      return "PULA: /dev/fuse";
     if (::access("/dev/loop-control", R_OK | W_OK) != 0)
       return "PULA: dispositivos de loop (/dev/loop-control)";
     // exFAT through FUSE wants a block device: a loop device, let go with the mount.
-    if (sistema("mount -t exfat-fuse -o loop,rw,allow_other '" + img + "' '" + meio + "'") != 0 || !esperaMontagem(meio))
-      return "PULA: montar a imagem exFAT com mount.exfat-fuse";
-    const std::string u = std::to_string(USUARIO);
-    return fuse("exec bindfs -f -u " + u + " -g " + u + " -p 0755,a+X '" + meio + "' '" + m + "'");
+    return semDonos("exfat", "mkfs.exfat", "mount -t exfat-fuse -o loop,rw,allow_other", false);
   }
   return "PULA: sistema de arquivos desconhecido " + fs;
 }
