@@ -4,6 +4,11 @@
 // the project's objects that are in its scene, follows the project and the objects through
 // their notifications, redraws in idle time (any number of requests between two idle passes
 // give one redraw) and steps the background processes from its idle task.
+//
+// The window keeps the dialog, the canvas and camera, the scene and the project it shows, and
+// ties its parts (visualizacao/): the buttons and menu with the dispatch of their ids, the
+// interaction modes, the camera commands, the stereo dialog, the drawing, the drawing options
+// and the browser panel. The parts reach one another only through the window's operations.
 #ifndef JANELA_VISUALIZACAO_H
 #define JANELA_VISUALIZACAO_H
 
@@ -13,6 +18,11 @@
 #include "OpcoesDesenho.h"
 #include "manipulacao/ServicosVisualizacao.h"
 
+#include <memory>
+
+class BarrasDaVisualizacao;
+class ComandosDaCamera;
+class DesenhoDaCena;
 class EdicaoPoligonalHandler;
 class GridVolumetrico;
 class InsereFatiaHandler;
@@ -20,19 +30,19 @@ class Item;
 class JanelaLuz;
 class JanelaProjeto;
 class JanelaVV;
+class ModosDeInteracao;
 class Objeto;
+class OpcoesDaVista;
+class PainelDeObjetos;
+class ParteDaVisualizacao;
 class ScnAABBHandleManipulator;
-class ScnAABBManipulator;
 class ScnKelCanvas;
-class ScnManipHandler;
 class ScnManipulatable;
-class ScnModeHandler;
-class ScnNavigHandler;
-class ScnZoomHandler;
 class ObjectBrowser;
 class ObjectSelectionHandler;
 class ObjectValuePicking;
 class TarnCamera;
+class VisaoEstereo;
 struct KelElement;
 
 class JanelaVisualizacao : public Janela, public Observador, public ServicosVisualizacao {
@@ -98,9 +108,9 @@ public:
   // modes (5, 6, 9), the slice tools (10 inline, 11 crossline, 12 time, 13 polygonal), polygon
   // editing (14), the probe's face handles (15), value picking (16). Other ids leave none.
   void setModo(int id);
-  InsereFatiaHandler* getInsereFatiaHandler() const { return insereFatiaHandler; }
-  EdicaoPoligonalHandler* getEdicaoPoligonalHandler() const { return edicaoPoligonalHandler; }
-  ScnAABBHandleManipulator* getAABBHandleManipulator() const { return aabbHandleManipulator; }
+  InsereFatiaHandler* getInsereFatiaHandler() const;
+  EdicaoPoligonalHandler* getEdicaoPoligonalHandler() const;
+  ScnAABBHandleManipulator* getAABBHandleManipulator() const;
 
   // Camera. Fit: the project box filling the view. The standard views: the box seen along a
   // fixed direction with a fixed up vector, fitted, the zoom steps dropped. The projections.
@@ -120,7 +130,7 @@ public:
   void estreitaPainel();
   void alternaPainel();
   void refazLayout();
-  bool isPainelVisivel() const { return painelVisivel; }
+  bool isPainelVisivel() const;
   // The project window's operations of the same names, on the view's project window.
   void novoProjeto();
   void abrirProjeto();
@@ -138,9 +148,8 @@ public:
   // with a message and change nothing.
   void fatoresDeEscala();
   // The dialog "Visao Estereo" over the stereo values kept for the whole run; confirmed, the
-  // view is fitted. Its parameter callback applies the values to the camera (user data).
+  // view is fitted.
   void estereo();
-  static int callbackEstereo(KelElement* dialogo, int indice, void* camera);
   // Executes a button's (0 to 29) or a menu item's (30 to 47) command; other ids do nothing.
   // A menu item answers the callback's result: "Sair" (36) ends the main loop as the project
   // window's own item does.
@@ -157,38 +166,26 @@ public:
   // The object browser, the pick handlers (installed by the interaction modes) and the
   // transfer-function editors the popups work with (none until the project window gives them).
   ObjectBrowser* getBrowser() const { return browser; }
-  ObjectSelectionHandler* getObjectSelectionHandler() const { return objectSelectionHandler; }
-  ObjectValuePicking* getObjectValuePicking() const { return objectValuePicking; }
+  ObjectSelectionHandler* getObjectSelectionHandler() const;
+  ObjectValuePicking* getObjectValuePicking() const;
   void setJanelasLut(Janela* lut1D, Janela* lut2D);
   Janela* getJanelaLut1D() const { return janelaLut1D; }
   Janela* getJanelaLut2D() const { return janelaLut2D; }
   KelElement* getRotuloInformacao() const { return informacao; }
 
-  // Callbacks of the 3D canvas and of the manipulators.
-  static void desenha(void* janela);
-  static int callbackRedimensiona(int largura, int altura, void* janela);
-  static int passoProcessos(void* dados);
+  // The idle task of the 3D canvas: a step of the background processes.
+  static int passoProcessos(void* janela);
+  // The manipulators' callbacks (user data: the window): the scene's object of a pick id, and
+  // the scene's visible objects drawn for picking.
   static ScnManipulatable* obtemManipulavel(unsigned id, void* janela);
   static void desenhaSelecao(void* janela);
 
-protected:
+private:
+  friend class ParteDaVisualizacao;
+
   void constroi();
   void criaInterface();
-  KelElement* criaBotao(const char* titulo, int id, const char* dica, const char* imagem,
-                        const char* imagemInativa = nullptr, const char* imagemPressionada = nullptr);
-  KelElement* criaItemMenu(const char* titulo, int id);
-  static KelElement* criaEspacador(int n, bool expande);
-  KelElement* criaCanvas(const char* acao, int largura, int altura);
-  KelElement* criaBarraModos();
-  KelElement* criaBarraVista();
-  KelElement* criaBarraProjeto();
-  KelElement* criaMenu();
-  void criaCamera();
-  void criaHandlers();
-  void inicializaGL();
-  void desenhaCena();
-  void setLargura(int largura);
-  void setAltura(int altura);
+  static KelElement* criaCanvas(const char* acao);
 
   JanelaProjeto* janelaProjeto;
   JanelaVV* janelaVV = nullptr;
@@ -196,47 +193,30 @@ protected:
   KelElement* canvasGL;
   ScnKelCanvas* canvas;
   TarnCamera* camera;
-  ScnModeHandler* modeHandler;
-  ScnManipHandler* manipHandler;
-  ScnNavigHandler* navigHandler;
-  ScnZoomHandler* zoomHandler;
-  ScnAABBManipulator* aabbManipulator;
-  ScnAABBHandleManipulator* aabbHandleManipulator;
-  InsereFatiaHandler* insereFatiaHandler;
-  EdicaoPoligonalHandler* edicaoPoligonalHandler;
   ScnManipulatableContainer* manipulaveis;
   GridRenderizavel gridRenderizavel;
   OpcoesDesenho opcoes;
   bool gridVisivel;
   int largura;
   int altura;
-  // Buttons by id (0 to 29; the ids without a button stay null), the three bars, the menu and
-  // its items by id (30 to 47).
-  KelElement* botoes[30];
-  KelElement* barraModos;
-  KelElement* barraVista;
-  KelElement* barraProjeto;
-  KelElement* menu;
-  KelElement* itensMenu[48];
   KelElement* informacao;
   // The object the information label names; only compared, never read.
   const Objeto* informado = nullptr;
   Projeto* projeto;
   float luz[4];
-  // Browser, pick handlers, editors.
   ObjectBrowser* browser = nullptr;
-  ObjectSelectionHandler* objectSelectionHandler = nullptr;
-  ObjectValuePicking* objectValuePicking = nullptr;
   Janela* janelaLut1D = nullptr;
   Janela* janelaLut2D = nullptr;
-  JanelaLuz* janelaLuz = nullptr;
-  bool painelVisivel = true;
 
-private:
-  // The standard views: direction of projection and up vector.
-  void vistaPadrao(float dx, float dy, float dz, float ux, float uy, float uz);
-  // The camera's box: the project box (x time, y crossline, z inline).
-  void caixaDoProjeto();
+  // The window's parts (visualizacao/), made before the interface and let go in the order the
+  // canvas and the dialog need.
+  std::unique_ptr<BarrasDaVisualizacao> barras;
+  std::unique_ptr<ModosDeInteracao> modos;
+  std::unique_ptr<ComandosDaCamera> comandosCamera;
+  std::unique_ptr<VisaoEstereo> visaoEstereo;
+  std::unique_ptr<DesenhoDaCena> desenho;
+  std::unique_ptr<OpcoesDaVista> opcoesVista;
+  std::unique_ptr<PainelDeObjetos> painel;
 };
 
 #endif

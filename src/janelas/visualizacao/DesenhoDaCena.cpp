@@ -1,0 +1,87 @@
+#include "DesenhoDaCena.h"
+
+#include "Objeto.h"
+#include "ScnManipulatableContainer.h"
+#include "TarnCamera.h"
+#include "luzDoOlho.h"
+
+#include <GL/gl.h>
+
+DesenhoDaCena::DesenhoDaCena(JanelaVisualizacao& janela_) : ParteDaVisualizacao(janela_) {}
+
+void DesenhoDaCena::inicializaGL()
+{
+  glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+  glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+  glEnable(GL_COLOR_MATERIAL);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_LIGHTING);
+  glEnable(GL_NORMALIZE);
+  glEnable(GL_LIGHT0);
+  glClearColor(1.0f, 1.0f, 1.0f, 0.0f);
+}
+
+void DesenhoDaCena::desenha(void* desenho)
+{
+  static_cast<DesenhoDaCena*>(desenho)->desenhaCena();
+}
+
+void DesenhoDaCena::desenhaCena()
+{
+  const int branco = opcoes.getFundoBranco();
+  glClearColor(branco ? 1.0f : 0.0f, branco ? 1.0f : 0.0f, branco ? 1.0f : 0.0f, 0.0f);
+  gridRenderizavel.setCores(branco ? 1 : 0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  // Light 1 is fixed to the eye.
+  glPushMatrix();
+  glLoadIdentity();
+  glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);
+  ligaLuzDoOlho(luz);
+  glPopMatrix();
+
+  if (gridVisivel) {
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glDisable(GL_LIGHTING);
+    gridRenderizavel.setOpcaoRotulos(true);
+    gridRenderizavel.desenha();
+    glPopAttrib();
+  }
+  const char* eixo = janela.getRotuloEixo();
+  for (ScnManipulatable* m = manipulaveis->first(); m; m = manipulaveis->next()) {
+    Objeto* o = static_cast<Objeto*>(m);
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    if (o->isVisivel())
+      o->desenha(&opcoes);
+    if (o->isGridVisivel())
+      o->desenhaGrid(branco, true, false, largura, altura, eixo);
+    glPopAttrib();
+  }
+  // The labels last, over the objects.
+  if (gridVisivel) {
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glDisable(GL_LIGHTING);
+    gridRenderizavel.desenhaRotulos(largura, altura, eixo);
+    glPopAttrib();
+  }
+}
+
+int DesenhoDaCena::callbackRedimensiona(int l, int a, void* desenho)
+{
+  DesenhoDaCena* d = static_cast<DesenhoDaCena*>(desenho);
+  d->setAltura(a);
+  d->setLargura(l);
+  return 0;
+}
+
+void DesenhoDaCena::setLargura(int l)
+{
+  largura = l;
+  camera->setWidthDistance(static_cast<float>(largura), static_cast<float>(altura));
+}
+
+void DesenhoDaCena::setAltura(int a)
+{
+  altura = a;
+  camera->setWidthDistance(static_cast<float>(largura), static_cast<float>(altura));
+}

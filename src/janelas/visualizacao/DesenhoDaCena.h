@@ -1,0 +1,25 @@
+// The drawing of the view's scene on its 3D canvas: the OpenGL state the view starts with, the
+// background, the light fixed to the eye, the project grid's outline, the scene's objects (and
+// their own grids) and, over them, the grid's labels; and the canvas's size, which the camera
+// and the labels follow.
+#ifndef DESENHO_DA_CENA_H
+#define DESENHO_DA_CENA_H
+
+#include "ParteDaVisualizacao.h"
+
+class DesenhoDaCena : public ParteDaVisualizacao {
+public:
+  explicit DesenhoDaCena(JanelaVisualizacao& janela);
+
+  // Once, with the canvas's context current.
+  void inicializaGL();
+  void desenhaCena();
+  void setLargura(int largura);
+  void setAltura(int altura);
+
+  // The canvas's callbacks (user data: this part).
+  static void desenha(void* desenho);
+  static int callbackRedimensiona(int largura, int altura, void* desenho);
+};
+
+#endif
