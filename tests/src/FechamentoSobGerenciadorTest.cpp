@@ -472,7 +472,9 @@ TEST_F(FechamentoSobGerenciador, SoSaiQuandoOUsuarioConfirma)
           naTela([] { return 0; });
           XSync(usuarioDpy, False);
           return minimizada(x, projetoNaTela) && minimizada(x, processoNaTela) && x.naTela(kVista);
-        })) << "the project window and its run's window do not minimise together";
+        })) << "the project window and its run's window do not minimise together (minimised: project "
+            << minimizada(x, projetoNaTela) << ", run " << minimizada(x, processoNaTela) << "; main view on the screen "
+            << x.naTela(kVista) << ")";
         // Nothing brings either back on its own.
         for (int i = 0; i < 3; ++i)
           naTela([] { return 0; });
