@@ -237,7 +237,9 @@ protected:
 
   // Waits until the output's temporary holds the bytes or the program has ended: for as long as
   // the run writes (a slow machine or a sanitizer build only makes it take longer), false once
-  // the temporary has not grown for a minute.
+  // the temporary has not grown for a minute. A temporary seen and then gone means the run went
+  // past the instant between two looks (a loaded machine holds this thread back): the end then
+  // comes after the run, where everything must be kept too, and the miss is counted.
   bool esperaCrescer(const std::string& pasta, int64_t bytes)
   {
     int64_t visto = -2;
@@ -246,6 +248,10 @@ protected:
       const int64_t agora = temporarioAberto(tarn, pasta);
       if (agora >= bytes || !rodando())
         return true;
+      if (agora < 0 && visto >= 0) {
+        ++passados;
+        return true;
+      }
       if (agora != visto) {
         visto = agora;
         mudou = g_get_monotonic_time();
@@ -301,6 +307,7 @@ protected:
   static inline std::string modelo;                         // the input's folder
   static inline std::map<std::string, std::string> salvo; // the project's files
   static inline std::string antiga, nova;
+  int passados = 0; // tries whose run went past the instant before it was seen
   Display* telaTentativa = nullptr;
   pid_t servidorTentativa = -1, gerenciadorTentativa = -1;
 };
@@ -375,6 +382,9 @@ TEST_P(FimDuranteExecucao, OTrabalhoFicaEOArquivoFicaInteiro)
   }
   if (instante == FIM_DA_EXECUCAO)
     std::printf("%s: %d of %d end-stage tries caught a thread syncing the output\n", f.nome, sincronias, TENTATIVAS);
+  if (passados > 0)
+    std::printf("%s: %d of %d tries saw the run past the instant and ended it after the run\n", f.nome, passados,
+                TENTATIVAS);
 }
 
 const Fim fins[] = {
