@@ -1,5 +1,5 @@
-// Opening and closing of the GTK driver, and the system information of the global
-// attributes.
+// Opening and closing of the GTK driver (with the language of GTK's own texts), and the system
+// information of the global attributes.
 #include "kelgtkint.h"
 
 #include <dlfcn.h>
@@ -7,6 +7,9 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <libintl.h>
+
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -88,6 +91,48 @@ void screenInfo()
   std::snprintf(screenSize, sizeof screenSize, "%dx%d", width, height);
 }
 
+// A locale name of the Portuguese language ("pt", "pt_BR.UTF-8", "pt_PT@euro").
+bool portuguese(const char* name)
+{
+  return name && std::strncmp(name, "pt", 2) == 0 && std::strchr("_.@", name[2]) != nullptr;
+}
+
+// GTK's own texts (the file chooser's places, columns and questions) in the language of the
+// toolkit's dialogs: Portuguese, unless the application chose English. A user whose own locale
+// is Portuguese keeps it; otherwise Brazilian Portuguese where the system has it compiled. The
+// translations (the system's messages quoted in the program's own among them) then need a UTF-8
+// character type, "C.UTF-8"; numbers keep the "C" conventions the program's text files are
+// written in. Where either locale is missing, everything stays "C", quietly. Runs before any
+// thread exists (it may change the environment) and before GTK's first translated text.
+void messagesLanguage()
+{
+  if (kelDialogEnglish())
+    return;
+  const char* messages = std::setlocale(LC_MESSAGES, "");
+  const bool own = portuguese(messages);
+  if (!own)
+  {
+    messages = nullptr;
+    for (const char* name : {"pt_BR.UTF-8", "pt_BR.utf8"})
+      if ((messages = std::setlocale(LC_MESSAGES, name)) != nullptr)
+        break;
+  }
+  const char* type = nullptr;
+  if (messages)
+    for (const char* name : {"C.UTF-8", "C.utf8"})
+      if ((type = std::setlocale(LC_CTYPE, name)) != nullptr)
+        break;
+  if (!messages || !type)
+  {
+    std::setlocale(LC_MESSAGES, "C");
+    return;
+  }
+  // A language list in the environment (a desktop's "en_US:en") would still come first.
+  const char* list = std::getenv("LANGUAGE");
+  if (!own && list && list[0])
+    setenv("LANGUAGE", "pt_BR:pt", 1);
+}
+
 } // namespace
 
 int kelgtkInit(void)
@@ -97,6 +142,7 @@ int kelgtkInit(void)
   {
     // The X11 backend (the OpenGL canvases bind GLX to X windows), and no setlocale by GTK:
     // every text file of the program is written with "%f" in the "C" locale.
+    messagesLanguage();
     gdk_set_allowed_backends("x11");
     gtk_disable_setlocale();
     // The font map GTK's texts will use, made before GTK opens the display: making it starts

@@ -1,13 +1,17 @@
 // The file dialog element on GTK's file chooser: filters and "FILTERUSED", new names and
 // overwriting, several files, the callback with its preview, the folder dialog and KelGetFile,
-// the desktop's list of recent files written as the chooser closes, driven with real key and
-// mouse events from inside the chooser's own loop.
+// the desktop's list of recent files written as the chooser closes, GTK's own texts in the
+// toolkit's language, driven with real key and mouse events from inside the chooser's own loop.
 #include "KelGuiFixture.h"
 #include "KelModalHelpers.h"
 
+#include <locale.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -45,6 +49,46 @@ struct DataHome
   }
 };
 const DataHome dataHome;
+
+// Whether the tests run under continuous integration, where a missing requirement fails.
+bool underCi()
+{
+  const char* ci = std::getenv("CI");
+  return ci && (std::strcmp(ci, "true") == 0 || std::strcmp(ci, "1") == 0);
+}
+
+// Whether the system has the locale compiled (asked without touching the process's own).
+bool localeExists(const char* name)
+{
+  locale_t l = newlocale(LC_MESSAGES_MASK, name, static_cast<locale_t>(0));
+  if (l == static_cast<locale_t>(0))
+    return false;
+  freelocale(l);
+  return true;
+}
+
+// The texts of every label and tree column title inside a widget, internal children included.
+void collectTexts(GtkWidget* w, std::vector<std::string>* texts)
+{
+  if (GTK_IS_LABEL(w))
+    texts->push_back(gtk_label_get_text(GTK_LABEL(w)));
+  if (GTK_IS_TREE_VIEW(w))
+    for (int i = 0; GtkTreeViewColumn* c = gtk_tree_view_get_column(GTK_TREE_VIEW(w), i); ++i)
+      if (gtk_tree_view_column_get_title(c))
+        texts->push_back(gtk_tree_view_column_get_title(c));
+  if (GTK_IS_CONTAINER(w))
+    gtk_container_forall(
+      GTK_CONTAINER(w), [](GtkWidget* child, gpointer data) { collectTexts(child, static_cast<std::vector<std::string>*>(data)); },
+      texts);
+}
+
+bool has(const std::vector<std::string>& texts, const std::string& t)
+{
+  for (const std::string& x : texts)
+    if (x == t)
+      return true;
+  return false;
+}
 
 std::vector<std::string> fileCalls;
 std::vector<int> okAnswers; // answers of "OK" in turn; -2 when none is left
@@ -682,5 +726,136 @@ TEST_F(KelFileDialogs, RecentListWrittenAsTheChooserCloses)
     ASSERT_EQ(stat(list.c_str(), &later), 0);
     EXPECT_EQ(later.st_ino, written.st_ino) << "the list was left to be written after the chooser closed";
     EXPECT_TRUE(later.st_mtim.tv_sec == written.st_mtim.tv_sec && later.st_mtim.tv_nsec == written.st_mtim.tv_nsec);
+  }
+}
+
+TEST_F(KelFileDialogs, ChooserSpeaksPortugueseAndNumbersKeepThePoint)
+{
+  if (!localeExists("pt_BR.UTF-8"))
+  {
+    if (underCi())
+      GTEST_FAIL() << "no pt_BR.UTF-8 locale (scripts/setup generates it)";
+    GTEST_SKIP() << "no pt_BR.UTF-8 locale here (scripts/setup generates it)";
+  }
+  std::vector<std::string> sidebar, files;
+  KelElement* e = keep(KelFileDialog());
+  KelSetAttribute(e, "DIALOGTYPE", "OPEN");
+  KelStoreAttribute(e, "DIRECTORY", dir.c_str());
+  answerLater("the chooser's texts", [&]() {
+    GtkWidget* d = chooser();
+    if (!d)
+      return false;
+    GtkWidget* places = findInside(d, GTK_TYPE_PLACES_SIDEBAR);
+    GtkWidget* view = findInside(d, GTK_TYPE_TREE_VIEW);
+    if (!places || !view)
+      return false;
+    collectTexts(places, &sidebar);
+    collectTexts(view, &files);
+    key(d, GDK_KEY_Escape);
+    return true;
+  });
+  EXPECT_EQ(KelPopup(e, KEL_POS_CENTER, KEL_POS_CENTER), 0);
+  for (const char* t : {"Recentes", "Outros locais"})
+    EXPECT_TRUE(has(sidebar, t)) << t;
+  for (const char* t : {"Recent", "Other Locations"})
+    EXPECT_FALSE(has(sidebar, t)) << t;
+  EXPECT_TRUE(has(files, "Nome"));
+  EXPECT_FALSE(has(files, "Name"));
+  // Numbers are still written with a decimal point.
+  char number[16];
+  std::snprintf(number, sizeof number, "%.2f", 1.25);
+  EXPECT_STREQ(number, "1.25");
+  EXPECT_STREQ(setlocale(LC_NUMERIC, nullptr), "C");
+}
+
+// Which language GTK's texts take at the toolkit's opening, by the user's environment and the
+// application's language; each case in a process of its own, where GTK starts afresh.
+TEST(KelMessagesLanguage, PortugueseUnlessEnglishOrMissingAndTheUsersOwnKept)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const bool brazilian = localeExists("pt_BR.UTF-8");
+  // The system's locale folder without its archive, where the generated pt_BR.UTF-8 lies; then a
+  // European Portuguese locale of the user's in a folder of its own.
+  const std::string system = "/usr/lib/locale";
+  const std::string european = std::string(TARN_TEST_OUTPUT) + "/kel-locales-pt_PT";
+  bool europeanMade = std::filesystem::exists(european + "/pt_PT.UTF-8/LC_MESSAGES");
+  if (!europeanMade)
+  {
+    const std::string make = "localedef -i pt_PT -f UTF-8 " + european + "/pt_PT.UTF-8 >/dev/null 2>&1";
+    std::filesystem::create_directories(european);
+    europeanMade = std::system(make.c_str()) == 0;
+  }
+  struct Case
+  {
+    const char* what;
+    std::vector<std::pair<const char*, std::string>> env;
+    const char* language; // the application's choice before the toolkit opens
+    const char* messages; // the messages locale then
+    const char* otherLocations; // GTK's text
+    bool needsBrazilian, needsEuropean;
+  };
+  const Case cases[] = {
+    {"no locale set", {}, nullptr, "pt_BR.UTF-8", "Outros locais", true, false},
+    {"another language", {{"LANG", "C.UTF-8"}, {"LANGUAGE", "en_US:en"}}, nullptr, "pt_BR.UTF-8", "Outros locais", true,
+     false},
+    {"a locale not installed", {{"LC_ALL", "xx_YY.UTF-8"}}, nullptr, "pt_BR.UTF-8", "Outros locais", true, false},
+    {"English chosen", {}, "ENGLISH", "C", "Other Locations", true, false},
+    {"no Portuguese on the system", {{"LOCPATH", system}}, nullptr, "C", "Other Locations", false, false},
+    {"the user's own Portuguese", {{"LOCPATH", european + ":" + system}, {"LANG", "pt_PT.UTF-8"}}, nullptr,
+     "pt_PT.UTF-8", nullptr, false, true},
+  };
+  for (const Case& c : cases)
+  {
+    const char* missing = c.needsBrazilian && !brazilian ? "the pt_BR.UTF-8 locale"
+                          : c.needsEuropean && !europeanMade ? "localedef for pt_PT"
+                                                             : nullptr;
+    if (missing)
+    {
+      if (underCi())
+        ADD_FAILURE() << c.what << ": no " << missing;
+      else
+        std::printf("  (%s: skipped, no %s)\n", c.what, missing);
+      continue;
+    }
+    // In the child: the toolkit opened under the case's environment, then what it set.
+    auto child = [&c]() {
+      for (const char* v : {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE", "LOCPATH"})
+        unsetenv(v);
+      for (const auto& v : c.env)
+        setenv(v.first, v.second.c_str(), 1);
+      if (c.language)
+        KelSetLanguage(c.language);
+      if (KelOpen() != 0)
+      {
+        std::error_code ignored;
+        std::filesystem::remove_all(dataHome.path, ignored);
+        std::fprintf(stderr, "no display\n");
+        std::_Exit(2);
+      }
+      std::string wrong;
+      const std::string messages = setlocale(LC_MESSAGES, nullptr);
+      if (messages != c.messages)
+        wrong += "messages locale " + messages + "; ";
+      const std::string type = setlocale(LC_CTYPE, nullptr);
+      if (type != (messages == "C" ? "C" : "C.UTF-8"))
+        wrong += "character type " + type + "; ";
+      const std::string other = g_dgettext("gtk30", "Other Locations");
+      if (c.otherLocations && other != c.otherLocations)
+        wrong += "GTK says " + other + "; ";
+      // The system's messages in UTF-8, in Portuguese where the messages are.
+      const char* error = std::strerror(ENOENT);
+      if (!g_utf8_validate(error, -1, nullptr) ||
+          (messages == "pt_BR.UTF-8" && std::string(error) != "Arquivo ou diretório inexistente"))
+        wrong += std::string("strerror ") + error + "; ";
+      char number[16];
+      std::snprintf(number, sizeof number, "%.1f", 1.5);
+      if (std::string(number) != "1.5" || std::string(setlocale(LC_NUMERIC, nullptr)) != "C")
+        wrong += std::string("number ") + number + "; ";
+      std::fprintf(stderr, "%s\n", wrong.c_str());
+      std::error_code ignored;
+      std::filesystem::remove_all(dataHome.path, ignored); // the child's own, made as it started
+      std::_Exit(wrong.empty() ? 0 : 1);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "") << c.what;
   }
 }
