@@ -70,6 +70,25 @@ void copiaPlano(const unsigned char* origem, int64_t passoR, int64_t passoC, uns
   }
 }
 
+// The column just right of a w x h image and the row just above it, inside a texture of rows
+// largura long, repeat the image's last column and row. Linear filtering reaches half a texel
+// past the last sample at the far edges of the quad; there it must meet the sample again, not
+// the padding's code 0 (which would draw a fringe of the table's first colour).
+void repeteBordas(unsigned char* imagem, int largura, int alturaTextura, int w, int h)
+{
+  if (w <= 0 || h <= 0)
+    return;
+  const bool coluna = w < largura;
+  if (coluna)
+    for (int r = 0; r < h; ++r) {
+      unsigned char* linha = imagem + static_cast<int64_t>(r) * largura;
+      linha[w] = linha[w - 1];
+    }
+  if (h < alturaTextura)
+    std::memcpy(imagem + static_cast<int64_t>(h) * largura, imagem + static_cast<int64_t>(h - 1) * largura,
+                static_cast<size_t>(coluna ? w + 1 : w));
+}
+
 } // namespace
 
 Fatia::Fatia()
@@ -210,6 +229,7 @@ void Fatia::preencheImagem()
     copiaPlano(bytes + posicao, plano, nx, imagem.get(), larguraTextura, larguraImagem, alturaImagem);
     break;
   }
+  repeteBordas(imagem.get(), larguraTextura, alturaTextura, larguraImagem, alturaImagem);
 }
 
 void Fatia::criaTextura()
@@ -234,6 +254,10 @@ void Fatia::criaTextura()
   }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  // Clamped, as on the colour-table path: a repeating texture would blend the first column and
+  // row with the last ones (or with the padding) along the quad's edges.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, larguraTextura);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

@@ -1,7 +1,8 @@
 // A slice: one inline, crossline or time plane of a byte volume, drawn as a single quad whose
 // texels are the volume's byte codes coloured through a Lut1D. Scene axes: x time, y crossline
 // number, z inline number. The image is padded to powers of two and the texture coordinates cut
-// the padding off.
+// the padding off; the padding next to the last column and row repeats them, so that the last
+// line and sample are drawn as whole as the first.
 //
 // Two drawing paths: 0, the colour-table path (the codes in a luminance texture looked up in the
 // table by a shader, PaletaGL), chosen when the context offers GLSL; 1, the generic path, which
@@ -78,7 +79,8 @@ public:
   // Moves the plane; clamped into the volume; nothing is rebuilt for the current position.
   void setPosicao(int n);
 
-  // Image size and texture size (powers of two), and the image bytes (rows texture-width long).
+  // Image size and texture size (powers of two), and the image bytes (rows texture-width long;
+  // the column and the row past the image repeat its last ones).
   void getTamanhoImagem(int* largura, int* altura) const;
   void getTamanhoTextura(int* largura, int* altura) const;
   const unsigned char* getImagem() const;

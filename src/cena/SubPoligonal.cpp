@@ -125,7 +125,13 @@ void SubPoligonal::preencheTextura(Ponto a, Ponto b, VolumeUChar* volume)
     if (amostras == nullptr || !(il >= 0 && il <= nil - 1 && xl >= 0 && xl <= nxl - 1))
       return;
     const int64_t inicio = (static_cast<int64_t>(nxl) * static_cast<int64_t>(il) + static_cast<int64_t>(xl)) * nt;
-    std::memcpy(pixels.get() + static_cast<int64_t>(linha) * largura, amostras + inicio, static_cast<size_t>(nt));
+    unsigned char* destino = pixels.get() + static_cast<int64_t>(linha) * largura;
+    std::memcpy(destino, amostras + inicio, static_cast<size_t>(nt));
+    // The texel past the last sample repeats it: linear filtering reaches half a texel beyond
+    // the last sample at the quad's far time edge, where the padding's code 0 would draw a
+    // fringe of the table's first colour.
+    if (nt > 0 && nt < largura)
+      destino[nt] = destino[nt - 1];
   };
   const Ponto ai = emIndices(a, volume), bi = emIndices(b, volume);
   Ponto u = Ponto::subtrai(bi, ai);

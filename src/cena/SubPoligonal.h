@@ -1,7 +1,8 @@
 // One straight piece of a polygonal slice: the vertical quad from map point a to map point b
 // (x inline, y crossline, survey numbers) through the volume's whole time range, with a
 // texture of the volume's byte codes, one row per trace along the piece and one texel per time
-// sample. The codes become colours at drawing time through one palette shared by every piece
+// sample (and one texel more repeating the last, so that the last sample is drawn whole). The
+// codes become colours at drawing time through one palette shared by every piece
 // (the GLSL colour-table helper of the slices), so a change of Lut1D needs no new texture.
 //
 // Corners (and their texture coordinates), as (inline, crossline, time): 0 = b at the first

@@ -1,6 +1,6 @@
 // Slices of a byte volume drawn into an off-screen GLX pbuffer on both drawing paths: texture
-// sizes, the colours read back at texel centres, moving, meeting segments, dragging, picking
-// through the view's object handler, text and description.
+// sizes, the colours read back at texel centres and out to the quad's edges, moving, meeting
+// segments, dragging, picking through the view's object handler, text and description.
 #include "ApoioTexto.h"
 #include "ContextoGL.h"
 #include "ExcecaoCargaObjetoPersistente.h"
@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -186,6 +187,57 @@ TEST_F(FatiaGL, CoresDosCodigosNosCentrosDosTexels)
   testing::internal::CaptureStdout();
   Fatia g(volume.get(), lut.get(), Fatia::INLINE, 0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nRender: Generico (Sem Color Table)\n");
+}
+
+TEST_F(FatiaGL, PrimeirasEUltimasLinhasEAmostrasInteiras)
+{
+  // Every cell of the slice is drawn whole: from the middle of the first and of the last texel
+  // of each row and column out to the quad's edge, the pixels are the sample's own colour, on
+  // both paths and in every orientation (the crossline image, 16 inlines wide, fills its texture
+  // exactly; the others are padded). The table's first colour is green, a fringe would show it.
+  const char* nomes[3] = {"inline", "crossline", "tempo"};
+  const int posicoes[3] = {NZ - 1, NY - 1, NX - 1};
+  for (int tipo = 0; tipo < 3; ++tipo)
+    for (int caminho = 0; caminho < 2; ++caminho) {
+      Fatia::forcaCaminho(caminho);
+      Fatia f(volume.get(), lut.get(), tipo, posicoes[tipo]);
+      ASSERT_EQ(f.getCaminho(), caminho);
+      olhaPara(f);
+      OpcoesDesenho opcoes;
+      f.desenha(&opcoes);
+      std::string png = std::string("fatia_bordas_") + nomes[tipo] + "_caminho" + std::to_string(caminho) + ".png";
+      const std::vector<unsigned char> rgb = le(png.c_str());
+      int w, h;
+      f.getTamanhoImagem(&w, &h);
+      int erradas = 0;
+      std::string primeira;
+      // Pixel (x, y) shows the sample at image row r, column c.
+      auto confere = [&](int x, int y, int r, int c) {
+        unsigned char cor[4];
+        lut->getCorOpacidadeBytes(esperado(tipo, posicoes[tipo], r, c), &cor[0], &cor[1], &cor[2], &cor[3]);
+        const unsigned char* p = &rgb[(static_cast<size_t>(y) * L + x) * 3];
+        if (std::abs(p[0] - cor[0]) > 1 || std::abs(p[1] - cor[1]) > 1 || std::abs(p[2] - cor[2]) > 1) {
+          if (erradas++ == 0)
+            primeira = "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") = (" + std::to_string(p[0]) +
+                       ", " + std::to_string(p[1]) + ", " + std::to_string(p[2]) + "), sample row " +
+                       std::to_string(r) + " column " + std::to_string(c) + " is (" + std::to_string(cor[0]) + ", " +
+                       std::to_string(cor[1]) + ", " + std::to_string(cor[2]) + ")";
+        }
+      };
+      for (int r = 0; r < h; ++r)
+        for (int d = 0; d <= PX / 2; ++d) {
+          confere(d, r * PX + PX / 2, r, 0);
+          confere(w * PX - 1 - d, r * PX + PX / 2, r, w - 1);
+        }
+      for (int c = 0; c < w; ++c)
+        for (int d = 0; d <= PX / 2; ++d) {
+          confere(c * PX + PX / 2, d, 0, c);
+          confere(c * PX + PX / 2, h * PX - 1 - d, h - 1, c);
+        }
+      // The far corner, where both edges meet.
+      confere(w * PX - 1, h * PX - 1, h - 1, w - 1);
+      EXPECT_EQ(erradas, 0) << nomes[tipo] << " path " << caminho << ": " << primeira;
+    }
 }
 
 TEST_F(FatiaGL, UmaBordaEntreExtremosNaoPassaPeloMeioDaTabela)

@@ -302,3 +302,49 @@ TEST_F(PoligonalGL, PecasNasCoresDaLut1D)
   EXPECT_GT(conta(rgb, 0, 0, 255), 2000);
   EXPECT_EQ(conta(rgb, 0, 255, 0), 0);
 }
+
+TEST_F(PoligonalGL, PecaDesenhaPrimeiraEUltimaAmostrasInteiras)
+{
+  // Codes by time only (1 + 9 t, 26 samples in a 32-texel row) and a table whose first colour
+  // is green: seen straight on, the half sample at each time edge of the piece is that sample's
+  // own colour, with no fringe of the table's first entry past the last sample.
+  unsigned char* b = volume->getAmostras();
+  for (size_t k = 0; k < static_cast<size_t>(26) * 101 * 101; ++k)
+    b[k] = static_cast<unsigned char>(1 + 9 * (k % 26));
+  for (int i = 0; i < 256; ++i)
+    lut->setCorOpacidadeBytes(i, static_cast<unsigned char>(i), static_cast<unsigned char>(255 - i),
+                              static_cast<unsigned char>((i * 7) % 256), 255);
+  Poligonal p(volume.get(), lut.get());
+  p.adicionaPonto(110, 60);
+  p.adicionaPonto(110, 90);
+  // Scene x = time 0..1000 across the pbuffer, y = crossline 60..90 up it; the piece stands in
+  // the plane z = inline 110.
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, 1000, 60, 90, -1000, 1000);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  p.desenha(nullptr);
+  std::vector<unsigned char> rgb = le("poligonal_bordas.png");
+  // A sample is 400 / 26 pixels wide: its outer half is more than 7 pixels.
+  struct {
+    int x0, amostra;
+  } bordas[] = {{0, 0}, {L - 7, 25}};
+  int erradas = 0;
+  std::string primeira;
+  for (const auto& borda : bordas) {
+    unsigned char cor[4];
+    lut->getCorOpacidadeBytes(1 + 9 * borda.amostra, &cor[0], &cor[1], &cor[2], &cor[3]);
+    for (int y : {10, A / 4, A / 2, 3 * A / 4, A - 10})
+      for (int x = borda.x0; x < borda.x0 + 7; ++x) {
+        const unsigned char* q = &rgb[(static_cast<size_t>(y) * L + x) * 3];
+        if (std::abs(q[0] - cor[0]) > 1 || std::abs(q[1] - cor[1]) > 1 || std::abs(q[2] - cor[2]) > 1)
+          if (erradas++ == 0)
+            primeira = "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") = (" + std::to_string(q[0]) +
+                       ", " + std::to_string(q[1]) + ", " + std::to_string(q[2]) + "), sample " +
+                       std::to_string(borda.amostra);
+      }
+  }
+  EXPECT_EQ(erradas, 0) << primeira;
+}
