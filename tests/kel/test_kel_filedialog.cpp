@@ -78,7 +78,8 @@ void collectTexts(GtkWidget* w, std::vector<std::string>* texts)
         texts->push_back(gtk_tree_view_column_get_title(c));
   if (GTK_IS_CONTAINER(w))
     gtk_container_forall(
-      GTK_CONTAINER(w), [](GtkWidget* child, gpointer data) { collectTexts(child, static_cast<std::vector<std::string>*>(data)); },
+      GTK_CONTAINER(w),
+      [](GtkWidget* child, gpointer data) { collectTexts(child, static_cast<std::vector<std::string>*>(data)); },
       texts);
 }
 
