@@ -912,7 +912,9 @@ public:
           k.tipo = escolhas[i].first;
           k.usuario = escolhas[i].second;
           k.donoDaPasta = indiceCaso++ % 2 == 0 ? 0 : USUARIO;
-          executa(k);
+          anota("caso", k);
+          if (!soLista())
+            executa(k);
         }
         ++indicePar;
       }
@@ -934,6 +936,23 @@ public:
   }
 
 private:
+  // With TARN_SISTEMATICO_CASOS=<file> each case enumerated ("caso") and each judged with its
+  // file planted ("plantado") is added to the file as a line: what a change of the suite's
+  // machinery must leave the same. TARN_SISTEMATICO_SO_LISTA=1 enumerates without running.
+  static bool soLista() { return std::getenv("TARN_SISTEMATICO_SO_LISTA") != nullptr; }
+  void anota(const char* que, const Caso& k) const
+  {
+    const char* arquivoCasos = std::getenv("TARN_SISTEMATICO_CASOS");
+    if (arquivoCasos == nullptr)
+      return;
+    const std::string l = std::string(que) + " [" + sistema + "] " + descreve(conjunto, k) + "\n";
+    const int fd = ::open(arquivoCasos, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      (void)!::write(fd, l.data(), l.size());
+      ::close(fd);
+    }
+  }
+
   // The names of the world's folder that are not the set's.
   std::set<std::string> nomesDoMundo() { return nomesEm(mundo.comum); }
 
@@ -1124,6 +1143,7 @@ private:
       return;
     }
     ++plantados;
+    anota("plantado", k);
     std::vector<std::string> erros;
     const std::vector<std::string> p = partes(resposta);
     const std::string resultado = p[0];
@@ -1446,6 +1466,8 @@ void verifica(const std::string& fs, const std::string& conjunto, const std::str
   const size_t ultima = r.rfind('\n');
   const std::string contagem = ultima == std::string::npos ? r : r.substr(ultima + 1);
   std::printf("%s\n", contagem.c_str());
+  if (std::getenv("TARN_SISTEMATICO_SO_LISTA") != nullptr)
+    return; // the cases were listed, not run
   EXPECT_NE(contagem.find(", com falha 0"), std::string::npos) << r;
   if (r.find("nao se aplica") == std::string::npos) {
     EXPECT_EQ(contagem.find("plantados 0,"), std::string::npos) << "nothing was planted: the suite tested nothing\n" << r;
