@@ -26,7 +26,9 @@
 // somewhere (TARN_SISTEMATICO_TUDO=1 runs every combination everywhere). A temporary the user
 // replaces takes the kinds in turn everywhere. Each file system is a
 // test of its own, run in mount and process namespaces of their own: images on a tmpfs, mounts
-// and FUSE servers end with the test.
+// and FUSE servers end with the test. A test deals its cases in turn among parts run side by
+// side (TARN_SISTEMATICO_PARTES, 4), each a process with the file system mounted for it alone;
+// every case still runs, once, in a fresh world and a child process of the user's own.
 #include "ApoioIsolado.h"
 #include "ApoioRequisitos.h"
 #include "ApoioSegY.h"
@@ -832,7 +834,11 @@ std::vector<std::string> partes(const std::string& r)
 
 class Sistematico {
 public:
-  Sistematico(const Conjunto& c, const std::string& fs) : conjunto(c), sistema(fs) {}
+  // The part of the cases this one runs (the case's order among them modulo numPartes).
+  Sistematico(const Conjunto& c, const std::string& fs, int parte = 0, int partes = 1)
+      : conjunto(c), sistema(fs), parte(parte), numPartes(partes)
+  {
+  }
 
   // Learns each version's members and what can be planted; false when the set cannot be
   // written here at all.
@@ -912,7 +918,12 @@ public:
           k.tipo = escolhas[i].first;
           k.usuario = escolhas[i].second;
           k.donoDaPasta = indiceCaso++ % 2 == 0 ? 0 : USUARIO;
-          executa(k);
+          // The cases in turn among the parts: each runs in one of them.
+          if (ordem++ % numPartes != parte)
+            continue;
+          anota("caso", k);
+          if (!soLista())
+            executa(k);
         }
         ++indicePar;
       }
@@ -922,6 +933,46 @@ public:
   // The cases that failed, grouped by what went wrong: how many, and the first one in full.
   std::map<std::string, std::pair<int, std::string>> porAssinatura;
   int casos = 0, plantados = 0, falhas = 0;
+
+  // The counts and faults as one part hands them over, and their sum over the parts.
+  std::string serializa() const
+  {
+    std::string t = std::to_string(casos) + " " + std::to_string(plantados) + " " + std::to_string(falhas) + " " +
+                    std::to_string(porAssinatura.size()) + "\n";
+    for (const auto& a : porAssinatura)
+      t += std::to_string(a.first.size()) + " " + std::to_string(a.second.first) + " " +
+           std::to_string(a.second.second.size()) + "\n" + a.first + a.second.second;
+    return t;
+  }
+  bool junta(const std::string& t)
+  {
+    size_t p = 0;
+    auto numero = [&](long* n) {
+      const size_t fim = t.find_first_of(" \n", p);
+      if (fim == std::string::npos || fim == p)
+        return false;
+      *n = std::atol(t.substr(p, fim - p).c_str());
+      p = fim + 1;
+      return true;
+    };
+    long c = 0, pl = 0, f = 0, n = 0;
+    if (!numero(&c) || !numero(&pl) || !numero(&f) || !numero(&n))
+      return false;
+    casos += static_cast<int>(c);
+    plantados += static_cast<int>(pl);
+    falhas += static_cast<int>(f);
+    for (long i = 0; i < n; ++i) {
+      long ta = 0, conta = 0, tt = 0;
+      if (!numero(&ta) || !numero(&conta) || !numero(&tt) || p + static_cast<size_t>(ta + tt) > t.size())
+        return false;
+      auto& a = porAssinatura[t.substr(p, static_cast<size_t>(ta))];
+      if (a.first == 0)
+        a.second = t.substr(p + static_cast<size_t>(ta), static_cast<size_t>(tt));
+      a.first += static_cast<int>(conta);
+      p += static_cast<size_t>(ta + tt);
+    }
+    return true;
+  }
 
   // The text of the faults found: each kind once, with one case in full and the count.
   std::string relatorio() const
@@ -934,6 +985,23 @@ public:
   }
 
 private:
+  // With TARN_SISTEMATICO_CASOS=<file> each case enumerated ("caso") and each judged with its
+  // file planted ("plantado") is added to the file as a line: what a change of the suite's
+  // machinery must leave the same. TARN_SISTEMATICO_SO_LISTA=1 enumerates without running.
+  static bool soLista() { return std::getenv("TARN_SISTEMATICO_SO_LISTA") != nullptr; }
+  void anota(const char* que, const Caso& k) const
+  {
+    const char* arquivoCasos = std::getenv("TARN_SISTEMATICO_CASOS");
+    if (arquivoCasos == nullptr)
+      return;
+    const std::string l = std::string(que) + " [" + sistema + "] " + descreve(conjunto, k) + "\n";
+    const int fd = ::open(arquivoCasos, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      (void)!::write(fd, l.data(), l.size());
+      ::close(fd);
+    }
+  }
+
   // The names of the world's folder that are not the set's.
   std::set<std::string> nomesDoMundo() { return nomesEm(mundo.comum); }
 
@@ -1124,6 +1192,7 @@ private:
       return;
     }
     ++plantados;
+    anota("plantado", k);
     std::vector<std::string> erros;
     const std::vector<std::string> p = partes(resposta);
     const std::string resultado = p[0];
@@ -1282,7 +1351,8 @@ private:
   // The kinds each user can plant here (FAT has no links, FIFOs nor sockets; the other user
   // cannot write to a FAT mounted for the user).
   std::vector<std::pair<Tipo, uid_t>> aplicaveis;
-  long indicePar = 0, indiceCaso = 0;
+  long indicePar = 0, indiceCaso = 0, ordem = 0;
+  const int parte, numPartes;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -1391,8 +1461,49 @@ std::string monta(const std::string& fs, const std::string& base)
   return "PULA: sistema de arquivos desconhecido " + fs;
 }
 
+// How many parts a test's cases are dealt among, each on a file system of its own, run side by
+// side: a case waits mostly on the file system (a sync, a FUSE server), not on a processor.
+int partesDoTeste()
+{
+  const char* v = std::getenv("TARN_SISTEMATICO_PARTES");
+  return v != nullptr && std::atoi(v) > 0 ? std::atoi(v) : 4;
+}
+
+// One part of the cases of the set, on the file system mounted at base: "R" and its results
+// (Sistematico::serializa), or "F" and a final answer (what is missing, why nothing can run).
+std::string parteDosCasos(const std::string& fs, const std::string& base, const std::string& idConjunto,
+                          const std::string& soFase, int parte, int partes)
+{
+  const std::string falta = monta(fs, base);
+  if (!falta.empty())
+    return "F" + falta;
+  mundo.raiz = base + "/m";
+  ::chmod(mundo.raiz.c_str(), 0755);
+  mundo.comum = mundo.raiz + "/comum";
+  mundo.casaA = mundo.raiz + "/casa_a";
+  mundo.casaB = mundo.raiz + "/casa_b";
+  mundo.fonte = mundo.raiz + "/fonte";
+  mundo.comDonos = fs != "fat" && fs != "exfat";
+  // The sets name their files in this part's world.
+  const std::vector<Conjunto> todos = conjuntos();
+  const Conjunto& c = *std::find_if(todos.begin(), todos.end(), [&](const Conjunto& x) { return x.id == idConjunto; });
+  if (c.id == "multi")
+    criaFonteMulti();
+  const bool ehTodo = fs == "ext4" || std::getenv("TARN_SISTEMATICO_TUDO") != nullptr;
+  Sistematico s(c, fs, parte, partes);
+  std::string porque;
+  if (!s.prepara(&porque))
+    return "F" + porque;
+  for (const char* fase : {"escrita", "leitura"})
+    for (const char* variante : {"novo", "troca"})
+      if (soFase.empty() || soFase == fase)
+        s.percorre(fase, variante, ehTodo);
+  return "R" + s.serializa();
+}
+
 // Every case of the set on the file system, in namespaces of their own: the faults found, one
-// paragraph each, then a line of counts; "PULA: ..." when the file system cannot be had.
+// paragraph each, then a line of counts; "PULA: ..." when the file system cannot be had. The
+// cases are dealt among parts (partesDoTeste), each a process with a file system of its own.
 std::string percorre(const std::string& fs, const std::string& idConjunto, const std::string& soFase)
 {
   char modelo[] = "/tmp/tarn_sist_XXXXXX";
@@ -1400,40 +1511,78 @@ std::string percorre(const std::string& fs, const std::string& idConjunto, const
     return "PULA: uma pasta em /tmp";
   const std::string base = modelo;
   ::chmod(base.c_str(), 0755);
+  const int partes = partesDoTeste();
+  auto baseDaParte = [&](int i) { return base + "/" + std::to_string(i); };
   const std::string r = isolado([&]() -> std::string {
-    const std::string falta = monta(fs, base);
-    if (!falta.empty())
-      return falta;
-    mundo.raiz = base + "/m";
-    ::chmod(mundo.raiz.c_str(), 0755);
-    mundo.comum = mundo.raiz + "/comum";
-    mundo.casaA = mundo.raiz + "/casa_a";
-    mundo.casaB = mundo.raiz + "/casa_b";
-    mundo.fonte = mundo.raiz + "/fonte";
-    const bool semDonos = fs == "fat" || fs == "exfat";
-    mundo.comDonos = !semDonos;
     std::signal(SIGPIPE, SIG_IGN);
     const std::vector<Conjunto> todos = conjuntos();
     const auto c = std::find_if(todos.begin(), todos.end(), [&](const Conjunto& x) { return x.id == idConjunto; });
     if (c == todos.end())
       return "conjunto desconhecido " + idConjunto;
-    if (c->id == "multi")
-      criaFonteMulti();
-    if (c->viaLigacao && semDonos)
+    if (c->viaLigacao && (fs == "fat" || fs == "exfat"))
       return "nao se aplica: FAT nao tem ligacoes simbolicas\ncasos 0, plantados 0, com falha 0";
-    const bool ehTodo = fs == "ext4" || std::getenv("TARN_SISTEMATICO_TUDO") != nullptr;
-    Sistematico s(*c, fs);
-    std::string porque;
-    if (!s.prepara(&porque))
-      return porque;
-    for (const char* fase : {"escrita", "leitura"})
-      for (const char* variante : {"novo", "troca"})
-        if (soFase.empty() || soFase == fase)
-          s.percorre(fase, variante, ehTodo);
-    return s.relatorio();
+    std::vector<pid_t> filhos;
+    std::vector<int> canais;
+    for (int i = 0; i < partes; ++i) {
+      ::mkdir(baseDaParte(i).c_str(), 0755);
+      int canal[2];
+      if (::pipe2(canal, O_CLOEXEC) != 0)
+        return "PULA: um pipe";
+      const pid_t filho = ::fork();
+      if (filho == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::close(canal[0]);
+        const std::string resposta = parteDosCasos(fs, baseDaParte(i), idConjunto, soFase, i, partes);
+        for (size_t feito = 0; feito < resposta.size();) {
+          const ssize_t n = ::write(canal[1], resposta.data() + feito, resposta.size() - feito);
+          if (n <= 0)
+            break;
+          feito += static_cast<size_t>(n);
+        }
+        ::_exit(0);
+      }
+      ::close(canal[1]);
+      filhos.push_back(filho);
+      canais.push_back(canal[0]);
+    }
+    // Every part read to its end (a part read late would stop the others on a full pipe).
+    std::vector<std::string> respostas(canais.size());
+    std::vector<struct pollfd> abertos;
+    for (int fd : canais)
+      abertos.push_back({fd, POLLIN, 0});
+    for (size_t vivos = abertos.size(); vivos > 0;) {
+      if (::poll(abertos.data(), abertos.size(), -1) < 0 && errno != EINTR)
+        break;
+      for (size_t i = 0; i < abertos.size(); ++i) {
+        if (abertos[i].fd < 0 || abertos[i].revents == 0)
+          continue;
+        char bloco[65536];
+        const ssize_t n = ::read(abertos[i].fd, bloco, sizeof bloco);
+        if (n > 0) {
+          respostas[i].append(bloco, static_cast<size_t>(n));
+          continue;
+        }
+        ::close(abertos[i].fd);
+        abertos[i].fd = -1;
+        --vivos;
+      }
+    }
+    for (pid_t f : filhos)
+      ::waitpid(f, nullptr, 0);
+    Sistematico soma(*c, fs);
+    for (size_t i = 0; i < respostas.size(); ++i) {
+      if (respostas[i].compare(0, 1, "F") == 0)
+        return respostas[i].substr(1);
+      if (respostas[i].compare(0, 1, "R") != 0 || !soma.junta(respostas[i].substr(1)))
+        return "a parte " + std::to_string(i) + " terminou sem resposta";
+    }
+    return soma.relatorio();
   });
-  ::rmdir((base + "/m").c_str());
-  ::rmdir((base + "/t").c_str());
+  for (int i = 0; i < partes; ++i) {
+    ::rmdir((baseDaParte(i) + "/m").c_str());
+    ::rmdir((baseDaParte(i) + "/t").c_str());
+    ::rmdir(baseDaParte(i).c_str());
+  }
   ::rmdir(base.c_str());
   return r;
 }
@@ -1446,6 +1595,8 @@ void verifica(const std::string& fs, const std::string& conjunto, const std::str
   const size_t ultima = r.rfind('\n');
   const std::string contagem = ultima == std::string::npos ? r : r.substr(ultima + 1);
   std::printf("%s\n", contagem.c_str());
+  if (std::getenv("TARN_SISTEMATICO_SO_LISTA") != nullptr)
+    return; // the cases were listed, not run
   EXPECT_NE(contagem.find(", com falha 0"), std::string::npos) << r;
   if (r.find("nao se aplica") == std::string::npos) {
     EXPECT_EQ(contagem.find("plantados 0,"), std::string::npos) << "nothing was planted: the suite tested nothing\n" << r;
