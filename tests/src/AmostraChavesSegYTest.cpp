@@ -70,6 +70,9 @@ TEST(AmostraChavesSegYTest, JulgaAsChavesDeCadaForma)
     crosslinesIguais.push_back({n.second, 0});
     inlinesIguais.push_back({-3, n.second});
   }
+  Nos linhaSemOrdem;
+  for (int xl = 1; xl <= 40; ++xl)
+    linhaSemOrdem.push_back({50, xl % 2 ? xl : -xl});
   for (int il : {12, 10, 11})
     for (int xl = 1; xl <= 10; ++xl)
       semOrdem.push_back({il, xl % 2 ? xl : -xl});
@@ -88,6 +91,7 @@ TEST(AmostraChavesSegYTest, JulgaAsChavesDeCadaForma)
       {"inlines iguais", inlinesIguais, 193, 197, true, A::IMPLAUSIVEL, A::INLINES_IGUAIS, -3},
       {"par repetido", repetido, 189, 193, true, A::IMPLAUSIVEL, A::PARES_REPETIDOS, 0},
       {"sem ordem", semOrdem, 189, 193, true, A::IMPLAUSIVEL, A::SEM_ORDEM, 0},
+      {"linha sem ordem", linhaSemOrdem, 189, 193, true, A::IMPLAUSIVEL, A::SEM_ORDEM, 0},
       {"nos demais", nosDemais, 9, 13, true, A::IMPLAUSIVEL, A::NOS_DEMAIS, 0},
       // The edge: 3 traces, 2 inlines by 5 crosslines (10 nodes) is a grid with holes; by 6
       // crosslines (12 nodes, four per trace) it is none.
@@ -97,6 +101,15 @@ TEST(AmostraChavesSegYTest, JulgaAsChavesDeCadaForma)
   };
   for (const Caso& c : casos) {
     const std::string caminho = grava(c.nome, c.nos, c.byteLine, c.byteCrossline, c.bigEndian);
+    // Nothing at the positions looked at: every key 0, named as every crossline equal.
+    if (c.juizo == A::GRID) {
+      SegY leitor(caminho.c_str());
+      if (!c.bigEndian)
+        leitor.setSwap(false);
+      const A::Avaliacao vazias = A(leitor).avalia(229, 233);
+      EXPECT_EQ(vazias.motivo, A::CROSSLINES_IGUAIS) << c.nome;
+      EXPECT_EQ(vazias.valorConstante, 0) << c.nome;
+    }
     SegY leitor(caminho.c_str());
     if (!c.bigEndian)
       leitor.setSwap(false);
@@ -179,6 +192,14 @@ TEST(AmostraChavesSegYTest, AmostraOsPrimeirosTracosEOsEspalhadosAteOUltimo)
     const A amostraCortada(leitorCortado);
     EXPECT_EQ(amostraCortada.getTracos(), 999);
     EXPECT_EQ(amostraCortada.chave(amostraCortada.getAmostrados() - 1, 193), 49);
+  }
+  {
+    // A short file cut inside its last trace: read one after another, that trace is none.
+    const std::string caminho = grava("curto", grade(1, 3, 1, 10), 189, 193);
+    std::filesystem::resize_file(caminho, std::filesystem::file_size(caminho) - 8);
+    SegY leitor(caminho.c_str());
+    const A amostra(leitor);
+    EXPECT_EQ(amostra.getAmostrados(), 29);
   }
   {
     apoio_segy::Cubo c;

@@ -577,7 +577,8 @@ TEST_F(JanelaArquivoSegYTest, QuadroArquivoDizGeometriaImplausivelEPropoePosicoe
 
 // A single line segyio wrote (inline 50, crosslines 1 to 225, keys at 189 and 193): the frame
 // names it before "Ok", with the default positions (which take it for crossline 0) and with its
-// own, and proposes nothing; the geometry scan that follows an "Ok" refuses it.
+// own, and proposes nothing; the geometry scan that follows an "Ok" refuses it. A survey whose
+// parts hold one inline each is judged over all of them: no single line.
 TEST_F(JanelaArquivoSegYTest, QuadroArquivoNomeiaALinhaUnicaAntesDoOk)
 {
   const Arquivo& a = arquivo("linha_unica");
@@ -601,6 +602,26 @@ TEST_F(JanelaArquivoSegYTest, QuadroArquivoNomeiaALinhaUnicaAntesDoOk)
   savePicture(foto, "janela_arquivo_segy_linha_unica.png");
   g_object_unref(foto);
   KelHide(j.caixa());
+
+  // A survey in parts of one inline each is no single line: its parts are judged together.
+  const std::string pasta = pastaDeTeste("janela_segy_partes_de_uma_linha");
+  std::vector<std::string> partes;
+  for (int il = 1; il <= 3; ++il) {
+    apoio_segy::Cubo c;
+    c.grade(il, il, 1, 1, 30, 1, 0);
+    partes.push_back(pasta + "/linha.parte00" + std::to_string(il));
+    c.grava(partes.back());
+  }
+  JanelaSegYTeste p(partes);
+  showAndWait(p.caixa());
+  EXPECT_NE(quadro(p).find("Posicoes propostas: inline no byte 189 e crossline\nno byte 193"), std::string::npos)
+      << quadro(p);
+  digita(p, 0, "189");
+  digita(p, 1, "193");
+  clica(botao(p, 1));
+  for (const char* calado : {"Linha unica", "implausivel", "Posicoes propostas"})
+    EXPECT_EQ(quadro(p).find(calado), std::string::npos) << calado << "\n" << quadro(p);
+  KelHide(p.caixa());
 
   SegY leitor(a.caminho.c_str());
   leitor.setParametrosLeitura(189, 193, 181, 185, true);
