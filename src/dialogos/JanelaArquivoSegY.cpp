@@ -1,5 +1,6 @@
 #include "JanelaArquivoSegY.h"
 
+#include "AmostraChavesSegY.h"
 #include "ArquivoSegY.h"
 #include "ContagemNosSegY.h"
 #include "ContagemTracosSegY.h"
@@ -531,6 +532,9 @@ void JanelaArquivoSegY::atualizaInformacao()
     escreve("Primeiro traco: inline %d, crossline %d\n", segy->getLine(h), segy->getCrossline(h));
   if (soma.temUltimo() && soma.getTracos() > 1)
     escreve("Ultimo traco: inline %d, crossline %d\n", soma.getInlineUltimo(), soma.getCrosslineUltimo());
+  const std::string chaves = descreveChaves();
+  if (!chaves.empty())
+    escreve("%s", chaves.c_str());
   if (soma.getParteTruncada() > 0) {
     const long long traco = soma.getTracoTruncado(), tamanho = soma.getTamanhoTruncado();
     if (numPartes > 1) {
@@ -556,6 +560,70 @@ void JanelaArquivoSegY::atualizaInformacao()
     segy->posicionaPrimeiroTraco();
   } catch (ExcecaoBase&) {
   }
+}
+
+std::string JanelaArquivoSegY::descreveChaves() const
+{
+  typedef AmostraChavesSegY A;
+  if (segy == nullptr)
+    return std::string();
+  const int bl = segy->getByteLine(), bx = segy->getByteCrossline();
+  A::Avaliacao a;
+  A::Posicoes proposta{};
+  bool propos = false;
+  try {
+    const A amostra(*segy, partes);
+    a = amostra.avalia(bl, bx);
+    if (a.juizo == A::IMPLAUSIVEL || a.juizo == A::LINHA_UNICA)
+      propos = amostra.propoe(bl, bx, &proposta);
+  } catch (ExcecaoBase&) {
+    // What keeps the traces from being read is said by the rest of the frame.
+    return std::string();
+  }
+  char t[256];
+  std::string texto;
+  if (a.juizo == A::IMPLAUSIVEL) {
+    std::snprintf(t, sizeof t, "\nGeometria implausivel com inline no byte %d\ne crossline no byte %d: ", bl, bx);
+    texto = t;
+    switch (a.motivo) {
+    case A::CROSSLINES_IGUAIS:
+      std::snprintf(t, sizeof t, "todas as crosslines\nvalem %d e as inlines se repetem.\n", a.valorConstante);
+      break;
+    case A::INLINES_IGUAIS:
+      std::snprintf(t, sizeof t, "todas as inlines\nvalem %d e as crosslines se repetem.\n", a.valorConstante);
+      break;
+    case A::PARES_REPETIDOS:
+      std::snprintf(t, sizeof t, "tracos diferentes\ntem a mesma inline e a mesma crossline.\n");
+      break;
+    case A::SEM_ORDEM:
+      std::snprintf(t, sizeof t, "as chaves nao crescem\n(nem decrescem) ao longo do arquivo.\n");
+      break;
+    default:
+      std::snprintf(t, sizeof t, "%lld nos\nno grid para %lld tracos.\n", static_cast<long long>(a.nos),
+                    static_cast<long long>(a.tracos));
+      break;
+    }
+    texto += t;
+  } else if (a.juizo == A::LINHA_UNICA) {
+    std::snprintf(t, sizeof t, "\nLinha unica: todos os tracos na %s %d.\nUma linha (2D ou arbitraria) nao e lida como volume 3D.\n",
+                  a.chaveConstante == 0 ? "inline" : "crossline", a.valorConstante);
+    texto = t;
+  }
+  if (propos) {
+    std::snprintf(t, sizeof t,
+                  "Posicoes propostas: inline no byte %d e crossline\nno byte %d (formam um grid regular nos tracos "
+                  "lidos;\ndigite-as nos campos e clique em Aplicar).\n",
+                  proposta.inlineByte, proposta.crosslineByte);
+    texto += t;
+  } else if (a.juizo == A::IMPLAUSIVEL) {
+    texto += "Nenhuma das posicoes usuais (";
+    for (int i = 0; i < A::NUM_USUAIS; ++i) {
+      std::snprintf(t, sizeof t, "%s%d/%d", i > 0 ? ", " : "", A::USUAIS[i].inlineByte, A::USUAIS[i].crosslineByte);
+      texto += t;
+    }
+    texto += ")\nforma um grid regular.\n";
+  }
+  return texto;
 }
 
 void JanelaArquivoSegY::mostraInformacao()

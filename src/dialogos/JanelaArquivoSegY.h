@@ -78,6 +78,10 @@ private:
   // whole traces and the keys of the first and last ones, a file cut short (read here; the
   // reader returns to the first trace).
   void atualizaInformacao();
+  // What the key positions make of a sample of the trace headers, for the "Arquivo" frame: a
+  // geometry no grid could be, or a single line, and the usual positions that make a regular
+  // grid instead (the fields stay as the user set them); empty for a regular grid.
+  std::string descreveChaves() const;
   // The "Arquivo" frame's text: what the reader found, with the count's line after the traces.
   void mostraInformacao();
   // Starts the count over with the reader's present settings (none for an invalid window).
@@ -107,7 +111,8 @@ private:
   static const int TAMANHO_CAMPO = 32;
   static const int TAMANHO_LEITURA = 1024;
   char textoLeitura[TAMANHO_LEITURA];
-  char textoInformacao[TAMANHO_LEITURA];
+  static const int TAMANHO_INFORMACAO = 2048;
+  char textoInformacao[TAMANHO_INFORMACAO];
   char textoCampos[5][TAMANHO_CAMPO];
   char textoFatorCoord[TAMANHO_CAMPO];
   char textoSwap[TAMANHO_CAMPO];

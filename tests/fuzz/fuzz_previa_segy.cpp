@@ -1,6 +1,8 @@
 // The SEG-Y reading dialog's preview without a window: a page of traces read from arbitrary
 // bytes into the ring, one more trace and half a page, each followed by the image; then the
-// sample format changed and the page read again.
+// sample format changed and the page read again. Then the dialog's sample of trace headers taken
+// from the same reader and judged at the positions the input gives and at the usual ones.
+#include "AmostraChavesSegY.h"
 #include "ExcecaoBase.h"
 #include "PreviaSegY.h"
 #include "SegY.h"
@@ -47,6 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
         volatile unsigned soma = p.getR()[0] + p.getB()[PreviaSegY::TRACOS * p.getNumAmostras() - 1];
         (void)soma;
       }
+    }
+    try {
+      const AmostraChavesSegY amostra(s);
+      const AmostraChavesSegY::Avaliacao a = amostra.avalia(dados[0] % 240, 1 + (dados[1] * 7) % 240);
+      AmostraChavesSegY::Posicoes p{0, 0};
+      volatile int64_t nos = a.nos + amostra.propoe(s.getByteLine(), s.getByteCrossline(), &p) + p.inlineByte;
+      (void)nos;
+    } catch (const ExcecaoBase&) {
     }
   } catch (const ExcecaoBase&) {
   }

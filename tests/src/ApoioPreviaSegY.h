@@ -5,7 +5,10 @@
 // program's own writer and signed with its private block (format 5 little-endian, 18 traces of
 // 40 samples, keys at bytes 9, 13, 73 and 77), and one segyio wrote with nodes of its grid
 // without a trace (format 1 big-endian, 6 inlines by 40 crosslines, 60 samples, keys at bytes
-// 189 and 193, lines of different lengths and a hole). segyio's reading of each is kept beside it: the
+// 189 and 193, lines of different lengths and a hole), and two segyio wrote with keys elsewhere:
+// one keyed at bytes 9 and 21 alone (6 inlines 1001..1006 by 50 crosslines 2001..2050, format 1
+// big-endian, 30 samples; the trace's number from 1 at byte 5) and a single line keyed at 189 and
+// 193 (inline 50, crosslines 1..225, the same). segyio's reading of each is kept beside it: the
 // header values at those bytes for every trace, and the samples.
 #ifndef APOIOPREVIASEGY_H
 #define APOIOPREVIASEGY_H
@@ -31,7 +34,7 @@
 namespace apoio_previa {
 
 // The header bytes whose values segyio reports, in this order, then the coordinate scalar.
-const int BYTES[] = {9, 13, 73, 77, 181, 185, 189, 193, 197};
+const int BYTES[] = {5, 9, 13, 21, 73, 77, 181, 185, 189, 193, 197};
 const int NUM_BYTES = sizeof BYTES / sizeof BYTES[0];
 
 const char* const SCRIPT = R"PY(
@@ -43,7 +46,7 @@ from segyio import TraceField as TF
 warnings.simplefilter("ignore")
 
 pasta = sys.argv[1]
-BYTES = [9, 13, 73, 77, 181, 185, 189, 193, 197]
+BYTES = [5, 9, 13, 21, 73, 77, 181, 185, 189, 193, 197]
 
 def escreve(nome, fmt, endian, ilines, xlines, ns, tem_traco=None):
     pares = [(il, xl) for il in ilines for xl in xlines if tem_traco is None or tem_traco(il, xl)]
@@ -64,6 +67,19 @@ def escreve(nome, fmt, endian, ilines, xlines, ns, tem_traco=None):
                            TF.TRACE_SAMPLE_COUNT: ns, TF.TRACE_SAMPLE_INTERVAL: 4000}
             f.trace[i] = (rng.standard_normal(ns) * 1000 * (1 + i % 7)).astype(np.float32)
 
+# Keys at the given bytes only, every other key byte left 0; the trace's number at byte 5.
+def escreve_chaves(nome, byte_il, byte_xl, ilines, xlines, ns):
+    pares = [(il, xl) for il in ilines for xl in xlines]
+    layout = SimpleNamespace(format=1, endian='big', iline=189, xline=193, samples=list(range(ns)),
+                             tracecount=len(pares))
+    rng = np.random.default_rng(len(pares))
+    with segyio.create('%s/%s.sgy' % (pasta, nome), layout) as f:
+        f.bin.update(hdt=4000, hns=ns, format=1)
+        for i, (il, xl) in enumerate(pares):
+            f.header[i] = {byte_il: il, byte_xl: xl, TF.TRACE_SEQUENCE_FILE: i + 1,
+                           TF.TRACE_SAMPLE_COUNT: ns, TF.TRACE_SAMPLE_INTERVAL: 4000}
+            f.trace[i] = (rng.standard_normal(ns) * 100).astype(np.float32)
+
 def le(nome, endian):
     with segyio.open('%s/%s.sgy' % (pasta, nome), endian=endian, ignore_geometry=True) as f:
         with open('%s/%s.hdr' % (pasta, nome), 'w') as s:
@@ -79,6 +95,10 @@ le('f5_little', 'little')
 escreve('lacunas', 1, 'big', list(range(30, 36)), list(range(200, 240)), 60,
         lambda il, xl: 200 + il % 3 * 2 <= xl <= 230 + il % 4 * 3 and not (il == 33 and 210 <= xl < 215))
 le('lacunas', 'big')
+escreve_chaves('chaves_9_21', 9, 21, list(range(1001, 1007)), list(range(2001, 2051)), 30)
+le('chaves_9_21', 'big')
+escreve_chaves('linha_unica', 189, 193, [50], list(range(1, 226)), 30)
+le('linha_unica', 'big')
 # The signed file is written by the program's tests beforehand.
 le('assinado', 'little')
 )PY";
@@ -146,7 +166,7 @@ inline const std::map<std::string, Arquivo>& arquivos()
     return mapa;
   }
   const std::map<std::string, int> amostras = {
-      {"f1_big", 150}, {"f5_little", 100}, {"assinado", 40}, {"lacunas", 60}};
+      {"f1_big", 150}, {"f5_little", 100}, {"assinado", 40}, {"lacunas", 60}, {"chaves_9_21", 30}, {"linha_unica", 30}};
   for (const auto& par : amostras) {
     Arquivo& arq = mapa[par.first];
     arq.caminho = pasta + "/" + par.first + ".sgy";

@@ -507,3 +507,128 @@ TEST_F(JanelaArquivoSegYTest, QuadroArquivoNomeiaAParteTruncada)
   g_object_unref(foto);
   KelHide(j.caixa());
 }
+
+// Files segyio wrote with their keys where the reader's default positions (193 and 197) do not
+// look: SEG-Y rev 1's 189 and 193, and 9 and 21 with nothing at the others. Opened as they are,
+// before any "Ok", the "Arquivo" frame says the geometry is implausible and why, and proposes
+// the positions that make a regular grid; the fields stay the user's. Typed and applied, the
+// proposed positions leave the frame with nothing to say of them, and the geometry scan finds
+// with them the grid segyio wrote.
+TEST_F(JanelaArquivoSegYTest, QuadroArquivoDizGeometriaImplausivelEPropoePosicoes)
+{
+  struct Caso {
+    const char* arquivo;
+    const char* motivo;
+    const char* proposta;
+    const char* bytes[2];
+    int il0, il1, xl0, xl1;
+  };
+  const Caso casos[] = {
+      {"f1_big",
+       "Geometria implausivel com inline no byte 193\ne crossline no byte 197: tracos diferentes\n"
+       "tem a mesma inline e a mesma crossline.\n",
+       "Posicoes propostas: inline no byte 189 e crossline\nno byte 193 (formam um grid regular nos tracos lidos;\n"
+       "digite-as nos campos e clique em Aplicar).\n",
+       {"189", "193"},
+       10, 14, 100, 159},
+      {"chaves_9_21",
+       "Geometria implausivel com inline no byte 193\ne crossline no byte 197: todas as crosslines\n"
+       "valem 0 e as inlines se repetem.\n",
+       "Posicoes propostas: inline no byte 9 e crossline\nno byte 21 (formam um grid regular nos tracos lidos;\n"
+       "digite-as nos campos e clique em Aplicar).\n",
+       {"9", "21"},
+       1001, 1006, 2001, 2050},
+  };
+  for (const Caso& c : casos) {
+    const Arquivo& a = arquivo(c.arquivo);
+    JanelaSegYTeste j(a.caminho.c_str());
+    showAndWait(j.caixa());
+    EXPECT_EQ(valor(campo(j, 0)), "193") << c.arquivo;
+    EXPECT_EQ(valor(campo(j, 1)), "197") << c.arquivo;
+    std::string texto = quadro(j);
+    EXPECT_NE(texto.find(std::string(c.motivo) + c.proposta), std::string::npos) << c.arquivo << "\n" << texto;
+    if (c.arquivo == std::string("f1_big")) {
+      GdkPixbuf* foto = keltest::grabWidget(kelgtkWidget(j.caixa()));
+      savePicture(foto, "janela_arquivo_segy_implausivel.png");
+      g_object_unref(foto);
+    }
+    digita(j, 0, c.bytes[0]);
+    digita(j, 1, c.bytes[1]);
+    clica(botao(j, 1));
+    esperaContagem(j);
+    texto = quadro(j);
+    for (const char* calado : {"implausivel", "Posicoes propostas", "Linha unica"})
+      EXPECT_EQ(texto.find(calado), std::string::npos) << c.arquivo << ": " << calado << "\n" << texto;
+    EXPECT_NE(texto.find("Tracos: " + std::to_string(a.tracos()) + "\nNos do grid sem traco: 0 de " +
+                         std::to_string(a.tracos()) + "\n"),
+              std::string::npos)
+        << texto;
+    KelHide(j.caixa());
+
+    SegY leitor(a.caminho.c_str());
+    leitor.setParametrosLeitura(std::stoi(c.bytes[0]), std::stoi(c.bytes[1]), 181, 185, true);
+    SegY3D varredura(&leitor, nullptr);
+    EXPECT_EQ(varredura.getLinhaInicial(), c.il0) << c.arquivo;
+    EXPECT_EQ(varredura.getLinhaFinal(), c.il1) << c.arquivo;
+    EXPECT_EQ(varredura.getCdpInicial(), c.xl0) << c.arquivo;
+    EXPECT_EQ(varredura.getCdpFinal(), c.xl1) << c.arquivo;
+  }
+}
+
+// A single line segyio wrote (inline 50, crosslines 1 to 225, keys at 189 and 193): the frame
+// names it before "Ok", with the default positions (which take it for crossline 0) and with its
+// own, and proposes nothing; the geometry scan that follows an "Ok" refuses it. A survey whose
+// parts hold one inline each is judged over all of them: no single line.
+TEST_F(JanelaArquivoSegYTest, QuadroArquivoNomeiaALinhaUnicaAntesDoOk)
+{
+  const Arquivo& a = arquivo("linha_unica");
+  ASSERT_EQ(a.tracos(), 225);
+  JanelaSegYTeste j(a.caminho.c_str());
+  showAndWait(j.caixa());
+  const std::string depois = "Uma linha (2D ou arbitraria) nao e lida como volume 3D.\n";
+  std::string texto = quadro(j);
+  EXPECT_NE(texto.find("\nLinha unica: todos os tracos na crossline 0.\n" + depois), std::string::npos) << texto;
+  digita(j, 0, "189");
+  digita(j, 1, "193");
+  clica(botao(j, 1));
+  esperaContagem(j);
+  texto = quadro(j);
+  for (const std::string& dito : {std::string("Tracos: 225\nNos do grid sem traco: 0 de 225\n"),
+                                  "\nLinha unica: todos os tracos na inline 50.\n" + depois})
+    EXPECT_NE(texto.find(dito), std::string::npos) << dito << "\n" << texto;
+  for (const char* calado : {"implausivel", "Posicoes propostas"})
+    EXPECT_EQ(texto.find(calado), std::string::npos) << calado << "\n" << texto;
+  GdkPixbuf* foto = keltest::grabWidget(kelgtkWidget(j.caixa()));
+  savePicture(foto, "janela_arquivo_segy_linha_unica.png");
+  g_object_unref(foto);
+  KelHide(j.caixa());
+
+  // A survey in parts of one inline each is no single line: its parts are judged together.
+  const std::string pasta = pastaDeTeste("janela_segy_partes_de_uma_linha");
+  std::vector<std::string> partes;
+  for (int il = 1; il <= 3; ++il) {
+    apoio_segy::Cubo c;
+    c.grade(il, il, 1, 1, 30, 1, 0);
+    partes.push_back(pasta + "/linha.parte00" + std::to_string(il));
+    c.grava(partes.back());
+  }
+  JanelaSegYTeste p(partes);
+  showAndWait(p.caixa());
+  EXPECT_NE(quadro(p).find("Posicoes propostas: inline no byte 189 e crossline\nno byte 193"), std::string::npos)
+      << quadro(p);
+  digita(p, 0, "189");
+  digita(p, 1, "193");
+  clica(botao(p, 1));
+  for (const char* calado : {"Linha unica", "implausivel", "Posicoes propostas"})
+    EXPECT_EQ(quadro(p).find(calado), std::string::npos) << calado << "\n" << quadro(p);
+  KelHide(p.caixa());
+
+  SegY leitor(a.caminho.c_str());
+  leitor.setParametrosLeitura(189, 193, 181, 185, true);
+  try {
+    SegY3D varredura(&leitor, nullptr);
+    ADD_FAILURE() << "a single line scanned as a grid";
+  } catch (const ExcecaoBase& e) {
+    EXPECT_NE(std::string(e.getMensagem()).find("unica inline"), std::string::npos) << e.getMensagem();
+  }
+}
