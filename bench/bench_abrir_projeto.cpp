@@ -1,10 +1,12 @@
 // Opening a large project in the project window, under the toolkit's loop (needs X:
 // xvfb-run -a -s '-screen 0 1280x1024x24' build/bench/bench_abrir_projeto):
-//   - "Abrir" of saved projects of 1,000, 5,000, 10,000 and 20,000 objects (half user 1D tables,
-//     half small horizons): the project read from its folder, put into the window and the window
-//     brought in line with it, as the open flow does after its chooser, then the loop until the
-//     window has drawn it. Prints the time to that usable window, the loop's longest pause (the
-//     longest gap of a 5 ms GLib timeout) and the time of the close that follows;
+//   - "Abrir" of saved projects of 1,000, 5,000, 10,000 and 20,000 objects (a quarter user 1D
+//     tables and a quarter small horizons, a file each, and half seeds): the project read from
+//     its folder, put into the window and the window brought in line with it, as the open flow
+//     does after its chooser, then the loop until the window has drawn it. Prints the time to
+//     that usable window, the loop's longest pause (the longest gap of a 5 ms GLib timeout), the
+//     last open's stages (the read, the project put into the window, the window brought in
+//     line) and the time of the close before it;
 //   - the hand-over of a finished "Salvar volume" in the open project (the new file added to the
 //     project and the project's notice of its files), to the window drawn again.
 // At the end the ratio of 20,000 to 10,000 objects is printed (linear: about 2). The saved
@@ -16,16 +18,20 @@
 #include "ApoioProjetoGrande.h"
 #include "ArquivoDVP.h"
 #include "Aviso.h"
+#include "ExcecaoBase.h"
 #include "JanelaProjeto.h"
 #include "Projeto.h"
+#include "Semente.h"
 #include "kel.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <sys/resource.h>
 
 namespace {
 
@@ -51,18 +57,37 @@ std::string raiz()
   return r;
 }
 
-// The saved project of n objects: its .pcq file, made once per size.
+// The saved project of n objects: its .pcq file, made once per size; empty when it could not be
+// saved. The save holds every table's and horizon's file open until it commits them: the bench's
+// input is made under a limit of open files above that number, when the system lets it rise.
 std::string projetoSalvo(int n)
 {
   static std::map<int, std::string> feitos;
   auto it = feitos.find(n);
   if (it != feitos.end())
     return it->second;
+  rlimit limite{};
+  const rlim_t preciso = static_cast<rlim_t>(n) + 4096;
+  if (getrlimit(RLIMIT_NOFILE, &limite) == 0 && limite.rlim_cur < preciso) {
+    limite.rlim_cur = preciso;
+    limite.rlim_max = std::max(limite.rlim_max, preciso);
+    setrlimit(RLIMIT_NOFILE, &limite);
+  }
   const std::string pasta = raiz() + "/p" + std::to_string(n);
   std::filesystem::create_directories(pasta);
-  Projeto* p = projetoGrande(pasta, n / 2, n - n / 2);
-  p->salva();
-  const std::string caminho = pasta + "/medida.pcq";
+  Projeto* p = projetoGrande(pasta, n / 4, n / 4);
+  for (int i = 0; i < n - 2 * (n / 4); ++i) {
+    Semente* s = new Semente(1 + i % 3, 1 + i % 4, 4.0f * (i % 8));
+    s->setNome(("semente_" + std::to_string(i)).c_str());
+    p->adicionaSemente(s);
+  }
+  std::string caminho = pasta + "/medida.pcq";
+  try {
+    p->salva();
+  } catch (const ExcecaoBase& e) {
+    std::fprintf(stderr, "projeto de %d objetos não salvo: %s\n", n, e.getMensagem());
+    caminho.clear();
+  }
   delete p;
   feitos[n] = caminho;
   return caminho;
@@ -107,6 +132,10 @@ void BM_AbrirProjeto(benchmark::State& estado)
 {
   const int n = static_cast<int>(estado.range(0));
   const std::string caminho = projetoSalvo(n);
+  if (caminho.empty()) {
+    estado.SkipWithError("o projeto não pôde ser salvo");
+    return;
+  }
   janela();
   esperaJanelaParada();
   double maiorMs = 0, fechaS = 0, total = 0;
@@ -140,6 +169,10 @@ void BM_EntregaSalvarVolume(benchmark::State& estado)
 {
   const int n = static_cast<int>(estado.range(0));
   fecha();
+  if (projetoSalvo(n).empty()) {
+    estado.SkipWithError("o projeto não pôde ser salvo");
+    return;
+  }
   abre(projetoSalvo(n));
   esperaJanelaParada();
   Projeto* projeto = janela()->projeto;
