@@ -412,6 +412,35 @@ void* KelTreeGetNodeData(KelElement* tree, int id)
   return n ? n->userData : nullptr;
 }
 
+int KelTreeAddLeaves(KelElement* tree, int id, int count, const char* const* names, void* const* data, int depth)
+{
+  KelTreeData* d = kelTreeData(tree);
+  KelTreeNode* after = kelTreeNodeAt(d, id);
+  if (!after || count <= 0)
+    return 0;
+  const int state = d->addExpanded ? KEL_TREE_EXPANDED : KEL_TREE_COLLAPSED;
+  int added = 0;
+  for (; added < count; ++added)
+  {
+    KelTreeNode* n = kelTreeNewNode(KEL_TREE_LEAF, depth, state);
+    if (!n)
+      break;
+    setName(n, names ? names[added] : nullptr);
+    n->userData = data ? data[added] : nullptr;
+    n->next = after->next;
+    after->next = n;
+    after = n;
+  }
+  if (added > 0)
+    kelTreeListChanged(d);
+  return added;
+}
+
+int KelTreeDeleteNodes(KelElement* tree, int id, int count)
+{
+  return kelTreeDeleteRun(kelTreeData(tree), id, count);
+}
+
 int KelTreeFindNodeData(KelElement* tree, void* data)
 {
   KelTreeData* d = kelTreeData(tree);

@@ -89,6 +89,15 @@ int KelTreeSetNodeData(KelElement* tree, int id, void* data);
 void* KelTreeGetNodeData(KelElement* tree, int id);
 // The id of the first node carrying the pointer, -1 when none does.
 int KelTreeFindNodeData(KelElement* tree, void* data);
+// Many leaves at once: count leaves after the node of that id, each after the one added before
+// it, as many "ADDLEAF%d" would, with their names (null or empty for none), their pointers and
+// the depth given, without redrawing. The tree's list is gone through once however many leaves
+// come, not once per leaf. The number added: 0 when no node has the id.
+int KelTreeAddLeaves(KelElement* tree, int id, int count, const char* const* names, void* const* data, int depth);
+// Many nodes taken out at once: count times the node at that id with its subtree, as many
+// "DELNODE%d" "SELECTED" at the same id would, without redrawing. The number taken out; the root
+// is never taken.
+int KelTreeDeleteNodes(KelElement* tree, int id, int count);
 
 // The record of a tree element, null for any other element.
 KelTreeData* kelTreeData(KelElement* e);

@@ -25,6 +25,8 @@ void kelTreeFreeAll(KelTreeData* d);
 // Links a node of that kind after the reference: a branch's first child, a leaf's next sibling.
 KelTreeNode* kelTreeAddAfter(KelTreeData* d, KelTreeNode* reference, int kind);
 void kelTreeDeleteSelected(KelTreeData* d, KelTreeNode* n);
+// Deletes the node at that id with its subtree, count times over; the number deleted.
+int kelTreeDeleteRun(KelTreeData* d, int id, int count);
 void kelTreeDeleteChildren(KelTreeData* d, KelTreeNode* n);
 void kelTreeDeleteMarked(KelTreeData* d, KelTreeNode* from);
 KelTreeNode* kelTreeParent(KelTreeData* d, const KelTreeNode* n); // null for the root

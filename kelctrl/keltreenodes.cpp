@@ -319,6 +319,25 @@ void kelTreeDeleteSelected(KelTreeData* d, KelTreeNode* n)
   settle(d, before, currentGone, anchorGone);
 }
 
+int kelTreeDeleteRun(KelTreeData* d, int id, int count)
+{
+  if (!d || id <= 0 || count <= 0)
+    return 0;
+  KelTreeNode* before = kelTreeNodeAt(d, id - 1);
+  if (!before)
+    return 0;
+  // Each deletion leaves the next node at the same id, right after the same node.
+  int deleted = 0;
+  bool currentGone = false, anchorGone = false;
+  while (deleted < count && before->next)
+  {
+    unlinkSubtree(d, before, before->next, &currentGone, &anchorGone);
+    ++deleted;
+  }
+  settle(d, before, currentGone, anchorGone);
+  return deleted;
+}
+
 void kelTreeDeleteChildren(KelTreeData* d, KelTreeNode* n)
 {
   if (!d || !n || n->kind != KEL_TREE_BRANCH)

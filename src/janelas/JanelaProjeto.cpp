@@ -377,19 +377,27 @@ void JanelaProjeto::atualizaAbaProjeto()
   JanelaVisualizacao* vista = janelaVisualizacao;
   vista->limpaObjetos();
   vista->limpaDados();
-  auto adiciona = [vista](Lista* lista) {
+  // The objects go to the view's browser in two batches, its tree filled and drawn once for
+  // each; the order the leaves take is the order below.
+  std::vector<Objeto*> objetos;
+  auto junta = [&objetos](Lista* lista) {
     for (int i = 0; i < lista->getNumero(); ++i)
       if (Objeto* objeto = dynamic_cast<Objeto*>(lista->get(i)))
-        vista->adicionaObjeto(objeto);
+        objetos.push_back(objeto);
   };
   for (Lista* lista : {projeto->getFatias(), projeto->getPoligonais(), projeto->getHorizontes(),
                        projeto->getSementes(), projeto->getRaios(), projeto->getVolumes(), projeto->getProbes()})
-    adiciona(lista);
+    junta(lista);
+  vista->adicionaObjetos(objetos);
   vista->redesenha();
-  adiciona(projeto->getPocos());
+  objetos.clear();
+  junta(projeto->getPocos());
+  vista->adicionaObjetos(objetos);
+  std::vector<Item*> dados;
   for (Lista* lista : {projeto->getArquivos(), projeto->getLuts1D(), projeto->getLuts2D()})
     for (int i = 0; i < lista->getNumero(); ++i)
-      vista->adicionaDado(lista->get(i));
+      dados.push_back(lista->get(i));
+  vista->adicionaDados(dados);
 }
 
 void JanelaProjeto::atualizaListas()

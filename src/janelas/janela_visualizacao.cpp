@@ -162,6 +162,21 @@ void JanelaVisualizacao::adicionaObjeto(Objeto* objeto)
   objeto->adicionaObservador(this);
 }
 
+void JanelaVisualizacao::adicionaObjetos(const std::vector<Objeto*>& objetos)
+{
+  std::vector<Item*> itens;
+  itens.reserve(objetos.size());
+  for (Objeto* objeto : objetos) {
+    if (!objeto)
+      continue;
+    manipulaveis->add(objeto);
+    objeto->removeObservador(this);
+    objeto->adicionaObservador(this);
+    itens.push_back(objeto);
+  }
+  browser->addObjects(itens);
+}
+
 void JanelaVisualizacao::removeObjeto(Objeto* objeto)
 {
   if (!objeto)
@@ -190,6 +205,11 @@ void JanelaVisualizacao::limpaObjetos()
 void JanelaVisualizacao::adicionaDado(Item* item)
 {
   painel->adicionaDado(item);
+}
+
+void JanelaVisualizacao::adicionaDados(const std::vector<Item*>& itens)
+{
+  painel->adicionaDados(itens);
 }
 
 void JanelaVisualizacao::limpaDados()

@@ -19,6 +19,7 @@
 #include "manipulacao/ServicosVisualizacao.h"
 
 #include <memory>
+#include <vector>
 
 class BarrasDaVisualizacao;
 class ComandosDaCamera;
@@ -70,12 +71,15 @@ public:
   // The scene. An object enters the scene, is observed once however often it is added, and
   // leaves the same way; neither redraws.
   void adicionaObjeto(Objeto* objeto);
+  // The same for each object, in order; the browser's tree filled at once and drawn once.
+  void adicionaObjetos(const std::vector<Objeto*>& objetos);
   void removeObjeto(Objeto* objeto);
   // Empties the scene (the objects are not told).
   void limpaObjetos();
   // The data tab of the object browser; atualizaDados makes it show the project's volume files
   // and transfer functions as they are now (none without a project).
   void adicionaDado(Item* item);
+  void adicionaDados(const std::vector<Item*>& itens);
   void limpaDados();
   void atualizaDados();
   // The browser's "Projeto" page: the project's summary, or none without a project.

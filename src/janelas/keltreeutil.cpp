@@ -209,6 +209,53 @@ void KelTreeWrapper::appendLeaf(KelLeafWrapper* leaf) {
   adopt(this, leaf, _leaves, _leaves.end());
 }
 
+void KelTreeWrapper::appendLeaves(const std::vector<KelLeafWrapper*>& leaves) {
+  replaceLeaves(_leaves.size(), 0, leaves, false);
+}
+
+bool KelTreeWrapper::replaceLeaves(size_t first, size_t count, const std::vector<KelLeafWrapper*>& leaves,
+                                   bool deleteOld) {
+  if (first > _leaves.size() || count > _leaves.size() - first)
+    return false;
+  if (count > 0) {
+    // The old leaves lie one after the other: when the tree holds them so, they go in one pass
+    // over it; otherwise one by one.
+    const int start = _leaves[first]->getId();
+    bool inRun = start > 0;
+    for (size_t i = 0; inRun && i < count; ++i)
+      inRun = KelTreeGetNodeData(_tree, start + static_cast<int>(i)) == _leaves[first + i];
+    if (inRun)
+      KelTreeDeleteNodes(_tree, start, static_cast<int>(count));
+    for (size_t i = 0; i < count; ++i) {
+      if (!inRun)
+        detach(_leaves[first + i]->getId());
+      letGo(_leaves[first + i], deleteOld);
+    }
+    _leaves.erase(_leaves.begin() + static_cast<std::ptrdiff_t>(first),
+                  _leaves.begin() + static_cast<std::ptrdiff_t>(first + count));
+  }
+  if (leaves.empty())
+    return true;
+  // The node before the first new one: the leaf before them, or the end of the branch part.
+  const int position = first == 0 ? branchEndPosition() : _leaves[first - 1]->getId() + 1;
+  std::vector<const char*> names;
+  std::vector<void*> objects;
+  names.reserve(leaves.size());
+  objects.reserve(leaves.size());
+  for (KelLeafWrapper* leaf : leaves) {
+    names.push_back(leaf->_name);
+    objects.push_back(leaf);
+  }
+  KelTreeAddLeaves(_tree, position - 1, static_cast<int>(leaves.size()), names.data(), objects.data(),
+                   getDepth(this) + 1);
+  for (KelLeafWrapper* leaf : leaves) {
+    leaf->_tree = _tree;
+    leaf->_parent = this;
+  }
+  _leaves.insert(_leaves.begin() + static_cast<std::ptrdiff_t>(first), leaves.begin(), leaves.end());
+  return true;
+}
+
 void KelTreeWrapper::prependLeaf(KelLeafWrapper* leaf) {
   attach(branchEndPosition(), false, leaf->_name, leaf);
   adopt(this, leaf, _leaves, _leaves.begin());
@@ -244,11 +291,7 @@ bool KelTreeWrapper::removeLeaves(bool recursive, bool deleteLeaves) {
     for (KelTreeWrapper* branch : _branches)
       branch->removeLeaves(true, deleteLeaves);
   }
-  for (KelLeafWrapper* leaf : _leaves) {
-    detach(leaf->getId());
-    letGo(leaf, deleteLeaves);
-  }
-  _leaves.clear();
+  replaceLeaves(0, _leaves.size(), {}, deleteLeaves);
   return true;
 }
 

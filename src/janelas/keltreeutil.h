@@ -9,6 +9,7 @@
 #ifndef KELTREEUTIL_H
 #define KELTREEUTIL_H
 
+#include <cstddef>
 #include <vector>
 
 struct KelElement;
@@ -64,6 +65,13 @@ public:
   void prependBranch(KelTreeWrapper* branch);
   void appendLeaf(KelLeafWrapper* leaf);
   void prependLeaf(KelLeafWrapper* leaf);
+  // The leaves added as the last ones, in order, as appendLeaf one by one would leave them, at a
+  // cost that grows with the tree once, not once per leaf.
+  void appendLeaves(const std::vector<KelLeafWrapper*>& leaves);
+  // The count leaves from index first of _leaves taken out (deleted when asked) and the given
+  // ones put in their place, in order; the other leaves and their nodes are not touched. False,
+  // and nothing changed, when the range is not within _leaves.
+  bool replaceLeaves(size_t first, size_t count, const std::vector<KelLeafWrapper*>& leaves, bool deleteOld);
 
   // The first leaf whose object is objeto: among this branch's leaves, then, when recursive,
   // in each child branch in order, depth first.

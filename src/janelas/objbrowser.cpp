@@ -7,6 +7,11 @@
 #include "keltabs.h"
 #include "keltree.h"
 
+#include <cstring>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+
 KelTreeWrapper_Objeto::KelTreeWrapper_Objeto(const char* name, int value, JanelaVisualizacao* janela_, int tipo_)
     : KelTreeWrapper(name, value), janela(janela_), tipo(tipo_)
 {
@@ -155,16 +160,45 @@ KelTreeWrapper* ObjectBrowser::ramoDeDados(int tipo)
   }
 }
 
+KelLeafWrapper_Objeto* ObjectBrowser::folhaDe(Item* objeto)
+{
+  return new KelLeafWrapper_Objeto(objeto->getNome(), objeto, janela, objeto->getTipo());
+}
+
 int ObjectBrowser::addObject(Item* objeto)
 {
   KelTreeWrapper* ramo = ramoDoObjeto(objeto);
   // One leaf per object, so that its removal leaves none behind.
   if (ramo && !ramo->findLeaf(objeto, false))
-    ramo->appendLeaf(new KelLeafWrapper_Objeto(objeto->getNome(), objeto, janela, objeto->getTipo()));
+    ramo->appendLeaf(folhaDe(objeto));
   else if (!ramo)
     KelMessage("Erro", "Tipo de objeto desconhecido");
   raizObjetos->redraw();
   return KEL_RESULT_DEFAULT;
+}
+
+void ObjectBrowser::addObjects(const std::vector<Item*>& objetos)
+{
+  // The new leaves of each branch, in order, added to it at once; what each branch already shows
+  // kept in a set, so that an object is found there at once.
+  std::map<KelTreeWrapper*, std::vector<KelLeafWrapper*>> novas;
+  std::unordered_map<KelTreeWrapper*, std::unordered_set<const void*>> mostrados;
+  for (Item* objeto : objetos) {
+    KelTreeWrapper* ramo = ramoDoObjeto(objeto);
+    if (!ramo) {
+      KelMessage("Erro", "Tipo de objeto desconhecido");
+      continue;
+    }
+    auto [it, primeiro] = mostrados.try_emplace(ramo);
+    if (primeiro)
+      for (KelLeafWrapper* folha : ramo->_leaves)
+        it->second.insert(folha->_objeto);
+    if (it->second.insert(objeto).second)
+      novas[ramo].push_back(folhaDe(objeto));
+  }
+  for (auto& [ramo, folhas] : novas)
+    ramo->appendLeaves(folhas);
+  raizObjetos->redraw();
 }
 
 int ObjectBrowser::removeObject(Item* objeto)
@@ -182,12 +216,21 @@ int ObjectBrowser::removeObject(Item* objeto)
 
 int ObjectBrowser::addDataObject(Item* item)
 {
-  if (KelTreeWrapper* ramo = ramoDeDados(item ? item->getTipo() : -1)) {
-    ramo->appendLeaf(new KelLeafWrapper_Objeto(item->getNome(), item, janela, item->getTipo()));
-    dadosMostrados.push_back({item, item->getNome()});
-  }
+  if (KelTreeWrapper* ramo = ramoDeDados(item ? item->getTipo() : -1))
+    ramo->appendLeaf(folhaDe(item));
   raizDados->redraw();
   return KEL_RESULT_DEFAULT;
+}
+
+void ObjectBrowser::addDataObjects(const std::vector<Item*>& itens)
+{
+  std::map<KelTreeWrapper*, std::vector<KelLeafWrapper*>> novas;
+  for (Item* item : itens)
+    if (KelTreeWrapper* ramo = ramoDeDados(item ? item->getTipo() : -1))
+      novas[ramo].push_back(folhaDe(item));
+  for (auto& [ramo, folhas] : novas)
+    ramo->appendLeaves(folhas);
+  raizDados->redraw();
 }
 
 bool ObjectBrowser::clearObjects()
@@ -197,25 +240,47 @@ bool ObjectBrowser::clearObjects()
 
 bool ObjectBrowser::clearData()
 {
-  dadosMostrados.clear();
   return raizDados->removeLeaves(true, true);
+}
+
+bool ObjectBrowser::sincronizaRamo(KelTreeWrapper* ramo, const std::vector<std::pair<Item*, std::string>>& desejados)
+{
+  const std::vector<KelLeafWrapper*>& atuais = ramo->_leaves;
+  auto igual = [](const KelLeafWrapper* folha, const std::pair<Item*, std::string>& d) {
+    return folha->_objeto == d.first && std::strcmp(folha->_name ? folha->_name : "", d.second.c_str()) == 0;
+  };
+  // Only what lies between the first and the last difference is replaced: a leaf that stays, its
+  // popup open or not, is not touched.
+  size_t inicio = 0;
+  while (inicio < atuais.size() && inicio < desejados.size() && igual(atuais[inicio], desejados[inicio]))
+    ++inicio;
+  size_t fimAtuais = atuais.size(), fimDesejados = desejados.size();
+  while (fimAtuais > inicio && fimDesejados > inicio && igual(atuais[fimAtuais - 1], desejados[fimDesejados - 1])) {
+    --fimAtuais;
+    --fimDesejados;
+  }
+  if (inicio == fimAtuais && inicio == fimDesejados)
+    return false;
+  std::vector<KelLeafWrapper*> novas;
+  for (size_t i = inicio; i < fimDesejados; ++i)
+    novas.push_back(new KelLeafWrapper_Objeto(desejados[i].second.c_str(), desejados[i].first, janela,
+                                              desejados[i].first->getTipo()));
+  return ramo->replaceLeaves(inicio, fimAtuais - inicio, novas, true);
 }
 
 void ObjectBrowser::syncData(const std::vector<Item*>& itens)
 {
-  // Rebuilt only when something changed (an item came, went or was renamed): a leaf whose popup
-  // is open stays as it is.
-  std::vector<std::pair<const Item*, std::string>> desejados;
+  std::map<KelTreeWrapper*, std::vector<std::pair<Item*, std::string>>> desejados;
+  for (KelTreeWrapper* ramo : {arquivos, luts1D, luts2D})
+    desejados[ramo];
   for (Item* item : itens)
-    if (item && ramoDeDados(item->getTipo()))
-      desejados.push_back({item, item->getNome()});
-  if (desejados == dadosMostrados)
-    return;
-  clearData();
-  for (Item* item : itens)
-    if (item && ramoDeDados(item->getTipo()))
-      addDataObject(item);
-  raizDados->redraw();
+    if (KelTreeWrapper* ramo = item ? ramoDeDados(item->getTipo()) : nullptr)
+      desejados[ramo].push_back({item, item->getNome()});
+  bool mudou = false;
+  for (auto& [ramo, lista] : desejados)
+    mudou = sincronizaRamo(ramo, lista) || mudou;
+  if (mudou)
+    raizDados->redraw();
 }
 
 void ObjectBrowser::setProjectInfo(const char* resumo)

@@ -62,16 +62,22 @@ public:
   // A leaf under the branch of the object's type (slices by orientation); the "Objetos" tree
   // redrawn. A type without a branch is reported and adds nothing.
   int addObject(Item* objeto);
+  // The same for each object, in order, the tree redrawn once: a cost that grows with the number
+  // of objects, not with its square.
+  void addObjects(const std::vector<Item*>& objetos);
   // The object's leaf taken out of the branch of its type; the tree redrawn.
   int removeObject(Item* objeto);
   // A volume file or a 1D or 2D transfer function under its branch of "Dados"; other types add
   // nothing. The "Dados" tree redrawn.
   int addDataObject(Item* item);
+  // The same for each item, in order, the tree redrawn once.
+  void addDataObjects(const std::vector<Item*>& itens);
   // Every leaf of a tree taken out.
   bool clearObjects();
   bool clearData();
   // The "Dados" tree shows exactly these volume files and transfer functions, in this order,
-  // under their names now (items of other types are left out); nothing is touched when it does.
+  // under their names now (items of other types are left out); nothing is touched when it does,
+  // and otherwise only the leaves between the first and the last that differ are replaced.
   void syncData(const std::vector<Item*>& itens);
   // The "Projeto" page: "Informações do Projeto:" and the summary, or "<sem projeto>" for none.
   void setProjectInfo(const char* resumo);
@@ -91,6 +97,9 @@ public:
 
 private:
   KelTreeWrapper* ramoDeDados(int tipo);
+  KelLeafWrapper_Objeto* folhaDe(Item* objeto);
+  // A data branch brought to show these items under these names, in order; whether it changed.
+  bool sincronizaRamo(KelTreeWrapper* ramo, const std::vector<std::pair<Item*, std::string>>& desejados);
   void ajustaLarguras(bool abasPrimeiro);
   static KelElement* criaArvore(int largura);
 
@@ -118,8 +127,6 @@ private:
   KelTreeWrapper_Objeto* arquivos;
   KelTreeWrapper_Objeto* luts1D;
   KelTreeWrapper_Objeto* luts2D;
-  // The items the "Dados" tree shows, with the names their leaves were given.
-  std::vector<std::pair<const Item*, std::string>> dadosMostrados;
 
   ObjectBrowser(const ObjectBrowser&) = delete;
   ObjectBrowser& operator=(const ObjectBrowser&) = delete;

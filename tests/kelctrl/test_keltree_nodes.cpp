@@ -1,9 +1,11 @@
-// The tree control's nodes and attributes, with no window: adding, deleting, ids that shift,
-// parents and depths, node pictures, the application's pointers on nodes, and the five
-// default images.
+// The tree control's nodes and attributes, with no window: adding, deleting (one node at a time
+// or many at once), ids that shift, parents and depths, node pictures, the application's
+// pointers on nodes, and the five default images.
 #include "KelTreeFixture.h"
 #include "kelctrl.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -386,3 +388,108 @@ TEST_F(KelTreeNodes, ListServicesTheControlDoesNotCall)
 }
 
 } // namespace
+
+namespace
+{
+
+std::string text(const char* v)
+{
+  return v ? v : "";
+}
+
+// Everything the application reads of a tree: the outline, each node's pointer and state, the
+// marks, the current node and the anchor.
+std::vector<std::string> everything(KelElement* tree)
+{
+  std::vector<std::string> all;
+  KelTreeData* d = kelTreeData(tree);
+  for (int id = 0; id < kelTreeCount(d); ++id)
+  {
+    const std::string n = std::to_string(id);
+    char data[32];
+    std::snprintf(data, sizeof data, "%p", KelTreeGetNodeData(tree, id));
+    all.push_back(std::string(static_cast<size_t>(KelGetInt(tree, ("DEPTH" + n).c_str())), '.') +
+                  text(KelGetAttribute(tree, ("NAME" + n).c_str())) + " " + text(KelGetAttribute(tree, ("KIND" + n).c_str())) +
+                  " " + text(KelGetAttribute(tree, ("STATE" + n).c_str())) + " " +
+                  text(KelGetAttribute(tree, ("MARKED" + n).c_str())) + " " + data);
+  }
+  all.push_back("VALUE " + text(KelGetAttribute(tree, "VALUE")));
+  all.push_back("STARTING " + text(KelGetAttribute(tree, "STARTING")));
+  return all;
+}
+
+} // namespace
+
+// Many leaves added at once, or many nodes taken out at once, leave the tree exactly as the same
+// attributes set one node at a time do: names, kinds, depths, states, pointers, marks, the
+// current node and the anchor.
+TEST_F(KelTreeNodes, ManyNodesAtOnceAsOneAtATime)
+{
+  static int objetos[4];
+  const char* const names[4] = {"um", "", nullptr, "quatro"};
+  void* const data[4] = {&objetos[0], &objetos[1], &objetos[2], &objetos[3]};
+  struct Case
+  {
+    const char* what;
+    bool add;
+    int id;
+    int count;
+    int depth;
+    const char* current;
+    bool collapsedAdds;
+    int done;
+  };
+  const Case cases[] = {
+    {"after the root", true, 0, 4, 1, "3", false, 4},
+    {"after a branch, as its first children", true, 1, 3, 2, "2", false, 3},
+    {"after a middle leaf, shifting the current node", true, 2, 2, 2, "4", false, 2},
+    {"after the last node", true, 5, 4, 2, "5", false, 4},
+    {"with ADDEXPANDED off", true, 3, 2, 2, "1", true, 2},
+    {"none", true, 2, 0, 2, "2", false, 0},
+    {"after no node", true, 6, 2, 2, "2", false, 0},
+    {"two leaves", false, 2, 2, 0, "5", false, 2},
+    {"the current leaf and the one after it", false, 2, 2, 0, "3", false, 2},
+    {"a branch with its subtree", false, 1, 1, 0, "2", false, 1},
+    {"past the last node: each subtree once", false, 2, 10, 0, "4", false, 3},
+    {"the root never", false, 0, 3, 0, "2", false, 0},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    KelElement* trees[2] = {tree, keep(KelTree())};
+    for (int one = 0; one < 2; ++one)
+    {
+      tree = trees[one];
+      set("DELNODE0", "CHILDREN");
+      set("ADDEXPANDED", "YES");
+      buildTwoBranches();
+      set("ADDEXPANDED", c.collapsedAdds ? "NO" : "YES");
+      set("VALUE", c.current);
+      set("STARTING", c.current);
+      set("MARKED0", "YES");
+      set("MARKED4", "YES");
+      if (one == 0)
+      {
+        EXPECT_EQ(c.add ? KelTreeAddLeaves(tree, c.id, c.count, names, data, c.depth) : KelTreeDeleteNodes(tree, c.id, c.count),
+                  c.done);
+        continue;
+      }
+      for (int i = 0; i < c.count; ++i)
+      {
+        if (!c.add)
+        {
+          set("DELNODE" + std::to_string(c.id), "SELECTED");
+          continue;
+        }
+        const int at = c.id + i;
+        if (at >= count())
+          break;
+        set("ADDLEAF" + std::to_string(at), names[i]);
+        set("DEPTH" + std::to_string(at + 1), std::to_string(c.depth).c_str());
+        KelTreeSetNodeData(tree, at + 1, data[i]);
+      }
+    }
+    EXPECT_EQ(everything(trees[0]), everything(trees[1]));
+    tree = trees[0];
+  }
+}

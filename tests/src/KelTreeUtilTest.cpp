@@ -1,5 +1,5 @@
-// Branch and leaf objects over the tree control: where each add operation puts its node, the
-// removals, the search for a leaf, and the tree's callbacks reaching the objects behind the
+// Branch and leaf objects over the tree control: where each add operation puts its node (one
+// leaf or a batch), the removals and a replaced range of leaves, the search for a leaf, and the tree's callbacks reaching the objects behind the
 // nodes, also after ids have shifted; subclass destructors run when a removal deletes.
 #include <gtest/gtest.h>
 
@@ -277,6 +277,56 @@ TEST_F(KelTreeUtil, RemovingLeavesAndBranchesWithAndWithoutDeleting) {
   EXPECT_EQ(outline(), (Linhas{"raiz+"}));
   EXPECT_TRUE(raiz->_branches.empty());
   EXPECT_TRUE(raiz->_leaves.empty());
+}
+
+// Leaves added in one batch land where appendLeaf one by one puts them, under their branch after
+// its sub-branches; a range of leaves replaced takes out those leaves alone (deleting them when
+// asked), the current node staying on its own leaf.
+TEST_F(KelTreeUtil, ManyLeavesAtOnceAndAReplacedRange) {
+  Ramo* a = new Ramo("A");
+  Ramo* b = new Ramo("B");
+  raiz->appendBranch(a);
+  a->appendBranch(b);
+  b->appendLeaf(new Folha("b1"));
+  raiz->appendLeaf(new Folha("r1"));
+  int objetos[6];
+  std::vector<KelLeafWrapper*> lote;
+  for (int i = 0; i < 4; ++i)
+    lote.push_back(new Folha(("f" + std::to_string(i)).c_str(), &objetos[i]));
+  a->appendLeaves(lote);
+  a->appendLeaves({});
+  EXPECT_EQ(outline(), (Linhas{"raiz+", ".A+", "..B+", "...b1", "..f0", "..f1", "..f2", "..f3", ".r1"}));
+  EXPECT_EQ(a->_leaves, lote);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(lote[i]->getId(), 4 + i);
+    EXPECT_EQ(lote[i]->_parent, a);
+    EXPECT_EQ(lote[i]->_tree, tree);
+    EXPECT_EQ(a->findLeaf(&objetos[i], false), lote[i]);
+  }
+
+  KelStoreAttribute(tree, "VALUE", "7"); // f3
+  eventos.clear();
+  std::vector<KelLeafWrapper*> novas{new Folha("n0", &objetos[4]), new Folha("n1", &objetos[5]), new Folha("n2")};
+  EXPECT_FALSE(a->replaceLeaves(3, 2, novas, true)) << "a range past the leaves";
+  EXPECT_FALSE(a->replaceLeaves(5, 0, novas, true));
+  EXPECT_TRUE(a->replaceLeaves(1, 2, novas, true));
+  EXPECT_EQ(eventos, (Linhas{"~f1", "~f2"}));
+  EXPECT_EQ(outline(), (Linhas{"raiz+", ".A+", "..B+", "...b1", "..f0", "..n0", "..n1", "..n2", "..f3", ".r1"}));
+  EXPECT_EQ(a->_leaves, (std::vector<KelLeafWrapper*>{lote[0], novas[0], novas[1], novas[2], lote[3]}));
+  EXPECT_EQ(get("VALUE"), "8") << "still f3";
+  for (KelLeafWrapper* f : novas)
+    EXPECT_EQ(f->_parent, a);
+
+  // From the first leaf, nothing taken: before the others, after the sub-branch.
+  Folha* primeira = new Folha("p");
+  EXPECT_TRUE(a->replaceLeaves(0, 0, {primeira}, true));
+  EXPECT_EQ(outline(), (Linhas{"raiz+", ".A+", "..B+", "...b1", "..p", "..f0", "..n0", "..n1", "..n2", "..f3", ".r1"}));
+  // All of them taken, nothing put back.
+  EXPECT_TRUE(a->replaceLeaves(0, a->_leaves.size(), {}, true));
+  EXPECT_EQ(outline(), (Linhas{"raiz+", ".A+", "..B+", "...b1", ".r1"}));
+  EXPECT_TRUE(a->_leaves.empty());
+  raiz->removeBranches(true, true);
+  raiz->removeLeaves(false, true);
 }
 
 } // namespace

@@ -2,11 +2,15 @@
 // order, leaves following the project's notifications (slices by orientation, one leaf per
 // object, the right leaf removed among namesakes, the text kept after a rename), right clicks
 // opening the list and object popups, the widths of the panel, the data tab, the types without
-// a branch, and pictures of the view on each tab.
+// a branch, pictures of the view on each tab, a whole project shown at once as one object at a
+// time would show it, and a hand-over that changes only its own leaves.
 #include "ApoioCena.h"
 
+#include "ArquivoDVP.h"
+#include "Aviso.h"
 #include "CmdRemoverObj.h"
 #include "Fatia.h"
+#include "Lista.h"
 #include "Lut1D.h"
 #include "PopupSemente.h"
 #include "PopupVolume.h"
@@ -14,7 +18,10 @@
 #include "keltabs.h"
 #include "keltree.h"
 #include "keltreeutil.h"
+#include "janelaprojeto/AbaLuts1D.h"
 #include "objbrowser.h"
+
+#include <ostream>
 
 namespace {
 
@@ -302,3 +309,188 @@ TEST_F(ObjectBrowserTest, FotosDasAbas)
     }
 }
 
+
+namespace {
+
+// A tree as the application meets it: the outline, the object behind each leaf, the current
+// node and the anchor.
+struct EstadoArvore {
+  Linhas linhas;
+  std::vector<void*> objetos;
+  std::string corrente, ancora;
+  bool operator==(const EstadoArvore& o) const
+  {
+    return linhas == o.linhas && objetos == o.objetos && corrente == o.corrente && ancora == o.ancora;
+  }
+};
+
+std::ostream& operator<<(std::ostream& s, const EstadoArvore& e)
+{
+  for (const std::string& l : e.linhas)
+    s << l << "|";
+  return s << " corrente " << e.corrente << " ancora " << e.ancora;
+}
+
+EstadoArvore estado(KelElement* tree)
+{
+  EstadoArvore e;
+  e.linhas = contorno(tree);
+  for (int id = 0; id < static_cast<int>(e.linhas.size()); ++id)
+    e.objetos.push_back(isLeaf(tree, id) ? static_cast<KelLeafWrapper*>(KelTreeGetNodeData(tree, id))->getObjeto()
+                                         : KelTreeGetNodeData(tree, id));
+  e.corrente = str(KelGetAttribute(tree, "VALUE"));
+  e.ancora = str(KelGetAttribute(tree, "STARTING"));
+  return e;
+}
+
+// The leaf objects of a tree, by node id.
+std::vector<KelLeafWrapper*> folhas(KelElement* tree)
+{
+  std::vector<KelLeafWrapper*> f;
+  for (int id = 0; KelGetAttribute(tree, ("KIND" + std::to_string(id)).c_str()); ++id)
+    f.push_back(isLeaf(tree, id) ? static_cast<KelLeafWrapper*>(KelTreeGetNodeData(tree, id)) : nullptr);
+  return f;
+}
+
+// A page's list as the user sees it: its rows and the chosen one.
+Linhas linhasDaLista(KelElement* lista)
+{
+  Linhas l;
+  GtkWidget* vista = kelgtkListView(lista);
+  GtkTreeModel* modelo = vista ? gtk_tree_view_get_model(GTK_TREE_VIEW(vista)) : nullptr;
+  const int n = modelo ? gtk_tree_model_iter_n_children(modelo, nullptr) : 0;
+  for (int i = 1; i <= n; ++i)
+    l.push_back(str(KelGetAttribute(lista, std::to_string(i).c_str())));
+  l.push_back("escolhida " + str(KelGetAttribute(lista, "VALUE")));
+  return l;
+}
+
+} // namespace
+
+// A project of every kind of object shown at once ("Abrir" brings the window in line with it):
+// both trees hold the same nodes, in the same order, over the same objects, with the same current
+// node, as when each object and each item is handed to the view one at a time; the objects' tree
+// in the order of the project's lists.
+TEST_F(ObjectBrowserTest, AbrirMostraOQueUmAUmMostraria)
+{
+  abreProjeto();
+  VolumeUChar* v = criaVolume("volume", gridProjeto());
+  const struct {
+    int tipo, posicao;
+    const char* nome;
+  } fatias[] = {{Fatia::TEMPO, 100, "t 400"}, {Fatia::INLINE, 20, "il 140"}, {Fatia::CROSSLINE, 10, "xl 20"},
+                {Fatia::INLINE, 30, "il 160"}};
+  for (const auto& f : fatias) {
+    Fatia* fatia = new Fatia(v, projeto->getLut1DPadrao(), f.tipo, f.posicao);
+    fatia->setNome(f.nome);
+    projeto->adicionaFatia(fatia);
+  }
+  for (int i = 0; i < 3; ++i) {
+    Semente* s = new Semente(120 + 2 * i, 20 + i, 8.0f);
+    s->setNome(i == 2 ? "semente 0" : ("semente " + std::to_string(i)).c_str());
+    projeto->adicionaSemente(s);
+    Lut1D* l = new Lut1D(256);
+    l->setNome(("tabela " + std::to_string(i)).c_str());
+    projeto->adicionaLut1D(l);
+  }
+  janela->atualizaAbaProjeto();
+  const EstadoArvore objetosAbrir = estado(objetos()), dadosAbrir = estado(browser()->getArvoreDados());
+  EXPECT_EQ(objetosAbrir.linhas,
+            (Linhas{"Objetos+", ".Volumes+", "..volume", ".Horizontes+", ".Poços+", ".Fatias+", "..Inline+",
+                    "...il 140", "...il 160", "..Crossline+", "...xl 20", "..Tempo+", "...t 400", "..Poligonais+",
+                    ".Raios+", ".Sementes+", "..semente 0", "..semente 1", "..semente 0", ".Probes+"}));
+  const Linhas dados = dadosAbrir.linhas;
+  ASSERT_EQ(dados.size(), 4u + 10u + 3u);
+  EXPECT_EQ(dados[13], "..tabela 0");
+  EXPECT_EQ(dados[15], "..tabela 2");
+  EXPECT_EQ(dados[16], ".Luts 2D+");
+
+  // The same objects one at a time, in the order of the lists, as the view takes them one by one.
+  vista->limpaObjetos();
+  vista->limpaDados();
+  for (Lista* lista : {projeto->getFatias(), projeto->getPoligonais(), projeto->getHorizontes(), projeto->getSementes(),
+                       projeto->getRaios(), projeto->getVolumes(), projeto->getProbes(), projeto->getPocos()})
+    for (int i = 0; i < lista->getNumero(); ++i)
+      vista->adicionaObjeto(dynamic_cast<Objeto*>(lista->get(i)));
+  for (Lista* lista : {projeto->getArquivos(), projeto->getLuts1D(), projeto->getLuts2D()})
+    for (int i = 0; i < lista->getNumero(); ++i)
+      vista->adicionaDado(lista->get(i));
+  EXPECT_EQ(estado(objetos()), objetosAbrir);
+  EXPECT_EQ(estado(browser()->getArvoreDados()), dadosAbrir);
+
+  // Opened again over a shown scene: nothing twice.
+  janela->atualizaAbaProjeto();
+  EXPECT_EQ(estado(objetos()), objetosAbrir);
+  EXPECT_EQ(estado(browser()->getArvoreDados()), dadosAbrir);
+  // Handed over again in one batch, a shown object keeps its single leaf.
+  vista->adicionaObjetos({v, v});
+  EXPECT_EQ(estado(objetos()), objetosAbrir);
+}
+
+// The hand-over of a saved volume (its new file added and the project's files announced, code
+// 7): the data tree gains that one leaf under "Arquivos"; every other leaf stays the same object,
+// the node the user chose stays chosen, and the pages keep their rows and chosen rows. A renamed
+// table and a table taken out change their own leaves only.
+TEST_F(ObjectBrowserTest, EntregaMudaSoOQueMudou)
+{
+  abreProjeto();
+  VolumeUChar* v = criaVolume("volume", gridProjeto());
+  for (int i = 0; i < 4; ++i) {
+    Lut1D* l = new Lut1D(256);
+    l->setNome(("tabela " + std::to_string(i)).c_str());
+    projeto->adicionaLut1D(l);
+  }
+  janela->atualizaAbaProjeto();
+  KelElement* dados = browser()->getArvoreDados();
+  KelElement* listaLuts = janela->aba<AbaLuts1D>()->getLista();
+  KelStoreAttribute(listaLuts, "VALUE", "3");
+  const int escolhido = idDe(dados, "tabela 2");
+  ASSERT_GT(escolhido, 0);
+  KelStoreAttribute(dados, "VALUE", std::to_string(escolhido).c_str());
+  const Linhas paginaAntes = linhasDaLista(listaLuts);
+  const std::vector<KelLeafWrapper*> antes = folhas(dados);
+  const Linhas contornoAntes = contorno(dados);
+
+  ArquivoDVP* arquivo = new ArquivoDVP(v);
+  arquivo->setNome("salvo");
+  projeto->adicionaArquivo(arquivo);
+  Aviso aviso(7);
+  projeto->notificaObservadores(&aviso);
+
+  Linhas esperado = contornoAntes;
+  esperado.insert(esperado.begin() + 2, "..salvo");
+  EXPECT_EQ(contorno(dados), esperado);
+  std::vector<KelLeafWrapper*> depois = folhas(dados);
+  ASSERT_EQ(depois.size(), antes.size() + 1);
+  EXPECT_EQ(depois[2]->getObjeto(), static_cast<Item*>(arquivo));
+  depois.erase(depois.begin() + 2);
+  EXPECT_EQ(depois, antes) << "the other leaves are the same objects";
+  EXPECT_EQ(KelGetInt(dados, "VALUE"), escolhido + 1) << "the chosen leaf stays chosen";
+  EXPECT_EQ(linhasDaLista(listaLuts), paginaAntes);
+
+  // A table renamed and the files announced: its leaf alone is made again.
+  Item* tabela1 = projeto->getLuts1D()->get(projeto->getLuts1D()->getNumero() - 3);
+  ASSERT_STREQ(tabela1->getNome(), "tabela 1");
+  tabela1->setNome("renomeada");
+  const std::vector<KelLeafWrapper*> antesDoNome = folhas(dados);
+  projeto->notificaObservadores(&aviso);
+  const std::vector<KelLeafWrapper*> depoisDoNome = folhas(dados);
+  ASSERT_EQ(depoisDoNome.size(), antesDoNome.size());
+  int trocadas = 0;
+  for (size_t i = 0; i < depoisDoNome.size(); ++i)
+    trocadas += depoisDoNome[i] != antesDoNome[i];
+  EXPECT_EQ(trocadas, 1);
+  EXPECT_GT(idDe(dados, "renomeada"), 0);
+  EXPECT_EQ(idDe(dados, "tabela 1"), -1);
+  EXPECT_EQ(static_cast<KelLeafWrapper*>(KelTreeGetNodeData(dados, KelGetInt(dados, "VALUE")))->getObjeto(),
+            static_cast<void*>(projeto->getLuts1D()->get(projeto->getLuts1D()->getNumero() - 2)))
+      << "still on tabela 2";
+
+  // The file taken out: its leaf goes, the rest stays.
+  const std::vector<KelLeafWrapper*> comArquivo = folhas(dados);
+  projeto->removeArquivo(arquivo);
+  projeto->notificaObservadores(&aviso);
+  std::vector<KelLeafWrapper*> semArquivo = comArquivo;
+  semArquivo.erase(semArquivo.begin() + 2);
+  EXPECT_EQ(folhas(dados), semArquivo);
+}

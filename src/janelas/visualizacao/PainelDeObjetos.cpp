@@ -52,6 +52,11 @@ void PainelDeObjetos::adicionaDado(Item* item)
   browser->addDataObject(item);
 }
 
+void PainelDeObjetos::adicionaDados(const std::vector<Item*>& itens)
+{
+  browser->addDataObjects(itens);
+}
+
 void PainelDeObjetos::limpaDados()
 {
   browser->clearData();

@@ -6,6 +6,8 @@
 
 #include "ParteDaVisualizacao.h"
 
+#include <vector>
+
 class PainelDeObjetos : public ParteDaVisualizacao {
 public:
   explicit PainelDeObjetos(JanelaVisualizacao& janela);
@@ -17,6 +19,7 @@ public:
   bool isPainelVisivel() const { return painelVisivel; }
 
   void adicionaDado(Item* item);
+  void adicionaDados(const std::vector<Item*>& itens);
   void limpaDados();
   void atualizaDados();
   void setResumoProjeto(const char* resumo);

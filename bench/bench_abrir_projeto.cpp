@@ -1,0 +1,231 @@
+// Opening a large project in the project window, under the toolkit's loop (needs X:
+// xvfb-run -a -s '-screen 0 1280x1024x24' build/bench/bench_abrir_projeto):
+//   - "Abrir" of saved projects of 1,000, 5,000, 10,000 and 20,000 objects (a quarter user 1D
+//     tables and a quarter small horizons, a file each, and half seeds): the project read from
+//     its folder, put into the window and the window brought in line with it, as the open flow
+//     does after its chooser, then the loop until the window has drawn it. Prints the time to
+//     that usable window, the loop's longest pause (the longest gap of a 5 ms GLib timeout), the
+//     last open's stages (the read, the project put into the window, the window brought in
+//     line) and the time of the close before it;
+//   - the hand-over of a finished "Salvar volume" in the open project (the new file added to the
+//     project and the project's notice of its files), to the window drawn again.
+// At the end the ratio of 20,000 to 10,000 objects is printed (linear: about 2). The saved
+// projects are made in the temporary folder and removed at the end (TARN_BENCH_MANTEM keeps them).
+#include <benchmark/benchmark.h>
+
+#include "ApoioLaco.h"
+#include "ApoioMedida.h"
+#include "ApoioProjetoGrande.h"
+#include "ArquivoDVP.h"
+#include "Aviso.h"
+#include "ExcecaoBase.h"
+#include "JanelaProjeto.h"
+#include "Projeto.h"
+#include "Semente.h"
+#include "kel.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <sys/resource.h>
+
+namespace {
+
+class JanelaDeMedida : public JanelaProjeto {
+public:
+  using JanelaProjeto::instalaProjeto;
+  using JanelaProjeto::projeto;
+  using JanelaProjeto::tornaCorrenteVisualizacao;
+};
+
+JanelaDeMedida* janela()
+{
+  return janelaDeMedida<JanelaDeMedida>();
+}
+
+std::string raiz()
+{
+  static const std::string r = [] {
+    char modelo[] = "/tmp/tarn_bench_abrir_XXXXXX";
+    const char* p = mkdtemp(modelo);
+    return std::string(p ? p : "/tmp");
+  }();
+  return r;
+}
+
+// The saved project of n objects: its .pcq file, made once per size; empty when it could not be
+// saved. The save holds every table's and horizon's file open until it commits them: the bench's
+// input is made under a limit of open files above that number, when the system lets it rise.
+std::string projetoSalvo(int n)
+{
+  static std::map<int, std::string> feitos;
+  auto it = feitos.find(n);
+  if (it != feitos.end())
+    return it->second;
+  rlimit limite{};
+  const rlim_t preciso = static_cast<rlim_t>(n) + 4096;
+  if (getrlimit(RLIMIT_NOFILE, &limite) == 0 && limite.rlim_cur < preciso) {
+    limite.rlim_cur = preciso;
+    limite.rlim_max = std::max(limite.rlim_max, preciso);
+    setrlimit(RLIMIT_NOFILE, &limite);
+  }
+  const std::string pasta = raiz() + "/p" + std::to_string(n);
+  std::filesystem::create_directories(pasta);
+  Projeto* p = projetoGrande(pasta, n / 4, n / 4);
+  for (int i = 0; i < n - 2 * (n / 4); ++i) {
+    Semente* s = new Semente(1 + i % 3, 1 + i % 4, 4.0f * (i % 8));
+    s->setNome(("semente_" + std::to_string(i)).c_str());
+    p->adicionaSemente(s);
+  }
+  std::string caminho = pasta + "/medida.pcq";
+  try {
+    p->salva();
+  } catch (const ExcecaoBase& e) {
+    std::fprintf(stderr, "projeto de %d objetos não salvo: %s\n", n, e.getMensagem());
+    caminho.clear();
+  }
+  delete p;
+  feitos[n] = caminho;
+  return caminho;
+}
+
+// The open project closed as "Fechar" does after its question; seconds taken.
+double fecha()
+{
+  if (!janela()->projeto)
+    return 0;
+  const auto t0 = std::chrono::steady_clock::now();
+  janela()->fechaProjetoAberto();
+  esperaJanelaParada();
+  return segundosPassados(t0);
+}
+
+// The seconds of each stage of the last open: the read, the project put into the window, the
+// window brought in line with it.
+struct Etapas {
+  double leitura = 0, instalacao = 0, atualizacao = 0;
+};
+Etapas etapas;
+
+// What "Abrir" does once the chooser gave the path.
+void abre(const std::string& caminho)
+{
+  auto t = std::chrono::steady_clock::now();
+  janela()->tornaCorrenteVisualizacao();
+  Projeto* aberto = new Projeto(caminho.c_str(), "", Projeto::ESCRITA);
+  etapas.leitura = segundosPassados(t);
+  t = std::chrono::steady_clock::now();
+  janela()->instalaProjeto(aberto);
+  etapas.instalacao = segundosPassados(t);
+  t = std::chrono::steady_clock::now();
+  janela()->atualizaAbaProjeto();
+  etapas.atualizacao = segundosPassados(t);
+}
+
+std::map<int, double> segundosAbrir;
+
+void BM_AbrirProjeto(benchmark::State& estado)
+{
+  const int n = static_cast<int>(estado.range(0));
+  const std::string caminho = projetoSalvo(n);
+  if (caminho.empty()) {
+    estado.SkipWithError("o projeto não pôde ser salvo");
+    return;
+  }
+  janela();
+  esperaJanelaParada();
+  double maiorMs = 0, fechaS = 0, total = 0;
+  int vezes = 0;
+  for (auto _ : estado) {
+    estado.PauseTiming();
+    fechaS = fecha();
+    estado.ResumeTiming();
+    Lacuna lacuna;
+    const auto t0 = std::chrono::steady_clock::now();
+    abre(caminho);
+    esperaJanelaParada();
+    total += segundosPassados(t0);
+    ++vezes;
+    maiorMs = std::max(maiorMs, lacuna.maiorMs());
+  }
+  segundosAbrir[n] = total / std::max(1, vezes);
+  estado.counters["objetos"] = n;
+  estado.counters["maior_pausa_ms"] = maiorMs;
+  estado.counters["fechar_ms"] = fechaS * 1000.0;
+  estado.counters["leitura_ms"] = etapas.leitura * 1000.0;
+  estado.counters["instala_ms"] = etapas.instalacao * 1000.0;
+  estado.counters["atualiza_ms"] = etapas.atualizacao * 1000.0;
+  estado.SetLabel("carga " + textoCarga());
+}
+BENCHMARK(BM_AbrirProjeto)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->ArgName("objetos")
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// The hand-over of a saved volume's file in the open project of n objects.
+void BM_EntregaSalvarVolume(benchmark::State& estado)
+{
+  const int n = static_cast<int>(estado.range(0));
+  fecha();
+  if (projetoSalvo(n).empty()) {
+    estado.SkipWithError("o projeto não pôde ser salvo");
+    return;
+  }
+  abre(projetoSalvo(n));
+  esperaJanelaParada();
+  Projeto* projeto = janela()->projeto;
+  GridVolumetrico g;
+  projeto->copiaGrid(&g);
+  const std::string dat = raiz() + "/salvo.dat", dvp = raiz() + "/salvo.dvp";
+  {
+    const size_t bytes = sizeof(float) * g.getNumTracos() * g.getNumTempos();
+    std::string zeros(bytes, '\0');
+    FILE* f = std::fopen(dat.c_str(), "wb");
+    if (f) {
+      std::fwrite(zeros.data(), 1, zeros.size(), f);
+      std::fclose(f);
+    }
+  }
+  escreveDescricaoFloat(dvp, g, dat);
+  double maiorMs = 0;
+  for (auto _ : estado) {
+    estado.PauseTiming();
+    ArquivoDVP* a = new ArquivoDVP(dvp.c_str());
+    a->setNome("salvo");
+    Lacuna lacuna;
+    estado.ResumeTiming();
+    projeto->adicionaArquivo(a);
+    Aviso aviso(7);
+    projeto->notificaObservadores(&aviso);
+    esperaJanelaParada();
+    estado.PauseTiming();
+    maiorMs = std::max(maiorMs, lacuna.maiorMs());
+    projeto->removeArquivo(a);
+    esperaJanelaParada();
+    estado.ResumeTiming();
+  }
+  estado.counters["objetos"] = n;
+  estado.counters["maior_pausa_ms"] = maiorMs;
+}
+BENCHMARK(BM_EntregaSalvarVolume)->Arg(2000)->Arg(10000)->ArgName("objetos")->Unit(benchmark::kMillisecond)
+    ->UseRealTime()->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  RecentesProprios recentes;
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (segundosAbrir.count(10000) && segundosAbrir.count(20000) && segundosAbrir[10000] > 0)
+    std::printf("Abrir: 20000 / 10000 objetos = %.2f (linear: 2)\n", segundosAbrir[20000] / segundosAbrir[10000]);
+  fecha();
+  if (!std::getenv("TARN_BENCH_MANTEM")) {
+    std::error_code erro;
+    std::filesystem::remove_all(raiz(), erro);
+  }
+  return 0;
+}
