@@ -88,7 +88,9 @@ void instantaneo(benchmark::State& estado, Projeto* (*cria)(const std::string&))
   estado.counters["MB"] = static_cast<double>(bytes) / (1 << 20);
 }
 
-void BM_InstantaneoDe10000Objetos(benchmark::State& estado) { instantaneo(estado, projetoGrande); }
+void BM_InstantaneoDe10000Objetos(benchmark::State& estado) {
+  instantaneo(estado, [](const std::string& onde) { return projetoGrande(onde); });
+}
 BENCHMARK(BM_InstantaneoDe10000Objetos)->Arg(0)->Arg(1)->ArgName("seguinte")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void BM_InstantaneoDeUmHorizonteDe1MNos(benchmark::State& estado) { instantaneo(estado, projetoDeUmHorizonte); }
