@@ -1,6 +1,6 @@
 # The test programs, their helper programs and the fuzz targets are linked with lld where the
-# system has it: each of the ~200 links of the whole application's static libraries with their
-# debug information takes a third of the CPU time of the default linker. lld takes a symbol from
+# system has it: the ~200 links of the static libraries with their debug information take about
+# half the CPU time of the default linker, and under half its wall time. lld takes a symbol from
 # an archive met earlier on the command line, which the default linker refuses; --warn-backrefs
 # names each such use, so a library that reaches a library above it is still told. The program
 # itself and the benchmarks keep the default linker. -DTARN_LLD=OFF links the tests that way too.
