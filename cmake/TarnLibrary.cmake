@@ -1,3 +1,19 @@
+# The test programs, their helper programs and the fuzz targets are linked with lld where the
+# system has it: the ~200 links of the static libraries with their debug information take about
+# half the CPU time of the default linker, and under half its wall time. lld takes a symbol from
+# an archive met earlier on the command line, which the default linker refuses; --warn-backrefs
+# names each such use, so a library that reaches a library above it is still told. The program
+# itself and the benchmarks keep the default linker. -DTARN_LLD=OFF links the tests that way too.
+include(CheckLinkerFlag)
+option(TARN_LLD "Link the tests and fuzz targets with lld when it is installed" ON)
+set(TARN_LINK_TESTES "")
+if(TARN_LLD)
+  check_linker_flag(CXX "-fuse-ld=lld" TARN_TEM_LLD)
+  if(TARN_TEM_LLD)
+    set(TARN_LINK_TESTES -fuse-ld=lld -Wl,--warn-backrefs)
+  endif()
+endif()
+
 # tarn_library(<name> [EXCLUDE <file>...])
 # One static library per code folder, made of every .cpp/.c under it (sub-folders included),
 # so that adding a class only means adding its files. A folder without sources yet becomes an
@@ -29,6 +45,7 @@ function(tarn_test name)
   cmake_parse_arguments(TT "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${TT_SOURCES})
   target_link_libraries(${name} PRIVATE ${TT_LIBS} GTest::gtest_main GTest::gmock)
+  target_link_options(${name} PRIVATE ${TARN_LINK_TESTES})
   target_compile_definitions(${name} PRIVATE TARN_TEST_OUTPUT="${CMAKE_BINARY_DIR}/test-output")
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/with-xvfb)
   # In the sanitizer build the leak check leaves aside what system libraries keep to the end of
@@ -69,7 +86,7 @@ function(tarn_fuzz name)
   endif()
   add_executable(${name} ${TF_SOURCE})
   target_link_libraries(${name} PRIVATE ${TF_LIBS})
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer ${TARN_LINK_TESTES})
   if(TF_SEEDS OR TF_COVERAGE)
     if(NOT TF_SEEDS)
       set(TF_SEEDS ${CMAKE_CURRENT_BINARY_DIR}/sem-sementes)
