@@ -38,16 +38,22 @@ GridVolumetrico grid()
   return g;
 }
 
+// The files the wells are read from, in a folder of this program's own.
+std::string arquivoDeEntrada(const std::string& nome)
+{
+  return pastaDeTeste("poco_gravado_entrada") + "/" + nome;
+}
+
 TrajetoriaArquivo* trajetoria(const std::string& texto, const std::string& nome = "poco.txt")
 {
-  const std::string caminho = arquivoDeTeste(nome);
+  const std::string caminho = arquivoDeEntrada(nome);
   escreveArquivo(caminho, texto);
   return new TrajetoriaArquivo(new ArquivoLocal(caminho.c_str()));
 }
 
 LasArquivo* las(const std::string& texto, const std::string& nome = "poco.las")
 {
-  const std::string caminho = arquivoDeTeste(nome);
+  const std::string caminho = arquivoDeEntrada(nome);
   escreveArquivo(caminho, texto);
   return new LasArquivo(new ArquivoLocal(caminho.c_str()));
 }
@@ -263,8 +269,8 @@ TEST(PocoGravado, OsPocosVoltamComOProjeto)
     }
     p.salva();
   }
-  std::remove(arquivoDeTeste("poco.txt").c_str());
-  std::remove(arquivoDeTeste("poco.las").c_str());
+  for (const char* nome : {"poco.txt", "poco.las", "outro.las"})
+    std::remove(arquivoDeEntrada(nome).c_str());
   auto primeira = conteudoDaPasta(a);
   EXPECT_NE(primeira["campo.pcq"].find("Numero_de_probes = 0\nNumero_de_pocos = 5\npoco_001.ocq\npoco_002.ocq\n"
                                        "poco_003.ocq\npoco_004.ocq\npoco_005.ocq\n"),
