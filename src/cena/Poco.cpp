@@ -2,10 +2,16 @@
 
 #include "Curva3D.h"
 #include "CurvaPerfil.h"
+#include "ExcecaoCargaObjetoPersistente.h"
 #include "Las.h"
+#include "LasGravado.h"
+#include "MarcaDoTexto.h"
+#include "TextoPersistente.h"
 #include "TrajetoriaArquivo.h"
+#include "TrajetoriaGravada.h"
 
 #include <GL/gl.h>
+
 
 Poco::Poco() : Objeto(POCO), trajetoria(nullptr), caminho(nullptr) {}
 
@@ -19,16 +25,76 @@ Poco::Poco(TrajetoriaArquivo* t, const GridVolumetrico& grid) : Poco()
 
 Poco::Poco(Las*, const GridVolumetrico&) : Poco() {}
 
+Poco::Poco(FILE* arquivo, const GridVolumetrico& grid) : Objeto(arquivo, POCO), trajetoria(nullptr), caminho(nullptr)
+{
+  gridProjeto = grid;
+  // A constructor that throws runs no destructor of its own: what was read so far goes here.
+  try {
+    if (TextoPersistente::leSimNao(arquivo, "Poco", "tem_trajetoria")) {
+      trajetoria = new TrajetoriaGravada(arquivo);
+      caminho = calculaCaminho();
+    }
+    const int numero = TextoPersistente::leInteiro(arquivo, "Poco", "numero_de_las");
+    if (numero < 0)
+      throw ExcecaoCargaObjetoPersistente("Poco", "numero_de_las");
+    for (int i = 0; i < numero; ++i)
+      adicionaLas(new LasGravado(arquivo));
+  } catch (...) {
+    apaga();
+    throw;
+  }
+}
+
 Poco::~Poco()
+{
+  apaga();
+}
+
+void Poco::apaga()
 {
   delete trajetoria;
   delete caminho;
+  trajetoria = nullptr;
+  caminho = nullptr;
   for (Las* l : lasLista)
     delete l;
   for (Curva3D* c : curvasLas)
     delete c;
   for (CurvaPerfil* p : perfis)
     delete p;
+  lasLista.clear();
+  curvasLas.clear();
+  perfis.clear();
+}
+
+void Poco::imprime(FILE* arquivo)
+{
+  Objeto::imprime(arquivo);
+  TextoPersistente::escreveSimNao(arquivo, "tem_trajetoria", trajetoria != nullptr);
+  if (trajetoria != nullptr)
+    TrajetoriaGravada::escreve(arquivo, *trajetoria);
+  TextoPersistente::escreveInteiro(arquivo, "numero_de_las", getNumLas());
+  for (Las* las : lasLista)
+    LasGravado::escreve(arquivo, *las);
+}
+
+bool Poco::marcaDoTexto(MarcaDoTexto& marca)
+{
+  marcaObjeto(marca);
+  marca.valor(trajetoria != nullptr);
+  if (trajetoria != nullptr) {
+    marca.texto(trajetoria->getNome());
+    const int n = trajetoria->getNumeroPontos();
+    marca.valor(n);
+    for (int i = 0; i < n; ++i)
+      for (double v : {trajetoria->getColuna1(i), trajetoria->getColuna2(i), trajetoria->getZ(i), trajetoria->getX(i),
+                       trajetoria->getY(i)})
+        marca.valor(v);
+  }
+  marca.valor(getNumLas());
+  for (Las* las : lasLista)
+    LasGravado::marca(marca, *las);
+  return true;
 }
 
 Trajetoria* Poco::getTrajetoria() const { return trajetoria; }

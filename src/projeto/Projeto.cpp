@@ -917,6 +917,7 @@ void Projeto::escreve(Destino& g)
   salvaRaios(g, f);
   salvaPoligonais(g, f);
   salvaProbes(g, f);
+  salvaPocos(g, f);
   g.fecha(f);
 }
 
@@ -1121,6 +1122,13 @@ void Projeto::salvaProbes(Destino& g, FILE* f)
   salvaSecao(g, f, "Numero_de_probes", "probe_%03d.ocq", probes, volumeELut<Probe>, comVolumeGravado<Probe>);
 }
 
+// A well refers to nothing: its file holds its trajectory and logs, and its entry is the file's
+// name alone. The last section: a reader that knows no wells stops before it.
+void Projeto::salvaPocos(Destino& g, FILE* f)
+{
+  salvaSecao(g, f, "Numero_de_pocos", "poco_%03d.ocq", pocos, [](Item*) { return std::string(); });
+}
+
 // ---- Load ----------------------------------------------------------------------------------
 
 namespace {
@@ -1270,6 +1278,7 @@ void Projeto::carrega(const char* caminho)
     carregaPoligonais(f);
   if (versao >= 2)
     carregaProbes(f);
+  carregaPocos(f);
 }
 
 void Projeto::carregaDadosConexao(FILE* f)
@@ -1513,6 +1522,25 @@ void Projeto::carregaProbes(FILE* f)
       throw ExcecaoBase(formata("Probe faz referência a Lut1D não associada: %s.", nomeLut).c_str());
     ArquivoAberto o = abreObjeto(diretorio, linha);
     adicionaProbe(constroiDe(o, [&](FILE* g) { return new Probe(g, v, lut); }));
+  }
+}
+
+void Projeto::carregaPocos(FILE* f)
+{
+  // Projects saved before wells were kept have no wells section: they open as they were.
+  long posicao = std::ftell(f);
+  std::string chave;
+  int n = 0;
+  bool fim = false;
+  if (!leChaveNumero(f, &chave, &n, &fim) || chave != "Numero_de_pocos") {
+    std::fseek(f, posicao, SEEK_SET);
+    return;
+  }
+  if (n < 0)
+    corrompido("Numero_de_pocos");
+  for (int i = 0; i < n; ++i) {
+    ArquivoAberto o = abreObjeto(diretorio, leEntrada(f, "Numero_de_pocos"));
+    adicionaPoco(constroiDe(o, [&](FILE* g) { return new Poco(g, grid); }));
   }
 }
 

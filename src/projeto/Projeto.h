@@ -6,7 +6,8 @@
 //
 // On disk a project is a folder: "<name>.pcq" lists the objects and their references,
 // "<name>.grid" holds the grid, and every object has its own ".ocq" file written by its
-// imprime (the seeds share "sementes.ocq"). A save is all or nothing: see GravacaoPasta.
+// imprime (the seeds share "sementes.ocq"); a well's file holds its trajectory and logs
+// themselves. A save is all or nothing: see GravacaoPasta.
 //
 // One writer at a time: a project opened for writing, or saved once, holds its folder's lock
 // (TravaProjeto) until it is deleted. Another copy of the program that opens the folder is told
@@ -121,7 +122,6 @@ public:
   void adicionaFatia(Fatia* fatia);
   void adicionaLut1D(Lut1D* lut);
   void adicionaLut2D(Lut2D* lut);
-  // Wells live in the project but not in its folder.
   void adicionaPoco(Poco* poco);
   void adicionaPoligonal(Poligonal* poligonal);
   void adicionaSemente(Semente* semente);
@@ -270,6 +270,7 @@ private:
   void salvaRaios(Destino& g, FILE* f);
   void salvaPoligonais(Destino& g, FILE* f);
   void salvaProbes(Destino& g, FILE* f);
+  void salvaPocos(Destino& g, FILE* f);
   void salvaDadosConexao(FILE* f);
   // A section: its count line, then per object its file name and the reference lines; the
   // objects guarda refuses are left out (null: none).
@@ -291,6 +292,7 @@ private:
   void carregaRaios(FILE* f);
   void carregaPoligonais(FILE* f);
   void carregaProbes(FILE* f);
+  void carregaPocos(FILE* f);
   std::unique_ptr<FILE, FechaArquivo> leEntradaDeFatia(FILE* f, const char* chave, VolumeUChar** volume,
                                                        Lut1D** lut) const;
   Lut1D* lutDoNome(const std::string& nome) const;

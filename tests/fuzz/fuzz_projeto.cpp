@@ -1,8 +1,9 @@
 // The project loader: a project file and object files it may name, all taken from the input
-// (parts separated by zero bytes: the ".pcq", a 1D table, a horizon, the grid and the seeds
-// file), beside a small valid project written once per process whose other object files the
-// input may name: a DVP file (3 x 4 x 8 byte samples) and its volume, two 1D tables, two slices,
-// a horizon, a polygonal slice, a probe, rays and two seeds.
+// (parts separated by zero bytes: the ".pcq", a 1D table, a horizon, the grid, the seeds file
+// and a well), beside a small valid project written once per process whose other object files
+// the input may name: a DVP file (3 x 4 x 8 byte samples) and its volume, two 1D tables, two
+// slices, a horizon, a polygonal slice, a probe, rays, two seeds and two wells (one with a
+// trajectory and a LAS set of two curves, one empty).
 //
 // The seed corpus (seeds/fuzz_projeto) holds that project's own files, so that every section
 // loader is reached. Setting TARN_FUZZ_SEMENTE_PROJETO to a path writes them there, as one
@@ -13,8 +14,12 @@
 #include "GridVolumetrico.h"
 #include "Horizonte.h"
 #include "Item.h"
+#include "ArquivoLocal.h"
+#include "LasArquivo.h"
 #include "Lut1D.h"
 #include "PastaDoProcesso.h"
+#include "Poco.h"
+#include "TrajetoriaArquivo.h"
 #include "Poligonal.h"
 #include "Probe.h"
 #include "Projeto.h"
@@ -34,7 +39,9 @@ namespace {
 std::string pasta;
 
 // The files an input stands for, in its order.
-const char* const NOMES[] = {"campo.pcq", "lut1d_011.ocq", "horizonte_001.ocq", "campo.grid", "sementes.ocq"};
+const char* const NOMES[] = {"campo.pcq", "lut1d_011.ocq", "horizonte_001.ocq", "campo.grid", "sementes.ocq",
+                             "poco_001.ocq"};
+const size_t PARTES = sizeof NOMES / sizeof NOMES[0];
 
 Lut1D* novaLut(const char* nome, int marca)
 {
@@ -128,13 +135,21 @@ void preparaPasta()
   probe->setNome("caixa");
   p.adicionaProbe(probe);
   p.adicionaRaios(raios());
+  gravaArquivo(pasta + "/poco.txt", "# P-1\nMD INC Z X Y\n* 0 0 -4 1.5 1.25 0 0\n* 10 1 12.5 2.75 3.5 0 0\n");
+  Poco* poco = new Poco(new TrajetoriaArquivo(new ArquivoLocal((pasta + "/poco.txt").c_str())), g);
+  gravaArquivo(pasta + "/poco.las", "~W\n STRT.M 0 :\n STOP.M 10 :\n STEP.M 5 :\n NULL. -999 :\n WELL. P-1 :\n"
+                                    "~C\n DEPT.M : d\n GR.API : \"gama\"\n~A\n0 -999\n5 40.125\n10 -3\n");
+  poco->adicionaLas(new LasArquivo(new ArquivoLocal((pasta + "/poco.las").c_str())));
+  p.adicionaPoco(poco);
+  p.adicionaPoco(new Poco());
   p.salva();
 }
 
 // The saved project as one input: its own files in the order of NOMES.
 void gravaSemente(const char* caminho)
 {
-  const char* const proprios[] = {"base.pcq", "lut1d_011.ocq", "horizonte_001.ocq", "base.grid", "sementes.ocq"};
+  const char* const proprios[] = {"base.pcq",  "lut1d_011.ocq", "horizonte_001.ocq",
+                                  "base.grid", "sementes.ocq",  "poco_001.ocq"};
   std::string s;
   for (const char* nome : proprios) {
     if (!s.empty())
@@ -164,12 +179,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
     return 0;
   std::vector<std::string> partes(1);
   for (size_t i = 0; i < tamanho; ++i) {
-    if (dados[i] == 0 && partes.size() < 5)
+    if (dados[i] == 0 && partes.size() < PARTES)
       partes.emplace_back();
     else
       partes.back() += static_cast<char>(dados[i]);
   }
-  partes.resize(5);
+  partes.resize(PARTES);
   // The remote block would make the load connect to whatever server the input names: the
   // head reader sees it as given, the loader without it.
   char s[256], po[256], u[256];
@@ -177,7 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
   Projeto::leDadosConexao((pasta + "/campo.pcq").c_str(), s, po, u);
   for (size_t k = partes[0].find("galmora"); k != std::string::npos; k = partes[0].find("galmora"))
     partes[0][k] = 'G';
-  for (int i = 0; i < 5; ++i)
+  for (size_t i = 0; i < PARTES; ++i)
     gravaArquivo(pasta + "/" + NOMES[i], partes[i]);
   try {
     Projeto p((pasta + "/campo.pcq").c_str());

@@ -366,7 +366,8 @@ TEST(ProjetoPasta, UmProjetoVazioEscreveOTextoExato)
   EXPECT_EQ(leArquivo(pasta + "/vazio.pcq"), "versao = 8\neixo_x = Profundidade\nNumero_de_arquivos = 0\n"
                                              "Numero_de_luts1d = 0\nNumero_de_luts2d = 0\nNumero_de_volumes = 0\n"
                                              "Numero_de_fatias = 0\nNumero_de_horizontes = 0\nNumero_de_raios = 0\n"
-                                             "Numero_de_poligonais = 0\nNumero_de_probes = 0\n");
+                                             "Numero_de_poligonais = 0\nNumero_de_probes = 0\n"
+                                             "Numero_de_pocos = 0\n");
   EXPECT_EQ(leArquivo(pasta + "/sementes.ocq"), "Numero_de_sementes = 0\n");
   EXPECT_EQ(leArquivo(pasta + "/vazio.grid"), textoEscrito([&](FILE* f) { g.imprime(f); }));
   auto arquivos = conteudo(pasta);
