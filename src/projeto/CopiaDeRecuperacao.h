@@ -39,8 +39,8 @@ public:
   };
   static const char* const SUFIXO;
 
-  // The saved state of a project: a checksum of its saved files (the project file, its grid and
-  // the objects' files it lists, in that order, each by name and bytes), its folder's identity
+  // The saved state of a project: a checksum of its saved files (the project file, its grid, the
+  // objects' files it lists, then the seeds' file, each by name and bytes), its folder's identity
   // (device and inode) and when it was saved (the newest of those files' times, in seconds).
   // Unknown (conhecida false) when the saved project could not be read, and for a copy that does
   // not record it.
