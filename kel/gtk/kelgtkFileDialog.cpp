@@ -265,7 +265,7 @@ bool confirm(GtkWidget* owner, const std::string& question)
   gtk_dialog_add_button(GTK_DIALOG(box), text("_No", "_Não"), GTK_RESPONSE_NO);
   gtk_dialog_add_button(GTK_DIALOG(box), text("_Yes", "_Sim"), GTK_RESPONSE_YES);
   gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_YES);
-  const int r = gtk_dialog_run(GTK_DIALOG(box));
+  const int r = kelgtkRunDialog(GTK_DIALOG(box));
   gtk_widget_destroy(box);
   return r == GTK_RESPONSE_YES;
 }
@@ -274,7 +274,7 @@ void tell(GtkWidget* owner, const std::string& message)
 {
   GtkWidget* box = gtk_message_dialog_new(GTK_WINDOW(owner), GTK_DIALOG_MODAL, GTK_MESSAGE_WARNING, GTK_BUTTONS_OK,
                                           "%s", message.c_str());
-  gtk_dialog_run(GTK_DIALOG(box));
+  kelgtkRunDialog(GTK_DIALOG(box));
   gtk_widget_destroy(box);
 }
 
@@ -360,7 +360,7 @@ void folderDialog(Popup* p)
   g_signal_connect(d, "key-press-event", G_CALLBACK(keyPressed), p);
   gtk_widget_realize(d);
   kelgtkPlaceSystemDialog(GTK_WINDOW(d), p->x, p->y);
-  const int r = gtk_dialog_run(GTK_DIALOG(d));
+  const int r = kelgtkRunDialog(GTK_DIALOG(d));
   gchar* chosen = r == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d)) : nullptr;
   if (chosen)
   {
@@ -504,7 +504,7 @@ void fileDialog(Popup* p, bool save)
   bool accepted = false;
   for (;;)
   {
-    if (gtk_dialog_run(GTK_DIALOG(d)) != GTK_RESPONSE_ACCEPT)
+    if (kelgtkRunDialog(GTK_DIALOG(d)) != GTK_RESPONSE_ACCEPT)
       break;
     if (takeChoice(p, multiple, createPrompt, mustExist, overwritePrompt, &value, &fileExists))
     {

@@ -1,7 +1,8 @@
 // The toolkit's loop on the GLib main context: events first; when none waits and a dialog is
 // shown (or a modal popup runs), one call of the idle function per pass; the loop ends on the
 // close effect, or when nothing is shown unless the global "LOCKLOOP" is "YES". Modal popups
-// run the same loop nested.
+// run the same loop nested, and so do GTK's own dialogs (the message box, the file chooser and
+// its questions: kelgtkRunDialog), so that the idle function never stops for one of them.
 //
 // The loop never burns a core: when the idle function answers KEL_RESULT_WAIT, or when there
 // is nothing at all to do, it blocks in the main context until an event or a wake-up arrives.
@@ -58,16 +59,15 @@ void KelIdleWake(void)
   g_main_context_wakeup(nullptr);
 }
 
-int kelgtkCallIdle(void)
+namespace
 {
-  KelCallback fn = KelGetFunction(kIdleName);
-  if (!fn)
-    return KEL_RESULT_DEFAULT;
+
+// One call of the idle function; its answer, the close effect left to the caller.
+int callIdle(KelCallback fn)
+{
   const unsigned before = wakeCount.load();
   int r = KelCallbackAs<KelIdleFunction>(fn)();
-  if (r == KEL_RESULT_CLOSE)
-    kelgtkCloseLoop(nullptr);
-  else if (r == KEL_RESULT_WAIT)
+  if (r == KEL_RESULT_WAIT)
   {
     // Set first, then look for a wake-up that came during the call: one that comes later
     // clears the flag itself, so no wake-up is lost.
@@ -75,6 +75,104 @@ int kelgtkCallIdle(void)
     if (wakeCount.load() != before)
       sleepingIdle = nullptr;
   }
+  return r;
+}
+
+struct DialogRun
+{
+  int response = GTK_RESPONSE_NONE;
+  bool done = false;
+  bool destroyed = false;
+};
+
+void runResponded(GtkDialog*, gint response, gpointer data)
+{
+  DialogRun* run = static_cast<DialogRun*>(data);
+  run->response = response;
+  run->done = true;
+}
+
+void runUnmapped(GtkWidget*, gpointer data)
+{
+  static_cast<DialogRun*>(data)->done = true;
+}
+
+gboolean runDeleted(GtkWidget*, GdkEvent*, gpointer data)
+{
+  // The dialog's own handler has answered GTK_RESPONSE_DELETE_EVENT already; it is not destroyed.
+  static_cast<DialogRun*>(data)->done = true;
+  return TRUE;
+}
+
+void runDestroyed(GtkWidget*, gpointer data)
+{
+  DialogRun* run = static_cast<DialogRun*>(data);
+  run->destroyed = true;
+  run->done = true;
+}
+
+} // namespace
+
+int kelgtkRunDialog(GtkDialog* dialog)
+{
+  // What gtk_dialog_run does, on the toolkit's loop instead of a GLib loop of GTK's own: the idle
+  // function goes on being called while the dialog waits for its answer, as in any modal popup,
+  // so that the work of the loop (the scheduler's processes and tasks) does not stop for a
+  // message or a file chooser.
+  DialogRun run;
+  GtkWindow* window = GTK_WINDOW(dialog);
+  g_object_ref(dialog);
+  const gboolean wasModal = gtk_window_get_modal(window);
+  if (!wasModal)
+    gtk_window_set_modal(window, TRUE);
+  if (!gtk_widget_get_visible(GTK_WIDGET(dialog)))
+    gtk_widget_show(GTK_WIDGET(dialog));
+  const gulong ids[] = {
+      g_signal_connect(dialog, "response", G_CALLBACK(runResponded), &run),
+      g_signal_connect(dialog, "unmap", G_CALLBACK(runUnmapped), &run),
+      g_signal_connect(dialog, "delete-event", G_CALLBACK(runDeleted), &run),
+      g_signal_connect(dialog, "destroy", G_CALLBACK(runDestroyed), &run),
+  };
+  // A close effect of the idle function belongs to the loop that runs the dialog's caller.
+  bool closeAfter = false;
+  while (!run.done)
+  {
+    if (g_main_context_pending(nullptr))
+    {
+      iterate(FALSE);
+      sleepingIdle = nullptr;
+      continue;
+    }
+    KelCallback idle = KelGetFunction(kIdleName);
+    if (idle && idle != sleepingIdle.load())
+    {
+      if (callIdle(idle) == KEL_RESULT_CLOSE)
+        closeAfter = true;
+      continue;
+    }
+    waitForEvent();
+  }
+  if (!run.destroyed)
+  {
+    if (!wasModal)
+      gtk_window_set_modal(window, FALSE);
+    for (gulong id : ids)
+      g_signal_handler_disconnect(dialog, id);
+  }
+  g_object_unref(dialog);
+  if (closeAfter)
+    kelgtkCloseLoop(nullptr);
+  return run.response;
+}
+
+int kelgtkCallIdle(void)
+{
+  KelCallback fn = KelGetFunction(kIdleName);
+  if (!fn)
+    return KEL_RESULT_DEFAULT;
+  int r = callIdle(fn);
+  if (r == KEL_RESULT_CLOSE)
+    kelgtkCloseLoop(nullptr);
   return r;
 }
 

@@ -2,7 +2,7 @@
 // main loop runs it belongs to the dialog the global "PARENTDIALOG" names, else to the window
 // the user acted in (kelgtkOwner.cpp), and is centred on it; before the main loop it has no
 // owner. The toolkit's key handling steps aside while
-// it runs its own loop.
+// it waits for its answer (on the toolkit's loop: kelgtkRunDialog).
 #include "kelgtkint.h"
 
 #include <string>
@@ -63,7 +63,7 @@ void KelMessage(const char* title, const char* text)
   kelgtkPlaceSystemDialog(GTK_WINDOW(box));
   const bool wasSuspended = kelgtkHookSuspended() != 0;
   kelgtkHookSuspend();
-  gtk_dialog_run(GTK_DIALOG(box));
+  kelgtkRunDialog(GTK_DIALOG(box));
   if (!wasSuspended)
     kelgtkHookResume();
   gtk_widget_destroy(box);

@@ -323,6 +323,12 @@ int kelgtkWindowManagerRuns(void);
 // at a position code or point: its size read from it and cut to the work area less its frame.
 void kelgtkPlaceSystemDialog(GtkWindow* window, int x = KEL_POS_CENTER, int y = KEL_POS_CENTER);
 
+// Runs a dialog of GTK's own (a message box, a chooser, their questions) until it answers, as
+// gtk_dialog_run does (the same answer), but on the toolkit's loop (kelgtkLoop.cpp): the idle
+// function is called while it waits, as in a modal popup. Its close effect ends the caller's
+// loop once the dialog has answered.
+int kelgtkRunDialog(GtkDialog* dialog);
+
 // The desktop's list of recent files, to which GTK's file chooser adds what it accepts, written
 // as the chooser closes rather than by the list's own timer once the caller has started its work
 // (kelgtkRecentSave.cpp says why). Made with the chooser dialog; finish() once it is hidden,

@@ -37,6 +37,7 @@ struct Tarefa {
 };
 Tarefa tarefas[PROCESSOS_MAXIMO];
 int numeroTarefas = 0;
+bool emTarefas = false; // the tasks are being called
 
 // The longest step so far is this one when it took longer.
 void notaDuracao(std::chrono::steady_clock::time_point inicio, const char* nome)
@@ -326,6 +327,13 @@ void processos_remove_tarefa(TarefaDoLaco tarefa, void* dados)
 int64_t processos_executa_tarefas()
 {
   int64_t primeiro = Processo::SEM_PRAZO;
+  // A task that runs a loop of its own (a message) does not have the tasks called inside it.
+  if (emTarefas)
+    return primeiro;
+  struct Em {
+    Em() { emTarefas = true; }
+    ~Em() { emTarefas = false; }
+  } em;
   // A task may remove itself (or another) when called: the table is walked from a copy.
   Tarefa copia[PROCESSOS_MAXIMO];
   const int n = numeroTarefas;
@@ -349,7 +357,15 @@ int processos_idle_cb()
 {
   if (emPasso) {
     passoRecusado = true;
-    return KEL_RESULT_WAIT;
+    // Between two steps (a failed step's message on the screen) the loop's own work goes on: the
+    // tasks are no process, and a step that runs no longer holds the objects they read.
+    if (emPassoNestaThread || emTarefas)
+      return KEL_RESULT_WAIT;
+    const int64_t prazo = processos_executa_tarefas();
+    if (prazo == Processo::SEM_PRAZO)
+      return KEL_RESULT_WAIT;
+    const int64_t falta = prazo - Relogio::agoraMs();
+    return falta > 0 && armaDespertador(falta) ? KEL_RESULT_WAIT : KEL_RESULT_DEFAULT;
   }
   processos_executa_passo();
   const int64_t prazoTarefas = processos_executa_tarefas();

@@ -97,7 +97,8 @@ int64_t processos_executa_tarefas();
 
 // The toolkit's idle function: one pass; KEL_RESULT_DEFAULT when a step did more than wait or
 // a running process has not had its step yet, KEL_RESULT_WAIT when nothing runs or every
-// running process only waited. The loop then sleeps until an event or until a process starts or
+// running process only waited. Called from a loop inside a pass (a failed step's message box),
+// it gives no step but calls the tasks, unless a step or the tasks themselves run that loop. The loop then sleeps until an event or until a process starts or
 // resumes, which wakes it; when a waiting process or a task named a date, a one-shot toolkit
 // timer wakes the loop then (and without a toolkit to make the timer, nothing sleeps).
 int processos_idle_cb();

@@ -5,6 +5,7 @@
 #include "GravacaoPasta.h"
 #include "Processo.h"
 #include "Relogio.h"
+#include "Selo.h"
 #include "processos.h"
 #include "textoFormatado.h"
 #include "threadDeFundo.h"
@@ -44,17 +45,6 @@ bool conteudoSalvo(const std::string& caminho, std::string* conteudo)
   return ok;
 }
 
-// Tells one snapshot's text from another's (not kept anywhere).
-uint64_t somaDe(const CopiaContinua::Arquivos& arquivos)
-{
-  uint64_t h = 1;
-  for (const CopiaDeRecuperacao::Arquivo& a : arquivos) {
-    h = h * 1000003u ^ std::hash<std::string>{}(a.nome);
-    h = h * 1000003u ^ std::hash<std::string>{}(a.conteudo);
-  }
-  return h == 0 ? 1 : h;
-}
-
 // The state folder made, each missing level the user's own only (0700); false when it is not a
 // folder of the user's.
 bool criaPastaDeEstado(const std::string& caminhoCopia)
@@ -72,6 +62,16 @@ bool criaPastaDeEstado(const std::string& caminhoCopia)
 }
 
 } // namespace
+
+uint64_t CopiaContinua::somaDoTexto(const Arquivos& arquivos)
+{
+  uint64_t h = Selo::BASE;
+  for (const CopiaDeRecuperacao::Arquivo& a : arquivos) {
+    h = Selo::soma(a.nome + " " + std::to_string(a.conteudo.size()) + "\n", h);
+    h = Selo::soma(a.conteudo, h);
+  }
+  return h == 0 ? 1 : h;
+}
 
 CopiaContinua::CopiaContinua(const std::string& pasta, const std::string& nome, std::function<Arquivos()> instantaneo)
     : pasta(pasta), nome(nome), instantaneo(std::move(instantaneo)), prazo(Processo::SEM_PRAZO)
@@ -155,8 +155,9 @@ void CopiaContinua::trabalha()
     if (fim)
       return;
     std::unique_ptr<Arquivos> arquivos = std::move(pendente);
+    const Referencia r = referencia;
     const uint64_t g = geracao;
-    const uint64_t soma = somaDe(*arquivos);
+    const uint64_t soma = somaDoTexto(*arquivos);
     const bool mesma = soma == somaEscrita;
     l.unlock();
     std::string onde, erro;
@@ -166,7 +167,7 @@ void CopiaContinua::trabalha()
       vigia.vale = [this, g] { return !fim && g > corte; };
       vigia.trava = &travaNome;
       vigia.observador = observador;
-      feita = guarda(pasta, nome, *arquivos, &onde, &erro, &vigia);
+      feita = guarda(pasta, nome, *arquivos, &onde, &erro, r, &vigia);
     }
     arquivos.reset();
     l.lock();
@@ -193,10 +194,25 @@ void CopiaContinua::removeCopias(const std::string& pasta, const std::string& no
     CopiaDeRecuperacao::removeSeFor(noEstado, nome);
 }
 
-void CopiaContinua::descarta()
+void CopiaContinua::setReferencia(const Referencia& r)
+{
+  std::lock_guard<std::mutex> l(trava);
+  referencia = r;
+}
+
+CopiaContinua::Referencia CopiaContinua::getReferencia() const
+{
+  std::lock_guard<std::mutex> l(trava);
+  return referencia;
+}
+
+void CopiaContinua::descarta(const CopiaDeRecuperacao::Base& base)
 {
   {
     std::lock_guard<std::mutex> l(trava);
+    referencia.base = base;
+    // Saved: the files now hold the project's own text.
+    referencia.somaAberta = 0;
     corte = geracao;
     pendente.reset();
     somaEscrita = 0;
@@ -244,14 +260,15 @@ bool CopiaContinua::igualAoSalvo(const std::string& pasta, const Arquivos& arqui
 }
 
 bool CopiaContinua::guarda(const std::string& pasta, const std::string& nome, const Arquivos& arquivos,
-                           std::string* onde, std::string* erro, const CopiaDeRecuperacao::Vigia* vigia)
+                           std::string* onde, std::string* erro, const Referencia& referencia,
+                           const CopiaDeRecuperacao::Vigia* vigia)
 {
   onde->clear();
   erro->clear();
   const std::string aoLado = CopiaDeRecuperacao::caminho(pasta, nome);
   const std::string noEstado = CopiaDeRecuperacao::caminhoNoEstado(pasta, nome);
   auto quer = [vigia] { return vigia == nullptr || !vigia->vale || vigia->vale(); };
-  if (igualAoSalvo(pasta, arquivos)) {
+  if ((referencia.somaAberta != 0 && somaDoTexto(arquivos) == referencia.somaAberta) || igualAoSalvo(pasta, arquivos)) {
     // Nothing unsaved: no copy is kept.
     std::unique_lock<std::mutex> l;
     if (vigia != nullptr && vigia->trava != nullptr)
@@ -261,7 +278,7 @@ bool CopiaContinua::guarda(const std::string& pasta, const std::string& nome, co
     removeCopias(pasta, nome);
     return true;
   }
-  const std::string bytes = CopiaDeRecuperacao::codifica(nome, arquivos);
+  const std::string bytes = CopiaDeRecuperacao::codifica(nome, arquivos, referencia.base);
   std::string recusa;
   if (CopiaDeRecuperacao::gravaEm(aoLado, bytes, &recusa, vigia)) {
     *onde = aoLado;
@@ -288,4 +305,10 @@ bool CopiaContinua::guarda(const std::string& pasta, const std::string& nome, co
     return false;
   *erro = recusa + "\n" + falha;
   return false;
+}
+
+bool CopiaContinua::guarda(const std::string& pasta, const std::string& nome, const Arquivos& arquivos,
+                           std::string* onde, std::string* erro)
+{
+  return guarda(pasta, nome, arquivos, onde, erro, Referencia());
 }

@@ -11,6 +11,11 @@
 // be (another user's file at its name or lock, a folder the user cannot write) it goes to the
 // user's state folder, and one beside it that the user owns is left for the next open to weigh.
 //
+// Every copy records the saved state it continues (the reference: CopiaDeRecuperacao::Base, set by
+// the project at its open and at each save). A snapshot equal to the text the project had right
+// after it was loaded from that state is no change either, however its objects' texts differ
+// from the files they were read from.
+//
 // A save removes the copies (descarta), as does the user giving the work up (desiste); an end of
 // the program stops the writer first (para), then writes the last copy itself. Snapshots newer
 // than the one being written replace a waiting one: the writer is never more than one behind.
@@ -51,8 +56,18 @@ public:
   int64_t passo();
   // A snapshot handed to the writer now (the task's due call, and tests).
   void tira();
-  // After a save: the writings under way dropped (none lands after) and the copies removed.
-  void descarta();
+  // What the copies continue: the saved state, and the checksum (somaDoTexto) of the project's
+  // text just after it was loaded from that state (0: none, the saved files alone tell).
+  struct Referencia {
+    CopiaDeRecuperacao::Base base;
+    uint64_t somaAberta = 0;
+  };
+  // Set before inicia; the snapshots taken after it carry it.
+  void setReferencia(const Referencia& r);
+  Referencia getReferencia() const;
+  // After a save, of which base is the saved state: the writings under way dropped (none lands
+  // after), the copies removed, and the next ones taken from that save.
+  void descarta(const CopiaDeRecuperacao::Base& base);
   // The user gave the unsaved work up: no copy is kept any more, and those there are removed.
   void desiste();
   // The writer stopped (a writing under way dropped, its temporary gone) and its thread joined;
@@ -68,7 +83,13 @@ public:
   // the copy's path in onde (empty when nothing was unsaved); false with the reasons in erro.
   // Used by the writer's thread and at the program's end.
   static bool guarda(const std::string& pasta, const std::string& nome, const Arquivos& arquivos, std::string* onde,
-                     std::string* erro, const CopiaDeRecuperacao::Vigia* vigia = nullptr);
+                     std::string* erro, const Referencia& referencia,
+                     const CopiaDeRecuperacao::Vigia* vigia = nullptr);
+  // The same with no saved state known (the copy records none).
+  static bool guarda(const std::string& pasta, const std::string& nome, const Arquivos& arquivos, std::string* onde,
+                     std::string* erro);
+  // A checksum of a snapshot's files, names and bytes (never 0).
+  static uint64_t somaDoTexto(const Arquivos& arquivos);
   // Removes the project's copies, beside it and in the state folder (only whole copies of the
   // project: CopiaDeRecuperacao::removeSeFor).
   static void removeCopias(const std::string& pasta, const std::string& nome);
@@ -98,6 +119,7 @@ private:
   mutable std::mutex trava;
   std::condition_variable sinal;
   std::unique_ptr<Arquivos> pendente;
+  Referencia referencia;
   uint64_t geracao = 0; // of the last snapshot handed over
   // Read by the writing under way without the lock.
   std::atomic<uint64_t> corte{0}; // snapshots up to this one are no longer wanted

@@ -23,7 +23,10 @@ const char* const CopiaDeRecuperacao::SUFIXO = ".pcq.recuperacao";
 
 namespace {
 
-const char MARCA[] = "TARN-RECUPERACAO 1\n";
+// The mark of a copy that records its base; the first one's copies (no base) are still read.
+const char MARCA[] = "TARN-RECUPERACAO 2\n";
+const char MARCA_SEM_BASE[] = "TARN-RECUPERACAO 1\n";
+const char BASE_DESCONHECIDA[] = "base desconhecida\n";
 // More files than any project holds, and a name longer than a folder can: a block that claims
 // them is not ours.
 const size_t MAXIMO_ARQUIVOS = 1000000;
@@ -67,16 +70,121 @@ bool lePrefixo(const std::string& b, size_t* p, const char* prefixo)
   return true;
 }
 
+// 16 lowercase hexadecimal digits at *p, then the character fim.
+bool leHexa(const std::string& b, size_t* p, char fim, unsigned long long* valor)
+{
+  if (b.size() - *p < 17 || b[*p + 16] != fim)
+    return false;
+  unsigned long long v = 0;
+  for (size_t i = 0; i < 16; ++i) {
+    const char c = b[*p + i];
+    const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (d < 0)
+      return false;
+    v = v << 4 | static_cast<unsigned>(d);
+  }
+  *valor = v;
+  *p += 17;
+  return true;
+}
+
+// The bytes of a regular file, opened without following a link and without waiting (a FIFO at a
+// project file's name is no saved file), with its modification time; false without such a file.
+bool leSalvo(const std::string& caminho, std::string* conteudo, int64_t* data)
+{
+  const int fd = ::open(caminho.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  struct stat st;
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  conteudo->clear();
+  char bloco[65536];
+  while (ok) {
+    const ssize_t n = ::read(fd, bloco, sizeof bloco);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    conteudo->append(bloco, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  if (ok)
+    *data = static_cast<int64_t>(st.st_mtim.tv_sec);
+  return ok;
+}
+
 } // namespace
+
+CopiaDeRecuperacao::Base CopiaDeRecuperacao::baseDoSalvo(const std::string& pasta, const std::string& nome)
+{
+  Base base;
+  struct stat st;
+  if (::stat(pasta.empty() ? "." : pasta.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return base;
+  std::string pcq, texto;
+  int64_t data = 0, dataArquivo = 0;
+  if (!leSalvo(GravacaoPasta::junta(pasta, nome + ".pcq"), &pcq, &data))
+    return base;
+  uint64_t soma = Selo::BASE;
+  auto soma1 = [&soma](const std::string& nomeArquivo, const std::string* conteudo) {
+    const std::string cabeca = nomeArquivo + (conteudo ? " " + std::to_string(conteudo->size()) : " -") + "\n";
+    soma = Selo::soma(cabeca, soma);
+    if (conteudo)
+      soma = Selo::soma(*conteudo, soma);
+  };
+  soma1(nome + ".pcq", &pcq);
+  if (!leSalvo(GravacaoPasta::junta(pasta, nome + ".grid"), &texto, &dataArquivo))
+    return base;
+  soma1(nome + ".grid", &texto);
+  data = std::max(data, dataArquivo);
+  // The objects' files the project file lists, each once, in its order, then the seeds' file,
+  // which it does not list; one missing is part of the state as it is.
+  std::set<std::string> vistos;
+  pcq += "\nsementes.ocq\n";
+  for (size_t inicio = 0; inicio < pcq.size();) {
+    size_t fim = pcq.find('\n', inicio);
+    if (fim == std::string::npos)
+      fim = pcq.size();
+    std::string linha = pcq.substr(inicio, fim - inicio);
+    inicio = fim + 1;
+    while (!linha.empty() && (linha.back() == '\r' || linha.back() == ' '))
+      linha.pop_back();
+    const size_t barra = linha.find_last_of("/\\ =");
+    const std::string arquivo = barra == std::string::npos ? linha : linha.substr(barra + 1);
+    if (arquivo.size() < 5 || arquivo.compare(arquivo.size() - 4, 4, ".ocq") != 0 || !Selo::nomeSimples(arquivo) ||
+        !vistos.insert(arquivo).second)
+      continue;
+    if (leSalvo(GravacaoPasta::junta(pasta, arquivo), &texto, &dataArquivo)) {
+      soma1(arquivo, &texto);
+      data = std::max(data, dataArquivo);
+    } else {
+      soma1(arquivo, nullptr);
+    }
+  }
+  base.conhecida = true;
+  base.soma = soma;
+  base.dispositivo = st.st_dev;
+  base.inode = st.st_ino;
+  base.data = data;
+  return base;
+}
 
 std::string CopiaDeRecuperacao::caminho(const std::string& pasta, const std::string& nome)
 {
   return GravacaoPasta::junta(pasta, nome + SUFIXO);
 }
 
-std::string CopiaDeRecuperacao::codifica(const std::string& nome, const std::vector<Arquivo>& arquivos)
+std::string CopiaDeRecuperacao::codifica(const std::string& nome, const std::vector<Arquivo>& arquivos,
+                                         const Base& base)
 {
   std::string corpo = "projeto " + std::to_string(nome.size()) + "\n" + nome + "\n";
+  if (base.conhecida)
+    corpo += "base " + Selo::hexa(base.soma) + " " + std::to_string(base.dispositivo) + " " +
+             std::to_string(base.inode) + " " + std::to_string(base.data > 0 ? base.data : 0) + "\n";
+  else
+    corpo += BASE_DESCONHECIDA;
   for (const Arquivo& a : arquivos) {
     corpo += "arquivo " + std::to_string(a.nome.size()) + " " + std::to_string(a.conteudo.size()) + "\n";
     corpo += a.nome + "\n";
@@ -87,28 +195,24 @@ std::string CopiaDeRecuperacao::codifica(const std::string& nome, const std::vec
 }
 
 bool CopiaDeRecuperacao::interpreta(const std::string& b, const std::string& nome, std::vector<Arquivo>* arquivos,
-                                    std::string* motivo)
+                                    std::string* motivo, Base* lida)
 {
   arquivos->clear();
+  Base base;
+  if (lida)
+    *lida = base;
   auto recusa = [&](const char* porque) {
     arquivos->clear();
     *motivo = porque;
     return false;
   };
   size_t p = 0;
-  if (!lePrefixo(b, &p, MARCA))
+  const bool comBase = lePrefixo(b, &p, MARCA);
+  if (!comBase && !lePrefixo(b, &p, MARCA_SEM_BASE))
     return recusa("não tem a marca de uma cópia de recuperação deste programa");
-  if (!lePrefixo(b, &p, "soma = ") || b.size() - p < 17 || b[p + 16] != '\n')
-    return recusa("não tem a soma de verificação");
   unsigned long long esperada = 0;
-  for (size_t i = 0; i < 16; ++i) {
-    const char c = b[p + i];
-    const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-    if (d < 0)
-      return recusa("não tem a soma de verificação");
-    esperada = esperada << 4 | static_cast<unsigned>(d);
-  }
-  p += 17;
+  if (!lePrefixo(b, &p, "soma = ") || !leHexa(b, &p, '\n', &esperada))
+    return recusa("não tem a soma de verificação");
   unsigned long long tamanho = 0;
   if (!lePrefixo(b, &p, "tamanho ") || !leNumero(b, &p, '\n', &tamanho) || tamanho != b.size() - p)
     return recusa("está incompleta ou tem bytes a mais");
@@ -121,6 +225,17 @@ bool CopiaDeRecuperacao::interpreta(const std::string& b, const std::string& nom
     return recusa("não nomeia o projeto");
   if (lido != nome)
     return recusa("é de outro projeto");
+  if (comBase && !lePrefixo(b, &p, BASE_DESCONHECIDA)) {
+    unsigned long long soma = 0, dispositivo = 0, inode = 0, data = 0;
+    if (!lePrefixo(b, &p, "base ") || !leHexa(b, &p, ' ', &soma) || !leNumero(b, &p, ' ', &dispositivo) ||
+        !leNumero(b, &p, ' ', &inode) || !leNumero(b, &p, '\n', &data) || data > static_cast<unsigned long long>(INT64_MAX))
+      return recusa("não diz de que projeto salvo foi tirada");
+    base.conhecida = true;
+    base.soma = soma;
+    base.dispositivo = dispositivo;
+    base.inode = inode;
+    base.data = static_cast<int64_t>(data);
+  }
   std::set<std::string> nomes;
   while (p < b.size()) {
     unsigned long long tamanhoNome = 0, tamanhoConteudo = 0;
@@ -137,6 +252,8 @@ bool CopiaDeRecuperacao::interpreta(const std::string& b, const std::string& nom
   }
   if (nomes.count(nome + ".pcq") == 0 || nomes.count(nome + ".grid") == 0)
     return recusa("não tem os arquivos do projeto e do grid");
+  if (lida)
+    *lida = base;
   return true;
 }
 
@@ -151,9 +268,9 @@ bool substituivel(const struct stat& st)
 } // namespace
 
 bool CopiaDeRecuperacao::grava(const std::string& pasta, const std::string& nome, const std::vector<Arquivo>& arquivos,
-                               std::string* erro)
+                               std::string* erro, const Base& base)
 {
-  return gravaEm(caminho(pasta, nome), codifica(nome, arquivos), erro);
+  return gravaEm(caminho(pasta, nome), codifica(nome, arquivos, base), erro);
 }
 
 bool CopiaDeRecuperacao::gravaEm(const std::string& c, const std::string& bytes, std::string* erro,
@@ -267,6 +384,7 @@ CopiaDeRecuperacao::Estado CopiaDeRecuperacao::le(const std::string& pasta, cons
 CopiaDeRecuperacao::Estado CopiaDeRecuperacao::leEm(const std::string& c, const std::string& nome)
 {
   arquivos.clear();
+  base = Base();
   motivo.clear();
   inode = 0;
   caminhoLido = c;
@@ -309,7 +427,7 @@ CopiaDeRecuperacao::Estado CopiaDeRecuperacao::leEm(const std::string& c, const 
     }
     lidos += static_cast<size_t>(n);
   }
-  if (!interpreta(bytes, nome, &arquivos, &motivo))
+  if (!interpreta(bytes, nome, &arquivos, &motivo, &base))
     return RECUSADA;
   data = st.st_mtim.tv_sec;
   dataNs = st.st_mtim.tv_nsec;
@@ -333,6 +451,45 @@ bool CopiaDeRecuperacao::descarta()
   const bool removida = ::unlink(caminhoLido.c_str()) == 0;
   inode = 0;
   return removida;
+}
+
+bool CopiaDeRecuperacao::poeAParte(std::string* destino, std::string* erro)
+{
+  destino->clear();
+  erro->clear();
+  struct stat st;
+  if (caminhoLido.empty() || inode == 0 || ::lstat(caminhoLido.c_str(), &st) != 0 || st.st_dev != dispositivo ||
+      st.st_ino != inode) {
+    *erro = "a cópia mudou desde que foi lida";
+    return false;
+  }
+  for (int n = 1; n < 1000; ++n) {
+    const std::string nome = caminhoLido + ".anterior" + (n > 1 ? "-" + std::to_string(n) : std::string());
+    // Never over another file: a name taken is passed by.
+    int r = ::renameat2(AT_FDCWD, caminhoLido.c_str(), AT_FDCWD, nome.c_str(), RENAME_NOREPLACE);
+    if (r != 0 && (errno == EINVAL || errno == ENOSYS)) {
+      // A file system that cannot rename without replacing: a second name, then the first let go.
+      r = ::link(caminhoLido.c_str(), nome.c_str());
+      if (r == 0 && ::unlink(caminhoLido.c_str()) != 0) {
+        const int e = errno;
+        ::unlink(nome.c_str());
+        errno = e;
+        r = -1;
+      }
+    }
+    if (r == 0) {
+      caminhoLido = nome;
+      *destino = nome;
+      Selo::sincronizaPasta(GravacaoArquivo::pastaDe(nome));
+      return true;
+    }
+    if (errno != EEXIST) {
+      *erro = std::strerror(errno);
+      return false;
+    }
+  }
+  *erro = "não há nome livre ao lado dela";
+  return false;
 }
 
 FILE* CopiaDeRecuperacao::abre(const std::string& nome) const

@@ -4,8 +4,11 @@
 // (another user's file at its name or at its lock, a folder the user cannot write), it is kept in
 // the user's state folder under a name tied to the project's folder (caminhoNoEstado).
 //
-// The file is one block: a mark line, the project's name, a checksum of the rest, then each file
-// of the project (".pcq", ".grid", ".ocq") as its name, its size and its bytes. It is read whole
+// The file is one block: a mark line, the project's name, a checksum of the rest, the saved state
+// the copy was taken from (its base: a checksum of the saved project's files, its folder's
+// identity and when it was saved), then each file of the project (".pcq", ".grid", ".ocq") as its
+// name, its size and its bytes. A copy written before the base was recorded reads with an unknown
+// base: it is whole, but nothing says which save it continues. It is read whole
 // into memory, and taken only when it is provably this program's copy of this project: a regular
 // file (opened without following links and without blocking), owned by the user, one name only,
 // bearing the mark, the name and a checksum that match, and holding only plain names of project
@@ -15,6 +18,7 @@
 
 #include "GravacaoConjunto.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -35,6 +39,33 @@ public:
   };
   static const char* const SUFIXO;
 
+  // The saved state of a project: a checksum of its saved files (the project file, its grid, the
+  // objects' files it lists, then the seeds' file, each by name and bytes), its folder's identity
+  // (device and inode) and when it was saved (the newest of those files' times, in seconds).
+  // Unknown (conhecida false) when the saved project could not be read, and for a copy that does
+  // not record it.
+  struct Base {
+    Base() : conhecida(false), soma(0), dispositivo(0), inode(0), data(0) {}
+    bool conhecida;
+    uint64_t soma;
+    uint64_t dispositivo, inode;
+    int64_t data;
+    // The same save of the same folder: only then may a copy taken from one be applied over the
+    // other. Never for an unknown base.
+    bool mesmaQue(const Base& outra) const
+    {
+      return conhecida && outra.conhecida && soma == outra.soma && dispositivo == outra.dispositivo &&
+             inode == outra.inode;
+    }
+    // The folder alone is the same (a project of that folder, whatever its save).
+    bool mesmaPasta(const Base& outra) const
+    {
+      return conhecida && outra.conhecida && dispositivo == outra.dispositivo && inode == outra.inode;
+    }
+  };
+  // The base of the project nome as it is saved in the folder pasta now.
+  static Base baseDoSalvo(const std::string& pasta, const std::string& nome);
+
   // Whether a writing under way is still wanted: asked between blocks of bytes and, holding trava
   // (when given), once more right before the copy takes its name, the name taken still holding
   // it: whoever removes the copy under trava knows that no older writing lands after.
@@ -53,16 +84,19 @@ public:
   // The copy's path in the state folder for the project nome in the folder pasta: the name
   // (cut to fit) and a checksum of the folder's full path; empty without a state folder.
   static std::string caminhoNoEstado(const std::string& pasta, const std::string& nome);
-  // The file's bytes for the project nome holding arquivos, and back. interpreta answers false
-  // (with the reason) unless the bytes are whole and this program's, for that project.
-  static std::string codifica(const std::string& nome, const std::vector<Arquivo>& arquivos);
+  // The file's bytes for the project nome holding arquivos, taken from the saved state base, and
+  // back. interpreta answers false (with the reason) unless the bytes are whole and this
+  // program's, for that project; *lida (when given) is the base the copy records (unknown for a
+  // copy that records none).
+  static std::string codifica(const std::string& nome, const std::vector<Arquivo>& arquivos,
+                              const Base& base = Base());
   static bool interpreta(const std::string& bytes, const std::string& nome, std::vector<Arquivo>* arquivos,
-                         std::string* motivo);
+                         std::string* motivo, Base* lida = nullptr);
 
   // Writes the copy (whole, synced, in place of an older copy of this program); false with the
   // reason when it could not, or when something that is not such a copy holds the name.
   static bool grava(const std::string& pasta, const std::string& nome, const std::vector<Arquivo>& arquivos,
-                    std::string* erro);
+                    std::string* erro, const Base& base = Base());
   // The same at the path caminho, of the bytes codifica gave; false also when vigia (if any) no
   // longer wants it (erro then empty), nothing changed.
   static bool gravaEm(const std::string& caminho, const std::string& bytes, std::string* erro,
@@ -75,6 +109,10 @@ public:
   Estado leEm(const std::string& caminho, const std::string& nome);
   // Removes the copy read by le (only that file: another one put under the name since is left).
   bool descarta();
+  // Moves the copy read by le out of the copy's name, to a free name beside it (the copy's name
+  // followed by ".anterior" and, when taken, a number), so that no later copy or save of the
+  // project replaces or removes it; true with that path in destino. Only that file is moved.
+  bool poeAParte(std::string* destino, std::string* erro);
 
   const std::vector<Arquivo>& getArquivos() const { return arquivos; }
   // The file of that name in the copy, opened for reading from memory; null when it holds none.
@@ -84,10 +122,13 @@ public:
   // Written after the other copy read (by their modification times).
   bool maisNovaQue(const CopiaDeRecuperacao& outra) const;
   const std::string& getCaminho() const { return caminhoLido; }
+  // The saved state the copy was taken from (unknown for a copy that does not record it).
+  const Base& getBase() const { return base; }
   const std::string& getMotivo() const { return motivo; }
 
 private:
   std::vector<Arquivo> arquivos;
+  Base base;
   std::string caminhoLido;
   std::string motivo;
   std::time_t data = 0;

@@ -334,10 +334,10 @@ Projeto::Projeto(const char* caminho, const char* senha, Acesso acesso)
   carregaOuApaga(caminho);
 }
 
-Projeto::Projeto(Projeto& salvo, const CopiaDeRecuperacao& copia)
+Projeto::Projeto(Projeto& salvo, const CopiaDeRecuperacao& copia, Acesso acesso)
 {
   inicia();
-  acesso = salvo.acesso;
+  this->acesso = acesso == LEITURA ? LEITURA : salvo.acesso;
   copiaTexto(senha, salvo.senha, sizeof senha);
   origem = &copia;
   const std::string caminho = GravacaoPasta::junta(salvo.diretorio, salvo.nome + ".pcq");
@@ -348,7 +348,8 @@ Projeto::Projeto(Projeto& salvo, const CopiaDeRecuperacao& copia)
     throw;
   }
   origem = nullptr;
-  trava = std::move(salvo.trava);
+  if (this->acesso == ESCRITA)
+    trava = std::move(salvo.trava);
   recuperado = true;
 }
 
@@ -357,6 +358,7 @@ void Projeto::carregaOuApaga(const char* caminho)
   // A constructor that throws runs no destructor: what the load built goes here.
   try {
     carrega(caminho);
+    carregadoDaPasta = origem == nullptr;
   } catch (...) {
     apagaObjetos();
     delete conexao;
@@ -888,9 +890,10 @@ void Projeto::salva()
   escreve(destino);
   g.confirma(antigos);
   recuperado = false;
-  // What the copies held is saved now.
+  carregadoDaPasta = false;
+  // What the copies held is saved now; the next ones continue this save.
   if (continua)
-    continua->descarta();
+    continua->descarta(CopiaDeRecuperacao::baseDoSalvo(diretorio, nome));
   else
     CopiaContinua::removeCopias(diretorio, nome);
 }
@@ -963,7 +966,14 @@ bool Projeto::guardaRecuperacao(std::string* mensagem)
     return false;
   }
   std::string onde;
-  if (!CopiaContinua::guarda(diretorio, nome, arquivos, &onde, mensagem))
+  // The saved state the session continues; without the copies kept as the user worked, the
+  // folder's as it is now.
+  CopiaContinua::Referencia referencia;
+  if (continua)
+    referencia = continua->getReferencia();
+  else
+    referencia.base = CopiaDeRecuperacao::baseDoSalvo(diretorio, nome);
+  if (!CopiaContinua::guarda(diretorio, nome, arquivos, &onde, mensagem, referencia))
     return false;
   if (!onde.empty())
     *mensagem = textoFormatado("As alterações não salvas do projeto %s foram guardadas em %s.",
@@ -976,13 +986,21 @@ void Projeto::mantemRecuperacao()
   if (acesso == LEITURA || nome.empty() || (continua && !continua->isParada()))
     return;
   continua.reset(new CopiaContinua(diretorio, nome, [this] { return instantaneo(); }));
+  CopiaContinua::Referencia referencia;
+  referencia.base = CopiaDeRecuperacao::baseDoSalvo(diretorio, nome);
   // The large objects' texts are made now, within the wait of opening the project, rather than at
-  // the first snapshot, where the window would stop for them: later snapshots reuse them.
+  // the first snapshot, where the window would stop for them: later snapshots reuse them. Just
+  // loaded from the folder, the text is the saved state's: a later one equal to it is no change.
   try {
-    instantaneo();
+    const std::vector<CopiaDeRecuperacao::Arquivo> aberto = instantaneo();
+    if (carregadoDaPasta && !recuperado && referencia.base.conhecida)
+      referencia.somaAberta = CopiaContinua::somaDoTexto(aberto);
   } catch (const ExcecaoBase&) {
   } catch (const std::bad_alloc&) {
   }
+  // Only right after the load: later the text may hold changes that were never saved.
+  carregadoDaPasta = false;
+  continua->setReferencia(referencia);
   continua->inicia();
 }
 

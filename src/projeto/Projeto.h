@@ -77,8 +77,9 @@ public:
   // The unsaved state of salvo kept in its recovery copy: loaded as salvo was (name, folder,
   // access, the remote password), and marked as not saved (isRecuperado). Once loaded it takes
   // over salvo's lock, so the caller replaces salvo by it. Throws as a load does (salvo then
-  // keeps its lock and stays whole).
-  Projeto(Projeto& salvo, const CopiaDeRecuperacao& copia);
+  // keeps its lock and stays whole). With LEITURA the copy is opened apart: read-only, salvo's
+  // lock left to salvo, nothing of it ever written over the saved project.
+  Projeto(Projeto& salvo, const CopiaDeRecuperacao& copia, Acesso acesso = ESCRITA);
   Projeto(const Projeto&) = delete;
   Projeto& operator=(const Projeto&) = delete;
   // Deletes every object of the lists and lets the folder's lock go; the connection stays alive
@@ -198,7 +199,11 @@ public:
   // copy as the user works (CopiaContinua: snapshots on the loop's thread within seconds of a
   // change, written on a thread of its own); a save removes the copy. Nothing for a read-only
   // project. Called again after the work was given up (a logout the user agreed to, then
-  // cancelled by the session), it keeps the copy again.
+  // cancelled by the session), it keeps the copy again. Every copy records the saved state it
+  // continues (CopiaDeRecuperacao::Base: the folder's files as they are now, then as each save
+  // leaves them). A project loaded from its folder whose text is still the one it had just
+  // after the load has nothing unsaved, even where an object's text, written again, differs
+  // from the file it was read from.
   void mantemRecuperacao();
   // The user gave the unsaved work up (the project closed or the program left without saving):
   // no copy is kept any more, and the project's copies are removed.
@@ -324,6 +329,9 @@ private:
   char usuario[TAMANHO_TEXTO];
   bool remoto;
   bool recuperado = false;
+  // Loaded from the folder's files (not from a copy, not new): its text right after the load is
+  // the saved state's, whatever the objects' texts look like when written again.
+  bool carregadoDaPasta = false;
   GravacaoConjunto::Observador* observadorGravacao = nullptr;
   std::string avisosCarga;
   // While a recovery copy is loaded: the files are read from it, not from the folder.

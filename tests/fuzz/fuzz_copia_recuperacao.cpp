@@ -4,12 +4,17 @@
 // The first byte chooses how the rest becomes the file: as it is (the mark, the checksum and the
 // sizes must then be right by chance: the checks are what is reached), or as the body of a copy
 // of "base" sealed with its right checksum (the entries' parsing and the project loader are what
-// is reached). Beside it lies a small valid project ("base": a DVP file and its volume, a table,
-// a slice and two seeds) whose files a copy may name.
+// is reached), under the mark of a copy that records its saved state (the second bit: the body
+// then holds the base line) or of one that does not. Beside it lies a small valid project
+// ("base": a DVP file and its volume, a table, a slice and two seeds) whose files a copy may
+// name. A copy taken is weighed against that project's saved state, as Abrir weighs it, and
+// loaded as Abrir would: over the save when it continues it, apart (read-only) when not.
 //
-// "@PASTA@" in a sealed input stands for the folder. The seed corpus (seeds/fuzz_copia_recuperacao)
-// holds that project's own copy, sealed; setting
-// TARN_FUZZ_SEMENTE_RECUPERACAO to a path writes it there and ends the process.
+// "@PASTA@" in a sealed input stands for the folder, "@BASE@" for the base line of that project's
+// saved state (the folder's identity differs from process to process). The seed corpus
+// (seeds/fuzz_copia_recuperacao) holds that project's own copy, sealed, in both forms; setting
+// TARN_FUZZ_SEMENTE_RECUPERACAO to a path writes them there (the second with "_com_base" after
+// the path) and ends the process.
 #include "ArquivoDVP.h"
 #include "CopiaDeRecuperacao.h"
 #include "ExcecaoBase.h"
@@ -68,11 +73,23 @@ void preparaPasta()
   p.salva();
 }
 
-// The body of a copy of "base" with the checksum and size that fit it.
-std::string sela(const std::string& corpo)
+// Stands for the base line of the fixture's saved state in a sealed input.
+const char BASE[] = "@BASE@";
+
+// The body of a copy of "base" with the checksum and size that fit it, under the mark of either
+// form.
+std::string sela(const std::string& corpo, bool comBase)
 {
-  return "TARN-RECUPERACAO 1\nsoma = " + Selo::hexa(Selo::soma(corpo)) + "\ntamanho " + std::to_string(corpo.size()) +
-         "\n" + corpo;
+  return std::string(comBase ? "TARN-RECUPERACAO 2\n" : "TARN-RECUPERACAO 1\n") + "soma = " +
+         Selo::hexa(Selo::soma(corpo)) + "\ntamanho " + std::to_string(corpo.size()) + "\n" + corpo;
+}
+
+// The base line a copy of the fixture's saved state records.
+std::string linhaDaBase()
+{
+  const std::string b = CopiaDeRecuperacao::codifica("base", {}, CopiaDeRecuperacao::baseDoSalvo(pasta, "base"));
+  const size_t inicio = b.find("\nbase ") + 1;
+  return b.substr(inicio, b.find('\n', inicio) - inicio);
 }
 
 // The saved project as a sealed body: the copy its own files make.
@@ -98,7 +115,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
   Fatia::forcaCaminho(1);
   preparaPasta();
   if (const char* semente = std::getenv("TARN_FUZZ_SEMENTE_RECUPERACAO")) {
-    gravaArquivo(semente, std::string(1, '\1') + corpoDaBase());
+    const std::string corpo = corpoDaBase();
+    gravaArquivo(semente, std::string(1, '\1') + corpo);
+    const size_t arquivos = corpo.find("arquivo ");
+    gravaArquivo(std::string(semente) + "_com_base",
+                 std::string(1, '\3') + corpo.substr(0, arquivos) + BASE + "\n" + corpo.substr(arquivos));
     std::exit(0);
   }
   return 0;
@@ -116,14 +137,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
       resto[k] = 'G';
     for (size_t k = resto.find(PASTA); k != std::string::npos; k = resto.find(PASTA, k + pasta.size()))
       resto.replace(k, sizeof PASTA - 1, pasta);
-    resto = sela(resto);
+    static const std::string base = linhaDaBase();
+    for (size_t k = resto.find(BASE); k != std::string::npos; k = resto.find(BASE, k + base.size()))
+      resto.replace(k, sizeof BASE - 1, base);
+    resto = sela(resto, (dados[0] & 2) != 0);
   }
   gravaArquivo(CopiaDeRecuperacao::caminho(pasta, "base"), resto);
   CopiaDeRecuperacao copia;
   if (copia.le(pasta, "base") == CopiaDeRecuperacao::VALIDA && selado) {
     Projeto salvo("base", (pasta + "/").c_str(), "Tempo", kGrid);
+    const bool continua = copia.getBase().mesmaQue(CopiaDeRecuperacao::baseDoSalvo(pasta, "base"));
     try {
-      Projeto recuperado(salvo, copia);
+      Projeto recuperado(salvo, copia, continua ? Projeto::ESCRITA : Projeto::LEITURA);
     } catch (ExcecaoBase&) {
     }
   }

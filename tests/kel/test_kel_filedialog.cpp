@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -859,4 +860,59 @@ TEST(KelMessagesLanguage, PortugueseUnlessEnglishOrMissingAndTheUsersOwnKept)
     };
     EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "") << c.what;
   }
+}
+
+namespace
+{
+
+int idleCalls = 0;
+
+int countingIdle()
+{
+  ++idleCalls;
+  return KEL_RESULT_DEFAULT;
+}
+
+} // namespace
+
+// A dialog of GTK's own (the message box, the file chooser) waits for its answer on the toolkit's
+// loop: the idle function goes on being called meanwhile, as in the toolkit's own popups, and the
+// answer is the one given.
+TEST_F(KelFileDialogs, TheIdleFunctionRunsWhileASystemDialogWaits)
+{
+  KelElement* e = keep(KelFileDialog());
+  KelStoreAttribute(e, "DIRECTORY", dir.c_str());
+  const struct
+  {
+    const char* what;
+    GType type;
+    std::function<void()> run;
+  } cases[] = {
+    {"message box", GTK_TYPE_MESSAGE_DIALOG, [] { KelMessage("Mensagem", "Espera"); }},
+    {"file chooser", GTK_TYPE_FILE_CHOOSER_DIALOG, [e] { KelPopup(e, KEL_POS_CENTER, KEL_POS_CENTER); }},
+  };
+  KelSetFunction("kel-idle", KelToCallback(countingIdle));
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    int seen = -1;
+    bool answered = false;
+    answerLater(c.what, [&]() {
+      GtkWidget* d = shownWindowOfType(c.type);
+      if (!d)
+        return false;
+      if (seen < 0)
+        seen = idleCalls;
+      if (idleCalls < seen + 5)
+        return false;
+      gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_CANCEL);
+      answered = true;
+      return true;
+    });
+    c.run();
+    EXPECT_TRUE(answered) << "the idle function was not called while the dialog waited";
+  }
+  KelSetFunction("kel-idle", nullptr);
+  EXPECT_STREQ(KelGetAttribute(e, "STATUS"), "-1");
+  EXPECT_EQ(KelGetAttribute(e, "VALUE"), nullptr);
 }

@@ -324,6 +324,31 @@ protected:
     ASSERT_TRUE(feito) << "the seed's form never came";
   }
 
+  // "Projeto" > "Sair" when no question is expected (a read-only project): true when the program
+  // ended, its status then in estadoFinal; false when it stayed, or asked "Salvar o projeto?"
+  // instead (the question left open).
+  bool saiSemPergunta()
+  {
+    const int menu = geo["HEIGHT"] - m.abas;
+    const auto terminou = [&] {
+      if (programa > 0 && waitpid(programa, &estadoFinal, WNOHANG) == programa)
+        programa = -1;
+      return programa <= 0;
+    };
+    for (int tentativa = 0; tentativa < 4 && !terminou(); ++tentativa) {
+      if (!janela("Projeto", 1).empty())
+        return false;
+      xdo("key Escape");
+      xdo("windowfocus --sync " + idProjeto);
+      clica(20, menu / 2);
+      if (!esperaAte(menuAberto, 20))
+        continue;
+      xdo("key Up Return");
+      esperaAte([&] { return terminou() || !janela("Projeto", 1).empty(); }, 30);
+    }
+    return terminou();
+  }
+
   // The window's picture saved under the name once it is drawn.
   static void fotografaDesenhada(const std::string& id, const std::string& nome)
   {
@@ -360,6 +385,7 @@ protected:
 
   MedidasDaJanela m;
   pid_t servidor = -1, gerenciador = -1, programa = -1;
+  int estadoFinal = 0;
   std::string idProjeto;
   std::map<std::string, int> geo;
 };

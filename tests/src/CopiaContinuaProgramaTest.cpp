@@ -13,9 +13,12 @@
 #include "ApoioRequisitos.h"
 #include "ApoioSessaoPrograma.h"
 
+#include "CopiaContinua.h"
 #include "GridVolumetrico.h"
+#include "Horizonte.h"
 #include "Lut1D.h"
 #include "Projeto.h"
+#include "Semente.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -211,6 +214,158 @@ TEST_F(CopiaNoPrograma, UmaCopiaRecuperadaFicaAteOSalvamento)
       EXPECT_EQ(depois.count(std::string(kCopia) + ".trava"), 0u);
     }
     encerraTela();
+  }
+}
+
+// A change made just before a dialog of GTK's own (the file chooser of "Abrir") that stays open:
+// killed 12 s after the change, the copy holds it. The dialog's wait runs the loop that keeps the
+// copy.
+TEST_F(CopiaNoPrograma, UmaMudancaAntesDeUmDialogoNaoSePerde)
+{
+  const std::string dialogo = "Abrir projeto";
+  iniciaTela();
+  iniciaPrograma();
+  abreProjeto(pasta + "/campo.pcq");
+  ASSERT_TRUE(projetoAberto(pasta));
+  mudaProjeto();
+  const gint64 mudanca = g_get_monotonic_time();
+  ASSERT_TRUE(menuProjeto(4, dialogo)) << "the chooser never came; on the screen:\n" << janelasNaTela();
+  const std::string id = janela(dialogo, 5);
+  ASSERT_FALSE(id.empty());
+  const gint64 ate = mudanca + 12 * G_USEC_PER_SEC;
+  if (g_get_monotonic_time() < ate)
+    g_usleep(static_cast<gulong>(ate - g_get_monotonic_time()));
+  EXPECT_TRUE(aberta(dialogo, id)) << "the dialog closed before the end";
+  kill(programa, SIGKILL);
+  ASSERT_NE(fimDoPrograma(), -1);
+  EXPECT_EQ(sementesDaCopia(copia, "campo"), 1) << "the change made before the " << dialogo << " was lost";
+  verificaPasta("SIGKILL");
+}
+
+// A copy that does not continue the save the folder holds is never applied over it at the next
+// Abrir: one taken before a later save (made by a second program), one of another project of the
+// same name (the folder copied whole, as a backup restored). The user is told; "Abrir à parte"
+// (Enter) opens it read-only, which leaves with no question and writes nothing; "Abrir o salvo"
+// opens the later save and keeps the copy aside. The saved files stay as they are.
+TEST_F(CopiaNoPrograma, UmaCopiaDeOutroSalvamentoNaoEAplicadaSobreOSalvo)
+{
+  // Killed with a change in the copy.
+  iniciaTela();
+  iniciaPrograma();
+  abreProjeto(pasta + "/campo.pcq");
+  ASSERT_TRUE(projetoAberto(pasta));
+  mudaProjeto();
+  ASSERT_TRUE(esperaAte([&] { return sementesDaCopia(copia, "campo") == 1; }, 60));
+  kill(programa, SIGKILL);
+  ASSERT_NE(fimDoPrograma(), -1);
+  encerraTela();
+  const std::string bytes = leArquivo(copia);
+
+  // Another folder holding the same project and its copy; then the project of the first folder
+  // saved by a second program with two seeds (its copy put back, as one kept elsewhere would be).
+  const std::string outra = pastaDeProjetoLimpa("copia_no_programa_outra");
+  ASSERT_EQ(std::system(("cp -a '" + pasta + "/.' '" + outra + "/'").c_str()), 0);
+  {
+    Projeto depois((pasta + "/campo.pcq").c_str());
+    depois.adicionaSemente(new Semente(1, 1, 4.0f));
+    depois.adicionaSemente(new Semente(2, 2, 8.0f));
+    depois.salva();
+  }
+  escreveArquivo(copia, bytes);
+
+  const struct {
+    const char* caso;
+    std::string pasta;
+    bool aParte; // "Abrir à parte", else "Abrir o salvo"
+  } casos[] = {{"an earlier save", pasta, true}, {"another project of the same name", outra, false}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    const std::string aqui = CopiaDeRecuperacao::caminho(c.pasta, "campo");
+    const auto salvos = [&] {
+      auto m = conteudoDaPasta(c.pasta);
+      for (const std::string& n : {std::string(kCopia), std::string(kCopia) + ".anterior", std::string(kCopia) + ".trava",
+                                   std::string(TravaProjeto::ARQUIVO)})
+        m.erase(n);
+      return m;
+    };
+    const auto antes = salvos();
+    iniciaTela();
+    iniciaPrograma();
+    abreProjeto(c.pasta + "/campo.pcq");
+    const std::string id = janela("Projeto", 30);
+    ASSERT_FALSE(id.empty()) << "nothing was said at Abrir";
+    fotografaDesenhada(id, std::string("copia_de_outro_salvamento_") + (c.aParte ? "a_parte" : "salvo") + ".png");
+    ASSERT_TRUE(respondeEFecha("Projeto", c.aParte ? "Return" : "Tab space"));
+    if (c.aParte) {
+      // Read-only: nothing to save, no question.
+      const bool saiu = saiSemPergunta();
+      if (!saiu && !janela("Projeto", 5).empty())
+        respondeEFecha("Projeto", "Return"); // the save the copy would have been put over
+      EXPECT_TRUE(saiu) << "the copy was not opened apart, read-only";
+      if (saiu) {
+        EXPECT_TRUE(WIFEXITED(estadoFinal) && WEXITSTATUS(estadoFinal) == 0) << estadoFinal;
+      }
+      EXPECT_EQ(leArquivo(aqui), bytes) << "the copy was not left where it is";
+    } else {
+      ASSERT_TRUE(projetoAberto(c.pasta));
+      EXPECT_TRUE(esperaAte([&] { return sementesDaCopia(aqui + ".anterior", "campo") == 1; }, 10))
+          << "the copy was not kept aside";
+      struct stat st;
+      EXPECT_NE(lstat(aqui.c_str(), &st), 0) << "the copy is still at its name";
+      kill(programa, SIGKILL);
+      ASSERT_NE(fimDoPrograma(), -1);
+    }
+    encerraPrograma();
+    encerraTela();
+    EXPECT_EQ(salvos(), antes) << "the saved files changed";
+  }
+}
+
+// A project opened and left as it was writes no copy, even where an object's text does not read
+// back as written (a horizon whose heights another program wrote with more decimals than a float
+// holds): not after the copy's period (killed 12 s after the open), nor at an end from outside
+// (SIGTERM), which keeps what is unsaved.
+TEST_F(CopiaNoPrograma, UmProjetoSoOlhadoNaoDeixaCopia)
+{
+  {
+    Projeto p((pasta + "/campo.pcq").c_str());
+    Horizonte* h = new Horizonte();
+    h->setNome("h");
+    h->setGrid(GridVolumetrico(1, 8, 1, 1, 8, 1, 0.0f, 28.0f, 4.0f));
+    h->alocaNos(8, 8);
+    for (int r = 0; r < 8; ++r)
+      for (int col = 0; col < 8; ++col) {
+        h->setAtributo(r, col, 100);
+        h->setAltura(r, col, 8.0f);
+      }
+    h->setLut1D(p.getLut1DPadrao());
+    p.adicionaHorizonte(h);
+    p.salva();
+  }
+  std::string texto = leArquivo(pasta + "/horizonte_001.ocq");
+  int trocas = 0;
+  for (size_t k = texto.find(" 2.000000 "); k != std::string::npos; k = texto.find(" 2.000000 ", k + 1), ++trocas)
+    texto.replace(k, 10, " 2.0000001 ");
+  ASSERT_GT(trocas, 0) << texto;
+  escreveArquivo(pasta + "/horizonte_001.ocq", texto);
+  salvo = conteudoDaPasta(pasta);
+  {
+    Projeto lido((pasta + "/campo.pcq").c_str(), "", Projeto::LEITURA);
+    ASSERT_FALSE(CopiaContinua::igualAoSalvo(pasta, lido.instantaneo())) << "the horizon reads back as written";
+  }
+  for (int sinal : {SIGKILL, SIGTERM}) {
+    SCOPED_TRACE(sinal == SIGKILL ? "killed 12 s after the open" : "SIGTERM");
+    iniciaTela();
+    iniciaPrograma();
+    abreProjeto(pasta + "/campo.pcq");
+    ASSERT_TRUE(projetoAberto(pasta));
+    if (sinal == SIGKILL)
+      g_usleep(12 * G_USEC_PER_SEC);
+    kill(programa, sinal);
+    ASSERT_NE(fimDoPrograma(), -1);
+    encerraTela();
+    EXPECT_EQ(conteudoDaPasta(pasta).count(kCopia), 0u) << "a copy of a project nobody changed";
+    verificaPasta(sinal == SIGKILL ? "SIGKILL" : "SIGTERM");
   }
 }
 

@@ -6,11 +6,13 @@
 // user's state folder.
 #include "ApoioArquivos.h"
 #include "ApoioDialogos.h"
+#include "ApoioProcesso.h"
 #include "ApoioPrograma.h"
 #include "ApoioProjeto.h"
 #include "ApoioRequisitos.h"
 #include "CopiaContinua.h"
 #include "CopiaDeRecuperacao.h"
+#include "ExcecaoBase.h"
 #include "GravacaoConjunto.h"
 #include "GridVolumetrico.h"
 #include "Horizonte.h"
@@ -21,7 +23,9 @@
 #include "Projeto.h"
 #include "Relogio.h"
 #include "Semente.h"
+#include "TravaProjeto.h"
 #include "kel.h"
+#include "mensagem.h"
 #include "processos.h"
 
 #include <gtest/gtest.h>
@@ -29,11 +33,13 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -125,6 +131,126 @@ TEST_F(CopiaContinuaTest, UmaMudancaEstaNaCopiaNoPrazoEUmLacoParadoNaoTemPrazo)
   c->para();
   EXPECT_EQ(conteudoDaPasta(pasta).count("campo.pcq.recuperacao"), 0u);
   EXPECT_EQ(c->getEstado().escritas, 2u);
+}
+
+// Each copy records the saved state it continues: the folder's save when the project opened, then
+// the one each save leaves.
+TEST_F(CopiaContinuaTest, ACopiaDizDeQueSalvamentoContinua)
+{
+  projeto.reset();
+  projeto.reset(new Projeto((pasta + "/campo.pcq").c_str()));
+  projeto->mantemRecuperacao();
+  CopiaContinua* c = projeto->getCopiaContinua();
+  const CopiaDeRecuperacao::Base aberto = CopiaDeRecuperacao::baseDoSalvo(pasta, "campo");
+  ASSERT_TRUE(aberto.conhecida);
+  CopiaDeRecuperacao lida;
+  for (int vez = 1; vez <= 2; ++vez) {
+    SCOPED_TRACE(vez == 1 ? "after the open" : "after a save");
+    semente();
+    passa();
+    passa(CopiaContinua::PRAZO_MS);
+    ASSERT_TRUE(escritas(static_cast<uint64_t>(vez))) << c->getEstado().erro;
+    ASSERT_EQ(lida.le(pasta, "campo"), CopiaDeRecuperacao::VALIDA) << lida.getMotivo();
+    const CopiaDeRecuperacao::Base agoraSalvo = CopiaDeRecuperacao::baseDoSalvo(pasta, "campo");
+    EXPECT_TRUE(lida.getBase().mesmaQue(agoraSalvo));
+    EXPECT_EQ(lida.getBase().data, agoraSalvo.data);
+    EXPECT_EQ(lida.getBase().mesmaQue(aberto), vez == 1);
+    if (vez == 1)
+      projeto->salva();
+  }
+  // The last copy, at an end from outside, too.
+  semente();
+  std::string mensagem;
+  ASSERT_TRUE(projeto->guardaRecuperacao(&mensagem)) << mensagem;
+  ASSERT_EQ(lida.le(pasta, "campo"), CopiaDeRecuperacao::VALIDA) << lida.getMotivo();
+  EXPECT_EQ(sementesDaCopia(copia, "campo"), 3);
+  EXPECT_TRUE(lida.getBase().mesmaQue(CopiaDeRecuperacao::baseDoSalvo(pasta, "campo")));
+}
+
+// A project opened and not changed keeps no copy, even where an object's text does not read back
+// as it was written (a horizon's heights written with more decimals than a float holds, as another
+// program writes them): what is unsaved is what changed since the open. A change made is kept;
+// undone, nothing is unsaved again.
+TEST_F(CopiaContinuaTest, UmProjetoAbertoSemMudancasNaoGuardaCopia)
+{
+  Horizonte* h = new Horizonte();
+  h->setNome("h");
+  h->setGrid(GridVolumetrico(1, 4, 1, 1, 3, 1, 0.0f, 40.0f, 4.0f));
+  h->alocaNos(3, 4);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 3; ++c) {
+      h->setAtributo(r, c, 100);
+      h->setAltura(r, c, 8.0f);
+    }
+  h->setLut1D(projeto->getLut1DPadrao());
+  projeto->adicionaHorizonte(h);
+  projeto->salva();
+  projeto.reset();
+  std::string texto = leArquivo(pasta + "/horizonte_001.ocq");
+  int trocas = 0;
+  for (size_t k = texto.find(" 2.000000 "); k != std::string::npos; k = texto.find(" 2.000000 ", k + 1), ++trocas)
+    texto.replace(k, 10, " 2.0000001 ");
+  ASSERT_GT(trocas, 0) << texto;
+  escreveArquivo(pasta + "/horizonte_001.ocq", texto);
+  auto salvo = conteudoDaPasta(pasta);
+
+  projeto.reset(new Projeto((pasta + "/campo.pcq").c_str()));
+  ASSERT_FALSE(CopiaContinua::igualAoSalvo(pasta, projeto->instantaneo()))
+      << "the horizon reads back as it was written: the case is not made";
+  projeto->mantemRecuperacao();
+  std::string mensagem;
+  EXPECT_TRUE(projeto->guardaRecuperacao(&mensagem));
+  EXPECT_EQ(mensagem, "");
+  auto agoraNaPasta = conteudoDaPasta(pasta);
+  agoraNaPasta.erase(TravaProjeto::ARQUIVO);
+  EXPECT_EQ(agoraNaPasta, salvo) << "a copy of a project nobody changed";
+
+  Semente* s = new Semente(3, 4, 12.0f);
+  projeto->adicionaSemente(s);
+  ASSERT_TRUE(projeto->guardaRecuperacao(&mensagem)) << mensagem;
+  EXPECT_NE(mensagem.find(copia), std::string::npos) << mensagem;
+  EXPECT_EQ(sementesDaCopia(copia, "campo"), 1);
+  projeto->removeSemente(s);
+  ASSERT_TRUE(projeto->guardaRecuperacao(&mensagem)) << mensagem;
+  EXPECT_EQ(mensagem, "");
+  EXPECT_EQ(sementesDaCopia(copia, "campo"), -1) << "the change undone is still kept";
+
+  // Once saved, the saved files are the reference: the text of the open no longer is.
+  projeto->adicionaSemente(new Semente(3, 4, 12.0f));
+  projeto->salva();
+  projeto->removeSemente(static_cast<Semente*>(projeto->getSementes()->get(0)));
+  ASSERT_TRUE(projeto->guardaRecuperacao(&mensagem)) << mensagem;
+  EXPECT_NE(mensagem.find(copia), std::string::npos) << "the seed removed since the save is a change";
+}
+
+// A failed step's message on the screen runs a loop that calls the scheduler: it gives no step
+// there, but the copy's task goes on, so a change made before the message reaches the copy when
+// its date comes while the message is up.
+TEST_F(CopiaContinuaTest, AMensagemDeUmPassoQueFalhouNaoParaACopia)
+{
+  projeto->mantemRecuperacao();
+  semente();
+  passa();
+  static int mensagens;
+  mensagens = 0;
+  const TratadorMensagem anterior = defineTratadorMensagem([](const char*, const char*) {
+    // The message's loop, up past the copy's date.
+    ++mensagens;
+    agora += CopiaContinua::PRAZO_MS;
+    processos_idle_cb();
+  });
+  ProcessoTeste falha, outro;
+  falha.lancaNoPasso = 1;
+  falha.inicia();
+  outro.inicia();
+  processos_executa_passo();
+  defineTratadorMensagem(anterior);
+  EXPECT_EQ(mensagens, 1);
+  EXPECT_EQ(outro.passos, 0) << "a step given inside the failed step's message";
+  EXPECT_TRUE(escritas(1)) << "the change made before the message never reached the copy";
+  EXPECT_EQ(sementesDaCopia(copia, "campo"), 1);
+  outro.termina();
+  processos_executa_passo();
 }
 
 // In the toolkit's loop: with a snapshot due, the scheduler's one-shot timer is armed for its
@@ -386,7 +512,8 @@ protected:
     });
   }
 
-  // The recovery question once shown: its lines noted, the button pressed (1 "Sim", 2 "Não").
+  // The recovery question once shown: its lines noted, the button pressed (1 "Sim", 2 "Não",
+  // 3 "Cancelar").
   void respondePergunta(std::string* texto, int botao)
   {
     keltest::answerLater("pergunta", [texto, botao] {
@@ -396,7 +523,7 @@ protected:
       texto->clear();
       for (int i = 0; KelElement* l = keltest::findOfClass(d, KEL_CLASS_LABEL, i); ++i)
         *texto += std::string(KelGetAttribute(l, "TITLE") ? KelGetAttribute(l, "TITLE") : "") + "\n";
-      clicaBotao(KelGetHandle(botao == 1 ? "KelAlarmButton1" : "KelAlarmButton2"));
+      clicaBotao(KelGetHandle(botao == 1 ? "KelAlarmButton1" : botao == 2 ? "KelAlarmButton2" : "KelAlarmButton3"));
       return true;
     });
   }
@@ -408,7 +535,8 @@ protected:
 TEST_F(OfertaNaJanela, OQueERecusadoENomeadoEACopiaTomadaFica)
 {
   const std::string copia = CopiaDeRecuperacao::caminho(pasta, "campo");
-  const std::string inteira = CopiaDeRecuperacao::codifica("campo", arquivos);
+  const std::string inteira =
+      CopiaDeRecuperacao::codifica("campo", arquivos, CopiaDeRecuperacao::baseDoSalvo(pasta, "campo"));
   const std::string fora = pastaDeProjetoLimpa("oferta_na_janela_fora") + "/alvo";
   const struct {
     const char* caso;
@@ -470,3 +598,113 @@ TEST_F(OfertaNaJanela, OQueERecusadoENomeadoEACopiaTomadaFica)
 }
 
 } // namespace
+
+namespace {
+
+std::string textoDaData(int64_t segundos)
+{
+  const std::time_t t = static_cast<std::time_t>(segundos);
+  struct tm local;
+  char data[64] = "";
+  localtime_r(&t, &local);
+  std::strftime(data, sizeof data, "%d/%m/%Y %H:%M:%S", &local);
+  return data;
+}
+
+} // namespace
+
+// A whole copy that does not continue the save the folder holds now (taken before a later save,
+// written by an older program that does not say, or of another folder's project of the same
+// name: here the folder copied whole, as a backup restored is) is never applied over the save:
+// the user is told, with the dates, and chooses. "Abrir à parte": the copy opens read-only, the
+// folder's lock left free, the copy where it was. "Abrir o salvo": the save opens, and the copy
+// is moved aside, whole, out of the way of the session's own copies. "Cancelar": nothing opens.
+// The saved files are never touched.
+TEST_F(OfertaNaJanela, UmaCopiaDeOutroSalvamentoNaoEAplicadaSobreOSalvo)
+{
+  const CopiaDeRecuperacao::Base tirada = CopiaDeRecuperacao::baseDoSalvo(pasta, "campo");
+  {
+    // A later save of two seeds, by another session.
+    Projeto depois((pasta + "/campo.pcq").c_str());
+    depois.adicionaSemente(new Semente(1, 1, 4.0f));
+    depois.adicionaSemente(new Semente(2, 2, 8.0f));
+    depois.salva();
+  }
+  const CopiaDeRecuperacao::Base atual = CopiaDeRecuperacao::baseDoSalvo(pasta, "campo");
+  ASSERT_TRUE(atual.conhecida);
+  CopiaDeRecuperacao::Base anterior = tirada;
+  anterior.data = atual.data - 3600;
+  const std::string outra = pastaDeProjetoLimpa("oferta_na_janela_outra");
+  ASSERT_EQ(std::system(("cp -a '" + pasta + "/.' '" + outra + "/'").c_str()), 0);
+  const struct {
+    const char* caso;
+    std::string pasta;
+    std::string bytes;
+    std::vector<std::string> dito;
+  } casos[] = {
+      {"an earlier save", pasta, CopiaDeRecuperacao::codifica("campo", arquivos, anterior),
+       {textoDaData(anterior.data), textoDaData(atual.data), "foi salvo depois"}},
+      {"an older program's copy", pasta, CopiaDeRecuperacao::codifica("campo", arquivos),
+       {"não diz de que salvamento", textoDaData(atual.data)}},
+      {"another folder's project of the same name", outra, CopiaDeRecuperacao::codifica("campo", arquivos, atual),
+       {"em outra pasta", textoDaData(atual.data)}},
+  };
+  JanelaDaOferta janela;
+  for (const auto& c : casos)
+    for (int resposta = 1; resposta <= 3; ++resposta) {
+      SCOPED_TRACE(std::string(c.caso) + ", answered " + std::to_string(resposta));
+      const std::string copia = CopiaDeRecuperacao::caminho(c.pasta, "campo");
+      std::remove((copia + ".anterior").c_str());
+      escreveArquivo(copia, c.bytes);
+      const auto semCopias = [&] {
+        auto m = conteudoDaPasta(c.pasta);
+        for (const std::string& n : {std::string("campo.pcq.recuperacao"), std::string("campo.pcq.recuperacao.anterior"),
+                                     std::string(TravaProjeto::ARQUIVO)})
+          m.erase(n);
+        return m;
+      };
+      const auto salvo = semCopias();
+      std::string pergunta;
+      respondePergunta(&pergunta, resposta);
+      Projeto* aberto = new Projeto((c.pasta + "/campo.pcq").c_str());
+      std::unique_ptr<Projeto> oferecido(janela.oferece(aberto));
+      keltest::endPendingSteps();
+      for (const std::string& d : c.dito)
+        EXPECT_NE(pergunta.find(d), std::string::npos) << d << " not in:\n" << pergunta;
+      EXPECT_NE(pergunta.find(copia), std::string::npos) << pergunta;
+      EXPECT_EQ(pergunta.find("Recuperar essas alterações?"), std::string::npos) << pergunta;
+      if (resposta == 1) {
+        ASSERT_NE(oferecido, nullptr);
+        EXPECT_TRUE(oferecido->isSomenteLeitura());
+        EXPECT_EQ(oferecido->getSementes()->getNumero(), 1) << "the copy's project";
+        EXPECT_THROW(oferecido->salva(), ExcecaoBase);
+        EXPECT_EQ(leArquivo(copia), c.bytes) << "the copy stays where it is";
+        EXPECT_NO_THROW(Projeto((c.pasta + "/campo.pcq").c_str(), "", Projeto::ESCRITA))
+            << "the copy apart holds the folder's lock";
+      } else if (resposta == 2) {
+        ASSERT_EQ(oferecido.get(), aberto);
+        EXPECT_FALSE(oferecido->isSomenteLeitura());
+        EXPECT_EQ(oferecido->getSementes()->getNumero(), 2) << "the save's project";
+        struct stat st;
+        EXPECT_NE(lstat(copia.c_str(), &st), 0) << "the copy's name is free for the session's copies";
+        EXPECT_EQ(leArquivo(copia + ".anterior"), c.bytes) << "the copy is kept aside, whole";
+        EXPECT_NE(pergunta.find(".anterior"), std::string::npos) << pergunta;
+      } else {
+        EXPECT_EQ(oferecido, nullptr);
+        EXPECT_EQ(leArquivo(copia), c.bytes);
+      }
+      oferecido.reset();
+      EXPECT_EQ(semCopias(), salvo) << "the saved files changed";
+    }
+  // A copy already aside keeps its name: the next one set aside takes another.
+  const std::string copia = CopiaDeRecuperacao::caminho(pasta, "campo");
+  escreveArquivo(copia, casos[0].bytes);
+  escreveArquivo(copia + ".anterior", "de antes");
+  std::string pergunta;
+  respondePergunta(&pergunta, 2);
+  std::unique_ptr<Projeto> aberto(janela.oferece(new Projeto((pasta + "/campo.pcq").c_str())));
+  keltest::endPendingSteps();
+  ASSERT_NE(aberto, nullptr);
+  EXPECT_EQ(leArquivo(copia + ".anterior"), "de antes");
+  EXPECT_EQ(leArquivo(copia + ".anterior-2"), casos[0].bytes);
+}

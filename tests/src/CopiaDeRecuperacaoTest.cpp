@@ -5,6 +5,10 @@
 #include "ApoioProjeto.h"
 #include "ApoioRequisitos.h"
 #include "CopiaDeRecuperacao.h"
+#include "GridVolumetrico.h"
+#include "Projeto.h"
+#include "Selo.h"
+#include "Semente.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +17,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <algorithm>
 #include <functional>
@@ -28,6 +33,24 @@ const std::vector<CopiaDeRecuperacao::Arquivo> kArquivos = {
     {"lut1d_011.ocq", std::string("bytes\0com zero\n\nlinhas", 22)},
     {"sementes.ocq", ""},
 };
+
+// The saved state a copy says it continues.
+CopiaDeRecuperacao::Base baseDeExemplo()
+{
+  CopiaDeRecuperacao::Base b;
+  b.conhecida = true;
+  b.soma = 0xfedcba9876543210ULL;
+  b.dispositivo = 2049;
+  b.inode = 131077;
+  b.data = 1765800000;
+  return b;
+}
+
+bool mesmaBase(const CopiaDeRecuperacao::Base& a, const CopiaDeRecuperacao::Base& b)
+{
+  return a.conhecida == b.conhecida && a.soma == b.soma && a.dispositivo == b.dispositivo && a.inode == b.inode &&
+         a.data == b.data;
+}
 
 std::string lido(FILE* f)
 {
@@ -108,7 +131,7 @@ bool iguais(const std::vector<CopiaDeRecuperacao::Arquivo>& a, const std::vector
 // too.
 TEST(CopiaDeRecuperacao, UmByteDanificadoNuncaDaOutrosBytes)
 {
-  const std::string bytes = CopiaDeRecuperacao::codifica("campo", kArquivos);
+  const std::string bytes = CopiaDeRecuperacao::codifica("campo", kArquivos, baseDeExemplo());
   const std::string pasta = pastaDeProjetoLimpa("copia_recuperacao_byte");
   int recusadas = 0;
   for (size_t i = 0; i < bytes.size(); ++i)
@@ -117,8 +140,11 @@ TEST(CopiaDeRecuperacao, UmByteDanificadoNuncaDaOutrosBytes)
       b[i] = static_cast<char>(b[i] ^ (1 << bit));
       std::vector<CopiaDeRecuperacao::Arquivo> lidos;
       std::string motivo;
-      if (CopiaDeRecuperacao::interpreta(b, "campo", &lidos, &motivo))
+      CopiaDeRecuperacao::Base base;
+      if (CopiaDeRecuperacao::interpreta(b, "campo", &lidos, &motivo, &base)) {
         EXPECT_TRUE(iguais(lidos, kArquivos)) << "byte " << i << ", bit " << bit << " taken";
+        EXPECT_TRUE(mesmaBase(base, baseDeExemplo())) << "byte " << i << ", bit " << bit << " taken";
+      }
       else
         ++recusadas;
       if (bit % 4 != 0)
@@ -130,6 +156,112 @@ TEST(CopiaDeRecuperacao, UmByteDanificadoNuncaDaOutrosBytes)
           << "byte " << i << ", bit " << bit << " read from the disk";
     }
   EXPECT_GT(recusadas, 0);
+}
+
+// Which saved state a copy continues travels with it: the base written is the one read back; a
+// copy of the first format (no base) is still whole but its base unknown; a base line that does
+// not read is the copy refused, even sealed with its right checksum.
+TEST(CopiaDeRecuperacao, ACopiaDizDeQueSalvamentoFoiTirada)
+{
+  std::vector<CopiaDeRecuperacao::Arquivo> lidos;
+  std::string motivo;
+  CopiaDeRecuperacao::Base base;
+  ASSERT_TRUE(CopiaDeRecuperacao::interpreta(CopiaDeRecuperacao::codifica("campo", kArquivos, baseDeExemplo()),
+                                             "campo", &lidos, &motivo, &base))
+      << motivo;
+  EXPECT_TRUE(mesmaBase(base, baseDeExemplo()));
+  EXPECT_TRUE(base.mesmaQue(baseDeExemplo()));
+  ASSERT_TRUE(CopiaDeRecuperacao::interpreta(CopiaDeRecuperacao::codifica("campo", kArquivos), "campo", &lidos,
+                                             &motivo, &base))
+      << motivo;
+  EXPECT_FALSE(base.conhecida);
+  EXPECT_FALSE(base.mesmaQue(base)) << "an unknown base is never the save's";
+
+  // The body after the base line, and a copy of a body sealed as the mark says.
+  const std::string semBase = CopiaDeRecuperacao::codifica("campo", kArquivos);
+  const std::string arquivos = semBase.substr(semBase.find("\narquivo ") + 1);
+  const auto sela = [](const char* marca, const std::string& corpo) {
+    return std::string(marca) + "soma = " + Selo::hexa(Selo::soma(corpo)) + "\ntamanho " +
+           std::to_string(corpo.size()) + "\n" + corpo;
+  };
+  const std::string projeto = "projeto 5\ncampo\n";
+  base = baseDeExemplo();
+  ASSERT_TRUE(CopiaDeRecuperacao::interpreta(sela("TARN-RECUPERACAO 1\n", projeto + arquivos), "campo", &lidos,
+                                             &motivo, &base))
+      << motivo;
+  EXPECT_FALSE(base.conhecida) << "a copy of the first format says nothing of its save";
+  EXPECT_TRUE(iguais(lidos, kArquivos));
+
+  const struct {
+    const char* caso;
+    std::string corpo;
+  } recusados[] = {
+      {"no base line", projeto + arquivos},
+      {"a first-format copy with a base line", std::string()},
+      {"a checksum cut short", projeto + "base fedcba987654321 2049 131077 1765800000\n" + arquivos},
+      {"a checksum not in hexadecimal", projeto + "base fedcba987654321x 2049 131077 1765800000\n" + arquivos},
+      {"no date", projeto + "base fedcba9876543210 2049 131077\n" + arquivos},
+      {"a sign", projeto + "base fedcba9876543210 -2049 131077 1765800000\n" + arquivos},
+      {"a date past any time", projeto + "base fedcba9876543210 2049 131077 18446744073709551615\n" + arquivos},
+      {"another word", projeto + "base conhecida\n" + arquivos},
+  };
+  for (const auto& c : recusados) {
+    const std::string bytes = c.corpo.empty()
+                                  ? sela("TARN-RECUPERACAO 1\n",
+                                         projeto + "base fedcba9876543210 2049 131077 1765800000\n" + arquivos)
+                                  : sela("TARN-RECUPERACAO 2\n", c.corpo);
+    EXPECT_FALSE(CopiaDeRecuperacao::interpreta(bytes, "campo", &lidos, &motivo, &base)) << c.caso;
+    EXPECT_TRUE(lidos.empty()) << c.caso;
+  }
+}
+
+// The saved state of a project folder: the same as long as nothing of the save changes; another
+// after a save that changed the project, or a byte of a file it lists; another folder's (a copy of
+// the folder, byte for byte) is the same save of another folder; unknown without the project's
+// files.
+TEST(CopiaDeRecuperacao, ABaseEOSalvamentoDaPasta)
+{
+  const std::string pasta = pastaDeProjetoLimpa("copia_recuperacao_base");
+  {
+    Projeto p("campo", pasta.c_str(), "Tempo", GridVolumetrico(1, 8, 1, 1, 8, 1, 0.0f, 28.0f, 4.0f));
+    p.adicionaSemente(new Semente(3, 4, 12.0f));
+    p.salva();
+  }
+  const CopiaDeRecuperacao::Base salva = CopiaDeRecuperacao::baseDoSalvo(pasta, "campo");
+  ASSERT_TRUE(salva.conhecida);
+  EXPECT_TRUE(CopiaDeRecuperacao::baseDoSalvo(pasta + "/", "campo").mesmaQue(salva));
+  escreveArquivo(pasta + "/outro.txt", "de fora do projeto");
+  EXPECT_TRUE(CopiaDeRecuperacao::baseDoSalvo(pasta, "campo").mesmaQue(salva)) << "a file the save does not list";
+  EXPECT_FALSE(CopiaDeRecuperacao::baseDoSalvo(pasta, "outro").conhecida) << "no such project";
+
+  const std::string sementes = leArquivo(pasta + "/sementes.ocq");
+  ASSERT_FALSE(sementes.empty());
+  std::string mudado = sementes;
+  mudado[mudado.size() - 2] ^= 1;
+  escreveArquivo(pasta + "/sementes.ocq", mudado);
+  EXPECT_FALSE(CopiaDeRecuperacao::baseDoSalvo(pasta, "campo").mesmaQue(salva)) << "a byte of a listed file";
+  escreveArquivo(pasta + "/sementes.ocq", sementes);
+  EXPECT_TRUE(CopiaDeRecuperacao::baseDoSalvo(pasta, "campo").mesmaQue(salva));
+
+  const std::string outra = pastaDeProjetoLimpa("copia_recuperacao_base_copiada");
+  ASSERT_EQ(std::system(("cp -a '" + pasta + "/.' '" + outra + "/'").c_str()), 0);
+  const CopiaDeRecuperacao::Base copiada = CopiaDeRecuperacao::baseDoSalvo(outra, "campo");
+  EXPECT_EQ(copiada.soma, salva.soma) << "the same bytes";
+  EXPECT_FALSE(copiada.mesmaPasta(salva));
+  EXPECT_FALSE(copiada.mesmaQue(salva));
+
+  {
+    Projeto p((pasta + "/campo.pcq").c_str());
+    p.adicionaSemente(new Semente(5, 6, 16.0f));
+    p.salva();
+  }
+  const CopiaDeRecuperacao::Base depois = CopiaDeRecuperacao::baseDoSalvo(pasta, "campo");
+  EXPECT_TRUE(depois.mesmaPasta(salva));
+  EXPECT_FALSE(depois.mesmaQue(salva)) << "a later save";
+  EXPECT_GE(depois.data, salva.data);
+
+  std::remove((pasta + "/campo.grid").c_str());
+  EXPECT_FALSE(CopiaDeRecuperacao::baseDoSalvo(pasta, "campo").conhecida);
 }
 
 class CopiaNaPasta : public ::testing::Test {

@@ -18,6 +18,7 @@
 #include <ctime>
 #include <new>
 #include <string>
+#include <vector>
 
 SaidaERecuperacao::SaidaERecuperacao(JanelaProjeto& janela)
     : ParteDaJanelaProjeto(janela), saidaConfirmada(false), perguntandoSaida(false)
@@ -143,6 +144,19 @@ void SaidaERecuperacao::guardaTrabalho(bool alteracoes)
   projeto->soltaTrava();
 }
 
+namespace {
+
+std::string textoDaData(std::time_t quando)
+{
+  char data[64] = "";
+  struct tm local;
+  if (quando > 0 && localtime_r(&quando, &local))
+    std::strftime(data, sizeof data, "%d/%m/%Y %H:%M:%S", &local);
+  return data[0] ? std::string(data) : std::string("data desconhecida");
+}
+
+} // namespace
+
 Projeto* SaidaERecuperacao::ofereceRecuperacao(Projeto* aberto)
 {
   if (!aberto || aberto->isSomenteLeitura())
@@ -152,13 +166,21 @@ Projeto* SaidaERecuperacao::ofereceRecuperacao(Projeto* aberto)
   CopiaDeRecuperacao copias[2];
   const std::string lugares[2] = {CopiaDeRecuperacao::caminho(aberto->getDiretorio(), aberto->getNome()),
                                   CopiaDeRecuperacao::caminhoNoEstado(aberto->getDiretorio(), aberto->getNome())};
+  // Only a copy taken from the save the folder holds now continues it: any other (taken before a
+  // later save, of another folder's project of the same name, or that does not say) would put
+  // its older state over the later save.
+  const CopiaDeRecuperacao::Base atual =
+      CopiaDeRecuperacao::baseDoSalvo(aberto->getDiretorio(), aberto->getNome());
   CopiaDeRecuperacao* oferecida = nullptr;
+  std::vector<CopiaDeRecuperacao*> deOutraBase;
   std::string recusadas;
   for (int i = 0; i < 2; ++i) {
     const CopiaDeRecuperacao::Estado estado =
         lugares[i].empty() ? CopiaDeRecuperacao::AUSENTE : copias[i].leEm(lugares[i], aberto->getNome());
     if (estado == CopiaDeRecuperacao::RECUSADA)
       recusadas += textoFormatado("%s\n(%s)\n", lugares[i].c_str(), copias[i].getMotivo().c_str());
+    else if (estado == CopiaDeRecuperacao::VALIDA && !copias[i].getBase().mesmaQue(atual))
+      deOutraBase.push_back(&copias[i]);
     else if (estado == CopiaDeRecuperacao::VALIDA && (!oferecida || copias[i].maisNovaQue(*oferecida)))
       oferecida = &copias[i];
   }
@@ -172,19 +194,20 @@ Projeto* SaidaERecuperacao::ofereceRecuperacao(Projeto* aberto)
     KelMessage("Projeto", texto.c_str());
     cursorOcupado();
   }
+  for (CopiaDeRecuperacao* outra : deOutraBase) {
+    aberto = ofereceAParte(aberto, *outra, atual);
+    if (!aberto || aberto->isSomenteLeitura())
+      return aberto;
+  }
   if (!oferecida)
     return aberto;
   CopiaDeRecuperacao& copia = *oferecida;
-  char data[64] = "";
-  const std::time_t quando = copia.getData();
-  struct tm local;
-  if (localtime_r(&quando, &local))
-    std::strftime(data, sizeof data, "%d/%m/%Y %H:%M:%S", &local);
+  const std::string data = textoDaData(copia.getData());
   const std::string texto = textoFormatado(
       "O projeto %s tem alterações que não foram salvas:\no programa terminou sem salvá-las (%s) e as guardou "
       "em\n%s\n\nRecuperar essas alterações?\n\nSim: o projeto abre com elas, ainda não salvo.\nNão: o projeto abre "
       "como foi salvo, e as alterações guardadas são descartadas.\nCancelar: o projeto não é aberto agora.",
-      caminho.c_str(), data, copia.getCaminho().c_str());
+      caminho.c_str(), data.c_str(), copia.getCaminho().c_str());
   std::snprintf(mensagem, TAMANHO_MENSAGEM, "%s", texto.c_str());
   cursorNormal();
   const int resposta = KelAlarm("Projeto", texto.c_str(), "Sim", "Não", "Cancelar");
@@ -192,8 +215,10 @@ Projeto* SaidaERecuperacao::ofereceRecuperacao(Projeto* aberto)
   // The objects of a project loaded and let go made their textures in the main view's context.
   tornaCorrenteVisualizacao();
   if (resposta == 2) {
+    // Only the copies of this save: one set apart above is the user's to keep.
     for (CopiaDeRecuperacao& c : copias)
-      c.descarta();
+      if (c.getBase().mesmaQue(atual))
+        c.descarta();
     return aberto;
   }
   if (resposta != 1) {
@@ -220,4 +245,77 @@ Projeto* SaidaERecuperacao::ofereceRecuperacao(Projeto* aberto)
   KelMessage("Erro na carga de projeto", erro.c_str());
   cursorOcupado();
   return aberto;
+}
+
+Projeto* SaidaERecuperacao::ofereceAParte(Projeto* aberto, CopiaDeRecuperacao& copia,
+                                          const CopiaDeRecuperacao::Base& atual)
+{
+  const std::string caminho = GravacaoPasta::junta(aberto->getDiretorio(), std::string(aberto->getNome()) + ".pcq");
+  const CopiaDeRecuperacao::Base& base = copia.getBase();
+  const std::string dataAtual = textoDaData(static_cast<std::time_t>(atual.data));
+  std::string porque;
+  if (!base.conhecida)
+    porque = "Ela não diz de que salvamento do projeto foi tirada\n(foi escrita por uma versão anterior do programa).";
+  else if (!base.mesmaPasta(atual))
+    porque = textoFormatado("Ela foi tirada de um projeto salvo em %s em outra pasta:\noutro projeto com o mesmo "
+                            "nome, ou esta pasta antes de ser substituída\n(restaurada de uma cópia de segurança, por "
+                            "exemplo).\nO projeto desta pasta foi salvo em %s.",
+                            textoDaData(static_cast<std::time_t>(base.data)).c_str(), dataAtual.c_str());
+  else
+    porque = textoFormatado("Ela foi tirada do projeto como estava salvo em %s;\no projeto foi salvo %s, em %s.",
+                            textoDaData(static_cast<std::time_t>(base.data)).c_str(),
+                            base.data <= atual.data ? "depois" : "de novo", dataAtual.c_str());
+  const std::string texto = textoFormatado(
+      "Há uma cópia de recuperação do projeto %s\nque não continua o projeto como ele está salvo agora:\n%s\n"
+      "(guardada em %s)\n%s\n\nEla não é aplicada sobre o projeto salvo.\n\nAbrir à parte: a cópia abre somente "
+      "para leitura, sem tocar no projeto salvo;\nela fica onde está.\nAbrir o salvo: o projeto abre como foi salvo "
+      "em %s;\na cópia é guardada ao lado dela, com o nome terminado em \".anterior\".\nCancelar: o projeto não é "
+      "aberto agora.",
+      caminho.c_str(), copia.getCaminho().c_str(), textoDaData(copia.getData()).c_str(), porque.c_str(),
+      dataAtual.c_str());
+  std::snprintf(mensagem, TAMANHO_MENSAGEM, "%s", texto.c_str());
+  cursorNormal();
+  const int resposta = KelAlarm("Projeto", texto.c_str(), "Abrir à parte", "Abrir o salvo", "Cancelar");
+  cursorOcupado();
+  tornaCorrenteVisualizacao();
+  std::string falha;
+  if (resposta == 1) {
+    try {
+      // Read-only, the saved project's lock let go with it: nothing of the copy is written over
+      // the save, and no copy of it is kept.
+      Projeto* aParte = new Projeto(*aberto, copia, Projeto::LEITURA);
+      delete aberto;
+      return aParte;
+    } catch (ExcecaoBase& e) {
+      falha = e.getMensagem();
+    } catch (std::bad_alloc&) {
+      falha = "Nao conseguiu alocar memoria para o projeto.";
+    }
+    cursorNormal();
+    const std::string erro = textoFormatado("A cópia de recuperação %s não pôde ser carregada:\n%s\n\nO projeto não "
+                                            "foi aberto; a cópia foi mantida.",
+                                            copia.getCaminho().c_str(), falha.c_str());
+    std::snprintf(mensagem, TAMANHO_MENSAGEM, "%s", erro.c_str());
+    KelMessage("Erro na carga de projeto", erro.c_str());
+    cursorOcupado();
+    delete aberto;
+    return nullptr;
+  }
+  if (resposta != 2) {
+    delete aberto;
+    return nullptr;
+  }
+  // The session's own copies take the copy's name from now on: it is moved out of their way.
+  std::string destino;
+  if (copia.poeAParte(&destino, &falha))
+    return aberto;
+  cursorNormal();
+  const std::string erro = textoFormatado("A cópia de recuperação %s não pôde ser guardada à parte: %s\n\nO projeto "
+                                          "não foi aberto, para que nada seja escrito sobre ela.",
+                                          copia.getCaminho().c_str(), falha.c_str());
+  std::snprintf(mensagem, TAMANHO_MENSAGEM, "%s", erro.c_str());
+  KelMessage("Projeto", erro.c_str());
+  cursorOcupado();
+  delete aberto;
+  return nullptr;
 }

@@ -8,6 +8,8 @@
 
 #include "ParteDaJanelaProjeto.h"
 
+#include "CopiaDeRecuperacao.h"
+
 class SaidaERecuperacao : public ParteDaJanelaProjeto {
 public:
   explicit SaidaERecuperacao(JanelaProjeto& janela);
@@ -38,15 +40,23 @@ public:
   // project window comes back and the loop goes on.
   void executa();
   // A project just opened for writing: its recovery copies (beside it and in the state folder)
-  // are read; what holds a copy's place and is refused is named with its reason. With a whole
-  // copy, the question whether to take it back. Answers the project to install: the one loaded
-  // from the copy ("Sim"; the copy stays until the recovered work is saved or given up), the
-  // saved one ("Não"; the copies removed), or null ("Cancelar", the question closed: nothing is
-  // opened and the copy stays for the next time). A copy that cannot be loaded is said, kept,
-  // and the saved project answered.
+  // are read; what holds a copy's place and is refused is named with its reason. A whole copy
+  // taken from another saved state than the folder's now (an earlier save, another folder's
+  // project of the same name, or one that does not say) is never applied over the save: the user
+  // is told, with the dates, and may open it apart (read-only, the copy left where it is), open
+  // the saved project (the copy moved aside under a name of its own, which nothing of the
+  // session replaces) or cancel. With a whole copy of the current save, the question whether to
+  // take it back. Answers the project to install: the one loaded from the copy ("Sim"; the copy
+  // stays until the recovered work is saved or given up), the saved one ("Não"; the copies of
+  // that save removed), or null ("Cancelar", the question closed: nothing is opened and the copy
+  // stays for the next time). A copy that cannot be loaded is said, kept, and the saved project
+  // answered.
   Projeto* ofereceRecuperacao(Projeto* aberto);
 
 private:
+  // A copy of another saved state than atual (the folder's now): the question and its answer,
+  // the project to go on with (aberto, the copy apart, or null).
+  Projeto* ofereceAParte(Projeto* aberto, CopiaDeRecuperacao& copia, const CopiaDeRecuperacao::Base& atual);
   // The questions of sair and its answer.
   int perguntaSaida();
   // The program's end from inside a nested loop, once the user's answer is carried out.
