@@ -16,6 +16,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -53,16 +54,26 @@ const uint16_t LISTA_GRUPO_DONO = 0x04;
 // File systems that make a file's inode number up each time they meet it (FAT, exFAT, FUSE).
 const long SEM_INODE_FIXO[] = {0x4d44, 0x2011BAB0, 0x65735546};
 
+// A temporary's mark. Writers of different sets work on different threads at once (a project's
+// save on the window's thread, the recovery copy's writer on its own), so the one generator is
+// drawn from under a lock: its state is never stepped by two at a time, and every mark of the
+// process comes from one sequence.
 std::string novaMarca()
 {
+  static std::mutex trava;
   static std::mt19937_64 gerador = [] {
     std::random_device dispositivo;
     std::seed_seq semente{dispositivo(), dispositivo(), static_cast<unsigned>(::getpid()),
                           static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())};
     return std::mt19937_64(semente);
   }();
+  uint64_t valor;
+  {
+    std::lock_guard<std::mutex> tomada(trava);
+    valor = gerador();
+  }
   char texto[DIGITOS_MARCA + 1];
-  std::snprintf(texto, sizeof texto, "%016" PRIx64, static_cast<uint64_t>(gerador()));
+  std::snprintf(texto, sizeof texto, "%016" PRIx64, valor);
   return texto;
 }
 

@@ -28,25 +28,51 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
-// Threads of this process now.
-int threads()
+// The threads of this process now (their ids).
+std::set<std::string> threads()
 {
-  int n = 0;
+  std::set<std::string> r;
   if (DIR* d = opendir("/proc/self/task")) {
     while (dirent* e = readdir(d))
-      n += e->d_name[0] != '.';
+      if (e->d_name[0] != '.')
+        r.insert(e->d_name);
     closedir(d);
   }
-  return n;
+  return r;
+}
+
+// The threads alive before a run starts. ThreadSanitizer starts a thread of its own when the
+// process first makes one, and keeps it to the end: one thread made and joined first puts it
+// among these (elsewhere that thread is all it costs), so that only the run's own threads are
+// seen as new.
+std::set<std::string> threadsAntes()
+{
+  std::thread([] {}).join();
+  return threads();
+}
+
+// The threads alive now that were not before (their ids and names), empty when none.
+std::string threadsNovas(const std::set<std::string>& antes)
+{
+  std::string r;
+  for (const std::string& t : threads())
+    if (antes.count(t) == 0) {
+      std::string nome;
+      std::getline(std::ifstream("/proc/self/task/" + t + "/comm"), nome);
+      r += (r.empty() ? "" : ", ") + t + " (" + nome + ")";
+    }
+  return r;
 }
 
 class FimDeForaDosProcessos : public ::testing::Test {
@@ -75,9 +101,10 @@ protected:
   // its outputs closed by the second. A thread that had done its share before the end was let go
   // after its last touch of the run and may still be on its way out (a busy machine holds it
   // back): what the end must leave is no thread at work on the run, so the run's progress stands
-  // where the end left it while the count comes back to what it was before the run began.
+  // where the end left it while the threads come back to those alive before the run began.
   // antesDoFim runs between the step and the end.
-  static void interrompe(Processo& p, int antes, const std::function<void()>& antesDoFim = nullptr)
+  static void interrompe(Processo& p, const std::set<std::string>& antes,
+                         const std::function<void()>& antesDoFim = nullptr)
   {
     processos_executa_passo();
     if (antesDoFim)
@@ -85,9 +112,9 @@ protected:
     processos_interrompe();
     const double parado = p.getProgresso();
     const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (threads() > antes && std::chrono::steady_clock::now() < limite)
+    while (!threadsNovas(antes).empty() && std::chrono::steady_clock::now() < limite)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_LE(threads(), antes) << "a thread of the run is still alive";
+    EXPECT_EQ(threadsNovas(antes), "") << "a thread of the run is still alive";
     EXPECT_EQ(p.getProgresso(), parado) << "a thread of the run went on after the end";
     processos_encerra_saidas();
   }
@@ -121,7 +148,7 @@ TEST_F(FimDeForaDosProcessos, OAtributoEAQuantizacao)
   GridVolumetrico leitura(grid);
   {
     const auto velha = saidaAntiga("fase");
-    const int antes = threads();
+    const std::set<std::string> antes = threadsAntes();
     ArquivoDVP entrada((pasta + "/entrada.dvp").c_str());
     FaseInstantanea f;
     f.setThreads(4);
@@ -134,7 +161,7 @@ TEST_F(FimDeForaDosProcessos, OAtributoEAQuantizacao)
   }
   {
     const auto velha = saidaAntiga("quantizada");
-    const int antes = threads();
+    const std::set<std::string> antes = threadsAntes();
     ArquivoDVP entrada((pasta + "/entrada.dvp").c_str());
     ASSERT_TRUE(entrada.iniciaLeitura(leitura));
     entrada.setThreadsQuantizacao(4);
@@ -152,7 +179,7 @@ TEST_F(FimDeForaDosProcessos, OAtributoEAQuantizacao)
 TEST_F(FimDeForaDosProcessos, AsVarredurasEOFiltro)
 {
   {
-    const int antes = threads();
+    const std::set<std::string> antes = threadsAntes();
     ArquivoDVP a((pasta + "/entrada.dvp").c_str());
     VarreduraValores v(&a);
     v.setThreads(4);
@@ -160,7 +187,7 @@ TEST_F(FimDeForaDosProcessos, AsVarredurasEOFiltro)
     interrompe(v, antes);
   }
   {
-    const int antes = threads();
+    const std::set<std::string> antes = threadsAntes();
     VolumeUChar volume(400, 60, 40);
     Eigenstructure f;
     f.setThreads(4);
@@ -182,7 +209,7 @@ TEST_F(FimDeForaDosProcessos, AsVarredurasEOFiltro)
     cubo.amostras = 100;
     cubo.grade(1, 200, 1, 1, 200, 1, 0);
     cubo.grava(pasta + "/varrida.sgy");
-    const int antes = threads();
+    const std::set<std::string> antes = threadsAntes();
     SegY leitor((pasta + "/varrida.sgy").c_str());
     SegY3D::setThreads(0);
     SegY3D s(&leitor);

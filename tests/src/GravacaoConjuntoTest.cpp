@@ -14,7 +14,9 @@
 #include "ApoioIsolado.h"
 #include "ApoioRequisitos.h"
 
+#include "ExcecaoBase.h"
 #include "GravacaoArquivo.h"
+#include "GravacaoConjunto.h"
 #include "Selo.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +34,7 @@
 #include <memory>
 #include <sched.h>
 #include <string>
+#include <thread>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/mount.h>
@@ -1389,4 +1392,42 @@ TEST(GravacaoConjunto, ArquivoPostoNoNomeDeUmTemporarioFicaENomeado)
     EXPECT_TRUE(S_ISREG(s.st_mode));
     EXPECT_NE(leArquivo(membro), "do usuario");
   }
+}
+
+// A project's save on the window's thread while the recovery copy's writer puts its own set in
+// the same folder on another thread, over and over: every save of each comes out whole, none is
+// refused, and nothing is left beside them. (In the ThreadSanitizer build, what the two writers
+// share is checked too: the marks of their temporaries.)
+TEST(GravacaoConjunto, DoisEscritoresEmThreadsDiferentes)
+{
+  const std::string p = pastaLimpa("duas_threads");
+  const int vezes = 40;
+  auto grava = [&](const std::string& nome, std::string* falha) {
+    for (int i = 1; i <= vezes; ++i) {
+      try {
+        GravacaoConjunto g(p, nome, [nome](const std::string& n) { return n.compare(0, nome.size() + 1, nome + ".") == 0; });
+        g.inicia();
+        for (const char* sufixo : {".pcq", ".grid"}) {
+          FILE* f = g.abre(nome + sufixo);
+          std::fprintf(f, "%s%s %d\n", nome.c_str(), sufixo, i);
+          ASSERT_EQ(std::fclose(f), 0);
+          g.passo();
+        }
+        g.confirma();
+      } catch (ExcecaoBase& e) {
+        *falha = nome + " " + std::to_string(i) + ": " + e.getMensagem();
+        return;
+      }
+    }
+  };
+  std::string falhaCopia, falhaProjeto;
+  std::thread copia(grava, "copia", &falhaCopia);
+  grava("campo", &falhaProjeto);
+  copia.join();
+  EXPECT_EQ(falhaProjeto, "");
+  EXPECT_EQ(falhaCopia, "");
+  const std::string ultima = " " + std::to_string(vezes) + "\n";
+  for (const char* membro : {"campo.pcq", "campo.grid", "copia.pcq", "copia.grid"})
+    EXPECT_EQ(leArquivo(p + "/" + membro), membro + ultima);
+  EXPECT_EQ(restos(p), std::vector<std::string>{});
 }
