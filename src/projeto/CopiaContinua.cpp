@@ -6,6 +6,7 @@
 #include "Processo.h"
 #include "Relogio.h"
 #include "Selo.h"
+#include "leArquivoSalvo.h"
 #include "processos.h"
 #include "textoFormatado.h"
 #include "threadDeFundo.h"
@@ -19,31 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The bytes of a regular file of the folder, opened without following a link and without
-// waiting (a pipe under the name is no saved file); false when there is no such file.
-bool conteudoSalvo(const std::string& caminho, std::string* conteudo)
-{
-  const int fd = ::open(caminho.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0)
-    return false;
-  struct stat st;
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  conteudo->clear();
-  char bloco[65536];
-  while (ok) {
-    const ssize_t n = ::read(fd, bloco, sizeof bloco);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0) {
-      ok = n == 0;
-      break;
-    }
-    conteudo->append(bloco, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return ok;
-}
 
 // The state folder made, each missing level the user's own only (0700); false when it is not a
 // folder of the user's.
@@ -254,7 +230,7 @@ bool CopiaContinua::igualAoSalvo(const std::string& pasta, const Arquivos& arqui
 {
   std::string salvo;
   for (const CopiaDeRecuperacao::Arquivo& a : arquivos)
-    if (!conteudoSalvo(GravacaoPasta::junta(pasta, a.nome), &salvo) || salvo != a.conteudo)
+    if (!leArquivoSalvo(GravacaoPasta::junta(pasta, a.nome), &salvo) || salvo != a.conteudo)
       return false;
   return true;
 }

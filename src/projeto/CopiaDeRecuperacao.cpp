@@ -6,6 +6,7 @@
 #include "GravacaoPasta.h"
 #include "Selo.h"
 #include "cabeNaMemoria.h"
+#include "leArquivoSalvo.h"
 #include "textoFormatado.h"
 
 #include <algorithm>
@@ -88,33 +89,6 @@ bool leHexa(const std::string& b, size_t* p, char fim, unsigned long long* valor
   return true;
 }
 
-// The bytes of a regular file, opened without following a link and without waiting (a FIFO at a
-// project file's name is no saved file), with its modification time; false without such a file.
-bool leSalvo(const std::string& caminho, std::string* conteudo, int64_t* data)
-{
-  const int fd = ::open(caminho.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0)
-    return false;
-  struct stat st;
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  conteudo->clear();
-  char bloco[65536];
-  while (ok) {
-    const ssize_t n = ::read(fd, bloco, sizeof bloco);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0) {
-      ok = n == 0;
-      break;
-    }
-    conteudo->append(bloco, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  if (ok)
-    *data = static_cast<int64_t>(st.st_mtim.tv_sec);
-  return ok;
-}
-
 } // namespace
 
 CopiaDeRecuperacao::Base CopiaDeRecuperacao::baseDoSalvo(const std::string& pasta, const std::string& nome)
@@ -125,7 +99,7 @@ CopiaDeRecuperacao::Base CopiaDeRecuperacao::baseDoSalvo(const std::string& past
     return base;
   std::string pcq, texto;
   int64_t data = 0, dataArquivo = 0;
-  if (!leSalvo(GravacaoPasta::junta(pasta, nome + ".pcq"), &pcq, &data))
+  if (!leArquivoSalvo(GravacaoPasta::junta(pasta, nome + ".pcq"), &pcq, &data))
     return base;
   uint64_t soma = Selo::BASE;
   auto soma1 = [&soma](const std::string& nomeArquivo, const std::string* conteudo) {
@@ -135,7 +109,7 @@ CopiaDeRecuperacao::Base CopiaDeRecuperacao::baseDoSalvo(const std::string& past
       soma = Selo::soma(*conteudo, soma);
   };
   soma1(nome + ".pcq", &pcq);
-  if (!leSalvo(GravacaoPasta::junta(pasta, nome + ".grid"), &texto, &dataArquivo))
+  if (!leArquivoSalvo(GravacaoPasta::junta(pasta, nome + ".grid"), &texto, &dataArquivo))
     return base;
   soma1(nome + ".grid", &texto);
   data = std::max(data, dataArquivo);
@@ -156,7 +130,7 @@ CopiaDeRecuperacao::Base CopiaDeRecuperacao::baseDoSalvo(const std::string& past
     if (arquivo.size() < 5 || arquivo.compare(arquivo.size() - 4, 4, ".ocq") != 0 || !Selo::nomeSimples(arquivo) ||
         !vistos.insert(arquivo).second)
       continue;
-    if (leSalvo(GravacaoPasta::junta(pasta, arquivo), &texto, &dataArquivo)) {
+    if (leArquivoSalvo(GravacaoPasta::junta(pasta, arquivo), &texto, &dataArquivo)) {
       soma1(arquivo, &texto);
       data = std::max(data, dataArquivo);
     } else {
