@@ -966,11 +966,13 @@ TEST_F(JanelaProjetoArquivosTest, SaidaNaoEscreveArquivoDoProjeto)
   ASSERT_GT(tamanhoArquivo(pasta + "/arquivos.pcq"), 0);
   ASSERT_EQ(::symlink(outro.c_str(), (pasta + "/elo.dvp").c_str()), 0);
   ASSERT_EQ(::symlink((pasta + "/arquivos.pcq").c_str(), (pasta + "/projeto.dvp").c_str()), 0);
+  // The recovery copy is not an output: the range Quantizar finds is a change of the project
+  // (the file's histogram), which the copy keeps a few seconds later, dialog open or not.
   auto bytesDaPasta = [this] {
     std::map<std::string, std::string> m;
     if (DIR* d = opendir(pasta.c_str())) {
       while (dirent* e = readdir(d))
-        if (e->d_name[0] != '.')
+        if (e->d_name[0] != '.' && std::string(e->d_name) != "arquivos.pcq.recuperacao")
           m[e->d_name] = leArquivo(pasta + "/" + e->d_name);
       closedir(d);
     }
