@@ -310,7 +310,9 @@ dialogo=$(janela "Parâmetros de Leitura de Arquivo SEGY")
 digita "$dialogo" 128 42 189
 digita "$dialogo" 128 72 193
 foto "$dialogo" dialogo_segy_189_193
-xdotool mousemove --window "$dialogo" 50 232 click 1
+# "Ok", at the bottom left: the frame above it grows with what it has to say about the file.
+read -r l a < <(tamanho "$dialogo")
+xdotool mousemove --window "$dialogo" 50 $((a - 16)) click 1
 # The project open ("sessao") is closed first.
 alarme=$(janela "Projeto")
 xdotool mousemove --window "$alarme" 72 65 click 1
