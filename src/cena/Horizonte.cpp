@@ -3,6 +3,7 @@
 
 #include "MarcaDoTexto.h"
 
+#include "arquivo64.h"
 #include "cabeNaMemoria.h"
 #include "limitaInt.h"
 
@@ -41,17 +42,6 @@ bool leChaveInteiro(FILE* f, char* chave, int* valor)
     return false;
   *valor = static_cast<int>(v);
   return true;
-}
-
-// The bytes of the file after the reading position (0 when it cannot be told).
-long bytesRestantes(FILE* f)
-{
-  const long aqui = std::ftell(f);
-  if (aqui < 0 || std::fseek(f, 0, SEEK_END) != 0)
-    return 0;
-  const long fim = std::ftell(f);
-  std::fseek(f, aqui, SEEK_SET);
-  return fim > aqui ? fim - aqui : 0;
 }
 
 } // namespace

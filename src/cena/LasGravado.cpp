@@ -6,6 +6,7 @@
 #include "LocalidadeC.h"
 #include "MarcaDoTexto.h"
 #include "TextoPersistente.h"
+#include "arquivo64.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -13,17 +14,6 @@
 #include <string>
 
 namespace {
-
-// The bytes of the file after the reading position (0 when it cannot be told).
-long bytesRestantes(FILE* f)
-{
-  const long aqui = std::ftell(f);
-  if (aqui < 0 || std::fseek(f, 0, SEEK_END) != 0)
-    return 0;
-  const long fim = std::ftell(f);
-  std::fseek(f, aqui, SEEK_SET);
-  return fim > aqui ? fim - aqui : 0;
-}
 
 void escreveReal(FILE* f, const char* chave, double valor)
 {
@@ -49,7 +39,7 @@ LasGravado::LasGravado(FILE* arquivo)
   const int numCurvas = TextoPersistente::leInteiro(arquivo, "Las", "numero_de_curvas");
   // Each curve takes two lines, each sample of each curve a character and a blank at least:
   // counts the file cannot hold are refused before anything is allocated for them.
-  const long restantes = bytesRestantes(arquivo);
+  const int64_t restantes = bytesRestantes(arquivo);
   if (numCurvas < 0 || numCurvas > restantes / 4)
     throw ExcecaoCargaObjetoPersistente("Las", "numero_de_curvas");
   if (numCurvas > 0 && static_cast<long long>(numAmostras) * numCurvas > restantes / 2)

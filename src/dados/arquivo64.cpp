@@ -49,6 +49,15 @@ int tamanho64(FILE* stream, int64_t* tamanho, int* erro)
   return 0;
 }
 
+int64_t bytesRestantes(FILE* stream)
+{
+  int erro;
+  int64_t aqui, tamanho;
+  if (posicao64(stream, &aqui, &erro) != 0 || tamanho64(stream, &tamanho, &erro) != 0)
+    return 0;
+  return tamanho > aqui ? tamanho - aqui : 0;
+}
+
 int64_t leEm64(int descritor, void* destino, int64_t n, int64_t deslocamento, int* erro)
 {
   unsigned char* d = static_cast<unsigned char*>(destino);

@@ -13,6 +13,9 @@ int posiciona64(FILE* stream, int64_t deslocamento, int origem, int* erro);
 int posicao64(FILE* stream, int64_t* posicao, int* erro);
 // The file's size in bytes; the position is left where it was.
 int tamanho64(FILE* stream, int64_t* tamanho, int* erro);
+// The bytes of the stream after its position, or 0 when they cannot be told: the most a count
+// read from the file can still have behind it, checked before anything is allocated for it.
+int64_t bytesRestantes(FILE* stream);
 
 // Reads up to n bytes at an offset of a file descriptor, leaving its position alone (pread), and
 // goes on after interrupted and partial reads: the bytes read, fewer than n only at the end of
