@@ -4,10 +4,18 @@
   sessao_tarn.py segy ARQUIVO
       writes the session's SEG-Y: 40 inlines (101-140) x 30 crosslines (201-230) x 100 samples
       of 4 ms, IBM floats, inline and crossline at bytes 189 and 193, the trace's X and Y at 181
-      and 185: three dipping reflectors and uniform noise, so that neighbouring samples differ.
+      and 185: three dipping reflectors and uniform noise, so that neighbouring samples differ;
+      the last inline, the last crossline and the last sample hold the file's largest value
+      (MARCA), which the colour table's last code shows.
   sessao_tarn.py ponto ANTES.png DEPOIS.png X Y L A
       the point, inside the rectangle X,Y,L,A of the pictures, that changed and lies farthest
       from every point that did not: where a new object shows best. Prints "x y".
+  sessao_tarn.py bordas ANTES.png DEPOIS.png X Y L A
+      the inline slice that appeared inside the rectangle X,Y,L,A (the pixels that changed), as
+      the session's camera shows it: its last crossline at its left and its last sample at its
+      bottom. The outermost pixels along those two sides must have the colour the project's
+      default table ("Lut1D_Padrao": blue at code 0, white at 127, red at 255) gives the file's
+      largest value. Exits 1 when they do not.
   sessao_tarn.py lista FOTO.png X Y L A
       the number of rows of text that a list shows inside the rectangle X,Y,L,A.
   sessao_tarn.py linhas FOTO.png GLIFOS
@@ -29,6 +37,7 @@ INLINES = np.arange(101, 141)
 CROSSLINES = np.arange(201, 231)
 AMOSTRAS, INTERVALO = 100, 4000  # microseconds
 X0, Y0, PASSO = 500000, 7000000, 25
+MARCA = 3.0
 
 
 def escreve_segy(caminho):
@@ -47,6 +56,7 @@ def escreve_segy(caminho):
         tk = t0 + di * i + dx * x
         dados += r * ricker(tempos[None, None, :] - tk[:, :, None])
     dados += np.random.default_rng(58).uniform(-0.5, 0.5, dados.shape)
+    dados[-1, :, :] = dados[:, -1, :] = dados[:, :, -1] = MARCA
     # The file's layout as segyio takes it: inline-sorted, IBM floats.
     layout = SimpleNamespace(format=1, endian="big", sorting=2, iline=189, xline=193, samples=tempos,
                              ilines=INLINES, xlines=CROSSLINES, offsets=[1])
@@ -83,6 +93,50 @@ def ponto(antes, depois, x, y, largura, altura):
     distancia = ndimage.distance_transform_edt(mudou)
     r, c = np.unravel_index(np.argmax(distancia), distancia.shape)
     return x + c, y + r
+
+
+def cor_da_tabela(codigo):
+    """The colour of the code in the project's default table: blue, white, red at 0, 127, 255."""
+    marcas = ((0, (0, 0, 255)), (127, (255, 255, 255)), (255, (255, 0, 0)))
+    for (c0, k0), (c1, k1) in zip(marcas, marcas[1:]):
+        if c0 <= codigo <= c1:
+            f = (codigo - c0) / (c1 - c0)
+            return np.array([a + f * (b - a) for a, b in zip(k0, k1)])
+    raise ValueError(codigo)
+
+
+def bordas(antes, depois, x, y, largura, altura):
+    a = imagem(antes)[y:y + altura, x:x + largura]
+    d = imagem(depois)[y:y + altura, x:x + largura]
+    # The slice: every pixel that changed (the box's edges in front of it cross it unchanged).
+    fatia = np.any(a != d, axis=2)
+    if not fatia.any():
+        print("a fatia não aparece")
+        return 1
+    # The file's largest value takes one of the last codes, whatever the quantiser rounds.
+    esperadas = [cor_da_tabela(c) for c in (254, 255)]
+
+    def da_marca(px):
+        return any(np.all(np.abs(px - e) <= 6) for e in esperadas)
+
+    linhas = np.nonzero(fatia.any(axis=1))[0]
+    colunas = np.nonzero(fatia.any(axis=0))[0]
+    esquerda = [d[r, np.nonzero(fatia[r])[0][0]] for r in linhas]
+    baixo = [d[np.nonzero(fatia[:, c])[0][-1], c] for c in colunas]
+    falhas = 0
+    for lado, pixels in (("última crossline (esquerda)", esquerda), ("última amostra (baixo)", baixo)):
+        certos = sum(da_marca(p) for p in pixels)
+        outras = {}
+        for p in pixels:
+            if not da_marca(p):
+                outras[tuple(int(v) for v in p)] = outras.get(tuple(int(v) for v in p), 0) + 1
+        comuns = sorted(outras.items(), key=lambda kv: -kv[1])[:3]
+        print("%s: %d de %d pixels na cor da marca %s; outras cores: %s"
+              % (lado, certos, len(pixels), tuple(int(v) for v in esperadas[-1]), comuns))
+        # The far corner of the other side (the first crossline's edge) shows in a few columns.
+        if certos < 0.9 * len(pixels):
+            falhas += 1
+    return 1 if falhas else 0
 
 
 def linhas_da_lista(foto, x, y, largura, altura):
@@ -243,6 +297,8 @@ def main(argv):
         escreve_segy(argv[2])
     elif len(argv) == 8 and argv[1] == "ponto":
         print("%d %d" % ponto(argv[2], argv[3], *map(int, argv[4:8])))
+    elif len(argv) == 8 and argv[1] == "bordas":
+        return bordas(argv[2], argv[3], *map(int, argv[4:8]))
     elif len(argv) == 7 and argv[1] == "lista":
         print(linhas_da_lista(argv[2], *map(int, argv[3:7])))
     elif len(argv) == 4 and argv[1] == "linhas":

@@ -16,7 +16,13 @@
 #    name the slice's own line, nodes of the grid, the X and Y of that trace's header, and the
 #    file's sample there (segyio) within the byte quantisation. The Volumes and Fatias pages of
 #    the project window must list the volume and the three slices as they are made, and show the
-#    same lists after "Salvar", "Fechar" and "Abrir" of that project.
+#    same lists after "Salvar", "Fechar" and "Abrir" of that project. The file's last inline,
+#    crossline and sample hold its largest value: the inline slice's last crossline and last
+#    sample must show that value's colour of the default table to their outermost pixels.
+# 3. The rest of the README's "Using Tarn" guide on that project: "Atributo" (Envelope) of the
+#    SEG-Y, its output joining the Arquivos page; a seed typed in on "Sementes" > "Nova";
+#    "Rastrear" from the view's Horizontes popup with the tracker's limits as they come: the
+#    horizon is listed on the Horizontes page, drawn in the view and saved with the project.
 # Pictures of each step go to the output folder. Every wait is for a window, a menu, a file or a
 # picture, with a deadline of SESSAO_TARN_PRAZO seconds (60).
 #   bench/sessao_tarn.sh [build/src/tarn] [output folder]
@@ -415,6 +421,11 @@ consulta() {
     falha "a consulta na fatia $nome não confere com o arquivo"
 }
 consulta inline inline 62 120
+# The inline slice's last crossline and last sample hold the file's largest value: the slice's
+# outermost pixels on those sides have that value's colour, no fringe of another.
+echo "bordas da fatia inline:"
+"${auxiliar[@]}" bordas "$saida/antes_inline.png" "$saida/fatia_inline.png" 60 80 600 600 ||
+  falha "a última crossline ou a última amostra da fatia inline não tem a cor das suas amostras"
 consulta crossline crossline 147 215
 consulta tempo tempo 232 200
 pagina 3 pagina_fatias 40 107
@@ -437,6 +448,60 @@ pagina 3 pagina_fatias_aberto 40 107
 pagina 1 pagina_volumes_aberto 40 70
 iguaisEm pagina_fatias pagina_fatias_aberto "$LISTA" || falha "a página Fatias difere da do projeto aberto"
 iguaisEm pagina_volumes pagina_volumes_aberto "$LISTA" || falha "a página Volumes difere da do projeto aberto"
+
+# ---- 3. The rest of the README's guide: an attribute, a seed and a tracked horizon ----------
+
+# "Atributo" on the Arquivos page: the SEG-Y (the first row), "Envelope" in the list, the output
+# named in the chooser; the new file joins the page.
+pagina 2 pagina_arquivos_aberto 40 52
+xdotool mousemove --window "$projeto" 200 44 click 1
+xdotool mousemove --window "$projeto" 524 156 click 1
+lista=$(janela "Atributo")
+xdotool mousemove --window "$lista" 60 73 click 1 # "Envelope", the fourth row
+foto "$lista" atributo_envelope
+read -r l a < <(tamanho "$lista")
+xdotool mousemove --window "$lista" $((l - 134)) $((a - 24)) click 1 # "Confirma"
+seletor=$(janela "Selecionar arquivo de atributo")
+read -r l a < <(tamanho "$seletor")
+digita "$seletor" 500 25 envelope.sgy
+ate "\"Salvar\" não se ativou" botaoAtivo "$seletor" $((l - 56)) $((a - 25)) seletor_atributo
+xdotool mousemove --window "$seletor" $((l - 56)) $((a - 25)) click 1
+fechada "Selecionar arquivo de atributo"
+ate "o envelope não entrou no projeto" listaCom 3 pagina_arquivos_envelope
+ate "o envelope não foi gravado" test -s "$trabalho/envelope.sgy"
+
+# A seed on the first reflector (80 ms + 2 ms an inline + 1 ms a crossline from inline 101 and
+# crossline 201, a peak): "Sementes" > "Nova", its inline, crossline and time typed in.
+pagina 0 pagina_sementes 40 200
+xdotool mousemove --window "$projeto" 518 47 click 1 # "Nova"
+formulario "Semente" 120 215 132
+foto "$(janela "Semente")" semente
+xdotool key Return
+fechada "Semente"
+ate "a semente não entrou na lista" listaCom 1 pagina_sementes_nova
+
+# "Rastrear" from the popup of the browser's "Horizontes": the volume, the seed marked, the
+# tracker's limits as they come (a trace window of 3, a search of 1, codes 127 to 255: peaks).
+parada "$vista" vista_antes_horizonte
+popup 760 139
+escolha=$(janela "Volume")
+read -r l a < <(tamanho "$escolha")
+xdotool mousemove --window "$escolha" $((l - 134)) $((a - 24)) click 1
+sementes=$(janela "Sementes")
+read -r l a < <(tamanho "$sementes")
+xdotool mousemove --window "$sementes" 70 20 click 1
+foto "$sementes" rastrear_sementes
+xdotool mousemove --window "$sementes" $((l - 134)) $((a - 24)) click 1
+parametros=$(janela "Parâmetros do rastreamento")
+foto "$parametros" rastrear_parametros
+timeout "$prazo" xdotool windowfocus --sync "$parametros" || desiste "o foco não foi para os parâmetros"
+xdotool key Return
+fechada "Parâmetros do rastreamento"
+# The horizon in the project (its page lists it) and in the view.
+pagina 1 pagina_horizontes 40 91
+cenaNova vista_antes_horizonte vista_horizonte
+menu 5
+ate "\"Salvar\" não gravou o horizonte" grep -qx "Numero_de_horizontes = 1" "$trabalho/segy/segy.pcq"
 
 echo "figuras em $saida"
 [ -s "$trabalho/falhas" ] && exit 1

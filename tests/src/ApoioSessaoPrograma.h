@@ -289,16 +289,23 @@ protected:
   void abreProjeto(const std::string& arquivo)
   {
     ASSERT_TRUE(menuProjeto(4, "Abrir projeto")) << "the file chooser never came; on the screen:\n" << janelasNaTela();
-    const std::string id = janela("Abrir projeto", 15);
-    for (int tentativa = 0; tentativa < 5 && aberta("Abrir projeto", id); ++tentativa) {
+    escolheArquivo("Abrir projeto", arquivo);
+  }
+
+  // The file typed into the open chooser of the title (its location field), then Enter, until
+  // the chooser has gone.
+  static void escolheArquivo(const std::string& titulo, const std::string& arquivo)
+  {
+    const std::string id = janela(titulo, 15);
+    for (int tentativa = 0; tentativa < 5 && aberta(titulo, id); ++tentativa) {
       xdo("windowfocus --sync " + id);
       xdo("key --window " + id + " ctrl+l");
       xdo("key ctrl+a");
       xdo("type --delay 10 '" + arquivo + "'");
       xdo("key Return");
-      esperaAte([&] { return !aberta("Abrir projeto", id); }, 10);
+      esperaAte([&] { return !aberta(titulo, id); }, 10);
     }
-    ASSERT_FALSE(aberta("Abrir projeto", id)) << "the chooser stayed";
+    ASSERT_FALSE(aberta(titulo, id)) << "the chooser stayed";
   }
 
   // The project of the folder opened by this program: it holds the folder's lock.
