@@ -313,6 +313,8 @@ xdotool mousemove --window "$seletor" 300 87 click 1
 xdotool key End Return
 # The reading dialog: inline and crossline where this file keeps them, over the defaults.
 dialogo=$(janela "Parâmetros de Leitura de Arquivo SEGY")
+# As it opens (193/197): its frame names the geometry implausible and proposes 189/193.
+foto "$dialogo" dialogo_segy_padrao
 digita "$dialogo" 128 42 189
 digita "$dialogo" 128 72 193
 foto "$dialogo" dialogo_segy_189_193
