@@ -349,7 +349,7 @@ TEST_F(CarregarVolumeTest, ArquivoQueNaoSeLeDizPorQue)
 }
 
 // A volume handed over in a project of many horizons: the Volumes page gets its one line, the
-// Horizontes page is not written at all; then that page, cut down and grown again with the same
+// Horizontes page is not written at all, nor is any page at a notice of the data; then that page, cut down and grown again with the same
 // names at the same places, shows every line (what it recorded of the lines it dropped is not
 // taken for lines it shows).
 TEST_F(CarregarVolumeTest, AEntregaSoEscreveAsLinhasQueMudam)
@@ -374,16 +374,24 @@ TEST_F(CarregarVolumeTest, AEntregaSoEscreveAsLinhasQueMudam)
     ASSERT_TRUE(p.isConcluido());
     EXPECT_EQ(postasVolumes.n, 1);
     EXPECT_EQ(postasHorizontes.n, 0);
+    // A notice of the project's data (a saved volume's file joining it) goes through every page:
+    // none of their lines changed, none is written.
+    Aviso dados(7);
+    projeto->notificaObservadores(&dados);
+    EXPECT_EQ(postasVolumes.n, 1);
+    EXPECT_EQ(postasHorizontes.n, 0);
   }
   EXPECT_EQ(linhasDe(listaVolumes), std::vector<std::string>{"carregado"});
 
-  // Down to 50 lines, then 250 new horizons named as the old ones were.
+  // Down to 50 lines, then 250 new horizons named as the old ones were, the page refilled once
+  // after each change.
+  // Let go by the view first, as a removal through the window does; then all at once.
   for (int i = 50; i < 300; ++i) {
-    // Let go by the view first, as a removal through the window does.
     AvisoObjeto aviso(2, horizontes[static_cast<size_t>(i)]);
     projeto->notificaObservadores(&aviso);
-    projeto->removeHorizonte(horizontes[static_cast<size_t>(i)]);
   }
+  for (int i = 50; i < 300; ++i)
+    projeto->removeHorizonte(horizontes[static_cast<size_t>(i)]);
   janela->preencheListaDoTipo(Item::HORIZONTE);
   ASSERT_EQ(linhasDe(listaHorizontes).size(), 50u);
   std::vector<std::string> esperadas;
@@ -392,7 +400,6 @@ TEST_F(CarregarVolumeTest, AEntregaSoEscreveAsLinhasQueMudam)
       Horizonte* h = new Horizonte();
       h->setNome(("horizonte_" + std::to_string(i)).c_str());
       projeto->adicionaHorizonte(h);
-      anuncia(h);
     }
     esperadas.push_back("horizonte_" + std::to_string(i));
   }
