@@ -4,7 +4,8 @@
 // empty project and in one of 10,000 objects, quiet and beside a CPU hog (one spinning process per
 // core at normal priority). For each: the loop's longest pause (the longest gap of a 5 ms GLib
 // timeout) and the step it came from, as the scheduler notes it (goal: under 50 ms quiet, 100 ms
-// beside the hog), with the seconds and the load. The file is made in the temporary folder once
+// beside the hog), with the seconds and the load. Then the notices of the hand-overs ("Salvar
+// volume", "Carregar") in a project of 10,000 objects, in milliseconds. The file is made in the temporary folder once
 // and removed at the end (TARN_BENCH_MANTEM keeps it). Needs X:
 // xvfb-run -a -s '-screen 0 1280x1024x24' build/bench/bench_carregar
 #include <benchmark/benchmark.h>
@@ -13,6 +14,8 @@
 #include "ApoioMedida.h"
 #include "ApoioProjetoGrande.h"
 #include "ArquivoDVP.h"
+#include "Aviso.h"
+#include "AvisoObjeto.h"
 #include "CarregaVolumeProcesso.h"
 #include "GridVolumetrico.h"
 #include "JanelaProjeto.h"
@@ -23,6 +26,7 @@
 #include "kel.h"
 #include "processos.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -203,6 +207,53 @@ BENCHMARK(BM_Carregar)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
+// The hand-overs' notices in a project of 10,000 objects shown by the window, as the loop pays
+// them: a saved volume's file joining the project (code 7, "Salvar volume"), a loaded volume
+// (code 1, "Carregar"), each with its object added first. The milliseconds of one notice.
+void BM_Entrega(benchmark::State& estado)
+{
+  const bool volume = estado.range(0) != 0;
+  const std::string pasta = caminhoDeMedida("TARN_BENCH_CARREGAR_PROJETO", "tarn_carregar_projeto");
+  std::filesystem::create_directories(pasta);
+  instala(projetoGrande(pasta));
+  Projeto* p = janela()->projeto;
+  std::vector<double> ms;
+  for (auto _ : estado) {
+    if (volume) {
+      VolumeUChar* v = new VolumeUChar(4, 4, 3);
+      v->setGrid(p->getGrid() ? *p->getGrid() : grid());
+      v->setNome(("volume_" + std::to_string(ms.size())).c_str());
+      v->esconde();
+      p->adicionaVolume(v);
+      AvisoObjeto aviso(1, v);
+      const auto t0 = std::chrono::steady_clock::now();
+      p->notificaObservadores(&aviso);
+      ms.push_back(1000 * segundosPassados(t0));
+    } else {
+      ArquivoDVP* a = new ArquivoDVP();
+      a->setNome(("salvo_" + std::to_string(ms.size()) + ".dvp").c_str());
+      p->adicionaArquivo(a);
+      Aviso aviso(7);
+      const auto t0 = std::chrono::steady_clock::now();
+      p->notificaObservadores(&aviso);
+      ms.push_back(1000 * segundosPassados(t0));
+    }
+    esperaJanelaParada();
+  }
+  Pausa r;
+  r.maiorMs = *std::max_element(ms.begin(), ms.end());
+  r.segundos = mediana(ms) / 1000;
+  r.passo = volume ? "aviso 1 de um volume carregado" : "aviso 7 de um arquivo salvo";
+  r.carga = textoCarga();
+  pausas[std::string("entrega num projeto de 10000 objetos: ") + r.passo] = r;
+  estado.counters["ms_por_aviso"] = mediana(ms);
+  instala(new Projeto("medida", "/tmp", "Tempo", grid()));
+  std::error_code erro;
+  if (!std::getenv("TARN_BENCH_MANTEM"))
+    std::filesystem::remove_all(pasta, erro);
+}
+BENCHMARK(BM_Entrega)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -212,6 +263,12 @@ int main(int argc, char** argv)
   std::printf("\nmaiores pausas do laco durante Carregar (meta < 50 ms quieto, < 100 ms ao lado da carga):\n");
   bool ok = true;
   for (const auto& p : pausas) {
+    if (p.first.rfind("entrega", 0) == 0) {
+      std::printf("%s: %.1f ms por aviso (mediana), maior %.1f ms, no laco (%s)\n", p.first.c_str(),
+                  1000 * p.second.segundos, p.second.maiorMs, p.second.carga.c_str());
+      ok = ok && p.second.maiorMs < 50;
+      continue;
+    }
     std::printf("%s: maior pausa do laco %.1f ms aos %.0f ms (passo %s) em %.1f s (%s)\n", p.first.c_str(),
                 p.second.maiorMs, p.second.quandoMs, p.second.passo.c_str(), p.second.segundos, p.second.carga.c_str());
     const bool comCarga = p.first.find("carga de CPU") != std::string::npos;
