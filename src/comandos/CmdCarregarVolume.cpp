@@ -1,17 +1,15 @@
 #include "CmdCarregarVolume.h"
 
 #include "ArquivoVolumetrico.h"
-#include "ExcecaoBase.h"
 #include "GridVolumetrico.h"
 #include "Projeto.h"
-#include "VolumeUChar.h"
 #include "dialogosVolume.h"
 #include "mensagem.h"
 
-#include <memory>
-#include <utility>
-
-CmdCarregarVolume::CmdCarregarVolume(Projeto* p) : projeto(p) {}
+CmdCarregarVolume::CmdCarregarVolume(Projeto* p, Janela* d, CarregaVolumeProcesso::Observador* o)
+    : projeto(p), dono(d), observador(o)
+{
+}
 
 void CmdCarregarVolume::executa()
 {
@@ -29,19 +27,14 @@ void CmdCarregarVolume::executa()
   GridVolumetrico escolhido;
   if (!escolheSubGridVolume(area, arquivo->getNomeArquivo(), nullptr, &escolhido))
     return;
-  std::unique_ptr<VolumeUChar> novo;
-  try {
-    novo.reset(new VolumeUChar(arquivo, escolhido));
-    char nome[TAMANHO_NOME_VOLUME];
-    if (!pedeNomeVolume(nome))
-      return;
-    if (nome[0] != '\0')
-      novo->setNome(nome);
-  } catch (const ExcecaoBase& e) {
-    mostraMensagem("Erro na carga de _volume", e.getMensagem());
+  // The name is asked before the reading, which runs as a process: its end hands the volume over
+  // without a dialog, and a cancelled name costs no reading.
+  char nome[TAMANHO_NOME_VOLUME];
+  if (!pedeNomeVolume(nome))
     return;
-  }
-  volume = entregaVolume(projeto, std::move(novo));
+  // An empty name leaves the name the volume was made with.
+  processo = CarregaVolumeProcesso::iniciaComJanela(projeto, arquivo, escolhido, nome, nome[0] != '\0',
+                                                    "Erro na carga de _volume", dono, observador);
 }
 
 void CmdCarregarVolume::desfaz() {}
@@ -49,4 +42,9 @@ void CmdCarregarVolume::desfaz() {}
 VolumeUChar* CmdCarregarVolume::getVolume() const
 {
   return volume;
+}
+
+CarregaVolumeProcesso* CmdCarregarVolume::getProcesso() const
+{
+  return processo;
 }

@@ -1,17 +1,16 @@
 #include "CmdCriarDesteVolume.h"
 
 #include "ArquivoVolumetrico.h"
-#include "ExcecaoBase.h"
 #include "GridVolumetrico.h"
 #include "Projeto.h"
-#include "VolumeUChar.h"
+#include "Volume.h"
 #include "dialogosVolume.h"
 #include "mensagem.h"
 
-#include <memory>
-#include <utility>
-
-CmdCriarDesteVolume::CmdCriarDesteVolume(Projeto* p, Volume* origem) : projeto(p), volumeOrigem(origem) {}
+CmdCriarDesteVolume::CmdCriarDesteVolume(Projeto* p, Volume* origem, Janela* d, CarregaVolumeProcesso::Observador* o)
+    : projeto(p), volumeOrigem(origem), dono(d), observador(o)
+{
+}
 
 void CmdCriarDesteVolume::executa()
 {
@@ -36,15 +35,8 @@ void CmdCriarDesteVolume::executa()
   char nome[TAMANHO_NOME_VOLUME];
   if (!pedeNomeVolume(nome))
     return;
-  std::unique_ptr<VolumeUChar> novo;
-  try {
-    novo.reset(new VolumeUChar(arquivo, escolhido));
-  } catch (const ExcecaoBase& e) {
-    mostraMensagem("Erro na carga de _volume_org", e.getMensagem());
-    return;
-  }
-  novo->setNome(nome);
-  volume = entregaVolume(projeto, std::move(novo));
+  processo = CarregaVolumeProcesso::iniciaComJanela(projeto, arquivo, escolhido, nome, true,
+                                                    "Erro na carga de _volume_org", dono, observador);
 }
 
 void CmdCriarDesteVolume::desfaz() {}
@@ -52,4 +44,9 @@ void CmdCriarDesteVolume::desfaz() {}
 VolumeUChar* CmdCriarDesteVolume::getVolume() const
 {
   return volume;
+}
+
+CarregaVolumeProcesso* CmdCriarDesteVolume::getProcesso() const
+{
+  return processo;
 }

@@ -21,6 +21,7 @@
 #include "Projeto.h"
 #include "Rastreador.h"
 #include "SalvaVolumeProcesso.h"
+#include "CarregaVolumeProcesso.h"
 #include "VolumeUChar.h"
 #include "chamadasJanela.h"
 #include "escolheItemLista.h"
@@ -314,13 +315,28 @@ void JanelaProjeto::preencheLista(KelElement* lista, Lista* itens)
   // steps the slice chosen on it).
   const int escolhida = KelGetInt(lista, "VALUE");
   char chave[16];
+  // Only the lines whose text changes are written: the toolkit takes a line written out of the
+  // list and puts it back, and a page of thousands of objects is refilled after every notice. The
+  // list's own record of each line is its text as last written here (every line of these lists is
+  // written here), so it tells which lines change.
   for (int i = 0; i < n; ++i) {
     std::snprintf(chave, sizeof chave, "%d", i + 1);
     Item* item = itens->get(i);
-    KelStoreAttribute(lista, chave, item ? item->getNome() : "");
+    const char* nome = item ? item->getNome() : "";
+    const char* atual = KelGetAttribute(lista, chave);
+    if (!atual || std::strcmp(atual, nome) != 0)
+      KelStoreAttribute(lista, chave, nome);
   }
+  // The lines after the last go, and the record of every one of them with them: a record left
+  // behind would pass for a line the list still shows once it grows again.
   std::snprintf(chave, sizeof chave, "%d", n + 1);
   KelSetAttribute(lista, chave, nullptr);
+  for (int k = n + 2;; ++k) {
+    std::snprintf(chave, sizeof chave, "%d", k);
+    if (!KelGetAttribute(lista, chave))
+      break;
+    KelSetAttribute(lista, chave, nullptr);
+  }
   if (escolhida > 0 && escolhida <= n && KelGetInt(lista, "VALUE") != escolhida) {
     std::snprintf(chave, sizeof chave, "%d", escolhida);
     KelSetAttribute(lista, "VALUE", chave);
@@ -677,11 +693,12 @@ void JanelaProjeto::notifica(Janela* janela)
     }
     return;
   }
-  // A volume's save hands its file to the project itself: its window and process go once it ended.
-  if (SalvaVolumeProcesso* salvamento = dynamic_cast<SalvaVolumeProcesso*>(processo)) {
+  // A volume's save and a volume's load hand their file or volume to the project themselves:
+  // their window and process go once they ended.
+  if (dynamic_cast<SalvaVolumeProcesso*>(processo) || dynamic_cast<CarregaVolumeProcesso*>(processo)) {
     if (encerrado) {
       delete janelaProcesso;
-      delete salvamento;
+      delete processo;
     }
     return;
   }

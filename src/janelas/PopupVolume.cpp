@@ -61,12 +61,12 @@ void PopupVolume::mostraPopupObjeto(VolumeUChar* v)
 
 void PopupVolume::carregar()
 {
-  executa(new CmdCarregarVolume(getProjeto()));
+  executa(new CmdCarregarVolume(getProjeto(), getJanelaProjeto()));
 }
 
 void PopupVolume::criarDeste()
 {
-  executa(new CmdCriarDesteVolume(getProjeto(), volume));
+  executa(new CmdCriarDesteVolume(getProjeto(), volume, getJanelaProjeto()));
 }
 
 std::string PopupVolume::texto(VolumeUChar* v, Projeto* projeto)

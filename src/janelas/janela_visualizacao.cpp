@@ -311,6 +311,27 @@ void JanelaVisualizacao::atualizaListaPoligonais()
     janelaProjeto->atualizaListaPoligonais();
 }
 
+namespace {
+
+// The kinds whose project window page lists them alone (JanelaProjeto::preencheListaDoTipo).
+bool temPaginaPropria(int tipo)
+{
+  switch (tipo) {
+  case Item::PROBE:
+  case Item::SEMENTE:
+  case Item::RAIO:
+  case Item::FATIA:
+  case Item::FATIA_POLIGONAL:
+  case Item::HORIZONTE:
+  case Item::VOLUME:
+    return true;
+  default:
+    return false;
+  }
+}
+
+} // namespace
+
 void JanelaVisualizacao::atualiza(Observavel*, Aviso* aviso)
 {
   const int codigo = aviso ? aviso->getCodigo() : 0;
@@ -327,8 +348,17 @@ void JanelaVisualizacao::atualiza(Observavel*, Aviso* aviso)
     atualizaDados();
   }
   // Every page of the project window shows what the project holds, whichever window changed it.
-  if (janelaProjeto)
+  // An object that came or went changes only its own kind's page (and perhaps the data the main
+  // view lists): the other pages, thousands of lines in a large project, are not gone through.
+  if (!janelaProjeto)
+    return;
+  Objeto* objeto = avisoObjeto ? avisoObjeto->getObjeto() : nullptr;
+  if ((codigo == 1 || codigo == 2) && objeto && temPaginaPropria(objeto->getTipo())) {
+    janelaProjeto->preencheListaDoTipo(objeto->getTipo());
+    atualizaDados();
+  } else {
     janelaProjeto->atualizaListas();
+  }
 }
 
 void JanelaVisualizacao::novoProjeto()

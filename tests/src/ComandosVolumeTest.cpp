@@ -43,8 +43,8 @@ std::unique_ptr<VolumeUChar> volume(const char* nome, const GridVolumetrico& g)
   return v;
 }
 
-// The owner of a save's process window, as the project window is: the window and the process go
-// once the process has ended.
+// The owner of a save's or a load's process window, as the project window is: the window and the
+// process go once the process has ended.
 struct DonoDoSalvamento : Janela {
   int entregues = 0;
   void notifica(Janela* j) override
@@ -130,38 +130,45 @@ protected:
 TEST_F(ComandosVolumeDialogos, LoadingThroughTheChooserTheSubGridAndTheName)
 {
   projeto->adicionaArquivo(arquivoUmByte("bytes"));
+  processos_inicia();
   std::string titulo;
   std::vector<std::string> visto;
-  // An empty name keeps the constructed name.
+  // An empty name keeps the constructed name; the volume joins the project once its process,
+  // which reads it, has ended.
   encadeia({lista(&titulo, true, "cmd_volume_lista.png"), subGrid(true, "cmd_volume_subgrid.png"),
             formulario({""}, &visto, "cmd_volume_nome.png")});
-  CmdCarregarVolume carrega(projeto.get());
+  CmdCarregarVolume carrega(projeto.get(), &dono);
   carrega.executa();
   EXPECT_EQ(titulo, "Arquivo");
   EXPECT_EQ(visto, std::vector<std::string>{"Nome = "});
+  ASSERT_NE(carrega.getProcesso(), nullptr);
+  ASSERT_TRUE(stepUntil([&] { return dono.entregues == 1 && processos_numero() == 0; }, 60));
   ASSERT_EQ(projeto->getVolumes()->getNumero(), 1);
-  VolumeUChar* v = carrega.getVolume();
-  ASSERT_NE(v, nullptr);
+  VolumeUChar* v = static_cast<VolumeUChar*>(projeto->getVolumes()->get(0));
   EXPECT_STREQ(v->getNome(), "(sem nome)");
+  EXPECT_FALSE(v->isVisivel());
   EXPECT_EQ(v->getAmostras()[5], static_cast<unsigned char>(5 * 7));
   EXPECT_EQ(observa.codigos, std::vector<int>{1});
 
-  // A cancelled name discards the volume read.
+  // A cancelled name reads nothing: no process starts.
   encadeia({lista(&titulo, true, nullptr), subGrid(true, nullptr), formulario({"nada"}, &visto, nullptr, false)});
-  CmdCarregarVolume cancelado(projeto.get());
+  CmdCarregarVolume cancelado(projeto.get(), &dono);
   cancelado.executa();
-  EXPECT_EQ(cancelado.getVolume(), nullptr);
+  EXPECT_EQ(cancelado.getProcesso(), nullptr);
+  EXPECT_EQ(processos_numero(), 0);
   EXPECT_EQ(projeto->getVolumes()->getNumero(), 1);
   EXPECT_EQ(observa.codigos, std::vector<int>{1});
 
   // From that volume's area, an empty name is the name given.
   encadeia({lista(&titulo, true, nullptr), subGrid(true, "cmd_volume_subgrid_deste.png"),
             formulario({""}, &visto, nullptr)});
-  CmdCriarDesteVolume deste(projeto.get(), v);
+  CmdCriarDesteVolume deste(projeto.get(), v, &dono);
   deste.executa();
-  ASSERT_NE(deste.getVolume(), nullptr);
-  EXPECT_STREQ(deste.getVolume()->getNome(), "");
-  EXPECT_EQ(projeto->getVolumes()->getNumero(), 2);
+  ASSERT_NE(deste.getProcesso(), nullptr);
+  ASSERT_TRUE(stepUntil([&] { return dono.entregues == 2 && processos_numero() == 0; }, 60));
+  ASSERT_EQ(projeto->getVolumes()->getNumero(), 2);
+  EXPECT_STREQ(projeto->getVolumes()->get(1)->getNome(), "");
+  EXPECT_EQ(observa.codigos, (std::vector<int>{1, 1}));
 }
 
 TEST_F(ComandosVolumeDialogos, GridsThatDoNotMeetAreReported)

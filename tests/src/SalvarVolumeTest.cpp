@@ -10,6 +10,7 @@
 #include "ApoioArquivos.h"
 #include "ApoioCena.h"
 #include "ApoioDVPUmByte.h"
+#include "ApoioJanelaProcesso.h"
 #include "ApoioProcesso.h"
 #include "ApoioPassos.h"
 #include "ApoioPython.h"
@@ -22,7 +23,6 @@
 #include "PopupVolume.h"
 #include "SalvaVolumeProcesso.h"
 #include "despachaPopup.h"
-#include "kelgauge.h"
 
 #include <condition_variable>
 #include <cstdlib>
@@ -74,41 +74,6 @@ struct Avisos : Observador {
   std::vector<int> codigos;
   void atualiza(Observavel*, Aviso* aviso) override { codigos.push_back(aviso ? aviso->getCodigo() : 0); }
 };
-
-// The process window on screen, or null.
-KelElement* janelaDeProcesso()
-{
-  KelElement* h = KelGetHandle("hbox");
-  KelElement* d = h ? KelGetDialog(h) : nullptr;
-  return d && kelgtkWidget(d) && gtk_widget_get_mapped(kelgtkWidget(d)) ? d : nullptr;
-}
-
-// The texts of the process window's labels and its gauge's value, as shown.
-std::vector<std::string> textosDe(KelElement* d)
-{
-  std::vector<std::string> t;
-  for (KelElement* l : passos::doTipo(d, KEL_CLASS_LABEL))
-    t.push_back(passos::texto(KelGetAttribute(l, "TITLE")));
-  std::vector<KelElement*> pilha{d};
-  while (!pilha.empty()) {
-    KelElement* e = pilha.back();
-    pilha.pop_back();
-    if (kelGaugeData(e))
-      t.push_back(passos::texto(KelGetAttribute(e, "VALUE")));
-    for (KelElement* c = KelGetNextChild(e, nullptr); c; c = KelGetNextChild(e, c))
-      pilha.push_back(c);
-  }
-  return t;
-}
-
-// The button of the process window's first panel with the title.
-KelElement* botaoDoProcesso(const char* titulo)
-{
-  for (KelElement* b : passos::doTipo(KelGetHandle("hbox"), KEL_CLASS_BUTTON))
-    if (passos::texto(KelGetAttribute(b, "TITLE")) == titulo)
-      return b;
-  return nullptr;
-}
 
 class SalvarVolumeTest : public CenaFixture {
 protected:
