@@ -41,8 +41,11 @@ endfunction()
 # included) runs on an X server of its own, so GUI tests running side by side never meet.
 # LABELS go to each of its tests (`threads`: the programs whose code runs on several threads,
 # which the ThreadSanitizer build runs, `ctest -L threads`).
+#
+# LADO_A_LADO: the program's tests share no fixture (each has its own folders), so they may run
+# side by side like those of different programs.
 function(tarn_test name)
-  cmake_parse_arguments(TT "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(TT "LADO_A_LADO" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${TT_SOURCES})
   target_link_libraries(${name} PRIVATE ${TT_LIBS} GTest::gtest_main GTest::gmock)
   target_link_options(${name} PRIVATE ${TARN_LINK_TESTES})
@@ -66,8 +69,12 @@ function(tarn_test name)
   # run one after another, while different programs run side by side. The timeout only ends a
   # test that hangs: the longest take minutes on a busy machine (a numpy reference, a whole
   # program driven from outside).
+  set(_trava RESOURCE_LOCK ${name})
+  if(TT_LADO_A_LADO)
+    set(_trava "")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 600 RESOURCE_LOCK ${name} ${_env})
+                       PROPERTIES TIMEOUT 600 ${_trava} ${_env})
 endfunction()
 
 # tarn_fuzz(<name> SOURCE <file> LIBS... [SEEDS <folder>] [COVERAGE <source file>...]

@@ -7,6 +7,8 @@
 #include "CopiaDeRecuperacao.h"
 #include "Lut1D.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +27,18 @@ inline std::string pastaDeProjetoLimpa(const std::string& nome)
   std::string p = pastaDeTeste(nome);
   std::system(("rm -rf '" + p + "'/* '" + p + "'/.[!.]*").c_str());
   return p;
+}
+
+// The running test's own clean folder: its suite and name follow nome, so that the tests of a
+// program that runs them side by side never share one.
+inline std::string pastaDoTesteLimpa(const std::string& nome)
+{
+  const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string s = nome;
+  if (t != nullptr)
+    s += std::string("_") + t->test_suite_name() + "_" + t->name();
+  std::replace(s.begin(), s.end(), '/', '_');
+  return pastaDeProjetoLimpa(s);
 }
 
 // Every file of a folder (hidden ones included) with its bytes; a sub-folder is listed with the

@@ -80,7 +80,7 @@ protected:
   {
     DialogoFixture::SetUp();
     REQUER(preparaSessao(), "Xvfb, openbox e xdotool");
-    pasta = pastaDeProjetoLimpa("copia_no_programa");
+    pasta = pastaDoTesteLimpa("copia_no_programa");
     salvo = salvaProjeto(pasta);
     copia = pasta + "/" + kCopia;
   }
@@ -263,7 +263,7 @@ TEST_F(CopiaNoPrograma, UmaCopiaDeOutroSalvamentoNaoEAplicadaSobreOSalvo)
 
   // Another folder holding the same project and its copy; then the project of the first folder
   // saved by a second program with two seeds (its copy put back, as one kept elsewhere would be).
-  const std::string outra = pastaDeProjetoLimpa("copia_no_programa_outra");
+  const std::string outra = pastaDoTesteLimpa("copia_no_programa_outra");
   ASSERT_EQ(std::system(("cp -a '" + pasta + "/.' '" + outra + "/'").c_str()), 0);
   {
     Projeto depois((pasta + "/campo.pcq").c_str());
@@ -399,7 +399,7 @@ protected:
     DialogoFixture::SetUp();
     REQUER(geteuid() == 0, "o superusuario: os dois usuarios sao feitos com setpriv");
     REQUER(preparaSessao(), "Xvfb, openbox e xdotool");
-    raiz = pastaDeProjetoLimpa("copia_de_outro_usuario");
+    raiz = pastaDoTesteLimpa("copia_de_outro_usuario");
     chmod(raiz.c_str(), 0755);
     casa = raiz + "/casa_a";
     comum = raiz + "/comum";
