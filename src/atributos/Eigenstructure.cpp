@@ -2,7 +2,6 @@
 
 #include "ExcecaoMemoriaInsuficiente.h"
 #include "Relogio.h"
-#include "TrabalhoAoFundo.h"
 #include "VolumeUChar.h"
 #include "autovalores.h"
 #include "processos.h"
@@ -21,7 +20,7 @@ Eigenstructure::Eigenstructure()
 Eigenstructure::~Eigenstructure()
 {
   // An end under way is waited for: it uses the buffers.
-  fim.reset();
+  fim.conclui();
   liberaBuffers();
 }
 
@@ -57,10 +56,7 @@ void Eigenstructure::liberaBuffers()
 
 bool Eigenstructure::inicia()
 {
-  if (fim) {
-    fim->espera();
-    fim.reset();
-  }
+  fim.conclui();
   inlinesFeitas = 0;
   amostrasEscaladas = 0;
   maior = 0.0f;
@@ -323,7 +319,7 @@ void Eigenstructure::escalaAmostras(size_t de, size_t ate)
 
 void Eigenstructure::executaPasso()
 {
-  if (fim) {
+  if (fim.emCurso()) {
     acompanhaFim();
     return;
   }
@@ -481,7 +477,7 @@ unsigned char Eigenstructure::escala(float v, float maior)
 
 void Eigenstructure::termina()
 {
-  if (fim)
+  if (fim.emCurso())
     return; // the end under way ends the process
   // A run the scheduler steps ends on a worker: joining the threads, the bytes of an early end
   // and freeing the ratios grow with the volume and would hold the loop. A later step, woken by
@@ -491,10 +487,10 @@ void Eigenstructure::termina()
     processos_nota_etapa("fim: comeca no fundo");
     if (getEstado() == SUSPENSO)
       Processo::continua();
-    fim.reset(new TrabalhoAoFundo([this] {
+    fim.comeca([this] {
       encerraExecucao();
       return true;
-    }));
+    });
     return;
   }
   processos_nota_etapa("fim: junta as threads e libera os buffers");
@@ -504,20 +500,18 @@ void Eigenstructure::termina()
 
 void Eigenstructure::acompanhaFim()
 {
-  if (!fim->pronto()) {
+  if (fim.acompanha() == FimAoFundo::EM_CURSO) {
     // The worker wakes the loop when it is done.
     aguardaAte(SEM_PRAZO);
     return;
   }
-  fim->espera();
-  fim.reset();
   Processo::termina(); // the last thing: an observer may delete the filter when it ends
 }
 
 void Eigenstructure::pausa()
 {
   // An end under way is not paused: it only frees what the run held.
-  if (!fim)
+  if (!fim.emCurso())
     Processo::pausa();
 }
 
@@ -549,8 +543,8 @@ void Eigenstructure::encerraExecucao()
 void Eigenstructure::interrompe()
 {
   // An end under way on its worker joins the threads itself: it is waited for, not joined over.
-  if (fim)
-    fim->espera();
+  if (fim.emCurso())
+    fim.espera();
   else
     encerraEquipe(true);
 }

@@ -16,8 +16,8 @@
 // that finds the last ones done ends the run; the threads leave as soon as nothing is left to
 // take. Without threads (or in the test steps below) the loop's thread scales them, for the
 // step's length. The run's end (its threads joined, the bytes of an early end, its buffers freed)
-// goes to a worker, which wakes the loop when it is done; the process ends at the step that
-// finds it done.
+// goes to a worker (FimAoFundo), which wakes the loop when it is done; the process ends at the
+// step that finds it done.
 //
 // Each crossline is solved in vector lanes, several time samples at once (as many as the vector
 // allowance of LarguraVetorial takes), each lane doing the float operations of the per-sample
@@ -28,6 +28,7 @@
 #define EIGENSTRUCTURE_H
 
 #include "FiltroVolumetrico.h"
+#include "FimAoFundo.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -36,8 +37,6 @@
 #include <mutex>
 #include <thread>
 #include <vector>
-
-class TrabalhoAoFundo;
 
 class Eigenstructure : public FiltroVolumetrico {
 public:
@@ -183,7 +182,7 @@ private:
   int ativas = 0;
 
   // The end on its worker, and what it calls first.
-  std::unique_ptr<TrabalhoAoFundo> fim;
+  FimAoFundo fim;
   std::function<void()> aoEncerrar;
 };
 

@@ -1,7 +1,6 @@
 #include "ProcessoComFimAoFundo.h"
 
 #include "Relogio.h"
-#include "TrabalhoAoFundo.h"
 #include "mensagem.h"
 #include "processos.h"
 
@@ -24,7 +23,7 @@ void ProcessoComFimAoFundo::paraTrabalho() {}
 
 bool ProcessoComFimAoFundo::inicia()
 {
-  if (fim)
+  if (fim.emCurso())
     return false;
   fimFeito = false;
   erroFim = false;
@@ -33,12 +32,16 @@ bool ProcessoComFimAoFundo::inicia()
 
 void ProcessoComFimAoFundo::executaPasso()
 {
-  if (fim) {
-    if (fim->pronto())
-      concluiFim();
-    else
-      aguardaAte(SEM_PRAZO); // the worker wakes the loop when it is done
+  bool ok = false;
+  switch (fim.acompanha(&ok)) {
+  case FimAoFundo::EM_CURSO:
+    aguardaAte(SEM_PRAZO); // the worker wakes the loop when it is done
     return;
+  case FimAoFundo::FEITO:
+    concluiFim(ok);
+    return;
+  case FimAoFundo::NENHUM:
+    break;
   }
   if (fimFeito) {
     // Its end was made outside the steps (encerraSaidas): nothing is left but to end.
@@ -69,14 +72,12 @@ void ProcessoComFimAoFundo::iniciaFim()
   progressoNoFim = progressoDoTrabalho();
   fimFeito = true;
   causaFim.clear();
-  fim.reset(new TrabalhoAoFundo([this] { return fimDoTrabalho(&causaFim); }));
+  fim.comeca([this] { return fimDoTrabalho(&causaFim); });
   aguardaAte(SEM_PRAZO);
 }
 
-void ProcessoComFimAoFundo::concluiFim()
+void ProcessoComFimAoFundo::concluiFim(bool ok)
 {
-  const bool ok = fim->espera();
-  fim.reset();
   if (!ok)
     avisaFalha(causaFim);
   // The last thing: the owner may delete the process when it learns of its end.
@@ -93,8 +94,8 @@ void ProcessoComFimAoFundo::avisaFalha(const std::string& causa)
 
 void ProcessoComFimAoFundo::termina()
 {
-  if (fim) {
-    concluiFim();
+  if (fim.emCurso()) {
+    concluiFim(fim.conclui());
     return;
   }
   if (!fimFeito) {
@@ -123,7 +124,7 @@ void ProcessoComFimAoFundo::cancela()
   // work's threads, paused, are stopped by the end itself).
   if (estado == SUSPENSO)
     Processo::continua();
-  if (fim)
+  if (fim.emCurso())
     return;
   if (fimFeito) {
     Processo::termina();
@@ -148,21 +149,21 @@ void ProcessoComFimAoFundo::continua()
 
 double ProcessoComFimAoFundo::getProgresso()
 {
-  return fim ? progressoNoFim : progressoDoTrabalho();
+  return fim.emCurso() ? progressoNoFim : progressoDoTrabalho();
 }
 
 void ProcessoComFimAoFundo::interrompe()
 {
-  if (fim)
-    fim->espera();
+  if (fim.emCurso())
+    fim.espera();
   else if (!fimFeito)
     paraTrabalho();
 }
 
 void ProcessoComFimAoFundo::encerraSaidas()
 {
-  if (fim) {
-    fim->espera();
+  if (fim.emCurso()) {
+    fim.espera();
     return;
   }
   if (fimFeito)

@@ -1,7 +1,7 @@
 // A background process that writes an output and ends it on a worker of its own: the work goes on
 // in steps (its own threads may do it between them), and once it is done, or the user cancels it,
 // its end (the files closed, the output synced and put in place, or an unfinished one given up)
-// runs on a TrabalhoAoFundo, so that the disk's wait never holds the window's loop. The steps
+// runs on a worker (FimAoFundo), so that the disk's wait never holds the window's loop. The steps
 // meanwhile only wait; the process ends (ENCERRADO, its observers told) once the end is made, and
 // a failed end is said in a message box: its title and text, then the reason the end gave.
 //
@@ -14,12 +14,10 @@
 #ifndef PROCESSOCOMFIMAOFUNDO_H
 #define PROCESSOCOMFIMAOFUNDO_H
 
+#include "FimAoFundo.h"
 #include "Processo.h"
 
-#include <memory>
 #include <string>
-
-class TrabalhoAoFundo;
 
 class ProcessoComFimAoFundo : public Processo {
 public:
@@ -75,14 +73,15 @@ protected:
 
 private:
   void iniciaFim();
-  // Takes the end made on the worker: the message when it failed, then the process ends.
-  void concluiFim();
+  // The end made on the worker taken (ok its answer): the message when it failed, then the
+  // process ends.
+  void concluiFim(bool ok);
   // The message of a failed end.
   void avisaFalha(const std::string& causa);
 
   const char* tituloFalha;
   const char* textoFalha;
-  std::unique_ptr<TrabalhoAoFundo> fim;
+  FimAoFundo fim;
   // Written by the end's worker, read once it is joined.
   std::string causaFim;
   double progressoNoFim = 0.0;

@@ -3,7 +3,6 @@
 #include "CameraAuxiliar.h"
 #include "EsferaVirtual.h"
 #include "GridVolumetrico.h"
-#include "JanelaLuz.h"
 #include "JanelaProjeto.h"
 #include "Objeto.h"
 #include "Semente.h"
@@ -56,7 +55,7 @@ JanelaSuperficie::JanelaSuperficie(JanelaProjeto* jp)
       rotuloFPS(nullptr), textoFPS{}, largura(512), altura(512), fundoBranco(0), gridProjetoVisivel(1),
       arrastando(0), ultimoX(0), ultimoY(0), pontoProximo{}, pontoDistante{}, gridRenderizavel(new GridRenderizavel()),
       camera(new CameraAuxiliar()), centro{0.0, 0.0, 0.0}, escalas{1.0, 1.0, 1.0},
-      trackball(new EsferaVirtual(256, 256, 128)), janelaLuz(nullptr), luz{0.0f, 0.0f, -1.0f, 0.0f}, modo(ZOOM)
+      trackball(new EsferaVirtual(256, 256, 128)), luz(this), modo(ZOOM)
 {
   criaDialogo();
 }
@@ -65,7 +64,6 @@ JanelaSuperficie::JanelaSuperficie() : JanelaSuperficie(nullptr) {}
 
 JanelaSuperficie::~JanelaSuperficie()
 {
-  delete janelaLuz;
   KelDestroy(dialogoSuperficie);
   // The label belongs to no box: it goes on its own.
   KelDestroy(rotuloFPS);
@@ -98,10 +96,6 @@ void JanelaSuperficie::criaDialogo()
   largura = altura = 512;
   escalas[0] = escalas[1] = escalas[2] = 1.0;
   fundoBranco = 0;
-  luz[0] = 0.0f;
-  luz[1] = 0.0f;
-  luz[2] = -1.0f;
-  luz[3] = 0.0f;
   gridProjetoVisivel = 1;
 
   const char* este = reinterpret_cast<const char*>(this);
@@ -230,7 +224,7 @@ void JanelaSuperficie::desenha()
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
-  ligaLuzDoOlho(luz);
+  ligaLuzDoOlho(luz.getLuz());
 
   aplicaVista();
   glEnable(GL_DEPTH_TEST);
@@ -510,21 +504,13 @@ void JanelaSuperficie::setFundo()
 
 void JanelaSuperficie::mostraDirecaoLuz()
 {
-  if (janelaLuz == nullptr)
-    janelaLuz = new JanelaLuz(this);
-  janelaLuz->mostra(luz[0], luz[1], luz[2]);
+  luz.mostra();
 }
 
-void JanelaSuperficie::notifica(Janela*)
+void JanelaSuperficie::notifica(Janela* origem)
 {
-  if (janelaLuz == nullptr)
-    return;
-  double x, y, z;
-  janelaLuz->getDirecao(&x, &y, &z);
-  luz[0] = static_cast<float>(x);
-  luz[1] = static_cast<float>(y);
-  luz[2] = static_cast<float>(z);
-  desenha();
+  if (luz.recebe(origem))
+    desenha();
 }
 
 void JanelaSuperficie::fatoresDeEscala()

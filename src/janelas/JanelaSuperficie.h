@@ -8,6 +8,7 @@
 #ifndef JANELA_SUPERFICIE_H
 #define JANELA_SUPERFICIE_H
 
+#include "DirecaoDaLuz.h"
 #include "GridRenderizavel.h"
 #include "Janela.h"
 #include "Lista.h"
@@ -83,7 +84,7 @@ public:
   KelElement* getRotuloFPS() const { return rotuloFPS; }
   CameraAuxiliar* getCamera() const { return camera; }
   Lista* getObjetos() { return &objetos; }
-  JanelaLuz* getJanelaLuz() const { return janelaLuz; }
+  JanelaLuz* getJanelaLuz() const { return luz.getJanelaLuz(); }
   bool isFundoBranco() const { return fundoBranco != 0; }
   void getEscalas(double* x, double* y, double* z) const;
   void getCentro(double* x, double* y, double* z) const;
@@ -123,8 +124,7 @@ private:
   double centro[3];
   double escalas[3];
   EsferaVirtual* trackball;
-  JanelaLuz* janelaLuz;
-  float luz[4];
+  DirecaoDaLuz luz;
   int modo;
   Lista objetos;
 };

@@ -5,6 +5,7 @@
 #include "GridVolumetrico.h"
 #include "JanelaProjeto.h"
 #include "Objeto.h"
+#include "OpcoesDesenho.h"
 #include "Poligonal.h"
 #include "Projeto.h"
 #include "ScnKelCanvas.h"
@@ -29,8 +30,7 @@
 JanelaVisualizacao::JanelaVisualizacao(JanelaProjeto* janelaProjeto_)
     : Janela(janelaProjeto_), Observador(), janelaProjeto(janelaProjeto_), dialogoVisualizacao(nullptr),
       canvasGL(nullptr), canvas(nullptr), camera(nullptr), manipulaveis(new ScnManipulatableContainer(512)),
-      gridRenderizavel(), opcoes(), gridVisivel(true), largura(500), altura(500), informacao(nullptr),
-      projeto(nullptr), luz{0.0f, 0.0f, -1.0f, 0.0f}, barras(std::make_unique<BarrasDaVisualizacao>(*this)),
+      informacao(nullptr), projeto(nullptr), barras(std::make_unique<BarrasDaVisualizacao>(*this)),
       modos(std::make_unique<ModosDeInteracao>(*this)), comandosCamera(std::make_unique<ComandosDaCamera>(*this)),
       visaoEstereo(std::make_unique<VisaoEstereo>(*this)), desenho(std::make_unique<DesenhoDaCena>(*this)),
       opcoesVista(std::make_unique<OpcoesDaVista>(*this)), painel(std::make_unique<PainelDeObjetos>(*this))
@@ -42,7 +42,6 @@ JanelaVisualizacao::JanelaVisualizacao() : JanelaVisualizacao(nullptr) {}
 
 void JanelaVisualizacao::constroi()
 {
-  opcoes.setFundoBranco(0);
   criaInterface();
   setFundo(false);
   setGridVisivel(true);
@@ -90,8 +89,6 @@ KelElement* JanelaVisualizacao::criaCanvas(const char* acao)
 
 void JanelaVisualizacao::criaInterface()
 {
-  largura = 500;
-  altura = 500;
   canvasGL = criaCanvas("repaint");
   KelElement* barraVista = barras->criaBarraVista();
   KelElement* barraModos = barras->criaBarraModos();
@@ -235,10 +232,15 @@ void JanelaVisualizacao::setJanelasLut(Janela* lut1D, Janela* lut2D)
 
 void JanelaVisualizacao::setGrid(GridVolumetrico grid)
 {
-  gridRenderizavel.setGrid(grid);
+  desenho->setGrid(grid);
   camera->setBox(grid.getTempoInicial(), grid.getTempoFinal(), static_cast<float>(grid.getCrosslineInicial()),
                  static_cast<float>(grid.getCrosslineFinal()), static_cast<float>(grid.getInlineInicial()),
                  static_cast<float>(grid.getInlineFinal()));
+}
+
+const GridVolumetrico& JanelaVisualizacao::getGrid() const
+{
+  return desenho->getGrid();
 }
 
 void JanelaVisualizacao::setProjeto(Projeto* novo)
@@ -548,6 +550,16 @@ void JanelaVisualizacao::setGridVisivel(bool visivel)
   opcoesVista->setGridVisivel(visivel);
 }
 
+bool JanelaVisualizacao::isGridVisivel() const
+{
+  return opcoesVista->isGridVisivel();
+}
+
+const OpcoesDesenho& JanelaVisualizacao::getOpcoes() const
+{
+  return opcoesVista->getOpcoes();
+}
+
 int JanelaVisualizacao::passoProcessos(void* janela)
 {
   // Steps may rebuild the textures of this view's slices (players): its context is made current.
@@ -564,9 +576,10 @@ ScnManipulatable* JanelaVisualizacao::obtemManipulavel(unsigned id, void* janela
 void JanelaVisualizacao::desenhaSelecao(void* janela)
 {
   JanelaVisualizacao* j = static_cast<JanelaVisualizacao*>(janela);
+  OpcoesDesenho opcoes = j->getOpcoes();
   for (ScnManipulatable* m = j->manipulaveis->first(); m; m = j->manipulaveis->next()) {
     Objeto* o = static_cast<Objeto*>(m);
     if (o->isVisivel())
-      o->desenhaSelecao(&j->opcoes);
+      o->desenhaSelecao(&opcoes);
   }
 }

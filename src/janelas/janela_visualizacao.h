@@ -12,10 +12,8 @@
 #ifndef JANELA_VISUALIZACAO_H
 #define JANELA_VISUALIZACAO_H
 
-#include "GridRenderizavel.h"
 #include "Janela.h"
 #include "Observador.h"
-#include "OpcoesDesenho.h"
 #include "manipulacao/ServicosVisualizacao.h"
 
 #include <memory>
@@ -30,6 +28,7 @@ class InsereFatiaHandler;
 class Item;
 class JanelaLuz;
 class JanelaProjeto;
+class OpcoesDesenho;
 class JanelaVV;
 class ModosDeInteracao;
 class Objeto;
@@ -87,6 +86,7 @@ public:
   // The project's survey grid: the outline drawn and the camera's box (x time, y crossline,
   // z inline). No redraw.
   void setGrid(GridVolumetrico grid);
+  const GridVolumetrico& getGrid() const;
   // Keeps the project (none after a close) and observes it; no redraw. What the value query
   // showed of the project before goes with it.
   void setProjeto(Projeto* projeto);
@@ -162,10 +162,10 @@ public:
   // White (true) or black background; the project grid shown or hidden. Both redraw.
   void setFundo(bool branco);
   void setGridVisivel(bool visivel);
-  bool isGridVisivel() const { return gridVisivel; }
+  bool isGridVisivel() const;
   // The label of the x axis: the project window's fastest-axis name, "TEMPO" without one.
   const char* getRotuloEixo() const;
-  const OpcoesDesenho& getOpcoes() const { return opcoes; }
+  const OpcoesDesenho& getOpcoes() const;
 
   // The object browser, the pick handlers (installed by the interaction modes) and the
   // transfer-function editors the popups work with (none until the project window gives them).
@@ -185,8 +185,6 @@ public:
   static void desenhaSelecao(void* janela);
 
 private:
-  friend class ParteDaVisualizacao;
-
   void constroi();
   void criaInterface();
   static KelElement* criaCanvas(const char* acao);
@@ -198,16 +196,10 @@ private:
   ScnKelCanvas* canvas;
   TarnCamera* camera;
   ScnManipulatableContainer* manipulaveis;
-  GridRenderizavel gridRenderizavel;
-  OpcoesDesenho opcoes;
-  bool gridVisivel;
-  int largura;
-  int altura;
   KelElement* informacao;
   // The object the information label names; only compared, never read.
   const Objeto* informado = nullptr;
   Projeto* projeto;
-  float luz[4];
   ObjectBrowser* browser = nullptr;
   Janela* janelaLut1D = nullptr;
   Janela* janelaLut2D = nullptr;

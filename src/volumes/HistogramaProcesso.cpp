@@ -3,8 +3,6 @@
 #include "ArquivoVolumetrico.h"
 #include "ExcecaoBase.h"
 #include "Quantizador.h"
-#include "Relogio.h"
-#include "TrabalhoAoFundo.h"
 #include "processos.h"
 
 #include <algorithm>
@@ -27,12 +25,12 @@ HistogramaProcesso::HistogramaProcesso(ArquivoVolumetrico* a, const GridVolumetr
 HistogramaProcesso::~HistogramaProcesso()
 {
   parar = true;
-  trabalho.reset();
+  trabalho.conclui();
 }
 
 bool HistogramaProcesso::inicia()
 {
-  if (trabalho || getEstado() != PRONTO)
+  if (trabalho.emCurso() || getEstado() != PRONTO)
     return false;
   // The copy is made here: the thread must not read the file object while the loop reads it.
   std::shared_ptr<ArquivoVolumetrico> copia;
@@ -43,7 +41,7 @@ bool HistogramaProcesso::inicia()
   } catch (const std::exception& e) {
     falha = e.what();
   }
-  trabalho.reset(new TrabalhoAoFundo([this, copia] {
+  trabalho.comeca([this, copia] {
     if (!copia) {
       if (falha.empty())
         falha = LEITURA_RECUSADA;
@@ -77,10 +75,10 @@ bool HistogramaProcesso::inicia()
     if (!ok)
       std::fill(classes.begin(), classes.end(), 0);
     return ok;
-  }));
+  });
   if (!Processo::inicia()) {
     parar = true;
-    trabalho.reset();
+    trabalho.conclui();
     return false;
   }
   return true;
@@ -88,8 +86,9 @@ bool HistogramaProcesso::inicia()
 
 void HistogramaProcesso::executaPasso()
 {
-  if (trabalho && !trabalho->pronto()) {
-    aguardaAte(Relogio::agoraMs() + 5);
+  // The worker wakes the loop when it is done.
+  if (trabalho.acompanha() == FimAoFundo::EM_CURSO) {
+    aguardaAte(SEM_PRAZO);
     return;
   }
   conclui();
@@ -98,9 +97,7 @@ void HistogramaProcesso::executaPasso()
 void HistogramaProcesso::conclui()
 {
   processos_nota_etapa("fim: entrega o histograma");
-  if (trabalho)
-    trabalho->espera();
-  trabalho.reset();
+  trabalho.conclui();
   if (!parar && entrega)
     entrega(classes, falha);
   Processo::termina();
@@ -110,15 +107,14 @@ void HistogramaProcesso::termina()
 {
   parar = true;
   // Without a thread at work nothing is left to take.
-  if (!trabalho && getEstado() != ENCERRADO)
+  if (!trabalho.emCurso() && getEstado() != ENCERRADO)
     Processo::termina();
 }
 
 void HistogramaProcesso::interrompe()
 {
   parar = true;
-  if (trabalho)
-    trabalho->espera();
+  trabalho.espera();
 }
 
 double HistogramaProcesso::getProgresso()

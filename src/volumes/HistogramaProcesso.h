@@ -3,13 +3,14 @@
 // quantised for the quantisation dialog). The thread reads a copy of the file (criaCopia), so the
 // file's own reading is left where it is.
 //
-// A process of the scheduler: its steps only look whether the thread has ended, which wakes the
-// loop, and the step that finds it done hands the classes (or the failure's text) to the caller's
+// A process of the scheduler: the thread is a worker (FimAoFundo); its steps only look whether
+// it has ended, which wakes the loop, and the step that finds it done hands the classes (or the failure's text) to the caller's
 // function on the loop's thread, then ends the process. Ending or deleting the process before
 // that stops the thread at its next piece of traces; nothing is handed over then.
 #ifndef HISTOGRAMAPROCESSO_H
 #define HISTOGRAMAPROCESSO_H
 
+#include "FimAoFundo.h"
 #include "GridVolumetrico.h"
 #include "Processo.h"
 
@@ -21,7 +22,6 @@
 
 class ArquivoVolumetrico;
 class Quantizador;
-class TrabalhoAoFundo;
 
 class HistogramaProcesso : public Processo {
 public:
@@ -68,7 +68,7 @@ private:
   std::string falha;
   std::atomic<bool> parar{false};
   std::atomic<int> lidos{0};
-  std::unique_ptr<TrabalhoAoFundo> trabalho;
+  FimAoFundo trabalho;
 };
 
 #endif

@@ -6,6 +6,7 @@
 // changed and reads the files as they are; a FIFO is refused by name and holds nothing.
 #include "ApoioArquivos.h"
 #include "ApoioExcecao.h"
+#include "ApoioRequisitos.h"
 #include "ApoioSegY.h"
 #include "ArquivoDVP.h"
 #include "ArquivoLocal.h"
@@ -511,12 +512,8 @@ TEST(FIFONoLugar, CadaLeitorRecusaPeloNomeSemEsperar)
 // is followed.
 TEST(LigacaoDeOutroUsuario, NaPastaCompartilhadaNaoEhSeguidaPeloLeitor)
 {
-  if (::geteuid() != 0) {
-    if (const char* ci = std::getenv("CI"))
-      if (std::string(ci) == "true")
-        FAIL() << "two unprivileged users are made with setpriv, which needs the superuser";
-    GTEST_SKIP() << "two unprivileged users are made with setpriv, which needs the superuser";
-  }
+  // Two unprivileged users are made with setpriv, which needs the superuser.
+  REQUER(::geteuid() == 0, "o superusuario");
   char modelo[] = "/tmp/tarn_leitores_XXXXXX";
   ASSERT_NE(::mkdtemp(modelo), nullptr);
   const std::string raiz = modelo;

@@ -222,9 +222,9 @@ protected:
     std::vector<std::string> pergunta;
     encadeia({alarme(1, &pergunta, nullptr)});
     if (doisD)
-      janela->aba<AbaLuts2D>()->removerLut2D();
+      janela->aba<AbaLuts2D>()->remover();
     else
-      janela->aba<AbaLuts1D>()->removerLut1D();
+      janela->aba<AbaLuts1D>()->remover();
     keltest::endPendingSteps();
     ASSERT_GE(pergunta.size(), 2u);
     EXPECT_EQ(pergunta[1], "Remover " + nome + " do projeto?");

@@ -5,8 +5,6 @@
 #include "chamadasJanela.h"
 #include "kel.h"
 
-#include <algorithm>
-
 namespace {
 
 int edit_act(KelElement* e)
@@ -25,10 +23,7 @@ int okIX_act(KelElement* e)
 
 } // namespace
 
-EdicaoIX::EdicaoIX(JanelaSubGrid& janela) : ParteDaJanelaSubGrid(janela), dialogoIX(nullptr)
-{
-  std::fill(camposEdIX, camposEdIX + 4, nullptr);
-}
+EdicaoIX::EdicaoIX(JanelaSubGrid& janela) : EdicaoDeFaixas(janela, 2) {}
 
 void EdicaoIX::registraChamadas()
 {
@@ -38,50 +33,28 @@ void EdicaoIX::registraChamadas()
 
 void EdicaoIX::cria()
 {
-  for (KelElement*& c : camposEdIX)
-    c = campo("", "50", "nenhum_act", false);
-  KelElement* fechar = KelButton("Fechar", "JanelaSubGrid_but_okIX_act");
-  poeJanela(fechar);
-  dialogoIX = KelDialog(KelVbox(
-      KelHbox(etiqueta(" Inline:   "), etiqueta("de:"), camposEdIX[0], etiqueta(" a:"), camposEdIX[1], nullptr),
-      KelHbox(etiqueta(" Xline:    "), etiqueta("de:"), camposEdIX[2], etiqueta(" a:"), camposEdIX[3], nullptr), fechar,
-      nullptr));
-  KelSetAttribute(dialogoIX, "TITLE", "Editar Inline e Xline");
-  poeJanela(dialogoIX);
+  criaCampos();
+  criaDialogo({KelHbox(etiqueta(" Inline:   "), etiqueta("de:"), campos[0], etiqueta(" a:"), campos[1], nullptr),
+               KelHbox(etiqueta(" Xline:    "), etiqueta("de:"), campos[2], etiqueta(" a:"), campos[3], nullptr)},
+              "Editar Inline e Xline", "JanelaSubGrid_but_okIX_act");
 }
 
 void EdicaoIX::mostraSelecao()
 {
   const int valores[4] = {g.sIlIni, g.sIlFim, g.sXlIni, g.sXlFim};
   for (int i = 0; i < 4; ++i)
-    KelStoreAttribute(camposEdIX[i], "VALUE", inteiro(valores[i]).c_str());
-}
-
-void EdicaoIX::edita()
-{
-  KelPopup(dialogoIX, KEL_POS_CENTER, KEL_POS_CENTER);
+    KelStoreAttribute(campos[i], "VALUE", inteiro(valores[i]).c_str());
 }
 
 void EdicaoIX::fechaEdicao()
 {
   int v[4];
   for (int i = 0; i < 4; ++i)
-    v[i] = KelGetInt(camposEdIX[i], "VALUE");
+    v[i] = KelGetInt(campos[i], "VALUE");
   // In ray mode the canvas's extra cell is no line of the grid.
   const int limites[2][2] = {{g.ilIni, g.ultimoRaio(g.ilFim)}, {g.xlIni, g.ultimoRaio(g.xlFim)}};
-  for (int eixo = 0; eixo < 2; ++eixo) {
-    int& s = v[2 * eixo];
-    int& e = v[2 * eixo + 1];
-    const int primeiro = limites[eixo][0], ultimo = limites[eixo][1];
-    if (s < primeiro || s >= ultimo)
-      s = primeiro;
-    if (e > ultimo || e <= primeiro)
-      e = ultimo;
-    if (s >= e) {
-      s = primeiro;
-      e = ultimo;
-    }
-  }
+  for (int eixo = 0; eixo < 2; ++eixo)
+    reparaFaixa(v[2 * eixo], v[2 * eixo + 1], limites[eixo][0], limites[eixo][1]);
   g.sIlIni = v[0];
   g.sIlFim = v[1];
   g.sXlIni = v[2];
@@ -93,5 +66,5 @@ void EdicaoIX::fechaEdicao()
   janela.atualizaTextosIX();
   janela.atualizaMemoria();
   janela.getDesenho().desenhaArea();
-  KelHide(dialogoIX);
+  esconde();
 }

@@ -1,29 +1,21 @@
 // "Editar Inline e Xline", run from the Area page's "Editar...": the selection's inline and
-// crossline ends typed. On "Fechar" each axis is repaired: a start outside the grid (or at its
-// last line) becomes the first line, an end outside (or at the first) the last, and a start not
-// below the end gives the whole axis; in volume mode the ends are then rounded to the lines.
+// crossline ends typed, each axis repaired on "Fechar" as EdicaoDeFaixas says (in ray mode the
+// canvas's extra cell is no line of the grid); in volume mode the ends are then rounded to the
+// lines.
 #ifndef EDICAO_IX_H
 #define EDICAO_IX_H
 
-#include "ParteDaJanelaSubGrid.h"
+#include "EdicaoDeFaixas.h"
 
-class EdicaoIX : public ParteDaJanelaSubGrid {
+class EdicaoIX : public EdicaoDeFaixas {
 public:
   explicit EdicaoIX(JanelaSubGrid& janela);
   static void registraChamadas();
-  // The dialog, made and left hidden; JanelaSubGrid destroys it.
+  // The dialog, made and left hidden.
   void cria();
 
-  void edita();
-  void fechaEdicao();
-  // The fields brought in line with the selection.
-  void mostraSelecao();
-
-  KelElement* getDialogo() const { return dialogoIX; }
-
-private:
-  KelElement* dialogoIX;
-  KelElement* camposEdIX[4];
+  void fechaEdicao() override;
+  void mostraSelecao() override;
 };
 
 #endif

@@ -6,8 +6,6 @@
 #include "chamadasJanela.h"
 #include "kel.h"
 
-#include <algorithm>
-
 namespace {
 
 int editTempo_act(KelElement* e)
@@ -26,10 +24,7 @@ int okTempo_act(KelElement* e)
 
 } // namespace
 
-EdicaoTempo::EdicaoTempo(JanelaSubGrid& janela) : ParteDaJanelaSubGrid(janela), dialogoTempo(nullptr)
-{
-  std::fill(camposEdTempo, camposEdTempo + 2, nullptr);
-}
+EdicaoTempo::EdicaoTempo(JanelaSubGrid& janela) : EdicaoDeFaixas(janela, 1) {}
 
 void EdicaoTempo::registraChamadas()
 {
@@ -39,41 +34,23 @@ void EdicaoTempo::registraChamadas()
 
 void EdicaoTempo::cria()
 {
-  for (KelElement*& c : camposEdTempo)
-    c = campo("", "50", "nenhum_act", false);
-  KelElement* fecharTempo = KelButton("Fechar", "JanelaSubGrid_but_okTempo_act");
-  poeJanela(fecharTempo);
-  dialogoTempo = KelDialog(
-      KelVbox(KelHbox(etiqueta("Inicial:"), camposEdTempo[0], etiqueta("  Final:"), camposEdTempo[1], nullptr), fecharTempo,
-              nullptr));
-  KelSetAttribute(dialogoTempo, "TITLE", "Editar Tempo");
-  poeJanela(dialogoTempo);
+  criaCampos();
+  criaDialogo({KelHbox(etiqueta("Inicial:"), campos[0], etiqueta("  Final:"), campos[1], nullptr)}, "Editar Tempo",
+              "JanelaSubGrid_but_okTempo_act");
 }
 
 void EdicaoTempo::mostraSelecao()
 {
   const float valores[2] = {g.sTIni, g.sTFim};
   for (int i = 0; i < 2; ++i)
-    KelStoreAttribute(camposEdTempo[i], "VALUE", real(valores[i]).c_str());
-}
-
-void EdicaoTempo::edita()
-{
-  KelPopup(dialogoTempo, KEL_POS_CENTER, KEL_POS_CENTER);
+    KelStoreAttribute(campos[i], "VALUE", real(valores[i]).c_str());
 }
 
 void EdicaoTempo::fechaEdicao()
 {
-  float s = KelGetFloat(camposEdTempo[0], "VALUE");
-  float e = KelGetFloat(camposEdTempo[1], "VALUE");
-  if (s < g.tIni || s >= g.tFim)
-    s = g.tIni;
-  if (e > g.tFim || e <= g.tIni)
-    e = g.tFim;
-  if (s >= e) {
-    s = g.tIni;
-    e = g.tFim;
-  }
+  float s = KelGetFloat(campos[0], "VALUE");
+  float e = KelGetFloat(campos[1], "VALUE");
+  reparaFaixa(s, e, g.tIni, g.tFim);
   g.sTIni = s;
   g.sTFim = e;
   g.ajustaTempo();
@@ -82,6 +59,6 @@ void EdicaoTempo::fechaEdicao()
   aba.mostraInicio();
   aba.mostraFim();
   janela.atualizaMemoria();
-  KelHide(dialogoTempo);
+  esconde();
   janela.getDesenho().desenhaTempo();
 }

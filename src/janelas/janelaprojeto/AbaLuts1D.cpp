@@ -3,98 +3,71 @@
 #include "AcoesLut.h"
 #include "JanelaLut1D.h"
 #include "JanelaVV.h"
-#include "kel.h"
 #include "Lut1D.h"
-#include "textoFormatado.h"
 
-#include <string>
-
-AbaLuts1D::AbaLuts1D(JanelaProjeto& janela)
-    : AbaDoProjeto(janela, &Projeto::getLuts1D)
+AbaLuts1D::AbaLuts1D(JanelaProjeto& janela) : AbaDeTabelas(janela, &Projeto::getLuts1D, "Luts 1D", "lut1d", "Lut1D")
 {
 }
 
 KelElement* AbaLuts1D::cria()
 {
-  KelSetFunction("JanelaProjeto_nova_lut1d_act", KelToCallback(acaoDaAba<AbaLuts1D, &AbaLuts1D::novaLut1D>));
-  KelSetFunction("JanelaProjeto_carregar_lut1d_act", KelToCallback(acaoDaAba<AbaLuts1D, &AbaLuts1D::carregarLut1D>));
-  KelSetFunction("JanelaProjeto_salvar_lut1d_act", KelToCallback(acaoDaAba<AbaLuts1D, &AbaLuts1D::salvarLut1D>));
-  KelSetFunction("JanelaProjeto_editar_lut1d_act", KelToCallback(acaoDaAba<AbaLuts1D, &AbaLuts1D::editarLut1D>));
-  KelSetFunction("JanelaProjeto_renomear_lut1d_act", KelToCallback(acaoDaAba<AbaLuts1D, &AbaLuts1D::renomearLut1D>));
-  KelSetFunction("JanelaProjeto_remover_lut1d_act", KelToCallback(acaoDaAba<AbaLuts1D, &AbaLuts1D::removerLut1D>));
-  return paginaDeTabelas("Luts 1D", "lut1d");
+  return criaPaginaDe<AbaLuts1D>();
 }
 
-void AbaLuts1D::novaLut1D()
+bool AbaLuts1D::criaTabela()
 {
-  if (projeto && AcoesLut::criaLut1D(projeto))
-    preencheDados();
+  return AcoesLut::criaLut1D(projeto);
 }
 
-void AbaLuts1D::carregarLut1D()
+bool AbaLuts1D::carregaTabela()
 {
-  if (projeto && AcoesLut::carregaLut1D(projeto, janelaProjeto.getMensagemErro(3)))
-    preencheDados();
+  return AcoesLut::carregaLut1D(projeto, janelaProjeto.getMensagemErro(3));
 }
 
-void AbaLuts1D::salvarLut1D()
+void AbaLuts1D::salvaTabela(Item* tabela)
 {
-  if (projeto)
-    AcoesLut::salvaLut1D(projeto, static_cast<Lut1D*>(itemSelecionado()));
+  AcoesLut::salvaLut1D(projeto, static_cast<Lut1D*>(tabela));
 }
 
-void AbaLuts1D::editarLut1D()
+Item* AbaLuts1D::tabelaEditavel(Item* selecionada)
 {
-  if (!projeto)
-    return;
-  Lut1D* selecionada = static_cast<Lut1D*>(itemSelecionado());
-  if (!selecionada)
-    return;
-  Lut1D* lut = AcoesLut::tabelaEditavel(projeto, selecionada);
-  if (!lut)
-    return;
-  if (lut != selecionada)
-    preencheDados();
+  return AcoesLut::tabelaEditavel(projeto, static_cast<Lut1D*>(selecionada));
+}
+
+void AbaLuts1D::mostraEditor(Item* tabela)
+{
   JanelaLut1D* editor = static_cast<JanelaLut1D*>(janelaLut1D);
-  editor->setLut1D(lut);
+  editor->setLut1D(static_cast<Lut1D*>(tabela));
   editor->mostra();
 }
 
-void AbaLuts1D::renomearLut1D()
+bool AbaLuts1D::fixa(Item* tabela) const
 {
-  if (!projeto)
-    return;
-  Lut1D* lut = static_cast<Lut1D*>(itemSelecionado());
-  if (!lut || AcoesLut::ehPadrao(projeto, lut))
-    return;
-  janelaProjeto.renomeia(lut);
-  preencheDados();
-  // The editor's title follows the name.
-  JanelaLut1D* editor = static_cast<JanelaLut1D*>(janelaLut1D);
-  if (editor->getLut1D() == lut)
-    editor->setLut1D(lut);
+  return AcoesLut::ehPadrao(projeto, static_cast<Lut1D*>(tabela));
 }
 
-void AbaLuts1D::removerLut1D()
+void AbaLuts1D::renomeada(Item* tabela)
 {
-  if (!projeto)
-    return;
-  Lut1D* lut = static_cast<Lut1D*>(itemSelecionado());
-  if (!lut || AcoesLut::ehPadrao(projeto, lut))
-    return;
-  const std::string pergunta = textoFormatado("Remover %s do projeto?", lut->getNome());
-  if (KelAlarm("Lut1D", pergunta.c_str(), "Ok", "Cancelar", nullptr) != 1)
-    return;
   JanelaLut1D* editor = static_cast<JanelaLut1D*>(janelaLut1D);
-  if (editor->getLut1D() == lut) {
+  if (editor->getLut1D() == tabela)
+    editor->setLut1D(static_cast<Lut1D*>(tabela));
+}
+
+void AbaLuts1D::solta(Item* tabela)
+{
+  JanelaLut1D* editor = static_cast<JanelaLut1D*>(janelaLut1D);
+  if (editor->getLut1D() == tabela) {
     editor->setLut1D(nullptr);
     editor->esconde();
   }
   JanelaVV* vv = static_cast<JanelaVV*>(janelaVV);
-  if (vv && vv->getLut1D() == lut) {
+  if (vv && vv->getLut1D() == tabela) {
     vv->setLut1D(projeto->getLut1DPadrao());
     vv->desenha();
   }
-  projeto->removeLut1D(lut);
-  preencheDados();
+}
+
+void AbaLuts1D::removeDoProjeto(Item* tabela)
+{
+  projeto->removeLut1D(static_cast<Lut1D*>(tabela));
 }

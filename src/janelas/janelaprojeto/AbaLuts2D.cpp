@@ -3,91 +3,65 @@
 #include "AcoesLut.h"
 #include "JanelaLut2D.h"
 #include "JanelaVV.h"
-#include "kel.h"
 #include "Lut2D.h"
 #include "Lut2DComEstatistica.h"
-#include "textoFormatado.h"
 
-#include <string>
-
-AbaLuts2D::AbaLuts2D(JanelaProjeto& janela)
-    : AbaDoProjeto(janela, &Projeto::getLuts2D)
+AbaLuts2D::AbaLuts2D(JanelaProjeto& janela) : AbaDeTabelas(janela, &Projeto::getLuts2D, "Luts 2D", "lut2d", "Lut2D")
 {
 }
 
 KelElement* AbaLuts2D::cria()
 {
-  KelSetFunction("JanelaProjeto_nova_lut2d_act", KelToCallback(acaoDaAba<AbaLuts2D, &AbaLuts2D::novaLut2D>));
-  KelSetFunction("JanelaProjeto_carregar_lut2d_act", KelToCallback(acaoDaAba<AbaLuts2D, &AbaLuts2D::carregarLut2D>));
-  KelSetFunction("JanelaProjeto_salvar_lut2d_act", KelToCallback(acaoDaAba<AbaLuts2D, &AbaLuts2D::salvarLut2D>));
-  KelSetFunction("JanelaProjeto_editar_lut2d_act", KelToCallback(acaoDaAba<AbaLuts2D, &AbaLuts2D::editarLut2D>));
-  KelSetFunction("JanelaProjeto_renomear_lut2d_act", KelToCallback(acaoDaAba<AbaLuts2D, &AbaLuts2D::renomearLut2D>));
-  KelSetFunction("JanelaProjeto_remover_lut2d_act", KelToCallback(acaoDaAba<AbaLuts2D, &AbaLuts2D::removerLut2D>));
-  return paginaDeTabelas("Luts 2D", "lut2d");
+  return criaPaginaDe<AbaLuts2D>();
 }
 
-void AbaLuts2D::novaLut2D()
+bool AbaLuts2D::criaTabela()
 {
-  if (projeto && AcoesLut::criaLut2D(projeto))
-    preencheDados();
+  return AcoesLut::criaLut2D(projeto);
 }
 
-void AbaLuts2D::carregarLut2D()
+bool AbaLuts2D::carregaTabela()
 {
-  if (projeto && AcoesLut::carregaLut2D(projeto))
-    preencheDados();
+  return AcoesLut::carregaLut2D(projeto);
 }
 
-void AbaLuts2D::salvarLut2D()
+void AbaLuts2D::salvaTabela(Item* tabela)
 {
-  if (projeto)
-    AcoesLut::salvaLut2D(projeto, static_cast<Lut2D*>(itemSelecionado()));
+  AcoesLut::salvaLut2D(projeto, static_cast<Lut2D*>(tabela));
 }
 
-void AbaLuts2D::editarLut2D()
+Item* AbaLuts2D::tabelaEditavel(Item* selecionada)
 {
-  if (!projeto)
-    return;
-  auto* lut = dynamic_cast<Lut2DComEstatistica*>(itemSelecionado());
-  if (!lut)
-    return;
+  return dynamic_cast<Lut2DComEstatistica*>(selecionada);
+}
+
+void AbaLuts2D::mostraEditor(Item* tabela)
+{
   JanelaLut2D* editor = static_cast<JanelaLut2D*>(janelaLut2D);
-  editor->setLut2D(lut);
+  editor->setLut2D(static_cast<Lut2DComEstatistica*>(tabela));
   editor->mostra();
 }
 
-void AbaLuts2D::renomearLut2D()
+void AbaLuts2D::renomeada(Item* tabela)
 {
-  if (!projeto)
-    return;
-  Lut2D* lut = static_cast<Lut2D*>(itemSelecionado());
-  if (!lut)
-    return;
-  janelaProjeto.renomeia(lut);
-  preencheDados();
   JanelaLut2D* editor = static_cast<JanelaLut2D*>(janelaLut2D);
-  if (editor->getLut2D() == lut)
+  if (editor->getLut2D() == tabela)
     editor->setLut2D(editor->getLut2D());
 }
 
-void AbaLuts2D::removerLut2D()
+void AbaLuts2D::solta(Item* tabela)
 {
-  if (!projeto)
-    return;
-  Lut2D* lut = static_cast<Lut2D*>(itemSelecionado());
-  if (!lut)
-    return;
-  const std::string pergunta = textoFormatado("Remover %s do projeto?", lut->getNome());
-  if (KelAlarm("Lut2D", pergunta.c_str(), "Ok", "Cancelar", nullptr) != 1)
-    return;
   JanelaLut2D* editor = static_cast<JanelaLut2D*>(janelaLut2D);
-  if (editor->getLut2D() == lut) {
+  if (editor->getLut2D() == tabela) {
     editor->setLut2D(nullptr);
     editor->esconde();
   }
   // The volume-rendering window never keeps a deleted table: it goes back to its 1D table.
   if (JanelaVV* vv = static_cast<JanelaVV*>(janelaVV))
-    vv->retiraLut2D(lut);
-  projeto->removeLut2D(lut);
-  preencheDados();
+    vv->retiraLut2D(static_cast<Lut2D*>(tabela));
+}
+
+void AbaLuts2D::removeDoProjeto(Item* tabela)
+{
+  projeto->removeLut2D(static_cast<Lut2D*>(tabela));
 }

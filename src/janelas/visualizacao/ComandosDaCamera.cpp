@@ -1,5 +1,6 @@
 #include "ComandosDaCamera.h"
 
+#include "GridVolumetrico.h"
 #include "TarnCamera.h"
 #include "kel.h"
 
@@ -19,25 +20,25 @@ TarnCamera* ComandosDaCamera::criaCamera()
 
 void ComandosDaCamera::caixaDoProjeto()
 {
-  janela.setGrid(gridRenderizavel);
+  janela.setGrid(janela.getGrid());
 }
 
 void ComandosDaCamera::enquadra()
 {
   caixaDoProjeto();
-  camera->fit();
+  janela.getCamera()->fit();
   janela.redesenha();
 }
 
 void ComandosDaCamera::vistaPadrao(float dx, float dy, float dz, float ux, float uy, float uz)
 {
   caixaDoProjeto();
-  camera->reset();
-  camera->setAutofit(true);
-  camera->setDop(dx, dy, dz);
-  camera->setFitFactor(0.7f);
-  camera->setUp(ux, uy, uz);
-  camera->fit();
+  janela.getCamera()->reset();
+  janela.getCamera()->setAutofit(true);
+  janela.getCamera()->setDop(dx, dy, dz);
+  janela.getCamera()->setFitFactor(0.7f);
+  janela.getCamera()->setUp(ux, uy, uz);
+  janela.getCamera()->fit();
   janela.redesenha();
 }
 
@@ -63,25 +64,25 @@ void ComandosDaCamera::vistaIsometrica()
 
 void ComandosDaCamera::projecaoPerspectiva()
 {
-  camera->setOrtho(false);
+  janela.getCamera()->setOrtho(false);
   janela.redesenha();
 }
 
 void ComandosDaCamera::projecaoOrtografica()
 {
-  camera->setOrtho(true);
+  janela.getCamera()->setOrtho(true);
   janela.redesenha();
 }
 
 void ComandosDaCamera::zoomIn()
 {
-  camera->pushZoom(1.0f / 0.7f, 0.5f, 0.5f);
+  janela.getCamera()->pushZoom(1.0f / 0.7f, 0.5f, 0.5f);
   janela.redesenha();
 }
 
 void ComandosDaCamera::zoomOut()
 {
-  camera->pushZoom(0.7f, 0.5f, 0.5f);
+  janela.getCamera()->pushZoom(0.7f, 0.5f, 0.5f);
   janela.redesenha();
 }
 
@@ -94,7 +95,7 @@ void ComandosDaCamera::fatoresDeEscala()
   const std::string formato =
       "Fatores de Escala\nInline = %20.10%g\nCrossline = %20.10%g\n" + eixo + " = %20.10%g\n";
   float x, y, z;
-  camera->getEscalas(&x, &y, &z);
+  janela.getCamera()->getEscalas(&x, &y, &z);
   float novoX = x, novoY = y, novoZ = z;
   const int r = KelFormattedInput(formato.c_str(), &novoZ, &novoY, &novoX);
   if (r == -1)
@@ -104,6 +105,6 @@ void ComandosDaCamera::fatoresDeEscala()
     KelMessage("Tarn", "Fator de escala inválido.");
     return;
   }
-  camera->setEscalas(novoX, novoY, novoZ);
+  janela.getCamera()->setEscalas(novoX, novoY, novoZ);
   enquadra();
 }

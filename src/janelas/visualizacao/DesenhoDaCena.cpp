@@ -1,6 +1,7 @@
 #include "DesenhoDaCena.h"
 
 #include "Objeto.h"
+#include "OpcoesDesenho.h"
 #include "ScnManipulatableContainer.h"
 #include "TarnCamera.h"
 #include "luzDoOlho.h"
@@ -28,7 +29,12 @@ void DesenhoDaCena::desenha(void* desenho)
 
 void DesenhoDaCena::desenhaCena()
 {
+  // The objects draw with options of their own; the view's stay as they are.
+  OpcoesDesenho opcoes = janela.getOpcoes();
   const int branco = opcoes.getFundoBranco();
+  const bool gridVisivel = janela.isGridVisivel();
+  float luz[4];
+  janela.getLuz(luz);
   glClearColor(branco ? 1.0f : 0.0f, branco ? 1.0f : 0.0f, branco ? 1.0f : 0.0f, 0.0f);
   gridRenderizavel.setCores(branco ? 1 : 0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -48,6 +54,7 @@ void DesenhoDaCena::desenhaCena()
     glPopAttrib();
   }
   const char* eixo = janela.getRotuloEixo();
+  ScnManipulatableContainer* manipulaveis = janela.getManipulaveis();
   for (ScnManipulatable* m = manipulaveis->first(); m; m = manipulaveis->next()) {
     Objeto* o = static_cast<Objeto*>(m);
     glPushAttrib(GL_ALL_ATTRIB_BITS);
@@ -77,11 +84,16 @@ int DesenhoDaCena::callbackRedimensiona(int l, int a, void* desenho)
 void DesenhoDaCena::setLargura(int l)
 {
   largura = l;
-  camera->setWidthDistance(static_cast<float>(largura), static_cast<float>(altura));
+  janela.getCamera()->setWidthDistance(static_cast<float>(largura), static_cast<float>(altura));
 }
 
 void DesenhoDaCena::setAltura(int a)
 {
   altura = a;
-  camera->setWidthDistance(static_cast<float>(largura), static_cast<float>(altura));
+  janela.getCamera()->setWidthDistance(static_cast<float>(largura), static_cast<float>(altura));
+}
+
+void DesenhoDaCena::setGrid(const GridVolumetrico& grid)
+{
+  gridRenderizavel.setGrid(grid);
 }

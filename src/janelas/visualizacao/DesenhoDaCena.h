@@ -5,6 +5,7 @@
 #ifndef DESENHO_DA_CENA_H
 #define DESENHO_DA_CENA_H
 
+#include "GridRenderizavel.h"
 #include "ParteDaVisualizacao.h"
 
 class DesenhoDaCena : public ParteDaVisualizacao {
@@ -16,10 +17,18 @@ public:
   void desenhaCena();
   void setLargura(int largura);
   void setAltura(int altura);
+  // The project's survey grid, drawn as an outline with labels.
+  void setGrid(const GridVolumetrico& grid);
+  const GridVolumetrico& getGrid() const { return gridRenderizavel; }
 
   // The canvas's callbacks (user data: this part).
   static void desenha(void* desenho);
   static int callbackRedimensiona(int largura, int altura, void* desenho);
+
+private:
+  GridRenderizavel gridRenderizavel;
+  int largura = 500;
+  int altura = 500;
 };
 
 #endif

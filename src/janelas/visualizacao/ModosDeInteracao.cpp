@@ -32,12 +32,12 @@ ModosDeInteracao::~ModosDeInteracao()
 
 void ModosDeInteracao::criaHandlers()
 {
-  modeHandler = new ScnModeHandler(canvas);
-  manipHandler = new ScnManipHandler(canvas);
-  zoomHandler = new ScnZoomHandler(canvas);
-  navigHandler = new ScnNavigHandler(canvas, canvas, 0.2f, 1.0f);
+  modeHandler = new ScnModeHandler(janela.getCanvas3D());
+  manipHandler = new ScnManipHandler(janela.getCanvas3D());
+  zoomHandler = new ScnZoomHandler(janela.getCanvas3D());
+  navigHandler = new ScnNavigHandler(janela.getCanvas3D(), janela.getCanvas3D(), 0.2f, 1.0f);
   navigHandler->setMaxSpeed(150.0f)->setAcceleration(1000.0f);
-  aabbManipulator = new ScnAABBManipulator(canvas, 512, 5.0, 5.0);
+  aabbManipulator = new ScnAABBManipulator(janela.getCanvas3D(), 512, 5.0, 5.0);
   aabbManipulator->setManipulatableGetter(JanelaVisualizacao::obtemManipulavel, &janela);
   aabbManipulator->setPickDrawCallback(JanelaVisualizacao::desenhaSelecao, &janela);
   aabbManipulator->setLabelColor(1.0f, 1.0f, 1.0f);
@@ -48,59 +48,59 @@ void ModosDeInteracao::criaHandlers()
   aabbManipulator->setMode(0);
   aabbManipulator->setSnap(true);
   aabbManipulator->setSnapStep(1.0, 1.0, 1.0);
-  insereFatiaHandler = new InsereFatiaHandler(&janela, canvas, 512, 5.0, 5.0);
-  edicaoPoligonalHandler = new EdicaoPoligonalHandler(&janela, canvas, 512);
-  aabbHandleManipulator = new ScnAABBHandleManipulator(canvas, 512, 5.0, 5.0);
+  insereFatiaHandler = new InsereFatiaHandler(&janela, janela.getCanvas3D(), 512, 5.0, 5.0);
+  edicaoPoligonalHandler = new EdicaoPoligonalHandler(&janela, janela.getCanvas3D(), 512);
+  aabbHandleManipulator = new ScnAABBHandleManipulator(janela.getCanvas3D(), 512, 5.0, 5.0);
   aabbHandleManipulator->setManipulatableGetter(JanelaVisualizacao::obtemManipulavel, &janela);
   aabbHandleManipulator->setPickDrawCallback(JanelaVisualizacao::desenhaSelecao, &janela);
   aabbHandleManipulator->setHandleMode(1);
-  objectSelectionHandler = new ObjectSelectionHandler(&janela, canvas, 512, 0, 1.0, 1.0);
-  objectValuePicking = new ObjectValuePicking(&janela, canvas, 512, 0, 1.0, 1.0);
-  canvas->addHandler(modeHandler);
+  objectSelectionHandler = new ObjectSelectionHandler(&janela, janela.getCanvas3D(), 512, 0, 1.0, 1.0);
+  objectValuePicking = new ObjectValuePicking(&janela, janela.getCanvas3D(), 512, 0, 1.0, 1.0);
+  janela.getCanvas3D()->addHandler(modeHandler);
 }
 
 void ModosDeInteracao::termina()
 {
   if (insereFatiaHandler)
     insereFatiaHandler->termina();
-  canvas->removeAllHandlers();
+  janela.getCanvas3D()->removeAllHandlers();
 }
 
 void ModosDeInteracao::setModo(int id)
 {
-  canvas->removeAllHandlers();
+  janela.getCanvas3D()->removeAllHandlers();
   switch (id) {
   case 0:
-    canvas->addHandler(manipHandler);
-    canvas->addHandler(objectSelectionHandler);
+    janela.getCanvas3D()->addHandler(manipHandler);
+    janela.getCanvas3D()->addHandler(objectSelectionHandler);
     break;
   case 1:
-    canvas->addHandler(navigHandler);
+    janela.getCanvas3D()->addHandler(navigHandler);
     break;
   case 2:
-    canvas->addHandler(zoomHandler);
+    janela.getCanvas3D()->addHandler(zoomHandler);
     break;
   case 5:
   case 6:
   case 9:
-    canvas->addHandler(aabbManipulator);
+    janela.getCanvas3D()->addHandler(aabbManipulator);
     aabbManipulator->setMode(id == 5 ? 0 : (id == 6 ? 1 : 2));
     break;
   case 10:
   case 11:
   case 12:
   case 13:
-    canvas->addHandler(insereFatiaHandler);
+    janela.getCanvas3D()->addHandler(insereFatiaHandler);
     insereFatiaHandler->setTipoFatia(id - 10);
     break;
   case 14:
-    canvas->addHandler(edicaoPoligonalHandler);
+    janela.getCanvas3D()->addHandler(edicaoPoligonalHandler);
     break;
   case 15:
-    canvas->addHandler(aabbHandleManipulator);
+    janela.getCanvas3D()->addHandler(aabbHandleManipulator);
     break;
   case 16:
-    canvas->addHandler(objectValuePicking);
+    janela.getCanvas3D()->addHandler(objectValuePicking);
     break;
   default:
     break;

@@ -1,14 +1,8 @@
 #include "OpcoesDaVista.h"
 
-#include "JanelaLuz.h"
 #include "kel.h"
 
-OpcoesDaVista::OpcoesDaVista(JanelaVisualizacao& janela_) : ParteDaVisualizacao(janela_) {}
-
-OpcoesDaVista::~OpcoesDaVista()
-{
-  delete janelaLuz;
-}
+OpcoesDaVista::OpcoesDaVista(JanelaVisualizacao& janela_) : ParteDaVisualizacao(janela_), luz(&janela_) {}
 
 void OpcoesDaVista::setFundo(bool branco)
 {
@@ -28,26 +22,17 @@ void OpcoesDaVista::setGridVisivel(bool visivel)
 
 void OpcoesDaVista::mostraDirecaoLuz()
 {
-  if (!janelaLuz)
-    janelaLuz = new JanelaLuz(&janela);
-  janelaLuz->mostra(luz[0], luz[1], luz[2]);
+  luz.mostra();
 }
 
 void OpcoesDaVista::notifica(Janela* origem)
 {
-  if (!janelaLuz || origem != janelaLuz)
-    return;
-  double x, y, z;
-  janelaLuz->getDirecao(&x, &y, &z);
-  luz[0] = static_cast<float>(x);
-  luz[1] = static_cast<float>(y);
-  luz[2] = static_cast<float>(z);
-  luz[3] = 0.0f;
-  janela.redesenha();
+  if (luz.recebe(origem))
+    janela.redesenha();
 }
 
 void OpcoesDaVista::getLuz(float luzVista[4]) const
 {
   for (int i = 0; i < 4; ++i)
-    luzVista[i] = luz[i];
+    luzVista[i] = luz.getLuz()[i];
 }

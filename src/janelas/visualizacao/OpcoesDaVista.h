@@ -5,12 +5,13 @@
 #ifndef OPCOES_DA_VISTA_H
 #define OPCOES_DA_VISTA_H
 
+#include "DirecaoDaLuz.h"
+#include "OpcoesDesenho.h"
 #include "ParteDaVisualizacao.h"
 
 class OpcoesDaVista : public ParteDaVisualizacao {
 public:
   explicit OpcoesDaVista(JanelaVisualizacao& janela);
-  ~OpcoesDaVista() override;
 
   void setFundo(bool branco);
   void setGridVisivel(bool visivel);
@@ -18,9 +19,13 @@ public:
   // A report of the light dialog sets the light and redraws; any other window's is ignored.
   void notifica(Janela* origem);
   void getLuz(float luzVista[4]) const;
+  const OpcoesDesenho& getOpcoes() const { return opcoes; }
+  bool isGridVisivel() const { return gridVisivel; }
 
 private:
-  JanelaLuz* janelaLuz = nullptr;
+  OpcoesDesenho opcoes;
+  bool gridVisivel = true;
+  DirecaoDaLuz luz;
 };
 
 #endif

@@ -12,28 +12,28 @@ PainelDeObjetos::PainelDeObjetos(JanelaVisualizacao& janela_) : ParteDaVisualiza
 
 void PainelDeObjetos::alargaPainel()
 {
-  if (browser)
-    browser->resize(50);
+  if (ObjectBrowser* browser = janela.getBrowser())
+    janela.getBrowser()->resize(50);
   refazLayout();
 }
 
 void PainelDeObjetos::estreitaPainel()
 {
-  if (browser)
-    browser->resize(-50);
+  if (ObjectBrowser* browser = janela.getBrowser())
+    janela.getBrowser()->resize(-50);
   refazLayout();
 }
 
 void PainelDeObjetos::alternaPainel()
 {
   if (painelVisivel) {
-    if (browser)
-      browser->collapse();
+    if (ObjectBrowser* browser = janela.getBrowser())
+      janela.getBrowser()->collapse();
     KelSetAttribute(janela.getBotao(26), "IMAGE", "close_press");
     painelVisivel = false;
   } else {
-    if (browser)
-      browser->expand();
+    if (ObjectBrowser* browser = janela.getBrowser())
+      janela.getBrowser()->expand();
     KelSetAttribute(janela.getBotao(26), "IMAGE", "close");
     painelVisivel = true;
   }
@@ -42,25 +42,25 @@ void PainelDeObjetos::alternaPainel()
 
 void PainelDeObjetos::refazLayout()
 {
-  const char* tamanho = KelGetAttribute(dialogoVisualizacao, "SIZE");
+  const char* tamanho = KelGetAttribute(janela.getDialogo(), "SIZE");
   const std::string mesmo = tamanho ? tamanho : "";
-  KelSetAttribute(dialogoVisualizacao, "SIZE", mesmo.empty() ? nullptr : mesmo.c_str());
+  KelSetAttribute(janela.getDialogo(), "SIZE", mesmo.empty() ? nullptr : mesmo.c_str());
 }
 
 void PainelDeObjetos::adicionaDado(Item* item)
 {
-  browser->addDataObject(item);
+  janela.getBrowser()->addDataObject(item);
 }
 
 void PainelDeObjetos::adicionaDados(const std::vector<Item*>& itens)
 {
-  browser->addDataObjects(itens);
+  janela.getBrowser()->addDataObjects(itens);
 }
 
 void PainelDeObjetos::limpaDados()
 {
-  browser->clearData();
-  browser->redraw();
+  janela.getBrowser()->clearData();
+  janela.getBrowser()->redraw();
 }
 
 void PainelDeObjetos::atualizaDados()
@@ -70,10 +70,10 @@ void PainelDeObjetos::atualizaDados()
     for (Lista* lista : {projeto->getArquivos(), projeto->getLuts1D(), projeto->getLuts2D()})
       for (int i = 0; i < lista->getNumero(); ++i)
         itens.push_back(lista->get(i));
-  browser->syncData(itens);
+  janela.getBrowser()->syncData(itens);
 }
 
 void PainelDeObjetos::setResumoProjeto(const char* resumo)
 {
-  browser->setProjectInfo(resumo);
+  janela.getBrowser()->setProjectInfo(resumo);
 }

@@ -121,7 +121,7 @@ void VisaoEstereo::estereo()
 {
   ValoresEstereo& v = valoresEstereo();
   const int r = KelParamDialog(
-      "Visao Estereo", callbackEstereo, static_cast<ScnCamera*>(camera),
+      "Visao Estereo", callbackEstereo, static_cast<ScnCamera*>(janela.getCamera()),
       "Ativa: %b[Nao,Sim]\nParametros %t\nAngulo de paralaxe minima: %r[-2.0f,2.0f]\n"
       "Angulo de paralaxe maxima: %r[-2.0f,2.0f]\nLargura da tela: %r\nDistancia do observador a tela: %r\n"
       "ZPS %t\nSolicita: %b[Nao,Sim]\nZPS solicitado: %r[0.0f,1.0f]\nZPS calculado: %r\n",
@@ -131,7 +131,7 @@ void VisaoEstereo::estereo()
     janela.enquadra();
   // The canvas asks for stereo at every start; its refusal is told once, when stereo is asked for.
   static bool avisado = false;
-  const char* erro = KelGetAttribute(canvasGL, "ERROR");
+  const char* erro = KelGetAttribute(janela.getCanvas(), "ERROR");
   if (r == 1 && v.ativa && !avisado && erro && std::string(erro) == "Stereo not available.") {
     std::fprintf(stderr, "Stereo not available.\n");
     avisado = true;

@@ -1,0 +1,88 @@
+#include "AbaDeTabelas.h"
+
+#include "Item.h"
+#include "textoFormatado.h"
+
+#include <cstdio>
+#include <string>
+
+AbaDeTabelas::AbaDeTabelas(JanelaProjeto& janela, Lista* (Projeto::*itens)(), const char* titulo_,
+                           const char* tipo_, const char* tituloRemocao_)
+    : AbaDoProjeto(janela, itens), titulo(titulo_), tipo(tipo_), tituloRemocao(tituloRemocao_)
+{
+}
+
+void AbaDeTabelas::registra(int (*nova)(KelElement*), int (*carregar)(KelElement*), int (*salvar)(KelElement*),
+                            int (*editar)(KelElement*), int (*renomear)(KelElement*), int (*remover)(KelElement*))
+{
+  const struct {
+    const char* acao;
+    int (*chamada)(KelElement*);
+  } acoes[] = {{"nova", nova},         {"carregar", carregar}, {"salvar", salvar},
+               {"editar", editar},     {"renomear", renomear}, {"remover", remover}};
+  char nome[64];
+  for (const auto& a : acoes) {
+    std::snprintf(nome, sizeof nome, "JanelaProjeto_%s_%s_act", a.acao, tipo);
+    KelSetFunction(nome, KelToCallback(a.chamada));
+  }
+}
+
+void AbaDeTabelas::nova()
+{
+  if (projeto && criaTabela())
+    preencheDados();
+}
+
+void AbaDeTabelas::carregar()
+{
+  if (projeto && carregaTabela())
+    preencheDados();
+}
+
+void AbaDeTabelas::salvar()
+{
+  if (projeto)
+    salvaTabela(itemSelecionado());
+}
+
+void AbaDeTabelas::editar()
+{
+  if (!projeto)
+    return;
+  Item* selecionada = itemSelecionado();
+  Item* tabela = selecionada ? tabelaEditavel(selecionada) : nullptr;
+  if (!tabela)
+    return;
+  if (tabela != selecionada)
+    preencheDados();
+  mostraEditor(tabela);
+}
+
+Item* AbaDeTabelas::tabelaAlteravel() const
+{
+  Item* tabela = projeto ? itemSelecionado() : nullptr;
+  return tabela && !fixa(tabela) ? tabela : nullptr;
+}
+
+void AbaDeTabelas::renomear()
+{
+  Item* tabela = tabelaAlteravel();
+  if (!tabela)
+    return;
+  janelaProjeto.renomeia(tabela);
+  preencheDados();
+  renomeada(tabela);
+}
+
+void AbaDeTabelas::remover()
+{
+  Item* tabela = tabelaAlteravel();
+  if (!tabela)
+    return;
+  const std::string pergunta = textoFormatado("Remover %s do projeto?", tabela->getNome());
+  if (KelAlarm(tituloRemocao, pergunta.c_str(), "Ok", "Cancelar", nullptr) != 1)
+    return;
+  solta(tabela);
+  removeDoProjeto(tabela);
+  preencheDados();
+}
