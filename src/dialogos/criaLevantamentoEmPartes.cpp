@@ -55,6 +55,8 @@ ArquivoVolumetrico* criaLevantamentoEmPartes(std::vector<std::string> arquivos, 
       mostraMensagem(TITULO, e.getMensagem());
     }
   }
+  // The dialog has been answered: it goes (with its count of nodes) before the summary shows.
+  janela.reset();
   const std::string caminho = LevantamentoEmPartes::caminhoProposto(arquivos);
   if (KelAlarm(TITULO, levantamento->resumo(caminho).c_str(), "Sim", "Não", nullptr) != 1)
     return nullptr;

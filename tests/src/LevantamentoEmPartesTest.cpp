@@ -96,7 +96,7 @@ protected:
   }
 
   // A step that notes the summary's text and answers it.
-  static passos::Passo resumo(int botao, std::string* texto)
+  static passos::Passo resumo(int botao, std::string* texto, const char* foto = nullptr)
   {
     return [=]() {
       KelElement* d = passos::popupDeTitulo("Levantamento em partes");
@@ -114,6 +114,8 @@ protected:
         }
       };
       junta(w);
+      if (foto)
+        fotografaTela(d, foto);
       passos::clica(KelGetHandle(("KelAlarmButton" + std::to_string(botao)).c_str()));
       return true;
     };
@@ -137,7 +139,7 @@ TEST_F(LevantamentoEmPartesTest, TresArquivosFazemOLevantamentoQueSegyioLe)
   std::vector<std::string> arquivos = escreve("tres", TRES);
   GravadorMensagens mensagens;
   std::string texto;
-  passos::roteiro({leitura(), resumo(1, &texto)});
+  passos::roteiro({leitura(), resumo(1, &texto, "levantamento_em_partes_resumo.png")});
   std::string descricao;
   std::unique_ptr<ArquivoVolumetrico> a(criaLevantamentoEmPartes(arquivos, &descricao));
   ASSERT_NE(a, nullptr);

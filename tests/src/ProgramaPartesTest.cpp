@@ -98,6 +98,25 @@ protected:
     }
   }
 
+  // The window's place on the screen saved once it is drawn (the screen's pixels).
+  void fotografa(Window w, const std::string& nome)
+  {
+    g_mkdir_with_parents(TARN_TEST_OUTPUT, 0755);
+    const std::string caminho = std::string(TARN_TEST_OUTPUT) + "/" + nome;
+    esperaAte([&] {
+      const Retangulo r = x->cliente(w);
+      std::system(("xwd -root -silent | /usr/bin/convert xwd:- -crop " + std::to_string(r.largura) + "x" +
+                   std::to_string(r.altura) + "+" + std::to_string(r.x) + "+" + std::to_string(r.y) + " +repage " +
+                   caminho)
+                      .c_str());
+      GdkPixbuf* foto = gdk_pixbuf_new_from_file(caminho.c_str(), nullptr);
+      const bool d = desenhada(foto);
+      if (foto)
+        g_object_unref(foto);
+      return d;
+    }, 10);
+  }
+
   // Types the text into the field of the window, over what it held.
   void digita(Window w, Ponto2 campo, const std::string& texto)
   {
@@ -123,6 +142,7 @@ protected:
       leitura = espera(kLeitura, 10 + 10 * tentativa);
     }
     ASSERT_NE(leitura, None) << caso << ": the reading dialog never came";
+    fotografa(leitura, "programa_partes_leitura_" + caso + ".png");
     digita(leitura, campoInline, "189");
     digita(leitura, campoCrossline, "193");
     for (int tentativa = 0; tentativa < 4 && x->janela(kLeitura) != None; ++tentativa) {
@@ -133,9 +153,6 @@ protected:
     ASSERT_EQ(x->janela(kLeitura), None) << caso << ": the reading dialog stayed";
     const Window resumo = espera(kPartes);
     ASSERT_NE(resumo, None) << caso << ": no summary of the parts";
-    GdkPixbuf* foto = fotoDaJanela(id(resumo), ("programa_partes_resumo_" + caso + ".png").c_str());
-    if (foto)
-      g_object_unref(foto);
     // Enter presses the first button, "Sim".
     for (int tentativa = 0; tentativa < 4 && x->janela(kPartes) == resumo; ++tentativa) {
       teclas(resumo, "Return");
@@ -177,12 +194,14 @@ TEST_F(ProgramaPartes, TresArquivosEscolhidosJuntosFazemOLevantamentoQueSegyioLe
     escolheAsPartes("travado");
     const Window recusa = espera(kPartes);
     ASSERT_NE(recusa, None) << "the refusal was not shown";
-    GdkPixbuf* foto = fotoDaJanela(id(recusa), "programa_partes_recusa.png");
-    if (foto)
-      g_object_unref(foto);
+    fotografa(recusa, "programa_partes_recusa.png");
     teclas(recusa, "Return");
     ASSERT_TRUE(some(kPartes)) << "the refusal stayed";
-    EXPECT_EQ(nomes(dados), antes) << "written under another writer's lock";
+    // Beside the parts only the other writer's own lock.
+    std::vector<std::string> comTrava = antes;
+    comTrava.push_back("cubo.msy.trava");
+    std::sort(comTrava.begin(), comTrava.end());
+    EXPECT_EQ(nomes(dados), comTrava) << "written under another writer's lock";
   }
 
   escolheAsPartes("livre");
@@ -203,7 +222,8 @@ TEST_F(ProgramaPartes, TresArquivosEscolhidosJuntosFazemOLevantamentoQueSegyioLe
   const std::string pcq = projetos + "/partes/partes.pcq";
   ASSERT_TRUE(esperaAte([&] { return leArquivo(pcq).find("ArquivoMultiSegY") != std::string::npos; }))
       << leArquivo(pcq);
-  const std::string projeto = leArquivo(pcq);
+  ASSERT_NE(leArquivo(pcq).find("arquivo = ArquivoMultiSegY\narquivo_001.ocq\n"), std::string::npos) << leArquivo(pcq);
+  const std::string projeto = leArquivo(projetos + "/partes/arquivo_001.ocq");
   EXPECT_NE(projeto.find(msy), std::string::npos) << projeto;
   EXPECT_NE(projeto.find("_byteLineNumber = 189\n"), std::string::npos) << projeto;
   EXPECT_NE(projeto.find("_byteCDPNumber = 193\n"), std::string::npos) << projeto;
