@@ -124,10 +124,11 @@ protected:
   std::string pasta, leituras;
 };
 
+// Neither the order chosen nor the names' order is the inlines' order.
 const std::vector<ParteSegyio> TRES = {
-    {"cubo2.sgy", 5, 8, 1, 10},
-    {"cubo3.sgy", 9, 12, 1, 10},
-    {"cubo1.sgy", 1, 4, 1, 10},
+    {"centro.sgy", 5, 8, 1, 10},
+    {"norte.sgy", 9, 12, 1, 10},
+    {"sul.sgy", 1, 4, 1, 10},
 };
 
 } // namespace
@@ -144,12 +145,12 @@ TEST_F(LevantamentoEmPartesTest, TresArquivosFazemOLevantamentoQueSegyioLe)
   std::unique_ptr<ArquivoVolumetrico> a(criaLevantamentoEmPartes(arquivos, &descricao));
   ASSERT_NE(a, nullptr);
   EXPECT_TRUE(GravadorMensagens::lista().empty());
-  EXPECT_EQ(descricao, pasta + "/cubo.msy");
+  EXPECT_EQ(descricao, pasta + "/levantamento.msy");
   // The summary: the parts in order, the survey, where it goes.
   EXPECT_NE(texto.find("3 arquivos, em ordem de inline:\n"
-                       "  1. cubo1.sgy: inlines 1 a 4, crosslines 1 a 10, 40 tracos\n"
-                       "  2. cubo2.sgy: inlines 5 a 8, crosslines 1 a 10, 40 tracos\n"
-                       "  3. cubo3.sgy: inlines 9 a 12, crosslines 1 a 10, 40 tracos\n"),
+                       "  1. sul.sgy: inlines 1 a 4, crosslines 1 a 10, 40 tracos\n"
+                       "  2. centro.sgy: inlines 5 a 8, crosslines 1 a 10, 40 tracos\n"
+                       "  3. norte.sgy: inlines 9 a 12, crosslines 1 a 10, 40 tracos\n"),
             std::string::npos)
       << texto;
   EXPECT_NE(texto.find("Levantamento: inlines 1 a 12 (incremento 1), crosslines 1 a 10 (incremento 1)\n"
@@ -157,9 +158,10 @@ TEST_F(LevantamentoEmPartesTest, TresArquivosFazemOLevantamentoQueSegyioLe)
                        "Nos do grid sem traco: 0 de 120\n"),
             std::string::npos)
       << texto;
-  EXPECT_NE(texto.find(pasta + "/cubo.msy"), std::string::npos) << texto;
+  EXPECT_NE(texto.find(pasta + "/levantamento.msy"), std::string::npos) << texto;
   // Only the description is new: nothing of the set writer is left.
-  EXPECT_EQ(nomes(pasta), (std::vector<std::string>{"cubo.msy", "cubo1.sgy", "cubo2.sgy", "cubo3.sgy"}));
+  EXPECT_EQ(nomes(pasta),
+            (std::vector<std::string>{"centro.sgy", "levantamento.msy", "norte.sgy", "sul.sgy"}));
 
   // The file the flow opened and the description read again, as the project reads it: every
   // sample equals segyio's reading of the three files.
@@ -168,8 +170,9 @@ TEST_F(LevantamentoEmPartesTest, TresArquivosFazemOLevantamentoQueSegyioLe)
   ArquivoMultiSegY* m = dynamic_cast<ArquivoMultiSegY*>(a.get());
   ASSERT_NE(m, nullptr);
   ASSERT_EQ(m->getNumPartes(), 3);
-  EXPECT_EQ(m->getEntrada(0).nomeArquivo, pasta + "/cubo1.sgy");
-  EXPECT_EQ(m->getEntrada(2).nomeArquivo, pasta + "/cubo3.sgy");
+  EXPECT_EQ(m->getEntrada(0).nomeArquivo, pasta + "/sul.sgy");
+  EXPECT_EQ(m->getEntrada(1).nomeArquivo, pasta + "/centro.sgy");
+  EXPECT_EQ(m->getEntrada(2).nomeArquivo, pasta + "/norte.sgy");
   const GridVolumetrico g(*m->getGrid());
   EXPECT_EQ(g.getInlineInicial(), 1);
   EXPECT_EQ(g.getInlineFinal(), 12);
@@ -256,7 +259,7 @@ TEST_F(LevantamentoEmPartesTest, TravaResumoESubstituicao)
 {
   REQUER(temSegyio(), "python3-segyio");
   const std::vector<std::string> arquivos = escreve("trava", TRES);
-  const std::string msy = pasta + "/cubo.msy";
+  const std::string msy = pasta + "/levantamento.msy";
   std::string texto, descricao;
   {
     GravadorMensagens mensagens;
@@ -267,14 +270,14 @@ TEST_F(LevantamentoEmPartesTest, TravaResumoESubstituicao)
   }
   {
     // Another writer of the set (another copy of the program) holds its lock.
-    GravacaoConjunto outro(pasta, "cubo.msy", ArquivoMultiSegY::aceitaDoConjunto(msy));
+    GravacaoConjunto outro(pasta, "levantamento.msy", ArquivoMultiSegY::aceitaDoConjunto(msy));
     outro.inicia();
     GravadorMensagens mensagens;
     passos::roteiro({leitura(), resumo(1, &texto)});
     EXPECT_EQ(criaLevantamentoEmPartes(arquivos, &descricao), nullptr);
     ASSERT_EQ(GravadorMensagens::lista().size(), 1u);
     EXPECT_EQ(GravadorMensagens::lista()[0].first, "Levantamento em partes");
-    EXPECT_NE(GravadorMensagens::lista()[0].second.find("cubo.msy"), std::string::npos)
+    EXPECT_NE(GravadorMensagens::lista()[0].second.find("levantamento.msy"), std::string::npos)
         << GravadorMensagens::lista()[0].second;
     struct stat s;
     EXPECT_NE(::stat(msy.c_str(), &s), 0) << "written under another writer's lock";
