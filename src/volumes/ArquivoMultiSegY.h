@@ -115,6 +115,10 @@ public:
   // when the path has no ".MSY" or ".msy".
   static std::string caminhoParte(const std::string& descricao, int numero);
 
+  // The names a set under the description may hold: the description and its parts (a writer of
+  // the description alone takes the same set, and so the same lock).
+  static GravacaoConjunto::Aceita aceitaDoConjunto(const std::string& descricao);
+
   // The part size limit, in bytes of traces; tests lower it.
   static void setLimiteBytesParte(int64_t bytes);
   static int64_t getLimiteBytesParte();
@@ -147,8 +151,6 @@ private:
   // A replacement of the set that a writer of this user left committed is finished before the
   // description is read; a set that may be mixed is refused (ExcecaoLerArquivo naming it).
   static void verificaConjunto(const std::string& descricao);
-  // The names a set under the description may hold: the description and its parts.
-  static GravacaoConjunto::Aceita aceitaDoConjunto(const std::string& descricao);
   std::string linhas[6];
   TVector<EntradaIndice> indice;
   int numeroParte = 0;

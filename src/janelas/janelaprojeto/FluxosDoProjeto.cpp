@@ -11,8 +11,10 @@
 #include "abreParaLeitura.h"
 #include "copiaTexto.h"
 #include "criaArquivoVolumetrico.h"
+#include "criaLevantamentoEmPartes.h"
 #include "escolheArquivo.h"
 #include "escolheArquivoRemoto.h"
+#include "escolheArquivos.h"
 #include "janela_visualizacao.h"
 #include "kel.h"
 #include "pedeConexao.h"
@@ -29,6 +31,8 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 const char* const FluxosDoProjeto::AVISO_VOLUMES_SEM_ARQUIVO =
     "Os volumes acima não possuem arquivos associados.\nAo salvar o projeto esses volumes e os objetos derivados "
@@ -43,6 +47,18 @@ bool sufixoAceito(const std::string& caminho)
     return false;
   const std::string sufixo = caminho.substr(caminho.size() - 4);
   for (const char* s : {".dvp", ".sgy", ".msy", "segy", "msgy", ".DVP", ".SGY", ".MSY", "SEGY", "MSGY"})
+    if (sufixo == s)
+      return true;
+  return false;
+}
+
+// The suffixes of the SEG-Y files a survey in parts is gathered from, compared exactly.
+bool sufixoSegY(const std::string& caminho)
+{
+  if (caminho.size() < 4)
+    return false;
+  const std::string sufixo = caminho.substr(caminho.size() - 4);
+  for (const char* s : {".sgy", "segy", ".SGY", "SEGY"})
     if (sufixo == s)
       return true;
   return false;
@@ -213,9 +229,15 @@ void FluxosDoProjeto::novoProjeto()
 
 void FluxosDoProjeto::criarProjetoDeArquivo()
 {
-  std::string caminho;
-  if (escolheArquivo("Criar projeto a partir de arquivo", "*.dvp;*.sgy;*.segy;*.msgy;*.msy;*.cam", &caminho) == -1)
+  std::vector<std::string> caminhos;
+  if (escolheArquivos("Criar projeto a partir de arquivo", "*.dvp;*.sgy;*.segy;*.msgy;*.msy;*.cam", &caminhos) == -1 ||
+      caminhos.empty())
     return;
+  if (caminhos.size() > 1) {
+    criarProjetoDePartes(caminhos);
+    return;
+  }
+  const std::string caminho = caminhos[0];
 
   if (!sufixoAceito(caminho)) {
     copiaTexto(mensagem, TAMANHO_MENSAGEM, "Tipo de arquivo invalido");
@@ -250,6 +272,42 @@ void FluxosDoProjeto::criarProjetoDeArquivo()
   cursorNormal();
   if (!arquivo)
     return;
+  criarProjetoComArquivo(std::move(arquivo), caminho);
+}
+
+void FluxosDoProjeto::criarProjetoDePartes(const std::vector<std::string>& caminhos)
+{
+  // Several files are the parts of one survey: SEG-Y files, each one readable.
+  for (const std::string& caminho : caminhos) {
+    std::string texto;
+    if (!sufixoSegY(caminho))
+      texto = textoFormatado("Tipo de arquivo invalido: %s\nVarios arquivos escolhidos juntos sao as partes de um "
+                             "levantamento: arquivos SEG-Y (.sgy ou .segy).",
+                             caminho.c_str());
+    else
+      texto = Projeto::motivoCaminhoRecusado(caminho);
+    std::string motivo;
+    if (texto.empty()) {
+      if (FILE* f = abreStreamParaLeitura(caminho, &motivo))
+        std::fclose(f);
+      else
+        texto = textoFormatado("Erro na abertura do arquivo: %s\n%s", caminho.c_str(), motivo.c_str());
+    }
+    if (!texto.empty()) {
+      copiaTexto(mensagem, TAMANHO_MENSAGEM, texto.c_str());
+      KelMessage("Arquivo", texto.c_str());
+      return;
+    }
+  }
+  std::string descricao;
+  std::unique_ptr<ArquivoVolumetrico> arquivo(criaLevantamentoEmPartes(caminhos, &descricao));
+  if (!arquivo)
+    return;
+  criarProjetoComArquivo(std::move(arquivo), descricao);
+}
+
+void FluxosDoProjeto::criarProjetoComArquivo(std::unique_ptr<ArquivoVolumetrico> arquivo, const std::string& caminho)
+{
   GridVolumetrico grid(*arquivo->getGrid());
   arquivo->setNome(caminho.c_str());
 

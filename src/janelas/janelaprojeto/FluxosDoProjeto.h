@@ -7,7 +7,11 @@
 
 #include "ParteDaJanelaProjeto.h"
 
+#include <memory>
 #include <string>
+#include <vector>
+
+class ArquivoVolumetrico;
 
 class FluxosDoProjeto : public ParteDaJanelaProjeto {
 public:
@@ -46,6 +50,12 @@ private:
   // over the eight; false when cancelled.
   bool pedeGrid(int limites[6], float tempos[3]);
   bool pedeCantos(double cantos[8]);
+  // Several files chosen in "Criar de arquivo": the parts of one survey, gathered into their
+  // multi-part description, which the new project then reads.
+  void criarProjetoDePartes(const std::vector<std::string>& caminhos);
+  // The rest of "Criar de arquivo" once the file is open: the open project closed, the new
+  // project's name, folder, grid and corners asked, the file its first volume file.
+  void criarProjetoComArquivo(std::unique_ptr<ArquivoVolumetrico> arquivo, const std::string& caminho);
 
   // The creation flows' values typed last: the grid's nine values and the corners, and the
   // connection texts of the creation from a remote file.
