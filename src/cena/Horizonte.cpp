@@ -1,22 +1,20 @@
-#define GL_GLEXT_PROTOTYPES 1
 #include "Horizonte.h"
 
 #include "MarcaDoTexto.h"
 
 #include "arquivo64.h"
 #include "cabeNaMemoria.h"
-#include "limitaInt.h"
 
+#include "DesenhoDoHorizonte.h"
 #include "ExcecaoCargaObjetoPersistente.h"
 #include "GravacaoArquivo.h"
 #include "LocalidadeC.h"
 #include "Lut1D.h"
+#include "PontosDeHorizonte.h"
+#include "PreenchimentoDeHorizonte.h"
 #include "TextoPersistente.h"
 #include "VolumeUChar.h"
 #include "geraCurvasDeNivel.h"
-
-#include <GL/gl.h>
-#include <GL/glext.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -24,14 +22,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <vector>
 
 int64_t Horizonte::maximoNos = 0;
 
 namespace {
-
-const int MARCADO = -127;
 
 // One "%s = %d" line; false when it does not give both.
 // A key and its integer, read whole: a number beyond the int range is refused, not wrapped.
@@ -518,170 +513,22 @@ bool Horizonte::carregaCorpo(FILE* arquivo)
 
 bool Horizonte::exportaInlineCrosslineZ(const char* caminho, std::string* erro)
 {
-  return GravacaoArquivo::grava(caminho, [this](FILE* f) {
-    LocalidadeC c;
-    for (int r = 0; r < linhas; ++r)
-      for (int col = 0; col < colunas; ++col)
-        if (definido(r, col))
-          // In 64 bits: an imported grid may have increments whose products leave the int range.
-          std::fprintf(f, "%lld %lld %f\n",
-                       grid.getInlineInicial() + static_cast<long long>(r) * grid.getInlineIncremento(),
-                       grid.getCrosslineInicial() + static_cast<long long>(col) * grid.getCrosslineIncremento(),
-                       alturas[no(r, col)]);
-    return true;
-  }, erro);
+  return PontosDeHorizonte::exportaInlineCrosslineZ(*this, caminho, erro);
 }
 
 bool Horizonte::exportaXYZ(const GridVolumetrico* g, const char* caminho, std::string* erro)
 {
-  return GravacaoArquivo::grava(caminho, [this, g](FILE* f) {
-    LocalidadeC c;
-    for (int r = 0; r < linhas; ++r)
-      for (int col = 0; col < colunas; ++col)
-        if (definido(r, col)) {
-          double x, y;
-          g->getXY(limitaInt(grid.getInlineInicial() + static_cast<int64_t>(r) * grid.getInlineIncremento()),
-                   limitaInt(grid.getCrosslineInicial() + static_cast<int64_t>(col) * grid.getCrosslineIncremento()),
-                   &x, &y);
-          std::fprintf(f, "%lf %lf %f\n", x, y, alturas[no(r, col)]);
-        }
-    return true;
-  }, erro);
+  return PontosDeHorizonte::exportaXYZ(*this, g, caminho, erro);
 }
-
-namespace {
-
-// The ranges and steps of the points of an import.
-struct Faixas {
-  bool vazio = true;
-  int inlineMin = 0, inlineMax = 0, crosslineMin = 0, crosslineMax = 0;
-  float tempoMin = 0, tempoMax = 0;
-  int64_t passoInline = INT_MAX, passoCrossline = INT_MAX;
-  double passoTempo;
-  bool temAnterior = false;
-  int inlineAnterior = 0, crosslineAnterior = 0;
-  float tempoAnterior = 0;
-
-  explicit Faixas(double passoTempoInicial) : passoTempo(passoTempoInicial) {}
-
-  // Widens the ranges and takes the differences from the previous point as steps when they
-  // are positive (above minimoTempo for times) and smaller than the current ones.
-  void acrescenta(int il, int xl, float t, double minimoTempo)
-  {
-    if (vazio) {
-      inlineMin = inlineMax = il;
-      crosslineMin = crosslineMax = xl;
-      tempoMin = tempoMax = t;
-      vazio = false;
-    } else {
-      inlineMin = std::min(inlineMin, il);
-      inlineMax = std::max(inlineMax, il);
-      crosslineMin = std::min(crosslineMin, xl);
-      crosslineMax = std::max(crosslineMax, xl);
-      tempoMin = std::min(tempoMin, t);
-      tempoMax = std::max(tempoMax, t);
-    }
-    if (temAnterior) {
-      const int64_t di = std::llabs(static_cast<int64_t>(il) - inlineAnterior);
-      const int64_t dc = std::llabs(static_cast<int64_t>(xl) - crosslineAnterior);
-      const double dt = std::fabs(static_cast<double>(t) - tempoAnterior);
-      if (di > 0 && di < passoInline)
-        passoInline = di;
-      if (dc > 0 && dc < passoCrossline)
-        passoCrossline = dc;
-      if (dt > minimoTempo && dt < passoTempo)
-        passoTempo = dt;
-    }
-    temAnterior = true;
-    inlineAnterior = il;
-    crosslineAnterior = xl;
-    tempoAnterior = t;
-  }
-
-  GridVolumetrico grid() const
-  {
-    return GridVolumetrico(inlineMin, inlineMax, static_cast<int>(passoInline), crosslineMin, crosslineMax,
-                           static_cast<int>(passoCrossline), tempoMin, tempoMax, static_cast<float>(passoTempo));
-  }
-
-  int linha(int il) const { return static_cast<int>((static_cast<int64_t>(il) - inlineMin) / passoInline); }
-  int coluna(int xl) const { return static_cast<int>((static_cast<int64_t>(xl) - crosslineMin) / passoCrossline); }
-};
-
-bool dentroDoGrid(const GridVolumetrico* g, int il, int xl)
-{
-  const int i0 = std::min(g->getInlineInicial(), g->getInlineFinal());
-  const int i1 = std::max(g->getInlineInicial(), g->getInlineFinal());
-  const int c0 = std::min(g->getCrosslineInicial(), g->getCrosslineFinal());
-  const int c1 = std::max(g->getCrosslineInicial(), g->getCrosslineFinal());
-  return il >= i0 && il <= i1 && xl >= c0 && xl <= c1;
-}
-
-} // namespace
-
-namespace {
-
-// Reads the next point of an import file: 1 a point on the lattice, 0 a point to skip, -1 the
-// end of the points.
-using LeitorDePonto = std::function<int(FILE*, int*, int*, float*)>;
-
-// Two passes over the points: the first finds the lattice, the second sets its nodes (attribute
-// 127); the horizon is named after the path.
-Horizonte* importa(const char* caminho, double passoTempo, double minimoTempo, const LeitorDePonto& le,
-                   Horizonte* (*novo)(const GridVolumetrico&))
-{
-  FILE* f = std::fopen(caminho, "r");
-  if (f == nullptr)
-    return nullptr;
-  LocalidadeC c;
-  Faixas faixas(passoTempo);
-  int il, xl, lido;
-  float t;
-  while ((lido = le(f, &il, &xl, &t)) >= 0)
-    if (lido > 0)
-      faixas.acrescenta(il, xl, t, minimoTempo);
-  Horizonte* h = faixas.vazio ? nullptr : novo(faixas.grid());
-  if (h != nullptr) {
-    std::rewind(f);
-    while ((lido = le(f, &il, &xl, &t)) >= 0)
-      if (lido > 0) {
-        const int r = faixas.linha(il), col = faixas.coluna(xl);
-        h->setAltura(r, col, t);
-        h->setAtributo(r, col, 127);
-      }
-    h->atualizaMalha();
-    h->setNome(caminho);
-  }
-  std::fclose(f);
-  return h;
-}
-
-} // namespace
 
 Horizonte* Horizonte::importaInlineCrosslineZ(const char* caminho)
 {
-  auto le = [](FILE* f, int* il, int* xl, float* t) {
-    float i, x;
-    if (std::fscanf(f, "%f %f %f\n", &i, &x, t) != 3)
-      return -1;
-    *il = TextoPersistente::truncaInteiro(i);
-    *xl = TextoPersistente::truncaInteiro(x);
-    return 1;
-  };
-  return importa(caminho, 10000.0, 0.0, le, novoIndefinido);
+  return PontosDeHorizonte::importaInlineCrosslineZ(caminho, novoIndefinido);
 }
 
 Horizonte* Horizonte::importaXYZ(const GridVolumetrico* g, const char* caminho)
 {
-  auto le = [g](FILE* f, int* il, int* xl, float* t) {
-    double x, y, z;
-    if (std::fscanf(f, "%lf %lf %lf\n", &x, &y, &z) != 3)
-      return -1;
-    g->getInlineCrosslineMaisProximo(x, y, il, xl);
-    *t = static_cast<float>(z);
-    return dentroDoGrid(g, *il, *xl) ? 1 : 0;
-  };
-  return importa(caminho, 100000.0, 0.01, le, novoIndefinido);
+  return PontosDeHorizonte::importaXYZ(g, caminho, novoIndefinido);
 }
 
 Horizonte* Horizonte::compoe(Horizonte** outros, int numero)
@@ -774,102 +621,7 @@ bool Horizonte::setVolume(VolumeUChar* v)
 
 void Horizonte::editaNo(int coluna, int r)
 {
-  const int linha = linhas - r;
-  if (!dentro(linha, coluna) || definido(linha, coluna))
-    return;
-  atributos[no(linha, coluna)] = MARCADO;
-  ++versao;
-  int rMin = linha, rMax = linha, cMin = coluna, cMax = coluna;
-  const int vizinhos[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
-  for (bool marcou = true; marcou;) {
-    marcou = false;
-    const int r0 = rMin, r1 = rMax, c0 = cMin, c1 = cMax;
-    for (int i = r0; i <= r1; ++i)
-      for (int j = c0; j <= c1; ++j) {
-        if (atributos[no(i, j)] != MARCADO)
-          continue;
-        for (const auto& d : vizinhos) {
-          const int vi = i + d[0], vj = j + d[1];
-          if (!dentro(vi, vj))
-            continue;
-          int& a = atributos[no(vi, vj)];
-          if (a >= 0 || a == MARCADO)
-            continue;
-          a = MARCADO;
-          marcou = true;
-          // Nodes on the lattice's outermost rows and columns are marked but not visited.
-          if (vi > 0 && vi < linhas - 1 && vj > 0 && vj < colunas - 1) {
-            rMin = std::min(rMin, vi);
-            rMax = std::max(rMax, vi);
-            cMin = std::min(cMin, vj);
-            cMax = std::max(cMax, vj);
-          }
-        }
-      }
-  }
-  // Heights from the nodes that were defined before the fill: filled nodes stay marked here.
-  std::vector<char> preenchido(static_cast<size_t>(rMax - rMin + 1) * (cMax - cMin + 1), 0);
-  std::vector<float> novas(preenchido.size(), 0.0f);
-  for (int j = cMin; j <= cMax; ++j)
-    for (int i = rMin; i <= rMax; ++i) {
-      if (atributos[no(i, j)] != MARCADO)
-        continue;
-      double soma = 0, pesos = 0;
-      for (const auto& d : vizinhos) {
-        int vi = i + d[0], vj = j + d[1], distancia = 1;
-        while (dentro(vi, vj) && atributos[no(vi, vj)] == MARCADO) {
-          vi += d[0];
-          vj += d[1];
-          ++distancia;
-        }
-        if (dentro(vi, vj) && atributos[no(vi, vj)] >= 0) {
-          const double peso = 1.0 / (static_cast<double>(distancia) * distancia);
-          soma += peso * alturas[no(vi, vj)];
-          pesos += peso;
-        }
-      }
-      if (pesos > 0) {
-        const size_t k = static_cast<size_t>(i - rMin) * (cMax - cMin + 1) + (j - cMin);
-        preenchido[k] = 1;
-        novas[k] = static_cast<float>(soma / pesos);
-      }
-    }
-  for (int j = cMin; j <= cMax; ++j)
-    for (int i = rMin; i <= rMax; ++i) {
-      const size_t k = static_cast<size_t>(i - rMin) * (cMax - cMin + 1) + (j - cMin);
-      if (preenchido[k])
-        setAltura(i, j, novas[k]);
-    }
-  // Attributes: sampled from the volume, the horizon's lattice taken as the volume's.
-  int nx = 0, ny = 0, nz = 0;
-  const unsigned char* bytes = nullptr;
-  if (volume != nullptr) {
-    volume->getDimensoes(&nx, &ny, &nz);
-    bytes = volume->getAmostras();
-  }
-  const double t0 = grid.getTempoInicial(), dt = grid.getTempoIncremento();
-  for (int j = cMin; j <= cMax; ++j)
-    for (int i = rMin; i <= rMax; ++i) {
-      const size_t k = static_cast<size_t>(i - rMin) * (cMax - cMin + 1) + (j - cMin);
-      if (!preenchido[k])
-        continue;
-      int valor = 127;
-      if (bytes != nullptr && i < nz && j < ny && nx > 0) {
-        const double s = dt != 0 ? std::floor((alturas[no(i, j)] - t0) / dt + 0.5) : 0;
-        const int64_t amostra = s < 0 ? 0 : s > nx - 1 ? nx - 1 : static_cast<int64_t>(s);
-        valor = bytes[(static_cast<int64_t>(i) * ny + j) * nx + amostra];
-      }
-      atributos[no(i, j)] = valor;
-    }
-  // Nodes left without a height, and border nodes marked but not visited, become undefined
-  // again.
-  for (int i = std::max(0, rMin - 1); i <= std::min(linhas - 1, rMax + 1); ++i)
-    for (int j = std::max(0, cMin - 1); j <= std::min(colunas - 1, cMax + 1); ++j)
-      if (atributos[no(i, j)] == MARCADO)
-        atributos[no(i, j)] = -1;
-  for (int i = rMin; i <= rMax; ++i)
-    for (int j = cMin; j <= cMax; ++j)
-      calculaNormal(i, j);
+  PreenchimentoDeHorizonte::preenche(*this, coluna, r);
 }
 
 // ---- the mesh ----
@@ -1023,205 +775,22 @@ void Horizonte::caixaEnvolvente(double* xmin, double* xmax, double* ymin, double
 
 // ---- drawing ----
 
-struct Horizonte::MalhaGL {
-  bool valida = false;
-  uint64_t versao = 0;
-  int incrementoInline = 0, incrementoCrossline = 0;
-  float tempoInicial = 0, tempoFinal = 0;
-  std::vector<float> vertices, normais, cores, coords;
-  std::vector<GLuint> indices;
-};
-
-const Horizonte::MalhaGL& Horizonte::malha(int forma)
-{
-  if (!malhas[forma])
-    malhas[forma].reset(new MalhaGL());
-  MalhaGL& m = *malhas[forma];
-  const int di = std::max(1, incrementoInline), dc = std::max(1, incrementoCrossline);
-  const float t0 = grid.getTempoInicial(), t1 = grid.getTempoFinal();
-  if (m.valida && m.versao == versao && m.incrementoInline == di && m.incrementoCrossline == dc &&
-      (forma == 0 || (m.tempoInicial == t0 && m.tempoFinal == t1)))
-    return m;
-  m.valida = true;
-  m.versao = versao;
-  m.incrementoInline = di;
-  m.incrementoCrossline = dc;
-  m.tempoInicial = t0;
-  m.tempoFinal = t1;
-  m.vertices.clear();
-  m.normais.clear();
-  m.cores.clear();
-  m.coords.clear();
-  m.indices.clear();
-  // One vertex per display node: rows 1, 1 + di, ... and columns 1, 1 + dc, ...
-  const int nr = linhas > 1 ? (linhas - 1 + di - 1) / di : 0;
-  const int nc = colunas > 1 ? (colunas - 1 + dc - 1) / dc : 0;
-  const size_t n = static_cast<size_t>(nr) * nc;
-  m.vertices.reserve(3 * n);
-  m.normais.reserve(3 * n);
-  m.coords.reserve(n);
-  if (forma == 0)
-    m.cores.reserve(4 * n);
-  // A flat horizon maps every height to the table's first entry.
-  const float f = t1 != t0 ? 0.99f / (t1 - t0) : 0.0f;
-  auto acrescenta = [&m](float altura, int r, int c, float alfa, float coord, int64_t i, const Horizonte& h) {
-    m.vertices.insert(m.vertices.end(), {altura, float(c), float(r)});
-    m.normais.insert(m.normais.end(), {h.normalX[i], h.normalY[i], h.normalZ[i]});
-    m.coords.push_back(coord);
-    if (alfa >= 0)
-      m.cores.insert(m.cores.end(), {1.0f, 1.0f, 1.0f, alfa});
-  };
-  for (int r = 1; r < linhas; r += di)
-    for (int c = 1; c < colunas; c += dc) {
-      const int64_t i = no(r, c);
-      if (forma == 0) {
-        const bool def = atributos[i] >= 0;
-        acrescenta(def ? alturas[i] : 0.0f, r, c, def ? 1.0f : 0.0f, def ? atributos[i] / 255.0f : 0.5f, i, *this);
-      } else {
-        const float v = alturasVertices[i];
-        acrescenta(v, r, c, -1.0f, (v - t0) * f, i, *this);
-      }
-    }
-  auto indice = [&](int r, int c) { return static_cast<GLuint>(((r - 1) / di) * nc + (c - 1) / dc); };
-  for (int r = 1; r < linhas - di; r += di)
-    for (int c = 1; c < colunas - dc; c += dc) {
-      if (forma == 0) {
-        // The corners in order; an undefined corner becomes a transparent vertex of its own at
-        // the mean height of the defined ones.
-        const int cantos[4][2] = {{r, c}, {r, c + dc}, {r + di, c + dc}, {r + di, c}};
-        float soma = 0;
-        int definidos = 0;
-        for (const auto& k : cantos)
-          if (definido(k[0], k[1])) {
-            soma += alturas[no(k[0], k[1])];
-            ++definidos;
-          }
-        if (definidos == 0)
-          continue;
-        for (const auto& k : cantos) {
-          if (definido(k[0], k[1])) {
-            m.indices.push_back(indice(k[0], k[1]));
-          } else {
-            m.indices.push_back(static_cast<GLuint>(m.coords.size()));
-            acrescenta(soma / definidos, k[0], k[1], 0.0f, 0.5f, no(k[0], k[1]), *this);
-          }
-        }
-      } else {
-        // The cells of the height strips: a defined node whose four vertex heights exist.
-        if (!definido(r, c) || alturasVertices[no(r, c)] == -1.0f || alturasVertices[no(r + di, c)] == -1.0f ||
-            alturasVertices[no(r, c + dc)] == -1.0f || alturasVertices[no(r + di, c + dc)] == -1.0f)
-          continue;
-        m.indices.insert(m.indices.end(), {indice(r, c), indice(r + di, c), indice(r + di, c + dc), indice(r, c + dc)});
-      }
-    }
-  return m;
-}
-
-void Horizonte::desenhaMalha(int forma, bool comNormais, bool texturizado)
-{
-  const MalhaGL& m = malha(forma);
-  if (m.indices.empty())
-    return;
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glVertexPointer(3, GL_FLOAT, 0, m.vertices.data());
-  if (comNormais) {
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glNormalPointer(GL_FLOAT, 0, m.normais.data());
-  }
-  if (forma == 0 && comNormais) {
-    glEnableClientState(GL_COLOR_ARRAY);
-    glColorPointer(4, GL_FLOAT, 0, m.cores.data());
-  }
-  if (texturizado) {
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(1, GL_FLOAT, 0, m.coords.data());
-  }
-  glDrawElements(GL_QUADS, static_cast<GLsizei>(m.indices.size()), GL_UNSIGNED_INT, m.indices.data());
-  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-  glDisableClientState(GL_COLOR_ARRAY);
-  glDisableClientState(GL_NORMAL_ARRAY);
-  glDisableClientState(GL_VERTEX_ARRAY);
-}
-
-void Horizonte::empilhaReticulado()
-{
-  // A vertex (height, column, row) lands on the scene point (height, crossline, inline).
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glTranslated(0, grid.getCrosslineInicial(), grid.getInlineInicial());
-  glScaled(1, grid.getCrosslineIncremento(), grid.getInlineIncremento());
-}
-
 void Horizonte::desenha(OpcoesDesenho*)
 {
-  if (atributos == nullptr)
-    return;
-  const bool texturizado = lut != nullptr;
-  glDisable(GL_BLEND);
-  glDisable(GL_ALPHA_TEST);
-  glDisable(GL_TEXTURE_2D);
-  if (texturizado)
-    glEnable(GL_TEXTURE_1D);
-  glEnable(GL_DEPTH_TEST);
-  glEnable(GL_LIGHTING);
-  glEnable(GL_NORMALIZE);
-  glEnable(GL_COLOR_MATERIAL);
-  glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
-  glColor4f(1, 1, 1, 1);
-  if (texturizado)
-    lut->carregaTextura1D();
-  empilhaReticulado();
-  if (visualizacao == 0) {
-    glAlphaFunc(GL_GREATER, 0.5f);
-    glEnable(GL_ALPHA_TEST);
-    desenhaMalha(0, true, texturizado);
-    glDisable(GL_ALPHA_TEST);
-  } else if (visualizacao == 1) {
-    desenhaMalha(1, true, texturizado);
-  }
-  glPopMatrix();
-  glDisable(GL_TEXTURE_1D);
-  glDisable(GL_COLOR_MATERIAL);
-  glDisable(GL_LIGHTING);
-  glDisable(GL_NORMALIZE);
+  if (!desenho)
+    desenho.reset(new DesenhoDoHorizonte());
+  desenho->desenha(*this, {alturas, alturasVertices, atributos, normalX, normalY, normalZ, linhas, colunas, versao});
 }
 
 void Horizonte::desenhaSelecao(OpcoesDesenho*)
 {
-  if (atributos == nullptr)
-    return;
-  glPushAttrib(GL_TRANSFORM_BIT);
-  empilhaReticulado();
-  glPushName(static_cast<GLuint>(ScnManipulatable::getId()));
-  glPushName(static_cast<GLuint>(getTipo()));
-  desenhaMalha(1, false, false);
-  glPopName();
-  glPopName();
-  glPopMatrix();
-  glPopAttrib();
+  if (!desenho)
+    desenho.reset(new DesenhoDoHorizonte());
+  desenho->desenhaSelecao(*this,
+                          {alturas, alturasVertices, atributos, normalX, normalY, normalZ, linhas, colunas, versao});
 }
 
 void Horizonte::desenhaCurvasDeNivel()
 {
-  glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT | GL_CURRENT_BIT);
-  glDisable(GL_LIGHTING);
-  glDisable(GL_TEXTURE_1D);
-  glDisable(GL_TEXTURE_2D);
-  glLineWidth(4);
-  for (const CurvaDeNivel& c : curvas) {
-    if (!c.ativa || c.segmentos == nullptr)
-      continue;
-    if (c.cor == 1)
-      glColor3f(1, 0, 0);
-    else
-      glColor3f(0, 0, 0);
-    glBegin(GL_LINES);
-    for (int s = 0; s < c.numero; ++s) {
-      const float* p = c.segmentos + 4 * s;
-      glVertex3f(c.nivel, p[0], p[1]);
-      glVertex3f(c.nivel, p[2], p[3]);
-    }
-    glEnd();
-  }
-  glPopAttrib();
+  DesenhoDoHorizonte::desenhaCurvasDeNivel(*this);
 }

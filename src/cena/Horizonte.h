@@ -6,6 +6,10 @@
 //
 // Node (r, c) is element r * columns + c of every per-node array; row r is inline first + r *
 // inline increment, column c crossline first + c * crossline increment.
+//
+// The class holds the lattice, its contours and its mesh; its text files of points
+// (PontosDeHorizonte), the fill of a hole (PreenchimentoDeHorizonte) and its drawing
+// (DesenhoDoHorizonte) are rooms of their own, which reach it through its public operations.
 #ifndef HORIZONTE_H
 #define HORIZONTE_H
 
@@ -18,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+class DesenhoDoHorizonte;
 class Lut1D;
 class VolumeUChar;
 
@@ -175,13 +180,6 @@ private:
   bool dentro(int linha, int coluna) const;
   int64_t no(int linha, int coluna) const { return static_cast<int64_t>(linha) * colunas + coluna; }
   bool definido(int linha, int coluna) const { return atributos[no(linha, coluna)] >= 0; }
-  // The vertex and index arrays of the two surface forms (0 by value, 1 by height), rebuilt
-  // when the nodes, the increments or the time range changed since they were made.
-  struct MalhaGL;
-  const MalhaGL& malha(int forma);
-  void desenhaMalha(int forma, bool comNormais, bool texturizado);
-  // Pushes the modelview matrix and maps the lattice onto the scene.
-  void empilhaReticulado();
   // A horizon on the grid with every node undefined; null when the lattice cannot be held.
   static Horizonte* novoIndefinido(const GridVolumetrico& g);
 
@@ -201,7 +199,8 @@ private:
   CurvaDeNivel curvas[MAXIMO_CURVAS];
   // Counts the changes of the nodes, normals and vertex heights.
   uint64_t versao;
-  std::unique_ptr<MalhaGL> malhas[2];
+  // The surface's vertex and index arrays, made at the first drawing.
+  std::unique_ptr<DesenhoDoHorizonte> desenho;
   // Whether the last atualizaFaixaTempo found a defined node.
   bool faixaComNos = false;
   // The increments of the last rebuild of the normals (0 before the first).

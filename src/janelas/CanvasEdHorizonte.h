@@ -7,6 +7,8 @@
 //
 // The image canvas underneath keeps the view, the zoom and the scroll bars; the interaction
 // mode picks the tool: 3 zoom rectangle, 4 pen, 5 eraser, 6 fill, 8 erase rectangle.
+// The controls' pictures (ImagensEdHorizonte) and their named actions (AcoesEdHorizonte, which
+// call the public operations below) are rooms of their own.
 #ifndef CANVASEDHORIZONTE_H
 #define CANVASEDHORIZONTE_H
 

@@ -11,6 +11,8 @@
 // Its volume and tables are the project's: before it touches them again it lets go of any that
 // the project has deleted (removed, or the project closed). A lost 1D table gives way to the
 // project's default one, a lost 2D table to 1D mode.
+//
+// The named actions of its canvas and controls (AcoesJanelaVV) call the public operations below.
 #ifndef JANELAVV_H
 #define JANELAVV_H
 

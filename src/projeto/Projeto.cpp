@@ -1,35 +1,33 @@
 #include "Projeto.h"
 
-#include "ArquivoDVP.h"
-#include "ArquivoGDVP.h"
-#include "ArquivoMultiSegY.h"
-#include "ArquivoSegY.h"
 #include "ArquivoVolumetrico.h"
 #include "Aviso.h"
 #include "AvisoObjeto.h"
 #include "ConexaoGM.h"
 #include "CopiaContinua.h"
 #include "CopiaDeRecuperacao.h"
-#include "MarcaDoTexto.h"
+#include "EscritaDoProjeto.h"
 #include "ExcecaoAbrirArquivoLeitura.h"
 #include "ExcecaoBase.h"
-#include "ExcecaoMemoriaInsuficiente.h"
 #include "ExcecaoProjetoAberto.h"
 #include "Fatia.h"
+#include "FonteDoProjeto.h"
 #include "GravacaoPasta.h"
 #include "Horizonte.h"
 #include "Item.h"
+#include "LeituraDoProjeto.h"
 #include "LocalidadeC.h"
 #include "Lut1D.h"
-#include "Lut2DComEstatistica.h"
+#include "Lut2D.h"
+#include "LutsPadrao.h"
 #include "Objeto.h"
+#include "PastaDoProjeto.h"
 #include "Poco.h"
 #include "Poligonal.h"
 #include "Probe.h"
 #include "Raios.h"
-#include "Selo.h"
+#include "RecuperacaoDoProjeto.h"
 #include "Semente.h"
-#include "TextoPersistente.h"
 #include "TravaProjeto.h"
 #include "VolumeUChar.h"
 #include "abreParaLeitura.h"
@@ -37,162 +35,17 @@
 #include "textoFormatado.h"
 #include "zepapi/Exception.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <fcntl.h>
-#include <functional>
-#include <map>
-#include <cstring>
 #include <memory>
-#include <new>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <iterator>
 #include <string>
-#include <unordered_map>
 
-// The texts of the last snapshot's objects that keep a mark (Item::marcaDoTexto), by object: an
-// object whose mark has not changed is not written again.
-struct Projeto::TextosDosObjetos {
-  struct Texto {
-    uint64_t marca;
-    std::string bytes;
-    bool usado;
-  };
-  std::unordered_map<const Item*, Texto> textos;
-};
+static_assert(LutsPadrao::NUMERO == Projeto::NUMERO_LUTS_PADRAO, "the default tables are the list's first");
 
 namespace {
-
-// Opacity ramp of the "positive" and "negative" default tables, in millionths.
-const int RAMPA[27] = {5171,   9943,   22705,  42791,  69536,  102273, 140336, 183061, 229781,
-                       279830, 332542, 387251, 443293, 500000, 556707, 612749, 667458, 720170,
-                       770219, 816939, 859664, 897727, 930464, 957209, 977295, 990057, 994829};
-
-enum Opacidade { TOTAL, SUBIDA, DESCIDA };
-
-struct LutPadrao {
-  const char* nome;
-  int numeroMarcas;
-  int marcas[7][4];
-  Opacidade opacidade;
-};
-
-const LutPadrao LUTS_PADRAO[Projeto::NUMERO_LUTS_PADRAO] = {
-    {"Lut1D_Padrao", 3, {{0, 0, 0, 255}, {127, 255, 255, 255}, {255, 255, 0, 0}}, TOTAL},
-    {"Lut1D_Padrao_Inv", 3, {{0, 255, 0, 0}, {127, 255, 255, 255}, {255, 0, 0, 255}}, TOTAL},
-    {"Lut1D_Padrao_Positivos", 3, {{127, 255, 255, 255}, {191, 255, 255, 0}, {255, 255, 0, 0}}, SUBIDA},
-    {"Lut1D_Padrao_Positivos_2",
-     5,
-     {{127, 0, 255, 255}, {159, 0, 255, 0}, {192, 255, 255, 0}, {223, 255, 0, 0}, {255, 255, 0, 255}},
-     SUBIDA},
-    {"Lut1D_Padrao_Negativos", 4, {{0, 0, 255, 0}, {64, 0, 0, 255}, {127, 255, 255, 255}, {255, 0, 0, 0}}, DESCIDA},
-    {"Lut1D_Padrao_Negativos_2",
-     6,
-     {{0, 191, 0, 191}, {32, 191, 0, 0}, {64, 191, 191, 0}, {96, 0, 191, 0}, {127, 0, 191, 191}, {255, 0, 0, 0}},
-     DESCIDA},
-    {"Lut1D_Padrao_Alturas",
-     7,
-     {{0, 255, 0, 0},
-      {42, 255, 255, 0},
-      {84, 0, 255, 0},
-      {127, 255, 255, 255},
-      {169, 0, 255, 255},
-      {214, 0, 0, 255},
-      {255, 255, 0, 255}},
-     TOTAL},
-    {"Lut1D_Padrao_Alturas_2",
-     7,
-     {{0, 127, 0, 0},
-      {49, 255, 0, 0},
-      {94, 255, 255, 0},
-      {127, 0, 255, 0},
-      {155, 0, 255, 255},
-      {202, 0, 0, 255},
-      {255, 0, 0, 127}},
-     TOTAL},
-    {"Lut1D_Padrao_Simetrica",
-     5,
-     {{0, 0, 255, 0}, {64, 0, 0, 0}, {127, 255, 255, 0}, {191, 0, 0, 0}, {255, 0, 255, 0}},
-     TOTAL},
-    {"Lut1D_Padrao_MathLab",
-     7,
-     {{0, 0, 0, 127},
-      {48, 0, 0, 255},
-      {94, 0, 255, 255},
-      {127, 0, 255, 0},
-      {156, 255, 255, 0},
-      {203, 255, 0, 0},
-      {255, 127, 0, 0}},
-     TOTAL},
-};
-
-int opacidadePadrao(Opacidade tipo, int i)
-{
-  switch (tipo) {
-  case SUBIDA:
-    return i <= 128 ? 0 : i <= 155 ? RAMPA[i - 129] : 1000000;
-  case DESCIDA:
-    return i <= 99 ? 1000000 : i <= 126 ? RAMPA[26 - (i - 100)] : 0;
-  default:
-    return 1000000;
-  }
-}
-
-const char* const SUFIXO_LISTA = ".pcq.lista";
 
 void copiaTexto(char* destino, const char* origem, size_t tamanho)
 {
   std::snprintf(destino, tamanho, "%s", origem != nullptr ? origem : "");
-}
-
-std::string ultimoComponente(const std::string& caminho)
-{
-  size_t p = caminho.find_last_of("/\\");
-  return p == std::string::npos ? caminho : caminho.substr(p + 1);
-}
-
-bool terminaEm(const std::string& texto, const char* fim)
-{
-  size_t n = std::strlen(fim);
-  return texto.size() >= n && texto.compare(texto.size() - n, n, fim) == 0;
-}
-
-// The object file names a project file lists (their last components), for the save to remove
-// those the new project no longer uses.
-std::vector<std::string> objetosListados(const std::string& caminho)
-{
-  std::vector<std::string> nomes;
-  FILE* f = abreStreamParaLeitura(caminho);
-  if (f == nullptr)
-    return nomes;
-  char linha[1024];
-  while (TextoPersistente::leLinha(f, linha, sizeof linha) != nullptr) {
-    std::string l = linha;
-    if (terminaEm(l, ".ocq"))
-      nomes.push_back(ultimoComponente(l));
-  }
-  std::fclose(f);
-  return nomes;
-}
-
-using ArquivoAberto = std::unique_ptr<FILE, Projeto::FechaArquivo>;
-
-// The recovery copy a load reads its files from instead of the folder (null: the folder).
-const CopiaDeRecuperacao* origemDaCarga = nullptr;
-
-// Why the last file of the folder failed to open (what abreParaLeitura says).
-std::string motivoAbertura;
-
-// A file of the project opened for reading: from the folder, or from the copy being loaded, by
-// its name. From the folder without waiting on what is at the name, and only a regular file: a
-// FIFO at a project file's name would hold the program.
-FILE* abreLeitura(const std::string& caminho)
-{
-  if (origemDaCarga != nullptr)
-    return origemDaCarga->abre(ultimoComponente(caminho));
-  return abreStreamParaLeitura(caminho, &motivoAbertura);
 }
 
 std::string formata(const char* formato, const std::string& valor)
@@ -200,94 +53,7 @@ std::string formata(const char* formato, const std::string& valor)
   return textoFormatado(formato, valor.c_str());
 }
 
-// Why a file named by the project did not open for reading, by the error of its open.
-std::string textoDeAbertura(const std::string& caminho, int erro)
-{
-  if (erro == ENOENT || erro == ENOTDIR)
-    return formata("Arquivo \"%s\" nao encontrado.", caminho);
-  if (erro == EACCES || erro == EPERM)
-    return formata("Arquivo \"%s\": sem permissão de leitura.", caminho);
-  if (origemDaCarga == nullptr && !motivoAbertura.empty())
-    return textoFormatado("Arquivo \"%s\" não pôde ser aberto.\n%s", caminho.c_str(), motivoAbertura.c_str());
-  return textoFormatado("Arquivo \"%s\" não pôde ser aberto: %s.", caminho.c_str(), std::strerror(erro));
-}
-
-// The line (from 1) of a text file where the text at or after a byte position begins, blanks
-// and line ends skipped: for the messages of a damaged file.
-long linhaDoTexto(const std::string& caminho, long posicao)
-{
-  FILE* f = abreLeitura(caminho);
-  if (f == nullptr)
-    return 0;
-  long linha = 1;
-  int c;
-  for (long i = 0; (c = std::fgetc(f)) != EOF; ++i) {
-    if (i >= posicao && c != '\n' && c != '\r' && c != ' ' && c != '\t')
-      break;
-    if (c == '\n')
-      ++linha;
-  }
-  std::fclose(f);
-  return linha;
-}
-
-[[noreturn]] void corrompido(const char* chave)
-{
-  throw ExcecaoBase(formata("Arquivo de projeto corrompido.\nNao encontrada referência a %s.", chave).c_str());
-}
-
-// The next line that is not blank, without its line end; false at the end of the file.
-bool proximaLinha(FILE* f, std::string* linha)
-{
-  char texto[1024];
-  while (TextoPersistente::leLinha(f, texto, sizeof texto) != nullptr) {
-    const char* p = texto;
-    while (*p == ' ' || *p == '\t' || *p == '\r')
-      ++p;
-    if (*p != '\0') {
-      *linha = texto;
-      return true;
-    }
-  }
-  return false;
-}
-
-// A "key = number" line: false when the next line is not one.
-bool leChaveNumero(FILE* f, std::string* chave, int* valor, bool* fim)
-{
-  std::string linha;
-  *fim = !proximaLinha(f, &linha);
-  if (*fim)
-    return false;
-  char palavra[TextoPersistente::TAMANHO_PALAVRA];
-  if (std::sscanf(linha.c_str(), "%255s = %d", palavra, valor) != 2)
-    return false;
-  *chave = palavra;
-  return true;
-}
-
-// The count line of a section; a line that is not this key's throws. With fimAceito, the end
-// of the file stands for an empty section (the sections that older files may lack).
-int leContagem(FILE* f, const char* chave, bool fimAceito = false)
-{
-  std::string lida;
-  int n = 0;
-  bool fim = false;
-  if (!leChaveNumero(f, &lida, &n, &fim) && fim && fimAceito)
-    return 0;
-  if (lida != chave || n < 0)
-    corrompido(chave);
-  return n;
-}
-
-// One entry line (at most 1023 characters) without its line end.
-std::string leEntrada(FILE* f, const char* chave)
-{
-  char texto[1024];
-  if (TextoPersistente::leLinha(f, texto, sizeof texto) == nullptr)
-    corrompido(chave);
-  return texto;
-}
+using ArquivoAberto = std::unique_ptr<FILE, Projeto::FechaArquivo>;
 
 } // namespace
 
@@ -370,6 +136,7 @@ void Projeto::carregaOuApaga(const char* caminho)
 
 void Projeto::inicia()
 {
+  recuperacao = std::make_unique<RecuperacaoDoProjeto>(*this);
   nome.clear();
   diretorio.clear();
   acesso = ESCRITA;
@@ -384,7 +151,7 @@ void Projeto::inicia()
 Projeto::~Projeto()
 {
   // No snapshot of the objects deleted below.
-  continua.reset();
+  recuperacao.reset();
   // The remote files first: they hold the projects and files the connection's service opened.
   apagaObjetos();
   delete conexao;
@@ -410,15 +177,8 @@ void Projeto::apagaObjetos()
 void Projeto::criaLuts1DPadrao()
 {
   lut1DPadrao = nullptr;
-  for (const LutPadrao& p : LUTS_PADRAO) {
-    Lut1D* lut = new Lut1D(256);
-    lut->setNome(p.nome);
-    for (int k = 0; k < p.numeroMarcas; ++k)
-      lut->insereMarca(p.marcas[k][0], p.marcas[k][1] / 255.0f, p.marcas[k][2] / 255.0f, p.marcas[k][3] / 255.0f);
-    for (int i = 0; i < 256; ++i)
-      lut->setOpacidade(i, opacidadePadrao(p.opacidade, i) / 1000000.0f);
-    adicionaLut1D(lut);
-  }
+  for (int i = 0; i < NUMERO_LUTS_PADRAO; ++i)
+    adicionaLut1D(LutsPadrao::cria(i));
   lut1DPadrao = static_cast<Lut1D*>(luts1d.get(0));
 }
 
@@ -652,45 +412,17 @@ void Projeto::limpa()
 
 void Projeto::separaCaminho(const char* caminho, std::string* pasta, std::string* nome)
 {
-  std::string p = caminho != nullptr ? caminho : "";
-  size_t s = p.find_last_of("/\\");
-  *pasta = s == std::string::npos ? std::string() : p.substr(0, s + 1);
-  std::string resto = s == std::string::npos ? p : p.substr(s + 1);
-  *nome = resto.substr(0, resto.rfind('.'));
+  PastaDoProjeto::separaCaminho(caminho, pasta, nome);
 }
 
 std::string Projeto::problemaDeLimite(const std::string& pasta, const std::string& nome)
 {
-  // The longest names a save writes: the list of the commit and the project file, each also
-  // as a temporary; the folder's lock file.
-  const std::string maisLongo = nome + SUFIXO_LISTA;
-  const size_t sufixo = GravacaoPasta::tamanhoMaximoSufixo();
-  long limiteNome = pathconf(pasta.empty() ? "." : pasta.c_str(), _PC_NAME_MAX);
-  if (limiteNome <= 0)
-    limiteNome = NAME_MAX;
-  const std::string arquivo = GravacaoPasta::junta(pasta, nome + ".pcq");
-  if (maisLongo.size() + sufixo > static_cast<size_t>(limiteNome))
-    return textoFormatado("Nome de projeto longo demais: %s\nOs arquivos do projeto teriam nomes de mais de %ld bytes, "
-                          "o limite do sistema; o nome pode ter até %ld bytes.",
-                          arquivo.c_str(), limiteNome,
-                          limiteNome - static_cast<long>(sufixo + std::strlen(SUFIXO_LISTA)));
-  const size_t caminho = std::max(GravacaoPasta::junta(pasta, maisLongo).size() + sufixo,
-                                  GravacaoPasta::junta(pasta, TravaProjeto::ARQUIVO).size());
-  // PATH_MAX counts the terminating null.
-  if (caminho + 1 > static_cast<size_t>(PATH_MAX))
-    return textoFormatado("Caminho de projeto longo demais: %s\nOs arquivos do projeto teriam caminhos de mais de %d "
-                          "bytes, o limite do sistema.",
-                          arquivo.c_str(), PATH_MAX - 1);
-  return "";
+  return PastaDoProjeto::problemaDeLimite(pasta, nome);
 }
 
 std::string Projeto::motivoCaminhoRecusado(const std::string& caminho)
 {
-  if (caminho.find_first_of("\r\n") == std::string::npos)
-    return "";
-  return formata("Caminho de arquivo recusado: \"%s\".\nO caminho tem uma quebra de linha, que o arquivo do projeto "
-                 "não pode guardar: o projeto não abriria de novo.",
-                 caminho);
+  return PastaDoProjeto::motivoCaminhoRecusado(caminho);
 }
 
 void Projeto::travaPasta(const std::string& caminhoProjeto, const char* complemento)
@@ -708,120 +440,7 @@ void Projeto::travaPasta(const std::string& caminhoProjeto, const char* compleme
                                  .c_str());
 }
 
-void Projeto::verificaCaminhosDosArquivos() const
-{
-  for (int i = 0; i < arquivos.getNumero(); ++i) {
-    const ArquivoVolumetrico* a = static_cast<const ArquivoVolumetrico*>(arquivos.get(i));
-    std::vector<std::string> caminhos = a->getArquivosLidos();
-    caminhos.push_back(a->getNomeArquivo());
-    if (const ArquivoGDVP* remoto = dynamic_cast<const ArquivoGDVP*>(a))
-      caminhos.push_back(remoto->getCaminhoDescricao());
-    for (const std::string& caminho : caminhos) {
-      const std::string motivo = motivoCaminhoRecusado(caminho);
-      if (!motivo.empty())
-        throw ExcecaoBase((motivo + "\nO projeto não foi gravado: retire o arquivo do projeto.").c_str());
-    }
-  }
-}
-
 // ---- Save ----------------------------------------------------------------------------------
-
-class Projeto::Destino {
-public:
-  virtual ~Destino() = default;
-  virtual FILE* abre(const std::string& nome) = 0;
-  virtual void fecha(FILE* arquivo) = 0;
-  // An object's file: its text.
-  virtual void objeto(const std::string& nome, Item* item)
-  {
-    FILE* o = abre(nome);
-    item->imprime(o);
-    fecha(o);
-  }
-};
-
-
-namespace {
-
-class DestinoPasta : public Projeto::Destino {
-public:
-  explicit DestinoPasta(GravacaoPasta& g) : g(g) {}
-  FILE* abre(const std::string& nome) override { return g.abre(nome); }
-  void fecha(FILE* arquivo) override { g.fecha(arquivo); }
-
-private:
-  GravacaoPasta& g;
-};
-
-// Each file into a block of memory, in the order closed. The stream writes through the places of
-// its block's address and size, which therefore never move while it is open.
-class DestinoMemoria : public Projeto::Destino {
-public:
-  explicit DestinoMemoria(Projeto::TextosDosObjetos* textos = nullptr) : textos(textos) {}
-  ~DestinoMemoria() override
-  {
-    for (const std::unique_ptr<Aberto>& a : abertos) {
-      std::fclose(a->arquivo);
-      std::free(a->dados);
-    }
-  }
-  FILE* abre(const std::string& nome) override
-  {
-    std::unique_ptr<Aberto> a(new Aberto{nome, nullptr, nullptr, 0});
-    a->arquivo = open_memstream(&a->dados, &a->tamanho);
-    if (a->arquivo == nullptr)
-      throw ExcecaoMemoriaInsuficiente("Nao conseguiu alocar memoria para a copia de recuperacao.");
-    abertos.push_back(std::move(a));
-    return abertos.back()->arquivo;
-  }
-  void fecha(FILE* arquivo) override
-  {
-    for (size_t i = 0; i < abertos.size(); ++i) {
-      if (abertos[i]->arquivo != arquivo)
-        continue;
-      std::unique_ptr<Aberto> a = std::move(abertos[i]);
-      abertos.erase(abertos.begin() + static_cast<long>(i));
-      const bool falhou = std::ferror(arquivo) != 0;
-      const bool fechou = std::fclose(arquivo) == 0;
-      if (falhou || !fechou || a->dados == nullptr) {
-        std::free(a->dados);
-        throw ExcecaoMemoriaInsuficiente("Nao conseguiu alocar memoria para a copia de recuperacao.");
-      }
-      escritos.emplace_back(a->nome, std::string(a->dados, a->tamanho));
-      std::free(a->dados);
-      return;
-    }
-  }
-  void objeto(const std::string& nome, Item* item) override
-  {
-    MarcaDoTexto marca;
-    if (textos == nullptr || !item->marcaDoTexto(marca)) {
-      Destino::objeto(nome, item);
-      return;
-    }
-    auto achado = textos->textos.find(item);
-    if (achado != textos->textos.end() && achado->second.marca == marca.get()) {
-      escritos.emplace_back(nome, achado->second.bytes);
-      achado->second.usado = true;
-      return;
-    }
-    Destino::objeto(nome, item);
-    textos->textos[item] = {marca.get(), escritos.back().second, true};
-  }
-  std::vector<std::pair<std::string, std::string>> escritos;
-
-private:
-  Projeto::TextosDosObjetos* textos;
-  struct Aberto {
-    std::string nome;
-    FILE* arquivo;
-    char* dados;
-    size_t tamanho;
-  };
-  std::vector<std::unique_ptr<Aberto>> abertos;
-};
-
-} // namespace
 
 void Projeto::anunciaRemocao(Item* item)
 {
@@ -853,14 +472,6 @@ void Projeto::descartaVolumesSemArquivo()
   }
 }
 
-std::string Projeto::salvaObjeto(Destino& g, const char* padrao, int numero, Item* item)
-{
-  char nomeArquivo[64];
-  std::snprintf(nomeArquivo, sizeof nomeArquivo, padrao, numero);
-  g.objeto(nomeArquivo, item);
-  return nomeArquivo;
-}
-
 void Projeto::salva()
 {
   const std::string pasta = diretorio;
@@ -872,7 +483,7 @@ void Projeto::salva()
   const std::string limite = problemaDeLimite(pasta, base);
   if (!limite.empty())
     throw ExcecaoBase((limite + "\nO projeto não foi gravado.").c_str());
-  verificaCaminhosDosArquivos();
+  PastaDoProjeto::verificaCaminhos(arquivos);
   travaPasta(caminhoProjeto, "\nO projeto não foi gravado.");
   descartaVolumesSemArquivo();
   LocalidadeC localidade;
@@ -882,338 +493,35 @@ void Projeto::salva()
     ~TravaDaPasta() { TravaProjeto::liberaPasta(descritor); }
   } travaDaPasta{TravaProjeto::travaPasta(pasta, true)};
   // Without a lock another writer may be at work here: its temporaries are not ours to discard.
-  if (trava->getEstado() == TravaProjeto::OBTIDA)
-    GravacaoPasta::recupera(pasta, base + SUFIXO_LISTA, Selo::ehArquivoDoProjeto, observadorGravacao);
-  std::vector<std::string> antigos = objetosListados(caminhoProjeto);
-  GravacaoPasta g(pasta, base + SUFIXO_LISTA, Selo::ehArquivoDoProjeto, observadorGravacao);
-  DestinoPasta destino(g);
-  escreve(destino);
-  g.confirma(antigos);
+  PastaDoProjeto::grava(pasta, base, trava->getEstado() == TravaProjeto::OBTIDA, observadorGravacao,
+                        [this](DestinoDoProjeto& destino) { EscritaDoProjeto::escreve(*this, destino); });
   recuperado = false;
   carregadoDaPasta = false;
-  // What the copies held is saved now; the next ones continue this save.
-  if (continua)
-    continua->descarta(CopiaDeRecuperacao::baseDoSalvo(diretorio, nome));
-  else
-    CopiaContinua::removeCopias(diretorio, nome);
+  recuperacao->salvo();
 }
 
 void Projeto::setObservadorGravacao(GravacaoConjunto::Observador* o) { observadorGravacao = o; }
 
-void Projeto::escreve(Destino& g)
-{
-  LocalidadeC localidade;
-  FILE* f = g.abre(nome + ".pcq");
-  FILE* fg = g.abre(nome + ".grid");
-  grid.imprime(fg);
-  g.fecha(fg);
-  std::fprintf(f, "versao = %d\n", VERSAO);
-  salvaDadosConexao(f);
-  std::fprintf(f, "eixo_x = %s\n", eixoX);
-  salvaArquivos(g, f);
-  salvaLuts1D(g, f);
-  salvaLuts2D(g, f);
-  salvaVolumes(g, f);
-  salvaFatias(g, f);
-  salvaHorizontes(g, f);
-  salvaSementes(g);
-  salvaRaios(g, f);
-  salvaPoligonais(g, f);
-  salvaProbes(g, f);
-  salvaPocos(g, f);
-  g.fecha(f);
-}
+// ---- Recovery copy -------------------------------------------------------------------------
 
-std::vector<CopiaDeRecuperacao::Arquivo> Projeto::instantaneo()
-{
-  if (!textos)
-    textos.reset(new TextosDosObjetos);
-  for (auto& t : textos->textos)
-    t.second.usado = false;
-  DestinoMemoria memoria(textos.get());
-  escreve(memoria);
-  // The objects gone (or no longer written) let their texts go.
-  for (auto t = textos->textos.begin(); t != textos->textos.end();)
-    t = t->second.usado ? std::next(t) : textos->textos.erase(t);
-  std::vector<CopiaDeRecuperacao::Arquivo> arquivos;
-  arquivos.reserve(memoria.escritos.size());
-  for (auto& a : memoria.escritos)
-    arquivos.push_back({std::move(a.first), std::move(a.second)});
-  return arquivos;
-}
+std::vector<CopiaDeRecuperacao::Arquivo> Projeto::instantaneo() { return recuperacao->instantaneo(); }
 
-bool Projeto::volumeGravado(const VolumeUChar* volume)
-{
-  return volume != nullptr && volume->getArquivo() != nullptr;
-}
-
-bool Projeto::guardaRecuperacao(std::string* mensagem)
-{
-  mensagem->clear();
-  if (acesso == LEITURA || nome.empty())
-    return true;
-  // The writer of the copies kept as the user worked stops first: the last copy is this one.
-  if (continua)
-    continua->para();
-  std::vector<CopiaDeRecuperacao::Arquivo> arquivos;
-  try {
-    arquivos = instantaneo();
-  } catch (const ExcecaoBase& e) {
-    *mensagem = e.getMensagem();
-    return false;
-  } catch (const std::bad_alloc&) {
-    *mensagem = "Nao conseguiu alocar memoria para a copia de recuperacao.";
-    return false;
-  }
-  std::string onde;
-  // The saved state the session continues; without the copies kept as the user worked, the
-  // folder's as it is now.
-  CopiaContinua::Referencia referencia;
-  if (continua)
-    referencia = continua->getReferencia();
-  else
-    referencia.base = CopiaDeRecuperacao::baseDoSalvo(diretorio, nome);
-  if (!CopiaContinua::guarda(diretorio, nome, arquivos, &onde, mensagem, referencia))
-    return false;
-  if (!onde.empty())
-    *mensagem = textoFormatado("As alterações não salvas do projeto %s foram guardadas em %s.",
-                               GravacaoPasta::junta(diretorio, nome + ".pcq").c_str(), onde.c_str());
-  return true;
-}
+bool Projeto::guardaRecuperacao(std::string* mensagem) { return recuperacao->guarda(mensagem); }
 
 void Projeto::mantemRecuperacao()
 {
-  if (acesso == LEITURA || nome.empty() || (continua && !continua->isParada()))
-    return;
-  continua.reset(new CopiaContinua(diretorio, nome, [this] { return instantaneo(); }));
-  CopiaContinua::Referencia referencia;
-  referencia.base = CopiaDeRecuperacao::baseDoSalvo(diretorio, nome);
-  // The large objects' texts are made now, within the wait of opening the project, rather than at
-  // the first snapshot, where the window would stop for them: later snapshots reuse them. Just
-  // loaded from the folder, the text is the saved state's: a later one equal to it is no change.
-  try {
-    const std::vector<CopiaDeRecuperacao::Arquivo> aberto = instantaneo();
-    if (carregadoDaPasta && !recuperado && referencia.base.conhecida)
-      referencia.somaAberta = CopiaContinua::somaDoTexto(aberto);
-  } catch (const ExcecaoBase&) {
-  } catch (const std::bad_alloc&) {
-  }
   // Only right after the load: later the text may hold changes that were never saved.
-  carregadoDaPasta = false;
-  continua->setReferencia(referencia);
-  continua->inicia();
+  if (recuperacao->mantem(carregadoDaPasta && !recuperado))
+    carregadoDaPasta = false;
 }
 
-void Projeto::desisteDaRecuperacao()
-{
-  if (acesso == LEITURA || nome.empty())
-    return;
-  if (continua) {
-    continua->desiste();
-    return;
-  }
-  CopiaContinua::removeCopias(diretorio, nome);
-}
+void Projeto::desisteDaRecuperacao() { recuperacao->desiste(); }
+
+CopiaContinua* Projeto::getCopiaContinua() const { return recuperacao->getCopiaContinua(); }
 
 void Projeto::soltaTrava() { trava.reset(); }
 
-void Projeto::salvaDadosConexao(FILE* f)
-{
-  if (remoto)
-    std::fprintf(f, "galmora\n%s\n%s\n%s\n", servidor, porta, usuario);
-}
-
-void Projeto::salvaArquivos(Destino& g, FILE* f)
-{
-  std::fprintf(f, "Numero_de_arquivos = %d\n", arquivos.getNumero());
-  for (int i = 0; i < arquivos.getNumero(); ++i) {
-    ArquivoVolumetrico* a = static_cast<ArquivoVolumetrico*>(arquivos.get(i));
-    const char* classe = dynamic_cast<ArquivoGDVP*>(a)        ? "ArquivoGDVP"
-                         : dynamic_cast<ArquivoMultiSegY*>(a) ? "ArquivoMultiSegY"
-                         : dynamic_cast<ArquivoSegY*>(a)      ? "ArquivoSegY"
-                         : dynamic_cast<ArquivoDVP*>(a)       ? "ArquivoDVP"
-                                                              : "CLASSE_DESCONHECIDA";
-    std::string n = salvaObjeto(g, "arquivo_%03d.ocq", i + 1, a);
-    std::fprintf(f, "arquivo = %s\n%s\n", classe, n.c_str());
-  }
-}
-
-void Projeto::salvaLuts1D(Destino& g, FILE* f)
-{
-  std::fprintf(f, "Numero_de_luts1d = %d\n", luts1d.getNumero() - NUMERO_LUTS_PADRAO);
-  for (int i = NUMERO_LUTS_PADRAO; i < luts1d.getNumero(); ++i)
-    std::fprintf(f, "%s\n", salvaObjeto(g, "lut1d_%03d.ocq", i + 1, luts1d.get(i)).c_str());
-}
-
-void Projeto::salvaLuts2D(Destino& g, FILE* f)
-{
-  // A 2D table refers to nothing: its entry is its object file name alone.
-  salvaSecao(g, f, "Numero_de_luts2d", "lut2d_%03d.ocq", luts2d, [](Item*) { return std::string(); });
-}
-
-void Projeto::salvaSecao(Destino& g, FILE* f, const char* chave, const char* padrao, Lista& lista,
-                         const std::function<std::string(Item*)>& referencias,
-                         const std::function<bool(Item*)>& guarda)
-{
-  std::vector<Item*> guardados;
-  for (int i = 0; i < lista.getNumero(); ++i)
-    if (!guarda || guarda(lista.get(i)))
-      guardados.push_back(lista.get(i));
-  std::fprintf(f, "%s = %d\n", chave, static_cast<int>(guardados.size()));
-  for (size_t i = 0; i < guardados.size(); ++i) {
-    std::string n = salvaObjeto(g, padrao, static_cast<int>(i) + 1, guardados[i]);
-    std::fprintf(f, "%s\n%s", n.c_str(), referencias(guardados[i]).c_str());
-  }
-}
-
-namespace {
-
-const char* nomeOuNulo(const Item* item)
-{
-  return item != nullptr ? item->getNome() : "NULL";
-}
-
-// The reference lines of an object drawn from a volume through a table; a volume that is not
-// written (it has no file) is written as none.
-template <class T>
-std::string volumeELut(Item* item)
-{
-  T* objeto = static_cast<T*>(item);
-  const VolumeUChar* volume = objeto->getVolume();
-  return std::string(nomeOuNulo(volume != nullptr && volume->getArquivo() != nullptr ? volume : nullptr)) + "\n" +
-         nomeOuNulo(objeto->getLut1D()) + "\n";
-}
-
-// An object drawn from a volume is written with its volume only.
-template <class T>
-bool comVolumeGravado(Item* item)
-{
-  const VolumeUChar* volume = static_cast<T*>(item)->getVolume();
-  return volume != nullptr && volume->getArquivo() != nullptr;
-}
-
-} // namespace
-
-void Projeto::salvaVolumes(Destino& g, FILE* f)
-{
-  // A volume still read by a process stays in the project without a file until the process
-  // ends: it is not written.
-  salvaSecao(
-      g, f, "Numero_de_volumes", "volume_%03d.ocq", volumes,
-      [](Item* v) { return std::string(static_cast<VolumeUChar*>(v)->getArquivo()->getNome()) + "\n"; },
-      [](Item* v) { return volumeGravado(static_cast<VolumeUChar*>(v)); });
-}
-
-void Projeto::salvaFatias(Destino& g, FILE* f)
-{
-  salvaSecao(g, f, "Numero_de_fatias", "fatia_%03d.ocq", fatias, volumeELut<Fatia>, comVolumeGravado<Fatia>);
-}
-
-void Projeto::salvaHorizontes(Destino& g, FILE* f)
-{
-  salvaSecao(g, f, "Numero_de_horizontes", "horizonte_%03d.ocq", horizontes, volumeELut<Horizonte>);
-}
-
-void Projeto::salvaSementes(Destino& g)
-{
-  FILE* s = g.abre("sementes.ocq");
-  std::fprintf(s, "Numero_de_sementes = %d\n", sementes.getNumero());
-  for (int i = 0; i < sementes.getNumero(); ++i)
-    sementes.get(i)->imprime(s);
-  g.fecha(s);
-}
-
-void Projeto::salvaRaios(Destino& g, FILE* f)
-{
-  salvaSecao(g, f, "Numero_de_raios", "raio_%03d.ocq", raios, [](Item* r) {
-    return std::string(nomeOuNulo(static_cast<Raios*>(r)->getLut1D())) + "\n";
-  });
-}
-void Projeto::salvaPoligonais(Destino& g, FILE* f)
-{
-  salvaSecao(g, f, "Numero_de_poligonais", "poligonal_%03d.ocq", poligonais, volumeELut<Poligonal>,
-             comVolumeGravado<Poligonal>);
-}
-
-void Projeto::salvaProbes(Destino& g, FILE* f)
-{
-  salvaSecao(g, f, "Numero_de_probes", "probe_%03d.ocq", probes, volumeELut<Probe>, comVolumeGravado<Probe>);
-}
-
-// A well refers to nothing: its file holds its trajectory and logs, and its entry is the file's
-// name alone. The last section: a reader that knows no wells stops before it.
-void Projeto::salvaPocos(Destino& g, FILE* f)
-{
-  salvaSecao(g, f, "Numero_de_pocos", "poco_%03d.ocq", pocos, [](Item*) { return std::string(); });
-}
-
 // ---- Load ----------------------------------------------------------------------------------
-
-namespace {
-
-// Opens an object file named by an entry line: joined to the folder from version 8; before,
-// the line is the path as it was written, and when that does not open (a folder moved from
-// another machine) its last component in the project folder is tried.
-// The path each open object file was opened from, for the messages of its reading.
-std::map<FILE*, std::string>& caminhosAbertos()
-{
-  static std::map<FILE*, std::string> caminhos;
-  return caminhos;
-}
-
-ArquivoAberto abreObjeto(const std::string& pasta, const std::string& linha)
-{
-  std::string caminho = Item::getVersaoCarga() >= 8 ? GravacaoPasta::junta(pasta, linha) : linha;
-  FILE* f = abreLeitura(caminho);
-  if (f == nullptr && Item::getVersaoCarga() < 8) {
-    caminho = GravacaoPasta::junta(pasta, ultimoComponente(linha));
-    f = abreLeitura(caminho);
-  }
-  if (f == nullptr)
-    throw ExcecaoBase(textoDeAbertura(caminho, errno).c_str());
-  caminhosAbertos()[f] = caminho;
-  return ArquivoAberto(f);
-}
-
-// An object built from its open file: a failure names the file, so that the user knows which
-// one is damaged.
-template <class F>
-auto constroiDe(FILE* f, const std::string& caminho, F constroi) -> decltype(constroi(f))
-{
-  try {
-    return constroi(f);
-  } catch (ExcecaoBase& e) {
-    e.acrescentaMensagem(("\nArquivo: " + caminho).c_str());
-    throw;
-  }
-}
-
-template <class F>
-auto constroiDe(const ArquivoAberto& o, F constroi) -> decltype(constroi(o.get()))
-{
-  std::string caminho;
-  const auto i = caminhosAbertos().find(o.get());
-  if (i != caminhosAbertos().end()) {
-    caminho = i->second;
-    caminhosAbertos().erase(i);
-  }
-  return constroiDe(o.get(), caminho, constroi);
-}
-
-} // namespace
-
-Lut1D* Projeto::lutDoNome(const std::string& nome) const
-{
-  // Names are kept as the files can hold them; an older file may still refer by the raw name.
-  int i = luts1d.indiceDoNome(Item::nomeGuardavel(nome.c_str()).c_str());
-  return i < 0 ? nullptr : static_cast<Lut1D*>(luts1d.get(i));
-}
-
-VolumeUChar* Projeto::volumeDoNome(const std::string& nome) const
-{
-  int i = volumes.indiceDoNome(Item::nomeGuardavel(nome.c_str()).c_str());
-  return i < 0 ? nullptr : static_cast<VolumeUChar*>(volumes.get(i));
-}
 
 void Projeto::carrega(const char* caminho)
 {
@@ -1228,10 +536,7 @@ void Projeto::carrega(const char* caminho)
     int descritor = -1;
     ~TravaDaPasta() { TravaProjeto::liberaPasta(descritor); }
   } travaDaPasta;
-  struct Origem {
-    explicit Origem(const CopiaDeRecuperacao* copia) { origemDaCarga = copia; }
-    ~Origem() { origemDaCarga = nullptr; }
-  } daCopia(origem);
+  FonteDoProjeto fonte(origem);
   if (origem != nullptr) {
     // The copy is read from memory; the folder's lock is the saved project's, taken over once
     // the copy has loaded.
@@ -1239,327 +544,35 @@ void Projeto::carrega(const char* caminho)
     travaPasta(caminho != nullptr ? caminho : "", "\nEle pode ser aberto somente para leitura.");
     // Only with the lock held: a live writer's files are never touched.
     if (trava->getEstado() == TravaProjeto::OBTIDA)
-      GravacaoPasta::recupera(pasta, base + SUFIXO_LISTA, Selo::ehArquivoDoProjeto);
+      PastaDoProjeto::recupera(pasta, base);
   } else {
     // A read-only open waits for a save of the writer to end, and reads it whole.
     travaDaPasta.descritor = TravaProjeto::travaPasta(pasta, false);
   }
-  ArquivoAberto arquivo(abreLeitura(caminho != nullptr ? caminho : ""));
+  ArquivoAberto arquivo(fonte.abre(caminho != nullptr ? caminho : ""));
   if (!arquivo) {
-    if (origemDaCarga == nullptr)
-      throw ExcecaoAbrirArquivoLeitura(textoRecusaLeitura(caminho != nullptr ? caminho : "", motivoAbertura).c_str());
+    if (!fonte.isDaCopia())
+      throw ExcecaoAbrirArquivoLeitura(textoRecusaLeitura(caminho != nullptr ? caminho : "", fonte.getMotivo()).c_str());
     throw ExcecaoAbrirArquivoLeitura(caminho, errno);
   }
   FILE* f = arquivo.get();
   LocalidadeC localidade;
   criaLuts1DPadrao();
 
-  std::string chave;
-  bool fim = false;
-  if (!leChaveNumero(f, &chave, &versao, &fim) || (chave != "versao" && chave != "VERSAO"))
+  if (!LeituraDoProjeto::leVersao(f, &versao))
     // Named: the file at the project's name may be another's than the one the user meant.
     throw ExcecaoBase(formata("Projeto sem identificação de versão\n%s", caminho != nullptr ? caminho : "").c_str());
   Item::setVersaoCarga(versao);
+  LeituraDoProjeto leitura(*this, fonte);
   // The grid is the project's survey: without it the next save would write an empty one.
-  const std::string caminhoGrid = pasta + base + ".grid";
-  if (origem != nullptr) {
-    ArquivoAberto g(abreLeitura(caminhoGrid));
-    if (!g || !grid.carregaArquivo(g.get()))
-      throw ExcecaoBase(formata("Arquivo de grid do projeto ilegível ou danificado: %s", caminhoGrid).c_str());
-  } else {
-    ArquivoAberto g(abreLeitura(caminhoGrid));
-    if (!g) {
-      const int erro = errno;
-      if (erro == ENOENT || erro == ENOTDIR)
-        throw ExcecaoBase(formata("Arquivo de grid do projeto não encontrado: %s", caminhoGrid).c_str());
-      throw ExcecaoBase(textoFormatado("Arquivo de grid do projeto: %s\n%s", caminhoGrid.c_str(),
-                                       erro == EACCES || erro == EPERM ? "Sem permissão de leitura."
-                                                                       : motivoAbertura.c_str())
-                            .c_str());
-    }
-    if (!grid.carregaArquivo(g.get()))
-      throw ExcecaoBase(formata("Arquivo de grid do projeto ilegível ou danificado: %s", caminhoGrid).c_str());
-  }
-  carregaDadosConexao(f);
+  leitura.leGrid(pasta + base + ".grid", &grid);
+  remoto = LeituraDoProjeto::leDadosConexao(f, servidor, porta, usuario);
+  if (!remoto)
+    servidor[0] = porta[0] = usuario[0] = '\0';
   if (remoto)
     conecta();
-  carregaEixoX(f);
-  carregaArquivos(f);
-  carregaLuts1D(f);
-  carregaLuts2D(f);
-  carregaVolumes(f);
-  carregaFatias(f);
-  carregaHorizontes(f);
-  carregaSementes(f);
-  carregaRaios(f);
-  if (versao >= 4)
-    carregaPoligonais(f);
-  if (versao >= 2)
-    carregaProbes(f);
-  carregaPocos(f);
-}
-
-void Projeto::carregaDadosConexao(FILE* f)
-{
-  long posicao = std::ftell(f);
-  std::string linha;
-  char palavra[TextoPersistente::TAMANHO_PALAVRA] = "";
-  if (proximaLinha(f, &linha))
-    std::sscanf(linha.c_str(), "%255s", palavra);
-  if (std::strcmp(palavra, "galmora") == 0) {
-    remoto = true;
-    for (char* valor : {servidor, porta, usuario}) {
-      if (TextoPersistente::leLinha(f, valor, TAMANHO_TEXTO) == nullptr)
-        valor[0] = '\0';
-    }
-  } else {
-    remoto = false;
-    servidor[0] = porta[0] = usuario[0] = '\0';
-    std::fseek(f, posicao, SEEK_SET);
-  }
-}
-
-void Projeto::carregaEixoX(FILE* f)
-{
-  long posicao = std::ftell(f);
-  std::string linha;
-  char chave[TextoPersistente::TAMANHO_PALAVRA], valor[TAMANHO_EIXO];
-  if (proximaLinha(f, &linha) && std::sscanf(linha.c_str(), "%255s = %15s", chave, valor) == 2 &&
-      std::strcmp(chave, "eixo_x") == 0)
-    copiaTexto(eixoX, valor, sizeof eixoX);
-  else
-    std::fseek(f, posicao, SEEK_SET);
-}
-
-void Projeto::carregaArquivos(FILE* f)
-{
-  int n = leContagem(f, "Numero_de_arquivos");
-  for (int i = 0; i < n; ++i) {
-    std::string linhaClasse = leEntrada(f, "Numero_de_arquivos");
-    char classe[TextoPersistente::TAMANHO_PALAVRA] = "";
-    std::sscanf(linhaClasse.c_str(), " arquivo = %255s", classe);
-    std::string linha = leEntrada(f, "Numero_de_arquivos");
-    const char* const classes[] = {"ArquivoMultiSegY", "ArquivoSegY", "ArquivoDVP", "ArquivoGDVP"};
-    if (std::none_of(std::begin(classes), std::end(classes), [&](const char* c) { return std::strcmp(classe, c) == 0; }))
-      throw ExcecaoBase("Tipo de arquivo nao identificado.");
-    ArquivoAberto o = abreObjeto(diretorio, linha);
-    ArquivoVolumetrico* arquivo = constroiDe(o, [&](FILE* g) -> ArquivoVolumetrico* {
-      if (std::strcmp(classe, "ArquivoMultiSegY") == 0)
-        return new ArquivoMultiSegY(g);
-      if (std::strcmp(classe, "ArquivoSegY") == 0)
-        return new ArquivoSegY(g);
-      if (std::strcmp(classe, "ArquivoDVP") == 0)
-        return new ArquivoDVP(g);
-      return new ArquivoGDVP(g, getSistemaArquivos(), usuario, senha, servidor, porta);
-    });
-    adicionaArquivo(arquivo);
-    // The project kept the file's description as it was at the save: the files may have been
-    // written again since (another run of a quantisation to the same name, say).
-    const std::string aviso = arquivo->confereDescricaoGuardada();
-    if (!aviso.empty())
-      avisosCarga += (avisosCarga.empty() ? "" : "\n\n") + aviso;
-  }
-}
-
-void Projeto::carregaLuts1D(FILE* f)
-{
-  int n = leContagem(f, "Numero_de_luts1d");
-  for (int i = 0; i < n; ++i) {
-    ArquivoAberto o = abreObjeto(diretorio, leEntrada(f, "Numero_de_luts1d"));
-    adicionaLut1D(constroiDe(o, [](FILE* g) { return new Lut1D(g); }));
-  }
-}
-
-void Projeto::carregaLuts2D(FILE* f)
-{
-  int n = leContagem(f, "Numero_de_luts2d");
-  for (int i = 0; i < n; ++i) {
-    ArquivoAberto o = abreObjeto(diretorio, leEntrada(f, "Numero_de_luts2d"));
-    Lut2D* lut;
-    try {
-      lut = constroiDe(o, [](FILE* g) { return new Lut2DComEstatistica(g); });
-    } catch (std::bad_alloc&) {
-      throw ExcecaoMemoriaInsuficiente("Nao conseguiu alocar area para Lut2D.");
-    }
-    adicionaLut2D(lut);
-  }
-}
-
-void Projeto::carregaVolumes(FILE* f)
-{
-  int n = leContagem(f, "Numero_de_volumes");
-  for (int i = 0; i < n; ++i) {
-    std::string linha = leEntrada(f, "Numero_de_volumes");
-    std::string nomeArquivo = leEntrada(f, "Numero_de_volumes");
-    int k = arquivos.indiceDoNome(Item::nomeGuardavel(nomeArquivo.c_str()).c_str());
-    if (k < 0)
-      throw ExcecaoBase(formata("Volume faz referência a arquivo não associado: %s.", nomeArquivo).c_str());
-    ArquivoAberto o = abreObjeto(diretorio, linha);
-    VolumeUChar* v;
-    try {
-      v = constroiDe(o, [&](FILE* g) { return new VolumeUChar(g, static_cast<ArquivoVolumetrico*>(arquivos.get(k))); });
-    } catch (std::bad_alloc&) {
-      std::string caminho = Item::getVersaoCarga() >= 8 ? GravacaoPasta::junta(diretorio, linha) : linha;
-      throw ExcecaoMemoriaInsuficiente(
-          formata("Nao conseguiu alocar memoria para volume a partir do arquivo %s.", caminho).c_str());
-    }
-    adicionaVolume(v);
-  }
-}
-
-// The three lines of a slice or polygonal slice: its object file (opened), its volume and its
-// table, both required.
-ArquivoAberto Projeto::leEntradaDeFatia(FILE* f, const char* chave, VolumeUChar** volume, Lut1D** lut) const
-{
-  std::string linha = leEntrada(f, chave);
-  std::string nomeVolume = leEntrada(f, chave);
-  std::string nomeLut = leEntrada(f, chave);
-  *volume = volumeDoNome(nomeVolume);
-  if (*volume == nullptr)
-    throw ExcecaoBase(formata("Fatia faz referência a volume não associado: %s.", nomeVolume).c_str());
-  *lut = lutDoNome(nomeLut);
-  if (*lut == nullptr)
-    throw ExcecaoBase(formata("Fatia faz referência a Lut1D não associada: %s.", nomeLut).c_str());
-  return abreObjeto(diretorio, linha);
-}
-
-void Projeto::carregaFatias(FILE* f)
-{
-  int n = leContagem(f, "Numero_de_fatias");
-  for (int i = 0; i < n; ++i) {
-    VolumeUChar* v;
-    Lut1D* lut;
-    ArquivoAberto o = leEntradaDeFatia(f, "Numero_de_fatias", &v, &lut);
-    adicionaFatia(constroiDe(o, [&](FILE* g) { return new Fatia(g, v, lut); }));
-  }
-}
-
-void Projeto::carregaHorizontes(FILE* f)
-{
-  int n = leContagem(f, "Numero_de_horizontes");
-  for (int i = 0; i < n; ++i) {
-    std::string linha = leEntrada(f, "Numero_de_horizontes");
-    std::string nomeVolume = leEntrada(f, "Numero_de_horizontes");
-    std::string nomeLut = leEntrada(f, "Numero_de_horizontes");
-    VolumeUChar* v = volumeDoNome(nomeVolume);
-    // A horizon saved without a table (written "NULL") takes the default one.
-    Lut1D* lut = nomeLut == "NULL" && lutDoNome(nomeLut) == nullptr ? lut1DPadrao : lutDoNome(nomeLut);
-    if (lut == nullptr)
-      throw ExcecaoBase(formata("Horizonte faz referência a Lut1D não associada: %s.", nomeLut).c_str());
-    ArquivoAberto o = abreObjeto(diretorio, linha);
-    adicionaHorizonte(constroiDe(o, [&](FILE* g) { return new Horizonte(g, v, lut); }));
-  }
-}
-
-void Projeto::carregaSementes(FILE*)
-{
-  std::string caminho = GravacaoPasta::junta(diretorio, "sementes.ocq");
-  ArquivoAberto o(abreLeitura(caminho));
-  if (!o)
-    throw ExcecaoBase(textoDeAbertura(caminho, errno).c_str());
-  // The count line must be whole: read as "no seeds", a damaged one would be saved over with 0.
-  long numeroLinha = 0;
-  std::string linha;
-  char texto[1024];
-  while (TextoPersistente::leLinha(o.get(), texto, sizeof texto) != nullptr) {
-    ++numeroLinha;
-    if (texto[std::strspn(texto, " \t")] != '\0') {
-      linha = texto;
-      break;
-    }
-  }
-  int n = -1;
-  char chave[TextoPersistente::TAMANHO_PALAVRA] = "";
-  int fim = 0;
-  if (linha.empty() || std::sscanf(linha.c_str(), "%255s = %d %n", chave, &n, &fim) != 2 ||
-      linha[static_cast<size_t>(fim)] != '\0' || std::strcmp(chave, "Numero_de_sementes") != 0 || n < 0)
-    throw ExcecaoBase(textoFormatado("Arquivo de sementes danificado: %s\nA linha %ld não é \"Numero_de_sementes = "
-                                     "<número>\".",
-                                     caminho.c_str(), linha.empty() ? numeroLinha + 1 : numeroLinha)
-                          .c_str());
-  for (int i = 0; i < n; ++i) {
-    const long inicio = std::ftell(o.get());
-    try {
-      adicionaSemente(new Semente(o.get()));
-    } catch (ExcecaoBase& e) {
-      // The line where the damaged seed begins.
-      e.acrescentaMensagem(
-          textoFormatado("\nArquivo: %s, linha %ld", caminho.c_str(), linhaDoTexto(caminho, inicio)).c_str());
-      throw;
-    }
-  }
-}
-
-void Projeto::carregaRaios(FILE* f)
-{
-  int n = leContagem(f, "Numero_de_raios", true);
-  for (int i = 0; i < n; ++i) {
-    std::string linha = leEntrada(f, "Numero_de_raios");
-    std::string nomeLut = leEntrada(f, "Numero_de_raios");
-    // Rays may have no table; they are saved with "NULL" and come back without one.
-    Lut1D* lut = lutDoNome(nomeLut);
-    if (lut == nullptr && nomeLut != "NULL")
-      throw ExcecaoBase(formata("Raio faz referência a Lut1D não associada: %s.", nomeLut).c_str());
-    ArquivoAberto o = abreObjeto(diretorio, linha);
-    Raios* r = constroiDe(o, [&](FILE* g) { return new Raios(g, lut); });
-    adicionaRaios(r);
-    r->recarregaFrentes();
-  }
-}
-
-void Projeto::carregaPoligonais(FILE* f)
-{
-  int n = leContagem(f, "Numero_de_poligonais", true);
-  for (int i = 0; i < n; ++i) {
-    VolumeUChar* v;
-    Lut1D* lut;
-    ArquivoAberto o = leEntradaDeFatia(f, "Numero_de_poligonais", &v, &lut);
-    adicionaPoligonal(constroiDe(o, [&](FILE* g) { return new Poligonal(g, v, lut); }));
-  }
-}
-
-void Projeto::carregaProbes(FILE* f)
-{
-  long posicao = std::ftell(f);
-  std::string chave;
-  int n = 0;
-  bool fim = false;
-  if (!leChaveNumero(f, &chave, &n, &fim) || chave != "Numero_de_probes") {
-    std::fseek(f, posicao, SEEK_SET);
-    return;
-  }
-  for (int i = 0; i < n; ++i) {
-    std::string linha = leEntrada(f, "Numero_de_probes");
-    std::string nomeVolume = leEntrada(f, "Numero_de_probes");
-    std::string nomeLut = leEntrada(f, "Numero_de_probes");
-    VolumeUChar* v = volumeDoNome(nomeVolume);
-    if (v == nullptr)
-      throw ExcecaoBase(formata("Probe faz referência a volume não associado: %s.", nomeVolume).c_str());
-    Lut1D* lut = lutDoNome(nomeLut);
-    if (lut == nullptr)
-      throw ExcecaoBase(formata("Probe faz referência a Lut1D não associada: %s.", nomeLut).c_str());
-    ArquivoAberto o = abreObjeto(diretorio, linha);
-    adicionaProbe(constroiDe(o, [&](FILE* g) { return new Probe(g, v, lut); }));
-  }
-}
-
-void Projeto::carregaPocos(FILE* f)
-{
-  // Projects saved before wells were kept have no wells section: they open as they were.
-  long posicao = std::ftell(f);
-  std::string chave;
-  int n = 0;
-  bool fim = false;
-  if (!leChaveNumero(f, &chave, &n, &fim) || chave != "Numero_de_pocos") {
-    std::fseek(f, posicao, SEEK_SET);
-    return;
-  }
-  if (n < 0)
-    corrompido("Numero_de_pocos");
-  for (int i = 0; i < n; ++i) {
-    ArquivoAberto o = abreObjeto(diretorio, leEntrada(f, "Numero_de_pocos"));
-    adicionaPoco(constroiDe(o, [&](FILE* g) { return new Poco(g, grid); }));
-  }
+  LeituraDoProjeto::leEixoX(f, eixoX);
+  leitura.leObjetos(f, versao, &avisosCarga);
 }
 
 bool Projeto::leDadosConexao(const char* caminho, char* servidor, char* porta, char* usuario)
@@ -1567,18 +580,7 @@ bool Projeto::leDadosConexao(const char* caminho, char* servidor, char* porta, c
   ArquivoAberto arquivo(abreStreamParaLeitura(caminho != nullptr ? caminho : ""));
   if (!arquivo)
     return false;
-  FILE* f = arquivo.get();
-  std::string chave, linha;
   int versao = 0;
-  bool fim = false;
-  if (!leChaveNumero(f, &chave, &versao, &fim) || (chave != "versao" && chave != "VERSAO"))
-    return false;
-  char palavra[TextoPersistente::TAMANHO_PALAVRA] = "";
-  if (!proximaLinha(f, &linha) || std::sscanf(linha.c_str(), "%255s", palavra) != 1 ||
-      std::strcmp(palavra, "galmora") != 0)
-    return false;
-  for (char* valor : {servidor, porta, usuario})
-    if (TextoPersistente::leLinha(f, valor, TAMANHO_TEXTO) == nullptr)
-      valor[0] = '\0';
-  return true;
+  return LeituraDoProjeto::leVersao(arquivo.get(), &versao) &&
+         LeituraDoProjeto::leDadosConexao(arquivo.get(), servidor, porta, usuario);
 }

@@ -16,6 +16,12 @@
 // An end the user did not ask for (a signal, the display lost, the session's end) keeps the
 // unsaved state in a recovery copy beside the folder's files (CopiaDeRecuperacao), which the next
 // open for writing may take back.
+//
+// The class is the model: its lists, the rules between its objects, its connection, its lock. Its
+// other jobs are rooms of their own, each reaching it through its public operations: the text
+// form (EscritaDoProjeto, LeituraDoProjeto, reading from a FonteDoProjeto), the folder's names
+// and a save into it (PastaDoProjeto through DestinoPasta), the snapshot and the recovery copies
+// (RecuperacaoDoProjeto through DestinoMemoria), the default tables (LutsPadrao).
 #ifndef PROJETO_H
 #define PROJETO_H
 
@@ -45,6 +51,7 @@ class Poco;
 class Poligonal;
 class Probe;
 class Raios;
+class RecuperacaoDoProjeto;
 class Semente;
 class VolumeUChar;
 
@@ -209,7 +216,7 @@ public:
   // no copy is kept any more, and the project's copies are removed.
   void desisteDaRecuperacao();
   // The recovery copy kept as the user works, null before mantemRecuperacao (for tests).
-  CopiaContinua* getCopiaContinua() const { return continua.get(); }
+  CopiaContinua* getCopiaContinua() const;
   // What a save would write now, in memory, file by file (the objects' texts; nothing is read
   // or written on disk): the recovery copy's content. An object whose mark (Item::marcaDoTexto)
   // is the one of the last snapshot is not written again: its text is the one kept. Throws
@@ -234,20 +241,12 @@ public:
   // (a line feed or carriage return in it). The message names the path; empty when it can.
   static std::string motivoCaminhoRecusado(const std::string& caminho);
 
-  // Where the files of a save go: the folder (through GravacaoPasta) or memory (the recovery
-  // copy), and the texts of the objects kept between snapshots. Known only to the project's own
-  // source.
-  class Destino;
-  struct TextosDosObjetos;
-
 private:
   void inicia();
   void carregaOuApaga(const char* caminho);
   // The folder's lock for a writer: taken when not yet held; ExcecaoProjetoAberto when another
   // writer holds it (the text followed by complemento).
   void travaPasta(const std::string& caminhoProjeto, const char* complemento);
-  // ExcecaoBase before a save when a volume file's path could not be read back.
-  void verificaCaminhosDosArquivos() const;
   void criaLuts1DPadrao();
   void apagaObjetos();
   bool ehLutPadrao(const Lut1D* lut) const;
@@ -258,50 +257,6 @@ private:
   // Code 7 to the observers: the files or tables listed in the browser's data tab changed.
   void anunciaDados();
   void descartaVolumesSemArquivo();
-
-  // Every file of the project: the project file, the grid and the objects' files. A volume
-  // without a file is not written (a save drops those that no process reads first), nor are
-  // the slices, polygonal slices and probes drawn from it; a horizon on it is written without
-  // its volume.
-  void escreve(Destino& g);
-  static bool volumeGravado(const VolumeUChar* volume);
-  void salvaArquivos(Destino& g, FILE* f);
-  void salvaLuts1D(Destino& g, FILE* f);
-  void salvaLuts2D(Destino& g, FILE* f);
-  void salvaVolumes(Destino& g, FILE* f);
-  void salvaFatias(Destino& g, FILE* f);
-  void salvaHorizontes(Destino& g, FILE* f);
-  void salvaSementes(Destino& g);
-  void salvaRaios(Destino& g, FILE* f);
-  void salvaPoligonais(Destino& g, FILE* f);
-  void salvaProbes(Destino& g, FILE* f);
-  void salvaPocos(Destino& g, FILE* f);
-  void salvaDadosConexao(FILE* f);
-  // A section: its count line, then per object its file name and the reference lines; the
-  // objects guarda refuses are left out (null: none).
-  void salvaSecao(Destino& g, FILE* f, const char* chave, const char* padrao, Lista& lista,
-                  const std::function<std::string(Item*)>& referencias,
-                  const std::function<bool(Item*)>& guarda = nullptr);
-  // Writes one object file; answers its name.
-  std::string salvaObjeto(Destino& g, const char* padrao, int numero, Item* item);
-
-  void carregaDadosConexao(FILE* f);
-  void carregaEixoX(FILE* f);
-  void carregaArquivos(FILE* f);
-  void carregaLuts1D(FILE* f);
-  void carregaLuts2D(FILE* f);
-  void carregaVolumes(FILE* f);
-  void carregaFatias(FILE* f);
-  void carregaHorizontes(FILE* f);
-  void carregaSementes(FILE* f);
-  void carregaRaios(FILE* f);
-  void carregaPoligonais(FILE* f);
-  void carregaProbes(FILE* f);
-  void carregaPocos(FILE* f);
-  std::unique_ptr<FILE, FechaArquivo> leEntradaDeFatia(FILE* f, const char* chave, VolumeUChar** volume,
-                                                       Lut1D** lut) const;
-  Lut1D* lutDoNome(const std::string& nome) const;
-  VolumeUChar* volumeDoNome(const std::string& nome) const;
 
   std::string nome;
   std::string diretorio;
@@ -336,8 +291,8 @@ private:
   std::string avisosCarga;
   // While a recovery copy is loaded: the files are read from it, not from the folder.
   const CopiaDeRecuperacao* origem = nullptr;
-  std::unique_ptr<CopiaContinua> continua;
-  std::unique_ptr<TextosDosObjetos> textos;
+  // The snapshot and the recovery copies.
+  std::unique_ptr<RecuperacaoDoProjeto> recuperacao;
 };
 
 #endif

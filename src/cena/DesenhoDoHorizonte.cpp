@@ -1,0 +1,235 @@
+#define GL_GLEXT_PROTOTYPES 1
+#include "DesenhoDoHorizonte.h"
+
+#include "GridVolumetrico.h"
+#include "Horizonte.h"
+#include "Lut1D.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <vector>
+
+DesenhoDoHorizonte::DesenhoDoHorizonte() = default;
+
+DesenhoDoHorizonte::~DesenhoDoHorizonte() = default;
+
+struct DesenhoDoHorizonte::MalhaGL {
+  bool valida = false;
+  uint64_t versao = 0;
+  int incrementoInline = 0, incrementoCrossline = 0;
+  float tempoInicial = 0, tempoFinal = 0;
+  std::vector<float> vertices, normais, cores, coords;
+  std::vector<GLuint> indices;
+};
+
+const DesenhoDoHorizonte::MalhaGL& DesenhoDoHorizonte::malha(int forma, Horizonte& h, const Nos& nos)
+{
+  if (!malhas[forma])
+    malhas[forma].reset(new MalhaGL());
+  MalhaGL& m = *malhas[forma];
+  int incrementoInline, incrementoCrossline;
+  h.getIncrementos(&incrementoInline, &incrementoCrossline);
+  const int di = std::max(1, incrementoInline), dc = std::max(1, incrementoCrossline);
+  const GridVolumetrico& grid = *h.getGrid();
+  const float t0 = grid.getTempoInicial(), t1 = grid.getTempoFinal();
+  const int linhas = nos.linhas, colunas = nos.colunas;
+  auto no = [colunas](int linha, int coluna) { return static_cast<int64_t>(linha) * colunas + coluna; };
+  auto definido = [&](int linha, int coluna) { return nos.atributos[no(linha, coluna)] >= 0; };
+  if (m.valida && m.versao == nos.versao && m.incrementoInline == di && m.incrementoCrossline == dc &&
+      (forma == 0 || (m.tempoInicial == t0 && m.tempoFinal == t1)))
+    return m;
+  m.valida = true;
+  m.versao = nos.versao;
+  m.incrementoInline = di;
+  m.incrementoCrossline = dc;
+  m.tempoInicial = t0;
+  m.tempoFinal = t1;
+  m.vertices.clear();
+  m.normais.clear();
+  m.cores.clear();
+  m.coords.clear();
+  m.indices.clear();
+  // One vertex per display node: rows 1, 1 + di, ... and columns 1, 1 + dc, ...
+  const int nr = linhas > 1 ? (linhas - 1 + di - 1) / di : 0;
+  const int nc = colunas > 1 ? (colunas - 1 + dc - 1) / dc : 0;
+  const size_t n = static_cast<size_t>(nr) * nc;
+  m.vertices.reserve(3 * n);
+  m.normais.reserve(3 * n);
+  m.coords.reserve(n);
+  if (forma == 0)
+    m.cores.reserve(4 * n);
+  // A flat horizon maps every height to the table's first entry.
+  const float f = t1 != t0 ? 0.99f / (t1 - t0) : 0.0f;
+  auto acrescenta = [&m](float altura, int r, int c, float alfa, float coord, int64_t i, const Nos& h) {
+    m.vertices.insert(m.vertices.end(), {altura, float(c), float(r)});
+    m.normais.insert(m.normais.end(), {h.normalX[i], h.normalY[i], h.normalZ[i]});
+    m.coords.push_back(coord);
+    if (alfa >= 0)
+      m.cores.insert(m.cores.end(), {1.0f, 1.0f, 1.0f, alfa});
+  };
+  for (int r = 1; r < linhas; r += di)
+    for (int c = 1; c < colunas; c += dc) {
+      const int64_t i = no(r, c);
+      if (forma == 0) {
+        const bool def = nos.atributos[i] >= 0;
+        acrescenta(def ? nos.alturas[i] : 0.0f, r, c, def ? 1.0f : 0.0f, def ? nos.atributos[i] / 255.0f : 0.5f, i,
+                   nos);
+      } else {
+        const float v = nos.alturasVertices[i];
+        acrescenta(v, r, c, -1.0f, (v - t0) * f, i, nos);
+      }
+    }
+  auto indice = [&](int r, int c) { return static_cast<GLuint>(((r - 1) / di) * nc + (c - 1) / dc); };
+  for (int r = 1; r < linhas - di; r += di)
+    for (int c = 1; c < colunas - dc; c += dc) {
+      if (forma == 0) {
+        // The corners in order; an undefined corner becomes a transparent vertex of its own at
+        // the mean height of the defined ones.
+        const int cantos[4][2] = {{r, c}, {r, c + dc}, {r + di, c + dc}, {r + di, c}};
+        float soma = 0;
+        int definidos = 0;
+        for (const auto& k : cantos)
+          if (definido(k[0], k[1])) {
+            soma += nos.alturas[no(k[0], k[1])];
+            ++definidos;
+          }
+        if (definidos == 0)
+          continue;
+        for (const auto& k : cantos) {
+          if (definido(k[0], k[1])) {
+            m.indices.push_back(indice(k[0], k[1]));
+          } else {
+            m.indices.push_back(static_cast<GLuint>(m.coords.size()));
+            acrescenta(soma / definidos, k[0], k[1], 0.0f, 0.5f, no(k[0], k[1]), nos);
+          }
+        }
+      } else {
+        // The cells of the height strips: a defined node whose four vertex heights exist.
+        const float* v = nos.alturasVertices;
+        if (!definido(r, c) || v[no(r, c)] == -1.0f || v[no(r + di, c)] == -1.0f || v[no(r, c + dc)] == -1.0f ||
+            v[no(r + di, c + dc)] == -1.0f)
+          continue;
+        m.indices.insert(m.indices.end(), {indice(r, c), indice(r + di, c), indice(r + di, c + dc), indice(r, c + dc)});
+      }
+    }
+  return m;
+}
+
+void DesenhoDoHorizonte::desenhaMalha(int forma, Horizonte& h, const Nos& nos, bool comNormais, bool texturizado)
+{
+  const MalhaGL& m = malha(forma, h, nos);
+  if (m.indices.empty())
+    return;
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(3, GL_FLOAT, 0, m.vertices.data());
+  if (comNormais) {
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glNormalPointer(GL_FLOAT, 0, m.normais.data());
+  }
+  if (forma == 0 && comNormais) {
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColorPointer(4, GL_FLOAT, 0, m.cores.data());
+  }
+  if (texturizado) {
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(1, GL_FLOAT, 0, m.coords.data());
+  }
+  glDrawElements(GL_QUADS, static_cast<GLsizei>(m.indices.size()), GL_UNSIGNED_INT, m.indices.data());
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+void DesenhoDoHorizonte::empilhaReticulado(Horizonte& h)
+{
+  const GridVolumetrico& grid = *h.getGrid();
+  // A vertex (height, column, row) lands on the scene point (height, crossline, inline).
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glTranslated(0, grid.getCrosslineInicial(), grid.getInlineInicial());
+  glScaled(1, grid.getCrosslineIncremento(), grid.getInlineIncremento());
+}
+
+void DesenhoDoHorizonte::desenha(Horizonte& h, const Nos& nos)
+{
+  if (nos.atributos == nullptr)
+    return;
+  Lut1D* lut = h.getLut1D();
+  const int visualizacao = h.getVisualizacao();
+  const bool texturizado = lut != nullptr;
+  glDisable(GL_BLEND);
+  glDisable(GL_ALPHA_TEST);
+  glDisable(GL_TEXTURE_2D);
+  if (texturizado)
+    glEnable(GL_TEXTURE_1D);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_LIGHTING);
+  glEnable(GL_NORMALIZE);
+  glEnable(GL_COLOR_MATERIAL);
+  glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+  glColor4f(1, 1, 1, 1);
+  if (texturizado)
+    lut->carregaTextura1D();
+  empilhaReticulado(h);
+  if (visualizacao == 0) {
+    glAlphaFunc(GL_GREATER, 0.5f);
+    glEnable(GL_ALPHA_TEST);
+    desenhaMalha(0, h, nos, true, texturizado);
+    glDisable(GL_ALPHA_TEST);
+  } else if (visualizacao == 1) {
+    desenhaMalha(1, h, nos, true, texturizado);
+  }
+  glPopMatrix();
+  glDisable(GL_TEXTURE_1D);
+  glDisable(GL_COLOR_MATERIAL);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_NORMALIZE);
+}
+
+void DesenhoDoHorizonte::desenhaSelecao(Horizonte& h, const Nos& nos)
+{
+  if (nos.atributos == nullptr)
+    return;
+  glPushAttrib(GL_TRANSFORM_BIT);
+  empilhaReticulado(h);
+  glPushName(static_cast<GLuint>(h.ScnManipulatable::getId()));
+  glPushName(static_cast<GLuint>(h.getTipo()));
+  desenhaMalha(1, h, nos, false, false);
+  glPopName();
+  glPopName();
+  glPopMatrix();
+  glPopAttrib();
+}
+
+void DesenhoDoHorizonte::desenhaCurvasDeNivel(const Horizonte& h)
+{
+  glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT | GL_CURRENT_BIT);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_TEXTURE_1D);
+  glDisable(GL_TEXTURE_2D);
+  glLineWidth(4);
+  for (int k = 0; k < Horizonte::MAXIMO_CURVAS; ++k) {
+    float nivel;
+    bool ativa;
+    int numero;
+    const float* segmentos;
+    h.getCurvaDeNivel(k, &nivel, &ativa, &numero, &segmentos);
+    if (!ativa || segmentos == nullptr)
+      continue;
+    if (h.getCurvaDeNivelSelecionada(k))
+      glColor3f(1, 0, 0);
+    else
+      glColor3f(0, 0, 0);
+    glBegin(GL_LINES);
+    for (int s = 0; s < numero; ++s) {
+      const float* p = segmentos + 4 * s;
+      glVertex3f(nivel, p[0], p[1]);
+      glVertex3f(nivel, p[2], p[3]);
+    }
+    glEnd();
+  }
+  glPopAttrib();
+}

@@ -1,0 +1,10 @@
+#include "DestinoDoProjeto.h"
+
+#include "Item.h"
+
+void DestinoDoProjeto::objeto(const std::string& nome, Item* item)
+{
+  FILE* o = abre(nome);
+  item->imprime(o);
+  fecha(o);
+}
