@@ -36,6 +36,12 @@
 // cut, a journal of an older version of the program) is left where it is and named in the
 // refusal; nothing outside the folder is ever touched, and every operation is relative to the
 // folder's descriptor.
+//
+// This class is the writer and its commit; beside it: ListaConjunto (the list's format, reading
+// and check), RegistroTrava (the lock and its record of names made), IdentidadeMembro (a file's
+// identity), RecuperacaoConjunto (the finishing of a list left committed), NomesConjunto (the
+// set's own names and the texts naming what stands at one), AtributosDoAntigo (what a new file
+// keeps of the old one).
 #ifndef GRAVACAOCONJUNTO_H
 #define GRAVACAOCONJUNTO_H
 
