@@ -1,0 +1,17 @@
+// One entry of a set's list: a temporary renamed over its member, or a member removed.
+#ifndef ENTRADACONJUNTO_H
+#define ENTRADACONJUNTO_H
+
+#include "IdentidadeMembro.h"
+
+#include <string>
+
+struct EntradaConjunto {
+  std::string temporario; // empty: the member is removed
+  std::string membro;
+  IdentidadeMembro nova;   // the temporary's file (none for a removal)
+  IdentidadeMembro antiga; // what the member's name held when the list was written (none: nothing)
+  bool forma1 = false;     // of a list of the first form: the new file known by its inode alone
+};
+
+#endif

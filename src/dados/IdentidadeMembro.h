@@ -1,0 +1,35 @@
+// A file as a set's list knows it: which inode, how many bytes, and a checksum of its first and
+// last bytes (what survives where inode numbers do not). Written in a list as
+// "<inode>:<bytes>:<checksum>", or "-" for no file.
+#ifndef IDENTIDADEMEMBRO_H
+#define IDENTIDADEMEMBRO_H
+
+#include <cstdint>
+#include <string>
+
+class IdentidadeMembro {
+public:
+  bool existe = false;
+  uint64_t inode = 0;
+  uint64_t tamanho = 0;
+  uint64_t pontas = 0;
+
+  std::string texto() const;
+  static bool le(const std::string& texto, IdentidadeMembro* id);
+  // The identity of an open regular file: 0, or the system's error number.
+  static int de(int fd, IdentidadeMembro* id);
+  // The identity of what stands at the name (links not followed): none when nothing does. 0, or
+  // the system's error number.
+  static int doNome(int pasta, const std::string& nome, IdentidadeMembro* id);
+  // Whether two identities are one file (on a file system that keeps inode numbers, also the
+  // same inode).
+  static bool mesma(const IdentidadeMembro& a, const IdentidadeMembro& b, bool inodesFixos);
+  // Whether the folder's file system keeps a file's inode number (not FAT, exFAT nor FUSE).
+  static bool inodesFixos(int pasta);
+  // Whether the name (links not followed) still holds the open file: not a file put there since.
+  static bool nomeDoArquivo(int pasta, const std::string& nome, int fd);
+  // Reads n bytes at the offset into texto; false with errno when it cannot.
+  static bool leEm(int fd, uint64_t inicio, uint64_t n, std::string* texto);
+};
+
+#endif

@@ -1,0 +1,180 @@
+#include "RecuperacaoConjunto.h"
+
+#include "EntradaConjunto.h"
+#include "ExcecaoGravarArquivo.h"
+#include "ExcecaoLerArquivo.h"
+#include "IdentidadeMembro.h"
+#include "ListaConjunto.h"
+#include "NomesConjunto.h"
+#include "RegistroTrava.h"
+#include "Selo.h"
+#include "textoDono.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Which version each file of an unfinished list holds, one line each, for a refusal.
+std::string textoVersoes(const std::vector<std::string>& linhas)
+{
+  std::string texto;
+  for (const std::string& l : linhas)
+    texto += "\n  " + l;
+  return texto;
+}
+
+} // namespace
+
+// Finishes the set's committed list, if there is one; the caller holds the set's lock. Empty
+// when done (or nothing to do); otherwise the refusal's text, nothing touched (or, when the folder
+// refuses a rename midway, what was done and what was not).
+std::string RecuperacaoConjunto::conclui(int pasta, const std::string& caminhoPasta, const std::string& nome,
+                                         const GravacaoConjunto::Aceita& aceita, int trava,
+                                         const std::function<void()>& passo)
+{
+  const std::string lista = NomesConjunto::lista(nome);
+  const std::string caminhoLista = GravacaoConjunto::junta(caminhoPasta, lista);
+  std::vector<EntradaConjunto> entradas;
+  std::string recusa;
+  const int lida = ListaConjunto::leDaPasta(pasta, caminhoPasta, nome, aceita, &entradas, &recusa);
+  if (lida <= 0)
+    return recusa;
+
+  // Every entry checked before any is acted on: a temporary still there is renamed over the file
+  // the list recorded at its member's name; one gone must have been renamed already (its member
+  // is the new file). A removal removes only the file it recorded.
+  const bool fixos = IdentidadeMembro::inodesFixos(pasta);
+  // What stands at an entry's temporary is the file the list recorded: the user's, one name.
+  auto temporarioRegistrado = [&](const EntradaConjunto& e) {
+    struct stat t;
+    IdentidadeMembro temporario;
+    return ::fstatat(pasta, e.temporario.c_str(), &t, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(t.st_mode) &&
+           t.st_uid == ::geteuid() && t.st_nlink == 1 && IdentidadeMembro::doNome(pasta, e.temporario, &temporario) == 0 &&
+           (e.forma1 ? temporario.inode == e.nova.inode : IdentidadeMembro::mesma(temporario, e.nova, fixos));
+  };
+  std::vector<const EntradaConjunto*> renomear, remover;
+  std::vector<std::string> versoes;
+  std::string falta, trocado, incerto;
+  for (const EntradaConjunto& e : entradas) {
+    const std::string caminhoMembro = GravacaoConjunto::junta(caminhoPasta, e.membro);
+    IdentidadeMembro membro;
+    const int erroMembro = IdentidadeMembro::doNome(pasta, e.membro, &membro);
+    if (erroMembro != 0)
+      return NomesConjunto::textoEstranho(caminhoPasta, nome, e.membro, std::string("nao pode ser lido: ") + std::strerror(erroMembro));
+    if (e.temporario.empty()) {
+      if (membro.existe && !e.forma1 && IdentidadeMembro::mesma(membro, e.antiga, fixos))
+        remover.push_back(&e);
+      continue;
+    }
+    const std::string caminhoTemporario = GravacaoConjunto::junta(caminhoPasta, e.temporario);
+    struct stat t;
+    if (::fstatat(pasta, e.temporario.c_str(), &t, AT_SYMLINK_NOFOLLOW) == 0) {
+      if (!temporarioRegistrado(e))
+        return NomesConjunto::textoEstranho(caminhoPasta, nome, e.temporario, "nao e o arquivo que a lista " + lista + " registrou");
+      // What the member's name holds must be what the list recorded there (a name reserved
+      // and then freed is taken back).
+      const bool outro = !e.forma1 && membro.existe && !IdentidadeMembro::mesma(membro, e.antiga, fixos);
+      if (outro && trocado.empty())
+        trocado = caminhoMembro;
+      versoes.push_back(caminhoTemporario + ": a versao nova de " + e.membro);
+      versoes.push_back(caminhoMembro + (!membro.existe ? ": ausente"
+                                         : outro        ? ": outro arquivo, posto depois da gravacao"
+                                                        : ": a versao antiga"));
+      renomear.push_back(&e);
+      continue;
+    }
+    const bool nova = membro.existe && (e.forma1 ? membro.inode == e.nova.inode : IdentidadeMembro::mesma(membro, e.nova, fixos));
+    const bool antiga = !e.forma1 && membro.existe && e.antiga.existe && IdentidadeMembro::mesma(membro, e.antiga, fixos);
+    if (nova && antiga) {
+      versoes.push_back(caminhoMembro + ": a versao nova ou a antiga (nao se distinguem)");
+      if (incerto.empty())
+        incerto = caminhoMembro;
+    } else if (nova) {
+      versoes.push_back(caminhoMembro + ": a versao nova");
+    } else if (antiga || !membro.existe) {
+      versoes.push_back(caminhoMembro + (antiga ? ": a versao antiga (a nova se perdeu)" : ": ausente"));
+      if (falta.empty())
+        falta = caminhoMembro;
+    } else {
+      versoes.push_back(caminhoMembro + ": outro arquivo, posto depois da gravacao");
+      if (trocado.empty())
+        trocado = caminhoMembro;
+    }
+  }
+  const std::string conjunto = GravacaoConjunto::junta(caminhoPasta, nome);
+  if (!falta.empty() || !incerto.empty())
+    return conjunto + "\n\nA substituicao interrompida registrada em " + caminhoLista + " nao pode ser concluida: " +
+           (!falta.empty() ? "falta o novo " + falta : "nao se pode provar qual versao " + incerto + " contem") +
+           ". O conjunto nao esta inteiro; nada foi alterado. Os arquivos contem:" + textoVersoes(versoes);
+  if (!trocado.empty())
+    return conjunto + "\n\nA substituicao interrompida registrada em " + caminhoLista + " nao foi concluida, e " +
+           trocado + " foi substituido depois dela: nada foi alterado. Os arquivos contem:" + textoVersoes(versoes) +
+           "\nPara manter os arquivos como estao, remova " + caminhoLista + ".";
+  // Each temporary is looked at again just before its rename: a step's wait lets files change.
+  for (const EntradaConjunto* e : renomear) {
+    if (!temporarioRegistrado(*e))
+      return conjunto + "\n\nA substituicao interrompida registrada em " + caminhoLista + " nao pode ser concluida: " +
+             GravacaoConjunto::junta(caminhoPasta, e->temporario) + " (" + NomesConjunto::descreve(pasta, e->temporario) +
+             ") nao e mais o arquivo que ela registrou, e foi deixado como esta. Os arquivos do conjunto estao "
+             "misturados ate que ela seja concluida:" +
+             textoVersoes(versoes);
+    if (::renameat(pasta, e->temporario.c_str(), pasta, e->membro.c_str()) != 0) {
+      const int erro = errno;
+      return conjunto + "\n\nA substituicao interrompida registrada em " + caminhoLista +
+             " nao pode ser concluida: " + GravacaoConjunto::junta(caminhoPasta, e->membro) +
+             " nao pode ser substituido. Os arquivos do conjunto estao misturados ate que ela seja concluida:" +
+             textoVersoes(versoes) + NomesConjunto::textoSistema(erro);
+    }
+    passo();
+  }
+  for (const EntradaConjunto* e : remover)
+    if (::unlinkat(pasta, e->membro.c_str(), 0) == 0)
+      passo();
+  const int erro = Selo::sincronizaPasta(pasta);
+  if (erro != 0)
+    return ExcecaoGravarArquivo(caminhoLista.c_str(), erro).getMensagem();
+  // Every name the list's writer made is now a member: its record goes before the list does.
+  if (trava >= 0)
+    (void)!::ftruncate(trava, 0);
+  ::unlinkat(pasta, lista.c_str(), 0);
+  passo();
+  return "";
+}
+
+// Without a list, the writing of a new set may have ended after it reserved its new members'
+// names (empty files) and before its commit: those are no members, and the set is not there.
+// When the user's own record names such a name, the set is taken (a living writer refuses the
+// reading) and what the record proves the writer made is removed; a reserved name left standing
+// (not provably the writer's, or in a folder the user cannot write) refuses the reading, named.
+void RecuperacaoConjunto::verificaReservas(int dir, const std::string& pasta, const std::string& nome)
+{
+  const std::vector<std::string> reservas = RegistroTrava::reservados(dir, nome);
+  if (reservas.empty())
+    return;
+  const std::string conjunto = GravacaoConjunto::junta(pasta, nome);
+  const std::string interrompida = "\n\nUma gravacao deste conjunto foi interrompida antes de terminar: ";
+  std::string recusa;
+  int trava = RegistroTrava::pega(dir, pasta, nome, &recusa);
+  if (trava == -2)
+    throw ExcecaoLerArquivo((conjunto + interrompida + GravacaoConjunto::junta(pasta, reservas[0]) +
+                             " e um nome que ela reservou (um arquivo vazio), nao um arquivo do conjunto. A pasta nao "
+                             "permite remove-lo; nada foi alterado. Remova-o para continuar.")
+                                .c_str());
+  if (trava < 0)
+    throw ExcecaoLerArquivo(recusa.c_str());
+  RegistroTrava::limpa(dir, trava, true);
+  RegistroTrava::deixa(dir, nome, &trava);
+  for (const std::string& r : reservas) {
+    struct stat s;
+    if (::fstatat(dir, r.c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(s.st_mode) && s.st_size == 0)
+      throw ExcecaoLerArquivo((conjunto + interrompida + GravacaoConjunto::junta(pasta, r) + " (" +
+                               NomesConjunto::descreve(dir, r) +
+                               ") pode ser um nome que ela reservou, nao um arquivo do conjunto, e nao se pode provar "
+                               "que e dela: foi deixado como esta. Remova-o para continuar.")
+                                  .c_str());
+  }
+}

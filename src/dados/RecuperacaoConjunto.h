@@ -1,0 +1,25 @@
+// Finishes a set's list left committed by a writer that did not end: each entry acted on only
+// for the file it recorded, or the set refused with what each of its files holds.
+#ifndef RECUPERACAOCONJUNTO_H
+#define RECUPERACAOCONJUNTO_H
+
+#include "GravacaoConjunto.h"
+
+#include <functional>
+#include <string>
+
+class RecuperacaoConjunto {
+public:
+  // The caller holds the set's lock (trava, whose record is emptied once the list is done).
+  // Empty when done (or nothing to do); otherwise the refusal's text, nothing touched (or, when
+  // the folder refuses a rename midway, what was done and what was not). passo: after each
+  // change of the folder.
+  static std::string conclui(int pasta, const std::string& caminhoPasta, const std::string& nome,
+                             const GravacaoConjunto::Aceita& aceita, int trava, const std::function<void()>& passo);
+  // Without a list, a new set's writing cut after it reserved its members' names (empty files)
+  // and before its commit: the names the user's own record proves reserved are removed (the set
+  // taken meanwhile); throws ExcecaoLerArquivo naming one that stays, or a writer at work.
+  static void verificaReservas(int dir, const std::string& pasta, const std::string& nome);
+};
+
+#endif
