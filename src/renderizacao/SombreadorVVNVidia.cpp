@@ -1,7 +1,6 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include "SombreadorVVNVidia.h"
 
-#include "VVNVidia.h"
 #include "programaGL.h"
 
 #include <GL/glext.h>
@@ -181,7 +180,7 @@ SombreadorVVNVidia::~SombreadorVVNVidia()
       glDeleteProgram(p);
 }
 
-bool SombreadorVVNVidia::contextoServe()
+bool SombreadorVVNVidia::contextoServe(int texelsTijolo)
 {
   const char* versao = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   if (versao == nullptr)
@@ -199,7 +198,7 @@ bool SombreadorVVNVidia::contextoServe()
     return false;
   GLint texelsBuffer = 0;
   glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &texelsBuffer);
-  if (texelsBuffer < VVNVidia::TAMANHO_TIJOLO * VVNVidia::TAMANHO_TIJOLO * VVNVidia::TAMANHO_TIJOLO)
+  if (texelsBuffer < texelsTijolo)
     return false;
   const char* linguagem = reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION));
   int lMaior = 0, lMenor = 0;

@@ -33,10 +33,10 @@ public:
   SombreadorVVNVidia(const SombreadorVVNVidia&) = delete;
   SombreadorVVNVidia& operator=(const SombreadorVVNVidia&) = delete;
 
-  // GLSL 1.40 with the compatibility profile's built-ins, 3D textures, buffer textures large
-  // enough for a brick and five texture units, from the current context's version and
-  // extension strings.
-  static bool contextoServe();
+  // GLSL 1.40 with the compatibility profile's built-ins, 3D textures, buffer textures of at
+  // least texelsTijolo texels (a brick) and five texture units, from the current context's
+  // version and extension strings.
+  static bool contextoServe(int texelsTijolo);
   // The program of a variant, built when first asked for (its samplers bound to units 0 to 4:
   // codes, normals, table, scene depth, secondary codes); 0 when it does not build.
   GLuint programa(int variante);

@@ -86,7 +86,8 @@ VVNVidia::VVNVidia()
       tabelaDupla(false), texturaProfundidade(0), desenhados(0),
       memoriaFixada(false)
 {
-  if (!SombreadorVVNVidia::contextoServe() || sombreador.programa(0) == 0)
+  if (!SombreadorVVNVidia::contextoServe(TAMANHO_TIJOLO * TAMANHO_TIJOLO * TAMANHO_TIJOLO) ||
+      sombreador.programa(0) == 0)
     throw ExcecaoBase(MENSAGEM_EXTENSOES);
   memoriaFixada = temExtensaoGL("GL_AMD_pinned_memory");
   texelsTF.reset(new unsigned char[static_cast<size_t>(larguraTF) * alturaTF * 4]());
