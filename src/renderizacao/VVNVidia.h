@@ -8,7 +8,7 @@
 // takes the view direction as the light: colour = |N . L| times the table's colour. Bricks
 // whose codes the table makes wholly transparent are not drawn.
 //
-// The table look-up and the shading run in one GLSL fragment shader. For speed each brick is
+// The table look-up and the shading run in one GLSL fragment shader (SombreadorVVNVidia). For speed each brick is
 // drawn as one rectangle whose fragments walk the brick's slice depths along their pixel's
 // line of sight and composite them, front to back inside the shader, which gives the picture
 // of one blended quadrilateral per slice: the same sample points (the slice planes cut to the
@@ -20,6 +20,7 @@
 #ifndef VVNVIDIA_H
 #define VVNVIDIA_H
 
+#include "SombreadorVVNVidia.h"
 #include "VisualizadorVolumetrico.h"
 
 #include <GL/gl.h>
@@ -105,9 +106,8 @@ private:
   // blocks made on every core.
   void carregaCodigos(int canal);
   void carregaTF();
-  // The build of the shader for a combination of the bits below, made when first asked for;
-  // 0 when it does not build.
-  GLuint programa(int variante);
+  // Filtering and wrapping of the 2D texture bound to the active unit.
+  static void parametros2D(GLint filtro, GLint borda);
   // Whether the table gives every code of the brick no opacity at all.
   bool transparente(const Tijolo& t) const;
   // fator times the volume's diagonal, truncated, at least 2.
@@ -139,27 +139,8 @@ private:
   bool temSecundario;
   bool tabelaDupla;
 
-  // The shader, built for each combination of shading (bit 0), opacity correction (bit 1) and
-  // secondary code (bit 2), with the places of its inputs; and the copy of the scene's depth
-  // buffer.
-  enum Entrada {
-    INVERSA,
-    VIEWPORT,
-    ORIGEM,
-    EXTENSAO,
-    MINIMO,
-    MAXIMO,
-    FATIAS,
-    ZFAR,
-    DELTA,
-    EXPOENTE,
-    LUZ,
-    TABELA,
-    NUM_ENTRADAS
-  };
-  static const int SOMBREAMENTO = 1, CORRECAO = 2, DUPLA = 4, NUM_VARIANTES = 8;
-  GLuint programas[NUM_VARIANTES];
-  GLint entradas[NUM_VARIANTES][NUM_ENTRADAS];
+  // The shader's variants; and the copy of the scene's depth buffer.
+  SombreadorVVNVidia sombreador;
   GLuint texturaProfundidade;
   int desenhados;
   // Whether the driver reads the bricks' code blocks in place (GL_AMD_pinned_memory).

@@ -234,6 +234,10 @@ private:
   // Refuses a reading (ExcecaoLerArquivo naming the file) when the samples file opened (status
   // st) or the description at its name is not the one checked.
   void confereArquivos(const struct stat& st) const;
+  // Only a regular file is read and written at places (a device or a pipe is not).
+  static bool arquivoRegular(FILE* f);
+  // The type written for a file that names none.
+  static const char* const SEM_TIPO;
 
   FILE* stream = nullptr;
   bool escrevendo = false; // stream was opened by iniciaEscrita

@@ -50,6 +50,7 @@
 class Quantizador;
 class SegY;
 class SegY3D;
+class SomaCodigos;
 
 class ArquivoSegY : public ArquivoVolumetrico {
   // A multi-part file walks its parts for the places of their traces.
@@ -182,7 +183,8 @@ public:
   // The next trace of the reading (the header may be null); false when the reading is over.
   virtual bool carregaTraco(unsigned char* header, void* traco);
 
-  // ---- The private block of a 400-byte binary header (machine order, as SegY keeps it) ----
+  // ---- The private block of a 400-byte binary header (machine order, as SegY keeps it; read
+  // and written by BlocoPrivadoSegY) ----
   // 1 for the current signature, 0 for the older text form, -1 for none.
   static int verificaAssinatura(const char* cabecalhoBinario);
   static bool temAssinatura(const char* cabecalhoBinario);
@@ -433,10 +435,8 @@ private:
   void avancaNoEscrita();
   void contaAmostras(const float* v, int n);
   void contaAmostras(const unsigned char* v, int n);
-  // The sum of the squares of (code - 127), the smallest and the largest of n codes, added to
-  // what the outputs hold; and a block's figures added to the file's.
-  static void contaCodigos(const unsigned char* v, int n, int64_t* soma, unsigned char* menor, unsigned char* maior);
-  void somaCodigos(int64_t n, int64_t soma, unsigned char menor, unsigned char maior);
+  // A block's figures (SomaCodigos) added to the file's.
+  void somaCodigos(const SomaCodigos& s);
 
   // The reading cursor.
   int inlineEsperada = 0, crosslineEsperada = 0;

@@ -10,6 +10,7 @@
 #include "ExcecaoMemoriaInsuficiente.h"
 #include "ExcecaoSegY.h"
 #include "SegY.h"
+#include "SomaCodigos.h"
 #include "abreParaLeitura.h"
 #include "arquivo64.h"
 
@@ -398,15 +399,14 @@ int ArquivoSegY::gravaTracosEm(int64_t primeiro, int n, unsigned char* headers, 
       } catch (const std::bad_alloc&) {
         throw ExcecaoMemoriaInsuficiente("ArquivoSegY::gravaTracosEm");
       }
-      int64_t soma = 0;
-      unsigned char menor = 255, maior = 0;
+      SomaCodigos soma;
       for (int j = 0; j < m; ++j) {
         // The trace as gravaTraco writes it: its header with the grid's times, in the file's
         // byte order, and the codes as they are.
         unsigned char* h = headers + static_cast<size_t>(feitos + j) * passoHeader;
         const unsigned char* codigos = tracos + static_cast<size_t>(feitos + j) * passo;
         preencheHeader(h, grid);
-        contaCodigos(codigos, amostras, &soma, &menor, &maior);
+        soma.conta(codigos, amostras);
         unsigned char* destino = buffer.data() + j * bytesTraco;
         std::memcpy(destino, h, TAMANHO_HEADER);
         if (troca)
@@ -425,7 +425,7 @@ int ArquivoSegY::gravaTracosEm(int64_t primeiro, int n, unsigned char* headers, 
       if (erro != 0)
         throw ExcecaoGravarArquivo(nome_arquivo.c_str(), erro);
       std::lock_guard<std::mutex> l(travaEscrita);
-      somaCodigos(static_cast<int64_t>(m) * amostras, soma, menor, maior);
+      somaCodigos(soma);
       const int64_t ultimo = primeiro + feitos + m - 1;
       if (ultimo > ultimoGravado) {
         ultimoGravado = ultimo;

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <string>
 
+#include "conversaoAmostras.h"
+
 class SegY {
 public:
   static const int TAMANHO_CABECALHO_TEXTO = 3200;
@@ -180,6 +182,11 @@ private:
   void verificaJanela(const char* header, int primeira, int quantidade) const;
   char* bufferAuxiliar(int bytes, const char* formato);
   void leConverte(float* amostras, int quantidade);
+  // A read that came short: a system error carries its description, the end of the file only
+  // the name (ExcecaoLerArquivo).
+  [[noreturn]] static void falhaLeitura(FILE* arquivo, const char* texto, int erro);
+  // tamanho bytes at the offset; a failure throws ExcecaoLerArquivo with the text.
+  static void leBloco(FILE* arquivo, int64_t deslocamento, char* destino, size_t tamanho, const char* texto);
   void avanca(int64_t bytes);
 
   FILE* stream;
@@ -209,11 +216,6 @@ private:
   int contagemDiscordante;
   char* bufferStream; // of a stream the reader opened itself
 };
-
-// Byte order: each reverses one word in place.
-void troca2Bytes(void* palavra);
-void troca4Bytes(void* palavra);
-void troca8Bytes(void* palavra);
 
 // Fields of a header held in machine order (as the reader delivers them), at any offset:
 // 16-bit signed and unsigned and 32-bit signed words, read and written.
@@ -247,21 +249,5 @@ inline void grava32(void* p, int32_t v)
 {
   std::memcpy(p, &v, 4);
 }
-
-// Sample converters over n words, from origem to destino (which may be the same array).
-// ordemMaquina false: each word is reversed before the conversion (for IEEE to IBM, after it).
-//
-// IBM System/370 single precision to IEEE: exact wherever the result is a normal real; values
-// beyond the real range become the largest finite real of their sign (FLT_MAX), values below the
-// normal range +0, and a word with a zero fraction (any exponent, either sign) 0.0. Answers 0.
-int converte_ibm_ieee(const void* origem, float* destino, int n, bool ordemMaquina);
-// IEEE to IBM, truncating the fraction; zeros keep their sign, denormals keep their value as
-// unnormalised IBM fractions, infinities and NaN become large finite IBM values.
-void converte_ieee_ibm(const float* origem, void* destino, int n, bool ordemMaquina);
-void converte_int32_float(const void* origem, float* destino, int n, bool ordemMaquina);
-// From the last word to the first, so that destino may overlap origem from its start.
-void converte_int16_float(const void* origem, float* destino, int n, bool ordemMaquina);
-// One signed byte per sample; from the last to the first, like the 16-bit form.
-void converte_int8_float(const void* origem, float* destino, int n);
 
 #endif

@@ -157,6 +157,8 @@ private:
   void verificaParada();
   // Stops the scan's thread (when one runs) and joins it.
   void paraFundo();
+  // The stepped scan was asked to pause or to end (read without the lock).
+  bool paradaPedida() const;
 
   // The rest of the file from the current run on every core, when the file allows it (see
   // above): false, with nothing read, when it does not.
