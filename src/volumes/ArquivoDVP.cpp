@@ -7,6 +7,7 @@
 
 #include "ExcecaoCargaObjetoPersistente.h"
 #include "ExcecaoGravarArquivo.h"
+#include "ExcecaoLerArquivo.h"
 #include "ExcecaoMemoriaInsuficiente.h"
 #include "GravacaoArquivo.h"
 #include "PalavrasDVP.h"
