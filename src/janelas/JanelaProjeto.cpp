@@ -116,13 +116,22 @@ int JanelaProjeto_list_act(KelElement* lista, char*, int, int)
 
 } // namespace
 
-JanelaProjeto::JanelaProjeto(Construcao construcao)
+std::vector<JanelaProjeto::FabricaDeAba> JanelaProjeto::abasPadrao()
+{
+  return {
+      &fazAba<AbaProjeto>, &fazAba<AbaArquivos>, &fazAba<AbaVolumes>,  &fazAba<AbaHorizontes>,
+      &fazAba<AbaFatias>,  &fazAba<AbaPoligonal>, &fazAba<AbaRaios>,   &fazAba<AbaLuts1D>,
+      &fazAba<AbaLuts2D>,  &fazAba<AbaSementes>, &fazAba<AbaProbes>,
+  };
+}
+
+JanelaProjeto::JanelaProjeto(Construcao construcao, const std::vector<FabricaDeAba>& listaDeAbas)
     : Janela(), mensagem{}, projeto(nullptr), lut1DCorrente(nullptr), menu(nullptr), menuJanelas(nullptr), itensProcesso(), editoresHorizonte(),
       abas(nullptr), paginas(), abaCorrente(nullptr), janelaLut1D(nullptr), janelaLut2D(nullptr), janelaVV(nullptr),
       janelaSuperficie(nullptr), janelaVisualizacao(nullptr), mensagensErro{}, rotulosEixo{}, execucoes(),
       fluxos(std::make_unique<FluxosDoProjeto>(*this)), saida(std::make_unique<SaidaERecuperacao>(*this))
 {
-  criaDialogo();
+  criaDialogo(listaDeAbas);
   if (construcao == COMPLETA)
     criaJanelas();
   execucoes->criaPrototiposAtributo();
@@ -159,31 +168,23 @@ JanelaProjeto::~JanelaProjeto()
   execucoes.reset();
 }
 
-void JanelaProjeto::criaDialogo()
+void JanelaProjeto::criaDialogo(const std::vector<FabricaDeAba>& fabricas)
 {
   menu = criaMenu();
 
   // The pages in the strip's order, built from the last to the first.
-  paginas.push_back(std::make_unique<AbaProjeto>(*this));
-  paginas.push_back(std::make_unique<AbaArquivos>(*this));
-  paginas.push_back(std::make_unique<AbaVolumes>(*this));
-  paginas.push_back(std::make_unique<AbaHorizontes>(*this));
-  paginas.push_back(std::make_unique<AbaFatias>(*this));
-  paginas.push_back(std::make_unique<AbaPoligonal>(*this));
-  paginas.push_back(std::make_unique<AbaRaios>(*this));
-  paginas.push_back(std::make_unique<AbaLuts1D>(*this));
-  paginas.push_back(std::make_unique<AbaLuts2D>(*this));
-  paginas.push_back(std::make_unique<AbaSementes>(*this));
-  paginas.push_back(std::make_unique<AbaProbes>(*this));
+  for (FabricaDeAba faz : fabricas)
+    paginas.push_back(faz(*this));
   for (auto a = paginas.rbegin(); a != paginas.rend(); ++a)
     (*a)->cria();
-  KelElement* p[11];
-  for (size_t i = 0; i < paginas.size(); ++i)
-    p[i] = paginas[i]->getPagina();
-  abaCorrente = p[0];
+  std::vector<KelElement*> faixa;
+  for (const std::unique_ptr<AbaDoProjeto>& a : paginas)
+    faixa.push_back(a->getPagina());
+  faixa.push_back(nullptr);
+  abaCorrente = faixa[0];
 
   const char* este = reinterpret_cast<const char*>(this);
-  abas = KelTabs(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9], p[10], nullptr);
+  abas = KelTabsFromArray(faixa.data());
   KelSetAttribute(abas, "TABCHANGE_CB", "JanelaProjeto_tab_change_act");
   KelSetAttribute(abas, "THIS", este);
   KelSetAttribute(abas, "TABTYPE", "LEFT");
@@ -697,36 +698,11 @@ void JanelaProjeto::notifica(Janela* janela)
 
 void JanelaProjeto::preencheListaDoTipo(int tipo)
 {
-  if (!projeto)
+  if (!projeto || tipo == Item::NENHUM)
     return;
-  AbaDoProjeto* pagina = nullptr;
-  switch (tipo) {
-  case Item::PROBE:
-    pagina = aba<AbaProbes>();
-    break;
-  case Item::SEMENTE:
-    pagina = aba<AbaSementes>();
-    break;
-  case Item::RAIO:
-    pagina = aba<AbaRaios>();
-    break;
-  case Item::FATIA:
-    pagina = aba<AbaFatias>();
-    break;
-  case Item::FATIA_POLIGONAL:
-    pagina = aba<AbaPoligonal>();
-    break;
-  case Item::HORIZONTE:
-    pagina = aba<AbaHorizontes>();
-    break;
-  case Item::VOLUME:
-    pagina = aba<AbaVolumes>();
-    break;
-  default:
-    break;
-  }
-  if (pagina)
-    pagina->preenche();
+  for (const std::unique_ptr<AbaDoProjeto>& pagina : paginas)
+    if (pagina->getTipo() == tipo)
+      pagina->preenche();
 }
 
 // The transfer-function pages.

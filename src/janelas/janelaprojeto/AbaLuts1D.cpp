@@ -10,7 +10,7 @@
 #include <string>
 
 AbaLuts1D::AbaLuts1D(JanelaProjeto& janela)
-    : AbaDoProjeto(janela, &Projeto::getLuts1D)
+    : AbaDoProjeto(janela, Item::LUT1D, &Projeto::getLuts1D)
 {
 }
 

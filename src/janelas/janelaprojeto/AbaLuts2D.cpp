@@ -11,7 +11,7 @@
 #include <string>
 
 AbaLuts2D::AbaLuts2D(JanelaProjeto& janela)
-    : AbaDoProjeto(janela, &Projeto::getLuts2D)
+    : AbaDoProjeto(janela, Item::LUT2D, &Projeto::getLuts2D)
 {
 }
 
