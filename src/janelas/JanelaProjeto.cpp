@@ -19,8 +19,6 @@
 #include "Objeto.h"
 #include "Processo.h"
 #include "Projeto.h"
-#include "Rastreador.h"
-#include "SalvaVolumeProcesso.h"
 #include "VolumeUChar.h"
 #include "chamadasJanela.h"
 #include "escolheItemLista.h"
@@ -607,8 +605,9 @@ void JanelaProjeto::notifica(Janela* janela)
 {
   if (!janela)
     return;
-  // The filter runs started here: their own hand-over.
-  if (execucoes->entregaFiltro(janela))
+  // The process windows: the runs started here are handed over, the others followed
+  // (Execucoes).
+  if (execucoes->notifica(janela))
     return;
   // The transfer-function editors: a table in use by the volume rendering is handed to it again
   // so that it rebuilds what depends on it; a 1D table may colour what the main view shows.
@@ -654,41 +653,19 @@ void JanelaProjeto::notifica(Janela* janela)
       janelaVisualizacao->redesenha();
     return;
   }
-  if (std::strcmp(janela->getNome(), "Processo") != 0)
-    return;
-  JanelaProcesso* janelaProcesso = dynamic_cast<JanelaProcesso*>(janela);
-  if (!janelaProcesso)
-    return;
-  Processo* processo = janelaProcesso->getProcesso();
-  const bool encerrado = janelaProcesso->getEstado() == Processo::ENCERRADO;
+}
 
-  if (Rastreador* rastreador = dynamic_cast<Rastreador*>(processo)) {
-    Horizonte* horizonte = rastreador->getHorizonte();
-    if (horizonte && (encerrado || horizonte->isVisivel())) {
-      horizonte->atualizaFaixaTempo();
-      horizonte->atualizaMalha();
-      horizonte->atualizaNormais();
-      if (janelaVisualizacao)
-        janelaVisualizacao->redesenha();
+bool JanelaProjeto::recebeProduto(Item* item)
+{
+  if (!projeto || !item)
+    return false;
+  for (const std::unique_ptr<AbaDoProjeto>& pagina : paginas) {
+    if (pagina->getTipo() == item->getTipo() && pagina->getTipo() != Item::NENHUM) {
+      pagina->recebe(item);
+      return true;
     }
-    if (encerrado) {
-      // The window observes the process: it goes first.
-      delete janelaProcesso;
-      delete rastreador;
-    }
-    return;
   }
-  // A volume's save hands its file to the project itself: its window and process go once it ended.
-  if (SalvaVolumeProcesso* salvamento = dynamic_cast<SalvaVolumeProcesso*>(processo)) {
-    if (encerrado) {
-      delete janelaProcesso;
-      delete salvamento;
-    }
-    return;
-  }
-  if (!encerrado)
-    return;
-  execucoes->notifica(janelaProcesso);
+  return false;
 }
 
 

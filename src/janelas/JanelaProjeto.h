@@ -197,9 +197,10 @@ public:
 
   // What the windows this one owns report (Janela::notifica). From a horizon editor: the
   // horizon's time range, mesh and normals are brought up to date and the views that show it
-  // redrawn. A process window reporting its process finished hands the run over (Execucoes):
-  // the window goes, and what the run made joins the project or is freed. Each run is handed
-  // over once: its window is gone afterwards.
+  // redrawn. A process window goes to the runs' part (Execucoes): a run reporting it finished
+  // is handed over, the window goes, and what the run made joins the project or is freed; what
+  // a run reports while it runs is shown. Each run is handed over once: its window is gone
+  // afterwards.
   void notifica(Janela* janela) override;
 
 protected:
