@@ -2,6 +2,7 @@
 
 #include "AnimacaoFatia.h"
 #include "ArquivoVolumetrico.h"
+#include "CmdSalvarVolume.h"
 #include "ComparacaoFatia.h"
 #include "GridVolumetrico.h"
 #include "Horizonte.h"
@@ -715,6 +716,57 @@ void JanelaProjeto::removePoligonal(Poligonal* poligonal)
 void JanelaProjeto::atualizaListaPoligonais()
 {
   aba<AbaPoligonal>()->atualizaListaPoligonais();
+}
+
+void JanelaProjeto::criaSemente(int inlineNum, int crossline, float tempo)
+{
+  aba<AbaSementes>()->criaSemente(inlineNum, crossline, tempo);
+}
+
+void JanelaProjeto::novaSemente()
+{
+  aba<AbaSementes>()->novaSemente();
+}
+
+ArquivoVolumetrico* JanelaProjeto::associaArquivo(int x, int y, const char* textoInexistente)
+{
+  return aba<AbaArquivos>()->associaArquivo(x, y, textoInexistente);
+}
+
+Lista* JanelaProjeto::getPrototiposAtributo()
+{
+  return execucoes->getPrototiposAtributo();
+}
+
+Lista* JanelaProjeto::getPrototiposFiltro()
+{
+  return execucoes->getPrototiposFiltro();
+}
+
+void JanelaProjeto::calculaAtributo(ArquivoVolumetrico* arquivo, Atributo* prototipo, const char* nomeEntrada)
+{
+  execucoes->calculaAtributo(arquivo, prototipo, nomeEntrada);
+}
+
+void JanelaProjeto::quantiza(ArquivoVolumetrico* arquivo, const char* nomeEntrada)
+{
+  execucoes->quantiza(arquivo, nomeEntrada);
+}
+
+void JanelaProjeto::iniciaFiltro(FiltroVolumetrico* prototipo, VolumeUChar* volume)
+{
+  execucoes->iniciaFiltro(prototipo, volume);
+}
+
+void JanelaProjeto::salvaVolume(Projeto* doProjeto, VolumeUChar* volume)
+{
+  CmdSalvarVolume(doProjeto, volume, this, execucoes->getObservadorSalvamento()).executa();
+}
+
+void JanelaProjeto::encerraExecucoes()
+{
+  execucoes->retiraPrototiposDoEscalonador();
+  execucoes->liberaExecucoes();
 }
 
 // The horizon editors, the views, the "Janelas" and "Ajuda" menus.

@@ -32,7 +32,9 @@
 
 class AbaDoProjeto;
 class ArquivoVolumetrico;
+class Atributo;
 class Execucoes;
+class FiltroVolumetrico;
 class FluxosDoProjeto;
 class Horizonte;
 class Item;
@@ -171,6 +173,24 @@ public:
   Poligonal* criaPoligonal(VolumeUChar* volume, const char* nome);
   void removePoligonal(Poligonal* poligonal);
   void atualizaListaPoligonais();
+
+  // What the popups and the surface window ask of the window, carried out by its parts. A seed
+  // made at a position, or at one asked for (AbaSementes); a volume file attached (AbaArquivos:
+  // the chooser at x, y; the attached file, or null).
+  void criaSemente(int inlineNum, int crossline, float tempo);
+  void novaSemente();
+  ArquivoVolumetrico* associaArquivo(int x, int y, const char* textoInexistente);
+  // The runs (Execucoes): the attribute and filter prototypes, an attribute, a quantisation, a
+  // filter started, and a volume of the project saved ("Salvar volume"), the save watched by
+  // this window; at the end of the main loop, before the scheduler deletes the processes it
+  // still holds, the prototypes and filter runs leave it and the runs not handed over are freed.
+  Lista* getPrototiposAtributo();
+  Lista* getPrototiposFiltro();
+  void calculaAtributo(ArquivoVolumetrico* arquivo, Atributo* prototipo, const char* nomeEntrada);
+  void quantiza(ArquivoVolumetrico* arquivo, const char* nomeEntrada);
+  void iniciaFiltro(FiltroVolumetrico* prototipo, VolumeUChar* volume);
+  void salvaVolume(Projeto* doProjeto, VolumeUChar* volume);
+  void encerraExecucoes();
 
   // The program's end (SaidaERecuperacao): the exit decision, the logout's question, the work
   // kept at an end from outside, what "Sair" and the close box do, and the main loop.

@@ -6,14 +6,12 @@
 #define FLUXOS_DO_PROJETO_H
 
 #include "ParteDaJanelaProjeto.h"
+#include "SalvamentoDoProjeto.h"
 
 #include <string>
 
 class FluxosDoProjeto : public ParteDaJanelaProjeto {
 public:
-  // The warning that follows the names of the volumes without a file, before a save.
-  static const char* const AVISO_VOLUMES_SEM_ARQUIVO;
-
   explicit FluxosDoProjeto(JanelaProjeto& janela);
 
   void novoProjeto();
@@ -24,11 +22,6 @@ public:
   // Closes the project without saving, after confirmation; false when refused (processes still
   // registered with the scheduler) or cancelled.
   bool fecharProjeto();
-
-  // Projeto::salva under the busy cursor; a failure is shown. False when it failed.
-  bool salvaComCursor();
-  // The names of the volumes without a file, one per line.
-  std::string volumesSemArquivo();
 
 private:
   // The new-project dialog's answers (false when cancelled or when the dialog could not be
@@ -46,6 +39,8 @@ private:
   // over the eight; false when cancelled.
   bool pedeGrid(int limites[6], float tempos[3]);
   bool pedeCantos(double cantos[8]);
+
+  SalvamentoDoProjeto salvamento;
 
   // The creation flows' values typed last: the grid's nine values and the corners, and the
   // connection texts of the creation from a remote file.
