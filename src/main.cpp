@@ -9,7 +9,6 @@
 #include "FimExterno.h"
 #include "JanelaProjeto.h"
 #include "criaImagens.h"
-#include "janelaprojeto/Execucoes.h"
 #include "kel.h"
 #include "kelctrl.h"
 #include "kelgl.h"
@@ -70,8 +69,7 @@ int main(int, char**)
   janela->executa();
   FimExterno::desinstala();
 
-  janela->getExecucoes().retiraPrototiposDoEscalonador();
-  janela->getExecucoes().liberaExecucoes();
+  janela->encerraExecucoes();
   processos_finaliza();
   delete janela;
   KelClose();

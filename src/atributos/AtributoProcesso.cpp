@@ -22,6 +22,24 @@ Atributo* AtributoProcesso::getAtributo() const { return atributo; }
 int AtributoProcesso::getUltimoPasso() const { return ultimoPasso; }
 bool AtributoProcesso::isErro() const { return isErroFim(); }
 
+void AtributoProcesso::entregaProdutos(std::vector<Item*>* itens)
+{
+  ArquivoVolumetrico* saida = getArquivoSaida();
+  if (saidaDada || !saida || !atributo->concluido() || isErro())
+    return;
+  itens->push_back(saida);
+  saidaDada = true;
+}
+
+void AtributoProcesso::soltaProdutos(std::vector<Item*>* itens)
+{
+  ArquivoVolumetrico* saida = getArquivoSaida();
+  if (saidaDada || !saida)
+    return;
+  itens->push_back(saida);
+  saidaDada = true;
+}
+
 ArquivoVolumetrico* AtributoProcesso::getArquivoSaida() const
 {
   return atributo != nullptr ? atributo->getArquivoSaida() : nullptr;

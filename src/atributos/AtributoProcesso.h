@@ -45,6 +45,11 @@ public:
   // when every unit was done.
   bool isErro() const;
 
+  // The output file, once the attribute concluded without an error.
+  void entregaProdutos(std::vector<Item*>* itens) override;
+  // The output file, unless handed over.
+  void soltaProdutos(std::vector<Item*>* itens) override;
+
 protected:
   // The attribute's units of one step; false once none was left.
   bool passoDoTrabalho() override;
@@ -60,6 +65,8 @@ protected:
 private:
   int ultimoPasso = 0;
   Atributo* atributo = nullptr;
+  // The output was handed over or let go: it is no longer the process's to give.
+  bool saidaDada = false;
 };
 
 #endif

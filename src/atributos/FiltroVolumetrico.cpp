@@ -33,6 +33,31 @@ void FiltroVolumetrico::getResultados(Volume*** volumes) { *volumes = resultados
 
 bool FiltroVolumetrico::concluido() { return concluidoFlag; }
 
+void FiltroVolumetrico::entregaProdutos(std::vector<Item*>* itens)
+{
+  if (!concluido())
+    return;
+  Volume** volumes = nullptr;
+  getResultados(&volumes);
+  for (int i = 0; volumes && i < getNumResultados(); ++i) {
+    if (VolumeUChar* v = dynamic_cast<VolumeUChar*>(volumes[i])) {
+      itens->push_back(v);
+      volumes[i] = nullptr;
+    }
+  }
+}
+
+void FiltroVolumetrico::soltaProdutos(std::vector<Item*>* itens)
+{
+  Volume** volumes = nullptr;
+  getResultados(&volumes);
+  for (int i = 0; volumes && i < getNumResultados(); ++i) {
+    if (volumes[i])
+      itens->push_back(volumes[i]);
+    volumes[i] = nullptr;
+  }
+}
+
 void FiltroVolumetrico::nomeia(const char* nome)
 {
   Item::setNome(nome);

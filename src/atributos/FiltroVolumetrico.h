@@ -40,6 +40,11 @@ public:
   // A new object of the same filter; the base has none.
   virtual FiltroVolumetrico* novaInstancia();
 
+  // Once concluded, the byte volumes among the results, taken out of the result array.
+  void entregaProdutos(std::vector<Item*>* itens) override;
+  // The results left in the array, taken out of it.
+  void soltaProdutos(std::vector<Item*>* itens) override;
+
 protected:
   // Stores the volume and its counts and makes a result array of one new byte volume of the
   // same counts and grid, named prefixo followed by the input's item name. The volume's

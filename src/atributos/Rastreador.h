@@ -18,6 +18,11 @@ public:
   virtual Horizonte* getHorizonte();
   // The horizon it grows and the volume it reads.
   bool usa(const Item* objeto) const override;
+  // The horizon's time range, mesh and normals brought up to date while it is shown, and once
+  // the tracking ended.
+  bool atualizaProdutos(bool encerrado) override;
+  // The window that watches a tracking deletes it once it ended.
+  bool isDeQuemObserva() const override;
 
 protected:
   GridVolumetrico grid;

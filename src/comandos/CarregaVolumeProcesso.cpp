@@ -256,3 +256,8 @@ VolumeUChar* CarregaVolumeProcesso::getVolume() const
 {
   return entregue;
 }
+
+bool CarregaVolumeProcesso::isDeQuemObserva() const
+{
+  return true;
+}

@@ -72,6 +72,9 @@ public:
   void termina() override;
   // The file it reads.
   bool usa(const Item* objeto) const override;
+  // The window that watches a load deletes it once it ended (the volume joined the project by
+  // then, when it was read whole).
+  bool isDeQuemObserva() const override;
   // It only reads: the program may be left while it runs.
   bool gravaArquivos() const override;
 

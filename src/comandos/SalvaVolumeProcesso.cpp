@@ -186,6 +186,11 @@ bool SalvaVolumeProcesso::usa(const Item* objeto) const
   return volume != nullptr && objeto == static_cast<const Item*>(volume);
 }
 
+bool SalvaVolumeProcesso::isDeQuemObserva() const
+{
+  return true;
+}
+
 bool SalvaVolumeProcesso::isConcluido() const
 {
   return concluido;

@@ -57,6 +57,9 @@ public:
   void termina() override;
   // The volume it writes.
   bool usa(const Item* objeto) const override;
+  // The window that watches a save deletes it once it ended (the file joined the project by
+  // then, when it was saved).
+  bool isDeQuemObserva() const override;
 
   // The file is whole in place and joined the project.
   bool isConcluido() const;

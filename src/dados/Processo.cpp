@@ -175,3 +175,17 @@ bool Processo::gravaArquivos() const
 {
   return true;
 }
+
+bool Processo::atualizaProdutos(bool)
+{
+  return false;
+}
+
+void Processo::entregaProdutos(std::vector<Item*>*) {}
+
+void Processo::soltaProdutos(std::vector<Item*>*) {}
+
+bool Processo::isDeQuemObserva() const
+{
+  return false;
+}

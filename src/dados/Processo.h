@@ -13,6 +13,7 @@
 #include "Observavel.h"
 
 #include <cstdint>
+#include <vector>
 
 class Item;
 
@@ -74,6 +75,23 @@ public:
   // (what it writes would be left half made). A process that only reads (a dialog's histogram)
   // is no reason to keep the user from leaving. The base answers true.
   virtual bool gravaArquivos() const;
+
+  // What a run makes for the project, answered by each kind of run so that whoever watches it
+  // (the project window, told by the run's process window) names no kind:
+  // While it runs and once it ended, what it has changed so far brought up to date for the views
+  // (the tracker's horizon); true when they are to be redrawn. The base changes nothing: false.
+  virtual bool atualizaProdutos(bool encerrado);
+  // Once it ended: what a completed run made for the project, appended to *itens; from then on
+  // they are the caller's, which puts each among the project's objects of its kind. Nothing after
+  // a cancel or a failure, nor a second time. The base makes nothing.
+  virtual void entregaProdutos(std::vector<Item*>* itens);
+  // Once it ended, or never started: what it made and did not hand over, appended to *itens and
+  // no longer held by it; the caller gives them up after deleting the process (whose end may
+  // reach them until it goes). The base holds nothing.
+  virtual void soltaProdutos(std::vector<Item*>* itens);
+  // Whether the one that watches it deletes it, with its window, once it ended: a run nobody else
+  // keeps (the tracker, a volume's save). The base is kept by whoever made it: false.
+  virtual bool isDeQuemObserva() const;
 
   // Copies at most TAMANHO_NOME - 1 bytes of the text (cut at a whole UTF-8 character); null
   // counts as empty.

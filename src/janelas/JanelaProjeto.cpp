@@ -2,6 +2,7 @@
 
 #include "AnimacaoFatia.h"
 #include "ArquivoVolumetrico.h"
+#include "CmdSalvarVolume.h"
 #include "ComparacaoFatia.h"
 #include "GridVolumetrico.h"
 #include "Horizonte.h"
@@ -19,9 +20,6 @@
 #include "Objeto.h"
 #include "Processo.h"
 #include "Projeto.h"
-#include "Rastreador.h"
-#include "SalvaVolumeProcesso.h"
-#include "CarregaVolumeProcesso.h"
 #include "VolumeUChar.h"
 #include "chamadasJanela.h"
 #include "escolheItemLista.h"
@@ -117,13 +115,22 @@ int JanelaProjeto_list_act(KelElement* lista, char*, int, int)
 
 } // namespace
 
-JanelaProjeto::JanelaProjeto(Construcao construcao)
+std::vector<JanelaProjeto::FabricaDeAba> JanelaProjeto::abasPadrao()
+{
+  return {
+      &fazAba<AbaProjeto>, &fazAba<AbaArquivos>, &fazAba<AbaVolumes>,  &fazAba<AbaHorizontes>,
+      &fazAba<AbaFatias>,  &fazAba<AbaPoligonal>, &fazAba<AbaRaios>,   &fazAba<AbaLuts1D>,
+      &fazAba<AbaLuts2D>,  &fazAba<AbaSementes>, &fazAba<AbaProbes>,
+  };
+}
+
+JanelaProjeto::JanelaProjeto(Construcao construcao, const std::vector<FabricaDeAba>& listaDeAbas)
     : Janela(), mensagem{}, projeto(nullptr), lut1DCorrente(nullptr), menu(nullptr), menuJanelas(nullptr), itensProcesso(), editoresHorizonte(),
       abas(nullptr), paginas(), abaCorrente(nullptr), janelaLut1D(nullptr), janelaLut2D(nullptr), janelaVV(nullptr),
       janelaSuperficie(nullptr), janelaVisualizacao(nullptr), mensagensErro{}, rotulosEixo{}, execucoes(),
       fluxos(std::make_unique<FluxosDoProjeto>(*this)), saida(std::make_unique<SaidaERecuperacao>(*this))
 {
-  criaDialogo();
+  criaDialogo(listaDeAbas);
   if (construcao == COMPLETA)
     criaJanelas();
   execucoes->criaPrototiposAtributo();
@@ -160,31 +167,23 @@ JanelaProjeto::~JanelaProjeto()
   execucoes.reset();
 }
 
-void JanelaProjeto::criaDialogo()
+void JanelaProjeto::criaDialogo(const std::vector<FabricaDeAba>& fabricas)
 {
   menu = criaMenu();
 
   // The pages in the strip's order, built from the last to the first.
-  paginas.push_back(std::make_unique<AbaProjeto>(*this));
-  paginas.push_back(std::make_unique<AbaArquivos>(*this));
-  paginas.push_back(std::make_unique<AbaVolumes>(*this));
-  paginas.push_back(std::make_unique<AbaHorizontes>(*this));
-  paginas.push_back(std::make_unique<AbaFatias>(*this));
-  paginas.push_back(std::make_unique<AbaPoligonal>(*this));
-  paginas.push_back(std::make_unique<AbaRaios>(*this));
-  paginas.push_back(std::make_unique<AbaLuts1D>(*this));
-  paginas.push_back(std::make_unique<AbaLuts2D>(*this));
-  paginas.push_back(std::make_unique<AbaSementes>(*this));
-  paginas.push_back(std::make_unique<AbaProbes>(*this));
+  for (FabricaDeAba faz : fabricas)
+    paginas.push_back(faz(*this));
   for (auto a = paginas.rbegin(); a != paginas.rend(); ++a)
     (*a)->cria();
-  KelElement* p[11];
-  for (size_t i = 0; i < paginas.size(); ++i)
-    p[i] = paginas[i]->getPagina();
-  abaCorrente = p[0];
+  std::vector<KelElement*> faixa;
+  for (const std::unique_ptr<AbaDoProjeto>& a : paginas)
+    faixa.push_back(a->getPagina());
+  faixa.push_back(nullptr);
+  abaCorrente = faixa[0];
 
   const char* este = reinterpret_cast<const char*>(this);
-  abas = KelTabs(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9], p[10], nullptr);
+  abas = KelTabsFromArray(faixa.data());
   KelSetAttribute(abas, "TABCHANGE_CB", "JanelaProjeto_tab_change_act");
   KelSetAttribute(abas, "THIS", este);
   KelSetAttribute(abas, "TABTYPE", "LEFT");
@@ -622,8 +621,9 @@ void JanelaProjeto::notifica(Janela* janela)
 {
   if (!janela)
     return;
-  // The filter runs started here: their own hand-over.
-  if (execucoes->entregaFiltro(janela))
+  // The process windows: the runs started here are handed over, the others followed
+  // (Execucoes).
+  if (execucoes->notifica(janela))
     return;
   // The transfer-function editors: a table in use by the volume rendering is handed to it again
   // so that it rebuilds what depends on it; a 1D table may colour what the main view shows.
@@ -669,42 +669,19 @@ void JanelaProjeto::notifica(Janela* janela)
       janelaVisualizacao->redesenha();
     return;
   }
-  if (std::strcmp(janela->getNome(), "Processo") != 0)
-    return;
-  JanelaProcesso* janelaProcesso = dynamic_cast<JanelaProcesso*>(janela);
-  if (!janelaProcesso)
-    return;
-  Processo* processo = janelaProcesso->getProcesso();
-  const bool encerrado = janelaProcesso->getEstado() == Processo::ENCERRADO;
+}
 
-  if (Rastreador* rastreador = dynamic_cast<Rastreador*>(processo)) {
-    Horizonte* horizonte = rastreador->getHorizonte();
-    if (horizonte && (encerrado || horizonte->isVisivel())) {
-      horizonte->atualizaFaixaTempo();
-      horizonte->atualizaMalha();
-      horizonte->atualizaNormais();
-      if (janelaVisualizacao)
-        janelaVisualizacao->redesenha();
+bool JanelaProjeto::recebeProduto(Item* item)
+{
+  if (!projeto || !item)
+    return false;
+  for (const std::unique_ptr<AbaDoProjeto>& pagina : paginas) {
+    if (pagina->getTipo() == item->getTipo() && pagina->getTipo() != Item::NENHUM) {
+      pagina->recebe(item);
+      return true;
     }
-    if (encerrado) {
-      // The window observes the process: it goes first.
-      delete janelaProcesso;
-      delete rastreador;
-    }
-    return;
   }
-  // A volume's save and a volume's load hand their file or volume to the project themselves:
-  // their window and process go once they ended.
-  if (dynamic_cast<SalvaVolumeProcesso*>(processo) || dynamic_cast<CarregaVolumeProcesso*>(processo)) {
-    if (encerrado) {
-      delete janelaProcesso;
-      delete processo;
-    }
-    return;
-  }
-  if (!encerrado)
-    return;
-  execucoes->notifica(janelaProcesso);
+  return false;
 }
 
 
@@ -714,36 +691,11 @@ void JanelaProjeto::notifica(Janela* janela)
 
 void JanelaProjeto::preencheListaDoTipo(int tipo)
 {
-  if (!projeto)
+  if (!projeto || tipo == Item::NENHUM)
     return;
-  AbaDoProjeto* pagina = nullptr;
-  switch (tipo) {
-  case Item::PROBE:
-    pagina = aba<AbaProbes>();
-    break;
-  case Item::SEMENTE:
-    pagina = aba<AbaSementes>();
-    break;
-  case Item::RAIO:
-    pagina = aba<AbaRaios>();
-    break;
-  case Item::FATIA:
-    pagina = aba<AbaFatias>();
-    break;
-  case Item::FATIA_POLIGONAL:
-    pagina = aba<AbaPoligonal>();
-    break;
-  case Item::HORIZONTE:
-    pagina = aba<AbaHorizontes>();
-    break;
-  case Item::VOLUME:
-    pagina = aba<AbaVolumes>();
-    break;
-  default:
-    break;
-  }
-  if (pagina)
-    pagina->preenche();
+  for (const std::unique_ptr<AbaDoProjeto>& pagina : paginas)
+    if (pagina->getTipo() == tipo)
+      pagina->preenche();
 }
 
 // The transfer-function pages.
@@ -779,6 +731,57 @@ void JanelaProjeto::removePoligonal(Poligonal* poligonal)
 void JanelaProjeto::atualizaListaPoligonais()
 {
   aba<AbaPoligonal>()->atualizaListaPoligonais();
+}
+
+void JanelaProjeto::criaSemente(int inlineNum, int crossline, float tempo)
+{
+  aba<AbaSementes>()->criaSemente(inlineNum, crossline, tempo);
+}
+
+void JanelaProjeto::novaSemente()
+{
+  aba<AbaSementes>()->novaSemente();
+}
+
+ArquivoVolumetrico* JanelaProjeto::associaArquivo(int x, int y, const char* textoInexistente)
+{
+  return aba<AbaArquivos>()->associaArquivo(x, y, textoInexistente);
+}
+
+Lista* JanelaProjeto::getPrototiposAtributo()
+{
+  return execucoes->getPrototiposAtributo();
+}
+
+Lista* JanelaProjeto::getPrototiposFiltro()
+{
+  return execucoes->getPrototiposFiltro();
+}
+
+void JanelaProjeto::calculaAtributo(ArquivoVolumetrico* arquivo, Atributo* prototipo, const char* nomeEntrada)
+{
+  execucoes->calculaAtributo(arquivo, prototipo, nomeEntrada);
+}
+
+void JanelaProjeto::quantiza(ArquivoVolumetrico* arquivo, const char* nomeEntrada)
+{
+  execucoes->quantiza(arquivo, nomeEntrada);
+}
+
+void JanelaProjeto::iniciaFiltro(FiltroVolumetrico* prototipo, VolumeUChar* volume)
+{
+  execucoes->iniciaFiltro(prototipo, volume);
+}
+
+void JanelaProjeto::salvaVolume(Projeto* doProjeto, VolumeUChar* volume)
+{
+  CmdSalvarVolume(doProjeto, volume, this, execucoes->getObservadorSalvamento()).executa();
+}
+
+void JanelaProjeto::encerraExecucoes()
+{
+  execucoes->retiraPrototiposDoEscalonador();
+  execucoes->liberaExecucoes();
 }
 
 // The horizon editors, the views, the "Janelas" and "Ajuda" menus.

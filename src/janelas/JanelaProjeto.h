@@ -1,12 +1,17 @@
-// The program's main window: a menu bar and, on the left side of a tabs control, eleven pages,
-// one per kind of project object, each with the list of the project's objects of that kind and
-// the buttons and fields that act on the selected one. It owns the open project and the child
-// windows, and ties its parts together (src/janelas/janelaprojeto/):
+// The program's main window: a menu bar and, on the left side of a tabs control, its pages: the
+// project's, then one per kind of project object, each with the list of the project's objects
+// of that kind and the buttons and fields that act on the selected one. It owns the open
+// project and the child windows, and ties its parts together (src/janelas/janelaprojeto/):
 //   the pages (AbaProjeto, AbaArquivos, AbaVolumes, AbaHorizontes, AbaFatias, AbaPoligonal,
-//     AbaRaios, AbaLuts1D, AbaLuts2D, AbaSementes, AbaProbes, all AbaDoProjeto);
+//     AbaRaios, AbaLuts1D, AbaLuts2D, AbaSementes, AbaProbes, all AbaDoProjeto), made from the
+//     window's list of them (abasPadrao): a new page is its class and one line there;
 //   the "Projeto" menu's flows (FluxosDoProjeto);
 //   the program's end and the recovery copy's offer (SaidaERecuperacao);
-//   the runs it starts: attributes, quantisations, filters (Execucoes).
+//   the save both of them ask (SalvamentoDoProjeto);
+//   the runs it starts: attributes, quantisations, filters (Execucoes), which also follows the
+//     runs started elsewhere that report to it.
+// Code outside janelaprojeto/ reaches the parts through the window's public operations below,
+// never through a part's header.
 // The window keeps what they share: the open project (only the window installs and closes it),
 // the child windows, the horizon editors, the message scratch text, the axis labels, the strip
 // of pages and which page is on show. The parts reach it through ParteDaJanelaProjeto.
@@ -27,7 +32,9 @@
 
 class AbaDoProjeto;
 class ArquivoVolumetrico;
+class Atributo;
 class Execucoes;
+class FiltroVolumetrico;
 class FluxosDoProjeto;
 class Horizonte;
 class Item;
@@ -54,9 +61,14 @@ public:
   // editors, the volume-rendering, surface and main views), which criaJanelas then builds; the
   // program shows its window in between, so that it appears before the children are made.
   enum Construcao { COMPLETA, JANELAS_ADIADAS };
-  // Builds the dialog (mapped, not shown) with its menu and pages, the child windows (unless
-  // adiadas) and the prototypes. No project is open.
-  explicit JanelaProjeto(Construcao construcao = COMPLETA);
+  // How the window's list of pages makes one page (fazAba<A>, with the pages' base).
+  using FabricaDeAba = std::unique_ptr<AbaDoProjeto> (*)(JanelaProjeto& janela);
+  // The program's pages in the strip's order, Projeto first.
+  static std::vector<FabricaDeAba> abasPadrao();
+  // Builds the dialog (mapped, not shown) with its menu and the pages of the list, in its order
+  // in the strip, the child windows (unless adiadas) and the prototypes. No project is open.
+  explicit JanelaProjeto(Construcao construcao = COMPLETA,
+                         const std::vector<FabricaDeAba>& listaDeAbas = abasPadrao());
   // The child windows, once; nothing when they are built. No project may be open before them.
   void criaJanelas();
   // Destroys the menu and the dialog, deletes the child windows, the open project and the
@@ -113,9 +125,12 @@ public:
   void atualizaAbaProjeto();
   // The ten tab lists refilled from the open project (emptied without one).
   void atualizaListas();
-  // The list of a type code (1 probes, 2 seeds, 3 rays, 4 slices, 5 polygonal slices, 8
-  // horizons, 10 volumes) refilled from the project; other codes change nothing.
+  // The list of the page of a kind of item (an Item code) refilled from the project; a kind no
+  // page lists changes nothing.
   void preencheListaDoTipo(int tipo);
+  // An item a run made joins the open project through the page of its kind, which shows it;
+  // false (the item still the caller's) without a project or a page of its kind.
+  bool recebeProduto(Item* item);
   // The Arquivos list refilled (nothing without a project), the main view's data tab made to
   // show the same.
   void atualizaListaArquivos();
@@ -159,6 +174,24 @@ public:
   void removePoligonal(Poligonal* poligonal);
   void atualizaListaPoligonais();
 
+  // What the popups and the surface window ask of the window, carried out by its parts. A seed
+  // made at a position, or at one asked for (AbaSementes); a volume file attached (AbaArquivos:
+  // the chooser at x, y; the attached file, or null).
+  void criaSemente(int inlineNum, int crossline, float tempo);
+  void novaSemente();
+  ArquivoVolumetrico* associaArquivo(int x, int y, const char* textoInexistente);
+  // The runs (Execucoes): the attribute and filter prototypes, an attribute, a quantisation, a
+  // filter started, and a volume of the project saved ("Salvar volume"), the save watched by
+  // this window; at the end of the main loop, before the scheduler deletes the processes it
+  // still holds, the prototypes and filter runs leave it and the runs not handed over are freed.
+  Lista* getPrototiposAtributo();
+  Lista* getPrototiposFiltro();
+  void calculaAtributo(ArquivoVolumetrico* arquivo, Atributo* prototipo, const char* nomeEntrada);
+  void quantiza(ArquivoVolumetrico* arquivo, const char* nomeEntrada);
+  void iniciaFiltro(FiltroVolumetrico* prototipo, VolumeUChar* volume);
+  void salvaVolume(Projeto* doProjeto, VolumeUChar* volume);
+  void encerraExecucoes();
+
   // The program's end (SaidaERecuperacao): the exit decision, the logout's question, the work
   // kept at an end from outside, what "Sair" and the close box do, and the main loop.
   int sair();
@@ -184,9 +217,10 @@ public:
 
   // What the windows this one owns report (Janela::notifica). From a horizon editor: the
   // horizon's time range, mesh and normals are brought up to date and the views that show it
-  // redrawn. A process window reporting its process finished hands the run over (Execucoes):
-  // the window goes, and what the run made joins the project or is freed. Each run is handed
-  // over once: its window is gone afterwards.
+  // redrawn. A process window goes to the runs' part (Execucoes): a run reporting it finished
+  // is handed over, the window goes, and what the run made joins the project or is freed; what
+  // a run reports while it runs is shown. Each run is handed over once: its window is gone
+  // afterwards.
   void notifica(Janela* janela) override;
 
 protected:
@@ -195,7 +229,7 @@ protected:
   // Every listed horizon editor hidden and deleted, the list emptied: the horizons they edit go
   // with the project, and none of them calls back into this window.
   void fechaEditoresHorizonte();
-  void criaDialogo();
+  void criaDialogo(const std::vector<FabricaDeAba>& fabricas);
   KelElement* criaMenu();
   void tornaCorrenteVisualizacao();
   void redesenhaVisualizacao();

@@ -12,7 +12,6 @@
 
 #include "kel.h"
 #include "kelgl.h"
-#include "janelaprojeto/AbaSementes.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -300,7 +299,7 @@ void JanelaSuperficie::botao(int b, int pressionado, int x, int y)
     arrastando = 1;
     double px, py, pz;
     if (modo == SEMENTE && janelaProjeto != nullptr && pontoSob(x, y, &px, &py, &pz))
-      janelaProjeto->aba<AbaSementes>()->criaSemente(static_cast<int>(pz), static_cast<int>(py), static_cast<float>(px));
+      janelaProjeto->criaSemente(static_cast<int>(pz), static_cast<int>(py), static_cast<float>(px));
   } else {
     arrastando = 0;
   }

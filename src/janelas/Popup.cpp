@@ -19,7 +19,6 @@
 #include "VolumeUChar.h"
 #include "janela_visualizacao.h"
 #include "recusaRemocao.h"
-#include "janelaprojeto/AbaSementes.h"
 
 #include <cmath>
 #include <vector>
@@ -300,7 +299,7 @@ void Popup::adicionaSemente()
   if (!projeto)
     return;
   if (janelaProjeto)
-    janelaProjeto->aba<AbaSementes>()->criaSemente(inlinePonto, crosslinePonto, tempoPonto);
+    janelaProjeto->criaSemente(inlinePonto, crosslinePonto, tempoPonto);
   if (janelaVisualizacao)
     janelaVisualizacao->redesenha();
 }

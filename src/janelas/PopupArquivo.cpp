@@ -8,8 +8,6 @@
 #include "Projeto.h"
 #include "janela_visualizacao.h"
 #include "recusaRemocao.h"
-#include "janelaprojeto/AbaArquivos.h"
-#include "janelaprojeto/Execucoes.h"
 
 PopupArquivo* PopupArquivo::instanciaUnica = nullptr;
 
@@ -40,7 +38,7 @@ void PopupArquivo::mostraPopupObjeto(ArquivoVolumetrico* a)
   mostra(KelMenu(criaItemRemover(),
                  criaItem("Propriedades", nullptr, "props_arq_popup_act",
                           KelToCallback(acaoPopup<PopupArquivo, &PopupArquivo::propriedades>)),
-                 criaSubmenuLista("Atributo", jp ? jp->getExecucoes().getPrototiposAtributo() : nullptr, nullptr, SEM_MARCA,
+                 criaSubmenuLista("Atributo", jp ? jp->getPrototiposAtributo() : nullptr, nullptr, SEM_MARCA,
                                   "atributo_arq_popup_act",
                                   KelToCallback(acaoPopupItem<PopupArquivo, &PopupArquivo::atributo>)),
                  quantizar, nullptr));
@@ -49,7 +47,7 @@ void PopupArquivo::mostraPopupObjeto(ArquivoVolumetrico* a)
 void PopupArquivo::associar()
 {
   JanelaProjeto* jp = getJanelaProjeto();
-  ArquivoVolumetrico* novo = jp ? jp->aba<AbaArquivos>()->associaArquivo(KEL_POS_CENTER, KEL_POS_CENTER, "Arquivo Inexistente") : nullptr;
+  ArquivoVolumetrico* novo = jp ? jp->associaArquivo(KEL_POS_CENTER, KEL_POS_CENTER, "Arquivo Inexistente") : nullptr;
   if (novo && getJanelaVisualizacao())
     getJanelaVisualizacao()->adicionaDado(novo);
 }
@@ -79,19 +77,14 @@ void PopupArquivo::atributo(KelElement* item)
   JanelaProjeto* jp = getJanelaProjeto();
   if (!getProjeto() || !arquivo || !jp)
     return;
-  Atributo* prototipo = dynamic_cast<Atributo*>(itemDaLista(item, jp->getExecucoes().getPrototiposAtributo()));
+  Atributo* prototipo = dynamic_cast<Atributo*>(itemDaLista(item, jp->getPrototiposAtributo()));
   if (prototipo)
-    jp->getExecucoes().calculaAtributo(arquivo, prototipo, arquivo->getNomeArquivo());
+    jp->calculaAtributo(arquivo, prototipo, arquivo->getNomeArquivo());
 }
 
 void PopupArquivo::quantizar()
 {
   JanelaProjeto* jp = getJanelaProjeto();
   if (getProjeto() && arquivo && jp)
-    jp->getExecucoes().quantiza(arquivo, arquivo->getNomeArquivo());
-}
-
-int PopupArquivo::verificaLimites(KelElement* dialogo, int indice, void* simetrico)
-{
-  return AbaArquivos::intervaloQuantizacaoCb(dialogo, indice, simetrico);
+    jp->quantiza(arquivo, arquivo->getNomeArquivo());
 }

@@ -26,8 +26,6 @@ public:
   // The attribute of the chosen entry (a prototype of the project window) computed from the file.
   void atributo(KelElement* item);
   void quantizar();
-  // The parameter callback of the quantisation-interval dialogs (data: the symmetric flag).
-  static int verificaLimites(KelElement* dialogo, int indice, void* simetrico);
 
   ArquivoVolumetrico* getArquivo() const { return arquivo; }
 

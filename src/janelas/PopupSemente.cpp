@@ -11,7 +11,6 @@
 #include "janela_visualizacao.h"
 #include "kelgetcolor.h"
 #include "textoFormatado.h"
-#include "janelaprojeto/AbaSementes.h"
 
 
 PopupSemente* PopupSemente::instanciaUnica = nullptr;
@@ -50,7 +49,7 @@ void PopupSemente::mostraPopupObjeto(Semente* s)
 void PopupSemente::criar()
 {
   if (JanelaProjeto* jp = getJanelaProjeto())
-    jp->aba<AbaSementes>()->novaSemente();
+    jp->novaSemente();
 }
 
 std::string PopupSemente::texto(Semente* s, Projeto* projeto, Formato formato)

@@ -11,7 +11,6 @@
 #include "Projeto.h"
 #include "VolumeUChar.h"
 #include "textoFormatado.h"
-#include "janelaprojeto/Execucoes.h"
 
 PopupVolume* PopupVolume::instanciaUnica = nullptr;
 
@@ -43,7 +42,7 @@ void PopupVolume::mostraPopupObjeto(VolumeUChar* v)
   volume = v;
   Projeto* projeto = getProjeto();
   JanelaProjeto* jp = getJanelaProjeto();
-  KelElement* filtrar = criaSubmenuLista("Filtrar", jp ? jp->getExecucoes().getPrototiposFiltro() : nullptr, nullptr, SEM_MARCA,
+  KelElement* filtrar = criaSubmenuLista("Filtrar", jp ? jp->getPrototiposFiltro() : nullptr, nullptr, SEM_MARCA,
                                          "filtrar_vol_popup_act",
                                          KelToCallback(acaoPopupItem<PopupVolume, &PopupVolume::filtrar>));
   KelElement* combinar =
@@ -106,12 +105,14 @@ void PopupVolume::filtrar(KelElement* item)
   JanelaProjeto* jp = getJanelaProjeto();
   if (!jp || !getProjeto())
     return;
-  if (FiltroVolumetrico* prototipo = dynamic_cast<FiltroVolumetrico*>(itemDaLista(item, jp->getExecucoes().getPrototiposFiltro())))
-    jp->getExecucoes().iniciaFiltro(prototipo, volume);
+  if (FiltroVolumetrico* prototipo = dynamic_cast<FiltroVolumetrico*>(itemDaLista(item, jp->getPrototiposFiltro())))
+    jp->iniciaFiltro(prototipo, volume);
 }
 
 void PopupVolume::salvar()
 {
-  JanelaProjeto* jp = getJanelaProjeto();
-  executa(new CmdSalvarVolume(getProjeto(), volume, jp, jp ? jp->getExecucoes().getObservadorSalvamento() : nullptr));
+  if (JanelaProjeto* jp = getJanelaProjeto())
+    jp->salvaVolume(getProjeto(), volume);
+  else
+    executa(new CmdSalvarVolume(getProjeto(), volume, nullptr));
 }

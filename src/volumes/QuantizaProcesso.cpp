@@ -52,6 +52,27 @@ bool QuantizaProcesso::isErro() const
   return erro || isErroFim();
 }
 
+void QuantizaProcesso::entregaProdutos(std::vector<Item*>* itens)
+{
+  if (copiaDada || !concluido || !arquivo)
+    return;
+  arquivo->terminaLeitura();
+  ArquivoVolumetrico* copia = arquivo->getCopiaQuantizada();
+  if (!copia || arquivo->getErroQuantizacao() || isErro())
+    return;
+  itens->push_back(copia);
+  copiaDada = true;
+}
+
+void QuantizaProcesso::soltaProdutos(std::vector<Item*>* itens)
+{
+  ArquivoVolumetrico* copia = arquivo ? arquivo->getCopiaQuantizada() : nullptr;
+  if (copiaDada || !copia)
+    return;
+  itens->push_back(copia);
+  copiaDada = true;
+}
+
 bool QuantizaProcesso::passoDoTrabalho()
 {
   // Started without a quantisation to run: it ends without having reached an end.

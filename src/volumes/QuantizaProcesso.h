@@ -36,6 +36,11 @@ public:
   bool isErro() const;
   // The file it quantises.
   bool usa(const Item* objeto) const override;
+  // Once concluded, the file's reading ended (the copy is whole only then) and, without an
+  // error, the copy.
+  void entregaProdutos(std::vector<Item*>* itens) override;
+  // The copy, unless handed over.
+  void soltaProdutos(std::vector<Item*>* itens) override;
 
 protected:
   // A block of traces; false after the last one, or a failed one (said in a message box).
@@ -54,6 +59,8 @@ private:
   bool concluido = false;
   bool erro = false;
   bool quantizando = false; // the file holds an open quantisation that the end must end
+  // The copy was handed over or let go: it is no longer the process's to give.
+  bool copiaDada = false;
 };
 
 #endif

@@ -22,6 +22,7 @@
 #include "JanelaProcesso.h"
 #include "JanelaProjeto.h"
 #include "janelaprojeto/AbaArquivos.h"
+#include "janelaprojeto/AbaVolumes.h"
 #include "janelaprojeto/Execucoes.h"
 #include "JanelaQuantizacao.h"
 #include "JanelaVV.h"
@@ -1126,7 +1127,65 @@ public:
   bool* apagado;
 };
 
+// A kind of run the window does not know: it makes a volume, hands it over once it completed,
+// and is deleted by the window that watches it. It notes its deletion and its volume's.
+class RunDeTeste : public Processo {
+public:
+  RunDeTeste(bool conclui, bool* apagado, const GridVolumetrico& grid) : conclui(conclui), apagado(apagado)
+  {
+    volume = new VolumeUChar(2, 2, 2);
+    volume->setGrid(grid);
+    volume->setNome("feito_pelo_run");
+  }
+  ~RunDeTeste() override { *apagado = true; }
+  void executaPasso() override { termina(); }
+  void entregaProdutos(std::vector<Item*>* itens) override
+  {
+    if (conclui && volume) {
+      itens->push_back(volume);
+      volume = nullptr;
+    }
+  }
+  void soltaProdutos(std::vector<Item*>* itens) override
+  {
+    if (volume)
+      itens->push_back(volume);
+    volume = nullptr;
+  }
+  bool isDeQuemObserva() const override { return true; }
+  bool conclui;
+  bool* apagado;
+  VolumeUChar* volume;
+};
+
 } // namespace
+
+// A new kind of run answers for itself: watched for the project window, its end deletes it with
+// its window, and what a completed run made joins the project through the page of its kind
+// (the Volumes list shows it); what a run that did not complete made is freed.
+TEST_F(JanelaProjetoArquivosTest, NovoTipoDeExecucaoEntregaPorSiMesmo)
+{
+  GridVolumetrico g(10, 12, 1, 100, 102, 1, 0.0f, 8.0f, 4.0f);
+  for (bool conclui : {true, false}) {
+    bool apagado = false;
+    RunDeTeste* run = new RunDeTeste(conclui, &apagado, g);
+    const std::weak_ptr<bool> vidaDoVolume = run->volume->getVida();
+    VolumeUChar* feito = run->volume;
+    const int antes = janela->projeto->getVolumes()->getNumero();
+    (new JanelaProcesso(run, janela.get()))->mostra();
+    run->Processo::inicia();
+    ASSERT_TRUE(rodaAte([&] { return KelGetHandle("hbox") == nullptr; })) << conclui;
+    EXPECT_TRUE(apagado) << "the run goes with its window";
+    EXPECT_EQ(janela->projeto->getVolumes()->getNumero(), antes + (conclui ? 1 : 0)) << conclui;
+    if (conclui) {
+      EXPECT_EQ(janela->projeto->getVolumes()->indiceDe(feito), antes);
+      KelElement* lista = janela->aba<AbaVolumes>()->getLista();
+      EXPECT_STREQ(KelGetAttribute(lista, std::to_string(antes + 1).c_str()), "feito_pelo_run");
+    } else {
+      EXPECT_FALSE(Observavel::existe(vidaDoVolume)) << "what an unfinished run made is freed";
+    }
+  }
+}
 
 // Reports of other windows: a finished filter run adds its result volume only when it
 // completed, and its window and its filter go in both cases while the prototype stays; a

@@ -17,6 +17,7 @@
 #include "janelaprojeto/AbaHorizontes.h"
 #include "Lista.h"
 #include "Lut1D.h"
+#include "Poco.h"
 #include "Processo.h"
 #include "Projeto.h"
 #include "Raios.h"
@@ -37,9 +38,13 @@ using keltest::shownPopup;
 // The window with its members in reach of the tests.
 class JanelaProjetoDeTeste : public JanelaProjeto {
 public:
-  explicit JanelaProjetoDeTeste(Construcao c = COMPLETA) : JanelaProjeto(c) {}
+  explicit JanelaProjetoDeTeste(Construcao c = COMPLETA, const std::vector<FabricaDeAba>& paginas = abasPadrao())
+      : JanelaProjeto(c, paginas)
+  {
+  }
   using JanelaProjeto::abaCorrente;
   using JanelaProjeto::abas;
+  using JanelaProjeto::paginas;
   using JanelaProjeto::instalaProjeto;
   using JanelaProjeto::mensagensErro;
   using JanelaProjeto::menu;
@@ -54,6 +59,28 @@ public:
   ~FiltroDeTeste() override { ++*apagados; }
   int* apagados;
 };
+
+// A page the program does not have: the project's wells, with their list and one button.
+class AbaPocos : public AbaDoProjeto {
+public:
+  explicit AbaPocos(JanelaProjeto& janela) : AbaDoProjeto(janela, Item::POCO, &Projeto::getPocos) {}
+  KelElement* cria() override
+  {
+    KelElement* botoes[] = {botao("Propriedades", "JanelaProjeto_propriedades_poco_act")};
+    return criaPagina("Poços", listaDeAba(), colunaDeBotoes(botoes, 1));
+  }
+};
+
+// The strip shows the window's pages, each tab the page of the list at its place, in order.
+void esperaFaixaDaLista(JanelaProjetoDeTeste& janela)
+{
+  KelTabsData* d = kelTabsData(janela.abas);
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(d->count, static_cast<int>(janela.paginas.size())) << "every page of the list has its tab";
+  for (int i = 0; i < d->count; ++i)
+    EXPECT_EQ(d->tabs[i].page, janela.paginas[static_cast<size_t>(i)]->getPagina()) << "tab " << i;
+  EXPECT_EQ(janela.abaCorrente, janela.paginas.front()->getPagina()) << "the first page is shown";
+}
 
 class JanelaProjetoTest : public DialogoFixture {
 protected:
@@ -193,6 +220,41 @@ TEST_F(JanelaProjetoTest, PaginasEmOrdemComSeusElementosECallbacks)
   for (KelElement* b : todos(janela->abas, KEL_CLASS_BUTTON))
     comTeclas += str(KelGetAttribute(b, "K_ANY")) == "keyboard_fatia_act";
   EXPECT_EQ(comTeclas, 2);
+}
+
+// A page is its class and one line in the window's list: the program's strip is its list, and a
+// window made with a twelfth page shows it last, lists the project's objects of its kind on it,
+// and refills it by its kind as the other pages are refilled.
+TEST_F(JanelaProjetoTest, FaixaFeitaDaListaDePaginas)
+{
+  esperaFaixaDaLista(*janela);
+  EXPECT_EQ(janela->paginas.size(), JanelaProjeto::abasPadrao().size());
+
+  std::vector<JanelaProjeto::FabricaDeAba> doze = JanelaProjeto::abasPadrao();
+  doze.push_back(&fazAba<AbaPocos>);
+  janela.reset();
+  janela = std::make_unique<JanelaProjetoDeTeste>(JanelaProjeto::COMPLETA, doze);
+  ASSERT_EQ(janela->paginas.size(), 12u);
+  esperaFaixaDaLista(*janela);
+  KelTabsData* d = abas();
+  EXPECT_EQ(str(KelGetAttribute(d->tabs[11].page, "TABTITLE")), "Poços");
+  EXPECT_EQ(str(KelGetAttribute(d->tabs[10].page, "TABTITLE")), "Probes") << "the program's pages keep their places";
+  AbaPocos* pocos = janela->aba<AbaPocos>();
+  ASSERT_NE(pocos, nullptr);
+  EXPECT_EQ(pocos->getTipo(), Item::POCO);
+
+  GridVolumetrico g(1, 4, 1, 1, 4, 1, 0.0f, 12.0f, 4.0f);
+  Projeto* projeto = new Projeto("pocos", "/tmp/pocos", "Tempo", g);
+  janela->instalaProjeto(projeto);
+  Poco* poco = new Poco();
+  poco->setNome("poco_1");
+  projeto->adicionaPoco(poco);
+  EXPECT_EQ(KelGetAttribute(pocos->getLista(), "1"), nullptr);
+  janela->preencheListaDoTipo(Item::POCO);
+  EXPECT_EQ(str(KelGetAttribute(pocos->getLista(), "1")), "poco_1") << "its kind finds the page";
+  EXPECT_EQ(KelGetAttribute(janela->aba<AbaVolumes>()->getLista(), "1"), nullptr);
+  janela->fechaProjetoAberto();
+  EXPECT_EQ(KelGetAttribute(pocos->getLista(), "1"), nullptr) << "emptied with the other pages";
 }
 
 TEST_F(JanelaProjetoTest, EstadoInicialMenuECallbacksRegistrados)

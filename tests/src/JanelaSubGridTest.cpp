@@ -263,8 +263,31 @@ TEST_F(JanelaSubGridTest, AreaArrastadaRedimensionadaEDuploClique)
   EXPECT_EQ(str(KelGetAttribute(keltest::findOfClass(j.getDialogo(), KEL_CLASS_TEXT, 6), "VALUE")),
             std::to_string(s.i1));
 
-  // Moved by a drag far past the right and the top: it stops at the edges.
+  // While the inside is dragged, an outline of the selection follows the pointer (dark, over the
+  // white beyond the selection, its right side about 15 lines right of the selection's); none
+  // before the drag, none once the button is up.
   const int alturaSel = s.x1 - s.x0, larguraSel = s.i1 - s.i0;
+  auto contornoEm = [&](int inl) {
+    for (int x = px(inl) - 8; x <= px(inl) + 8; ++x) {
+      const Cor cor = pixel(c, x, py(30));
+      if (cor[0] < 60 && cor[1] < 60 && cor[2] < 120)
+        return true;
+    }
+    return false;
+  };
+  EXPECT_FALSE(contornoEm(55));
+  keltest::button(area, GDK_BUTTON_PRESS, 1, px(20), py(30));
+  keltest::motion(area, px(35), py(30), GDK_BUTTON1_MASK);
+  drain();
+  EXPECT_TRUE(contornoEm(55)) << "the outline follows the drag";
+  EXPECT_EQ(selecao(j), s) << "the selection moves only on release";
+  keltest::motion(area, px(35), py(30));
+  drain();
+  EXPECT_FALSE(contornoEm(55)) << "the pointer moved without the button: no drag";
+  keltest::button(area, GDK_BUTTON_RELEASE, 1, px(35), py(30));
+  drain();
+
+  // Moved by a drag far past the right and the top: it stops at the edges.
   keltest::button(area, GDK_BUTTON_PRESS, 1, px(20), py(30));
   keltest::motion(area, px(20) + 3 * w, py(30) - 3 * h, GDK_BUTTON1_MASK);
   keltest::button(area, GDK_BUTTON_RELEASE, 1, px(20) + 3 * w, py(30) - 3 * h, GDK_BUTTON1_MASK);

@@ -1,9 +1,6 @@
 #include "DesenhoSubGrid.h"
 
-#include "AbaArea.h"
-#include "AbaTempo.h"
 #include "JanelaSubGrid.h"
-#include "MouseNaArea.h"
 #include "PainelMemoria.h"
 #include "chamadasJanela.h"
 #include "kel.h"
@@ -107,9 +104,21 @@ void DesenhoSubGrid::terminaDesenho2D(KelElement* canvas)
   janela.getMemoria().mostraDisponivel(PainelMemoria::memoriaDisponivel());
 }
 
+void DesenhoSubGrid::mostraContorno(int deslocIl, int deslocXl)
+{
+  contorno = true;
+  contornoIl = deslocIl;
+  contornoXl = deslocXl;
+}
+
+void DesenhoSubGrid::escondeContorno()
+{
+  contorno = false;
+}
+
 void DesenhoSubGrid::desenhaArea()
 {
-  KelElement* canvasArea = janela.getAbaArea().getCanvas();
+  KelElement* canvasArea = janela.getCanvasArea();
   if (!tornaCorrenteGL(canvasArea))
     return;
   int w = 0, h = 0;
@@ -136,10 +145,9 @@ void DesenhoSubGrid::desenhaArea()
   glVertex2f(x1, y2);
   glEnd();
 
-  const MouseNaArea& mouse = janela.getMouse();
-  if (mouse.getModoSelecao() == 2) {
+  if (contorno) {
     float dx, dy;
-    gridParaCanvas(g.ilIni + mouse.getDeslocIl(), g.xlIni + mouse.getDeslocXl(), &dx, &dy);
+    gridParaCanvas(g.ilIni + contornoIl, g.xlIni + contornoXl, &dx, &dy);
     glEnable(GL_LINE_SMOOTH);
     glLineWidth(3.0f);
     glColor3f(0.0f, 0.0f, 0.2f);
@@ -182,7 +190,7 @@ void DesenhoSubGrid::desenhaArea()
 
 void DesenhoSubGrid::desenhaTempo()
 {
-  KelElement* canvasTempo = janela.getAbaTempo().getCanvas();
+  KelElement* canvasTempo = janela.getCanvasTempo();
   if (!tornaCorrenteGL(canvasTempo))
     return;
   int w = 20, h = 20;

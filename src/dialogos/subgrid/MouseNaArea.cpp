@@ -104,11 +104,21 @@ void MouseNaArea::botaoArea(int botao, int pressionado, int x, int y, const char
       janela.atualizaTextosIX();
       modoSelecao = 0;
     }
+    informaContorno();
     desenho.desenhaArea();
   }
   ultimoX = x;
   ultimoY = y;
   deslocIl = deslocXl = 0;
+  informaContorno();
+}
+
+void MouseNaArea::informaContorno()
+{
+  if (modoSelecao == 2)
+    janela.getDesenho().mostraContorno(deslocIl, deslocXl);
+  else
+    janela.getDesenho().escondeContorno();
 }
 
 void MouseNaArea::movimentoArea(int x, int y, const char* estado)
@@ -147,5 +157,6 @@ void MouseNaArea::movimentoArea(int x, int y, const char* estado)
     deslocXl = dx;
   }
   janela.getAbaArea().mostraCursor(inl, xl);
+  informaContorno();
   desenho.desenhaArea();
 }

@@ -21,12 +21,15 @@ public:
   int testaSelecao(float x, float y);
 
   // What a drag is doing (0 nothing, 1 a corner, 2 the inside) and how far the inside has
-  // moved, in lines; the drawing shows the outline from them.
+  // moved, in lines; the drawing is told the outline from them.
   int getModoSelecao() const { return modoSelecao; }
   int getDeslocIl() const { return deslocIl; }
   int getDeslocXl() const { return deslocXl; }
 
 private:
+  // The drawing told the outline of the drag under way (while the inside is dragged), or none.
+  void informaContorno();
+
   int modoSelecao;
   int ancoraIl, ancoraXl;
   int ultimoX, ultimoY;

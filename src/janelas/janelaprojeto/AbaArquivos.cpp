@@ -7,6 +7,7 @@
 #include "escolheItemLista.h"
 #include "Execucoes.h"
 #include "GridVolumetrico.h"
+#include "janela_visualizacao.h"
 #include "kel.h"
 #include "kelparamdlg.h"
 #include "Quantizador.h"
@@ -48,8 +49,15 @@ int valorParametro(KelElement* dialogo, int indice)
 } // namespace
 
 AbaArquivos::AbaArquivos(JanelaProjeto& janela)
-    : AbaDoProjeto(janela, &Projeto::getArquivos)
+    : AbaDoProjeto(janela, Item::ARQUIVO_VOLUMETRICO, &Projeto::getArquivos)
 {
+}
+
+void AbaArquivos::recebe(Item* item)
+{
+  AbaDoProjeto::recebe(item);
+  if (projeto && janelaVisualizacao)
+    janelaVisualizacao->atualizaDados();
 }
 
 KelElement* AbaArquivos::cria()

@@ -12,6 +12,8 @@ class AbaArquivos : public AbaDoProjeto {
 public:
   explicit AbaArquivos(JanelaProjeto& janela);
   KelElement* cria() override;
+  // A file a run made joins the project; the main view's data tab shows it too.
+  void recebe(Item* item) override;
   void associarArquivo();
   void associarArquivoRemoto();
   void propriedadesArquivo();

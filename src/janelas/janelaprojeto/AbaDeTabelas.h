@@ -23,8 +23,9 @@ public:
   void remover();
 
 protected:
-  // tipo: the callbacks' infix ("lut1d"); titulo: the page's; tituloRemocao: the question's.
-  AbaDeTabelas(JanelaProjeto& janela, Lista* (Projeto::*itens)(), const char* titulo, const char* tipo,
+  // item: the kind of item the page lists; tipo: the callbacks' infix ("lut1d"); titulo: the
+  // page's; tituloRemocao: the question's.
+  AbaDeTabelas(JanelaProjeto& janela, int item, Lista* (Projeto::*itens)(), const char* titulo, const char* tipo,
                const char* tituloRemocao);
 
   // The page of the kind A (which finds itself through the window) built, its buttons' callbacks

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
-AbaDoProjeto::AbaDoProjeto(JanelaProjeto& janela, Lista* (Projeto::*itens)())
-    : ParteDaJanelaProjeto(janela), pagina(nullptr), lista(nullptr), itensDoProjeto(itens)
+AbaDoProjeto::AbaDoProjeto(JanelaProjeto& janela, int tipo, Lista* (Projeto::*itens)())
+    : ParteDaJanelaProjeto(janela), pagina(nullptr), lista(nullptr), tipo(tipo), itensDoProjeto(itens)
 {
 }
 
@@ -18,6 +18,15 @@ void AbaDoProjeto::preenche()
 {
   if (lista)
     JanelaProjeto::preencheLista(lista, itens());
+}
+
+void AbaDoProjeto::recebe(Item* item)
+{
+  Lista* doProjeto = itens();
+  if (!doProjeto || !item)
+    return;
+  doProjeto->adiciona(item);
+  preenche();
 }
 
 Lista* AbaDoProjeto::itens() const

@@ -1,8 +1,10 @@
 // Base of the project window's pages (the tabs on the left of its strip): a page is made of
 // the list of the project's objects of one kind and the buttons and fields that act on the
-// selected one. The window builds every page (from the last to the first), puts them in its
-// strip, and refills them when the project changes; each page registers the callbacks of its
-// own elements.
+// selected one. The window makes its pages from its list of them (JanelaProjeto::abasPadrao),
+// builds every page (from the last to the first), puts them in its strip in the list's order,
+// and refills them when the project changes; each page registers the callbacks of its own
+// elements, and says which kind of item it lists, so that the window finds the page of a kind
+// (a list to refill, a run's product to take) without naming any page.
 //
 // Every element of a page whose callback needs the window carries the window under "THIS" (the
 // others inherit it from the strip); a callback finds its page through the window
@@ -11,6 +13,7 @@
 #ifndef ABA_DO_PROJETO_H
 #define ABA_DO_PROJETO_H
 
+#include "Item.h"
 #include "ParteDaJanelaProjeto.h"
 #include "Projeto.h"
 #include "chamadasJanela.h"
@@ -22,7 +25,6 @@
 #include <string>
 #include <vector>
 
-class Item;
 class Lista;
 class Objeto;
 
@@ -33,19 +35,26 @@ public:
   KelElement* getPagina() const { return pagina; }
   // The page's list (null on a page without one).
   KelElement* getLista() const { return lista; }
+  // The kind of item the page lists (an Item code: Item::VOLUME...), Item::NENHUM for a page
+  // without a list.
+  int getTipo() const { return tipo; }
   // The page's list refilled from the open project's objects of its kind (emptied without a
   // project).
   virtual void preenche();
   // The Arquivos and Luts pages' list refilled, the main view's data tab made to show the same.
   void preencheDados();
+  // An item of the page's kind that a run made joins the open project's objects of that kind
+  // (it is the project's from then on), and the list is refilled. Nothing without a project.
+  virtual void recebe(Item* item);
   // The panel of the page brought in line with its list's selection; nothing on most pages.
   virtual void atualizaPainel() {}
   // The fastest axis's name on the page's labels that show it; nothing on most pages.
   virtual void atualizaTitulo(const char* /*eixo*/) {}
 
 protected:
-  // itens: the project's list of the page's kind (null for a page without a list).
-  AbaDoProjeto(JanelaProjeto& janela, Lista* (Projeto::*itens)());
+  // tipo: the kind of item the page lists; itens: the project's list of that kind (null for a
+  // page without a list).
+  AbaDoProjeto(JanelaProjeto& janela, int tipo, Lista* (Projeto::*itens)());
 
   // The open project's objects of the page's kind, null without a project.
   Lista* itens() const;
@@ -110,8 +119,16 @@ private:
   static bool recusa(Item* objeto);
   void removeObjetoDaVisualizacao(Objeto* objeto);
 
+  const int tipo;
   Lista* (Projeto::*itensDoProjeto)();
 };
+
+// How the window's list of pages names a page: the page of class A made for the window.
+template <class A>
+std::unique_ptr<AbaDoProjeto> fazAba(JanelaProjeto& janela)
+{
+  return std::make_unique<A>(janela);
+}
 
 // The page of type A of the window.
 template <class A>

@@ -50,7 +50,7 @@ int keyboard_fatia_act(KelElement* e, int tecla)
 } // namespace
 
 AbaFatias::AbaFatias(JanelaProjeto& janela)
-    : AbaDoProjeto(janela, &Projeto::getFatias), textoIncFatia(nullptr)
+    : AbaDoProjeto(janela, Item::FATIA, &Projeto::getFatias), textoIncFatia(nullptr)
 {
 }
 

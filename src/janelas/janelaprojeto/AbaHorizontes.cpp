@@ -14,7 +14,7 @@ const std::vector<const char*> MODOS_HORIZONTE = {"valor", "altura"};
 } // namespace
 
 AbaHorizontes::AbaHorizontes(JanelaProjeto& janela)
-    : AbaDoProjeto(janela, &Projeto::getHorizontes), textoIncInlineHorizonte(nullptr),
+    : AbaDoProjeto(janela, Item::HORIZONTE, &Projeto::getHorizontes), textoIncInlineHorizonte(nullptr),
       textoIncCrosslineHorizonte(nullptr), valorIncInlineHorizonte{}, valorIncCrosslineHorizonte{},
       radioVisualizacaoHorizonte(nullptr)
 {

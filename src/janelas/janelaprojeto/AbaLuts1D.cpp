@@ -5,7 +5,8 @@
 #include "JanelaVV.h"
 #include "Lut1D.h"
 
-AbaLuts1D::AbaLuts1D(JanelaProjeto& janela) : AbaDeTabelas(janela, &Projeto::getLuts1D, "Luts 1D", "lut1d", "Lut1D")
+AbaLuts1D::AbaLuts1D(JanelaProjeto& janela)
+    : AbaDeTabelas(janela, Item::LUT1D, &Projeto::getLuts1D, "Luts 1D", "lut1d", "Lut1D")
 {
 }
 

@@ -6,7 +6,8 @@
 #include "Lut2D.h"
 #include "Lut2DComEstatistica.h"
 
-AbaLuts2D::AbaLuts2D(JanelaProjeto& janela) : AbaDeTabelas(janela, &Projeto::getLuts2D, "Luts 2D", "lut2d", "Lut2D")
+AbaLuts2D::AbaLuts2D(JanelaProjeto& janela)
+    : AbaDeTabelas(janela, Item::LUT2D, &Projeto::getLuts2D, "Luts 2D", "lut2d", "Lut2D")
 {
 }
 

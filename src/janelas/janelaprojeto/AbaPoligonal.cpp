@@ -36,7 +36,7 @@ struct ItensTemporarios {
 } // namespace
 
 AbaPoligonal::AbaPoligonal(JanelaProjeto& janela)
-    : AbaDoProjeto(janela, &Projeto::getPoligonais), molduraPoligonal(nullptr)
+    : AbaDoProjeto(janela, Item::FATIA_POLIGONAL, &Projeto::getPoligonais), molduraPoligonal(nullptr)
 {
 }
 

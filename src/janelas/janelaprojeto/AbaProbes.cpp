@@ -6,7 +6,7 @@
 #include "textoFormatado.h"
 
 AbaProbes::AbaProbes(JanelaProjeto& janela)
-    : AbaDoProjeto(janela, &Projeto::getProbes), botaoPropriedadesProbe(nullptr), botoesPosicaoProbe{},
+    : AbaDoProjeto(janela, Item::PROBE, &Projeto::getProbes), botaoPropriedadesProbe(nullptr), botoesPosicaoProbe{},
       botoesTamanhoProbe{}, textoIncPosicaoProbe(nullptr), textoIncTamanhoProbe(nullptr)
 {
 }

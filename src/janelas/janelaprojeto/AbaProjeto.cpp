@@ -12,7 +12,7 @@
 #include <string>
 
 AbaProjeto::AbaProjeto(JanelaProjeto& janela)
-    : AbaDoProjeto(janela, nullptr), resumo(nullptr), botaoConectar(nullptr), botaoDesconectar(nullptr),
+    : AbaDoProjeto(janela, Item::NENHUM, nullptr), resumo(nullptr), botaoConectar(nullptr), botaoDesconectar(nullptr),
       servidorConexao{}, portaConexao{}, usuarioConexao{}, senha{}
 {
   copiaTexto(servidorConexao, TAMANHO_TEXTO, JanelaProjeto::SERVIDOR_PADRAO);

@@ -24,7 +24,7 @@ int keyboard_radio_act(KelElement* e, int tecla)
 } // namespace
 
 AbaRaios::AbaRaios(JanelaProjeto& janela)
-    : AbaDoProjeto(janela, &Projeto::getRaios), textoIncInlineRaios(nullptr), textoIncCrosslineRaios(nullptr),
+    : AbaDoProjeto(janela, Item::RAIO, &Projeto::getRaios), textoIncInlineRaios(nullptr), textoIncCrosslineRaios(nullptr),
       textoIncTempoRaios(nullptr), valorIncInlineRaios{}, valorIncCrosslineRaios{}, valorIncTempoRaios{},
       radioVisualizacaoRaios(nullptr), molduraIncrementosRaios(nullptr), molduraVisualizacaoRaios(nullptr)
 {

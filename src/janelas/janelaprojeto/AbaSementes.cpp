@@ -12,7 +12,7 @@
 #include <string>
 
 AbaSementes::AbaSementes(JanelaProjeto& janela)
-    : AbaDoProjeto(janela, &Projeto::getSementes), botoesPosicaoSemente{}, textoIncSemente(nullptr),
+    : AbaDoProjeto(janela, Item::SEMENTE, &Projeto::getSementes), botoesPosicaoSemente{}, textoIncSemente(nullptr),
       textoTamanhoSemente(nullptr), corSemente{1.0f, 1.0f, 0.0f}
 {
 }

@@ -8,7 +8,7 @@
 #include "VolumeUChar.h"
 
 AbaVolumes::AbaVolumes(JanelaProjeto& janela)
-    : AbaDoProjeto(janela, &Projeto::getVolumes)
+    : AbaDoProjeto(janela, Item::VOLUME, &Projeto::getVolumes)
 {
 }
 

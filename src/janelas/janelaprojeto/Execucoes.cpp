@@ -53,7 +53,7 @@ std::string str(const char* texto)
 // wrote went when its writing was given up (or goes now, with the object, which removes its
 // temporaries); the files under its names are the old ones, which the run leaves as they were,
 // or a whole output.
-void descartaSaida(ArquivoVolumetrico* saida)
+void descartaSaida(Item* saida)
 {
   delete saida;
 }
@@ -84,29 +84,43 @@ Execucoes::~Execucoes()
     delete prototiposFiltro.get(i);
 }
 
-bool Execucoes::notifica(JanelaProcesso* janelaProcesso)
+bool Execucoes::notifica(Janela* janela)
 {
-  for (size_t i = 0; i < execucoes.size(); ++i) {
-    if (execucoes[i].janela != janelaProcesso)
-      continue;
-    const Execucao execucao = execucoes[i];
-    execucoes.erase(execucoes.begin() + static_cast<long>(i));
-    delete execucao.janela;
-    bool concluida = false;
-    if (AtributoProcesso* a = dynamic_cast<AtributoProcesso*>(execucao.processo))
-      concluida = a->getAtributo() && a->getAtributo()->concluido() && !a->isErro();
-    else if (QuantizaProcesso* q = dynamic_cast<QuantizaProcesso*>(execucao.processo))
-      concluida = q->isConcluido();
-    entregaExecucao(execucao, concluida);
-    return true;
+  JanelaProcesso* janelaProcesso = dynamic_cast<JanelaProcesso*>(janela);
+  if (!janelaProcesso)
+    return false;
+  const bool encerrado = janelaProcesso->getEstado() == Processo::ENCERRADO;
+  for (std::vector<Execucao>* emCurso : {&filtrosEmExecucao, &execucoes}) {
+    for (size_t i = 0; i < emCurso->size(); ++i) {
+      if ((*emCurso)[i].janela != janelaProcesso)
+        continue;
+      if (!encerrado)
+        return true;
+      const Execucao execucao = (*emCurso)[i];
+      emCurso->erase(emCurso->begin() + static_cast<long>(i));
+      // The window observes the process: it goes first.
+      delete execucao.janela;
+      entregaExecucao(execucao);
+      return true;
+    }
   }
-  return false;
+  // A run started elsewhere that reports to the project window.
+  Processo* processo = janelaProcesso->getProcesso();
+  if (!processo)
+    return true;
+  if (processo->atualizaProdutos(encerrado))
+    redesenhaVisualizacao();
+  if (encerrado && processo->isDeQuemObserva()) {
+    delete janelaProcesso;
+    entregaExecucao({nullptr, processo, nullptr, nullptr, nullptr});
+  }
+  return true;
 }
 
 void Execucoes::retiraPrototiposDoEscalonador()
 {
-  for (const ExecucaoFiltro& execucao : filtrosEmExecucao)
-    processos_remove(execucao.filtro);
+  for (const Execucao& execucao : filtrosEmExecucao)
+    processos_remove(execucao.processo);
   for (Lista* prototipos : {&prototiposAtributo, &prototiposFiltro}) {
     for (int i = 0; i < prototipos->getNumero(); ++i) {
       Processo* processo = dynamic_cast<Processo*>(prototipos->get(i));
@@ -237,8 +251,7 @@ void Execucoes::calculaAtributo(ArquivoVolumetrico* arquivo, Atributo* prototipo
       return;
     }
     JanelaProcesso* janela = new JanelaProcesso(processo.get(), &janelaProjeto);
-    execucoes.push_back({janela, processo.release(), copia.release(), nullptr});
-    atributo.release();
+    execucoes.push_back({janela, processo.release(), atributo.release(), copia.release(), nullptr});
     janela->mostra();
   } catch (ExcecaoBase& e) {
     if (processo && processo->getEstado() != Processo::ENCERRADO && processo->getEstado() != Processo::PRONTO)
@@ -357,7 +370,7 @@ void Execucoes::quantiza(ArquivoVolumetrico* arquivo, const char* nomeEntrada)
       return;
     }
     JanelaProcesso* janela = new JanelaProcesso(processo.get(), &janelaProjeto);
-    execucoes.push_back({janela, processo.release(), copia.release(), quantizador.release()});
+    execucoes.push_back({janela, processo.release(), nullptr, copia.release(), quantizador.release()});
     janela->mostra();
   } catch (ExcecaoBase& e) {
     if (processo && processo->getEstado() != Processo::ENCERRADO && processo->getEstado() != Processo::PRONTO)
@@ -373,46 +386,35 @@ void Execucoes::quantiza(ArquivoVolumetrico* arquivo, const char* nomeEntrada)
   cursorNormal();
 }
 
-void Execucoes::entregaExecucao(const Execucao& execucao, bool concluida)
+void Execucoes::entregaExecucao(const Execucao& execucao)
 {
-  ArquivoVolumetrico* resultado = nullptr;
-  if (AtributoProcesso* processo = dynamic_cast<AtributoProcesso*>(execucao.processo)) {
-    if (concluida)
-      resultado = processo->getArquivoSaida();
-  } else if (QuantizaProcesso* processo = dynamic_cast<QuantizaProcesso*>(execucao.processo)) {
-    if (concluida) {
-      execucao.entrada->terminaLeitura();
-      if (!execucao.entrada->getErroQuantizacao() && !processo->isErro())
-        resultado = execucao.entrada->getCopiaQuantizada();
-    }
-  }
-  if (projeto && resultado) {
-    projeto->adicionaArquivo(resultado);
-    janelaProjeto.atualizaListaArquivos();
-  } else {
-    resultado = nullptr;
-  }
-  liberaExecucao(execucao, resultado);
+  std::vector<Item*> produtos, soltos;
+  execucao.processo->entregaProdutos(&produtos);
+  for (Item* item : produtos)
+    if (!projeto || !janelaProjeto.recebeProduto(item))
+      soltos.push_back(item);
+  liberaExecucao(execucao, soltos);
 }
 
-void Execucoes::liberaExecucao(const Execucao& execucao, const ArquivoVolumetrico* entregue)
+void Execucoes::liberaExecucao(const Execucao& execucao, std::vector<Item*> soltos)
 {
-  ArquivoVolumetrico* saida = nullptr;
-  Atributo* atributo = nullptr;
-  if (AtributoProcesso* processo = dynamic_cast<AtributoProcesso*>(execucao.processo)) {
-    saida = processo->getArquivoSaida();
-    atributo = processo->getAtributo();
-  } else if (execucao.entrada) {
-    saida = execucao.entrada->getCopiaQuantizada();
-  }
+  execucao.processo->soltaProdutos(&soltos);
   // The process first: a run cancelled while its output was closed on a thread waits there for
   // that thread, before the attribute and the files it works on go.
   delete execucao.processo;
-  delete atributo;
-  if (saida != entregue)
-    descartaSaida(saida);
+  delete execucao.atributo;
+  for (Item* item : soltos)
+    descartaSaida(item);
   delete execucao.entrada;
   delete execucao.quantizador;
+}
+
+void Execucoes::descartaProdutos(Processo* processo)
+{
+  std::vector<Item*> soltos;
+  processo->soltaProdutos(&soltos);
+  for (Item* item : soltos)
+    descartaSaida(item);
 }
 
 void Execucoes::liberaExecucoes()
@@ -439,11 +441,11 @@ void Execucoes::iniciaFiltro(FiltroVolumetrico* prototipo, VolumeUChar* volume)
   try {
     filtro->configura(volume);
   } catch (const ExcecaoBase& e) {
-    liberaResultados(filtro.get());
+    descartaProdutos(filtro.get());
     mostraMensagem("Erro na filtragem do volume", e.getMensagem());
     return;
   } catch (const std::bad_alloc&) {
-    liberaResultados(filtro.get());
+    descartaProdutos(filtro.get());
     mostraMensagem("Erro na filtragem do volume", "Memoria insuficiente");
     return;
   }
@@ -456,60 +458,20 @@ void Execucoes::iniciaFiltro(FiltroVolumetrico* prototipo, VolumeUChar* volume)
       throw ExcecaoBase("A tabela de processos está cheia: o processo não foi iniciado.");
   } catch (const ExcecaoBase& e) {
     delete janela;
-    liberaResultados(filtro.get());
+    descartaProdutos(filtro.get());
     mostraMensagem("Erro na filtragem do volume", e.getMensagem());
     return;
   }
-  filtrosEmExecucao.push_back({janela, filtro.release()});
-}
-
-void Execucoes::liberaResultados(FiltroVolumetrico* filtro)
-{
-  Volume** resultados = nullptr;
-  filtro->getResultados(&resultados);
-  for (int i = 0; resultados && i < filtro->getNumResultados(); ++i) {
-    delete resultados[i];
-    resultados[i] = nullptr;
-  }
-}
-
-bool Execucoes::entregaFiltro(Janela* janela)
-{
-  for (size_t i = 0; i < filtrosEmExecucao.size(); ++i) {
-    const ExecucaoFiltro execucao = filtrosEmExecucao[i];
-    if (execucao.janela != janela)
-      continue;
-    if (execucao.janela->getEstado() != Processo::ENCERRADO)
-      return true;
-    filtrosEmExecucao.erase(filtrosEmExecucao.begin() + static_cast<long>(i));
-    // The window observes the filter: it goes first.
-    delete execucao.janela;
-    FiltroVolumetrico* filtro = execucao.filtro;
-    if (projeto && filtro->concluido()) {
-      Volume** resultados = nullptr;
-      filtro->getResultados(&resultados);
-      for (int k = 0; resultados && k < filtro->getNumResultados(); ++k) {
-        if (VolumeUChar* v = dynamic_cast<VolumeUChar*>(resultados[k])) {
-          projeto->adicionaVolume(v);
-          resultados[k] = nullptr;
-        }
-      }
-      janelaProjeto.preencheListaDoTipo(Item::VOLUME);
-    }
-    liberaResultados(filtro);
-    delete filtro;
-    return true;
-  }
-  return false;
+  filtrosEmExecucao.push_back({janela, filtro.release(), nullptr, nullptr, nullptr});
 }
 
 void Execucoes::liberaFiltros()
 {
-  for (const ExecucaoFiltro& execucao : filtrosEmExecucao) {
-    processos_remove(execucao.filtro);
+  std::vector<Execucao> pendentes;
+  pendentes.swap(filtrosEmExecucao);
+  for (const Execucao& execucao : pendentes) {
+    processos_remove(execucao.processo);
     delete execucao.janela;
-    liberaResultados(execucao.filtro);
-    delete execucao.filtro;
+    liberaExecucao(execucao);
   }
-  filtrosEmExecucao.clear();
 }

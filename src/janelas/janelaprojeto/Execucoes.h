@@ -3,8 +3,11 @@
 // Each run goes on as a background process watched by a process window of the project window;
 // when that window reports the run finished, the run is handed over once: its window and
 // process go, and what a completed run made joins the project (what a cancelled or failed one
-// made is given up). It also keeps the prototypes the runs are made from and the scan of a
-// file's values that a quantisation starts with.
+// made is given up). The runs started elsewhere whose windows report to the project window (a
+// tracking, a volume's save) are followed here too. Each kind of run says through its process
+// (Processo) what it made, what it hands over and what it lets go, so nothing here names a kind
+// of process. It also keeps the prototypes the runs are made from and the scan of a file's values
+// that a quantisation starts with.
 #ifndef EXECUCOES_H
 #define EXECUCOES_H
 
@@ -18,6 +21,8 @@
 class ArquivoVolumetrico;
 class Atributo;
 class FiltroVolumetrico;
+class Item;
+class Janela;
 class JanelaProcesso;
 class Processo;
 class Quantizador;
@@ -25,11 +30,13 @@ class VolumeUChar;
 
 class Execucoes : public ParteDaJanelaProjeto {
 public:
-  // A run started by the window: its process window, the process, the input copy it reads and,
-  // for a quantisation, the quantiser the copy uses until the end.
+  // A run started by the window: its process window, the process and what the window gave it
+  // to work with, freed after it: the attribute it runs, the input copy it reads and, for a
+  // quantisation, the quantiser the copy uses until the end (each null when the run has none).
   struct Execucao {
     JanelaProcesso* janela;
     Processo* processo;
+    Atributo* atributo;
     ArquivoVolumetrico* entrada;
     Quantizador* quantizador;
   };
@@ -67,12 +74,11 @@ public:
   // join the project (those of a cancelled one are freed).
   void iniciaFiltro(FiltroVolumetrico* prototipo, VolumeUChar* volume);
 
-  // A process window of the project window reports: the run it watches, when one of these and
-  // finished, is handed over. False when the window watches none of these runs.
-  bool notifica(JanelaProcesso* janela);
-  // The hand-over of a filter run whose window reports; false when the window is not one of
-  // them.
-  bool entregaFiltro(Janela* janela);
+  // A window of the project window reports; false when it is no process window. A run started
+  // here is handed over once it ended (nothing before). Any other run: what it changed is
+  // brought up to date for the views (redrawn when it says so), and once it ended, a run nobody
+  // else keeps goes with its window, what it made joining the project.
+  bool notifica(Janela* janela);
   // Frees every run not yet handed over: its window, its process (ended first when it still
   // runs) and what the run made. At shut-down before the scheduler deletes its processes, and
   // from the window's destructor.
@@ -92,21 +98,20 @@ private:
   // to the chooser; false when the chooser is cancelled.
   bool pedeArquivoSaida(const char* titulo, const std::string& extensao, const char* tituloErro,
                         const char* erroSufixo, ArquivoVolumetrico* entrada, std::string* caminho);
-  void entregaExecucao(const Execucao& execucao, bool concluida);
-  // Frees the run's window-less remains: its process, input copy, quantiser, attribute, and the
-  // output it made unless that is the one handed to the project.
-  static void liberaExecucao(const Execucao& execucao, const ArquivoVolumetrico* entregue = nullptr);
-  // A filter run: its process window and the filter instance it watches.
-  struct ExecucaoFiltro {
-    JanelaProcesso* janela;
-    FiltroVolumetrico* filtro;
-  };
-  static void liberaResultados(FiltroVolumetrico* filtro);
+  // An ended run, its window gone: what it made for the project joins it (the page of each
+  // item's kind takes it), then the run is freed.
+  void entregaExecucao(const Execucao& execucao);
+  // Frees the run's window-less remains: the process first, then what the window gave it, and
+  // what it made and is not the project's (soltos, and what the process lets go).
+  static void liberaExecucao(const Execucao& execucao, std::vector<Item*> soltos = {});
+  // What a process that never ran made, given up.
+  static void descartaProdutos(Processo* processo);
 
   Lista prototiposAtributo;
   Lista prototiposFiltro;
   std::vector<Execucao> execucoes;
-  std::vector<ExecucaoFiltro> filtrosEmExecucao;
+  // The filter runs (their processes leave the scheduler at shut-down instead of ending).
+  std::vector<Execucao> filtrosEmExecucao;
   bool varrendo;
   SalvaVolumeProcesso::Observador* observadorSalvamento = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "JanelaNovoProjeto.h"
 #include "Projeto.h"
 #include "SaidaERecuperacao.h"
+#include "SalvamentoDoProjeto.h"
 #include "Volume.h"
 #include "abreParaLeitura.h"
 #include "copiaTexto.h"
@@ -33,10 +34,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-const char* const FluxosDoProjeto::AVISO_VOLUMES_SEM_ARQUIVO =
-    "Os volumes acima não possuem arquivos associados.\nAo salvar o projeto esses volumes e os objetos derivados "
-    "deles serão removidos.\nSalvar?";
 
 namespace {
 
@@ -90,7 +87,7 @@ std::string problemaDaPastaNova(const std::string& caminho, const std::string& n
 } // namespace
 
 FluxosDoProjeto::FluxosDoProjeto(JanelaProjeto& janela)
-    : ParteDaJanelaProjeto(janela), limitesGrid{}, temposGrid{}, cantosGrid{}, servidorCriacao{}, portaCriacao{},
+    : ParteDaJanelaProjeto(janela), salvamento(janela), limitesGrid{}, temposGrid{}, cantosGrid{}, servidorCriacao{}, portaCriacao{},
       usuarioCriacao{}, senha{}
 {
   copiaTexto(servidorCriacao, TAMANHO_TEXTO, JanelaProjeto::SERVIDOR_PADRAO);
@@ -174,38 +171,6 @@ bool FluxosDoProjeto::pedeCantos(double cantos[8])
              &cantos[0], &cantos[1], &cantos[2], &cantos[3], &cantos[4], &cantos[5], &cantos[6], &cantos[7]) != -1;
 }
 
-bool FluxosDoProjeto::salvaComCursor()
-{
-  cursorOcupado();
-  // Saving drops the volumes without files and their slices: their textures go in the context
-  // they were made in.
-  tornaCorrenteVisualizacao();
-  try {
-    projeto->salva();
-  } catch (ExcecaoBase& e) {
-    cursorNormal();
-    // Saving failed: said so, never taken for done.
-    KelMessage("Projeto", e.getMensagem());
-    return false;
-  }
-  cursorNormal();
-  // A recovered project is no longer marked as not saved.
-  janelaProjeto.atualizaAbaProjeto();
-  return true;
-}
-
-std::string FluxosDoProjeto::volumesSemArquivo()
-{
-  std::string nomes;
-  Lista* volumes = projeto->getVolumes();
-  for (int i = 0; i < volumes->getNumero(); ++i) {
-    Volume* v = dynamic_cast<Volume*>(volumes->get(i));
-    if (v && !v->getArquivo())
-      nomes = textoFormatado("%s%s\n", nomes.c_str(), v->getNome());
-  }
-  return nomes;
-}
-
 void FluxosDoProjeto::novoProjeto()
 {
   if (projeto && !fecharProjeto())
@@ -223,7 +188,7 @@ void FluxosDoProjeto::novoProjeto()
   grid.setCantos(cantosGrid[0], cantosGrid[1], cantosGrid[2], cantosGrid[3], cantosGrid[4], cantosGrid[5],
                  cantosGrid[6], cantosGrid[7]);
   janelaProjeto.instalaProjeto(new Projeto(nome.c_str(), pasta.c_str(), eixo.c_str(), grid));
-  salvaComCursor();
+  salvamento.salvaComCursor();
   janelaProjeto.atualizaAbaProjeto();
 }
 
@@ -336,7 +301,7 @@ void FluxosDoProjeto::criarProjetoComArquivo(std::unique_ptr<ArquivoVolumetrico>
   grid.setCantos(cantos[0], cantos[1], cantos[2], cantos[3], cantos[4], cantos[5], cantos[6], cantos[7]);
   janelaProjeto.instalaProjeto(new Projeto(nome.c_str(), pasta.c_str(), eixo.c_str(), grid));
   projeto->adicionaArquivo(arquivo.release());
-  salvaComCursor();
+  salvamento.salvaComCursor();
   janelaProjeto.atualizaAbaProjeto();
 }
 
@@ -394,7 +359,7 @@ void FluxosDoProjeto::criarProjetoDeArquivoRemoto()
   projeto->adicionaArquivo(arquivo.release());
   janelaProjeto.atualizaListaArquivos();
   janelaProjeto.atualizaAbaProjeto();
-  salvaComCursor();
+  salvamento.salvaComCursor();
   janelaProjeto.atualizaAbaProjeto();
 }
 
@@ -475,18 +440,18 @@ void FluxosDoProjeto::salvarProjeto()
 {
   if (!projeto)
     return;
-  const std::string semArquivo = volumesSemArquivo();
+  const std::string semArquivo = salvamento.volumesSemArquivo();
   // A read-only project is refused at once, with its reason, before any question about it.
   if (semArquivo.empty() || projeto->isSomenteLeitura()) {
-    salvaComCursor();
+    salvamento.salvaComCursor();
     return;
   }
-  const std::string texto = semArquivo + AVISO_VOLUMES_SEM_ARQUIVO;
+  const std::string texto = semArquivo + SalvamentoDoProjeto::AVISO_VOLUMES_SEM_ARQUIVO;
   copiaTexto(mensagem, TAMANHO_MENSAGEM, texto.c_str());
   if (KelAlarm("Projeto", texto.c_str(), "Sim", "Não", nullptr) != 1)
     return;
   // The project announces each object it drops, and the view lets it go before it is deleted.
-  salvaComCursor();
+  salvamento.salvaComCursor();
   janelaProjeto.atualizaAbaProjeto();
   if (janelaVisualizacao)
     janelaVisualizacao->redesenha();

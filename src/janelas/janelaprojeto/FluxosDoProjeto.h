@@ -6,6 +6,7 @@
 #define FLUXOS_DO_PROJETO_H
 
 #include "ParteDaJanelaProjeto.h"
+#include "SalvamentoDoProjeto.h"
 
 #include <memory>
 #include <string>
@@ -15,9 +16,6 @@ class ArquivoVolumetrico;
 
 class FluxosDoProjeto : public ParteDaJanelaProjeto {
 public:
-  // The warning that follows the names of the volumes without a file, before a save.
-  static const char* const AVISO_VOLUMES_SEM_ARQUIVO;
-
   explicit FluxosDoProjeto(JanelaProjeto& janela);
 
   void novoProjeto();
@@ -28,11 +26,6 @@ public:
   // Closes the project without saving, after confirmation; false when refused (processes still
   // registered with the scheduler) or cancelled.
   bool fecharProjeto();
-
-  // Projeto::salva under the busy cursor; a failure is shown. False when it failed.
-  bool salvaComCursor();
-  // The names of the volumes without a file, one per line.
-  std::string volumesSemArquivo();
 
 private:
   // The new-project dialog's answers (false when cancelled or when the dialog could not be
@@ -56,6 +49,8 @@ private:
   // The rest of "Criar de arquivo" once the file is open: the open project closed, the new
   // project's name, folder, grid and corners asked, the file its first volume file.
   void criarProjetoComArquivo(std::unique_ptr<ArquivoVolumetrico> arquivo, const std::string& caminho);
+
+  SalvamentoDoProjeto salvamento;
 
   // The creation flows' values typed last: the grid's nine values and the corners, and the
   // connection texts of the creation from a remote file.

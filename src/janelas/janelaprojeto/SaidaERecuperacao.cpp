@@ -1,6 +1,5 @@
 #include "SaidaERecuperacao.h"
 
-#include "FluxosDoProjeto.h"
 #include "copiaTexto.h"
 
 #include "CopiaDeRecuperacao.h"
@@ -21,7 +20,7 @@
 #include <vector>
 
 SaidaERecuperacao::SaidaERecuperacao(JanelaProjeto& janela)
-    : ParteDaJanelaProjeto(janela), saidaConfirmada(false), perguntandoSaida(false)
+    : ParteDaJanelaProjeto(janela), salvamento(janela), saidaConfirmada(false), perguntandoSaida(false)
 {
 }
 
@@ -106,9 +105,9 @@ int SaidaERecuperacao::perguntaSaida()
   }
   if (salvar != 1)
     return KEL_RESULT_DEFAULT;
-  const std::string semArquivo = janelaProjeto.getFluxos().volumesSemArquivo();
+  const std::string semArquivo = salvamento.volumesSemArquivo();
   if (!semArquivo.empty()) {
-    const std::string texto = semArquivo + FluxosDoProjeto::AVISO_VOLUMES_SEM_ARQUIVO;
+    const std::string texto = semArquivo + SalvamentoDoProjeto::AVISO_VOLUMES_SEM_ARQUIVO;
     copiaTexto(mensagem, TAMANHO_MENSAGEM, texto.c_str());
     const int r = KelAlarm("Projeto", texto.c_str(), "Sim", "Não", "Cancelar");
     if (r == 2) {
@@ -119,7 +118,7 @@ int SaidaERecuperacao::perguntaSaida()
       return KEL_RESULT_DEFAULT;
   }
   // A save that failed keeps the program open, so that nothing is lost without a word.
-  return janelaProjeto.getFluxos().salvaComCursor() ? KEL_RESULT_CLOSE : KEL_RESULT_DEFAULT;
+  return salvamento.salvaComCursor() ? KEL_RESULT_CLOSE : KEL_RESULT_DEFAULT;
 }
 
 bool SaidaERecuperacao::perguntaFimDeSessao()

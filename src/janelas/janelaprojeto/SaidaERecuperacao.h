@@ -7,6 +7,7 @@
 #define SAIDA_E_RECUPERACAO_H
 
 #include "ParteDaJanelaProjeto.h"
+#include "SalvamentoDoProjeto.h"
 
 #include "CopiaDeRecuperacao.h"
 
@@ -62,6 +63,7 @@ private:
   // The program's end from inside a nested loop, once the user's answer is carried out.
   [[noreturn]] void terminaJa();
 
+  SalvamentoDoProjeto salvamento;
   // sair answered -3: the end of the main loop is the end the user asked for.
   bool saidaConfirmada;
   // sair's questions are on the screen.
