@@ -272,9 +272,11 @@ TEST_F(ProgramaPartes, TresArquivosEscolhidosJuntosFazemOLevantamentoQueSegyioLe
 
 // Under a window manager, the toolkit's dialogs that come after the reading dialog (the summary
 // of the parts, then "Novo Projeto") must show their contents, read back from the screen.
-// Disabled while it fails: they are mapped at their right size and GTK emits "draw" for them
-// again and again (a redraw queued every half second changes nothing), yet the root window
-// shows only black inside openbox's frame; without a window manager they are drawn.
+// Disabled while it fails: the summary's X window is viewable, framed by openbox at its right
+// size, with no shape, yet its own contents (read with xwd -id) are black. GTK paints it once,
+// as it is mapped, before openbox has framed it, and not again after; a redraw queued every
+// half second makes GTK emit "draw" again with the whole window in the clip, and the window
+// still stays black. Without a window manager the same dialogs are drawn.
 TEST_F(ProgramaPartes, DISABLED_OsDialogosDepoisDaLeituraSaoDesenhados)
 {
   REQUER(temSegyio(), "python3-segyio");
