@@ -98,12 +98,13 @@ protected:
     }
   }
 
-  // The window's place on the screen saved once it is drawn (the screen's pixels).
-  void fotografa(Window w, const std::string& nome)
+  // The window's place on the screen saved once it is drawn (the screen's pixels, read from the
+  // root window: what the user sees, the window manager's frame around it); whether it was.
+  bool fotografa(Window w, const std::string& nome)
   {
     g_mkdir_with_parents(TARN_TEST_OUTPUT, 0755);
     const std::string caminho = std::string(TARN_TEST_OUTPUT) + "/" + nome;
-    esperaAte([&] {
+    return esperaAte([&] {
       const Retangulo r = x->cliente(w);
       std::system(("xwd -root -silent | /usr/bin/convert xwd:- -crop " + std::to_string(r.largura) + "x" +
                    std::to_string(r.altura) + "+" + std::to_string(r.x) + "+" + std::to_string(r.y) + " +repage " +
@@ -142,7 +143,7 @@ protected:
       leitura = espera(kLeitura, 10 + 10 * tentativa);
     }
     ASSERT_NE(leitura, None) << caso << ": the reading dialog never came";
-    fotografa(leitura, "programa_partes_leitura_" + caso + ".png");
+    ASSERT_TRUE(fotografa(leitura, "programa_partes_leitura_" + caso + ".png")) << caso << ": the reading dialog is not drawn";
     digita(leitura, campoInline, "189");
     digita(leitura, campoCrossline, "193");
     for (int tentativa = 0; tentativa < 4 && x->janela(kLeitura) != None; ++tentativa) {
@@ -153,6 +154,10 @@ protected:
     ASSERT_EQ(x->janela(kLeitura), None) << caso << ": the reading dialog stayed";
     const Window resumo = espera(kPartes);
     ASSERT_NE(resumo, None) << caso << ": no summary of the parts";
+    // The dialog that follows the reading dialog is drawn, not left black.
+    const bool resumoDesenhado = fotografa(resumo, "programa_partes_resumo_" + caso + ".png");
+    if (exigeDesenho)
+      ASSERT_TRUE(resumoDesenhado) << caso << ": the summary is not drawn";
     // Enter presses the first button, "Sim".
     for (int tentativa = 0; tentativa < 4 && x->janela(kPartes) == resumo; ++tentativa) {
       teclas(resumo, "Return");
@@ -161,6 +166,7 @@ protected:
     ASSERT_NE(x->janela(kPartes), resumo) << caso << ": the summary stayed";
   }
 
+  bool exigeDesenho = false; // the dialogs after the reading dialog must be drawn
   Ponto2 campoInline, campoCrossline, okLeitura; // okLeitura: x, and height above the bottom
   Ponto2 nomeNovo, caminhoNovo, okNovo;
 };
@@ -207,6 +213,7 @@ TEST_F(ProgramaPartes, TresArquivosEscolhidosJuntosFazemOLevantamentoQueSegyioLe
   escolheAsPartes("livre");
   const Window novo = espera("Novo Projeto");
   ASSERT_NE(novo, None) << "the new-project dialog never came";
+  fotografa(novo, "programa_partes_novo.png");
   digita(novo, nomeNovo, "partes");
   digita(novo, caminhoNovo, projetos);
   clica(novo, okNovo);
@@ -261,4 +268,33 @@ TEST_F(ProgramaPartes, TresArquivosEscolhidosJuntosFazemOLevantamentoQueSegyioLe
     EXPECT_EQ(bloco[(static_cast<size_t>(il - 1) * 10 + (xl - 1)) * 25 + t], segyio.at({il, xl})[t])
         << il << " " << xl << " " << t;
   }
+}
+
+// Under a window manager, the toolkit's dialogs that come after the reading dialog (the summary
+// of the parts, then "Novo Projeto") must show their contents, read back from the screen.
+// Disabled while it fails: the summary's X window is viewable, framed by openbox at its right
+// size, with no shape, yet its own contents (read with xwd -id) are black. GTK paints it once,
+// as it is mapped, before openbox has framed it, and not again after; a redraw queued every
+// half second makes GTK emit "draw" again with the whole window in the clip, and the window
+// still stays black. Without a window manager the same dialogs are drawn.
+TEST_F(ProgramaPartes, DISABLED_OsDialogosDepoisDaLeituraSaoDesenhados)
+{
+  REQUER(temSegyio(), "python3-segyio");
+  const std::string raiz = pastaDeProjetoLimpa("programa_partes_desenho");
+  const std::string dados = raiz + "/dados", leituras = raiz + "/segyio";
+  for (const std::string& p : {dados, leituras})
+    ASSERT_EQ(::mkdir(p.c_str(), 0755), 0) << p;
+  std::string saida;
+  ASSERT_TRUE(gravaPartesSegyio(dados, leituras, kTres, &saida)) << saida;
+  std::vector<std::string> partes;
+  for (const ParteSegyio& p : kTres)
+    partes.push_back(dados + "/" + p.nome);
+  medeDialogos(partes);
+  ASSERT_GT(campoInline.first, 0);
+  inicia(dados);
+  exigeDesenho = true;
+  escolheAsPartes("desenho");
+  const Window novo = espera("Novo Projeto");
+  ASSERT_NE(novo, None) << "the new-project dialog never came";
+  EXPECT_TRUE(fotografa(novo, "programa_partes_desenho_novo.png")) << "the new-project dialog is not drawn";
 }
