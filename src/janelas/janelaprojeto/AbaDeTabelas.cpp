@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
-AbaDeTabelas::AbaDeTabelas(JanelaProjeto& janela, int tipo_, Lista* (Projeto::*itens)(), const char* titulo_,
+AbaDeTabelas::AbaDeTabelas(JanelaProjeto& janela, int item, Lista* (Projeto::*itens)(), const char* titulo_,
                            const char* tipo_, const char* tituloRemocao_)
-    : AbaDoProjeto(janela, tipo_, itens), titulo(titulo_), tipo(tipo_), tituloRemocao(tituloRemocao_)
+    : AbaDoProjeto(janela, item, itens), titulo(titulo_), tipo(tipo_), tituloRemocao(tituloRemocao_)
 {
 }
 
