@@ -20,6 +20,7 @@
 #include "PopupVolume.h"
 #include "Semente.h"
 #include "despachaPopup.h"
+#include "processos.h"
 #include "objbrowser.h"
 
 namespace {
@@ -68,6 +69,8 @@ TEST_F(PopupMemoria, CarregaRemoveAtualizaEFecha)
   std::vector<std::string> visto;
   encadeia({lista(&titulo, true, nullptr), subGrid(true, nullptr), formulario({"carregado"}, &visto, nullptr)});
   aciona(entrada(PopupVolume::instancia()->getMenu(), "Carregar"));
+  // The volume is read by a process of its own and joins the project when that has ended.
+  ASSERT_TRUE(stepUntil([&] { return projeto->getVolumes()->getNumero() == 1 && processos_numero() == 0; }, 60));
   ASSERT_EQ(projeto->getVolumes()->getNumero(), 1);
   VolumeUChar* v = static_cast<VolumeUChar*>(projeto->getVolumes()->get(0));
   EXPECT_STREQ(v->getNome(), "carregado");
