@@ -1,9 +1,9 @@
 #include "CanvasEdHorizonte.h"
 
-#include "AcoesEdHorizonte.h"
+#include "edhorizonte/AcoesEdHorizonte.h"
 #include "GridVolumetrico.h"
 #include "Horizonte.h"
-#include "ImagensEdHorizonte.h"
+#include "edhorizonte/ImagensEdHorizonte.h"
 #include "Janela.h"
 #include "Lista.h"
 #include "Lut1D.h"

@@ -2,7 +2,7 @@
 
 #include "JanelaVV.h"
 
-#include "AcoesJanelaVV.h"
+#include "janelavv/AcoesJanelaVV.h"
 #include "ArquivoVolumetrico.h"
 #include "CameraAuxiliar.h"
 #include "EsferaVirtual.h"

@@ -29,6 +29,8 @@ PARTES = {
     "src/janelas/visualizacao": "src/janelas/janela_visualizacao",
     "src/janelas/janelalut2d": "src/janelas/JanelaLut2D",
     "src/dialogos/subgrid": "src/dialogos/JanelaSubGrid",
+    "src/janelas/janelavv": "src/janelas/JanelaVV",
+    "src/janelas/edhorizonte": "src/janelas/CanvasEdHorizonte",
 }
 # The folders whose arrows must form no cycle.
 SALAS = ("src/janelas", "src/dialogos")
