@@ -1,4 +1,4 @@
-// SEG-Y files that segyio writes as the parts of one survey, each chosen by a spec: its name,
+// SEG-Y files that segyio writes as the parts of one survey, each described by its name,
 // inlines, crosslines, samples, interval (us) and sample format; inline and crossline at bytes
 // 189 and 193 (SEG-Y rev 1), CDP X and Y at 181 and 185 with scalar -100. The sample at inline
 // il, crossline xl and index t is il * 100 + xl + t / 100. Beside the writing, segyio reads every
@@ -43,8 +43,8 @@ import segyio
 from segyio import TraceField as TF
 warnings.simplefilter("ignore")
 pasta, leituras = sys.argv[1], sys.argv[2]
-for spec in sys.argv[3:]:
-    nome, il0, il1, xl0, xl1, n, dt, fmt, pxl = spec.split(',')
+for descricao in sys.argv[3:]:
+    nome, il0, il1, xl0, xl1, n, dt, fmt, pxl = descricao.split(',')
     il0, il1, xl0, xl1, n, dt, fmt, pxl = map(int, (il0, il1, xl0, xl1, n, dt, fmt, pxl))
     pares = [(il, xl) for il in range(il0, il1 + 1) for xl in range(xl0, xl1 + 1, pxl)]
     caminho = '%s/%s' % (pasta, nome)
@@ -68,10 +68,10 @@ for spec in sys.argv[3:]:
 )PY";
   std::string argumentos = pasta + " " + leituras;
   for (const ParteSegyio& p : partes) {
-    char spec[512];
-    std::snprintf(spec, sizeof spec, " %s,%d,%d,%d,%d,%d,%d,%d,%d", p.nome.c_str(), p.il0, p.il1, p.xl0, p.xl1,
+    char descricao[512];
+    std::snprintf(descricao, sizeof descricao, " %s,%d,%d,%d,%d,%d,%d,%d,%d", p.nome.c_str(), p.il0, p.il1, p.xl0, p.xl1,
                   p.amostras, p.intervalo, p.formato, p.passoXl);
-    argumentos += spec;
+    argumentos += descricao;
   }
   return executaPython(leituras + "/partes_segyio.py", script, argumentos, saida);
 }
