@@ -1,7 +1,7 @@
 // The X server as the user's side sees it, for tests under a window manager: window properties
 // (as xprop shows them), a window's client area and frame on the root window (as xwininfo and
-// _NET_FRAME_EXTENTS give them), its transient-for hint, the work area and the stacking order;
-// and a child process that ends with the test program.
+// _NET_FRAME_EXTENTS give them), its transient-for hint, the work area, the stacking order and
+// the pixels the screen shows; and a child process that ends with the test program.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -269,6 +269,41 @@ public:
     if (filhos)
       XFree(filhos);
     return k;
+  }
+
+  // The pixels the screen shows in the rectangle (0xRRGGBB, row after row), read from the root
+  // window: what the user sees, whatever window draws it. Empty when the rectangle is not on the
+  // screen. (xwd is no stand-in here: with windows of a visual other than the root's, as GDK
+  // gives its windows when GLX is there, it reads each visual's part from the lowest window of
+  // that visual, whose own pixels under the windows above it are not the screen's.)
+  std::vector<unsigned> tela(const Retangulo& r)
+  {
+    const int largura = DisplayWidth(dpy, DefaultScreen(dpy)), altura = DisplayHeight(dpy, DefaultScreen(dpy));
+    if (r.largura <= 0 || r.altura <= 0 || r.x < 0 || r.y < 0 || r.x + r.largura > largura || r.y + r.altura > altura)
+      return {};
+    XImage* imagem = XGetImage(dpy, DefaultRootWindow(dpy), r.x, r.y, static_cast<unsigned>(r.largura),
+                               static_cast<unsigned>(r.altura), AllPlanes, ZPixmap);
+    if (!imagem)
+      return {};
+    std::vector<unsigned> p;
+    p.reserve(static_cast<size_t>(r.largura) * static_cast<size_t>(r.altura));
+    for (int y = 0; y < r.altura; ++y)
+      for (int x = 0; x < r.largura; ++x)
+      {
+        const unsigned long v = XGetPixel(imagem, x, y);
+        const auto canal = [v](unsigned long mascara) {
+          unsigned long m = mascara, c = v & mascara;
+          while (m && !(m & 1))
+          {
+            m >>= 1;
+            c >>= 1;
+          }
+          return static_cast<unsigned>(m ? c * 255 / m : 0);
+        };
+        p.push_back(canal(imagem->red_mask) << 16 | canal(imagem->green_mask) << 8 | canal(imagem->blue_mask));
+      }
+    XDestroyImage(imagem);
+    return p;
   }
 
   Display* dpy;

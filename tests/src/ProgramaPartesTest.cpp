@@ -98,22 +98,46 @@ protected:
     }
   }
 
-  // The window's place on the screen saved once it is drawn (the screen's pixels, read from the
-  // root window: what the user sees, the window manager's frame around it); whether it was.
-  bool fotografa(Window w, const std::string& nome)
+  // The whole screen as it is now.
+  std::vector<unsigned> telaInteira()
   {
+    return x->tela({0, 0, DisplayWidth(dpy, DefaultScreen(dpy)), DisplayHeight(dpy, DefaultScreen(dpy))});
+  }
+
+  // The window's place on the screen saved once it is drawn (the screen's pixels, read from the
+  // root window: what the user sees, over whatever lies below it); whether it was. Drawn is more
+  // than one colour and, given the screen from before the window came, other pixels than the
+  // screen had there over one hundredth of the window at least: a window that never paints shows
+  // what was there before it (a caret's blink aside).
+  bool fotografa(Window w, const std::string& nome, const std::vector<unsigned>* antes = nullptr)
+  {
+    const int larguraTela = DisplayWidth(dpy, DefaultScreen(dpy));
+    if (antes && antes->size() != static_cast<size_t>(larguraTela) * DisplayHeight(dpy, DefaultScreen(dpy)))
+      return false;
     g_mkdir_with_parents(TARN_TEST_OUTPUT, 0755);
     const std::string caminho = std::string(TARN_TEST_OUTPUT) + "/" + nome;
     return esperaAte([&] {
       const Retangulo r = x->cliente(w);
-      std::system(("xwd -root -silent | /usr/bin/convert xwd:- -crop " + std::to_string(r.largura) + "x" +
-                   std::to_string(r.altura) + "+" + std::to_string(r.x) + "+" + std::to_string(r.y) + " +repage " +
-                   caminho)
-                      .c_str());
-      GdkPixbuf* foto = gdk_pixbuf_new_from_file(caminho.c_str(), nullptr);
-      const bool d = desenhada(foto);
-      if (foto)
-        g_object_unref(foto);
+      const std::vector<unsigned> pixels = x->tela(r);
+      if (pixels.empty())
+        return false;
+      GdkPixbuf* foto = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, r.largura, r.altura);
+      guchar* base = gdk_pixbuf_get_pixels(foto);
+      const int passo = gdk_pixbuf_get_rowstride(foto);
+      size_t mudados = 0;
+      for (int y = 0; y < r.altura; ++y)
+        for (int k = 0; k < r.largura; ++k) {
+          const unsigned v = pixels[static_cast<size_t>(y) * r.largura + k];
+          guchar* c = base + y * passo + k * 3;
+          c[0] = static_cast<guchar>(v >> 16);
+          c[1] = static_cast<guchar>(v >> 8);
+          c[2] = static_cast<guchar>(v);
+          mudados += antes && (*antes)[static_cast<size_t>(r.y + y) * larguraTela + r.x + k] != v;
+        }
+      gdk_pixbuf_save(foto, caminho.c_str(), "png", nullptr, nullptr);
+      const bool mudou = !antes || mudados * 100 >= pixels.size();
+      const bool d = mudou && desenhada(foto);
+      g_object_unref(foto);
       return d;
     }, 10);
   }
@@ -146,6 +170,8 @@ protected:
     ASSERT_TRUE(fotografa(leitura, "programa_partes_leitura_" + caso + ".png")) << caso << ": the reading dialog is not drawn";
     digita(leitura, campoInline, "189");
     digita(leitura, campoCrossline, "193");
+    // What the screen showed before the summary came (the reading dialog where it will lie).
+    const std::vector<unsigned> antesDoResumo = telaInteira();
     for (int tentativa = 0; tentativa < 4 && x->janela(kLeitura) != None; ++tentativa) {
       const Retangulo r = x->cliente(leitura);
       clica(leitura, {okLeitura.first, r.altura - okLeitura.second});
@@ -155,9 +181,9 @@ protected:
     const Window resumo = espera(kPartes);
     ASSERT_NE(resumo, None) << caso << ": no summary of the parts";
     // The dialog that follows the reading dialog is drawn, not left black.
-    const bool resumoDesenhado = fotografa(resumo, "programa_partes_resumo_" + caso + ".png");
-    if (exigeDesenho)
-      ASSERT_TRUE(resumoDesenhado) << caso << ": the summary is not drawn";
+    ASSERT_TRUE(fotografa(resumo, "programa_partes_resumo_" + caso + ".png", &antesDoResumo))
+        << caso << ": the summary is not drawn";
+    antesDoNovo = telaInteira();
     // Enter presses the first button, "Sim".
     for (int tentativa = 0; tentativa < 4 && x->janela(kPartes) == resumo; ++tentativa) {
       teclas(resumo, "Return");
@@ -166,8 +192,8 @@ protected:
     ASSERT_NE(x->janela(kPartes), resumo) << caso << ": the summary stayed";
   }
 
-  bool exigeDesenho = false; // the dialogs after the reading dialog must be drawn
   Ponto2 campoInline, campoCrossline, okLeitura; // okLeitura: x, and height above the bottom
+  std::vector<unsigned> antesDoNovo; // the screen with the summary drawn, before it is answered
   Ponto2 nomeNovo, caminhoNovo, okNovo;
 };
 
@@ -271,13 +297,10 @@ TEST_F(ProgramaPartes, TresArquivosEscolhidosJuntosFazemOLevantamentoQueSegyioLe
 }
 
 // Under a window manager, the toolkit's dialogs that come after the reading dialog (the summary
-// of the parts, then "Novo Projeto") must show their contents, read back from the screen.
-// Disabled while it fails: the summary's X window is viewable, framed by openbox at its right
-// size, with no shape, yet its own contents (read with xwd -id) are black. GTK paints it once,
-// as it is mapped, before openbox has framed it, and not again after; a redraw queued every
-// half second makes GTK emit "draw" again with the whole window in the clip, and the window
-// still stays black. Without a window manager the same dialogs are drawn.
-TEST_F(ProgramaPartes, DISABLED_OsDialogosDepoisDaLeituraSaoDesenhados)
+// of the parts, then "Novo Projeto") show their contents on the screen. They lie over the main
+// view, a window of the same visual below them whose own pixels there are black: read from the
+// root window, the screen shows the dialogs.
+TEST_F(ProgramaPartes, OsDialogosDepoisDaLeituraSaoDesenhados)
 {
   REQUER(temSegyio(), "python3-segyio");
   const std::string raiz = pastaDeProjetoLimpa("programa_partes_desenho");
@@ -292,9 +315,8 @@ TEST_F(ProgramaPartes, DISABLED_OsDialogosDepoisDaLeituraSaoDesenhados)
   medeDialogos(partes);
   ASSERT_GT(campoInline.first, 0);
   inicia(dados);
-  exigeDesenho = true;
   escolheAsPartes("desenho");
   const Window novo = espera("Novo Projeto");
   ASSERT_NE(novo, None) << "the new-project dialog never came";
-  EXPECT_TRUE(fotografa(novo, "programa_partes_desenho_novo.png")) << "the new-project dialog is not drawn";
+  EXPECT_TRUE(fotografa(novo, "programa_partes_desenho_novo.png", &antesDoNovo)) << "the new-project dialog is not drawn";
 }
