@@ -1,6 +1,5 @@
 #include "TravaProjeto.h"
 
-#include "GravacaoPasta.h"
 #include "NomesConjunto.h"
 
 #include <cerrno>
@@ -14,7 +13,7 @@
 
 const char* const TravaProjeto::ARQUIVO = ".projeto.trava";
 
-TravaProjeto::TravaProjeto(const std::string& pasta) : caminho(GravacaoPasta::junta(pasta, ARQUIVO))
+TravaProjeto::TravaProjeto(const std::string& pasta)
 {
   // The folder is held from here: the lock, the project's saves and the lock's removal go to
   // the folder opened now, whatever is put at its path later.

@@ -49,7 +49,6 @@ private:
   void escreveDono();
   static std::string leDono(int descritor);
 
-  std::string caminho;
   int descritor = -1;
   int pastaPresa = -1;
   Estado estado = INDISPONIVEL;

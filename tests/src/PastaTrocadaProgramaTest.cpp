@@ -5,6 +5,7 @@
 // "Sair", "Salvar o projeto?" answered "Sim". The save lands in the folder the project was
 // opened from, and the private folder stays as it was (bytes, times, modes, no new name),
 // whatever /proc/sys/fs/protected_symlinks says (0 and 1 in turn, restored after).
+#include "ApoioProtecaoLigacoes.h"
 #include "ApoioRequisitos.h"
 #include "ApoioSessaoPrograma.h"
 
@@ -21,28 +22,12 @@
 #include <functional>
 #include <grp.h>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace {
 
 const uid_t USUARIO_A = 61021, USUARIO_B = 61022;
-const char PROTECAO[] = "/proc/sys/fs/protected_symlinks";
-
-std::string leProtecao()
-{
-  const std::string t = leArquivo(PROTECAO);
-  return t.empty() ? "" : t.substr(0, 1);
-}
-
-bool poeProtecao(const std::string& valor)
-{
-  const int fd = ::open(PROTECAO, O_WRONLY | O_CLOEXEC);
-  const bool ok = fd >= 0 && ::write(fd, valor.data(), valor.size()) == static_cast<ssize_t>(valor.size());
-  if (fd >= 0)
-    ::close(fd);
-  return ok && leProtecao() == valor;
-}
-
 // f run as the user in a child process: its exit status (255: the user could not be taken).
 int comoUsuario(uid_t usuario, const std::function<int()>& f)
 {
@@ -84,15 +69,14 @@ protected:
     DialogoFixture::SetUp();
     REQUER(geteuid() == 0, "o superusuario: os dois usuarios sao feitos com setpriv e protected_symlinks mudado");
     REQUER(preparaSessao(), "Xvfb, openbox e xdotool");
-    antes = leProtecao();
+    protecao.reset(new ProtecaoDeLigacoes);
   }
   void TearDown() override
   {
     SessaoDoPrograma::TearDown();
-    if (!antes.empty())
-      poeProtecao(antes);
+    protecao.reset();
   }
-  std::string antes;
+  std::unique_ptr<ProtecaoDeLigacoes> protecao;
 };
 
 } // namespace
@@ -108,7 +92,7 @@ TEST_F(PastaTrocadaNoPrograma, SalvarNaoEscreveNaPastaPrivada)
     const std::string caso = std::string("protected_symlinks ") + c.protecao + (c.pegajosa ? ", sticky" : ", sem sticky") +
                              (c.comumDoOutro ? ", pasta do outro usuario" : ", pasta do sistema");
     SCOPED_TRACE(caso);
-    ASSERT_TRUE(poeProtecao(c.protecao));
+    ASSERT_TRUE(ProtecaoDeLigacoes::poe(c.protecao));
     const std::string raiz = pastaDoTesteLimpa("pasta_trocada_programa");
     for (std::string p = raiz; p.size() > 1; p = p.substr(0, p.rfind('/'))) {
       struct stat st;
@@ -123,8 +107,9 @@ TEST_F(PastaTrocadaNoPrograma, SalvarNaoEscreveNaPastaPrivada)
     }
     ASSERT_EQ(mkdir(comum.c_str(), 0700), 0);
     ASSERT_EQ(chmod(comum.c_str(), c.pegajosa ? 01777 : 0777), 0);
-    if (c.comumDoOutro)
+    if (c.comumDoOutro) {
       ASSERT_EQ(chown(comum.c_str(), USUARIO_B, USUARIO_B), 0);
+    }
     ASSERT_EQ(comoUsuario(USUARIO_B, [&] { return mkdir(trabalho.c_str(), 0777) == 0 && chmod(trabalho.c_str(), 0777) == 0 ? 0 : 1; }), 0);
     for (const std::string& p : {privada, trabalho})
       ASSERT_EQ(comoUsuario(USUARIO_A,

@@ -8,6 +8,7 @@
 // system's protected_symlinks says (0 and 1 in turn, restored after): the project lands in the
 // folder it was opened from (held since), and the volume's writing is refused naming the link.
 #include "ApoioProjeto.h"
+#include "ApoioProtecaoLigacoes.h"
 #include "ApoioRequisitos.h"
 #include "ArquivoDVP.h"
 #include "ExcecaoBase.h"
@@ -36,33 +37,6 @@
 namespace {
 
 const uid_t USUARIO = 61001, OUTRO = 61002;
-const char PROTECAO[] = "/proc/sys/fs/protected_symlinks";
-
-std::string leProtecao()
-{
-  const std::string t = leArquivo(PROTECAO);
-  return t.empty() ? "" : t.substr(0, 1);
-}
-
-bool poeProtecao(const std::string& valor)
-{
-  const int fd = ::open(PROTECAO, O_WRONLY | O_CLOEXEC);
-  const bool ok = fd >= 0 && ::write(fd, valor.data(), valor.size()) == static_cast<ssize_t>(valor.size());
-  if (fd >= 0)
-    ::close(fd);
-  return ok && leProtecao() == valor;
-}
-
-// The system's setting as it was, put back at the end of the test.
-struct Protecao {
-  std::string antes = leProtecao();
-  ~Protecao()
-  {
-    if (!antes.empty())
-      poeProtecao(antes);
-  }
-};
-
 // A child process of the user: it runs f, which may tell the parent where it is (avisa) and
 // wait for its word (espera); the parent reads f's answer with resultado.
 class Filho {
@@ -290,10 +264,10 @@ const std::vector<Caso> CASOS = {
 TEST(PastaTrocada, SalvarDoProjetoFicaNaPastaAberta)
 {
   REQUER(::geteuid() == 0, "o superusuario: os dois usuarios sao feitos com setuid e protected_symlinks mudado");
-  Protecao protecao;
+  ProtecaoDeLigacoes protecao;
   for (const Caso& c : CASOS) {
     SCOPED_TRACE(c.nome());
-    ASSERT_TRUE(poeProtecao(c.protecao));
+    ASSERT_TRUE(ProtecaoDeLigacoes::poe(c.protecao));
     Mundo m(c.pegajosa, c.comumDoOutro);
     ASSERT_EQ(m.prepara(), "ok");
     const auto privado = estadoDaPasta(m.casa);
@@ -326,12 +300,12 @@ TEST(PastaTrocada, SalvarDoProjetoFicaNaPastaAberta)
 TEST(PastaTrocada, ParDVPRecusaALigacao)
 {
   REQUER(::geteuid() == 0, "o superusuario: os dois usuarios sao feitos com setuid e protected_symlinks mudado");
-  Protecao protecao;
+  ProtecaoDeLigacoes protecao;
   for (const Caso& c : CASOS) {
     if (c.comumDoOutro)
       continue;
     SCOPED_TRACE(c.nome());
-    ASSERT_TRUE(poeProtecao(c.protecao));
+    ASSERT_TRUE(ProtecaoDeLigacoes::poe(c.protecao));
     Mundo m(c.pegajosa, c.comumDoOutro);
     ASSERT_EQ(m.prepara(), "ok");
     const auto privado = estadoDaPasta(m.casa);
