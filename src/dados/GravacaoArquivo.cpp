@@ -3,6 +3,8 @@
 #include "ExcecaoAbrirArquivoGravacao.h"
 #include "ExcecaoGravarArquivo.h"
 #include "GravacaoConjunto.h"
+#include "NomesConjunto.h"
+#include "PastaPresa.h"
 #include "Selo.h"
 #include "textoDono.h"
 
@@ -36,9 +38,9 @@ std::string nomeDe(const std::string& caminho)
 }
 
 // Whose an entry of a folder everyone may write, with the sticky bit, is when it is neither the
-// user's nor the folder's owner's: such a link is not followed, such a pipe or device not
-// written to (the kernel's protected_symlinks and protected_fifos rules, applied whatever the
-// system's own setting). Empty for any other entry; otherwise who owns it.
+// user's nor the folder's owner's: such a pipe or device is not written to (the kernel's
+// protected_fifos rule, applied whatever the system's own setting). Empty for any other entry;
+// otherwise who owns it.
 std::string alheioNaPasta(const struct stat& entrada, const std::string& pasta)
 {
   struct stat p;
@@ -49,15 +51,17 @@ std::string alheioNaPasta(const struct stat& entrada, const std::string& pasta)
   return textoDono(entrada.st_uid);
 }
 
-// Whether the link at the path may be followed (see alheioNaPasta): empty when it may;
-// otherwise the refusal's reason, naming the link and its owner.
+// Whether the link at the path may be followed (PastaPresa: not another user's link in a folder
+// everyone may write, sticky or not): empty when it may; otherwise the refusal's reason, naming
+// the link, its owner and the folder.
 std::string ligacaoAlheia(const std::string& ligacao, const struct stat& l)
 {
-  const std::string pasta = pastaDe(ligacao), dono = alheioNaPasta(l, pasta);
-  if (dono.empty())
+  const std::string pasta = pastaDe(ligacao);
+  struct stat p;
+  if (::stat(pasta.c_str(), &p) != 0)
     return "";
-  return "O caminho passa pela ligacao simbolica " + ligacao + ", do " + dono + ", numa pasta compartilhada (" +
-         pasta + "): uma ligacao de outro usuario ali nao e seguida, e a gravacao e recusada.";
+  const std::string dono = PastaPresa::donoAlheio(l, p);
+  return dono.empty() ? "" : PastaPresa::razaoLigacao(ligacao, dono, pasta);
 }
 
 // Walks the path's names one by one, following links as the system would: the first link that
@@ -235,6 +239,8 @@ GravacaoArquivo::GravacaoArquivo(const std::string& c, GravacaoConjunto* g) : ca
 GravacaoArquivo::~GravacaoArquivo()
 {
   abandona();
+  if (pastaDoArquivo >= 0)
+    ::close(pastaDoArquivo);
 }
 
 const std::string& GravacaoArquivo::getCaminho() const { return caminho; }
@@ -254,16 +260,41 @@ FILE* GravacaoArquivo::abre()
 {
   abandona();
   alvo = destino(caminho);
+  // The folder is held from before the check to the last write: a folder put in its place later
+  // (renamed away, swapped for a link) changes nothing of where the file goes.
+  std::string ligacao;
+  const int presa = NomesConjunto::abrePasta(::pastaDe(alvo), &ligacao);
+  const int erroPresa = errno;
+  struct Fecha {
+    int fd;
+    ~Fecha()
+    {
+      if (fd >= 0)
+        ::close(fd);
+    }
+  } fechaPresa{presa};
   const std::string recusa = razaoImpedimento(caminho, alvo, conjunto != nullptr);
   if (!recusa.empty())
     throw ExcecaoAbrirArquivoGravacao(recusa.c_str());
+  // A folder that is missing is told with the path the user gave.
+  if (presa < 0 && !ligacao.empty())
+    throw ExcecaoAbrirArquivoGravacao(razaoAbertura(caminho, ligacao, erroPresa).c_str());
+  if (presa < 0)
+    throw ExcecaoAbrirArquivoGravacao(caminho.c_str(), erroPresa);
+  // What was checked is the folder held: one put at the path meanwhile is refused, named.
+  struct stat segura, porCaminho;
+  if (::fstat(presa, &segura) != 0 || ::stat(::pastaDe(alvo).c_str(), &porCaminho) != 0 ||
+      !PastaPresa::mesma(segura, porCaminho))
+    throw ExcecaoAbrirArquivoGravacao(
+        razaoAbertura(caminho, "A pasta " + ::pastaDe(alvo) + " mudou desde a verificacao: nada foi gravado.", EAGAIN)
+            .c_str());
   struct stat existente;
-  const bool existe = ::stat(alvo.c_str(), &existente) == 0;
+  const bool existe = ::fstatat(presa, ::nomeDe(alvo).c_str(), &existente, 0) == 0;
   noLugar = existe && !S_ISREG(existente.st_mode);
   if (noLugar) {
     // A device or a pipe: written in place. Opened without waiting (a pipe no one reads would
     // hold the caller for good) and without following a link put there since.
-    const int fd = ::open(alvo.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::openat(presa, ::nomeDe(alvo).c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
       const int e = errno;
       if (e == ENXIO)
@@ -286,28 +317,33 @@ FILE* GravacaoArquivo::abre()
     }
     return f;
   }
-  // A folder that is missing is told with the path the user gave.
-  struct stat pasta;
-  if (::stat(::pastaDe(alvo).c_str(), &pasta) != 0)
-    throw ExcecaoAbrirArquivoGravacao(caminho.c_str(), errno);
   GravacaoConjunto* g = conjunto;
   if (g == nullptr) {
     proprio.reset(new GravacaoConjunto(::pastaDe(alvo), ::nomeDe(alvo), nullptr, observador));
     g = proprio.get();
+    g->usaPasta(presa);
   } else {
     // Every member of a set lives in the set's folder: renames within it put the set in place.
-    struct stat a, b;
-    if (::stat(::pastaDe(alvo).c_str(), &a) != 0 || ::stat(g->getPasta().empty() ? "." : g->getPasta().c_str(), &b) != 0 ||
-        a.st_dev != b.st_dev || a.st_ino != b.st_ino)
+    struct stat b;
+    const bool iniciado = g->isIniciado();
+    if ((iniciado ? ::fstat(g->getDescritorPasta(), &b)
+                  : ::stat(g->getPasta().empty() ? "." : g->getPasta().c_str(), &b)) != 0 ||
+        !PastaPresa::mesma(segura, b))
       throw ExcecaoAbrirArquivoGravacao(
           razaoAbertura(caminho,
                         "Os arquivos que sao gravados juntos devem estar na mesma pasta (" + g->caminho(g->getNome()) +
                             ").",
                         EXDEV)
               .c_str());
+    if (!iniciado)
+      g->usaPasta(presa);
   }
   FILE* f = g->abre(::nomeDe(alvo));
   aberta = true;
+  if (pastaDoArquivo >= 0)
+    ::close(pastaDoArquivo);
+  pastaDoArquivo = fechaPresa.fd;
+  fechaPresa.fd = -1;
   return f;
 }
 
@@ -385,7 +421,7 @@ bool GravacaoArquivo::grava(const std::string& caminho, const std::function<bool
     return false;
   }
   // A new file's name on the disk too (a replacement's is there already).
-  const int sincronizada = gravacao.temTemporario() ? Selo::sincronizaPasta(::pastaDe(gravacao.alvo)) : 0;
+  const int sincronizada = gravacao.temTemporario() ? Selo::sincronizaPasta(gravacao.pastaDoArquivo) : 0;
   if (sincronizada != 0) {
     falha(erro, ExcecaoGravarArquivo(caminho.c_str(), sincronizada));
     return false;

@@ -10,9 +10,11 @@
 // closes it, and substitui puts it in place, or abandona (also the destructor) drops it.
 //
 // The file replaced is the one the path leads to: symbolic links are followed and stay links,
-// except a link in a folder everyone may write with the sticky bit that is neither the user's nor
-// the folder's owner's (the kernel's protected_symlinks rule, applied whatever the system's own
-// setting): the writing is then refused before it starts, naming the link and its owner. An
+// except a link in a folder everyone may write (with or without the sticky bit) that is neither
+// the user's nor the folder's owner's (the kernel's protected_symlinks rule, widened, and applied
+// whatever the system's own setting): the writing is then refused before it starts, naming the
+// link and its owner. The file's folder is held from the check to the last write (PastaPresa):
+// a folder swapped for another, or for a link, after the check changes nothing. An
 // existing file that is not a regular file (a device, a pipe) cannot be replaced: it is written
 // in place, each step still checked, opened without waiting; a pipe no one reads, and another
 // user's pipe or device in such a shared folder, are refused.
@@ -99,6 +101,8 @@ private:
   GravacaoConjunto::Observador* observador = nullptr;
   bool aberta = false;
   bool noLugar = false;
+  int pastaDoArquivo = -1; // the folder held since abre
+
 };
 
 #endif

@@ -67,7 +67,18 @@ GravacaoConjunto::GravacaoConjunto(const std::string& p, const std::string& n, A
 GravacaoConjunto::~GravacaoConjunto()
 {
   abandona();
+  if (pastaDada >= 0)
+    ::close(pastaDada);
 }
+
+void GravacaoConjunto::usaPasta(int descritor)
+{
+  if (pastaDada >= 0)
+    ::close(pastaDada);
+  pastaDada = descritor >= 0 ? ::fcntl(descritor, F_DUPFD_CLOEXEC, 0) : -1;
+}
+
+int GravacaoConjunto::getDescritorPasta() const { return descritorPasta; }
 
 bool GravacaoConjunto::isIniciado() const { return descritorTrava >= 0; }
 const std::string& GravacaoConjunto::getPasta() const { return pasta; }
@@ -101,10 +112,14 @@ void GravacaoConjunto::inicia()
     recusa = junta(pasta, nome) + "\n\nNome de conjunto de arquivos invalido.";
     throw ExcecaoAbrirArquivoGravacao(junta(pasta, nome).c_str(), EINVAL);
   }
-  descritorPasta = NomesConjunto::abrePasta(pasta);
+  // Held from here to the last write: every operation below is relative to this descriptor.
+  std::string ligacao;
+  descritorPasta = pastaDada >= 0 ? ::fcntl(pastaDada, F_DUPFD_CLOEXEC, 0) : NomesConjunto::abrePasta(pasta, &ligacao);
   if (descritorPasta < 0) {
     const int e = errno;
-    recusa = junta(pasta, nome) + NomesConjunto::textoSistema(e);
+    recusa = junta(pasta, nome) + (ligacao.empty() ? std::string() : "\n\n" + ligacao) + NomesConjunto::textoSistema(e);
+    if (!ligacao.empty())
+      throw ExcecaoAbrirArquivoGravacao(recusa.c_str());
     throw ExcecaoAbrirArquivoGravacao(junta(pasta, nome).c_str(), e);
   }
   Aceita todos = [this](const std::string& n) {
@@ -575,9 +590,10 @@ void GravacaoConjunto::abandona()
 }
 
 std::string GravacaoConjunto::recupera(const std::string& pasta, const std::string& nome, const Aceita& aceita,
-                                       Observador* observador)
+                                       Observador* observador, int pastaPresa)
 {
   GravacaoConjunto g(pasta, nome, aceita, observador);
+  g.usaPasta(pastaPresa);
   try {
     g.inicia();
   } catch (const ExcecaoBase&) {

@@ -92,6 +92,12 @@ public:
   void abandona();
   // Counts a step of this set (abre's callers closing a temporary count theirs here).
   void passo();
+  // The folder, already opened and held by the caller (NomesConjunto::abrePasta), that inicia
+  // takes (a copy of the descriptor) instead of opening the path again: the writes land in the
+  // folder the caller checked, whatever the path leads to since. -1: inicia opens the path.
+  void usaPasta(int descritor);
+  // The folder this set writes into while it is taken (-1 before inicia).
+  int getDescritorPasta() const;
 
   bool isIniciado() const;
   const std::string& getPasta() const;
@@ -108,8 +114,9 @@ public:
   // What a writer's inicia does, with nothing written after: the lock taken and let go, a list of
   // this user's finished, the names an earlier writer made removed. Empty when done; otherwise
   // the refusal's text (nothing touched).
+  // pastaPresa: the folder held by the caller (see usaPasta), or -1.
   static std::string recupera(const std::string& pasta, const std::string& nome, const Aceita& aceita,
-                              Observador* observador = nullptr);
+                              Observador* observador = nullptr, int pastaPresa = -1);
   // Why a writing of the set would be refused before any work (another writer holds it); empty
   // when nothing stands in the way. Text of ExcecaoAbrirArquivoGravacao's kind.
   static std::string ocupado(const std::string& pasta, const std::string& nome);
@@ -143,6 +150,7 @@ private:
   Observador* observador = nullptr;
   int passos = 0;
   int descritorPasta = -1;
+  int pastaDada = -1; // the caller's folder (usaPasta), a copy of its own
   int descritorTrava = -1;
   std::vector<Membro> membros;
   std::vector<std::string> reservados; // names this writer reserved in confirma

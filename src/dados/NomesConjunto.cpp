@@ -1,6 +1,7 @@
 #include "NomesConjunto.h"
 
 #include "GravacaoConjunto.h"
+#include "PastaPresa.h"
 #include "Selo.h"
 #include "textoDono.h"
 
@@ -111,9 +112,9 @@ std::string NomesConjunto::descreve(int pasta, const std::string& nome)
   return texto;
 }
 
-int NomesConjunto::abrePasta(const std::string& pasta)
+int NomesConjunto::abrePasta(const std::string& pasta, std::string* recusa)
 {
-  return ::open(pasta.empty() ? "." : pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return PastaPresa::abre(pasta, recusa);
 }
 
 // A journal of exchanges of an older version of the program, for a member the set accepts.

@@ -41,8 +41,10 @@ public:
   // The refusal of a set where a file not provably the writer's own stands.
   static std::string textoEstranho(const std::string& caminhoPasta, const std::string& nome, const std::string& arquivo,
                                    const std::string& razao);
-  // The folder opened for the operations relative to it ("": the working folder).
-  static int abrePasta(const std::string& pasta);
+  // The folder opened and held for the operations relative to it ("": the working folder),
+  // with no link followed that the folder's users could have put there (PastaPresa); -1 with
+  // errno, and with recusa (when given) the reason when a link on the way was refused.
+  static int abrePasta(const std::string& pasta, std::string* recusa = nullptr);
 
 private:
   static bool ehMarca(const std::string& marca);

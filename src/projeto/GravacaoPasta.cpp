@@ -29,9 +29,10 @@ GravacaoConjunto::Aceita aceitaDe(bool (*aceita)(const std::string&))
 } // namespace
 
 GravacaoPasta::GravacaoPasta(const std::string& p, const std::string& lista, bool (*aceita)(const std::string&),
-                             GravacaoConjunto::Observador* observador)
+                             GravacaoConjunto::Observador* observador, int pastaPresa)
     : pasta(p), conjunto(p, nomeDoConjunto(lista), aceitaDe(aceita), observador)
 {
+  conjunto.usaPasta(pastaPresa);
 }
 
 GravacaoPasta::~GravacaoPasta()
@@ -79,9 +80,10 @@ void GravacaoPasta::confirma(const std::vector<std::string>& antigos)
 }
 
 void GravacaoPasta::recupera(const std::string& pasta, const std::string& lista, bool (*aceita)(const std::string& nome),
-                             GravacaoConjunto::Observador* observador)
+                             GravacaoConjunto::Observador* observador, int pastaPresa)
 {
-  const std::string recusa = GravacaoConjunto::recupera(pasta, nomeDoConjunto(lista), aceitaDe(aceita), observador);
+  const std::string recusa =
+      GravacaoConjunto::recupera(pasta, nomeDoConjunto(lista), aceitaDe(aceita), observador, pastaPresa);
   if (!recusa.empty())
     throw ExcecaoBase(recusa.c_str());
 }

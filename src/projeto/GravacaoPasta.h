@@ -20,9 +20,10 @@ public:
   // pasta: the folder (with or without its final separator); lista: the list file's name in it
   // ("<set>.lista"); aceita: the names of the folder a save may write (null: those it wrote);
   // observador: told after every step that changes the folder (a file written, renamed or
-  // removed), for tests to stop a save there (null in the program).
+  // removed), for tests to stop a save there (null in the program); pastaPresa: the folder held
+  // by the caller, into which the set is written whatever the path leads to (-1: the path's).
   GravacaoPasta(const std::string& pasta, const std::string& lista, bool (*aceita)(const std::string& nome) = nullptr,
-                GravacaoConjunto::Observador* observador = nullptr);
+                GravacaoConjunto::Observador* observador = nullptr, int pastaPresa = -1);
   GravacaoPasta(const GravacaoPasta&) = delete;
   GravacaoPasta& operator=(const GravacaoPasta&) = delete;
   // Without a commit, removes the temporaries written so far.
@@ -43,7 +44,7 @@ public:
   // an older version, naming anything but plain names aceita accepts) throws ExcecaoBase naming
   // it, before anything is touched.
   static void recupera(const std::string& pasta, const std::string& lista, bool (*aceita)(const std::string& nome),
-                       GravacaoConjunto::Observador* observador = nullptr);
+                       GravacaoConjunto::Observador* observador = nullptr, int pastaPresa = -1);
   // The folder joined with a name.
   static std::string junta(const std::string& pasta, const std::string& nome);
   // The most bytes a temporary adds to the name of the file it stands for.

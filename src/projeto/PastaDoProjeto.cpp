@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 const char* const PastaDoProjeto::SUFIXO_LISTA = ".pcq.lista";
@@ -33,12 +35,31 @@ bool terminaEm(const std::string& texto, const char* fim)
   return texto.size() >= n && texto.compare(texto.size() - n, n, fim) == 0;
 }
 
+// A regular file of the folder held, for reading: no link followed, no wait (a FIFO); null
+// otherwise.
+FILE* abreNaPasta(int pasta, const std::string& nome)
+{
+  const int fd = ::openat(pasta, nome.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  struct stat s;
+  if (fd < 0)
+    return nullptr;
+  if (::fstat(fd, &s) != 0 || !S_ISREG(s.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  FILE* f = ::fdopen(fd, "rb");
+  if (f == nullptr)
+    ::close(fd);
+  return f;
+}
+
 // The object file names a project file lists (their last components), for the save to remove
 // those the new project no longer uses.
-std::vector<std::string> objetosListados(const std::string& caminho)
+std::vector<std::string> objetosListados(const std::string& caminho, int pastaPresa)
 {
   std::vector<std::string> nomes;
-  FILE* f = abreStreamParaLeitura(caminho);
+  FILE* f = pastaPresa >= 0 ? abreNaPasta(pastaPresa, ultimoComponente(caminho)) : abreStreamParaLeitura(caminho);
   if (f == nullptr)
     return nomes;
   char linha[1024];
@@ -113,20 +134,20 @@ void PastaDoProjeto::verificaCaminhos(const Lista& arquivos)
 }
 
 void PastaDoProjeto::recupera(const std::string& pasta, const std::string& nome,
-                              GravacaoConjunto::Observador* observador)
+                              GravacaoConjunto::Observador* observador, int pastaPresa)
 {
-  GravacaoPasta::recupera(pasta, nome + SUFIXO_LISTA, Selo::ehArquivoDoProjeto, observador);
+  GravacaoPasta::recupera(pasta, nome + SUFIXO_LISTA, Selo::ehArquivoDoProjeto, observador, pastaPresa);
 }
 
 void PastaDoProjeto::grava(const std::string& pasta, const std::string& base, bool recupera,
                            GravacaoConjunto::Observador* observador,
-                           const std::function<void(DestinoDoProjeto&)>& escreve)
+                           const std::function<void(DestinoDoProjeto&)>& escreve, int pastaPresa)
 {
   const std::string caminhoProjeto = GravacaoPasta::junta(pasta, base + ".pcq");
   if (recupera)
-    PastaDoProjeto::recupera(pasta, base, observador);
-  std::vector<std::string> antigos = objetosListados(caminhoProjeto);
-  GravacaoPasta g(pasta, base + SUFIXO_LISTA, Selo::ehArquivoDoProjeto, observador);
+    PastaDoProjeto::recupera(pasta, base, observador, pastaPresa);
+  std::vector<std::string> antigos = objetosListados(caminhoProjeto, pastaPresa);
+  GravacaoPasta g(pasta, base + SUFIXO_LISTA, Selo::ehArquivoDoProjeto, observador, pastaPresa);
   DestinoPasta destino(g);
   escreve(destino);
   g.confirma(antigos);

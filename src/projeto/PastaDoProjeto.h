@@ -30,12 +30,14 @@ public:
   // does; the caller holds the folder against read-only opens (TravaProjeto::travaPasta). With
   // recupera (the folder's lock held: no other writer is at work) an earlier save's leftovers
   // are finished or discarded first. A failure throws and leaves the previous project in place.
+  // pastaPresa: the project's folder as held since it was opened (TravaProjeto::getPasta), into
+  // which everything is read and written whatever the path leads to now; -1: the path's.
   static void grava(const std::string& pasta, const std::string& nome, bool recupera,
                     GravacaoConjunto::Observador* observador,
-                    const std::function<void(DestinoDoProjeto&)>& escreve);
+                    const std::function<void(DestinoDoProjeto&)>& escreve, int pastaPresa = -1);
   // Finishes or discards what an interrupted save of the project nome left in pasta.
   static void recupera(const std::string& pasta, const std::string& nome,
-                       GravacaoConjunto::Observador* observador = nullptr);
+                       GravacaoConjunto::Observador* observador = nullptr, int pastaPresa = -1);
 };
 
 #endif

@@ -491,10 +491,13 @@ void Projeto::salva()
   struct TravaDaPasta {
     int descritor;
     ~TravaDaPasta() { TravaProjeto::liberaPasta(descritor); }
-  } travaDaPasta{TravaProjeto::travaPasta(pasta, true)};
+  } travaDaPasta{TravaProjeto::travaPasta(pasta, true, trava->getPasta())};
   // Without a lock another writer may be at work here: its temporaries are not ours to discard.
-  PastaDoProjeto::grava(pasta, base, trava->getEstado() == TravaProjeto::OBTIDA, observadorGravacao,
-                        [this](DestinoDoProjeto& destino) { EscritaDoProjeto::escreve(*this, destino); });
+  // The files go into the folder held since the project was opened (or since the lock was
+  // tried): whatever was put at its path since, a swapped folder or a link, is not written.
+  PastaDoProjeto::grava(
+      pasta, base, trava->getEstado() == TravaProjeto::OBTIDA, observadorGravacao,
+      [this](DestinoDoProjeto& destino) { EscritaDoProjeto::escreve(*this, destino); }, trava->getPasta());
   recuperado = false;
   carregadoDaPasta = false;
   recuperacao->salvo();
@@ -544,7 +547,7 @@ void Projeto::carrega(const char* caminho)
     travaPasta(caminho != nullptr ? caminho : "", "\nEle pode ser aberto somente para leitura.");
     // Only with the lock held: a live writer's files are never touched.
     if (trava->getEstado() == TravaProjeto::OBTIDA)
-      PastaDoProjeto::recupera(pasta, base);
+      PastaDoProjeto::recupera(pasta, base, nullptr, trava->getPasta());
   } else {
     // A read-only open waits for a save of the writer to end, and reads it whole.
     travaDaPasta.descritor = TravaProjeto::travaPasta(pasta, false);

@@ -1,6 +1,6 @@
 #include "TravaProjeto.h"
 
-#include "GravacaoPasta.h"
+#include "NomesConjunto.h"
 
 #include <cerrno>
 #include <climits>
@@ -13,17 +13,22 @@
 
 const char* const TravaProjeto::ARQUIVO = ".projeto.trava";
 
-TravaProjeto::TravaProjeto(const std::string& pasta) : caminho(GravacaoPasta::junta(pasta, ARQUIVO))
+TravaProjeto::TravaProjeto(const std::string& pasta)
 {
+  // The folder is held from here: the lock, the project's saves and the lock's removal go to
+  // the folder opened now, whatever is put at its path later.
+  pastaPresa = NomesConjunto::abrePasta(pasta);
+  if (pastaPresa < 0)
+    return;
   // The file a previous holder removes between our open and our lock is not the lock any more:
-  // the path is opened again.
+  // the name is opened again.
   for (int tentativa = 0; tentativa < 20; ++tentativa) {
     bool escrita = true;
-    int fd = open(caminho.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    int fd = openat(pastaPresa, ARQUIVO, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0 && (errno == EACCES || errno == EROFS)) {
       // Another user's lock file, or a read-only disk: a lock still needs only reading.
       escrita = false;
-      fd = open(caminho.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+      fd = openat(pastaPresa, ARQUIVO, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     }
     if (fd < 0)
       return;
@@ -39,8 +44,8 @@ TravaProjeto::TravaProjeto(const std::string& pasta) : caminho(GravacaoPasta::ju
       return;
     }
     struct stat aberto, atual;
-    if (fstat(fd, &aberto) == 0 && stat(caminho.c_str(), &atual) == 0 && aberto.st_dev == atual.st_dev &&
-        aberto.st_ino == atual.st_ino) {
+    if (fstat(fd, &aberto) == 0 && fstatat(pastaPresa, ARQUIVO, &atual, AT_SYMLINK_NOFOLLOW) == 0 &&
+        aberto.st_dev == atual.st_dev && aberto.st_ino == atual.st_ino) {
       descritor = fd;
       estado = OBTIDA;
       if (escrita)
@@ -53,12 +58,16 @@ TravaProjeto::TravaProjeto(const std::string& pasta) : caminho(GravacaoPasta::ju
 
 TravaProjeto::~TravaProjeto()
 {
-  if (descritor < 0)
-    return;
-  // Removed while still held: whoever opened this file meanwhile finds it gone and opens anew.
-  unlink(caminho.c_str());
-  close(descritor);
+  if (descritor >= 0) {
+    // Removed while still held: whoever opened this file meanwhile finds it gone and opens anew.
+    unlinkat(pastaPresa, ARQUIVO, 0);
+    close(descritor);
+  }
+  if (pastaPresa >= 0)
+    close(pastaPresa);
 }
+
+int TravaProjeto::getPasta() const { return pastaPresa; }
 
 TravaProjeto::Estado TravaProjeto::getEstado() const { return estado; }
 
@@ -95,9 +104,11 @@ std::string TravaProjeto::leDono(int descritor)
   return "máquina " + lido + ", processo " + std::to_string(processo);
 }
 
-int TravaProjeto::travaPasta(const std::string& pasta, bool exclusiva)
+int TravaProjeto::travaPasta(const std::string& pasta, bool exclusiva, int pastaPresa)
 {
-  int fd = open(pasta.empty() ? "." : pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // An open of its own (a flock belongs to the open, not to the descriptor).
+  int fd = pastaPresa >= 0 ? openat(pastaPresa, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                           : open(pasta.empty() ? "." : pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0)
     return -1;
   int r;

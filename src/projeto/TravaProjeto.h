@@ -35,17 +35,22 @@ public:
   // Who holds the lock when OCUPADA, as "máquina X, processo N"; empty when not known.
   const std::string& getDono() const;
 
-  // Waits until the folder itself is flocked, shared or exclusive; answers the descriptor for
-  // liberaPasta, or -1 when the folder cannot be flocked (then nothing waited).
-  static int travaPasta(const std::string& pasta, bool exclusiva);
+  // The project's folder, held since the lock was tried (NomesConjunto::abrePasta): the saves
+  // go into it. -1 when it could not be opened (a link that may not be followed on the way).
+  int getPasta() const;
+
+  // Waits until the folder itself (the one held, pastaPresa, when given) is flocked, shared or
+  // exclusive; answers the descriptor for liberaPasta, or -1 when the folder cannot be flocked
+  // (then nothing waited).
+  static int travaPasta(const std::string& pasta, bool exclusiva, int pastaPresa = -1);
   static void liberaPasta(int descritor);
 
 private:
   void escreveDono();
   static std::string leDono(int descritor);
 
-  std::string caminho;
   int descritor = -1;
+  int pastaPresa = -1;
   Estado estado = INDISPONIVEL;
   std::string dono;
 };

@@ -1,0 +1,397 @@
+// A folder swapped for a link by another user before the user's save. The user (uid 61001)
+// works in a folder the other user (61002) made inside a folder everyone may write (the
+// system's, as /tmp is, or the other user's own; with and without the sticky bit); the user
+// also has a private folder (0700) holding a project and a volume of the same names. Once the
+// user has opened the project, or checked the volume's output, the other user renames the
+// working folder away and puts a link to the private folder at its name; then the user saves.
+// Nothing may reach the private folder (bytes, times, modes, no new name), whatever the
+// system's protected_symlinks says (0 and 1 in turn, restored after): the project lands in the
+// folder it was opened from (held since), and the volume's writing is refused naming the link.
+#include "ApoioProjeto.h"
+#include "ApoioProtecaoLigacoes.h"
+#include "ApoioRequisitos.h"
+#include "ArquivoDVP.h"
+#include "ExcecaoBase.h"
+#include "GravacaoArquivo.h"
+#include "GridVolumetrico.h"
+#include "NomesConjunto.h"
+#include "Projeto.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <functional>
+#include <grp.h>
+#include <map>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const uid_t USUARIO = 61001, OUTRO = 61002;
+// A child process of the user: it runs f, which may tell the parent where it is (avisa) and
+// wait for its word (espera); the parent reads f's answer with resultado.
+class Filho {
+public:
+  Filho(uid_t usuario, const std::function<std::string(Filho&)>& f)
+  {
+    int para[2], de[2];
+    if (::pipe2(para, O_CLOEXEC) != 0 || ::pipe2(de, O_CLOEXEC) != 0)
+      return;
+    pid = ::fork();
+    if (pid == 0) {
+      ::close(para[1]);
+      ::close(de[0]);
+      entrada = para[0];
+      saida = de[1];
+      if (::setgroups(0, nullptr) != 0 || ::setgid(usuario) != 0 || ::setuid(usuario) != 0)
+        ::_exit(4);
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      ::umask(022);
+      std::string r;
+      try {
+        r = f(*this);
+      } catch (const ExcecaoBase& e) {
+        r = std::string("erro ") + e.getMensagem();
+      }
+      r = "R " + r;
+      (void)!::write(saida, r.data(), r.size());
+      ::_exit(0);
+    }
+    ::close(para[0]);
+    ::close(de[1]);
+    entrada = de[0];
+    saida = para[1];
+  }
+  ~Filho()
+  {
+    if (pid > 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+    ::close(entrada);
+    ::close(saida);
+  }
+
+  // In the child: tells the parent, then waits for its word.
+  void avisaEEspera()
+  {
+    char c = 'A';
+    if (::write(saida, &c, 1) != 1 || ::read(entrada, &c, 1) != 1)
+      ::_exit(5);
+  }
+  // In the parent: waits until the child has told.
+  bool esperaAviso()
+  {
+    char c = 0;
+    return ::read(entrada, &c, 1) == 1 && c == 'A';
+  }
+  void continua()
+  {
+    char c = 'C';
+    (void)!::write(saida, &c, 1);
+  }
+  // The child's answer ("" when it ended without one), once it ended.
+  std::string resultado()
+  {
+    std::string r;
+    char b[4096];
+    ssize_t n;
+    while ((n = ::read(entrada, b, sizeof b)) > 0)
+      r.append(b, static_cast<size_t>(n));
+    int estado = 0;
+    ::waitpid(pid, &estado, 0);
+    pid = -1;
+    return r.compare(0, 2, "R ") == 0 ? r.substr(2) : "(filho sem resposta, estado " + std::to_string(estado) + ")";
+  }
+
+private:
+  pid_t pid = -1;
+  int entrada = -1, saida = -1;
+};
+
+std::string comoUsuario(uid_t usuario, const std::function<std::string()>& f)
+{
+  Filho filho(usuario, [&](Filho&) { return f(); });
+  return filho.resultado();
+}
+
+// Every entry of a folder with its bytes, mode, owner and change times.
+std::map<std::string, std::string> estadoDaPasta(const std::string& pasta)
+{
+  std::map<std::string, std::string> m;
+  DIR* d = ::opendir(pasta.c_str());
+  while (dirent* e = d != nullptr ? ::readdir(d) : nullptr) {
+    const std::string n = e->d_name, c = pasta + "/" + n;
+    struct stat s;
+    if (::lstat(c.c_str(), &s) != 0)
+      continue;
+    std::string t = std::to_string(s.st_mode) + " " + std::to_string(s.st_uid) + " " + std::to_string(s.st_ino);
+    if (n != "." && n != "..")
+      t += " " + std::to_string(s.st_mtim.tv_sec) + "." + std::to_string(s.st_mtim.tv_nsec) + " " +
+           std::to_string(s.st_ctim.tv_sec) + "." + std::to_string(s.st_ctim.tv_nsec);
+    if (S_ISREG(s.st_mode))
+      t += " " + leArquivo(c);
+    m[n] = t;
+  }
+  if (d != nullptr)
+    ::closedir(d);
+  return m;
+}
+
+// Every file of the folder holding the text.
+std::vector<std::string> comOTexto(const std::string& pasta, const std::string& texto)
+{
+  std::vector<std::string> achados;
+  for (const auto& a : conteudoDaPasta(pasta))
+    if (a.second.find(texto) != std::string::npos)
+      achados.push_back(a.first);
+  return achados;
+}
+
+// A volume of 2 x 2 traces of 8 samples, each sample the value, written as a run writes it.
+std::string escreveVolume(const std::string& caminho, float valor)
+{
+  ArquivoDVP a;
+  a.setNomeArquivo(caminho.c_str());
+  a.setTipoAtributo("float");
+  a.setGrid(GridVolumetrico(1, 2, 1, 1, 2, 1, 0.0f, 28.0f, 4.0f));
+  if (!a.iniciaEscrita())
+    return "iniciaEscrita falhou";
+  std::vector<float> traco(8, valor);
+  for (int i = 0; i < 4; ++i)
+    if (!a.gravaTraco(traco.data()))
+      return "gravaTraco falhou";
+  return a.terminaEscrita() ? "ok" : "terminaEscrita falhou";
+}
+
+// The world of a case: the private folder with its project and volume, the shared folder and
+// the other user's working folder in it, with the user's project and volume.
+struct Mundo {
+  std::string base, casa, comum, trabalho, velho;
+
+  Mundo(bool pegajosa, bool comumDoOutro)
+  {
+    char modelo[] = "/tmp/tarn-pasta-trocada-XXXXXX";
+    base = ::mkdtemp(modelo) != nullptr ? modelo : "";
+    ::chmod(base.c_str(), 0755);
+    casa = base + "/casa";
+    comum = base + "/comum";
+    trabalho = comum + "/trabalho";
+    velho = comum + "/trabalho.velho";
+    ::mkdir(casa.c_str(), 0700);
+    ::chown(casa.c_str(), USUARIO, USUARIO);
+    ::mkdir(comum.c_str(), 0777);
+    ::chmod(comum.c_str(), pegajosa ? 01777 : 0777);
+    if (comumDoOutro)
+      ::chown(comum.c_str(), OUTRO, OUTRO);
+  }
+  ~Mundo()
+  {
+    if (!base.empty())
+      std::system(("rm -rf '" + base + "'").c_str());
+  }
+
+  // What each user does before the case: the private project and volume, the working folder,
+  // its project and volume.
+  std::string prepara()
+  {
+    std::string r = comoUsuario(USUARIO, [&] {
+      Projeto p("campo", casa.c_str(), "Tempo", GridVolumetrico(1, 2, 1, 1, 2, 1, 0.0f, 28.0f, 4.0f));
+      p.adicionaLut1D(novaLut1D("tabela_privada"));
+      p.salva();
+      return escreveVolume(casa + "/saida.dvp", 1.0f);
+    });
+    if (r != "ok")
+      return "privado: " + r;
+    r = comoUsuario(OUTRO, [&] {
+      return ::mkdir(trabalho.c_str(), 0777) == 0 && ::chmod(trabalho.c_str(), 0777) == 0 ? "ok" : "mkdir";
+    });
+    if (r != "ok")
+      return "pasta de trabalho: " + r;
+    r = comoUsuario(USUARIO, [&] {
+      Projeto p("campo", trabalho.c_str(), "Tempo", GridVolumetrico(1, 2, 1, 1, 2, 1, 0.0f, 28.0f, 4.0f));
+      p.adicionaLut1D(novaLut1D("tabela_antiga"));
+      p.salva();
+      return escreveVolume(trabalho + "/saida.dvp", 2.0f);
+    });
+    return r == "ok" ? "ok" : "trabalho: " + r;
+  }
+
+  // The other user's swap: the working folder renamed away, a link to the private folder at
+  // its name.
+  std::string troca()
+  {
+    return comoUsuario(OUTRO, [&] {
+      if (::rename(trabalho.c_str(), velho.c_str()) != 0)
+        return std::string("rename: ") + std::strerror(errno);
+      if (::symlink(casa.c_str(), trabalho.c_str()) != 0)
+        return std::string("symlink: ") + std::strerror(errno);
+      return std::string("ok");
+    });
+  }
+};
+
+struct Caso {
+  const char* protecao;
+  bool pegajosa;
+  bool comumDoOutro; // the shared folder is the other user's (else the system's)
+  std::string nome() const
+  {
+    return std::string("protected_symlinks ") + protecao + (pegajosa ? ", sticky" : ", sem sticky") +
+           (comumDoOutro ? ", pasta compartilhada do outro usuario" : ", pasta compartilhada do sistema");
+  }
+};
+
+const std::vector<Caso> CASOS = {
+    {"0", true, false}, {"0", false, false}, {"1", true, false}, {"1", false, false},
+    {"0", true, true},  {"0", false, true},  {"1", true, true},  {"1", false, true},
+};
+
+} // namespace
+
+// The project opened from the working folder, "Salvar" after the swap: the save lands in the
+// folder the project was opened from (the other user's rename does not move it elsewhere), the
+// private folder stays as it was, and the private project still reads its own table.
+TEST(PastaTrocada, SalvarDoProjetoFicaNaPastaAberta)
+{
+  REQUER(::geteuid() == 0, "o superusuario: os dois usuarios sao feitos com setuid e protected_symlinks mudado");
+  ProtecaoDeLigacoes protecao;
+  for (const Caso& c : CASOS) {
+    SCOPED_TRACE(c.nome());
+    ASSERT_TRUE(ProtecaoDeLigacoes::poe(c.protecao));
+    Mundo m(c.pegajosa, c.comumDoOutro);
+    ASSERT_EQ(m.prepara(), "ok");
+    const auto privado = estadoDaPasta(m.casa);
+    Filho usuario(USUARIO, [&](Filho& eu) {
+      Projeto p((m.trabalho + "/campo.pcq").c_str(), "", Projeto::ESCRITA);
+      eu.avisaEEspera();
+      p.adicionaLut1D(novaLut1D("tabela_nova"));
+      p.salva();
+      return std::string("ok");
+    });
+    ASSERT_TRUE(usuario.esperaAviso());
+    ASSERT_EQ(m.troca(), "ok");
+    usuario.continua();
+    EXPECT_EQ(usuario.resultado(), "ok");
+    EXPECT_EQ(estadoDaPasta(m.casa), privado) << "the private folder changed";
+    EXPECT_TRUE(comOTexto(m.casa, "tabela_nova").empty());
+    EXPECT_FALSE(comOTexto(m.velho, "tabela_nova").empty()) << "the save did not land in the folder opened";
+    const std::string lido = comoUsuario(USUARIO, [&] {
+      Projeto p((m.casa + "/campo.pcq").c_str(), "", Projeto::LEITURA);
+      return p.getLuts1D()->get(Projeto::NUMERO_LUTS_PADRAO)->getNome();
+    });
+    EXPECT_EQ(lido, "tabela_privada");
+  }
+}
+
+// A volume's output checked in the working folder, written after the swap: refused, naming
+// the link, its owner and the shared folder; neither the private pair nor the old one in the
+// renamed folder changed. The other user's own shared folder is not among the cases: a link of
+// a folder's owner is followed there, as the system follows it.
+TEST(PastaTrocada, ParDVPRecusaALigacao)
+{
+  REQUER(::geteuid() == 0, "o superusuario: os dois usuarios sao feitos com setuid e protected_symlinks mudado");
+  ProtecaoDeLigacoes protecao;
+  for (const Caso& c : CASOS) {
+    if (c.comumDoOutro)
+      continue;
+    SCOPED_TRACE(c.nome());
+    ASSERT_TRUE(ProtecaoDeLigacoes::poe(c.protecao));
+    Mundo m(c.pegajosa, c.comumDoOutro);
+    ASSERT_EQ(m.prepara(), "ok");
+    const auto privado = estadoDaPasta(m.casa);
+    const auto antigo = conteudoDaPasta(m.trabalho);
+    Filho usuario(USUARIO, [&](Filho& eu) {
+      const std::string impedimento = GravacaoArquivo::impedimento(m.trabalho + "/saida.dvp");
+      if (!impedimento.empty())
+        return "impedido antes da troca: " + impedimento;
+      eu.avisaEEspera();
+      return escreveVolume(m.trabalho + "/saida.dvp", 3.0f);
+    });
+    ASSERT_TRUE(usuario.esperaAviso());
+    ASSERT_EQ(m.troca(), "ok");
+    usuario.continua();
+    const std::string r = usuario.resultado();
+    EXPECT_NE(r.find("erro "), std::string::npos) << r;
+    EXPECT_NE(r.find("ligacao simbolica " + m.trabalho + ", do "), std::string::npos) << r;
+    EXPECT_NE(r.find("uid 61002"), std::string::npos) << r;
+    EXPECT_NE(r.find("(" + m.comum + ")"), std::string::npos) << r;
+    EXPECT_EQ(estadoDaPasta(m.casa), privado) << "the private folder changed";
+    EXPECT_EQ(conteudoDaPasta(m.velho), antigo);
+  }
+}
+
+// The walk of a folder's path, as the user: which links on the way are followed (the user's,
+// the folder owner's, any in a folder only its owner writes) and which are refused (another
+// user's in a folder everyone writes, sticky or not), and the folder held being the one the
+// links lead to.
+TEST(PastaTrocada, LigacoesNoCaminho)
+{
+  REQUER(::geteuid() == 0, "o superusuario: os links sao dados a outros usuarios e abertos como o usuario");
+  struct Ligacao {
+    const char* nome;
+    mode_t modoDaPasta;
+    uid_t donoDaPasta;
+    uid_t donoDaLigacao;
+    bool seguida;
+  };
+  const std::vector<Ligacao> casos = {
+      {"do outro, pasta do sistema com sticky", 01777, 0, OUTRO, false},
+      {"do outro, pasta do sistema sem sticky", 0777, 0, OUTRO, false},
+      {"do outro, pasta do outro sem sticky", 0777, OUTRO, OUTRO, true},
+      {"do sistema, pasta do outro sem sticky", 0777, OUTRO, 0, false},
+      {"do usuario, pasta do sistema sem sticky", 0777, 0, USUARIO, true},
+      {"do outro, pasta do sistema que so o dono grava", 0755, 0, OUTRO, true},
+  };
+  char modelo[] = "/tmp/tarn-ligacoes-XXXXXX";
+  ASSERT_NE(::mkdtemp(modelo), nullptr);
+  const std::string base = modelo;
+  ::chmod(base.c_str(), 0755);
+  const std::string alvo = base + "/alvo", compartilhada = base + "/compartilhada";
+  ::mkdir(alvo.c_str(), 0755);
+  ::chown(alvo.c_str(), USUARIO, USUARIO);
+  for (const Ligacao& c : casos) {
+    SCOPED_TRACE(c.nome);
+    std::system(("rm -rf '" + compartilhada + "'").c_str());
+    ASSERT_EQ(::mkdir(compartilhada.c_str(), 0700), 0);
+    ::chown(compartilhada.c_str(), c.donoDaPasta, c.donoDaPasta);
+    ::chmod(compartilhada.c_str(), c.modoDaPasta);
+    const std::string ligacao = compartilhada + "/atalho";
+    ASSERT_EQ(::symlink("../alvo", ligacao.c_str()), 0);
+    ASSERT_EQ(::lchown(ligacao.c_str(), c.donoDaLigacao, c.donoDaLigacao), 0);
+    // Each path with the link and the folder a refusal names, as walked.
+    const std::string volta = compartilhada + "/../compartilhada";
+    const std::vector<std::vector<std::string>> caminhos = {
+        {ligacao, ligacao, compartilhada}, {ligacao + "/.", ligacao, compartilhada}, {volta + "/atalho", volta + "/atalho", volta}};
+    for (const auto& cc : caminhos) {
+      const std::string& caminho = cc[0];
+      const std::string r = comoUsuario(USUARIO, [&] {
+        std::string recusa;
+        const int fd = NomesConjunto::abrePasta(caminho, &recusa);
+        if (fd < 0)
+          return "recusada " + std::to_string(errno) + ": " + recusa;
+        struct stat a, b;
+        const bool mesma = ::fstat(fd, &a) == 0 && ::stat(alvo.c_str(), &b) == 0 && a.st_ino == b.st_ino;
+        ::close(fd);
+        return std::string(mesma ? "seguida" : "outra pasta");
+      });
+      if (c.seguida) {
+        EXPECT_EQ(r, "seguida") << caminho;
+      } else {
+        EXPECT_EQ(r.compare(0, 11, "recusada " + std::to_string(EACCES)), 0) << caminho << ": " << r;
+        EXPECT_NE(r.find("ligacao simbolica " + cc[1] + ", do "), std::string::npos) << r;
+        EXPECT_NE(r.find("(" + cc[2] + ")"), std::string::npos) << r;
+      }
+    }
+  }
+  std::system(("rm -rf '" + base + "'").c_str());
+}
