@@ -778,8 +778,9 @@ TEST(ListaDeConjunto, CadaCampoDaIdentidadeEConferido)
             // A removal it cannot prove: the file is kept, the rest finished.
             removeu = true;
             EXPECT_EQ(recusa, "");
-            ASSERT_EQ(depois.count(f[1]), 1u) << "the file not proven was removed";
-            EXPECT_EQ(depois[f[1]], antes[f[1]]);
+            EXPECT_EQ(depois.count(f[1]), 1u) << "the file not proven was removed";
+            if (depois.count(f[1]) == 1)
+              EXPECT_EQ(depois[f[1]], antes[f[1]]);
             EXPECT_EQ(depois.count(NomesConjunto::lista(t.conjunto)), 0u);
           } else {
             EXPECT_EQ(recusa.rfind(p + "/" + t.conjunto + "\n", 0), 0u) << recusa;
