@@ -1,14 +1,16 @@
 #include "CabecalhoRaios.h"
 
+#include "abreParaLeitura.h"
 #include "ExcecaoLerArquivo.h"
 #include "LocalidadeC.h"
 #include "arquivo64.h"
 
 #include <climits>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -77,9 +79,19 @@ CabecalhoRaios::CabecalhoRaios(const char* caminho, bool maiusculas)
     : raiosPorLinha(0), amostrasPorRaio(0), numLinhas(0), modelo(false), posicaoInicialX(0), posicaoInicialY(0),
       n{0, 0, 0}, d{0, 0, 0}
 {
-  std::ifstream cabecalho(caminho != nullptr ? caminho : "");
-  if (!cabecalho)
-    throw ExcecaoLerArquivo(mensagem("arquivo de cabecalho de raios inexistente!", maiusculas).c_str());
+  // Opened without waiting on what is at the name (a FIFO, a device), then read whole.
+  std::string motivoCabecalho;
+  FILE* arquivo = abreStreamParaLeitura(caminho != nullptr ? caminho : "", &motivoCabecalho);
+  if (arquivo == nullptr)
+    throw ExcecaoLerArquivo(errno == ENOENT || caminho == nullptr
+                                ? mensagem("arquivo de cabecalho de raios inexistente!", maiusculas).c_str()
+                                : textoRecusaLeitura(caminho, motivoCabecalho).c_str());
+  std::string texto;
+  char bloco[4096];
+  for (size_t n; (n = std::fread(bloco, 1, sizeof bloco, arquivo)) > 0;)
+    texto.append(bloco, n);
+  std::fclose(arquivo);
+  std::istringstream cabecalho(texto);
   std::string linhas[3];
   for (std::string& l : linhas) {
     if (!std::getline(cabecalho, l))
@@ -95,9 +107,11 @@ CabecalhoRaios::CabecalhoRaios(const char* caminho, bool maiusculas)
     throw ExcecaoLerArquivo(mensagem("arquivo de cabecalho de raios invalido!", maiusculas).c_str());
   leModelo(cabecalho);
 
-  FILE* raios = std::fopen(arquivoRaios.c_str(), "rb");
+  std::string motivo;
+  FILE* raios = abreStreamParaLeitura(arquivoRaios, &motivo);
   if (raios == nullptr)
-    throw ExcecaoLerArquivo(mensagem("arquivo de raios inexistente!", maiusculas).c_str());
+    throw ExcecaoLerArquivo(errno == ENOENT ? mensagem("arquivo de raios inexistente!", maiusculas).c_str()
+                                            : textoRecusaLeitura(arquivoRaios, motivo).c_str());
   int64_t bytes = 0;
   int erro = 0;
   if (tamanho64(raios, &bytes, &erro) != 0 || bytes < 0)

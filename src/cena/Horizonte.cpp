@@ -1,5 +1,6 @@
 #include "Horizonte.h"
 
+#include "abreParaLeitura.h"
 #include "MarcaDoTexto.h"
 
 #include "arquivo64.h"
@@ -84,7 +85,7 @@ Horizonte::Horizonte(FILE* arquivo, VolumeUChar* v, Lut1D* l) : Objeto(arquivo, 
 Horizonte::Horizonte(const char* caminho) : Objeto(Item::HORIZONTE)
 {
   inicia();
-  FILE* f = std::fopen(caminho, "r");
+  FILE* f = abreStreamParaLeitura(caminho);
   if (f == nullptr)
     return;
   const bool lido = carregaCorpo(f);

@@ -1,5 +1,6 @@
 #include "PontosDeHorizonte.h"
 
+#include "abreParaLeitura.h"
 #include "GravacaoArquivo.h"
 #include "GridVolumetrico.h"
 #include "Horizonte.h"
@@ -127,7 +128,7 @@ using LeitorDePonto = std::function<int(FILE*, int*, int*, float*)>;
 Horizonte* importa(const char* caminho, double passoTempo, double minimoTempo, const LeitorDePonto& le,
                    Horizonte* (*novo)(const GridVolumetrico&))
 {
-  FILE* f = std::fopen(caminho, "r");
+  FILE* f = abreStreamParaLeitura(caminho);
   if (f == nullptr)
     return nullptr;
   LocalidadeC c;

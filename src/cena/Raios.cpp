@@ -1,5 +1,6 @@
 #include "Raios.h"
 
+#include "abreParaLeitura.h"
 #include "CabecalhoRaios.h"
 #include "ExcecaoCargaObjetoPersistente.h"
 #include "ExcecaoLerArquivo.h"
@@ -12,6 +13,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -223,9 +225,11 @@ void Raios::calculaGrid(GridVolumetrico* grid)
 {
   const int a2 = TextoPersistente::truncaInteiro(-posicaoInicialY / d2);
   const int a3 = TextoPersistente::truncaInteiro(-posicaoInicialX / d3);
-  FILE* f = std::fopen(arquivoRaios.c_str(), "rb");
+  std::string motivo;
+  FILE* f = abreStreamParaLeitura(arquivoRaios, &motivo);
   if (f == nullptr)
-    throw ExcecaoLerArquivo("Arquivo de raios inexistente!");
+    throw ExcecaoLerArquivo(errno == ENOENT ? "Arquivo de raios inexistente!"
+                                            : textoRecusaLeitura(arquivoRaios, motivo).c_str());
   const int64_t inicio =
       (static_cast<int64_t>(linhasNoArquivo) * raiosPorLinha - 1) * static_cast<int64_t>(amostrasPorRaio) * 12;
   unsigned char bx[4], by[4];
@@ -281,9 +285,11 @@ void Raios::carrega()
   const int raiosNaLinha = contaPassos(raioInicial, raioFinal, incRaioCarga);
   const int linhas = contaPassos(linhaInicial, linhaFinal, incLinhaCarga);
 
-  FILE* f = std::fopen(arquivoRaios.c_str(), "rb");
+  std::string motivo;
+  FILE* f = abreStreamParaLeitura(arquivoRaios, &motivo);
   if (f == nullptr)
-    throw ExcecaoLerArquivo("Arquivo de raios inexistente!");
+    throw ExcecaoLerArquivo(errno == ENOENT ? "Arquivo de raios inexistente!"
+                                            : textoRecusaLeitura(arquivoRaios, motivo).c_str());
   // A range outside the file, or one the file is too short for, is refused before anything is
   // allocated for it; the rays loaded before stay.
   const int64_t bytesRaio = static_cast<int64_t>(amostrasPorRaio) * 12;

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
@@ -104,13 +105,24 @@ void GravacaoConjunto::passo()
     observador->aposPasso(passos);
 }
 
+// The refusal of a name the set cannot write, naming what is wrong with it.
+static std::string textoNomeRecusado(const std::string& caminho, const std::string& nome)
+{
+  const std::string caractere = Selo::caractereQueNaoCabe(nome);
+  if (!caractere.empty())
+    return caminho + "\n\nO nome tem " + caractere +
+           ", que a lista de gravacao do conjunto de arquivos nao pode guardar: escolha outro nome.";
+  return caminho + "\n\nNome de conjunto de arquivos invalido" +
+         (nome.size() > NAME_MAX ? ": tem mais de " + std::to_string(NAME_MAX) + " bytes." : ".");
+}
+
 void GravacaoConjunto::inicia()
 {
   abandona();
   recusa.clear();
   if (!Selo::nomeSimples(nome)) {
-    recusa = junta(pasta, nome) + "\n\nNome de conjunto de arquivos invalido.";
-    throw ExcecaoAbrirArquivoGravacao(junta(pasta, nome).c_str(), EINVAL);
+    recusa = textoNomeRecusado(junta(pasta, nome), nome);
+    throw ExcecaoAbrirArquivoGravacao(recusa.c_str());
   }
   // Held from here to the last write: every operation below is relative to this descriptor.
   std::string ligacao;
@@ -163,8 +175,9 @@ FILE* GravacaoConjunto::abre(const std::string& membro)
   const std::string caminhoMembro = junta(pasta, membro);
   if (!isIniciado())
     inicia();
-  if (!Selo::nomeSimples(membro) || membro == NomesConjunto::lista(nome) ||
-      membro == NomesConjunto::trava(nome))
+  if (!Selo::nomeSimples(membro))
+    throw ExcecaoAbrirArquivoGravacao(textoNomeRecusado(caminhoMembro, membro).c_str());
+  if (membro == NomesConjunto::lista(nome) || membro == NomesConjunto::trava(nome))
     throw ExcecaoAbrirArquivoGravacao(caminhoMembro.c_str(), EINVAL);
   Membro m;
   m.nome = membro;

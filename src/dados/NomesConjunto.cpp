@@ -146,8 +146,24 @@ std::vector<std::string> NomesConjunto::diariosAntigos(int pasta, const std::fun
 std::string NomesConjunto::textoEstranho(const std::string& caminhoPasta, const std::string& nome, const std::string& arquivo,
                                         const std::string& razao)
 {
-  return GravacaoConjunto::junta(caminhoPasta, nome) + "\n\nFoi encontrado o arquivo " +
-         GravacaoConjunto::junta(caminhoPasta, arquivo) + ", que esta gravacao nao reconhece como seu (" + razao +
-         "): os arquivos do conjunto podem estar misturados. Nada foi alterado; confira os arquivos e remova-o "
-         "para continuar.";
+  const std::string caminho = GravacaoConjunto::junta(caminhoPasta, arquivo);
+  const std::string inicio = GravacaoConjunto::junta(caminhoPasta, nome) + "\n\nFoi encontrado o arquivo " + caminho +
+                             ", que esta gravacao nao reconhece como seu (" + razao +
+                             "): os arquivos do conjunto podem estar misturados. Nada foi alterado; confira os arquivos";
+  // Advice the user can follow: a file the user may not remove (another user's, in a folder that
+  // lets only a file's owner remove it, or in a folder the user may not write) is left to
+  // someone who can, or the set is taken elsewhere.
+  const std::string pasta = caminhoPasta.empty() ? "." : caminhoPasta;
+  struct stat p, a;
+  if (::geteuid() != 0 && ::lstat(caminho.c_str(), &a) == 0 && ::stat(pasta.c_str(), &p) == 0) {
+    const bool soODono = (p.st_mode & S_ISVTX) != 0 && a.st_uid != ::geteuid() && p.st_uid != ::geteuid();
+    if (soODono || ::access(pasta.c_str(), W_OK | X_OK) != 0)
+      return inicio + ". O arquivo pertence ao " + textoDono(a.st_uid) + " e a pasta " + pasta +
+             (soODono ? " so permite ao dono de um arquivo (ou ao dono da pasta) remove-lo"
+                      : " nao permite a este usuario remover arquivos") +
+             ": peca a quem pode (o " + textoDono(soODono ? a.st_uid : p.st_uid) +
+             " ou o administrador do sistema) que o remova, ou copie os arquivos do conjunto para uma pasta sua e "
+             "continue a partir dela.";
+  }
+  return inicio + " e remova-o para continuar.";
 }

@@ -47,10 +47,21 @@ bool Selo::nomeSimples(const std::string& nome)
 {
   if (nome.empty() || nome == "." || nome == ".." || nome.size() > NAME_MAX)
     return false;
-  return std::none_of(nome.begin(), nome.end(), [](char c) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    return c == '/' || c == '\\' || u < 0x20 || u == 0x7f;
-  });
+  return caractereQueNaoCabe(nome).empty();
+}
+
+std::string Selo::caractereQueNaoCabe(const std::string& nome)
+{
+  for (char c : nome)
+    if (c == '/')
+      return "uma barra (/)";
+    else if (c == '\0')
+      return "um caractere nulo";
+    else if (c == '\t')
+      return "uma tabulacao";
+    else if (c == '\n')
+      return "uma quebra de linha";
+  return "";
 }
 
 bool Selo::ehArquivoDoProjeto(const std::string& nome)

@@ -22,9 +22,14 @@ public:
   // The checksum as 16 lowercase hexadecimal digits.
   static std::string hexa(uint64_t soma);
 
-  // A plain name of a folder: not empty, not "." nor "..", at most NAME_MAX bytes, no separator
-  // ('/' or '\\') and no control character.
+  // A plain name of a folder: not empty, not "." nor "..", at most NAME_MAX bytes, no '/', and
+  // nothing a set's records cannot hold (caractereQueNaoCabe). A backslash is a character of the
+  // name here, as the system takes it.
   static bool nomeSimples(const std::string& nome);
+  // The first character of the name that a set's list and lock record cannot hold, as a refusal
+  // names it ("uma tabulacao", "uma quebra de linha": they separate the fields and entries; '/'
+  // and NUL no file name holds); empty when there is none.
+  static std::string caractereQueNaoCabe(const std::string& nome);
   // Whether a save of a project writes a file of this name: a project file, its grid or an
   // object's file (".pcq", ".grid", ".ocq").
   static bool ehArquivoDoProjeto(const std::string& nome);

@@ -1,5 +1,6 @@
 #include "Lut1D.h"
 
+#include "abreParaLeitura.h"
 #include "MarcaDoTexto.h"
 
 #include "ExcecaoCargaObjetoPersistente.h"
@@ -167,7 +168,7 @@ int Lut1D::salva(const char* caminho, std::string* erro)
 
 int Lut1D::carrega(const char* caminho)
 {
-  FILE* f = caminho != nullptr ? std::fopen(caminho, "r") : nullptr;
+  FILE* f = caminho != nullptr ? abreStreamParaLeitura(caminho) : nullptr;
   if (f == nullptr)
     return 0;
   const bool lida = le(f);

@@ -1,5 +1,6 @@
 #include "Lut2D.h"
 
+#include "abreParaLeitura.h"
 #include "ExcecaoCargaObjetoPersistente.h"
 #include "ExcecaoMemoriaInsuficiente.h"
 #include "GravacaoArquivo.h"
@@ -63,7 +64,7 @@ Lut2D::Lut2D(FILE* arquivo) : Item(arquivo, LUT2D), n1(0), n2(0), celulas(nullpt
 
 Lut2D::Lut2D(const char* caminho) : Lut2D()
 {
-  FILE* f = caminho != nullptr ? std::fopen(caminho, "r") : nullptr;
+  FILE* f = caminho != nullptr ? abreStreamParaLeitura(caminho) : nullptr;
   if (f == nullptr)
     return;
   try {

@@ -1,5 +1,6 @@
 #include "Lut2DComEstatistica.h"
 
+#include "abreParaLeitura.h"
 #include "ExcecaoAbrirArquivoLeitura.h"
 #include "ExcecaoCargaObjetoPersistente.h"
 #include "ExcecaoLerArquivo.h"
@@ -101,9 +102,9 @@ Lut2DComEstatistica::Lut2DComEstatistica(FILE* arquivo)
 
 Lut2DComEstatistica::Lut2DComEstatistica(const char* caminho) : Lut2DComEstatistica()
 {
-  FILE* f = caminho != nullptr ? std::fopen(caminho, "r") : nullptr;
-  if (f == nullptr)
-    throw ExcecaoAbrirArquivoLeitura(caminho != nullptr ? caminho : "", errno);
+  if (caminho == nullptr)
+    throw ExcecaoAbrirArquivoLeitura("", ENOENT);
+  FILE* f = abreStreamParaLeituraOuFalha(caminho);
   std::string falha;
   try {
     const char* f1 = Lut2D::leCorpo(f);

@@ -93,6 +93,15 @@ std::string PastaDoProjeto::problemaDeLimite(const std::string& pasta, const std
   if (limiteNome <= 0)
     limiteNome = NAME_MAX;
   const std::string arquivo = GravacaoPasta::junta(pasta, nome + ".pcq");
+  // A project's file names its folder and itself as paths a project of another system wrote too,
+  // where a backslash separates folders: a name with one would not open again as itself.
+  const bool barraInvertida = nome.find('\\') != std::string::npos;
+  const std::string caractere = barraInvertida ? "uma barra invertida (\\)" : Selo::caractereQueNaoCabe(nome);
+  if (!caractere.empty())
+    return textoFormatado("Nome de projeto recusado: %s\nO nome tem %s, que %s: escolha outro nome.", arquivo.c_str(),
+                          caractere.c_str(),
+                          barraInvertida ? "a leitura de um projeto toma por separador de pastas"
+                                         : "a lista de gravação do projeto não pode guardar");
   if (maisLongo.size() + sufixo > static_cast<size_t>(limiteNome))
     return textoFormatado("Nome de projeto longo demais: %s\nOs arquivos do projeto teriam nomes de mais de %ld bytes, "
                           "o limite do sistema; o nome pode ter até %ld bytes.",

@@ -649,6 +649,13 @@ bool ArquivoMultiSegY::iniciaEscrita()
   // The description and every part are written beside the old ones and put in place as one at
   // the end; one writer of the set at a time (a second is refused here, before any work).
   const std::string alvo = GravacaoArquivo::destino(nome_arquivo);
+  // The description names its parts after the last '/' or '\' (descriptions of another system
+  // separate folders so): a part named with a backslash would be read back as another file.
+  if (GravacaoArquivo::nomeDe(alvo).find('\\') != std::string::npos) {
+    std::string texto = alvo + "\n\nO nome tem uma barra invertida (\\), que a descricao MSY toma por separador de "
+                               "pastas ao nomear suas partes: escolha outro nome.";
+    throw ExcecaoArquivoMultiSegY(texto.c_str());
+  }
   std::unique_ptr<GravacaoConjunto> novo(new GravacaoConjunto(
       GravacaoArquivo::pastaDe(alvo), GravacaoArquivo::nomeDe(alvo), aceitaDoConjunto(alvo), observadorGravacao));
   novo->inicia();

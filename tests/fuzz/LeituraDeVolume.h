@@ -123,7 +123,9 @@ inline void comparaLeituraPosicional(ArquivoVolumetrico& a, const GridVolumetric
                             static_cast<size_t>(v), &f);
     else
       feitos = a.leTracosEm(de, quantos, tracos, static_cast<size_t>(v), &f);
-    if (de >= lidos && lidos < n)
+    // Past the trace the reading in order stopped at, nothing tells what a piece should hold; the
+    // piece that starts at it must stop there too, with the same failure.
+    if (de > lidos && lidos < n)
       continue;
     const int64_t esperados = std::min<int64_t>(quantos, lidos - de);
     if (feitos != esperados)

@@ -14,7 +14,9 @@
 #include "SegY.h"
 #include "TextoComValores.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -73,6 +75,52 @@ void criaModelos()
   a.terminaLeitura();
 }
 
+// The block reading (every trace of the grid at once, with its headers) against the reading
+// trace by trace: where the block is read, it holds the traces the reading gives, each with its
+// header; where a trace is refused, so is the block.
+void comparaBloco(ArquivoSegY& a, const GridVolumetrico& g)
+{
+  const int64_t n = g.getNumTracos();
+  const int64_t v = static_cast<int64_t>(g.getNumTempos()) * a.getAtributosPorAmostra();
+  if (a.getBytesPorAtributo() != 4 || n <= 0 || n > 512 || v <= 0 || v > 4096)
+    return;
+  std::vector<float> tracos(static_cast<size_t>(n * v), -7.0f), bloco(static_cast<size_t>(n * v), -9.0f);
+  std::vector<unsigned char> headers(static_cast<size_t>(n) * 240, 0xEE), hBloco(static_cast<size_t>(n) * 240, 0xDD);
+  bool todos = false;
+  try {
+    if (a.iniciaLeitura(g)) {
+      int64_t k = 0;
+      while (k < n && a.leTraco(headers.data() + k * 240, tracos.data() + k * v))
+        ++k;
+      todos = k == n;
+    }
+  } catch (ExcecaoBase&) {
+  }
+  a.terminaLeitura();
+  bool lido = false;
+  try {
+    lido = a.iniciaLeitura(g) && a.leBloco(hBloco.data(), bloco.data());
+  } catch (ExcecaoBase&) {
+  }
+  a.terminaLeitura();
+  if (lido && !todos)
+    std::abort(); // the block read what the traces refused
+  if (!lido)
+    return;
+  // The block holds the grid's traces in the grid's order, the reading trace by trace gives them in
+  // the file's: the same traces, each with its header, in either order.
+  auto tracosDe = [&](const std::vector<unsigned char>& hs, const std::vector<float>& vs) {
+    std::vector<std::string> r;
+    for (int64_t k = 0; k < n; ++k)
+      r.push_back(std::string(reinterpret_cast<const char*>(hs.data() + k * 240), 240) +
+                  std::string(reinterpret_cast<const char*>(vs.data() + k * v), static_cast<size_t>(v) * sizeof(float)));
+    std::sort(r.begin(), r.end());
+    return r;
+  };
+  if (tracosDe(headers, tracos) != tracosDe(hBloco, bloco))
+    std::abort();
+}
+
 // Every traces of a grid, if it is small, then a decimated sub-grid, the histogram of a few
 // traces and, for reals, a one-byte copy reopened through its block.
 void exercita(ArquivoSegY& a, bool copia)
@@ -97,6 +145,8 @@ void exercita(ArquivoSegY& a, bool copia)
   const uint32_t semente = static_cast<uint32_t>(g.getNumTracos()) * 31u + static_cast<uint32_t>(valores);
   comparaLeituraPosicional(a, g, 1 + static_cast<int>(semente % 5), semente);
   comparaLeituraPosicional(a, gridDecimado(g, 2, 3), 2, semente + 1);
+  comparaBloco(a, g);
+  comparaBloco(a, gridDecimado(g, 2, 3));
 
   if (!copia || a.getBytesPorAtributo() == 1 || g.getNumTracos() > 256)
     return;
@@ -183,6 +233,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
     try {
       ArquivoSegY a(f);
       a.setNomeArquivo((modo & 0x40) ? modeloBytes.c_str() : modeloReais.c_str());
+      // As the project's opening: the description the project kept against the file as it is.
+      try {
+        a.confereDescricaoGuardada();
+      } catch (ExcecaoBase&) {
+      }
       exercita(a, false);
     } catch (ExcecaoBase&) {
     }

@@ -9,9 +9,13 @@
 // to make in the folder first (a temporary a list may name, say). Mode bit 0: the body is
 // wrapped as the writer wraps a list (its mark, this user, a checksum that matches), so that
 // inputs reach past the checks of form; bit 1: the list is a symbolic link to a file outside;
-// bit 2: the member files of the set are absent.
+// bit 2: the member files of the set are absent; bit 3 (with bit 0): the list is of the form
+// the writer writes now, and in its body "#k" (a digit) stands for the identity of the k-th file
+// made, "#v" and "#d" for those of the members saida.dvp and saida.dat, so that a list can record
+// what stands in the folder and the recovery goes on to its renames and removals.
 #include "ExcecaoBase.h"
 #include "GravacaoConjunto.h"
+#include "IdentidadeMembro.h"
 #include "PastaDoProcesso.h"
 #include "Selo.h"
 
@@ -19,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <map>
 #include <string>
 #include <sys/stat.h>
@@ -73,10 +78,37 @@ void esvazia(const std::string& pasta)
   }
 }
 
-std::string embrulha(const std::string& corpo)
+std::string embrulha(const std::string& corpo, bool forma2 = false)
 {
-  const std::string t = "TARN-CONJUNTO 1\nusuario " + std::to_string(geteuid()) + "\n" + corpo;
+  const std::string t =
+      std::string(forma2 ? "TARN-CONJUNTO 2" : "TARN-CONJUNTO 1") + "\nusuario " + std::to_string(geteuid()) + "\n" + corpo;
   return t + "soma " + Selo::hexa(Selo::soma(t, Selo::BASE_LISTA)) + "\n";
+}
+
+// The body with "#k", "#v" and "#d" replaced by the identities of those files of the folder.
+std::string comIdentidades(const std::string& corpo, const std::vector<std::string>& feitos)
+{
+  const int pasta = open(dentro.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::string r;
+  for (size_t p = 0; p < corpo.size(); ++p) {
+    const char c = p + 1 < corpo.size() ? corpo[p + 1] : '\0';
+    std::string nome;
+    if (corpo[p] == '#' && c >= '0' && c <= '9')
+      nome = static_cast<size_t>(c - '0') < feitos.size() ? feitos[static_cast<size_t>(c - '0')] : "ausente";
+    else if (corpo[p] == '#' && (c == 'v' || c == 'd'))
+      nome = c == 'v' ? "saida.dvp" : "saida.dat";
+    if (nome.empty()) {
+      r += corpo[p];
+      continue;
+    }
+    IdentidadeMembro id;
+    IdentidadeMembro::doNome(pasta, nome, &id);
+    r += id.texto();
+    ++p;
+  }
+  if (pasta >= 0)
+    close(pasta);
+  return r;
 }
 
 } // namespace
@@ -121,14 +153,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
     escreve(dentro + "/saida.dat", "velho");
   }
   symlink("../fora/saida.dat", (dentro + "/ligacao").c_str());
+  std::vector<std::string> feitos;
   for (size_t i = 1; i < textos.size() && i < 8; ++i)
-    if (Selo::nomeSimples(textos[i]))
+    if (Selo::nomeSimples(textos[i])) {
       escreve(dentro + "/" + textos[i], "novo");
+      feitos.push_back(textos[i]);
+    }
   const std::string lista = dentro + "/saida.dvp.lista";
+  const bool forma2 = (modo & 9) == 9;
   if ((modo & 2) != 0)
     symlink("../fora/saida.dat", lista.c_str());
   else
-    escreve(lista, (modo & 1) != 0 ? embrulha(textos[0]) : textos[0]);
+    escreve(lista, (modo & 1) != 0 ? embrulha(forma2 ? comIdentidades(textos[0], feitos) : textos[0], forma2) : textos[0]);
 
   std::map<std::string, ino_t> antes, depois;
   fotografa(base, antes);

@@ -16,14 +16,19 @@
 //   follow the texts after a NUL byte of their own.
 // Changes: a name (any name in the folder, a member's, the list's, the lock's) replaced by a
 // link out of the folder (absolute, relative or dangling), a FIFO, a folder, a socket, a hard
-// link to a file outside; removed; rewritten in place; renamed over another name; or a new file
-// at a name that looks like a member's temporary.
+// link to a file outside; removed; rewritten in place; renamed over another name; a new file at a
+// name that looks like a member's temporary; or given to another user (where the run has the
+// superuser's rights; without them the change does nothing, and the target says so once).
+// After a real writer's state, a reading the program accepts finds the set whole: every member of
+// the new set or every member of the old (a member the input rewrote, or a list it touched, left
+// out of the comparison: the user's own doing).
 #include "ExcecaoBase.h"
 #include "GravacaoConjunto.h"
 #include "PastaDoProcesso.h"
 #include "Selo.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +49,9 @@
 namespace {
 
 std::string base, dentro, fora;
+bool outroUsuario = false;
+// Whether a change touched the list's name (then the set's state is the input's own).
+bool listaMudada = false;
 const char* const MEMBROS[] = {"saida.dvp", "saida.dat", "saida.hdr", "saida.idx"};
 
 bool aceita(const std::string& n)
@@ -210,9 +218,11 @@ void muda(const uint8_t* d, size_t n)
     nomes.push_back("saida.dvp.trava");
     const std::string alvo = dentro + "/" + nomes[d[i + 1] % nomes.size()];
     const uint8_t arg = d[i + 2];
+    if (alvo == dentro + "/saida.dvp.lista" || (d[i] % 12 == 9 && nomes[arg % nomes.size()] == "saida.dvp.lista"))
+      listaMudada = true;
     const std::vector<std::string> foras = alvosDeFora();
     const std::string longe = foras[arg % foras.size()];
-    switch (d[i] % 11) {
+    switch (d[i] % 12) {
     case 0: tiraDoLugar(alvo); symlink(longe.c_str(), alvo.c_str()); break;
     case 1: tiraDoLugar(alvo); symlink(("../fora/" + std::string(arg % 2 ? "dado" : "sub/profundo")).c_str(), alvo.c_str()); break;
     case 2: tiraDoLugar(alvo); symlink((fora + "/novo" + std::to_string(arg % 4)).c_str(), alvo.c_str()); break;
@@ -252,6 +262,10 @@ void muda(const uint8_t* d, size_t n)
       escreve(dentro + "/" + MEMBROS[arg % 4] + ".tmp-" + marca, "feito pela entrada\n");
       break;
     }
+    case 11:
+      if (outroUsuario)
+        lchown(alvo.c_str(), 65534 + arg % 2, 65534);
+      break;
     }
   }
 }
@@ -267,6 +281,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
       access("/dev/shm", W_OK | X_OK) == 0)
     setenv("TMPDIR", "/dev/shm", 1);
   base = pastaDoProcesso("fuzz_recuperacao_conjunto");
+  outroUsuario = geteuid() == 0;
+  if (!outroUsuario)
+    std::fprintf(stderr, "fuzz_recuperacao_conjunto: sem o superusuario, nenhum arquivo e dado a outro usuario\n");
   dentro = base + "/conjunto";
   fora = base + "/fora";
   mkdir(dentro.c_str(), 0700);
@@ -285,6 +302,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
   if (tamanho < 1 || tamanho > 4096)
     return 0;
   const int modo = dados[0];
+  listaMudada = false;
   esvazia(dentro);
   size_t mudancas = 1;
   if ((modo & 1) == 0) {
@@ -333,9 +351,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
 
   std::map<std::string, std::string> antes, depois;
   fotografa(base, antes);
+  bool aceito = true;
   try {
     GravacaoConjunto::verificaLeitura(dentro, "saida.dvp", aceita);
   } catch (const ExcecaoBase&) {
+    aceito = false;
+  }
+  if (aceito && (modo & 1) == 0 && !listaMudada) {
+    // Each member's version: 1 new, 0 old (a member only one set has counts as that set's when
+    // absent), -1 neither (the input's own file).
+    int versoes[2] = {0, 0};
+    for (const char* m : MEMBROS) {
+      const int fd = open((dentro + "/" + m).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      std::string b;
+      char bloco[256];
+      for (ssize_t n; fd >= 0 && (n = read(fd, bloco, sizeof bloco)) > 0;)
+        b.append(bloco, static_cast<size_t>(n));
+      const bool ausente = fd < 0 && errno == ENOENT;
+      if (fd >= 0)
+        close(fd);
+      const std::string nome = m;
+      const std::string curto = nome.substr(6);
+      const bool novo = b == "novo " + nome + "\n" || (ausente && nome == "saida.idx");
+      const bool velho = b == "velho " + curto + "\n" || (ausente && nome == "saida.hdr");
+      if (novo)
+        ++versoes[1];
+      else if (velho)
+        ++versoes[0];
+    }
+    if (versoes[0] > 0 && versoes[1] > 0) {
+      std::fprintf(stderr, "the reading accepted a set of old and new members (%d old, %d new)\n", versoes[0], versoes[1]);
+      std::abort();
+    }
   }
   GravacaoConjunto::recupera(dentro, "saida.dvp", aceita);
   fotografa(base, depois);

@@ -524,4 +524,16 @@ TEST(MultiSegY, GravacaoSobreAntigaSoSubstituiQuandoInteira)
     struct stat s;
     EXPECT_NE(::lstat(ArquivoMultiSegY::caminhoParte(nome, k).c_str(), &s), 0) << k;
   }
+
+  // A name with a backslash: the description would name its parts as other files (it reads a
+  // backslash as a folder's end). Refused by name and by that character, before anything is
+  // written.
+  const auto semBarra = bytesSemTravas(p);
+  std::unique_ptr<ArquivoVolumetrico> barra(fonte.criaCopia());
+  barra->setNomeArquivo((p + "/a\\b.msy").c_str());
+  const std::string m = mensagemDe([&] { barra->iniciaEscrita(); });
+  EXPECT_NE(m.find(p + "/a\\b.msy"), std::string::npos) << m;
+  EXPECT_NE(m.find("barra invertida"), std::string::npos) << m;
+  barra.reset();
+  EXPECT_TRUE(bytesSemTravas(p) == semBarra);
 }

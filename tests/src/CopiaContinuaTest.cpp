@@ -551,7 +551,11 @@ TEST_F(OfertaNaJanela, OQueERecusadoENomeadoEACopiaTomadaFica)
       {"a FIFO", [&] { return mkfifo(copia.c_str(), 0600) == 0; }, "não é um arquivo comum"},
       {"another user's", [&] {
          escreveArquivo(copia, inteira);
-         return geteuid() == 0 && chown(copia.c_str(), 65534, 65534) == 0;
+         if (geteuid() != 0) {
+           CASO_SEM_REQUISITO("another user's", "o superusuario (para dar a copia a outro usuario)");
+           return false;
+         }
+         return chown(copia.c_str(), 65534, 65534) == 0;
        }, "é de outro usuário"},
   };
   JanelaDaOferta janela;

@@ -221,6 +221,47 @@ TEST(GravacaoArquivo, SubstituiOArquivoInteiroPelasLigacoes)
   EXPECT_EQ(bytesDaPasta(p + "/sub").size(), 2u);
 }
 
+// Names of the system's own characters: a backslash, a carriage return, a space are characters
+// of the name; written and read back under them (an output, a DVP pair). A tab and a line break,
+// which separate the fields and entries of the set's list, are refused naming the character
+// and the path, nothing written.
+TEST(GravacaoArquivo, NomesComCaracteresQueOSistemaAceita)
+{
+  const std::string p = pastaLimpa("nomes_caracteres");
+  for (const std::string nome : {"a\\b.txt", "a\rb.txt", "a b.txt", "\\"}) {
+    SCOPED_TRACE(nome);
+    std::string erro;
+    ASSERT_TRUE(GravacaoArquivo::grava(p + "/" + nome, [](FILE* f) { return escreveTexto(f, "um\n"); }, &erro)) << erro;
+    ASSERT_TRUE(GravacaoArquivo::grava(p + "/" + nome, [](FILE* f) { return escreveTexto(f, "dois\n"); }, &erro))
+        << erro;
+    EXPECT_EQ(leArquivo(p + "/" + nome), "dois\n");
+  }
+  const std::string dvp = p + "/v\\x.dvp";
+  ASSERT_EQ(roda(escreveVolume(dvp, 2)), 0);
+  std::string erro;
+  EXPECT_EQ(lidoPeloPrograma(dvp, &erro), volumeDe(2)) << erro;
+  EXPECT_EQ(leArquivo(p + "/v\\x.dat").size(), volumeDe(2).size() * sizeof(float));
+  const auto antes = bytesDaPasta(p);
+  EXPECT_EQ(antes.size(), 6u) << "no temporary, list or lock left";
+  const struct {
+    std::string nome, caractere;
+  } recusados[] = {{"a\tb.txt", "uma tabulacao"}, {"a\nb.txt", "uma quebra de linha"},
+                   {"v\tx.dvp", "uma tabulacao"}};
+  for (const auto& r : recusados) {
+    SCOPED_TRACE(r.nome);
+    std::string m;
+    if (r.nome.find(".dvp") != std::string::npos) {
+      m = saidaDe(escreveVolume(p + "/" + r.nome, 3) + " 2>&1");
+    } else {
+      EXPECT_FALSE(GravacaoArquivo::grava(p + "/" + r.nome, [](FILE* f) { return escreveTexto(f, "um\n"); }, &m));
+    }
+    EXPECT_NE(m.find(p + "/" + r.nome), std::string::npos) << m;
+    EXPECT_NE(m.find("O nome tem " + r.caractere), std::string::npos) << m;
+    EXPECT_EQ(m.find(std::strerror(EINVAL)), std::string::npos) << m;
+    EXPECT_EQ(bytesDaPasta(p), antes);
+  }
+}
+
 TEST(GravacaoArquivo, FalhaDeixaOArquivoAntigo)
 {
   const std::string p = pastaLimpa("falha");

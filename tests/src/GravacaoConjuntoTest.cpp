@@ -18,6 +18,7 @@
 #include "GravacaoArquivo.h"
 #include "GravacaoConjunto.h"
 #include "Selo.h"
+#include "textoDono.h"
 
 #include <gtest/gtest.h>
 
@@ -384,6 +385,17 @@ TEST(GravacaoConjunto, BookkeepingDeOutroUsuarioNaoMexeEmNada)
         saidaDe(como(USUARIO_A) + programa() + " '" + saida + "' 2", &estado);
     EXPECT_EQ(estado, 1) << escrito;
     EXPECT_NE(escrito.find(plantado), std::string::npos) << escrito;
+    // The advice is one the first user can follow: the second user's file, which the sticky
+    // folder lets only its owner remove, is left to its owner (named) or the set taken elsewhere;
+    // the user's own file is the user's to remove.
+    for (const std::string& m : {lido, escrito})
+      if (p.dono == USUARIO_B) {
+        EXPECT_EQ(m.find("remova-o para continuar"), std::string::npos) << m;
+        EXPECT_NE(m.find("peca a quem pode (o " + textoDono(USUARIO_B)), std::string::npos) << m;
+        EXPECT_NE(m.find("copie os arquivos do conjunto para uma pasta sua"), std::string::npos) << m;
+      } else {
+        EXPECT_NE(m.find("remova-o para continuar"), std::string::npos) << m;
+      }
     EXPECT_EQ(arvore(raiz), antes);
     std::remove(plantado.c_str());
     EXPECT_EQ(le(saida, como(USUARIO_A)), "valor 1");
@@ -1365,6 +1377,40 @@ TEST(GravacaoConjunto, ArquivoPostoNoNomeDeUmTemporarioFicaENomeado)
       EXPECT_TRUE(ficou(trocado, fifo));
       EXPECT_EQ(le(saida), "valor 1");
       EXPECT_EQ(restos(p), std::vector<std::string>{trocado});
+    }
+
+  // The writer itself after its commit (step 3, before its first rename) and after its first
+  // rename (step 4): the user's file is put at the name of a temporary the commit already
+  // checked, so only the writer's look at each temporary just before renaming it stands between
+  // that file and the member's name. The writing fails naming the file, which stays; the member
+  // is never it.
+  const struct {
+    int passo;
+    const char* inicio;
+  } aposCommit[] = {{3, "saida.dvp.tmp-"}, {3, "saida.dat.tmp-"}, {4, "saida.dat.tmp-"}};
+  for (const auto& c : aposCommit)
+    for (bool fifo : {false, true}) {
+      SCOPED_TRACE(std::string(c.inicio) + " apos o passo " + std::to_string(c.passo) + (fifo ? ", FIFO" : ""));
+      pastaLimpa("temporario_trocado");
+      ASSERT_EQ(escreve(saida, 1), 0);
+      Escritor e("env TARN_ESPERA_NO_PASSO=" + std::to_string(c.passo) + " " + programa() + " '" + saida + "' 2 2>&1");
+      ASSERT_EQ(e.linha(), "passo");
+      const std::string trocado = troca(c.inicio, fifo);
+      ASSERT_NE(trocado, "");
+      e.continua();
+      const std::string recusa = e.resto();
+      EXPECT_EQ(e.espera(), 1) << recusa;
+      EXPECT_NE(recusa.find(p + "/" + trocado.substr(0, trocado.find(".tmp-"))), std::string::npos) << recusa;
+      EXPECT_TRUE(ficou(trocado, fifo));
+      const std::string membro = p + "/" + trocado.substr(0, trocado.find(".tmp-"));
+      struct stat s;
+      ASSERT_EQ(::lstat(membro.c_str(), &s), 0);
+      EXPECT_TRUE(S_ISREG(s.st_mode));
+      EXPECT_NE(leArquivo(membro), "do usuario");
+      // What stays is named by the next reading, never read as the member.
+      const std::string lido = le(saida);
+      EXPECT_TRUE(lido == "valor 1" || lido == "valor 2" || lido.compare(0, 5, "erro ") == 0) << lido;
+      EXPECT_NE(lido, "misturado");
     }
 
   // Killed after its commit (step 3); the next writer finishes the list and is stopped after its

@@ -6,22 +6,35 @@
 // changed and reads the files as they are; a FIFO is refused by name and holds nothing.
 #include "ApoioArquivos.h"
 #include "ApoioExcecao.h"
+#include "ApoioRaios.h"
 #include "ApoioRequisitos.h"
 #include "ApoioSegY.h"
 #include "ArquivoDVP.h"
 #include "ArquivoLocal.h"
 #include "ArquivoMultiSegY.h"
 #include "ArquivoSegY.h"
+#include "CabecalhoRaios.h"
 #include "ExcecaoBase.h"
+#include "GravacaoConjunto.h"
 #include "GridVolumetrico.h"
+#include "Horizonte.h"
+#include "IdentidadeMembro.h"
+#include "Lut1D.h"
+#include "Lut2D.h"
+#include "Lut2DComEstatistica.h"
+#include "NomesConjunto.h"
+#include "PontosDeHorizonte.h"
 #include "Projeto.h"
 #include "Quantizador.h"
+#include "Raios.h"
 #include "SegY.h"
+#include "Selo.h"
 #include "VolumeUChar.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,6 +44,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -502,6 +516,286 @@ TEST(FIFONoLugar, CadaLeitorRecusaPeloNomeSemEsperar)
     EXPECT_NE(m.find(k.caminho), std::string::npos) << m;
     EXPECT_NE(m.find(fifo), std::string::npos) << m;
     ASSERT_EQ(std::rename((k.caminho + ".guardado").c_str(), k.caminho.c_str()), 0);
+  }
+}
+
+// The same for the color tables, horizons and rays a user loads from a file: each loader comes
+// back at once, reading nothing; those that say why name the FIFO. Each runs in a process of its
+// own that an alarm ends, so that a loader waiting on the FIFO fails its case (the window would
+// freeze) rather than the whole test.
+TEST(FIFONoLugar, TabelasHorizontesERaiosNaoEsperam)
+{
+  const std::string p = pastaDeTeste("leitores_fifo_objetos");
+  std::system(("rm -rf '" + p + "'/*").c_str());
+  const std::string fifo = "Não é um arquivo comum: é um FIFO.";
+  const std::string cabecalho = preparaRaios(p, "malha", malha(3, 3, [](int, int, int) { return 0.0f; }), 3, 8);
+  const std::string binario = p + "/malha.bin";
+  struct Caso {
+    const char* nome;
+    std::string caminho;        // where the FIFO goes
+    bool dito;                  // the loader says why, naming the FIFO
+    std::function<bool()> le;   // loads; whether nothing was read (a refusal is a throw)
+    std::function<void()> antes; // done before the FIFO is put at its name
+  };
+  Raios* raios = nullptr;
+  const Caso casos[] = {
+      {"tabela de cores", p + "/cores.lut", false, [&] { Lut1D l; return l.carrega((p + "/cores.lut").c_str()) == 0; }},
+      {"tabela 2D", p + "/cores.lut2d", false,
+       [&] { Lut2D l((p + "/cores.lut2d").c_str()); return true; }},
+      {"tabela 2D com estatistica", p + "/est.lut2d", true,
+       [&] { Lut2DComEstatistica l((p + "/est.lut2d").c_str()); return false; }},
+      {"horizonte", p + "/h.hrz", false, [&] { Horizonte h((p + "/h.hrz").c_str()); return h.getLinhas() == 0; }},
+      {"pontos inline crossline z", p + "/h.txt", false,
+       [&] { return PontosDeHorizonte::importaInlineCrosslineZ((p + "/h.txt").c_str(), nullptr) == nullptr; }},
+      {"pontos x y z", p + "/h.xyz", false,
+       [&] { return PontosDeHorizonte::importaXYZ(&GRID, (p + "/h.xyz").c_str(), nullptr) == nullptr; }},
+      {"cabecalho de raios", cabecalho, true, [&] { Raios r(cabecalho.c_str()); return false; }},
+      {"raios do cabecalho", binario, true, [&] { CabecalhoRaios c(cabecalho.c_str()); return false; }},
+      {"raios do objeto", binario, true,
+       [&] {
+         GridVolumetrico g;
+         raios->calculaGrid(&g);
+         return false;
+       },
+       [&] { raios = new Raios(cabecalho.c_str()); }},
+  };
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.nome);
+    const bool havia = ::access(k.caminho.c_str(), F_OK) == 0;
+    if (havia)
+      ASSERT_EQ(std::rename(k.caminho.c_str(), (k.caminho + ".guardado").c_str()), 0);
+    if (k.antes) {
+      if (havia)
+        ASSERT_EQ(std::rename((k.caminho + ".guardado").c_str(), k.caminho.c_str()), 0);
+      k.antes();
+      if (havia)
+        ASSERT_EQ(std::rename(k.caminho.c_str(), (k.caminho + ".guardado").c_str()), 0);
+    }
+    ASSERT_EQ(::mkfifo(k.caminho.c_str(), 0600), 0);
+    int canal[2];
+    ASSERT_EQ(::pipe(canal), 0);
+    std::fflush(nullptr);
+    const pid_t filho = ::fork();
+    if (filho == 0) {
+      ::close(canal[0]);
+      ::alarm(20);
+      std::string m;
+      bool nada = false;
+      try {
+        nada = k.le();
+      } catch (const ExcecaoBase& e) {
+        m = e.getMensagem();
+      } catch (...) {
+        m = "?";
+      }
+      m = (nada ? "1" : "0") + m;
+      (void)!::write(canal[1], m.data(), m.size());
+      ::_exit(0);
+    }
+    ::close(canal[1]);
+    std::string resposta;
+    char bloco[512];
+    for (ssize_t n; (n = ::read(canal[0], bloco, sizeof bloco)) > 0;)
+      resposta.append(bloco, static_cast<size_t>(n));
+    ::close(canal[0]);
+    int estado = 0;
+    ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
+    EXPECT_FALSE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGALRM) << "the loader waited on the FIFO";
+    ASSERT_FALSE(resposta.empty()) << "the loader ended the process";
+    const std::string m = resposta.substr(1);
+    if (k.dito) {
+      EXPECT_NE(m.find(k.caminho), std::string::npos) << m;
+      EXPECT_NE(m.find(fifo), std::string::npos) << m;
+    } else {
+      EXPECT_TRUE(resposta[0] == '1' || !m.empty()) << "something was read from the FIFO";
+    }
+    ASSERT_EQ(::unlink(k.caminho.c_str()), 0);
+    if (havia)
+      ASSERT_EQ(std::rename((k.caminho + ".guardado").c_str(), k.caminho.c_str()), 0);
+  }
+  delete raios;
+}
+
+// Ends the process as a kill does (nothing cleaned, nothing closed) at the first step of the set
+// writer after its list is in place: a set left committed, with its renames still to do.
+struct MorreAposCommit : GravacaoConjunto::Observador {
+  std::string lista;
+  void aposPasso(int) override
+  {
+    struct stat s;
+    if (::lstat(lista.c_str(), &s) == 0)
+      ::_exit(0);
+  }
+};
+
+// Each file of the folder: its inode and bytes.
+std::map<std::string, std::pair<ino_t, std::string>> estadoDaPasta(const std::string& pasta)
+{
+  std::map<std::string, std::pair<ino_t, std::string>> m;
+  for (const auto& a : bytesDaPasta(pasta)) {
+    struct stat s;
+    if (::lstat((pasta + "/" + a.first).c_str(), &s) == 0)
+      m[a.first] = {s.st_ino, a.second};
+  }
+  return m;
+}
+
+// A set left committed by a writer killed after its commit: its list records, for each member,
+// the file to put in place (its temporary's identity: inode, bytes, a checksum of its ends) and
+// the file the member's name held (the same three). Whoever takes the set next acts only on files
+// those records prove: with one field of one record changed (the list sealed again, as a
+// writer's list of another instant would be), a temporary is not renamed and an old member is
+// not removed. For each kind of set of several files (a DVP pair, a multi-part SEG-Y volume
+// that drops a part, a project save that drops a table): the next taker refuses, naming the set's
+// list, and changes nothing; or, for a removal it cannot prove, keeps the file and finishes the
+// rest. With the list as written it finishes the set.
+TEST(ListaDeConjunto, CadaCampoDaIdentidadeEConferido)
+{
+  const std::string p = pastaDeTeste("leitores_identidade");
+  struct Tipo {
+    const char* nome;
+    std::string conjunto;                            // the set's name (its list: "<conjunto>.lista")
+    GravacaoConjunto::Aceita aceita;                 // its members
+    std::function<void(int, MorreAposCommit*)> grava; // writes version 1 or 2 of the set
+  };
+  const auto dvp = [&](int v, MorreAposCommit* m) {
+    ArquivoDVP a;
+    a.setNomeArquivo((p + "/v.dvp").c_str());
+    a.setTipoAtributo("float");
+    a.setGrid(GRID);
+    a.setObservadorGravacao(m);
+    ASSERT_TRUE(a.iniciaEscrita());
+    std::vector<float> bloco(static_cast<size_t>(GRID.getNumTracos()) * GRID.getNumTempos(), static_cast<float>(v));
+    ASSERT_TRUE(a.gravaBloco(bloco.data()));
+    ASSERT_TRUE(a.terminaEscrita());
+  };
+  const auto msy = [&](int v, MorreAposCommit* m) {
+    ArquivoMultiSegY fonte((p + "/f.msy").c_str());
+    const GridVolumetrico g = *fonte.getGrid();
+    const int n = g.getNumTempos();
+    std::vector<float> reais(static_cast<size_t>(g.getNumTracos()) * n, static_cast<float>(v));
+    std::vector<unsigned char> headers(static_cast<size_t>(g.getNumTracos()) * 240);
+    ASSERT_TRUE(fonte.iniciaLeitura(g));
+    ASSERT_TRUE(fonte.leBloco(headers.data(), reais.data()));
+    fonte.terminaLeitura();
+    // Version 1 in three parts, version 2 in two: the third is removed.
+    ArquivoMultiSegY::setLimiteBytesParte(int64_t{v == 1 ? 10 : 15} * (240 + 4 * n) + 1);
+    std::unique_ptr<ArquivoVolumetrico> copia(fonte.criaCopia());
+    dynamic_cast<ArquivoMultiSegY&>(*copia).setObservadorGravacao(m);
+    copia->setNomeArquivo((p + "/q.msy").c_str());
+    copia->setGrid(g);
+    ASSERT_TRUE(copia->iniciaEscrita());
+    ASSERT_TRUE(copia->gravaBloco(headers.data(), reais.data()));
+    ASSERT_TRUE(copia->terminaEscrita());
+    ArquivoMultiSegY::setLimiteBytesParte(ArquivoMultiSegY::LIMITE_BYTES_PARTE);
+  };
+  const auto projeto = [&](int v, MorreAposCommit* m) {
+    Projeto pr("campo", p.c_str(), "Tempo", GridVolumetrico(1, 4 + v, 1, 10, 14, 1, 0.0f, 116.0f, 4.0f));
+    if (v == 1) {
+      Lut1D* l = new Lut1D(256);
+      l->setNome("tabela");
+      pr.adicionaLut1D(l);
+    }
+    pr.setObservadorGravacao(m);
+    pr.salva();
+  };
+  const Tipo tipos[] = {
+      {"par DVP", "v.dvp", [](const std::string& n) { return n == "v.dvp" || n == "v.dat"; }, dvp},
+      {"SEG-Y em partes", "q.msy",
+       [](const std::string& n) { return n == "q.msy" || n.compare(0, 7, "q.parte") == 0; }, msy},
+      {"projeto", "campo.pcq", [](const std::string& n) { return Selo::ehArquivoDoProjeto(n); }, projeto},
+  };
+  // A clean folder with version 1 of the set and version 2 killed after its commit: its list.
+  auto prepara = [&](const Tipo& t) {
+    std::system(("rm -rf '" + p + "'/* '" + p + "'/.[!.]*").c_str());
+    cuboEmF(p);
+    t.grava(1, nullptr);
+    MorreAposCommit morre;
+    morre.lista = p + "/" + NomesConjunto::lista(t.conjunto);
+    std::fflush(nullptr);
+    const pid_t filho = ::fork();
+    if (filho == 0) {
+      t.grava(2, &morre);
+      ::_exit(1); // never committed
+    }
+    int estado = 0;
+    EXPECT_EQ(::waitpid(filho, &estado, 0), filho);
+    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << "the writer died after its commit";
+    return leArquivo(morre.lista);
+  };
+  auto separa = [](const std::string& texto, char c) {
+    std::vector<std::string> r;
+    for (size_t i = 0;;) {
+      const size_t fim = texto.find(c, i);
+      r.push_back(texto.substr(i, fim - i));
+      if (fim == std::string::npos)
+        return r;
+      i = fim + 1;
+    }
+  };
+  const int dir = ::open(p.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const bool inodesFixos = IdentidadeMembro::inodesFixos(dir);
+  ::close(dir);
+  for (const Tipo& t : tipos) {
+    SCOPED_TRACE(t.nome);
+    const std::string lista = p + "/" + NomesConjunto::lista(t.conjunto);
+    // The lines: the mark, the user, "<temporary or ->\t<member>\t<new>\t<old>" each entry, the seal.
+    const size_t entradas = separa(prepara(t), '\n').size() - 4;
+    ASSERT_GE(entradas, 2u);
+    bool removeu = false;
+    int casos = 0;
+    for (size_t l = 2; l < 2 + entradas; ++l)
+      for (size_t registro = 2; registro <= 3; ++registro)
+        for (size_t campo = 0; campo < 3; ++campo) {
+          const std::string escrita = prepara(t);
+          ASSERT_EQ(escrita.compare(0, 16, "TARN-CONJUNTO 2\n"), 0) << escrita;
+          std::vector<std::string> linhas = separa(escrita, '\n');
+          std::vector<std::string> f = separa(linhas[l], '\t');
+          ASSERT_EQ(f.size(), 4u) << linhas[l];
+          if (f[registro] == "-" || (campo == 0 && !inodesFixos))
+            continue;
+          SCOPED_TRACE(f[1] + (registro == 2 ? ": novo" : ": antigo") + std::string(", campo ") +
+                       (campo == 0 ? "inode" : campo == 1 ? "tamanho" : "soma das pontas"));
+          // That record changed in that field alone, the list sealed again.
+          std::vector<std::string> id = separa(f[registro], ':');
+          ASSERT_EQ(id.size(), 3u);
+          if (campo < 2)
+            id[campo] = std::to_string(std::stoull(id[campo]) + 1);
+          else
+            id[2][15] = id[2][15] == '0' ? '1' : '0';
+          f[registro] = id[0] + ":" + id[1] + ":" + id[2];
+          linhas[l] = f[0] + "\t" + f[1] + "\t" + f[2] + "\t" + f[3];
+          std::string texto;
+          for (size_t k = 0; k < 2 + entradas; ++k)
+            texto += linhas[k] + "\n";
+          texto += "soma " + Selo::hexa(Selo::soma(texto, Selo::BASE_LISTA)) + "\n";
+          escreveArquivo(lista, texto);
+          ++casos;
+          auto antes = estadoDaPasta(p);
+          const std::string recusa = GravacaoConjunto::recupera(p, t.conjunto, t.aceita);
+          auto depois = estadoDaPasta(p);
+          if (f[0] == "-") {
+            // A removal it cannot prove: the file is kept, the rest finished.
+            removeu = true;
+            EXPECT_EQ(recusa, "");
+            EXPECT_EQ(depois.count(f[1]), 1u) << "the file not proven was removed";
+            if (depois.count(f[1]) == 1)
+              EXPECT_EQ(depois[f[1]], antes[f[1]]);
+            EXPECT_EQ(depois.count(NomesConjunto::lista(t.conjunto)), 0u);
+          } else {
+            EXPECT_EQ(recusa.rfind(p + "/" + t.conjunto + "\n", 0), 0u) << recusa;
+            EXPECT_NE(recusa.find(NomesConjunto::lista(t.conjunto)), std::string::npos) << recusa;
+            antes.erase(NomesConjunto::trava(t.conjunto));
+            depois.erase(NomesConjunto::trava(t.conjunto));
+            EXPECT_EQ(depois, antes) << "the refusal changed the folder";
+            // As written, the list is finished.
+            escreveArquivo(lista, escrita);
+            EXPECT_EQ(GravacaoConjunto::recupera(p, t.conjunto, t.aceita), "");
+            EXPECT_EQ(estadoDaPasta(p).count(NomesConjunto::lista(t.conjunto)), 0u);
+          }
+        }
+    EXPECT_GE(casos, 8);
+    EXPECT_EQ(removeu, std::string(t.nome) != "par DVP") << "a removal was met (or not) as the set makes one";
   }
 }
 

@@ -160,6 +160,30 @@ TEST(ProjetoCaminhoLongo, UmLimiteDoSistemaRecusaComOCaminho)
   EXPECT_EQ(nomeDaTabela(*p), "tabela");
 }
 
+// A project name with a character its files cannot hold (a backslash, which a project's
+// reading takes for a folder's end; a tab or a line break, which the save's list cannot hold) is
+// refused naming the character, before anything is written, by the save and by the new-project
+// window's check.
+TEST(ProjetoNomeComCaractere, RecusadoPeloCaractere)
+{
+  const std::string pasta = pastaDeProjetoLimpa("projeto_caracteres");
+  const struct {
+    std::string nome, caractere;
+  } casos[] = {{"a\\b", "uma barra invertida (\\)"}, {"a\tb", "uma tabulacao"}, {"a\nb", "uma quebra de linha"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const std::string inicio = "Nome de projeto recusado: " + pasta + "/" + c.nome + ".pcq\nO nome tem " + c.caractere;
+    const auto antes = conteudoDaPasta(pasta);
+    Projeto p(c.nome.c_str(), pasta.c_str(), "Tempo", gridDe(3));
+    p.adicionaLut1D(novaLut1D("tabela"));
+    const std::string m = mensagemDe([&] { p.salva(); });
+    EXPECT_EQ(m.rfind(inicio, 0), 0u) << m;
+    EXPECT_NE(m.find("O projeto não foi gravado."), std::string::npos) << m;
+    EXPECT_EQ(conteudoDaPasta(pasta), antes);
+    EXPECT_EQ(Projeto::problemaDeLimite(pasta, c.nome).rfind(inicio, 0), 0u);
+  }
+}
+
 // A name with dots, as the new-project window accepts it, reopens under that name with its grid
 // (the name is cut at the extension's dot), and save, open and save give the same bytes. A
 // project file whose grid file is missing is refused by the grid's name, nothing written.

@@ -30,11 +30,17 @@ TEST(Selo, NomeSimplesEArquivoDoProjeto)
       {std::string(NAME_MAX, 'a'), true},
       {std::string(NAME_MAX + 1, 'a'), false},
       {"", false},                {".", false},                  {"..", false},
-      {"a/b", false},             {"a\\b", false},               {"a\nb", false},
-      {"a\x7f", false},           {std::string("a\0b", 3), false},
+      {"a/b", false},             {"a\nb", false},               {"a\tb", false},
+      {std::string("a\0b", 3), false},
+      // The system's own characters of a name, which the set's records hold as they are.
+      {"a\\b", true},              {"a\x7f", true},                {"a\rb", true},
+      {"a b", true},
   };
   for (const auto& n : nomes)
     EXPECT_EQ(Selo::nomeSimples(n.nome), n.simples) << n.nome;
+  EXPECT_EQ(Selo::caractereQueNaoCabe("a\tb"), "uma tabulacao");
+  EXPECT_EQ(Selo::caractereQueNaoCabe("a\nb"), "uma quebra de linha");
+  EXPECT_EQ(Selo::caractereQueNaoCabe("a\\b"), "");
   for (const char* sim : {"campo.pcq", "campo.grid", "lut1d_001.ocq", ".pcq"})
     EXPECT_TRUE(Selo::ehArquivoDoProjeto(sim)) << sim;
   for (const char* nao : {"campo.pcq.lista", "campo.pcq.trava", "campo.sgy", "campo.pcq.tmp-1", "pcq"})
