@@ -17,6 +17,7 @@
 #include "geraCurvasDeNivel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -25,6 +26,17 @@
 #include <vector>
 
 int64_t Horizonte::maximoNos = 0;
+
+namespace {
+
+std::atomic<uint64_t> ultimaVersaoDosNos{0};
+
+} // namespace
+
+void Horizonte::nosAlterados()
+{
+  versaoDosNos = ultimaVersaoDosNos.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 namespace {
 
@@ -107,6 +119,7 @@ Horizonte::~Horizonte()
 void Horizonte::inicia()
 {
   versao = 0;
+  nosAlterados();
   volume = nullptr;
   normalZ = normalY = normalX = nullptr;
   incrementoInline = incrementoCrossline = 1;
@@ -125,6 +138,7 @@ void Horizonte::inicia()
 void Horizonte::liberaNos()
 {
   ++versao;
+  nosAlterados();
   std::free(normalZ);
   std::free(normalY);
   std::free(normalX);
@@ -240,6 +254,7 @@ void Horizonte::setAltura(int linha, int coluna, float altura)
 {
   alturas[no(linha, coluna)] = altura;
   ++versao;
+  nosAlterados();
   if (linha > 0 && linha < linhas - 1 && coluna > 0 && coluna < colunas - 1)
     atualizaVerticesVizinhos(linha, coluna);
 }
@@ -253,6 +268,7 @@ void Horizonte::setAtributo(int linha, int coluna, int valor)
 {
   atributos[no(linha, coluna)] = valor;
   ++versao;
+  nosAlterados();
 }
 
 float Horizonte::getAlturaVertice(int linha, int coluna) const
@@ -436,11 +452,9 @@ bool Horizonte::marcaDoTexto(MarcaDoTexto& marca)
     if (curva.ativa)
       marca.valor(curva.nivel);
   grid.marca(marca);
-  const size_t nos = static_cast<size_t>(std::max(0, linhas)) * static_cast<size_t>(std::max(0, colunas));
-  if (nos > 0) {
-    marca.bytes(alturas, nos * sizeof *alturas);
-    marca.bytes(atributos, nos * sizeof *atributos);
-  }
+  // The nodes by the number of their state, not by their bytes: a snapshot of a large horizon
+  // left as it was costs nothing of its size.
+  marca.valor(versaoDosNos);
   return true;
 }
 
@@ -616,6 +630,7 @@ bool Horizonte::setVolume(VolumeUChar* v)
       }
       atributos[no(r, col)] = valor;
     }
+  nosAlterados();
   return true;
 }
 
