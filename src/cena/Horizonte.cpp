@@ -31,15 +31,6 @@ namespace {
 
 std::atomic<uint64_t> ultimaVersaoDosNos{0};
 
-} // namespace
-
-void Horizonte::nosAlterados()
-{
-  versaoDosNos = ultimaVersaoDosNos.fetch_add(1, std::memory_order_relaxed) + 1;
-}
-
-namespace {
-
 // One "%s = %d" line; false when it does not give both.
 // A key and its integer, read whole: a number beyond the int range is refused, not wrapped.
 bool leChaveInteiro(FILE* f, char* chave, int* valor)
@@ -454,6 +445,10 @@ bool Horizonte::marcaDoTexto(MarcaDoTexto& marca)
   grid.marca(marca);
   // The nodes by the number of their state, not by their bytes: a snapshot of a large horizon
   // left as it was costs nothing of its size.
+  if (nosMudaram) {
+    versaoDosNos = ultimaVersaoDosNos.fetch_add(1, std::memory_order_relaxed) + 1;
+    nosMudaram = false;
+  }
   marca.valor(versaoDosNos);
   return true;
 }

@@ -200,11 +200,13 @@ private:
   CurvaDeNivel curvas[MAXIMO_CURVAS];
   // Counts the changes of the nodes, normals and vertex heights.
   uint64_t versao;
-  // Marks the heights and attributes (what the text writes of the nodes) changed: a number that
-  // no state of any horizon's nodes had before, so that a text kept for one state is never taken
-  // for another, not even a new horizon's at the address of one deleted.
-  uint64_t versaoDosNos;
-  void nosAlterados();
+  // The heights and attributes (what the text writes of the nodes) are known to the mark by a
+  // number of their state, drawn once they changed (at the next mark, so that a load or an edit of
+  // a million nodes draws one) from a sequence every horizon shares: a text kept for one state is
+  // never taken for another, not even a new horizon's at the address of one deleted.
+  uint64_t versaoDosNos = 0;
+  bool nosMudaram = true;
+  void nosAlterados() { nosMudaram = true; }
   // The surface's vertex and index arrays, made at the first drawing.
   std::unique_ptr<DesenhoDoHorizonte> desenho;
   // Whether the last atualizaFaixaTempo found a defined node.

@@ -134,11 +134,6 @@ std::atomic<uint64_t> ultimaVersaoDasOpacidades{0};
 
 } // namespace
 
-void Lut1D::opacidadesAlteradas()
-{
-  versaoDasOpacidades = ultimaVersaoDasOpacidades.fetch_add(1, std::memory_order_relaxed) + 1;
-}
-
 bool Lut1D::dentro(int i) const
 {
   return i >= 0 && i < n;
@@ -164,6 +159,10 @@ bool Lut1D::marcaDoTexto(MarcaDoTexto& marca)
     marca.valor(marcas[i].b);
   }
   // The opacities by the number of their state, not by their bytes.
+  if (opacidadesMudaram) {
+    versaoDasOpacidades = ultimaVersaoDasOpacidades.fetch_add(1, std::memory_order_relaxed) + 1;
+    opacidadesMudaram = false;
+  }
   marca.valor(versaoDasOpacidades);
   return true;
 }

@@ -112,11 +112,12 @@ private:
   float* opacidade;
   MarcaCor* marcas;
   int k;
-  // Marks the opacities changed: a number that no state of any table's opacities had before, so
-  // that a text kept for one state is never taken for another, not even a new table's at the
-  // address of one deleted.
+  // The opacities are known to the mark by a number of their state, drawn once they changed (at
+  // the next mark) from a sequence every table shares: a text kept for one state is never taken
+  // for another, not even a new table's at the address of one deleted.
   uint64_t versaoDasOpacidades = 0;
-  void opacidadesAlteradas();
+  bool opacidadesMudaram = true;
+  void opacidadesAlteradas() { opacidadesMudaram = true; }
 };
 
 #endif
