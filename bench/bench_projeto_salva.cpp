@@ -82,7 +82,7 @@ void instantaneo(benchmark::State& estado, Projeto* (*cria)(const std::string&))
     estado.PauseTiming();
     bytes = 0;
     for (const auto& a : arquivos)
-      bytes += a.conteudo.size();
+      bytes += a.conteudo().size();
     estado.ResumeTiming();
   }
   estado.counters["MB"] = static_cast<double>(bytes) / (1 << 20);

@@ -37,6 +37,7 @@ corre "bench_zep" "$b/bench_zep"
 corre "bench_vv" "$x" "$b/bench_vv"
 corre "bench_tarn_inicio" "$x" "$b/bench_tarn_inicio"
 corre "bench_projeto_salva" env TARN_BENCH_PASTA="$build/bench-projeto-salva" "$b/bench_projeto_salva"
+corre "bench_instantaneo" env TARN_BENCH_PASTA="$build/bench-instantaneo" "$b/bench_instantaneo"
 # The figures of the whole runs gathered from the log: the Envelope's seconds per GB beside the
 # disk's for the same bytes, and the longest pause of the window's loop in every whole run (the
 # Envelope, the filters, the DVP and SEG-Y "Quantizar", the save of a volume, the first Quantizar,

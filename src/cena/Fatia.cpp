@@ -4,6 +4,7 @@
 #include "ExcecaoCargaObjetoPersistente.h"
 #include "ExcecaoMemoriaInsuficiente.h"
 #include "Lut1D.h"
+#include "MarcaDoTexto.h"
 #include "TextoPersistente.h"
 #include "VolumeUChar.h"
 
@@ -338,6 +339,14 @@ void Fatia::imprime(FILE* arquivo)
   Objeto::imprime(arquivo);
   TextoPersistente::escrevePalavra(arquivo, "tipo", NOMES_TIPO[tipo]);
   TextoPersistente::escreveInteiro(arquivo, "posicao", posicao);
+}
+
+bool Fatia::marcaDoTexto(MarcaDoTexto& marca)
+{
+  marcaObjeto(marca);
+  marca.valor(tipo);
+  marca.valor(posicao);
+  return true;
 }
 
 void Fatia::getDescricao(char* descricao)

@@ -45,6 +45,8 @@ public:
   static void forcaCaminho(int caminho);
 
   void imprime(FILE* arquivo) override;
+  // Every value imprime writes from.
+  bool marcaDoTexto(MarcaDoTexto& marca) override;
   // "Volume: %s\n%s_%d\nLut1D: %s\n".
   void getDescricao(char* descricao) override;
   void desenha(OpcoesDesenho* opcoes) override;

@@ -18,6 +18,7 @@
 #include "geraCurvasDeNivel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -28,6 +29,8 @@
 int64_t Horizonte::maximoNos = 0;
 
 namespace {
+
+std::atomic<uint64_t> ultimaVersaoDosNos{0};
 
 // One "%s = %d" line; false when it does not give both.
 // A key and its integer, read whole: a number beyond the int range is refused, not wrapped.
@@ -108,6 +111,7 @@ Horizonte::~Horizonte()
 void Horizonte::inicia()
 {
   versao = 0;
+  nosAlterados();
   volume = nullptr;
   normalZ = normalY = normalX = nullptr;
   incrementoInline = incrementoCrossline = 1;
@@ -126,6 +130,7 @@ void Horizonte::inicia()
 void Horizonte::liberaNos()
 {
   ++versao;
+  nosAlterados();
   std::free(normalZ);
   std::free(normalY);
   std::free(normalX);
@@ -241,6 +246,7 @@ void Horizonte::setAltura(int linha, int coluna, float altura)
 {
   alturas[no(linha, coluna)] = altura;
   ++versao;
+  nosAlterados();
   if (linha > 0 && linha < linhas - 1 && coluna > 0 && coluna < colunas - 1)
     atualizaVerticesVizinhos(linha, coluna);
 }
@@ -254,6 +260,7 @@ void Horizonte::setAtributo(int linha, int coluna, int valor)
 {
   atributos[no(linha, coluna)] = valor;
   ++versao;
+  nosAlterados();
 }
 
 float Horizonte::getAlturaVertice(int linha, int coluna) const
@@ -437,11 +444,13 @@ bool Horizonte::marcaDoTexto(MarcaDoTexto& marca)
     if (curva.ativa)
       marca.valor(curva.nivel);
   grid.marca(marca);
-  const size_t nos = static_cast<size_t>(std::max(0, linhas)) * static_cast<size_t>(std::max(0, colunas));
-  if (nos > 0) {
-    marca.bytes(alturas, nos * sizeof *alturas);
-    marca.bytes(atributos, nos * sizeof *atributos);
+  // The nodes by the number of their state, not by their bytes: a snapshot of a large horizon
+  // left as it was costs nothing of its size.
+  if (nosMudaram) {
+    versaoDosNos = ultimaVersaoDosNos.fetch_add(1, std::memory_order_relaxed) + 1;
+    nosMudaram = false;
   }
+  marca.valor(versaoDosNos);
   return true;
 }
 
@@ -617,6 +626,7 @@ bool Horizonte::setVolume(VolumeUChar* v)
       }
       atributos[no(r, col)] = valor;
     }
+  nosAlterados();
   return true;
 }
 

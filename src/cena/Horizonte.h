@@ -47,7 +47,8 @@ public:
   // contour levels when the table holds any ("numero_de_curvas = %d" and one level a line), then
   // the body.
   void imprime(FILE* arquivo) override;
-  // Every value imprime writes from: the nodes' heights and attributes as memory.
+  // Every value imprime writes from: the small ones as memory, the nodes' heights and attributes
+  // by the number of their state (versaoDosNos), which no other state of any horizon has.
   bool marcaDoTexto(MarcaDoTexto& marca) override;
   // Writes the body into a ".hzn" file, whole or not at all (GravacaoArquivo): false, with the
   // reason in erro when given, when it could not be written; the old file is then unchanged.
@@ -199,6 +200,13 @@ private:
   CurvaDeNivel curvas[MAXIMO_CURVAS];
   // Counts the changes of the nodes, normals and vertex heights.
   uint64_t versao;
+  // The heights and attributes (what the text writes of the nodes) are known to the mark by a
+  // number of their state, drawn once they changed (at the next mark, so that a load or an edit of
+  // a million nodes draws one) from a sequence every horizon shares: a text kept for one state is
+  // never taken for another, not even a new horizon's at the address of one deleted.
+  uint64_t versaoDosNos = 0;
+  bool nosMudaram = true;
+  void nosAlterados() { nosMudaram = true; }
   // The surface's vertex and index arrays, made at the first drawing.
   std::unique_ptr<DesenhoDoHorizonte> desenho;
   // Whether the last atualizaFaixaTempo found a defined node.

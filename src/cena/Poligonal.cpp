@@ -3,6 +3,7 @@
 #include "ExcecaoCargaObjetoPersistente.h"
 #include "LocalidadeC.h"
 #include "Lut1D.h"
+#include "MarcaDoTexto.h"
 #include "PaletaGL.h"
 #include "SubPoligonal.h"
 #include "TextoPersistente.h"
@@ -100,6 +101,18 @@ void Poligonal::imprime(FILE* arquivo)
   std::fprintf(arquivo, "numero_subpoligonais = %d\n", numeroPecas);
   for (int i = 0; i < numeroPontos; ++i)
     std::fprintf(arquivo, "%f\t%f\n", pontos[i].x, pontos[i].y);
+}
+
+bool Poligonal::marcaDoTexto(MarcaDoTexto& marca)
+{
+  marcaObjeto(marca);
+  marca.valor(numeroPontos);
+  marca.valor(numeroPecas);
+  for (int i = 0; i < numeroPontos; ++i) {
+    marca.valor(pontos[i].x);
+    marca.valor(pontos[i].y);
+  }
+  return true;
 }
 
 void Poligonal::getDescricao(char* descricao)

@@ -37,6 +37,8 @@ public:
   // The Objeto lines, "numero_pontos = %d", "numero_subpoligonais = %d", one "%f\t%f" line
   // per point.
   void imprime(FILE* arquivo) override;
+  // Every value imprime writes from.
+  bool marcaDoTexto(MarcaDoTexto& marca) override;
   // Reads the point block (no OpenGL): false when a line does not read or the count lies
   // outside 0..MAXIMO_PONTOS.
   static bool lePontos(FILE* arquivo, std::vector<Ponto>* pontos);

@@ -4,6 +4,7 @@
 #include "Fatia.h"
 #include "LocalidadeC.h"
 #include "Lut1D.h"
+#include "MarcaDoTexto.h"
 #include "OpcoesDesenho.h"
 #include "TextoPersistente.h"
 #include "VolumeUChar.h"
@@ -227,6 +228,14 @@ void Probe::imprime(FILE* arquivo)
   Objeto::imprime(arquivo);
   for (int k = 0; k < 6; ++k)
     TextoPersistente::escreveInteiro(arquivo, CHAVES[k], limites[k]);
+}
+
+bool Probe::marcaDoTexto(MarcaDoTexto& marca)
+{
+  marcaObjeto(marca);
+  for (int limite : limites)
+    marca.valor(limite);
+  return true;
 }
 
 void Probe::getDescricao(char* descricao)

@@ -58,6 +58,8 @@ public:
   Fatia* getFace(int k) const;
 
   void imprime(FILE* arquivo) override;
+  // Every value imprime writes from.
+  bool marcaDoTexto(MarcaDoTexto& marca) override;
   void getDescricao(char* descricao) override;
   void desenha(OpcoesDesenho* opcoes) override;
   // The nearest face hit inside the box; false when none.

@@ -12,6 +12,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -125,7 +126,14 @@ void Lut1D::adota(Tabela& t)
   b = t.b.release();
   opacidade = t.opacidade.release();
   marcas = t.marcas.release();
+  opacidadesAlteradas();
 }
+
+namespace {
+
+std::atomic<uint64_t> ultimaVersaoDasOpacidades{0};
+
+} // namespace
 
 bool Lut1D::dentro(int i) const
 {
@@ -151,8 +159,12 @@ bool Lut1D::marcaDoTexto(MarcaDoTexto& marca)
     marca.valor(marcas[i].g);
     marca.valor(marcas[i].b);
   }
-  if (n > 0)
-    marca.bytes(opacidade, static_cast<size_t>(n) * sizeof *opacidade);
+  // The opacities by the number of their state, not by their bytes.
+  if (opacidadesMudaram) {
+    versaoDasOpacidades = ultimaVersaoDasOpacidades.fetch_add(1, std::memory_order_relaxed) + 1;
+    opacidadesMudaram = false;
+  }
+  marca.valor(versaoDasOpacidades);
   return true;
 }
 
@@ -240,12 +252,15 @@ void Lut1D::setOpacidade(int i, float valor)
   if (i < 0 || i > 255 || !dentro(i))
     return;
   opacidade[i] = valor;
+  opacidadesAlteradas();
 }
 
 void Lut1D::setOpacidadeByte(int i, unsigned char valor)
 {
-  if (dentro(i))
-    opacidade[i] = valor / 255.0f;
+  if (!dentro(i))
+    return;
+  opacidade[i] = valor / 255.0f;
+  opacidadesAlteradas();
 }
 
 void Lut1D::setCor(int i, float vr, float vg, float vb)
@@ -268,6 +283,7 @@ void Lut1D::setCorOpacidade(int i, float vr, float vg, float vb, float va)
     return;
   setCor(i, vr, vg, vb);
   opacidade[i] = va;
+  opacidadesAlteradas();
 }
 
 void Lut1D::setCorOpacidadeBytes(int i, unsigned char vr, unsigned char vg, unsigned char vb, unsigned char va)

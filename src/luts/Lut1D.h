@@ -24,6 +24,7 @@
 #include "MarcaCor.h"
 #include "Observavel.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -59,7 +60,8 @@ public:
   // the entries, a missing or unreadable line) leaves the table unchanged: false.
   bool le(FILE* arquivo);
   void escreve(FILE* arquivo);
-  // Every value imprime writes from.
+  // Every value imprime writes from: the marks as memory, the opacities by the number of their
+  // state (versaoDasOpacidades), which no other state of any table has.
   bool marcaDoTexto(MarcaDoTexto& marca) override;
 
   int getTamanho() const;
@@ -110,6 +112,12 @@ private:
   float* opacidade;
   MarcaCor* marcas;
   int k;
+  // The opacities are known to the mark by a number of their state, drawn once they changed (at
+  // the next mark) from a sequence every table shares: a text kept for one state is never taken
+  // for another, not even a new table's at the address of one deleted.
+  uint64_t versaoDasOpacidades = 0;
+  bool opacidadesMudaram = true;
+  void opacidadesAlteradas() { opacidadesMudaram = true; }
 };
 
 #endif

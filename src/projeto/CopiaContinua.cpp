@@ -42,9 +42,9 @@ bool criaPastaDeEstado(const std::string& caminhoCopia)
 uint64_t CopiaContinua::somaDoTexto(const Arquivos& arquivos)
 {
   uint64_t h = Selo::BASE;
-  for (const CopiaDeRecuperacao::Arquivo& a : arquivos) {
-    h = Selo::soma(a.nome + " " + std::to_string(a.conteudo.size()) + "\n", h);
-    h = Selo::soma(a.conteudo, h);
+  for (const CopiaDeRecuperacao::Pedaco& a : arquivos) {
+    h = Selo::soma(a.nome + " " + std::to_string(a.conteudo().size()) + "\n", h);
+    h = Selo::soma(a.conteudo(), h);
   }
   return h == 0 ? 1 : h;
 }
@@ -229,8 +229,8 @@ CopiaContinua::Estado CopiaContinua::getEstado() const
 bool CopiaContinua::igualAoSalvo(const std::string& pasta, const Arquivos& arquivos)
 {
   std::string salvo;
-  for (const CopiaDeRecuperacao::Arquivo& a : arquivos)
-    if (!leArquivoSalvo(GravacaoPasta::junta(pasta, a.nome), &salvo) || salvo != a.conteudo)
+  for (const CopiaDeRecuperacao::Pedaco& a : arquivos)
+    if (!leArquivoSalvo(GravacaoPasta::junta(pasta, a.nome), &salvo) || salvo != a.conteudo())
       return false;
   return true;
 }

@@ -36,7 +36,8 @@
 
 class CopiaContinua {
 public:
-  using Arquivos = std::vector<CopiaDeRecuperacao::Arquivo>;
+  // A snapshot: its files' bytes shared with the project's kept texts, never changed.
+  using Arquivos = std::vector<CopiaDeRecuperacao::Pedaco>;
   // A change is in a snapshot within this many milliseconds of the loop's next pass, then
   // written: with the writing's time, within the 10 seconds the user may lose.
   static const int64_t PRAZO_MS = 5000;

@@ -150,8 +150,12 @@ std::string CopiaDeRecuperacao::caminho(const std::string& pasta, const std::str
   return GravacaoPasta::junta(pasta, nome + SUFIXO);
 }
 
-std::string CopiaDeRecuperacao::codifica(const std::string& nome, const std::vector<Arquivo>& arquivos,
-                                         const Base& base)
+namespace {
+
+// The file's bytes from each file's name and bytes, as conteudo gives them.
+template <class A, class C>
+std::string codificaCom(const std::string& nome, const std::vector<A>& arquivos, const CopiaDeRecuperacao::Base& base,
+                        C conteudo)
 {
   std::string corpo = "projeto " + std::to_string(nome.size()) + "\n" + nome + "\n";
   if (base.conhecida)
@@ -159,13 +163,33 @@ std::string CopiaDeRecuperacao::codifica(const std::string& nome, const std::vec
              std::to_string(base.inode) + " " + std::to_string(base.data > 0 ? base.data : 0) + "\n";
   else
     corpo += BASE_DESCONHECIDA;
-  for (const Arquivo& a : arquivos) {
-    corpo += "arquivo " + std::to_string(a.nome.size()) + " " + std::to_string(a.conteudo.size()) + "\n";
-    corpo += a.nome + "\n";
-    corpo += a.conteudo + "\n";
+  size_t tamanho = corpo.size();
+  for (const A& a : arquivos)
+    tamanho += a.nome.size() + conteudo(a).size() + 64;
+  corpo.reserve(tamanho);
+  for (const A& a : arquivos) {
+    const std::string& bytes = conteudo(a);
+    corpo += "arquivo " + std::to_string(a.nome.size()) + " " + std::to_string(bytes.size()) + "\n";
+    corpo += a.nome;
+    corpo += '\n';
+    corpo += bytes;
+    corpo += '\n';
   }
   return std::string(MARCA) + "soma = " + Selo::hexa(Selo::soma(corpo)) + "\n" + "tamanho " +
          std::to_string(corpo.size()) + "\n" + corpo;
+}
+
+} // namespace
+
+std::string CopiaDeRecuperacao::codifica(const std::string& nome, const std::vector<Arquivo>& arquivos,
+                                         const Base& base)
+{
+  return codificaCom(nome, arquivos, base, [](const Arquivo& a) -> const std::string& { return a.conteudo; });
+}
+
+std::string CopiaDeRecuperacao::codifica(const std::string& nome, const std::vector<Pedaco>& pedacos, const Base& base)
+{
+  return codificaCom(nome, pedacos, base, [](const Pedaco& p) -> const std::string& { return p.conteudo(); });
 }
 
 bool CopiaDeRecuperacao::interpreta(const std::string& b, const std::string& nome, std::vector<Arquivo>* arquivos,

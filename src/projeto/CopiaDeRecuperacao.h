@@ -22,8 +22,10 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CopiaDeRecuperacao {
@@ -31,6 +33,20 @@ public:
   struct Arquivo {
     std::string nome;
     std::string conteudo;
+  };
+  // A file of a snapshot of the project (what a save would write). Its bytes are never changed
+  // once made: the snapshots that follow share an unchanged object's text instead of copying it,
+  // and the copy's writer reads them on its own thread without a lock.
+  struct Pedaco {
+    Pedaco() = default;
+    Pedaco(std::string nome, std::string conteudo)
+        : nome(std::move(nome)), texto(std::make_shared<const std::string>(std::move(conteudo)))
+    {
+    }
+    Pedaco(std::string nome, std::shared_ptr<const std::string> texto) : nome(std::move(nome)), texto(std::move(texto)) {}
+    const std::string& conteudo() const { return *texto; }
+    std::string nome;
+    std::shared_ptr<const std::string> texto; // never null
   };
   enum Estado {
     AUSENTE,  // no file of that name
@@ -89,6 +105,8 @@ public:
   // program's, for that project; *lida (when given) is the base the copy records (unknown for a
   // copy that records none).
   static std::string codifica(const std::string& nome, const std::vector<Arquivo>& arquivos,
+                              const Base& base = Base());
+  static std::string codifica(const std::string& nome, const std::vector<Pedaco>& pedacos,
                               const Base& base = Base());
   static bool interpreta(const std::string& bytes, const std::string& nome, std::vector<Arquivo>* arquivos,
                          std::string* motivo, Base* lida = nullptr);

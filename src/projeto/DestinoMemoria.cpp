@@ -40,7 +40,7 @@ void DestinoMemoria::fecha(FILE* arquivo)
       std::free(a->dados);
       throw ExcecaoMemoriaInsuficiente("Nao conseguiu alocar memoria para a copia de recuperacao.");
     }
-    escritos.emplace_back(a->nome, std::string(a->dados, a->tamanho));
+    escritos.emplace_back(std::move(a->nome), std::string(a->dados, a->tamanho));
     std::free(a->dados);
     return;
   }
@@ -60,5 +60,6 @@ void DestinoMemoria::objeto(const std::string& nome, Item* item)
     return;
   }
   DestinoDoProjeto::objeto(nome, item);
-  textos->textos[item] = {marca.get(), escritos.back().second, true};
+  ++textos->refeitos;
+  textos->textos[item] = {marca.get(), escritos.back().texto, true};
 }

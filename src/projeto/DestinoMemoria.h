@@ -1,10 +1,11 @@
 // The files of a snapshot into memory, each a block, in the order closed: the recovery copy's
 // content. An object whose mark (Item::marcaDoTexto) is the one kept in textos is not written
-// again: its kept text is taken. The stream writes through the places of its block's address and
+// again: its kept text is shared, not copied. The stream writes through the places of its block's address and
 // size, which therefore never move while it is open.
 #ifndef DESTINOMEMORIA_H
 #define DESTINOMEMORIA_H
 
+#include "CopiaDeRecuperacao.h"
 #include "DestinoDoProjeto.h"
 
 #include <memory>
@@ -26,7 +27,7 @@ public:
   void fecha(FILE* arquivo) override;
   void objeto(const std::string& nome, Item* item) override;
   // The files closed, by name, in order.
-  std::vector<std::pair<std::string, std::string>> escritos;
+  std::vector<CopiaDeRecuperacao::Pedaco> escritos;
 
 private:
   TextosDosObjetos* textos;

@@ -507,7 +507,9 @@ void Projeto::setObservadorGravacao(GravacaoConjunto::Observador* o) { observado
 
 // ---- Recovery copy -------------------------------------------------------------------------
 
-std::vector<CopiaDeRecuperacao::Arquivo> Projeto::instantaneo() { return recuperacao->instantaneo(); }
+std::vector<CopiaDeRecuperacao::Pedaco> Projeto::instantaneo() { return recuperacao->instantaneo(); }
+
+int Projeto::getTextosRefeitos() const { return recuperacao->getRefeitos(); }
 
 bool Projeto::guardaRecuperacao(std::string* mensagem) { return recuperacao->guarda(mensagem); }
 

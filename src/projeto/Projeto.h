@@ -219,9 +219,12 @@ public:
   CopiaContinua* getCopiaContinua() const;
   // What a save would write now, in memory, file by file (the objects' texts; nothing is read
   // or written on disk): the recovery copy's content. An object whose mark (Item::marcaDoTexto)
-  // is the one of the last snapshot is not written again: its text is the one kept. Throws
+  // is the one of the last snapshot (the one taken as the copy started included) is not written
+  // again: its text is the one kept, shared with that snapshot, not copied. Throws
   // ExcecaoMemoriaInsuficiente.
-  std::vector<CopiaDeRecuperacao::Arquivo> instantaneo();
+  std::vector<CopiaDeRecuperacao::Pedaco> instantaneo();
+  // How many objects' texts the last snapshot wrote rather than shared (for tests and benches).
+  int getTextosRefeitos() const;
   // Lets the folder's lock go (its file removed) before the project is gone: the end of a
   // process that keeps its objects to the last.
   void soltaTrava();

@@ -16,22 +16,24 @@ RecuperacaoDoProjeto::RecuperacaoDoProjeto(Projeto& projeto) : projeto(projeto) 
 
 RecuperacaoDoProjeto::~RecuperacaoDoProjeto() { continua.reset(); }
 
-std::vector<CopiaDeRecuperacao::Arquivo> RecuperacaoDoProjeto::instantaneo()
+std::vector<CopiaDeRecuperacao::Pedaco> RecuperacaoDoProjeto::instantaneo()
 {
   if (!textos)
     textos.reset(new TextosDosObjetos);
   for (auto& t : textos->textos)
     t.second.usado = false;
+  textos->refeitos = 0;
   DestinoMemoria memoria(textos.get());
   EscritaDoProjeto::escreve(projeto, memoria);
   // The objects gone (or no longer written) let their texts go.
   for (auto t = textos->textos.begin(); t != textos->textos.end();)
     t = t->second.usado ? std::next(t) : textos->textos.erase(t);
-  std::vector<CopiaDeRecuperacao::Arquivo> arquivos;
-  arquivos.reserve(memoria.escritos.size());
-  for (auto& a : memoria.escritos)
-    arquivos.push_back({std::move(a.first), std::move(a.second)});
-  return arquivos;
+  return std::move(memoria.escritos);
+}
+
+int RecuperacaoDoProjeto::getRefeitos() const
+{
+  return textos ? textos->refeitos : 0;
 }
 
 bool RecuperacaoDoProjeto::guarda(std::string* mensagem)
@@ -43,7 +45,7 @@ bool RecuperacaoDoProjeto::guarda(std::string* mensagem)
   // The writer of the copies kept as the user worked stops first: the last copy is this one.
   if (continua)
     continua->para();
-  std::vector<CopiaDeRecuperacao::Arquivo> arquivos;
+  std::vector<CopiaDeRecuperacao::Pedaco> arquivos;
   try {
     arquivos = instantaneo();
   } catch (const ExcecaoBase& e) {
@@ -81,7 +83,7 @@ bool RecuperacaoDoProjeto::mantem(bool textoDoSalvo)
   // the first snapshot, where the window would stop for them: later snapshots reuse them. Just
   // loaded from the folder, the text is the saved state's: a later one equal to it is no change.
   try {
-    const std::vector<CopiaDeRecuperacao::Arquivo> aberto = instantaneo();
+    const std::vector<CopiaDeRecuperacao::Pedaco> aberto = instantaneo();
     if (textoDoSalvo && referencia.base.conhecida)
       referencia.somaAberta = CopiaContinua::somaDoTexto(aberto);
   } catch (const ExcecaoBase&) {

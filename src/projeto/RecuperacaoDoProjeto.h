@@ -25,7 +25,9 @@ public:
   ~RecuperacaoDoProjeto();
 
   // See Projeto::instantaneo, Projeto::guardaRecuperacao, Projeto::desisteDaRecuperacao.
-  std::vector<CopiaDeRecuperacao::Arquivo> instantaneo();
+  std::vector<CopiaDeRecuperacao::Pedaco> instantaneo();
+  // How many objects' texts the last snapshot made rather than shared from the one before.
+  int getRefeitos() const;
   bool guarda(std::string* mensagem);
   void desiste();
   // See Projeto::mantemRecuperacao. textoDoSalvo: the project was just loaded from its folder, so

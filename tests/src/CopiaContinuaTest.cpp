@@ -447,7 +447,7 @@ TEST_F(CopiaContinuaTest, OTextoGuardadoEODeAgora)
   for (const auto& m : mudancas) {
     SCOPED_TRACE(m.first);
     m.second();
-    for (const CopiaDeRecuperacao::Arquivo& a : projeto->instantaneo()) {
+    for (const CopiaDeRecuperacao::Pedaco& a : projeto->instantaneo()) {
       Item* objeto = a.nome == "horizonte_001.ocq" ? static_cast<Item*>(h) : a.nome == "lut1d_011.ocq" ? l : nullptr;
       if (objeto == nullptr)
         continue;
@@ -456,7 +456,7 @@ TEST_F(CopiaContinuaTest, OTextoGuardadoEODeAgora)
       FILE* f = open_memstream(&bytes, &tamanho);
       objeto->imprime(f);
       std::fclose(f);
-      EXPECT_EQ(a.conteudo, std::string(bytes, tamanho)) << a.nome;
+      EXPECT_EQ(a.conteudo(), std::string(bytes, tamanho)) << a.nome;
       std::free(bytes);
     }
   }

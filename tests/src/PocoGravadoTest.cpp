@@ -291,7 +291,7 @@ TEST(PocoGravado, OsPocosVoltamComOProjeto)
     // The recovery copy holds the wells too.
     bool naCopia = false;
     for (const auto& arquivo : q.instantaneo())
-      naCopia = naCopia || (arquivo.nome == "poco_002.ocq" && arquivo.conteudo == primeira["poco_002.ocq"]);
+      naCopia = naCopia || (arquivo.nome == "poco_002.ocq" && arquivo.conteudo() == primeira["poco_002.ocq"]);
     EXPECT_TRUE(naCopia);
     q.removePoco(static_cast<Poco*>(q.getPocos()->get(0)));
     q.salva();

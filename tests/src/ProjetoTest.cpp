@@ -8,7 +8,10 @@
 #include "ArquivoSegY.h"
 #include "AvisoObjeto.h"
 #include "ContextoGL.h"
+#include "CopiaContinua.h"
 #include "CopiaDeRecuperacao.h"
+#include "DestinoMemoria.h"
+#include "EscritaDoProjeto.h"
 #include "ExcecaoAbrirArquivoGravacao.h"
 #include "ExcecaoAbrirArquivoLeitura.h"
 #include "ExcecaoCargaObjetoPersistente.h"
@@ -36,6 +39,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -1177,4 +1181,182 @@ TEST_F(ProjetoGL, UmVolumeSemArquivoLidoPorUmaExecucaoFicaForaDoSalvamento)
   Projeto q((a + "/campo.pcq").c_str());
   EXPECT_EQ(q.getVolumes()->getNumero(), 1);
   EXPECT_EQ(q.getFatias()->getNumero(), 2);
+}
+
+namespace {
+
+using Pedacos = std::vector<CopiaDeRecuperacao::Pedaco>;
+
+// What a snapshot that keeps no text holds: every object written again now.
+Pedacos instantaneoCompleto(Projeto& p)
+{
+  DestinoMemoria memoria;
+  EscritaDoProjeto::escreve(p, memoria);
+  return std::move(memoria.escritos);
+}
+
+// The files whose bytes differ between two snapshots, or that only one holds.
+std::string diferencas(const Pedacos& a, const Pedacos& b)
+{
+  std::map<std::string, std::string> ma, mb;
+  for (const auto& x : a)
+    ma[x.nome] = x.conteudo();
+  for (const auto& x : b)
+    mb[x.nome] = x.conteudo();
+  std::string d;
+  for (const auto& x : ma)
+    if (mb.count(x.first) == 0 || mb[x.first] != x.second)
+      d += x.first + " ";
+  for (const auto& x : mb)
+    if (ma.count(x.first) == 0)
+      d += x.first + " ";
+  return d;
+}
+
+// The snapshot's copy (its bytes as written, checksum included) is the one of a snapshot that
+// writes every object again.
+void esperaIgualAoCompleto(Projeto& p, const Pedacos& agora)
+{
+  const Pedacos completo = instantaneoCompleto(p);
+  EXPECT_EQ(diferencas(agora, completo), "");
+  EXPECT_EQ(CopiaDeRecuperacao::codifica("campo", agora), CopiaDeRecuperacao::codifica("campo", completo));
+  EXPECT_EQ(CopiaContinua::somaDoTexto(agora), CopiaContinua::somaDoTexto(completo));
+}
+
+Horizonte* horizonte(Projeto& p, const char* nome)
+{
+  const int i = p.getHorizontes()->indiceDoNome(nome);
+  return i < 0 ? nullptr : static_cast<Horizonte*>(p.getHorizontes()->get(i));
+}
+
+} // namespace
+
+// A snapshot writes again only the objects whose mark moved and shares the others' texts with the
+// snapshot before: after each change below its copy is, byte for byte, the one of a snapshot that
+// writes every object again.
+TEST_F(ProjetoGL, OInstantaneoDepoisDeCadaMudancaEOCompleto)
+{
+  const std::string pasta = pastaLimpa("instantaneo_mudancas");
+  std::unique_ptr<Projeto> p(projetoCompleto(pasta, "campo"));
+  Horizonte* h = horizonte(*p, "com_volume");
+  ASSERT_NE(h, nullptr);
+  float original = 0;
+  const std::pair<const char*, std::function<void()>> mudancas[] = {
+      {"nothing", [] {}},
+      {"horizon attribute", [&] { h->setAtributo(1, 2, 33); }},
+      {"horizon edited", [&] {
+         h->setAtributo(1, 1, -1);
+         h->setAltura(1, 1, -1.0f);
+         h->editaNo(1, 2);
+         h->atualizaFaixaTempo();
+       }},
+      {"horizon steps", [&] { h->setIncrementos(2, 1); }},
+      {"table added", [&] { p->adicionaLut1D(novaLut("nova", 10)); }},
+      {"horizon added", [&] { p->adicionaHorizonte(novoHorizonte("novo", nullptr, lut(*p, "nova"))); }},
+      {"horizon removed", [&] { p->removeHorizonte(horizonte(*p, "sem_volume")); }},
+      {"table renamed", [&] { lut(*p, "minha")->setNome("renomeada"); }},
+      {"table removed", [&] { p->removeLut1D(lut(*p, "outra")); }},
+      {"table changed", [&] { lut(*p, "nova")->setOpacidade(4, 0.125f); }},
+      {"seed added", [&] { p->adicionaSemente(new Semente(1, 2, 4.0f)); }},
+      {"height changed", [&] {
+         original = h->getAltura(0, 0);
+         h->setAltura(0, 0, original + 4.0f);
+       }},
+      {"height changed back", [&] { h->setAltura(0, 0, original); }},
+      {"nothing again", [] {}},
+  };
+  Pedacos antes = p->instantaneo();
+  for (const auto& m : mudancas) {
+    SCOPED_TRACE(m.first);
+    m.second();
+    const Pedacos agora = p->instantaneo();
+    esperaIgualAoCompleto(*p, agora);
+    if (std::string(m.first).rfind("nothing", 0) == 0) {
+      // Nothing moved: not one object's text was made again, and each is the one before.
+      EXPECT_EQ(p->getTextosRefeitos(), 0);
+      ASSERT_EQ(agora.size(), antes.size());
+      for (size_t i = 0; i < agora.size(); ++i)
+        if (agora[i].nome.rfind("lut1d_", 0) == 0 || agora[i].nome.rfind("horizonte_", 0) == 0)
+          EXPECT_EQ(agora[i].texto.get(), antes[i].texto.get()) << agora[i].nome;
+    }
+    antes = agora;
+  }
+}
+
+// Whatever kind of object changes, through any of its own operations, the next snapshot holds the
+// change: an object that did not mark itself changed would leave its old text in the copy.
+TEST_F(ProjetoGL, AMudancaDeQualquerEspecieEstaNoInstantaneo)
+{
+  const std::string pasta = pastaLimpa("instantaneo_especies");
+  std::unique_ptr<Projeto> p(projetoCompleto(pasta, "campo"));
+  auto de = [&](Lista* l, int i) { return l->get(i); };
+  auto* dvp = static_cast<ArquivoVolumetrico*>(de(p->getArquivos(), 0));
+  auto* v = static_cast<VolumeUChar*>(de(p->getVolumes(), 0));
+  Lut1D* minha = lut(*p, "minha");
+  auto* t2 = static_cast<Lut2D*>(de(p->getLuts2D(), 0));
+  auto* f = static_cast<Fatia*>(de(p->getFatias(), 0));
+  Horizonte* h = horizonte(*p, "com_volume");
+  Horizonte* s = horizonte(*p, "sem_volume");
+  auto* pol = static_cast<Poligonal*>(de(p->getPoligonais(), 0));
+  auto* sem = static_cast<Semente*>(de(p->getSementes(), 0));
+  auto* probe = static_cast<Probe*>(de(p->getProbes(), 0));
+  auto* r = static_cast<Raios*>(de(p->getRaios(), 0));
+  const std::pair<const char*, std::function<void()>> mudancas[] = {
+      {"file name", [&] { dvp->setNome("renomeado.dvp"); }},
+      {"volume name", [&] { v->setNome("outra_amplitude"); }},
+      {"1D table opacity", [&] { minha->setOpacidade(30, 0.5f); }},
+      {"1D table opacity byte", [&] { minha->setOpacidadeByte(31, 9); }},
+      {"1D table colour and opacity", [&] { minha->setCorOpacidadeBytes(32, 1, 2, 3, 4); }},
+      {"1D table read from a file", [&] {
+         Lut1D outra(256);
+         outra.setOpacidade(33, 0.25f);
+         ASSERT_EQ(outra.salva((pasta + "/outra.lut").c_str()), 1);
+         ASSERT_EQ(minha->carrega((pasta + "/outra.lut").c_str()), 1);
+       }},
+      {"1D table mark", [&] { minha->insereMarca(120, 0.1f, 0.2f, 0.3f); }},
+      {"1D table mark removed", [&] { minha->removeMarca(0); }},
+      {"1D table id", [&] { minha->setId(minha->getId() + 5); }},
+      {"2D table opacity", [&] { t2->setOpacidadeByte(4, 5, 77); }},
+      {"slice position", [&] { f->setPosicao(1); }},
+      {"horizon height", [&] { h->setAltura(2, 3, 13.0f); }},
+      {"horizon attribute", [&] { h->setAtributo(2, 2, 5); }},
+      {"horizon sampled from the volume", [&] { s->setVolume(v); }},
+      {"horizon nodes again", [&] { s->alocaNos(2, 2); }},
+      {"horizon grid", [&] { s->getGrid()->setTempoFinal(40.0f); }},
+      {"horizon level", [&] { h->criaCurvaDeNivel(3, 8.0f); }},
+      {"horizon display", [&] { h->setVisualizacao(1); }},
+      {"horizon grid shown", [&] { h->mostraGrid(); }},
+      {"polygonal point", [&] { pol->adicionaPonto(3.5, 1.5); }},
+      {"seed colour", [&] { sem->setCor(0.125f, 0.5f, 0.75f); }},
+      {"seed place", [&] { sem->setPosicao(1, 2, 12.0f); }},
+      {"probe bounds", [&] { probe->setLimites(0, 2, 0, 3, 1, 6); }},
+      {"rays steps", [&] { r->setIncrementos(2, 1, 1); }},
+      {"rays hidden", [&] { r->esconde(); }},
+  };
+  p->instantaneo();
+  for (const auto& m : mudancas) {
+    SCOPED_TRACE(m.first);
+    const Pedacos antes = instantaneoCompleto(*p);
+    m.second();
+    const Pedacos agora = p->instantaneo();
+    EXPECT_NE(diferencas(antes, agora), "") << "the change shows in no file";
+    esperaIgualAoCompleto(*p, agora);
+  }
+}
+
+// The snapshot taken as the recovery copy starts (within the wait of opening the project) is the
+// base of the next: the first one the loop takes after the opening makes no object's text again.
+TEST_F(ProjetoGL, OPrimeiroInstantaneoDepoisDeAbrirNaoRefazNada)
+{
+  const std::string pasta = pastaLimpa("instantaneo_abrir");
+  {
+    std::unique_ptr<Projeto> p(projetoCompleto(pasta, "campo"));
+    p->salva();
+  }
+  Projeto q((pasta + "/campo.pcq").c_str());
+  q.mantemRecuperacao();
+  const Pedacos primeiro = q.instantaneo();
+  EXPECT_EQ(q.getTextosRefeitos(), 0);
+  esperaIgualAoCompleto(q, primeiro);
+  q.desisteDaRecuperacao();
 }

@@ -1,0 +1,132 @@
+// The window loop's cost of the recovery copy's periodic snapshot (CopiaContinua::tira: the
+// project's text made and handed to the copy's writer) in projects of 1,000, 10,000 and 20,000
+// objects (half user 1D tables, half small horizons), wall-clock time: idle (nothing changed since
+// the snapshot before) and with a change a second (five objects changed between two snapshots, the
+// snapshots being PRAZO_MS apart). And the first snapshot the loop takes after a project of that
+// size was opened from its folder (the opening took the session's first). The counters: the
+// objects' texts made again, and the megabytes the snapshot holds (shared, not copied). The
+// writer's thread writes the copies meanwhile, as in the program. The folder is TARN_BENCH_PASTA
+// or ./bench-instantaneo. A project of 20,000 objects cannot be saved where a process may hold
+// 20,000 descriptors (the save holds one per file): its first snapshot after an opening then
+// reports that error.
+#include <benchmark/benchmark.h>
+
+#include "ApoioProjetoGrande.h"
+#include "CopiaContinua.h"
+#include "Horizonte.h"
+#include "Projeto.h"
+
+#include "ExcecaoBase.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+
+namespace {
+
+std::string pasta(int objetos)
+{
+  const char* p = std::getenv("TARN_BENCH_PASTA");
+  std::string s = p != nullptr && *p != '\0' ? p : "bench-instantaneo";
+  mkdir(s.c_str(), 0777);
+  s += "/" + std::to_string(objetos);
+  mkdir(s.c_str(), 0777);
+  return s + "/";
+}
+
+void conta(benchmark::State& estado, Projeto& p, int refeitos)
+{
+  size_t bytes = 0;
+  for (const auto& a : p.instantaneo())
+    bytes += a.conteudo().size();
+  estado.counters["refeitos"] = benchmark::Counter(refeitos, benchmark::Counter::kAvgIterations);
+  estado.counters["MB"] = static_cast<double>(bytes) / (1 << 20);
+}
+
+// range(0): objects; range(1): objects changed between two snapshots.
+void BM_InstantaneoPeriodico(benchmark::State& estado)
+{
+  const int objetos = static_cast<int>(estado.range(0));
+  const int mudancas = static_cast<int>(estado.range(1));
+  const std::string onde = pasta(objetos);
+  // Never saved (a save of 20,000 objects holds a descriptor per file, beyond the usual limit):
+  // the copy is kept all the same.
+  std::unique_ptr<Projeto> p(projetoGrande(onde, objetos / 2, objetos / 2));
+  p->mantemRecuperacao();
+  CopiaContinua* copia = p->getCopiaContinua();
+  Lista& horizontes = *p->getHorizontes();
+  int proximo = 0, refeitos = 0, valor = 0;
+  for (auto _ : estado) {
+    estado.PauseTiming();
+    // The snapshots are PRAZO_MS apart: the writer has long taken the one before.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    for (int k = 0; k < mudancas; ++k) {
+      Horizonte* h = static_cast<Horizonte*>(horizontes.get(proximo++ % horizontes.getNumero()));
+      h->setAtributo(1, 1, ++valor % 200);
+    }
+    estado.ResumeTiming();
+    copia->tira();
+    estado.PauseTiming();
+    refeitos += p->getTextosRefeitos();
+    estado.ResumeTiming();
+  }
+  conta(estado, *p, refeitos);
+  p->desisteDaRecuperacao();
+}
+BENCHMARK(BM_InstantaneoPeriodico)
+    ->ArgNames({"objetos", "mudancas"})
+    ->Args({1000, 0})
+    ->Args({1000, 5})
+    ->Args({10000, 0})
+    ->Args({10000, 5})
+    ->Args({20000, 0})
+    ->Args({20000, 5})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(20);
+
+// The first periodic snapshot after the project was opened from its folder.
+void BM_PrimeiroDepoisDeAbrir(benchmark::State& estado)
+{
+  const int objetos = static_cast<int>(estado.range(0));
+  const std::string onde = pasta(objetos);
+  {
+    std::unique_ptr<Projeto> p(projetoGrande(onde, objetos / 2, objetos / 2));
+    try {
+      p->salva();
+    } catch (const ExcecaoBase& e) {
+      estado.SkipWithError(e.getMensagem());
+      return;
+    }
+  }
+  int refeitos = 0;
+  std::unique_ptr<Projeto> p;
+  for (auto _ : estado) {
+    estado.PauseTiming();
+    p.reset();
+    p.reset(new Projeto((onde + "medida.pcq").c_str()));
+    p->mantemRecuperacao();
+    estado.ResumeTiming();
+    p->getCopiaContinua()->tira();
+    estado.PauseTiming();
+    refeitos += p->getTextosRefeitos();
+    estado.ResumeTiming();
+  }
+  conta(estado, *p, refeitos);
+  p->desisteDaRecuperacao();
+}
+BENCHMARK(BM_PrimeiroDepoisDeAbrir)
+    ->ArgName("objetos")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();
