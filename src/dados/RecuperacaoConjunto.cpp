@@ -144,3 +144,37 @@ std::string RecuperacaoConjunto::conclui(int pasta, const std::string& caminhoPa
   passo();
   return "";
 }
+
+// Without a list, the writing of a new set may have ended after it reserved its new members'
+// names (empty files) and before its commit: those are no members, and the set is not there.
+// When the user's own record names such a name, the set is taken (a living writer refuses the
+// reading) and what the record proves the writer made is removed; a reserved name left standing
+// (not provably the writer's, or in a folder the user cannot write) refuses the reading, named.
+void RecuperacaoConjunto::verificaReservas(int dir, const std::string& pasta, const std::string& nome)
+{
+  const std::vector<std::string> reservas = RegistroTrava::reservados(dir, nome);
+  if (reservas.empty())
+    return;
+  const std::string conjunto = GravacaoConjunto::junta(pasta, nome);
+  const std::string interrompida = "\n\nUma gravacao deste conjunto foi interrompida antes de terminar: ";
+  std::string recusa;
+  int trava = RegistroTrava::pega(dir, pasta, nome, &recusa);
+  if (trava == -2)
+    throw ExcecaoLerArquivo((conjunto + interrompida + GravacaoConjunto::junta(pasta, reservas[0]) +
+                             " e um nome que ela reservou (um arquivo vazio), nao um arquivo do conjunto. A pasta nao "
+                             "permite remove-lo; nada foi alterado. Remova-o para continuar.")
+                                .c_str());
+  if (trava < 0)
+    throw ExcecaoLerArquivo(recusa.c_str());
+  RegistroTrava::limpa(dir, trava, true);
+  RegistroTrava::deixa(dir, nome, &trava);
+  for (const std::string& r : reservas) {
+    struct stat s;
+    if (::fstatat(dir, r.c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(s.st_mode) && s.st_size == 0)
+      throw ExcecaoLerArquivo((conjunto + interrompida + GravacaoConjunto::junta(pasta, r) + " (" +
+                               NomesConjunto::descreve(dir, r) +
+                               ") pode ser um nome que ela reservou, nao um arquivo do conjunto, e nao se pode provar "
+                               "que e dela: foi deixado como esta. Remova-o para continuar.")
+                                  .c_str());
+  }
+}

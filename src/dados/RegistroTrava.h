@@ -1,10 +1,13 @@
 // A set's lock "<nome>.trava": a flock held while a writer lives, and in the file, the writer's
 // record of the names it made in the folder (named temporaries "t", names reserved for new
 // members "r", each with its inode), so that the next taker removes those still what was made.
+// A line is in the record, on the disk, before the name it records exists: "t <inode> <name>",
+// "r <inode> <name>", the inode "-" where the file could not be made before its name.
 #ifndef REGISTROTRAVA_H
 #define REGISTROTRAVA_H
 
 #include <string>
+#include <vector>
 
 class RegistroTrava {
 public:
@@ -16,13 +19,20 @@ public:
   // Lets the lock go, its file removed unless it holds a record of names made.
   static void deixa(int pasta, const std::string& nome, int* fd);
   // Appends to the record the name made (tipo "t" a temporary, "r" a reserved name) and the
-  // inode of the open file descritor: 0, or the system's error number.
-  static int registra(int trava, const char* tipo, const std::string& feito, int descritor);
+  // inode of the open file descritor ("-" for -1: a name recorded before its file is made);
+  // noDisco: synced, so that the name is known after a power cut once it exists. 0, or the
+  // system's error number.
+  static int registra(int trava, const char* tipo, const std::string& feito, int descritor, bool noDisco);
+  // The names the record says were reserved for new members (an earlier writer's, not yet put
+  // in place) that something stands at now; empty when the lock file is not the user's own.
+  static std::vector<std::string> reservados(int pasta, const std::string& nome);
   // Why a writing would be refused (another writer holds the lock); empty when free.
   static std::string ocupado(const std::string& pasta, const std::string& nome);
   // The names an earlier writer recorded that are still the file it made removed; then the
-  // record is emptied. The caller holds the lock.
-  static void limpa(int pasta, int trava);
+  // record is emptied, but for the reserved names it could not prove (a reading keeps refusing
+  // them). soReservas: only the reserved names, the rest kept in the record. The caller holds
+  // the lock.
+  static void limpa(int pasta, int trava, bool soReservas = false);
 };
 
 #endif

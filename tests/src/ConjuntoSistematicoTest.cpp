@@ -887,6 +887,9 @@ public:
   // otherwise one of them in turn.
   void percorre(const std::string& fase, const std::string& variante, bool ehTodo)
   {
+    // A new set cut after its names were reserved is read; a set of one reserves no name.
+    if (variante == "reservado" && (fase != "leitura" || membros[2].size() == 1))
+      return;
     // The steps of this operation and the names present at each, from a run without plants.
     std::vector<std::pair<std::string, std::set<std::string>>> pontos;
     prepararCaso(fase, variante);
@@ -1138,7 +1141,15 @@ private:
     if (fase == "leitura") {
       const std::string alvoLista = mundo.comum + "/" + lista();
       const bool umSo = membros[2].size() == 1;
+      // Killed once every new member's name is reserved (before the list).
+      auto reservados = [&] {
+        return !existe(alvoLista) && std::all_of(membros[2].begin(), membros[2].end(), [&](const std::string& n) {
+                 return existe(mundo.comum + "/" + n);
+               });
+      };
       conduz([&] { return conjunto.escreve(2); }, [&](const std::string& p) {
+        if (variante == "reservado")
+          return p == "meio" || !reservados();
         return umSo ? p != "meio" : !existe(alvoLista);
       });
     }
@@ -1510,9 +1521,11 @@ std::string parteDosCasos(const std::string& fs, const std::string& base, const 
   std::string porque;
   if (!s.prepara(&porque))
     return "F" + porque;
+  // TARN_SISTEMATICO_VARIANTE=<name> runs that variant alone.
+  const char* soVariante = std::getenv("TARN_SISTEMATICO_VARIANTE");
   for (const char* fase : {"escrita", "leitura"})
-    for (const char* variante : {"novo", "troca"})
-      if (soFase.empty() || soFase == fase)
+    for (const char* variante : {"novo", "troca", "reservado"})
+      if ((soFase.empty() || soFase == fase) && (soVariante == nullptr || std::strcmp(soVariante, variante) == 0))
         s.percorre(fase, variante, ehTodo);
   return "R" + s.serializa();
 }
