@@ -141,7 +141,8 @@ void GravacaoConjunto::inicia()
     return (aceita && aceita(n)) ||
            std::any_of(membros.begin(), membros.end(), [&](const Membro& m) { return m.nome == n; });
   };
-  const int trava = RegistroTrava::pega(descritorPasta, pasta, nome, &recusa);
+  bool travaNova = false;
+  const int trava = RegistroTrava::pega(descritorPasta, pasta, nome, &recusa, &travaNova);
   if (trava < 0) {
     const int e = errno;
     ::close(descritorPasta);
@@ -165,7 +166,13 @@ void GravacaoConjunto::inicia()
     descritorPasta = -1;
     throw ExcecaoAbrirArquivoGravacao(recusa.c_str());
   }
-  RegistroTrava::limpa(descritorPasta, descritorTrava);
+  const std::string ficam = RegistroTrava::limpa(descritorPasta, descritorTrava);
+  // This writer's record goes into a lock file of its own making.
+  if (!travaNova && !RegistroTrava::renova(descritorPasta, pasta, nome, &descritorTrava, ficam, &recusa)) {
+    ::close(descritorPasta);
+    descritorPasta = -1;
+    throw ExcecaoAbrirArquivoGravacao(recusa.c_str());
+  }
 }
 
 int GravacaoConjunto::registra(const char* tipo, const std::string& feito, int descritor, bool noDisco)

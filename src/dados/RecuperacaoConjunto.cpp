@@ -166,8 +166,14 @@ void RecuperacaoConjunto::verificaReservas(int dir, const std::string& pasta, co
                                 .c_str());
   if (trava < 0)
     throw ExcecaoLerArquivo(recusa.c_str());
-  RegistroTrava::limpa(dir, trava, true);
-  RegistroTrava::deixa(dir, nome, &trava);
+  const std::string ficam = RegistroTrava::limpa(dir, trava, true);
+  // What the record still names stays in it, in a lock file made anew; nothing: no lock file.
+  if (ficam.empty())
+    RegistroTrava::solta(dir, nome, &trava);
+  else if (RegistroTrava::renova(dir, pasta, nome, &trava, ficam, &recusa))
+    RegistroTrava::deixa(dir, nome, &trava);
+  else
+    throw ExcecaoLerArquivo(recusa.c_str());
   for (const std::string& r : reservas) {
     struct stat s;
     if (::fstatat(dir, r.c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(s.st_mode) && s.st_size == 0)

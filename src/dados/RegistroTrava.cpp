@@ -68,12 +68,21 @@ bool leRegistro(int trava, std::vector<Feito>* feitos)
 
 // The set's lock, taken without waiting: its descriptor, or -1 with the refusal's text (-2:
 // the lock file cannot be made here, errno set).
-int RegistroTrava::pega(int pasta, const std::string& caminhoPasta, const std::string& nome, std::string* recusa)
+int RegistroTrava::pega(int pasta, const std::string& caminhoPasta, const std::string& nome, std::string* recusa,
+                        bool* novo)
 {
   const std::string trava = NomesConjunto::trava(nome);
   const std::string caminhoTrava = GravacaoConjunto::junta(caminhoPasta, trava);
   for (int tentativa = 0; tentativa < 100; ++tentativa) {
-    const int fd = ::openat(pasta, trava.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    const int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = ::openat(pasta, trava.c_str(), flags | O_CREAT | O_EXCL, 0600);
+    const bool feito = fd >= 0;
+    if (fd < 0 && errno == EEXIST)
+      fd = ::openat(pasta, trava.c_str(), flags);
+    if (fd < 0 && errno == ENOENT && tentativa < 99)
+      continue; // removed between the two opens
+    if (novo != nullptr)
+      *novo = feito;
     if (fd < 0) {
       const int e = errno;
       const std::string estranho = NomesConjunto::descreve(pasta, trava);
@@ -159,12 +168,13 @@ int RegistroTrava::registra(int trava, const char* tipo, const std::string& feit
 
 // The names an earlier writer recorded in the lock file (see registra): those still the file it
 // made (the user's, one name, not held by a living writer, the inode recorded where inodes stay;
-// a reserved name still empty) are removed; then the record is emptied. The caller holds the lock.
-void RegistroTrava::limpa(int pasta, int trava, bool soReservas)
+// a reserved name still empty) are removed; the lines to keep are returned. The caller holds the
+// lock.
+std::string RegistroTrava::limpa(int pasta, int trava, bool soReservas)
 {
   std::vector<Feito> feitos;
   if (!leRegistro(trava, &feitos))
-    return;
+    return "";
   const bool fixos = IdentidadeMembro::inodesFixos(pasta);
   std::string ficam;
   for (const Feito& feito : feitos) {
@@ -194,11 +204,44 @@ void RegistroTrava::limpa(int pasta, int trava, bool soReservas)
     if (tipo == "r")
       ficam += feito.linha + "\n";
   }
-  (void)!::ftruncate(trava, 0);
-  if (!ficam.empty()) {
+  return ficam;
+}
+
+bool RegistroTrava::renova(int pasta, const std::string& caminhoPasta, const std::string& nome, int* fd,
+                           const std::string& ficam, std::string* recusa)
+{
+  // Removed while held: whoever opened the old file meanwhile finds the new one at the name.
+  RegistroTrava::solta(pasta, nome, fd);
+  const std::string caminhoTrava = GravacaoConjunto::junta(caminhoPasta, NomesConjunto::trava(nome));
+  for (int tentativa = 0; tentativa < 10; ++tentativa) {
+    bool novo = false;
+    int novoFd = RegistroTrava::pega(pasta, caminhoPasta, nome, recusa, &novo);
+    if (novoFd == -2) {
+      *recusa = caminhoTrava + "\n\nA trava do conjunto nao pode ser refeita." + NomesConjunto::textoSistema(errno);
+      return false;
+    }
+    if (novoFd < 0)
+      return false;
+    if (!novo) {
+      // A file another process made at the name and let go: not one this lock may write.
+      RegistroTrava::solta(pasta, nome, &novoFd);
+      continue;
+    }
+    *fd = novoFd;
+    if (ficam.empty())
+      return true;
     const std::string registro = std::string(MARCA_REGISTRO) + "\n" + ficam;
-    (void)!::pwrite(trava, registro.data(), registro.size(), 0);
+    errno = 0;
+    if (::pwrite(*fd, registro.data(), registro.size(), 0) == static_cast<ssize_t>(registro.size()) &&
+        ::fdatasync(*fd) == 0)
+      return true;
+    *recusa = caminhoTrava + "\n\nO registro da trava do conjunto nao pode ser gravado." +
+              NomesConjunto::textoSistema(errno != 0 ? errno : ENOSPC);
+    RegistroTrava::solta(pasta, nome, fd);
+    return false;
   }
+  *recusa = caminhoTrava + "\n\nA trava do conjunto nao pode ser refeita.";
+  return false;
 }
 
 std::vector<std::string> RegistroTrava::reservados(int pasta, const std::string& nome)
