@@ -578,8 +578,14 @@ void GravacaoConjunto::poeNoLugar(const std::vector<EntradaConjunto>& entradas, 
   for (const EntradaConjunto& e : entradas) {
     if (!e.temporario.empty())
       continue;
+    // Only the file recorded when the list was written, still at its name: a file put back
+    // since (a copy of it too, given the freed inode number) stays.
     const int antigo = ::openat(descritorPasta, e.membro.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    ::unlinkat(descritorPasta, e.membro.c_str(), 0);
+    IdentidadeMembro agora;
+    if (antigo >= 0 && IdentidadeMembro::de(antigo, &agora) == 0 &&
+        IdentidadeMembro::mesma(e.antiga, agora, IdentidadeMembro::inodesFixos(descritorPasta)) &&
+        IdentidadeMembro::nomeDoArquivo(descritorPasta, e.membro, antigo))
+      ::unlinkat(descritorPasta, e.membro.c_str(), 0);
     fechaSemEsperar(antigo);
     passo();
   }

@@ -8,6 +8,7 @@
 #include "NomesConjunto.h"
 #include "RegistroTrava.h"
 #include "Selo.h"
+#include "removeSemEsperar.h"
 #include "textoDono.h"
 
 #include <cerrno>
@@ -56,7 +57,7 @@ std::string RecuperacaoConjunto::conclui(int pasta, const std::string& caminhoPa
            t.st_uid == ::geteuid() && t.st_nlink == 1 && IdentidadeMembro::doNome(pasta, e.temporario, &temporario) == 0 &&
            (e.forma1 ? temporario.inode == e.nova.inode : IdentidadeMembro::mesma(temporario, e.nova, fixos));
   };
-  std::vector<const EntradaConjunto*> renomear, remover;
+  std::vector<const EntradaConjunto*> renomear, remover, manter;
   std::vector<std::string> versoes;
   std::string falta, trocado, incerto;
   for (const EntradaConjunto& e : entradas) {
@@ -66,8 +67,11 @@ std::string RecuperacaoConjunto::conclui(int pasta, const std::string& caminhoPa
     if (erroMembro != 0)
       return NomesConjunto::textoEstranho(caminhoPasta, nome, e.membro, std::string("nao pode ser lido: ") + std::strerror(erroMembro));
     if (e.temporario.empty()) {
+      // Removed only when proven the file recorded; one alike that cannot be told from a file
+      // put back since (a copy from a backup given the freed inode number, any file on a file
+      // system without lasting inode numbers) is kept, and named.
       if (membro.existe && !e.forma1 && IdentidadeMembro::mesma(membro, e.antiga, fixos))
-        remover.push_back(&e);
+        (IdentidadeMembro::provada(e.antiga, membro, fixos) ? remover : manter).push_back(&e);
       continue;
     }
     const std::string caminhoTemporario = GravacaoConjunto::junta(caminhoPasta, e.temporario);
@@ -131,9 +135,16 @@ std::string RecuperacaoConjunto::conclui(int pasta, const std::string& caminhoPa
     }
     passo();
   }
-  for (const EntradaConjunto* e : remover)
-    if (::unlinkat(pasta, e->membro.c_str(), 0) == 0)
+  for (const EntradaConjunto* e : remover) {
+    // Held open from the proof to the removal: the name still holds the file proven.
+    const int fd = ::openat(pasta, e->membro.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    IdentidadeMembro agora;
+    if (fd >= 0 && IdentidadeMembro::de(fd, &agora) == 0 && IdentidadeMembro::provada(e->antiga, agora, fixos) &&
+        IdentidadeMembro::nomeDoArquivo(pasta, e->membro, fd) && ::unlinkat(pasta, e->membro.c_str(), 0) == 0)
       passo();
+    // The last descriptor of a removed file lets its blocks go off the calling thread.
+    fechaSemEsperar(fd);
+  }
   const int erro = Selo::sincronizaPasta(pasta);
   if (erro != 0)
     return ExcecaoGravarArquivo(caminhoLista.c_str(), erro).getMensagem();
@@ -142,7 +153,17 @@ std::string RecuperacaoConjunto::conclui(int pasta, const std::string& caminhoPa
     (void)!::ftruncate(trava, 0);
   ::unlinkat(pasta, lista.c_str(), 0);
   passo();
-  return "";
+  if (manter.empty())
+    return "";
+  std::string mantidos;
+  for (const EntradaConjunto* e : manter) {
+    const std::string dono = NomesConjunto::descreve(pasta, e->membro);
+    mantidos += "\n  " + GravacaoConjunto::junta(caminhoPasta, e->membro) + (dono.empty() ? std::string() : " (" + dono + ")");
+  }
+  return conjunto + "\n\nA substituicao interrompida registrada em " + caminhoLista +
+         " foi concluida, mas estes arquivos, que ela removeria, ficam: nao se pode provar que sao os que ela "
+         "registrou, e nao copias iguais postas de volta depois:" +
+         mantidos + "\nO conjunto nao os usa: se forem os antigos, remova-os. A proxima leitura le o conjunto novo.";
 }
 
 // Without a list, the writing of a new set may have ended after it reserved its new members'

@@ -904,7 +904,12 @@ public:
       pontos.push_back({p, simbolos(nomesEm(mundo.comum))});
       return true;
     });
-    if (partes(r)[0] != "ok" && !comeca(r, "valor") && r != "ausente") {
+    // Where inode numbers do not last, a cut replacement's member to remove cannot be told from
+    // a byte-identical copy put back: the reading finishes the set, keeps the file and names it.
+    const bool mantidoENomeado = !inodesFixosNoMundo() && comeca(r, "erro ") &&
+                                 r.find("que ela removeria, ficam") != std::string::npos &&
+                                 r.find(mundo.comum + "/") != std::string::npos;
+    if (partes(r)[0] != "ok" && !comeca(r, "valor") && r != "ausente" && !mantidoENomeado) {
       ++falhas;
       porAssinatura[fase + variante] = {1, conjunto.id + "/" + fase + "/" + variante + " sem nada plantado: " + r};
       return;
@@ -1287,6 +1292,15 @@ private:
       else
         ::unlink(plantado.c_str());
     }
+    // Where inode numbers do not last, a member a cut replacement would remove is kept and
+    // named (it cannot be told from a copy put back): no leftover once named.
+    mantidos.clear();
+    if (!inodesFixosNoMundo())
+      for (const std::string& mensagem : {resultado, lido})
+        if (mensagem.find("que ela removeria, ficam") != std::string::npos)
+          for (const std::string& n : todosMembros)
+            if (mensagem.find("\n  " + mundo.comum + "/" + n + " (") != std::string::npos)
+              mantidos.insert(n);
     for (const std::string& n : sobras(lido, plantado))
       erros.push_back("um arquivo que o conjunto lido nao tem ficou na pasta: " + n);
     // Where all went well with the planted file in place there is nothing more to learn.
@@ -1340,15 +1354,19 @@ private:
     return r;
   }
 
+  // Members a reading kept and named, as it could not prove them the files to remove.
+  std::set<std::string> mantidos;
+
   // Members of other versions left beside a set read whole as version lido (the planted file
-  // aside).
+  // aside, and those kept and named).
   std::vector<std::string> sobras(const std::string& lido, const std::string& plantado) const
   {
     std::vector<std::string> r;
     for (int v = 1; v <= 3; ++v)
       if (lido == "valor " + std::to_string(v))
         for (const std::string& n : todosMembros)
-          if (!membros[v].count(n) && mundo.comum + "/" + n != plantado && existe(mundo.comum + "/" + n))
+          if (!membros[v].count(n) && mundo.comum + "/" + n != plantado && !mantidos.count(n) &&
+              existe(mundo.comum + "/" + n))
             r.push_back(n);
     return r;
   }

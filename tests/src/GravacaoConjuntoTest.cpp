@@ -1223,26 +1223,113 @@ TEST(GravacaoConjunto, NomesNoLimiteDoSistema)
   EXPECT_EQ(restos(p), std::vector<std::string>{});
 }
 
+// The list's text with every identity the transformation gives, checksum made again: what a
+// list would hold had the file system handed out other numbers.
+std::string listaRefeita(const std::string& texto, const std::function<std::string(const std::string& membro, std::string identidade)>& muda)
+{
+  std::string corpo;
+  for (size_t p = 0; p < texto.size();) {
+    const size_t fim = texto.find('\n', p);
+    const std::string linha = texto.substr(p, fim - p);
+    p = fim + 1;
+    if (linha.compare(0, 5, "soma ") == 0)
+      break;
+    std::vector<std::string> campos;
+    for (size_t c = 0;;) {
+      const size_t tab = linha.find('\t', c);
+      campos.push_back(linha.substr(c, tab - c));
+      if (tab == std::string::npos)
+        break;
+      c = tab + 1;
+    }
+    if (campos.size() == 4) {
+      campos[2] = muda(campos[1], campos[2]);
+      campos[3] = muda(campos[1], campos[3]);
+      corpo += campos[0] + "\t" + campos[1] + "\t" + campos[2] + "\t" + campos[3] + "\n";
+    } else {
+      corpo += linha + "\n";
+    }
+  }
+  return corpo + "soma " + Selo::hexa(Selo::soma(corpo, Selo::BASE_LISTA)) + "\n";
+}
+
 // A project save cut after it removed a table file the new project drops, before its list went;
 // the user copies that file back from a backup. The next Abrir finishes the save and keeps the
-// file put back: a removal acts only on the file the list recorded.
+// file put back: a removal acts only on the file the list recorded. A byte-identical copy given
+// the inode number just freed (as ext4 hands it out again) is told apart by its birth; where
+// the list knows no birth, the file is kept and named, and the Abrir after reads the project.
 TEST(GravacaoConjunto, RemocaoSoDoArquivoRegistrado)
 {
-  const std::string p = pastaLimpa("remocao");
+  enum Lista { COMO_ESCRITA, INODE_REUSADO, SEM_NASCIMENTO };
+  const struct {
+    const char* caso;
+    Lista lista;
+  } casos[] = {
+      {"outro inode", COMO_ESCRITA},
+      {"copia no inode liberado", INODE_REUSADO},
+      {"lista sem nascimento", SEM_NASCIMENTO},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    const std::string p = pastaLimpa("remocao");
+    const std::string velho = p + "/velho.ocq";
+    ASSERT_EQ(roda(programa() + " --projeto '" + p + "' campo 1"), 0);
+    escreveArquivo(velho, "tabela");
+    escreveArquivo(p + "/copia", "tabela");
+    // Steps: each of the two files opened and closed (4), the list made, written and committed
+    // (7), the two renames (9), the removal (10).
+    {
+      Escritor e("env TARN_PARA_NO_PASSO=10 " + programa() + " --projeto '" + p + "' campo 2 velho.ocq");
+      ASSERT_EQ(e.linha(), "passo");
+    }
+    struct stat s;
+    ASSERT_NE(::stat(velho.c_str(), &s), 0);
+    ASSERT_EQ(std::rename((p + "/copia").c_str(), velho.c_str()), 0);
+    ASSERT_EQ(::stat(velho.c_str(), &s), 0);
+    const std::string lista = p + "/campo.pcq.lista";
+    const std::string texto = leArquivo(lista);
+    ASSERT_NE(texto.find("velho.ocq"), std::string::npos) << texto;
+    if (c.lista != COMO_ESCRITA) {
+      // The copy stands at the inode number the list recorded for the removed file; without
+      // a birth, nothing else in the list tells the two apart.
+      const std::string inode = std::to_string(s.st_ino);
+      const std::string refeita = listaRefeita(texto, [&](const std::string& membro, std::string id) {
+        if (c.lista == SEM_NASCIMENTO && id != "-")
+          id = id.substr(0, id.find(':', id.find(':', id.find(':') + 1) + 1)); // inode:bytes:checksum
+        return membro == "velho.ocq" && id != "-" ? inode + id.substr(id.find(':')) : id;
+      });
+      ASSERT_NE(refeita.find(inode + ":6:"), std::string::npos) << refeita;
+      escreveArquivo(lista, refeita);
+    }
+    const std::string aberto = saidaDe(programa() + " --projeto '" + p + "' campo -");
+    if (c.lista == SEM_NASCIMENTO) {
+      EXPECT_NE(aberto.find("ficam"), std::string::npos) << aberto;
+      EXPECT_NE(aberto.find(velho), std::string::npos) << aberto;
+      EXPECT_EQ(saidaDe(programa() + " --projeto '" + p + "' campo -"), "ok\n");
+    } else {
+      EXPECT_EQ(aberto, "ok\n");
+    }
+    EXPECT_EQ(leArquivo(velho), "tabela");
+    EXPECT_EQ(leArquivo(p + "/campo.pcq"), "campo.pcq 2\n");
+    EXPECT_EQ(restos(p), std::vector<std::string>{});
+  }
+}
+
+// A save stopped after its renames, before it removes the table file the new project drops;
+// the user puts back a byte-identical copy of that file meanwhile. The save goes on and keeps
+// the copy: it removes only the file it recorded.
+TEST(GravacaoConjunto, RemocaoDoEscritorSoDoArquivoRegistrado)
+{
+  const std::string p = pastaLimpa("remocao_viva");
   const std::string velho = p + "/velho.ocq";
   ASSERT_EQ(roda(programa() + " --projeto '" + p + "' campo 1"), 0);
   escreveArquivo(velho, "tabela");
   escreveArquivo(p + "/copia", "tabela");
-  // Steps: each of the two files opened and closed (4), the list made, written and committed
-  // (7), the two renames (9), the removal (10).
-  {
-    Escritor e("env TARN_PARA_NO_PASSO=10 " + programa() + " --projeto '" + p + "' campo 2 velho.ocq");
-    ASSERT_EQ(e.linha(), "passo");
-  }
-  struct stat s;
-  ASSERT_NE(::stat(velho.c_str(), &s), 0);
+  Escritor e("env TARN_ESPERA_NO_PASSO=9 " + programa() + " --projeto '" + p + "' campo 2 velho.ocq");
+  ASSERT_EQ(e.linha(), "passo");
   ASSERT_EQ(std::rename((p + "/copia").c_str(), velho.c_str()), 0);
-  EXPECT_EQ(saidaDe(programa() + " --projeto '" + p + "' campo -"), "ok\n");
+  e.continua();
+  EXPECT_EQ(e.espera(), 0);
   EXPECT_EQ(leArquivo(velho), "tabela");
   EXPECT_EQ(leArquivo(p + "/campo.pcq"), "campo.pcq 2\n");
   EXPECT_EQ(restos(p), std::vector<std::string>{});
