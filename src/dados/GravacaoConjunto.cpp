@@ -15,6 +15,7 @@
 #include "textoDono.h"
 
 #include <algorithm>
+#include <functional>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -39,7 +40,8 @@ bool memoriaLivreAbaixoDe(uint64_t bytes)
 // A new temporary in the folder: unnamed where the file system makes one (nothing is left
 // behind whatever ends the process), named otherwise. Open for reading too: the commit reads its
 // identity back.
-int criaTemporario(int pasta, const std::string& membro, std::string* temporario)
+int criaTemporario(int pasta, const std::string& membro, std::string* temporario,
+                   const std::function<int(const std::string&)>& antesDoNome)
 {
   temporario->clear();
   static const bool nomeavel = ::access("/proc/self/fd", X_OK) == 0;
@@ -50,12 +52,40 @@ int criaTemporario(int pasta, const std::string& membro, std::string* temporario
   }
   for (int tentativa = 0; tentativa < 100; ++tentativa) {
     *temporario = membro.substr(0, NomesConjunto::PREFIXO_TEMPORARIO) + NomesConjunto::INICIO_TEMPORARIO + NomesConjunto::novaMarca();
+    struct stat s;
+    if (::fstatat(pasta, temporario->c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0)
+      continue;
+    const int erro = antesDoNome(*temporario);
+    if (erro != 0) {
+      temporario->clear();
+      errno = erro;
+      return -1;
+    }
     const int fd = ::openat(pasta, temporario->c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST)
       return fd;
   }
   errno = EEXIST;
   return -1;
+}
+
+// What keeps the folder from renaming over or removing the entry at the name, as far as the
+// entry itself tells ("" when nothing does): a mount point (a file or folder mounted there), an
+// immutable or append-only file. Found before the commit, so that a set is never left half put
+// in place.
+std::string insubstituivel(int pasta, const std::string& nome)
+{
+  struct statx s {};
+  if (::statx(pasta, nome.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_BASIC_STATS, &s) != 0)
+    return ""; // the rename's own error names it
+  const uint64_t tem = s.stx_attributes & s.stx_attributes_mask;
+  if (tem & STATX_ATTR_MOUNT_ROOT)
+    return " (um ponto de montagem)";
+  if (tem & STATX_ATTR_IMMUTABLE)
+    return " (marcado(a) como imutavel)";
+  if (tem & STATX_ATTR_APPEND)
+    return " (marcado(a) para so receber acrescimos)";
+  return "";
 }
 
 } // namespace
@@ -138,7 +168,8 @@ void GravacaoConjunto::inicia()
     return (aceita && aceita(n)) ||
            std::any_of(membros.begin(), membros.end(), [&](const Membro& m) { return m.nome == n; });
   };
-  const int trava = RegistroTrava::pega(descritorPasta, pasta, nome, &recusa);
+  bool travaNova = false;
+  const int trava = RegistroTrava::pega(descritorPasta, pasta, nome, &recusa, &travaNova);
   if (trava < 0) {
     const int e = errno;
     ::close(descritorPasta);
@@ -162,12 +193,18 @@ void GravacaoConjunto::inicia()
     descritorPasta = -1;
     throw ExcecaoAbrirArquivoGravacao(recusa.c_str());
   }
-  RegistroTrava::limpa(descritorPasta, descritorTrava);
+  const std::string ficam = RegistroTrava::limpa(descritorPasta, descritorTrava);
+  // This writer's record goes into a lock file of its own making.
+  if (!travaNova && !RegistroTrava::renova(descritorPasta, pasta, nome, &descritorTrava, ficam, &recusa)) {
+    ::close(descritorPasta);
+    descritorPasta = -1;
+    throw ExcecaoAbrirArquivoGravacao(recusa.c_str());
+  }
 }
 
-int GravacaoConjunto::registra(const char* tipo, const std::string& feito, int descritor)
+int GravacaoConjunto::registra(const char* tipo, const std::string& feito, int descritor, bool noDisco)
 {
-  return RegistroTrava::registra(descritorTrava, tipo, feito, descritor);
+  return RegistroTrava::registra(descritorTrava, tipo, feito, descritor, noDisco);
 }
 
 FILE* GravacaoConjunto::abre(const std::string& membro)
@@ -181,7 +218,9 @@ FILE* GravacaoConjunto::abre(const std::string& membro)
     throw ExcecaoAbrirArquivoGravacao(caminhoMembro.c_str(), EINVAL);
   Membro m;
   m.nome = membro;
-  const int fd = criaTemporario(descritorPasta, membro, &m.temporario);
+  // A named temporary is in the record, on the disk, before it exists.
+  const int fd = criaTemporario(descritorPasta, membro, &m.temporario,
+                                [this](const std::string& t) { return registra("t", t, -1, true); });
   if (fd < 0) {
     const int e = errno;
     if (e == EACCES || e == EPERM || e == EROFS)
@@ -206,7 +245,7 @@ FILE* GravacaoConjunto::abre(const std::string& membro)
     throw ExcecaoAbrirArquivoGravacao(caminhoMembro.c_str(), desfaz(errno));
   // A named temporary is recorded as this writer's own before anything is written to it.
   if (!m.temporario.empty()) {
-    const int e = registra("t", m.temporario, fd);
+    const int e = registra("t", m.temporario, fd, false);
     if (e != 0)
       throw ExcecaoAbrirArquivoGravacao(caminhoMembro.c_str(), desfaz(e));
   }
@@ -251,9 +290,17 @@ int GravacaoConjunto::nomeia(Membro& m)
   const std::string noProc = "/proc/self/fd/" + std::to_string(m.descritor);
   for (int tentativa = 0; tentativa < 100; ++tentativa) {
     const std::string t = m.nome.substr(0, NomesConjunto::PREFIXO_TEMPORARIO) + NomesConjunto::INICIO_TEMPORARIO + NomesConjunto::novaMarca();
+    struct stat s;
+    if (::fstatat(descritorPasta, t.c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0)
+      continue;
+    // In the record, on the disk, before the name exists: a power cut never leaves a whole
+    // member's temporary that no one knows as this writer's.
+    const int e = registra("t", t, m.descritor, true);
+    if (e != 0)
+      return e;
     if (::linkat(AT_FDCWD, noProc.c_str(), descritorPasta, t.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       m.temporario = t;
-      return registra("t", t, m.descritor);
+      return 0;
     }
     if (errno != EEXIST)
       return errno;
@@ -351,10 +398,47 @@ std::vector<EntradaConjunto> GravacaoConjunto::preparaEntradas(const std::vector
   return entradas;
 }
 
+// An empty file of the user's made at the member's name, in the record on the disk before the
+// name exists: made unnamed and then linked in where the file system allows it (the record knows
+// its inode), else created after its name alone was recorded. 0 with its descriptor, or the
+// system's error number (EEXIST: the name is taken).
+int GravacaoConjunto::reserva(const std::string& membro, int* fd)
+{
+  *fd = -1;
+  static const bool nomeavel = ::access("/proc/self/fd", X_OK) == 0;
+  const int semNome = nomeavel ? ::openat(descritorPasta, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600) : -1;
+  if (semNome >= 0) {
+    int erro = registra("r", membro, semNome, true);
+    const std::string noProc = "/proc/self/fd/" + std::to_string(semNome);
+    if (erro == 0 && ::linkat(AT_FDCWD, noProc.c_str(), descritorPasta, membro.c_str(), AT_SYMLINK_FOLLOW) != 0)
+      erro = errno;
+    if (erro != 0) {
+      ::close(semNome);
+      return erro;
+    }
+    *fd = semNome;
+    return 0;
+  }
+  int erro = registra("r", membro, -1, true);
+  if (erro != 0)
+    return erro;
+  *fd = ::openat(descritorPasta, membro.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (*fd < 0)
+    return errno;
+  erro = registra("r", membro, *fd, false);
+  if (erro != 0) {
+    ::close(*fd);
+    *fd = -1;
+    ::unlinkat(descritorPasta, membro.c_str(), 0);
+  }
+  return erro;
+}
+
 // Before the commit, every name it renames over or removes is made sure: a name that does not
 // exist is reserved with an empty file of the user's (so that no one takes it before the
 // renames), and one held by a file the folder would not let this user replace or remove (another
-// user's, in a folder with the sticky bit) is refused, named with its owner.
+// user's, in a folder with the sticky bit; a folder; a mount point; an immutable file) is
+// refused, named with its owner.
 void GravacaoConjunto::reservaNomes(std::vector<EntradaConjunto>& entradas)
 {
   struct stat p;
@@ -365,9 +449,10 @@ void GravacaoConjunto::reservaNomes(std::vector<EntradaConjunto>& entradas)
     struct stat s;
     if (::fstatat(descritorPasta, e.membro.c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0) {
       const bool alheio = (p.st_mode & S_ISVTX) != 0 && usuario != 0 && s.st_uid != usuario && p.st_uid != usuario;
-      if (alheio || S_ISDIR(s.st_mode)) {
+      const std::string impedimento = insubstituivel(descritorPasta, e.membro);
+      if (alheio || S_ISDIR(s.st_mode) || !impedimento.empty()) {
         const std::string texto = junta(pasta, e.membro) + "\n\nEste nome do conjunto e ocupado por um(a) " +
-                                  NomesConjunto::descreve(descritorPasta, e.membro) +
+                                  NomesConjunto::descreve(descritorPasta, e.membro) + impedimento +
                                   ", que esta gravacao nao pode substituir: nada foi alterado, e os novos "
                                   "arquivos foram descartados.";
         largaMembros(true);
@@ -378,10 +463,10 @@ void GravacaoConjunto::reservaNomes(std::vector<EntradaConjunto>& entradas)
     }
     if (e.temporario.empty())
       continue;
-    const int fd = ::openat(descritorPasta, e.membro.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (fd < 0) {
-      const int erro = errno;
-      const std::string estranho = NomesConjunto::descreve(descritorPasta, e.membro);
+    int fd = -1;
+    const int erro = reserva(e.membro, &fd);
+    if (erro != 0) {
+      const std::string estranho = erro == EEXIST ? NomesConjunto::descreve(descritorPasta, e.membro) : "";
       if (estranho.empty())
         falhaAntes(e.membro, erro);
       const std::string texto = junta(pasta, e.membro) + "\n\nEste nome do conjunto foi tomado durante a gravacao por um(a) " +
@@ -390,17 +475,11 @@ void GravacaoConjunto::reservaNomes(std::vector<EntradaConjunto>& entradas)
       soltaTrava();
       throw ExcecaoGravarArquivo(texto.c_str());
     }
-    const int registrado = registra("r", e.membro, fd);
-    if (registrado != 0) {
-      ::close(fd);
-      ::unlinkat(descritorPasta, e.membro.c_str(), 0);
-      falhaAntes(e.membro, registrado);
-    }
     reservados.push_back(e.membro);
-    const int erro = IdentidadeMembro::de(fd, &e.antiga);
+    const int erroIdentidade = IdentidadeMembro::de(fd, &e.antiga);
     ::close(fd);
-    if (erro != 0)
-      falhaAntes(e.membro, erro);
+    if (erroIdentidade != 0)
+      falhaAntes(e.membro, erroIdentidade);
     passo();
   }
 }
@@ -411,7 +490,8 @@ void GravacaoConjunto::escreveLista(const std::vector<EntradaConjunto>& entradas
 {
   const std::string lista = NomesConjunto::lista(nome);
   std::string temporarioLista;
-  const int fd = criaTemporario(descritorPasta, lista, &temporarioLista);
+  const int fd = criaTemporario(descritorPasta, lista, &temporarioLista,
+                                [this](const std::string& t) { return registra("t", t, -1, true); });
   int erro = fd < 0 ? errno : 0;
   Membro l;
   l.nome = lista;
@@ -421,7 +501,7 @@ void GravacaoConjunto::escreveLista(const std::vector<EntradaConjunto>& entradas
   if (erro == 0 && temporarioLista.empty())
     erro = nomeia(l);
   else if (erro == 0)
-    erro = registra("t", temporarioLista, fd);
+    erro = registra("t", temporarioLista, fd, false);
   temporarioLista = l.temporario;
   if (erro == 0)
     passo();
@@ -526,8 +606,14 @@ void GravacaoConjunto::poeNoLugar(const std::vector<EntradaConjunto>& entradas, 
   for (const EntradaConjunto& e : entradas) {
     if (!e.temporario.empty())
       continue;
+    // Only the file recorded when the list was written, still at its name: a file put back
+    // since (a copy of it too, given the freed inode number) stays.
     const int antigo = ::openat(descritorPasta, e.membro.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    ::unlinkat(descritorPasta, e.membro.c_str(), 0);
+    IdentidadeMembro agora;
+    if (antigo >= 0 && IdentidadeMembro::de(antigo, &agora) == 0 &&
+        IdentidadeMembro::mesma(e.antiga, agora, IdentidadeMembro::inodesFixos(descritorPasta)) &&
+        IdentidadeMembro::nomeDoArquivo(descritorPasta, e.membro, antigo))
+      ::unlinkat(descritorPasta, e.membro.c_str(), 0);
     fechaSemEsperar(antigo);
     passo();
   }
@@ -632,8 +718,12 @@ void GravacaoConjunto::verificaLeitura(const std::string& pasta, const std::stri
         NomesConjunto::textoEstranho(pasta, nome, antigos[0], "diario de trocas de outra versao do programa").c_str());
   const std::string lista = NomesConjunto::lista(nome);
   struct stat s;
-  if (::fstatat(dir, lista.c_str(), &s, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+  if (::fstatat(dir, lista.c_str(), &s, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) {
+    RecuperacaoConjunto::verificaReservas(dir, pasta, nome);
+    if (observadorDeLeituras != nullptr)
+      observadorDeLeituras->aposPasso(0);
     return;
+  }
   std::string recusa;
   int trava = RegistroTrava::pega(dir, pasta, nome, &recusa);
   if (trava == -2)
@@ -652,6 +742,21 @@ void GravacaoConjunto::verificaLeitura(const std::string& pasta, const std::stri
   RegistroTrava::deixa(dir, nome, &trava);
   if (!recusa.empty())
     throw ExcecaoLerArquivo(recusa.c_str());
+}
+
+GravacaoConjunto::Observador* GravacaoConjunto::observadorDeLeituras = nullptr;
+
+void GravacaoConjunto::observaLeituras(Observador* observador) { observadorDeLeituras = observador; }
+
+bool GravacaoConjunto::emSubstituicao(const std::string& pasta, const std::string& nome)
+{
+  const int dir = NomesConjunto::abrePasta(pasta);
+  if (dir < 0)
+    return false;
+  struct stat s;
+  const bool lista = ::fstatat(dir, NomesConjunto::lista(nome).c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0;
+  ::close(dir);
+  return lista;
 }
 
 std::string GravacaoConjunto::ocupado(const std::string& pasta, const std::string& nome)

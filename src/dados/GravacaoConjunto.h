@@ -105,12 +105,20 @@ public:
   // The path of a member (the folder joined with the name).
   std::string caminho(const std::string& membro) const;
 
-  // Before a reading of the set: a list a writer of this user left committed is finished. Throws
+  // Before a reading of the set: a list a writer of this user left committed is finished, and
+  // the names reserved by a writing of this user cut before its commit removed. Throws
   // ExcecaoLerArquivo naming what was found when the set may be mixed and cannot be made whole
   // (a list or journal not provably this user's, a writer at work, a folder the user cannot
   // write). Nothing to do: returns at once.
   static void verificaLeitura(const std::string& pasta, const std::string& nome, const Aceita& aceita,
                               Observador* observador = nullptr);
+  // Whether a replacement of the set is under way or was left unfinished (its list stands): a
+  // reader that opened members after verificaLeitura asks again, and reads again when so
+  // (a writer may have committed, and died between two renames, right after the check).
+  static bool emSubstituicao(const std::string& pasta, const std::string& nome);
+  // Told (step 0) when a reading's check found nothing to do, in any thread; tests stop a
+  // reader there. The program sets none.
+  static void observaLeituras(Observador* observador);
   // What a writer's inicia does, with nothing written after: the lock taken and let go, a list of
   // this user's finished, the names an earlier writer made removed. Empty when done; otherwise
   // the refusal's text (nothing touched).
@@ -132,7 +140,8 @@ private:
     int descritor = -1;     // this writer's own, locked
   };
   int nomeia(Membro& m);
-  int registra(const char* tipo, const std::string& feito, int descritor);
+  int registra(const char* tipo, const std::string& feito, int descritor, bool noDisco);
+  int reserva(const std::string& membro, int* fd);
   std::vector<std::string> obsoletosDe(const std::vector<std::string>& pedidos) const;
   bool substituiAlgum(const std::vector<std::string>& obsoletos) const;
   std::vector<EntradaConjunto> preparaEntradas(const std::vector<std::string>& obsoletos, bool substitui);
@@ -155,6 +164,7 @@ private:
   std::vector<Membro> membros;
   std::vector<std::string> reservados; // names this writer reserved in confirma
   std::string recusa;                  // the text of inicia's last refusal
+  static Observador* observadorDeLeituras;
 };
 
 #endif

@@ -8,6 +8,7 @@
 #include "NomesConjunto.h"
 #include "RegistroTrava.h"
 #include "Selo.h"
+#include "removeSemEsperar.h"
 #include "textoDono.h"
 
 #include <cerrno>
@@ -56,7 +57,7 @@ std::string RecuperacaoConjunto::conclui(int pasta, const std::string& caminhoPa
            t.st_uid == ::geteuid() && t.st_nlink == 1 && IdentidadeMembro::doNome(pasta, e.temporario, &temporario) == 0 &&
            (e.forma1 ? temporario.inode == e.nova.inode : IdentidadeMembro::mesma(temporario, e.nova, fixos));
   };
-  std::vector<const EntradaConjunto*> renomear, remover;
+  std::vector<const EntradaConjunto*> renomear, remover, manter;
   std::vector<std::string> versoes;
   std::string falta, trocado, incerto;
   for (const EntradaConjunto& e : entradas) {
@@ -66,8 +67,11 @@ std::string RecuperacaoConjunto::conclui(int pasta, const std::string& caminhoPa
     if (erroMembro != 0)
       return NomesConjunto::textoEstranho(caminhoPasta, nome, e.membro, std::string("nao pode ser lido: ") + std::strerror(erroMembro));
     if (e.temporario.empty()) {
+      // Removed only when proven the file recorded; one alike that cannot be told from a file
+      // put back since (a copy from a backup given the freed inode number, any file on a file
+      // system without lasting inode numbers) is kept, and named.
       if (membro.existe && !e.forma1 && IdentidadeMembro::mesma(membro, e.antiga, fixos))
-        remover.push_back(&e);
+        (IdentidadeMembro::provada(e.antiga, membro, fixos) ? remover : manter).push_back(&e);
       continue;
     }
     const std::string caminhoTemporario = GravacaoConjunto::junta(caminhoPasta, e.temporario);
@@ -131,9 +135,16 @@ std::string RecuperacaoConjunto::conclui(int pasta, const std::string& caminhoPa
     }
     passo();
   }
-  for (const EntradaConjunto* e : remover)
-    if (::unlinkat(pasta, e->membro.c_str(), 0) == 0)
+  for (const EntradaConjunto* e : remover) {
+    // Held open from the proof to the removal: the name still holds the file proven.
+    const int fd = ::openat(pasta, e->membro.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    IdentidadeMembro agora;
+    if (fd >= 0 && IdentidadeMembro::de(fd, &agora) == 0 && IdentidadeMembro::provada(e->antiga, agora, fixos) &&
+        IdentidadeMembro::nomeDoArquivo(pasta, e->membro, fd) && ::unlinkat(pasta, e->membro.c_str(), 0) == 0)
       passo();
+    // The last descriptor of a removed file lets its blocks go off the calling thread.
+    fechaSemEsperar(fd);
+  }
   const int erro = Selo::sincronizaPasta(pasta);
   if (erro != 0)
     return ExcecaoGravarArquivo(caminhoLista.c_str(), erro).getMensagem();
@@ -142,5 +153,55 @@ std::string RecuperacaoConjunto::conclui(int pasta, const std::string& caminhoPa
     (void)!::ftruncate(trava, 0);
   ::unlinkat(pasta, lista.c_str(), 0);
   passo();
-  return "";
+  if (manter.empty())
+    return "";
+  std::string mantidos;
+  for (const EntradaConjunto* e : manter) {
+    const std::string dono = NomesConjunto::descreve(pasta, e->membro);
+    mantidos += "\n  " + GravacaoConjunto::junta(caminhoPasta, e->membro) + (dono.empty() ? std::string() : " (" + dono + ")");
+  }
+  return conjunto + "\n\nA substituicao interrompida registrada em " + caminhoLista +
+         " foi concluida, mas estes arquivos, que ela removeria, ficam: nao se pode provar que sao os que ela "
+         "registrou, e nao copias iguais postas de volta depois:" +
+         mantidos + "\nO conjunto nao os usa: se forem os antigos, remova-os. A proxima leitura le o conjunto novo.";
+}
+
+// Without a list, the writing of a new set may have ended after it reserved its new members'
+// names (empty files) and before its commit: those are no members, and the set is not there.
+// When the user's own record names such a name, the set is taken (a living writer refuses the
+// reading) and what the record proves the writer made is removed; a reserved name left standing
+// (not provably the writer's, or in a folder the user cannot write) refuses the reading, named.
+void RecuperacaoConjunto::verificaReservas(int dir, const std::string& pasta, const std::string& nome)
+{
+  const std::vector<std::string> reservas = RegistroTrava::reservados(dir, nome);
+  if (reservas.empty())
+    return;
+  const std::string conjunto = GravacaoConjunto::junta(pasta, nome);
+  const std::string interrompida = "\n\nUma gravacao deste conjunto foi interrompida antes de terminar: ";
+  std::string recusa;
+  int trava = RegistroTrava::pega(dir, pasta, nome, &recusa);
+  if (trava == -2)
+    throw ExcecaoLerArquivo((conjunto + interrompida + GravacaoConjunto::junta(pasta, reservas[0]) +
+                             " e um nome que ela reservou (um arquivo vazio), nao um arquivo do conjunto. A pasta nao "
+                             "permite remove-lo; nada foi alterado. Remova-o para continuar.")
+                                .c_str());
+  if (trava < 0)
+    throw ExcecaoLerArquivo(recusa.c_str());
+  const std::string ficam = RegistroTrava::limpa(dir, trava, true);
+  // What the record still names stays in it, in a lock file made anew; nothing: no lock file.
+  if (ficam.empty())
+    RegistroTrava::solta(dir, nome, &trava);
+  else if (RegistroTrava::renova(dir, pasta, nome, &trava, ficam, &recusa))
+    RegistroTrava::deixa(dir, nome, &trava);
+  else
+    throw ExcecaoLerArquivo(recusa.c_str());
+  for (const std::string& r : reservas) {
+    struct stat s;
+    if (::fstatat(dir, r.c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(s.st_mode) && s.st_size == 0)
+      throw ExcecaoLerArquivo((conjunto + interrompida + GravacaoConjunto::junta(pasta, r) + " (" +
+                               NomesConjunto::descreve(dir, r) +
+                               ") pode ser um nome que ela reservou, nao um arquivo do conjunto, e nao se pode provar "
+                               "que e dela: foi deixado como esta. Remova-o para continuar.")
+                                  .c_str());
+  }
 }

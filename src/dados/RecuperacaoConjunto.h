@@ -16,6 +16,10 @@ public:
   // change of the folder.
   static std::string conclui(int pasta, const std::string& caminhoPasta, const std::string& nome,
                              const GravacaoConjunto::Aceita& aceita, int trava, const std::function<void()>& passo);
+  // Without a list, a new set's writing cut after it reserved its members' names (empty files)
+  // and before its commit: the names the user's own record proves reserved are removed (the set
+  // taken meanwhile); throws ExcecaoLerArquivo naming one that stays, or a writer at work.
+  static void verificaReservas(int dir, const std::string& pasta, const std::string& nome);
 };
 
 #endif

@@ -6,7 +6,9 @@
 #include "Selo.h"
 #include "removeSemEsperar.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -18,16 +20,69 @@ namespace {
 // The first line of the lock file's record of the names a writer made.
 const char MARCA_REGISTRO[] = "TARN-FEITOS 1";
 
+// A line of the record.
+struct Feito {
+  std::string tipo;
+  uint64_t inode = 0;
+  bool inodeConhecido = false;
+  std::string nome;
+  std::string linha;
+};
+
+// The lines of the record in the lock file (a line cut short by a power cut names nothing);
+// false when it holds none.
+bool leRegistro(int trava, std::vector<Feito>* feitos)
+{
+  struct stat s;
+  if (::fstat(trava, &s) != 0 || s.st_size <= 0 || s.st_size > NomesConjunto::MAIOR_LISTA)
+    return false;
+  std::string texto;
+  if (!IdentidadeMembro::leEm(trava, 0, static_cast<uint64_t>(s.st_size), &texto))
+    return false;
+  size_t p = texto.find('\n');
+  if (p == std::string::npos || texto.compare(0, p, MARCA_REGISTRO) != 0)
+    return false;
+  for (++p; p < texto.size();) {
+    const size_t fim = texto.find('\n', p);
+    if (fim == std::string::npos)
+      break;
+    const std::string linha = texto.substr(p, fim - p);
+    p = fim + 1;
+    const size_t a = linha.find(' '), b = a == std::string::npos ? a : linha.find(' ', a + 1);
+    if (b == std::string::npos)
+      continue;
+    Feito f;
+    f.linha = linha;
+    f.tipo = linha.substr(0, a);
+    f.nome = linha.substr(b + 1);
+    const std::string inode = linha.substr(a + 1, b - a - 1);
+    f.inodeConhecido = !inode.empty() && inode.find_first_not_of("0123456789") == std::string::npos;
+    f.inode = f.inodeConhecido ? std::strtoull(inode.c_str(), nullptr, 10) : 0;
+    if ((f.tipo == "t" || f.tipo == "r") && Selo::nomeSimples(f.nome))
+      feitos->push_back(f);
+  }
+  return true;
+}
+
 } // namespace
 
 // The set's lock, taken without waiting: its descriptor, or -1 with the refusal's text (-2:
 // the lock file cannot be made here, errno set).
-int RegistroTrava::pega(int pasta, const std::string& caminhoPasta, const std::string& nome, std::string* recusa)
+int RegistroTrava::pega(int pasta, const std::string& caminhoPasta, const std::string& nome, std::string* recusa,
+                        bool* novo)
 {
   const std::string trava = NomesConjunto::trava(nome);
   const std::string caminhoTrava = GravacaoConjunto::junta(caminhoPasta, trava);
   for (int tentativa = 0; tentativa < 100; ++tentativa) {
-    const int fd = ::openat(pasta, trava.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    const int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = ::openat(pasta, trava.c_str(), flags | O_CREAT | O_EXCL, 0600);
+    const bool feito = fd >= 0;
+    if (fd < 0 && errno == EEXIST)
+      fd = ::openat(pasta, trava.c_str(), flags);
+    if (fd < 0 && errno == ENOENT && tentativa < 99)
+      continue; // removed between the two opens
+    if (novo != nullptr)
+      *novo = feito;
     if (fd < 0) {
       const int e = errno;
       const std::string estranho = NomesConjunto::descreve(pasta, trava);
@@ -93,57 +148,51 @@ void RegistroTrava::deixa(int pasta, const std::string& nome, int* fd)
   RegistroTrava::solta(pasta, nome, fd);
 }
 
-// A line of the record: the name made and the inode of the open file it names.
-int RegistroTrava::registra(int trava, const char* tipo, const std::string& feito, int descritor)
+int RegistroTrava::registra(int trava, const char* tipo, const std::string& feito, int descritor, bool noDisco)
 {
   struct stat f, t;
-  if (::fstat(descritor, &f) != 0 || ::fstat(trava, &t) != 0)
+  if ((descritor >= 0 && ::fstat(descritor, &f) != 0) || ::fstat(trava, &t) != 0)
     return errno;
-  std::string linha = std::string(tipo) + " " + std::to_string(f.st_ino) + " " + feito + "\n";
+  // Without the file yet, its inode is not known: the next taker then proves it by the rest.
+  const std::string inode = descritor >= 0 ? std::to_string(f.st_ino) : "-";
+  std::string linha = std::string(tipo) + " " + inode + " " + feito + "\n";
   if (t.st_size == 0)
     linha = std::string(MARCA_REGISTRO) + "\n" + linha;
   errno = 0;
   if (::pwrite(trava, linha.data(), linha.size(), t.st_size) != static_cast<ssize_t>(linha.size()))
     return errno != 0 ? errno : ENOSPC;
+  if (noDisco && ::fdatasync(trava) != 0)
+    return errno;
   return 0;
 }
 
-
 // The names an earlier writer recorded in the lock file (see registra): those still the file it
 // made (the user's, one name, not held by a living writer, the inode recorded where inodes stay;
-// a reserved name still empty) are removed; then the record is emptied. The caller holds the lock.
-void RegistroTrava::limpa(int pasta, int trava)
+// a reserved name still empty) are removed; the lines to keep are returned. The caller holds the
+// lock.
+std::string RegistroTrava::limpa(int pasta, int trava, bool soReservas)
 {
-  struct stat s;
-  if (::fstat(trava, &s) != 0 || s.st_size <= 0 || s.st_size > NomesConjunto::MAIOR_LISTA)
-    return;
-  std::string texto;
-  if (!IdentidadeMembro::leEm(trava, 0, static_cast<uint64_t>(s.st_size), &texto))
-    return;
+  std::vector<Feito> feitos;
+  if (!leRegistro(trava, &feitos))
+    return "";
   const bool fixos = IdentidadeMembro::inodesFixos(pasta);
-  size_t p = texto.find('\n');
-  if (p == std::string::npos || texto.compare(0, p, MARCA_REGISTRO) != 0)
-    return;
-  for (++p; p < texto.size();) {
-    size_t fim = texto.find('\n', p);
-    if (fim == std::string::npos)
-      break; // a line cut short by a power cut names nothing
-    const std::string linha = texto.substr(p, fim - p);
-    p = fim + 1;
-    const size_t a = linha.find(' '), b = a == std::string::npos ? a : linha.find(' ', a + 1);
-    if (b == std::string::npos)
+  std::string ficam;
+  for (const Feito& feito : feitos) {
+    const std::string& tipo = feito.tipo;
+    const std::string& nome = feito.nome;
+    // A reading removes only reserved names (empty files): temporaries wait for the next writer.
+    if (soReservas && tipo == "t") {
+      ficam += feito.linha + "\n";
       continue;
-    const std::string tipo = linha.substr(0, a), nome = linha.substr(b + 1);
-    const uint64_t inode = std::strtoull(linha.substr(a + 1, b - a - 1).c_str(), nullptr, 10);
-    if ((tipo != "t" && tipo != "r") || !Selo::nomeSimples(nome))
-      continue;
+    }
     const int fd = ::openat(pasta, nome.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
       continue;
     struct stat f, agora;
+    // Where inodes stay, a name recorded before its file was made ("-") proves nothing alone.
     const bool proprio = ::fstat(fd, &f) == 0 && S_ISREG(f.st_mode) && f.st_uid == ::geteuid() && f.st_nlink == 1 &&
-                         (!fixos || static_cast<uint64_t>(f.st_ino) == inode) && (tipo == "t" || f.st_size == 0) &&
-                         ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+                         (!fixos || (feito.inodeConhecido && static_cast<uint64_t>(f.st_ino) == feito.inode)) &&
+                         (tipo == "t" || f.st_size == 0) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     // Still the file locked: removed with its blocks let go off the calling thread.
     if (proprio && ::fstatat(pasta, nome.c_str(), &agora, AT_SYMLINK_NOFOLLOW) == 0 && agora.st_ino == f.st_ino &&
         ::unlinkat(pasta, nome.c_str(), 0) == 0) {
@@ -151,8 +200,68 @@ void RegistroTrava::limpa(int pasta, int trava)
       continue;
     }
     ::close(fd);
+    // A name reserved and not proven the writer's stays recorded: a reading keeps refusing it.
+    if (tipo == "r")
+      ficam += feito.linha + "\n";
   }
-  (void)!::ftruncate(trava, 0);
+  return ficam;
+}
+
+bool RegistroTrava::renova(int pasta, const std::string& caminhoPasta, const std::string& nome, int* fd,
+                           const std::string& ficam, std::string* recusa)
+{
+  // Removed while held: whoever opened the old file meanwhile finds the new one at the name.
+  RegistroTrava::solta(pasta, nome, fd);
+  const std::string caminhoTrava = GravacaoConjunto::junta(caminhoPasta, NomesConjunto::trava(nome));
+  for (int tentativa = 0; tentativa < 10; ++tentativa) {
+    bool novo = false;
+    int novoFd = RegistroTrava::pega(pasta, caminhoPasta, nome, recusa, &novo);
+    if (novoFd == -2) {
+      *recusa = caminhoTrava + "\n\nA trava do conjunto nao pode ser refeita." + NomesConjunto::textoSistema(errno);
+      return false;
+    }
+    if (novoFd < 0)
+      return false;
+    if (!novo) {
+      // A file another process made at the name and let go: not one this lock may write.
+      RegistroTrava::solta(pasta, nome, &novoFd);
+      continue;
+    }
+    *fd = novoFd;
+    if (ficam.empty())
+      return true;
+    const std::string registro = std::string(MARCA_REGISTRO) + "\n" + ficam;
+    errno = 0;
+    if (::pwrite(*fd, registro.data(), registro.size(), 0) == static_cast<ssize_t>(registro.size()) &&
+        ::fdatasync(*fd) == 0)
+      return true;
+    *recusa = caminhoTrava + "\n\nO registro da trava do conjunto nao pode ser gravado." +
+              NomesConjunto::textoSistema(errno != 0 ? errno : ENOSPC);
+    RegistroTrava::solta(pasta, nome, fd);
+    return false;
+  }
+  *recusa = caminhoTrava + "\n\nA trava do conjunto nao pode ser refeita.";
+  return false;
+}
+
+std::vector<std::string> RegistroTrava::reservados(int pasta, const std::string& nome)
+{
+  std::vector<std::string> r;
+  const int fd = ::openat(pasta, NomesConjunto::trava(nome).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0)
+    return r;
+  struct stat s;
+  std::vector<Feito> feitos;
+  if (::fstat(fd, &s) == 0 && S_ISREG(s.st_mode) && s.st_uid == ::geteuid() && s.st_nlink == 1 &&
+      leRegistro(fd, &feitos))
+    for (const Feito& f : feitos) {
+      struct stat n;
+      if (f.tipo == "r" && ::fstatat(pasta, f.nome.c_str(), &n, AT_SYMLINK_NOFOLLOW) == 0 &&
+          std::find(r.begin(), r.end(), f.nome) == r.end())
+        r.push_back(f.nome);
+    }
+  ::close(fd);
+  return r;
 }
 
 std::string RegistroTrava::ocupado(const std::string& pasta, const std::string& nome)

@@ -42,12 +42,27 @@ ArquivoDVP::ArquivoDVP() = default;
 ArquivoDVP::ArquivoDVP(const char* caminho)
 {
   nome_arquivo = caminho != nullptr ? caminho : "";
-  verificaPar(nome_arquivo);
-  leDescricao();
-  // The samples file the description was read beside is the one every reading reads.
-  struct stat st;
-  if (::stat(dados.c_str(), &st) == 0)
-    identidadeDados = IdentidadeArquivo(st);
+  // A writer of the pair may commit between the check and the readings, and put one file in
+  // place and not the other (dying between its two renames): once the description is read and
+  // the samples known, the pair is looked at again, and read again when it was being replaced
+  // or the description is no longer the one read.
+  const std::string alvo = GravacaoArquivo::destino(nome_arquivo);
+  for (int tentativa = 0;; ++tentativa) {
+    verificaPar(nome_arquivo);
+    leDescricao();
+    // The samples file the description was read beside is the one every reading reads.
+    struct stat st;
+    identidadeDados = ::stat(dados.c_str(), &st) == 0 ? IdentidadeArquivo(st) : IdentidadeArquivo();
+    struct stat descricao;
+    const bool mesmaDescricao = ::stat(nome_arquivo.c_str(), &descricao) == 0 && identidadeArquivo.confere(descricao);
+    if (!GravacaoConjunto::emSubstituicao(GravacaoArquivo::pastaDe(alvo), GravacaoArquivo::nomeDe(alvo)) &&
+        mesmaDescricao)
+      break;
+    if (tentativa == 2)
+      throw ExcecaoLerArquivo((nome_arquivo + "\n\nO par de arquivos foi substituido varias vezes durante a leitura: "
+                                              "tente de novo quando a gravacao terminar.")
+                                  .c_str());
+  }
 }
 
 ArquivoDVP::ArquivoDVP(FILE* f) : ArquivoVolumetrico(f)

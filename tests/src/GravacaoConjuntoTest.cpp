@@ -500,6 +500,109 @@ TEST(GravacaoConjunto, MortoEmCadaPassoLeInteiroOuRecusado)
   }
 }
 
+// The steps at which a writing of a new pair stopped has reserved both members' names (empty
+// files) and not yet committed: found by stopping it at each step in turn.
+std::vector<int> passosComReservas(const std::string& p, const std::string& saida)
+{
+  std::vector<int> r;
+  for (int passo = 1; passo <= 10; ++passo) {
+    pastaLimpa("reservas");
+    Escritor e("env TARN_PARA_NO_PASSO=" + std::to_string(passo) + " " + programa() + " '" + saida + "' 2");
+    if (e.linha() != "passo")
+      break;
+    struct stat s;
+    if (::stat((saida + ".lista").c_str(), &s) != 0 && ::stat(saida.c_str(), &s) == 0 && s.st_size == 0 &&
+        ::stat((p + "/saida.dat").c_str(), &s) == 0 && s.st_size == 0)
+      r.push_back(passo);
+  }
+  return r;
+}
+
+// A new pair whose writer was killed after it reserved the members' names, before its commit:
+// the reading never takes the empty files for a pair. When the lock's record proves they are
+// the writer's they are removed (the pair is absent, and said so); otherwise the reading is
+// refused naming the file, which stays. The next writing puts the pair in place and removes the
+// killed writer's temporaries.
+TEST(GravacaoConjunto, NovoParCortadoDepoisDeReservarNaoLeVazio)
+{
+  const std::string p = pastaLimpa("reservas");
+  const std::string saida = p + "/saida.dvp";
+  const std::vector<int> passos = passosComReservas(p, saida);
+  ASSERT_FALSE(passos.empty()) << "no step of a new pair's writing holds its reserved names";
+  const std::string trava = saida + ".trava";
+  const struct {
+    const char* caso;
+    std::function<void()> estraga; // what happens to the lock's record after the kill
+    bool provado;
+  } casos[] = {
+      {"registro inteiro", [] {}, true},
+      {"registro de outro inode",
+       [&] {
+         std::string t = leArquivo(trava);
+         for (size_t r = t.find("\nr "); r != std::string::npos; r = t.find("\nr ", r + 1))
+           t[r + 3] = t[r + 3] == '9' ? '8' : '9';
+         escreveArquivo(trava, t);
+       },
+       false},
+  };
+  for (int passo : passos)
+    for (const auto& c : casos) {
+      SCOPED_TRACE(std::to_string(passo) + " " + c.caso);
+      pastaLimpa("reservas");
+      {
+        Escritor e("env TARN_PARA_NO_PASSO=" + std::to_string(passo) + " " + programa() + " '" + saida + "' 2");
+        ASSERT_EQ(e.linha(), "passo");
+        EXPECT_EQ(e.mata(), 128 + SIGKILL);
+      }
+      c.estraga();
+      const std::string lido = le(saida);
+      EXPECT_EQ(lido.compare(0, 5, "erro "), 0) << lido;
+      EXPECT_NE(lido.find(saida), std::string::npos) << lido;
+      struct stat s;
+      if (c.provado) {
+        EXPECT_NE(::stat(saida.c_str(), &s), 0) << "the reserved description stays";
+        EXPECT_NE(::stat((p + "/saida.dat").c_str(), &s), 0) << "the reserved samples stay";
+      } else {
+        EXPECT_NE(lido.find("interrompida"), std::string::npos) << lido;
+        EXPECT_EQ(::stat(saida.c_str(), &s), 0) << "a file not proven the writer's is removed";
+        EXPECT_EQ(le(saida), lido) << "read again";
+        ::unlink(saida.c_str());
+        ::unlink((p + "/saida.dat").c_str());
+      }
+      ASSERT_EQ(escreve(saida, 3), 0);
+      EXPECT_EQ(le(saida), "valor 3");
+      EXPECT_EQ(restos(p), std::vector<std::string>{});
+    }
+}
+
+// A reading whose check of the pair found nothing to do, and then a writer of the same user
+// that commits a new pair and dies between its two renames before the reading opens the files:
+// the reading looks at the pair again once it has it, finishes the writer's list and reads the
+// new pair whole.
+TEST(GravacaoConjunto, LeituraRevistaDepoisDeAbrirOPar)
+{
+  const std::string p = pastaLimpa("revista");
+  const std::string saida = p + "/saida.dvp";
+  ASSERT_EQ(escreve(saida, 1), 0);
+  Escritor leitor("env TARN_ESPERA_NA_LEITURA=1 " + programa() + " --le '" + saida + "'");
+  ASSERT_EQ(leitor.linha(), "passo");
+  {
+    // Step 4: the description renamed, the samples not.
+    Escritor e("env TARN_PARA_NO_PASSO=4 " + programa() + " '" + saida + "' 2");
+    ASSERT_EQ(e.linha(), "passo");
+    e.mata();
+  }
+  struct stat s;
+  ASSERT_EQ(::stat((saida + ".lista").c_str(), &s), 0) << "the writer died with its list committed";
+  leitor.continua();
+  std::string lido = leitor.resto();
+  while (!lido.empty() && lido.back() == '\n')
+    lido.pop_back();
+  EXPECT_EQ(leitor.espera(), 0);
+  EXPECT_EQ(lido, "valor 2");
+  EXPECT_EQ(restos(p), std::vector<std::string>{});
+}
+
 // A writer killed in the middle of putting the pair in place, run in a process namespace of its
 // own: its process id is that of a process alive outside, as a reused one would be. The reader
 // outside finishes the set all the same (no process id tells whether a writer lives).
@@ -624,6 +727,65 @@ TEST(GravacaoConjunto, CorteDeEnergiaDeixaInteiroOuRecusado)
   REQUER_ISOLADO(r);
   EXPECT_EQ(r, "passo 0: valor 2\npasso 1: valor 1\npasso 2: valor 1\npasso 3: valor 2\npasso 4: valor 2\n"
                "passo 5: valor 2\npasso 6: valor 2\narquivo: 0 inteiro\nnovo: inteiro ou recusado\n");
+}
+
+// A pair written over an old one or new, cut by a power cut once its temporaries are named and
+// (for a new pair) its members' names reserved: the lock's record was on the disk before those
+// names were, so the next writing removes them all; the reading in between reads the old pair,
+// or refuses naming the new one (never a pair of empty files).
+TEST(GravacaoConjunto, CorteDeEnergiaNaoDeixaNomesFeitos)
+{
+  const std::string r = noDiscoExt4("ext4_feitos", [&](const std::string& ponto, const std::function<bool()>& remonta) -> std::string {
+    std::string t;
+    const std::string saida = ponto + "/saida.dvp";
+    for (int passo = 1; passo <= 2; ++passo)
+      for (bool novo : {false, true}) {
+        roda("rm -f '" + ponto + "'/saida.*");
+        if (!novo)
+          escreve(saida, 1);
+        ::sync();
+        bool feito = false;
+        const std::string falha = cortaNoPasso(ponto, remonta, passo, programa() + " '" + saida + "' 2", &feito);
+        if (!falha.empty())
+          return falha.rfind("PULA", 0) == 0 ? falha : t + falha;
+        const std::string lido = le(saida);
+        const bool recusado = lido.compare(0, 5, "erro ") == 0 && lido.find(saida) != std::string::npos;
+        t += "passo " + std::to_string(passo) + (novo ? " novo: " : ": ") + (recusado ? "recusado" : lido);
+        const int escrito = escreve(saida, 3);
+        t += ", " + std::to_string(escrito) + " " + le(saida);
+        for (const std::string& n : restos(ponto))
+          t += " " + n;
+        t += "\n";
+      }
+    return t;
+  });
+  REQUER_ISOLADO(r);
+  EXPECT_EQ(r, "passo 1: valor 1, 0 valor 3\npasso 1 novo: recusado, 0 valor 3\n"
+               "passo 2: valor 1, 0 valor 3\npasso 2 novo: recusado, 0 valor 3\n");
+}
+
+// A member the folder cannot replace (a file mounted at the samples' name) is found before the
+// commit: the writing is refused naming it, and the pair stays whole old, nothing left behind.
+TEST(GravacaoConjunto, MembroInsubstituivelRecusadoAntesDoCommit)
+{
+  const std::string p = pastaLimpa("montado");
+  const std::string saida = p + "/saida.dvp", amostras = p + "/saida.dat";
+  ASSERT_EQ(escreve(saida, 1), 0);
+  const std::string r = isolado([&]() -> std::string {
+    if (roda("mount --bind '" + amostras + "' '" + amostras + "' 2>/dev/null") != 0)
+      return "PULA: mount --bind recusado";
+    int estado = 0;
+    const std::string escrito = saidaDe(programa() + " '" + saida + "' 2", &estado);
+    std::string t = "estado " + std::to_string(estado) +
+                    (escrito.find(amostras) != std::string::npos ? " nomeado" : " sem nomear: " + escrito) + "\n";
+    t += le(saida) + "\n";
+    for (const std::string& n : restos(p))
+      t += n + "\n";
+    roda("umount '" + amostras + "'");
+    return t;
+  });
+  REQUER_ISOLADO(r);
+  EXPECT_EQ(r, "estado 1 nomeado\nvalor 1\n");
 }
 
 // The recovery copy of a project on an ext4 disk cut off as by a power cut while the copy is
@@ -1073,26 +1235,113 @@ TEST(GravacaoConjunto, NomesNoLimiteDoSistema)
   EXPECT_EQ(restos(p), std::vector<std::string>{});
 }
 
+// The list's text with every identity the transformation gives, checksum made again: what a
+// list would hold had the file system handed out other numbers.
+std::string listaRefeita(const std::string& texto, const std::function<std::string(const std::string& membro, std::string identidade)>& muda)
+{
+  std::string corpo;
+  for (size_t p = 0; p < texto.size();) {
+    const size_t fim = texto.find('\n', p);
+    const std::string linha = texto.substr(p, fim - p);
+    p = fim + 1;
+    if (linha.compare(0, 5, "soma ") == 0)
+      break;
+    std::vector<std::string> campos;
+    for (size_t c = 0;;) {
+      const size_t tab = linha.find('\t', c);
+      campos.push_back(linha.substr(c, tab - c));
+      if (tab == std::string::npos)
+        break;
+      c = tab + 1;
+    }
+    if (campos.size() == 4) {
+      campos[2] = muda(campos[1], campos[2]);
+      campos[3] = muda(campos[1], campos[3]);
+      corpo += campos[0] + "\t" + campos[1] + "\t" + campos[2] + "\t" + campos[3] + "\n";
+    } else {
+      corpo += linha + "\n";
+    }
+  }
+  return corpo + "soma " + Selo::hexa(Selo::soma(corpo, Selo::BASE_LISTA)) + "\n";
+}
+
 // A project save cut after it removed a table file the new project drops, before its list went;
 // the user copies that file back from a backup. The next Abrir finishes the save and keeps the
-// file put back: a removal acts only on the file the list recorded.
+// file put back: a removal acts only on the file the list recorded. A byte-identical copy given
+// the inode number just freed (as ext4 hands it out again) is told apart by its birth; where
+// the list knows no birth, the file is kept and named, and the Abrir after reads the project.
 TEST(GravacaoConjunto, RemocaoSoDoArquivoRegistrado)
 {
-  const std::string p = pastaLimpa("remocao");
+  enum Lista { COMO_ESCRITA, INODE_REUSADO, SEM_NASCIMENTO };
+  const struct {
+    const char* caso;
+    Lista lista;
+  } casos[] = {
+      {"outro inode", COMO_ESCRITA},
+      {"copia no inode liberado", INODE_REUSADO},
+      {"lista sem nascimento", SEM_NASCIMENTO},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    const std::string p = pastaLimpa("remocao");
+    const std::string velho = p + "/velho.ocq";
+    ASSERT_EQ(roda(programa() + " --projeto '" + p + "' campo 1"), 0);
+    escreveArquivo(velho, "tabela");
+    escreveArquivo(p + "/copia", "tabela");
+    // Steps: each of the two files opened and closed (4), the list made, written and committed
+    // (7), the two renames (9), the removal (10).
+    {
+      Escritor e("env TARN_PARA_NO_PASSO=10 " + programa() + " --projeto '" + p + "' campo 2 velho.ocq");
+      ASSERT_EQ(e.linha(), "passo");
+    }
+    struct stat s;
+    ASSERT_NE(::stat(velho.c_str(), &s), 0);
+    ASSERT_EQ(std::rename((p + "/copia").c_str(), velho.c_str()), 0);
+    ASSERT_EQ(::stat(velho.c_str(), &s), 0);
+    const std::string lista = p + "/campo.pcq.lista";
+    const std::string texto = leArquivo(lista);
+    ASSERT_NE(texto.find("velho.ocq"), std::string::npos) << texto;
+    if (c.lista != COMO_ESCRITA) {
+      // The copy stands at the inode number the list recorded for the removed file; without
+      // a birth, nothing else in the list tells the two apart.
+      const std::string inode = std::to_string(s.st_ino);
+      const std::string refeita = listaRefeita(texto, [&](const std::string& membro, std::string id) {
+        if (c.lista == SEM_NASCIMENTO && id != "-")
+          id = id.substr(0, id.find(':', id.find(':', id.find(':') + 1) + 1)); // inode:bytes:checksum
+        return membro == "velho.ocq" && id != "-" ? inode + id.substr(id.find(':')) : id;
+      });
+      ASSERT_NE(refeita.find(inode + ":6:"), std::string::npos) << refeita;
+      escreveArquivo(lista, refeita);
+    }
+    const std::string aberto = saidaDe(programa() + " --projeto '" + p + "' campo -");
+    if (c.lista == SEM_NASCIMENTO) {
+      EXPECT_NE(aberto.find("ficam"), std::string::npos) << aberto;
+      EXPECT_NE(aberto.find(velho), std::string::npos) << aberto;
+      EXPECT_EQ(saidaDe(programa() + " --projeto '" + p + "' campo -"), "ok\n");
+    } else {
+      EXPECT_EQ(aberto, "ok\n");
+    }
+    EXPECT_EQ(leArquivo(velho), "tabela");
+    EXPECT_EQ(leArquivo(p + "/campo.pcq"), "campo.pcq 2\n");
+    EXPECT_EQ(restos(p), std::vector<std::string>{});
+  }
+}
+
+// A save stopped after its renames, before it removes the table file the new project drops;
+// the user puts back a byte-identical copy of that file meanwhile. The save goes on and keeps
+// the copy: it removes only the file it recorded.
+TEST(GravacaoConjunto, RemocaoDoEscritorSoDoArquivoRegistrado)
+{
+  const std::string p = pastaLimpa("remocao_viva");
   const std::string velho = p + "/velho.ocq";
   ASSERT_EQ(roda(programa() + " --projeto '" + p + "' campo 1"), 0);
   escreveArquivo(velho, "tabela");
   escreveArquivo(p + "/copia", "tabela");
-  // Steps: each of the two files opened and closed (4), the list made, written and committed
-  // (7), the two renames (9), the removal (10).
-  {
-    Escritor e("env TARN_PARA_NO_PASSO=10 " + programa() + " --projeto '" + p + "' campo 2 velho.ocq");
-    ASSERT_EQ(e.linha(), "passo");
-  }
-  struct stat s;
-  ASSERT_NE(::stat(velho.c_str(), &s), 0);
+  Escritor e("env TARN_ESPERA_NO_PASSO=9 " + programa() + " --projeto '" + p + "' campo 2 velho.ocq");
+  ASSERT_EQ(e.linha(), "passo");
   ASSERT_EQ(std::rename((p + "/copia").c_str(), velho.c_str()), 0);
-  EXPECT_EQ(saidaDe(programa() + " --projeto '" + p + "' campo -"), "ok\n");
+  e.continua();
+  EXPECT_EQ(e.espera(), 0);
   EXPECT_EQ(leArquivo(velho), "tabela");
   EXPECT_EQ(leArquivo(p + "/campo.pcq"), "campo.pcq 2\n");
   EXPECT_EQ(restos(p), std::vector<std::string>{});
@@ -1263,7 +1512,8 @@ TEST(GravacaoConjunto, FatTerminaDepoisDeRemontar)
 }
 
 // Each data sync a replacement of a DVP pair waits for fails in turn (EIO, as a failing disk
-// answers): the description's, the samples', the list's. The writing fails naming that file and
+// answers): the lock's record naming each temporary, and the description's, the samples', the
+// list's data. The writing fails naming that file and
 // the system's words, and the old pair stays whole, nothing left beside it. A pair whose writer
 // was killed right after its commit is finished by the next reading; where that reading's sync
 // of the folder fails, it is refused naming the list and the error, and the reading after it
@@ -1275,7 +1525,13 @@ TEST(GravacaoConjunto, CadaSincronizacaoQueFalhaENomeada)
   const struct {
     int vez;
     std::string arquivo;
-  } casos[] = {{1, saida}, {2, p + "/saida.dat"}, {3, saida + ".lista"}};
+  } casos[] = {// each temporary's name synced into the lock's record before it exists, then its data
+               {1, saida},
+               {2, saida},
+               {3, p + "/saida.dat"},
+               {4, p + "/saida.dat"},
+               {5, saida + ".lista"},
+               {6, saida + ".lista"}};
   for (const auto& c : casos) {
     SCOPED_TRACE(c.arquivo);
     ASSERT_EQ(escreve(saida, 1), 0);

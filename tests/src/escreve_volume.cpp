@@ -8,7 +8,9 @@
 // With TARN_PARA_NO_PASSO=n in the environment it prints "passo" and stops for good after the
 // n-th step of putting the set in place (GravacaoConjunto's steps), for a test to cut it there;
 // with TARN_ESPERA_NO_PASSO=n it prints "passo" there and goes on when a line comes on its
-// standard input (a test changes the folder meanwhile).
+// standard input (a test changes the folder meanwhile). With TARN_ESPERA_NA_LEITURA=1, a reading
+// prints "passo" after its first check of the set found nothing to do, and goes on when a line
+// comes on its standard input (a writer works meanwhile).
 //   escreve_volume --le <output.dvp>
 // reads the volume through the program's reader and prints "valor <v>" when it is one whole
 // volume of this program of value v, "misturado" when it is not, or "erro" and the reader's
@@ -84,6 +86,23 @@ struct ParaNoPasso : GravacaoConjunto::Observador {
 };
 
 ParaNoPasso paraNoPasso;
+
+// Stops a reading once, right after its check of the set.
+struct EsperaNaLeitura : GravacaoConjunto::Observador {
+  bool feito = false;
+  void aposPasso(int) override
+  {
+    if (feito)
+      return;
+    feito = true;
+    std::printf("passo\n");
+    std::fflush(stdout);
+    char c;
+    (void)!::read(0, &c, 1);
+  }
+};
+
+EsperaNaLeitura esperaNaLeitura;
 
 GravacaoConjunto::Observador* observador() { return paraNoPasso.passo > 0 ? &paraNoPasso : nullptr; }
 
@@ -252,6 +271,8 @@ int main(int argc, char** argv)
     paraNoPasso.passo = std::atoi(passo);
     paraNoPasso.espera = true;
   }
+  if (std::getenv("TARN_ESPERA_NA_LEITURA") != nullptr)
+    GravacaoConjunto::observaLeituras(&esperaNaLeitura);
   if ((argc == 5 || argc == 6) && std::strcmp(argv[1], "--projeto") == 0)
     return projeto(argv[2], argv[3], argv[4], argc == 6 ? argv[5] : nullptr);
   if (argc == 3 && std::strcmp(argv[1], "--impedimento") == 0)
