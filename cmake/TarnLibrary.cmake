@@ -69,12 +69,18 @@ function(tarn_test name)
   # run one after another, while different programs run side by side. The timeout only ends a
   # test that hangs: the longest take minutes on a busy machine (a numpy reference, a whole
   # program driven from outside).
+  # Under ThreadSanitizer every program runs several times slower (the real program started by a
+  # test too), so a hang is told later there.
+  set(_limite 600)
+  if(TSAN)
+    set(_limite 1800)
+  endif()
   set(_trava RESOURCE_LOCK ${name})
   if(TT_LADO_A_LADO)
     set(_trava "")
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 600 ${_trava} ${_env})
+                       PROPERTIES TIMEOUT ${_limite} ${_trava} ${_env})
 endfunction()
 
 # tarn_fuzz(<name> SOURCE <file> LIBS... [SEEDS <folder>] [COVERAGE <source file>...]
