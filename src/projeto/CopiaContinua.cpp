@@ -12,6 +12,7 @@
 #include "threadDeFundo.h"
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <new>
 #include <pthread.h>
@@ -128,8 +129,11 @@ void CopiaContinua::trabalha()
   std::unique_lock<std::mutex> l(trava);
   for (;;) {
     sinal.wait(l, [this] { return fim || pendente != nullptr; });
-    if (fim)
+    if (fim) {
+      terminou = true;
+      terminado.notify_all();
       return;
+    }
     std::unique_ptr<Arquivos> arquivos = std::move(pendente);
     const Referencia r = referencia;
     const uint64_t g = geracao;
@@ -205,7 +209,7 @@ void CopiaContinua::desiste()
   removeCopias(pasta, nome);
 }
 
-void CopiaContinua::para()
+void CopiaContinua::interrompe()
 {
   parada = true;
   prazo = Processo::SEM_PRAZO;
@@ -216,8 +220,35 @@ void CopiaContinua::para()
     pendente.reset();
   }
   sinal.notify_all();
+}
+
+void CopiaContinua::para()
+{
+  interrompe();
   if (escritor.joinable())
     escritor.join();
+}
+
+bool CopiaContinua::guardaUltima(const Arquivos& arquivos, std::string* onde, std::string* erro)
+{
+  CopiaDeRecuperacao::Vigia vigia;
+  vigia.trava = &travaNome;
+  vigia.observador = observador;
+  return guarda(pasta, nome, arquivos, onde, erro, getReferencia(), &vigia);
+}
+
+bool CopiaContinua::para(int64_t prazoMs)
+{
+  interrompe();
+  if (!escritor.joinable())
+    return true;
+  {
+    std::unique_lock<std::mutex> l(trava);
+    if (!terminado.wait_for(l, std::chrono::milliseconds(prazoMs), [this] { return terminou; }))
+      return false;
+  }
+  escritor.join();
+  return true;
 }
 
 CopiaContinua::Estado CopiaContinua::getEstado() const

@@ -17,8 +17,10 @@
 // from the files they were read from.
 //
 // A save removes the copies (descarta), as does the user giving the work up (desiste); an end of
-// the program stops the writer first (para), then writes the last copy itself. Snapshots newer
-// than the one being written replace a waiting one: the writer is never more than one behind.
+// the program tells the writer to stop without waiting for it (interrompe), writes the last copy
+// itself (guardaUltima: no writing of the writer lands after it), and only then waits for the
+// writer, for a bounded time (para). Snapshots newer than the one being written replace a waiting
+// one: the writer is never more than one behind.
 #ifndef COPIACONTINUA_H
 #define COPIACONTINUA_H
 
@@ -73,6 +75,19 @@ public:
   // The writer stopped (a writing under way dropped, its temporary gone) and its thread joined;
   // no snapshot is taken any more. For the end of the program, which then writes the last copy.
   void para();
+  // For the end of the program, which must not wait on the disk before its own copy is written:
+  // no snapshot is taken any more and the writing under way is dropped at its next look (it
+  // takes no name after), but its thread is not waited for.
+  void interrompe();
+  // The end's copy of these files (guarda, with this copy's reference), taking its name under the
+  // lock the writer takes its own under: once interrompe was called, nothing the writer was
+  // writing lands after it.
+  bool guardaUltima(const Arquivos& arquivos, std::string* onde, std::string* erro);
+  // After the end's copy: the writer's thread waited for at most prazoMs milliseconds (its
+  // dropped temporary removed meanwhile); true when it ended. Past the bound it is left running
+  // for the process's end, which comes next (para without a bound, or the destructor, would wait
+  // for it).
+  bool para(int64_t prazoMs);
   bool isParada() const { return parada; }
   // A test's observer of each step of the writer's writings (none in the program); set while no
   // writing is under way (before the snapshot it is to see).
@@ -131,6 +146,9 @@ private:
   std::mutex travaNome;
   GravacaoConjunto::Observador* observador = nullptr;
   std::thread escritor;
+  // The writer's thread has returned (para with a bound waits for it).
+  bool terminou = false;
+  std::condition_variable terminado;
 };
 
 #endif
