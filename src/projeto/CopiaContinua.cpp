@@ -8,10 +8,13 @@
 #include "Selo.h"
 #include "leArquivoSalvo.h"
 #include "processos.h"
+#include "mensagem.h"
+#include "textoDono.h"
 #include "textoFormatado.h"
 #include "threadDeFundo.h"
 
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <fcntl.h>
 #include <new>
@@ -77,6 +80,7 @@ int64_t CopiaContinua::passo()
 {
   if (parada)
     return Processo::SEM_PRAZO;
+  avisaSemLugar();
   const int64_t agora = Relogio::agoraMs();
   // The loop moved: whatever it did is in the snapshot taken when the date comes.
   if (prazo == Processo::SEM_PRAZO)
@@ -160,10 +164,37 @@ void CopiaContinua::trabalha()
         estado.onde = onde;
       }
       estado.erro.clear();
+      // Kept again: a later loss of both places is told again.
+      semLugar.clear();
+      avisada = false;
     } else if (!erro.empty()) {
       estado.erro = erro;
+      // Neither place took it: the loop's next pass tells the user (once).
+      semLugar = erro;
+      ++estado.semLugar;
+      if (!avisada)
+        processos_desperta();
     }
   }
+}
+
+void CopiaContinua::avisaSemLugar()
+{
+  std::string motivo;
+  {
+    std::lock_guard<std::mutex> l(trava);
+    if (semLugar.empty() || avisada)
+      return;
+    avisada = true;
+    motivo = semLugar;
+  }
+  const std::string texto = textoFormatado(
+      "As alterações não salvas do projeto %s não podem ser guardadas em nenhum lugar: nem ao lado do projeto, nem "
+      "na pasta de estado deste usuário.\n\n%s\n\nSe o programa terminar sem que o projeto seja salvo, essas "
+      "alterações se perdem. Salve o projeto, ou peça ao dono desses arquivos que os retire (ou libere a pasta): a "
+      "cópia volta a ser guardada assim que um dos lugares estiver livre.",
+      GravacaoPasta::junta(pasta, nome + ".pcq").c_str(), motivo.c_str());
+  mostraMensagem("Cópia de recuperação", texto.c_str());
 }
 
 void CopiaContinua::removeCopias(const std::string& pasta, const std::string& nome)
@@ -197,6 +228,8 @@ void CopiaContinua::descarta(const CopiaDeRecuperacao::Base& base)
     pendente.reset();
     somaEscrita = 0;
     estado.onde.clear();
+    semLugar.clear();
+    avisada = false;
   }
   std::lock_guard<std::mutex> n(travaNome);
   removeCopias(pasta, nome);
@@ -301,9 +334,17 @@ bool CopiaContinua::guarda(const std::string& pasta, const std::string& nome, co
     return false;
   }
   std::string falha;
-  if (!criaPastaDeEstado(noEstado))
-    falha = textoFormatado("A pasta %s não pôde ser criada, ou não é uma pasta deste usuário.",
-                           GravacaoArquivo::pastaDe(noEstado).c_str());
+  if (!criaPastaDeEstado(noEstado)) {
+    const std::string pastaDeEstado = GravacaoArquivo::pastaDe(noEstado);
+    struct stat st;
+    if (::lstat(pastaDeEstado.c_str(), &st) == 0)
+      falha = textoFormatado("A pasta de estado %s não é uma pasta deste usuário (é %s do %s).", pastaDeEstado.c_str(),
+                             S_ISDIR(st.st_mode) ? "uma pasta" : S_ISLNK(st.st_mode) ? "um link" : "um arquivo",
+                             textoDono(st.st_uid).c_str());
+    else
+      falha = textoFormatado("A pasta de estado %s não pôde ser criada: %s.", pastaDeEstado.c_str(),
+                             std::strerror(errno));
+  }
   else if (CopiaDeRecuperacao::gravaEm(noEstado, bytes, &falha, vigia)) {
     *onde = noEstado;
     return true;

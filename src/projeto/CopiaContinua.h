@@ -10,6 +10,7 @@
 // the copies go instead (nothing is unsaved). The copy is kept beside the project; where it cannot
 // be (another user's file at its name or lock, a folder the user cannot write) it goes to the
 // user's state folder, and one beside it that the user owns is left for the next open to weigh.
+// Where neither place takes it, the user is told as it happens (once, until a copy is kept again).
 //
 // Every copy records the saved state it continues (the reference: CopiaDeRecuperacao::Base, set by
 // the project at its open and at each save). A snapshot equal to the text the project had right
@@ -115,6 +116,7 @@ public:
   // path or the last failure.
   struct Estado {
     uint64_t escritas = 0;
+    uint64_t semLugar = 0; // writings that found no place for the copy
     std::string onde;
     std::string erro;
   };
@@ -123,6 +125,10 @@ public:
 private:
   static int64_t tarefa(void* dados);
   void trabalha();
+  // On the loop's thread: the user told, once, that the last writing found no place for the copy
+  // (another user's files, or a folder that cannot be written, both beside the project and in the
+  // state folder). Told again only after a copy was kept since.
+  void avisaSemLugar();
 
   const std::string pasta;
   const std::string nome;
@@ -141,6 +147,8 @@ private:
   std::atomic<bool> fim{false};
   uint64_t somaEscrita = 0; // the checksum of the bytes written last (0: none)
   Estado estado;
+  std::string semLugar; // why the last writing found no place ("" when it found one)
+  bool avisada = false;  // the user was told of semLugar
   // Held while a copy takes its name or the copies are removed: no older writing lands after a
   // removal.
   std::mutex travaNome;

@@ -402,6 +402,65 @@ TEST_F(CopiaContinuaTest, ForaDoLugarACopiaVaiParaAPastaDeEstado)
   EXPECT_EQ(conteudoDaPasta(pasta).count("campo.pcq.recuperacao"), 0u);
 }
 
+// Where another user's files hold both places (the copy's name beside the project, and the state
+// folder), no copy is kept: the user is told as it happens, at the loop's next pass, naming both
+// places, whose they are and what to do; once, not at every snapshot; and again only after a copy
+// was kept in between.
+TEST_F(CopiaContinuaTest, SemLugarParaACopiaOUsuarioEAvisadoUmaVez)
+{
+  REQUER(geteuid() == 0, "o superusuario, que da arquivos a outro usuario");
+  const std::string estranho = copia;
+  const std::string pastaDeEstado = estado + "/tarn";
+  auto planta = [&] {
+    escreveArquivo(estranho, "de outro usuario\n");
+    ASSERT_EQ(chown(estranho.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(estranho.c_str(), 0600), 0);
+  };
+  planta();
+  ASSERT_EQ(mkdir(pastaDeEstado.c_str(), 0755), 0);
+  ASSERT_EQ(chown(pastaDeEstado.c_str(), 65534, 65534), 0);
+  static std::vector<std::string> mensagens;
+  mensagens.clear();
+  const TratadorMensagem anterior = defineTratadorMensagem([](const char* titulo, const char* texto) {
+    mensagens.push_back(std::string(titulo) + "\n" + texto);
+  });
+  projeto->mantemRecuperacao();
+  CopiaContinua* c = projeto->getCopiaContinua();
+  // A change, its snapshot refused by both places, and the loop's next pass.
+  auto mudaENaoGuarda = [&](uint64_t n) {
+    semente();
+    c->tira();
+    EXPECT_TRUE(esperaAte([&] { return c->getEstado().semLugar >= n; })) << c->getEstado().erro;
+    passa();
+  };
+  mudaENaoGuarda(1);
+  ASSERT_EQ(mensagens.size(), 1u) << "the user was not told";
+  const std::string& m = mensagens[0];
+  EXPECT_EQ(m.rfind("Cópia de recuperação\n", 0), 0u) << m;
+  for (const std::string& parte : {copia, pastaDeEstado, std::string("uid 65534"), std::string("Salve o projeto")})
+    EXPECT_NE(m.find(parte), std::string::npos) << "the message does not say " << parte << ":\n" << m;
+
+  mudaENaoGuarda(2);
+  passa(CopiaContinua::PRAZO_MS);
+  EXPECT_EQ(mensagens.size(), 1u) << "told again at the next snapshot";
+
+  // A place freed: the copy is kept there; taken again, the user is told again.
+  std::remove(estranho.c_str());
+  semente();
+  c->tira();
+  ASSERT_TRUE(escritas(1)) << c->getEstado().erro;
+  passa();
+  EXPECT_EQ(mensagens.size(), 1u);
+  std::remove(copia.c_str());
+  planta();
+  mudaENaoGuarda(3);
+  EXPECT_EQ(mensagens.size(), 2u) << "a new loss of both places was not told";
+  defineTratadorMensagem(anterior);
+  EXPECT_EQ(leArquivo(estranho), "de outro usuario\n");
+  std::remove(estranho.c_str());
+  rmdir(pastaDeEstado.c_str());
+}
+
 // A snapshot takes the text of an object whose mark has not changed from the one before; each
 // change of what the text says changes the mark: after every change below, each file of the
 // snapshot is what the object writes now.

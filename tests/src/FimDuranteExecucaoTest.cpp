@@ -15,8 +15,8 @@
 // each case the program is started again and Abrir offers the copy.
 //
 // And the end a desktop gives a program that does not go at once: SIGTERM while a thread of the
-// run is held where it is (as a hung disk holds it; this process stops it as its tracer), then
-// SIGKILL 2.5 s later. The copy is written before the program waits for its runs: it is there,
+// run and the copy's writer are held where they are (as a hung disk holds them; this process
+// stops them as their tracer), then SIGKILL 2.5 s later. The copy is written before the program waits for its runs: it is there,
 // whole, with the change made just before the signal, and "Sim" then the save give it back. Left
 // alone instead, the program ends by itself with the signal's status once the runs' bound has
 // passed, the old output whole.
@@ -36,6 +36,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -120,15 +122,14 @@ bool sincronizando(pid_t pid)
   return false;
 }
 
-// A thread of the program's run (a batch one, SCHED_BATCH, of the program's name: not the recovery
-// copy's writer nor a library's named thread) stopped where it is, this process its tracer: as a
-// hung disk holds it, it holds the run and whoever joins it. Its id, 0 when no such thread runs.
-pid_t retemThreadDaExecucao(pid_t pid)
+// A thread of the program that qual picks (by its id and name) stopped where it is, this process
+// its tracer: as a hung disk holds it, it holds whatever waits for it. Its id, 0 when none.
+pid_t retemThread(pid_t pid, const std::function<bool(pid_t, const std::string&)>& qual)
 {
   const std::string tarefas = "/proc/" + std::to_string(pid) + "/task";
   for (const std::string& t : nomesEm(tarefas)) {
     const pid_t tid = static_cast<pid_t>(std::atoi(t.c_str()));
-    if (tid == pid || sched_getscheduler(tid) != SCHED_BATCH || leArquivo(tarefas + "/" + t + "/comm") != "tarn\n")
+    if (tid == pid || !qual(tid, leArquivo(tarefas + "/" + t + "/comm")))
       continue;
     if (ptrace(PTRACE_SEIZE, tid, nullptr, nullptr) != 0)
       continue;
@@ -139,6 +140,18 @@ pid_t retemThreadDaExecucao(pid_t pid)
     ptrace(PTRACE_DETACH, tid, nullptr, nullptr);
   }
   return 0;
+}
+
+// A thread of the run: a batch one (SCHED_BATCH) of the program's name, not a library's named one.
+bool daExecucao(pid_t tid, const std::string& nome)
+{
+  return sched_getscheduler(tid) == SCHED_BATCH && nome == "tarn\n";
+}
+
+// The writer of the copies kept as the user works.
+bool escritorDaCopia(pid_t, const std::string& nome)
+{
+  return nome == "tarn-copia\n";
 }
 
 class FimDuranteExecucao : public ProgramaSobOpenbox, public ::testing::WithParamInterface<Caso> {
@@ -458,8 +471,22 @@ TEST_F(FimComExecucaoRetida, ACopiaVemAntesDeEsperarAsExecucoes)
     if (HasFatalFailure())
       return;
     ASSERT_TRUE(esperaCrescer(pasta, static_cast<int64_t>(nova.size() / 5))) << "the run never got there";
-    const pid_t retida = retemThreadDaExecucao(tarn);
+    pid_t retida = 0, escritor = 0;
+    // A try that stops early ends the program here: the threads this process holds are its own to
+    // reap before the program's end can be told.
+    std::shared_ptr<void> solta(nullptr, [&](void*) {
+      if (tarn <= 0 || (retida <= 0 && escritor <= 0))
+        return;
+      kill(tarn, SIGKILL);
+      for (pid_t t : {retida, escritor})
+        if (t > 0)
+          waitpid(t, nullptr, __WALL);
+    });
+    retida = retemThread(tarn, daExecucao);
     ASSERT_GT(retida, 0) << "no thread of the run to hold (the run had ended?)";
+    // The copy's writer is there once a snapshot was taken (within seconds of the open).
+    ASSERT_TRUE(esperaAte([&] { return (escritor = retemThread(tarn, escritorDaCopia)) > 0; }, 60))
+        << "no writer of the copy to hold";
     // The change just before the signal: no copy taken as the user works can hold it yet.
     ASSERT_TRUE(novaTabela("tardia")) << "the project did not change";
     kill(tarn, SIGTERM);
@@ -467,7 +494,7 @@ TEST_F(FimComExecucaoRetida, ACopiaVemAntesDeEsperarAsExecucoes)
       std::this_thread::sleep_for(std::chrono::milliseconds(2500));
       kill(tarn, SIGKILL);
     }
-    // The held thread is this process's to reap before the program's end is told.
+    // The held threads are this process's to reap before the program's end is told.
     int estadoRetida = 0;
     const bool acabou =
         esperaAte([&] { return waitpid(retida, &estadoRetida, __WALL | WNOHANG) == retida; }, 60);
@@ -475,6 +502,8 @@ TEST_F(FimComExecucaoRetida, ACopiaVemAntesDeEsperarAsExecucoes)
       kill(tarn, SIGKILL);
       waitpid(retida, &estadoRetida, __WALL);
     }
+    waitpid(escritor, &estadoRetida, __WALL);
+    retida = escritor = 0;
     const int estado = fim();
     EXPECT_TRUE(acabou) << "the program still waited for its run a minute after the signal";
     EXPECT_EQ(estado, 128 + (c.mata ? SIGKILL : SIGTERM)) << leArquivo(saidaDoPrograma);
