@@ -182,6 +182,7 @@ TEST_F(CopiaContinuaTest, UmProjetoAbertoSemMudancasNaoGuardaCopia)
       h->setAtributo(r, c, 100);
       h->setAltura(r, c, 8.0f);
     }
+  h->setAltura(0, 0, 0.0f); // the start: the other nodes two samples below it
   h->setLut1D(projeto->getLut1DPadrao());
   projeto->adicionaHorizonte(h);
   projeto->salva();

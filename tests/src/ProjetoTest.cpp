@@ -685,32 +685,32 @@ TEST_F(ProjetoGL, CadaTipoDeObjetoLeDeVoltaOTextoQueEscreveu)
          p.adicionaSemente(new Semente(1, 1, 27.999998f));
        }},
       {"a section's points",
-       [&](Projeto& p, const std::string&) {
-         Poligonal* poligonal = new Poligonal(nullptr, p.getLut1DPadrao());
+       [&](Projeto& p, const std::string& pasta) {
+         ArquivoDVP* dvp = arquivoDVP(pasta);
+         p.adicionaArquivo(dvp);
+         VolumeUChar* v = new VolumeUChar(dvp, grid());
+         v->setNome("amplitude");
+         p.adicionaVolume(v);
+         Poligonal* poligonal = new Poligonal(v, p.getLut1DPadrao());
          poligonal->setNome("secao");
          poligonal->adicionaPonto(1.0 / 3.0, 2.0 / 3.0);
          poligonal->adicionaPonto(2.0000001, 3.1415927);
          poligonal->adicionaPonto(2.7182818, 0.1);
          p.adicionaPoligonal(poligonal);
        }},
-      {"every kind of a full project",
-       [&](Projeto& p, const std::string& pasta) {
-         std::unique_ptr<Projeto> completo(projetoCompleto(pasta, "completo"));
-         completo->salva();
-         (void)p;
-       }},
+      {"every kind of a full project", nullptr},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
     const std::string pasta = pastaLimpa("le_de_volta");
-    std::string nome = "campo";
+    const std::string nome = "campo";
     {
-      Projeto p(nome.c_str(), pasta.c_str(), "Tempo", grid());
-      c.adiciona(p, pasta);
-      p.salva();
+      std::unique_ptr<Projeto> p(c.adiciona ? new Projeto(nome.c_str(), pasta.c_str(), "Tempo", grid())
+                                            : projetoCompleto(pasta, nome.c_str()));
+      if (c.adiciona)
+        c.adiciona(*p, pasta);
+      p->salva();
     }
-    if (conteudo(pasta).count("completo.pcq"))
-      nome = "completo";
     const auto salvo = conteudo(pasta);
     Projeto q((pasta + "/" + nome + ".pcq").c_str());
     for (const CopiaDeRecuperacao::Arquivo& a : q.instantaneo()) {
