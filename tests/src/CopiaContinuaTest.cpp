@@ -254,6 +254,72 @@ TEST_F(CopiaContinuaTest, AMensagemDeUmPassoQueFalhouNaoParaACopia)
   processos_executa_passo();
 }
 
+// At an end from outside the writer may be held by the disk (its copy being synced): the end's own
+// copy does not wait for it, and the older copy it was writing, let go after, does not land over
+// the end's.
+TEST_F(CopiaContinuaTest, ACopiaDoFimNaoEsperaOEscritorENadaCaiDepois)
+{
+  projeto->mantemRecuperacao();
+  CopiaContinua* c = projeto->getCopiaContinua();
+  semente();
+  c->tira();
+  ASSERT_TRUE(escritas(1)) << c->getEstado().erro;
+
+  // The writer of the next copy held once its temporary is made, until the test lets it go.
+  static std::mutex m;
+  static std::condition_variable cv;
+  static bool parado = false, solto = false;
+  static std::thread::id principal;
+  parado = solto = false;
+  principal = std::this_thread::get_id();
+  struct Retem : GravacaoConjunto::Observador {
+    void aposPasso(int) override
+    {
+      if (std::this_thread::get_id() == principal)
+        return;
+      std::unique_lock<std::mutex> l(m);
+      parado = true;
+      cv.notify_all();
+      cv.wait_for(l, std::chrono::seconds(30), [] { return solto; });
+    }
+  } retem;
+  c->setObservador(&retem);
+  semente();
+  c->tira();
+  {
+    std::unique_lock<std::mutex> l(m);
+    ASSERT_TRUE(cv.wait_for(l, std::chrono::seconds(60), [] { return parado; })) << "the writer never started";
+  }
+  semente();
+  // The writer is let go once the end's copy (three seeds) is on the disk, or after 30 s. The held
+  // writer holds the name beside the project: the end's copy goes to the state folder.
+  const std::string noEstado = CopiaDeRecuperacao::caminhoNoEstado(pasta, "campo");
+  std::atomic<bool> antesDeSoltar{false};
+  std::thread vigia([&] {
+    antesDeSoltar = esperaAte(
+        [&] { return sementesDaCopia(copia, "campo") == 3 || sementesDaCopia(noEstado, "campo") == 3; }, 30);
+    {
+      std::lock_guard<std::mutex> l(m);
+      solto = true;
+    }
+    cv.notify_all();
+  });
+  std::string mensagem;
+  EXPECT_TRUE(projeto->guardaRecuperacao(&mensagem)) << mensagem;
+  vigia.join();
+  EXPECT_TRUE(antesDeSoltar) << "the end's copy waited for the held writer";
+  c->para();
+  c->setObservador(nullptr);
+  EXPECT_NE(sementesDaCopia(copia, "campo"), 2) << "the older copy landed after the end's";
+  EXPECT_NE(mensagem.find(sementesDaCopia(copia, "campo") == 3 ? copia : noEstado), std::string::npos) << mensagem;
+  EXPECT_TRUE(sementesDaCopia(copia, "campo") == 3 || sementesDaCopia(noEstado, "campo") == 3);
+  // The next Abrir takes the newer of the two.
+  CopiaDeRecuperacao aoLado, doEstado;
+  if (aoLado.leEm(copia, "campo") == CopiaDeRecuperacao::VALIDA &&
+      doEstado.leEm(noEstado, "campo") == CopiaDeRecuperacao::VALIDA)
+    EXPECT_TRUE(doEstado.maisNovaQue(aoLado)) << "the end's copy is not the newer one";
+}
+
 // In the toolkit's loop: with a snapshot due, the scheduler's one-shot timer is armed for its
 // date; once it is taken and nothing moves, the loop sleeps with no timer at all.
 TEST_F(CopiaContinuaTest, OLacoDormeSemDespertadorQuandoNadaSeMove)
