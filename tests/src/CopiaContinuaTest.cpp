@@ -265,7 +265,8 @@ TEST_F(CopiaContinuaTest, ACopiaDoFimNaoEsperaOEscritorENadaCaiDepois)
   c->tira();
   ASSERT_TRUE(escritas(1)) << c->getEstado().erro;
 
-  // The writer of the next copy held once its temporary is made, until the test lets it go.
+  // The writer of the next copy held once its temporary is made, until the test lets it go (90 s
+  // at most).
   static std::mutex m;
   static std::condition_variable cv;
   static bool parado = false, solto = false;
@@ -280,7 +281,7 @@ TEST_F(CopiaContinuaTest, ACopiaDoFimNaoEsperaOEscritorENadaCaiDepois)
       std::unique_lock<std::mutex> l(m);
       parado = true;
       cv.notify_all();
-      cv.wait_for(l, std::chrono::seconds(30), [] { return solto; });
+      cv.wait_for(l, std::chrono::seconds(90), [] { return solto; });
     }
   } retem;
   c->setObservador(&retem);
