@@ -69,7 +69,7 @@ const char* const nomesInstante[] = {"start", "middle", "endStage"};
 using Caso = std::tuple<Fim, Instante>;
 const int TENTATIVAS = std::getenv("TARN_TENTATIVAS") ? std::max(1, std::atoi(std::getenv("TARN_TENTATIVAS"))) : 2;
 
-std::string nomeDoCaso(const ::testing::TestParamInfo<Caso>& info)
+[[maybe_unused]] std::string nomeDoCaso(const ::testing::TestParamInfo<Caso>& info)
 {
   return std::string(std::get<0>(info.param).nome) + "_" + nomesInstante[std::get<1>(info.param)];
 }
@@ -124,7 +124,7 @@ bool sincronizando(pid_t pid)
 
 // A thread of the program that qual picks (by its id and name) stopped where it is, this process
 // its tracer: as a hung disk holds it, it holds whatever waits for it. Its id, 0 when none.
-pid_t retemThread(pid_t pid, const std::function<bool(pid_t, const std::string&)>& qual)
+[[maybe_unused]] pid_t retemThread(pid_t pid, const std::function<bool(pid_t, const std::string&)>& qual)
 {
   const std::string tarefas = "/proc/" + std::to_string(pid) + "/task";
   for (const std::string& t : nomesEm(tarefas)) {
@@ -143,13 +143,13 @@ pid_t retemThread(pid_t pid, const std::function<bool(pid_t, const std::string&)
 }
 
 // A thread of the run: a batch one (SCHED_BATCH) of the program's name, not a library's named one.
-bool daExecucao(pid_t tid, const std::string& nome)
+[[maybe_unused]] bool daExecucao(pid_t tid, const std::string& nome)
 {
   return sched_getscheduler(tid) == SCHED_BATCH && nome == "tarn\n";
 }
 
 // The writer of the copies kept as the user works.
-bool escritorDaCopia(pid_t, const std::string& nome)
+[[maybe_unused]] bool escritorDaCopia(pid_t, const std::string& nome)
 {
   return nome == "tarn-copia\n";
 }
@@ -374,6 +374,7 @@ protected:
   pid_t servidorTentativa = -1, gerenciadorTentativa = -1;
 };
 
+#ifndef TARN_EXECUCAO_RETIDA
 TEST_P(FimDuranteExecucao, OTrabalhoFicaEOArquivoFicaInteiro)
 {
   const Fim f = std::get<0>(GetParam());
@@ -449,6 +450,7 @@ TEST_P(FimDuranteExecucao, OTrabalhoFicaEOArquivoFicaInteiro)
                 TENTATIVAS);
 }
 
+#else
 // The same program and folders, a run held rather than ended at an instant.
 class FimComExecucaoRetida : public FimDuranteExecucao {};
 
@@ -548,6 +550,9 @@ TEST_F(FimComExecucaoRetida, ACopiaVemAntesDeEsperarAsExecucoes)
   }
 }
 
+#endif
+
+#ifndef TARN_EXECUCAO_RETIDA
 const Fim fins[] = {
     {"SIGTERM", SIGTERM},
     {"SIGHUP", SIGHUP},
@@ -557,5 +562,6 @@ const Fim fins[] = {
 INSTANTIATE_TEST_SUITE_P(Fins, FimDuranteExecucao,
                          ::testing::Combine(::testing::ValuesIn(fins), ::testing::Values(INICIO, MEIO, FIM_DA_EXECUCAO)),
                          nomeDoCaso);
+#endif
 
 } // namespace
