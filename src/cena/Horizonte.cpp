@@ -465,7 +465,29 @@ bool Horizonte::salva(const char* caminho, std::string* erro)
 void Horizonte::gravaCorpo(FILE* arquivo)
 {
   LocalidadeC c;
-  grid.imprime(arquivo);
+  // The time range a load leaves (atualizaFaixaTempo: the defined nodes' heights, 0 to 0 without
+  // one), whatever range the horizon was given before its nodes: a horizon read back then writes
+  // the text it was read from, the heights counted from the same start.
+  GridVolumetrico escrito(grid);
+  {
+    bool algum = false;
+    float minimo = 0, maximo = 0;
+    const int64_t n = static_cast<int64_t>(linhas) * colunas;
+    for (int64_t i = 0; i < n; ++i)
+      if (atributos[i] >= 0) {
+        if (!algum || alturas[i] < minimo)
+          minimo = alturas[i];
+        if (!algum || alturas[i] > maximo)
+          maximo = alturas[i];
+        algum = true;
+      }
+    // A height beyond the float range has no start to count from: the range is left as it is.
+    if (std::isfinite(minimo) && std::isfinite(maximo)) {
+      escrito.setTempoInicial(minimo);
+      escrito.setTempoFinal(maximo);
+    }
+  }
+  escrito.imprime(arquivo);
   std::fprintf(arquivo, "numero_de_atributos = %d\n", numeroDeAtributos);
   // Against the first time and the step as the grid block holds them (three decimals), in
   // double both ways: the height read back is the float nearest the written sample, which
@@ -475,7 +497,7 @@ void Horizonte::gravaCorpo(FILE* arquivo)
     std::snprintf(texto, sizeof texto, "%.3f", valor);
     return static_cast<double>(TextoPersistente::realDoTexto(texto));
   };
-  const double t0 = comoEscrito(grid.getTempoInicial()), dt = comoEscrito(grid.getTempoIncremento());
+  const double t0 = comoEscrito(escrito.getTempoInicial()), dt = comoEscrito(escrito.getTempoIncremento());
   for (int r = 0; r < linhas; ++r)
     for (int col = 0; col < colunas; ++col) {
       const int64_t i = no(r, col);

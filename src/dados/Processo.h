@@ -58,7 +58,7 @@ public:
   // it is made.
   virtual void cancela();
   // An end of the program from outside (a signal, the display lost, the session's end), in two
-  // stages around the keeping of the work; both run on the loop's thread, perhaps from inside a
+  // stages once the work is kept; both run on the loop's thread, perhaps from inside a
   // step (a nested loop), and make no toolkit, X or OpenGL call nor any notice, and delete
   // nothing: the program ends next. interrompe stops every thread the process runs and joins it
   // (an end being made on one is waited for), so that nothing of the process runs once it

@@ -75,7 +75,7 @@ void processos_aguarda_trabalho(int64_t prazo);
 // Wakes the toolkit's loop from any thread: a worker that ended work a waiting step awaits.
 void processos_desperta();
 
-// An end of the program from outside, around the keeping of the work (Processo::interrompe and
+// An end of the program from outside, once the work is kept (Processo::interrompe and
 // encerraSaidas): every registered process, whatever its state, has its threads stopped and
 // joined; then every one closes what it writes. Nothing is notified nor let go.
 void processos_interrompe();

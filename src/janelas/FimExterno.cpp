@@ -4,7 +4,14 @@
 #include "kelend.h"
 #include "processos.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <cstdio>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
 
 JanelaProjeto* FimExterno::janela = nullptr;
 bool FimExterno::saidaAceita = false;
@@ -26,25 +33,65 @@ void FimExterno::desinstala()
   janela = nullptr;
 }
 
-void FimExterno::guarda(bool alteracoes)
+void FimExterno::encerra(const std::function<void()>& guarda, const std::function<void()>& para, int64_t prazoMs,
+                         const std::function<void()>& corta)
 {
-  // Nothing of a run goes on while the work is kept: the copy is written with the machine to
-  // itself, and no thread writes into an output that is being closed.
-  processos_interrompe();
-  if (janela)
-    janela->guardaTrabalho(alteracoes);
-  processos_encerra_saidas();
+  guarda();
+  // A run's thread held by the disk (an output on a slow or hung mount) would otherwise keep the
+  // program from ending for as long as it is held.
+  std::mutex trava;
+  std::condition_variable mudou;
+  bool parado = false;
+  std::thread vigia;
+  try {
+    vigia = std::thread([&] {
+      std::unique_lock<std::mutex> l(trava);
+      if (!mudou.wait_for(l, std::chrono::milliseconds(prazoMs), [&] { return parado; })) {
+        l.unlock();
+        corta();
+      }
+    });
+  } catch (const std::system_error&) {
+    // No thread to watch the bound: the runs are waited for as they are.
+  }
+  para();
+  {
+    std::lock_guard<std::mutex> l(trava);
+    parado = true;
+  }
+  mudou.notify_all();
+  if (vigia.joinable())
+    vigia.join();
+}
+
+void FimExterno::guarda(bool alteracoes, const std::function<void()>& corta)
+{
+  // The copy is written while the runs' threads still work: a snapshot is taken on the loop's
+  // thread as the copy kept while the user works always is, and the runs write nothing it reads.
+  encerra([alteracoes] {
+            if (janela)
+              janela->guardaTrabalho(alteracoes);
+          },
+          [] {
+            // No thread writes into an output that is being closed.
+            processos_interrompe();
+            processos_encerra_saidas();
+          },
+          PRAZO_DAS_EXECUCOES_MS, corta);
 }
 
 void FimExterno::sinal(int numero)
 {
-  guarda(true);
+  guarda(true, [numero] { KelEndBySignal(numero); });
   KelEndBySignal(numero);
 }
 
 void FimExterno::telaPerdida()
 {
-  guarda(true);
+  guarda(true, [] {
+    std::fflush(nullptr);
+    _exit(1);
+  });
 }
 
 int FimExterno::pergunta()
@@ -55,7 +102,11 @@ int FimExterno::pergunta()
 
 void FimExterno::fimDaSessao()
 {
-  guarda(!saidaAceita);
+  // The session ends the program anyway: past the bound, without another word to the session.
+  guarda(!saidaAceita, [] {
+    std::fflush(nullptr);
+    _exit(0);
+  });
 }
 
 void FimExterno::saidaCancelada()

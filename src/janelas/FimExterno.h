@@ -3,28 +3,41 @@
 // as the signal or the loss would (the signal's status, 1 for the display); the desktop session's
 // logout asks the exit question first, and its answer lets the logout go on or cancels it.
 //
-// Whatever runs then (an attribute, a quantisation, a scan, a filter, an output being put in
-// place on a worker) is first stopped and its threads joined, at any instant of it; then the
-// work is kept (the project window's recovery copy); then every run's output is closed as its
+// The work is kept first (the project window's recovery copy): a desktop that kills the program a
+// few seconds after its signal must not find it still waiting on a run. Then whatever runs (an
+// attribute, a quantisation, a scan, a filter, an output being put in place on a worker) is
+// stopped and its threads joined, at any instant of it, and every run's output is closed as its
 // end would close it (an unfinished one given up, the old file as it was); then the program
-// ends.
+// ends. That stage is bounded: past PRAZO_DAS_EXECUCOES_MS the program ends where it is, each
+// output as a kill leaves it (the old file whole; an unfinished one never in its place).
 #ifndef FIMEXTERNO_H
 #define FIMEXTERNO_H
+
+#include <cstdint>
+#include <functional>
 
 class JanelaProjeto;
 
 class FimExterno {
 public:
+  // How long the runs have, once the work is kept, to stop and close their outputs.
+  static const int64_t PRAZO_DAS_EXECUCOES_MS = 10000;
+
   // Watches SIGTERM, SIGHUP and SIGINT (those the program was not started ignoring), the
   // display, and the session manager when there is one, for the window.
   static void instala(JanelaProjeto* janela);
   // The window is about to go: nothing is led to it any more.
   static void desinstala();
+  // The order of an end from outside: guarda (the work kept) first, then para (the runs stopped,
+  // their outputs closed). When para has not returned within prazoMs, corta is called on a thread
+  // of its own while para still waits: it ends the process.
+  static void encerra(const std::function<void()>& guarda, const std::function<void()>& para, int64_t prazoMs,
+                      const std::function<void()>& corta);
 
 private:
-  // The end's order: the runs stopped, the work kept (unless alteracoes is false), the outputs
-  // closed.
-  static void guarda(bool alteracoes);
+  // The end's order (encerra): the work kept (unless alteracoes is false), then the runs stopped
+  // and their outputs closed; corta ends the process when that takes too long.
+  static void guarda(bool alteracoes, const std::function<void()>& corta);
   static void sinal(int numero);
   static void telaPerdida();
   static int pergunta();

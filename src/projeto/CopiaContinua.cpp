@@ -8,10 +8,14 @@
 #include "Selo.h"
 #include "leArquivoSalvo.h"
 #include "processos.h"
+#include "mensagem.h"
+#include "textoDono.h"
 #include "textoFormatado.h"
 #include "threadDeFundo.h"
 
 #include <cerrno>
+#include <cstring>
+#include <chrono>
 #include <fcntl.h>
 #include <new>
 #include <pthread.h>
@@ -76,6 +80,7 @@ int64_t CopiaContinua::passo()
 {
   if (parada)
     return Processo::SEM_PRAZO;
+  avisaSemLugar();
   const int64_t agora = Relogio::agoraMs();
   // The loop moved: whatever it did is in the snapshot taken when the date comes.
   if (prazo == Processo::SEM_PRAZO)
@@ -128,8 +133,11 @@ void CopiaContinua::trabalha()
   std::unique_lock<std::mutex> l(trava);
   for (;;) {
     sinal.wait(l, [this] { return fim || pendente != nullptr; });
-    if (fim)
+    if (fim) {
+      terminou = true;
+      terminado.notify_all();
       return;
+    }
     std::unique_ptr<Arquivos> arquivos = std::move(pendente);
     const Referencia r = referencia;
     const uint64_t g = geracao;
@@ -156,10 +164,37 @@ void CopiaContinua::trabalha()
         estado.onde = onde;
       }
       estado.erro.clear();
+      // Kept again: a later loss of both places is told again.
+      semLugar.clear();
+      avisada = false;
     } else if (!erro.empty()) {
       estado.erro = erro;
+      // Neither place took it: the loop's next pass tells the user (once).
+      semLugar = erro;
+      ++estado.semLugar;
+      if (!avisada)
+        processos_desperta();
     }
   }
+}
+
+void CopiaContinua::avisaSemLugar()
+{
+  std::string motivo;
+  {
+    std::lock_guard<std::mutex> l(trava);
+    if (semLugar.empty() || avisada)
+      return;
+    avisada = true;
+    motivo = semLugar;
+  }
+  const std::string texto = textoFormatado(
+      "As alterações não salvas do projeto %s não podem ser guardadas em nenhum lugar: nem ao lado do projeto, nem "
+      "na pasta de estado deste usuário.\n\n%s\n\nSe o programa terminar sem que o projeto seja salvo, essas "
+      "alterações se perdem. Salve o projeto, ou peça ao dono desses arquivos que os retire (ou libere a pasta): a "
+      "cópia volta a ser guardada assim que um dos lugares estiver livre.",
+      GravacaoPasta::junta(pasta, nome + ".pcq").c_str(), motivo.c_str());
+  mostraMensagem("Cópia de recuperação", texto.c_str());
 }
 
 void CopiaContinua::removeCopias(const std::string& pasta, const std::string& nome)
@@ -193,6 +228,8 @@ void CopiaContinua::descarta(const CopiaDeRecuperacao::Base& base)
     pendente.reset();
     somaEscrita = 0;
     estado.onde.clear();
+    semLugar.clear();
+    avisada = false;
   }
   std::lock_guard<std::mutex> n(travaNome);
   removeCopias(pasta, nome);
@@ -205,7 +242,7 @@ void CopiaContinua::desiste()
   removeCopias(pasta, nome);
 }
 
-void CopiaContinua::para()
+void CopiaContinua::interrompe()
 {
   parada = true;
   prazo = Processo::SEM_PRAZO;
@@ -216,8 +253,35 @@ void CopiaContinua::para()
     pendente.reset();
   }
   sinal.notify_all();
+}
+
+void CopiaContinua::para()
+{
+  interrompe();
   if (escritor.joinable())
     escritor.join();
+}
+
+bool CopiaContinua::guardaUltima(const Arquivos& arquivos, std::string* onde, std::string* erro)
+{
+  CopiaDeRecuperacao::Vigia vigia;
+  vigia.trava = &travaNome;
+  vigia.observador = observador;
+  return guarda(pasta, nome, arquivos, onde, erro, getReferencia(), &vigia);
+}
+
+bool CopiaContinua::para(int64_t prazoMs)
+{
+  interrompe();
+  if (!escritor.joinable())
+    return true;
+  {
+    std::unique_lock<std::mutex> l(trava);
+    if (!terminado.wait_for(l, std::chrono::milliseconds(prazoMs), [this] { return terminou; }))
+      return false;
+  }
+  escritor.join();
+  return true;
 }
 
 CopiaContinua::Estado CopiaContinua::getEstado() const
@@ -270,9 +334,17 @@ bool CopiaContinua::guarda(const std::string& pasta, const std::string& nome, co
     return false;
   }
   std::string falha;
-  if (!criaPastaDeEstado(noEstado))
-    falha = textoFormatado("A pasta %s não pôde ser criada, ou não é uma pasta deste usuário.",
-                           GravacaoArquivo::pastaDe(noEstado).c_str());
+  if (!criaPastaDeEstado(noEstado)) {
+    const std::string pastaDeEstado = GravacaoArquivo::pastaDe(noEstado);
+    struct stat st;
+    if (::lstat(pastaDeEstado.c_str(), &st) == 0)
+      falha = textoFormatado("A pasta de estado %s não é uma pasta deste usuário (é %s do %s).", pastaDeEstado.c_str(),
+                             S_ISDIR(st.st_mode) ? "uma pasta" : S_ISLNK(st.st_mode) ? "um link" : "um arquivo",
+                             textoDono(st.st_uid).c_str());
+    else
+      falha = textoFormatado("A pasta de estado %s não pôde ser criada: %s.", pastaDeEstado.c_str(),
+                             std::strerror(errno));
+  }
   else if (CopiaDeRecuperacao::gravaEm(noEstado, bytes, &falha, vigia)) {
     *onde = noEstado;
     return true;

@@ -10,6 +10,7 @@
 // the copies go instead (nothing is unsaved). The copy is kept beside the project; where it cannot
 // be (another user's file at its name or lock, a folder the user cannot write) it goes to the
 // user's state folder, and one beside it that the user owns is left for the next open to weigh.
+// Where neither place takes it, the user is told as it happens (once, until a copy is kept again).
 //
 // Every copy records the saved state it continues (the reference: CopiaDeRecuperacao::Base, set by
 // the project at its open and at each save). A snapshot equal to the text the project had right
@@ -17,8 +18,10 @@
 // from the files they were read from.
 //
 // A save removes the copies (descarta), as does the user giving the work up (desiste); an end of
-// the program stops the writer first (para), then writes the last copy itself. Snapshots newer
-// than the one being written replace a waiting one: the writer is never more than one behind.
+// the program tells the writer to stop without waiting for it (interrompe), writes the last copy
+// itself (guardaUltima: no writing of the writer lands after it), and only then waits for the
+// writer, for a bounded time (para). Snapshots newer than the one being written replace a waiting
+// one: the writer is never more than one behind.
 #ifndef COPIACONTINUA_H
 #define COPIACONTINUA_H
 
@@ -74,6 +77,19 @@ public:
   // The writer stopped (a writing under way dropped, its temporary gone) and its thread joined;
   // no snapshot is taken any more. For the end of the program, which then writes the last copy.
   void para();
+  // For the end of the program, which must not wait on the disk before its own copy is written:
+  // no snapshot is taken any more and the writing under way is dropped at its next look (it
+  // takes no name after), but its thread is not waited for.
+  void interrompe();
+  // The end's copy of these files (guarda, with this copy's reference), taking its name under the
+  // lock the writer takes its own under: once interrompe was called, nothing the writer was
+  // writing lands after it.
+  bool guardaUltima(const Arquivos& arquivos, std::string* onde, std::string* erro);
+  // After the end's copy: the writer's thread waited for at most prazoMs milliseconds (its
+  // dropped temporary removed meanwhile); true when it ended. Past the bound it is left running
+  // for the process's end, which comes next (para without a bound, or the destructor, would wait
+  // for it).
+  bool para(int64_t prazoMs);
   bool isParada() const { return parada; }
   // A test's observer of each step of the writer's writings (none in the program); set while no
   // writing is under way (before the snapshot it is to see).
@@ -101,6 +117,7 @@ public:
   // path or the last failure.
   struct Estado {
     uint64_t escritas = 0;
+    uint64_t semLugar = 0; // writings that found no place for the copy
     std::string onde;
     std::string erro;
   };
@@ -109,6 +126,10 @@ public:
 private:
   static int64_t tarefa(void* dados);
   void trabalha();
+  // On the loop's thread: the user told, once, that the last writing found no place for the copy
+  // (another user's files, or a folder that cannot be written, both beside the project and in the
+  // state folder). Told again only after a copy was kept since.
+  void avisaSemLugar();
 
   const std::string pasta;
   const std::string nome;
@@ -127,11 +148,16 @@ private:
   std::atomic<bool> fim{false};
   uint64_t somaEscrita = 0; // the checksum of the bytes written last (0: none)
   Estado estado;
+  std::string semLugar; // why the last writing found no place ("" when it found one)
+  bool avisada = false;  // the user was told of semLugar
   // Held while a copy takes its name or the copies are removed: no older writing lands after a
   // removal.
   std::mutex travaNome;
   GravacaoConjunto::Observador* observador = nullptr;
   std::thread escritor;
+  // The writer's thread has returned (para with a bound waits for it).
+  bool terminou = false;
+  std::condition_variable terminado;
 };
 
 #endif

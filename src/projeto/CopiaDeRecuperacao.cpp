@@ -7,6 +7,7 @@
 #include "Selo.h"
 #include "cabeNaMemoria.h"
 #include "leArquivoSalvo.h"
+#include "textoDono.h"
 #include "textoFormatado.h"
 
 #include <algorithm>
@@ -278,9 +279,10 @@ bool CopiaDeRecuperacao::gravaEm(const std::string& c, const std::string& bytes,
   struct stat st;
   if (::lstat(c.c_str(), &st) == 0 && !substituivel(st)) {
     if (erro)
-      *erro = textoFormatado("O nome %s é de outro arquivo, que não é uma cópia de recuperação deste programa; ele não "
-                             "foi tocado.",
-                             c.c_str());
+      *erro = textoFormatado("O nome %s é de outro arquivo (%s do %s), que não é uma cópia de recuperação deste "
+                             "programa; ele não foi tocado.",
+                             c.c_str(), S_ISDIR(st.st_mode) ? "uma pasta" : S_ISLNK(st.st_mode) ? "um link" : "um arquivo",
+                             textoDono(st.st_uid).c_str());
     return false;
   }
   auto quer = [&] { return vigia == nullptr || !vigia->vale || vigia->vale(); };

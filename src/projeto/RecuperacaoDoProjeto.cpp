@@ -42,9 +42,11 @@ bool RecuperacaoDoProjeto::guarda(std::string* mensagem)
   mensagem->clear();
   if (projeto.isSomenteLeitura() || nome.empty())
     return true;
-  // The writer of the copies kept as the user worked stops first: the last copy is this one.
+  // The writer of the copies kept as the user worked is told to stop, not waited for: a copy it
+  // is syncing must not hold this one back (a desktop kills the program a few seconds after its
+  // signal), and it takes no name after this one.
   if (continua)
-    continua->para();
+    continua->interrompe();
   std::vector<CopiaDeRecuperacao::Pedaco> arquivos;
   try {
     arquivos = instantaneo();
@@ -56,14 +58,18 @@ bool RecuperacaoDoProjeto::guarda(std::string* mensagem)
     return false;
   }
   std::string onde;
-  // The saved state the session continues; without the copies kept as the user worked, the
-  // folder's as it is now.
-  CopiaContinua::Referencia referencia;
-  if (continua)
-    referencia = continua->getReferencia();
-  else
+  bool feita;
+  if (continua) {
+    feita = continua->guardaUltima(arquivos, &onde, mensagem);
+    // Its dropped temporary cleared away, for a while at most.
+    continua->para(PRAZO_DO_ESCRITOR_MS);
+  } else {
+    // Without the copies kept as the user worked, the saved state is the folder's as it is now.
+    CopiaContinua::Referencia referencia;
     referencia.base = CopiaDeRecuperacao::baseDoSalvo(diretorio, nome);
-  if (!CopiaContinua::guarda(diretorio, nome, arquivos, &onde, mensagem, referencia))
+    feita = CopiaContinua::guarda(diretorio, nome, arquivos, &onde, mensagem, referencia);
+  }
+  if (!feita)
     return false;
   if (!onde.empty())
     *mensagem = textoFormatado("As alterações não salvas do projeto %s foram guardadas em %s.",

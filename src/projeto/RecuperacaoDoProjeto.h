@@ -8,6 +8,7 @@
 
 #include "CopiaDeRecuperacao.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,10 @@ public:
   CopiaContinua* getCopiaContinua() const { return continua.get(); }
 
 private:
+  // How long the end waits, once its copy is written, for the writer of the copies kept as the
+  // user worked to clear its dropped writing away.
+  static const int64_t PRAZO_DO_ESCRITOR_MS = 2000;
+
   Projeto& projeto;
   std::unique_ptr<CopiaContinua> continua;
   std::unique_ptr<TextosDosObjetos> textos;

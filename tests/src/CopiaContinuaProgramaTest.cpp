@@ -338,6 +338,7 @@ TEST_F(CopiaNoPrograma, UmProjetoSoOlhadoNaoDeixaCopia)
         h->setAtributo(r, col, 100);
         h->setAltura(r, col, 8.0f);
       }
+    h->setAltura(0, 0, 0.0f); // the start: the other nodes two samples below it
     h->setLut1D(p.getLut1DPadrao());
     p.adicionaHorizonte(h);
     p.salva();

@@ -182,6 +182,7 @@ TEST_F(CopiaContinuaTest, UmProjetoAbertoSemMudancasNaoGuardaCopia)
       h->setAtributo(r, c, 100);
       h->setAltura(r, c, 8.0f);
     }
+  h->setAltura(0, 0, 0.0f); // the start: the other nodes two samples below it
   h->setLut1D(projeto->getLut1DPadrao());
   projeto->adicionaHorizonte(h);
   projeto->salva();
@@ -251,6 +252,73 @@ TEST_F(CopiaContinuaTest, AMensagemDeUmPassoQueFalhouNaoParaACopia)
   EXPECT_EQ(sementesDaCopia(copia, "campo"), 1);
   outro.termina();
   processos_executa_passo();
+}
+
+// At an end from outside the writer may be held by the disk (its copy being synced): the end's own
+// copy does not wait for it, and the older copy it was writing, let go after, does not land over
+// the end's.
+TEST_F(CopiaContinuaTest, ACopiaDoFimNaoEsperaOEscritorENadaCaiDepois)
+{
+  projeto->mantemRecuperacao();
+  CopiaContinua* c = projeto->getCopiaContinua();
+  semente();
+  c->tira();
+  ASSERT_TRUE(escritas(1)) << c->getEstado().erro;
+
+  // The writer of the next copy held once its temporary is made, until the test lets it go (90 s
+  // at most).
+  static std::mutex m;
+  static std::condition_variable cv;
+  static bool parado = false, solto = false;
+  static std::thread::id principal;
+  parado = solto = false;
+  principal = std::this_thread::get_id();
+  struct Retem : GravacaoConjunto::Observador {
+    void aposPasso(int) override
+    {
+      if (std::this_thread::get_id() == principal)
+        return;
+      std::unique_lock<std::mutex> l(m);
+      parado = true;
+      cv.notify_all();
+      cv.wait_for(l, std::chrono::seconds(90), [] { return solto; });
+    }
+  } retem;
+  c->setObservador(&retem);
+  semente();
+  c->tira();
+  {
+    std::unique_lock<std::mutex> l(m);
+    ASSERT_TRUE(cv.wait_for(l, std::chrono::seconds(60), [] { return parado; })) << "the writer never started";
+  }
+  semente();
+  // The writer is let go once the end's copy (three seeds) is on the disk, or after 30 s. The held
+  // writer holds the name beside the project: the end's copy goes to the state folder.
+  const std::string noEstado = CopiaDeRecuperacao::caminhoNoEstado(pasta, "campo");
+  std::atomic<bool> antesDeSoltar{false};
+  std::thread vigia([&] {
+    antesDeSoltar = esperaAte(
+        [&] { return sementesDaCopia(copia, "campo") == 3 || sementesDaCopia(noEstado, "campo") == 3; }, 30);
+    {
+      std::lock_guard<std::mutex> l(m);
+      solto = true;
+    }
+    cv.notify_all();
+  });
+  std::string mensagem;
+  EXPECT_TRUE(projeto->guardaRecuperacao(&mensagem)) << mensagem;
+  vigia.join();
+  EXPECT_TRUE(antesDeSoltar) << "the end's copy waited for the held writer";
+  c->para();
+  c->setObservador(nullptr);
+  EXPECT_NE(sementesDaCopia(copia, "campo"), 2) << "the older copy landed after the end's";
+  EXPECT_NE(mensagem.find(sementesDaCopia(copia, "campo") == 3 ? copia : noEstado), std::string::npos) << mensagem;
+  EXPECT_TRUE(sementesDaCopia(copia, "campo") == 3 || sementesDaCopia(noEstado, "campo") == 3);
+  // The next Abrir takes the newer of the two.
+  CopiaDeRecuperacao aoLado, doEstado;
+  if (aoLado.leEm(copia, "campo") == CopiaDeRecuperacao::VALIDA &&
+      doEstado.leEm(noEstado, "campo") == CopiaDeRecuperacao::VALIDA)
+    EXPECT_TRUE(doEstado.maisNovaQue(aoLado)) << "the end's copy is not the newer one";
 }
 
 // In the toolkit's loop: with a snapshot due, the scheduler's one-shot timer is armed for its
@@ -400,6 +468,65 @@ TEST_F(CopiaContinuaTest, ForaDoLugarACopiaVaiParaAPastaDeEstado)
   p->getCopiaContinua()->tira();
   p->getCopiaContinua()->para();
   EXPECT_EQ(conteudoDaPasta(pasta).count("campo.pcq.recuperacao"), 0u);
+}
+
+// Where another user's files hold both places (the copy's name beside the project, and the state
+// folder), no copy is kept: the user is told as it happens, at the loop's next pass, naming both
+// places, whose they are and what to do; once, not at every snapshot; and again only after a copy
+// was kept in between.
+TEST_F(CopiaContinuaTest, SemLugarParaACopiaOUsuarioEAvisadoUmaVez)
+{
+  REQUER(geteuid() == 0, "o superusuario, que da arquivos a outro usuario");
+  const std::string estranho = copia;
+  const std::string pastaDeEstado = estado + "/tarn";
+  auto planta = [&] {
+    escreveArquivo(estranho, "de outro usuario\n");
+    ASSERT_EQ(chown(estranho.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(estranho.c_str(), 0600), 0);
+  };
+  planta();
+  ASSERT_EQ(mkdir(pastaDeEstado.c_str(), 0755), 0);
+  ASSERT_EQ(chown(pastaDeEstado.c_str(), 65534, 65534), 0);
+  static std::vector<std::string> mensagens;
+  mensagens.clear();
+  const TratadorMensagem anterior = defineTratadorMensagem([](const char* titulo, const char* texto) {
+    mensagens.push_back(std::string(titulo) + "\n" + texto);
+  });
+  projeto->mantemRecuperacao();
+  CopiaContinua* c = projeto->getCopiaContinua();
+  // A change, its snapshot refused by both places, and the loop's next pass.
+  auto mudaENaoGuarda = [&](uint64_t n) {
+    semente();
+    c->tira();
+    EXPECT_TRUE(esperaAte([&] { return c->getEstado().semLugar >= n; })) << c->getEstado().erro;
+    passa();
+  };
+  mudaENaoGuarda(1);
+  ASSERT_EQ(mensagens.size(), 1u) << "the user was not told";
+  const std::string& m = mensagens[0];
+  EXPECT_EQ(m.rfind("Cópia de recuperação\n", 0), 0u) << m;
+  for (const std::string& parte : {copia, pastaDeEstado, std::string("uid 65534"), std::string("Salve o projeto")})
+    EXPECT_NE(m.find(parte), std::string::npos) << "the message does not say " << parte << ":\n" << m;
+
+  mudaENaoGuarda(2);
+  passa(CopiaContinua::PRAZO_MS);
+  EXPECT_EQ(mensagens.size(), 1u) << "told again at the next snapshot";
+
+  // A place freed: the copy is kept there; taken again, the user is told again.
+  std::remove(estranho.c_str());
+  semente();
+  c->tira();
+  ASSERT_TRUE(escritas(1)) << c->getEstado().erro;
+  passa();
+  EXPECT_EQ(mensagens.size(), 1u);
+  std::remove(copia.c_str());
+  planta();
+  mudaENaoGuarda(3);
+  EXPECT_EQ(mensagens.size(), 2u) << "a new loss of both places was not told";
+  defineTratadorMensagem(anterior);
+  EXPECT_EQ(leArquivo(estranho), "de outro usuario\n");
+  std::remove(estranho.c_str());
+  rmdir(pastaDeEstado.c_str());
 }
 
 // A snapshot takes the text of an object whose mark has not changed from the one before; each

@@ -12,6 +12,7 @@
 #include "AtributoProcesso.h"
 #include "Eigenstructure.h"
 #include "FaseInstantanea.h"
+#include "FimExterno.h"
 #include "QuantizaProcesso.h"
 #include "Quantizador.h"
 #include "SegY.h"
@@ -220,6 +221,85 @@ TEST_F(FimDeForaDosProcessos, AsVarredurasEOFiltro)
     ASSERT_TRUE(s.inicia());
     interrompe(s, antes, [&] { retida.solta(); });
   }
+}
+
+
+// A run whose threads the disk holds (an output on a hung mount): its stop waits until the test
+// lets it go, a minute at most. What happened, in order, is written to the shared record.
+class ProcessoRetido : public Processo {
+public:
+  explicit ProcessoRetido(std::vector<std::string>& ordem) : ordem(ordem) {}
+  void interrompe() override
+  {
+    std::unique_lock<std::mutex> l(trava);
+    ordem.push_back("interrompe");
+    mudou.wait_for(l, std::chrono::minutes(1), [this] { return solto; });
+  }
+  void encerraSaidas() override
+  {
+    std::lock_guard<std::mutex> l(trava);
+    ordem.push_back("encerraSaidas");
+  }
+  void solta()
+  {
+    {
+      std::lock_guard<std::mutex> l(trava);
+      solto = true;
+    }
+    mudou.notify_all();
+  }
+  std::mutex trava;
+
+private:
+  std::vector<std::string>& ordem;
+  std::condition_variable mudou;
+  bool solto = false;
+};
+
+// The end from outside keeps the work before any run is asked to stop: the copy is on the disk
+// while a run's thread is still held, and the runs' stop, however long the disk holds it, ends
+// the program (corta) once the bound has passed, never before.
+TEST(FimExternoOrdem, ACopiaAntesDasExecucoesEAEsperaDelasTemFim)
+{
+  std::vector<std::string> ordem;
+  ProcessoRetido retido(ordem);
+  ASSERT_TRUE(processos_adiciona(&retido));
+  const int64_t PRAZO_MS = 300;
+  bool cortou = false;
+  FimExterno::encerra(
+      [&] {
+        std::lock_guard<std::mutex> l(retido.trava);
+        ordem.push_back("copia");
+      },
+      [] {
+        processos_interrompe();
+        processos_encerra_saidas();
+      },
+      PRAZO_MS,
+      [&] {
+        // The process would end here; the test lets the run go instead, and looks at the rest.
+        cortou = true;
+        retido.solta();
+      });
+  processos_remove(&retido);
+  EXPECT_EQ(ordem, (std::vector<std::string>{"copia", "interrompe", "encerraSaidas"}));
+  EXPECT_TRUE(cortou) << "a run held for good kept the end waiting";
+
+  // A run that stops at once: the end is not cut.
+  ordem.clear();
+  ProcessoRetido livre(ordem);
+  livre.solta();
+  ASSERT_TRUE(processos_adiciona(&livre));
+  bool cortouLivre = false;
+  FimExterno::encerra([&] { ordem.push_back("copia"); },
+                      [] {
+                        processos_interrompe();
+                        processos_encerra_saidas();
+                      },
+                      60000, [&] { cortouLivre = true; });
+  processos_remove(&livre);
+  EXPECT_EQ(ordem, (std::vector<std::string>{"copia", "interrompe", "encerraSaidas"}));
+  EXPECT_FALSE(cortouLivre);
 }
 
 } // namespace

@@ -13,6 +13,13 @@
 // output and the recovery copy, and nothing else (no lock, list or temporary); the copy is this
 // program's own, as the next Abrir reads it; the project's lock is free. After the first try of
 // each case the program is started again and Abrir offers the copy.
+//
+// And the end a desktop gives a program that does not go at once: SIGTERM while a thread of the
+// run and the copy's writer are held where they are (as a hung disk holds them; this process
+// stops them as their tracer), then SIGKILL 2.5 s later. The copy is written before the program waits for its runs: it is there,
+// whole, with the change made just before the signal, and "Sim" then the save give it back. Left
+// alone instead, the program ends by itself with the signal's status once the runs' bound has
+// passed, the old output whole.
 #include "ApoioArquivos.h"
 #include "ProgramaSobOpenbox.h"
 
@@ -23,9 +30,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/ptrace.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -57,7 +69,7 @@ const char* const nomesInstante[] = {"start", "middle", "endStage"};
 using Caso = std::tuple<Fim, Instante>;
 const int TENTATIVAS = std::getenv("TARN_TENTATIVAS") ? std::max(1, std::atoi(std::getenv("TARN_TENTATIVAS"))) : 2;
 
-std::string nomeDoCaso(const ::testing::TestParamInfo<Caso>& info)
+[[maybe_unused]] std::string nomeDoCaso(const ::testing::TestParamInfo<Caso>& info)
 {
   return std::string(std::get<0>(info.param).nome) + "_" + nomesInstante[std::get<1>(info.param)];
 }
@@ -108,6 +120,38 @@ bool sincronizando(pid_t pid)
       return true;
   }
   return false;
+}
+
+// A thread of the program that qual picks (by its id and name) stopped where it is, this process
+// its tracer: as a hung disk holds it, it holds whatever waits for it. Its id, 0 when none.
+[[maybe_unused]] pid_t retemThread(pid_t pid, const std::function<bool(pid_t, const std::string&)>& qual)
+{
+  const std::string tarefas = "/proc/" + std::to_string(pid) + "/task";
+  for (const std::string& t : nomesEm(tarefas)) {
+    const pid_t tid = static_cast<pid_t>(std::atoi(t.c_str()));
+    if (tid == pid || !qual(tid, leArquivo(tarefas + "/" + t + "/comm")))
+      continue;
+    if (ptrace(PTRACE_SEIZE, tid, nullptr, nullptr) != 0)
+      continue;
+    int estado = 0;
+    if (ptrace(PTRACE_INTERRUPT, tid, nullptr, nullptr) == 0 && waitpid(tid, &estado, __WALL) == tid &&
+        WIFSTOPPED(estado))
+      return tid;
+    ptrace(PTRACE_DETACH, tid, nullptr, nullptr);
+  }
+  return 0;
+}
+
+// A thread of the run: a batch one (SCHED_BATCH) of the program's name, not a library's named one.
+[[maybe_unused]] bool daExecucao(pid_t tid, const std::string& nome)
+{
+  return sched_getscheduler(tid) == SCHED_BATCH && nome == "tarn\n";
+}
+
+// The writer of the copies kept as the user works.
+[[maybe_unused]] bool escritorDaCopia(pid_t, const std::string& nome)
+{
+  return nome == "tarn-copia\n";
 }
 
 class FimDuranteExecucao : public ProgramaSobOpenbox, public ::testing::WithParamInterface<Caso> {
@@ -304,6 +348,24 @@ protected:
     }
   }
 
+  // The project's change, a new 1D table of that name (as mudaProjeto, with a name of its own).
+  bool novaTabela(const std::string& nome)
+  {
+    const Window p = x->janela(kProjeto);
+    clica(p, medidas.abaLuts1D);
+    for (int tentativa = 0; tentativa < 4; ++tentativa) {
+      clica(p, medidas.novaLut1D);
+      const Window forma = espera("Lut1D", 10 + 10 * tentativa);
+      if (forma == None)
+        continue;
+      teclas(forma, "ctrl+a");
+      xdo("type --delay 20 " + nome);
+      xdo("key Return");
+      return some("Lut1D");
+    }
+    return false;
+  }
+
   static inline std::string modelo;                         // the input's folder
   static inline std::map<std::string, std::string> salvo; // the project's files
   static inline std::string antiga, nova;
@@ -312,6 +374,7 @@ protected:
   pid_t servidorTentativa = -1, gerenciadorTentativa = -1;
 };
 
+#ifndef TARN_EXECUCAO_RETIDA
 TEST_P(FimDuranteExecucao, OTrabalhoFicaEOArquivoFicaInteiro)
 {
   const Fim f = std::get<0>(GetParam());
@@ -387,6 +450,109 @@ TEST_P(FimDuranteExecucao, OTrabalhoFicaEOArquivoFicaInteiro)
                 TENTATIVAS);
 }
 
+#else
+// The same program and folders, a run held rather than ended at an instant.
+class FimComExecucaoRetida : public FimDuranteExecucao {};
+
+// The desktop's SIGKILL a few seconds after its SIGTERM, while a thread of the run cannot stop;
+// and the same end left alone.
+TEST_F(FimComExecucaoRetida, ACopiaVemAntesDeEsperarAsExecucoes)
+{
+  const struct {
+    const char* caso;
+    bool mata; // SIGKILL 2.5 s after SIGTERM
+  } casos[] = {{"SIGKILL 2.5 s later", true}, {"left alone", false}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    const std::string pasta = preparaPasta();
+    saidaDoPrograma = pasta + "/../fim_execucao_tarn.txt";
+    garanteTela();
+    inicia(pasta);
+    ASSERT_TRUE(abre(pasta, "campo.pcq")) << "the project did not open";
+    iniciaEnvelope(pasta);
+    if (HasFatalFailure())
+      return;
+    ASSERT_TRUE(esperaCrescer(pasta, static_cast<int64_t>(nova.size() / 5))) << "the run never got there";
+    pid_t retida = 0, escritor = 0;
+    // A try that stops early ends the program here: the threads this process holds are its own to
+    // reap before the program's end can be told.
+    std::shared_ptr<void> solta(nullptr, [&](void*) {
+      if (tarn <= 0 || (retida <= 0 && escritor <= 0))
+        return;
+      kill(tarn, SIGKILL);
+      for (pid_t t : {retida, escritor})
+        if (t > 0)
+          waitpid(t, nullptr, __WALL);
+    });
+    retida = retemThread(tarn, daExecucao);
+    ASSERT_GT(retida, 0) << "no thread of the run to hold (the run had ended?)";
+    // The copy's writer is there once a snapshot was taken (within seconds of the open).
+    ASSERT_TRUE(esperaAte([&] { return (escritor = retemThread(tarn, escritorDaCopia)) > 0; }, 60))
+        << "no writer of the copy to hold";
+    // The change just before the signal: no copy taken as the user works can hold it yet.
+    ASSERT_TRUE(novaTabela("tardia")) << "the project did not change";
+    kill(tarn, SIGTERM);
+    if (c.mata) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+      kill(tarn, SIGKILL);
+    }
+    // The held threads are this process's to reap before the program's end is told.
+    int estadoRetida = 0;
+    const bool acabou =
+        esperaAte([&] { return waitpid(retida, &estadoRetida, __WALL | WNOHANG) == retida; }, 60);
+    if (!acabou) {
+      kill(tarn, SIGKILL);
+      waitpid(retida, &estadoRetida, __WALL);
+    }
+    waitpid(escritor, &estadoRetida, __WALL);
+    retida = escritor = 0;
+    const int estado = fim();
+    EXPECT_TRUE(acabou) << "the program still waited for its run a minute after the signal";
+    EXPECT_EQ(estado, 128 + (c.mata ? SIGKILL : SIGTERM)) << leArquivo(saidaDoPrograma);
+    soltaTela();
+    encerraTela();
+
+    // The run never ended: the old output is there whole; the saved files are as they were.
+    EXPECT_TRUE(leArquivo(pasta + "/saida.sgy") == antiga) << "the output is not the old file";
+    for (const auto& [nome, bytes] : salvo)
+      EXPECT_TRUE(leArquivo(pasta + "/" + nome) == bytes) << nome << " changed";
+    CopiaDeRecuperacao copia;
+    ASSERT_EQ(copia.le(pasta, "campo"), CopiaDeRecuperacao::VALIDA) << "no whole copy: " << copia.getMotivo();
+    bool temAMudanca = false;
+    for (const CopiaDeRecuperacao::Arquivo& a : copia.getArquivos())
+      temAMudanca |= a.conteudo.find("tardia") != std::string::npos;
+    EXPECT_TRUE(temAMudanca) << "the copy lacks the change made before the signal";
+
+    // "Sim" takes it back, and the save keeps it.
+    garanteTela();
+    inicia(pasta);
+    const Window chooser = menuProjeto(3, "Abrir projeto");
+    ASSERT_NE(chooser, None);
+    ASSERT_TRUE(escolheArquivo(chooser, "Abrir projeto", pasta + "/campo.pcq"));
+    const Window pergunta = espera(kQuestao, 30);
+    ASSERT_NE(pergunta, None) << "the copy was not offered";
+    // "Sim" holds the focus.
+    teclas(pergunta, "Return");
+    ASSERT_TRUE(some(kQuestao)) << "the question stayed";
+    struct stat st;
+    ASSERT_TRUE(esperaAte([&] { return stat((pasta + "/.projeto.trava").c_str(), &st) == 0; }))
+        << "the recovered project did not open";
+    ASSERT_TRUE(fechaEResponde(medidas.sim)) << "no save question";
+    EXPECT_EQ(fim(), 0) << leArquivo(saidaDoPrograma);
+    bool salvaAMudanca = false;
+    for (const auto& [nome, bytes] : conteudoDaPasta(pasta))
+      salvaAMudanca |= nome != kCopia && bytes.find("tardia") != std::string::npos;
+    EXPECT_TRUE(salvaAMudanca) << "the save did not keep the recovered change";
+    EXPECT_EQ(conteudoDaPasta(pasta).count(kCopia), 0u) << "the save left the copy";
+    encerraTela();
+    if (HasFailure())
+      return;
+  }
+}
+
+#endif
+
+#ifndef TARN_EXECUCAO_RETIDA
 const Fim fins[] = {
     {"SIGTERM", SIGTERM},
     {"SIGHUP", SIGHUP},
@@ -396,5 +562,6 @@ const Fim fins[] = {
 INSTANTIATE_TEST_SUITE_P(Fins, FimDuranteExecucao,
                          ::testing::Combine(::testing::ValuesIn(fins), ::testing::Values(INICIO, MEIO, FIM_DA_EXECUCAO)),
                          nomeDoCaso);
+#endif
 
 } // namespace

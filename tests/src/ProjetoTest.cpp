@@ -36,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
@@ -43,6 +44,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -636,6 +638,94 @@ TEST_F(ProjetoGL, SalvarCarregarESalvarNoutraPastaDaOsMesmosBytes)
     q.salva();
   }
   EXPECT_EQ(conteudo(b), primeira);
+}
+
+// Each kind of object, with values that no decimal text holds exactly (heights off the samples on a
+// late start time and on a fine step, an undefined node, a seed's time and colour, a section's
+// points), saved, then opened: what the project would write now is byte for byte what it read,
+// file by file. A project opened and left as it was has nothing unsaved, and keeps no recovery
+// copy.
+TEST_F(ProjetoGL, CadaTipoDeObjetoLeDeVoltaOTextoQueEscreveu)
+{
+  auto horizonte = [](const char* nome, GridVolumetrico g, const std::vector<float>& alturas) {
+    Horizonte* h = new Horizonte();
+    h->setNome(nome);
+    h->setGrid(g);
+    h->alocaNos(4, 3);
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 4; ++c) {
+        const float a = alturas[static_cast<size_t>(r * 4 + c) % alturas.size()];
+        h->setAtributo(r, c, std::isnan(a) ? -1 : 100 + r);
+        if (!std::isnan(a))
+          h->setAltura(r, c, a);
+      }
+    return h;
+  };
+  const struct {
+    const char* caso;
+    std::function<void(Projeto&, const std::string&)> adiciona;
+  } casos[] = {
+      {"a horizon's heights off the samples, late start",
+       [&](Projeto& p, const std::string&) {
+         Horizonte* h = horizonte("tardio", GridVolumetrico(1, 3, 1, 1, 4, 1, 1500.125f, 1528.125f, 4.0f),
+                                  {1501.2345f, 1527.9999f, 1500.1f, 1513.3334f, std::nanf(""), 1520.0f / 3.0f * 3.0f,
+                                   1509.87654f});
+         h->setLut1D(p.getLut1DPadrao());
+         p.adicionaHorizonte(h);
+       }},
+      {"a horizon's heights on a fine step",
+       [&](Projeto& p, const std::string&) {
+         Horizonte* h = horizonte("fino", GridVolumetrico(1, 3, 1, 1, 4, 1, 0.001f, 3.501f, 0.5f),
+                                  {0.1f, 1.0f / 3.0f, 2.7182817f, 3.1415927f, 0.0001f, 3.4999998f});
+         h->setLut1D(p.getLut1DPadrao());
+         p.adicionaHorizonte(h);
+       }},
+      {"a seed's time and colour",
+       [&](Projeto& p, const std::string&) {
+         Semente* s = new Semente(2, 3, 8.1234567f);
+         s->setCor(1.0f / 3.0f, 2.0f / 3.0f, 0.123456f);
+         p.adicionaSemente(s);
+         p.adicionaSemente(new Semente(1, 1, 27.999998f));
+       }},
+      {"a section's points",
+       [&](Projeto& p, const std::string& pasta) {
+         ArquivoDVP* dvp = arquivoDVP(pasta);
+         p.adicionaArquivo(dvp);
+         VolumeUChar* v = new VolumeUChar(dvp, grid());
+         v->setNome("amplitude");
+         p.adicionaVolume(v);
+         Poligonal* poligonal = new Poligonal(v, p.getLut1DPadrao());
+         poligonal->setNome("secao");
+         poligonal->adicionaPonto(1.0 / 3.0, 2.0 / 3.0);
+         poligonal->adicionaPonto(2.0000001, 3.1415927);
+         poligonal->adicionaPonto(2.7182818, 0.1);
+         p.adicionaPoligonal(poligonal);
+       }},
+      {"every kind of a full project", nullptr},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    const std::string pasta = pastaLimpa("le_de_volta");
+    const std::string nome = "campo";
+    {
+      std::unique_ptr<Projeto> p(c.adiciona ? new Projeto(nome.c_str(), pasta.c_str(), "Tempo", grid())
+                                            : projetoCompleto(pasta, nome.c_str()));
+      if (c.adiciona)
+        c.adiciona(*p, pasta);
+      p->salva();
+    }
+    const auto salvo = conteudo(pasta);
+    Projeto q((pasta + "/" + nome + ".pcq").c_str());
+    for (const CopiaDeRecuperacao::Arquivo& a : q.instantaneo()) {
+      const auto s = salvo.find(a.nome);
+      ASSERT_NE(s, salvo.end()) << a.nome << " is written but was not saved";
+      EXPECT_EQ(a.conteudo, s->second) << a.nome << " does not read back as it was written";
+    }
+    std::string mensagem;
+    EXPECT_TRUE(q.guardaRecuperacao(&mensagem)) << mensagem;
+    EXPECT_EQ(mensagem, "") << "a copy of a project nobody changed";
+    EXPECT_EQ(conteudo(pasta).count(nome + ".pcq.recuperacao"), 0u);
+  }
 }
 
 // A damaged object file stops the load with a message that names the file, whichever object

@@ -23,11 +23,11 @@ public:
   // project saved, or given up by the user), false to stay (the logout cancelled).
   bool perguntaFimDeSessao();
   // At an end the user did not ask for through the window (a signal, the display lost, the
-  // session's end), once every run's threads are stopped (FimExterno): the open project's
+  // session's end), first (FimExterno), while the runs' threads still work: the open project's
   // unsaved state is kept in its recovery copy unless alteracoes is false (the user gave it up),
-  // what happened is said on the standard error, and the folder's lock is let go. The runs'
-  // outputs, which the copy does not name, are closed next. It makes no toolkit, X or OpenGL
-  // call, and deletes nothing: the process ends next.
+  // what happened is said on the standard error, and the folder's lock is let go. The runs are
+  // stopped and their outputs, which the copy does not name, closed next. It makes no toolkit, X
+  // or OpenGL call, and deletes nothing: the process ends next.
   void guardaTrabalho(bool alteracoes = true);
   // What "Sair" (in the window's menu and in the main view's) and the window's close box do:
   // the exit decision and, when the user confirmed the end, the end of the program from
