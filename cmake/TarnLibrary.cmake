@@ -44,8 +44,12 @@ endfunction()
 #
 # LADO_A_LADO: the program's tests share no fixture (each has its own folders), so they may run
 # side by side like those of different programs.
+#
+# CUSTO <n>: ctest starts tests of higher cost first (a fresh build has no timings of its own).
+# Given to the programs whose tests, one after another or alone, take minutes: started last
+# they would run on while the rest of the suite has ended.
 function(tarn_test name)
-  cmake_parse_arguments(TT "LADO_A_LADO" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(TT "LADO_A_LADO" "CUSTO" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${TT_SOURCES})
   target_link_libraries(${name} PRIVATE ${TT_LIBS} GTest::gtest_main GTest::gmock)
   target_link_options(${name} PRIVATE ${TARN_LINK_TESTES})
@@ -78,6 +82,9 @@ function(tarn_test name)
   set(_trava RESOURCE_LOCK ${name})
   if(TT_LADO_A_LADO)
     set(_trava "")
+  endif()
+  if(TT_CUSTO)
+    list(APPEND _trava COST ${TT_CUSTO})
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT ${_limite} ${_trava} ${_env})
