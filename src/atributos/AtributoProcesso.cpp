@@ -1,5 +1,6 @@
 #include "AtributoProcesso.h"
 
+#include "ArquivoDVP.h"
 #include "ArquivoVolumetrico.h"
 #include "Atributo.h"
 #include "mensagem.h"
@@ -63,9 +64,13 @@ ArquivoVolumetrico* AtributoProcesso::configura(ArquivoVolumetrico* entrada, Gri
     mostraMensagem(TITULO, "Erro na inicialização do calculo do atributo");
     return nullptr;
   }
+  if (auto* dvp = dynamic_cast<ArquivoDVP*>(atributo->getArquivoSaida()))
+    dvp->usaPastaSaida(pastaSaida);
   iniciaAtributo();
   return atributo->getArquivoSaida();
 }
+
+void AtributoProcesso::setPastaSaida(int descritor) { pastaSaida = descritor; }
 
 bool AtributoProcesso::iniciaAtributo()
 {

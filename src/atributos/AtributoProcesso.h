@@ -30,6 +30,11 @@ public:
   // could not start; null, after the message "Erro na inicialização do calculo do atributo",
   // when the output file could not be made.
   virtual ArquivoVolumetrico* configura(ArquivoVolumetrico* entrada, GridVolumetrico* grid, const char* caminhoSaida);
+  // The output's folder, opened and held when the output was checked
+  // (ArquivosDeSaida::prendePasta), that configura hands to a DVP output: the pair is written
+  // into that folder whatever its path leads to by then. The caller's descriptor, kept open
+  // until configura returned; -1: none.
+  void setPastaSaida(int descritor);
   // Starts the attribute and, when it started, the process under the attribute's name; false,
   // after the message "Erro na inicialização do processo", when either could not start.
   bool iniciaAtributo();
@@ -67,6 +72,7 @@ private:
   Atributo* atributo = nullptr;
   // The output was handed over or let go: it is no longer the process's to give.
   bool saidaDada = false;
+  int pastaSaida = -1; // setPastaSaida's, not owned
 };
 
 #endif

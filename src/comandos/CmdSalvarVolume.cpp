@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <unistd.h>
 
 CmdSalvarVolume::CmdSalvarVolume(Projeto* p, VolumeUChar* v, Janela* d, SalvaVolumeProcesso::Observador* o)
     : projeto(p), volume(v), dono(d), observador(o)
@@ -80,6 +81,21 @@ void CmdSalvarVolume::executa()
     mostraMensagem("Volume", impedimento.c_str());
     return;
   }
+  // The folder checked is held from here: the pair is written into it, whatever is put at its
+  // path while the question waits or the run starts.
+  std::string recusaPasta;
+  struct Presa {
+    int fd;
+    ~Presa()
+    {
+      if (fd >= 0)
+        ::close(fd);
+    }
+  } pasta{ArquivosDeSaida::prendePasta(escritos, &recusaPasta)};
+  if (pasta.fd < 0) {
+    mostraMensagem("Volume", recusaPasta.c_str());
+    return;
+  }
   const std::string pergunta = ArquivosDeSaida::perguntaSobrescrita(escritos);
   if (!pergunta.empty() && KelAlarm("Arquivo", pergunta.c_str(), "Sim", "Não", nullptr) != 1)
     return;
@@ -90,6 +106,7 @@ void CmdSalvarVolume::executa()
     arquivo.reset(new ArquivoDVP(volume));
     arquivo->setNomeArquivo(caminho.c_str());
     arquivo->setNome(caminho.c_str());
+    arquivo->usaPastaSaida(pasta.fd);
     const std::string recusa = SalvaVolumeProcesso::motivoRecusa(volume, arquivo.get());
     if (!recusa.empty())
       throw ExcecaoBase(recusa.c_str());

@@ -262,8 +262,12 @@ FILE* GravacaoArquivo::abre()
   alvo = destino(caminho);
   // The folder is held from before the check to the last write: a folder put in its place later
   // (renamed away, swapped for a link) changes nothing of where the file goes.
+  // A member of a set already taken goes into the set's folder when it names that folder: the
+  // set may hold the folder its caller checked, which the path no longer needs to lead to.
+  const bool naPastaDoConjunto = conjunto != nullptr && conjunto->isIniciado() && ::pastaDe(alvo) == conjunto->getPasta();
   std::string ligacao;
-  const int presa = NomesConjunto::abrePasta(::pastaDe(alvo), &ligacao);
+  const int presa = naPastaDoConjunto ? ::fcntl(conjunto->getDescritorPasta(), F_DUPFD_CLOEXEC, 0)
+                                      : NomesConjunto::abrePasta(::pastaDe(alvo), &ligacao);
   const int erroPresa = errno;
   struct Fecha {
     int fd;
@@ -283,8 +287,9 @@ FILE* GravacaoArquivo::abre()
     throw ExcecaoAbrirArquivoGravacao(caminho.c_str(), erroPresa);
   // What was checked is the folder held: one put at the path meanwhile is refused, named.
   struct stat segura, porCaminho;
-  if (::fstat(presa, &segura) != 0 || ::stat(::pastaDe(alvo).c_str(), &porCaminho) != 0 ||
-      !PastaPresa::mesma(segura, porCaminho))
+  if (::fstat(presa, &segura) != 0 ||
+      (!naPastaDoConjunto &&
+       (::stat(::pastaDe(alvo).c_str(), &porCaminho) != 0 || !PastaPresa::mesma(segura, porCaminho))))
     throw ExcecaoAbrirArquivoGravacao(
         razaoAbertura(caminho, "A pasta " + ::pastaDe(alvo) + " mudou desde a verificacao: nada foi gravado.", EAGAIN)
             .c_str());

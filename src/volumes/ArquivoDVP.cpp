@@ -27,6 +27,7 @@
 #include <new>
 
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -109,6 +110,15 @@ ArquivoDVP::ArquivoDVP(VolumeUChar* volume) : ArquivoDVP()
 ArquivoDVP::~ArquivoDVP()
 {
   fechaStream();
+  if (pastaSaida >= 0)
+    ::close(pastaSaida);
+}
+
+void ArquivoDVP::usaPastaSaida(int descritor)
+{
+  if (pastaSaida >= 0)
+    ::close(pastaSaida);
+  pastaSaida = descritor >= 0 ? ::fcntl(descritor, F_DUPFD_CLOEXEC, 0) : -1;
 }
 
 void ArquivoDVP::fechaStream()
@@ -310,6 +320,8 @@ bool ArquivoDVP::iniciaEscrita()
       new GravacaoConjunto(GravacaoArquivo::pastaDe(alvo), nome, [=](const std::string& n) {
         return n == nome || n == nomeDados || n == amostrasLidas;
       }, observadorGravacao));
+  // The folder checked when the output was chosen, when it is held: the pair goes there.
+  par->usaPasta(pastaSaida);
   par->inicia();
   std::unique_ptr<GravacaoArquivo> descricao(new GravacaoArquivo(nome_arquivo, par.get()));
   escreveDescricao(descricao.get());

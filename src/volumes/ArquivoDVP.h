@@ -86,6 +86,10 @@ public:
   // Told after every step of putting the written files in place (tests stop a writing there);
   // none by default.
   void setObservadorGravacao(GravacaoConjunto::Observador* observador) { observadorGravacao = observador; }
+  // The folder of the output, opened and held when the output was checked
+  // (ArquivosDeSaida::prendePasta; a copy of the descriptor is kept): the pair is written into
+  // it, whatever its path leads to by then. -1: iniciaEscrita opens the path.
+  void usaPastaSaida(int descritor);
   bool terminaEscrita() override;
   void abandonaEscrita() override;
   // A DVP file has no trace headers.
@@ -247,6 +251,7 @@ private:
   // terminaEscrita puts both in place as one.
   std::unique_ptr<GravacaoConjunto> conjunto;
   GravacaoConjunto::Observador* observadorGravacao = nullptr;
+  int pastaSaida = -1; // usaPastaSaida's folder, a copy of its own
   // The writing's files until terminaEscrita puts them in place.
   std::unique_ptr<GravacaoArquivo> gravacaoDados;
   std::unique_ptr<GravacaoArquivo> gravacaoDescricao;

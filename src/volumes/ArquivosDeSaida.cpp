@@ -3,10 +3,13 @@
 #include "ArquivoDVP.h"
 #include "ArquivoMultiSegY.h"
 #include "ArquivoVolumetrico.h"
+#include "ExcecaoAbrirArquivoGravacao.h"
 #include "GravacaoArquivo.h"
+#include "PastaPresa.h"
 #include "textoFormatado.h"
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -114,6 +117,23 @@ std::string ArquivosDeSaida::impedimento(const std::vector<std::string>& escrito
       return recusa;
   }
   return "";
+}
+
+int ArquivosDeSaida::prendePasta(const std::vector<std::string>& escritos, std::string* recusa)
+{
+  recusa->clear();
+  if (escritos.empty())
+    return -1;
+  // The folder the writer puts the files in: where a link at the file's name leads.
+  const std::string pasta = GravacaoArquivo::pastaDe(GravacaoArquivo::destino(escritos[0]));
+  std::string ligacao;
+  const int presa = PastaPresa::abre(pasta, &ligacao);
+  if (presa < 0) {
+    const int e = errno;
+    *recusa = !ligacao.empty() ? ExcecaoAbrirArquivoGravacao((escritos[0] + "\n\n" + ligacao).c_str()).getMensagem()
+                               : ExcecaoAbrirArquivoGravacao(escritos[0].c_str(), e).getMensagem();
+  }
+  return presa;
 }
 
 std::string ArquivosDeSaida::perguntaSobrescrita(const std::vector<std::string>& escritos)

@@ -28,6 +28,11 @@ public:
   // that refuses the new file or the exchange, an old file protected from writing): the first
   // refusal's text; empty when none.
   static std::string impedimento(const std::vector<std::string>& escritos);
+  // The folder the written files go into, opened at the check (PastaPresa: no link on the way
+  // that the rule refuses) and held for the run's writer, so that the run writes into the
+  // folder checked whatever is put at its path meanwhile. -1 when it cannot be opened, with
+  // *recusa the refusal naming the folder.
+  static int prendePasta(const std::vector<std::string>& escritos, std::string* recusa);
   // The one question before existing written files are replaced ("O arquivo [%s] já
   // existe.\nSobrescrever?" for one, every path listed for several), each named as the file
   // replaced (where a link leads); empty when none exists.

@@ -11,6 +11,7 @@
 #include "ApoioProtecaoLigacoes.h"
 #include "ApoioRequisitos.h"
 #include "ArquivoDVP.h"
+#include "ArquivosDeSaida.h"
 #include "ExcecaoBase.h"
 #include "GravacaoArquivo.h"
 #include "GridVolumetrico.h"
@@ -158,10 +159,12 @@ std::vector<std::string> comOTexto(const std::string& pasta, const std::string& 
 }
 
 // A volume of 2 x 2 traces of 8 samples, each sample the value, written as a run writes it.
-std::string escreveVolume(const std::string& caminho, float valor)
+// pasta: the output's folder held since its check (-1: none).
+std::string escreveVolume(const std::string& caminho, float valor, int pasta = -1)
 {
   ArquivoDVP a;
   a.setNomeArquivo(caminho.c_str());
+  a.usaPastaSaida(pasta);
   a.setTipoAtributo("float");
   a.setGrid(GridVolumetrico(1, 2, 1, 1, 2, 1, 0.0f, 28.0f, 4.0f));
   if (!a.iniciaEscrita())
@@ -394,4 +397,99 @@ TEST(PastaTrocada, LigacoesNoCaminho)
     }
   }
   std::system(("rm -rf '" + base + "'").c_str());
+}
+
+// A pair chosen as a run's output in the working folder inside the other user's own shared
+// folder (sticky or not), where the folder owner's link is followed as the system follows it:
+// the folder is held from the output's check, so the swap before the run redirects nothing. The
+// pair lands in the folder checked (now renamed away), the private folder keeps its bytes, times
+// and names.
+TEST(PastaTrocada, ParDVPEscolhidoFicaNaPastaVerificada)
+{
+  REQUER(::geteuid() == 0, "o superusuario: os dois usuarios sao feitos com setuid e protected_symlinks mudado");
+  ProtecaoDeLigacoes protecao;
+  const std::vector<float> amostras(32, 3.0f);
+  const std::string esperado(reinterpret_cast<const char*>(amostras.data()), amostras.size() * sizeof(float));
+  for (const Caso& c : CASOS) {
+    if (!c.comumDoOutro)
+      continue;
+    SCOPED_TRACE(c.nome());
+    ASSERT_TRUE(ProtecaoDeLigacoes::poe(c.protecao));
+    Mundo m(c.pegajosa, c.comumDoOutro);
+    ASSERT_EQ(m.prepara(), "ok");
+    const auto privado = estadoDaPasta(m.casa);
+    const auto antigo = conteudoDaPasta(m.trabalho);
+    Filho usuario(USUARIO, [&](Filho& eu) {
+      const std::string saida = m.trabalho + "/saida.dvp";
+      const std::vector<std::string> escritos = ArquivosDeSaida::escritos(saida);
+      const std::string impedimento = ArquivosDeSaida::impedimento(escritos);
+      if (!impedimento.empty())
+        return "impedido antes da troca: " + impedimento;
+      std::string recusa;
+      const int pasta = ArquivosDeSaida::prendePasta(escritos, &recusa);
+      if (pasta < 0)
+        return "pasta nao presa: " + recusa;
+      eu.avisaEEspera();
+      const std::string r = escreveVolume(saida, 3.0f, pasta);
+      ::close(pasta);
+      return r;
+    });
+    ASSERT_TRUE(usuario.esperaAviso());
+    ASSERT_EQ(m.troca(), "ok");
+    usuario.continua();
+    EXPECT_EQ(usuario.resultado(), "ok");
+    EXPECT_EQ(estadoDaPasta(m.casa), privado) << "the private folder changed";
+    const auto novo = conteudoDaPasta(m.velho);
+    std::vector<std::string> nomesAntes, nomesDepois;
+    for (const auto& a : antigo)
+      nomesAntes.push_back(a.first);
+    for (const auto& a : novo)
+      nomesDepois.push_back(a.first);
+    EXPECT_EQ(nomesDepois, nomesAntes) << "names came or went in the folder checked";
+    const std::string dados = GravacaoArquivo::nomeDe(ArquivoDVP::caminhoDadosDe(m.velho + "/saida.dvp"));
+    ASSERT_EQ(novo.count(dados), 1u);
+    EXPECT_EQ(novo.at(dados), esperado) << "the pair did not land in the folder checked";
+  }
+}
+
+// The folder checked removed before the run (the other user empties it, removes it and puts a
+// link to the private folder at its name): the run is refused naming the output, nothing lands
+// anywhere, the private folder stays as it was.
+TEST(PastaTrocada, ParDVPEscolhidoPastaRemovidaRecusado)
+{
+  REQUER(::geteuid() == 0, "o superusuario: os dois usuarios sao feitos com setuid e protected_symlinks mudado");
+  ProtecaoDeLigacoes protecao;
+  for (const Caso& c : CASOS) {
+    if (!c.comumDoOutro)
+      continue;
+    SCOPED_TRACE(c.nome());
+    ASSERT_TRUE(ProtecaoDeLigacoes::poe(c.protecao));
+    Mundo m(c.pegajosa, c.comumDoOutro);
+    ASSERT_EQ(m.prepara(), "ok");
+    const auto privado = estadoDaPasta(m.casa);
+    const std::string saida = m.trabalho + "/saida.dvp";
+    Filho usuario(USUARIO, [&](Filho& eu) {
+      std::string recusa;
+      const int pasta = ArquivosDeSaida::prendePasta(ArquivosDeSaida::escritos(saida), &recusa);
+      if (pasta < 0)
+        return "pasta nao presa: " + recusa;
+      eu.avisaEEspera();
+      const std::string r = escreveVolume(saida, 3.0f, pasta);
+      ::close(pasta);
+      return r;
+    });
+    ASSERT_TRUE(usuario.esperaAviso());
+    // The working folder is the other user's and not sticky: its files are theirs to remove.
+    ASSERT_EQ(comoUsuario(OUTRO, [&] {
+                return std::system(("rm -rf '" + m.trabalho + "'").c_str()) == 0 ? "ok" : "rm";
+              }),
+              "ok");
+    ASSERT_EQ(comoUsuario(OUTRO, [&] { return ::symlink(m.casa.c_str(), m.trabalho.c_str()) == 0 ? "ok" : "symlink"; }),
+              "ok");
+    usuario.continua();
+    const std::string r = usuario.resultado();
+    EXPECT_EQ(r.compare(0, 5, "erro "), 0) << r;
+    EXPECT_NE(r.find(saida), std::string::npos) << r;
+    EXPECT_EQ(estadoDaPasta(m.casa), privado) << "the private folder changed";
+  }
 }

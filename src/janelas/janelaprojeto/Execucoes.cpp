@@ -40,6 +40,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -140,8 +141,10 @@ void Execucoes::criaPrototiposAtributo()
 }
 
 bool Execucoes::pedeArquivoSaida(const char* titulo, const std::string& extensao, const char* tituloErro,
-                                     const char* erroSufixo, ArquivoVolumetrico* entrada, std::string* caminho)
+                                     const char* erroSufixo, ArquivoVolumetrico* entrada, std::string* caminho,
+                                     int* pastaSaida)
 {
+  *pastaSaida = -1;
   const std::string filtro = "*." + extensao, valor = "." + extensao;
   // A name refused (its suffix, a file the input reads, a file not to be replaced) is said why,
   // and the chooser comes back with the name kept: what was chosen before it stays.
@@ -186,12 +189,23 @@ bool Execucoes::pedeArquivoSaida(const char* titulo, const std::string& extensao
       mostraMensagem(tituloErro, impedimento);
       continue;
     }
+    // The folder checked is held from here: the run writes into it, whatever is put at its
+    // path while the question waits or the run starts.
+    std::string recusaPasta;
+    const int pasta = ArquivosDeSaida::prendePasta(escritos, &recusaPasta);
+    if (pasta < 0) {
+      mostraMensagem(tituloErro, recusaPasta);
+      continue;
+    }
     const std::string texto = ArquivosDeSaida::perguntaSobrescrita(escritos);
     if (!texto.empty()) {
       copiaTexto(mensagem, TAMANHO_MENSAGEM, texto.c_str());
-      if (KelAlarm("Arquivo", texto.c_str(), "Sim", "Não", nullptr) != 1)
+      if (KelAlarm("Arquivo", texto.c_str(), "Sim", "Não", nullptr) != 1) {
+        ::close(pasta);
         continue;
+      }
     }
+    *pastaSaida = pasta;
     return true;
   }
 }
@@ -211,11 +225,21 @@ void Execucoes::calculaAtributo(ArquivoVolumetrico* arquivo, Atributo* prototipo
   const bool conversor = dynamic_cast<ConversorDVP*>(atributo.get()) != nullptr;
   const std::string extensao = conversor ? "dvp" : extensaoDe(nomeEntrada);
   std::string caminho;
+  int pastaSaida = -1;
   if (!pedeArquivoSaida("Selecionar arquivo de atributo", extensao, "Erro no Calculo de Atributo",
                         conversor ? "Nome do arquivo de saida deve ter sufixo \".dvp\"."
                                   : "Nome do arquivo de saida deve ter mesmo sufixo do arquivo de entrada.",
-                        arquivo, &caminho))
+                        arquivo, &caminho, &pastaSaida))
     return;
+  // Held until the run's writer took its own copy (configura), or the run was given up.
+  struct Presa {
+    int fd;
+    ~Presa()
+    {
+      if (fd >= 0)
+        ::close(fd);
+    }
+  } presa{pastaSaida};
 
   cursorOcupado();
   if (!gridProjeto.intersecao(gridArquivo, &intersecao)) {
@@ -239,6 +263,7 @@ void Execucoes::calculaAtributo(ArquivoVolumetrico* arquivo, Atributo* prototipo
       mostraMensagem("Atributo", "Não foi possível criar o atributo como um processo");
       return;
     }
+    processo->setPastaSaida(presa.fd);
     if (!processo->configura(copia.get(), &intersecao, caminho.c_str())) {
       cursorNormal();
       mostraMensagem("Arquivo", "Não foi possível calcular o atributo");
@@ -335,9 +360,12 @@ void Execucoes::quantiza(ArquivoVolumetrico* arquivo, const char* nomeEntrada)
   cursorNormal();
   const std::string extensao = extensaoDe(nomeEntrada);
   std::string caminho;
+  int pastaSaida = -1;
   if (!pedeArquivoSaida("Salvar arquivo quantizado", extensao, "Erro na Quantização",
-                        "Nome do arquivo quantizado deve ter mesmo sufixo do arquivo de entrada.", arquivo, &caminho))
+                        "Nome do arquivo quantizado deve ter mesmo sufixo do arquivo de entrada.", arquivo, &caminho,
+                        &pastaSaida))
     return;
+  ::close(pastaSaida);
 
   cursorOcupado();
   std::unique_ptr<ArquivoVolumetrico> copia;

@@ -95,9 +95,12 @@ public:
 private:
   // The output path of an attribute or a quantisation: the save chooser, the extension rule,
   // the refusal of the input file itself and the overwrite question, a refused name going back
-  // to the chooser; false when the chooser is cancelled.
+  // to the chooser; false when the chooser is cancelled. pastaSaida: the output's folder,
+  // opened and held at the check (ArquivosDeSaida::prendePasta) for the run's writer; the
+  // caller's to close (-1 when false).
   bool pedeArquivoSaida(const char* titulo, const std::string& extensao, const char* tituloErro,
-                        const char* erroSufixo, ArquivoVolumetrico* entrada, std::string* caminho);
+                        const char* erroSufixo, ArquivoVolumetrico* entrada, std::string* caminho,
+                        int* pastaSaida);
   // An ended run, its window gone: what it made for the project joins it (the page of each
   // item's kind takes it), then the run is freed.
   void entregaExecucao(const Execucao& execucao);
