@@ -716,10 +716,10 @@ TEST_F(ProjetoGL, CadaTipoDeObjetoLeDeVoltaOTextoQueEscreveu)
     }
     const auto salvo = conteudo(pasta);
     Projeto q((pasta + "/" + nome + ".pcq").c_str());
-    for (const CopiaDeRecuperacao::Arquivo& a : q.instantaneo()) {
+    for (const CopiaDeRecuperacao::Pedaco& a : q.instantaneo()) {
       const auto s = salvo.find(a.nome);
       ASSERT_NE(s, salvo.end()) << a.nome << " is written but was not saved";
-      EXPECT_EQ(a.conteudo, s->second) << a.nome << " does not read back as it was written";
+      EXPECT_EQ(a.conteudo(), s->second) << a.nome << " does not read back as it was written";
     }
     std::string mensagem;
     EXPECT_TRUE(q.guardaRecuperacao(&mensagem)) << mensagem;
