@@ -147,7 +147,6 @@ private:
   int nomeia(Membro& m);
   void soltaEscritos();
   int solta(Membro& m);
-  int descritorDe(const Membro& m) const;
   bool ehOEscrito(const Membro& m) const;
   int registra(const char* tipo, const std::string& feito, int descritor);
   std::vector<std::string> obsoletosDe(const std::vector<std::string>& pedidos) const;
