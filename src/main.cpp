@@ -14,6 +14,7 @@
 #include "kelgl.h"
 #include "keltabs.h"
 #include "processos.h"
+#include "sobeLimiteDeArquivos.h"
 
 #include <GL/glut.h>
 
@@ -25,6 +26,7 @@ int main(int, char**)
 {
   // A write past a file-size limit fails (EFBIG) and is reported as such, not ended by a signal.
   std::signal(SIGXFSZ, SIG_IGN);
+  sobeLimiteDeArquivos();
   if (KelOpen() != 0) {
     const char* tela = std::getenv("DISPLAY");
     std::fprintf(stderr, "tarn: não foi possível abrir a tela X (DISPLAY=%s).\n", tela ? tela : "");

@@ -28,6 +28,9 @@
 
 namespace {
 
+// The temporaries whose descriptors a writer holds at once before it lets go of those written.
+const size_t TEMPORARIOS_PRESOS = 16;
+
 bool memoriaLivreAbaixoDe(uint64_t bytes)
 {
   struct sysinfo s {};
@@ -216,6 +219,7 @@ FILE* GravacaoConjunto::abre(const std::string& membro)
     throw ExcecaoAbrirArquivoGravacao(textoNomeRecusado(caminhoMembro, membro).c_str());
   if (membro == NomesConjunto::lista(nome) || membro == NomesConjunto::trava(nome))
     throw ExcecaoAbrirArquivoGravacao(caminhoMembro.c_str(), EINVAL);
+  soltaEscritos();
   Membro m;
   m.nome = membro;
   // A named temporary is in the record, on the disk, before it exists.
@@ -273,6 +277,8 @@ FILE* GravacaoConjunto::abre(const std::string& membro)
   } else if (antigo >= 0) {
     ::close(antigo);
   }
+  m.doChamador = fd;
+  presos.push_back(membros.size());
   membros.push_back(m);
   FILE* f = ::fdopen(fd, "w");
   if (f == nullptr) {
@@ -308,11 +314,88 @@ int GravacaoConjunto::nomeia(Membro& m)
   return EEXIST;
 }
 
+// Keeps the descriptors this writer holds to a few: once TEMPORARIOS_PRESOS are held, every one
+// whose stream the caller has closed is let go (solta); one still being written stays held.
+void GravacaoConjunto::soltaEscritos()
+{
+  if (presos.size() < TEMPORARIOS_PRESOS)
+    return;
+  std::vector<size_t> ficam;
+  for (size_t i : presos) {
+    Membro& m = membros[i];
+    // The caller's descriptor still the temporary: its stream is open.
+    struct stat nosso, doChamador;
+    const bool escrevendo = ::fstat(m.descritor, &nosso) != 0 || (::fstat(m.doChamador, &doChamador) == 0 &&
+                                                                   doChamador.st_dev == nosso.st_dev &&
+                                                                   doChamador.st_ino == nosso.st_ino);
+    if (escrevendo) {
+      ficam.push_back(i);
+      continue;
+    }
+    const int e = solta(m);
+    if (e != 0)
+      falhaAntes(m.nome, e);
+  }
+  presos = ficam;
+}
+
+// Lets go of the descriptor of a temporary written and closed by the caller: the temporary is
+// named (and recorded), its data synced, and what it is kept to know it again by its name.
+// 0, or the system's error number (the descriptor then stays held).
+int GravacaoConjunto::solta(Membro& m)
+{
+  int e = nomeia(m);
+  if (e == 0 && ::fdatasync(m.descritor) != 0)
+    e = errno;
+  // Read back by its name through a descriptor of its own, as the commit reads it.
+  struct stat escrito;
+  if (e == 0 && ::fstat(m.descritor, &escrito) != 0)
+    e = errno;
+  if (e == 0)
+    e = IdentidadeMembro::doNome(descritorPasta, m.temporario, &m.escrito);
+  if (e == 0 && (!m.escrito.existe || m.escrito.inode != static_cast<uint64_t>(escrito.st_ino)))
+    e = EAGAIN;
+  if (e != 0)
+    return e;
+  m.dispositivo = static_cast<uint64_t>(escrito.st_dev);
+  ::close(m.descritor);
+  m.descritor = -1;
+  return 0;
+}
+
+// Whether the member's temporary is still, at its name, the file this writer wrote: the file of
+// the descriptor held; once let go, a regular file (links not followed) of the same device and
+// the same inode (where the file system keeps inode numbers), size and checksum.
+bool GravacaoConjunto::ehOEscrito(const Membro& m) const
+{
+  if (m.temporario.empty())
+    return false;
+  if (m.descritor >= 0)
+    return IdentidadeMembro::nomeDoArquivo(descritorPasta, m.temporario, m.descritor);
+  const bool fixos = IdentidadeMembro::inodesFixos(descritorPasta);
+  const int fd = ::openat(descritorPasta, m.temporario.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  struct stat s;
+  IdentidadeMembro agora;
+  bool escrito;
+  if (fd >= 0) {
+    escrito = ::fstat(fd, &s) == 0 && S_ISREG(s.st_mode) && IdentidadeMembro::de(fd, &agora) == 0;
+    ::close(fd);
+  } else {
+    // A temporary the user may not read (it keeps an old file's permissions) was let go known
+    // without its checksum: so it is known again.
+    escrito = ::fstatat(descritorPasta, m.temporario.c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(s.st_mode) &&
+              IdentidadeMembro::doNome(descritorPasta, m.temporario, &agora) == 0;
+  }
+  return escrito && static_cast<uint64_t>(s.st_dev) == m.dispositivo && IdentidadeMembro::mesma(agora, m.escrito, fixos);
+}
+
 void GravacaoConjunto::falhaAntes(const std::string& arquivo, int erro)
 {
+  // Joined first: the name may be a member's, which largaMembros drops.
+  const std::string caminhoArquivo = junta(pasta, arquivo);
   largaMembros(true);
   soltaTrava();
-  throw ExcecaoGravarArquivo(junta(pasta, arquivo).c_str(), erro);
+  throw ExcecaoGravarArquivo(caminhoArquivo.c_str(), erro);
 }
 
 void GravacaoConjunto::falhaDepois(const std::string& texto)
@@ -323,6 +406,7 @@ void GravacaoConjunto::falhaDepois(const std::string& texto)
     n.descritor = -1;
   }
   membros.clear();
+  presos.clear();
   reservados.clear();
   // The record stays too: the lock file is closed, not removed.
   if (descritorTrava >= 0)
@@ -367,18 +451,24 @@ std::vector<EntradaConjunto> GravacaoConjunto::preparaEntradas(const std::vector
   for (Membro& m : membros) {
     int e = nomeia(m);
     EntradaConjunto entrada;
-    // Written by the kernel's write-back at its pace until now; the old file stays until this ends.
-    if (e == 0 && substitui && ::fdatasync(m.descritor) != 0)
-      e = errno;
-    // Read back through a descriptor of its own: a file system's cache may show a descriptor
-    // that wrote the file something else than what it stored (fusefat does).
-    struct stat escrito;
-    if (e == 0 && ::fstat(m.descritor, &escrito) != 0)
-      e = errno;
-    if (e == 0)
-      e = IdentidadeMembro::doNome(descritorPasta, m.temporario, &entrada.nova);
-    if (e == 0 && (!entrada.nova.existe || entrada.nova.inode != static_cast<uint64_t>(escrito.st_ino)))
-      e = EAGAIN;
+    if (m.descritor < 0) {
+      // Let go once written (solta): already named, synced and read back; its name is looked at
+      // again before the commit.
+      entrada.nova = m.escrito;
+    } else {
+      // Written by the kernel's write-back at its pace until now; the old file stays until this ends.
+      if (e == 0 && substitui && ::fdatasync(m.descritor) != 0)
+        e = errno;
+      // Read back through a descriptor of its own: a file system's cache may show a descriptor
+      // that wrote the file something else than what it stored (fusefat does).
+      struct stat escrito;
+      if (e == 0 && ::fstat(m.descritor, &escrito) != 0)
+        e = errno;
+      if (e == 0)
+        e = IdentidadeMembro::doNome(descritorPasta, m.temporario, &entrada.nova);
+      if (e == 0 && (!entrada.nova.existe || entrada.nova.inode != static_cast<uint64_t>(escrito.st_ino)))
+        e = EAGAIN;
+    }
     if (e == 0)
       e = IdentidadeMembro::doNome(descritorPasta, m.nome, &entrada.antiga);
     if (e != 0)
@@ -516,17 +606,17 @@ void GravacaoConjunto::escreveLista(const std::vector<EntradaConjunto>& entradas
   // the list takes a free name only: whatever stands at one of them is refused before the
   // commit, named, and left there.
   std::string ocupante;
-  auto confere = [&](const std::string& temporario, int descritor, const std::string& deQue) {
-    if (!ocupante.empty() || IdentidadeMembro::nomeDoArquivo(descritorPasta, temporario, descritor))
+  auto confere = [&](const std::string& temporario, bool escrito, const std::string& deQue) {
+    if (!ocupante.empty() || escrito)
       return;
     const std::string ha = NomesConjunto::descreve(descritorPasta, temporario);
     ocupante = junta(pasta, temporario) + "\n\nNo nome do temporario " + deQue + " ha " +
                (ha.empty() ? std::string("nada") : "um(a) " + ha) + ", e nao o arquivo escrito";
   };
   if (erro == 0) {
-    confere(temporarioLista, fd, "da lista do conjunto");
+    confere(temporarioLista, IdentidadeMembro::nomeDoArquivo(descritorPasta, temporarioLista, fd), "da lista do conjunto");
     for (const Membro& m : membros)
-      confere(m.temporario, m.descritor, "de " + m.nome);
+      confere(m.temporario, ehOEscrito(m), "de " + m.nome);
   }
   const bool listaPropria = !temporarioLista.empty() && IdentidadeMembro::nomeDoArquivo(descritorPasta, temporarioLista, fd);
   if (fd >= 0)
@@ -579,7 +669,7 @@ void GravacaoConjunto::poeNoLugar(const std::vector<EntradaConjunto>& entradas, 
   const std::string lista = NomesConjunto::lista(nome);
   for (Membro& m : membros) {
     // The temporary's name must still be the file this writer wrote (not one put there since).
-    const bool proprio = IdentidadeMembro::nomeDoArquivo(descritorPasta, m.temporario, m.descritor);
+    const bool proprio = ehOEscrito(m);
     // Held open, the old file's blocks are let go off the calling thread.
     const int antigo = proprio ? ::openat(descritorPasta, m.nome.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC) : -1;
     if (!proprio || ::renameat(descritorPasta, m.temporario.c_str(), descritorPasta, m.nome.c_str()) != 0) {
@@ -653,6 +743,7 @@ void GravacaoConjunto::confirma(const std::vector<std::string>& obsoletosPedidos
     m.descritor = -1;
   }
   membros.clear();
+  presos.clear();
   soltaTrava();
 }
 
@@ -660,14 +751,14 @@ void GravacaoConjunto::largaMembros(bool remove)
 {
   for (Membro& m : membros) {
     // Only a name that still holds the file this writer wrote.
-    if (remove && !m.temporario.empty() && descritorPasta >= 0 &&
-        IdentidadeMembro::nomeDoArquivo(descritorPasta, m.temporario, m.descritor))
+    if (remove && !m.temporario.empty() && descritorPasta >= 0 && ehOEscrito(m))
       ::unlinkat(descritorPasta, m.temporario.c_str(), 0);
     // Without a name, the last descriptor lets the file go: off the calling thread.
     fechaSemEsperar(m.descritor);
     m.descritor = -1;
   }
   membros.clear();
+  presos.clear();
   if (remove && descritorPasta >= 0)
     for (const std::string& r : reservados)
       ::unlinkat(descritorPasta, r.c_str(), 0);

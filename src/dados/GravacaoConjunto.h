@@ -8,7 +8,11 @@
 // of the names it made in the folder (named temporaries, names reserved for new members): the
 // next writer removes those, and only those, that are still what was made. Each member is written
 // to a temporary of its own in the set's folder (unnamed while the file system allows it, else
-// "<membro>.tmp-<marca>" under a flock). confirma puts them in place forward:
+// "<membro>.tmp-<marca>" under a flock). A set may have tens of thousands of members, more than
+// the files a process may hold open: the writer holds the descriptors of a few temporaries only.
+// Once its stream is closed, an older one is named, synced and let go, and known from then on
+// by its name and by what it was (device, inode, size and checksum), looked at again without
+// following links wherever the commit needs the file written. confirma puts them in place forward:
 //   1. where an old file would be replaced, the new data is synced first; every temporary is
 //      named, and every member's name that does not exist yet is reserved (an empty file of
 //      the user's), so that no one can take it before the renames;
@@ -45,6 +49,9 @@
 #ifndef GRAVACAOCONJUNTO_H
 #define GRAVACAOCONJUNTO_H
 
+#include "IdentidadeMembro.h"
+
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -81,7 +88,9 @@ public:
   // A new temporary of the member (a plain name of the folder), opened for writing (the caller
   // writes and closes the stream). An old file's owner, group, permissions, access list and
   // extended attributes go to the temporary; where the owner or the group cannot be kept, the
-  // member is refused. Throws ExcecaoAbrirArquivoGravacao naming the member.
+  // member is refused. Throws ExcecaoAbrirArquivoGravacao naming the member; or, when an earlier
+  // member's temporary, let go, could not be named or synced, ExcecaoGravarArquivo naming that
+  // member (the set is then dropped, as by a failure of confirma before its commit).
   FILE* abre(const std::string& membro);
   // Puts every member written in place as one (see above), then removes the old names listed
   // in obsoletos (plain names the set accepts). Throws ExcecaoGravarArquivo naming the file:
@@ -137,9 +146,16 @@ private:
   struct Membro {
     std::string nome;
     std::string temporario; // empty while unnamed
-    int descritor = -1;     // this writer's own, locked
+    int descritor = -1;     // this writer's own, locked; -1 once let go (solta)
+    int doChamador = -1;    // the descriptor of the stream abre answered (the caller's)
+    // What the temporary was when its descriptor was let go: it is known again by its name.
+    uint64_t dispositivo = 0;
+    IdentidadeMembro escrito;
   };
   int nomeia(Membro& m);
+  void soltaEscritos();
+  int solta(Membro& m);
+  bool ehOEscrito(const Membro& m) const;
   int registra(const char* tipo, const std::string& feito, int descritor, bool noDisco);
   int reserva(const std::string& membro, int* fd);
   std::vector<std::string> obsoletosDe(const std::vector<std::string>& pedidos) const;
@@ -162,6 +178,7 @@ private:
   int pastaDada = -1; // the caller's folder (usaPasta), a copy of its own
   int descritorTrava = -1;
   std::vector<Membro> membros;
+  std::vector<size_t> presos; // the members whose descriptor is held, oldest first
   std::vector<std::string> reservados; // names this writer reserved in confirma
   std::string recusa;                  // the text of inicia's last refusal
   static Observador* observadorDeLeituras;

@@ -1733,3 +1733,94 @@ TEST(GravacaoConjunto, DoisEscritoresEmThreadsDiferentes)
     EXPECT_EQ(leArquivo(p + "/" + membro), membro + ultima);
   EXPECT_EQ(restos(p), std::vector<std::string>{});
 }
+
+// A set of 200 members written where a process may hold 64 files open (a desktop's own limit is
+// often 1024, and a project's save writes one file per object), the first member's stream open
+// all along, as a project file is: new and over an old set, every member is put in place whole
+// and nothing is left beside them. The temporaries let go while the set is written keep every
+// check: a data sync of one of them that fails (EIO) fails the writing naming it, and the old set
+// stays; one the user replaces (a new file at its name) or writes over in place is refused by
+// name before the commit and never put in place after it, and stays where it is.
+TEST(GravacaoConjunto, MaisMembrosQueOLimiteDeArquivos)
+{
+  const std::string p = pastaLimpa("muitos_membros");
+  const int n = 200;
+  const std::string comando = "prlimit --nofile=64: " + programa() + " --membros '" + p + "' " + std::to_string(n) + " ";
+  auto membro = [&](int i) {
+    char nome[32];
+    std::snprintf(nome, sizeof nome, "membro_%03d", i);
+    return std::string(nome);
+  };
+  // Every member's value, or the first member that does not hold it.
+  auto valores = [&](int valor) {
+    for (int i = 0; i < n; ++i)
+      if (leArquivo(p + "/" + membro(i) + ".txt") != membro(i) + " " + std::to_string(valor) + "\n")
+        return membro(i) + ": " + leArquivo(p + "/" + membro(i) + ".txt");
+    return std::string("todos ") + std::to_string(valor);
+  };
+  for (int valor : {1, 2}) {
+    int estado = 0;
+    const std::string saida = saidaDe(comando + std::to_string(valor), &estado);
+    EXPECT_EQ(estado, 0) << saida;
+    EXPECT_EQ(valores(valor), "todos " + std::to_string(valor));
+    EXPECT_EQ(restos(p), std::vector<std::string>{});
+  }
+
+  // The fifth data sync: that of the fifth temporary let go (the first member's stays open).
+  {
+    int estado = 0;
+    const std::string falha =
+        saidaDe("strace -f -qq -o /dev/null -e trace=fdatasync -e inject=fdatasync:error=EIO:when=5 " + comando + "3",
+                &estado);
+    EXPECT_EQ(estado, 1) << falha;
+    EXPECT_NE(falha.find(std::strerror(EIO)), std::string::npos) << falha;
+    EXPECT_NE(falha.find(p + "/" + membro(5) + ".txt\n"), std::string::npos) << falha;
+    EXPECT_EQ(valores(2), "todos 2");
+    EXPECT_EQ(restos(p), std::vector<std::string>{});
+  }
+
+  // The temporary of the second member, let go long before, at the step after the last member
+  // is written (before the commit) and after the commit.
+  const struct {
+    int passo;
+    const char* como;
+  } casos[] = {{n, "novo"}, {n, "por cima"}, {n + 3, "novo"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.como) + " no passo " + std::to_string(c.passo));
+    pastaLimpa("muitos_membros");
+    ASSERT_EQ(saidaDe(comando + "2"), "");
+    Escritor e("env TARN_ESPERA_NO_PASSO=" + std::to_string(c.passo) + " " + comando + "3");
+    ASSERT_EQ(e.linha(), "passo");
+    std::string trocado;
+    for (const std::string& r : restos(p))
+      if (r.compare(0, membro(1).size() + 9, membro(1) + ".txt.tmp-") == 0)
+        trocado = r;
+    ASSERT_NE(trocado, "");
+    const std::string caminho = p + "/" + trocado;
+    // A new file of the user's (whose inode may well be the freed one's), or the temporary's own
+    // bytes written over, its size kept.
+    const std::string doUsuario = std::string(c.como) == "novo" ? "do usuario" : membro(1) + " X\n";
+    if (std::string(c.como) == "novo") {
+      ASSERT_EQ(std::remove(caminho.c_str()), 0);
+      escreveArquivo(caminho, doUsuario);
+    } else {
+      ASSERT_EQ(leArquivo(caminho).size(), doUsuario.size());
+      const int fd = ::open(caminho.c_str(), O_WRONLY);
+      ASSERT_EQ(::pwrite(fd, doUsuario.data(), doUsuario.size(), 0), static_cast<ssize_t>(doUsuario.size()));
+      ::close(fd);
+    }
+    e.continua();
+    const std::string recusa = e.resto();
+    EXPECT_EQ(e.espera(), 1) << recusa;
+    EXPECT_EQ(leArquivo(caminho), doUsuario);
+    if (c.passo == n) {
+      EXPECT_NE(recusa.find(caminho), std::string::npos) << recusa;
+      EXPECT_EQ(valores(2), "todos 2");
+      EXPECT_EQ(restos(p), std::vector<std::string>{trocado});
+    } else {
+      EXPECT_NE(recusa.find(p + "/" + membro(1) + ".txt"), std::string::npos) << recusa;
+      EXPECT_EQ(leArquivo(p + "/" + membro(0) + ".txt"), membro(0) + " 3\n");
+      EXPECT_EQ(leArquivo(p + "/" + membro(1) + ".txt"), membro(1) + " 2\n");
+    }
+  }
+}

@@ -7,8 +7,10 @@
 #include "ApoioRequisitos.h"
 #include "ArquivoDVP.h"
 #include "GridVolumetrico.h"
+#include "Horizonte.h"
 #include "Projeto.h"
 #include "Semente.h"
+#include "sobeLimiteDeArquivos.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -406,3 +409,87 @@ TEST(ProjetoCaminhoDeArquivo, QuebraDeLinhaNaoEntraNoArquivoDoProjeto)
 }
 
 } // namespace
+
+// A project of 2,000 objects (1,000 user tables and 1,000 small horizons, one file each) where
+// the process may hold 256 files open, as a desktop's limit lets far fewer than a large
+// project's files: it saves, opens with every object, saves over itself as "Salvar" does
+// (the same files, nothing left beside them), and opens again.
+TEST(ProjetoPasta, MilharesDeObjetosComPoucosArquivosAbertos)
+{
+  const std::string pasta = pastaDeProjetoLimpa("projeto_muitos_objetos");
+  const int tabelas = 1000, horizontes = 1000;
+  struct rlimit antes;
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &antes), 0);
+  struct Restaura {
+    rlimit limite;
+    ~Restaura() { ::setrlimit(RLIMIT_NOFILE, &limite); }
+  } restaura{antes};
+  rlimit baixo = antes;
+  baixo.rlim_cur = 256;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &baixo), 0);
+  {
+    Projeto p("campo", pasta.c_str(), "Tempo", gridDe(3));
+    for (int i = 0; i < tabelas; ++i)
+      p.adicionaLut1D(novaLut1D("tabela_" + std::to_string(i), i % 256));
+    for (int i = 0; i < horizontes; ++i) {
+      Horizonte* h = new Horizonte();
+      h->setNome(("horizonte_" + std::to_string(i)).c_str());
+      h->setGrid(gridDe(3));
+      h->alocaNos(4, 3);
+      for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) {
+          h->setAtributo(r, c, 127);
+          h->setAltura(r, c, static_cast<float>(4 * (r + c + i % 3)));
+        }
+      h->setLut1D(p.getLut1DPadrao());
+      p.adicionaHorizonte(h);
+    }
+    p.salva();
+  }
+  // The names of the folder's files: the save's own, and nothing beside them.
+  auto nomes = [&] {
+    std::vector<std::string> n;
+    for (const auto& arquivo : conteudoDaPasta(pasta))
+      n.push_back(arquivo.first);
+    return n;
+  };
+  const std::vector<std::string> salvos = nomes();
+  EXPECT_EQ(salvos.size(), static_cast<size_t>(tabelas + horizontes + 3));
+  auto confere = [&](Projeto& p) {
+    ASSERT_EQ(p.getLuts1D()->getNumero(), Projeto::NUMERO_LUTS_PADRAO + tabelas);
+    ASSERT_EQ(p.getHorizontes()->getNumero(), horizontes);
+    for (int i : {0, tabelas / 2, tabelas - 1})
+      EXPECT_EQ(std::string(p.getLuts1D()->get(Projeto::NUMERO_LUTS_PADRAO + i)->getNome()), "tabela_" + std::to_string(i));
+    for (int i : {0, horizontes / 2, horizontes - 1}) {
+      Horizonte* h = static_cast<Horizonte*>(p.getHorizontes()->get(i));
+      EXPECT_EQ(std::string(h->getNome()), "horizonte_" + std::to_string(i));
+      EXPECT_EQ(h->getAltura(2, 3), static_cast<float>(4 * (5 + i % 3)));
+    }
+  };
+  {
+    std::unique_ptr<Projeto> p = abre(pasta);
+    confere(*p);
+    p->salva();
+  }
+  EXPECT_EQ(nomes(), salvos);
+  confere(*abre(pasta));
+}
+
+// The program's start raises the soft limit on open files to the hard one (to the kernel's
+// ceiling when the hard one is unlimited).
+TEST(ProjetoPasta, InicioSobeOLimiteDeArquivos)
+{
+  struct rlimit antes;
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &antes), 0);
+  rlim_t teto = antes.rlim_max;
+  if (teto == RLIM_INFINITY)
+    teto = static_cast<rlim_t>(std::stoull(leArquivo("/proc/sys/fs/nr_open")));
+  rlimit baixo = antes;
+  baixo.rlim_cur = std::min<rlim_t>(teto, 256);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &baixo), 0);
+  EXPECT_EQ(sobeLimiteDeArquivos(), static_cast<unsigned long long>(teto));
+  struct rlimit agora;
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &agora), 0);
+  EXPECT_EQ(agora.rlim_cur, teto);
+  ::setrlimit(RLIMIT_NOFILE, &antes);
+}

@@ -31,6 +31,11 @@
 // does (GravacaoPasta, project files accepted), dropping the old file named "dropped"; a
 // failure is printed with its message (status 1). With "-" as the value it only does what an
 // Abrir does before it reads (the set's recovery), printing "ok" or the refusal.
+//   escreve_volume --membros <folder> <count> <value>
+// writes the set "conjunto" of that many members "membro_<i>.txt", each "membro_<i> <value>",
+// through GravacaoConjunto: the first one's stream stays open while the others are written and
+// closed one by one (a step counted after each), as a project file is; a failure is printed
+// with its message (status 1).
 //   escreve_volume --impedimento <path>
 // prints what the check before an operation's question says of a writing of the path, and
 // the overwrite question: "livre" when nothing stands in the way.
@@ -46,6 +51,7 @@
 #include "RitmoGravacao.h"
 #include "Selo.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -232,6 +238,35 @@ int projeto(const char* pasta, const std::string& nome, const char* valor, const
   return 0;
 }
 
+int membros(const char* pasta, int quantos, const char* valor)
+{
+  try {
+    GravacaoConjunto g(pasta, "conjunto", [](const std::string& n) { return n.compare(0, 7, "membro_") == 0; },
+                       observador());
+    g.inicia();
+    auto nome = [](int i) {
+      char n[32];
+      std::snprintf(n, sizeof n, "membro_%03d.txt", i);
+      return std::string(n);
+    };
+    auto escreve = [&](FILE* f, int i) {
+      std::fprintf(f, "membro_%03d %s\n", i, valor);
+      if (std::fclose(f) != 0)
+        throw ExcecaoBase((nome(i) + ": " + std::strerror(errno)).c_str());
+      g.passo();
+    };
+    FILE* primeiro = g.abre(nome(0));
+    for (int i = 1; i < quantos; ++i)
+      escreve(g.abre(nome(i)), i);
+    escreve(primeiro, 0);
+    g.confirma();
+  } catch (const ExcecaoBase& e) {
+    std::printf("%s\n", e.getMensagem());
+    return 1;
+  }
+  return 0;
+}
+
 int leCopia(const char* pasta)
 {
   CopiaDeRecuperacao c;
@@ -275,6 +310,8 @@ int main(int argc, char** argv)
     GravacaoConjunto::observaLeituras(&esperaNaLeitura);
   if ((argc == 5 || argc == 6) && std::strcmp(argv[1], "--projeto") == 0)
     return projeto(argv[2], argv[3], argv[4], argc == 6 ? argv[5] : nullptr);
+  if (argc == 5 && std::strcmp(argv[1], "--membros") == 0)
+    return membros(argv[2], std::atoi(argv[3]), argv[4]);
   if (argc == 3 && std::strcmp(argv[1], "--impedimento") == 0)
     return impedimento(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "--le") == 0)
