@@ -87,7 +87,7 @@ std::string sela(const std::string& corpo, bool comBase)
 // The base line a copy of the fixture's saved state records.
 std::string linhaDaBase()
 {
-  const std::string b = CopiaDeRecuperacao::codifica("base", {}, CopiaDeRecuperacao::baseDoSalvo(pasta, "base"));
+  const std::string b = CopiaDeRecuperacao::codifica("base", std::vector<CopiaDeRecuperacao::Arquivo>{}, CopiaDeRecuperacao::baseDoSalvo(pasta, "base"));
   const size_t inicio = b.find("\nbase ") + 1;
   return b.substr(inicio, b.find('\n', inicio) - inicio);
 }
