@@ -746,7 +746,7 @@ TEST(ListaDeConjunto, CadaCampoDaIdentidadeEConferido)
     int casos = 0;
     for (size_t l = 2; l < 2 + entradas; ++l)
       for (size_t registro = 2; registro <= 3; ++registro)
-        for (size_t campo = 0; campo < 3; ++campo) {
+        for (size_t campo = 0; campo < 4; ++campo) {
           const std::string escrita = prepara(t);
           ASSERT_EQ(escrita.compare(0, 16, "TARN-CONJUNTO 2\n"), 0) << escrita;
           std::vector<std::string> linhas = separa(escrita, '\n');
@@ -754,16 +754,21 @@ TEST(ListaDeConjunto, CadaCampoDaIdentidadeEConferido)
           ASSERT_EQ(f.size(), 4u) << linhas[l];
           if (f[registro] == "-" || (campo == 0 && !inodesFixos))
             continue;
-          SCOPED_TRACE(f[1] + (registro == 2 ? ": novo" : ": antigo") + std::string(", campo ") +
-                       (campo == 0 ? "inode" : campo == 1 ? "tamanho" : "soma das pontas"));
-          // That record changed in that field alone, the list sealed again.
+          // inode:bytes:checksum, and the file's birth where the file system tells it.
           std::vector<std::string> id = separa(f[registro], ':');
-          ASSERT_EQ(id.size(), 3u);
+          ASSERT_TRUE(id.size() == 3u || id.size() == 4u) << f[registro];
+          if (campo >= id.size())
+            continue;
+          SCOPED_TRACE(f[1] + (registro == 2 ? ": novo" : ": antigo") + std::string(", campo ") +
+                       (campo == 0 ? "inode" : campo == 1 ? "tamanho" : campo == 2 ? "soma das pontas" : "nascimento"));
+          // That record changed in that field alone, the list sealed again.
           if (campo < 2)
             id[campo] = std::to_string(std::stoull(id[campo]) + 1);
           else
-            id[2][15] = id[2][15] == '0' ? '1' : '0';
-          f[registro] = id[0] + ":" + id[1] + ":" + id[2];
+            id[campo][15] = id[campo][15] == '0' ? '1' : '0';
+          f[registro] = id[0];
+          for (size_t k = 1; k < id.size(); ++k)
+            f[registro] += ":" + id[k];
           linhas[l] = f[0] + "\t" + f[1] + "\t" + f[2] + "\t" + f[3];
           std::string texto;
           for (size_t k = 0; k < 2 + entradas; ++k)
