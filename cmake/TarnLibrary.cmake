@@ -15,8 +15,8 @@ if(TARN_LLD)
 endif()
 
 # The libraries are compiled a dozen files to a unit (CMake's unity build): their files share the
-# same heavy headers (the standard library, GTK, OpenGL), which one unit parses once; the build's
-# CPU time falls to about half. A file whose own flags differ (COMPILE_OPTIONS on the source) is
+# same heavy headers (the standard library, GTK, OpenGL), which one unit parses once instead of a
+# dozen times. A file whose own flags differ (COMPILE_OPTIONS on the source) is
 # left out by CMake itself; one whose file-local names would meet another's in a unit is left out
 # with SKIP_UNITY_BUILD_INCLUSION beside its library. The sanitizer builds compile one file at a
 # time, so that the fuzz targets' coverage and the race reports name each file as it stands.
