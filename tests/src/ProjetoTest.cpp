@@ -1412,7 +1412,8 @@ TEST_F(ProjetoGL, AMudancaDeQualquerEspecieEstaNoInstantaneo)
       {"horizon attribute", [&] { h->setAtributo(2, 2, 5); }},
       {"horizon sampled from the volume", [&] { s->setVolume(v); }},
       {"horizon nodes again", [&] { s->alocaNos(2, 2); }},
-      {"horizon grid", [&] { s->getGrid()->setTempoFinal(40.0f); }},
+      // The grid's time range is not the horizon's to keep: a load takes it from the heights.
+      {"horizon grid", [&] { s->getGrid()->setCantos(0, 0, 10, 0, 10, 10, 0, 10); }},
       {"horizon level", [&] { h->criaCurvaDeNivel(3, 8.0f); }},
       {"horizon display", [&] { h->setVisualizacao(1); }},
       {"horizon grid shown", [&] { h->mostraGrid(); }},
