@@ -470,17 +470,8 @@ void Horizonte::gravaCorpo(FILE* arquivo)
   // the text it was read from, the heights counted from the same start.
   GridVolumetrico escrito(grid);
   {
-    bool algum = false;
     float minimo = 0, maximo = 0;
-    const int64_t n = static_cast<int64_t>(linhas) * colunas;
-    for (int64_t i = 0; i < n; ++i)
-      if (atributos[i] >= 0) {
-        if (!algum || alturas[i] < minimo)
-          minimo = alturas[i];
-        if (!algum || alturas[i] > maximo)
-          maximo = alturas[i];
-        algum = true;
-      }
+    faixaDasAlturas(&minimo, &maximo);
     // A height beyond the float range has no start to count from: the range is left as it is.
     if (std::isfinite(minimo) && std::isfinite(maximo)) {
       escrito.setTempoInicial(minimo);
@@ -749,22 +740,28 @@ void Horizonte::atualizaVertices()
       calculaAlturaVertice(r, c);
 }
 
-void Horizonte::atualizaFaixaTempo()
+bool Horizonte::faixaDasAlturas(float* minimo, float* maximo) const
 {
   bool algum = false;
-  float minimo = 0, maximo = 0;
+  *minimo = *maximo = 0;
   const int64_t n = static_cast<int64_t>(linhas) * colunas;
   for (int64_t i = 0; i < n; ++i)
     if (atributos[i] >= 0) {
-      if (!algum || alturas[i] < minimo)
-        minimo = alturas[i];
-      if (!algum || alturas[i] > maximo)
-        maximo = alturas[i];
+      if (!algum || alturas[i] < *minimo)
+        *minimo = alturas[i];
+      if (!algum || alturas[i] > *maximo)
+        *maximo = alturas[i];
       algum = true;
     }
+  return algum;
+}
+
+void Horizonte::atualizaFaixaTempo()
+{
+  float minimo = 0, maximo = 0;
+  faixaComNos = faixaDasAlturas(&minimo, &maximo);
   grid.setTempoInicial(minimo);
   grid.setTempoFinal(maximo);
-  faixaComNos = algum;
 }
 
 void Horizonte::atualizaFaixaTempo(const std::vector<std::pair<int, int>>& nos, const std::vector<float>& substituidas)

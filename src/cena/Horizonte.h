@@ -164,6 +164,8 @@ public:
   void atualizaVertices();
 
 private:
+  // The defined nodes' lowest and highest heights (0 and 0 without one); whether there was one.
+  bool faixaDasAlturas(float* minimo, float* maximo) const;
   struct CurvaDeNivel {
     float nivel;
     bool ativa;
