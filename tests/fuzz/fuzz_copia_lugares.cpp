@@ -16,6 +16,7 @@
 #include "CopiaContinua.h"
 #include "CopiaDeRecuperacao.h"
 #include "PastaDoProcesso.h"
+#include "FotoDaPasta.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -69,42 +70,18 @@ std::string estadoDe(const std::string& caminho)
   std::snprintf(t, sizeof t, "%ju %o %u %jd %jd.%09ld ", static_cast<uintmax_t>(s.st_ino), s.st_mode, s.st_uid,
                 static_cast<intmax_t>(S_ISDIR(s.st_mode) ? 0 : s.st_size), static_cast<intmax_t>(s.st_mtim.tv_sec),
                 S_ISDIR(s.st_mode) ? 0L : s.st_mtim.tv_nsec);
-  std::string r = t;
-  if (S_ISREG(s.st_mode)) {
-    const int fd = open(caminho.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    char bloco[4096];
-    for (ssize_t n; fd >= 0 && (n = read(fd, bloco, sizeof bloco)) > 0;)
-      r.append(bloco, static_cast<size_t>(n));
-    if (fd >= 0)
-      close(fd);
-  } else if (S_ISLNK(s.st_mode)) {
-    char alvo[512];
-    const ssize_t n = readlink(caminho.c_str(), alvo, sizeof alvo);
-    r.append(alvo, static_cast<size_t>(std::max<ssize_t>(n, 0)));
-  }
-  return r;
+  return t + conteudoDe(caminho, s);
 }
 
 // Every file under the folder, the project's folder and the state folder's entries left out.
 void fotografa(const std::string& pasta, std::map<std::string, std::string>& r)
 {
-  DIR* d = opendir(pasta.c_str());
-  if (d == nullptr)
-    return;
-  std::vector<std::string> nomes;
-  while (const dirent* e = readdir(d))
-    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-      nomes.push_back(e->d_name);
-  closedir(d);
-  for (const std::string& n : nomes) {
-    const std::string c = pasta + "/" + n;
+  percorrePasta(pasta, r, [](const std::string& c, const struct stat&, std::map<std::string, std::string>& f) {
     if (c == projeto || c == estado)
-      continue;
-    r[c] = estadoDe(c);
-    struct stat s;
-    if (lstat(c.c_str(), &s) == 0 && S_ISDIR(s.st_mode))
-      fotografa(c, r);
-  }
+      return false;
+    f[c] = estadoDe(c);
+    return true;
+  });
 }
 
 // Puts the kind at the path: 1 a copy of this program, 2 the input's bytes, 3 a link to a file

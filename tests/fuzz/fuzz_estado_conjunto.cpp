@@ -24,6 +24,7 @@
 #include "IdentidadeMembro.h"
 #include "PastaDoProcesso.h"
 #include "Selo.h"
+#include "FotoDaPasta.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -114,42 +115,21 @@ std::string estado(const std::string& caminho, const struct stat& s)
     const ssize_t v = lgetxattr(caminho.c_str(), nomes + i, valor, sizeof valor);
     r += std::string(nomes + i) + "=" + std::string(valor, static_cast<size_t>(std::max<ssize_t>(v, 0))) + " ";
   }
-  std::string bytes;
-  if (S_ISREG(s.st_mode) && le(caminho, &bytes))
-    r += bytes;
-  else if (S_ISLNK(s.st_mode)) {
-    char alvo[512];
-    const ssize_t k = readlink(caminho.c_str(), alvo, sizeof alvo);
-    r.append(alvo, static_cast<size_t>(std::max<ssize_t>(k, 0)));
-  }
-  return r;
+  return r + conteudoDe(caminho, s);
 }
 
 // Every file under the folder but the set's own folder's entries (the folder itself is compared
 // only by its inode, owner and mode: its times change with its entries).
 void fotografa(const std::string& pasta, std::map<std::string, std::string>& r)
 {
-  DIR* d = opendir(pasta.c_str());
-  if (d == nullptr)
-    return;
-  std::vector<std::string> nomes;
-  while (const dirent* e = readdir(d))
-    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-      nomes.push_back(e->d_name);
-  closedir(d);
-  for (const std::string& n : nomes) {
-    const std::string c = pasta + "/" + n;
-    struct stat s;
-    if (lstat(c.c_str(), &s) != 0)
-      continue;
+  percorrePasta(pasta, r, [](const std::string& c, const struct stat& s, std::map<std::string, std::string>& f) {
     if (c == dentro) {
-      r[c] = std::to_string(s.st_ino) + " " + std::to_string(s.st_mode) + " " + std::to_string(s.st_uid);
-      continue;
+      f[c] = std::to_string(s.st_ino) + " " + std::to_string(s.st_mode) + " " + std::to_string(s.st_uid);
+      return false;
     }
-    r[c] = estado(c, s);
-    if (S_ISDIR(s.st_mode))
-      fotografa(c, r);
-  }
+    f[c] = estado(c, s);
+    return true;
+  });
 }
 
 // The list as a writer records it: its mark, this user, an entry for each member whose

@@ -26,6 +26,7 @@
 #include "GravacaoConjunto.h"
 #include "PastaDoProcesso.h"
 #include "Selo.h"
+#include "FotoDaPasta.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -92,42 +93,18 @@ std::string estado(const std::string& caminho, const struct stat& s)
   char t[160];
   std::snprintf(t, sizeof t, "%ju %o %u %u %jd ", static_cast<uintmax_t>(s.st_ino), s.st_mode, s.st_uid, s.st_gid,
                 static_cast<intmax_t>(S_ISDIR(s.st_mode) ? 0 : s.st_size));
-  std::string r = t;
-  if (S_ISREG(s.st_mode)) {
-    const int fd = open(caminho.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    char bloco[4096];
-    for (ssize_t n; fd >= 0 && (n = read(fd, bloco, sizeof bloco)) > 0;)
-      r.append(bloco, static_cast<size_t>(n));
-    if (fd >= 0)
-      close(fd);
-  } else if (S_ISLNK(s.st_mode)) {
-    char alvo[512];
-    const ssize_t n = readlink(caminho.c_str(), alvo, sizeof alvo);
-    r.append(alvo, static_cast<size_t>(std::max<ssize_t>(n, 0)));
-  }
-  return r;
+  return t + conteudoDe(caminho, s);
 }
 
 // Every file under the folder but the set's own folder.
 void fotografa(const std::string& pasta, std::map<std::string, std::string>& r)
 {
-  DIR* d = opendir(pasta.c_str());
-  if (d == nullptr)
-    return;
-  std::vector<std::string> nomes;
-  while (const dirent* e = readdir(d))
-    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-      nomes.push_back(e->d_name);
-  closedir(d);
-  for (const std::string& n : nomes) {
-    const std::string c = pasta + "/" + n;
-    struct stat s;
-    if (c == dentro || lstat(c.c_str(), &s) != 0)
-      continue;
-    r[c] = estado(c, s);
-    if (S_ISDIR(s.st_mode))
-      fotografa(c, r);
-  }
+  percorrePasta(pasta, r, [](const std::string& c, const struct stat& s, std::map<std::string, std::string>& f) {
+    if (c == dentro)
+      return false;
+    f[c] = estado(c, s);
+    return true;
+  });
 }
 
 std::vector<std::string> nomesEm(const std::string& pasta)
