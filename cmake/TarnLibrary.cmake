@@ -14,19 +14,6 @@ if(TARN_LLD)
   endif()
 endif()
 
-# The libraries are compiled a dozen files to a unit (CMake's unity build): their files share the
-# same heavy headers (the standard library, GTK, OpenGL), which one unit parses once instead of a
-# dozen times. A file whose own flags differ (COMPILE_OPTIONS on the source) is
-# left out by CMake itself; one whose file-local names would meet another's in a unit is left out
-# with SKIP_UNITY_BUILD_INCLUSION beside its library. The sanitizer builds compile one file at a
-# time, so that the fuzz targets' coverage and the race reports name each file as it stands.
-# -DTARN_UNITY=OFF compiles every build that way.
-if(ASAN OR TSAN)
-  set(TARN_UNITY OFF)
-else()
-  option(TARN_UNITY "Compile the libraries as unity builds" ON)
-endif()
-
 # tarn_library(<name> [EXCLUDE <file>...])
 # One static library per code folder, made of every .cpp/.c under it (sub-folders included),
 # so that adding a class only means adding its files. A folder without sources yet becomes an
@@ -41,9 +28,6 @@ function(tarn_library name)
   if(_srcs)
     add_library(${name} STATIC ${_srcs})
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-    if(TARN_UNITY)
-      set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)
-    endif()
     set(TARN_LIB_SCOPE PUBLIC PARENT_SCOPE)
   else()
     add_library(${name} INTERFACE)
