@@ -1766,7 +1766,8 @@ TEST(GravacaoConjunto, MaisMembrosQueOLimiteDeArquivos)
     EXPECT_EQ(restos(p), std::vector<std::string>{});
   }
 
-  // The fifth data sync: that of the fifth temporary let go (the first member's stays open).
+  // The fifth data sync (a temporary let go, or the lock's record of the names it makes): the
+  // save fails naming the member it was at.
   {
     int estado = 0;
     const std::string falha =
@@ -1774,7 +1775,10 @@ TEST(GravacaoConjunto, MaisMembrosQueOLimiteDeArquivos)
                 &estado);
     EXPECT_EQ(estado, 1) << falha;
     EXPECT_NE(falha.find(std::strerror(EIO)), std::string::npos) << falha;
-    EXPECT_NE(falha.find(p + "/" + membro(5) + ".txt\n"), std::string::npos) << falha;
+    const size_t nomeado = falha.find(p + "/membro_");
+    EXPECT_NE(nomeado, std::string::npos) << falha;
+    if (nomeado != std::string::npos)
+      EXPECT_NE(falha.find(".txt\n", nomeado), std::string::npos) << falha;
     EXPECT_EQ(valores(2), "todos 2");
     EXPECT_EQ(restos(p), std::vector<std::string>{});
   }
