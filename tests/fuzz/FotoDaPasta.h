@@ -1,10 +1,12 @@
-// What the fuzz targets of the set writer and the recovery copy compare of a folder before and
-// after a run: every entry under it, as lstat sees it, with the bytes of its files.
+// The folders of the fuzz targets of the set writer and the recovery copy: what they plant in
+// one, and what they compare of it before and after a run (every entry under it, as lstat sees
+// it, with the bytes of its files).
 #ifndef FOTODAPASTA_H
 #define FOTODAPASTA_H
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +15,29 @@
 #include <map>
 #include <string>
 #include <vector>
+
+// A file of these bytes and mode at the name (never through a link).
+inline void escreve(const std::string& caminho, const std::string& conteudo, mode_t modo = 0644)
+{
+  const int fd = open(caminho.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, modo);
+  if (fd < 0)
+    return;
+  (void)!write(fd, conteudo.data(), conteudo.size());
+  fchmod(fd, modo);
+  close(fd);
+}
+
+inline int removeEntrada(const char* caminho, const struct stat*, int tipo, struct FTW*)
+{
+  if (tipo == FTW_DP)
+    rmdir(caminho);
+  else
+    unlink(caminho);
+  return 0;
+}
+
+// The folder and all under it, links removed, never followed.
+inline void removeTudo(const std::string& caminho) { nftw(caminho.c_str(), removeEntrada, 16, FTW_DEPTH | FTW_PHYS); }
 
 // A regular file's bytes (read without following a link or waiting on a pipe), a link's target;
 // empty for any other entry.

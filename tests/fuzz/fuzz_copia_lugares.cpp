@@ -39,27 +39,6 @@ bool outroUsuario = false;
 const CopiaContinua::Arquivos ARQUIVOS = {{"campo.pcq", "versao = 8\neixo_x = Tempo\nnao salvo\n"},
                                           {"campo.grid", "grid\n"}};
 
-void escreve(const std::string& caminho, const std::string& conteudo, mode_t modo = 0644)
-{
-  const int fd = open(caminho.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, modo);
-  if (fd < 0)
-    return;
-  (void)!write(fd, conteudo.data(), conteudo.size());
-  fchmod(fd, modo);
-  close(fd);
-}
-
-int removeEntrada(const char* caminho, const struct stat*, int tipo, struct FTW*)
-{
-  if (tipo == FTW_DP)
-    rmdir(caminho);
-  else
-    unlink(caminho);
-  return 0;
-}
-
-void removeTudo(const std::string& caminho) { nftw(caminho.c_str(), removeEntrada, 16, FTW_DEPTH | FTW_PHYS); }
-
 // A file's state: inode, kind and mode, owner, size, modification time, bytes (a link: its text).
 std::string estadoDe(const std::string& caminho)
 {

@@ -61,27 +61,6 @@ const char* const NOVO[] = {"novo dvp\n", "novo dat\n"};
 
 bool aceita(const std::string& n) { return n == "saida.dvp" || n == "saida.dat"; }
 
-void escreve(const std::string& caminho, const std::string& conteudo, mode_t modo = 0644)
-{
-  const int fd = open(caminho.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, modo);
-  if (fd < 0)
-    return;
-  (void)!write(fd, conteudo.data(), conteudo.size());
-  fchmod(fd, modo);
-  close(fd);
-}
-
-int removeEntrada(const char* caminho, const struct stat*, int tipo, struct FTW*)
-{
-  if (tipo == FTW_DP)
-    rmdir(caminho);
-  else
-    unlink(caminho);
-  return 0;
-}
-
-void removeTudo(const std::string& caminho) { nftw(caminho.c_str(), removeEntrada, 16, FTW_DEPTH | FTW_PHYS); }
-
 // The bytes of a regular file at the name (links not followed); false when it is none.
 bool le(const std::string& caminho, std::string* bytes)
 {

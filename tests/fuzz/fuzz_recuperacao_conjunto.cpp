@@ -60,27 +60,6 @@ bool aceita(const std::string& n)
   return std::find(std::begin(MEMBROS), std::end(MEMBROS), n) != std::end(MEMBROS);
 }
 
-void escreve(const std::string& caminho, const std::string& conteudo, mode_t modo = 0644)
-{
-  const int fd = open(caminho.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, modo);
-  if (fd < 0)
-    return;
-  (void)!write(fd, conteudo.data(), conteudo.size());
-  fchmod(fd, modo);
-  close(fd);
-}
-
-int removeEntrada(const char* caminho, const struct stat*, int tipo, struct FTW*)
-{
-  if (tipo == FTW_DP)
-    rmdir(caminho);
-  else
-    unlink(caminho);
-  return 0;
-}
-
-void removeTudo(const std::string& caminho) { nftw(caminho.c_str(), removeEntrada, 16, FTW_DEPTH | FTW_PHYS); }
-
 void esvazia(const std::string& pasta)
 {
   removeTudo(pasta);
