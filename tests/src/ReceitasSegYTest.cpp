@@ -313,29 +313,36 @@ TEST(ReceitasSegY, MultiParteLidaComAsPosicoesDoDialogo)
 }
 
 // Seed files for the fuzz targets of the SEG-Y readers: each recipe as the targets take their
-// input. Written only when asked (TARN_SEMENTES_SEGY=<folder of tests/fuzz/seeds>).
+// input. The seeds kept with the fuzz targets must be the recipes' own bytes: a recipe changed
+// without its seeds would leave the fuzzers starting from files no reader meets any more. Asked
+// (TARN_SEMENTES_SEGY=<folder of tests/fuzz/seeds>), they are written there instead.
 TEST(ReceitasSegY, SementesParaOsAlvosDeFuzz)
 {
   const char* destino = std::getenv("TARN_SEMENTES_SEGY");
-  if (destino == nullptr)
-    GTEST_SKIP() << "TARN_SEMENTES_SEGY not set";
-  const std::string d = destino;
+  auto semente = [&](const std::string& nome, const std::string& bytes) {
+    if (destino != nullptr)
+      escreveArquivo(std::string(destino) + "/" + nome, bytes);
+    else
+      EXPECT_TRUE(leArquivo(std::string(TARN_SEMENTES_FONTE) + "/" + nome) == bytes)
+          << nome << " is not its recipe's bytes: write the seeds again with TARN_SEMENTES_SEGY=tests/fuzz/seeds";
+  };
   for (const Receita& r : todas()) {
     const std::string b = r.bytes();
     // fuzz_segy: mode 4 takes the rest as the whole file (swap on, keys at 189/193/181/185, the
     // largest sample array).
-    escreveArquivo(d + "/fuzz_segy/" + r.nome, std::string("\x05\x00\xbd\xc1\xb4\xcd\xff\x3f", 8) + b);
+    semente("fuzz_segy/" + r.nome, std::string("\x05\x00\xbd\xc1\xb4\xcd\xff\x3f", 8) + b);
     // fuzz_segy3d and fuzz_previa_segy: mode 0x80 takes the rest as the whole file (swap on; the
     // scan stepped, keys at 189/193).
-    escreveArquivo(d + "/fuzz_segy3d/" + r.nome, std::string("\x85\x06\x07\x00", 4) + b);
-    escreveArquivo(d + "/fuzz_previa_segy/" + r.nome, std::string("\x81\x05", 2) + b);
+    semente("fuzz_segy3d/" + r.nome, std::string("\x85\x06\x07\x00", 4) + b);
+    semente("fuzz_previa_segy/" + r.nome, std::string("\x81\x05", 2) + b);
     // fuzz_arquivo_segy: mode 0 takes the rest as the file after its text header; 0x10 sets
     // the keys at 189/193.
-    escreveArquivo(d + "/fuzz_arquivo_segy/" + r.nome, std::string("\x10", 1) + b.substr(3200));
+    semente("fuzz_arquivo_segy/" + r.nome, std::string("\x10", 1) + b.substr(3200));
   }
   const std::string pasta = pastaDeTeste("sementes_msy");
   const std::string msy = multiParte(pasta, "cubo");
-  escreveArquivo(d + "/fuzz_msy_descricao/receita_duas_partes.msy", leArquivo(msy));
+  // fuzz_msy_descricao: a mode with its low bits 0 takes the rest as the description.
+  semente("fuzz_msy_descricao/receita_duas_partes.msy", std::string("\x04", 1) + leArquivo(msy));
 }
 
 } // namespace
