@@ -13,14 +13,14 @@ PainelDeObjetos::PainelDeObjetos(JanelaVisualizacao& janela_) : ParteDaVisualiza
 void PainelDeObjetos::alargaPainel()
 {
   if (ObjectBrowser* browser = janela.getBrowser())
-    janela.getBrowser()->resize(50);
+    browser->resize(50);
   refazLayout();
 }
 
 void PainelDeObjetos::estreitaPainel()
 {
   if (ObjectBrowser* browser = janela.getBrowser())
-    janela.getBrowser()->resize(-50);
+    browser->resize(-50);
   refazLayout();
 }
 
@@ -28,12 +28,12 @@ void PainelDeObjetos::alternaPainel()
 {
   if (painelVisivel) {
     if (ObjectBrowser* browser = janela.getBrowser())
-      janela.getBrowser()->collapse();
+      browser->collapse();
     KelSetAttribute(janela.getBotao(26), "IMAGE", "close_press");
     painelVisivel = false;
   } else {
     if (ObjectBrowser* browser = janela.getBrowser())
-      janela.getBrowser()->expand();
+      browser->expand();
     KelSetAttribute(janela.getBotao(26), "IMAGE", "close");
     painelVisivel = true;
   }
