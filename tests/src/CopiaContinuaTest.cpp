@@ -317,8 +317,9 @@ TEST_F(CopiaContinuaTest, ACopiaDoFimNaoEsperaOEscritorENadaCaiDepois)
   // The next Abrir takes the newer of the two.
   CopiaDeRecuperacao aoLado, doEstado;
   if (aoLado.leEm(copia, "campo") == CopiaDeRecuperacao::VALIDA &&
-      doEstado.leEm(noEstado, "campo") == CopiaDeRecuperacao::VALIDA)
+      doEstado.leEm(noEstado, "campo") == CopiaDeRecuperacao::VALIDA) {
     EXPECT_TRUE(doEstado.maisNovaQue(aoLado)) << "the end's copy is not the newer one";
+  }
 }
 
 // In the toolkit's loop: with a snapshot due, the scheduler's one-shot timer is armed for its

@@ -348,24 +348,6 @@ protected:
     }
   }
 
-  // The project's change, a new 1D table of that name (as mudaProjeto, with a name of its own).
-  bool novaTabela(const std::string& nome)
-  {
-    const Window p = x->janela(kProjeto);
-    clica(p, medidas.abaLuts1D);
-    for (int tentativa = 0; tentativa < 4; ++tentativa) {
-      clica(p, medidas.novaLut1D);
-      const Window forma = espera("Lut1D", 10 + 10 * tentativa);
-      if (forma == None)
-        continue;
-      teclas(forma, "ctrl+a");
-      xdo("type --delay 20 " + nome);
-      xdo("key Return");
-      return some("Lut1D");
-    }
-    return false;
-  }
-
   static inline std::string modelo;                         // the input's folder
   static inline std::map<std::string, std::string> salvo; // the project's files
   static inline std::string antiga, nova;
@@ -534,9 +516,7 @@ TEST_F(FimComExecucaoRetida, ACopiaVemAntesDeEsperarAsExecucoes)
     // "Sim" holds the focus.
     teclas(pergunta, "Return");
     ASSERT_TRUE(some(kQuestao)) << "the question stayed";
-    struct stat st;
-    ASSERT_TRUE(esperaAte([&] { return stat((pasta + "/.projeto.trava").c_str(), &st) == 0; }))
-        << "the recovered project did not open";
+    ASSERT_TRUE(esperaAbertura(pasta)) << "the recovered project did not open";
     ASSERT_TRUE(fechaEResponde(medidas.sim)) << "no save question";
     EXPECT_EQ(fim(), 0) << leArquivo(saidaDoPrograma);
     bool salvaAMudanca = false;

@@ -1777,8 +1777,9 @@ TEST(GravacaoConjunto, MaisMembrosQueOLimiteDeArquivos)
     EXPECT_NE(falha.find(std::strerror(EIO)), std::string::npos) << falha;
     const size_t nomeado = falha.find(p + "/membro_");
     EXPECT_NE(nomeado, std::string::npos) << falha;
-    if (nomeado != std::string::npos)
+    if (nomeado != std::string::npos) {
       EXPECT_NE(falha.find(".txt\n", nomeado), std::string::npos) << falha;
+    }
     EXPECT_EQ(valores(2), "todos 2");
     EXPECT_EQ(restos(p), std::vector<std::string>{});
   }

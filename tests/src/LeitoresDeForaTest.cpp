@@ -535,7 +535,7 @@ TEST(FIFONoLugar, TabelasHorizontesERaiosNaoEsperam)
     std::string caminho;        // where the FIFO goes
     bool dito;                  // the loader says why, naming the FIFO
     std::function<bool()> le;   // loads; whether nothing was read (a refusal is a throw)
-    std::function<void()> antes; // done before the FIFO is put at its name
+    std::function<void()> antes = nullptr; // done before the FIFO is put at its name
   };
   Raios* raios = nullptr;
   const Caso casos[] = {
@@ -562,14 +562,17 @@ TEST(FIFONoLugar, TabelasHorizontesERaiosNaoEsperam)
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.nome);
     const bool havia = ::access(k.caminho.c_str(), F_OK) == 0;
-    if (havia)
+    if (havia) {
       ASSERT_EQ(std::rename(k.caminho.c_str(), (k.caminho + ".guardado").c_str()), 0);
+    }
     if (k.antes) {
-      if (havia)
+      if (havia) {
         ASSERT_EQ(std::rename((k.caminho + ".guardado").c_str(), k.caminho.c_str()), 0);
+      }
       k.antes();
-      if (havia)
+      if (havia) {
         ASSERT_EQ(std::rename(k.caminho.c_str(), (k.caminho + ".guardado").c_str()), 0);
+      }
     }
     ASSERT_EQ(::mkfifo(k.caminho.c_str(), 0600), 0);
     int canal[2];
@@ -610,8 +613,9 @@ TEST(FIFONoLugar, TabelasHorizontesERaiosNaoEsperam)
       EXPECT_TRUE(resposta[0] == '1' || !m.empty()) << "something was read from the FIFO";
     }
     ASSERT_EQ(::unlink(k.caminho.c_str()), 0);
-    if (havia)
+    if (havia) {
       ASSERT_EQ(std::rename((k.caminho + ".guardado").c_str(), k.caminho.c_str()), 0);
+    }
   }
   delete raios;
 }
@@ -784,8 +788,9 @@ TEST(ListaDeConjunto, CadaCampoDaIdentidadeEConferido)
             removeu = true;
             EXPECT_EQ(recusa, "");
             EXPECT_EQ(depois.count(f[1]), 1u) << "the file not proven was removed";
-            if (depois.count(f[1]) == 1)
+            if (depois.count(f[1]) == 1) {
               EXPECT_EQ(depois[f[1]], antes[f[1]]);
+            }
             EXPECT_EQ(depois.count(NomesConjunto::lista(t.conjunto)), 0u);
           } else {
             EXPECT_EQ(recusa.rfind(p + "/" + t.conjunto + "\n", 0), 0u) << recusa;

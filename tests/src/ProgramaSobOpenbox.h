@@ -11,6 +11,7 @@
 
 #include "ApoioPrograma.h"
 #include "ApoioProjeto.h"
+#include "ApoioRequisitos.h"
 #include "ApoioSegY.h"
 
 #include "GridVolumetrico.h"
@@ -26,12 +27,14 @@
 
 #include <X11/Xlib.h>
 
+#include <dirent.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -207,7 +210,7 @@ protected:
   void SetUp() override
   {
     if (servidor <= 0 || !dpy)
-      GTEST_SKIP() << "Xvfb, openbox or xdotool is missing";
+      FALTA_REQUISITO("Xvfb, openbox ou xdotool");
     ASSERT_TRUE(pronto) << "the windows could not be measured";
     x.reset(new ServidorX(dpy));
   }
@@ -216,6 +219,8 @@ protected:
   // the screen holds the project with no way back to it.
   void TearDown() override
   {
+    if (HasFailure())
+      descreveTela();
     if (x && rodando()) {
       bool naTela = false;
       for (Window w : x->clientes())
@@ -223,6 +228,24 @@ protected:
       EXPECT_TRUE(naTela) << "the program runs with no window shown";
     }
     encerra();
+  }
+
+  // What a failed test left: the program's state and output, and every window on the screen
+  // (the program's windows by title and size), so that a failure on a machine nobody watches
+  // can be read from its log.
+  void descreveTela()
+  {
+    if (tarn > 0)
+      std::printf("  program %d %s\n", static_cast<int>(tarn), rodando() ? "running" : "ended");
+    if (saidaDoPrograma != "/dev/null")
+      std::printf("  its output:\n%s\n", leArquivo(saidaDoPrograma).c_str());
+    if (!x)
+      return;
+    for (Window w : x->clientes()) {
+      const Retangulo r = x->cliente(w);
+      std::printf("  window 0x%lx \"%s\" %dx%d+%d+%d%s%s\n", static_cast<unsigned long>(w), x->titulo(w).c_str(),
+                  r.largura, r.altura, r.x, r.y, x->visivel(w) ? " viewable" : "", x->emoldurada(w) ? " framed" : "");
+    }
   }
 
   // A program that did not end when it should have is ended here.
@@ -340,24 +363,58 @@ protected:
     const Window chooser = menuProjeto(3, "Abrir projeto");
     if (chooser == None || !escolheArquivo(chooser, "Abrir projeto", pasta + "/" + pcq))
       return false;
-    struct stat st;
-    return esperaAte([&] { return stat((pasta + "/.projeto.trava").c_str(), &st) == 0; });
+    return esperaAbertura(pasta);
   }
 
-  // A change that only a save keeps: a new 1D table named on the Luts 1D page.
-  bool mudaProjeto()
+  // Whether the program holds the project's lock file of the folder open: it has opened the
+  // project there (a lock file left by a program killed before it proves nothing).
+  bool seguraATrava(const std::string& pasta)
   {
-    const Window p = x->janela(kProjeto);
-    clica(p, medidas.abaLuts1D);
+    if (tarn <= 0)
+      return false;
+    char* real = realpath(pasta.c_str(), nullptr);
+    const std::string trava = std::string(real ? real : pasta.c_str()) + "/.projeto.trava";
+    std::free(real);
+    const std::string fds = "/proc/" + std::to_string(tarn) + "/fd";
+    bool segura = false;
+    if (DIR* d = opendir(fds.c_str())) {
+      while (dirent* e = readdir(d)) {
+        char alvo[4096];
+        const ssize_t n = readlinkat(dirfd(d), e->d_name, alvo, sizeof alvo - 1);
+        segura = segura || (n > 0 && std::string(alvo, static_cast<size_t>(n)) == trava);
+      }
+      closedir(d);
+    }
+    return segura;
+  }
+
+  bool esperaAbertura(const std::string& pasta) { return esperaAte([&] { return seguraATrava(pasta); }); }
+
+  // A change that only a save keeps: a new 1D table named on the Luts 1D page.
+  bool mudaProjeto() { return novaTabela("nova"); }
+
+  // A new 1D table of the name; true once its form has taken the name and gone. Each step is
+  // tried again while it shows no effect: on a loaded server a click can reach the window before
+  // it takes input, and a key can reach the form before it has the focus.
+  bool novaTabela(const std::string& nome)
+  {
     for (int tentativa = 0; tentativa < 4; ++tentativa) {
-      clica(p, medidas.novaLut1D);
-      const Window forma = espera("Lut1D", 10 + 10 * tentativa);
-      if (forma == None)
-        continue;
+      const Window p = x->janela(kProjeto);
+      if (p == None)
+        return false;
+      Window forma = x->janela("Lut1D");
+      if (forma == None) {
+        clica(p, medidas.abaLuts1D);
+        clica(p, medidas.novaLut1D);
+        forma = espera("Lut1D", 10 + 10 * tentativa);
+        if (forma == None)
+          continue;
+      }
       teclas(forma, "ctrl+a");
-      xdo("type --delay 20 nova");
+      xdo("type --delay 20 " + nome);
       xdo("key Return");
-      return some("Lut1D");
+      if (some("Lut1D", 10 + 10 * tentativa))
+        return true;
     }
     return false;
   }
@@ -397,16 +454,26 @@ protected:
   // While a process is registered (the quantisation dialog's histogram is made on a thread and
   // taken in at a later pass of the loop) the close is refused with the message "Existem
   // processos em andamento..." under the same title: that message is answered and the close
-  // asked again, as a user does.
+  // asked again, as a user does. A request that brought nothing is sent again (the program
+  // answers a second request while its question is up with that same question).
   Window fechaAteAQuestao()
   {
     for (int tentativa = 0; tentativa < 20; ++tentativa) {
-      x->fecha(x->janela(kProjeto));
-      const Window q = espera(kQuestao);
-      if (q == None)
+      if (!rodando())
         return None;
-      const Retangulo r = x->cliente(q);
-      if (Ponto2{r.largura, r.altura} == medidas.questao)
+      Window q = x->janela(kQuestao);
+      if (q == None) {
+        x->fecha(x->janela(kProjeto));
+        q = espera(kQuestao, 10 + 5 * std::min(tentativa, 10));
+        if (q == None)
+          continue;
+      }
+      // Told from the messages by its size, once it has taken it: a loaded server can frame the
+      // window before the toolkit has sized it.
+      if (esperaAte([&] {
+            const Retangulo r = x->cliente(q);
+            return Ponto2{r.largura, r.altura} == medidas.questao;
+          }, 5))
         return q;
       teclas(q, "Return");
       if (!some(kQuestao))

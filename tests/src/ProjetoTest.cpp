@@ -1366,8 +1366,9 @@ TEST_F(ProjetoGL, OInstantaneoDepoisDeCadaMudancaEOCompleto)
       EXPECT_EQ(p->getTextosRefeitos(), 0);
       ASSERT_EQ(agora.size(), antes.size());
       for (size_t i = 0; i < agora.size(); ++i)
-        if (agora[i].nome.rfind("lut1d_", 0) == 0 || agora[i].nome.rfind("horizonte_", 0) == 0)
+        if (agora[i].nome.rfind("lut1d_", 0) == 0 || agora[i].nome.rfind("horizonte_", 0) == 0) {
           EXPECT_EQ(agora[i].texto.get(), antes[i].texto.get()) << agora[i].nome;
+        }
     }
     antes = agora;
   }
