@@ -318,14 +318,17 @@ protected:
   }
 
   // A change the program has not saved: a new seed ("Sementes" > "Nova", the position form
-  // accepted).
+  // accepted). The page is chosen again at each try (a click can reach the window before it takes
+  // input, just after Abrir), and "Nova" is not pressed again while a form is still open.
   void mudaProjeto()
   {
     const int menu = geo["HEIGHT"] - m.abas;
-    clica(m.espessura / 2, menu + m.meioSementes);
     bool feito = false;
     for (int tentativa = 0; tentativa < 4 && !feito; ++tentativa) {
-      clica(m.novaX, m.novaY);
+      if (janela("Semente", 1).empty()) {
+        clica(m.espessura / 2, menu + m.meioSementes);
+        clica(m.novaX, m.novaY);
+      }
       feito = respondeEFecha("Semente", "Return");
     }
     ASSERT_TRUE(feito) << "the seed's form never came";
