@@ -502,11 +502,11 @@ TEST(GravacaoConjunto, MortoEmCadaPassoLeInteiroOuRecusado)
 
 // The steps at which a writing of a new pair stopped has reserved both members' names (empty
 // files) and not yet committed: found by stopping it at each step in turn.
-std::vector<int> passosComReservas(const std::string& p, const std::string& saida)
+std::vector<int> passosComReservas(const std::string& nome, const std::string& p, const std::string& saida)
 {
   std::vector<int> r;
   for (int passo = 1; passo <= 10; ++passo) {
-    pastaLimpa("reservas");
+    pastaLimpa(nome);
     Escritor e("env TARN_PARA_NO_PASSO=" + std::to_string(passo) + " " + programa() + " '" + saida + "' 2");
     if (e.linha() != "passo")
       break;
@@ -527,7 +527,7 @@ TEST(GravacaoConjunto, NovoParCortadoDepoisDeReservarNaoLeVazio)
 {
   const std::string p = pastaLimpa("reservas");
   const std::string saida = p + "/saida.dvp";
-  const std::vector<int> passos = passosComReservas(p, saida);
+  const std::vector<int> passos = passosComReservas("reservas", p, saida);
   ASSERT_FALSE(passos.empty()) << "no step of a new pair's writing holds its reserved names";
   const std::string trava = saida + ".trava";
   const struct {
@@ -569,6 +569,47 @@ TEST(GravacaoConjunto, NovoParCortadoDepoisDeReservarNaoLeVazio)
         ::unlink(saida.c_str());
         ::unlink((p + "/saida.dat").c_str());
       }
+      ASSERT_EQ(escreve(saida, 3), 0);
+      EXPECT_EQ(le(saida), "valor 3");
+      EXPECT_EQ(restos(p), std::vector<std::string>{});
+    }
+}
+
+// A lock file left by a power cut with a record that reads as nothing (its bytes zeroed, as a
+// file whose size reached the disk before its data reads on XFS; its last line cut short). The
+// next writer of a new pair makes its record in a lock file of its own, so that, killed after it
+// reserved the pair's names, what it made is still known: the reading never takes the empty
+// files for a pair, and the writing after that leaves no temporary behind.
+TEST(GravacaoConjunto, RegistroCortadoNaoEscondeOQueOProximoEscritorFaz)
+{
+  const std::string p = pastaLimpa("registro_cortado");
+  const std::string saida = p + "/saida.dvp";
+  const std::vector<int> passos = passosComReservas("registro_cortado", p, saida);
+  ASSERT_FALSE(passos.empty()) << "no step of a new pair's writing holds its reserved names";
+  const struct {
+    const char* caso;
+    std::string registro;
+  } casos[] = {
+      {"registro zerado", std::string(64, '\0')},
+      {"ultima linha cortada", "TARN-FEITOS 1\nt 12"},
+  };
+  for (int passo : passos)
+    for (const auto& c : casos) {
+      SCOPED_TRACE(std::to_string(passo) + " " + c.caso);
+      pastaLimpa("registro_cortado");
+      escreveArquivo(saida + ".trava", c.registro);
+      ::chmod((saida + ".trava").c_str(), 0600);
+      {
+        Escritor e("env TARN_PARA_NO_PASSO=" + std::to_string(passo) + " " + programa() + " '" + saida + "' 2");
+        ASSERT_EQ(e.linha(), "passo");
+        EXPECT_EQ(e.mata(), 128 + SIGKILL);
+      }
+      const std::string lido = le(saida);
+      EXPECT_EQ(lido.compare(0, 5, "erro "), 0) << lido;
+      EXPECT_NE(lido.find(saida), std::string::npos) << lido;
+      struct stat s;
+      EXPECT_NE(::stat(saida.c_str(), &s), 0) << "the reserved description stays";
+      EXPECT_NE(::stat((p + "/saida.dat").c_str(), &s), 0) << "the reserved samples stay";
       ASSERT_EQ(escreve(saida, 3), 0);
       EXPECT_EQ(le(saida), "valor 3");
       EXPECT_EQ(restos(p), std::vector<std::string>{});
@@ -1343,6 +1384,37 @@ TEST(GravacaoConjunto, RemocaoDoEscritorSoDoArquivoRegistrado)
   e.continua();
   EXPECT_EQ(e.espera(), 0);
   EXPECT_EQ(leArquivo(velho), "tabela");
+  EXPECT_EQ(leArquivo(p + "/campo.pcq"), "campo.pcq 2\n");
+  EXPECT_EQ(restos(p), std::vector<std::string>{});
+}
+
+// A save killed after its commit, before its renames, that drops a table file; at the next
+// Abrir, once the recovery has renamed the new files in and before it removes the dropped file,
+// the user puts back a byte-identical copy of that file (from a backup). The recovery proves the
+// file again just before the removal: the copy stays, and the project opens as the new save.
+TEST(GravacaoConjunto, RecuperacaoRemoveSoOArquivoAindaRegistrado)
+{
+  const std::string p = pastaLimpa("remocao_recuperacao");
+  const std::string velho = p + "/velho.ocq";
+  ASSERT_EQ(roda(programa() + " --projeto '" + p + "' campo 1"), 0);
+  escreveArquivo(velho, "tabela");
+  escreveArquivo(p + "/copia", "tabela");
+  {
+    // Step 7: the list committed (see RemocaoSoDoArquivoRegistrado).
+    Escritor e("env TARN_PARA_NO_PASSO=7 " + programa() + " --projeto '" + p + "' campo 2 velho.ocq");
+    ASSERT_EQ(e.linha(), "passo");
+  }
+  struct stat s;
+  ASSERT_EQ(::stat((p + "/campo.pcq.lista").c_str(), &s), 0) << "the save died with its list committed";
+  // The recovery's steps: the two renames, then the removal.
+  Escritor abrir("env TARN_ESPERA_NO_PASSO=2 " + programa() + " --projeto '" + p + "' campo -");
+  ASSERT_EQ(abrir.linha(), "passo");
+  ASSERT_EQ(leArquivo(velho), "tabela") << "the dropped file went before the renames";
+  ASSERT_EQ(std::rename((p + "/copia").c_str(), velho.c_str()), 0);
+  abrir.continua();
+  EXPECT_EQ(abrir.resto(), "ok\n");
+  EXPECT_EQ(abrir.espera(), 0);
+  EXPECT_EQ(leArquivo(velho), "tabela") << "the copy put back was removed";
   EXPECT_EQ(leArquivo(p + "/campo.pcq"), "campo.pcq 2\n");
   EXPECT_EQ(restos(p), std::vector<std::string>{});
 }
