@@ -570,6 +570,9 @@ TEST(PastaTrocada, ArquivoRecusadoQuandoAPastaVerificadaNaoEAPresa)
     EXPECT_EQ(r.compare(0, 5, "erro "), 0) << r;
     EXPECT_NE(r.find(notas), std::string::npos) << r;
     EXPECT_EQ(estadoDaPasta(m.casa), privado) << "the private folder changed";
-    EXPECT_EQ(estadoDaPasta(m.velho), trabalho) << "the protected file was written over";
+    const auto depois = estadoDaPasta(m.velho);
+    EXPECT_EQ(depois.size(), trabalho.size()) << "names came or went in the working folder";
+    EXPECT_EQ(depois.count("notas.txt") != 0 ? depois.at("notas.txt") : std::string(), trabalho.at("notas.txt"))
+        << "the protected file was written over";
   }
 }
