@@ -45,6 +45,7 @@
 #include <unistd.h>
 #include <vector>
 #include <dirent.h>
+#include <dlfcn.h>
 
 #ifndef EXT4_IOC_SHUTDOWN
 #define EXT4_IOC_SHUTDOWN _IOR('X', 125, uint32_t)
@@ -296,7 +297,28 @@ const uid_t USUARIO_A = 61001, USUARIO_B = 61002;
 
 std::string como(uid_t u) { return "setpriv --reuid=" + std::to_string(u) + " --regid=" + std::to_string(u) + " --clear-groups "; }
 
+// Told when this process takes a flock on a file whose name holds the text (armed by one test,
+// once): another program acts on the folder at that instant.
+std::string travaDe;
+std::function<void(const std::string& caminho)> aoTravar;
+
 } // namespace
+
+extern "C" int flock(int fd, int operacao) noexcept
+{
+  using Real = int (*)(int, int);
+  static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "flock"));
+  if (aoTravar) {
+    char caminho[4096] = {};
+    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), caminho, sizeof caminho - 1);
+    if (n > 0 && std::string(caminho, static_cast<size_t>(n)).find(travaDe) != std::string::npos) {
+      const std::function<void(const std::string&)> f = std::move(aoTravar);
+      aoTravar = nullptr;
+      f(std::string(caminho, static_cast<size_t>(n)));
+    }
+  }
+  return real(fd, operacao);
+}
 
 // Two unprivileged users share a sticky folder. The second leaves bookkeeping named after the
 // first one's DVP output (a list of its own, well formed, naming the first user's files; a list
@@ -1417,6 +1439,42 @@ TEST(GravacaoConjunto, RecuperacaoRemoveSoOArquivoAindaRegistrado)
   EXPECT_EQ(leArquivo(velho), "tabela") << "the copy put back was removed";
   EXPECT_EQ(leArquivo(p + "/campo.pcq"), "campo.pcq 2\n");
   EXPECT_EQ(restos(p), std::vector<std::string>{});
+}
+
+// A save killed with its temporaries named, before its commit. At the next save's clean-up of
+// what the killed one made, just as a temporary is proven the one it recorded, another program
+// of the user (a backup being restored, a synchronised folder) puts a file of its own at that
+// name. The clean-up looks at the name again before the removal: the file put there stays.
+TEST(GravacaoConjunto, LimpezaNaoRemoveOArquivoPostoNoNomeDepoisDaProva)
+{
+  const std::string p = pastaLimpa("limpeza_prova");
+  ASSERT_EQ(roda(programa() + " --projeto '" + p + "' campo 1"), 0);
+  {
+    // Step 5: the temporaries named (see LimpezaSoDoQueOEscritorFez).
+    Escritor e("env TARN_PARA_NO_PASSO=5 " + programa() + " --projeto '" + p + "' campo 2");
+    ASSERT_EQ(e.linha(), "passo");
+  }
+  std::vector<std::string> temporarios;
+  for (const std::string& n : restos(p))
+    if (n.find(".tmp-") != std::string::npos)
+      temporarios.push_back(n);
+  ASSERT_FALSE(temporarios.empty()) << "the killed save named no temporary";
+  escreveArquivo(p + "/restaurado", "do usuario\n");
+  std::string posto;
+  travaDe = "/campo.pcq.tmp-";
+  aoTravar = [&](const std::string& caminho) {
+    if (std::rename((p + "/restaurado").c_str(), caminho.c_str()) == 0)
+      posto = caminho;
+  };
+  const std::string recusa =
+      GravacaoConjunto::recupera(p, "campo.pcq", [](const std::string& n) { return Selo::ehArquivoDoProjeto(n); });
+  aoTravar = nullptr;
+  EXPECT_EQ(recusa, "");
+  ASSERT_FALSE(posto.empty()) << "the clean-up proved no temporary";
+  EXPECT_EQ(leArquivo(posto), "do usuario\n") << "the file put at " << posto << " was removed";
+  ::unlink(posto.c_str());
+  EXPECT_EQ(restos(p), std::vector<std::string>{}) << "the killed save's other temporaries stay";
+  EXPECT_EQ(leArquivo(p + "/campo.pcq"), "campo.pcq 1\n");
 }
 
 // The clean-up of a project folder removes what a killed save of that project made, and nothing
