@@ -1712,6 +1712,36 @@ TEST(GravacaoConjunto, NomeDaListaOcupadoERecusado)
   EXPECT_EQ(restos(p), std::vector<std::string>{});
 }
 
+// A new pair's writer stopped once it reserved the members' names (empty files), before its
+// commit. Meanwhile the user's other program puts the samples file back from a backup at its
+// name, and a file of the user's at the list's name refuses the commit. The writer drops what it
+// made and only that: the samples put back stay byte for byte, the reserved description goes.
+TEST(GravacaoConjunto, NomeReservadoSoRemovidoSeAindaForAReserva)
+{
+  const std::string p = pastaLimpa("reserva_solta");
+  const std::string saida = p + "/saida.dvp", lista = saida + ".lista";
+  const std::vector<int> passos = passosComReservas("reserva_solta", p, saida);
+  ASSERT_FALSE(passos.empty()) << "no step of a new pair's writing holds its reserved names";
+  pastaLimpa("reserva_solta");
+  {
+    Escritor e("env TARN_ESPERA_NO_PASSO=" + std::to_string(passos[0]) + " " + programa() + " '" + saida + "' 2 2>&1");
+    ASSERT_EQ(e.linha(), "passo");
+    escreveArquivo(p + "/copia_de_seguranca", "amostras guardadas");
+    ASSERT_EQ(std::rename((p + "/copia_de_seguranca").c_str(), (p + "/saida.dat").c_str()), 0);
+    escreveArquivo(lista, "do usuario");
+    e.continua();
+    const std::string recusa = e.resto();
+    EXPECT_EQ(e.espera(), 1);
+    EXPECT_NE(recusa.find(lista), std::string::npos) << recusa;
+  }
+  EXPECT_EQ(leArquivo(p + "/saida.dat"), "amostras guardadas") << "the samples put back were removed";
+  struct stat s;
+  EXPECT_NE(::stat(saida.c_str(), &s), 0) << "the reserved description stays";
+  EXPECT_EQ(leArquivo(lista), "do usuario");
+  ASSERT_EQ(std::remove(lista.c_str()), 0);
+  EXPECT_EQ(restos(p), std::vector<std::string>{});
+}
+
 // A file the user puts at the name of one of a writer's temporaries while it works (a copy of
 // its own made there by mistake, or a FIFO), once the writer made it: at the list's temporary,
 // at a member's. The writing neither puts that file in place nor removes it: it is refused before
