@@ -6,7 +6,8 @@
 // working folder away and puts a link to the private folder at its name; then the user saves.
 // Nothing may reach the private folder (bytes, times, modes, no new name), whatever the
 // system's protected_symlinks says (0 and 1 in turn, restored after): the project lands in the
-// folder it was opened from (held since), and the volume's writing is refused naming the link.
+// folder it was opened from (held since), and the volume's writing is refused naming the link; a
+// file whose folder is swapped between the writer's opening of it and its check is refused.
 #include "ApoioProjeto.h"
 #include "ApoioProtecaoLigacoes.h"
 #include "ApoioRequisitos.h"
