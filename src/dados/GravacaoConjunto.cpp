@@ -91,6 +91,21 @@ std::string insubstituivel(int pasta, const std::string& nome)
   return "";
 }
 
+// Removes a name this writer reserved while it still holds what the reservation made (an empty
+// regular file of the user's, with that one name): a file put at the name since (restored from a
+// backup, written by another program) stays.
+void soltaReserva(int pasta, const std::string& nome)
+{
+  const int fd = ::openat(pasta, nome.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0)
+    return;
+  struct stat s;
+  if (::fstat(fd, &s) == 0 && S_ISREG(s.st_mode) && s.st_uid == ::geteuid() && s.st_nlink == 1 && s.st_size == 0 &&
+      IdentidadeMembro::nomeDoArquivo(pasta, nome, fd))
+    ::unlinkat(pasta, nome.c_str(), 0);
+  ::close(fd);
+}
+
 } // namespace
 
 GravacaoConjunto::GravacaoConjunto(const std::string& p, const std::string& n, Aceita a, Observador* o)
@@ -639,7 +654,7 @@ void GravacaoConjunto::escreveLista(const std::vector<EntradaConjunto>& entradas
     if (listaPropria)
       ::unlinkat(descritorPasta, temporarioLista.c_str(), 0);
     for (const std::string& r : reservados)
-      ::unlinkat(descritorPasta, r.c_str(), 0);
+      soltaReserva(descritorPasta, r);
     reservados.clear();
     const std::string texto = ocupante + ": nada foi alterado, e os novos arquivos foram descartados.";
     largaMembros(true);
@@ -650,7 +665,7 @@ void GravacaoConjunto::escreveLista(const std::vector<EntradaConjunto>& entradas
     if (listaPropria)
       ::unlinkat(descritorPasta, temporarioLista.c_str(), 0);
     for (const std::string& r : reservados)
-      ::unlinkat(descritorPasta, r.c_str(), 0);
+      soltaReserva(descritorPasta, r);
     reservados.clear();
     falhaAntes(lista, erro);
   }
@@ -761,7 +776,7 @@ void GravacaoConjunto::largaMembros(bool remove)
   presos.clear();
   if (remove && descritorPasta >= 0)
     for (const std::string& r : reservados)
-      ::unlinkat(descritorPasta, r.c_str(), 0);
+      soltaReserva(descritorPasta, r);
   reservados.clear();
 }
 

@@ -264,6 +264,32 @@ bool substituivel(const struct stat& st)
   return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1;
 }
 
+// Whether the file at the copy's name (lstat: what is there, one of the user's that a writing may
+// replace) begins as this program's copies begin: the mark, the checksum line and the size line.
+// An older copy is replaced, even a damaged one; any other file the user keeps under that name
+// (notes, a copy of something else, an empty file) is not this program's to overwrite.
+bool comecaComoCopia(const std::string& c, const struct stat& st)
+{
+  const int fd = ::open(c.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  struct stat aberto;
+  char cabeca[96];
+  ssize_t n = -1;
+  if (::fstat(fd, &aberto) == 0 && aberto.st_dev == st.st_dev && aberto.st_ino == st.st_ino)
+    do
+      n = ::pread(fd, cabeca, sizeof cabeca, 0);
+    while (n < 0 && errno == EINTR);
+  ::close(fd);
+  if (n <= 0)
+    return false;
+  const std::string b(cabeca, static_cast<size_t>(n));
+  size_t p = 0;
+  unsigned long long valor = 0;
+  return (lePrefixo(b, &p, MARCA) || lePrefixo(b, &p, MARCA_SEM_BASE)) && lePrefixo(b, &p, "soma = ") &&
+         leHexa(b, &p, '\n', &valor) && lePrefixo(b, &p, "tamanho ") && leNumero(b, &p, '\n', &valor);
+}
+
 } // namespace
 
 bool CopiaDeRecuperacao::grava(const std::string& pasta, const std::string& nome, const std::vector<Arquivo>& arquivos,
@@ -277,7 +303,7 @@ bool CopiaDeRecuperacao::gravaEm(const std::string& c, const std::string& bytes,
 {
   // The write replaces what the name leads to: only an older copy of ours may be there.
   struct stat st;
-  if (::lstat(c.c_str(), &st) == 0 && !substituivel(st)) {
+  if (::lstat(c.c_str(), &st) == 0 && (!substituivel(st) || !comecaComoCopia(c, st))) {
     if (erro)
       *erro = textoFormatado("O nome %s é de outro arquivo (%s do %s), que não é uma cópia de recuperação deste "
                              "programa; ele não foi tocado.",

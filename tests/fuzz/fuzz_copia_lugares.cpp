@@ -6,8 +6,8 @@
 // in the state folder), or a new copy is kept, or the copies are removed as a save removes them.
 // After every input nothing outside the project's folder and the state folder changed (names,
 // inodes, kinds, modes, owners, bytes, modification times); what a reading refused is still there
-// as it was (but a regular file of the user's own, of one name, which a new copy replaces as a
-// copy cut short); and a copy kept reads back whole from where it was said to be.
+// as it was (but a copy of this program, even one cut short, of the user's own and of one name,
+// which a new copy replaces); and a copy kept reads back whole from where it was said to be.
 //
 // Input: four bytes, one for each place (the copy beside the project, the state folder, the copy
 // in it) and the action (0 read, 1 keep a copy, 2 remove the copies); each place's byte: bits
@@ -50,6 +50,18 @@ std::string estadoDe(const std::string& caminho)
                 static_cast<intmax_t>(S_ISDIR(s.st_mode) ? 0 : s.st_size), static_cast<intmax_t>(s.st_mtim.tv_sec),
                 S_ISDIR(s.st_mode) ? 0L : s.st_mtim.tv_nsec);
   return t + conteudoDe(caminho, s);
+}
+
+// Whether the file's bytes begin with the mark of a recovery copy (either format's).
+bool comecaComoCopia(const std::string& caminho)
+{
+  char cabeca[19] = {};
+  FILE* f = std::fopen(caminho.c_str(), "rb");
+  const size_t n = f != nullptr ? std::fread(cabeca, 1, sizeof cabeca, f) : 0;
+  if (f != nullptr)
+    std::fclose(f);
+  const std::string lido(cabeca, n);
+  return lido == "TARN-RECUPERACAO 1\n" || lido == "TARN-RECUPERACAO 2\n";
 }
 
 // Every file under the folder, the project's folder and the state folder's entries left out.
@@ -150,11 +162,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
   for (int k = 0; k < 2; ++k) {
     CopiaDeRecuperacao c;
     struct stat r;
-    // A file of the user's own, of one name, is what a copy cut short leaves: a new copy takes its
-    // place. Anything else refused stays.
-    const bool doUsuario =
-        lstat(lugares[k].c_str(), &r) == 0 && S_ISREG(r.st_mode) && r.st_uid == geteuid() && r.st_nlink == 1;
-    if (c.leEm(lugares[k], "campo") == CopiaDeRecuperacao::RECUSADA && !doUsuario)
+    // A copy of this program (its mark), the user's own, of one name, even cut short or damaged:
+    // a new copy takes its place. Anything else refused stays (a file of other bytes too).
+    const bool copiaDoUsuario = lstat(lugares[k].c_str(), &r) == 0 && S_ISREG(r.st_mode) &&
+                                r.st_uid == geteuid() && r.st_nlink == 1 && comecaComoCopia(lugares[k]);
+    if (c.leEm(lugares[k], "campo") == CopiaDeRecuperacao::RECUSADA && !copiaDoUsuario)
       recusados[k] = estadoDe(lugares[k]);
   }
   const int acao = dados[3] % 3;

@@ -4,6 +4,7 @@
 #include "ApoioArquivos.h"
 #include "ApoioProjeto.h"
 #include "ApoioRequisitos.h"
+#include "CopiaContinua.h"
 #include "CopiaDeRecuperacao.h"
 #include "GridVolumetrico.h"
 #include "Projeto.h"
@@ -303,8 +304,8 @@ TEST_F(CopiaNaPasta, GravadaLidaEDescartada)
   EXPECT_TRUE(conteudoDaPasta(pasta).empty());
 }
 
-// What holds the copy's name without being a plain file of the user's: refused on reading and
-// left as it was; not written through on writing.
+// What holds the copy's name without being a copy of this program: refused on reading and
+// left as it was; not written over, nor through, on writing.
 TEST_F(CopiaNaPasta, OQueNaoEUmaCopiaDoUsuarioNaoETocado)
 {
   const std::string bytes = CopiaDeRecuperacao::codifica("campo", kArquivos);
@@ -322,6 +323,16 @@ TEST_F(CopiaNaPasta, OQueNaoEUmaCopiaDoUsuarioNaoETocado)
        [&] {
          escreveArquivo(fora, bytes);
          return link(fora.c_str(), caminho.c_str()) == 0;
+       }},
+      {"a file of the user's that is no copy",
+       [&] {
+         escreveArquivo(caminho, "anotacoes do levantamento: linha 12 ruidosa\n");
+         return true;
+       }},
+      {"an empty file of the user's",
+       [&] {
+         escreveArquivo(caminho, "");
+         return true;
        }},
       {"a pipe", [&] { return mkfifo(caminho.c_str(), 0600) == 0; }},
       {"a folder", [&] { return mkdir(caminho.c_str(), 0700) == 0; }},
@@ -353,6 +364,55 @@ TEST_F(CopiaNaPasta, OQueNaoEUmaCopiaDoUsuarioNaoETocado)
     EXPECT_EQ(entradasDaPasta(pasta), antes);
     EXPECT_EQ(leArquivo(fora), alvo);
   }
+}
+
+// A file of the user's own under the copy's name (notes kept beside the project under that name,
+// an empty file): the copy kept as the work goes on is written in the user's state folder and
+// the file stays byte for byte; a copy of this program there, even one cut short, is replaced.
+TEST_F(CopiaNaPasta, UmArquivoDoUsuarioNoNomeDaCopiaFicaEACopiaVaiParaAPastaDeEstado)
+{
+  const std::string estado = pastaDeProjetoLimpa("copia_recuperacao_estado");
+  const char* antes = std::getenv("XDG_STATE_HOME");
+  const std::string estadoAntes = antes != nullptr ? antes : "";
+  setenv("XDG_STATE_HOME", estado.c_str(), 1);
+  const std::string noEstado = CopiaDeRecuperacao::caminhoNoEstado(pasta, "campo");
+  ASSERT_EQ(noEstado.rfind(estado + "/tarn/", 0), 0u) << noEstado;
+  CopiaContinua::Arquivos pedacos;
+  for (const CopiaDeRecuperacao::Arquivo& a : kArquivos)
+    pedacos.emplace_back(a.nome, a.conteudo);
+  const std::string inteira = CopiaDeRecuperacao::codifica("campo", kArquivos);
+  const struct {
+    const char* caso;
+    std::string bytes;
+    bool copia; // this program's: replaced
+  } casos[] = {
+      {"notas do usuario", "anotacoes do levantamento: linha 12 ruidosa\n", false},
+      {"arquivo vazio", "", false},
+      {"uma copia deste programa cortada", inteira.substr(0, inteira.size() / 2), true},
+      {"uma copia deste programa inteira", inteira, true},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    pastaDeProjetoLimpa("copia_recuperacao");
+    pastaDeProjetoLimpa("copia_recuperacao_estado");
+    escreveArquivo(caminho, c.bytes);
+    std::string onde, erro;
+    ASSERT_TRUE(CopiaContinua::guarda(pasta, "campo", pedacos, &onde, &erro)) << erro;
+    CopiaDeRecuperacao lida;
+    if (c.copia) {
+      EXPECT_EQ(onde, caminho);
+      EXPECT_EQ(lida.leEm(caminho, "campo"), CopiaDeRecuperacao::VALIDA) << lida.getMotivo();
+      continue;
+    }
+    EXPECT_EQ(onde, noEstado);
+    EXPECT_EQ(leArquivo(caminho), c.bytes) << "the user's file was written over";
+    EXPECT_EQ(lida.leEm(noEstado, "campo"), CopiaDeRecuperacao::VALIDA) << lida.getMotivo();
+    EXPECT_TRUE(iguais(lida.getArquivos(), kArquivos));
+  }
+  if (antes != nullptr)
+    setenv("XDG_STATE_HOME", estadoAntes.c_str(), 1);
+  else
+    unsetenv("XDG_STATE_HOME");
 }
 
 } // namespace

@@ -45,6 +45,7 @@
 #include <unistd.h>
 #include <vector>
 #include <dirent.h>
+#include <dlfcn.h>
 
 #ifndef EXT4_IOC_SHUTDOWN
 #define EXT4_IOC_SHUTDOWN _IOR('X', 125, uint32_t)
@@ -296,7 +297,28 @@ const uid_t USUARIO_A = 61001, USUARIO_B = 61002;
 
 std::string como(uid_t u) { return "setpriv --reuid=" + std::to_string(u) + " --regid=" + std::to_string(u) + " --clear-groups "; }
 
+// Told when this process takes a flock on a file whose name holds the text (armed by one test,
+// once): another program acts on the folder at that instant.
+std::string travaDe;
+std::function<void(const std::string& caminho)> aoTravar;
+
 } // namespace
+
+extern "C" int flock(int fd, int operacao) noexcept
+{
+  using Real = int (*)(int, int);
+  static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "flock"));
+  if (aoTravar) {
+    char caminho[4096] = {};
+    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), caminho, sizeof caminho - 1);
+    if (n > 0 && std::string(caminho, static_cast<size_t>(n)).find(travaDe) != std::string::npos) {
+      const std::function<void(const std::string&)> f = std::move(aoTravar);
+      aoTravar = nullptr;
+      f(std::string(caminho, static_cast<size_t>(n)));
+    }
+  }
+  return real(fd, operacao);
+}
 
 // Two unprivileged users share a sticky folder. The second leaves bookkeeping named after the
 // first one's DVP output (a list of its own, well formed, naming the first user's files; a list
@@ -502,11 +524,11 @@ TEST(GravacaoConjunto, MortoEmCadaPassoLeInteiroOuRecusado)
 
 // The steps at which a writing of a new pair stopped has reserved both members' names (empty
 // files) and not yet committed: found by stopping it at each step in turn.
-std::vector<int> passosComReservas(const std::string& p, const std::string& saida)
+std::vector<int> passosComReservas(const std::string& nome, const std::string& p, const std::string& saida)
 {
   std::vector<int> r;
   for (int passo = 1; passo <= 10; ++passo) {
-    pastaLimpa("reservas");
+    pastaLimpa(nome);
     Escritor e("env TARN_PARA_NO_PASSO=" + std::to_string(passo) + " " + programa() + " '" + saida + "' 2");
     if (e.linha() != "passo")
       break;
@@ -527,7 +549,7 @@ TEST(GravacaoConjunto, NovoParCortadoDepoisDeReservarNaoLeVazio)
 {
   const std::string p = pastaLimpa("reservas");
   const std::string saida = p + "/saida.dvp";
-  const std::vector<int> passos = passosComReservas(p, saida);
+  const std::vector<int> passos = passosComReservas("reservas", p, saida);
   ASSERT_FALSE(passos.empty()) << "no step of a new pair's writing holds its reserved names";
   const std::string trava = saida + ".trava";
   const struct {
@@ -569,6 +591,47 @@ TEST(GravacaoConjunto, NovoParCortadoDepoisDeReservarNaoLeVazio)
         ::unlink(saida.c_str());
         ::unlink((p + "/saida.dat").c_str());
       }
+      ASSERT_EQ(escreve(saida, 3), 0);
+      EXPECT_EQ(le(saida), "valor 3");
+      EXPECT_EQ(restos(p), std::vector<std::string>{});
+    }
+}
+
+// A lock file left by a power cut with a record that reads as nothing (its bytes zeroed, as a
+// file whose size reached the disk before its data reads on XFS; its last line cut short). The
+// next writer of a new pair makes its record in a lock file of its own, so that, killed after it
+// reserved the pair's names, what it made is still known: the reading never takes the empty
+// files for a pair, and the writing after that leaves no temporary behind.
+TEST(GravacaoConjunto, RegistroCortadoNaoEscondeOQueOProximoEscritorFaz)
+{
+  const std::string p = pastaLimpa("registro_cortado");
+  const std::string saida = p + "/saida.dvp";
+  const std::vector<int> passos = passosComReservas("registro_cortado", p, saida);
+  ASSERT_FALSE(passos.empty()) << "no step of a new pair's writing holds its reserved names";
+  const struct {
+    const char* caso;
+    std::string registro;
+  } casos[] = {
+      {"registro zerado", std::string(64, '\0')},
+      {"ultima linha cortada", "TARN-FEITOS 1\nt 12"},
+  };
+  for (int passo : passos)
+    for (const auto& c : casos) {
+      SCOPED_TRACE(std::to_string(passo) + " " + c.caso);
+      pastaLimpa("registro_cortado");
+      escreveArquivo(saida + ".trava", c.registro);
+      ::chmod((saida + ".trava").c_str(), 0600);
+      {
+        Escritor e("env TARN_PARA_NO_PASSO=" + std::to_string(passo) + " " + programa() + " '" + saida + "' 2");
+        ASSERT_EQ(e.linha(), "passo");
+        EXPECT_EQ(e.mata(), 128 + SIGKILL);
+      }
+      const std::string lido = le(saida);
+      EXPECT_EQ(lido.compare(0, 5, "erro "), 0) << lido;
+      EXPECT_NE(lido.find(saida), std::string::npos) << lido;
+      struct stat s;
+      EXPECT_NE(::stat(saida.c_str(), &s), 0) << "the reserved description stays";
+      EXPECT_NE(::stat((p + "/saida.dat").c_str(), &s), 0) << "the reserved samples stay";
       ASSERT_EQ(escreve(saida, 3), 0);
       EXPECT_EQ(le(saida), "valor 3");
       EXPECT_EQ(restos(p), std::vector<std::string>{});
@@ -1347,6 +1410,73 @@ TEST(GravacaoConjunto, RemocaoDoEscritorSoDoArquivoRegistrado)
   EXPECT_EQ(restos(p), std::vector<std::string>{});
 }
 
+// A save killed after its commit, before its renames, that drops a table file; at the next
+// Abrir, once the recovery has renamed the new files in and before it removes the dropped file,
+// the user puts back a byte-identical copy of that file (from a backup). The recovery proves the
+// file again just before the removal: the copy stays, and the project opens as the new save.
+TEST(GravacaoConjunto, RecuperacaoRemoveSoOArquivoAindaRegistrado)
+{
+  const std::string p = pastaLimpa("remocao_recuperacao");
+  const std::string velho = p + "/velho.ocq";
+  ASSERT_EQ(roda(programa() + " --projeto '" + p + "' campo 1"), 0);
+  escreveArquivo(velho, "tabela");
+  escreveArquivo(p + "/copia", "tabela");
+  {
+    // Step 7: the list committed (see RemocaoSoDoArquivoRegistrado).
+    Escritor e("env TARN_PARA_NO_PASSO=7 " + programa() + " --projeto '" + p + "' campo 2 velho.ocq");
+    ASSERT_EQ(e.linha(), "passo");
+  }
+  struct stat s;
+  ASSERT_EQ(::stat((p + "/campo.pcq.lista").c_str(), &s), 0) << "the save died with its list committed";
+  // The recovery's steps: the two renames, then the removal.
+  Escritor abrir("env TARN_ESPERA_NO_PASSO=2 " + programa() + " --projeto '" + p + "' campo -");
+  ASSERT_EQ(abrir.linha(), "passo");
+  ASSERT_EQ(leArquivo(velho), "tabela") << "the dropped file went before the renames";
+  ASSERT_EQ(std::rename((p + "/copia").c_str(), velho.c_str()), 0);
+  abrir.continua();
+  EXPECT_EQ(abrir.resto(), "ok\n");
+  EXPECT_EQ(abrir.espera(), 0);
+  EXPECT_EQ(leArquivo(velho), "tabela") << "the copy put back was removed";
+  EXPECT_EQ(leArquivo(p + "/campo.pcq"), "campo.pcq 2\n");
+  EXPECT_EQ(restos(p), std::vector<std::string>{});
+}
+
+// A save killed with its temporaries named, before its commit. At the next save's clean-up of
+// what the killed one made, just as a temporary is proven the one it recorded, another program
+// of the user (a backup being restored, a synchronised folder) puts a file of its own at that
+// name. The clean-up looks at the name again before the removal: the file put there stays.
+TEST(GravacaoConjunto, LimpezaNaoRemoveOArquivoPostoNoNomeDepoisDaProva)
+{
+  const std::string p = pastaLimpa("limpeza_prova");
+  ASSERT_EQ(roda(programa() + " --projeto '" + p + "' campo 1"), 0);
+  {
+    // Step 5: the temporaries named (see LimpezaSoDoQueOEscritorFez).
+    Escritor e("env TARN_PARA_NO_PASSO=5 " + programa() + " --projeto '" + p + "' campo 2");
+    ASSERT_EQ(e.linha(), "passo");
+  }
+  std::vector<std::string> temporarios;
+  for (const std::string& n : restos(p))
+    if (n.find(".tmp-") != std::string::npos)
+      temporarios.push_back(n);
+  ASSERT_FALSE(temporarios.empty()) << "the killed save named no temporary";
+  escreveArquivo(p + "/restaurado", "do usuario\n");
+  std::string posto;
+  travaDe = "/campo.pcq.tmp-";
+  aoTravar = [&](const std::string& caminho) {
+    if (std::rename((p + "/restaurado").c_str(), caminho.c_str()) == 0)
+      posto = caminho;
+  };
+  const std::string recusa =
+      GravacaoConjunto::recupera(p, "campo.pcq", [](const std::string& n) { return Selo::ehArquivoDoProjeto(n); });
+  aoTravar = nullptr;
+  EXPECT_EQ(recusa, "");
+  ASSERT_FALSE(posto.empty()) << "the clean-up proved no temporary";
+  EXPECT_EQ(leArquivo(posto), "do usuario\n") << "the file put at " << posto << " was removed";
+  ::unlink(posto.c_str());
+  EXPECT_EQ(restos(p), std::vector<std::string>{}) << "the killed save's other temporaries stay";
+  EXPECT_EQ(leArquivo(p + "/campo.pcq"), "campo.pcq 1\n");
+}
+
 // The clean-up of a project folder removes what a killed save of that project made, and nothing
 // else: files of the user named as temporaries are (a dated copy, a numbered one), and the
 // committed save of a second project in the folder, whose Abrir then finishes it whole.
@@ -1579,6 +1709,36 @@ TEST(GravacaoConjunto, NomeDaListaOcupadoERecusado)
   EXPECT_EQ(leArquivo(lista), "do usuario");
   ASSERT_EQ(std::remove(lista.c_str()), 0);
   EXPECT_EQ(le(saida), "valor 1");
+  EXPECT_EQ(restos(p), std::vector<std::string>{});
+}
+
+// A new pair's writer stopped once it reserved the members' names (empty files), before its
+// commit. Meanwhile the user's other program puts the samples file back from a backup at its
+// name, and a file of the user's at the list's name refuses the commit. The writer drops what it
+// made and only that: the samples put back stay byte for byte, the reserved description goes.
+TEST(GravacaoConjunto, NomeReservadoSoRemovidoSeAindaForAReserva)
+{
+  const std::string p = pastaLimpa("reserva_solta");
+  const std::string saida = p + "/saida.dvp", lista = saida + ".lista";
+  const std::vector<int> passos = passosComReservas("reserva_solta", p, saida);
+  ASSERT_FALSE(passos.empty()) << "no step of a new pair's writing holds its reserved names";
+  pastaLimpa("reserva_solta");
+  {
+    Escritor e("env TARN_ESPERA_NO_PASSO=" + std::to_string(passos[0]) + " " + programa() + " '" + saida + "' 2 2>&1");
+    ASSERT_EQ(e.linha(), "passo");
+    escreveArquivo(p + "/copia_de_seguranca", "amostras guardadas");
+    ASSERT_EQ(std::rename((p + "/copia_de_seguranca").c_str(), (p + "/saida.dat").c_str()), 0);
+    escreveArquivo(lista, "do usuario");
+    e.continua();
+    const std::string recusa = e.resto();
+    EXPECT_EQ(e.espera(), 1);
+    EXPECT_NE(recusa.find(lista), std::string::npos) << recusa;
+  }
+  EXPECT_EQ(leArquivo(p + "/saida.dat"), "amostras guardadas") << "the samples put back were removed";
+  struct stat s;
+  EXPECT_NE(::stat(saida.c_str(), &s), 0) << "the reserved description stays";
+  EXPECT_EQ(leArquivo(lista), "do usuario");
+  ASSERT_EQ(std::remove(lista.c_str()), 0);
   EXPECT_EQ(restos(p), std::vector<std::string>{});
 }
 

@@ -6,7 +6,8 @@
 // working folder away and puts a link to the private folder at its name; then the user saves.
 // Nothing may reach the private folder (bytes, times, modes, no new name), whatever the
 // system's protected_symlinks says (0 and 1 in turn, restored after): the project lands in the
-// folder it was opened from (held since), and the volume's writing is refused naming the link.
+// folder it was opened from (held since), and the volume's writing is refused naming the link; a
+// file whose folder is swapped between the writer's opening of it and its check is refused.
 #include "ApoioProjeto.h"
 #include "ApoioProtecaoLigacoes.h"
 #include "ApoioRequisitos.h"
@@ -17,6 +18,7 @@
 #include "GridVolumetrico.h"
 #include "NomesConjunto.h"
 #include "Projeto.h"
+#include "TravaProjeto.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
@@ -243,6 +246,12 @@ struct Mundo {
   }
 };
 
+// The writer held between its opening of the output's folder and its check of that folder (its
+// first access check of the folder by its path), for the other user's swap to land there: armed
+// in one child, for one path; every other call goes straight through.
+std::string pausaNoAcessoDe;
+std::function<void()> pausa;
+
 struct Caso {
   const char* protecao;
   bool pegajosa;
@@ -261,9 +270,24 @@ const std::vector<Caso> CASOS = {
 
 } // namespace
 
+extern "C" int faccessat(int pasta, const char* caminho, int modo, int flags) noexcept
+{
+  using Real = int (*)(int, const char*, int, int);
+  static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "faccessat"));
+  if (pausa && pausaNoAcessoDe == caminho) {
+    const std::function<void()> f = std::move(pausa);
+    pausa = nullptr;
+    f();
+  }
+  return real(pasta, caminho, modo, flags);
+}
+
 // The project opened from the working folder, "Salvar" after the swap: the save lands in the
 // folder the project was opened from (the other user's rename does not move it elsewhere), the
-// private folder stays as it was, and the private project still reads its own table.
+// private folder stays as it was, and the private project still reads its own table. The user
+// has the private project open in another copy of the program meanwhile: the first copy's end
+// removes its own lock file from the folder it holds, never the other copy's lock at the path,
+// which keeps a third copy out of the private project.
 TEST(PastaTrocada, SalvarDoProjetoFicaNaPastaAberta)
 {
   REQUER(::geteuid() == 0, "o superusuario: os dois usuarios sao feitos com setuid e protected_symlinks mudado");
@@ -273,7 +297,14 @@ TEST(PastaTrocada, SalvarDoProjetoFicaNaPastaAberta)
     ASSERT_TRUE(ProtecaoDeLigacoes::poe(c.protecao));
     Mundo m(c.pegajosa, c.comumDoOutro);
     ASSERT_EQ(m.prepara(), "ok");
+    Filho outraCopia(USUARIO, [&](Filho& eu) {
+      Projeto p((m.casa + "/campo.pcq").c_str(), "", Projeto::ESCRITA);
+      eu.avisaEEspera();
+      return std::string("ok");
+    });
+    ASSERT_TRUE(outraCopia.esperaAviso());
     const auto privado = estadoDaPasta(m.casa);
+    ASSERT_EQ(privado.count(TravaProjeto::ARQUIVO), 1u) << "the other copy holds the private project";
     Filho usuario(USUARIO, [&](Filho& eu) {
       Projeto p((m.trabalho + "/campo.pcq").c_str(), "", Projeto::ESCRITA);
       eu.avisaEEspera();
@@ -286,6 +317,11 @@ TEST(PastaTrocada, SalvarDoProjetoFicaNaPastaAberta)
     usuario.continua();
     EXPECT_EQ(usuario.resultado(), "ok");
     EXPECT_EQ(estadoDaPasta(m.casa), privado) << "the private folder changed";
+    EXPECT_EQ(comoUsuario(USUARIO, [&] { return std::to_string(TravaProjeto(m.casa).getEstado()); }),
+              std::to_string(TravaProjeto::OCUPADA))
+        << "a third copy may write the private project";
+    outraCopia.continua();
+    EXPECT_EQ(outraCopia.resultado(), "ok");
     EXPECT_TRUE(comOTexto(m.casa, "tabela_nova").empty());
     EXPECT_FALSE(comOTexto(m.velho, "tabela_nova").empty()) << "the save did not land in the folder opened";
     const std::string lido = comoUsuario(USUARIO, [&] {
@@ -491,5 +527,53 @@ TEST(PastaTrocada, ParDVPEscolhidoPastaRemovidaRecusado)
     EXPECT_EQ(r.compare(0, 5, "erro "), 0) << r;
     EXPECT_NE(r.find(saida), std::string::npos) << r;
     EXPECT_EQ(estadoDaPasta(m.casa), privado) << "the private folder changed";
+  }
+}
+
+// A file of the working folder written (as a horizon or a table is) while the other user swaps
+// the folder for a link to the private folder right after the writer opened it, before it
+// checked it: the check then looks at the private folder, where the file may be written, while
+// the writer holds the working folder, where the user protected the file against writing (0444).
+// The writing is refused naming the file; neither the protected file nor the private folder
+// changes.
+TEST(PastaTrocada, ArquivoRecusadoQuandoAPastaVerificadaNaoEAPresa)
+{
+  REQUER(::geteuid() == 0, "o superusuario: os dois usuarios sao feitos com setuid e protected_symlinks mudado");
+  ProtecaoDeLigacoes protecao;
+  for (const Caso& c : CASOS) {
+    SCOPED_TRACE(c.nome());
+    ASSERT_TRUE(ProtecaoDeLigacoes::poe(c.protecao));
+    Mundo m(c.pegajosa, c.comumDoOutro);
+    ASSERT_EQ(m.prepara(), "ok");
+    const std::string notas = m.trabalho + "/notas.txt";
+    ASSERT_EQ(comoUsuario(USUARIO, [&] {
+                escreveArquivo(m.casa + "/notas.txt", "notas privadas\n");
+                escreveArquivo(notas, "notas protegidas\n");
+                return std::string(::chmod(notas.c_str(), 0444) == 0 ? "ok" : "chmod");
+              }),
+              "ok");
+    const auto privado = estadoDaPasta(m.casa);
+    const auto trabalho = estadoDaPasta(m.trabalho);
+    Filho usuario(USUARIO, [&](Filho& eu) {
+      pausaNoAcessoDe = m.trabalho;
+      pausa = [&eu] { eu.avisaEEspera(); };
+      std::string erro;
+      const bool gravado =
+          GravacaoArquivo::grava(notas, [](FILE* f) { return std::fputs("notas novas\n", f) >= 0; }, &erro);
+      if (pausa)
+        return std::string("o escritor nao verificou a pasta pelo caminho");
+      return gravado ? std::string("gravado") : "erro " + erro;
+    });
+    ASSERT_TRUE(usuario.esperaAviso());
+    ASSERT_EQ(m.troca(), "ok");
+    usuario.continua();
+    const std::string r = usuario.resultado();
+    EXPECT_EQ(r.compare(0, 5, "erro "), 0) << r;
+    EXPECT_NE(r.find(notas), std::string::npos) << r;
+    EXPECT_EQ(estadoDaPasta(m.casa), privado) << "the private folder changed";
+    const auto depois = estadoDaPasta(m.velho);
+    EXPECT_EQ(depois.size(), trabalho.size()) << "names came or went in the working folder";
+    EXPECT_EQ(depois.count("notas.txt") != 0 ? depois.at("notas.txt") : std::string(), trabalho.at("notas.txt"))
+        << "the protected file was written over";
   }
 }
