@@ -1,6 +1,6 @@
 #include "AtributoProcesso.h"
 
-#include "ArquivoDVP.h"
+#include "ArquivosDeSaida.h"
 #include "ArquivoVolumetrico.h"
 #include "Atributo.h"
 #include "mensagem.h"
@@ -64,8 +64,7 @@ ArquivoVolumetrico* AtributoProcesso::configura(ArquivoVolumetrico* entrada, Gri
     mostraMensagem(TITULO, "Erro na inicialização do calculo do atributo");
     return nullptr;
   }
-  if (auto* dvp = dynamic_cast<ArquivoDVP*>(atributo->getArquivoSaida()))
-    dvp->usaPastaSaida(pastaSaida);
+  ArquivosDeSaida::entregaPasta(atributo->getArquivoSaida(), pastaSaida);
   iniciaAtributo();
   return atributo->getArquivoSaida();
 }

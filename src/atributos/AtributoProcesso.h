@@ -31,9 +31,10 @@ public:
   // when the output file could not be made.
   virtual ArquivoVolumetrico* configura(ArquivoVolumetrico* entrada, GridVolumetrico* grid, const char* caminhoSaida);
   // The output's folder, opened and held when the output was checked
-  // (ArquivosDeSaida::prendePasta), that configura hands to a DVP output: the pair is written
-  // into that folder whatever its path leads to by then. The caller's descriptor, kept open
-  // until configura returned; -1: none.
+  // (ArquivosDeSaida::prendePasta), that configura hands to the output (ArquivosDeSaida::
+  // entregaPasta: a DVP pair, a SEG-Y file, a multi-part SEG-Y): it is written into that folder
+  // whatever its path leads to by then. The caller's descriptor, kept open until configura
+  // returned; -1: none.
   void setPastaSaida(int descritor);
   // Starts the attribute and, when it started, the process under the attribute's name; false,
   // after the message "Erro na inicialização do processo", when either could not start.

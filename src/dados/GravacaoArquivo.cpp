@@ -241,6 +241,15 @@ GravacaoArquivo::~GravacaoArquivo()
   abandona();
   if (pastaDoArquivo >= 0)
     ::close(pastaDoArquivo);
+  if (pastaDada >= 0)
+    ::close(pastaDada);
+}
+
+void GravacaoArquivo::usaPasta(int descritor)
+{
+  if (pastaDada >= 0)
+    ::close(pastaDada);
+  pastaDada = descritor >= 0 ? ::fcntl(descritor, F_DUPFD_CLOEXEC, 0) : -1;
 }
 
 const std::string& GravacaoArquivo::getCaminho() const { return caminho; }
@@ -264,10 +273,13 @@ FILE* GravacaoArquivo::abre()
   // (renamed away, swapped for a link) changes nothing of where the file goes.
   // A member of a set already taken goes into the set's folder when it names that folder: the
   // set may hold the folder its caller checked, which the path no longer needs to lead to.
+  // A folder the caller held since its own check is that folder, whatever the path leads to now.
   const bool naPastaDoConjunto = conjunto != nullptr && conjunto->isIniciado() && ::pastaDe(alvo) == conjunto->getPasta();
+  const bool pastaVerificada = naPastaDoConjunto || pastaDada >= 0;
   std::string ligacao;
-  const int presa = naPastaDoConjunto ? ::fcntl(conjunto->getDescritorPasta(), F_DUPFD_CLOEXEC, 0)
-                                      : NomesConjunto::abrePasta(::pastaDe(alvo), &ligacao);
+  const int presa = pastaDada >= 0         ? ::fcntl(pastaDada, F_DUPFD_CLOEXEC, 0)
+                    : naPastaDoConjunto ? ::fcntl(conjunto->getDescritorPasta(), F_DUPFD_CLOEXEC, 0)
+                                        : NomesConjunto::abrePasta(::pastaDe(alvo), &ligacao);
   const int erroPresa = errno;
   struct Fecha {
     int fd;
@@ -288,7 +300,7 @@ FILE* GravacaoArquivo::abre()
   // What was checked is the folder held: one put at the path meanwhile is refused, named.
   struct stat segura, porCaminho;
   if (::fstat(presa, &segura) != 0 ||
-      (!naPastaDoConjunto &&
+      (!pastaVerificada &&
        (::stat(::pastaDe(alvo).c_str(), &porCaminho) != 0 || !PastaPresa::mesma(segura, porCaminho))))
     throw ExcecaoAbrirArquivoGravacao(
         razaoAbertura(caminho, "A pasta " + ::pastaDe(alvo) + " mudou desde a verificacao: nada foi gravado.", EAGAIN)

@@ -68,6 +68,11 @@ public:
   void setObservador(GravacaoConjunto::Observador* observador);
   // Whether the writing goes to a temporary (false: written in place).
   bool temTemporario() const;
+  // The file's folder, already opened and held by the caller since its check
+  // (ArquivosDeSaida::prendePasta), that abre writes into (a copy of the descriptor) instead of
+  // opening the path again: the file lands in the folder checked, whatever the path leads to
+  // since. -1: abre opens the path.
+  void usaPasta(int descritor);
 
   // Why a writing of caminho would be refused, known before anything is computed: a link that
   // is not followed (see above), a folder in
@@ -102,6 +107,7 @@ private:
   bool aberta = false;
   bool noLugar = false;
   int pastaDoArquivo = -1; // the folder held since abre
+  int pastaDada = -1;      // the caller's folder (usaPasta), a copy of its own
 
 };
 

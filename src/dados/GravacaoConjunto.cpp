@@ -693,10 +693,25 @@ void GravacaoConjunto::poeNoLugar(const std::vector<EntradaConjunto>& entradas, 
         ::close(antigo);
       if (!comLista)
         falhaAntes(m.nome, e);
+      // Only the temporaries that still hold what was written are new files.
       std::string novos;
       for (const Membro& n : membros)
-        if (!n.temporario.empty())
+        if (!n.temporario.empty() && (&n != &m || proprio))
           novos += "\n  " + junta(pasta, n.temporario) + " (o novo " + n.nome + ")";
+      if (!proprio) {
+        // Another file was put at the temporary's name after the commit, or the file written
+        // was taken from it: that file is no new member, and the member keeps what it had.
+        const std::string ha = NomesConjunto::descreve(descritorPasta, m.temporario);
+        falhaDepois(junta(pasta, m.temporario) + "\n\nNo nome do temporario de " + m.nome +
+                    (ha.empty() ? std::string(" nao ha mais nada")
+                                : " ha um(a) " + ha + ", posto(a) depois que a substituicao foi registrada, e nao o "
+                                                      "arquivo escrito: fica como esta") +
+                    ". " + junta(pasta, m.nome) + " nao foi substituido: o arquivo escrito para ele nao esta mais ali. "
+                    "A substituicao esta registrada em " + junta(pasta, lista) +
+                    ", que fica, e o conjunto nao esta inteiro enquanto ela ficar" +
+                    (novos.empty() ? std::string(".")
+                                   : "; os outros novos arquivos ainda nao postos no lugar estao em:" + novos));
+      }
       const std::string dono = NomesConjunto::descreve(descritorPasta, m.nome);
       falhaDepois(ExcecaoGravarArquivo(junta(pasta, m.nome).c_str(), e).getMensagem() + std::string("\n\n") +
                   junta(pasta, m.nome) + (dono.empty() ? std::string() : " (" + dono + ")") +

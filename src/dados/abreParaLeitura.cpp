@@ -1,6 +1,7 @@
 #include "abreParaLeitura.h"
 
 #include "ExcecaoAbrirArquivoLeitura.h"
+#include "PastaPresa.h"
 
 #include <cerrno>
 #include <cstring>
@@ -29,22 +30,19 @@ std::string mensagemDoSistema(int erro)
   return std::string("Mensagem do sistema operacional:\n\"") + std::strerror(erro) + "\"";
 }
 
-// In a folder everyone may write whose sticky bit keeps each name its owner's (/tmp, a shared
-// folder), a link is followed only where the system's own protection would follow it: when it is
-// the user's or the folder owner's. Another user's link there would make the user read a file
-// of the user's own choosing of that other user's. Answers the open's extra flags (O_NOFOLLOW
-// when the name is no link there: a link put there after this look is then refused by the
-// open), or -1 with the reason.
+// In a folder everyone may write (/tmp, a shared folder; with or without the sticky bit), a link
+// is followed only when it is the user's or the folder owner's (the rule PastaPresa applies to
+// the folders of a path). Another user's link there would make the user read a file of that
+// other user's choosing. Answers the open's extra flags (O_NOFOLLOW when the name is no link
+// there: a link put there after this look is then refused by the open), or -1 with the reason.
 int seguirLigacao(const std::string& caminho, std::string* motivo)
 {
   const size_t barra = caminho.find_last_of('/');
   const std::string pasta = barra == std::string::npos ? "." : barra == 0 ? "/" : caminho.substr(0, barra);
   struct stat p, l;
-  if (::stat(pasta.c_str(), &p) != 0 || !(p.st_mode & S_ISVTX) || !(p.st_mode & S_IWOTH))
-    return 0;
   if (::lstat(caminho.c_str(), &l) != 0 || !S_ISLNK(l.st_mode))
     return O_NOFOLLOW;
-  if (l.st_uid == ::geteuid() || l.st_uid == p.st_uid)
+  if (::stat(pasta.c_str(), &p) != 0 || PastaPresa::donoAlheio(l, p).empty())
     return 0;
   if (motivo != nullptr)
     *motivo = "É uma ligação simbólica de outro usuário (uid " + std::to_string(l.st_uid) +

@@ -2,8 +2,8 @@
 // volume's files, a project's files, a file the user picked): without waiting for anything (a
 // FIFO that no one writes, a device that waits for its line) and only when it is a regular file.
 // A FIFO, a folder, a device or a socket at the name is refused, named, and nothing is read from
-// it. Links are followed as the system follows them where it protects links: in a folder everyone
-// may write with the sticky bit (/tmp, a shared folder), only a link of the user or of the
+// it. Links are followed as a folder's path is walked (PastaPresa): in a folder everyone may
+// write, with or without the sticky bit (/tmp, a shared folder), only a link of the user or of the
 // folder's owner, another user's link there being refused by name.
 #ifndef ABREPARALEITURA_H
 #define ABREPARALEITURA_H

@@ -658,6 +658,8 @@ bool ArquivoMultiSegY::iniciaEscrita()
   }
   std::unique_ptr<GravacaoConjunto> novo(new GravacaoConjunto(
       GravacaoArquivo::pastaDe(alvo), GravacaoArquivo::nomeDe(alvo), aceitaDoConjunto(alvo), observadorGravacao));
+  // The folder checked when the output was chosen, when it is held: the set goes there.
+  novo->usaPasta(pastaSaida);
   novo->inicia();
   conjunto = std::move(novo);
   menor_valor = FLT_MAX;

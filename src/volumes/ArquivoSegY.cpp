@@ -29,6 +29,7 @@
 #include <new>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -233,6 +234,8 @@ ArquivoSegY::ArquivoSegY(const ArquivoSegY& o) : ArquivoVolumetrico(o)
 ArquivoSegY::~ArquivoSegY()
 {
   delete segy;
+  if (pastaSaida >= 0)
+    ::close(pastaSaida);
 }
 
 ArquivoSegY* ArquivoSegY::criaCopia()

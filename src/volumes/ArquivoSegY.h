@@ -122,6 +122,11 @@ public:
   std::unique_ptr<GravacaoArquivo> fechaEscrita();
   // The set whose member the next writing is (null: the file alone); the set puts it in place.
   void setConjuntoEscrita(GravacaoConjunto* conjunto);
+  // The folder of the output, opened and held when the output was checked
+  // (ArquivosDeSaida::prendePasta; a copy of the descriptor is kept): the writing goes into it
+  // (a multi-part file's description and parts too), whatever its path leads to by then. -1:
+  // iniciaEscrita opens the path.
+  void usaPastaSaida(int descritor);
   unsigned char* alocaHeader() override;
   unsigned char* alocaVetorHeader(int n) override;
 
@@ -247,6 +252,8 @@ public:
   int64_t getBytesTracoGravado() const;
 
 protected:
+  // usaPastaSaida's folder, a copy of its own (a copy of the file has none); -1: none.
+  int pastaSaida = -1;
   // Where the reading found a node's trace without reading it: the part (0 for a single file),
   // the offsets of the trace header and of the samples to read. Header -1: the file lacks the
   // node, and a dummy trace of that node stands in.

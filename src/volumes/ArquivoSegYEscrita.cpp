@@ -16,7 +16,9 @@
 #include <memory>
 #include <type_traits>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // ---------------------------------------------------------------------------------------------
 // Writing.
@@ -59,6 +61,8 @@ bool ArquivoSegY::iniciaEscrita()
   // Written beside the old file, which keeps its bytes until the new one is whole.
   std::unique_ptr<GravacaoArquivo> novo(conjuntoEscrita != nullptr ? new GravacaoArquivo(nome_arquivo, conjuntoEscrita)
                                                                     : new GravacaoArquivo(nome_arquivo));
+  // Into the folder checked when the output was chosen, when it is held.
+  novo->usaPasta(pastaSaida);
   std::unique_ptr<SegY> s(new SegY(novo->abre(), nome_arquivo.c_str(), texto.c_str(), bin));
   s->setCodigoFormato(codigo_do_tipo_do_atributo);
   s->setParametrosLeitura(_byteLineNumber, _byteCDPNumber, _byteXCoord, _byteYCoord, _trataFatorCoord);
@@ -89,6 +93,13 @@ bool ArquivoSegY::terminaEscrita()
 }
 
 void ArquivoSegY::setConjuntoEscrita(GravacaoConjunto* conjunto) { conjuntoEscrita = conjunto; }
+
+void ArquivoSegY::usaPastaSaida(int descritor)
+{
+  if (pastaSaida >= 0)
+    ::close(pastaSaida);
+  pastaSaida = descritor >= 0 ? ::fcntl(descritor, F_DUPFD_CLOEXEC, 0) : -1;
+}
 
 std::unique_ptr<GravacaoArquivo> ArquivoSegY::fechaEscrita()
 {

@@ -2,6 +2,7 @@
 
 #include "ArquivoDVP.h"
 #include "ArquivoMultiSegY.h"
+#include "ArquivoSegY.h"
 #include "ArquivoVolumetrico.h"
 #include "ExcecaoAbrirArquivoGravacao.h"
 #include "GravacaoArquivo.h"
@@ -134,6 +135,20 @@ int ArquivosDeSaida::prendePasta(const std::vector<std::string>& escritos, std::
                                : ExcecaoAbrirArquivoGravacao(escritos[0].c_str(), e).getMensagem();
   }
   return presa;
+}
+
+bool ArquivosDeSaida::entregaPasta(ArquivoVolumetrico* saida, int pasta)
+{
+  if (auto* dvp = dynamic_cast<ArquivoDVP*>(saida)) {
+    dvp->usaPastaSaida(pasta);
+    return true;
+  }
+  // A multi-part file is one too: its set of description and parts goes into the folder.
+  if (auto* segy = dynamic_cast<ArquivoSegY*>(saida)) {
+    segy->usaPastaSaida(pasta);
+    return true;
+  }
+  return false;
 }
 
 std::string ArquivosDeSaida::perguntaSobrescrita(const std::vector<std::string>& escritos)

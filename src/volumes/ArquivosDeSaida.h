@@ -33,6 +33,10 @@ public:
   // folder checked whatever is put at its path meanwhile. -1 when it cannot be opened, with
   // *recusa the refusal naming the folder.
   static int prendePasta(const std::vector<std::string>& escritos, std::string* recusa);
+  // Hands the folder held by prendePasta (-1: none) to the output about to be written, of
+  // whichever kind (a DVP pair, a SEG-Y file, a multi-part SEG-Y): its writer keeps a copy of
+  // the descriptor and writes into that folder. False for a kind that writes no local files.
+  static bool entregaPasta(ArquivoVolumetrico* saida, int pasta);
   // The one question before existing written files are replaced ("O arquivo [%s] já
   // existe.\nSobrescrever?" for one, every path listed for several), each named as the file
   // replaced (where a link leads); empty when none exists.

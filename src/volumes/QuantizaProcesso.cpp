@@ -1,9 +1,12 @@
 #include "QuantizaProcesso.h"
 
 #include "ArquivoVolumetrico.h"
+#include "ArquivosDeSaida.h"
 #include "ExcecaoBase.h"
+#include "ExcecaoMemoriaInsuficiente.h"
 #include "mensagem.h"
 
+#include <memory>
 #include <string>
 
 QuantizaProcesso::QuantizaProcesso(ArquivoVolumetrico* a)
@@ -22,10 +25,20 @@ bool QuantizaProcesso::iniciaQuantizacao(Quantizador* q, const char* nome)
     mostraMensagem("Erro na quantizacao", "Erro grave: Não foi definido um arquivo a ser quantizado!");
     return false;
   }
-  if (!arquivo->quantiza(q, nome)) {
+  // The copy made as the file's quantiza(q, nome) makes it, and given the folder held since the
+  // output's check before its writing starts.
+  std::unique_ptr<ArquivoVolumetrico> copia(arquivo->criaCopiaGravavel());
+  if (!copia)
+    throw ExcecaoMemoriaInsuficiente("ArquivoVolumetrico::quantiza, Erro criando copia do arquivo");
+  copia->setNome(nome);
+  copia->setNomeArquivo(nome);
+  ArquivosDeSaida::entregaPasta(copia.get(), pastaSaida);
+  if (!arquivo->quantiza(q, copia.get())) {
     mostraMensagem("Erro na quantizacao", "Erro grave: Não foi possivel inicializar o arquivo de quantização !");
     return false;
   }
+  // Now the caller's, as getCopiaQuantizada says.
+  copia.release();
   quantizando = true;
   concluido = false;
   erro = false;
@@ -41,6 +54,8 @@ bool QuantizaProcesso::iniciaQuantizacao(Quantizador* q, const char* nome)
   }
   return true;
 }
+
+void QuantizaProcesso::setPastaSaida(int descritor) { pastaSaida = descritor; }
 
 bool QuantizaProcesso::isConcluido() const
 {

@@ -29,6 +29,12 @@ public:
   // the copy object stays with the caller, as after a successful start). Out of memory while
   // preparing reaches the caller as ExcecaoMemoriaInsuficiente.
   bool iniciaQuantizacao(Quantizador* q, const char* nome);
+  // The copy's folder, opened and held when the output was checked
+  // (ArquivosDeSaida::prendePasta), that iniciaQuantizacao hands to the copy
+  // (ArquivosDeSaida::entregaPasta): the copy is written into that folder whatever its path
+  // leads to by then. The caller's descriptor, kept open until iniciaQuantizacao returned; -1:
+  // none.
+  void setPastaSaida(int descritor);
   // The quantisation reached its end (every trace, or a failure), not cancelled.
   bool isConcluido() const;
   // The quantisation failed: a trace, or the closing of the copy ("Erro na finalização do
@@ -61,6 +67,7 @@ private:
   bool quantizando = false; // the file holds an open quantisation that the end must end
   // The copy was handed over or let go: it is no longer the process's to give.
   bool copiaDada = false;
+  int pastaSaida = -1; // setPastaSaida's, not owned
 };
 
 #endif

@@ -1819,6 +1819,16 @@ TEST(GravacaoConjunto, ArquivoPostoNoNomeDeUmTemporarioFicaENomeado)
       EXPECT_NE(recusa.find(p + "/" + trocado.substr(0, trocado.find(".tmp-"))), std::string::npos) << recusa;
       EXPECT_TRUE(ficou(trocado, fifo));
       const std::string membro = p + "/" + trocado.substr(0, trocado.find(".tmp-"));
+      // Said as it is: what stands at the temporary's name is not the file written, and the
+      // member was not replaced; that file is not offered as the new member.
+      EXPECT_NE(recusa.find(p + "/" + trocado + "\n\nNo nome do temporario de " + GravacaoArquivo::nomeDe(membro) +
+                            " ha um(a) "),
+                std::string::npos)
+          << recusa;
+      EXPECT_NE(recusa.find(membro + " nao foi substituido: o arquivo escrito para ele nao esta mais ali."),
+                std::string::npos)
+          << recusa;
+      EXPECT_EQ(recusa.find(trocado + " (o novo"), std::string::npos) << recusa;
       struct stat s;
       ASSERT_EQ(::lstat(membro.c_str(), &s), 0);
       EXPECT_TRUE(S_ISREG(s.st_mode));

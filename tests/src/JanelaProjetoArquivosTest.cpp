@@ -952,6 +952,53 @@ TEST_F(JanelaProjetoArquivosTest, SaidaNaoDestroiAEntrada)
   EXPECT_EQ(nomesDosArquivos().size(), 2u);
 }
 
+// The output's folder checked when the output was chosen is the one the run writes into,
+// whatever is put at its path while the overwrite question waits: at the question of "Quantizar"
+// and of "Atributo", the folder is renamed away and a link to another folder put at its name.
+// The run writes into the folder checked (under its new name); the folder the link leads to
+// keeps its file of the same name, and gets no new one.
+TEST_F(JanelaProjetoArquivosTest, SaidaFicaNaPastaVerificadaNaPergunta)
+{
+  const GridVolumetrico g(10, 14, 1, 100, 109, 1, 0.0f, 1196.0f, 4.0f);
+  const std::string vol =
+      escreveVolume(pasta, "vol", g, "float", [](int t, int i) { return 0.5f * std::sin(0.3f * i + 0.1f * t); });
+  associa(vol);
+  const int envelope = prototipo("Envelope");
+  ASSERT_GE(envelope, 0);
+  const std::string saidas = pasta + "/saidas", velha = pasta + "/saidas.velha", outra = pasta + "/outra";
+  ASSERT_EQ(::mkdir(saidas.c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(outra.c_str(), 0755), 0);
+  for (const char* botao : {"Quantizar", "Atributo"}) {
+    SCOPED_TRACE(botao);
+    const std::string nome = std::string(botao) == "Quantizar" ? "q" : "a";
+    // An old samples file at the output's name: the question is asked.
+    escreveArquivo(saidas + "/" + nome + ".dat", "antigo");
+    escreveArquivo(outra + "/" + nome + ".dat", "da outra pasta");
+    const Passo trocaNaPergunta{"troca na pergunta", [=] {
+                                  KelElement* d = passos::popupDeTitulo("Arquivo");
+                                  if (!d || !KelGetHandle("KelAlarmButton1"))
+                                    return false;
+                                  if (::rename(saidas.c_str(), velha.c_str()) != 0 ||
+                                      ::symlink(outra.c_str(), saidas.c_str()) != 0)
+                                    ADD_FAILURE() << "the folder could not be swapped";
+                                  passos::clica(KelGetHandle("KelAlarmButton1"));
+                                  return true;
+                                }};
+    seleciona(1);
+    encadeia({std::string(botao) == "Quantizar" ? okDaQuantizacao() : escolheAtributo(envelope),
+              salvarComo(saidas + "/" + nome, nullptr), trocaNaPergunta});
+    clica(botao);
+    ASSERT_TRUE(rodaAte([&] { return janela->getExecucoes().emCurso().empty(); }));
+    EXPECT_TRUE(leArquivo(outra + "/" + nome + ".dat") == "da outra pasta") << "the folder the link leads to was written";
+    EXPECT_EQ(tamanhoArquivo(outra + "/" + nome + ".dvp"), -1);
+    EXPECT_GT(tamanhoArquivo(velha + "/" + nome + ".dvp"), 0);
+    EXPECT_GT(tamanhoArquivo(velha + "/" + nome + ".dat"), 100);
+    // The folder back at its name for the next run.
+    ASSERT_EQ(std::remove(saidas.c_str()), 0);
+    ASSERT_EQ(::rename(velha.c_str(), saidas.c_str()), 0);
+  }
+}
+
 // Nor a file the project holds: another file of the Arquivos page (by its name, without the
 // extension, or through a link) or, through a link, the project's own file. The folder keeps
 // every byte and the page lists each file once.

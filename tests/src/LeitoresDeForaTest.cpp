@@ -809,11 +809,12 @@ TEST(ListaDeConjunto, CadaCampoDaIdentidadeEConferido)
   }
 }
 
-// Two unprivileged users share a sticky folder. The second puts a link at a volume's name the
-// first user will open, to a volume of the first user's own elsewhere: the first user's reader
-// refuses it, naming it and its owner, rather than read what the other user chose (the system
-// does the same where it protects links). A link of the first user's own or of the folder's owner there
-// is followed.
+// Two unprivileged users share a folder everyone may write, with or without the sticky bit. The
+// second puts a link at a volume's name the first user will open, to a volume of the first
+// user's own elsewhere: the first user's reader refuses it, naming it and its owner, rather than
+// read what the other user chose (the system does the same in a sticky folder where it protects
+// links; without the sticky bit the reader still does). A link of the first user's own or of the
+// folder's owner there is followed.
 TEST(LigacaoDeOutroUsuario, NaPastaCompartilhadaNaoEhSeguidaPeloLeitor)
 {
   // Two unprivileged users are made with setpriv, which needs the superuser.
@@ -843,29 +844,33 @@ TEST(LigacaoDeOutroUsuario, NaPastaCompartilhadaNaoEhSeguidaPeloLeitor)
       r.pop_back();
     return r;
   };
-  const std::string comum = raiz + "/comum", casa = raiz + "/casa_a";
-  ASSERT_EQ(std::system(("mkdir -m 1777 '" + comum + "' && mkdir -m 0755 '" + casa + "' && chown " +
-                         std::to_string(a) + ":" + std::to_string(a) + " '" + casa + "'")
+  const std::string casa = raiz + "/casa_a";
+  ASSERT_EQ(std::system(("mkdir -m 0755 '" + casa + "' && chown " + std::to_string(a) + ":" + std::to_string(a) + " '" +
+                         casa + "'")
                             .c_str()),
             0);
   ASSERT_EQ(roda(como(a) + programa + " '" + casa + "/outro.dvp' 2"), "");
   ASSERT_EQ(roda(como(a) + programa + " --le '" + casa + "/outro.dvp'"), "valor 2");
-
-  const std::string deB = comum + "/novo.dvp", deA = comum + "/meu.dvp";
-  ASSERT_EQ(roda(como(b) + "ln -s '" + casa + "/outro.dvp' '" + deB + "'"), "");
-  // The user's own links to the pair (the description names its samples beside it).
-  ASSERT_EQ(roda(como(a) + "ln -s '" + casa + "/outro.dvp' '" + deA + "' && " + como(a) + "ln -s '" + casa +
-                 "/outro.dat' '" + comum + "/outro.dat'"),
-            "");
-  const std::string lido = roda(como(a) + programa + " --le '" + deB + "'");
-  EXPECT_EQ(lido.rfind("erro ", 0), 0u) << lido;
-  EXPECT_NE(lido.find(deB), std::string::npos) << lido;
-  EXPECT_NE(lido.find("É uma ligação simbólica de outro usuário (uid 61002) numa pasta compartilhada"),
-            std::string::npos)
-      << lido;
-  EXPECT_EQ(roda(como(a) + programa + " --le '" + deA + "'"), "valor 2");
-  // The folder owner's link is followed too (so the system does).
-  const std::string doDono = comum + "/dono.dvp";
-  ASSERT_EQ(::symlink((casa + "/outro.dvp").c_str(), doDono.c_str()), 0);
-  EXPECT_EQ(roda(como(a) + programa + " --le '" + doDono + "'"), "valor 2");
+  for (const char* modo : {"1777", "0777"}) {
+    SCOPED_TRACE(std::string("pasta compartilhada ") + modo);
+    const std::string comum = raiz + "/comum_" + modo;
+    ASSERT_EQ(std::system(("mkdir -m " + std::string(modo) + " '" + comum + "'").c_str()), 0);
+    const std::string deB = comum + "/novo.dvp", deA = comum + "/meu.dvp";
+    ASSERT_EQ(roda(como(b) + "ln -s '" + casa + "/outro.dvp' '" + deB + "'"), "");
+    // The user's own links to the pair (the description names its samples beside it).
+    ASSERT_EQ(roda(como(a) + "ln -s '" + casa + "/outro.dvp' '" + deA + "' && " + como(a) + "ln -s '" + casa +
+                   "/outro.dat' '" + comum + "/outro.dat'"),
+              "");
+    const std::string lido = roda(como(a) + programa + " --le '" + deB + "'");
+    EXPECT_EQ(lido.rfind("erro ", 0), 0u) << lido;
+    EXPECT_NE(lido.find(deB), std::string::npos) << lido;
+    EXPECT_NE(lido.find("É uma ligação simbólica de outro usuário (uid 61002) numa pasta compartilhada"),
+              std::string::npos)
+        << lido;
+    EXPECT_EQ(roda(como(a) + programa + " --le '" + deA + "'"), "valor 2");
+    // The folder owner's link is followed too (so the system does).
+    const std::string doDono = comum + "/dono.dvp";
+    ASSERT_EQ(::symlink((casa + "/outro.dvp").c_str(), doDono.c_str()), 0);
+    EXPECT_EQ(roda(como(a) + programa + " --le '" + doDono + "'"), "valor 2");
+  }
 }

@@ -8,16 +8,26 @@
 // system's protected_symlinks says (0 and 1 in turn, restored after): the project lands in the
 // folder it was opened from (held since), and the volume's writing is refused naming the link; a
 // file whose folder is swapped between the writer's opening of it and its check is refused.
+// Every kind of output a run or "Salvar volume" writes (a DVP pair, a SEG-Y file, a multi-part
+// SEG-Y, a quantisation's copy, an attribute's output) holds its folder from the output's check.
+#include "ApoioProcesso.h"
 #include "ApoioProjeto.h"
 #include "ApoioProtecaoLigacoes.h"
 #include "ApoioRequisitos.h"
+#include "ApoioSegY.h"
 #include "ArquivoDVP.h"
+#include "ArquivoMultiSegY.h"
+#include "ArquivoSegY.h"
 #include "ArquivosDeSaida.h"
+#include "AtributoProcesso.h"
+#include "Envelope.h"
 #include "ExcecaoBase.h"
 #include "GravacaoArquivo.h"
 #include "GridVolumetrico.h"
 #include "NomesConjunto.h"
 #include "Projeto.h"
+#include "QuantizaProcesso.h"
+#include "Quantizador.h"
 #include "TravaProjeto.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +41,7 @@
 #include <functional>
 #include <grp.h>
 #include <map>
+#include <memory>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -151,6 +162,20 @@ std::map<std::string, std::string> estadoDaPasta(const std::string& pasta)
   return m;
 }
 
+// The names whose entry differs between two states of a folder (come, gone or changed).
+std::vector<std::string> mudados(const std::map<std::string, std::string>& antes,
+                                 const std::map<std::string, std::string>& depois)
+{
+  std::vector<std::string> nomes;
+  for (const auto& a : antes)
+    if (depois.count(a.first) == 0 || depois.at(a.first) != a.second)
+      nomes.push_back(a.first);
+  for (const auto& d : depois)
+    if (antes.count(d.first) == 0)
+      nomes.push_back(d.first);
+  return nomes;
+}
+
 // Every file of the folder holding the text.
 std::vector<std::string> comOTexto(const std::string& pasta, const std::string& texto)
 {
@@ -178,6 +203,108 @@ std::string escreveVolume(const std::string& caminho, float valor, int pasta = -
       return "gravaTraco falhou";
   return a.terminaEscrita() ? "ok" : "terminaEscrita falhou";
 }
+
+// The input volumes of the runs below (a SEG-Y file "f" of 6 x 5 traces, and "f.msy", the
+// multi-part volume of that one part), written in pasta, which everyone may read.
+struct Entradas {
+  apoio_segy::Cubo cubo;
+  std::string pasta;
+  GridVolumetrico grid;
+
+  explicit Entradas(const std::string& p) : pasta(p)
+  {
+    cubo.grade(1, 6, 1, 1, 5, 1, 0);
+    cubo.byteLine = 193;
+    cubo.byteCrossline = 197;
+    grid = cubo.grid(1, 6, 1, 1, 5, 1);
+    ::mkdir(pasta.c_str(), 0755);
+    cubo.grava(pasta + "/f");
+    std::string t = "Volume de teste\n\n\n\n\nIncremento inline : 1 \nIncremento xline  : 1 \n";
+    const int il[4] = {1, 1, 6, 6}, xl[4] = {1, 5, 1, 5};
+    char linha[256];
+    for (int i = 0; i < 4; ++i) {
+      std::snprintf(linha, sizeof linha, "P%d                : (%lf, %lf) Inline: %5d  Xline: %5d \n", i + 1,
+                    apoio_segy::coordX(il[i], xl[i]), apoio_segy::coordY(il[i], xl[i]), il[i], xl[i]);
+      t += linha;
+    }
+    escreveArquivo(pasta + "/f.msy", t + "AmplMin=-1.000000 AmplMax=1.000000 RmsMed=0.5\n");
+    ::chmod((pasta + "/f").c_str(), 0644);
+    ::chmod((pasta + "/f.msy").c_str(), 0644);
+  }
+  std::unique_ptr<ArquivoVolumetrico> segY() const
+  {
+    return std::unique_ptr<ArquivoVolumetrico>(cubo.arquivo(pasta + "/f", grid, 0));
+  }
+  std::unique_ptr<ArquivoVolumetrico> multiSegY() const
+  {
+    return std::unique_ptr<ArquivoVolumetrico>(new ArquivoMultiSegY((pasta + "/f.msy").c_str()));
+  }
+};
+
+// The message boxes a writing showed, one after another.
+std::string mensagens()
+{
+  std::string t;
+  for (const auto& m : GravadorMensagens::lista())
+    t += m.first + ": " + m.second + "\n";
+  return t;
+}
+
+// "Quantizar" of the input to caminho as the program runs it (QuantizaProcesso), the copy given
+// the folder held since the output's check (-1: none); valor tells the writings apart (the
+// quantiser's limits).
+std::string quantizaPeloProcesso(ArquivoVolumetrico& entrada, const std::string& caminho, float valor, int pasta)
+{
+  GravadorMensagens gravador;
+  Quantizador q(-1000.0f * valor, 1000.0f * valor, -8000.0f, 8000.0f, 1);
+  if (!entrada.iniciaLeitura())
+    return "iniciaLeitura falhou";
+  QuantizaProcesso processo(&entrada);
+  processo.setPastaSaida(pasta);
+  if (!processo.iniciaQuantizacao(&q, caminho.c_str()))
+    return "erro " + mensagens();
+  std::unique_ptr<ArquivoVolumetrico> copia(entrada.getCopiaQuantizada());
+  rodaAteOFim(processo);
+  entrada.terminaLeitura();
+  return processo.isConcluido() && !processo.isErro() ? "ok" : "erro " + mensagens();
+}
+
+// The envelope of the input to caminho as the program runs an attribute (AtributoProcesso).
+std::string envelopePeloProcesso(ArquivoVolumetrico& entrada, const std::string& caminho, int pasta)
+{
+  GravadorMensagens gravador;
+  GridVolumetrico leitura(*entrada.getGrid());
+  Envelope envelope;
+  AtributoProcesso processo(&envelope);
+  processo.setPastaSaida(pasta);
+  std::unique_ptr<ArquivoVolumetrico> saida(processo.configura(&entrada, &leitura, caminho.c_str()));
+  if (!saida || processo.getEstado() == Processo::PRONTO)
+    return "erro " + mensagens();
+  rodaAteOFim(processo);
+  return envelope.concluido() && !processo.isErro() ? "ok" : "erro " + mensagens();
+}
+
+// The kinds of output a run or "Salvar volume" writes, each written the way the program writes
+// it and handed the output's folder held since its check the way the program hands it.
+struct TipoDeSaida {
+  const char* nome;
+  const char* arquivo; // the output's name in its folder
+  // "ok", or why not (an exception's text after "erro ").
+  std::function<std::string(const Entradas& e, const std::string& caminho, float valor, int pasta)> escreve;
+};
+
+const std::vector<TipoDeSaida> TIPOS_DE_SAIDA = {
+    {"par DVP (Salvar volume)", "saida.dvp",
+     [](const Entradas&, const std::string& c, float v, int p) { return escreveVolume(c, v, p); }},
+    {"SEG-Y (Quantizar)", "saida.sgy",
+     [](const Entradas& e, const std::string& c, float v, int p) { return quantizaPeloProcesso(*e.segY(), c, v, p); }},
+    {"SEG-Y em partes (Quantizar)", "saida.msy",
+     [](const Entradas& e, const std::string& c, float v, int p) {
+       return quantizaPeloProcesso(*e.multiSegY(), c, v, p);
+     }},
+    {"SEG-Y (atributo)", "envelope.sgy",
+     [](const Entradas& e, const std::string& c, float, int p) { return envelopePeloProcesso(*e.segY(), c, p); }},
+};
 
 // The world of a case: the private folder with its project and volume, the shared folder and
 // the other user's working folder in it, with the user's project and volume.
@@ -435,99 +562,122 @@ TEST(PastaTrocada, LigacoesNoCaminho)
   std::system(("rm -rf '" + base + "'").c_str());
 }
 
-// A pair chosen as a run's output in the working folder inside the other user's own shared
-// folder (sticky or not), where the folder owner's link is followed as the system follows it:
-// the folder is held from the output's check, so the swap before the run redirects nothing. The
-// pair lands in the folder checked (now renamed away), the private folder keeps its bytes, times
-// and names.
-TEST(PastaTrocada, ParDVPEscolhidoFicaNaPastaVerificada)
+// An output of each kind chosen in the working folder, its folder held from the output's check;
+// the other user swaps the folder for a link to the private folder before the writing starts.
+// Where the other user owns the shared folder (sticky or not), the owner's link is followed as
+// the system follows it, and only the folder held keeps the output out of the private folder:
+// the output lands in the folder checked (now renamed away), replacing the old one there, with
+// no name coming or going. Where the system owns it, the link is no folder the output may go
+// through: the writing is refused, naming it, and changes nothing. Either way the private
+// folder keeps its bytes, times and names.
+TEST(PastaTrocada, SaidaEscolhidaFicaNaPastaVerificada)
 {
   REQUER(::geteuid() == 0, "o superusuario: os dois usuarios sao feitos com setuid e protected_symlinks mudado");
   ProtecaoDeLigacoes protecao;
-  const std::vector<float> amostras(32, 3.0f);
-  const std::string esperado(reinterpret_cast<const char*>(amostras.data()), amostras.size() * sizeof(float));
-  for (const Caso& c : CASOS) {
-    if (!c.comumDoOutro)
-      continue;
-    SCOPED_TRACE(c.nome());
-    ASSERT_TRUE(ProtecaoDeLigacoes::poe(c.protecao));
-    Mundo m(c.pegajosa, c.comumDoOutro);
-    ASSERT_EQ(m.prepara(), "ok");
-    const auto privado = estadoDaPasta(m.casa);
-    const auto antigo = conteudoDaPasta(m.trabalho);
-    Filho usuario(USUARIO, [&](Filho& eu) {
-      const std::string saida = m.trabalho + "/saida.dvp";
-      const std::vector<std::string> escritos = ArquivosDeSaida::escritos(saida);
-      const std::string impedimento = ArquivosDeSaida::impedimento(escritos);
-      if (!impedimento.empty())
-        return "impedido antes da troca: " + impedimento;
-      std::string recusa;
-      const int pasta = ArquivosDeSaida::prendePasta(escritos, &recusa);
-      if (pasta < 0)
-        return "pasta nao presa: " + recusa;
-      eu.avisaEEspera();
-      const std::string r = escreveVolume(saida, 3.0f, pasta);
-      ::close(pasta);
-      return r;
-    });
-    ASSERT_TRUE(usuario.esperaAviso());
-    ASSERT_EQ(m.troca(), "ok");
-    usuario.continua();
-    EXPECT_EQ(usuario.resultado(), "ok");
-    EXPECT_EQ(estadoDaPasta(m.casa), privado) << "the private folder changed";
-    const auto novo = conteudoDaPasta(m.velho);
-    std::vector<std::string> nomesAntes, nomesDepois;
-    for (const auto& a : antigo)
-      nomesAntes.push_back(a.first);
-    for (const auto& a : novo)
-      nomesDepois.push_back(a.first);
-    EXPECT_EQ(nomesDepois, nomesAntes) << "names came or went in the folder checked";
-    const std::string dados = GravacaoArquivo::nomeDe(ArquivoDVP::caminhoDadosDe(m.velho + "/saida.dvp"));
-    ASSERT_EQ(novo.count(dados), 1u);
-    EXPECT_EQ(novo.at(dados), esperado) << "the pair did not land in the folder checked";
-  }
+  for (const TipoDeSaida& tipo : TIPOS_DE_SAIDA)
+    for (const Caso& c : CASOS) {
+      SCOPED_TRACE(std::string(tipo.nome) + ", " + c.nome());
+      ASSERT_TRUE(ProtecaoDeLigacoes::poe(c.protecao));
+      Mundo m(c.pegajosa, c.comumDoOutro);
+      ASSERT_EQ(m.prepara(), "ok");
+      const Entradas entradas(m.base + "/entradas");
+      ASSERT_EQ(comoUsuario(USUARIO, [&] { return tipo.escreve(entradas, m.casa + "/" + tipo.arquivo, 1.0f, -1); }),
+                "ok");
+      ASSERT_EQ(comoUsuario(USUARIO, [&] { return tipo.escreve(entradas, m.trabalho + "/" + tipo.arquivo, 2.0f, -1); }),
+                "ok");
+      const auto privado = estadoDaPasta(m.casa);
+      const auto antigo = estadoDaPasta(m.trabalho);
+      const std::string saida = m.trabalho + "/" + tipo.arquivo;
+      Filho usuario(USUARIO, [&](Filho& eu) {
+        const std::vector<std::string> escritos = ArquivosDeSaida::escritos(saida);
+        const std::string impedimento = ArquivosDeSaida::impedimento(escritos);
+        if (!impedimento.empty())
+          return "impedido antes da troca: " + impedimento;
+        std::string recusa;
+        const int pasta = ArquivosDeSaida::prendePasta(escritos, &recusa);
+        if (pasta < 0)
+          return "pasta nao presa: " + recusa;
+        eu.avisaEEspera();
+        const std::string r = tipo.escreve(entradas, saida, 3.0f, pasta);
+        ::close(pasta);
+        return r;
+      });
+      ASSERT_TRUE(usuario.esperaAviso());
+      ASSERT_EQ(m.troca(), "ok");
+      usuario.continua();
+      const std::string r = usuario.resultado();
+      EXPECT_EQ(mudados(privado, estadoDaPasta(m.casa)), std::vector<std::string>())
+          << "the private folder changed: " << r;
+      const auto novo = estadoDaPasta(m.velho);
+      std::vector<std::string> nomesAntes, nomesDepois;
+      for (const auto& a : antigo)
+        nomesAntes.push_back(a.first);
+      for (const auto& a : novo)
+        nomesDepois.push_back(a.first);
+      EXPECT_EQ(nomesDepois, nomesAntes) << "names came or went in the folder checked";
+      if (c.comumDoOutro) {
+        EXPECT_EQ(r, "ok");
+        // Every file of the output was replaced in the folder checked.
+        for (const std::string& e : ArquivosDeSaida::escritos(m.velho + "/" + tipo.arquivo)) {
+          const std::string nome = GravacaoArquivo::nomeDe(e);
+          if (antigo.count(nome) == 1) {
+            EXPECT_TRUE(novo.at(nome) != antigo.at(nome)) << nome << " was not written in the folder checked";
+          }
+        }
+      } else {
+        EXPECT_EQ(r.compare(0, 5, "erro "), 0) << r;
+        EXPECT_NE(r.find("ligacao simbolica " + m.trabalho + ", do "), std::string::npos) << r;
+        EXPECT_EQ(mudados(antigo, novo), std::vector<std::string>())
+            << "the refused writing changed the folder checked";
+      }
+    }
 }
 
 // The folder checked removed before the run (the other user empties it, removes it and puts a
-// link to the private folder at its name): the run is refused naming the output, nothing lands
-// anywhere, the private folder stays as it was.
-TEST(PastaTrocada, ParDVPEscolhidoPastaRemovidaRecusado)
+// link to the private folder at its name): each kind of output is refused naming the output,
+// nothing lands anywhere, the private folder stays as it was.
+TEST(PastaTrocada, SaidaEscolhidaPastaRemovidaRecusada)
 {
   REQUER(::geteuid() == 0, "o superusuario: os dois usuarios sao feitos com setuid e protected_symlinks mudado");
   ProtecaoDeLigacoes protecao;
-  for (const Caso& c : CASOS) {
-    if (!c.comumDoOutro)
-      continue;
-    SCOPED_TRACE(c.nome());
-    ASSERT_TRUE(ProtecaoDeLigacoes::poe(c.protecao));
-    Mundo m(c.pegajosa, c.comumDoOutro);
-    ASSERT_EQ(m.prepara(), "ok");
-    const auto privado = estadoDaPasta(m.casa);
-    const std::string saida = m.trabalho + "/saida.dvp";
-    Filho usuario(USUARIO, [&](Filho& eu) {
-      std::string recusa;
-      const int pasta = ArquivosDeSaida::prendePasta(ArquivosDeSaida::escritos(saida), &recusa);
-      if (pasta < 0)
-        return "pasta nao presa: " + recusa;
-      eu.avisaEEspera();
-      const std::string r = escreveVolume(saida, 3.0f, pasta);
-      ::close(pasta);
-      return r;
-    });
-    ASSERT_TRUE(usuario.esperaAviso());
-    // The working folder is the other user's and not sticky: its files are theirs to remove.
-    ASSERT_EQ(comoUsuario(OUTRO, [&] {
-                return std::system(("rm -rf '" + m.trabalho + "'").c_str()) == 0 ? "ok" : "rm";
-              }),
-              "ok");
-    ASSERT_EQ(comoUsuario(OUTRO, [&] { return ::symlink(m.casa.c_str(), m.trabalho.c_str()) == 0 ? "ok" : "symlink"; }),
-              "ok");
-    usuario.continua();
-    const std::string r = usuario.resultado();
-    EXPECT_EQ(r.compare(0, 5, "erro "), 0) << r;
-    EXPECT_NE(r.find(saida), std::string::npos) << r;
-    EXPECT_EQ(estadoDaPasta(m.casa), privado) << "the private folder changed";
-  }
+  for (const TipoDeSaida& tipo : TIPOS_DE_SAIDA)
+    for (const Caso& c : CASOS) {
+      if (!c.comumDoOutro)
+        continue;
+      SCOPED_TRACE(std::string(tipo.nome) + ", " + c.nome());
+      ASSERT_TRUE(ProtecaoDeLigacoes::poe(c.protecao));
+      Mundo m(c.pegajosa, c.comumDoOutro);
+      ASSERT_EQ(m.prepara(), "ok");
+      const Entradas entradas(m.base + "/entradas");
+      ASSERT_EQ(comoUsuario(USUARIO, [&] { return tipo.escreve(entradas, m.casa + "/" + tipo.arquivo, 1.0f, -1); }),
+                "ok");
+      const auto privado = estadoDaPasta(m.casa);
+      const std::string saida = m.trabalho + "/" + tipo.arquivo;
+      Filho usuario(USUARIO, [&](Filho& eu) {
+        std::string recusa;
+        const int pasta = ArquivosDeSaida::prendePasta(ArquivosDeSaida::escritos(saida), &recusa);
+        if (pasta < 0)
+          return "pasta nao presa: " + recusa;
+        eu.avisaEEspera();
+        const std::string r = tipo.escreve(entradas, saida, 3.0f, pasta);
+        ::close(pasta);
+        return r;
+      });
+      ASSERT_TRUE(usuario.esperaAviso());
+      // The working folder is the other user's and not sticky: its files are theirs to remove.
+      ASSERT_EQ(comoUsuario(OUTRO, [&] {
+                  return std::system(("rm -rf '" + m.trabalho + "'").c_str()) == 0 ? "ok" : "rm";
+                }),
+                "ok");
+      ASSERT_EQ(comoUsuario(OUTRO, [&] { return ::symlink(m.casa.c_str(), m.trabalho.c_str()) == 0 ? "ok" : "symlink"; }),
+                "ok");
+      usuario.continua();
+      const std::string r = usuario.resultado();
+      EXPECT_EQ(r.compare(0, 5, "erro "), 0) << r;
+      EXPECT_NE(r.find(saida), std::string::npos) << r;
+      EXPECT_EQ(mudados(privado, estadoDaPasta(m.casa)), std::vector<std::string>())
+          << "the private folder changed: " << r;
+    }
 }
 
 // A file of the working folder written (as a horizon or a table is) while the other user swaps

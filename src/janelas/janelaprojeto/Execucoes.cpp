@@ -45,6 +45,19 @@
 
 namespace {
 
+// The output's folder held since its check (ArquivosDeSaida::prendePasta), closed when it goes.
+struct PastaDeSaida {
+  int fd;
+  explicit PastaDeSaida(int f) : fd(f) {}
+  PastaDeSaida(const PastaDeSaida&) = delete;
+  PastaDeSaida& operator=(const PastaDeSaida&) = delete;
+  ~PastaDeSaida()
+  {
+    if (fd >= 0)
+      ::close(fd);
+  }
+};
+
 std::string str(const char* texto)
 {
   return texto ? texto : "";
@@ -232,14 +245,7 @@ void Execucoes::calculaAtributo(ArquivoVolumetrico* arquivo, Atributo* prototipo
                         arquivo, &caminho, &pastaSaida))
     return;
   // Held until the run's writer took its own copy (configura), or the run was given up.
-  struct Presa {
-    int fd;
-    ~Presa()
-    {
-      if (fd >= 0)
-        ::close(fd);
-    }
-  } presa{pastaSaida};
+  const PastaDeSaida presa(pastaSaida);
 
   cursorOcupado();
   if (!gridProjeto.intersecao(gridArquivo, &intersecao)) {
@@ -365,7 +371,8 @@ void Execucoes::quantiza(ArquivoVolumetrico* arquivo, const char* nomeEntrada)
                         "Nome do arquivo quantizado deve ter mesmo sufixo do arquivo de entrada.", arquivo, &caminho,
                         &pastaSaida))
     return;
-  ::close(pastaSaida);
+  // Held until the copy's writer took its own copy (iniciaQuantizacao), or the run was given up.
+  const PastaDeSaida presa(pastaSaida);
 
   cursorOcupado();
   std::unique_ptr<ArquivoVolumetrico> copia;
@@ -389,6 +396,7 @@ void Execucoes::quantiza(ArquivoVolumetrico* arquivo, const char* nomeEntrada)
       mostraMensagem("Quantização", "Não foi possível criar estrutura de quantização");
       return;
     }
+    processo->setPastaSaida(presa.fd);
     if (!processo->iniciaQuantizacao(quantizador.get(), caminho.c_str())) {
       // A copy prepared for a process that could not start is the caller's.
       descartaSaida(copia->getCopiaQuantizada());
