@@ -127,6 +127,9 @@ void CargaProcesso::entrega()
   if (avisado || getEstado() != ENCERRADO)
     return;
   avisado = true;
+  // The process has told its end: a message box of the hand-over runs the loop, where the
+  // window's owner may delete the process. What the hand-over needs is taken out of it first,
+  // and nothing of it is touched afterwards.
   if (falha) {
     const std::exception_ptr f = falha;
     Comando::protege([f] { std::rethrow_exception(f); });
@@ -134,10 +137,9 @@ void CargaProcesso::entrega()
   }
   if (!completo || !carga)
     return;
-  // The load is the process's until it is handed over: a hand-over that throws leaves what it
-  // did not take to be deleted with the process.
   concluido = true;
-  Comando::protege([this] { carga->entrega(); });
+  std::unique_ptr<Carga> entregue = std::move(carga);
+  Comando::protege([&entregue] { entregue->entrega(); });
 }
 
 bool CargaProcesso::usa(const Item* objeto) const

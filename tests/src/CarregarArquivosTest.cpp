@@ -1,6 +1,6 @@
 // The loads of files other than volumes, as the user meets them in a project window on Xvfb: the
-// horizons' "Carregar" and "Importar", the wells' "Trajetória" and a well's "Associar Las", each
-// from its popup with the file chooser answered. Each reads under a process window while the
+// horizons' "Carregar" and "Importar", the wells' "Trajetória", a well's "Associar Las" and the
+// rays' "Carregar", each from its popup with the file chooser (and the rays' sub-grid) answered. Each reads under a process window while the
 // window's loop goes on: the reading is held after its first read (the thread waits in the
 // reading's observer), so the window is seen mid-way and the loop is seen to keep turning (a GLib
 // timeout keeps firing) whatever the disk's speed. A "Cancela" then leaves the project as it was
@@ -10,6 +10,7 @@
 #include "ApoioCena.h"
 #include "ApoioJanelaProcesso.h"
 #include "ApoioProcesso.h"
+#include "ApoioRaios.h"
 
 #include "ArquivoLocal.h"
 #include "Aviso.h"
@@ -20,6 +21,8 @@
 #include "Poco.h"
 #include "PopupHorizonte.h"
 #include "PopupPoco.h"
+#include "PopupRaio.h"
+#include "Raios.h"
 #include "TrajetoriaArquivo.h"
 #include "despachaPopup.h"
 
@@ -154,6 +157,13 @@ protected:
       l += std::to_string(i) + " " + std::to_string(10 + i % 90) + " " + std::to_string(1 + i % 7) + "\n";
     las = pasta + "/poco7.las";
     escreveArquivo(las, l);
+    // 24 lines of 20 rays whose cells (inline from 101, crossline from 11) lie on the survey.
+    Modelo m;
+    m.posX = -1000;
+    m.posY = -20;
+    m.n2 = 100;
+    m.n3 = 200;
+    raios = preparaRaios(pasta, "raios", malha(24, 20, [](int, int, int) { return 0.0f; }), 20, 8, m);
   }
 
   // An entry of the list popup of the type (opened from the main view) or of the object's popup,
@@ -235,15 +245,54 @@ protected:
            return textoDe(&p);
          },
          [this]() -> std::string { return textoDe(poco); }},
+        {"Carregar raios",
+         [=] {
+           escolhe([]() -> Popup* { return PopupRaio::instancia(); }, Item::RAIO, nullptr, "Carregar",
+                   {abreArquivo(raios, nullptr), subGridDeRaios()});
+         },
+         "Carregar raios " + raios,
+         [=] {
+           // The sub-grid as its dialog offers it: the survey's and the rays' common grid.
+           Raios r(raios.c_str());
+           GridVolumetrico g, comum;
+           r.calculaGrid(&g);
+           EXPECT_TRUE(gridProjeto().intersecao(g, &comum));
+           r.carregaFrentes(comum);
+           r.setLut1D(projeto->getLut1DPadrao());
+           return std::to_string(r.getNumeroFrentes()) + "\n" + textoDe(&r);
+         },
+         [this]() -> std::string {
+           Lista* l = projeto->getRaios();
+           if (l->getNumero() == 0)
+             return "";
+           Raios* r = static_cast<Raios*>(l->get(l->getNumero() - 1));
+           return std::to_string(r->getNumeroFrentes()) + "\n" + textoDe(r);
+         }},
     };
+  }
+
+  // The rays' sub-grid dialog confirmed as it opens.
+  static Passo subGridDeRaios()
+  {
+    return {"subgrid de raios", [=]() {
+              KelElement* d = keltest::shownPopup();
+              if (!d || str(KelGetAttribute(d, "TITLE")) != "Definicao do Grid de Raios")
+                return false;
+              for (KelElement* b : todos(d, KEL_CLASS_BUTTON))
+                if (str(KelGetAttribute(b, "TITLE")) == "Confirma") {
+                  clicaBotao(b);
+                  return true;
+                }
+              return false;
+            }};
   }
 
   // What the project holds, as its text and its lists' sizes say it.
   std::string estado()
   {
     return std::to_string(projeto->getHorizontes()->getNumero()) + " " +
-           std::to_string(projeto->getPocos()->getNumero()) + " " + std::to_string(poco->getNumLas()) + "\n" +
-           textoDe(poco);
+           std::to_string(projeto->getPocos()->getNumero()) + " " + std::to_string(poco->getNumLas()) + " " +
+           std::to_string(projeto->getRaios()->getNumero()) + "\n" + textoDe(poco);
   }
 
   // The loop turned until the process window shows the reading mid-way (held), with the name.
@@ -270,7 +319,7 @@ protected:
     ASSERT_TRUE(stepUntil([] { return processos_numero() == 0 && KelGetHandle("hbox") == nullptr; }, 60));
   }
 
-  std::string pasta, hzn, xyz, trajetoria, las;
+  std::string pasta, hzn, xyz, trajetoria, las, raios;
   Poco* poco = nullptr;
   Avisos avisos, avisosPoco;
 };
@@ -304,8 +353,9 @@ TEST_F(CarregarArquivosTest, CancelaDeixaOProjetoComoEstava)
 TEST_F(CarregarArquivosTest, AteOFimEntregaOQueALeituraDiretaDa)
 {
   GravadorMensagens mensagens;
-  const std::vector<std::vector<int>> doProjeto = {{1}, {1, 1}, {1, 1, 1}, {1, 1, 1}};
-  const std::vector<std::vector<int>> doPoco = {{}, {}, {}, {4}};
+  // The rays are put into the view directly, without a notice, as they always were.
+  const std::vector<std::vector<int>> doProjeto = {{1}, {1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}};
+  const std::vector<std::vector<int>> doPoco = {{}, {}, {}, {4}, {4}};
   size_t i = 0;
   for (const Carregamento& c : carregamentos()) {
     SCOPED_TRACE(c.nome);
