@@ -122,6 +122,14 @@ void CargaProcesso::termina()
   entrega();
 }
 
+void CargaProcesso::cancela()
+{
+  // Stopped here, not when the end's worker comes to it: the reading goes no further than the
+  // read under way.
+  leitura.para();
+  ProcessoComFimAoFundo::cancela();
+}
+
 void CargaProcesso::entrega()
 {
   if (avisado || getEstado() != ENCERRADO)

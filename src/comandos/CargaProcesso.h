@@ -36,6 +36,8 @@ public:
   // The step of the base; the step that takes the end hands the load over.
   void executaPasso() override;
   void termina() override;
+  // The user's end: the reading fails from its next read on, at once; then the base's end.
+  void cancela() override;
   // What the load must keep in the project while it runs.
   bool usa(const Item* objeto) const override;
   // The window that watches a load deletes it once it ended.

@@ -26,9 +26,12 @@
 #include "TrajetoriaArquivo.h"
 #include "despachaPopup.h"
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -48,6 +51,7 @@ public:
   }
   void antesDeLer(int64_t lidos) override
   {
+    maisLidos = std::max<int64_t>(maisLidos, lidos);
     if (lidos == 0)
       return;
     std::unique_lock<std::mutex> l(trava);
@@ -59,6 +63,9 @@ public:
     solto = true;
     mudou.notify_all();
   }
+
+  // The most bytes read before a read (the end's read too: a reading to the end sees the whole).
+  std::atomic<int64_t> maisLidos{0};
 
 private:
   std::mutex trava;
@@ -189,6 +196,7 @@ protected:
   // lies.
   struct Carregamento {
     const char* nome;
+    std::string arquivo; // the file read (the rays': their binary file)
     std::function<void()> inicia;
     std::string processo; // the process window's name
     std::function<std::string()> esperado;
@@ -218,14 +226,14 @@ protected:
       return textoDe(h);
     };
     return {
-        {"Carregar horizonte", [=] { escolhe([]() -> Popup* { return PopupHorizonte::instancia(); }, Item::HORIZONTE, nullptr, "Carregar", {abreArquivo(hzn, nullptr)}); },
+        {"Carregar horizonte", hzn, [=] { escolhe([]() -> Popup* { return PopupHorizonte::instancia(); }, Item::HORIZONTE, nullptr, "Carregar", {abreArquivo(hzn, nullptr)}); },
          "Carregar horizonte " + hzn, [=] { return horizonteAssim(new Horizonte(hzn.c_str()), hzn); },
          ultimoHorizonte},
-        {"Importar horizonte",
+        {"Importar horizonte", xyz,
          [=] { escolhe([]() -> Popup* { return PopupHorizonte::instancia(); }, Item::HORIZONTE, nullptr, "Importar", {formato(0), abreArquivo(xyz, nullptr)}); },
          "Importar horizonte " + xyz, [=] { return horizonteAssim(Horizonte::importaInlineCrosslineZ(xyz.c_str()), xyz); },
          ultimoHorizonte},
-        {"Trajetória",
+        {"Trajetória", trajetoria,
          [=] { escolhe([]() -> Popup* { return PopupPoco::instancia(); }, Item::POCO, nullptr, "Trajetória", {abreArquivo(trajetoria, nullptr)}); },
          "Carregar trajetoria " + trajetoria,
          [=] {
@@ -236,7 +244,7 @@ protected:
            Lista* l = projeto->getPocos();
            return textoDe(static_cast<Poco*>(l->get(l->getNumero() - 1)));
          }},
-        {"Associar Las",
+        {"Associar Las", las,
          [=] { escolhe([]() -> Popup* { return PopupPoco::instancia(); }, Item::POCO, poco, "Associar Las", {abreArquivo(las, nullptr)}); },
          "Associar LAS " + las,
          [=] {
@@ -245,7 +253,7 @@ protected:
            return textoDe(&p);
          },
          [this]() -> std::string { return textoDe(poco); }},
-        {"Carregar raios",
+        {"Carregar raios", pasta + "/raios.bin",
          [=] {
            escolhe([]() -> Popup* { return PopupRaio::instancia(); }, Item::RAIO, nullptr, "Carregar",
                    {abreArquivo(raios, nullptr), subGridDeRaios()});
@@ -324,8 +332,9 @@ protected:
   Avisos avisos, avisosPoco;
 };
 
-// The process window mid-way with the loop turning, then Cancela: nothing added, no notice to the
-// project or to the well, no message, no process left.
+// The process window mid-way with the loop turning, then Cancela: the reading stops there (the
+// rest of the file is not read), nothing added, no notice to the project or to the well, no
+// message, no process left.
 TEST_F(CarregarArquivosTest, CancelaDeixaOProjetoComoEstava)
 {
   GravadorMensagens mensagens;
@@ -339,6 +348,8 @@ TEST_F(CarregarArquivosTest, CancelaDeixaOProjetoComoEstava)
       clicaBotao(botaoDoProcesso("Cancela"));
       retencao.solta();
       esperaFim();
+      const int64_t tamanho = static_cast<int64_t>(std::filesystem::file_size(c.arquivo));
+      EXPECT_LT(retencao.maisLidos.load(), tamanho / 2) << "of " << tamanho;
     }
     EXPECT_TRUE(estado() == antes);
     EXPECT_TRUE(avisos.codigos.empty());
