@@ -84,8 +84,11 @@ bool CargaProcesso::fimDoTrabalho(std::string*)
   // A reading still going (a "Cancela") fails at its next read; its thread is joined.
   leitura.para();
   trabalho.conclui();
-  if (!completo)
-    carga.reset();
+  std::unique_ptr<Carga> descartada;
+  if (!completo) {
+    std::lock_guard<std::mutex> l(travaCarga);
+    descartada = std::move(carga);
+  }
   return true;
 }
 
@@ -146,12 +149,17 @@ void CargaProcesso::entrega()
   if (!completo || !carga)
     return;
   concluido = true;
-  std::unique_ptr<Carga> entregue = std::move(carga);
+  std::unique_ptr<Carga> entregue;
+  {
+    std::lock_guard<std::mutex> l(travaCarga);
+    entregue = std::move(carga);
+  }
   Comando::protege([&entregue] { entregue->entrega(); });
 }
 
 bool CargaProcesso::usa(const Item* objeto) const
 {
+  std::lock_guard<std::mutex> l(travaCarga);
   return carga && getEstado() != ENCERRADO && carga->usa(objeto);
 }
 

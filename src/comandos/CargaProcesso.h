@@ -14,6 +14,7 @@
 
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <string>
 
 class Carga;
@@ -63,6 +64,8 @@ private:
   void entrega();
 
   std::unique_ptr<Carga> carga;
+  // The loop asks usa while the end's worker may give the load up.
+  mutable std::mutex travaCarga;
   LeituraAcompanhada leitura;
   // The reading's thread.
   FimAoFundo trabalho;
