@@ -1,13 +1,16 @@
 #include "CmdCarregarHorizonte.h"
 
+#include "Carga.h"
+#include "CargaProcesso.h"
+#include "CargaHorizonte.h"
 #include "Horizonte.h"
 #include "Projeto.h"
 #include "dialogosHorizonte.h"
-#include "mensagem.h"
 
 #include <memory>
+#include <string>
 
-CmdCarregarHorizonte::CmdCarregarHorizonte(Projeto* p) : projeto(p) {}
+CmdCarregarHorizonte::CmdCarregarHorizonte(Projeto* p, Janela* d) : projeto(p), dono(d) {}
 
 void CmdCarregarHorizonte::executa()
 {
@@ -16,15 +19,11 @@ void CmdCarregarHorizonte::executa()
   std::string caminho;
   if (!escolheArquivoHorizonte("OPEN", "Abrir arquivo de horizonte", "*.hzn", nullptr, &caminho))
     return;
-  std::unique_ptr<Horizonte> h(new Horizonte(caminho.c_str()));
   // A file that cannot be opened or read leaves a horizon without nodes: nothing was loaded.
-  if (h->getLinhas() <= 0 || h->getColunas() <= 0) {
-    mostraMensagem("Horizonte", "Arquivo Inválido");
-    return;
-  }
-  h->setLut1D(projeto->getLut1DPadrao());
-  h->setNome(caminho.c_str());
-  entregaHorizonte(projeto, h.release());
+  std::unique_ptr<Carga> carga(new CargaHorizonte(projeto, caminho, [](const std::string& c) {
+    return std::unique_ptr<Horizonte>(new Horizonte(c.c_str()));
+  }));
+  processo = CargaProcesso::iniciaComJanela(std::move(carga), "Carregar horizonte " + caminho, dono, "Horizonte");
 }
 
 void CmdCarregarHorizonte::desfaz() {}

@@ -1,6 +1,7 @@
 #include "CmdCarregarLas.h"
 
 #include "ArquivoLocal.h"
+#include "GridVolumetrico.h"
 #include "LasArquivo.h"
 #include "Poco.h"
 #include "Projeto.h"
@@ -9,7 +10,7 @@
 #include <memory>
 #include <string>
 
-CmdCarregarLas::CmdCarregarLas(Projeto* p) : CmdCarregarPoco(p) {}
+CmdCarregarLas::CmdCarregarLas(Projeto* p, Janela* d) : CmdCarregarPoco(p, d) {}
 
 void CmdCarregarLas::executa()
 {
@@ -18,9 +19,15 @@ void CmdCarregarLas::executa()
   std::string caminho;
   if (!escolheArquivoHorizonte("OPEN", "Carregar LAS", "*.las", nullptr, &caminho))
     return;
-  std::unique_ptr<LasArquivo> las(new LasArquivo(new ArquivoLocal(caminho.c_str())));
-  std::unique_ptr<Poco> novo(new Poco(las.get(), *projeto->getGrid()));
-  // The well keeps the logs it was made from, hanging below the set's surface location.
-  novo->adicionaLas(las.release());
-  entrega(novo.release());
+  GridVolumetrico grid;
+  projeto->copiaGrid(&grid);
+  carregaComoProcesso(
+      [caminho, grid] {
+        std::unique_ptr<LasArquivo> las(new LasArquivo(new ArquivoLocal(caminho.c_str())));
+        std::unique_ptr<Poco> novo(new Poco(las.get(), grid));
+        // The well keeps the logs it was made from, hanging below the set's surface location.
+        novo->adicionaLas(las.release());
+        return novo;
+      },
+      "Carregar LAS " + caminho);
 }

@@ -1,6 +1,7 @@
 #include "CmdCarregarTrajetoria.h"
 
 #include "ArquivoLocal.h"
+#include "GridVolumetrico.h"
 #include "Poco.h"
 #include "Projeto.h"
 #include "TrajetoriaArquivo.h"
@@ -8,7 +9,7 @@
 
 #include <string>
 
-CmdCarregarTrajetoria::CmdCarregarTrajetoria(Projeto* p) : CmdCarregarPoco(p) {}
+CmdCarregarTrajetoria::CmdCarregarTrajetoria(Projeto* p, Janela* d) : CmdCarregarPoco(p, d) {}
 
 void CmdCarregarTrajetoria::executa()
 {
@@ -17,12 +18,18 @@ void CmdCarregarTrajetoria::executa()
   std::string caminho;
   if (!escolheArquivoHorizonte("OPEN", "Carregar trajetoria", "*.txt", nullptr, &caminho))
     return;
-  carrega(new ArquivoLocal(caminho.c_str()));
+  GridVolumetrico grid;
+  projeto->copiaGrid(&grid);
+  // The trajectory takes the file and the well the trajectory, each freeing what it took when
+  // it throws; the project sees the well only once it is whole.
+  carregaComoProcesso(
+      [caminho, grid] {
+        return std::unique_ptr<Poco>(new Poco(new TrajetoriaArquivo(new ArquivoLocal(caminho.c_str())), grid));
+      },
+      "Carregar trajetoria " + caminho);
 }
 
 void CmdCarregarTrajetoria::carrega(Arquivo* arquivo)
 {
-  // The trajectory takes the file and the well the trajectory, each freeing what it took when
-  // it throws; the project sees the well only once it is whole.
   entrega(new Poco(new TrajetoriaArquivo(arquivo), *projeto->getGrid()));
 }

@@ -1,6 +1,7 @@
 // A new well from a trajectory text file chosen in the file dialog, placed on the project's
-// grid; appended to the project and announced (AvisoObjeto code 1). A file that cannot be read
-// throws and leaves the project as it was. Undo withdraws the well.
+// grid; appended to the project and announced (AvisoObjeto code 1) once it is read whole. The
+// file is read as a process (see CmdCarregarPoco); a file that cannot be read is said as a
+// command's failure is and leaves the project as it was. Undo withdraws the well.
 #ifndef CMDCARREGARTRAJETORIA_H
 #define CMDCARREGARTRAJETORIA_H
 
@@ -10,11 +11,11 @@ class Arquivo;
 
 class CmdCarregarTrajetoria : public CmdCarregarPoco {
 public:
-  explicit CmdCarregarTrajetoria(Projeto* projeto);
+  explicit CmdCarregarTrajetoria(Projeto* projeto, Janela* dono = nullptr);
   void executa() override;
 
 protected:
-  // Reads the trajectory from the file (taken), makes the well and hands it to the project.
+  // Reads the trajectory from the file (taken) here, makes the well and hands it to the project.
   void carrega(Arquivo* arquivo);
 };
 

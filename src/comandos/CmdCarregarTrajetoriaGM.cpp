@@ -5,7 +5,7 @@
 #include "JanelaArquivoGM.h"
 #include "Projeto.h"
 
-CmdCarregarTrajetoriaGM::CmdCarregarTrajetoriaGM(Projeto* p) : CmdCarregarTrajetoria(p) {}
+CmdCarregarTrajetoriaGM::CmdCarregarTrajetoriaGM(Projeto* p, Janela* d) : CmdCarregarTrajetoria(p, d) {}
 
 void CmdCarregarTrajetoriaGM::executa()
 {

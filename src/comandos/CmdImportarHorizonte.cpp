@@ -1,13 +1,17 @@
 #include "CmdImportarHorizonte.h"
 
+#include "Carga.h"
+#include "CargaHorizonte.h"
+#include "CargaProcesso.h"
+#include "GridVolumetrico.h"
 #include "Horizonte.h"
 #include "Projeto.h"
 #include "dialogosHorizonte.h"
-#include "mensagem.h"
 
 #include <memory>
+#include <string>
 
-CmdImportarHorizonte::CmdImportarHorizonte(Projeto* p) : projeto(p) {}
+CmdImportarHorizonte::CmdImportarHorizonte(Projeto* p, Janela* d) : projeto(p), dono(d) {}
 
 void CmdImportarHorizonte::executa()
 {
@@ -19,16 +23,15 @@ void CmdImportarHorizonte::executa()
   std::string caminho;
   if (!escolheArquivoHorizonte("OPEN", "Abrir arquivo de horizonte", "*.xyz", nullptr, &caminho))
     return;
-  std::unique_ptr<Horizonte> h(formato == 0 ? Horizonte::importaInlineCrosslineZ(caminho.c_str())
-                                            : Horizonte::importaXYZ(projeto->getGrid(), caminho.c_str()));
-  if (!h || h->getLinhas() <= 0 || h->getColunas() <= 0) {
-    mostraMensagem("Horizonte", "Arquivo Inválido");
-    return;
-  }
-  h->setLut1D(projeto->getLut1DPadrao());
-  h->setNome(caminho.c_str());
-  horizonte = h.release();
-  entregaHorizonte(projeto, horizonte);
+  // The reading places map points on the survey as it is now.
+  GridVolumetrico grid;
+  projeto->copiaGrid(&grid);
+  std::unique_ptr<Carga> carga(new CargaHorizonte(projeto, caminho, [formato, grid](const std::string& c) {
+    return std::unique_ptr<Horizonte>(formato == 0 ? Horizonte::importaInlineCrosslineZ(c.c_str())
+                                                   : Horizonte::importaXYZ(&grid, c.c_str()));
+  }));
+  // The importers go over the points twice: once for the lattice, once for the nodes.
+  processo = CargaProcesso::iniciaComJanela(std::move(carga), "Importar horizonte " + caminho, dono, "Horizonte", 2);
 }
 
 void CmdImportarHorizonte::desfaz() {}

@@ -1,6 +1,7 @@
 #include "abreParaLeitura.h"
 
 #include "ExcecaoAbrirArquivoLeitura.h"
+#include "LeituraAcompanhada.h"
 #include "PastaPresa.h"
 
 #include <cerrno>
@@ -101,10 +102,15 @@ int abreParaLeitura(const std::string& caminho, std::string* motivo, struct stat
 
 FILE* abreStreamParaLeitura(const std::string& caminho, std::string* motivo, struct stat* st)
 {
-  const int fd = abreParaLeitura(caminho, motivo, st);
+  struct stat s;
+  const int fd = abreParaLeitura(caminho, motivo, &s);
   if (fd < 0)
     return nullptr;
-  FILE* f = ::fdopen(fd, "rb");
+  if (st != nullptr)
+    *st = s;
+  // A load that runs as a process follows what its thread reads (how far it got, its stop).
+  LeituraAcompanhada* acompanhada = LeituraAcompanhada::vigente();
+  FILE* f = acompanhada != nullptr ? acompanhada->acompanha(fd, s.st_size) : ::fdopen(fd, "rb");
   if (f == nullptr) {
     const int erro = errno;
     ::close(fd);

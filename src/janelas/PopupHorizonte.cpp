@@ -98,13 +98,13 @@ void PopupHorizonte::rastrear()
 void PopupHorizonte::carregar()
 {
   if (Projeto* projeto = getProjeto())
-    executa(new CmdCarregarHorizonte(projeto));
+    executa(new CmdCarregarHorizonte(projeto, getJanelaProjeto()));
 }
 
 void PopupHorizonte::importar()
 {
   if (Projeto* projeto = getProjeto())
-    executa(new CmdImportarHorizonte(projeto));
+    executa(new CmdImportarHorizonte(projeto, getJanelaProjeto()));
 }
 
 void PopupHorizonte::propriedades()

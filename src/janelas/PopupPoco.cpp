@@ -4,6 +4,7 @@
 #include "CmdCarregarTrajetoria.h"
 #include "CmdCarregarTrajetoriaGM.h"
 #include "Item.h"
+#include "JanelaProjeto.h"
 #include "Poco.h"
 
 PopupPoco* PopupPoco::instanciaUnica = nullptr;
@@ -40,7 +41,7 @@ void PopupPoco::mostraPopupObjeto(Poco* p)
 
 void PopupPoco::carregarTrajetoria()
 {
-  executa(new CmdCarregarTrajetoria(getProjeto()));
+  executa(new CmdCarregarTrajetoria(getProjeto(), getJanelaProjeto()));
 }
 
 void PopupPoco::carregarTrajetoriaGM()
@@ -50,7 +51,7 @@ void PopupPoco::carregarTrajetoriaGM()
 
 void PopupPoco::associarLas()
 {
-  executa(new CmdAssociarLas(poco));
+  executa(new CmdAssociarLas(poco, getJanelaProjeto()));
 }
 
 void PopupPoco::propriedades()

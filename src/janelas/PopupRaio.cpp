@@ -65,11 +65,12 @@ void PopupRaio::carregar()
   Projeto* projeto = getProjeto();
   if (!projeto)
     return;
-  // The project's default table and no busy cursor, unlike the project window's "Carregar".
-  if (!carregaRaios(projeto, projeto->getLut1DPadrao(), getJanelaVisualizacao(), nullptr))
-    return;
-  if (JanelaProjeto* jp = getJanelaProjeto())
-    jp->preencheListaDoTipo(Item::RAIO);
+  // The project's default table, unlike the project window's "Carregar".
+  JanelaProjeto* jp = getJanelaProjeto();
+  carregaRaios(projeto, projeto->getLut1DPadrao(), getJanelaVisualizacao(), jp, [jp](Raios*) {
+    if (jp)
+      jp->preencheListaDoTipo(Item::RAIO);
+  });
 }
 
 void PopupRaio::propriedades()

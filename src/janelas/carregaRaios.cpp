@@ -1,5 +1,7 @@
 #include "carregaRaios.h"
 
+#include "Carga.h"
+#include "CargaProcesso.h"
 #include "ExcecaoBase.h"
 #include "GridVolumetrico.h"
 #include "Janela.h"
@@ -12,6 +14,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -35,9 +38,52 @@ bool escolheCabecalho(std::string* caminho)
   return escolhido;
 }
 
+// The rays' fronts read on the process's thread; on the loop the rays join the project and the
+// view. A failed reading keeps what was read before it, said first.
+class CargaRaios : public Carga {
+public:
+  CargaRaios(std::unique_ptr<Raios> r, const GridVolumetrico& g, Projeto* p, Lut1D* l, JanelaVisualizacao* v,
+             std::function<void(Raios*)> e)
+      : raios(std::move(r)), subGrid(g), projeto(p), lut(l), vista(v), entregues(std::move(e))
+  {
+  }
+  void le() override
+  {
+    try {
+      raios->carregaFrentes(subGrid);
+    } catch (const ExcecaoBase& e) {
+      falha = e.getMensagem();
+    }
+  }
+  void entrega() override
+  {
+    if (!falha.empty())
+      KelMessage("Erro ao Carregar os Raios", falha.c_str());
+    Raios* novos = raios.release();
+    novos->setLut1D(lut);
+    projeto->adicionaRaios(novos);
+    if (vista) {
+      vista->adicionaObjeto(novos);
+      vista->redesenha();
+    }
+    if (entregues)
+      entregues(novos);
+  }
+
+private:
+  std::unique_ptr<Raios> raios;
+  GridVolumetrico subGrid;
+  Projeto* projeto;
+  Lut1D* lut;
+  JanelaVisualizacao* vista;
+  std::function<void(Raios*)> entregues;
+  std::string falha;
+};
+
 } // namespace
 
-Raios* carregaRaios(Projeto* projeto, Lut1D* lut, JanelaVisualizacao* vista, Janela* janelaCursor)
+CargaProcesso* carregaRaios(Projeto* projeto, Lut1D* lut, JanelaVisualizacao* vista, Janela* dono,
+                            std::function<void(Raios*)> entregues)
 {
   if (!projeto)
     return nullptr;
@@ -76,24 +122,6 @@ Raios* carregaRaios(Projeto* projeto, Lut1D* lut, JanelaVisualizacao* vista, Jan
       return nullptr;
     dialogo->getGrid(&subGrid);
   }
-  if (janelaCursor)
-    janelaCursor->cursorOcupado();
-  try {
-    raios->carregaFrentes(subGrid);
-  } catch (const ExcecaoBase& e) {
-    // What was read before the failure is kept and added.
-    if (janelaCursor)
-      janelaCursor->cursorNormal();
-    KelMessage("Erro ao Carregar os Raios", e.getMensagem());
-  }
-  Raios* novos = raios.release();
-  novos->setLut1D(lut);
-  projeto->adicionaRaios(novos);
-  if (vista) {
-    vista->adicionaObjeto(novos);
-    vista->redesenha();
-  }
-  if (janelaCursor)
-    janelaCursor->cursorNormal();
-  return novos;
+  std::unique_ptr<Carga> carga(new CargaRaios(std::move(raios), subGrid, projeto, lut, vista, std::move(entregues)));
+  return CargaProcesso::iniciaComJanela(std::move(carga), "Carregar raios " + caminho, dono, TITULO_ERRO);
 }

@@ -14,6 +14,7 @@
 #include "CmdSalvarHorizonte.h"
 #include "GridVolumetrico.h"
 #include "Horizonte.h"
+#include "Janela.h"
 #include "JanelaProcesso.h"
 #include "Lista.h"
 #include "Observador.h"
@@ -31,6 +32,22 @@
 
 namespace {
 
+// The process windows' owner, as the project window is: a load's window and process let go once
+// it ended.
+struct DonoDasCargas : Janela {
+  int encerradas = 0;
+  void notifica(Janela* j) override
+  {
+    JanelaProcesso* janela = dynamic_cast<JanelaProcesso*>(j);
+    if (!janela || janela->getEstado() != Processo::ENCERRADO)
+      return;
+    Processo* p = janela->getProcesso();
+    delete janela;
+    delete p;
+    ++encerradas;
+  }
+};
+
 class ComandosHorizonte : public ComandoFixture {
 protected:
   void SetUp() override
@@ -38,8 +55,14 @@ protected:
     ComandoFixture::SetUp();
     if (IsSkipped() || HasFatalFailure())
       return;
+    processos_inicia();
     projeto.reset(new Projeto("campo", TARN_TEST_OUTPUT, "Tempo", grid()));
     projeto->adicionaObservador(&observa);
+  }
+  // The loop turned until n loads in all have ended.
+  void esperaCargas(int n)
+  {
+    ASSERT_TRUE(stepUntil([&] { return dono.encerradas == n && processos_numero() == 0; }, 60));
   }
   void TearDown() override
   {
@@ -129,6 +152,7 @@ protected:
     void atualiza(Observavel*, Aviso* aviso) override { codigos.push_back(aviso ? aviso->getCodigo() : 0); }
   } observa;
   std::unique_ptr<Projeto> projeto;
+  DonoDasCargas dono;
 };
 
 TEST_F(ComandosHorizonte, CarregarRecusaArquivoInvalidoESalvarPerguntaAntesDeSobrescrever)
@@ -151,7 +175,8 @@ TEST_F(ComandosHorizonte, CarregarRecusaArquivoInvalidoESalvarPerguntaAntesDeSob
   EXPECT_EQ(leArquivo(dir + "/h1.hzn"), salvo);
 
   encadeia({abre(dir + "/h1.hzn", nullptr)});
-  CmdCarregarHorizonte(projeto.get()).executa();
+  CmdCarregarHorizonte(projeto.get(), &dono).executa();
+  esperaCargas(1);
   ASSERT_EQ(projeto->getHorizontes()->getNumero(), 2);
   auto* carregado = static_cast<Horizonte*>(projeto->getHorizontes()->get(1));
   EXPECT_EQ(std::string(carregado->getNome()), dir + "/h1.hzn");
@@ -163,7 +188,8 @@ TEST_F(ComandosHorizonte, CarregarRecusaArquivoInvalidoESalvarPerguntaAntesDeSob
   escreveArquivo(dir + "/lixo.hzn", "isto nao e um horizonte\n");
   std::string titulo, texto;
   encadeia({abre(dir + "/lixo.hzn", "cmd_horizonte_abrir.png"), caixa(&titulo, &texto, "cmd_horizonte_invalido.png")});
-  CmdCarregarHorizonte(projeto.get()).executa();
+  CmdCarregarHorizonte(projeto.get(), &dono).executa();
+  esperaCargas(2);
   EXPECT_EQ(titulo, "Horizonte");
   EXPECT_EQ(texto, "Arquivo Inválido");
   EXPECT_EQ(projeto->getHorizontes()->getNumero(), 2);
@@ -186,11 +212,15 @@ TEST_F(ComandosHorizonte, ExportarEImportarNosDoisFormatos)
     ASSERT_GT(tamanhoArquivo(caminho), 0);
 
     encadeia({escolheLinha(formato, &titulo, nullptr), abre(caminho, formato == 0 ? "cmd_horizonte_importar.png" : nullptr)});
-    CmdImportarHorizonte importar(projeto.get());
+    const int antes = projeto->getHorizontes()->getNumero();
+    CmdImportarHorizonte importar(projeto.get(), &dono);
     importar.executa();
-    ASSERT_NE(importar.getHorizonte(), nullptr);
-    EXPECT_EQ(std::string(importar.getHorizonte()->getNome()), caminho);
-    EXPECT_NEAR(importar.getHorizonte()->getAltura(1, 2), h->getAltura(1, 2), 1e-4);
+    ASSERT_NE(importar.getProcesso(), nullptr);
+    esperaCargas(formato + 1);
+    ASSERT_EQ(projeto->getHorizontes()->getNumero(), antes + 1);
+    auto* importado = static_cast<Horizonte*>(projeto->getHorizontes()->get(antes));
+    EXPECT_EQ(std::string(importado->getNome()), caminho);
+    EXPECT_NEAR(importado->getAltura(1, 2), h->getAltura(1, 2), 1e-4);
   }
   EXPECT_EQ(observa.codigos, (std::vector<int>{1, 1}));
 }

@@ -12,6 +12,8 @@
 #include "CmdCarregarTrajetoria.h"
 #include "CmdCarregarTrajetoriaGM.h"
 #include "GridVolumetrico.h"
+#include "Janela.h"
+#include "JanelaProcesso.h"
 #include "Las.h"
 #include "Lista.h"
 #include "Observador.h"
@@ -46,6 +48,22 @@ struct Observa : Observador {
   }
 };
 
+// The process windows' owner, as the project window is: a load's window and process let go once
+// it ended.
+struct DonoDasCargas : Janela {
+  int encerradas = 0;
+  void notifica(Janela* j) override
+  {
+    JanelaProcesso* janela = dynamic_cast<JanelaProcesso*>(j);
+    if (!janela || janela->getEstado() != Processo::ENCERRADO)
+      return;
+    Processo* p = janela->getProcesso();
+    delete janela;
+    delete p;
+    ++encerradas;
+  }
+};
+
 class ComandosPoco : public ComandoFixture {
 protected:
   void SetUp() override
@@ -53,6 +71,7 @@ protected:
     ComandoFixture::SetUp();
     if (IsSkipped() || HasFatalFailure())
       return;
+    processos_inicia();
     projeto.reset(new Projeto("campo", TARN_TEST_OUTPUT, "Tempo",
                               GridVolumetrico(100, 110, 1, 200, 210, 1, 0.0f, 1000.0f, 4.0f)));
     observa.projeto = projeto.get();
@@ -61,14 +80,21 @@ protected:
   }
   void TearDown() override
   {
+    esvaziaProcessos();
     projeto.reset();
     ComandoFixture::TearDown();
+  }
+  // The loop turned until n loads in all have ended.
+  void esperaCargas(int n)
+  {
+    ASSERT_TRUE(stepUntil([&] { return dono.encerradas == n && processos_numero() == 0; }, 60));
   }
 
   std::unique_ptr<Projeto> projeto;
   Observa observa;
   std::string dir;
   GravadorMensagens mensagens;
+  DonoDasCargas dono;
 };
 
 TEST_F(ComandosPoco, TrajetoriaCarregadaComoPocoEDesfeita)
@@ -76,8 +102,12 @@ TEST_F(ComandosPoco, TrajetoriaCarregadaComoPocoEDesfeita)
   const std::string caminho = dir + "/poco9.txt";
   escreveArquivo(caminho, TRAJETORIA);
   encadeia({abreArquivo(caminho, "cmd_poco_trajetoria.png")});
-  CmdCarregarTrajetoria cmd(projeto.get());
+  CmdCarregarTrajetoria cmd(projeto.get(), &dono);
   cmd.executa();
+  // The well joins the project once the process that reads it has ended.
+  EXPECT_EQ(cmd.getPoco(), nullptr);
+  EXPECT_EQ(projeto->getPocos()->getNumero(), 0);
+  esperaCargas(1);
   ASSERT_EQ(projeto->getPocos()->getNumero(), 1);
   Poco* poco = cmd.getPoco();
   ASSERT_EQ(projeto->getPocos()->get(0), static_cast<Item*>(poco));
@@ -138,15 +168,17 @@ TEST_F(ComandosPoco, ArquivoIlegivelDeixaOProjetoComoEstavaEAMensagemChegaAoUsua
     std::function<Comando*()> cria;
   };
   const std::vector<Caso> casos = {
-      {ruim, [&] { return new CmdCarregarTrajetoria(projeto.get()); }},
-      {ruimLas, [&] { return new CmdCarregarLas(projeto.get()); }},
-      {ruimLas, [&] { return new CmdAssociarLas(&poco); }},
+      {ruim, [&] { return new CmdCarregarTrajetoria(projeto.get(), &dono); }},
+      {ruimLas, [&] { return new CmdCarregarLas(projeto.get(), &dono); }},
+      {ruimLas, [&] { return new CmdAssociarLas(&poco, &dono); }},
   };
+  int n = 0;
   for (const Caso& c : casos) {
     GravadorMensagens::lista().clear();
     encadeia({abreArquivo(c.caminho, nullptr)});
     // The popup actions' protocol: the failure is shown under "Erro" with the reader's message.
     Comando::executaUmaVez(c.cria);
+    esperaCargas(++n);
     ASSERT_EQ(GravadorMensagens::lista().size(), 1u) << c.caminho;
     EXPECT_EQ(GravadorMensagens::lista()[0].first, "Erro");
     EXPECT_NE(GravadorMensagens::lista()[0].second.find("Erro na leitura de arquivo."), std::string::npos)
@@ -164,8 +196,9 @@ TEST_F(ComandosPoco, LasAssociadaAvisaSoOPocoELasCarregadaViraPoco)
   escreveArquivo(caminho, LAS);
   escreveArquivo(dir + "/poco9.txt", TRAJETORIA);
   encadeia({abreArquivo(dir + "/poco9.txt", nullptr)});
-  CmdCarregarTrajetoria carrega(projeto.get());
+  CmdCarregarTrajetoria carrega(projeto.get(), &dono);
   carrega.executa();
+  esperaCargas(1);
   Poco* poco = carrega.getPoco();
   ASSERT_NE(poco, nullptr);
   Observa doPoco;
@@ -174,7 +207,8 @@ TEST_F(ComandosPoco, LasAssociadaAvisaSoOPocoELasCarregadaViraPoco)
   observa.naLista.clear();
 
   encadeia({abreArquivo(caminho, "cmd_poco_las.png")});
-  CmdAssociarLas(poco).executa();
+  CmdAssociarLas(poco, &dono).executa();
+  esperaCargas(2);
   ASSERT_EQ(poco->getNumLas(), 1);
   EXPECT_EQ(poco->getLas(0)->getNumCurvas(), 3); // depth, GR and DT
   EXPECT_EQ(poco->getNumPerfis(), 3);
@@ -183,8 +217,9 @@ TEST_F(ComandosPoco, LasAssociadaAvisaSoOPocoELasCarregadaViraPoco)
 
   // A well of its own from the LAS file, keeping the logs it was made from.
   encadeia({abreArquivo(caminho, nullptr)});
-  CmdCarregarLas cmd(projeto.get());
+  CmdCarregarLas cmd(projeto.get(), &dono);
   cmd.executa();
+  esperaCargas(3);
   ASSERT_EQ(projeto->getPocos()->getNumero(), 2);
   Poco* doLas = cmd.getPoco();
   EXPECT_EQ(projeto->getPocos()->get(1), static_cast<Item*>(doLas));

@@ -26,6 +26,7 @@
 #include "Poligonal.h"
 #include "Probe.h"
 #include "Processo.h"
+#include "processos.h"
 #include "Projeto.h"
 #include "Quantizador.h"
 #include "Raios.h"
@@ -712,7 +713,10 @@ TEST_F(JanelaProjetoRaiosTest, CarregaPassosModoETeclas)
   };
   cliqueComRoteiro(carregar, {fotoDoSeletor, arquivo(cab), subGrid("raios_subgrid.png")});
   EXPECT_EQ(seletor, "Abrir arquivo de raios");
-  ASSERT_EQ(p->getRaios()->getNumero(), 1);
+  // The rays join the project once the process that reads them has ended, its window gone.
+  ASSERT_TRUE(stepUntil(
+      [&] { return processos_numero() == 0 && KelGetHandle("hbox") == nullptr && p->getRaios()->getNumero() == 1; },
+      60));
   Raios* raios = dynamic_cast<Raios*>(p->getRaios()->get(0));
   EXPECT_EQ(raios->getLut1D(), janela->lut1DCorrente);
   EXPECT_EQ(texto(KelGetAttribute(janela->aba<AbaRaios>()->getLista(), "1")), cab);
@@ -720,6 +724,10 @@ TEST_F(JanelaProjetoRaiosTest, CarregaPassosModoETeclas)
   const int frentes = raios->getNumeroFrentes();
   ASSERT_GE(frentes, 3);
 
+  // The process window had the focus; without a window manager nothing gives it back to the
+  // project window, as the user's click there would.
+  gtk_window_present(GTK_WINDOW(kelgtkWidget(janela->getDialogo())));
+  settle();
   seleciona(janela->aba<AbaRaios>()->getLista(), 0);
   cliqueComRoteiro(botaoDe(janela->aba<AbaRaios>()->getPagina(), "Propriedades"), {mensagem(&vista, "raios_propriedades.png")});
   char descricao[Item::TAMANHO_DESCRICAO];
@@ -780,9 +788,14 @@ TEST_F(JanelaProjetoRaiosTest, CarregaPassosModoETeclas)
   // before it are added.
   const std::string bin = pasta + "/malha.bin";
   auto corta = [bin]() { escreveArquivo(bin, leArquivo(bin).substr(0, 500)); };
-  cliqueComRoteiro(carregar, {arquivo(cab), subGrid(nullptr, corta), mensagem(&vista)});
+  // The failure is said when the process that reads the rays hands them over.
+  roteiro({arquivo(cab), subGrid(nullptr, corta), mensagem(&vista)});
+  clique(carregar);
+  ASSERT_TRUE(stepUntil(
+      [&] { return processos_numero() == 0 && KelGetHandle("hbox") == nullptr && p->getRaios()->getNumero() == 1; },
+      60));
+  keltest::endPendingSteps();
   EXPECT_EQ(vista.rfind("Erro ao Carregar os Raios|", 0), 0u) << vista;
-  ASSERT_EQ(p->getRaios()->getNumero(), 1);
   EXPECT_EQ(texto(KelGetAttribute(janela->aba<AbaRaios>()->getLista(), "1")), cab);
 }
 

@@ -1141,17 +1141,21 @@ std::function<void(Usuario&)> naArvore(const std::string& no, const std::string&
 }
 
 // The same, for the node of the first object of a list of the project (its name as the program
-// gave it).
+// gave it), once there is one (a load hands its object over when its process ends).
 std::function<void(Usuario&)> naArvore(Lista* (Projeto::*lista)(), const std::string& entrada)
 {
   return [lista, entrada](Usuario& u) {
-    const std::string no = naTela([p = u.programa, lista]() -> std::string {
-      // The project is taken apart from the call: gcc 12's vptr check of a member access that
-      // is the object of a member-function pointer call, inside a lambda, checks a temporary it
-      // never set, and reports an invalid vptr on a sound object.
-      Projeto* projeto = p->projeto;
-      Lista* l = (projeto->*lista)();
-      return l && l->getNumero() > 0 ? l->get(0)->getNome() : "";
+    std::string no;
+    esperaAte([&] {
+      no = naTela([p = u.programa, lista]() -> std::string {
+        // The project is taken apart from the call: gcc 12's vptr check of a member access that
+        // is the object of a member-function pointer call, inside a lambda, checks a temporary it
+        // never set, and reports an invalid vptr on a sound object.
+        Projeto* projeto = p->projeto;
+        Lista* l = (projeto->*lista)();
+        return l && l->getNumero() > 0 ? l->get(0)->getNome() : "";
+      });
+      return !no.empty();
     });
     naArvore(no, entrada)(u);
   };

@@ -69,8 +69,7 @@ void AbaRaios::carregarRaios()
 {
   if (!projeto)
     return;
-  if (carregaRaios(projeto, lut1DCorrente, janelaVisualizacao, &janelaProjeto))
-    preenche();
+  carregaRaios(projeto, lut1DCorrente, janelaVisualizacao, &janelaProjeto, [this](Raios*) { preenche(); });
 }
 
 void AbaRaios::lut1DRaios()

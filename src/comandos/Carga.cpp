@@ -1,0 +1,6 @@
+#include "Carga.h"
+
+bool Carga::usa(const Item*) const
+{
+  return false;
+}

@@ -1,0 +1,82 @@
+// The reading of a load that runs off the window's loop (a horizon, a well's trajectory or logs,
+// rays): while a reading is in force on a thread (Vigencia), every file that thread opens through
+// abreStreamParaLeitura is read through it. So the process that runs the load knows how far the
+// reading got (the bytes read against the bytes of the files opened, times the passes the reader
+// makes over them), can hold it (pausa: the next read waits) and can stop it (para: every read
+// from then on fails as a read error does, and the reader gives up as it would at a bad disk);
+// the readers themselves know nothing of it.
+#ifndef LEITURAACOMPANHADA_H
+#define LEITURAACOMPANHADA_H
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
+
+class LeituraAcompanhada {
+public:
+  // Told on the reading thread before each read from a followed file, with the bytes read so
+  // far. Tests hold a reading there; the program sets none.
+  class Observador {
+  public:
+    virtual ~Observador() = default;
+    virtual void antesDeLer(int64_t lidos) = 0;
+  };
+
+  // The reading in force on the calling thread while it lives (the one before it again after).
+  class Vigencia {
+  public:
+    explicit Vigencia(LeituraAcompanhada* leitura);
+    Vigencia(const Vigencia&) = delete;
+    Vigencia& operator=(const Vigencia&) = delete;
+    ~Vigencia();
+
+  private:
+    LeituraAcompanhada* anterior;
+  };
+
+  // The observer of every reading made from then on (null: none).
+  static void setObservadorPadrao(Observador* observador);
+
+  LeituraAcompanhada();
+  LeituraAcompanhada(const LeituraAcompanhada&) = delete;
+  LeituraAcompanhada& operator=(const LeituraAcompanhada&) = delete;
+
+  // The reading in force on the calling thread, or null.
+  static LeituraAcompanhada* vigente();
+  // A buffered stream that reads the descriptor (a regular file of the size given) through this
+  // reading, and closes it at its close; null, with errno, when none can be made (the descriptor
+  // is then left to the caller).
+  FILE* acompanha(int descritor, int64_t tamanho);
+
+  // How many times the reader goes over its files (an importer that reads its points twice):
+  // the progress counts the files' bytes that many times. 1 by default.
+  void setPassagens(int passagens);
+  // The fraction read, 0.0 to 1.0 (0.0 before a file was opened).
+  double getProgresso() const;
+  // The next read waits until continua or para.
+  void pausa();
+  void continua();
+  // Every read from now on fails; a read held by pausa goes on to fail.
+  void para();
+  bool parada() const;
+
+private:
+  // A followed file: its descriptor and the reading it goes through.
+  struct Fluxo;
+  friend struct Fluxo;
+  // Before a read: the observer told, a pause waited out; false once stopped.
+  bool podeLer();
+
+  Observador* observador;
+  std::atomic<int64_t> lidos{0};
+  std::atomic<int64_t> total{0};
+  std::atomic<int> passagens{1};
+  std::atomic<bool> parar{false};
+  std::mutex trava;
+  std::condition_variable mudou;
+  bool pausada = false;
+};
+
+#endif

@@ -1,0 +1,392 @@
+// The loads of files other than volumes, as the user meets them in a project window on Xvfb: the
+// horizons' "Carregar" and "Importar", the wells' "Trajetória", a well's "Associar Las" and the
+// rays' "Carregar", each from its popup with the file chooser (and the rays' sub-grid) answered. Each reads under a process window while the
+// window's loop goes on: the reading is held after its first read (the thread waits in the
+// reading's observer), so the window is seen mid-way and the loop is seen to keep turning (a GLib
+// timeout keeps firing) whatever the disk's speed. A "Cancela" then leaves the project as it was
+// (no object, no notice, no message); a reading let go to its end hands over what the same
+// reading made at once, before it ran as a process, makes (the same project text).
+#include "ApoioArquivos.h"
+#include "ApoioCena.h"
+#include "ApoioJanelaProcesso.h"
+#include "ApoioProcesso.h"
+#include "ApoioRaios.h"
+
+#include "ArquivoLocal.h"
+#include "Aviso.h"
+#include "Horizonte.h"
+#include "LasArquivo.h"
+#include "LeituraAcompanhada.h"
+#include "Observador.h"
+#include "Poco.h"
+#include "PopupHorizonte.h"
+#include "PopupPoco.h"
+#include "PopupRaio.h"
+#include "Raios.h"
+#include "TrajetoriaArquivo.h"
+#include "despachaPopup.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+// While it lives, every reading started then waits, at each read after its first, until solta.
+class Retencao : public LeituraAcompanhada::Observador {
+public:
+  Retencao() { LeituraAcompanhada::setObservadorPadrao(this); }
+  ~Retencao() override
+  {
+    solta();
+    LeituraAcompanhada::setObservadorPadrao(nullptr);
+  }
+  void antesDeLer(int64_t lidos) override
+  {
+    maisLidos = std::max<int64_t>(maisLidos, lidos);
+    if (lidos == 0)
+      return;
+    std::unique_lock<std::mutex> l(trava);
+    mudou.wait(l, [this] { return solto; });
+  }
+  void solta()
+  {
+    std::lock_guard<std::mutex> l(trava);
+    solto = true;
+    mudou.notify_all();
+  }
+
+  // The most bytes read before a read (the end's read too: a reading to the end sees the whole).
+  std::atomic<int64_t> maisLidos{0};
+
+private:
+  std::mutex trava;
+  std::condition_variable mudou;
+  bool solto = false;
+};
+
+// A GLib timeout of the loop, counting its calls while it lives.
+struct Pulso {
+  int n = 0;
+  guint id;
+  Pulso()
+  {
+    id = g_timeout_add(1, [](gpointer p) -> gboolean {
+      ++static_cast<Pulso*>(p)->n;
+      return G_SOURCE_CONTINUE;
+    }, this);
+  }
+  ~Pulso() { g_source_remove(id); }
+};
+
+struct Avisos : Observador {
+  std::vector<int> codigos;
+  void atualiza(Observavel*, Aviso* aviso) override { codigos.push_back(aviso ? aviso->getCodigo() : 0); }
+};
+
+// What an object writes into the project's text.
+std::string textoDe(Objeto* o)
+{
+  char* dados = nullptr;
+  size_t tamanho = 0;
+  FILE* f = open_memstream(&dados, &tamanho);
+  o->imprime(f);
+  std::fclose(f);
+  std::string t(dados, tamanho);
+  std::free(dados);
+  return t;
+}
+
+class CarregarArquivosTest : public CenaFixture {
+protected:
+  void SetUp() override
+  {
+    CenaFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
+    abreProjeto(gridProjeto());
+    vista->mostra();
+    showAndWait(vista->getDialogo());
+    pasta = pastaDeTeste("carregar_arquivos");
+    std::system(("rm -rf '" + pasta + "'/*").c_str());
+    escreveArquivos();
+    // A well of the project, for its logs.
+    poco = new Poco(new TrajetoriaArquivo(new ArquivoLocal(trajetoria.c_str())), gridProjeto());
+    projeto->adicionaPoco(poco);
+    janela->atualizaAbaProjeto();
+    projeto->adicionaObservador(&avisos);
+    poco->adicionaObservador(&avisosPoco);
+  }
+  void TearDown() override
+  {
+    if (projeto) {
+      projeto->removeObservador(&avisos);
+      if (poco)
+        poco->removeObservador(&avisosPoco);
+    }
+    CenaFixture::TearDown();
+    esvaziaProcessos();
+  }
+
+  // The files: a horizon over the survey (a ".hzn" body and its "inline crossline z" points), a
+  // trajectory of many points and a LAS file of many samples, each far longer than a read.
+  void escreveArquivos()
+  {
+    Horizonte h;
+    h.setGrid(gridProjeto());
+    for (int l = 0; l < h.getLinhas(); ++l)
+      for (int c = 0; c < h.getColunas(); ++c)
+        if ((l + c) % 7 != 0) {
+          h.setAltura(l, c, 40.0f + 0.5f * l + 0.25f * c);
+          h.setAtributo(l, c, (l * 3 + c) % 200);
+        }
+    hzn = pasta + "/horizonte.hzn";
+    xyz = pasta + "/horizonte.xyz";
+    ASSERT_TRUE(h.salva(hzn.c_str()));
+    ASSERT_TRUE(h.exportaInlineCrosslineZ(xyz.c_str()));
+    std::string t = "# POCO-7\nMD INC Z X Y\n";
+    for (int i = 0; i < 3000; ++i)
+      t += "* " + std::to_string(i) + " 0 " + std::to_string(-i) + " " + std::to_string(100 + i % 50) + " " +
+           std::to_string(200 + i % 30) + " 0 0\n";
+    trajetoria = pasta + "/poco7.txt";
+    escreveArquivo(trajetoria, t);
+    std::string l = "~V\n WRAP. NO :\n~W\n STRT.M 0 :\n STOP.M 2999 :\n STEP.M 1 :\n NULL. -999 :\n"
+                    " WELL. POCO-7 :\n~C\n DEPT.M :\n GR.API :\n DT.US/M :\n~A\n";
+    for (int i = 0; i < 3000; ++i)
+      l += std::to_string(i) + " " + std::to_string(10 + i % 90) + " " + std::to_string(1 + i % 7) + "\n";
+    las = pasta + "/poco7.las";
+    escreveArquivo(las, l);
+    // 24 lines of 20 rays whose cells (inline from 101, crossline from 11) lie on the survey.
+    Modelo m;
+    m.posX = -1000;
+    m.posY = -20;
+    m.n2 = 100;
+    m.n3 = 200;
+    raios = preparaRaios(pasta, "raios", malha(24, 20, [](int, int, int) { return 0.0f; }), 20, 8, m);
+  }
+
+  // An entry of the list popup of the type (opened from the main view) or of the object's popup,
+  // chosen; the steps answer the dialogs that follow. Returns once the entry's action returned.
+  void escolhe(Popup* (*popup)(), int tipo, Item* objeto, const char* titulo, std::vector<Passo> passos)
+  {
+    bool mostrado = false;
+    fechaMenu(popup, &mostrado);
+    if (objeto)
+      abrePopupObjeto(vista, objeto, tipo);
+    else
+      abrePopupLista(vista, tipo);
+    keltest::endPendingSteps();
+    ASSERT_TRUE(mostrado);
+    KelElement* item = entrada(popup()->getMenu(), titulo);
+    ASSERT_NE(item, nullptr) << titulo;
+    encadeia(std::move(passos));
+    aciona(item);
+    keltest::endPendingSteps();
+  }
+
+  // A load as the user starts it, what the same reading makes at once, and where the result
+  // lies.
+  struct Carregamento {
+    const char* nome;
+    std::string arquivo; // the file read (the rays': their binary file)
+    std::function<void()> inicia;
+    std::string processo; // the process window's name
+    std::function<std::string()> esperado;
+    std::function<std::string()> obtido; // the text of the last object of its kind ("" without one)
+  };
+
+  std::vector<Carregamento> carregamentos()
+  {
+    auto formato = [](int linha) -> Passo {
+      return {"formato", [=]() {
+                KelElement* d = keltest::shownPopup();
+                KelElement* l = d ? keltest::findOfClass(d, KEL_CLASS_LIST) : nullptr;
+                if (!l || !clicaLinha(l, linha))
+                  return false;
+                clicaBotao(KelGetHandle("KelListOkButton"));
+                return true;
+              }};
+    };
+    auto ultimoHorizonte = [this]() -> std::string {
+      Lista* l = projeto->getHorizontes();
+      return l->getNumero() > 0 ? textoDe(static_cast<Horizonte*>(l->get(l->getNumero() - 1))) : "";
+    };
+    auto horizonteAssim = [this](Horizonte* h, const std::string& caminho) {
+      std::unique_ptr<Horizonte> dono(h);
+      h->setLut1D(projeto->getLut1DPadrao());
+      h->setNome(caminho.c_str());
+      return textoDe(h);
+    };
+    return {
+        {"Carregar horizonte", hzn, [=] { escolhe([]() -> Popup* { return PopupHorizonte::instancia(); }, Item::HORIZONTE, nullptr, "Carregar", {abreArquivo(hzn, nullptr)}); },
+         "Carregar horizonte " + hzn, [=] { return horizonteAssim(new Horizonte(hzn.c_str()), hzn); },
+         ultimoHorizonte},
+        {"Importar horizonte", xyz,
+         [=] { escolhe([]() -> Popup* { return PopupHorizonte::instancia(); }, Item::HORIZONTE, nullptr, "Importar", {formato(0), abreArquivo(xyz, nullptr)}); },
+         "Importar horizonte " + xyz, [=] { return horizonteAssim(Horizonte::importaInlineCrosslineZ(xyz.c_str()), xyz); },
+         ultimoHorizonte},
+        {"Trajetória", trajetoria,
+         [=] { escolhe([]() -> Popup* { return PopupPoco::instancia(); }, Item::POCO, nullptr, "Trajetória", {abreArquivo(trajetoria, nullptr)}); },
+         "Carregar trajetoria " + trajetoria,
+         [=] {
+           Poco p(new TrajetoriaArquivo(new ArquivoLocal(trajetoria.c_str())), gridProjeto());
+           return textoDe(&p);
+         },
+         [this]() -> std::string {
+           Lista* l = projeto->getPocos();
+           return textoDe(static_cast<Poco*>(l->get(l->getNumero() - 1)));
+         }},
+        {"Associar Las", las,
+         [=] { escolhe([]() -> Popup* { return PopupPoco::instancia(); }, Item::POCO, poco, "Associar Las", {abreArquivo(las, nullptr)}); },
+         "Associar LAS " + las,
+         [=] {
+           Poco p(new TrajetoriaArquivo(new ArquivoLocal(trajetoria.c_str())), gridProjeto());
+           p.adicionaLas(new LasArquivo(new ArquivoLocal(las.c_str())));
+           return textoDe(&p);
+         },
+         [this]() -> std::string { return textoDe(poco); }},
+        {"Carregar raios", pasta + "/raios.bin",
+         [=] {
+           escolhe([]() -> Popup* { return PopupRaio::instancia(); }, Item::RAIO, nullptr, "Carregar",
+                   {abreArquivo(raios, nullptr), subGridDeRaios()});
+         },
+         "Carregar raios " + raios,
+         [=] {
+           // The sub-grid as its dialog offers it: the survey's and the rays' common grid.
+           Raios r(raios.c_str());
+           GridVolumetrico g, comum;
+           r.calculaGrid(&g);
+           EXPECT_TRUE(gridProjeto().intersecao(g, &comum));
+           r.carregaFrentes(comum);
+           r.setLut1D(projeto->getLut1DPadrao());
+           return std::to_string(r.getNumeroFrentes()) + "\n" + textoDe(&r);
+         },
+         [this]() -> std::string {
+           Lista* l = projeto->getRaios();
+           if (l->getNumero() == 0)
+             return "";
+           Raios* r = static_cast<Raios*>(l->get(l->getNumero() - 1));
+           return std::to_string(r->getNumeroFrentes()) + "\n" + textoDe(r);
+         }},
+    };
+  }
+
+  // The rays' sub-grid dialog confirmed as it opens.
+  static Passo subGridDeRaios()
+  {
+    return {"subgrid de raios", [=]() {
+              KelElement* d = keltest::shownPopup();
+              if (!d || str(KelGetAttribute(d, "TITLE")) != "Definicao do Grid de Raios")
+                return false;
+              for (KelElement* b : todos(d, KEL_CLASS_BUTTON))
+                if (str(KelGetAttribute(b, "TITLE")) == "Confirma") {
+                  clicaBotao(b);
+                  return true;
+                }
+              return false;
+            }};
+  }
+
+  // What the project holds, as its text and its lists' sizes say it.
+  std::string estado()
+  {
+    return std::to_string(projeto->getHorizontes()->getNumero()) + " " +
+           std::to_string(projeto->getPocos()->getNumero()) + " " + std::to_string(poco->getNumLas()) + " " +
+           std::to_string(projeto->getRaios()->getNumero()) + "\n" + textoDe(poco);
+  }
+
+  // The loop turned until the process window shows the reading mid-way (held), with the name.
+  static void esperaMeioCaminho(const std::string& nome)
+  {
+    ASSERT_TRUE(stepUntil([] {
+      KelElement* d = janelaDeProcesso();
+      if (!d)
+        return false;
+      const std::vector<std::string> t = textosDe(d);
+      const double v = t.size() == 3 ? std::atof(t[2].c_str()) : 0.0;
+      return t.size() == 3 && t[1] == "Estado: EXECUTANDO" && v > 0.0 && v < 1.0;
+    }));
+    EXPECT_EQ(textosDe(janelaDeProcesso())[0], "Nome: " + nome);
+    // The reading is held on its thread: the loop goes on all the same.
+    Pulso pulso;
+    EXPECT_TRUE(stepUntil([&] { return pulso.n >= 5; }));
+    EXPECT_EQ(textosDe(janelaDeProcesso())[1], "Estado: EXECUTANDO");
+  }
+
+  // The loop turned until the load has ended and its window gone.
+  static void esperaFim()
+  {
+    ASSERT_TRUE(stepUntil([] { return processos_numero() == 0 && KelGetHandle("hbox") == nullptr; }, 60));
+  }
+
+  std::string pasta, hzn, xyz, trajetoria, las, raios;
+  Poco* poco = nullptr;
+  Avisos avisos, avisosPoco;
+};
+
+// The process window mid-way with the loop turning, then Cancela: the reading stops there (the
+// rest of the file is not read), nothing added, no notice to the project or to the well, no
+// message, no process left.
+TEST_F(CarregarArquivosTest, CancelaDeixaOProjetoComoEstava)
+{
+  GravadorMensagens mensagens;
+  const std::string antes = estado();
+  for (const Carregamento& c : carregamentos()) {
+    SCOPED_TRACE(c.nome);
+    {
+      Retencao retencao;
+      c.inicia();
+      esperaMeioCaminho(c.processo);
+      clicaBotao(botaoDoProcesso("Cancela"));
+      retencao.solta();
+      esperaFim();
+      const int64_t tamanho = static_cast<int64_t>(std::filesystem::file_size(c.arquivo));
+      EXPECT_LT(retencao.maisLidos.load(), tamanho / 2) << "of " << tamanho;
+    }
+    EXPECT_TRUE(estado() == antes);
+    EXPECT_TRUE(avisos.codigos.empty());
+    EXPECT_TRUE(avisosPoco.codigos.empty());
+    EXPECT_TRUE(GravadorMensagens::lista().empty());
+  }
+}
+
+// Mid-way, then the reading let go to its end: what it hands over writes the text of what the
+// same reading makes at once, and only its own notice is heard (a new object: code 1 to the
+// project; logs: code 4 to the well).
+TEST_F(CarregarArquivosTest, AteOFimEntregaOQueALeituraDiretaDa)
+{
+  GravadorMensagens mensagens;
+  // The rays are put into the view directly, without a notice, as they always were.
+  const std::vector<std::vector<int>> doProjeto = {{1}, {1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}};
+  const std::vector<std::vector<int>> doPoco = {{}, {}, {}, {4}, {4}};
+  size_t i = 0;
+  for (const Carregamento& c : carregamentos()) {
+    SCOPED_TRACE(c.nome);
+    const std::string antes = c.obtido();
+    {
+      Retencao retencao;
+      c.inicia();
+      esperaMeioCaminho(c.processo);
+      EXPECT_EQ(c.obtido(), antes);
+      retencao.solta();
+      esperaFim();
+    }
+    const std::string esperado = c.esperado();
+    ASSERT_GT(esperado.size(), 1000u);
+    EXPECT_TRUE(c.obtido() == esperado);
+    EXPECT_EQ(avisos.codigos, doProjeto[i]);
+    EXPECT_EQ(avisosPoco.codigos, doPoco[i]);
+    ++i;
+  }
+  EXPECT_TRUE(GravadorMensagens::lista().empty());
+}
+
+} // namespace
