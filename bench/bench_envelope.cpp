@@ -28,7 +28,9 @@
 //   all-core kernel is timed again (the middle of three timings); goal: the run at least 0.8x the
 //   bound that holds, the kernel or the disk (an output larger than the room the system leaves
 //   for dirty pages is written at the disk's rate, measured here past the page cache on as many
-//   bytes as the run writes), and no pause of 50 ms. Each run's seconds per GB is printed beside
+//   bytes as the run writes), and no pause of 50 ms; and at least the lower of 0.6x the all-core
+//   kernel and 0.9x the disk, whatever the dirty room (the output goes past the page cache, in
+//   large ordered pieces, at the disk's pace). Each run's seconds per GB is printed beside
 //   the disk's for the same bytes, and its longest pause with the step that made it (the process
 //   and the stage the scheduler noted). The CPU time per sample of the run and of the kernel is
 //   printed too.

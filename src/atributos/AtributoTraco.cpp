@@ -1,5 +1,6 @@
 #include "AtributoTraco.h"
 
+#include "ArquivoDVP.h"
 #include "ArquivoVolumetrico.h"
 #include "ExcecaoBase.h"
 #include "ExcecaoGravarArquivo.h"
@@ -144,6 +145,11 @@ void AtributoTraco::preparaBloco()
   // stream position, and the writing paced as such files pace it.
   const bool lePosicional = arquivoEntrada->leituraPosicional();
   const bool gravaPosicional = tamanhoHeader == 0 && arquivoSaida->escritaPosicional();
+  // In order from the first trace, as the disk takes them best: a DVP large enough is written
+  // past the page cache, in large pieces.
+  if (gravaPosicional)
+    if (auto* dvp = dynamic_cast<ArquivoDVP*>(arquivoSaida))
+      dvp->gravaEmOrdem();
   auto lugar = [this](int64_t i) { return static_cast<size_t>(bloco.posicao(i)); };
   auto cabecalho = [this, h, lugar](int64_t i) { return tamanhoHeader > 0 ? headers.data() + lugar(i) * h : nullptr; };
   bloco.setTrabalho(

@@ -4,7 +4,7 @@
 // factor, a padded one) and in every vector form the processor has, trace after trace as a run
 // computes them; and whole runs on threads give, into each kind of output (DVP in either byte
 // order, SEG-Y in IEEE and in IBM samples), the file the former computation writes one trace at
-// a time.
+// a time, also past the page cache, where a write that fails keeps the old output whole.
 #include "ApoioArquivos.h"
 #include "ApoioProcesso.h"
 #include "ApoioSegY.h"
@@ -12,6 +12,7 @@
 #include "AtributoComplexo.h"
 #include "AtributoProcesso.h"
 #include "Envelope.h"
+#include "GravacaoDireta.h"
 #include "GridVolumetrico.h"
 #include "LarguraVetorial.h"
 #include "TransformadaHilbert.h"
@@ -136,6 +137,7 @@ TEST(EnvelopeBytes, EveryLengthAndVectorFormGivesTheFormerBytes)
 class RunsDoEnvelope : public ::testing::Test {
 protected:
   void TearDown() override { esvaziaProcessos(); }
+  GravadorMensagens mensagens;
 };
 
 // A whole run of the envelope on four threads and the former computation one trace at a time,
@@ -207,6 +209,50 @@ TEST_F(RunsDoEnvelope, EveryKindOfOutputGetsTheFormerBytes)
       comparaRuns(pasta, ".sgy", ".sgy", [&] { return cubo.arquivo(entrada, g, 0); }, g);
     }
   }
+}
+
+TEST_F(RunsDoEnvelope, AVolumeWrittenPastThePageCacheGetsTheFormerBytesAndAFailedWriteKeepsTheOldOutput)
+{
+  // 2250 traces of 1001 samples: more than a piece of the direct writing, and an end that fills
+  // no whole block.
+  const std::string pasta = pastaDeTeste("envelope_bytes_direto");
+  const int n = 1001;
+  const GridVolumetrico g(1, 45, 1, 1, 50, 1, 0.0f, 4.0f * (n - 1), 4.0f);
+  ASSERT_GT(int64_t{g.getNumTracos()} * n * 4, GravacaoDireta::PECA);
+  const std::vector<float> v = tracos(n, g.getNumTracos());
+  const std::string base = pasta + "/entrada";
+  ArquivoDVP escrito;
+  escrito.setNomeArquivo((base + ".dvp").c_str());
+  escrito.setTipoAtributo("float");
+  escrito.setGrid(g);
+  ASSERT_TRUE(escrito.iniciaEscrita());
+  ASSERT_TRUE(escrito.gravaBloco(const_cast<float*>(v.data())));
+  ASSERT_TRUE(escrito.terminaEscrita());
+  comparaRuns(pasta, ".dvp", ".dat", [&] { return new ArquivoDVP((base + ".dvp").c_str()); }, g);
+  // The same run over the output just made, allowed to write less than a piece: it fails, and
+  // the old output stays whole, with no temporary left.
+  const std::string antigaDvp = leArquivo(pasta + "/nova.dvp"), antigaDat = leArquivo(pasta + "/nova.dat");
+  ASSERT_FALSE(antigaDat.empty());
+  ArquivoDVP entrada((base + ".dvp").c_str());
+  GridVolumetrico leitura(g);
+  Envelope e;
+  e.setThreads(4);
+  AtributoProcesso p(&e);
+  std::unique_ptr<ArquivoVolumetrico> saida(p.configura(&entrada, &leitura, (pasta + "/nova.dvp").c_str()));
+  ASSERT_TRUE(saida);
+  {
+    LimiteDeTamanho limite(GravacaoDireta::PECA / 2);
+    rodaAteOFim(p);
+  }
+  // Met by a step's write, or by the last writes at the end: the run fails either way, and says
+  // which file.
+  EXPECT_TRUE(!e.concluido() || p.isErro());
+  ASSERT_FALSE(GravadorMensagens::lista().empty());
+  const std::string mensagem = GravadorMensagens::lista().back().first + "|" + GravadorMensagens::lista().back().second;
+  EXPECT_NE(mensagem.find("nova.dat"), std::string::npos) << mensagem;
+  EXPECT_TRUE(leArquivo(pasta + "/nova.dvp") == antigaDvp);
+  EXPECT_TRUE(leArquivo(pasta + "/nova.dat") == antigaDat);
+  EXPECT_EQ(temporariosEm(pasta), std::vector<std::string>{});
 }
 
 } // namespace
