@@ -2,17 +2,23 @@
 // a block's boundary or not, land where a plain write puts them, the last ones at termina; bytes
 // given up are never written; a file the system cannot write directly is refused at the start; a
 // write past the size the process may write fails with the system's reason, at the write that met
-// it or at termina.
+// it or at termina; a DVP whose traces come in order is written so, also when one comes out of
+// order.
 #include "ApoioArquivos.h"
+#include "ArquivoDVP.h"
 #include "GravacaoDireta.h"
+#include "GridVolumetrico.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -124,6 +130,45 @@ TEST(GravacaoDireta, AWritePastTheSizeAllowedFailsWithTheReason)
     ASSERT_EQ(g.grava(b.data(), static_cast<int64_t>(b.size())), 0);
     EXPECT_EQ(g.termina(), EFBIG);
     ::close(fd);
+  }
+}
+
+TEST(GravacaoDireta, ADVPWrittenInOrderHoldsEveryTraceAtItsPlaceAlsoWhenATraceComesOutOfOrder)
+{
+  // 3000 traces of 1000 samples (12 MB): in order from the first in pieces of 65 traces, the
+  // direct writing takes them; a piece then given out of order (the last one, before those it
+  // follows) ends it, and everything goes at its place as usual from there.
+  const std::string pasta = pastaDeTeste("gravacao_direta_dvp");
+  const int n = 1000, tracos = 3000, peca = 65;
+  const GridVolumetrico g(1, 30, 1, 1, 100, 1, 0.0f, 4.0f * (n - 1), 4.0f);
+  ASSERT_EQ(g.getNumTracos(), tracos);
+  std::vector<float> v(static_cast<size_t>(tracos) * n);
+  for (size_t i = 0; i < v.size(); ++i)
+    v[i] = static_cast<float>(i % 9973) * 0.25f - 7.0f;
+  for (bool foraDeOrdem : {false, true}) {
+    SCOPED_TRACE(foraDeOrdem);
+    ArquivoDVP a;
+    a.setNomeArquivo((pasta + "/saida.dvp").c_str());
+    a.setTipoAtributo("float");
+    a.setGrid(g);
+    ASSERT_TRUE(a.iniciaEscrita());
+    ASSERT_TRUE(a.escritaPosicional());
+    a.gravaEmOrdem();
+    std::vector<int> ordem;
+    for (int de = 0; de < tracos; de += peca)
+      ordem.push_back(de);
+    if (foraDeOrdem)
+      std::swap(ordem[ordem.size() / 2], ordem.back());
+    for (int de : ordem) {
+      const int k = std::min(peca, tracos - de);
+      std::exception_ptr falha;
+      ASSERT_EQ(a.gravaTracosEm(de, k, v.data() + static_cast<size_t>(de) * n, n, &falha), k);
+      ASSERT_FALSE(falha);
+    }
+    ASSERT_TRUE(a.terminaEscrita());
+    const std::string dados = leArquivo(pasta + "/saida.dat");
+    ASSERT_EQ(dados.size(), v.size() * sizeof(float));
+    EXPECT_EQ(std::memcmp(dados.data(), v.data(), dados.size()), 0);
   }
 }
 
