@@ -104,15 +104,15 @@ TEST(GravacaoDireta, AWritePastTheSizeAllowedFailsWithTheReason)
   const std::string caminho = pasta + "/saida.dat";
   const std::string b = bytesDe(GravacaoDireta::PECA + 100, 4);
   {
-    // Met by a whole piece's direct write (on its way while the next is gathered): answered by a
-    // later write or by termina.
+    // Met by a whole piece's direct write (on its way while the next is gathered), with nothing
+    // after it: answered by a later write or by termina.
     const int fd = ::open(caminho.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0644);
     ASSERT_GE(fd, 0);
     GravacaoDireta g;
     ASSERT_TRUE(g.inicia(fd, 0));
     {
       LimiteDeTamanho limite(GravacaoDireta::PECA / 2);
-      int erro = g.grava(b.data(), static_cast<int64_t>(b.size()));
+      int erro = g.grava(b.data(), GravacaoDireta::PECA);
       if (erro == 0)
         erro = g.termina();
       EXPECT_EQ(erro, EFBIG);
