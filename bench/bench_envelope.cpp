@@ -2,7 +2,7 @@
 // figure (busy machines slow both sides of a ratio alike):
 // - one thread against two peers at trace lengths from 100 to 8192 (every 100, odd, prime,
 //   power-of-two ones and lengths with a large prime factor; TARN_BENCH_ENVELOPE_PASSO=k adds
-//   every k-th length). The first is scipy.signal.hilbert (numpy.abs of it, /usr/bin/python3), fed
+//   every k-th length, TARN_BENCH_ENVELOPE_COMPRIMENTOS=100,512 takes only the lengths listed). The first is scipy.signal.hilbert (numpy.abs of it, /usr/bin/python3), fed
 //   the same traces in single precision (float32, as the files hold them) and in double precision
 //   (float64, as Tarn computes the transform), its memory kept between calls: glibc's allocator
 //   would otherwise give the temporaries of the double-precision calls (32 MB each, above its
@@ -28,7 +28,9 @@
 //   all-core kernel is timed again (the middle of three timings); goal: the run at least 0.8x the
 //   bound that holds, the kernel or the disk (an output larger than the room the system leaves
 //   for dirty pages is written at the disk's rate, measured here past the page cache on as many
-//   bytes as the run writes), and no pause of 50 ms. Each run's seconds per GB is printed beside
+//   bytes as the run writes), and no pause of 50 ms; and at least the lower of 0.6x the all-core
+//   kernel and 0.9x the disk, whatever the dirty room (the output goes past the page cache, in
+//   large ordered pieces, at the disk's pace). Each run's seconds per GB is printed beside
 //   the disk's for the same bytes, and its longest pause with the step that made it (the process
 //   and the stage the scheduler noted). The CPU time per sample of the run and of the kernel is
 //   printed too.
@@ -51,6 +53,7 @@
 #include "Envelope.h"
 #include "GridVolumetrico.h"
 #include "Processo.h"
+#include "Relogio.h"
 #include "TransformadaHilbert.h"
 #include "processos.h"
 
@@ -116,6 +119,21 @@ void envelopes(TransformadaHilbert* t, const float* x, float* saida, int n, int 
 
 std::vector<int> comprimentos()
 {
+  // TARN_BENCH_ENVELOPE_COMPRIMENTOS=100,512,1024 takes those lengths alone (a quick look at a few).
+  if (const char* e = std::getenv("TARN_BENCH_ENVELOPE_COMPRIMENTOS")) {
+    std::vector<int> c;
+    for (const char* p = e; *p != '\0';) {
+      char* fim = nullptr;
+      const long n = std::strtol(p, &fim, 10);
+      if (fim == p)
+        break;
+      if (n > 0 && n <= 8192)
+        c.push_back(static_cast<int>(n));
+      p = *fim == ',' ? fim + 1 : fim;
+    }
+    if (!c.empty())
+      return c;
+  }
   // Primes, odd lengths and lengths with a prime factor FFTW has no fast transform for (17, 23,
   // 29, 31, 37, 41 ...), which the every-100 lengths also meet.
   std::set<int> c = {127,  128,  251,  256,  512,  751,  997,  999,  1001, 1009, 1024, 1250, 1501, 1750,
@@ -462,6 +480,17 @@ BENCHMARK(BM_EnvelopeTodosOsNucleos)->Unit(benchmark::kMillisecond)->UseRealTime
 
 // ---- Whole runs ----
 
+// After a pass of the scheduler, the wait the window's loop makes: while every process only waits
+// for its threads the loop sleeps until they wake it, here in turns of a millisecond (a run's end
+// is seen at most that late). A loop that went straight on would spin on a core the run's threads
+// share, which the window's never does.
+void esperaComoOLaco()
+{
+  int64_t prazo = 0;
+  if (processos_aguardam(&prazo) && prazo > Relogio::agoraMs())
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 struct Execucao {
   double gb = 0;
   double taxa = 0, kernel = 0, pausaMs = 0, disco = 0, folga = 0, configuraMs = 0;
@@ -536,6 +565,7 @@ void BM_EnvelopeExecucaoCompleta(benchmark::State& state)
       const auto passo = std::chrono::steady_clock::now();
       processos_executa_passo();
       const double s = segundosPassados(passo);
+      esperaComoOLaco();
       ++passos;
       if (s > maiorPausa) {
         maiorPausa = s;
@@ -737,6 +767,7 @@ bool rodaEnvelope(const std::string& entradaDvp, const std::string& saidaDvp, do
         *sujos = static_cast<double>(bytesSujos());
     }
     processos_executa_passo();
+    esperaComoOLaco();
   }
   *segundos = segundosPassados(inicio);
   *sistema = cpuSistema() - sistemaInicio;
@@ -918,6 +949,7 @@ int main(int argc, char** argv)
 
   // Whole runs.
   bool execucoesOk = !execucoes.empty();
+  bool pisoOk = !execucoes.empty();
   for (const Execucao& e : execucoes) {
     const double bytesSaida = e.gb * 1e9;
     // The bound: the kernel's rate; for an output larger than the dirty room, whose writing the
@@ -943,7 +975,13 @@ int main(int argc, char** argv)
                 "%.2fx\n",
                 e.cache / 1e6, e.cache / 4e6, e.cache > 0 ? e.taxa / (e.cache / 4) : 0.0);
     std::printf("  CPU por amostra: execucao %.2f ns, kernel %.2f ns\n", e.cpu * 1e9, e.cpuKernel * 1e9);
+    // The other goal, whatever the dirty room: 0.6x the kernel or 0.9x the disk, the lower.
+    const double piso = std::min(0.6 * e.kernel, taxaDisco > 0 ? 0.9 * taxaDisco : 0.6 * e.kernel);
+    std::printf("  0.6x o kernel %.1f M/s, 0.9x o disco %.1f M/s: o menor %.1f M/s, a execucao %.2fx dele (%s)\n",
+                0.6 * e.kernel / 1e6, 0.9 * taxaDisco / 1e6, piso / 1e6, piso > 0 ? e.taxa / piso : 0.0,
+                e.cargaExecucao.c_str());
     execucoesOk = execucoesOk && e.concluida && razao >= 0.8 && e.pausaMs < 50;
+    pisoOk = pisoOk && e.concluida && piso > 0 && e.taxa >= piso;
   }
 
   const bool substituicoesOk = imprimeSubstituicoes();
@@ -976,6 +1014,10 @@ int main(int argc, char** argv)
     std::printf("meta execucao completa >= 0.8x o limite que vale (kernel ou disco) em 0.25, 1 e 4 GB, pausa < 50 ms: "
                 "%s\n",
                 execucoesOk ? "atingida" : "NAO atingida");
+  if (!execucoes.empty())
+    std::printf("meta execucao completa >= o menor de 0.6x o kernel em todos os nucleos e 0.9x o disco, em cada "
+                "tamanho medido: %s\n",
+                pisoOk ? "atingida" : "NAO atingida");
   if (!substituicoes.empty())
     std::printf("meta substituir uma saida <= 1.1x escrever uma nova (medianas das voltas), ou o fim >= 0.8x o disco "
                 "nos bytes por gravar, em 0.25, 1 e 4 GB, tambem com a memoria presa: %s\n",

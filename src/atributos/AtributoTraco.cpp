@@ -1,5 +1,6 @@
 #include "AtributoTraco.h"
 
+#include "ArquivoDVP.h"
 #include "ArquivoVolumetrico.h"
 #include "ExcecaoBase.h"
 #include "ExcecaoGravarArquivo.h"
@@ -137,10 +138,18 @@ void AtributoTraco::preparaBloco()
   // Trace i of the run lives at bloco.posicao(i) of the buffers; a piece's traces side by side.
   const size_t a = static_cast<size_t>(std::max(0, numAmostras));
   const size_t h = static_cast<size_t>(tamanhoHeader);
-  // Files whose traces lie at fixed places are read from every thread (with their headers), and
-  // written from every thread when they have no headers.
+  // Files whose traces lie at fixed places are read from every thread (with their headers). The
+  // output is written by one thread, piece after piece in order: writes into one file from several
+  // threads queue on the file's lock in the system, and the threads then spend more time waiting
+  // there than computing. Written at their places when the file allows it (no headers): no
+  // stream position, and the writing paced as such files pace it.
   const bool lePosicional = arquivoEntrada->leituraPosicional();
   const bool gravaPosicional = tamanhoHeader == 0 && arquivoSaida->escritaPosicional();
+  // In order from the first trace, as the disk takes them best: a DVP large enough is written
+  // past the page cache, in large pieces.
+  if (gravaPosicional)
+    if (auto* dvp = dynamic_cast<ArquivoDVP*>(arquivoSaida))
+      dvp->gravaEmOrdem();
   auto lugar = [this](int64_t i) { return static_cast<size_t>(bloco.posicao(i)); };
   auto cabecalho = [this, h, lugar](int64_t i) { return tamanhoHeader > 0 ? headers.data() + lugar(i) * h : nullptr; };
   bloco.setTrabalho(
@@ -170,7 +179,7 @@ void AtributoTraco::preparaBloco()
         if (gravados < n)
           lancaFalha(false, de + gravados);
       },
-      lePosicional, gravaPosicional);
+      lePosicional, false);
   bloco.setPreparo([this](int thread) { preparaThread(thread); });
 }
 

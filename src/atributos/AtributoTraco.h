@@ -6,9 +6,9 @@
 //
 // The kinds that turn a float trace into a float trace (calculaReais) compute their traces in
 // calculaTraco, with a workspace per thread: their process's steps then only collect what the
-// threads of BlocoTracos read, computed and wrote meanwhile (each file read or written at the
-// traces' places from every thread when it can, else in order); the files come out the same as
-// one trace at a time.
+// threads of BlocoTracos read, computed and wrote meanwhile (the input read at the traces' places
+// from every thread when it can, else in order; the output written in order by one thread); the
+// files come out the same as one trace at a time.
 #ifndef ATRIBUTOTRACO_H
 #define ATRIBUTOTRACO_H
 

@@ -2,6 +2,7 @@
 
 #include "lacosHilbert.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -745,19 +746,44 @@ TransformadaHilbert* criaTransformadaHilbertDeComprimento(int n, int m)
   return t;
 }
 
+namespace {
+
+// The bytes after a trace asked of the memory ahead of their use: up to this many, beyond which a
+// trace is a stream long enough for the processor's own prefetching to follow.
+const size_t PRE_BUSCA_BYTES = 16384;
+
+// Asks for the bytes from p on (at most PRE_BUSCA_BYTES), a cache line at a time; a hint only,
+// which reads nothing and faults on nothing, wherever p points.
+void preBusca(const float* p, int n)
+{
+  const char* c = reinterpret_cast<const char*>(p);
+  const size_t bytes = std::min(PRE_BUSCA_BYTES, sizeof(float) * static_cast<size_t>(n));
+  for (size_t b = 0; b < bytes; b += 64)
+    __builtin_prefetch(c + b, 0, 3);
+}
+
+} // namespace
+
 void carregaTransformadaHilbert(TransformadaHilbert* t, const float* traco)
 {
 #ifdef LACOS_HILBERT_X86
   switch (LarguraVetorial::permitida()) {
   case LarguraVetorial::AVX512:
     carregaAvx512(t->real, traco, t->n);
-    return;
+    break;
   case LarguraVetorial::AVX2:
     carregaAvx2(t->real, traco, t->n);
-    return;
+    break;
+  default:
+    carregaSimples(t->real, traco, t->n);
   }
-#endif
+#else
   carregaSimples(t->real, traco, t->n);
+#endif
+  // The n samples after the trace are the next trace wherever traces lie side by side (a piece
+  // of a run, a volume in memory): asked for now, they come in while this one is transformed,
+  // instead of stalling the next load on the memory's latency, trace after trace.
+  preBusca(traco + t->n, t->n);
 }
 
 const double* aplicaTransformadaHilbertNoRegistro(TransformadaHilbert* t)

@@ -89,7 +89,9 @@ bool caminhoDiretoPorFatoresHilbert(int n);
 // saida[0 .. n-1] receives the Hilbert transform of entrada[0 .. n-1]; entrada is left unchanged
 // (the two may be the same array).
 void aplicaTransformadaHilbert(TransformadaHilbert* t, const double* entrada, double* saida);
-// Puts the n samples of a float trace in t->real.
+// Puts the n samples of a float trace in t->real, and asks the memory for the samples that follow
+// it (the next trace where traces lie side by side) while this one is transformed: a hint, which
+// reads nothing past the trace.
 void carregaTransformadaHilbert(TransformadaHilbert* t, const float* traco);
 // The transform of the n samples the caller put in t->real: its values, in the record, until the
 // next call on it (the same values as aplicaTransformadaHilbert gives). The samples of t->real

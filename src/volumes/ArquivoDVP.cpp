@@ -123,6 +123,9 @@ void ArquivoDVP::usaPastaSaida(int descritor)
 
 void ArquivoDVP::fechaStream()
 {
+  // Bytes gathered for a direct write and not yet written go with a writing given up.
+  direta.reset();
+  emOrdem = false;
   ritmo->encerra();
   escrevendo = false;
   if (stream != nullptr) {
@@ -350,9 +353,14 @@ bool ArquivoDVP::terminaEscrita()
   if (stream == nullptr)
     return true;
   ritmo->encerra();
+  // The last bytes of a direct writing (gathered, not yet a whole piece) first.
+  const int erroDireta = direta ? direta->termina() : 0;
+  direta.reset();
+  emOrdem = false;
   // The samples are flushed and closed, not synced: the loop would wait for the whole file to
   // reach the disk. A full local disk fails the writes themselves; a network disk the close.
-  const int erro = GravacaoArquivo::fecha(stream, false);
+  const int erroFecha = GravacaoArquivo::fecha(stream, false);
+  const int erro = erroDireta != 0 ? erroDireta : erroFecha;
   stream = nullptr;
   escrevendo = false;
   std::vector<unsigned char>().swap(buffer);

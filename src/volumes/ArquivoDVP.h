@@ -17,6 +17,7 @@
 #include "ArquivoVolumetrico.h"
 #include "GravacaoArquivo.h"
 #include "GravacaoConjunto.h"
+#include "GravacaoDireta.h"
 #include "RitmoGravacao.h"
 
 #include <cstdint>
@@ -138,6 +139,12 @@ public:
   int gravaTracosEm(int64_t primeiro, int n, const float* tracos, size_t passo, std::exception_ptr* falha) override;
   int gravaTracosEm(int64_t primeiro, int n, const unsigned char* tracos, size_t passo,
                     std::exception_ptr* falha) override;
+  // Said by a writer that gives the traces at their places in order, from the first, from one
+  // thread at a time (the whole run's writer), after iniciaEscrita: a volume of at least a piece
+  // of GravacaoDireta is then written past the page cache, in large ordered pieces, the last ones
+  // at terminaEscrita; written at the traces' places as usual when the file takes no direct
+  // writes, or a trace comes out of order.
+  void gravaEmOrdem();
   // Needs a reading started on a file of reals.
   bool getHistograma(int nTracos, Quantizador* q, int* classes, int nClasses) override;
   bool getHistograma(Quantizador* q, int* classes, int nClasses) override;
@@ -257,6 +264,9 @@ private:
   std::unique_ptr<GravacaoArquivo> gravacaoDescricao;
   // The pacing of the samples written at their place (from the threads of a run).
   std::unique_ptr<RitmoGravacao> ritmo{new RitmoGravacao()};
+  // gravaEmOrdem's, until the writing ends; the direct writing, from the first trace.
+  bool emOrdem = false;
+  std::unique_ptr<GravacaoDireta> direta;
   std::vector<unsigned char> buffer;
 };
 

@@ -396,6 +396,29 @@ int ArquivoDVP::gravaEm(int64_t primeiro, int n, const void* tracos, size_t byte
   const int64_t deslocamento = header + primeiro * bytesTracoArquivo;
   const unsigned char* origem = static_cast<const unsigned char*>(tracos);
   int erro = 0;
+  // The traces of a writer in order, from the first, of a volume of at least a piece: past the
+  // page cache.
+  if (emOrdem && !direta && primeiro == 0 &&
+      int64_t{grid.getNumTracos()} * bytesTracoArquivo >= GravacaoDireta::PECA) {
+    direta.reset(new (std::nothrow) GravacaoDireta());
+    if (direta && !direta->inicia(fileno(stream), deslocamento))
+      direta.reset();
+  }
+  if (direta && direta->ativa() && deslocamento == direta->getFim()) {
+    erro = direta->grava(origem, bytes);
+    if (erro != 0)
+      *falha = std::make_exception_ptr(ExcecaoGravarArquivo(dados.c_str(), erro));
+    return erro == 0 ? n : 0;
+  }
+  if (direta) {
+    // Refused, or a trace out of order: what was gathered first, then as usual.
+    erro = direta->termina();
+    direta.reset();
+    if (erro != 0) {
+      *falha = std::make_exception_ptr(ExcecaoGravarArquivo(dados.c_str(), erro));
+      return 0;
+    }
+  }
   const int64_t gravados = gravaEm64(fileno(stream), origem, bytes, deslocamento, &erro);
   // What was written is paced; a stretch written earlier that the disk failed to store fails
   // this write.
@@ -404,6 +427,11 @@ int ArquivoDVP::gravaEm(int64_t primeiro, int n, const void* tracos, size_t byte
   if (erro != 0)
     *falha = std::make_exception_ptr(ExcecaoGravarArquivo(dados.c_str(), erro));
   return static_cast<int>(gravados / bytesTracoArquivo);
+}
+
+void ArquivoDVP::gravaEmOrdem()
+{
+  emOrdem = escritaPosicional();
 }
 
 int ArquivoDVP::gravaTracosEm(int64_t primeiro, int n, const float* tracos, size_t passo, std::exception_ptr* falha)
