@@ -1065,14 +1065,20 @@ public:
         ++indicePar;
       }
       // At every step, on their own (the cases above stay as they were): each member there
-      // put back as a byte-identical copy by the user, and mounted on itself; from the first step
-      // on, the folder itself swapped by a second process (before the operation, a link in the
-      // path is the user's own way there), and a writing killed.
+      // put back as a byte-identical copy by the user, and mounted on itself (ehTodo: both at
+      // each member; otherwise one of them at each member in turn, both at every step with two
+      // members or more); from the first step on, the folder itself swapped by a second process
+      // (before the operation, a link in the path is the user's own way there), and a writing
+      // killed.
       std::vector<Caso> proprios;
+      size_t vez = indiceDoPonto++;
       for (const std::string& nome : todosMembros)
         if (p.second.count(nome)) {
-          proprios.push_back(casoProprio(fase, variante, p.first, nome, RESTAURADO));
-          proprios.push_back(casoProprio(fase, variante, p.first, nome, MONTAGEM));
+          if (ehTodo || vez % 2 == 0)
+            proprios.push_back(casoProprio(fase, variante, p.first, nome, RESTAURADO));
+          if (ehTodo || vez % 2 == 1)
+            proprios.push_back(casoProprio(fase, variante, p.first, nome, MONTAGEM));
+          ++vez;
         }
       if (p.first != "antes") {
         if (trocaPossivel)
@@ -1703,6 +1709,7 @@ private:
   // The same for the cases planted at every step on their own.
   std::map<Tipo, long> indicesProprios;
   long ordemPropria = 0;
+  size_t indiceDoPonto = 0;
   const int parte, numPartes;
 };
 
