@@ -848,8 +848,9 @@ bool poeDeVolta(const std::string& caminho)
     tomados.push_back(copia);
     copia = -1;
   }
+  // Where the file system has no owners (FAT) every file is the user's, with the mode its mount gives.
   bool ok = copia >= 0 && ::write(copia, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
-            ::fchown(copia, s.st_uid, s.st_gid) == 0 && ::fchmod(copia, s.st_mode & 07777) == 0;
+            ((::fchown(copia, s.st_uid, s.st_gid) == 0 && ::fchmod(copia, s.st_mode & 07777) == 0) || !mundo.comDonos);
   const struct timespec tempos[2] = {s.st_atim, s.st_mtim};
   if (copia >= 0) {
     (void)!::futimens(copia, tempos);
