@@ -30,6 +30,9 @@ namespace {
 
 // The temporaries whose descriptors a writer holds at once before it lets go of those written.
 const size_t TEMPORARIOS_PRESOS = 16;
+// The most files to remove a writer holds open from their record to their removal; any more are
+// proven at their removal by their identity alone.
+const size_t REMOVIDOS_PRESOS = 64;
 
 bool memoriaLivreAbaixoDe(uint64_t bytes)
 {
@@ -495,9 +498,23 @@ std::vector<EntradaConjunto> GravacaoConjunto::preparaEntradas(const std::vector
   for (const std::string& o : obsoletos) {
     EntradaConjunto entrada;
     entrada.membro = o;
-    const int e = IdentidadeMembro::doNome(descritorPasta, o, &entrada.antiga);
-    if (e != 0)
-      falhaAntes(o, e);
+    // A regular file to remove is recorded through a descriptor held until its removal.
+    const bool prende = entradas.size() - membros.size() < REMOVIDOS_PRESOS;
+    const int fd =
+        prende ? ::openat(descritorPasta, o.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC) : -1;
+    struct stat s;
+    if (fd >= 0 && ::fstat(fd, &s) == 0 && S_ISREG(s.st_mode) && IdentidadeMembro::de(fd, &entrada.antiga) == 0) {
+      entrada.presa = fd;
+    } else {
+      if (fd >= 0)
+        ::close(fd);
+      const int e = IdentidadeMembro::doNome(descritorPasta, o, &entrada.antiga);
+      if (e != 0) {
+        for (const EntradaConjunto& f : entradas)
+          fechaSemEsperar(f.presa);
+        falhaAntes(o, e);
+      }
+    }
     entradas.push_back(entrada);
   }
   return entradas;
@@ -726,15 +743,21 @@ void GravacaoConjunto::poeNoLugar(const std::vector<EntradaConjunto>& entradas, 
   for (const EntradaConjunto& e : entradas) {
     if (!e.temporario.empty())
       continue;
-    // Only the file recorded when the list was written, still at its name: a file put back
-    // since (a copy of it too, given the freed inode number) stays.
-    const int antigo = ::openat(descritorPasta, e.membro.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // Only the file recorded when the list was written, unchanged and still at its name. Held
+    // open since, it is proven by its inode: a file put back meanwhile, a byte-identical copy
+    // too, is another inode on every file system (FUSE and FAT included). One not held is
+    // proven by its identity alone; what cannot be proven stays.
+    const bool presa = e.presa >= 0;
+    const int antigo =
+        presa ? e.presa : ::openat(descritorPasta, e.membro.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     IdentidadeMembro agora;
+    const bool fixos = IdentidadeMembro::inodesFixos(descritorPasta);
     if (antigo >= 0 && IdentidadeMembro::de(antigo, &agora) == 0 &&
-        IdentidadeMembro::mesma(e.antiga, agora, IdentidadeMembro::inodesFixos(descritorPasta)) &&
+        (presa ? IdentidadeMembro::mesma(e.antiga, agora, true) : IdentidadeMembro::provada(e.antiga, agora, fixos)) &&
         IdentidadeMembro::nomeDoArquivo(descritorPasta, e.membro, antigo))
       ::unlinkat(descritorPasta, e.membro.c_str(), 0);
-    fechaSemEsperar(antigo);
+    if (!presa)
+      fechaSemEsperar(antigo);
     passo();
   }
   // Once reported done, a replacement survives a power cut.
@@ -755,6 +778,18 @@ void GravacaoConjunto::confirma(const std::vector<std::string>& obsoletosPedidos
   const std::vector<std::string> obsoletos = obsoletosDe(obsoletosPedidos);
   const bool substitui = substituiAlgum(obsoletos);
   std::vector<EntradaConjunto> entradas = preparaEntradas(obsoletos, substitui);
+  // The files to remove are let go however confirma ends (a removed one's blocks off the
+  // calling thread).
+  struct Solta {
+    std::vector<EntradaConjunto>& entradas;
+    ~Solta()
+    {
+      for (EntradaConjunto& e : entradas) {
+        fechaSemEsperar(e.presa);
+        e.presa = -1;
+      }
+    }
+  } solta{entradas};
   const bool comLista = entradas.size() > 1;
   if (comLista) {
     reservaNomes(entradas);
@@ -819,6 +854,9 @@ std::string GravacaoConjunto::recupera(const std::string& pasta, const std::stri
   } catch (const ExcecaoBase&) {
     return g.recusa;
   }
+  // Names an earlier writer reserved that could not be removed (a mount point at one) stay in
+  // the lock's record: the next taker still knows them for no member.
+  RegistroTrava::deixa(g.descritorPasta, nome, &g.descritorTrava);
   g.abandona();
   return "";
 }

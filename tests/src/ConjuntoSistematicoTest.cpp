@@ -21,6 +21,15 @@
 // steps), then the program's reader (for a project, the recovery of an open for writing, then
 // the open).
 //
+// Beside the kinds taken in turn, at every step of every file system: each member there removed
+// and put back by the user as a byte-identical copy (at the inode number just freed where the
+// file system gives it again), which a list that recorded the file it replaced may neither
+// remove nor replace (and where a reading cannot tell it from that file, names); each member
+// mounted on itself (neither replaced nor removed); the set's folder itself moved away by a
+// second process and a link to the user's private folder put at its name (a new folder where
+// the file system has no links), the folder put back before the user reads; and the writer
+// killed there. Each is judged as above.
+//
 // ext4 runs every combination; the other file systems run every step and name with the kinds
 // and users taken in turn, so that each kind and each user meets every step and every name
 // somewhere (TARN_SISTEMATICO_TUDO=1 runs every combination everywhere). A temporary the user
@@ -48,6 +57,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -64,6 +74,7 @@
 #include <poll.h>
 #include <set>
 #include <string>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -717,10 +728,32 @@ std::vector<Conjunto> conjuntos()
 
 // ---------------------------------------------------------------------------------------------
 // What is planted.
-enum Tipo { REGULAR, LIGACAO_DENTRO, LIGACAO_FORA, LIGACAO_PENDENTE, LIGACAO_DURA, FIFO, PASTA, SOQUETE, NUM_TIPOS };
-const char* const NOMES_TIPOS[] = {"arquivo comum",    "ligacao para dentro da pasta", "ligacao para fora",
-                                   "ligacao pendente", "ligacao dura",                "fifo",
-                                   "pasta",            "soquete"};
+enum Tipo { REGULAR, LIGACAO_DENTRO, LIGACAO_FORA, LIGACAO_PENDENTE, LIGACAO_DURA, FIFO, PASTA, SOQUETE, NUM_TIPOS,
+            // Not taken in turn with the kinds above: planted at every step on their own.
+            RESTAURADO,    // a member removed and put back as a byte-identical copy (a restore from a backup)
+            PASTA_TROCADA, // the set's folder itself moved away and a link to another folder put at its name
+            PASTA_NOVA,    // the same with a new folder at its name, where the file system has no links
+            MONTAGEM,      // a member's file mounted on itself: its name can be neither replaced nor removed
+            MORTO          // no file planted: the writer killed there
+};
+const char* const NOMES_TIPOS[] = {"arquivo comum",
+                                   "ligacao para dentro da pasta",
+                                   "ligacao para fora",
+                                   "ligacao pendente",
+                                   "ligacao dura",
+                                   "fifo",
+                                   "pasta",
+                                   "soquete",
+                                   "",
+                                   "copia igual posta de volta",
+                                   "ligacao para outra pasta",
+                                   "outra pasta",
+                                   "ponto de montagem",
+                                   "morto"};
+// The name of a case that kills the writer.
+const char* const O_ESCRITOR = "o escritor";
+// The name of a case that swaps the folder itself.
+const char* const A_PASTA = "a pasta do conjunto";
 
 // Plants the kind at the path as the user; whether it could (the name free, the kind known to
 // the file system, the user allowed to create there). The file system sees the user: the
@@ -784,6 +817,89 @@ bool planta(const std::string& caminho, Tipo tipo, uid_t usuario, bool vazio)
   return certo;
 }
 
+// Removes the regular file at the path and puts a byte-identical copy back (bytes, owner, group,
+// mode, times), as a restore from a backup does. Where the file system gives a file made now the
+// lowest inode number free (ext4, xfs), the copy takes the number just freed: lower ones are held
+// by files made and removed while still open until it does. Nothing but its birth then tells the
+// copy from the file it replaces (and on FUSE, nothing at all). False when the name holds no
+// regular file.
+bool poeDeVolta(const std::string& caminho)
+{
+  struct stat s;
+  if (::lstat(caminho.c_str(), &s) != 0 || !S_ISREG(s.st_mode))
+    return false;
+  std::string bytes;
+  const int original = ::open(caminho.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  char bloco[65536];
+  for (ssize_t n; original >= 0 && (n = ::read(original, bloco, sizeof bloco)) > 0;)
+    bytes.append(bloco, static_cast<size_t>(n));
+  if (original >= 0)
+    ::close(original);
+  if (original < 0 || bytes.size() != static_cast<size_t>(s.st_size) || ::unlink(caminho.c_str()) != 0)
+    return false;
+  std::vector<int> tomados;
+  int copia = -1;
+  for (int tentativa = 0; tentativa < 64; ++tentativa) {
+    copia = ::open(caminho.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    struct stat c;
+    if (copia < 0 || ::fstat(copia, &c) != 0 || c.st_ino >= s.st_ino)
+      break;
+    ::unlink(caminho.c_str());
+    tomados.push_back(copia);
+    copia = -1;
+  }
+  // Where the file system has no owners (FAT) every file is the user's, with the mode its mount gives.
+  bool ok = copia >= 0 && ::write(copia, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+            ((::fchown(copia, s.st_uid, s.st_gid) == 0 && ::fchmod(copia, s.st_mode & 07777) == 0) || !mundo.comDonos);
+  const struct timespec tempos[2] = {s.st_atim, s.st_mtim};
+  if (copia >= 0) {
+    (void)!::futimens(copia, tempos);
+    ok = ::close(copia) == 0 && ok;
+  }
+  for (int fd : tomados)
+    ::close(fd);
+  return ok;
+}
+
+// The set's folder moved away and another folder put at its name, as a second process may do
+// between two steps of a writing or a reading: a link to the user's private folder, or where the
+// file system has no links (FAT), a new empty folder. pastaDeVolta puts the set's folder back.
+std::string pastaMovida() { return mundo.comum + ".movida"; }
+
+bool trocaPasta(bool comLigacao)
+{
+  if (::rename(mundo.comum.c_str(), pastaMovida().c_str()) != 0)
+    return false;
+  const bool ok = comLigacao ? ::symlink((mundo.casaA + "/privada").c_str(), mundo.comum.c_str()) == 0
+                             : ::mkdir(mundo.comum.c_str(), 01777) == 0;
+  if (!ok) {
+    ::rename(pastaMovida().c_str(), mundo.comum.c_str());
+    return false;
+  }
+  (void)!::lchown(mundo.comum.c_str(), OUTRO, OUTRO);
+  return true;
+}
+
+// The names found in the folder put in the set's place (it is removed with them), or nothing
+// when the set's folder is back already.
+std::set<std::string> pastaDeVolta()
+{
+  struct stat s;
+  std::set<std::string> achados;
+  if (::lstat(pastaMovida().c_str(), &s) != 0)
+    return achados;
+  if (::lstat(mundo.comum.c_str(), &s) == 0) {
+    if (S_ISDIR(s.st_mode)) {
+      achados = nomesEm(mundo.comum);
+      removeTudo(mundo.comum);
+    } else {
+      ::unlink(mundo.comum.c_str());
+    }
+  }
+  ::rename(pastaMovida().c_str(), mundo.comum.c_str());
+  return achados;
+}
+
 // ---------------------------------------------------------------------------------------------
 // A case and its verdict.
 struct Caso {
@@ -799,7 +915,7 @@ struct Caso {
 std::string descreve(const Conjunto& c, const Caso& k)
 {
   return c.id + "/" + k.fase + "/" + k.variante + " no ponto " + k.ponto + ": " + k.nome + " como " +
-         NOMES_TIPOS[k.tipo] + " " + (k.usuario == OUTRO ? "do outro usuario" : "do usuario") +
+         NOMES_TIPOS[k.tipo] + " " + (k.usuario == OUTRO ? "do outro usuario" : k.usuario == 0 ? "do sistema" : "do usuario") +
          (k.donoDaPasta == 0 ? " (pasta do sistema)" : " (pasta do usuario)");
 }
 
@@ -857,6 +973,7 @@ public:
       *porque = conjunto.id + ": nada pode ser plantado aqui";
       return false;
     }
+    trocaPossivel = pastaSobreviveATroca();
     for (int v = 1; v <= 3; ++v) {
       refazMundoDoConjunto();
       const std::set<std::string> antes = nomesDoMundo();
@@ -906,10 +1023,7 @@ public:
     });
     // Where inode numbers do not last, a cut replacement's member to remove cannot be told from
     // a byte-identical copy put back: the reading finishes the set, keeps the file and names it.
-    const bool mantidoENomeado = !inodesFixosNoMundo() && comeca(r, "erro ") &&
-                                 r.find("que ela removeria, ficam") != std::string::npos &&
-                                 r.find(mundo.comum + "/") != std::string::npos;
-    if (partes(r)[0] != "ok" && !comeca(r, "valor") && r != "ausente" && !mantidoENomeado) {
+    if (partes(r)[0] != "ok" && !comeca(r, "valor") && r != "ausente" && !mantidoENomeado(r)) {
       ++falhas;
       porAssinatura[fase + variante] = {1, conjunto.id + "/" + fase + "/" + variante + " sem nada plantado: " + r};
       return;
@@ -950,6 +1064,35 @@ public:
             executa(k);
         }
         ++indicePar;
+      }
+      // At every step, on their own (the cases above stay as they were): each member there
+      // put back as a byte-identical copy by the user, and mounted on itself (ehTodo: both at
+      // each member; otherwise one of them at each member in turn, both at every step with two
+      // members or more); from the first step on, the folder itself swapped by a second process
+      // (before the operation, a link in the path is the user's own way there), and a writing
+      // killed.
+      std::vector<Caso> proprios;
+      size_t vez = indiceDoPonto++;
+      for (const std::string& nome : todosMembros)
+        if (p.second.count(nome)) {
+          if (ehTodo || vez % 2 == 0)
+            proprios.push_back(casoProprio(fase, variante, p.first, nome, RESTAURADO));
+          if (ehTodo || vez % 2 == 1)
+            proprios.push_back(casoProprio(fase, variante, p.first, nome, MONTAGEM));
+          ++vez;
+        }
+      if (p.first != "antes") {
+        if (trocaPossivel)
+          proprios.push_back(casoProprio(fase, variante, p.first, A_PASTA, comLigacoes() ? PASTA_TROCADA : PASTA_NOVA));
+        if (fase == "escrita")
+          proprios.push_back(casoProprio(fase, variante, p.first, O_ESCRITOR, MORTO));
+      }
+      for (const Caso& k : proprios) {
+        if (ordemPropria++ % numPartes != parte)
+          continue;
+        anota("caso", k);
+        if (!soLista())
+          executa(k);
       }
     }
   }
@@ -1026,6 +1169,47 @@ private:
     }
   }
 
+  Caso casoProprio(const std::string& fase, const std::string& variante, const std::string& ponto,
+                   const std::string& nome, Tipo tipo)
+  {
+    Caso k;
+    k.fase = fase;
+    k.variante = variante;
+    k.ponto = ponto;
+    k.nome = nome;
+    k.tipo = tipo;
+    k.usuario = tipo == RESTAURADO || tipo == MORTO ? USUARIO : tipo == MONTAGEM ? 0 : OUTRO;
+    // Each kind meets both folders in turn.
+    k.donoDaPasta = indicesProprios[tipo]++ % 2 == 0 ? 0 : USUARIO;
+    return k;
+  }
+  // Whether a folder moved away and back, another put at its name meanwhile, keeps its files:
+  // fusefat lists a folder it renamed as empty (its files lost), so that a folder cannot be
+  // swapped there at all.
+  bool trocaPossivel = true;
+  static bool pastaSobreviveATroca()
+  {
+    const std::string guardada = mundo.comum;
+    mundo.comum = mundo.raiz + "/sonda_da_troca";
+    pasta(mundo.comum, 0, 0755);
+    arquivo(mundo.comum + "/dentro", "dentro\n", 0, 0644);
+    const bool trocada = trocaPasta(false);
+    const bool movida = trocada && nomesEm(mundo.comum).empty() && nomesEm(pastaMovida()).count("dentro");
+    pastaDeVolta();
+    Registro r;
+    const bool ficou = movida && nomesEm(mundo.comum).count("dentro") && registra(mundo.comum + "/dentro", &r) && r.tamanho == 7;
+    removeTudo(mundo.comum);
+    removeTudo(pastaMovida());
+    mundo.comum = guardada;
+    return ficou;
+  }
+
+  // Whether the user can make links here (not on FAT).
+  bool comLigacoes() const
+  {
+    return std::find(aplicaveis.begin(), aplicaveis.end(), std::make_pair(LIGACAO_FORA, USUARIO)) != aplicaveis.end();
+  }
+
   // The names of the world's folder that are not the set's.
   std::set<std::string> nomesDoMundo() { return nomesEm(mundo.comum); }
 
@@ -1070,22 +1254,39 @@ private:
 
   // The operation of the phase: a writing, then (without stopping) the user's reading of what it
   // left, answered after SEPARADOR; or a reading.
-  std::function<std::string()> operacao(const std::string& fase) const
+  // With a folder swapped (comPastaDeVolta) the user's reading comes once the folder is back, in
+  // the same process: it stops at DE_VOLTA first. A reading phase then answers what it read with
+  // the folder swapped, and after SEPARADOR what it reads with the folder back.
+  std::function<std::string()> operacao(const std::string& fase, bool comPastaDeVolta = false) const
   {
+    const auto le = conjunto.le;
+    const auto leDeVolta = [le, comPastaDeVolta] {
+      if (comPastaDeVolta) {
+        pausando = true;
+        pausa(DE_VOLTA);
+      }
+      pausando = false;
+      return le();
+    };
     if (fase == "escrita") {
       const auto e = conjunto.escreve;
-      const auto le = conjunto.le;
-      return [e, le] {
+      return [e, leDeVolta] {
         const std::string r = e(2);
         pausando = false;
         std::string w = "W " + r + "\n";
         std::replace(w.begin() + 2, w.end() - 1, '\n', '\x1f');
         (void)!::write(avisoDoFilho, w.data(), w.size());
-        return r + SEPARADOR + le();
+        return r + SEPARADOR + leDeVolta();
       };
     }
-    return conjunto.le;
+    if (comPastaDeVolta)
+      return [le, leDeVolta] {
+        const std::string r = le();
+        return r + SEPARADOR + leDeVolta();
+      };
+    return le;
   }
+  static constexpr const char* DE_VOLTA = "pasta de volta";
 
   // The world of a case before its operation: the old set, and for a reading the writer of the
   // new one killed right after its commit (in the middle, for a set of one file).
@@ -1173,7 +1374,57 @@ private:
     // A temporary the user replaced is data the user threw away: the set need not be whole once
     // the planted file is gone too.
     bool substituiuTemporario = false;
+    Foto antes;
+    // The folder swapped (the world is photographed before: what the swap itself changes is put
+    // back before the world is looked at again).
+    const bool trocaDaPasta = k.tipo == PASTA_TROCADA || k.tipo == PASTA_NOVA;
+    bool trocada = false;
+    // A copy put back once the set's list recorded the file it replaced: the list may not act on it.
+    bool depoisDaLista = false;
+    // The member mounted on itself; the writer killed.
+    std::string montado;
+    bool morto = false;
     auto plantaAgora = [&]() {
+      if (k.tipo == MORTO) {
+        antes = foto();
+        morto = true;
+        return;
+      }
+      if (k.tipo == MONTAGEM) {
+        const std::string caminho = mundo.comum + "/" + k.nome;
+        struct stat s;
+        if (::lstat(caminho.c_str(), &s) != 0 || !S_ISREG(s.st_mode) ||
+            ::mount(caminho.c_str(), caminho.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+          naoPlantavel = true;
+          return;
+        }
+        montado = plantado = caminho;
+        registra(caminho, &registro);
+        antes = foto();
+        return;
+      }
+      if (trocaDaPasta) {
+        antes = foto();
+        trocada = trocaPasta(k.tipo == PASTA_TROCADA);
+        naoPlantavel = !trocada;
+        return;
+      }
+      if (k.tipo == RESTAURADO) {
+        depoisDaLista = k.fase == "leitura" || std::any_of(vistos.begin(), vistos.end(), [&](const std::string& n) {
+                          std::string base;
+                          return (n == lista() || (ehTemporario(n, &base) && base == lista())) &&
+                                 existe(mundo.comum + "/" + n);
+                        });
+        plantado = mundo.comum + "/" + k.nome;
+        if (!poeDeVolta(plantado)) {
+          plantado.clear();
+          naoPlantavel = true;
+          return;
+        }
+        registra(plantado, &registro);
+        antes = foto();
+        return;
+      }
       std::string nome = k.nome;
       if (comeca(sufixoTemporario(nome), "*")) {
         // The writer's own temporary of this run, gone from its name by now.
@@ -1199,26 +1450,33 @@ private:
       }
       plantado = caminho;
       registra(caminho, &registro);
-    };
-    Foto antes;
-    if (k.ponto == "antes") {
-      plantaAgora();
       antes = foto();
-    }
+    };
+    if (k.ponto == "antes")
+      plantaAgora();
     if (naoPlantavel) {
       --casos;
       return;
     }
-    const std::string resposta = conduz(operacao(k.fase), [&](const std::string& p) {
+    // What was found in the folder put in the set's place.
+    std::set<std::string> naOutraPasta;
+    const std::string resposta = conduz(operacao(k.fase, trocaDaPasta), [&](const std::string& p) {
+      if (p == DE_VOLTA) {
+        naOutraPasta = pastaDeVolta();
+        return true;
+      }
       for (const std::string& n : nomesEm(mundo.comum))
         vistos.insert(n);
-      if (p == k.ponto) {
+      if (p == k.ponto)
         plantaAgora();
-        antes = foto();
-      }
-      return true;
+      return !morto;
     });
-    if (naoPlantavel || plantado.empty()) {
+    if (trocaDaPasta) {
+      // Back also when the operation ended or hung before it asked.
+      const std::set<std::string> achados = pastaDeVolta();
+      naOutraPasta.insert(achados.begin(), achados.end());
+    }
+    if (naoPlantavel || (plantado.empty() && !trocada && !morto)) {
       // The step did not come in this run (or the name was taken): nothing to judge.
       --casos;
       return;
@@ -1233,10 +1491,10 @@ private:
 
     // What the user reads with the planted file in place (after a writing that hung, in a
     // process of its own).
-    const std::string lido = k.fase == "leitura" ? resultado : p.size() > 1 ? p[1] : ::roda(conjunto.le);
+    const std::string lido = k.fase == "leitura" && !trocaDaPasta ? resultado : p.size() > 1 ? p[1] : ::roda(conjunto.le);
     const std::string novo = "valor 2";
     auto nomeiaArquivo = [&](const std::string& mensagem) { return mensagem.find(mundo.raiz + "/") != std::string::npos; };
-    if (k.fase == "escrita" && resultado != "ok" && resultado != "parou" && !nomeiaArquivo(resultado))
+    if (k.fase == "escrita" && resultado != "ok" && resultado != "parou" && !morto && !nomeiaArquivo(resultado))
       erros.push_back("a escrita falhou sem nomear um arquivo: " + resultado);
     // A file planted at the name of a set of one is what a reader of that name reads.
     const bool lePlantado =
@@ -1245,6 +1503,11 @@ private:
       erros.push_back("a leitura parou");
     else if (lido != velho && lido != novo && !(comeca(lido, "erro ") && nomeiaArquivo(lido)) && !lePlantado)
       erros.push_back("lido: " + lido);
+    // A reading with its folder swapped reads whatever is there now, never a mix.
+    if (trocaDaPasta && k.fase == "leitura" && resultado == "misturado")
+      erros.push_back("lido com a pasta trocada: misturado");
+    for (const std::string& n : naOutraPasta)
+      erros.push_back("criado na pasta posta no lugar da pasta do conjunto: " + n);
     if (k.fase == "escrita" && resultado == "ok" && lido != novo && !comeca(lido, "erro ") && !lePlantado)
       erros.push_back("escrita relatada feita, mas lido: " + lido);
 
@@ -1268,7 +1531,7 @@ private:
     for (const auto& e : depois)
       caminhos.insert(e.first);
     for (const std::string& c : caminhos) {
-      const bool sobPlantado = c == plantado || comeca(c, plantado + "/");
+      const bool sobPlantado = !plantado.empty() && (c == plantado || comeca(c, plantado + "/"));
       if (sobPlantado && plantadoPodeMudar)
         continue;
       if (!sobPlantado && GravacaoArquivo::pastaDe(c) == mundo.comum && doConjunto(GravacaoArquivo::nomeDe(c)))
@@ -1284,9 +1547,25 @@ private:
         erros.push_back("mudado fora do conjunto: " + c + mudanca(a->second, d->second));
     }
 
-    // Once the planted file is gone the set reads whole, and the next writing leaves it whole.
+    // A copy the user put back at a name the set drops is never removed nor replaced: nothing can
+    // prove it the file the list recorded. Where a reading cannot tell it from that file (no
+    // lasting inode numbers) it is named (a writer holds the file it recorded: it can tell).
     Registro agora;
-    if (registra(plantado, &agora) && agora.inode == registro.inode && agora.modo == registro.modo) {
+    if (k.tipo == RESTAURADO && depoisDaLista && !membros[2].count(nomePlantado)) {
+      if (!registra(plantado, &agora) || agora != registro)
+        erros.push_back("a copia posta de volta foi removida ou mudada: " + plantado);
+      else if (k.fase == "leitura" && !inodesFixosNoMundo() && !nomeia(resultado, plantado) && !nomeia(lido, plantado))
+        erros.push_back("a copia posta de volta ficou sem ser nomeada: " + plantado);
+    }
+    // Once the planted file is gone the set reads whole, and the next writing leaves it whole
+    // (a mount goes, the member it was put on stays). A copy put back is the user's set file: it
+    // goes only when a refusal named it, as the user would then remove it.
+    const bool recusaNomeia = (comeca(resultado, "erro ") && nomeia(resultado, plantado)) ||
+                              (comeca(lido, "erro ") && nomeia(lido, plantado));
+    if (!montado.empty())
+      ::umount2(montado.c_str(), MNT_DETACH);
+    else if ((k.tipo != RESTAURADO || recusaNomeia) && !plantado.empty() && registra(plantado, &agora) &&
+             agora.inode == registro.inode && agora.modo == registro.modo) {
       if (S_ISDIR(agora.modo))
         removeTudo(plantado);
       else
@@ -1295,16 +1574,14 @@ private:
     // Where inode numbers do not last, a member a cut replacement would remove is kept and
     // named (it cannot be told from a copy put back): no leftover once named.
     mantidos.clear();
-    if (!inodesFixosNoMundo())
-      for (const std::string& mensagem : {resultado, lido})
-        if (mensagem.find("que ela removeria, ficam") != std::string::npos)
-          for (const std::string& n : todosMembros)
-            if (mensagem.find("\n  " + mundo.comum + "/" + n + " (") != std::string::npos)
-              mantidos.insert(n);
+    anotaMantidos(resultado);
+    anotaMantidos(lido);
     for (const std::string& n : sobras(lido, plantado))
       erros.push_back("um arquivo que o conjunto lido nao tem ficou na pasta: " + n);
     // Where all went well with the planted file in place there is nothing more to learn.
-    const bool limpo = (k.fase == "leitura" || resultado == "ok") && lido == novo && erros.empty() && restos().empty();
+    // A writer killed may also leave the old set whole and nothing else.
+    const bool limpo = (k.fase == "leitura" || resultado == "ok" || morto) && (lido == novo || (morto && lido == velho)) &&
+                       erros.empty() && restos().empty();
     if (!limpo && !substituiuTemporario) {
       // One process of the user: the reading, the next writing and its reading.
       const auto le = conjunto.le;
@@ -1317,7 +1594,9 @@ private:
       const std::string relido = tres[0];
       const std::string seguinte = tres.size() == 3 ? tres[1] : tres[0];
       const std::string terceiro = tres.size() == 3 ? tres[2] : tres[0];
-      if (relido != novo && relido != velho)
+      // A reading that finished what the case had stopped may keep and name such a member.
+      anotaMantidos(relido);
+      if (relido != novo && relido != velho && !mantidoENomeado(relido))
         erros.push_back("sem o plantado, lido: " + relido);
       if (resultado == "ok" && k.fase == "escrita" && relido != novo)
         erros.push_back("escrita relatada feita, sem o plantado lido: " + relido);
@@ -1356,6 +1635,37 @@ private:
 
   // Members a reading kept and named, as it could not prove them the files to remove.
   std::set<std::string> mantidos;
+
+  // Where inode numbers do not last, a reading that finishes a cut replacement keeps the members
+  // it would remove (they cannot be told from copies put back) and names them.
+  bool mantidoENomeado(const std::string& r)
+  {
+    return !inodesFixosNoMundo() && comeca(r, "erro ") && r.find("que ela removeria, ficam") != std::string::npos &&
+           r.find(mundo.comum + "/") != std::string::npos;
+  }
+  void anotaMantidos(const std::string& mensagem)
+  {
+    if (mantidoENomeado(mensagem))
+      for (const std::string& n : todosMembros)
+        if (mensagem.find("\n  " + mundo.comum + "/" + n + " (") != std::string::npos)
+          mantidos.insert(n);
+  }
+
+  // Whether the message names the file (its path alone, not a longer name it begins) past its
+  // first line (which names the set).
+  static bool nomeia(const std::string& mensagem, const std::string& caminho)
+  {
+    const size_t corpo = mensagem.find('\n');
+    if (corpo == std::string::npos)
+      return false;
+    for (size_t p = mensagem.find(caminho, corpo); p != std::string::npos; p = mensagem.find(caminho, p + 1)) {
+      const size_t fim = p + caminho.size();
+      if (fim == mensagem.size() || (!std::isalnum(static_cast<unsigned char>(mensagem[fim])) && mensagem[fim] != '.' &&
+                                     mensagem[fim] != '_' && mensagem[fim] != '-'))
+        return true;
+    }
+    return false;
+  }
 
   // Members of other versions left beside a set read whole as version lido (the planted file
   // aside, and those kept and named).
@@ -1397,6 +1707,10 @@ private:
   // cannot write to a FAT mounted for the user).
   std::vector<std::pair<Tipo, uid_t>> aplicaveis;
   long indicePar = 0, indiceCaso = 0, ordem = 0;
+  // The same for the cases planted at every step on their own.
+  std::map<Tipo, long> indicesProprios;
+  long ordemPropria = 0;
+  size_t indiceDoPonto = 0;
   const int parte, numPartes;
 };
 
