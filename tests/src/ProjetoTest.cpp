@@ -1554,6 +1554,30 @@ TEST_F(ProjetoGL, AMudancaDeQualquerEspecieEstaNoInstantaneo)
   }
 }
 
+// An object deleted lets its address go: a new object that the allocator puts at the same address
+// (the usual case for one of the same size freed just before) is written as itself, never given
+// the text kept for the one deleted.
+TEST_F(ProjetoGL, UmObjetoNoEnderecoDeUmApagadoEscreveOProprioTexto)
+{
+  const std::string pasta = pastaLimpa("instantaneo_endereco");
+  std::unique_ptr<Projeto> p(projetoCompleto(pasta, "campo"));
+  int mesmoEndereco = 0;
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    p->instantaneo();
+    Horizonte* velho = horizonte(*p, "sem_volume");
+    ASSERT_NE(velho, nullptr);
+    const void* endereco = velho;
+    p->removeHorizonte(velho);
+    Horizonte* novo = novoHorizonte("sem_volume", nullptr, p->getLut1DPadrao());
+    novo->setAltura(2, 2, static_cast<float>(i + 1));
+    mesmoEndereco += static_cast<const void*>(novo) == endereco ? 1 : 0;
+    p->adicionaHorizonte(novo);
+    esperaIgualAoCompleto(*p, p->instantaneo());
+  }
+  RecordProperty("mesmo_endereco", mesmoEndereco);
+}
+
 // The snapshot costs what changed: with nothing changed it writes no object's text and hands the
 // very texts of the one before; a change of one object among a thousand writes that one's text
 // alone; an object added writes its own, however many there are.
