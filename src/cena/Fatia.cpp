@@ -5,6 +5,7 @@
 #include "ExcecaoMemoriaInsuficiente.h"
 #include "Lut1D.h"
 #include "MarcaDoTexto.h"
+#include "MudancasDoTexto.h"
 #include "TextoPersistente.h"
 #include "VolumeUChar.h"
 
@@ -460,6 +461,7 @@ void Fatia::caixaEnvolvente(double* xmin, double* xmax, double* ymin, double* ym
 
 bool Fatia::translate(double dx, double dy, double dz)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   if (volume == nullptr)
     return true;
   int i0, i1, di, c0, c1, dc;
@@ -478,6 +480,7 @@ bool Fatia::translate(double dx, double dy, double dz)
 
 bool Fatia::setBox(double, double, double, double, double, double)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   return false;
 }
 
@@ -527,11 +530,13 @@ int Fatia::getCaminho() const
 
 void Fatia::setLut1D(Lut1D* l)
 {
+  const MudancasDoTexto::Aviso aviso(this, true);
   lut = l;
 }
 
 void Fatia::setVolumeExibido(VolumeUChar* v)
 {
+  const MudancasDoTexto::Aviso aviso(this, true);
   volumeExibido = v;
   vidaExibido = v != nullptr ? v->getVida() : std::weak_ptr<bool>();
   preencheImagem();
@@ -540,6 +545,7 @@ void Fatia::setVolumeExibido(VolumeUChar* v)
 
 void Fatia::setPosicao(int n)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   if (n == posicao)
     return;
   posicao = limita(n);

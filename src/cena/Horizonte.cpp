@@ -2,6 +2,7 @@
 
 #include "abreParaLeitura.h"
 #include "MarcaDoTexto.h"
+#include "MudancasDoTexto.h"
 
 #include "arquivo64.h"
 #include "cabeNaMemoria.h"
@@ -127,6 +128,14 @@ void Horizonte::inicia()
   possuiGrid = true;
 }
 
+void Horizonte::nosAlterados()
+{
+  if (nosMudaram)
+    return;
+  nosMudaram = true;
+  MudancasDoTexto::avisa(this);
+}
+
 void Horizonte::liberaNos()
 {
   ++versao;
@@ -170,6 +179,7 @@ void Horizonte::setMaximoNos(int64_t maximo)
 
 bool Horizonte::alocaNos(int c, int l)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   if (c == colunas && l == linhas && atributos != nullptr)
     return true;
   liberaNos();
@@ -208,6 +218,7 @@ bool Horizonte::alocaNos(int c, int l)
 
 bool Horizonte::setGrid(const GridVolumetrico& g)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   grid.copia(g);
   return alocaNos(grid.getNumCrosslines(), grid.getNumInlines());
 }
@@ -298,6 +309,7 @@ void Horizonte::getLimitesAltura(float* minimo, float* maximo) const
 
 void Horizonte::setIncrementos(int i, int c)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   if (i == incrementoInline && c == incrementoCrossline)
     return;
   incrementoInline = i;
@@ -313,6 +325,7 @@ void Horizonte::getIncrementos(int* i, int* c) const
 
 void Horizonte::setVisualizacao(int modo)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   visualizacao = modo;
 }
 
@@ -323,6 +336,7 @@ int Horizonte::getVisualizacao() const
 
 void Horizonte::setMostraCurvasDeNivel(int mostra)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   mostraCurvasDeNivel = mostra != 0;
 }
 
@@ -338,11 +352,13 @@ int Horizonte::getNumeroDeAtributos() const
 
 void Horizonte::setNumeroDeAtributos(int numero)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   numeroDeAtributos = numero;
 }
 
 void Horizonte::setLut1D(Lut1D* l)
 {
+  const MudancasDoTexto::Aviso aviso(this, true);
   lut = l;
 }
 
@@ -358,6 +374,7 @@ VolumeUChar* Horizonte::getVolume() const
 
 GridVolumetrico* Horizonte::getGrid()
 {
+  const MudancasDoTexto::Aviso aviso(this);
   return &grid;
 }
 
@@ -374,6 +391,7 @@ bool Horizonte::getCurvaDeNivel(int k, float* nivel, bool* ativa, int* numero, c
 
 void Horizonte::criaCurvaDeNivel(int k, float nivel)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   if (k < 0 || k >= MAXIMO_CURVAS)
     return;
   std::free(curvas[k].segmentos);
@@ -390,6 +408,7 @@ void Horizonte::criaCurvaDeNivel(int k, float nivel)
 
 void Horizonte::removeCurvaDeNivel(int k)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   if (k < 0 || k >= MAXIMO_CURVAS)
     return;
   std::free(curvas[k].segmentos);
@@ -398,6 +417,7 @@ void Horizonte::removeCurvaDeNivel(int k)
 
 void Horizonte::setNivelCurvaDeNivel(int k, float nivel)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   if (k >= 0 && k < MAXIMO_CURVAS)
     curvas[k].nivel = nivel;
 }
@@ -503,6 +523,7 @@ void Horizonte::gravaCorpo(FILE* arquivo)
 
 bool Horizonte::carregaCorpo(FILE* arquivo)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   LocalidadeC c;
   if (!grid.carrega(arquivo))
     return false;
@@ -595,6 +616,7 @@ Horizonte* Horizonte::compoe(Horizonte** outros, int numero)
 
 bool Horizonte::setVolume(VolumeUChar* v)
 {
+  const MudancasDoTexto::Aviso aviso(this, true);
   volume = v;
   if (v == nullptr)
     return false;
@@ -645,6 +667,7 @@ bool Horizonte::setVolume(VolumeUChar* v)
 
 void Horizonte::editaNo(int coluna, int r)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   PreenchimentoDeHorizonte::preenche(*this, coluna, r);
 }
 
@@ -758,6 +781,7 @@ bool Horizonte::faixaDasAlturas(float* minimo, float* maximo) const
 
 void Horizonte::atualizaFaixaTempo()
 {
+  const MudancasDoTexto::Aviso aviso(this);
   float minimo = 0, maximo = 0;
   faixaComNos = faixaDasAlturas(&minimo, &maximo);
   grid.setTempoInicial(minimo);
@@ -766,6 +790,7 @@ void Horizonte::atualizaFaixaTempo()
 
 void Horizonte::atualizaFaixaTempo(const std::vector<std::pair<int, int>>& nos, const std::vector<float>& substituidas)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   float minimo = grid.getTempoInicial(), maximo = grid.getTempoFinal();
   bool inteira = !faixaComNos;
   for (float a : substituidas)

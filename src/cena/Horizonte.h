@@ -208,7 +208,8 @@ private:
   // never taken for another, not even a new horizon's at the address of one deleted.
   uint64_t versaoDosNos = 0;
   bool nosMudaram = true;
-  void nosAlterados() { nosMudaram = true; }
+  // The nodes changed: told once (MudancasDoTexto) until the next mark takes their new state.
+  void nosAlterados();
   // The surface's vertex and index arrays, made at the first drawing.
   std::unique_ptr<DesenhoDoHorizonte> desenho;
   // Whether the last atualizaFaixaTempo found a defined node.

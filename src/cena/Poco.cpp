@@ -6,6 +6,7 @@
 #include "Las.h"
 #include "LasGravado.h"
 #include "MarcaDoTexto.h"
+#include "MudancasDoTexto.h"
 #include "TextoPersistente.h"
 #include "TrajetoriaArquivo.h"
 #include "TrajetoriaGravada.h"
@@ -52,6 +53,7 @@ Poco::~Poco()
 
 void Poco::apaga()
 {
+  const MudancasDoTexto::Aviso aviso(this);
   delete trajetoria;
   delete caminho;
   trajetoria = nullptr;
@@ -108,6 +110,7 @@ bool Poco::atualizaDados() { return false; }
 
 void Poco::adicionaLas(Las* las)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   lasLista.push_back(las);
   Curva3D* curva = trajetoria != nullptr ? calculaCurvaAoLongoDaTrajetoria(las) : calculaCurvaVertical(las);
   curvasLas.push_back(curva);

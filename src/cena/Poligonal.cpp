@@ -4,6 +4,7 @@
 #include "LocalidadeC.h"
 #include "Lut1D.h"
 #include "MarcaDoTexto.h"
+#include "MudancasDoTexto.h"
 #include "PaletaGL.h"
 #include "SubPoligonal.h"
 #include "TextoPersistente.h"
@@ -134,6 +135,7 @@ void Poligonal::trocaPeca(int j, SubPoligonal* nova)
 
 bool Poligonal::adicionaPonto(double x, double y)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   if (numeroPontos >= MAXIMO_PONTOS)
     return false;
   // The piece first: a piece that cannot be built leaves the slice as it was.
@@ -150,6 +152,7 @@ bool Poligonal::adicionaPonto(double x, double y)
 
 bool Poligonal::insereAresta(double x, double y, int k)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   if (numeroPontos >= MAXIMO_PONTOS || k < 1 || k > numeroPontos - 1)
     return false;
   SubPoligonal* antes = new SubPoligonal(0, volume, lut, pontos[k - 1], Ponto(x, y, 0));
@@ -176,6 +179,7 @@ bool Poligonal::insereAresta(double x, double y, int k)
 
 bool Poligonal::removePonto(int k)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   if (k < 1 || k > numeroPontos)
     return false;
   const int i = k - 1;
@@ -208,6 +212,7 @@ bool Poligonal::removePonto(int k)
 
 bool Poligonal::movePonto(double x, double y, int k)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   if (k < 1 || k > numeroPontos)
     return false;
   const int i = k - 1;
@@ -246,17 +251,27 @@ int Poligonal::getNumeroPecas() const { return numeroPecas; }
 SubPoligonal* Poligonal::getPeca(int j) const { return pecas[j]; }
 VolumeUChar* Poligonal::getVolume() const { return volume; }
 Lut1D* Poligonal::getLut1D() const { return lut; }
-void Poligonal::setLut1D(Lut1D* l) { lut = l; }
+void Poligonal::setLut1D(Lut1D* l)
+{
+  lut = l;
+  MudancasDoTexto::avisa(this, true);
+}
 int Poligonal::getInlineInicial() const { return grid.getInlineInicial(); }
 int Poligonal::getInlineFinal() const { return grid.getInlineFinal(); }
 int Poligonal::getCrosslineInicial() const { return grid.getCrosslineInicial(); }
 int Poligonal::getCrosslineFinal() const { return grid.getCrosslineFinal(); }
 float Poligonal::getTempoInicial() const { return grid.getTempoInicial(); }
 float Poligonal::getTempoFinal() const { return grid.getTempoFinal(); }
-GridVolumetrico* Poligonal::getGrid() { return &grid; }
+GridVolumetrico* Poligonal::getGrid()
+{
+  // What the caller writes through it is the polygonal's.
+  MudancasDoTexto::avisa(this);
+  return &grid;
+}
 
 void Poligonal::setVolume(VolumeUChar* v)
 {
+  const MudancasDoTexto::Aviso aviso(this, true);
   volume = v;
   for (int j = 0; j < numeroPecas; ++j)
     pecas[j]->recalcula(volume);

@@ -5,6 +5,7 @@
 #include "LocalidadeC.h"
 #include "Lut1D.h"
 #include "MarcaDoTexto.h"
+#include "MudancasDoTexto.h"
 #include "OpcoesDesenho.h"
 #include "TextoPersistente.h"
 #include "VolumeUChar.h"
@@ -135,6 +136,7 @@ void Probe::getLimites(int* inlineInicial, int* inlineFinal, int* crosslineInici
 void Probe::setLimites(int inlineInicial, int inlineFinal, int crosslineInicial, int crosslineFinal,
                        int tempoInicial, int tempoFinal)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   ordenaLimites(&inlineInicial, &inlineFinal);
   ordenaLimites(&crosslineInicial, &crosslineFinal);
   ordenaLimites(&tempoInicial, &tempoFinal);
@@ -162,6 +164,7 @@ void Probe::getLimitesReais(double* inlineInicial, double* inlineFinal, double* 
 void Probe::setLimitesReais(double inlineInicial, double inlineFinal, double crosslineInicial,
                             double crosslineFinal, double tempoInicial, double tempoFinal)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   const Eixos e = eixosDe(volume);
   setLimites(indice(inlineInicial, e.inlIni, e.inlInc), indice(inlineFinal, e.inlIni, e.inlInc),
              indice(crosslineInicial, e.xlIni, e.xlInc), indice(crosslineFinal, e.xlIni, e.xlInc),
@@ -170,6 +173,7 @@ void Probe::setLimitesReais(double inlineInicial, double inlineFinal, double cro
 
 void Probe::maximizaLimites()
 {
+  const MudancasDoTexto::Aviso aviso(this);
   const GridVolumetrico* g = volume->getGrid();
   limites[INLINE_INICIAL] = 0;
   limites[INLINE_FINAL] = g->getNumInlines() - 1;
@@ -204,6 +208,7 @@ bool Probe::isDentro() const
 
 void Probe::setLut1D(Lut1D* lut)
 {
+  const MudancasDoTexto::Aviso aviso(this, true);
   for (Fatia* f : faces)
     f->setLut1D(lut);
 }
@@ -384,6 +389,7 @@ bool Probe::interceptaSegmento(double x0, double y0, double z0, double x1, doubl
 
 bool Probe::translate(double dx, double dy, double dz)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   double xmin, xmax, ymin, ymax, zmin, zmax;
   caixaEnvolvente(&xmin, &xmax, &ymin, &ymax, &zmin, &zmax);
   dx = std::floor(dx);
@@ -395,6 +401,7 @@ bool Probe::translate(double dx, double dy, double dz)
 
 bool Probe::setBox(double xmin, double ymin, double zmin, double xmax, double ymax, double zmax)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   setLimitesReais(zmin, zmax, ymin, ymax, xmin, xmax);
   return true;
 }

@@ -1,14 +1,15 @@
 #include "Raios.h"
 
 #include "abreParaLeitura.h"
+#include "arquivo64.h"
 #include "CabecalhoRaios.h"
 #include "ExcecaoCargaObjetoPersistente.h"
 #include "ExcecaoLerArquivo.h"
 #include "ExcecaoMemoriaInsuficiente.h"
 #include "LocalidadeC.h"
 #include "Lut1D.h"
+#include "MudancasDoTexto.h"
 #include "TextoPersistente.h"
-#include "arquivo64.h"
 
 #include <GL/gl.h>
 
@@ -205,6 +206,7 @@ Raios::~Raios()
 
 void Raios::liberaRaios()
 {
+  const MudancasDoTexto::Aviso aviso(this);
   raios.clear();
   nx.clear();
   ny.clear();
@@ -223,6 +225,7 @@ void Raios::alocaRaio(Raio* raio) const
 
 void Raios::calculaGrid(GridVolumetrico* grid)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   const int a2 = TextoPersistente::truncaInteiro(-posicaoInicialY / d2);
   const int a3 = TextoPersistente::truncaInteiro(-posicaoInicialX / d3);
   std::string motivo;
@@ -260,6 +263,7 @@ void Raios::calculaGrid(GridVolumetrico* grid)
 
 void Raios::carregaFrentes(const GridVolumetrico& g)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   incRaioCarga = std::max(1, g.getCrosslineIncremento());
   incLinhaCarga = std::max(1, g.getInlineIncremento());
   // Differences of cell numbers are taken in 64 bits: the cells come from the files.
@@ -275,11 +279,13 @@ void Raios::carregaFrentes(const GridVolumetrico& g)
 
 void Raios::recarregaFrentes()
 {
+  const MudancasDoTexto::Aviso aviso(this);
   carrega();
 }
 
 void Raios::carrega()
 {
+  const MudancasDoTexto::Aviso aviso(this);
   incRaioCarga = std::max(1, incRaioCarga);
   incLinhaCarga = std::max(1, incLinhaCarga);
   const int raiosNaLinha = contaPassos(raioInicial, raioFinal, incRaioCarga);
@@ -376,6 +382,7 @@ bool Raios::trianguloValido(int s, int p, int q, int r) const
 
 void Raios::contaFrentes()
 {
+  const MudancasDoTexto::Aviso aviso(this);
   frentes = 0;
   const int n = raiosCarregadosPorLinha;
   if (nos() == 0)
@@ -445,6 +452,7 @@ void Raios::calculaNormais(int s)
 
 void Raios::setLut1D(Lut1D* l)
 {
+  const MudancasDoTexto::Aviso aviso(this, true);
   lut = l;
 }
 
@@ -455,6 +463,7 @@ Lut1D* Raios::getLut1D() const
 
 void Raios::setIncrementos(int raio, int linha, int amostra)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   incRaioVis = std::max(1, raio);
   incLinhaVis = std::max(1, linha);
   incAmostraVis = std::max(1, amostra);
@@ -469,6 +478,7 @@ void Raios::getIncrementos(int* raio, int* linha, int* amostra) const
 
 void Raios::setVisualizacao(int m)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   modo = m;
 }
 
@@ -479,6 +489,7 @@ int Raios::getVisualizacao() const
 
 void Raios::setFrenteAtual(int indice)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   if (indice >= frentes)
     frenteAtual = 0;
   else if (indice < 0)

@@ -2,6 +2,7 @@
 
 #include "ExcecaoCargaObjetoPersistente.h"
 #include "LocalidadeC.h"
+#include "MudancasDoTexto.h"
 #include "TextoPersistente.h"
 
 #include <GL/gl.h>
@@ -35,6 +36,7 @@ Semente::Semente(FILE* arquivo)
 
 void Semente::setPosicao(int i, int c, float t)
 {
+  const MudancasDoTexto::Aviso aviso(this, true);
   inlineNum = i;
   crossline = c;
   tempo = t;
@@ -54,6 +56,7 @@ void Semente::getPosicao(int* i, int* c, float* t) const
 
 void Semente::setCor(float r, float g, float b)
 {
+  const MudancasDoTexto::Aviso aviso(this, true);
   cor[0] = r;
   cor[1] = g;
   cor[2] = b;

@@ -1,6 +1,7 @@
 #include "Item.h"
 
 #include "MarcaDoTexto.h"
+#include "MudancasDoTexto.h"
 
 #include "TextoPersistente.h"
 
@@ -42,7 +43,10 @@ Item& Item::operator=(const Item& outro)
   return *this;
 }
 
-Item::~Item() = default;
+Item::~Item()
+{
+  MudancasDoTexto::esquece(this);
+}
 
 void Item::leBloco(FILE* arquivo)
 {
@@ -82,6 +86,7 @@ int Item::getId() const
 void Item::setId(int id_)
 {
   id = id_;
+  MudancasDoTexto::avisa(this);
 }
 
 const char* Item::getNome() const
@@ -93,6 +98,8 @@ void Item::setNome(const char* novo)
 {
   const std::string guardavel = nomeGuardavel(novo);
   std::memcpy(nome, guardavel.c_str(), guardavel.size() + 1);
+  // The project's list names its objects: every reference to this one changes with it.
+  MudancasDoTexto::avisa(this, true);
 }
 
 const char* Item::motivoNomeRecusado(const char* nome)

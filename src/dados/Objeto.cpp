@@ -1,6 +1,7 @@
 #include "Objeto.h"
 
 #include "MarcaDoTexto.h"
+#include "MudancasDoTexto.h"
 
 #include "ExcecaoCargaObjetoPersistente.h"
 #include "GridRenderizavel.h"
@@ -94,11 +95,13 @@ bool Objeto::accepts(int, bool, bool, bool)
 
 void Objeto::mostra()
 {
+  const MudancasDoTexto::Aviso aviso(this);
   visivel = true;
 }
 
 void Objeto::esconde()
 {
+  const MudancasDoTexto::Aviso aviso(this);
   visivel = false;
 }
 
@@ -114,11 +117,13 @@ bool Objeto::temGrid() const
 
 void Objeto::mostraGrid()
 {
+  const MudancasDoTexto::Aviso aviso(this);
   gridVisivel = possuiGrid;
 }
 
 void Objeto::escondeGrid()
 {
+  const MudancasDoTexto::Aviso aviso(this);
   gridVisivel = false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "abreParaLeitura.h"
 #include "MarcaDoTexto.h"
+#include "MudancasDoTexto.h"
 
 #include "ExcecaoCargaObjetoPersistente.h"
 #include "GravacaoArquivo.h"
@@ -118,6 +119,7 @@ void Lut1D::libera()
 
 void Lut1D::adota(Tabela& t)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   libera();
   n = t.n;
   k = t.k;
@@ -134,6 +136,14 @@ namespace {
 std::atomic<uint64_t> ultimaVersaoDasOpacidades{0};
 
 } // namespace
+
+void Lut1D::opacidadesAlteradas()
+{
+  if (opacidadesMudaram)
+    return;
+  opacidadesMudaram = true;
+  MudancasDoTexto::avisa(this);
+}
 
 bool Lut1D::dentro(int i) const
 {
@@ -320,6 +330,7 @@ void Lut1D::getCorOpacidadeBytes(int i, unsigned char* vr, unsigned char* vg, un
 
 int Lut1D::insereMarca(int indice, float vr, float vg, float vb)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   if (k >= n || !dentro(indice))
     return 0;
   int pos = 0;
@@ -345,6 +356,7 @@ int Lut1D::procuraMarca(int indice) const
 
 int Lut1D::removeMarca(int pos)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   if (pos < 0 || pos >= k)
     return 0;
   for (int i = pos; i + 1 < k; ++i)

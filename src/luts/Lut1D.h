@@ -117,7 +117,8 @@ private:
   // for another, not even a new table's at the address of one deleted.
   uint64_t versaoDasOpacidades = 0;
   bool opacidadesMudaram = true;
-  void opacidadesAlteradas() { opacidadesMudaram = true; }
+  // The opacities changed: told once (MudancasDoTexto) until the next mark takes their new state.
+  void opacidadesAlteradas();
 };
 
 #endif

@@ -1,15 +1,16 @@
 #include "Lut2D.h"
 
 #include "abreParaLeitura.h"
+#include "alocaVetor.h"
 #include "ExcecaoCargaObjetoPersistente.h"
 #include "ExcecaoMemoriaInsuficiente.h"
 #include "GravacaoArquivo.h"
 #include "LocalidadeC.h"
 #include "Lut1D.h"
+#include "MudancasDoTexto.h"
 #include "Poligono.h"
 #include "Regiao.h"
 #include "TextoPersistente.h"
-#include "alocaVetor.h"
 
 #include <algorithm>
 #include <cstring>
@@ -113,6 +114,7 @@ void Lut2D::libera()
 // exist. The texts of the failures begin with the prefix.
 void Lut2D::aloca(int tamanho1, int tamanho2, const char* prefixo)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   const long long n = static_cast<long long>(tamanho1) * tamanho2;
   const std::string rgba = std::string(prefixo) + "Lut2D: alocacao de buffer rgba (%lld bytes).";
   const std::string base = std::string(prefixo) + "Lut2D: alocacao de buffer opacidadeOriginal (%lld bytes).";
@@ -145,6 +147,7 @@ bool Lut2D::salva(const char* caminho, std::string* erro)
 
 bool Lut2D::le(FILE* arquivo)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   return leCorpo(arquivo) == nullptr;
 }
 
@@ -253,11 +256,13 @@ int Lut2D::getTamanho2() const
 
 void Lut2D::setCor(int i, int j, float r, float g, float b)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   setCorBytes(i, j, byteDe(r * 255.0f), byteDe(g * 255.0f), byteDe(b * 255.0f));
 }
 
 void Lut2D::setCorBytes(int i, int j, unsigned char r, unsigned char g, unsigned char b)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   if (!dentro(i, j))
     return;
   unsigned char* c = celulas + 4 * (i + j * n1);
@@ -268,17 +273,20 @@ void Lut2D::setCorBytes(int i, int j, unsigned char r, unsigned char g, unsigned
 
 void Lut2D::setOpacidade(int i, int j, float valor)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   setOpacidadeByte(i, j, byteDe(valor * 255.0f));
 }
 
 void Lut2D::setOpacidadeByte(int i, int j, unsigned char valor)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   if (dentro(i, j))
     celulas[4 * (i + j * n1) + 3] = valor;
 }
 
 void Lut2D::setCorOpacidade(int i, int j, float r, float g, float b, float opacidade)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   setCor(i, j, r, g, b);
   setOpacidade(i, j, opacidade);
 }
@@ -286,6 +294,7 @@ void Lut2D::setCorOpacidade(int i, int j, float r, float g, float b, float opaci
 void Lut2D::setCorOpacidadeBytes(int i, int j, unsigned char r, unsigned char g, unsigned char b,
                                  unsigned char opacidade)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   setCorBytes(i, j, r, g, b);
   setOpacidadeByte(i, j, opacidade);
 }
@@ -320,11 +329,13 @@ float Lut2D::getOpacidade(int i, int j) const
 
 unsigned char* Lut2D::getBufferRGBA()
 {
+  const MudancasDoTexto::Aviso aviso(this);
   return celulas;
 }
 
 void Lut2D::restauraOpacidadeBase()
 {
+  const MudancasDoTexto::Aviso aviso(this);
   const size_t n = static_cast<size_t>(n1) * static_cast<size_t>(n2);
   for (size_t k = 0; k < n; ++k)
     celulas[4 * k + 3] = opacidadeBase[k];
@@ -334,21 +345,25 @@ void Lut2D::restauraOpacidadeBase()
 
 TVector<MarcaCor>& Lut2D::getMarcas1()
 {
+  const MudancasDoTexto::Aviso aviso(this);
   return marcas1;
 }
 
 TVector<MarcaCor>& Lut2D::getMarcas2()
 {
+  const MudancasDoTexto::Aviso aviso(this);
   return marcas2;
 }
 
 TVector<Regiao*>& Lut2D::getRegioes()
 {
+  const MudancasDoTexto::Aviso aviso(this);
   return regioes;
 }
 
 void Lut2D::recalculaCores(int eixo)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   TVector<MarcaCor>& marcas = eixo == 1 ? marcas1 : marcas2;
   if (eixo != 1 && marcas.getNumero() == 0)
     return;
@@ -397,6 +412,7 @@ void Lut2D::recalculaCores(int eixo)
 
 bool Lut2D::copiaLut1D(Lut1D* tabela)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   if (tabela == nullptr || tabela->getTamanho() != n1)
     return false;
   for (int i = 0; i < n1; ++i) {

@@ -1,12 +1,13 @@
 #include "Lut2DComEstatistica.h"
 
 #include "abreParaLeitura.h"
+#include "alocaVetor.h"
 #include "ExcecaoAbrirArquivoLeitura.h"
 #include "ExcecaoCargaObjetoPersistente.h"
 #include "ExcecaoLerArquivo.h"
 #include "ExcecaoMemoriaInsuficiente.h"
 #include "LocalidadeC.h"
-#include "alocaVetor.h"
+#include "MudancasDoTexto.h"
 
 #include <sys/types.h>
 
@@ -151,6 +152,7 @@ Lut2DComEstatistica::~Lut2DComEstatistica()
 
 void Lut2DComEstatistica::liberaEstatistica()
 {
+  const MudancasDoTexto::Aviso aviso(this);
   delete[] nome1;
   delete[] nome2;
   delete[] frequencias;
@@ -160,6 +162,7 @@ void Lut2DComEstatistica::liberaEstatistica()
 
 void Lut2DComEstatistica::iniciaEstatistica()
 {
+  const MudancasDoTexto::Aviso aviso(this);
   liberaEstatistica();
   tipoColoracao = COR1D_OPAC2D;
   numMaxDesvios = 4;
@@ -208,6 +211,7 @@ bool Lut2DComEstatistica::escreveEstatistica(FILE* f)
 
 bool Lut2DComEstatistica::le(FILE* arquivo)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   return leEstatistica(arquivo) == nullptr;
 }
 
@@ -274,6 +278,7 @@ const char* Lut2DComEstatistica::leEstatistica(FILE* f)
 
 void Lut2DComEstatistica::setNomesSequencias(const char* texto1, const char* texto2)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   if (texto1 == nullptr || texto2 == nullptr)
     return;
   char* novo1 = copiaTexto(texto1);
@@ -301,6 +306,7 @@ bool Lut2DComEstatistica::getNomesSequencias(const char** texto1, const char** t
 
 int32_t* Lut2DComEstatistica::novasFrequencias()
 {
+  const MudancasDoTexto::Aviso aviso(this);
   const size_t n = static_cast<size_t>(n1) * static_cast<size_t>(n2);
   int32_t* f = new (std::nothrow) int32_t[n > 0 ? n : 1]();
   if (f == nullptr)
@@ -310,6 +316,7 @@ int32_t* Lut2DComEstatistica::novasFrequencias()
 
 int32_t* Lut2DComEstatistica::alocaFrequencias()
 {
+  const MudancasDoTexto::Aviso aviso(this);
   if (frequencias == nullptr)
     frequencias = novasFrequencias();
   return frequencias;
@@ -317,11 +324,13 @@ int32_t* Lut2DComEstatistica::alocaFrequencias()
 
 int32_t* Lut2DComEstatistica::getFrequencias()
 {
+  const MudancasDoTexto::Aviso aviso(this);
   return frequencias;
 }
 
 int Lut2DComEstatistica::setFrequencias(int n, const int32_t* valores)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   alocaFrequencias();
   if (n < 0 || static_cast<long long>(n) > static_cast<long long>(n1) * n2 || (n > 0 && valores == nullptr))
     return 0;
@@ -336,6 +345,7 @@ bool Lut2DComEstatistica::temEstatistica() const
 
 void Lut2DComEstatistica::setReta(int xIni, int yIni, int xFim, int yFim)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   reta[0] = xIni;
   reta[1] = yIni;
   reta[2] = xFim;
@@ -355,6 +365,7 @@ bool Lut2DComEstatistica::getReta(int* xIni, int* yIni, int* xFim, int* yFim) co
 
 void Lut2DComEstatistica::setNumMaxDesvios(int n)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   numMaxDesvios = n;
 }
 
@@ -365,6 +376,7 @@ int Lut2DComEstatistica::getNumMaxDesvios() const
 
 void Lut2DComEstatistica::setTipo(int tipo)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   tipoColoracao = tipo;
 }
 

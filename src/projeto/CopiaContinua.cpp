@@ -53,7 +53,8 @@ uint64_t CopiaContinua::somaDoTexto(const Arquivos& arquivos)
   return h == 0 ? 1 : h;
 }
 
-CopiaContinua::CopiaContinua(const std::string& pasta, const std::string& nome, std::function<Arquivos()> instantaneo)
+CopiaContinua::CopiaContinua(const std::string& pasta, const std::string& nome,
+                             std::function<Instantaneo()> instantaneo)
     : pasta(pasta), nome(nome), instantaneo(std::move(instantaneo)), prazo(Processo::SEM_PRAZO)
 {
 }
@@ -97,9 +98,9 @@ void CopiaContinua::tira()
 {
   if (parada)
     return;
-  std::unique_ptr<Arquivos> arquivos;
+  Instantaneo arquivos;
   try {
-    arquivos.reset(new Arquivos(instantaneo()));
+    arquivos = instantaneo();
   } catch (const ExcecaoBase& e) {
     std::lock_guard<std::mutex> l(trava);
     estado.erro = e.getMensagem();
@@ -138,12 +139,16 @@ void CopiaContinua::trabalha()
       terminado.notify_all();
       return;
     }
-    std::unique_ptr<Arquivos> arquivos = std::move(pendente);
+    Instantaneo arquivos = std::move(pendente);
     const Referencia r = referencia;
     const uint64_t g = geracao;
-    const uint64_t soma = somaDoTexto(*arquivos);
-    const bool mesma = soma == somaEscrita;
+    const uint64_t somaAnterior = somaEscrita;
+    const bool mesmoInstantaneo = arquivos == escrito;
     l.unlock();
+    // The checksum outside the lock: the loop's next hand-over never waits for it. A save meanwhile
+    // (descarta) cuts this generation off, so a comparison with the checksum it cleared is never used.
+    const uint64_t soma = mesmoInstantaneo ? somaAnterior : somaDoTexto(*arquivos);
+    const bool mesma = soma == somaAnterior;
     std::string onde, erro;
     bool feita = mesma;
     if (!mesma) {
@@ -153,12 +158,14 @@ void CopiaContinua::trabalha()
       vigia.observador = observador;
       feita = guarda(pasta, nome, *arquivos, &onde, &erro, r, &vigia);
     }
+    Instantaneo feito = feita ? std::move(arquivos) : nullptr;
     arquivos.reset();
     l.lock();
     if (mesma || g <= corte)
       continue;
     if (feita) {
       somaEscrita = soma;
+      escrito = std::move(feito);
       if (!onde.empty()) {
         ++estado.escritas;
         estado.onde = onde;
@@ -227,6 +234,7 @@ void CopiaContinua::descarta(const CopiaDeRecuperacao::Base& base)
     corte = geracao;
     pendente.reset();
     somaEscrita = 0;
+    escrito.reset();
     estado.onde.clear();
     semLugar.clear();
     avisada = false;

@@ -41,13 +41,15 @@ class CopiaContinua {
 public:
   // A snapshot: its files' bytes shared with the project's kept texts, never changed.
   using Arquivos = std::vector<CopiaDeRecuperacao::Pedaco>;
+  // A snapshot as the project hands it over: the same object again when nothing changed.
+  using Instantaneo = std::shared_ptr<const Arquivos>;
   // A change is in a snapshot within this many milliseconds of the loop's next pass, then
   // written: with the writing's time, within the 10 seconds the user may lose.
   static const int64_t PRAZO_MS = 5000;
 
-  // For the project nome in the folder pasta, whose text instantaneo gives (on the loop's thread).
-  // Nothing runs before inicia.
-  CopiaContinua(const std::string& pasta, const std::string& nome, std::function<Arquivos()> instantaneo);
+  // For the project nome in the folder pasta, whose text instantaneo gives (on the loop's thread;
+  // never null). Nothing runs before inicia.
+  CopiaContinua(const std::string& pasta, const std::string& nome, std::function<Instantaneo()> instantaneo);
   CopiaContinua(const CopiaContinua&) = delete;
   CopiaContinua& operator=(const CopiaContinua&) = delete;
   // para, and the scheduler's task removed.
@@ -133,20 +135,23 @@ private:
 
   const std::string pasta;
   const std::string nome;
-  std::function<Arquivos()> instantaneo;
+  std::function<Instantaneo()> instantaneo;
   int64_t prazo;
   bool registrada = false;
   bool parada = false;
 
   mutable std::mutex trava;
   std::condition_variable sinal;
-  std::unique_ptr<Arquivos> pendente;
+  Instantaneo pendente;
   Referencia referencia;
   uint64_t geracao = 0; // of the last snapshot handed over
   // Read by the writing under way without the lock.
   std::atomic<uint64_t> corte{0}; // snapshots up to this one are no longer wanted
   std::atomic<bool> fim{false};
   uint64_t somaEscrita = 0; // the checksum of the bytes written last (0: none)
+  // The snapshot of those bytes: handed over again (nothing changed since), it is known by itself,
+  // with no checksum taken.
+  Instantaneo escrito;
   Estado estado;
   std::string semLugar; // why the last writing found no place ("" when it found one)
   bool avisada = false;  // the user was told of semLugar

@@ -48,18 +48,38 @@ void DestinoMemoria::fecha(FILE* arquivo)
 
 void DestinoMemoria::objeto(const std::string& nome, Item* item)
 {
-  MarcaDoTexto marca;
-  if (textos == nullptr || !item->marcaDoTexto(marca)) {
+  if (textos == nullptr) {
     DestinoDoProjeto::objeto(nome, item);
     return;
   }
   auto achado = textos->textos.find(item);
-  if (achado != textos->textos.end() && achado->second.marca == marca.get()) {
+  const bool guardado = achado != textos->textos.end();
+  if (guardado && !achado->second.vigiado && textos->mudados.count(item) == 0) {
     escritos.emplace_back(nome, achado->second.bytes);
     achado->second.usado = true;
+    achado->second.indice = escritos.size() - 1;
+    return;
+  }
+  TextosDosObjetos::Texto novo{};
+  novo.objeto = item;
+  novo.vigiado = item->getTipo() == Item::ARQUIVO_VOLUMETRICO;
+  novo.usado = true;
+  MarcaDoTexto marca;
+  novo.marcado = item->marcaDoTexto(marca);
+  novo.marca = marca.get();
+  if (guardado && novo.marcado && achado->second.marcado && achado->second.marca == novo.marca) {
+    escritos.emplace_back(nome, achado->second.bytes);
+    achado->second.usado = true;
+    achado->second.indice = escritos.size() - 1;
     return;
   }
   DestinoDoProjeto::objeto(nome, item);
-  ++textos->refeitos;
-  textos->textos[item] = {marca.get(), escritos.back().texto, true};
+  novo.indice = escritos.size() - 1;
+  if (!novo.vigiado)
+    ++textos->refeitos;
+  // The same bytes again: the kept text stays the shared one.
+  if (guardado && *achado->second.bytes == escritos.back().conteudo())
+    escritos.back().texto = achado->second.bytes;
+  novo.bytes = escritos.back().texto;
+  textos->textos[item] = std::move(novo);
 }

@@ -1,7 +1,8 @@
 // The files of a snapshot into memory, each a block, in the order closed: the recovery copy's
-// content. An object whose mark (Item::marcaDoTexto) is the one kept in textos is not written
-// again: its kept text is shared, not copied. The stream writes through the places of its block's address and
-// size, which therefore never move while it is open.
+// content. An object kept in textos that told of no change (not in textos->mudados), or whose mark
+// (Item::marcaDoTexto) is still the one kept, is not written again: its kept text is shared, not
+// copied. The stream writes through the places of its block's address and size, which therefore
+// never move while it is open.
 #ifndef DESTINOMEMORIA_H
 #define DESTINOMEMORIA_H
 

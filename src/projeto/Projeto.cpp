@@ -206,17 +206,71 @@ Lista* Projeto::getLuts2D() { return &luts2d; }
 Lista* Projeto::getSementes() { return &sementes; }
 Lista* Projeto::getProbes() { return &probes; }
 
-void Projeto::adicionaArquivo(ArquivoVolumetrico* arquivo) { arquivos.adiciona(arquivo); }
-void Projeto::adicionaVolume(VolumeUChar* volume) { volumes.adiciona(volume); }
-void Projeto::adicionaHorizonte(Horizonte* horizonte) { horizontes.adiciona(horizonte); }
-void Projeto::adicionaFatia(Fatia* fatia) { fatias.adiciona(fatia); }
-void Projeto::adicionaLut1D(Lut1D* lut) { luts1d.adiciona(lut); }
-void Projeto::adicionaLut2D(Lut2D* lut) { luts2d.adiciona(lut); }
-void Projeto::adicionaPoco(Poco* poco) { pocos.adiciona(poco); }
-void Projeto::adicionaPoligonal(Poligonal* poligonal) { poligonais.adiciona(poligonal); }
-void Projeto::adicionaSemente(Semente* semente) { sementes.adiciona(semente); }
-void Projeto::adicionaRaios(Raios* r) { raios.adiciona(r); }
-void Projeto::adicionaProbe(Probe* probe) { probes.adiciona(probe); }
+void Projeto::adicionaArquivo(ArquivoVolumetrico* arquivo)
+{
+  arquivos.adiciona(arquivo);
+  recuperacao->mudouLista();
+}
+
+void Projeto::adicionaVolume(VolumeUChar* volume)
+{
+  volumes.adiciona(volume);
+  recuperacao->mudouLista();
+}
+
+void Projeto::adicionaHorizonte(Horizonte* horizonte)
+{
+  horizontes.adiciona(horizonte);
+  recuperacao->mudouLista();
+}
+
+void Projeto::adicionaFatia(Fatia* fatia)
+{
+  fatias.adiciona(fatia);
+  recuperacao->mudouLista();
+}
+
+void Projeto::adicionaLut1D(Lut1D* lut)
+{
+  luts1d.adiciona(lut);
+  recuperacao->mudouLista();
+}
+
+void Projeto::adicionaLut2D(Lut2D* lut)
+{
+  luts2d.adiciona(lut);
+  recuperacao->mudouLista();
+}
+
+void Projeto::adicionaPoco(Poco* poco)
+{
+  pocos.adiciona(poco);
+  recuperacao->mudouLista();
+}
+
+void Projeto::adicionaPoligonal(Poligonal* poligonal)
+{
+  poligonais.adiciona(poligonal);
+  recuperacao->mudouLista();
+}
+
+void Projeto::adicionaSemente(Semente* semente)
+{
+  sementes.adiciona(semente);
+  recuperacao->mudouLista();
+}
+
+void Projeto::adicionaRaios(Raios* r)
+{
+  raios.adiciona(r);
+  recuperacao->mudouLista();
+}
+
+void Projeto::adicionaProbe(Probe* probe)
+{
+  probes.adiciona(probe);
+  recuperacao->mudouLista();
+}
 
 bool Projeto::retira(Lista& lista, Item* item)
 {
@@ -243,6 +297,7 @@ void Projeto::removeArquivo(ArquivoVolumetrico* arquivo)
       v->setArquivo(nullptr);
   }
   delete arquivo;
+  recuperacao->mudouLista();
 }
 
 void Projeto::removeVolume(VolumeUChar* volume)
@@ -277,17 +332,50 @@ void Projeto::removeVolume(VolumeUChar* volume)
   }
   retira(volumes, volume);
   delete volume;
+  recuperacao->mudouLista();
 }
 
-void Projeto::removeHorizonte(Horizonte* horizonte) { removeEApaga(horizontes, horizonte); }
+void Projeto::removeHorizonte(Horizonte* horizonte)
+{
+  removeEApaga(horizontes, horizonte);
+  recuperacao->mudouLista();
+}
 
-void Projeto::removeFatia(Fatia* fatia) { removeEApaga(fatias, fatia); }
+void Projeto::removeFatia(Fatia* fatia)
+{
+  removeEApaga(fatias, fatia);
+  recuperacao->mudouLista();
+}
 
-void Projeto::removePoco(Poco* poco) { removeEApaga(pocos, poco); }
-void Projeto::removePoligonal(Poligonal* poligonal) { removeEApaga(poligonais, poligonal); }
-void Projeto::removeSemente(Semente* semente) { removeEApaga(sementes, semente); }
-void Projeto::removeRaios(Raios* r) { removeEApaga(raios, r); }
-void Projeto::removeProbe(Probe* probe) { removeEApaga(probes, probe); }
+void Projeto::removePoco(Poco* poco)
+{
+  removeEApaga(pocos, poco);
+  recuperacao->mudouLista();
+}
+
+void Projeto::removePoligonal(Poligonal* poligonal)
+{
+  removeEApaga(poligonais, poligonal);
+  recuperacao->mudouLista();
+}
+
+void Projeto::removeSemente(Semente* semente)
+{
+  removeEApaga(sementes, semente);
+  recuperacao->mudouLista();
+}
+
+void Projeto::removeRaios(Raios* r)
+{
+  removeEApaga(raios, r);
+  recuperacao->mudouLista();
+}
+
+void Projeto::removeProbe(Probe* probe)
+{
+  removeEApaga(probes, probe);
+  recuperacao->mudouLista();
+}
 
 bool Projeto::ehLutPadrao(const Lut1D* lut) const
 {
@@ -326,6 +414,7 @@ void Projeto::removeLut1D(Lut1D* lut)
   }
   retira(luts1d, lut);
   delete lut;
+  recuperacao->mudouLista();
   anunciaDados();
 }
 

@@ -218,12 +218,14 @@ public:
   // The recovery copy kept as the user works, null before mantemRecuperacao (for tests).
   CopiaContinua* getCopiaContinua() const;
   // What a save would write now, in memory, file by file (the objects' texts; nothing is read
-  // or written on disk): the recovery copy's content. An object whose mark (Item::marcaDoTexto)
-  // is the one of the last snapshot (the one taken as the copy started included) is not written
-  // again: its text is the one kept, shared with that snapshot, not copied. Throws
-  // ExcecaoMemoriaInsuficiente.
+  // or written on disk): the recovery copy's content. Only what changed since the last snapshot
+  // (the one taken as the copy started included) is written again: the objects that told of a
+  // change (MudancasDoTexto), and the project's list when an object was added, removed, renamed or
+  // pointed elsewhere; every other object's text is the one kept, shared with that snapshot, not
+  // copied. Throws ExcecaoMemoriaInsuficiente.
   std::vector<CopiaDeRecuperacao::Pedaco> instantaneo();
-  // How many objects' texts the last snapshot wrote rather than shared (for tests and benches).
+  // How many objects' texts the last snapshot wrote again (the volume files, taken every time,
+  // apart): for tests and benches.
   int getTextosRefeitos() const;
   // Lets the folder's lock go (its file removed) before the project is gone: the end of a
   // process that keeps its objects to the last.

@@ -5,6 +5,10 @@
 #include "EscritaDoProjeto.h"
 #include "ExcecaoBase.h"
 #include "GravacaoPasta.h"
+#include "Item.h"
+#include "Lista.h"
+#include "MarcaDoTexto.h"
+#include "MudancasDoTexto.h"
 #include "Projeto.h"
 #include "TextosDosObjetos.h"
 #include "textoFormatado.h"
@@ -12,28 +16,134 @@
 #include <iterator>
 #include <new>
 
-RecuperacaoDoProjeto::RecuperacaoDoProjeto(Projeto& projeto) : projeto(projeto) {}
+RecuperacaoDoProjeto::RecuperacaoDoProjeto(Projeto& projeto)
+    : projeto(projeto), textos(new TextosDosObjetos), mudancas(new MudancasDoTexto)
+{
+}
 
 RecuperacaoDoProjeto::~RecuperacaoDoProjeto() { continua.reset(); }
 
-std::vector<CopiaDeRecuperacao::Pedaco> RecuperacaoDoProjeto::instantaneo()
+std::vector<CopiaDeRecuperacao::Pedaco> RecuperacaoDoProjeto::instantaneo() { return *instantaneoPartilhado(); }
+
+void RecuperacaoDoProjeto::mudouLista() { mudancas->mudouLista(); }
+
+std::shared_ptr<const RecuperacaoDoProjeto::Pedacos> RecuperacaoDoProjeto::instantaneoPartilhado()
 {
-  if (!textos)
-    textos.reset(new TextosDosObjetos);
+  // What changed is taken before the text: a change made while it is written is in the next one.
+  std::vector<const Item*> mudados, terminados;
+  bool lista = false;
+  mudancas->retira(&mudados, &terminados, &lista);
+  // An object that ended leaves its text and its following: a new one at its address is new.
+  for (const Item* item : terminados) {
+    textos->textos.erase(item);
+    seguidos.erase(item);
+  }
+  textos->refeitos = 0;
+  const uint64_t marca = marcaDoProjeto();
+  try {
+    if (!ultimo || lista || marca != marcaProjeto || !refazObjetos(mudados))
+      refazTudo(mudados);
+  } catch (...) {
+    // The changes taken are known no more: the next snapshot writes every text again.
+    textos->textos.clear();
+    ultimo.reset();
+    throw;
+  }
+  marcaProjeto = marca;
+  return ultimo;
+}
+
+uint64_t RecuperacaoDoProjeto::marcaDoProjeto()
+{
+  MarcaDoTexto m;
+  m.texto(projeto.getNome());
+  m.texto(projeto.getEixoX());
+  m.valor(projeto.isRemoto());
+  char servidor[Projeto::TAMANHO_TEXTO], porta[Projeto::TAMANHO_TEXTO], usuario[Projeto::TAMANHO_TEXTO],
+      senha[Projeto::TAMANHO_TEXTO];
+  projeto.getDadosConexao(servidor, porta, usuario, senha);
+  for (const char* t : {servidor, porta, usuario})
+    m.texto(t);
+  projeto.getGrid()->marca(m);
+  return m.get();
+}
+
+bool RecuperacaoDoProjeto::refazObjetos(const std::vector<const Item*>& mudados)
+{
+  for (const Item* item : mudados)
+    if (textos->textos.count(item) == 0)
+      return false;
+  std::vector<std::pair<size_t, std::shared_ptr<const std::string>>> trocas;
+  auto refaz = [&](TextosDosObjetos::Texto& t) {
+    MarcaDoTexto marca;
+    const bool marcado = t.objeto->marcaDoTexto(marca);
+    if (marcado && t.marcado && marca.get() == t.marca)
+      return;
+    DestinoMemoria solo;
+    solo.objeto((*ultimo)[t.indice].nome, t.objeto);
+    if (!t.vigiado)
+      ++textos->refeitos;
+    t.marca = marca.get();
+    t.marcado = marcado;
+    if (solo.escritos.back().conteudo() == *t.bytes)
+      return;
+    t.bytes = solo.escritos.back().texto;
+    trocas.emplace_back(t.indice, t.bytes);
+  };
+  for (const Item* item : mudados) {
+    TextosDosObjetos::Texto& t = textos->textos.at(item);
+    if (!t.vigiado)
+      refaz(t);
+  }
+  for (const Item* item : vigiados)
+    refaz(textos->textos.at(item));
+  if (trocas.empty())
+    return true;
+  std::shared_ptr<Pedacos> novo = std::make_shared<Pedacos>(*ultimo);
+  for (auto& troca : trocas)
+    (*novo)[troca.first].texto = std::move(troca.second);
+  ultimo = std::move(novo);
+  return true;
+}
+
+void RecuperacaoDoProjeto::refazTudo(const std::vector<const Item*>& mudados)
+{
+  textos->mudados.clear();
+  textos->mudados.insert(mudados.begin(), mudados.end());
   for (auto& t : textos->textos)
     t.second.usado = false;
-  textos->refeitos = 0;
   DestinoMemoria memoria(textos.get());
   EscritaDoProjeto::escreve(projeto, memoria);
+  textos->mudados.clear();
   // The objects gone (or no longer written) let their texts go.
   for (auto t = textos->textos.begin(); t != textos->textos.end();)
     t = t->second.usado ? std::next(t) : textos->textos.erase(t);
-  return std::move(memoria.escritos);
+  // Every object of the lists is followed, the seeds and the objects not written included: their
+  // change is told as well.
+  std::unordered_set<const Item*> todos;
+  for (Lista* l : {projeto.getArquivos(), projeto.getVolumes(), projeto.getHorizontes(), projeto.getFatias(),
+                   projeto.getPoligonais(), projeto.getRaios(), projeto.getPocos(), projeto.getLuts1D(),
+                   projeto.getLuts2D(), projeto.getSementes(), projeto.getProbes()})
+    for (int i = 0; i < l->getNumero(); ++i) {
+      const Item* item = l->get(i);
+      todos.insert(item);
+      if (seguidos.count(item) == 0)
+        mudancas->segue(item);
+    }
+  for (const Item* item : seguidos)
+    if (todos.count(item) == 0)
+      mudancas->larga(item);
+  seguidos = std::move(todos);
+  vigiados.clear();
+  for (const auto& t : textos->textos)
+    if (t.second.vigiado)
+      vigiados.push_back(t.first);
+  ultimo = std::make_shared<const Pedacos>(std::move(memoria.escritos));
 }
 
 int RecuperacaoDoProjeto::getRefeitos() const
 {
-  return textos ? textos->refeitos : 0;
+  return textos->refeitos;
 }
 
 bool RecuperacaoDoProjeto::guarda(std::string* mensagem)
@@ -82,16 +192,16 @@ bool RecuperacaoDoProjeto::mantem(bool textoDoSalvo)
   const std::string diretorio = projeto.getDiretorio(), nome = projeto.getNome();
   if (projeto.isSomenteLeitura() || nome.empty() || (continua && !continua->isParada()))
     return false;
-  continua.reset(new CopiaContinua(diretorio, nome, [this] { return instantaneo(); }));
+  continua.reset(new CopiaContinua(diretorio, nome, [this] { return instantaneoPartilhado(); }));
   CopiaContinua::Referencia referencia;
   referencia.base = CopiaDeRecuperacao::baseDoSalvo(diretorio, nome);
   // The large objects' texts are made now, within the wait of opening the project, rather than at
   // the first snapshot, where the window would stop for them: later snapshots reuse them. Just
   // loaded from the folder, the text is the saved state's: a later one equal to it is no change.
   try {
-    const std::vector<CopiaDeRecuperacao::Pedaco> aberto = instantaneo();
+    const std::shared_ptr<const Pedacos> aberto = instantaneoPartilhado();
     if (textoDoSalvo && referencia.base.conhecida)
-      referencia.somaAberta = CopiaContinua::somaDoTexto(aberto);
+      referencia.somaAberta = CopiaContinua::somaDoTexto(*aberto);
   } catch (const ExcecaoBase&) {
   } catch (const std::bad_alloc&) {
   }

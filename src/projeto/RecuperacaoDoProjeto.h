@@ -1,5 +1,7 @@
 // The project's unsaved state kept apart from its saved files: the snapshot of its text in memory
-// (what a save would write, the objects' unchanged texts kept from one snapshot to the next), the
+// (what a save would write, the objects' unchanged texts kept from one snapshot to the next; the
+// objects tell of their changes, so that a snapshot costs what changed since the one before, and
+// nothing at all when nothing did), the
 // copy written at an end the user did not ask for, and the copy kept as the user works
 // (CopiaContinua). It reads the project through its public operations only; the project tells it
 // of a save and of the user giving the work up.
@@ -11,9 +13,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class CopiaContinua;
+class Item;
+class MudancasDoTexto;
 class Projeto;
 struct TextosDosObjetos;
 
@@ -25,8 +30,16 @@ public:
   // The copy kept as the user works stops first: no snapshot of objects being deleted.
   ~RecuperacaoDoProjeto();
 
+  using Pedacos = std::vector<CopiaDeRecuperacao::Pedaco>;
   // See Projeto::instantaneo, Projeto::guardaRecuperacao, Projeto::desisteDaRecuperacao.
-  std::vector<CopiaDeRecuperacao::Pedaco> instantaneo();
+  Pedacos instantaneo();
+  // The snapshot, shared: the one before itself when nothing changed. Only the objects that told
+  // of a change (MudancasDoTexto) and the volume files are written again, unless the project's
+  // list changed (an object added, removed, renamed, pointed elsewhere; the project's own lines,
+  // a seed): its files are then written again, the unchanged objects' texts still shared.
+  std::shared_ptr<const Pedacos> instantaneoPartilhado();
+  // The project's list changed: an object added or removed.
+  void mudouLista();
   // How many objects' texts the last snapshot made rather than shared from the one before.
   int getRefeitos() const;
   bool guarda(std::string* mensagem);
@@ -44,9 +57,24 @@ private:
   // user worked to clear its dropped writing away.
   static const int64_t PRAZO_DO_ESCRITOR_MS = 2000;
 
+  // The whole text again, every object not changed shared (see instantaneoPartilhado).
+  void refazTudo(const std::vector<const Item*>& mudados);
+  // Only the objects that told and the volume files, on the last snapshot; false when one that
+  // told has no text kept (a seed, an object not written), which only the whole text places.
+  bool refazObjetos(const std::vector<const Item*>& mudados);
+  // A mark of the project's own lines (name, axis, connection, grid): cheap, taken every time.
+  uint64_t marcaDoProjeto();
+
   Projeto& projeto;
   std::unique_ptr<CopiaContinua> continua;
   std::unique_ptr<TextosDosObjetos> textos;
+  std::unique_ptr<MudancasDoTexto> mudancas;
+  // Every object of the project's lists, followed by mudancas.
+  std::unordered_set<const Item*> seguidos;
+  // The volume files written, whose texts every snapshot takes again.
+  std::vector<const Item*> vigiados;
+  std::shared_ptr<const Pedacos> ultimo;
+  uint64_t marcaProjeto = 0;
 };
 
 #endif

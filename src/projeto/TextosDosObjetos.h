@@ -1,24 +1,36 @@
-// The texts of the last snapshot's objects that keep a mark (Item::marcaDoTexto), by object: an
-// object whose mark has not changed is not written again, and its text is shared, not copied.
+// The texts of the last snapshot's objects, by object: an object that has not told of a change
+// (MudancasDoTexto) is not written again, and its text is shared, not copied. One whose mark
+// (Item::marcaDoTexto) is still the one kept is not written again either, though it told.
 #ifndef TEXTOSDOSOBJETOS_H
 #define TEXTOSDOSOBJETOS_H
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 class Item;
 
 struct TextosDosObjetos {
   struct Texto {
+    Item* objeto;
     uint64_t marca;
+    bool marcado; // the object keeps a mark (marca is it)
     // Never changed once made: the snapshots handed to the copy's writer hold it too.
     std::shared_ptr<const std::string> bytes;
     bool usado;
+    // Its file's place among the last snapshot's files.
+    size_t indice;
+    // A volume file: its text is taken again at every snapshot (it tells of no change), then
+    // compared with the one kept.
+    bool vigiado;
   };
   std::unordered_map<const Item*, Texto> textos;
-  // The objects' texts made (not taken from those kept) by the last snapshot.
+  // The objects that told of a change since the snapshot before: their texts are not taken as kept.
+  std::unordered_set<const Item*> mudados;
+  // The objects whose texts the last snapshot wrote (the volume files, written every time, apart).
   int refeitos = 0;
 };
 

@@ -7,6 +7,8 @@
 #include "Fonte.h"
 #include "GridRenderizavel.h"
 #include "LocalidadeC.h"
+#include "MarcaDoTexto.h"
+#include "MudancasDoTexto.h"
 #include "Quantizador.h"
 #include "TextoPersistente.h"
 #include "VolumeUChar.h"
@@ -77,6 +79,24 @@ void Volume::imprime(FILE* f)
   } else {
     std::fprintf(f, "temQuantizador = 0\n");
   }
+}
+
+bool Volume::marcaDoTexto(MarcaDoTexto& marca)
+{
+  marcaObjeto(marca);
+  grid.marca(marca);
+  for (int n : {nx, ny, nz})
+    marca.valor(n);
+  for (float s : {sx, sy, sz})
+    marca.valor(s);
+  marca.valor(quantizador != nullptr);
+  if (quantizador) {
+    for (float v : {quantizador->getLimiarInferior(), quantizador->getLimiarSuperior(),
+                    quantizador->getMenorValorOriginal(), quantizador->getMaiorValorOriginal()})
+      marca.valor(v);
+    marca.valor(quantizador->isSimetrico());
+  }
+  return true;
 }
 
 void Volume::desenha(OpcoesDesenho*)
@@ -165,6 +185,7 @@ void Volume::getEscala(float* sx_, float* sy_, float* sz_) const
 
 void Volume::setEscala(float sx_, float sy_, float sz_)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   sx = sx_;
   sy = sy_;
   sz = sz_;
@@ -215,11 +236,13 @@ void Volume::getLimitesGrid(int* ii, int* if_, int* iinc, int* ci, int* cf, int*
 
 GridVolumetrico* Volume::getGrid()
 {
+  const MudancasDoTexto::Aviso aviso(this);
   return &grid;
 }
 
 void Volume::setGrid(const GridVolumetrico& g)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   grid.copia(g);
 }
 
@@ -230,6 +253,7 @@ ArquivoVolumetrico* Volume::getArquivo() const
 
 void Volume::setArquivo(ArquivoVolumetrico* a)
 {
+  const MudancasDoTexto::Aviso aviso(this, true);
   arquivo = a;
   // Without an own quantiser the file's gives the real values.
   amostrasAlteradas();
@@ -251,6 +275,7 @@ std::shared_ptr<Quantizador> Volume::getQuantizadorCompartilhado() const
 
 void Volume::setQuantizador(const Quantizador* q)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   quantizador = q != nullptr ? std::make_shared<Quantizador>(*q) : nullptr;
   amostrasAlteradas();
 }
@@ -274,6 +299,7 @@ int Volume::calculaHistograma(int classes[256])
 
 void Volume::copia(VolumeUChar* outro)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   int onx, ony, onz;
   outro->getDimensoes(&onx, &ony, &onz);
   redimensiona(onx, ony, onz);

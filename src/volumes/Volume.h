@@ -30,6 +30,8 @@ public:
   ~Volume() override;
 
   void imprime(FILE* arquivo) override;
+  // Every value imprime writes from, as memory.
+  bool marcaDoTexto(MarcaDoTexto& marca) override;
   // The grid outline in colour scheme 2 and the name at the centre of the box.
   void desenha(OpcoesDesenho* opcoes) override;
   // (time first, time last, crossline first, crossline last, inline first, inline last).

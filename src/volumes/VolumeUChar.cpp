@@ -5,6 +5,7 @@
 #include "ExcecaoIterador.h"
 #include "ExcecaoLerArquivo.h"
 #include "ExcecaoMemoriaInsuficiente.h"
+#include "MudancasDoTexto.h"
 #include "Quantizador.h"
 
 #include <climits>
@@ -94,6 +95,7 @@ VolumeUChar::~VolumeUChar() = default;
 
 void VolumeUChar::carrega(ArquivoVolumetrico* a, const GridVolumetrico& g)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   arquivo = a;
   setGrid(g);
   if (a == nullptr)
@@ -155,6 +157,7 @@ void VolumeUChar::alocaCodigos(int64_t n)
 
 void VolumeUChar::aloca(int nx_, int ny_, int nz_)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   int64_t n = contaAmostras(nx_, ny_, nz_);
   amostrasAlteradas();
   alocaCodigos(n);
@@ -165,6 +168,7 @@ void VolumeUChar::aloca(int nx_, int ny_, int nz_)
 
 void VolumeUChar::redimensiona(int nx_, int ny_, int nz_)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   int64_t n = contaAmostras(nx_, ny_, nz_);
   if (n != contaAmostras(nx, ny, nz) || (!codigos && n > 0)) {
     amostrasAlteradas();
@@ -230,6 +234,7 @@ float* VolumeUChar::getValoresReais()
 
 void VolumeUChar::copiaAmostras(VolumeUChar* outro)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   int n = getTamanho();
   if (outro == nullptr || outro->getTamanho() < n)
     throw ExcecaoBase("Nao foi possivel copiar as amostras: o volume de origem e menor.");
@@ -240,11 +245,13 @@ void VolumeUChar::copiaAmostras(VolumeUChar* outro)
 
 void VolumeUChar::setAmostrasReais(float*, int, int, int)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   throw ExcecaoBase("Nao foi possivel atribuir valores de amostra como float: Volume definido como unsigened char.");
 }
 
 void VolumeUChar::setAmostras(unsigned char* novos, int nx_, int ny_, int nz_)
 {
+  const MudancasDoTexto::Aviso aviso(this);
   redimensiona(nx_, ny_, nz_);
   if (novos != nullptr && codigos)
     std::memmove(codigos.get(), novos, static_cast<size_t>(contaAmostras(nx, ny, nz)));

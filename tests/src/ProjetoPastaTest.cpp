@@ -413,7 +413,7 @@ TEST(ProjetoCaminhoDeArquivo, QuebraDeLinhaNaoEntraNoArquivoDoProjeto)
 // A project of 2,000 objects (1,000 user tables and 1,000 small horizons, one file each) where
 // the process may hold 256 files open, as a desktop's limit lets far fewer than a large
 // project's files: it saves, opens with every object, saves over itself as "Salvar" does
-// (the same files, nothing left beside them), and opens again.
+// (the same files, byte for byte, nothing left beside them), and opens again.
 TEST(ProjetoPasta, MilharesDeObjetosComPoucosArquivosAbertos)
 {
   const std::string pasta = pastaDeProjetoLimpa("projeto_muitos_objetos");
@@ -455,6 +455,7 @@ TEST(ProjetoPasta, MilharesDeObjetosComPoucosArquivosAbertos)
   };
   const std::vector<std::string> salvos = nomes();
   EXPECT_EQ(salvos.size(), static_cast<size_t>(tabelas + horizontes + 3));
+  const auto primeiro = conteudoDaPasta(pasta);
   auto confere = [&](Projeto& p) {
     ASSERT_EQ(p.getLuts1D()->getNumero(), Projeto::NUMERO_LUTS_PADRAO + tabelas);
     ASSERT_EQ(p.getHorizontes()->getNumero(), horizontes);
@@ -472,6 +473,12 @@ TEST(ProjetoPasta, MilharesDeObjetosComPoucosArquivosAbertos)
     p->salva();
   }
   EXPECT_EQ(nomes(), salvos);
+  // Nothing changed between the opening and the save: not one byte either.
+  std::string mudados;
+  for (const auto& [nome, bytes] : conteudoDaPasta(pasta))
+    if (primeiro.count(nome) == 0 || primeiro.at(nome) != bytes)
+      mudados += nome + " ";
+  EXPECT_EQ(mudados, "");
   confere(*abre(pasta));
 }
 

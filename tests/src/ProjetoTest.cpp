@@ -30,6 +30,7 @@
 #include "Semente.h"
 #include "SubPoligonal.h"
 #include "Projeto.h"
+#include "Quantizador.h"
 #include "TravaProjeto.h"
 #include "processos.h"
 #include "VolumeUChar.h"
@@ -640,11 +641,12 @@ TEST_F(ProjetoGL, SalvarCarregarESalvarNoutraPastaDaOsMesmosBytes)
   EXPECT_EQ(conteudo(b), primeira);
 }
 
-// Each kind of object, with values that no decimal text holds exactly (heights off the samples on a
-// late start time and on a fine step, an undefined node, a seed's time and colour, a section's
-// points), saved, then opened: what the project would write now is byte for byte what it read,
-// file by file. A project opened and left as it was has nothing unsaved, and keeps no recovery
-// copy.
+// Each kind of object the project saves, with values that no decimal text holds exactly (heights
+// off the samples on a late start time and on a fine step, an undefined node, a seed's time and
+// colour, a section's points, tables' marks and opacities, 2D regions and statistics, volume files'
+// histograms and quantisers, a volume's scale, slices, probes, rays, the project's grid), saved,
+// then opened: what the project would write now is byte for byte what it read, file by file. A
+// project opened and left as it was has nothing unsaved, and keeps no recovery copy.
 TEST_F(ProjetoGL, CadaTipoDeObjetoLeDeVoltaOTextoQueEscreveu)
 {
   auto horizonte = [](const char* nome, GridVolumetrico g, const std::vector<float>& alturas) {
@@ -700,6 +702,81 @@ TEST_F(ProjetoGL, CadaTipoDeObjetoLeDeVoltaOTextoQueEscreveu)
          poligonal->adicionaPonto(2.0000001, 3.1415927);
          poligonal->adicionaPonto(2.7182818, 0.1);
          p.adicionaPoligonal(poligonal);
+       }},
+      {"a horizon of two attributes a node, in depth beyond the float's whole numbers",
+       [&](Projeto& p, const std::string&) {
+         Horizonte* h = horizonte("profundo", GridVolumetrico(1, 3, 1, 1, 4, 1, 16777.217f, 20000.5f, 0.25f),
+                                  {16777.3f, 19999.876f, 18000.0f / 7.0f * 7.0f, 17500.0625f});
+         h->setNumeroDeAtributos(2);
+         h->setLut1D(p.getLut1DPadrao());
+         p.adicionaHorizonte(h);
+       }},
+      {"a 1D table's marks and opacities",
+       [&](Projeto& p, const std::string&) {
+         Lut1D* l = new Lut1D(300);
+         l->setNome("fracionaria");
+         l->insereMarca(17, 1.0f / 3.0f, 0.1234567f, 0.9999f);
+         l->insereMarca(211, 0.0005f, 2.0f / 3.0f, 0.3335f);
+         for (int i = 0; i < 256; ++i)
+           l->setOpacidade(i, static_cast<float>(i) / 7.0f - std::floor(static_cast<float>(i) / 7.0f));
+         p.adicionaLut1D(l);
+       }},
+      {"2D tables: marks, opacities, regions, statistics",
+       [&](Projeto& p, const std::string&) {
+         Lut2DComEstatistica* t = novaLut2DComEstatistica("estatistica");
+         t->getMarcas2().adiciona(MarcaCor{5, 1.0f / 3.0f, 254.99f, 0.0001f});
+         t->recalculaCores(2);
+         Retangulo* r = new Retangulo(32, 16, 1.0 / 3.0, 2.7182818, 20.123456789, 12.5);
+         r->setAltura(1.0f / 3.0f);
+         r->setFracao(0.6666667f);
+         t->getRegioes().adiciona(r);
+         p.adicionaLut2D(t);
+         p.adicionaLut2D(novaLut2D("simples"));
+       }},
+      {"a volume file's histogram and quantiser, a volume's scale and quantiser",
+       [&](Projeto& p, const std::string& pasta) {
+         ArquivoDVP* dvp = arquivoDVP(pasta);
+         const int classes[4] = {1, 20000, 3, 0};
+         ASSERT_TRUE(dvp->setHistogramaSalvo(classes, 4));
+         const Quantizador q(-12345.678f, 9876.5432f, -23456.789f, 34567.891f, 1);
+         dvp->setQuantizador(&q);
+         p.adicionaArquivo(dvp);
+         VolumeUChar* v = new VolumeUChar(dvp, grid());
+         v->setNome("amplitude");
+         v->setEscala(1.0f / 3.0f, 2.5f, 1234.5678f);
+         const Quantizador qv(-0.0001f, 1.0f / 3.0f, -7.25f, 1e6f / 3.0f, 0);
+         v->setQuantizador(&qv);
+         p.adicionaVolume(v);
+       }},
+      {"slices of every direction, a probe",
+       [&](Projeto& p, const std::string& pasta) {
+         ArquivoDVP* dvp = arquivoDVP(pasta);
+         p.adicionaArquivo(dvp);
+         VolumeUChar* v = new VolumeUChar(dvp, grid());
+         v->setNome("amplitude");
+         p.adicionaVolume(v);
+         const int posicoes[3] = {2, 3, 12};
+         for (int tipo : {Fatia::INLINE, Fatia::CROSSLINE, Fatia::TEMPO}) {
+           Fatia* f = new Fatia(v, p.getLut1DPadrao(), tipo, posicoes[tipo]);
+           f->setNome(("fatia_" + std::to_string(tipo)).c_str());
+           p.adicionaFatia(f);
+         }
+         Probe* probe = new Probe(v, p.getLut1DPadrao(), 1, 2, 1, 3, 4, 20);
+         probe->setNome("caixa");
+         p.adicionaProbe(probe);
+       }},
+      {"rays",
+       [&](Projeto& p, const std::string& pasta) {
+         Raios* r = raios(pasta);
+         r->setIncrementos(2, 1, 1);
+         p.adicionaRaios(r);
+       }},
+      {"the project's grid: a late start, a fine step, map corners",
+       [&](Projeto& p, const std::string&) {
+         GridVolumetrico* g = p.getGrid();
+         g->setTempoInicial(1500.1234f);
+         g->setTempoFinal(1527.9876f);
+         g->setCantos(523456.789012, 7456789.123456, 523556.7, 7456789.1, 523556.7, 7456889.3, 523456.7, 7456889.3);
        }},
       {"every kind of a full project", nullptr},
   };
@@ -1424,6 +1501,46 @@ TEST_F(ProjetoGL, AMudancaDeQualquerEspecieEstaNoInstantaneo)
       {"probe bounds", [&] { probe->setLimites(0, 2, 0, 3, 1, 6); }},
       {"rays steps", [&] { r->setIncrementos(2, 1, 1); }},
       {"rays hidden", [&] { r->esconde(); }},
+      {"rays table", [&] { r->setLut1D(minha); }},
+      {"file histogram", [&] {
+         const int classes[3] = {4, 5, 6};
+         ASSERT_TRUE(dvp->setHistogramaSalvo(classes, 3));
+       }},
+      {"file quantiser", [&] {
+         const Quantizador q(-1.5f, 2.25f, -3.0f, 4.0f, 1);
+         dvp->setQuantizador(&q);
+       }},
+      {"volume scale", [&] { v->setEscala(2.0f, 1.0f, 0.5f); }},
+      {"volume quantiser", [&] {
+         const Quantizador q(-0.5f, 0.25f, -1.0f, 1.0f, 0);
+         v->setQuantizador(&q);
+       }},
+      {"volume grid", [&] { v->getGrid()->setCantos(0, 0, 20, 0, 20, 20, 0, 20); }},
+      {"volume shown or hidden", [&] { v->isVisivel() ? v->esconde() : v->mostra(); }},
+      {"2D table mark", [&] { t2->getMarcas2().adiciona(MarcaCor{12, 1.0f, 2.0f, 3.0f}); }},
+      {"2D table region", [&] { t2->getRegioes().adiciona(new Retangulo(256, 256, 1, 2, 30, 40)); }},
+      {"2D table statistics line", [&] { static_cast<Lut2DComEstatistica*>(de(p->getLuts2D(), 1))->setReta(3, 4, 20, 10); }},
+      {"2D table renamed", [&] { t2->setNome("outra_2d"); }},
+      {"slice table", [&] { f->setLut1D(p->getLut1DPadrao()); }},
+      {"slice hidden", [&] { f->esconde(); }},
+      {"horizon table", [&] { h->setLut1D(p->getLut1DPadrao()); }},
+      {"horizon steps", [&] { h->setIncrementos(1, 2); }},
+      {"horizon level moved", [&] { h->setNivelCurvaDeNivel(3, 9.0f); }},
+      {"horizon level removed", [&] { h->removeCurvaDeNivel(3); }},
+      {"horizon node filled", [&] {
+         h->setAtributo(1, 1, -1);
+         h->editaNo(1, 1);
+       }},
+      {"horizon renamed", [&] { h->setNome("renomeado"); }},
+      {"polygonal point moved", [&] { ASSERT_TRUE(pol->movePonto(2.5, 2.5, 1)); }},
+      {"polygonal point removed", [&] { ASSERT_TRUE(pol->removePonto(3)); }},
+      {"polygonal table", [&] { pol->setLut1D(p->getLut1DPadrao()); }},
+      {"probe real bounds", [&] { probe->setLimitesReais(0.5, 2.5, 0.5, 3.5, 0.0, 8.0); }},
+      {"probe table", [&] { probe->setLut1D(p->getLut1DPadrao()); }},
+      {"seed hidden", [&] { sem->esconde(); }},
+      {"1D table renamed", [&] { minha->setNome("minha_de_novo"); }},
+      {"project axis", [&] { p->setEixoX("Profundidade"); }},
+      {"project grid", [&] { p->getGrid()->setCantos(1, 1, 11, 1, 11, 11, 1, 11); }},
   };
   p->instantaneo();
   for (const auto& m : mudancas) {
@@ -1433,6 +1550,80 @@ TEST_F(ProjetoGL, AMudancaDeQualquerEspecieEstaNoInstantaneo)
     const Pedacos agora = p->instantaneo();
     EXPECT_NE(diferencas(antes, agora), "") << "the change shows in no file";
     esperaIgualAoCompleto(*p, agora);
+    // One object changed: its own text, at most, is written again.
+    EXPECT_LE(p->getTextosRefeitos(), 1);
+  }
+}
+
+// An object deleted lets its address go: a new object that the allocator puts at the same address
+// (the usual case for one of the same size freed just before) is written as itself, never given
+// the text kept for the one deleted.
+TEST_F(ProjetoGL, UmObjetoNoEnderecoDeUmApagadoEscreveOProprioTexto)
+{
+  const std::string pasta = pastaLimpa("instantaneo_endereco");
+  std::unique_ptr<Projeto> p(projetoCompleto(pasta, "campo"));
+  int mesmoEndereco = 0;
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    p->instantaneo();
+    Horizonte* velho = horizonte(*p, "sem_volume");
+    ASSERT_NE(velho, nullptr);
+    const void* endereco = velho;
+    p->removeHorizonte(velho);
+    Horizonte* novo = novoHorizonte("sem_volume", nullptr, p->getLut1DPadrao());
+    novo->setAltura(2, 2, static_cast<float>(i + 1));
+    mesmoEndereco += static_cast<const void*>(novo) == endereco ? 1 : 0;
+    p->adicionaHorizonte(novo);
+    esperaIgualAoCompleto(*p, p->instantaneo());
+  }
+  RecordProperty("mesmo_endereco", mesmoEndereco);
+}
+
+// The snapshot costs what changed: with nothing changed it writes no object's text and hands the
+// very texts of the one before; a change of one object among a thousand writes that one's text
+// alone; an object added writes its own, however many there are.
+TEST_F(ProjetoGL, OInstantaneoEscreveSoOQueMudou)
+{
+  const std::string pasta = pastaLimpa("instantaneo_proporcional");
+  std::unique_ptr<Projeto> p(projetoCompleto(pasta, "campo"));
+  for (int i = 0; i < 500; ++i) {
+    p->adicionaLut1D(novaLut(("tabela_" + std::to_string(i)).c_str(), i % 256));
+    p->adicionaHorizonte(novoHorizonte(("h_" + std::to_string(i)).c_str(), nullptr, p->getLut1DPadrao()));
+  }
+  const Pedacos primeiro = p->instantaneo();
+  EXPECT_GT(p->getTextosRefeitos(), 1000);
+  Horizonte* h = horizonte(*p, "h_250");
+  const struct {
+    const char* caso;
+    std::function<void()> muda;
+    int refeitos;
+  } casos[] = {
+      {"nothing", [] {}, 0},
+      {"one horizon's height", [&] { h->setAltura(1, 1, 2.0f); }, 1},
+      {"the same horizon twice", [&] {
+         h->setAltura(1, 1, 3.0f);
+         h->setAtributo(0, 0, 12);
+       },
+       1},
+      {"a table's opacity", [&] { lut(*p, "tabela_7")->setOpacidade(3, 0.5f); }, 1},
+      {"a horizon added", [&] { p->adicionaHorizonte(novoHorizonte("novo", nullptr, p->getLut1DPadrao())); }, 1},
+      {"a horizon removed", [&] { p->removeHorizonte(horizonte(*p, "h_3")); }, 0},
+      {"nothing again", [] {}, 0},
+  };
+  Pedacos antes = primeiro;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    c.muda();
+    const Pedacos agora = p->instantaneo();
+    EXPECT_EQ(p->getTextosRefeitos(), c.refeitos);
+    esperaIgualAoCompleto(*p, agora);
+    if (c.refeitos == 0 && agora.size() == antes.size()) {
+      size_t partilhados = 0;
+      for (size_t i = 0; i < agora.size(); ++i)
+        partilhados += agora[i].texto == antes[i].texto ? 1 : 0;
+      EXPECT_EQ(partilhados, agora.size()) << "every file is the one before, shared";
+    }
+    antes = agora;
   }
 }
 
