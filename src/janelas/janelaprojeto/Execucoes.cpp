@@ -45,7 +45,7 @@
 
 namespace {
 
-std::string str(const char* texto)
+std::string textoOuVazio(const char* texto)
 {
   return texto ? texto : "";
 }
@@ -63,7 +63,7 @@ void descartaSaida(Item* saida)
 std::string extensaoDe(const char* caminho)
 {
   std::string extensao;
-  separaCaminho(str(caminho), nullptr, nullptr, &extensao);
+  separaCaminho(textoOuVazio(caminho), nullptr, nullptr, &extensao);
   return extensao;
 }
 
@@ -309,7 +309,7 @@ void Execucoes::quantiza(ArquivoVolumetrico* arquivo, const char* nomeEntrada)
   if (!projeto || !arquivo || varrendo)
     return;
   if (arquivo->getBytesPorAtributo() == 1) {
-    mostraMensagem("Erro na quantizacao", textoFormatado("Arquivo \"%s\" já está quantizado.", str(nomeEntrada).c_str()));
+    mostraMensagem("Erro na quantizacao", textoFormatado("Arquivo \"%s\" já está quantizado.", textoOuVazio(nomeEntrada).c_str()));
     return;
   }
   std::unique_ptr<Quantizador> quantizador(new Quantizador());
