@@ -49,6 +49,9 @@ class NomesLocaisTest(unittest.TestCase):
             "tipo anonimo": ("namespace { struct Lado { int a; }; }\n", "namespace { struct Lado { char b; }; }\n"),
             "anonimo dentro de namespace": ("namespace gr { namespace { int lado(int); } }\n",
                                             "namespace { int lado(long); }\n"),
+            # A value in braces, which Ctags does not read as a variable.
+            "constante de valor entre chaves": ("namespace {\nconst long lado = long{1} << 20;\n}\n",
+                                                "namespace {\nconst long lado = 4;\n}\n"),
             "enumerador": ("namespace { enum Modo { LADO, FRENTE }; }\n", "namespace { const int LADO = 3; }\n"),
         }
         for caso, (a, b) in casos.items():
