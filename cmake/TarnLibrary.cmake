@@ -14,6 +14,66 @@ if(TARN_LLD)
   endif()
 endif()
 
+# The libraries are compiled a dozen files to a unit (CMake's unity build): their files share the
+# same heavy headers (the standard library, GTK, OpenGL), which one unit parses once instead of a
+# dozen times. A file whose own flags differ (COMPILE_OPTIONS on the source) is left out by CMake
+# itself. In a unit, what a source keeps to itself (a static or anonymous-namespace helper, a
+# macro) reaches the sources after it, and a helper of another file with the same name becomes an
+# overload that a call may take without any error: scripts/nomes-locais lists such names, and
+# each library runs it on its sources before they compile, so a new clash fails the build. The
+# sanitizer builds compile one file at a time, so that the fuzz targets' coverage and the race
+# reports name each file as it stands. -DTARN_UNITY=OFF compiles every build that way.
+if(ASAN OR TSAN)
+  set(TARN_UNITY OFF)
+else()
+  option(TARN_UNITY "Compile the libraries as unity builds" ON)
+endif()
+if(TARN_UNITY)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  find_program(TARN_CTAGS NAMES ctags-universal universal-ctags ctags)
+  if(TARN_CTAGS)
+    execute_process(COMMAND ${TARN_CTAGS} --version OUTPUT_VARIABLE _versao ERROR_QUIET)
+    if(NOT _versao MATCHES "Universal Ctags")
+      unset(TARN_CTAGS CACHE)
+    endif()
+  endif()
+  if(NOT TARN_CTAGS)
+    message(FATAL_ERROR "The unity build checks the libraries' file-local names with Universal "
+                        "Ctags (scripts/setup installs it); or configure with -DTARN_UNITY=OFF")
+  endif()
+endif()
+
+# The check of one library's sources that go into its units (those CMake leaves out, by their
+# own flags or SKIP_UNITY_BUILD_INCLUSION, compile alone), run when the folder's list is complete.
+function(_tarn_confere_nomes name)
+  get_target_property(_srcs ${name} SOURCES)
+  get_target_property(_dir ${name} SOURCE_DIR)
+  set(_juntas "")
+  foreach(_s IN LISTS _srcs)
+    if(NOT IS_ABSOLUTE "${_s}")
+      set(_s "${_dir}/${_s}")
+    endif()
+    set(_sozinha FALSE)
+    foreach(_p COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES SKIP_UNITY_BUILD_INCLUSION)
+      get_source_file_property(_v "${_s}" ${_p})
+      if(_v)
+        set(_sozinha TRUE)
+      endif()
+    endforeach()
+    if(NOT _sozinha)
+      list(APPEND _juntas "${_s}")
+    endif()
+  endforeach()
+  set(_carimbo ${CMAKE_CURRENT_BINARY_DIR}/${name}.nomes-locais)
+  add_custom_command(OUTPUT ${_carimbo}
+                     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/nomes-locais
+                             --ctags ${TARN_CTAGS} --carimbo ${_carimbo} ${name} ${_juntas}
+                     DEPENDS ${PROJECT_SOURCE_DIR}/scripts/nomes-locais ${_juntas}
+                     COMMENT "Checking the file-local names of ${name}'s units" VERBATIM)
+  add_custom_target(${name}_nomes_locais DEPENDS ${_carimbo})
+  add_dependencies(${name} ${name}_nomes_locais)
+endfunction()
+
 # tarn_library(<name> [EXCLUDE <file>...])
 # One static library per code folder, made of every .cpp/.c under it (sub-folders included),
 # so that adding a class only means adding its files. A folder without sources yet becomes an
@@ -28,6 +88,11 @@ function(tarn_library name)
   if(_srcs)
     add_library(${name} STATIC ${_srcs})
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    if(TARN_UNITY)
+      set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)
+      # A deferred call's arguments are read when it runs: the name goes in as it is now.
+      cmake_language(EVAL CODE "cmake_language(DEFER CALL _tarn_confere_nomes [[${name}]])")
+    endif()
     set(TARN_LIB_SCOPE PUBLIC PARENT_SCOPE)
   else()
     add_library(${name} INTERFACE)

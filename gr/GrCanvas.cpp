@@ -13,7 +13,7 @@
 
 namespace {
 
-GrCanvas *active = nullptr;
+GrCanvas *theActiveCanvas = nullptr;
 
 // ---- Library defaults of the function table --------------------------------------------------
 int dFlush() { return 0; }
@@ -86,7 +86,7 @@ void setLayers(GrCanvas *c) {
 }
 
 void becomeNone() {
-  active = nullptr;
+  theActiveCanvas = nullptr;
   setLayers(nullptr);
 }
 
@@ -104,7 +104,7 @@ double *copyDoubles(const double *p, int count) {
   return q;
 }
 
-void freeBuffers(GrCanvas *c) {
+void freeBuffersCanvas(GrCanvas *c) {
   free(c->pattern);
   free(c->stipple);
   free(c->polygonPoints);
@@ -199,7 +199,7 @@ void rebuildTable(GrCanvas *c, int previous) {
 
 // ---- Shared internals --------------------------------------------------------------------------
 
-GrCanvas *grCurrent() { return active; }
+GrCanvas *grCurrent() { return theActiveCanvas; }
 
 void grSetDefaultTable(GrFunctionTable *table) {
   GrFunctionTable &t = *table;
@@ -347,7 +347,7 @@ GrCanvas *grCreateCanvas(GrDriver *driver, const void *data) {
   if (driver->fillTable) driver->fillTable(c);
 
   // Hand the defaults to the driver while the new canvas is active.
-  GrCanvas *previous = active;
+  GrCanvas *previous = theActiveCanvas;
   if (grActivateCanvas(c) == 0) grPassAttributes(c);
   grActivateCanvas(previous);
 
@@ -370,9 +370,9 @@ GrCanvas *grCreateCanvasFormatted(GrDriver *driver, const char *format, ...) {
 
 void grDestroyCanvas(GrCanvas *c) {
   if (!c) return;
-  if (c == active) becomeNone();
+  if (c == theActiveCanvas) becomeNone();
   if (c->table.kill) c->table.kill(c->driverCanvas);
-  freeBuffers(c);
+  freeBuffersCanvas(c);
   grDestroyVectorTextState(c->vectorText);
   grSimDestroyState(c->simulation);
   free(c);
@@ -381,19 +381,19 @@ void grDestroyCanvas(GrCanvas *c) {
 // ---- Activation --------------------------------------------------------------------------------
 
 int grActivateCanvas(GrCanvas *c) {
-  if (active && c == active) {
-    if (active->table.reactivate && active->table.reactivate() == -1) {
+  if (theActiveCanvas && c == theActiveCanvas) {
+    if (theActiveCanvas->table.reactivate && theActiveCanvas->table.reactivate() == -1) {
       becomeNone();
       return -1;
     }
     return 0;
   }
-  if (active && active->table.deactivate) active->table.deactivate();
+  if (theActiveCanvas && theActiveCanvas->table.deactivate) theActiveCanvas->table.deactivate();
   if (!c) {
     becomeNone();
     return -1;
   }
-  active = c;
+  theActiveCanvas = c;
   setLayers(c);
   if (c->table.activate && c->table.activate(c->driverCanvas) == -1) {
     becomeNone();
@@ -402,7 +402,7 @@ int grActivateCanvas(GrCanvas *c) {
   return 0;
 }
 
-GrCanvas *grGetActiveCanvas() { return active; }
+GrCanvas *grGetActiveCanvas() { return theActiveCanvas; }
 
 GrDriver *grGetCanvasDriver(GrCanvas *c) { return c ? c->driver : nullptr; }
 
@@ -411,7 +411,7 @@ unsigned int grGetDriverCaps(GrDriver *driver) { return driver ? driver->caps : 
 // ---- Simulate flags ----------------------------------------------------------------------------
 
 int grSetSimulate(int flags) {
-  GrCanvas *c = active;
+  GrCanvas *c = theActiveCanvas;
   if (flags == -1) return c->simulate;
   // The RGB image driver draws through the rasteriser already and keeps its flags.
   GrDriver *rgb = grDriverImageRGB();
@@ -426,7 +426,7 @@ int grSetSimulate(int flags) {
 // ---- Saved state -------------------------------------------------------------------------------
 
 GrSavedState *grSaveState() {
-  GrCanvas *c = active;
+  GrCanvas *c = theActiveCanvas;
   GrSavedState *s = static_cast<GrSavedState *>(malloc(sizeof(GrSavedState)));
   if (!s) return nullptr;
   *s = *c;
@@ -457,7 +457,7 @@ GrSavedState *grSaveState() {
 }
 
 void grRestoreState(GrSavedState *s) {
-  GrCanvas *c = active;
+  GrCanvas *c = theActiveCanvas;
   if (!s || !c) return;
 
   free(c->clipPolygon);
@@ -511,11 +511,11 @@ void grRestoreState(GrSavedState *s) {
 // ---- Flush, clear ------------------------------------------------------------------------------
 
 void grFlush() {
-  if (active->table.flush) active->table.flush();
+  if (theActiveCanvas->table.flush) theActiveCanvas->table.flush();
 }
 
 void grClear() {
-  if (active->table.clear) active->table.clear();
+  if (theActiveCanvas->table.clear) theActiveCanvas->table.clear();
 }
 
 // ---- Driver attributes -------------------------------------------------------------------------
@@ -532,9 +532,9 @@ void grRegisterDriverAttribute(GrCanvas *c, GrDriverAttribute *attribute) {
 }
 
 static GrDriverAttribute *findAttribute(const char *name) {
-  if (!active || !name) return nullptr;
-  for (int i = 0; i < active->attributeCount; i++) {
-    if (strcmp(active->attributes[i]->name, name) == 0) return active->attributes[i];
+  if (!theActiveCanvas || !name) return nullptr;
+  for (int i = 0; i < theActiveCanvas->attributeCount; i++) {
+    if (strcmp(theActiveCanvas->attributes[i]->name, name) == 0) return theActiveCanvas->attributes[i];
   }
   return nullptr;
 }
@@ -574,7 +574,7 @@ int grRegisterCallback(GrDriver *driver, int id, GrCallbackFunction function) {
 // ---- Canvas queries ----------------------------------------------------------------------------
 
 void grGetCanvasSize(int *width, int *height, double *widthMM, double *heightMM) {
-  GrCanvas *c = active;
+  GrCanvas *c = theActiveCanvas;
   if (width) *width = c->width;
   if (height) *height = c->height;
   if (widthMM) *widthMM = c->widthMM;
@@ -582,26 +582,26 @@ void grGetCanvasSize(int *width, int *height, double *widthMM, double *heightMM)
 }
 
 void grMillimetresToPixels(double dxMM, double dyMM, int *dx, int *dy) {
-  GrCanvas *c = active;
+  GrCanvas *c = theActiveCanvas;
   if (dx) *dx = static_cast<int>(dxMM * c->xResolution);
   if (dy) *dy = static_cast<int>(dyMM * c->yResolution);
 }
 
 void grPixelsToMillimetres(int dx, int dy, double *dxMM, double *dyMM) {
-  GrCanvas *c = active;
+  GrCanvas *c = theActiveCanvas;
   if (dxMM) *dxMM = dx / c->xResolution;
   if (dyMM) *dyMM = dy / c->yResolution;
 }
 
 void grSetOrigin(int x, int y) {
-  GrCanvas *c = active;
+  GrCanvas *c = theActiveCanvas;
   c->originX = x;
   c->originY = y;
   c->hasOrigin = (x != 0 || y != 0);
 }
 
 void grFlipY(int *y) {
-  GrCanvas *c = active;
+  GrCanvas *c = theActiveCanvas;
   if (!y || !c->invertY) return;
   *y = c->height - *y - 1;
   if (c->hasOrigin) *y -= 2 * c->originY;

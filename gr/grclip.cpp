@@ -55,7 +55,7 @@ int roundHalfUp(double v) {
 }
 
 // Side of a point against the line of the segment (x1, y1)-(x2, y2): the cross product.
-double side(int x1, int y1, int x2, int y2, int px, int py) {
+double sideClip(int x1, int y1, int x2, int y2, int px, int py) {
   return (static_cast<double>(x2) - x1) * (static_cast<double>(py) - y1) -
          (static_cast<double>(y2) - y1) * (static_cast<double>(px) - x1);
 }
@@ -236,9 +236,9 @@ void grClipLinePolygon(int x1, int y1, int x2, int y2) {
     const int P = i, Q = i + 1;
     const int before = i == 0 ? m - 2 : i - 1;
     const int after = i == m - 2 ? 1 : i + 2;
-    const double cP = side(x1, y1, x2, y2, px[P], py[P]);
-    const double cQ = side(x1, y1, x2, y2, px[Q], py[Q]);
-    const double cB = side(x1, y1, x2, y2, px[before], py[before]);
+    const double cP = sideClip(x1, y1, x2, y2, px[P], py[P]);
+    const double cQ = sideClip(x1, y1, x2, y2, px[Q], py[Q]);
+    const double cB = sideClip(x1, y1, x2, y2, px[before], py[before]);
     if ((cP > 0 && cQ < 0) || (cP < 0 && cQ > 0)) {
       int ix, iy;
       if (y1 == y2) {
@@ -276,7 +276,7 @@ void grClipLinePolygon(int x1, int y1, int x2, int y2) {
       } else {
         add(px[P], py[P]);
         add(px[Q], py[Q]);
-        const double cA = side(x1, y1, x2, y2, px[after], py[after]);
+        const double cA = sideClip(x1, y1, x2, y2, px[after], py[after]);
         if (!sameSide(cB, cA)) add(px[Q], py[Q]);
       }
     }

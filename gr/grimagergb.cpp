@@ -18,7 +18,7 @@
 
 namespace {
 
-GrRGBCanvas *current = nullptr;
+GrRGBCanvas *currentImageRgb = nullptr;
 
 constexpr double DEFAULT_RESOLUTION = 3.78;
 
@@ -47,7 +47,7 @@ inline size_t offset(const GrRGBCanvas *k, int x, int y) {
   return static_cast<size_t>(y) * static_cast<size_t>(k->canvas->width) + static_cast<size_t>(x);
 }
 
-int wrap(int v, int m) {
+int wrapImageRgb(int v, int m) {
   const int r = v % m;
   return r < 0 ? r + m : r;
 }
@@ -61,7 +61,7 @@ bool cutRun(const GrRGBCanvas *k, int &x1, int &x2, int y) {
   return x1 <= x2;
 }
 
-void freePlanes(GrRGBCanvas *k) {
+void freePlanesImageRgb(GrRGBCanvas *k) {
   if (k->callerOwned) return;
   free(k->r);
   free(k->g);
@@ -71,7 +71,7 @@ void freePlanes(GrRGBCanvas *k) {
 // ---- Span writers given to the rasteriser --------------------------------------------------
 
 void spanLine(int x1, int y, int x2, int) {
-  GrRGBCanvas *k = current;
+  GrRGBCanvas *k = currentImageRgb;
   if (!cutRun(k, x1, x2, y)) return;
   const GrCanvas *c = k->canvas;
   const size_t row = offset(k, 0, y);
@@ -89,11 +89,11 @@ void spanLine(int x1, int y, int x2, int) {
 }
 
 void spanPattern(int x1, int x2, int y, int width, const int *colours) {
-  GrRGBCanvas *k = current;
+  GrRGBCanvas *k = currentImageRgb;
   if (width <= 0 || !colours || !cutRun(k, x1, x2, y)) return;
   const int mode = k->canvas->writeMode;
   const size_t row = offset(k, 0, y);
-  int i = wrap(x1, width);
+  int i = wrapImageRgb(x1, width);
   for (int x = x1; x <= x2; x++) {
     writeColour(k, row + x, mode, colours[i]);
     if (++i == width) i = 0;
@@ -101,12 +101,12 @@ void spanPattern(int x1, int x2, int y, int width, const int *colours) {
 }
 
 void spanStipple(int x1, int x2, int y, int width, const unsigned char *cells) {
-  GrRGBCanvas *k = current;
+  GrRGBCanvas *k = currentImageRgb;
   if (width <= 0 || !cells || !cutRun(k, x1, x2, y)) return;
   const GrCanvas *c = k->canvas;
   const bool opaque = c->backOpacity == 0;
   const size_t row = offset(k, 0, y);
-  int i = wrap(x1, width);
+  int i = wrapImageRgb(x1, width);
   for (int x = x1; x <= x2; x++) {
     if (cells[i]) {
       writeColour(k, row + x, c->writeMode, c->foreground);
@@ -118,12 +118,12 @@ void spanStipple(int x1, int x2, int y, int width, const unsigned char *cells) {
 }
 
 void spanHatch(int x1, int x2, int y, int rowByte) {
-  GrRGBCanvas *k = current;
+  GrRGBCanvas *k = currentImageRgb;
   if (!cutRun(k, x1, x2, y)) return;
   const GrCanvas *c = k->canvas;
   const bool opaque = c->backOpacity == 0;
   const size_t row = offset(k, 0, y);
-  const int turn = wrap(x1, 8);
+  const int turn = wrapImageRgb(x1, 8);
   unsigned byte = ((static_cast<unsigned>(rowByte) << turn) | ((static_cast<unsigned>(rowByte) & 0xFF) >> (8 - turn))) & 0xFF;
   for (int x = x1; x <= x2; x++) {
     if (byte & 0x80) {
@@ -137,8 +137,8 @@ void spanHatch(int x1, int x2, int y, int rowByte) {
 
 // ---- Slots ---------------------------------------------------------------------------------
 
-void slotClear() {
-  GrRGBCanvas *k = current;
+void slotClearImageRgb() {
+  GrRGBCanvas *k = currentImageRgb;
   if (!k) return;
   const int bg = k->canvas->background;
   const size_t n = offset(k, 0, k->canvas->height);
@@ -147,8 +147,8 @@ void slotClear() {
   memset(k->b, bg & 255, n);
 }
 
-void slotPixel(int x, int y, int colour) {
-  GrRGBCanvas *k = current;
+void slotPixelImageRgb(int x, int y, int colour) {
+  GrRGBCanvas *k = currentImageRgb;
   if (!k || x < k->clipXmin || x > k->clipXmax || y < k->clipYmin || y > k->clipYmax) return;
   writeColour(k, offset(k, x, y), k->canvas->writeMode, colour);
 }
@@ -157,7 +157,7 @@ void slotPixel(int x, int y, int colour) {
 // the plane offset, after the destination is cut to the clip box.
 template <typename Source>
 void drawImage(int x, int y, int w, int h, int xmin, int xmax, int ymin, int ymax, Source put) {
-  GrRGBCanvas *k = current;
+  GrRGBCanvas *k = currentImageRgb;
   if (!k || w <= 0 || h <= 0) return;
   const long long X = x, Y = y;
   if (X > k->clipXmax || Y > k->clipYmax || X + w < k->clipXmin || Y + h < k->clipYmin) return;
@@ -184,9 +184,9 @@ void drawImage(int x, int y, int w, int h, int xmin, int xmax, int ymin, int yma
   }
 }
 
-void slotImageRGB(int iw, int, const unsigned char *r, const unsigned char *g, const unsigned char *b,
+void slotImageRGBImageRgb(int iw, int, const unsigned char *r, const unsigned char *g, const unsigned char *b,
                   int x, int y, int w, int h, int xmin, int xmax, int ymin, int ymax) {
-  GrRGBCanvas *k = current;
+  GrRGBCanvas *k = currentImageRgb;
   if (!k) return;
   const int mode = k->canvas->writeMode;
   drawImage(x, y, w, h, xmin, xmax, ymin, ymax, [&](int col, int row, size_t at) {
@@ -195,10 +195,10 @@ void slotImageRGB(int iw, int, const unsigned char *r, const unsigned char *g, c
   });
 }
 
-void slotImageRGBA(int iw, int, const unsigned char *r, const unsigned char *g, const unsigned char *b,
+void slotImageRGBAImageRgb(int iw, int, const unsigned char *r, const unsigned char *g, const unsigned char *b,
                    const unsigned char *a, int x, int y, int w, int h, int xmin, int xmax, int ymin,
                    int ymax) {
-  GrRGBCanvas *k = current;
+  GrRGBCanvas *k = currentImageRgb;
   if (!k) return;
   const int mode = k->canvas->writeMode;
   drawImage(x, y, w, h, xmin, xmax, ymin, ymax, [&](int col, int row, size_t at) {
@@ -209,9 +209,9 @@ void slotImageRGBA(int iw, int, const unsigned char *r, const unsigned char *g, 
   });
 }
 
-void slotImageMap(int iw, int ih, const unsigned char *indices, const int *colours, int x, int y, int w,
+void slotImageMapImageRgb(int iw, int ih, const unsigned char *indices, const int *colours, int x, int y, int w,
                   int h, int xmin, int xmax, int ymin, int ymax) {
-  GrRGBCanvas *k = current;
+  GrRGBCanvas *k = currentImageRgb;
   if (!k) return;
   // The largest index of the image bounds the colour table entries read.
   int largest = 0;
@@ -225,8 +225,8 @@ void slotImageMap(int iw, int ih, const unsigned char *indices, const int *colou
   });
 }
 
-void slotScroll(int xmin, int xmax, int ymin, int ymax, int dx, int dy) {
-  GrRGBCanvas *k = current;
+void slotScrollImageRgb(int xmin, int xmax, int ymin, int ymax, int dx, int dy) {
+  GrRGBCanvas *k = currentImageRgb;
   if (!k) return;
   const GrCanvas *c = k->canvas;
   xmin = std::max(xmin, 0);
@@ -256,8 +256,8 @@ void slotScroll(int xmin, int xmax, int ymin, int ymax, int dx, int dy) {
   }
 }
 
-int slotClipMode(int mode) {
-  GrRGBCanvas *k = current;
+int slotClipModeImageRgb(int mode) {
+  GrRGBCanvas *k = currentImageRgb;
   if (!k) return mode;
   const GrCanvas *c = k->canvas;
   if (mode == 1) {
@@ -274,8 +274,8 @@ int slotClipMode(int mode) {
   return mode;
 }
 
-void slotClipArea(int *xmin, int *xmax, int *ymin, int *ymax) {
-  GrRGBCanvas *k = current;
+void slotClipAreaImageRgb(int *xmin, int *xmax, int *ymin, int *ymax) {
+  GrRGBCanvas *k = currentImageRgb;
   if (!k) return;
   const GrCanvas *c = k->canvas;
   *xmin = std::min(std::max(*xmin, 0), c->width - 1);
@@ -310,11 +310,11 @@ void readArea(const GrRGBCanvas *k, unsigned char *r, unsigned char *g, unsigned
   }
 }
 
-void slotReadRGB(unsigned char *r, unsigned char *g, unsigned char *b, int x, int y, int w, int h) {
-  readArea(current, r, g, b, x, y, w, h);
+void slotReadRGBImageRgb(unsigned char *r, unsigned char *g, unsigned char *b, int x, int y, int w, int h) {
+  readArea(currentImageRgb, r, g, b, x, y, w, h);
 }
 
-void *slotCreateServerImage(int width, int height) {
+void *slotCreateServerImageImageRgb(int width, int height) {
   if (width <= 0 || height <= 0 || static_cast<long long>(width) * height > 0x7FFFFFFF) return nullptr;
   GrRGBServerImage *image = static_cast<GrRGBServerImage *>(calloc(1, sizeof(GrRGBServerImage)));
   if (!image) return nullptr;
@@ -337,20 +337,20 @@ void *slotCreateServerImage(int width, int height) {
   return image;
 }
 
-void slotReadServerImage(void *image, int x, int y) {
+void slotReadServerImageImageRgb(void *image, int x, int y) {
   GrRGBServerImage *s = static_cast<GrRGBServerImage *>(image);
-  if (s) readArea(current, s->r, s->g, s->b, x, y, s->width, s->height);
+  if (s) readArea(currentImageRgb, s->r, s->g, s->b, x, y, s->width, s->height);
 }
 
 int slotDrawServerImage(void *image, int x, int y, int xmin, int xmax, int ymin, int ymax) {
   const GrRGBServerImage *s = static_cast<const GrRGBServerImage *>(image);
   if (!s) return 0;
-  slotImageRGB(s->width, s->height, s->r, s->g, s->b, x, y, xmax - xmin + 1, ymax - ymin + 1, xmin, xmax,
+  slotImageRGBImageRgb(s->width, s->height, s->r, s->g, s->b, x, y, xmax - xmin + 1, ymax - ymin + 1, xmin, xmax,
                ymin, ymax);
   return 0;
 }
 
-void slotDestroyServerImage(void *image) {
+void slotDestroyServerImageImageRgb(void *image) {
   GrRGBServerImage *s = static_cast<GrRGBServerImage *>(image);
   if (!s) return;
   free(s->r);
@@ -359,8 +359,8 @@ void slotDestroyServerImage(void *image) {
   free(s);
 }
 
-void slotText(int x, int y, const char *s) {
-  GrRGBCanvas *k = current;
+void slotTextImageRgb(int x, int y, const char *s) {
+  GrRGBCanvas *k = currentImageRgb;
   GrSimulationState *state = grSimActiveState();
   const GrGlyphCache *cache = state ? state->glyphCache : nullptr;
   if (!k || !cache || cache->notLoaded || !s) return;
@@ -392,27 +392,27 @@ void slotText(int x, int y, const char *s) {
 void slotKill(void *driverCanvas) {
   GrRGBCanvas *k = static_cast<GrRGBCanvas *>(driverCanvas);
   if (!k) return;
-  if (k == current) current = nullptr;
-  freePlanes(k);
+  if (k == currentImageRgb) currentImageRgb = nullptr;
+  freePlanesImageRgb(k);
   free(k);
 }
 
 int slotActivate(void *driverCanvas) {
-  current = static_cast<GrRGBCanvas *>(driverCanvas);
+  currentImageRgb = static_cast<GrRGBCanvas *>(driverCanvas);
   return 0;
 }
 
-void slotDeactivate() { current = nullptr; }
+void slotDeactivate() { currentImageRgb = nullptr; }
 
-void *redPlane() { return current ? current->r : nullptr; }
-void *greenPlane() { return current ? current->g : nullptr; }
-void *bluePlane() { return current ? current->b : nullptr; }
+void *redPlane() { return currentImageRgb ? currentImageRgb->r : nullptr; }
+void *greenPlane() { return currentImageRgb ? currentImageRgb->g : nullptr; }
+void *bluePlane() { return currentImageRgb ? currentImageRgb->b : nullptr; }
 
 GrDriverAttribute redAttribute = {"REDIMAGE", nullptr, redPlane};
 GrDriverAttribute greenAttribute = {"GREENIMAGE", nullptr, greenPlane};
 GrDriverAttribute blueAttribute = {"BLUEIMAGE", nullptr, bluePlane};
 
-void create(GrCanvas *c, const void *data) {
+void createImageRgb(GrCanvas *c, const void *data) {
   const char *text = static_cast<const char *>(data);
   if (!text) return;
   int width = 0, height = 0;
@@ -440,7 +440,7 @@ void create(GrCanvas *c, const void *data) {
     k->g = static_cast<unsigned char *>(malloc(n));
     k->b = static_cast<unsigned char *>(malloc(n));
     if (!k->r || !k->g || !k->b) {
-      freePlanes(k);
+      freePlanesImageRgb(k);
       free(k);
       return;
     }
@@ -474,48 +474,48 @@ void create(GrCanvas *c, const void *data) {
   grRegisterDriverAttribute(c, &blueAttribute);
 }
 
-void fillTable(GrCanvas *c) {
+void fillTableImageRgb(GrCanvas *c) {
   GrFunctionTable &t = c->table;
-  t.clear = slotClear;
-  t.pixel = slotPixel;
+  t.clear = slotClearImageRgb;
+  t.pixel = slotPixelImageRgb;
   t.line = grSimLine;
   t.polygon = grSimPolygon;
   t.box = grSimBox;
   t.arc = grSimArc;
   t.sector = grSimSector;
-  t.text = slotText;
+  t.text = slotTextImageRgb;
   t.fontDim = grSimFontDim;
   t.textSize = grSimTextSize;
-  t.imageRGB = slotImageRGB;
-  t.imageMap = slotImageMap;
-  t.scroll = slotScroll;
-  t.clipMode = slotClipMode;
-  t.clipArea = slotClipArea;
+  t.imageRGB = slotImageRGBImageRgb;
+  t.imageMap = slotImageMapImageRgb;
+  t.scroll = slotScrollImageRgb;
+  t.clipMode = slotClipModeImageRgb;
+  t.clipArea = slotClipAreaImageRgb;
   t.font = grSimFont;
   t.nativeFont = grSimNativeFont;
-  t.imageRGBA = slotImageRGBA;
-  t.readRGB = slotReadRGB;
-  t.createServerImage = slotCreateServerImage;
-  t.readServerImage = slotReadServerImage;
+  t.imageRGBA = slotImageRGBAImageRgb;
+  t.readRGB = slotReadRGBImageRgb;
+  t.createServerImage = slotCreateServerImageImageRgb;
+  t.readServerImage = slotReadServerImageImageRgb;
   t.drawServerImage = slotDrawServerImage;
-  t.destroyServerImage = slotDestroyServerImage;
+  t.destroyServerImage = slotDestroyServerImageImageRgb;
   t.kill = slotKill;
   t.activate = slotActivate;
   t.deactivate = slotDeactivate;
 }
 
-GrDriver theDriver = {0xF3FFFFFAu, create, fillTable, nullptr, nullptr};
+GrDriver theDriverImageRgb = {0xF3FFFFFAu, createImageRgb, fillTableImageRgb, nullptr, nullptr};
 
 // The plane of a canvas of this driver, which becomes the driver's current canvas.
 unsigned char *plane(GrCanvas *c, int which) {
-  if (!c || c->driver != &theDriver || !c->driverCanvas) return nullptr;
-  current = static_cast<GrRGBCanvas *>(c->driverCanvas);
-  return which == 0 ? current->r : (which == 1 ? current->g : current->b);
+  if (!c || c->driver != &theDriverImageRgb || !c->driverCanvas) return nullptr;
+  currentImageRgb = static_cast<GrRGBCanvas *>(c->driverCanvas);
+  return which == 0 ? currentImageRgb->r : (which == 1 ? currentImageRgb->g : currentImageRgb->b);
 }
 
 }  // namespace
 
-GrDriver *grDriverImageRGB() { return &theDriver; }
+GrDriver *grDriverImageRGB() { return &theDriverImageRgb; }
 
 unsigned char *grRedImage(GrCanvas *canvas) { return plane(canvas, 0); }
 unsigned char *grGreenImage(GrCanvas *canvas) { return plane(canvas, 1); }

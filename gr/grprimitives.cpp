@@ -17,7 +17,7 @@ bool pointClippedAway(GrCanvas *c, int x, int y) {
   return false;
 }
 
-bool clippingSimulated(const GrCanvas *c) {
+bool clippingSimulatedPrimitives(const GrCanvas *c) {
   return (c->simulate & (GR_SIM_CLIP_RECT | GR_SIM_CLIP_POLYGON)) != 0;
 }
 
@@ -87,7 +87,7 @@ void grDrawLine(int x1, int y1, int x2, int y2) {
   grToDevice(c, x1, y1);
   grToDevice(c, x2, y2);
   grSetWorldMode(0);
-  if (clippingSimulated(c) && !(c->simulate & GR_SIM_LINE)) {
+  if (clippingSimulatedPrimitives(c) && !(c->simulate & GR_SIM_LINE)) {
     if (grSimRectClipping(c)) {
       if (!grClipLineRect(&x1, &y1, &x2, &y2)) return;
     } else if (grSimPolygonClipping(c)) {
@@ -103,7 +103,7 @@ void grBeginPolygon(int mode) {
   if (mode == 0 && c->interiorStyle == 4) mode = 2;
   c->polygonMode = mode;
   c->polygonSimulated = ((mode == 1 || mode == 2) && (c->simulate & GR_SIM_POLYLINE)) ||
-                        (mode == 0 && (c->simulate & GR_SIM_POLYGON_FILL)) || clippingSimulated(c);
+                        (mode == 0 && (c->simulate & GR_SIM_POLYGON_FILL)) || clippingSimulatedPrimitives(c);
   grGrowPoints(&c->polygonPoints, &c->polygonCapacity, 100);
   grGrowPoints(&c->worldPolygonPoints, &c->worldPolygonCapacity, 100);
   c->polygonCount = 0;
@@ -172,7 +172,7 @@ void grFillBox(int xmin, int xmax, int ymin, int ymax) {
   }
   grBoxToDevice(c, xmin, xmax, ymin, ymax);
   grSetWorldMode(0);
-  if (clippingSimulated(c) && !(c->simulate & GR_SIM_BOX)) {
+  if (clippingSimulatedPrimitives(c) && !(c->simulate & GR_SIM_BOX)) {
     if (grSimRectClipping(c)) {
       if (!grClipBoxRect(&xmin, &xmax, &ymin, &ymax)) return;
     } else if (grSimPolygonClipping(c)) {
@@ -193,7 +193,7 @@ static void arcOrSector(bool sector, int xc, int yc, int width, int height, doub
   grToDevice(c, xc, yc);
   grSetWorldMode(0);
   const int own = sector ? GR_SIM_SECTOR : GR_SIM_ARC;
-  if (clippingSimulated(c) && !(c->simulate & own) && c->clipMode != 0) {
+  if (clippingSimulatedPrimitives(c) && !(c->simulate & own) && c->clipMode != 0) {
     if (sector) {
       grSimSector(xc, yc, width, height, a1, a2);
     } else {

@@ -15,7 +15,7 @@
 
 namespace {
 
-GrSimulationState *active = nullptr;
+GrSimulationState *activeSim = nullptr;
 
 // Line style masks, indexed by the line style; bit 0 is the first pixel.
 const unsigned short styleMasks[5] = {0xFFFF, 0x0707, 0x1111, 0x0C3F, 0x111F};
@@ -36,9 +36,9 @@ int wrap(int v, int m) {
   return r < 0 ? r + m : r;
 }
 
-int roundHalfUp(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+int roundHalfUpSim(double v) { return static_cast<int>(std::floor(v + 0.5)); }
 
-GrCanvas *canvas() { return active->canvas; }
+GrCanvas *canvas() { return activeSim->canvas; }
 
 // One run of a colour: a single column as a pixel, a longer run through the line function with
 // the foreground set to the colour.
@@ -47,7 +47,7 @@ void run(int x1, int x2, int y, int colour) {
     canvas()->table.pixel(x1, y, colour);
   } else {
     grSetForeground(colour);
-    active->line(x1, y, x2, y);
+    activeSim->line(x1, y, x2, y);
   }
 }
 
@@ -115,8 +115,8 @@ void wideLine(int x1, int y1, int x2, int y2) {
     cx[3] = X1 - h1, cy[3] = Y1 + h2;
   } else {
     const double ux = dx / length, uy = dy / length;
-    cx[0] = X1 + roundHalfUp(h1 * uy), cy[0] = Y1 + roundHalfUp(-h1 * ux);
-    cx[1] = X1 + roundHalfUp(-h2 * uy), cy[1] = Y1 + roundHalfUp(h2 * ux);
+    cx[0] = X1 + roundHalfUpSim(h1 * uy), cy[0] = Y1 + roundHalfUpSim(-h1 * ux);
+    cx[1] = X1 + roundHalfUpSim(-h2 * uy), cy[1] = Y1 + roundHalfUpSim(h2 * ux);
     cx[2] = cx[1] + dx, cy[2] = cy[1] + dy;
     cx[3] = cx[0] + dx, cy[3] = cy[0] + dy;
   }
@@ -171,18 +171,18 @@ void grSimEnsureGlyphCache(GrSimulationState *s) {
 
 void grSimDestroyState(GrSimulationState *s) {
   if (!s) return;
-  if (s == active) active = nullptr;
+  if (s == activeSim) activeSim = nullptr;
   if (s->glyphCache) grDestroyGlyphCache(s->glyphCache);
   freeClipArrays(s);
   free(s);
 }
 
-void grSimSetActiveCanvas(GrCanvas *c) { active = c ? c->simulation : nullptr; }
+void grSimSetActiveCanvas(GrCanvas *c) { activeSim = c ? c->simulation : nullptr; }
 
-GrSimulationState *grSimActiveState() { return active; }
+GrSimulationState *grSimActiveState() { return activeSim; }
 
 void grSimTakeLineFunction() {
-  if (active && active->canvas->table.line) active->line = active->canvas->table.line;
+  if (activeSim && activeSim->canvas->table.line) activeSim->line = activeSim->canvas->table.line;
 }
 
 // ---- Marks and outlines --------------------------------------------------------------------
@@ -319,7 +319,7 @@ void grSimLine(int x1, int y1, int x2, int y2) {
 
 void grSimBox(int xmin, int xmax, int ymin, int ymax) {
   GrCanvas *c = canvas();
-  active->filling = 1;
+  activeSim->filling = 1;
   const int style = grSetLineStyle(0);
   const int width = grSetLineWidth(1);
   // Rows off the canvas show nothing.
@@ -328,12 +328,12 @@ void grSimBox(int xmin, int xmax, int ymin, int ymax) {
   for (int y = from; y <= to; y++) grSimFillSpan(xmin, y, xmax);
   grSetLineStyle(style);
   grSetLineWidth(width);
-  active->filling = 0;
+  activeSim->filling = 0;
 }
 
 void grSimPolygon(int mode, int *points, int count) {
   if (!points || count <= 0) return;
-  GrSimulationState *s = active;
+  GrSimulationState *s = activeSim;
   GrCanvas *c = canvas();
   if (mode == 3) {
     setClipPolygon(s, points, count);
@@ -370,7 +370,7 @@ void grSimPolygon(int mode, int *points, int count) {
 // ---- Spans ---------------------------------------------------------------------------------
 
 void grSimFillSpanStyled(int x1, int y, int x2, int) {
-  GrSimulationState *s = active;
+  GrSimulationState *s = activeSim;
   GrCanvas *c = canvas();
   switch (c->interiorStyle) {
     case 0: s->line(x1, y, x2, y); break;

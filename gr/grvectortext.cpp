@@ -21,7 +21,7 @@
 namespace {
 
 GrCanvas *activeCanvas = nullptr;
-GrVectorTextState *active = nullptr;
+GrVectorTextState *activeVectorText = nullptr;
 
 // Text codes (Windows-1252) to glyph positions (code page 437 glyphs): 128 to 159 go to
 // look-alikes, 160 to 255 to the position of the same character in code page 850.
@@ -219,12 +219,12 @@ struct Pen {
   }
 };
 
-void vertex(int x, int y) { grPolygonVertex(x, y); }
-void vertex(double x, double y) { grWorldPolygonVertex(x, y); }
+void vertexVectorText(int x, int y) { grPolygonVertex(x, y); }
+void vertexVectorText(double x, double y) { grWorldPolygonVertex(x, y); }
 
 template <typename T>
-void drawLine(T x, T y, const char *text) {
-  GrVectorTextState *s = active;
+void drawLineVectorText(T x, T y, const char *text) {
+  GrVectorTextState *s = activeVectorText;
   Pen<T> pen{x, y, s};
   pen.align(unitsWide(s, text));
   for (const char *p = text; *p; p++) {
@@ -244,7 +244,7 @@ void drawLine(T x, T y, const char *text) {
       at.move(st[1] * s->xScale, st[2] * s->yScale);
       T px, py;
       pen.transformed(at.x, at.y, px, py);
-      vertex(px, py);
+      vertexVectorText(px, py);
     }
     if (open) grEndPolygon();
     pen.move((g.width + s->charSpacing) * s->xScale, 0);
@@ -253,7 +253,7 @@ void drawLine(T x, T y, const char *text) {
 
 template <typename T>
 void drawLines(T x, T y, const char *text, void (*one)(T, T, const char *)) {
-  GrVectorTextState *s = active;
+  GrVectorTextState *s = activeVectorText;
   const size_t len = strlen(text);
   if (len >= 500) return;
   char copy[500];
@@ -279,7 +279,7 @@ void drawLines(T x, T y, const char *text, void (*one)(T, T, const char *)) {
 
 template <typename T>
 void bounds(const char *text, T x, T y, T corners[8]) {
-  GrVectorTextState *s = active;
+  GrVectorTextState *s = activeVectorText;
   Pen<T> start{x, y, s};
   const double w0 = unitsWide(s, text);
   start.align(w0);
@@ -299,7 +299,7 @@ void bounds(const char *text, T x, T y, T corners[8]) {
 
 const double *setTransform(const double *matrix) {
   static double previous[6];
-  GrVectorTextState *s = active;
+  GrVectorTextState *s = activeVectorText;
   if (s->hasTransform) {
     memcpy(previous, s->transform, sizeof previous);
   } else {
@@ -318,12 +318,12 @@ const double *setTransform(const double *matrix) {
 void setDirection(double x1, double y1, double x2, double y2) {
   const double length = grVectorLength(x2 - x1, y2 - y1);
   if (length == 0.0 || !std::isfinite(length)) return;  // no direction: keep the previous one
-  active->cosine = (x2 - x1) / length;
-  active->sine = (y2 - y1) / length;
+  activeVectorText->cosine = (x2 - x1) / length;
+  activeVectorText->sine = (y2 - y1) / length;
 }
 
 void setBoxSize(double width, double height, const char *text) {
-  GrVectorTextState *s = active;
+  GrVectorTextState *s = activeVectorText;
   const double w = unitsWide(s, text);
   if (w <= 0 || width <= 0 || height <= 0) return;  // an empty box keeps the scales
   s->xScale = width / w;
@@ -342,21 +342,21 @@ GrVectorTextState *grCreateVectorTextState() {
 
 void grDestroyVectorTextState(GrVectorTextState *s) {
   if (!s) return;
-  if (s == active) active = nullptr;
+  if (s == activeVectorText) activeVectorText = nullptr;
   releaseLoaded(s);
   free(s);
 }
 
 void grActivateVectorText(GrCanvas *c) {
   activeCanvas = c;
-  active = c ? c->vectorText : nullptr;
+  activeVectorText = c ? c->vectorText : nullptr;
 }
 
 // ---- Fonts ---------------------------------------------------------------------------------
 
 GrVectorTextState *grSetVectorFont(const char *fileName) {
   if (activeCanvas->table.vectorFont) return activeCanvas->table.vectorFont(fileName);
-  GrVectorTextState *s = active;
+  GrVectorTextState *s = activeVectorText;
   if (!fileName) {
     resetToBuiltIn(s);
     return s;
@@ -404,7 +404,7 @@ void grSetVectorTextSize(int width, int height, const char *s) {
 }
 
 int grSetVectorCharSize(int size) {
-  GrVectorTextState *s = active;
+  GrVectorTextState *s = activeVectorText;
   const int previous = toPixel(s->height * s->yScale);
   if (size != -1) s->xScale = s->yScale = static_cast<double>(size) / s->height;
   if (activeCanvas->table.vectorCharSize) activeCanvas->table.vectorCharSize(size);
@@ -412,7 +412,7 @@ int grSetVectorCharSize(int size) {
 }
 
 void grGetVectorTextSize(const char *text, int *width, int *height) {
-  const GrVectorTextState *s = active;
+  const GrVectorTextState *s = activeVectorText;
   if (width) *width = toPixel(unitsWide(s, text) * s->xScale);
   if (height) *height = toPixel(s->height * s->yScale);
 }
@@ -427,7 +427,7 @@ void grDrawVectorText(int x, int y, const char *text) {
     activeCanvas->table.vectorText(x, y, text);
     return;
   }
-  drawLine<int>(x, y, text);
+  drawLineVectorText<int>(x, y, text);
 }
 
 void grDrawMultiLineVectorText(int x, int y, const char *text) {
@@ -452,7 +452,7 @@ void grSetWorldVectorTextSize(double width, double height, const char *s) {
 }
 
 double grSetWorldVectorCharSize(double size) {
-  GrVectorTextState *s = active;
+  GrVectorTextState *s = activeVectorText;
   const double previous = s->height * s->yScale;
   if (size != -1) s->xScale = s->yScale = size / s->height;
   if (activeCanvas->table.worldVectorCharSize) activeCanvas->table.worldVectorCharSize(size);
@@ -460,7 +460,7 @@ double grSetWorldVectorCharSize(double size) {
 }
 
 void grGetWorldVectorTextSize(const char *text, double *width, double *height) {
-  const GrVectorTextState *s = active;
+  const GrVectorTextState *s = activeVectorText;
   if (width) *width = unitsWide(s, text) * s->xScale;
   if (height) *height = s->height * s->yScale;
 }
@@ -475,7 +475,7 @@ void grDrawWorldVectorText(double x, double y, const char *text) {
     activeCanvas->table.worldVectorText(x, y, text);
     return;
   }
-  drawLine<double>(x, y, text);
+  drawLineVectorText<double>(x, y, text);
 }
 
 void grDrawWorldMultiLineVectorText(double x, double y, const char *text) {

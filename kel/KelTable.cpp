@@ -20,7 +20,7 @@ struct IterState
   int started;
 };
 
-char* copyText(const void* text)
+char* copyTextTable(const void* text)
 {
   size_t n = std::strlen(static_cast<const char*>(text)) + 1;
   char* c = static_cast<char*>(std::malloc(n));
@@ -182,7 +182,7 @@ void kelTableSet(KelTable* t, const void* key, const void* value, int copy)
       return;
     // The new value is made before the old one is freed, so a value that points into the old
     // text is still readable while it is copied.
-    void* nv = copy ? copyText(value) : const_cast<void*>(value);
+    void* nv = copy ? copyTextTable(value) : const_cast<void*>(value);
     if (!nv)
       return;
     if (e.owned)
@@ -200,8 +200,8 @@ void kelTableSet(KelTable* t, const void* key, const void* value, int copy)
   KelTableEntry e;
   e.owned = copy ? 1 : 0;
   e.hash = h;
-  e.key = t->keyKind == KEL_TABLE_STRING_KEYS ? copyText(key) : const_cast<void*>(key);
-  e.value = copy ? copyText(value) : const_cast<void*>(value);
+  e.key = t->keyKind == KEL_TABLE_STRING_KEYS ? copyTextTable(key) : const_cast<void*>(key);
+  e.value = copy ? copyTextTable(value) : const_cast<void*>(value);
   if (!e.key || !e.value || !append(b, e))
   {
     freeEntry(t, e);

@@ -234,7 +234,7 @@ bool readBack(const Field& f, const char* text)
   return true;
 }
 
-char* copyText(const char* s)
+char* copyTextFormattedInput(const char* s)
 {
   const size_t n = std::strlen(s ? s : "") + 1;
   char* c = static_cast<char*>(std::malloc(n));
@@ -294,7 +294,7 @@ int kelDataEntry(int n, const int* maxLengths, const int* widths, const char* ti
 
   for (int i = 0; i < n; ++i)
   {
-    char* copy = copyText(KelGetAttribute(texts[static_cast<size_t>(i)], "VALUE"));
+    char* copy = copyTextFormattedInput(KelGetAttribute(texts[static_cast<size_t>(i)], "VALUE"));
     if (copy)
     {
       std::free(values[i]);
@@ -340,7 +340,7 @@ int kelFormattedInputV(const char* format, va_list ap)
     maxLengths.push_back(f.maxLength);
     widths.push_back(f.width);
     prompts.push_back(f.prompt.c_str());
-    values.push_back(copyText(defaultText(f).c_str()));
+    values.push_back(copyTextFormattedInput(defaultText(f).c_str()));
     memory = memory && values.back();
   }
   int status = memory ? kelDataEntry(n, maxLengths.data(), widths.data(), title.c_str(), prompts.data(),

@@ -38,14 +38,14 @@ int clampToInt(long long v)
   return v > INT_MAX ? INT_MAX : (v < INT_MIN ? INT_MIN : static_cast<int>(v));
 }
 
-bool isExactly(const char* v, const char* word)
+bool isExactlyLayout(const char* v, const char* word)
 {
   return v && std::strcmp(v, word) == 0;
 }
 
 // A number as "%d" reads it: leading blanks, a sign, digits; anything may follow. Out-of-range
 // numbers are held at the ends of the int range.
-bool readInt(const char* text, int* out)
+bool readIntLayout(const char* text, int* out)
 {
   if (!text)
     return false;
@@ -76,7 +76,7 @@ bool sizePart(KelElement* e, const std::string& part, bool raster, bool width, i
     }
   }
   int n;
-  if (!readInt(part.c_str(), &n))
+  if (!readIntLayout(part.c_str(), &n))
     return false;
   if (raster)
   {
@@ -379,7 +379,7 @@ void frameCurrentSize(KelElement* e, int w, int h)
 
 void dialogCurrentSize(KelElement* e, int w, int h)
 {
-  const bool shrink = isExactly(KelGetAttribute(e, "SHRINK"), "YES");
+  const bool shrink = isExactlyLayout(KelGetAttribute(e, "SHRINK"), "YES");
   if (shrink)
   {
     e->currentWidth = w;
@@ -400,8 +400,8 @@ void dialogCurrentSize(KelElement* e, int w, int h)
 void hboxPositions(KelElement* e, int x, int y)
 {
   const char* a = KelGetAttribute(e, "ALIGNMENT");
-  const bool centre = isExactly(a, "ACENTER");
-  const bool bottom = isExactly(a, "SOUTH") || isExactly(a, "ABOTTOM");
+  const bool centre = isExactlyLayout(a, "ACENTER");
+  const bool bottom = isExactlyLayout(a, "SOUTH") || isExactlyLayout(a, "ABOTTOM");
   const int mx = kelGetMarginX(e);
   const int my = kelGetMarginY(e);
   const int gap = kelGetGap(e);
@@ -421,8 +421,8 @@ void hboxPositions(KelElement* e, int x, int y)
 void vboxPositions(KelElement* e, int x, int y)
 {
   const char* a = KelGetAttribute(e, "ALIGNMENT");
-  const bool centre = isExactly(a, "ACENTER");
-  const bool right = isExactly(a, "EAST") || isExactly(a, "ARIGHT");
+  const bool centre = isExactlyLayout(a, "ACENTER");
+  const bool right = isExactlyLayout(a, "EAST") || isExactlyLayout(a, "ARIGHT");
   const int mx = kelGetMarginX(e);
   const int my = kelGetMarginY(e);
   const int gap = kelGetGap(e);
@@ -447,30 +447,30 @@ void zboxPositions(KelElement* e, int x, int y)
     const int dx = e->currentWidth - c->currentWidth;
     const int dy = e->currentHeight - c->currentHeight;
     int ox = dx / 2, oy = dy / 2; // "ACENTER", and any other value
-    if (isExactly(a, "NORTH") || isExactly(a, "ATOP"))
+    if (isExactlyLayout(a, "NORTH") || isExactlyLayout(a, "ATOP"))
       oy = 0;
-    else if (isExactly(a, "SOUTH") || isExactly(a, "ABOTTOM"))
+    else if (isExactlyLayout(a, "SOUTH") || isExactlyLayout(a, "ABOTTOM"))
       oy = dy;
-    else if (isExactly(a, "WEST") || isExactly(a, "ALEFT"))
+    else if (isExactlyLayout(a, "WEST") || isExactlyLayout(a, "ALEFT"))
       ox = 0;
-    else if (isExactly(a, "EAST") || isExactly(a, "ARIGHT"))
+    else if (isExactlyLayout(a, "EAST") || isExactlyLayout(a, "ARIGHT"))
       ox = dx;
-    else if (isExactly(a, "NE"))
+    else if (isExactlyLayout(a, "NE"))
     {
       ox = dx;
       oy = 0;
     }
-    else if (isExactly(a, "SE"))
+    else if (isExactlyLayout(a, "SE"))
     {
       ox = dx;
       oy = dy;
     }
-    else if (isExactly(a, "NW"))
+    else if (isExactlyLayout(a, "NW"))
     {
       ox = 0;
       oy = 0;
     }
-    else if (isExactly(a, "SW"))
+    else if (isExactlyLayout(a, "SW"))
     {
       ox = 0;
       oy = dy;
@@ -507,14 +507,14 @@ int kelParseSize(KelElement* e, int* width, int* height)
 int kelGetMarginX(KelElement* e)
 {
   int v = 0;
-  return readInt(KelGetAttribute(e, "MARGIN"), &v) ? v : 0;
+  return readIntLayout(KelGetAttribute(e, "MARGIN"), &v) ? v : 0;
 }
 
 int kelGetMarginY(KelElement* e)
 {
   const char* m = KelGetAttribute(e, "MARGIN");
   int first;
-  if (!readInt(m, &first))
+  if (!readIntLayout(m, &first))
     return 0;
   // The second number follows the first after an "x" ("%dx%d").
   const char* p = m;
@@ -525,13 +525,13 @@ int kelGetMarginY(KelElement* e)
   while (*p >= '0' && *p <= '9')
     ++p;
   int second;
-  return *p == 'x' && readInt(p + 1, &second) ? second : 0;
+  return *p == 'x' && readIntLayout(p + 1, &second) ? second : 0;
 }
 
 int kelGetGap(KelElement* e)
 {
   int v = 0;
-  return readInt(KelGetAttribute(e, "GAP"), &v) ? v : 0;
+  return readIntLayout(KelGetAttribute(e, "GAP"), &v) ? v : 0;
 }
 
 int kelLayoutExpandFlags(KelElement* e)

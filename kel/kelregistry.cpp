@@ -9,13 +9,13 @@
 namespace
 {
 
-KelTable* functions = nullptr;   // callback name -> function
+KelTable* functionsRegistry = nullptr;   // callback name -> function
 KelTable* names = nullptr;       // handle name -> element
 KelTable* elementNames = nullptr; // element -> copy of its handle name
 std::string lastFunctionName;
 
 const char kDefaultName[] = "kel-default";
-const char kIdleName[] = "kel-idle";
+const char kIdleNameRegistry[] = "kel-idle";
 
 // Functions are kept in the table as data pointers; they are never called through them.
 void* asData(KelCallback fn)
@@ -40,26 +40,26 @@ void forgetRecordedName(KelElement* e, const char* name)
 
 void kelFunctionsOpen(void)
 {
-  if (!functions)
-    functions = kelTableCreateDefault(KEL_TABLE_STRING_KEYS);
+  if (!functionsRegistry)
+    functionsRegistry = kelTableCreateDefault(KEL_TABLE_STRING_KEYS);
 }
 
 void kelFunctionsClose(void)
 {
-  kelTableFree(functions);
-  functions = nullptr;
+  kelTableFree(functionsRegistry);
+  functionsRegistry = nullptr;
   lastFunctionName.clear();
 }
 
 KelCallback KelSetFunction(const char* name, KelCallback fn)
 {
-  if (!name || !functions)
+  if (!name || !functionsRegistry)
     return nullptr;
-  KelCallback old = asFunction(kelTableGet(functions, name));
+  KelCallback old = asFunction(kelTableGet(functionsRegistry, name));
   if (fn)
-    kelTableSet(functions, name, asData(fn), 0);
+    kelTableSet(functionsRegistry, name, asData(fn), 0);
   else
-    kelTableRemove(functions, name);
+    kelTableRemove(functionsRegistry, name);
   return old;
 }
 
@@ -68,9 +68,9 @@ KelCallback KelGetFunction(const char* name)
   if (!name)
     return nullptr;
   lastFunctionName = name;
-  void* fn = kelTableGet(functions, name);
-  if (!fn && std::strcmp(name, kIdleName) != 0)
-    fn = kelTableGet(functions, kDefaultName);
+  void* fn = kelTableGet(functionsRegistry, name);
+  if (!fn && std::strcmp(name, kIdleNameRegistry) != 0)
+    fn = kelTableGet(functionsRegistry, kDefaultName);
   return asFunction(fn);
 }
 

@@ -22,8 +22,8 @@
 namespace
 {
 
-const char kClassName[] = "colorbrowser";
-const char kDataName[] = "_kel_colorbrowser_context_";
+const char kClassNameBrowser[] = "colorbrowser";
+const char kDataNameBrowser[] = "_kel_colorbrowser_context_";
 
 const int kSize = KEL_HLS_SIZE;
 const int kCentre = 90;
@@ -34,16 +34,16 @@ const int kMarkerRadius2 = 6561; // 81 squared
 const int kMarkerRadius = 81;
 const int kTri = KEL_HLS_TRIANGLE;
 const int kTriX = 50, kTriY = 36;
-const double kDegrees = 57.295784;
+const double kDegreesBrowser = 57.295784;
 
 const int kReplace = 0, kNotXor = 2;
 
 enum
 {
-  KEY_UP = 328,
-  KEY_LEFT = 331,
-  KEY_RIGHT = 333,
-  KEY_DOWN = 336
+  KEY_UP_BROWSER = 328,
+  KEY_LEFT_BROWSER = 331,
+  KEY_RIGHT_BROWSER = 333,
+  KEY_DOWN_BROWSER = 336
 };
 
 // What every browser shares: the theme, the palette mode and the ring (drawn when the first
@@ -60,9 +60,9 @@ Shared shared;
 
 char rgbText[48]; // "RGB" as read, valid until the next read
 
-typedef int (*ColourCallback)(KelElement*, unsigned char, unsigned char, unsigned char);
+typedef int (*ColourCallbackBrowser)(KelElement*, unsigned char, unsigned char, unsigned char);
 
-int clampByte(long v)
+int clampByteBrowser(long v)
 {
   return v < 0 ? 0 : v > 255 ? 255 : static_cast<int>(v);
 }
@@ -76,7 +76,7 @@ int defaultDialogBackground()
   probe.className = KEL_CLASS_DIALOG;
   unsigned r = 192, g = 192, b = 192;
   kelParseRGB(kelgtkGetDefault(&probe, "BGCOLOR"), &r, &g, &b);
-  return (clampByte(r) << 16) | (clampByte(g) << 8) | clampByte(b);
+  return (clampByteBrowser(r) << 16) | (clampByteBrowser(g) << 8) | clampByteBrowser(b);
 }
 
 void drawRing()
@@ -96,7 +96,7 @@ void drawRing()
       int colour = shared.background;
       if (d2 < half * half && d2 > inner * inner)
       {
-        const double hue = std::atan2(i - half, j - half) * kDegrees;
+        const double hue = std::atan2(i - half, j - half) * kDegreesBrowser;
         float fr, fg, fb;
         kelHlsToRgb(static_cast<float>(hue), 0.5f, 1.0f, &fr, &fg, &fb);
         colour = (kelColorByte(fr) << 16) | (kelColorByte(fg) << 8) | kelColorByte(fb);
@@ -256,7 +256,7 @@ void drawTriangle(KelColorBrowserData* d)
 
 void placeMarkers(KelColorBrowserData* d)
 {
-  const double a = d->hue / kDegrees;
+  const double a = d->hue / kDegreesBrowser;
   d->hueX = static_cast<int>(std::cos(a) * kMarkerRadius + kCentre);
   d->hueY = static_cast<int>(std::sin(a) * kMarkerRadius + kCentre);
   d->triangleY = static_cast<int>(d->lightness * kTri + kTriY);
@@ -274,7 +274,7 @@ void rgbFromHls(KelColorBrowserData* d)
   d->b = kelColorByte(b);
 }
 
-void hlsFromRgb(KelColorBrowserData* d)
+void hlsFromRgbBrowser(KelColorBrowserData* d)
 {
   kelRgbToHls(d->r / 255.0f, d->g / 255.0f, d->b / 255.0f, &d->hue, &d->lightness, &d->saturation);
 }
@@ -291,7 +291,7 @@ bool pointToHue(int* x, int* y, float* hue)
   dy = static_cast<int>(std::lround(dy * f));
   *x = dx + kCentre;
   *y = dy + kCentre;
-  double h = std::fmod(std::atan2(dy, dx) * kDegrees, 360.0);
+  double h = std::fmod(std::atan2(dy, dx) * kDegreesBrowser, 360.0);
   if (h < 0)
     h += 360.0;
   *hue = static_cast<float>(h);
@@ -318,7 +318,7 @@ void tell(KelColorBrowserData* d, const char* attribute)
   const char* name = KelGetAttribute(d->element, attribute);
   KelCallback fn = name ? KelGetFunction(name) : nullptr;
   if (fn)
-    KelCallbackAs<ColourCallback>(fn)(d->element, d->r, d->g, d->b);
+    KelCallbackAs<ColourCallbackBrowser>(fn)(d->element, d->r, d->g, d->b);
   if (d->canvas)
     grActivateCanvas(d->canvas);
 }
@@ -361,7 +361,7 @@ void setColour(KelColorBrowserData* d, int r, int g, int b)
   d->r = static_cast<unsigned char>(r);
   d->g = static_cast<unsigned char>(g);
   d->b = static_cast<unsigned char>(b);
-  hlsFromRgb(d);
+  hlsFromRgbBrowser(d);
   drawTriangle(d);
   if (d->canvas)
   {
@@ -448,7 +448,7 @@ int toCanvasY(KelColorBrowserData* d, int y)
   return y;
 }
 
-int buttonCb(KelElement* e, int button, int pressed, int x, int y, char*)
+int buttonCbBrowser(KelElement* e, int button, int pressed, int x, int y, char*)
 {
   KelColorBrowserData* d = kelColorBrowserData(e);
   if (!d || button != '1')
@@ -499,18 +499,18 @@ int motionCb(KelElement* e, int x, int y, char*)
   return KEL_RESULT_DEFAULT;
 }
 
-int keyCb(KelElement* e, int code)
+int keyCbBrowser(KelElement* e, int code)
 {
   KelColorBrowserData* d = kelColorBrowserData(e);
-  if (!d || (code != KEY_UP && code != KEY_DOWN && code != KEY_LEFT && code != KEY_RIGHT))
+  if (!d || (code != KEY_UP_BROWSER && code != KEY_DOWN_BROWSER && code != KEY_LEFT_BROWSER && code != KEY_RIGHT_BROWSER))
     return KEL_RESULT_DEFAULT;
   DrawingScope scope(d);
   int x = d->triangleX, y = d->triangleY;
-  if (code == KEY_UP)
+  if (code == KEY_UP_BROWSER)
     ++y;
-  else if (code == KEY_DOWN)
+  else if (code == KEY_DOWN_BROWSER)
     --y;
-  else if (code == KEY_LEFT)
+  else if (code == KEY_LEFT_BROWSER)
     --x;
   else
     ++x;
@@ -520,7 +520,7 @@ int keyCb(KelElement* e, int code)
 
 // ---- Class methods -----------------------------------------------------------------------
 
-KelElement* create(KelClass*, void**)
+KelElement* createBrowser(KelClass*, void**)
 {
   if (!shared.ringDrawn)
   {
@@ -545,10 +545,10 @@ KelElement* create(KelClass*, void**)
   KelSetAttributes(e, attributes);
   KelSetAttributeFormatted(e, "BGCOLOR", "%d %d %d", (shared.background >> 16) & 0xFF,
                            (shared.background >> 8) & 0xFF, shared.background & 0xFF);
-  kelSetOwnAttribute(e, kDataName, reinterpret_cast<const char*>(d));
+  kelSetOwnAttribute(e, kDataNameBrowser, reinterpret_cast<const char*>(d));
   d->element = e;
   d->r = 255;
-  hlsFromRgb(d);
+  hlsFromRgbBrowser(d);
   placeMarkers(d);
   // Outside the triangle its image shows what lies under it: the ring's background.
   for (int c = 0; c < 4; ++c)
@@ -560,7 +560,7 @@ KelElement* create(KelClass*, void**)
   return e;
 }
 
-void setAttr(KelElement* e, const char* name, const char* value)
+void setAttrBrowser(KelElement* e, const char* name, const char* value)
 {
   KelColorBrowserData* d = kelColorBrowserData(e);
   if (!d || !name || std::strcmp(name, "RGB") != 0)
@@ -570,10 +570,10 @@ void setAttr(KelElement* e, const char* name, const char* value)
   }
   long v[3];
   if (parseRgb(value, v))
-    setColour(d, clampByte(v[0]), clampByte(v[1]), clampByte(v[2]));
+    setColour(d, clampByteBrowser(v[0]), clampByteBrowser(v[1]), clampByteBrowser(v[2]));
 }
 
-char* getAttr(KelElement* e, const char* name)
+char* getAttrBrowser(KelElement* e, const char* name)
 {
   KelColorBrowserData* d = kelColorBrowserData(e);
   if (!d || !name || std::strcmp(name, "RGB") != 0)
@@ -582,7 +582,7 @@ char* getAttr(KelElement* e, const char* name)
   return rgbText;
 }
 
-void destroy(KelElement* e)
+void destroyBrowser(KelElement* e)
 {
   KelColorBrowserData* d = kelColorBrowserData(e);
   if (d)
@@ -592,7 +592,7 @@ void destroy(KelElement* e)
       grDestroyCanvas(d->canvas);
     if (previous && previous != d->canvas)
       grActivateCanvas(previous);
-    kelSetOwnAttribute(e, kDataName, nullptr);
+    kelSetOwnAttribute(e, kDataNameBrowser, nullptr);
     std::free(d);
   }
   kelClassDefaultDestroy(e);
@@ -602,24 +602,24 @@ void destroy(KelElement* e)
 
 KelColorBrowserData* kelColorBrowserData(KelElement* e)
 {
-  return static_cast<KelColorBrowserData*>(kelCtlRecord(e, kClassName, kDataName));
+  return static_cast<KelColorBrowserData*>(kelCtlRecord(e, kClassNameBrowser, kDataNameBrowser));
 }
 
 int KelColorBrowserOpen(void)
 {
-  if (kelClassFind(kClassName))
+  if (kelClassFind(kClassNameBrowser))
     return 0;
-  kelCtlRegister(kClassName, "", create, destroy, setAttr, getAttr);
+  kelCtlRegister(kClassNameBrowser, "", createBrowser, destroyBrowser, setAttrBrowser, getAttrBrowser);
   setupShared();
   KelSetFunction("kel_hls_repaint_cb", KelToCallback(repaintCb));
   KelSetFunction("kel_hls_map_cb", KelToCallback(mapCb));
-  KelSetFunction("kel_hls_button_cb", KelToCallback(buttonCb));
+  KelSetFunction("kel_hls_button_cb", KelToCallback(buttonCbBrowser));
   KelSetFunction("kel_hls_motion_cb", KelToCallback(motionCb));
-  KelSetFunction("kel_hls_k_any", KelToCallback(keyCb));
+  KelSetFunction("kel_hls_k_any", KelToCallback(keyCbBrowser));
   return 0;
 }
 
 KelElement* KelColorBrowser(void)
 {
-  return KelCreate(kClassName);
+  return KelCreate(kClassNameBrowser);
 }

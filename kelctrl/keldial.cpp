@@ -14,8 +14,8 @@
 namespace
 {
 
-const char kClassName[] = "dial";
-const char kDataName[] = "DIAL_DATA";
+const char kClassNameDial[] = "dial";
+const char kDataNameDial[] = "DIAL_DATA";
 
 // The dial's angles are these decimal values, not the exact multiples of pi.
 const double kQuarter = 1.5708;
@@ -60,7 +60,7 @@ int length(const KelDialData* d)
   return d->kind == KIND_VERTICAL ? h : d->kind == KIND_CIRCULAR ? std::min(w, h) : w;
 }
 
-void measure(KelDialData* d)
+void measureDial(KelDialData* d)
 {
   const int w = d->picture.width, h = d->picture.height;
   // Held to a count every paint can afford (and an integer can hold), whatever the density.
@@ -203,7 +203,7 @@ int resizeCb(KelElement* e, int, int)
     return KEL_RESULT_DEFAULT;
   if (kelCtlImageResize(&d->picture, e))
     shadeRamp(d);
-  measure(d);
+  measureDial(d);
   return KEL_RESULT_DEFAULT;
 }
 
@@ -331,7 +331,7 @@ int wheelCb(KelElement* e, float turn)
   return KEL_RESULT_DEFAULT;
 }
 
-void setType(KelElement* e, KelDialData* d, const char* value)
+void setTypeDial(KelElement* e, KelDialData* d, const char* value)
 {
   if (kelCtlIsWord(value, "VERTICAL"))
   {
@@ -357,10 +357,10 @@ void setType(KelElement* e, KelDialData* d, const char* value)
     d->kind = KIND_HORIZONTAL;
     d->draw = drawHorizontal;
   }
-  measure(d);
+  measureDial(d);
 }
 
-void setAttr(KelElement* e, const char* name, const char* value)
+void setAttrDial(KelElement* e, const char* name, const char* value)
 {
   KelDialData* d = kelDialData(e);
   if (!d || !name)
@@ -392,13 +392,13 @@ void setAttr(KelElement* e, const char* name, const char* value)
     shadeRamp(d);
   }
   else if (!std::strcmp(name, "TYPE"))
-    setType(e, d, value);
+    setTypeDial(e, d, value);
   else
     handled = false;
   kelCtlAttributeSet(e, name, value, handled, d);
 }
 
-KelElement* create(KelClass*, void** args)
+KelElement* createDial(KelClass*, void** args)
 {
   KelDialData* d = static_cast<KelDialData*>(std::calloc(1, sizeof(KelDialData)));
   if (!d)
@@ -420,14 +420,14 @@ KelElement* create(KelClass*, void** args)
     {nullptr, "kelctldialmotionh", KelToCallback(motionH)},
     {nullptr, "kelctldialmotionc", KelToCallback(motionC)},
   };
-  KelElement* e = kelCtlCanvasFor(kDataName, d, callbacks);
+  KelElement* e = kelCtlCanvasFor(kDataNameDial, d, callbacks);
   if (!e)
     return nullptr;
   kelSetOwnAttribute(e, "UNIT", "RADIANS");
   kelSetOwnAttribute(e, "FGCOLOR", "64 64 64");
   kelSetOwnAttribute(e, "DENSITY", "0.2");
   if (args && args[0])
-    setType(e, d, static_cast<const char*>(args[0]));
+    setTypeDial(e, d, static_cast<const char*>(args[0]));
   return e;
 }
 
@@ -435,16 +435,16 @@ KelElement* create(KelClass*, void** args)
 
 KelDialData* kelDialData(KelElement* e)
 {
-  return static_cast<KelDialData*>(kelCtlRecord(e, kClassName, kDataName));
+  return static_cast<KelDialData*>(kelCtlRecord(e, kClassNameDial, kDataNameDial));
 }
 
 int KelDialOpen(void)
 {
-  return kelCtlRegister(kClassName, "s", create, kelCtlDestroyMethod<KelDialData, kelDialData, kDataName>,
-                        setAttr, kelCtlGetAttr<KelDialData, kelDialData>);
+  return kelCtlRegister(kClassNameDial, "s", createDial, kelCtlDestroyMethod<KelDialData, kelDialData, kDataNameDial>,
+                        setAttrDial, kelCtlGetAttr<KelDialData, kelDialData>);
 }
 
 KelElement* KelDial(const char* kind)
 {
-  return KelCreateWithArgs(kClassName, const_cast<char*>(kind), nullptr);
+  return KelCreateWithArgs(kClassNameDial, const_cast<char*>(kind), nullptr);
 }

@@ -15,7 +15,7 @@
 namespace
 {
 
-const char kDataName[] = "_kel_getcolor_context_";
+const char kDataNameGetColor[] = "_kel_getcolor_context_";
 const char kOkName[] = "KelGetColorOkButton";
 const char kCancelName[] = "KelGetColorCancelButton";
 
@@ -301,7 +301,7 @@ void build(KelGetColorData* d)
   KelSetAttributes(d->browser, "CHANGE_CB = kel_hls_change_cb,DRAG_CB = kel_hls_drag_cb");
   KelElement* middle = KelHbox(fill("5"), d->browser, fill("10"), right, nullptr);
   KelElement* top = KelVbox(fill("5"), middle, fill("5"), nullptr);
-  kelSetOwnAttribute(top, kDataName, reinterpret_cast<const char*>(d));
+  kelSetOwnAttribute(top, kDataNameGetColor, reinterpret_cast<const char*>(d));
 
   KelElement* dialog = KelDialog(top);
   KelSetAttribute(dialog, "TITLE", kelColorLabel("colorsel"));
@@ -355,7 +355,7 @@ const char* kelColorLabel(const char* key)
 
 KelGetColorData* kelGetColorData(KelElement* e)
 {
-  return e ? reinterpret_cast<KelGetColorData*>(kelGetInheritedAttribute(e, kDataName)) : nullptr;
+  return e ? reinterpret_cast<KelGetColorData*>(kelGetInheritedAttribute(e, kDataNameGetColor)) : nullptr;
 }
 
 int KelGetColorOpen(void)

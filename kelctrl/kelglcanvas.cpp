@@ -25,8 +25,8 @@
 namespace
 {
 
-const char kClassName[] = "glcanvas";
-const char kDataName[] = "_KEL_GL_INT_DATA";
+const char kClassNameGlCanvas[] = "glcanvas";
+const char kDataNameGlCanvas[] = "_KEL_GL_INT_DATA";
 const char kDefaultResize[] = "_KELGL_defresize";
 
 const char kNoPixelFormat[] = "No appropriate pixel format.";
@@ -188,7 +188,7 @@ KelElement* glCreate(KelClass*, void** args)
     KelDestroy(e);
     return nullptr;
   }
-  kelSetOwnAttribute(e, kDataName, reinterpret_cast<const char*>(d));
+  kelSetOwnAttribute(e, kDataNameGlCanvas, reinterpret_cast<const char*>(d));
   KelSetAttribute(e, "RESIZE_CB", kDefaultResize);
   KelSetFunction(kDefaultResize, KelToCallback(+[](KelElement* c, int width, int height) {
     KelGLMakeCurrent(c);
@@ -201,7 +201,7 @@ KelElement* glCreate(KelClass*, void** args)
 void glDestroy(KelElement* e)
 {
   delete kelGLCanvasData(e);
-  kelSetOwnAttribute(e, kDataName, nullptr);
+  kelSetOwnAttribute(e, kDataNameGlCanvas, nullptr);
   kelClassDefaultDestroy(e);
 }
 
@@ -278,7 +278,7 @@ void glUnmap(KelElement* e)
 
 KelGLCanvasData* kelGLCanvasData(KelElement* e)
 {
-  return static_cast<KelGLCanvasData*>(kelCtlRecord(e, kClassName, kDataName));
+  return static_cast<KelGLCanvasData*>(kelCtlRecord(e, kClassNameGlCanvas, kDataNameGlCanvas));
 }
 
 KelGLPixelFormat kelGLPixelFormatOf(KelElement* e)
@@ -328,9 +328,9 @@ void kelGLPaletteEntry(float red, float green, float blue, unsigned char entry[4
 
 void KelGLCanvasOpen(void)
 {
-  if (kelClassFind(kClassName))
+  if (kelClassFind(kClassNameGlCanvas))
     return;
-  KelClass* c = kelClassRegister(kClassName, "n");
+  KelClass* c = kelClassRegister(kClassNameGlCanvas, "n");
   if (!c)
     return;
   kelClassSetMethod(c, "CREATE", reinterpret_cast<KelMethod>(glCreate));
@@ -342,7 +342,7 @@ void KelGLCanvasOpen(void)
 KelElement* KelGLCanvas(const char* action)
 {
   void* args[2] = {const_cast<char*>(action), nullptr};
-  return KelCreateFromArray(kClassName, args);
+  return KelCreateFromArray(kClassNameGlCanvas, args);
 }
 
 void KelGLMakeCurrent(KelElement* e)

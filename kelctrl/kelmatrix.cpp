@@ -18,8 +18,8 @@
 namespace
 {
 
-const char kClassName[] = "matrix";
-const char kDataName[] = "MATRIX_DATA";
+const char kClassNameMatrix[] = "matrix";
+const char kDataNameMatrix[] = "MATRIX_DATA";
 const char kCursorName[] = "matrx_img_cur_grelk";
 
 // The cell cursor, top row first: '.' transparent, '#' black, 'o' white.
@@ -33,7 +33,7 @@ const char* const kCursorRows[15] = {
 std::string nameBuffer;
 std::string formatBuffer;
 
-int readInt(const char* text)
+int readIntMatrix(const char* text)
 {
   int v = 0;
   if (!text || std::sscanf(text, "%d", &v) != 1)
@@ -171,7 +171,7 @@ bool allocateModel(KelMatrixData* d, int lines, int columns)
 
 int countOf(KelMatrixData* d, const char* name)
 {
-  const int n = readInt(inherited(d, name));
+  const int n = readIntMatrix(inherited(d, name));
   return n < 0 ? 0 : n;
 }
 
@@ -318,7 +318,7 @@ KelElement* matrixCreate(KelClass*, void** args)
   d->listEditor = list;
   d->editor = text;
   d->lastMarkKind = -1;
-  kelSetOwnAttribute(e, kDataName, reinterpret_cast<const char*>(d));
+  kelSetOwnAttribute(e, kDataNameMatrix, reinterpret_cast<const char*>(d));
   const char* action = args && args[0] ? static_cast<const char*>(args[0]) : nullptr;
   kelStoreOwnAttribute(e, "KEL_MATRIX_APP_ACTION", action);
   kelSetOwnAttribute(e, "ACTION", "kel_matrix_repaint");
@@ -391,7 +391,7 @@ void matrixDestroy(KelElement* e)
   }
   destroyEditor(d->textEditor);
   destroyEditor(d->listEditor);
-  kelSetOwnAttribute(e, kDataName, nullptr);
+  kelSetOwnAttribute(e, kDataNameMatrix, nullptr);
   std::free(d);
 }
 
@@ -413,8 +413,8 @@ int matrixNaturalSize(KelElement* e)
   }
   int width = 0, height = 0;
   kelParseSize(e, &width, &height);
-  int visibleColumns = readInt(KelGetAttribute(e, "NUMCOL_VISIBLE"));
-  int visibleLines = readInt(KelGetAttribute(e, "NUMLIN_VISIBLE"));
+  int visibleColumns = readIntMatrix(KelGetAttribute(e, "NUMCOL_VISIBLE"));
+  int visibleLines = readIntMatrix(KelGetAttribute(e, "NUMLIN_VISIBLE"));
   if (visibleColumns < 0)
     visibleColumns = 0;
   if (visibleLines < 0)
@@ -466,9 +466,9 @@ int matrixMap(KelElement* e, KelElement* parent)
 
 KelMatrixData* kelMatrixData(KelElement* e)
 {
-  if (!e || !e->controlClass || std::strcmp(kelClassGetName(e->controlClass), kClassName) != 0)
+  if (!e || !e->controlClass || std::strcmp(kelClassGetName(e->controlClass), kClassNameMatrix) != 0)
     return nullptr;
-  return static_cast<KelMatrixData*>(kelTableGet(e->attributes, kDataName));
+  return static_cast<KelMatrixData*>(kelTableGet(e->attributes, kDataNameMatrix));
 }
 
 KelMatrixAxis* kelMatrixAxis(KelMatrixData* d, int axis)
@@ -556,7 +556,7 @@ namespace
 // gives 10 cw + 8 (ch + 6).
 int itemPixels(KelMatrixData* d, const char* v, bool column)
 {
-  const int value = readInt(v);
+  const int value = readIntMatrix(v);
   if (value == 0)
     return 0;
   int cw, ch;
@@ -597,7 +597,7 @@ int kelMatrixTitleWidth(KelMatrixData* d)
 {
   const char* v = inherited(d, "WIDTH0");
   if (v)
-    return kelMatrixWidthPixels(d, readInt(v));
+    return kelMatrixWidthPixels(d, readIntMatrix(v));
   return d->valueCb ? 0 : largestTitle(d, true, 1, d->lines.count, 8);
 }
 
@@ -605,7 +605,7 @@ int kelMatrixTitleHeight(KelMatrixData* d)
 {
   const char* v = inherited(d, "HEIGHT0");
   if (v)
-    return kelMatrixHeightPixels(d, readInt(v));
+    return kelMatrixHeightPixels(d, readIntMatrix(v));
   return d->valueCb ? 0 : largestTitle(d, false, 0, d->columns.count, 6);
 }
 
@@ -752,9 +752,9 @@ int kelMatrixCanDraw(KelMatrixData* d)
 
 int KelMatrixOpen(void)
 {
-  if (kelClassFind(kClassName))
+  if (kelClassFind(kClassNameMatrix))
     return 0;
-  KelClass* c = kelClassRegister(kClassName, "n");
+  KelClass* c = kelClassRegister(kClassNameMatrix, "n");
   if (!c)
     return 0;
   kelClassSetMethod(c, "SETNATURALSIZE", reinterpret_cast<KelMethod>(matrixNaturalSize));
@@ -809,7 +809,7 @@ int KelMatrixClose(void)
 
 KelElement* KelMatrix(const char* action)
 {
-  return KelCreateWithArgs(kClassName, const_cast<char*>(action), nullptr);
+  return KelCreateWithArgs(kClassNameMatrix, const_cast<char*>(action), nullptr);
 }
 
 void KelSetAttributeCell(KelElement* e, const char* name, int lin, int col, const char* value)

@@ -18,8 +18,8 @@
 namespace
 {
 
-const int kGrey = 0x666666;  // raised and sunken edges, inactive texts
-const int kWhite = 0xFFFFFF;
+const int kGreyMatrixDraw = 0x666666;  // raised and sunken edges, inactive texts
+const int kWhiteMatrixDraw = 0xFFFFFF;
 
 typedef int (*ColourCallback)(KelElement*, int, int, unsigned*, unsigned*, unsigned*);
 typedef int (*DropCheckCallback)(KelElement*, int, int);
@@ -41,7 +41,7 @@ void box(KelMatrixData* d, int x1, int x2, int y1, int y2)
   grFillBox(x1, x2, flip(d, y2), flip(d, y1));
 }
 
-bool yesOrOn(const char* v)
+bool yesOrOnMatrixDraw(const char* v)
 {
   return v && (kelStrEqualNoCase(v, "YES") == 0 || kelStrEqualNoCase(v, "ON") == 0);
 }
@@ -97,7 +97,7 @@ int dialogColour(KelMatrixData* d)
   return kelCtlStringToColor(KelGetAttribute(KelGetDialog(d->element), "BGCOLOR"));
 }
 
-bool inactive(KelMatrixData* d, int lin, int col)
+bool inactiveMatrixDraw(KelMatrixData* d, int lin, int col)
 {
   if (lin > 0 && lin <= d->lines.count && d->lines.inactive[lin - 1])
     return true;
@@ -117,10 +117,10 @@ void titleFrame(KelMatrixData* d, bool sunken, int x, int y, int w, int h, int l
   const int bottom = sunken ? y + h - 2 : y + h - 1;
   const int previous = kelMatrixTitleColour(d, lin, col);
   box(d, x + 1, x + w - 2, y + 1, bottom - 1);
-  grSetForeground(sunken ? kWhite : kGrey);
+  grSetForeground(sunken ? kWhiteMatrixDraw : kGreyMatrixDraw);
   line(d, x + w - 1, y, x + w - 1, bottom);
   line(d, x, bottom, x + w - 1, bottom);
-  grSetForeground(sunken ? kGrey : kWhite);
+  grSetForeground(sunken ? kGreyMatrixDraw : kWhiteMatrixDraw);
   line(d, x, y, x, bottom - 1);
   line(d, x, y, x + w - 2, y);
   grSetForeground(previous);
@@ -215,8 +215,8 @@ int kelMatrixCellBgColour(KelMatrixData* d, int lin, int col, int kind, int dark
 int kelMatrixCellFgColour(KelMatrixData* d, int lin, int col, int kind, int darken)
 {
   int colour;
-  if (inactive(d, lin, col))
-    colour = kGrey;
+  if (inactiveMatrixDraw(d, lin, col))
+    colour = kGreyMatrixDraw;
   else
   {
     colour = callbackColour(d, "FGCOLOR_CB", lin, col);
@@ -509,7 +509,7 @@ void kelMatrixDrawFocus(KelMatrixData* d, int l, int c, int on)
   const int y = kelMatrixItemStart(d, KEL_MATRIX_LINES, l);
   const int w = C->sizes[c], h = L->sizes[l];
   const bool drop = !on && dropMark(d, l + 1, c + 1);
-  if (!yesOrOn(KelGetAttribute(d->element, "HIDEFOCUS")))
+  if (!yesOrOnMatrixDraw(KelGetAttribute(d->element, "HIDEFOCUS")))
   {
     const bool marked = d->cells && d->cells[l][c].marked;
     const int kind = marked ? KEL_MATRIX_MARKED : KEL_MATRIX_CELL;

@@ -17,7 +17,7 @@
 namespace
 {
 
-int readInt(const char* text)
+int readIntMatrixLines(const char* text)
 {
   int v = 0;
   if (!text || std::sscanf(text, "%d", &v) != 1)
@@ -343,7 +343,7 @@ int kelMatrixChangeItems(KelMatrixData* d, const char* name, const char* value)
   {
     const int old = a->count;
     Change change(d, false);
-    setCount(d, axis, readInt(value));
+    setCount(d, axis, readIntMatrixLines(value));
     loadNewTexts(d, axis, old, a->count);
     return 1;
   }

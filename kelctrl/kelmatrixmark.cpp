@@ -53,7 +53,7 @@ enum
   MODE_LINCOL = 4
 };
 
-int markMode(KelMatrixData* d)
+int markModeMatrixMark(KelMatrixData* d)
 {
   const char* v = KelGetAttribute(d->element, "MARK_MODE");
   if (!v)
@@ -165,7 +165,7 @@ int clampIndex(int i, int count)
 }
 
 // The 1-based number of a cell index for the mouse callbacks: 0 the title, -1 beyond.
-int number(int index)
+int numberMatrixMark(int index)
 {
   return index >= 0 ? index + 1 : (index == -1 ? 0 : -1);
 }
@@ -234,7 +234,7 @@ void endResize(KelMatrixData* d, int x)
 }
 
 // Leaving the focus cell: an edition must end and LEAVEITEM_CB must not refuse.
-bool mayLeave(KelMatrixData* d)
+bool mayLeaveMatrixMark(KelMatrixData* d)
 {
   if (d->editing && kelMatrixSetEditMode(d, 0) == KEL_RESULT_IGNORE)
     return false;
@@ -284,7 +284,7 @@ void click(KelMatrixData* d, int l, int c, bool ctrl, bool twice, int mode)
   {
     if (l != d->lines.focus || c != d->columns.focus)
     {
-      if (!mayLeave(d))
+      if (!mayLeaveMatrixMark(d))
         return;
       d->lines.focus = l;
       d->columns.focus = c;
@@ -295,7 +295,7 @@ void click(KelMatrixData* d, int l, int c, bool ctrl, bool twice, int mode)
       KelSetAttribute(d->listEditor, "SHOWDROPDOWN", "YES");
     return;
   }
-  if (!mayLeave(d))
+  if (!mayLeaveMatrixMark(d))
     return;
   kelMatrixHideFocus(d);
   if (!ctrl)
@@ -326,7 +326,7 @@ void leftPress(KelMatrixData* d, int x, int y, bool shift, bool ctrl, bool twice
   if (!kelMatrixCellAt(d, x, y, &l, &c) || l == -2 || c == -2 || (l == -1 && c == -1))
     return;
   take(d);
-  int m = markMode(d);
+  int m = markModeMatrixMark(d);
   const bool many = multiple(d);
   marking.lines = marking.columns = 0;
   if (l == -1)
@@ -391,9 +391,9 @@ void stepWhole(KelMatrixData* d, int axis, int focus, int* end, int n)
   *end = n;
 }
 
-void drag(KelMatrixData* d, int x, int y)
+void dragMatrixMark(KelMatrixData* d, int x, int y)
 {
-  const int m = markMode(d);
+  const int m = markModeMatrixMark(d);
   int l = 0, c = 0;
   if (m == MODE_NONE || !kelMatrixCellAt(d, x, y, &l, &c))
     return;
@@ -645,7 +645,7 @@ void kelMatrixSetMarked(KelMatrixData* d, const char* value)
 
 char* kelMatrixGetMarked(KelMatrixData* d)
 {
-  int mode = markMode(d);
+  int mode = markModeMatrixMark(d);
   if (mode == MODE_LINCOL)
     mode = d->lastMarkKind == 2 ? MODE_LIN : (d->lastMarkKind == 3 ? MODE_COL : MODE_NONE);
   if (mode == MODE_NONE || d->lines.count == 0 || d->columns.count == 0)
@@ -716,7 +716,7 @@ int kel_matrix_botao(KelElement* e, int button, int pressed, int x, int y, char*
   KelCallback fn = cb ? KelGetFunction(cb) : nullptr;
   if (!fn || !kelMatrixCellAt(d, x, y, &l, &c))
     return KEL_RESULT_DEFAULT;
-  return KelCallbackAs<int (*)(KelElement*, int, int, char*)>(fn)(e, number(l), number(c), status);
+  return KelCallbackAs<int (*)(KelElement*, int, int, char*)>(fn)(e, numberMatrixMark(l), numberMatrixMark(c), status);
 }
 
 int kel_matrix_move(KelElement* e, int x, int y, char* status)
@@ -726,7 +726,7 @@ int kel_matrix_move(KelElement* e, int x, int y, char* status)
     return KEL_RESULT_DEFAULT;
   const bool left = status && std::strlen(status) > 2 && status[2] == '1';
   if (left && multiple(d) && owned(d) && marking.dragging)
-    drag(d, x, y);
+    dragMatrixMark(d, x, y);
   else if (resizing.owner == d)
     moveGuide(d, x);
   else
@@ -735,6 +735,6 @@ int kel_matrix_move(KelElement* e, int x, int y, char* status)
   const char* cb = KelGetAttribute(e, "MOUSEMOVE_CB");
   KelCallback fn = cb ? KelGetFunction(cb) : nullptr;
   if (fn && kelMatrixCellAt(d, x, y, &l, &c))
-    KelCallbackAs<int (*)(KelElement*, int, int)>(fn)(e, number(l), number(c));
+    KelCallbackAs<int (*)(KelElement*, int, int)>(fn)(e, numberMatrixMark(l), numberMatrixMark(c));
   return KEL_RESULT_DEFAULT;
 }

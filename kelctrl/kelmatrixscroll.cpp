@@ -26,13 +26,13 @@ enum
   kLinesForward = 3
 };
 
-bool wholeLast(const KelMatrixAxis* a)
+bool wholeLastMatrixScroll(const KelMatrixAxis* a)
 {
   return a->lastPart == a->sizes[a->last];
 }
 
 // The next item after i whose size is not 0, or -1.
-int nextShown(const KelMatrixAxis* a, int i)
+int nextShownMatrixScroll(const KelMatrixAxis* a, int i)
 {
   for (int k = i + 1; k < a->count; ++k)
   {
@@ -53,7 +53,7 @@ int previousShown(const KelMatrixAxis* a, int i)
   return -1;
 }
 
-void fill(KelMatrixData* d, int x1, int x2, int y1, int y2, int colour)
+void fillMatrixScroll(KelMatrixData* d, int x1, int x2, int y1, int y2, int colour)
 {
   if (x1 > x2 || y1 > y2)
     return;
@@ -79,7 +79,7 @@ void advance(KelMatrixData* d, int axis)
   {
     ++a->first;
     kelMatrixUpdateLast(d, axis);
-    if (a->last != oldLast || a->last == a->count - 1 || wholeLast(a))
+    if (a->last != oldLast || a->last == a->count - 1 || wholeLastMatrixScroll(a))
       break;
   }
   kelMatrixUpdatePosition(d, axis);
@@ -289,7 +289,7 @@ void kelMatrixScrollForward(KelMatrixData* d, int mode, int axis)
   const int l = a->last;
   if (mode == 1)
   {
-    if (a->focus == l && !wholeLast(a))
+    if (a->focus == l && !wholeLastMatrixScroll(a))
     {
       kelMatrixHideFocus(d);
       advance(d, axis);
@@ -297,10 +297,10 @@ void kelMatrixScrollForward(KelMatrixData* d, int mode, int axis)
       kelMatrixUpdateScrollTexts(d, axis);
       return;
     }
-    const int n = nextShown(a, a->focus);
+    const int n = nextShownMatrixScroll(a, a->focus);
     if (n < 0)
       return;
-    if (n < l || (n == l && wholeLast(a)))
+    if (n < l || (n == l && wholeLastMatrixScroll(a)))
     {
       moveFocus(d, axis, n);
       return;
@@ -312,9 +312,9 @@ void kelMatrixScrollForward(KelMatrixData* d, int mode, int axis)
     kelMatrixUpdateScrollTexts(d, axis);
     return;
   }
-  if (l == a->count - 1 && wholeLast(a))
+  if (l == a->count - 1 && wholeLastMatrixScroll(a))
     return;
-  const int n = nextShown(a, a->first);
+  const int n = nextShownMatrixScroll(a, a->first);
   if (n < 0)
     return;
   const int oldFirst = a->first;
@@ -362,7 +362,7 @@ void kelMatrixPageForward(KelMatrixData* d, int mode, int axis)
   KelMatrixAxis* a = kelMatrixAxis(d, axis);
   if (a->count == 0)
     return;
-  if (a->last == a->count - 1 && wholeLast(a))
+  if (a->last == a->count - 1 && wholeLastMatrixScroll(a))
   {
     if (mode == 1)
       moveFocus(d, axis, a->count - 1);
@@ -370,7 +370,7 @@ void kelMatrixPageForward(KelMatrixData* d, int mode, int axis)
   }
   kelMatrixHideFocus(d);
   const int oldFirst = a->first;
-  int first = wholeLast(a) ? a->last + 1 : a->last;
+  int first = wholeLastMatrixScroll(a) ? a->last + 1 : a->last;
   if (first <= oldFirst)
     first = oldFirst + 1; // a first item larger than the view still goes by
   a->first = std::min(first, a->count - 1);
@@ -406,7 +406,7 @@ void kelMatrixScrollTo(KelMatrixData* d, double p, int axis)
   kelMatrixUpdateLast(d, axis);
   if (p + page >= 0.9995)
   {
-    while (!(a->last == a->count - 1 && wholeLast(a)) && a->first < a->count - 1)
+    while (!(a->last == a->count - 1 && wholeLastMatrixScroll(a)) && a->first < a->count - 1)
     {
       ++a->first;
       kelMatrixUpdateLast(d, axis);
@@ -459,7 +459,7 @@ void kelMatrixScrollCanvas(KelMatrixData* d, int kind, int from, int count)
       kelMatrixDrawColumnTitles(d, from, C->last);
       const int end = kelMatrixItemStart(d, KEL_MATRIX_COLUMNS, C->last) + kelMatrixDrawnSize(d, KEL_MATRIX_COLUMNS, C->last);
       if (end < w - 1)
-        fill(d, end, d->width1, 0, d->height1, empty);
+        fillMatrixScroll(d, end, d->width1, 0, d->height1, empty);
       else
         gridLine(d, w - 1, 0, w - 1, d->height1);
       kelMatrixDrawCells(d, L->first, from, L->last, C->last);
@@ -493,7 +493,7 @@ void kelMatrixScrollCanvas(KelMatrixData* d, int kind, int from, int count)
       kelMatrixDrawLineTitles(d, from, L->last);
       const int end = kelMatrixItemStart(d, KEL_MATRIX_LINES, L->last) + kelMatrixDrawnSize(d, KEL_MATRIX_LINES, L->last);
       if (end < h - 1)
-        fill(d, 0, d->width1, end, d->height1, empty);
+        fillMatrixScroll(d, 0, d->width1, end, d->height1, empty);
       else
         gridLine(d, 0, h - 1, d->width1, h - 1);
       kelMatrixDrawCells(d, from, C->first, L->last, C->last);

@@ -22,7 +22,7 @@ namespace
 {
 
 const int kMaxLines = 49;
-const double kDegrees = 57.296;
+const double kDegreesParamDlg = 57.296;
 
 const char kOk[] = "paramdlgOkButton";
 const char kCancel[] = "paramdlgCancelButton";
@@ -38,7 +38,7 @@ void setPointer(KelElement* e, const char* name, const void* p)
 }
 
 template <typename T>
-T* pointer(KelElement* e, const char* name)
+T* pointerParamDlg(KelElement* e, const char* name)
 {
   return e ? reinterpret_cast<T*>(const_cast<char*>(static_cast<const char*>(kelTableGet(e->attributes, name))))
            : nullptr;
@@ -176,10 +176,10 @@ int ask(KelElement* dialog, int action)
     reinterpret_cast<KelParamCallback>(reinterpret_cast<uintptr_t>(kelTableGet(dialog->attributes, "PARAM_CB")));
   if (!cb)
     return 1;
-  return cb(dialog, action, pointer<void>(dialog, "USER_DATA"));
+  return cb(dialog, action, pointerParamDlg<void>(dialog, "USER_DATA"));
 }
 
-int indexOf(KelElement* record)
+int indexOfParamDlg(KelElement* record)
 {
   return KelGetInt(record, "INDEX");
 }
@@ -201,12 +201,12 @@ int cancelButton(KelElement* button)
 
 int toggleAction(KelElement* toggle, int state)
 {
-  KelElement* record = pointer<KelElement>(toggle, "_PARAM");
+  KelElement* record = pointerParamDlg<KelElement>(toggle, "_PARAM");
   if (!record)
     return KEL_RESULT_DEFAULT;
   const std::string old = text(record, "VALUE");
   KelSetAttribute(record, "VALUE", state ? "1" : "0");
-  if (ask(dialogOf(toggle), indexOf(record)) == 0)
+  if (ask(dialogOf(toggle), indexOfParamDlg(record)) == 0)
   {
     store(record, "VALUE", old);
     KelSetAttribute(toggle, "VALUE", std::atoi(old.c_str()) ? "ON" : "OFF");
@@ -216,9 +216,9 @@ int toggleAction(KelElement* toggle, int state)
   return KEL_RESULT_DEFAULT;
 }
 
-int textAction(KelElement* field, int, char* after)
+int textActionParamDlg(KelElement* field, int, char* after)
 {
-  KelElement* record = pointer<KelElement>(field, "_PARAM");
+  KelElement* record = pointerParamDlg<KelElement>(field, "_PARAM");
   if (!record || !after)
     return KEL_RESULT_DEFAULT;
   const std::string value = after;
@@ -227,25 +227,25 @@ int textAction(KelElement* field, int, char* after)
   if (value == text(record, "VALUE"))
     return KEL_RESULT_DEFAULT;
   store(record, "VALUE", value);
-  if (ask(dialogOf(field), indexOf(record)) == 0)
+  if (ask(dialogOf(field), indexOfParamDlg(record)) == 0)
   {
     // While the key is being handled the field still reads its text from before the key.
     store(record, "VALUE", text(field, "VALUE"));
     return KEL_RESULT_IGNORE;
   }
-  if (KelElement* valuator = pointer<KelElement>(record, "AUXCONTROL"))
+  if (KelElement* valuator = pointerParamDlg<KelElement>(record, "AUXCONTROL"))
     store(valuator, "VALUE", value);
   return KEL_RESULT_DEFAULT;
 }
 
 int listAction(KelElement* list, char*, int item, int state)
 {
-  KelElement* record = pointer<KelElement>(list, "_PARAM");
+  KelElement* record = pointerParamDlg<KelElement>(list, "_PARAM");
   if (!record || state != 1)
     return KEL_RESULT_DEFAULT;
   const int old = KelGetInt(record, "VALUE");
   KelSetAttributeFormatted(record, "VALUE", "%d", item - 1);
-  if (ask(dialogOf(list), indexOf(record)) == 0)
+  if (ask(dialogOf(list), indexOfParamDlg(record)) == 0)
   {
     KelSetAttributeFormatted(record, "VALUE", "%d", old);
     KelSetAttributeFormatted(list, "VALUE", "%d", old + 1);
@@ -262,7 +262,7 @@ std::string realText(double v)
 
 int valAction(KelElement* control, double value)
 {
-  KelElement* record = pointer<KelElement>(control, "_PARAM");
+  KelElement* record = pointerParamDlg<KelElement>(control, "_PARAM");
   if (!record)
     return KEL_RESULT_DEFAULT;
   const bool integer = text(record, "TYPE") == "INTEGER";
@@ -280,7 +280,7 @@ int valAction(KelElement* control, double value)
     {
       // The dial reports the turn since it was pressed (or, before any press, its whole
       // angle): it turns from the value the angle had at the press.
-      now = std::atof(text(record, "_OLD_ANGLE").c_str()) + value * kDegrees;
+      now = std::atof(text(record, "_OLD_ANGLE").c_str()) + value * kDegreesParamDlg;
       if (has(record, "INTERVAL"))
         now = std::max(std::atof(text(record, "MIN").c_str()), std::min(std::atof(text(record, "MAX").c_str()), now));
       else if (has(record, "PARTIAL"))
@@ -290,14 +290,14 @@ int valAction(KelElement* control, double value)
       now = value;
     store(record, "VALUE", realText(now));
   }
-  if (ask(dialogOf(control), indexOf(record)) == 0)
+  if (ask(dialogOf(control), indexOfParamDlg(record)) == 0)
   {
     store(record, "VALUE", previous);
     if (!angle)
       store(control, "VALUE", previous);
     return KEL_RESULT_DEFAULT;
   }
-  if (KelElement* field = pointer<KelElement>(record, "CONTROL"))
+  if (KelElement* field = pointerParamDlg<KelElement>(record, "CONTROL"))
   {
     if (integer)
       KelSetAttributeFormatted(field, "VALUE", "%d", static_cast<int>(now));
@@ -311,23 +311,23 @@ int valAction(KelElement* control, double value)
 // to where it began reports 0 too, so the press cannot be told by its value.)
 int valPress(KelElement* dial, double value)
 {
-  if (KelElement* record = pointer<KelElement>(dial, "_PARAM"))
+  if (KelElement* record = pointerParamDlg<KelElement>(dial, "_PARAM"))
     store(record, "_OLD_ANGLE", text(record, "VALUE"));
   return valAction(dial, value);
 }
 
-void registerCallbacks()
+void registerCallbacksParamDlg()
 {
   KelSetFunction(kOk, KelToCallback(okButton));
   KelSetFunction(kCancel, KelToCallback(cancelButton));
   KelSetFunction(kToggle, KelToCallback(toggleAction));
-  KelSetFunction(kText, KelToCallback(textAction));
+  KelSetFunction(kText, KelToCallback(textActionParamDlg));
   KelSetFunction(kList, KelToCallback(listAction));
   KelSetFunction(kVal, KelToCallback(valAction));
   KelSetFunction(kValPress, KelToCallback(valPress));
 }
 
-KelElement* fill(const char* size)
+KelElement* fillParamDlg(const char* size)
 {
   KelElement* f = KelFill();
   if (size)
@@ -365,7 +365,7 @@ void numberMask(KelElement* field, KelElement* record, bool integer)
 }
 
 // The row of one record: a box with the label and the record's controls.
-KelElement* row(KelElement* record)
+KelElement* rowParamDlg(KelElement* record)
 {
   const std::string type = text(record, "TYPE");
   KelElement* label = KelLabel("");
@@ -381,7 +381,7 @@ KelElement* row(KelElement* record)
     KelSetAttributes(both, "MARGIN=0x0");
     return both;
   }
-  KelElement* box = KelHbox(fill("5"), label, nullptr);
+  KelElement* box = KelHbox(fillParamDlg("5"), label, nullptr);
   KelSetAttributes(box, "ALIGNMENT=ACENTER, MARGIN=0x0");
   KelElement* result = box;
   KelElement* control = nullptr;
@@ -420,7 +420,7 @@ KelElement* row(KelElement* record)
     KelSetAttribute(record, "EXPAND", "1");
     if (multi)
     {
-      KelElement* field = KelHbox(fill("5"), control, nullptr);
+      KelElement* field = KelHbox(fillParamDlg("5"), control, nullptr);
       KelSetAttributes(field, "ALIGNMENT=ACENTER, MARGIN=0x0");
       result = KelVbox(box, field, nullptr);
       KelSetAttributes(result, "ALIGNMENT=ALEFT, MARGIN=0x0");
@@ -441,7 +441,7 @@ KelElement* row(KelElement* record)
     {
       aux = KelDial("HORIZONTAL");
       KelSetAttribute(aux, "SIZE", "50x12");
-      KelStoreAttribute(aux, "VALUE", kelCtlExactText(std::strtod(text(record, "VALUE").c_str(), nullptr) / kDegrees, false).c_str());
+      KelStoreAttribute(aux, "VALUE", kelCtlExactText(std::strtod(text(record, "VALUE").c_str(), nullptr) / kDegreesParamDlg, false).c_str());
     }
     else if (has(record, "INTERVAL"))
     {
@@ -477,7 +477,7 @@ void evenOut(KelElement* dialog, const std::vector<KelElement*>& records)
 {
   int widest = 0;
   for (KelElement* r : records)
-    widest = std::max(widest, KelGetInt(pointer<KelElement>(r, "LABEL"), "SIZE"));
+    widest = std::max(widest, KelGetInt(pointerParamDlg<KelElement>(r, "LABEL"), "SIZE"));
   int index = 0;
   for (KelElement* r : records)
   {
@@ -485,8 +485,8 @@ void evenOut(KelElement* dialog, const std::vector<KelElement*>& records)
       continue;
     setPointer(dialog, ("PARAM" + std::to_string(index)).c_str(), r);
     KelSetAttributeFormatted(r, "INDEX", "%d", index++);
-    KelSetAttributeFormatted(pointer<KelElement>(r, "LABEL"), "SIZE", "%dx", widest);
-    KelElement* control = pointer<KelElement>(r, "CONTROL");
+    KelSetAttributeFormatted(pointerParamDlg<KelElement>(r, "LABEL"), "SIZE", "%dx", widest);
+    KelElement* control = pointerParamDlg<KelElement>(r, "CONTROL");
     const std::string type = text(r, "TYPE");
     if (type == "LIST" && KelGetInt(control, "SIZE") < 50)
       KelSetAttribute(control, "SIZE", "50x");
@@ -503,13 +503,13 @@ void evenOut(KelElement* dialog, const std::vector<KelElement*>& records)
   KelSetAttribute(dialog, "SIZE", nullptr);
 }
 
-KelElement* build(const std::vector<KelElement*>& records)
+KelElement* buildParamDlg(const std::vector<KelElement*>& records)
 {
   KelElement* rows = KelVbox(nullptr);
   bool expand = false;
   for (KelElement* r : records)
   {
-    KelAppend(rows, row(r));
+    KelAppend(rows, rowParamDlg(r));
     expand = expand || has(r, "EXPAND");
   }
   KelElement* ok = KelButton(kelDialogText("OK", "Confirma"), kOk);
@@ -522,7 +522,7 @@ KelElement* build(const std::vector<KelElement*>& records)
   KelSetAttribute(stretch, "EXPAND", "HORIZONTAL");
   KelElement* buttons = KelHbox(stretch, ok, cancel, nullptr);
   KelSetAttribute(buttons, "MARGIN", "0x0");
-  KelElement* outer = KelVbox(KelFrame(rows), fill("1x"), buttons, nullptr);
+  KelElement* outer = KelVbox(KelFrame(rows), fillParamDlg("1x"), buttons, nullptr);
   KelSetAttributes(outer, "MARGIN=10x10, GAP=5");
   KelElement* dialog = KelDialog(outer);
   KelSetAttributes(dialog, "MENUBOX=NO, MINBOX=NO, MAXBOX=NO, TITLE=ParamDlg");
@@ -602,11 +602,11 @@ int KelParamDialog(const char* title, KelParamCallback callback, void* user, con
       store(r, "VALUE", *static_cast<std::string*>(v));
   }
 
-  registerCallbacks();
+  registerCallbacksParamDlg();
   KelMaskOpen();
   KelValOpen();
   KelDialOpen();
-  KelElement* dialog = build(records);
+  KelElement* dialog = buildParamDlg(records);
   KelMap(dialog);
   evenOut(dialog, records);
   store(dialog, "TITLE", title);

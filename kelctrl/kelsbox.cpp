@@ -12,8 +12,8 @@
 namespace
 {
 
-const char kClassName[] = "sbox";
-const char kDataName[] = "sbox_internal_data";
+const char kClassNameSbox[] = "sbox";
+const char kDataNameSbox[] = "sbox_internal_data";
 const int kBar = 5;
 
 // The one drag under way (one split box at a time): its bar, where the pointer was on the
@@ -119,7 +119,7 @@ KelElement* sboxCreate(KelClass*, void** args)
   KelSetAttribute(bar, "MOTION_CB", "kelsbox_motion_cb");
   KelSetAttribute(bar, "KILLFOCUS_CB", "kelsbox_killfocus_cb");
   KelSetAttribute(box, "BORDER", no);
-  kelSetOwnAttribute(box, kDataName, reinterpret_cast<const char*>(d));
+  kelSetOwnAttribute(box, kDataNameSbox, reinterpret_cast<const char*>(d));
   return box;
 }
 
@@ -135,7 +135,7 @@ void sboxDestroy(KelElement* e)
   // them just before it.
   std::free(d->savedCursor);
   std::free(d);
-  kelSetOwnAttribute(e, kDataName, nullptr);
+  kelSetOwnAttribute(e, kDataNameSbox, nullptr);
 }
 
 int sboxNaturalSize(KelElement* e)
@@ -312,7 +312,7 @@ int kelsbox_button_cb(KelElement* bar, int, int pressed, int, int, char*)
   return KEL_RESULT_DEFAULT;
 }
 
-void resize(KelSboxData* d)
+void resizeSbox(KelSboxData* d)
 {
   int x, y;
   pointer(&x, &y);
@@ -342,7 +342,7 @@ int kelsbox_motion_cb(KelElement* bar, int, int, char*)
     return KEL_RESULT_DEFAULT;
   if (drag.bar == bar)
   {
-    resize(d);
+    resizeSbox(d);
     return KEL_RESULT_DEFAULT;
   }
   if (!d->cursorSaved)
@@ -368,16 +368,16 @@ int kelsbox_killfocus_cb(KelElement*)
 
 KelSboxData* kelSboxData(KelElement* e)
 {
-  if (!e || !e->controlClass || std::strcmp(kelClassGetName(e->controlClass), kClassName) != 0)
+  if (!e || !e->controlClass || std::strcmp(kelClassGetName(e->controlClass), kClassNameSbox) != 0)
     return nullptr;
-  return static_cast<KelSboxData*>(kelTableGet(e->attributes, kDataName));
+  return static_cast<KelSboxData*>(kelTableGet(e->attributes, kDataNameSbox));
 }
 
 void KelSboxOpen(void)
 {
-  if (kelClassFind(kClassName))
+  if (kelClassFind(kClassNameSbox))
     return;
-  KelClass* c = kelClassRegister(kClassName, "C");
+  KelClass* c = kelClassRegister(kClassNameSbox, "C");
   if (!c)
     return;
   kelClassSetMethod(c, "SETNATURALSIZE", reinterpret_cast<KelMethod>(sboxNaturalSize));
@@ -396,5 +396,5 @@ void KelSboxOpen(void)
 
 KelElement* KelSbox(KelElement* child)
 {
-  return KelCreateWithArgs(kClassName, child, nullptr);
+  return KelCreateWithArgs(kClassNameSbox, child, nullptr);
 }

@@ -19,8 +19,8 @@
 namespace
 {
 
-const char kClassName[] = "tabs";
-const char kDataName[] = "TABS_DATA";
+const char kClassNameTabs[] = "tabs";
+const char kDataNameTabs[] = "TABS_DATA";
 const char kRepaint[] = "keltabs_repaint_cb";
 const char kMapCb[] = "keltabs_map_cb";
 const char kButtonCb[] = "keltabs_button_cb";
@@ -70,7 +70,7 @@ void setBackground(KelTabsData* d, int colour)
   kelCtlShadeColors(colour, &d->light, &d->mid, &d->shadow);
 }
 
-bool sideStrip(const KelTabsData* d)
+bool sideStripTabs(const KelTabsData* d)
 {
   return d->type == KEL_TABS_LEFT || d->type == KEL_TABS_RIGHT;
 }
@@ -85,7 +85,7 @@ void setType(KelTabsData* d, const char* value)
   else if (kelCtlIsWord(value, "RIGHT"))
     t = KEL_TABS_RIGHT;
   d->type = t;
-  d->extent = sideStrip(d) ? &d->height : &d->width;
+  d->extent = sideStripTabs(d) ? &d->height : &d->width;
 }
 
 // Measures every tab: its title (given three blanks and size "0" when the page has none),
@@ -115,10 +115,10 @@ void measure(KelTabsData* d)
     else if (tabsSize > title)
       title = tabsSize;
     longest = std::max(longest, title);
-    d->tabs[i].base = sideStrip(d) ? titleHeight + 2 * 2 : title + 2 * 10;
+    d->tabs[i].base = sideStripTabs(d) ? titleHeight + 2 * 2 : title + 2 * 10;
   }
   kelTabsLengths(d);
-  if (sideStrip(d))
+  if (sideStripTabs(d))
     d->thickness = std::max(std::max(titleHeight, longest) + 22, 51) + 1;
   else
     d->thickness = titleHeight + 7;
@@ -128,8 +128,8 @@ void measure(KelTabsData* d)
 void placePageBox(KelTabsData* d)
 {
   const int t = d->thickness;
-  d->pageWidth = d->width - 2 * kMargin - (sideStrip(d) ? t : 0);
-  d->pageHeight = d->height - 2 * kMargin - (sideStrip(d) ? 0 : t);
+  d->pageWidth = d->width - 2 * kMargin - (sideStripTabs(d) ? t : 0);
+  d->pageHeight = d->height - 2 * kMargin - (sideStripTabs(d) ? 0 : t);
   d->pageX = kMargin + (d->type == KEL_TABS_LEFT ? t : 0);
   d->pageY = kMargin + (d->type == KEL_TABS_TOP ? t : 0);
 }
@@ -235,7 +235,7 @@ KelElement* tabsCreate(KelClass*, void** args)
   d->light = 0xFFFFFF;
   d->mid = 0xC0C0C0;
   d->shadow = 0x808080;
-  kelSetOwnAttribute(e, kDataName, reinterpret_cast<const char*>(d));
+  kelSetOwnAttribute(e, kDataNameTabs, reinterpret_cast<const char*>(d));
   setType(d, "TOP");
   return e;
 }
@@ -260,7 +260,7 @@ void tabsDestroy(KelElement* e)
     std::free(d->activeFont);
     std::free(d->inactiveFont);
     std::free(d);
-    kelSetOwnAttribute(e, kDataName, nullptr);
+    kelSetOwnAttribute(e, kDataNameTabs, nullptr);
   }
   kelClassDefaultDestroy(e);
 }
@@ -274,8 +274,8 @@ int tabsNaturalSize(KelElement* e)
   kelLayoutNaturalSize(d->pageBox);
   const int pw = d->pageBox->naturalWidth, ph = d->pageBox->naturalHeight;
   const int t = d->thickness;
-  e->naturalWidth = pw + 2 * kMargin + (sideStrip(d) ? t : 0);
-  e->naturalHeight = ph + 2 * kMargin + (sideStrip(d) ? 0 : t);
+  e->naturalWidth = pw + 2 * kMargin + (sideStripTabs(d) ? t : 0);
+  e->naturalHeight = ph + 2 * kMargin + (sideStripTabs(d) ? 0 : t);
   return static_cast<int>(e->expand);
 }
 
@@ -442,14 +442,14 @@ int keltabs_focus_cb(KelElement*)
 
 KelTabsData* kelTabsData(KelElement* e)
 {
-  return static_cast<KelTabsData*>(kelCtlRecord(e, kClassName, kDataName));
+  return static_cast<KelTabsData*>(kelCtlRecord(e, kClassNameTabs, kDataNameTabs));
 }
 
 void KelTabsOpen(void)
 {
-  if (kelClassFind(kClassName))
+  if (kelClassFind(kClassNameTabs))
     return;
-  KelClass* c = kelClassRegister(kClassName, "C");
+  KelClass* c = kelClassRegister(kClassNameTabs, "C");
   if (!c)
     return;
   kelClassSetMethod(c, "SETNATURALSIZE", reinterpret_cast<KelMethod>(tabsNaturalSize));
@@ -476,7 +476,7 @@ KelElement* KelTabsFromArray(KelElement** pages)
   for (int i = 0; pages && pages[i]; ++i)
     args.push_back(pages[i]);
   args.push_back(nullptr);
-  return KelCreateFromArray(kClassName, args.data());
+  return KelCreateFromArray(kClassNameTabs, args.data());
 }
 
 KelElement* KelTabs(KelElement* page, ...)

@@ -29,7 +29,7 @@ enum
   SIDE_RIGHT = 3
 };
 
-bool sideStrip(const KelTabsData* d)
+bool sideStripTabsDraw(const KelTabsData* d)
 {
   return d->type == KEL_TABS_LEFT || d->type == KEL_TABS_RIGHT;
 }
@@ -68,12 +68,12 @@ int outerSide(const KelTabsData* d)
 
 int startSide(const KelTabsData* d)
 {
-  return sideStrip(d) ? SIDE_TOP : SIDE_LEFT;
+  return sideStripTabsDraw(d) ? SIDE_TOP : SIDE_LEFT;
 }
 
 int endSide(const KelTabsData* d)
 {
-  return sideStrip(d) ? SIDE_BOTTOM : SIDE_RIGHT;
+  return sideStripTabsDraw(d) ? SIDE_BOTTOM : SIDE_RIGHT;
 }
 
 void stripEdge(KelTabsData* d, int a1, int c1, int a2, int c2, int side)
@@ -220,7 +220,7 @@ void drawTitle(KelTabsData* d, int index, int kind, int s, int n, int g)
   toCanvas(d, along, g / 2, &x, &y);
   if (kind == KEL_TABS_LEADING)
   {
-    if (sideStrip(d))
+    if (sideStripTabsDraw(d))
     {
       int lx;
       toCanvas(d, s + n - 1, g / 2, &lx, &y);
@@ -235,7 +235,7 @@ void drawTitle(KelTabsData* d, int index, int kind, int s, int n, int g)
   }
   else if (kind == KEL_TABS_TRAILING)
   {
-    if (sideStrip(d))
+    if (sideStripTabsDraw(d))
     {
       int ux;
       toCanvas(d, s, g / 2, &ux, &y);
@@ -276,7 +276,7 @@ void triangle(int x1, int y1, int x2, int y2, int x3, int y3)
 }
 
 // A triangle 4 pixels in from the edges of the button at (x, y): 'l', 'r', 'u' or 'd'.
-void arrow(int x, int y, char direction)
+void arrowTabsDraw(int x, int y, char direction)
 {
   const int lo = 4, hi = kButton - 1 - 4, mid = (kButton - 1) / 2;
   switch (direction)
@@ -382,7 +382,7 @@ void kelTabsDrawTab(KelTabsData* d, int p, int index, int kind, int length)
   // Sides of a tab other than the current one stop short of the base: the start side on every
   // strip, the end side too on side strips.
   const int startFrom = current ? 0 : 1;
-  const int endFrom = current || !sideStrip(d) ? 0 : 1;
+  const int endFrom = current || !sideStripTabsDraw(d) ? 0 : 1;
   bool drawStart = true, drawEnd = true, tornStart = false, tornEnd = false;
   if (kind == KEL_TABS_NORMAL)
   {
@@ -419,9 +419,9 @@ void kelTabsDrawTab(KelTabsData* d, int p, int index, int kind, int length)
       stripBevel(d, s, 1, g, lightStart ? d->light : d->shadow);
       stripBevel(d, e, -1, g, d->shadow);
     }
-    else if (!sideStrip(d) && kind == KEL_TABS_LEADING)
+    else if (!sideStripTabsDraw(d) && kind == KEL_TABS_LEADING)
       stripBevel(d, e, -1, g, d->shadow);
-    else if (!sideStrip(d) && kind == KEL_TABS_TRAILING)
+    else if (!sideStripTabsDraw(d) && kind == KEL_TABS_TRAILING)
       stripBevel(d, s, 1, g, top ? d->light : d->shadow);
   }
   drawTitle(d, index, kind, s, n, g);
@@ -473,8 +473,8 @@ void kelTabsDrawScrollButtons(KelTabsData* d, int a)
     grDrawRect(x + dx, x + dx + 1, y + 7, y + 8);
   static const char firstArrow[] = {'l', 'l', 'u', 'd'};
   static const char thirdArrow[] = {'r', 'r', 'd', 'u'};
-  arrow(x, y, firstArrow[d->type & 3]);
-  arrow(x + 2 * kButton, y, thirdArrow[d->type & 3]);
+  arrowTabsDraw(x, y, firstArrow[d->type & 3]);
+  arrowTabsDraw(x + 2 * kButton, y, thirdArrow[d->type & 3]);
 }
 
 int keltabs_repaint_cb(KelElement* e)

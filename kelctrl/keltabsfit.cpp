@@ -14,7 +14,7 @@ const int kGap = 7;
 // Least room of a leading overflow tab.
 const int kOverflowTab = 8;
 
-bool sideStrip(const KelTabsData* d)
+bool sideStripTabsFit(const KelTabsData* d)
 {
   return d->type == KEL_TABS_LEFT || d->type == KEL_TABS_RIGHT;
 }
@@ -146,7 +146,7 @@ void kelTabsFit(KelTabsData* d)
     return;
   }
   d->overflow = 1;
-  const int room = extent - (sideStrip(d) ? kButtonsAlongSides : kButtonsAlongTopBottom) - kGap;
+  const int room = extent - (sideStripTabsFit(d) ? kButtonsAlongSides : kButtonsAlongTopBottom) - kGap;
   Pass s = {d->firstShown, room, -1, -1, false};
   placingPass(d, room, &s);
   bool leading = false;

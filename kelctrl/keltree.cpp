@@ -15,8 +15,8 @@
 namespace
 {
 
-const char kClassName[] = "tree";
-const char kDataName[] = "TREE_DATA";
+const char kClassNameTree[] = "tree";
+const char kDataNameTree[] = "TREE_DATA";
 const char kAppKeyName[] = "KEL_TREE_APP_K_ANY";
 
 // The id text after an attribute's name when the name begins with the prefix, else null.
@@ -233,7 +233,7 @@ enum Answer
   ANSWER_COUNT
 };
 
-char* answer(Answer which, const std::string& text)
+char* answerTree(Answer which, const std::string& text)
 {
   static std::string answers[ANSWER_COUNT];
   answers[which] = text;
@@ -242,7 +242,7 @@ char* answer(Answer which, const std::string& text)
 
 char* answerNumber(Answer which, int v)
 {
-  return answer(which, std::to_string(v));
+  return answerTree(which, std::to_string(v));
 }
 
 char* treeGetAttr(KelElement* e, const char* name)
@@ -256,7 +256,7 @@ char* treeGetAttr(KelElement* e, const char* name)
   if (!std::strcmp(name, "STARTING"))
     return answerNumber(ANSWER_STARTING, d->anchor ? kelTreeIdOf(d, d->anchor) : kelTreeCount(d));
   if (!std::strcmp(name, "CTRL") || !std::strcmp(name, "SHIFT"))
-    return answer(ANSWER_MARKING, (name[0] == 'C' ? d->ctrlMarking : d->shiftMarking) ? "YES" : "NO");
+    return answerTree(ANSWER_MARKING, (name[0] == 'C' ? d->ctrlMarking : d->shiftMarking) ? "YES" : "NO");
   if ((id = idAfter(name, "DEPTH")))
   {
     KelTreeNode* n = kelTreeNodeNamed(d, id);
@@ -280,24 +280,24 @@ char* treeGetAttr(KelElement* e, const char* name)
     switch (r.which)
     {
     case ANSWER_NAME:
-      return answer(r.which, n->name ? n->name : "");
+      return answerTree(r.which, n->name ? n->name : "");
     case ANSWER_KIND:
-      return answer(r.which, n->kind == KEL_TREE_LEAF ? "LEAF" : "BRANCH");
+      return answerTree(r.which, n->kind == KEL_TREE_LEAF ? "LEAF" : "BRANCH");
     case ANSWER_STATE:
-      return answer(r.which, n->state == KEL_TREE_COLLAPSED ? "COLLAPSED" : "EXPANDED");
+      return answerTree(r.which, n->state == KEL_TREE_COLLAPSED ? "COLLAPSED" : "EXPANDED");
     case ANSWER_PARENT:
     {
       KelTreeNode* parent = kelTreeParent(d, n);
       return parent ? answerNumber(r.which, kelTreeIdOf(d, parent)) : nullptr;
     }
     case ANSWER_MARKED:
-      return answer(r.which, n->marked ? "YES" : "NO");
+      return answerTree(r.which, n->marked ? "YES" : "NO");
     default:
     {
       char text[48];
       std::snprintf(text, sizeof text, "%d %d %d", (n->textColour >> 16) & 0xFF, (n->textColour >> 8) & 0xFF,
                     n->textColour & 0xFF);
-      return answer(r.which, text);
+      return answerTree(r.which, text);
     }
     }
   }
@@ -323,7 +323,7 @@ KelElement* treeCreate(KelClass*, void**)
     std::free(d);
     return nullptr;
   }
-  kelSetOwnAttribute(e, kDataName, reinterpret_cast<const char*>(d));
+  kelSetOwnAttribute(e, kDataNameTree, reinterpret_cast<const char*>(d));
   d->element = e;
   KelSetAttribute(e, "ACTION", "kel_tree_repaint");
   if (!kelGetInheritedAttribute(e, "SCROLLBAR"))
@@ -363,7 +363,7 @@ void treeDestroy(KelElement* e)
     if (d->canvas)
       grDestroyCanvas(d->canvas);
     std::free(d);
-    kelSetOwnAttribute(e, kDataName, nullptr);
+    kelSetOwnAttribute(e, kDataNameTree, nullptr);
   }
   kelClassDefaultDestroy(e);
 }
@@ -372,14 +372,14 @@ void treeDestroy(KelElement* e)
 
 KelTreeData* kelTreeData(KelElement* e)
 {
-  return static_cast<KelTreeData*>(kelCtlRecord(e, kClassName, kDataName));
+  return static_cast<KelTreeData*>(kelCtlRecord(e, kClassNameTree, kDataNameTree));
 }
 
 int KelTreeOpen(void)
 {
-  if (kelClassFind(kClassName))
+  if (kelClassFind(kClassNameTree))
     return 0;
-  KelClass* c = kelClassRegister(kClassName, "n");
+  KelClass* c = kelClassRegister(kClassNameTree, "n");
   if (!c)
     return 0;
   kelClassSetMethod(c, "SETNATURALSIZE", reinterpret_cast<KelMethod>(kelTreeNaturalSize));
@@ -394,7 +394,7 @@ int KelTreeOpen(void)
 
 KelElement* KelTree(void)
 {
-  return KelCreate(kClassName);
+  return KelCreate(kClassNameTree);
 }
 
 int KelTreeSetNodeData(KelElement* tree, int id, void* data)

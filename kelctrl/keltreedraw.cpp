@@ -20,8 +20,8 @@
 namespace
 {
 
-const int kRow = 18;
-const int kIndent = 20;
+const int kRowTreeDraw = 18;
+const int kIndentTreeDraw = 20;
 const int kGray = 0x808080;
 const int kWhite = 0xFFFFFF;
 
@@ -124,7 +124,7 @@ void drawBranch(KelTreeData* d, const KelTreeNode* n, int x, int y)
   for (int i = 1; i < n->depth; ++i)
   {
     if (guideGoesOn(n, n->depth - i))
-      dottedVertical(x - 13 - kIndent * i, y - 1, y + 19);
+      dottedVertical(x - 13 - kIndentTreeDraw * i, y - 1, y + 19);
   }
   putPicture(d, n, x, y);
 }
@@ -137,8 +137,8 @@ void drawLeaf(KelTreeData* d, const KelTreeNode* n, int x, int y, int afterBranc
   {
     if (!guideGoesOn(n, n->depth - i))
       continue;
-    dottedVertical(x - 13 - kIndent * i, y - 1, y + reach);
-    dottedVertical(x - 13 - kIndent * i, y + reach + 1, y + reach + 3);
+    dottedVertical(x - 13 - kIndentTreeDraw * i, y - 1, y + reach);
+    dottedVertical(x - 13 - kIndentTreeDraw * i, y + reach + 1, y + reach + 3);
   }
   if (n->next && n->next->kind == KEL_TREE_BRANCH && n->next->depth >= n->depth)
     dottedVertical(x - 13, y - 1, y + 7);
@@ -166,7 +166,7 @@ double scrolled(double position, double page)
 
 void updateScrollBars(KelTreeData* d, int widest)
 {
-  const double rows = d->height / static_cast<double>(kRow);
+  const double rows = d->height / static_cast<double>(kRowTreeDraw);
   kelTreeSetReal(d->element, "DY", std::min(1.0, rows / (kelTreeShownCount(d) + 0.3)));
   kelTreeSetReal(d->element, "DX", widest == 0 ? 1.0 : std::min(1.0, (d->width - 20) / static_cast<double>(widest)));
 }
@@ -268,7 +268,7 @@ KelTreeView kelTreeViewOf(KelTreeData* d)
 {
   KelTreeView v;
   KelElement* e = d->element;
-  v.rowsPerPage = d->height / static_cast<double>(kRow);
+  v.rowsPerPage = d->height / static_cast<double>(kRowTreeDraw);
   v.top = toInt((scrolled(kelTreeReal(e, "POSY"), kelTreeReal(e, "DY")) + 1.0) * d->height);
   v.x0 = toInt(2.0 - (d->width - 20) * scrolled(kelTreeReal(e, "POSX"), kelTreeReal(e, "DX")));
   return v;
@@ -299,23 +299,23 @@ void kelTreeDraw(KelTreeData* d)
   // Shown row r (0 the root's) lies at y = top - (r + 1) * 18; only the rows near the canvas
   // are drawn, so a drawing costs the same at any size. The width takes every shown node's
   // indentation and the drawn rows' texts.
-  int widest = shown > 0 ? kIndent * kelTreeDeepestShown(d) + 5 : 0;
+  int widest = shown > 0 ? kIndentTreeDraw * kelTreeDeepestShown(d) + 5 : 0;
   int afterBranch = 1;
   const long long top = view.top;
-  const int firstRow = static_cast<int>(std::max(0LL, (top - H) / kRow - 2));
-  const int lastRow = static_cast<int>(std::min<long long>(shown - 1, top / kRow + 1));
+  const int firstRow = static_cast<int>(std::max(0LL, (top - H) / kRowTreeDraw - 2));
+  const int lastRow = static_cast<int>(std::min<long long>(shown - 1, top / kRowTreeDraw + 1));
   long visited = 0;
   for (int r = firstRow; r <= lastRow; ++r)
   {
-    const long long yRow = top - static_cast<long long>(r + 1) * kRow;
-    if (yRow < -kRow || yRow >= H + kRow)
+    const long long yRow = top - static_cast<long long>(r + 1) * kRowTreeDraw;
+    if (yRow < -kRowTreeDraw || yRow >= H + kRowTreeDraw)
       continue;
     const int y = static_cast<int>(yRow);
     KelTreeNode* n = kelTreeNodeAt(d, kelTreeShownId(d, r));
     if (!n)
       break;
     ++visited;
-    const int x = view.x0 + kIndent * n->depth;
+    const int x = view.x0 + kIndentTreeDraw * n->depth;
     if (n->name)
     {
       int w = 0, th = 0;
@@ -335,7 +335,7 @@ void kelTreeDraw(KelTreeData* d)
       else
         grSetForeground(n->textColour);
       grDrawText(x + 21 - tx, y + ty, n->name);
-      widest = std::max(widest, kIndent * n->depth + w + 15);
+      widest = std::max(widest, kIndentTreeDraw * n->depth + w + 15);
       if (n == d->current)
         dottedRect(x + 16, y - 1, x + w + 26, y + 16);
     }
@@ -360,7 +360,7 @@ void kelTreeDraw(KelTreeData* d)
   const int currentId = kelTreeIdOf(d, d->current);
   if (currentId >= 0)
   {
-    const long long y = top - static_cast<long long>(kelTreeShownUpTo(d, currentId)) * kRow;
+    const long long y = top - static_cast<long long>(kelTreeShownUpTo(d, currentId)) * kRowTreeDraw;
     d->currentRow = static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, y)));
   }
   updateScrollBars(d, widest);

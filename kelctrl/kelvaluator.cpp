@@ -14,18 +14,18 @@
 namespace
 {
 
-const char kClassName[] = "val";
-const char kDataName[] = "VALUATOR_DATA";
+const char kClassNameValuator[] = "val";
+const char kDataNameValuator[] = "VALUATOR_DATA";
 
 enum
 {
   KEY_HOME = 327,
-  KEY_UP = 328,
+  KEY_UP_VALUATOR = 328,
   KEY_PAGE_UP = 329,
-  KEY_LEFT = 331,
-  KEY_RIGHT = 333,
+  KEY_LEFT_VALUATOR = 331,
+  KEY_RIGHT_VALUATOR = 333,
   KEY_END = 335,
-  KEY_DOWN = 336,
+  KEY_DOWN_VALUATOR = 336,
   KEY_PAGE_DOWN = 337
 };
 
@@ -34,7 +34,7 @@ double range(const KelValuatorData* d)
   return d->maximum - d->minimum;
 }
 
-void clamp(KelValuatorData* d)
+void clampValuator(KelValuatorData* d)
 {
   if (d->value > d->maximum)
     d->value = d->maximum;
@@ -61,7 +61,7 @@ int tickCount(const KelValuatorData* d, int span)
   return std::min(d->ticks, std::max(span, 2) + 1);
 }
 
-void drawVertical(KelValuatorData* d)
+void drawVerticalValuator(KelValuatorData* d)
 {
   const int w = d->picture.width, h = d->picture.height;
   const int light = d->light, mid = d->mid, shadow = d->shadow;
@@ -86,7 +86,7 @@ void drawVertical(KelValuatorData* d)
   kelCtlDrawHorizontalGroove(hx + 2, hx + 12, hy, light, shadow);
 }
 
-void drawHorizontal(KelValuatorData* d)
+void drawHorizontalValuator(KelValuatorData* d)
 {
   const int w = d->picture.width, h = d->picture.height;
   const int light = d->light, mid = d->mid, shadow = d->shadow;
@@ -135,25 +135,25 @@ void fromPointer(KelElement* e, KelValuatorData* d, int x, int y)
 {
   if (d->position)
     d->value = d->position(d, x, y);
-  clamp(d);
+  clampValuator(d);
   kelCtlRedraw(e, d);
 }
 
 // Repeated steps down end exactly at the minimum.
-void snap(KelValuatorData* d)
+void snapValuator(KelValuatorData* d)
 {
   if (std::fabs(d->value - d->minimum) < range(d) * d->step)
     d->value = d->minimum;
 }
 
-int resizeCb(KelElement* e, int, int)
+int resizeCbValuator(KelElement* e, int, int)
 {
   if (KelValuatorData* d = kelValuatorData(e))
     kelCtlImageResize(&d->picture, e);
   return KEL_RESULT_DEFAULT;
 }
 
-int buttonCb(KelElement* e, int button, int pressed, int x, int y, char*)
+int buttonCbValuator(KelElement* e, int button, int pressed, int x, int y, char*)
 {
   KelValuatorData* d = kelValuatorData(e);
   if (!d || button != '1' || !d->active)
@@ -173,7 +173,7 @@ int buttonCb(KelElement* e, int button, int pressed, int x, int y, char*)
   return KEL_RESULT_DEFAULT;
 }
 
-int motionCb(KelElement* e, int x, int y, char* status)
+int motionCbValuator(KelElement* e, int x, int y, char* status)
 {
   KelValuatorData* d = kelValuatorData(e);
   if (!d || !status || std::strlen(status) < 3 || status[2] != '1' || !d->dragging || !d->active)
@@ -183,7 +183,7 @@ int motionCb(KelElement* e, int x, int y, char* status)
   return KEL_RESULT_DEFAULT;
 }
 
-int keyCb(KelElement* e, int code, int pressed)
+int keyCbValuator(KelElement* e, int code, int pressed)
 {
   KelValuatorData* d = kelValuatorData(e);
   if (!d || !d->active)
@@ -195,12 +195,12 @@ int keyCb(KelElement* e, int code, int pressed)
   case KEY_HOME:
   case KEY_END:
     break;
-  case KEY_UP:
-  case KEY_RIGHT:
+  case KEY_UP_VALUATOR:
+  case KEY_RIGHT_VALUATOR:
     change = r * d->step;
     break;
-  case KEY_LEFT:
-  case KEY_DOWN:
+  case KEY_LEFT_VALUATOR:
+  case KEY_DOWN_VALUATOR:
     change = -r * d->step;
     break;
   case KEY_PAGE_UP:
@@ -222,9 +222,9 @@ int keyCb(KelElement* e, int code, int pressed)
     else
     {
       d->value += change;
-      clamp(d);
+      clampValuator(d);
     }
-    snap(d);
+    snapValuator(d);
     callback = d->dragging ? "MOUSEMOVE_CB" : "BUTTON_PRESS_CB";
     d->dragging = 1;
   }
@@ -238,35 +238,35 @@ int keyCb(KelElement* e, int code, int pressed)
   return KEL_RESULT_DEFAULT;
 }
 
-int wheelCb(KelElement* e, float turn)
+int wheelCbValuator(KelElement* e, float turn)
 {
   KelValuatorData* d = kelValuatorData(e);
   if (!d || !d->active)
     return KEL_RESULT_DEFAULT;
   d->value += static_cast<double>(turn) * d->step * range(d);
-  clamp(d);
-  snap(d);
+  clampValuator(d);
+  snapValuator(d);
   kelCtlRedraw(e, d);
   kelCtlCallValue(e, "BUTTON_PRESS_CB", d->value);
   kelCtlCallValue(e, "BUTTON_RELEASE_CB", d->value);
   return KEL_RESULT_DEFAULT;
 }
 
-void setType(KelElement* e, KelValuatorData* d, const char* value)
+void setTypeValuator(KelElement* e, KelValuatorData* d, const char* value)
 {
   const bool vertical = kelCtlIsWord(value, "VERTICAL");
   kelSetOwnAttribute(e, "TYPE", vertical ? "VERTICAL" : "HORIZONTAL");
   kelSetOwnAttribute(e, "RASTERSIZE", vertical ? "28x124" : "124x28");
-  d->draw = vertical ? drawVertical : drawHorizontal;
+  d->draw = vertical ? drawVerticalValuator : drawHorizontalValuator;
   d->position = vertical ? positionVertical : positionHorizontal;
 }
 
-double number(const char* value, double none)
+double numberValuator(const char* value, double none)
 {
   return value ? std::atof(value) : none;
 }
 
-void setAttr(KelElement* e, const char* name, const char* value)
+void setAttrValuator(KelElement* e, const char* name, const char* value)
 {
   KelValuatorData* d = kelValuatorData(e);
   if (!d || !name)
@@ -277,35 +277,35 @@ void setAttr(KelElement* e, const char* name, const char* value)
   bool handled = true;
   if (!std::strcmp(name, "VALUE"))
   {
-    d->value = number(value, 0.0);
-    clamp(d);
+    d->value = numberValuator(value, 0.0);
+    clampValuator(d);
   }
   else if (!std::strcmp(name, "MIN"))
   {
-    d->minimum = number(value, 0.0);
-    clamp(d);
+    d->minimum = numberValuator(value, 0.0);
+    clampValuator(d);
   }
   else if (!std::strcmp(name, "MAX"))
   {
-    d->maximum = number(value, 1.0);
-    clamp(d);
+    d->maximum = numberValuator(value, 1.0);
+    clampValuator(d);
   }
   else if (!std::strcmp(name, "STEP"))
-    d->step = number(value, 0.01);
+    d->step = numberValuator(value, 0.01);
   else if (!std::strcmp(name, "PAGESTEP"))
-    d->pageStep = number(value, 0.1);
+    d->pageStep = numberValuator(value, 0.1);
   else if (!std::strcmp(name, "SHOWTICKS"))
     d->ticks = value ? std::atoi(value) : 0;
   else if (!std::strcmp(name, "ACTIVE"))
     d->active = kelCtlActive(value);
   else if (!std::strcmp(name, "TYPE"))
-    setType(e, d, value);
+    setTypeValuator(e, d, value);
   else
     handled = false;
   kelCtlAttributeSet(e, name, value, handled, d);
 }
 
-KelElement* create(KelClass*, void** args)
+KelElement* createValuator(KelClass*, void** args)
 {
   KelValuatorData* d = static_cast<KelValuatorData*>(std::calloc(1, sizeof(KelValuatorData)));
   if (!d)
@@ -315,24 +315,24 @@ KelElement* create(KelClass*, void** args)
   d->pageStep = 0.1;
   d->maximum = 1.0;
   static const KelCtlCallbackName callbacks[] = {
-    {"RESIZE_CB", "kelvaluator_resize", KelToCallback(resizeCb)},
+    {"RESIZE_CB", "kelvaluator_resize", KelToCallback(resizeCbValuator)},
     {"ACTION", "kelvaluator_repaint", KelToCallback(kelCtlRepaintCb<KelValuatorData, kelValuatorData>)},
-    {"BUTTON_CB", "kelvaluator_button", KelToCallback(buttonCb)},
-    {"MOTION_CB", "kelvaluator_motion", KelToCallback(motionCb)},
+    {"BUTTON_CB", "kelvaluator_button", KelToCallback(buttonCbValuator)},
+    {"MOTION_CB", "kelvaluator_motion", KelToCallback(motionCbValuator)},
     {"GETFOCUS_CB", "kelvaluator_getfocus", KelToCallback(kelCtlFocusCb<KelValuatorData, kelValuatorData, true>)},
     {"KILLFOCUS_CB", "kelvaluator_killfocus", KelToCallback(kelCtlFocusCb<KelValuatorData, kelValuatorData, false>)},
-    {"WHEEL_CB", "kelvaluator_wheel", KelToCallback(wheelCb)},
-    {"KEYPRESS_CB", "kelvaluator_keypress", KelToCallback(keyCb)},
+    {"WHEEL_CB", "kelvaluator_wheel", KelToCallback(wheelCbValuator)},
+    {"KEYPRESS_CB", "kelvaluator_keypress", KelToCallback(keyCbValuator)},
   };
-  KelElement* e = kelCtlCanvasFor(kDataName, d, callbacks);
+  KelElement* e = kelCtlCanvasFor(kDataNameValuator, d, callbacks);
   if (!e)
     return nullptr;
   if (args && args[0])
-    setType(e, d, static_cast<const char*>(args[0]));
+    setTypeValuator(e, d, static_cast<const char*>(args[0]));
   return e;
 }
 
-int map(KelElement* e, KelElement* parent)
+int mapValuator(KelElement* e, KelElement* parent)
 {
   const int r = kelClassDefaultMap(e, parent);
   if (KelValuatorData* d = kelValuatorData(e))
@@ -343,7 +343,7 @@ int map(KelElement* e, KelElement* parent)
     d->maximum = v ? std::atof(v) : 1.0;
     v = kelGetInheritedAttribute(e, "VALUE");
     d->value = v ? std::atof(v) : 0.0;
-    clamp(d);
+    clampValuator(d);
   }
   return r;
 }
@@ -352,20 +352,20 @@ int map(KelElement* e, KelElement* parent)
 
 KelValuatorData* kelValuatorData(KelElement* e)
 {
-  return static_cast<KelValuatorData*>(kelCtlRecord(e, kClassName, kDataName));
+  return static_cast<KelValuatorData*>(kelCtlRecord(e, kClassNameValuator, kDataNameValuator));
 }
 
 int KelValOpen(void)
 {
-  if (kelClassFind(kClassName))
+  if (kelClassFind(kClassNameValuator))
     return 0;
-  kelCtlRegister(kClassName, "s", create, kelCtlDestroyMethod<KelValuatorData, kelValuatorData, kDataName>,
-                        setAttr, kelCtlGetAttr<KelValuatorData, kelValuatorData>);
-  kelClassSetMethod(kelClassFind(kClassName), "MAP", reinterpret_cast<KelMethod>(map));
+  kelCtlRegister(kClassNameValuator, "s", createValuator, kelCtlDestroyMethod<KelValuatorData, kelValuatorData, kDataNameValuator>,
+                        setAttrValuator, kelCtlGetAttr<KelValuatorData, kelValuatorData>);
+  kelClassSetMethod(kelClassFind(kClassNameValuator), "MAP", reinterpret_cast<KelMethod>(mapValuator));
   return 0;
 }
 
 KelElement* KelVal(const char* orientation)
 {
-  return KelCreateWithArgs(kClassName, const_cast<char*>(orientation), nullptr);
+  return KelCreateWithArgs(kClassNameValuator, const_cast<char*>(orientation), nullptr);
 }

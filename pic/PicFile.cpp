@@ -77,7 +77,7 @@ void binaryData(PicFile *f, unsigned char *data) {
   }
 }
 
-int nameVisitor(void *user, int index, const char *name, int, int, const void *) {
+int nameVisitorFile(void *user, int index, const char *name, int, int, const void *) {
   static_cast<const char **>(user)[index] = name;
   return 1;
 }
@@ -357,7 +357,7 @@ void *picFileGetAttribute(PicFile *file, const char *name, int *dataType, int *c
 void picFileListAttributes(PicFile *file, const char **names, int *count) {
   int n = file->attributes ? file->attributes->count() : 0;
   if (count) *count = n;
-  if (names && n > 0) file->attributes->forEach(names, nameVisitor);
+  if (names && n > 0) file->attributes->forEach(names, nameVisitorFile);
 }
 
 PicImage *picFileLoadImage(PicFile *file, int index, int *error) {

@@ -25,7 +25,7 @@ constexpr int INT_TOKEN = 11;
 constexpr int REAL_TOKEN = 48;
 constexpr int LINE_SIZE = 512;
 
-bool isSpace(unsigned c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool isSpaceKernel(unsigned c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 bool hasDigit(const char *text) {
   for (; *text; text++)
@@ -100,7 +100,7 @@ int PicKernelFormat::readToken(bool real, char *text, int size) {
     unsigned c = 0;
     if (!picBinReadU8(file_, &c))
       break; // the end of the file completes a word
-    if (isSpace(c)) {
+    if (isSpaceKernel(c)) {
       if (n > 0)
         break;
       continue;

@@ -14,13 +14,13 @@ namespace {
 
 const char *const pcxCompressions[] = {"NONE", "RLE"};
 
-constexpr int HEADER_SIZE = 128;
+constexpr int HEADER_SIZE_PCX = 128;
 constexpr int MANUFACTURER = 0x0A;
 constexpr int PALETTE_MARK = 12;
 constexpr int TRAILING_PALETTE = 768;
 
 // A run of 63 bytes from two file bytes, each byte of a 1-bit plane giving 8 pixels.
-constexpr int RLE_EXPANSION = 63 * 8 / 2;
+constexpr int RLE_EXPANSION_PCX = 63 * 8 / 2;
 
 // The 16-colour table of version 3 files, also written into every header.
 const unsigned char builtinColors[48] = {0,   0,   0,   0,   0,  255, 0,   255, 0,  0,   255, 255,
@@ -60,7 +60,7 @@ int PicPcxFormat::openFile(const char *fileName) {
   std::strcpy(compression, encoding ? "RLE" : "NONE");
   imageCount = 1;
   if (encoding)
-    sourceExpansion = RLE_EXPANSION;
+    sourceExpansion = RLE_EXPANSION_PCX;
   return PIC_OK;
 }
 
@@ -165,7 +165,7 @@ int PicPcxFormat::decodeLine(unsigned char *line) {
 
 int PicPcxFormat::readPixels(void *data) {
   picCounterSetTotal(counter, height, "Reading PCX...");
-  picBinSeekTo(file_, HEADER_SIZE);
+  picBinSeekTo(file_, HEADER_SIZE_PCX);
   unsigned char *line = lineBuffer, *built = lineBuffer + scanLineBytes;
   int planeBytes = totalBits == 24 ? scanLineBytes / 3 : scanLineBytes / 4;
   for (int i = 0; i < height; i++) {
@@ -272,7 +272,7 @@ int PicPcxFormat::encodeLine(const unsigned char *line, int n, unsigned char *ou
 
 int PicPcxFormat::writePixels(const void *data) {
   picCounterSetTotal(counter, height, "Writing PCX...");
-  picBinSeekTo(file_, HEADER_SIZE);
+  picBinSeekTo(file_, HEADER_SIZE_PCX);
   unsigned char *scan = lineBuffer + lineSize, *coded = scan + scanLineBytes;
   int planeBytes = totalBits == 24 ? scanLineBytes / 3 : scanLineBytes;
   int used = totalBits == 1 ? (width + 7) / 8 : width;

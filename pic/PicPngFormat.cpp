@@ -260,13 +260,13 @@ int picPngTextVisitor(void *user, int, const char *name, int dataType, int count
 }
 
 // Truncated toward zero into a range.
-long long clampTrunc(double v, double low, double high) {
+long long clampTruncPng(double v, double low, double high) {
   if (!(v > low)) return static_cast<long long>(low);
   if (v > high) return static_cast<long long>(high);
   return static_cast<long long>(v);
 }
 
-double numberOr(const PicAttributeTable *t, const char *name, int index, double fallback) {
+double numberOrPng(const PicAttributeTable *t, const char *name, int index, double fallback) {
   double v;
   return picAttributeNumber(t, name, index, &v) ? v : fallback;
 }
@@ -315,9 +315,9 @@ void writeCalibration(const WriteTarget &w, char (*params)[PicPngFormat::PARAM_S
     count++;
     start = i + 1;
   }
-  png_int_32 x0 = static_cast<png_int_32>(clampTrunc(numberOr(t, "CalibrationLimits", 0, 0), INT32_MIN, INT32_MAX));
-  png_int_32 x1 = static_cast<png_int_32>(clampTrunc(numberOr(t, "CalibrationLimits", 1, 0), INT32_MIN, INT32_MAX));
-  int type = static_cast<int>(numberOr(t, "CalibrationEquation", 0, 0));
+  png_int_32 x0 = static_cast<png_int_32>(clampTruncPng(numberOrPng(t, "CalibrationLimits", 0, 0), INT32_MIN, INT32_MAX));
+  png_int_32 x1 = static_cast<png_int_32>(clampTruncPng(numberOrPng(t, "CalibrationLimits", 1, 0), INT32_MIN, INT32_MAX));
+  int type = static_cast<int>(numberOrPng(t, "CalibrationEquation", 0, 0));
   png_set_pCAL(w.png, w.info, purpose, x0, x1, type, count, units, pointers);
 }
 
@@ -330,7 +330,7 @@ void writeTransparency(const WriteTarget &w) {
     int n = 0;
     if (count == 1) {
       // One value is a palette index: that entry becomes fully transparent.
-      int index = static_cast<int>(numberOr(t, "TransparencyIndex", 0, -1));
+      int index = static_cast<int>(numberOrPng(t, "TransparencyIndex", 0, -1));
       if (index < 0 || index >= w.paletteCount) return;
       for (int i = 0; i < index; i++) alphas[i] = 255;
       alphas[index] = 0;
@@ -338,7 +338,7 @@ void writeTransparency(const WriteTarget &w) {
     } else {
       n = count < w.paletteCount ? count : w.paletteCount;
       for (int i = 0; i < n; i++)
-        alphas[i] = static_cast<png_byte>(numberOr(t, "TransparencyIndex", i, 255));
+        alphas[i] = static_cast<png_byte>(numberOrPng(t, "TransparencyIndex", i, 255));
     }
     if (n > 0) png_set_tRNS(w.png, w.info, alphas, n, nullptr);
     return;
@@ -348,12 +348,12 @@ void writeTransparency(const WriteTarget &w) {
   std::memset(&color, 0, sizeof color);
   if (w.colorType == PNG_COLOR_TYPE_GRAY && !w.binary &&
       picAttributeCount(t, "TransparencyIndex")) {
-    color.gray = static_cast<png_uint_16>(static_cast<int>(numberOr(t, "TransparencyIndex", 0, 0)) << shift);
+    color.gray = static_cast<png_uint_16>(static_cast<int>(numberOrPng(t, "TransparencyIndex", 0, 0)) << shift);
     png_set_tRNS(w.png, w.info, nullptr, 0, &color);
   } else if (w.colorType == PNG_COLOR_TYPE_RGB && picAttributeCount(t, "TransparentColor") >= 3) {
-    color.red = static_cast<png_uint_16>(static_cast<int>(numberOr(t, "TransparentColor", 0, 0)) << shift);
-    color.green = static_cast<png_uint_16>(static_cast<int>(numberOr(t, "TransparentColor", 1, 0)) << shift);
-    color.blue = static_cast<png_uint_16>(static_cast<int>(numberOr(t, "TransparentColor", 2, 0)) << shift);
+    color.red = static_cast<png_uint_16>(static_cast<int>(numberOrPng(t, "TransparentColor", 0, 0)) << shift);
+    color.green = static_cast<png_uint_16>(static_cast<int>(numberOrPng(t, "TransparentColor", 1, 0)) << shift);
+    color.blue = static_cast<png_uint_16>(static_cast<int>(numberOrPng(t, "TransparentColor", 2, 0)) << shift);
     png_set_tRNS(w.png, w.info, nullptr, 0, &color);
   }
 }
@@ -370,8 +370,8 @@ void picPngWriteAttributes(const WriteTarget &w, char (*params)[PicPngFormat::PA
       picAttributeNumber(t, "YResolution", 0, &resY)) {
     dpi = picAttributeTextIs(t, "ResolutionUnit", "DPI") != 0;
     double factor = dpi ? 100.0 / 2.54 : 100.0;
-    png_set_pHYs(w.png, w.info, static_cast<png_uint_32>(clampTrunc(resX * factor, 0, INT32_MAX)),
-                 static_cast<png_uint_32>(clampTrunc(resY * factor, 0, INT32_MAX)),
+    png_set_pHYs(w.png, w.info, static_cast<png_uint_32>(clampTruncPng(resX * factor, 0, INT32_MAX)),
+                 static_cast<png_uint_32>(clampTruncPng(resY * factor, 0, INT32_MAX)),
                  PNG_RESOLUTION_METER);
     resolution = true;
   }
@@ -380,8 +380,8 @@ void picPngWriteAttributes(const WriteTarget &w, char (*params)[PicPngFormat::PA
   if (picAttributeNumber(t, "XPosition", 0, &posX) && picAttributeNumber(t, "YPosition", 0, &posY)) {
     // Inches or centimetres go into micrometres; without a resolution they are pixels.
     double factor = resolution ? (dpi ? 25400.0 : 10000.0) : 1.0;
-    png_set_oFFs(w.png, w.info, static_cast<png_int_32>(clampTrunc(posX * factor, INT32_MIN, INT32_MAX)),
-                 static_cast<png_int_32>(clampTrunc(posY * factor, INT32_MIN, INT32_MAX)),
+    png_set_oFFs(w.png, w.info, static_cast<png_int_32>(clampTruncPng(posX * factor, INT32_MIN, INT32_MAX)),
+                 static_cast<png_int_32>(clampTruncPng(posY * factor, INT32_MIN, INT32_MAX)),
                  resolution ? PNG_OFFSET_MICROMETER : PNG_OFFSET_PIXEL);
   }
 
@@ -389,8 +389,8 @@ void picPngWriteAttributes(const WriteTarget &w, char (*params)[PicPngFormat::PA
 
   if (picAttributeCount(t, "PrimaryChromaticities") >= 6 && picAttributeCount(t, "WhitePoint") >= 2) {
     double c[8];
-    for (int i = 0; i < 2; i++) c[i] = numberOr(t, "WhitePoint", i, 0);
-    for (int i = 0; i < 6; i++) c[2 + i] = numberOr(t, "PrimaryChromaticities", i, 0);
+    for (int i = 0; i < 2; i++) c[i] = numberOrPng(t, "WhitePoint", i, 0);
+    for (int i = 0; i < 6; i++) c[2 + i] = numberOrPng(t, "PrimaryChromaticities", i, 0);
     png_set_cHRM(w.png, w.info, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]);
   }
 
@@ -619,7 +619,7 @@ int PicPngFormat::readPixels(void *data) {
 
 int PicPngFormat::prepareWriter() {
   png_set_write_fn(png_, file_, picPngWriteData, picPngFlush);
-  int interlace = numberOr(attributes, "Interlaced", 0, 0) != 0 ? PNG_INTERLACE_ADAM7
+  int interlace = numberOrPng(attributes, "Interlaced", 0, 0) != 0 ? PNG_INTERLACE_ADAM7
                                                                  : PNG_INTERLACE_NONE;
   int space = fileMode & PIC_SPACE_MASK;
   int colorType = space == PIC_RGB ? PNG_COLOR_TYPE_RGB
@@ -638,7 +638,7 @@ int PicPngFormat::prepareWriter() {
   }
   double level;
   if (picAttributeNumber(attributes, "ZIPQuality", 0, &level))
-    png_set_compression_level(png_, static_cast<int>(clampTrunc(level, -1, 9)));
+    png_set_compression_level(png_, static_cast<int>(clampTruncPng(level, -1, 9)));
   WriteTarget target{png_, info_, attributes, colorType, bitDepth_, space == PIC_BINARY,
                      paletteCount};
   TextCollection *texts = static_cast<TextCollection *>(std::malloc(sizeof(TextCollection)));

@@ -14,11 +14,11 @@ namespace {
 const char *const rasCompressions[] = {"NONE", "RLE"};
 
 constexpr unsigned RAS_MAGIC = 0x59A66A95;
-constexpr int HEADER_SIZE = 32;
+constexpr int HEADER_SIZE_RAS = 32;
 constexpr int RUN_MARK = 0x80;
 constexpr int RUN_MAX = 256;
 // The densest encoding: a run of 256 bytes from three, 2,048 pixels at one bit each.
-constexpr int RLE_EXPANSION = (RUN_MAX + 2) / 3;
+constexpr int RLE_EXPANSION_RAS = (RUN_MAX + 2) / 3;
 constexpr int RLE_EXPANSION_1BIT = (RUN_MAX * 8 + 2) / 3;
 
 // Alpha, red, green, blue to red, green, blue, alpha.
@@ -99,7 +99,7 @@ int PicRasFormat::readColorMap(unsigned mapLength) {
       for (int c = 0; c < 3; c++) rgb[c][i] = triples[3 * i + c];
   } else {
     for (int c = 0; c < 3; c++) {
-      picBinSeekTo(file, HEADER_SIZE + c * entries);
+      picBinSeekTo(file, HEADER_SIZE_RAS + c * entries);
       if (picBinFailed(file) || picBinRead(file, rgb[c], keep, 1) != keep) return PIC_E_ACCESS;
     }
   }
@@ -132,7 +132,7 @@ int PicRasFormat::readInfo(int) {
   fileMode |= PIC_TOPDOWN;
   lineBytes = picAlignedLineSize(width, depth, 2);
   lineExtra = 2;
-  if (rasterType == 2) sourceExpansion = depth == 1 ? RLE_EXPANSION_1BIT : RLE_EXPANSION;
+  if (rasterType == 2) sourceExpansion = depth == 1 ? RLE_EXPANSION_1BIT : RLE_EXPANSION_RAS;
 
   picBinSeekBy(file, 8);
   if (picBinFailed(file) || !picBinReadU32(file, &type) || !picBinReadU32(file, &mapLength))
@@ -146,7 +146,7 @@ int PicRasFormat::readInfo(int) {
   }
   // Without a map a set bit is black, the reverse of the library's binary palette.
   invert_ = depth == 1 && mapType == 0;
-  pixelStart_ = HEADER_SIZE + static_cast<long long>(mapLength);
+  pixelStart_ = HEADER_SIZE_RAS + static_cast<long long>(mapLength);
   return PIC_OK;
 }
 

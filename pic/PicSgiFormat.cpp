@@ -17,12 +17,12 @@ namespace {
 const char *const sgiCompressions[] = {"NONE", "RLE"};
 
 constexpr unsigned SGI_MAGIC = 474;
-constexpr int HEADER_SIZE = 512;
-constexpr int NAME_SIZE = 80;
+constexpr int HEADER_SIZE_SGI = 512;
+constexpr int NAME_SIZE_SGI = 80;
 // One packet holds at most 126 units (not 127: some readers take 127 as a terminator).
 constexpr int PACKET_MAX = 126;
 // The densest packet: 126 units from two.
-constexpr int RLE_EXPANSION = PACKET_MAX / 2;
+constexpr int RLE_EXPANSION_SGI = PACKET_MAX / 2;
 
 // The header's colour-map ids.
 constexpr unsigned MAP_NORMAL = 0;
@@ -131,7 +131,7 @@ int PicSgiFormat::openFile(const char *fileName) {
   }
   storage = static_cast<unsigned char>(kind);
   std::strcpy(compression, sgiCompressions[storage]);
-  if (storage) sourceExpansion = RLE_EXPANSION;
+  if (storage) sourceExpansion = RLE_EXPANSION_SGI;
   imageCount = 1;
   return PIC_OK;
 }
@@ -180,19 +180,19 @@ int PicSgiFormat::readInfo(int) {
   freeRowTables();
   attributes->unset("Description");
   unsigned bpc = 0, dimension = 0, xSize = 0, ySize = 0, zSize = 0, mapId = 0;
-  char name[NAME_SIZE + 1] = {};
+  char name[NAME_SIZE_SGI + 1] = {};
   picBinSeekTo(file, 3);
   bool ok = !picBinFailed(file) && picBinReadU8(file, &bpc) && picBinReadU16(file, &dimension) &&
             picBinReadU16(file, &xSize) && picBinReadU16(file, &ySize) &&
             picBinReadU16(file, &zSize);
   if (ok) {
     picBinSeekBy(file, 12);
-    ok = !picBinFailed(file) && picBinRead(file, name, NAME_SIZE, 1) == NAME_SIZE &&
+    ok = !picBinFailed(file) && picBinRead(file, name, NAME_SIZE_SGI, 1) == NAME_SIZE_SGI &&
          picBinReadU32(file, &mapId);
   }
   if (!ok) return PIC_E_ACCESS;
   if (name[0]) {
-    int n = picStrLengthMax(name, NAME_SIZE);
+    int n = picStrLengthMax(name, NAME_SIZE_SGI);
     name[n] = '\0';
     attributes->set("Description", PIC_BYTE, n + 1, name);
   }
@@ -226,7 +226,7 @@ int PicSgiFormat::readInfo(int) {
   default: return PIC_E_DATA;
   }
 
-  picBinSeekTo(file, HEADER_SIZE);
+  picBinSeekTo(file, HEADER_SIZE_SGI);
   if (picBinFailed(file)) return PIC_E_ACCESS;
   if (storage) {
     long long count = static_cast<long long>(channels) * height;
@@ -273,7 +273,7 @@ int PicSgiFormat::readPixels(void *data) {
   int units = picFileLineCount(this);
   picCounterSetTotal(counter, units, "Reading SGI...");
   if (!storage) {
-    picBinSeekTo(file, HEADER_SIZE);
+    picBinSeekTo(file, HEADER_SIZE_SGI);
     if (picBinFailed(file)) return PIC_E_ACCESS;
   }
   int row = 0, plane = 0;
@@ -310,12 +310,12 @@ int PicSgiFormat::writeInfo() {
             picBinWriteU32(file, bytesPerChannel == 2 ? 65535 : 255) && picBinWriteU32(file, 0);
   if (!ok) return PIC_E_ACCESS;
 
-  char name[NAME_SIZE] = {};
+  char name[NAME_SIZE_SGI] = {};
   int count = 0;
   if (const char *text = picTextAttribute(attributes, "Description", &count))
-    std::memcpy(name, text, static_cast<size_t>(count < NAME_SIZE ? count : NAME_SIZE - 1));
-  ok = picWriteBytes(file, name, NAME_SIZE) && picBinWriteU32(file, MAP_NORMAL) &&
-       picBinWriteZeros(file, HEADER_SIZE - 108);
+    std::memcpy(name, text, static_cast<size_t>(count < NAME_SIZE_SGI ? count : NAME_SIZE_SGI - 1));
+  ok = picWriteBytes(file, name, NAME_SIZE_SGI) && picBinWriteU32(file, MAP_NORMAL) &&
+       picBinWriteZeros(file, HEADER_SIZE_SGI - 108);
   if (!ok) return PIC_E_ACCESS;
 
   if (storage) {
@@ -363,7 +363,7 @@ int PicSgiFormat::writePixels(const void *data) {
     picFileLineNext(this, &row, &plane);
   }
   if (storage) {
-    picBinSeekTo(file, HEADER_SIZE);
+    picBinSeekTo(file, HEADER_SIZE_SGI);
     if (picBinFailed(file) || picBinWrite(file, rowStarts, rowCount_, 4) != rowCount_ ||
         picBinWrite(file, rowLengths, rowCount_, 4) != rowCount_)
       return PIC_E_ACCESS;

@@ -34,7 +34,7 @@ constexpr int ALPHA_BITS = 8; // alpha bits of a 32-bit pixel, in the image desc
 
 // One packet covers at most 128 pixels: 128 pixels of three bytes (16-bit pixels are read as
 // RGB) from a header and one 16-bit pixel is the most one file byte gives.
-constexpr int RLE_EXPANSION = 128;
+constexpr int RLE_EXPANSION_TGA = 128;
 
 // A 16-bit pixel or map entry: red in bits 10-14, green 5-9, blue 0-4; the top bit ignored.
 void rgbFrom16(int v, unsigned char *rgb) {
@@ -109,7 +109,7 @@ int PicTgaFormat::openFile(const char *fileName) {
   std::strcpy(compression, runLength() ? "RLE" : "NONE");
   imageCount = 1;
   if (runLength())
-    sourceExpansion = RLE_EXPANSION;
+    sourceExpansion = RLE_EXPANSION_TGA;
   return PIC_OK;
 }
 

@@ -32,11 +32,11 @@ const Compression compressionTable[] = {
 };
 constexpr int tiffCompressionCount = sizeof compressionTable / sizeof compressionTable[0];
 
-const char *const compressionNames[tiffCompressionCount] = {
+const char *const compressionNamesTiff[tiffCompressionCount] = {
     "NONE", "CCITTRLE", "CCITTFAX3", "CCITTFAX4", "LZW", "JPEG", "NEXT", "CCITTRLEW",
     "RLE", "THUNDERSCAN", "PIXARLOG", "DEFLATE", "ADOBEDEFLATE", "SGILOG", "SGILOG24"};
 
-constexpr int NO_CODE = 0xFFFF;
+constexpr int NO_CODE_TIFF = 0xFFFF;
 
 // What one byte of a compressed file can give at most: generous enough for a blank fax page or
 // a flat JPEG, so that only claims no codec could fill are refused.
@@ -202,7 +202,7 @@ std::string attributeText(const PicAttributeTable *table, const char *name, bool
   return std::string(data, static_cast<size_t>(picStrLengthMax(data, count)));
 }
 
-void setFloat(PicAttributeTable *table, const char *name, float v) {
+void setFloatTiff(PicAttributeTable *table, const char *name, float v) {
   table->set(name, PIC_FLOAT, 1, &v);
 }
 
@@ -261,7 +261,7 @@ int picTiffCompressionIndex(int code) {
 int picTiffCompressionByName(const char *name) {
   for (const Compression &c : compressionTable)
     if (picStrEqual(c.name, name)) return c.code;
-  return NO_CODE;
+  return NO_CODE_TIFF;
 }
 
 int picTiffDefaultCompression(int colorSpace, int dataType) {
@@ -323,7 +323,7 @@ void picTiffLabShift(unsigned char *line, int width, int dataType, int stride, i
 }
 
 PicTiffFormat::PicTiffFormat()
-    : PicFormat("TIFF", "Tagged Image File Format", "*.tif;*.tiff;", compressionNames,
+    : PicFormat("TIFF", "Tagged Image File Format", "*.tif;*.tiff;", compressionNamesTiff,
                 tiffCompressionCount, 1) {}
 
 PicTiffFormat::~PicTiffFormat() { closeFile(); }
@@ -338,7 +338,7 @@ int PicTiffFormat::openFile(const char *fileName) {
     closeFile();
     return PIC_E_COMPRESSION;
   }
-  std::strcpy(compression, compressionNames[index]);
+  std::strcpy(compression, compressionNamesTiff[index]);
   sourceExpansion = expansionOf(code);
   imageCount = TIFFNumberOfDirectories(tiff);
   return PIC_OK;
@@ -403,7 +403,7 @@ int PicTiffFormat::readInfo(int index) {
   TIFFGetField(tiff, TIFFTAG_COMPRESSION, &code);
   int cindex = picTiffCompressionIndex(code);
   if (cindex < 0) return PIC_E_COMPRESSION;
-  std::strcpy(compression, compressionNames[cindex]);
+  std::strcpy(compression, compressionNamesTiff[cindex]);
   sourceExpansion = expansionOf(code);
 
   uint32_t w = 0, h = 0;
@@ -518,8 +518,8 @@ void PicTiffFormat::picTiffReadAttributes(int bitsPerSample, int colorSamples) {
     TIFFGetField(tiff, TIFFTAG_YRESOLUTION, &y);
     if (x != 0 && y != 0) {
       setText(attributes, "ResolutionUnit", unit == RESUNIT_INCH ? "DPI" : "DPC");
-      setFloat(attributes, "XResolution", x);
-      setFloat(attributes, "YResolution", y);
+      setFloatTiff(attributes, "XResolution", x);
+      setFloatTiff(attributes, "YResolution", y);
     }
   }
 
@@ -593,7 +593,7 @@ void PicTiffFormat::picTiffReadTagTable() {
     }
     case FLOAT: {
       float v = 0;
-      if (TIFFGetField(tiff, row.tag, &v)) setFloat(attributes, name, v);
+      if (TIFFGetField(tiff, row.tag, &v)) setFloatTiff(attributes, name, v);
       break;
     }
     case COUNTED_DOUBLES: {
@@ -607,7 +607,7 @@ void PicTiffFormat::picTiffReadTagTable() {
     }
     case DOUBLE: {
       double v = 0;
-      if (TIFFGetField(tiff, row.tag, &v)) setFloat(attributes, name, static_cast<float>(v));
+      if (TIFFGetField(tiff, row.tag, &v)) setFloatTiff(attributes, name, static_cast<float>(v));
       break;
     }
     }
@@ -678,8 +678,8 @@ int PicTiffFormat::writeInfo() {
   int space = fileMode & PIC_SPACE_MASK;
   int code = picTiffCompressionCode(compression, fileMode, fileType);
   int cindex = picTiffCompressionIndex(code);
-  if (code == NO_CODE || cindex < 0) return PIC_E_COMPRESSION;
-  std::strcpy(compression, compressionNames[cindex]);
+  if (code == NO_CODE_TIFF || cindex < 0) return PIC_E_COMPRESSION;
+  std::strcpy(compression, compressionNamesTiff[cindex]);
 
   TIFFSetField(tiff, TIFFTAG_COMPRESSION, code);
   TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(width));
@@ -881,7 +881,7 @@ int PicTiffFormat::checkWritable(const char *compressionName, int colorMode, int
   if (space == PIC_LUV) return PIC_E_DATA;
   int code = picTiffCompressionCode(compressionName, colorMode, dataType);
   switch (code) {
-  case NO_CODE: return PIC_E_COMPRESSION;
+  case NO_CODE_TIFF: return PIC_E_COMPRESSION;
   // Read only: NeXT and ThunderScan have no coder, and libtiff's word-aligned RLE and PixarLog
   // coders write samples that neither its own decoders nor other readers get back.
   case COMPRESSION_NEXT:

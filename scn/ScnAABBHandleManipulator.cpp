@@ -38,7 +38,7 @@ const int kTabelaB[6][9] = {
 // The unit cube's corners 1 to 8, its faces by corner and its edges.
 const double kCantos[8][3] = {{0.5, -0.5, -0.5}, {0.5, 0.5, -0.5}, {-0.5, 0.5, -0.5}, {-0.5, -0.5, -0.5},
                               {0.5, -0.5, 0.5},  {0.5, 0.5, 0.5},  {-0.5, 0.5, 0.5},  {-0.5, -0.5, 0.5}};
-const int kFaces[6][4] = {{1, 2, 6, 5}, {4, 3, 7, 8}, {2, 3, 7, 6}, {1, 4, 8, 5}, {5, 6, 7, 8}, {1, 2, 3, 4}};
+const int kFacesHandle[6][4] = {{1, 2, 6, 5}, {4, 3, 7, 8}, {2, 3, 7, 6}, {1, 4, 8, 5}, {5, 6, 7, 8}, {1, 2, 3, 4}};
 const int kArestas[12][2] = {{1, 2}, {2, 3}, {3, 4}, {1, 4}, {6, 7}, {7, 8},
                              {5, 8}, {5, 6}, {4, 8}, {1, 5}, {2, 6}, {3, 7}};
 // Per face: the axis across it, its side, and the axes of u and v on it.
@@ -320,7 +320,7 @@ void ScnAABBHandleManipulator::pickHandle()
       continue;
     glLoadName(static_cast<unsigned>(f));
     glBegin(GL_QUADS);
-    for (int v : kFaces[f - 1])
+    for (int v : kFacesHandle[f - 1])
       glVertex3dv(kCantos[v - 1]);
     glEnd();
   }

@@ -7,7 +7,8 @@
 #include <cstdio>
 #include <memory>
 
-using namespace zeptraducao;
+// The broker's interface types, as the translation helpers name them.
+namespace idl = zeptraducao::idl;
 
 namespace {
 
@@ -16,15 +17,15 @@ namespace {
 template <class F>
 int transfere(const idl::ZEPFile_var& ref, const char* texto, const char* mensagemLocal, F&& f)
 {
-  guarda(ref, texto);
+  zeptraducao::guarda(ref, texto);
   try {
-    return pede(f);
+    return zeptraducao::pede(f);
   } catch (const idl::ZEPServiceException& e) {
-    imprimeExcecao(e);
+    zeptraducao::imprimeExcecao(e);
     throw new zepapi::Exception(texto, "", e.message);
   } catch (const CORBA::Exception& e) {
-    imprimeExcecao(e);
-    throw new zepapi::Exception(texto, "", EXCECAO_CORBA_SERVIDOR);
+    zeptraducao::imprimeExcecao(e);
+    throw new zepapi::Exception(texto, "", zeptraducao::EXCECAO_CORBA_SERVIDOR);
   } catch (...) {
     throw new zepapi::Exception(texto, mensagemLocal, "");
   }
@@ -46,25 +47,25 @@ ZEPFileImpl::ZEPFileImpl(idl::ZEPFile_ptr file) : ref(file)
 
 ZEPFileImpl::~ZEPFileImpl()
 {
-  destroiSemLancar(this);
+  zeptraducao::destroiSemLancar(this);
 }
 
 void ZEPFileImpl::destroy()
 {
-  traduz(ref, "ZEPFile::destroy()", "ZEPFile::destroy()", [&] { ref->destroy(); });
+  zeptraducao::traduz(ref, "ZEPFile::destroy()", "ZEPFile::destroy()", [&] { ref->destroy(); });
 }
 
 char* ZEPFileImpl::getPath()
 {
-  return traduz(ref, "ZEPFile::getPath()", "ZEPFile::getPath", [&] {
+  return zeptraducao::traduz(ref, "ZEPFile::getPath()", "ZEPFile::getPath", [&] {
     CORBA::String_var s = ref->getPath();
-    return copiaTexto(s);
+    return zeptraducao::copiaTexto(s);
   });
 }
 
 zepapi::ZEPFile* ZEPFileImpl::getParent()
 {
-  return traduz(ref, "ZEPFile::getParent()", "ZEPFile::getParent", [&] {
+  return zeptraducao::traduz(ref, "ZEPFile::getParent()", "ZEPFile::getParent", [&] {
     idl::ZEPFile_var f = ref->getParent();
     return static_cast<zepapi::ZEPFile*>(new ZEPFileImpl(f._retn()));
   });
@@ -72,7 +73,7 @@ zepapi::ZEPFile* ZEPFileImpl::getParent()
 
 zepapi::ZEPProject* ZEPFileImpl::getProject()
 {
-  return traduz(ref, "ZEPFile::getProject()", "ZEPFile::getProject", [&] {
+  return zeptraducao::traduz(ref, "ZEPFile::getProject()", "ZEPFile::getProject", [&] {
     idl::ZEPProject_var p = ref->getProject();
     return static_cast<zepapi::ZEPProject*>(new ZEPProjectImpl(p._retn()));
   });
@@ -80,45 +81,45 @@ zepapi::ZEPProject* ZEPFileImpl::getProject()
 
 bool ZEPFileImpl::canRead()
 {
-  return traduz(ref, "ZEPFile::canRead()", "ZEPFile::canRead", [&] { return ref->canRead() != 0; });
+  return zeptraducao::traduz(ref, "ZEPFile::canRead()", "ZEPFile::canRead", [&] { return ref->canRead() != 0; });
 }
 
 bool ZEPFileImpl::canWrite()
 {
-  return traduz(ref, "ZEPFile::canWrite()", "ZEPFile::canWrite", [&] { return ref->canWrite() != 0; });
+  return zeptraducao::traduz(ref, "ZEPFile::canWrite()", "ZEPFile::canWrite", [&] { return ref->canWrite() != 0; });
 }
 
 int ZEPFileImpl::getMode()
 {
-  return traduz(ref, "ZEPFile::getMode()", "ZEPFile::getMode", [&] { return static_cast<int>(ref->getMode()); });
+  return zeptraducao::traduz(ref, "ZEPFile::getMode()", "ZEPFile::getMode", [&] { return static_cast<int>(ref->getMode()); });
 }
 
 bool ZEPFileImpl::isDirectory()
 {
-  return traduz(ref, "ZEPFile::isDirectory()", "ZEPFile::isDirectory", [&] { return ref->isDirectory() != 0; });
+  return zeptraducao::traduz(ref, "ZEPFile::isDirectory()", "ZEPFile::isDirectory", [&] { return ref->isDirectory() != 0; });
 }
 
 char* ZEPFileImpl::getFileType()
 {
-  return traduz(ref, "ZEPFile::getFileType()", "ZEPFile::getFileType", [&] {
+  return zeptraducao::traduz(ref, "ZEPFile::getFileType()", "ZEPFile::getFileType", [&] {
     CORBA::String_var s = ref->getFileType();
-    return copiaTexto(s);
+    return zeptraducao::copiaTexto(s);
   });
 }
 
 int ZEPFileImpl::getNumFiles()
 {
-  return traduz(ref, "ZEPFile::getNumFiles()", "ZEPFile::getNumFiles",
+  return zeptraducao::traduz(ref, "ZEPFile::getNumFiles()", "ZEPFile::getNumFiles",
                 [&] { return static_cast<int>(ref->getNumFiles()); });
 }
 
 zepapi::ZEPFile* ZEPFileImpl::getFile(int index)
 {
-  const int n = traduz(ref, "ZEPFile::getFile()", "ZEPFile::getFile",
+  const int n = zeptraducao::traduz(ref, "ZEPFile::getFile()", "ZEPFile::getFile",
                        [&] { return static_cast<int>(ref->getNumFiles()); });
   if (index >= n)
     throw new zepapi::Exception("ZEPFile::getFile()", "Índice além do permitido!", "");
-  return traduz(ref, "ZEPFile::getFile()", "ZEPFile::getFile", [&] {
+  return zeptraducao::traduz(ref, "ZEPFile::getFile()", "ZEPFile::getFile", [&] {
     idl::ZEPFile_var f = ref->getFile(index);
     return static_cast<zepapi::ZEPFile*>(new ZEPFileImpl(f._retn()));
   });
@@ -126,12 +127,12 @@ zepapi::ZEPFile* ZEPFileImpl::getFile(int index)
 
 void ZEPFileImpl::open(int mode)
 {
-  traduz(ref, "ZEPFile::open()", "ZEPFile::open", [&] { ref->open(static_cast<idl::ZEPFileMode>(mode)); });
+  zeptraducao::traduz(ref, "ZEPFile::open()", "ZEPFile::open", [&] { ref->open(static_cast<idl::ZEPFileMode>(mode)); });
 }
 
 void ZEPFileImpl::close()
 {
-  traduz(ref, "ZEPFile::close()", "ZEPFile::close", [&] { ref->close(); });
+  zeptraducao::traduz(ref, "ZEPFile::close()", "ZEPFile::close", [&] { ref->close(); });
 }
 
 int ZEPFileImpl::read(int size, char* buffer, int chunk)
@@ -175,12 +176,12 @@ int ZEPFileImpl::read(int size, char* buffer, int chunk)
 
 int ZEPFileImpl::size()
 {
-  return traduz(ref, "ZEPFile::size()", "ZEPFile::size()", [&] { return static_cast<int>(ref->size()); });
+  return zeptraducao::traduz(ref, "ZEPFile::size()", "ZEPFile::size()", [&] { return static_cast<int>(ref->size()); });
 }
 
 void ZEPFileImpl::resize(int size)
 {
-  traduz(ref, "ZEPFile::resize()", "ZEPFile::resize()", [&] { ref->resize(size); });
+  zeptraducao::traduz(ref, "ZEPFile::resize()", "ZEPFile::resize()", [&] { ref->resize(size); });
 }
 
 int ZEPFileImpl::write(const char* buffer, int size, int chunk)
@@ -205,16 +206,16 @@ int ZEPFileImpl::write(const char* buffer, int size, int chunk)
 
 void ZEPFileImpl::seek(int offset, int origin)
 {
-  traduz(ref, "ZEPFile::seek()", "ZEPFile::seek()",
+  zeptraducao::traduz(ref, "ZEPFile::seek()", "ZEPFile::seek()",
          [&] { ref->seek(offset, static_cast<idl::SeekType>(origin)); });
 }
 
 int ZEPFileImpl::tell()
 {
-  return traduz(ref, "ZEPFile::tell()", "ZEPFile::tell()", [&] { return static_cast<int>(ref->tell()); });
+  return zeptraducao::traduz(ref, "ZEPFile::tell()", "ZEPFile::tell()", [&] { return static_cast<int>(ref->tell()); });
 }
 
 bool ZEPFileImpl::eof()
 {
-  return traduz(ref, "ZEPFile::eof()", "ZEPFile::eof()", [&] { return ref->eof() != 0; });
+  return zeptraducao::traduz(ref, "ZEPFile::eof()", "ZEPFile::eof()", [&] { return ref->eof() != 0; });
 }

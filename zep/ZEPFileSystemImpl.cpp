@@ -9,7 +9,8 @@
 #include <cstring>
 #include <memory>
 
-using namespace zeptraducao;
+// The broker's interface types, as the translation helpers name them.
+namespace idl = zeptraducao::idl;
 
 namespace {
 
@@ -30,17 +31,17 @@ ZEPFileSystemImpl::ZEPFileSystemImpl(const char* address) : ref(idl::ZEPFileSyst
     CORBA::Object_var objeto = orb->string_to_object(address);
     if (CORBA::is_nil(objeto))
       throw new zepapi::Exception(ONDE, "CORBA IOR nulo!", SEM_CHAMADA);
-    ref = pede([&] { return idl::ZEPFileSystem::_narrow(objeto); });
+    ref = zeptraducao::pede([&] { return idl::ZEPFileSystem::_narrow(objeto); });
     if (CORBA::is_nil(ref))
       throw new zepapi::Exception(ONDE, "ZEP/FS nulo.", SEM_CHAMADA);
   } catch (zepapi::Exception*) {
     std::free(ior);
     throw;
   } catch (const CORBA::Exception& e) {
-    imprimeExcecao(e);
+    zeptraducao::imprimeExcecao(e);
     std::free(ior);
     // Narrowing asks the server: one that never answers is told apart.
-    throw new zepapi::Exception(ONDE, "Exceção CORBA detectada!", tempoEsgotado(e) ? EXCECAO_TEMPO_ESGOTADO : SEM_CHAMADA);
+    throw new zepapi::Exception(ONDE, "Exceção CORBA detectada!", zeptraducao::tempoEsgotado(e) ? zeptraducao::EXCECAO_TEMPO_ESGOTADO : SEM_CHAMADA);
   }
 }
 
@@ -54,46 +55,46 @@ const char* ZEPFileSystemImpl::getIOR() const { return ior; }
 
 char* ZEPFileSystemImpl::getSeparatorChar()
 {
-  return traduz(ref, "ZEPFileSystem::getSeparatorChar()", "ZEPFileSystem::getSeparatorChar", [&] {
+  return zeptraducao::traduz(ref, "ZEPFileSystem::getSeparatorChar()", "ZEPFileSystem::getSeparatorChar", [&] {
     CORBA::String_var s = ref->getSeparatorChar();
-    return copiaTexto(s);
+    return zeptraducao::copiaTexto(s);
   });
 }
 
 int ZEPFileSystemImpl::getMaxReadKb()
 {
-  return traduz(ref, "ZEPFileSystem::getMaxReadKb()", "ZEPFileSystem::getMaxReadKb",
+  return zeptraducao::traduz(ref, "ZEPFileSystem::getMaxReadKb()", "ZEPFileSystem::getMaxReadKb",
                 [&] { return static_cast<int>(ref->getMaxReadKb()); });
 }
 
 int ZEPFileSystemImpl::getMaxWriteKb()
 {
-  return traduz(ref, "ZEPFileSystem::getMaxWriteKb()", "ZEPFileSystem::getMaxWriteKb",
+  return zeptraducao::traduz(ref, "ZEPFileSystem::getMaxWriteKb()", "ZEPFileSystem::getMaxWriteKb",
                 [&] { return static_cast<int>(ref->getMaxWriteKb()); });
 }
 
 int ZEPFileSystemImpl::getNumOpenedProjects()
 {
-  return traduz(ref, "ZEPFileSystem::getNumOpenedProjects()", "ZEPFileSystem::getNumOpenedProjects",
+  return zeptraducao::traduz(ref, "ZEPFileSystem::getNumOpenedProjects()", "ZEPFileSystem::getNumOpenedProjects",
                 [&] { return static_cast<int>(ref->getNumOpenedProjects()); });
 }
 
 int ZEPFileSystemImpl::getMaxOpenedProjects()
 {
-  return traduz(ref, "ZEPFileSystem::getMaxOpenedProjects()", "ZEPFileSystem::getMaxOpenedProjects",
+  return zeptraducao::traduz(ref, "ZEPFileSystem::getMaxOpenedProjects()", "ZEPFileSystem::getMaxOpenedProjects",
                 [&] { return static_cast<int>(ref->getMaxOpenedProjects()); });
 }
 
 zepapi::UserProject* ZEPFileSystemImpl::getProjectsFromOthers(const char* user, const char* password, int* count)
 {
-  return traduz(ref, "ZEPFileSystem::getProjectsFromOthers()", "ZEPFileSystem::getProjectsFromOthers", [&] {
+  return zeptraducao::traduz(ref, "ZEPFileSystem::getProjectsFromOthers()", "ZEPFileSystem::getProjectsFromOthers", [&] {
     idl::UserProjectSeq_var seq = ref->getProjectsFromOthers(user, password);
     const CORBA::ULong n = seq->length();
     std::unique_ptr<zepapi::UserProject[]> r(new zepapi::UserProject[n]);
     for (CORBA::ULong i = 0; i < n; ++i) {
-      r[i].owner = copiaTexto(seq[i].owner);
-      r[i].name = copiaTexto(seq[i].name);
-      r[i].id = copiaTexto(seq[i].id);
+      r[i].owner = zeptraducao::copiaTexto(seq[i].owner);
+      r[i].name = zeptraducao::copiaTexto(seq[i].name);
+      r[i].id = zeptraducao::copiaTexto(seq[i].id);
     }
     *count = static_cast<int>(n);
     return r.release();
@@ -102,13 +103,13 @@ zepapi::UserProject* ZEPFileSystemImpl::getProjectsFromOthers(const char* user, 
 
 char** ZEPFileSystemImpl::getProjects(const char* user, const char* password, int* count)
 {
-  return traduz(ref, "ZEPFileSystem::getProjects()", "ZEPFileSystem::getProjects", [&] {
+  return zeptraducao::traduz(ref, "ZEPFileSystem::getProjects()", "ZEPFileSystem::getProjects", [&] {
     idl::StringSeq_var seq = ref->getProjects(user, password);
     const CORBA::ULong n = seq->length();
     char** r = new char*[n]();
     try {
       for (CORBA::ULong i = 0; i < n; ++i)
-        r[i] = copiaTexto(seq[i]);
+        r[i] = zeptraducao::copiaTexto(seq[i]);
     } catch (...) {
       for (CORBA::ULong i = 0; i < n; ++i)
         delete[] r[i];
@@ -122,7 +123,7 @@ char** ZEPFileSystemImpl::getProjects(const char* user, const char* password, in
 
 zepapi::ZEPProject* ZEPFileSystemImpl::openProject(const char* user, const char* password, const char* project)
 {
-  return traduz(ref, "ZEPFileSystem::openProject()", "ZEPFileSystem::openProject", [&] {
+  return zeptraducao::traduz(ref, "ZEPFileSystem::openProject()", "ZEPFileSystem::openProject", [&] {
     idl::ZEPProject_var p = ref->openProject(user, password, project);
     return static_cast<zepapi::ZEPProject*>(new ZEPProjectImpl(p._retn()));
   });
@@ -131,7 +132,7 @@ zepapi::ZEPProject* ZEPFileSystemImpl::openProject(const char* user, const char*
 zepapi::ZEPProject* ZEPFileSystemImpl::openProjectFromOthers(const char* user, const char* password,
                                                              const char* owner, const char* project)
 {
-  return traduz(ref, "ZEPFileSystem::openProjectFromOthers()", "ZEPFileSystem::openProjectFromOthers", [&] {
+  return zeptraducao::traduz(ref, "ZEPFileSystem::openProjectFromOthers()", "ZEPFileSystem::openProjectFromOthers", [&] {
     idl::ZEPProject_var p = ref->openProjectFromOthers(user, password, owner, project);
     return static_cast<zepapi::ZEPProject*>(new ZEPProjectImpl(p._retn()));
   });

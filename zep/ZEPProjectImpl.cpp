@@ -3,7 +3,8 @@
 #include "ZEPFileImpl.h"
 #include "zepTraducao.h"
 
-using namespace zeptraducao;
+// The broker's interface types, as the translation helpers name them.
+namespace idl = zeptraducao::idl;
 
 namespace {
 
@@ -23,33 +24,33 @@ ZEPProjectImpl::ZEPProjectImpl(idl::ZEPProject_ptr project) : ref(project)
 
 ZEPProjectImpl::~ZEPProjectImpl()
 {
-  destroiSemLancar(this);
+  zeptraducao::destroiSemLancar(this);
 }
 
 void ZEPProjectImpl::destroy()
 {
-  traduz(ref, "ZEPProject::destroy()", "ZEPProject::destroy", [&] { ref->destroy(); });
+  zeptraducao::traduz(ref, "ZEPProject::destroy()", "ZEPProject::destroy", [&] { ref->destroy(); });
 }
 
 char* ZEPProjectImpl::getId()
 {
-  return traduz(ref, "ZEPProject::getId()", "ZEPProject::getId()", [&] {
+  return zeptraducao::traduz(ref, "ZEPProject::getId()", "ZEPProject::getId()", [&] {
     CORBA::String_var s = ref->getId();
-    return copiaTexto(s);
+    return zeptraducao::copiaTexto(s);
   });
 }
 
 char* ZEPProjectImpl::getUser()
 {
-  return traduz(ref, "ZEPProject::getUser()", "ZEPProject::getUser", [&] {
+  return zeptraducao::traduz(ref, "ZEPProject::getUser()", "ZEPProject::getUser", [&] {
     CORBA::String_var s = ref->getUser();
-    return copiaTexto(s);
+    return zeptraducao::copiaTexto(s);
   });
 }
 
 zepapi::ZEPFile* ZEPProjectImpl::getRootFile()
 {
-  return traduz(ref, "ZEPProject::getRootFile()", "ZEPProjectImpl::getRootFile", [&] {
+  return zeptraducao::traduz(ref, "ZEPProject::getRootFile()", "ZEPProjectImpl::getRootFile", [&] {
     idl::ZEPFile_var f = ref->getRootFile();
     return novoArquivo(f);
   });
@@ -57,19 +58,19 @@ zepapi::ZEPFile* ZEPProjectImpl::getRootFile()
 
 int ZEPProjectImpl::getNumOpenedFiles()
 {
-  return traduz(ref, "ZEPProject::getNumOpenedFiles()", "ZEPProject::getNumOpenedFiles",
+  return zeptraducao::traduz(ref, "ZEPProject::getNumOpenedFiles()", "ZEPProject::getNumOpenedFiles",
                 [&] { return static_cast<int>(ref->getNumOpenedFiles()); });
 }
 
 int ZEPProjectImpl::getMaxOpenedFiles()
 {
-  return traduz(ref, "ZEPProject::getMaxOpenedFiles()", "ZEPProject::getMaxOpenedFiles",
+  return zeptraducao::traduz(ref, "ZEPProject::getMaxOpenedFiles()", "ZEPProject::getMaxOpenedFiles",
                 [&] { return static_cast<int>(ref->getMaxOpenedFiles()); });
 }
 
 zepapi::ZEPFile* ZEPProjectImpl::getFile(const char* path)
 {
-  return traduz(ref, "ZEPProject::getFile()", "ZEPProject::getFile", [&] {
+  return zeptraducao::traduz(ref, "ZEPProject::getFile()", "ZEPProject::getFile", [&] {
     idl::ZEPFile_var f = ref->getFile(path);
     return novoArquivo(f);
   });
@@ -77,33 +78,33 @@ zepapi::ZEPFile* ZEPProjectImpl::getFile(const char* path)
 
 bool ZEPProjectImpl::fileExists(const char* path)
 {
-  return traduz(ref, "ZEPProject::fileExists()", "ZEPProject::fileExists",
+  return zeptraducao::traduz(ref, "ZEPProject::fileExists()", "ZEPProject::fileExists",
                 [&] { return ref->fileExists(path) != 0; });
 }
 
 void ZEPProjectImpl::renameFile(const char* path, const char* newName)
 {
-  traduz(ref, "ZEPProject::renameFile()", "ZEPProject::renameFile", [&] { ref->renameFile(path, newName); });
+  zeptraducao::traduz(ref, "ZEPProject::renameFile()", "ZEPProject::renameFile", [&] { ref->renameFile(path, newName); });
 }
 
 void ZEPProjectImpl::copyFile(const char* path, const char* destination)
 {
-  traduz(ref, "ZEPProject::copyFile()", "ZEPProject::copyFile", [&] { ref->copyFile(path, destination); });
+  zeptraducao::traduz(ref, "ZEPProject::copyFile()", "ZEPProject::copyFile", [&] { ref->copyFile(path, destination); });
 }
 
 void ZEPProjectImpl::moveFile(const char* path, const char* destination)
 {
-  traduz(ref, "ZEPProject::moveFile()", "ZEPProject::moveFile", [&] { ref->moveFile(path, destination); });
+  zeptraducao::traduz(ref, "ZEPProject::moveFile()", "ZEPProject::moveFile", [&] { ref->moveFile(path, destination); });
 }
 
 void ZEPProjectImpl::deleteFile(const char* path)
 {
-  traduz(ref, "ZEPProject::deleteFile()", "ZEPProject::deleteFile", [&] { ref->deleteFile(path); });
+  zeptraducao::traduz(ref, "ZEPProject::deleteFile()", "ZEPProject::deleteFile", [&] { ref->deleteFile(path); });
 }
 
 zepapi::ZEPFile* ZEPProjectImpl::createFile(const char* path, const char* type, const char* description)
 {
-  return traduz(ref, "ZEPProject::createFile()", "ZEPProject::createFile", [&] {
+  return zeptraducao::traduz(ref, "ZEPProject::createFile()", "ZEPProject::createFile", [&] {
     idl::ZEPFile_var f = ref->createFile(path, type, description);
     return novoArquivo(f);
   });
@@ -111,7 +112,7 @@ zepapi::ZEPFile* ZEPProjectImpl::createFile(const char* path, const char* type, 
 
 zepapi::ZEPFile* ZEPProjectImpl::createDirectory(const char* path)
 {
-  return traduz(ref, "ZEPProject::createDirectory()", "ZEPProject::createDirectory", [&] {
+  return zeptraducao::traduz(ref, "ZEPProject::createDirectory()", "ZEPProject::createDirectory", [&] {
     idl::ZEPFile_var f = ref->createDirectory(path);
     return novoArquivo(f);
   });

@@ -61,7 +61,7 @@ void storeSize(GrCanvas *c, int width, int height) {
 GrWinCanvas *creating = nullptr;
 
 // Slot 66: the client area again; a new size gives the backing image that size.
-int reactivate() {
+int reactivateKelCanvas() {
   GrWinCanvas *w = grWinGetActiveCanvas();
   if (!w || !w->window) return 0;  // the widget is gone: the canvas keeps drawing unseen
   int width, height;
@@ -73,9 +73,9 @@ int reactivate() {
   return 0;
 }
 
-int activate(void *driverCanvas) {
+int activateKelCanvas(void *driverCanvas) {
   grWinSetActiveCanvas(static_cast<GrWinCanvas *>(driverCanvas));
-  reactivate();
+  reactivateKelCanvas();
   return 0;
 }
 
@@ -84,7 +84,7 @@ void deactivate() {
   grWinDeactivate();
 }
 
-void kill(void *driverCanvas) {
+void killKelCanvas(void *driverCanvas) {
   GrWinCanvas *w = static_cast<GrWinCanvas *>(driverCanvas);
   if (!w) return;
   if (w == creating) creating = nullptr;
@@ -96,7 +96,7 @@ void kill(void *driverCanvas) {
   free(w);
 }
 
-void create(GrCanvas *c, const void *data) {
+void createKelCanvas(GrCanvas *c, const void *data) {
   KelElement *e = static_cast<KelElement *>(const_cast<void *>(data));
   if (!e) return;
   GtkWidget *area = reinterpret_cast<GtkWidget *>(KelGetAttribute(e, "WID"));
@@ -114,19 +114,19 @@ void create(GrCanvas *c, const void *data) {
   KelSetAttribute(e, "_GR_CANVAS", reinterpret_cast<const char *>(c));
 }
 
-void fillTable(GrCanvas *c) {
+void fillTableKelCanvas(GrCanvas *c) {
   grWinInitTable(c);
-  c->table.kill = kill;
-  c->table.activate = activate;
+  c->table.kill = killKelCanvas;
+  c->table.activate = activateKelCanvas;
   c->table.deactivate = deactivate;
-  c->table.reactivate = reactivate;
+  c->table.reactivate = reactivateKelCanvas;
 }
 
-GrDriver driver = {0xFFF7FEB2u, create, fillTable, nullptr, nullptr};
+GrDriver driverKelCanvas = {0xFFF7FEB2u, createKelCanvas, fillTableKelCanvas, nullptr, nullptr};
 
 }  // namespace
 
 GrDriver *grDriverKelCanvas() {
   if (grUseDriverReplacement(-1) && grGetReplacementDriver(7)) return grGetReplacementDriver(7);
-  return &driver;
+  return &driverKelCanvas;
 }

@@ -7,27 +7,27 @@
 
 namespace {
 
-void kill(void *driverCanvas) {
+void killServerImage(void *driverCanvas) {
   GrWinCanvas *w = static_cast<GrWinCanvas *>(driverCanvas);
   if (!w) return;
   grWinKillCanvas(w);  // the image stays with its owner
   free(w);
 }
 
-void create(GrCanvas *c, const void *data) {
+void createServerImage(GrCanvas *c, const void *data) {
   grWinImageCanvas(c, static_cast<const GrServerImage *>(data));
 }
 
-void fillTable(GrCanvas *c) {
+void fillTableServerImage(GrCanvas *c) {
   grWinInitTable(c);
-  c->table.kill = kill;
+  c->table.kill = killServerImage;
 }
 
-GrDriver driver = {0xFFF7FEB2u, create, fillTable, nullptr, nullptr};
+GrDriver driverServerImage = {0xFFF7FEB2u, createServerImage, fillTableServerImage, nullptr, nullptr};
 
 }  // namespace
 
 GrDriver *grDriverServerImage() {
   if (grUseDriverReplacement(-1) && grGetReplacementDriver(1)) return grGetReplacementDriver(1);
-  return &driver;
+  return &driverServerImage;
 }

@@ -21,7 +21,7 @@
 
 namespace {
 
-GrWinCanvas *current() { return grWinGetActiveCanvas(); }
+GrWinCanvas *currentWinImages() { return grWinGetActiveCanvas(); }
 
 // The visible destination of an image and, for each of its columns and rows, the plane column
 // and plane row it shows.
@@ -104,7 +104,7 @@ void copyArea(cairo_surface_t *dst, int dx, int dy, cairo_surface_t *src, int sx
 
 void slotImageRGB(int imageWidth, int, const unsigned char *r, const unsigned char *g, const unsigned char *b,
                   int x, int y, int w, int h, int xmin, int xmax, int ymin, int ymax) {
-  GrWinCanvas *wc = current();
+  GrWinCanvas *wc = currentWinImages();
   Placement p;
   if (!wc || !r || !g || !b || !place(wc, x, y, w, h, xmin, xmax, ymin, ymax, p)) return;
   GrWinDib dib{nullptr, p.width, p.height, 0};
@@ -115,7 +115,7 @@ void slotImageRGB(int imageWidth, int, const unsigned char *r, const unsigned ch
 
 void slotImageMap(int imageWidth, int, const unsigned char *indices, const int *colours, int x, int y, int w,
                   int h, int xmin, int xmax, int ymin, int ymax) {
-  GrWinCanvas *wc = current();
+  GrWinCanvas *wc = currentWinImages();
   Placement p;
   if (!wc || !indices || !colours || !place(wc, x, y, w, h, xmin, xmax, ymin, ymax, p)) return;
   GrWinDib dib{nullptr, p.width, p.height, 0};
@@ -126,7 +126,7 @@ void slotImageMap(int imageWidth, int, const unsigned char *indices, const int *
 
 void slotImageRGBA(int imageWidth, int, const unsigned char *r, const unsigned char *g, const unsigned char *b,
                    const unsigned char *a, int x, int y, int w, int h, int xmin, int xmax, int ymin, int ymax) {
-  GrWinCanvas *wc = current();
+  GrWinCanvas *wc = currentWinImages();
   Placement p;
   if (!wc || !r || !g || !b || !a || !place(wc, x, y, w, h, xmin, xmax, ymin, ymax, p)) return;
   GrWinDib dib{nullptr, p.width, p.height, 0};
@@ -144,7 +144,7 @@ void slotImageRGBA(int imageWidth, int, const unsigned char *r, const unsigned c
 // Reads the w by h area whose bottom-left pixel is (x, y); plane row 0 is the bottom row.
 // Pixels off the canvas read as black.
 void slotReadRGB(unsigned char *r, unsigned char *g, unsigned char *b, int x, int y, int w, int h) {
-  GrWinCanvas *wc = current();
+  GrWinCanvas *wc = currentWinImages();
   if (!wc || !wc->dc || !r || !g || !b || w <= 0 || h <= 0) return;
   cairo_surface_flush(wc->dc);
   const unsigned char *data = cairo_image_surface_get_data(wc->dc);
@@ -169,10 +169,10 @@ void slotReadRGB(unsigned char *r, unsigned char *g, unsigned char *b, int x, in
 
 // ---- Server images -------------------------------------------------------------------------
 
-void *slotCreateServerImage(int width, int height) { return grWinImageCreate(current(), width, height); }
+void *slotCreateServerImage(int width, int height) { return grWinImageCreate(currentWinImages(), width, height); }
 
 void slotReadServerImage(void *driverImage, int x, int y) {
-  GrWinCanvas *wc = current();
+  GrWinCanvas *wc = currentWinImages();
   GrWinImage *image = static_cast<GrWinImage *>(driverImage);
   if (!wc || !wc->dc || !image) return;
   copyArea(image->dc, 0, 0, wc->dc, x, y + 1 - image->height, image->width, image->height);
@@ -215,7 +215,7 @@ cairo_surface_t *maskedSource(const GrWinCanvas *wc, const GrWinImage *image, in
 }  // namespace
 
 int grWinDrawServerImage(void *driverImage, int x, int y, int xmin, int xmax, int ymin, int ymax) {
-  GrWinCanvas *wc = current();
+  GrWinCanvas *wc = currentWinImages();
   GrWinImage *image = static_cast<GrWinImage *>(driverImage);
   if (!wc || !wc->dc || !image) return 0;
   // The core has clamped the rectangle to the image; image rows count from the bottom.

@@ -21,9 +21,9 @@
 
 namespace {
 
-GrWinCanvas *current() { return grWinGetActiveCanvas(); }
+GrWinCanvas *currentWin() { return grWinGetActiveCanvas(); }
 
-void setColour(cairo_t *cr, unsigned c) {
+void setColourWin(cairo_t *cr, unsigned c) {
   cairo_set_source_rgb(cr, ((c >> 16) & 255) / 255.0, ((c >> 8) & 255) / 255.0, (c & 255) / 255.0);
 }
 
@@ -135,7 +135,7 @@ class PixelRuns {
     if (runs_.empty()) return;
     cairo_new_path(cr);
     for (const Run &r : runs_) cairo_rectangle(cr, r.x0, r.y, r.x1 - r.x0 + 1, 1);
-    setColour(cr, colour);
+    setColourWin(cr, colour);
     cairo_fill(cr);
   }
 
@@ -210,7 +210,7 @@ bool beyondCairo(const int *p, int n) {
   return false;
 }
 
-int clampInt(int64_t v) {
+int clampIntWin(int64_t v) {
   return static_cast<int>(std::min<int64_t>(std::max<int64_t>(v, INT_MIN), INT_MAX));
 }
 
@@ -252,10 +252,10 @@ void penBox(const GrWinCanvas *w, const int *p, int n, int box[4]) {
     box[3] = std::max(box[3], p[2 * i + 1]);
   }
   const int64_t m = std::abs(w->pen.width / 2) + 2;
-  box[0] = clampInt(box[0] - m);
-  box[1] = clampInt(box[1] - m);
-  box[2] = clampInt(box[2] + m);
-  box[3] = clampInt(box[3] + m);
+  box[0] = clampIntWin(box[0] - m);
+  box[1] = clampIntWin(box[1] - m);
+  box[2] = clampIntWin(box[2] + m);
+  box[3] = clampIntWin(box[3] + m);
 }
 
 int surfaceWidth(const GrWinCanvas *w) { return w->dc ? cairo_image_surface_get_width(w->dc) : 0; }
@@ -301,11 +301,11 @@ void strokeWithPen(GrWinCanvas *w, cairo_t *cr) {
     for (int i = 0; i < d.count; i++) lengths[i] = d.runs[i];
   }
   if (styled && w->backMode == 0) {
-    setColour(cr, w->background);
+    setColourWin(cr, w->background);
     cairo_stroke_preserve(cr);
   }
   if (styled) cairo_set_dash(cr, lengths, d.count, 0);
-  setColour(cr, w->foreground);
+  setColourWin(cr, w->foreground);
   cairo_stroke(cr);
   cairo_set_dash(cr, nullptr, 0, 0);
 }
@@ -352,7 +352,7 @@ void polyline(GrWinCanvas *w, cairo_t *cr, const int *p, int n, bool endPixel) {
   }
   if (endPixel && onSurface(w, p[2 * (n - 1)], p[2 * (n - 1) + 1])) {
     cairo_rectangle(cr, p[2 * (n - 1)], p[2 * (n - 1) + 1], 1, 1);
-    setColour(cr, w->foreground);
+    setColourWin(cr, w->foreground);
     cairo_fill(cr);
   }
 }
@@ -425,10 +425,10 @@ void fillWithBrush(GrWinCanvas *w, cairo_t *cr, cairo_fill_rule_t rule) {
       cairo_clip(cr);
       // Hatch gaps take the background where it is opaque; stipple cells always do.
       if (w->brush.style == GR_WIN_BRUSH_STIPPLE || w->backMode == 0) {
-        setColour(cr, w->background);
+        setColourWin(cr, w->background);
         cairo_paint(cr);
       }
-      setColour(cr, w->foreground);
+      setColourWin(cr, w->foreground);
       if (mask) {
         cairo_mask(cr, mask);
       } else {
@@ -448,7 +448,7 @@ void fillWithBrush(GrWinCanvas *w, cairo_t *cr, cairo_fill_rule_t rule) {
       }
       [[fallthrough]];
     default:
-      setColour(cr, w->foreground);
+      setColourWin(cr, w->foreground);
       cairo_fill(cr);
       break;
   }
@@ -458,26 +458,26 @@ void fillWithBrush(GrWinCanvas *w, cairo_t *cr, cairo_fill_rule_t rule) {
 // ---- Slots ---------------------------------------------------------------------------------
 
 void slotClear() {
-  GrWinCanvas *w = current();
+  GrWinCanvas *w = currentWin();
   if (!w) return;
   GrWinPaint paint(w, GrWinPaint::COPY, false);
   if (!paint.cr()) return;
-  setColour(paint.cr(), w->background);
+  setColourWin(paint.cr(), w->background);
   cairo_paint(paint.cr());
 }
 
 void slotPixel(int x, int y, int colour) {
-  GrWinCanvas *w = current();
+  GrWinCanvas *w = currentWin();
   if (!w || !onSurface(w, x, y)) return;
   GrWinPaint paint(w, w->mixMode, x, y, x, y);
   if (!paint.cr()) return;
   cairo_rectangle(paint.cr(), x, y, 1, 1);
-  setColour(paint.cr(), grWinColor(colour));
+  setColourWin(paint.cr(), grWinColor(colour));
   cairo_fill(paint.cr());
 }
 
 void slotLine(int x1, int y1, int x2, int y2) {
-  GrWinCanvas *w = current();
+  GrWinCanvas *w = currentWin();
   if (!w) return;
   const int p[4] = {x1, y1, x2, y2};
   int box[4];
@@ -488,7 +488,7 @@ void slotLine(int x1, int y1, int x2, int y2) {
 }
 
 // The clip polygon without the interior points of its horizontal and vertical runs.
-void storeClipPolygon(GrWinCanvas *w, const int *p, int n) {
+void storeClipPolygonWin(GrWinCanvas *w, const int *p, int n) {
   int *q = static_cast<int *>(malloc(sizeof(int) * 2 * (n + 1)));
   if (!q) return;
   int m = 0;
@@ -510,14 +510,14 @@ void storeClipPolygon(GrWinCanvas *w, const int *p, int n) {
 }
 
 void slotPolygon(int mode, int *p, int n) {
-  GrWinCanvas *w = current();
+  GrWinCanvas *w = currentWin();
   if (!w || !p || n <= 0) return;
   if (mode != 1) {  // close in place: the core leaves room for one more point
     p[2 * n] = p[0];
     p[2 * n + 1] = p[1];
   }
   if (mode == 3) {
-    storeClipPolygon(w, p, n);
+    storeClipPolygonWin(w, p, n);
     if (w->canvas->clipMode == 2) w->clipRegion = 2;
     return;
   }
@@ -545,10 +545,10 @@ void slotPolygon(int mode, int *p, int n) {
 }
 
 void slotRect(int xmin, int xmax, int ymin, int ymax) {
-  GrWinCanvas *w = current();
+  GrWinCanvas *w = currentWin();
   if (!w) return;
   const int64_t m = std::abs(w->pen.width / 2) + 2;
-  GrWinPaint paint(w, w->mixMode, clampInt(xmin - m), clampInt(ymin - m), clampInt(xmax + m), clampInt(ymax + m));
+  GrWinPaint paint(w, w->mixMode, clampIntWin(xmin - m), clampIntWin(ymin - m), clampIntWin(xmax + m), clampIntWin(ymax + m));
   cairo_t *cr = paint.cr();
   if (!cr) return;
   if (geometricPen(w)) {
@@ -566,7 +566,7 @@ void slotRect(int xmin, int xmax, int ymin, int ymax) {
 }
 
 void slotBox(int xmin, int xmax, int ymin, int ymax) {
-  GrWinCanvas *w = current();
+  GrWinCanvas *w = currentWin();
   if (!w) return;
   // Only the part on the surface is filled (the brush's tiles stay where they were).
   xmin = std::max(xmin, -1);
@@ -593,13 +593,13 @@ void ellipticArc(cairo_t *cr, double cx, double cy, double rx, double ry, double
 }
 
 void slotArc(int xc, int yc, int width, int height, double a1, double a2) {
-  GrWinCanvas *w = current();
+  GrWinCanvas *w = currentWin();
   if (!w) return;
   const int64_t hw = std::abs(width / 2), hh = std::abs(height / 2);
   const int64_t m = std::abs(w->pen.width / 2) + 2;
   if (!boxMeetsSurface(w, xc - hw - m, yc - hh - m, xc + hw + m, yc + hh + m)) return;
-  GrWinPaint paint(w, w->mixMode, clampInt(xc - hw - m), clampInt(yc - hh - m), clampInt(xc + hw + m),
-                   clampInt(yc + hh + m));
+  GrWinPaint paint(w, w->mixMode, clampIntWin(xc - hw - m), clampIntWin(yc - hh - m), clampIntWin(xc + hw + m),
+                   clampIntWin(yc + hh + m));
   cairo_t *cr = paint.cr();
   if (!cr) return;
   cairo_new_path(cr);
@@ -608,12 +608,12 @@ void slotArc(int xc, int yc, int width, int height, double a1, double a2) {
 }
 
 void slotSector(int xc, int yc, int width, int height, double a1, double a2) {
-  GrWinCanvas *w = current();
+  GrWinCanvas *w = currentWin();
   if (!w) return;
   const int64_t hw = std::abs(width / 2), hh = std::abs(height / 2);
   if (!boxMeetsSurface(w, xc - hw - 1, yc - hh - 1, xc + hw + 1, yc + hh + 1)) return;
-  GrWinPaint paint(w, w->mixMode, clampInt(xc - hw - 1), clampInt(yc - hh - 1), clampInt(xc + hw + 1),
-                   clampInt(yc + hh + 1));
+  GrWinPaint paint(w, w->mixMode, clampIntWin(xc - hw - 1), clampIntWin(yc - hh - 1), clampIntWin(xc + hw + 1),
+                   clampIntWin(yc + hh + 1));
   cairo_t *cr = paint.cr();
   if (!cr) return;
   cairo_new_path(cr);
@@ -625,7 +625,7 @@ void slotSector(int xc, int yc, int width, int height, double a1, double a2) {
 
 // Moves the pixels of the rectangle by (dx, dy); what they leave behind stays as it was.
 void slotScroll(int xmin, int xmax, int ymin, int ymax, int dx, int dy) {
-  GrWinCanvas *w = current();
+  GrWinCanvas *w = currentWin();
   if (!w || !w->dc) return;
   const int sw = cairo_image_surface_get_width(w->dc), sh = cairo_image_surface_get_height(w->dc);
   // Only what lies on the surface moves, and only to where the surface is.
@@ -662,7 +662,7 @@ void setRectRegion(GrWinCanvas *w) {
 }
 
 int slotClipMode(int mode) {
-  GrWinCanvas *w = current();
+  GrWinCanvas *w = currentWin();
   if (!w) return mode;
   switch (mode) {
     case 0: w->clipRegion = 0; break;
@@ -674,7 +674,7 @@ int slotClipMode(int mode) {
 }
 
 void slotClipArea(int *xmin, int *xmax, int *ymin, int *ymax) {
-  GrWinCanvas *w = current();
+  GrWinCanvas *w = currentWin();
   if (!w || w->canvas->clipMode != 1) return;
   GrCanvas *c = w->canvas;
   c->clipXmin = *xmin;
@@ -685,13 +685,13 @@ void slotClipArea(int *xmin, int *xmax, int *ymin, int *ymax) {
 }
 
 int slotBackOpacity(int value) {
-  GrWinCanvas *w = current();
+  GrWinCanvas *w = currentWin();
   if (w && (value == 0 || value == 1)) w->backMode = value;
   return value;
 }
 
 int slotWriteMode(int value) {
-  GrWinCanvas *w = current();
+  GrWinCanvas *w = currentWin();
   if (w && value >= 0 && value <= 2) {
     w->mixMode = value;
     w->blitRop = value == 0 ? 0 : 1;
@@ -700,19 +700,19 @@ int slotWriteMode(int value) {
 }
 
 int slotLineStyle(int value) {
-  GrWinCanvas *w = current();
+  GrWinCanvas *w = currentWin();
   if (w && value >= 0 && value <= 4) w->pen.style = value;
   return value;
 }
 
 int slotLineWidth(int value) {
-  GrWinCanvas *w = current();
+  GrWinCanvas *w = currentWin();
   if (w) w->pen.width = value;
   return value;
 }
 
 int slotHatch(int value) {
-  GrWinCanvas *w = current();
+  GrWinCanvas *w = currentWin();
   if (!w) return value;
   if (value >= 0 && value <= 5) w->brush.hatch = value;
   w->brush.style = GR_WIN_BRUSH_HATCHED;
@@ -745,7 +745,7 @@ void takeTile(GrWinCanvas *w, cairo_surface_t *&tile, int brushStyle, cairo_form
 
 // A stipple becomes a mask: its non-zero cells take the foreground, the others the background.
 void slotStipple(int width, int height, const unsigned char *cells) {
-  GrWinCanvas *w = current();
+  GrWinCanvas *w = currentWin();
   if (!w || width <= 0 || height <= 0 || !cells) return;
   takeTile(w, w->stippleTile, GR_WIN_BRUSH_STIPPLE, CAIRO_FORMAT_A8, width, height, cells,
            [width](const unsigned char *cell, unsigned char *dst) {
@@ -754,7 +754,7 @@ void slotStipple(int width, int height, const unsigned char *cells) {
 }
 
 void slotPattern(int width, int height, const int *colours) {
-  GrWinCanvas *w = current();
+  GrWinCanvas *w = currentWin();
   if (!w || width <= 0 || height <= 0 || !colours) return;
   takeTile(w, w->patternTile, GR_WIN_BRUSH_PATTERN, CAIRO_FORMAT_RGB24, width, height, colours,
            [width](const int *colour, unsigned char *dst) {
@@ -764,13 +764,13 @@ void slotPattern(int width, int height, const int *colours) {
 }
 
 int slotBackground(int colour) {
-  GrWinCanvas *w = current();
+  GrWinCanvas *w = currentWin();
   if (w) w->background = grWinColor(colour);
   return colour;
 }
 
 int slotForeground(int colour) {
-  GrWinCanvas *w = current();
+  GrWinCanvas *w = currentWin();
   if (w) {
     w->foreground = grWinColor(colour);
     w->pen.colour = w->foreground;
@@ -818,7 +818,7 @@ void grWinPolygonPath(cairo_t *cr, const int *p, int n, int width, int height) {
 }
 
 int grWinInteriorStyle(int style) {
-  GrWinCanvas *w = current();
+  GrWinCanvas *w = currentWin();
   if (!w) return style;
   GrCanvas *c = w->canvas;
   switch (style) {

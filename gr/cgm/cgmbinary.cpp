@@ -63,7 +63,7 @@ void putSigned(CgmWriter *w, long value, int precision) {
   putBytes(w, static_cast<uint64_t>(static_cast<int64_t>(value)), precision + 1);
 }
 
-void beginElement(CgmWriter *w, int elementClass, int id, int length) {
+void beginElementBinary(CgmWriter *w, int elementClass, int id, int length) {
   if (w->dropped > 0 || w->depth + 1 >= CGM_MAX_LEVELS) {
     w->dropped++;
     return;
@@ -83,7 +83,7 @@ void beginElement(CgmWriter *w, int elementClass, int id, int length) {
   w->lengthPositions[w->depth] = lengthPosition;
 }
 
-void endElement(CgmWriter *w) {
+void endElementBinary(CgmWriter *w) {
   if (w->dropped > 0) {
     w->dropped--;
     return;
@@ -99,13 +99,13 @@ void endElement(CgmWriter *w) {
   w->depth--;
 }
 
-void integerValue(CgmWriter *w, long v) { putSigned(w, v, w->integerPrecision); }
-void unsignedValue(CgmWriter *w, unsigned long v) { putBytes(w, v, w->integerPrecision + 1); }
-void indexValue(CgmWriter *w, long v) { putSigned(w, v, w->indexPrecision); }
-void colourIndex(CgmWriter *w, int v) { putSigned(w, v, w->colourIndexPrecision); }
-void enumerated(CgmWriter *w, int v, const char *const *) { putBytes(w, static_cast<uint16_t>(v), 2); }
+void integerValueBinary(CgmWriter *w, long v) { putSigned(w, v, w->integerPrecision); }
+void unsignedValueBinary(CgmWriter *w, unsigned long v) { putBytes(w, v, w->integerPrecision + 1); }
+void indexValueBinary(CgmWriter *w, long v) { putSigned(w, v, w->indexPrecision); }
+void colourIndexBinary(CgmWriter *w, int v) { putSigned(w, v, w->colourIndexPrecision); }
+void enumeratedBinary(CgmWriter *w, int v, const char *const *) { putBytes(w, static_cast<uint16_t>(v), 2); }
 
-void colourComponent(CgmWriter *w, double x) {
+void colourComponentBinary(CgmWriter *w, double x) {
   const int bytes = w->colourPrecision + 1;
   putBytes(w, cgmScaledComponent(x, bytes), bytes);
 }
@@ -141,9 +141,9 @@ void realAtRow(CgmWriter *w, double v, int row) {
   }
 }
 
-void realValue(CgmWriter *w, double v) { realAtRow(w, v, w->realPrecision); }
+void realValueBinary(CgmWriter *w, double v) { realAtRow(w, v, w->realPrecision); }
 
-void vdcValue(CgmWriter *w, double v) {
+void vdcValueBinary(CgmWriter *w, double v) {
   if (w->vdcType == 1) {
     realAtRow(w, v, w->vdcRealPrecision);
     return;
@@ -157,7 +157,7 @@ void vdcValue(CgmWriter *w, double v) {
   putBytes(w, static_cast<uint64_t>(i), bytes);
 }
 
-void stringValue(CgmWriter *w, const char *s, size_t n) {
+void stringValueBinary(CgmWriter *w, const char *s, size_t n) {
   if (n < 255) {
     putBytes(w, n, 1);
     for (size_t i = 0; i < n; i++) putByte(w, static_cast<unsigned char>(s[i]), w->depth);
@@ -175,18 +175,18 @@ void stringValue(CgmWriter *w, const char *s, size_t n) {
   } while (done < n);
 }
 
-void separator(CgmWriter *, const char *) {}
-int currentColumn(CgmWriter *) { return 0; }
-void alignColumn(CgmWriter *, int) {}
-void newLine(CgmWriter *) {}
+void separatorBinary(CgmWriter *, const char *) {}
+int currentColumnBinary(CgmWriter *) { return 0; }
+void alignColumnBinary(CgmWriter *, int) {}
+void newLineBinary(CgmWriter *) {}
 
 }  // namespace
 
 void cgmBinaryPad(CgmWriter *w) { putByte(w, 0, w->depth); }
 
 const CgmEncoder cgmBinaryEncoder = {
-    beginElement,           colourIndex, colourComponent, cgmComposedDirectColour, indexValue,
-    enumerated,             integerValue, unsignedValue,  realValue,               stringValue,
-    vdcValue,               cgmComposedPointValue, cgmComposedColourValue,         separator,
-    currentColumn,          alignColumn, newLine,         endElement,
+    beginElementBinary,           colourIndexBinary, colourComponentBinary, cgmComposedDirectColour, indexValueBinary,
+    enumeratedBinary,             integerValueBinary, unsignedValueBinary,  realValueBinary,               stringValueBinary,
+    vdcValueBinary,               cgmComposedPointValue, cgmComposedColourValue,         separatorBinary,
+    currentColumnBinary,          alignColumnBinary, newLineBinary,         endElementBinary,
 };

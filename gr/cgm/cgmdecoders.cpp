@@ -14,7 +14,7 @@
 
 namespace {
 
-CgmPlayerState &st() { return cgmState(); }
+CgmPlayerState &stDecoder() { return cgmState(); }
 
 bool more() { return cgmBinaryLeft() > 0; }
 
@@ -34,7 +34,7 @@ void realPrecision(int *code) {
 }
 
 // The points of the element's data, into the point buffer; their count.
-int pointList() {
+int pointListDecoder() {
   int n = 0;
   while (more()) {
     const CgmPoint p = cgmBinaryPoint();
@@ -54,7 +54,7 @@ int stop(int answer) { return answer == -1 ? -1 : 0; }
 int noOp() { return 0; }
 
 int beginMetafile() {
-  if (st().elementLength != 0) cgmBinaryString();
+  if (stDecoder().elementLength != 0) cgmBinaryString();
   return cgmBeginMetafileStep();
 }
 
@@ -68,17 +68,17 @@ int beginPictureBody() { return cgmBeginPictureBodyStep(); }
 
 // ---- Metafile descriptor ------------------------------------------------------------------
 
-int dropInteger() {
+int dropIntegerDecoder() {
   cgmBinaryInteger();
   return 0;
 }
 
-int dropString() {
+int dropStringDecoder() {
   cgmBinaryString();
   return 0;
 }
 
-int dropEnum() {
+int dropEnumDecoder() {
   cgmBinaryEnum();
   return 0;
 }
@@ -88,23 +88,23 @@ int dropIndex() {
   return 0;
 }
 
-int dropReal() {
+int dropRealDecoder() {
   cgmBinaryReal();
   return 0;
 }
 
-int dropColour() {
+int dropColourDecoder() {
   long c[3];
   cgmBinaryColour(c);
   return 0;
 }
 
-int dropFourVdc() {
+int dropFourVdcDecoder() {
   for (int i = 0; i < 4; i++) cgmBinaryVdc();
   return 0;
 }
 
-int dropPoint() {
+int dropPointDecoder() {
   cgmBinaryPoint();
   return 0;
 }
@@ -115,39 +115,39 @@ int dropEnumString() {
   return 0;
 }
 
-int dropIntegerString() {
+int dropIntegerStringDecoder() {
   cgmBinaryInteger();
   cgmBinaryString();
   return 0;
 }
 
 int vdcType() {
-  st().vdcType = cgmBinaryEnum();
+  stDecoder().vdcType = cgmBinaryEnum();
   return 0;
 }
 
 int integerPrecision() {
-  precision(&st().integerPrecision);
+  precision(&stDecoder().integerPrecision);
   return 0;
 }
 
-int realPrecisionElement() {
-  realPrecision(&st().realPrecision);
+int realPrecisionElementDecoder() {
+  realPrecision(&stDecoder().realPrecision);
   return 0;
 }
 
 int indexPrecision() {
-  precision(&st().indexPrecision);
+  precision(&stDecoder().indexPrecision);
   return 0;
 }
 
 int colourPrecision() {
-  precision(&st().colourPrecision);
+  precision(&stDecoder().colourPrecision);
   return 0;
 }
 
 int colourIndexPrecision() {
-  precision(&st().colourIndexPrecision);
+  precision(&stDecoder().colourIndexPrecision);
   return 0;
 }
 
@@ -161,8 +161,8 @@ int colourValueExtent() {
   cgmBinaryDirect(minimum);
   cgmBinaryDirect(maximum);
   for (int c = 0; c < 3; c++) {
-    st().colourExtentMinimum[c] = minimum[c];
-    st().colourExtentMaximum[c] = maximum[c];
+    stDecoder().colourExtentMinimum[c] = minimum[c];
+    stDecoder().colourExtentMaximum[c] = maximum[c];
   }
   return 0;
 }
@@ -199,7 +199,7 @@ int characterSetList() {
 // ---- Picture descriptor -------------------------------------------------------------------
 
 int scalingMode() {
-  CgmPlayerState &s = st();
+  CgmPlayerState &s = stDecoder();
   const int mode = cgmBinaryEnum();
   double factor;
   if (s.realPrecision == 1) {
@@ -214,27 +214,27 @@ int scalingMode() {
 }
 
 int colourSelectionMode() {
-  st().colourMode = cgmBinaryEnum();
+  stDecoder().colourMode = cgmBinaryEnum();
   return 0;
 }
 
 int lineWidthMode() {
-  st().lineWidthMode = cgmBinaryEnum();
+  stDecoder().lineWidthMode = cgmBinaryEnum();
   return 0;
 }
 
 int markerSizeMode() {
-  st().markerSizeMode = cgmBinaryEnum();
+  stDecoder().markerSizeMode = cgmBinaryEnum();
   return 0;
 }
 
 int edgeWidthMode() {
-  st().edgeWidthMode = cgmBinaryEnum();
+  stDecoder().edgeWidthMode = cgmBinaryEnum();
   return 0;
 }
 
 int vdcExtent() {
-  CgmPlayerState &s = st();
+  CgmPlayerState &s = stDecoder();
   const CgmPoint p = cgmBinaryPoint(), q = cgmBinaryPoint();
   cgmStoreCorners(p, q, &s.vdcX1, &s.vdcY1, &s.vdcX2, &s.vdcY2);
   if (cgmVdcExtentStep() == -1) return -1;
@@ -242,7 +242,7 @@ int vdcExtent() {
 }
 
 int backgroundColour() {
-  long *c = st().background;
+  long *c = stDecoder().background;
   cgmBinaryDirect(c);
   return stop(cgmActionBackgroundColour(c[0], c[1], c[2]));
 }
@@ -250,55 +250,55 @@ int backgroundColour() {
 // ---- Control ------------------------------------------------------------------------------
 
 int vdcIntegerPrecision() {
-  precision(&st().vdcIntegerPrecision);
+  precision(&stDecoder().vdcIntegerPrecision);
   return 0;
 }
 
 int vdcRealPrecision() {
-  realPrecision(&st().vdcRealPrecision);
+  realPrecision(&stDecoder().vdcRealPrecision);
   return 0;
 }
 
-int transparency() {
-  st().transparency = cgmBinaryEnum();
-  return stop(cgmActionTransparency(st().transparency));
+int transparencyDecoder() {
+  stDecoder().transparency = cgmBinaryEnum();
+  return stop(cgmActionTransparency(stDecoder().transparency));
 }
 
 int clipRectangle() {
-  CgmPlayerState &s = st();
+  CgmPlayerState &s = stDecoder();
   const CgmPoint p = cgmBinaryPoint(), q = cgmBinaryPoint();
   cgmStoreCorners(p, q, &s.clipX1, &s.clipY1, &s.clipX2, &s.clipY2);
   return stop(cgmActionClipRectangle(p.x, p.y, q.x, q.y));
 }
 
 int clipIndicator() {
-  st().clipIndicator = cgmBinaryEnum();
-  return stop(cgmActionClipIndicator(st().clipIndicator));
+  stDecoder().clipIndicator = cgmBinaryEnum();
+  return stop(cgmActionClipIndicator(stDecoder().clipIndicator));
 }
 
 // ---- Graphical primitives -----------------------------------------------------------------
 
-int polyline() {
-  const int n = pointList();
-  return stop(cgmActionPolyline(n, st().points));
+int polylineDecoder() {
+  const int n = pointListDecoder();
+  return stop(cgmActionPolyline(n, stDecoder().points));
 }
 
 int disjointPolyline() {
-  const int n = pointList();
-  return stop(cgmActionDisjointPolyline(n, st().points));
+  const int n = pointListDecoder();
+  return stop(cgmActionDisjointPolyline(n, stDecoder().points));
 }
 
 int polymarker() {
-  const int n = pointList();
-  return stop(cgmActionPolymarker(n, st().points));
+  const int n = pointListDecoder();
+  return stop(cgmActionPolymarker(n, stDecoder().points));
 }
 
-int polygon() {
-  const int n = pointList();
-  return stop(cgmActionPolygon(n, st().points));
+int polygonDecoder() {
+  const int n = pointListDecoder();
+  return stop(cgmActionPolygon(n, stDecoder().points));
 }
 
-int text() {
+int textDecoder() {
   const CgmPoint at = cgmBinaryPoint();
   const int final = cgmBinaryEnum();
   const std::string s = cgmBinaryString();
@@ -311,7 +311,7 @@ int restrictedText() {
   const CgmPoint at = cgmBinaryPoint();
   const int final = cgmBinaryEnum();
   const std::string s = cgmBinaryString();
-  st().characterHeight = height;
+  stDecoder().characterHeight = height;
   return stop(cgmTextPiece(at, 1, final, s.c_str()));
 }
 
@@ -321,7 +321,7 @@ int appendText() {
   return stop(cgmAppendTextPiece(final, s.c_str()));
 }
 
-int polygonSet() {
+int polygonSetDecoder() {
   std::vector<CgmPoint> points;
   std::vector<int16_t> flags;
   points.reserve(500);
@@ -339,7 +339,7 @@ int polygonSet() {
 // The runs of one row of a run-length cell array, from the current position: their colours go
 // into the row's nx cells, or nowhere when row is null. A run of no cells or fewer fills none;
 // runs past the row's end are cut there.
-void runLengthRow(long nx, int bits, long *row) {
+void runLengthRow(long nx, int bits, long *rowDecoder) {
   cgmBinaryRestartPacking();
   for (long i = 0; i < nx;) {
     const long count = cgmBinaryInteger();
@@ -347,9 +347,9 @@ void runLengthRow(long nx, int bits, long *row) {
     cgmBinaryLocalColour(bits, colour);
     if (count <= 0) continue;
     const long end = count < nx - i ? i + count : nx;
-    if (row)
+    if (rowDecoder)
       for (; i < end; i++)
-        for (int c = 0; c < 3; c++) row[3 * i + c] = colour[c];
+        for (int c = 0; c < 3; c++) rowDecoder[3 * i + c] = colour[c];
     else
       i = end;
   }
@@ -375,7 +375,7 @@ bool runLengthRowsHeld(long nx, long ny, int bits) {
   return held;
 }
 
-int cellArray() {
+int cellArrayDecoder() {
   const CgmPoint p = cgmBinaryPoint(), q = cgmBinaryPoint(), r = cgmBinaryPoint();
   const long nx = cgmBinaryInteger(), ny = cgmBinaryInteger();
   const long bits = cgmBinaryInteger();
@@ -390,12 +390,12 @@ int cellArray() {
   if (cgmCellGrid(&cells, nx, ny)) return 1;
   for (long j = 0; j < ny; j++) {
     const int start = cgmBinaryPosition();
-    long *row = cells.data() + 3 * j * nx;
+    long *rowDecoder = cells.data() + 3 * j * nx;
     if (mode != 0) {
       cgmBinaryRestartPacking();
-      for (long i = 0; i < nx; i++) cgmBinaryLocalColour(b, row + 3 * i);
+      for (long i = 0; i < nx; i++) cgmBinaryLocalColour(b, rowDecoder + 3 * i);
     } else {
-      runLengthRow(nx, b, row);
+      runLengthRow(nx, b, rowDecoder);
     }
     if (j < ny - 1 && (cgmBinaryPosition() - start) % 2 == 1) cgmBinarySkip(1);
     if (cgmReportProgress() == 1) return -1;
@@ -408,57 +408,57 @@ int cellArray() {
 int traceSampleType = 0;
 long traceSampleCount = 0;
 
-void appendNumber(std::string &text, const char *format, double v) {
+void appendNumber(std::string &textDecoder, const char *format, double v) {
   char buffer[64];
   snprintf(buffer, sizeof buffer, format, v);
-  text += buffer;
-  text += ' ';
+  textDecoder += buffer;
+  textDecoder += ' ';
 }
 
-void appendInteger(std::string &text, long v) {
-  text += std::to_string(v);
-  text += ' ';
+void appendInteger(std::string &textDecoder, long v) {
+  textDecoder += std::to_string(v);
+  textDecoder += ' ';
 }
 
-int gdp() {
+int gdpDecoder() {
   const long identifier = cgmBinaryInteger();
-  std::string text;
-  text.reserve(500);
+  std::string textDecoder;
+  textDecoder.reserve(500);
   if (identifier == -4) {
     CgmPoint points[4];
     for (CgmPoint &p : points) p = cgmBinaryPoint();
     cgmBinarySkip(2);
-    for (int i = 0; i < 6; i++) appendNumber(text, "%g", cgmBinaryReal());
+    for (int i = 0; i < 6; i++) appendNumber(textDecoder, "%g", cgmBinaryReal());
     long integers[3];
     for (long &v : integers) {
       v = cgmBinaryInteger();
-      appendInteger(text, v);
+      appendInteger(textDecoder, v);
     }
-    for (int i = 0; i < 2; i++) appendNumber(text, "%g", cgmBinaryReal());
-    for (int i = 0; i < 4; i++) appendInteger(text, cgmBinaryInteger());
+    for (int i = 0; i < 2; i++) appendNumber(textDecoder, "%g", cgmBinaryReal());
+    for (int i = 0; i < 4; i++) appendInteger(textDecoder, cgmBinaryInteger());
     traceSampleType = static_cast<int>(integers[1]);
     traceSampleCount = integers[2];
-    return stop(cgmActionGdp(-4, 4, points, text.c_str()));
+    return stop(cgmActionGdp(-4, 4, points, textDecoder.c_str()));
   }
   if (identifier == -5) {
     if (traceSampleType < 0 || traceSampleType > 5) return 1;
     for (long i = 0; i < traceSampleCount; i++) {
       switch (traceSampleType) {
-        case 0: appendInteger(text, static_cast<long>(cgmBinarySigned(2))); break;
-        case 1: appendInteger(text, static_cast<long>(cgmBinarySigned(4))); break;
-        case 2: appendNumber(text, "%g", cgmBinaryFloat()); break;
-        case 3: appendInteger(text, static_cast<long>(cgmBinarySigned(1))); break;
+        case 0: appendInteger(textDecoder, static_cast<long>(cgmBinarySigned(2))); break;
+        case 1: appendInteger(textDecoder, static_cast<long>(cgmBinarySigned(4))); break;
+        case 2: appendNumber(textDecoder, "%g", cgmBinaryFloat()); break;
+        case 3: appendInteger(textDecoder, static_cast<long>(cgmBinarySigned(1))); break;
         case 4:
-          appendInteger(text, static_cast<long>(cgmBinarySigned(2)));
-          appendInteger(text, cgmBinaryColourIndex());
+          appendInteger(textDecoder, static_cast<long>(cgmBinarySigned(2)));
+          appendInteger(textDecoder, cgmBinaryColourIndex());
           break;
         default:
-          appendInteger(text, static_cast<long>(cgmBinarySigned(1)));
-          appendInteger(text, cgmBinaryColourIndex());
+          appendInteger(textDecoder, static_cast<long>(cgmBinarySigned(1)));
+          appendInteger(textDecoder, cgmBinaryColourIndex());
           break;
       }
     }
-    return stop(cgmActionGdp(-5, 0, nullptr, text.c_str()));
+    return stop(cgmActionGdp(-5, 0, nullptr, textDecoder.c_str()));
   }
   const long n = cgmBinaryInteger();
   for (long i = 0; i < n; i++) cgmBinaryPoint();
@@ -466,12 +466,12 @@ int gdp() {
   return 0;
 }
 
-int rectangle() {
+int rectangleDecoder() {
   const CgmPoint p = cgmBinaryPoint(), q = cgmBinaryPoint();
   return stop(cgmActionRectangle(p, q));
 }
 
-int circle() {
+int circleDecoder() {
   const CgmPoint c = cgmBinaryPoint();
   const double radius = cgmBinaryVdc();
   return stop(cgmActionCircle(c, radius));
@@ -512,7 +512,7 @@ int arcCentreClose() {
   return stop(cgmActionArcCentreClose(a.c, a.v[0], a.v[1], a.v[2], a.v[3], a.v[4], close));
 }
 
-int ellipse() {
+int ellipseDecoder() {
   const CgmPoint c = cgmBinaryPoint(), d1 = cgmBinaryPoint(), d2 = cgmBinaryPoint();
   return stop(cgmActionEllipse(c, d1, d2));
 }
@@ -531,7 +531,7 @@ EllipticalArc ellipticalArcParameters() {
   return a;
 }
 
-int ellipticalArc() {
+int ellipticalArcDecoder() {
   const EllipticalArc a = ellipticalArcParameters();
   return stop(cgmActionEllipticalArc(a.c, a.d1, a.d2, a.v[0], a.v[1], a.v[2], a.v[3]));
 }
@@ -546,91 +546,91 @@ int ellipticalArcClose() {
 // ---- Attributes ---------------------------------------------------------------------------
 
 int lineType() {
-  st().lineType = static_cast<int>(cgmBinaryIndex());
+  stDecoder().lineType = static_cast<int>(cgmBinaryIndex());
   return 0;
 }
 
 int lineWidth() {
-  st().lineWidth = width(st().lineWidthMode);
+  stDecoder().lineWidth = width(stDecoder().lineWidthMode);
   return 0;
 }
 
 int lineColour() {
-  cgmBinaryColour(st().lineColour);
+  cgmBinaryColour(stDecoder().lineColour);
   return 0;
 }
 
-int markerType() {
-  st().markerType = static_cast<int>(cgmBinaryIndex());
+int markerTypeDecoder() {
+  stDecoder().markerType = static_cast<int>(cgmBinaryIndex());
   return 0;
 }
 
 int markerSize() {
-  st().markerSize = width(st().markerSizeMode);
+  stDecoder().markerSize = width(stDecoder().markerSizeMode);
   return 0;
 }
 
 int markerColour() {
-  cgmBinaryColour(st().markerColour);
+  cgmBinaryColour(stDecoder().markerColour);
   return 0;
 }
 
 int textFontIndex() { return stop(cgmSelectFont(static_cast<int>(cgmBinaryIndex()))); }
 
 int textColour() {
-  cgmBinaryColour(st().textColour);
+  cgmBinaryColour(stDecoder().textColour);
   return 0;
 }
 
 int characterHeight() {
-  st().characterHeight = cgmBinaryVdc();
-  return stop(cgmActionCharacterHeight(st().characterHeight));
+  stDecoder().characterHeight = cgmBinaryVdc();
+  return stop(cgmActionCharacterHeight(stDecoder().characterHeight));
 }
 
-int textAlignment() {
+int textAlignmentDecoder() {
   const int horizontal = cgmBinaryEnum(), vertical = cgmBinaryEnum();
   cgmBinaryReal();
   cgmBinaryReal();
   return stop(cgmActionTextAlignment(horizontal, vertical));
 }
 
-int interiorStyle() {
-  st().interiorStyle = cgmBinaryEnum();
+int interiorStyleDecoder() {
+  stDecoder().interiorStyle = cgmBinaryEnum();
   return 0;
 }
 
 int fillColour() {
-  cgmBinaryColour(st().fillColour);
+  cgmBinaryColour(stDecoder().fillColour);
   return 0;
 }
 
-int hatchIndex() {
-  st().hatchIndex = cgmHatchIndex(static_cast<int>(cgmBinaryIndex()));
+int hatchIndexDecoder() {
+  stDecoder().hatchIndex = cgmHatchIndex(static_cast<int>(cgmBinaryIndex()));
   return 0;
 }
 
 int patternIndex() {
-  st().patternIndex = static_cast<int>(cgmBinaryIndex());
+  stDecoder().patternIndex = static_cast<int>(cgmBinaryIndex());
   return 0;
 }
 
 int edgeType() {
-  st().edgeType = static_cast<int>(cgmBinaryIndex());
+  stDecoder().edgeType = static_cast<int>(cgmBinaryIndex());
   return 0;
 }
 
 int edgeWidth() {
-  st().edgeWidth = width(st().edgeWidthMode);
+  stDecoder().edgeWidth = width(stDecoder().edgeWidthMode);
   return 0;
 }
 
 int edgeColour() {
-  cgmBinaryColour(st().edgeColour);
+  cgmBinaryColour(stDecoder().edgeColour);
   return 0;
 }
 
 int edgeVisibility() {
-  st().edgeVisibility = cgmBinaryEnum();
+  stDecoder().edgeVisibility = cgmBinaryEnum();
   return 0;
 }
 
@@ -683,13 +683,13 @@ int escape() {
 
 // ---- Dispatch table -------------------------------------------------------------------------
 
-const CgmDecoder class0[] = {noOp, beginMetafile, noOp, beginPicture, beginPictureBody, noOp};
-const CgmDecoder class1[] = {nullptr,
-                             dropInteger,
-                             dropString,
+const CgmDecoder class0Decoder[] = {noOp, beginMetafile, noOp, beginPicture, beginPictureBody, noOp};
+const CgmDecoder class1Decoder[] = {nullptr,
+                             dropIntegerDecoder,
+                             dropStringDecoder,
                              vdcType,
                              integerPrecision,
-                             realPrecisionElement,
+                             realPrecisionElementDecoder,
                              indexPrecision,
                              colourPrecision,
                              colourIndexPrecision,
@@ -699,30 +699,30 @@ const CgmDecoder class1[] = {nullptr,
                              cgmDecodeDefaultsReplacement,
                              fontList,
                              characterSetList,
-                             dropEnum};
-const CgmDecoder class2[] = {nullptr,       scalingMode,    colourSelectionMode,
+                             dropEnumDecoder};
+const CgmDecoder class2Decoder[] = {nullptr,       scalingMode,    colourSelectionMode,
                              lineWidthMode, markerSizeMode, edgeWidthMode,
                              vdcExtent,     backgroundColour};
-const CgmDecoder class3[] = {nullptr,      vdcIntegerPrecision, vdcRealPrecision, dropColour,
-                             transparency, clipRectangle,       clipIndicator};
-const CgmDecoder class4[] = {nullptr,        polyline,    disjointPolyline,
-                             polymarker,     text,        restrictedText,
-                             appendText,     polygon,     polygonSet,
-                             cellArray,      gdp,         rectangle,
-                             circle,         arc3Point,   arc3PointClose,
-                             arcCentre,      arcCentreClose, ellipse,
-                             ellipticalArc,  ellipticalArcClose};
-const CgmDecoder class5[] = {nullptr,        dropIndex,      lineType,       lineWidth,
-                             lineColour,     dropIndex,      markerType,     markerSize,
-                             markerColour,   dropIndex,      textFontIndex,  dropEnum,
-                             dropReal,       dropReal,       textColour,     characterHeight,
-                             dropFourVdc,    dropEnum,       textAlignment,  dropIndex,
-                             dropInteger,    dropIndex,      interiorStyle,  fillColour,
-                             hatchIndex,     patternIndex,   dropIndex,      edgeType,
-                             edgeWidth,      edgeColour,     edgeVisibility, dropPoint,
-                             patternTable,   dropFourVdc,    colourTable,    aspectSourceFlags};
-const CgmDecoder class6[] = {nullptr, escape};
-const CgmDecoder class7[] = {nullptr, dropEnumString, dropIntegerString};
+const CgmDecoder class3Decoder[] = {nullptr,      vdcIntegerPrecision, vdcRealPrecision, dropColourDecoder,
+                             transparencyDecoder, clipRectangle,       clipIndicator};
+const CgmDecoder class4Decoder[] = {nullptr,        polylineDecoder,    disjointPolyline,
+                             polymarker,     textDecoder,        restrictedText,
+                             appendText,     polygonDecoder,     polygonSetDecoder,
+                             cellArrayDecoder,      gdpDecoder,         rectangleDecoder,
+                             circleDecoder,         arc3Point,   arc3PointClose,
+                             arcCentre,      arcCentreClose, ellipseDecoder,
+                             ellipticalArcDecoder,  ellipticalArcClose};
+const CgmDecoder class5Decoder[] = {nullptr,        dropIndex,      lineType,       lineWidth,
+                             lineColour,     dropIndex,      markerTypeDecoder,     markerSize,
+                             markerColour,   dropIndex,      textFontIndex,  dropEnumDecoder,
+                             dropRealDecoder,       dropRealDecoder,       textColour,     characterHeight,
+                             dropFourVdcDecoder,    dropEnumDecoder,       textAlignmentDecoder,  dropIndex,
+                             dropIntegerDecoder,    dropIndex,      interiorStyleDecoder,  fillColour,
+                             hatchIndexDecoder,     patternIndex,   dropIndex,      edgeType,
+                             edgeWidth,      edgeColour,     edgeVisibility, dropPointDecoder,
+                             patternTable,   dropFourVdcDecoder,    colourTable,    aspectSourceFlags};
+const CgmDecoder class6Decoder[] = {nullptr, escape};
+const CgmDecoder class7Decoder[] = {nullptr, dropEnumString, dropIntegerStringDecoder};
 
 struct Row {
   const CgmDecoder *decoders;
@@ -730,12 +730,12 @@ struct Row {
 };
 
 template <size_t N>
-constexpr Row row(const CgmDecoder (&decoders)[N]) {
+constexpr Row rowDecoder(const CgmDecoder (&decoders)[N]) {
   return {decoders, static_cast<int>(N)};
 }
 
-const Row table[] = {row(class0), row(class1), row(class2), row(class3),
-                     row(class4), row(class5), row(class6), row(class7)};
+const Row table[] = {rowDecoder(class0Decoder), rowDecoder(class1Decoder), rowDecoder(class2Decoder), rowDecoder(class3Decoder),
+                     rowDecoder(class4Decoder), rowDecoder(class5Decoder), rowDecoder(class6Decoder), rowDecoder(class7Decoder)};
 
 }  // namespace
 

@@ -19,7 +19,7 @@ inline const CgmEncoder &enc(const CgmWriter *w) { return *w->encoder; }
 inline bool binary(const CgmWriter *w) { return w->encoding == CGM_BINARY; }
 
 // Bytes of a precision given in bits (whole bytes from 1 to 4).
-int bytesOf(int bits) {
+int bytesOfElements(int bits) {
   const int b = bits / 8;
   return b < 1 ? 1 : b > 4 ? 4 : b;
 }
@@ -153,9 +153,9 @@ void integerPrecisionElement(CgmWriter *w, int elementClass, int id, int bits) {
   if (binary(w)) {
     e.integerValue(w, bits);
   } else if (w->encoding == CGM_CLEAR_TEXT) {
-    e.integerValue(w, cgmIntegerMinimum(bytesOf(bits)));
+    e.integerValue(w, cgmIntegerMinimum(bytesOfElements(bits)));
     e.separator(w, ",");
-    e.integerValue(w, cgmIntegerMaximum(bytesOf(bits)));
+    e.integerValue(w, cgmIntegerMaximum(bytesOfElements(bits)));
   }
   end(w);
 }
@@ -166,7 +166,7 @@ void colourPrecisionElement(CgmWriter *w, int id, int bits) {
   if (binary(w)) {
     enc(w).integerValue(w, bits);
   } else if (w->encoding == CGM_CLEAR_TEXT) {
-    enc(w).integerValue(w, 2 * cgmIntegerMaximum(bytesOf(bits)) + 1);
+    enc(w).integerValue(w, 2 * cgmIntegerMaximum(bytesOfElements(bits)) + 1);
   }
   end(w);
 }
@@ -198,7 +198,7 @@ void localPrecision(CgmWriter *w, int bits) {
   } else if (bits == 0) {
     enc(w).integerValue(w, 0);
   } else if (w->encoding == CGM_CLEAR_TEXT) {
-    enc(w).integerValue(w, 2 * cgmIntegerMaximum(bytesOf(bits)) + 2);
+    enc(w).integerValue(w, 2 * cgmIntegerMaximum(bytesOfElements(bits)) + 2);
   }
 }
 
@@ -253,7 +253,7 @@ void textElement(CgmWriter *w, int id, const double *point, int final, const cha
   end(w);
 }
 
-void ellipticalArc(CgmWriter *w, int id, const double points[6], const double vectors[4],
+void ellipticalArcElements(CgmWriter *w, int id, const double points[6], const double vectors[4],
                    int closeType) {
   const CgmEncoder &e = enc(w);
   begin(w, 4, id, 10 * static_cast<size_t>(w->vdcSize) + (closeType >= 0 ? 2 : 0));
@@ -341,8 +341,8 @@ void cgmVdcType(CgmWriter *w, int type) {
 
 void cgmIntegerPrecision(CgmWriter *w, int bits) {
   integerPrecisionElement(w, 1, 4, bits);
-  w->integerPrecision = bytesOf(bits) - 1;
-  w->integerSize = bytesOf(bits);
+  w->integerPrecision = bytesOfElements(bits) - 1;
+  w->integerSize = bytesOfElements(bits);
 }
 
 void cgmRealPrecision(CgmWriter *w, int row) {
@@ -355,21 +355,21 @@ void cgmRealPrecision(CgmWriter *w, int row) {
 
 void cgmIndexPrecision(CgmWriter *w, int bits) {
   integerPrecisionElement(w, 1, 6, bits);
-  w->indexPrecision = bytesOf(bits) - 1;
-  w->indexSize = bytesOf(bits);
+  w->indexPrecision = bytesOfElements(bits) - 1;
+  w->indexSize = bytesOfElements(bits);
 }
 
 void cgmColourPrecision(CgmWriter *w, int bits) {
   colourPrecisionElement(w, 7, bits);
-  w->colourPrecision = bytesOf(bits) - 1;
-  w->directColourSize = 3 * bytesOf(bits);
+  w->colourPrecision = bytesOfElements(bits) - 1;
+  w->directColourSize = 3 * bytesOfElements(bits);
   updateColourSize(w);
 }
 
 void cgmColourIndexPrecision(CgmWriter *w, int bits) {
   colourPrecisionElement(w, 8, bits);
-  w->colourIndexPrecision = bytesOf(bits) - 1;
-  w->colourIndexSize = bytesOf(bits);
+  w->colourIndexPrecision = bytesOfElements(bits) - 1;
+  w->colourIndexSize = bytesOfElements(bits);
   updateColourSize(w);
 }
 
@@ -465,7 +465,7 @@ void cgmBackgroundColour(CgmWriter *w, double red, double green, double blue) {
 
 void cgmVdcIntegerPrecision(CgmWriter *w, int bits) {
   integerPrecisionElement(w, 3, 1, bits);
-  w->vdcIntegerPrecision = bytesOf(bits) - 1;
+  w->vdcIntegerPrecision = bytesOfElements(bits) - 1;
   updateVdcSize(w);
 }
 
@@ -527,12 +527,12 @@ void cgmCellArray(CgmWriter *w, const float p[2], const float q[2], const float 
 void cgmRectangle(CgmWriter *w, const float corners[4]) { pointListElement(w, 4, 11, 2, corners); }
 
 void cgmEllipticalArc(CgmWriter *w, const double points[6], const double vectors[4]) {
-  ellipticalArc(w, 18, points, vectors, -1);
+  ellipticalArcElements(w, 18, points, vectors, -1);
 }
 
 void cgmEllipticalArcClose(CgmWriter *w, const double points[6], const double vectors[4],
                            int closeType) {
-  ellipticalArc(w, 19, points, vectors, closeType < 0 ? 0 : closeType);
+  ellipticalArcElements(w, 19, points, vectors, closeType < 0 ? 0 : closeType);
 }
 
 // ---- Attributes ---------------------------------------------------------------------------

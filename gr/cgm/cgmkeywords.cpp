@@ -314,13 +314,13 @@ int points(int (*action)(int, const CgmPoint *)) {
   return action(n, st().points) == -1 ? -1 : 0;
 }
 
-int line() { return points(cgmActionPolyline); }
+int lineKeywords() { return points(cgmActionPolyline); }
 int incrline() { return points(cgmActionIncrementalPolyline); }
 int disjtline() { return points(cgmActionDisjointPolyline); }
 int incrdisjtline() { return points(cgmActionIncrementalDisjointPolyline); }
 int marker() { return points(cgmActionPolymarker); }
 int incrmarker() { return points(cgmActionIncrementalPolymarker); }
-int polygon() { return points(cgmActionPolygon); }
+int polygonKeywords() { return points(cgmActionPolygon); }
 int incrpolygon() { return points(cgmActionIncrementalPolygon); }
 
 // The final word and the text of a TEXT, RESTRICTED TEXT or APPEND TEXT piece.
@@ -659,7 +659,7 @@ CgmKeyword cgmTextKeywords[] = {
     {"transparency", transparency},
     {"cliprect", cliprect},
     {"clip", clip},
-    {"line", line},
+    {"line", lineKeywords},
     {"incrline", incrline},
     {"disjtline", disjtline},
     {"incrdisjtline", incrdisjtline},
@@ -668,7 +668,7 @@ CgmKeyword cgmTextKeywords[] = {
     {"text", text},
     {"restrtext", restrtext},
     {"apndtext", apndtext},
-    {"polygon", polygon},
+    {"polygon", polygonKeywords},
     {"incrpolygon", incrpolygon},
     {"polygonset", polygonset},
     {"incrpolygonset", incrpolygonset},

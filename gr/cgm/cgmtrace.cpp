@@ -118,7 +118,7 @@ void wiggle(const Trace &t) {
 
 // The lobes on one side of the threshold level, clipped at the clip level: positive (d = 1)
 // or negative (d = -1), in the foreground or coloured per sample.
-void fill(const Trace &t, int d, bool coloured) {
+void fillTrace(const Trace &t, int d, bool coloured) {
   const CgmTraceParameters &p = cgmTraceParameters();
   const double lt = (d > 0 ? std::max(p.lowerLimit, 0.0) : std::min(p.upperLimit, 0.0)) * t.scale;
   const double lk = (d > 0 ? p.upperLimit : p.lowerLimit) * t.scale;
@@ -221,15 +221,15 @@ void cgmTraceDraw(const char *data) {
     while (mode >= part) {
       mode -= part;
       if (part == 64) {
-        if (!negativeDrawn) fill(t, -1, true);
+        if (!negativeDrawn) fillTrace(t, -1, true);
         negativeDrawn = true;
         mode %= 64;
       } else if (part == 32) {
-        fill(t, 1, true);
+        fillTrace(t, 1, true);
       } else if (part >= 8) {
         colourBars(t);
       } else if (part >= 2) {
-        fill(t, 1, false);
+        fillTrace(t, 1, false);
       } else {
         wiggle(t);
       }

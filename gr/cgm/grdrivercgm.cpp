@@ -15,7 +15,7 @@
 
 namespace {
 
-GrCgmCanvas *current = nullptr;
+GrCgmCanvas *currentCgm = nullptr;
 
 const char *const DESCRIPTION = "GR - GraphRender, Morvath/QUENBY";
 const char *const PICTURE_NAME = "Picture x";
@@ -29,7 +29,7 @@ const char *const FONT_NAMES[] = {
 // Arc angles: degrees to radians with pi taken as 3.141593.
 constexpr double DEGREES = 0.017453294444444444;
 // Points per millimetre, for the character height.
-constexpr double POINTS_PER_MM = 2.84;
+constexpr double POINTS_PER_MM_CGM = 2.84;
 
 // ---- Mappings of canvas values to metafile values ----------------------------------------
 
@@ -186,7 +186,7 @@ void metafileDescriptor(GrCgmCanvas *k) {
   cgmFontList(w, FONT_NAMES);
 }
 
-void create(GrCanvas *c, const void *data) {
+void createCgm(GrCanvas *c, const void *data) {
   const char *text = static_cast<const char *>(data);
   if (!text) return;
   GrCgmCanvas *k = static_cast<GrCgmCanvas *>(calloc(1, sizeof(GrCgmCanvas)));
@@ -254,7 +254,7 @@ void create(GrCanvas *c, const void *data) {
 // ---- Operations ---------------------------------------------------------------------------
 
 int opFlush() {
-  GrCgmCanvas *k = current;
+  GrCgmCanvas *k = currentCgm;
   writeExtent(k);
   cgmEndPicture(k->writer);
   cgmBeginPicture(k->writer, PICTURE_NAME);
@@ -264,7 +264,7 @@ int opFlush() {
 }
 
 void opPixel(int x, int y, int colour) {
-  GrCgmCanvas *k = current;
+  GrCgmCanvas *k = currentCgm;
   CgmWriter *w = k->writer;
   const GrCanvas *c = k->canvas;
   const int t = c->markType;
@@ -283,11 +283,11 @@ void opPixel(int x, int y, int colour) {
 
 void opMark(int x, int y) {
   const float point[2] = {static_cast<float>(x), static_cast<float>(y)};
-  cgmPolymarker(current->writer, 1, point);
+  cgmPolymarker(currentCgm->writer, 1, point);
 }
 
 void opLine(int x1, int y1, int x2, int y2) {
-  GrCgmCanvas *k = current;
+  GrCgmCanvas *k = currentCgm;
   const float points[4] = {static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
                            static_cast<float>(y2)};
   cgmPolyline(k->writer, 2, points);
@@ -296,7 +296,7 @@ void opLine(int x1, int y1, int x2, int y2) {
 }
 
 void opPolygon(int mode, int *points, int count) {
-  GrCgmCanvas *k = current;
+  GrCgmCanvas *k = currentCgm;
   if (!points || count <= 0) return;
   float *p = static_cast<float *>(malloc(sizeof(float) * 2 * (static_cast<size_t>(count) + 1)));
   if (!p) return;
@@ -325,13 +325,13 @@ void rectangle(GrCgmCanvas *k, int xmin, int xmax, int ymin, int ymax) {
 }
 
 void opRect(int xmin, int xmax, int ymin, int ymax) {
-  GrCgmCanvas *k = current;
+  GrCgmCanvas *k = currentCgm;
   cgmInteriorStyle(k->writer, 0);
   rectangle(k, xmin, xmax, ymin, ymax);
   cgmInteriorStyle(k->writer, interiorStyle(k->canvas->interiorStyle));
 }
 
-void opBox(int xmin, int xmax, int ymin, int ymax) { rectangle(current, xmin, xmax, ymin, ymax); }
+void opBox(int xmin, int xmax, int ymin, int ymax) { rectangle(currentCgm, xmin, xmax, ymin, ymax); }
 
 // The arc's centre, conjugate diameter end points and start and end vectors; the arc's box
 // enters the drawing box.
@@ -353,18 +353,18 @@ void arcGeometry(GrCgmCanvas *k, int xc, int yc, int width, int height, double a
 
 void opArc(int xc, int yc, int width, int height, double a1, double a2) {
   double points[6], vectors[4];
-  arcGeometry(current, xc, yc, width, height, a1, a2, points, vectors);
-  cgmEllipticalArc(current->writer, points, vectors);
+  arcGeometry(currentCgm, xc, yc, width, height, a1, a2, points, vectors);
+  cgmEllipticalArc(currentCgm->writer, points, vectors);
 }
 
 void opSector(int xc, int yc, int width, int height, double a1, double a2) {
   double points[6], vectors[4];
-  arcGeometry(current, xc, yc, width, height, a1, a2, points, vectors);
-  cgmEllipticalArcClose(current->writer, points, vectors, 0);
+  arcGeometry(currentCgm, xc, yc, width, height, a1, a2, points, vectors);
+  cgmEllipticalArcClose(currentCgm->writer, points, vectors, 0);
 }
 
 void opText(int x, int y, const char *s) {
-  GrCgmCanvas *k = current;
+  GrCgmCanvas *k = currentCgm;
   cgmText(k->writer, x, y, 1, s);
   int tw = 0, th = 0;
   GrCanvas *c = k->canvas;
@@ -387,7 +387,7 @@ void opText(int x, int y, const char *s) {
 template <typename Cell>
 void cellArray(int imageWidth, int imageHeight, int x, int y, int w, int h, int xmin, int xmax,
                int ymin, int ymax, Cell cell) {
-  GrCgmCanvas *k = current;
+  GrCgmCanvas *k = currentCgm;
   if (xmin < 0 || ymin < 0 || xmax >= imageWidth || ymax >= imageHeight || xmin > xmax ||
       ymin > ymax) {
     return;
@@ -427,7 +427,7 @@ void opImageMap(int imageWidth, int imageHeight, const unsigned char *indices, c
 }
 
 int opClipMode(int mode) {
-  GrCgmCanvas *k = current;
+  GrCgmCanvas *k = currentCgm;
   const GrCanvas *c = k->canvas;
   // A clip polygon has no counterpart in the metafile.
   if (mode == 2) return c->clipMode;
@@ -437,7 +437,7 @@ int opClipMode(int mode) {
 }
 
 void opClipArea(int *xmin, int *xmax, int *ymin, int *ymax) {
-  GrCgmCanvas *k = current;
+  GrCgmCanvas *k = currentCgm;
   if (k->canvas->clipMode == 1) cgmClipRectangle(k->writer, *xmin, *ymin, *xmax, *ymax);
   extendBox(k->clipXmin, k->clipXmax, k->clipYmin, k->clipYmax, k->noClipYet,
             static_cast<float>(*xmin), static_cast<float>(*ymin));
@@ -446,38 +446,38 @@ void opClipArea(int *xmin, int *xmax, int *ymin, int *ymax) {
 }
 
 int opBackOpacity(int o) {
-  cgmTransparency(current->writer, o == 1);
+  cgmTransparency(currentCgm->writer, o == 1);
   return o;
 }
 
 int opMarkType(int t) {
-  cgmMarkerType(current->writer, markerType(t));
+  cgmMarkerType(currentCgm->writer, markerType(t));
   return t;
 }
 
 int opMarkSize(int s) {
-  cgmMarkerSize(current->writer, s);
+  cgmMarkerSize(currentCgm->writer, s);
   return s;
 }
 
 int opLineStyle(int s) {
-  cgmLineType(current->writer, s + 1);
+  cgmLineType(currentCgm->writer, s + 1);
   return s;
 }
 
 int opLineWidth(int w) {
-  cgmLineWidth(current->writer, w);
+  cgmLineWidth(currentCgm->writer, w);
   return w;
 }
 
 int opInteriorStyle(int s) {
-  cgmInteriorStyle(current->writer, interiorStyle(s));
+  cgmInteriorStyle(currentCgm->writer, interiorStyle(s));
   return s;
 }
 
 int opHatch(int h) {
-  cgmHatchIndex(current->writer, hatchIndex(h));
-  cgmInteriorStyle(current->writer, 3);
+  cgmHatchIndex(currentCgm->writer, hatchIndex(h));
+  cgmInteriorStyle(currentCgm->writer, 3);
   return h;
 }
 
@@ -496,13 +496,13 @@ void patternOf(int width, int height, Cell cell) {
   CgmColour *colours = static_cast<CgmColour *>(malloc(sizeof(CgmColour) * n));
   if (!colours) return;
   for (size_t i = 0; i < n; i++) colours[i] = cell(i);
-  patternEntry(current, width, height, colours);
+  patternEntry(currentCgm, width, height, colours);
   free(colours);
 }
 
 void opStipple(int width, int height, const unsigned char *cells) {
   if (!cells) return;
-  const GrCanvas *c = current->canvas;
+  const GrCanvas *c = currentCgm->canvas;
   patternOf(width, height, [&](size_t i) {
     unsigned char r, g, b;
     grDecodeColor(cells[i] ? c->foreground : c->background, &r, &g, &b);
@@ -517,9 +517,9 @@ void opPattern(int width, int height, const int *colours) {
 }
 
 void opFont(int *typeface, int *style, int *size) {
-  GrCgmCanvas *k = current;
+  GrCgmCanvas *k = currentCgm;
   const double height = *size < 0 ? -*size
-                                   : std::floor(*size / POINTS_PER_MM + 0.5) * k->canvas->xResolution;
+                                   : std::floor(*size / POINTS_PER_MM_CGM + 0.5) * k->canvas->xResolution;
   cgmCharacterHeight(k->writer, height);
   cgmTextFontIndex(k->writer, fontIndex(*typeface, *style));
   if (*typeface == 0) *typeface = 1;
@@ -528,12 +528,12 @@ void opFont(int *typeface, int *style, int *size) {
 int opTextAlignment(int a) {
   int horizontal, vertical;
   textAlignment(a, &horizontal, &vertical);
-  cgmTextAlignment(current->writer, horizontal, vertical, 0.0, 0.0);
+  cgmTextAlignment(currentCgm->writer, horizontal, vertical, 0.0, 0.0);
   return a;
 }
 
 int opBackground(int colour) {
-  GrCgmCanvas *k = current;
+  GrCgmCanvas *k = currentCgm;
   k->canvas->background = colour;
   const CgmColour c = colourOf(colour);
   cgmBackgroundColour(k->writer, c.red, c.green, c.blue);
@@ -541,7 +541,7 @@ int opBackground(int colour) {
 }
 
 int opForeground(int colour) {
-  CgmWriter *w = current->writer;
+  CgmWriter *w = currentCgm->writer;
   const CgmColour c = colourOf(colour);
   cgmMarkerColour(w, c);
   cgmTextColour(w, c);
@@ -556,21 +556,21 @@ void opKill(void *driverCanvas) {
   writeExtent(k);
   cgmEndPicture(k->writer);
   cgmClose(k->writer);
-  if (current == k) current = nullptr;
+  if (currentCgm == k) currentCgm = nullptr;
   free(k);
 }
 
 int opActivate(void *driverCanvas) {
-  current = static_cast<GrCgmCanvas *>(driverCanvas);
+  currentCgm = static_cast<GrCgmCanvas *>(driverCanvas);
   return 0;
 }
 
 void opDeactivate() {
-  if (current) fflush(current->writer->file);
-  current = nullptr;
+  if (currentCgm) fflush(currentCgm->writer->file);
+  currentCgm = nullptr;
 }
 
-void fillTable(GrCanvas *c) {
+void fillTableCgm(GrCanvas *c) {
   GrFunctionTable &t = c->table;
   t.flush = opFlush;
   t.pixel = opPixel;
@@ -608,7 +608,7 @@ int play(int xmin, int xmax, int ymin, int ymax, const void *data) {
   return cgmPlay(static_cast<const char *>(data), xmin, xmax, ymin, ymax);
 }
 
-GrDriver theDriver = {0xF0F6CADDu, create, fillTable, play, cgmRegisterCallback};
+GrDriver theDriver = {0xF0F6CADDu, createCgm, fillTableCgm, play, cgmRegisterCallback};
 
 }  // namespace
 

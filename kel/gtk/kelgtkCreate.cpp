@@ -87,7 +87,7 @@ void mapChildren(KelElement* e)
     kelgtkMapElement(c);
 }
 
-bool isOneOf(const char* cls, std::initializer_list<const char*> names)
+bool isOneOfCreate(const char* cls, std::initializer_list<const char*> names)
 {
   for (const char* n : names)
   {
@@ -97,13 +97,13 @@ bool isOneOf(const char* cls, std::initializer_list<const char*> names)
   return false;
 }
 
-bool isExactly(const char* v, const char* word)
+bool isExactlyCreate(const char* v, const char* word)
 {
   return v && std::strcmp(v, word) == 0;
 }
 
 // "NO" or "OFF" (any case).
-bool isNoOrOff(const char* v)
+bool isNoOrOffCreate(const char* v)
 {
   return v && (!kelStrEqualNoCase(v, "NO") || !kelStrEqualNoCase(v, "OFF"));
 }
@@ -113,7 +113,7 @@ bool hidden(KelElement* e)
   return kelGetBoolean(e, "VISIBLE") == 0;
 }
 
-std::string validText(const char* text)
+std::string validTextCreate(const char* text)
 {
   if (!text)
     return std::string();
@@ -190,7 +190,7 @@ void commonSteps(KelElement* e)
       kelgtkCallSetter(e, "ICON", std::string(icon).c_str());
   }
   const char* tip = kelGetInheritedAttribute(e, "TIP");
-  if (tip && e->nativeHandle && !isOneOf(cls, {KEL_CLASS_FILL, KEL_CLASS_HBOX, KEL_CLASS_VBOX, KEL_CLASS_FRAME}))
+  if (tip && e->nativeHandle && !isOneOfCreate(cls, {KEL_CLASS_FILL, KEL_CLASS_HBOX, KEL_CLASS_VBOX, KEL_CLASS_FRAME}))
     kelgtkCallSetter(e, "TIP", std::string(tip).c_str());
   if (cls == KEL_CLASS_DIALOG)
   {
@@ -234,16 +234,16 @@ namespace
 
 void createDialog(KelElement* e)
 {
-  const bool caption = kelTableGet(e->attributes, "TITLE") || !isNoOrOff(KelGetAttribute(e, "MAXBOX")) ||
-                       !isNoOrOff(KelGetAttribute(e, "MINBOX")) || !isNoOrOff(KelGetAttribute(e, "MENUBOX"));
+  const bool caption = kelTableGet(e->attributes, "TITLE") || !isNoOrOffCreate(KelGetAttribute(e, "MAXBOX")) ||
+                       !isNoOrOffCreate(KelGetAttribute(e, "MINBOX")) || !isNoOrOffCreate(KelGetAttribute(e, "MENUBOX"));
   GtkWidget* menuBar = kelgtkDialogMenuBar(e);
 
   GtkWidget* win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   markKel(win);
   // A window without a caption has no frame of the window manager at all.
   gtk_window_set_decorated(GTK_WINDOW(win), caption ? TRUE : FALSE);
-  gtk_window_set_resizable(GTK_WINDOW(win), isNoOrOff(KelGetAttribute(e, "RESIZE")) ? FALSE : TRUE);
-  const std::string title = validText(static_cast<const char*>(kelTableGet(e->attributes, "TITLE")));
+  gtk_window_set_resizable(GTK_WINDOW(win), isNoOrOffCreate(KelGetAttribute(e, "RESIZE")) ? FALSE : TRUE);
+  const std::string title = validTextCreate(static_cast<const char*>(kelTableGet(e->attributes, "TITLE")));
   gtk_window_set_title(GTK_WINDOW(win), title.c_str());
 
   GtkWindow* owner = nullptr;
@@ -268,7 +268,7 @@ void createDialog(KelElement* e)
     if (kelGetBoolean(e, "TOOLBOX") == 1)
       gtk_window_set_type_hint(GTK_WINDOW(win), GDK_WINDOW_TYPE_HINT_UTILITY);
   }
-  if (isNoOrOff(KelGetAttribute(e, "ACTIVE")))
+  if (isNoOrOffCreate(KelGetAttribute(e, "ACTIVE")))
     gtk_widget_set_sensitive(win, FALSE);
 
   GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
@@ -351,7 +351,7 @@ void createCanvas(KelElement* e)
     gtk_grid_attach(GTK_GRID(grid), bars[1], 0, 1, 1, 1);
   }
   GtkWidget* frame = gtk_frame_new(nullptr);
-  gtk_frame_set_shadow_type(GTK_FRAME(frame), isNoOrOff(KelGetAttribute(e, "BORDER")) ? GTK_SHADOW_NONE : GTK_SHADOW_IN);
+  gtk_frame_set_shadow_type(GTK_FRAME(frame), isNoOrOffCreate(KelGetAttribute(e, "BORDER")) ? GTK_SHADOW_NONE : GTK_SHADOW_IN);
   gtk_container_add(GTK_CONTAINER(frame), grid);
   gtk_widget_show_all(grid);
   g_object_set_data(G_OBJECT(area), kOverlayKey, overlay);
@@ -389,7 +389,7 @@ void createButton(KelElement* e)
   GtkWidget* b;
   if (title)
   {
-    gchar* m = kelgtkMnemonic(validText(title).c_str());
+    gchar* m = kelgtkMnemonic(validTextCreate(title).c_str());
     b = gtk_button_new_with_mnemonic(m);
     g_free(m);
   }
@@ -406,8 +406,8 @@ void createLabel(KelElement* e)
   const char* separator = kelGetInheritedAttribute(e, "SEPARATOR");
   GtkWidget* w;
   bool insensitive = false;
-  if (isExactly(separator, "HORIZONTAL") || isExactly(separator, "VERTICAL"))
-    w = gtk_separator_new(isExactly(separator, "HORIZONTAL") ? GTK_ORIENTATION_HORIZONTAL : GTK_ORIENTATION_VERTICAL);
+  if (isExactlyCreate(separator, "HORIZONTAL") || isExactlyCreate(separator, "VERTICAL"))
+    w = gtk_separator_new(isExactlyCreate(separator, "HORIZONTAL") ? GTK_ORIENTATION_HORIZONTAL : GTK_ORIENTATION_VERTICAL);
   else if (KelGetAttribute(e, "IMAGE"))
   {
     // An image label: a surface that the image painter draws on; it takes no input.
@@ -417,18 +417,18 @@ void createLabel(KelElement* e)
   }
   else
   {
-    gchar* m = kelgtkMnemonic(validText(KelGetAttribute(e, "TITLE")).c_str());
+    gchar* m = kelgtkMnemonic(validTextCreate(KelGetAttribute(e, "TITLE")).c_str());
     w = gtk_label_new_with_mnemonic(m);
     g_free(m);
     const char* a = KelGetAttribute(e, "ALIGNMENT");
     float x = 0.0f;
     GtkJustification j = GTK_JUSTIFY_LEFT;
-    if (isExactly(a, "ARIGHT"))
+    if (isExactlyCreate(a, "ARIGHT"))
     {
       x = 1.0f;
       j = GTK_JUSTIFY_RIGHT;
     }
-    else if (isExactly(a, "ACENTER"))
+    else if (isExactlyCreate(a, "ACENTER"))
     {
       x = 0.5f;
       j = GTK_JUSTIFY_CENTER;
@@ -453,7 +453,7 @@ void createFrame(KelElement* e)
   GtkWidget* f = gtk_frame_new(nullptr);
   if (title)
   {
-    gchar* m = kelgtkMnemonic(validText(title).c_str());
+    gchar* m = kelgtkMnemonic(validTextCreate(title).c_str());
     GtkWidget* label = gtk_label_new_with_mnemonic(m);
     g_free(m);
     gtk_widget_show(label);
@@ -499,7 +499,7 @@ void createText(KelElement* e)
   GtkWidget* entry = gtk_entry_new();
   gtk_entry_set_width_chars(GTK_ENTRY(entry), 1);
   const char* value = static_cast<const char*>(kelTableGet(e->attributes, "VALUE"));
-  gtk_entry_set_text(GTK_ENTRY(entry), validText(value).c_str());
+  gtk_entry_set_text(GTK_ENTRY(entry), validTextCreate(value).c_str());
   const int limit = textLimit(e);
   if (limit >= 0)
     gtk_entry_set_max_length(GTK_ENTRY(entry), limit);
@@ -516,7 +516,7 @@ void createMultiline(KelElement* e)
   gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(view), GTK_WRAP_NONE);
   GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
   const char* value = static_cast<const char*>(kelTableGet(e->attributes, "VALUE"));
-  gtk_text_buffer_set_text(buffer, validText(value).c_str(), -1);
+  gtk_text_buffer_set_text(buffer, validTextCreate(value).c_str(), -1);
   const int limit = textLimit(e);
   if (limit > 0)
     kelgtkLimitText(view, limit);
@@ -625,7 +625,7 @@ void createList(KelElement* e)
     const char* text = kelGetInheritedAttribute(e, name);
     if (!text)
       break;
-    const std::string item = validText(text);
+    const std::string item = validTextCreate(text);
     if (combo)
       gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), item.c_str());
     else
@@ -664,7 +664,7 @@ void createList(KelElement* e)
       else if (!value && count > 0)
         gtk_combo_box_set_active(GTK_COMBO_BOX(combo), 0);
       else if (value && !numbered && edit)
-        gtk_entry_set_text(GTK_ENTRY(edit), validText(value).c_str());
+        gtk_entry_set_text(GTK_ENTRY(edit), validTextCreate(value).c_str());
     }
     else if (numbered && n >= 1 && n <= count)
     {
@@ -673,7 +673,7 @@ void createList(KelElement* e)
       gtk_tree_path_free(path);
     }
     else if (value && !numbered && edit)
-      gtk_entry_set_text(GTK_ENTRY(edit), validText(value).c_str());
+      gtk_entry_set_text(GTK_ENTRY(edit), validTextCreate(value).c_str());
   }
   disableUnlessActive(e);
 
@@ -685,7 +685,7 @@ void createList(KelElement* e)
       gtk_entry_set_max_length(GTK_ENTRY(edit), limit);
     kelgtkRegisterWindow(edit, e);
     kelSetOwnAttribute(e, "_EDITBOX_KELWIN", reinterpret_cast<const char*>(edit));
-    if (isExactly(kelGetInheritedAttribute(e, "READONLY"), "YES"))
+    if (isExactlyCreate(kelGetInheritedAttribute(e, "READONLY"), "YES"))
       gtk_editable_set_editable(GTK_EDITABLE(edit), FALSE);
   }
 }
@@ -704,7 +704,7 @@ void createToggle(KelElement* e)
   mapImage(e, "IMINACTIVE");
   mapImage(e, "IMPRESS");
   const char* title = KelGetAttribute(e, "TITLE");
-  gchar* m = kelgtkMnemonic(validText(title).c_str());
+  gchar* m = kelgtkMnemonic(validTextCreate(title).c_str());
   GtkWidget* t;
   if (KelGetAttribute(e, "IMAGE"))
     t = gtk_toggle_button_new_with_mnemonic(m); // a push-like toggle that shows its image
@@ -874,11 +874,11 @@ GtkWidget* kelgtkCombo(KelElement* list)
 int kelgtkCanvasHasBar(KelElement* canvas, int horizontal)
 {
   const char* sb = KelGetAttribute(canvas, "SCROLLBAR");
-  if (isExactly(sb, "YES"))
+  if (isExactlyCreate(sb, "YES"))
     return 1;
   if (horizontal)
-    return isExactly(KelGetAttribute(canvas, "SBH"), "YES") || isExactly(sb, "HORIZONTAL");
-  return isExactly(KelGetAttribute(canvas, "SBV"), "YES") || isExactly(sb, "VERTICAL");
+    return isExactlyCreate(KelGetAttribute(canvas, "SBH"), "YES") || isExactlyCreate(sb, "HORIZONTAL");
+  return isExactlyCreate(KelGetAttribute(canvas, "SBV"), "YES") || isExactlyCreate(sb, "VERTICAL");
 }
 
 void kelgtkSetScrollBar(KelElement* canvas, int horizontal)
@@ -1154,7 +1154,7 @@ int kelgtkMapElement(KelElement* e)
   if (!e)
     return 0;
   bool setState = false;
-  if (!currentParent && !isOneOf(e->className, {KEL_CLASS_DIALOG, KEL_CLASS_COLOR, KEL_CLASS_IMAGE, KEL_CLASS_MENU}))
+  if (!currentParent && !isOneOfCreate(e->className, {KEL_CLASS_DIALOG, KEL_CLASS_COLOR, KEL_CLASS_IMAGE, KEL_CLASS_MENU}))
   {
     KelElement* dialog = KelGetDialog(e);
     GtkWidget* w = kelgtkWidget(dialog);
@@ -1284,19 +1284,19 @@ void kelgtkDecorateDialog(KelElement* e)
   // The window manager's buttons and sizing follow "MAXBOX", "MINBOX", "MENUBOX", "RESIZE".
   int functions = GDK_FUNC_MOVE | GDK_FUNC_CLOSE;
   int decorations = GDK_DECOR_BORDER | GDK_DECOR_TITLE;
-  if (!isNoOrOff(KelGetAttribute(e, "MAXBOX")))
+  if (!isNoOrOffCreate(KelGetAttribute(e, "MAXBOX")))
   {
     functions |= GDK_FUNC_MAXIMIZE;
     decorations |= GDK_DECOR_MAXIMIZE;
   }
-  if (!isNoOrOff(KelGetAttribute(e, "MINBOX")) && !kelgtkModalRunning(e))
+  if (!isNoOrOffCreate(KelGetAttribute(e, "MINBOX")) && !kelgtkModalRunning(e))
   {
     functions |= GDK_FUNC_MINIMIZE;
     decorations |= GDK_DECOR_MINIMIZE;
   }
-  if (!isNoOrOff(KelGetAttribute(e, "MENUBOX")))
+  if (!isNoOrOffCreate(KelGetAttribute(e, "MENUBOX")))
     decorations |= GDK_DECOR_MENU;
-  if (!isNoOrOff(KelGetAttribute(e, "RESIZE")))
+  if (!isNoOrOffCreate(KelGetAttribute(e, "RESIZE")))
   {
     functions |= GDK_FUNC_RESIZE;
     decorations |= GDK_DECOR_RESIZEH;

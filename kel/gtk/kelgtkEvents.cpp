@@ -21,24 +21,24 @@ int quietDepth = 0;
 
 char buttonStatus[8]; // the status text of button callbacks, valid during the call
 
-typedef int (*ButtonCallback)(KelElement*, int, int, int, int, char*);
+typedef int (*ButtonCallbackEvents)(KelElement*, int, int, int, int, char*);
 typedef int (*StateCallback)(KelElement*, int);
 typedef int (*DropCallback)(KelElement*, char*, int, int, int);
-typedef int (*ListCallback)(KelElement*, char*, int, int);
+typedef int (*ListCallbackEvents)(KelElement*, char*, int, int);
 
-bool isExactly(const char* v, const char* word)
+bool isExactlyEvents(const char* v, const char* word)
 {
   return v && std::strcmp(v, word) == 0;
 }
 
 // Closes with the widget: the innermost loop ends and the widget's dialog is hidden.
-void closeWith(GtkWidget* w)
+void closeWithEvents(GtkWidget* w)
 {
   kelgtkCloseLoop(w);
 }
 
 // Whether an element still owns the widget: a callback may have destroyed it.
-bool alive(GtkWidget* w, KelElement* e)
+bool aliveEvents(GtkWidget* w, KelElement* e)
 {
   return w && kelgtkElementFromWindow(w) == e;
 }
@@ -53,7 +53,7 @@ gboolean dialogFocusIn(GtkWidget* window, GdkEventFocus*, gpointer)
       return FALSE;
     KelElement* last = kelgtkElementBelow(dialog, kelTableGet(dialog->attributes, "LASTFOCUS_KELWIN"));
     kelgtkCallGetFocus(dialog);
-    if (last && alive(kelgtkWidget(last), last))
+    if (last && aliveEvents(kelgtkWidget(last), last))
     {
       GtkWidget* f = kelgtkWidget(last);
       if (gtk_window_get_focus(GTK_WINDOW(window)) != f)
@@ -116,7 +116,7 @@ gboolean dialogWindowState(GtkWidget* window, GdkEventWindowState* ev, gpointer)
       kelSetOwnAttribute(dialog, "KELWIN_MINIMIZE_STATE", nullptr);
     KelCallback fn = kelgtkCallback(dialog, "SHOW_CB");
     if (fn && KelCallbackAs<StateCallback>(fn)(dialog, minimised ? 2 : 1) == KEL_RESULT_CLOSE)
-      closeWith(window);
+      closeWithEvents(window);
     return FALSE;
   });
 }
@@ -195,9 +195,9 @@ gboolean buttonMouse(GtkWidget* w, GdkEventButton* ev, gpointer)
     if (!release && kelgtkPressBeforeDoubleClick(ev))
       return FALSE;
     kelgtkStatusText(buttonStatus, ev->state, static_cast<int>(ev->button), ev->type == GDK_2BUTTON_PRESS ? 1 : 0);
-    if (KelCallbackAs<ButtonCallback>(fn)(e, '0' + static_cast<int>(ev->button), release ? 0 : 1, x, y,
+    if (KelCallbackAs<ButtonCallbackEvents>(fn)(e, '0' + static_cast<int>(ev->button), release ? 0 : 1, x, y,
                                           buttonStatus) == KEL_RESULT_CLOSE)
-      closeWith(w);
+      closeWithEvents(w);
     return FALSE; // the native click follows
   });
 }
@@ -224,7 +224,7 @@ void toggleClicked(GtkButton* b, gpointer)
       refreshImage(e);
       KelCallback fn = kelgtkCallback(e, "ACTION");
       if (fn && KelCallbackAs<StateCallback>(fn)(e, on) == KEL_RESULT_CLOSE)
-        closeWith(w);
+        closeWithEvents(w);
       return;
     }
     if (!on)
@@ -240,15 +240,15 @@ void toggleClicked(GtkButton* b, gpointer)
       refreshImage(last);
       KelCallback fn = kelgtkCallback(last, "ACTION");
       if (fn && KelCallbackAs<StateCallback>(fn)(last, 0) == KEL_RESULT_CLOSE)
-        closeWith(lw);
-      if (!alive(w, e))
+        closeWithEvents(lw);
+      if (!aliveEvents(w, e))
         return;
     }
     kelSetOwnAttribute(radio, "WIN_LASTTOGGLE", reinterpret_cast<const char*>(e));
     refreshImage(e);
     KelCallback fn = kelgtkCallback(e, "ACTION");
     if (fn && KelCallbackAs<StateCallback>(fn)(e, 1) == KEL_RESULT_CLOSE)
-      closeWith(w);
+      closeWithEvents(w);
   });
 }
 
@@ -257,7 +257,7 @@ gboolean inactiveImageToggle(GtkWidget* w, GdkEvent*, gpointer)
 {
   return kelgtkGuard<gboolean>(FALSE, [&]() -> gboolean {
     KelElement* e = kelgtkElementFromWindow(w);
-    return e && kelGetInheritedAttribute(e, "IMAGE") && isExactly(kelGetInheritedAttribute(e, "ACTIVE"), "NO")
+    return e && kelGetInheritedAttribute(e, "IMAGE") && isExactlyEvents(kelGetInheritedAttribute(e, "ACTIVE"), "NO")
              ? TRUE
              : FALSE;
   });
@@ -345,7 +345,7 @@ void itemActivated(GtkMenuItem* item, gpointer)
     KelElement* dialog = KelGetDialog(e);
     GtkWidget* receiver = dialog ? kelgtkWidget(dialog) : kelgtkLastWindow();
     if (KelCallbackAs<StateCallback>(fn)(e, checked) == KEL_RESULT_CLOSE)
-      closeWith(receiver);
+      closeWithEvents(receiver);
   });
 }
 
@@ -359,7 +359,7 @@ void itemSelected(GtkMenuItem* item, gpointer)
     KelElement* dialog = KelGetDialog(e);
     GtkWidget* receiver = dialog ? kelgtkWidget(dialog) : kelgtkLastWindow();
     if (fn && fn(e) == KEL_RESULT_CLOSE)
-      closeWith(receiver);
+      closeWithEvents(receiver);
   });
 }
 
@@ -378,7 +378,7 @@ void menuLoop(KelElement* dialog, bool entering)
   if (!dialog || !dialog->attributes)
     return;
   KelElement* last = kelgtkElementBelow(dialog, kelTableGet(dialog->attributes, "LASTFOCUS_KELWIN"));
-  if (!last || !alive(kelgtkWidget(last), last))
+  if (!last || !aliveEvents(kelgtkWidget(last), last))
     return;
   if (entering)
     kelgtkCallKillFocus(last);
@@ -552,7 +552,7 @@ int kelgtkDefaultAction(GtkWidget* window, KelElement* e)
     return KEL_RESULT_DEFAULT;
   const int r = fn(e);
   if (r == KEL_RESULT_CLOSE)
-    closeWith(window);
+    closeWithEvents(window);
   return r;
 }
 
@@ -611,7 +611,7 @@ void kelgtkDialogClose(KelElement* dialog)
   kelgtkSetLastWindow(window);
   KelCallback fn = kelgtkCallback(dialog, "CLOSE_CB");
   const int r = fn ? fn(dialog) : KEL_RESULT_DEFAULT;
-  if (r == KEL_RESULT_IGNORE || !alive(window, dialog))
+  if (r == KEL_RESULT_IGNORE || !aliveEvents(window, dialog))
     return;
   if (r == KEL_RESULT_CLOSE)
     kelgtkCloseLoop(window);
@@ -685,7 +685,7 @@ void kelgtkCanvasResize(KelElement* canvas)
   if (kelGetInheritedAttribute(canvas, "KELWIN_IS_MAPPING"))
   {
     kelgtkCanvasMapped(canvas);
-    if (!alive(w, canvas))
+    if (!aliveEvents(w, canvas))
       return;
   }
   KelCallback fn = kelgtkCallback(canvas, "RESIZE_CB");

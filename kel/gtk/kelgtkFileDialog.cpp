@@ -54,7 +54,7 @@ struct Popup
   bool initDone = false;
 };
 
-bool isExactly(const char* v, const char* word)
+bool isExactlyFileDialog(const char* v, const char* word)
 {
   return v && std::strcmp(v, word) == 0;
 }
@@ -64,7 +64,7 @@ const char* text(const char* english, const char* portuguese)
   return kelDialogText(english, portuguese);
 }
 
-std::string validText(const char* t)
+std::string validTextFileDialog(const char* t)
 {
   if (!t)
     return std::string();
@@ -322,7 +322,7 @@ void setStart(GtkFileChooser* chooser, KelElement* e, GtkFileChooserAction actio
   // A save chooser's name field is given its text, empty or not: without one it takes no
   // typed name.
   if (action == GTK_FILE_CHOOSER_ACTION_SAVE)
-    gtk_file_chooser_set_current_name(chooser, validText(name.c_str()).c_str());
+    gtk_file_chooser_set_current_name(chooser, validTextFileDialog(name.c_str()).c_str());
   else if (!name.empty())
   {
     const std::string path = (folder.empty() ? std::string() : folder + "/") + name;
@@ -344,7 +344,7 @@ void folderDialog(Popup* p)
 {
   KelElement* e = p->element;
   const char* title = KelGetAttribute(e, "TITLE");
-  const std::string caption = title ? validText(title) : std::string(text("Browse for Folder", "Procurar pasta"));
+  const std::string caption = title ? validTextFileDialog(title) : std::string(text("Browse for Folder", "Procurar pasta"));
   GtkWidget* d = gtk_file_chooser_dialog_new(caption.c_str(), kelgtkOwnerWindow(KelGetAttribute(e, "PARENTDIALOG")),
                                              GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, text("_Cancel", "_Cancelar"),
                                              GTK_RESPONSE_CANCEL, text("_Select", "_Selecionar"),
@@ -393,17 +393,17 @@ bool takeChoice(Popup* p, bool multiple, bool createPrompt, bool mustExist, bool
   {
     if (mustExist)
     {
-      tell(p->dialog, validText(first.c_str()) + "\n" +
+      tell(p->dialog, validTextFileDialog(first.c_str()) + "\n" +
                         text("File not found. Check the file name.", "Arquivo não encontrado. Verifique o nome."));
       return false;
     }
     if (createPrompt &&
-        !confirm(p->dialog, validText(first.c_str()) + "\n" +
+        !confirm(p->dialog, validTextFileDialog(first.c_str()) + "\n" +
                               text("This file does not exist. Create it?", "Este arquivo não existe. Deseja criá-lo?")))
       return false;
   }
   if (paths.size() == 1 && overwritePrompt && exists(first) && !isFolder(first.c_str()) &&
-      !confirm(p->dialog, validText(first.c_str()) + "\n" +
+      !confirm(p->dialog, validTextFileDialog(first.c_str()) + "\n" +
                             text("This file already exists. Replace it?", "Este arquivo já existe. Deseja substituí-lo?")))
     return false;
   // The callback hears "OK" only for a file that exists (and whose path is not too long).
@@ -441,7 +441,7 @@ void fileDialog(Popup* p, bool save)
     save || (createPrompt && !multiple) ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN;
   const char* title = KelGetAttribute(e, "TITLE");
   const std::string caption =
-    title ? validText(title) : std::string(save ? text("Save As", "Salvar como") : text("Open", "Abrir"));
+    title ? validTextFileDialog(title) : std::string(save ? text("Save As", "Salvar como") : text("Open", "Abrir"));
   GtkWindow* owner = kelgtkOwnerWindow(KelGetAttribute(e, "PARENTDIALOG"));
   GtkWidget* d = gtk_file_chooser_dialog_new(caption.c_str(), owner, action, text("_Cancel", "_Cancelar"),
                                              GTK_RESPONSE_CANCEL,
@@ -458,7 +458,7 @@ void fileDialog(Popup* p, bool save)
   for (const Filter& f : list)
   {
     GtkFileFilter* filter = gtk_file_filter_new();
-    gtk_file_filter_set_name(filter, validText(f.description.c_str()).c_str());
+    gtk_file_filter_set_name(filter, validTextFileDialog(f.description.c_str()).c_str());
     gtk_file_filter_add_custom(filter, GTK_FILE_FILTER_DISPLAY_NAME, matchesFilter, new Filter(f), freeFilter);
     gtk_file_chooser_add_filter(chooser, filter);
     p->filters.push_back(filter);
@@ -478,7 +478,7 @@ void fileDialog(Popup* p, bool save)
   if (p->callback)
   {
     g_signal_connect(d, "selection-changed", G_CALLBACK(selectionChanged), p);
-    if (isExactly(KelGetAttribute(e, "SHOWPREVIEW"), "YES"))
+    if (isExactlyFileDialog(KelGetAttribute(e, "SHOWPREVIEW"), "YES"))
     {
       p->preview = gtk_drawing_area_new();
       gtk_widget_set_size_request(p->preview, 200, 200);
@@ -561,15 +561,15 @@ int kelgtkFileDialogPopup(KelElement* e, int x, int y)
   p.callback = kelgtkCallback(e, "FILE_CB");
   const char* type = KelGetAttribute(e, "DIALOGTYPE");
   // The folder dialog is always placed; a file dialog unless asked for -4 without a callback.
-  p.place = isExactly(type, "DIR") || p.callback || (x != KEL_POS_CURRENT && y != KEL_POS_CURRENT);
+  p.place = isExactlyFileDialog(type, "DIR") || p.callback || (x != KEL_POS_CURRENT && y != KEL_POS_CURRENT);
   // The system's chooser runs its own loop: the toolkit's key handling steps aside.
   const bool wasSuspended = kelgtkHookSuspended() != 0;
   kelgtkHookSuspend();
   kelgtkGuardVoid([&] {
-    if (isExactly(type, "DIR"))
+    if (isExactlyFileDialog(type, "DIR"))
       folderDialog(&p);
     else
-      fileDialog(&p, isExactly(type, "SAVE"));
+      fileDialog(&p, isExactlyFileDialog(type, "SAVE"));
   });
   if (!wasSuspended)
     kelgtkHookResume();

@@ -27,8 +27,8 @@ struct GetEntry
 
 char kYes[] = "YES";
 char kNo[] = "NO";
-char kOn[] = "ON";
-char kOff[] = "OFF";
+char kOnGetters[] = "ON";
+char kOffGetters[] = "OFF";
 char kTransparent[] = "TRANSPARENT";
 char xBuffer[16];
 char yBuffer[16];
@@ -251,9 +251,9 @@ char* getValue(KelElement* e)
   if (c == KEL_CLASS_MULTILINE)
     return ignoresDriver(e) ? nullptr : answer(viewText(w));
   if (c == KEL_CLASS_TOGGLE)
-    return GTK_IS_TOGGLE_BUTTON(w) && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(w)) ? kOn : kOff;
+    return GTK_IS_TOGGLE_BUTTON(w) && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(w)) ? kOnGetters : kOffGetters;
   if (c == KEL_CLASS_ITEM)
-    return GTK_IS_CHECK_MENU_ITEM(w) && gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(w)) ? kOn : kOff;
+    return GTK_IS_CHECK_MENU_ITEM(w) && gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(w)) ? kOnGetters : kOffGetters;
   if (c == KEL_CLASS_LIST)
     return listValue(e);
   return nullptr;

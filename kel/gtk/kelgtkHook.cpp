@@ -13,7 +13,7 @@
 namespace
 {
 
-typedef int (*KeyCallback)(KelElement*, int);
+typedef int (*KeyCallbackHook)(KelElement*, int);
 
 bool isEnter(guint kv)
 {
@@ -146,7 +146,7 @@ int kelgtkCallKeyCallback(KelElement* e, int code)
     KelCallback fn = KelGetFunction(callback);
     if (!fn)
       return 0;
-    const int r = KelCallbackAs<KeyCallback>(fn)(e, code);
+    const int r = KelCallbackAs<KeyCallbackHook>(fn)(e, code);
     if (r != KEL_RESULT_CONTINUE)
       return r;
   }

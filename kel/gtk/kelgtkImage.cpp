@@ -48,7 +48,7 @@ bool readColour(const char* text, unsigned char* red, unsigned char* green, unsi
 
 // A background colour: the element's "BGCOLOR" with the driver's defaults, the button face
 // when it reads as no colour.
-unsigned backgroundOf(KelElement* e)
+unsigned backgroundOfImage(KelElement* e)
 {
   unsigned c = 0;
   if (e && kelgtkGetColorRef(e, "BGCOLOR", &c))
@@ -222,11 +222,11 @@ cairo_surface_t* kelgtkImageBitmap(KelElement* image, KelElement* control)
   unsigned char palette[256][4];
   std::memcpy(palette, f->palette, sizeof palette);
   if (f->transparent >= 0)
-    setEntry(palette[f->transparent], control ? backgroundOf(control) : 0);
+    setEntry(palette[f->transparent], control ? backgroundOfImage(control) : 0);
   if (KelGetInt(image, "_MAKE_INACTIVE") != 0)
   {
     // A darker shade of the background on the background.
-    const unsigned bg = backgroundOf(control ? control : image);
+    const unsigned bg = backgroundOfImage(control ? control : image);
     const int br = bg & 0xFF, bgG = (bg >> 8) & 0xFF, bb = (bg >> 16) & 0xFF;
     for (int i = 0; i < f->paletteSize; ++i)
     {

@@ -17,7 +17,7 @@ GtkWidget* lastWindow = nullptr;
 GtkWidget* rememberedActive = nullptr;
 
 // Forgets a remembered window when GTK destroys it.
-void forget(GtkWidget** slot, GtkWidget* w)
+void forgetModal(GtkWidget** slot, GtkWidget* w)
 {
   if (*slot)
     g_object_remove_weak_pointer(G_OBJECT(*slot), reinterpret_cast<gpointer*>(slot));
@@ -51,7 +51,7 @@ void tellShowing(KelElement* e)
 
 void kelgtkSetLastWindow(GtkWidget* window)
 {
-  forget(&lastWindow, window);
+  forgetModal(&lastWindow, window);
 }
 
 GtkWidget* kelgtkLastWindow(void)
@@ -133,7 +133,7 @@ int kelgtkShownDialogContains(KelElement* dialog)
 
 void kelgtkDisableShownDialogs(void)
 {
-  forget(&rememberedActive, lastWindow);
+  forgetModal(&rememberedActive, lastWindow);
   for (KelElement* slot : shownTable)
   {
     if (slot)
@@ -230,7 +230,7 @@ void kelgtkModalActivate(void)
   }
   if (!managed)
     present(rememberedActive);
-  forget(&rememberedActive, nullptr);
+  forgetModal(&rememberedActive, nullptr);
 }
 
 void kelgtkModalReset(void)
@@ -240,8 +240,8 @@ void kelgtkModalReset(void)
   for (KelElement*& slot : modalStack)
     slot = nullptr;
   kelgtkShownDialogClear();
-  forget(&lastWindow, nullptr);
-  forget(&rememberedActive, nullptr);
+  forgetModal(&lastWindow, nullptr);
+  forgetModal(&rememberedActive, nullptr);
 }
 
 int kelgtkPopupModal(KelElement* e, int x, int y)

@@ -26,12 +26,12 @@ struct SetEntry
   Setter setter; // null: the driver knows the name but nothing acts on it here
 };
 
-bool isExactly(const char* v, const char* word)
+bool isExactlySetters(const char* v, const char* word)
 {
   return v && std::strcmp(v, word) == 0;
 }
 
-std::string validText(const char* text)
+std::string validTextSetters(const char* text)
 {
   if (!text)
     return std::string();
@@ -188,7 +188,7 @@ void setTitle(KelElement* e, const char*, const char* value)
   if (!w)
     return;
   const char* c = e->className;
-  const std::string title = validText(value);
+  const std::string title = validTextSetters(value);
   if (c == KEL_CLASS_DIALOG && GTK_IS_WINDOW(w))
     gtk_window_set_title(GTK_WINDOW(w), title.c_str());
   else if ((c == KEL_CLASS_BUTTON || c == KEL_CLASS_TOGGLE) && GTK_IS_BUTTON(w))
@@ -316,7 +316,7 @@ void setValue(KelElement* e, const char*, const char* value)
     if (w && GTK_IS_CHECK_MENU_ITEM(w))
     {
       KelgtkQuiet quiet;
-      gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(w), isExactly(value, "ON"));
+      gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(w), isExactlySetters(value, "ON"));
     }
   }
 }
@@ -362,12 +362,12 @@ void setSeparator(KelElement* e, const char* name, const char* value)
     return;
   keepOwn(e, name, value);
   // Whether a label is drawn as a line is decided when it is made; its size follows now.
-  if (isExactly(value, "HORIZONTAL"))
+  if (isExactlySetters(value, "HORIZONTAL"))
   {
     kelStoreOwnAttribute(e, "RASTERSIZE", "x2");
     kelStoreOwnAttribute(e, "EXPAND", "HORIZONTAL");
   }
-  else if (isExactly(value, "VERTICAL"))
+  else if (isExactlySetters(value, "VERTICAL"))
   {
     kelStoreOwnAttribute(e, "RASTERSIZE", "2x");
     kelStoreOwnAttribute(e, "EXPAND", "VERTICAL");
@@ -414,7 +414,7 @@ void setFullScreen(KelElement* e, const char*, const char* value)
   GtkWindow* w = dialogWindow(e);
   if (!w)
     return;
-  if (isExactly(value, "YES"))
+  if (isExactlySetters(value, "YES"))
   {
     if (kelTableGet(e->attributes, "BEFOREFULLSCREEN"))
       return;
@@ -436,7 +436,7 @@ void setFullScreen(KelElement* e, const char*, const char* value)
   const char* before = static_cast<const char*>(kelTableGet(e->attributes, "BEFOREFULLSCREEN"));
   if (!before)
     return;
-  const bool decorated = isExactly(before, "1");
+  const bool decorated = isExactlySetters(before, "1");
   kelSetOwnAttribute(e, "BEFOREFULLSCREEN", nullptr);
   const bool visible = gtk_widget_get_visible(GTK_WIDGET(w));
   gtk_widget_hide(GTK_WIDGET(w));
@@ -450,7 +450,7 @@ void setFullScreen(KelElement* e, const char*, const char* value)
 void setBringFront(KelElement* e, const char*, const char* value)
 {
   GtkWindow* w = dialogWindow(e);
-  if (w && isExactly(value, "YES"))
+  if (w && isExactlySetters(value, "YES"))
     gtk_window_present(w);
 }
 
@@ -459,7 +459,7 @@ void setShowDropDown(KelElement* e, const char*, const char* value)
   GtkWidget* combo = kelgtkCombo(e);
   if (!combo || !value || kelGetBoolean(e, "DROPDOWN") != 1)
     return;
-  if (isExactly(value, "YES"))
+  if (isExactlySetters(value, "YES"))
     gtk_combo_box_popup(GTK_COMBO_BOX(combo));
   else
     gtk_combo_box_popdown(GTK_COMBO_BOX(combo));

@@ -17,7 +17,7 @@ int atLeastOne(int v)
   return v > 0 ? v : 1;
 }
 
-bool isYesOrOn(KelElement* e, const char* name)
+bool isYesOrOnSize(KelElement* e, const char* name)
 {
   return kelGetBoolean(e, name) == 1;
 }
@@ -131,8 +131,8 @@ int listSize(KelElement* e, int* w, int* h)
 {
   int cw, ch, flags = 0;
   kelgtkGetCharSize(e, &cw, &ch);
-  const bool dropdown = isYesOrOn(e, "DROPDOWN");
-  const bool editbox = isYesOrOn(e, "EDITBOX");
+  const bool dropdown = isYesOrOnSize(e, "DROPDOWN");
+  const bool editbox = isYesOrOnSize(e, "EDITBOX");
   const int edge = 2; // the sunken edge around the list
   // Items are the attributes of the list's own table whose names read as numbers above 0.
   int items = 0, widest = 0;

@@ -10,12 +10,12 @@
 namespace
 {
 
-bool isView(GtkWidget* w)
+bool isViewTextSetters(GtkWidget* w)
 {
   return w && GTK_IS_TEXT_VIEW(w);
 }
 
-GtkTextBuffer* bufferOf(GtkWidget* view)
+GtkTextBuffer* bufferOfTextSetters(GtkWidget* view)
 {
   return gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
 }
@@ -62,7 +62,7 @@ void lineColumn(GtkTextBuffer* b, int line, int column, GtkTextIter* it)
   gtk_text_iter_set_line_offset(it, column - 1);
 }
 
-std::string validText(const char* text)
+std::string validTextTextSetters(const char* text)
 {
   gchar* v = g_utf8_make_valid(text ? text : "", -1);
   std::string s(v);
@@ -90,12 +90,12 @@ void kelgtkSetCaret(KelElement* e, const char*, const char* value)
   if (!field || !value)
     return;
   KelgtkQuiet quiet;
-  if (isView(field))
+  if (isViewTextSetters(field))
   {
     int line = 1, column = 1;
     if (std::strchr(value, ','))
       std::sscanf(value, "%i,%i", &line, &column);
-    GtkTextBuffer* b = bufferOf(field);
+    GtkTextBuffer* b = bufferOfTextSetters(field);
     GtkTextIter it;
     if (line > lineCount(b))
       gtk_text_buffer_get_end_iter(b, &it); // past the last line: the end of the last line
@@ -119,12 +119,12 @@ void kelgtkSetSelection(KelElement* e, const char*, const char* value)
   if (!field || !value)
     return;
   KelgtkQuiet quiet;
-  if (isView(field))
+  if (isViewTextSetters(field))
   {
     int l1 = 0, c1 = 0, l2 = 0, c2 = 0;
     if (std::sscanf(value, "%d,%d:%d,%d", &l1, &c1, &l2, &c2) != 4 || l1 < 1 || c1 < 1 || l2 < 1 || c2 < 1)
       return;
-    GtkTextBuffer* b = bufferOf(field);
+    GtkTextBuffer* b = bufferOfTextSetters(field);
     GtkTextIter s, end;
     lineColumn(b, l1, c1, &s);
     lineColumn(b, l2, c2, &end);
@@ -144,11 +144,11 @@ void kelgtkSetInsert(KelElement* e, const char*, const char* value)
   GtkWidget* field = textClass(e) ? kelgtkTextField(e) : nullptr;
   if (!field)
     return;
-  const std::string text = validText(value);
+  const std::string text = validTextTextSetters(value);
   KelgtkQuiet quiet;
-  if (isView(field))
+  if (isViewTextSetters(field))
   {
-    GtkTextBuffer* b = bufferOf(field);
+    GtkTextBuffer* b = bufferOfTextSetters(field);
     gtk_text_buffer_delete_selection(b, FALSE, TRUE);
     gtk_text_buffer_insert_at_cursor(b, text.c_str(), -1);
     return;
@@ -182,7 +182,7 @@ void kelgtkSetSelectedText(KelElement* e, const char*, const char* value)
 void kelgtkSetTabSize(KelElement* e, const char*, const char* value)
 {
   GtkWidget* view = e->className == KEL_CLASS_MULTILINE ? kelgtkWidget(e) : nullptr;
-  if (!isView(view))
+  if (!isViewTextSetters(view))
     return;
   int n = 0;
   int cw = 0, ch = 0;
@@ -219,7 +219,7 @@ void kelgtkSetReadOnly(KelElement* e, const char*, const char* value)
   if (!field)
     return;
   const bool readOnly = value && std::strcmp(value, "YES") == 0;
-  if (isView(field))
+  if (isViewTextSetters(field))
     gtk_text_view_set_editable(GTK_TEXT_VIEW(field), !readOnly);
   else
     gtk_editable_set_editable(GTK_EDITABLE(field), !readOnly);

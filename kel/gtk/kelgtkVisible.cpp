@@ -8,12 +8,12 @@
 namespace
 {
 
-bool isYesOrOn(const char* v)
+bool isYesOrOnVisible(const char* v)
 {
   return v && (!std::string(v).compare("YES") || !std::string(v).compare("ON"));
 }
 
-bool isNoOrOff(const char* v)
+bool isNoOrOffVisible(const char* v)
 {
   return kelgtkParseBoolean(v) == 0;
 }
@@ -33,7 +33,7 @@ bool ancestorsVisible(KelElement* e)
 {
   for (KelElement* p = e->parent; p; p = p->parent)
   {
-    if (isNoOrOff(KelGetAttribute(p, "VISIBLE")) || isNoOrOff(kelGetInheritedAttribute(p, "DRV_VISIBLE")))
+    if (isNoOrOffVisible(KelGetAttribute(p, "VISIBLE")) || isNoOrOffVisible(kelGetInheritedAttribute(p, "DRV_VISIBLE")))
       return false;
   }
   return true;
@@ -89,8 +89,8 @@ void kelgtkSetVisible(KelElement* e, const char* given)
     if (!dialog || !kelgtkWidget(dialog))
       return;
   }
-  const bool yes = isYesOrOn(v);
-  const bool no = isNoOrOff(v);
+  const bool yes = isYesOrOnVisible(v);
+  const bool no = isNoOrOffVisible(v);
   if (yes && !hasHandle(e))
     KelMap(e);
   if (!hasHandle(e))

@@ -12,4 +12,11 @@
 
 #include "razoesEigenstructureFaixas.inc"
 
+// The lane's words end with it: a build that compiles sources together reads no other lane's.
+#undef LARGURA
+#undef LOTES
+#undef RAIZ
+#undef ALGUM
+#undef NOME_FUNCAO
+
 #endif

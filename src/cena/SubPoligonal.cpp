@@ -13,7 +13,7 @@ namespace {
 
 PaletaGL* paletaCompartilhada = nullptr;
 
-int64_t potenciaDeDois(int64_t n)
+int64_t potenciaDeDois64(int64_t n)
 {
   int64_t p = 1;
   while (p < n)
@@ -90,7 +90,7 @@ void SubPoligonal::calculaCoordenadasTextura(Ponto a, Ponto b, VolumeUChar* volu
   if (maximo <= 0)
     maximo = 1 << 14;
   const int64_t linhas = std::isfinite(comprimento) ? static_cast<int64_t>(comprimento) + 2 : INT64_MAX / 4;
-  const int64_t h = potenciaDeDois(linhas), w = potenciaDeDois(nx > 0 ? nx : 1);
+  const int64_t h = potenciaDeDois64(linhas), w = potenciaDeDois64(nx > 0 ? nx : 1);
   if (h > maximo || w > maximo)
     throw ExcecaoMemoriaInsuficiente("Textura de fatia poligonal maior que a permitida.");
   tracos = static_cast<int>(linhas - 2);

@@ -18,7 +18,7 @@ namespace {
 
 // Bytes the thread reads at a time: the loop's look at the count is cheap beside it, and a
 // "Cancela" waits for one piece at most.
-const int64_t BYTES_POR_PEDACO = int64_t{1} << 20;
+const int64_t BYTES_LIDOS_POR_PEDACO = int64_t{1} << 20;
 
 // A read that the file refused (it answered false): the load cannot give the grid's samples.
 ExcecaoLerArquivo leituraRecusada(ArquivoVolumetrico* arquivo)
@@ -92,7 +92,7 @@ void CarregaVolumeProcesso::setThreads(int threads)
   bloco.setThreads(threads);
   const int64_t amostras = std::max(1, grid.getNumTempos());
   tracos = arquivo != nullptr ? static_cast<int64_t>(grid.getNumInlines()) * grid.getNumCrosslines() : 0;
-  bloco.reiniciaPorPedaco(tracos, std::max<int64_t>(1, BYTES_POR_PEDACO / amostras));
+  bloco.reiniciaPorPedaco(tracos, std::max<int64_t>(1, BYTES_LIDOS_POR_PEDACO / amostras));
   const size_t passo = static_cast<size_t>(amostras);
   // The file gives its traces one after the other: one thread reads them in order, each straight
   // to its place in the codes (trace i of the grid at i times the trace's length).

@@ -10,21 +10,21 @@
 int Item::versaoCarga = 0;
 
 namespace {
-const char* const NOME_PADRAO = "(sem nome)";
+const char* const NOME_PADRAO_ITEM = "(sem nome)";
 }
 
 Item::Item() : Item(NENHUM) {}
 
 Item::Item(int tipo_) : id(0), marcado(0), tipo(tipo_)
 {
-  setNome(NOME_PADRAO);
+  setNome(NOME_PADRAO_ITEM);
 }
 
 Item::Item(FILE* arquivo) : Item(arquivo, NENHUM) {}
 
 Item::Item(FILE* arquivo, int tipo_) : id(0), marcado(0), tipo(tipo_)
 {
-  setNome(NOME_PADRAO);
+  setNome(NOME_PADRAO_ITEM);
   leBloco(arquivo);
 }
 

@@ -11,7 +11,7 @@
 namespace {
 
 // Links followed at most (the system's own limit for a path).
-const int MAXIMO_LIGACOES = 40;
+const int MAXIMO_LIGACOES_PASTA = 40;
 
 // The names of a path, the first last (to be taken from the back).
 void empilha(const std::string& texto, std::vector<std::string>* pendentes)
@@ -119,7 +119,7 @@ int PastaPresa::abre(const std::string& caminho, std::string* recusa)
       errno = EACCES;
       return -1;
     }
-    if (++ligacoes > MAXIMO_LIGACOES) {
+    if (++ligacoes > MAXIMO_LIGACOES_PASTA) {
       errno = ELOOP;
       return -1;
     }

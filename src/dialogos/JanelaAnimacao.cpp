@@ -10,7 +10,7 @@
 
 namespace {
 
-JanelaAnimacao* janelaDe(KelElement* e)
+JanelaAnimacao* janelaDeAnimacao(KelElement* e)
 {
   return reinterpret_cast<JanelaAnimacao*>(KelGetAttribute(e, "THIS"));
 }
@@ -221,7 +221,7 @@ int JanelaAnimacao::fecha()
 
 int JanelaAnimacao::voltar_act(KelElement* e, int estado)
 {
-  JanelaAnimacao* j = janelaDe(e);
+  JanelaAnimacao* j = janelaDeAnimacao(e);
   if (j != nullptr && estado)
     j->volta();
   return KEL_RESULT_DEFAULT;
@@ -229,7 +229,7 @@ int JanelaAnimacao::voltar_act(KelElement* e, int estado)
 
 int JanelaAnimacao::pausar_act(KelElement* e, int estado)
 {
-  JanelaAnimacao* j = janelaDe(e);
+  JanelaAnimacao* j = janelaDeAnimacao(e);
   if (j != nullptr && estado)
     j->pausa();
   return KEL_RESULT_DEFAULT;
@@ -237,7 +237,7 @@ int JanelaAnimacao::pausar_act(KelElement* e, int estado)
 
 int JanelaAnimacao::continuar_act(KelElement* e, int estado)
 {
-  JanelaAnimacao* j = janelaDe(e);
+  JanelaAnimacao* j = janelaDeAnimacao(e);
   if (j != nullptr && estado)
     j->continua();
   return KEL_RESULT_DEFAULT;
@@ -245,7 +245,7 @@ int JanelaAnimacao::continuar_act(KelElement* e, int estado)
 
 int JanelaAnimacao::cancelar_act(KelElement* e, int estado)
 {
-  JanelaAnimacao* j = janelaDe(e);
+  JanelaAnimacao* j = janelaDeAnimacao(e);
   if (j != nullptr && estado)
     j->cancela();
   return KEL_RESULT_DEFAULT;
@@ -253,7 +253,7 @@ int JanelaAnimacao::cancelar_act(KelElement* e, int estado)
 
 int JanelaAnimacao::extremo_act(KelElement* e, int)
 {
-  JanelaAnimacao* j = janelaDe(e);
+  JanelaAnimacao* j = janelaDeAnimacao(e);
   if (j != nullptr)
     j->vaiParaExtremo(e);
   return KEL_RESULT_DEFAULT;
@@ -261,7 +261,7 @@ int JanelaAnimacao::extremo_act(KelElement* e, int)
 
 int JanelaAnimacao::text_act(KelElement* e, int, char* texto)
 {
-  JanelaAnimacao* j = janelaDe(e);
+  JanelaAnimacao* j = janelaDeAnimacao(e);
   if (j != nullptr)
     j->guardaTexto(e, texto);
   return KEL_RESULT_DEFAULT;
@@ -269,7 +269,7 @@ int JanelaAnimacao::text_act(KelElement* e, int, char* texto)
 
 int JanelaAnimacao::atualizar_act(KelElement* e)
 {
-  JanelaAnimacao* j = janelaDe(e);
+  JanelaAnimacao* j = janelaDeAnimacao(e);
   if (j != nullptr)
     j->aplicaParametros();
   return KEL_RESULT_DEFAULT;
@@ -277,6 +277,6 @@ int JanelaAnimacao::atualizar_act(KelElement* e)
 
 int JanelaAnimacao::close_cb(KelElement* e)
 {
-  JanelaAnimacao* j = janelaDe(e);
+  JanelaAnimacao* j = janelaDeAnimacao(e);
   return j != nullptr ? j->fecha() : KEL_RESULT_DEFAULT;
 }

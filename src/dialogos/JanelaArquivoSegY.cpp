@@ -40,32 +40,32 @@ PosicoesDaSessao& posicoesDaSessao()
   return p;
 }
 
-JanelaArquivoSegY* janelaDe(KelElement* e)
+JanelaArquivoSegY* janelaDeSegY(KelElement* e)
 {
   return reinterpret_cast<JanelaArquivoSegY*>(KelGetAttribute(e, "THIS"));
 }
 
-void poeJanela(KelElement* e, JanelaArquivoSegY* j)
+void poeJanelaSegY(KelElement* e, JanelaArquivoSegY* j)
 {
   KelSetAttribute(e, "THIS", reinterpret_cast<const char*>(j));
 }
 
-bool ligado(KelElement* toggle)
+bool ligadoSegY(KelElement* toggle)
 {
   const char* v = KelGetAttribute(toggle, "VALUE");
   return v != nullptr && std::strcmp(v, "ON") == 0;
 }
 
-int repaint_act(KelElement* e, double, double)
+int repaint_act_segy(KelElement* e, double, double)
 {
-  if (JanelaArquivoSegY* j = janelaDe(e))
+  if (JanelaArquivoSegY* j = janelaDeSegY(e))
     j->desenha();
   return KEL_RESULT_DEFAULT;
 }
 
 // The driver stores the bar's new position only for some requests: the one the callback is
 // given is kept, so that the drawing reads it.
-int scroll_act(KelElement* e, int, float, float y)
+int scroll_act_segy(KelElement* e, int, float, float y)
 {
   char posicao[64];
   {
@@ -73,49 +73,49 @@ int scroll_act(KelElement* e, int, float, float y)
     std::snprintf(posicao, sizeof posicao, "%f", static_cast<double>(y));
   }
   kelStoreOwnAttribute(e, "POSY", posicao);
-  if (JanelaArquivoSegY* j = janelaDe(e))
+  if (JanelaArquivoSegY* j = janelaDeSegY(e))
     j->desenha();
   return KEL_RESULT_DEFAULT;
 }
 
-int resize_act(KelElement* e, int largura, int altura)
+int resize_act_segy(KelElement* e, int largura, int altura)
 {
-  if (JanelaArquivoSegY* j = janelaDe(e))
+  if (JanelaArquivoSegY* j = janelaDeSegY(e))
     j->redimensiona(largura, altura);
   return KEL_RESULT_DEFAULT;
 }
 
-int ok_act(KelElement* e)
+int ok_act_segy(KelElement* e)
 {
-  if (JanelaArquivoSegY* j = janelaDe(e))
+  if (JanelaArquivoSegY* j = janelaDeSegY(e))
     j->ok();
   return KEL_RESULT_CLOSE;
 }
 
-int aplicar_act(KelElement* e)
+int aplicar_act_segy(KelElement* e)
 {
-  if (JanelaArquivoSegY* j = janelaDe(e))
+  if (JanelaArquivoSegY* j = janelaDeSegY(e))
     j->aplicar();
   return KEL_RESULT_DEFAULT;
 }
 
-int cancelar_act(KelElement* e)
+int cancelar_act_segy(KelElement* e)
 {
-  if (JanelaArquivoSegY* j = janelaDe(e))
+  if (JanelaArquivoSegY* j = janelaDeSegY(e))
     j->cancelar();
   return KEL_RESULT_CLOSE;
 }
 
-int navega_act(KelElement* e)
+int navega_act_segy(KelElement* e)
 {
-  if (JanelaArquivoSegY* j = janelaDe(e))
+  if (JanelaArquivoSegY* j = janelaDeSegY(e))
     j->navega(KelGetAttribute(e, "TITLE"));
   return KEL_RESULT_DEFAULT;
 }
 
 int contagem_act(KelElement* e)
 {
-  if (JanelaArquivoSegY* j = janelaDe(e))
+  if (JanelaArquivoSegY* j = janelaDeSegY(e))
     j->contaNos();
   return KEL_RESULT_DEFAULT;
 }
@@ -125,10 +125,10 @@ int aceita_act(KelElement*)
   return KEL_RESULT_DEFAULT;
 }
 
-KelElement* botao(const char* titulo, const char* acao, JanelaArquivoSegY* j)
+KelElement* botaoSegY(const char* titulo, const char* acao, JanelaArquivoSegY* j)
 {
   KelElement* b = KelButton(titulo, acao);
-  poeJanela(b, j);
+  poeJanelaSegY(b, j);
   return b;
 }
 
@@ -223,13 +223,13 @@ void JanelaArquivoSegY::inicia()
 
 void JanelaArquivoSegY::criaDialogo()
 {
-  KelSetFunction("JanelaArquivoSegY_repaint_act", KelToCallback(repaint_act));
-  KelSetFunction("JanelaArquivoSegY_scroll_act", KelToCallback(scroll_act));
-  KelSetFunction("JanelaArquivoSegY_resize_act", KelToCallback(resize_act));
-  KelSetFunction("JanelaArquivoSegY_ok_act", KelToCallback(ok_act));
-  KelSetFunction("JanelaArquivoSegY_aplicar_act", KelToCallback(aplicar_act));
-  KelSetFunction("JanelaArquivoSegY_cancelar_act", KelToCallback(cancelar_act));
-  KelSetFunction("JanelaArquivoSegY_navega_act", KelToCallback(navega_act));
+  KelSetFunction("JanelaArquivoSegY_repaint_act", KelToCallback(repaint_act_segy));
+  KelSetFunction("JanelaArquivoSegY_scroll_act", KelToCallback(scroll_act_segy));
+  KelSetFunction("JanelaArquivoSegY_resize_act", KelToCallback(resize_act_segy));
+  KelSetFunction("JanelaArquivoSegY_ok_act", KelToCallback(ok_act_segy));
+  KelSetFunction("JanelaArquivoSegY_aplicar_act", KelToCallback(aplicar_act_segy));
+  KelSetFunction("JanelaArquivoSegY_cancelar_act", KelToCallback(cancelar_act_segy));
+  KelSetFunction("JanelaArquivoSegY_navega_act", KelToCallback(navega_act_segy));
   KelSetFunction("JanelaArquivoSegY_text_act", KelToCallback(aceita_act));
   KelSetFunction("JanelaArquivoSegY_toggle_act", KelToCallback(aceita_act));
 
@@ -237,7 +237,7 @@ void JanelaArquivoSegY::criaDialogo()
     campos[i] = KelText("JanelaArquivoSegY_text_act");
     KelSetAttribute(campos[i], "SIZE", "64x");
     KelSetAttribute(campos[i], "VALUE", textoCampos[i]);
-    poeJanela(campos[i], this);
+    poeJanelaSegY(campos[i], this);
   }
   KelElement* rotulos = KelVbox(KelLabel("INLINE: "), KelLabel("CROSSLINE: "), KelLabel("Coord. X: "),
                                 KelLabel("Coord. Y: "), nullptr);
@@ -260,14 +260,14 @@ void JanelaArquivoSegY::criaDialogo()
 
   fatorCoord = KelToggle("Considerar fator de coordenada", "JanelaArquivoSegY_toggle_act");
   KelSetAttribute(fatorCoord, "VALUE", textoFatorCoord);
-  poeJanela(fatorCoord, this);
+  poeJanelaSegY(fatorCoord, this);
   swap = KelToggle("Swap de bytes", "JanelaArquivoSegY_toggle_act");
   KelSetAttribute(swap, "VALUE", textoSwap);
-  poeJanela(swap, this);
+  poeJanelaSegY(swap, this);
 
-  KelElement* botoes[3] = {botao("Ok", "JanelaArquivoSegY_ok_act", this),
-                           botao("Aplicar", "JanelaArquivoSegY_aplicar_act", this),
-                           botao("Cancelar", "JanelaArquivoSegY_cancelar_act", this)};
+  KelElement* botoes[3] = {botaoSegY("Ok", "JanelaArquivoSegY_ok_act", this),
+                           botaoSegY("Aplicar", "JanelaArquivoSegY_aplicar_act", this),
+                           botaoSegY("Cancelar", "JanelaArquivoSegY_cancelar_act", this)};
   for (KelElement* b : botoes)
     KelSetAttribute(b, "SIZE", "64x");
   KelElement* esquerda = KelVbox(KelLabel(""), quadroCabecalho, fatorCoord, swap, quadroInformacao, KelFill(),
@@ -282,11 +282,11 @@ void JanelaArquivoSegY::criaDialogo()
   KelSetAttribute(canvas, "YMAX", textoRolagem);
   KelSetAttribute(canvas, "SCROLL_CB", "JanelaArquivoSegY_scroll_act");
   KelSetAttribute(canvas, "RESIZE_CB", "JanelaArquivoSegY_resize_act");
-  poeJanela(canvas, this);
+  poeJanelaSegY(canvas, this);
 
-  KelElement* navegacao[3] = {botao("|<", "JanelaArquivoSegY_navega_act", this),
-                              botao(">", "JanelaArquivoSegY_navega_act", this),
-                              botao(">>", "JanelaArquivoSegY_navega_act", this)};
+  KelElement* navegacao[3] = {botaoSegY("|<", "JanelaArquivoSegY_navega_act", this),
+                              botaoSegY(">", "JanelaArquivoSegY_navega_act", this),
+                              botaoSegY(">>", "JanelaArquivoSegY_navega_act", this)};
   for (KelElement* b : navegacao)
     KelSetAttribute(b, "EXPAND", "HORIZONTAL");
   rotuloLeitura = KelLabel(LEITURA_INICIAL);
@@ -298,7 +298,7 @@ void JanelaArquivoSegY::criaDialogo()
   dialogo = KelDialog(KelHbox(KelFrame(esquerda), direita, nullptr));
   KelSetAttribute(dialogo, "TITLE", "Parâmetros de Leitura de Arquivo SEGY");
   KelSetAttribute(dialogo, "RESIZE", "YES");
-  poeJanela(dialogo, this);
+  poeJanelaSegY(dialogo, this);
   KelMap(dialogo);
   desenho = grCreateCanvas(grDriverKelCanvas(), canvas);
 }
@@ -377,8 +377,8 @@ void JanelaArquivoSegY::aplica()
     segy->setByteCoordX(KelGetInt(campos[2], "VALUE"));
     segy->setByteCoordY(KelGetInt(campos[3], "VALUE"));
     segy->setCodigoFormato(KelGetInt(campos[4], "VALUE"));
-    segy->setTrataFatorCoord(ligado(fatorCoord));
-    segy->setSwap(ligado(swap));
+    segy->setTrataFatorCoord(ligadoSegY(fatorCoord));
+    segy->setSwap(ligadoSegY(swap));
     segy->posicionaPrimeiroTraco();
   } catch (...) {
     valido = 0;
@@ -435,15 +435,15 @@ void JanelaArquivoSegY::cancelar()
   resultado = 1;
 }
 
-void JanelaArquivoSegY::navega(const char* botao)
+void JanelaArquivoSegY::navega(const char* botaoSegY)
 {
-  if (valido && botao != nullptr) {
+  if (valido && botaoSegY != nullptr) {
     try {
-      if (std::strcmp(botao, "|<") == 0)
+      if (std::strcmp(botaoSegY, "|<") == 0)
         previa.lePagina();
-      else if (std::strcmp(botao, ">") == 0)
+      else if (std::strcmp(botaoSegY, ">") == 0)
         previa.leTraco();
-      else if (std::strcmp(botao, ">>") == 0)
+      else if (std::strcmp(botaoSegY, ">>") == 0)
         previa.leTracos(PreviaSegY::TRACOS / 2);
     } catch (ExcecaoBase& e) {
       mostraMensagem(ERRO_LEITURA, e.getMensagem());
@@ -653,7 +653,7 @@ void JanelaArquivoSegY::iniciaContagem()
       relogioContagem = KelTimer();
       KelSetAttribute(relogioContagem, "TIME", "1");
       KelSetAttribute(relogioContagem, "ACTION_CB", "JanelaArquivoSegY_contagem_act");
-      poeJanela(relogioContagem, this);
+      poeJanelaSegY(relogioContagem, this);
     }
     KelSetAttribute(relogioContagem, "RUN", "YES");
   }

@@ -10,7 +10,7 @@
 
 namespace {
 
-JanelaAtualizacaoPoco* janelaDe(KelElement* e)
+JanelaAtualizacaoPoco* janelaDeAtualizacaoPoco(KelElement* e)
 {
   return reinterpret_cast<JanelaAtualizacaoPoco*>(KelGetAttribute(e, "THIS"));
 }
@@ -27,25 +27,25 @@ int intervalo_act(KelElement*, int, char* depois)
 
 int aplicar_act(KelElement* e)
 {
-  JanelaAtualizacaoPoco* j = janelaDe(e);
+  JanelaAtualizacaoPoco* j = janelaDeAtualizacaoPoco(e);
   return j ? j->aplicar() : KEL_RESULT_DEFAULT;
 }
 
 int consultar_act(KelElement* e)
 {
-  JanelaAtualizacaoPoco* j = janelaDe(e);
+  JanelaAtualizacaoPoco* j = janelaDeAtualizacaoPoco(e);
   return j ? j->consultar() : KEL_RESULT_DEFAULT;
 }
 
 int cancelar_act(KelElement* e)
 {
-  JanelaAtualizacaoPoco* j = janelaDe(e);
+  JanelaAtualizacaoPoco* j = janelaDeAtualizacaoPoco(e);
   return j ? j->cancelar() : KEL_RESULT_DEFAULT;
 }
 
 int close_cb(KelElement* e)
 {
-  JanelaAtualizacaoPoco* j = janelaDe(e);
+  JanelaAtualizacaoPoco* j = janelaDeAtualizacaoPoco(e);
   return j ? j->fechar() : KEL_RESULT_DEFAULT;
 }
 

@@ -13,7 +13,7 @@ namespace {
 const char LIGA[] = "ON";
 const char DESLIGA[] = "OFF";
 
-JanelaComparacao* janelaDe(KelElement* e)
+JanelaComparacao* janelaDeComparacao(KelElement* e)
 {
   return reinterpret_cast<JanelaComparacao*>(KelGetAttribute(e, "THIS"));
 }
@@ -262,7 +262,7 @@ int JanelaComparacao::fecha()
 
 int JanelaComparacao::voltar_act(KelElement* e, int estado)
 {
-  JanelaComparacao* j = janelaDe(e);
+  JanelaComparacao* j = janelaDeComparacao(e);
   if (j != nullptr)
     j->volta(estado != 0);
   return KEL_RESULT_DEFAULT;
@@ -270,7 +270,7 @@ int JanelaComparacao::voltar_act(KelElement* e, int estado)
 
 int JanelaComparacao::pausar_act(KelElement* e, int estado)
 {
-  JanelaComparacao* j = janelaDe(e);
+  JanelaComparacao* j = janelaDeComparacao(e);
   if (j != nullptr)
     j->pausa(estado != 0);
   return KEL_RESULT_DEFAULT;
@@ -278,7 +278,7 @@ int JanelaComparacao::pausar_act(KelElement* e, int estado)
 
 int JanelaComparacao::continuar_act(KelElement* e, int estado)
 {
-  JanelaComparacao* j = janelaDe(e);
+  JanelaComparacao* j = janelaDeComparacao(e);
   if (j != nullptr)
     j->continua(estado != 0);
   return KEL_RESULT_DEFAULT;
@@ -286,7 +286,7 @@ int JanelaComparacao::continuar_act(KelElement* e, int estado)
 
 int JanelaComparacao::cancelar_act(KelElement* e, int)
 {
-  JanelaComparacao* j = janelaDe(e);
+  JanelaComparacao* j = janelaDeComparacao(e);
   if (j != nullptr)
     j->cancela();
   return KEL_RESULT_DEFAULT;
@@ -294,7 +294,7 @@ int JanelaComparacao::cancelar_act(KelElement* e, int)
 
 int JanelaComparacao::extremo_act(KelElement* e, int estado)
 {
-  JanelaComparacao* j = janelaDe(e);
+  JanelaComparacao* j = janelaDeComparacao(e);
   if (j != nullptr)
     j->vaiParaExtremo(e, estado != 0);
   return KEL_RESULT_DEFAULT;
@@ -302,7 +302,7 @@ int JanelaComparacao::extremo_act(KelElement* e, int estado)
 
 int JanelaComparacao::avanca_act(KelElement* e)
 {
-  JanelaComparacao* j = janelaDe(e);
+  JanelaComparacao* j = janelaDeComparacao(e);
   if (j != nullptr)
     j->avanca(e);
   return KEL_RESULT_DEFAULT;
@@ -310,13 +310,13 @@ int JanelaComparacao::avanca_act(KelElement* e)
 
 int JanelaComparacao::text_act(KelElement* e, int, char* texto)
 {
-  JanelaComparacao* j = janelaDe(e);
+  JanelaComparacao* j = janelaDeComparacao(e);
   return j != nullptr ? j->mudaExposicao(texto) : KEL_RESULT_DEFAULT;
 }
 
 int JanelaComparacao::list_act(KelElement* e, char*, int item, int estado)
 {
-  JanelaComparacao* j = janelaDe(e);
+  JanelaComparacao* j = janelaDeComparacao(e);
   if (j != nullptr)
     j->selecionaVolume(item, estado);
   return KEL_RESULT_DEFAULT;
@@ -324,6 +324,6 @@ int JanelaComparacao::list_act(KelElement* e, char*, int item, int estado)
 
 int JanelaComparacao::close_cb(KelElement* e)
 {
-  JanelaComparacao* j = janelaDe(e);
+  JanelaComparacao* j = janelaDeComparacao(e);
   return j != nullptr ? j->fecha() : KEL_RESULT_DEFAULT;
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-JanelaCurvasDeNivel* janelaDe(KelElement* e)
+JanelaCurvasDeNivel* janelaDeCurvasDeNivel(KelElement* e)
 {
   return reinterpret_cast<JanelaCurvasDeNivel*>(KelGetAttribute(e, "THIS"));
 }
@@ -22,7 +22,7 @@ JanelaCurvasDeNivel* janelaDe(KelElement* e)
 template <typename M>
 int chama(KelElement* e, M membro)
 {
-  JanelaCurvasDeNivel* j = janelaDe(e);
+  JanelaCurvasDeNivel* j = janelaDeCurvasDeNivel(e);
   return j ? membro(j) : KEL_RESULT_DEFAULT;
 }
 
@@ -30,15 +30,15 @@ int repaint_act(KelElement* e, double, double)
 {
   return chama(e, [](JanelaCurvasDeNivel* j) { return j->redesenha(); });
 }
-int resize_act(KelElement* e, int largura, int altura)
+int resize_act_curvasdenivel(KelElement* e, int largura, int altura)
 {
   return chama(e, [=](JanelaCurvasDeNivel* j) { return j->redimensiona(largura, altura); });
 }
-int button_act(KelElement* e, int b, int pressionado, int x, int y, char*)
+int button_act_curvasdenivel(KelElement* e, int b, int pressionado, int x, int y, char*)
 {
   return chama(e, [=](JanelaCurvasDeNivel* j) { return j->botao(b, pressionado, x, y); });
 }
-int motion_act(KelElement* e, int x, int y, char*)
+int motion_act_curvasdenivel(KelElement* e, int x, int y, char*)
 {
   return chama(e, [=](JanelaCurvasDeNivel* j) { return j->movimento(x, y); });
 }
@@ -127,9 +127,9 @@ void JanelaCurvasDeNivel::leLimites()
 void JanelaCurvasDeNivel::criaDialogo()
 {
   KelSetFunction("JanelaCurvasDeNivel_repaint_act", KelToCallback(repaint_act));
-  KelSetFunction("JanelaCurvasDeNivel_resize_act", KelToCallback(resize_act));
-  KelSetFunction("JanelaCurvasDeNivel_button_act", KelToCallback(button_act));
-  KelSetFunction("JanelaCurvasDeNivel_motion_act", KelToCallback(motion_act));
+  KelSetFunction("JanelaCurvasDeNivel_resize_act", KelToCallback(resize_act_curvasdenivel));
+  KelSetFunction("JanelaCurvasDeNivel_button_act", KelToCallback(button_act_curvasdenivel));
+  KelSetFunction("JanelaCurvasDeNivel_motion_act", KelToCallback(motion_act_curvasdenivel));
   KelSetFunction("JanelaCurvasDeNivel_close_act", KelToCallback(close_act));
   KelSetFunction("JanelaCurvasDeNivel_criar_act", KelToCallback(criar_act));
   KelSetFunction("JanelaCurvasDeNivel_criarAutomatico_act", KelToCallback(criarAutomatico_act));

@@ -25,47 +25,47 @@ double limitaCosseno(double c)
   return std::max(-1.0, std::min(1.0, c));
 }
 
-JanelaLuz* janelaDe(KelElement* e)
+JanelaLuz* janelaDeLuz(KelElement* e)
 {
   return reinterpret_cast<JanelaLuz*>(KelGetAttribute(e, "THIS"));
 }
 
-void poeJanela(KelElement* e, JanelaLuz* j)
+void poeJanelaLuz(KelElement* e, JanelaLuz* j)
 {
   KelSetAttribute(e, "THIS", reinterpret_cast<const char*>(j));
 }
 
-int repaint_act(KelElement* e, double, double)
+int repaint_act_luz(KelElement* e, double, double)
 {
-  if (JanelaLuz* j = janelaDe(e))
+  if (JanelaLuz* j = janelaDeLuz(e))
     j->desenha();
   return KEL_RESULT_DEFAULT;
 }
 
-int resize_act(KelElement* e, int largura, int altura)
+int resize_act_luz(KelElement* e, int largura, int altura)
 {
-  if (JanelaLuz* j = janelaDe(e))
+  if (JanelaLuz* j = janelaDeLuz(e))
     j->redimensiona(largura, altura);
   return KEL_RESULT_DEFAULT;
 }
 
-int button_act(KelElement* e, int botao, int pressionado, int x, int y, char*)
+int button_act_luz(KelElement* e, int botao, int pressionado, int x, int y, char*)
 {
-  if (JanelaLuz* j = janelaDe(e))
+  if (JanelaLuz* j = janelaDeLuz(e))
     j->botao(botao, pressionado, x, y);
   return KEL_RESULT_DEFAULT;
 }
 
-int motion_act(KelElement* e, int x, int y, char*)
+int motion_act_luz(KelElement* e, int x, int y, char*)
 {
-  if (JanelaLuz* j = janelaDe(e))
+  if (JanelaLuz* j = janelaDeLuz(e))
     j->movimento(x, y);
   return KEL_RESULT_DEFAULT;
 }
 
 int txt_act(KelElement* e, int, char* depois)
 {
-  JanelaLuz* j = janelaDe(e);
+  JanelaLuz* j = janelaDeLuz(e);
   if (j != nullptr && !j->aceitaTexto(e, depois))
     return KEL_RESULT_IGNORE;
   return KEL_RESULT_DEFAULT;
@@ -73,28 +73,28 @@ int txt_act(KelElement* e, int, char* depois)
 
 int kill_vet_cb(KelElement* e, int)
 {
-  if (JanelaLuz* j = janelaDe(e))
+  if (JanelaLuz* j = janelaDeLuz(e))
     j->vetorParaAngulos();
   return KEL_RESULT_DEFAULT;
 }
 
 int kill_ang_cb(KelElement* e, int)
 {
-  if (JanelaLuz* j = janelaDe(e))
+  if (JanelaLuz* j = janelaDeLuz(e))
     j->angulosParaVetor();
   return KEL_RESULT_DEFAULT;
 }
 
-int ok_act(KelElement* e)
+int ok_act_luz(KelElement* e)
 {
-  if (JanelaLuz* j = janelaDe(e))
+  if (JanelaLuz* j = janelaDeLuz(e))
     j->ok();
   return KEL_RESULT_DEFAULT;
 }
 
-int cancel_act(KelElement* e)
+int cancel_act_luz(KelElement* e)
 {
-  if (JanelaLuz* j = janelaDe(e))
+  if (JanelaLuz* j = janelaDeLuz(e))
     j->cancela();
   return KEL_RESULT_DEFAULT;
 }
@@ -169,15 +169,15 @@ void JanelaLuz::constroiEsfera()
 
 void JanelaLuz::criaDialogo()
 {
-  KelSetFunction("JanelaLuz_repaint_act", KelToCallback(repaint_act));
-  KelSetFunction("JanelaLuz_resize_act", KelToCallback(resize_act));
-  KelSetFunction("JanelaLuz_button_act", KelToCallback(button_act));
-  KelSetFunction("JanelaLuz_motion_act", KelToCallback(motion_act));
+  KelSetFunction("JanelaLuz_repaint_act", KelToCallback(repaint_act_luz));
+  KelSetFunction("JanelaLuz_resize_act", KelToCallback(resize_act_luz));
+  KelSetFunction("JanelaLuz_button_act", KelToCallback(button_act_luz));
+  KelSetFunction("JanelaLuz_motion_act", KelToCallback(motion_act_luz));
   KelSetFunction("Janela_Luz_txt_act", KelToCallback(txt_act));
   KelSetFunction("JanelaLuz_kill_vet_cb", KelToCallback(kill_vet_cb));
   KelSetFunction("JanelaLuz_kill_ang_cb", KelToCallback(kill_ang_cb));
-  KelSetFunction("Janela_Luz_ok_act", KelToCallback(ok_act));
-  KelSetFunction("Janela_Luz_cancel_act", KelToCallback(cancel_act));
+  KelSetFunction("Janela_Luz_ok_act", KelToCallback(ok_act_luz));
+  KelSetFunction("Janela_Luz_cancel_act", KelToCallback(cancel_act_luz));
   KelGLCanvasOpen();
 
   largura = 300;
@@ -190,13 +190,13 @@ void JanelaLuz::criaDialogo()
   KelSetAttribute(canvas, "RESIZE_CB", "JanelaLuz_resize_act");
   KelSetAttribute(canvas, "BUTTON_CB", "JanelaLuz_button_act");
   KelSetAttribute(canvas, "MOTION_CB", "JanelaLuz_motion_act");
-  poeJanela(canvas, this);
+  poeJanelaLuz(canvas, this);
 
   KelElement* botaoOk = KelButton("OK", "Janela_Luz_ok_act");
   KelElement* botaoCancel = KelButton("Cancel", "Janela_Luz_cancel_act");
   for (KelElement* b : {botaoOk, botaoCancel}) {
     KelSetAttribute(b, "EXPAND", "NO");
-    poeJanela(b, this);
+    poeJanelaLuz(b, this);
   }
 
   const char* rotulos[5] = {"X", "Y", "Z", "Teta", "Phi "};
@@ -206,7 +206,7 @@ void JanelaLuz::criaDialogo()
     KelSetAttribute(campos[i], "SIZE", "50");
     KelSetAttribute(campos[i], "EXPAND", i < 3 ? "HORIZONTAL" : "NO");
     KelSetAttribute(campos[i], "KILLFOCUS_CB", i < 3 ? "JanelaLuz_kill_vet_cb" : "JanelaLuz_kill_ang_cb");
-    poeJanela(campos[i], this);
+    poeJanelaLuz(campos[i], this);
     KelElement* rotulo = KelLabel(rotulos[i]);
     KelSetAttribute(rotulo, "EXPAND", "NO");
     linhas[i] = KelHbox(rotulo, campos[i], KelFill(), nullptr);
@@ -228,7 +228,7 @@ void JanelaLuz::criaDialogo()
   KelSetAttribute(dialogo, "TITLE", "Selecao de Ponto de Luz");
   KelSetAttribute(dialogo, "RESIZE", "NO");
   KelSetAttribute(dialogo, "MAXBOX", "NO");
-  poeJanela(dialogo, this);
+  poeJanelaLuz(dialogo, this);
   KelMap(dialogo);
 
   vetor[0] = 0.0;

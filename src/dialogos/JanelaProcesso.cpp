@@ -17,7 +17,7 @@ namespace {
 
 const char PREFIXO_NOME[] = "Nome: ";
 
-JanelaProcesso* janelaDe(KelElement* e)
+JanelaProcesso* janelaDeProcesso(KelElement* e)
 {
   return reinterpret_cast<JanelaProcesso*>(KelGetAttribute(e, "THIS"));
 }
@@ -263,7 +263,7 @@ void JanelaProcesso::cancela()
 
 int JanelaProcesso::pausar_act(KelElement* e)
 {
-  JanelaProcesso* j = janelaDe(e);
+  JanelaProcesso* j = janelaDeProcesso(e);
   if (j != nullptr)
     j->pausa();
   return KEL_RESULT_DEFAULT;
@@ -271,7 +271,7 @@ int JanelaProcesso::pausar_act(KelElement* e)
 
 int JanelaProcesso::continuar_act(KelElement* e)
 {
-  JanelaProcesso* j = janelaDe(e);
+  JanelaProcesso* j = janelaDeProcesso(e);
   if (j != nullptr)
     j->continua();
   return KEL_RESULT_DEFAULT;
@@ -279,7 +279,7 @@ int JanelaProcesso::continuar_act(KelElement* e)
 
 int JanelaProcesso::cancelar_act(KelElement* e)
 {
-  JanelaProcesso* j = janelaDe(e);
+  JanelaProcesso* j = janelaDeProcesso(e);
   if (j != nullptr)
     j->cancela();
   return KEL_RESULT_DEFAULT;
@@ -292,7 +292,7 @@ int JanelaProcesso::cancelar_act(KelElement* e)
 // program from ending; its owner deletes it when it hands the finished run over.
 int JanelaProcesso::fechar_act(KelElement* e)
 {
-  JanelaProcesso* j = janelaDe(e);
+  JanelaProcesso* j = janelaDeProcesso(e);
   if (j == nullptr)
     return KEL_RESULT_IGNORE;
   if (j->soCancela())
@@ -315,7 +315,7 @@ int JanelaProcesso::fechar_act(KelElement* e)
 
 int JanelaProcesso::relatar_act(KelElement* e)
 {
-  JanelaProcesso* j = janelaDe(e);
+  JanelaProcesso* j = janelaDeProcesso(e);
   KelSetAttribute(e, "RUN", "NO");
   // The owner may delete this window: nothing of it is touched after the report.
   if (j != nullptr && j->dono != nullptr)

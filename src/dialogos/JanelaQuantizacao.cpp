@@ -23,12 +23,12 @@ const char ERRO[] = "Erro na quantizacao";
 // In a histogram's place while its thread makes it.
 const char CALCULANDO[] = "Calculando o histograma...";
 
-JanelaQuantizacao* janelaDe(KelElement* e)
+JanelaQuantizacao* janelaDeQuantizacao(KelElement* e)
 {
   return reinterpret_cast<JanelaQuantizacao*>(KelGetAttribute(e, "THIS"));
 }
 
-void poeJanela(KelElement* e, JanelaQuantizacao* j)
+void poeJanelaQuantizacao(KelElement* e, JanelaQuantizacao* j)
 {
   KelSetAttribute(e, "THIS", reinterpret_cast<const char*>(j));
 }
@@ -39,37 +39,37 @@ bool ligado(KelElement* toggle)
   return v != nullptr && std::strcmp(v, "ON") == 0;
 }
 
-int repaint_act(KelElement* e, double, double)
+int repaint_act_quantizacao(KelElement* e, double, double)
 {
-  if (JanelaQuantizacao* j = janelaDe(e))
+  if (JanelaQuantizacao* j = janelaDeQuantizacao(e))
     j->desenhaHistogramas();
   return KEL_RESULT_DEFAULT;
 }
 
-int resize_act(KelElement* e, int largura, int altura)
+int resize_act_quantizacao(KelElement* e, int largura, int altura)
 {
-  if (JanelaQuantizacao* j = janelaDe(e))
+  if (JanelaQuantizacao* j = janelaDeQuantizacao(e))
     j->redimensiona(largura, altura);
   return KEL_RESULT_DEFAULT;
 }
 
-int button_act(KelElement* e, int botao, int pressionado, int x, int y, char*)
+int button_act_quantizacao(KelElement* e, int botao, int pressionado, int x, int y, char*)
 {
-  if (JanelaQuantizacao* j = janelaDe(e))
+  if (JanelaQuantizacao* j = janelaDeQuantizacao(e))
     j->botao(botao, pressionado, x, y);
   return KEL_RESULT_DEFAULT;
 }
 
-int motion_act(KelElement* e, int x, int, char*)
+int motion_act_quantizacao(KelElement* e, int x, int, char*)
 {
-  if (JanelaQuantizacao* j = janelaDe(e))
+  if (JanelaQuantizacao* j = janelaDeQuantizacao(e))
     j->movimento(x);
   return KEL_RESULT_DEFAULT;
 }
 
 int preview_act(KelElement* e, double, double)
 {
-  if (JanelaQuantizacao* j = janelaDe(e))
+  if (JanelaQuantizacao* j = janelaDeQuantizacao(e))
     j->desenhaPrevia();
   return KEL_RESULT_DEFAULT;
 }
@@ -83,7 +83,7 @@ int scroll_preview_act(KelElement* e, int, float, float y)
     std::snprintf(posicao, sizeof posicao, "%f", static_cast<double>(y));
   }
   kelStoreOwnAttribute(e, "POSY", posicao);
-  if (JanelaQuantizacao* j = janelaDe(e))
+  if (JanelaQuantizacao* j = janelaDeQuantizacao(e))
     j->desenhaPrevia();
   return KEL_RESULT_DEFAULT;
 }
@@ -95,50 +95,50 @@ int resize_preview_act(KelElement*, int, int)
 
 int navega_act(KelElement* e)
 {
-  if (JanelaQuantizacao* j = janelaDe(e))
+  if (JanelaQuantizacao* j = janelaDeQuantizacao(e))
     j->navega(KelGetAttribute(e, "TITLE"));
   return KEL_RESULT_DEFAULT;
 }
 
 int simetria_act(KelElement* e, int)
 {
-  if (JanelaQuantizacao* j = janelaDe(e))
+  if (JanelaQuantizacao* j = janelaDeQuantizacao(e))
     j->mudaModo(true);
   return KEL_RESULT_DEFAULT;
 }
 
 int percent_act(KelElement* e, int)
 {
-  if (JanelaQuantizacao* j = janelaDe(e))
+  if (JanelaQuantizacao* j = janelaDeQuantizacao(e))
     j->mudaModo(false);
   return KEL_RESULT_DEFAULT;
 }
 
 int text_act(KelElement* e, int, char* depois)
 {
-  JanelaQuantizacao* j = janelaDe(e);
+  JanelaQuantizacao* j = janelaDeQuantizacao(e);
   if (j != nullptr && !j->aceitaTexto(e, depois))
     return KEL_RESULT_IGNORE;
   return KEL_RESULT_DEFAULT;
 }
 
-int ok_act(KelElement* e)
+int ok_act_quantizacao(KelElement* e)
 {
-  if (JanelaQuantizacao* j = janelaDe(e))
+  if (JanelaQuantizacao* j = janelaDeQuantizacao(e))
     j->ok();
   return KEL_RESULT_CLOSE;
 }
 
 int apply_act(KelElement* e)
 {
-  if (JanelaQuantizacao* j = janelaDe(e))
+  if (JanelaQuantizacao* j = janelaDeQuantizacao(e))
     j->aplica();
   return KEL_RESULT_DEFAULT;
 }
 
-int cancel_act(KelElement* e)
+int cancel_act_quantizacao(KelElement* e)
 {
-  if (JanelaQuantizacao* j = janelaDe(e))
+  if (JanelaQuantizacao* j = janelaDeQuantizacao(e))
     j->cancela();
   return KEL_RESULT_CLOSE;
 }
@@ -251,10 +251,10 @@ void JanelaQuantizacao::calculaFracoes()
 
 void JanelaQuantizacao::criaDialogo()
 {
-  KelSetFunction("JanelaQuantizacao_repaint_act", KelToCallback(repaint_act));
-  KelSetFunction("JanelaQuantizacao_resize_act", KelToCallback(resize_act));
-  KelSetFunction("JanelaQuantizacao_button_act", KelToCallback(button_act));
-  KelSetFunction("JanelaQuantizacao_motion_act", KelToCallback(motion_act));
+  KelSetFunction("JanelaQuantizacao_repaint_act", KelToCallback(repaint_act_quantizacao));
+  KelSetFunction("JanelaQuantizacao_resize_act", KelToCallback(resize_act_quantizacao));
+  KelSetFunction("JanelaQuantizacao_button_act", KelToCallback(button_act_quantizacao));
+  KelSetFunction("JanelaQuantizacao_motion_act", KelToCallback(motion_act_quantizacao));
   KelSetFunction("JanelaQuantizacao_preview_act", KelToCallback(preview_act));
   KelSetFunction("JanelaQuantizacao_scroll_preview_act", KelToCallback(scroll_preview_act));
   KelSetFunction("JanelaQuantizacao_resize_preview_act", KelToCallback(resize_preview_act));
@@ -262,9 +262,9 @@ void JanelaQuantizacao::criaDialogo()
   KelSetFunction("JanelaQuantizacao_simetria_act", KelToCallback(simetria_act));
   KelSetFunction("JanelaQuantizacao_percent_act", KelToCallback(percent_act));
   KelSetFunction("JanelaQuantizacao_text_act", KelToCallback(text_act));
-  KelSetFunction("JanelaQuantizacao_ok_act", KelToCallback(ok_act));
+  KelSetFunction("JanelaQuantizacao_ok_act", KelToCallback(ok_act_quantizacao));
   KelSetFunction("JanelaQuantizacao_apply_act", KelToCallback(apply_act));
-  KelSetFunction("JanelaQuantizacao_cancel_act", KelToCallback(cancel_act));
+  KelSetFunction("JanelaQuantizacao_cancel_act", KelToCallback(cancel_act_quantizacao));
 
   // The file's own histogram when it keeps one; otherwise made on a thread and kept in it once
   // made. A saved histogram of another number of classes is not this dialog's.
@@ -281,7 +281,7 @@ void JanelaQuantizacao::criaDialogo()
   KelSetAttribute(canvasHist, "RESIZE_CB", "JanelaQuantizacao_resize_act");
   KelSetAttribute(canvasHist, "BUTTON_CB", "JanelaQuantizacao_button_act");
   KelSetAttribute(canvasHist, "MOTION_CB", "JanelaQuantizacao_motion_act");
-  poeJanela(canvasHist, this);
+  poeJanelaQuantizacao(canvasHist, this);
 
   canvasPrev = KelCanvas("JanelaQuantizacao_preview_act");
   KelSetAttribute(canvasPrev, "RASTERSIZE", "256x260");
@@ -292,7 +292,7 @@ void JanelaQuantizacao::criaDialogo()
   KelSetAttributeFormatted(canvasPrev, "YMAX", "%d", std::max(n - 128, 0));
   KelSetAttribute(canvasPrev, "SCROLL_CB", "JanelaQuantizacao_scroll_preview_act");
   KelSetAttribute(canvasPrev, "RESIZE_CB", "JanelaQuantizacao_resize_preview_act");
-  poeJanela(canvasPrev, this);
+  poeJanelaQuantizacao(canvasPrev, this);
 
   const char* titulosNavegacao[3] = {"|<", ">", ">>"};
   for (int i = 0; i < 3; ++i) {
@@ -300,19 +300,19 @@ void JanelaQuantizacao::criaDialogo()
     KelSetAttribute(navegacao[i], "EXPAND", "HORIZONTAL");
     KelSetAttribute(navegacao[i], "SIZE", "30x15");
     KelSetAttribute(navegacao[i], "ACTIVE", "NO");
-    poeJanela(navegacao[i], this);
+    poeJanelaQuantizacao(navegacao[i], this);
   }
   const char* titulos[3] = {"Ok", "Aplicar", "Cancelar"};
   const char* acoes[3] = {"JanelaQuantizacao_ok_act", "JanelaQuantizacao_apply_act", "JanelaQuantizacao_cancel_act"};
   for (int i = 0; i < 3; ++i) {
     botoes[i] = KelButton(titulos[i], acoes[i]);
     KelSetAttribute(botoes[i], "SIZE", "110");
-    poeJanela(botoes[i], this);
+    poeJanelaQuantizacao(botoes[i], this);
   }
   for (int i = 0; i < 2; ++i) {
     campos[i] = KelText("JanelaQuantizacao_text_act");
     KelSetAttribute(campos[i], "SIZE", "50");
-    poeJanela(campos[i], this);
+    poeJanelaQuantizacao(campos[i], this);
     rotulosPorcento[i] = KelLabel("%");
     KelSetAttribute(rotulosPorcento[i], "VISIBLE", "NO");
   }
@@ -327,9 +327,9 @@ void JanelaQuantizacao::criaDialogo()
   }
   toggleSimetrico = KelToggle("Simetrico", "JanelaQuantizacao_simetria_act");
   KelSetAttribute(toggleSimetrico, "VALUE", simetrico ? "ON" : "OFF");
-  poeJanela(toggleSimetrico, this);
+  poeJanelaQuantizacao(toggleSimetrico, this);
   togglePorcento = KelToggle("Porcentagem", "JanelaQuantizacao_percent_act");
-  poeJanela(togglePorcento, this);
+  poeJanelaQuantizacao(togglePorcento, this);
 
   auto linha = [](KelElement* a, KelElement* b, KelElement* c) {
     KelElement* l = c != nullptr ? KelHbox(a, b, c, nullptr) : KelHbox(a, b, nullptr);
@@ -357,7 +357,7 @@ void JanelaQuantizacao::criaDialogo()
   KelSetAttributes(caixaPrevia, "ALIGNMENT=ATOP, GAP=1");
   dialogo = KelDialog(KelHbox(KelHbox(canvasHist, nullptr), KelFrame(caixaPrevia), KelFrame(controles), nullptr));
   KelSetAttribute(dialogo, "TITLE", "Quantizacao");
-  poeJanela(dialogo, this);
+  poeJanelaQuantizacao(dialogo, this);
   KelMap(dialogo);
   desenhoHist = grCreateCanvas(grDriverKelCanvas(), canvasHist);
   desenhoPrev = grCreateCanvas(grDriverKelCanvas(), canvasPrev);

@@ -9,7 +9,7 @@
 
 namespace {
 
-JanelaRetangulo* janelaDe(KelElement* e)
+JanelaRetangulo* janelaDeRetangulo(KelElement* e)
 {
   return reinterpret_cast<JanelaRetangulo*>(KelGetAttribute(e, "THIS"));
 }
@@ -19,39 +19,39 @@ void poeJanela(KelElement* e, JanelaRetangulo* j)
   KelSetAttribute(e, "THIS", reinterpret_cast<const char*>(j));
 }
 
-int aplicar_act(KelElement* e)
+int aplicar_act_retangulo(KelElement* e)
 {
-  JanelaRetangulo* j = janelaDe(e);
+  JanelaRetangulo* j = janelaDeRetangulo(e);
   return j != nullptr ? j->aplica() : KEL_RESULT_DEFAULT;
 }
 
 int multiplicar_act(KelElement* e)
 {
-  JanelaRetangulo* j = janelaDe(e);
+  JanelaRetangulo* j = janelaDeRetangulo(e);
   return j != nullptr ? j->multiplica() : KEL_RESULT_DEFAULT;
 }
 
-int cancelar_act(KelElement* e)
+int cancelar_act_retangulo(KelElement* e)
 {
-  JanelaRetangulo* j = janelaDe(e);
+  JanelaRetangulo* j = janelaDeRetangulo(e);
   return j != nullptr ? j->cancela() : KEL_RESULT_DEFAULT;
 }
 
 int button_press_act(KelElement* e, double)
 {
-  JanelaRetangulo* j = janelaDe(e);
+  JanelaRetangulo* j = janelaDeRetangulo(e);
   return j != nullptr ? j->pressionaValor(e) : KEL_RESULT_DEFAULT;
 }
 
 int button_release_act(KelElement* e, double)
 {
-  JanelaRetangulo* j = janelaDe(e);
+  JanelaRetangulo* j = janelaDeRetangulo(e);
   return j != nullptr ? j->soltaValor(e) : KEL_RESULT_DEFAULT;
 }
 
 int mousemove_act(KelElement* e, double v)
 {
-  JanelaRetangulo* j = janelaDe(e);
+  JanelaRetangulo* j = janelaDeRetangulo(e);
   return j != nullptr ? j->moveValor(e, v) : KEL_RESULT_DEFAULT;
 }
 
@@ -85,9 +85,9 @@ JanelaRetangulo::~JanelaRetangulo()
 
 void JanelaRetangulo::criaDialogo()
 {
-  KelSetFunction("JanelaRetangulo_aplicar_act", KelToCallback(aplicar_act));
+  KelSetFunction("JanelaRetangulo_aplicar_act", KelToCallback(aplicar_act_retangulo));
   KelSetFunction("JanelaRetangulo_multiplicar_act", KelToCallback(multiplicar_act));
-  KelSetFunction("JanelaRetangulo_cancelar_act", KelToCallback(cancelar_act));
+  KelSetFunction("JanelaRetangulo_cancelar_act", KelToCallback(cancelar_act_retangulo));
   KelSetFunction("JanelaRetangulo_button_press_act", KelToCallback(button_press_act));
   KelSetFunction("JanelaRetangulo_button_release_act", KelToCallback(button_release_act));
   KelSetFunction("JanelaRetangulo_mousemove_act", KelToCallback(mousemove_act));

@@ -13,26 +13,26 @@
 
 namespace {
 
-JanelaEdHorizonte* janelaDe(KelElement* e)
+JanelaEdHorizonte* janelaDeEdHorizonte(KelElement* e)
 {
   return reinterpret_cast<JanelaEdHorizonte*>(KelGetAttribute(e, "THIS"));
 }
 
 int automatica_act(KelElement* e, int estado)
 {
-  JanelaEdHorizonte* j = janelaDe(e);
+  JanelaEdHorizonte* j = janelaDeEdHorizonte(e);
   return j ? j->automatica(estado) : KEL_RESULT_DEFAULT;
 }
 
 int atualizar_act(KelElement* e)
 {
-  JanelaEdHorizonte* j = janelaDe(e);
+  JanelaEdHorizonte* j = janelaDeEdHorizonte(e);
   return j ? j->atualizar() : KEL_RESULT_DEFAULT;
 }
 
-int close_act(KelElement* e)
+int close_act_edhorizonte(KelElement* e)
 {
-  JanelaEdHorizonte* j = janelaDe(e);
+  JanelaEdHorizonte* j = janelaDeEdHorizonte(e);
   return j ? j->esconde() : KEL_RESULT_DEFAULT;
 }
 
@@ -71,7 +71,7 @@ void JanelaEdHorizonte::criaDialogo()
 {
   KelSetFunction("JanelaEdHorizonte_automatica_act", KelToCallback(automatica_act));
   KelSetFunction("JanelaEdHorizonte_atualizar_act", KelToCallback(atualizar_act));
-  KelSetFunction("Dialog_close_act", KelToCallback(close_act));
+  KelSetFunction("Dialog_close_act", KelToCallback(close_act_edhorizonte));
   KelSetFunction("JanelaEdHorizonte_fecha_act", KelToCallback(fecha_act));
 
   std::snprintf(tamanho, sizeof tamanho, "%dx%d", 600, 600);
@@ -124,7 +124,7 @@ void JanelaEdHorizonte::atualiza(Observavel*, Aviso* aviso)
 
 int JanelaEdHorizonte::fecha_act(KelElement* e)
 {
-  delete janelaDe(e);
+  delete janelaDeEdHorizonte(e);
   return KEL_RESULT_DEFAULT;
 }
 

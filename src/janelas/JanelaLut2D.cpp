@@ -14,7 +14,7 @@
 
 namespace {
 
-const char TITULO[] = "Tabela de Cores e Opacidade 2D";
+const char TITULO_LUT2D[] = "Tabela de Cores e Opacidade 2D";
 
 } // namespace
 
@@ -26,7 +26,7 @@ JanelaLut2D::JanelaLut2D(Janela* dono_)
   estatistica.reset(new EstatisticaLut2D(*this));
   controles.reset(new ControlesLut2D(*this));
   dialogo = controles->criaDialogo();
-  setNome(TITULO);
+  setNome(TITULO_LUT2D);
   KelMap(dialogo);
   desenho->criaCanvas(controles->getCanvas());
 }
@@ -196,7 +196,7 @@ void JanelaLut2D::setLut2D(Lut2DComEstatistica* nova)
   } else {
     controles->habilitaVistasEstatistica(false);
     estadoCor1D();
-    setNome(TITULO);
+    setNome(TITULO_LUT2D);
   }
   habilitaDesvios(false);
   controles->reinicia();
@@ -291,7 +291,7 @@ void JanelaLut2D::editaParametros()
 
 void JanelaLut2D::setTituloVolumes(const char* primario, const char* secundario)
 {
-  std::string texto = std::string(TITULO) + " (" + (primario != nullptr ? primario : "") + " x " +
+  std::string texto = std::string(TITULO_LUT2D) + " (" + (primario != nullptr ? primario : "") + " x " +
                       (secundario != nullptr ? secundario : "") + ")";
   setNome(texto.c_str());
 }

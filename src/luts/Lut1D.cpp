@@ -22,7 +22,7 @@ namespace {
 // The entries the colour rebuild and the texture address.
 const int ENTRADAS_TEXTURA = 256;
 
-unsigned char byteDe(float v)
+unsigned char byteDaFracao(float v)
 {
   return static_cast<unsigned char>(TextoPersistente::truncaInteiro(v * 255.0f));
 }
@@ -320,10 +320,10 @@ void Lut1D::getCorOpacidadeBytes(int i, unsigned char* vr, unsigned char* vg, un
 {
   float fr, fg, fb, fa;
   getCorOpacidade(i, &fr, &fg, &fb, &fa);
-  *vr = byteDe(fr);
-  *vg = byteDe(fg);
-  *vb = byteDe(fb);
-  *va = byteDe(fa);
+  *vr = byteDaFracao(fr);
+  *vg = byteDaFracao(fg);
+  *vb = byteDaFracao(fb);
+  *va = byteDaFracao(fa);
 }
 
 // ---- Marks ------------------------------------------------------------------------------------

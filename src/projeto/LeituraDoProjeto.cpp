@@ -33,25 +33,25 @@
 
 namespace {
 
-void copiaTexto(char* destino, const char* origem, size_t tamanho)
+void copiaTextoLimitado(char* destino, const char* origem, size_t tamanho)
 {
   std::snprintf(destino, tamanho, "%s", origem != nullptr ? origem : "");
 }
 
-std::string ultimoComponente(const std::string& caminho)
+std::string ultimoComponenteDoCaminho(const std::string& caminho)
 {
   size_t p = caminho.find_last_of("/\\");
   return p == std::string::npos ? caminho : caminho.substr(p + 1);
 }
 
-std::string formata(const char* formato, const std::string& valor)
+std::string formataComValor(const char* formato, const std::string& valor)
 {
   return textoFormatado(formato, valor.c_str());
 }
 
 [[noreturn]] void corrompido(const char* chave)
 {
-  throw ExcecaoBase(formata("Arquivo de projeto corrompido.\nNao encontrada referência a %s.", chave).c_str());
+  throw ExcecaoBase(formataComValor("Arquivo de projeto corrompido.\nNao encontrada referência a %s.", chave).c_str());
 }
 
 // The next line that is not blank, without its line end; false at the end of the file.
@@ -178,7 +178,7 @@ void LeituraDoProjeto::leEixoX(FILE* f, char* eixo)
   char chave[TextoPersistente::TAMANHO_PALAVRA], valor[Projeto::TAMANHO_EIXO];
   if (proximaLinha(f, &linha) && std::sscanf(linha.c_str(), "%255s = %15s", chave, valor) == 2 &&
       std::strcmp(chave, "eixo_x") == 0)
-    copiaTexto(eixo, valor, Projeto::TAMANHO_EIXO);
+    copiaTextoLimitado(eixo, valor, Projeto::TAMANHO_EIXO);
   else
     std::fseek(f, posicao, SEEK_SET);
 }
@@ -188,20 +188,20 @@ void LeituraDoProjeto::leGrid(const std::string& caminhoGrid, GridVolumetrico* g
   ArquivoAberto g(fonte.abre(caminhoGrid));
   if (fonte.isDaCopia()) {
     if (!g || !grid->carregaArquivo(g.get()))
-      throw ExcecaoBase(formata("Arquivo de grid do projeto ilegível ou danificado: %s", caminhoGrid).c_str());
+      throw ExcecaoBase(formataComValor("Arquivo de grid do projeto ilegível ou danificado: %s", caminhoGrid).c_str());
     return;
   }
   if (!g) {
     const int erro = errno;
     if (erro == ENOENT || erro == ENOTDIR)
-      throw ExcecaoBase(formata("Arquivo de grid do projeto não encontrado: %s", caminhoGrid).c_str());
+      throw ExcecaoBase(formataComValor("Arquivo de grid do projeto não encontrado: %s", caminhoGrid).c_str());
     throw ExcecaoBase(textoFormatado("Arquivo de grid do projeto: %s\n%s", caminhoGrid.c_str(),
                                      erro == EACCES || erro == EPERM ? "Sem permissão de leitura."
                                                                      : fonte.getMotivo().c_str())
                           .c_str());
   }
   if (!grid->carregaArquivo(g.get()))
-    throw ExcecaoBase(formata("Arquivo de grid do projeto ilegível ou danificado: %s", caminhoGrid).c_str());
+    throw ExcecaoBase(formataComValor("Arquivo de grid do projeto ilegível ou danificado: %s", caminhoGrid).c_str());
 }
 
 void LeituraDoProjeto::leObjetos(FILE* f, int versao, std::string* avisosCarga)
@@ -248,7 +248,7 @@ LeituraDoProjeto::ArquivoAberto LeituraDoProjeto::abreObjeto(const std::string& 
   std::string caminho = Item::getVersaoCarga() >= 8 ? GravacaoPasta::junta(pasta, linha) : linha;
   FILE* f = fonte.abre(caminho);
   if (f == nullptr && Item::getVersaoCarga() < 8) {
-    caminho = GravacaoPasta::junta(pasta, ultimoComponente(linha));
+    caminho = GravacaoPasta::junta(pasta, ultimoComponenteDoCaminho(linha));
     f = fonte.abre(caminho);
   }
   if (f == nullptr)
@@ -338,7 +338,7 @@ void LeituraDoProjeto::carregaVolumes(FILE* f)
     std::string nomeArquivo = leEntrada(f, "Numero_de_volumes");
     int k = arquivos.indiceDoNome(Item::nomeGuardavel(nomeArquivo.c_str()).c_str());
     if (k < 0)
-      throw ExcecaoBase(formata("Volume faz referência a arquivo não associado: %s.", nomeArquivo).c_str());
+      throw ExcecaoBase(formataComValor("Volume faz referência a arquivo não associado: %s.", nomeArquivo).c_str());
     ArquivoAberto o = abreObjeto(linha);
     VolumeUChar* v;
     try {
@@ -346,7 +346,7 @@ void LeituraDoProjeto::carregaVolumes(FILE* f)
     } catch (std::bad_alloc&) {
       std::string caminho = Item::getVersaoCarga() >= 8 ? GravacaoPasta::junta(pasta, linha) : linha;
       throw ExcecaoMemoriaInsuficiente(
-          formata("Nao conseguiu alocar memoria para volume a partir do arquivo %s.", caminho).c_str());
+          formataComValor("Nao conseguiu alocar memoria para volume a partir do arquivo %s.", caminho).c_str());
     }
     projeto.adicionaVolume(v);
   }
@@ -362,10 +362,10 @@ LeituraDoProjeto::ArquivoAberto LeituraDoProjeto::leEntradaDeFatia(FILE* f, cons
   std::string nomeLut = leEntrada(f, chave);
   *volume = volumeDoNome(nomeVolume);
   if (*volume == nullptr)
-    throw ExcecaoBase(formata("Fatia faz referência a volume não associado: %s.", nomeVolume).c_str());
+    throw ExcecaoBase(formataComValor("Fatia faz referência a volume não associado: %s.", nomeVolume).c_str());
   *lut = lutDoNome(nomeLut);
   if (*lut == nullptr)
-    throw ExcecaoBase(formata("Fatia faz referência a Lut1D não associada: %s.", nomeLut).c_str());
+    throw ExcecaoBase(formataComValor("Fatia faz referência a Lut1D não associada: %s.", nomeLut).c_str());
   return abreObjeto(linha);
 }
 
@@ -391,7 +391,7 @@ void LeituraDoProjeto::carregaHorizontes(FILE* f)
     // A horizon saved without a table (written "NULL") takes the default one.
     Lut1D* lut = nomeLut == "NULL" && lutDoNome(nomeLut) == nullptr ? projeto.getLut1DPadrao() : lutDoNome(nomeLut);
     if (lut == nullptr)
-      throw ExcecaoBase(formata("Horizonte faz referência a Lut1D não associada: %s.", nomeLut).c_str());
+      throw ExcecaoBase(formataComValor("Horizonte faz referência a Lut1D não associada: %s.", nomeLut).c_str());
     ArquivoAberto o = abreObjeto(linha);
     projeto.adicionaHorizonte(constroiDe(o, [&](FILE* g) { return new Horizonte(g, v, lut); }));
   }
@@ -445,7 +445,7 @@ void LeituraDoProjeto::carregaRaios(FILE* f)
     // Rays may have no table; they are saved with "NULL" and come back without one.
     Lut1D* lut = lutDoNome(nomeLut);
     if (lut == nullptr && nomeLut != "NULL")
-      throw ExcecaoBase(formata("Raio faz referência a Lut1D não associada: %s.", nomeLut).c_str());
+      throw ExcecaoBase(formataComValor("Raio faz referência a Lut1D não associada: %s.", nomeLut).c_str());
     ArquivoAberto o = abreObjeto(linha);
     Raios* r = constroiDe(o, [&](FILE* g) { return new Raios(g, lut); });
     projeto.adicionaRaios(r);
@@ -480,10 +480,10 @@ void LeituraDoProjeto::carregaProbes(FILE* f)
     std::string nomeLut = leEntrada(f, "Numero_de_probes");
     VolumeUChar* v = volumeDoNome(nomeVolume);
     if (v == nullptr)
-      throw ExcecaoBase(formata("Probe faz referência a volume não associado: %s.", nomeVolume).c_str());
+      throw ExcecaoBase(formataComValor("Probe faz referência a volume não associado: %s.", nomeVolume).c_str());
     Lut1D* lut = lutDoNome(nomeLut);
     if (lut == nullptr)
-      throw ExcecaoBase(formata("Probe faz referência a Lut1D não associada: %s.", nomeLut).c_str());
+      throw ExcecaoBase(formataComValor("Probe faz referência a Lut1D não associada: %s.", nomeLut).c_str());
     ArquivoAberto o = abreObjeto(linha);
     projeto.adicionaProbe(constroiDe(o, [&](FILE* g) { return new Probe(g, v, lut); }));
   }

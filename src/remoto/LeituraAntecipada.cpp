@@ -19,7 +19,7 @@ const int64_t PEDACO = 8 << 20;
 // The windows a thread takes at once and reads one after another.
 const int JANELAS_SEGUIDAS = 2;
 
-std::string mensagemDe(zepapi::Exception* e)
+std::string mensagemDaExcecao(zepapi::Exception* e)
 {
   std::string m = e->getServerMessage();
   delete e;
@@ -169,7 +169,7 @@ void LeituraAntecipada::trabalha(zepapi::ZEPProject* projeto, std::string caminh
     f->open(zepapi::MODE_READ);
     aberto = true;
   } catch (zepapi::Exception* e) {
-    falhaAbertura = std::make_exception_ptr(ExcecaoBase(mensagemDe(e).c_str()));
+    falhaAbertura = std::make_exception_ptr(ExcecaoBase(mensagemDaExcecao(e).c_str()));
   } catch (const std::bad_alloc&) {
     falhaAbertura = std::make_exception_ptr(ExcecaoMemoriaInsuficiente());
   }
@@ -253,7 +253,7 @@ void LeituraAntecipada::le(zepapi::ZEPFile* f)
       }
       bytes.tamanho = static_cast<size_t>(lidos);
     } catch (zepapi::Exception* e) {
-      falha = std::make_exception_ptr(ExcecaoBase(mensagemDe(e).c_str()));
+      falha = std::make_exception_ptr(ExcecaoBase(mensagemDaExcecao(e).c_str()));
     } catch (const std::bad_alloc&) {
       falha = std::make_exception_ptr(ExcecaoMemoriaInsuficiente());
     }

@@ -32,7 +32,7 @@
 
 namespace {
 
-const char* const CLASSE = "ArquivoDVP";
+const char* const CLASSE_DVP = "ArquivoDVP";
 
 } // namespace
 
@@ -69,15 +69,15 @@ ArquivoDVP::ArquivoDVP(const char* caminho)
 ArquivoDVP::ArquivoDVP(FILE* f) : ArquivoVolumetrico(f)
 {
   if (!PalavrasDVP::le(f, versao, sizeof versao))
-    throw ExcecaoCargaObjetoPersistente(CLASSE, "versao");
-  header = TextoPersistente::leInteiro(f, CLASSE, "header");
-  atributos_por_amostra = TextoPersistente::leInteiro(f, CLASSE, "atributos_por_amostra");
+    throw ExcecaoCargaObjetoPersistente(CLASSE_DVP, "versao");
+  header = TextoPersistente::leInteiro(f, CLASSE_DVP, "header");
+  atributos_por_amostra = TextoPersistente::leInteiro(f, CLASSE_DVP, "atributos_por_amostra");
   char palavra[TextoPersistente::TAMANHO_PALAVRA];
-  TextoPersistente::lePalavra(f, palavra, CLASSE, "tipo_atributo");
+  TextoPersistente::lePalavra(f, palavra, CLASSE_DVP, "tipo_atributo");
   PalavrasDVP::copia(tipo_atributo, sizeof tipo_atributo, palavra, false);
-  bytes_por_atributo = TextoPersistente::leInteiro(f, CLASSE, "bytes_por_atributo");
-  maior_menor_encontrados = TextoPersistente::leInteiro(f, CLASSE, "maior_menor_encontrados");
-  TextoPersistente::leCaminho(f, &dados, CLASSE, "dados");
+  bytes_por_atributo = TextoPersistente::leInteiro(f, CLASSE_DVP, "bytes_por_atributo");
+  maior_menor_encontrados = TextoPersistente::leInteiro(f, CLASSE_DVP, "maior_menor_encontrados");
+  TextoPersistente::leCaminho(f, &dados, CLASSE_DVP, "dados");
   // The bytes and the byte order follow the type name; the code stays the one read above.
   int codigo = codigo_do_tipo_do_atributo;
   setTipoAtributo(tipo_atributo);

@@ -28,7 +28,7 @@ int64_t ArquivoMultiSegY::limiteBytesParte = ArquivoMultiSegY::LIMITE_BYTES_PART
 
 namespace {
 
-const char* const CLASSE = "ArquivoMultiSegY";
+const char* const CLASSE_MULTISEGY = "ArquivoMultiSegY";
 
 // The position in a description path of its ".MSY" or ".msy" (npos when neither).
 size_t posicaoSufixoDe(const std::string& caminho)
@@ -44,9 +44,9 @@ size_t posicaoSufixoDe(const std::string& caminho)
 const char* const CHAVES_LINHAS[6] = {"_linha1HeaderGrid", "_linha2HeaderGrid", "_linha3HeaderGrid",
                                       "_linha4HeaderGrid", "_linha5HeaderGrid", "_linha1HeaderIndice"};
 // Trace-header fields.
-const int TR_ATRASO = 108;
-const int TR_INTERVALO = 116;
-const int BIN_INTERVALO = 16;
+const int TR_ATRASO_MULTISEGY = 108;
+const int TR_INTERVALO_MULTISEGY = 116;
+const int BIN_INTERVALO_MULTISEGY = 16;
 
 // Closes a stream when it goes out of scope.
 struct Fecha {
@@ -305,10 +305,10 @@ void ArquivoMultiSegY::leAmostragem(SegY& leitor)
   leitor.posicionaPrimeiroTraco();
   if (leitor.leHeaderTraco(h) != 0)
     throw ExcecaoArquivoMultiSegY("Nao conseguiu ler o primeiro traco da primeira parte.");
-  const int16_t atraso = le16(h + TR_ATRASO);
-  uint16_t intervalo = leU16(h + TR_INTERVALO);
+  const int16_t atraso = le16(h + TR_ATRASO_MULTISEGY);
+  uint16_t intervalo = leU16(h + TR_INTERVALO_MULTISEGY);
   if (intervalo == 0)
-    intervalo = leU16(bin + BIN_INTERVALO);
+    intervalo = leU16(bin + BIN_INTERVALO_MULTISEGY);
   const int tempos = leitor.getNumAmostrasTraco(h) / std::max(1, atributos_por_amostra);
   grid.setLimites(grid.getInlineInicial(), grid.getInlineFinal(), grid.getInlineIncremento(),
                   grid.getCrosslineInicial(), grid.getCrosslineFinal(), grid.getCrosslineIncremento(), atraso,
@@ -323,18 +323,18 @@ ArquivoMultiSegY::ArquivoMultiSegY(FILE* f) : ArquivoSegY(f)
   char linha[TextoPersistente::TAMANHO_PALAVRA];
   for (int i = 0; i < 6; ++i) {
     if (TextoPersistente::leLinha(f, linha, sizeof linha) == nullptr)
-      throw ExcecaoCargaObjetoPersistente(CLASSE, CHAVES_LINHAS[i]);
+      throw ExcecaoCargaObjetoPersistente(CLASSE_MULTISEGY, CHAVES_LINHAS[i]);
     // The value follows the key and " = "; the key is not compared.
     const size_t inicio = std::strlen(CHAVES_LINHAS[i]) + 3;
     linhas[i] = std::strlen(linha) > inicio ? cortaLinha(linha + inicio) : "";
   }
-  const int n = TextoPersistente::leInteiro(f, CLASSE, "npartes");
+  const int n = TextoPersistente::leInteiro(f, CLASSE_MULTISEGY, "npartes");
   for (int i = 0; i < n; ++i) {
     EntradaIndice e;
     // The part's path (with its folder) is the rest of the line, kept whole.
     int lido = -1;
     if (std::fscanf(f, " _indice[%*d].nomeArquivo =%n", &lido) != 0 || lido < 0)
-      throw ExcecaoCargaObjetoPersistente(CLASSE, "_indice.nomeArquivo");
+      throw ExcecaoCargaObjetoPersistente(CLASSE_MULTISEGY, "_indice.nomeArquivo");
     int ch;
     while ((ch = std::fgetc(f)) == ' ' || ch == '\t') {
     }
@@ -343,13 +343,13 @@ ArquivoMultiSegY::ArquivoMultiSegY(FILE* f) : ArquivoSegY(f)
     if (!e.nomeArquivo.empty() && e.nomeArquivo.back() == '\r')
       e.nomeArquivo.pop_back();
     if (e.nomeArquivo.empty())
-      throw ExcecaoCargaObjetoPersistente(CLASSE, "_indice.nomeArquivo");
-    e.cdpInicial_linhaInicial = TextoPersistente::leInteiro(f, CLASSE, "_indice.cdpInicial_linhaInicial");
-    e.cdpFinal_linhaInicial = TextoPersistente::leInteiro(f, CLASSE, "_indice.cdpFinal_linhaInicial");
-    e.cdpInicial_linhaFinal = TextoPersistente::leInteiro(f, CLASSE, "_indice.cdpInicial_linhaFinal");
-    e.cdpFinal_linhaFinal = TextoPersistente::leInteiro(f, CLASSE, "_indice.cdpFinal_linhaFinal");
+      throw ExcecaoCargaObjetoPersistente(CLASSE_MULTISEGY, "_indice.nomeArquivo");
+    e.cdpInicial_linhaInicial = TextoPersistente::leInteiro(f, CLASSE_MULTISEGY, "_indice.cdpInicial_linhaInicial");
+    e.cdpFinal_linhaInicial = TextoPersistente::leInteiro(f, CLASSE_MULTISEGY, "_indice.cdpFinal_linhaInicial");
+    e.cdpInicial_linhaFinal = TextoPersistente::leInteiro(f, CLASSE_MULTISEGY, "_indice.cdpInicial_linhaFinal");
+    e.cdpFinal_linhaFinal = TextoPersistente::leInteiro(f, CLASSE_MULTISEGY, "_indice.cdpFinal_linhaFinal");
     if (!e.grid.carrega(f))
-      throw ExcecaoCargaObjetoPersistente(CLASSE, "_indice.grid");
+      throw ExcecaoCargaObjetoPersistente(CLASSE_MULTISEGY, "_indice.grid");
     if (!indice.adiciona(e))
       throw ExcecaoMemoriaInsuficiente("ArquivoMultiSegY::ArquivoMultiSegY");
   }

@@ -33,7 +33,7 @@
 
 namespace {
 
-const char* const CLASSE = "ArquivoSegY";
+const char* const CLASSE_SEGY = "ArquivoSegY";
 
 // A grid's runs in file order (order 0: one run per inline): the first, last and step of the
 // slow key (one value per run) and of the fast key (along a run), the traces per run and the
@@ -85,7 +85,7 @@ ArquivoSegY::ArquivoSegY() : ArquivoVolumetrico()
 ArquivoSegY::ArquivoSegY(FILE* f) : ArquivoVolumetrico(f)
 {
   LocalidadeC c;
-  auto le = [&](const char* chave) { return TextoPersistente::leInteiro(f, CLASSE, chave); };
+  auto le = [&](const char* chave) { return TextoPersistente::leInteiro(f, CLASSE_SEGY, chave); };
   _flagSwapBytes = le("_flagSwapBytes") == 1;
   _byteLineNumber = le("_byteLineNumber");
   _byteCDPNumber = le("_byteCDPNumber");

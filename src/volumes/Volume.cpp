@@ -23,7 +23,7 @@
 
 namespace {
 
-const char* const CLASSE = "Volume";
+const char* const CLASSE_VOLUME = "Volume";
 
 // Index of a line number along one axis in whole increments; -1 outside [inicial, final].
 int64_t indiceDaLinha(int valor, int inicial, int final, int incremento)
@@ -48,13 +48,13 @@ Volume::Volume(FILE* f)
 {
   possuiGrid = true;
   if (!grid.carrega(f))
-    throw ExcecaoCargaObjetoPersistente(CLASSE, "grid");
-  nx = TextoPersistente::leInteiro(f, CLASSE, "nx");
-  ny = TextoPersistente::leInteiro(f, CLASSE, "ny");
-  nz = TextoPersistente::leInteiro(f, CLASSE, "nz");
-  sx = TextoPersistente::leReal(f, CLASSE, "sx");
-  sy = TextoPersistente::leReal(f, CLASSE, "sy");
-  sz = TextoPersistente::leReal(f, CLASSE, "sz");
+    throw ExcecaoCargaObjetoPersistente(CLASSE_VOLUME, "grid");
+  nx = TextoPersistente::leInteiro(f, CLASSE_VOLUME, "nx");
+  ny = TextoPersistente::leInteiro(f, CLASSE_VOLUME, "ny");
+  nz = TextoPersistente::leInteiro(f, CLASSE_VOLUME, "nz");
+  sx = TextoPersistente::leReal(f, CLASSE_VOLUME, "sx");
+  sy = TextoPersistente::leReal(f, CLASSE_VOLUME, "sy");
+  sz = TextoPersistente::leReal(f, CLASSE_VOLUME, "sz");
   char valor[TextoPersistente::TAMANHO_PALAVRA];
   if (TextoPersistente::leOpcional(f, "temQuantizador", valor) && TextoPersistente::inteiroDoTexto(valor) != 0)
     quantizador = std::make_shared<Quantizador>(f);

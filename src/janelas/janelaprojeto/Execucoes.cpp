@@ -58,7 +58,7 @@ struct PastaDeSaida {
   }
 };
 
-std::string str(const char* texto)
+std::string textoOuVazio(const char* texto)
 {
   return texto ? texto : "";
 }
@@ -76,7 +76,7 @@ void descartaSaida(Item* saida)
 std::string extensaoDe(const char* caminho)
 {
   std::string extensao;
-  separaCaminho(str(caminho), nullptr, nullptr, &extensao);
+  separaCaminho(textoOuVazio(caminho), nullptr, nullptr, &extensao);
   return extensao;
 }
 
@@ -315,7 +315,7 @@ void Execucoes::quantiza(ArquivoVolumetrico* arquivo, const char* nomeEntrada)
   if (!projeto || !arquivo || varrendo)
     return;
   if (arquivo->getBytesPorAtributo() == 1) {
-    mostraMensagem("Erro na quantizacao", textoFormatado("Arquivo \"%s\" já está quantizado.", str(nomeEntrada).c_str()));
+    mostraMensagem("Erro na quantizacao", textoFormatado("Arquivo \"%s\" já está quantizado.", textoOuVazio(nomeEntrada).c_str()));
     return;
   }
   std::unique_ptr<Quantizador> quantizador(new Quantizador());

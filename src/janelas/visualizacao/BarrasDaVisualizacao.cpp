@@ -7,7 +7,7 @@ namespace {
 
 const char* const ATRIBUTO_JANELA = "JANELA_VISUALIZACAO";
 
-JanelaVisualizacao* janelaDe(KelElement* e)
+JanelaVisualizacao* janelaDeBarras(KelElement* e)
 {
   return reinterpret_cast<JanelaVisualizacao*>(KelGetAttribute(e, ATRIBUTO_JANELA));
 }
@@ -16,14 +16,14 @@ JanelaVisualizacao* janelaDe(KelElement* e)
 // interaction modes.
 int JV_CANVAS_ACTION(KelElement* e)
 {
-  if (JanelaVisualizacao* janela = janelaDe(e))
+  if (JanelaVisualizacao* janela = janelaDeBarras(e))
     janela->executaBotao(KelGetInt(e, "ID_BOTAO"));
   return KEL_RESULT_DEFAULT;
 }
 
 int JV_MENU_ACTION(KelElement* e)
 {
-  if (JanelaVisualizacao* janela = janelaDe(e))
+  if (JanelaVisualizacao* janela = janelaDeBarras(e))
     return janela->executaMenu(KelGetInt(e, "ID_MENU"));
   return KEL_RESULT_DEFAULT;
 }
