@@ -233,9 +233,9 @@ protected:
     }
     salvo = conteudoDaPasta(pasta);
     ASSERT_EQ(salvo.count("campo.pcq"), 1u);
-    // The program ends by a signal or by _exit, so a report of ThreadSanitizer's (in that build)
-    // would never reach its status: the reports go to files in a folder of their own instead,
-    // which must stay empty.
+    // Most of these ends are by a signal, whose status carries no report of ThreadSanitizer's (in
+    // that build): the reports go to files in a folder of their own instead, which must stay
+    // empty.
     relatos = pastaDeProjetoLimpa("fim_externo_relatos");
     const char* opcoes = std::getenv("TSAN_OPTIONS");
     if (opcoes)
