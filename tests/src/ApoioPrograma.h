@@ -3,6 +3,8 @@
 #ifndef APOIO_PROGRAMA_H
 #define APOIO_PROGRAMA_H
 
+#include "ApoioSanitizador.h"
+
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glib.h>
 
@@ -15,6 +17,15 @@
 #include <string>
 
 extern char** environ;
+
+// Under ThreadSanitizer the program and the test run several times slower (every memory access
+// checked): a wait for either has its bound stretched by this factor there, so that a loaded
+// machine does not fail a wait the program would have met.
+#ifdef TARN_COM_TSAN
+constexpr int kFatorDeEspera = 4;
+#else
+constexpr int kFatorDeEspera = 1;
+#endif
 
 // The output of a command, without its last newline.
 inline std::string saidaDe(const std::string& comando)
@@ -77,12 +88,14 @@ inline GdkPixbuf* fotoDaJanela(const std::string& janela, const char* nome)
   return gdk_pixbuf_new_from_file(caminho.c_str(), nullptr);
 }
 
-// Checks the condition until it holds, at most the seconds; answers whether it held. A passing
-// test waits no longer than the program takes; a loaded machine gets a generous deadline.
+// Checks the condition until it holds, at most the seconds (times kFatorDeEspera); answers
+// whether it held. A passing test waits no longer than the program takes; a loaded machine gets a
+// generous deadline.
 template <class Condicao>
 bool esperaAte(Condicao condicao, int segundos = 30)
 {
-  const gint64 fim = g_get_monotonic_time() + static_cast<gint64>(segundos) * G_USEC_PER_SEC;
+  const gint64 fim =
+      g_get_monotonic_time() + static_cast<gint64>(segundos) * kFatorDeEspera * G_USEC_PER_SEC;
   while (!condicao()) {
     if (g_get_monotonic_time() > fim)
       return false;

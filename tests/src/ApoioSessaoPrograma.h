@@ -113,11 +113,12 @@ protected:
 
   static void xdo(const std::string& args) { std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()); }
 
-  // The window (first visible one) of the exact title, or "".
+  // The window (first visible one) of the exact title, or "", within the seconds (times
+  // kFatorDeEspera).
   static std::string janela(const std::string& titulo, int segundos = 30)
   {
-    return saidaDe("timeout " + std::to_string(segundos) + " xdotool search --sync --onlyvisible --name '^" + titulo +
-                   "$' 2>/dev/null | head -1");
+    return saidaDe("timeout " + std::to_string(segundos * kFatorDeEspera) +
+                   " xdotool search --sync --onlyvisible --name '^" + titulo + "$' 2>/dev/null | head -1");
   }
 
   static bool aberta(const std::string& titulo, const std::string& id)

@@ -233,6 +233,27 @@ protected:
     }
     salvo = conteudoDaPasta(pasta);
     ASSERT_EQ(salvo.count("campo.pcq"), 1u);
+    // Most of these ends are by a signal, whose status carries no report of ThreadSanitizer's (in
+    // that build): the reports go to files in a folder of their own instead, which must stay
+    // empty.
+    relatos = pastaDeProjetoLimpa("fim_externo_relatos");
+    const char* opcoes = std::getenv("TSAN_OPTIONS");
+    if (opcoes)
+      opcoesAntes = opcoes;
+    setenv("TSAN_OPTIONS", (opcoesAntes + ":log_path=" + relatos + "/tsan").c_str(), 1);
+  }
+
+  void TearDown() override
+  {
+    SessaoDoPrograma::TearDown();
+    if (relatos.empty())
+      return;
+    if (opcoesAntes.empty())
+      unsetenv("TSAN_OPTIONS");
+    else
+      setenv("TSAN_OPTIONS", opcoesAntes.c_str(), 1);
+    for (const auto& [nome, relato] : conteudoDaPasta(relatos))
+      ADD_FAILURE() << "the program's sanitizer reported (" << nome << "):\n" << relato;
   }
 
   void abreProjeto() { SessaoDoPrograma::abreProjeto(pasta + "/campo.pcq"); }
@@ -251,6 +272,7 @@ protected:
 
   std::string pasta;
   std::map<std::string, std::string> salvo;
+  std::string relatos, opcoesAntes;
 };
 
 TEST_F(FimExternoTest, SinalOuTelaPerdidaGuardaAsAlteracoesParaOProximoAbrir)
