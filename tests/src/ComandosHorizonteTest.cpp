@@ -12,6 +12,7 @@
 #include "CmdImportarHorizonte.h"
 #include "CmdRastrearHorizonte.h"
 #include "CmdSalvarHorizonte.h"
+#include "DonoDeProcessos.h"
 #include "GridVolumetrico.h"
 #include "Horizonte.h"
 #include "Janela.h"
@@ -31,22 +32,6 @@
 #include <vector>
 
 namespace {
-
-// The process windows' owner, as the project window is: a load's window and process let go once
-// it ended.
-struct DonoDasCargas : Janela {
-  int encerradas = 0;
-  void notifica(Janela* j) override
-  {
-    JanelaProcesso* janela = dynamic_cast<JanelaProcesso*>(j);
-    if (!janela || janela->getEstado() != Processo::ENCERRADO)
-      return;
-    Processo* p = janela->getProcesso();
-    delete janela;
-    delete p;
-    ++encerradas;
-  }
-};
 
 class ComandosHorizonte : public ComandoFixture {
 protected:
@@ -152,7 +137,7 @@ protected:
     void atualiza(Observavel*, Aviso* aviso) override { codigos.push_back(aviso ? aviso->getCodigo() : 0); }
   } observa;
   std::unique_ptr<Projeto> projeto;
-  DonoDasCargas dono;
+  DonoDeProcessos dono;
 };
 
 TEST_F(ComandosHorizonte, CarregarRecusaArquivoInvalidoESalvarPerguntaAntesDeSobrescrever)

@@ -11,6 +11,7 @@
 #include "CmdCarregarLas.h"
 #include "CmdCarregarTrajetoria.h"
 #include "CmdCarregarTrajetoriaGM.h"
+#include "DonoDeProcessos.h"
 #include "GridVolumetrico.h"
 #include "Janela.h"
 #include "JanelaProcesso.h"
@@ -48,22 +49,6 @@ struct Observa : Observador {
   }
 };
 
-// The process windows' owner, as the project window is: a load's window and process let go once
-// it ended.
-struct DonoDasCargas : Janela {
-  int encerradas = 0;
-  void notifica(Janela* j) override
-  {
-    JanelaProcesso* janela = dynamic_cast<JanelaProcesso*>(j);
-    if (!janela || janela->getEstado() != Processo::ENCERRADO)
-      return;
-    Processo* p = janela->getProcesso();
-    delete janela;
-    delete p;
-    ++encerradas;
-  }
-};
-
 class ComandosPoco : public ComandoFixture {
 protected:
   void SetUp() override
@@ -94,7 +79,7 @@ protected:
   Observa observa;
   std::string dir;
   GravadorMensagens mensagens;
-  DonoDasCargas dono;
+  DonoDeProcessos dono;
 };
 
 TEST_F(ComandosPoco, TrajetoriaCarregadaComoPocoEDesfeita)

@@ -10,6 +10,7 @@
 #include "CmdCarregarVolume.h"
 #include "CmdCriarDesteVolume.h"
 #include "ApoioArquivos.h"
+#include "DonoDeProcessos.h"
 #include "Quantizador.h"
 #include "CmdCombLinearVolume.h"
 #include "CmdSalvarVolume.h"
@@ -43,22 +44,6 @@ std::unique_ptr<VolumeUChar> volume(const char* nome, const GridVolumetrico& g)
   return v;
 }
 
-// The owner of a save's or a load's process window, as the project window is: the window and the
-// process go once the process has ended.
-struct DonoDoSalvamento : Janela {
-  int entregues = 0;
-  void notifica(Janela* j) override
-  {
-    JanelaProcesso* janela = dynamic_cast<JanelaProcesso*>(j);
-    if (!janela || janela->getEstado() != Processo::ENCERRADO)
-      return;
-    Processo* p = janela->getProcesso();
-    delete janela;
-    delete p;
-    ++entregues;
-  }
-};
-
 struct Conta : Observador {
   int avisos = 0;
   void atualiza(Observavel*, Aviso* aviso) override
@@ -90,10 +75,10 @@ protected:
   void salva(VolumeUChar* v)
   {
     processos_inicia();
-    const int antes = dono.entregues;
+    const int antes = dono.encerradas;
     CmdSalvarVolume(projeto.get(), v, &dono).executa();
     if (processos_numero() > 0) {
-      ASSERT_TRUE(stepUntil([&] { return dono.entregues > antes && processos_numero() == 0; }, 60));
+      ASSERT_TRUE(stepUntil([&] { return dono.encerradas > antes && processos_numero() == 0; }, 60));
     }
   }
 
@@ -123,7 +108,7 @@ protected:
     std::vector<int> codigos;
     void atualiza(Observavel*, Aviso* aviso) override { codigos.push_back(aviso ? aviso->getCodigo() : 0); }
   } observa;
-  DonoDoSalvamento dono;
+  DonoDeProcessos dono;
   std::unique_ptr<Projeto> projeto;
 };
 
@@ -142,7 +127,7 @@ TEST_F(ComandosVolumeDialogos, LoadingThroughTheChooserTheSubGridAndTheName)
   EXPECT_EQ(titulo, "Arquivo");
   EXPECT_EQ(visto, std::vector<std::string>{"Nome = "});
   ASSERT_NE(carrega.getProcesso(), nullptr);
-  ASSERT_TRUE(stepUntil([&] { return dono.entregues == 1 && processos_numero() == 0; }, 60));
+  ASSERT_TRUE(stepUntil([&] { return dono.encerradas == 1 && processos_numero() == 0; }, 60));
   ASSERT_EQ(projeto->getVolumes()->getNumero(), 1);
   VolumeUChar* v = static_cast<VolumeUChar*>(projeto->getVolumes()->get(0));
   EXPECT_STREQ(v->getNome(), "(sem nome)");
@@ -165,7 +150,7 @@ TEST_F(ComandosVolumeDialogos, LoadingThroughTheChooserTheSubGridAndTheName)
   CmdCriarDesteVolume deste(projeto.get(), v, &dono);
   deste.executa();
   ASSERT_NE(deste.getProcesso(), nullptr);
-  ASSERT_TRUE(stepUntil([&] { return dono.entregues == 2 && processos_numero() == 0; }, 60));
+  ASSERT_TRUE(stepUntil([&] { return dono.encerradas == 2 && processos_numero() == 0; }, 60));
   ASSERT_EQ(projeto->getVolumes()->getNumero(), 2);
   EXPECT_STREQ(projeto->getVolumes()->get(1)->getNome(), "");
   EXPECT_EQ(observa.codigos, (std::vector<int>{1, 1}));
