@@ -5,6 +5,7 @@
 #include "JanelaProcesso.h"
 #include "Relogio.h"
 #include "mensagem.h"
+#include "mostraProcesso.h"
 
 #include <utility>
 
@@ -36,13 +37,8 @@ CargaProcesso* CargaProcesso::iniciaComJanela(std::unique_ptr<Carga> carga, cons
                                               const char* tituloFalha, int passagens)
 {
   std::unique_ptr<CargaProcesso> processo(new CargaProcesso(std::move(carga), nome, passagens));
-  if (!processo->inicia()) {
-    mostraMensagem(tituloFalha, "A tabela de processos está cheia: o processo não foi iniciado.");
+  if (!mostraProcesso(processo.get(), tituloFalha, dono))
     return nullptr;
-  }
-  // The window's owner lets the window and the process go once the process has ended.
-  JanelaProcesso* janela = new JanelaProcesso(processo.get(), dono);
-  janela->mostra();
   return processo.release();
 }
 

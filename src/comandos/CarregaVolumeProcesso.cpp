@@ -8,6 +8,7 @@
 #include "VolumeUChar.h"
 #include "dialogosVolume.h"
 #include "mensagem.h"
+#include "mostraProcesso.h"
 #include "textoFormatado.h"
 
 #include <algorithm>
@@ -77,13 +78,8 @@ CarregaVolumeProcesso* CarregaVolumeProcesso::iniciaComJanela(Projeto* projeto, 
 {
   std::unique_ptr<CarregaVolumeProcesso> processo(
       new CarregaVolumeProcesso(projeto, arquivo, grid, nome, nomeia, tituloFalha, observador));
-  if (!processo->inicia()) {
-    mostraMensagem(tituloFalha, "A tabela de processos está cheia: o processo não foi iniciado.");
+  if (!mostraProcesso(processo.get(), tituloFalha, dono))
     return nullptr;
-  }
-  // The window's owner lets the window and the process go once the process has ended.
-  JanelaProcesso* janela = new JanelaProcesso(processo.get(), dono);
-  janela->mostra();
   return processo.release();
 }
 
