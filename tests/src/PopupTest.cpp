@@ -544,8 +544,10 @@ TEST_F(PopupTest, CarregarRaios)
   EXPECT_EQ(projeto->getRaios()->getNumero(), 0);
   encadeia({arquivo(dentro), subGridRaios(true)});
   aciona(carregar);
-  // The rays join the project once the process that reads them has ended.
-  ASSERT_TRUE(stepUntil([&] { return processos_numero() == 0 && projeto->getRaios()->getNumero() == 1; }, 60))
+  // The rays join the project once the process that reads them has ended, its window gone.
+  ASSERT_TRUE(stepUntil(
+      [&] { return processos_numero() == 0 && KelGetHandle("hbox") == nullptr && projeto->getRaios()->getNumero() == 1; },
+      60))
       << projeto->getRaios()->getNumero() << " rays, " << processos_numero() << " processes";
   Raios* r = static_cast<Raios*>(projeto->getRaios()->get(0));
   EXPECT_EQ(r->getLut1D(), projeto->getLut1DPadrao());
