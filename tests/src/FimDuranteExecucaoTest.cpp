@@ -55,6 +55,13 @@ namespace {
 const char kCopia[] = "campo.pcq.recuperacao";
 const int TELA = 0;
 
+// The folders of each of the two programs built from this file: ctest runs them side by side.
+#ifdef TARN_EXECUCAO_RETIDA
+const std::string kPastas = "fim_execucao_retida";
+#else
+const std::string kPastas = "fim_execucao";
+#endif
+
 // A kind of end from outside.
 struct Fim {
   const char* nome;
@@ -161,7 +168,7 @@ protected:
   {
     ProgramaSobOpenbox::SetUpTestSuite();
     // The input beside the project's folder, which each try empties.
-    modelo = pastaDeProjetoLimpa("fim_execucao_dados");
+    modelo = pastaDeProjetoLimpa(kPastas + "_dados");
     const std::string dados = modelo + "/dados.sgy";
     apoio_segy::Cubo cubo;
     cubo.amostras = 400;
@@ -169,7 +176,7 @@ protected:
     cubo.grava(dados);
     const GridVolumetrico g = cubo.grid(1, 150, 1, 1, 200, 1);
     {
-      Projeto p("campo", pastaDeProjetoLimpa("fim_execucao").c_str(), "Tempo", g);
+      Projeto p("campo", pastaDeProjetoLimpa(kPastas).c_str(), "Tempo", g);
       ArquivoSegY* arquivo = cubo.arquivo(dados, g, 0);
       arquivo->setNome(dados.c_str());
       p.adicionaArquivo(arquivo);
@@ -236,12 +243,12 @@ protected:
       }
   }
 
-  static std::string pastaDoProjeto() { return pastaDeTeste("fim_execucao"); }
+  static std::string pastaDoProjeto() { return pastaDeTeste(kPastas); }
 
   // The folder of a try: the saved project and the old output.
   std::string preparaPasta()
   {
-    const std::string pasta = pastaDeProjetoLimpa("fim_execucao");
+    const std::string pasta = pastaDeProjetoLimpa(kPastas);
     for (const auto& [nome, bytes] : salvo)
       escreveArquivo(pasta + "/" + nome, bytes);
     escreveArquivo(pasta + "/saida.sgy", antiga);
@@ -274,7 +281,7 @@ protected:
       esperaAte([&] { return (pergunta = x->janela("Arquivo")) != None; }, 2 + 5 * tentativa);
     }
     if (pergunta == None)
-      std::system("import -window root " TARN_TEST_OUTPUT "/fim_execucao_sem_pergunta.png");
+      std::system(("import -window root " TARN_TEST_OUTPUT "/" + kPastas + "_sem_pergunta.png").c_str());
     ASSERT_NE(pergunta, None) << "no question before the replacement";
     teclas(pergunta, "Return");
   }
@@ -370,7 +377,7 @@ TEST_P(FimDuranteExecucao, OTrabalhoFicaEOArquivoFicaInteiro)
   for (int i = 0; i < TENTATIVAS; ++i) {
     SCOPED_TRACE(std::string(f.nome) + " try " + std::to_string(i) + " at the run's " + nomesInstante[instante]);
     const std::string pasta = preparaPasta();
-    saidaDoPrograma = pasta + "/../fim_execucao_tarn.txt";
+    saidaDoPrograma = pasta + "/../" + kPastas + "_tarn.txt";
     garanteTela();
     inicia(pasta);
     ASSERT_TRUE(abre(pasta, "campo.pcq")) << "the project did not open";
@@ -447,7 +454,7 @@ TEST_F(FimComExecucaoRetida, ACopiaVemAntesDeEsperarAsExecucoes)
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
     const std::string pasta = preparaPasta();
-    saidaDoPrograma = pasta + "/../fim_execucao_tarn.txt";
+    saidaDoPrograma = pasta + "/../" + kPastas + "_tarn.txt";
     garanteTela();
     inicia(pasta);
     ASSERT_TRUE(abre(pasta, "campo.pcq")) << "the project did not open";
