@@ -28,6 +28,21 @@
 
 namespace {
 
+// A temporary read back by its name through a descriptor of its own, as the commit reads it: a
+// file system's cache may show the descriptor that wrote it something else than what it stored
+// (fusefat does). Its identity, and the writing descriptor's stat; 0, the system's error number,
+// or EAGAIN when the name no longer holds the file written.
+int releTemporario(int pasta, int descritor, const std::string& temporario, struct stat* escrito,
+                   IdentidadeMembro* identidade)
+{
+  if (::fstat(descritor, escrito) != 0)
+    return errno;
+  const int e = IdentidadeMembro::doNome(pasta, temporario, identidade);
+  if (e == 0 && (!identidade->existe || identidade->inode != static_cast<uint64_t>(escrito->st_ino)))
+    return EAGAIN;
+  return e;
+}
+
 // The temporaries whose descriptors a writer holds at once before it lets go of those written.
 const size_t TEMPORARIOS_PRESOS = 16;
 // The most files to remove a writer holds open from their record to their removal; any more are
@@ -365,14 +380,9 @@ int GravacaoConjunto::solta(Membro& m)
   int e = nomeia(m);
   if (e == 0 && ::fdatasync(m.descritor) != 0)
     e = errno;
-  // Read back by its name through a descriptor of its own, as the commit reads it.
   struct stat escrito;
-  if (e == 0 && ::fstat(m.descritor, &escrito) != 0)
-    e = errno;
   if (e == 0)
-    e = IdentidadeMembro::doNome(descritorPasta, m.temporario, &m.escrito);
-  if (e == 0 && (!m.escrito.existe || m.escrito.inode != static_cast<uint64_t>(escrito.st_ino)))
-    e = EAGAIN;
+    e = releTemporario(descritorPasta, m.descritor, m.temporario, &escrito, &m.escrito);
   if (e != 0)
     return e;
   m.dispositivo = static_cast<uint64_t>(escrito.st_dev);
@@ -477,15 +487,9 @@ std::vector<EntradaConjunto> GravacaoConjunto::preparaEntradas(const std::vector
       // Written by the kernel's write-back at its pace until now; the old file stays until this ends.
       if (e == 0 && substitui && ::fdatasync(m.descritor) != 0)
         e = errno;
-      // Read back through a descriptor of its own: a file system's cache may show a descriptor
-      // that wrote the file something else than what it stored (fusefat does).
       struct stat escrito;
-      if (e == 0 && ::fstat(m.descritor, &escrito) != 0)
-        e = errno;
       if (e == 0)
-        e = IdentidadeMembro::doNome(descritorPasta, m.temporario, &entrada.nova);
-      if (e == 0 && (!entrada.nova.existe || entrada.nova.inode != static_cast<uint64_t>(escrito.st_ino)))
-        e = EAGAIN;
+        e = releTemporario(descritorPasta, m.descritor, m.temporario, &escrito, &entrada.nova);
     }
     if (e == 0)
       e = IdentidadeMembro::doNome(descritorPasta, m.nome, &entrada.antiga);
