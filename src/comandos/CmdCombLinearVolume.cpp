@@ -1,5 +1,8 @@
 #include "CmdCombLinearVolume.h"
 
+#include "CargaCombinacao.h"
+#include "CargaProcesso.h"
+#include "CombinacaoLinear.h"
 #include "ExcecaoBase.h"
 #include "Projeto.h"
 #include "VolumeUChar.h"
@@ -30,13 +33,16 @@ std::string escapaFormato(const char* s)
 }
 } // namespace
 
-CmdCombLinearVolume::CmdCombLinearVolume(Projeto* p, Volume* a, Volume* b) : projeto(p), volumeA(a), volumeB(b) {}
+CmdCombLinearVolume::CmdCombLinearVolume(Projeto* p, Volume* a, Volume* b, Janela* d)
+    : projeto(p), volumeA(a), volumeB(b), dono(d)
+{
+}
 
 CmdCombLinearVolume::~CmdCombLinearVolume() = default;
 
-VolumeUChar* CmdCombLinearVolume::getResultado() const
+CargaProcesso* CmdCombLinearVolume::getProcesso() const
 {
-  return resultado;
+  return processo;
 }
 
 std::string CmdCombLinearVolume::formulario(const char* nomeA, const char* nomeB)
@@ -49,8 +55,10 @@ void CmdCombLinearVolume::executa()
 {
   if (projeto == nullptr)
     return;
+  // Every volume held in memory is a byte volume.
+  auto* a = dynamic_cast<VolumeUChar*>(volumeA);
   auto* b = dynamic_cast<VolumeUChar*>(volumeB);
-  if (volumeA == nullptr || b == nullptr) {
+  if (a == nullptr || b == nullptr) {
     mostraMensagem("Erro", "Volume não encontrado.");
     return;
   }
@@ -61,20 +69,15 @@ void CmdCombLinearVolume::executa()
   if (KelFormattedInput(formulario(volumeA->getNome(), volumeB->getNome()).c_str(), &c1, &c2, nome) != 3 ||
       !aceitaNomeDigitado(nome))
     return;
-  std::unique_ptr<VolumeUChar> novo(new (std::nothrow) VolumeUChar());
-  if (!novo) {
-    mostraMensagem("Erro", "Memoria insuficiente para alocar volume");
-    return;
-  }
+  std::unique_ptr<Carga> carga;
   try {
-    volumeA->combina(b, c1, c2, novo.get());
-    // No samples: nothing to add (and the empty volume goes).
-    if (novo->getAmostras() == nullptr)
-      return;
+    // The checks and the quantiser here, on the loop: a refusal is said at once.
+    carga.reset(new CargaCombinacao(projeto, CombinacaoLinear(a, b, c1, c2), a, b, nome));
   } catch (const ExcecaoBase& e) {
     mostraMensagem("Erro na Combinacao Linear de Volumes", e.getMensagem());
     return;
   }
-  novo->setNome(nome);
-  resultado = entregaVolume(projeto, std::move(novo));
+  processo = CargaProcesso::iniciaComJanela(
+      std::move(carga), std::string("Combinar linearmente ") + volumeA->getNome() + " com " + volumeB->getNome(), dono,
+      "Erro na Combinacao Linear de Volumes");
 }

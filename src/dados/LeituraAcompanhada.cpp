@@ -103,6 +103,13 @@ double LeituraAcompanhada::getProgresso() const
   return std::min(1.0, static_cast<double>(lidos.load()) / esperado);
 }
 
+bool LeituraAcompanhada::trabalha(int64_t feito, int64_t t)
+{
+  total = std::max<int64_t>(0, t);
+  lidos = std::max<int64_t>(0, feito);
+  return podeLer();
+}
+
 void LeituraAcompanhada::pausa()
 {
   std::lock_guard<std::mutex> l(trava);

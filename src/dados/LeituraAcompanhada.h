@@ -55,6 +55,12 @@ public:
   void setPassagens(int passagens);
   // The fraction read, 0.0 to 1.0 (0.0 before a file was opened).
   double getProgresso() const;
+  // A load that computes what it hands over instead of reading it (a combination of volumes in
+  // memory) is followed the same way by telling, before each piece of its work, how much of the
+  // whole it has done: the progress is feito out of total, the observer is told (feito as the
+  // bytes read), a pause is waited out; false once stopped (the work goes no further), as a read
+  // then fails.
+  bool trabalha(int64_t feito, int64_t total);
   // The next read waits until continua or para.
   void pausa();
   void continua();

@@ -97,7 +97,7 @@ void PopupVolume::combinar(KelElement* item)
     KelMessage("Erro", "Volume não encontrado.");
     return;
   }
-  executa(new CmdCombLinearVolume(projeto, volume, static_cast<VolumeUChar*>(outro)));
+  executa(new CmdCombLinearVolume(projeto, volume, static_cast<VolumeUChar*>(outro), getJanelaProjeto()));
 }
 
 void PopupVolume::filtrar(KelElement* item)

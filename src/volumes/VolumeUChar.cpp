@@ -1,6 +1,7 @@
 #include "VolumeUChar.h"
 
 #include "ArquivoVolumetrico.h"
+#include "CombinacaoLinear.h"
 #include "ExcecaoBase.h"
 #include "ExcecaoIterador.h"
 #include "ExcecaoLerArquivo.h"
@@ -347,39 +348,18 @@ void VolumeUChar::buscaEvento(int tipo, int* indiceTempo, int* indiceInline, int
 
 void VolumeUChar::combina(VolumeUChar* outro, float a, float b, Volume* resultado)
 {
-  if (outro == nullptr || resultado == nullptr || !grid.contemSubGrid(*outro->getGrid()) ||
-      !outro->getGrid()->contemSubGrid(grid) || outro->getTamanho() != getTamanho())
+  if (resultado == nullptr)
     throw ExcecaoBase("Os volumes possuem grids incompativeis");
+  const CombinacaoLinear combinacao(this, outro, a, b);
   const int n = getTamanho();
-  std::unique_ptr<float[]> valores(new (std::nothrow) float[n > 0 ? n : 1]);
   std::unique_ptr<unsigned char[]> novos(new (std::nothrow) unsigned char[n > 0 ? n : 1]);
-  if (!valores || !novos) {
+  if (!novos) {
     char texto[96];
     std::snprintf(texto, sizeof texto, "Nao conseguiu alocar memoria para volume (%d floats e bytes).", n);
     throw ExcecaoMemoriaInsuficiente(texto);
   }
-  Quantizador* q1 = getQuantizador();
-  Quantizador* q2 = outro->getQuantizador();
-  for (auto par : {std::make_pair(static_cast<Volume*>(this), q1), std::make_pair(static_cast<Volume*>(outro), q2)})
-    if (par.second == nullptr) {
-      std::string texto = std::string("Volume ") + par.first->getNome() + " nao possui quantizador";
-      throw ExcecaoBase(texto.c_str());
-    }
-  Quantizador qr;
-  q1->combina(q2, a, b, &qr);
-  float t1[256], t2[256];
-  for (int c = 0; c < 256; ++c) {
-    t1[c] = q1->tabela(c);
-    t2[c] = q2->tabela(c);
-  }
-  const unsigned char* c1 = codigos.get();
-  const unsigned char* c2 = outro->getAmostras();
-  for (int i = 0; i < n; ++i)
-    valores[i] = a * t1[c1[i]] + b * t2[c2[i]];
-  qr.quantiza(valores.get(), novos.get(), n);
-  GridVolumetrico g(grid);
+  combinacao.calcula(0, n, novos.get());
   int rx = nx, ry = ny, rz = nz;
   resultado->setAmostras(novos.get(), rx, ry, rz);
-  resultado->setGrid(g);
-  resultado->setQuantizador(&qr);
+  combinacao.entregaGridEQuantizador(resultado);
 }

@@ -1,11 +1,14 @@
 // The loads of files other than volumes, as the user meets them in a project window on Xvfb: the
 // horizons' "Carregar" and "Importar", the wells' "Trajetória", a well's "Associar Las" and the
-// rays' "Carregar", each from its popup with the file chooser (and the rays' sub-grid) answered. Each reads under a process window while the
+// rays' "Carregar", each from its popup with the file chooser (and the rays' sub-grid) answered;
+// and the volumes' "Combinar Linearmente com", whose computation runs as those loads do, its form
+// answered. Each reads (or computes) under a process window while the
 // window's loop goes on: the reading is held after its first read (the thread waits in the
 // reading's observer), so the window is seen mid-way and the loop is seen to keep turning (a GLib
 // timeout keeps firing) whatever the disk's speed. A "Cancela" then leaves the project as it was
 // (no object, no notice, no message); a reading let go to its end hands over what the same
-// reading made at once, before it ran as a process, makes (the same project text).
+// reading made at once, before it ran as a process, makes (the same project text; for the
+// combination, the same codes as the former computation of the whole volume at once).
 #include "ApoioArquivos.h"
 #include "ApoioCena.h"
 #include "ApoioJanelaProcesso.h"
@@ -22,8 +25,11 @@
 #include "PopupHorizonte.h"
 #include "PopupPoco.h"
 #include "PopupRaio.h"
+#include "PopupVolume.h"
+#include "Quantizador.h"
 #include "Raios.h"
 #include "TrajetoriaArquivo.h"
+#include "VolumeUChar.h"
 #include "despachaPopup.h"
 
 #include <algorithm>
@@ -118,6 +124,7 @@ protected:
     pasta = pastaDeTeste("carregar_arquivos");
     std::system(("rm -rf '" + pasta + "'/*").c_str());
     escreveArquivos();
+    criaVolumes();
     // A well of the project, for its logs.
     poco = new Poco(new TrajetoriaArquivo(new ArquivoLocal(trajetoria.c_str())), gridProjeto());
     projeto->adicionaPoco(poco);
@@ -173,6 +180,45 @@ protected:
     raios = preparaRaios(pasta, "raios", malha(24, 20, [](int, int, int) { return 0.0f; }), 20, 8, m);
   }
 
+  // Two volumes of the project to combine: the first with the fixture's codes and quantiser, the
+  // second with other codes and a symmetric quantiser; over the whole survey, several pieces of
+  // the combination's work.
+  void criaVolumes()
+  {
+    volA = criaVolume("volA", gridProjeto());
+    volB = criaVolume("volB", gridProjeto());
+    unsigned char* c = volB->getAmostras();
+    for (int i = 0; i < volB->getTamanho(); ++i)
+      c[i] = static_cast<unsigned char>((i * 37 + i / 501) % 256);
+    volB->amostrasAlteradas();
+    Quantizador q(0.5f, 4.0f, -5.0f, 5.0f, 1);
+    volB->setQuantizador(&q);
+  }
+
+  // The combination as the command made it before it ran as a process: the reals of the whole
+  // volume, then coded at once; the codes and the text of the volume that joined the project.
+  std::string combinacaoDireta(float ca, float cb, const char* nome)
+  {
+    const int n = volA->getTamanho();
+    Quantizador* qa = volA->getQuantizador();
+    Quantizador* qb = volB->getQuantizador();
+    Quantizador qr;
+    qa->combina(qb, ca, cb, &qr);
+    std::vector<float> valores(n);
+    for (int i = 0; i < n; ++i)
+      valores[i] = ca * qa->tabela(volA->getAmostras()[i]) + cb * qb->tabela(volB->getAmostras()[i]);
+    std::vector<unsigned char> codigos(n);
+    qr.quantiza(valores.data(), codigos.data(), n);
+    int nx, ny, nz;
+    volA->getDimensoes(&nx, &ny, &nz);
+    VolumeUChar r;
+    r.setAmostras(codigos.data(), nx, ny, nz);
+    r.setGrid(*volA->getGrid());
+    r.setQuantizador(&qr);
+    r.setNome(nome);
+    return std::string(codigos.begin(), codigos.end()) + textoDe(&r);
+  }
+
   // An entry of the list popup of the type (opened from the main view) or of the object's popup,
   // chosen; the steps answer the dialogs that follow. Returns once the entry's action returned.
   void escolhe(Popup* (*popup)(), int tipo, Item* objeto, const char* titulo, std::vector<Passo> passos)
@@ -196,11 +242,12 @@ protected:
   // lies.
   struct Carregamento {
     const char* nome;
-    std::string arquivo; // the file read (the rays': their binary file)
+    int64_t tamanho; // the bytes of the file read (the rays': their binary file); the samples combined
     std::function<void()> inicia;
     std::string processo; // the process window's name
     std::function<std::string()> esperado;
     std::function<std::string()> obtido; // the text of the last object of its kind ("" without one)
+    std::vector<const Item*> mantidos;    // the project's objects that may not leave while it runs
   };
 
   std::vector<Carregamento> carregamentos()
@@ -225,15 +272,18 @@ protected:
       h->setNome(caminho.c_str());
       return textoDe(h);
     };
+    auto bytes = [](const std::string& caminho) {
+      return static_cast<int64_t>(std::filesystem::file_size(caminho));
+    };
     return {
-        {"Carregar horizonte", hzn, [=] { escolhe([]() -> Popup* { return PopupHorizonte::instancia(); }, Item::HORIZONTE, nullptr, "Carregar", {abreArquivo(hzn, nullptr)}); },
+        {"Carregar horizonte", bytes(hzn), [=] { escolhe([]() -> Popup* { return PopupHorizonte::instancia(); }, Item::HORIZONTE, nullptr, "Carregar", {abreArquivo(hzn, nullptr)}); },
          "Carregar horizonte " + hzn, [=] { return horizonteAssim(new Horizonte(hzn.c_str()), hzn); },
-         ultimoHorizonte},
-        {"Importar horizonte", xyz,
+         ultimoHorizonte, {}},
+        {"Importar horizonte", bytes(xyz),
          [=] { escolhe([]() -> Popup* { return PopupHorizonte::instancia(); }, Item::HORIZONTE, nullptr, "Importar", {formato(0), abreArquivo(xyz, nullptr)}); },
          "Importar horizonte " + xyz, [=] { return horizonteAssim(Horizonte::importaInlineCrosslineZ(xyz.c_str()), xyz); },
-         ultimoHorizonte},
-        {"Trajetória", trajetoria,
+         ultimoHorizonte, {}},
+        {"Trajetória", bytes(trajetoria),
          [=] { escolhe([]() -> Popup* { return PopupPoco::instancia(); }, Item::POCO, nullptr, "Trajetória", {abreArquivo(trajetoria, nullptr)}); },
          "Carregar trajetoria " + trajetoria,
          [=] {
@@ -243,8 +293,9 @@ protected:
          [this]() -> std::string {
            Lista* l = projeto->getPocos();
            return textoDe(static_cast<Poco*>(l->get(l->getNumero() - 1)));
-         }},
-        {"Associar Las", las,
+         },
+         {}},
+        {"Associar Las", bytes(las),
          [=] { escolhe([]() -> Popup* { return PopupPoco::instancia(); }, Item::POCO, poco, "Associar Las", {abreArquivo(las, nullptr)}); },
          "Associar LAS " + las,
          [=] {
@@ -252,8 +303,8 @@ protected:
            p.adicionaLas(new LasArquivo(new ArquivoLocal(las.c_str())));
            return textoDe(&p);
          },
-         [this]() -> std::string { return textoDe(poco); }},
-        {"Carregar raios", pasta + "/raios.bin",
+         [this]() -> std::string { return textoDe(poco); }, {poco}},
+        {"Carregar raios", bytes(pasta + "/raios.bin"),
          [=] {
            escolhe([]() -> Popup* { return PopupRaio::instancia(); }, Item::RAIO, nullptr, "Carregar",
                    {abreArquivo(raios, nullptr), subGridDeRaios()});
@@ -275,7 +326,22 @@ protected:
              return "";
            Raios* r = static_cast<Raios*>(l->get(l->getNumero() - 1));
            return std::to_string(r->getNumeroFrentes()) + "\n" + textoDe(r);
-         }},
+         },
+         {}},
+        {"Combinar linearmente", volA->getTamanho(),
+         [=] {
+           escolhe([]() -> Popup* { return PopupVolume::instancia(); }, Item::VOLUME, volA, "volB",
+                   {formulario({"0.75", "-1.25", nullptr}, &vistos, nullptr)});
+         },
+         "Combinar linearmente volA com volB", [=] { return combinacaoDireta(0.75f, -1.25f, "Comb_volA_volB"); },
+         [this]() -> std::string {
+           Lista* l = projeto->getVolumes();
+           VolumeUChar* v = static_cast<VolumeUChar*>(l->get(l->getNumero() - 1));
+           if (v == volA || v == volB)
+             return "";
+           return std::string(v->getAmostras(), v->getAmostras() + v->getTamanho()) + textoDe(v);
+         },
+         {volA, volB}},
     };
   }
 
@@ -298,7 +364,8 @@ protected:
   // What the project holds, as its text and its lists' sizes say it.
   std::string estado()
   {
-    return std::to_string(projeto->getHorizontes()->getNumero()) + " " +
+    return std::to_string(projeto->getVolumes()->getNumero()) + " " +
+           std::to_string(projeto->getHorizontes()->getNumero()) + " " +
            std::to_string(projeto->getPocos()->getNumero()) + " " + std::to_string(poco->getNumLas()) + " " +
            std::to_string(projeto->getRaios()->getNumero()) + "\n" + textoDe(poco);
   }
@@ -329,6 +396,10 @@ protected:
 
   std::string pasta, hzn, xyz, trajetoria, las, raios;
   Poco* poco = nullptr;
+  VolumeUChar* volA = nullptr;
+  VolumeUChar* volB = nullptr;
+  // The labels of the combination's form.
+  std::vector<std::string> vistos;
   Avisos avisos, avisosPoco;
 };
 
@@ -345,11 +416,12 @@ TEST_F(CarregarArquivosTest, CancelaDeixaOProjetoComoEstava)
       Retencao retencao;
       c.inicia();
       esperaMeioCaminho(c.processo);
+      for (const Item* o : c.mantidos)
+        EXPECT_NE(processos_usando(o), nullptr) << o->getNome();
       clicaBotao(botaoDoProcesso("Cancela"));
       retencao.solta();
       esperaFim();
-      const int64_t tamanho = static_cast<int64_t>(std::filesystem::file_size(c.arquivo));
-      EXPECT_LT(retencao.maisLidos.load(), tamanho / 2) << "of " << tamanho;
+      EXPECT_LT(retencao.maisLidos.load(), c.tamanho / 2) << "of " << c.tamanho;
     }
     EXPECT_TRUE(estado() == antes);
     EXPECT_TRUE(avisos.codigos.empty());
@@ -365,8 +437,8 @@ TEST_F(CarregarArquivosTest, AteOFimEntregaOQueALeituraDiretaDa)
 {
   GravadorMensagens mensagens;
   // The rays are put into the view directly, without a notice, as they always were.
-  const std::vector<std::vector<int>> doProjeto = {{1}, {1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}};
-  const std::vector<std::vector<int>> doPoco = {{}, {}, {}, {4}, {4}};
+  const std::vector<std::vector<int>> doProjeto = {{1}, {1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1, 1}};
+  const std::vector<std::vector<int>> doPoco = {{}, {}, {}, {4}, {4}, {4}};
   size_t i = 0;
   for (const Carregamento& c : carregamentos()) {
     SCOPED_TRACE(c.nome);

@@ -13,6 +13,8 @@
 #include "DonoDeProcessos.h"
 #include "Quantizador.h"
 #include "CmdCombLinearVolume.h"
+#include "CombinacaoLinear.h"
+#include "ExcecaoBase.h"
 #include "CmdSalvarVolume.h"
 #include "CmdVolumeObj.h"
 #include "GridVolumetrico.h"
@@ -26,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -206,24 +209,31 @@ TEST_F(ComandosVolumeDialogos, CombiningThroughTheFormAndWithGridsThatDiffer)
   a->setQuantizador(&q);
   b->setQuantizador(&q);
   std::vector<std::string> visto;
+  processos_inicia();
   encadeia({formulario({nullptr, nullptr, nullptr}, &visto, "cmd_volume_combinacao.png")});
-  CmdCombLinearVolume comb(projeto.get(), a.get(), b.get());
+  CmdCombLinearVolume comb(projeto.get(), a.get(), b.get(), &dono);
   comb.executa();
   EXPECT_EQ(visto, (std::vector<std::string>{"Coeficiente de a ", "Coeficiente de b ", "Nome do Volume Resultante "}));
-  ASSERT_NE(comb.getResultado(), nullptr);
-  EXPECT_STREQ(comb.getResultado()->getNome(), "Comb_a_b");
+  // The result joins the project once its process has ended.
+  ASSERT_NE(comb.getProcesso(), nullptr);
+  ASSERT_TRUE(stepUntil([&] { return dono.encerradas == 1 && processos_numero() == 0; }, 60));
+  ASSERT_EQ(projeto->getVolumes()->getNumero(), 1);
+  EXPECT_STREQ(projeto->getVolumes()->get(0)->getNome(), "Comb_a_b");
   EXPECT_EQ(observa.codigos, std::vector<int>{1});
 
   auto outro = volume("c", GridVolumetrico(100, 104, 2, 1, 4, 1, 0.0f, 0.2f, 0.004f));
   outro->setQuantizador(&q);
   std::string titulo, texto;
   encadeia({formulario({nullptr, nullptr, nullptr}, &visto, nullptr), caixa(&titulo, &texto, nullptr)});
-  CmdCombLinearVolume incompativel(projeto.get(), a.get(), outro.get());
+  // Refused at once, before any process.
+  CmdCombLinearVolume incompativel(projeto.get(), a.get(), outro.get(), &dono);
   incompativel.executa();
   EXPECT_EQ(titulo, "Erro na Combinacao Linear de Volumes");
   EXPECT_EQ(texto, "Os volumes possuem grids incompativeis");
-  EXPECT_EQ(incompativel.getResultado(), nullptr);
+  EXPECT_EQ(incompativel.getProcesso(), nullptr);
+  EXPECT_EQ(processos_numero(), 0);
   EXPECT_EQ(projeto->getVolumes()->getNumero(), 1);
+  EXPECT_EQ(observa.codigos, std::vector<int>{1});
 }
 
 TEST_F(ComandosVolumeDialogos, SavingWritesTheBytesAddsTheFileAndAsksBeforeOverwriting)
@@ -368,6 +378,69 @@ TEST(ComandosVolume, SavedPathsEndInDvp)
     EXPECT_EQ(CmdSalvarVolume::comExtensaoDvp(c.digitado), c.salvo) << c.digitado;
 }
 
+// The combination computed in pieces of any size (as its process computes it) gives, sample for
+// sample, the codes of the former computation: the reals of the whole volume, then coded at once;
+// for uniform and symmetric quantisers and their mixes, and through VolumeUChar::combina.
+TEST(ComandosVolume, CombiningInPiecesGivesTheCodesOfTheWholeComputation)
+{
+  const GridVolumetrico g(100, 130, 2, 1, 9, 1, 0.0f, 0.4f, 0.004f);
+  auto a = volume("a", g);
+  auto b = volume("b", g);
+  const int n = a->getTamanho();
+  for (int i = 0; i < n; ++i) {
+    a->getAmostras()[i] = static_cast<unsigned char>((i * 13) % 256);
+    b->getAmostras()[i] = static_cast<unsigned char>((i * 7 + i / 101) % 256);
+  }
+  const Quantizador uniforme(-2.0f, 3.0f, -10.0f, 10.0f, 0), simetrico(0.25f, 4.0f, -6.0f, 6.0f, 1);
+  struct Caso {
+    const Quantizador* qa;
+    const Quantizador* qb;
+    float ca, cb;
+  } casos[] = {{&uniforme, &uniforme, 0.5f, 0.5f},
+               {&simetrico, &simetrico, 0.75f, -1.25f},
+               {&uniforme, &simetrico, -2.0f, 0.3f},
+               {&simetrico, &uniforme, 1.0f, 0.0f}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::to_string(c.ca) + " " + std::to_string(c.cb) + " " + std::to_string(c.qa == &simetrico) +
+                 std::to_string(c.qb == &simetrico));
+    a->setQuantizador(c.qa);
+    b->setQuantizador(c.qb);
+    Quantizador qr;
+    a->getQuantizador()->combina(b->getQuantizador(), c.ca, c.cb, &qr);
+    std::vector<float> valores(n);
+    for (int i = 0; i < n; ++i)
+      valores[i] = c.ca * a->getQuantizador()->tabela(a->getAmostras()[i]) +
+                   c.cb * b->getQuantizador()->tabela(b->getAmostras()[i]);
+    std::vector<unsigned char> esperado(n);
+    qr.quantiza(valores.data(), esperado.data(), n);
+
+    const CombinacaoLinear combinacao(a.get(), b.get(), c.ca, c.cb);
+    ASSERT_EQ(combinacao.getTamanho(), n);
+    for (int pedaco : {1, 15, 17, 4095, 4097, 10000, n}) {
+      std::vector<unsigned char> codigos(n, 0xAA);
+      for (int i = 0; i < n; i += pedaco)
+        combinacao.calcula(i, std::min(n, i + pedaco), codigos.data() + i);
+      EXPECT_TRUE(codigos == esperado) << "pieces of " << pedaco;
+    }
+    VolumeUChar r;
+    a->combina(b.get(), c.ca, c.cb, &r);
+    ASSERT_EQ(r.getTamanho(), n);
+    EXPECT_TRUE(std::equal(esperado.begin(), esperado.end(), r.getAmostras()));
+    char d1[1024], d2[1024];
+    r.getQuantizador()->getDescricao(d1);
+    qr.getDescricao(d2);
+    EXPECT_STREQ(d1, d2);
+  }
+  // Without a quantiser: refused before any piece, naming the volume.
+  auto semQuantizador = volume("sem", g);
+  try {
+    CombinacaoLinear(a.get(), semQuantizador.get(), 1.0f, 1.0f);
+    ADD_FAILURE() << "accepted";
+  } catch (const ExcecaoBase& e) {
+    EXPECT_STREQ(e.getMensagem(), "Volume sem nao possui quantizador");
+  }
+}
+
 TEST(ComandosVolume, CombiningWithAMissingVolumeSaysSoAndTheFormKeepsPercentSigns)
 {
   GravadorMensagens mensagens;
@@ -382,7 +455,7 @@ TEST(ComandosVolume, CombiningWithAMissingVolumeSaysSoAndTheFormKeepsPercentSign
     EXPECT_EQ(m.first, "Erro");
     EXPECT_EQ(m.second, "Volume não encontrado.");
   }
-  EXPECT_EQ(semB.getResultado(), nullptr);
+  EXPECT_EQ(semB.getProcesso(), nullptr);
   EXPECT_EQ(CmdCombLinearVolume::formulario("a", "b"),
             "Combinação Linear\nCoeficiente de a %128.30%f\nCoeficiente de b %128.30%f\n"
             "Nome do Volume Resultante %128.30%s\n");
