@@ -5,6 +5,7 @@
 #include "GravacaoConjunto.h"
 #include "NomesConjunto.h"
 #include "PastaPresa.h"
+#include "RegistroTrava.h"
 #include "Selo.h"
 #include "textoDono.h"
 
@@ -40,11 +41,10 @@ std::string nomeDe(const std::string& caminho)
 // Whose an entry of a folder everyone may write, with the sticky bit, is when it is neither the
 // user's nor the folder's owner's: such a pipe or device is not written to (the kernel's
 // protected_fifos rule, applied whatever the system's own setting). Empty for any other entry;
-// otherwise who owns it.
-std::string alheioNaPasta(const struct stat& entrada, const std::string& pasta)
+// otherwise who owns it. p: the folder's stat.
+std::string alheioEm(const struct stat& entrada, const struct stat& p)
 {
-  struct stat p;
-  if (::stat(pasta.c_str(), &p) != 0 || (p.st_mode & S_ISVTX) == 0 || (p.st_mode & S_IWOTH) == 0)
+  if ((p.st_mode & S_ISVTX) == 0 || (p.st_mode & S_IWOTH) == 0)
     return "";
   if (entrada.st_uid == ::geteuid() || entrada.st_uid == p.st_uid)
     return "";
@@ -169,24 +169,36 @@ bool doGrupo(gid_t grupo)
 }
 
 // Why a writing of the file would be refused (see impedimento); empty when nothing stands in
-// the way.
-std::string razaoImpedimento(const std::string& caminho, const std::string& alvo, bool daquiMesmo = false)
+// the way. presa: the file's folder, held (-1: looked at by its path). Once the folder is held
+// every look is at it, never at the path again: a folder swapped at the path (and back) between
+// the holding and the checks is not the folder the checks see.
+std::string razaoImpedimento(const std::string& caminho, const std::string& alvo, bool daquiMesmo = false,
+                             int presa = -1)
 {
   const std::string ligacao = ligacaoRecusada(caminho);
   if (!ligacao.empty())
     return razaoAbertura(caminho, ligacao, EACCES);
+  const std::string pasta = pastaDe(alvo), nome = nomeDe(alvo);
   struct stat existente;
-  if (::lstat(alvo.c_str(), &existente) == 0 && S_ISLNK(existente.st_mode))
+  if ((presa >= 0 ? ::fstatat(presa, nome.c_str(), &existente, AT_SYMLINK_NOFOLLOW) : ::lstat(alvo.c_str(), &existente)) ==
+          0 &&
+      S_ISLNK(existente.st_mode))
     return razaoAbertura(caminho, "O caminho e um ciclo de ligacoes simbolicas.", ELOOP);
-  const bool existe = ::stat(alvo.c_str(), &existente) == 0;
-  const std::string pasta = pastaDe(alvo);
+  const bool existe =
+      (presa >= 0 ? ::fstatat(presa, nome.c_str(), &existente, 0) : ::stat(alvo.c_str(), &existente)) == 0;
+  // The user's access as the kernel grants it: to the folder itself ("") or to the file.
+  auto acessa = [&](const std::string& n, int modo) {
+    if (presa >= 0)
+      return ::faccessat(presa, n.empty() ? "." : n.c_str(), modo, AT_EACCESS);
+    return ::faccessat(AT_FDCWD, n.empty() ? pasta.c_str() : alvo.c_str(), modo, AT_EACCESS);
+  };
   struct stat s;
-  if (::stat(pasta.c_str(), &s) != 0)
+  if ((presa >= 0 ? ::fstat(presa, &s) : ::stat(pasta.c_str(), &s)) != 0)
     return ""; // no folder: the writing's own error says so
   if (existe && !S_ISREG(existente.st_mode)) {
     // Written in place: opening it tells, but another user's pipe or device in a shared folder
     // is refused now.
-    const std::string dono = alheioNaPasta(existente, pasta);
+    const std::string dono = alheioEm(existente, s);
     if (!dono.empty())
       return razaoAbertura(caminho,
                            "O arquivo " + alvo + " nao e um arquivo comum, e pertence ao " + dono +
@@ -194,10 +206,12 @@ std::string razaoImpedimento(const std::string& caminho, const std::string& alvo
                            EACCES);
     return "";
   }
-  if (::faccessat(AT_FDCWD, pasta.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+  if (acessa("", W_OK | X_OK) != 0)
     return razaoPasta(caminho, pasta, errno);
   // Another writer at work (a member of a set this writer holds is not asked: the lock is its own).
-  const std::string ocupado = daquiMesmo ? std::string() : GravacaoConjunto::ocupado(pasta, nomeDe(alvo));
+  const std::string ocupado = daquiMesmo   ? std::string()
+                              : presa >= 0 ? RegistroTrava::ocupado(presa, pasta, nome)
+                                           : GravacaoConjunto::ocupado(pasta, nome);
   if (!ocupado.empty())
     return ocupado;
   if (!existe)
@@ -210,7 +224,7 @@ std::string razaoImpedimento(const std::string& caminho, const std::string& alvo
                          "A pasta " + pasta +
                              " so permite ao dono de um arquivo substitui-lo, e este arquivo pertence a outro usuario.",
                          EPERM);
-  if (::faccessat(AT_FDCWD, alvo.c_str(), W_OK, AT_EACCESS) != 0 && errno != EROFS)
+  if (acessa(nome, W_OK) != 0 && errno != EROFS)
     return razaoAbertura(caminho,
                          "O arquivo esta protegido contra gravacao (permissoes " + textoModo(existente.st_mode) + ").",
                          errno);
@@ -252,6 +266,13 @@ void GravacaoArquivo::usaPasta(int descritor)
   pastaDada = descritor >= 0 ? ::fcntl(descritor, F_DUPFD_CLOEXEC, 0) : -1;
 }
 
+int GravacaoArquivo::estadoNoLugar(struct stat* st) const
+{
+  if (pastaDoArquivo < 0)
+    return EBADF;
+  return ::fstatat(pastaDoArquivo, ::nomeDe(alvo).c_str(), st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+}
+
 const std::string& GravacaoArquivo::getCaminho() const { return caminho; }
 void GravacaoArquivo::setObservador(GravacaoConjunto::Observador* o) { observador = o; }
 bool GravacaoArquivo::temTemporario() const { return !noLugar; }
@@ -275,7 +296,6 @@ FILE* GravacaoArquivo::abre()
   // set may hold the folder its caller checked, which the path no longer needs to lead to.
   // A folder the caller held since its own check is that folder, whatever the path leads to now.
   const bool naPastaDoConjunto = conjunto != nullptr && conjunto->isIniciado() && ::pastaDe(alvo) == conjunto->getPasta();
-  const bool pastaVerificada = naPastaDoConjunto || pastaDada >= 0;
   std::string ligacao;
   const int presa = pastaDada >= 0         ? ::fcntl(pastaDada, F_DUPFD_CLOEXEC, 0)
                     : naPastaDoConjunto ? ::fcntl(conjunto->getDescritorPasta(), F_DUPFD_CLOEXEC, 0)
@@ -289,7 +309,9 @@ FILE* GravacaoArquivo::abre()
         ::close(fd);
     }
   } fechaPresa{presa};
-  const std::string recusa = razaoImpedimento(caminho, alvo, conjunto != nullptr);
+  // The checks look at the folder held, never at the path again (a folder missing or not
+  // opened is told as the path shows it).
+  const std::string recusa = razaoImpedimento(caminho, alvo, conjunto != nullptr, presa);
   if (!recusa.empty())
     throw ExcecaoAbrirArquivoGravacao(recusa.c_str());
   // A folder that is missing is told with the path the user gave.
@@ -297,14 +319,9 @@ FILE* GravacaoArquivo::abre()
     throw ExcecaoAbrirArquivoGravacao(razaoAbertura(caminho, ligacao, erroPresa).c_str());
   if (presa < 0)
     throw ExcecaoAbrirArquivoGravacao(caminho.c_str(), erroPresa);
-  // What was checked is the folder held: one put at the path meanwhile is refused, named.
-  struct stat segura, porCaminho;
-  if (::fstat(presa, &segura) != 0 ||
-      (!pastaVerificada &&
-       (::stat(::pastaDe(alvo).c_str(), &porCaminho) != 0 || !PastaPresa::mesma(segura, porCaminho))))
-    throw ExcecaoAbrirArquivoGravacao(
-        razaoAbertura(caminho, "A pasta " + ::pastaDe(alvo) + " mudou desde a verificacao: nada foi gravado.", EAGAIN)
-            .c_str());
+  struct stat segura;
+  if (::fstat(presa, &segura) != 0)
+    throw ExcecaoAbrirArquivoGravacao(caminho.c_str(), errno);
   struct stat existente;
   const bool existe = ::fstatat(presa, ::nomeDe(alvo).c_str(), &existente, 0) == 0;
   noLugar = existe && !S_ISREG(existente.st_mode);
@@ -321,7 +338,7 @@ FILE* GravacaoArquivo::abre()
     }
     struct stat aberto;
     if (::fstat(fd, &aberto) != 0 || S_ISREG(aberto.st_mode) || S_ISDIR(aberto.st_mode) ||
-        !alheioNaPasta(aberto, pastaDe(alvo)).empty()) {
+        !alheioEm(aberto, segura).empty()) {
       ::close(fd);
       throw ExcecaoAbrirArquivoGravacao(razaoAbertura(caminho, "O arquivo mudou desde a verificacao.", EAGAIN).c_str());
     }

@@ -33,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 
 #include "GravacaoConjunto.h"
 
@@ -73,6 +74,9 @@ public:
   // opening the path again: the file lands in the folder checked, whatever the path leads to
   // since. -1: abre opens the path.
   void usaPasta(int descritor);
+  // The file now at its name in the folder held since abre (links not followed), as a later
+  // reading knows it: 0, or the system's error number (EBADF before abre).
+  int estadoNoLugar(struct stat* st) const;
 
   // Why a writing of caminho would be refused, known before anything is computed: a link that
   // is not followed (see above), a folder in

@@ -269,6 +269,13 @@ std::string RegistroTrava::ocupado(const std::string& pasta, const std::string& 
   const int dir = NomesConjunto::abrePasta(pasta);
   if (dir < 0)
     return "";
+  const std::string texto = ocupado(dir, pasta, nome);
+  ::close(dir);
+  return texto;
+}
+
+std::string RegistroTrava::ocupado(int dir, const std::string& pasta, const std::string& nome)
+{
   std::string texto;
   const std::string trava = NomesConjunto::trava(nome);
   const int fd = ::openat(dir, trava.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -277,6 +284,5 @@ std::string RegistroTrava::ocupado(const std::string& pasta, const std::string& 
             "): uma segunda gravacao do mesmo arquivo e recusada.";
   if (fd >= 0)
     ::close(fd);
-  ::close(dir);
   return texto;
 }

@@ -39,6 +39,8 @@ public:
   static std::vector<std::string> reservados(int pasta, const std::string& nome);
   // Why a writing would be refused (another writer holds the lock); empty when free.
   static std::string ocupado(const std::string& pasta, const std::string& nome);
+  // The same, looked at in the folder dir already open (pasta only names it in the text).
+  static std::string ocupado(int dir, const std::string& pasta, const std::string& nome);
   // The names an earlier writer recorded that are still the file it made removed. Returns the
   // lines the record must keep (the reserved names it could not prove: a reading keeps refusing
   // them; soReservas: only the reserved names are looked at, the rest kept), for renova; the

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -60,11 +61,22 @@ ArquivoVolumetrico* criaLevantamentoEmPartes(std::vector<std::string> arquivos, 
   const std::string caminho = LevantamentoEmPartes::caminhoProposto(arquivos);
   if (KelAlarm(TITULO, levantamento->resumo(caminho).c_str(), "Sim", "Não", nullptr) != 1)
     return nullptr;
+  // The folder is held from here: the description is written into it, whatever is put at its
+  // path while the question waits. A folder that cannot be held is told by the writing itself.
+  std::string recusaPasta;
+  struct Presa {
+    int fd;
+    ~Presa()
+    {
+      if (fd >= 0)
+        ::close(fd);
+    }
+  } pasta{ArquivosDeSaida::prendePasta({caminho}, &recusaPasta)};
   const std::string pergunta = ArquivosDeSaida::perguntaSobrescrita({caminho});
   if (!pergunta.empty() && KelAlarm("Arquivo", pergunta.c_str(), "Sim", "Não", nullptr) != 1)
     return nullptr;
   try {
-    levantamento->grava(caminho);
+    levantamento->grava(caminho, pasta.fd);
   } catch (ExcecaoBase& e) {
     mostraMensagem(TITULO, e.getMensagem());
     return nullptr;

@@ -364,8 +364,9 @@ bool ArquivoDVP::terminaEscrita()
   stream = nullptr;
   escrevendo = false;
   std::vector<unsigned char>().swap(buffer);
-  gravacaoDados.reset();
-  gravacaoDescricao.reset();
+  // Kept until the pair is in place: each holds the folder written into.
+  const std::unique_ptr<GravacaoArquivo> dadosEscritos = std::move(gravacaoDados);
+  const std::unique_ptr<GravacaoArquivo> descricaoEscrita = std::move(gravacaoDescricao);
   std::unique_ptr<GravacaoConjunto> par = std::move(conjunto);
   // Data still buffered may fail to reach the disk only now; the temporaries then go.
   if (erro != 0)
@@ -373,7 +374,12 @@ bool ArquivoDVP::terminaEscrita()
   // Both in place as one: a crash or a power cut leaves the old pair or the new one, never one
   // of each; where old files are replaced, the new ones are on the disk once this returns.
   par->confirma();
-  registraArquivos();
+  // The pair as it is now at its names, looked at in the folder written into (not by a path
+  // that may lead elsewhere since), becomes the pair checked at every reading.
+  struct stat st;
+  identidadeArquivo =
+      descricaoEscrita && descricaoEscrita->estadoNoLugar(&st) == 0 ? IdentidadeArquivo(st) : IdentidadeArquivo();
+  identidadeDados = dadosEscritos && dadosEscritos->estadoNoLugar(&st) == 0 ? IdentidadeArquivo(st) : IdentidadeArquivo();
   return true;
 }
 

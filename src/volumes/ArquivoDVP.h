@@ -240,8 +240,6 @@ private:
   static void verificaPar(const std::string& descricao);
   // The description into a writing of its own, closed but not yet in place.
   void escreveDescricao(GravacaoArquivo* gravacao);
-  // The pair as it is now at its names becomes the pair checked at every reading.
-  void registraArquivos();
   // Refuses a reading (ExcecaoLerArquivo naming the file) when the samples file opened (status
   // st) or the description at its name is not the one checked.
   void confereArquivos(const struct stat& st) const;

@@ -111,17 +111,10 @@ bool ArquivoDVP::gravaDescricao()
   GravacaoArquivo gravacao(nome_arquivo);
   escreveDescricao(&gravacao);
   gravacao.substitui();
-  // The description now at the name is this file's own.
+  // The description now at the name (in the folder written into) is this file's own.
   struct stat st;
-  identidadeArquivo = ::stat(nome_arquivo.c_str(), &st) == 0 ? IdentidadeArquivo(st) : IdentidadeArquivo();
+  identidadeArquivo = gravacao.estadoNoLugar(&st) == 0 ? IdentidadeArquivo(st) : IdentidadeArquivo();
   return true;
-}
-
-void ArquivoDVP::registraArquivos()
-{
-  struct stat st;
-  identidadeArquivo = ::stat(nome_arquivo.c_str(), &st) == 0 ? IdentidadeArquivo(st) : IdentidadeArquivo();
-  identidadeDados = ::stat(dados.c_str(), &st) == 0 ? IdentidadeArquivo(st) : IdentidadeArquivo();
 }
 
 void ArquivoDVP::confereArquivos(const struct stat& st) const

@@ -86,9 +86,10 @@ bool ArquivoSegY::terminaEscrita()
   if (!fechado)
     return false;
   fechado->substitui();
-  // The file now at the name is the one this file describes.
+  // The file now at the name is the one this file describes: looked at in the folder written
+  // into, not by a path that may lead elsewhere since.
   struct stat st;
-  identidadeArquivo = ::stat(nome_arquivo.c_str(), &st) == 0 ? IdentidadeArquivo(st) : IdentidadeArquivo();
+  identidadeArquivo = fechado->estadoNoLugar(&st) == 0 ? IdentidadeArquivo(st) : IdentidadeArquivo();
   return true;
 }
 

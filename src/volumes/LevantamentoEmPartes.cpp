@@ -381,14 +381,16 @@ std::string LevantamentoEmPartes::resumo(const std::string& caminho) const
   return texto;
 }
 
-void LevantamentoEmPartes::grava(const std::string& caminho) const
+void LevantamentoEmPartes::grava(const std::string& caminho, int pasta) const
 {
   // The set the program's own multi-part writings and readings take: one writer of it at a time.
   const std::string alvo = GravacaoArquivo::destino(caminho);
   GravacaoConjunto conjunto(GravacaoArquivo::pastaDe(alvo), GravacaoArquivo::nomeDe(alvo),
                             ArquivoMultiSegY::aceitaDoConjunto(alvo));
+  conjunto.usaPasta(pasta);
   conjunto.inicia();
   GravacaoArquivo descricao(caminho, &conjunto);
+  descricao.usaPasta(pasta);
   FILE* f = descricao.abre();
   {
     LocalidadeC localidade;

@@ -55,8 +55,10 @@ public:
   std::string resumo(const std::string& caminho) const;
   // Writes the description under caminho (in the parts' folder) through the set writer of the
   // description and its parts: one writer at a time, the old file replaced only whole. Throws
-  // ExcecaoAbrirArquivoGravacao or ExcecaoGravarArquivo naming the file.
-  void grava(const std::string& caminho) const;
+  // ExcecaoAbrirArquivoGravacao or ExcecaoGravarArquivo naming the file. pasta: the file's
+  // folder, held by the caller since its check (ArquivosDeSaida::prendePasta), that the
+  // description goes into whatever the path leads to since (-1: the path is opened).
+  void grava(const std::string& caminho, int pasta = -1) const;
 
   // The description proposed beside the parts: their names' common start (without the digits
   // and separators it ends with) and ".msy"; "levantamento.msy" when they share none.

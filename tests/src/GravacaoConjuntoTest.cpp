@@ -17,6 +17,7 @@
 #include "ExcecaoBase.h"
 #include "GravacaoArquivo.h"
 #include "GravacaoConjunto.h"
+#include "NomesConjunto.h"
 #include "Selo.h"
 #include "textoDono.h"
 
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -318,6 +320,34 @@ extern "C" int flock(int fd, int operacao) noexcept
     }
   }
   return real(fd, operacao);
+}
+
+namespace {
+
+// Told when this process opens, by its name, a file whose name starts with the text (armed by
+// one test, once), before the opening: another program acts on the folder at that instant.
+std::string aberturaDe;
+std::function<void(int pasta, const char* nome)> aoAbrir;
+
+} // namespace
+
+extern "C" int openat(int pasta, const char* nome, int flags, ...) noexcept
+{
+  using Real = int (*)(int, const char*, int, ...);
+  static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "openat"));
+  mode_t modo = 0;
+  if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+    va_list a;
+    va_start(a, flags);
+    modo = static_cast<mode_t>(va_arg(a, int));
+    va_end(a);
+  }
+  if (aoAbrir && std::string(nome).compare(0, aberturaDe.size(), aberturaDe) == 0) {
+    const std::function<void(int, const char*)> f = std::move(aoAbrir);
+    aoAbrir = nullptr;
+    f(pasta, nome);
+  }
+  return real(pasta, nome, flags, modo);
 }
 
 // Two unprivileged users share a sticky folder. The second leaves bookkeeping named after the
@@ -1998,4 +2028,59 @@ TEST(GravacaoConjunto, MaisMembrosQueOLimiteDeArquivos)
       EXPECT_EQ(leArquivo(p + "/" + membro(1) + ".txt"), membro(1) + " 2\n");
     }
   }
+}
+
+// A set of more members than the writer keeps open: the temporaries written first are let go,
+// each read back by its name and known from then on by what that read finds. The first one's
+// temporary is swapped for another file of the user's (same name, another inode, other bytes)
+// between its close and its read-back. The writing is refused naming that member; no member
+// takes the other file's bytes, every member keeps its old bytes, and the other file stays.
+TEST(GravacaoConjunto, TemporarioTrocadoAntesDeSerRelidoERecusado)
+{
+  const std::string p = pastaLimpa("temporario_relido");
+  const int n = 20;
+  auto nome = [](int i) {
+    char t[32];
+    std::snprintf(t, sizeof t, "membro_%03d.txt", i);
+    return std::string(t);
+  };
+  // The set written as a program writes it: each member opened, written and closed in turn.
+  auto grava = [&](int valor) {
+    GravacaoConjunto g(p, "conjunto", [](const std::string& m) { return m.compare(0, 7, "membro_") == 0; });
+    g.inicia();
+    for (int i = 0; i < n; ++i) {
+      FILE* f = g.abre(nome(i));
+      std::fprintf(f, "membro_%03d %d\n", i, valor);
+      if (std::fclose(f) != 0)
+        return std::string("fclose");
+      g.passo();
+    }
+    g.confirma();
+    return std::string("ok");
+  };
+  ASSERT_EQ(grava(1), "ok");
+  const std::string outro = "arquivo posto no nome do temporario\n";
+  std::string trocado;
+  aberturaDe = nome(0) + NomesConjunto::INICIO_TEMPORARIO;
+  aoAbrir = [&](int pasta, const char* temporario) {
+    trocado = temporario;
+    const int fd = ::openat(pasta, "posto", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    (void)!::write(fd, outro.data(), outro.size());
+    ::close(fd);
+    ::renameat(pasta, "posto", pasta, temporario);
+  };
+  std::string r;
+  try {
+    r = grava(2);
+  } catch (const ExcecaoBase& e) {
+    r = std::string("erro ") + e.getMensagem();
+  }
+  const bool armado = static_cast<bool>(aoAbrir);
+  aoAbrir = nullptr;
+  ASSERT_FALSE(armado) << "the temporary was never read back by its name";
+  EXPECT_EQ(r.compare(0, 5, "erro "), 0) << r;
+  EXPECT_NE(r.find(p + "/" + nome(0)), std::string::npos) << r;
+  for (int i = 0; i < n; ++i)
+    EXPECT_EQ(leArquivo(p + "/" + nome(i)), "membro_" + std::string(nome(i), 7, 3) + " 1\n") << nome(i);
+  EXPECT_EQ(leArquivo(p + "/" + trocado), outro);
 }

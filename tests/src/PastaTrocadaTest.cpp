@@ -24,15 +24,18 @@
 #include "ExcecaoBase.h"
 #include "GravacaoArquivo.h"
 #include "GridVolumetrico.h"
+#include "LevantamentoEmPartes.h"
 #include "NomesConjunto.h"
 #include "Projeto.h"
 #include "QuantizaProcesso.h"
 #include "Quantizador.h"
+#include "SegY.h"
 #include "TravaProjeto.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -371,13 +374,29 @@ struct Mundo {
       return std::string("ok");
     });
   }
+  // The swap undone: the link gone, the working folder back at its name.
+  std::string desfazTroca()
+  {
+    return comoUsuario(OUTRO, [&] {
+      if (::unlink(trabalho.c_str()) != 0)
+        return std::string("unlink: ") + std::strerror(errno);
+      if (::rename(velho.c_str(), trabalho.c_str()) != 0)
+        return std::string("rename: ") + std::strerror(errno);
+      return std::string("ok");
+    });
+  }
 };
 
-// The writer held between its opening of the output's folder and its check of that folder (its
-// first access check of the folder by its path), for the other user's swap to land there: armed
-// in one child, for one path; every other call goes straight through.
-std::string pausaNoAcessoDe;
-std::function<void()> pausa;
+// The writer held at two instants, for the other user's swap to land there, each armed in one
+// child and run once: just after it opened the output's folder to hold it (aoPrenderAPasta),
+// and just after its access check of the file itself, the last of its checks (aposVerificarArquivo,
+// for the file of that name). Every other call goes straight through.
+std::function<void()> aoPrenderAPasta;
+std::string arquivoVerificado;
+std::function<void()> aposVerificarArquivo;
+// And just after a new file of that name took its place (its rename).
+std::string arquivoPostoNoLugar;
+std::function<void()> aposPorNoLugar;
 
 struct Caso {
   const char* protecao;
@@ -397,16 +416,58 @@ const std::vector<Caso> CASOS = {
 
 } // namespace
 
+extern "C" int openat(int pasta, const char* nome, int flags, ...) noexcept
+{
+  using Real = int (*)(int, const char*, int, ...);
+  static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "openat"));
+  mode_t modo = 0;
+  if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+    va_list a;
+    va_start(a, flags);
+    modo = static_cast<mode_t>(va_arg(a, int));
+    va_end(a);
+  }
+  const int fd = real(pasta, nome, flags, modo);
+  // A folder opened to be read and written into (a walk's steps are opened O_PATH).
+  if (aoPrenderAPasta && fd >= 0 && std::strcmp(nome, ".") == 0 && (flags & O_DIRECTORY) != 0 &&
+      (flags & O_PATH) == 0) {
+    const int e = errno;
+    const std::function<void()> f = std::move(aoPrenderAPasta);
+    aoPrenderAPasta = nullptr;
+    f();
+    errno = e;
+  }
+  return fd;
+}
+
+extern "C" int renameat(int de, const char* velho, int para, const char* novo) noexcept
+{
+  using Real = int (*)(int, const char*, int, const char*);
+  static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "renameat"));
+  const int r = real(de, velho, para, novo);
+  if (aposPorNoLugar && r == 0 && novo != nullptr && GravacaoArquivo::nomeDe(novo) == arquivoPostoNoLugar) {
+    const int e = errno;
+    const std::function<void()> f = std::move(aposPorNoLugar);
+    aposPorNoLugar = nullptr;
+    f();
+    errno = e;
+  }
+  return r;
+}
+
 extern "C" int faccessat(int pasta, const char* caminho, int modo, int flags) noexcept
 {
   using Real = int (*)(int, const char*, int, int);
   static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "faccessat"));
-  if (pausa && pausaNoAcessoDe == caminho) {
-    const std::function<void()> f = std::move(pausa);
-    pausa = nullptr;
+  const int r = real(pasta, caminho, modo, flags);
+  if (aposVerificarArquivo && GravacaoArquivo::nomeDe(caminho) == arquivoVerificado) {
+    const int e = errno;
+    const std::function<void()> f = std::move(aposVerificarArquivo);
+    aposVerificarArquivo = nullptr;
     f();
+    errno = e;
   }
-  return real(pasta, caminho, modo, flags);
+  return r;
 }
 
 // The project opened from the working folder, "Salvar" after the swap: the save lands in the
@@ -633,6 +694,143 @@ TEST(PastaTrocada, SaidaEscolhidaFicaNaPastaVerificada)
     }
 }
 
+// "Levantamento em partes": the description (.msy) of a survey whose part lies in the working
+// folder, its folder held from before the "Sobrescrever?" question, written after the other
+// user swapped the folder for a link to the private folder. Where the other user owns the
+// shared folder the link is followed as the system follows it, and the description lands in
+// the folder held (now renamed away); where the system owns it the writing is refused naming
+// the link. Either way nothing reaches the private folder.
+TEST(PastaTrocada, DescricaoDoLevantamentoFicaNaPastaVerificada)
+{
+  REQUER(::geteuid() == 0, "o superusuario: os dois usuarios sao feitos com setuid e protected_symlinks mudado");
+  ProtecaoDeLigacoes protecao;
+  for (const Caso& c : CASOS) {
+    SCOPED_TRACE(c.nome());
+    ASSERT_TRUE(ProtecaoDeLigacoes::poe(c.protecao));
+    Mundo m(c.pegajosa, c.comumDoOutro);
+    ASSERT_EQ(m.prepara(), "ok");
+    // A survey of two parts (inlines 1-3 and 4-6), the user's, in the working folder.
+    const std::vector<std::string> partes = {m.trabalho + "/parte1.sgy", m.trabalho + "/parte2.sgy"};
+    const std::string descricao = m.trabalho + "/parte.msy";
+    apoio_segy::Cubo cubos[2];
+    for (int i = 0; i < 2; ++i) {
+      cubos[i].grade(1 + 3 * i, 3 + 3 * i, 1, 1, 5, 1, 0);
+      cubos[i].byteLine = 193;
+      cubos[i].byteCrossline = 197;
+    }
+    ASSERT_EQ(comoUsuario(USUARIO, [&] {
+                for (int i = 0; i < 2; ++i)
+                  cubos[i].grava(partes[i]);
+                return std::string("ok");
+              }),
+              "ok");
+    const auto privado = estadoDaPasta(m.casa);
+    const auto antigo = estadoDaPasta(m.trabalho);
+    Filho usuario(USUARIO, [&](Filho& eu) {
+      SegY leitor(partes[0].c_str());
+      leitor.setParametrosLeitura(cubos[0].byteLine, cubos[0].byteCrossline, cubos[0].byteX, cubos[0].byteY, true);
+      const LevantamentoEmPartes levantamento(leitor, partes);
+      // As "Levantamento em partes" does: the folder held, then the question answered.
+      std::string recusa;
+      const int pasta = ArquivosDeSaida::prendePasta({descricao}, &recusa);
+      if (pasta < 0)
+        return "pasta nao presa: " + recusa;
+      eu.avisaEEspera();
+      std::string r = "ok";
+      try {
+        levantamento.grava(descricao, pasta);
+      } catch (const ExcecaoBase& e) {
+        r = std::string("erro ") + e.getMensagem();
+      }
+      ::close(pasta);
+      return r;
+    });
+    ASSERT_TRUE(usuario.esperaAviso());
+    ASSERT_EQ(m.troca(), "ok");
+    usuario.continua();
+    const std::string r = usuario.resultado();
+    EXPECT_EQ(mudados(privado, estadoDaPasta(m.casa)), std::vector<std::string>())
+        << "the private folder changed: " << r;
+    const auto novo = estadoDaPasta(m.velho);
+    if (c.comumDoOutro) {
+      EXPECT_EQ(r, "ok");
+      EXPECT_EQ(mudados(antigo, novo), std::vector<std::string>{"parte.msy"});
+      EXPECT_NE(leArquivo(m.velho + "/parte.msy").find("parte2.sgy\n"), std::string::npos);
+    } else {
+      EXPECT_EQ(r.compare(0, 5, "erro "), 0) << r;
+      EXPECT_NE(r.find("ligacao simbolica " + m.trabalho + ", do "), std::string::npos) << r;
+      EXPECT_EQ(mudados(antigo, novo), std::vector<std::string>()) << "the refused writing changed the folder checked";
+    }
+  }
+}
+
+// A volume's pair written into the working folder held since its check; the other user swaps
+// the folder for a link to the private folder just after the pair is put in place, before the
+// writer records what it wrote. The written volume, read next (as the project reads its volume
+// after "Salvar volume"), is never the private pair that the path now leads to: the reading
+// is refused as a changed file, naming it, or reads what was written.
+TEST(PastaTrocada, ParDVPEscritoReconheceSoOQueEscreveu)
+{
+  REQUER(::geteuid() == 0, "o superusuario: os dois usuarios sao feitos com setuid e protected_symlinks mudado");
+  ProtecaoDeLigacoes protecao;
+  for (const Caso& c : CASOS) {
+    // (Where the system owns the shared folder the reading refuses the other user's link.)
+    if (!c.comumDoOutro)
+      continue;
+    SCOPED_TRACE(c.nome());
+    ASSERT_TRUE(ProtecaoDeLigacoes::poe(c.protecao));
+    Mundo m(c.pegajosa, c.comumDoOutro);
+    ASSERT_EQ(m.prepara(), "ok");
+    const auto privado = estadoDaPasta(m.casa);
+    const std::string saida = m.trabalho + "/saida.dvp";
+    Filho usuario(USUARIO, [&](Filho& eu) {
+      std::string recusa;
+      const int pasta = ArquivosDeSaida::prendePasta(ArquivosDeSaida::escritos(saida), &recusa);
+      if (pasta < 0)
+        return "pasta nao presa: " + recusa;
+      ArquivoDVP a;
+      a.setNomeArquivo(saida.c_str());
+      a.usaPastaSaida(pasta);
+      ::close(pasta);
+      a.setTipoAtributo("float");
+      a.setGrid(GridVolumetrico(1, 2, 1, 1, 2, 1, 0.0f, 28.0f, 4.0f));
+      arquivoPostoNoLugar = "saida.dat";
+      aposPorNoLugar = [&eu] { eu.avisaEEspera(); };
+      if (!a.iniciaEscrita())
+        return std::string("iniciaEscrita falhou");
+      std::vector<float> traco(8, 3.0f);
+      for (int i = 0; i < 4; ++i)
+        if (!a.gravaTraco(traco.data()))
+          return std::string("gravaTraco falhou");
+      if (!a.terminaEscrita())
+        return std::string("terminaEscrita falhou");
+      if (aposPorNoLugar)
+        return std::string("as amostras nunca foram postas no lugar");
+      try {
+        if (!a.iniciaLeitura())
+          return std::string("leitura recusada");
+        std::vector<float> lido(8, 0.0f);
+        const bool ok = a.leTraco(lido.data());
+        a.terminaLeitura();
+        return ok ? "lido " + std::to_string(lido[0]) : std::string("leitura recusada");
+      } catch (const ExcecaoBase& e) {
+        return std::string("erro ") + e.getMensagem();
+      }
+    });
+    ASSERT_TRUE(usuario.esperaAviso());
+    ASSERT_EQ(m.troca(), "ok");
+    usuario.continua();
+    const std::string r = usuario.resultado();
+    EXPECT_NE(r, "lido " + std::to_string(1.0f)) << "the private pair was read as the one written";
+    EXPECT_TRUE(r == "lido " + std::to_string(3.0f) || r.compare(0, 5, "erro ") == 0 || r == "leitura recusada") << r;
+    if (r.compare(0, 5, "erro ") == 0) {
+      EXPECT_NE(r.find(m.trabalho + "/saida."), std::string::npos) << r;
+    }
+    EXPECT_EQ(mudados(privado, estadoDaPasta(m.casa)), std::vector<std::string>()) << r;
+    EXPECT_EQ(leArquivo(m.velho + "/saida.dvp").empty(), false);
+  }
+}
+
 // The folder checked removed before the run (the other user empties it, removes it and puts a
 // link to the private folder at its name): each kind of output is refused naming the output,
 // nothing lands anywhere, the private folder stays as it was.
@@ -681,49 +879,62 @@ TEST(PastaTrocada, SaidaEscolhidaPastaRemovidaRecusada)
 }
 
 // A file of the working folder written (as a horizon or a table is) while the other user swaps
-// the folder for a link to the private folder right after the writer opened it, before it
-// checked it: the check then looks at the private folder, where the file may be written, while
-// the writer holds the working folder, where the user protected the file against writing (0444).
-// The writing is refused naming the file; neither the protected file nor the private folder
+// the folder for a link to the private folder right after the writer opened it to hold it,
+// before its checks: in the private folder the file may be written, in the working folder the
+// writer holds the user protected it against writing (0444). Either the folder stays swapped,
+// or the other user swaps it back just after the writer's last check (its access check of the
+// file), so that the path leads again to the folder held. The checks look at the folder held:
+// the writing is refused naming the file; neither the protected file nor the private folder
 // changes.
 TEST(PastaTrocada, ArquivoRecusadoQuandoAPastaVerificadaNaoEAPresa)
 {
   REQUER(::geteuid() == 0, "o superusuario: os dois usuarios sao feitos com setuid e protected_symlinks mudado");
   ProtecaoDeLigacoes protecao;
-  for (const Caso& c : CASOS) {
-    SCOPED_TRACE(c.nome());
-    ASSERT_TRUE(ProtecaoDeLigacoes::poe(c.protecao));
-    Mundo m(c.pegajosa, c.comumDoOutro);
-    ASSERT_EQ(m.prepara(), "ok");
-    const std::string notas = m.trabalho + "/notas.txt";
-    ASSERT_EQ(comoUsuario(USUARIO, [&] {
-                escreveArquivo(m.casa + "/notas.txt", "notas privadas\n");
-                escreveArquivo(notas, "notas protegidas\n");
-                return std::string(::chmod(notas.c_str(), 0444) == 0 ? "ok" : "chmod");
-              }),
-              "ok");
-    const auto privado = estadoDaPasta(m.casa);
-    const auto trabalho = estadoDaPasta(m.trabalho);
-    Filho usuario(USUARIO, [&](Filho& eu) {
-      pausaNoAcessoDe = m.trabalho;
-      pausa = [&eu] { eu.avisaEEspera(); };
-      std::string erro;
-      const bool gravado =
-          GravacaoArquivo::grava(notas, [](FILE* f) { return std::fputs("notas novas\n", f) >= 0; }, &erro);
-      if (pausa)
-        return std::string("o escritor nao verificou a pasta pelo caminho");
-      return gravado ? std::string("gravado") : "erro " + erro;
-    });
-    ASSERT_TRUE(usuario.esperaAviso());
-    ASSERT_EQ(m.troca(), "ok");
-    usuario.continua();
-    const std::string r = usuario.resultado();
-    EXPECT_EQ(r.compare(0, 5, "erro "), 0) << r;
-    EXPECT_NE(r.find(notas), std::string::npos) << r;
-    EXPECT_EQ(estadoDaPasta(m.casa), privado) << "the private folder changed";
-    const auto depois = estadoDaPasta(m.velho);
-    EXPECT_EQ(depois.size(), trabalho.size()) << "names came or went in the working folder";
-    EXPECT_EQ(depois.count("notas.txt") != 0 ? depois.at("notas.txt") : std::string(), trabalho.at("notas.txt"))
-        << "the protected file was written over";
-  }
+  for (const bool desfaz : {false, true})
+    for (const Caso& c : CASOS) {
+      SCOPED_TRACE(c.nome() + (desfaz ? ", desfeita depois da verificacao" : ", trocada ate o fim"));
+      ASSERT_TRUE(ProtecaoDeLigacoes::poe(c.protecao));
+      Mundo m(c.pegajosa, c.comumDoOutro);
+      ASSERT_EQ(m.prepara(), "ok");
+      const std::string notas = m.trabalho + "/notas.txt";
+      ASSERT_EQ(comoUsuario(USUARIO, [&] {
+                  escreveArquivo(m.casa + "/notas.txt", "notas privadas\n");
+                  escreveArquivo(notas, "notas protegidas\n");
+                  return std::string(::chmod(notas.c_str(), 0444) == 0 ? "ok" : "chmod");
+                }),
+                "ok");
+      const auto privado = estadoDaPasta(m.casa);
+      const auto trabalho = estadoDaPasta(m.trabalho);
+      Filho usuario(USUARIO, [&](Filho& eu) {
+        aoPrenderAPasta = [&eu] { eu.avisaEEspera(); };
+        if (desfaz) {
+          arquivoVerificado = "notas.txt";
+          aposVerificarArquivo = [&eu] { eu.avisaEEspera(); };
+        }
+        std::string erro;
+        const bool gravado =
+            GravacaoArquivo::grava(notas, [](FILE* f) { return std::fputs("notas novas\n", f) >= 0; }, &erro);
+        if (aoPrenderAPasta)
+          return std::string("o escritor nao prendeu a pasta");
+        return gravado ? std::string("gravado") : "erro " + erro;
+      });
+      ASSERT_TRUE(usuario.esperaAviso());
+      ASSERT_EQ(m.troca(), "ok");
+      usuario.continua();
+      if (desfaz && c.comumDoOutro) {
+        // (Where the system owns the shared folder the other user's link is refused by name
+        // before any look at the file.)
+        ASSERT_TRUE(usuario.esperaAviso()) << "the writer never checked the file";
+        ASSERT_EQ(m.desfazTroca(), "ok");
+        usuario.continua();
+      }
+      const std::string r = usuario.resultado();
+      EXPECT_EQ(r.compare(0, 5, "erro "), 0) << r;
+      EXPECT_NE(r.find(notas), std::string::npos) << r;
+      EXPECT_EQ(estadoDaPasta(m.casa), privado) << "the private folder changed";
+      const auto depois = estadoDaPasta(desfaz && c.comumDoOutro ? m.trabalho : m.velho);
+      EXPECT_EQ(depois.size(), trabalho.size()) << "names came or went in the working folder";
+      EXPECT_EQ(depois.count("notas.txt") != 0 ? depois.at("notas.txt") : std::string(), trabalho.at("notas.txt"))
+          << "the protected file was written over";
+    }
 }
