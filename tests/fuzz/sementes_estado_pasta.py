@@ -73,6 +73,17 @@ for passo in range(1, 13):
     sementes["morto_no_passo_%d" % passo] = entrada(MATAR_E_LER_DUAS, parada=passo, nomes=velho)
     sementes["novo_morto_no_passo_%d" % passo] = entrada(MATAR, COMPARTILHADA, parada=passo)
 
+# Every name of a set left committed (the old pair, the new temporaries, the user's list) in turn
+# a link out to the user's private file, a hard link to it, a FIFO, a folder: under a reading and
+# under a commit.
+nomes = ["dvp", "dat", "lista", "trava", "tmp_dvp", "tmp_dat", "lista_tmp"]
+estranhos = {"ligacao": LIGACAO_FORA | (1 << 5), "dura": DURA | (1 << 5), "fifo": FIFO, "pasta": PASTA}
+for k, nome in enumerate(nomes):
+    for estranho, tipo in estranhos.items():
+        estado = {**velho, **novos, LISTA: (REGULAR, ESCRITOR), k: (tipo, 0)}
+        sementes["%s_em_%s_lido" % (estranho, nome)] = entrada(LER, COMPARTILHADA, nomes=estado)
+        sementes["%s_em_%s_confirmado" % (estranho, nome)] = entrada(CONFIRMAR, nomes=estado)
+
 pasta = os.path.join(os.path.dirname(os.path.abspath(__file__)), "seeds", "fuzz_estado_pasta")
 os.makedirs(pasta, exist_ok=True)
 for nome, b in sementes.items():
