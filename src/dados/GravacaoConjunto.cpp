@@ -221,7 +221,7 @@ void GravacaoConjunto::inicia()
   if (!antigos.empty())
     recusa = NomesConjunto::textoEstranho(pasta, nome, antigos[0], "diario de trocas de outra versao do programa");
   else
-    recusa = RecuperacaoConjunto::conclui(descritorPasta, pasta, nome, todos, descritorTrava, [this] { passo(); });
+    recusa = RecuperacaoConjunto::conclui(descritorPasta, pasta, nome, todos, &descritorTrava, [this] { passo(); });
   if (!recusa.empty()) {
     // A record of names made stays with the lock file: they may be what the list still needs.
     RegistroTrava::deixa(descritorPasta, nome, &descritorTrava);
@@ -897,7 +897,7 @@ void GravacaoConjunto::verificaLeitura(const std::string& pasta, const std::stri
   if (trava < 0)
     throw ExcecaoLerArquivo(recusa.c_str());
   int passos = 0;
-  recusa = RecuperacaoConjunto::conclui(dir, pasta, nome, aceita, trava, [&] {
+  recusa = RecuperacaoConjunto::conclui(dir, pasta, nome, aceita, &trava, [&] {
     ++passos;
     if (observador != nullptr)
       observador->aposPasso(passos);
@@ -905,6 +905,8 @@ void GravacaoConjunto::verificaLeitura(const std::string& pasta, const std::stri
   RegistroTrava::deixa(dir, nome, &trava);
   if (!recusa.empty())
     throw ExcecaoLerArquivo(recusa.c_str());
+  // Names reserved by a writing cut before its commit, left recorded by the list's finishing.
+  RecuperacaoConjunto::verificaReservas(dir, pasta, nome);
 }
 
 GravacaoConjunto::Observador* GravacaoConjunto::observadorDeLeituras = nullptr;

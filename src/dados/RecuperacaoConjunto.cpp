@@ -34,7 +34,7 @@ std::string textoVersoes(const std::vector<std::string>& linhas)
 // when done (or nothing to do); otherwise the refusal's text, nothing touched (or, when the folder
 // refuses a rename midway, what was done and what was not).
 std::string RecuperacaoConjunto::conclui(int pasta, const std::string& caminhoPasta, const std::string& nome,
-                                         const GravacaoConjunto::Aceita& aceita, int trava,
+                                         const GravacaoConjunto::Aceita& aceita, int* trava,
                                          const std::function<void()>& passo)
 {
   const std::string lista = NomesConjunto::lista(nome);
@@ -148,9 +148,21 @@ std::string RecuperacaoConjunto::conclui(int pasta, const std::string& caminhoPa
   const int erro = Selo::sincronizaPasta(pasta);
   if (erro != 0)
     return ExcecaoGravarArquivo(caminhoLista.c_str(), erro).getMensagem();
-  // Every name the list's writer made is now a member: its record goes before the list does.
-  if (trava >= 0)
-    (void)!::ftruncate(trava, 0);
+  // Every name the list's writer made is now a member: its record goes before the list does. A
+  // name reserved that the list put nothing at was reserved by a writing cut before its own
+  // commit: it stays recorded, so that the taker removes it or refuses the set naming it, and
+  // never reads the empty file for a member.
+  std::vector<std::string> postos;
+  for (const EntradaConjunto& e : entradas)
+    if (!e.temporario.empty())
+      postos.push_back(e.membro);
+  const std::string reservas = *trava >= 0 ? RegistroTrava::reservasFora(*trava, postos) : std::string();
+  if (reservas.empty()) {
+    if (*trava >= 0)
+      (void)!::ftruncate(*trava, 0);
+  } else if (!RegistroTrava::renova(pasta, caminhoPasta, nome, trava, reservas, &recusa)) {
+    return recusa;
+  }
   ::unlinkat(pasta, lista.c_str(), 0);
   passo();
   if (manter.empty())

@@ -10,12 +10,14 @@
 
 class RecuperacaoConjunto {
 public:
-  // The caller holds the set's lock (trava, whose record is emptied once the list is done).
+  // The caller holds the set's lock (*trava, whose record is emptied once the list is done but
+  // for the names reserved that the list put nothing at: the lock is then taken again in a lock
+  // file holding only those, *trava its descriptor, for the taker to remove or refuse them).
   // Empty when done (or nothing to do); otherwise the refusal's text, nothing touched (or, when
   // the folder refuses a rename midway, what was done and what was not). passo: after each
   // change of the folder.
   static std::string conclui(int pasta, const std::string& caminhoPasta, const std::string& nome,
-                             const GravacaoConjunto::Aceita& aceita, int trava, const std::function<void()>& passo);
+                             const GravacaoConjunto::Aceita& aceita, int* trava, const std::function<void()>& passo);
   // Without a list, a new set's writing cut after it reserved its members' names (empty files)
   // and before its commit: the names the user's own record proves reserved are removed (the set
   // taken meanwhile); throws ExcecaoLerArquivo naming one that stays, or a writer at work.

@@ -207,6 +207,17 @@ std::string RegistroTrava::limpa(int pasta, int trava, bool soReservas)
   return ficam;
 }
 
+std::string RegistroTrava::reservasFora(int trava, const std::vector<std::string>& postos)
+{
+  std::vector<Feito> feitos;
+  std::string ficam;
+  if (leRegistro(trava, &feitos))
+    for (const Feito& f : feitos)
+      if (f.tipo == "r" && std::find(postos.begin(), postos.end(), f.nome) == postos.end())
+        ficam += f.linha + "\n";
+  return ficam;
+}
+
 bool RegistroTrava::renova(int pasta, const std::string& caminhoPasta, const std::string& nome, int* fd,
                            const std::string& ficam, std::string* recusa)
 {

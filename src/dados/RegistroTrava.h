@@ -46,6 +46,10 @@ public:
   // them; soReservas: only the reserved names are looked at, the rest kept), for renova; the
   // lock file itself is not written. The caller holds the lock.
   static std::string limpa(int pasta, int trava, bool soReservas = false);
+  // The record's lines of reserved names that are none of postos (the names a finished list put
+  // its new members at): names a writing cut before its own commit reserved, no members. Empty
+  // when there are none.
+  static std::string reservasFora(int trava, const std::vector<std::string>& postos);
 };
 
 #endif

@@ -2084,3 +2084,85 @@ TEST(GravacaoConjunto, TemporarioTrocadoAntesDeSerRelidoERecusado)
     EXPECT_EQ(leArquivo(p + "/" + nome(i)), "membro_" + std::string(nome(i), 7, 3) + " 1\n") << nome(i);
   EXPECT_EQ(leArquivo(p + "/" + trocado), outro);
 }
+
+// A committed list whose writer was killed after its commit, and in the lock's record beside the
+// list's own lines a name reserved that the list puts nothing at (a writing of the set cut before
+// its own commit, whose line a later writer kept). Finishing the list must not forget that name:
+// a reading removes it where the record proves it the empty file reserved, else refuses naming
+// it; a writer removes it. Before, the record was emptied with the list, and the empty file stayed
+// for good, read as the set's member.
+TEST(GravacaoConjunto, ListaConcluidaNaoEsqueceNomeReservadoQueNaoPoe)
+{
+  const std::string p = pastaLimpa("reserva_fora_da_lista");
+  const GravacaoConjunto::Aceita aceita = [](const std::string& n) {
+    return n == "saida.dvp" || n == "saida.dat" || n == "saida.idx";
+  };
+  struct Mata : GravacaoConjunto::Observador {
+    std::string lista;
+    void aposPasso(int) override
+    {
+      if (::access(lista.c_str(), F_OK) == 0)
+        ::raise(SIGKILL);
+    }
+  };
+  const struct {
+    const char* caso;
+    bool provado; // the record's inode is the reserved file's
+    bool leitura; // a reading takes the set next (else a writer)
+  } casos[] = {{"leitura, provado", true, true}, {"leitura, de outro inode", false, true}, {"escritor", true, false}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    pastaLimpa("reserva_fora_da_lista");
+    std::fflush(nullptr);
+    const pid_t filho = ::fork();
+    if (filho == 0) {
+      Mata mata;
+      mata.lista = p + "/saida.dvp.lista";
+      try {
+        GravacaoConjunto g(p, "saida.dvp", aceita, &mata);
+        g.inicia();
+        for (const char* m : {"saida.dvp", "saida.idx"}) {
+          FILE* f = g.abre(m);
+          std::fputs("novo", f);
+          std::fclose(f);
+        }
+        g.confirma({});
+      } catch (const ExcecaoBase&) {
+      }
+      ::_exit(0);
+    }
+    int estado = 0;
+    ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
+    ASSERT_TRUE(WIFSIGNALED(estado)) << "the writer never put its list in place";
+    const std::string trava = p + "/saida.dvp.trava", reservado = p + "/saida.dat";
+    escreveArquivo(reservado, "");
+    struct stat s;
+    ASSERT_EQ(::stat(reservado.c_str(), &s), 0);
+    std::string registro = leArquivo(trava);
+    if (registro.empty())
+      registro = "TARN-FEITOS 1\n";
+    escreveArquivo(trava, registro + "r " + std::to_string(s.st_ino + (c.provado ? 0 : 1)) + " saida.dat\n");
+
+    std::string recusa;
+    try {
+      if (c.leitura) {
+        GravacaoConjunto::verificaLeitura(p, "saida.dvp", aceita);
+      } else {
+        GravacaoConjunto g(p, "saida.dvp", aceita);
+        g.inicia();
+        g.abandona();
+      }
+    } catch (const ExcecaoBase& e) {
+      recusa = e.getMensagem();
+    }
+    EXPECT_EQ(leArquivo(p + "/saida.dvp"), "novo") << "the list was not finished";
+    EXPECT_EQ(leArquivo(p + "/saida.idx"), "novo");
+    if (c.provado) {
+      EXPECT_EQ(recusa, "");
+      EXPECT_NE(::stat(reservado.c_str(), &s), 0) << "the name reserved and never committed stays";
+    } else {
+      EXPECT_NE(recusa.find(reservado), std::string::npos) << "the reading accepted: " << recusa;
+      EXPECT_EQ(::stat(reservado.c_str(), &s), 0) << "a file not proven the reservation was removed";
+    }
+  }
+}
