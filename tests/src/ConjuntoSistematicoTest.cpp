@@ -309,9 +309,28 @@ int segundosDeVigia()
   return v != nullptr && std::atoi(v) > 0 ? std::atoi(v) : 30;
 }
 
+// The answer line of an operation run in the child.
+std::string respostaDe(const std::function<std::string()>& operacao)
+{
+  std::string r;
+  try {
+    r = operacao();
+  } catch (const ExcecaoBase& e) {
+    r = std::string("erro ") + e.getMensagem();
+  } catch (const std::exception& e) {
+    r = std::string("erro ") + e.what();
+  }
+  std::replace(r.begin(), r.end(), '\n', '\x1f');
+  return "R " + r + "\n";
+}
+
+// A child of the user's running the operation. With a following operation (seguinte) the child,
+// once it has answered, waits: told to go on (segue) it runs that one too, as the user's next
+// action in the same run of the program, and answers again; otherwise it is ended unasked.
 class Execucao {
 public:
-  Execucao(uid_t usuario, const std::function<std::string()>& operacao)
+  Execucao(uid_t usuario, const std::function<std::string()>& operacao,
+           const std::function<std::string()>& seguinte = nullptr)
   {
     int aviso[2], continua[2];
     if (::pipe2(aviso, O_CLOEXEC) != 0 || ::pipe2(continua, O_CLOEXEC) != 0)
@@ -327,17 +346,15 @@ public:
       ::umask(022);
       avisoDoFilho = aviso[1];
       continuaDoFilho = continua[0];
-      std::string r;
-      try {
-        r = operacao();
-      } catch (const ExcecaoBase& e) {
-        r = std::string("erro ") + e.getMensagem();
-      } catch (const std::exception& e) {
-        r = std::string("erro ") + e.what();
-      }
-      std::replace(r.begin(), r.end(), '\n', '\x1f');
-      r = "R " + r + "\n";
+      const std::string r = respostaDe(operacao);
       (void)!::write(avisoDoFilho, r.data(), r.size());
+      char c = 0;
+      if (seguinte && ::read(continuaDoFilho, &c, 1) == 1) {
+        // Stopped at its steps as a new child would be (the test lets each go on).
+        pausando = true;
+        const std::string s = respostaDe(seguinte);
+        (void)!::write(avisoDoFilho, s.data(), s.size());
+      }
       ::_exit(0);
     }
     ::close(aviso[1]);
@@ -392,6 +409,8 @@ public:
       }
   }
   bool parou = false;
+  // The child answered and is alive: it runs its following operation when told to go on.
+  bool respondeu = false;
 
 private:
   pid_t pid = -1;
@@ -401,14 +420,15 @@ private:
 
 // Runs the operation as the user to its end; at each step the function is told the step and
 // answers whether the child goes on (false: it is killed there, "morto"). "parou" when it hung.
-std::string conduz(const std::function<std::string()>& operacao, const std::function<bool(const std::string&)>& emCadaPasso)
+std::string ateAResposta(Execucao& e, const std::function<bool(const std::string&)>& emCadaPasso)
 {
-  Execucao e(USUARIO, operacao);
   std::string escrita; // a writing's result, told before the reading that follows it
   for (;;) {
     const std::string l = e.proxima();
-    if (l.compare(0, 2, "R ") == 0)
+    if (l.compare(0, 2, "R ") == 0) {
+      e.respondeu = true;
       return l.substr(2);
+    }
     if (l.compare(0, 2, "W ") == 0) {
       escrita = l.substr(2) + SEPARADOR;
       continue;
@@ -422,6 +442,14 @@ std::string conduz(const std::function<std::string()>& operacao, const std::func
     e.segue();
   }
 }
+
+std::string conduz(const std::function<std::string()>& operacao, const std::function<bool(const std::string&)>& emCadaPasso)
+{
+  Execucao e(USUARIO, operacao);
+  return ateAResposta(e, emCadaPasso);
+}
+
+bool sempre(const std::string&) { return true; }
 
 std::string roda(const std::function<std::string()>& operacao)
 {
@@ -1460,7 +1488,18 @@ private:
     }
     // What was found in the folder put in the set's place.
     std::set<std::string> naOutraPasta;
-    const std::string resposta = conduz(operacao(k.fase, trocaDaPasta), [&](const std::string& p) {
+    // The user's next actions once the planted file is gone (below): the reading, the next
+    // writing and its reading. A child that answered runs them, as the same run of the program
+    // goes on after a failed or refused operation; a child killed or hung, a new one.
+    const auto le = conjunto.le;
+    const auto escreve = conjunto.escreve;
+    const auto aSeguir = [le, escreve] {
+      const std::string relido = le();
+      const std::string seguinte = escreve(3);
+      return relido + SEPARADOR + seguinte + SEPARADOR + le();
+    };
+    Execucao execucao(USUARIO, operacao(k.fase, trocaDaPasta), aSeguir);
+    const std::string resposta = ateAResposta(execucao, [&](const std::string& p) {
       if (p == DE_VOLTA) {
         naOutraPasta = pastaDeVolta();
         return true;
@@ -1583,14 +1622,14 @@ private:
     const bool limpo = (k.fase == "leitura" || resultado == "ok" || morto) && (lido == novo || (morto && lido == velho)) &&
                        erros.empty() && restos().empty();
     if (!limpo && !substituiuTemporario) {
-      // One process of the user: the reading, the next writing and its reading.
-      const auto le = conjunto.le;
-      const auto escreve = conjunto.escreve;
-      const std::vector<std::string> tres = partes(::roda([&] {
-        const std::string relido = le();
-        const std::string seguinte = escreve(3);
-        return relido + SEPARADOR + seguinte + SEPARADOR + le();
-      }));
+      std::string r;
+      if (execucao.respondeu) {
+        execucao.segue();
+        r = ateAResposta(execucao, sempre);
+      } else {
+        r = ::roda(aSeguir);
+      }
+      const std::vector<std::string> tres = partes(r);
       const std::string relido = tres[0];
       const std::string seguinte = tres.size() == 3 ? tres[1] : tres[0];
       const std::string terceiro = tres.size() == 3 ? tres[2] : tres[0];
