@@ -101,6 +101,23 @@ function(tarn_library name)
   endif()
 endfunction()
 
+# The cores of a test run. scripts/test hands ctest two resources of one slot per core, `cpu` and
+# `espera`, and lets it start twice as many tests as there are cores. A test that computes takes
+# a `cpu` slot, so that no more of them run at once than there are cores; a test of a program
+# that mostly waits takes an `espera` slot instead, and runs beside them. Each kind has slots of
+# its own: the long waiting tests, started first for their COST, cannot hold every place while
+# the cores idle, nor the computing tests stop the waiting ones. Without a resource file (a plain
+# `ctest -j<n>`) ctest ignores both and runs any <n> tests at once.
+#
+# A program waits (ESPERA) when its tests, timed on two busy cores (scripts/with-xvfb,
+# TARN_TEST_TEMPOS), used a core for under about 45 % of their shortest wall time: the real
+# program under openbox on its own clocks (a copy every few seconds, the promised wait before a
+# kill; 22-44 %), a server that never answers (11 %). The set writer's tests (86 %), the systematic
+# suite (its parts side by side, over 100 %), the windows and the image comparisons (55-66 %, with
+# the X server's own work not counted) compute.
+set(TARN_NUCLEO RESOURCE_GROUPS cpu:1)
+set(TARN_ESPERA RESOURCE_GROUPS espera:1)
+
 # tarn_test(<name> SOURCES... LIBS... [LABELS...])
 # A GoogleTest program; its tests are listed when ctest runs. Each test process (the listing
 # included) runs on an X server of its own, so GUI tests running side by side never meet.
@@ -113,8 +130,10 @@ endfunction()
 # CUSTO <n>: ctest starts tests of higher cost first (a fresh build has no timings of its own).
 # Given to the programs whose tests, one after another or alone, take minutes: started last
 # they would run on while the rest of the suite has ended.
+#
+# ESPERA: the program's tests mostly wait: they take a slot beside the cores (TARN_ESPERA above).
 function(tarn_test name)
-  cmake_parse_arguments(TT "LADO_A_LADO" "CUSTO" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(TT "LADO_A_LADO;ESPERA" "CUSTO" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${TT_SOURCES})
   target_link_libraries(${name} PRIVATE ${TT_LIBS} GTest::gtest_main GTest::gmock)
   target_link_options(${name} PRIVATE ${TARN_LINK_TESTES})
@@ -150,6 +169,11 @@ function(tarn_test name)
   endif()
   if(TT_CUSTO)
     list(APPEND _trava COST ${TT_CUSTO})
+  endif()
+  if(TT_ESPERA)
+    list(APPEND _trava ${TARN_ESPERA})
+  else()
+    list(APPEND _trava ${TARN_NUCLEO})
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT ${_limite} ${_trava} ${_env})
