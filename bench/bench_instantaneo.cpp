@@ -12,13 +12,16 @@
 #include <benchmark/benchmark.h>
 
 #include "ApoioProjetoGrande.h"
+#include "ArquivoDVP.h"
 #include "CopiaContinua.h"
 #include "Horizonte.h"
+#include "Lut2D.h"
 #include "Projeto.h"
 
 #include "ExcecaoBase.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -84,6 +87,59 @@ BENCHMARK(BM_InstantaneoPeriodico)
     ->Args({10000, 5})
     ->Args({20000, 0})
     ->Args({20000, 5})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(20);
+
+// A project of 10,000 objects that also lists volume files (range(0) of them, DVP descriptions)
+// and a 2D table whose window asks for its cells before every snapshot (getBufferRGBA), changing
+// nothing: idle, as the user sees it with a volume on screen.
+void BM_InstantaneoComArquivosETabela2D(benchmark::State& estado)
+{
+  const int arquivos = static_cast<int>(estado.range(0));
+  const std::string onde = pasta(10000);
+  const std::string dvp = onde + "sismica.dvp";
+  if (FILE* f = std::fopen(dvp.c_str(), "w")) {
+    GridVolumetrico g(1, 3, 1, 1, 4, 1, 0.0f, 28.0f, 4.0f);
+    std::fprintf(f, "DVP2.0\n");
+    g.imprime(f);
+    std::fprintf(f, "header = 0\natributos_por_amostra = 1\ntipo_do_atributo = char\ndados = sismica.dat\n");
+    std::fclose(f);
+  }
+  if (FILE* f = std::fopen((onde + "sismica.dat").c_str(), "w")) {
+    const std::string dados(3 * 4 * 8, '\1');
+    std::fwrite(dados.data(), 1, dados.size(), f);
+    std::fclose(f);
+  }
+  std::unique_ptr<Projeto> p(projetoGrande(onde));
+  for (int i = 0; i < arquivos; ++i) {
+    ArquivoDVP* a = new ArquivoDVP(dvp.c_str());
+    a->setNome(("sismica_" + std::to_string(i) + ".dvp").c_str());
+    p->adicionaArquivo(a);
+  }
+  Lut2D* tabela = new Lut2D(256, 256);
+  tabela->setNome("tabela_2d");
+  p->adicionaLut2D(tabela);
+  p->mantemRecuperacao();
+  CopiaContinua* copia = p->getCopiaContinua();
+  int refeitos = 0;
+  for (auto _ : estado) {
+    estado.PauseTiming();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    benchmark::DoNotOptimize(tabela->getBufferRGBA());
+    estado.ResumeTiming();
+    copia->tira();
+    estado.PauseTiming();
+    refeitos += p->getTextosRefeitos();
+    estado.ResumeTiming();
+  }
+  conta(estado, *p, refeitos);
+  p->desisteDaRecuperacao();
+}
+BENCHMARK(BM_InstantaneoComArquivosETabela2D)
+    ->ArgName("arquivos")
+    ->Arg(0)
+    ->Arg(64)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(20);

@@ -7,12 +7,14 @@
 #include "GravacaoArquivo.h"
 #include "LocalidadeC.h"
 #include "Lut1D.h"
+#include "MarcaDoTexto.h"
 #include "MudancasDoTexto.h"
 #include "Poligono.h"
 #include "Regiao.h"
 #include "TextoPersistente.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -179,6 +181,46 @@ bool Lut2D::escreveCorpo(FILE* f)
   for (int k = 0; ok && k < regioes.getNumero(); ++k)
     ok = regioes[k]->imprime(f);
   return ok && std::fflush(f) == 0 && !std::ferror(f);
+}
+
+bool Lut2D::marcaDoTexto(MarcaDoTexto& marca)
+{
+  marcaItem(marca);
+  marca.valor(n1);
+  marca.valor(n2);
+  for (const TVector<MarcaCor>* marcas : {&marcas1, &marcas2}) {
+    marca.valor(marcas->getNumero());
+    for (int k = 0; k < marcas->getNumero(); ++k) {
+      const MarcaCor& m = (*marcas)[k];
+      marca.valor(m.indice);
+      marca.valor(m.r);
+      marca.valor(m.g);
+      marca.valor(m.b);
+    }
+  }
+  // Colours too: a table with statistics writes them.
+  const size_t n = static_cast<size_t>(n1) * static_cast<size_t>(n2);
+  if (n > 0) {
+    marca.bytes(celulas, 4 * n);
+    marca.bytes(opacidadeBase, n);
+  }
+  // The regions by their own text: few, and of kinds this table does not know.
+  marca.valor(regioes.getNumero());
+  if (regioes.getNumero() == 0)
+    return true;
+  char* dados = nullptr;
+  size_t tamanho = 0;
+  FILE* f = open_memstream(&dados, &tamanho);
+  if (f == nullptr)
+    return false;
+  bool ok = true;
+  for (int k = 0; ok && k < regioes.getNumero(); ++k)
+    ok = regioes[k]->imprime(f);
+  ok = std::fclose(f) == 0 && ok && dados != nullptr;
+  if (ok)
+    marca.bytes(dados, tamanho);
+  std::free(dados);
+  return ok;
 }
 
 const char* Lut2D::leCorpo(FILE* f)

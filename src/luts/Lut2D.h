@@ -73,6 +73,11 @@ public:
   void imprime(FILE* arquivo) override;
   // Writes the body: false when a write fails.
   bool escreveCorpo(FILE* arquivo);
+  // Every value imprime writes from, the cells taken as memory: the buffers and lists handed out
+  // for writing (getBufferRGBA, the marks, the regions) change the mark only when their contents
+  // do, so a window that keeps asking for them costs a snapshot no text. False when a region's
+  // text could not be taken (the table's text is then written each time).
+  bool marcaDoTexto(MarcaDoTexto& marca) override;
 
   int getTamanho1() const;
   int getTamanho2() const;

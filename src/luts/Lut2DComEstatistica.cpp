@@ -7,6 +7,7 @@
 #include "ExcecaoLerArquivo.h"
 #include "ExcecaoMemoriaInsuficiente.h"
 #include "LocalidadeC.h"
+#include "MarcaDoTexto.h"
 #include "MudancasDoTexto.h"
 
 #include <sys/types.h>
@@ -207,6 +208,22 @@ bool Lut2DComEstatistica::escreveEstatistica(FILE* f)
   ok = ok && std::fprintf(f, "\nx_ini_reta = %d\ny_ini_reta = %d\nx_fim_reta = %d\ny_fim_reta = %d\n", reta[0],
                           reta[1], reta[2], reta[3]) >= 0;
   return ok && std::fflush(f) == 0 && !std::ferror(f);
+}
+
+bool Lut2DComEstatistica::marcaDoTexto(MarcaDoTexto& marca)
+{
+  if (!Lut2D::marcaDoTexto(marca))
+    return false;
+  marca.valor(temEstatistica());
+  if (!temEstatistica())
+    return true;
+  marca.texto(nome1 != nullptr ? nome1 : "");
+  marca.texto(nome2 != nullptr ? nome2 : "");
+  marca.valor(tipoColoracao);
+  marca.valor(numMaxDesvios);
+  marca.bytes(frequencias, sizeof(int32_t) * static_cast<size_t>(n1) * static_cast<size_t>(n2));
+  marca.bytes(reta, sizeof reta);
+  return true;
 }
 
 bool Lut2DComEstatistica::le(FILE* arquivo)

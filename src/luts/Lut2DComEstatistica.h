@@ -44,6 +44,8 @@ public:
   bool escreve(FILE* arquivo);
   // Writes the statistics block: false when a write failed.
   bool escreveEstatistica(FILE* arquivo);
+  // The table's mark, then the statistics' values (the frequencies as memory).
+  bool marcaDoTexto(MarcaDoTexto& marca) override;
 
   // No names, type COR1D_OPAC2D, 4 deviations, no frequencies, line 0, 0, 0, 0.
   void iniciaEstatistica();

@@ -326,7 +326,9 @@ bool CopiaContinua::guarda(const std::string& pasta, const std::string& nome, co
     removeCopias(pasta, nome);
     return true;
   }
-  const std::string bytes = CopiaDeRecuperacao::codifica(nome, arquivos, referencia.base);
+  // One list of the entries (their bytes shared) on the writer's side: the bytes made next hold
+  // every file's text anyway.
+  const std::string bytes = CopiaDeRecuperacao::codifica(nome, arquivos.vetor(), referencia.base);
   std::string recusa;
   if (CopiaDeRecuperacao::gravaEm(aoLado, bytes, &recusa, vigia)) {
     *onde = aoLado;

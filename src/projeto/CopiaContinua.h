@@ -26,6 +26,7 @@
 #define COPIACONTINUA_H
 
 #include "CopiaDeRecuperacao.h"
+#include "PedacosDoInstantaneo.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -39,8 +40,9 @@
 
 class CopiaContinua {
 public:
-  // A snapshot: its files' bytes shared with the project's kept texts, never changed.
-  using Arquivos = std::vector<CopiaDeRecuperacao::Pedaco>;
+  // A snapshot: its files' bytes shared with the project's kept texts, its blocks with the
+  // snapshots before it; never changed.
+  using Arquivos = PedacosDoInstantaneo;
   // A snapshot as the project hands it over: the same object again when nothing changed.
   using Instantaneo = std::shared_ptr<const Arquivos>;
   // A change is in a snapshot within this many milliseconds of the loop's next pass, then

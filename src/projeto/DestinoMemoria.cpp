@@ -75,8 +75,7 @@ void DestinoMemoria::objeto(const std::string& nome, Item* item)
   }
   DestinoDoProjeto::objeto(nome, item);
   novo.indice = escritos.size() - 1;
-  if (!novo.vigiado)
-    ++textos->refeitos;
+  ++textos->refeitos;
   // The same bytes again: the kept text stays the shared one.
   if (guardado && *achado->second.bytes == escritos.back().conteudo())
     escritos.back().texto = achado->second.bytes;

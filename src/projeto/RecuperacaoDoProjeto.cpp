@@ -9,6 +9,7 @@
 #include "Lista.h"
 #include "MarcaDoTexto.h"
 #include "MudancasDoTexto.h"
+#include "PedacosDoInstantaneo.h"
 #include "Projeto.h"
 #include "TextosDosObjetos.h"
 #include "textoFormatado.h"
@@ -23,11 +24,14 @@ RecuperacaoDoProjeto::RecuperacaoDoProjeto(Projeto& projeto)
 
 RecuperacaoDoProjeto::~RecuperacaoDoProjeto() { continua.reset(); }
 
-std::vector<CopiaDeRecuperacao::Pedaco> RecuperacaoDoProjeto::instantaneo() { return *instantaneoPartilhado(); }
+std::vector<CopiaDeRecuperacao::Pedaco> RecuperacaoDoProjeto::instantaneo()
+{
+  return instantaneoPartilhado()->vetor();
+}
 
 void RecuperacaoDoProjeto::mudouLista() { mudancas->mudouLista(); }
 
-std::shared_ptr<const RecuperacaoDoProjeto::Pedacos> RecuperacaoDoProjeto::instantaneoPartilhado()
+std::shared_ptr<const PedacosDoInstantaneo> RecuperacaoDoProjeto::instantaneoPartilhado()
 {
   // What changed is taken before the text: a change made while it is written is in the next one.
   std::vector<const Item*> mudados, terminados;
@@ -81,8 +85,7 @@ bool RecuperacaoDoProjeto::refazObjetos(const std::vector<const Item*>& mudados)
       return;
     DestinoMemoria solo;
     solo.objeto((*ultimo)[t.indice].nome, t.objeto);
-    if (!t.vigiado)
-      ++textos->refeitos;
+    ++textos->refeitos;
     t.marca = marca.get();
     t.marcado = marcado;
     if (solo.escritos.back().conteudo() == *t.bytes)
@@ -99,9 +102,10 @@ bool RecuperacaoDoProjeto::refazObjetos(const std::vector<const Item*>& mudados)
     refaz(textos->textos.at(item));
   if (trocas.empty())
     return true;
-  std::shared_ptr<Pedacos> novo = std::make_shared<Pedacos>(*ultimo);
+  // The list's blocks shared: only those of the files changed are copied.
+  std::shared_ptr<PedacosDoInstantaneo> novo = std::make_shared<PedacosDoInstantaneo>(*ultimo);
   for (auto& troca : trocas)
-    (*novo)[troca.first].texto = std::move(troca.second);
+    novo->trocaTexto(troca.first, std::move(troca.second));
   ultimo = std::move(novo);
   return true;
 }
@@ -138,7 +142,7 @@ void RecuperacaoDoProjeto::refazTudo(const std::vector<const Item*>& mudados)
   for (const auto& t : textos->textos)
     if (t.second.vigiado)
       vigiados.push_back(t.first);
-  ultimo = std::make_shared<const Pedacos>(std::move(memoria.escritos));
+  ultimo = std::make_shared<const PedacosDoInstantaneo>(std::move(memoria.escritos));
 }
 
 int RecuperacaoDoProjeto::getRefeitos() const
@@ -157,9 +161,9 @@ bool RecuperacaoDoProjeto::guarda(std::string* mensagem)
   // signal), and it takes no name after this one.
   if (continua)
     continua->interrompe();
-  std::vector<CopiaDeRecuperacao::Pedaco> arquivos;
+  std::shared_ptr<const PedacosDoInstantaneo> arquivos;
   try {
-    arquivos = instantaneo();
+    arquivos = instantaneoPartilhado();
   } catch (const ExcecaoBase& e) {
     *mensagem = e.getMensagem();
     return false;
@@ -170,14 +174,14 @@ bool RecuperacaoDoProjeto::guarda(std::string* mensagem)
   std::string onde;
   bool feita;
   if (continua) {
-    feita = continua->guardaUltima(arquivos, &onde, mensagem);
+    feita = continua->guardaUltima(*arquivos, &onde, mensagem);
     // Its dropped temporary cleared away, for a while at most.
     continua->para(PRAZO_DO_ESCRITOR_MS);
   } else {
     // Without the copies kept as the user worked, the saved state is the folder's as it is now.
     CopiaContinua::Referencia referencia;
     referencia.base = CopiaDeRecuperacao::baseDoSalvo(diretorio, nome);
-    feita = CopiaContinua::guarda(diretorio, nome, arquivos, &onde, mensagem, referencia);
+    feita = CopiaContinua::guarda(diretorio, nome, *arquivos, &onde, mensagem, referencia);
   }
   if (!feita)
     return false;
@@ -199,7 +203,7 @@ bool RecuperacaoDoProjeto::mantem(bool textoDoSalvo)
   // the first snapshot, where the window would stop for them: later snapshots reuse them. Just
   // loaded from the folder, the text is the saved state's: a later one equal to it is no change.
   try {
-    const std::shared_ptr<const Pedacos> aberto = instantaneoPartilhado();
+    const std::shared_ptr<const PedacosDoInstantaneo> aberto = instantaneoPartilhado();
     if (textoDoSalvo && referencia.base.conhecida)
       referencia.somaAberta = CopiaContinua::somaDoTexto(*aberto);
   } catch (const ExcecaoBase&) {

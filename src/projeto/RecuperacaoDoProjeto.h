@@ -19,6 +19,7 @@
 class CopiaContinua;
 class Item;
 class MudancasDoTexto;
+class PedacosDoInstantaneo;
 class Projeto;
 struct TextosDosObjetos;
 
@@ -34,10 +35,14 @@ public:
   // See Projeto::instantaneo, Projeto::guardaRecuperacao, Projeto::desisteDaRecuperacao.
   Pedacos instantaneo();
   // The snapshot, shared: the one before itself when nothing changed. Only the objects that told
-  // of a change (MudancasDoTexto) and the volume files are written again, unless the project's
+  // of a change (MudancasDoTexto) and the volume files whose mark moved are written again (a
+  // volume file's mark is taken every time: its values change along paths that tell no one, a
+  // scan on a process's thread, the quantiser a volume shares), unless the project's
   // list changed (an object added, removed, renamed, pointed elsewhere; the project's own lines,
   // a seed): its files are then written again, the unchanged objects' texts still shared.
-  std::shared_ptr<const Pedacos> instantaneoPartilhado();
+  // Its files in blocks shared with the snapshot before: a change copies only the blocks of the
+  // files it changed.
+  std::shared_ptr<const PedacosDoInstantaneo> instantaneoPartilhado();
   // The project's list changed: an object added or removed.
   void mudouLista();
   // How many objects' texts the last snapshot made rather than shared from the one before.
@@ -71,9 +76,9 @@ private:
   std::unique_ptr<MudancasDoTexto> mudancas;
   // Every object of the project's lists, followed by mudancas.
   std::unordered_set<const Item*> seguidos;
-  // The volume files written, whose texts every snapshot takes again.
+  // The volume files written, whose marks every snapshot takes again.
   std::vector<const Item*> vigiados;
-  std::shared_ptr<const Pedacos> ultimo;
+  std::shared_ptr<const PedacosDoInstantaneo> ultimo;
   uint64_t marcaProjeto = 0;
 };
 

@@ -23,14 +23,14 @@ struct TextosDosObjetos {
     bool usado;
     // Its file's place among the last snapshot's files.
     size_t indice;
-    // A volume file: its text is taken again at every snapshot (it tells of no change), then
-    // compared with the one kept.
+    // A volume file: its mark is taken again at every snapshot (its values change along paths
+    // that tell of no change), its text only when the mark moved or the kind keeps none.
     bool vigiado;
   };
   std::unordered_map<const Item*, Texto> textos;
   // The objects that told of a change since the snapshot before: their texts are not taken as kept.
   std::unordered_set<const Item*> mudados;
-  // The objects whose texts the last snapshot wrote (the volume files, written every time, apart).
+  // The objects whose texts the last snapshot wrote.
   int refeitos = 0;
 };
 

@@ -3,6 +3,7 @@
 // in ArquivoDVPDescricao.cpp, the reading in ArquivoDVPLeitura.cpp.
 #include "ArquivoDVP.h"
 
+#include "MarcaDoTexto.h"
 #include "VarreduraValores.h"
 
 #include "ExcecaoCargaObjetoPersistente.h"
@@ -28,6 +29,7 @@
 
 #include <sys/stat.h>
 #include <fcntl.h>
+#include <typeinfo>
 #include <unistd.h>
 
 namespace {
@@ -234,6 +236,17 @@ std::vector<std::string> ArquivoDVP::getArquivosLidos() const
 }
 
 // ---- Project text ----
+
+bool ArquivoDVP::marcaDoTexto(MarcaDoTexto& m)
+{
+  marcaArquivo(m);
+  m.texto(versao);
+  m.valor(header);
+  m.texto(tipo_atributo);
+  m.valor(maior_menor_encontrados);
+  m.texto(dados.c_str());
+  return typeid(*this) == typeid(ArquivoDVP);
+}
 
 void ArquivoDVP::imprime(FILE* f)
 {

@@ -52,6 +52,7 @@ public:
   ~ArquivoDVP() override;
 
   void imprime(FILE* arquivo) override;
+  bool marcaDoTexto(MarcaDoTexto& marca) override;
   // Scan the samples file first when the values are not known ("float" and "float_be" files;
   // other types answer the stored values).
   float getMenorValor() override;

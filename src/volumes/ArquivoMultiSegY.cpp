@@ -10,6 +10,7 @@
 #include "ExcecaoMemoriaInsuficiente.h"
 #include "GravacaoArquivo.h"
 #include "LocalidadeC.h"
+#include "MarcaDoTexto.h"
 #include "Quantizador.h"
 #include "SegY.h"
 #include "TextoPersistente.h"
@@ -23,6 +24,7 @@
 #include <new>
 
 #include <sys/stat.h>
+#include <typeinfo>
 
 int64_t ArquivoMultiSegY::limiteBytesParte = ArquivoMultiSegY::LIMITE_BYTES_PARTE;
 
@@ -387,6 +389,22 @@ ArquivoMultiSegY* ArquivoMultiSegY::criaCopia()
 
 // ---------------------------------------------------------------------------------------------
 // Project text.
+
+bool ArquivoMultiSegY::marcaDoTexto(MarcaDoTexto& m)
+{
+  ArquivoSegY::marcaDoTexto(m);
+  for (const std::string& l : linhas)
+    m.texto(l.c_str());
+  m.valor(indice.getNumero());
+  for (int i = 0; i < indice.getNumero(); ++i) {
+    const EntradaIndice& e = indice[i];
+    m.texto(e.nomeArquivo.c_str());
+    for (int v : {e.cdpInicial_linhaInicial, e.cdpFinal_linhaInicial, e.cdpInicial_linhaFinal, e.cdpFinal_linhaFinal})
+      m.valor(v);
+    e.grid.marca(m);
+  }
+  return typeid(*this) == typeid(ArquivoMultiSegY);
+}
 
 void ArquivoMultiSegY::imprime(FILE* f)
 {

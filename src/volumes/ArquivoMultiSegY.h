@@ -60,6 +60,7 @@ public:
 
   // The SEG-Y lines, the six header lines and the index.
   void imprime(FILE* arquivo) override;
+  bool marcaDoTexto(MarcaDoTexto& marca) override;
   // The description file and its parts compared with the project's: the grid, the index and,
   // when the first part carries the program's block, its quantiser.
   std::string confereDescricaoGuardada() override;

@@ -14,6 +14,7 @@
 #include "GeometriaRegularSegY.h"
 #include "Item.h"
 #include "LocalidadeC.h"
+#include "MarcaDoTexto.h"
 #include "Quantizador.h"
 #include "SegY.h"
 #include "SegY3D.h"
@@ -29,6 +30,7 @@
 #include <new>
 
 #include <sys/stat.h>
+#include <typeinfo>
 #include <unistd.h>
 
 namespace {
@@ -390,6 +392,17 @@ void ArquivoSegY::gravaBlocoPrivado(char* h) const
 
 // ---------------------------------------------------------------------------------------------
 // Project text, parameters and layouts.
+
+bool ArquivoSegY::marcaDoTexto(MarcaDoTexto& m)
+{
+  marcaArquivo(m);
+  for (bool b : {_flagSwapBytes, _trataFatorCoord, _flagArquivoRegular})
+    m.valor(b);
+  for (int v : {_byteLineNumber, _byteCDPNumber, _byteXCoord, _byteYCoord, _ordem, _tipo, _zInicialArq, _zFinalArq,
+                _zIncArq, _yInicialArq, _yFinalArq, _yIncArq, _nxArq, _nyArq, _nzArq})
+    m.valor(v);
+  return typeid(*this) == typeid(ArquivoSegY);
+}
 
 void ArquivoSegY::imprime(FILE* f)
 {

@@ -92,6 +92,7 @@ public:
 
   // The base lines, then "_flagSwapBytes" ... "_flagArquivoRegular".
   void imprime(FILE* arquivo) override;
+  bool marcaDoTexto(MarcaDoTexto& marca) override;
   // A file signed by the program is compared through its private block and its regular
   // geometry; any other file would need a scan, and is only checked from now on as it is.
   std::string confereDescricaoGuardada() override;

@@ -4,6 +4,7 @@
 #include "ExcecaoCargaObjetoPersistente.h"
 #include "ExcecaoMemoriaInsuficiente.h"
 #include "LocalidadeC.h"
+#include "MarcaDoTexto.h"
 #include "Quantizador.h"
 #include "TextoPersistente.h"
 #include "abreParaLeitura.h"
@@ -164,6 +165,30 @@ void ArquivoVolumetrico::imprime(FILE* f)
     quantizador->imprime(f);
   } else {
     std::fprintf(f, "tem_quantizador = 0\n");
+  }
+}
+
+void ArquivoVolumetrico::marcaArquivo(MarcaDoTexto& m) const
+{
+  marcaItem(m);
+  m.texto(nome_arquivo.c_str());
+  grid.marca(m);
+  m.valor(atributos_por_amostra);
+  m.valor(bytes_por_atributo);
+  m.valor(codigo_do_tipo_do_atributo);
+  m.valor(menor_valor);
+  m.valor(maior_valor);
+  m.valor(histograma_salvo.size());
+  if (!histograma_salvo.empty())
+    m.bytes(histograma_salvo.data(), histograma_salvo.size() * sizeof histograma_salvo[0]);
+  const Quantizador* q = quantizador.get();
+  m.valor(q != nullptr);
+  if (q != nullptr) {
+    m.valor(q->getLimiarInferior());
+    m.valor(q->getLimiarSuperior());
+    m.valor(q->getMenorValorOriginal());
+    m.valor(q->getMaiorValorOriginal());
+    m.valor(q->isSimetrico());
   }
 }
 

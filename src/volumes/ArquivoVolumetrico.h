@@ -285,6 +285,12 @@ public:
   bool quantizaTudo(Quantizador* q, ArquivoVolumetrico* copia);
 
 protected:
+  // Every value the base's imprime writes from, for the kinds' marcaDoTexto: the kinds change
+  // those values along many paths (their readers, a scan of the values on a process's thread, the
+  // quantiser shared with a volume) that tell no one, so the project's snapshot takes a file's
+  // mark each time and writes its text only when the mark moved. A kind answers true only for its
+  // own class: a kind derived from it writes values it does not mark.
+  void marcaArquivo(MarcaDoTexto& marca) const;
   // Size of a named file as getTamanhoArquivo measures it.
   static int64_t tamanhoDoArquivo(const char* nome);
   // Takes a quantiser made with new without copying it (null: none).

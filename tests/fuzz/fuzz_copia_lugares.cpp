@@ -36,8 +36,8 @@ namespace {
 
 std::string base, projeto, estado, fora;
 bool outroUsuario = false;
-const CopiaContinua::Arquivos ARQUIVOS = {{"campo.pcq", "versao = 8\neixo_x = Tempo\nnao salvo\n"},
-                                          {"campo.grid", "grid\n"}};
+const std::vector<CopiaDeRecuperacao::Pedaco> ARQUIVOS = {
+    {"campo.pcq", "versao = 8\neixo_x = Tempo\nnao salvo\n"}, {"campo.grid", "grid\n"}};
 
 // A file's state: inode, kind and mode, owner, size, modification time, bytes (a link: its text).
 std::string estadoDe(const std::string& caminho)

@@ -19,6 +19,7 @@
 #include "JanelaProjeto.h"
 #include "janelaprojeto/SaidaERecuperacao.h"
 #include "Lut1D.h"
+#include "PedacosDoInstantaneo.h"
 #include "Processo.h"
 #include "Projeto.h"
 #include "Relogio.h"
@@ -86,6 +87,34 @@ protected:
   std::string pasta, estado, copia;
   std::unique_ptr<Projeto> projeto;
 };
+
+// A snapshot made from the one before shares its blocks of files: a change copies only the
+// blocks it touches, and the snapshot it was made from (which the copy's writer may be reading)
+// keeps its own bytes, however many of its files change after.
+TEST(PedacosDoInstantaneo, UmaTrocaCopiaSoOBlocoENaoMudaOAnterior)
+{
+  std::vector<CopiaDeRecuperacao::Pedaco> lista;
+  for (int i = 0; i < 200; ++i)
+    lista.emplace_back("arquivo_" + std::to_string(i), "texto " + std::to_string(i));
+  const PedacosDoInstantaneo antes(lista);
+  ASSERT_EQ(antes.size(), 200u);
+  PedacosDoInstantaneo depois(antes);
+  for (size_t k : {70u, 71u, 70u, 199u})
+    depois.trocaTexto(k, std::make_shared<const std::string>("novo " + std::to_string(k)));
+  size_t i = 0;
+  for (const auto& p : antes) {
+    EXPECT_EQ(p.nome, "arquivo_" + std::to_string(i));
+    EXPECT_EQ(p.conteudo(), "texto " + std::to_string(i)) << "the snapshot before is unchanged";
+    const bool trocado = i == 70 || i == 71 || i == 199;
+    EXPECT_EQ(depois[i].conteudo(), trocado ? "novo " + std::to_string(i) : "texto " + std::to_string(i));
+    // Outside the blocks changed, the very same entries.
+    const bool noBlocoTrocado = i / PedacosDoInstantaneo::BLOCO == 1 || i / PedacosDoInstantaneo::BLOCO == 3;
+    EXPECT_EQ(&depois[i] == &antes[i], !noBlocoTrocado) << i;
+    ++i;
+  }
+  EXPECT_EQ(i, 200u);
+  EXPECT_EQ(depois.vetor().size(), 200u);
+}
 
 TEST_F(CopiaContinuaTest, UmaMudancaEstaNaCopiaNoPrazoEUmLacoParadoNaoTemPrazo)
 {
@@ -657,7 +686,7 @@ protected:
   }
 
   std::string pasta, estado;
-  CopiaContinua::Arquivos arquivos;
+  std::vector<CopiaDeRecuperacao::Pedaco> arquivos;
 };
 
 TEST_F(OfertaNaJanela, OQueERecusadoENomeadoEACopiaTomadaFica)

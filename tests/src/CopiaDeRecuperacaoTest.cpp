@@ -377,7 +377,7 @@ TEST_F(CopiaNaPasta, UmArquivoDoUsuarioNoNomeDaCopiaFicaEACopiaVaiParaAPastaDeEs
   setenv("XDG_STATE_HOME", estado.c_str(), 1);
   const std::string noEstado = CopiaDeRecuperacao::caminhoNoEstado(pasta, "campo");
   ASSERT_EQ(noEstado.rfind(estado + "/tarn/", 0), 0u) << noEstado;
-  CopiaContinua::Arquivos pedacos;
+  std::vector<CopiaDeRecuperacao::Pedaco> pedacos;
   for (const CopiaDeRecuperacao::Arquivo& a : kArquivos)
     pedacos.emplace_back(a.nome, a.conteudo);
   const std::string inteira = CopiaDeRecuperacao::codifica("campo", kArquivos);

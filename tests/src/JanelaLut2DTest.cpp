@@ -5,18 +5,26 @@
 // read-out, the views read back as pixels; and the statistics of two volumes (the refused
 // choices, the log histogram, the AVO colouring, the title), with pictures of the four views.
 #include "ApoioEditoresLut.h"
+#include "ApoioProjeto.h"
 
+#include "CopiaContinua.h"
+#include "CopiaDeRecuperacao.h"
+#include "DestinoMemoria.h"
+#include "EscritaDoProjeto.h"
 #include "JanelaLut2D.h"
 #include "JanelaRetangulo.h"
 #include "Lut2DComEstatistica.h"
 #include "Poligono.h"
+#include "Projeto.h"
 #include "Retangulo.h"
 #include "Sequencia2D.h"
 #include "mensagem.h"
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -197,6 +205,50 @@ TEST_F(JanelaLut2DTest, RetanguloDesenhadoComAFerramenta)
   PixelsCanvas p(janela->getCanvas());
   EXPECT_EQ(p.rgb(px(80), py(70)), 0xFFFFFFu);
   EXPECT_EQ(p.rgb(px(20), py(70)), 0x000000u);
+}
+
+// A project's table in the editor, the recovery copy kept: the drawing asks the table for its
+// cells at every repaint and writes nothing, so the project's snapshot makes no text of it; a
+// rectangle drawn with the tool reaches the copy the writer puts on disk, as a save would write it.
+TEST_F(JanelaLut2DTest, ORetanguloDesenhadoChegaACopiaDeRecuperacao)
+{
+  const std::string pasta = pastaDoTesteLimpa("lut2d_copia");
+  std::unique_ptr<Projeto> p(
+      new Projeto("campo", pasta.c_str(), "Tempo", GridVolumetrico(1, 8, 1, 1, 8, 1, 0.0f, 28.0f, 4.0f)));
+  Lut2DComEstatistica* t = tabela.release();
+  t->setNome("editada");
+  p->adicionaLut2D(t);
+  p->salva();
+  p->mantemRecuperacao();
+  ASSERT_NE(p->getCopiaContinua(), nullptr);
+  p->instantaneo();
+  for (int i = 0; i < 3; ++i) {
+    gtk_widget_queue_draw(canvas);
+    drain();
+  }
+  p->instantaneo();
+  EXPECT_EQ(p->getTextosRefeitos(), 0) << "a repaint changed nothing";
+
+  clica(KelGetHandle("rectangle"));
+  arrastaCelulas(40, 50, 120, 90);
+  ASSERT_EQ(t->getRegioes().getNumero(), 1);
+  CopiaContinua* copia = p->getCopiaContinua();
+  copia->tira();
+  for (int espera = 0; espera < 1200 && copia->getEstado().escritas == 0; ++espera)
+    usleep(50000);
+  ASSERT_EQ(copia->getEstado().escritas, 1u) << copia->getEstado().erro;
+  CopiaDeRecuperacao lida;
+  ASSERT_EQ(lida.le(pasta, "campo"), CopiaDeRecuperacao::VALIDA) << lida.getMotivo();
+  DestinoMemoria completo;
+  EscritaDoProjeto::escreve(*p, completo);
+  std::map<std::string, std::string> naCopia, salvaria;
+  for (const auto& a : lida.getArquivos())
+    naCopia[a.nome] = a.conteudo;
+  for (const auto& a : completo.escritos)
+    salvaria[a.nome] = a.conteudo();
+  EXPECT_EQ(naCopia, salvaria);
+  janela.reset();
+  p->desisteDaRecuperacao();
 }
 
 TEST_F(JanelaLut2DTest, PoligonoAbandonadoAoEscolherOutraFerramenta)

@@ -1643,3 +1643,113 @@ TEST_F(ProjetoGL, OPrimeiroInstantaneoDepoisDeAbrirNaoRefazNada)
   esperaIgualAoCompleto(q, primeiro);
   q.desisteDaRecuperacao();
 }
+
+// The 2D tables and the volume files, as the user meets them with the recovery copy kept: the
+// table's editor writes through the cells, marks, regions and frequencies it is handed, its
+// drawing keeps asking for them and writes nothing; volume files are added, renamed, removed,
+// and change along paths that tell no one (a scan finds the values' range). Every change reaches
+// the copy the writer puts on disk, byte for byte what a save would write; what only asked or
+// read makes no text again.
+TEST_F(ProjetoGL, AsTabelas2DEOsArquivosChegamACopia)
+{
+  const std::string pasta = pastaLimpa("instantaneo_copia_2d_arquivos");
+  std::unique_ptr<Projeto> p(projetoCompleto(pasta, "campo"));
+  p->salva();
+  p->mantemRecuperacao();
+  ASSERT_NE(p->getCopiaContinua(), nullptr);
+  // Unsaved from the start: every copy is written, none is the saved state.
+  p->adicionaSemente(new Semente(3, 3, 4.0f));
+  CopiaContinua* copia = p->getCopiaContinua();
+  auto* t2 = static_cast<Lut2DComEstatistica*>(p->getLuts2D()->get(0));
+  auto* avo = static_cast<Lut2DComEstatistica*>(p->getLuts2D()->get(1));
+  auto* dvp = static_cast<ArquivoVolumetrico*>(p->getArquivos()->get(0));
+  ArquivoVolumetrico* segundo = nullptr;
+  const struct {
+    const char* caso;
+    std::function<void()> muda;
+    // 1 the saved text changes, 0 it does not, -1 it may (the file decides).
+    int muda_texto;
+  } casos[] = {
+      {"2D table cells read by its drawing", [&] {
+         const unsigned char* c = t2->getBufferRGBA();
+         const int32_t* f = avo->getFrequencias();
+         ASSERT_NE(c, nullptr);
+         ASSERT_NE(f, nullptr);
+         t2->getMarcas1();
+         t2->getRegioes();
+       },
+       0},
+      {"2D table opacity written through its cells", [&] { t2->getBufferRGBA()[4 * (5 + 6 * 256) + 3] = 99; }, 1},
+      {"2D table colour written through its cells", [&] { avo->getBufferRGBA()[4 * 7] = 200; }, 1},
+      {"2D table mark added through its list", [&] {
+         t2->getMarcas1().adiciona(MarcaCor{200, 1.0f, 2.0f, 3.0f});
+         t2->recalculaCores(1);
+       },
+       1},
+      {"2D table region dragged through its list", [&] {
+         Regiao* r = avo->getRegioes()[0];
+         ASSERT_TRUE(r->iniciaArraste(10, 8));
+         r->arrasta(12, 10);
+         r->terminaArraste(12, 10);
+       },
+       1},
+      {"2D table frequency written through its array", [&] { avo->getFrequencias()[9] += 4; }, 1},
+      {"2D table opacity set to what it was", [&] { t2->setOpacidadeByte(3, 200, 2); }, 0},
+      {"volume file added", [&] {
+         segundo = new ArquivoDVP((pasta + "/sismica.dvp").c_str());
+         segundo->setNome("segundo.dvp");
+         p->adicionaArquivo(segundo);
+       },
+       1},
+      {"volume file renamed", [&] { segundo->setNome("renomeado.dvp"); }, 1},
+      {"volume file's range found by a scan", [&] {
+         dvp->getMenorValor();
+         dvp->getMaiorValor();
+       },
+       -1},
+      {"volume file's grid handed out and written", [&] { dvp->getGrid()->setCantos(0, 0, 9, 0, 9, 9, 0, 9); }, 1},
+      {"a volume's quantiser changed", [&] {
+         auto* v = static_cast<VolumeUChar*>(p->getVolumes()->get(0));
+         const Quantizador q(-2.5f, 2.5f, -3.0f, 3.0f, 1);
+         v->setQuantizador(&q);
+       },
+       1},
+      {"volume file removed", [&] { p->removeArquivo(segundo); }, 1},
+      {"nothing", [] {}, 0},
+  };
+  Pedacos antes = p->instantaneo();
+  uint64_t escritas = copia->getEstado().escritas;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    const Pedacos completoAntes = instantaneoCompleto(*p);
+    c.muda();
+    const Pedacos agora = p->instantaneo();
+    esperaIgualAoCompleto(*p, agora);
+    const bool mudou = diferencas(completoAntes, agora) != "";
+    if (c.muda_texto >= 0) {
+      EXPECT_EQ(mudou, c.muda_texto == 1) << diferencas(completoAntes, agora);
+    }
+    if (!mudou) {
+      EXPECT_EQ(p->getTextosRefeitos(), 0) << "only asked or read: no text made again";
+      ASSERT_EQ(agora.size(), antes.size());
+      for (size_t i = 0; i < agora.size(); ++i)
+        EXPECT_EQ(agora[i].texto.get(), antes[i].texto.get()) << agora[i].nome;
+      antes = agora;
+      continue;
+    }
+    antes = agora;
+    // The writer puts it on disk: the copy read back holds every file as a save would write it.
+    copia->tira();
+    for (int espera = 0; espera < 1200 && copia->getEstado().escritas == escritas; ++espera)
+      usleep(50000);
+    ASSERT_GT(copia->getEstado().escritas, escritas) << copia->getEstado().erro;
+    escritas = copia->getEstado().escritas;
+    CopiaDeRecuperacao lida;
+    ASSERT_EQ(lida.le(pasta, "campo"), CopiaDeRecuperacao::VALIDA) << lida.getMotivo();
+    Pedacos naCopia;
+    for (const auto& a : lida.getArquivos())
+      naCopia.emplace_back(a.nome, a.conteudo);
+    EXPECT_EQ(diferencas(naCopia, instantaneoCompleto(*p)), "");
+  }
+  p->desisteDaRecuperacao();
+}
