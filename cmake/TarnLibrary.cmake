@@ -20,10 +20,12 @@ endif()
 # itself. In a unit, what a source keeps to itself (a static or anonymous-namespace helper, a
 # macro) reaches the sources after it, and a helper of another file with the same name becomes an
 # overload that a call may take without any error: scripts/nomes-locais lists such names, and
-# each library runs it on its sources before they compile, so a new clash fails the build. The
-# sanitizer builds compile one file at a time, so that the fuzz targets' coverage and the race
-# reports name each file as it stands. -DTARN_UNITY=OFF compiles every build that way.
-if(ASAN OR TSAN)
+# each library runs it on its sources before they compile, so a new clash fails the build.
+# The AddressSanitizer build (with clang, the fuzz targets') is a unity build too: a unit
+# includes its sources by their paths, so its line tables, and with them a finding's stack and
+# the fuzz run's coverage of a file, still name each source and its lines. The ThreadSanitizer
+# build compiles one file at a time. -DTARN_UNITY=OFF compiles every build that way.
+if(TSAN)
   set(TARN_UNITY OFF)
 else()
   option(TARN_UNITY "Compile the libraries as unity builds" ON)
