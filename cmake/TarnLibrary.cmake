@@ -134,13 +134,48 @@ set(TARN_ESPERA RESOURCE_GROUPS espera:1)
 # they would run on while the rest of the suite has ended.
 #
 # ESPERA: the program's tests mostly wait: they take a slot beside the cores (TARN_ESPERA above).
+#
+# With TARN_GRUPOS (the default where the libraries are unity builds) the programs of a folder
+# are built in groups (_tarn_test_grupos, below): the target <name> stays, for building the
+# program alone, but outside `all`, and ctest runs its tests from its group's binary, each test
+# with the properties above as given to <name>.
+set(_TARN_TEST_OPCOES LADO_A_LADO ESPERA)
+set(_TARN_TEST_VALOR CUSTO)
+set(_TARN_TEST_LISTAS SOURCES LIBS LABELS)
+if(TARN_UNITY)
+  option(TARN_GRUPOS "Build the test programs of a folder in groups, each compiled as one unit" ON)
+else()
+  set(TARN_GRUPOS OFF)
+endif()
+set(TARN_GRUPO_TAMANHO 8 CACHE STRING "Test files in a group's unit at most")
+
 function(tarn_test name)
-  cmake_parse_arguments(TT "LADO_A_LADO;ESPERA" "CUSTO" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(TT "${_TARN_TEST_OPCOES}" "${_TARN_TEST_VALOR}" "${_TARN_TEST_LISTAS}" ${ARGN})
   add_executable(${name} ${TT_SOURCES})
   target_link_libraries(${name} PRIVATE ${TT_LIBS} GTest::gtest_main GTest::gmock)
   target_link_options(${name} PRIVATE ${TARN_LINK_TESTES})
   target_compile_definitions(${name} PRIVATE TARN_TEST_OUTPUT="${CMAKE_BINARY_DIR}/test-output")
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/with-xvfb)
+  if(NOT TARN_GRUPOS)
+    _tarn_test_descobre(${name} ${name} "" ${ARGN})
+    return()
+  endif()
+  # What the folder adds to the program after this call (definitions, include folders,
+  # dependencies) is read when the folder's list is complete.
+  set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+  set_property(DIRECTORY APPEND PROPERTY TARN_TESTES ${name})
+  set_property(DIRECTORY PROPERTY TARN_TESTE_${name} "${ARGN}")
+  get_property(_adiado DIRECTORY PROPERTY TARN_TESTES_ADIADOS)
+  if(NOT _adiado)
+    set_property(DIRECTORY PROPERTY TARN_TESTES_ADIADOS TRUE)
+    cmake_language(DEFER CALL _tarn_test_grupos)
+  endif()
+endfunction()
+
+# The ctest tests of program <name> (its tarn_test options in ARGN), run from binary <alvo>;
+# <filtro>, when given, chooses the program's tests among the binary's.
+function(_tarn_test_descobre name alvo filtro)
+  cmake_parse_arguments(TT "${_TARN_TEST_OPCOES}" "${_TARN_TEST_VALOR}" "${_TARN_TEST_LISTAS}" ${ARGN})
   # In the sanitizer build the leak check leaves aside what system libraries keep to the end of
   # the process (cmake/lsan.supp).
   set(_env "")
@@ -177,8 +212,140 @@ function(tarn_test name)
   else()
     list(APPEND _trava ${TARN_NUCLEO})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+  set(_filtro "")
+  if(filtro)
+    set(_filtro TEST_FILTER "${filtro}")
+  endif()
+  gtest_discover_tests(${alvo} ${_filtro} TEST_LIST ${name}_TESTES
+                       DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT ${_limite} ${_trava} ${_env})
+endfunction()
+
+# The groups of one folder's test programs, made when its list is complete.
+# scripts/grupos-de-testes packs the programs into groups of at most TARN_GRUPO_TAMANHO files
+# (about 8: a unit of 8 test files compiles in about a quarter of the CPU time of the 8 apart,
+# and the groups are still many enough for every core), and leaves alone each program that
+# cannot share a binary or a unit, saying why. A group is compiled as one unit (CMake's unity
+# build), after scripts/nomes-locais has checked its files as for the libraries; it links what
+# its programs link. Each program's tests are chosen in it by the program's suites, and keep the
+# program's properties (its lock first: its tests share folders and fixtures). A test file whose
+# suites or names change is read again at the next build (it re-runs CMake). The ctest test
+# `grupos_de_testes` checks that the programs' filters choose every test of every group once.
+function(_tarn_test_grupos)
+  get_property(_programas DIRECTORY PROPERTY TARN_TESTES)
+  get_filename_component(_pasta ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set(_json "[]")
+  set(_i 0)
+  foreach(_p IN LISTS _programas)
+    get_target_property(_srcs ${_p} SOURCES)
+    set(_abs "")
+    foreach(_s IN LISTS _srcs)
+      get_filename_component(_s "${_s}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+      list(APPEND _abs "\"${_s}\"")
+    endforeach()
+    get_target_property(_inc ${_p} INCLUDE_DIRECTORIES)
+    set(_pastas "")
+    foreach(_d IN LISTS _inc)
+      if(_d)
+        list(APPEND _pastas "\"${_d}\"")
+      endif()
+    endforeach()
+    set(_chave "")
+    foreach(_prop COMPILE_DEFINITIONS COMPILE_OPTIONS COMPILE_FEATURES LINK_OPTIONS)
+      get_target_property(_v ${_p} ${_prop})
+      string(APPEND _chave "${_prop}=${_v} ")
+    endforeach()
+    string(REPLACE ";" "," _fontes_json "${_abs}")
+    string(REPLACE ";" "," _pastas_json "${_pastas}")
+    string(JSON _entrada SET "{}" "nome" "\"${_p}\"")
+    string(JSON _entrada SET "${_entrada}" "fontes" "[${_fontes_json}]")
+    string(JSON _entrada SET "${_entrada}" "pastas" "[${_pastas_json}]")
+    string(SHA1 _chave "${_chave}")
+    string(JSON _entrada SET "${_entrada}" "chave" "\"${_chave}\"")
+    string(JSON _json SET "${_json}" ${_i} "${_entrada}")
+    math(EXPR _i "${_i} + 1")
+  endforeach()
+  set(_entrada ${CMAKE_CURRENT_BINARY_DIR}/grupos-de-testes.json)
+  set(_saida ${CMAKE_CURRENT_BINARY_DIR}/grupos-de-testes.cmake)
+  file(WRITE ${_entrada} "${_json}\n")
+  execute_process(COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/grupos-de-testes
+                          --ctags ${TARN_CTAGS} --tamanho ${TARN_GRUPO_TAMANHO} ${_entrada} ${_saida}
+                  RESULT_VARIABLE _r)
+  if(NOT _r EQUAL 0)
+    message(FATAL_ERROR "scripts/grupos-de-testes failed on ${CMAKE_CURRENT_SOURCE_DIR}")
+  endif()
+  include(${_saida})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${PROJECT_SOURCE_DIR}/scripts/grupos-de-testes ${PROJECT_SOURCE_DIR}/scripts/nomes-locais
+               ${TARN_LIDOS})
+
+  foreach(_p IN LISTS TARN_SOZINHOS)
+    get_property(_args DIRECTORY PROPERTY TARN_TESTE_${_p})
+    set_target_properties(${_p} PROPERTIES EXCLUDE_FROM_ALL FALSE)
+    _tarn_test_descobre(${_p} ${_p} "" ${_args})
+    set_property(GLOBAL APPEND PROPERTY TARN_TESTES_SOZINHOS "${_pasta}/${_p}: ${TARN_SOZINHO_${_p}_MOTIVO}")
+  endforeach()
+
+  set(_verificacao "")
+  foreach(_g IN LISTS TARN_GRUPOS_DA_PASTA)
+    set(_alvo testes_${_pasta}_${_g})
+    set(_fontes ${TARN_GRUPO_${_g}_FONTES})
+    add_executable(${_alvo} ${_fontes})
+    set(_libs "")
+    set(_incs "")
+    set(_deps "")
+    foreach(_p IN LISTS TARN_GRUPO_${_g}_PROGRAMAS)
+      get_target_property(_v ${_p} LINK_LIBRARIES)
+      list(APPEND _libs ${_v})
+      get_target_property(_v ${_p} INCLUDE_DIRECTORIES)
+      if(_v)
+        list(APPEND _incs ${_v})
+      endif()
+      get_target_property(_v ${_p} MANUALLY_ADDED_DEPENDENCIES)
+      if(_v)
+        list(APPEND _deps ${_v})
+      endif()
+    endforeach()
+    list(REMOVE_DUPLICATES _libs)
+    list(REMOVE_DUPLICATES _incs)
+    # The programs of a group have the same definitions, options and link options.
+    list(GET TARN_GRUPO_${_g}_PROGRAMAS 0 _primeiro)
+    foreach(_prop COMPILE_DEFINITIONS COMPILE_OPTIONS COMPILE_FEATURES LINK_OPTIONS)
+      get_target_property(_v ${_primeiro} ${_prop})
+      if(_v)
+        set_property(TARGET ${_alvo} PROPERTY ${_prop} "${_v}")
+      endif()
+    endforeach()
+    set_property(TARGET ${_alvo} PROPERTY LINK_LIBRARIES "${_libs}")
+    set_property(TARGET ${_alvo} PROPERTY INCLUDE_DIRECTORIES "${_incs}")
+    if(_deps)
+      list(REMOVE_DUPLICATES _deps)
+      add_dependencies(${_alvo} ${_deps})
+    endif()
+    set_target_properties(${_alvo} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0
+                          CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/with-xvfb)
+    set(_ultima "")
+    if(TARN_GRUPO_${_g}_ULTIMA)
+      set(_ultima --ultima)
+    endif()
+    set(_carimbo ${CMAKE_CURRENT_BINARY_DIR}/${_alvo}.nomes-locais)
+    add_custom_command(OUTPUT ${_carimbo}
+                       COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/nomes-locais
+                               --ctags ${TARN_CTAGS} --carimbo ${_carimbo} ${_ultima} ${_alvo} ${_fontes}
+                       DEPENDS ${PROJECT_SOURCE_DIR}/scripts/nomes-locais ${_fontes}
+                       COMMENT "Checking the file-local names of ${_alvo}'s unit" VERBATIM)
+    add_custom_target(${_alvo}_nomes_locais DEPENDS ${_carimbo})
+    add_dependencies(${_alvo} ${_alvo}_nomes_locais)
+    foreach(_p IN LISTS TARN_GRUPO_${_g}_PROGRAMAS)
+      get_property(_args DIRECTORY PROPERTY TARN_TESTE_${_p})
+      _tarn_test_descobre(${_p} ${_alvo} "${TARN_FILTRO_${_p}}" ${_args})
+      string(APPEND _verificacao "$<TARGET_FILE:${_alvo}>\t${_p}\t${TARN_FILTRO_${_p}}\n")
+    endforeach()
+  endforeach()
+  if(TARN_GRUPOS)
+    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/grupos-de-testes/${_pasta}.tsv CONTENT "${_verificacao}")
+    set_property(GLOBAL APPEND PROPERTY TARN_GRUPOS_VERIFICACAO ${CMAKE_BINARY_DIR}/grupos-de-testes/${_pasta}.tsv)
+  endif()
 endfunction()
 
 # tarn_fuzz(<name> SOURCE <file> LIBS... [SEEDS <folder>] [COVERAGE <source file>...]

@@ -75,7 +75,7 @@ void pixel(int x, int y, int c) {
 }
 void mark(int x, int y) { say("mark %d %d", x, y); }
 void line(int x1, int y1, int x2, int y2) { say("line %d %d %d %d", x1, y1, x2, y2); }
-void polygon(int mode, int *p, int n) {
+void recordPolygon(int mode, int *p, int n) {
   say("polygon %d %d%s", mode, n, joinPoints(p, n).c_str());
   // Close the polygon in place, as a device that needs its first point repeated does.
   p[2 * n] = p[0];
@@ -83,10 +83,10 @@ void polygon(int mode, int *p, int n) {
 }
 void rect(int a, int b, int c, int d) { say("rect %d %d %d %d", a, b, c, d); }
 void box(int a, int b, int c, int d) { say("box %d %d %d %d", a, b, c, d); }
-void arc(int x, int y, int w, int h, double a1, double a2) {
+void recordArc(int x, int y, int w, int h, double a1, double a2) {
   say("arc %d %d %d %d %g %g", x, y, w, h, a1, a2);
 }
-void sector(int x, int y, int w, int h, double a1, double a2) {
+void recordSector(int x, int y, int w, int h, double a1, double a2) {
   say("sector %d %d %d %d %g %g", x, y, w, h, a1, a2);
 }
 void text(int x, int y, const char *s) { say("text %d %d %s", x, y, s); }
@@ -273,11 +273,11 @@ void fillTable(GrCanvas *c) {
   fill(c, 2, t.pixel, pixel);
   fill(c, 3, t.mark, mark);
   fill(c, 4, t.line, line);
-  fill(c, 5, t.polygon, polygon);
+  fill(c, 5, t.polygon, recordPolygon);
   fill(c, 6, t.rect, rect);
   fill(c, 7, t.box, box);
-  fill(c, 8, t.arc, arc);
-  fill(c, 9, t.sector, sector);
+  fill(c, 8, t.arc, recordArc);
+  fill(c, 9, t.sector, recordSector);
   fill(c, 10, t.text, text);
   fill(c, 11, t.fontDim, fontDim);
   fill(c, 12, t.textSize, textSize);

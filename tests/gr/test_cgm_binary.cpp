@@ -12,10 +12,10 @@
 
 namespace {
 
-using Writing = std::function<void(CgmWriter *)>;
+using BinaryWriting = std::function<void(CgmWriter *)>;
 
 // What a writer puts between BEGIN METAFILE "d" (00 22 01 64) and END METAFILE (00 40).
-Bytes binaryOf(const Writing &write, const std::string &name = "binary.cgm") {
+Bytes binaryOf(const BinaryWriting &write, const std::string &name = "binary.cgm") {
   const std::string path = cgmTestPath(name);
   CgmWriter *w = cgmOpen(path.c_str(), CGM_BINARY, "d");
   EXPECT_NE(w, nullptr);
@@ -32,7 +32,7 @@ Bytes binaryOf(const Writing &write, const std::string &name = "binary.cgm") {
 
 struct ElementCase {
   const char *what;
-  Writing write;
+  BinaryWriting write;
   const char *hex;
 };
 

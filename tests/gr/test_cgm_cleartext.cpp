@@ -13,10 +13,10 @@
 
 namespace {
 
-using Writing = std::function<void(CgmWriter *)>;
+using TextWriting = std::function<void(CgmWriter *)>;
 
 // The text a writer puts between its first line (BEGMF"d";) and its last (ENDMF;).
-std::string textOf(const Writing &write, int encoding = CGM_CLEAR_TEXT) {
+std::string textOf(const TextWriting &write, int encoding = CGM_CLEAR_TEXT) {
   const std::string path = cgmTestPath("cleartext.txt");
   CgmWriter *w = cgmOpen(path.c_str(), encoding, "d");
   EXPECT_NE(w, nullptr);
@@ -34,7 +34,7 @@ std::string textOf(const Writing &write, int encoding = CGM_CLEAR_TEXT) {
 
 struct TextCase {
   const char *what;
-  Writing write;
+  TextWriting write;
   const char *text;
 };
 

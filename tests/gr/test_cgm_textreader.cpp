@@ -247,7 +247,7 @@ int endHandler() {
   return 1;
 }
 int progressCalls = 0;
-int onProgress(GrDriver *, double) {
+int onReaderProgress(GrDriver *, double) {
   progressCalls++;
   return 0;
 }
@@ -266,7 +266,7 @@ class ElementTest : public CgmPlayTest {
     plug("line", lineHandler);
     plug("marker", markerHandler);
     plug("endmf", endHandler);
-    cgmRegisterCallback(CGM_CALLBACK_PROGRESS, reinterpret_cast<GrCallbackFunction>(onProgress));
+    cgmRegisterCallback(CGM_CALLBACK_PROGRESS, reinterpret_cast<GrCallbackFunction>(onReaderProgress));
   }
   void TearDown() override {
     size_t i = 0;

@@ -6,7 +6,7 @@ namespace {
 
 using NativeImages = NativeCanvasFixture;
 
-constexpr unsigned WHITE = 0xFFFFFF;
+constexpr unsigned WHITE_PIXEL = 0xFFFFFF;
 
 // A small image with a distinct colour per pixel (row 0 at the bottom).
 struct Planes {
@@ -31,8 +31,8 @@ TEST_F(NativeImages, RgbImageLandsUprightAndStretchesByNearestNeighbour) {
   Picture p = read(20, 30, 4, 3);
   for (int y = 0; y < 3; y++)
     for (int x = 0; x < 4; x++) EXPECT_EQ(p.at(20 + x, 30 + y), img.at(x, y)) << x << "," << y;
-  EXPECT_EQ(read(19, 30, 1, 1).px[0], WHITE);
-  EXPECT_EQ(read(20, 33, 1, 1).px[0], WHITE);
+  EXPECT_EQ(read(19, 30, 1, 1).px[0], WHITE_PIXEL);
+  EXPECT_EQ(read(20, 33, 1, 1).px[0], WHITE_PIXEL);
 
   // Twice the size: every image pixel becomes a 2 by 2 block.
   grPutImageRGB(img.w, img.h, img.r.data(), img.g.data(), img.b.data(), 100, 100, 8, 6);
@@ -65,7 +65,7 @@ TEST_F(NativeImages, ImagePartlyOffTheCanvasShowsTheSamePixelsWhereVisible) {
   grClear();
   grPutImageRGB(img.w, img.h, img.r.data(), img.g.data(), img.b.data(), width + 5, 10, 100, 100);
   grPutImageRGB(img.w, img.h, img.r.data(), img.g.data(), img.b.data(), -200, -200, 100, 100);
-  EXPECT_EQ(readAll().count(WHITE), width * height);
+  EXPECT_EQ(readAll().count(WHITE_PIXEL), width * height);
 }
 
 TEST_F(NativeImages, IndexedImagesUseTheirTableOrGray) {
@@ -127,7 +127,7 @@ TEST_F(NativeImages, ReadingBackPutsTheLowerRowFirstAndOffCanvasAsBlack) {
   EXPECT_EQ(p.px[1], 0x040506u);
   const Picture edge = read(-1, 0, 2, 1);
   EXPECT_EQ(edge.px[0], 0u);
-  EXPECT_EQ(edge.px[1], WHITE);
+  EXPECT_EQ(edge.px[1], WHITE_PIXEL);
 }
 
 TEST_F(NativeImages, ServerImagesCopyWithMasksAndParallelograms) {
@@ -156,7 +156,7 @@ TEST_F(NativeImages, ServerImagesCopyWithMasksAndParallelograms) {
   p = read(140, 100, 4, 2);
   for (int y = 0; y < 2; y++)
     for (int x = 0; x < 4; x++)
-      EXPECT_EQ(p.at(140 + x, 100 + y), mask.bytes[y * 4 + x] ? img.at(x, y) : WHITE) << x << "," << y;
+      EXPECT_EQ(p.at(140 + x, 100 + y), mask.bytes[y * 4 + x] ? img.at(x, y) : WHITE_PIXEL) << x << "," << y;
   grSetDriverAttribute("IMAGEMASK", nullptr);
 
   // Three corners in device coordinates (y down): upper-left, upper-right, lower-left. This

@@ -9,7 +9,7 @@ namespace {
 
 using NativeText = NativeCanvasFixture;
 
-constexpr unsigned WHITE = 0xFFFFFF;
+constexpr unsigned WHITE_INK = 0xFFFFFF;
 
 TEST_F(NativeText, MetricsComeFromTheFont) {
   grSetFont(3, 0, -20);
@@ -69,7 +69,7 @@ TEST_F(NativeText, InkLiesWithinTheTextBoundsForEveryAlignment) {
       const int x = 160, y = 120;
       grDrawText(x, y, "Hgj ÇÃO");
       int box[4], bounds[4];
-      ASSERT_TRUE(readAll().ink(WHITE, box)) << alignment << " at " << orientation;
+      ASSERT_TRUE(readAll().ink(WHITE_INK, box)) << alignment << " at " << orientation;
       grGetTextBounds(x, y, "Hgj ÇÃO", &bounds[0], &bounds[1], &bounds[2], &bounds[3]);
       const int slack = orientation == 0.0 ? 1 : 3;
       EXPECT_GE(box[0], bounds[0] - slack) << alignment << " at " << orientation;
@@ -94,7 +94,7 @@ TEST_F(NativeText, OpaqueTextFillsItsCell) {
   const Picture p = readAll();
   // The cell: w wide, from the descent below the baseline to the ascent above it.
   int box[4];
-  ASSERT_TRUE(p.ink(WHITE, box));
+  ASSERT_TRUE(p.ink(WHITE_INK, box));
   EXPECT_EQ(box[0], 50);
   EXPECT_EQ(box[1], 50 + w - 1);
   EXPECT_EQ(box[3] - box[2] + 1, h);
@@ -136,7 +136,7 @@ TEST_F(NativeText, UnderlineAndStrikeOutAddInk) {
     grSetNativeFont(description);
     grDrawText(40, 100, "nnnn");
     int box[4] = {0, 0, 0, 0};
-    readAll().ink(WHITE, box);
+    readAll().ink(WHITE_INK, box);
     return std::vector<int>(box, box + 4);
   };
   const auto plain = inkOf("Arial, -24 0");

@@ -82,13 +82,13 @@ TEST(PicIco, SixteenSquareRgbIconIsLaidOutExactly) {
   picImageDestroy(img);
 }
 
-struct Kind {
+struct IcoKind {
   const char *what;
   int mode;
   int paletteCount;
   unsigned bits;
 };
-const Kind writable[] = {
+const IcoKind icoKinds[] = {
     {"RGB", PIC_RGB, 0, 24},
     {"RGB with alpha", PIC_RGB | PIC_ALPHA | PIC_PACKED | PIC_TOPDOWN, 0, 24},
     {"palette of 5", PIC_MAP, 5, 8},
@@ -99,7 +99,7 @@ const Kind writable[] = {
 };
 
 TEST(PicIco, WrittenIconsReadBackAndRewriteIdentically) {
-  for (const Kind &k : writable) {
+  for (const IcoKind &k : icoKinds) {
     SCOPED_TRACE(k.what);
     const int w = 13, h = 7;
     PicImage *img = patternImage(w, h, k.mode, PIC_BYTE, k.paletteCount);
@@ -304,14 +304,14 @@ TEST(PicIco, WhatCanBeWritten) {
 
 // ---- peers ------------------------------------------------------------------------------------
 
-bool peers() {
+bool icoPeers() {
   return toolPresent("/usr/bin/winicontopam") && toolPresent("/usr/bin/pamtowinicon") &&
          toolPresent("/usr/bin/convert");
 }
 
 TEST(PicIcoPeers, ToolsReadOurIcons) {
-  if (!peers()) GTEST_SKIP() << "netpbm or ImageMagick is not installed";
-  for (const Kind &k : writable) {
+  if (!icoPeers()) GTEST_SKIP() << "netpbm or ImageMagick is not installed";
+  for (const IcoKind &k : icoKinds) {
     SCOPED_TRACE(k.what);
     const int w = 11, h = 6;
     PicImage *img = patternImage(w, h, k.mode, PIC_BYTE, k.paletteCount);
@@ -342,7 +342,7 @@ TEST(PicIcoPeers, ToolsReadOurIcons) {
 }
 
 TEST(PicIcoPeers, WeReadToolIcons) {
-  if (!peers()) GTEST_SKIP() << "netpbm or ImageMagick is not installed";
+  if (!icoPeers()) GTEST_SKIP() << "netpbm or ImageMagick is not installed";
   struct Case {
     int colours;
     bool magick; // convert -type palette, else pamtowinicon

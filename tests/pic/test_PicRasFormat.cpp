@@ -57,14 +57,14 @@ TEST(PicRas, RunEncodingIsWrittenExactly) {
   }
 }
 
-struct Kind {
+struct RasKind {
   const char *what;
   int mode;
   int width;
   const char *compression;
   unsigned depth, mapType, lineBytes;
 };
-const Kind writable[] = {
+const RasKind rasKinds[] = {
     {"binary, width 17: 4-byte lines", PIC_BINARY, 17, "NONE", 1, 1, 4},
     {"binary, RLE", PIC_BINARY, 17, "RLE", 1, 1, 4},
     {"gray", PIC_GRAY, 9, "NONE", 8, 1, 10},
@@ -78,7 +78,7 @@ const Kind writable[] = {
 };
 
 TEST(PicRas, WrittenImagesReadBackAndRewriteIdentically) {
-  for (const Kind &k : writable) {
+  for (const RasKind &k : rasKinds) {
     SCOPED_TRACE(k.what);
     const int h = 5;
     PicImage *img = patternImage(k.width, h, k.mode, PIC_BYTE, 20);
@@ -229,14 +229,14 @@ TEST(PicRas, WhatCanBeWritten) {
 
 // ---- peers ------------------------------------------------------------------------------------
 
-bool peers() {
+bool rasPeers() {
   return toolPresent("/usr/bin/rasttopnm") && toolPresent("/usr/bin/pnmtorast") &&
          toolPresent("/usr/bin/convert");
 }
 
 TEST(PicRasPeers, ToolsReadOurFiles) {
-  if (!peers()) GTEST_SKIP() << "netpbm or ImageMagick is not installed";
-  for (const Kind &k : writable) {
+  if (!rasPeers()) GTEST_SKIP() << "netpbm or ImageMagick is not installed";
+  for (const RasKind &k : rasKinds) {
     SCOPED_TRACE(k.what);
     // ImageMagick decodes encoded lines as if they had no padding byte (netpbm's own encoded
     // files of odd width read wrong there too): encoded images get lines of even length.
@@ -271,7 +271,7 @@ TEST(PicRasPeers, ToolsReadOurFiles) {
 }
 
 TEST(PicRasPeers, WeReadToolFiles) {
-  if (!peers()) GTEST_SKIP() << "netpbm or ImageMagick is not installed";
+  if (!rasPeers()) GTEST_SKIP() << "netpbm or ImageMagick is not installed";
   // Sources made here: a bitmap (width a multiple of 8), a gray map and a pixel map.
   struct Source {
     const char *magic;

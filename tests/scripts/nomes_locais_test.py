@@ -12,7 +12,7 @@ SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "s
 
 
 class NomesLocaisTest(unittest.TestCase):
-    def roda(self, fontes):
+    def roda(self, fontes, opcoes=()):
         """Writes the sources (name -> text) of one library and runs the check on them."""
         with tempfile.TemporaryDirectory() as raiz:
             caminhos = []
@@ -21,7 +21,7 @@ class NomesLocaisTest(unittest.TestCase):
                 with open(caminho, "w", encoding="utf-8") as f:
                     f.write(texto)
                 caminhos.append(caminho)
-            r = subprocess.run([sys.executable, SCRIPT, "lib"] + caminhos, capture_output=True, text=True)
+            r = subprocess.run([sys.executable, SCRIPT] + list(opcoes) + ["lib"] + caminhos, capture_output=True, text=True)
             return r.returncode, r.stdout
 
     # Two tables' byte helpers as they stood when a unit made the 2D table call the 1D one's:
@@ -106,6 +106,24 @@ class NomesLocaisTest(unittest.TestCase):
         self.assertIn("using namespace traducao", saida)
         rc, saida = self.roda({"a.cpp": "int f() { using namespace traducao; return g(); }\n",
                                "b.cpp": "int h() { return 1; }\n"})
+        self.assertEqual(rc, 0, saida)
+
+    def test_using_namespace_do_ultimo_arquivo_de_uma_unidade(self):
+        # A group of test files is one unit in the order given: the last one's `using` reaches
+        # none, any other one's still does.
+        usando = "#include \"t.h\"\nusing namespace traducao;\nint f() { return g(); }\n"
+        outro = "int h() { return 1; }\n"
+        rc, saida = self.roda({"b.cpp": outro, "a.cpp": usando}, ["--ultima"])
+        self.assertEqual(rc, 0, saida)
+        rc, saida = self.roda({"a.cpp": usando, "b.cpp": outro}, ["--ultima"])
+        self.assertEqual(rc, 1, saida)
+        self.assertIn("using namespace traducao", saida)
+
+    def test_macros_do_googletest_nao_sao_nomes(self):
+        # Tests in an anonymous namespace read like declarations of TEST and TEST_F.
+        a = "namespace {\nTEST(Lado, Um) { }\nTEST_F(Frente, Um) { }\n}\n"
+        b = "namespace {\nTEST(Costas, Dois) { }\nTEST_F(Topo, Dois) { }\n}\n"
+        rc, saida = self.roda({"a.cpp": a, "b.cpp": b})
         self.assertEqual(rc, 0, saida)
 
 
