@@ -44,7 +44,7 @@ struct MedidasDaJanela {
 };
 
 // The project window built here, measured.
-class JanelaMedida : public JanelaProjeto {
+class JanelaDaSessaoMedida : public JanelaProjeto {
 public:
   MedidasDaJanela medidas()
   {
@@ -99,7 +99,7 @@ protected:
     if (std::system("command -v Xvfb >/dev/null 2>&1 && command -v openbox >/dev/null 2>&1 && command -v xdotool "
                     ">/dev/null 2>&1") != 0)
       return false;
-    JanelaMedida medida;
+    JanelaDaSessaoMedida medida;
     m = medida.medidas();
     return m.abas > 0 && m.novaX > 0;
   }
