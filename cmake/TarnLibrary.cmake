@@ -324,6 +324,11 @@ function(_tarn_test_grupos)
     endif()
     set_target_properties(${_alvo} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0
                           CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/with-xvfb)
+    # A test file's fixtures in an anonymous namespace are that file's own; GCC, seeing the file
+    # included into the unit, takes it for a header and warns about every test built on one.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${_alvo} PRIVATE -Wno-subobject-linkage)
+    endif()
     set(_ultima "")
     if(TARN_GRUPO_${_g}_ULTIMA)
       set(_ultima --ultima)
