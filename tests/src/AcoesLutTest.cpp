@@ -49,10 +49,10 @@ protected:
   }
 
   // The file chooser: the name it proposes noted, its picture saved when named, then the path.
-  static Passo arquivo(const std::string& caminho, std::string* proposto = nullptr, const char* foto = nullptr)
+  static PassoDeComando arquivo(const std::string& caminho, std::string* proposto = nullptr, const char* foto = nullptr)
   {
     auto feito = std::make_shared<bool>(false);
-    Passo digita = salvarComo(caminho, nullptr);
+    PassoDeComando digita = salvarComo(caminho, nullptr);
     return {"arquivo", [=]() {
               GtkWidget* d = keltest::shownWindowOfType(GTK_TYPE_FILE_CHOOSER_DIALOG);
               if (!*feito) {
@@ -74,7 +74,7 @@ protected:
             }};
   }
   // The file chooser of an open dialog: the path typed in its location field.
-  static Passo abre(const std::string& caminho) { return {"abre", passos::arquivo(caminho)}; }
+  static PassoDeComando abre(const std::string& caminho) { return {"abre", passos::arquivo(caminho)}; }
 
   int numero1D() const { return projeto->getLuts1D()->getNumero(); }
   int numero2D() const { return projeto->getLuts2D()->getNumero(); }

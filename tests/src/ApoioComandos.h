@@ -11,17 +11,17 @@
 #include <string>
 #include <vector>
 
-struct Passo {
+struct PassoDeComando {
   std::string nome;
   std::function<bool()> faz;
 };
 
 // Each step runs once the one before it has done its part.
-inline void encadeia(std::vector<Passo> passos)
+inline void encadeia(std::vector<PassoDeComando> passos)
 {
   if (passos.empty())
     return;
-  Passo primeiro = passos.front();
+  PassoDeComando primeiro = passos.front();
   passos.erase(passos.begin());
   keltest::answerLater(primeiro.nome, [primeiro, passos]() {
     if (!primeiro.faz())
@@ -33,7 +33,7 @@ inline void encadeia(std::vector<Passo> passos)
 
 // The file chooser (open or save): the path typed over its name, then Enter until it answers (GTK takes no
 // Enter while it still completes a name just typed).
-inline Passo salvarComo(const std::string& caminho, const char* foto)
+inline PassoDeComando salvarComo(const std::string& caminho, const char* foto)
 {
   auto etapa = std::make_shared<int>(0);
   return {"salvar", [=]() {
@@ -59,7 +59,7 @@ inline Passo salvarComo(const std::string& caminho, const char* foto)
 
 // The save chooser back after a name was refused: the file it starts at (its folder and the
 // name in its name field) noted, then the chooser cancelled, or left to the next step.
-inline Passo notaEscolha(std::string* inicio, bool cancela)
+inline PassoDeComando notaEscolha(std::string* inicio, bool cancela)
 {
   return {"escolha de volta", [=]() {
             GtkWidget* d = keltest::shownWindowOfType(GTK_TYPE_FILE_CHOOSER_DIALOG);
@@ -77,7 +77,7 @@ inline Passo notaEscolha(std::string* inicio, bool cancela)
           }};
 }
 
-inline Passo cancelaEscolha(std::string* inicio = nullptr)
+inline PassoDeComando cancelaEscolha(std::string* inicio = nullptr)
 {
   return notaEscolha(inicio, true);
 }
@@ -85,7 +85,7 @@ inline Passo cancelaEscolha(std::string* inicio = nullptr)
 // The open chooser: the file chosen, then accepted once the chooser holds it (GTK selects a
 // file given by name only after reading its folder, and an answer given before that finds no
 // file and leaves the chooser open). Done once the chooser is gone.
-inline Passo abreArquivo(const std::string& caminho, const char* foto)
+inline PassoDeComando abreArquivo(const std::string& caminho, const char* foto)
 {
   auto etapa = std::make_shared<int>(0);
   return {"abrir", [=]() {
@@ -120,7 +120,7 @@ inline Passo abreArquivo(const std::string& caminho, const char* foto)
 }
 
 // The file chooser (open or save) cancelled once it is on screen; its title noted.
-inline Passo cancelaArquivo(std::string* titulo)
+inline PassoDeComando cancelaArquivo(std::string* titulo)
 {
   return {"cancelar arquivo", [=]() {
             GtkWidget* d = keltest::shownWindowOfType(GTK_TYPE_FILE_CHOOSER_DIALOG);
@@ -145,7 +145,7 @@ protected:
   }
 
   // The list chooser: its title noted, the first row chosen (or Cancel).
-  static Passo lista(std::string* titulo, bool escolhe, const char* foto)
+  static PassoDeComando lista(std::string* titulo, bool escolhe, const char* foto)
   {
     return {"lista", [=]() {
               KelElement* d = keltest::shownPopup();
@@ -161,7 +161,7 @@ protected:
   }
 
   // The alarm: title, message and third button noted, button n pressed.
-  static Passo alarme(int n, std::vector<std::string>* visto, const char* foto)
+  static PassoDeComando alarme(int n, std::vector<std::string>* visto, const char* foto)
   {
     return {"alarme", [=]() {
               KelElement* d = keltest::shownPopup();
@@ -180,7 +180,7 @@ protected:
 
   // A formatted-input form: its labels noted, each field typed over (null keeps the field),
   // then OK, or Cancel when confirma is false.
-  static Passo formulario(std::vector<const char*> valores, std::vector<std::string>* visto, const char* foto,
+  static PassoDeComando formulario(std::vector<const char*> valores, std::vector<std::string>* visto, const char* foto,
                           bool confirma = true)
   {
     return {"formulario", [=]() {
@@ -207,7 +207,7 @@ protected:
   }
 
   // The message box: title and text noted, then Enter.
-  static Passo caixa(std::string* titulo, std::string* texto, const char* foto)
+  static PassoDeComando caixa(std::string* titulo, std::string* texto, const char* foto)
   {
     return {"mensagem", [=]() {
               GtkWidget* c = keltest::shownWindowOfType(GTK_TYPE_MESSAGE_DIALOG);
@@ -229,7 +229,7 @@ protected:
   }
 
   // The sub-grid dialog in volume mode: a picture when named, then "Confirma" or "Cancela".
-  static Passo subGrid(bool confirma, const char* foto)
+  static PassoDeComando subGrid(bool confirma, const char* foto)
   {
     return {"subgrid", [=]() {
               KelElement* d = keltest::shownPopup();

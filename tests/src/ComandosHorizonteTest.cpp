@@ -77,11 +77,11 @@ protected:
   }
 
   // The list chooser: the rows clicked, then OK.
-  static Passo escolheLinha(int linha, std::string* titulo, const char* foto)
+  static PassoDeComando escolheLinha(int linha, std::string* titulo, const char* foto)
   {
     return escolheLinhas({linha}, titulo, foto);
   }
-  static Passo escolheLinhas(std::vector<int> linhas, std::string* titulo, const char* foto)
+  static PassoDeComando escolheLinhas(std::vector<int> linhas, std::string* titulo, const char* foto)
   {
     return {"lista", [=]() {
               KelElement* d = keltest::shownPopup();
@@ -99,10 +99,10 @@ protected:
             }};
   }
 
-  static Passo abre(const std::string& caminho, const char* foto) { return abreArquivo(caminho, foto); }
+  static PassoDeComando abre(const std::string& caminho, const char* foto) { return abreArquivo(caminho, foto); }
 
   // The formatted-input form's fields as it shows them, before anything is typed.
-  static Passo campos(std::vector<std::string>* valores)
+  static PassoDeComando campos(std::vector<std::string>* valores)
   {
     return {"campos", [=]() {
               KelElement* d = keltest::shownPopup();

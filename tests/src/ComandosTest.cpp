@@ -127,7 +127,7 @@ TEST_F(Comandos, FatiaPelosDialogos)
     observa.vistos.clear();
     std::string tituloLista, tituloCaixa, textoCaixa;
     std::vector<std::string> alarmeVisto, formularioVisto;
-    std::vector<Passo> passos = {lista(&tituloLista, true, primeiro ? "cmd_fatia_lista.png" : nullptr),
+    std::vector<PassoDeComando> passos = {lista(&tituloLista, true, primeiro ? "cmd_fatia_lista.png" : nullptr),
                                  alarme(c.botao, &alarmeVisto, primeiro ? "cmd_fatia_orientacao.png" : nullptr),
                                  formulario({c.valor}, &formularioVisto,
                                             c.botao == 3 ? "cmd_fatia_tempo.png" : primeiro ? "cmd_fatia_inline.png" : nullptr)};
@@ -209,7 +209,7 @@ TEST_F(Comandos, ProbePeloFormulario)
     observa.vistos.clear();
     std::string tituloLista, tituloCaixa, textoCaixa;
     std::vector<std::string> visto;
-    std::vector<Passo> passos = {lista(&tituloLista, true, nullptr),
+    std::vector<PassoDeComando> passos = {lista(&tituloLista, true, nullptr),
                                  formulario(c.valores, &visto, primeiro ? "cmd_probe.png" : nullptr)};
     if (!c.aceito)
       passos.push_back(caixa(&tituloCaixa, &textoCaixa, "cmd_probe_fora.png"));

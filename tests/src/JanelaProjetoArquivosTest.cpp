@@ -106,7 +106,7 @@ std::string escreveVolume(const std::string& pasta, const std::string& nome, con
 }
 
 // The open chooser: the path typed in its location field.
-Passo abrir(const std::string& caminho)
+PassoDeComando abrir(const std::string& caminho)
 {
   return {"abrir", passos::arquivo(caminho)};
 }
@@ -136,7 +136,7 @@ KelElement* medidorDe(KelElement* e)
 }
 
 // The message box on screen: "title|text", then Enter.
-Passo caixaDeMensagem(std::string* vista, const char* foto = nullptr)
+PassoDeComando caixaDeMensagem(std::string* vista, const char* foto = nullptr)
 {
   return {"mensagem", [=]() {
             GtkWidget* c = keltest::shownWindowOfType(GTK_TYPE_MESSAGE_DIALOG);
@@ -152,7 +152,7 @@ Passo caixaDeMensagem(std::string* vista, const char* foto = nullptr)
 }
 
 // The alarm of the title: its button n pressed (1 to 3), its text noted.
-Passo alarmeDe(const std::string& titulo, int n, std::string* texto = nullptr, const char* foto = nullptr)
+PassoDeComando alarmeDe(const std::string& titulo, int n, std::string* texto = nullptr, const char* foto = nullptr)
 {
   return {"alarme " + titulo, [=]() {
             KelElement* d = passos::popupDeTitulo(titulo);
@@ -174,9 +174,9 @@ Passo alarmeDe(const std::string& titulo, int n, std::string* texto = nullptr, c
 }
 
 // The quantisation window on screen: "Ok".
-Passo okDaQuantizacao()
+PassoDeComando okDaQuantizacao()
 {
-  return Passo{"ok", [] {
+  return PassoDeComando{"ok", [] {
                  KelElement* d = passos::popupDeTitulo("Quantizacao");
                  if (!d)
                    return false;
@@ -214,9 +214,9 @@ protected:
   }
 
   // The attribute list on screen: the line of the prototype (from 0) chosen, then OK.
-  static Passo escolheAtributo(int linha)
+  static PassoDeComando escolheAtributo(int linha)
   {
-    return Passo{"lista", [linha] {
+    return PassoDeComando{"lista", [linha] {
                    KelElement* d = passos::popupDeTitulo("Atributo");
                    if (!d || !clicaLinha(keltest::findOfClass(d, KEL_CLASS_LIST), linha))
                      return false;
@@ -384,7 +384,7 @@ TEST_F(JanelaProjetoArquivosTest, AssociarPeloGrid)
                         {canto, ""}};
   for (const Caso& c : casos) {
     std::string vista;
-    std::vector<Passo> passos = {abrir(c.caminho)};
+    std::vector<PassoDeComando> passos = {abrir(c.caminho)};
     if (!c.mensagem.empty())
       passos.push_back(caixaDeMensagem(&vista, "arquivos_erro_associar.png"));
     encadeia(passos);
@@ -413,7 +413,7 @@ TEST_F(JanelaProjetoArquivosTest, AssociarFIFORecusadoPeloNome)
 
 // The save chooser pointed at a folder and a new name (one that no typing reaches: a line
 // feed in the folder's name), then accepted once it holds them.
-Passo salvaNaPasta(const std::string& pasta, const std::string& nome)
+PassoDeComando salvaNaPasta(const std::string& pasta, const std::string& nome)
 {
   auto etapa = std::make_shared<int>(0);
   return {"salvar na pasta", [=]() {
@@ -497,7 +497,7 @@ TEST_F(JanelaProjetoArquivosTest, IntervaloDeUmArquivoDeBytes)
     }
   };
   auto dialogo = [](const char* titulo, std::function<void(KelElement*)> faz, bool ok, const char* foto) {
-    return Passo{titulo, [=]() {
+    return PassoDeComando{titulo, [=]() {
                    KelElement* d = passos::popupDeTitulo(titulo);
                    if (!d)
                      return false;
@@ -603,7 +603,7 @@ TEST_F(JanelaProjetoArquivosTest, QuantizarComecaPelaFaixaVarrida)
                                           "char", [](int, int) { return 7.0f; }, "DVP2.0");
   for (const std::string& c : {simetrico, uniforme, bytes}) {
     if (c == bytes)
-      encadeia({abrir(c), alarmeDe("Associar Arquivo", 2), Passo{"intervalo", [] {
+      encadeia({abrir(c), alarmeDe("Associar Arquivo", 2), PassoDeComando{"intervalo", [] {
                                                              KelElement* d =
                                                                  passos::popupDeTitulo("Definir Quantização Assimétrica");
                                                              if (!d)
@@ -623,7 +623,7 @@ TEST_F(JanelaProjetoArquivosTest, QuantizarComecaPelaFaixaVarrida)
     bool simetrico = false;
   };
   auto quantizacao = [](Visto* v, const char* foto) {
-    return Passo{"quantizacao", [=]() {
+    return PassoDeComando{"quantizacao", [=]() {
                    KelElement* d = passos::popupDeTitulo("Quantizacao");
                    if (!d)
                      return false;
@@ -722,7 +722,7 @@ TEST_F(JanelaProjetoArquivosTest, QuantizarEntregaOArquivo)
   });
   associa(entrada);
   seleciona(1);
-  const Passo okQuantizacao = okDaQuantizacao();
+  const PassoDeComando okQuantizacao = okDaQuantizacao();
   const std::string saida = pasta + "/quantizado";
   {
     VigiaProcesso vigia(janela.get(), "arquivos_processo_quantizacao.png");
@@ -860,7 +860,7 @@ TEST_F(JanelaProjetoArquivosTest, NomeRecusadoVoltaAEscolha)
   associa(entrada);
   seleciona(1);
   float inferior = -1.0f, superior = -1.0f;
-  const Passo ok{"quantizacao", [&] {
+  const PassoDeComando ok{"quantizacao", [&] {
                    KelElement* d = passos::popupDeTitulo("Quantizacao");
                    if (!d)
                      return false;
@@ -974,7 +974,7 @@ TEST_F(JanelaProjetoArquivosTest, SaidaFicaNaPastaVerificadaNaPergunta)
     // An old samples file at the output's name: the question is asked.
     escreveArquivo(saidas + "/" + nome + ".dat", "antigo");
     escreveArquivo(outra + "/" + nome + ".dat", "da outra pasta");
-    const Passo trocaNaPergunta{"troca na pergunta", [=] {
+    const PassoDeComando trocaNaPergunta{"troca na pergunta", [=] {
                                   KelElement* d = passos::popupDeTitulo("Arquivo");
                                   if (!d || !KelGetHandle("KelAlarmButton1"))
                                     return false;
@@ -1075,7 +1075,7 @@ TEST_F(JanelaProjetoArquivosTest, AtributoEnvelopeEntregueECancelado)
   const std::string saida = pasta + "/envelope";
   {
     VigiaProcesso vigia(janela.get(), "arquivos_processo_atributo.png");
-    encadeia({Passo{"lista", [&, envelope] {
+    encadeia({PassoDeComando{"lista", [&, envelope] {
                       KelElement* d = passos::popupDeTitulo("Atributo");
                       if (!d)
                         return false;
@@ -1119,7 +1119,7 @@ sys.exit(0 if d < 1e-4 else 1)
   keltest::click(kelgtkWidget(janela->abas), t->thickness / 2, t->tabs[0].length + t->tabs[1].length / 2);
   settle();
   seleciona(1);
-  encadeia({Passo{"lista", [envelope] {
+  encadeia({PassoDeComando{"lista", [envelope] {
                     KelElement* d = passos::popupDeTitulo("Atributo");
                     if (!d || !clicaLinha(keltest::findOfClass(d, KEL_CLASS_LIST), envelope))
                       return false;
@@ -1522,7 +1522,7 @@ TEST_F(JanelaProjetoArquivosTest, ConversorDVPComparaSufixosEmMinusculas)
       conversor = i;
   ASSERT_GE(conversor, 0);
   auto escolhe = [conversor] {
-    return Passo{"lista", [conversor] {
+    return PassoDeComando{"lista", [conversor] {
                    KelElement* d = passos::popupDeTitulo("Atributo");
                    if (!d || !clicaLinha(keltest::findOfClass(d, KEL_CLASS_LIST), conversor))
                      return false;

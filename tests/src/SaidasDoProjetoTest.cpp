@@ -102,7 +102,7 @@ protected:
   }
 
   // The list chooser's row chosen, then OK.
-  static Passo formato(int linha)
+  static PassoDeComando formato(int linha)
   {
     return {"formato", [=]() {
               KelElement* d = keltest::shownPopup();
@@ -119,38 +119,38 @@ protected:
   struct Saida {
     const char* nome;
     const char* titulo; // of its messages
-    std::function<void(SaidasDoProjeto*, const std::string&, std::vector<Passo>)> executa;
+    std::function<void(SaidasDoProjeto*, const std::string&, std::vector<PassoDeComando>)> executa;
   };
   static std::vector<Saida> saidas()
   {
-    auto comEscolha = [](std::vector<Passo> antes, const std::string& caminho, std::vector<Passo> depois) {
+    auto comEscolha = [](std::vector<PassoDeComando> antes, const std::string& caminho, std::vector<PassoDeComando> depois) {
       antes.push_back(salvarComo(caminho, nullptr));
       antes.insert(antes.end(), depois.begin(), depois.end());
       encadeia(antes);
     };
     return {
         {"salvar horizonte", "Horizonte",
-         [=](SaidasDoProjeto* t, const std::string& c, std::vector<Passo> d) {
+         [=](SaidasDoProjeto* t, const std::string& c, std::vector<PassoDeComando> d) {
            comEscolha({}, c, d);
            CmdSalvarHorizonte(t->projeto.get(), t->horizonte).executa();
          }},
         {"exportar inline crossline z", "Horizonte",
-         [=](SaidasDoProjeto* t, const std::string& c, std::vector<Passo> d) {
+         [=](SaidasDoProjeto* t, const std::string& c, std::vector<PassoDeComando> d) {
            comEscolha({formato(0)}, c, d);
            CmdExportarHorizonte(t->projeto.get(), t->horizonte).executa();
          }},
         {"exportar x y z", "Horizonte",
-         [=](SaidasDoProjeto* t, const std::string& c, std::vector<Passo> d) {
+         [=](SaidasDoProjeto* t, const std::string& c, std::vector<PassoDeComando> d) {
            comEscolha({formato(1)}, c, d);
            CmdExportarHorizonte(t->projeto.get(), t->horizonte).executa();
          }},
         {"salvar lut1d", "Lut1D",
-         [=](SaidasDoProjeto* t, const std::string& c, std::vector<Passo> d) {
+         [=](SaidasDoProjeto* t, const std::string& c, std::vector<PassoDeComando> d) {
            comEscolha({}, c, d);
            AcoesLut::salvaLut1D(t->projeto.get(), t->lut1D);
          }},
         {"salvar lut2d", "Lut2D",
-         [=](SaidasDoProjeto* t, const std::string& c, std::vector<Passo> d) {
+         [=](SaidasDoProjeto* t, const std::string& c, std::vector<PassoDeComando> d) {
            comEscolha({}, c, d);
            AcoesLut::salvaLut2D(t->projeto.get(), t->lut2D);
          }},
