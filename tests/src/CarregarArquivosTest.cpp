@@ -221,7 +221,7 @@ protected:
 
   // An entry of the list popup of the type (opened from the main view) or of the object's popup,
   // chosen; the steps answer the dialogs that follow. Returns once the entry's action returned.
-  void escolhe(Popup* (*popup)(), int tipo, Item* objeto, const char* titulo, std::vector<Passo> passos)
+  void escolhe(Popup* (*popup)(), int tipo, Item* objeto, const char* titulo, std::vector<PassoDeComando> passos)
   {
     bool mostrado = false;
     fechaMenu(popup, &mostrado);
@@ -252,7 +252,7 @@ protected:
 
   std::vector<Carregamento> carregamentos()
   {
-    auto formato = [](int linha) -> Passo {
+    auto formato = [](int linha) -> PassoDeComando {
       return {"formato", [=]() {
                 KelElement* d = keltest::shownPopup();
                 KelElement* l = d ? keltest::findOfClass(d, KEL_CLASS_LIST) : nullptr;
@@ -346,7 +346,7 @@ protected:
   }
 
   // The rays' sub-grid dialog confirmed as it opens.
-  static Passo subGridDeRaios()
+  static PassoDeComando subGridDeRaios()
   {
     return {"subgrid de raios", [=]() {
               KelElement* d = keltest::shownPopup();

@@ -193,7 +193,7 @@ protected:
 
   // "Carregar" of the volumes' menu, opened from the main view; the steps answer the dialogs
   // that follow. Returns once the entry's action has returned.
-  void carregar(std::vector<Passo> passos)
+  void carregar(std::vector<PassoDeComando> passos)
   {
     bool mostrado = false;
     fechaMenu([]() -> Popup* { return PopupVolume::instancia(); }, &mostrado);
@@ -208,7 +208,7 @@ protected:
   }
 
   // The dialogs of a load of the whole survey named "carregado".
-  std::vector<Passo> dialogos(const char* foto = nullptr)
+  std::vector<PassoDeComando> dialogos(const char* foto = nullptr)
   {
     return {lista(&tituloLista, true, nullptr), subGrid(true, nullptr), formulario({"carregado"}, &visto, foto)};
   }

@@ -24,7 +24,7 @@ protected:
   // The entry clicked as a hand does: its menu opened by a click on its title in the view's bar,
   // then a press and release on the entry, from a source of its own so that the steps of the
   // dialog it opens are waiting when it runs.
-  static Passo menu(const std::string& submenu, const std::string& titulo)
+  static PassoDeComando menu(const std::string& submenu, const std::string& titulo)
   {
     auto aberto = std::make_shared<bool>(false);
     return {"menu " + titulo, [=]() {
@@ -59,7 +59,7 @@ protected:
   }
 
   // A toolkit popup titled so: noted, then closed by its button with the title (or Escape).
-  static Passo popup(const std::string& titulo, const std::string& botao, bool* visto)
+  static PassoDeComando popup(const std::string& titulo, const std::string& botao, bool* visto)
   {
     return {"popup " + titulo, [=]() {
               KelElement* d = keltest::shownPopup();
@@ -139,7 +139,7 @@ TEST_F(MenuVisualizacaoTest, EstereoAvisadoUmaVezQuandoPedido)
 {
   EXPECT_EQ(str(KelGetAttribute(vista->getCanvas(), "ERROR")), "Stereo not available.");
   auto estereo = [](bool ativa) {
-    return Passo{"estereo", [=]() {
+    return PassoDeComando{"estereo", [=]() {
                    KelElement* d = keltest::shownPopup();
                    if (!d || str(KelGetAttribute(d, "TITLE")) != "Visao Estereo")
                      return false;

@@ -83,7 +83,7 @@ protected:
   }
 
   // The sub-grid dialog in rays mode confirmed, or cancelled.
-  static Passo subGridRaios(bool confirma)
+  static PassoDeComando subGridRaios(bool confirma)
   {
     return {"subgrid raios", [=]() {
               KelElement* d = keltest::shownPopup();
@@ -105,7 +105,7 @@ protected:
   }
 
   // The file chooser answered with the path.
-  static Passo arquivo(const std::string& caminho) { return {"arquivo", passos::arquivo(caminho)}; }
+  static PassoDeComando arquivo(const std::string& caminho) { return {"arquivo", passos::arquivo(caminho)}; }
 };
 
 PopupRaio* raio()

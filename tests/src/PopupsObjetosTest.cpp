@@ -97,7 +97,7 @@ protected:
 
   // When the popup's menu is on screen: its description noted, its picture saved, then the entry
   // of the path ("Visualização/Altura") clicked, or the menu dismissed for an empty path.
-  static Passo escolhe(Popup* (*popup)(), const std::string& caminho, std::string* descricao, const char* foto)
+  static PassoDeComando escolhe(Popup* (*popup)(), const std::string& caminho, std::string* descricao, const char* foto)
   {
     auto etapa = std::make_shared<int>(0);
     return {"menu " + caminho, [=]() {
@@ -256,7 +256,7 @@ protected:
 
   // When the horizons' or the volume's menu is on screen: which one it is and its entries noted,
   // the menu dismissed.
-  static Passo menuAberto(std::string* qual, std::string* descricao)
+  static PassoDeComando menuAberto(std::string* qual, std::string* descricao)
   {
     return {"menu aberto", [=]() {
               const std::pair<const char*, Popup*> popups[] = {{"horizonte", PopupHorizonte::instancia()},
@@ -564,7 +564,7 @@ TEST_F(PopupsObjetosTest, PoligonalDeSementes)
   std::vector<std::string> form;
   RespostaDeLista volumes, sementes;
   std::string tituloSementes;
-  Passo marcaTodas = {"sementes", [&]() {
+  PassoDeComando marcaTodas = {"sementes", [&]() {
                         KelElement* d = keltest::shownPopup();
                         if (!d || str(KelGetAttribute(d, "TITLE")) != "Selecionar Sementes (inline, crossline, tempo)")
                           return false;
@@ -588,7 +588,7 @@ TEST_F(PopupsObjetosTest, PoligonalDeSementes)
 
   // No seed chosen: the refusal, nothing added.
   std::string texto;
-  Passo nenhuma = {"nenhuma", [&]() {
+  PassoDeComando nenhuma = {"nenhuma", [&]() {
                      KelElement* d = keltest::shownPopup();
                      if (!d || str(KelGetAttribute(d, "TITLE")) != "Selecionar Sementes (inline, crossline, tempo)")
                        return false;

@@ -108,7 +108,7 @@ protected:
 
   // The entry of the volume's menu, opened from the main view; the steps answer the dialogs
   // that follow. Returns once the entry's action has returned.
-  void escolhe(const char* titulo, std::vector<Passo> passos)
+  void escolhe(const char* titulo, std::vector<PassoDeComando> passos)
   {
     bool mostrado = false;
     fechaMenu([]() -> Popup* { return PopupVolume::instancia(); }, &mostrado);
@@ -121,7 +121,7 @@ protected:
     aciona(item);
     keltest::endPendingSteps();
   }
-  void salvar(std::vector<Passo> passos) { escolhe("Salvar", std::move(passos)); }
+  void salvar(std::vector<PassoDeComando> passos) { escolhe("Salvar", std::move(passos)); }
 
   // The loop turned until the process window shows the save mid-way (a second piece held).
   void esperaMeioCaminho()
