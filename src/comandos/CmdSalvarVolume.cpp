@@ -11,6 +11,7 @@
 #include "kel.h"
 #include "mensagem.h"
 #include "textoFormatado.h"
+#include "Descritor.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -84,14 +85,7 @@ void CmdSalvarVolume::executa()
   // The folder checked is held from here: the pair is written into it, whatever is put at its
   // path while the question waits or the run starts.
   std::string recusaPasta;
-  struct Presa {
-    int fd;
-    ~Presa()
-    {
-      if (fd >= 0)
-        ::close(fd);
-    }
-  } pasta{ArquivosDeSaida::prendePasta(escritos, &recusaPasta)};
+  Descritor pasta(ArquivosDeSaida::prendePasta(escritos, &recusaPasta));
   if (pasta.fd < 0) {
     mostraMensagem("Volume", recusaPasta.c_str());
     return;

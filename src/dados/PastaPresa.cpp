@@ -1,5 +1,7 @@
 #include "PastaPresa.h"
 
+#include "Descritor.h"
+
 #include "textoDono.h"
 
 #include <cerrno>
@@ -31,30 +33,6 @@ std::string junta(const std::string& pasta, const std::string& nome)
 {
   return pasta == "/" ? "/" + nome : pasta + "/" + nome;
 }
-
-// A descriptor closed when it goes.
-struct Descritor {
-  int fd = -1;
-  Descritor() = default;
-  explicit Descritor(int f) : fd(f) {}
-  Descritor(const Descritor&) = delete;
-  Descritor& operator=(const Descritor&) = delete;
-  ~Descritor() { fecha(); }
-  void fecha()
-  {
-    if (fd >= 0) {
-      const int e = errno;
-      ::close(fd);
-      errno = e;
-    }
-    fd = -1;
-  }
-  void troca(int f)
-  {
-    fecha();
-    fd = f;
-  }
-};
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "kel.h"
 #include "mensagem.h"
 #include "textoFormatado.h"
+#include "Descritor.h"
 
 #include <algorithm>
 #include <memory>
@@ -64,14 +65,7 @@ ArquivoVolumetrico* criaLevantamentoEmPartes(std::vector<std::string> arquivos, 
   // The folder is held from here: the description is written into it, whatever is put at its
   // path while the question waits. A folder that cannot be held is told by the writing itself.
   std::string recusaPasta;
-  struct Presa {
-    int fd;
-    ~Presa()
-    {
-      if (fd >= 0)
-        ::close(fd);
-    }
-  } pasta{ArquivosDeSaida::prendePasta({caminho}, &recusaPasta)};
+  Descritor pasta(ArquivosDeSaida::prendePasta({caminho}, &recusaPasta));
   const std::string pergunta = ArquivosDeSaida::perguntaSobrescrita({caminho});
   if (!pergunta.empty() && KelAlarm("Arquivo", pergunta.c_str(), "Sim", "Não", nullptr) != 1)
     return nullptr;
