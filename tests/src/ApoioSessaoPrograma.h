@@ -264,6 +264,9 @@ protected:
       if (!janela(titulo, 1).empty())
         return true;
       xdo("key Escape");
+      // The click goes to whatever window is on top at that point of the screen: the program's
+      // other windows (the 3D view) may be placed over the menu bar.
+      xdo("windowraise " + idProjeto);
       xdo("windowfocus --sync " + idProjeto);
       clica(20, menu / 2);
       if (!esperaAte(menuAberto, 20))
@@ -327,6 +330,7 @@ protected:
     bool feito = false;
     for (int tentativa = 0; tentativa < 4 && !feito; ++tentativa) {
       if (janela("Semente", 1).empty()) {
+        xdo("windowraise " + idProjeto);
         clica(m.espessura / 2, menu + m.meioSementes);
         clica(m.novaX, m.novaY);
       }
@@ -350,6 +354,9 @@ protected:
       if (!janela("Projeto", 1).empty())
         return false;
       xdo("key Escape");
+      // The click goes to whatever window is on top at that point of the screen: the program's
+      // other windows (the 3D view) may be placed over the menu bar.
+      xdo("windowraise " + idProjeto);
       xdo("windowfocus --sync " + idProjeto);
       clica(20, menu / 2);
       if (!esperaAte(menuAberto, 20))
