@@ -167,6 +167,10 @@ protected:
   static void SetUpTestSuite()
   {
     ProgramaSobOpenbox::SetUpTestSuite();
+    // The program's state folder (where an end puts its copy when the place beside the project is
+    // held, by the program's own writer of the copies kept as the user works among others) is
+    // the test's, as a user's own: never the home of whoever runs the tests.
+    setenv("XDG_STATE_HOME", pastaDeProjetoLimpa(kPastas + "_estado").c_str(), 1);
     // The input beside the project's folder, which each try empties.
     modelo = pastaDeProjetoLimpa(kPastas + "_dados");
     const std::string dados = modelo + "/dados.sgy";
@@ -249,6 +253,10 @@ protected:
   std::string preparaPasta()
   {
     const std::string pasta = pastaDeProjetoLimpa(kPastas);
+    // A copy an earlier try left in the state folder is not this try's.
+    const std::string noEstado = CopiaDeRecuperacao::caminhoNoEstado(pasta, "campo");
+    if (!noEstado.empty())
+      std::remove(noEstado.c_str());
     for (const auto& [nome, bytes] : salvo)
       escreveArquivo(pasta + "/" + nome, bytes);
     escreveArquivo(pasta + "/saida.sgy", antiga);
@@ -403,15 +411,28 @@ TEST_P(FimDuranteExecucao, OTrabalhoFicaEOArquivoFicaInteiro)
     const std::string saida = leArquivo(pasta + "/saida.sgy");
     EXPECT_TRUE(saida == antiga || saida == nova) << "the output is neither the old file nor the new one ("
                                                   << saida.size() << " bytes)";
+    // The copy beside the project, or in the state folder when the place beside was held at the
+    // end (the writer of the copies kept as the user works may be syncing one, and the end does
+    // not wait for it): in one place only, the one the program named.
+    const std::string noEstado = CopiaDeRecuperacao::caminhoNoEstado(pasta, "campo");
+    struct stat st;
+    const bool aoLado = ::lstat((pasta + "/" + kCopia).c_str(), &st) == 0;
+    const bool noLugarDeEstado = ::lstat(noEstado.c_str(), &st) == 0;
+    const std::string onde = aoLado ? pasta + "/" + kCopia : noEstado;
+    EXPECT_NE(aoLado, noLugarDeEstado) << "the copy must be in exactly one place\n" << relato;
+    EXPECT_NE(relato.find(onde.substr(onde.rfind('/')) + "."), std::string::npos) << "the program did not say where the copy went\n"
+                                                                  << relato;
     // Nothing left but the project as saved, the output and the copy.
-    std::set<std::string> esperados{"saida.sgy", kCopia};
+    std::set<std::string> esperados{"saida.sgy"};
+    if (aoLado)
+      esperados.insert(kCopia);
     for (const auto& s : salvo)
       esperados.insert(s.first);
     EXPECT_EQ(nomesEm(pasta), esperados);
     for (const auto& [nome, bytes] : salvo)
       EXPECT_TRUE(leArquivo(pasta + "/" + nome) == bytes) << nome << " changed";
     CopiaDeRecuperacao copia;
-    EXPECT_EQ(copia.le(pasta, "campo"), CopiaDeRecuperacao::VALIDA) << copia.getMotivo();
+    EXPECT_EQ(copia.leEm(onde, "campo"), CopiaDeRecuperacao::VALIDA) << copia.getMotivo();
     {
       TravaProjeto trava(pasta);
       EXPECT_EQ(trava.getEstado(), TravaProjeto::OBTIDA) << "the project's lock is held";
