@@ -85,8 +85,10 @@ bool AtributoTraco::inicia()
         bloco.reinicia(numTracos, n);
         // Left as they come: the steps fill them before they read them.
         const size_t capacidade = static_cast<size_t>(bloco.getCapacidade());
-        entradas.reset(new float[capacidade * static_cast<size_t>(n)]);
-        saidas.reset(new float[capacidade * static_cast<size_t>(n)]);
+        entradas = arranjoPaginasGrandes<float>(capacidade * static_cast<size_t>(n));
+        saidas = arranjoPaginasGrandes<float>(capacidade * static_cast<size_t>(n));
+        if (!entradas || !saidas)
+          throw std::bad_alloc();
         tamanhoHeader = std::max(0, arquivoEntrada->getTamanhoHeaderTraco());
         headers.assign(capacidade * static_cast<size_t>(tamanhoHeader), 0);
         preparaBloco();

@@ -15,6 +15,7 @@
 #include "ArquivoVolumetrico.h"
 #include "Atributo.h"
 #include "BlocoTracos.h"
+#include "paginasGrandes.h"
 
 #include <memory>
 #include <vector>
@@ -110,8 +111,9 @@ private:
   bool lendo = false;
   bool escrevendo = false;
   BlocoTracos bloco;
-  // The block's input and output traces and headers (calculaReais kinds).
-  std::unique_ptr<float[]> entradas, saidas;
+  // The block's input and output traces and headers (calculaReais kinds); the traces on huge
+  // pages where the system gives them (a run touches them all at its start).
+  std::unique_ptr<float[], LiberaPaginasGrandes> entradas, saidas;
   std::vector<unsigned char> headers;
   int tamanhoHeader = 0;
 };

@@ -1,6 +1,7 @@
 #include "GravacaoDireta.h"
 
 #include "arquivo64.h"
+#include "paginasGrandes.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -32,9 +33,10 @@ bool GravacaoDireta::inicia(int d, int64_t comeco)
   if (d < 0 || comeco < 0 || ::fstat(d, &st) != 0 || !S_ISREG(st.st_mode))
     return false;
   void* b[2] = {nullptr, nullptr};
+  // Filled anew at every run: on huge pages where the system gives them (a few faults a run
+  // instead of thousands).
   for (void*& x : b)
-    if (posix_memalign(&x, static_cast<size_t>(ALINHAMENTO), static_cast<size_t>(PECA)) != 0)
-      x = nullptr;
+    x = alocaPaginasGrandes(static_cast<size_t>(PECA), static_cast<size_t>(ALINHAMENTO));
   // The same file opened again (its name may be anywhere, or none): the direct writes have a
   // descriptor of their own, and the file's own keeps its flags for every other write.
   char caminho[64];

@@ -8,12 +8,12 @@
 #include "ExcecaoMemoriaInsuficiente.h"
 #include "MudancasDoTexto.h"
 #include "Quantizador.h"
+#include "paginasGrandes.h"
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/mman.h>
 #include <new>
 #include <string>
 #include <utility>
@@ -22,23 +22,14 @@ namespace {
 
 const char* const SEM_QUANTIZADOR = "Nao foi possivel recuperar valores reais para o dado quantizado.";
 
-// A zeroed block of n bytes, or null. Volumes are tens to hundreds of megabytes and are filled
-// right after allocation: on the first touch of every 4 KiB page the kernel stops the load, which
-// costs more than reading and quantising the samples. Large blocks are aligned to 2 MiB and
-// offered to the kernel for huge pages, which cuts those faults by a factor of 512.
+// A zeroed block of n bytes, or null (released by std::free). Volumes are tens to hundreds of
+// megabytes and are filled right after allocation: large blocks go on huge pages where the system
+// gives them (see alocaPaginasGrandes).
 unsigned char* blocoZerado(size_t n)
 {
-  const size_t PAGINA_GRANDE = size_t(2) << 20;
-  if (n < 2 * PAGINA_GRANDE)
-    return static_cast<unsigned char*>(std::calloc(n, 1));
-  void* p = nullptr;
-  const size_t arredondado = (n + PAGINA_GRANDE - 1) / PAGINA_GRANDE * PAGINA_GRANDE;
-  if (posix_memalign(&p, PAGINA_GRANDE, arredondado) != 0)
-    return nullptr;
-#ifdef MADV_HUGEPAGE
-  madvise(p, arredondado, MADV_HUGEPAGE); // only a hint: without huge pages the block still works
-#endif
-  std::memset(p, 0, n);
+  void* p = alocaPaginasGrandes(n);
+  if (p != nullptr)
+    std::memset(p, 0, n);
   return static_cast<unsigned char*>(p);
 }
 

@@ -8,6 +8,7 @@
 #include "ArquivoDVP.h"
 #include "GravacaoDireta.h"
 #include "GridVolumetrico.h"
+#include "paginasGrandes.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -173,3 +175,34 @@ TEST(GravacaoDireta, ADVPWrittenInOrderHoldsEveryTraceAtItsPlaceAlsoWhenATraceCo
 }
 
 } // namespace
+
+// The buffers of the direct writes and of a run's traces: every size gives memory of the
+// alignment asked for, all of it usable; a block of several huge pages starts on one; a count
+// whose bytes overflow is refused, not wrapped into a small block.
+TEST(PaginasGrandes, alinhamentoTamanhoERecusa)
+{
+  const size_t grande = size_t(2) << 20;
+  const struct {
+    size_t n, alinhamento;
+  } casos[] = {{1, 8}, {4095, 4096}, {grande, 4096}, {2 * grande, 4096}, {5 * grande + 3, 4096},
+               {size_t(8) << 20, size_t(GravacaoDireta::ALINHAMENTO)}, {3 * grande, 64}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::to_string(c.n) + " bytes, alinhamento " + std::to_string(c.alinhamento));
+    std::unique_ptr<unsigned char[], LiberaPaginasGrandes> p(
+        static_cast<unsigned char*>(alocaPaginasGrandes(c.n, c.alinhamento)));
+    ASSERT_NE(p, nullptr);
+    const uintptr_t endereco = reinterpret_cast<uintptr_t>(p.get());
+    EXPECT_EQ(endereco % c.alinhamento, 0u);
+    if (c.n >= 2 * grande)
+      EXPECT_EQ(endereco % grande, 0u);
+    std::memset(p.get(), 0x5a, c.n);
+    EXPECT_EQ(p[0], 0x5a);
+    EXPECT_EQ(p[c.n - 1], 0x5a);
+  }
+  auto tracos = arranjoPaginasGrandes<float>(size_t(3) << 20);
+  ASSERT_NE(tracos, nullptr);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(tracos.get()) % grande, 0u);
+  tracos[(size_t(3) << 20) - 1] = 1.0f;
+  EXPECT_EQ(arranjoPaginasGrandes<float>(static_cast<size_t>(-1) / 2), nullptr);
+  EXPECT_EQ(arranjoPaginasGrandes<double>(static_cast<size_t>(-1) / 4 + 1), nullptr);
+}
