@@ -24,8 +24,14 @@ def padrao(filtro):
 
 
 def testes(with_xvfb, binario):
-    saida = subprocess.run([with_xvfb, binario, '--gtest_list_tests'], capture_output=True,
-                           text=True, check=True, timeout=120).stdout
+    # Listing runs no test, and no group's program needs a display to list: run directly, it is
+    # the cost of the check (an X server's slot costs as much as the listing). A binary that
+    # cannot list without one is listed again under its X server.
+    r = subprocess.run([binario, '--gtest_list_tests'], capture_output=True, text=True, timeout=120)
+    if r.returncode != 0:
+        r = subprocess.run([with_xvfb, binario, '--gtest_list_tests'], capture_output=True,
+                           text=True, check=True, timeout=120)
+    saida = r.stdout
     suite = None
     for linha in saida.splitlines():
         if not linha.strip() or linha.startswith('Running main()'):
