@@ -30,6 +30,23 @@ if(TSAN)
 else()
   option(TARN_UNITY "Compile the libraries as unity builds" ON)
 endif()
+# A version manager's shim (pyenv's, asdf's) is a shell script that starts several programs
+# before Python, on every start: about 2 s of CPU here, against 0.1 s for Python itself, and the
+# build runs Python for every library and test group, the tests for their checks of the tree.
+# The interpreter the shim chooses is asked once for its own path, and that path is what runs.
+# -DPython3_EXECUTABLE=... still chooses another.
+if(NOT DEFINED Python3_EXECUTABLE)
+  find_program(_tarn_python3 NAMES python3 NO_CACHE)
+  if(_tarn_python3)
+    execute_process(COMMAND ${_tarn_python3} -c "import sys; print(sys.executable)"
+                    OUTPUT_VARIABLE _tarn_python3_real OUTPUT_STRIP_TRAILING_WHITESPACE
+                    RESULT_VARIABLE _r ERROR_QUIET)
+    if(_r EQUAL 0 AND IS_ABSOLUTE "${_tarn_python3_real}" AND EXISTS "${_tarn_python3_real}")
+      set(Python3_EXECUTABLE "${_tarn_python3_real}" CACHE FILEPATH
+          "The Python interpreter itself (a version manager's shim resolved once)")
+    endif()
+  endif()
+endif()
 if(TARN_UNITY)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   find_program(TARN_CTAGS NAMES ctags-universal universal-ctags ctags)

@@ -6,7 +6,7 @@ and ctest runs each program's tests from its group's binary, chosen by the progr
 test that no filter chooses would never run; one that two choose would run twice, under two
 programs' locks. Each line of the given files is: binary, program, filter (tab-separated).
 
-  grupos_de_testes.py WITH_XVFB LIST.tsv...
+  grupos_de_testes.py LIST.tsv...
 """
 
 import re
@@ -23,9 +23,11 @@ def padrao(filtro):
     return re.compile('(?:%s)\\Z' % '|'.join(partes))
 
 
-def testes(with_xvfb, binario):
-    saida = subprocess.run([with_xvfb, binario, '--gtest_list_tests'], capture_output=True,
-                           text=True, check=True, timeout=120).stdout
+def testes(binario):
+    # Listing runs no test and opens no display: no X server (scripts/with-xvfb runs a listing
+    # without one too).
+    saida = subprocess.run([binario, '--gtest_list_tests'], capture_output=True, text=True,
+                           check=True, timeout=120).stdout
     suite = None
     for linha in saida.splitlines():
         if not linha.strip() or linha.startswith('Running main()'):
@@ -38,7 +40,7 @@ def testes(with_xvfb, binario):
 
 
 def main(args):
-    with_xvfb, listas = args[0], args[1:]
+    listas = args
     grupos = defaultdict(list)
     for lista in listas:
         with open(lista) as f:
@@ -49,7 +51,7 @@ def main(args):
     erros = []
     total = 0
     for binario, programas in sorted(grupos.items()):
-        for teste in testes(with_xvfb, binario):
+        for teste in testes(binario):
             total += 1
             quem = [p for p, r in programas if r.match(teste)]
             if len(quem) != 1:

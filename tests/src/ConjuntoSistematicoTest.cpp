@@ -53,6 +53,7 @@
 #include "Projeto.h"
 #include "Selo.h"
 #include "Semente.h"
+#include "textoDono.h"
 
 #include <gtest/gtest.h>
 
@@ -1921,6 +1922,11 @@ std::string percorre(const std::string& fs, const std::string& idConjunto, const
       return "conjunto desconhecido " + idConjunto;
     if (c->viaLigacao && (fs == "fat" || fs == "exfat"))
       return "nao se aplica: FAT nao tem ligacoes simbolicas\ncasos 0, plantados 0, com falha 0";
+    // The owners' names looked up once here, as a running program has (the toolkit asks for its
+    // user's at start): the system's lookup modules are then loaded already in every writer
+    // forked below, which would otherwise load them again each, for the message naming an owner.
+    for (const uid_t u : {USUARIO, OUTRO})
+      (void)textoDono(u);
     std::vector<pid_t> filhos;
     std::vector<int> canais;
     for (int i = 0; i < partes; ++i) {
