@@ -14,8 +14,14 @@
 typedef void (*KelSignalFunction)(int signal);
 int KelWatchSignal(int signal, KelSignalFunction fn);
 // Ends the process as the signal's default action does (its conventional status), after the
-// program has kept its work.
+// program has kept its work. What the program wrote to its standard output and error goes first,
+// as with KelEndProcess.
 [[noreturn]] void KelEndBySignal(int signal);
+// Ends the process at once with status, what the program wrote to its standard output and error
+// flushed first unless another thread holds either. No other stream is flushed, and no stream's
+// lock is waited for: a thread held in the middle of a write (an output on a hung disk) keeps its
+// stream's lock for as long as it is held, and the end must come anyway.
+[[noreturn]] void KelEndProcess(int status);
 
 // The display's connection is lost (the X server ended or the link to it broke). The function
 // runs from inside the call that met the loss, and must make no call of the toolkit, of the

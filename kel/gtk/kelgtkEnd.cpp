@@ -37,8 +37,19 @@ int ioError(Display*)
   // Xlib has given up the connection: nothing may be asked of it any more.
   if (displayLost)
     displayLost();
-  std::fflush(nullptr);
-  _exit(1);
+  KelEndProcess(1);
+}
+
+// The standard streams flushed when no thread holds them: flushing every stream (fflush of null)
+// takes each one's lock in turn, and waits forever for one held by a thread stopped inside its
+// write.
+void flushStandardStreams()
+{
+  for (FILE* f : {stdout, stderr})
+    if (ftrylockfile(f) == 0) {
+      fflush_unlocked(f);
+      funlockfile(f);
+    }
 }
 
 } // namespace
@@ -57,7 +68,7 @@ int KelWatchSignal(int signal, KelSignalFunction fn)
 
 void KelEndBySignal(int signal)
 {
-  std::fflush(nullptr);
+  flushStandardStreams();
   struct sigaction padrao = {};
   padrao.sa_handler = SIG_DFL;
   sigemptyset(&padrao.sa_mask);
@@ -69,6 +80,12 @@ void KelEndBySignal(int signal)
   raise(signal);
   // A signal whose default action does not end the process.
   _exit(128 + signal);
+}
+
+void KelEndProcess(int status)
+{
+  flushStandardStreams();
+  _exit(status);
 }
 
 void KelOnDisplayLost(KelDisplayLostFunction fn)

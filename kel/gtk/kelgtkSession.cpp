@@ -192,6 +192,5 @@ void KelSessionClose(void)
 void KelEndSession(void)
 {
   closeConnection();
-  std::fflush(nullptr);
-  _exit(0);
+  KelEndProcess(0);
 }

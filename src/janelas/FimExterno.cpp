@@ -7,11 +7,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
-#include <cstdio>
 #include <mutex>
 #include <system_error>
 #include <thread>
-#include <unistd.h>
 
 JanelaProjeto* FimExterno::janela = nullptr;
 bool FimExterno::saidaAceita = false;
@@ -88,10 +86,7 @@ void FimExterno::sinal(int numero)
 
 void FimExterno::telaPerdida()
 {
-  guarda(true, [] {
-    std::fflush(nullptr);
-    _exit(1);
-  });
+  guarda(true, [] { KelEndProcess(1); });
 }
 
 int FimExterno::pergunta()
@@ -103,10 +98,7 @@ int FimExterno::pergunta()
 void FimExterno::fimDaSessao()
 {
   // The session ends the program anyway: past the bound, without another word to the session.
-  guarda(!saidaAceita, [] {
-    std::fflush(nullptr);
-    _exit(0);
-  });
+  guarda(!saidaAceita, [] { KelEndProcess(0); });
 }
 
 void FimExterno::saidaCancelada()

@@ -20,13 +20,19 @@
 #include "VarreduraValores.h"
 #include "VarreduraRetida.h"
 #include "VolumeUChar.h"
+#include "kelend.h"
 #include "processos.h"
 
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -300,6 +306,68 @@ TEST(FimExternoOrdem, ACopiaAntesDasExecucoesEAEsperaDelasTemFim)
   processos_remove(&livre);
   EXPECT_EQ(ordem, (std::vector<std::string>{"copia", "interrompe", "encerraSaidas"}));
   EXPECT_FALSE(cortouLivre);
+}
+
+// The end cut while a thread of the run is held inside a write: the library's stream it writes
+// through stays locked for as long as the disk holds it. The cut (each kind of end's: the
+// signal's, the display lost's) still ends the process, with the end's own status, in a process
+// of its own: a cut that waited for every stream's lock (a flush of all streams) would wait
+// forever.
+TEST(FimExternoOrdem, OCorteNaoEsperaPeloArquivoDeUmaThreadRetida)
+{
+  const struct {
+    const char* nome;
+    std::function<void()> corta;
+    bool sinal; // ended by SIGTERM, else with status 1
+  } casos[] = {
+      {"the signal's end", [] { KelEndBySignal(SIGTERM); }, true},
+      {"the display lost", [] { KelEndProcess(1); }, false},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    std::fflush(nullptr);
+    const pid_t filho = ::fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+      FILE* saida = std::tmpfile();
+      if (saida == nullptr)
+        ::_exit(100);
+      std::fputs("amostras", saida);
+      std::atomic<bool> preso{false};
+      // The run's writer, held in the middle of its write: the stream's lock taken, never let go.
+      std::thread([&] {
+        ::flockfile(saida);
+        preso = true;
+        for (;;)
+          ::pause();
+      }).detach();
+      while (!preso)
+        std::this_thread::yield();
+      FimExterno::encerra([] {},
+                          [] {
+                            // The runs' stop waits for the held thread.
+                            for (;;)
+                              ::pause();
+                          },
+                          100, c.corta);
+      ::_exit(101);
+    }
+    int estado = 0;
+    pid_t r = 0;
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((r = ::waitpid(filho, &estado, WNOHANG)) == 0 && std::chrono::steady_clock::now() < limite)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (r == 0) {
+      ::kill(filho, SIGKILL);
+      ::waitpid(filho, &estado, 0);
+    }
+    ASSERT_NE(r, 0) << "the cut still waited a minute later";
+    if (c.sinal) {
+      EXPECT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGTERM) << "status " << estado;
+    } else {
+      EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 1) << "status " << estado;
+    }
+  }
 }
 
 } // namespace

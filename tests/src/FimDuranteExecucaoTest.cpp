@@ -15,8 +15,9 @@
 // each case the program is started again and Abrir offers the copy.
 //
 // And the end a desktop gives a program that does not go at once: SIGTERM while a thread of the
-// run and the copy's writer are held where they are (as a hung disk holds them; this process
-// stops them as their tracer), then SIGKILL 2.5 s later. The copy is written before the program waits for its runs: it is there,
+// run is held inside its write of the output (its stream's lock taken) and the copy's writer where
+// it is (as a hung disk holds them; this process stops them as their tracer), then SIGKILL 2.5 s
+// later. The copy is written before the program waits for its runs: it is there,
 // whole, with the change made just before the signal, and "Sim" then the save give it back. Left
 // alone instead, the program ends by itself with the signal's status once the runs' bound has
 // passed, the old output whole.
@@ -32,6 +33,8 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/ptrace.h>
+#include <sys/syscall.h>
+#include <sys/user.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -94,23 +97,30 @@ std::set<std::string> nomesEm(const std::string& pasta)
   return nomes;
 }
 
-// The size of the temporary of the folder that the process holds open (a file of the folder
-// without a name, or one named "<member>.tmp-<mark>"), -1 while it holds none.
+// Whether the descriptor fd of the process is a temporary of the folder (a file of the folder
+// without a name, or one named "<member>.tmp-<mark>").
+bool ehTemporario(pid_t pid, const std::string& fd, const std::string& pasta)
+{
+  const std::string caminho = "/proc/" + std::to_string(pid) + "/fd/" + fd;
+  char alvo[4096];
+  const ssize_t n = readlink(caminho.c_str(), alvo, sizeof alvo - 1);
+  if (n <= 0)
+    return false;
+  const std::string a(alvo, static_cast<size_t>(n));
+  const bool semNome = a.size() > 10 && a.compare(a.size() - 10, 10, " (deleted)") == 0;
+  struct stat st;
+  return a.rfind(pasta + "/", 0) == 0 && (semNome || a.find(".tmp-") != std::string::npos) &&
+         stat(caminho.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The size of the temporary of the folder that the process holds open, -1 while it holds none.
 int64_t temporarioAberto(pid_t pid, const std::string& pasta)
 {
   const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
   int64_t maior = -1;
   for (const std::string& fd : nomesEm(fds)) {
-    char alvo[4096];
-    const ssize_t n = readlink((fds + "/" + fd).c_str(), alvo, sizeof alvo - 1);
-    if (n <= 0)
-      continue;
-    const std::string a(alvo, static_cast<size_t>(n));
-    const bool semNome = a.size() > 10 && a.compare(a.size() - 10, 10, " (deleted)") == 0;
-    if (a.rfind(pasta + "/", 0) != 0 || (!semNome && a.find(".tmp-") == std::string::npos))
-      continue;
     struct stat st;
-    if (stat((fds + "/" + fd).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    if (ehTemporario(pid, fd, pasta) && stat((fds + "/" + fd).c_str(), &st) == 0)
       maior = std::max<int64_t>(maior, st.st_size);
   }
   return maior;
@@ -154,6 +164,56 @@ bool sincronizando(pid_t pid)
 {
   return sched_getscheduler(tid) == SCHED_BATCH && nome == "tarn\n";
 }
+
+#if defined(__x86_64__)
+// A thread of the run stopped just as its write into the output's temporary returns, inside the
+// library's writing of the stream (the stream's lock still held), as a disk that hangs holds a
+// writer: every thread of the run is stopped in turn, its call looked at, and let go again until
+// one is caught there. Its id, 0 when none was within a minute (the run had ended?).
+[[maybe_unused]] pid_t retemNaEscrita(pid_t pid, const std::string& pasta)
+{
+  std::vector<pid_t> seguidas;
+  const std::string tarefas = "/proc/" + std::to_string(pid) + "/task";
+  for (const std::string& t : nomesEm(tarefas)) {
+    const pid_t tid = static_cast<pid_t>(std::atoi(t.c_str()));
+    if (tid != pid && daExecucao(tid, leArquivo(tarefas + "/" + t + "/comm")) &&
+        ptrace(PTRACE_SEIZE, tid, nullptr, nullptr) == 0)
+      seguidas.push_back(tid);
+  }
+  pid_t retida = 0;
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (retida == 0 && !seguidas.empty() && std::chrono::steady_clock::now() < limite) {
+    for (auto t = seguidas.begin(); t != seguidas.end() && retida == 0;) {
+      int estado = 0;
+      if (ptrace(PTRACE_INTERRUPT, *t, nullptr, nullptr) != 0 || waitpid(*t, &estado, __WALL) != *t ||
+          !WIFSTOPPED(estado)) {
+        t = seguidas.erase(t); // the thread is gone
+        continue;
+      }
+      user_regs_struct r{};
+      const long chamada = ptrace(PTRACE_GETREGS, *t, nullptr, &r) == 0 ? static_cast<long>(r.orig_rax) : -1;
+      if ((chamada == SYS_write || chamada == SYS_pwrite64 || chamada == SYS_writev || chamada == SYS_pwritev) &&
+          ehTemporario(pid, std::to_string(r.rdi), pasta))
+        retida = *t;
+      else
+        ptrace(PTRACE_CONT, *t, nullptr, nullptr);
+      ++t;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  for (pid_t t : seguidas) {
+    if (t == retida)
+      continue;
+    int estado = 0;
+    if (ptrace(PTRACE_INTERRUPT, t, nullptr, nullptr) == 0 && waitpid(t, &estado, __WALL) == t && WIFSTOPPED(estado))
+      ptrace(PTRACE_DETACH, t, nullptr, nullptr);
+  }
+  return retida;
+}
+#else
+// Elsewhere a thread of the run is held wherever it is.
+[[maybe_unused]] pid_t retemNaEscrita(pid_t pid, const std::string&) { return retemThread(pid, daExecucao); }
+#endif
 
 // The writer of the copies kept as the user works.
 [[maybe_unused]] bool escritorDaCopia(pid_t, const std::string& nome)
@@ -494,8 +554,8 @@ TEST_F(FimComExecucaoRetida, ACopiaVemAntesDeEsperarAsExecucoes)
         if (t > 0)
           waitpid(t, nullptr, __WALL);
     });
-    retida = retemThread(tarn, daExecucao);
-    ASSERT_GT(retida, 0) << "no thread of the run to hold (the run had ended?)";
+    retida = retemNaEscrita(tarn, pasta);
+    ASSERT_GT(retida, 0) << "no thread of the run caught writing its output (the run had ended?)";
     // The copy's writer is there once a snapshot was taken (within seconds of the open).
     ASSERT_TRUE(esperaAte([&] { return (escritor = retemThread(tarn, escritorDaCopia)) > 0; }, 60))
         << "no writer of the copy to hold";

@@ -831,6 +831,75 @@ TEST(PastaTrocada, ParDVPEscritoReconheceSoOQueEscreveu)
   }
 }
 
+// The same for a SEG-Y output (an attribute's run): the folder swapped for a link to the private
+// folder, which holds a SEG-Y file of that name and layout (the same attribute of the same
+// input), just after the output is put in place. Reading the output opens it by its path, which
+// now leads to the private file: the reading is refused as a changed file, naming it, never the
+// private file read as the one written.
+TEST(PastaTrocada, SegYEscritoReconheceSoOQueEscreveu)
+{
+  REQUER(::geteuid() == 0, "o superusuario: os dois usuarios sao feitos com setuid e protected_symlinks mudado");
+  ProtecaoDeLigacoes protecao;
+  for (const Caso& c : CASOS) {
+    // (Where the system owns the shared folder the reading refuses the other user's link.)
+    if (!c.comumDoOutro)
+      continue;
+    SCOPED_TRACE(c.nome());
+    ASSERT_TRUE(ProtecaoDeLigacoes::poe(c.protecao));
+    Mundo m(c.pegajosa, c.comumDoOutro);
+    ASSERT_EQ(m.prepara(), "ok");
+    const Entradas entradas(m.base + "/entradas");
+    ASSERT_EQ(comoUsuario(USUARIO, [&] { return envelopePeloProcesso(*entradas.segY(), m.casa + "/saida.sgy", -1); }),
+              "ok");
+    const auto privado = estadoDaPasta(m.casa);
+    const std::string saida = m.trabalho + "/saida.sgy";
+    Filho usuario(USUARIO, [&](Filho& eu) {
+      std::string recusa;
+      const int pasta = ArquivosDeSaida::prendePasta(ArquivosDeSaida::escritos(saida), &recusa);
+      if (pasta < 0)
+        return "pasta nao presa: " + recusa;
+      GravadorMensagens gravador;
+      std::unique_ptr<ArquivoVolumetrico> entrada = entradas.segY();
+      GridVolumetrico leitura(*entrada->getGrid());
+      Envelope envelope;
+      AtributoProcesso processo(&envelope);
+      processo.setPastaSaida(pasta);
+      ::close(pasta);
+      std::unique_ptr<ArquivoVolumetrico> escrito(processo.configura(entrada.get(), &leitura, saida.c_str()));
+      if (!escrito || processo.getEstado() == Processo::PRONTO)
+        return "erro ao iniciar " + mensagens();
+      arquivoPostoNoLugar = "saida.sgy";
+      aposPorNoLugar = [&eu] { eu.avisaEEspera(); };
+      rodaAteOFim(processo);
+      if (!envelope.concluido() || processo.isErro())
+        return "execucao falhou " + mensagens();
+      if (aposPorNoLugar)
+        return std::string("a saida nunca foi posta no lugar");
+      try {
+        if (!escrito->iniciaLeitura())
+          return std::string("leitura recusada");
+        std::vector<float> lido(static_cast<size_t>(escrito->getGrid()->getNumTempos()) + 1, 0.0f);
+        const bool ok = escrito->leTraco(lido.data());
+        escrito->terminaLeitura();
+        return ok ? std::string("lido") : std::string("leitura recusada");
+      } catch (const ExcecaoBase& e) {
+        return std::string("erro ") + e.getMensagem();
+      }
+    });
+    ASSERT_TRUE(usuario.esperaAviso());
+    ASSERT_EQ(m.troca(), "ok");
+    usuario.continua();
+    const std::string r = usuario.resultado();
+    EXPECT_NE(r, "lido") << "the private file the path leads to was read as the one written";
+    EXPECT_TRUE(r.compare(0, 5, "erro ") == 0 || r == "leitura recusada") << r;
+    if (r.compare(0, 5, "erro ") == 0) {
+      EXPECT_NE(r.find(saida), std::string::npos) << r;
+    }
+    EXPECT_EQ(mudados(privado, estadoDaPasta(m.casa)), std::vector<std::string>()) << r;
+    EXPECT_FALSE(leArquivo(m.velho + "/saida.sgy").empty());
+  }
+}
+
 // The folder checked removed before the run (the other user empties it, removes it and puts a
 // link to the private folder at its name): each kind of output is refused naming the output,
 // nothing lands anywhere, the private folder stays as it was.

@@ -7,6 +7,7 @@
 #include "GravacaoPasta.h"
 #include "Projeto.h"
 #include "kel.h"
+#include "kelend.h"
 #include "Processo.h"
 #include "processos.h"
 #include "textoFormatado.h"
@@ -60,8 +61,8 @@ void SaidaERecuperacao::terminaJa()
   // no holder that is gone.
   if (projeto)
     projeto->liberaTrava();
-  std::fflush(nullptr);
-  _exit(0);
+  // The copy's writer may still be inside a write (a hung disk): no stream's lock is waited for.
+  KelEndProcess(0);
 }
 
 void SaidaERecuperacao::executa()
