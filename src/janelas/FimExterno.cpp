@@ -11,6 +11,8 @@
 #include <system_error>
 #include <thread>
 
+#include <unistd.h>
+
 JanelaProjeto* FimExterno::janela = nullptr;
 bool FimExterno::saidaAceita = false;
 
@@ -31,33 +33,53 @@ void FimExterno::desinstala()
   janela = nullptr;
 }
 
-void FimExterno::encerra(const std::function<void()>& guarda, const std::function<void()>& para, int64_t prazoMs,
-                         const std::function<void()>& corta)
+void FimExterno::encerra(const std::function<void()>& guarda, const std::function<void()>& para,
+                         int64_t prazoCopiaMs, int64_t prazoMs, const std::function<void()>& corta)
 {
-  guarda();
-  // A run's thread held by the disk (an output on a slow or hung mount) would otherwise keep the
-  // program from ending for as long as it is held.
+  // A disk that no longer answers (an output or the copy on a slow or hung mount) would otherwise
+  // keep the program from ending for as long as it holds a thread: each stage has its bound,
+  // watched from a thread of its own.
+  enum { COPIA, EXECUCOES, FIM };
   std::mutex trava;
   std::condition_variable mudou;
-  bool parado = false;
+  int fase = COPIA;
+  auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(prazoCopiaMs);
   std::thread vigia;
   try {
     vigia = std::thread([&] {
       std::unique_lock<std::mutex> l(trava);
-      if (!mudou.wait_for(l, std::chrono::milliseconds(prazoMs), [&] { return parado; })) {
-        l.unlock();
-        corta();
+      for (;;) {
+        const int f = fase;
+        if (f == FIM)
+          return;
+        if (!mudou.wait_until(l, limite, [&] { return fase != f; })) {
+          l.unlock();
+          if (f == COPIA) {
+            // Straight to the descriptor: a thread held by the disk may hold the stream's lock.
+            static const char aviso[] = "tarn: a cópia de recuperação não terminou a tempo (o disco não "
+                                        "responde?); o programa termina sem ela.\n";
+            [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, aviso, sizeof aviso - 1);
+          }
+          corta();
+          return;
+        }
       }
     });
   } catch (const std::system_error&) {
-    // No thread to watch the bound: the runs are waited for as they are.
+    // No thread to watch the bounds: each stage is waited for as it is.
   }
+  auto passa = [&](int proxima, int64_t prazo) {
+    {
+      std::lock_guard<std::mutex> l(trava);
+      fase = proxima;
+      limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(prazo);
+    }
+    mudou.notify_all();
+  };
+  guarda();
+  passa(EXECUCOES, prazoMs);
   para();
-  {
-    std::lock_guard<std::mutex> l(trava);
-    parado = true;
-  }
-  mudou.notify_all();
+  passa(FIM, 0);
   if (vigia.joinable())
     vigia.join();
 }
@@ -75,7 +97,7 @@ void FimExterno::guarda(bool alteracoes, const std::function<void()>& corta)
             processos_interrompe();
             processos_encerra_saidas();
           },
-          PRAZO_DAS_EXECUCOES_MS, corta);
+          PRAZO_DA_COPIA_MS, PRAZO_DAS_EXECUCOES_MS, corta);
 }
 
 void FimExterno::sinal(int numero)

@@ -281,7 +281,7 @@ TEST(FimExternoOrdem, ACopiaAntesDasExecucoesEAEsperaDelasTemFim)
         processos_interrompe();
         processos_encerra_saidas();
       },
-      PRAZO_MS,
+      60000, PRAZO_MS,
       [&] {
         // The process would end here; the test lets the run go instead, and looks at the rest.
         cortou = true;
@@ -302,7 +302,7 @@ TEST(FimExternoOrdem, ACopiaAntesDasExecucoesEAEsperaDelasTemFim)
                         processos_interrompe();
                         processos_encerra_saidas();
                       },
-                      60000, [&] { cortouLivre = true; });
+                      60000, 60000, [&] { cortouLivre = true; });
   processos_remove(&livre);
   EXPECT_EQ(ordem, (std::vector<std::string>{"copia", "interrompe", "encerraSaidas"}));
   EXPECT_FALSE(cortouLivre);
@@ -349,7 +349,7 @@ TEST(FimExternoOrdem, OCorteNaoEsperaPeloArquivoDeUmaThreadRetida)
                             for (;;)
                               ::pause();
                           },
-                          100, c.corta);
+                          60000, 100, c.corta);
       ::_exit(101);
     }
     int estado = 0;
@@ -368,6 +368,40 @@ TEST(FimExternoOrdem, OCorteNaoEsperaPeloArquivoDeUmaThreadRetida)
       EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 1) << "status " << estado;
     }
   }
+}
+
+// The copy itself held by the disk (its write or its sync never returns): the end still comes,
+// with the signal's status, once the copy's bound has passed, and says that the copy was not
+// finished; the runs are never asked to stop before the copy's stage is over.
+TEST(FimExternoOrdem, ACopiaPresaPeloDiscoTambemTemFim)
+{
+  const std::string relato = arquivoDeTeste("fim_copia_presa.txt");
+  std::fflush(nullptr);
+  const pid_t filho = ::fork();
+  ASSERT_GE(filho, 0);
+  if (filho == 0) {
+    if (std::freopen(relato.c_str(), "w", stderr) == nullptr)
+      ::_exit(100);
+    FimExterno::encerra(
+        [] {
+          for (;;)
+            ::pause();
+        },
+        [] { ::_exit(102); }, 100, 60000, [] { KelEndBySignal(SIGTERM); });
+    ::_exit(101);
+  }
+  int estado = 0;
+  pid_t r = 0;
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while ((r = ::waitpid(filho, &estado, WNOHANG)) == 0 && std::chrono::steady_clock::now() < limite)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (r == 0) {
+    ::kill(filho, SIGKILL);
+    ::waitpid(filho, &estado, 0);
+  }
+  ASSERT_NE(r, 0) << "the end still waited for the copy a minute later";
+  EXPECT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGTERM) << "status " << estado;
+  EXPECT_NE(leArquivo(relato).find("a cópia de recuperação não terminou"), std::string::npos) << leArquivo(relato);
 }
 
 } // namespace
