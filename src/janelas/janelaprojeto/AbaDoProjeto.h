@@ -41,6 +41,9 @@ public:
   // The page's list refilled from the open project's objects of its kind (emptied without a
   // project).
   virtual void preenche();
+  // Only the item's line brought in line with it (see JanelaProjeto::mostraItem); the list
+  // refilled when it does not show the project's list as it was before the change.
+  void mostraItem(Item* item, bool novo);
   // The Arquivos and Luts pages' list refilled, the main view's data tab made to show the same.
   void preencheDados();
   // An item of the page's kind that a run made joins the open project's objects of that kind
