@@ -59,6 +59,11 @@ void AbaDoProjeto::mostraItem(Item* item, bool novo)
   const char* nome = item->getNome();
   if (atual && std::strcmp(atual, nome) == 0)
     return;
+  // A line added at the end changes no choice.
+  if (novo) {
+    KelStoreAttribute(lista, chave, nome);
+    return;
+  }
   // A line written anew loses its choice: the chosen line stays chosen.
   const int escolhida = KelGetInt(lista, "VALUE");
   KelStoreAttribute(lista, chave, nome);
