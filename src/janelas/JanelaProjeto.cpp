@@ -710,6 +710,17 @@ bool JanelaProjeto::mostraItem(Item* item, bool novo)
   return false;
 }
 
+void JanelaProjeto::retiraItem(Item* item)
+{
+  if (!projeto || !item)
+    return;
+  for (const std::unique_ptr<AbaDoProjeto>& pagina : paginas)
+    if (pagina->getTipo() == item->getTipo() && pagina->getLista()) {
+      pagina->retiraItem(item);
+      return;
+    }
+}
+
 // The transfer-function pages.
 
 // The runs' part.

@@ -134,6 +134,9 @@ public:
   // a page that does not show the list as it was before the change is refilled. False for a
   // kind no page lists (nothing is done).
   bool mostraItem(Item* item, bool novo);
+  // The line of an item about to leave the project taken out of its kind's page alone (see
+  // AbaDoProjeto::retiraItem).
+  void retiraItem(Item* item);
   // An item a run made joins the open project through the page of its kind, which shows it;
   // false (the item still the caller's) without a project or a page of its kind.
   bool recebeProduto(Item* item);

@@ -355,15 +355,17 @@ void JanelaVisualizacao::atualiza(Observavel* origem, Aviso* aviso)
   if (!janelaProjeto)
     return;
   Objeto* objeto = avisoObjeto ? avisoObjeto->getObjeto() : nullptr;
-  // A new object at the end of its kind shows as one more line; an object's own notice (a new
-  // name among what it may tell) changes at most its own line.
+  // A new object at the end of its kind shows as one more line, an object that leaves takes its
+  // line with it; an object's own notice (a new name among what it may tell) changes at most its
+  // own line.
   Projeto* projeto = getProjeto();
   Objeto* deQuemAvisa = origem != nullptr && origem != static_cast<Observavel*>(projeto) ? dynamic_cast<Objeto*>(origem) : nullptr;
   if (codigo == 1 && objeto && temPaginaPropria(objeto->getTipo())) {
     janelaProjeto->mostraItem(objeto, true);
     atualizaDados();
   } else if (codigo == 2 && objeto && temPaginaPropria(objeto->getTipo())) {
-    // Told while the object is still in the project: its page changes once it has gone.
+    // Told while the object is still in the project, just before it leaves: its line goes.
+    janelaProjeto->retiraItem(objeto);
     atualizaDados();
   } else if (deQuemAvisa && temPaginaPropria(deQuemAvisa->getTipo())) {
     janelaProjeto->mostraItem(deQuemAvisa, false);

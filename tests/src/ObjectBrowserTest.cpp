@@ -531,7 +531,7 @@ Linhas linhasNaTela(KelElement* lista)
 // Seeds and slices added (a hand-over: appended, then announced), removed (as their popup's
 // "Remover" does) and renamed (their own notice), one at a time, with a row chosen: after each
 // change both pages show, on screen and in their records, exactly what a refill of every page
-// from the project shows, the chosen row included.
+// from the project shows, and the chosen row stays on its object.
 TEST_F(ObjectBrowserTest, PaginasAposMudancasUmaAUmaIguaisAoPreenchimentoTodo)
 {
   abreProjeto();
@@ -624,8 +624,12 @@ TEST_F(ObjectBrowserTest, PaginasAposMudancasUmaAUmaIguaisAoPreenchimentoTodo)
     EXPECT_EQ(linhasDaLista(listaSementes), sementesRegistro);
     EXPECT_EQ(linhasDaLista(listaFatias), fatiasRegistro);
   }
-  // A row stayed chosen throughout, and the pages hold the project's objects.
-  EXPECT_NE(linhasNaTela(listaSementes).back(), "escolhida 0");
+  // The chosen seed ("semente 2", renamed) is still the chosen row, whatever went before it, and
+  // the pages hold the project's objects.
+  Lista* lista = projeto->getSementes();
+  const int escolhida = lista->indiceDe(sementes[2]) + 1;
+  ASSERT_GT(escolhida, 0);
+  EXPECT_EQ(linhasNaTela(listaSementes).back(), "escolhida " + std::to_string(escolhida));
   EXPECT_EQ(linhasNaTela(listaSementes).size(), static_cast<size_t>(projeto->getSementes()->getNumero()) + 1);
   EXPECT_EQ(linhasNaTela(listaFatias).size(), static_cast<size_t>(projeto->getFatias()->getNumero()) + 1);
 }

@@ -71,6 +71,24 @@ void AbaDoProjeto::mostraItem(Item* item, bool novo)
     KelSetAttribute(lista, "VALUE", chave);
 }
 
+void AbaDoProjeto::retiraItem(Item* item)
+{
+  Lista* doProjeto = itens();
+  const int indice = lista && doProjeto && item ? doProjeto->indiceDe(item) : -1;
+  if (indice < 0)
+    return;
+  const int n = doProjeto->getNumero();
+  char chave[16], ultima[16], seguinte[16];
+  std::snprintf(chave, sizeof chave, "%d", indice + 1);
+  std::snprintf(ultima, sizeof ultima, "%d", n);
+  std::snprintf(seguinte, sizeof seguinte, "%d", n + 1);
+  const char* atual = KelGetAttribute(lista, chave);
+  if (!atual || std::strcmp(atual, item->getNome()) != 0 || !KelGetAttribute(lista, ultima) ||
+      KelGetAttribute(lista, seguinte))
+    return;
+  KelStoreAttribute(lista, "REMOVEITEM", chave);
+}
+
 void AbaDoProjeto::recebe(Item* item)
 {
   Lista* doProjeto = itens();
