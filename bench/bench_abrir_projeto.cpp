@@ -8,7 +8,11 @@
 //     last open's stages (the read, the project put into the window, the window brought in
 //     line) and the time of the close before it;
 //   - the hand-over of a finished "Salvar volume" in the open project (the new file added to the
-//     project and the project's notice of its files), to the window drawn again.
+//     project and the project's notice of its files), to the window drawn again;
+//   - one horizon added (a load's hand-over: appended and announced), removed (as its popup's
+//     "Remover" does: announced, taken out, its page brought in line) and renamed (its new
+//     name and its notice) in the open project of 10,000 objects, to the window drawn again:
+//     the loop's cost of one object coming, going or changing its name.
 // At the end the ratio of 20,000 to 10,000 objects is printed (linear: about 2). The saved
 // projects are made in the temporary folder and removed at the end (TARN_BENCH_MANTEM keeps them).
 #include <benchmark/benchmark.h>
@@ -18,6 +22,9 @@
 #include "ApoioProjetoGrande.h"
 #include "ArquivoDVP.h"
 #include "Aviso.h"
+#include "AvisoObjeto.h"
+#include "CmdRemoverObj.h"
+#include "Lista.h"
 #include "ExcecaoBase.h"
 #include "JanelaProjeto.h"
 #include "Projeto.h"
@@ -211,6 +218,91 @@ void BM_EntregaSalvarVolume(benchmark::State& estado)
 }
 BENCHMARK(BM_EntregaSalvarVolume)->Arg(2000)->Arg(10000)->ArgName("objetos")->Unit(benchmark::kMillisecond)
     ->UseRealTime()->Iterations(3);
+
+// A small horizon over the bench project's grid, named.
+Horizonte* horizonteNovo(const std::string& nome)
+{
+  Horizonte* h = new Horizonte();
+  h->setNome(nome.c_str());
+  h->setGrid(GridVolumetrico(1, 3, 1, 1, 4, 1, 0.0f, 20.0f, 4.0f));
+  h->alocaNos(4, 3);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) {
+      h->setAtributo(r, c, 127);
+      h->setAltura(r, c, 4.0f * (r + c));
+    }
+  h->setLut1D(janela()->projeto->getLut1DPadrao());
+  return h;
+}
+
+// What a load's hand-over does with a new horizon.
+void adiciona(Horizonte* h)
+{
+  Projeto* projeto = janela()->projeto;
+  projeto->adicionaHorizonte(h);
+  AvisoObjeto aviso(1, h);
+  projeto->notificaObservadores(&aviso);
+}
+
+// What the horizon's popup "Remover" does.
+void remove(Horizonte* h)
+{
+  CmdRemoverObj(h, janela()->projeto, Item::HORIZONTE).executa();
+  janela()->preencheListaDoTipo(Item::HORIZONTE);
+}
+
+enum Mudanca { ADICIONA, REMOVE, RENOMEIA };
+
+// One horizon added, removed or renamed in the open project of n objects, to the window drawn
+// again; the removed horizon is the first of its page (every line after it moves up), and it is
+// put back, untimed, at the end.
+void BM_MudancaDeUmObjeto(benchmark::State& estado)
+{
+  const Mudanca mudanca = static_cast<Mudanca>(estado.range(0));
+  const int n = static_cast<int>(estado.range(1));
+  fecha();
+  if (projetoSalvo(n).empty()) {
+    estado.SkipWithError("o projeto não pôde ser salvo");
+    return;
+  }
+  abre(projetoSalvo(n));
+  esperaJanelaParada();
+  Lista* horizontes = janela()->projeto->getHorizontes();
+  double maiorMs = 0;
+  int vez = 0;
+  for (auto _ : estado) {
+    estado.PauseTiming();
+    ++vez;
+    Horizonte* novo = mudanca == ADICIONA ? horizonteNovo("novo_" + std::to_string(vez)) : nullptr;
+    Horizonte* primeiro = static_cast<Horizonte*>(horizontes->get(0));
+    const std::string nome = primeiro->getNome();
+    esperaJanelaParada();
+    Lacuna lacuna;
+    estado.ResumeTiming();
+    if (mudanca == ADICIONA) {
+      adiciona(novo);
+    } else if (mudanca == REMOVE) {
+      remove(primeiro);
+    } else {
+      primeiro->setNome(("renomeado_" + std::to_string(vez)).c_str());
+      primeiro->notificaObservadores(nullptr);
+    }
+    esperaJanelaParada();
+    estado.PauseTiming();
+    maiorMs = std::max(maiorMs, lacuna.maiorMs());
+    if (mudanca == ADICIONA)
+      remove(novo);
+    else if (mudanca == REMOVE)
+      adiciona(horizonteNovo(nome));
+    esperaJanelaParada();
+    estado.ResumeTiming();
+  }
+  estado.counters["objetos"] = n;
+  estado.counters["maior_pausa_ms"] = maiorMs;
+  estado.SetLabel(mudanca == ADICIONA ? "adiciona" : mudanca == REMOVE ? "remove" : "renomeia");
+}
+BENCHMARK(BM_MudancaDeUmObjeto)->ArgsProduct({{ADICIONA, REMOVE, RENOMEIA}, {10000}})->ArgNames({"mudanca", "objetos"})
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 } // namespace
 

@@ -1,4 +1,6 @@
-// Lists: items set by number, the selection set by "VALUE", and the selection notifications.
+// Lists: items set by number, one item taken out by "REMOVEITEM" (the items after it move up,
+// the selection stays on its item), the selection set by "VALUE", and the selection
+// notifications.
 //
 // "LISTSEL_KELWIN" records the selection the list last reported (a text of "+" and "-", one
 // per item, for a multiple list; else the item number). A change of the selection calls
@@ -219,6 +221,64 @@ void kelgtkSetListItem(KelElement* e, int n, const char* value)
     else if (combo)
       selectionFix(e, items);
   }
+}
+
+void kelgtkRemoveListItem(KelElement* e, int n)
+{
+  if (!e || e->className != KEL_CLASS_LIST || !e->nativeHandle || n < 1)
+    return;
+  Items items(e);
+  if (!items.ok())
+    return;
+  const int count = items.count();
+  if (n > count)
+    return;
+  KelgtkQuiet quiet;
+  const bool combo = comboLike(e);
+  if (multipleList(e))
+  {
+    std::string marks = ownText(e, "LISTSEL_KELWIN");
+    if (static_cast<size_t>(n - 1) < marks.size())
+      marks.erase(static_cast<size_t>(n - 1), 1);
+    kelStoreOwnAttribute(e, "LISTSEL_KELWIN", marks.c_str());
+  }
+  // The chosen item of a single list, before (from 1; 0 for none).
+  int chosen = 0;
+  if (!combo && !multipleList(e))
+  {
+    GtkTreeModel* model = nullptr;
+    GtkTreeIter it;
+    if (gtk_tree_selection_get_selected(gtk_tree_view_get_selection(GTK_TREE_VIEW(items.view)), &model, &it))
+    {
+      GtkTreePath* p = gtk_tree_model_get_path(model, &it);
+      chosen = gtk_tree_path_get_indices(p)[0] + 1;
+      gtk_tree_path_free(p);
+    }
+  }
+  items.remove(n - 1);
+  if (combo)
+    selectionFix(e, items);
+  else if (!multipleList(e))
+  {
+    // The view may move the choice to the row that took the removed one's place (its cursor's
+    // row): the choice is put back on its item, or on none when that item went.
+    const int after = chosen == n ? 0 : chosen > n ? chosen - 1 : chosen;
+    items.select(after - 1);
+    if (after > 0)
+      kelStoreOwnAttribute(e, "LISTSEL_KELWIN", std::to_string(after).c_str());
+    else
+      kelSetOwnAttribute(e, "LISTSEL_KELWIN", nullptr);
+  }
+  // The element's record of each item (its text under its number) moves up with the item.
+  for (int k = n; k < count; ++k)
+  {
+    const char* next = static_cast<const char*>(kelTableGet(e->attributes, std::to_string(k + 1).c_str()));
+    if (next)
+      kelStoreOwnAttribute(e, std::to_string(k).c_str(), next);
+    else
+      kelSetOwnAttribute(e, std::to_string(k).c_str(), nullptr);
+  }
+  kelSetOwnAttribute(e, std::to_string(count).c_str(), nullptr);
 }
 
 void kelgtkSetListValue(KelElement* e, const char* value)

@@ -465,8 +465,18 @@ void setShowDropDown(KelElement* e, const char*, const char* value)
     gtk_combo_box_popdown(GTK_COMBO_BOX(combo));
 }
 
+// The item taken out of a list: the action leaves no record of its own.
+void setRemoveItem(KelElement* e, const char*, const char* value)
+{
+  int n = 0;
+  if (value && std::sscanf(value, "%d", &n) == 1)
+    kelgtkRemoveListItem(e, n);
+  kelSetOwnAttribute(e, "REMOVEITEM", nullptr);
+}
+
 const SetEntry kSetters[] = {
   {"ACTIVE", setActive},
+  {"REMOVEITEM", setRemoveItem},
   {"BORDER", setBorder},
   {"FGCOLOR", setForeground},
   {"BGCOLOR", setBackground},

@@ -195,6 +195,7 @@ int kelgtkParseBoolean(const char* value); // 0 "NO"/"OFF", 1 "YES"/"ON" (any ca
 void kelgtkSetVisible(KelElement* e, const char* value); // kelgtkVisible.cpp
 void kelgtkVisibleSetter(KelElement* e, const char* name, const char* value);
 void kelgtkSetListItem(KelElement* e, int n, const char* value); // kelgtkList.cpp
+void kelgtkRemoveListItem(KelElement* e, int n);                 // kelgtkList.cpp
 void kelgtkSetListValue(KelElement* e, const char* value);
 void kelgtkListSelectionChanged(KelElement* list, int doubleClick);
 // Text setters (kelgtkTextSetters.cpp).

@@ -28,8 +28,3 @@ void CmdCarregarTrajetoria::executa()
       },
       "Carregar trajetoria " + caminho);
 }
-
-void CmdCarregarTrajetoria::carrega(Arquivo* arquivo)
-{
-  entrega(new Poco(new TrajetoriaArquivo(arquivo), *projeto->getGrid()));
-}

@@ -7,16 +7,10 @@
 
 #include "CmdCarregarPoco.h"
 
-class Arquivo;
-
 class CmdCarregarTrajetoria : public CmdCarregarPoco {
 public:
   explicit CmdCarregarTrajetoria(Projeto* projeto, Janela* dono = nullptr);
   void executa() override;
-
-protected:
-  // Reads the trajectory from the file (taken) here, makes the well and hands it to the project.
-  void carrega(Arquivo* arquivo);
 };
 
 #endif

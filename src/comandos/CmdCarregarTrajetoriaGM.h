@@ -1,7 +1,10 @@
 // A new well from a trajectory file of the remote repository, chosen through the project's
-// connection with the remote file chooser, and read at once through that connection (no local
-// file to follow); otherwise as the local command. A project without a connection throws
-// ExcecaoBase saying so; a cancelled choice makes nothing.
+// connection with the remote file chooser (on the window's loop), then read through that
+// connection as a process, as the local command reads its file: the remote requests run on the
+// process's thread under a process window whose gauge follows the bytes received against the
+// size the service reports, "Pausa" and "Cancela" working as for a local file, so that a slow or
+// silent server never stops the window; a "Cancela" leaves the project as it was. A project
+// without a connection throws ExcecaoBase saying so; a cancelled choice makes nothing.
 #ifndef CMDCARREGARTRAJETORIAGM_H
 #define CMDCARREGARTRAJETORIAGM_H
 

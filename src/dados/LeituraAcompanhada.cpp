@@ -90,6 +90,22 @@ FILE* LeituraAcompanhada::acompanha(int descritor, int64_t tamanho)
   return stream;
 }
 
+void LeituraAcompanhada::somaTamanho(int64_t tamanho)
+{
+  total += std::max<int64_t>(0, tamanho);
+}
+
+bool LeituraAcompanhada::antesDoPedido()
+{
+  return podeLer();
+}
+
+void LeituraAcompanhada::recebidos(int64_t bytes)
+{
+  if (bytes > 0)
+    lidos += bytes;
+}
+
 void LeituraAcompanhada::setPassagens(int p)
 {
   passagens = std::max(1, p);

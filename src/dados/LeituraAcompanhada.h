@@ -50,6 +50,16 @@ public:
   // is then left to the caller).
   FILE* acompanha(int descritor, int64_t tamanho);
 
+  // A source read by requests rather than through a followed file (a file of the remote
+  // repository) is followed the same way: its size, when the source can tell it, joins the
+  // bytes expected at its opening (without it the gauge stays at 0 until the end, and the pause
+  // and the stop still work); before each request antesDoPedido tells the observer, waits out a
+  // pause and answers false once stopped (the request is then not made and fails as a read
+  // error does); after it, recebidos counts the bytes the reply brought.
+  void somaTamanho(int64_t tamanho);
+  bool antesDoPedido();
+  void recebidos(int64_t bytes);
+
   // How many times the reader goes over its files (an importer that reads its points twice):
   // the progress counts the files' bytes that many times. 1 by default.
   void setPassagens(int passagens);

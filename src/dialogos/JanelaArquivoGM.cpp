@@ -30,10 +30,23 @@ ArquivoGM* JanelaArquivoGM::getArquivo()
   return arquivo;
 }
 
+ArquivoGM* JanelaArquivoGM::tomaArquivo()
+{
+  ArquivoGM* a = arquivo;
+  arquivo = nullptr;
+  return a;
+}
+
+const std::string& JanelaArquivoGM::getCaminho() const
+{
+  return caminho;
+}
+
 void JanelaArquivoGM::escolheArquivoRemoto(ConexaoGM* conexao_)
 {
   conexao = conexao_;
   arquivo = nullptr;
+  caminho.clear();
   if (conexao == nullptr)
     return;
   int n = 0;
@@ -53,17 +66,20 @@ void JanelaArquivoGM::escolheArquivoRemoto(ConexaoGM* conexao_)
       itens.push_back(s.c_str());
     const int escolhido = KelListDialog(1, "Projetos", n, itens.data(), 1, largura, 8, nullptr);
     if (escolhido >= 0 && escolhido < n) {
-      char* caminho = nullptr;
+      char* escolha = nullptr;
       try {
-        caminho = zepFileDialog(conexao->getServidor(), conexao->getPorta(), conexao->getUsuario(),
+        escolha = zepFileDialog(conexao->getServidor(), conexao->getPorta(), conexao->getUsuario(),
                                 conexao->getSenha(), projetos[escolhido], conexao->getUsuario(), 0, nullptr);
       } catch (zepapi::Exception* e) {
         // The client has written the failure on standard error; the choice gives none.
         delete e;
       }
-      if (caminho != nullptr && caminho[0] != '\0')
-        arquivo = conexao->abreArquivo(projetos[escolhido], caminho);
-      delete[] caminho;
+      if (escolha != nullptr && escolha[0] != '\0') {
+        arquivo = conexao->abreArquivo(projetos[escolhido], escolha);
+        if (arquivo != nullptr)
+          caminho = escolha;
+      }
+      delete[] escolha;
     }
   }
   for (int i = 0; i < n; ++i)

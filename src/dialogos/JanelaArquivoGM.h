@@ -5,6 +5,8 @@
 #ifndef JANELAARQUIVOGM_H
 #define JANELAARQUIVOGM_H
 
+#include <string>
+
 class ArquivoGM;
 class ConexaoGM;
 
@@ -21,6 +23,11 @@ public:
   void escolheArquivoRemoto(ConexaoGM* conexao);
   // The file of the last choice, or null; the caller takes it and deletes it.
   ArquivoGM* getArquivo();
+  // The file of the last choice handed over and forgotten here (null when none): a file read on
+  // another thread is then no longer within reach of the chooser.
+  ArquivoGM* tomaArquivo();
+  // The remote path of the last choice's file, as chosen ("" when none was opened).
+  const std::string& getCaminho() const;
 
 private:
   JanelaArquivoGM();
@@ -29,6 +36,7 @@ private:
 
   ConexaoGM* conexao;
   ArquivoGM* arquivo;
+  std::string caminho;
   static JanelaArquivoGM* unica;
 };
 

@@ -698,6 +698,29 @@ void JanelaProjeto::preencheListaDoTipo(int tipo)
       pagina->preenche();
 }
 
+bool JanelaProjeto::mostraItem(Item* item, bool novo)
+{
+  if (!projeto || !item)
+    return false;
+  for (const std::unique_ptr<AbaDoProjeto>& pagina : paginas)
+    if (pagina->getTipo() == item->getTipo() && pagina->getLista()) {
+      pagina->mostraItem(item, novo);
+      return true;
+    }
+  return false;
+}
+
+void JanelaProjeto::retiraItem(Item* item)
+{
+  if (!projeto || !item)
+    return;
+  for (const std::unique_ptr<AbaDoProjeto>& pagina : paginas)
+    if (pagina->getTipo() == item->getTipo() && pagina->getLista()) {
+      pagina->retiraItem(item);
+      return;
+    }
+}
+
 // The transfer-function pages.
 
 // The runs' part.

@@ -128,6 +128,15 @@ public:
   // The list of the page of a kind of item (an Item code) refilled from the project; a kind no
   // page lists changes nothing.
   void preencheListaDoTipo(int tipo);
+  // One item's line on its kind's page brought in line with it, the other lines untouched: a
+  // new item at the end of its kind's list (novo) gets its line added, an item that stays (its
+  // name changed, or nothing a page shows) gets its line rewritten only when its name differs;
+  // a page that does not show the list as it was before the change is refilled. False for a
+  // kind no page lists (nothing is done).
+  bool mostraItem(Item* item, bool novo);
+  // The line of an item about to leave the project taken out of its kind's page alone (see
+  // AbaDoProjeto::retiraItem).
+  void retiraItem(Item* item);
   // An item a run made joins the open project through the page of its kind, which shows it;
   // false (the item still the caller's) without a project or a page of its kind.
   bool recebeProduto(Item* item);

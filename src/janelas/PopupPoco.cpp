@@ -46,7 +46,7 @@ void PopupPoco::carregarTrajetoria()
 
 void PopupPoco::carregarTrajetoriaGM()
 {
-  executa(new CmdCarregarTrajetoriaGM(getProjeto()));
+  executa(new CmdCarregarTrajetoriaGM(getProjeto(), getJanelaProjeto()));
 }
 
 void PopupPoco::associarLas()

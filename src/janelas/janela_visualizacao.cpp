@@ -334,7 +334,7 @@ bool temPaginaPropria(int tipo)
 
 } // namespace
 
-void JanelaVisualizacao::atualiza(Observavel*, Aviso* aviso)
+void JanelaVisualizacao::atualiza(Observavel* origem, Aviso* aviso)
 {
   const int codigo = aviso ? aviso->getCodigo() : 0;
   AvisoObjeto* avisoObjeto = dynamic_cast<AvisoObjeto*>(aviso);
@@ -355,9 +355,20 @@ void JanelaVisualizacao::atualiza(Observavel*, Aviso* aviso)
   if (!janelaProjeto)
     return;
   Objeto* objeto = avisoObjeto ? avisoObjeto->getObjeto() : nullptr;
-  if ((codigo == 1 || codigo == 2) && objeto && temPaginaPropria(objeto->getTipo())) {
-    janelaProjeto->preencheListaDoTipo(objeto->getTipo());
+  // A new object at the end of its kind shows as one more line, an object that leaves takes its
+  // line with it; an object's own notice (a new name among what it may tell) changes at most its
+  // own line.
+  Projeto* projeto = getProjeto();
+  Objeto* deQuemAvisa = origem != nullptr && origem != static_cast<Observavel*>(projeto) ? dynamic_cast<Objeto*>(origem) : nullptr;
+  if (codigo == 1 && objeto && temPaginaPropria(objeto->getTipo())) {
+    janelaProjeto->mostraItem(objeto, true);
     atualizaDados();
+  } else if (codigo == 2 && objeto && temPaginaPropria(objeto->getTipo())) {
+    // Told while the object is still in the project, just before it leaves: its line goes.
+    janelaProjeto->retiraItem(objeto);
+    atualizaDados();
+  } else if (deQuemAvisa && temPaginaPropria(deQuemAvisa->getTipo())) {
+    janelaProjeto->mostraItem(deQuemAvisa, false);
   } else {
     janelaProjeto->atualizaListas();
   }

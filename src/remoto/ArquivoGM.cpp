@@ -1,6 +1,7 @@
 #include "ArquivoGM.h"
 
 #include "AcaoZep.h"
+#include "LeituraAcompanhada.h"
 #include "zepapi/Exception.h"
 #include "zepapi/ZEPFile.h"
 #include "zepapi/ZEPProject.h"
@@ -79,6 +80,11 @@ bool ArquivoGM::abre(int modo)
         return true;
       },
       false);
+  // A reading followed off the window's loop counts the file's bytes as expected, when the
+  // service tells them (a failure only leaves the gauge without them).
+  LeituraAcompanhada* leitura = LeituraAcompanhada::vigente();
+  if (aberto && modo == 0 && leitura != nullptr)
+    leitura->somaTamanho(tenta(acao, [&] { return static_cast<int64_t>(arquivo->size()); }, int64_t(0)));
   return aberto;
 }
 
@@ -126,9 +132,15 @@ bool ArquivoGM::esvazia()
 int ArquivoGM::proximoByte()
 {
   if (posicaoLinha >= contagem) {
+    // A followed reading that was stopped makes no further request: the refill fails.
+    LeituraAcompanhada* leitura = LeituraAcompanhada::vigente();
+    if (leitura != nullptr && !leitura->antesDoPedido())
+      return -2;
     int n = tenta(acao, [&] { return arquivo->read(capacidade, linha, -1); }, -2);
     if (n == -2)
       return -2;
+    if (leitura != nullptr)
+      leitura->recebidos(n);
     contagem = n > 0 ? n : 0;
     posicaoLinha = 0;
     if (contagem == 0)
@@ -194,7 +206,12 @@ int ArquivoGM::le(void* buffer, int tamanhoElemento, int quantidade)
     return -1;
   if (n == 0)
     return 0;
+  LeituraAcompanhada* leitura = LeituraAcompanhada::vigente();
+  if (leitura != nullptr && !leitura->antesDoPedido())
+    return -1;
   int lidos = tenta(acao, [&] { return arquivo->read(static_cast<int>(n), static_cast<char*>(buffer), -1); }, -1);
+  if (leitura != nullptr)
+    leitura->recebidos(lidos);
   return lidos < 0 ? -1 : lidos / tamanhoElemento;
 }
 

@@ -5,6 +5,12 @@
 // and the file's end, is one action on the service (AcaoZep): once a request has waited the
 // call timeout for a silent server, the others of the opening, and the ending of the file and its
 // project, fail at once.
+//
+// Under a followed reading (LeituraAcompanhada::vigente, a load run off the window's loop), an
+// opening for reading asks the service once for the file's size, every read request tells the
+// reading the bytes it brought, and a stopped reading makes no further request: the reads fail.
+// The file holds no state shared with other files or with the window: it may be read on any one
+// thread at a time.
 #ifndef ARQUIVOGM_H
 #define ARQUIVOGM_H
 

@@ -129,6 +129,46 @@ TEST_F(KelSetters, ListItemsByNumber)
   EXPECT_STREQ(KelGetAttribute(multi, "VALUE"), "-+--");
 }
 
+// "REMOVEITEM" takes one item out: the rows after it and their records move up, the choice
+// stays on its item (none when the chosen item went), an item out of range changes nothing, and
+// the action leaves no record of its own.
+TEST_F(KelSetters, RemoveItemMovesTheRestUp)
+{
+  KelElement* list = KelList(nullptr);
+  KelSetAttributes(list, "1=a, 2=b, 3=c, 4=d, RASTERSIZE=80x90");
+  KelElement* multi = KelList(nullptr);
+  KelSetAttributes(multi, "MULTIPLE=YES, 1=a, 2=b, 3=c, RASTERSIZE=80x90");
+  shown(KelHbox(list, multi, nullptr));
+  auto texts = [](KelElement* l) {
+    std::string t;
+    for (int i = 0; i < rows(l); ++i)
+      t += row(l, i) + "=" + str(KelGetAttribute(l, std::to_string(i + 1).c_str())) + " ";
+    return t;
+  };
+
+  KelSetAttribute(list, "VALUE", "3");
+  KelStoreAttribute(list, "REMOVEITEM", "1");
+  EXPECT_EQ(texts(list), "b=b c=c d=d ");
+  EXPECT_EQ(KelGetAttribute(list, "4"), nullptr);
+  EXPECT_STREQ(KelGetAttribute(list, "VALUE"), "2");
+  EXPECT_EQ(KelGetAttribute(list, "REMOVEITEM"), nullptr);
+  KelStoreAttribute(list, "REMOVEITEM", "3");
+  EXPECT_EQ(texts(list), "b=b c=c ");
+  EXPECT_STREQ(KelGetAttribute(list, "VALUE"), "2");
+  KelStoreAttribute(list, "REMOVEITEM", "2");
+  EXPECT_EQ(texts(list), "b=b ");
+  EXPECT_STREQ(KelGetAttribute(list, "VALUE"), "0");
+  KelStoreAttribute(list, "REMOVEITEM", "5");
+  KelStoreAttribute(list, "REMOVEITEM", "0");
+  EXPECT_EQ(texts(list), "b=b ");
+
+  KelSetAttribute(multi, "VALUE", "+-+");
+  KelStoreAttribute(multi, "REMOVEITEM", "2");
+  EXPECT_EQ(texts(multi), "a=a c=c ");
+  EXPECT_STREQ(KelGetAttribute(multi, "VALUE"), "++");
+  EXPECT_STREQ(kelGetInheritedAttribute(multi, "LISTSEL_KELWIN"), "++");
+}
+
 TEST_F(KelSetters, ColoursReachTheChildrenWithoutTheirOwn)
 {
   KelElement* plain = KelText(nullptr);

@@ -3,7 +3,8 @@
 // object, the right leaf removed among namesakes, the text kept after a rename), right clicks
 // opening the list and object popups, the widths of the panel, the data tab, the types without
 // a branch, pictures of the view on each tab, a whole project shown at once as one object at a
-// time would show it, and a hand-over that changes only its own leaves.
+// time would show it, and a hand-over that changes only its own leaves; the pages after objects
+// came, went and were renamed one at a time, as a whole refill shows them.
 #include "ApoioCena.h"
 
 #include "ArquivoDVP.h"
@@ -18,9 +19,12 @@
 #include "keltabs.h"
 #include "keltree.h"
 #include "keltreeutil.h"
+#include "janelaprojeto/AbaFatias.h"
 #include "janelaprojeto/AbaLuts1D.h"
+#include "janelaprojeto/AbaSementes.h"
 #include "objbrowser.h"
 
+#include <functional>
 #include <ostream>
 
 namespace {
@@ -493,4 +497,139 @@ TEST_F(ObjectBrowserTest, EntregaMudaSoOQueMudou)
   std::vector<KelLeafWrapper*> semArquivo = comArquivo;
   semArquivo.erase(semArquivo.begin() + 2);
   EXPECT_EQ(folhas(dados), semArquivo);
+}
+
+namespace {
+
+// A page's list as the toolkit's model holds it (the texts on screen), with its chosen row.
+Linhas linhasNaTela(KelElement* lista)
+{
+  Linhas l;
+  GtkWidget* vista = kelgtkListView(lista);
+  GtkTreeModel* modelo = vista ? gtk_tree_view_get_model(GTK_TREE_VIEW(vista)) : nullptr;
+  GtkTreeIter it;
+  for (bool ha = modelo && gtk_tree_model_get_iter_first(modelo, &it); ha; ha = gtk_tree_model_iter_next(modelo, &it)) {
+    gchar* texto = nullptr;
+    gtk_tree_model_get(modelo, &it, 0, &texto, -1);
+    l.push_back(texto ? texto : "");
+    g_free(texto);
+  }
+  int escolhida = 0;
+  GtkTreeSelection* selecao = vista ? gtk_tree_view_get_selection(GTK_TREE_VIEW(vista)) : nullptr;
+  for (int i = 0; selecao && i + 1 < static_cast<int>(l.size()) + 1 && escolhida == 0; ++i) {
+    GtkTreePath* caminho = gtk_tree_path_new_from_indices(i, -1);
+    if (gtk_tree_selection_path_is_selected(selecao, caminho))
+      escolhida = i + 1;
+    gtk_tree_path_free(caminho);
+  }
+  l.push_back("escolhida " + std::to_string(escolhida));
+  return l;
+}
+
+} // namespace
+
+// Seeds and slices added (a hand-over: appended, then announced), removed (as their popup's
+// "Remover" does) and renamed (their own notice), one at a time, with a row chosen: after each
+// change both pages show, on screen and in their records, exactly what a refill of every page
+// from the project shows, and the chosen row stays on its object.
+TEST_F(ObjectBrowserTest, PaginasAposMudancasUmaAUmaIguaisAoPreenchimentoTodo)
+{
+  abreProjeto();
+  VolumeUChar* v = criaVolume("volume", gridProjeto());
+  std::vector<Semente*> sementes;
+  std::vector<Fatia*> fatias;
+  for (int i = 0; i < 5; ++i) {
+    Semente* s = new Semente(120 + i, 20 + i, 8.0f);
+    s->setNome(("semente " + std::to_string(i)).c_str());
+    projeto->adicionaSemente(s);
+    sementes.push_back(s);
+    Fatia* f = new Fatia(v, projeto->getLut1DPadrao(), Fatia::INLINE, 10 + i);
+    f->setNome(("fatia " + std::to_string(i)).c_str());
+    projeto->adicionaFatia(f);
+    fatias.push_back(f);
+  }
+  janela->atualizaAbaProjeto();
+  KelElement* listaSementes = janela->aba<AbaSementes>()->getLista();
+  KelElement* listaFatias = janela->aba<AbaFatias>()->getLista();
+  KelSetAttribute(listaSementes, "VALUE", "3");
+  KelStoreAttribute(listaSementes, "VALUE", "3");
+
+  auto adiciona = [&](Objeto* o) {
+    if (Semente* s = dynamic_cast<Semente*>(o))
+      projeto->adicionaSemente(s);
+    else
+      projeto->adicionaFatia(static_cast<Fatia*>(o));
+    AvisoObjeto aviso(1, o);
+    projeto->notificaObservadores(&aviso);
+  };
+  auto remove = [&](Objeto* o) {
+    const int tipo = o->getTipo();
+    CmdRemoverObj(o, projeto, tipo).executa();
+    janela->preencheListaDoTipo(tipo);
+  };
+  auto renomeia = [&](Objeto* o, const char* nome) {
+    o->setNome(nome);
+    o->notificaObservadores(nullptr);
+  };
+  int novos = 0;
+  auto novaSemente = [&] {
+    Semente* s = new Semente(130, 25, 4.0f);
+    s->setNome(("nova " + std::to_string(novos++)).c_str());
+    return s;
+  };
+  auto novaFatia = [&] {
+    Fatia* f = new Fatia(v, projeto->getLut1DPadrao(), Fatia::INLINE, 30 + novos);
+    f->setNome(("nova " + std::to_string(novos++)).c_str());
+    return f;
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> passos = {
+      {"semente nova", [&] { adiciona(novaSemente()); }},
+      {"fatia nova", [&] { adiciona(novaFatia()); }},
+      {"semente escolhida renomeada", [&] { renomeia(sementes[2], "escolhida"); }},
+      {"primeira semente removida", [&] { remove(sementes[0]); }},
+      {"fatia do meio renomeada ao nome de outra", [&] { renomeia(fatias[2], "fatia 4"); }},
+      {"ultima fatia removida", [&] { remove(fatias[4]); }},
+      {"semente renomeada ao mesmo nome", [&] { renomeia(sementes[4], "semente 4"); }},
+      {"duas sementes novas",
+       [&] {
+         adiciona(novaSemente());
+         adiciona(novaSemente());
+       }},
+      {"semente depois da escolhida removida", [&] { remove(sementes[3]); }},
+      {"semente nova renomeada",
+       [&] {
+         Semente* s = novaSemente();
+         adiciona(s);
+         renomeia(s, "renomeada");
+       }},
+      {"fatia nova removida",
+       [&] {
+         Fatia* f = novaFatia();
+         adiciona(f);
+         remove(f);
+       }},
+  };
+  for (const auto& [nome, passo] : passos) {
+    SCOPED_TRACE(nome);
+    passo();
+    const Linhas sementesTela = linhasNaTela(listaSementes), sementesRegistro = linhasDaLista(listaSementes);
+    const Linhas fatiasTela = linhasNaTela(listaFatias), fatiasRegistro = linhasDaLista(listaFatias);
+    // The rows on screen are the rows the list records.
+    EXPECT_EQ(Linhas(sementesTela.begin(), sementesTela.end() - 1),
+              Linhas(sementesRegistro.begin(), sementesRegistro.end() - 1));
+    EXPECT_EQ(Linhas(fatiasTela.begin(), fatiasTela.end() - 1), Linhas(fatiasRegistro.begin(), fatiasRegistro.end() - 1));
+    janela->atualizaListas();
+    EXPECT_EQ(linhasNaTela(listaSementes), sementesTela);
+    EXPECT_EQ(linhasNaTela(listaFatias), fatiasTela);
+    EXPECT_EQ(linhasDaLista(listaSementes), sementesRegistro);
+    EXPECT_EQ(linhasDaLista(listaFatias), fatiasRegistro);
+  }
+  // The chosen seed ("semente 2", renamed) is still the chosen row, whatever went before it, and
+  // the pages hold the project's objects.
+  Lista* lista = projeto->getSementes();
+  const int escolhida = lista->indiceDe(sementes[2]) + 1;
+  ASSERT_GT(escolhida, 0);
+  EXPECT_EQ(linhasNaTela(listaSementes).back(), "escolhida " + std::to_string(escolhida));
+  EXPECT_EQ(linhasNaTela(listaSementes).size(), static_cast<size_t>(projeto->getSementes()->getNumero()) + 1);
+  EXPECT_EQ(linhasNaTela(listaFatias).size(), static_cast<size_t>(projeto->getFatias()->getNumero()) + 1);
 }

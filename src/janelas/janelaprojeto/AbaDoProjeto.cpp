@@ -20,6 +20,75 @@ void AbaDoProjeto::preenche()
     JanelaProjeto::preencheLista(lista, itens());
 }
 
+void AbaDoProjeto::mostraItem(Item* item, bool novo)
+{
+  Lista* doProjeto = itens();
+  if (!lista || !doProjeto || !item)
+    return;
+  const int n = doProjeto->getNumero();
+  // Searched from the end: a new item is the last.
+  int indice = -1;
+  for (int i = n - 1; i >= 0; --i)
+    if (doProjeto->get(i) == item) {
+      indice = i;
+      break;
+    }
+  if (indice < 0)
+    return;
+  // The list's record of each line is its text as last written (preencheLista): it tells
+  // whether the list shows the project's items up to this one, so that one line is enough.
+  char chave[16];
+  std::snprintf(chave, sizeof chave, "%d", indice + 1);
+  const char* atual = KelGetAttribute(lista, chave);
+  char seguinte[16];
+  std::snprintf(seguinte, sizeof seguinte, "%d", n + 1);
+  bool emDia = KelGetAttribute(lista, seguinte) == nullptr;
+  if (novo) {
+    char anterior[16];
+    std::snprintf(anterior, sizeof anterior, "%d", indice);
+    emDia = emDia && indice == n - 1 && atual == nullptr && (indice == 0 || KelGetAttribute(lista, anterior));
+  } else {
+    char ultima[16];
+    std::snprintf(ultima, sizeof ultima, "%d", n);
+    emDia = emDia && atual != nullptr && KelGetAttribute(lista, ultima) != nullptr;
+  }
+  if (!emDia) {
+    preenche();
+    return;
+  }
+  const char* nome = item->getNome();
+  if (atual && std::strcmp(atual, nome) == 0)
+    return;
+  // A line added at the end changes no choice.
+  if (novo) {
+    KelStoreAttribute(lista, chave, nome);
+    return;
+  }
+  // A line written anew loses its choice: the chosen line stays chosen.
+  const int escolhida = KelGetInt(lista, "VALUE");
+  KelStoreAttribute(lista, chave, nome);
+  if (escolhida == indice + 1 && KelGetInt(lista, "VALUE") != escolhida)
+    KelSetAttribute(lista, "VALUE", chave);
+}
+
+void AbaDoProjeto::retiraItem(Item* item)
+{
+  Lista* doProjeto = itens();
+  const int indice = lista && doProjeto && item ? doProjeto->indiceDe(item) : -1;
+  if (indice < 0)
+    return;
+  const int n = doProjeto->getNumero();
+  char chave[16], ultima[16], seguinte[16];
+  std::snprintf(chave, sizeof chave, "%d", indice + 1);
+  std::snprintf(ultima, sizeof ultima, "%d", n);
+  std::snprintf(seguinte, sizeof seguinte, "%d", n + 1);
+  const char* atual = KelGetAttribute(lista, chave);
+  if (!atual || std::strcmp(atual, item->getNome()) != 0 || !KelGetAttribute(lista, ultima) ||
+      KelGetAttribute(lista, seguinte))
+    return;
+  KelStoreAttribute(lista, "REMOVEITEM", chave);
+}
+
 void AbaDoProjeto::recebe(Item* item)
 {
   Lista* doProjeto = itens();

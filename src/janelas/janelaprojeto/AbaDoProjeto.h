@@ -41,6 +41,13 @@ public:
   // The page's list refilled from the open project's objects of its kind (emptied without a
   // project).
   virtual void preenche();
+  // Only the item's line brought in line with it (see JanelaProjeto::mostraItem); the list
+  // refilled when it does not show the project's list as it was before the change.
+  void mostraItem(Item* item, bool novo);
+  // The line of an item about to leave the project taken out alone (the lines after it move up,
+  // the chosen line stays on its item), when the list shows the project's list; else nothing
+  // (the list is refilled once the item has gone).
+  void retiraItem(Item* item);
   // The Arquivos and Luts pages' list refilled, the main view's data tab made to show the same.
   void preencheDados();
   // An item of the page's kind that a run made joins the open project's objects of that kind
