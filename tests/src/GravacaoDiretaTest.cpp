@@ -193,8 +193,9 @@ TEST(PaginasGrandes, alinhamentoTamanhoERecusa)
     ASSERT_NE(p, nullptr);
     const uintptr_t endereco = reinterpret_cast<uintptr_t>(p.get());
     EXPECT_EQ(endereco % c.alinhamento, 0u);
-    if (c.n >= 2 * grande)
+    if (c.n >= 2 * grande) {
       EXPECT_EQ(endereco % grande, 0u);
+    }
     std::memset(p.get(), 0x5a, c.n);
     EXPECT_EQ(p[0], 0x5a);
     EXPECT_EQ(p[c.n - 1], 0x5a);
