@@ -206,11 +206,21 @@ void LeituraDoProjeto::leGrid(const std::string& caminhoGrid, GridVolumetrico* g
 
 void LeituraDoProjeto::leObjetos(FILE* f, int versao, std::string* avisosCarga)
 {
+  leDados(f, avisosCarga);
+  leCena(f, versao);
+}
+
+void LeituraDoProjeto::leDados(FILE* f, std::string* avisosCarga)
+{
   avisos = avisosCarga;
   carregaArquivos(f);
   carregaLuts1D(f);
   carregaLuts2D(f);
   carregaVolumes(f);
+}
+
+void LeituraDoProjeto::leCena(FILE* f, int versao)
+{
   carregaFatias(f);
   carregaHorizontes(f);
   carregaSementes(f);

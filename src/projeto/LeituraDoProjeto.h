@@ -38,6 +38,10 @@ public:
   // added to the project; what the volume files' descriptions say changed since the save goes to
   // avisos, one paragraph per file. Throws ExcecaoBase (or the object readers' exceptions).
   void leObjetos(FILE* f, int versao, std::string* avisos);
+  // leObjetos in two parts: the volume files, the tables and the volumes (no drawing context
+  // touched), then the rest from where the first stopped (the slices make their textures).
+  void leDados(FILE* f, std::string* avisos);
+  void leCena(FILE* f, int versao);
 
 private:
   using ArquivoAberto = std::unique_ptr<FILE, Projeto::FechaArquivo>;

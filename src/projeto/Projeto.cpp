@@ -100,6 +100,19 @@ Projeto::Projeto(const char* caminho, const char* senha, Acesso acesso)
   carregaOuApaga(caminho);
 }
 
+Projeto::Projeto(const char* caminho, const char* senha, Acesso acesso, PrimeiraEtapa)
+{
+  inicia();
+  this->acesso = acesso;
+  copiaTexto(this->senha, senha, sizeof this->senha);
+  try {
+    iniciaCarga(caminho);
+  } catch (...) {
+    desfazCarga();
+    throw;
+  }
+}
+
 Projeto::Projeto(Projeto& salvo, const CopiaDeRecuperacao& copia, Acesso acesso)
 {
   inicia();
@@ -124,14 +137,19 @@ void Projeto::carregaOuApaga(const char* caminho)
   // A constructor that throws runs no destructor: what the load built goes here.
   try {
     carrega(caminho);
-    carregadoDaPasta = origem == nullptr;
   } catch (...) {
-    apagaObjetos();
-    delete conexao;
-    conexao = nullptr;
-    trava.reset();
+    desfazCarga();
     throw;
   }
+}
+
+void Projeto::desfazCarga()
+{
+  pendente.reset();
+  apagaObjetos();
+  delete conexao;
+  conexao = nullptr;
+  trava.reset();
 }
 
 void Projeto::inicia()
@@ -150,6 +168,9 @@ void Projeto::inicia()
 
 Projeto::~Projeto()
 {
+  // A load stopped between its steps: its project file is closed (a reader's hold on the folder
+  // let go) before the objects go.
+  pendente.reset();
   // No snapshot of the objects deleted below.
   recuperacao.reset();
   // The remote files first: they hold the projects and files the connection's service opened.
@@ -617,8 +638,30 @@ void Projeto::soltaTrava() { trava.reset(); }
 
 // ---- Load ----------------------------------------------------------------------------------
 
+struct Projeto::CargaPendente {
+  // The folder held against a writer's save while a read-only open reads it.
+  int travaDaPasta = -1;
+  FonteDoProjeto fonte;
+  ArquivoAberto arquivo;
+  LeituraDoProjeto leitura;
+
+  CargaPendente(Projeto& projeto, const CopiaDeRecuperacao* origem) : fonte(origem), leitura(projeto, fonte) {}
+  ~CargaPendente()
+  {
+    arquivo.reset();
+    TravaProjeto::liberaPasta(travaDaPasta);
+  }
+};
+
 void Projeto::carrega(const char* caminho)
 {
+  iniciaCarga(caminho);
+  concluiCarga();
+}
+
+void Projeto::iniciaCarga(const char* caminho)
+{
+  pendente.reset();
   limpa();
   avisosCarga.clear();
   copiaTexto(eixoX, "Tempo", sizeof eixoX);
@@ -626,11 +669,8 @@ void Projeto::carrega(const char* caminho)
   separaCaminho(caminho, &pasta, &base);
   diretorio = pasta;
   nome = base;
-  struct TravaDaPasta {
-    int descritor = -1;
-    ~TravaDaPasta() { TravaProjeto::liberaPasta(descritor); }
-  } travaDaPasta;
-  FonteDoProjeto fonte(origem);
+  pendente.reset(new CargaPendente(*this, origem));
+  CargaPendente& p = *pendente;
   if (origem != nullptr) {
     // The copy is read from memory; the folder's lock is the saved project's, taken over once
     // the copy has loaded.
@@ -641,15 +681,15 @@ void Projeto::carrega(const char* caminho)
       PastaDoProjeto::recupera(pasta, base, nullptr, trava->getPasta());
   } else {
     // A read-only open waits for a save of the writer to end, and reads it whole.
-    travaDaPasta.descritor = TravaProjeto::travaPasta(pasta, false);
+    p.travaDaPasta = TravaProjeto::travaPasta(pasta, false);
   }
-  ArquivoAberto arquivo(fonte.abre(caminho != nullptr ? caminho : ""));
-  if (!arquivo) {
-    if (!fonte.isDaCopia())
-      throw ExcecaoAbrirArquivoLeitura(textoRecusaLeitura(caminho != nullptr ? caminho : "", fonte.getMotivo()).c_str());
+  p.arquivo.reset(p.fonte.abre(caminho != nullptr ? caminho : ""));
+  if (!p.arquivo) {
+    if (!p.fonte.isDaCopia())
+      throw ExcecaoAbrirArquivoLeitura(textoRecusaLeitura(caminho != nullptr ? caminho : "", p.fonte.getMotivo()).c_str());
     throw ExcecaoAbrirArquivoLeitura(caminho, errno);
   }
-  FILE* f = arquivo.get();
+  FILE* f = p.arquivo.get();
   LocalidadeC localidade;
   criaLuts1DPadrao();
 
@@ -657,16 +697,46 @@ void Projeto::carrega(const char* caminho)
     // Named: the file at the project's name may be another's than the one the user meant.
     throw ExcecaoBase(formata("Projeto sem identificação de versão\n%s", caminho != nullptr ? caminho : "").c_str());
   Item::setVersaoCarga(versao);
-  LeituraDoProjeto leitura(*this, fonte);
   // The grid is the project's survey: without it the next save would write an empty one.
-  leitura.leGrid(pasta + base + ".grid", &grid);
+  p.leitura.leGrid(pasta + base + ".grid", &grid);
   remoto = LeituraDoProjeto::leDadosConexao(f, servidor, porta, usuario);
   if (!remoto)
     servidor[0] = porta[0] = usuario[0] = '\0';
   if (remoto)
     conecta();
   LeituraDoProjeto::leEixoX(f, eixoX);
-  leitura.leObjetos(f, versao, &avisosCarga);
+  p.leitura.leDados(f, &avisosCarga);
+}
+
+void Projeto::concluiCarga()
+{
+  if (!pendente)
+    return;
+  try {
+    LocalidadeC localidade;
+    // The version is the loader's, shared by every object read: the first step may have run on
+    // another thread, and another load may have run since.
+    Item::setVersaoCarga(versao);
+    pendente->leitura.leCena(pendente->arquivo.get(), versao);
+  } catch (...) {
+    desfazCarga();
+    throw;
+  }
+  pendente.reset();
+  carregadoDaPasta = origem == nullptr;
+}
+
+int Projeto::contaVolumes(const char* caminho)
+{
+  ArquivoAberto arquivo(abreStreamParaLeitura(caminho != nullptr ? caminho : ""));
+  if (!arquivo)
+    return 0;
+  char linha[1024];
+  int n = 0;
+  while (std::fgets(linha, sizeof linha, arquivo.get()) != nullptr)
+    if (std::sscanf(linha, " Numero_de_volumes = %d", &n) == 1)
+      return n > 0 ? n : 0;
+  return 0;
 }
 
 bool Projeto::leDadosConexao(const char* caminho, char* servidor, char* porta, char* usuario)

@@ -81,6 +81,15 @@ public:
   explicit Projeto(const char* caminho);
   Projeto(const char* caminho, const char* senha);
   Projeto(const char* caminho, const char* senha, Acesso acesso);
+  // An open in two steps, so that the long one may run off the window's loop. This constructor
+  // is the first: it loads as the one above does up to the volumes' samples included (the lock,
+  // the head, the grid, the connection, the volume files, the tables and the volumes), touching
+  // no drawing context and no window; the files it opens are read through the reading in force
+  // on its thread (LeituraAcompanhada). concluiCarga, on the thread whose drawing context is
+  // current, loads the rest (the slices make their textures there). Until then the project is
+  // only a load under way: it may be deleted on any thread, which lets its lock go.
+  enum PrimeiraEtapa { ATE_OS_VOLUMES };
+  Projeto(const char* caminho, const char* senha, Acesso acesso, PrimeiraEtapa);
   // The unsaved state of salvo kept in its recovery copy: loaded as salvo was (name, folder,
   // access, the remote password), and marked as not saved (isRecuperado). Once loaded it takes
   // over salvo's lock, so the caller replaces salvo by it. Throws as a load does (salvo then
@@ -194,6 +203,12 @@ public:
   // throws ExcecaoAbrirArquivoLeitura; the other failures throw ExcecaoBase (or the object
   // readers' exceptions) and leave a half-loaded project for the caller to delete.
   void carrega(const char* caminho);
+  // The second step of an open in two steps (nothing once it is done). A failure throws as a
+  // load does, with what was loaded deleted and the lock let go; the caller deletes the project.
+  void concluiCarga();
+  // How many volumes held in memory the project file lists (read from its text only; 0 when it
+  // does not open or lists none): an open that has none to read has no long step.
+  static int contaVolumes(const char* caminho);
 
   // At an end the user did not ask for: when what a save would write differs from the saved
   // files, writes it into the project's recovery copy (never over the saved files) and answers
@@ -249,6 +264,10 @@ public:
 private:
   void inicia();
   void carregaOuApaga(const char* caminho);
+  // The first step of a load (see carrega): what it left to the second is kept in pendente.
+  void iniciaCarga(const char* caminho);
+  // What was loaded deleted, the connection and the lock let go (a load that failed).
+  void desfazCarga();
   // The folder's lock for a writer: taken when not yet held; ExcecaoProjetoAberto when another
   // writer holds it (the text followed by complemento).
   void travaPasta(const std::string& caminhoProjeto, const char* complemento);
@@ -298,6 +317,9 @@ private:
   const CopiaDeRecuperacao* origem = nullptr;
   // The snapshot and the recovery copies.
   std::unique_ptr<RecuperacaoDoProjeto> recuperacao;
+  // Between the two steps of a load: the project file where the first stopped and its reading.
+  struct CargaPendente;
+  std::unique_ptr<CargaPendente> pendente;
 };
 
 #endif

@@ -5,13 +5,16 @@
 #include "ApoioArquivos.h"
 #include "ApoioCuboSegyio.h"
 #include "ApoioDialogos.h"
+#include "ApoioJanelaProcesso.h"
 #include "ApoioPassos.h"
 #include "ReceitasSegY.h"
 
 #include "ArquivoVolumetrico.h"
 #include "ExcecaoProjetoAberto.h"
+#include "Fatia.h"
 #include "GridVolumetrico.h"
 #include "JanelaProjeto.h"
+#include "LeituraAcompanhada.h"
 #include "janelaprojeto/AbaProjeto.h"
 #include "janelaprojeto/AbaArquivos.h"
 #include "Processo.h"
@@ -27,12 +30,18 @@
 #include "janela_visualizacao.h"
 #include "processos.h"
 
+#include <GL/gl.h>
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <functional>
 #include <memory>
 #include <string>
@@ -791,6 +800,181 @@ TEST_F(JanelaProjetoCicloTest, SairPerguntaESalva)
   // The dropped volumes left the main view before they were deleted.
   for (unsigned id : ids)
     EXPECT_EQ(cena->get(id), nullptr);
+}
+
+// While it lives, every reading started then waits at its first read past limite bytes (the
+// volume's samples, well past the project's small text files) until solta.
+class RetencaoNoVolume : public LeituraAcompanhada::Observador {
+public:
+  explicit RetencaoNoVolume(int64_t limite) : limite(limite) { LeituraAcompanhada::setObservadorPadrao(this); }
+  ~RetencaoNoVolume() override
+  {
+    solta();
+    LeituraAcompanhada::setObservadorPadrao(nullptr);
+  }
+  void antesDeLer(int64_t lidos) override
+  {
+    maisLidos = std::max<int64_t>(maisLidos, lidos);
+    if (lidos < limite)
+      return;
+    std::unique_lock<std::mutex> l(trava);
+    mudou.wait(l, [this] { return solto; });
+  }
+  void solta()
+  {
+    std::lock_guard<std::mutex> l(trava);
+    solto = true;
+    mudou.notify_all();
+  }
+
+  std::atomic<int64_t> maisLidos{0};
+
+private:
+  const int64_t limite;
+  std::mutex trava;
+  std::condition_variable mudou;
+  bool solto = false;
+};
+
+// A GLib timeout of the loop, counting its calls while it lives.
+struct Pulso {
+  int n = 0;
+  guint id;
+  Pulso()
+  {
+    id = g_timeout_add(1, [](gpointer p) -> gboolean {
+      ++static_cast<Pulso*>(p)->n;
+      return G_SOURCE_CONTINUE;
+    }, this);
+  }
+  ~Pulso() { g_source_remove(id); }
+};
+
+// What a slice shows: its image and its texture read back from the context current.
+std::vector<unsigned char> pixelsDe(Fatia* f)
+{
+  int w = 0, h = 0;
+  f->getTamanhoTextura(&w, &h);
+  std::vector<unsigned char> p(f->getImagem(), f->getImagem() + static_cast<size_t>(w) * h);
+  std::vector<unsigned char> texels(static_cast<size_t>(w) * h * 4);
+  glBindTexture(GL_TEXTURE_2D, f->getTextura());
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+  glBindTexture(GL_TEXTURE_2D, 0);
+  p.insert(p.end(), texels.begin(), texels.end());
+  return p;
+}
+
+// "Abrir" of a project holding a volume in memory (and a slice of it) reads the volume's samples
+// under a process window, the loop turning while the reading is held and the window still
+// without a project (a second "Abrir" refused as while any process runs). "Cancela" leaves the
+// window as "Abrir" found it: no project, no message, the reading stopped there, the folder
+// unchanged and not held (a writer opens it). Let go to its end, the open gives the project
+// that was saved: the same slice's image and texture, the same files when it is saved again.
+TEST_F(JanelaProjetoCicloTest, AbrirComVolumeEmMemoriaLeComoProcesso)
+{
+  JanelaVisualizacao* vista = janela->getJanelaVisualizacao();
+  ASSERT_NE(vista, nullptr);
+  // 64 inlines of 64 traces of 512 samples: 2 MiB, read an inline (32 KiB) at a time.
+  const int64_t bytes = 64 * 64 * 512;
+  GridVolumetrico g(1, 64, 1, 1, 64, 1, 0.0f, 2044.0f, 4.0f);
+  g.setCantos(0, 0, 640, 0, 640, 640, 0, 640);
+  const std::string dvp = pasta + "/grande.dvp";
+  escreveArquivo(dvp, "DVP2.0\n" + textoEscrito([&](FILE* f) { g.imprime(f); }) +
+                          "header = 0\natributos_por_amostra = 1\ntipo_do_atributo = char\ndados = grande.dat\n");
+  std::string amostras(static_cast<size_t>(bytes), '\0');
+  for (int64_t i = 0; i < bytes; ++i)
+    amostras[static_cast<size_t>(i)] = static_cast<char>((i * 7 + i / 512 * 13 + i / 32768 * 5) % 251);
+  escreveArquivo(pasta + "/grande.dat", amostras);
+  const std::string pastaProjeto = pasta + "/memoria";
+  const std::string pcq = pastaProjeto + "/memoria.pcq";
+  ::mkdir(pastaProjeto.c_str(), 0777);
+  std::vector<unsigned char> salvos;
+  {
+    vista->tornaCorrente();
+    Projeto p("memoria", pastaProjeto.c_str(), "Tempo", g);
+    ArquivoVolumetrico* a = criaArquivoVolumetrico(dvp.c_str());
+    ASSERT_NE(a, nullptr);
+    a->setNome("grande.dvp");
+    p.adicionaArquivo(a);
+    VolumeUChar* v = new VolumeUChar(a, g);
+    v->setNome("grande");
+    p.adicionaVolume(v);
+    Fatia* f = new Fatia(v, p.getLut1DPadrao(), Fatia::TEMPO, 200);
+    f->setNome("fatia");
+    p.adicionaFatia(f);
+    salvos = pixelsDe(f);
+    // The slice shows the samples: many values, not an empty picture.
+    ASSERT_GT(std::set<unsigned char>(salvos.begin(), salvos.end()).size(), 50u);
+    p.salva();
+  }
+  const auto pastaAntes = arquivosDaPasta(pastaProjeto);
+  ASSERT_EQ(Projeto::contaVolumes(pcq.c_str()), 1);
+
+  // Mid-way through the volume: the process window, the loop free, no project yet.
+  auto abreAteOMeio = [&](RetencaoNoVolume& retencao) {
+    roteiro({arquivo(pcq)});
+    janela->abrirProjeto();
+    keltest::endPendingSteps();
+    ASSERT_TRUE(stepUntil([] {
+      KelElement* d = janelaDeProcesso();
+      if (!d)
+        return false;
+      const std::vector<std::string> t = textosDe(d);
+      const double v = t.size() == 3 ? std::atof(t[2].c_str()) : 0.0;
+      return t.size() == 3 && t[1] == "Estado: EXECUTANDO" && v > 0.0 && v < 1.0;
+    }));
+    EXPECT_EQ(textosDe(janelaDeProcesso())[0], "Nome: Abrir projeto memoria");
+    Pulso pulso;
+    EXPECT_TRUE(stepUntil([&] { return pulso.n >= 5; }));
+    EXPECT_GE(retencao.maisLidos.load(), bytes / 4);
+    EXPECT_EQ(janela->projeto, nullptr);
+    EXPECT_EQ(resumo(), "<Sem Projeto>");
+  };
+  auto esperaFim = [] {
+    ASSERT_TRUE(stepUntil([] { return processos_numero() == 0 && KelGetHandle("hbox") == nullptr; }, 60));
+  };
+
+  {
+    RetencaoNoVolume retencao(bytes / 4);
+    abreAteOMeio(retencao);
+    std::string vistos;
+    roteiro({arquivo(pcq), mensagem(&vistos)});
+    janela->abrirProjeto();
+    keltest::endPendingSteps();
+    EXPECT_EQ(vistos, "Projeto|Existem processos em andamento.\nPor favor encerre os processos antes de fechar o "
+                      "projeto.");
+    EXPECT_EQ(dialogosDe([&] {
+                clicaBotao(botaoDoProcesso("Cancela"));
+                retencao.solta();
+                esperaFim();
+              }),
+              "");
+    EXPECT_LT(retencao.maisLidos.load(), bytes / 2) << "the reading stopped at the Cancela";
+  }
+  EXPECT_EQ(janela->projeto, nullptr);
+  EXPECT_EQ(resumo(), "<Sem Projeto>");
+  EXPECT_EQ(arquivosDaPasta(pastaProjeto), pastaAntes);
+  vista->tornaCorrente();
+  EXPECT_NO_THROW(Projeto escritor(pcq.c_str())) << "the folder's lock was let go";
+
+  {
+    RetencaoNoVolume retencao(bytes / 4);
+    abreAteOMeio(retencao);
+    retencao.solta();
+    esperaFim();
+  }
+  ASSERT_NE(janela->projeto, nullptr);
+  EXPECT_EQ(vista->getProjeto(), janela->projeto);
+  ASSERT_EQ(janela->projeto->getVolumes()->getNumero(), 1);
+  ASSERT_EQ(janela->projeto->getFatias()->getNumero(), 1);
+  vista->tornaCorrente();
+  EXPECT_TRUE(pixelsDe(static_cast<Fatia*>(janela->projeto->getFatias()->get(0))) == salvos);
+  janela->salvarProjeto();
+  EXPECT_EQ(arquivosDaPasta(pastaProjeto), pastaAntes);
+  roteiro({alarme("Projeto", 1)});
+  EXPECT_TRUE(janela->fecharProjeto());
+  keltest::endPendingSteps();
 }
 
 } // namespace

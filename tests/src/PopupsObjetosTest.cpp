@@ -691,6 +691,8 @@ TEST_F(PopupsObjetosTest, ArvoreDesenhadaAposAbrir)
   // The X server's answers (the expose where the chooser was) come in first.
   settle();
   keltest::endPendingSteps();
+  // Its volume is read again from its file as a process: the project comes with its end.
+  ASSERT_TRUE(stepUntil([&] { return processos_numero() == 0 && vista->getProjeto() != nullptr; }));
   projeto = vista->getProjeto();
   ASSERT_NE(projeto, nullptr);
   ASSERT_EQ(projeto->getVolumes()->getNumero(), 1);

@@ -1,6 +1,8 @@
 #include "FluxosDoProjeto.h"
 
+#include "AberturaDoProjeto.h"
 #include "ArquivoVolumetrico.h"
+#include "CargaProcesso.h"
 #include "ExcecaoBase.h"
 #include "ExcecaoProjetoAberto.h"
 #include "GridVolumetrico.h"
@@ -29,6 +31,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <new>
 #include <string>
@@ -122,7 +125,7 @@ bool FluxosDoProjeto::pedeNovoProjeto(std::string* nome, std::string* pasta, std
 
 bool FluxosDoProjeto::fechaEPedeNovo(std::string* nome, std::string* pasta, std::string* eixo)
 {
-  if (projeto && !fecharProjeto())
+  if ((projeto || processos_numero() > 0) && !fecharProjeto())
     return false;
   if (pedeNovoProjeto(nome, pasta, eixo))
     return true;
@@ -173,7 +176,7 @@ bool FluxosDoProjeto::pedeCantos(double cantos[8])
 
 void FluxosDoProjeto::novoProjeto()
 {
-  if (projeto && !fecharProjeto())
+  if ((projeto || processos_numero() > 0) && !fecharProjeto())
     return;
   std::string nome, pasta, eixo;
   if (!pedeNovoProjeto(&nome, &pasta, &eixo) || !pedeGrid(limitesGrid, temposGrid) || !pedeCantos(cantosGrid)) {
@@ -368,71 +371,104 @@ void FluxosDoProjeto::abrirProjeto()
   std::string caminho;
   if (escolheArquivo("Abrir projeto", "*.pcq", &caminho) != 0)
     return;
-  if (projeto && !fecharProjeto())
+  // An open under way is a process too: no second one starts beside it.
+  if ((projeto || processos_numero() > 0) && !fecharProjeto())
     return;
 
   cursorOcupado();
   char servidor[TAMANHO_TEXTO] = {}, porta[TAMANHO_TEXTO] = {}, usuario[TAMANHO_TEXTO] = {};
   std::memset(senha, 0, sizeof senha);
-  Projeto* aberto = nullptr;
-  try {
-    if (Projeto::leDadosConexao(caminho.c_str(), servidor, porta, usuario)) {
-      cursorNormal();
-      const int resposta = pedeConexao(servidor, porta, usuario, senha);
-      if (resposta != 1) {
-        std::memset(senha, 0, sizeof senha);
-        janelaProjeto.semProjeto();
-        return;
-      }
-      cursorOcupado();
+  if (Projeto::leDadosConexao(caminho.c_str(), servidor, porta, usuario)) {
+    cursorNormal();
+    const int resposta = pedeConexao(servidor, porta, usuario, senha);
+    if (resposta != 1) {
+      std::memset(senha, 0, sizeof senha);
+      janelaProjeto.semProjeto();
+      return;
     }
-    // The loaded slices make their textures and programs in the current context: the main
-    // view's, which draws them, and never another window's (whose names they would reuse).
+    cursorOcupado();
+  }
+  abre(caminho, senha, Projeto::ESCRITA);
+  std::memset(senha, 0, sizeof senha);
+}
+
+void FluxosDoProjeto::abre(const std::string& caminho, const char* senhaDigitada, Projeto::Acesso acesso)
+{
+  auto conclui = [this](std::unique_ptr<Projeto> p, std::exception_ptr falha, const std::string& c, const char* s,
+                        Projeto::Acesso a) { concluiAbertura(std::move(p), falha, c, s, a); };
+  if (Projeto::contaVolumes(caminho.c_str()) > 0) {
+    // The volumes held in memory are read again from their files: as long as the volumes are
+    // big, so it runs as a process, the window free; the rest follows at its hand-over.
+    std::string base;
+    std::string pasta;
+    Projeto::separaCaminho(caminho.c_str(), &pasta, &base);
+    std::unique_ptr<Carga> carga(new AberturaDoProjeto(caminho, senhaDigitada, acesso, conclui));
+    cursorNormal();
+    if (CargaProcesso::iniciaComJanela(std::move(carga), "Abrir projeto " + base, &janelaProjeto,
+                                       "Erro na carga de projeto") == nullptr)
+      janelaProjeto.semProjeto();
+    return;
+  }
+  AberturaDoProjeto abertura(caminho, senhaDigitada, acesso, conclui);
+  abertura.le();
+  abertura.entrega();
+}
+
+void FluxosDoProjeto::concluiAbertura(std::unique_ptr<Projeto> aberto, std::exception_ptr falha,
+                                      const std::string& caminho, const char* senhaDigitada, Projeto::Acesso acesso)
+{
+  cursorOcupado();
+  try {
     try {
+      if (falha)
+        std::rethrow_exception(falha);
+      // The slices make their textures and programs in the current context: the main view's,
+      // which draws them, and never another window's (whose names they would reuse).
       tornaCorrenteVisualizacao();
-      aberto = new Projeto(caminho.c_str(), senha, Projeto::ESCRITA);
+      aberto->concluiCarga();
     } catch (ExcecaoProjetoAberto& e) {
+      aberto.reset();
+      if (acesso != Projeto::ESCRITA)
+        throw;
       // Another copy of the program writes this folder: it may still be read.
       cursorNormal();
       const std::string pergunta = std::string(e.getMensagem()) + "\n\nAbrir somente para leitura?";
       copiaTexto(mensagem, TAMANHO_MENSAGEM, pergunta.c_str());
       if (KelAlarm("Projeto", pergunta.c_str(), "Sim", "Não", nullptr) != 1) {
-        std::memset(senha, 0, sizeof senha);
         janelaProjeto.semProjeto();
         return;
       }
       cursorOcupado();
-      tornaCorrenteVisualizacao();
-      aberto = new Projeto(caminho.c_str(), senha, Projeto::LEITURA);
+      abre(caminho, senhaDigitada, Projeto::LEITURA);
+      return;
     }
   } catch (ExcecaoBase& e) {
-    std::memset(senha, 0, sizeof senha);
+    aberto.reset();
     cursorNormal();
     janelaProjeto.semProjeto();
     KelMessage("Erro na carga de projeto", e.getMensagem());
     return;
   } catch (std::bad_alloc&) {
-    std::memset(senha, 0, sizeof senha);
+    aberto.reset();
     cursorNormal();
     janelaProjeto.semProjeto();
     KelMessage("Erro na carga de projeto",
                textoFormatado("Nao conseguiu alocar memoria para projeto %s.", caminho.c_str()).c_str());
     return;
   }
-  aberto = janelaProjeto.getSaida().ofereceRecuperacao(aberto);
-  std::memset(senha, 0, sizeof senha);
-  if (!aberto) {
+  Projeto* recuperado = janelaProjeto.getSaida().ofereceRecuperacao(aberto.release());
+  if (!recuperado) {
     cursorNormal();
     janelaProjeto.semProjeto();
     return;
   }
-  janelaProjeto.instalaProjeto(aberto);
+  janelaProjeto.instalaProjeto(recuperado);
   janelaProjeto.atualizaAbaProjeto();
   cursorNormal();
   // What changed in the volume files since the save (they are read as they are now).
-  if (!aberto->getAvisosCarga().empty()) {
-    copiaTexto(mensagem, TAMANHO_MENSAGEM, aberto->getAvisosCarga().c_str());
-    KelMessage("Projeto", aberto->getAvisosCarga().c_str());
+  if (!recuperado->getAvisosCarga().empty()) {
+    copiaTexto(mensagem, TAMANHO_MENSAGEM, recuperado->getAvisosCarga().c_str());
+    KelMessage("Projeto", recuperado->getAvisosCarga().c_str());
   }
 }
 

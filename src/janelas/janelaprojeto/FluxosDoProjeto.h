@@ -6,8 +6,10 @@
 #define FLUXOS_DO_PROJETO_H
 
 #include "ParteDaJanelaProjeto.h"
+#include "Projeto.h"
 #include "SalvamentoDoProjeto.h"
 
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +51,15 @@ private:
   // The rest of "Criar de arquivo" once the file is open: the open project closed, the new
   // project's name, folder, grid and corners asked, the file its first volume file.
   void criarProjetoComArquivo(std::unique_ptr<ArquivoVolumetrico> arquivo, const std::string& caminho);
+
+  // The open of the project file: at once when it lists no volume held in memory, otherwise as
+  // a process (AberturaDoProjeto) whose hand-over concluiAbertura is. The password is copied.
+  void abre(const std::string& caminho, const char* senha, Projeto::Acesso acesso);
+  // The rest of an open once its first step is done (or failed): the failures shown, the
+  // read-only question for a folder another writer holds, the rest loaded in the main view's
+  // context, the recovery copy offered, the project installed.
+  void concluiAbertura(std::unique_ptr<Projeto> aberto, std::exception_ptr falha, const std::string& caminho,
+                       const char* senha, Projeto::Acesso acesso);
 
   SalvamentoDoProjeto salvamento;
 

@@ -1,0 +1,45 @@
+// "Abrir" of a project whose file lists volumes held in memory, run as a load (CargaProcesso):
+// the first step of the open (Projeto's constructor up to the volumes, their samples read from
+// their files through the process's reading) runs on the process's thread, with the loop free
+// and the process window showing the bytes read; the hand-over, on the loop, gives the project
+// (or the failure) to the "Projeto" flows, which make the rest of it in the main view's drawing
+// context and put it into the window. A load given up ("Cancela", the program's end) deletes
+// the half-loaded project off the loop: it lets its lock go and nothing was written; the window
+// stays without a project, as a flow cancelled after the open project was closed leaves it.
+#ifndef ABERTURA_DO_PROJETO_H
+#define ABERTURA_DO_PROJETO_H
+
+#include "Carga.h"
+#include "Projeto.h"
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+
+class AberturaDoProjeto : public Carga {
+public:
+  // What the hand-over gives: the project after its first step (null after a failure), the
+  // failure, and the path, the password and the access it was opened with.
+  using Entrega = std::function<void(std::unique_ptr<Projeto> projeto, std::exception_ptr falha,
+                                     const std::string& caminho, const char* senha, Projeto::Acesso acesso)>;
+
+  AberturaDoProjeto(const std::string& caminho, const char* senha, Projeto::Acesso acesso, Entrega entrega);
+  // The password's copy is wiped.
+  ~AberturaDoProjeto() override;
+
+  // The first step of the open; its failure is kept for the hand-over (the flow's messages and
+  // the read-only question are the window's).
+  void le() override;
+  void entrega() override;
+
+private:
+  std::string caminho;
+  std::string senha;
+  Projeto::Acesso acesso;
+  Entrega entregaA;
+  std::unique_ptr<Projeto> projeto;
+  std::exception_ptr falha;
+};
+
+#endif
