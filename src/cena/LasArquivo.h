@@ -27,7 +27,8 @@ public:
   LasArquivo();
   // Takes the file and reads it. A file that does not open throws ExcecaoAbrirArquivoLeitura
   // with its name; a STEP of 0, a count that is not finite, positive and at most MAXIMO_AMOSTRAS,
-  // or wrapped data (WRAP YES) throws ExcecaoLerArquivo.
+  // wrapped data (WRAP YES), or a read that fails part way (the file's own account of it, with the
+  // file named) throws ExcecaoLerArquivo.
   explicit LasArquivo(Arquivo* arquivo);
   // Deletes the file.
   ~LasArquivo() override;

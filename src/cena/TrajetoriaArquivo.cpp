@@ -32,6 +32,8 @@ TrajetoriaArquivo::TrajetoriaArquivo(Arquivo* arquivo) : arquivo(arquivo)
     delete arquivo;
     throw;
   }
+  delete this->arquivo;
+  this->arquivo = nullptr;
 }
 
 TrajetoriaArquivo::~TrajetoriaArquivo()

@@ -11,16 +11,19 @@ class Arquivo;
 
 class TrajetoriaArquivo : public Trajetoria {
 public:
-  // Takes the file and reads it. A file that does not open, that has no point line, or whose
-  // point line holds fewer than five numbers throws ExcecaoLerArquivo.
+  // Takes the file, reads it whole and deletes it: the table is read once, and the well keeps
+  // nothing of its file (a remote file is ended on the service by the thread that read it, never
+  // by the deletion of the well, on the window's loop). A file that does not open, a read that
+  // fails part way (the file's own account of it, with the file named), no point line, or a
+  // point line with fewer than five numbers throws ExcecaoLerArquivo.
   explicit TrajetoriaArquivo(Arquivo* arquivo);
-  // Deletes the file.
   ~TrajetoriaArquivo() override;
   // Does nothing: the table is read once.
   void recarrega() override;
 
 private:
   void leTrajetoria();
+  // The file while it is read; null afterwards.
   Arquivo* arquivo;
 };
 

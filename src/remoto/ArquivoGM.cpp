@@ -2,6 +2,8 @@
 
 #include "AcaoZep.h"
 #include "LeituraAcompanhada.h"
+#include "textoFalhaServidor.h"
+#include "zepTraducao.h"
 #include "zepapi/Exception.h"
 #include "zepapi/ZEPFile.h"
 #include "zepapi/ZEPProject.h"
@@ -14,19 +16,24 @@
 namespace {
 
 // Runs a remote request as part of the file's action; a client exception is deleted and gives
-// the failure value.
+// the failure value (its server message to *mensagem, when given).
 template <class F, class R>
-R tenta(const std::shared_ptr<AcaoZep>& acao, F&& f, R falha)
+R tenta(const std::shared_ptr<AcaoZep>& acao, F&& f, R falha, std::string* mensagem = nullptr)
 {
   AcaoZep::Vigente vigente(acao);
   try {
     return f();
   } catch (zepapi::Exception* e) {
+    if (mensagem != nullptr && e->getServerMessage() != nullptr)
+      *mensagem = e->getServerMessage();
     delete e;
   } catch (...) {
   }
   return falha;
 }
+
+// What a stopped reading says of the read it did not make.
+const char* const LEITURA_INTERROMPIDA = "A leitura foi interrompida.";
 
 // size x count as a request's byte count; -1 when it does not fit.
 int64_t bytesDe(int tamanho, int quantidade)
@@ -52,6 +59,58 @@ ArquivoGM::~ArquivoGM()
   delete projeto;
 }
 
+void ArquivoGM::setOrigem(const std::string& projeto_, const std::string& caminho_, const std::string& servidor_,
+                          const std::string& porta_)
+{
+  projetoOrigem = projeto_;
+  caminhoOrigem = caminho_;
+  servidor = servidor_;
+  porta = porta_;
+}
+
+void ArquivoGM::notaFalha(const std::string& causa)
+{
+  if (falhou)
+    return;
+  falhou = true;
+  causaFalha = causa;
+}
+
+std::string ArquivoGM::getFalha() const
+{
+  if (!falhou)
+    return std::string();
+  std::string t;
+  if (!projetoOrigem.empty())
+    t += "Projeto: " + projetoOrigem + "\n";
+  if (!caminhoOrigem.empty() || temNome)
+    t += "Arquivo: " + (caminhoOrigem.empty() ? nome : caminhoOrigem) + "\n";
+  if (causaFalha == LEITURA_INTERROMPIDA)
+    return t + causaFalha;
+  return t + textoFalhaServidor(causaFalha, servidor, porta);
+}
+
+int ArquivoGM::pedeLeitura(int tamanho, char* destino)
+{
+  // A followed reading that was stopped makes no further request: the read fails.
+  LeituraAcompanhada* leitura = LeituraAcompanhada::vigente();
+  if (leitura != nullptr && !leitura->antesDoPedido()) {
+    notaFalha(LEITURA_INTERROMPIDA);
+    return -1;
+  }
+  std::string mensagem;
+  const int n = tenta(acao, [&] { return arquivo->read(tamanho, destino, -1); }, -1, &mensagem);
+  if (n < 0) {
+    // The client words every broker failure of a transfer alike; the action knows when it was
+    // the server's silence.
+    notaFalha(acao->esgotada() ? std::string(zeptraducao::EXCECAO_TEMPO_ESGOTADO) : mensagem);
+    return -1;
+  }
+  if (leitura != nullptr)
+    leitura->recebidos(n);
+  return n;
+}
+
 void ArquivoGM::esvaziaLinha()
 {
   contagem = 0;
@@ -70,6 +129,8 @@ bool ArquivoGM::abre(int modo)
   linha = new (std::nothrow) char[CAPACIDADE_LINHA];
   capacidade = CAPACIDADE_LINHA;
   esvaziaLinha();
+  falhou = false;
+  causaFalha.clear();
   if (linha == nullptr)
     return false;
   // Each opening is an action of its own: a file given up on a silent server may be opened again.
@@ -132,16 +193,10 @@ bool ArquivoGM::esvazia()
 int ArquivoGM::proximoByte()
 {
   if (posicaoLinha >= contagem) {
-    // A followed reading that was stopped makes no further request: the refill fails.
-    LeituraAcompanhada* leitura = LeituraAcompanhada::vigente();
-    if (leitura != nullptr && !leitura->antesDoPedido())
+    const int n = pedeLeitura(capacidade, linha);
+    if (n < 0)
       return -2;
-    int n = tenta(acao, [&] { return arquivo->read(capacidade, linha, -1); }, -2);
-    if (n == -2)
-      return -2;
-    if (leitura != nullptr)
-      leitura->recebidos(n);
-    contagem = n > 0 ? n : 0;
+    contagem = n;
     posicaoLinha = 0;
     if (contagem == 0)
       return -1;
@@ -206,12 +261,7 @@ int ArquivoGM::le(void* buffer, int tamanhoElemento, int quantidade)
     return -1;
   if (n == 0)
     return 0;
-  LeituraAcompanhada* leitura = LeituraAcompanhada::vigente();
-  if (leitura != nullptr && !leitura->antesDoPedido())
-    return -1;
-  int lidos = tenta(acao, [&] { return arquivo->read(static_cast<int>(n), static_cast<char*>(buffer), -1); }, -1);
-  if (leitura != nullptr)
-    leitura->recebidos(lidos);
+  const int lidos = pedeLeitura(static_cast<int>(n), static_cast<char*>(buffer));
   return lidos < 0 ? -1 : lidos / tamanhoElemento;
 }
 
@@ -259,6 +309,8 @@ int ArquivoGM::posicao()
 void ArquivoGM::rebobina()
 {
   esvaziaLinha();
+  falhou = false;
+  causaFalha.clear();
   if (aberto)
     tenta(acao,
         [&] {

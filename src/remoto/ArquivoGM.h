@@ -9,6 +9,10 @@
 // Under a followed reading (LeituraAcompanhada::vigente, a load run off the window's loop), an
 // opening for reading asks the service once for the file's size, every read request tells the
 // reading the bytes it brought, and a stopped reading makes no further request: the reads fail.
+// A read that fails (the service's refusal, a broken connection, a silent server, a stopped
+// reading) is kept until the next opening or rewind, with the server's words (getFalha), so that a
+// reader tells it from the end of the file.
+//
 // The file holds no state shared with other files or with the window: it may be read on any one
 // thread at a time.
 #ifndef ARQUIVOGM_H
@@ -38,6 +42,12 @@ public:
   // Deletes the remote file (which ends it on the service), then the project.
   ~ArquivoGM() override;
 
+  // Where the file came from, for the failure's text: the remote project, the path chosen, and
+  // the server and port that name the server in it (textoFalhaServidor). Without it the text
+  // names the path the service gave, when it was asked for it.
+  void setOrigem(const std::string& projeto, const std::string& caminho, const std::string& servidor,
+                 const std::string& porta);
+
   // Mode 0 reads, 1 writes; any other mode changes nothing and answers false. A file still
   // open is closed first.
   bool abre(int modo) override;
@@ -61,8 +71,17 @@ public:
   bool posiciona(int deslocamento, int origem) override;
   int posicao() override;
   void rebobina() override;
+  // "Projeto: P\nArquivo: C\n" and what failed, as the other remote readings say it; asks the
+  // service nothing.
+  std::string getFalha() const override;
 
 private:
+  // A read request that failed: the server's message of the client's exception (empty for a
+  // failure without one); only the first failure is kept.
+  void notaFalha(const std::string& causa);
+  // A read request with the failure noted: the count, or -1.
+  int pedeLeitura(int tamanho, char* destino);
+
   // The next byte of the line buffer, refilled with one request when empty; -1 when the
   // remote data is exhausted, -2 when the request failed.
   int proximoByte();
@@ -78,6 +97,9 @@ private:
   bool aberto = false;
   mutable std::string nome;
   mutable bool temNome = false;
+  std::string projetoOrigem, caminhoOrigem, servidor, porta;
+  bool falhou = false;
+  std::string causaFalha;
 };
 
 #endif

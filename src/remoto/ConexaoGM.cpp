@@ -80,6 +80,8 @@ ArquivoGM* ConexaoGM::abreArquivo(const char* projeto, const char* caminho)
 {
   if (sistemaArquivos == nullptr || projeto == nullptr || caminho == nullptr)
     return nullptr;
+  // The failure of a later read names the file as the user chose it.
+  const std::string escolhido = caminho;
   // The dialog's paths begin with the separator; the project wants them without it.
   if (caminho[0] == '/')
     ++caminho;
@@ -91,6 +93,7 @@ ArquivoGM* ConexaoGM::abreArquivo(const char* projeto, const char* caminho)
     ArquivoGM* a = new ArquivoGM(f.get(), p.get());
     f.release();
     p.release();
+    a->setOrigem(projeto, escolhido, servidor, porta);
     return a;
   } catch (zepapi::Exception* e) {
     delete e;

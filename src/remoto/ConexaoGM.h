@@ -30,7 +30,8 @@ public:
   // texts, then the array) and their count; null after any failure.
   char** getProjetos(int* n);
   // The file at the path in the named project, over its own open project; a leading "/" is
-  // dropped. Null after any failure.
+  // dropped. A failed read of the file names the project, the path as given and the server.
+  // Null after any failure.
   ArquivoGM* abreArquivo(const char* projeto, const char* caminho);
   // Still owned by the connection.
   zepapi::ZEPFileSystem* getSistemaArquivos();

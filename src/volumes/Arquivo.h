@@ -1,8 +1,11 @@
 // The program's abstract byte-stream file: open, read, write, position and close one named
 // file. Line readers work through it, so the same reader serves a local file and a file of the
 // remote repository. No operation throws: failures come back as false, null or short counts.
+// A read that fails is not the end of the file: getFalha tells one from the other.
 #ifndef ARQUIVO_H
 #define ARQUIVO_H
+
+#include <string>
 
 class Arquivo {
 public:
@@ -30,6 +33,10 @@ public:
   virtual int posicao() = 0;
   // Back to the start, clearing the end-of-file and error state.
   virtual void rebobina() = 0;
+  // Empty while no read has failed since the file was opened or rewound (a read that gave
+  // nothing met the end); otherwise, for the user, the file named and what failed (the system's
+  // or the server's words).
+  virtual std::string getFalha() const = 0;
 };
 
 #endif

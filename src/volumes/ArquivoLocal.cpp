@@ -2,8 +2,11 @@
 
 #include "abreParaLeitura.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
+#include <locale.h>
+#include <string.h>
 #include <sys/types.h>
 
 ArquivoLocal::ArquivoLocal(const char* nome_) : nome(nullptr), stream(nullptr)
@@ -26,6 +29,7 @@ bool ArquivoLocal::abre(int modo)
 {
   if (stream != nullptr)
     fecha();
+  erroLeitura = 0;
   // A FIFO or a device at the name is neither waited on nor read.
   if (modo == 0)
     stream = abreStreamParaLeitura(nome);
@@ -62,8 +66,10 @@ char* ArquivoLocal::leLinha(char* buffer, int capacidade)
 {
   if (stream == nullptr || capacidade <= 0)
     return nullptr;
-  if (std::fgets(buffer, capacidade, stream) == nullptr)
+  if (std::fgets(buffer, capacidade, stream) == nullptr) {
+    notaFalha(errno);
     return nullptr;
+  }
   size_t n = std::strlen(buffer);
   if (n >= 2 && buffer[n - 2] == '\r' && buffer[n - 1] == '\n') {
     buffer[n - 2] = '\n';
@@ -71,6 +77,8 @@ char* ArquivoLocal::leLinha(char* buffer, int capacidade)
   } else if (n >= 1 && buffer[n - 1] == '\r') {
     // The buffer filled up right after a '\r', or the file ends with it.
     int ch = std::fgetc(stream);
+    if (ch == EOF)
+      notaFalha(errno);
     if (ch == '\n')
       buffer[n - 1] = '\n';
     else if (ch == EOF && n == 1)
@@ -92,8 +100,11 @@ int ArquivoLocal::le(void* buffer, int tamanhoElemento, int quantidade)
 {
   if (stream == nullptr || tamanhoElemento <= 0 || quantidade <= 0)
     return 0;
-  return static_cast<int>(std::fread(buffer, static_cast<size_t>(tamanhoElemento), static_cast<size_t>(quantidade),
-                                     stream));
+  const size_t n =
+      std::fread(buffer, static_cast<size_t>(tamanhoElemento), static_cast<size_t>(quantidade), stream);
+  if (n < static_cast<size_t>(quantidade))
+    notaFalha(errno);
+  return static_cast<int>(n);
 }
 
 int ArquivoLocal::escreve(const void* buffer, int tamanhoElemento, int quantidade)
@@ -124,6 +135,31 @@ int ArquivoLocal::posicao()
 
 void ArquivoLocal::rebobina()
 {
+  erroLeitura = 0;
   if (stream != nullptr)
     std::rewind(stream);
+}
+
+void ArquivoLocal::notaFalha(int erro)
+{
+  // The stream's error flag, not the short count, tells a failed read from the end; the flag
+  // may be cleared by a later read that works, so the first failure is kept here.
+  if (stream != nullptr && erroLeitura == 0 && std::ferror(stream) != 0)
+    erroLeitura = erro != 0 ? erro : EIO;
+}
+
+std::string ArquivoLocal::getFalha() const
+{
+  if (erroLeitura == 0)
+    return std::string();
+  // In the program's language, even when asked under a reader's C locale.
+  std::string sistema;
+  locale_t programa = duplocale(LC_GLOBAL_LOCALE);
+  if (programa != static_cast<locale_t>(0)) {
+    sistema = strerror_l(erroLeitura, programa);
+    freelocale(programa);
+  } else {
+    sistema = std::strerror(erroLeitura);
+  }
+  return std::string(nome) + "\n\nMensagem do sistema operacional:\n\"" + sistema + "\"";
 }

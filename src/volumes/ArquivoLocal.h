@@ -32,10 +32,16 @@ public:
   // -1 when the position does not fit an int (files beyond 2 GB: use posicao64).
   int posicao() override;
   void rebobina() override;
+  // The name and the system's words for the first read error since the opening or the rewind.
+  std::string getFalha() const override;
 
 private:
+  // Keeps the error number of a read the stream has marked as failed (the first one).
+  void notaFalha(int erro);
+
   char* nome;
   FILE* stream;
+  int erroLeitura = 0;
 };
 
 #endif

@@ -11,11 +11,13 @@
 #include "CmdCarregarLas.h"
 #include "CmdCarregarTrajetoria.h"
 #include "CmdCarregarTrajetoriaGM.h"
+#include "CurvaLas.h"
 #include "DonoDeProcessos.h"
 #include "GridVolumetrico.h"
 #include "Janela.h"
 #include "JanelaProcesso.h"
 #include "Las.h"
+#include "LeituraAcompanhada.h"
 #include "Lista.h"
 #include "Observador.h"
 #include "Poco.h"
@@ -24,8 +26,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -47,6 +57,70 @@ struct Observa : Observador {
     naLista.push_back(ao != nullptr && projeto != nullptr &&
                       projeto->getPocos()->indiceDe(static_cast<Item*>(static_cast<Objeto*>(ao->getObjeto()))) >= 0);
   }
+};
+
+// A trajectory and a LAS file of n points or depths, each many times a stream's buffer; without
+// the newline of their last line when semFimDeLinha.
+std::string trajetoriaLonga(int n, bool semFimDeLinha)
+{
+  std::string t = "# POCO-L\nMD INC Z X Y\n";
+  for (int i = 0; i < n; ++i)
+    t += "* " + std::to_string(i) + " 0 -" + std::to_string(i) + " " + std::to_string(100 + i % 10) + " " +
+         std::to_string(200 + i % 10) + " 0 0\n";
+  if (semFimDeLinha)
+    t.pop_back();
+  return t;
+}
+
+std::string lasLonga(int n, bool semFimDeLinha)
+{
+  std::string t = "~V\n WRAP. NO :\n~W\n STRT.M 0 :\n STOP.M " + std::to_string(n - 1) +
+                  " :\n STEP.M 1 :\n NULL. -999 :\n WELL. POCO-L :\n~C\n DEPT.M :\n GR.API :\n~A\n";
+  for (int i = 0; i < n; ++i)
+    t += std::to_string(i) + " " + std::to_string(10 + i % 7) + "\n";
+  if (semFimDeLinha)
+    t.pop_back();
+  return t;
+}
+
+// While it lives, the disk under one file fails part way: before the first read of the file
+// that comes after some of it was read, its descriptor is made to refer to a folder, so that
+// this read, and every later one, fails in the kernel (EISDIR) as a bad sector would fail it.
+class DiscoQueFalha : public LeituraAcompanhada::Observador {
+public:
+  explicit DiscoQueFalha(const std::string& caminho)
+      : alvo(std::filesystem::canonical(caminho).string()), pasta(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+  {
+    LeituraAcompanhada::setObservadorPadrao(this);
+  }
+  ~DiscoQueFalha() override
+  {
+    LeituraAcompanhada::setObservadorPadrao(nullptr);
+    if (pasta >= 0)
+      ::close(pasta);
+  }
+  void antesDeLer(int64_t lidos) override
+  {
+    if (lidos == 0 || pasta < 0)
+      return;
+    DIR* d = ::opendir("/proc/self/fd");
+    if (d == nullptr)
+      return;
+    while (dirent* e = ::readdir(d)) {
+      char ligado[4096];
+      const std::string link = std::string("/proc/self/fd/") + e->d_name;
+      const ssize_t n = ::readlink(link.c_str(), ligado, sizeof ligado - 1);
+      if (n > 0 && std::string(ligado, static_cast<size_t>(n)) == alvo && ::dup2(pasta, std::atoi(e->d_name)) >= 0)
+        ++falhas;
+    }
+    ::closedir(d);
+  }
+
+  std::atomic<int> falhas{0};
+
+private:
+  const std::string alvo;
+  const int pasta;
 };
 
 class ComandosPoco : public ComandoFixture {
@@ -215,6 +289,68 @@ TEST_F(ComandosPoco, LasAssociadaAvisaSoOPocoELasCarregadaViraPoco)
   cmd.desfaz();
   EXPECT_EQ(projeto->getPocos()->getNumero(), 1);
   EXPECT_EQ(observa.codigos, (std::vector<int>{1, 2}));
+}
+
+// A file whose reading fails part way is no well and no logs, whatever was read before: one
+// message under "Erro" names the file and the system's words for the failure, the project and
+// the well are as they were. The same files read to their real end, their last line without its
+// newline, are whole.
+TEST_F(ComandosPoco, LeituraQueFalhaNoMeioNaoViraPocoNemPerfis)
+{
+  const int pontos = 3000;
+  const std::string trajetoria = dir + "/longa.txt";
+  const std::string las = dir + "/longa.las";
+  escreveArquivo(trajetoria, trajetoriaLonga(pontos, true));
+  escreveArquivo(las, lasLonga(pontos, true));
+  Poco poco;
+  Observa doPoco;
+  poco.adicionaObservador(&doPoco);
+  struct Caso {
+    std::string caminho;
+    std::function<Comando*()> cria;
+  };
+  const std::vector<Caso> casos = {
+      {trajetoria, [&] { return new CmdCarregarTrajetoria(projeto.get(), &dono); }},
+      {las, [&] { return new CmdCarregarLas(projeto.get(), &dono); }},
+      {las, [&] { return new CmdAssociarLas(&poco, &dono); }},
+  };
+  int n = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.caminho);
+    GravadorMensagens::lista().clear();
+    DiscoQueFalha disco(c.caminho);
+    encadeia({abreArquivo(c.caminho, nullptr)});
+    Comando::executaUmaVez(c.cria);
+    esperaCargas(++n);
+    EXPECT_EQ(disco.falhas, 1);
+    ASSERT_EQ(GravadorMensagens::lista().size(), 1u);
+    const std::string& texto = GravadorMensagens::lista()[0].second;
+    EXPECT_EQ(GravadorMensagens::lista()[0].first, "Erro");
+    EXPECT_EQ(texto, "Erro na leitura de arquivo.\n" + c.caminho + "\n\nMensagem do sistema operacional:\n\"" +
+                         std::strerror(EISDIR) + "\"");
+  }
+  EXPECT_EQ(projeto->getPocos()->getNumero(), 0);
+  EXPECT_TRUE(observa.codigos.empty());
+  EXPECT_TRUE(doPoco.codigos.empty());
+  EXPECT_EQ(poco.getNumLas(), 0);
+
+  // Read to their end, the last line without its newline counts.
+  GravadorMensagens::lista().clear();
+  encadeia({abreArquivo(trajetoria, nullptr)});
+  CmdCarregarTrajetoria comTrajetoria(projeto.get(), &dono);
+  comTrajetoria.executa();
+  esperaCargas(++n);
+  ASSERT_NE(comTrajetoria.getPoco(), nullptr);
+  EXPECT_EQ(comTrajetoria.getPoco()->getTrajetoria()->getNumeroPontos(), pontos);
+  EXPECT_EQ(comTrajetoria.getPoco()->getTrajetoria()->getColuna1(pontos - 1), pontos - 1);
+  encadeia({abreArquivo(las, nullptr)});
+  CmdAssociarLas(&poco, &dono).executa();
+  esperaCargas(++n);
+  ASSERT_EQ(poco.getNumLas(), 1);
+  ASSERT_EQ(poco.getLas(0)->getNumAmostras(), pontos);
+  EXPECT_EQ(poco.getLas(0)->getCurva(1)->getValor(pontos - 1), 10 + (pontos - 1) % 7);
+  EXPECT_EQ(doPoco.codigos, std::vector<int>{4});
+  EXPECT_TRUE(GravadorMensagens::lista().empty());
 }
 
 TEST_F(ComandosPoco, TrajetoriaRemotaSemConexaoDizQueFaltaAConexao)

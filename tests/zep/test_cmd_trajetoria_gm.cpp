@@ -154,6 +154,29 @@ protected:
     ASSERT_TRUE(stepUntil([&] { return dono.encerradas == cargas && processos_numero() == 0; }, 60));
   }
 
+  // The load of the trajectory with the fault set on the service; after 21 reads the server is
+  // killed when derruba. The load fails as the user sees it: no well, no notice, one message under
+  // "Erro" naming the project and the file, then the cause.
+  void falhaNoMeio(const std::string& falha, bool derruba, const std::string& causa)
+  {
+    GravadorMensagens mensagens;
+    servidor->comando(falha);
+    servidor->log();
+    CmdCarregarTrajetoriaGM cmd(projeto.get(), &dono);
+    carrega(&cmd);
+    esperaLeituras(21);
+    if (derruba)
+      servidor->mata();
+    esperaFim(1);
+    EXPECT_EQ(cmd.getPoco(), nullptr);
+    EXPECT_EQ(projeto->getPocos()->getNumero(), 0);
+    EXPECT_TRUE(observa.codigos.empty());
+    ASSERT_EQ(GravadorMensagens::lista().size(), 1u);
+    EXPECT_EQ(GravadorMensagens::lista()[0].first, "Erro");
+    EXPECT_EQ(GravadorMensagens::lista()[0].second,
+              "Erro na leitura de arquivo.\nProjeto: alfa\nArquivo: /dir/a_poco.txt\n" + causa);
+  }
+
   const GridVolumetrico grid{100, 110, 1, 200, 210, 1, 0.0f, 1000.0f, 4.0f};
   std::unique_ptr<Projeto> projeto;
   Observa observa;
@@ -216,6 +239,14 @@ TEST_F(CmdTrajetoriaGMZep, PocoRemotoIgualAoLocalECancelarNaoCriaNada)
   EXPECT_EQ(cancelado.getPoco(), nullptr);
   EXPECT_EQ(projeto->getPocos()->getNumero(), 1);
   EXPECT_EQ(observa.codigos, std::vector<int>{1});
+
+  // The remote file was ended on the service by the reading's thread: deleting the well, on the
+  // loop, asks the service nothing.
+  EXPECT_EQ(servidor->contagem().arquivos, 0);
+  servidor->log();
+  cmd.desfaz();
+  EXPECT_EQ(projeto->getPocos()->getNumero(), 0);
+  EXPECT_TRUE(servidor->log().empty());
 }
 
 // "Cancela" while the service holds a reply: the loop turns meanwhile; once the reply comes no
@@ -259,6 +290,34 @@ TEST_F(CmdTrajetoriaGMZep, ServidorQueNaoRespondeNaoPrendeAJanela)
   EXPECT_EQ(GravadorMensagens::lista()[0].first, "Erro");
   // The client gave the silent service up: what it opened there is left to it (the objects of a
   // service restarted are none).
+  servidor->reinicia();
+}
+
+// A read that fails after 20 replies (the service refuses it, the server dies with the reply held,
+// the server falls silent) fails the load: no well, no notice, one message under "Erro" naming
+// the project, the file and what failed.
+TEST_F(CmdTrajetoriaGMZep, RecusaNoMeioDaLeituraNaoCriaPoco)
+{
+  falhaNoMeio("falha ZEPFile::read@20 servico Disco do servidor ilegivel", false,
+              "Servidor: 127.0.0.1 (porta " + servidor->getPortaTexto() + ")\nGalmora: \"Disco do servidor ilegivel\"");
+  // The remote file was ended all the same.
+  EXPECT_EQ(servidor->contagem().arquivos, 0);
+}
+
+TEST_F(CmdTrajetoriaGMZep, ConexaoInterrompidaNoMeioDaLeituraNaoCriaPoco)
+{
+  falhaNoMeio("falha ZEPFile::read@20 lento 60000", true,
+              "O servidor 127.0.0.1 (porta " + servidor->getPortaTexto() +
+                  ") deixou de responder ou a conexão com ele foi interrompida.");
+  // What the client opened on the dead server is left to it.
+  servidor->reinicia();
+}
+
+TEST_F(CmdTrajetoriaGMZep, ServidorMudoNoMeioDaLeituraNaoCriaPoco)
+{
+  falhaNoMeio("falha ZEPFile::read@20 lento " + std::to_string(RESPOSTA_RETIDA_MS), false,
+              "O servidor 127.0.0.1 (porta " + servidor->getPortaTexto() + ") não respondeu em " +
+                  std::to_string(ZEP_TEMPO_CHAMADA_MS / 1000) + " segundos.");
   servidor->reinicia();
 }
 
