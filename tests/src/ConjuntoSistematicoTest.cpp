@@ -325,38 +325,183 @@ std::string respostaDe(const std::function<std::string()>& operacao)
   return "R " + r + "\n";
 }
 
-// A child of the user's running the operation. With a following operation (seguinte) the child,
-// once it has answered, waits: told to go on (segue) it runs that one too, as the user's next
+// The operations a child of the user's runs, by name (operacaoDe, with the sets): "escreve <v>",
+// "le", "escrita" or "leitura" (with " de volta": the folder swapped and put back meanwhile),
+// "a seguir". Named, so that a process forked before the case builds the same one.
+std::function<std::string()> operacaoDe(const std::string& nome);
+
+// A child of the user's: runs the operation and answers on aviso; with a following operation
+// (seguinte) it then waits: told to go on (on continua) it runs that one too, as the user's next
 // action in the same run of the program, and answers again; otherwise it is ended unasked.
+[[noreturn]] void rodaNoFilho(uid_t usuario, const std::string& operacao, const std::string& seguinte, int aviso,
+                              int continua)
+{
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (usuario != 0 && (::setgroups(0, nullptr) != 0 || ::setgid(usuario) != 0 || ::setuid(usuario) != 0))
+    ::_exit(4);
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL); // cleared by the change of user
+  ::umask(022);
+  avisoDoFilho = aviso;
+  continuaDoFilho = continua;
+  const std::string r = respostaDe(operacaoDe(operacao));
+  (void)!::write(avisoDoFilho, r.data(), r.size());
+  char c = 0;
+  if (!seguinte.empty() && ::read(continuaDoFilho, &c, 1) == 1) {
+    // Stopped at its steps as a new child would be (the test lets each go on).
+    pausando = true;
+    const std::string s = respostaDe(operacaoDe(seguinte));
+    (void)!::write(avisoDoFilho, s.data(), s.size());
+  }
+  ::_exit(0);
+}
+
+// The process the user's children are forked from once a part's world is ready: a copy of the
+// part taken then, which only waits for the next request. Forked from the part itself, a child
+// would share every page the part writes while it judges the case (its photographs of the
+// world, its sets of names), each copied on the first write, in the kernel, by whichever of
+// the two writes it first; the copy writes almost nothing. It forks a child of the user's for
+// each request ("F <user>\n<operation>\n<following>", answered with the child's pid and the
+// ends of its pipes) and waits for one ("W <pid>", answered once it has ended).
+int canalDaMatriz = -1;
+pid_t pidDaMatriz = -1;
+
+bool enviaComDescritores(int canal, const std::string& texto, const std::vector<int>& fds)
+{
+  struct iovec v = {const_cast<char*>(texto.data()), texto.size()};
+  struct msghdr m = {};
+  m.msg_iov = &v;
+  m.msg_iovlen = 1;
+  alignas(struct cmsghdr) char controle[CMSG_SPACE(2 * sizeof(int))] = {};
+  if (!fds.empty()) {
+    m.msg_control = controle;
+    m.msg_controllen = CMSG_SPACE(fds.size() * sizeof(int));
+    struct cmsghdr* c = CMSG_FIRSTHDR(&m);
+    c->cmsg_level = SOL_SOCKET;
+    c->cmsg_type = SCM_RIGHTS;
+    c->cmsg_len = CMSG_LEN(fds.size() * sizeof(int));
+    std::memcpy(CMSG_DATA(c), fds.data(), fds.size() * sizeof(int));
+  }
+  return ::sendmsg(canal, &m, MSG_NOSIGNAL) == static_cast<ssize_t>(texto.size());
+}
+
+// The next message on the channel ("" at its end), with the descriptors it carried.
+std::string recebeComDescritores(int canal, std::vector<int>* fds)
+{
+  char texto[65536];
+  struct iovec v = {texto, sizeof texto};
+  struct msghdr m = {};
+  m.msg_iov = &v;
+  m.msg_iovlen = 1;
+  alignas(struct cmsghdr) char controle[CMSG_SPACE(2 * sizeof(int))] = {};
+  m.msg_control = controle;
+  m.msg_controllen = sizeof controle;
+  ssize_t n;
+  while ((n = ::recvmsg(canal, &m, MSG_CMSG_CLOEXEC)) < 0 && errno == EINTR) {
+  }
+  if (n <= 0)
+    return "";
+  for (struct cmsghdr* c = CMSG_FIRSTHDR(&m); c != nullptr; c = CMSG_NXTHDR(&m, c))
+    if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS)
+      for (size_t i = 0; i < (c->cmsg_len - CMSG_LEN(0)) / sizeof(int); ++i) {
+        int fd;
+        std::memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof fd);
+        if (fds != nullptr)
+          fds->push_back(fd);
+        else
+          ::close(fd);
+      }
+  return std::string(texto, static_cast<size_t>(n));
+}
+
+void iniciaMatriz()
+{
+  int canal[2];
+  if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, canal) != 0)
+    return;
+  const pid_t matriz = ::fork();
+  if (matriz < 0) {
+    ::close(canal[0]);
+    ::close(canal[1]);
+    return;
+  }
+  if (matriz > 0) {
+    ::close(canal[1]);
+    canalDaMatriz = canal[0];
+    pidDaMatriz = matriz;
+    return;
+  }
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  ::close(canal[0]);
+  for (;;) {
+    const std::string pedido = recebeComDescritores(canal[1], nullptr);
+    if (pedido.compare(0, 2, "W ") == 0) {
+      ::waitpid(static_cast<pid_t>(std::atol(pedido.c_str() + 2)), nullptr, 0);
+      (void)enviaComDescritores(canal[1], "ok", {});
+      continue;
+    }
+    if (pedido.compare(0, 2, "F ") != 0)
+      ::_exit(0);
+    const size_t a = pedido.find('\n'), b = pedido.find('\n', a + 1);
+    const uid_t usuario = static_cast<uid_t>(std::atol(pedido.c_str() + 2));
+    const std::string operacao = pedido.substr(a + 1, b - a - 1), seguinte = pedido.substr(b + 1);
+    int aviso[2], continua[2];
+    if (::pipe2(aviso, O_CLOEXEC) != 0 || ::pipe2(continua, O_CLOEXEC) != 0) {
+      (void)enviaComDescritores(canal[1], "-1", {});
+      continue;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(canal[1]);
+      ::close(aviso[0]);
+      ::close(continua[1]);
+      rodaNoFilho(usuario, operacao, seguinte, aviso[1], continua[0]);
+    }
+    (void)enviaComDescritores(canal[1], std::to_string(pid), {aviso[0], continua[1]});
+    for (int fd : {aviso[0], aviso[1], continua[0], continua[1]})
+      ::close(fd);
+  }
+}
+
+void terminaMatriz()
+{
+  if (canalDaMatriz < 0)
+    return;
+  ::close(canalDaMatriz);
+  ::waitpid(pidDaMatriz, nullptr, 0);
+  canalDaMatriz = -1;
+  pidDaMatriz = -1;
+}
+
+// A child of the user's running the operation (rodaNoFilho), forked from the Matriz once there is
+// one.
 class Execucao {
 public:
-  Execucao(uid_t usuario, const std::function<std::string()>& operacao,
-           const std::function<std::string()>& seguinte = nullptr)
+  Execucao(uid_t usuario, const std::string& operacao, const std::string& seguinte = "")
   {
+    if (canalDaMatriz >= 0) {
+      std::vector<int> fds;
+      const std::string r = enviaComDescritores(canalDaMatriz, "F " + std::to_string(usuario) + "\n" + operacao + "\n" + seguinte, {})
+                                ? recebeComDescritores(canalDaMatriz, &fds)
+                                : "";
+      if (fds.size() == 2 && std::atol(r.c_str()) > 0) {
+        pid = static_cast<pid_t>(std::atol(r.c_str()));
+        daMatriz = true;
+        leitura = fds[0];
+        escrita = fds[1];
+      } else {
+        for (int fd : fds)
+          ::close(fd);
+      }
+      return;
+    }
     int aviso[2], continua[2];
     if (::pipe2(aviso, O_CLOEXEC) != 0 || ::pipe2(continua, O_CLOEXEC) != 0)
       return;
     pid = ::fork();
     if (pid == 0) {
-      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
       ::close(aviso[0]);
       ::close(continua[1]);
-      if (usuario != 0 && (::setgroups(0, nullptr) != 0 || ::setgid(usuario) != 0 || ::setuid(usuario) != 0))
-        ::_exit(4);
-      ::prctl(PR_SET_PDEATHSIG, SIGKILL); // cleared by the change of user
-      ::umask(022);
-      avisoDoFilho = aviso[1];
-      continuaDoFilho = continua[0];
-      const std::string r = respostaDe(operacao);
-      (void)!::write(avisoDoFilho, r.data(), r.size());
-      char c = 0;
-      if (seguinte && ::read(continuaDoFilho, &c, 1) == 1) {
-        // Stopped at its steps as a new child would be (the test lets each go on).
-        pausando = true;
-        const std::string s = respostaDe(seguinte);
-        (void)!::write(avisoDoFilho, s.data(), s.size());
-      }
-      ::_exit(0);
+      rodaNoFilho(usuario, operacao, seguinte, aviso[1], continua[0]);
     }
     ::close(aviso[1]);
     ::close(continua[0]);
@@ -400,7 +545,10 @@ public:
   {
     if (pid > 0) {
       ::kill(pid, SIGKILL);
-      ::waitpid(pid, nullptr, 0);
+      if (!daMatriz)
+        ::waitpid(pid, nullptr, 0);
+      else if (enviaComDescritores(canalDaMatriz, "W " + std::to_string(pid), {}))
+        (void)recebeComDescritores(canalDaMatriz, nullptr);
       pid = -1;
     }
     for (int* fd : {&leitura, &escrita})
@@ -415,6 +563,7 @@ public:
 
 private:
   pid_t pid = -1;
+  bool daMatriz = false;
   int leitura = -1, escrita = -1;
   std::string buffer;
 };
@@ -444,7 +593,7 @@ std::string ateAResposta(Execucao& e, const std::function<bool(const std::string
   }
 }
 
-std::string conduz(const std::function<std::string()>& operacao, const std::function<bool(const std::string&)>& emCadaPasso)
+std::string conduz(const std::string& operacao, const std::function<bool(const std::string&)>& emCadaPasso)
 {
   Execucao e(USUARIO, operacao);
   return ateAResposta(e, emCadaPasso);
@@ -452,7 +601,7 @@ std::string conduz(const std::function<std::string()>& operacao, const std::func
 
 bool sempre(const std::string&) { return true; }
 
-std::string roda(const std::function<std::string()>& operacao)
+std::string roda(const std::string& operacao)
 {
   return conduz(operacao, [](const std::string&) { return true; });
 }
@@ -979,6 +1128,8 @@ std::vector<std::string> partes(const std::string& r)
 }
 
 class Sistematico {
+  friend std::function<std::string()> operacaoDe(const std::string& nome);
+
 public:
   // The part of the cases this one runs (the case's order among them modulo numPartes).
   Sistematico(const Conjunto& c, const std::string& fs, int parte = 0, int partes = 1)
@@ -1006,7 +1157,7 @@ public:
     for (int v = 1; v <= 3; ++v) {
       refazMundoDoConjunto();
       const std::set<std::string> antes = nomesDoMundo();
-      const std::string r = ::roda([&] { return conjunto.escreve(v); });
+      const std::string r = ::roda("escreve " + std::to_string(v));
       if (r != "ok") {
         *porque = conjunto.id + ": a versao " + std::to_string(v) + " nao pode ser escrita aqui: " + r;
         return false;
@@ -1046,7 +1197,7 @@ public:
     if (variante == "reservado" && conjunto.id == "projeto" && !inodesFixosNoMundo())
       return;
     pontos.push_back({"antes", simbolos(nomesEm(mundo.comum))});
-    const std::string r = conduz(operacao(fase), [&](const std::string& p) {
+    const std::string r = conduz(fase, [&](const std::string& p) {
       pontos.push_back({p, simbolos(nomesEm(mundo.comum))});
       return true;
     });
@@ -1286,7 +1437,7 @@ private:
   // With a folder swapped (comPastaDeVolta) the user's reading comes once the folder is back, in
   // the same process: it stops at DE_VOLTA first. A reading phase then answers what it read with
   // the folder swapped, and after SEPARADOR what it reads with the folder back.
-  std::function<std::string()> operacao(const std::string& fase, bool comPastaDeVolta = false) const
+  static std::function<std::string()> operacao(const Conjunto& conjunto, const std::string& fase, bool comPastaDeVolta)
   {
     const auto le = conjunto.le;
     const auto leDeVolta = [le, comPastaDeVolta] {
@@ -1335,7 +1486,7 @@ private:
   {
     if (velho.empty()) {
       const std::set<std::string> antes = nomesEm(mundo.comum);
-      ::roda([&] { return conjunto.escreve(1); });
+      ::roda("escreve 1");
       for (const std::string& n : nomesEm(mundo.comum)) {
         const std::string c = mundo.comum + "/" + n;
         struct stat s;
@@ -1382,7 +1533,7 @@ private:
                  return existe(mundo.comum + "/" + n);
                });
       };
-      conduz([&] { return conjunto.escreve(2); }, [&](const std::string& p) {
+      conduz("escreve 2", [&](const std::string& p) {
         if (variante == "reservado")
           return p == "meio" || !reservados();
         return umSo ? p != "meio" : !existe(alvoLista);
@@ -1490,16 +1641,9 @@ private:
     // What was found in the folder put in the set's place.
     std::set<std::string> naOutraPasta;
     // The user's next actions once the planted file is gone (below): the reading, the next
-    // writing and its reading. A child that answered runs them, as the same run of the program
-    // goes on after a failed or refused operation; a child killed or hung, a new one.
-    const auto le = conjunto.le;
-    const auto escreve = conjunto.escreve;
-    const auto aSeguir = [le, escreve] {
-      const std::string relido = le();
-      const std::string seguinte = escreve(3);
-      return relido + SEPARADOR + seguinte + SEPARADOR + le();
-    };
-    Execucao execucao(USUARIO, operacao(k.fase, trocaDaPasta), aSeguir);
+    // writing and its reading ("a seguir"). A child that answered runs them, as the same run of
+    // the program goes on after a failed or refused operation; a child killed or hung, a new one.
+    Execucao execucao(USUARIO, k.fase + (trocaDaPasta ? " de volta" : ""), "a seguir");
     const std::string resposta = ateAResposta(execucao, [&](const std::string& p) {
       if (p == DE_VOLTA) {
         naOutraPasta = pastaDeVolta();
@@ -1531,7 +1675,7 @@ private:
 
     // What the user reads with the planted file in place (after a writing that hung, in a
     // process of its own).
-    const std::string lido = k.fase == "leitura" && !trocaDaPasta ? resultado : p.size() > 1 ? p[1] : ::roda(conjunto.le);
+    const std::string lido = k.fase == "leitura" && !trocaDaPasta ? resultado : p.size() > 1 ? p[1] : ::roda("le");
     const std::string novo = "valor 2";
     auto nomeiaArquivo = [&](const std::string& mensagem) { return mensagem.find(mundo.raiz + "/") != std::string::npos; };
     if (k.fase == "escrita" && resultado != "ok" && resultado != "parou" && !morto && !nomeiaArquivo(resultado))
@@ -1628,7 +1772,7 @@ private:
         execucao.segue();
         r = ateAResposta(execucao, sempre);
       } else {
-        r = ::roda(aSeguir);
+        r = ::roda("a seguir");
       }
       const std::vector<std::string> tres = partes(r);
       const std::string relido = tres[0];
@@ -1753,6 +1897,32 @@ private:
   size_t indiceDoPonto = 0;
   const int parte, numPartes;
 };
+
+// The set the children of this process write and read.
+const Conjunto* conjuntoDosFilhos = nullptr;
+
+std::function<std::string()> operacaoDe(const std::string& nome)
+{
+  const Conjunto& c = *conjuntoDosFilhos;
+  if (nome.compare(0, 8, "escreve ") == 0) {
+    const int v = std::atoi(nome.c_str() + 8);
+    const auto escreve = c.escreve;
+    return [escreve, v] { return escreve(v); };
+  }
+  if (nome == "le")
+    return c.le;
+  if (nome == "a seguir") {
+    const auto le = c.le;
+    const auto escreve = c.escreve;
+    return [le, escreve] {
+      const std::string relido = le();
+      const std::string seguinte = escreve(3);
+      return relido + SEPARADOR + seguinte + SEPARADOR + le();
+    };
+  }
+  const size_t espaco = nome.find(' ');
+  return Sistematico::operacao(c, nome.substr(0, espaco), espaco != std::string::npos);
+}
 
 // ---------------------------------------------------------------------------------------------
 // The file systems.
@@ -1889,16 +2059,21 @@ std::string parteDosCasos(const std::string& fs, const std::string& base, const 
   if (c.id == "multi")
     criaFonteMulti();
   const bool ehTodo = fs == "ext4" || std::getenv("TARN_SISTEMATICO_TUDO") != nullptr;
+  conjuntoDosFilhos = &c;
   Sistematico s(c, fs, parte, partes);
   std::string porque;
   if (!s.prepara(&porque))
     return "F" + porque;
+  // The world is ready: from here on each child of the user's is forked from a copy of this
+  // process that does nothing else.
+  iniciaMatriz();
   // TARN_SISTEMATICO_VARIANTE=<name> runs that variant alone.
   const char* soVariante = std::getenv("TARN_SISTEMATICO_VARIANTE");
   for (const char* fase : {"escrita", "leitura"})
     for (const char* variante : {"novo", "troca", "reservado"})
       if ((soFase.empty() || soFase == fase) && (soVariante == nullptr || std::strcmp(soVariante, variante) == 0))
         s.percorre(fase, variante, ehTodo);
+  terminaMatriz();
   return "R" + s.serializa();
 }
 
