@@ -11,7 +11,7 @@
 //     project and the project's notice of its files), to the window drawn again;
 //   - one horizon added (a load's hand-over: appended and announced), removed (as its popup's
 //     "Remover" does: announced, taken out, its page brought in line) and renamed (its new
-//     name and its notice) in the open project of 10,000 objects, to the window drawn again:
+//     name and its notice) in the open project of 1,000 and 10,000 objects, to the window drawn again:
 //     the loop's cost of one object coming, going or changing its name.
 // At the end the ratio of 20,000 to 10,000 objects is printed (linear: about 2). The saved
 // projects are made in the temporary folder and removed at the end (TARN_BENCH_MANTEM keeps them).
@@ -216,7 +216,7 @@ void BM_EntregaSalvarVolume(benchmark::State& estado)
   estado.counters["objetos"] = n;
   estado.counters["maior_pausa_ms"] = maiorMs;
 }
-BENCHMARK(BM_EntregaSalvarVolume)->Arg(2000)->Arg(10000)->ArgName("objetos")->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_EntregaSalvarVolume)->Arg(1000)->Arg(2000)->Arg(10000)->ArgName("objetos")->Unit(benchmark::kMillisecond)
     ->UseRealTime()->Iterations(3);
 
 // A small horizon over the bench project's grid, named.
@@ -301,7 +301,7 @@ void BM_MudancaDeUmObjeto(benchmark::State& estado)
   estado.counters["maior_pausa_ms"] = maiorMs;
   estado.SetLabel(mudanca == ADICIONA ? "adiciona" : mudanca == REMOVE ? "remove" : "renomeia");
 }
-BENCHMARK(BM_MudancaDeUmObjeto)->ArgsProduct({{ADICIONA, REMOVE, RENOMEIA}, {10000}})->ArgNames({"mudanca", "objetos"})
+BENCHMARK(BM_MudancaDeUmObjeto)->ArgsProduct({{ADICIONA, REMOVE, RENOMEIA}, {1000, 10000}})->ArgNames({"mudanca", "objetos"})
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 } // namespace

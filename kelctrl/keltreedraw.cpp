@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 
 namespace
@@ -93,18 +94,49 @@ void putPicture(KelTreeData* d, const KelTreeNode* n, int x, int y)
 }
 
 // Whether the guide line of the ancestor level goes on past the node: a later node of that
-// level comes before any branch one level shallower.
-bool guideGoesOn(const KelTreeNode* n, int level)
+// level comes before any branch one level shallower. The node that decides it is found by
+// walking the nodes after it; the rows of one drawing lie in order, so the walk of a level is
+// remembered (from which node, to which deciding node) and serves every later row before that
+// deciding node: a drawing walks a branch of thousands of leaves once per level, not once per row.
+class Guides
 {
-  for (const KelTreeNode* p = n->next; p; p = p->next)
+public:
+  explicit Guides(KelTreeData* d) : d(d) {}
+
+  bool goOn(const KelTreeNode* n, int level)
   {
-    if (p->depth == level)
-      return true;
-    if (p->kind == KEL_TREE_BRANCH && p->depth == level - 1)
-      return false;
+    const int id = kelTreeIdOf(d, n);
+    Walk& w = walks[level];
+    if (id >= 0 && w.from >= 0 && w.from <= id && (w.decider < 0 || id < w.decider))
+      return w.result;
+    int decider = -1;
+    bool result = false;
+    for (const KelTreeNode* p = n->next; p; p = p->next)
+    {
+      if (p->depth == level || (p->kind == KEL_TREE_BRANCH && p->depth == level - 1))
+      {
+        result = p->depth == level;
+        decider = kelTreeIdOf(d, p);
+        if (decider < 0)
+          return result; // a node out of the index: nothing remembered
+        break;
+      }
+    }
+    if (id >= 0)
+      w = Walk{id, decider, result};
+    return result;
   }
-  return false;
-}
+
+private:
+  struct Walk
+  {
+    int from = -1;    // the node the walk started after
+    int decider = -1; // the node that decided it; -1 for the end of the list
+    bool result = false;
+  };
+  KelTreeData* d;
+  std::map<int, Walk> walks;
+};
 
 // The shown node after a shown node: the next row.
 const KelTreeNode* nextShown(KelTreeData* d, const KelTreeNode* n)
@@ -112,7 +144,7 @@ const KelTreeNode* nextShown(KelTreeData* d, const KelTreeNode* n)
   return kelTreeNodeAt(d, kelTreeShownId(d, kelTreeShownUpTo(d, kelTreeIdOf(d, n))));
 }
 
-void drawBranch(KelTreeData* d, const KelTreeNode* n, int x, int y)
+void drawBranch(KelTreeData* d, Guides& guides, const KelTreeNode* n, int x, int y)
 {
   const bool hasChildren = n->next && n->next->depth > n->depth;
   putBox(!hasChildren ? kEmptyBox : (n->state == KEL_TREE_EXPANDED ? kMinusBox : kPlusBox), x - 17, y + 3);
@@ -123,19 +155,19 @@ void drawBranch(KelTreeData* d, const KelTreeNode* n, int x, int y)
   dottedHorizontal(x - 8, x, y + 6);
   for (int i = 1; i < n->depth; ++i)
   {
-    if (guideGoesOn(n, n->depth - i))
+    if (guides.goOn(n, n->depth - i))
       dottedVertical(x - 13 - kIndentTreeDraw * i, y - 1, y + 19);
   }
   putPicture(d, n, x, y);
 }
 
-void drawLeaf(KelTreeData* d, const KelTreeNode* n, int x, int y, int afterBranch)
+void drawLeaf(KelTreeData* d, Guides& guides, const KelTreeNode* n, int x, int y, int afterBranch)
 {
   const int reach = 24 - 8 * afterBranch;
   dottedVertical(x - 13, y + 7, y + reach);
   for (int i = 1; i < n->depth; ++i)
   {
-    if (!guideGoesOn(n, n->depth - i))
+    if (!guides.goOn(n, n->depth - i))
       continue;
     dottedVertical(x - 13 - kIndentTreeDraw * i, y - 1, y + reach);
     dottedVertical(x - 13 - kIndentTreeDraw * i, y + reach + 1, y + reach + 3);
@@ -305,6 +337,7 @@ void kelTreeDraw(KelTreeData* d)
   const int firstRow = static_cast<int>(std::max(0LL, (top - H) / kRowTreeDraw - 2));
   const int lastRow = static_cast<int>(std::min<long long>(shown - 1, top / kRowTreeDraw + 1));
   long visited = 0;
+  Guides guides(d);
   for (int r = firstRow; r <= lastRow; ++r)
   {
     const long long yRow = top - static_cast<long long>(r + 1) * kRowTreeDraw;
@@ -344,12 +377,12 @@ void kelTreeDraw(KelTreeData* d)
       if (n == d->first)
         putPicture(d, n, x, y);
       else
-        drawBranch(d, n, x, y);
+        drawBranch(d, guides, n, x, y);
       afterBranch = 1;
     }
     else
     {
-      drawLeaf(d, n, x, y, afterBranch);
+      drawLeaf(d, guides, n, x, y, afterBranch);
       afterBranch = 0;
     }
     if (n == d->current && !n->name)

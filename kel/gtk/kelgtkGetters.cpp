@@ -219,15 +219,9 @@ char* listValue(KelElement* e)
     }
     return answer(marks);
   }
-  int selected = 0;
-  for (int i = 0; i < n && !selected; ++i)
-  {
-    GtkTreePath* p = gtk_tree_path_new_from_indices(i, -1);
-    if (gtk_tree_selection_path_is_selected(sel, p))
-      selected = i + 1;
-    gtk_tree_path_free(p);
-  }
-  return answer(std::to_string(selected));
+  // A list of one choice asks the selection for its row: a list of thousands of items is read
+  // after every change of one of them.
+  return answer(std::to_string(kelgtkSelectedRow(sel) + 1));
 }
 
 char* getValue(KelElement* e)

@@ -66,27 +66,12 @@ struct Items
       gtk_list_store_remove(store, &it);
   }
 
-  // The selected item (from 0), -1 for none; the first one of a multiple list.
+  // The selected item (from 0), -1 for none (asked of lists of one choice only).
   int selected() const
   {
     if (combo)
       return gtk_combo_box_get_active(GTK_COMBO_BOX(combo));
-    GtkTreeSelection* sel = gtk_tree_view_get_selection(GTK_TREE_VIEW(view));
-    const int n = count();
-    for (int i = 0; i < n; ++i)
-    {
-      if (isSelected(sel, i))
-        return i;
-    }
-    return -1;
-  }
-
-  static bool isSelected(GtkTreeSelection* sel, int i)
-  {
-    GtkTreePath* p = gtk_tree_path_new_from_indices(i, -1);
-    const bool s = gtk_tree_selection_path_is_selected(sel, p);
-    gtk_tree_path_free(p);
-    return s;
+    return kelgtkSelectedRow(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)));
   }
 
   void select(int index, bool on = true)
@@ -169,6 +154,21 @@ void notify(KelElement* list, GtkWidget* window, KelCallback fn, int item, int s
 }
 
 } // namespace
+
+int kelgtkSelectedRow(GtkTreeSelection* sel)
+{
+  // The selection of a list of one choice knows its row; a multiple list's choices are read as
+  // its marks ("VALUE"), never as one row.
+  GtkTreeModel* model = nullptr;
+  GtkTreeIter it;
+  if (gtk_tree_selection_get_mode(sel) == GTK_SELECTION_MULTIPLE || !gtk_tree_selection_get_selected(sel, &model, &it))
+    return -1;
+  GtkTreePath* path = gtk_tree_model_get_path(model, &it);
+  const int* indices = path ? gtk_tree_path_get_indices(path) : nullptr;
+  const int row = indices ? indices[0] : -1;
+  gtk_tree_path_free(path);
+  return row;
+}
 
 void kelgtkSetListItem(KelElement* e, int n, const char* value)
 {

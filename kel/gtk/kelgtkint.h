@@ -176,6 +176,7 @@ GtkWidget* kelgtkScrollBar(KelElement* canvas, int horizontal); // null without 
 int kelgtkCanvasHasBar(KelElement* canvas, int horizontal);     // by the creation rule
 GtkWidget* kelgtkEditBox(KelElement* list);                      // the edit box of a list, or null
 GtkWidget* kelgtkListView(KelElement* list);                     // the tree view of a list, or null
+int kelgtkSelectedRow(GtkTreeSelection* sel);                   // a list view's chosen row (from 0), -1 for none or a multiple list
 GtkWidget* kelgtkCombo(KelElement* list);                        // the combo box of a drop-down, or null
 void kelgtkSetToggleState(KelElement* toggle, int on);          // checks or unchecks the widget
 void kelgtkLimitText(GtkWidget* view, int limit);                // characters a text view holds, 0 any

@@ -348,6 +348,12 @@ void JanelaVisualizacao::atualiza(Observavel* origem, Aviso* aviso)
     redesenha();
   } else if (codigo == 7) {
     atualizaDados();
+    // The project's data (volume files, tables) came or went: only the pages that list them,
+    // a few lines beside thousands of objects in a large project, are gone through.
+    if (janelaProjeto)
+      for (int tipo : {Item::ARQUIVO_VOLUMETRICO, Item::LUT1D, Item::LUT2D})
+        janelaProjeto->preencheListaDoTipo(tipo);
+    return;
   }
   // Every page of the project window shows what the project holds, whichever window changed it.
   // An object that came or went changes only its own kind's page (and perhaps the data the main

@@ -247,6 +247,34 @@ TEST_F(KelTreeDraw, GuideLinesOfALeafAfterItsBranch)
     EXPECT_EQ(at(c.x, c.y), c.want) << c.x << "," << c.y;
 }
 
+// The guide of a shallower level, in one drawing: beside the leaves of a branch that a later
+// branch of its level follows, and beside none of the leaves of the last branch.
+TEST_F(KelTreeDraw, GuideLinesOfTheParentsLevelStopAfterTheLastBranch)
+{
+  showTree(200, 160);
+  set("ADDBRANCH0", "A");
+  set("ADDLEAF1", "a1");
+  set("ADDLEAF2", "a2");
+  set("ADDLEAF3", "a3");
+  set("ADDBRANCH4", "B");
+  set("DEPTH5", "1");
+  set("ADDLEAF5", "b1");
+  set("ADDLEAF6", "b2");
+  redraw();
+  const int H = 159, x = 9; // the level of A and B: their own vertical's column
+  auto grayBeside = [&](int row) {
+    const int y = H - (row + 1) * 18;
+    for (int yy = y + 2; yy <= y + 14; ++yy)
+      if (at(x, yy) == kGray)
+        return true;
+    return false;
+  };
+  for (int row : {2, 3, 4})
+    EXPECT_TRUE(grayBeside(row)) << "leaf row " << row << " of A";
+  for (int row : {6, 7})
+    EXPECT_FALSE(grayBeside(row)) << "leaf row " << row << " of B";
+}
+
 TEST_F(KelTreeDraw, AMarkedLeafShowsItsTextAreaInItsTextColourWithWhiteTextAndABlueTintedPicture)
 {
   showTree(200, 120);

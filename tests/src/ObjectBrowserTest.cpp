@@ -19,6 +19,7 @@
 #include "keltabs.h"
 #include "keltree.h"
 #include "keltreeutil.h"
+#include "janelaprojeto/AbaArquivos.h"
 #include "janelaprojeto/AbaFatias.h"
 #include "janelaprojeto/AbaLuts1D.h"
 #include "janelaprojeto/AbaSementes.h"
@@ -529,9 +530,12 @@ Linhas linhasNaTela(KelElement* lista)
 } // namespace
 
 // Seeds and slices added (a hand-over: appended, then announced), removed (as their popup's
-// "Remover" does) and renamed (their own notice), one at a time, with a row chosen: after each
-// change both pages show, on screen and in their records, exactly what a refill of every page
-// from the project shows, and the chosen row stays on its object.
+// "Remover" does) and renamed (their own notice), volume files handed over (as "Salvar volume"
+// does: appended, then the project's data announced) and taken out, and a table taken out (the
+// project announces its data), one at a time, with a row chosen: after each change every page
+// shows, on screen and in its records, exactly what a refill of every page from the project
+// shows, the object browser's trees the objects a whole rebuild shows, in its order, and the
+// chosen row stays on its object.
 TEST_F(ObjectBrowserTest, PaginasAposMudancasUmaAUmaIguaisAoPreenchimentoTodo)
 {
   abreProjeto();
@@ -548,9 +552,17 @@ TEST_F(ObjectBrowserTest, PaginasAposMudancasUmaAUmaIguaisAoPreenchimentoTodo)
     projeto->adicionaFatia(f);
     fatias.push_back(f);
   }
+  std::vector<Lut1D*> tabelas;
+  for (int i = 0; i < 3; ++i) {
+    tabelas.push_back(new Lut1D(256));
+    tabelas.back()->setNome(("tabela " + std::to_string(i)).c_str());
+    projeto->adicionaLut1D(tabelas.back());
+  }
   janela->atualizaAbaProjeto();
   KelElement* listaSementes = janela->aba<AbaSementes>()->getLista();
   KelElement* listaFatias = janela->aba<AbaFatias>()->getLista();
+  KelElement* listaArquivos = janela->aba<AbaArquivos>()->getLista();
+  KelElement* listaTabelas = janela->aba<AbaLuts1D>()->getLista();
   KelSetAttribute(listaSementes, "VALUE", "3");
   KelStoreAttribute(listaSementes, "VALUE", "3");
 
@@ -582,6 +594,14 @@ TEST_F(ObjectBrowserTest, PaginasAposMudancasUmaAUmaIguaisAoPreenchimentoTodo)
     f->setNome(("nova " + std::to_string(novos++)).c_str());
     return f;
   };
+  auto entregaArquivo = [&](const char* nome) {
+    ArquivoDVP* a = new ArquivoDVP(v);
+    a->setNome(nome);
+    projeto->adicionaArquivo(a);
+    Aviso aviso(7);
+    projeto->notificaObservadores(&aviso);
+    return a;
+  };
   const std::vector<std::pair<const char*, std::function<void()>>> passos = {
       {"semente nova", [&] { adiciona(novaSemente()); }},
       {"fatia nova", [&] { adiciona(novaFatia()); }},
@@ -608,21 +628,45 @@ TEST_F(ObjectBrowserTest, PaginasAposMudancasUmaAUmaIguaisAoPreenchimentoTodo)
          adiciona(f);
          remove(f);
        }},
+      {"arquivo salvo entregue", [&] { entregaArquivo("salvo 1"); }},
+      {"segundo arquivo entregue e o primeiro retirado",
+       [&] {
+         entregaArquivo("salvo 2");
+         projeto->removeArquivo(static_cast<ArquivoVolumetrico*>(projeto->getArquivos()->get(0)));
+         Aviso aviso(7);
+         projeto->notificaObservadores(&aviso);
+       }},
+      {"tabela do meio retirada", [&] { projeto->removeLut1D(tabelas[1]); }},
   };
   for (const auto& [nome, passo] : passos) {
     SCOPED_TRACE(nome);
     passo();
-    const Linhas sementesTela = linhasNaTela(listaSementes), sementesRegistro = linhasDaLista(listaSementes);
-    const Linhas fatiasTela = linhasNaTela(listaFatias), fatiasRegistro = linhasDaLista(listaFatias);
-    // The rows on screen are the rows the list records.
-    EXPECT_EQ(Linhas(sementesTela.begin(), sementesTela.end() - 1),
-              Linhas(sementesRegistro.begin(), sementesRegistro.end() - 1));
-    EXPECT_EQ(Linhas(fatiasTela.begin(), fatiasTela.end() - 1), Linhas(fatiasRegistro.begin(), fatiasRegistro.end() - 1));
+    std::vector<Linhas> telas, registros;
+    for (KelElement* l : {listaSementes, listaFatias, listaArquivos, listaTabelas}) {
+      telas.push_back(linhasNaTela(l));
+      registros.push_back(linhasDaLista(l));
+      // The rows on screen are the rows the list records.
+      EXPECT_EQ(Linhas(telas.back().begin(), telas.back().end() - 1),
+                Linhas(registros.back().begin(), registros.back().end() - 1));
+    }
+    // The trees by the objects their leaves stand for (a leaf keeps its text after a rename).
+    auto deQuem = [](KelElement* arvore) {
+      std::vector<void*> itens;
+      for (KelLeafWrapper* f : folhas(arvore))
+        itens.push_back(f ? f->getObjeto() : nullptr);
+      return itens;
+    };
+    const std::vector<void*> arvoreObjetos = deQuem(objetos()), arvoreDados = deQuem(browser()->getArvoreDados());
     janela->atualizaListas();
-    EXPECT_EQ(linhasNaTela(listaSementes), sementesTela);
-    EXPECT_EQ(linhasNaTela(listaFatias), fatiasTela);
-    EXPECT_EQ(linhasDaLista(listaSementes), sementesRegistro);
-    EXPECT_EQ(linhasDaLista(listaFatias), fatiasRegistro);
+    size_t k = 0;
+    for (KelElement* l : {listaSementes, listaFatias, listaArquivos, listaTabelas}) {
+      EXPECT_EQ(linhasNaTela(l), telas[k]);
+      EXPECT_EQ(linhasDaLista(l), registros[k]);
+      ++k;
+    }
+    janela->atualizaAbaProjeto();
+    EXPECT_EQ(deQuem(objetos()), arvoreObjetos);
+    EXPECT_EQ(deQuem(browser()->getArvoreDados()), arvoreDados);
   }
   // The chosen seed ("semente 2", renamed) is still the chosen row, whatever went before it, and
   // the pages hold the project's objects.
@@ -632,4 +676,5 @@ TEST_F(ObjectBrowserTest, PaginasAposMudancasUmaAUmaIguaisAoPreenchimentoTodo)
   EXPECT_EQ(linhasNaTela(listaSementes).back(), "escolhida " + std::to_string(escolhida));
   EXPECT_EQ(linhasNaTela(listaSementes).size(), static_cast<size_t>(projeto->getSementes()->getNumero()) + 1);
   EXPECT_EQ(linhasNaTela(listaFatias).size(), static_cast<size_t>(projeto->getFatias()->getNumero()) + 1);
+  EXPECT_EQ(linhasNaTela(listaArquivos), (Linhas{"salvo 2", "escolhida 0"}));
 }
