@@ -881,6 +881,8 @@ TEST_F(ReaberturaTest, JanelasDesenhamComoAntesDeFechar)
   passos::roteiro({passos::arquivo(pcq)});
   aciona("Abrir");
   keltest::endPendingSteps();
+  // Its volume is read again from its file as a process: the project comes with its end.
+  ASSERT_TRUE(stepUntil([&] { return processos_numero() == 0 && janela->projeto != nullptr; }));
   projeto = janela->projeto;
   ASSERT_NE(projeto, nullptr);
   ASSERT_EQ(projeto->getVolumes()->getNumero(), 1);
