@@ -12,6 +12,7 @@
 #include "ApoioArquivos.h"
 #include "ApoioCena.h"
 #include "ApoioJanelaProcesso.h"
+#include "ApoioLeituraRetida.h"
 #include "ApoioProcesso.h"
 #include "ApoioRaios.h"
 
@@ -45,53 +46,6 @@
 #include <vector>
 
 namespace {
-
-// While it lives, every reading started then waits, at each read after its first, until solta.
-class Retencao : public LeituraAcompanhada::Observador {
-public:
-  Retencao() { LeituraAcompanhada::setObservadorPadrao(this); }
-  ~Retencao() override
-  {
-    solta();
-    LeituraAcompanhada::setObservadorPadrao(nullptr);
-  }
-  void antesDeLer(int64_t lidos) override
-  {
-    maisLidos = std::max<int64_t>(maisLidos, lidos);
-    if (lidos == 0)
-      return;
-    std::unique_lock<std::mutex> l(trava);
-    mudou.wait(l, [this] { return solto; });
-  }
-  void solta()
-  {
-    std::lock_guard<std::mutex> l(trava);
-    solto = true;
-    mudou.notify_all();
-  }
-
-  // The most bytes read before a read (the end's read too: a reading to the end sees the whole).
-  std::atomic<int64_t> maisLidos{0};
-
-private:
-  std::mutex trava;
-  std::condition_variable mudou;
-  bool solto = false;
-};
-
-// A GLib timeout of the loop, counting its calls while it lives.
-struct Pulso {
-  int n = 0;
-  guint id;
-  Pulso()
-  {
-    id = g_timeout_add(1, [](gpointer p) -> gboolean {
-      ++static_cast<Pulso*>(p)->n;
-      return G_SOURCE_CONTINUE;
-    }, this);
-  }
-  ~Pulso() { g_source_remove(id); }
-};
 
 struct Avisos : Observador {
   std::vector<int> codigos;
@@ -413,7 +367,7 @@ TEST_F(CarregarArquivosTest, CancelaDeixaOProjetoComoEstava)
   for (const Carregamento& c : carregamentos()) {
     SCOPED_TRACE(c.nome);
     {
-      Retencao retencao;
+      RetencaoDaLeitura retencao;
       c.inicia();
       esperaMeioCaminho(c.processo);
       for (const Item* o : c.mantidos)
@@ -444,7 +398,7 @@ TEST_F(CarregarArquivosTest, AteOFimEntregaOQueALeituraDiretaDa)
     SCOPED_TRACE(c.nome);
     const std::string antes = c.obtido();
     {
-      Retencao retencao;
+      RetencaoDaLeitura retencao;
       c.inicia();
       esperaMeioCaminho(c.processo);
       EXPECT_EQ(c.obtido(), antes);

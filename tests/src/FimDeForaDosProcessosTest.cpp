@@ -308,6 +308,20 @@ TEST(FimExternoOrdem, ACopiaAntesDasExecucoesEAEsperaDelasTemFim)
   EXPECT_FALSE(cortouLivre);
 }
 
+// Whether the child ended within a minute (its status in estado); one that did not is killed.
+bool fimDoFilho(pid_t filho, int* estado)
+{
+  pid_t r = 0;
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while ((r = ::waitpid(filho, estado, WNOHANG)) == 0 && std::chrono::steady_clock::now() < limite)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (r == 0) {
+    ::kill(filho, SIGKILL);
+    ::waitpid(filho, estado, 0);
+  }
+  return r != 0;
+}
+
 // The end cut while a thread of the run is held inside a write: the library's stream it writes
 // through stays locked for as long as the disk holds it. The cut (each kind of end's: the
 // signal's, the display lost's) still ends the process, with the end's own status, in a process
@@ -353,15 +367,7 @@ TEST(FimExternoOrdem, OCorteNaoEsperaPeloArquivoDeUmaThreadRetida)
       ::_exit(101);
     }
     int estado = 0;
-    pid_t r = 0;
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while ((r = ::waitpid(filho, &estado, WNOHANG)) == 0 && std::chrono::steady_clock::now() < limite)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (r == 0) {
-      ::kill(filho, SIGKILL);
-      ::waitpid(filho, &estado, 0);
-    }
-    ASSERT_NE(r, 0) << "the cut still waited a minute later";
+    ASSERT_TRUE(fimDoFilho(filho, &estado)) << "the cut still waited a minute later";
     if (c.sinal) {
       EXPECT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGTERM) << "status " << estado;
     } else {
@@ -391,15 +397,7 @@ TEST(FimExternoOrdem, ACopiaPresaPeloDiscoTambemTemFim)
     ::_exit(101);
   }
   int estado = 0;
-  pid_t r = 0;
-  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while ((r = ::waitpid(filho, &estado, WNOHANG)) == 0 && std::chrono::steady_clock::now() < limite)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  if (r == 0) {
-    ::kill(filho, SIGKILL);
-    ::waitpid(filho, &estado, 0);
-  }
-  ASSERT_NE(r, 0) << "the end still waited for the copy a minute later";
+  ASSERT_TRUE(fimDoFilho(filho, &estado)) << "the end still waited for the copy a minute later";
   EXPECT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGTERM) << "status " << estado;
   EXPECT_NE(leArquivo(relato).find("a cópia de recuperação não terminou"), std::string::npos) << leArquivo(relato);
 }

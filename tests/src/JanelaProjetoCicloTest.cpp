@@ -6,6 +6,7 @@
 #include "ApoioCuboSegyio.h"
 #include "ApoioDialogos.h"
 #include "ApoioJanelaProcesso.h"
+#include "ApoioLeituraRetida.h"
 #include "ApoioPassos.h"
 #include "ReceitasSegY.h"
 
@@ -802,54 +803,6 @@ TEST_F(JanelaProjetoCicloTest, SairPerguntaESalva)
     EXPECT_EQ(cena->get(id), nullptr);
 }
 
-// While it lives, every reading started then waits at its first read past limite bytes (the
-// volume's samples, well past the project's small text files) until solta.
-class RetencaoNoVolume : public LeituraAcompanhada::Observador {
-public:
-  explicit RetencaoNoVolume(int64_t limite) : limite(limite) { LeituraAcompanhada::setObservadorPadrao(this); }
-  ~RetencaoNoVolume() override
-  {
-    solta();
-    LeituraAcompanhada::setObservadorPadrao(nullptr);
-  }
-  void antesDeLer(int64_t lidos) override
-  {
-    maisLidos = std::max<int64_t>(maisLidos, lidos);
-    if (lidos < limite)
-      return;
-    std::unique_lock<std::mutex> l(trava);
-    mudou.wait(l, [this] { return solto; });
-  }
-  void solta()
-  {
-    std::lock_guard<std::mutex> l(trava);
-    solto = true;
-    mudou.notify_all();
-  }
-
-  std::atomic<int64_t> maisLidos{0};
-
-private:
-  const int64_t limite;
-  std::mutex trava;
-  std::condition_variable mudou;
-  bool solto = false;
-};
-
-// A GLib timeout of the loop, counting its calls while it lives.
-struct Pulso {
-  int n = 0;
-  guint id;
-  Pulso()
-  {
-    id = g_timeout_add(1, [](gpointer p) -> gboolean {
-      ++static_cast<Pulso*>(p)->n;
-      return G_SOURCE_CONTINUE;
-    }, this);
-  }
-  ~Pulso() { g_source_remove(id); }
-};
-
 // What a slice shows: its image and its texture read back from the context current.
 std::vector<unsigned char> pixelsDe(Fatia* f)
 {
@@ -912,7 +865,7 @@ TEST_F(JanelaProjetoCicloTest, AbrirComVolumeEmMemoriaLeComoProcesso)
   ASSERT_EQ(Projeto::contaVolumes(pcq.c_str()), 1);
 
   // Mid-way through the volume: the process window, the loop free, no project yet.
-  auto abreAteOMeio = [&](RetencaoNoVolume& retencao) {
+  auto abreAteOMeio = [&](RetencaoDaLeitura& retencao) {
     roteiro({arquivo(pcq)});
     janela->abrirProjeto();
     keltest::endPendingSteps();
@@ -936,7 +889,7 @@ TEST_F(JanelaProjetoCicloTest, AbrirComVolumeEmMemoriaLeComoProcesso)
   };
 
   {
-    RetencaoNoVolume retencao(bytes / 4);
+    RetencaoDaLeitura retencao(bytes / 4);
     abreAteOMeio(retencao);
     std::string vistos;
     roteiro({arquivo(pcq), mensagem(&vistos)});
@@ -959,7 +912,7 @@ TEST_F(JanelaProjetoCicloTest, AbrirComVolumeEmMemoriaLeComoProcesso)
   EXPECT_NO_THROW(Projeto escritor(pcq.c_str())) << "the folder's lock was let go";
 
   {
-    RetencaoNoVolume retencao(bytes / 4);
+    RetencaoDaLeitura retencao(bytes / 4);
     abreAteOMeio(retencao);
     retencao.solta();
     esperaFim();

@@ -18,6 +18,7 @@
 #include "processos.h"
 
 #include "../src/ApoioJanelaProcesso.h"
+#include "../src/ApoioLeituraRetida.h"
 #include "../src/ApoioProcesso.h"
 #include "../src/DonoDeProcessos.h"
 
@@ -39,20 +40,6 @@ std::string trajetoria()
          std::to_string(200 + i % 30) + " 0 0\r\n";
   return t;
 }
-
-// A GLib timeout of the loop, counting its calls while it lives.
-struct Pulso {
-  int n = 0;
-  guint id;
-  Pulso()
-  {
-    id = g_timeout_add(1, [](gpointer p) -> gboolean {
-      ++static_cast<Pulso*>(p)->n;
-      return G_SOURCE_CONTINUE;
-    }, this);
-  }
-  ~Pulso() { g_source_remove(id); }
-};
 
 class CmdTrajetoriaGMZep : public ZepGuiFixture {
 protected:
