@@ -7,6 +7,7 @@
 
 #include "kelgauge.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,18 @@ inline KelElement* botaoDoProcesso(const char* titulo)
     if (passos::texto(KelGetAttribute(b, "TITLE")) == titulo)
       return b;
   return nullptr;
+}
+
+// The process window on screen, running, its gauge past the start and short of the end: a
+// reading held mid-way, as the user sees it.
+inline bool processoNoMeio()
+{
+  KelElement* d = janelaDeProcesso();
+  if (!d)
+    return false;
+  const std::vector<std::string> t = textosDe(d);
+  const double v = t.size() == 3 ? std::atof(t[2].c_str()) : 0.0;
+  return t.size() == 3 && t[1] == "Estado: EXECUTANDO" && v > 0.0 && v < 1.0;
 }
 
 #endif

@@ -216,14 +216,7 @@ protected:
   // The loop turned until the process window shows the reading mid-way (its second piece held).
   static void esperaMeioCaminho()
   {
-    ASSERT_TRUE(stepUntil([] {
-      KelElement* d = janelaDeProcesso();
-      if (!d)
-        return false;
-      const std::vector<std::string> t = textosDe(d);
-      const double v = t.size() == 3 ? std::atof(t[2].c_str()) : 0.0;
-      return t.size() == 3 && t[1] == "Estado: EXECUTANDO" && v > 0.0 && v < 1.0;
-    }));
+    ASSERT_TRUE(stepUntil(processoNoMeio));
     EXPECT_EQ(textosDe(janelaDeProcesso())[0], "Nome: Carregar volume carregado");
   }
 
