@@ -7,6 +7,8 @@
 // change at any time, also from inside callbacks. A result of -3 has the close effect.
 #include "kelgtkint.h"
 
+#include <gdk/gdkx.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -74,6 +76,30 @@ gboolean dialogFocusOut(GtkWidget* window, GdkEventFocus*, gpointer)
   });
 }
 
+// Whether the window manager keeps the window minimised, asked of the X server itself: a window
+// manager that minimises a window with the one it belongs to marks the owner first, but the
+// dialog's change may reach us before we have read the owner's.
+bool iconicOnServer(GdkWindow* g)
+{
+  if (!GDK_IS_X11_WINDOW(g))
+    return false;
+  GdkDisplay* display = gdk_window_get_display(g);
+  const Atom wmState = gdk_x11_get_xatom_by_name_for_display(display, "WM_STATE");
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  gdk_x11_display_error_trap_push(display);
+  const int status = XGetWindowProperty(gdk_x11_display_get_xdisplay(display), gdk_x11_window_get_xid(g), wmState, 0,
+                                        1, False, wmState, &type, &format, &count, &after, &data);
+  gdk_x11_display_error_trap_pop_ignored(display);
+  const bool iconic = status == Success && type == wmState && format == 32 && count >= 1 && data &&
+                      reinterpret_cast<long*>(data)[0] == IconicState;
+  if (data)
+    XFree(data);
+  return iconic;
+}
+
 // Whether a window the dialog belongs to (its owner, or that one's owner, and so on) is
 // minimised: the window manager took the dialog down with it.
 bool ownerMinimised(GtkWidget* window)
@@ -82,7 +108,7 @@ bool ownerMinimised(GtkWidget* window)
   for (int hops = 0; w && hops < 32; ++hops, w = gtk_window_get_transient_for(w))
   {
     GdkWindow* g = gtk_widget_get_window(GTK_WIDGET(w));
-    if (g && (gdk_window_get_state(g) & GDK_WINDOW_STATE_ICONIFIED))
+    if (g && ((gdk_window_get_state(g) & GDK_WINDOW_STATE_ICONIFIED) || iconicOnServer(g)))
       return true;
   }
   return false;

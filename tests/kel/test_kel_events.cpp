@@ -3,6 +3,8 @@
 #include "KelEventHelpers.h"
 #include "KelGuiFixture.h"
 
+#include <gdk/gdkx.h>
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -828,6 +830,45 @@ TEST_F(KelEvents, MinimisingAndRestoringCallShow)
   state(GDK_WINDOW_STATE_ICONIFIED, static_cast<GdkWindowState>(0));
   state(GDK_WINDOW_STATE_MAXIMIZED, GDK_WINDOW_STATE_MAXIMIZED); // no minimising involved
   EXPECT_EQ(calls, (std::vector<std::string>{"state dlg 2", "state dlg 1"}));
+}
+
+// A dialog that offers no minimise box comes back when minimised on its own, but stays down
+// when the window it belongs to went down first. The window manager marks the owner on the
+// server before the dialog, yet the dialog's change may be handled before the owner's: the
+// owner's state is what the server says, not only what has reached us.
+TEST_F(KelEvents, AnUnminimisableDialogStaysDownWithItsOwnerAsTheServerHasIt)
+{
+  KelElement* owner = shown(KelButton("Ok", nullptr));
+  KelElement* d = keep(named("run", KelDialog(KelButton("Cancela", nullptr))));
+  KelSetAttributes(d, "MINBOX=NO, RASTERSIZE=200x100");
+  showAndWait(d);
+  KelSetAttribute(d, "SHOW_CB", "state");
+  gtk_window_set_transient_for(GTK_WINDOW(window(d)), GTK_WINDOW(window(owner)));
+  GdkWindow* ownerWindow = gtk_widget_get_window(window(owner));
+  Display* dpy = gdk_x11_display_get_xdisplay(gdk_window_get_display(ownerWindow));
+  const Atom wmState = gdk_x11_get_xatom_by_name_for_display(gdk_window_get_display(ownerWindow), "WM_STATE");
+  auto ownerOnServer = [&](long state) {
+    const long value[2] = {state, None};
+    XChangeProperty(dpy, gdk_x11_window_get_xid(ownerWindow), wmState, wmState, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(value), 2);
+    XSync(dpy, False);
+  };
+  auto minimised = [&] {
+    GdkEvent* ev = gdk_event_new(GDK_WINDOW_STATE);
+    ev->window_state.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window(d))));
+    ev->window_state.changed_mask = GDK_WINDOW_STATE_ICONIFIED;
+    ev->window_state.new_window_state = GDK_WINDOW_STATE_ICONIFIED;
+    deliver(ev);
+  };
+  ASSERT_FALSE(gdk_window_get_state(ownerWindow) & GDK_WINDOW_STATE_ICONIFIED);
+
+  ownerOnServer(NormalState);
+  minimised();
+  EXPECT_TRUE(calls.empty()) << "minimised alone, the dialog comes back without telling it went down";
+
+  ownerOnServer(IconicState);
+  minimised();
+  EXPECT_EQ(calls, (std::vector<std::string>{"state run 2"})) << "the owner went down first: the dialog stays with it";
 }
 
 TEST_F(KelEvents, ACallbackThatThrowsStaysInsideTheHandler)
