@@ -12,7 +12,9 @@
 //   - one horizon added (a load's hand-over: appended and announced), removed (as its popup's
 //     "Remover" does: announced, taken out, its page brought in line) and renamed (its new
 //     name and its notice) in the open project of 1,000 and 10,000 objects, to the window drawn again:
-//     the loop's cost of one object coming, going or changing its name.
+//     the loop's cost of one object coming, going or changing its name; and the removals the user
+//     makes: a seed by its page's "Remover" (the first row chosen), a horizon by its popup's
+//     "Remover", and a volume with a slice on it by its popup's "Remover".
 // At the end the ratio of 20,000 to 10,000 objects is printed (linear: about 2). The saved
 // projects are made in the temporary folder and removed at the end (TARN_BENCH_MANTEM keeps them).
 #include <benchmark/benchmark.h>
@@ -24,11 +26,18 @@
 #include "Aviso.h"
 #include "AvisoObjeto.h"
 #include "CmdRemoverObj.h"
+#include "Fatia.h"
 #include "Lista.h"
 #include "ExcecaoBase.h"
 #include "JanelaProjeto.h"
+#include "Popup.h"
 #include "Projeto.h"
+#include "Quantizador.h"
 #include "Semente.h"
+#include "VolumeUChar.h"
+#include "despachaPopup.h"
+#include "janela_visualizacao.h"
+#include "janelaprojeto/AbaSementes.h"
 #include "kel.h"
 
 #include <algorithm>
@@ -39,6 +48,7 @@
 #include <map>
 #include <string>
 #include <sys/resource.h>
+#include <vector>
 
 namespace {
 
@@ -251,7 +261,63 @@ void remove(Horizonte* h)
   janela()->preencheListaDoTipo(Item::HORIZONTE);
 }
 
-enum Mudanca { ADICIONA, REMOVE, RENOMEIA };
+enum Mudanca { ADICIONA, REMOVE, RENOMEIA, REMOVE_NA_PAGINA, REMOVE_NO_POPUP, REMOVE_VOLUME };
+
+// The popups' own "Remover", on an object given here rather than one the mouse picked.
+class PopupDeMedida : public Popup {
+public:
+  PopupDeMedida() : Popup(Item::NENHUM) {}
+  void removeObjeto(Objeto* o)
+  {
+    defineContextoPopup(janela()->getJanelaVisualizacao());
+    iniciaObjeto(o, o->getTipo());
+    remover();
+  }
+};
+
+// A small volume over the bench project's grid with one inline slice on it, both in the project
+// and announced as their loads do.
+VolumeUChar* volumeComFatia(int vez)
+{
+  Projeto* projeto = janela()->projeto;
+  GridVolumetrico g;
+  projeto->copiaGrid(&g);
+  const int nx = g.getNumTempos(), ny = g.getNumCrosslines(), nz = g.getNumInlines();
+  VolumeUChar* v = new VolumeUChar(nx, ny, nz);
+  v->setGrid(g);
+  std::vector<unsigned char> codigos(static_cast<size_t>(nx) * ny * nz, 128);
+  v->setAmostras(codigos.data(), nx, ny, nz);
+  Quantizador q(0.0f, 255.0f, -1.0f, 1.0f, 0);
+  v->setQuantizador(&q);
+  v->setNome(("volume_" + std::to_string(vez)).c_str());
+  projeto->adicionaVolume(v);
+  AvisoObjeto aviso(1, v);
+  projeto->notificaObservadores(&aviso);
+  Fatia* f = new Fatia(v, projeto->getLut1DPadrao(), Fatia::INLINE, 0);
+  f->setNome(("fatia_" + std::to_string(vez)).c_str());
+  projeto->adicionaFatia(f);
+  AvisoObjeto daFatia(1, f);
+  projeto->notificaObservadores(&daFatia);
+  return v;
+}
+
+const char* rotulo(Mudanca m)
+{
+  switch (m) {
+  case ADICIONA:
+    return "adiciona";
+  case REMOVE:
+    return "remove";
+  case RENOMEIA:
+    return "renomeia";
+  case REMOVE_NA_PAGINA:
+    return "remove_semente_na_pagina";
+  case REMOVE_NO_POPUP:
+    return "remove_horizonte_no_popup";
+  default:
+    return "remove_volume_no_popup";
+  }
+}
 
 // One horizon added, removed or renamed in the open project of n objects, to the window drawn
 // again; the removed horizon is the first of its page (every line after it moves up), and it is
@@ -267,7 +333,15 @@ void BM_MudancaDeUmObjeto(benchmark::State& estado)
   }
   abre(projetoSalvo(n));
   esperaJanelaParada();
-  Lista* horizontes = janela()->projeto->getHorizontes();
+  Projeto* projeto = janela()->projeto;
+  Lista* horizontes = projeto->getHorizontes();
+  Lista* sementes = projeto->getSementes();
+  KelElement* paginaSementes = janela()->aba<AbaSementes>()->getLista();
+  static PopupDeMedida* popup = nullptr;
+  if (!popup) {
+    defineContextoPopup(janela()->getJanelaVisualizacao());
+    popup = new PopupDeMedida();
+  }
   double maiorMs = 0;
   int vez = 0;
   for (auto _ : estado) {
@@ -275,7 +349,14 @@ void BM_MudancaDeUmObjeto(benchmark::State& estado)
     ++vez;
     Horizonte* novo = mudanca == ADICIONA ? horizonteNovo("novo_" + std::to_string(vez)) : nullptr;
     Horizonte* primeiro = static_cast<Horizonte*>(horizontes->get(0));
-    const std::string nome = primeiro->getNome();
+    Semente* semente = static_cast<Semente*>(sementes->get(0));
+    VolumeUChar* volume = mudanca == REMOVE_VOLUME ? volumeComFatia(vez) : nullptr;
+    const std::string nome = mudanca == REMOVE_NA_PAGINA ? semente->getNome() : primeiro->getNome();
+    int in = 0, xl = 0;
+    float t = 0;
+    semente->getPosicao(&in, &xl, &t);
+    if (mudanca == REMOVE_NA_PAGINA)
+      KelSetAttribute(paginaSementes, "VALUE", "1");
     esperaJanelaParada();
     Lacuna lacuna;
     estado.ResumeTiming();
@@ -283,26 +364,40 @@ void BM_MudancaDeUmObjeto(benchmark::State& estado)
       adiciona(novo);
     } else if (mudanca == REMOVE) {
       remove(primeiro);
-    } else {
+    } else if (mudanca == RENOMEIA) {
       primeiro->setNome(("renomeado_" + std::to_string(vez)).c_str());
       primeiro->notificaObservadores(nullptr);
+    } else if (mudanca == REMOVE_NA_PAGINA) {
+      janela()->aba<AbaSementes>()->removerSemente();
+    } else if (mudanca == REMOVE_NO_POPUP) {
+      popup->removeObjeto(primeiro);
+    } else {
+      popup->removeObjeto(volume);
     }
     esperaJanelaParada();
     estado.PauseTiming();
     maiorMs = std::max(maiorMs, lacuna.maiorMs());
-    if (mudanca == ADICIONA)
+    if (mudanca == ADICIONA) {
       remove(novo);
-    else if (mudanca == REMOVE)
+    } else if (mudanca == REMOVE || mudanca == REMOVE_NO_POPUP) {
       adiciona(horizonteNovo(nome));
+    } else if (mudanca == REMOVE_NA_PAGINA) {
+      Semente* s = new Semente(in, xl, t);
+      s->setNome(nome.c_str());
+      projeto->adicionaSemente(s);
+      AvisoObjeto aviso(1, s);
+      projeto->notificaObservadores(&aviso);
+    }
     esperaJanelaParada();
     estado.ResumeTiming();
   }
   estado.counters["objetos"] = n;
   estado.counters["maior_pausa_ms"] = maiorMs;
-  estado.SetLabel(mudanca == ADICIONA ? "adiciona" : mudanca == REMOVE ? "remove" : "renomeia");
+  estado.SetLabel(rotulo(mudanca));
 }
-BENCHMARK(BM_MudancaDeUmObjeto)->ArgsProduct({{ADICIONA, REMOVE, RENOMEIA}, {1000, 10000}})->ArgNames({"mudanca", "objetos"})
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_MudancaDeUmObjeto)
+    ->ArgsProduct({{ADICIONA, REMOVE, RENOMEIA, REMOVE_NA_PAGINA, REMOVE_NO_POPUP, REMOVE_VOLUME}, {1000, 10000}})
+    ->ArgNames({"mudanca", "objetos"})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 } // namespace
 

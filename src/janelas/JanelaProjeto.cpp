@@ -710,15 +710,27 @@ bool JanelaProjeto::mostraItem(Item* item, bool novo)
   return false;
 }
 
-void JanelaProjeto::retiraItem(Item* item)
+bool JanelaProjeto::retiraItem(Item* item)
 {
-  if (!projeto || !item)
-    return;
-  for (const std::unique_ptr<AbaDoProjeto>& pagina : paginas)
-    if (pagina->getTipo() == item->getTipo() && pagina->getLista()) {
-      pagina->retiraItem(item);
-      return;
-    }
+  return !item || retiraItens({item}).empty();
+}
+
+std::vector<int> JanelaProjeto::retiraItens(const std::vector<Item*>& itens)
+{
+  std::vector<int> aRefazer;
+  if (!projeto)
+    return aRefazer;
+  for (const std::unique_ptr<AbaDoProjeto>& pagina : paginas) {
+    if (pagina->getTipo() == Item::NENHUM || !pagina->getLista())
+      continue;
+    std::vector<Item*> doTipo;
+    for (Item* item : itens)
+      if (item && item->getTipo() == pagina->getTipo())
+        doTipo.push_back(item);
+    if (!doTipo.empty() && !pagina->retiraItens(doTipo))
+      aRefazer.push_back(pagina->getTipo());
+  }
+  return aRefazer;
 }
 
 // The transfer-function pages.

@@ -135,8 +135,12 @@ public:
   // kind no page lists (nothing is done).
   bool mostraItem(Item* item, bool novo);
   // The line of an item about to leave the project taken out of its kind's page alone (see
-  // AbaDoProjeto::retiraItem).
-  void retiraItem(Item* item);
+  // AbaDoProjeto::retiraItem); false when that page is to be refilled once the item has gone
+  // (preencheListaDoTipo). True without a project or for a kind no page lists.
+  bool retiraItem(Item* item);
+  // The lines of items about to leave the project together taken out of their kinds' pages;
+  // the kinds whose page is to be refilled once they have gone.
+  std::vector<int> retiraItens(const std::vector<Item*>& itens);
   // An item a run made joins the open project through the page of its kind, which shows it;
   // false (the item still the caller's) without a project or a page of its kind.
   bool recebeProduto(Item* item);

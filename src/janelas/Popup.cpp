@@ -234,8 +234,12 @@ void Popup::remover()
   if (tipo == Item::VOLUME) {
     removeVolume();
   } else {
+    // The object's line leaves its page before the object leaves the project; the page is
+    // refilled only when it could not be (it did not show the project's list).
+    const bool sai = objeto && projeto && CmdRemoverObj::removeTipo(tipo);
+    const bool linhaRetirada = sai && janelaProjeto && janelaProjeto->retiraItem(objeto);
     executa(new CmdRemoverObj(objeto, projeto, tipo));
-    if (janelaProjeto && CmdRemoverObj::removeTipo(tipo))
+    if (sai && janelaProjeto && !linhaRetirada)
       janelaProjeto->preencheListaDoTipo(tipo);
   }
   if (CmdRemoverObj::removeTipo(tipo) || tipo == Item::VOLUME) {
@@ -265,6 +269,11 @@ void Popup::removeVolume()
     if (static_cast<Poligonal*>(poligonais->get(i))->getVolume() == volume)
       dependentes.push_back(static_cast<Objeto*>(poligonais->get(i)));
   dependentes.push_back(volume);
+  // Their lines leave the pages first, while the pages still match the project: only a page
+  // that did not show the project's list is refilled once they have gone.
+  std::vector<int> aRefazer;
+  if (janelaProjeto)
+    aRefazer = janelaProjeto->retiraItens(std::vector<Item*>(dependentes.begin(), dependentes.end()));
   for (Objeto* o : dependentes) {
     AvisoObjeto aviso(2, o);
     projeto->notificaObservadores(&aviso);
@@ -281,7 +290,8 @@ void Popup::removeVolume()
   }
   projeto->removeVolume(volume);
   if (janelaProjeto)
-    janelaProjeto->atualizaListas();
+    for (int tipoDaPagina : aRefazer)
+      janelaProjeto->preencheListaDoTipo(tipoDaPagina);
 }
 
 void Popup::alternaVisibilidade()

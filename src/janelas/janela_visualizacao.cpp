@@ -363,16 +363,16 @@ void JanelaVisualizacao::atualiza(Observavel* origem, Aviso* aviso)
   Objeto* objeto = avisoObjeto ? avisoObjeto->getObjeto() : nullptr;
   // A new object at the end of its kind shows as one more line, an object that leaves takes its
   // line with it; an object's own notice (a new name among what it may tell) changes at most its
-  // own line.
+  // own line. These objects are none of the project's data (volume files, tables), so the data
+  // tab stays as it is: the data are announced on their own (code 7).
   Projeto* projeto = getProjeto();
   Objeto* deQuemAvisa = origem != nullptr && origem != static_cast<Observavel*>(projeto) ? dynamic_cast<Objeto*>(origem) : nullptr;
   if (codigo == 1 && objeto && temPaginaPropria(objeto->getTipo())) {
     janelaProjeto->mostraItem(objeto, true);
-    atualizaDados();
   } else if (codigo == 2 && objeto && temPaginaPropria(objeto->getTipo())) {
-    // Told while the object is still in the project, just before it leaves: its line goes.
+    // Told while the object is still in the project, just before it leaves: its line goes (a
+    // remover that took it out already finds nothing to take).
     janelaProjeto->retiraItem(objeto);
-    atualizaDados();
   } else if (deQuemAvisa && temPaginaPropria(deQuemAvisa->getTipo())) {
     janelaProjeto->mostraItem(deQuemAvisa, false);
   } else {

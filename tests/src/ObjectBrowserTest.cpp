@@ -13,16 +13,21 @@
 #include "Fatia.h"
 #include "Lista.h"
 #include "Lut1D.h"
+#include "Poligonal.h"
+#include "Popup.h"
 #include "PopupSemente.h"
 #include "PopupVolume.h"
 #include "Semente.h"
+#include "despachaPopup.h"
 #include "keltabs.h"
 #include "keltree.h"
 #include "keltreeutil.h"
 #include "janelaprojeto/AbaArquivos.h"
 #include "janelaprojeto/AbaFatias.h"
 #include "janelaprojeto/AbaLuts1D.h"
+#include "janelaprojeto/AbaPoligonal.h"
 #include "janelaprojeto/AbaSementes.h"
+#include "janelaprojeto/AbaVolumes.h"
 #include "objbrowser.h"
 
 #include <functional>
@@ -527,19 +532,36 @@ Linhas linhasNaTela(KelElement* lista)
   return l;
 }
 
+// A popup's own "Remover" on an object given here, as the user reaches it on the object's leaf.
+class PopupDeRemocao : public Popup {
+public:
+  PopupDeRemocao() : Popup(Item::NENHUM) {}
+  void remove(JanelaVisualizacao* vista, Objeto* o)
+  {
+    defineContextoPopup(vista);
+    iniciaObjeto(o, o->getTipo());
+    remover();
+  }
+};
+
 } // namespace
 
 // Seeds and slices added (a hand-over: appended, then announced), removed (as their popup's
-// "Remover" does) and renamed (their own notice), volume files handed over (as "Salvar volume"
-// does: appended, then the project's data announced) and taken out, and a table taken out (the
-// project announces its data), one at a time, with a row chosen: after each change every page
-// shows, on screen and in its records, exactly what a refill of every page from the project
-// shows, the object browser's trees the objects a whole rebuild shows, in its order, and the
-// chosen row stays on its object.
+// "Remover" does, the popup's own "Remover", and a page's "Remover" button) and renamed (their own
+// notice), a volume removed by its popup with the slices and the polygonal slice on it, volume
+// files handed over (as "Salvar volume" does: appended, then the project's data announced) and
+// taken out, and a table taken out (the project announces its data), one at a time, with a row
+// chosen; some removals of an object whose page no longer shows its name (renamed unannounced):
+// after each change every page shows, on screen and in its records, exactly what a refill of every
+// page from the project shows, the object browser's trees (objects and data) the objects a whole
+// rebuild shows, in its order, the chosen row stays on its object, and the popup that removed an
+// object holds it no more.
 TEST_F(ObjectBrowserTest, PaginasAposMudancasUmaAUmaIguaisAoPreenchimentoTodo)
 {
   abreProjeto();
   VolumeUChar* v = criaVolume("volume", gridProjeto());
+  // A second volume, with two slices among the first one's.
+  VolumeUChar* segundo = criaVolume("segundo", gridProjeto());
   std::vector<Semente*> sementes;
   std::vector<Fatia*> fatias;
   for (int i = 0; i < 5; ++i) {
@@ -551,6 +573,11 @@ TEST_F(ObjectBrowserTest, PaginasAposMudancasUmaAUmaIguaisAoPreenchimentoTodo)
     f->setNome(("fatia " + std::to_string(i)).c_str());
     projeto->adicionaFatia(f);
     fatias.push_back(f);
+    if (i == 1 || i == 3) {
+      Fatia* g = new Fatia(segundo, projeto->getLut1DPadrao(), Fatia::CROSSLINE, 5 + i);
+      g->setNome(("do segundo " + std::to_string(i)).c_str());
+      projeto->adicionaFatia(g);
+    }
   }
   std::vector<Lut1D*> tabelas;
   for (int i = 0; i < 3; ++i) {
@@ -558,13 +585,43 @@ TEST_F(ObjectBrowserTest, PaginasAposMudancasUmaAUmaIguaisAoPreenchimentoTodo)
     tabelas.back()->setNome(("tabela " + std::to_string(i)).c_str());
     projeto->adicionaLut1D(tabelas.back());
   }
+  // A polygonal slice on the second volume between two on the first; the last chosen on its page.
+  std::vector<Poligonal*> poligonais;
+  for (int i = 0; i < 3; ++i) {
+    Poligonal* p = new Poligonal(i == 1 ? segundo : v, projeto->getLut1DPadrao());
+    p->setNome(("poligonal " + std::to_string(i)).c_str());
+    projeto->adicionaPoligonal(p);
+    poligonais.push_back(p);
+  }
   janela->atualizaAbaProjeto();
   KelElement* listaSementes = janela->aba<AbaSementes>()->getLista();
   KelElement* listaFatias = janela->aba<AbaFatias>()->getLista();
   KelElement* listaArquivos = janela->aba<AbaArquivos>()->getLista();
   KelElement* listaTabelas = janela->aba<AbaLuts1D>()->getLista();
+  KelElement* listaVolumes = janela->aba<AbaVolumes>()->getLista();
+  KelElement* listaPoligonais = janela->aba<AbaPoligonal>()->getLista();
   KelSetAttribute(listaSementes, "VALUE", "3");
   KelStoreAttribute(listaSementes, "VALUE", "3");
+  KelSetAttribute(listaPoligonais, "VALUE", "3");
+  KelStoreAttribute(listaPoligonais, "VALUE", "3");
+  const std::vector<KelElement*> paginas = {listaSementes, listaFatias,  listaArquivos,
+                                            listaTabelas,  listaVolumes, listaPoligonais};
+  PopupDeRemocao popup;
+  auto removePeloPopup = [&](Objeto* o) {
+    popup.remove(vista, o);
+    EXPECT_EQ(popup.getObjeto(), nullptr);
+  };
+  // The seed on its page's row chosen and the page's "Remover" pressed; the seed chosen before
+  // chosen again.
+  auto removePelaPagina = [&](Semente* s) {
+    const std::string antes = str(KelGetAttribute(listaSementes, "VALUE"));
+    const int linha = projeto->getSementes()->indiceDe(s) + 1;
+    ASSERT_GT(linha, 0);
+    KelSetAttribute(listaSementes, "VALUE", std::to_string(linha).c_str());
+    janela->aba<AbaSementes>()->removerSemente();
+    const int escolhida = projeto->getSementes()->indiceDe(sementes[2]) + 1;
+    KelSetAttribute(listaSementes, "VALUE", std::to_string(escolhida).c_str());
+  };
 
   auto adiciona = [&](Objeto* o) {
     if (Semente* s = dynamic_cast<Semente*>(o))
@@ -637,12 +694,53 @@ TEST_F(ObjectBrowserTest, PaginasAposMudancasUmaAUmaIguaisAoPreenchimentoTodo)
          projeto->notificaObservadores(&aviso);
        }},
       {"tabela do meio retirada", [&] { projeto->removeLut1D(tabelas[1]); }},
+      {"semente antes da escolhida removida pelo popup", [&] { removePeloPopup(sementes[1]); }},
+      {"fatia do meio removida pelo popup", [&] { removePeloPopup(fatias[1]); }},
+      {"semente nova removida pelo botao da pagina",
+       [&] {
+         Semente* s = novaSemente();
+         adiciona(s);
+         removePelaPagina(s);
+       }},
+      {"primeira poligonal removida pela pagina", [&] { janela->aba<AbaPoligonal>()->removePoligonal(poligonais[0]); }},
+      {"semente renomeada sem aviso e removida pelo popup",
+       [&] {
+         sementes[4]->setNome("sem aviso");
+         removePeloPopup(sementes[4]);
+       }},
+      {"semente nova renomeada sem aviso e removida pelo botao da pagina",
+       [&] {
+         Semente* s = novaSemente();
+         adiciona(s);
+         s->setNome("sem aviso");
+         removePelaPagina(s);
+       }},
+      {"semente nova removida pelo popup, outra acrescentada so ao projeto e a vista",
+       [&] {
+         Semente* a = novaSemente();
+         adiciona(a);
+         // As a page's "Nova" does before it refills its page.
+         Semente* b = novaSemente();
+         vista->adicionaObjeto(b);
+         projeto->adicionaSemente(b);
+         removePeloPopup(a);
+       }},
+      {"volume com fatias e poligonal removido pelo popup", [&] { removePeloPopup(segundo); }},
+      {"terceiro volume removido pelo popup, sua fatia renomeada sem aviso",
+       [&] {
+         VolumeUChar* terceiro = criaVolume("terceiro", gridProjeto());
+         Fatia* f = new Fatia(terceiro, projeto->getLut1DPadrao(), Fatia::TEMPO, 3);
+         f->setNome("do terceiro");
+         adiciona(f);
+         f->setNome("sem aviso");
+         removePeloPopup(terceiro);
+       }},
   };
   for (const auto& [nome, passo] : passos) {
     SCOPED_TRACE(nome);
     passo();
     std::vector<Linhas> telas, registros;
-    for (KelElement* l : {listaSementes, listaFatias, listaArquivos, listaTabelas}) {
+    for (KelElement* l : paginas) {
       telas.push_back(linhasNaTela(l));
       registros.push_back(linhasDaLista(l));
       // The rows on screen are the rows the list records.
@@ -659,7 +757,7 @@ TEST_F(ObjectBrowserTest, PaginasAposMudancasUmaAUmaIguaisAoPreenchimentoTodo)
     const std::vector<void*> arvoreObjetos = deQuem(objetos()), arvoreDados = deQuem(browser()->getArvoreDados());
     janela->atualizaListas();
     size_t k = 0;
-    for (KelElement* l : {listaSementes, listaFatias, listaArquivos, listaTabelas}) {
+    for (KelElement* l : paginas) {
       EXPECT_EQ(linhasNaTela(l), telas[k]);
       EXPECT_EQ(linhasDaLista(l), registros[k]);
       ++k;
@@ -677,4 +775,10 @@ TEST_F(ObjectBrowserTest, PaginasAposMudancasUmaAUmaIguaisAoPreenchimentoTodo)
   EXPECT_EQ(linhasNaTela(listaSementes).size(), static_cast<size_t>(projeto->getSementes()->getNumero()) + 1);
   EXPECT_EQ(linhasNaTela(listaFatias).size(), static_cast<size_t>(projeto->getFatias()->getNumero()) + 1);
   EXPECT_EQ(linhasNaTela(listaArquivos), (Linhas{"salvo 2", "escolhida 0"}));
+  // The volumes removed took their slices and polygonal slice along; the polygonal slice chosen
+  // ("poligonal 2") is still the chosen row.
+  EXPECT_EQ(linhasNaTela(listaVolumes), (Linhas{"volume", "escolhida 0"}));
+  EXPECT_EQ(linhasNaTela(listaPoligonais), (Linhas{"poligonal 2", "escolhida 1"}));
+  for (int i = 0; i < projeto->getFatias()->getNumero(); ++i)
+    EXPECT_EQ(static_cast<Fatia*>(projeto->getFatias()->get(i))->getVolume(), v);
 }

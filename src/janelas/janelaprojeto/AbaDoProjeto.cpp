@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
 
 AbaDoProjeto::AbaDoProjeto(JanelaProjeto& janela, int tipo, Lista* (Projeto::*itens)())
     : ParteDaJanelaProjeto(janela), pagina(nullptr), lista(nullptr), tipo(tipo), itensDoProjeto(itens)
@@ -71,22 +72,47 @@ void AbaDoProjeto::mostraItem(Item* item, bool novo)
     KelSetAttribute(lista, "VALUE", chave);
 }
 
-void AbaDoProjeto::retiraItem(Item* item)
+bool AbaDoProjeto::retiraItem(Item* item)
+{
+  return retiraItens({item});
+}
+
+bool AbaDoProjeto::retiraItens(const std::vector<Item*>& saindo)
 {
   Lista* doProjeto = itens();
-  const int indice = lista && doProjeto && item ? doProjeto->indiceDe(item) : -1;
-  if (indice < 0)
-    return;
+  if (!lista || !doProjeto || saindo.empty())
+    return false;
+  // The list shows as many lines as the project has items, each leaving item on its own line:
+  // then taking those lines out leaves the list as a refill would make it once they have gone.
   const int n = doProjeto->getNumero();
-  char chave[16], ultima[16], seguinte[16];
-  std::snprintf(chave, sizeof chave, "%d", indice + 1);
-  std::snprintf(ultima, sizeof ultima, "%d", n);
-  std::snprintf(seguinte, sizeof seguinte, "%d", n + 1);
-  const char* atual = KelGetAttribute(lista, chave);
-  if (!atual || std::strcmp(atual, item->getNome()) != 0 || !KelGetAttribute(lista, ultima) ||
-      KelGetAttribute(lista, seguinte))
-    return;
-  KelStoreAttribute(lista, "REMOVEITEM", chave);
+  char chave[16];
+  std::snprintf(chave, sizeof chave, "%d", n + 1);
+  if (KelGetAttribute(lista, chave))
+    return false;
+  std::snprintf(chave, sizeof chave, "%d", n);
+  if (n == 0 || !KelGetAttribute(lista, chave))
+    return false;
+  // The lines of the leaving items, found in one pass over the project's list.
+  std::unordered_set<const Item*> procurados(saindo.begin(), saindo.end());
+  std::vector<int> linhas;
+  for (int i = 0; i < n && linhas.size() < procurados.size(); ++i) {
+    Item* item = doProjeto->get(i);
+    if (!procurados.count(item))
+      continue;
+    std::snprintf(chave, sizeof chave, "%d", i + 1);
+    const char* atual = KelGetAttribute(lista, chave);
+    if (!atual || std::strcmp(atual, item->getNome()) != 0)
+      return false;
+    linhas.push_back(i + 1);
+  }
+  if (linhas.size() != procurados.size())
+    return false;
+  // From the last line up: a line taken out moves only the lines after it.
+  for (auto l = linhas.rbegin(); l != linhas.rend(); ++l) {
+    std::snprintf(chave, sizeof chave, "%d", *l);
+    KelStoreAttribute(lista, "REMOVEITEM", chave);
+  }
+  return true;
 }
 
 void AbaDoProjeto::recebe(Item* item)

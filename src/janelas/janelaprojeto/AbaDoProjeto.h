@@ -45,9 +45,11 @@ public:
   // refilled when it does not show the project's list as it was before the change.
   void mostraItem(Item* item, bool novo);
   // The line of an item about to leave the project taken out alone (the lines after it move up,
-  // the chosen line stays on its item), when the list shows the project's list; else nothing
-  // (the list is refilled once the item has gone).
-  void retiraItem(Item* item);
+  // the chosen line stays on its item), when the list shows the project's list; else nothing,
+  // and false: the list is to be refilled once the item has gone.
+  bool retiraItem(Item* item);
+  // The same for items of the page's kind about to leave together: all their lines or none.
+  bool retiraItens(const std::vector<Item*>& saindo);
   // The Arquivos and Luts pages' list refilled, the main view's data tab made to show the same.
   void preencheDados();
   // An item of the page's kind that a run made joins the open project's objects of that kind
@@ -74,8 +76,9 @@ protected:
   {
     return dynamic_cast<T*>(itemSelecionado());
   }
-  // An object out of the main view and the project (which deletes it), the list refilled;
-  // nothing for null, without a project, or when the removal is refused (an object in use).
+  // An object out of the main view and the project (which deletes it), its line out of the list
+  // (the list refilled when it did not show the project's list); nothing for null, without a
+  // project, or when the removal is refused (an object in use).
   template <class T>
   void retira(T* objeto, void (Projeto::*remove)(T*))
   {
@@ -84,8 +87,10 @@ protected:
     if (!objeto || !dono || recusa(objeto))
       return;
     removeObjetoDaVisualizacao(objeto);
+    const bool linhaRetirada = retiraItem(objeto);
     (dono->*remove)(objeto);
-    preenche();
+    if (!linhaRetirada)
+      preenche();
     redesenhaVisualizacao();
   }
 
