@@ -58,6 +58,12 @@ void KelGLSwapBuffers(KelElement* e);
 // Sets entry index of a colour-index canvas's palette (components 0 to 1); nothing otherwise.
 void KelGLPalette(KelElement* e, int index, float red, float green, float blue);
 
+// Called with a canvas's rendering context (a GLXContext) just before the canvas destroys it
+// (when unmapped), that the program may forget what it kept for that context. One hook for
+// every canvas; null for none. Answers the hook it replaces.
+typedef void (*KelGLContextEndHook)(void* context);
+KelGLContextEndHook KelGLSetContextEndHook(KelGLContextEndHook hook);
+
 // The record of a GL canvas, or null for any other element.
 KelGLCanvasData* kelGLCanvasData(KelElement* e);
 // The pixel format the element's attributes ask for.

@@ -141,6 +141,8 @@ XVisualInfo* chooseVisual(Display* dpy, const KelGLPixelFormat& f, bool stereo)
   return chosen;
 }
 
+KelGLContextEndHook contextEndHook = nullptr;
+
 // Mapping state: the canvas whose drawing area the driver is about to make.
 KelElement* mapping = nullptr;
 
@@ -262,6 +264,8 @@ void glUnmap(KelElement* e)
     Display* dpy = static_cast<Display*>(d->display);
     if (d->context && dpy)
     {
+      if (contextEndHook)
+        contextEndHook(d->context);
       Trap trap;
       glXMakeCurrent(dpy, 0, nullptr);
       glXDestroyContext(dpy, static_cast<GLXContext>(d->context));
@@ -275,6 +279,13 @@ void glUnmap(KelElement* e)
 }
 
 } // namespace
+
+KelGLContextEndHook KelGLSetContextEndHook(KelGLContextEndHook hook)
+{
+  KelGLContextEndHook previous = contextEndHook;
+  contextEndHook = hook;
+  return previous;
+}
 
 KelGLCanvasData* kelGLCanvasData(KelElement* e)
 {

@@ -4,11 +4,13 @@
 #include "GridVolumetrico.h"
 #include "Horizonte.h"
 #include "Lut1D.h"
+#include "TexturasDeTabelas.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 DesenhoDoHorizonte::DesenhoDoHorizonte() = default;
@@ -32,7 +34,7 @@ const DesenhoDoHorizonte::MalhaGL& DesenhoDoHorizonte::malha(int forma, Horizont
   int incrementoInline, incrementoCrossline;
   h.getIncrementos(&incrementoInline, &incrementoCrossline);
   const int di = std::max(1, incrementoInline), dc = std::max(1, incrementoCrossline);
-  const GridVolumetrico& grid = *h.getGrid();
+  const GridVolumetrico& grid = *std::as_const(h).getGrid();
   const float t0 = grid.getTempoInicial(), t1 = grid.getTempoFinal();
   const int linhas = nos.linhas, colunas = nos.colunas;
   auto no = [colunas](int linha, int coluna) { return static_cast<int64_t>(linha) * colunas + coluna; };
@@ -145,7 +147,7 @@ void DesenhoDoHorizonte::desenhaMalha(int forma, Horizonte& h, const Nos& nos, b
 
 void DesenhoDoHorizonte::empilhaReticulado(Horizonte& h)
 {
-  const GridVolumetrico& grid = *h.getGrid();
+  const GridVolumetrico& grid = *std::as_const(h).getGrid();
   // A vertex (height, column, row) lands on the scene point (height, crossline, inline).
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
@@ -172,7 +174,7 @@ void DesenhoDoHorizonte::desenha(Horizonte& h, const Nos& nos)
   glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
   glColor4f(1, 1, 1, 1);
   if (texturizado)
-    lut->carregaTextura1D();
+    TexturasDeTabelas::vincula(*lut);
   empilhaReticulado(h);
   if (visualizacao == 0) {
     glAlphaFunc(GL_GREATER, 0.5f);
@@ -183,6 +185,8 @@ void DesenhoDoHorizonte::desenha(Horizonte& h, const Nos& nos)
     desenhaMalha(1, h, nos, true, texturizado);
   }
   glPopMatrix();
+  if (texturizado)
+    glBindTexture(GL_TEXTURE_1D, 0);
   glDisable(GL_TEXTURE_1D);
   glDisable(GL_COLOR_MATERIAL);
   glDisable(GL_LIGHTING);

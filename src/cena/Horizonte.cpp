@@ -378,6 +378,11 @@ GridVolumetrico* Horizonte::getGrid()
   return &grid;
 }
 
+const GridVolumetrico* Horizonte::getGrid() const
+{
+  return &grid;
+}
+
 bool Horizonte::getCurvaDeNivel(int k, float* nivel, bool* ativa, int* numero, const float** segmentos) const
 {
   if (k < 0 || k >= MAXIMO_CURVAS)

@@ -111,7 +111,10 @@ public:
   // horizon on a compatible sampling; the volume is kept in every case.
   bool setVolume(VolumeUChar* v);
   VolumeUChar* getVolume() const;
+  // The grid to change (the horizon's text may change with it); the const form only reads it,
+  // as a drawing does at every frame.
   GridVolumetrico* getGrid();
+  const GridVolumetrico* getGrid() const;
   // Contour entry k: level, active, segment count and segments (x column, y row); false for an
   // entry outside the table.
   bool getCurvaDeNivel(int k, float* nivel, bool* ativa, int* numero, const float** segmentos) const;

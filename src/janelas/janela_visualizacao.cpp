@@ -11,6 +11,7 @@
 #include "ScnKelCanvas.h"
 #include "ScnManipulatableContainer.h"
 #include "TarnCamera.h"
+#include "TexturasDeTabelas.h"
 #include "kel.h"
 #include "kelgl.h"
 #include "manipulacao/ObjectValuePicking.h"
@@ -75,6 +76,8 @@ JanelaVisualizacao::~JanelaVisualizacao()
 KelElement* JanelaVisualizacao::criaCanvas(const char* acao)
 {
   KelGLCanvasOpen(); // the class is registered once; later calls change nothing
+  // The tables' textures kept in a canvas's context are forgotten as the context ends.
+  KelGLSetContextEndHook(TexturasDeTabelas::contextoTermina);
   KelElement* c = KelGLCanvas(acao);
   KelStoreAttribute(c, "SCROLLBAR", "NO");
   KelStoreAttribute(c, "BGCOLOR", "1 1 1");

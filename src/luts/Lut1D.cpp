@@ -3,6 +3,7 @@
 #include "abreParaLeitura.h"
 #include "MarcaDoTexto.h"
 #include "MudancasDoTexto.h"
+#include "TexturasDeTabelas.h"
 
 #include "ExcecaoCargaObjetoPersistente.h"
 #include "GravacaoArquivo.h"
@@ -50,8 +51,20 @@ struct Lut1D::Tabela {
   }
 };
 
+namespace {
+
+std::atomic<uint64_t> ultimaVersaoDasEntradas{0};
+
+uint64_t novaVersaoDasEntradas()
+{
+  return ultimaVersaoDasEntradas.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+} // namespace
+
 Lut1D::Lut1D()
-    : Item(LUT1D), n(0), r(nullptr), g(nullptr), b(nullptr), opacidade(nullptr), marcas(nullptr), k(0)
+    : Item(LUT1D), n(0), r(nullptr), g(nullptr), b(nullptr), opacidade(nullptr), marcas(nullptr), k(0),
+      versao(novaVersaoDasEntradas())
 {
 }
 
@@ -75,7 +88,8 @@ Lut1D::Lut1D(const char* caminho) : Lut1D()
 }
 
 Lut1D::Lut1D(FILE* arquivo)
-    : Item(arquivo, LUT1D), n(0), r(nullptr), g(nullptr), b(nullptr), opacidade(nullptr), marcas(nullptr), k(0)
+    : Item(arquivo, LUT1D), n(0), r(nullptr), g(nullptr), b(nullptr), opacidade(nullptr), marcas(nullptr), k(0),
+      versao(novaVersaoDasEntradas())
 {
   Tabela t;
   const char* falha = leCorpo(arquivo, t);
@@ -102,7 +116,13 @@ Lut1D::Lut1D(const Lut1D& outra) : Lut1D()
 
 Lut1D::~Lut1D()
 {
+  TexturasDeTabelas::esquece(this);
   libera();
+}
+
+void Lut1D::entradasMudaram()
+{
+  versao = novaVersaoDasEntradas();
 }
 
 void Lut1D::libera()
@@ -128,6 +148,7 @@ void Lut1D::adota(Tabela& t)
   b = t.b.release();
   opacidade = t.opacidade.release();
   marcas = t.marcas.release();
+  entradasMudaram();
   opacidadesAlteradas();
 }
 
@@ -262,6 +283,7 @@ void Lut1D::setOpacidade(int i, float valor)
   if (i < 0 || i > 255 || !dentro(i))
     return;
   opacidade[i] = valor;
+  entradasMudaram();
   opacidadesAlteradas();
 }
 
@@ -270,6 +292,7 @@ void Lut1D::setOpacidadeByte(int i, unsigned char valor)
   if (!dentro(i))
     return;
   opacidade[i] = valor / 255.0f;
+  entradasMudaram();
   opacidadesAlteradas();
 }
 
@@ -280,6 +303,7 @@ void Lut1D::setCor(int i, float vr, float vg, float vb)
   r[i] = vr;
   g[i] = vg;
   b[i] = vb;
+  entradasMudaram();
 }
 
 void Lut1D::setCorBytes(int i, unsigned char vr, unsigned char vg, unsigned char vb)
@@ -293,6 +317,7 @@ void Lut1D::setCorOpacidade(int i, float vr, float vg, float vb, float va)
     return;
   setCor(i, vr, vg, vb);
   opacidade[i] = va;
+  entradasMudaram();
   opacidadesAlteradas();
 }
 
@@ -379,6 +404,7 @@ const MarcaCor& Lut1D::getMarca(int pos) const
 
 void Lut1D::recalculaCores()
 {
+  entradasMudaram();
   const int limite = std::min(n, ENTRADAS_TEXTURA);
   float* componente[3] = {r, g, b};
   // Each component runs from the start (index s, colour inicio) to the next mark.
@@ -411,7 +437,7 @@ void Lut1D::recalculaCores()
 
 // ---- OpenGL -----------------------------------------------------------------------------------
 
-void Lut1D::carregaTextura1D()
+void Lut1D::carregaTextura1D() const
 {
   unsigned char texels[ENTRADAS_TEXTURA * 4];
   for (int p = 0; p < ENTRADAS_TEXTURA; ++p)

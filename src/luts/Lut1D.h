@@ -95,8 +95,13 @@ public:
   void recalculaCores();
 
   // Loads entries 0 to 255 into the 1D texture the caller has bound (nearest filtering, clamped,
-  // modulating); entries the table lacks are zeros.
-  void carregaTextura1D();
+  // modulating); entries the table lacks are zeros. The drawings bind the table's own texture
+  // through TexturasDeTabelas, which loads it only when the table changed.
+  void carregaTextura1D() const;
+  // The number of the entries as they are now: a new one at every change of a colour or an
+  // opacity, drawn from a sequence every table shares, so that a texture made from one state is
+  // never taken for another, not even for a new table's at the address of one deleted.
+  uint64_t getVersao() const { return versao; }
 
 private:
   struct Tabela;
@@ -117,6 +122,9 @@ private:
   // for another, not even a new table's at the address of one deleted.
   uint64_t versaoDasOpacidades = 0;
   bool opacidadesMudaram = true;
+  uint64_t versao;
+  // An entry changed: a new number for the entries.
+  void entradasMudaram();
   // The opacities changed: told once (MudancasDoTexto) until the next mark takes their new state.
   void opacidadesAlteradas();
 };

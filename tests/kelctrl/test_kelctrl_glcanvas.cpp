@@ -1,6 +1,6 @@
 // The OpenGL canvas under Xvfb with Mesa: the visual its attributes choose, read back from GL;
 // contexts made current per canvas; the three failure texts; a legacy context (display lists,
-// selection-mode picking); the default resize.
+// selection-mode picking); the default resize; the hook told of a context's end.
 #include "KelGuiFixture.h"
 #include "kelcore.h"
 #include "kelgl.h"
@@ -13,6 +13,7 @@
 #undef None
 #undef Bool
 
+#include <algorithm>
 #include <cstring>
 #include <dlfcn.h>
 #include <new>
@@ -566,6 +567,34 @@ TEST_F(GLCanvasTest, DefaultResizeSetsTheViewportToTheClientSize)
   glGetIntegerv(GL_VIEWPORT, vp);
   EXPECT_EQ(vp[2], 57);
   EXPECT_EQ(vp[3], 33);
+}
+
+// What the program keeps per context is let go through the hook: told once per context, when
+// its canvas goes, before the context is destroyed.
+std::vector<void*> endedContexts;
+
+TEST_F(GLCanvasTest, ContextEndHookIsToldOfEachContextThatGoes)
+{
+  endedContexts.clear();
+  const KelGLContextEndHook hook = +[](void* context) { endedContexts.push_back(context); };
+  const KelGLContextEndHook previous = KelGLSetContextEndHook(hook);
+  KelElement* canvases[2] = {KelGLCanvas(nullptr), KelGLCanvas(nullptr)};
+  for (KelElement* c : canvases)
+    KelSetAttributes(c, "RASTERSIZE=60x40, BORDER=NO");
+  KelElement* dialog = KelDialog(KelHbox(canvases[0], canvases[1], nullptr));
+  showAndWait(dialog);
+  std::vector<void*> contexts;
+  for (KelElement* c : canvases)
+  {
+    contexts.push_back(kelGLCanvasData(c)->context);
+    ASSERT_NE(contexts.back(), nullptr);
+  }
+  EXPECT_TRUE(endedContexts.empty());
+  KelDestroy(dialog);
+  std::sort(contexts.begin(), contexts.end());
+  std::sort(endedContexts.begin(), endedContexts.end());
+  EXPECT_EQ(endedContexts, contexts);
+  EXPECT_EQ(KelGLSetContextEndHook(previous), hook);
 }
 
 TEST(GLPaletteEntry, ComponentsTimes255TruncatedWithNoCollapseFlag)

@@ -29,10 +29,11 @@ inline std::string pastaDeTeste(const std::string& nome)
   return p;
 }
 
-// The path of a file of the test's own directly under the test output; a file left there by an
-// earlier run is removed.
+// The path of a file of the test's own directly under the test output (made when the test is
+// the build's first to write there); a file left there by an earlier run is removed.
 inline std::string arquivoDeTeste(const std::string& nome)
 {
+  mkdir(TARN_TEST_OUTPUT, 0777);
   std::string c = std::string(TARN_TEST_OUTPUT) + "/" + nome;
   std::remove(c.c_str());
   return c;

@@ -17,6 +17,8 @@
 #undef Bool
 const long NENHUM_X = 0L;
 
+#include "TexturasDeTabelas.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -100,8 +102,11 @@ protected:
   {
     if (dpy != nullptr) {
       glXMakeContextCurrent(dpy, NENHUM_X, NENHUM_X, nullptr);
-      if (ctx)
+      if (ctx) {
+        // As a canvas does: the tables' textures kept for the context go with it.
+        TexturasDeTabelas::contextoTermina(ctx);
         glXDestroyContext(dpy, ctx);
+      }
       if (pbuffer)
         glXDestroyPbuffer(dpy, pbuffer);
       XCloseDisplay(dpy);

@@ -1,15 +1,21 @@
 // Horizons drawn into an off-screen GLX pbuffer: holes at undefined nodes, colours by value and
-// by height, the drawing without a Lut1D and of a flat horizon, and the picking draw.
+// by height, the drawing without a Lut1D and of a flat horizon, the table's edits and a table
+// replaced between frames, a frame that leaves the horizon's text unchanged, and the picking
+// draw.
 #include "ApoioTexto.h"
 #include "ContextoGL.h"
 #include "Horizonte.h"
 #include "Lut1D.h"
+#include "MudancasDoTexto.h"
 #include "OpcoesDesenho.h"
+#include "TexturasDeTabelas.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -145,6 +151,82 @@ TEST_F(HorizonteGL, SemLut1DEPlano)
   std::vector<unsigned char> plano = desenha("horizonte_plano.png");
   EXPECT_EQ(corEm(plano, 4, 4, 500.0f), AZUL);
   EXPECT_EQ(corEm(plano, 16, 16, 500.0f), AZUL);
+}
+
+// The colours of a table's entry, as its texture holds them.
+Cor corDaEntrada(const Lut1D& t, int i)
+{
+  unsigned char r, g, b, a;
+  t.getCorOpacidadeBytes(i, &r, &g, &b, &a);
+  return {r, g, b};
+}
+
+// The table's texture is kept between frames: every edit the table editor makes shows at the
+// next frame, and a table that replaces a deleted one (perhaps at its address) shows its own.
+TEST_F(HorizonteGL, EdicaoDaTabelaApareceNoQuadroSeguinte)
+{
+  const float t0 = 300.0f + 20.0f * 4, t1 = 300.0f + 20.0f * 16;
+  std::vector<unsigned char> rgb = desenha("horizonte_tabela_antes.png");
+  ASSERT_EQ(corEm(rgb, 4, 4, t0), VERMELHO);
+  ASSERT_EQ(corEm(rgb, 16, 5, t1), VERDE);
+  // The editor's calls: a mark added (the colours rebuilt from the marks), a mark removed, the
+  // opacity drawn (the surface shows through where the table is transparent).
+  struct Edicao {
+    const char* nome;
+    std::function<void()> edita;
+  } edicoes[] = {
+      {"marca_azul", [&] { lut.insereMarca(128, 0.0f, 0.0f, 1.0f); }},
+      {"marca_amarela", [&] { lut.insereMarca(30, 1.0f, 1.0f, 0.0f); }},
+      {"sem_marca_azul", [&] { lut.removeMarca(lut.procuraMarca(128)); }},
+      {"entrada_60_ciano", [&] { lut.setCorBytes(60, 0, 255, 255); }},
+  };
+  for (const Edicao& e : edicoes) {
+    e.edita();
+    rgb = desenha((std::string("horizonte_tabela_") + e.nome + ".png").c_str());
+    EXPECT_EQ(corEm(rgb, 4, 4, t0), corDaEntrada(lut, 60)) << e.nome;
+    EXPECT_EQ(corEm(rgb, 16, 5, t1), corDaEntrada(lut, 200)) << e.nome;
+  }
+  EXPECT_EQ(corEm(rgb, 4, 4, t0), (Cor{0, 255, 255}));
+  lut.setOpacidade(200, 0.0f);
+  rgb = desenha("horizonte_tabela_transparente.png");
+  EXPECT_EQ(corEm(rgb, 16, 5, t1), PRETO);
+
+  // A table made, drawn, deleted; another made in its place with other colours.
+  for (const Cor& cor : {AZUL, VERDE, VERMELHO}) {
+    std::unique_ptr<Lut1D> outra(new Lut1D(256));
+    for (int i = 0; i < 256; ++i)
+      outra->setCorBytes(i, cor[0], cor[1], cor[2]);
+    h.setLut1D(outra.get());
+    rgb = desenha("horizonte_tabela_nova.png");
+    EXPECT_EQ(corEm(rgb, 4, 4, t0), cor);
+    EXPECT_EQ(corEm(rgb, 16, 5, t1), cor);
+    h.setLut1D(nullptr);
+  }
+  EXPECT_EQ(TexturasDeTabelas::quantasNoContexto(), 1) << "only the fixture's table is left";
+}
+
+// A frame only reads the horizon: the recovery copy is not told that its text changed.
+TEST_F(HorizonteGL, QuadroNaoMudaOTextoDoHorizonte)
+{
+  MudancasDoTexto mudancas;
+  mudancas.segue(&h);
+  std::vector<const Item*> objetos, terminados;
+  bool lista = false;
+  mudancas.retira(&objetos, &terminados, &lista);
+  for (int modo : {0, 1}) {
+    h.setVisualizacao(modo);
+    mudancas.retira(&objetos, &terminados, &lista);
+    desenha("horizonte_sem_mudanca.png");
+    OpcoesDesenho opcoes;
+    h.desenhaSelecao(&opcoes);
+    mudancas.retira(&objetos, &terminados, &lista);
+    EXPECT_TRUE(objetos.empty()) << modo;
+  }
+  // A change of the grid through the horizon still tells.
+  h.getGrid()->setTempoFinal(900.0f);
+  mudancas.retira(&objetos, &terminados, &lista);
+  EXPECT_EQ(objetos, std::vector<const Item*>{&h});
+  mudancas.larga(&h);
 }
 
 TEST_F(HorizonteGL, CurvasDeNivelDaTabela)

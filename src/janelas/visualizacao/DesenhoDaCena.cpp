@@ -4,6 +4,7 @@
 #include "OpcoesDesenho.h"
 #include "ScnManipulatableContainer.h"
 #include "TarnCamera.h"
+#include "TexturasDeTabelas.h"
 #include "luzDoOlho.h"
 
 #include <GL/gl.h>
@@ -55,6 +56,8 @@ void DesenhoDaCena::desenhaCena()
   }
   const char* eixo = janela.getRotuloEixo();
   ScnManipulatableContainer* manipulaveis = janela.getManipulaveis();
+  // The objects draw in the view's context: its tables' textures are found once for them all.
+  const TexturasDeTabelas::Quadro quadro;
   for (ScnManipulatable* m = manipulaveis->first(); m; m = manipulaveis->next()) {
     Objeto* o = static_cast<Objeto*>(m);
     glPushAttrib(GL_ALL_ATTRIB_BITS);
