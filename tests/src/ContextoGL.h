@@ -17,7 +17,12 @@
 #undef Bool
 const long NENHUM_X = 0L;
 
+// The scene library's tests share this context without the program: only the program's tests
+// have colour tables whose textures are kept per context.
+#if __has_include("TexturasDeTabelas.h")
 #include "TexturasDeTabelas.h"
+#define CONTEXTO_GL_COM_TABELAS 1
+#endif
 
 #include <cmath>
 #include <string>
@@ -103,8 +108,10 @@ protected:
     if (dpy != nullptr) {
       glXMakeContextCurrent(dpy, NENHUM_X, NENHUM_X, nullptr);
       if (ctx) {
+#ifdef CONTEXTO_GL_COM_TABELAS
         // As a canvas does: the tables' textures kept for the context go with it.
         TexturasDeTabelas::contextoTermina(ctx);
+#endif
         glXDestroyContext(dpy, ctx);
       }
       if (pbuffer)
