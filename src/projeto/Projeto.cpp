@@ -114,22 +114,27 @@ Projeto::Projeto(const char* caminho, const char* senha, Acesso acesso, Primeira
 }
 
 Projeto::Projeto(Projeto& salvo, const CopiaDeRecuperacao& copia, Acesso acesso)
+    : Projeto(salvo, copia, acesso, ATE_OS_VOLUMES)
+{
+  // A failure here leaves this project loaded no further (concluiCarga let it go): its
+  // destructor runs, salvo keeps its lock.
+  concluiCarga();
+}
+
+Projeto::Projeto(Projeto& salvo, const CopiaDeRecuperacao& copia, Acesso acesso, PrimeiraEtapa)
 {
   inicia();
   this->acesso = acesso == LEITURA ? LEITURA : salvo.acesso;
   copiaTexto(senha, salvo.senha, sizeof senha);
   origem = &copia;
+  salvoDaCopia = &salvo;
   const std::string caminho = GravacaoPasta::junta(salvo.diretorio, salvo.nome + ".pcq");
   try {
-    carregaOuApaga(caminho.c_str());
+    iniciaCarga(caminho.c_str());
   } catch (...) {
-    origem = nullptr;
+    desfazCarga();
     throw;
   }
-  origem = nullptr;
-  if (this->acesso == ESCRITA)
-    trava = std::move(salvo.trava);
-  recuperado = true;
 }
 
 void Projeto::carregaOuApaga(const char* caminho)
@@ -146,6 +151,8 @@ void Projeto::carregaOuApaga(const char* caminho)
 void Projeto::desfazCarga()
 {
   pendente.reset();
+  origem = nullptr;
+  salvoDaCopia = nullptr;
   apagaObjetos();
   delete conexao;
   conexao = nullptr;
@@ -724,19 +731,42 @@ void Projeto::concluiCarga()
   }
   pendente.reset();
   carregadoDaPasta = origem == nullptr;
+  if (origem != nullptr) {
+    // Loaded whole: the copy's project replaces the saved one, whose lock it holds from now on.
+    if (acesso == ESCRITA && salvoDaCopia != nullptr)
+      trava = std::move(salvoDaCopia->trava);
+    recuperado = true;
+  }
+  origem = nullptr;
+  salvoDaCopia = nullptr;
 }
+
+namespace {
+
+int volumesListados(FILE* f)
+{
+  if (f == nullptr)
+    return 0;
+  char linha[1024];
+  int n = 0;
+  while (std::fgets(linha, sizeof linha, f) != nullptr)
+    if (std::sscanf(linha, " Numero_de_volumes = %d", &n) == 1)
+      return n > 0 ? n : 0;
+  return 0;
+}
+
+} // namespace
 
 int Projeto::contaVolumes(const char* caminho)
 {
   ArquivoAberto arquivo(abreStreamParaLeitura(caminho != nullptr ? caminho : ""));
-  if (!arquivo)
-    return 0;
-  char linha[1024];
-  int n = 0;
-  while (std::fgets(linha, sizeof linha, arquivo.get()) != nullptr)
-    if (std::sscanf(linha, " Numero_de_volumes = %d", &n) == 1)
-      return n > 0 ? n : 0;
-  return 0;
+  return volumesListados(arquivo.get());
+}
+
+int Projeto::contaVolumes(const CopiaDeRecuperacao& copia, const std::string& nome)
+{
+  ArquivoAberto arquivo(copia.abre(nome + ".pcq"));
+  return volumesListados(arquivo.get());
 }
 
 bool Projeto::leDadosConexao(const char* caminho, char* servidor, char* porta, char* usuario)

@@ -96,6 +96,11 @@ public:
   // keeps its lock and stays whole). With LEITURA the copy is opened apart: read-only, salvo's
   // lock left to salvo, nothing of it ever written over the saved project.
   Projeto(Projeto& salvo, const CopiaDeRecuperacao& copia, Acesso acesso = ESCRITA);
+  // The same in two steps, as the open above: this first one reads the copy's project up to the
+  // volumes' samples (read from their files) and may run off the window's loop; concluiCarga
+  // loads the rest and only then takes salvo's lock over. salvo and copia stay until
+  // concluiCarga is done (or the project is deleted), and nobody else touches them meanwhile.
+  Projeto(Projeto& salvo, const CopiaDeRecuperacao& copia, Acesso acesso, PrimeiraEtapa);
   Projeto(const Projeto&) = delete;
   Projeto& operator=(const Projeto&) = delete;
   // Deletes every object of the lists and lets the folder's lock go; the connection stays alive
@@ -209,6 +214,8 @@ public:
   // How many volumes held in memory the project file lists (read from its text only; 0 when it
   // does not open or lists none): an open that has none to read has no long step.
   static int contaVolumes(const char* caminho);
+  // The same for the project nome as its recovery copy holds it.
+  static int contaVolumes(const CopiaDeRecuperacao& copia, const std::string& nome);
 
   // At an end the user did not ask for: when what a save would write differs from the saved
   // files, writes it into the project's recovery copy (never over the saved files) and answers
@@ -315,6 +322,8 @@ private:
   std::string avisosCarga;
   // While a recovery copy is loaded: the files are read from it, not from the folder.
   const CopiaDeRecuperacao* origem = nullptr;
+  // The project whose copy is loaded, until its lock is taken over.
+  Projeto* salvoDaCopia = nullptr;
   // The snapshot and the recovery copies.
   std::unique_ptr<RecuperacaoDoProjeto> recuperacao;
   // Between the two steps of a load: the project file where the first stopped and its reading.

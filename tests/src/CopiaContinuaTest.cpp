@@ -625,7 +625,15 @@ TEST_F(CopiaContinuaTest, OTextoGuardadoEODeAgora)
 class JanelaDaOferta : public JanelaProjeto {
 public:
   JanelaDaOferta() : JanelaProjeto(JANELAS_ADIADAS) {}
-  Projeto* oferece(Projeto* aberto) { return getSaida().ofereceRecuperacao(aberto); }
+  // The project the offer ends with (no copy here lists a volume held in memory: it ends before
+  // it returns).
+  Projeto* oferece(Projeto* aberto)
+  {
+    Projeto* dado = nullptr;
+    getSaida().ofereceRecuperacao(std::unique_ptr<Projeto>(aberto),
+                                  [&dado](std::unique_ptr<Projeto> p) { dado = p.release(); });
+    return dado;
+  }
 };
 
 class OfertaNaJanela : public DialogoFixture {

@@ -11,6 +11,7 @@
 #include "ReceitasSegY.h"
 
 #include "ArquivoVolumetrico.h"
+#include "CopiaDeRecuperacao.h"
 #include "ExcecaoProjetoAberto.h"
 #include "Fatia.h"
 #include "GridVolumetrico.h"
@@ -126,6 +127,29 @@ protected:
     escreveArquivo(dvp, "DVP2.0\n" + textoEscrito([&](FILE* f) { g.imprime(f); }) +
                             "header = 0\natributos_por_amostra = 1\ntipo_do_atributo = char\ndados = vol.dat\n");
     escreveArquivo(pasta + "/vol.dat", std::string(3 * 4 * 11, '\x22'));
+    return dvp;
+  }
+
+  // 64 inlines of 64 traces of 512 samples: 2 MiB, read an inline (32 KiB) at a time.
+  static constexpr int64_t BYTES_GRANDE = 64 * 64 * 512;
+  static GridVolumetrico gridGrande()
+  {
+    GridVolumetrico g(1, 64, 1, 1, 64, 1, 0.0f, 2044.0f, 4.0f);
+    g.setCantos(0, 0, 640, 0, 640, 640, 0, 640);
+    return g;
+  }
+  // That volume as a one-byte DVP in the folder onde ("grande.dvp", its samples in
+  // "grande.dat", all different along every axis): its description's path.
+  static std::string escreveVolumeGrande(const std::string& onde)
+  {
+    const GridVolumetrico g = gridGrande();
+    const std::string dvp = onde + "/grande.dvp";
+    escreveArquivo(dvp, "DVP2.0\n" + textoEscrito([&](FILE* f) { g.imprime(f); }) +
+                            "header = 0\natributos_por_amostra = 1\ntipo_do_atributo = char\ndados = grande.dat\n");
+    std::string amostras(static_cast<size_t>(BYTES_GRANDE), '\0');
+    for (int64_t i = 0; i < BYTES_GRANDE; ++i)
+      amostras[static_cast<size_t>(i)] = static_cast<char>((i * 7 + i / 512 * 13 + i / 32768 * 5) % 251);
+    escreveArquivo(onde + "/grande.dat", amostras);
     return dvp;
   }
 
@@ -828,17 +852,9 @@ TEST_F(JanelaProjetoCicloTest, AbrirComVolumeEmMemoriaLeComoProcesso)
 {
   JanelaVisualizacao* vista = janela->getJanelaVisualizacao();
   ASSERT_NE(vista, nullptr);
-  // 64 inlines of 64 traces of 512 samples: 2 MiB, read an inline (32 KiB) at a time.
-  const int64_t bytes = 64 * 64 * 512;
-  GridVolumetrico g(1, 64, 1, 1, 64, 1, 0.0f, 2044.0f, 4.0f);
-  g.setCantos(0, 0, 640, 0, 640, 640, 0, 640);
-  const std::string dvp = pasta + "/grande.dvp";
-  escreveArquivo(dvp, "DVP2.0\n" + textoEscrito([&](FILE* f) { g.imprime(f); }) +
-                          "header = 0\natributos_por_amostra = 1\ntipo_do_atributo = char\ndados = grande.dat\n");
-  std::string amostras(static_cast<size_t>(bytes), '\0');
-  for (int64_t i = 0; i < bytes; ++i)
-    amostras[static_cast<size_t>(i)] = static_cast<char>((i * 7 + i / 512 * 13 + i / 32768 * 5) % 251);
-  escreveArquivo(pasta + "/grande.dat", amostras);
+  const int64_t bytes = BYTES_GRANDE;
+  const GridVolumetrico g = gridGrande();
+  const std::string dvp = escreveVolumeGrande(pasta);
   const std::string pastaProjeto = pasta + "/memoria";
   const std::string pcq = pastaProjeto + "/memoria.pcq";
   ::mkdir(pastaProjeto.c_str(), 0777);
@@ -921,6 +937,193 @@ TEST_F(JanelaProjetoCicloTest, AbrirComVolumeEmMemoriaLeComoProcesso)
   roteiro({alarme("Projeto", 1)});
   EXPECT_TRUE(janela->fecharProjeto());
   keltest::endPendingSteps();
+}
+
+// "Sim" to the recovery copy of a project holding a volume in memory reads the copy's volume as
+// "Abrir" reads one: under the process window "Abrir projeto <name>", the loop turning while the
+// reading is held and the window still without a project. "Cancela" leaves what the open's
+// leaves: no project, no message, the folder and the copy byte for byte as they were, the lock
+// let go. Let go to its end, the project is the copy's (the seed only the copy had, not yet
+// saved) with the volume's samples as its file holds them, and the copy stays. The same when the
+// volume was loaded only after the save (the saved project lists none: its own open is no
+// process, the take-back is). A volume that cannot be read then is said, with why; the project
+// opens as it was saved and the copy is kept.
+TEST_F(JanelaProjetoCicloTest, RecuperarComVolumeEmMemoriaLeComoProcesso)
+{
+  JanelaVisualizacao* vista = janela->getJanelaVisualizacao();
+  ASSERT_NE(vista, nullptr);
+  const int64_t bytes = BYTES_GRANDE;
+  const GridVolumetrico g = gridGrande();
+  const struct {
+    const char* caso;
+    bool salvoComVolume;
+    // The project saved again after the copy was taken: the copy is only offered apart.
+    bool aParte;
+    const char* pasta;
+  } casos[] = {{"saved holding the volume", true, false, "/salvo_com_volume"},
+               {"the volume loaded after the save", false, false, "/volume_depois"},
+               {"a copy of an earlier save, opened apart", true, true, "/a_parte"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    const std::string pastaCaso = pasta + c.pasta;
+    ::mkdir(pastaCaso.c_str(), 0777);
+    const std::string dvp = escreveVolumeGrande(pastaCaso);
+    const std::string pastaProjeto = pastaCaso + "/memoria";
+    const std::string pcq = pastaProjeto + "/memoria.pcq";
+    ::mkdir(pastaProjeto.c_str(), 0777);
+    std::vector<unsigned char> salvos;
+    vista->tornaCorrente();
+    auto poeVolume = [&](Projeto& p) {
+      ArquivoVolumetrico* a = criaArquivoVolumetrico(dvp.c_str());
+      ASSERT_NE(a, nullptr);
+      a->setNome("grande.dvp");
+      p.adicionaArquivo(a);
+      VolumeUChar* v = new VolumeUChar(a, g);
+      v->setNome("grande");
+      p.adicionaVolume(v);
+      Fatia* f = new Fatia(v, p.getLut1DPadrao(), Fatia::TEMPO, 200);
+      f->setNome("fatia");
+      p.adicionaFatia(f);
+      salvos = pixelsDe(f);
+      ASSERT_GT(std::set<unsigned char>(salvos.begin(), salvos.end()).size(), 50u);
+    };
+    {
+      Projeto p("memoria", pastaProjeto.c_str(), "Tempo", g);
+      if (c.salvoComVolume)
+        poeVolume(p);
+      p.salva();
+    }
+    {
+      // The session that ended without saving: what it kept is the copy's only.
+      Projeto p(pcq.c_str());
+      if (!c.salvoComVolume)
+        poeVolume(p);
+      p.adicionaSemente(new Semente(3, 4, 12.0f));
+      std::string dito;
+      ASSERT_TRUE(p.guardaRecuperacao(&dito)) << dito;
+    }
+    if (c.aParte) {
+      // A later save by another session (which removes the copy: it is put back as it was).
+      const std::string tirada = leArquivo(CopiaDeRecuperacao::caminho(pastaProjeto, "memoria"));
+      Projeto depois(pcq.c_str());
+      depois.adicionaSemente(new Semente(1, 1, 4.0f));
+      depois.adicionaSemente(new Semente(2, 2, 8.0f));
+      depois.salva();
+      escreveArquivo(CopiaDeRecuperacao::caminho(pastaProjeto, "memoria"), tirada);
+    }
+    const std::string copia = CopiaDeRecuperacao::caminho(pastaProjeto, "memoria");
+    ASSERT_FALSE(leArquivo(copia).empty());
+    ASSERT_EQ(Projeto::contaVolumes(pcq.c_str()), c.salvoComVolume ? 1 : 0);
+    const auto pastaAntes = arquivosDaPasta(pastaProjeto);
+
+    // "Sim" (the question noted), then the copy's volume held mid-way: the process window, the
+    // loop free, no project yet.
+    auto recuperaAteOMeio = [&](std::unique_ptr<RetencaoDaLeitura>& retencao) {
+      std::string pergunta;
+      roteiro({arquivo(pcq), [&] {
+                 KelElement* d = popupDeTitulo("Projeto");
+                 if (!d || !KelGetHandle("KelAlarmButton1"))
+                   return false;
+                 for (KelElement* l : doTipo(d, KEL_CLASS_LABEL))
+                   pergunta += texto(KelGetAttribute(l, "TITLE")) + "\n";
+                 // Only the readings that start from now on are held: the saved project's
+                 // own, before the question, has ended.
+                 retencao.reset(new RetencaoDaLeitura(bytes / 4));
+                 return alarme("Projeto", 1)();
+               }});
+      janela->abrirProjeto();
+      // The saved project's own reading, when it lists the volume, ends before the question.
+      ASSERT_TRUE(stepUntil([&] { return retencao != nullptr && processoNoMeio(); }));
+      keltest::endPendingSteps();
+      EXPECT_NE(pergunta.find(c.aParte ? "Abrir à parte:" : "Recuperar essas alterações?"), std::string::npos)
+          << pergunta;
+      EXPECT_EQ(textosDe(janelaDeProcesso())[0], "Nome: Abrir projeto memoria");
+      Pulso pulso;
+      EXPECT_TRUE(stepUntil([&] { return pulso.n >= 5; }));
+      EXPECT_GE(retencao->maisLidos.load(), bytes / 4);
+      EXPECT_EQ(janela->projeto, nullptr);
+      EXPECT_EQ(resumo(), "<Sem Projeto>");
+    };
+    auto esperaFim = [] {
+      ASSERT_TRUE(stepUntil([] { return processos_numero() == 0 && KelGetHandle("hbox") == nullptr; }, 60));
+    };
+
+    {
+      std::unique_ptr<RetencaoDaLeitura> retencao;
+      recuperaAteOMeio(retencao);
+      ASSERT_NE(retencao, nullptr);
+      EXPECT_EQ(dialogosDe([&] {
+                  clicaBotao(botaoDoProcesso("Cancela"));
+                  retencao->solta();
+                  esperaFim();
+                }),
+                "");
+      EXPECT_LT(retencao->maisLidos.load(), bytes / 2) << "the reading stopped at the Cancela";
+    }
+    EXPECT_EQ(janela->projeto, nullptr);
+    EXPECT_EQ(resumo(), "<Sem Projeto>");
+    EXPECT_EQ(arquivosDaPasta(pastaProjeto), pastaAntes) << "the copy is kept for the next time";
+    vista->tornaCorrente();
+    EXPECT_NO_THROW(Projeto escritor(pcq.c_str())) << "the folder's lock was let go";
+
+    {
+      std::unique_ptr<RetencaoDaLeitura> retencao;
+      recuperaAteOMeio(retencao);
+      ASSERT_NE(retencao, nullptr);
+      retencao->solta();
+      esperaFim();
+    }
+    ASSERT_NE(janela->projeto, nullptr);
+    EXPECT_EQ(vista->getProjeto(), janela->projeto);
+    EXPECT_TRUE(janela->projeto->isRecuperado());
+    EXPECT_EQ(janela->projeto->isSomenteLeitura(), c.aParte);
+    EXPECT_EQ(janela->projeto->getSementes()->getNumero(), 1) << "the copy's project";
+    ASSERT_EQ(janela->projeto->getVolumes()->getNumero(), 1);
+    ASSERT_EQ(janela->projeto->getFatias()->getNumero(), 1);
+    vista->tornaCorrente();
+    EXPECT_TRUE(pixelsDe(static_cast<Fatia*>(janela->projeto->getFatias()->get(0))) == salvos);
+    EXPECT_FALSE(leArquivo(copia).empty()) << "the copy stays until the work is saved";
+    if (c.aParte) {
+      EXPECT_EQ(arquivosDaPasta(pastaProjeto), pastaAntes) << "the copy opened apart writes nothing";
+    }
+    roteiro({alarme("Projeto", 1)});
+    EXPECT_TRUE(janela->fecharProjeto());
+    keltest::endPendingSteps();
+
+    if (c.salvoComVolume)
+      continue;
+    // The volume's file cut short since: the copy's reading fails, and says why.
+    std::string dito;
+    {
+      std::string guardado;
+      Projeto p(pcq.c_str());
+      poeVolume(p);
+      p.adicionaSemente(new Semente(3, 4, 12.0f));
+      ASSERT_TRUE(p.guardaRecuperacao(&guardado)) << guardado;
+    }
+    const std::string comOVolume = leArquivo(copia);
+    escreveArquivo(pastaCaso + "/grande.dat", leArquivo(pastaCaso + "/grande.dat").substr(0, bytes / 2));
+    roteiro({arquivo(pcq), alarme("Projeto", 1), mensagem(&dito)});
+    janela->abrirProjeto();
+    ASSERT_TRUE(stepUntil([&] { return !dito.empty(); }, 60));
+    esperaFim();
+    keltest::endPendingSteps();
+    EXPECT_EQ(dito.rfind("Erro na carga de projeto|A cópia de recuperação " + copia + " não pôde ser carregada:\n", 0),
+              0u)
+        << dito;
+    EXPECT_NE(dito.find("Arquivo de amostras menor que o grid descrito em " + pastaCaso + "/grande.dvp"),
+              std::string::npos)
+        << dito;
+    const std::string fim = "\n\nO projeto abre como foi salvo; a cópia foi mantida.";
+    EXPECT_TRUE(dito.size() > fim.size() && dito.compare(dito.size() - fim.size(), fim.size(), fim) == 0) << dito;
+    ASSERT_NE(janela->projeto, nullptr);
+    EXPECT_FALSE(janela->projeto->isRecuperado());
+    EXPECT_EQ(janela->projeto->getSementes()->getNumero(), 0) << "the saved project";
+    EXPECT_EQ(leArquivo(copia), comOVolume) << "the copy is kept";
+    roteiro({alarme("Projeto", 1)});
+    EXPECT_TRUE(janela->fecharProjeto());
+    keltest::endPendingSteps();
+  }
 }
 
 } // namespace

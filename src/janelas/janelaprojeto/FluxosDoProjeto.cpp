@@ -422,10 +422,6 @@ void FluxosDoProjeto::concluiAbertura(std::unique_ptr<Projeto> aberto, std::exce
     try {
       if (falha)
         std::rethrow_exception(falha);
-      // The slices make their textures and programs in the current context: the main view's,
-      // which draws them, and never another window's (whose names they would reuse).
-      tornaCorrenteVisualizacao();
-      aberto->concluiCarga();
     } catch (ExcecaoProjetoAberto& e) {
       aberto.reset();
       if (acesso != Projeto::ESCRITA)
@@ -456,19 +452,47 @@ void FluxosDoProjeto::concluiAbertura(std::unique_ptr<Projeto> aberto, std::exce
                textoFormatado("Nao conseguiu alocar memoria para projeto %s.", caminho.c_str()).c_str());
     return;
   }
-  Projeto* recuperado = janelaProjeto.getSaida().ofereceRecuperacao(aberto.release());
-  if (!recuperado) {
+  // The recovery copy is offered before the rest of the saved project is loaded: a copy taken
+  // back replaces it, and until then it can still be given up off the loop with the copy's load.
+  janelaProjeto.getSaida().ofereceRecuperacao(
+      std::move(aberto), [this, caminho](std::unique_ptr<Projeto> p) { instala(std::move(p), caminho); });
+}
+
+void FluxosDoProjeto::instala(std::unique_ptr<Projeto> aberto, const std::string& caminho)
+{
+  if (!aberto) {
     cursorNormal();
     janelaProjeto.semProjeto();
     return;
   }
-  janelaProjeto.instalaProjeto(recuperado);
+  cursorOcupado();
+  try {
+    // The slices make their textures and programs in the current context: the main view's,
+    // which draws them, and never another window's (whose names they would reuse).
+    tornaCorrenteVisualizacao();
+    aberto->concluiCarga();
+  } catch (ExcecaoBase& e) {
+    aberto.reset();
+    cursorNormal();
+    janelaProjeto.semProjeto();
+    KelMessage("Erro na carga de projeto", e.getMensagem());
+    return;
+  } catch (std::bad_alloc&) {
+    aberto.reset();
+    cursorNormal();
+    janelaProjeto.semProjeto();
+    KelMessage("Erro na carga de projeto",
+               textoFormatado("Nao conseguiu alocar memoria para projeto %s.", caminho.c_str()).c_str());
+    return;
+  }
+  Projeto* instalado = aberto.release();
+  janelaProjeto.instalaProjeto(instalado);
   janelaProjeto.atualizaAbaProjeto();
   cursorNormal();
   // What changed in the volume files since the save (they are read as they are now).
-  if (!recuperado->getAvisosCarga().empty()) {
-    copiaTexto(mensagem, TAMANHO_MENSAGEM, recuperado->getAvisosCarga().c_str());
-    KelMessage("Projeto", recuperado->getAvisosCarga().c_str());
+  if (!instalado->getAvisosCarga().empty()) {
+    copiaTexto(mensagem, TAMANHO_MENSAGEM, instalado->getAvisosCarga().c_str());
+    KelMessage("Projeto", instalado->getAvisosCarga().c_str());
   }
 }
 

@@ -56,10 +56,14 @@ private:
   // a process (AberturaDoProjeto) whose hand-over concluiAbertura is. The password is copied.
   void abre(const std::string& caminho, const char* senha, Projeto::Acesso acesso);
   // The rest of an open once its first step is done (or failed): the failures shown, the
-  // read-only question for a folder another writer holds, the rest loaded in the main view's
-  // context, the recovery copy offered, the project installed.
+  // read-only question for a folder another writer holds, the recovery copy offered (its
+  // take-back may be a process of its own), then instala.
   void concluiAbertura(std::unique_ptr<Projeto> aberto, std::exception_ptr falha, const std::string& caminho,
                        const char* senha, Projeto::Acesso acesso);
+  // The project the offer gave (null: the window left without one): the rest of it loaded in
+  // the main view's context (a failure shown), installed, and what changed in its volume files
+  // since the save said.
+  void instala(std::unique_ptr<Projeto> aberto, const std::string& caminho);
 
   SalvamentoDoProjeto salvamento;
 

@@ -2,6 +2,8 @@
 
 #include "copiaTexto.h"
 
+#include "AberturaDoProjeto.h"
+#include "CargaProcesso.h"
 #include "CopiaDeRecuperacao.h"
 #include "ExcecaoBase.h"
 #include "GravacaoPasta.h"
@@ -157,10 +159,12 @@ std::string textoDaData(std::time_t quando)
 
 } // namespace
 
-Projeto* SaidaERecuperacao::ofereceRecuperacao(Projeto* aberto)
+void SaidaERecuperacao::ofereceRecuperacao(std::unique_ptr<Projeto> aberto, Conclusao conclui)
 {
-  if (!aberto || aberto->isSomenteLeitura())
-    return aberto;
+  if (!aberto || aberto->isSomenteLeitura()) {
+    conclui(std::move(aberto));
+    return;
+  }
   const std::string caminho = GravacaoPasta::junta(aberto->getDiretorio(), std::string(aberto->getNome()) + ".pcq");
   // The copy beside the project, and the one kept in the state folder where that could not be.
   CopiaDeRecuperacao copias[2];
@@ -195,12 +199,23 @@ Projeto* SaidaERecuperacao::ofereceRecuperacao(Projeto* aberto)
     cursorOcupado();
   }
   for (CopiaDeRecuperacao* outra : deOutraBase) {
-    aberto = ofereceAParte(aberto, *outra, atual);
-    if (!aberto || aberto->isSomenteLeitura())
-      return aberto;
+    const Escolha escolha = ofereceAParte(*aberto, *outra, atual);
+    // The objects of a project loaded and let go made their textures in the main view's context.
+    tornaCorrenteVisualizacao();
+    if (escolha == ABRE_A_PARTE) {
+      retoma(std::move(aberto), *outra, Projeto::LEITURA, std::move(conclui));
+      return;
+    }
+    if (escolha == NADA) {
+      aberto.reset();
+      conclui(nullptr);
+      return;
+    }
   }
-  if (!oferecida)
-    return aberto;
+  if (!oferecida) {
+    conclui(std::move(aberto));
+    return;
+  }
   CopiaDeRecuperacao& copia = *oferecida;
   const std::string data = textoDaData(copia.getData());
   const std::string texto = textoFormatado(
@@ -212,45 +227,90 @@ Projeto* SaidaERecuperacao::ofereceRecuperacao(Projeto* aberto)
   cursorNormal();
   const int resposta = KelAlarm("Projeto", texto.c_str(), "Sim", "Não", "Cancelar");
   cursorOcupado();
-  // The objects of a project loaded and let go made their textures in the main view's context.
   tornaCorrenteVisualizacao();
   if (resposta == 2) {
     // Only the copies of this save: one set apart above is the user's to keep.
     for (CopiaDeRecuperacao& c : copias)
       if (c.getBase().mesmaQue(atual))
         c.descarta();
-    return aberto;
+    conclui(std::move(aberto));
+    return;
   }
   if (resposta != 1) {
-    delete aberto;
-    return nullptr;
+    aberto.reset();
+    conclui(nullptr);
+    return;
   }
-  std::string falha;
-  try {
-    // The copy stays until the recovered work is saved (or given up): an end before that finds
-    // it still there.
-    Projeto* recuperado = new Projeto(*aberto, copia);
-    delete aberto;
-    return recuperado;
-  } catch (ExcecaoBase& e) {
-    falha = e.getMensagem();
-  } catch (std::bad_alloc&) {
-    falha = "Nao conseguiu alocar memoria para o projeto.";
+  // The copy stays until the recovered work is saved (or given up): an end before that finds it
+  // still there.
+  retoma(std::move(aberto), copia, Projeto::ESCRITA, std::move(conclui));
+}
+
+void SaidaERecuperacao::retoma(std::unique_ptr<Projeto> salvo, const CopiaDeRecuperacao& copia,
+                               Projeto::Acesso acesso, Conclusao conclui)
+{
+  const std::string nome = salvo->getNome();
+  const bool comVolumes = Projeto::contaVolumes(copia, nome) > 0;
+  auto entrega = [this, acesso, conclui](std::unique_ptr<Projeto> recuperado, std::exception_ptr falha,
+                                         std::unique_ptr<Projeto> s, const CopiaDeRecuperacao& c) {
+    concluiRetomada(std::move(recuperado), falha, std::move(s), c, acesso, conclui);
+  };
+  std::unique_ptr<Carga> carga(new AberturaDoProjeto(std::move(salvo), copia, acesso, entrega));
+  if (!comVolumes) {
+    carga->le();
+    carga->entrega();
+    return;
   }
+  // The volumes held in memory are read again from their files, as at the open: a process, the
+  // window free. What was read is given up off the loop if it is cancelled.
   cursorNormal();
-  const std::string erro = textoFormatado("A cópia de recuperação %s não pôde ser carregada:\n%s\n\nO projeto abre "
-                                          "como foi salvo; a cópia foi mantida.",
-                                          copia.getCaminho().c_str(), falha.c_str());
+  if (CargaProcesso::iniciaComJanela(std::move(carga), "Abrir projeto " + nome, &janelaProjeto,
+                                     "Erro na carga de projeto") == nullptr)
+    conclui(nullptr);
+}
+
+void SaidaERecuperacao::concluiRetomada(std::unique_ptr<Projeto> recuperado, std::exception_ptr falha,
+                                        std::unique_ptr<Projeto> salvo, const CopiaDeRecuperacao& copia,
+                                        Projeto::Acesso acesso, const Conclusao& conclui)
+{
+  cursorOcupado();
+  std::string motivo;
+  try {
+    if (falha)
+      std::rethrow_exception(falha);
+    // The slices make their textures in the main view's context, which draws them.
+    tornaCorrenteVisualizacao();
+    recuperado->concluiCarga();
+    salvo.reset();
+    conclui(std::move(recuperado));
+    return;
+  } catch (ExcecaoBase& e) {
+    motivo = e.getMensagem();
+  } catch (std::bad_alloc&) {
+    motivo = "Nao conseguiu alocar memoria para o projeto.";
+  }
+  recuperado.reset();
+  cursorNormal();
+  // Opened apart, nothing is opened in its place: the save was not what the user asked for.
+  const bool semProjeto = acesso == Projeto::LEITURA;
+  const std::string erro = textoFormatado(
+      "A cópia de recuperação %s não pôde ser carregada:\n%s\n\n%s", copia.getCaminho().c_str(), motivo.c_str(),
+      semProjeto ? "O projeto não foi aberto; a cópia foi mantida." : "O projeto abre como foi salvo; a cópia foi mantida.");
   std::snprintf(mensagem, TAMANHO_MENSAGEM, "%s", erro.c_str());
   KelMessage("Erro na carga de projeto", erro.c_str());
   cursorOcupado();
-  return aberto;
+  if (semProjeto) {
+    salvo.reset();
+    conclui(nullptr);
+    return;
+  }
+  conclui(std::move(salvo));
 }
 
-Projeto* SaidaERecuperacao::ofereceAParte(Projeto* aberto, CopiaDeRecuperacao& copia,
-                                          const CopiaDeRecuperacao::Base& atual)
+SaidaERecuperacao::Escolha SaidaERecuperacao::ofereceAParte(const Projeto& aberto, CopiaDeRecuperacao& copia,
+                                                            const CopiaDeRecuperacao::Base& atual)
 {
-  const std::string caminho = GravacaoPasta::junta(aberto->getDiretorio(), std::string(aberto->getNome()) + ".pcq");
+  const std::string caminho = GravacaoPasta::junta(aberto.getDiretorio(), std::string(aberto.getNome()) + ".pcq");
   const CopiaDeRecuperacao::Base& base = copia.getBase();
   const std::string dataAtual = textoDaData(static_cast<std::time_t>(atual.data));
   std::string porque;
@@ -277,38 +337,14 @@ Projeto* SaidaERecuperacao::ofereceAParte(Projeto* aberto, CopiaDeRecuperacao& c
   cursorNormal();
   const int resposta = KelAlarm("Projeto", texto.c_str(), "Abrir à parte", "Abrir o salvo", "Cancelar");
   cursorOcupado();
-  tornaCorrenteVisualizacao();
-  std::string falha;
-  if (resposta == 1) {
-    try {
-      // Read-only, the saved project's lock let go with it: nothing of the copy is written over
-      // the save, and no copy of it is kept.
-      Projeto* aParte = new Projeto(*aberto, copia, Projeto::LEITURA);
-      delete aberto;
-      return aParte;
-    } catch (ExcecaoBase& e) {
-      falha = e.getMensagem();
-    } catch (std::bad_alloc&) {
-      falha = "Nao conseguiu alocar memoria para o projeto.";
-    }
-    cursorNormal();
-    const std::string erro = textoFormatado("A cópia de recuperação %s não pôde ser carregada:\n%s\n\nO projeto não "
-                                            "foi aberto; a cópia foi mantida.",
-                                            copia.getCaminho().c_str(), falha.c_str());
-    std::snprintf(mensagem, TAMANHO_MENSAGEM, "%s", erro.c_str());
-    KelMessage("Erro na carga de projeto", erro.c_str());
-    cursorOcupado();
-    delete aberto;
-    return nullptr;
-  }
-  if (resposta != 2) {
-    delete aberto;
-    return nullptr;
-  }
+  if (resposta == 1)
+    return ABRE_A_PARTE;
+  if (resposta != 2)
+    return NADA;
   // The session's own copies take the copy's name from now on: it is moved out of their way.
-  std::string destino;
+  std::string destino, falha;
   if (copia.poeAParte(&destino, &falha))
-    return aberto;
+    return SEGUE;
   cursorNormal();
   const std::string erro = textoFormatado("A cópia de recuperação %s não pôde ser guardada à parte: %s\n\nO projeto "
                                           "não foi aberto, para que nada seja escrito sobre ela.",
@@ -316,6 +352,5 @@ Projeto* SaidaERecuperacao::ofereceAParte(Projeto* aberto, CopiaDeRecuperacao& c
   std::snprintf(mensagem, TAMANHO_MENSAGEM, "%s", erro.c_str());
   KelMessage("Projeto", erro.c_str());
   cursorOcupado();
-  delete aberto;
-  return nullptr;
+  return NADA;
 }

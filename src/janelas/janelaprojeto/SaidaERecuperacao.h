@@ -10,6 +10,11 @@
 #include "SalvamentoDoProjeto.h"
 
 #include "CopiaDeRecuperacao.h"
+#include "Projeto.h"
+
+#include <exception>
+#include <functional>
+#include <memory>
 
 class SaidaERecuperacao : public ParteDaJanelaProjeto {
 public:
@@ -40,24 +45,42 @@ public:
   // toolkit's loop also stops when no window is left shown; the program does not end then: the
   // project window comes back and the loop goes on.
   void executa();
-  // A project just opened for writing: its recovery copies (beside it and in the state folder)
-  // are read; what holds a copy's place and is refused is named with its reason. A whole copy
-  // taken from another saved state than the folder's now (an earlier save, another folder's
-  // project of the same name, or one that does not say) is never applied over the save: the user
-  // is told, with the dates, and may open it apart (read-only, the copy left where it is), open
-  // the saved project (the copy moved aside under a name of its own, which nothing of the
-  // session replaces) or cancel. With a whole copy of the current save, the question whether to
-  // take it back. Answers the project to install: the one loaded from the copy ("Sim"; the copy
-  // stays until the recovered work is saved or given up), the saved one ("Não"; the copies of
-  // that save removed), or null ("Cancelar", the question closed: nothing is opened and the copy
-  // stays for the next time). A copy that cannot be loaded is said, kept, and the saved project
-  // answered.
-  Projeto* ofereceRecuperacao(Projeto* aberto);
+  // What the offer ends with, on the loop: the project to go on with (null: nothing is opened).
+  // It may be loaded only up to its first step (Projeto::ATE_OS_VOLUMES): the rest is the
+  // caller's, as for the project it gave.
+  using Conclusao = std::function<void(std::unique_ptr<Projeto> projeto)>;
+  // A project just opened for writing (its first step may be all that is loaded: it is not
+  // drawn, and it can be deleted on any thread): its recovery copies (beside it and in the
+  // state folder) are read; what holds a copy's place and is refused is named with its reason.
+  // A whole copy taken from another saved state than the folder's now (an earlier save, another
+  // folder's project of the same name, or one that does not say) is never applied over the
+  // save: the user is told, with the dates, and may open it apart (read-only, the copy left
+  // where it is), open the saved project (the copy moved aside under a name of its own, which
+  // nothing of the session replaces) or cancel. With a whole copy of the current save, the
+  // question whether to take it back. conclui gets the project to install: the one loaded from
+  // the copy ("Sim"; the copy stays until the recovered work is saved or given up), the saved
+  // one ("Não"; the copies of that save removed), or null ("Cancelar", the question closed:
+  // nothing is opened and the copy stays for the next time). A copy that cannot be loaded is
+  // said, kept, and the saved project given. The copy's project is loaded as the open is
+  // (AberturaDoProjeto): when it lists volumes held in memory, as a process "Abrir projeto
+  // <name>", the loop free; conclui then comes at its end, and never when it is given up
+  // ("Cancela": nothing is opened, nothing written, the copy kept).
+  void ofereceRecuperacao(std::unique_ptr<Projeto> aberto, Conclusao conclui);
 
 private:
-  // A copy of another saved state than atual (the folder's now): the question and its answer,
-  // the project to go on with (aberto, the copy apart, or null).
-  Projeto* ofereceAParte(Projeto* aberto, CopiaDeRecuperacao& copia, const CopiaDeRecuperacao::Base& atual);
+  // A copy of another saved state than atual (the folder's now): the question and its answer.
+  // ABRE_A_PARTE: the copy is to be opened apart; SEGUE: aberto goes on (the copy moved aside);
+  // NADA: nothing is opened.
+  enum Escolha { ABRE_A_PARTE, SEGUE, NADA };
+  Escolha ofereceAParte(const Projeto& aberto, CopiaDeRecuperacao& copia, const CopiaDeRecuperacao::Base& atual);
+  // The copy's project loaded in place of salvo (for writing, or apart with LEITURA), as a
+  // process when it lists volumes held in memory; its end (or its failure, said) goes to conclui.
+  void retoma(std::unique_ptr<Projeto> salvo, const CopiaDeRecuperacao& copia, Projeto::Acesso acesso,
+              Conclusao conclui);
+  // The hand-over of retoma, on the loop: the rest of the copy's project loaded in the main
+  // view's context, salvo's lock taken over; a failure said, the copy kept.
+  void concluiRetomada(std::unique_ptr<Projeto> recuperado, std::exception_ptr falha, std::unique_ptr<Projeto> salvo,
+                       const CopiaDeRecuperacao& copia, Projeto::Acesso acesso, const Conclusao& conclui);
   // The questions of sair and its answer.
   int perguntaSaida();
   // The program's end from inside a nested loop, once the user's answer is carried out.
