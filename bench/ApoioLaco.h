@@ -15,6 +15,7 @@
 #include "processos.h"
 
 #include "KelEventHelpers.h"
+#include "gtk/kelgtk.h"
 #include "gtk/kelgtkint.h"
 
 #include <gtk/gtk.h>
@@ -25,6 +26,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 // While it lives, the list of recent files is the bench's own, in a folder of its own: GTK
@@ -91,6 +93,27 @@ inline void esperaJanelaParada()
   const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (KelFlush() != 0 && std::chrono::steady_clock::now() < fim) {
   }
+}
+
+// The loop turned as the program's own loop turns it, until the condition holds (at most ten
+// minutes; false when it did not): a step that waits for an event when nothing is pending, with a
+// 5 ms timeout so that the condition is looked at while nothing else comes. A loop that never
+// waits (KelLoopStep) would itself be a CPU hog on the loop's thread, and beside other work it
+// would lose the favour the system's scheduler gives a thread that wakes from a wait.
+inline bool rodaLacoAte(const std::function<bool()>& condicao)
+{
+  const guint vigia = g_timeout_add(5, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+  const auto fim = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+  bool ok = true;
+  while (!condicao()) {
+    if (std::chrono::steady_clock::now() > fim) {
+      ok = false;
+      break;
+    }
+    kelgtkLoopStep(0);
+  }
+  g_source_remove(vigia);
+  return ok;
 }
 
 // The seconds of the stages of an opening: the read, the project put into the window, the window

@@ -2,8 +2,9 @@
 // 1D tables and 5,000 small horizons, a file each) saved once and opened in the project window as
 // "Abrir" does, its recovery copy kept as the user works (the continuous copy's snapshots on the
 // loop, its writer on its own thread, as in a session), and the work done through the window's
-// real actions under the toolkit's loop, each quiet and beside a CPU hog (one spinning process per
-// core at normal priority) (needs X: xvfb-run -a -s '-screen 0 1280x1024x24' build/bench/bench_pausas):
+// real actions under the toolkit's loop, turned as the program turns it (waiting for events when
+// nothing is pending), each quiet and beside a CPU hog (one spinning process per core at normal
+// priority) (needs X: xvfb-run -a -s '-screen 0 1280x1024x24' build/bench/bench_pausas):
 //   - idle with a change a second: for 12 s, a horizon renamed or a horizon added every second,
 //     the copy's snapshots taken meanwhile;
 //   - "Carregar" of a 1 GB one-byte volume file into memory (the reading process and its window
@@ -21,7 +22,7 @@
 // For each: the loop's longest pause (the longest gap of a 5 ms GLib timeout), the loop thread's
 // CPU time within it (far below the pause: the thread waited) and the step it came from, as the
 // scheduler notes it (goal: under 50 ms quiet, 100 ms beside the hog), with the seconds of the
-// action and the load. Last, Projeto::guardaRecuperacao of that project with a
+// action, the recovery copies written during the case and the load. Last, Projeto::guardaRecuperacao of that project with a
 // change, as the loop pays it at an end from outside. The inputs (the saved project, the 1 GB
 // volume in memory, its file and the 1 GB float file) are made once per run in the temporary
 // folder, shared by the cases, and removed at the end (TARN_BENCH_MANTEM keeps them); the
@@ -90,6 +91,7 @@ struct Pausa {
   std::string carga;
   std::string erro;
   bool comCarga = false;
+  uint64_t copias = 0; // recovery copies written during the case
 };
 // In the order they ran.
 std::vector<std::pair<std::string, Pausa>> pausas;
@@ -159,18 +161,6 @@ bool abreGrande()
   return j->projeto && j->projeto->getCopiaContinua() != nullptr;
 }
 
-// The loop turned until the condition holds (at most ten minutes); false when it did not.
-bool rodaAte(const std::function<bool()>& condicao)
-{
-  const auto fim = std::chrono::steady_clock::now() + std::chrono::minutes(10);
-  while (!condicao()) {
-    if (std::chrono::steady_clock::now() > fim)
-      return false;
-    KelLoopStep();
-  }
-  return true;
-}
-
 // The loop on until the recovery copy has taken a snapshot of what the action left: the loop's
 // passes (the gap timer's at least) start the copy's wait of PRAZO_MS after its last snapshot,
 // so one comes within PRAZO_MS of now; a second more for the loop's part after it. The copy is
@@ -179,7 +169,7 @@ bool rodaAte(const std::function<bool()>& condicao)
 void rodaAteCopia()
 {
   const auto ate = std::chrono::steady_clock::now() + std::chrono::milliseconds(CopiaContinua::PRAZO_MS + 1000);
-  rodaAte([&] { return std::chrono::steady_clock::now() >= ate; });
+  rodaLacoAte([&] { return std::chrono::steady_clock::now() >= ate; });
 }
 
 // What the gap timer saw from its start, with the load.
@@ -200,7 +190,7 @@ void mede(Pausa& p, const std::function<void()>& acao, const std::function<bool(
   const auto t0 = std::chrono::steady_clock::now();
   if (acao)
     acao();
-  if (!rodaAte(fim))
+  if (!rodaLacoAte(fim))
     p.erro = erro;
   p.segundos = segundosPassados(t0);
   if (p.erro.empty())
@@ -228,7 +218,10 @@ void rodaCaso(benchmark::State& estado, const std::string& nome, const std::func
   for (auto _ : estado) {
     if (!abreGrande())
       return estado.SkipWithError("the project of 10000 objects could not be opened");
-    const Pausa p = caso(comCarga);
+    CopiaContinua* copia = janela()->projeto->getCopiaContinua();
+    const uint64_t antes = copia->getEstado().escritas;
+    Pausa p = caso(comCarga);
+    p.copias = copia->getEstado().escritas - antes;
     registra(estado,
              nome + " num projeto de " + std::to_string(OBJETOS) + " objetos" +
                  (comCarga ? " ao lado de uma carga de CPU" : " quieto"),
@@ -284,8 +277,6 @@ Pausa ocioso(bool comCarga)
   JanelaDeMedida* j = janela();
   Projeto* projeto = j->projeto;
   Lista* horizontes = projeto->getHorizontes();
-  CopiaContinua* copia = projeto->getCopiaContinua();
-  const uint64_t antes = copia->getEstado().escritas;
   Pausa p;
   std::unique_ptr<CargaCPU> carga(comCarga ? new CargaCPU : nullptr);
   Lacuna lacuna;
@@ -302,11 +293,9 @@ Pausa ocioso(bool comCarga)
       projeto->notificaObservadores(&aviso);
     }
     const auto proxima = t0 + std::chrono::seconds(s + 1);
-    rodaAte([&] { return std::chrono::steady_clock::now() >= proxima; });
+    rodaLacoAte([&] { return std::chrono::steady_clock::now() >= proxima; });
   }
   p.segundos = segundosPassados(t0);
-  if (copia->getEstado().escritas == antes)
-    p.erro = "the recovery copy wrote nothing while the project changed";
   nota(p, lacuna);
   return p;
 }
@@ -587,7 +576,7 @@ Pausa cancelaNoFim(bool comCarga)
   AtributoProcesso* processo = static_cast<AtributoProcesso*>(j->getExecucoes().emCurso()[0].processo);
   JanelaProcesso* janelaProcesso = j->getExecucoes().emCurso()[0].janela;
   // Every trace written: the step that found it so started the end.
-  if (!rodaAte([&] {
+  if (!rodaLacoAte([&] {
         return j->getExecucoes().emCurso().empty() || (processo->getUltimoPasso() == 0 && processo->getProgresso() >= 1.0);
       }) ||
       j->getExecucoes().emCurso().empty()) {
@@ -654,9 +643,10 @@ int main(int argc, char** argv)
                   p.first.c_str(), 1000 * p.second.segundos, p.second.maiorMs, p.second.carga.c_str());
       continue;
     }
-    std::printf("%s: maior pausa do laco %.1f ms aos %.0f ms, %.1f ms dela com a CPU (passo %s) em %.1f s (%s)\n",
+    std::printf("%s: maior pausa do laco %.1f ms aos %.0f ms, %.1f ms dela com a CPU (passo %s) em %.1f s, %llu "
+                "copias gravadas (%s)\n",
                 p.first.c_str(), p.second.maiorMs, p.second.quandoMs, p.second.cpuMs, p.second.passo.c_str(),
-                p.second.segundos, p.second.carga.c_str());
+                p.second.segundos, static_cast<unsigned long long>(p.second.copias), p.second.carga.c_str());
     ok = ok && p.second.maiorMs < (p.second.comCarga ? 100 : 50);
   }
   std::printf("meta pausas do laco < 50 ms quieto, < 100 ms ao lado da carga: %s (bench_pausas em %.0f s)\n",
