@@ -15,6 +15,7 @@
 #include "processos.h"
 
 #include "KelEventHelpers.h"
+#include "gtk/kelgtk.h"
 #include "gtk/kelgtkint.h"
 
 #include <gtk/gtk.h>
@@ -23,7 +24,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 // While it lives, the list of recent files is the bench's own, in a folder of its own: GTK
@@ -92,6 +95,70 @@ inline void esperaJanelaParada()
   }
 }
 
+// The loop turned as the program's own loop turns it, until the condition holds (at most ten
+// minutes; false when it did not): a step that waits for an event when nothing is pending, with a
+// 5 ms timeout so that the condition is looked at while nothing else comes. A loop that never
+// waits (KelLoopStep) would itself be a CPU hog on the loop's thread, and beside other work it
+// would lose the favour the system's scheduler gives a thread that wakes from a wait.
+inline bool rodaLacoAte(const std::function<bool()>& condicao)
+{
+  const guint vigia = g_timeout_add(5, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+  const auto fim = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+  bool ok = true;
+  while (!condicao()) {
+    if (std::chrono::steady_clock::now() > fim) {
+      ok = false;
+      break;
+    }
+    kelgtkLoopStep(0);
+  }
+  g_source_remove(vigia);
+  return ok;
+}
+
+// The seconds of the stages of an opening: the read, the project put into the window, the window
+// brought in line with it.
+struct EtapasAbrir {
+  double leitura = 0, instalacao = 0, atualizacao = 0;
+};
+
+// What "Abrir" does once the chooser gave the path of a saved project (the window's project
+// closed before): read for writing, put into the window (its recovery copy kept from then on, as
+// the user works), the window brought in line with it. J shows tornaCorrenteVisualizacao.
+template <class J>
+EtapasAbrir abreNaJanela(J* j, const std::string& caminho)
+{
+  EtapasAbrir e;
+  auto t = std::chrono::steady_clock::now();
+  const auto segundos = [&t] {
+    const auto agora = std::chrono::steady_clock::now();
+    const double s = std::chrono::duration<double>(agora - t).count();
+    t = agora;
+    return s;
+  };
+  j->tornaCorrenteVisualizacao();
+  Projeto* aberto = new Projeto(caminho.c_str(), "", Projeto::ESCRITA);
+  e.leitura = segundos();
+  j->instalaProjeto(aberto);
+  e.instalacao = segundos();
+  j->atualizaAbaProjeto();
+  e.atualizacao = segundos();
+  return e;
+}
+
+// The window's project closed as "Fechar" does after its question (its recovery copies given up
+// with it), and the loop until the window has drawn it; the seconds taken (0: none was open).
+template <class J>
+double fechaNaJanela(J* j)
+{
+  if (!j->projeto)
+    return 0;
+  const auto t0 = std::chrono::steady_clock::now();
+  j->fechaProjetoAberto();
+  esperaJanelaParada();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
 // The description of a float DVP over the grid whose samples are the file dat (named in it by
 // its name alone, beside the description).
 inline void escreveDescricaoFloat(const std::string& dvp, const GridVolumetrico& g, const std::string& dat)
@@ -112,7 +179,9 @@ inline void escreveDescricaoFloat(const std::string& dvp, const GridVolumetrico&
 // steps (drawing, the toolkit).
 class Lacuna {
 public:
-  Lacuna() : inicio(g_get_monotonic_time()), ultimo(inicio), id(g_timeout_add(5, &Lacuna::nota, this))
+  Lacuna()
+      : inicio(g_get_monotonic_time()), ultimo(inicio), cpuUltimo(cpuDoLaco()),
+        id(g_timeout_add(5, &Lacuna::nota, this))
   {
     processos_zera_passo_mais_longo();
   }
@@ -120,6 +189,9 @@ public:
   // No later gap is noted: what follows (a dialog of another program's library) is not measured.
   void suspende() { suspensa = true; }
   double maiorMs() const { return maior / 1000.0; }
+  // The loop thread's CPU time within the longest gap, in ms: near the gap, the loop was working;
+  // far below it, the thread waited (for a lock, the disk, or a processor).
+  double cpuMs() const { return cpuMaior / 1e6; }
   // When the longest gap began, in ms from the start.
   double quandoMs() const { return quando / 1000.0; }
   // The step within the longest gap: "process: stage (ms)"; a gap that no step filled for its
@@ -139,17 +211,29 @@ private:
   {
     Lacuna* l = static_cast<Lacuna*>(p);
     const gint64 agora = g_get_monotonic_time();
+    const int64_t cpu = cpuDoLaco();
     if (!l->suspensa && agora - l->ultimo > l->maior) {
       l->maior = agora - l->ultimo;
       l->quando = l->ultimo - l->inicio;
       l->passoMaior = processos_passo_mais_longo();
+      l->cpuMaior = cpu - l->cpuUltimo;
     }
     processos_zera_passo_mais_longo();
     l->ultimo = agora;
+    l->cpuUltimo = cpu;
     return G_SOURCE_CONTINUE;
+  }
+  // The calling (loop) thread's CPU time, in ns.
+  static int64_t cpuDoLaco()
+  {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
   }
   gint64 inicio;
   gint64 ultimo;
+  int64_t cpuUltimo;
+  int64_t cpuMaior = 0;
   gint64 maior = 0;
   gint64 quando = 0;
   bool suspensa = false;

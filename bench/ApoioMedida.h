@@ -288,19 +288,20 @@ inline double segundosLeituraCache(const std::string& caminho, int threads, int6
 }
 
 // A CPU hog beside a bench: one process per core, each spinning at normal priority, from the
-// constructor to the destructor, so that every core is busy with other work.
+// constructor to the destructor, so that every core is busy with other work. Each is a program of
+// its own (a shell turning an empty loop), as another program is: a child forked from the bench
+// would share the bench's memory copy-on-write, and each page the bench wrote afterwards would
+// cost it a fault and a flush of the other processors' address caches, a cost the work measured
+// does not pay beside another program.
 class CargaCPU {
 public:
   explicit CargaCPU(int processos = static_cast<int>(std::thread::hardware_concurrency()))
   {
     for (int i = 0; i < processos; ++i) {
-      const pid_t p = fork();
-      if (p == 0) {
-        volatile uint64_t x = 0;
-        for (;;)
-          x = x + 1;
-      }
-      if (p > 0)
+      char sh[] = "/bin/sh", opcao[] = "-c", laco[] = "while :; do :; done";
+      char* argv[] = {sh, opcao, laco, nullptr};
+      pid_t p = -1;
+      if (posix_spawn(&p, sh, nullptr, nullptr, argv, environ) == 0)
         filhos.push_back(p);
     }
   }

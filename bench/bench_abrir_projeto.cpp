@@ -47,7 +47,6 @@
 #include <filesystem>
 #include <map>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -75,21 +74,14 @@ std::string raiz()
 }
 
 // The saved project of n objects: its .pcq file, made once per size; empty when it could not be
-// saved. The save holds every table's and horizon's file open until it commits them: the bench's
-// input is made under a limit of open files above that number, when the system lets it rise.
+// saved.
 std::string projetoSalvo(int n)
 {
   static std::map<int, std::string> feitos;
   auto it = feitos.find(n);
   if (it != feitos.end())
     return it->second;
-  rlimit limite{};
-  const rlim_t preciso = static_cast<rlim_t>(n) + 4096;
-  if (getrlimit(RLIMIT_NOFILE, &limite) == 0 && limite.rlim_cur < preciso) {
-    limite.rlim_cur = preciso;
-    limite.rlim_max = std::max(limite.rlim_max, preciso);
-    setrlimit(RLIMIT_NOFILE, &limite);
-  }
+  permiteArquivosAbertos(n);
   const std::string pasta = raiz() + "/p" + std::to_string(n);
   std::filesystem::create_directories(pasta);
   Projeto* p = projetoGrande(pasta, n / 4, n / 4);
@@ -113,37 +105,21 @@ std::string projetoSalvo(int n)
 // The open project closed as "Fechar" does after its question; seconds taken.
 double fecha()
 {
-  if (!janela()->projeto)
-    return 0;
-  const auto t0 = std::chrono::steady_clock::now();
-  janela()->fechaProjetoAberto();
-  esperaJanelaParada();
-  return segundosPassados(t0);
+  return fechaNaJanela(janela());
 }
 
-// The seconds of each stage of the last open: the read, the project put into the window, the
-// window brought in line with it.
-struct Etapas {
-  double leitura = 0, instalacao = 0, atualizacao = 0;
-};
-Etapas etapas;
+// The stages of the last open.
+EtapasAbrir etapas;
 
 // What "Abrir" does once the chooser gave the path.
 void abre(const std::string& caminho)
 {
-  auto t = std::chrono::steady_clock::now();
-  janela()->tornaCorrenteVisualizacao();
-  Projeto* aberto = new Projeto(caminho.c_str(), "", Projeto::ESCRITA);
-  etapas.leitura = segundosPassados(t);
-  t = std::chrono::steady_clock::now();
-  janela()->instalaProjeto(aberto);
-  etapas.instalacao = segundosPassados(t);
-  t = std::chrono::steady_clock::now();
-  janela()->atualizaAbaProjeto();
-  etapas.atualizacao = segundosPassados(t);
+  etapas = abreNaJanela(janela(), caminho);
 }
 
+// Per size: the mean seconds to a usable window, and the summary line printed at the end.
 std::map<int, double> segundosAbrir;
+std::map<int, std::string> resumoAbrir;
 
 void BM_AbrirProjeto(benchmark::State& estado)
 {
@@ -177,6 +153,11 @@ void BM_AbrirProjeto(benchmark::State& estado)
   estado.counters["instala_ms"] = etapas.instalacao * 1000.0;
   estado.counters["atualiza_ms"] = etapas.atualizacao * 1000.0;
   estado.SetLabel("carga " + textoCarga());
+  char linha[256];
+  std::snprintf(linha, sizeof linha,
+                "Abrir projeto de %d objetos: janela usavel em %.0f ms, maior pausa do laco %.1f ms, fechar %.0f ms (%s)",
+                n, 1000 * segundosAbrir[n], maiorMs, 1000 * fechaS, textoCarga().c_str());
+  resumoAbrir[n] = linha;
 }
 BENCHMARK(BM_AbrirProjeto)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->ArgName("objetos")
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
@@ -232,17 +213,7 @@ BENCHMARK(BM_EntregaSalvarVolume)->Arg(1000)->Arg(2000)->Arg(10000)->ArgName("ob
 // A small horizon over the bench project's grid, named.
 Horizonte* horizonteNovo(const std::string& nome)
 {
-  Horizonte* h = new Horizonte();
-  h->setNome(nome.c_str());
-  h->setGrid(GridVolumetrico(1, 3, 1, 1, 4, 1, 0.0f, 20.0f, 4.0f));
-  h->alocaNos(4, 3);
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 4; ++c) {
-      h->setAtributo(r, c, 127);
-      h->setAltura(r, c, 4.0f * (r + c));
-    }
-  h->setLut1D(janela()->projeto->getLut1DPadrao());
-  return h;
+  return horizontePequeno(nome, janela()->projeto->getLut1DPadrao());
 }
 
 // What a load's hand-over does with a new horizon.
@@ -407,8 +378,11 @@ int main(int argc, char** argv)
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  std::printf("\n");
+  for (const auto& r : resumoAbrir)
+    std::printf("%s\n", r.second.c_str());
   if (segundosAbrir.count(10000) && segundosAbrir.count(20000) && segundosAbrir[10000] > 0)
-    std::printf("Abrir: 20000 / 10000 objetos = %.2f (linear: 2)\n", segundosAbrir[20000] / segundosAbrir[10000]);
+    std::printf("Abrir projeto: 20000 / 10000 objetos = %.2f (linear: 2)\n", segundosAbrir[20000] / segundosAbrir[10000]);
   fecha();
   if (!std::getenv("TARN_BENCH_MANTEM")) {
     std::error_code erro;

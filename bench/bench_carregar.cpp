@@ -99,18 +99,6 @@ std::string arquivoGrande()
   return dvp;
 }
 
-// The loop turned until the condition holds (at most ten minutes); false when it did not.
-bool rodaAte(const std::function<bool()>& condicao)
-{
-  const auto fim = std::chrono::steady_clock::now() + std::chrono::minutes(10);
-  while (!condicao()) {
-    if (std::chrono::steady_clock::now() > fim)
-      return false;
-    KelLoopStep();
-  }
-  return true;
-}
-
 // The project in the window, shown, and the loop until the window has drawn it.
 void instala(Projeto* p)
 {
@@ -144,7 +132,7 @@ Pausa carregar(bool comCarga)
     if (CarregaVolumeProcesso::iniciaComJanela(j->projeto, a, grid(), "carregado", true, "Erro na carga de _volume",
                                                j) == nullptr)
       p.erro = "the load did not start";
-    else if (!rodaAte([&] {
+    else if (!rodaLacoAte([&] {
                return processos_numero() == 0 && KelGetHandle("hbox") == nullptr && volumes->getNumero() > antes;
              }))
       p.erro = "the load did not end";

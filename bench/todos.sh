@@ -33,6 +33,7 @@ corre "bench_envelope" "$b/bench_envelope"
 corre "bench_quantizar" "$x" "$b/bench_quantizar"
 corre "bench_pausas" "$x" "$b/bench_pausas"
 corre "bench_carregar" "$x" "$b/bench_carregar"
+corre "bench_abrir_projeto" "$x" "$b/bench_abrir_projeto"
 corre "bench_zep" "$b/bench_zep"
 corre "bench_vv" "$x" "$b/bench_vv"
 corre "bench_tarn_inicio" "$x" "$b/bench_tarn_inicio"
@@ -40,9 +41,12 @@ corre "bench_projeto_salva" env TARN_BENCH_PASTA="$build/bench-projeto-salva" "$
 corre "bench_instantaneo" env TARN_BENCH_PASTA="$build/bench-instantaneo" "$b/bench_instantaneo"
 # The figures of the whole runs gathered from the log: the Envelope's seconds per GB beside the
 # disk's for the same bytes, and the longest pause of the window's loop in every whole run (the
-# Envelope, the filters, the DVP and SEG-Y "Quantizar", the save of a volume, the first Quantizar,
-# a run cancelled in its end) with the step that made it, each with its load; the recovery copy's
-# cost; the geometry scan of short traces and against the page cache, and the CPU per sample and
-# the loop's gaps beside a CPU hog.
-resumo=$(grep -E "segundos por GB|maior pausa do laco|copia de recuperacao de|meta pausas do laco|maior intervalo do laco|BM_FiltroPelaJanela|eigenstructure over inlines|amostras \([0-9]+ tracos\)|pelo cache de paginas|ao lado da carga|meta CPU por amostra|meta varredura" "$log")
+# Envelope, the filters, the DVP and SEG-Y "Quantizar"; in an open project of 10,000 objects with
+# its recovery copy kept, quiet and beside a CPU hog: idle with a change a second, "Carregar", the
+# save of a volume, the first Quantizar, Eigenstructure, a filter, a run cancelled in its end) with
+# the step that made it and the goal, each with its load; the recovery copy's cost; the opening of
+# projects of 1,000 to 20,000 objects (the time to a usable window and the longest pause); the
+# geometry scan of short traces and against the page cache, and the CPU per sample and the loop's
+# gaps beside a CPU hog.
+resumo=$(grep -E "segundos por GB|maior pausa do laco|maiores pausas do laco|Abrir projeto|copia de recuperacao de|meta pausas do laco|maior intervalo do laco|BM_FiltroPelaJanela|eigenstructure over inlines|amostras \([0-9]+ tracos\)|pelo cache de paginas|ao lado da carga|meta CPU por amostra|meta varredura" "$log")
 printf '=== resumo: segundos por GB e maiores pausas do laco, com o passo de cada uma\n%s\n' "$resumo" | tee -a "$log"
