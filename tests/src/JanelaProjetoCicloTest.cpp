@@ -842,6 +842,26 @@ std::vector<unsigned char> pixelsDe(Fatia* f)
   return p;
 }
 
+// The large volume put in the project, read into memory from its file, with a slice of it: what
+// the slice shows (many values, not an empty picture).
+std::vector<unsigned char> poeVolumeGrande(Projeto& p, const std::string& dvp, const GridVolumetrico& g)
+{
+  ArquivoVolumetrico* a = criaArquivoVolumetrico(dvp.c_str());
+  if (a == nullptr) {
+    ADD_FAILURE() << dvp << " is not read as a volume";
+    return {};
+  }
+  a->setNome("grande.dvp");
+  p.adicionaArquivo(a);
+  VolumeUChar* v = new VolumeUChar(a, g);
+  v->setNome("grande");
+  p.adicionaVolume(v);
+  Fatia* f = new Fatia(v, p.getLut1DPadrao(), Fatia::TEMPO, 200);
+  f->setNome("fatia");
+  p.adicionaFatia(f);
+  return pixelsDe(f);
+}
+
 // "Abrir" of a project holding a volume in memory (and a slice of it) reads the volume's samples
 // under a process window, the loop turning while the reading is held and the window still
 // without a project (a second "Abrir" refused as while any process runs). "Cancela" leaves the
@@ -862,18 +882,7 @@ TEST_F(JanelaProjetoCicloTest, AbrirComVolumeEmMemoriaLeComoProcesso)
   {
     vista->tornaCorrente();
     Projeto p("memoria", pastaProjeto.c_str(), "Tempo", g);
-    ArquivoVolumetrico* a = criaArquivoVolumetrico(dvp.c_str());
-    ASSERT_NE(a, nullptr);
-    a->setNome("grande.dvp");
-    p.adicionaArquivo(a);
-    VolumeUChar* v = new VolumeUChar(a, g);
-    v->setNome("grande");
-    p.adicionaVolume(v);
-    Fatia* f = new Fatia(v, p.getLut1DPadrao(), Fatia::TEMPO, 200);
-    f->setNome("fatia");
-    p.adicionaFatia(f);
-    salvos = pixelsDe(f);
-    // The slice shows the samples: many values, not an empty picture.
+    salvos = poeVolumeGrande(p, dvp, g);
     ASSERT_GT(std::set<unsigned char>(salvos.begin(), salvos.end()).size(), 50u);
     p.salva();
   }
@@ -974,17 +983,7 @@ TEST_F(JanelaProjetoCicloTest, RecuperarComVolumeEmMemoriaLeComoProcesso)
     std::vector<unsigned char> salvos;
     vista->tornaCorrente();
     auto poeVolume = [&](Projeto& p) {
-      ArquivoVolumetrico* a = criaArquivoVolumetrico(dvp.c_str());
-      ASSERT_NE(a, nullptr);
-      a->setNome("grande.dvp");
-      p.adicionaArquivo(a);
-      VolumeUChar* v = new VolumeUChar(a, g);
-      v->setNome("grande");
-      p.adicionaVolume(v);
-      Fatia* f = new Fatia(v, p.getLut1DPadrao(), Fatia::TEMPO, 200);
-      f->setNome("fatia");
-      p.adicionaFatia(f);
-      salvos = pixelsDe(f);
+      salvos = poeVolumeGrande(p, dvp, g);
       ASSERT_GT(std::set<unsigned char>(salvos.begin(), salvos.end()).size(), 50u);
     };
     {

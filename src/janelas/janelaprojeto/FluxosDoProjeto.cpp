@@ -440,22 +440,24 @@ void FluxosDoProjeto::concluiAbertura(std::unique_ptr<Projeto> aberto, std::exce
     }
   } catch (ExcecaoBase& e) {
     aberto.reset();
-    cursorNormal();
-    janelaProjeto.semProjeto();
-    KelMessage("Erro na carga de projeto", e.getMensagem());
+    desisteDaCarga(e.getMensagem());
     return;
   } catch (std::bad_alloc&) {
     aberto.reset();
-    cursorNormal();
-    janelaProjeto.semProjeto();
-    KelMessage("Erro na carga de projeto",
-               textoFormatado("Nao conseguiu alocar memoria para projeto %s.", caminho.c_str()).c_str());
+    desisteDaCarga(textoFormatado("Nao conseguiu alocar memoria para projeto %s.", caminho.c_str()).c_str());
     return;
   }
   // The recovery copy is offered before the rest of the saved project is loaded: a copy taken
   // back replaces it, and until then it can still be given up off the loop with the copy's load.
   janelaProjeto.getSaida().ofereceRecuperacao(
       std::move(aberto), [this, caminho](std::unique_ptr<Projeto> p) { instala(std::move(p), caminho); });
+}
+
+void FluxosDoProjeto::desisteDaCarga(const char* porque)
+{
+  cursorNormal();
+  janelaProjeto.semProjeto();
+  KelMessage("Erro na carga de projeto", porque);
 }
 
 void FluxosDoProjeto::instala(std::unique_ptr<Projeto> aberto, const std::string& caminho)
@@ -473,16 +475,11 @@ void FluxosDoProjeto::instala(std::unique_ptr<Projeto> aberto, const std::string
     aberto->concluiCarga();
   } catch (ExcecaoBase& e) {
     aberto.reset();
-    cursorNormal();
-    janelaProjeto.semProjeto();
-    KelMessage("Erro na carga de projeto", e.getMensagem());
+    desisteDaCarga(e.getMensagem());
     return;
   } catch (std::bad_alloc&) {
     aberto.reset();
-    cursorNormal();
-    janelaProjeto.semProjeto();
-    KelMessage("Erro na carga de projeto",
-               textoFormatado("Nao conseguiu alocar memoria para projeto %s.", caminho.c_str()).c_str());
+    desisteDaCarga(textoFormatado("Nao conseguiu alocar memoria para projeto %s.", caminho.c_str()).c_str());
     return;
   }
   Projeto* instalado = aberto.release();

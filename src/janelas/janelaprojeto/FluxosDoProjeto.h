@@ -64,6 +64,8 @@ private:
   // the main view's context (a failure shown), installed, and what changed in its volume files
   // since the save said.
   void instala(std::unique_ptr<Projeto> aberto, const std::string& caminho);
+  // An open that failed: the window left without a project, and why said.
+  void desisteDaCarga(const char* porque);
 
   SalvamentoDoProjeto salvamento;
 
