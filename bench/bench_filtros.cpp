@@ -89,7 +89,9 @@ std::vector<unsigned char> filtra(FiltroVolumetrico& f, VolumeUChar& v, std::vec
     if (passos != nullptr)
       passos->push_back(segundosDesde(inicio));
     if (f.getEstado() != Processo::ENCERRADO && f.soAguardou()) {
-      const int64_t falta = f.getPrazo() - Relogio::agoraMs();
+      // A step that waits for the filter's own threads has no date: their end wakes the
+      // program's loop; here the filter is looked at again a millisecond later.
+      const int64_t falta = f.getPrazo() == Processo::SEM_PRAZO ? 1 : f.getPrazo() - Relogio::agoraMs();
       if (falta > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(falta));
     }
