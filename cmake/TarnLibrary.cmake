@@ -401,8 +401,10 @@ function(tarn_fuzz name)
                      ${CMAKE_BINARY_DIR}/cobertura/${name} ${CMAKE_BINARY_DIR}/cobertura/${name}.txt
                      ${TF_COVERAGE} ${_functions})
   else()
+    # An input that hangs is reported as libFuzzer's timeout, its bytes kept, well before ctest's
+    # limit ends the run without them.
     add_test(NAME ${name}
-             COMMAND ${name} -max_total_time=${TF_SECONDS} -seed=1 -rss_limit_mb=2048 -print_final_stats=0)
+             COMMAND ${name} -max_total_time=${TF_SECONDS} -seed=1 -timeout=60 -rss_limit_mb=2048 -print_final_stats=0)
   endif()
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 120)
 endfunction()

@@ -16,10 +16,11 @@
 #include <string>
 #include <vector>
 
-// A file of these bytes and mode at the name (never through a link).
+// A file of these bytes and mode at the name (never through a link, never waiting on a FIFO an
+// earlier change put at the name: nothing reads it, and the open would wait for good).
 inline void escreve(const std::string& caminho, const std::string& conteudo, mode_t modo = 0644)
 {
-  const int fd = open(caminho.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, modo);
+  const int fd = open(caminho.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, modo);
   if (fd < 0)
     return;
   (void)!write(fd, conteudo.data(), conteudo.size());

@@ -24,7 +24,7 @@ mkdir -p "$trabalho/corpus"
 log="$trabalho/saida.txt"
 cobertura=""
 [ -n "$fontes" ] && cobertura="-print_coverage=1"
-"$alvo" -max_total_time="$segundos" -seed=1 -rss_limit_mb=2048 -print_final_stats=0 $cobertura \
+"$alvo" -max_total_time="$segundos" -seed=1 -timeout=60 -rss_limit_mb=2048 -print_final_stats=0 $cobertura \
   "$trabalho/corpus" "$sementes" >"$log" 2>&1
 rc=$?
 if [ $rc -ne 0 ]; then
