@@ -57,10 +57,15 @@ void PopupArquivo::remover()
   Projeto* projeto = getProjeto();
   if (!projeto || !arquivo || projeto->getArquivos()->indiceDe(arquivo) < 0 || recusaRemocao(arquivo))
     return;
+  // As the Arquivos page's "Remover": the file's line out first, the file out of the project
+  // (whose notice takes its leaf out of the data tab), the page refilled only when it did not
+  // show the project's list; the rest of the window untouched.
+  JanelaProjeto* jp = getJanelaProjeto();
+  const bool linhaRetirada = jp && jp->retiraItem(arquivo);
   projeto->removeArquivo(arquivo);
   arquivo = nullptr;
-  if (JanelaProjeto* jp = getJanelaProjeto())
-    jp->atualizaAbaProjeto();
+  if (jp && !linhaRetirada)
+    jp->preencheListaDoTipo(Item::ARQUIVO_VOLUMETRICO);
 }
 
 void PopupArquivo::propriedades()

@@ -19,8 +19,8 @@ public:
 
   // The chosen file attached, its leaf shown in the browser's "Dados" tab.
   void associar();
-  // The file leaves the project as from the project window's Arquivos page; the lists and the
-  // "Dados" tab are refilled.
+  // The file leaves the project as from the project window's Arquivos page: its line and its
+  // "Dados" leaf go, nothing else is refilled.
   void remover() override;
   void propriedades();
   // The attribute of the chosen entry (a prototype of the project window) computed from the file.

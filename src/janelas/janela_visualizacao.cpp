@@ -1,6 +1,7 @@
 #include "janela_visualizacao.h"
 
 #include "Aviso.h"
+#include "AvisoDados.h"
 #include "AvisoObjeto.h"
 #include "GridVolumetrico.h"
 #include "JanelaProjeto.h"
@@ -350,9 +351,27 @@ void JanelaVisualizacao::atualiza(Observavel* origem, Aviso* aviso)
     removeObjeto(avisoObjeto->getObjeto());
     redesenha();
   } else if (codigo == 7) {
+    // A notice that names its entry changes that entry alone: a file or table that came (the
+    // last of its kind) gets its leaf and its page's line at the end, one about to leave (still
+    // in its list) loses them; the data tab or page that does not show the project's list as it
+    // was is brought in line with it whole (a page whose line stays is refilled by the remover
+    // once the entry has gone).
+    AvisoDados* dado = dynamic_cast<AvisoDados*>(aviso);
+    if (dado && dado->getItem() && dado->getMudanca() == AvisoDados::SAI) {
+      painel->retiraDado(dado->getItem());
+      if (janelaProjeto)
+        janelaProjeto->retiraItem(dado->getItem());
+      return;
+    }
+    if (dado && dado->getItem()) {
+      painel->acrescentaDado(dado->getItem());
+      if (janelaProjeto)
+        janelaProjeto->mostraItem(dado->getItem(), true);
+      return;
+    }
+    // The project's data (volume files, tables) came or went, unnamed: only the pages that list
+    // them are gone through, not the thousands of objects of a large project.
     atualizaDados();
-    // The project's data (volume files, tables) came or went: only the pages that list them,
-    // a few lines beside thousands of objects in a large project, are gone through.
     if (janelaProjeto)
       for (int tipo : {Item::ARQUIVO_VOLUMETRICO, Item::LUT1D, Item::LUT2D})
         janelaProjeto->preencheListaDoTipo(tipo);

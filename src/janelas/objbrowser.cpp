@@ -233,6 +233,27 @@ void ObjectBrowser::addDataObjects(const std::vector<Item*>& itens)
   raizDados->redraw();
 }
 
+bool ObjectBrowser::appendDataObjectAfter(Item* item, Item* anterior, size_t count)
+{
+  KelTreeWrapper* ramo = item ? ramoDeDados(item->getTipo()) : nullptr;
+  if (!ramo || ramo->_leaves.size() != count || (count > 0 && ramo->_leaves.back()->_objeto != anterior))
+    return false;
+  ramo->appendLeaf(folhaDe(item));
+  raizDados->redraw();
+  return true;
+}
+
+bool ObjectBrowser::removeDataObject(Item* item)
+{
+  KelTreeWrapper* ramo = item ? ramoDeDados(item->getTipo()) : nullptr;
+  KelLeafWrapper* folha = ramo ? ramo->findLeaf(item, false) : nullptr;
+  if (!folha || !ramo->removeLeaf(folha))
+    return false;
+  delete folha;
+  raizDados->redraw();
+  return true;
+}
+
 bool ObjectBrowser::clearObjects()
 {
   return raizObjetos->removeLeaves(true, true);

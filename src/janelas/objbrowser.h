@@ -72,6 +72,13 @@ public:
   int addDataObject(Item* item);
   // The same for each item, in order, the tree redrawn once.
   void addDataObjects(const std::vector<Item*>& itens);
+  // The item's leaf added at the end of its "Dados" branch when that branch shows count leaves,
+  // the last one anterior's (none when count is 0), and the tree redrawn; false, and nothing
+  // done, otherwise (or for a type without a data branch).
+  bool appendDataObjectAfter(Item* item, Item* anterior, size_t count);
+  // The item's leaf taken out of its "Dados" branch and deleted, the tree redrawn; false, and
+  // nothing done, when the branch has no leaf for it.
+  bool removeDataObject(Item* item);
   // Every leaf of a tree taken out.
   bool clearObjects();
   bool clearData();

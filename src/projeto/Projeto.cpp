@@ -2,6 +2,7 @@
 
 #include "ArquivoVolumetrico.h"
 #include "Aviso.h"
+#include "AvisoDados.h"
 #include "AvisoObjeto.h"
 #include "ConexaoGM.h"
 #include "CopiaContinua.h"
@@ -317,8 +318,10 @@ void Projeto::removeEApaga(Lista& lista, Item* item)
 
 void Projeto::removeArquivo(ArquivoVolumetrico* arquivo)
 {
-  if (!retira(arquivos, arquivo))
+  if (arquivos.indiceDe(arquivo) < 0)
     return;
+  anunciaSaidaDeDado(arquivo);
+  retira(arquivos, arquivo);
   for (int i = 0; i < volumes.getNumero(); ++i) {
     VolumeUChar* v = static_cast<VolumeUChar*>(volumes.get(i));
     if (v->getArquivo() == arquivo)
@@ -440,23 +443,24 @@ void Projeto::removeLut1D(Lut1D* lut)
     if (probe->getLut1D() == lut)
       probe->setLut1D(lut1DPadrao);
   }
+  anunciaSaidaDeDado(lut);
   retira(luts1d, lut);
   delete lut;
   recuperacao->mudouLista();
-  anunciaDados();
 }
 
 void Projeto::removeLut2D(Lut2D* lut)
 {
-  if (!retira(luts2d, lut))
+  if (luts2d.indiceDe(lut) < 0)
     return;
+  anunciaSaidaDeDado(lut);
+  retira(luts2d, lut);
   delete lut;
-  anunciaDados();
 }
 
-void Projeto::anunciaDados()
+void Projeto::anunciaSaidaDeDado(Item* item)
 {
-  Aviso aviso(7);
+  AvisoDados aviso(AvisoDados::SAI, item);
   notificaObservadores(&aviso);
 }
 

@@ -152,7 +152,8 @@ public:
 
   // Remove from the list and delete, after the dependency rules; an object that is not in its
   // list is left alone (neither removed nor deleted).
-  // Volumes of the file lose it.
+  // Volumes of the file lose it. The observers hear of the file (code 7, AvisoDados) while it is
+  // still in its list, so that they take out its entry alone.
   void removeArquivo(ArquivoVolumetrico* arquivo);
   // Its slices, probes and polygonal slices go with it; its horizons lose it.
   void removeVolume(VolumeUChar* volume);
@@ -164,8 +165,9 @@ public:
   void removeRaios(Raios* raios);
   void removeProbe(Probe* probe);
   // Refused for the ten defaults; its users (rays and probes included) get the default table.
-  // Once the table is deleted the observers hear that the data list changed (code 7), so the
-  // browser's data tab no longer shows it; windows that keep a table see its life token end.
+  // Before the table leaves its list the observers hear of it (code 7, AvisoDados), so that the
+  // browser's data tab and the pages take out its entry alone; windows that keep a table see its
+  // life token end once it is deleted.
   void removeLut1D(Lut1D* lut);
   // No object refers to a 2D table: it just goes, with the same notice.
   void removeLut2D(Lut2D* lut);
@@ -285,8 +287,9 @@ private:
   static bool retira(Lista& lista, Item* item);
   static void removeEApaga(Lista& lista, Item* item);
   void anunciaRemocao(Item* item);
-  // Code 7 to the observers: the files or tables listed in the browser's data tab changed.
-  void anunciaDados();
+  // Code 7 to the observers naming the file or table about to leave (AvisoDados), while it is
+  // still in its list: they take out its entry alone.
+  void anunciaSaidaDeDado(Item* item);
   void descartaVolumesSemArquivo();
 
   std::string nome;

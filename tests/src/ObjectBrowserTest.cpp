@@ -7,14 +7,17 @@
 // came, went and were renamed one at a time, as a whole refill shows them.
 #include "ApoioCena.h"
 
+#include "ApoioPassos.h"
 #include "ArquivoDVP.h"
 #include "Aviso.h"
+#include "AvisoDados.h"
 #include "CmdRemoverObj.h"
 #include "Fatia.h"
 #include "Lista.h"
 #include "Lut1D.h"
 #include "Poligonal.h"
 #include "Popup.h"
+#include "PopupArquivo.h"
 #include "PopupSemente.h"
 #include "PopupVolume.h"
 #include "Semente.h"
@@ -30,6 +33,7 @@
 #include "janelaprojeto/AbaVolumes.h"
 #include "objbrowser.h"
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 
@@ -551,7 +555,9 @@ public:
 // notice), a volume removed by its popup with the slices and the polygonal slice on it, volume
 // files handed over (as "Salvar volume" does: appended, then the project's data announced) and
 // taken out, and a table taken out (the project announces its data), one at a time, with a row
-// chosen; some removals of an object whose page no longer shows its name (renamed unannounced):
+// chosen; files and tables handed over with the notice that names them, files taken out by the
+// Arquivos page's "Remover" and by their popup's, tables by their page's "Remover" and by the
+// project alone; some removals of an item whose page no longer shows its name (renamed unannounced):
 // after each change every page shows, on screen and in its records, exactly what a refill of every
 // page from the project shows, the object browser's trees (objects and data) the objects a whole
 // rebuild shows, in its order, the chosen row stays on its object, and the popup that removed an
@@ -659,6 +665,82 @@ TEST_F(ObjectBrowserTest, PaginasAposMudancasUmaAUmaIguaisAoPreenchimentoTodo)
     projeto->notificaObservadores(&aviso);
     return a;
   };
+  // A file or table handed over with the notice that names it.
+  auto entregaPeloNome = [&](Item* item) {
+    if (ArquivoVolumetrico* a = dynamic_cast<ArquivoVolumetrico*>(item))
+      projeto->adicionaArquivo(a);
+    else
+      projeto->adicionaLut1D(static_cast<Lut1D*>(item));
+    AvisoDados aviso(AvisoDados::CHEGOU, item);
+    projeto->notificaObservadores(&aviso);
+  };
+  auto arquivoNovo = [&](const char* nome) {
+    ArquivoDVP* a = new ArquivoDVP(v);
+    a->setNome(nome);
+    return a;
+  };
+  auto tabelaNova = [&](const char* nome) {
+    Lut1D* l = new Lut1D(256);
+    l->setNome(nome);
+    return l;
+  };
+  auto arquivoDeNome = [&](const char* nome) {
+    Lista* arquivos = projeto->getArquivos();
+    return static_cast<ArquivoVolumetrico*>(arquivos->get(arquivos->indiceDoNome(nome)));
+  };
+  // A file or table taken out by faz: the leaf of its item alone leaves the "Dados" tab, every
+  // other leaf of both trees stays the same node object (nothing else was made again).
+  auto soSaiSuaFolha = [&](Item* item, const std::function<void()>& faz) {
+    KelElement* dados = browser()->getArvoreDados();
+    const std::vector<KelLeafWrapper*> objetosAntes = folhas(objetos());
+    std::vector<KelLeafWrapper*> dadosAntes = folhas(dados);
+    const auto dele = std::find_if(dadosAntes.begin(), dadosAntes.end(), [item](KelLeafWrapper* f) {
+      return f && f->getObjeto() == static_cast<void*>(item);
+    });
+    ASSERT_NE(dele, dadosAntes.end());
+    dadosAntes.erase(dele);
+    faz();
+    EXPECT_EQ(folhas(objetos()), objetosAntes);
+    EXPECT_EQ(folhas(dados), dadosAntes);
+  };
+  // The row of the item chosen on its page, its page's "Remover" pressed and its question
+  // answered "Ok".
+  auto removePeloBotao = [&](KelElement* lista, Item* item, const char* titulo, std::function<void()> remover) {
+    Lista* itens = item->getTipo() == Item::ARQUIVO_VOLUMETRICO ? projeto->getArquivos() : projeto->getLuts1D();
+    KelSetAttribute(lista, "VALUE", std::to_string(itens->indiceDe(item) + 1).c_str());
+    soSaiSuaFolha(item, [&] {
+      encadeia({{"alarme", passos::alarme(titulo, 1)}});
+      remover();
+    });
+    EXPECT_EQ(itens->indiceDe(item), -1);
+  };
+  auto removeArquivoPelaPagina = [&](ArquivoVolumetrico* a) {
+    removePeloBotao(listaArquivos, a, "Arquivo", [&] { janela->aba<AbaArquivos>()->removerArquivo(); });
+  };
+  auto removeTabelaPelaPagina = [&](Lut1D* l) {
+    removePeloBotao(listaTabelas, l, "Lut1D", [&] { janela->aba<AbaLuts1D>()->remover(); });
+  };
+  // The file's leaf right-clicked in the "Dados" tab, its popup's "Remover" chosen.
+  auto removeArquivoPeloPopup = [&](ArquivoVolumetrico* a) {
+    // The leaf by its item: a leaf keeps its text after a rename.
+    KelElement* dados = browser()->getArvoreDados();
+    int id = -1;
+    for (int i = 1; id < 0 && KelGetAttribute(dados, ("NAME" + std::to_string(i)).c_str()); ++i) {
+      KelLeafWrapper* folha = isLeaf(dados, i) ? static_cast<KelLeafWrapper*>(KelTreeGetNodeData(dados, i)) : nullptr;
+      if (folha && folha->getObjeto() == static_cast<void*>(static_cast<Item*>(a)))
+        id = i;
+    }
+    ASSERT_GT(id, 0);
+    bool mostrado = false;
+    fechaMenu(+[]() -> Popup* { return PopupArquivo::instancia(); }, &mostrado);
+    cliqueDireito(dados, id);
+    ASSERT_TRUE(mostrado);
+    ASSERT_EQ(PopupArquivo::instancia()->getArquivo(), a);
+    KelElement* remover = entrada(PopupArquivo::instancia()->getMenu(), "Remover");
+    ASSERT_NE(remover, nullptr);
+    soSaiSuaFolha(a, [&] { aciona(remover); });
+    EXPECT_EQ(projeto->getArquivos()->indiceDe(a), -1);
+  };
   const std::vector<std::pair<const char*, std::function<void()>>> passos = {
       {"semente nova", [&] { adiciona(novaSemente()); }},
       {"fatia nova", [&] { adiciona(novaFatia()); }},
@@ -726,6 +808,57 @@ TEST_F(ObjectBrowserTest, PaginasAposMudancasUmaAUmaIguaisAoPreenchimentoTodo)
          removePeloPopup(a);
        }},
       {"volume com fatias e poligonal removido pelo popup", [&] { removePeloPopup(segundo); }},
+      {"quatro arquivos entregues pelo nome",
+       [&] {
+         for (const char* nome : {"a1", "a2", "a3", "a4"})
+           entregaPeloNome(arquivoNovo(nome));
+       }},
+      {"arquivo do meio removido pelo botao da pagina", [&] { removeArquivoPelaPagina(arquivoDeNome("a2")); }},
+      {"primeiro arquivo removido pelo botao da pagina", [&] { removeArquivoPelaPagina(arquivoDeNome("salvo 2")); }},
+      {"arquivo renomeado sem aviso e removido pelo botao da pagina",
+       [&] {
+         ArquivoVolumetrico* a = arquivoDeNome("a3");
+         a->setNome("sem aviso");
+         removeArquivoPelaPagina(a);
+       }},
+      {"arquivo entregue pelo nome, o ultimo removido pelo popup",
+       [&] {
+         entregaPeloNome(arquivoNovo("a5"));
+         removeArquivoPeloPopup(arquivoDeNome("a5"));
+       }},
+      {"primeiro arquivo removido pelo popup", [&] { removeArquivoPeloPopup(arquivoDeNome("a1")); }},
+      {"arquivo renomeado sem aviso e removido pelo popup",
+       [&] {
+         entregaPeloNome(arquivoNovo("a6"));
+         entregaPeloNome(arquivoNovo("a7"));
+         ArquivoVolumetrico* a = arquivoDeNome("a6");
+         a->setNome("sem aviso");
+         removeArquivoPeloPopup(a);
+       }},
+      {"arquivo acrescentado sem aviso, outro entregue pelo nome",
+       [&] {
+         projeto->adicionaArquivo(arquivoNovo("calado"));
+         entregaPeloNome(arquivoNovo("a8"));
+       }},
+      {"tres tabelas entregues pelo nome",
+       [&] {
+         for (const char* nome : {"t1", "t2", "t3"})
+           entregaPeloNome(tabelaNova(nome));
+       }},
+      {"tabela do meio removida pelo botao da pagina",
+       [&] {
+         Lista* luts = projeto->getLuts1D();
+         removeTabelaPelaPagina(static_cast<Lut1D*>(luts->get(luts->indiceDoNome("t2"))));
+       }},
+      {"tabela renomeada sem aviso e removida pelo botao da pagina",
+       [&] {
+         Lista* luts = projeto->getLuts1D();
+         Lut1D* l = static_cast<Lut1D*>(luts->get(luts->indiceDoNome("t1")));
+         l->setNome("sem aviso");
+         removeTabelaPelaPagina(l);
+       }},
+      {"primeira tabela do usuario removida pelo projeto",
+       [&] { soSaiSuaFolha(tabelas[0], [&] { projeto->removeLut1D(tabelas[0]); }); }},
       {"terceiro volume removido pelo popup, sua fatia renomeada sem aviso",
        [&] {
          VolumeUChar* terceiro = criaVolume("terceiro", gridProjeto());
@@ -774,7 +907,13 @@ TEST_F(ObjectBrowserTest, PaginasAposMudancasUmaAUmaIguaisAoPreenchimentoTodo)
   EXPECT_EQ(linhasNaTela(listaSementes).back(), "escolhida " + std::to_string(escolhida));
   EXPECT_EQ(linhasNaTela(listaSementes).size(), static_cast<size_t>(projeto->getSementes()->getNumero()) + 1);
   EXPECT_EQ(linhasNaTela(listaFatias).size(), static_cast<size_t>(projeto->getFatias()->getNumero()) + 1);
-  EXPECT_EQ(linhasNaTela(listaArquivos), (Linhas{"salvo 2", "escolhida 0"}));
+  EXPECT_EQ(linhasNaTela(listaArquivos), (Linhas{"a4", "a7", "calado", "a8", "escolhida 1"}));
+  Linhas tabelasNoFim;
+  for (int i = 0; i < projeto->getLuts1D()->getNumero(); ++i)
+    tabelasNoFim.push_back(projeto->getLuts1D()->get(i)->getNome());
+  EXPECT_EQ(Linhas(tabelasNoFim.end() - 2, tabelasNoFim.end()), (Linhas{"tabela 2", "t3"}));
+  const Linhas naPagina = linhasNaTela(listaTabelas);
+  EXPECT_EQ(Linhas(naPagina.begin(), naPagina.end() - 1), tabelasNoFim);
   // The volumes removed took their slices and polygonal slice along; the polygonal slice chosen
   // ("poligonal 2") is still the chosen row.
   EXPECT_EQ(linhasNaTela(listaVolumes), (Linhas{"volume", "escolhida 0"}));

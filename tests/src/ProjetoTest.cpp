@@ -6,6 +6,7 @@
 #include "ApoioTexto.h"
 #include "ArquivoDVP.h"
 #include "ArquivoSegY.h"
+#include "AvisoDados.h"
 #include "AvisoObjeto.h"
 #include "ContextoGL.h"
 #include "CopiaContinua.h"
@@ -170,6 +171,79 @@ struct Escuta : Observador {
 };
 
 } // namespace
+
+// A file or table leaving the project is announced by name (code 7, AvisoDados SAI) once, while
+// it is still in its list, so that the observers take out its entry alone; a refused removal (a
+// default table) and an entry of no project announce nothing.
+TEST(ProjetoTabelas, SaidaDeDadoAnunciadaPeloNomeAntesDeSair)
+{
+  Projeto p("campo", pastaLimpa("saida_de_dado").c_str(), "Tempo", GridVolumetrico());
+  struct Visto {
+    int codigo;
+    AvisoDados::Mudanca mudanca;
+    Item* item;
+    int indice;
+  };
+  struct EscutaDados : Observador {
+    Projeto* p = nullptr;
+    std::vector<Visto> vistos;
+    void atualiza(Observavel*, Aviso* aviso) override
+    {
+      auto* d = dynamic_cast<AvisoDados*>(aviso);
+      ASSERT_NE(d, nullptr);
+      Lista* lista = d->getItem()->getTipo() == Item::LUT2D   ? p->getLuts2D()
+                     : d->getItem()->getTipo() == Item::LUT1D ? p->getLuts1D()
+                                                              : p->getArquivos();
+      vistos.push_back({d->getCodigo(), d->getMudanca(), d->getItem(), lista->indiceDe(d->getItem())});
+    }
+  } escuta;
+  escuta.p = &p;
+  ArquivoDVP* arquivo = new ArquivoDVP();
+  arquivo->setNome("arquivo");
+  p.adicionaArquivo(arquivo);
+  Lut1D* tabela = new Lut1D(256);
+  tabela->setNome("tabela");
+  p.adicionaLut1D(tabela);
+  Lut2DComEstatistica* plano = novaLut2D("plano");
+  p.adicionaLut2D(plano);
+  p.adicionaObservador(&escuta);
+  const int tabelas = p.getLuts1D()->getNumero();
+  Lut1D estranha(256);
+  Lut2DComEstatistica estranha2D(4, 4);
+  ArquivoDVP estranho;
+  const struct {
+    const char* nome;
+    std::function<void()> remove;
+    Item* item;
+    int indice;
+  } casos[] = {
+      {"tabela padrao recusada", [&] { p.removeLut1D(p.getLut1DPadrao()); }, nullptr, -1},
+      {"tabela de outro projeto", [&] { p.removeLut1D(&estranha); }, nullptr, -1},
+      {"plano de outro projeto", [&] { p.removeLut2D(&estranha2D); }, nullptr, -1},
+      {"arquivo de outro projeto", [&] { p.removeArquivo(&estranho); }, nullptr, -1},
+      {"tabela", [&] { p.removeLut1D(tabela); }, tabela, tabelas - 1},
+      {"plano", [&] { p.removeLut2D(plano); }, plano, 0},
+      {"arquivo", [&] { p.removeArquivo(arquivo); }, arquivo, 0},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    escuta.vistos.clear();
+    c.remove();
+    if (!c.item) {
+      EXPECT_TRUE(escuta.vistos.empty());
+      continue;
+    }
+    ASSERT_EQ(escuta.vistos.size(), 1u);
+    EXPECT_EQ(escuta.vistos[0].codigo, 7);
+    EXPECT_EQ(escuta.vistos[0].mudanca, AvisoDados::SAI);
+    EXPECT_EQ(escuta.vistos[0].item, c.item);
+    EXPECT_EQ(escuta.vistos[0].indice, c.indice) << "announced while still in its list";
+  }
+  EXPECT_EQ(p.getLuts1D()->getNumero(), tabelas - 1);
+  EXPECT_EQ(p.getLuts2D()->getNumero(), 0);
+  EXPECT_EQ(p.getArquivos()->getNumero(), 0);
+  p.removeObservador(&escuta);
+}
 
 TEST(ProjetoTabelas, UmProjetoNovoTemAsDezTabelasPadrao)
 {

@@ -220,8 +220,20 @@ void AbaArquivos::removerArquivo()
   copiaTexto(mensagem, TAMANHO_MENSAGEM, texto.c_str());
   if (KelAlarm("Arquivo", texto.c_str(), "Ok", "Cancelar", nullptr) != 1)
     return;
+  retiraArquivo(arquivo);
+}
+
+void AbaArquivos::retiraArquivo(ArquivoVolumetrico* arquivo)
+{
+  if (!projeto || !arquivo || projeto->getArquivos()->indiceDe(arquivo) < 0)
+    return;
+  // Its line out first: the project's notice of the file (the main view's data tab takes out
+  // its leaf) then finds no line to take. The list is refilled only when it did not show the
+  // project's list; the other pages and the objects of the main view are not gone through.
+  const bool linhaRetirada = retiraItem(arquivo);
   projeto->removeArquivo(arquivo);
-  janelaProjeto.atualizaAbaProjeto();
+  if (!linhaRetirada)
+    preenche();
 }
 
 void AbaArquivos::calcularAtributo()

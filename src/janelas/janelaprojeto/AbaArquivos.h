@@ -18,6 +18,11 @@ public:
   void associarArquivoRemoto();
   void propriedadesArquivo();
   void removerArquivo();
+  // What "Remover" does once the user said "Ok", and the file popup's "Remover": the project's
+  // file taken out of it, its line out of the list and its leaf out of the main view's data
+  // tab (the project's notice), the rest of the window untouched; nothing for a file that is
+  // not the open project's.
+  void retiraArquivo(ArquivoVolumetrico* arquivo);
   void calcularAtributo();
   void quantizarArquivo();
   // The steps behind "Associar", which the volume-file popup takes with its own differences:

@@ -83,6 +83,11 @@ void AbaDeTabelas::remover()
   if (KelAlarm(tituloRemocao, pergunta.c_str(), "Ok", "Cancelar", nullptr) != 1)
     return;
   solta(tabela);
+  // Its line out first: the project's notice of the table (the main view's data tab takes out
+  // its leaf) then finds no line to take; the list is refilled only when it did not show the
+  // project's list, or when the project kept the table (compared, never read: it may be gone).
+  const bool linhaRetirada = retiraItem(tabela);
   removeDoProjeto(tabela);
-  preencheDados();
+  if (!linhaRetirada || itens()->indiceDe(tabela) >= 0)
+    preencheDados();
 }

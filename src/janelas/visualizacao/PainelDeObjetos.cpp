@@ -73,6 +73,25 @@ void PainelDeObjetos::atualizaDados()
   janela.getBrowser()->syncData(itens);
 }
 
+void PainelDeObjetos::acrescentaDado(Item* item)
+{
+  Projeto* projeto = janela.getProjeto();
+  Lista* lista = nullptr;
+  if (projeto && item)
+    for (Lista* l : {projeto->getArquivos(), projeto->getLuts1D(), projeto->getLuts2D()})
+      if (l->getNumero() > 0 && l->get(l->getNumero() - 1) == item)
+        lista = l;
+  const int n = lista ? lista->getNumero() : 0;
+  if (!lista || !janela.getBrowser()->appendDataObjectAfter(item, n > 1 ? lista->get(n - 2) : nullptr,
+                                                            static_cast<size_t>(n - 1)))
+    atualizaDados();
+}
+
+void PainelDeObjetos::retiraDado(Item* item)
+{
+  janela.getBrowser()->removeDataObject(item);
+}
+
 void PainelDeObjetos::setResumoProjeto(const char* resumo)
 {
   janela.getBrowser()->setProjectInfo(resumo);

@@ -22,6 +22,12 @@ public:
   void adicionaDados(const std::vector<Item*>& itens);
   void limpaDados();
   void atualizaDados();
+  // A file or table that came, the last of its kind in the project: its leaf added at the end of
+  // its branch when the branch showed the project's list before it, else the data tab brought in
+  // line with the whole list (atualizaDados).
+  void acrescentaDado(Item* item);
+  // A file or table about to leave the project: its leaf alone taken out.
+  void retiraDado(Item* item);
   void setResumoProjeto(const char* resumo);
 
 private:
