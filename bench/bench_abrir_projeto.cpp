@@ -14,7 +14,11 @@
 //     name and its notice) in the open project of 1,000 and 10,000 objects, to the window drawn again:
 //     the loop's cost of one object coming, going or changing its name; and the removals the user
 //     makes: a seed by its page's "Remover" (the first row chosen), a horizon by its popup's
-//     "Remover", and a volume with a slice on it by its popup's "Remover".
+//     "Remover", and a volume with a slice on it by its popup's "Remover"; a volume file by the
+//     Arquivos page's "Remover" (its row chosen, the question answered "Ok") and by its popup's
+//     "Remover"; a 1D table by its page's "Remover" (the project's notice of its data naming the
+//     table, code 7), and a file handed over with the notice naming it (code 7); and, as the floor
+//     under every case, the main view drawn again with nothing changed.
 // At the end the ratio of 20,000 to 10,000 objects is printed (linear: about 2). The saved
 // projects are made in the temporary folder and removed at the end (TARN_BENCH_MANTEM keeps them).
 #include <benchmark/benchmark.h>
@@ -24,6 +28,7 @@
 #include "ApoioProjetoGrande.h"
 #include "ArquivoDVP.h"
 #include "Aviso.h"
+#include "AvisoDados.h"
 #include "AvisoObjeto.h"
 #include "CmdRemoverObj.h"
 #include "Fatia.h"
@@ -31,12 +36,15 @@
 #include "ExcecaoBase.h"
 #include "JanelaProjeto.h"
 #include "Popup.h"
+#include "PopupArquivo.h"
 #include "Projeto.h"
 #include "Quantizador.h"
 #include "Semente.h"
 #include "VolumeUChar.h"
 #include "despachaPopup.h"
 #include "janela_visualizacao.h"
+#include "janelaprojeto/AbaArquivos.h"
+#include "janelaprojeto/AbaLuts1D.h"
 #include "janelaprojeto/AbaSementes.h"
 #include "kel.h"
 
@@ -232,7 +240,90 @@ void remove(Horizonte* h)
   janela()->preencheListaDoTipo(Item::HORIZONTE);
 }
 
-enum Mudanca { ADICIONA, REMOVE, RENOMEIA, REMOVE_NA_PAGINA, REMOVE_NO_POPUP, REMOVE_VOLUME };
+enum Mudanca {
+  ADICIONA,
+  REMOVE,
+  RENOMEIA,
+  REMOVE_NA_PAGINA,
+  REMOVE_NO_POPUP,
+  REMOVE_VOLUME,
+  REMOVE_ARQUIVO_NA_PAGINA,
+  REMOVE_ARQUIVO_NO_POPUP,
+  REMOVE_TABELA_NA_PAGINA,
+  ENTREGA_ARQUIVO,
+  REDESENHA
+};
+
+// A volume file over the bench project's grid (its samples written once), named, not yet in the
+// project.
+ArquivoDVP* arquivoNovo(const std::string& nome)
+{
+  static const std::string dvp = [] {
+    GridVolumetrico g;
+    janela()->projeto->copiaGrid(&g);
+    const std::string dat = raiz() + "/arquivo.dat", descricao = raiz() + "/arquivo.dvp";
+    const std::string zeros(sizeof(float) * g.getNumTracos() * g.getNumTempos(), '\0');
+    if (FILE* f = std::fopen(dat.c_str(), "wb")) {
+      std::fwrite(zeros.data(), 1, zeros.size(), f);
+      std::fclose(f);
+    }
+    escreveDescricaoFloat(descricao, g, dat);
+    return descricao;
+  }();
+  ArquivoDVP* a = new ArquivoDVP(dvp.c_str());
+  a->setNome(nome.c_str());
+  return a;
+}
+
+// Closes the file popup's menu as soon as it is on screen, from the menu's own loop.
+class MenuFechado {
+public:
+  MenuFechado() : id(g_timeout_add(1, &MenuFechado::olha, nullptr)) {}
+  ~MenuFechado() { g_source_remove(id); }
+
+private:
+  static gboolean olha(gpointer)
+  {
+    PopupArquivo* p = PopupArquivo::instancia();
+    GtkWidget* w = p && p->getMenu() ? kelgtkWidget(p->getMenu()) : nullptr;
+    if (w && gtk_widget_get_mapped(w))
+      gtk_menu_shell_deactivate(GTK_MENU_SHELL(w));
+    return G_SOURCE_CONTINUE;
+  }
+  guint id;
+};
+
+// A file or table joining the open project, announced by name as a hand-over would.
+void entregaDado(Item* item)
+{
+  Projeto* projeto = janela()->projeto;
+  if (ArquivoVolumetrico* a = dynamic_cast<ArquivoVolumetrico*>(item))
+    projeto->adicionaArquivo(a);
+  else
+    projeto->adicionaLut1D(static_cast<Lut1D*>(item));
+  AvisoDados aviso(AvisoDados::CHEGOU, item);
+  projeto->notificaObservadores(&aviso);
+}
+
+// Presses the first button of the alarm ("Ok") as soon as it is on screen, from whatever loop
+// runs.
+class OkNoAlarme {
+public:
+  OkNoAlarme() : id(g_timeout_add(1, &OkNoAlarme::olha, nullptr)) {}
+  ~OkNoAlarme() { g_source_remove(id); }
+
+private:
+  static gboolean olha(gpointer)
+  {
+    if (KelElement* ok = KelGetHandle("KelAlarmButton1")) {
+      GtkWidget* b = kelgtkWidget(ok);
+      if (b && gtk_widget_get_mapped(b))
+        keltest::click(b, gtk_widget_get_allocated_width(b) / 2, gtk_widget_get_allocated_height(b) / 2);
+    }
+    return G_SOURCE_CONTINUE;
+  }
+  guint id;
+};
 
 // The popups' own "Remover", on an object given here rather than one the mouse picked.
 class PopupDeMedida : public Popup {
@@ -285,8 +376,18 @@ const char* rotulo(Mudanca m)
     return "remove_semente_na_pagina";
   case REMOVE_NO_POPUP:
     return "remove_horizonte_no_popup";
-  default:
+  case REMOVE_VOLUME:
     return "remove_volume_no_popup";
+  case REMOVE_ARQUIVO_NA_PAGINA:
+    return "remove_arquivo_na_pagina";
+  case REMOVE_ARQUIVO_NO_POPUP:
+    return "remove_arquivo_no_popup";
+  case REMOVE_TABELA_NA_PAGINA:
+    return "remove_tabela_na_pagina_aviso_7";
+  case ENTREGA_ARQUIVO:
+    return "entrega_arquivo_aviso_7";
+  default:
+    return "so_redesenho_da_vista";
   }
 }
 
@@ -322,6 +423,27 @@ void BM_MudancaDeUmObjeto(benchmark::State& estado)
     Horizonte* primeiro = static_cast<Horizonte*>(horizontes->get(0));
     Semente* semente = static_cast<Semente*>(sementes->get(0));
     VolumeUChar* volume = mudanca == REMOVE_VOLUME ? volumeComFatia(vez) : nullptr;
+    // The file or table the step takes out, put in first (the table among the project's others,
+    // the first user table: every line after it moves up), or the file it hands over.
+    const bool doArquivo = mudanca == REMOVE_ARQUIVO_NA_PAGINA || mudanca == REMOVE_ARQUIVO_NO_POPUP;
+    ArquivoDVP* arquivo = doArquivo || mudanca == ENTREGA_ARQUIVO ? arquivoNovo("arquivo_" + std::to_string(vez)) : nullptr;
+    if (doArquivo)
+      entregaDado(arquivo);
+    Lista* tabelas = projeto->getLuts1D();
+    Lut1D* tabela = static_cast<Lut1D*>(tabelas->get(Projeto::NUMERO_LUTS_PADRAO));
+    const std::string nomeTabela = tabela->getNome();
+    if (mudanca == REMOVE_ARQUIVO_NA_PAGINA)
+      KelSetAttribute(janela()->aba<AbaArquivos>()->getLista(), "VALUE",
+                      std::to_string(projeto->getArquivos()->indiceDe(arquivo) + 1).c_str());
+    if (mudanca == REMOVE_ARQUIVO_NO_POPUP) {
+      // The file's popup shown on it and closed: its "Remover" then acts on that file.
+      // As a right click does, the popups' context is the window's now.
+      defineContextoPopup(janela()->getJanelaVisualizacao());
+      MenuFechado fechado;
+      PopupArquivo::instancia()->mostraPopupObjeto(arquivo);
+    }
+    if (mudanca == REMOVE_TABELA_NA_PAGINA)
+      KelSetAttribute(janela()->aba<AbaLuts1D>()->getLista(), "VALUE", std::to_string(Projeto::NUMERO_LUTS_PADRAO + 1).c_str());
     const std::string nome = mudanca == REMOVE_NA_PAGINA ? semente->getNome() : primeiro->getNome();
     int in = 0, xl = 0;
     float t = 0;
@@ -342,8 +464,20 @@ void BM_MudancaDeUmObjeto(benchmark::State& estado)
       janela()->aba<AbaSementes>()->removerSemente();
     } else if (mudanca == REMOVE_NO_POPUP) {
       popup->removeObjeto(primeiro);
-    } else {
+    } else if (mudanca == REMOVE_VOLUME) {
       popup->removeObjeto(volume);
+    } else if (mudanca == REMOVE_ARQUIVO_NA_PAGINA) {
+      OkNoAlarme ok;
+      janela()->aba<AbaArquivos>()->removerArquivo();
+    } else if (mudanca == REMOVE_ARQUIVO_NO_POPUP) {
+      PopupArquivo::instancia()->remover();
+    } else if (mudanca == REMOVE_TABELA_NA_PAGINA) {
+      OkNoAlarme ok;
+      janela()->aba<AbaLuts1D>()->remover();
+    } else if (mudanca == ENTREGA_ARQUIVO) {
+      entregaDado(arquivo);
+    } else {
+      janela()->getJanelaVisualizacao()->redesenha();
     }
     esperaJanelaParada();
     estado.PauseTiming();
@@ -358,6 +492,13 @@ void BM_MudancaDeUmObjeto(benchmark::State& estado)
       projeto->adicionaSemente(s);
       AvisoObjeto aviso(1, s);
       projeto->notificaObservadores(&aviso);
+    } else if (mudanca == REMOVE_TABELA_NA_PAGINA) {
+      // One more at the end: the next turn takes out the next of the others.
+      Lut1D* l = new Lut1D(256);
+      l->setNome(nomeTabela.c_str());
+      entregaDado(l);
+    } else if (mudanca == ENTREGA_ARQUIVO) {
+      projeto->removeArquivo(arquivo);
     }
     esperaJanelaParada();
     estado.ResumeTiming();
@@ -367,7 +508,10 @@ void BM_MudancaDeUmObjeto(benchmark::State& estado)
   estado.SetLabel(rotulo(mudanca));
 }
 BENCHMARK(BM_MudancaDeUmObjeto)
-    ->ArgsProduct({{ADICIONA, REMOVE, RENOMEIA, REMOVE_NA_PAGINA, REMOVE_NO_POPUP, REMOVE_VOLUME}, {1000, 10000}})
+    ->ArgsProduct({{ADICIONA, REMOVE, RENOMEIA, REMOVE_NA_PAGINA, REMOVE_NO_POPUP, REMOVE_VOLUME,
+                    REMOVE_ARQUIVO_NA_PAGINA, REMOVE_ARQUIVO_NO_POPUP, REMOVE_TABELA_NA_PAGINA, ENTREGA_ARQUIVO,
+                    REDESENHA},
+                   {1000, 10000}})
     ->ArgNames({"mudanca", "objetos"})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 } // namespace
