@@ -47,7 +47,10 @@ void setOwnImage(KelTreeNode* n, const char* value, bool expanded)
     has = 0;
     return;
   }
-  if (kelTreeLoadImage(expanded ? &n->ownExpandedImage : &n->ownImage, value))
+  KelTreeImage*& image = expanded ? n->ownExpandedImage : n->ownImage;
+  if (!image)
+    image = static_cast<KelTreeImage*>(std::calloc(1, sizeof(KelTreeImage)));
+  if (image && kelTreeLoadImage(image, value))
     has = 1;
 }
 

@@ -24,6 +24,9 @@ struct KelTreeImage
   int markedColours[256];    // the same with blue at 255, except index 1 (the white background)
 };
 
+// A node is small: a tree of thousands of nodes lies in few pages of memory, so that a walk of the
+// list (the index made again after a change) stays quick however long the tree sat unused. Its own
+// pictures, which few nodes have, are kept apart.
 struct KelTreeNode
 {
   KelTreeNode* next;
@@ -32,14 +35,14 @@ struct KelTreeNode
   int state;  // KEL_TREE_EXPANDED or KEL_TREE_COLLAPSED
   int shown;  // no collapsed branch encloses the node (worked out before every drawing)
   int marked;
+  int id; // the node's position while the tree's index is current
   char* name; // owned; null for none
   void* userData;
+  int textColour; // 0xRRGGBB
   int hasOwnImage;
-  KelTreeImage ownImage; // a leaf's image, a branch's collapsed image
-  int textColour;        // 0xRRGGBB
   int hasOwnExpandedImage;
-  KelTreeImage ownExpandedImage;
-  int id; // the node's position while the tree's index is current
+  KelTreeImage* ownImage;         // owned; a leaf's image, a branch's collapsed image; null until one is set
+  KelTreeImage* ownExpandedImage; // owned; null until one is set
 };
 
 enum

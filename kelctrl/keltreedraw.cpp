@@ -81,10 +81,10 @@ void dottedRect(int x1, int y1, int x2, int y2)
 const KelTreeImage& pictureOf(KelTreeData* d, const KelTreeNode* n)
 {
   if (n->kind == KEL_TREE_LEAF)
-    return n->hasOwnImage ? n->ownImage : d->defaultLeaf;
+    return n->hasOwnImage && n->ownImage ? *n->ownImage : d->defaultLeaf;
   if (n->state == KEL_TREE_COLLAPSED)
-    return n->hasOwnImage ? n->ownImage : d->defaultCollapsed;
-  return n->hasOwnExpandedImage ? n->ownExpandedImage : d->defaultExpanded;
+    return n->hasOwnImage && n->ownImage ? *n->ownImage : d->defaultCollapsed;
+  return n->hasOwnExpandedImage && n->ownExpandedImage ? *n->ownExpandedImage : d->defaultExpanded;
 }
 
 void putPicture(KelTreeData* d, const KelTreeNode* n, int x, int y)

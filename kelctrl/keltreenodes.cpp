@@ -223,6 +223,10 @@ KelTreeNode* kelTreeNodeNamed(KelTreeData* d, const char* idText)
   return kelTreeNodeAt(d, kelTreeIdText(idText));
 }
 
+// The index is made again by a walk of every node after each change of the list: a node of a few
+// words keeps that walk within few pages (a picture of its own is kept apart).
+static_assert(sizeof(KelTreeNode) <= 96, "a tree node holds no picture in itself");
+
 KelTreeNode* kelTreeNewNode(int kind, int depth, int state)
 {
   KelTreeNode* n = static_cast<KelTreeNode*>(std::calloc(1, sizeof(KelTreeNode)));
@@ -240,6 +244,8 @@ void kelTreeFreeNode(KelTreeNode* n)
   if (!n)
     return;
   std::free(n->name);
+  std::free(n->ownImage);
+  std::free(n->ownExpandedImage);
   std::free(n);
 }
 

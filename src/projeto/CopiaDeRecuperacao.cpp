@@ -16,12 +16,22 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory_resource>
 #include <pwd.h>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
 const char* const CopiaDeRecuperacao::SUFIXO = ".pcq.recuperacao";
+
+std::shared_ptr<const std::string> CopiaDeRecuperacao::novoTexto(std::string conteudo)
+{
+  // The texts are let go on the copy's writer as well, and may outlive any project: the pool is
+  // one for the program, synchronised, never destroyed.
+  static std::pmr::synchronized_pool_resource* const reserva = new std::pmr::synchronized_pool_resource();
+  return std::allocate_shared<std::string>(std::pmr::polymorphic_allocator<std::string>(reserva),
+                                           std::move(conteudo));
+}
 
 namespace {
 

@@ -34,15 +34,17 @@ public:
     std::string nome;
     std::string conteudo;
   };
+  // The shared bytes of a file of a snapshot. Each text's count of owners lies with the others',
+  // apart from the bytes: a snapshot of the whole list shares every unchanged text, and the counts
+  // it touches for that are then a few hundred pages for a project of thousands of objects, not
+  // one page a text.
+  static std::shared_ptr<const std::string> novoTexto(std::string conteudo);
   // A file of a snapshot of the project (what a save would write). Its bytes are never changed
   // once made: the snapshots that follow share an unchanged object's text instead of copying it,
   // and the copy's writer reads them on its own thread without a lock.
   struct Pedaco {
     Pedaco() = default;
-    Pedaco(std::string nome, std::string conteudo)
-        : nome(std::move(nome)), texto(std::make_shared<const std::string>(std::move(conteudo)))
-    {
-    }
+    Pedaco(std::string nome, std::string conteudo) : nome(std::move(nome)), texto(novoTexto(std::move(conteudo))) {}
     Pedaco(std::string nome, std::shared_ptr<const std::string> texto) : nome(std::move(nome)), texto(std::move(texto)) {}
     const std::string& conteudo() const { return *texto; }
     std::string nome;

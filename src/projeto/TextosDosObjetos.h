@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -27,7 +28,11 @@ struct TextosDosObjetos {
     // that tell of no change), its text only when the mark moved or the kind keeps none.
     bool vigiado;
   };
-  std::unordered_map<const Item*, Texto> textos;
+  // The entries lie together in a pool of their own rather than among the texts made with them:
+  // every snapshot that writes the whole list goes through all of them, and the pages it touches
+  // are then a few hundred for a project of thousands of objects, not one an entry.
+  std::pmr::unsynchronized_pool_resource reserva;
+  std::pmr::unordered_map<const Item*, Texto> textos{&reserva};
   // The objects that told of a change since the snapshot before: their texts are not taken as kept.
   std::unordered_set<const Item*> mudados;
   // The objects whose texts the last snapshot wrote.

@@ -315,6 +315,42 @@ TEST_F(KelTreeDraw, AMarkedLeafShowsItsTextAreaInItsTextColourWithWhiteTextAndAB
   EXPECT_TRUE(showsPicture(x, y, data->defaultLeaf, data->defaultLeaf.colours));
 }
 
+// A node's own pictures, set by the handle names of 16x16 images, are the ones drawn in its row:
+// a leaf's, a branch's collapsed and its expanded picture, each apart; an empty name gives the
+// default back.
+TEST_F(KelTreeDraw, ANodesOwnPicturesAreDrawnInItsRowUntilTheDefaultIsGivenBack)
+{
+  showTree(200, 120);
+  set("ADDBRANCH0", "Alpha");
+  set("ADDLEAF1", "beta");
+  KelTreeImage paper{}, blank{}, leaf{};
+  ASSERT_EQ(kelTreeLoadImage(&paper, "IMGPAPER"), 1);
+  ASSERT_EQ(kelTreeLoadImage(&blank, "IMGBLANK"), 1);
+  ASSERT_EQ(kelTreeLoadImage(&leaf, "IMGLEAF"), 1);
+  set("IMAGE2", "IMGPAPER");
+  set("IMAGE1", "IMGLEAF");
+  set("IMAGEEXPANDED1", "IMGBLANK");
+  const int H = 119;
+  const int xAlpha = 22, yAlpha = H - 36, xBeta = 42, yBeta = H - 54;
+  redraw();
+  EXPECT_TRUE(showsPicture(xAlpha, yAlpha, blank, blank.colours)) << "the expanded branch";
+  EXPECT_TRUE(showsPicture(xBeta, yBeta, paper, paper.colours)) << "the leaf";
+
+  set("STATE1", "COLLAPSED");
+  redraw();
+  EXPECT_TRUE(showsPicture(xAlpha, yAlpha, leaf, leaf.colours)) << "the collapsed branch";
+
+  set("IMAGE1", "");
+  redraw();
+  EXPECT_TRUE(showsPicture(xAlpha, yAlpha, data->defaultCollapsed, data->defaultCollapsed.colours));
+
+  set("STATE1", "EXPANDED");
+  set("IMAGE2", "");
+  redraw();
+  EXPECT_TRUE(showsPicture(xAlpha, yAlpha, blank, blank.colours)) << "its expanded picture stays its own";
+  EXPECT_TRUE(showsPicture(xBeta, yBeta, data->defaultLeaf, data->defaultLeaf.colours));
+}
+
 TEST_F(KelTreeDraw, ANegativePositionIsResetAtTheNextRepaint)
 {
   showTree(200, 120);

@@ -253,18 +253,18 @@ TEST_F(KelTreeNodes, NodePicturesFromSixteenBySixteenImagesOnly)
 
   set("IMAGE3", "img16");
   ASSERT_EQ(n->hasOwnImage, 1);
-  EXPECT_EQ(n->ownImage.pixels[0], 2) << "bottom row first";
-  EXPECT_EQ(n->ownImage.pixels[15 * 16], 1);
-  EXPECT_EQ(n->ownImage.colours[1], 0xFFFFFF);
-  EXPECT_EQ(n->ownImage.colours[2], 0x0A141E);
-  EXPECT_EQ(n->ownImage.markedColours[1], 0xFFFFFF) << "the background keeps its colour";
-  EXPECT_EQ(n->ownImage.markedColours[2], 0x0A14FF);
+  EXPECT_EQ(n->ownImage->pixels[0], 2) << "bottom row first";
+  EXPECT_EQ(n->ownImage->pixels[15 * 16], 1);
+  EXPECT_EQ(n->ownImage->colours[1], 0xFFFFFF);
+  EXPECT_EQ(n->ownImage->colours[2], 0x0A141E);
+  EXPECT_EQ(n->ownImage->markedColours[1], 0xFFFFFF) << "the background keeps its colour";
+  EXPECT_EQ(n->ownImage->markedColours[2], 0x0A14FF);
   EXPECT_EQ(str(kelGetInheritedAttribute(tree, "IMAGE3")), "(null)");
 
   set("IMAGE3", "tall");
   set("IMAGE3", "nobody");
   EXPECT_EQ(n->hasOwnImage, 1);
-  EXPECT_EQ(n->ownImage.colours[2], 0x0A141E) << "a 16x32 image leaves the picture as it was";
+  EXPECT_EQ(n->ownImage->colours[2], 0x0A141E) << "a 16x32 image leaves the picture as it was";
   set("IMAGE3", "");
   EXPECT_EQ(n->hasOwnImage, 0);
 
@@ -272,8 +272,8 @@ TEST_F(KelTreeNodes, NodePicturesFromSixteenBySixteenImagesOnly)
   KelTreeNode* alpha = kelTreeNodeAt(d, 1);
   EXPECT_EQ(alpha->hasOwnExpandedImage, 1);
   EXPECT_EQ(alpha->hasOwnImage, 0);
-  EXPECT_EQ(alpha->ownExpandedImage.markedColours[1], 0x010203);
-  EXPECT_EQ(alpha->ownExpandedImage.markedColours[2], 0xC800FF);
+  EXPECT_EQ(alpha->ownExpandedImage->markedColours[1], 0x010203);
+  EXPECT_EQ(alpha->ownExpandedImage->markedColours[2], 0xC800FF);
 
   set("IMAGELEAF", "img16b");
   EXPECT_EQ(d->defaultLeaf.colours[2], 0xC80000);
