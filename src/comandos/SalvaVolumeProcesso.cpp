@@ -1,7 +1,7 @@
 #include "SalvaVolumeProcesso.h"
 
 #include "ArquivoDVP.h"
-#include "Aviso.h"
+#include "AvisoDados.h"
 #include "ExcecaoBase.h"
 #include "ExcecaoGravarArquivo.h"
 #include "GridVolumetrico.h"
@@ -177,7 +177,8 @@ void SalvaVolumeProcesso::entrega()
   volume->setArquivo(a);
   projeto->adicionaArquivo(a);
   concluido = true;
-  Aviso aviso(7);
+  // The new file names itself: the windows add its one entry instead of going through every file.
+  AvisoDados aviso(AvisoDados::CHEGOU, a);
   projeto->notificaObservadores(&aviso);
 }
 
