@@ -4,7 +4,8 @@
 // eigenvalues, its lane forms bit for bit against the per-sample form (a non-converging lane
 // included) and its bytes over any lane count and number of threads; both filters in the
 // toolkit's real loop, and the eigenstructure's end on a worker that wakes the loop; and the
-// straight-line fit.
+// straight-line fit. A result is not zeroed when it is made: the runs start with it dirty, and
+// every byte checked is one the filter wrote.
 #include "ApoioLarguraVetorial.h"
 #include "ApoioProcesso.h"
 #include "ApoioPython.h"
@@ -32,12 +33,25 @@
 
 namespace {
 
-// Configures, starts and runs the filter to its end; answers the result (owned by the caller),
-// and in passes those of the filter's steps that did more than wait (a run's end on a worker is
-// waited for by steps that only wait).
+// The result of a configured filter filled with a byte no filter writes there: its bytes are not
+// zeroed when it is made (they are what the allocator gives, maybe a block used before), so the
+// filter must write every one itself.
+void sujaResultado(FiltroVolumetrico& f)
+{
+  Volume** r = nullptr;
+  f.getResultados(&r);
+  ASSERT_TRUE(r != nullptr && r[0] != nullptr);
+  VolumeUChar* resultado = static_cast<VolumeUChar*>(r[0]);
+  std::memset(resultado->getAmostras(), 0xa5, static_cast<size_t>(resultado->getTamanho()));
+}
+
+// Configures, starts and runs the filter to its end (its result left dirty, as sujaResultado
+// leaves it); answers the result (owned by the caller), and in passes those of the filter's steps
+// that did more than wait (a run's end on a worker is waited for by steps that only wait).
 std::unique_ptr<VolumeUChar> filtra(FiltroVolumetrico& f, VolumeUChar& v, int* passes = nullptr)
 {
   f.configura(&v);
+  sujaResultado(f);
   EXPECT_TRUE(f.inicia());
   int uteis = 0;
   rodaAteOFim(f, &uteis);
@@ -151,6 +165,7 @@ TEST(Laplaciano, InlineLongaEmVariosPassos)
       v.getAmostras()[k] = static_cast<unsigned char>(gerador());
     Laplaciano f;
     f.configura(&v);
+    sujaResultado(f);
     ASSERT_TRUE(f.inicia());
     std::vector<double> progresso;
     while (f.getEstado() != Processo::ENCERRADO) {
@@ -512,6 +527,7 @@ TEST(Eigenstructure, EncerradoNoMeioEscalaSoORazoesFeitas)
   Eigenstructure f;
   f.setDuracaoPasso(0);
   f.configura(&v);
+  sujaResultado(f);
   ASSERT_TRUE(f.inicia());
   for (int k = 0; k < nxl + 2; ++k)
     f.executaPasso();
