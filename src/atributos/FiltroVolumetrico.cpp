@@ -68,7 +68,11 @@ void FiltroVolumetrico::preparaResultado(VolumeUChar* volume, const char* prefix
 {
   int nt = 0, nxl = 0, nil = 0;
   volume->getDimensoes(&nt, &nxl, &nil);
-  std::unique_ptr<VolumeUChar> resultado(new VolumeUChar(nt, nxl, nil));
+  // Every filter writes every byte of its result before the run concludes (one that does not
+  // conclude is never handed over): the bytes are not zeroed here, on the window's thread, where
+  // for a large volume that first touch of its pages would be most of the click's cost.
+  std::unique_ptr<VolumeUChar> resultado(new VolumeUChar());
+  resultado->alocaSemZerar(nt, nxl, nil);
   resultado->setGrid(*volume->getGrid());
   resultado->setNome((std::string(prefixo) + volume->getNome()).c_str());
   std::unique_ptr<Volume*[]> novos(new Volume*[1]);

@@ -47,8 +47,10 @@ public:
 
 protected:
   // Stores the volume and its counts and makes a result array of one new byte volume of the
-  // same counts and grid, named prefixo followed by the input's item name. The volume's
-  // allocation failures pass on, leaving the previous results as they were. Clears concluido.
+  // same counts and grid, named prefixo followed by the input's item name, its bytes left as
+  // they come (VolumeUChar::alocaSemZerar): the filter writes every one before it concludes. The
+  // volume's allocation failures pass on, leaving the previous results as they were. Clears
+  // concluido.
   void preparaResultado(VolumeUChar* volume, const char* prefixo);
   // Gives both names (the item's and the process's).
   void nomeia(const char* nome);

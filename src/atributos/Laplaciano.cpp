@@ -16,8 +16,17 @@ Laplaciano::Laplaciano()
   nomeia("Laplaciano");
 }
 
+Laplaciano::~Laplaciano() { paginas.para(); }
+
 bool Laplaciano::inicia()
 {
+  // A result of a few huge pages at least: below that its faults cost the steps little.
+  if (resultados && resultados[0] != nullptr) {
+    VolumeUChar* resultado = static_cast<VolumeUChar*>(resultados[0]);
+    const size_t n = static_cast<size_t>(resultado->getTamanho());
+    if (n >= 2 * PaginasAoFundo::PECA)
+      paginas.inicia(resultado->getAmostras(), n);
+  }
   inlinesFeitas = 0;
   crossline = 0;
   progressoFeito = 0;
@@ -77,10 +86,16 @@ void Laplaciano::calcula(int i, int de, int ate)
   tempo = nTempos;
 }
 
-void Laplaciano::termina() { Processo::termina(); }
+void Laplaciano::termina()
+{
+  // Not waited for: it stops after its piece, and is joined before the result can go.
+  paginas.interrompe();
+  Processo::termina();
+}
 
 void Laplaciano::configura(VolumeUChar* volume)
 {
+  paginas.para();
   preparaResultado(volume, "Laplaciano_");
   zeros.assign(static_cast<size_t>(std::max(1, nTempos)), 0);
   crossline = 0;

@@ -3,11 +3,14 @@
 // counting as 0, clamped to 0 .. 255. One inline per step; the step after the last inline ends
 // the process. An inline of more than AMOSTRAS_POR_PASSO samples is done over several steps,
 // whole crosslines at a time, so that no step holds the window's loop for long; the inline
-// counts as done (and the progress moves) with the step that finishes it.
+// counts as done (and the progress moves) with the step that finishes it. The result's pages are
+// faulted in on a thread of the run's own meanwhile (PaginasAoFundo), ahead of the steps that
+// write them: for a large volume their first touch would otherwise fall in the loop's steps.
 #ifndef LAPLACIANO_H
 #define LAPLACIANO_H
 
 #include "FiltroVolumetrico.h"
+#include "PaginasAoFundo.h"
 
 #include <cstdint>
 #include <vector>
@@ -18,6 +21,8 @@ public:
   static constexpr int64_t AMOSTRAS_POR_PASSO = int64_t{1} << 19;
 
   Laplaciano();
+  // The thread faulting in the result's pages is stopped and waited for.
+  ~Laplaciano() override;
 
   bool inicia() override;
   void executaPasso() override;
@@ -37,6 +42,7 @@ private:
   int progressoTotal;
   // A trace of zeros: the neighbour outside the volume.
   std::vector<unsigned char> zeros;
+  PaginasAoFundo paginas;
 };
 
 #endif

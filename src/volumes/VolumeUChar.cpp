@@ -131,12 +131,13 @@ void VolumeUChar::LiberaCodigos::operator()(unsigned char* p) const
   std::free(p);
 }
 
-void VolumeUChar::alocaCodigos(int64_t n)
+void VolumeUChar::alocaCodigos(int64_t n, bool zera)
 {
   codigos.reset();
   if (n == 0)
     return;
-  unsigned char* novos = blocoZerado(static_cast<size_t>(n));
+  unsigned char* novos = zera ? blocoZerado(static_cast<size_t>(n))
+                              : static_cast<unsigned char*>(alocaPaginasGrandes(static_cast<size_t>(n)));
   if (novos == nullptr) {
     // Without codes the volume holds no samples at all.
     nx = ny = nz = 0;
@@ -149,10 +150,20 @@ void VolumeUChar::alocaCodigos(int64_t n)
 
 void VolumeUChar::aloca(int nx_, int ny_, int nz_)
 {
+  alocaDimensoes(nx_, ny_, nz_, true);
+}
+
+void VolumeUChar::alocaSemZerar(int nx_, int ny_, int nz_)
+{
+  alocaDimensoes(nx_, ny_, nz_, false);
+}
+
+void VolumeUChar::alocaDimensoes(int nx_, int ny_, int nz_, bool zera)
+{
   const MudancasDoTexto::Aviso aviso(this);
   int64_t n = contaAmostras(nx_, ny_, nz_);
   amostrasAlteradas();
-  alocaCodigos(n);
+  alocaCodigos(n, zera);
   nx = nx_;
   ny = ny_;
   nz = nz_;

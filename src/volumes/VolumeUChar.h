@@ -66,12 +66,18 @@ public:
   // throws ExcecaoBase "Tentativa de carregar volume maior que 2 Gbytes."; out of memory
   // throws ExcecaoMemoriaInsuficiente and leaves no codes.
   void aloca(int nx, int ny, int nz);
+  // As aloca, but the codes are left as they come (not written): for an output that its maker
+  // writes whole before anyone reads it. The first touch of a large volume's pages is most of its
+  // allocation's cost; it then falls where the samples are written (a run's threads or steps),
+  // not where the volume is made.
+  void alocaSemZerar(int nx, int ny, int nz);
 
 private:
   void carrega(ArquivoVolumetrico* arquivo, const GridVolumetrico& grid);
   // The sample count of the counts, checked against the 2 GB limit.
   static int64_t contaAmostras(int nx, int ny, int nz);
-  void alocaCodigos(int64_t n);
+  void alocaDimensoes(int nx, int ny, int nz, bool zera);
+  void alocaCodigos(int64_t n, bool zera = true);
 
   // The codes come from malloc-family memory (large blocks aligned for huge pages).
   struct LiberaCodigos {

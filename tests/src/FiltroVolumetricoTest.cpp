@@ -4,7 +4,8 @@
 // eigenvalues, its lane forms bit for bit against the per-sample form (a non-converging lane
 // included) and its bytes over any lane count and number of threads; both filters in the
 // toolkit's real loop, and the eigenstructure's end on a worker that wakes the loop; and the
-// straight-line fit.
+// straight-line fit. A result is not zeroed when it is made: the runs start with it dirty, and
+// every byte checked is one the filter wrote.
 #include "ApoioLarguraVetorial.h"
 #include "ApoioProcesso.h"
 #include "ApoioPython.h"
@@ -22,22 +23,41 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
-// Configures, starts and runs the filter to its end; answers the result (owned by the caller),
-// and in passes those of the filter's steps that did more than wait (a run's end on a worker is
-// waited for by steps that only wait).
+// The result of a configured filter filled with a byte no filter writes there: its bytes are not
+// zeroed when it is made (they are what the allocator gives, maybe a block used before), so the
+// filter must write every one itself.
+void sujaResultado(FiltroVolumetrico& f)
+{
+  Volume** r = nullptr;
+  f.getResultados(&r);
+  ASSERT_TRUE(r != nullptr && r[0] != nullptr);
+  VolumeUChar* resultado = static_cast<VolumeUChar*>(r[0]);
+  std::memset(resultado->getAmostras(), 0xa5, static_cast<size_t>(resultado->getTamanho()));
+}
+
+// Configures, starts and runs the filter to its end (its result left dirty, as sujaResultado
+// leaves it); answers the result (owned by the caller), and in passes those of the filter's steps
+// that did more than wait (a run's end on a worker is waited for by steps that only wait).
 std::unique_ptr<VolumeUChar> filtra(FiltroVolumetrico& f, VolumeUChar& v, int* passes = nullptr)
 {
   f.configura(&v);
+  sujaResultado(f);
   EXPECT_TRUE(f.inicia());
   int uteis = 0;
   rodaAteOFim(f, &uteis);
@@ -151,6 +171,7 @@ TEST(Laplaciano, InlineLongaEmVariosPassos)
       v.getAmostras()[k] = static_cast<unsigned char>(gerador());
     Laplaciano f;
     f.configura(&v);
+    sujaResultado(f);
     ASSERT_TRUE(f.inicia());
     std::vector<double> progresso;
     while (f.getEstado() != Processo::ENCERRADO) {
@@ -183,6 +204,81 @@ TEST(Laplaciano, InlineLongaEmVariosPassos)
               << t << "," << j << "," << i;
         }
   }
+  esvaziaProcessos();
+}
+
+// The pages of [p, p + n) present in memory, over the whole pages within it.
+bool paginasPresentes(const unsigned char* p, size_t n)
+{
+  const uintptr_t pagina = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t de = (reinterpret_cast<uintptr_t>(p) + pagina - 1) / pagina * pagina;
+  const uintptr_t ate = (reinterpret_cast<uintptr_t>(p) + n) / pagina * pagina;
+  std::vector<unsigned char> v((ate - de) / pagina);
+  if (ate <= de || mincore(reinterpret_cast<void*>(de), ate - de, v.data()) != 0)
+    return false;
+  return std::all_of(v.begin(), v.end(), [](unsigned char b) { return (b & 1) != 0; });
+}
+
+TEST(Laplaciano, PaginasDoResultadoFeitasAoFundoAntesDosPassos)
+{
+  // A result of several huge pages: its run faults its pages in on a thread of its own, before
+  // any step writes them (no step runs here), and the bytes the steps then write are the
+  // filter's. Cancelled at once, the run lets its result go.
+#ifdef MADV_POPULATE_WRITE
+  {
+    void* sonda = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    const bool aceita = sonda != MAP_FAILED && madvise(sonda, 4096, MADV_POPULATE_WRITE) == 0;
+    if (sonda != MAP_FAILED)
+      munmap(sonda, 4096);
+    if (!aceita)
+      GTEST_SKIP() << "this kernel does not take MADV_POPULATE_WRITE";
+  }
+#else
+  GTEST_SKIP() << "no MADV_POPULATE_WRITE";
+#endif
+  const int nt = 512, nxl = 96, nil = 160; // 7.5 MiB
+  VolumeUChar v(nt, nxl, nil);
+  std::mt19937 gerador(12);
+  for (int k = 0; k < v.getTamanho(); ++k)
+    v.getAmostras()[k] = static_cast<unsigned char>(gerador());
+  {
+    // The result outlives the run, which lets it go only once its thread has stopped.
+    std::unique_ptr<VolumeUChar> resultado;
+    Laplaciano f;
+    f.configura(&v);
+    ASSERT_TRUE(f.inicia());
+    Volume** r = nullptr;
+    f.getResultados(&r);
+    resultado.reset(static_cast<VolumeUChar*>(r[0]));
+    const size_t n = static_cast<size_t>(resultado->getTamanho());
+    const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!paginasPresentes(resultado->getAmostras(), n) && std::chrono::steady_clock::now() < fim)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(paginasPresentes(resultado->getAmostras(), n)) << "the result's pages were left to the steps";
+    EXPECT_EQ(f.getProgresso(), 0.0);
+    f.termina();
+    EXPECT_EQ(f.getEstado(), Processo::ENCERRADO);
+    EXPECT_FALSE(f.concluido());
+    r[0] = nullptr;
+  }
+  // A whole run over the same volume: the bytes written over the pages made ahead are the sums.
+  Laplaciano f;
+  auto r = filtra(f, v);
+  const unsigned char* a = v.getAmostras();
+  auto amostra = [&](int t, int j, int i) -> int {
+    if (t < 0 || t >= nt || j < 0 || j >= nxl || i < 0 || i >= nil)
+      return 0;
+    return a[indice(t, j, i, nt, nxl)];
+  };
+  size_t errados = 0;
+  for (int i = 0; i < nil; ++i)
+    for (int j = 0; j < nxl; ++j)
+      for (int t = 0; t < nt; ++t) {
+        const int l = amostra(t - 1, j, i) + amostra(t + 1, j, i) + amostra(t, j - 1, i) + amostra(t, j + 1, i) +
+                      amostra(t, j, i - 1) + amostra(t, j, i + 1) - 6 * amostra(t, j, i);
+        errados += r->getAmostras()[indice(t, j, i, nt, nxl)] != std::min(255, std::max(0, l));
+      }
+  EXPECT_EQ(errados, 0u);
   esvaziaProcessos();
 }
 
@@ -512,6 +608,7 @@ TEST(Eigenstructure, EncerradoNoMeioEscalaSoORazoesFeitas)
   Eigenstructure f;
   f.setDuracaoPasso(0);
   f.configura(&v);
+  sujaResultado(f);
   ASSERT_TRUE(f.inicia());
   for (int k = 0; k < nxl + 2; ++k)
     f.executaPasso();

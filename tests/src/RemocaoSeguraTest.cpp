@@ -703,6 +703,7 @@ TEST_F(RemocaoSeguraTest, ProcessoEmExecucaoRecusaARemocao)
   rastreador->inicia(h, volume, &sementes);
   sementes.limpa();
   rastreador->getNome(nome);
+  const std::weak_ptr<bool> vida = rastreador->getVida();
   for (Objeto* o : std::vector<Objeto*>{h, volume}) {
     removePeloPopup(o, o == h ? popupDe<PopupHorizonte> : popupDe<PopupVolume>, true);
     EXPECT_EQ(titulo, "Remover");
@@ -712,9 +713,10 @@ TEST_F(RemocaoSeguraTest, ProcessoEmExecucaoRecusaARemocao)
   EXPECT_TRUE(noProjeto(projeto->getVolumes(), volume));
   processos_executa_passo();
   // Cancelled: the project window lets go of the tracker and its window (no leak), and the
-  // horizon can go.
-  const std::weak_ptr<bool> vida = rastreador->getVida();
-  rastreador->termina();
+  // horizon can go. Over a flat volume the tracker may have found its end by itself in the
+  // loop's passes of the popups, and the window let go of it then.
+  if (Observavel::existe(vida))
+    rastreador->termina();
   EXPECT_TRUE(ate([&]() { return !Observavel::existe(vida); })) << "the tracker is deleted";
   (void)janelaProcesso;
   removePeloPopup(h, popupDe<PopupHorizonte>, false);

@@ -54,6 +54,11 @@ TEST(VolumeUChar, LimiteDeDoisGigabytes)
   EXPECT_EQ(mensagemDe([&] { v.aloca(46341, 46341, 1); }), limite);
   EXPECT_EQ(mensagemDe([&] { v.redimensiona(1, 65536, 65536); }), limite);
   EXPECT_EQ(mensagemDe([&] { VolumeUChar w(65536, 65536, 2); }), limite);
+  // Codes left unzeroed for an output its maker fills have the same limit and counts.
+  EXPECT_EQ(mensagemDe([&] { v.alocaSemZerar(46341, 46341, 1); }), limite);
+  EXPECT_EQ(mensagemDe([&] { v.alocaSemZerar(10, 20, 30); }), "(nada lancado)");
+  EXPECT_EQ(v.getTamanho(), 6000);
+  EXPECT_NE(v.getAmostras(), nullptr);
   // Any product up to the limit is allowed, whatever its factors; zero samples hold no codes.
   EXPECT_EQ(mensagemDe([&] { v.aloca(100000, 100000, 0); }), "(nada lancado)");
   EXPECT_EQ(v.getTamanho(), 0);
