@@ -216,7 +216,10 @@ int ObjectBrowser::removeObject(Item* objeto)
 
 int ObjectBrowser::addDataObject(Item* item)
 {
-  if (KelTreeWrapper* ramo = ramoDeDados(item ? item->getTipo() : -1))
+  // One leaf per item, as for the objects: the data notice that takes an item out removes its one
+  // leaf, and a second would stay behind, naming an item that is gone.
+  KelTreeWrapper* ramo = ramoDeDados(item ? item->getTipo() : -1);
+  if (ramo && !ramo->findLeaf(item, false))
     ramo->appendLeaf(folhaDe(item));
   raizDados->redraw();
   return KEL_RESULT_DEFAULT;

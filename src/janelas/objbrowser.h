@@ -67,8 +67,8 @@ public:
   void addObjects(const std::vector<Item*>& objetos);
   // The object's leaf taken out of the branch of its type; the tree redrawn.
   int removeObject(Item* objeto);
-  // A volume file or a 1D or 2D transfer function under its branch of "Dados"; other types add
-  // nothing. The "Dados" tree redrawn.
+  // A volume file or a 1D or 2D transfer function under its branch of "Dados", unless it has its
+  // leaf there already; other types add nothing. The "Dados" tree redrawn.
   int addDataObject(Item* item);
   // The same for each item, in order, the tree redrawn once.
   void addDataObjects(const std::vector<Item*>& itens);
