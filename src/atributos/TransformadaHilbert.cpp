@@ -778,6 +778,12 @@ void preBusca(const float* p, int n)
 
 void carregaTransformadaHilbert(TransformadaHilbert* t, const float* traco)
 {
+  // The n samples after the trace are the next trace wherever traces lie side by side (a piece
+  // of a run, a volume in memory): asked for now, they come in while this one is loaded and
+  // transformed, instead of stalling the next load on the memory's latency, trace after trace.
+  // Asked before this one is loaded, so that the requests do not wait behind its loads (short
+  // traces gain most).
+  preBusca(traco + t->n, t->n);
 #ifdef LACOS_HILBERT_X86
   switch (LarguraVetorial::permitida()) {
   case LarguraVetorial::AVX512:
@@ -792,10 +798,6 @@ void carregaTransformadaHilbert(TransformadaHilbert* t, const float* traco)
 #else
   carregaSimples(t->real, traco, t->n);
 #endif
-  // The n samples after the trace are the next trace wherever traces lie side by side (a piece
-  // of a run, a volume in memory): asked for now, they come in while this one is transformed,
-  // instead of stalling the next load on the memory's latency, trace after trace.
-  preBusca(traco + t->n, t->n);
 }
 
 const double* aplicaTransformadaHilbertNoRegistro(TransformadaHilbert* t)
