@@ -753,14 +753,16 @@ namespace {
 const size_t PRE_BUSCA_BYTES = 16384;
 
 // Asks for the cache line holding c: a hint only, which reads nothing and faults on nothing,
-// wherever c points. On x86 the instruction is written out: GCC takes a loop of nothing but
-// __builtin_prefetch for a loop with no effect and drops it whole.
+// wherever c points. GCC takes a loop of nothing but __builtin_prefetch for a loop with no effect
+// and drops it whole: on x86 the instruction is written out, elsewhere an empty statement the
+// compiler must keep holds the loop.
 inline void preBuscaLinha(const char* c)
 {
 #ifdef LACOS_HILBERT_X86
   asm volatile("prefetcht0 (%0)" : : "r"(c));
 #else
   __builtin_prefetch(c, 0, 3);
+  asm volatile("" : : "r"(c));
 #endif
 }
 
