@@ -752,20 +752,40 @@ namespace {
 // trace is a stream long enough for the processor's own prefetching to follow.
 const size_t PRE_BUSCA_BYTES = 16384;
 
-// Asks for the bytes from p on (at most PRE_BUSCA_BYTES), a cache line at a time; a hint only,
-// which reads nothing and faults on nothing, wherever p points.
+// Asks for the cache line holding c: a hint only, which reads nothing and faults on nothing,
+// wherever c points. GCC takes a loop of nothing but __builtin_prefetch for a loop with no effect
+// and drops it whole: on x86 the instruction is written out, elsewhere an empty statement the
+// compiler must keep holds the loop.
+inline void preBuscaLinha(const char* c)
+{
+#ifdef LACOS_HILBERT_X86
+  asm volatile("prefetcht0 (%0)" : : "r"(c));
+#else
+  __builtin_prefetch(c, 0, 3);
+  asm volatile("" : : "r"(c));
+#endif
+}
+
+// Asks for the n floats from p on (at most PRE_BUSCA_BYTES), every cache line that holds one of
+// them, the last one's included.
 void preBusca(const float* p, int n)
 {
-  const char* c = reinterpret_cast<const char*>(p);
-  const size_t bytes = std::min(PRE_BUSCA_BYTES, sizeof(float) * static_cast<size_t>(n));
-  for (size_t b = 0; b < bytes; b += 64)
-    __builtin_prefetch(c + b, 0, 3);
+  const uintptr_t inicio = reinterpret_cast<uintptr_t>(p);
+  const uintptr_t fim = inicio + std::min(PRE_BUSCA_BYTES, sizeof(float) * static_cast<size_t>(n));
+  for (uintptr_t c = inicio & ~uintptr_t(63); c < fim; c += 64)
+    preBuscaLinha(reinterpret_cast<const char*>(c));
 }
 
 } // namespace
 
 void carregaTransformadaHilbert(TransformadaHilbert* t, const float* traco)
 {
+  // The n samples after the trace are the next trace wherever traces lie side by side (a piece
+  // of a run, a volume in memory): asked for now, they come in while this one is loaded and
+  // transformed, instead of stalling the next load on the memory's latency, trace after trace.
+  // Asked before this one is loaded, so that the requests do not wait behind its loads (short
+  // traces gain most).
+  preBusca(traco + t->n, t->n);
 #ifdef LACOS_HILBERT_X86
   switch (LarguraVetorial::permitida()) {
   case LarguraVetorial::AVX512:
@@ -780,10 +800,6 @@ void carregaTransformadaHilbert(TransformadaHilbert* t, const float* traco)
 #else
   carregaSimples(t->real, traco, t->n);
 #endif
-  // The n samples after the trace are the next trace wherever traces lie side by side (a piece
-  // of a run, a volume in memory): asked for now, they come in while this one is transformed,
-  // instead of stalling the next load on the memory's latency, trace after trace.
-  preBusca(traco + t->n, t->n);
 }
 
 const double* aplicaTransformadaHilbertNoRegistro(TransformadaHilbert* t)

@@ -19,6 +19,9 @@
 #include <random>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace {
 
 const double PI = 3.14159265358979323846;
@@ -306,6 +309,39 @@ TEST(TransformadaHilbert, EveryFormOfTheLoopsGivesThePlainFormsBytes)
     EXPECT_EQ(LarguraVetorial::permitida(), largura < 0 ? LarguraVetorial::NENHUMA : LarguraVetorial::doProcessador());
   }
   std::printf("formas dos lacos comparadas com a simples: %d\n", formas);
+}
+
+// A trace that ends where its memory ends (the last trace of a volume, of a piece): loading it
+// asks the memory for the bytes after it, the next trace wherever traces lie side by side, and
+// that request must neither read them nor fault on them, whatever follows. The trace lies just
+// before a page that may not be touched, at every offset within a cache line; its transform is
+// the one of the same samples elsewhere.
+TEST(TransformadaHilbert, LoadingATraceAtTheEndOfItsMemoryTouchesNothingPastIt)
+{
+  const size_t pagina = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const int n = 1000; // 4000 bytes: the request after it spans a page of lines
+  void* m = mmap(nullptr, 3 * pagina, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(m, MAP_FAILED);
+  char* base = static_cast<char*>(m);
+  ASSERT_EQ(mprotect(base + 2 * pagina, pagina, PROT_NONE), 0);
+  std::vector<float> x(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i)
+    x[static_cast<size_t>(i)] = static_cast<float>(std::sin(0.1 * i) * 40 + i % 7);
+  Hilbert longe(n);
+  carregaTransformadaHilbert(longe.t, x.data());
+  const double* r = aplicaTransformadaHilbertNoRegistro(longe.t);
+  const std::vector<double> esperado(r, r + n);
+  Hilbert h(n);
+  emCadaLargura([&] {
+    for (size_t folga : {size_t(0), size_t(4), size_t(16), size_t(60)}) {
+      SCOPED_TRACE(folga);
+      float* traco = reinterpret_cast<float*>(base + 2 * pagina - folga - sizeof(float) * n);
+      std::memcpy(traco, x.data(), sizeof(float) * n);
+      carregaTransformadaHilbert(h.t, traco);
+      EXPECT_EQ(std::memcmp(aplicaTransformadaHilbertNoRegistro(h.t), esperado.data(), sizeof(double) * n), 0);
+    }
+  });
+  munmap(m, 3 * pagina);
 }
 
 TEST(TransformadaHilbert, PhaseFolds)
