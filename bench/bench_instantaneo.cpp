@@ -2,7 +2,8 @@
 // project's text made and handed to the copy's writer) in projects of 1,000, 10,000 and 20,000
 // objects (half user 1D tables, half small horizons), wall-clock time: idle (nothing changed since
 // the snapshot before) and with a change a second (five objects changed between two snapshots, the
-// snapshots being PRAZO_MS apart). And the first snapshot the loop takes after a project of that
+// snapshots being PRAZO_MS apart), and after a table was added (the list changed, so the whole list
+// is written again). And the first snapshot the loop takes after a project of that
 // size was opened from its folder (the opening took the session's first). The counters: the
 // objects' texts made again, and the megabytes the snapshot holds (shared, not copied). The
 // writer's thread writes the copies meanwhile, as in the program. The folder is TARN_BENCH_PASTA
@@ -15,6 +16,7 @@
 #include "ArquivoDVP.h"
 #include "CopiaContinua.h"
 #include "Horizonte.h"
+#include "Lut1D.h"
 #include "Lut2D.h"
 #include "Projeto.h"
 
@@ -90,6 +92,40 @@ BENCHMARK(BM_InstantaneoPeriodico)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(20);
+
+// range(0): objects; a 1D table added to the project between two snapshots: its list changed, so
+// the snapshot writes the whole list again (every unchanged object's text shared, not made).
+void BM_InstantaneoAposMudarALista(benchmark::State& estado)
+{
+  const int objetos = static_cast<int>(estado.range(0));
+  const std::string onde = pasta(objetos);
+  std::unique_ptr<Projeto> p(projetoGrande(onde, objetos / 2, objetos / 2));
+  p->mantemRecuperacao();
+  CopiaContinua* copia = p->getCopiaContinua();
+  int proximo = 0, refeitos = 0;
+  for (auto _ : estado) {
+    estado.PauseTiming();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Lut1D* t = new Lut1D(256);
+    t->setNome(("nova_" + std::to_string(proximo++)).c_str());
+    p->adicionaLut1D(t);
+    estado.ResumeTiming();
+    copia->tira();
+    estado.PauseTiming();
+    refeitos += p->getTextosRefeitos();
+    estado.ResumeTiming();
+  }
+  conta(estado, *p, refeitos);
+  p->desisteDaRecuperacao();
+}
+BENCHMARK(BM_InstantaneoAposMudarALista)
+    ->ArgNames({"objetos"})
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(10);
 
 // A project of 10,000 objects that also lists volume files (range(0) of them, DVP descriptions)
 // and a 2D table whose window asks for its cells before every snapshot (getBufferRGBA), changing
