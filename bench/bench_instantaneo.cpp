@@ -51,27 +51,22 @@ void conta(benchmark::State& estado, Projeto& p, int refeitos)
   estado.counters["MB"] = static_cast<double>(bytes) / (1 << 20);
 }
 
-// range(0): objects; range(1): objects changed between two snapshots.
-void BM_InstantaneoPeriodico(benchmark::State& estado)
+// The snapshots of a project of that many objects, muda(project) run before each one, untimed.
+template <class Muda>
+void medeInstantaneos(benchmark::State& estado, int objetos, Muda muda)
 {
-  const int objetos = static_cast<int>(estado.range(0));
-  const int mudancas = static_cast<int>(estado.range(1));
   const std::string onde = pasta(objetos);
   // Never saved (a save of 20,000 objects holds a descriptor per file, beyond the usual limit):
   // the copy is kept all the same.
   std::unique_ptr<Projeto> p(projetoGrande(onde, objetos / 2, objetos / 2));
   p->mantemRecuperacao();
   CopiaContinua* copia = p->getCopiaContinua();
-  Lista& horizontes = *p->getHorizontes();
-  int proximo = 0, refeitos = 0, valor = 0;
+  int refeitos = 0;
   for (auto _ : estado) {
     estado.PauseTiming();
     // The snapshots are PRAZO_MS apart: the writer has long taken the one before.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    for (int k = 0; k < mudancas; ++k) {
-      Horizonte* h = static_cast<Horizonte*>(horizontes.get(proximo++ % horizontes.getNumero()));
-      h->setAtributo(1, 1, ++valor % 200);
-    }
+    muda(*p);
     estado.ResumeTiming();
     copia->tira();
     estado.PauseTiming();
@@ -80,6 +75,20 @@ void BM_InstantaneoPeriodico(benchmark::State& estado)
   }
   conta(estado, *p, refeitos);
   p->desisteDaRecuperacao();
+}
+
+// range(0): objects; range(1): objects changed between two snapshots.
+void BM_InstantaneoPeriodico(benchmark::State& estado)
+{
+  const int mudancas = static_cast<int>(estado.range(1));
+  int proximo = 0, valor = 0;
+  medeInstantaneos(estado, static_cast<int>(estado.range(0)), [&](Projeto& p) {
+    Lista& horizontes = *p.getHorizontes();
+    for (int k = 0; k < mudancas; ++k) {
+      Horizonte* h = static_cast<Horizonte*>(horizontes.get(proximo++ % horizontes.getNumero()));
+      h->setAtributo(1, 1, ++valor % 200);
+    }
+  });
 }
 BENCHMARK(BM_InstantaneoPeriodico)
     ->ArgNames({"objetos", "mudancas"})
@@ -97,26 +106,12 @@ BENCHMARK(BM_InstantaneoPeriodico)
 // the snapshot writes the whole list again (every unchanged object's text shared, not made).
 void BM_InstantaneoAposMudarALista(benchmark::State& estado)
 {
-  const int objetos = static_cast<int>(estado.range(0));
-  const std::string onde = pasta(objetos);
-  std::unique_ptr<Projeto> p(projetoGrande(onde, objetos / 2, objetos / 2));
-  p->mantemRecuperacao();
-  CopiaContinua* copia = p->getCopiaContinua();
-  int proximo = 0, refeitos = 0;
-  for (auto _ : estado) {
-    estado.PauseTiming();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  int proximo = 0;
+  medeInstantaneos(estado, static_cast<int>(estado.range(0)), [&](Projeto& p) {
     Lut1D* t = new Lut1D(256);
     t->setNome(("nova_" + std::to_string(proximo++)).c_str());
-    p->adicionaLut1D(t);
-    estado.ResumeTiming();
-    copia->tira();
-    estado.PauseTiming();
-    refeitos += p->getTextosRefeitos();
-    estado.ResumeTiming();
-  }
-  conta(estado, *p, refeitos);
-  p->desisteDaRecuperacao();
+    p.adicionaLut1D(t);
+  });
 }
 BENCHMARK(BM_InstantaneoAposMudarALista)
     ->ArgNames({"objetos"})
