@@ -482,6 +482,11 @@ void BM_MudancaDeUmObjeto(benchmark::State& estado)
     esperaJanelaParada();
     estado.PauseTiming();
     maiorMs = std::max(maiorMs, lacuna.maiorMs());
+    // A removal that took nothing out would be timed as a fast one.
+    if (doArquivo && projeto->getArquivos()->indiceDe(arquivo) >= 0) {
+      estado.SkipWithError("o arquivo ficou no projeto");
+      break;
+    }
     if (mudanca == ADICIONA) {
       remove(novo);
     } else if (mudanca == REMOVE || mudanca == REMOVE_NO_POPUP) {
