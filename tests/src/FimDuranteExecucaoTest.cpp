@@ -473,15 +473,22 @@ TEST_P(FimDuranteExecucao, OTrabalhoFicaEOArquivoFicaInteiro)
                                                   << saida.size() << " bytes)";
     // The copy beside the project, or in the state folder when the place beside was held at the
     // end (the writer of the copies kept as the user works may be syncing one, and the end does
-    // not wait for it): in one place only, the one the program named.
+    // not wait for it): the one the program named. A copy the writer finished beside before
+    // that stays there for the next open to weigh, which offers the newer: the end's.
     const std::string noEstado = CopiaDeRecuperacao::caminhoNoEstado(pasta, "campo");
     struct stat st;
     const bool aoLado = ::lstat((pasta + "/" + kCopia).c_str(), &st) == 0;
     const bool noLugarDeEstado = ::lstat(noEstado.c_str(), &st) == 0;
-    const std::string onde = aoLado ? pasta + "/" + kCopia : noEstado;
-    EXPECT_NE(aoLado, noLugarDeEstado) << "the copy must be in exactly one place\n" << relato;
+    const std::string onde = noLugarDeEstado ? noEstado : pasta + "/" + kCopia;
+    EXPECT_TRUE(aoLado || noLugarDeEstado) << "no copy was kept\n" << relato;
     EXPECT_NE(relato.find(onde.substr(onde.rfind('/')) + "."), std::string::npos) << "the program did not say where the copy went\n"
                                                                   << relato;
+    if (aoLado && noLugarDeEstado) {
+      CopiaDeRecuperacao daEscrita, doFim;
+      ASSERT_EQ(daEscrita.leEm(pasta + "/" + kCopia, "campo"), CopiaDeRecuperacao::VALIDA) << daEscrita.getMotivo();
+      ASSERT_EQ(doFim.leEm(noEstado, "campo"), CopiaDeRecuperacao::VALIDA) << doFim.getMotivo();
+      EXPECT_TRUE(doFim.maisNovaQue(daEscrita)) << "the copy the next open offers is not the end's";
+    }
     // Nothing left but the project as saved, the output and the copy.
     std::set<std::string> esperados{"saida.sgy"};
     if (aoLado)

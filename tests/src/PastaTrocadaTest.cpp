@@ -514,7 +514,8 @@ TEST(PastaTrocada, SalvarDoProjetoFicaNaPastaAberta)
     EXPECT_FALSE(comOTexto(m.velho, "tabela_nova").empty()) << "the save did not land in the folder opened";
     const std::string lido = comoUsuario(USUARIO, [&] {
       Projeto p((m.casa + "/campo.pcq").c_str(), "", Projeto::LEITURA);
-      return p.getLuts1D()->get(Projeto::NUMERO_LUTS_PADRAO)->getNome();
+      // Copied before the project ends: the name lives in it.
+      return std::string(p.getLuts1D()->get(Projeto::NUMERO_LUTS_PADRAO)->getNome());
     });
     EXPECT_EQ(lido, "tabela_privada");
   }

@@ -11,6 +11,7 @@
 #include "janelaprojeto/AbaArquivos.h"
 #include "Projeto.h"
 #include "kelctrl.h"
+#include "processos.h"
 #include "zepapi/ZEPFileSystem.h"
 #include "zepapi/ZEPProject.h"
 
@@ -45,6 +46,8 @@ protected:
   void TearDown() override
   {
     janela.reset();
+    // The loop's wake-up timer, armed while a dialog waited, goes before the toolkit closes.
+    processos_finaliza();
     ZepGuiFixture::TearDown();
     KelControlsClose();
   }
