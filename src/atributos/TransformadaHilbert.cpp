@@ -301,30 +301,62 @@ const Planos* planosPorFatorDe(int n, int p)
   return guardaPlanos(chave, planos, ok);
 }
 
+// Four doubles: ymm registers in the AVX forms, pairs of SSE registers in the plain one.
+typedef double Vetor __attribute__((vector_size(32)));
+typedef double VetorSolto __attribute__((vector_size(32), aligned(8)));
+typedef long long Indices __attribute__((vector_size(32)));
+#define LE(v) (*reinterpret_cast<const VetorSolto*>(v))
+#define GRAVA(v, x) (*reinterpret_cast<VetorSolto*>(v) = (x))
+// The real and imaginary parts of each coefficient swapped.
+#if defined(__clang__)
+#define TROCA(x) __builtin_shufflevector((x), (x), 1, 0, 3, 2)
+#else
+#define TROCA(x) __builtin_shuffle((x), Indices{1, 0, 3, 2})
+#endif
+#define SEMPRE_EM_LINHA inline __attribute__((always_inline))
+
 // The spectrum turned: the mean and the Nyquist term go, each positive frequency r + i.m becomes
-// (m - i.r) / n (times -i, with the inverse's 1/n).
-inline __attribute__((always_inline)) void lacoGiraDireto(double* __restrict c, int n)
+// (m - i.r) / n (times -i, with the inverse's 1/n). Each coefficient's parts are swapped within
+// its half of the vector, never across the halves (a cross-lane permute costs several times
+// more), and every coefficient is turned, the mean and the Nyquist term too before they go: the
+// vectors then start where the spectrum does, on its alignment, and none straddles two cache
+// lines. The imaginary part is -r.s as the scalar step takes it (the sign flipped, then the
+// product), which keeps even a not-a-number's sign bit.
+SEMPRE_EM_LINHA void lacoGiraDireto(double* __restrict c, int n)
 {
   const double s = 1.0 / n;
-  c[0] = 0.0;
-  c[1] = 0.0;
-  const int positivas = (n + 1) / 2;
-  for (int i = 1; i < positivas; ++i) {
+  const int coeficientes = n / 2 + 1;
+  int i = 0;
+  for (; i + 2 <= coeficientes; i += 2) {
+    const Vetor v = LE(c + 2 * i);
+#if defined(__clang__)
+    GRAVA(c + 2 * i, __builtin_shufflevector(v, -v, 1, 4, 3, 6) * s);
+#else
+    GRAVA(c + 2 * i, __builtin_shuffle(v, -v, Indices{1, 4, 3, 6}) * s);
+#endif
+  }
+  if (i < coeficientes) {
     const double r = c[2 * i];
     c[2 * i] = c[2 * i + 1] * s;
     c[2 * i + 1] = -r * s;
   }
+  c[0] = 0.0;
+  c[1] = 0.0;
   if (n % 2 == 0) {
     c[n] = 0.0;
     c[n + 1] = 0.0;
   }
 }
 
-// The spectrum times the kernel's, i.f: r + i.m becomes -m.f + i.r.f (g holds -f and f in pairs).
-inline __attribute__((always_inline)) void lacoGiraConvolucao(double* __restrict c, const double* __restrict g, int m)
+// The spectrum times the kernel's, i.f: r + i.m becomes -m.f + i.r.f (g holds -f and f in pairs),
+// the parts swapped within the vector's halves as above.
+SEMPRE_EM_LINHA void lacoGiraConvolucao(double* __restrict c, const double* __restrict g, int m)
 {
   const int k = m / 2 + 1;
-  for (int i = 0; i < k; ++i) {
+  int i = 0;
+  for (; i + 2 <= k; i += 2)
+    GRAVA(c + 2 * i, TROCA(LE(c + 2 * i)) * LE(g + 2 * i));
+  if (i < k) {
     const double r = c[2 * i];
     c[2 * i] = c[2 * i + 1] * g[2 * i];
     c[2 * i + 1] = r * g[2 * i + 1];
@@ -382,19 +414,6 @@ void giraConvolucao(fftw_complex* c, const double* g, int m)
   giraConvolucaoSimples(&c[0][0], g, m);
 }
 
-// Four doubles: ymm registers in the AVX forms, pairs of SSE registers in the plain one.
-typedef double Vetor __attribute__((vector_size(32)));
-typedef double VetorSolto __attribute__((vector_size(32), aligned(8)));
-typedef long long Indices __attribute__((vector_size(32)));
-#define LE(v) (*reinterpret_cast<const VetorSolto*>(v))
-#define GRAVA(v, x) (*reinterpret_cast<VetorSolto*>(v) = (x))
-// The real and imaginary parts of each coefficient swapped.
-#if defined(__clang__)
-#define TROCA(x) __builtin_shufflevector((x), (x), 1, 0, 3, 2)
-#else
-#define TROCA(x) __builtin_shuffle((x), Indices{1, 0, 3, 2})
-#endif
-#define SEMPRE_EM_LINHA inline __attribute__((always_inline))
 
 // The second stage of the way by a prime factor works on blocks of BLOCO doubles (four
 // coefficients) of the rows, across the p rows, in two vectors.
