@@ -327,6 +327,8 @@ SEMPRE_EM_LINHA void lacoGiraDireto(double* __restrict c, int n)
   const double s = 1.0 / n;
   const int coeficientes = n / 2 + 1;
   int i = 0;
+  // Unrolled: the loop's own steps would otherwise take as long as its work.
+#pragma GCC unroll 4
   for (; i + 2 <= coeficientes; i += 2) {
     const Vetor v = LE(c + 2 * i);
 #if defined(__clang__)
@@ -354,6 +356,7 @@ SEMPRE_EM_LINHA void lacoGiraConvolucao(double* __restrict c, const double* __re
 {
   const int k = m / 2 + 1;
   int i = 0;
+#pragma GCC unroll 4
   for (; i + 2 <= k; i += 2)
     GRAVA(c + 2 * i, TROCA(LE(c + 2 * i)) * LE(g + 2 * i));
   if (i < k) {
