@@ -438,10 +438,7 @@ ALVO_AVX2 void giraDiretoAvx2(double* c, int n) { lacoGiraDireto<4>(c, n); }
 ALVO_AVX2 void giraConvolucaoAvx2(double* c, const double* g, int m) { lacoGiraConvolucao<4>(c, g, m); }
 ALVO_AVX2 void carregaAvx2(double* real, const float* traco, int n) { lacoCarrega(real, traco, n); }
 ALVO_AVX512 void giraDiretoAvx512(double* c, int n) { lacoGiraDireto<4>(c, n); }
-ALVO_AVX512 void giraConvolucaoAvx512(double* c, const double* g, int m)
-{
-  lacoGiraConvolucao<4>(c, g, m);
-}
+ALVO_AVX512 void giraConvolucaoAvx512(double* c, const double* g, int m) { lacoGiraConvolucao<4>(c, g, m); }
 ALVO_AVX512 void carregaAvx512(double* real, const float* traco, int n) { lacoCarrega(real, traco, n); }
 #endif
 
@@ -474,7 +471,6 @@ void giraConvolucao(fftw_complex* c, const double* g, int m)
 #endif
   giraConvolucaoSimples(&c[0][0], g, m);
 }
-
 
 // The second stage of the way by a prime factor works on blocks of BLOCO doubles (four
 // coefficients) of the rows, across the p rows, in two vectors.
