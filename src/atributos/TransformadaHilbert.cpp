@@ -301,30 +301,120 @@ const Planos* planosPorFatorDe(int n, int p)
   return guardaPlanos(chave, planos, ok);
 }
 
-// The spectrum turned: the mean and the Nyquist term go, each positive frequency r + i.m becomes
-// (m - i.r) / n (times -i, with the inverse's 1/n).
-inline __attribute__((always_inline)) void lacoGiraDireto(double* __restrict c, int n)
+// Four doubles: ymm registers in the AVX forms, pairs of SSE registers in the plain one.
+typedef double Vetor __attribute__((vector_size(32)));
+typedef double VetorSolto __attribute__((vector_size(32), aligned(8)));
+typedef long long Indices __attribute__((vector_size(32)));
+#define LE(v) (*reinterpret_cast<const VetorSolto*>(v))
+#define GRAVA(v, x) (*reinterpret_cast<VetorSolto*>(v) = (x))
+// The real and imaginary parts of each coefficient swapped.
+#if defined(__clang__)
+#define TROCA(x) __builtin_shufflevector((x), (x), 1, 0, 3, 2)
+#else
+#define TROCA(x) __builtin_shuffle((x), Indices{1, 0, 3, 2})
+#endif
+#define SEMPRE_EM_LINHA inline __attribute__((always_inline))
+
+// The vectors of the turns by their width in doubles: V, and Solto, the same read and written
+// anywhere. Four in the AVX forms; two, one coefficient, in the plain one (the four-double vectors
+// would be split in pairs of SSE registers, and GCC takes such pairs through memory).
+template <int D>
+struct VetoresGiro;
+template <>
+struct VetoresGiro<2> {
+  typedef double V __attribute__((vector_size(16)));
+  typedef double Solto __attribute__((vector_size(16), aligned(8)));
+  typedef long long Indices __attribute__((vector_size(16)));
+};
+template <>
+struct VetoresGiro<4> {
+  typedef Vetor V;
+  typedef VetorSolto Solto;
+};
+
+// The coefficients r + i.m of the vector at c become (m - i.r).s, each one's parts swapped
+// within its own half of the vector, never across the halves (a cross-lane permute costs several
+// times more). The sign goes before the product, as in the scalar step, which keeps even a
+// not-a-number's sign bit.
+template <int D>
+SEMPRE_EM_LINHA void viraENega(double* c, double s)
 {
+  typedef typename VetoresGiro<D>::Solto Solto;
+  Solto* p = reinterpret_cast<Solto*>(c);
+  const typename VetoresGiro<D>::V v = *p;
+  if constexpr (D == 2) {
+#if defined(__clang__)
+    *p = __builtin_shufflevector(v, -v, 1, 2) * s;
+#else
+    *p = __builtin_shuffle(v, -v, typename VetoresGiro<D>::Indices{1, 2}) * s;
+#endif
+  } else {
+#if defined(__clang__)
+    *p = __builtin_shufflevector(v, -v, 1, 4, 3, 6) * s;
+#else
+    *p = __builtin_shuffle(v, -v, Indices{1, 4, 3, 6}) * s;
+#endif
+  }
+}
+
+// The coefficients r + i.m of the vector at c become m.g[2k] + i.r.g[2k + 1].
+template <int D>
+SEMPRE_EM_LINHA void viraEMultiplica(double* c, const double* g)
+{
+  typedef typename VetoresGiro<D>::Solto Solto;
+  Solto* p = reinterpret_cast<Solto*>(c);
+  const typename VetoresGiro<D>::V v = *p, f = *reinterpret_cast<const Solto*>(g);
+  if constexpr (D == 2) {
+#if defined(__clang__)
+    *p = __builtin_shufflevector(v, v, 1, 0) * f;
+#else
+    *p = __builtin_shuffle(v, typename VetoresGiro<D>::Indices{1, 0}) * f;
+#endif
+  } else {
+    *p = TROCA(v) * f;
+  }
+}
+
+// The spectrum turned: the mean and the Nyquist term go, each positive frequency r + i.m becomes
+// (m - i.r) / n (times -i, with the inverse's 1/n), in vectors of D doubles. Every coefficient is
+// turned, the mean and the Nyquist term too before they go: the vectors then start where the
+// spectrum does, on its alignment, and none straddles two cache lines.
+template <int D>
+SEMPRE_EM_LINHA void lacoGiraDireto(double* __restrict c, int n)
+{
+  const int porVetor = D / 2;
   const double s = 1.0 / n;
-  c[0] = 0.0;
-  c[1] = 0.0;
-  const int positivas = (n + 1) / 2;
-  for (int i = 1; i < positivas; ++i) {
+  const int coeficientes = n / 2 + 1;
+  int i = 0;
+  // Unrolled: the loop's own steps would otherwise take as long as its work.
+#pragma GCC unroll 4
+  for (; i + porVetor <= coeficientes; i += porVetor)
+    viraENega<D>(c + 2 * i, s);
+  for (; i < coeficientes; ++i) {
     const double r = c[2 * i];
     c[2 * i] = c[2 * i + 1] * s;
     c[2 * i + 1] = -r * s;
   }
+  c[0] = 0.0;
+  c[1] = 0.0;
   if (n % 2 == 0) {
     c[n] = 0.0;
     c[n + 1] = 0.0;
   }
 }
 
-// The spectrum times the kernel's, i.f: r + i.m becomes -m.f + i.r.f (g holds -f and f in pairs).
-inline __attribute__((always_inline)) void lacoGiraConvolucao(double* __restrict c, const double* __restrict g, int m)
+// The spectrum times the kernel's, i.f: r + i.m becomes -m.f + i.r.f (g holds -f and f in pairs),
+// the parts swapped as above.
+template <int D>
+SEMPRE_EM_LINHA void lacoGiraConvolucao(double* __restrict c, const double* __restrict g, int m)
 {
+  const int porVetor = D / 2;
   const int k = m / 2 + 1;
-  for (int i = 0; i < k; ++i) {
+  int i = 0;
+#pragma GCC unroll 4
+  for (; i + porVetor <= k; i += porVetor)
+    viraEMultiplica<D>(c + 2 * i, g + 2 * i);
+  for (; i < k; ++i) {
     const double r = c[2 * i];
     c[2 * i] = c[2 * i + 1] * g[2 * i];
     c[2 * i + 1] = r * g[2 * i + 1];
@@ -339,16 +429,16 @@ inline __attribute__((always_inline)) void lacoCarrega(double* __restrict real, 
 
 // The loops are vectorised (the file is built for it, with no fused multiply-adds); the AVX2 and
 // AVX-512 forms round each step as the plain ones do (products and conversions only).
-void giraDiretoSimples(double* c, int n) { lacoGiraDireto(c, n); }
-void giraConvolucaoSimples(double* c, const double* g, int m) { lacoGiraConvolucao(c, g, m); }
+void giraDiretoSimples(double* c, int n) { lacoGiraDireto<2>(c, n); }
+void giraConvolucaoSimples(double* c, const double* g, int m) { lacoGiraConvolucao<2>(c, g, m); }
 void carregaSimples(double* real, const float* traco, int n) { lacoCarrega(real, traco, n); }
 
 #ifdef LACOS_HILBERT_X86
-ALVO_AVX2 void giraDiretoAvx2(double* c, int n) { lacoGiraDireto(c, n); }
-ALVO_AVX2 void giraConvolucaoAvx2(double* c, const double* g, int m) { lacoGiraConvolucao(c, g, m); }
+ALVO_AVX2 void giraDiretoAvx2(double* c, int n) { lacoGiraDireto<4>(c, n); }
+ALVO_AVX2 void giraConvolucaoAvx2(double* c, const double* g, int m) { lacoGiraConvolucao<4>(c, g, m); }
 ALVO_AVX2 void carregaAvx2(double* real, const float* traco, int n) { lacoCarrega(real, traco, n); }
-ALVO_AVX512 void giraDiretoAvx512(double* c, int n) { lacoGiraDireto(c, n); }
-ALVO_AVX512 void giraConvolucaoAvx512(double* c, const double* g, int m) { lacoGiraConvolucao(c, g, m); }
+ALVO_AVX512 void giraDiretoAvx512(double* c, int n) { lacoGiraDireto<4>(c, n); }
+ALVO_AVX512 void giraConvolucaoAvx512(double* c, const double* g, int m) { lacoGiraConvolucao<4>(c, g, m); }
 ALVO_AVX512 void carregaAvx512(double* real, const float* traco, int n) { lacoCarrega(real, traco, n); }
 #endif
 
@@ -381,20 +471,6 @@ void giraConvolucao(fftw_complex* c, const double* g, int m)
 #endif
   giraConvolucaoSimples(&c[0][0], g, m);
 }
-
-// Four doubles: ymm registers in the AVX forms, pairs of SSE registers in the plain one.
-typedef double Vetor __attribute__((vector_size(32)));
-typedef double VetorSolto __attribute__((vector_size(32), aligned(8)));
-typedef long long Indices __attribute__((vector_size(32)));
-#define LE(v) (*reinterpret_cast<const VetorSolto*>(v))
-#define GRAVA(v, x) (*reinterpret_cast<VetorSolto*>(v) = (x))
-// The real and imaginary parts of each coefficient swapped.
-#if defined(__clang__)
-#define TROCA(x) __builtin_shufflevector((x), (x), 1, 0, 3, 2)
-#else
-#define TROCA(x) __builtin_shuffle((x), Indices{1, 0, 3, 2})
-#endif
-#define SEMPRE_EM_LINHA inline __attribute__((always_inline))
 
 // The second stage of the way by a prime factor works on blocks of BLOCO doubles (four
 // coefficients) of the rows, across the p rows, in two vectors.

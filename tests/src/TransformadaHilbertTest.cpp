@@ -2,7 +2,8 @@
 // answers are known: a cosine becomes a sine, its envelope, phase, folded phase and frequency;
 // a constant trace; even and odd lengths (the Nyquist term); every way and padded length
 // against the plain transform; every form of the vector loops against the plain one, bit for
-// bit; the folds of the phase; the frequency where the trace and its transform both vanish.
+// bit, and the turn of the spectrum against its former form; the folds of the phase; the
+// frequency where the trace and its transform both vanish.
 #include "ApoioLarguraVetorial.h"
 #include "Envelope.h"
 #include "FaseAjustada.h"
@@ -309,6 +310,68 @@ TEST(TransformadaHilbert, EveryFormOfTheLoopsGivesThePlainFormsBytes)
     EXPECT_EQ(LarguraVetorial::permitida(), largura < 0 ? LarguraVetorial::NENHUMA : LarguraVetorial::doProcessador());
   }
   std::printf("formas dos lacos comparadas com a simples: %d\n", formas);
+}
+
+// The turn of the spectrum as it was first written, one coefficient at a time: on the direct way
+// the mean and the Nyquist term go and r + i.m becomes m / n - i.r / n (the sign flipped, then the
+// product); on the padded way r + i.m becomes m.g[2k] + i.r.g[2k + 1].
+void giraAnterior(const TransformadaHilbert* t, fftw_complex* c)
+{
+  if (t->fator == nullptr) {
+    const int n = t->n;
+    const double s = 1.0 / n;
+    c[0][0] = 0.0;
+    c[0][1] = 0.0;
+    for (int i = 1; i < (n + 1) / 2; ++i) {
+      const double r = c[i][0];
+      c[i][0] = c[i][1] * s;
+      c[i][1] = -r * s;
+    }
+    if (n % 2 == 0) {
+      c[n / 2][0] = 0.0;
+      c[n / 2][1] = 0.0;
+    }
+    return;
+  }
+  for (int i = 0; i <= t->m / 2; ++i) {
+    const double r = c[i][0];
+    c[i][0] = c[i][1] * t->fator[2 * i];
+    c[i][1] = r * t->fator[2 * i + 1];
+  }
+}
+
+TEST(TransformadaHilbert, TheTurnOfTheSpectrumGivesTheFormerBytes)
+{
+  // The turn between the record's two plans against the former one, bit for bit, on the direct
+  // and the padded ways, in every form this processor runs: lengths shorter than a vector, both
+  // parities, every remainder of a vector; also traces holding a not-a-number or an infinity,
+  // whose transforms are not-a-number throughout, with signs that must stay as they were.
+  const int comprimentos[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16, 17, 100, 101, 1000, 1023, 1024};
+  emCadaLargura([&] {
+    for (int n : comprimentos)
+      for (bool direto : {true, false})
+        for (int tipo = 0; tipo < 3; ++tipo) {
+          SCOPED_TRACE(testing::Message() << n << (direto ? " direct" : " padded") << " trace " << tipo);
+          TransformadaHilbert* t = criaTransformadaHilbertPeloCaminho(n, direto);
+          ASSERT_NE(t, nullptr);
+          std::vector<float> x(static_cast<size_t>(n));
+          for (int i = 0; i < n; ++i)
+            x[static_cast<size_t>(i)] = static_cast<float>(30 * std::sin(0.3 * i) + 7 * std::cos(1.7 * i * i) + 2);
+          if (tipo == 1)
+            x[static_cast<size_t>(n / 3)] = -std::numeric_limits<float>::quiet_NaN();
+          if (tipo == 2)
+            x[static_cast<size_t>(n / 2)] = std::numeric_limits<float>::infinity();
+          carregaTransformadaHilbert(t, x.data());
+          fftw_execute_dft_r2c(t->planoDireto, t->real, t->buffer);
+          giraAnterior(t, t->buffer);
+          fftw_execute_dft_c2r(t->planoInverso, t->buffer, t->resultado);
+          const std::vector<double> esperado(t->resultado, t->resultado + n);
+          carregaTransformadaHilbert(t, x.data());
+          const double* h = aplicaTransformadaHilbertNoRegistro(t);
+          EXPECT_EQ(std::memcmp(h, esperado.data(), sizeof(double) * n), 0);
+          liberaTransformadaHilbert(t);
+        }
+  });
 }
 
 // A trace that ends where its memory ends (the last trace of a volume, of a piece): loading it
