@@ -361,6 +361,9 @@ double nossaEmJanelas(TransformadaHilbert* t, const float* x, float* saida, int 
 struct Linha {
   double nossa = 0, scipy = 0, scipyDouble = 0; // scipy fed float32 and float64 traces
   double nossaJanelas = 0, par = 0;              // ours and FFTW's pair (at the length transformed) in windows
+  // The envelope's amplitude pass alone (its double square root), on a trace in cache: ours can
+  // reach at most amplitude / (amplitude + par) of the pair, whatever the rest costs.
+  double amplitude = 0;
   int comprimento = 0;                           // that length
   std::string carga;
 };
@@ -403,6 +406,22 @@ void BM_UmaThreadContraPares(benchmark::State& state)
         l.nossaJanelas = std::max(
             l.nossaJanelas, nossaEmJanelas(t, x.data(), saida.data(), n, numTracos, tracosPorJanela, &proxima));
         l.par = std::max(l.par, par.taxa(n, l.comprimento, tracosPorJanela));
+      }
+      {
+        std::vector<double> h(static_cast<size_t>(n));
+        carregaTransformadaHilbert(t, x.data());
+        const double* feita = aplicaTransformadaHilbertNoRegistro(t);
+        std::copy(feita, feita + n, h.begin());
+        Envelope envelope;
+        const int vezes = std::max(1, AMOSTRAS_JANELA / n);
+        for (int janela = 0; janela < JANELAS; ++janela) {
+          const auto inicio = std::chrono::steady_clock::now();
+          for (int k = 0; k < vezes; ++k) {
+            envelope.calculaSaida(x.data(), h.data(), saida.data(), n);
+            benchmark::DoNotOptimize(saida.data());
+          }
+          l.amplitude = std::max(l.amplitude, static_cast<double>(vezes) * n / segundosPassados(inicio));
+        }
       }
       l.carga = textoCarga();
       liberaTransformadaHilbert(t);
@@ -919,7 +938,7 @@ int main(int argc, char** argv)
   };
   // Below this many samples the goal against FFTW's pair is the lower one.
   const int CURTOS_ATE = 1024;
-  Menor menorScipy, menorScipyDouble, menorParCurto, menorParLongo, menorParFator;
+  Menor menorScipy, menorScipyDouble, menorParCurto, menorParLongo, menorParFator, tetoCurto, tetoLongo;
   if (!tabela.empty()) {
     std::printf("\numa thread contra scipy (memoria mantida entre chamadas) e contra o par r2c+c2r do FFTW no comprimento "
                 "que transforma (planos medidos, uma thread), cada um no seu melhor: o melhor de %d chamadas seguidas "
@@ -927,8 +946,11 @@ int main(int argc, char** argv)
                 CHAMADAS);
     std::printf("(contra o par, os dois lados em janelas de %d amostras, %d por turno, %d turnos, a melhor janela)\n",
                 AMOSTRAS_JANELA, JANELAS, TURNOS_PAR);
-    std::printf("%6s %14s %14s %8s %14s %8s %14s %14s %8s  %s\n", "n", "uma thread M/s", "scipy f32 M/s", "razao",
-                "scipy f64 M/s", "razao", "janelas M/s", "par FFTW M/s", "razao", "carga media");
+    std::printf("(teto: amplitude / (amplitude + par), o mais que a razao contra o par alcanca com a raiz quadrada dupla "
+                "da amplitude, medida sozinha num traco em cache, o resto de graca)\n");
+    std::printf("%6s %14s %14s %8s %14s %8s %14s %14s %8s %14s %6s  %s\n", "n", "uma thread M/s", "scipy f32 M/s",
+                "razao", "scipy f64 M/s", "razao", "janelas M/s", "par FFTW M/s", "razao", "amplitude M/s", "teto",
+                "carga media");
     for (const auto& t : tabela) {
       const int n = t.first;
       const Linha& l = t.second;
@@ -939,12 +961,15 @@ int main(int argc, char** argv)
       const std::string caminho = fator != 0 ? " (pelo fator " + std::to_string(fator) + ")"
                                   : l.comprimento == n ? ""
                                                        : " (convolucao de " + std::to_string(l.comprimento) + ")";
-      std::printf("%6d %14.2f %14.2f %8.2f %14.2f %8.2f %14.2f %14.2f %8.2f  %s%s\n", n, l.nossa / 1e6, l.scipy / 1e6,
-                  razao, l.scipyDouble / 1e6, razaoDouble, l.nossaJanelas / 1e6, l.par / 1e6, razaoPar, l.carga.c_str(),
-                  caminho.c_str());
+      const double teto = l.amplitude + l.par > 0 ? l.amplitude / (l.amplitude + l.par) : 0.0;
+      std::printf("%6d %14.2f %14.2f %8.2f %14.2f %8.2f %14.2f %14.2f %8.2f %14.2f %6.2f  %s%s\n", n, l.nossa / 1e6,
+                  l.scipy / 1e6, razao, l.scipyDouble / 1e6, razaoDouble, l.nossaJanelas / 1e6, l.par / 1e6, razaoPar,
+                  l.amplitude / 1e6, teto, l.carga.c_str(), caminho.c_str());
       menorScipy.ve(n, razao);
       menorScipyDouble.ve(n, razaoDouble);
       (fator != 0 ? menorParFator : n < CURTOS_ATE ? menorParCurto : menorParLongo).ve(n, razaoPar);
+      if (fator == 0)
+        (n < CURTOS_ATE ? tetoCurto : tetoLongo).ve(n, teto);
     }
   }
   if (kernelNucleos > 0)
@@ -1007,6 +1032,10 @@ int main(int argc, char** argv)
                 "convolucao, de %d amostras em diante: menor razao %.2f (n = %d, comprimento %d): %s\n",
                 CURTOS_ATE, menorParLongo.razao, menorParLongo.n, comprimentoTransformadaHilbert(menorParLongo.n),
                 menorParLongo.razao >= 0.75 ? "atingida" : "NAO atingida");
+  if (tetoCurto.n > 0 && tetoLongo.n > 0)
+    std::printf("teto contra o par com a raiz quadrada dupla da amplitude (os mesmos bytes), caminhos direto e da "
+                "convolucao: abaixo de %d amostras menor %.2f (n = %d), de %d em diante menor %.2f (n = %d)\n",
+                CURTOS_ATE, tetoCurto.razao, tetoCurto.n, CURTOS_ATE, tetoLongo.razao, tetoLongo.n);
   if (menorParFator.n > 0)
     std::printf("uma thread contra o par do FFTW no comprimento do traco, pelo fator primo (sem meta): menor razao %.2f "
                 "(n = %d)\n",
