@@ -524,21 +524,23 @@ TEST_F(CopiaContinuaTest, SemLugarParaACopiaOUsuarioEAvisadoUmaVez)
   });
   projeto->mantemRecuperacao();
   CopiaContinua* c = projeto->getCopiaContinua();
-  // A change, its snapshot refused by both places, and the loop's next pass.
-  auto mudaENaoGuarda = [&](uint64_t n) {
+  // A change, its snapshot refused by both places, and the loop's next pass. The refusals are
+  // counted from here: the loop takes snapshots of its own too, which may be refused meanwhile.
+  auto mudaENaoGuarda = [&] {
+    const uint64_t antes = c->getEstado().semLugar;
     semente();
     c->tira();
-    EXPECT_TRUE(esperaAte([&] { return c->getEstado().semLugar >= n; })) << c->getEstado().erro;
+    EXPECT_TRUE(esperaAte([&] { return c->getEstado().semLugar > antes; })) << c->getEstado().erro;
     passa();
   };
-  mudaENaoGuarda(1);
+  mudaENaoGuarda();
   ASSERT_EQ(mensagens.size(), 1u) << "the user was not told";
   const std::string& m = mensagens[0];
   EXPECT_EQ(m.rfind("Cópia de recuperação\n", 0), 0u) << m;
   for (const std::string& parte : {copia, pastaDeEstado, std::string("uid 65534"), std::string("Salve o projeto")})
     EXPECT_NE(m.find(parte), std::string::npos) << "the message does not say " << parte << ":\n" << m;
 
-  mudaENaoGuarda(2);
+  mudaENaoGuarda();
   passa(CopiaContinua::PRAZO_MS);
   EXPECT_EQ(mensagens.size(), 1u) << "told again at the next snapshot";
 
@@ -547,11 +549,15 @@ TEST_F(CopiaContinuaTest, SemLugarParaACopiaOUsuarioEAvisadoUmaVez)
   semente();
   c->tira();
   ASSERT_TRUE(escritas(1)) << c->getEstado().erro;
+  // The newest snapshot is the one there: no write that looked at the place before the file
+  // below is planted is still on its way.
+  const int sementes = projeto->getSementes()->getNumero();
+  EXPECT_TRUE(esperaAte([&] { return sementesDaCopia(copia, "campo") == sementes; })) << c->getEstado().erro;
   passa();
   EXPECT_EQ(mensagens.size(), 1u);
   std::remove(copia.c_str());
   planta();
-  mudaENaoGuarda(3);
+  mudaENaoGuarda();
   EXPECT_EQ(mensagens.size(), 2u) << "a new loss of both places was not told";
   defineTratadorMensagem(anterior);
   EXPECT_EQ(leArquivo(estranho), "de outro usuario\n");

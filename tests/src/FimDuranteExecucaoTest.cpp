@@ -38,6 +38,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -168,8 +169,10 @@ bool sincronizando(pid_t pid)
 #if defined(__x86_64__)
 // A thread of the run stopped just as its write into the output's temporary returns, inside the
 // library's writing of the stream (the stream's lock still held), as a disk that hangs holds a
-// writer: every thread of the run is stopped in turn, its call looked at, and let go again until
-// one is caught there. Its id, 0 when none was within a minute (the run had ended?).
+// writer. Every thread of the run is followed from call to call (stopped at each system call's
+// entry and return), so the first such write is caught however briefly the writes last and however
+// seldom this process gets a core; the others are let go. Its id, 0 when none was within a minute
+// (the run had ended?).
 [[maybe_unused]] pid_t retemNaEscrita(pid_t pid, const std::string& pasta)
 {
   std::vector<pid_t> seguidas;
@@ -177,36 +180,59 @@ bool sincronizando(pid_t pid)
   for (const std::string& t : nomesEm(tarefas)) {
     const pid_t tid = static_cast<pid_t>(std::atoi(t.c_str()));
     if (tid != pid && daExecucao(tid, leArquivo(tarefas + "/" + t + "/comm")) &&
-        ptrace(PTRACE_SEIZE, tid, nullptr, nullptr) == 0)
+        ptrace(PTRACE_SEIZE, tid, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACESYSGOOD)) == 0) {
+      // Stopped once, and from there on at every system call.
+      ptrace(PTRACE_INTERRUPT, tid, nullptr, nullptr);
       seguidas.push_back(tid);
+    }
   }
   pid_t retida = 0;
   const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (retida == 0 && !seguidas.empty() && std::chrono::steady_clock::now() < limite) {
+    bool parou = false;
     for (auto t = seguidas.begin(); t != seguidas.end() && retida == 0;) {
       int estado = 0;
-      if (ptrace(PTRACE_INTERRUPT, *t, nullptr, nullptr) != 0 || waitpid(*t, &estado, __WALL) != *t ||
-          !WIFSTOPPED(estado)) {
+      const pid_t r = waitpid(*t, &estado, __WALL | WNOHANG);
+      if (r == 0) {
+        ++t;
+        continue;
+      }
+      if (r != *t || !WIFSTOPPED(estado)) {
         t = seguidas.erase(t); // the thread is gone
         continue;
       }
-      user_regs_struct r{};
-      const long chamada = ptrace(PTRACE_GETREGS, *t, nullptr, &r) == 0 ? static_cast<long>(r.orig_rax) : -1;
-      if ((chamada == SYS_write || chamada == SYS_pwrite64 || chamada == SYS_writev || chamada == SYS_pwritev) &&
-          ehTemporario(pid, std::to_string(r.rdi), pasta))
-        retida = *t;
-      else
-        ptrace(PTRACE_CONT, *t, nullptr, nullptr);
+      parou = true;
+      int entrega = 0;
+      if (WSTOPSIG(estado) == (SIGTRAP | 0x80)) {
+        // At a call's return rax holds its result; at its entry the kernel's -ENOSYS.
+        user_regs_struct regs{};
+        if (ptrace(PTRACE_GETREGS, *t, nullptr, &regs) == 0 && static_cast<long>(regs.rax) != -ENOSYS) {
+          const long chamada = static_cast<long>(regs.orig_rax);
+          if ((chamada == SYS_write || chamada == SYS_pwrite64 || chamada == SYS_writev || chamada == SYS_pwritev) &&
+              ehTemporario(pid, std::to_string(regs.rdi), pasta)) {
+            retida = *t;
+            break;
+          }
+        }
+      } else if ((estado >> 16) == 0) {
+        entrega = WSTOPSIG(estado); // a signal on its way to the thread goes on to it
+      }
+      ptrace(PTRACE_SYSCALL, *t, nullptr, reinterpret_cast<void*>(static_cast<long>(entrega)));
       ++t;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!parou)
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
+  // The others stopped wherever they are and let go.
   for (pid_t t : seguidas) {
     if (t == retida)
       continue;
     int estado = 0;
-    if (ptrace(PTRACE_INTERRUPT, t, nullptr, nullptr) == 0 && waitpid(t, &estado, __WALL) == t && WIFSTOPPED(estado))
-      ptrace(PTRACE_DETACH, t, nullptr, nullptr);
+    ptrace(PTRACE_INTERRUPT, t, nullptr, nullptr);
+    if (waitpid(t, &estado, __WALL) != t || !WIFSTOPPED(estado))
+      continue;
+    const bool sinal = (estado >> 16) == 0 && WSTOPSIG(estado) != (SIGTRAP | 0x80);
+    ptrace(PTRACE_DETACH, t, nullptr, reinterpret_cast<void*>(static_cast<long>(sinal ? WSTOPSIG(estado) : 0)));
   }
   return retida;
 }
