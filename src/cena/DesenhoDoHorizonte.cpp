@@ -155,37 +155,62 @@ void DesenhoDoHorizonte::empilhaReticulado(Horizonte& h)
   glScaled(1, grid.getCrosslineIncremento(), grid.getInlineIncremento());
 }
 
-void DesenhoDoHorizonte::desenha(Horizonte& h, const Nos& nos)
+void DesenhoDoHorizonte::abreSerie()
 {
-  if (nos.atributos == nullptr)
-    return;
-  Lut1D* lut = h.getLut1D();
-  const int visualizacao = h.getVisualizacao();
-  const bool texturizado = lut != nullptr;
   glDisable(GL_BLEND);
   glDisable(GL_ALPHA_TEST);
   glDisable(GL_TEXTURE_2D);
-  if (texturizado)
-    glEnable(GL_TEXTURE_1D);
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_LIGHTING);
   glEnable(GL_NORMALIZE);
   glEnable(GL_COLOR_MATERIAL);
   glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+}
+
+// A change of what the context holds between draws costs the driver a new look at its whole
+// setting on the next draw, even when the setting comes back to the one before: only what
+// differs from the horizon before is set.
+void DesenhoDoHorizonte::desenhaNaSerie(Horizonte& h, const Nos& nos, Serie& serie)
+{
+  Lut1D* lut = h.getLut1D();
+  const int visualizacao = h.getVisualizacao();
+  const bool texturizado = lut != nullptr;
+  if (serie.textura != int{texturizado}) {
+    if (texturizado)
+      glEnable(GL_TEXTURE_1D);
+    else
+      glDisable(GL_TEXTURE_1D);
+    serie.textura = texturizado;
+  }
+  // The colour the vertices take where the form gives none (a draw from colour arrays leaves the
+  // current one undefined).
   glColor4f(1, 1, 1, 1);
-  if (texturizado)
+  if (texturizado) {
     TexturasDeTabelas::vincula(*lut);
+    serie.vinculada = true;
+  }
   empilhaReticulado(h);
-  if (visualizacao == 0) {
-    glAlphaFunc(GL_GREATER, 0.5f);
-    glEnable(GL_ALPHA_TEST);
-    desenhaMalha(0, h, nos, true, texturizado);
-    glDisable(GL_ALPHA_TEST);
-  } else if (visualizacao == 1) {
-    desenhaMalha(1, h, nos, true, texturizado);
+  if (visualizacao == 0 || visualizacao == 1) {
+    const int alfa = visualizacao == 0;
+    if (serie.alfa != alfa) {
+      if (alfa) {
+        glAlphaFunc(GL_GREATER, 0.5f);
+        glEnable(GL_ALPHA_TEST);
+      } else {
+        glDisable(GL_ALPHA_TEST);
+      }
+      serie.alfa = alfa;
+    }
+    desenhaMalha(visualizacao, h, nos, true, texturizado);
   }
   glPopMatrix();
-  if (texturizado)
+}
+
+void DesenhoDoHorizonte::fechaSerie(const Serie& serie)
+{
+  if (serie.alfa == 1)
+    glDisable(GL_ALPHA_TEST);
+  if (serie.vinculada)
     glBindTexture(GL_TEXTURE_1D, 0);
   glDisable(GL_TEXTURE_1D);
   glDisable(GL_COLOR_MATERIAL);

@@ -30,8 +30,22 @@ public:
   DesenhoDoHorizonte& operator=(const DesenhoDoHorizonte&) = delete;
   ~DesenhoDoHorizonte();
 
-  // See Horizonte::desenha, desenhaSelecao and desenhaCurvasDeNivel.
-  void desenha(Horizonte& h, const Nos& nos);
+  // What the context holds while horizons draw one after another: the parts of the setting that
+  // differ from one horizon to the next (1 on, 0 off), -1 while not yet set, and whether a table's
+  // texture was bound.
+  struct Serie {
+    int textura = -1;
+    int alfa = -1;
+    bool vinculada = false;
+  };
+
+  // Horizonte::desenhaEmSerie (desenha is a series of one): the setting every horizon draws in,
+  // made once; each horizon (one with nodes) drawn in it, only what differs from the one before
+  // set; the setting undone at the end.
+  static void abreSerie();
+  void desenhaNaSerie(Horizonte& h, const Nos& nos, Serie& serie);
+  static void fechaSerie(const Serie& serie);
+  // See Horizonte::desenhaSelecao and desenhaCurvasDeNivel.
   void desenhaSelecao(Horizonte& h, const Nos& nos);
   static void desenhaCurvasDeNivel(const Horizonte& h);
 

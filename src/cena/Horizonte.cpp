@@ -835,19 +835,40 @@ void Horizonte::caixaEnvolvente(double* xmin, double* xmax, double* ymin, double
 
 // ---- drawing ----
 
-void Horizonte::desenha(OpcoesDesenho*)
+void Horizonte::desenha(OpcoesDesenho* opcoes)
 {
-  if (!desenho)
-    desenho.reset(new DesenhoDoHorizonte());
-  desenho->desenha(*this, {alturas, alturasVertices, atributos, normalX, normalY, normalZ, linhas, colunas, versao});
+  desenhaEmSerie({this}, opcoes);
+}
+
+void Horizonte::desenhaEmSerie(const std::vector<Horizonte*>& horizontes, OpcoesDesenho*)
+{
+  DesenhoDoHorizonte::Serie serie;
+  bool aberta = false;
+  for (Horizonte* h : horizontes) {
+    // A horizon without nodes draws nothing and leaves the context alone.
+    if (h->atributos == nullptr)
+      continue;
+    if (!aberta)
+      DesenhoDoHorizonte::abreSerie();
+    aberta = true;
+    if (!h->desenho)
+      h->desenho.reset(new DesenhoDoHorizonte());
+    h->desenho->desenhaNaSerie(*h, h->nosDoDesenho(), serie);
+  }
+  if (aberta)
+    DesenhoDoHorizonte::fechaSerie(serie);
 }
 
 void Horizonte::desenhaSelecao(OpcoesDesenho*)
 {
   if (!desenho)
     desenho.reset(new DesenhoDoHorizonte());
-  desenho->desenhaSelecao(*this,
-                          {alturas, alturasVertices, atributos, normalX, normalY, normalZ, linhas, colunas, versao});
+  desenho->desenhaSelecao(*this, nosDoDesenho());
+}
+
+DesenhoDoHorizonte::Nos Horizonte::nosDoDesenho() const
+{
+  return {alturas, alturasVertices, atributos, normalX, normalY, normalZ, linhas, colunas, versao};
 }
 
 void Horizonte::desenhaCurvasDeNivel()

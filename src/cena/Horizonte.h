@@ -13,6 +13,7 @@
 #ifndef HORIZONTE_H
 #define HORIZONTE_H
 
+#include "DesenhoDoHorizonte.h"
 #include "Objeto.h"
 
 #include <cstdint>
@@ -22,7 +23,6 @@
 #include <utility>
 #include <vector>
 
-class DesenhoDoHorizonte;
 class Lut1D;
 class VolumeUChar;
 
@@ -145,6 +145,10 @@ public:
   // with none stays undefined.
   void editaNo(int coluna, int r);
   void desenha(OpcoesDesenho* opcoes) override;
+  // The horizons drawn one after another, each as desenha draws it, in one setting of the context
+  // made for them all: a view of thousands of horizons spends its frame on them, not on turning
+  // the setting to and fro between them. The setting is left as desenha leaves it.
+  static void desenhaEmSerie(const std::vector<Horizonte*>& horizontes, OpcoesDesenho* opcoes);
   // Names (manipulatable id, HORIZONTE) and the mode-1 strips; the matrices and the matrix
   // mode are left as they were.
   void desenhaSelecao(OpcoesDesenho* opcoes) override;
@@ -215,6 +219,8 @@ private:
   void nosAlterados();
   // The surface's vertex and index arrays, made at the first drawing.
   std::unique_ptr<DesenhoDoHorizonte> desenho;
+  // The per-node arrays as the drawing reads them.
+  DesenhoDoHorizonte::Nos nosDoDesenho() const;
   // Whether the last atualizaFaixaTempo found a defined node.
   bool faixaComNos = false;
   // The increments of the last rebuild of the normals (0 before the first).

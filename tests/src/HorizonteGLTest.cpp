@@ -1,7 +1,7 @@
 // Horizons drawn into an off-screen GLX pbuffer: holes at undefined nodes, colours by value and
 // by height, the drawing without a Lut1D and of a flat horizon, the table's edits and a table
-// replaced between frames, a frame that leaves the horizon's text unchanged, and the picking
-// draw.
+// replaced between frames, a frame that leaves the horizon's text unchanged, horizons drawn in
+// one series, and the picking draw.
 #include "ApoioTexto.h"
 #include "ContextoGL.h"
 #include "Horizonte.h"
@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -256,6 +257,90 @@ TEST_F(HorizonteGL, CurvasDeNivelDaTabela)
   for (int dy = -2; dy <= 2; ++dy)
     preto = preto || rgb[(static_cast<size_t>(py + dy) * L + px) * 3] == 0;
   EXPECT_TRUE(preto);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Horizons in a row (the main view of a large project) draw as one series: the same picture as
+// each drawn alone with the context's setting restored between them, in any order of the forms
+// (by value with holes, by height), with a table and without, a horizon without nodes among them;
+// the setting is left as the last horizon's drawing alone leaves it.
+TEST_F(HorizonteGL, EmSerieComoUmAUm)
+{
+  // One horizon in each quarter of the view, each with a hole in its middle.
+  struct Quarto {
+    int inline0, crossline0, modo;
+    bool comLut;
+    Cor cor; // at its node (1, 1)
+  };
+  const Quarto quartos[] = {{100, 50, 0, true, VERMELHO},
+                            {100, 105, 1, false, BRANCO},
+                            {155, 50, 0, false, BRANCO},
+                            {155, 105, 1, true, VERMELHO}};
+  std::vector<std::unique_ptr<Horizonte>> hs;
+  for (const Quarto& q : quartos) {
+    hs.emplace_back(new Horizonte());
+    Horizonte& x = *hs.back();
+    ASSERT_TRUE(x.setGrid(GridVolumetrico(q.inline0, q.inline0 + 45, 5, q.crossline0, q.crossline0 + 45, 5, 0.0f,
+                                          1000.0f, 4.0f)));
+    for (int r = 0; r < 10; ++r)
+      for (int c = 0; c < 10; ++c) {
+        const bool buraco = r >= 4 && r <= 5 && c >= 4 && c <= 5;
+        x.setAtributo(r, c, buraco ? -1 : 60);
+        x.setAltura(r, c, buraco ? -1.0f : 300.0f + 10.0f * r);
+      }
+    x.atualizaFaixaTempo();
+    x.atualizaMalha();
+    x.atualizaVertices();
+    x.setLut1D(q.comLut ? &lut : nullptr);
+    x.setVisualizacao(q.modo);
+  }
+  Horizonte semNos;
+  Horizonte *a = hs[0].get(), *b = hs[1].get(), *c = hs[2].get(), *d = hs[3].get();
+  const std::vector<Horizonte*> ordens[] = {{a, b, c, d}, {b, &semNos, a, d, c}, {d, c, b, a}, {c, a}};
+  OpcoesDesenho opcoes;
+  auto estado = [] {
+    std::vector<GLint> e;
+    for (GLenum g : {GL_TEXTURE_1D, GL_TEXTURE_2D, GL_ALPHA_TEST, GL_BLEND, GL_DEPTH_TEST, GL_LIGHTING, GL_NORMALIZE,
+                     GL_COLOR_MATERIAL})
+      e.push_back(glIsEnabled(g));
+    GLint textura = -1;
+    glGetIntegerv(GL_TEXTURE_BINDING_1D, &textura);
+    e.push_back(textura);
+    return e;
+  };
+  for (const std::vector<Horizonte*>& ordem : ordens) {
+    SCOPED_TRACE(ordem.size());
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (Horizonte* x : ordem) {
+      glPushAttrib(GL_ALL_ATTRIB_BITS);
+      x->desenha(&opcoes);
+      glPopAttrib();
+    }
+    const std::vector<unsigned char> umAUm = le("horizontes_um_a_um.png");
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    Horizonte::desenhaEmSerie(ordem, &opcoes);
+    const std::vector<GLint> depoisDaSerie = estado();
+    glPopAttrib();
+    const std::vector<unsigned char> serie = le("horizontes_em_serie.png");
+    EXPECT_TRUE(serie == umAUm) << "the series drew another picture";
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    ordem.back()->desenha(&opcoes);
+    EXPECT_EQ(depoisDaSerie, estado());
+    glPopAttrib();
+    // Each quarter drawn shows its colour, its hole black.
+    for (size_t i = 0; i < hs.size(); ++i) {
+      const Quarto& q = quartos[i];
+      const bool desenhado = std::find(ordem.begin(), ordem.end(), hs[i].get()) != ordem.end();
+      int px, py;
+      projeta(310.0f, q.crossline0 + 5, q.inline0 + 5, &px, &py);
+      const size_t k = (static_cast<size_t>(py) * L + px) * 3;
+      EXPECT_EQ((Cor{serie[k], serie[k + 1], serie[k + 2]}), desenhado ? q.cor : PRETO) << i;
+      projeta(345.0f, q.crossline0 + 22, q.inline0 + 22, &px, &py);
+      const size_t j = (static_cast<size_t>(py) * L + px) * 3;
+      EXPECT_EQ((Cor{serie[j], serie[j + 1], serie[j + 2]}), PRETO) << i;
+    }
+  }
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -1,5 +1,6 @@
 #include "DesenhoDaCena.h"
 
+#include "Horizonte.h"
 #include "Objeto.h"
 #include "OpcoesDesenho.h"
 #include "ScnManipulatableContainer.h"
@@ -8,6 +9,8 @@
 #include "luzDoOlho.h"
 
 #include <GL/gl.h>
+
+#include <vector>
 
 DesenhoDaCena::DesenhoDaCena(JanelaVisualizacao& janela_) : ParteDaVisualizacao(janela_) {}
 
@@ -58,8 +61,25 @@ void DesenhoDaCena::desenhaCena()
   ScnManipulatableContainer* manipulaveis = janela.getManipulaveis();
   // The objects draw in the view's context: its tables' textures are found once for them all.
   const TexturasDeTabelas::Quadro quadro;
+  // Horizons in a row (a project holds thousands) draw as one series, in the order of the list.
+  std::vector<Horizonte*> serie;
+  auto desenhaSerie = [&] {
+    if (serie.empty())
+      return;
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    Horizonte::desenhaEmSerie(serie, &opcoes);
+    glPopAttrib();
+    serie.clear();
+  };
   for (ScnManipulatable* m = manipulaveis->first(); m; m = manipulaveis->next()) {
     Objeto* o = static_cast<Objeto*>(m);
+    Horizonte* h = dynamic_cast<Horizonte*>(o);
+    if (h != nullptr && !o->isGridVisivel()) {
+      if (o->isVisivel())
+        serie.push_back(h);
+      continue;
+    }
+    desenhaSerie();
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     if (o->isVisivel())
       o->desenha(&opcoes);
@@ -67,6 +87,7 @@ void DesenhoDaCena::desenhaCena()
       o->desenhaGrid(branco, true, false, largura, altura, eixo);
     glPopAttrib();
   }
+  desenhaSerie();
   // The labels last, over the objects.
   if (gridVisivel) {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
