@@ -43,6 +43,39 @@ inline std::string saidaDe(const std::string& comando)
   return r;
 }
 
+// The ids of the visible windows of the exact title, a line each, into *ids; false when the search
+// died: xdotool ends on an X error when a window it walks past goes away meanwhile (a dialog
+// closing as the next one opens), having found nothing or part of the list.
+inline bool janelasDeTitulo(const std::string& titulo, std::string* ids)
+{
+  *ids = saidaDe("xdotool search --onlyvisible --name '^" + titulo + "$' 2>&1");
+  return ids->find("X Error") == std::string::npos && ids->find("BadWindow") == std::string::npos;
+}
+
+// The first visible window of the exact title, or "" when none came within the seconds (a search
+// that died is run again).
+inline std::string janelaDeTitulo(const std::string& titulo, int segundos)
+{
+  const gint64 limite = g_get_monotonic_time() + static_cast<gint64>(segundos) * G_USEC_PER_SEC;
+  for (;;) {
+    std::string ids;
+    if (janelasDeTitulo(titulo, &ids) && !ids.empty())
+      return ids.substr(0, ids.find('\n'));
+    if (g_get_monotonic_time() >= limite)
+      return std::string();
+    g_usleep(50000);
+  }
+}
+
+// Whether the window id is among the visible ones of the title (a search that died is run again).
+inline bool janelaVisivel(const std::string& titulo, const std::string& id)
+{
+  std::string ids;
+  for (int tentativa = 0; tentativa < 20 && !janelasDeTitulo(titulo, &ids); ++tentativa)
+    g_usleep(50000);
+  return ids.find(id) != std::string::npos;
+}
+
 // A program started as a user starts it: the signals it may be sent (SIGTERM, SIGHUP, SIGINT)
 // at their defaults, none blocked, whatever this test was started with. posix_spawn's answer.
 inline int lancaComoUsuario(pid_t* pid, const char* caminho, char* const argv[])

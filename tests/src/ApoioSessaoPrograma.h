@@ -117,14 +117,12 @@ protected:
   // kFatorDeEspera).
   static std::string janela(const std::string& titulo, int segundos = 30)
   {
-    return saidaDe("timeout " + std::to_string(segundos * kFatorDeEspera) +
-                   " xdotool search --sync --onlyvisible --name '^" + titulo + "$' 2>/dev/null | head -1");
+    return janelaDeTitulo(titulo, segundos * kFatorDeEspera);
   }
 
   static bool aberta(const std::string& titulo, const std::string& id)
   {
-    return saidaDe("xdotool search --onlyvisible --name '^" + titulo + "$' 2>/dev/null").find(id) !=
-           std::string::npos;
+    return janelaVisivel(titulo, id);
   }
 
   // The window of the title given the keyboard, then the keys, until the window has gone (a key

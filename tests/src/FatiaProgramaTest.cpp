@@ -134,7 +134,9 @@ protected:
   {
     std::string achada;
     esperaAte([&] {
-      const std::string ids = saidaDe("xdotool search --onlyvisible --name '^" + titulo + "$' 2>/dev/null");
+      std::string ids;
+      if (!janelasDeTitulo(titulo, &ids))
+        return false;
       size_t inicio = 0;
       while (inicio < ids.size()) {
         size_t fim = ids.find('\n', inicio);

@@ -58,8 +58,7 @@ void xdo(const std::string& args)
 // The window (first visible one) of the exact title, or "".
 std::string janela(const std::string& titulo, int segundos = 30)
 {
-  return saidaDe("timeout " + std::to_string(segundos) + " xdotool search --sync --onlyvisible --name '^" + titulo +
-                 "$' | head -1");
+  return janelaDeTitulo(titulo, segundos);
 }
 
 struct Geometria {
@@ -75,7 +74,7 @@ Geometria geometria(const std::string& id)
 // Whether the window of the title is still on the screen.
 bool aberta(const std::string& titulo, const std::string& id)
 {
-  return saidaDe("xdotool search --onlyvisible --name '^" + titulo + "$'").find(id) != std::string::npos;
+  return janelaVisivel(titulo, id);
 }
 
 // The window of the title given the keyboard, then the keys, until the window has gone: on a

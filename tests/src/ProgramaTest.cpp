@@ -71,8 +71,7 @@ TEST_F(ProgramaTest, AbreMudaDeAbaESaiPeloMenu)
   pid_t pid = 0;
   ASSERT_EQ(posix_spawn(&pid, programa, nullptr, nullptr, argv, environ), 0);
 
-  const std::string janela =
-      saidaDe(std::string("timeout 30 xdotool search --sync --onlyvisible --name '^") + kTitulo + "$' | head -1");
+  const std::string janela = janelaDeTitulo(kTitulo, 30);
   ASSERT_FALSE(janela.empty()) << "the project window never appeared";
   std::map<std::string, int> geo = geometriaDaJanela(janela);
   const int menu = geo["HEIGHT"] - m.altura;
