@@ -73,6 +73,7 @@
 
 #include <fcntl.h>
 #include <fftw3.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -369,8 +370,40 @@ struct Linha {
 };
 std::map<int, Linha> tabela;
 
+// This thread held on the core it is on until the end of the scope, and the peers' processes
+// started meanwhile with it (a child takes the mask). Each side on a core of its own compared the
+// cores as much as the codes: on a virtual machine one core can run at two thirds of another's
+// speed for seconds together (a busy neighbour on its other hardware thread), and the same
+// lengths then came out slow in one run and not in the next.
+class NumNucleo {
+public:
+  NumNucleo()
+  {
+    const int cpu = sched_getcpu();
+    cpu_set_t um;
+    CPU_ZERO(&um);
+    if (cpu >= 0)
+      CPU_SET(cpu, &um);
+    fixado = cpu >= 0 && sched_getaffinity(0, sizeof antes, &antes) == 0 && sched_setaffinity(0, sizeof um, &um) == 0;
+  }
+  NumNucleo(const NumNucleo&) = delete;
+  NumNucleo& operator=(const NumNucleo&) = delete;
+  ~NumNucleo()
+  {
+    if (fixado)
+      sched_setaffinity(0, sizeof antes, &antes);
+  }
+
+private:
+  cpu_set_t antes{};
+  bool fixado = false;
+};
+
 void BM_UmaThreadContraPares(benchmark::State& state)
 {
+  // Ours and the peers on one core: its speed, and whatever runs beside it, are the same for
+  // both sides of each ratio.
+  const NumNucleo nucleo;
   // The child first, while this process has no other child whose pipes it would inherit.
   ParFFTW par;
   ScipyComMemoriaMantida scipy;
