@@ -4,9 +4,9 @@
 //     tables and a quarter small horizons, a file each, and half seeds): the project read from
 //     its folder, put into the window and the window brought in line with it, as the open flow
 //     does after its chooser, then the loop until the window has drawn it. Prints the time to
-//     that usable window, the loop's longest pause (the longest gap of a 5 ms GLib timeout), the
-//     last open's stages (the read, the project put into the window, the window brought in
-//     line) and the time of the close before it;
+//     that usable window (the median of five openings), the loop's longest pause (the longest
+//     gap of a 5 ms GLib timeout), the last open's stages (the read, the project put into the
+//     window, the window brought in line) and the time of the close before it;
 //   - the hand-over of a finished "Salvar volume" in the open project (the new file added to the
 //     project and the project's notice of its files), to the window drawn again;
 //   - one horizon added (a load's hand-over: appended and announced), removed (as its popup's
@@ -125,7 +125,9 @@ void abre(const std::string& caminho)
   etapas = abreNaJanela(janela(), caminho);
 }
 
-// Per size: the mean seconds to a usable window, and the summary line printed at the end.
+// Per size: the median seconds to a usable window over the openings, and the summary line printed
+// at the end. The median, not the mean: on a shared machine one opening of a few can take half as
+// long again (a stage stalled by other work), and the ratio of the sizes is about the code.
 std::map<int, double> segundosAbrir;
 std::map<int, std::string> resumoAbrir;
 
@@ -139,8 +141,8 @@ void BM_AbrirProjeto(benchmark::State& estado)
   }
   janela();
   esperaJanelaParada();
-  double maiorMs = 0, fechaS = 0, total = 0;
-  int vezes = 0;
+  double maiorMs = 0, fechaS = 0;
+  std::vector<double> vezes;
   for (auto _ : estado) {
     estado.PauseTiming();
     fechaS = fecha();
@@ -149,11 +151,10 @@ void BM_AbrirProjeto(benchmark::State& estado)
     const auto t0 = std::chrono::steady_clock::now();
     abre(caminho);
     esperaJanelaParada();
-    total += segundosPassados(t0);
-    ++vezes;
+    vezes.push_back(segundosPassados(t0));
     maiorMs = std::max(maiorMs, lacuna.maiorMs());
   }
-  segundosAbrir[n] = total / std::max(1, vezes);
+  segundosAbrir[n] = mediana(vezes);
   estado.counters["objetos"] = n;
   estado.counters["maior_pausa_ms"] = maiorMs;
   estado.counters["fechar_ms"] = fechaS * 1000.0;
@@ -168,7 +169,7 @@ void BM_AbrirProjeto(benchmark::State& estado)
   resumoAbrir[n] = linha;
 }
 BENCHMARK(BM_AbrirProjeto)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->ArgName("objetos")
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // The hand-over of a saved volume's file in the open project of n objects.
 void BM_EntregaSalvarVolume(benchmark::State& estado)
