@@ -19,6 +19,7 @@
 // only) its entries are made by the target as a writer records them, for the temporaries and
 // members planted (the input's bytes for it follow them), bit 5 mode 0444. Then the bytes of each
 // regular file, in the order of the names, separated by NUL bytes.
+#include "EsperaFilho.h"
 #include "ExcecaoBase.h"
 #include "GravacaoConjunto.h"
 #include "IdentidadeMembro.h"
@@ -274,7 +275,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
       _exit(1);
     }
     int e = 0;
-    if (p < 0 || waitpid(p, &e, 0) != p)
+    if (p < 0 || esperaFilho(p, &e) != p)
       return 0;
     // Killed after its commit: the set is the new one for whoever takes it next.
     novos = WIFEXITED(e) && WEXITSTATUS(e) == 3;

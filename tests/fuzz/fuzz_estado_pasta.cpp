@@ -33,6 +33,7 @@
 // member's) a name reserved: an empty file the lock's record names, (a temporary's) recorded in
 // the lock's record. Then the input's bytes, one piece for each file that takes them, separated
 // by NUL bytes.
+#include "EsperaFilho.h"
 #include "ExcecaoBase.h"
 #include "FotoDaPasta.h"
 #include "GravacaoConjunto.h"
@@ -525,7 +526,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
     }
     close(aviso[1]);
     int e = 0;
-    if (filho < 0 || waitpid(filho, &e, 0) != filho)
+    if (filho < 0 || esperaFilho(filho, &e) != filho)
       falha("fuzz_estado_pasta: the writer's process was lost");
     char c = 0;
     // Killed after its commit: the set is the new one for whoever takes it next.

@@ -22,6 +22,7 @@
 // After a real writer's state, a reading the program accepts finds the set whole: every member of
 // the new set or every member of the old (a member the input rewrote, or a list it touched, left
 // out of the comparison: the user's own doing).
+#include "EsperaFilho.h"
 #include "ExcecaoBase.h"
 #include "GravacaoConjunto.h"
 #include "PastaDoProcesso.h"
@@ -148,7 +149,7 @@ bool escritorMorto(int parada)
     _exit(1);
   }
   int e = 0;
-  return p > 0 && waitpid(p, &e, 0) == p && WIFEXITED(e) && WEXITSTATUS(e) == 0;
+  return p > 0 && esperaFilho(p, &e) == p && WIFEXITED(e) && WEXITSTATUS(e) == 0;
 }
 
 // The outside files a change may point at.
