@@ -154,6 +154,9 @@ Raios::Raios(const char* caminhoCabecalho) : Objeto(RAIO)
     throw ExcecaoLerArquivo("Raios com menos de duas amostras!");
   if (d1 == 0 || d2 == 0 || d3 == 0)
     throw ExcecaoLerArquivo("Tamanho de celula nulo no cabecalho de raios!");
+  // A model without cells in a direction has no last cell to bound the rays' grid by.
+  if (n1 < 1 || n2 < 1 || n3 < 1)
+    throw ExcecaoLerArquivo("Modelo sem amostras no cabecalho de raios!");
   if (linhasNoArquivo < 1)
     throw ExcecaoLerArquivo("Arquivo de raios sem uma linha completa!");
   setNome(caminhoCabecalho);

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -89,6 +90,11 @@ TEST_F(RaiosTexto, CabecalhosEArquivosRecusados)
   const std::string linha(144, '\0'); // one line of 3 rays x 4 samples
   Modelo d0;
   d0.d2 = 0;
+  // Models without samples in a direction: none, and the count at the bottom of the int range
+  // (whose last cell, one before it, is no int).
+  Modelo n3Zero, n2Minimo;
+  n3Zero.n3 = 0;
+  n2Minimo.n2 = INT32_MIN;
   // Every ray at x = -100: the last ray lies before the first cell.
   const std::string atras = binario(1, 3, 4, [](int, int, int) { return std::array<float, 3>{-100, 0, 0}; });
   const struct {
@@ -107,6 +113,8 @@ TEST_F(RaiosTexto, CabecalhosEArquivosRecusados)
       {"zero raios", [&] { return prepara("zero_raios", linha, 0, 4); }, "invalido"},
       {"uma amostra", [&] { return prepara("uma_amostra", linha, 3, 1); }, "duas amostras"},
       {"celula nula", [&] { return prepara("celula_nula", linha, 3, 4, d0); }, "celula nulo"},
+      {"modelo sem amostras", [&] { return prepara("n3_zero", linha, 3, 4, n3Zero); }, "sem amostras"},
+      {"modelo de amostras minimas", [&] { return prepara("n2_minimo", linha, 3, 4, n2Minimo); }, "sem amostras"},
       {"linha incompleta", [&] { return prepara("incompleta", std::string(143, '\0'), 3, 4); }, "linha completa"},
       {"cabecalho curto",
        [&] {
