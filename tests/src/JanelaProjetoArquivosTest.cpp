@@ -329,12 +329,18 @@ public:
   bool janelaVista = false;
 
 private:
+  // Until the window has been seen, the loop is kept calling: a scheduler with nothing to run
+  // answers that it waits, and the loop then calls it again only after an event. A scan run in
+  // its own loop (executaComJanelaCancela) shows its window and starts its threads before its
+  // first flush; on a loaded machine the X server's answers to the showing may come only after
+  // that flush, and the window, mapped since it was shown, would first be looked at after the
+  // threads had finished.
   static int passo()
   {
     ativo->olha();
     const int r = processos_idle_cb();
     ativo->olha();
-    return r;
+    return ativo->clicou ? r : KEL_RESULT_DEFAULT;
   }
 
   void olha()
