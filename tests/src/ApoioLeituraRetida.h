@@ -32,6 +32,7 @@ public:
     if (lidos < aPartirDe)
       return;
     std::unique_lock<std::mutex> l(trava);
+    retida = !solto;
     mudou.wait(l, [this] { return solto; });
   }
   void solta()
@@ -43,6 +44,9 @@ public:
 
   // The most bytes read before a read (the end's read too: a reading to the end sees the whole).
   std::atomic<int64_t> maisLidos{0};
+  // A reading has come to its threshold and waits there (until solta). A test waits for this,
+  // not for a time: a loaded machine may take long to read up to the threshold.
+  std::atomic<bool> retida{false};
 
 private:
   const int64_t aPartirDe;

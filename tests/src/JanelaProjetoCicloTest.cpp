@@ -896,9 +896,10 @@ TEST_F(JanelaProjetoCicloTest, AbrirComVolumeEmMemoriaLeComoProcesso)
     keltest::endPendingSteps();
     ASSERT_TRUE(stepUntil(processoNoMeio));
     EXPECT_EQ(textosDe(janelaDeProcesso())[0], "Nome: Abrir projeto memoria");
+    ASSERT_TRUE(stepUntil([&] { return retencao.retida.load(); }));
+    EXPECT_GE(retencao.maisLidos.load(), bytes / 4);
     Pulso pulso;
     EXPECT_TRUE(stepUntil([&] { return pulso.n >= 5; }));
-    EXPECT_GE(retencao.maisLidos.load(), bytes / 4);
     EXPECT_EQ(janela->projeto, nullptr);
     EXPECT_EQ(resumo(), "<Sem Projeto>");
   };
@@ -1037,9 +1038,10 @@ TEST_F(JanelaProjetoCicloTest, RecuperarComVolumeEmMemoriaLeComoProcesso)
       EXPECT_NE(pergunta.find(c.aParte ? "Abrir à parte:" : "Recuperar essas alterações?"), std::string::npos)
           << pergunta;
       EXPECT_EQ(textosDe(janelaDeProcesso())[0], "Nome: Abrir projeto memoria");
+      ASSERT_TRUE(stepUntil([&] { return retencao->retida.load(); }));
+      EXPECT_GE(retencao->maisLidos.load(), bytes / 4);
       Pulso pulso;
       EXPECT_TRUE(stepUntil([&] { return pulso.n >= 5; }));
-      EXPECT_GE(retencao->maisLidos.load(), bytes / 4);
       EXPECT_EQ(janela->projeto, nullptr);
       EXPECT_EQ(resumo(), "<Sem Projeto>");
     };
