@@ -8,6 +8,7 @@
 #include "ApoioProcesso.h"
 #include "ApoioPython.h"
 #include "ApoioTexto.h"
+#include "ArquivoMemoria.h"
 
 #include "AnimacaoFatia.h"
 #include "ArquivoDVP.h"
@@ -47,15 +48,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -291,53 +289,29 @@ protected:
   std::unique_ptr<JanelaProjetoDeTeste> janela;
 };
 
-// A DVP file whose reading copies (a scan reads through one) give the first trace and hold every
-// read past it until the test lets them go (or a minute has passed, so that a test gone wrong
-// ends instead of hanging): a scan that can be seen under way on any machine, however loaded.
+// A DVP file whose reading copies (a scan reads through one) hold the reading of trace 1 at a
+// gate: a scan that cannot end before the test lets it, on any machine, however loaded.
 class ArquivoDVPRetido : public ArquivoDVP {
 public:
-  explicit ArquivoDVPRetido(const char* caminho) : ArquivoDVP(caminho), portao(std::make_shared<Portao>()) {}
+  explicit ArquivoDVPRetido(const char* caminho) : ArquivoDVP(caminho) {}
   ArquivoVolumetrico* criaCopia() override { return new Copia(*this, portao); }
-  void solta()
-  {
-    std::lock_guard<std::mutex> l(portao->trava);
-    portao->solto = true;
-    portao->mudou.notify_all();
-  }
+  PortaoLeitura portao{1};
 
 private:
-  struct Portao {
-    std::mutex trava;
-    std::condition_variable mudou;
-    bool solto = false;
-  };
+  // A local file of reals is read at the traces' places.
   class Copia : public ArquivoDVP {
   public:
-    Copia(const ArquivoDVP& o, std::shared_ptr<Portao> p) : ArquivoDVP(o), portao(std::move(p)) {}
+    Copia(const ArquivoDVP& o, PortaoLeitura& p) : ArquivoDVP(o), portao(p) {}
     int leTracosEm(int64_t primeiro, int n, float* tracos, size_t passo, std::exception_ptr* falha) override
     {
-      espera(primeiro + n);
+      if (primeiro <= 1 && primeiro + n > 1)
+        portao.antesDe(1);
       return ArquivoDVP::leTracosEm(primeiro, n, tracos, passo, falha);
-    }
-    int leTracos(int n, unsigned char* headers, size_t passoHeader, float* tracos, size_t passo,
-                 std::exception_ptr* falha) override
-    {
-      espera(lidos += n);
-      return ArquivoDVP::leTracos(n, headers, passoHeader, tracos, passo, falha);
     }
 
   private:
-    void espera(int64_t ate)
-    {
-      if (ate <= 1)
-        return;
-      std::unique_lock<std::mutex> l(portao->trava);
-      portao->mudou.wait_for(l, std::chrono::minutes(1), [this] { return portao->solto; });
-    }
-    std::shared_ptr<Portao> portao;
-    int64_t lidos = 0;
+    PortaoLeitura& portao;
   };
-  std::shared_ptr<Portao> portao;
 };
 
 // While a run goes on, the watcher stands in for the loop's idle function, which the loop calls
@@ -734,7 +708,7 @@ TEST_F(JanelaProjetoArquivosTest, QuantizarComecaPelaFaixaVarrida)
   EXPECT_EQ(vista, "Erro na quantizacao|Arquivo \"" + bytes + "\" já está quantizado.");
 
   // A scan cancelled: no quantisation window, no message. "Cancela" is clicked at the first pass
-  // of the loop that sees the window, the scan held past its first trace until then (let go just
+  // of the loop that sees the window, the scan held at its second trace until then (let go just
   // before the click: only the loop's own steps end a scan, so it still ends cancelled).
   const std::string longo = escreveVolume(pasta, "longo", GridVolumetrico(10, 40, 1, 100, 140, 1, 0.0f, 3996.0f, 4.0f),
                                           "float", [](int t, int i) { return 0.25f * std::sin(0.01f * (t + i)); });
@@ -756,7 +730,8 @@ TEST_F(JanelaProjetoArquivosTest, QuantizarComecaPelaFaixaVarrida)
       KelElement* painel = KelGetHandle("hbox2");
       ASSERT_NE(painel, nullptr);
       fotografa(e, "arquivos_varredura.png");
-      retido->solta();
+      retido->portao.esperaChegada();
+      retido->portao.abre();
       clicaBotao(keltest::findOfClass(painel, KEL_CLASS_BUTTON));
       cancelou = true;
     });
