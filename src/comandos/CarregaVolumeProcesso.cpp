@@ -41,7 +41,7 @@ void CarregaVolumeProcesso::setObservadorPadrao(Observador* o)
 CarregaVolumeProcesso::CarregaVolumeProcesso(Projeto* p, ArquivoVolumetrico* a, const GridVolumetrico& g,
                                              const std::string& n, bool nomeiaVolume, const char* tituloFalha,
                                              Observador* o)
-    : ProcessoComFimAoFundo(tituloFalha, ""), projeto(p), arquivo(a), grid(g), nome(n), nomeia(nomeiaVolume),
+    : ProcessoDeBloco(tituloFalha, ""), projeto(p), arquivo(a), grid(g), nome(n), nomeia(nomeiaVolume),
       titulo(tituloFalha != nullptr ? tituloFalha : ""), observador(o != nullptr ? o : observadorPadrao)
 {
   const char* mostrado = nomeia && !nome.empty() ? nome.c_str() : (arquivo != nullptr ? arquivo->getNome() : "");
@@ -128,23 +128,12 @@ bool CarregaVolumeProcesso::passoDoTrabalho()
     falha = "Nada a carregar.";
     return false;
   }
-  int64_t feitos = 0;
-  try {
-    feitos = bloco.passo();
-  } catch (const ExcecaoBase& e) {
-    falha = e.getMensagem();
-    return false;
-  } catch (const std::exception& e) {
-    falha = e.what();
-    return false;
-  }
-  if (!bloco.terminado())
-    return true;
-  if (feitos < tracos)
-    falha = leituraRecusada(arquivo).getMensagem();
-  else
-    completo = true;
-  return false;
+  return ProcessoDeBloco::passoDoTrabalho();
+}
+
+std::string CarregaVolumeProcesso::motivoIncompleto()
+{
+  return leituraRecusada(arquivo).getMensagem();
 }
 
 bool CarregaVolumeProcesso::fimDoTrabalho(std::string*)
@@ -175,40 +164,6 @@ bool CarregaVolumeProcesso::fimDoTrabalho(std::string*)
     volume.reset(); // cancelled or failed: the codes go here, not on the loop
   // A failure is shown by the hand-over, with the exception's own text.
   return true;
-}
-
-double CarregaVolumeProcesso::progressoDoTrabalho()
-{
-  if (tracos <= 0)
-    return 1.0;
-  return std::min(1.0, static_cast<double>(bloco.getFeitos()) / static_cast<double>(tracos));
-}
-
-void CarregaVolumeProcesso::pausaTrabalho()
-{
-  bloco.pausa();
-}
-
-void CarregaVolumeProcesso::continuaTrabalho()
-{
-  bloco.continua();
-}
-
-void CarregaVolumeProcesso::paraTrabalho()
-{
-  bloco.encerra();
-}
-
-void CarregaVolumeProcesso::executaPasso()
-{
-  ProcessoComFimAoFundo::executaPasso();
-  entrega();
-}
-
-void CarregaVolumeProcesso::termina()
-{
-  ProcessoComFimAoFundo::termina();
-  entrega();
 }
 
 void CarregaVolumeProcesso::entrega()

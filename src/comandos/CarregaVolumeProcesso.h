@@ -16,9 +16,8 @@
 #ifndef CARREGAVOLUMEPROCESSO_H
 #define CARREGAVOLUMEPROCESSO_H
 
-#include "BlocoTracos.h"
 #include "GridVolumetrico.h"
-#include "ProcessoComFimAoFundo.h"
+#include "ProcessoDeBloco.h"
 
 #include <cstdint>
 #include <memory>
@@ -29,7 +28,7 @@ class Janela;
 class Projeto;
 class VolumeUChar;
 
-class CarregaVolumeProcesso : public ProcessoComFimAoFundo {
+class CarregaVolumeProcesso : public ProcessoDeBloco {
 public:
   // Told on the reading thread before each piece of traces is read (with its first trace).
   // Tests hold a reading there; the program passes none.
@@ -67,9 +66,6 @@ public:
   // the first step.
   void setThreads(int threads);
 
-  // The step of the base; the step that takes the end hands the volume over.
-  void executaPasso() override;
-  void termina() override;
   // The file it reads.
   bool usa(const Item* objeto) const override;
   // The window that watches a load deletes it once it ended (the volume joined the project by
@@ -87,18 +83,15 @@ protected:
   bool passoDoTrabalho() override;
   // The reading closed; without every trace read, the volume freed.
   bool fimDoTrabalho(std::string* causa) override;
-  double progressoDoTrabalho() override;
-  void pausaTrabalho() override;
-  void continuaTrabalho() override;
-  void paraTrabalho() override;
+  std::string motivoIncompleto() override;
+  // On the loop, once the process has ended with every trace read: named, added, told (once);
+  // or the failure shown (once).
+  void entrega() override;
 
 private:
   // On the reading thread, before the first trace: the reading opened on the grid, the codes
   // allocated (in that order: the file checks the grid before any memory is taken).
   void abreLeitura();
-  // On the loop, once the process has ended with every trace read: named, added, told (once);
-  // or the failure shown (once).
-  void entrega();
 
   Projeto* projeto;
   ArquivoVolumetrico* arquivo;
@@ -110,14 +103,8 @@ private:
   // The reading's own file object, and the volume being filled (the process's until handed over).
   std::unique_ptr<ArquivoVolumetrico> leitura;
   std::unique_ptr<VolumeUChar> volume;
-  BlocoTracos bloco;
-  int64_t tracos = 0;
-  // Only the reading thread touches these until the threads are joined.
+  // Only the reading thread touches this until the threads are joined.
   bool aberta = false;
-  // The reason of a failed read (set on the loop before the end starts).
-  std::string falha;
-  // Every trace was read (set on the loop before the end starts).
-  bool completo = false;
   bool concluido = false;
   bool avisado = false;
   VolumeUChar* entregue = nullptr;

@@ -31,7 +31,7 @@ SalvaVolumeProcesso::SalvaVolumeProcesso(Projeto* p, VolumeUChar* v, ArquivoDVP*
 
 SalvaVolumeProcesso::SalvaVolumeProcesso(Projeto* p, VolumeUChar* v, ArquivoDVP* a, Observador* o,
                                          std::string* texto)
-    : ProcessoComFimAoFundo("Volume", texto->c_str()), textoFalha(texto), projeto(p), volume(v), arquivo(a),
+    : ProcessoDeBloco("Volume", texto->c_str()), textoFalha(texto), projeto(p), volume(v), arquivo(a),
       observador(o)
 {
   setNome(textoFormatado("Salvar volume %s", volume != nullptr ? volume->getNome() : "").c_str());
@@ -94,26 +94,9 @@ void SalvaVolumeProcesso::setThreads(int threads)
       true, posicional);
 }
 
-bool SalvaVolumeProcesso::passoDoTrabalho()
+std::string SalvaVolumeProcesso::motivoIncompleto()
 {
-  int64_t feitos = 0;
-  try {
-    feitos = bloco.passo();
-  } catch (const ExcecaoBase& e) {
-    // The threads have stopped: what they wrote goes with the temporaries at the end.
-    falha = e.getMensagem();
-    return false;
-  } catch (const std::exception& e) {
-    falha = e.what();
-    return false;
-  }
-  if (!bloco.terminado())
-    return true;
-  if (feitos < tracos)
-    falha = ExcecaoGravarArquivo(arquivo->getCaminhoDados(), 0).getMensagem();
-  else
-    completo = true;
-  return false;
+  return ExcecaoGravarArquivo(arquivo->getCaminhoDados(), 0).getMensagem();
 }
 
 bool SalvaVolumeProcesso::fimDoTrabalho(std::string* causa)
@@ -133,40 +116,6 @@ bool SalvaVolumeProcesso::fimDoTrabalho(std::string* causa)
     return false;
   }
   return gravado;
-}
-
-double SalvaVolumeProcesso::progressoDoTrabalho()
-{
-  if (tracos <= 0)
-    return 1.0;
-  return std::min(1.0, static_cast<double>(bloco.getFeitos()) / static_cast<double>(tracos));
-}
-
-void SalvaVolumeProcesso::pausaTrabalho()
-{
-  bloco.pausa();
-}
-
-void SalvaVolumeProcesso::continuaTrabalho()
-{
-  bloco.continua();
-}
-
-void SalvaVolumeProcesso::paraTrabalho()
-{
-  bloco.encerra();
-}
-
-void SalvaVolumeProcesso::executaPasso()
-{
-  ProcessoComFimAoFundo::executaPasso();
-  entrega();
-}
-
-void SalvaVolumeProcesso::termina()
-{
-  ProcessoComFimAoFundo::termina();
-  entrega();
 }
 
 void SalvaVolumeProcesso::entrega()

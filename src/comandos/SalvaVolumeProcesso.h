@@ -17,8 +17,7 @@
 #ifndef SALVAVOLUMEPROCESSO_H
 #define SALVAVOLUMEPROCESSO_H
 
-#include "BlocoTracos.h"
-#include "ProcessoComFimAoFundo.h"
+#include "ProcessoDeBloco.h"
 
 #include <cstdint>
 #include <memory>
@@ -28,7 +27,7 @@ class ArquivoDVP;
 class Projeto;
 class VolumeUChar;
 
-class SalvaVolumeProcesso : public ProcessoComFimAoFundo {
+class SalvaVolumeProcesso : public ProcessoDeBloco {
 public:
   // Told on a writing thread before each piece of traces is written (with its first trace).
   // Tests hold a writing there; the program passes none.
@@ -52,9 +51,6 @@ public:
   // Threads that write (0: one per core); before the first step. Tests ask for one.
   void setThreads(int threads);
 
-  // The step of the base; the step that takes a whole file's end hands the file over.
-  void executaPasso() override;
-  void termina() override;
   // The volume it writes.
   bool usa(const Item* objeto) const override;
   // The window that watches a save deletes it once it ended (the file joined the project by
@@ -65,22 +61,17 @@ public:
   bool isConcluido() const;
 
 protected:
-  // What the threads wrote; false once every byte is written or a write failed.
-  bool passoDoTrabalho() override;
   // A whole writing put in place; otherwise the threads stopped and the writing given up (a
   // failed write's reason given).
   bool fimDoTrabalho(std::string* causa) override;
-  double progressoDoTrabalho() override;
-  void pausaTrabalho() override;
-  void continuaTrabalho() override;
-  void paraTrabalho() override;
+  std::string motivoIncompleto() override;
+  // On the loop, once the process has ended with its file in place: the file becomes the
+  // volume's and the project's, and the project's observers hear code 7 (once).
+  void entrega() override;
 
 private:
   SalvaVolumeProcesso(Projeto* projeto, VolumeUChar* volume, ArquivoDVP* arquivo, Observador* observador,
                       std::string* textoFalha);
-  // On the loop, once the process has ended with its file in place: the file becomes the
-  // volume's and the project's, and the project's observers hear code 7 (once).
-  void entrega();
 
   // The text of the failure's message box, which the base refers to.
   std::unique_ptr<std::string> textoFalha;
@@ -88,12 +79,6 @@ private:
   VolumeUChar* volume;
   std::unique_ptr<ArquivoDVP> arquivo;
   Observador* observador;
-  BlocoTracos bloco;
-  int64_t tracos = 0;
-  // The reason of a failed write (set on the loop before the end starts).
-  std::string falha;
-  // Every byte was written (set on the loop before the end starts).
-  bool completo = false;
   // The end put the file in place (set by the end, read once it is joined).
   bool gravado = false;
   bool concluido = false;
