@@ -438,13 +438,9 @@ void FluxosDoProjeto::concluiAbertura(std::unique_ptr<Projeto> aberto, std::exce
       abre(caminho, senhaDigitada, Projeto::LEITURA);
       return;
     }
-  } catch (ExcecaoBase& e) {
+  } catch (...) {
     aberto.reset();
-    desisteDaCarga(e.getMensagem());
-    return;
-  } catch (std::bad_alloc&) {
-    aberto.reset();
-    desisteDaCarga(textoFormatado("Nao conseguiu alocar memoria para projeto %s.", caminho.c_str()).c_str());
+    desisteDaCarga(std::current_exception(), caminho);
     return;
   }
   // The recovery copy is offered before the rest of the saved project is loaded: a copy taken
@@ -453,11 +449,19 @@ void FluxosDoProjeto::concluiAbertura(std::unique_ptr<Projeto> aberto, std::exce
       std::move(aberto), [this, caminho](std::unique_ptr<Projeto> p) { instala(std::move(p), caminho); });
 }
 
-void FluxosDoProjeto::desisteDaCarga(const char* porque)
+void FluxosDoProjeto::desisteDaCarga(std::exception_ptr falha, const std::string& caminho)
 {
+  std::string porque;
+  try {
+    std::rethrow_exception(falha);
+  } catch (ExcecaoBase& e) {
+    porque = e.getMensagem();
+  } catch (std::bad_alloc&) {
+    porque = textoFormatado("Nao conseguiu alocar memoria para projeto %s.", caminho.c_str());
+  }
   cursorNormal();
   janelaProjeto.semProjeto();
-  KelMessage("Erro na carga de projeto", porque);
+  KelMessage("Erro na carga de projeto", porque.c_str());
 }
 
 void FluxosDoProjeto::instala(std::unique_ptr<Projeto> aberto, const std::string& caminho)
@@ -473,13 +477,9 @@ void FluxosDoProjeto::instala(std::unique_ptr<Projeto> aberto, const std::string
     // which draws them, and never another window's (whose names they would reuse).
     tornaCorrenteVisualizacao();
     aberto->concluiCarga();
-  } catch (ExcecaoBase& e) {
+  } catch (...) {
     aberto.reset();
-    desisteDaCarga(e.getMensagem());
-    return;
-  } catch (std::bad_alloc&) {
-    aberto.reset();
-    desisteDaCarga(textoFormatado("Nao conseguiu alocar memoria para projeto %s.", caminho.c_str()).c_str());
+    desisteDaCarga(std::current_exception(), caminho);
     return;
   }
   Projeto* instalado = aberto.release();

@@ -64,8 +64,9 @@ private:
   // the main view's context (a failure shown), installed, and what changed in its volume files
   // since the save said.
   void instala(std::unique_ptr<Projeto> aberto, const std::string& caminho);
-  // An open that failed: the window left without a project, and why said.
-  void desisteDaCarga(const char* porque);
+  // An open that failed with falha (the load's exception; what is neither the program's own nor
+  // a lack of memory goes on): the window left without a project, and why said.
+  void desisteDaCarga(std::exception_ptr falha, const std::string& caminho);
 
   SalvamentoDoProjeto salvamento;
 
