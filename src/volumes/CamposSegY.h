@@ -13,7 +13,9 @@ public:
   // Binary-header fields (offsets in the 400-byte header, machine order).
   static const int BIN_INTERVALO = 16;
   static const int BIN_AMOSTRAS = 20;
+  static const int BIN_AMOSTRAS_ORIGINAL = 22;
   static const int BIN_FORMATO = 24;
+  // Fields after the first 60 bytes: stored as in the file (big-endian in a standard file).
   static const int BIN_ESTENDIDOS = 304;
   // Trace-header fields.
   static const int TR_IDENTIFICACAO = 28;

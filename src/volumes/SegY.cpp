@@ -1,5 +1,5 @@
 #include "SegY.h"
-
+#include "CamposSegY.h"
 #include "ExcecaoAbrirArquivoGravacao.h"
 #include "ExcecaoAbrirArquivoLeitura.h"
 #include "ExcecaoBase.h"
@@ -40,16 +40,6 @@ FILE* abreParaGravar(const char* nome)
 {
   throw ExcecaoGravarArquivo((nome + "\n" + texto).c_str(), erro != 0 ? erro : EIO);
 }
-
-// Binary-header fields (offsets in the 400-byte header).
-const int BIN_AMOSTRAS = 20;
-const int BIN_AMOSTRAS_ORIGINAL = 22;
-const int BIN_FORMATO = 24;
-// Fields after the first 60 bytes: stored as in the file (big-endian in a standard file).
-const int BIN_ESTENDIDOS = 304;
-// Trace-header fields.
-const int TR_FATOR_COORD = 70;
-const int TR_AMOSTRAS = 114;
 
 // Stream buffer of the files the reader opens itself: large enough that a sequential read of
 // traces costs few system calls, small enough that a jump to a far trace does not read much
@@ -271,7 +261,7 @@ void SegY::analisaTracos()
   contagemDiscordante = 0;
   if (stream == nullptr || gravacao)
     return;
-  const int estendidos = campoBinario16(BIN_ESTENDIDOS);
+  const int estendidos = campoBinario16(CamposSegY::BIN_ESTENDIDOS);
   if (estendidos == -1) {
     char texto[200];
     std::snprintf(texto, sizeof texto,
@@ -300,7 +290,7 @@ void SegY::analisaTracos()
     char h[TAMANHO_HEADER_TRACO];
     if (posicao64(stream, &onde, &erro) == 0 && posiciona64(stream, deslocamento, 0, &erro) == 0) {
       if (std::fread(h, 1, sizeof h, stream) == sizeof h) {
-        uint16_t c = leU16(h + TR_AMOSTRAS);
+        uint16_t c = leU16(h + CamposSegY::TR_AMOSTRAS);
         if (swap)
           c = inverte16(c);
         n = c;
@@ -378,12 +368,12 @@ void SegY::setCabecalhoBinario(const char* cabecalho)
 
 const char* SegY::getNomeArquivo() const { return nomeArquivo.c_str(); }
 int64_t SegY::getBytesArquivo() const { return bytesArquivo; }
-int SegY::getCodigoFormato() const { return le16(cabecalhoBinario + BIN_FORMATO); }
+int SegY::getCodigoFormato() const { return le16(cabecalhoBinario + CamposSegY::BIN_FORMATO); }
 
 void SegY::setCodigoFormato(int codigo)
 {
   const bool mudou = getCodigoFormato() != codigo;
-  grava16(cabecalhoBinario + BIN_FORMATO, static_cast<int16_t>(codigo));
+  grava16(cabecalhoBinario + CamposSegY::BIN_FORMATO, static_cast<int16_t>(codigo));
   // The bytes per sample decide which count the file's size fits.
   if (mudou)
     analisaTracos();
@@ -454,11 +444,11 @@ int SegY::getNumAmostras() const
   int n = getNumAmostrasBinario();
   if (n > 0)
     return n;
-  n = leU16(cabecalhoBinario + BIN_AMOSTRAS_ORIGINAL);
+  n = leU16(cabecalhoBinario + CamposSegY::BIN_AMOSTRAS_ORIGINAL);
   return n > 0 ? n : amostrasPrimeiroTraco;
 }
 
-int SegY::getNumAmostrasBinario() const { return leU16(cabecalhoBinario + BIN_AMOSTRAS); }
+int SegY::getNumAmostrasBinario() const { return leU16(cabecalhoBinario + CamposSegY::BIN_AMOSTRAS); }
 int SegY::getNumAmostrasPrimeiroTraco() const { return amostrasPrimeiroTraco; }
 int SegY::getAmostrasFixas() const { return amostrasFixas; }
 
@@ -466,7 +456,7 @@ int SegY::getNumAmostrasTraco(const char* header) const
 {
   if (amostrasFixas > 0)
     return amostrasFixas;
-  int n = leU16(header + TR_AMOSTRAS);
+  int n = leU16(header + CamposSegY::TR_AMOSTRAS);
   return n != 0 ? n : getNumAmostras();
 }
 
@@ -629,7 +619,7 @@ namespace {
 double coordenada(const char* header, int posicao, bool trata)
 {
   double v = le32(header + posicao - 1);
-  const int s = le16(header + TR_FATOR_COORD);
+  const int s = le16(header + CamposSegY::TR_FATOR_COORD);
   if (trata && s != 0 && s != 1)
     v = s > 0 ? v * s : v / -s;
   return v;
@@ -637,7 +627,7 @@ double coordenada(const char* header, int posicao, bool trata)
 
 void gravaCoordenada(char* header, int posicao, bool trata, double valor)
 {
-  const int s = le16(header + TR_FATOR_COORD);
+  const int s = le16(header + CamposSegY::TR_FATOR_COORD);
   if (trata && s != 0 && s != 1)
     valor = s > 0 ? valor / s : valor * -s;
   // Truncated toward zero; a value beyond the 32-bit range is kept at its end, NaN becomes 0.
