@@ -8,6 +8,7 @@
 
 #include "AmostraChavesSegY.h"
 #include "SegY.h"
+#include "ApoioRequisitos.h"
 
 #include <gtest/gtest.h>
 
@@ -234,7 +235,7 @@ TEST(AmostraChavesSegYTest, PartesDeUmLevantamentoSaoAmostradasJuntas)
 TEST(AmostraChavesSegYTest, ChavesAmostradasSaoAsQueOSegyioLe)
 {
   if (apoio_previa::arquivos().empty())
-    GTEST_SKIP() << "python3-segyio is missing";
+    FALTA_REQUISITO("python3-segyio");
   const apoio_previa::Arquivo& a = apoio_previa::arquivos().at("chaves_9_21");
   ASSERT_EQ(a.tracos(), 300);
   SegY leitor(a.caminho.c_str());

@@ -3,6 +3,7 @@
 #include "ArquivoLocal.h"
 #include "ExcecaoAbrirArquivoLeitura.h"
 #include "arquivo64.h"
+#include "ApoioRequisitos.h"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +114,7 @@ TEST(Arquivo64, ArquivoEsparsoAlemDe4GB)
   if (ftruncate(fd, static_cast<off_t>(tamanho)) != 0) {
     close(fd);
     std::remove(c.c_str());
-    GTEST_SKIP() << "the test folder's file system takes no 5 GB sparse file";
+    FALTA_REQUISITO("um sistema de arquivos que aceite um arquivo esparso de 5 GB na pasta dos testes");
   }
   close(fd);
 

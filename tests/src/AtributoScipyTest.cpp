@@ -20,6 +20,7 @@
 #include "GridVolumetrico.h"
 #include "SegY.h"
 #include "TransformadaHilbert.h"
+#include "ApoioRequisitos.h"
 
 #include <gtest/gtest.h>
 
@@ -240,7 +241,7 @@ TEST(AtributoScipy, DVPTracesAgreeWithScipy)
 TEST(AtributoScipy, SegyioFileGivesSegyOutputsWithTheInputHeadersAndAConvertedDVP)
 {
   if (!temSegyio())
-    GTEST_SKIP() << "python3-segyio missing";
+    FALTA_REQUISITO("python3-segyio");
   const std::string dir = pasta();
   for (int n : {999, 1000}) {
     SCOPED_TRACE(n);
@@ -361,7 +362,7 @@ std::unique_ptr<ArquivoVolumetrico> calculaComoAJanela(Atributo& prototipo, Arqu
 TEST(AtributoScipy, IntegerSegyGivesIeeeFloatOutputsEqualToThoseOfTheSameFloats)
 {
   if (!temSegyio())
-    GTEST_SKIP() << "python3-segyio missing";
+    FALTA_REQUISITO("python3-segyio");
   GravadorMensagens mensagens;
   const std::string dir = pasta();
   const std::string base = dir + "/inteiros";

@@ -1,7 +1,7 @@
 // An off-screen OpenGL context for the drawing tests: a GLX pbuffer of L x A pixels, cleared
 // to black, looking obliquely at the box time 0..1000, crossline 50..150, inline 100..200 (scene
 // x = time, y = crossline, z = inline); le() reads the pixels back and saves them as PNG under
-// TARN_TEST_OUTPUT. Runs under Xvfb; without a display the tests are skipped.
+// TARN_TEST_OUTPUT. Runs under Xvfb; without a display a test is skipped, and fails under CI.
 #ifndef CONTEXTOGL_H
 #define CONTEXTOGL_H
 
@@ -16,6 +16,8 @@
 #undef None
 #undef Bool
 const long NENHUM_X = 0L;
+
+#include "ApoioRequisitos.h"
 
 // The scene library's tests share this context without the program: only the program's tests
 // have colour tables whose textures are kept per context.
@@ -76,7 +78,7 @@ protected:
   {
     dpy = XOpenDisplay(nullptr);
     if (dpy == nullptr)
-      GTEST_SKIP() << "no X display (run under xvfb-run)";
+      FALTA_REQUISITO("um display X (scripts/with-xvfb)");
     int atributos[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_RED_SIZE, 8,
                        GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_DEPTH_SIZE, 24, static_cast<int>(NENHUM_X)};
     int n = 0;

@@ -19,6 +19,7 @@
 #include "ExcecaoBase.h"
 #include "GridVolumetrico.h"
 #include "criaArquivoVolumetrico.h"
+#include "ApoioRequisitos.h"
 
 #include <chrono>
 #include <cmath>
@@ -238,7 +239,7 @@ TEST_F(CriaArquivoVolumetricoTest, CuboDoSegyioConfirmadoComOkVarreEDaOArquivo)
   Geometria g;
   const std::string caminho = cubo(&g);
   if (caminho.empty())
-    GTEST_SKIP() << "python3-segyio is missing";
+    FALTA_REQUISITO("python3-segyio");
   Processo processo;
   roteiro({[]() {
              if (KelElement* d = dialogoSegY()) {
@@ -294,7 +295,7 @@ TEST_F(CriaArquivoVolumetricoTest, ByteErradoMostraOErroEODialogoDeNovo)
   Geometria g;
   const std::string caminho = cubo(&g);
   if (caminho.empty())
-    GTEST_SKIP() << "python3-segyio is missing";
+    FALTA_REQUISITO("python3-segyio");
   GravadorMensagens mensagens;
   int dialogos = 0;
   roteiro({responde(0, "1"),
@@ -318,7 +319,7 @@ TEST_F(CriaArquivoVolumetricoTest, CancelaNaVarreduraVoltaAoDialogoECancelarDaNu
   Geometria g;
   const std::string caminho = cubo(&g);
   if (caminho.empty())
-    GTEST_SKIP() << "python3-segyio is missing";
+    FALTA_REQUISITO("python3-segyio");
   GravadorMensagens mensagens;
   // A scan of this small file would end before the window could be answered.
   VarreduraRetida retida;
@@ -382,7 +383,7 @@ TEST_F(CriaArquivoVolumetricoTest, LevantamentoComParteTruncadaRecusadoNomeandoA
   const std::string pasta = pastaDeTeste("fabrica_parte_truncada");
   std::string saida;
   if (!levantamentoEmPartes(pasta, &saida))
-    GTEST_SKIP() << "python3-segyio is missing: " << saida;
+    FALTA_REQUISITO("python3-segyio: " + saida);
   const std::string descricao = pasta + "/levantamento.msy";
   const std::string terceira = pasta + "/levantamento.parte003";
   const std::string inteira = leArquivo(terceira);

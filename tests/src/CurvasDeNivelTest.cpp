@@ -3,6 +3,7 @@
 #include "ApoioArquivos.h"
 #include "ApoioPython.h"
 #include "geraCurvasDeNivel.h"
+#include "ApoioRequisitos.h"
 
 #include <gtest/gtest.h>
 
@@ -102,7 +103,7 @@ TEST(CurvasDeNivel, BordasNiveisIguaisEGrades)
 TEST(CurvasDeNivel, IgualAoSkimage)
 {
   if (std::system("/usr/bin/python3 -c 'import skimage.measure' >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "python3-skimage missing";
+    FALTA_REQUISITO("python3-skimage");
   const int NX = 64, NY = 48, GRADES = 6;
   const float niveis[] = {-0.5f, 0.0f, 0.3f};
   std::mt19937 gerador(21);

@@ -31,6 +31,7 @@
 #include "KelGuiFixture.h"
 #include "KelModalHelpers.h"
 #include "ServidorX.h"
+#include "ApoioRequisitos.h"
 
 #include <GL/glut.h>
 // (after glut.h, which defines what it needs)
@@ -297,9 +298,9 @@ protected:
   void SetUp() override
   {
     if (std::system("command -v Xvfb >/dev/null 2>&1 && command -v openbox >/dev/null 2>&1") != 0)
-      GTEST_SKIP() << "Xvfb or openbox is missing";
+      FALTA_REQUISITO("Xvfb ou openbox");
     if (gdk_display_get_default())
-      GTEST_SKIP() << "the test needs a process of its own (as ctest runs it)";
+      FALTA_REQUISITO("um processo so para o teste (como o ctest o roda)");
     XInitThreads();
     iniciaServidor();
     usuarioDpy = XOpenDisplay(nullptr);

@@ -18,6 +18,7 @@
 #include "kel.h"
 #include "processos.h"
 #include "razoesEigenstructure.h"
+#include "ApoioRequisitos.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -231,10 +232,10 @@ TEST(Laplaciano, PaginasDoResultadoFeitasAoFundoAntesDosPassos)
     if (sonda != MAP_FAILED)
       munmap(sonda, 4096);
     if (!aceita)
-      GTEST_SKIP() << "this kernel does not take MADV_POPULATE_WRITE";
+      FALTA_REQUISITO("um kernel que aceite MADV_POPULATE_WRITE");
   }
 #else
-  GTEST_SKIP() << "no MADV_POPULATE_WRITE";
+  FALTA_REQUISITO("MADV_POPULATE_WRITE nos cabecalhos do sistema");
 #endif
   const int nt = 512, nxl = 96, nil = 160; // 7.5 MiB
   VolumeUChar v(nt, nxl, nil);
@@ -298,7 +299,7 @@ if not np.array_equal(r, e):
 TEST(Laplaciano, IgualAoScipy)
 {
   if (std::system("/usr/bin/python3 -c 'import scipy.ndimage' >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "scipy ausente";
+    FALTA_REQUISITO("python3-scipy");
   struct Caso {
     int nt, nxl, nil, limite;
   };
@@ -404,7 +405,7 @@ sys.exit(0 if pior <= 1 and (razoes >= 0.5).any() else 1)
 TEST(Eigenstructure, IgualAoNumpy)
 {
   if (std::system("/usr/bin/python3 -c 'import numpy' >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "numpy ausente";
+    FALTA_REQUISITO("python3-numpy");
   std::mt19937 gerador(113);
   const int nt = 20, nxl = 5, nil = 4, total = nt * nxl * nil;
   VolumeUChar v(nt, nxl, nil);
@@ -556,7 +557,7 @@ TEST(Eigenstructure, FaixasIguaisAoCalculoPorAmostraBitABit)
     }
   });
   if (!algumaLargura)
-    GTEST_SKIP() << "sem faixas neste processador";
+    FALTA_REQUISITO("instrucoes vetoriais neste processador");
 }
 
 TEST(Eigenstructure, BytesIguaisEmQualquerLarguraNumeroDeThreadsEPassos)

@@ -16,6 +16,7 @@
 
 #include "GridVolumetrico.h"
 #include "Projeto.h"
+#include "ApoioRequisitos.h"
 
 #include <X11/ICE/ICElib.h>
 #include <X11/SM/SMlib.h>
@@ -224,7 +225,7 @@ protected:
   {
     DialogoFixture::SetUp();
     if (!preparaSessao())
-      GTEST_SKIP() << "Xvfb, openbox or xdotool is missing";
+      FALTA_REQUISITO("Xvfb, openbox ou xdotool");
     // A saved project: its files are what every end must leave.
     pasta = pastaDeProjetoLimpa("fim_externo");
     {

@@ -10,6 +10,7 @@
 #include "Gradiente.h"
 #include "Gradiente1D.h"
 #include "GridVolumetrico.h"
+#include "ApoioRequisitos.h"
 
 #include <gtest/gtest.h>
 
@@ -145,7 +146,7 @@ sys.exit(1 if falhou else 0)
 TEST(Gradiente, IgualAoNumpy)
 {
   if (std::system("/usr/bin/python3 -c 'import scipy.signal' >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "scipy ausente";
+    FALTA_REQUISITO("python3-scipy");
   const std::string dir = pastaDeTeste("gradiente");
   const struct {
     int nil, nxl, nt;
@@ -252,7 +253,7 @@ sys.exit(0 if pior <= 1e-4 and {8, 12, 18, 27} <= tamanhos else 1)
 TEST(CoerenciaDirecional, IgualAoNumpy)
 {
   if (std::system("/usr/bin/python3 -c 'import scipy.signal' >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "scipy ausente";
+    FALTA_REQUISITO("python3-scipy");
   const std::string dir = pastaDeTeste("coerencia");
   const struct {
     int nil, nxl, nt;

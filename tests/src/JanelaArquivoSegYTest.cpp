@@ -19,6 +19,7 @@
 #include "SegY3D.h"
 #include "gr.h"
 #include "kelctrl.h"
+#include "ApoioRequisitos.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -51,7 +52,7 @@ protected:
   {
     KelGuiFixture::SetUp();
     if (apoio_previa::arquivos().empty())
-      GTEST_SKIP() << "python3-segyio is missing";
+      FALTA_REQUISITO("python3-segyio");
   }
   void TearDown() override
   {

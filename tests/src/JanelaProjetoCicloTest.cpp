@@ -31,6 +31,7 @@
 #include "criaImagens.h"
 #include "janela_visualizacao.h"
 #include "processos.h"
+#include "ApoioRequisitos.h"
 
 #include <GL/gl.h>
 #include <dirent.h>
@@ -400,7 +401,7 @@ TEST_F(JanelaProjetoCicloTest, CriarDeArquivoSegYEMultiSegY)
   Geometria geo;
   const std::string segy = cuboSegyio(pastaDeTeste("janela_projeto_cubo") + "/cubo.segy", &geo);
   if (segy.empty())
-    GTEST_SKIP() << "python3-segyio is missing";
+    FALTA_REQUISITO("python3-segyio");
   const std::vector<double> esperado = {static_cast<double>(geo.il0), static_cast<double>(geo.il1),
                                         static_cast<double>(geo.ilInc), static_cast<double>(geo.xl0),
                                         static_cast<double>(geo.xl1), static_cast<double>(geo.xlInc), geo.inicio,

@@ -16,6 +16,7 @@
 #include "JanelaQuantizacao.h"
 #include "PreviaSegY.h"
 #include "Quantizador.h"
+#include "ApoioRequisitos.h"
 
 #include <algorithm>
 #include <cmath>
@@ -171,7 +172,7 @@ TEST_F(JanelaQuantizacaoTest, PorcentagensComoONumpy)
   // 50 x 50 traces of 400 samples: a million samples.
   const Volume v = volumeNumpy("numpy", 50, 50, 400, 37.5, perguntas);
   if (v.descricao.empty())
-    GTEST_SKIP() << "numpy is missing";
+    FALTA_REQUISITO("numpy (python3-numpy)");
   abre(v.descricao, false);
   EXPECT_EQ(arquivo->getMenorValor(), v.menor);
   mostra();

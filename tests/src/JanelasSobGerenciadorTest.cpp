@@ -55,6 +55,7 @@
 #include "KelGuiFixture.h"
 #include "KelModalHelpers.h"
 #include "ServidorX.h"
+#include "ApoioRequisitos.h"
 
 #include <GL/glut.h>
 // (after glut.h, which defines what it needs)
@@ -910,9 +911,9 @@ protected:
   void SetUp() override
   {
     if (std::system("command -v Xvfb >/dev/null 2>&1 && command -v openbox >/dev/null 2>&1") != 0)
-      GTEST_SKIP() << "Xvfb or openbox is missing";
+      FALTA_REQUISITO("Xvfb ou openbox");
     if (gdk_display_get_default())
-      GTEST_SKIP() << "each screen size runs in a process of its own (as ctest runs it)";
+      FALTA_REQUISITO("um processo para cada tamanho de tela (como o ctest o roda)");
     XInitThreads();
     iniciaServidor(GetParam());
     ASSERT_FALSE(std::getenv("DISPLAY") == nullptr);

@@ -4,6 +4,7 @@
 #include "GridVolumetrico.h"
 #include "Quantizador.h"
 #include "TextoPersistente.h"
+#include "ApoioRequisitos.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ TEST(LocalidadeC, TextosComPontoDecimalSobLocaleComVirgula)
     }
   } limpeza{pasta};
   if (!pronto)
-    GTEST_SKIP() << "no locale with a decimal comma can be built here";
+    FALTA_REQUISITO("uma localidade com virgula decimal");
   char amostra[16];
   std::snprintf(amostra, sizeof amostra, "%.1f", 1.5);
   ASSERT_STREQ(amostra, "1,5"); // the process really formats with a comma now

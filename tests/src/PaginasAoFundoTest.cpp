@@ -2,6 +2,7 @@
 // present while none of its bytes changes, those its owner writes meanwhile included; a block
 // without a whole page starts nothing; a stop leaves the block to go at once.
 #include "PaginasAoFundo.h"
+#include "ApoioRequisitos.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,7 @@ bool ate(const std::function<bool()>& condicao)
 TEST(PaginasAoFundo, FazPresentesAsPaginasInteirasSemMudarNenhumByte)
 {
   if (!kernelFazPresentes())
-    GTEST_SKIP() << "this kernel does not take MADV_POPULATE_WRITE: the owner's writes fault the pages in";
+    FALTA_REQUISITO("um kernel que aceite MADV_POPULATE_WRITE");
   // 9 huge pages and a bit, given from a few bytes past a page's start to a few before the end:
   // the partial pages at both ends are not the block's alone.
   const size_t n = 9 * PaginasAoFundo::PECA + 3 * PAGINA;

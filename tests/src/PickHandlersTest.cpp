@@ -23,6 +23,7 @@
 #include "manipulacao/ObjectSelectionHandler.h"
 #include "manipulacao/ObjectValuePicking.h"
 #include "scngl.h"
+#include "ApoioRequisitos.h"
 
 #include <GL/gl.h>
 
@@ -440,7 +441,7 @@ TEST_F(PickHandlersTest, LeituraSaiComOProjeto)
 TEST_F(PickHandlersTest, LeituraConfereComNumpy)
 {
   if (std::system((std::string(PYTHON) + " -c 'import numpy' >/dev/null 2>&1").c_str()) != 0)
-    GTEST_SKIP() << "numpy is missing";
+    FALTA_REQUISITO("numpy (python3-numpy)");
   const std::string dir = pastaDeTeste("leitura_numpy");
   const GridVolumetrico g(10, 40, 3, 5, 25, 2, 100.0f, 300.0f, 4.0f, 500000.0, 7000000.0, 500866.025, 7000500.0,
                           499000.0, 7001732.051, 499866.025, 7002232.051);
@@ -533,7 +534,7 @@ TEST_F(PickHandlersTest, LeituraDeSegYQuantizadoFicaAMeioCodigoDaAmostra)
   const std::string dir = pastaDeTeste("leitura_segyio");
   const std::string segy = cuboSegyio(dir + "/cubo.sgy", &geo);
   if (segy.empty())
-    GTEST_SKIP() << "python3-segyio is missing";
+    FALTA_REQUISITO("python3-segyio");
   // segyio's samples: sample t of inline il and crossline xl is t x (il - 350) + xl.
   auto amostra = [](int il, int xl, int t) { return static_cast<double>(t) * (il - 350) + xl; };
   ArquivoSegY a(new SegY(segy.c_str())); // unsigned: its geometry is scanned

@@ -24,6 +24,7 @@
 #include "Semente.h"
 #include "despachaPopup.h"
 #include "objbrowser.h"
+#include "ApoioRequisitos.h"
 
 #include <array>
 #include <cstring>
@@ -127,7 +128,7 @@ PopupVolume* volume()
 TEST_F(PopupTest, InstanciasDepoisDoContexto)
 {
   if (Popup::temContexto())
-    GTEST_SKIP() << "the context was given earlier in this process";
+    FALTA_REQUISITO("um processo sem o contexto dos popups (o ctest roda cada teste no seu)");
   EXPECT_EQ(PopupRaio::instancia(), nullptr);
   EXPECT_EQ(PopupSemente::instancia(), nullptr);
   EXPECT_EQ(PopupVolume::instancia(), nullptr);

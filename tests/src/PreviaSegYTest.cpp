@@ -7,6 +7,7 @@
 #include "ExcecaoBase.h"
 #include "PreviaSegY.h"
 #include "SegY.h"
+#include "ApoioRequisitos.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ TEST(PreviaSegY, AnelEImagemSeguemAsAmostrasDoSegyio)
 {
   const auto& arquivos = apoio_previa::arquivos();
   if (arquivos.empty())
-    GTEST_SKIP() << "python3-segyio is missing";
+    FALTA_REQUISITO("python3-segyio");
   for (const auto& par : arquivos) {
     const Arquivo& a = par.second;
     SegY s(a.caminho.c_str());

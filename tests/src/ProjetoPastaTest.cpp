@@ -63,7 +63,7 @@ TEST(ProjetoCaminhoLongo, CadaProjetoFicaNaSuaPasta)
 {
   const std::string raiz = pastaDeProjetoLimpa("projeto_longos");
   if (raiz.size() + 2 >= 255)
-    GTEST_SKIP() << "the test output's path leaves no room for a folder of 255 bytes: " << raiz;
+    FALTA_REQUISITO("espaco no caminho da saida dos testes para uma pasta de 255 bytes: " + raiz);
   const std::string a = raiz + "/" + std::string(255 - raiz.size() - 1, 'a');
   const std::string b = a + "bbbbb";
   std::string c = a + "c";

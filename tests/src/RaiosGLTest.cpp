@@ -13,6 +13,7 @@
 #include "Item.h"
 #include "Lut1D.h"
 #include "Raios.h"
+#include "ApoioRequisitos.h"
 
 #include <array>
 #include <cmath>
@@ -141,7 +142,7 @@ TEST_F(RaiosTexto, CabecalhosEArquivosRecusados)
 TEST_F(RaiosTexto, IgualAoNumpy)
 {
   if (std::system("/usr/bin/python3 -c 'import numpy' >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "python3-numpy missing";
+    FALTA_REQUISITO("python3-numpy");
   // 5 lines x 6 rays x 7 samples of known x, y, z in survey units, written by numpy as '>f4'
   // with a trailing partial word; numpy's float32 gives the model cells, the rays' cells and
   // the loaded range.

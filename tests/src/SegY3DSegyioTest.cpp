@@ -8,6 +8,7 @@
 #include "ExcecaoBase.h"
 #include "SegY.h"
 #include "SegY3D.h"
+#include "ApoioRequisitos.h"
 
 #include <gtest/gtest.h>
 
@@ -190,7 +191,7 @@ protected:
   void SetUp() override
   {
     if (!temSegyio())
-      GTEST_SKIP() << "python3-segyio missing";
+      FALTA_REQUISITO("python3-segyio");
     ASSERT_TRUE(ok);
   }
 

@@ -19,6 +19,7 @@
 #include "SegY.h"
 #include "SegY3D.h"
 #include "processos.h"
+#include "ApoioRequisitos.h"
 
 #include <gtest/gtest.h>
 
@@ -934,7 +935,7 @@ TEST_F(DuasVias, TheThreadsHoldAFewPiecesWhateverTheTraceLength)
   auto r = abre(nome, a);
   const int64_t antes = picoDesde(true);
   if (antes < 0)
-    GTEST_SKIP() << "the peak of resident memory cannot be reset here";
+    FALTA_REQUISITO("a maneira de zerar o pico de memoria residente (/proc/self/clear_refs)");
   std::unique_ptr<SegY3D> s(new SegY3D(r.get(), nullptr));
   const int64_t pico = picoDesde(false);
   EXPECT_EQ(s->getLinhaFinal(), 256);

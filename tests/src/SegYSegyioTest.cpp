@@ -6,6 +6,7 @@
 #include "ApoioArquivos.h"
 #include "ApoioPython.h"
 #include "SegY.h"
+#include "ApoioRequisitos.h"
 
 #include <gtest/gtest.h>
 
@@ -183,7 +184,7 @@ uint32_t bits(float v)
 TEST(SegYSegyio, LeArquivosGravadosPeloSegyio)
 {
   if (!temSegyio())
-    GTEST_SKIP() << "python3-segyio (with numpy) is not installed for /usr/bin/python3: no peer to check against";
+    FALTA_REQUISITO("python3-segyio (com numpy) para /usr/bin/python3: nao ha com que comparar");
   const std::string p = pastaDeTeste("segyio_grava");
   std::string saida;
   ASSERT_TRUE(executaPython(p + "/script.py", SCRIPT_SEGYIO_GRAVA, p, &saida)) << saida;
@@ -239,7 +240,7 @@ TEST(SegYSegyio, LeArquivosGravadosPeloSegyio)
 TEST(SegYSegyio, SegyioLeArquivosGravados)
 {
   if (!temSegyio())
-    GTEST_SKIP() << "python3-segyio (with numpy) is not installed for /usr/bin/python3: no peer to check against";
+    FALTA_REQUISITO("python3-segyio (com numpy) para /usr/bin/python3: nao ha com que comparar");
   const std::string p = pastaDeTeste("segyio_le");
   const int ns = 37;
   const int ilines[] = {3, 5}, xlines[] = {100, 110, 120};

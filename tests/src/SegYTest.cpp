@@ -10,6 +10,7 @@
 #include "ExcecaoSegYBuffInsuficiente.h"
 #include "ExcecaoSegYPosicaoInvalida.h"
 #include "SegY.h"
+#include "ApoioRequisitos.h"
 
 #include <gtest/gtest.h>
 
@@ -936,7 +937,7 @@ TEST(SegY, ArquivoAlemDe4GB)
     if (pwrite(fd, ultimo.data(), ultimo.size(), static_cast<off_t>(longe)) != static_cast<ssize_t>(ultimo.size())) {
       close(fd);
       std::remove(c.c_str());
-      GTEST_SKIP() << "the test folder's file system takes no 5 GB sparse file";
+      FALTA_REQUISITO("um sistema de arquivos que aceite um arquivo esparso de 5 GB na pasta dos testes");
     }
     close(fd);
   }

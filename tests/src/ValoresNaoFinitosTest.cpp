@@ -13,6 +13,7 @@
 #include "Quantizador.h"
 #include "SegY.h"
 #include "VarreduraValores.h"
+#include "ApoioRequisitos.h"
 
 #include <gtest/gtest.h>
 
@@ -196,7 +197,7 @@ TEST(ValoresNaoFinitos, DVPScannedAndQuantisedAsNumpyDoes)
 TEST(ValoresNaoFinitos, SegYScanAsNumpyFindsIt)
 {
   if (!temSegyio())
-    GTEST_SKIP() << "segyio is missing";
+    FALTA_REQUISITO("python3-segyio");
   const std::string pasta = pastaDeTeste("nao_finitos_segy");
   for (const Caso& c : CASOS) {
     SCOPED_TRACE(c.nome);
