@@ -29,7 +29,7 @@
 // lock and the list fit a name's limit: a set's name too long for the suffix is cut short and
 // marked with its checksum.
 //
-// Whoever next takes the set (a writer's inicia, a reader's verificaLeitura) finishes a list
+// Whoever next takes the set (a writer's inicia, a reader's LeituraConjunto::verificaLeitura) finishes a list
 // that is provably its own: a regular file of the folder owned by the user with one name only,
 // opened without following links and without blocking, with the mark and a checksum that
 // matches, naming only plain names that the set accepts; each entry is acted on only for the file
@@ -114,20 +114,6 @@ public:
   // The path of a member (the folder joined with the name).
   std::string caminho(const std::string& membro) const;
 
-  // Before a reading of the set: a list a writer of this user left committed is finished, and
-  // the names reserved by a writing of this user cut before its commit removed. Throws
-  // ExcecaoLerArquivo naming what was found when the set may be mixed and cannot be made whole
-  // (a list or journal not provably this user's, a writer at work, a folder the user cannot
-  // write). Nothing to do: returns at once.
-  static void verificaLeitura(const std::string& pasta, const std::string& nome, const Aceita& aceita,
-                              Observador* observador = nullptr);
-  // Whether a replacement of the set is under way or was left unfinished (its list stands): a
-  // reader that opened members after verificaLeitura asks again, and reads again when so
-  // (a writer may have committed, and died between two renames, right after the check).
-  static bool emSubstituicao(const std::string& pasta, const std::string& nome);
-  // Told (step 0) when a reading's check found nothing to do, in any thread; tests stop a
-  // reader there. The program sets none.
-  static void observaLeituras(Observador* observador);
   // What a writer's inicia does, with nothing written after: the lock taken and let go, a list of
   // this user's finished, the names an earlier writer made removed. Empty when done; otherwise
   // the refusal's text (nothing touched).
@@ -181,7 +167,6 @@ private:
   std::vector<size_t> presos; // the members whose descriptor is held, oldest first
   std::vector<std::string> reservados; // names this writer reserved in confirma
   std::string recusa;                  // the text of inicia's last refusal
-  static Observador* observadorDeLeituras;
 };
 
 #endif

@@ -11,6 +11,7 @@
 #include "ExcecaoLerArquivo.h"
 #include "ExcecaoMemoriaInsuficiente.h"
 #include "GravacaoArquivo.h"
+#include "LeituraConjunto.h"
 #include "PalavrasDVP.h"
 #include "Quantizador.h"
 #include "TextoPersistente.h"
@@ -58,7 +59,7 @@ ArquivoDVP::ArquivoDVP(const char* caminho)
     identidadeDados = ::stat(dados.c_str(), &st) == 0 ? IdentidadeArquivo(st) : IdentidadeArquivo();
     struct stat descricao;
     const bool mesmaDescricao = ::stat(nome_arquivo.c_str(), &descricao) == 0 && identidadeArquivo.confere(descricao);
-    if (!GravacaoConjunto::emSubstituicao(GravacaoArquivo::pastaDe(alvo), GravacaoArquivo::nomeDe(alvo)) &&
+    if (!LeituraConjunto::emSubstituicao(GravacaoArquivo::pastaDe(alvo), GravacaoArquivo::nomeDe(alvo)) &&
         mesmaDescricao)
       break;
     if (tentativa == 2)

@@ -6,6 +6,7 @@
 #include "ExcecaoLerArquivo.h"
 #include "GravacaoArquivo.h"
 #include "GravacaoConjunto.h"
+#include "LeituraConjunto.h"
 #include "LocalidadeC.h"
 #include "PalavrasDVP.h"
 #include "Quantizador.h"
@@ -135,7 +136,7 @@ void ArquivoDVP::verificaPar(const std::string& descricao)
   std::string base;
   separaCaminho(nome, nullptr, &base, nullptr);
   const std::string amostras = base + ".dat";
-  GravacaoConjunto::verificaLeitura(GravacaoArquivo::pastaDe(alvo), nome,
+  LeituraConjunto::verificaLeitura(GravacaoArquivo::pastaDe(alvo), nome,
                                     [nome, amostras](const std::string& n) { return n == nome || n == amostras; });
 }
 

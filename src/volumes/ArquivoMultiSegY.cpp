@@ -9,6 +9,7 @@
 #include "ExcecaoLerArquivo.h"
 #include "ExcecaoMemoriaInsuficiente.h"
 #include "GravacaoArquivo.h"
+#include "LeituraConjunto.h"
 #include "LocalidadeC.h"
 #include "MarcaDoTexto.h"
 #include "Quantizador.h"
@@ -500,7 +501,7 @@ GravacaoConjunto::Aceita ArquivoMultiSegY::aceitaDoConjunto(const std::string& d
 void ArquivoMultiSegY::verificaConjunto(const std::string& descricao)
 {
   const std::string alvo = GravacaoArquivo::destino(descricao);
-  GravacaoConjunto::verificaLeitura(GravacaoArquivo::pastaDe(alvo), GravacaoArquivo::nomeDe(alvo),
+  LeituraConjunto::verificaLeitura(GravacaoArquivo::pastaDe(alvo), GravacaoArquivo::nomeDe(alvo),
                                     aceitaDoConjunto(alvo));
 }
 

@@ -22,6 +22,7 @@
 #include "EsperaFilho.h"
 #include "ExcecaoBase.h"
 #include "GravacaoConjunto.h"
+#include "LeituraConjunto.h"
 #include "IdentidadeMembro.h"
 #include "PastaDoProcesso.h"
 #include "Selo.h"
@@ -182,7 +183,7 @@ bool escreveConjunto(ParaNoPasso* para)
 bool leConjunto(std::string membros[2])
 {
   try {
-    GravacaoConjunto::verificaLeitura(dentro, "saida.dvp", aceita);
+    LeituraConjunto::verificaLeitura(dentro, "saida.dvp", aceita);
   } catch (const ExcecaoBase&) {
     return false;
   }

@@ -37,6 +37,7 @@
 #include "ExcecaoBase.h"
 #include "FotoDaPasta.h"
 #include "GravacaoConjunto.h"
+#include "LeituraConjunto.h"
 #include "IdentidadeMembro.h"
 #include "PastaDoProcesso.h"
 #include "Selo.h"
@@ -277,7 +278,7 @@ bool leConjunto(std::string membros[2])
 {
   ComoUsuario comoUsuario;
   try {
-    GravacaoConjunto::verificaLeitura(dentro, "saida.dvp", aceita);
+    LeituraConjunto::verificaLeitura(dentro, "saida.dvp", aceita);
   } catch (const ExcecaoBase&) {
     return false;
   }

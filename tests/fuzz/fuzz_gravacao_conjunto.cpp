@@ -15,6 +15,7 @@
 // what stands in the folder and the recovery goes on to its renames and removals.
 #include "ExcecaoBase.h"
 #include "GravacaoConjunto.h"
+#include "LeituraConjunto.h"
 #include "IdentidadeMembro.h"
 #include "PastaDoProcesso.h"
 #include "Selo.h"
@@ -170,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
   fotografa(base, antes);
   const GravacaoConjunto::Aceita aceita = [](const std::string& n) { return n == "saida.dvp" || n == "saida.dat"; };
   try {
-    GravacaoConjunto::verificaLeitura(dentro, "saida.dvp", aceita);
+    LeituraConjunto::verificaLeitura(dentro, "saida.dvp", aceita);
   } catch (const ExcecaoBase&) {
   }
   GravacaoConjunto::recupera(dentro, "saida.dvp", aceita);

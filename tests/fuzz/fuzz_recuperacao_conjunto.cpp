@@ -25,6 +25,7 @@
 #include "EsperaFilho.h"
 #include "ExcecaoBase.h"
 #include "GravacaoConjunto.h"
+#include "LeituraConjunto.h"
 #include "PastaDoProcesso.h"
 #include "Selo.h"
 #include "FotoDaPasta.h"
@@ -310,7 +311,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
   fotografa(base, antes);
   bool aceito = true;
   try {
-    GravacaoConjunto::verificaLeitura(dentro, "saida.dvp", aceita);
+    LeituraConjunto::verificaLeitura(dentro, "saida.dvp", aceita);
   } catch (const ExcecaoBase&) {
     aceito = false;
   }

@@ -46,6 +46,7 @@
 #include "ExcecaoBase.h"
 #include "GravacaoArquivo.h"
 #include "GravacaoConjunto.h"
+#include "LeituraConjunto.h"
 #include "GravacaoPasta.h"
 #include "IdentidadeMembro.h"
 #include "GridVolumetrico.h"
@@ -724,7 +725,7 @@ std::string leDVP(const std::string& caminho)
 {
   try {
     // The reader's own check of the pair, stopped at each of its steps.
-    GravacaoConjunto::verificaLeitura(mundo.comum, "saida.dvp",
+    LeituraConjunto::verificaLeitura(mundo.comum, "saida.dvp",
                                       [](const std::string& n) { return n == "saida.dvp" || n == "saida.dat"; }, &pausas);
     ArquivoDVP a(caminho.c_str());
     const GridVolumetrico g = *a.getGrid();
@@ -814,7 +815,7 @@ std::string leMulti(const std::string& caminho)
 {
   try {
     // The reader's own check of the set, stopped at each of its steps.
-    GravacaoConjunto::verificaLeitura(
+    LeituraConjunto::verificaLeitura(
         mundo.comum, "saida.msy",
         [](const std::string& n) {
           return n == "saida.msy" || (n.size() > 11 && n.compare(0, 11, "saida.parte") == 0 &&

@@ -17,6 +17,7 @@
 #include "ExcecaoBase.h"
 #include "GravacaoArquivo.h"
 #include "GravacaoConjunto.h"
+#include "LeituraConjunto.h"
 #include "NomesConjunto.h"
 #include "Selo.h"
 #include "textoDono.h"
@@ -2146,7 +2147,7 @@ TEST(GravacaoConjunto, ListaConcluidaNaoEsqueceNomeReservadoQueNaoPoe)
     std::string recusa;
     try {
       if (c.leitura) {
-        GravacaoConjunto::verificaLeitura(p, "saida.dvp", aceita);
+        LeituraConjunto::verificaLeitura(p, "saida.dvp", aceita);
       } else {
         GravacaoConjunto g(p, "saida.dvp", aceita);
         g.inicia();

@@ -46,6 +46,7 @@
 #include "ExcecaoBase.h"
 #include "GravacaoArquivo.h"
 #include "GravacaoConjunto.h"
+#include "LeituraConjunto.h"
 #include "GravacaoPasta.h"
 #include "GridVolumetrico.h"
 #include "RitmoGravacao.h"
@@ -307,7 +308,7 @@ int main(int argc, char** argv)
     paraNoPasso.espera = true;
   }
   if (std::getenv("TARN_ESPERA_NA_LEITURA") != nullptr)
-    GravacaoConjunto::observaLeituras(&esperaNaLeitura);
+    LeituraConjunto::observaLeituras(&esperaNaLeitura);
   if ((argc == 5 || argc == 6) && std::strcmp(argv[1], "--projeto") == 0)
     return projeto(argv[2], argv[3], argv[4], argc == 6 ? argv[5] : nullptr);
   if (argc == 5 && std::strcmp(argv[1], "--membros") == 0)
