@@ -42,6 +42,19 @@ class NomesLocaisTest(unittest.TestCase):
         self.assertIn("Lut1D.cpp", saida)
         self.assertIn("Lut2D.cpp", saida)
 
+    def test_sobrecargas_externas_sem_cabecalho(self):
+        a = "int arredonda(double v) { return v + 0.5; }\nint usaA() { return arredonda(2.4); }\n"
+        b = "int arredonda(float v) { return v; }\nint usaB() { return arredonda(2.4f); }\n"
+        rc, saida = self.roda({"a.cpp": a, "b.cpp": b})
+        self.assertEqual(rc, 1, saida)
+        self.assertIn("`arredonda` is defined by", saida)
+        self.assertIn("a.cpp", saida)
+        self.assertIn("b.cpp", saida)
+        # Declared together by a header of the library: every caller sees both, in any unit.
+        rc, saida = self.roda({"arredonda.h": "int arredonda(double v);\nint arredonda(float v);\n",
+                               "a.cpp": "#include \"arredonda.h\"\n" + a, "b.cpp": "#include \"arredonda.h\"\n" + b})
+        self.assertEqual(rc, 0, saida)
+
     def test_static_e_constante_de_arquivo(self):
         casos = {
             "funcao static": ("static int lado(int a) { return a; }\n", "static int lado(double a) { return 1; }\n"),
