@@ -29,14 +29,27 @@
 
 #include <vector>
 
-JanelaVisualizacao::JanelaVisualizacao(JanelaProjeto* janelaProjeto_)
+std::vector<JanelaVisualizacao::FabricaDeParte> JanelaVisualizacao::partesPadrao()
+{
+  return {&fazParte<BarrasDaVisualizacao>, &fazParte<ModosDeInteracao>, &fazParte<OpcoesDaVista>,
+          &fazParte<ComandosDaCamera>,     &fazParte<VisaoEstereo>,     &fazParte<DesenhoDaCena>,
+          &fazParte<PainelDeObjetos>};
+}
+
+JanelaVisualizacao::JanelaVisualizacao(JanelaProjeto* janelaProjeto_, const std::vector<FabricaDeParte>& listaDePartes)
     : Janela(janelaProjeto_), Observador(), janelaProjeto(janelaProjeto_), dialogoVisualizacao(nullptr),
       canvasGL(nullptr), canvas(nullptr), camera(nullptr), manipulaveis(new ScnManipulatableContainer(512)),
-      informacao(nullptr), projeto(nullptr), barras(std::make_unique<BarrasDaVisualizacao>(*this)),
-      modos(std::make_unique<ModosDeInteracao>(*this)), comandosCamera(std::make_unique<ComandosDaCamera>(*this)),
-      visaoEstereo(std::make_unique<VisaoEstereo>(*this)), desenho(std::make_unique<DesenhoDaCena>(*this)),
-      opcoesVista(std::make_unique<OpcoesDaVista>(*this)), painel(std::make_unique<PainelDeObjetos>(*this))
+      informacao(nullptr), projeto(nullptr)
 {
+  for (FabricaDeParte faz : listaDePartes)
+    partes.push_back(faz(*this));
+  barras = parte<BarrasDaVisualizacao>();
+  modos = parte<ModosDeInteracao>();
+  comandosCamera = parte<ComandosDaCamera>();
+  visaoEstereo = parte<VisaoEstereo>();
+  desenho = parte<DesenhoDaCena>();
+  opcoesVista = parte<OpcoesDaVista>();
+  painel = parte<PainelDeObjetos>();
   constroi();
 }
 
@@ -61,17 +74,22 @@ JanelaVisualizacao::~JanelaVisualizacao()
     modos->termina();
   }
   // The handlers before the canvas they work on.
-  modos.reset();
+  soltaParte(modos);
+  modos = nullptr;
   delete canvas;
   delete camera;
   delete manipulaveis;
-  opcoesVista.reset();
+  soltaParte(opcoesVista);
+  opcoesVista = nullptr;
   // The buttons of no bar belong to no dialog.
-  for (int id : {5, 6, 9})
-    KelDestroy(barras->getBotao(id));
+  for (KelElement* b : barras->botoesSemBarra())
+    KelDestroy(b);
   KelDestroy(dialogoVisualizacao);
   KelDestroy(barras->getMenu());
   delete browser;
+  // The others last to first, as members of the window would go.
+  while (!partes.empty())
+    partes.pop_back();
 }
 
 KelElement* JanelaVisualizacao::criaCanvas(const char* acao)
@@ -91,18 +109,24 @@ KelElement* JanelaVisualizacao::criaCanvas(const char* acao)
   return c;
 }
 
+void JanelaVisualizacao::soltaParte(ParteDaVisualizacao* p)
+{
+  for (auto& u : partes)
+    if (u.get() == p)
+      u.reset();
+}
+
 void JanelaVisualizacao::criaInterface()
 {
   canvasGL = criaCanvas("repaint");
-  KelElement* barraVista = barras->criaBarraVista();
-  KelElement* barraModos = barras->criaBarraModos();
-  KelElement* barraProjeto = barras->criaBarraProjeto();
-  barras->criaMenu();
+  std::vector<ParteDaVisualizacao*> todas;
+  for (const auto& p : partes)
+    todas.push_back(p.get());
+  barras->constroi(todas);
+  KelElement* barraVista = barras->criaBarra(ComandoDaVisualizacao::BARRA_VISTA);
+  KelElement* barraModos = barras->criaBarra(ComandoDaVisualizacao::BARRA_MODOS);
+  KelElement* barraProjeto = barras->criaBarra(ComandoDaVisualizacao::BARRA_PROJETO);
   BarrasDaVisualizacao::registraCallbacks();
-
-  KelElement* alarga = barras->criaBotao("<<", 24, nullptr, "shift_left", "shift_left_ina", "shift_left_press");
-  KelElement* estreita = barras->criaBotao(">>", 25, nullptr, "shift_right", "shift_right_ina", "shift_right_press");
-  KelElement* fecha = barras->criaBotao("x", 26, nullptr, "close", "close_ina", "close_press");
 
   KelElement* brantwell = KelLabel("");
   KelSetAttribute(brantwell, "IMAGE", "brantwell");
@@ -117,7 +141,9 @@ void JanelaVisualizacao::criaInterface()
   KelSetAttribute(topo, "ALIGNMENT", "ACENTER");
   KelElement* meio =
       KelHbox(KelFrame(KelVbox(barraModos, KelFill(), nullptr)), canvasGL, browser->getElemento(), nullptr);
-  KelElement* base = KelHbox(KelFrame(informacao), KelFill(), alarga, estreita, fecha, nullptr);
+  // The panel's buttons at the end of the information's row, as its own members.
+  KelElement* base = barras->acrescenta(KelHbox(KelFrame(informacao), KelFill(), nullptr),
+                                        ComandoDaVisualizacao::BARRA_PAINEL);
   dialogoVisualizacao = KelDialog(KelVbox(KelFrame(topo), meio, base, nullptr));
   KelStoreAttribute(dialogoVisualizacao, "TITLE", "Janela de Visualizacao");
   KelSetAttribute(dialogoVisualizacao, "MENU", "JV_MAIN_MENU");
@@ -130,8 +156,8 @@ void JanelaVisualizacao::criaInterface()
   canvas->makeCurrent();
   desenho->inicializaGL();
   modos->criaHandlers();
-  canvas->setRedrawCallback(DesenhoDaCena::desenha, desenho.get());
-  canvas->setResizeCallback(DesenhoDaCena::callbackRedimensiona, desenho.get());
+  canvas->setRedrawCallback(DesenhoDaCena::desenha, desenho);
+  canvas->setResizeCallback(DesenhoDaCena::callbackRedimensiona, desenho);
   canvas->setKeyboardCallback(ModosDeInteracao::teclaIgnorada, nullptr);
   canvas->addIdleTask(passoProcessos, this, 3);
 }

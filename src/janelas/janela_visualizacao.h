@@ -6,9 +6,11 @@
 // give one redraw) and steps the background processes from its idle task.
 //
 // The window keeps the dialog, the canvas and camera, the scene and the project it shows, and
-// ties its parts (visualizacao/): the buttons and menu with the dispatch of their ids, the
-// interaction modes, the camera commands, the stereo dialog, the drawing, the drawing options
-// and the browser panel. The parts reach one another only through the window's operations.
+// ties its parts (visualizacao/), made from its list of them (partesPadrao): the buttons and menu
+// with the dispatch of their ids, the interaction modes, the camera commands, the stereo dialog,
+// the drawing, the drawing options and the browser panel. Each part declares its own buttons and
+// menu items with their commands, so a new part with its buttons is its class and one line in
+// the list. The parts reach one another only through the window's operations.
 #ifndef JANELA_VISUALIZACAO_H
 #define JANELA_VISUALIZACAO_H
 
@@ -47,8 +49,21 @@ struct KelElement;
 
 class JanelaVisualizacao : public Janela, public Observador, public ServicosVisualizacao {
 public:
-  // Builds the window hidden (mapped), with a black background and the project grid shown.
-  explicit JanelaVisualizacao(JanelaProjeto* janelaProjeto);
+  // How the window's list of parts makes one part (fazParte<P>).
+  using FabricaDeParte = std::unique_ptr<ParteDaVisualizacao> (*)(JanelaVisualizacao& janela);
+  template <typename P>
+  static std::unique_ptr<ParteDaVisualizacao> fazParte(JanelaVisualizacao& janela)
+  {
+    return std::unique_ptr<ParteDaVisualizacao>(new P(janela));
+  }
+  // The window's own parts, in the order their buttons and menu items come: the bars and the
+  // project's commands, the modes, the options, the camera, the stereo dialog, the drawing, the
+  // panel. A list the window is made from holds these and any others after them.
+  static std::vector<FabricaDeParte> partesPadrao();
+  // Builds the window hidden (mapped), with a black background and the project grid shown, from
+  // the parts of the list.
+  explicit JanelaVisualizacao(JanelaProjeto* janelaProjeto,
+                              const std::vector<FabricaDeParte>& listaDePartes = partesPadrao());
   JanelaVisualizacao();
   // Releases what the window made: handlers, 3D canvas, camera, scene, elements; stops
   // observing the project and the objects of its scene.
@@ -154,9 +169,9 @@ public:
   // The dialog "Visao Estereo" over the stereo values kept for the whole run; confirmed, the
   // view is fitted.
   void estereo();
-  // Executes a button's (0 to 29) or a menu item's (30 to 47) command; other ids do nothing.
-  // A menu item answers the callback's result: "Sair" (36) ends the main loop as the project
-  // window's own item does.
+  // Executes the command of a button's or a menu item's id; other ids do nothing. A menu item
+  // answers the callback's result: "Sair" (36) ends the main loop as the project window's own
+  // item does.
   void executaBotao(int id);
   int executaMenu(int id);
   // White (true) or black background; the project grid shown or hidden. Both redraw.
@@ -204,15 +219,28 @@ private:
   Janela* janelaLut1D = nullptr;
   Janela* janelaLut2D = nullptr;
 
+  // The part of that class in the list (the first one), null when none.
+  template <typename P>
+  P* parte() const
+  {
+    for (const auto& p : partes)
+      if (P* r = dynamic_cast<P*>(p.get()))
+        return r;
+    return nullptr;
+  }
+  // Lets the part go before the others (the canvas and the dialog need some gone first).
+  void soltaParte(ParteDaVisualizacao* parte);
+
   // The window's parts (visualizacao/), made before the interface and let go in the order the
-  // canvas and the dialog need.
-  std::unique_ptr<BarrasDaVisualizacao> barras;
-  std::unique_ptr<ModosDeInteracao> modos;
-  std::unique_ptr<ComandosDaCamera> comandosCamera;
-  std::unique_ptr<VisaoEstereo> visaoEstereo;
-  std::unique_ptr<DesenhoDaCena> desenho;
-  std::unique_ptr<OpcoesDaVista> opcoesVista;
-  std::unique_ptr<PainelDeObjetos> painel;
+  // canvas and the dialog need; the window's own ones found in the list as it is made.
+  std::vector<std::unique_ptr<ParteDaVisualizacao>> partes;
+  BarrasDaVisualizacao* barras;
+  ModosDeInteracao* modos;
+  ComandosDaCamera* comandosCamera;
+  VisaoEstereo* visaoEstereo;
+  DesenhoDaCena* desenho;
+  OpcoesDaVista* opcoesVista;
+  PainelDeObjetos* painel;
 };
 
 #endif

@@ -1,7 +1,8 @@
-// The main 3D view under Xvfb with Mesa: its bars and menu as built, the project grid's outline
-// read back from the canvas (and gone when hidden), redraw requests coalesced into one redraw in
-// idle time, the idle function resting when nothing moves, the scene drawn newest object first,
-// the scene following the project's notifications, and objects without data drawing nothing.
+// The main 3D view under Xvfb with Mesa: its bars and menu as built, a part added to its list
+// with its button shown and clicked, the project grid's outline read back from the canvas (and
+// gone when hidden), redraw requests coalesced into one redraw in idle time, the idle function
+// resting when nothing moves, the scene drawn newest object first, the scene following the
+// project's notifications, and objects without data drawing nothing.
 #include "ApoioDialogos.h"
 #include "CapturaGL.h"
 
@@ -26,6 +27,7 @@
 #include "manipulacao/EdicaoPoligonalHandler.h"
 #include "manipulacao/InsereFatiaHandler.h"
 #include "processos.h"
+#include "visualizacao/ParteDaVisualizacao.h"
 
 #include <GL/gl.h>
 
@@ -52,6 +54,32 @@ public:
   void desenha(OpcoesDesenho*) override { ordem->push_back(getNome()); }
   std::vector<std::string>* ordem;
 };
+
+// A part of the view that is not one of the window's own: a button in the bar of view commands
+// whose command notes the window it ran on. Its texts are made at run time and gone once
+// declared, as a part's may be: the button keeps its own copies.
+class ParteQueConta : public ParteDaVisualizacao {
+public:
+  static const int ID = 50;
+
+  explicit ParteQueConta(JanelaVisualizacao& janela) : ParteDaVisualizacao(janela) {}
+
+  void declaraComandos(std::vector<ComandoDaVisualizacao>& comandos) override
+  {
+    const std::string titulo = std::string("Con") + "ta", imagem = std::string("zoom") + "in";
+    comandos.push_back(ComandoDaVisualizacao::botao(
+        ID, ComandoDaVisualizacao::BARRA_VISTA, titulo.c_str(), "Conta os cliques", imagem.c_str(),
+        [](JanelaVisualizacao& j) {
+          vezes.push_back(&j);
+          return KEL_RESULT_DEFAULT;
+        }));
+  }
+
+  // The windows the command ran on, one per run.
+  static std::vector<JanelaVisualizacao*> vezes;
+};
+
+std::vector<JanelaVisualizacao*> ParteQueConta::vezes;
 
 class JanelaVisualizacaoTest : public DialogoFixture {
 protected:
@@ -136,6 +164,38 @@ TEST_F(JanelaVisualizacaoTest, BarrasEMenu)
 
 // The project grid's outline is drawn on the black background, and nothing is drawn with the
 // grid hidden.
+// A new part with its button is its class and one entry in the list the window is made from: the
+// button is shown in its bar beside the window's own, and a click on it runs the part's command
+// on that window; the window's own buttons are all still there.
+TEST_F(JanelaVisualizacaoTest, UmaParteNovaEUmaClasseEUmaEntradaDaLista)
+{
+  janela->getCanvas3D()->removeHandler(&captura);
+  janela.reset();
+  std::vector<JanelaVisualizacao::FabricaDeParte> partes = JanelaVisualizacao::partesPadrao();
+  partes.push_back(&JanelaVisualizacao::fazParte<ParteQueConta>);
+  janela = std::make_unique<JanelaVisualizacao>(nullptr, partes);
+  janela->getCanvas3D()->addHandler(&captura);
+  mostra();
+
+  KelElement* conta = janela->getBotao(ParteQueConta::ID);
+  ASSERT_NE(conta, nullptr);
+  EXPECT_TRUE(gtk_widget_is_visible(kelgtkWidget(conta)));
+  EXPECT_EQ(KelGetDialog(conta), janela->getDialogo());
+  EXPECT_EQ(KelGetParent(conta), KelGetParent(janela->getBotao(4))); // beside "Zoom Out"
+  EXPECT_EQ(str(KelGetAttribute(conta, "TITLE")), "Conta");
+  EXPECT_EQ(str(KelGetAttribute(conta, "TIP")), "Conta os cliques");
+  EXPECT_EQ(str(KelGetAttribute(conta, "IMAGE")), "zoomin");
+  EXPECT_EQ(janela->getItemMenu(ParteQueConta::ID), nullptr);
+  for (int id : {0, 16, 1, 10, 11, 12, 13, 14, 15, 2, 3, 4, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29})
+    EXPECT_TRUE(janela->getBotao(id) && gtk_widget_is_visible(kelgtkWidget(janela->getBotao(id)))) << id;
+  fotografaTela(janela->getDialogo(), "janela_visualizacao_parte_nova.png");
+
+  ParteQueConta::vezes.clear();
+  clicaBotao(conta);
+  drain();
+  EXPECT_EQ(ParteQueConta::vezes, std::vector<JanelaVisualizacao*>{janela.get()});
+}
+
 TEST_F(JanelaVisualizacaoTest, ContornoDoGrid)
 {
   janela->setGrid(grid());

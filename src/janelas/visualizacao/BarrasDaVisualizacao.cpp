@@ -3,6 +3,8 @@
 #include "JanelaProjeto.h"
 #include "kel.h"
 
+#include <memory>
+
 namespace {
 
 const char* const ATRIBUTO_JANELA = "JANELA_VISUALIZACAO";
@@ -12,8 +14,7 @@ JanelaVisualizacao* janelaDeBarras(KelElement* e)
   return reinterpret_cast<JanelaVisualizacao*>(KelGetAttribute(e, ATRIBUTO_JANELA));
 }
 
-// The buttons' and the menu's dispatchers: the commands behind the ids come with the view's
-// interaction modes.
+// The buttons' and the menu's dispatchers: the commands behind the ids come with the parts.
 int JV_CANVAS_ACTION(KelElement* e)
 {
   if (JanelaVisualizacao* janela = janelaDeBarras(e))
@@ -28,40 +29,147 @@ int JV_MENU_ACTION(KelElement* e)
   return KEL_RESULT_DEFAULT;
 }
 
-} // namespace
-
-BarrasDaVisualizacao::BarrasDaVisualizacao(JanelaVisualizacao& janela_)
-    : ParteDaVisualizacao(janela_), botoes{}, menu(nullptr), itensMenu{}
+// A command of the view that answers the menu's default.
+template <typename F>
+std::function<int(JanelaVisualizacao&)> faz(F f)
 {
+  return [f](JanelaVisualizacao& j) {
+    f(j);
+    return KEL_RESULT_DEFAULT;
+  };
 }
 
-KelElement* BarrasDaVisualizacao::criaBotao(const char* titulo, int id, const char* dica, const char* imagem,
-                                            const char* imagemInativa, const char* imagemPressionada)
+// "Sair", "Sobre...", "Janela Volume..." and the two connection items are the project window's
+// own: the view has no flow of its own for them, and without a project window they do nothing.
+template <typename F>
+std::function<int(JanelaVisualizacao&)> doProjeto(F f)
 {
-  KelElement* b = KelButton(titulo, "JV_CANVAS_ACTION");
+  return [f](JanelaVisualizacao& j) {
+    JanelaProjeto* p = j.getJanelaProjeto();
+    return p ? f(*p) : KEL_RESULT_DEFAULT;
+  };
+}
+
+// A menu of the menu bar being made: its items and submenus, in their order.
+struct MenuEmFeitura {
+  std::string titulo;
+  std::vector<KelElement*> itens;
+  std::vector<std::unique_ptr<MenuEmFeitura>> submenus;
+  // Where each submenu goes among the items (its index in itens, left null until made).
+  std::vector<size_t> lugares;
+
+  MenuEmFeitura* submenu(const std::string& t)
+  {
+    for (auto& s : submenus)
+      if (s->titulo == t)
+        return s.get();
+    submenus.push_back(std::make_unique<MenuEmFeitura>());
+    submenus.back()->titulo = t;
+    lugares.push_back(itens.size());
+    itens.push_back(nullptr);
+    return submenus.back().get();
+  }
+
+  KelElement* faz()
+  {
+    for (size_t i = 0; i < submenus.size(); ++i)
+      itens[lugares[i]] = KelSubmenu(submenus[i]->titulo.c_str(), submenus[i]->faz());
+    std::vector<KelElement*> lista = itens;
+    lista.push_back(nullptr);
+    return KelMenuFromArray(lista.data());
+  }
+};
+
+} // namespace
+
+const char* const BarrasDaVisualizacao::MENUS[] = {"Projeto", "Janelas", "Opções", "Conexões", "Ajuda", nullptr};
+
+BarrasDaVisualizacao::BarrasDaVisualizacao(JanelaVisualizacao& janela_) : ParteDaVisualizacao(janela_) {}
+
+void BarrasDaVisualizacao::declaraComandos(std::vector<ComandoDaVisualizacao>& c)
+{
+  using C = ComandoDaVisualizacao;
+  c.push_back(C::botao(28, C::BARRA_PROJETO, "Novo Projeto", "Novo Projeto", "new", faz([](JanelaVisualizacao& j) {
+                         j.novoProjeto();
+                       })));
+  c.push_back(C::botao(27, C::BARRA_PROJETO, "Abrir Projeto", "Abrir Projeto", "open",
+                       faz([](JanelaVisualizacao& j) { j.abrirProjeto(); })));
+  c.push_back(C::botao(29, C::BARRA_PROJETO, "Salvar Projeto", "Salvar Projeto", "save",
+                       faz([](JanelaVisualizacao& j) { j.salvarProjeto(); })));
+  c.push_back(C::item(30, "Projeto", "Novo", faz([](JanelaVisualizacao& j) { j.novoProjeto(); })));
+  c.push_back(C::item(33, "Projeto", "Criar de Arquivo...", faz([](JanelaVisualizacao& j) {
+                        j.criarProjetoDeArquivo();
+                      })));
+  c.push_back(C::item(34, "Projeto", "Criar de Arquivo Galmora...", faz([](JanelaVisualizacao& j) {
+                        j.criarProjetoDeArquivoRemoto();
+                      })));
+  c.push_back(C::item(32, "Projeto", "Abrir...", faz([](JanelaVisualizacao& j) { j.abrirProjeto(); })));
+  c.push_back(C::item(31, "Projeto", "Salvar", faz([](JanelaVisualizacao& j) { j.salvarProjeto(); })));
+  c.push_back(C::item(35, "Projeto", "Fechar", faz([](JanelaVisualizacao& j) { j.fecharProjeto(); })));
+  c.push_back(C::item(36, "Projeto", "Sair", doProjeto([](JanelaProjeto& p) { return p.pedeSaida(); }), true));
+  c.push_back(C::item(38, "Janelas", "Janela Volume...", doProjeto([](JanelaProjeto& p) {
+                        p.mostraVV();
+                        return KEL_RESULT_DEFAULT;
+                      })));
+  c.push_back(C::item(39, "Conexões", "Conectar com Galmora...", doProjeto([](JanelaProjeto& p) {
+                        p.conectar();
+                        return KEL_RESULT_DEFAULT;
+                      })));
+  c.push_back(C::item(40, "Conexões", "Desconectar com Galmora", doProjeto([](JanelaProjeto& p) {
+                        p.desconectar();
+                        return KEL_RESULT_DEFAULT;
+                      })));
+  c.push_back(C::item(37, "Ajuda", "Sobre...", doProjeto([](JanelaProjeto& p) {
+                        p.sobre();
+                        return KEL_RESULT_DEFAULT;
+                      })));
+}
+
+void BarrasDaVisualizacao::constroi(const std::vector<ParteDaVisualizacao*>& partes)
+{
+  std::vector<ComandoDaVisualizacao> comandos;
+  for (ParteDaVisualizacao* p : partes)
+    p->declaraComandos(comandos);
+  feitos.reserve(comandos.size());
+  std::vector<const ComandoDaVisualizacao*> itens;
+  for (ComandoDaVisualizacao& c : comandos) {
+    // Ids are the elements' names for the dispatch: a second declaration of one would never run.
+    if (porId.count(c.id))
+      continue;
+    KelElement* e = c.lugar == ComandoDaVisualizacao::MENU ? criaItemMenu(c) : criaBotao(c);
+    porId[c.id] = feitos.size();
+    feitos.push_back({std::move(c), e});
+  }
+  for (const Feito& f : feitos)
+    if (f.comando.lugar == ComandoDaVisualizacao::MENU)
+      itens.push_back(&f.comando);
+  criaMenu(itens);
+}
+
+KelElement* BarrasDaVisualizacao::criaBotao(const ComandoDaVisualizacao& c)
+{
+  KelElement* b = KelButton(c.titulo.c_str(), "JV_CANVAS_ACTION");
   KelSetAttribute(b, ATRIBUTO_JANELA, reinterpret_cast<const char*>(&janela));
-  KelSetAttributeFormatted(b, "ID_BOTAO", "%d", id);
+  KelSetAttributeFormatted(b, "ID_BOTAO", "%d", c.id);
   KelSetAttributeFormatted(b, "SIZE", "%dx%d", 80, 20);
-  if (dica)
-    KelSetAttribute(b, "TIP", dica);
-  if (imagem)
-    KelSetAttribute(b, "IMAGE", imagem);
-  if (imagemInativa)
-    KelSetAttribute(b, "IMINACTIVE", imagemInativa);
-  if (imagemPressionada)
-    KelSetAttribute(b, "IMPRESS", imagemPressionada);
-  if (id >= 0 && id < NUMERO_BOTOES)
-    botoes[id] = b;
+  // The texts are copied into the element: KelSetAttribute would keep a pointer into the
+  // declaration, whose strings move or go before the button is mapped.
+  if (!c.dica.empty())
+    KelStoreAttribute(b, "TIP", c.dica.c_str());
+  if (!c.imagem.empty())
+    KelStoreAttribute(b, "IMAGE", c.imagem.c_str());
+  if (!c.imagemInativa.empty())
+    KelStoreAttribute(b, "IMINACTIVE", c.imagemInativa.c_str());
+  if (!c.imagemPressionada.empty())
+    KelStoreAttribute(b, "IMPRESS", c.imagemPressionada.c_str());
   return b;
 }
 
-KelElement* BarrasDaVisualizacao::criaItemMenu(const char* titulo, int id)
+KelElement* BarrasDaVisualizacao::criaItemMenu(const ComandoDaVisualizacao& c)
 {
-  KelElement* i = KelItem(titulo, "JV_MENU_ACTION");
+  KelElement* i = KelItem(c.titulo.c_str(), "JV_MENU_ACTION");
   KelSetAttribute(i, ATRIBUTO_JANELA, reinterpret_cast<const char*>(&janela));
-  KelSetAttributeFormatted(i, "ID_MENU", "%d", id);
-  if (id >= 0 && id < NUMERO_ITENS)
-    itensMenu[id] = i;
+  KelSetAttributeFormatted(i, "ID_MENU", "%d", c.id);
   return i;
 }
 
@@ -73,74 +181,54 @@ KelElement* BarrasDaVisualizacao::criaEspacador(int n, bool expande)
   return f;
 }
 
-KelElement* BarrasDaVisualizacao::criaBarraModos()
+KelElement* BarrasDaVisualizacao::criaBarra(ComandoDaVisualizacao::Lugar lugar)
 {
-  struct Botao {
-    int id;
-    const char *titulo, *dica, *imagem;
-  };
-  const Botao visiveis[] = {{0, "Observacao", "Observação", "cursor_arrow"},
-                            {16, "Consulta de Valor", "Consulta de Valor", "cursor_arrow_question"},
-                            {1, "Navegacao", "Navegação", "tugboat"},
-                            {10, "Fatia Inline", "Insere Fatia Inline", "fatia_inline"},
-                            {11, "Fatia Crossline", "Insere Fatia Crossline", "fatia_crossline"},
-                            {12, "Fatia Tempo", "Insere Fatia Tempo", "fatia_tempo"},
-                            {13, "Fatia Poligonal", "Insere Fatia Poligonal", "fatia_poligonal"},
-                            {14, "Edita Poligonal", "Edita Fatia Poligonal", "fatia_poligonal"},
-                            {15, "Probe", "Manipulação de Probe", "probe"}};
-  KelElement* barra = KelVbox(nullptr);
-  for (const Botao& b : visiveis)
-    KelAppend(barra, criaBotao(b.titulo, b.id, b.dica, b.imagem));
-  // Kept for the mode dispatch, placed in no bar.
-  criaBotao("Translacao 1d", 5, "Translação 1D", "1d");
-  criaBotao("Translacao 2d", 6, "Translação 2D", "2d");
-  criaBotao("Resize", 9, "Resize", "resize");
-  return barra;
+  return acrescenta(lugar == ComandoDaVisualizacao::BARRA_MODOS ? KelVbox(nullptr) : KelHbox(nullptr), lugar);
 }
 
-KelElement* BarrasDaVisualizacao::criaBarraVista()
+KelElement* BarrasDaVisualizacao::acrescenta(KelElement* caixa, ComandoDaVisualizacao::Lugar lugar)
 {
-  return KelHbox(criaBotao("Proj. Perspectiva", 22, "Projeção Perspectiva", "perspective"),
-                 criaBotao("Proj. Ortografica", 23, "Projeção Ortográfica", "orthographic"), criaEspacador(20, false),
-                 criaBotao("Vista Isometrica", 21, "Vista Isométrica", "isometric_isometric_green"),
-                 criaBotao("Vista Esquerda", 18, "Vista Esquerda", "isometric_left_green"),
-                 criaBotao("Vista Superior", 20, "Vista Superior", "isometric_top_green"),
-                 criaBotao("Vista Direita", 19, "Vista Direita", "isometric_right_green"), criaEspacador(20, false),
-                 criaBotao("Fit", 17, "Fit", "fitview"), criaBotao("Zoom Window", 2, "Zoom Window", "zoomwindow"),
-                 criaBotao("Zoom In", 3, "Zoom In", "zoomin"), criaBotao("Zoom Out", 4, "Zoom Out", "zoomout"),
-                 nullptr);
+  for (const Feito& f : feitos) {
+    if (f.comando.lugar != lugar)
+      continue;
+    if (f.comando.separado)
+      KelAppend(caixa, criaEspacador(20, false));
+    KelAppend(caixa, f.elemento);
+  }
+  return caixa;
 }
 
-KelElement* BarrasDaVisualizacao::criaBarraProjeto()
+void BarrasDaVisualizacao::criaMenu(const std::vector<const ComandoDaVisualizacao*>& itens)
 {
-  return KelHbox(criaBotao("Novo Projeto", 28, "Novo Projeto", "new"),
-                 criaBotao("Abrir Projeto", 27, "Abrir Projeto", "open"),
-                 criaBotao("Salvar Projeto", 29, "Salvar Projeto", "save"), nullptr);
-}
-
-KelElement* BarrasDaVisualizacao::criaMenu()
-{
-  KelElement* projetoMenu =
-      KelMenu(criaItemMenu("Novo", 30), criaItemMenu("Criar de Arquivo...", 33),
-              criaItemMenu("Criar de Arquivo Galmora...", 34), criaItemMenu("Abrir...", 32),
-              criaItemMenu("Salvar", 31), criaItemMenu("Fechar", 35), KelSeparator(), criaItemMenu("Sair", 36),
-              nullptr);
-  KelElement* janelas = KelMenu(criaItemMenu("Janela Volume...", 38), nullptr);
-  KelElement* fundo = KelMenu(criaItemMenu("Fundo Branco", 41), criaItemMenu("Fundo Preto", 42), nullptr);
-  KelElement* grid = KelMenu(criaItemMenu("Grid Visível", 43), criaItemMenu("Grid Invisível", 44), nullptr);
-  KelElement* opcoesMenu =
-      KelMenu(KelSubmenu("Cor de fundo", fundo), KelSubmenu("Grid do Projeto", grid),
-              criaItemMenu("Direção de Iluminação", 45), criaItemMenu("Fatores de Escala...", 46),
-              criaItemMenu("Estereo...", 47), nullptr);
-  KelElement* conexoes =
-      KelMenu(criaItemMenu("Conectar com Galmora...", 39), criaItemMenu("Desconectar com Galmora", 40), nullptr);
-  KelElement* ajuda = KelMenu(criaItemMenu("Sobre...", 37), nullptr);
-  KelElement* barra = KelMenu(KelSubmenu("Projeto", projetoMenu), KelSubmenu("Janelas", janelas),
-                              KelSubmenu("Opções", opcoesMenu), KelSubmenu("Conexões", conexoes),
-                              KelSubmenu("Ajuda", ajuda), nullptr);
-  KelSetHandleName("JV_MAIN_MENU", barra);
-  menu = barra;
-  return barra;
+  MenuEmFeitura barra;
+  for (int i = 0; MENUS[i]; ++i)
+    barra.submenu(MENUS[i]);
+  for (const ComandoDaVisualizacao* c : itens) {
+    MenuEmFeitura* m = &barra;
+    size_t de = 0;
+    for (;;) {
+      const size_t barraNoNome = c->menu.find('/', de);
+      m = m->submenu(c->menu.substr(de, barraNoNome == std::string::npos ? std::string::npos : barraNoNome - de));
+      if (barraNoNome == std::string::npos)
+        break;
+      de = barraNoNome + 1;
+    }
+    if (c->separado && !m->itens.empty())
+      m->itens.push_back(KelSeparator());
+    m->itens.push_back(getItemMenu(c->id));
+  }
+  // A menu of the bar's own list that no item names is left out.
+  for (size_t i = barra.submenus.size(); i-- > 0;) {
+    if (!barra.submenus[i]->itens.empty())
+      continue;
+    barra.itens.erase(barra.itens.begin() + static_cast<std::ptrdiff_t>(barra.lugares[i]));
+    for (size_t k = i + 1; k < barra.lugares.size(); ++k)
+      --barra.lugares[k];
+    barra.submenus.erase(barra.submenus.begin() + static_cast<std::ptrdiff_t>(i));
+    barra.lugares.erase(barra.lugares.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  menu = barra.faz();
+  KelSetHandleName("JV_MAIN_MENU", menu);
 }
 
 void BarrasDaVisualizacao::registraCallbacks()
@@ -151,69 +239,40 @@ void BarrasDaVisualizacao::registraCallbacks()
 
 KelElement* BarrasDaVisualizacao::getBotao(int id) const
 {
-  return id >= 0 && id < NUMERO_BOTOES ? botoes[id] : nullptr;
+  auto i = porId.find(id);
+  return i != porId.end() && feitos[i->second].comando.lugar != ComandoDaVisualizacao::MENU
+             ? feitos[i->second].elemento
+             : nullptr;
 }
 
 KelElement* BarrasDaVisualizacao::getItemMenu(int id) const
 {
-  return id >= 0 && id < NUMERO_ITENS ? itensMenu[id] : nullptr;
+  auto i = porId.find(id);
+  return i != porId.end() && feitos[i->second].comando.lugar == ComandoDaVisualizacao::MENU
+             ? feitos[i->second].elemento
+             : nullptr;
+}
+
+std::vector<KelElement*> BarrasDaVisualizacao::botoesSemBarra() const
+{
+  std::vector<KelElement*> r;
+  for (const Feito& f : feitos)
+    if (f.comando.lugar == ComandoDaVisualizacao::SEM_BARRA)
+      r.push_back(f.elemento);
+  return r;
 }
 
 void BarrasDaVisualizacao::executaBotao(int id)
 {
-  switch (id) {
-  case 3: janela.zoomIn(); break;
-  case 4: janela.zoomOut(); break;
-  case 17: janela.enquadra(); break;
-  case 18: janela.vistaEsquerda(); break;
-  case 19: janela.vistaDireita(); break;
-  case 20: janela.vistaSuperior(); break;
-  case 21: janela.vistaIsometrica(); break;
-  case 22: janela.projecaoPerspectiva(); break;
-  case 23: janela.projecaoOrtografica(); break;
-  case 24: janela.alargaPainel(); break;
-  case 25: janela.estreitaPainel(); break;
-  case 26: janela.alternaPainel(); break;
-  case 27: janela.abrirProjeto(); break;
-  case 28: janela.novoProjeto(); break;
-  case 29: janela.salvarProjeto(); break;
-  default:
-    if ((id >= 0 && id <= 2) || (id >= 5 && id <= 16))
-      janela.setModo(id);
-    break;
-  }
+  auto i = porId.find(id);
+  if (i != porId.end() && feitos[i->second].comando.lugar != ComandoDaVisualizacao::MENU)
+    feitos[i->second].comando.acao(janela);
 }
 
 int BarrasDaVisualizacao::executaMenu(int id)
 {
-  // "Sair", "Sobre...", "Janela Volume..." and the two connection items are the project
-  // window's own: the view has no flow of its own for them.
-  JanelaProjeto* janelaProjeto = janela.getJanelaProjeto();
-  if (janelaProjeto && id >= 36 && id <= 40) {
-    switch (id) {
-    case 36: return janelaProjeto->pedeSaida();
-    case 37: janelaProjeto->sobre(); break;
-    case 38: janelaProjeto->mostraVV(); break;
-    case 39: janelaProjeto->conectar(); break;
-    default: janelaProjeto->desconectar(); break;
-    }
-    return KEL_RESULT_DEFAULT;
-  }
-  switch (id) {
-  case 30: janela.novoProjeto(); break;
-  case 31: janela.salvarProjeto(); break;
-  case 32: janela.abrirProjeto(); break;
-  case 33: janela.criarProjetoDeArquivo(); break;
-  case 34: janela.criarProjetoDeArquivoRemoto(); break;
-  case 35: janela.fecharProjeto(); break;
-  case 41: janela.setFundo(true); break;
-  case 42: janela.setFundo(false); break;
-  case 43: janela.setGridVisivel(true); break;
-  case 44: janela.setGridVisivel(false); break;
-  case 45: janela.mostraDirecaoLuz(); break;
-  case 46: janela.fatoresDeEscala(); break;
-  case 47: janela.estereo(); break;
-  default: break;
-  }
+  auto i = porId.find(id);
+  if (i != porId.end() && feitos[i->second].comando.lugar == ComandoDaVisualizacao::MENU)
+    return feitos[i->second].comando.acao(janela);
   return KEL_RESULT_DEFAULT;
 }

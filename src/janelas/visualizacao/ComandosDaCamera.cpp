@@ -108,3 +108,42 @@ void ComandosDaCamera::fatoresDeEscala()
   janela.getCamera()->setEscalas(novoX, novoY, novoZ);
   enquadra();
 }
+
+void ComandosDaCamera::declaraComandos(std::vector<ComandoDaVisualizacao>& c)
+{
+  using C = ComandoDaVisualizacao;
+  struct Botao {
+    int id;
+    const char *titulo, *dica, *imagem;
+    void (ComandosDaCamera::*comando)();
+    bool separado;
+  };
+  const Botao botoes[] = {
+      {22, "Proj. Perspectiva", "Projeção Perspectiva", "perspective", &ComandosDaCamera::projecaoPerspectiva, false},
+      {23, "Proj. Ortografica", "Projeção Ortográfica", "orthographic", &ComandosDaCamera::projecaoOrtografica, false},
+      {21, "Vista Isometrica", "Vista Isométrica", "isometric_isometric_green", &ComandosDaCamera::vistaIsometrica,
+       true},
+      {18, "Vista Esquerda", "Vista Esquerda", "isometric_left_green", &ComandosDaCamera::vistaEsquerda, false},
+      {20, "Vista Superior", "Vista Superior", "isometric_top_green", &ComandosDaCamera::vistaSuperior, false},
+      {19, "Vista Direita", "Vista Direita", "isometric_right_green", &ComandosDaCamera::vistaDireita, false},
+      {17, "Fit", "Fit", "fitview", &ComandosDaCamera::enquadra, true},
+      // The zoom window is an interaction mode of the view's (2), placed among the camera's.
+      {2, "Zoom Window", "Zoom Window", "zoomwindow", nullptr, false},
+      {3, "Zoom In", "Zoom In", "zoomin", &ComandosDaCamera::zoomIn, false},
+      {4, "Zoom Out", "Zoom Out", "zoomout", &ComandosDaCamera::zoomOut, false}};
+  for (const Botao& b : botoes)
+    c.push_back(C::botao(
+        b.id, C::BARRA_VISTA, b.titulo, b.dica, b.imagem,
+        [this, id = b.id, comando = b.comando](JanelaVisualizacao& j) {
+          if (comando)
+            (this->*comando)();
+          else
+            j.setModo(id);
+          return KEL_RESULT_DEFAULT;
+        },
+        b.separado));
+  c.push_back(C::item(46, "Opções", "Fatores de Escala...", [this](JanelaVisualizacao&) {
+    fatoresDeEscala();
+    return KEL_RESULT_DEFAULT;
+  }));
+}

@@ -10,6 +10,8 @@ class ComandosDaCamera : public ParteDaVisualizacao {
 public:
   explicit ComandosDaCamera(JanelaVisualizacao& janela);
 
+  void declaraComandos(std::vector<ComandoDaVisualizacao>& comandos) override;
+
   // A perspective camera of 20 degrees over the unit box about the origin.
   static TarnCamera* criaCamera();
   void enquadra();

@@ -7,6 +7,7 @@
 #include "ScnModeHandler.h"
 #include "ScnNavigHandler.h"
 #include "ScnZoomHandler.h"
+#include "kel.h"
 #include "manipulacao/EdicaoPoligonalHandler.h"
 #include "manipulacao/InsereFatiaHandler.h"
 #include "manipulacao/ObjectSelectionHandler.h"
@@ -110,4 +111,32 @@ void ModosDeInteracao::setModo(int id)
 int ModosDeInteracao::teclaIgnorada(int, int, float, float, void*)
 {
   return 0;
+}
+
+void ModosDeInteracao::declaraComandos(std::vector<ComandoDaVisualizacao>& c)
+{
+  using C = ComandoDaVisualizacao;
+  struct Modo {
+    int id;
+    C::Lugar lugar;
+    const char *titulo, *dica, *imagem;
+  };
+  // Translation and resize are kept for the mode dispatch, placed in no bar.
+  const Modo modos[] = {{0, C::BARRA_MODOS, "Observacao", "Observação", "cursor_arrow"},
+                        {16, C::BARRA_MODOS, "Consulta de Valor", "Consulta de Valor", "cursor_arrow_question"},
+                        {1, C::BARRA_MODOS, "Navegacao", "Navegação", "tugboat"},
+                        {10, C::BARRA_MODOS, "Fatia Inline", "Insere Fatia Inline", "fatia_inline"},
+                        {11, C::BARRA_MODOS, "Fatia Crossline", "Insere Fatia Crossline", "fatia_crossline"},
+                        {12, C::BARRA_MODOS, "Fatia Tempo", "Insere Fatia Tempo", "fatia_tempo"},
+                        {13, C::BARRA_MODOS, "Fatia Poligonal", "Insere Fatia Poligonal", "fatia_poligonal"},
+                        {14, C::BARRA_MODOS, "Edita Poligonal", "Edita Fatia Poligonal", "fatia_poligonal"},
+                        {15, C::BARRA_MODOS, "Probe", "Manipulação de Probe", "probe"},
+                        {5, C::SEM_BARRA, "Translacao 1d", "Translação 1D", "1d"},
+                        {6, C::SEM_BARRA, "Translacao 2d", "Translação 2D", "2d"},
+                        {9, C::SEM_BARRA, "Resize", "Resize", "resize"}};
+  for (const Modo& m : modos)
+    c.push_back(C::botao(m.id, m.lugar, m.titulo, m.dica, m.imagem, [this, id = m.id](JanelaVisualizacao&) {
+      setModo(id);
+      return KEL_RESULT_DEFAULT;
+    }));
 }

@@ -16,6 +16,8 @@ class ScnZoomHandler;
 class ModosDeInteracao : public ParteDaVisualizacao {
 public:
   explicit ModosDeInteracao(JanelaVisualizacao& janela);
+
+  void declaraComandos(std::vector<ComandoDaVisualizacao>& comandos) override;
   // Deletes the handlers; the canvas must hold none of them by then (termina).
   ~ModosDeInteracao() override;
 

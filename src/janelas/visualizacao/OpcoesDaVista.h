@@ -13,6 +13,8 @@ class OpcoesDaVista : public ParteDaVisualizacao {
 public:
   explicit OpcoesDaVista(JanelaVisualizacao& janela);
 
+  void declaraComandos(std::vector<ComandoDaVisualizacao>& comandos) override;
+
   void setFundo(bool branco);
   void setGridVisivel(bool visivel);
   void mostraDirecaoLuz();

@@ -96,3 +96,27 @@ void PainelDeObjetos::setResumoProjeto(const char* resumo)
 {
   janela.getBrowser()->setProjectInfo(resumo);
 }
+
+void PainelDeObjetos::declaraComandos(std::vector<ComandoDaVisualizacao>& c)
+{
+  using C = ComandoDaVisualizacao;
+  struct Botao {
+    int id;
+    const char *titulo, *imagem, *inativa, *pressionada;
+    void (PainelDeObjetos::*comando)();
+  };
+  const Botao botoes[] = {
+      {24, "<<", "shift_left", "shift_left_ina", "shift_left_press", &PainelDeObjetos::alargaPainel},
+      {25, ">>", "shift_right", "shift_right_ina", "shift_right_press", &PainelDeObjetos::estreitaPainel},
+      {26, "x", "close", "close_ina", "close_press", &PainelDeObjetos::alternaPainel}};
+  for (const Botao& b : botoes) {
+    C botao = C::botao(b.id, C::BARRA_PAINEL, b.titulo, nullptr, b.imagem,
+                       [this, comando = b.comando](JanelaVisualizacao&) {
+                         (this->*comando)();
+                         return KEL_RESULT_DEFAULT;
+                       });
+    botao.imagemInativa = b.inativa;
+    botao.imagemPressionada = b.pressionada;
+    c.push_back(std::move(botao));
+  }
+}

@@ -12,6 +12,8 @@ class PainelDeObjetos : public ParteDaVisualizacao {
 public:
   explicit PainelDeObjetos(JanelaVisualizacao& janela);
 
+  void declaraComandos(std::vector<ComandoDaVisualizacao>& comandos) override;
+
   void alargaPainel();
   void estreitaPainel();
   void alternaPainel();

@@ -137,3 +137,11 @@ void VisaoEstereo::estereo()
     avisado = true;
   }
 }
+
+void VisaoEstereo::declaraComandos(std::vector<ComandoDaVisualizacao>& c)
+{
+  c.push_back(ComandoDaVisualizacao::item(47, "Opções", "Estereo...", [this](JanelaVisualizacao&) {
+    estereo();
+    return KEL_RESULT_DEFAULT;
+  }));
+}

@@ -11,6 +11,8 @@ class VisaoEstereo : public ParteDaVisualizacao {
 public:
   explicit VisaoEstereo(JanelaVisualizacao& janela);
 
+  void declaraComandos(std::vector<ComandoDaVisualizacao>& comandos) override;
+
   void estereo();
   static int callbackEstereo(KelElement* dialogo, int indice, void* camera);
 };
