@@ -153,7 +153,8 @@ TEST_F(ObjectBrowserTest, RamosDasDuasArvoresEmOrdem)
 }
 
 // Leaves follow the notifications; a crossline slice goes under "Fatias" / "Crossline"; two
-// seeds of one name have a leaf each and a removal takes away its own; a rename leaves the text.
+// seeds of one name have a leaf each and a removal takes away its own; a rename the object tells
+// of shows on its leaf.
 TEST_F(ObjectBrowserTest, FolhasSeguemOProjeto)
 {
   abreProjeto();
@@ -179,10 +180,10 @@ TEST_F(ObjectBrowserTest, FolhasSeguemOProjeto)
   a->setNome("renomeada");
   a->notificaObservadores(nullptr);
   CmdRemoverObj(b, projeto, Item::SEMENTE).executa();
-  const int id = idDe(objetos(), "igual");
+  const int id = idDe(objetos(), "renomeada");
   ASSERT_GT(id, 0);
   EXPECT_EQ(static_cast<KelLeafWrapper*>(KelTreeGetNodeData(objetos(), id))->getObjeto(), static_cast<Item*>(a));
-  EXPECT_EQ(idDe(objetos(), "renomeada"), -1);
+  EXPECT_EQ(idDe(objetos(), "igual"), -1);
 
   // Closing the project's scene empties the tab.
   vista->limpaObjetos();
