@@ -407,8 +407,8 @@ void BM_MudancaDeUmObjeto(benchmark::State& estado)
   abre(projetoSalvo(n));
   esperaJanelaParada();
   Projeto* projeto = janela()->projeto;
-  Lista* horizontes = projeto->getHorizontes();
-  Lista* sementes = projeto->getSementes();
+  const Lista* horizontes = projeto->getHorizontes();
+  const Lista* sementes = projeto->getSementes();
   KelElement* paginaSementes = janela()->aba<AbaSementes>()->getLista();
   static PopupDeMedida* popup = nullptr;
   if (!popup) {
@@ -430,7 +430,7 @@ void BM_MudancaDeUmObjeto(benchmark::State& estado)
     ArquivoDVP* arquivo = doArquivo || mudanca == ENTREGA_ARQUIVO ? arquivoNovo("arquivo_" + std::to_string(vez)) : nullptr;
     if (doArquivo)
       entregaDado(arquivo);
-    Lista* tabelas = projeto->getLuts1D();
+    const Lista* tabelas = projeto->getLuts1D();
     Lut1D* tabela = static_cast<Lut1D*>(tabelas->get(Projeto::NUMERO_LUTS_PADRAO));
     const std::string nomeTabela = tabela->getNome();
     if (mudanca == REMOVE_ARQUIVO_NA_PAGINA)

@@ -122,7 +122,7 @@ Pausa carregar(bool comCarga)
   a->setNome(dvp.c_str());
   j->projeto->adicionaArquivo(a);
   aquece(dvp.substr(0, dvp.size() - 4) + ".dat");
-  Lista* volumes = j->projeto->getVolumes();
+  const Lista* volumes = j->projeto->getVolumes();
   const int antes = volumes->getNumero();
   Pausa p;
   {

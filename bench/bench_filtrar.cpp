@@ -123,7 +123,7 @@ void BM_FiltroPelaJanela(benchmark::State& state)
   std::string passo = "nenhum passo";
   for (auto _ : state) {
     esperaJanelaParada();
-    Lista* volumes = j->getProjeto()->getVolumes();
+    const Lista* volumes = j->getProjeto()->getVolumes();
     const int antes = volumes->getNumero();
     KelSetAttribute(j->aba<AbaVolumes>()->getLista(), "VALUE", "1");
     g_timeout_add(10, escolheFiltro, GINT_TO_POINTER(linha));

@@ -83,7 +83,7 @@ void BM_InstantaneoPeriodico(benchmark::State& estado)
   const int mudancas = static_cast<int>(estado.range(1));
   int proximo = 0, valor = 0;
   medeInstantaneos(estado, static_cast<int>(estado.range(0)), [&](Projeto& p) {
-    Lista& horizontes = *p.getHorizontes();
+    const Lista& horizontes = *p.getHorizontes();
     for (int k = 0; k < mudancas; ++k) {
       Horizonte* h = static_cast<Horizonte*>(horizontes.get(proximo++ % horizontes.getNumero()));
       h->setAtributo(1, 1, ++valor % 200);

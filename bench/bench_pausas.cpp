@@ -276,7 +276,7 @@ Pausa ocioso(bool comCarga)
 {
   JanelaDeMedida* j = janela();
   Projeto* projeto = j->projeto;
-  Lista* horizontes = projeto->getHorizontes();
+  const Lista* horizontes = projeto->getHorizontes();
   Pausa p;
   std::unique_ptr<CargaCPU> carga(comCarga ? new CargaCPU : nullptr);
   Lacuna lacuna;
@@ -338,7 +338,7 @@ Pausa carregar(bool comCarga)
   a->setNome(dvp.c_str());
   j->projeto->adicionaArquivo(a);
   aquece(semExtensao(dvp) + ".dat");
-  Lista* volumes = j->projeto->getVolumes();
+  const Lista* volumes = j->projeto->getVolumes();
   const int antes = volumes->getNumero();
   Pausa p;
   std::unique_ptr<CargaCPU> carga(comCarga ? new CargaCPU : nullptr);
@@ -521,7 +521,7 @@ Pausa filtra(const char* nome, bool comCarga)
     p.erro = std::string("no filter ") + nome;
     return p;
   }
-  Lista* volumes = j->projeto->getVolumes();
+  const Lista* volumes = j->projeto->getVolumes();
   const int antes = volumes->getNumero();
   std::unique_ptr<CargaCPU> carga(comCarga ? new CargaCPU : nullptr);
   mede(p, [&] { j->getExecucoes().iniciaFiltro(prototipo, v); },

@@ -130,9 +130,10 @@ void Horizonte::inicia()
 
 void Horizonte::nosAlterados()
 {
-  if (nosMudaram)
+  // A change on a process's thread may meet the snapshot's mark on the loop's: the flag is taken
+  // and set in one step, so that a change made after the mark took the flag tells again.
+  if (nosMudaram.exchange(true))
     return;
-  nosMudaram = true;
   MudancasDoTexto::avisa(this);
 }
 
@@ -471,10 +472,8 @@ bool Horizonte::marcaDoTexto(MarcaDoTexto& marca)
   grid.marca(marca);
   // The nodes by the number of their state, not by their bytes: a snapshot of a large horizon
   // left as it was costs nothing of its size.
-  if (nosMudaram) {
+  if (nosMudaram.exchange(false))
     versaoDosNos = ultimaVersaoDosNos.fetch_add(1, std::memory_order_relaxed) + 1;
-    nosMudaram = false;
-  }
   marca.valor(versaoDosNos);
   return true;
 }

@@ -16,6 +16,7 @@
 #include "DesenhoDoHorizonte.h"
 #include "Objeto.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -214,7 +215,7 @@ private:
   // a million nodes draws one) from a sequence every horizon shares: a text kept for one state is
   // never taken for another, not even a new horizon's at the address of one deleted.
   uint64_t versaoDosNos = 0;
-  bool nosMudaram = true;
+  std::atomic<bool> nosMudaram{true};
   // The nodes changed: told once (MudancasDoTexto) until the next mark takes their new state.
   void nosAlterados();
   // The surface's vertex and index arrays, made at the first drawing.

@@ -18,7 +18,7 @@ CmdCompararFatia::CmdCompararFatia(Fatia* f, Projeto* p) : fatia(f), projeto(p) 
 void CmdCompararFatia::volumesCompativeis(Fatia* fatia, Projeto* projeto, Lista* candidatos)
 {
   const GridVolumetrico& proprio = *fatia->getVolume()->getGrid();
-  Lista* volumes = projeto->getVolumes();
+  const Lista* volumes = projeto->getVolumes();
   for (int i = 0; i < volumes->getNumero(); ++i) {
     VolumeUChar* v = dynamic_cast<VolumeUChar*>(volumes->get(i));
     if (v != nullptr && v->getGrid()->contemSubGrid(proprio) && proprio.contemSubGrid(*v->getGrid()))

@@ -16,7 +16,7 @@
 ArquivoVolumetrico* escolheArquivoUmByte(Projeto* projeto)
 {
   Lista arquivos;
-  Lista* todos = projeto->getArquivos();
+  const Lista* todos = projeto->getArquivos();
   for (int i = 0; todos != nullptr && i < todos->getNumero(); ++i) {
     auto* a = static_cast<ArquivoVolumetrico*>(todos->get(i));
     if (a != nullptr && a->getBytesPorAmostra() == 1)

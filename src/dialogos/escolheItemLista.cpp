@@ -13,7 +13,7 @@
 namespace {
 
 // Copies of the items' names, so that the dialog never reads a name an item could change.
-std::vector<std::string> nomesDe(Lista* lista)
+std::vector<std::string> nomesDe(const Lista* lista)
 {
   std::vector<std::string> nomes;
   const int n = lista ? lista->getNumero() : 0;
@@ -35,7 +35,7 @@ std::vector<const char*> ponteirosDe(const std::vector<std::string>& nomes)
 
 } // namespace
 
-int escolhePosicaoLista(const char* titulo, Lista* lista, int larguraMinima)
+int escolhePosicaoLista(const char* titulo, const Lista* lista, int larguraMinima)
 {
   const int n = lista ? lista->getNumero() : 0;
   const std::vector<std::string> nomes = nomesDe(lista);
@@ -48,7 +48,7 @@ int escolhePosicaoLista(const char* titulo, Lista* lista, int larguraMinima)
   return escolhido < 0 || escolhido >= n ? -1 : escolhido;
 }
 
-Item* escolheItemLista(const char* titulo, Lista* lista)
+Item* escolheItemLista(const char* titulo, const Lista* lista)
 {
   std::printf("lista: %d \n", lista ? lista->getNumero() : 0);
   std::fflush(stdout);
@@ -56,7 +56,7 @@ Item* escolheItemLista(const char* titulo, Lista* lista)
   return escolhido < 0 ? nullptr : lista->get(escolhido);
 }
 
-void escolheItensLista(const char* titulo, Lista* origem, Lista* resultado)
+void escolheItensLista(const char* titulo, const Lista* origem, Lista* resultado)
 {
   const int n = origem ? origem->getNumero() : 0;
   const std::vector<std::string> nomes = nomesDe(origem);

@@ -136,7 +136,7 @@ bool AcoesLut::salvaLut2D(Projeto* projeto, Lut2D* lut)
 
 bool AcoesLut::ehPadrao(Projeto* projeto, Lut1D* lut)
 {
-  Lista* luts = projeto != nullptr ? projeto->getLuts1D() : nullptr;
+  const Lista* luts = projeto != nullptr ? projeto->getLuts1D() : nullptr;
   for (int i = 0; luts != nullptr && lut != nullptr && i < NUMERO_PADRAO && i < luts->getNumero(); ++i)
     if (luts->get(i) == lut)
       return true;

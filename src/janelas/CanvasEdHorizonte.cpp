@@ -786,7 +786,7 @@ int CanvasEdHorizonte::tecla(int t, int)
 
 int CanvasEdHorizonte::escolheLut()
 {
-  Lista* luts = projeto ? projeto->getLuts1D() : nullptr;
+  const Lista* luts = projeto ? projeto->getLuts1D() : nullptr;
   const int n = luts ? luts->getNumero() : 0;
   if (n == 0)
     return KEL_RESULT_DEFAULT;

@@ -289,7 +289,7 @@ void JanelaProjeto::atualizaTitulo(const char* eixo)
     KelStoreAttribute(rotulo, "TITLE", eixo);
 }
 
-void JanelaProjeto::preencheLista(KelElement* lista, Lista* itens)
+void JanelaProjeto::preencheLista(KelElement* lista, const Lista* itens)
 {
   const int n = itens ? itens->getNumero() : 0;
   // The lists are refilled after every notice: the chosen line stays chosen (the Fatias page
@@ -324,7 +324,7 @@ void JanelaProjeto::preencheLista(KelElement* lista, Lista* itens)
   }
 }
 
-Item* JanelaProjeto::itemSelecionado(KelElement* lista, Lista* itens)
+Item* JanelaProjeto::itemSelecionado(KelElement* lista, const Lista* itens)
 {
   const int linha = KelGetInt(lista, "VALUE");
   if (!itens || linha <= 0 || linha > itens->getNumero())
@@ -332,7 +332,7 @@ Item* JanelaProjeto::itemSelecionado(KelElement* lista, Lista* itens)
   return itens->get(linha - 1);
 }
 
-int JanelaProjeto::escolheIndice(const char* titulo, Lista* itens)
+int JanelaProjeto::escolheIndice(const char* titulo, const Lista* itens)
 {
   if (!itens || itens->getNumero() <= 0)
     return -1;
@@ -377,12 +377,12 @@ void JanelaProjeto::atualizaAbaProjeto()
   // The objects go to the view's browser in two batches, its tree filled and drawn once for
   // each; the order the leaves take is the order below.
   std::vector<Objeto*> objetos;
-  auto junta = [&objetos](Lista* lista) {
+  auto junta = [&objetos](const Lista* lista) {
     for (int i = 0; i < lista->getNumero(); ++i)
       if (Objeto* objeto = dynamic_cast<Objeto*>(lista->get(i)))
         objetos.push_back(objeto);
   };
-  for (Lista* lista : {projeto->getFatias(), projeto->getPoligonais(), projeto->getHorizontes(),
+  for (const Lista* lista : {projeto->getFatias(), projeto->getPoligonais(), projeto->getHorizontes(),
                        projeto->getSementes(), projeto->getRaios(), projeto->getVolumes(), projeto->getProbes()})
     junta(lista);
   vista->adicionaObjetos(objetos);
@@ -391,7 +391,7 @@ void JanelaProjeto::atualizaAbaProjeto()
   junta(projeto->getPocos());
   vista->adicionaObjetos(objetos);
   std::vector<Item*> dados;
-  for (Lista* lista : {projeto->getArquivos(), projeto->getLuts1D(), projeto->getLuts2D()})
+  for (const Lista* lista : {projeto->getArquivos(), projeto->getLuts1D(), projeto->getLuts2D()})
     for (int i = 0; i < lista->getNumero(); ++i)
       dados.push_back(lista->get(i));
   vista->adicionaDados(dados);
@@ -419,7 +419,7 @@ const char* JanelaProjeto::getEixo() const
 namespace {
 
 // One item of a non-empty list, chosen by name; null without asking when there is none.
-Item* escolheDe(const char* titulo, Lista* itens)
+Item* escolheDe(const char* titulo, const Lista* itens)
 {
   if (!itens || itens->getNumero() <= 0)
     return nullptr;
@@ -458,7 +458,7 @@ ArquivoVolumetrico* JanelaProjeto::escolheArquivoNormais()
   if (!projeto)
     return nullptr;
   Lista normais;
-  Lista* arquivos = projeto->getArquivos();
+  const Lista* arquivos = projeto->getArquivos();
   for (int i = 0; i < arquivos->getNumero(); ++i) {
     ArquivoVolumetrico* arquivo = dynamic_cast<ArquivoVolumetrico*>(arquivos->get(i));
     if (arquivo && arquivo->getAtributosPorAmostra() == 3)

@@ -98,13 +98,13 @@ public:
   // for its page, which atualizaTitulo then names.
   KelElement* rotuloEixo(int indice);
   // The list element shows the names of the Lista's items (copies), in order.
-  static void preencheLista(KelElement* lista, Lista* itens);
+  static void preencheLista(KelElement* lista, const Lista* itens);
   // The item of the Lista at the list's selected line, or null (nothing selected, or a line
   // beyond the Lista).
-  Item* itemSelecionado(KelElement* lista, Lista* itens);
+  Item* itemSelecionado(KelElement* lista, const Lista* itens);
   // A single choice among the items' names, at least 29 characters wide and 8 lines high, one
   // line per item beyond 8; the chosen position, or -1 (cancelled, or an empty list).
-  int escolheIndice(const char* titulo, Lista* itens);
+  int escolheIndice(const char* titulo, const Lista* itens);
   // The form "Renomear" with the item's name; unless cancelled, the item takes the typed name.
   void renomeia(Item* item);
   // The text kept in the message scratch text and shown in a message box.

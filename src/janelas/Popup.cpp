@@ -90,7 +90,7 @@ Janela* Popup::getJanelaLut2D()
   return janelaLut2D;
 }
 
-Item* Popup::itemDaLista(KelElement* item, Lista* lista)
+Item* Popup::itemDaLista(KelElement* item, const Lista* lista)
 {
   const Item* procurado = reinterpret_cast<const Item*>(KelGetAttribute(item, "ITEM"));
   if (!procurado || !lista)
@@ -151,7 +151,7 @@ KelElement* Popup::criaItem(const char* titulo, const char* valor, const char* a
   return item;
 }
 
-KelElement* Popup::criaSubmenuLista(const char* titulo, Lista* lista, Item* corrente, int modo, const char* acao,
+KelElement* Popup::criaSubmenuLista(const char* titulo, const Lista* lista, Item* corrente, int modo, const char* acao,
                                     KelCallback funcao)
 {
   std::vector<KelElement*> itens;
@@ -256,15 +256,15 @@ void Popup::removeVolume()
   if (!projeto || !volume || projeto->getVolumes()->indiceDe(volume) < 0)
     return;
   std::vector<Objeto*> dependentes;
-  Lista* fatias = projeto->getFatias();
+  const Lista* fatias = projeto->getFatias();
   for (int i = 0; i < fatias->getNumero(); ++i)
     if (static_cast<Fatia*>(fatias->get(i))->getVolume() == volume)
       dependentes.push_back(static_cast<Objeto*>(fatias->get(i)));
-  Lista* probes = projeto->getProbes();
+  const Lista* probes = projeto->getProbes();
   for (int i = 0; i < probes->getNumero(); ++i)
     if (static_cast<Probe*>(probes->get(i))->getVolume() == volume)
       dependentes.push_back(static_cast<Objeto*>(probes->get(i)));
-  Lista* poligonais = projeto->getPoligonais();
+  const Lista* poligonais = projeto->getPoligonais();
   for (int i = 0; i < poligonais->getNumero(); ++i)
     if (static_cast<Poligonal*>(poligonais->get(i))->getVolume() == volume)
       dependentes.push_back(static_cast<Objeto*>(poligonais->get(i)));

@@ -62,7 +62,7 @@ public:
   // A submenu with one item per object of the list, in order, each titled with the object's name
   // and carrying its pointer under "ITEM"; modo MARCA_CORRENTE marks the current object's item
   // ("VALUE" "ON"), SEM_MARCA marks none, SEM_CORRENTE leaves the current object out.
-  KelElement* criaSubmenuLista(const char* titulo, Lista* lista, Item* corrente, int modo, const char* acao,
+  KelElement* criaSubmenuLista(const char* titulo, const Lista* lista, Item* corrente, int modo, const char* acao,
                                KelCallback funcao);
   KelElement* criaSubmenuLut1D(Lut1D* corrente);
   KelElement* criaSubmenuVolume(Volume* corrente);
@@ -88,7 +88,7 @@ public:
 
   // The entry of the list whose pointer the item carries under "ITEM"; null when the list no
   // longer holds it.
-  static Item* itemDaLista(KelElement* item, Lista* lista);
+  static Item* itemDaLista(KelElement* item, const Lista* lista);
   // The popup behind a toolkit element: its "THIS" (inherited by submenu items).
   static Popup* daAcao(KelElement* item);
 

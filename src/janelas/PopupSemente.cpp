@@ -60,7 +60,7 @@ std::string PopupSemente::texto(Semente* s, Projeto* projeto, Formato formato)
   int inlineNum, crossline;
   float tempo;
   s->getPosicao(&inlineNum, &crossline, &tempo);
-  Lista* volumes = projeto->getVolumes();
+  const Lista* volumes = projeto->getVolumes();
   for (int i = 0; i < volumes->getNumero(); ++i) {
     Volume* v = static_cast<Volume*>(volumes->get(i));
     if (!v->getGrid()->contemPonto(inlineNum, crossline, tempo))

@@ -369,6 +369,9 @@ void JanelaVisualizacao::atualiza(Observavel* origem, Aviso* aviso)
   const int codigo = aviso ? aviso->getCodigo() : 0;
   AvisoObjeto* avisoObjeto = dynamic_cast<AvisoObjeto*>(aviso);
   if (!aviso) {
+    // An object's own notice may be of a new name: its leaf in the browser shows it.
+    if (Item* item = dynamic_cast<Item*>(origem); item && browser)
+      browser->renameObject(item);
     redesenha();
   } else if (codigo == 1 && avisoObjeto) {
     adicionaObjeto(avisoObjeto->getObjeto());

@@ -214,6 +214,17 @@ int ObjectBrowser::removeObject(Item* objeto)
   return KEL_RESULT_DEFAULT;
 }
 
+bool ObjectBrowser::renameObject(Item* objeto)
+{
+  KelTreeWrapper* ramo = ramoDoObjeto(objeto);
+  KelLeafWrapper* folha = ramo ? ramo->findLeaf(objeto, false) : nullptr;
+  if (!folha || std::strcmp(folha->_name ? folha->_name : "", objeto->getNome()) == 0)
+    return false;
+  folha->setName(objeto->getNome());
+  raizObjetos->redraw();
+  return true;
+}
+
 int ObjectBrowser::addDataObject(Item* item)
 {
   // One leaf per item, as for the objects: the data notice that takes an item out removes its one

@@ -4,9 +4,9 @@
 // has a branch and every object a leaf; a right click on a branch opens the type's list popup,
 // on a leaf the object's popup.
 //
-// The main view owns the browser and tells it which objects come and go. A leaf keeps the name
-// its object had when it was added. Leaves taken out of a tree are deleted: nothing refers to
-// them afterwards.
+// The main view owns the browser and tells it which objects come and go, and which object told of
+// a change of its own: a leaf shows its object's name as it is now (renameObject). Leaves taken
+// out of a tree are deleted: nothing refers to them afterwards.
 #ifndef OBJBROWSER_H
 #define OBJBROWSER_H
 
@@ -67,6 +67,9 @@ public:
   void addObjects(const std::vector<Item*>& objetos);
   // The object's leaf taken out of the branch of its type; the tree redrawn.
   int removeObject(Item* objeto);
+  // The object's leaf given the object's name now, the tree redrawn; false, and nothing done, when
+  // the leaf shows that name already or the object has no leaf.
+  bool renameObject(Item* objeto);
   // A volume file or a 1D or 2D transfer function under its branch of "Dados", unless it has its
   // leaf there already; other types add nothing. The "Dados" tree redrawn.
   int addDataObject(Item* item);

@@ -160,9 +160,9 @@ std::atomic<uint64_t> ultimaVersaoDasOpacidades{0};
 
 void Lut1D::opacidadesAlteradas()
 {
-  if (opacidadesMudaram)
+  // As a horizon's nodes: the flag taken and set in one step, safe from any thread.
+  if (opacidadesMudaram.exchange(true))
     return;
-  opacidadesMudaram = true;
   MudancasDoTexto::avisa(this);
 }
 
@@ -191,10 +191,8 @@ bool Lut1D::marcaDoTexto(MarcaDoTexto& marca)
     marca.valor(marcas[i].b);
   }
   // The opacities by the number of their state, not by their bytes.
-  if (opacidadesMudaram) {
+  if (opacidadesMudaram.exchange(false))
     versaoDasOpacidades = ultimaVersaoDasOpacidades.fetch_add(1, std::memory_order_relaxed) + 1;
-    opacidadesMudaram = false;
-  }
   marca.valor(versaoDasOpacidades);
   return true;
 }

@@ -24,6 +24,7 @@
 #include "MarcaCor.h"
 #include "Observavel.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -121,7 +122,7 @@ private:
   // the next mark) from a sequence every table shares: a text kept for one state is never taken
   // for another, not even a new table's at the address of one deleted.
   uint64_t versaoDasOpacidades = 0;
-  bool opacidadesMudaram = true;
+  std::atomic<bool> opacidadesMudaram{true};
   uint64_t versao;
   // An entry changed: a new number for the entries.
   void entradasMudaram();

@@ -60,7 +60,7 @@ std::string ArquivosDoProjeto::doProjeto(Projeto* projeto, const std::vector<std
     return "";
   const std::string diretorio = projeto->getDiretorio();
   const std::string pastaProjeto = diretorio.empty() ? "." : diretorio;
-  Lista* arquivos = projeto->getArquivos();
+  const Lista* arquivos = projeto->getArquivos();
   for (const std::string& escrito : escritos) {
     const std::string alvo = GravacaoArquivo::destino(escrito);
     if (nomeDoProjeto(nomeDe(alvo)) && ArquivosDeSaida::mesmoArquivo(pastaDe(alvo), pastaProjeto))

@@ -103,7 +103,7 @@ void EscritaDoProjeto::salvaDadosConexao()
 
 void EscritaDoProjeto::salvaArquivos()
 {
-  Lista& arquivos = *projeto.getArquivos();
+  const Lista& arquivos = *projeto.getArquivos();
   std::fprintf(f, "Numero_de_arquivos = %d\n", arquivos.getNumero());
   for (int i = 0; i < arquivos.getNumero(); ++i) {
     ArquivoVolumetrico* a = static_cast<ArquivoVolumetrico*>(arquivos.get(i));
@@ -119,7 +119,7 @@ void EscritaDoProjeto::salvaArquivos()
 
 void EscritaDoProjeto::salvaLuts1D()
 {
-  Lista& luts1d = *projeto.getLuts1D();
+  const Lista& luts1d = *projeto.getLuts1D();
   std::fprintf(f, "Numero_de_luts1d = %d\n", luts1d.getNumero() - Projeto::NUMERO_LUTS_PADRAO);
   for (int i = Projeto::NUMERO_LUTS_PADRAO; i < luts1d.getNumero(); ++i)
     std::fprintf(f, "%s\n", salvaObjeto("lut1d_%03d.ocq", i + 1, luts1d.get(i)).c_str());
@@ -131,7 +131,7 @@ void EscritaDoProjeto::salvaLuts2D()
   salvaSecao("Numero_de_luts2d", "lut2d_%03d.ocq", *projeto.getLuts2D(), [](Item*) { return std::string(); });
 }
 
-void EscritaDoProjeto::salvaSecao(const char* chave, const char* padrao, Lista& lista,
+void EscritaDoProjeto::salvaSecao(const char* chave, const char* padrao, const Lista& lista,
                                   const std::function<std::string(Item*)>& referencias,
                                   const std::function<bool(Item*)>& guarda)
 {
@@ -168,7 +168,7 @@ void EscritaDoProjeto::salvaHorizontes()
 
 void EscritaDoProjeto::salvaSementes()
 {
-  Lista& sementes = *projeto.getSementes();
+  const Lista& sementes = *projeto.getSementes();
   FILE* s = g.abre("sementes.ocq");
   std::fprintf(s, "Numero_de_sementes = %d\n", sementes.getNumero());
   for (int i = 0; i < sementes.getNumero(); ++i)

@@ -37,7 +37,7 @@ private:
   void salvaPocos();
   // A section: its count line, then per object its file name and the reference lines; the
   // objects guarda refuses are left out (null: none).
-  void salvaSecao(const char* chave, const char* padrao, Lista& lista,
+  void salvaSecao(const char* chave, const char* padrao, const Lista& lista,
                   const std::function<std::string(Item*)>& referencias,
                   const std::function<bool(Item*)>& guarda = nullptr);
   // Writes one object file; answers its name.

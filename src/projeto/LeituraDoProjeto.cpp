@@ -270,14 +270,14 @@ LeituraDoProjeto::ArquivoAberto LeituraDoProjeto::abreObjeto(const std::string& 
 Lut1D* LeituraDoProjeto::lutDoNome(const std::string& nome) const
 {
   // Names are kept as the files can hold them; an older file may still refer by the raw name.
-  Lista& luts1d = *projeto.getLuts1D();
+  const Lista& luts1d = *projeto.getLuts1D();
   int i = luts1d.indiceDoNome(Item::nomeGuardavel(nome.c_str()).c_str());
   return i < 0 ? nullptr : static_cast<Lut1D*>(luts1d.get(i));
 }
 
 VolumeUChar* LeituraDoProjeto::volumeDoNome(const std::string& nome) const
 {
-  Lista& volumes = *projeto.getVolumes();
+  const Lista& volumes = *projeto.getVolumes();
   int i = volumes.indiceDoNome(Item::nomeGuardavel(nome.c_str()).c_str());
   return i < 0 ? nullptr : static_cast<VolumeUChar*>(volumes.get(i));
 }
@@ -341,7 +341,7 @@ void LeituraDoProjeto::carregaLuts2D(FILE* f)
 
 void LeituraDoProjeto::carregaVolumes(FILE* f)
 {
-  Lista& arquivos = *projeto.getArquivos();
+  const Lista& arquivos = *projeto.getArquivos();
   int n = leContagem(f, "Numero_de_volumes");
   for (int i = 0; i < n; ++i) {
     std::string linha = leEntrada(f, "Numero_de_volumes");

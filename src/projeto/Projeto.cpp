@@ -223,17 +223,17 @@ bool Projeto::isSomenteLeitura() const { return acesso == LEITURA; }
 bool Projeto::isRecuperado() const { return recuperado; }
 const std::string& Projeto::getAvisosCarga() const { return avisosCarga; }
 
-Lista* Projeto::getArquivos() { return &arquivos; }
-Lista* Projeto::getVolumes() { return &volumes; }
-Lista* Projeto::getHorizontes() { return &horizontes; }
-Lista* Projeto::getFatias() { return &fatias; }
-Lista* Projeto::getPoligonais() { return &poligonais; }
-Lista* Projeto::getRaios() { return &raios; }
-Lista* Projeto::getPocos() { return &pocos; }
-Lista* Projeto::getLuts1D() { return &luts1d; }
-Lista* Projeto::getLuts2D() { return &luts2d; }
-Lista* Projeto::getSementes() { return &sementes; }
-Lista* Projeto::getProbes() { return &probes; }
+const Lista* Projeto::getArquivos() const { return &arquivos; }
+const Lista* Projeto::getVolumes() const { return &volumes; }
+const Lista* Projeto::getHorizontes() const { return &horizontes; }
+const Lista* Projeto::getFatias() const { return &fatias; }
+const Lista* Projeto::getPoligonais() const { return &poligonais; }
+const Lista* Projeto::getRaios() const { return &raios; }
+const Lista* Projeto::getPocos() const { return &pocos; }
+const Lista* Projeto::getLuts1D() const { return &luts1d; }
+const Lista* Projeto::getLuts2D() const { return &luts2d; }
+const Lista* Projeto::getSementes() const { return &sementes; }
+const Lista* Projeto::getProbes() const { return &probes; }
 
 void Projeto::adicionaArquivo(ArquivoVolumetrico* arquivo)
 {
@@ -299,6 +299,72 @@ void Projeto::adicionaProbe(Probe* probe)
 {
   probes.adiciona(probe);
   recuperacao->mudouLista();
+}
+
+namespace {
+
+// The object as its kind's class, when the item of that kind is one.
+template <class T>
+T* doTipo(Item* item)
+{
+  return dynamic_cast<T*>(item);
+}
+
+} // namespace
+
+bool Projeto::adiciona(Item* item)
+{
+  if (item == nullptr)
+    return false;
+  switch (item->getTipo()) {
+  case Item::ARQUIVO_VOLUMETRICO:
+    if (ArquivoVolumetrico* a = doTipo<ArquivoVolumetrico>(item))
+      return adicionaArquivo(a), true;
+    break;
+  case Item::VOLUME:
+    if (VolumeUChar* v = doTipo<VolumeUChar>(item))
+      return adicionaVolume(v), true;
+    break;
+  case Item::HORIZONTE:
+    if (Horizonte* h = doTipo<Horizonte>(item))
+      return adicionaHorizonte(h), true;
+    break;
+  case Item::FATIA:
+    if (Fatia* f = doTipo<Fatia>(item))
+      return adicionaFatia(f), true;
+    break;
+  case Item::FATIA_POLIGONAL:
+    if (Poligonal* p = doTipo<Poligonal>(item))
+      return adicionaPoligonal(p), true;
+    break;
+  case Item::RAIO:
+    if (Raios* r = doTipo<Raios>(item))
+      return adicionaRaios(r), true;
+    break;
+  case Item::POCO:
+    if (Poco* p = doTipo<Poco>(item))
+      return adicionaPoco(p), true;
+    break;
+  case Item::LUT1D:
+    if (Lut1D* l = doTipo<Lut1D>(item))
+      return adicionaLut1D(l), true;
+    break;
+  case Item::LUT2D:
+    if (Lut2D* l = doTipo<Lut2D>(item))
+      return adicionaLut2D(l), true;
+    break;
+  case Item::SEMENTE:
+    if (Semente* s = doTipo<Semente>(item))
+      return adicionaSemente(s), true;
+    break;
+  case Item::PROBE:
+    if (Probe* p = doTipo<Probe>(item))
+      return adicionaProbe(p), true;
+    break;
+  default:
+    break;
+  }
+  return false;
 }
 
 bool Projeto::retira(Lista& lista, Item* item)
@@ -456,6 +522,7 @@ void Projeto::removeLut2D(Lut2D* lut)
   anunciaSaidaDeDado(lut);
   retira(luts2d, lut);
   delete lut;
+  recuperacao->mudouLista();
 }
 
 void Projeto::anunciaSaidaDeDado(Item* item)

@@ -125,19 +125,21 @@ public:
   // are now.
   const std::string& getAvisosCarga() const;
 
-  Lista* getArquivos();
-  Lista* getVolumes();
-  Lista* getHorizontes();
-  Lista* getFatias();
-  Lista* getPoligonais();
-  Lista* getRaios();
-  Lista* getPocos();
-  Lista* getLuts1D();
-  Lista* getLuts2D();
-  Lista* getSementes();
-  Lista* getProbes();
+  // The lists, to read: they change only through the operations below, each of which tells the
+  // recovery copy's snapshot that the project's list changed.
+  const Lista* getArquivos() const;
+  const Lista* getVolumes() const;
+  const Lista* getHorizontes() const;
+  const Lista* getFatias() const;
+  const Lista* getPoligonais() const;
+  const Lista* getRaios() const;
+  const Lista* getPocos() const;
+  const Lista* getLuts1D() const;
+  const Lista* getLuts2D() const;
+  const Lista* getSementes() const;
+  const Lista* getProbes() const;
 
-  // Append without checks and without notification.
+  // Append without checks and without notification to the observers.
   void adicionaArquivo(ArquivoVolumetrico* arquivo);
   void adicionaVolume(VolumeUChar* volume);
   void adicionaHorizonte(Horizonte* horizonte);
@@ -149,6 +151,9 @@ public:
   void adicionaSemente(Semente* semente);
   void adicionaRaios(Raios* raios);
   void adicionaProbe(Probe* probe);
+  // The same for an object of any kind (a run's product, whatever it is), through the operation
+  // of its kind; false, with nothing changed, for null or a kind the project keeps no list of.
+  bool adiciona(Item* item);
 
   // Remove from the list and delete, after the dependency rules; an object that is not in its
   // list is left alone (neither removed nor deleted).

@@ -125,7 +125,7 @@ void RecuperacaoDoProjeto::refazTudo(const std::vector<const Item*>& mudados)
   // Every object of the lists is followed, the seeds and the objects not written included: their
   // change is told as well.
   std::unordered_set<const Item*> todos;
-  for (Lista* l : {projeto.getArquivos(), projeto.getVolumes(), projeto.getHorizontes(), projeto.getFatias(),
+  for (const Lista* l : {projeto.getArquivos(), projeto.getVolumes(), projeto.getHorizontes(), projeto.getFatias(),
                    projeto.getPoligonais(), projeto.getRaios(), projeto.getPocos(), projeto.getLuts1D(),
                    projeto.getLuts2D(), projeto.getSementes(), projeto.getProbes()})
     for (int i = 0; i < l->getNumero(); ++i) {

@@ -217,7 +217,7 @@ protected:
               }};
     };
     auto ultimoHorizonte = [this]() -> std::string {
-      Lista* l = projeto->getHorizontes();
+      const Lista* l = projeto->getHorizontes();
       return l->getNumero() > 0 ? textoDe(static_cast<Horizonte*>(l->get(l->getNumero() - 1))) : "";
     };
     auto horizonteAssim = [this](Horizonte* h, const std::string& caminho) {
@@ -245,7 +245,7 @@ protected:
            return textoDe(&p);
          },
          [this]() -> std::string {
-           Lista* l = projeto->getPocos();
+           const Lista* l = projeto->getPocos();
            return textoDe(static_cast<Poco*>(l->get(l->getNumero() - 1)));
          },
          {}},
@@ -275,7 +275,7 @@ protected:
            return std::to_string(r.getNumeroFrentes()) + "\n" + textoDe(&r);
          },
          [this]() -> std::string {
-           Lista* l = projeto->getRaios();
+           const Lista* l = projeto->getRaios();
            if (l->getNumero() == 0)
              return "";
            Raios* r = static_cast<Raios*>(l->get(l->getNumero() - 1));
@@ -289,7 +289,7 @@ protected:
          },
          "Combinar linearmente volA com volB", [=] { return combinacaoDireta(0.75f, -1.25f, "Comb_volA_volB"); },
          [this]() -> std::string {
-           Lista* l = projeto->getVolumes();
+           const Lista* l = projeto->getVolumes();
            VolumeUChar* v = static_cast<VolumeUChar*>(l->get(l->getNumero() - 1));
            if (v == volA || v == volB)
              return "";

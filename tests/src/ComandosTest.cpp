@@ -94,7 +94,7 @@ protected:
 
   Fatia* ultimaFatia() const
   {
-    Lista* l = projeto->getFatias();
+    const Lista* l = projeto->getFatias();
     return l->getNumero() ? static_cast<Fatia*>(l->get(l->getNumero() - 1)) : nullptr;
   }
 
@@ -326,7 +326,7 @@ TEST_F(Comandos, RemoverAvisaAntesDeApagar)
   const struct {
     Objeto* objeto;
     int tipo;
-    Lista* lista;
+    const Lista* lista;
     std::string nome;
   } casos[] = {{f, Item::FATIA, projeto->getFatias(), "vai"},
                {s, Item::SEMENTE, projeto->getSementes(), "(1, 2, 3.000)"},

@@ -875,7 +875,7 @@ std::string leProjeto(const std::string& caminho)
     const int v = p.getGrid()->getInlineFinal() - 10;
     if (v < 1 || v > 3)
       return "misturado";
-    Lista* luts = p.getLuts1D();
+    const Lista* luts = p.getLuts1D();
     if (luts->getNumero() != Projeto::NUMERO_LUTS_PADRAO + TABELAS[v] || p.getSementes()->getNumero() != (v == 2 ? 1 : 0))
       return "misturado";
     for (int i = 0; i < TABELAS[v]; ++i)

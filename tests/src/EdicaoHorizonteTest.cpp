@@ -721,7 +721,7 @@ TEST_F(EdicaoHorizonteTest, JanelaDeProjetoRefazOHorizonteAoOuvir)
 
 TEST_F(EdicaoHorizonteTest, EscolhaDaTabelaEDaCorDaCaneta)
 {
-  Lista* luts = projeto->getLuts1D();
+  const Lista* luts = projeto->getLuts1D();
   ASSERT_GE(luts->getNumero(), 3);
   Lut1D* padrao = c()->getLut();
   const int k = 7, r = linhaDoTempo(30);

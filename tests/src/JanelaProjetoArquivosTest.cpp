@@ -13,6 +13,7 @@
 #include "AnimacaoFatia.h"
 #include "ArquivoDVP.h"
 #include "ComparacaoFatia.h"
+#include "CopiaDeRecuperacao.h"
 #include "FiltroVolumetrico.h"
 #include "GridVolumetrico.h"
 #include "Horizonte.h"
@@ -261,7 +262,7 @@ protected:
   std::vector<std::string> nomesDosArquivos()
   {
     std::vector<std::string> nomes;
-    Lista* l = janela->projeto->getArquivos();
+    const Lista* l = janela->projeto->getArquivos();
     for (int i = 0; i < l->getNumero(); ++i)
       nomes.push_back(l->get(i)->getNome());
     return nomes;
@@ -856,7 +857,8 @@ TEST_F(JanelaProjetoArquivosTest, AbasDaVistaSeguemOProjeto)
   auto esperados = [&] {
     std::vector<std::string> nomes = {"Dados", "Arquivos", "Luts 1D", "Luts 2D"};
     if (janela->projeto)
-      for (Lista* l : {janela->projeto->getArquivos(), janela->projeto->getLuts1D(), janela->projeto->getLuts2D()})
+      for (const Lista* l :
+           {janela->projeto->getArquivos(), janela->projeto->getLuts1D(), janela->projeto->getLuts2D()})
         for (int i = 0; i < l->getNumero(); ++i)
           nomes.push_back(l->get(i)->getNome());
     std::sort(nomes.begin(), nomes.end());
@@ -1179,6 +1181,69 @@ sys.exit(0 if d < 1e-4 else 1)
   // The partial output goes with the run.
   EXPECT_NE(::access((pasta + "/cancelado.dvp").c_str(), F_OK), 0);
   EXPECT_NE(::access((pasta + "/cancelado.dat").c_str(), F_OK), 0);
+}
+
+// What a run makes reaches the recovery copy: once the output of "Quantizar" and of "Atributo" has
+// been handed over to the project, the project's next snapshot (the copy's content) is, file for
+// file, what "Salvar" then writes. An output put into the project's list without the project
+// knowing would leave the snapshot with the list it had before the run.
+TEST_F(JanelaProjetoArquivosTest, ProdutoDeExecucaoChegaAoInstantaneo)
+{
+  const GridVolumetrico g(10, 19, 1, 100, 119, 1, 0.0f, 396.0f, 4.0f);
+  const std::string entrada =
+      escreveVolume(pasta, "entrada", g, "float", [](int t, int i) { return std::sin(0.3f * i + 0.07f * t); });
+  associa(entrada);
+  const int envelope = prototipo("Envelope");
+  ASSERT_GE(envelope, 0);
+  // The files a save writes: the project's own two and the objects'; not the volume files.
+  auto salvos = [this] {
+    std::map<std::string, std::string> m;
+    if (DIR* d = opendir(pasta.c_str())) {
+      while (dirent* e = readdir(d)) {
+        const std::string n = e->d_name;
+        if (n == "arquivos.pcq" || n == "arquivos.grid" ||
+            (n.size() > 4 && n.compare(n.size() - 4, 4, ".ocq") == 0))
+          m[n] = leArquivo(pasta + "/" + n);
+      }
+      closedir(d);
+    }
+    return m;
+  };
+  const struct {
+    const char* botao;
+    std::string saida;
+  } execucoes[] = {{"Quantizar", pasta + "/quantizado.dvp"},
+                   {"Atributo", pasta + "/envelope.dvp"},
+                   // The input's range is known by now: nothing but the output changes.
+                   {"Quantizar", pasta + "/de_novo.dvp"}};
+  // The snapshot the next one continues: only what told of a change since is written again.
+  janela->projeto->instantaneo();
+  for (const auto& e : execucoes) {
+    SCOPED_TRACE(e.botao);
+    seleciona(1);
+    const bool quantizar = std::string(e.botao) == "Quantizar";
+    encadeia({quantizar ? okDaQuantizacao() : escolheAtributo(envelope), salvarComo(e.saida, nullptr)});
+    clica(e.botao);
+    ASSERT_EQ(janela->getExecucoes().emCurso().size(), 1u);
+    ASSERT_TRUE(rodaAte([&] { return janela->getExecucoes().emCurso().empty(); }));
+    ASSERT_EQ(nomesDosArquivos().back(), e.saida);
+    std::map<std::string, std::string> copia;
+    for (const CopiaDeRecuperacao::Pedaco& p : janela->projeto->instantaneo())
+      copia[p.nome] = p.conteudo();
+    janela->projeto->salva();
+    const std::map<std::string, std::string> gravados = salvos();
+    std::string diferentes;
+    for (const auto& a : gravados)
+      if (!copia.count(a.first) || copia.at(a.first) != a.second)
+        diferentes += a.first + " ";
+    for (const auto& c : copia)
+      if (!gravados.count(c.first))
+        diferentes += c.first + " ";
+    EXPECT_EQ(diferentes, "");
+    EXPECT_TRUE(std::any_of(copia.begin(), copia.end(),
+                            [&](const auto& c) { return c.second.find(e.saida) != std::string::npos; }))
+        << "the output is in the copy";
+  }
 }
 
 namespace {

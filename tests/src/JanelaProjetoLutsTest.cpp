@@ -102,8 +102,8 @@ protected:
     return nullptr;
   }
 
-  Lista* luts1D() const { return janela->projeto->getLuts1D(); }
-  Lista* luts2D() const { return janela->projeto->getLuts2D(); }
+  const Lista* luts1D() const { return janela->projeto->getLuts1D(); }
+  const Lista* luts2D() const { return janela->projeto->getLuts2D(); }
   Lut1D* lut1D(int i) const { return static_cast<Lut1D*>(luts1D()->get(i)); }
   JanelaLut1D* editor1D() const { return static_cast<JanelaLut1D*>(janela->janelaLut1D); }
   JanelaLut2D* editor2D() const { return static_cast<JanelaLut2D*>(janela->janelaLut2D); }

@@ -414,7 +414,7 @@ TEST_F(JanelaSuperficieTest, SementeNaSuperficieMaisProxima)
   jp.mostraSuperficie();
   mostra(j);
   EXPECT_TRUE(gtk_widget_get_visible(kelgtkWidget(j.getDialogo())));
-  Lista* sementes = jp.getJanelaVisualizacao()->getProjeto()->getSementes();
+  const Lista* sementes = jp.getJanelaVisualizacao()->getProjeto()->getSementes();
   const int w = gtk_widget_get_allocated_width(area(j)), h = gtk_widget_get_allocated_height(area(j));
 
   // ZOOM: a click picks nothing.

@@ -132,7 +132,7 @@ protected:
   }
 
   // The chooser's row of the item named, then OK.
-  void escolhe(KelElement* botao, Lista* itens, const char* nome)
+  void escolhe(KelElement* botao, const Lista* itens, const char* nome)
   {
     int linha = -1;
     for (int i = 0; i < itens->getNumero(); ++i)

@@ -1143,7 +1143,7 @@ std::function<void(Usuario&)> naArvore(const std::string& no, const std::string&
 
 // The same, for the node of the first object of a list of the project (its name as the program
 // gave it), once there is one (a load hands its object over when its process ends).
-std::function<void(Usuario&)> naArvore(Lista* (Projeto::*lista)(), const std::string& entrada)
+std::function<void(Usuario&)> naArvore(const Lista* (Projeto::*lista)() const, const std::string& entrada)
 {
   return [lista, entrada](Usuario& u) {
     std::string no;
@@ -1153,7 +1153,7 @@ std::function<void(Usuario&)> naArvore(Lista* (Projeto::*lista)(), const std::st
         // is the object of a member-function pointer call, inside a lambda, checks a temporary it
         // never set, and reports an invalid vptr on a sound object.
         Projeto* projeto = p->projeto;
-        Lista* l = (projeto->*lista)();
+        const Lista* l = (projeto->*lista)();
         return l && l->getNumero() > 0 ? l->get(0)->getNome() : "";
       });
       return !no.empty();

@@ -153,7 +153,8 @@ TEST_F(ObjectBrowserTest, RamosDasDuasArvoresEmOrdem)
 }
 
 // Leaves follow the notifications; a crossline slice goes under "Fatias" / "Crossline"; two
-// seeds of one name have a leaf each and a removal takes away its own; a rename leaves the text.
+// seeds of one name have a leaf each and a removal takes away its own; a rename the object tells
+// of shows on its leaf.
 TEST_F(ObjectBrowserTest, FolhasSeguemOProjeto)
 {
   abreProjeto();
@@ -179,10 +180,10 @@ TEST_F(ObjectBrowserTest, FolhasSeguemOProjeto)
   a->setNome("renomeada");
   a->notificaObservadores(nullptr);
   CmdRemoverObj(b, projeto, Item::SEMENTE).executa();
-  const int id = idDe(objetos(), "igual");
+  const int id = idDe(objetos(), "renomeada");
   ASSERT_GT(id, 0);
   EXPECT_EQ(static_cast<KelLeafWrapper*>(KelTreeGetNodeData(objetos(), id))->getObjeto(), static_cast<Item*>(a));
-  EXPECT_EQ(idDe(objetos(), "renomeada"), -1);
+  EXPECT_EQ(idDe(objetos(), "igual"), -1);
 
   // Closing the project's scene empties the tab.
   vista->limpaObjetos();
@@ -422,11 +423,12 @@ TEST_F(ObjectBrowserTest, AbrirMostraOQueUmAUmMostraria)
   // The same objects one at a time, in the order of the lists, as the view takes them one by one.
   vista->limpaObjetos();
   vista->limpaDados();
-  for (Lista* lista : {projeto->getFatias(), projeto->getPoligonais(), projeto->getHorizontes(), projeto->getSementes(),
-                       projeto->getRaios(), projeto->getVolumes(), projeto->getProbes(), projeto->getPocos()})
+  for (const Lista* lista : {projeto->getFatias(), projeto->getPoligonais(), projeto->getHorizontes(),
+                             projeto->getSementes(), projeto->getRaios(), projeto->getVolumes(), projeto->getProbes(),
+                             projeto->getPocos()})
     for (int i = 0; i < lista->getNumero(); ++i)
       vista->adicionaObjeto(dynamic_cast<Objeto*>(lista->get(i)));
-  for (Lista* lista : {projeto->getArquivos(), projeto->getLuts1D(), projeto->getLuts2D()})
+  for (const Lista* lista : {projeto->getArquivos(), projeto->getLuts1D(), projeto->getLuts2D()})
     for (int i = 0; i < lista->getNumero(); ++i)
       vista->adicionaDado(lista->get(i));
   EXPECT_EQ(estado(objetos()), objetosAbrir);
@@ -685,7 +687,7 @@ TEST_F(ObjectBrowserTest, PaginasAposMudancasUmaAUmaIguaisAoPreenchimentoTodo)
     return l;
   };
   auto arquivoDeNome = [&](const char* nome) {
-    Lista* arquivos = projeto->getArquivos();
+    const Lista* arquivos = projeto->getArquivos();
     return static_cast<ArquivoVolumetrico*>(arquivos->get(arquivos->indiceDoNome(nome)));
   };
   // A file or table taken out by faz: the leaf of its item alone leaves the "Dados" tab, every
@@ -706,7 +708,7 @@ TEST_F(ObjectBrowserTest, PaginasAposMudancasUmaAUmaIguaisAoPreenchimentoTodo)
   // The row of the item chosen on its page, its page's "Remover" pressed and its question
   // answered "Ok".
   auto removePeloBotao = [&](KelElement* lista, Item* item, const char* titulo, std::function<void()> remover) {
-    Lista* itens = item->getTipo() == Item::ARQUIVO_VOLUMETRICO ? projeto->getArquivos() : projeto->getLuts1D();
+    const Lista* itens = item->getTipo() == Item::ARQUIVO_VOLUMETRICO ? projeto->getArquivos() : projeto->getLuts1D();
     KelSetAttribute(lista, "VALUE", std::to_string(itens->indiceDe(item) + 1).c_str());
     soSaiSuaFolha(item, [&] {
       encadeia({{"alarme", passos::alarme(titulo, 1)}});
@@ -847,12 +849,12 @@ TEST_F(ObjectBrowserTest, PaginasAposMudancasUmaAUmaIguaisAoPreenchimentoTodo)
        }},
       {"tabela do meio removida pelo botao da pagina",
        [&] {
-         Lista* luts = projeto->getLuts1D();
+         const Lista* luts = projeto->getLuts1D();
          removeTabelaPelaPagina(static_cast<Lut1D*>(luts->get(luts->indiceDoNome("t2"))));
        }},
       {"tabela renomeada sem aviso e removida pelo botao da pagina",
        [&] {
-         Lista* luts = projeto->getLuts1D();
+         const Lista* luts = projeto->getLuts1D();
          Lut1D* l = static_cast<Lut1D*>(luts->get(luts->indiceDoNome("t1")));
          l->setNome("sem aviso");
          removeTabelaPelaPagina(l);
@@ -901,7 +903,7 @@ TEST_F(ObjectBrowserTest, PaginasAposMudancasUmaAUmaIguaisAoPreenchimentoTodo)
   }
   // The chosen seed ("semente 2", renamed) is still the chosen row, whatever went before it, and
   // the pages hold the project's objects.
-  Lista* lista = projeto->getSementes();
+  const Lista* lista = projeto->getSementes();
   const int escolhida = lista->indiceDe(sementes[2]) + 1;
   ASSERT_GT(escolhida, 0);
   EXPECT_EQ(linhasNaTela(listaSementes).back(), "escolhida " + std::to_string(escolhida));

@@ -283,8 +283,8 @@ TEST_F(PopupTest, AcoesPelosCallbacks)
   EXPECT_FALSE(a->isGridVisivel());
 }
 
-// Rename through its form: the object takes the name, its leaf keeps the old text.
-TEST_F(PopupTest, RenomearMantemAFolha)
+// Rename through its form: the object takes the name, and so does its leaf.
+TEST_F(PopupTest, RenomearMudaAFolha)
 {
   abreProjeto();
   Raios* r = new Raios(arquivosDeRaios("renomear").c_str());
@@ -301,7 +301,7 @@ TEST_F(PopupTest, RenomearMantemAFolha)
   EXPECT_STREQ(r->getNome(), "novo");
   KelTreeWrapper* ramo = vista->getBrowser()->ramoDoObjeto(r);
   ASSERT_NE(ramo->findLeaf(r, false), nullptr);
-  EXPECT_STREQ(ramo->findLeaf(r, false)->_name, "antigo");
+  EXPECT_STREQ(ramo->findLeaf(r, false)->_name, "novo");
 }
 
 // A seed removed leaves the view, the browser, the project and the list; a volume removed takes

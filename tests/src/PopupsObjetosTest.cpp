@@ -496,6 +496,29 @@ TEST_F(PopupsObjetosTest, HorizonteEditadoPeloNavegador)
   EXPECT_NE(janela->editoresHorizonte.get(0), janela->editoresHorizonte.get(1));
 }
 
+// A horizon renamed from its leaf's "Renomear": the leaf shows the new name, on screen too, as the
+// project window's Horizontes page does.
+TEST_F(PopupsObjetosTest, HorizonteRenomeadoPeloNavegador)
+{
+  Horizonte* h = new Horizonte();
+  h->setNome("topo");
+  projeto->adicionaHorizonte(h);
+  anuncia(h);
+  std::string menu;
+  std::vector<std::string> visto;
+  encadeia({escolhe(horizonte, "Renomear", &menu, nullptr), formulario({"base"}, &visto, nullptr)});
+  cliqueDireito(objetos(), "topo");
+  keltest::endPendingSteps();
+  EXPECT_EQ(visto, std::vector<std::string>{"Nome = "});
+  EXPECT_STREQ(h->getNome(), "base");
+  EXPECT_EQ(idDe(objetos(), "topo"), -1);
+  const int id = idDe(objetos(), "base");
+  ASSERT_GT(id, 0);
+  EXPECT_EQ(static_cast<KelLeafWrapper*>(KelTreeGetNodeData(objetos(), id))->getObjeto(), static_cast<Item*>(h));
+  EXPECT_EQ(str(KelGetAttribute(janela->aba<AbaHorizontes>()->getLista(), "1")), "base");
+  EXPECT_TRUE(telaMostraAArvore("arvore_horizonte_renomeado"));
+}
+
 // Wells have "Mostrar Grade" and no "Visível", and their unfinished items say so.
 TEST_F(PopupsObjetosTest, PocoSemVisivel)
 {

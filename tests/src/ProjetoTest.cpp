@@ -191,7 +191,7 @@ TEST(ProjetoTabelas, SaidaDeDadoAnunciadaPeloNomeAntesDeSair)
     {
       auto* d = dynamic_cast<AvisoDados*>(aviso);
       ASSERT_NE(d, nullptr);
-      Lista* lista = d->getItem()->getTipo() == Item::LUT2D   ? p->getLuts2D()
+      const Lista* lista = d->getItem()->getTipo() == Item::LUT2D   ? p->getLuts2D()
                      : d->getItem()->getTipo() == Item::LUT1D ? p->getLuts1D()
                                                               : p->getArquivos();
       vistos.push_back({d->getCodigo(), d->getMudanca(), d->getItem(), lista->indiceDe(d->getItem())});
@@ -1531,7 +1531,7 @@ TEST_F(ProjetoGL, AMudancaDeQualquerEspecieEstaNoInstantaneo)
 {
   const std::string pasta = pastaLimpa("instantaneo_especies");
   std::unique_ptr<Projeto> p(projetoCompleto(pasta, "campo"));
-  auto de = [&](Lista* l, int i) { return l->get(i); };
+  auto de = [&](const Lista* l, int i) { return l->get(i); };
   auto* dvp = static_cast<ArquivoVolumetrico*>(de(p->getArquivos(), 0));
   auto* v = static_cast<VolumeUChar*>(de(p->getVolumes(), 0));
   Lut1D* minha = lut(*p, "minha");

@@ -132,7 +132,7 @@ protected:
     settle();
   }
 
-  bool noProjeto(Lista* lista, Item* item) { return lista->indiceDe(item) >= 0; }
+  bool noProjeto(const Lista* lista, Item* item) { return lista->indiceDe(item) >= 0; }
 
   // A real click on the player's toggle of the title.
   static void clicaToggle(JanelaPlayer* player, const char* titulo)
@@ -214,7 +214,7 @@ protected:
   void removePelaPagina(Item* tabela)
   {
     const bool doisD = dynamic_cast<Lut2D*>(tabela) != nullptr;
-    Lista* itens = doisD ? projeto->getLuts2D() : projeto->getLuts1D();
+    const Lista* itens = doisD ? projeto->getLuts2D() : projeto->getLuts1D();
     const int linha = itens->indiceDe(tabela) + 1;
     ASSERT_GT(linha, 0);
     const std::string nome = tabela->getNome();
@@ -233,7 +233,7 @@ protected:
 
   // A chooser of the project's tables (the window's "Lut 1D", "Lut 2D", the horizon editor's
   // "Lut") answered with the table's row.
-  void escolheTabela(Lista* itens, Item* tabela, const std::function<void()>& abre)
+  void escolheTabela(const Lista* itens, Item* tabela, const std::function<void()>& abre)
   {
     const int linha = itens->indiceDe(tabela);
     ASSERT_GE(linha, 0);

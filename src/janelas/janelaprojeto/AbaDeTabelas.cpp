@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-AbaDeTabelas::AbaDeTabelas(JanelaProjeto& janela, int item, Lista* (Projeto::*itens)(), const char* titulo_,
+AbaDeTabelas::AbaDeTabelas(JanelaProjeto& janela, int item, const Lista* (Projeto::*itens)() const, const char* titulo_,
                            const char* tipo_, const char* tituloRemocao_)
     : AbaDoProjeto(janela, item, itens), titulo(titulo_), tipo(tipo_), tituloRemocao(tituloRemocao_)
 {

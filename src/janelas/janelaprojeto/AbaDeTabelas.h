@@ -25,8 +25,8 @@ public:
 protected:
   // item: the kind of item the page lists; tipo: the callbacks' infix ("lut1d"); titulo: the
   // page's; tituloRemocao: the question's.
-  AbaDeTabelas(JanelaProjeto& janela, int item, Lista* (Projeto::*itens)(), const char* titulo, const char* tipo,
-               const char* tituloRemocao);
+  AbaDeTabelas(JanelaProjeto& janela, int item, const Lista* (Projeto::*itens)() const, const char* titulo,
+               const char* tipo, const char* tituloRemocao);
 
   // The page of the kind A (which finds itself through the window) built, its buttons' callbacks
   // registered.

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <unordered_set>
 
-AbaDoProjeto::AbaDoProjeto(JanelaProjeto& janela, int tipo, Lista* (Projeto::*itens)())
+AbaDoProjeto::AbaDoProjeto(JanelaProjeto& janela, int tipo, const Lista* (Projeto::*itens)() const)
     : ParteDaJanelaProjeto(janela), pagina(nullptr), lista(nullptr), tipo(tipo), itensDoProjeto(itens)
 {
 }
@@ -23,7 +23,7 @@ void AbaDoProjeto::preenche()
 
 void AbaDoProjeto::mostraItem(Item* item, bool novo)
 {
-  Lista* doProjeto = itens();
+  const Lista* doProjeto = itens();
   if (!lista || !doProjeto || !item)
     return;
   const int n = doProjeto->getNumero();
@@ -79,7 +79,7 @@ bool AbaDoProjeto::retiraItem(Item* item)
 
 bool AbaDoProjeto::retiraItens(const std::vector<Item*>& saindo)
 {
-  Lista* doProjeto = itens();
+  const Lista* doProjeto = itens();
   if (!lista || !doProjeto || saindo.empty())
     return false;
   // The list shows as many lines as the project has items, each leaving item on its own line:
@@ -117,14 +117,12 @@ bool AbaDoProjeto::retiraItens(const std::vector<Item*>& saindo)
 
 void AbaDoProjeto::recebe(Item* item)
 {
-  Lista* doProjeto = itens();
-  if (!doProjeto || !item)
+  if (!itens() || !item || !projeto->adiciona(item))
     return;
-  doProjeto->adiciona(item);
   preenche();
 }
 
-Lista* AbaDoProjeto::itens() const
+const Lista* AbaDoProjeto::itens() const
 {
   return projeto && itensDoProjeto ? (projeto->*itensDoProjeto)() : nullptr;
 }

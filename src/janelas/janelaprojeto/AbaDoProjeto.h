@@ -53,7 +53,8 @@ public:
   // The Arquivos and Luts pages' list refilled, the main view's data tab made to show the same.
   void preencheDados();
   // An item of the page's kind that a run made joins the open project's objects of that kind
-  // (it is the project's from then on), and the list is refilled. Nothing without a project.
+  // through the project's own operation (it is the project's from then on, and in its recovery
+  // copy), and the list is refilled. Nothing without a project.
   virtual void recebe(Item* item);
   // The panel of the page brought in line with its list's selection; nothing on most pages.
   virtual void atualizaPainel() {}
@@ -63,10 +64,10 @@ public:
 protected:
   // tipo: the kind of item the page lists; itens: the project's list of that kind (null for a
   // page without a list).
-  AbaDoProjeto(JanelaProjeto& janela, int tipo, Lista* (Projeto::*itens)());
+  AbaDoProjeto(JanelaProjeto& janela, int tipo, const Lista* (Projeto::*itens)() const);
 
   // The open project's objects of the page's kind, null without a project.
-  Lista* itens() const;
+  const Lista* itens() const;
   // The item of the page's kind at the list's selected line, or null.
   Item* itemSelecionado() const;
   // The object of type T selected in the page's list (null without a project, a selection, or
@@ -132,7 +133,7 @@ private:
   void removeObjetoDaVisualizacao(Objeto* objeto);
 
   const int tipo;
-  Lista* (Projeto::*itensDoProjeto)();
+  const Lista* (Projeto::*itensDoProjeto)() const;
 };
 
 // How the window's list of pages names a page: the page of class A made for the window.

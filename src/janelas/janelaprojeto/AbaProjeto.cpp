@@ -67,7 +67,7 @@ void AbaProjeto::desconectar()
   if (!projeto)
     return;
   std::string texto;
-  Lista* arquivos = projeto->getArquivos();
+  const Lista* arquivos = projeto->getArquivos();
   for (int i = 0; i < arquivos->getNumero(); ++i) {
     ArquivoVolumetrico* arquivo = dynamic_cast<ArquivoVolumetrico*>(arquivos->get(i));
     if (arquivo && arquivo->ehRemoto())

@@ -38,7 +38,7 @@ bool SalvamentoDoProjeto::salvaComCursor()
 std::string SalvamentoDoProjeto::volumesSemArquivo()
 {
   std::string nomes;
-  Lista* volumes = projeto->getVolumes();
+  const Lista* volumes = projeto->getVolumes();
   for (int i = 0; i < volumes->getNumero(); ++i) {
     Volume* v = dynamic_cast<Volume*>(volumes->get(i));
     if (v && !v->getArquivo())

@@ -67,7 +67,7 @@ void PainelDeObjetos::atualizaDados()
 {
   std::vector<Item*> itens;
   if (Projeto* projeto = janela.getProjeto())
-    for (Lista* lista : {projeto->getArquivos(), projeto->getLuts1D(), projeto->getLuts2D()})
+    for (const Lista* lista : {projeto->getArquivos(), projeto->getLuts1D(), projeto->getLuts2D()})
       for (int i = 0; i < lista->getNumero(); ++i)
         itens.push_back(lista->get(i));
   janela.getBrowser()->syncData(itens);
@@ -76,9 +76,9 @@ void PainelDeObjetos::atualizaDados()
 void PainelDeObjetos::acrescentaDado(Item* item)
 {
   Projeto* projeto = janela.getProjeto();
-  Lista* lista = nullptr;
+  const Lista* lista = nullptr;
   if (projeto && item)
-    for (Lista* l : {projeto->getArquivos(), projeto->getLuts1D(), projeto->getLuts2D()})
+    for (const Lista* l : {projeto->getArquivos(), projeto->getLuts1D(), projeto->getLuts2D()})
       if (l->getNumero() > 0 && l->get(l->getNumero() - 1) == item)
         lista = l;
   const int n = lista ? lista->getNumero() : 0;
