@@ -3,6 +3,8 @@
 // from the lengths' factors beyond it.
 #include "TransformadaHilbert.h"
 
+#include <cstdint>
+
 #ifndef TARN_MEDINDO_CAMINHOS
 // CAMINHOS_MEDIDOS_ATE and COMPRIMENTO_CONVOLUCAO: the way each length takes, 0 for the direct
 // way, POR_FATOR for the way by its largest prime factor, or the padded length (timed once by
