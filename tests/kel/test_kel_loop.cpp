@@ -735,3 +735,130 @@ TEST_F(KelLoop, PopupMenuRunsUntilAnEntryIsChosen)
   KelDestroy(run.menuElement);
   EXPECT_EQ(kelgtkElementFromWindow(run.item), nullptr);
 }
+
+namespace
+{
+
+// A popup menu left open while the idle function has work: the work comes from another thread
+// (as a scheduler's task ends), which wakes the loop; the idle function then ends the menu the
+// way the case says, from inside the menu's own run.
+enum class MenuEnd
+{
+  Chosen,    // an entry activated
+  Dismissed, // the menu deactivated, nothing chosen
+  AfterClose // first a close effect (the menu stays), then dismissed
+};
+
+struct MenuWork
+{
+  MenuEnd end = MenuEnd::Chosen;
+  MenuRun* run = nullptr;
+  std::atomic<bool> arrived{false};
+  std::thread worker;
+  bool closed = false;           // the close effect was answered
+  bool openAtEveryAction = true; // the menu was on the screen whenever the idle function acted
+  bool ended = false;
+  bool gaveUp = false;
+};
+
+MenuWork* menuWork = nullptr;
+
+int menuIdle()
+{
+  MenuWork* w = menuWork;
+  if (!w || w->ended || !w->arrived)
+    return KEL_RESULT_WAIT;
+  GtkWidget* menu = kelgtkWidget(w->run->menuElement);
+  w->openAtEveryAction = w->openAtEveryAction && menu && gtk_widget_get_mapped(menu);
+  if (w->end == MenuEnd::AfterClose && !w->closed)
+  {
+    w->closed = true;
+    return KEL_RESULT_CLOSE;
+  }
+  w->ended = true;
+  if (w->end == MenuEnd::Chosen)
+    chooseItem(w->run);
+  else
+    gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+  return KEL_RESULT_DEFAULT;
+}
+
+// Once the menu is on the screen, the work starts on another thread; until then, every 10 ms.
+gboolean startWorkWhenShown(gpointer p)
+{
+  MenuWork* w = static_cast<MenuWork*>(p);
+  GtkWidget* menu = kelgtkWidget(w->run->menuElement);
+  if (!menu || !gtk_widget_get_mapped(menu))
+    return G_SOURCE_CONTINUE;
+  w->worker = std::thread([w] {
+    w->arrived = true;
+    KelIdleWake();
+  });
+  return G_SOURCE_REMOVE;
+}
+
+// A run that never sees the idle function act must still end for the test to report it.
+gboolean giveUpOnMenu(gpointer p)
+{
+  MenuWork* w = static_cast<MenuWork*>(p);
+  w->gaveUp = true;
+  if (GtkWidget* menu = kelgtkWidget(w->run->menuElement))
+    gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+  return G_SOURCE_REMOVE;
+}
+
+} // namespace
+
+// The idle function (the scheduler's tasks, the recovery copy among them) goes on while a popup
+// menu is open: asleep until a wake-up from another thread, then called from the menu's run. The
+// menu still returns once an entry is chosen or it is dismissed, and a close effect of the idle
+// function is left to the loop that popped the menu up, the menu staying open meanwhile.
+TEST_F(KelLoop, IdleFunctionRunsWhileAPopupMenuIsOpen)
+{
+  const struct
+  {
+    const char* what;
+    MenuEnd end;
+  } cases[] = {
+    {"an entry chosen", MenuEnd::Chosen},
+    {"dismissed", MenuEnd::Dismissed},
+    {"a close effect, then dismissed", MenuEnd::AfterClose},
+  };
+  // A window on the screen, as in a program: its loop goes on unless a close effect ends it.
+  KelElement* d = dialog();
+  KelShowAt(d, 0, 0);
+  waitMapped(kelgtkWidget(d));
+  KelSetGlobal("CURSORPOS", "200x150");
+  drain();
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    MenuRun run;
+    run.itemElement = KelItem("Abrir", nullptr);
+    run.menuElement = KelMenu(run.itemElement, nullptr);
+    MenuWork work;
+    work.end = c.end;
+    work.run = &run;
+    menuWork = &work;
+    KelSetFunction("kel-idle", KelToCallback(menuIdle));
+    g_timeout_add(10, startWorkWhenShown, &work);
+    const guint guard = g_timeout_add_seconds(30, giveUpOnMenu, &work);
+    EXPECT_EQ(KelPopup(run.menuElement, KEL_POS_MOUSE, KEL_POS_MOUSE), 0);
+    if (!work.gaveUp)
+      g_source_remove(guard);
+    if (work.worker.joinable())
+      work.worker.join();
+    KelSetFunction("kel-idle", nullptr);
+    menuWork = nullptr;
+    EXPECT_FALSE(work.gaveUp) << "the idle function never ran while the menu was open";
+    EXPECT_TRUE(work.ended);
+    EXPECT_TRUE(work.openAtEveryAction);
+    EXPECT_EQ(run.activated, c.end == MenuEnd::Chosen);
+    // The close effect reaches the caller's loop once the menu has returned, and only then.
+    EXPECT_EQ(KelLoopStep(), c.end == MenuEnd::AfterClose ? KEL_RESULT_CLOSE : KEL_RESULT_DEFAULT);
+    KelDestroy(run.menuElement);
+    drain();
+    if (work.gaveUp)
+      break; // the others would wait as long for the same fault
+  }
+}
