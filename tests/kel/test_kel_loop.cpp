@@ -862,3 +862,74 @@ TEST_F(KelLoop, IdleFunctionRunsWhileAPopupMenuIsOpen)
       break; // the others would wait as long for the same fault
   }
 }
+
+namespace
+{
+
+// A popup menu run from inside a modal popup, while the idle function answers a close effect.
+struct MenuInPopup
+{
+  KelElement* popup = nullptr;
+  MenuRun* run = nullptr;
+  bool menuShown = false;
+  bool closed = false;
+  int depthAfterClose = -1; // the modal stack's depth seen once the close effect was answered
+  bool menuReturned = false;
+};
+
+MenuInPopup* menuInPopup = nullptr;
+
+int closingIdle()
+{
+  MenuInPopup* s = menuInPopup;
+  GtkWidget* menu = s ? kelgtkWidget(s->run->menuElement) : nullptr;
+  if (!s || s->menuReturned || !menu || !gtk_widget_get_mapped(menu))
+    return KEL_RESULT_DEFAULT;
+  if (!s->closed)
+  {
+    s->closed = true;
+    return KEL_RESULT_CLOSE;
+  }
+  s->depthAfterClose = kelgtkModalDepth();
+  gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+  return KEL_RESULT_DEFAULT;
+}
+
+gboolean popMenuWhenShown(gpointer p)
+{
+  MenuInPopup* s = static_cast<MenuInPopup*>(p);
+  GtkWidget* w = kelgtkWidget(s->popup);
+  if (!w || !gtk_widget_get_mapped(w))
+    return G_SOURCE_CONTINUE;
+  s->menuShown = true;
+  KelPopup(s->run->menuElement, 50, 50);
+  s->menuReturned = true;
+  return G_SOURCE_REMOVE;
+}
+
+} // namespace
+
+// The idle function's close effect while a popup menu runs inside a modal popup waits for the
+// menu: the popup keeps its place on the modal stack (its windows stay disabled behind the menu),
+// and ends once the menu has returned.
+TEST_F(KelLoop, ACloseEffectDuringAMenuEndsThePopupAfterTheMenu)
+{
+  MenuRun run;
+  run.itemElement = KelItem("Abrir", nullptr);
+  run.menuElement = KelMenu(run.itemElement, nullptr);
+  MenuInPopup s;
+  s.popup = dialog();
+  s.run = &run;
+  menuInPopup = &s;
+  KelSetFunction("kel-idle", KelToCallback(closingIdle));
+  g_timeout_add(10, popMenuWhenShown, &s);
+  EXPECT_EQ(KelPopup(s.popup, KEL_POS_CENTER, KEL_POS_CENTER), 0);
+  KelSetFunction("kel-idle", nullptr);
+  menuInPopup = nullptr;
+  EXPECT_TRUE(s.menuShown);
+  EXPECT_TRUE(s.menuReturned);
+  EXPECT_TRUE(s.closed);
+  EXPECT_EQ(s.depthAfterClose, 1) << "the close effect popped the popup while its menu was open";
+  EXPECT_EQ(kelgtkModalDepth(), 0);
+  KelDestroy(run.menuElement);
+}
