@@ -354,8 +354,10 @@ int kelgtkPopupMenu(KelElement* menu, int x, int y)
         g_signal_connect(m, "destroy", G_CALLBACK(menuEnded), &ended),
     };
     kelgtkRunUntil(menuDone, &ended, 0);
+    // A menu destroyed under the run has lost its handlers already.
     for (gulong id : ids)
-      g_signal_handler_disconnect(m, id);
+      if (g_signal_handler_is_connected(m, id))
+        g_signal_handler_disconnect(m, id);
     g_object_unref(m);
   }
   return 0;

@@ -933,3 +933,33 @@ TEST_F(KelLoop, ACloseEffectDuringAMenuEndsThePopupAfterTheMenu)
   EXPECT_EQ(kelgtkModalDepth(), 0);
   KelDestroy(run.menuElement);
 }
+
+namespace
+{
+
+gboolean destroyMenuWhenShown(gpointer p)
+{
+  MenuRun* r = static_cast<MenuRun*>(p);
+  GtkWidget* menu = kelgtkWidget(r->menuElement);
+  if (!menu || !gtk_widget_get_mapped(menu))
+    return G_SOURCE_CONTINUE;
+  // From here on a warning or a critical message ends the test.
+  g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING));
+  KelDestroy(r->menuElement);
+  r->menuElement = nullptr;
+  return G_SOURCE_REMOVE;
+}
+
+} // namespace
+
+// A menu destroyed while it is open (its owner went) ends its run, without a warning.
+TEST_F(KelLoop, APopupMenuDestroyedWhileOpenReturns)
+{
+  MenuRun run;
+  run.itemElement = KelItem("Abrir", nullptr);
+  run.menuElement = KelMenu(run.itemElement, nullptr);
+  g_timeout_add(10, destroyMenuWhenShown, &run);
+  EXPECT_EQ(KelPopup(run.menuElement, 40, 40), 0);
+  g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_FATAL_MASK));
+  EXPECT_EQ(run.menuElement, nullptr);
+}
