@@ -23,6 +23,7 @@
 #include "GrNativeFont.h"
 #include "GrWinCanvas.h"
 #include "GrWinPaint.h"
+#include "gtk/kelgtk.h"
 
 namespace {
 
@@ -152,7 +153,19 @@ bool chooseFont(const GrWinCanvas *w, GrNativeFont &f) {
   if (!gdk_display_get_default()) return false;
   GtkWidget *dialog = gtk_font_chooser_dialog_new("Fonte", foregroundWindow());
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
-  const int response = gtk_dialog_run(GTK_DIALOG(dialog));
+  // On the toolkit's loop, whose idle function goes on while the user chooses.
+  struct Answer {
+    int response = GTK_RESPONSE_NONE;
+    bool done = false;
+  } answer;
+  g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog *, gint r, gpointer a) {
+                     static_cast<Answer *>(a)->response = r;
+                     static_cast<Answer *>(a)->done = true;
+                   }),
+                   &answer);
+  gtk_widget_show(dialog);
+  kelgtkRunUntil([](void *a) { return static_cast<Answer *>(a)->done ? 1 : 0; }, &answer, 0);
+  const int response = answer.response;
   bool chosen = false;
   PangoFontDescription *pd =
       response == GTK_RESPONSE_OK ? gtk_font_chooser_get_font_desc(GTK_FONT_CHOOSER(dialog)) : nullptr;

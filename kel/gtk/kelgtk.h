@@ -80,6 +80,15 @@ int kelgtkCallIdle(void);
 void kelgtkCloseLoop(void* window);
 int kelgtkLoopRunning(void);
 void kelgtkLoopReset(void);
+
+// Runs the toolkit's loop inside a callback until done(data) answers non-zero, making the main
+// loop's passes (kelgtkLoop.cpp): an event when one waits, else one call of the idle function,
+// else a wait in the main context when the idle function answered KEL_RESULT_WAIT or there is
+// none. A close effect that comes meanwhile ends the run when closeEndsRun is set (a modal
+// popup, closed by its own buttons); otherwise it is left to the loop that runs the caller, the
+// idle function's taken once the run has ended. The one way every nested loop of the driver runs.
+void kelgtkRunUntil(int (*done)(void*), void* data, int closeEndsRun);
+
 // The toolkit's key handling steps aside while a system dialog (message box, file chooser)
 // runs its own loop.
 void kelgtkHookSuspend(void);

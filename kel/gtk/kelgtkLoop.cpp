@@ -1,8 +1,13 @@
 // The toolkit's loop on the GLib main context: events first; when none waits and a dialog is
 // shown (or a modal popup runs), one call of the idle function per pass; the loop ends on the
-// close effect, or when nothing is shown unless the global "LOCKLOOP" is "YES". Modal popups
-// run the same loop nested, and so do GTK's own dialogs (the message box, the file chooser and
-// its questions: kelgtkRunDialog), so that the idle function never stops for one of them.
+// close effect, or when nothing is shown unless the global "LOCKLOOP" is "YES".
+//
+// Every loop run inside a callback goes through kelgtkRunUntil, which makes the same passes
+// (the idle function called whatever is shown) until its caller's condition holds: the
+// toolkit's modal popups, GTK's own dialogs (the message box, the file chooser and its
+// questions: kelgtkRunDialog), popup menus and the driver's short waits. No GLib loop of its
+// own runs anywhere, so the idle function (the scheduler's processes and tasks, the recovery
+// copy among them) never stops while one of them is on the screen.
 //
 // The loop never burns a core: when the idle function answers KEL_RESULT_WAIT, or when there
 // is nothing at all to do, it blocks in the main context until an event or a wake-up arrives.
@@ -111,7 +116,49 @@ void runDestroyed(GtkWidget*, gpointer data)
   run->done = true;
 }
 
+int dialogDone(void* data)
+{
+  return static_cast<DialogRun*>(data)->done ? 1 : 0;
+}
+
 } // namespace
+
+void kelgtkRunUntil(int (*done)(void*), void* data, int closeEndsRun)
+{
+  // A close effect of the idle function that is not this run's belongs to the loop that runs the
+  // caller: taken at once it would pop a modal popup's entry (and give its windows their input
+  // back) while the dialog or menu that runs inside it is still on the screen.
+  bool closeAfter = false;
+  while (!done(data))
+  {
+    if (closeEndsRun && quitPending)
+    {
+      quitPending = false;
+      break;
+    }
+    if (g_main_context_pending(nullptr))
+    {
+      iterate(FALSE);
+      sleepingIdle = nullptr; // an event may have given the idle function work
+      continue;
+    }
+    KelCallback idle = KelGetFunction(kIdleName);
+    if (idle && idle != sleepingIdle.load())
+    {
+      if (callIdle(idle) == KEL_RESULT_CLOSE)
+      {
+        if (closeEndsRun)
+          kelgtkCloseLoop(nullptr);
+        else
+          closeAfter = true;
+      }
+      continue;
+    }
+    waitForEvent();
+  }
+  if (closeAfter)
+    kelgtkCloseLoop(nullptr);
+}
 
 int kelgtkRunDialog(GtkDialog* dialog)
 {
@@ -133,25 +180,7 @@ int kelgtkRunDialog(GtkDialog* dialog)
       g_signal_connect(dialog, "delete-event", G_CALLBACK(runDeleted), &run),
       g_signal_connect(dialog, "destroy", G_CALLBACK(runDestroyed), &run),
   };
-  // A close effect of the idle function belongs to the loop that runs the dialog's caller.
-  bool closeAfter = false;
-  while (!run.done)
-  {
-    if (g_main_context_pending(nullptr))
-    {
-      iterate(FALSE);
-      sleepingIdle = nullptr;
-      continue;
-    }
-    KelCallback idle = KelGetFunction(kIdleName);
-    if (idle && idle != sleepingIdle.load())
-    {
-      if (callIdle(idle) == KEL_RESULT_CLOSE)
-        closeAfter = true;
-      continue;
-    }
-    waitForEvent();
-  }
+  kelgtkRunUntil(dialogDone, &run, 0);
   if (!run.destroyed)
   {
     if (!wasModal)
@@ -160,8 +189,6 @@ int kelgtkRunDialog(GtkDialog* dialog)
       g_signal_handler_disconnect(dialog, id);
   }
   g_object_unref(dialog);
-  if (closeAfter)
-    kelgtkCloseLoop(nullptr);
   return run.response;
 }
 

@@ -5,6 +5,7 @@
 #include "kelgtkint.h"
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,18 @@ const int kFirstId = 10;
 const int kIdSlots = 65000;
 
 std::vector<KelElement*> menuIds; // identifier -> element; slots below 10 stay empty
+std::set<int> freeIds;            // the empty slots from 10 below the table's end
+
+// A GTK menu shell keeps its entries in a list it appends to by walking it to its end: entries
+// are put in first to last by prepending them from the last, each in constant time, so that a
+// menu with an entry per object (thousands of tables) is built in time linear in its size.
+void addEntry(GtkWidget* shell, GtkWidget* w, bool atEnd)
+{
+  if (atEnd)
+    gtk_menu_shell_append(GTK_MENU_SHELL(shell), w);
+  else
+    gtk_menu_shell_prepend(GTK_MENU_SHELL(shell), w);
+}
 
 void show(GtkWidget* w)
 {
@@ -50,7 +63,7 @@ GtkWidget* popupOf(KelElement* menu)
   return m;
 }
 
-void addItem(KelElement* item, GtkWidget* shell)
+void addItem(KelElement* item, GtkWidget* shell, bool atEnd)
 {
   // Every item can show a check mark: its "VALUE" may be set "ON" at any time.
   GtkWidget* w = gtk_check_menu_item_new();
@@ -75,7 +88,7 @@ void addItem(KelElement* item, GtkWidget* shell)
   gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(w), v && !std::strcmp(v, "ON"));
   if (kelgtkAttributeBoolean(item, "ACTIVE") == 0)
     gtk_widget_set_sensitive(w, FALSE);
-  gtk_menu_shell_append(GTK_MENU_SHELL(shell), w);
+  addEntry(shell, w, atEnd);
   item->nativeHandle = w;
   kelgtkRegisterWindow(w, item);
   kelgtkConnectEvents(item);
@@ -86,7 +99,7 @@ void addItem(KelElement* item, GtkWidget* shell)
   }
 }
 
-void addSubmenu(KelElement* child, GtkWidget* shell)
+void addSubmenu(KelElement* child, GtkWidget* shell, bool atEnd)
 {
   KelElement* menu = child->className == KEL_CLASS_SUBMENU ? child->firstChild : child;
   GtkWidget* w = gtk_menu_item_new();
@@ -97,7 +110,7 @@ void addSubmenu(KelElement* child, GtkWidget* shell)
     gtk_widget_set_sensitive(w, FALSE);
   if (menu && menu->className == KEL_CLASS_MENU)
     gtk_menu_item_set_submenu(GTK_MENU_ITEM(w), popupOf(menu));
-  gtk_menu_shell_append(GTK_MENU_SHELL(shell), w);
+  addEntry(shell, w, atEnd);
   if (child->className == KEL_CLASS_SUBMENU)
   {
     child->nativeHandle = w;
@@ -106,11 +119,11 @@ void addSubmenu(KelElement* child, GtkWidget* shell)
   }
 }
 
-void addSeparator(KelElement* s, GtkWidget* shell)
+void addSeparator(KelElement* s, GtkWidget* shell, bool atEnd)
 {
   GtkWidget* w = gtk_separator_menu_item_new();
   show(w);
-  gtk_menu_shell_append(GTK_MENU_SHELL(shell), w);
+  addEntry(shell, w, atEnd);
   s->nativeHandle = w;
   kelgtkRegisterWindow(w, s);
 }
@@ -120,14 +133,17 @@ void fill(KelElement* menu, GtkWidget* shell)
   kelgtkMenuIdAlloc(menu);
   for (KelElement* c = menu->firstChild; c; c = c->nextSibling)
     kelgtkMenuIdAlloc(c);
+  std::vector<KelElement*> entries;
   for (KelElement* c = menu->firstChild; c; c = c->nextSibling)
+    entries.push_back(c);
+  for (auto c = entries.rbegin(); c != entries.rend(); ++c)
   {
-    if (c->className == KEL_CLASS_ITEM)
-      addItem(c, shell);
-    else if (c->className == KEL_CLASS_SUBMENU || c->className == KEL_CLASS_MENU)
-      addSubmenu(c, shell);
-    else if (c->className == KEL_CLASS_SEPARATOR)
-      addSeparator(c, shell);
+    if ((*c)->className == KEL_CLASS_ITEM)
+      addItem(*c, shell, false);
+    else if ((*c)->className == KEL_CLASS_SUBMENU || (*c)->className == KEL_CLASS_MENU)
+      addSubmenu(*c, shell, false);
+    else if ((*c)->className == KEL_CLASS_SEPARATOR)
+      addSeparator(*c, shell, false);
   }
 }
 
@@ -144,11 +160,11 @@ void kelgtkMenuAddEntry(KelElement* e)
     return;
   kelgtkMenuIdAlloc(e);
   if (e->className == KEL_CLASS_ITEM)
-    addItem(e, shell);
+    addItem(e, shell, true);
   else if (e->className == KEL_CLASS_SUBMENU)
-    addSubmenu(e, shell);
+    addSubmenu(e, shell, true);
   else if (e->className == KEL_CLASS_SEPARATOR)
-    addSeparator(e, shell);
+    addSeparator(e, shell, true);
 }
 
 void kelgtkMenuIdsClear(void)
@@ -157,6 +173,7 @@ void kelgtkMenuIdsClear(void)
   // menus touches a few slots, not the memory of all 65,000.
   menuIds.clear();
   menuIds.shrink_to_fit();
+  freeIds.clear();
 }
 
 KelElement* kelgtkMenuIdAlloc(KelElement* e)
@@ -166,26 +183,37 @@ KelElement* kelgtkMenuIdAlloc(KelElement* e)
   const int used = static_cast<int>(menuIds.size());
   if (e->slot >= kFirstId && e->slot < used && menuIds[e->slot] == e)
     return e; // has one already
-  for (int id = kFirstId; id < kIdSlots; ++id)
+  // The lowest free slot: a freed one, else the next past the table's end. Found in logarithmic
+  // time, since a menu of thousands of entries takes as many.
+  int id;
+  if (!freeIds.empty())
   {
-    if (id >= used)
-      menuIds.resize(static_cast<size_t>(id) + 1, nullptr);
-    if (!menuIds[id])
-    {
-      menuIds[id] = e;
-      e->slot = id;
-      return e;
-    }
+    id = *freeIds.begin();
+    freeIds.erase(freeIds.begin());
   }
-  // A full table: the element gets no identifier; the GTK entry works without one.
-  e->slot = -1;
+  else if (used < kIdSlots)
+  {
+    id = used < kFirstId ? kFirstId : used;
+    menuIds.resize(static_cast<size_t>(id) + 1, nullptr);
+  }
+  else
+  {
+    // A full table: the element gets no identifier; the GTK entry works without one.
+    e->slot = -1;
+    return e;
+  }
+  menuIds[id] = e;
+  e->slot = id;
   return e;
 }
 
 int kelgtkMenuIdFree(int id)
 {
-  if (id >= kFirstId && id < static_cast<int>(menuIds.size()))
+  if (id >= kFirstId && id < static_cast<int>(menuIds.size()) && menuIds[id])
+  {
     menuIds[id] = nullptr;
+    freeIds.insert(id);
+  }
   return id;
 }
 

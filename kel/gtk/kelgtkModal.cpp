@@ -35,9 +35,22 @@ void present(GtkWidget* w)
     gtk_window_present(GTK_WINDOW(top));
 }
 
-void quitMenuLoop(GtkMenuShell*, gpointer loop)
+// A popup menu's run ends when the menu is deactivated: an entry chosen (its action has run by
+// then) or the menu dismissed; or when it is destroyed under the run.
+void menuEnded(GtkWidget*, gpointer ended)
 {
-  g_main_loop_quit(static_cast<GMainLoop*>(loop));
+  *static_cast<bool*>(ended) = true;
+}
+
+int menuDone(void* ended)
+{
+  return *static_cast<bool*>(ended) ? 1 : 0;
+}
+
+// A modal popup's run ends only by the close effect (its own buttons, or the idle function).
+int popupNeverDone(void*)
+{
+  return 0;
 }
 
 void tellShowing(KelElement* e)
@@ -293,7 +306,7 @@ int kelgtkPopupModal(KelElement* e, int x, int y)
   const int kept = kelgtkShownIncrement();
   kelSetOwnAttribute(e, "KELWIN_COUNTED", "YES");
   tellShowing(e);
-  kelgtkLoop();
+  kelgtkRunUntil(popupNeverDone, nullptr, 1);
   // Closed by the close effect, which leaves the count alone: the popup lowers it.
   if (kelgtkShownCount() == kept)
     kelgtkShownDecrement();
@@ -332,11 +345,20 @@ int kelgtkPopupMenu(KelElement* menu, int x, int y)
     gdk_event_free(trigger);
   if (gtk_widget_get_visible(m))
   {
-    GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-    gulong id = g_signal_connect(m, "deactivate", G_CALLBACK(quitMenuLoop), loop);
-    g_main_loop_run(loop);
-    g_signal_handler_disconnect(m, id);
-    g_main_loop_unref(loop);
+    // On the toolkit's loop, as every nested run: the idle function's work goes on while the
+    // menu is open, however long the user leaves it there.
+    bool ended = false;
+    g_object_ref(m);
+    const gulong ids[] = {
+        g_signal_connect(m, "deactivate", G_CALLBACK(menuEnded), &ended),
+        g_signal_connect(m, "destroy", G_CALLBACK(menuEnded), &ended),
+    };
+    kelgtkRunUntil(menuDone, &ended, 0);
+    // A menu destroyed under the run has lost its handlers already.
+    for (gulong id : ids)
+      if (g_signal_handler_is_connected(m, id))
+        g_signal_handler_disconnect(m, id);
+    g_object_unref(m);
   }
   return 0;
 }

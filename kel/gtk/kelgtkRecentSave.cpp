@@ -87,8 +87,17 @@ void KelgtkRecentSave::finish()
       return G_SOURCE_REMOVE;
     },
     &late);
-  while (references() > references_ && !late)
-    g_main_context_iteration(nullptr, TRUE);
+  struct Wait
+  {
+    const KelgtkRecentSave* self;
+    const bool* late;
+  } wait{this, &late};
+  kelgtkRunUntil(
+    [](void* p) {
+      const Wait* w = static_cast<const Wait*>(p);
+      return *w->late || w->self->references() <= w->self->references_ ? 1 : 0;
+    },
+    &wait, 0);
   if (late)
     return;
   g_source_remove(timer);

@@ -561,3 +561,84 @@ TEST_F(KelCreate, HiddenZboxChildrenGetTheirWidgetsWhenShownOrLater)
   KelDestroy(d2);
   EXPECT_EQ(KelMapDeferred(), 0);
 }
+
+namespace
+{
+
+// The labels of a GTK menu's entries in the menu's order ("-" a separator), a submenu's with its
+// entries in braces.
+std::string gtkEntries(GtkWidget* shell)
+{
+  std::string d;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(shell));
+  for (GList* l = children; l; l = l->next)
+  {
+    GtkWidget* w = GTK_WIDGET(l->data);
+    if (!d.empty())
+      d += "|";
+    if (GTK_IS_SEPARATOR_MENU_ITEM(w))
+    {
+      d += "-";
+      continue;
+    }
+    GtkWidget* label = gtk_bin_get_child(GTK_BIN(w));
+    d += GTK_IS_LABEL(label) ? gtk_label_get_text(GTK_LABEL(label)) : "?";
+    if (GtkWidget* sub = gtk_menu_item_get_submenu(GTK_MENU_ITEM(w)))
+      d += "{" + gtkEntries(sub) + "}";
+  }
+  g_list_free(children);
+  return d;
+}
+
+} // namespace
+
+// A popup menu's entries are in the order of its elements, a long submenu's too, and an entry
+// added to a menu already made goes to its end. The command identifiers a destroyed menu held
+// are given again, the lowest first, before new ones.
+TEST_F(KelCreate, PopupMenuEntriesInOrderAndIdentifiersReused)
+{
+  const int n = 300;
+  std::vector<KelElement*> items;
+  std::string expected;
+  for (int i = 0; i < n; ++i)
+  {
+    const std::string t = "tabela_" + std::to_string(i);
+    items.push_back(KelItem(t.c_str(), nullptr));
+    expected += (i ? "|" : "") + t;
+  }
+  items.push_back(nullptr);
+  KelElement* first = KelItem("Renomear", nullptr);
+  KelElement* menu = keep(KelMenu(KelSubmenu("Luts 1D", KelMenuFromArray(items.data())), first, KelSeparator(),
+                                  KelItem("Visível", nullptr), nullptr));
+  kelgtkCreatePopupMenu(menu);
+  GtkWidget* shell = kelgtkWidget(menu);
+  ASSERT_TRUE(shell && GTK_IS_MENU(shell));
+  EXPECT_EQ(gtkEntries(shell), "Luts 1D{" + expected + "}|Renomear|-|Visível");
+  KelAppend(menu, KelItem("Remover", nullptr));
+  EXPECT_EQ(gtkEntries(shell), "Luts 1D{" + expected + "}|Renomear|-|Visível|Remover");
+  // Each entry still leads back to its element.
+  EXPECT_EQ(kelgtkElementFromWindow(kelgtkWidget(items[0])), items[0]);
+  EXPECT_EQ(kelgtkElementFromWindow(kelgtkWidget(items[n - 1])), items[n - 1]);
+
+  // Identifiers: the menu, the submenu's menu and entries, then the menu's own entries.
+  const int menuId = menu->slot, firstId = first->slot;
+  EXPECT_GE(menuId, 10);
+  EXPECT_EQ(kelgtkMenuIdElement(menuId), menu);
+  EXPECT_EQ(kelgtkMenuIdElement(firstId), first);
+  KelElement* other = keep(KelMenu(KelItem("Outro", nullptr), nullptr));
+  kelgtkCreatePopupMenu(other);
+  const int past = other->firstChild->slot;
+  EXPECT_GT(past, firstId);
+  // The two identifiers freed by a destroyed item and its menu's sibling come back lowest first.
+  KelElement* second = first->nextSibling; // the separator
+  const int secondId = second->slot;
+  KelDestroy(second);
+  KelDestroy(first);
+  EXPECT_EQ(kelgtkMenuIdElement(firstId), nullptr);
+  KelElement* again = keep(KelMenu(KelItem("a", nullptr), KelItem("b", nullptr), KelItem("c", nullptr), nullptr));
+  kelgtkCreatePopupMenu(again);
+  EXPECT_EQ(again->slot, std::min(firstId, secondId));
+  EXPECT_EQ(again->firstChild->slot, std::max(firstId, secondId));
+  EXPECT_GT(again->firstChild->nextSibling->slot, past); // none freed left: past the highest
+  EXPECT_EQ(kelgtkMenuIdElement(again->slot), again);
+}

@@ -735,3 +735,231 @@ TEST_F(KelLoop, PopupMenuRunsUntilAnEntryIsChosen)
   KelDestroy(run.menuElement);
   EXPECT_EQ(kelgtkElementFromWindow(run.item), nullptr);
 }
+
+namespace
+{
+
+// A popup menu left open while the idle function has work: the work comes from another thread
+// (as a scheduler's task ends), which wakes the loop; the idle function then ends the menu the
+// way the case says, from inside the menu's own run.
+enum class MenuEnd
+{
+  Chosen,    // an entry activated
+  Dismissed, // the menu deactivated, nothing chosen
+  AfterClose // first a close effect (the menu stays), then dismissed
+};
+
+struct MenuWork
+{
+  MenuEnd end = MenuEnd::Chosen;
+  MenuRun* run = nullptr;
+  std::atomic<bool> arrived{false};
+  std::thread worker;
+  bool closed = false;           // the close effect was answered
+  bool openAtEveryAction = true; // the menu was on the screen whenever the idle function acted
+  bool ended = false;
+  bool gaveUp = false;
+};
+
+MenuWork* menuWork = nullptr;
+
+int menuIdle()
+{
+  MenuWork* w = menuWork;
+  if (!w || w->ended || !w->arrived)
+    return KEL_RESULT_WAIT;
+  GtkWidget* menu = kelgtkWidget(w->run->menuElement);
+  w->openAtEveryAction = w->openAtEveryAction && menu && gtk_widget_get_mapped(menu);
+  if (w->end == MenuEnd::AfterClose && !w->closed)
+  {
+    w->closed = true;
+    return KEL_RESULT_CLOSE;
+  }
+  w->ended = true;
+  if (w->end == MenuEnd::Chosen)
+    chooseItem(w->run);
+  else
+    gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+  return KEL_RESULT_DEFAULT;
+}
+
+// Once the menu is on the screen, the work starts on another thread; until then, every 10 ms.
+gboolean startWorkWhenShown(gpointer p)
+{
+  MenuWork* w = static_cast<MenuWork*>(p);
+  GtkWidget* menu = kelgtkWidget(w->run->menuElement);
+  if (!menu || !gtk_widget_get_mapped(menu))
+    return G_SOURCE_CONTINUE;
+  w->worker = std::thread([w] {
+    w->arrived = true;
+    KelIdleWake();
+  });
+  return G_SOURCE_REMOVE;
+}
+
+// A run that never sees the idle function act must still end for the test to report it.
+gboolean giveUpOnMenu(gpointer p)
+{
+  MenuWork* w = static_cast<MenuWork*>(p);
+  w->gaveUp = true;
+  if (GtkWidget* menu = kelgtkWidget(w->run->menuElement))
+    gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+  return G_SOURCE_REMOVE;
+}
+
+} // namespace
+
+// The idle function (the scheduler's tasks, the recovery copy among them) goes on while a popup
+// menu is open: asleep until a wake-up from another thread, then called from the menu's run. The
+// menu still returns once an entry is chosen or it is dismissed, and a close effect of the idle
+// function is left to the loop that popped the menu up, the menu staying open meanwhile.
+TEST_F(KelLoop, IdleFunctionRunsWhileAPopupMenuIsOpen)
+{
+  const struct
+  {
+    const char* what;
+    MenuEnd end;
+  } cases[] = {
+    {"an entry chosen", MenuEnd::Chosen},
+    {"dismissed", MenuEnd::Dismissed},
+    {"a close effect, then dismissed", MenuEnd::AfterClose},
+  };
+  // A window on the screen, as in a program: its loop goes on unless a close effect ends it.
+  KelElement* d = dialog();
+  KelShowAt(d, 0, 0);
+  waitMapped(kelgtkWidget(d));
+  KelSetGlobal("CURSORPOS", "200x150");
+  drain();
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    MenuRun run;
+    run.itemElement = KelItem("Abrir", nullptr);
+    run.menuElement = KelMenu(run.itemElement, nullptr);
+    MenuWork work;
+    work.end = c.end;
+    work.run = &run;
+    menuWork = &work;
+    KelSetFunction("kel-idle", KelToCallback(menuIdle));
+    g_timeout_add(10, startWorkWhenShown, &work);
+    const guint guard = g_timeout_add_seconds(30, giveUpOnMenu, &work);
+    EXPECT_EQ(KelPopup(run.menuElement, KEL_POS_MOUSE, KEL_POS_MOUSE), 0);
+    if (!work.gaveUp)
+      g_source_remove(guard);
+    if (work.worker.joinable())
+      work.worker.join();
+    KelSetFunction("kel-idle", nullptr);
+    menuWork = nullptr;
+    EXPECT_FALSE(work.gaveUp) << "the idle function never ran while the menu was open";
+    EXPECT_TRUE(work.ended);
+    EXPECT_TRUE(work.openAtEveryAction);
+    EXPECT_EQ(run.activated, c.end == MenuEnd::Chosen);
+    // The close effect reaches the caller's loop once the menu has returned, and only then.
+    EXPECT_EQ(KelLoopStep(), c.end == MenuEnd::AfterClose ? KEL_RESULT_CLOSE : KEL_RESULT_DEFAULT);
+    KelDestroy(run.menuElement);
+    drain();
+    if (work.gaveUp)
+      break; // the others would wait as long for the same fault
+  }
+}
+
+namespace
+{
+
+// A popup menu run from inside a modal popup, while the idle function answers a close effect.
+struct MenuInPopup
+{
+  KelElement* popup = nullptr;
+  MenuRun* run = nullptr;
+  bool menuShown = false;
+  bool closed = false;
+  int depthAfterClose = -1; // the modal stack's depth seen once the close effect was answered
+  bool menuReturned = false;
+};
+
+MenuInPopup* menuInPopup = nullptr;
+
+int closingIdle()
+{
+  MenuInPopup* s = menuInPopup;
+  GtkWidget* menu = s ? kelgtkWidget(s->run->menuElement) : nullptr;
+  if (!s || s->menuReturned || !menu || !gtk_widget_get_mapped(menu))
+    return KEL_RESULT_DEFAULT;
+  if (!s->closed)
+  {
+    s->closed = true;
+    return KEL_RESULT_CLOSE;
+  }
+  s->depthAfterClose = kelgtkModalDepth();
+  gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+  return KEL_RESULT_DEFAULT;
+}
+
+gboolean popMenuWhenShown(gpointer p)
+{
+  MenuInPopup* s = static_cast<MenuInPopup*>(p);
+  GtkWidget* w = kelgtkWidget(s->popup);
+  if (!w || !gtk_widget_get_mapped(w))
+    return G_SOURCE_CONTINUE;
+  s->menuShown = true;
+  KelPopup(s->run->menuElement, 50, 50);
+  s->menuReturned = true;
+  return G_SOURCE_REMOVE;
+}
+
+} // namespace
+
+// The idle function's close effect while a popup menu runs inside a modal popup waits for the
+// menu: the popup keeps its place on the modal stack (its windows stay disabled behind the menu),
+// and ends once the menu has returned.
+TEST_F(KelLoop, ACloseEffectDuringAMenuEndsThePopupAfterTheMenu)
+{
+  MenuRun run;
+  run.itemElement = KelItem("Abrir", nullptr);
+  run.menuElement = KelMenu(run.itemElement, nullptr);
+  MenuInPopup s;
+  s.popup = dialog();
+  s.run = &run;
+  menuInPopup = &s;
+  KelSetFunction("kel-idle", KelToCallback(closingIdle));
+  g_timeout_add(10, popMenuWhenShown, &s);
+  EXPECT_EQ(KelPopup(s.popup, KEL_POS_CENTER, KEL_POS_CENTER), 0);
+  KelSetFunction("kel-idle", nullptr);
+  menuInPopup = nullptr;
+  EXPECT_TRUE(s.menuShown);
+  EXPECT_TRUE(s.menuReturned);
+  EXPECT_TRUE(s.closed);
+  EXPECT_EQ(s.depthAfterClose, 1) << "the close effect popped the popup while its menu was open";
+  EXPECT_EQ(kelgtkModalDepth(), 0);
+  KelDestroy(run.menuElement);
+}
+
+namespace
+{
+
+gboolean destroyMenuWhenShown(gpointer p)
+{
+  MenuRun* r = static_cast<MenuRun*>(p);
+  GtkWidget* menu = kelgtkWidget(r->menuElement);
+  if (!menu || !gtk_widget_get_mapped(menu))
+    return G_SOURCE_CONTINUE;
+  // From here on a warning or a critical message ends the test.
+  g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING));
+  KelDestroy(r->menuElement);
+  r->menuElement = nullptr;
+  return G_SOURCE_REMOVE;
+}
+
+} // namespace
+
+// A menu destroyed while it is open (its owner went) ends its run, without a warning.
+TEST_F(KelLoop, APopupMenuDestroyedWhileOpenReturns)
+{
+  MenuRun run;
+  run.itemElement = KelItem("Abrir", nullptr);
+  run.menuElement = KelMenu(run.itemElement, nullptr);
+  g_timeout_add(10, destroyMenuWhenShown, &run);
+  EXPECT_EQ(KelPopup(run.menuElement, 40, 40), 0);
+  g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_FATAL_MASK));
+  EXPECT_EQ(run.menuElement, nullptr);
+}

@@ -1,9 +1,10 @@
 // The recovery copy kept as the user works, met as a user meets it: the real program, on an X
 // server of the test's own with openbox, with a changed project open, ended by what gives it no
 // chance to write anything (SIGKILL at random instants; a crash, SIGSEGV raised on one of its
-// own threads). Each time the copy on disk is one the next Abrir takes, with every change the
-// copy was seen to hold before the end; the saved files are as they were. A copy taken back
-// ("Sim") stays until the recovered work is saved, through a kill before the save.
+// own threads; a kill while a dialog or a popup menu is left open). Each time the copy on disk
+// is one the next Abrir takes, with every change the copy was seen to hold before the end; the
+// saved files are as they were. A copy taken back ("Sim") stays until the recovered work is
+// saved, through a kill before the save.
 //
 // As another user (setpriv): where the copy cannot be kept beside the project (a read-only
 // folder; another user's file at its name or at its lock) it is kept in the user's state folder
@@ -239,6 +240,36 @@ TEST_F(CopiaNoPrograma, UmaMudancaAntesDeUmDialogoNaoSePerde)
   kill(programa, SIGKILL);
   ASSERT_NE(fimDoPrograma(), -1);
   EXPECT_EQ(sementesDaCopia(copia, "campo"), 1) << "the change made before the " << dialogo << " was lost";
+  verificaPasta("SIGKILL");
+}
+
+// The same with a popup menu left open (the 3D view's browser, a right click on "Fatias"): the
+// menu's wait runs the same loop, so the copy is still taken.
+TEST_F(CopiaNoPrograma, UmaMudancaAntesDeUmMenuAbertoNaoSePerde)
+{
+  iniciaTela();
+  iniciaPrograma();
+  abreProjeto(pasta + "/campo.pcq");
+  ASSERT_TRUE(projetoAberto(pasta));
+  mudaProjeto();
+  const gint64 mudanca = g_get_monotonic_time();
+  const std::string vista = janela("Janela de Visualizacao", 30);
+  ASSERT_FALSE(vista.empty()) << "no 3D view; on the screen:\n" << janelasNaTela();
+  bool aberto = false;
+  for (int tentativa = 0; tentativa < 4 && !aberto; ++tentativa) {
+    xdo("key Escape");
+    xdo("windowactivate --sync " + vista);
+    xdo("mousemove --window " + vista + " 748 174 click 3");
+    aberto = esperaAte(menuAberto, 20);
+  }
+  ASSERT_TRUE(aberto) << "the browser's popup menu never came; on the screen:\n" << janelasNaTela();
+  const gint64 ate = mudanca + 12 * G_USEC_PER_SEC;
+  if (g_get_monotonic_time() < ate)
+    g_usleep(static_cast<gulong>(ate - g_get_monotonic_time()));
+  EXPECT_TRUE(menuAberto()) << "the menu closed before the end";
+  kill(programa, SIGKILL);
+  ASSERT_NE(fimDoPrograma(), -1);
+  EXPECT_EQ(sementesDaCopia(copia, "campo"), 1) << "the change made before the popup menu was lost";
   verificaPasta("SIGKILL");
 }
 

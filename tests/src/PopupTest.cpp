@@ -10,6 +10,7 @@
 #include "janelaprojeto/AbaRaios.h"
 
 #include "ApoioArquivos.h"
+#include "ApoioProjeto.h"
 #include "ApoioPassos.h"
 #include "Fatia.h"
 #include "Lut1D.h"
@@ -198,6 +199,73 @@ TEST_F(PopupTest, MenusEmOrdem)
     const std::string d = mostra<PopupRaio>(raio, [&](PopupRaio* p) { p->mostraPopupObjeto(r); });
     EXPECT_NE(d.find("Visualização{" + std::string(m.second) + "}"), std::string::npos) << d;
   }
+}
+
+// The tables' submenu as the user sees it (the menu's own entries, in their order) is the
+// project's list of tables when the popup opens: a table added, renamed and removed between two
+// popups is there as it is, with the object's table marked.
+TEST_F(PopupTest, OSubmenuDeTabelasSegueOProjeto)
+{
+  abreProjeto();
+  Raios* r = new Raios(arquivosDeRaios("tabelas").c_str());
+  Lut1D* daRaio = static_cast<Lut1D*>(projeto->getLuts1D()->get(1));
+  r->setLut1D(daRaio);
+  projeto->adicionaRaios(r);
+  anuncia(r);
+  vista->mostra();
+  defineContextoPopup(vista);
+  // The entries of the shown submenu, from its GTK menu; a checked one with "*".
+  const auto vistas = [&]() {
+    mostra<PopupRaio>(raio, [&](PopupRaio* p) { p->mostraPopupObjeto(r); });
+    KelElement* sub = nullptr;
+    for (KelElement* c = raio()->getMenu()->firstChild; c && !sub; c = c->nextSibling)
+      if (c->className == KEL_CLASS_SUBMENU && str(KelGetAttribute(c, "TITLE")) == "Luts 1D")
+        sub = c;
+    GtkWidget* item = sub ? kelgtkWidget(sub) : nullptr;
+    GtkWidget* menu = item ? gtk_menu_item_get_submenu(GTK_MENU_ITEM(item)) : nullptr;
+    std::vector<std::string> d;
+    GList* filhos = menu ? gtk_container_get_children(GTK_CONTAINER(menu)) : nullptr;
+    for (GList* l = filhos; l; l = l->next) {
+      GtkWidget* rotulo = gtk_bin_get_child(GTK_BIN(l->data));
+      std::string t = GTK_IS_LABEL(rotulo) ? gtk_label_get_text(GTK_LABEL(rotulo)) : "?";
+      if (gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(l->data)))
+        t += "*";
+      d.push_back(t);
+    }
+    g_list_free(filhos);
+    return d;
+  };
+  const auto doProjeto = [&]() {
+    std::vector<std::string> d;
+    for (int i = 0; i < projeto->getLuts1D()->getNumero(); ++i) {
+      Item* t = projeto->getLuts1D()->get(i);
+      d.push_back(str(t->getNome()) + (t == daRaio ? "*" : ""));
+    }
+    return d;
+  };
+  const auto tem = [](const std::vector<std::string>& v, const std::string& t) {
+    return std::find(v.begin(), v.end(), t) != v.end();
+  };
+
+  const std::vector<std::string> antes = vistas();
+  ASSERT_EQ(antes, doProjeto());
+  Lut1D* nova = novaLut1D("tabela_nova");
+  projeto->adicionaLut1D(nova);
+  const std::vector<std::string> comNova = vistas();
+  EXPECT_EQ(comNova, doProjeto());
+  ASSERT_EQ(comNova.size(), antes.size() + 1);
+  EXPECT_EQ(comNova.back(), "tabela_nova");
+
+  nova->setNome("tabela_renomeada");
+  const std::vector<std::string> renomeada = vistas();
+  EXPECT_EQ(renomeada, doProjeto());
+  EXPECT_TRUE(tem(renomeada, "tabela_renomeada"));
+  EXPECT_FALSE(tem(renomeada, "tabela_nova"));
+
+  projeto->removeLut1D(nova);
+  const std::vector<std::string> depois = vistas();
+  EXPECT_EQ(depois, antes);
+  EXPECT_FALSE(tem(depois, "tabela_renomeada"));
 }
 
 // A single volume: nothing to combine it with. The menu stays after it closed, until the next
