@@ -49,8 +49,6 @@ CONHECIDOS = {
                  "src/dados/RecuperacaoConjunto", "src/dados/RegistroTrava"],
     # A process and the table of running processes.
     "processos": ["src/dados/Processo", "src/dados/processos"],
-    # A 1D transfer function and the textures of the tables.
-    "lut1d": ["src/luts/Lut1D", "src/luts/TexturasDeTabelas"],
     # A 2D transfer function and its regions.
     "lut2d": ["src/luts/Lut2D", "src/luts/Poligono", "src/luts/Regiao", "src/luts/Retangulo"],
     # A volume, its byte form and the linear combination of volumes.
