@@ -55,8 +55,6 @@ CONHECIDOS = {
     "volume": ["src/volumes/CombinacaoLinear", "src/volumes/Volume", "src/volumes/VolumeUChar"],
     # The DVP file and the scan of its values.
     "dvp": ["src/volumes/ArquivoDVP", "src/volumes/VarreduraValores"],
-    # The SEG-Y volume and its parallel reading (SegY3DParalela.h includes SegY3D.h).
-    "segy3d": ["src/volumes/SegY3D", "src/volumes/SegY3DParalela"],
     # A horizon, its points, its drawing and its filling.
     "horizonte": ["src/cena/DesenhoDoHorizonte", "src/cena/Horizonte", "src/cena/PontosDeHorizonte",
                   "src/cena/PreenchimentoDeHorizonte"],
