@@ -1,9 +1,9 @@
 #include "IteradorSequencia.h"
 
+#include "AmostrasIndexadas.h"
 #include "ExcecaoIterador.h"
-#include "Sequencia.h"
 
-IteradorSequencia::IteradorSequencia(Sequencia* sequencia_) : sequencia(sequencia_), posicao(0) {}
+IteradorSequencia::IteradorSequencia(AmostrasIndexadas* sequencia_) : sequencia(sequencia_), posicao(0) {}
 
 IteradorSequencia::~IteradorSequencia() = default;
 

@@ -1,13 +1,14 @@
-// A cursor over a Sequencia.
+// A cursor over a Sequencia. It reads the samples through their indexed side alone, which
+// the sequence that makes the cursor implements.
 #ifndef ITERADORSEQUENCIA_H
 #define ITERADORSEQUENCIA_H
 
-class Sequencia;
+class AmostrasIndexadas;
 
 class IteradorSequencia {
 public:
   // Position 0.
-  explicit IteradorSequencia(Sequencia* sequencia);
+  explicit IteradorSequencia(AmostrasIndexadas* sequencia);
   virtual ~IteradorSequencia();
 
   void inicio();
@@ -22,7 +23,7 @@ public:
 private:
   void verificaPosicao();
 
-  Sequencia* sequencia;
+  AmostrasIndexadas* sequencia;
   int posicao;
 };
 

@@ -2,20 +2,22 @@
 #ifndef SEQUENCIA_H
 #define SEQUENCIA_H
 
+#include "AmostrasIndexadas.h"
+
 class IteradorSequencia;
 
-class Sequencia {
+class Sequencia : public AmostrasIndexadas {
 public:
-  virtual ~Sequencia();
+  ~Sequencia() override;
 
   // Number of samples.
-  virtual int getTamanho() = 0;
+  int getTamanho() override = 0;
   // Byte code of sample i (0 <= i < getTamanho()).
-  virtual unsigned char getCodigo(int i) = 0;
+  unsigned char getCodigo(int i) override = 0;
   // Every sample as a real, in index order; kept by the sequence. May throw ExcecaoBase.
   virtual float* getValoresReais() = 0;
   // Sample i as a real. May throw ExcecaoBase (no quantiser to give reals).
-  virtual float getValorReal(int i) = 0;
+  float getValorReal(int i) override = 0;
   // Every byte code in index order when the sequence keeps them in one block, else null; the
   // walks over many samples read them from there.
   virtual const unsigned char* getCodigos();

@@ -23,13 +23,14 @@
 #include "Item.h"
 #include "MarcaCor.h"
 #include "Observavel.h"
+#include "TabelaEmTextura.h"
 
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
-class Lut1D : public Item, public Observavel {
+class Lut1D : public Item, public Observavel, public TabelaEmTextura {
 public:
   // The largest table a body may describe.
   static const int TAMANHO_MAXIMO = 65536;
@@ -98,11 +99,11 @@ public:
   // Loads entries 0 to 255 into the 1D texture the caller has bound (nearest filtering, clamped,
   // modulating); entries the table lacks are zeros. The drawings bind the table's own texture
   // through TexturasDeTabelas, which loads it only when the table changed.
-  void carregaTextura1D() const;
+  void carregaTextura1D() const override;
   // The number of the entries as they are now: a new one at every change of a colour or an
   // opacity, drawn from a sequence every table shares, so that a texture made from one state is
   // never taken for another, not even for a new table's at the address of one deleted.
-  uint64_t getVersao() const { return versao; }
+  uint64_t getVersao() const override { return versao; }
 
 private:
   struct Tabela;

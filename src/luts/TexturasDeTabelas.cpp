@@ -1,6 +1,6 @@
 #include "TexturasDeTabelas.h"
 
-#include "Lut1D.h"
+#include "TabelaEmTextura.h"
 
 #include <GL/glx.h>
 
@@ -19,7 +19,7 @@ struct Textura {
 };
 
 struct DoContexto {
-  std::unordered_map<const Lut1D*, Textura> texturas;
+  std::unordered_map<const TabelaEmTextura*, Textura> texturas;
   // Of tables that ended while another context was current.
   std::vector<GLuint> aApagar;
 };
@@ -65,7 +65,7 @@ TexturasDeTabelas::Quadro::~Quadro()
   doQuadro = static_cast<DoContexto*>(anterior);
 }
 
-GLuint TexturasDeTabelas::vincula(const Lut1D& tabela)
+GLuint TexturasDeTabelas::vincula(const TabelaEmTextura& tabela)
 {
   Chave chave{nullptr, 0};
   if (doQuadro == nullptr) {
@@ -97,7 +97,7 @@ GLuint TexturasDeTabelas::vincula(const Lut1D& tabela)
   return t.nome;
 }
 
-void TexturasDeTabelas::esquece(const Lut1D* tabela)
+void TexturasDeTabelas::esquece(const TabelaEmTextura* tabela)
 {
   Registro& r = registro();
   std::lock_guard<std::mutex> l(r.trava);

@@ -14,7 +14,7 @@
 
 #include <GL/gl.h>
 
-class Lut1D;
+class TabelaEmTextura;
 
 class TexturasDeTabelas {
 public:
@@ -22,9 +22,9 @@ public:
   // uploading the table first when the texture is new or older than the table, with the
   // parameters of Lut1D::carregaTextura1D (the unit's mode is set to modulate every time); the
   // texture's name. Without a current context: the table is uploaded into whatever is bound, 0.
-  static GLuint vincula(const Lut1D& tabela);
+  static GLuint vincula(const TabelaEmTextura& tabela);
   // The table ends: its textures are let go.
-  static void esquece(const Lut1D* tabela);
+  static void esquece(const TabelaEmTextura* tabela);
   // The context (a GLXContext) ends: what it held is forgotten (its textures end with it).
   static void contextoTermina(void* contexto);
   // How many textures are kept for the current context.

@@ -8,7 +8,6 @@
 #include "GridVolumetrico.h"
 #include "ObservadorVarredura.h"
 #include "SegY.h"
-#include "SegY3DParalela.h"
 #include "processos.h"
 #include "threadDeFundo.h"
 

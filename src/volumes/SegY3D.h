@@ -140,6 +140,12 @@ private:
   };
 
   struct Paralela;
+  // Deletes the threads' side where it is whole (SegY3DParalela.cpp): the rest of the scan lets it
+  // go without knowing it, so the arrows run one way, from the threads' side to the scan.
+  struct LargaParalela {
+    void operator()(Paralela* p) const;
+  };
+  using ParalelaPropria = std::unique_ptr<Paralela, LargaParalela>;
   struct Fundo;
   // Thrown inside the scan's thread when the process is ended while it runs.
   struct Parada {};
@@ -165,7 +171,7 @@ private:
   bool varreEmTodosNucleos();
   // The threads' work and buffers sized for the rest of the file; null when the rest is not a
   // whole number of traces of one length, or the format, the threads or the memory do not allow.
-  std::unique_ptr<Paralela> montaParalela();
+  ParalelaPropria montaParalela();
   // The pieces the threads hand over, in file order, into the geometry; at the first trace they
   // could not take, the one-thread walk takes over.
   void consomePecas();
@@ -269,7 +275,7 @@ private:
   // A run the threads handed back at a trace inside it: the walk goes on with that trace.
   bool continuaCorrida = false;
   bool tentouParalela = false;
-  std::unique_ptr<Paralela> paralela;
+  ParalelaPropria paralela;
   std::string aviso;
   // The stepped scan's thread and what it shares with the steps (null before inicia and in the
   // at-once form).

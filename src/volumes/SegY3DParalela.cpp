@@ -185,6 +185,11 @@ void SegY3D::Paralela::liberaPeca(int64_t k)
 }
 // ---- On every core ----
 
+void SegY3D::LargaParalela::operator()(Paralela* p) const
+{
+  delete p;
+}
+
 bool SegY3D::varreEmTodosNucleos()
 {
   if (tentouParalela || subGrid != nullptr)
@@ -204,7 +209,7 @@ bool SegY3D::varreEmTodosNucleos()
   return true;
 }
 
-std::unique_ptr<SegY3D::Paralela> SegY3D::montaParalela()
+SegY3D::ParalelaPropria SegY3D::montaParalela()
 {
   const int pedidas = threadsPadrao.load();
   if (pedidas == 1 || (pedidas == 0 && std::thread::hardware_concurrency() < 2))
@@ -224,7 +229,7 @@ std::unique_ptr<SegY3D::Paralela> SegY3D::montaParalela()
   const int64_t resto = leitor->getBytesArquivo() - inicio;
   if (inicio < leitor->getInicioTracos() || resto <= 0 || resto % bytesTraco != 0)
     return nullptr;
-  std::unique_ptr<Paralela> p;
+  ParalelaPropria p;
   try {
     p.reset(new Paralela(*this));
     p->inicio = inicio;

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""The include arrows of the windows and dialogs run one way.
+"""The include arrows of the program run one way.
 
-Reads the `#include "..."` lines of the sources and fails (exit status 1, each fault named) on:
+Reads the include lines of the sources, both `#include "..."` and `#include <...>`, and fails
+(exit status 1, each fault named) on:
 
-- a cycle of any length between the files of src/janelas/ and src/dialogos/ (sub-folders
-  included). A class is its header and its source together: X.cpp including Y.h and Y.cpp
+- a cycle of any length between the files of src/ (every folder, sub-folders included). A class is its header and its source together: X.cpp including Y.h and Y.cpp
   including X.h make X and Y need each other, which is a cycle even though no header includes
   itself. A window that has a folder of parts is the exception: its source builds the parts and
   stands above them, while its header is what the parts include, so the two are separate files
@@ -13,8 +13,14 @@ Reads the `#include "..."` lines of the sources and fails (exit status 1, each f
   subgrid/) included from outside that folder, except by the window itself (its .h or .cpp).
   Every source of the program (src/) is read for this; the tests and benchmarks may include parts.
 
-An include is found as the compiler finds it: beside the including file first, then under each
-code folder of src/ (each is an include folder of its library).
+An include is found as the compiler finds it: the quoted form beside the including file first,
+then under each code folder of src/ (each is an include folder of its library); the angle form
+under the code folders only. A name found nowhere in the tree is a system header.
+
+The cycles the tree still holds are listed by name in CONHECIDOS: each is tolerated while its
+files form exactly that cycle, and reported as still to break. A cycle that is not listed, or one
+that grew or shrank, fails; so does an entry whose files no longer form a cycle, so the list only
+ever gets shorter.
 
 Usage: setas_includes.py [root]   (the source tree; by default the one holding this script)
 """
@@ -32,13 +38,35 @@ PARTES = {
     "src/janelas/janelavv": "src/janelas/JanelaVV",
     "src/janelas/edhorizonte": "src/janelas/CanvasEdHorizonte",
 }
-# The folders whose arrows must form no cycle.
-SALAS = ("src/janelas", "src/dialogos")
+# The folders whose arrows must form no cycle: the whole program.
+SALAS = ("src",)
+# The cycles known and not yet broken, each named, with the classes (paths without extension) it
+# runs through. Each is to break and then to leave this list; no other cycle may come in.
+CONHECIDOS = {
+    # The writing of a set and its list, names, recovery and lock (ListaConjunto.h includes
+    # GravacaoConjunto.h).
+    "conjunto": ["src/dados/GravacaoConjunto", "src/dados/ListaConjunto", "src/dados/NomesConjunto",
+                 "src/dados/RecuperacaoConjunto", "src/dados/RegistroTrava"],
+    # A process and the table of running processes.
+    "processos": ["src/dados/Processo", "src/dados/processos"],
+    # A 2D transfer function and its regions.
+    "lut2d": ["src/luts/Lut2D", "src/luts/Poligono", "src/luts/Regiao", "src/luts/Retangulo"],
+    # A volume, its byte form and the linear combination of volumes.
+    "volume": ["src/volumes/CombinacaoLinear", "src/volumes/Volume", "src/volumes/VolumeUChar"],
+    # The DVP file and the scan of its values.
+    "dvp": ["src/volumes/ArquivoDVP", "src/volumes/VarreduraValores"],
+    # A horizon, its points, its drawing and its filling.
+    "horizonte": ["src/cena/DesenhoDoHorizonte", "src/cena/Horizonte", "src/cena/PontosDeHorizonte",
+                  "src/cena/PreenchimentoDeHorizonte"],
+    # The project and its writing, reading and recovery.
+    "projeto": ["src/projeto/EscritaDoProjeto", "src/projeto/LeituraDoProjeto", "src/projeto/Projeto",
+                "src/projeto/RecuperacaoDoProjeto"],
+}
 # The folders whose includes of parts are checked: the program. The tests and the benchmarks
 # drive the parts as the user does, so they may include them.
 FONTES = ("src",)
 EXTENSOES = (".h", ".hpp", ".cpp", ".cc", ".c", ".inc")
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 
 
 def arquivos(raiz, pasta):
@@ -54,12 +82,13 @@ def includes(raiz, arquivo):
         for numero, linha in enumerate(f, 1):
             m = INCLUDE.match(linha)
             if m:
-                yield numero, m.group(1)
+                yield numero, m.group(1) or m.group(2), m.group(1) is None
 
 
-def resolve(raiz, pastasDeInclude, arquivo, nome):
-    """The file (relative to raiz) the include names, or None for one outside the tree."""
-    candidatos = [os.path.dirname(arquivo)] + pastasDeInclude
+def resolve(raiz, pastasDeInclude, arquivo, nome, angular=False):
+    """The file (relative to raiz) the include names, or None for one outside the tree (a system
+    header). The quoted form looks beside the including file first; the angle form does not."""
+    candidatos = ([] if angular else [os.path.dirname(arquivo)]) + pastasDeInclude
     for pasta in candidatos:
         caminho = os.path.normpath(os.path.join(pasta, nome)).replace(os.sep, "/")
         if os.path.isfile(os.path.join(raiz, caminho)):
@@ -171,8 +200,8 @@ def main():
         for arquivo in arquivos(raiz, sala):
             de = no(arquivo)
             arestas.setdefault(de, set())
-            for numero, nome in includes(raiz, arquivo):
-                alvo = resolve(raiz, pastasDeInclude, arquivo, nome)
+            for numero, nome, angular in includes(raiz, arquivo):
+                alvo = resolve(raiz, pastasDeInclude, arquivo, nome, angular)
                 if alvo is None or not dentro(alvo, SALAS):
                     continue
                 para = no(alvo)
@@ -180,16 +209,28 @@ def main():
                     continue
                 arestas[de].add(para)
                 origem.setdefault((de, para), "%s:%d" % (arquivo, numero))
+    pendentes = []
+    vistos = set()
     for componente in ciclos(arestas):
+        nome = next((n for n, membros in CONHECIDOS.items() if set(membros) == set(componente)), None)
+        if nome is not None:
+            vistos.add(nome)
+            pendentes.append("known cycle still to break: %s (%s)" % (nome, ", ".join(componente)))
+            continue
         ciclo = caminho_no_ciclo(arestas, componente)
         passos = ["%s -> %s (%s)" % (a, b, origem[(a, b)]) for a, b in zip(ciclo, ciclo[1:])]
         falhas.append("cycle of %d files: %s\n    %s" % (len(componente), ", ".join(componente), "\n    ".join(passos)))
+    # A known cycle whose classes are all in the tree but no longer form it leaves the list, so
+    # that it cannot come back unnoticed. (A tree without those classes has nothing to say.)
+    for nome, membros in sorted(CONHECIDOS.items()):
+        if nome not in vistos and all(m in arestas for m in membros):
+            falhas.append("known cycle %s is no longer one: remove it from CONHECIDOS" % nome)
 
     # The headers of parts, included from outside their folder.
     for pasta in FONTES:
         for arquivo in arquivos(raiz, pasta):
-            for numero, nome in includes(raiz, arquivo):
-                alvo = resolve(raiz, pastasDeInclude, arquivo, nome)
+            for numero, nome, angular in includes(raiz, arquivo):
+                alvo = resolve(raiz, pastasDeInclude, arquivo, nome, angular)
                 pastaAlvo = pasta_de_partes(alvo) if alvo else None
                 if pastaAlvo is None or os.path.dirname(arquivo) == pastaAlvo:
                     continue
@@ -198,11 +239,17 @@ def main():
                 falhas.append("%s:%d includes %s, a part of %s, from outside its folder" %
                               (arquivo, numero, alvo, os.path.basename(PARTES[pastaAlvo])))
 
+    for pendente in pendentes:
+        print(pendente)
     for falha in falhas:
         print(falha)
     if falhas:
         print("%d fault(s) in the include arrows" % len(falhas))
         return 1
+    if pendentes:
+        print("include arrows: no new cycle (%d known still to break), no part included from outside its window"
+              % len(pendentes))
+        return 0
     print("include arrows: no cycle, no part included from outside its window")
     return 0
 

@@ -9,18 +9,21 @@ import tempfile
 import unittest
 
 SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "setas_includes.py")
+sys.path.insert(0, os.path.dirname(SCRIPT))
+import setas_includes  # noqa: E402  (its list of the cycles still tolerated)
 
 
 class SetasIncludesTest(unittest.TestCase):
     def roda(self, arquivos):
-        """Writes the files (path -> list of included names) and runs the check on them."""
+        """Writes the files (path -> list of included names; a name written "<X>" is included in
+        the angle form) and runs the check on them."""
         with tempfile.TemporaryDirectory() as raiz:
             for caminho, incluidos in arquivos.items():
                 completo = os.path.join(raiz, caminho)
                 os.makedirs(os.path.dirname(completo), exist_ok=True)
                 with open(completo, "w", encoding="utf-8") as f:
                     for nome in incluidos:
-                        f.write('#include "%s"\n' % nome)
+                        f.write(('#include %s\n' if nome.startswith("<") else '#include "%s"\n') % nome)
                     f.write("#include <vector>\n")
             r = subprocess.run([sys.executable, SCRIPT, raiz], capture_output=True, text=True)
             return r.returncode, r.stdout
@@ -79,16 +82,80 @@ class SetasIncludesTest(unittest.TestCase):
             self.assertEqual(rc, 1, quem + "\n" + saida)
             self.assertIn("%s:2 includes src/janelas/janelaprojeto/Pagina.h, a part of JanelaProjeto" % quem, saida)
 
-    def test_include_fora_das_salas_nao_conta(self):
+    def test_ciclo_em_qualquer_pasta_e_por_qualquer_forma(self):
+        # Every folder of the program is held to one-way arrows, and an include in the angle form
+        # (which compiles: each code folder is an include folder) is an arrow like the quoted one.
+        casos = {
+            "outra pasta": {"src/dados/X.cpp": ["Y.h"], "src/dados/Y.cpp": ["X.h"]},
+            "sub-pasta": {"src/cena/sub/X.cpp": ["Y.h"], "src/cena/sub/Y.cpp": ["X.h"]},
+            "entre pastas": {"src/dados/X.cpp": ["Y.h"], "src/volumes/Y.cpp": ["X.h"]},
+            "forma angular": {"src/dados/X.cpp": ["<Y.h>"], "src/dados/Y.cpp": ["X.h"]},
+            "angular entre janelas": {"src/janelas/X.cpp": ["<Y.h>"], "src/janelas/Y.cpp": ["<X.h>"]},
+        }
+        for caso, novos in casos.items():
+            arquivos = dict(self.BASE)
+            for caminho, incluidos in novos.items():
+                arquivos[caminho] = incluidos
+                arquivos[caminho[:-4] + ".h"] = []
+            rc, saida = self.roda(arquivos)
+            self.assertEqual(rc, 1, caso + "\n" + saida)
+            self.assertIn("cycle of 2 files", saida, caso)
+
+    def test_forma_angular_nao_procura_ao_lado(self):
+        # The angle form is not looked up beside the including file: a name that only a file of
+        # a sub-folder holds is a system header there, not an arrow.
         arquivos = dict(self.BASE)
-        # Two classes of another folder that need each other are not the windows' business.
-        arquivos["src/dados/X.h"] = []
-        arquivos["src/dados/X.cpp"] = ["Y.h"]
-        arquivos["src/dados/Y.h"] = []
-        arquivos["src/dados/Y.cpp"] = ["X.h"]
+        arquivos["src/cena/sub/X.h"] = []
+        arquivos["src/cena/sub/X.cpp"] = ["<Y.h>"]
+        arquivos["src/cena/sub/Y.h"] = []
+        arquivos["src/cena/sub/Y.cpp"] = ["X.h"]
         rc, saida = self.roda(arquivos)
         self.assertEqual(rc, 0, saida)
 
+    def conhecidos(self):
+        """Each cycle the check still tolerates, planted as a ring of its classes: each source
+        includes the next class's header."""
+        for nome, membros in sorted(setas_includes.CONHECIDOS.items()):
+            arquivos = dict(self.BASE)
+            for i, membro in enumerate(membros):
+                proximo = os.path.basename(membros[(i + 1) % len(membros)])
+                arquivos[membro + ".h"] = []
+                arquivos[membro + ".cpp"] = [os.path.basename(membro) + ".h", "<%s.h>" % proximo]
+            yield nome, membros, arquivos
+
+    def test_ciclo_conhecido_passa_e_e_lembrado(self):
+        for nome, _membros, arquivos in self.conhecidos():
+            rc, saida = self.roda(arquivos)
+            self.assertEqual(rc, 0, saida)
+            self.assertIn("known cycle still to break: %s" % nome, saida)
+
+    def test_ciclo_novo_falha_ao_lado_de_um_conhecido(self):
+        for nome, _membros, arquivos in self.conhecidos():
+            arquivos["src/luts/X.h"] = []
+            arquivos["src/luts/X.cpp"] = ["<Y.h>"]
+            arquivos["src/luts/Y.h"] = []
+            arquivos["src/luts/Y.cpp"] = ["X.h"]
+            rc, saida = self.roda(arquivos)
+            self.assertEqual(rc, 1, nome + "\n" + saida)
+            self.assertIn("cycle of 2 files: src/luts/X, src/luts/Y", saida)
+
+    def test_ciclo_conhecido_que_cresceu_falha(self):
+        for nome, membros, arquivos in self.conhecidos():
+            pasta = os.path.dirname(membros[0])
+            arquivos[pasta + "/Intruso.h"] = []
+            arquivos[pasta + "/Intruso.cpp"] = [os.path.basename(membros[0]) + ".h"]
+            arquivos[membros[0] + ".cpp"] = arquivos[membros[0] + ".cpp"] + ["Intruso.h"]
+            rc, saida = self.roda(arquivos)
+            self.assertEqual(rc, 1, nome + "\n" + saida)
+            self.assertIn("cycle of %d files" % (len(membros) + 1), saida)
+            self.assertIn("known cycle %s is no longer one" % nome, saida)
+
+    def test_ciclo_conhecido_desfeito_sai_da_lista(self):
+        for nome, membros, arquivos in self.conhecidos():
+            arquivos[membros[-1] + ".cpp"] = [os.path.basename(membros[-1]) + ".h"]
+            rc, saida = self.roda(arquivos)
+            self.assertEqual(rc, 1, nome + "\n" + saida)
+            self.assertIn("known cycle %s is no longer one: remove it" % nome, saida)
 
 if __name__ == "__main__":
     unittest.main()
