@@ -1,5 +1,6 @@
 #include "JanelaArquivoSegY.h"
 
+#include "AjusteCantos.h"
 #include "AmostraChavesSegY.h"
 #include "ArquivoSegY.h"
 #include "ContagemNosSegY.h"
@@ -684,6 +685,8 @@ void JanelaArquivoSegY::contaNos()
     std::snprintf(texto, sizeof texto, "Nos do grid sem traco: %lld de %lld",
                   static_cast<long long>(contagem->getNosSemTraco()), static_cast<long long>(contagem->getNos()));
     linhaContagem = texto;
+    if (contagem->isSemPosicao())
+      linhaContagem += std::string("\n") + AjusteCantos::SEM_POSICAO;
   } catch (ExcecaoBase&) {
     // What keeps the traces from being read is said by the rest of the frame, or by the scan.
     linhaContagem = "Nos do grid sem traco: nao contados (falha na leitura dos tracos)";
