@@ -2,6 +2,7 @@
 
 #include "ArquivoMultiSegY.h"
 #include "ContagemNosSegY.h"
+#include "ContagemTracosSegY.h"
 #include "ExcecaoArquivoMultiSegY.h"
 #include "ExcecaoGravarArquivo.h"
 #include "FaixaValores.h"
@@ -78,6 +79,8 @@ LevantamentoEmPartes::Parte LevantamentoEmPartes::le(const SegY& modelo, const s
     // Each part's own format, before the model's is applied to it.
     SegY proprio(arquivo.c_str());
     p.formato = proprio.getCodigoFormato();
+    if (!SegY::formatoPlausivel(p.formato))
+      recusa(ContagemTracosSegY::textoNaoSegY(arquivo, p.formato));
   }
   if (leitor->getTracoTruncado() >= 0)
     recusa(textoFormatado("O arquivo %s esta truncado: as amostras do traco em %lld terminam depois do fim do "

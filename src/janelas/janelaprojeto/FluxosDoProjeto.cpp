@@ -53,6 +53,13 @@ bool sufixoAceito(const std::string& caminho)
 }
 
 // The suffixes of the SEG-Y files a survey in parts is gathered from, compared exactly.
+// The description of a survey in several parts.
+bool sufixoDescricao(const std::string& caminho)
+{
+  return caminho.size() >= 4 &&
+         (caminho.compare(caminho.size() - 4, 4, ".msy") == 0 || caminho.compare(caminho.size() - 4, 4, ".MSY") == 0);
+}
+
 bool sufixoSegY(const std::string& caminho)
 {
   if (caminho.size() < 4)
@@ -201,6 +208,16 @@ void FluxosDoProjeto::criarProjetoDeArquivo()
   if (escolheArquivos("Criar projeto a partir de arquivo", "*.dvp;*.sgy;*.segy;*.msgy;*.msy;*.cam", &caminhos) == -1 ||
       caminhos.empty())
     return;
+  if (caminhos.size() > 1) {
+    // Among several files, a survey's description (.msy) is the one the program wrote beside the
+    // parts chosen before (all the folder's files chosen at once take it in): it is no part.
+    std::vector<std::string> partes;
+    for (const std::string& c : caminhos)
+      if (!sufixoDescricao(c))
+        partes.push_back(c);
+    if (!partes.empty())
+      caminhos.swap(partes);
+  }
   if (caminhos.size() > 1) {
     criarProjetoDePartes(caminhos);
     return;
