@@ -488,7 +488,11 @@ void JanelaArquivoSegY::atualizaInformacao()
   };
   LocalidadeC localidade;
   const int codigo = segy->getCodigoFormato();
-  escreve("Formato: %d (%s)\n", codigo, SegY::nomeFormato(codigo));
+  // Code 6 is the program's own quantised byte in a file it signed, an 8-byte real elsewhere.
+  if (codigo == 6 && ArquivoSegY::temAssinatura(segy->getCabecalhoBinario()))
+    escreve("Formato: %d (inteiro de 1 byte, quantizado pelo programa)\n", codigo);
+  else
+    escreve("Formato: %d (%s)\n", codigo, SegY::nomeFormato(codigo));
   escreve("Ordem dos bytes: %s\n", segy->getSwap() ? "big-endian (padrao SEG-Y)" : "little-endian");
   const int binario = segy->getNumAmostrasBinario();
   const int primeiro = segy->getNumAmostrasPrimeiroTraco();

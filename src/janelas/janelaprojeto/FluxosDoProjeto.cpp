@@ -306,13 +306,17 @@ void FluxosDoProjeto::criarProjetoComArquivo(std::unique_ptr<ArquivoVolumetrico>
   double cantos[8];
   grid.getLimites(&limites[0], &limites[1], &limites[2], &limites[3], &limites[4], &limites[5], &tempos[0],
                   &tempos[1], &tempos[2]);
+  // The folder was made here (an existing one is refused): a cancel leaves no empty folder
+  // behind, and rmdir removes it only while it is still empty.
   if (!pedeGrid(limites, tempos)) {
+    ::rmdir(pasta.c_str());
     janelaProjeto.semProjeto();
     return;
   }
   grid.getCantos(limites[0], limites[1], limites[3], limites[4], &cantos[0], &cantos[1], &cantos[2], &cantos[3],
                  &cantos[4], &cantos[5], &cantos[6], &cantos[7]);
   if (!pedeCantos(cantos)) {
+    ::rmdir(pasta.c_str());
     janelaProjeto.semProjeto();
     return;
   }
