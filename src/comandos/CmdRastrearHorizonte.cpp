@@ -15,7 +15,10 @@
 #include "kel.h"
 #include "mensagem.h"
 
+#include "textoFormatado.h"
+
 #include <memory>
+#include <string>
 
 int CmdRastrearHorizonte::parametros[4] = {3, 1, 127, 255};
 
@@ -52,6 +55,7 @@ void CmdRastrearHorizonte::executa()
   }
   for (int k = 0; k < 4; ++k)
     parametros[k] = valores[k];
+  avisaSementesForaDaFaixa(volume, sementes, valores[2], valores[3]);
 
   horizonte = new Horizonte();
   horizonte->setNome(primeiroNomeLivreHorizonte(projeto).c_str());
@@ -72,6 +76,37 @@ void CmdRastrearHorizonte::executa()
   sementes.limpa();
   AvisoObjeto aviso(1, horizonte);
   projeto->notificaObservadores(&aviso);
+}
+
+void CmdRastrearHorizonte::avisaSementesForaDaFaixa(VolumeUChar* volume, Lista& sementes, int menor, int maior)
+{
+  // The tracker takes a node only where the code lies in the band: from a seed outside it, it
+  // may go nowhere and leave a horizon of that one node.
+  std::string texto;
+  for (int i = 0; i < sementes.getNumero(); ++i) {
+    Semente* s = dynamic_cast<Semente*>(sementes.get(i));
+    int inl = 0, xl = 0;
+    float t = 0.0f;
+    s->getPosicao(&inl, &xl, &t);
+    // The seed's sample as the tracker takes it (a time typed on a sample starts there).
+    const GridVolumetrico* g = volume->getGrid();
+    const int amostra = indiceTruncado(t, g->getTempoInicial(), g->getTempoIncremento());
+    const int traco = volume->getIndice(inl, xl, g->getTempoInicial());
+    if (traco < 0 || amostra < 0 || amostra >= g->getNumTempos())
+      continue;
+    const int codigo = volume->getCodigo(traco + amostra);
+    if (codigo >= menor && codigo <= maior)
+      continue;
+    texto += textoFormatado("Semente em inline %d, crossline %d, %s %g: valor %d.\n", inl, xl,
+                            projeto->getEixoX() ? projeto->getEixoX() : "tempo", static_cast<double>(t), codigo);
+  }
+  if (texto.empty())
+    return;
+  mostraMensagem("Rastreamento de Horizonte",
+                 textoFormatado("%sFora da faixa de Menor valor (%d) a Maior valor (%d): o rastreamento so aceita "
+                                "amostras dentro dela, e pode nao passar dessas sementes.",
+                                texto.c_str(), menor, maior)
+                     .c_str());
 }
 
 void CmdRastrearHorizonte::desfaz() {}

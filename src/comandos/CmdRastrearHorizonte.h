@@ -14,7 +14,9 @@ class Horizonte;
 class Janela;
 class Projeto;
 class JanelaProcesso;
+class Lista;
 class RastreadorOtimizador;
+class VolumeUChar;
 
 class CmdRastrearHorizonte : public ComandoReversivel {
 public:
@@ -32,6 +34,9 @@ public:
   static int parametros[4];
 
 private:
+  // Names the seeds whose code lies outside the band menor..maior, before the tracking.
+  void avisaSementesForaDaFaixa(VolumeUChar* volume, Lista& sementes, int menor, int maior);
+
   Projeto* projeto;
   Janela* dono;
   Horizonte* horizonte = nullptr;

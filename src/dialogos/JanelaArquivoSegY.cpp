@@ -1,5 +1,6 @@
 #include "JanelaArquivoSegY.h"
 
+#include "AjusteCantos.h"
 #include "AmostraChavesSegY.h"
 #include "ArquivoSegY.h"
 #include "ContagemNosSegY.h"
@@ -487,7 +488,11 @@ void JanelaArquivoSegY::atualizaInformacao()
   };
   LocalidadeC localidade;
   const int codigo = segy->getCodigoFormato();
-  escreve("Formato: %d (%s)\n", codigo, SegY::nomeFormato(codigo));
+  // Code 6 is the program's own quantised byte in a file it signed, an 8-byte real elsewhere.
+  if (codigo == 6 && ArquivoSegY::temAssinatura(segy->getCabecalhoBinario()))
+    escreve("Formato: %d (inteiro de 1 byte, quantizado pelo programa)\n", codigo);
+  else
+    escreve("Formato: %d (%s)\n", codigo, SegY::nomeFormato(codigo));
   escreve("Ordem dos bytes: %s\n", segy->getSwap() ? "big-endian (padrao SEG-Y)" : "little-endian");
   const int binario = segy->getNumAmostrasBinario();
   const int primeiro = segy->getNumAmostrasPrimeiroTraco();
@@ -532,9 +537,18 @@ void JanelaArquivoSegY::atualizaInformacao()
     escreve("Primeiro traco: inline %d, crossline %d\n", segy->getLine(h), segy->getCrossline(h));
   if (soma.temUltimo() && soma.getTracos() > 1)
     escreve("Ultimo traco: inline %d, crossline %d\n", soma.getInlineUltimo(), soma.getCrosslineUltimo());
-  const std::string chaves = descreveChaves();
+  // A part that is no SEG-Y file has no keys to judge: it is named instead.
+  const std::string chaves = soma.getParteNaoSegY() > 0 ? std::string() : descreveChaves();
   if (!chaves.empty())
     escreve("%s", chaves.c_str());
+  if (soma.getParteNaoSegY() > 0) {
+    const std::string& caminho = soma.getArquivoNaoSegY();
+    const size_t barra = caminho.find_last_of("/\\");
+    escreve("\nParte %d de %d: %s\n", soma.getParteNaoSegY(), numPartes,
+            ContagemTracosSegY::textoNaoSegY(caminho.substr(barra == std::string::npos ? 0 : barra + 1),
+                                             soma.getFormatoNaoSegY())
+                .c_str());
+  }
   if (soma.getParteTruncada() > 0) {
     const long long traco = soma.getTracoTruncado(), tamanho = soma.getTamanhoTruncado();
     if (numPartes > 1) {
@@ -571,17 +585,33 @@ std::string JanelaArquivoSegY::descreveChaves() const
   A::Avaliacao a;
   A::Posicoes proposta{};
   bool propos = false;
+  std::unique_ptr<A> lida;
   try {
-    const A amostra(*segy, partes);
-    a = amostra.avalia(bl, bx);
+    lida.reset(new A(*segy, partes));
+    a = lida->avalia(bl, bx);
     if (a.juizo == A::IMPLAUSIVEL || a.juizo == A::LINHA_UNICA)
-      propos = amostra.propoe(bl, bx, &proposta);
+      propos = lida->propoe(bl, bx, &proposta);
   } catch (ExcecaoBase&) {
     // What keeps the traces from being read is said by the rest of the frame.
     return std::string();
   }
-  char t[256];
+  const A& amostra = *lida;
+  char t[512];
   std::string texto;
+  if (a.juizo == A::IMPLAUSIVEL && a.motivo == A::PARTES_SOBREPOSTAS && !propos) {
+    // The keys make a grid or a line in each part: the parts hold the same nodes.
+    auto nome = [&](int parte) {
+      const std::string& c = amostra.getArquivos()[static_cast<size_t>(parte)];
+      const size_t barra = c.find_last_of('/');
+      return barra == std::string::npos ? c : c.substr(barra + 1);
+    };
+    const std::string na = nome(a.parteA), nb = nome(a.parteB);
+    std::snprintf(t, sizeof t,
+                  "\nOs arquivos %s e %s se sobrepoem:\n%s chega a inline %d, crossline %d;\n%s comeca na inline %d, "
+                  "crossline %d.\nCada no do levantamento deve estar em uma so parte.\n",
+                  na.c_str(), nb.c_str(), na.c_str(), a.inlineA, a.crosslineA, nb.c_str(), a.inlineB, a.crosslineB);
+    return t;
+  }
   if (a.juizo == A::IMPLAUSIVEL) {
     std::snprintf(t, sizeof t, "\nGeometria implausivel com inline no byte %d\ne crossline no byte %d: ", bl, bx);
     texto = t;
@@ -684,6 +714,8 @@ void JanelaArquivoSegY::contaNos()
     std::snprintf(texto, sizeof texto, "Nos do grid sem traco: %lld de %lld",
                   static_cast<long long>(contagem->getNosSemTraco()), static_cast<long long>(contagem->getNos()));
     linhaContagem = texto;
+    if (contagem->isSemPosicao())
+      linhaContagem += std::string("\n") + AjusteCantos::SEM_POSICAO;
   } catch (ExcecaoBase&) {
     // What keeps the traces from being read is said by the rest of the frame, or by the scan.
     linhaContagem = "Nos do grid sem traco: nao contados (falha na leitura dos tracos)";

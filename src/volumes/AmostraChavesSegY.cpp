@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <utility>
 
 const AmostraChavesSegY::Posicoes AmostraChavesSegY::USUAIS[] = {{189, 193}, {193, 197}, {9, 21}, {5, 21}, {9, 13}};
@@ -73,6 +74,8 @@ AmostraChavesSegY::AmostraChavesSegY(const SegY& modelo, const std::vector<std::
 void AmostraChavesSegY::adiciona(SegY& leitor)
 {
   tracos += leitor.getNumTracosInteiros();
+  tracosPorParte.push_back(leitor.getNumTracosInteiros());
+  arquivos.push_back(leitor.getNomeArquivo());
   const bool troca = leitor.getSwap();
   const int posicoes[4] = {leitor.getByteLine(), leitor.getByteCrossline(), leitor.getByteCoordX(),
                            leitor.getByteCoordY()};
@@ -81,6 +84,7 @@ void AmostraChavesSegY::adiciona(SegY& leitor)
   char h[SegY::TAMANHO_HEADER_TRACO];
   Cabecalho c;
   c.troca = troca;
+  c.parte = static_cast<int>(arquivos.size()) - 1;
   // A header kept as the file holds it: the reader's swap undone (it swaps the same words again).
   auto le = [&](int* bytesTraco) {
     const int64_t inicio = leitor.posicao();
@@ -145,12 +149,20 @@ int64_t AmostraChavesSegY::getTracos() const
   return tracos;
 }
 
-void AmostraChavesSegY::chaves(int byteInline, int byteCrossline, std::vector<int>* il, std::vector<int>* xl) const
+const std::vector<std::string>& AmostraChavesSegY::getArquivos() const
+{
+  return arquivos;
+}
+
+void AmostraChavesSegY::chaves(int byteInline, int byteCrossline, std::vector<int>* il, std::vector<int>* xl,
+                               int parte) const
 {
   il->clear();
   xl->clear();
   char h[SegY::TAMANHO_HEADER_TRACO];
   for (const Cabecalho& c : amostra) {
+    if (parte >= 0 && c.parte != parte)
+      continue;
     std::memcpy(h, c.bruto, sizeof h);
     // Swapped as the reader swaps a header read with these positions.
     if (c.troca)
@@ -174,12 +186,88 @@ int AmostraChavesSegY::chave(int k, int byte) const
 
 AmostraChavesSegY::Avaliacao AmostraChavesSegY::avalia(int byteInline, int byteCrossline) const
 {
-  Avaliacao a;
-  a.tracos = std::max<int64_t>(tracos, static_cast<int64_t>(amostra.size()));
-  if (amostra.size() < 2 || !dentro(byteInline) || !dentro(byteCrossline))
+  const int64_t n = std::max<int64_t>(tracos, static_cast<int64_t>(amostra.size()));
+  if (amostra.size() < 2 || !dentro(byteInline) || !dentro(byteCrossline)) {
+    Avaliacao a;
+    a.tracos = n;
     return a;
+  }
   std::vector<int> il, xl;
-  chaves(byteInline, byteCrossline, &il, &xl);
+  if (arquivos.size() < 2) {
+    chaves(byteInline, byteCrossline, &il, &xl);
+    return julga(il, xl, n);
+  }
+  // The parts in the order of their first keys, as the survey is put together.
+  std::vector<int> ordem;
+  std::vector<std::pair<int, int>> primeiras;
+  for (int p = 0; p < static_cast<int>(arquivos.size()); ++p) {
+    std::vector<int> i, x;
+    chaves(byteInline, byteCrossline, &i, &x, p);
+    if (i.empty())
+      continue;
+    ordem.push_back(p);
+    primeiras.emplace_back(i[0], x[0]);
+  }
+  std::vector<size_t> indices(ordem.size());
+  for (size_t k = 0; k < indices.size(); ++k)
+    indices[k] = k;
+  std::stable_sort(indices.begin(), indices.end(), [&](size_t a, size_t b) { return primeiras[a] < primeiras[b]; });
+  std::vector<int> ordenada;
+  for (size_t k : indices) {
+    ordenada.push_back(ordem[k]);
+    std::vector<int> i, x;
+    chaves(byteInline, byteCrossline, &i, &x, ordem[k]);
+    il.insert(il.end(), i.begin(), i.end());
+    xl.insert(xl.end(), x.begin(), x.end());
+  }
+  Avaliacao a = julga(il, xl, n);
+  if (a.juizo == IMPLAUSIVEL && sobrepostas(byteInline, byteCrossline, ordenada, &a))
+    a.motivo = PARTES_SOBREPOSTAS;
+  return a;
+}
+
+bool AmostraChavesSegY::sobrepostas(int byteInline, int byteCrossline, const std::vector<int>& ordem,
+                                    Avaliacao* a) const
+{
+  // Keys that make a grid or a line in every part alone are right: what fails is the parts'
+  // fit, a node in two of them or a part that starts before the one before it ends.
+  std::vector<std::vector<int>> il(ordem.size()), xl(ordem.size());
+  for (size_t k = 0; k < ordem.size(); ++k) {
+    chaves(byteInline, byteCrossline, &il[k], &xl[k], ordem[k]);
+    const Juizo j = julga(il[k], xl[k], tracosPorParte[static_cast<size_t>(ordem[k])]).juizo;
+    if (il[k].size() >= 2 && j != GRID && j != LINHA_UNICA)
+      return false;
+  }
+  std::set<std::pair<int, int>> antes;
+  for (size_t k = 0; k < ordem.size(); ++k) {
+    if (k > 0) {
+      const std::pair<int, int> fim(il[k - 1].back(), xl[k - 1].back()), inicio(il[k].front(), xl[k].front());
+      bool cruza = !(fim < inicio);
+      for (size_t u = 0; u < il[k].size() && !cruza; ++u)
+        cruza = antes.count({il[k][u], xl[k][u]}) > 0;
+      if (cruza) {
+        a->parteA = ordem[k - 1];
+        a->parteB = ordem[k];
+        a->inlineA = fim.first;
+        a->crosslineA = fim.second;
+        a->inlineB = inicio.first;
+        a->crosslineB = inicio.second;
+        return true;
+      }
+    }
+    for (size_t u = 0; u < il[k].size(); ++u)
+      antes.insert({il[k][u], xl[k][u]});
+  }
+  return false;
+}
+
+AmostraChavesSegY::Avaliacao AmostraChavesSegY::julga(const std::vector<int>& il, const std::vector<int>& xl,
+                                                      int64_t tracos)
+{
+  Avaliacao a;
+  a.tracos = std::max<int64_t>(tracos, static_cast<int64_t>(il.size()));
+  if (il.size() < 2)
+    return a;
   const bool inlineConstante = std::all_of(il.begin(), il.end(), [&](int v) { return v == il[0]; });
   const bool crosslineConstante = std::all_of(xl.begin(), xl.end(), [&](int v) { return v == xl[0]; });
   const int64_t li = linhas(il), lx = linhas(xl);

@@ -9,7 +9,10 @@
 // other (where a line's crosslines follow each other), and traces spread evenly over the rest
 // of the file when its traces have one length (where the inlines change). A header the file
 // cuts short ends a file's sample. For a survey in several parts each part is sampled and the
-// traces are numbered over the parts, in order.
+// traces are numbered over the parts, in order; the keys are judged on the parts put in the
+// order of their first keys, as the survey is put together (so that parts chosen in any order
+// make the same grid), and parts whose keys make a grid or a line each, but that hold the same
+// nodes or whose ranges cross, are told as overlapping parts: the keys are not at fault.
 //
 // Garbage in the headers only gives keys that judge badly: nothing in them is trusted beyond
 // the 240 bytes read.
@@ -38,6 +41,7 @@ public:
     PARES_REPETIDOS,   // two traces with the same inline and crossline
     SEM_ORDEM,         // neither key keeps one direction along the file
     NOS_DEMAIS,        // the grid the keys span has far more nodes than the file has traces
+    PARTES_SOBREPOSTAS, // two parts, each a grid or a line, hold the same nodes or cross
   };
   struct Avaliacao {
     Juizo juizo = INDEFINIDO;
@@ -50,6 +54,11 @@ public:
     // file's traces.
     int64_t nos = 0;
     int64_t tracos = 0;
+    // PARTES_SOBREPOSTAS: the two parts (from 0, in the order added), the first keys of the
+    // second, and the last keys sampled of the first.
+    int parteA = 0, parteB = 0;
+    int inlineB = 0, crosslineB = 0;
+    int inlineA = 0, crosslineA = 0;
   };
   struct Posicoes {
     int inlineByte;
@@ -81,6 +90,8 @@ public:
   int64_t getTracos() const;
   // The key at a 1-based position of sampled trace k, as the reader reads it (0 outside).
   int chave(int k, int byte) const;
+  // The files sampled, in the order added (the reader's file names).
+  const std::vector<std::string>& getArquivos() const;
 
   Avaliacao avalia(int byteInline, int byteCrossline) const;
   // The first usual positions other than the given whose keys make a regular grid: false when
@@ -90,13 +101,22 @@ public:
 private:
   struct Cabecalho {
     bool troca;      // the reader swaps the bytes of its words
+    int parte;       // the file, from 0
     char bruto[240]; // as the file holds it
   };
-  // The keys at a pair of positions of every sampled trace, as the reader reads them.
-  void chaves(int byteInline, int byteCrossline, std::vector<int>* il, std::vector<int>* xl) const;
+  // The keys at a pair of positions of every sampled trace, as the reader reads them, in the
+  // order of the sample (of the files when parte >= 0, that file's alone).
+  void chaves(int byteInline, int byteCrossline, std::vector<int>* il, std::vector<int>* xl, int parte = -1) const;
+  // The judgement of keys in that order, of so many traces.
+  static Avaliacao julga(const std::vector<int>& il, const std::vector<int>& xl, int64_t tracos);
+  // Parts that are each a grid or a line but overlap, put in the order of their first keys
+  // (ordem): true, with the pair in a.
+  bool sobrepostas(int byteInline, int byteCrossline, const std::vector<int>& ordem, Avaliacao* a) const;
 
   std::vector<Cabecalho> amostra; // in file order
   int64_t tracos = 0;
+  std::vector<std::string> arquivos;
+  std::vector<int64_t> tracosPorParte;
 };
 
 #endif

@@ -3,6 +3,7 @@
 #include "SegY.h"
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 
 std::unique_ptr<SegY> ContagemNosSegY::abreComo(const SegY& modelo, const std::string& arquivo)
@@ -49,10 +50,14 @@ bool ContagemNosSegY::avanca(int n)
       }
       completa = true;
       leitor.reset(); // the file is let go as soon as it is read
+      concluiAjuste();
       break;
     }
     leitor->pulaAmostras(h);
     acumula(leitor->getLine(h), leitor->getCrossline(h));
+    double x = 0.0, y = 0.0;
+    if (AjusteCantos::posicao(*leitor, h, &x, &y))
+      ajuste.acumula(leitor->getLine(h), leitor->getCrossline(h), x, y);
   }
   return completa;
 }
@@ -76,7 +81,15 @@ void ContagemNosSegY::acumula(int inlineNum, int crossline)
   ++tracos;
 }
 
+void ContagemNosSegY::concluiAjuste()
+{
+  const int64_t limite = INT32_MAX;
+  auto chave = [&](int64_t v) { return static_cast<int>(std::max(-limite - 1, std::min(limite, v))); };
+  semPosicao = tracos > 0 && !ajuste.ajusta(chave(menor[0]), chave(maior[0]), chave(menor[1]), chave(maior[1]));
+}
+
 bool ContagemNosSegY::isCompleta() const { return completa; }
+bool ContagemNosSegY::isSemPosicao() const { return semPosicao; }
 int64_t ContagemNosSegY::getTracos() const { return tracos; }
 
 int64_t ContagemNosSegY::getNos() const

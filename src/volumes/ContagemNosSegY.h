@@ -7,10 +7,13 @@
 // whose samples its file cuts short is not a trace.
 //
 // It reads with a reader of its own, given or opened on a model's file, and leaves the model
-// untouched. Over the parts of a multi-part survey it reads them one after the other, each as the
+// untouched. It also takes the traces' map positions (AjusteCantos), so that a file none of whose
+// traces carries a position that fixes the grid is told before it is read. Over the parts of a multi-part survey it reads them one after the other, each as the
 // model is read, and counts the survey's grid. The reader's exceptions pass on.
 #ifndef CONTAGEMNOSSEGY_H
 #define CONTAGEMNOSSEGY_H
+
+#include "AjusteCantos.h"
 
 #include <cstdint>
 #include <memory>
@@ -39,6 +42,8 @@ public:
   // The nodes of the grid spanned so far (0 before the first trace), and those without a trace.
   int64_t getNos() const;
   int64_t getNosSemTraco() const;
+  // Once complete: no trace carries a position that fixes the grid's corners.
+  bool isSemPosicao() const;
 
   // A reader on a file with the model's byte order, sample format, key positions and coordinate
   // scalar.
@@ -46,6 +51,7 @@ public:
 
 private:
   void acumula(int inlineNum, int crossline);
+  void concluiAjuste();
 
   std::unique_ptr<SegY> leitor;
   // The files still to be read, each opened as the one before it.
@@ -57,6 +63,8 @@ private:
   int64_t maior[2] = {0, 0};
   int64_t passo[2] = {0, 0}; // 0 until the key changes
   int64_t anterior[2] = {0, 0};
+  AjusteCantos ajuste;
+  bool semPosicao = false;
 };
 
 #endif

@@ -13,10 +13,32 @@ ContagemTracosSegY::ContagemTracosSegY(SegY& leitor, const std::vector<std::stri
   for (int i = 0; i < numPartes; ++i) {
     try {
       if (i == 0) {
+        if (numPartes > 1 && !SegY::formatoPlausivel(leitor.getCodigoFormato())) {
+          SegY propria(leitor.getNomeArquivo());
+          if (!SegY::formatoPlausivel(propria.getCodigoFormato())) {
+            parteNaoSegY = 1;
+            arquivoNaoSegY = leitor.getNomeArquivo();
+            formatoNaoSegY = propria.getCodigoFormato();
+            continue;
+          }
+        }
         somaArquivo(leitor, 1, leitor.getNomeArquivo());
         continue;
       }
       const std::string& caminho = partes[static_cast<size_t>(i)];
+      {
+        // A part is read as the first one is, but what its own header says tells whether it is
+        // a SEG-Y file at all.
+        SegY propria(caminho.c_str());
+        if (!SegY::formatoPlausivel(propria.getCodigoFormato())) {
+          if (parteNaoSegY == 0) {
+            parteNaoSegY = i + 1;
+            arquivoNaoSegY = caminho;
+            formatoNaoSegY = propria.getCodigoFormato();
+          }
+          continue;
+        }
+      }
       std::unique_ptr<SegY> outra = ContagemNosSegY::abreComo(leitor, caminho);
       somaArquivo(*outra, i + 1, caminho);
     } catch (ExcecaoBase& e) {
@@ -79,3 +101,17 @@ bool ContagemTracosSegY::temUltimo() const { return ultimo; }
 int ContagemTracosSegY::getInlineUltimo() const { return inlineUltimo; }
 int ContagemTracosSegY::getCrosslineUltimo() const { return crosslineUltimo; }
 const std::string& ContagemTracosSegY::getErro() const { return erro; }
+
+int ContagemTracosSegY::getParteNaoSegY() const { return parteNaoSegY; }
+const std::string& ContagemTracosSegY::getArquivoNaoSegY() const { return arquivoNaoSegY; }
+int ContagemTracosSegY::getFormatoNaoSegY() const { return formatoNaoSegY; }
+
+std::string ContagemTracosSegY::textoNaoSegY(const std::string& arquivo, int formato)
+{
+  char texto[512];
+  std::snprintf(texto, sizeof texto,
+                "O arquivo %s nao e um arquivo SEG-Y:\no formato de amostra do seu cabecalho binario (bytes 3225-3226) "
+                "vale %d,\nfora dos codigos de 1 a 16 em qualquer ordem de bytes.",
+                arquivo.c_str(), formato);
+  return texto;
+}

@@ -2,7 +2,10 @@
 // the files' sizes give them at the sample count each file is read with (the traces of a file
 // have one length), and what lies after each file's last whole trace: fewer bytes than a trace
 // header are left over; a whole header is a trace the file cuts short. Also the keys of the
-// survey's last whole trace, and the first part that cannot be opened.
+// survey's last whole trace, the first part that cannot be opened, and the first part of a
+// survey that is no SEG-Y file at all (its own binary header gives a sample format no SEG-Y
+// has, in either byte order: random bytes, a text), which is neither counted nor called cut
+// short.
 //
 // The first file is read through the given reader, which is left at its first trace; every
 // other part through a reader of its own opened as that one (ContagemNosSegY::abreComo).
@@ -42,6 +45,12 @@ public:
   // "Parte <n> de <partes>: " and the reader's message, for the first part that cannot be
   // opened (its traces are not counted); empty when every part opens.
   const std::string& getErro() const;
+  // The first part that is no SEG-Y file (from 1; 0 when none), its path and its format code.
+  int getParteNaoSegY() const;
+  const std::string& getArquivoNaoSegY() const;
+  int getFormatoNaoSegY() const;
+  // The text that says a file is no SEG-Y file, its format code being this one.
+  static std::string textoNaoSegY(const std::string& arquivo, int formato);
 
 private:
   void somaArquivo(SegY& leitor, int parte, const std::string& caminho);
@@ -59,6 +68,9 @@ private:
   int inlineUltimo = 0;
   int crosslineUltimo = 0;
   std::string erro;
+  int parteNaoSegY = 0;
+  std::string arquivoNaoSegY;
+  int formatoNaoSegY = 0;
 };
 
 #endif

@@ -2,6 +2,7 @@
 
 #include "ArquivoMultiSegY.h"
 #include "ContagemNosSegY.h"
+#include "ContagemTracosSegY.h"
 #include "ExcecaoArquivoMultiSegY.h"
 #include "ExcecaoGravarArquivo.h"
 #include "FaixaValores.h"
@@ -48,36 +49,6 @@ std::string pastaDe(const std::string& caminho)
   throw ExcecaoArquivoMultiSegY(texto.c_str());
 }
 
-// The solution of a symmetric system of up to three unknowns (Cramer); false when singular.
-bool resolve(int n, const double a[3][3], const double b[3], double x[3])
-{
-  auto det3 = [](const double m[3][3]) {
-    return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-           m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
-  };
-  double m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-  double v[3] = {0, 0, 0};
-  for (int i = 0; i < n; ++i) {
-    v[i] = b[i];
-    for (int j = 0; j < n; ++j)
-      m[i][j] = a[i][j];
-  }
-  const double d = det3(m);
-  double escala = 0.0;
-  for (int i = 0; i < n; ++i)
-    escala = std::max(escala, std::fabs(m[i][i]));
-  if (!(std::fabs(d) > 1e-12 * std::pow(std::max(escala, 1.0), n)))
-    return false;
-  for (int k = 0; k < n; ++k) {
-    double c[3][3];
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j)
-        c[i][j] = j == k ? v[i] : m[i][j];
-    x[k] = det3(c) / d;
-  }
-  return true;
-}
-
 } // namespace
 
 LevantamentoEmPartes::LevantamentoEmPartes(const SegY& modelo, const std::vector<std::string>& arquivos)
@@ -108,6 +79,8 @@ LevantamentoEmPartes::Parte LevantamentoEmPartes::le(const SegY& modelo, const s
     // Each part's own format, before the model's is applied to it.
     SegY proprio(arquivo.c_str());
     p.formato = proprio.getCodigoFormato();
+    if (!SegY::formatoPlausivel(p.formato))
+      recusa(ContagemTracosSegY::textoNaoSegY(arquivo, p.formato));
   }
   if (leitor->getTracoTruncado() >= 0)
     recusa(textoFormatado("O arquivo %s esta truncado: as amostras do traco em %lld terminam depois do fim do "
@@ -174,31 +147,9 @@ LevantamentoEmPartes::Parte LevantamentoEmPartes::le(const SegY& modelo, const s
     xlAnterior = xl;
     ++p.tracos;
 
-    // The coordinates, on the plane the corners are fitted to (keys taken from the first
-    // trace of all, so that the sums stay small).
-    if (tracos == 0 && p.tracos == 1) {
-      ilMenor = ilMaior = ilReferencia = il;
-      xlMenor = xlMaior = xlReferencia = xl;
-    }
-    ilMenor = std::min(ilMenor, il);
-    ilMaior = std::max(ilMaior, il);
-    xlMenor = std::min(xlMenor, xl);
-    xlMaior = std::max(xlMaior, xl);
-    const double i = static_cast<double>(il) - ilReferencia;
-    const double j = static_cast<double>(xl) - xlReferencia;
-    const double x = leitor->getCoordX(h), y = leitor->getCoordY(h);
-    s[0] += 1;
-    s[1] += i;
-    s[2] += j;
-    s[3] += i * i;
-    s[4] += j * j;
-    s[5] += i * j;
-    sx[0] += x;
-    sx[1] += x * i;
-    sx[2] += x * j;
-    sy[0] += y;
-    sy[1] += y * i;
-    sy[2] += y * j;
+    double x = 0.0, y = 0.0;
+    if (AjusteCantos::posicao(*leitor, h, &x, &y))
+      ajuste.acumula(il, xl, x, y);
 
     if (n > 0) {
       const int palavras = (n * std::max(4, leitor->getBytesPorAmostraLida()) + 3) / 4;
@@ -312,47 +263,23 @@ void LevantamentoEmPartes::confere()
 
 void LevantamentoEmPartes::ajustaCantos()
 {
-  // x = a + b·(il - il₀) + c·(xl - xl₀), least squares over every trace; a key that never
-  // changes has no slope.
-  const bool varIl = ilMaior > ilMenor, varXl = xlMaior > xlMenor;
-  const double a[3][3] = {{s[0], s[1], s[2]}, {s[1], s[3], s[5]}, {s[2], s[5], s[4]}};
-  double cx[3] = {0, 0, 0}, cy[3] = {0, 0, 0};
-  bool feito = false;
-  if (varIl && varXl)
-    feito = resolve(3, a, sx, cx) && resolve(3, a, sy, cy);
-  if (!feito) {
-    // One slope: along the key that changes (inline first).
-    const int k = varIl ? 1 : 2;
-    const double m[3][3] = {{s[0], s[k], 0}, {s[k], k == 1 ? s[3] : s[4], 0}, {0, 0, 1}};
-    const double bx[3] = {sx[0], sx[k], 0}, by[3] = {sy[0], sy[k], 0};
-    double rx[3] = {0, 0, 0}, ry[3] = {0, 0, 0};
-    cx[0] = cx[1] = cx[2] = cy[0] = cy[1] = cy[2] = 0.0;
-    if ((varIl || varXl) && resolve(2, m, bx, rx) && resolve(2, m, by, ry)) {
-      cx[0] = rx[0];
-      cy[0] = ry[0];
-      cx[k] = rx[1];
-      cy[k] = ry[1];
-    } else if (s[0] > 0) {
-      cx[0] = sx[0] / s[0];
-      cy[0] = sy[0] / s[0];
-    }
+  const int il0 = grid.getInlineInicial(), il1 = grid.getInlineFinal();
+  const int xl0 = grid.getCrosslineInicial(), xl1 = grid.getCrosslineFinal();
+  semPosicao = !ajuste.ajusta(il0, il1, xl0, xl1);
+  double p[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  if (!semPosicao) {
+    ajuste.ponto(il0, xl0, &p[0], &p[1]);
+    ajuste.ponto(il0, xl1, &p[2], &p[3]);
+    ajuste.ponto(il1, xl0, &p[4], &p[5]);
+    ajuste.ponto(il1, xl1, &p[6], &p[7]);
   }
-  const double i0 = ilReferencia, j0 = xlReferencia;
-  auto ponto = [&](int il, int xl, double* x, double* y) {
-    *x = cx[0] + cx[1] * (il - i0) + cx[2] * (xl - j0);
-    *y = cy[0] + cy[1] * (il - i0) + cy[2] * (xl - j0);
-  };
-  double p[8];
-  ponto(grid.getInlineInicial(), grid.getCrosslineInicial(), &p[0], &p[1]);
-  ponto(grid.getInlineInicial(), grid.getCrosslineFinal(), &p[2], &p[3]);
-  ponto(grid.getInlineFinal(), grid.getCrosslineInicial(), &p[4], &p[5]);
-  ponto(grid.getInlineFinal(), grid.getCrosslineFinal(), &p[6], &p[7]);
   grid.setCantos(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
 }
 
 const std::vector<LevantamentoEmPartes::Parte>& LevantamentoEmPartes::getPartes() const { return partes; }
 const GridVolumetrico& LevantamentoEmPartes::getGrid() const { return grid; }
 int64_t LevantamentoEmPartes::getTracos() const { return tracos; }
+bool LevantamentoEmPartes::isSemPosicao() const { return semPosicao; }
 float LevantamentoEmPartes::getMenorValor() const { return faixa.temFinitos() ? faixa.getMenor() : 0.0f; }
 float LevantamentoEmPartes::getMaiorValor() const { return faixa.temFinitos() ? faixa.getMaior() : 0.0f; }
 
@@ -376,6 +303,8 @@ std::string LevantamentoEmPartes::resumo(const std::string& caminho) const
                           grid.getTempoInicial(), grid.getTempoFinal(), grid.getTempoIncremento(),
                           partes[0].amostras, static_cast<long long>(tracos), static_cast<long long>(nos - tracos),
                           static_cast<long long>(nos));
+  if (semPosicao)
+    texto += textoFormatado("\n%s\n", AjusteCantos::SEM_POSICAO);
   texto += textoFormatado("\nA descricao do levantamento sera gravada em\n%s\nGravar e criar o projeto?",
                           caminho.c_str());
   return texto;

@@ -10,6 +10,7 @@
 #ifndef LEVANTAMENTOEMPARTES_H
 #define LEVANTAMENTOEMPARTES_H
 
+#include "AjusteCantos.h"
 #include "FaixaValores.h"
 #include "GridVolumetrico.h"
 
@@ -45,8 +46,10 @@ public:
   // In the order of their inline ranges.
   const std::vector<Parte>& getPartes() const;
   // The survey: the parts' inlines and crosslines, their time sampling, the corners fitted on
-  // the traces' coordinates.
+  // the positions of the traces that carry one (all 0 when none fixes them).
   const GridVolumetrico& getGrid() const;
+  // No trace carries a position that fixes the corners: they are unknown.
+  bool isSemPosicao() const;
   int64_t getTracos() const;
   float getMenorValor() const;
   float getMaiorValor() const;
@@ -75,11 +78,9 @@ private:
   FaixaValores faixa;
   double somaQuadrados = 0.0;
   int64_t amostrasFinitas = 0;
-  // Sums of the least-squares plane of the coordinates over inline and crossline.
-  double s[6] = {}; // n, il, xl, il², xl², il·xl
-  double sx[3] = {}, sy[3] = {}; // x, x·il, x·xl (and y)
-  int ilMenor = 0, ilMaior = 0, xlMenor = 0, xlMaior = 0;
-  int ilReferencia = 0, xlReferencia = 0; // the keys of the first trace read
+  // The plane of the traces' positions the corners are fitted to.
+  AjusteCantos ajuste;
+  bool semPosicao = false;
 };
 
 #endif

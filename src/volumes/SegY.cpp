@@ -393,23 +393,23 @@ const char* SegY::nomeFormato(int codigo)
   case 5:
     return "IEEE ponto flutuante, 4 bytes";
   case 6:
-    return "IEEE ponto flutuante, 8 bytes (rev. 2)";
+    return "IEEE ponto flutuante, 8 bytes, rev. 2";
   case 7:
-    return "inteiro, 3 bytes (rev. 2)";
+    return "inteiro, 3 bytes, rev. 2";
   case 8:
     return "inteiro, 1 byte";
   case 9:
-    return "inteiro, 8 bytes (rev. 2)";
+    return "inteiro, 8 bytes, rev. 2";
   case 10:
-    return "inteiro sem sinal, 4 bytes (rev. 2)";
+    return "inteiro sem sinal, 4 bytes, rev. 2";
   case 11:
-    return "inteiro sem sinal, 2 bytes (rev. 2)";
+    return "inteiro sem sinal, 2 bytes, rev. 2";
   case 12:
-    return "inteiro sem sinal, 8 bytes (rev. 2)";
+    return "inteiro sem sinal, 8 bytes, rev. 2";
   case 15:
-    return "inteiro sem sinal, 3 bytes (rev. 2)";
+    return "inteiro sem sinal, 3 bytes, rev. 2";
   case 16:
-    return "inteiro sem sinal, 1 byte (rev. 2)";
+    return "inteiro sem sinal, 1 byte, rev. 2";
   default:
     return "invalido";
   }

@@ -69,7 +69,6 @@ bool SegY3D::avanca()
     continuaCorrida = false;
     leProximoTraco();
     leCorrida();
-    medePasso(marcoPrimeiroCorrida, marcoAnterior);
     return true;
   }
   if (!ultimaLeituraOk)
@@ -79,7 +78,6 @@ bool SegY3D::avanca()
   iniciaCorrida();
   leProximoTraco();
   leCorrida();
-  medePasso(marcoPrimeiroCorrida, marcoAnterior);
   return true;
 }
 
@@ -251,9 +249,7 @@ double SegY3D::getProgresso()
 void SegY3D::leInicio()
 {
   identificado = false;
-  maiorVao = 0;
   nosSemTraco = 0;
-  dx = dy = 0.0;
   alocaBuffers();
   analisaDoisPrimeiros();
   lePrimeiroTraco();
@@ -261,9 +257,6 @@ void SegY3D::leInicio()
   tentouParalela = false;
   paralela.reset();
   leCorrida();
-  ultimoTracoPrimeiraCorrida = tracoAnterior;
-  marcoUltimoPrimeiraCorrida = marcoAnterior;
-  medePasso(marcoPrimeiroArquivo, marcoUltimoPrimeiraCorrida);
 }
 
 bool SegY3D::isIdentificado() const { return identificado; }
@@ -325,3 +318,4 @@ double SegY3D::getX3() const { return x3; }
 double SegY3D::getY3() const { return y3; }
 double SegY3D::getX4() const { return x4; }
 double SegY3D::getY4() const { return y4; }
+bool SegY3D::isSemPosicao() const { return semPosicao; }

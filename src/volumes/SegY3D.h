@@ -4,7 +4,9 @@
 // crossline varying fastest) or by crossline then inline (order 1). The scan finds the order,
 // the first, last and increment of both keys (increments are the smallest steps seen, so gaps
 // are allowed; descending keys give negative increments), the time range and sample interval,
-// the smallest and largest sample, and the map coordinates of the survey's four corners.
+// the smallest and largest sample, and the map coordinates of the survey's four corners, a
+// least-squares fit over the traces that carry a position (AjusteCantos: no dead trace, no null
+// coordinate).
 //
 // It runs in two ways:
 // - stepped, as a background process: inicia starts the scan on a thread of its own (batch
@@ -36,6 +38,7 @@
 #ifndef SEGY3D_H
 #define SEGY3D_H
 
+#include "AjusteCantos.h"
 #include "FaixaValores.h"
 #include "Processo.h"
 
@@ -114,18 +117,19 @@ public:
   double getY3() const;
   double getX4() const;
   double getY4() const;
+  // No trace carries a position that fixes the grid: the corners are unknown (and 0), and the
+  // note says so.
+  bool isSemPosicao() const;
 
 private:
   // The exception with the header positions used and SEG-Y rev1's appended to its message.
   template <class Excecao>
   Excecao comPosicoes(Excecao e) const;
 
-  // What the scan keeps of a trace for the coordinate step and the corners: its fast key and
-  // its map coordinates, taken when the trace is read, so that no trace is read twice.
+  // What the scan keeps of a trace for the runs' ends: its fast key, taken when the trace is
+  // read, so that no trace is read twice.
   struct Marco {
     int64_t rapida = 0;
-    double x = 0.0;
-    double y = 0.0;
   };
   // What the geometry takes from a trace header. The threads of the every-core scan leave one
   // per trace for the scan's thread (Paralela::Peca), whole: a field added here travels with
@@ -135,8 +139,10 @@ private:
     int xl = 0;
     int atraso = 0;
     int amostras = 0;
+    // The trace's position (AjusteCantos::posicao); NaN when it carries none.
     double x = 0.0;
     double y = 0.0;
+    bool temPosicao() const { return x == x; }
   };
 
   struct Paralela;
@@ -191,7 +197,6 @@ private:
   void fimDosTracos();
   void leCorrida();
   void iniciaCorrida();
-  void medePasso(const Marco& inicio, const Marco& fim);
   void verificaFim();
   // Counts the nodes of the grid found that no trace fills, and says so in the note.
   void contaNosSemTraco();
@@ -228,7 +233,6 @@ private:
   int chaveCorrida = 0;
 
   int64_t primeiroTracoArquivo = 0;
-  int64_t ultimoTracoPrimeiraCorrida = 0;
   int64_t primeiroTracoCorrida = 0;
   int64_t ultimoTracoArquivo = 0;
   int64_t tracoAtual = 0;
@@ -255,15 +259,12 @@ private:
   float maiorValor = 0.0f;
   FaixaValores faixaValores;
 
-  double dx = 0.0;
-  double dy = 0.0;
-  int64_t maiorVao = 0;
+  AjusteCantos ajuste; // over the traces read
+  bool semPosicao = false; // no position fixed the corners (all 0)
   int64_t tracos = 0; // traces read; sorted, none repeated, each fills a node of its own
   int64_t nosSemTraco = 0;
   double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0, x3 = 0.0, y3 = 0.0, x4 = 0.0, y4 = 0.0;
 
-  Marco marcoPrimeiroArquivo;
-  Marco marcoUltimoPrimeiraCorrida;
   Marco marcoPrimeiroCorrida;
   Marco marcoAtual;
   Marco marcoAnterior;

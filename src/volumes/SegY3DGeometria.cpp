@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace {
@@ -130,8 +131,8 @@ SegY3D::Traco SegY3D::doHeader(const char* h) const
   t.xl = leitor->getCrossline(h);
   t.atraso = le16(h + CamposSegY::TR_ATRASO);
   t.amostras = numAmostras(h);
-  t.x = leitor->getCoordX(h);
-  t.y = leitor->getCoordY(h);
+  if (!AjusteCantos::posicao(*leitor, h, &t.x, &t.y))
+    t.x = t.y = std::numeric_limits<double>::quiet_NaN();
   return t;
 }
 
@@ -160,8 +161,6 @@ SegY3D::Marco SegY3D::marco(const Traco& t) const
 {
   Marco m;
   m.rapida = rapida(t);
-  m.x = t.x;
-  m.y = t.y;
   return m;
 }
 
@@ -260,9 +259,12 @@ void SegY3D::lePrimeiroTraco()
   acumula(headerAtual, n);
   tracos = 1;
   atual = doHeader(headerAtual);
+  ajuste = AjusteCantos();
+  if (atual.temPosicao())
+    ajuste.acumula(atual.il, atual.xl, atual.x, atual.y);
   lentaAnterior = 0;
   tempoFinal = fimDoTraco(atual);
-  marcoAtual = marcoPrimeiroArquivo = marco(atual);
+  marcoAtual = marco(atual);
   ultimaLeituraOk = true;
 }
 
@@ -293,6 +295,8 @@ void SegY3D::aceitaTraco(const Traco& t)
   ++tracos;
   lentaAnterior = lenta(atual);
   atual = t;
+  if (atual.temPosicao())
+    ajuste.acumula(atual.il, atual.xl, atual.x, atual.y);
   marcoAnterior = marcoAtual;
   marcoAtual = marco(atual);
 
@@ -363,16 +367,6 @@ void SegY3D::foraDeOrdem(const Traco& t, const char* chave, int64_t chaveAntes) 
   throw e;
 }
 
-void SegY3D::medePasso(const Marco& inicio, const Marco& fim)
-{
-  const int64_t g = modulo(fim.rapida - inicio.rapida);
-  if (g <= maiorVao)
-    return;
-  maiorVao = g;
-  dx = (fim.x - inicio.x) / static_cast<double>(g);
-  dy = (fim.y - inicio.y) / static_cast<double>(g);
-}
-
 void SegY3D::verificaFim()
 {
   // The range and the increment must agree in sign (compared, not multiplied, so that no
@@ -427,19 +421,26 @@ void SegY3D::contaNosSemTraco()
 
 void SegY3D::calculaCantos()
 {
-  // Each run's ends, extended along the run to the fast key's first and last values.
-  double a = static_cast<double>(modulo(marcoPrimeiroArquivo.rapida - *rapidaInicial));
-  double b = static_cast<double>(modulo(*rapidaFinal - marcoUltimoPrimeiraCorrida.rapida));
-  x1 = marcoPrimeiroArquivo.x - a * dx;
-  y1 = marcoPrimeiroArquivo.y - a * dy;
-  x2 = marcoUltimoPrimeiraCorrida.x + b * dx;
-  y2 = marcoUltimoPrimeiraCorrida.y + b * dy;
-  a = static_cast<double>(modulo(marcoPrimeiroCorrida.rapida - *rapidaInicial));
-  b = static_cast<double>(modulo(*rapidaFinal - marcoAnterior.rapida));
-  x3 = marcoPrimeiroCorrida.x - a * dx;
-  y3 = marcoPrimeiroCorrida.y - a * dy;
-  x4 = marcoAnterior.x + b * dx;
-  y4 = marcoAnterior.y + b * dy;
+  // Corners 1 and 2 at the first run's ends, 3 and 4 at the last run's, in the file's order, on
+  // the plane fitted to the traces' positions.
+  const int lentas[2] = {ordem == 0 ? linhaInicial : cdpInicial, *lentaFinal};
+  const int rapidas[2] = {*rapidaInicial, *rapidaFinal};
+  const int ils[2] = {std::min(linhaInicial, linhaFinal), std::max(linhaInicial, linhaFinal)};
+  const int xls[2] = {std::min(cdpInicial, cdpFinal), std::max(cdpInicial, cdpFinal)};
+  semPosicao = !ajuste.ajusta(ils[0], ils[1], xls[0], xls[1]);
+  double* cantos[4][2] = {{&x1, &y1}, {&x2, &y2}, {&x3, &y3}, {&x4, &y4}};
+  for (int k = 0; k < 4; ++k) {
+    *cantos[k][0] = *cantos[k][1] = 0.0;
+    if (semPosicao)
+      continue;
+    const int lenta = lentas[k / 2], rapida = rapidas[k % 2];
+    ajuste.ponto(ordem == 0 ? lenta : rapida, ordem == 0 ? rapida : lenta, cantos[k][0], cantos[k][1]);
+  }
+  if (semPosicao) {
+    if (!aviso.empty())
+      aviso += "\n\n";
+    aviso += AjusteCantos::SEM_POSICAO;
+  }
 }
 
 void SegY3D::acumula(const char* h, int n)

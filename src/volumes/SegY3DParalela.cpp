@@ -44,6 +44,7 @@ bool SegY3D::Paralela::preparaBytesHeader()
   for (int k = 0; k < 4; ++k)
     if (!marca(posicoes[k] - 1, 4))
       return false;
+  marca(CamposSegY::TR_IDENTIFICACAO, 2);
   marca(CamposSegY::TR_FATOR_COORD, 2);
   marca(CamposSegY::TR_ATRASO, 2);
   marca(CamposSegY::TR_AMOSTRAS, 2);
@@ -324,10 +325,8 @@ void SegY3D::aceitaPeca(int64_t primeiro, const Traco* t, int64_t n)
     tracoAnterior = tracoAtual;
     tracoAtual = p.inicio + (primeiro + j) * p.bytesTraco;
     aceitaTraco(t[j]);
-    if (lenta(atual) != chaveCorrida) {
-      medePasso(marcoPrimeiroCorrida, marcoAnterior);
+    if (lenta(atual) != chaveCorrida)
       iniciaCorrida();
-    }
   }
 }
 
@@ -340,7 +339,6 @@ void SegY3D::fimDasPecas()
   tracoAnterior = tracoAtual;
   tracoAtual = fim;
   fimDosTracos();
-  medePasso(marcoPrimeiroCorrida, marcoAnterior);
 }
 
 void SegY3D::devolveAoLeitor(int64_t consumidos)

@@ -81,8 +81,8 @@ struct SegY3D::Paralela {
   bool comFaixa = true;
   int descritor = -1;
   int posicoes[4] = {};
-  // With troca, the header bytes the geometry reads (the keys, the coordinate scale, the delay,
-  // the sample count) and where each lies in the header as read: the byte reversal of the whole
+  // With troca, the header bytes the geometry reads (the keys, the trace's identification code,
+  // the coordinate scale, the delay, the sample count) and where each lies in the header as read: the byte reversal of the whole
   // header, done for those bytes alone.
   int numBytesHeader = 0;
   int bytesHeader[32] = {};

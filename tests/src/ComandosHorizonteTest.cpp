@@ -275,6 +275,33 @@ TEST_F(ComandosHorizonte, RastrearDeSementesNoGridComOFormularioGuardado)
   janela.reset();
 }
 
+// A seed whose code lies outside "Menor valor".."Maior valor": the tracker cannot leave it, and
+// the user is told so before the tracking (which may leave a horizon of that one node).
+TEST_F(ComandosHorizonte, SementeForaDaFaixaEDita)
+{
+  volumeComRefletor();
+  // On the event's peak (code 237), above a band that ends at 200.
+  projeto->adicionaSemente(new Semente(104, 2, 0.084f));
+  const int guardados[4] = {CmdRastrearHorizonte::parametros[0], CmdRastrearHorizonte::parametros[1],
+                            CmdRastrearHorizonte::parametros[2], CmdRastrearHorizonte::parametros[3]};
+  std::string volume, sementes, titulo, texto;
+  std::vector<std::string> rotulos;
+  encadeia({escolheLinha(0, &volume, nullptr), escolheLinhas({0}, &sementes, nullptr),
+            formulario({"2", "2", "0", "200"}, &rotulos, nullptr), caixa(&titulo, &texto, nullptr)});
+  CmdRastrearHorizonte cmd(projeto.get());
+  cmd.executa();
+  EXPECT_EQ(titulo, "Rastreamento de Horizonte");
+  EXPECT_EQ(texto, "Semente em inline 104, crossline 2, Tempo 0.084: valor 237.\nFora da faixa de Menor valor (0) a "
+                   "Maior valor (200): o rastreamento so aceita amostras dentro dela, e pode nao passar dessas "
+                   "sementes.");
+  ASSERT_NE(cmd.getRastreador(), nullptr);
+  std::unique_ptr<RastreadorOtimizador> r(cmd.getRastreador());
+  std::unique_ptr<JanelaProcesso> janela(cmd.getJanela());
+  rodaAteOFim(*r);
+  janela.reset();
+  std::copy(guardados, guardados + 4, CmdRastrearHorizonte::parametros);
+}
+
 TEST_F(ComandosHorizonte, RastreamentoRecusadoDeixaOHorizonteVazioAnunciado)
 {
   volumeComRefletor();

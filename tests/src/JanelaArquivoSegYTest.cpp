@@ -15,6 +15,7 @@
 #include "ExcecaoBase.h"
 #include "JanelaArquivoSegY.h"
 #include "JanelaProcesso.h"
+#include "LevantamentoEmPartes.h"
 #include "SegY.h"
 #include "SegY3D.h"
 #include "gr.h"
@@ -507,6 +508,82 @@ TEST_F(JanelaArquivoSegYTest, QuadroArquivoNomeiaAParteTruncada)
   savePicture(foto, "janela_arquivo_segy_parte_truncada.png");
   g_object_unref(foto);
   KelHide(j.caixa());
+}
+
+// The five parts of that survey as a user may choose them: out of inline order, with a copy of
+// one of them beside it (two files holding the same inlines), and with a file of random bytes
+// among them. The frame blames the keys for none of it: parts out of order are said nothing of
+// (the survey is put in order after "Ok"), the overlap and the file that is no SEG-Y file are
+// named, and no key position is proposed. After "Ok" the same file is refused in the same words.
+TEST_F(JanelaArquivoSegYTest, QuadroArquivoNomeiaAFaltaDasPartesSemCulparAsChaves)
+{
+  const std::string pasta = pastaDeTeste("janela_segy_partes_faltas");
+  std::string saida;
+  ASSERT_TRUE(levantamentoEmPartes(pasta, &saida)) << saida;
+  auto parte = [&](int k) { return pasta + "/levantamento.parte00" + std::to_string(k); };
+  std::filesystem::copy_file(parte(2), pasta + "/levantamento.copia",
+                             std::filesystem::copy_options::overwrite_existing);
+  {
+    // Random bytes as long as a part, their format code (bytes 3225-3226) none in either order.
+    std::string lixo(3600 + 21 * BYTES_TRACO_LEVANTAMENTO, '\0');
+    uint32_t r = 12345;
+    for (char& c : lixo) {
+      r = r * 1103515245u + 12345u;
+      c = static_cast<char>(r >> 24);
+    }
+    lixo[3224] = static_cast<char>(0xAB);
+    lixo[3225] = static_cast<char>(0xCD);
+    FILE* f = std::fopen((pasta + "/levantamento.lixo").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(lixo.data(), 1, lixo.size(), f);
+    std::fclose(f);
+  }
+  const std::string naoSegY = "O arquivo levantamento.lixo nao e um arquivo SEG-Y:\no formato de amostra do seu "
+                              "cabecalho binario (bytes 3225-3226) vale -21555,\nfora dos codigos de 1 a 16 em "
+                              "qualquer ordem de bytes.";
+  struct Caso {
+    const char* nome;
+    std::vector<std::string> partes;
+    std::vector<std::string> ditos;
+  };
+  const Caso casos[] = {
+      {"fora de ordem", {parte(3), parte(1), parte(5), parte(2), parte(4)}, {"Nos do grid sem traco: 6 de 120\n"}},
+      {"sobrepostas",
+       {parte(1), parte(2), pasta + "/levantamento.copia", parte(3)},
+       {"\nOs arquivos levantamento.parte002 e levantamento.copia se sobrepoem:\nlevantamento.parte002 chega a "
+        "inline 103, crossline 12;\nlevantamento.copia comeca na inline 102, crossline 1.\nCada no do levantamento "
+        "deve estar em uma so parte.\n"}},
+      {"lixo", {parte(1), parte(2), pasta + "/levantamento.lixo", parte(3)}, {"\nParte 3 de 4: " + naoSegY + "\n"}},
+  };
+  for (const Caso& c : casos) {
+    JanelaSegYTeste j(c.partes);
+    showAndWait(j.caixa());
+    digita(j, 0, "189");
+    digita(j, 1, "193");
+    clica(botao(j, 1));
+    esperaContagem(j);
+    const std::string texto = quadro(j);
+    for (const std::string& dito : c.ditos)
+      EXPECT_NE(texto.find(dito), std::string::npos) << c.nome << ": " << dito << "\n" << texto;
+    for (const char* calado : {"implausivel", "Posicoes propostas", "Nenhuma das posicoes usuais", "truncad"})
+      EXPECT_EQ(texto.find(calado), std::string::npos) << c.nome << ": " << calado << "\n" << texto;
+    if (c.nome == std::string("fora de ordem")) {
+      EXPECT_EQ(texto.find("sobrepoem"), std::string::npos) << texto;
+    }
+    KelHide(j.caixa());
+  }
+
+  // After "Ok" the parts are read whole: the file of random bytes is refused as no SEG-Y file.
+  SegY modelo(parte(1).c_str());
+  modelo.setParametrosLeitura(189, 193, 181, 185, true);
+  try {
+    LevantamentoEmPartes l(modelo, {parte(1), parte(2), pasta + "/levantamento.lixo"});
+    ADD_FAILURE() << "random bytes taken for a part";
+  } catch (ExcecaoBase& e) {
+    // The file named by its path.
+    EXPECT_NE(std::string(e.getMensagem()).find("O arquivo " + pasta + "/" + naoSegY.substr(10)), std::string::npos)
+        << e.getMensagem();
+  }
 }
 
 // Files segyio wrote with their keys where the reader's default positions (193 and 197) do not

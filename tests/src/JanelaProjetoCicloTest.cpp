@@ -257,6 +257,26 @@ TEST_F(JanelaProjetoCicloTest, CriarDeArquivoPeloSufixo)
   EXPECT_EQ(leArquivo(pasta + "/de_arquivo/de_arquivo.pcq").rfind("versao = 8\n", 0), 0u);
 }
 
+// "Criar de arquivo" cancelled at the grid form or at "Posicionamento do Grid": the project's
+// folder, made when its name was confirmed, is removed again; no project is left.
+TEST_F(JanelaProjetoCicloTest, CriarDeArquivoCanceladoNaoDeixaAPastaVazia)
+{
+  const std::string dvp = escreveDVP();
+  for (int cancelado = 0; cancelado < 2; ++cancelado) {
+    const std::string nome = "cancelado" + std::to_string(cancelado);
+    std::vector<passos::Passo> passos = {arquivo(dvp), novoProjeto(nome.c_str(), pasta),
+                                          formulario("Grid do projeto", {}, nullptr, cancelado != 0)};
+    if (cancelado == 1)
+      passos.push_back(formulario("Posicionamento do Grid", {}, nullptr, false));
+    roteiro(passos);
+    janela->criarProjetoDeArquivo();
+    keltest::endPendingSteps();
+    EXPECT_EQ(janela->projeto, nullptr) << nome;
+    struct stat st;
+    EXPECT_NE(::stat((pasta + "/" + nome).c_str(), &st), 0) << nome << ": the folder was left";
+  }
+}
+
 // A FIFO that no one writes at the name the user picks, for "Criar de arquivo" and for "Abrir":
 // the window refuses it at once, naming it and what it is, and waits on nothing. And a project
 // whose volume file was written again since it was saved (another quantiser): "Abrir" opens it

@@ -11,6 +11,7 @@
 #ifndef RECEITASSEGY_H
 #define RECEITASSEGY_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -85,6 +86,10 @@ struct Receita {
   int revisao = 0x0100;
   int estendidos = 0;        // bytes 3505-3506 (and as many 3200-byte headers written)
   std::vector<std::pair<int, int>> nos; // (inline, crossline) in file order
+  // Nodes whose traces are dead: identification code 2 (bytes 29-30), X and Y at the null value
+  // -2147483648, as many surveys leave the traces they did not shoot (their samples written all
+  // the same).
+  std::vector<std::pair<int, int>> mortos;
   std::string sobra;         // bytes after the last trace
   Resultado resultado = VOLUME;
   std::string causa;         // a refusal's message holds this text
@@ -145,8 +150,11 @@ struct Receita {
         diz = amostrasTracoPrimeiro;
       poe(h, 114, static_cast<uint16_t>(diz), 2);
       poe(h, 116, static_cast<uint16_t>(intervaloTraco), 2);
-      poe(h, 180, static_cast<uint32_t>(static_cast<int32_t>(coordX(il, xl))), 4);
-      poe(h, 184, static_cast<uint32_t>(static_cast<int32_t>(coordY(il, xl))), 4);
+      const bool morto = std::find(mortos.begin(), mortos.end(), nos[k]) != mortos.end();
+      poe(h, 180, morto ? 0x80000000u : static_cast<uint32_t>(static_cast<int32_t>(coordX(il, xl))), 4);
+      poe(h, 184, morto ? 0x80000000u : static_cast<uint32_t>(static_cast<int32_t>(coordY(il, xl))), 4);
+      if (morto)
+        poe(h, 28, 2, 2);
       poe(h, BYTE_INLINE - 1, static_cast<uint32_t>(il), 4);
       poe(h, BYTE_CROSSLINE - 1, static_cast<uint32_t>(xl), 4);
       std::string s(static_cast<size_t>(m) * b, '\0');
@@ -237,7 +245,12 @@ inline std::vector<Receita> todas()
     for (bool big : {true, false})
       v.push_back(cubo("cubo_formato" + std::to_string(formato) + (big ? "_big" : "_little"), formato, big));
 
-  Receita r = cubo("amostras_30_no_traco");
+  // Dead traces at three corners and along the last inline: the corners come from the others.
+  Receita r = cubo("cantos_mortos");
+  r.mortos = {{1, 10}, {1, 13}, {5, 13}, {5, 12}, {5, 11}};
+  v.push_back(r);
+
+  r = cubo("amostras_30_no_traco");
   r.amostrasTraco = 30;
   v.push_back(r);
 

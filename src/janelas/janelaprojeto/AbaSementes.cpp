@@ -55,7 +55,6 @@ void AbaSementes::novaSemente()
     return;
   const std::string formato = std::string("Semente\nInline = %40.10%d\nCrossline = %40.10%d\n") +
                               (projeto->getEixoX() ? projeto->getEixoX() : "") + " = %40.10%f\n";
-  std::printf("%s", formato.c_str());
   int inlineNum = 0, crossline = 0;
   float tempo = 0.0f;
   if (KelFormattedInput(formato.c_str(), &inlineNum, &crossline, &tempo) == -1)

@@ -53,6 +53,13 @@ bool sufixoAceito(const std::string& caminho)
 }
 
 // The suffixes of the SEG-Y files a survey in parts is gathered from, compared exactly.
+// The description of a survey in several parts.
+bool sufixoDescricao(const std::string& caminho)
+{
+  return caminho.size() >= 4 &&
+         (caminho.compare(caminho.size() - 4, 4, ".msy") == 0 || caminho.compare(caminho.size() - 4, 4, ".MSY") == 0);
+}
+
 bool sufixoSegY(const std::string& caminho)
 {
   if (caminho.size() < 4)
@@ -202,6 +209,16 @@ void FluxosDoProjeto::criarProjetoDeArquivo()
       caminhos.empty())
     return;
   if (caminhos.size() > 1) {
+    // Among several files, a survey's description (.msy) is the one the program wrote beside the
+    // parts chosen before (all the folder's files chosen at once take it in): it is no part.
+    std::vector<std::string> partes;
+    for (const std::string& c : caminhos)
+      if (!sufixoDescricao(c))
+        partes.push_back(c);
+    if (!partes.empty())
+      caminhos.swap(partes);
+  }
+  if (caminhos.size() > 1) {
     criarProjetoDePartes(caminhos);
     return;
   }
@@ -289,13 +306,17 @@ void FluxosDoProjeto::criarProjetoComArquivo(std::unique_ptr<ArquivoVolumetrico>
   double cantos[8];
   grid.getLimites(&limites[0], &limites[1], &limites[2], &limites[3], &limites[4], &limites[5], &tempos[0],
                   &tempos[1], &tempos[2]);
+  // The folder was made here (an existing one is refused): a cancel leaves no empty folder
+  // behind, and rmdir removes it only while it is still empty.
   if (!pedeGrid(limites, tempos)) {
+    ::rmdir(pasta.c_str());
     janelaProjeto.semProjeto();
     return;
   }
   grid.getCantos(limites[0], limites[1], limites[3], limites[4], &cantos[0], &cantos[1], &cantos[2], &cantos[3],
                  &cantos[4], &cantos[5], &cantos[6], &cantos[7]);
   if (!pedeCantos(cantos)) {
+    ::rmdir(pasta.c_str());
     janelaProjeto.semProjeto();
     return;
   }
