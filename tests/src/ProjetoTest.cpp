@@ -19,6 +19,7 @@
 #include "Fatia.h"
 #include "GravacaoPasta.h"
 #include "Horizonte.h"
+#include "LeituraAcompanhada.h"
 #include "Lut1D.h"
 #include "Lut2DComEstatistica.h"
 #include "Observador.h"
@@ -970,6 +971,42 @@ TEST_F(ProjetoGL, ObjetoDanificadoFicaDeForaComOsQueDependemDele)
   const std::string m = mensagemDe([&] { Projeto p((pasta + "/campo.pcq").c_str()); });
   const std::string nome = "\nArquivo: " + caminho + ", linha 2";
   EXPECT_TRUE(m.size() > nome.size() && m.compare(m.size() - nome.size(), nome.size(), nome) == 0) << m;
+  Item::setVersaoCarga(0);
+}
+
+// A load given up (its reading stopped, a "Cancela") ends at the read that failed: the files it
+// could no longer read are not damaged ones, to be left out while the load goes on.
+TEST_F(ProjetoGL, UmaCargaParadaTerminaSemDeixarObjetosDeFora)
+{
+  std::string pasta = pastaLimpa("carga_parada");
+  {
+    std::unique_ptr<Projeto> p(projetoCompleto(pasta, "campo"));
+    p->salva();
+  }
+  // Stopped once the project file, the grid and the first object file have been read.
+  struct Para : LeituraAcompanhada::Observador {
+    LeituraAcompanhada* leitura = nullptr;
+    int64_t depoisDe = 0;
+    void antesDeLer(int64_t lidos) override
+    {
+      if (lidos > depoisDe)
+        leitura->para();
+    }
+  } para;
+  para.depoisDe = static_cast<int64_t>(leArquivo(pasta + "/campo.pcq").size() + leArquivo(pasta + "/campo.grid").size());
+  LeituraAcompanhada::setObservadorPadrao(&para);
+  LeituraAcompanhada leitura;
+  LeituraAcompanhada::setObservadorPadrao(nullptr);
+  para.leitura = &leitura;
+  std::string m;
+  {
+    LeituraAcompanhada::Vigencia vigencia(&leitura);
+    m = mensagemDe([&] { Projeto p((pasta + "/campo.pcq").c_str()); });
+  }
+  EXPECT_TRUE(leitura.parada());
+  EXPECT_NE(m, "(nada lancado)");
+  // Left out one by one, the objects would have let the load go on to the seeds.
+  EXPECT_EQ(m.find("sementes"), std::string::npos) << m;
   Item::setVersaoCarga(0);
 }
 
