@@ -6,6 +6,7 @@
 #include "ArquivoSegY.h"
 #include "ArquivoVolumetrico.h"
 #include "ExcecaoBase.h"
+#include "ExcecaoCargaObjetoPersistente.h"
 #include "ExcecaoMemoriaInsuficiente.h"
 #include "Fatia.h"
 #include "FonteDoProjeto.h"
@@ -334,9 +335,9 @@ auto LeituraDoProjeto::constroiOuDeixa(const ArquivoAberto& o, const std::string
 {
   try {
     return constroi(o.get());
-  } catch (ExcecaoMemoriaInsuficiente&) {
-    throw;
-  } catch (ExcecaoBase& e) {
+  } catch (ExcecaoCargaObjetoPersistente& e) {
+    // Only the object file's own text: a file it names that cannot be read (a volume's samples
+    // cut short, a SEG-Y file gone) still ends the load, as it says why.
     if (leituraParada())
       throw;
     // Written back as the name of the file in the folder: a save writes names, not paths.

@@ -44,10 +44,11 @@ public:
   // project file and the line: taken for a section that is not there, the next save would drop
   // its objects and remove their files. Only the sections older files lack (rays, polygonal
   // slices, probes, wells) may be missing, at the end of the file or before a later section's
-  // count line. An object file that opens and cannot be read as its object (damaged, cut short),
-  // and an entry that refers to such an object, are left out (Projeto::deixaDeFora) and the load
-  // goes on; a file that does not open, an entry that refers to nothing the project holds and
-  // a shortage of memory still throw.
+  // count line. An object file that opens and whose text cannot be read as its object
+  // (ExcecaoCargaObjetoPersistente: damaged, cut short), and an entry that refers to such an
+  // object, are left out (Projeto::deixaDeFora) and the load goes on; a file that does not open,
+  // a file an object names that cannot be read (a volume's samples), an entry that refers to
+  // nothing the project holds and a shortage of memory still throw.
   void leObjetos(FILE* f, int versao, std::string* avisos);
   // leObjetos in two parts: the volume files, the tables and the volumes (no drawing context
   // touched), then the rest from where the first stopped (the slices make their textures).
