@@ -4,7 +4,9 @@
 #include "LocalidadeC.h"
 #include "TextoPersistente.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 TrajetoriaGravada::TrajetoriaGravada(FILE* arquivo)
@@ -18,7 +20,9 @@ TrajetoriaGravada::TrajetoriaGravada(FILE* arquivo)
   for (int i = 0; i < n; ++i) {
     char chave[TextoPersistente::TAMANHO_PALAVRA];
     double v[5];
-    if (std::fscanf(arquivo, " %255s = %lf %lf %lf %lf %lf", chave, &v[0], &v[1], &v[2], &v[3], &v[4]) != 6)
+    // A point that is not a number (nan, inf) would be drawn nowhere and bound nothing.
+    if (std::fscanf(arquivo, " %255s = %lf %lf %lf %lf %lf", chave, &v[0], &v[1], &v[2], &v[3], &v[4]) != 6 ||
+        !std::all_of(std::begin(v), std::end(v), [](double x) { return std::isfinite(x); }))
       throw ExcecaoCargaObjetoPersistente("Trajetoria", "ponto");
     coluna1.push_back(v[0]);
     coluna2.push_back(v[1]);

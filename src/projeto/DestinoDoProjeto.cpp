@@ -8,3 +8,5 @@ void DestinoDoProjeto::objeto(const std::string& nome, Item* item)
   item->imprime(o);
   fecha(o);
 }
+
+void DestinoDoProjeto::mantem(const std::string&) {}

@@ -16,6 +16,9 @@ public:
   virtual void fecha(FILE* arquivo) = 0;
   // An object's file: its text.
   virtual void objeto(const std::string& nome, Item* item);
+  // A file the project lists and does not write (an object the load left out): the folder keeps
+  // it as it is. Nothing by default (a snapshot holds only what it writes).
+  virtual void mantem(const std::string& nome);
 };
 
 #endif

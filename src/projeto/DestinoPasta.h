@@ -11,6 +11,7 @@ public:
   explicit DestinoPasta(GravacaoPasta& g);
   FILE* abre(const std::string& nome) override;
   void fecha(FILE* arquivo) override;
+  void mantem(const std::string& nome) override;
 
 private:
   GravacaoPasta& g;

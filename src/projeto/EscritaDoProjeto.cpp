@@ -6,6 +6,7 @@
 #include "ArquivoSegY.h"
 #include "ArquivoVolumetrico.h"
 #include "DestinoDoProjeto.h"
+#include "EntradaDeixada.h"
 #include "Fatia.h"
 #include "Horizonte.h"
 #include "Item.h"
@@ -17,6 +18,7 @@
 #include "Raios.h"
 #include "VolumeUChar.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -83,12 +85,34 @@ void EscritaDoProjeto::escreve(Projeto& projeto, DestinoDoProjeto& g)
   g.fecha(f);
 }
 
-std::string EscritaDoProjeto::salvaObjeto(const char* padrao, int numero, Item* item)
+std::string EscritaDoProjeto::salvaObjeto(const char* padrao, int* numero, Item* item)
 {
+  const std::vector<EntradaDeixada>& deixadas = projeto.getDeixadas();
   char nomeArquivo[64];
-  std::snprintf(nomeArquivo, sizeof nomeArquivo, padrao, numero);
+  for (;; ++*numero) {
+    std::snprintf(nomeArquivo, sizeof nomeArquivo, padrao, *numero);
+    if (std::none_of(deixadas.begin(), deixadas.end(),
+                     [&](const EntradaDeixada& d) { return d.arquivo == nomeArquivo; }))
+      break;
+  }
   g.objeto(nomeArquivo, item);
   return nomeArquivo;
+}
+
+int EscritaDoProjeto::contaDeixadas(const char* chave) const
+{
+  const std::vector<EntradaDeixada>& deixadas = projeto.getDeixadas();
+  return static_cast<int>(
+      std::count_if(deixadas.begin(), deixadas.end(), [&](const EntradaDeixada& d) { return d.chave == chave; }));
+}
+
+void EscritaDoProjeto::escreveDeixadas(const char* chave, int posicao, bool ateOFim)
+{
+  for (const EntradaDeixada& d : projeto.getDeixadas())
+    if (d.chave == chave && (d.posicao == posicao || (ateOFim && d.posicao > posicao))) {
+      std::fputs(d.linhas.c_str(), f);
+      g.mantem(d.arquivo);
+    }
 }
 
 void EscritaDoProjeto::salvaDadosConexao()
@@ -103,26 +127,34 @@ void EscritaDoProjeto::salvaDadosConexao()
 
 void EscritaDoProjeto::salvaArquivos()
 {
+  const char* const chave = "Numero_de_arquivos";
   const Lista& arquivos = *projeto.getArquivos();
-  std::fprintf(f, "Numero_de_arquivos = %d\n", arquivos.getNumero());
-  for (int i = 0; i < arquivos.getNumero(); ++i) {
+  std::fprintf(f, "%s = %d\n", chave, arquivos.getNumero() + contaDeixadas(chave));
+  for (int i = 0, numero = 1; i < arquivos.getNumero(); ++i, ++numero) {
+    escreveDeixadas(chave, i);
     ArquivoVolumetrico* a = static_cast<ArquivoVolumetrico*>(arquivos.get(i));
     const char* classe = dynamic_cast<ArquivoGDVP*>(a)        ? "ArquivoGDVP"
                          : dynamic_cast<ArquivoMultiSegY*>(a) ? "ArquivoMultiSegY"
                          : dynamic_cast<ArquivoSegY*>(a)      ? "ArquivoSegY"
                          : dynamic_cast<ArquivoDVP*>(a)       ? "ArquivoDVP"
                                                               : "CLASSE_DESCONHECIDA";
-    std::string n = salvaObjeto("arquivo_%03d.ocq", i + 1, a);
+    std::string n = salvaObjeto("arquivo_%03d.ocq", &numero, a);
     std::fprintf(f, "arquivo = %s\n%s\n", classe, n.c_str());
   }
+  escreveDeixadas(chave, arquivos.getNumero(), true);
 }
 
 void EscritaDoProjeto::salvaLuts1D()
 {
+  const char* const chave = "Numero_de_luts1d";
   const Lista& luts1d = *projeto.getLuts1D();
-  std::fprintf(f, "Numero_de_luts1d = %d\n", luts1d.getNumero() - Projeto::NUMERO_LUTS_PADRAO);
-  for (int i = Projeto::NUMERO_LUTS_PADRAO; i < luts1d.getNumero(); ++i)
-    std::fprintf(f, "%s\n", salvaObjeto("lut1d_%03d.ocq", i + 1, luts1d.get(i)).c_str());
+  std::fprintf(f, "%s = %d\n", chave, luts1d.getNumero() - Projeto::NUMERO_LUTS_PADRAO + contaDeixadas(chave));
+  const int padrao = Projeto::NUMERO_LUTS_PADRAO;
+  for (int i = padrao, numero = i + 1; i < luts1d.getNumero(); ++i, ++numero) {
+    escreveDeixadas(chave, i - padrao);
+    std::fprintf(f, "%s\n", salvaObjeto("lut1d_%03d.ocq", &numero, luts1d.get(i)).c_str());
+  }
+  escreveDeixadas(chave, std::max(luts1d.getNumero() - padrao, 0), true);
 }
 
 void EscritaDoProjeto::salvaLuts2D()
@@ -139,11 +171,14 @@ void EscritaDoProjeto::salvaSecao(const char* chave, const char* padrao, const L
   for (int i = 0; i < lista.getNumero(); ++i)
     if (!guarda || guarda(lista.get(i)))
       guardados.push_back(lista.get(i));
-  std::fprintf(f, "%s = %d\n", chave, static_cast<int>(guardados.size()));
-  for (size_t i = 0; i < guardados.size(); ++i) {
-    std::string n = salvaObjeto(padrao, static_cast<int>(i) + 1, guardados[i]);
+  std::fprintf(f, "%s = %d\n", chave, static_cast<int>(guardados.size()) + contaDeixadas(chave));
+  int numero = 1;
+  for (size_t i = 0; i < guardados.size(); ++i, ++numero) {
+    escreveDeixadas(chave, static_cast<int>(i));
+    std::string n = salvaObjeto(padrao, &numero, guardados[i]);
     std::fprintf(f, "%s\n%s", n.c_str(), referencias(guardados[i]).c_str());
   }
+  escreveDeixadas(chave, static_cast<int>(guardados.size()), true);
 }
 
 void EscritaDoProjeto::salvaVolumes()

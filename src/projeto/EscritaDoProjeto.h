@@ -18,7 +18,9 @@ class EscritaDoProjeto {
 public:
   // Every file of the project. A volume without a file is not written (a save drops those that
   // no process reads first), nor are the slices, polygonal slices and probes drawn from it; a
-  // horizon on it is written without its volume.
+  // horizon on it is written without its volume. The entries the load left out
+  // (Projeto::getDeixadas) are listed again in their sections as they were, their files kept as
+  // they are (DestinoDoProjeto::mantem): no object written takes one of their names.
   static void escreve(Projeto& projeto, DestinoDoProjeto& destino);
 
 private:
@@ -40,8 +42,13 @@ private:
   void salvaSecao(const char* chave, const char* padrao, const Lista& lista,
                   const std::function<std::string(Item*)>& referencias,
                   const std::function<bool(Item*)>& guarda = nullptr);
-  // Writes one object file; answers its name.
-  std::string salvaObjeto(const char* padrao, int numero, Item* item);
+  // Writes one object file under the pattern filled with the number, or the next number whose
+  // name no entry left out holds; answers its name, numero moved to the number taken.
+  std::string salvaObjeto(const char* padrao, int* numero, Item* item);
+  // The entries left out of the section chave: how many; those to write before the object of
+  // that position in the section (with ateOFim, at it or after it: after the section's last object).
+  int contaDeixadas(const char* chave) const;
+  void escreveDeixadas(const char* chave, int posicao, bool ateOFim = false);
 
   Projeto& projeto;
   DestinoDoProjeto& g;

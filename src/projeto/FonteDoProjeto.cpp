@@ -13,7 +13,10 @@ FILE* FonteDoProjeto::abre(const std::string& caminho)
 {
   if (copia != nullptr) {
     const size_t p = caminho.find_last_of("/\\");
-    return copia->abre(p == std::string::npos ? caminho : caminho.substr(p + 1));
+    if (FILE* f = copia->abre(p == std::string::npos ? caminho : caminho.substr(p + 1)))
+      return f;
+    // A copy holds every file a save writes; the one it lists and lacks is an object file the
+    // load of the saved project left out, which stays in the folder as it is.
   }
   return abreStreamParaLeitura(caminho, &motivo);
 }

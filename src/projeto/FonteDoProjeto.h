@@ -1,5 +1,6 @@
 // Where a load reads the project's files from: its folder, or the recovery copy being taken back
-// (each file by its name). From the folder without waiting on what is at the name, and only a
+// (each file by its name; a file the copy lacks, an object file left out by the load it
+// continues, from the folder). From the folder without waiting on what is at the name, and only a
 // regular file: a FIFO at a project file's name would hold the program.
 #ifndef FONTEDOPROJETO_H
 #define FONTEDOPROJETO_H

@@ -70,11 +70,14 @@ void GravacaoPasta::fecha(FILE* arquivo)
   conjunto.passo();
 }
 
+void GravacaoPasta::mantem(const std::string& nome) { mantidos.push_back(nome); }
+
 void GravacaoPasta::confirma(const std::vector<std::string>& antigos)
 {
   std::vector<std::string> obsoletos;
   for (const std::string& antigo : antigos)
-    if (std::find(escritos.begin(), escritos.end(), antigo) == escritos.end())
+    if (std::find(escritos.begin(), escritos.end(), antigo) == escritos.end() &&
+        std::find(mantidos.begin(), mantidos.end(), antigo) == mantidos.end())
       obsoletos.push_back(antigo);
   conjunto.confirma(obsoletos);
 }

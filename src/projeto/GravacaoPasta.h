@@ -35,8 +35,10 @@ public:
   // Flushes, syncs and closes a file from abre; ExcecaoGravarArquivo with the path of its name
   // when any write failed.
   void fecha(FILE* arquivo);
-  // Commits the files written; then removes each of the old names that the new set does not
-  // hold (names only, looked up in the folder).
+  // A file of the set that this save keeps as it is: neither written nor removed.
+  void mantem(const std::string& nome);
+  // Commits the files written; then removes each of the old names that the new set neither
+  // holds nor keeps (names only, looked up in the folder).
   void confirma(const std::vector<std::string>& antigos);
 
   // Finishes a committed list of this user or removes what an earlier save of the set recorded
@@ -58,6 +60,7 @@ private:
   std::string pasta;
   GravacaoConjunto conjunto;
   std::vector<std::string> escritos;
+  std::vector<std::string> mantidos;
   std::vector<Aberto> abertos;
 };
 

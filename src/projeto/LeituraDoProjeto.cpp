@@ -6,6 +6,7 @@
 #include "ArquivoSegY.h"
 #include "ArquivoVolumetrico.h"
 #include "ExcecaoBase.h"
+#include "ExcecaoCargaObjetoPersistente.h"
 #include "ExcecaoMemoriaInsuficiente.h"
 #include "Fatia.h"
 #include "FonteDoProjeto.h"
@@ -13,6 +14,7 @@
 #include "GridVolumetrico.h"
 #include "Horizonte.h"
 #include "Item.h"
+#include "LeituraAcompanhada.h"
 #include "Lut1D.h"
 #include "Lut2DComEstatistica.h"
 #include "Poco.h"
@@ -30,6 +32,7 @@
 #include <iterator>
 #include <map>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -49,25 +52,48 @@ std::string formataComValor(const char* formato, const std::string& valor)
   return textoFormatado(formato, valor.c_str());
 }
 
-[[noreturn]] void corrompido(const char* chave)
-{
-  throw ExcecaoBase(formataComValor("Arquivo de projeto corrompido.\nNao encontrada referência a %s.", chave).c_str());
-}
+// The sections older files may lack, in the file's order.
+const char* const SECOES_OPCIONAIS[] = {"Numero_de_raios", "Numero_de_poligonais", "Numero_de_probes",
+                                        "Numero_de_pocos"};
 
-// The next line that is not blank, without its line end; false at the end of the file.
-bool proximaLinha(FILE* f, std::string* linha)
+// What the user may do about an object file left out.
+const char* const O_QUE_FAZER =
+    "O projeto foi aberto sem o objeto deste arquivo. O arquivo fica na pasta como está: salvar o projeto não o "
+    "regrava nem o apaga. Para ter o objeto de volta, ponha no lugar do arquivo uma cópia em bom estado (de uma "
+    "cópia de segurança) e abra o projeto de novo.";
+
+// The next line that is not blank, without its line end, and where it begins; false at the end
+// of the file.
+bool proximaLinha(FILE* f, std::string* linha, long* inicio = nullptr)
 {
   char texto[1024];
-  while (TextoPersistente::leLinha(f, texto, sizeof texto) != nullptr) {
+  for (long posicao = std::ftell(f); TextoPersistente::leLinha(f, texto, sizeof texto) != nullptr;
+       posicao = std::ftell(f)) {
     const char* p = texto;
     while (*p == ' ' || *p == '\t' || *p == '\r')
       ++p;
     if (*p != '\0') {
       *linha = texto;
+      if (inicio != nullptr)
+        *inicio = posicao;
       return true;
     }
   }
+  if (inicio != nullptr)
+    *inicio = std::ftell(f);
   return false;
+}
+
+// A whole "key = number" line with a number of at least 0 and nothing after it.
+bool ehContagem(const std::string& linha, std::string* chave, int* valor)
+{
+  char palavra[TextoPersistente::TAMANHO_PALAVRA];
+  int fim = 0;
+  if (std::sscanf(linha.c_str(), "%255s = %d %n", palavra, valor, &fim) != 2 || fim <= 0 ||
+      linha[static_cast<size_t>(fim)] != '\0' || *valor < 0)
+    return false;
+  *chave = palavra;
+  return true;
 }
 
 // A "key = number" line: false when the next line is not one.
@@ -84,65 +110,42 @@ bool leChaveNumero(FILE* f, std::string* chave, int* valor, bool* fim)
   return true;
 }
 
-// The count line of a section; a line that is not this key's throws. With fimAceito, the end
-// of the file stands for an empty section (the sections that older files may lack).
-int leContagem(FILE* f, const char* chave, bool fimAceito = false)
+// The line (from 1) of an open text where a byte position is; the stream is left where it was.
+long linhaNoTexto(FILE* f, long posicao)
 {
-  std::string lida;
-  int n = 0;
-  bool fim = false;
-  if (!leChaveNumero(f, &lida, &n, &fim) && fim && fimAceito)
-    return 0;
-  if (lida != chave || n < 0)
-    corrompido(chave);
-  return n;
+  const long atual = std::ftell(f);
+  long linha = 1;
+  std::rewind(f);
+  int c;
+  for (long i = 0; i < posicao && (c = std::fgetc(f)) != EOF; ++i)
+    if (c == '\n')
+      ++linha;
+  std::fseek(f, atual, SEEK_SET);
+  return linha;
 }
 
 // One entry line (at most 1023 characters) without its line end.
-std::string leEntrada(FILE* f, const char* chave)
+bool leLinhaDeEntrada(FILE* f, std::string* linha)
 {
   char texto[1024];
   if (TextoPersistente::leLinha(f, texto, sizeof texto) == nullptr)
-    corrompido(chave);
-  return texto;
+    return false;
+  *linha = texto;
+  return true;
 }
 
-// The path each open object file was opened from, for the messages of its reading.
-std::map<FILE*, std::string>& caminhosAbertos()
+// The reading in force on this thread was stopped (a load given up): what fails from then on is
+// the stop, not a damaged file.
+bool leituraParada()
 {
-  static std::map<FILE*, std::string> caminhos;
-  return caminhos;
-}
-
-// An object built from its open file: a failure names the file, so that the user knows which
-// one is damaged.
-template <class F>
-auto constroiDe(FILE* f, const std::string& caminho, F constroi) -> decltype(constroi(f))
-{
-  try {
-    return constroi(f);
-  } catch (ExcecaoBase& e) {
-    e.acrescentaMensagem(("\nArquivo: " + caminho).c_str());
-    throw;
-  }
-}
-
-template <class A, class F>
-auto constroiDe(const A& o, F constroi) -> decltype(constroi(o.get()))
-{
-  std::string caminho;
-  const auto i = caminhosAbertos().find(o.get());
-  if (i != caminhosAbertos().end()) {
-    caminho = i->second;
-    caminhosAbertos().erase(i);
-  }
-  return constroiDe(o.get(), caminho, constroi);
+  const LeituraAcompanhada* leitura = LeituraAcompanhada::vigente();
+  return leitura != nullptr && leitura->parada();
 }
 
 } // namespace
 
-LeituraDoProjeto::LeituraDoProjeto(Projeto& projeto, FonteDoProjeto& fonte)
-    : projeto(projeto), fonte(fonte), pasta(projeto.getDiretorio())
+LeituraDoProjeto::LeituraDoProjeto(Projeto& projeto, FonteDoProjeto& fonte, const std::string& arquivoProjeto)
+    : projeto(projeto), fonte(fonte), pasta(projeto.getDiretorio()), arquivoProjeto(arquivoProjeto)
 {
 }
 
@@ -230,6 +233,66 @@ void LeituraDoProjeto::leCena(FILE* f, int versao)
   if (versao >= 2)
     carregaProbes(f);
   carregaPocos(f);
+  verificaFim(f);
+}
+
+void LeituraDoProjeto::corrompido(FILE* f, const char* chave, long inicio)
+{
+  throw ExcecaoBase(textoFormatado("Arquivo de projeto corrompido.\nNao encontrada referência a %s.\nArquivo: %s, "
+                                   "linha %ld",
+                                   chave, arquivoProjeto.c_str(), linhaNoTexto(f, inicio))
+                        .c_str());
+}
+
+int LeituraDoProjeto::leContagem(FILE* f, const char* chave)
+{
+  std::string linha, lida;
+  long inicio = 0;
+  int n = 0;
+  if (!proximaLinha(f, &linha, &inicio) || !ehContagem(linha, &lida, &n) || lida != chave)
+    corrompido(f, chave, inicio);
+  return n;
+}
+
+int LeituraDoProjeto::leContagemOpcional(FILE* f, const char* chave)
+{
+  const long posicao = std::ftell(f);
+  std::string linha, lida;
+  long inicio = 0;
+  int n = 0;
+  if (!proximaLinha(f, &linha, &inicio))
+    return -1;
+  if (ehContagem(linha, &lida, &n)) {
+    if (lida == chave)
+      return n;
+    const auto secao = std::find_if(std::begin(SECOES_OPCIONAIS), std::end(SECOES_OPCIONAIS),
+                                    [&](const char* c) { return std::strcmp(c, chave) == 0; });
+    if (std::any_of(secao, std::end(SECOES_OPCIONAIS), [&](const char* c) { return lida == c; })) {
+      std::fseek(f, posicao, SEEK_SET);
+      return -1;
+    }
+  }
+  corrompido(f, chave, inicio);
+}
+
+void LeituraDoProjeto::verificaFim(FILE* f)
+{
+  std::string linha;
+  long inicio = 0;
+  if (proximaLinha(f, &linha, &inicio))
+    throw ExcecaoBase(textoFormatado("Arquivo de projeto corrompido.\nHá texto depois da última seção.\nArquivo: %s, "
+                                     "linha %ld",
+                                     arquivoProjeto.c_str(), linhaNoTexto(f, inicio))
+                          .c_str());
+}
+
+std::string LeituraDoProjeto::leEntrada(FILE* f, const char* chave)
+{
+  std::string linha;
+  const long inicio = std::ftell(f);
+  if (!leLinhaDeEntrada(f, &linha))
+    corrompido(f, chave, inicio);
+  return linha;
 }
 
 long LeituraDoProjeto::linhaDoTexto(const std::string& caminho, long posicao)
@@ -253,18 +316,71 @@ long LeituraDoProjeto::linhaDoTexto(const std::string& caminho, long posicao)
 // Joined to the folder from version 8; before, the line is the path as it was written, and when
 // that does not open (a folder moved from another machine) its last component in the project
 // folder is tried.
-LeituraDoProjeto::ArquivoAberto LeituraDoProjeto::abreObjeto(const std::string& linha)
+LeituraDoProjeto::ArquivoAberto LeituraDoProjeto::abreObjeto(const std::string& linha, std::string* caminho)
 {
-  std::string caminho = Item::getVersaoCarga() >= 8 ? GravacaoPasta::junta(pasta, linha) : linha;
-  FILE* f = fonte.abre(caminho);
+  *caminho = Item::getVersaoCarga() >= 8 ? GravacaoPasta::junta(pasta, linha) : linha;
+  FILE* f = fonte.abre(*caminho);
   if (f == nullptr && Item::getVersaoCarga() < 8) {
-    caminho = GravacaoPasta::junta(pasta, ultimoComponenteDoCaminho(linha));
-    f = fonte.abre(caminho);
+    *caminho = GravacaoPasta::junta(pasta, ultimoComponenteDoCaminho(linha));
+    f = fonte.abre(*caminho);
   }
   if (f == nullptr)
-    throw ExcecaoBase(fonte.textoDeAbertura(caminho, errno).c_str());
-  caminhosAbertos()[f] = caminho;
+    throw ExcecaoBase(fonte.textoDeAbertura(*caminho, errno).c_str());
   return ArquivoAberto(f);
+}
+
+template <class F>
+auto LeituraDoProjeto::constroiOuDeixa(const ArquivoAberto& o, const std::string& caminho, Entrada entrada,
+                                       F constroi) -> decltype(constroi(o.get()))
+{
+  try {
+    return constroi(o.get());
+  } catch (ExcecaoCargaObjetoPersistente& e) {
+    // Only the object file's own text: a file it names that cannot be read (a volume's samples
+    // cut short, a SEG-Y file gone) still ends the load, as it says why.
+    if (leituraParada())
+      throw;
+    // Written back as the name of the file in the folder: a save writes names, not paths.
+    if (Item::getVersaoCarga() < 8)
+      entrada.nome = ultimoComponenteDoCaminho(caminho);
+    deixa(entrada, textoFormatado("Arquivo do projeto ilegível ou danificado: %s\n%s\n%s", caminho.c_str(),
+                                  e.getMensagem(), O_QUE_FAZER));
+    return nullptr;
+  }
+}
+
+bool LeituraDoProjeto::deixaDependente(const Entrada& entrada, const char* chaveDoNome, const std::string& nome)
+{
+  if (std::find(secoesComDeixados.begin(), secoesComDeixados.end(), chaveDoNome) == secoesComDeixados.end())
+    return false;
+  Entrada e = entrada;
+  e.nome = ultimoComponenteDoCaminho(entrada.nome);
+  deixa(e, textoFormatado("Arquivo do projeto deixado de fora: %s\nO objeto dele faz referência a \"%s\", que ficou "
+                          "de fora com o seu arquivo ilegível ou danificado.\nO projeto foi aberto sem ele; o arquivo "
+                          "fica na pasta como está e o objeto volta quando aquele de que depende voltar.",
+                          GravacaoPasta::junta(pasta, e.nome).c_str(), nome.c_str()));
+  return true;
+}
+
+void LeituraDoProjeto::deixa(const Entrada& entrada, const std::string& aviso)
+{
+  EntradaDeixada d;
+  d.chave = entrada.chave;
+  d.linhas = entrada.antes + entrada.nome + "\n" + entrada.depois;
+  d.arquivo = ultimoComponenteDoCaminho(entrada.nome);
+  d.aviso = aviso;
+  const std::pair<const char*, const Lista*> listas[] = {
+      {"Numero_de_arquivos", projeto.getArquivos()}, {"Numero_de_luts1d", projeto.getLuts1D()},
+      {"Numero_de_luts2d", projeto.getLuts2D()},     {"Numero_de_volumes", projeto.getVolumes()},
+      {"Numero_de_fatias", projeto.getFatias()},     {"Numero_de_horizontes", projeto.getHorizontes()},
+      {"Numero_de_raios", projeto.getRaios()},       {"Numero_de_poligonais", projeto.getPoligonais()},
+      {"Numero_de_probes", projeto.getProbes()},     {"Numero_de_pocos", projeto.getPocos()}};
+  for (const auto& [chave, lista] : listas)
+    if (d.chave == chave)
+      d.posicao = lista->getNumero() - (lista == projeto.getLuts1D() ? Projeto::NUMERO_LUTS_PADRAO : 0);
+  projeto.deixaDeFora(d);
+  if (std::find(secoesComDeixados.begin(), secoesComDeixados.end(), entrada.chave) == secoesComDeixados.end())
+    secoesComDeixados.push_back(entrada.chave);
 }
 
 Lut1D* LeituraDoProjeto::lutDoNome(const std::string& nome) const
@@ -284,17 +400,20 @@ VolumeUChar* LeituraDoProjeto::volumeDoNome(const std::string& nome) const
 
 void LeituraDoProjeto::carregaArquivos(FILE* f)
 {
-  int n = leContagem(f, "Numero_de_arquivos");
+  const char* const chave = "Numero_de_arquivos";
+  int n = leContagem(f, chave);
   for (int i = 0; i < n; ++i) {
-    std::string linhaClasse = leEntrada(f, "Numero_de_arquivos");
+    std::string linhaClasse = leEntrada(f, chave);
     char classe[TextoPersistente::TAMANHO_PALAVRA] = "";
     std::sscanf(linhaClasse.c_str(), " arquivo = %255s", classe);
-    std::string linha = leEntrada(f, "Numero_de_arquivos");
+    std::string linha = leEntrada(f, chave);
     const char* const classes[] = {"ArquivoMultiSegY", "ArquivoSegY", "ArquivoDVP", "ArquivoGDVP"};
     if (std::none_of(std::begin(classes), std::end(classes), [&](const char* c) { return std::strcmp(classe, c) == 0; }))
       throw ExcecaoBase("Tipo de arquivo nao identificado.");
-    ArquivoAberto o = abreObjeto(linha);
-    ArquivoVolumetrico* arquivo = constroiDe(o, [&](FILE* g) -> ArquivoVolumetrico* {
+    std::string caminho;
+    ArquivoAberto o = abreObjeto(linha, &caminho);
+    const Entrada entrada{chave, linhaClasse + "\n", linha, ""};
+    ArquivoVolumetrico* arquivo = constroiOuDeixa(o, caminho, entrada, [&](FILE* g) -> ArquivoVolumetrico* {
       if (std::strcmp(classe, "ArquivoMultiSegY") == 0)
         return new ArquivoMultiSegY(g);
       if (std::strcmp(classe, "ArquivoSegY") == 0)
@@ -306,6 +425,8 @@ void LeituraDoProjeto::carregaArquivos(FILE* f)
       projeto.getDadosConexao(servidor, porta, usuario, senha);
       return new ArquivoGDVP(g, projeto.getSistemaArquivos(), usuario, senha, servidor, porta);
     });
+    if (arquivo == nullptr)
+      continue;
     projeto.adicionaArquivo(arquivo);
     // The project kept the file's description as it was at the save: the files may have been
     // written again since (another run of a quantisation to the same name, say).
@@ -317,66 +438,90 @@ void LeituraDoProjeto::carregaArquivos(FILE* f)
 
 void LeituraDoProjeto::carregaLuts1D(FILE* f)
 {
-  int n = leContagem(f, "Numero_de_luts1d");
+  const char* const chave = "Numero_de_luts1d";
+  int n = leContagem(f, chave);
   for (int i = 0; i < n; ++i) {
-    ArquivoAberto o = abreObjeto(leEntrada(f, "Numero_de_luts1d"));
-    projeto.adicionaLut1D(constroiDe(o, [](FILE* g) { return new Lut1D(g); }));
+    const std::string linha = leEntrada(f, chave);
+    std::string caminho;
+    ArquivoAberto o = abreObjeto(linha, &caminho);
+    if (Lut1D* lut = constroiOuDeixa(o, caminho, Entrada{chave, "", linha, ""}, [](FILE* g) { return new Lut1D(g); }))
+      projeto.adicionaLut1D(lut);
   }
 }
 
 void LeituraDoProjeto::carregaLuts2D(FILE* f)
 {
-  int n = leContagem(f, "Numero_de_luts2d");
+  const char* const chave = "Numero_de_luts2d";
+  int n = leContagem(f, chave);
   for (int i = 0; i < n; ++i) {
-    ArquivoAberto o = abreObjeto(leEntrada(f, "Numero_de_luts2d"));
+    const std::string linha = leEntrada(f, chave);
+    std::string caminho;
+    ArquivoAberto o = abreObjeto(linha, &caminho);
     Lut2D* lut;
     try {
-      lut = constroiDe(o, [](FILE* g) { return new Lut2DComEstatistica(g); });
+      lut = constroiOuDeixa(o, caminho, Entrada{chave, "", linha, ""},
+                            [](FILE* g) -> Lut2D* { return new Lut2DComEstatistica(g); });
     } catch (std::bad_alloc&) {
       throw ExcecaoMemoriaInsuficiente("Nao conseguiu alocar area para Lut2D.");
     }
-    projeto.adicionaLut2D(lut);
+    if (lut != nullptr)
+      projeto.adicionaLut2D(lut);
   }
 }
 
 void LeituraDoProjeto::carregaVolumes(FILE* f)
 {
+  const char* const chave = "Numero_de_volumes";
   const Lista& arquivos = *projeto.getArquivos();
-  int n = leContagem(f, "Numero_de_volumes");
+  int n = leContagem(f, chave);
   for (int i = 0; i < n; ++i) {
-    std::string linha = leEntrada(f, "Numero_de_volumes");
-    std::string nomeArquivo = leEntrada(f, "Numero_de_volumes");
+    std::string linha = leEntrada(f, chave);
+    std::string nomeArquivo = leEntrada(f, chave);
+    const Entrada entrada{chave, "", linha, nomeArquivo + "\n"};
     int k = arquivos.indiceDoNome(Item::nomeGuardavel(nomeArquivo.c_str()).c_str());
-    if (k < 0)
+    if (k < 0) {
+      if (deixaDependente(entrada, "Numero_de_arquivos", nomeArquivo))
+        continue;
       throw ExcecaoBase(formataComValor("Volume faz referência a arquivo não associado: %s.", nomeArquivo).c_str());
-    ArquivoAberto o = abreObjeto(linha);
+    }
+    std::string caminho;
+    ArquivoAberto o = abreObjeto(linha, &caminho);
     VolumeUChar* v;
     try {
-      v = constroiDe(o, [&](FILE* g) { return new VolumeUChar(g, static_cast<ArquivoVolumetrico*>(arquivos.get(k))); });
+      v = constroiOuDeixa(o, caminho, entrada, [&](FILE* g) {
+        return new VolumeUChar(g, static_cast<ArquivoVolumetrico*>(arquivos.get(k)));
+      });
     } catch (std::bad_alloc&) {
-      std::string caminho = Item::getVersaoCarga() >= 8 ? GravacaoPasta::junta(pasta, linha) : linha;
       throw ExcecaoMemoriaInsuficiente(
           formataComValor("Nao conseguiu alocar memoria para volume a partir do arquivo %s.", caminho).c_str());
     }
-    projeto.adicionaVolume(v);
+    if (v != nullptr)
+      projeto.adicionaVolume(v);
   }
 }
 
 // The three lines of a slice or polygonal slice: its object file (opened), its volume and its
-// table, both required.
+// table, both required. Null (nothing opened, the entry left out) when one of them was left out.
 LeituraDoProjeto::ArquivoAberto LeituraDoProjeto::leEntradaDeFatia(FILE* f, const char* chave, VolumeUChar** volume,
-                                                                   Lut1D** lut)
+                                                                   Lut1D** lut, Entrada* entrada, std::string* caminho)
 {
   std::string linha = leEntrada(f, chave);
   std::string nomeVolume = leEntrada(f, chave);
   std::string nomeLut = leEntrada(f, chave);
+  *entrada = Entrada{chave, "", linha, nomeVolume + "\n" + nomeLut + "\n"};
   *volume = volumeDoNome(nomeVolume);
-  if (*volume == nullptr)
+  if (*volume == nullptr) {
+    if (deixaDependente(*entrada, "Numero_de_volumes", nomeVolume))
+      return nullptr;
     throw ExcecaoBase(formataComValor("Fatia faz referência a volume não associado: %s.", nomeVolume).c_str());
+  }
   *lut = lutDoNome(nomeLut);
-  if (*lut == nullptr)
+  if (*lut == nullptr) {
+    if (deixaDependente(*entrada, "Numero_de_luts1d", nomeLut))
+      return nullptr;
     throw ExcecaoBase(formataComValor("Fatia faz referência a Lut1D não associada: %s.", nomeLut).c_str());
-  return abreObjeto(linha);
+  }
+  return abreObjeto(linha, caminho);
 }
 
 void LeituraDoProjeto::carregaFatias(FILE* f)
@@ -385,25 +530,41 @@ void LeituraDoProjeto::carregaFatias(FILE* f)
   for (int i = 0; i < n; ++i) {
     VolumeUChar* v;
     Lut1D* lut;
-    ArquivoAberto o = leEntradaDeFatia(f, "Numero_de_fatias", &v, &lut);
-    projeto.adicionaFatia(constroiDe(o, [&](FILE* g) { return new Fatia(g, v, lut); }));
+    Entrada entrada;
+    std::string caminho;
+    ArquivoAberto o = leEntradaDeFatia(f, "Numero_de_fatias", &v, &lut, &entrada, &caminho);
+    if (!o)
+      continue;
+    if (Fatia* fatia = constroiOuDeixa(o, caminho, entrada, [&](FILE* g) { return new Fatia(g, v, lut); }))
+      projeto.adicionaFatia(fatia);
   }
 }
 
 void LeituraDoProjeto::carregaHorizontes(FILE* f)
 {
-  int n = leContagem(f, "Numero_de_horizontes");
+  const char* const chave = "Numero_de_horizontes";
+  int n = leContagem(f, chave);
   for (int i = 0; i < n; ++i) {
-    std::string linha = leEntrada(f, "Numero_de_horizontes");
-    std::string nomeVolume = leEntrada(f, "Numero_de_horizontes");
-    std::string nomeLut = leEntrada(f, "Numero_de_horizontes");
+    std::string linha = leEntrada(f, chave);
+    std::string nomeVolume = leEntrada(f, chave);
+    std::string nomeLut = leEntrada(f, chave);
+    const Entrada entrada{chave, "", linha, nomeVolume + "\n" + nomeLut + "\n"};
     VolumeUChar* v = volumeDoNome(nomeVolume);
+    // A horizon may have no volume; one whose volume was left out waits for it rather than lose
+    // it at the next save.
+    if (v == nullptr && nomeVolume != "NULL" && deixaDependente(entrada, "Numero_de_volumes", nomeVolume))
+      continue;
     // A horizon saved without a table (written "NULL") takes the default one.
     Lut1D* lut = nomeLut == "NULL" && lutDoNome(nomeLut) == nullptr ? projeto.getLut1DPadrao() : lutDoNome(nomeLut);
-    if (lut == nullptr)
+    if (lut == nullptr) {
+      if (deixaDependente(entrada, "Numero_de_luts1d", nomeLut))
+        continue;
       throw ExcecaoBase(formataComValor("Horizonte faz referência a Lut1D não associada: %s.", nomeLut).c_str());
-    ArquivoAberto o = abreObjeto(linha);
-    projeto.adicionaHorizonte(constroiDe(o, [&](FILE* g) { return new Horizonte(g, v, lut); }));
+    }
+    std::string caminho;
+    ArquivoAberto o = abreObjeto(linha, &caminho);
+    if (Horizonte* h = constroiOuDeixa(o, caminho, entrada, [&](FILE* g) { return new Horizonte(g, v, lut); }))
+      projeto.adicionaHorizonte(h);
   }
 }
 
@@ -448,16 +609,24 @@ void LeituraDoProjeto::carregaSementes(FILE*)
 
 void LeituraDoProjeto::carregaRaios(FILE* f)
 {
-  int n = leContagem(f, "Numero_de_raios", true);
+  const char* const chave = "Numero_de_raios";
+  int n = leContagemOpcional(f, chave);
   for (int i = 0; i < n; ++i) {
-    std::string linha = leEntrada(f, "Numero_de_raios");
-    std::string nomeLut = leEntrada(f, "Numero_de_raios");
+    std::string linha = leEntrada(f, chave);
+    std::string nomeLut = leEntrada(f, chave);
+    const Entrada entrada{chave, "", linha, nomeLut + "\n"};
     // Rays may have no table; they are saved with "NULL" and come back without one.
     Lut1D* lut = lutDoNome(nomeLut);
-    if (lut == nullptr && nomeLut != "NULL")
+    if (lut == nullptr && nomeLut != "NULL") {
+      if (deixaDependente(entrada, "Numero_de_luts1d", nomeLut))
+        continue;
       throw ExcecaoBase(formataComValor("Raio faz referência a Lut1D não associada: %s.", nomeLut).c_str());
-    ArquivoAberto o = abreObjeto(linha);
-    Raios* r = constroiDe(o, [&](FILE* g) { return new Raios(g, lut); });
+    }
+    std::string caminho;
+    ArquivoAberto o = abreObjeto(linha, &caminho);
+    Raios* r = constroiOuDeixa(o, caminho, entrada, [&](FILE* g) { return new Raios(g, lut); });
+    if (r == nullptr)
+      continue;
     projeto.adicionaRaios(r);
     r->recarregaFrentes();
   }
@@ -465,56 +634,60 @@ void LeituraDoProjeto::carregaRaios(FILE* f)
 
 void LeituraDoProjeto::carregaPoligonais(FILE* f)
 {
-  int n = leContagem(f, "Numero_de_poligonais", true);
+  const char* const chave = "Numero_de_poligonais";
+  int n = leContagemOpcional(f, chave);
   for (int i = 0; i < n; ++i) {
     VolumeUChar* v;
     Lut1D* lut;
-    ArquivoAberto o = leEntradaDeFatia(f, "Numero_de_poligonais", &v, &lut);
-    projeto.adicionaPoligonal(constroiDe(o, [&](FILE* g) { return new Poligonal(g, v, lut); }));
+    Entrada entrada;
+    std::string caminho;
+    ArquivoAberto o = leEntradaDeFatia(f, chave, &v, &lut, &entrada, &caminho);
+    if (!o)
+      continue;
+    if (Poligonal* p = constroiOuDeixa(o, caminho, entrada, [&](FILE* g) { return new Poligonal(g, v, lut); }))
+      projeto.adicionaPoligonal(p);
   }
 }
 
 void LeituraDoProjeto::carregaProbes(FILE* f)
 {
-  long posicao = std::ftell(f);
-  std::string chave;
-  int n = 0;
-  bool fim = false;
-  if (!leChaveNumero(f, &chave, &n, &fim) || chave != "Numero_de_probes") {
-    std::fseek(f, posicao, SEEK_SET);
-    return;
-  }
+  const char* const chave = "Numero_de_probes";
+  int n = leContagemOpcional(f, chave);
   for (int i = 0; i < n; ++i) {
-    std::string linha = leEntrada(f, "Numero_de_probes");
-    std::string nomeVolume = leEntrada(f, "Numero_de_probes");
-    std::string nomeLut = leEntrada(f, "Numero_de_probes");
+    std::string linha = leEntrada(f, chave);
+    std::string nomeVolume = leEntrada(f, chave);
+    std::string nomeLut = leEntrada(f, chave);
+    const Entrada entrada{chave, "", linha, nomeVolume + "\n" + nomeLut + "\n"};
     VolumeUChar* v = volumeDoNome(nomeVolume);
-    if (v == nullptr)
+    if (v == nullptr) {
+      if (deixaDependente(entrada, "Numero_de_volumes", nomeVolume))
+        continue;
       throw ExcecaoBase(formataComValor("Probe faz referência a volume não associado: %s.", nomeVolume).c_str());
+    }
     Lut1D* lut = lutDoNome(nomeLut);
-    if (lut == nullptr)
+    if (lut == nullptr) {
+      if (deixaDependente(entrada, "Numero_de_luts1d", nomeLut))
+        continue;
       throw ExcecaoBase(formataComValor("Probe faz referência a Lut1D não associada: %s.", nomeLut).c_str());
-    ArquivoAberto o = abreObjeto(linha);
-    projeto.adicionaProbe(constroiDe(o, [&](FILE* g) { return new Probe(g, v, lut); }));
+    }
+    std::string caminho;
+    ArquivoAberto o = abreObjeto(linha, &caminho);
+    if (Probe* p = constroiOuDeixa(o, caminho, entrada, [&](FILE* g) { return new Probe(g, v, lut); }))
+      projeto.adicionaProbe(p);
   }
 }
 
+// Projects saved before wells were kept have no wells section: they open as they were.
 void LeituraDoProjeto::carregaPocos(FILE* f)
 {
-  // Projects saved before wells were kept have no wells section: they open as they were.
-  long posicao = std::ftell(f);
-  std::string chave;
-  int n = 0;
-  bool fim = false;
-  if (!leChaveNumero(f, &chave, &n, &fim) || chave != "Numero_de_pocos") {
-    std::fseek(f, posicao, SEEK_SET);
-    return;
-  }
-  if (n < 0)
-    corrompido("Numero_de_pocos");
+  const char* const chave = "Numero_de_pocos";
+  int n = leContagemOpcional(f, chave);
   GridVolumetrico& grid = *projeto.getGrid();
   for (int i = 0; i < n; ++i) {
-    ArquivoAberto o = abreObjeto(leEntrada(f, "Numero_de_pocos"));
-    projeto.adicionaPoco(constroiDe(o, [&](FILE* g) { return new Poco(g, grid); }));
+    const std::string linha = leEntrada(f, chave);
+    std::string caminho;
+    ArquivoAberto o = abreObjeto(linha, &caminho);
+    if (Poco* p = constroiOuDeixa(o, caminho, Entrada{chave, "", linha, ""}, [&](FILE* g) { return new Poco(g, grid); }))
+      projeto.adicionaPoco(p);
   }
 }

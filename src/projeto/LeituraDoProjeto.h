@@ -1,16 +1,18 @@
 // The project's text form, read: the head of the project file (its version, the remote block,
 // the sample axis), the grid, and the sections of objects, each object built from its own file
 // and added to the project through its public operations. The files come from a source (the
-// folder or a recovery copy); a failure names the file, so that the user knows which one is
-// damaged.
+// folder or a recovery copy); a failure names the file (and, in the project file, the line), so
+// that the user knows which one is damaged.
 #ifndef LEITURADOPROJETO_H
 #define LEITURADOPROJETO_H
 
+#include "EntradaDeixada.h"
 #include "Projeto.h"
 
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 class FonteDoProjeto;
 class GridVolumetrico;
@@ -19,7 +21,8 @@ class VolumeUChar;
 
 class LeituraDoProjeto {
 public:
-  LeituraDoProjeto(Projeto& projeto, FonteDoProjeto& fonte);
+  // arquivoProjeto: the project file's path, which the messages of a damaged one name.
+  LeituraDoProjeto(Projeto& projeto, FonteDoProjeto& fonte, const std::string& arquivoProjeto);
 
   // The version line that opens a project file ("versao = <n>", or "VERSAO"): false when the
   // first line that is not blank is not one.
@@ -36,7 +39,16 @@ public:
   void leGrid(const std::string& caminho, GridVolumetrico* grid);
   // Every section of objects after the head of a project file of that version, each object
   // added to the project; what the volume files' descriptions say changed since the save goes to
-  // avisos, one paragraph per file. Throws ExcecaoBase (or the object readers' exceptions).
+  // avisos, one paragraph per file. A count line that is there and does not read as its section's
+  // ("Numero_de_pocos = <number>"), and text after the last section, throw ExcecaoBase naming the
+  // project file and the line: taken for a section that is not there, the next save would drop
+  // its objects and remove their files. Only the sections older files lack (rays, polygonal
+  // slices, probes, wells) may be missing, at the end of the file or before a later section's
+  // count line. An object file that opens and whose text cannot be read as its object
+  // (ExcecaoCargaObjetoPersistente: damaged, cut short), and an entry that refers to such an
+  // object, are left out (Projeto::deixaDeFora) and the load goes on; a file that does not open,
+  // a file an object names that cannot be read (a volume's samples), an entry that refers to
+  // nothing the project holds and a shortage of memory still throw.
   void leObjetos(FILE* f, int versao, std::string* avisos);
   // leObjetos in two parts: the volume files, the tables and the volumes (no drawing context
   // touched), then the rest from where the first stopped (the slices make their textures).
@@ -45,6 +57,15 @@ public:
 
 private:
   using ArquivoAberto = std::unique_ptr<FILE, Projeto::FechaArquivo>;
+
+  // An entry of a section as its lines read: the lines before its object file's name, the name
+  // line, the lines after it.
+  struct Entrada {
+    const char* chave;
+    std::string antes;
+    std::string nome;
+    std::string depois;
+  };
 
   void carregaArquivos(FILE* f);
   void carregaLuts1D(FILE* f);
@@ -57,9 +78,29 @@ private:
   void carregaPoligonais(FILE* f);
   void carregaProbes(FILE* f);
   void carregaPocos(FILE* f);
-  // Opens an object file named by an entry line.
-  ArquivoAberto abreObjeto(const std::string& linha);
-  ArquivoAberto leEntradaDeFatia(FILE* f, const char* chave, VolumeUChar** volume, Lut1D** lut);
+  // A section's count line, which must be there.
+  int leContagem(FILE* f, const char* chave);
+  // The count line of a section older files may lack: -1 (the stream where it was) when the file
+  // ends or the next line is a later section's count line.
+  int leContagemOpcional(FILE* f, const char* chave);
+  // Nothing but blank lines left after the last section.
+  void verificaFim(FILE* f);
+  [[noreturn]] void corrompido(FILE* f, const char* chave, long inicio);
+  // One entry line (at most 1023 characters) without its line end.
+  std::string leEntrada(FILE* f, const char* chave);
+  // Opens an object file named by an entry line; caminho: the path it opened from.
+  ArquivoAberto abreObjeto(const std::string& linha, std::string* caminho);
+  // The entry's object built from its open file; null, the entry left out, when the file cannot
+  // be read as one.
+  template <class F>
+  auto constroiOuDeixa(const ArquivoAberto& o, const std::string& caminho, Entrada entrada, F constroi)
+      -> decltype(constroi(o.get()));
+  // The entry left out because it refers by nome to an object of the section chaveDoNome, which
+  // this load left out; false (nothing left out) when that section left out nothing.
+  bool deixaDependente(const Entrada& entrada, const char* chaveDoNome, const std::string& nome);
+  void deixa(const Entrada& entrada, const std::string& aviso);
+  ArquivoAberto leEntradaDeFatia(FILE* f, const char* chave, VolumeUChar** volume, Lut1D** lut, Entrada* entrada,
+                                 std::string* caminho);
   Lut1D* lutDoNome(const std::string& nome) const;
   VolumeUChar* volumeDoNome(const std::string& nome) const;
   // The line (from 1) of a text file where the text at or after a byte position begins.
@@ -69,7 +110,10 @@ private:
   FonteDoProjeto& fonte;
   // The project's folder.
   const std::string pasta;
+  const std::string arquivoProjeto;
   std::string* avisos = nullptr;
+  // The sections of which this load left an entry out.
+  std::vector<std::string> secoesComDeixados;
 };
 
 #endif

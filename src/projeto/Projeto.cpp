@@ -222,6 +222,13 @@ int Projeto::getVersao() const { return versao; }
 bool Projeto::isSomenteLeitura() const { return acesso == LEITURA; }
 bool Projeto::isRecuperado() const { return recuperado; }
 const std::string& Projeto::getAvisosCarga() const { return avisosCarga; }
+const std::vector<EntradaDeixada>& Projeto::getDeixadas() const { return deixadas; }
+
+void Projeto::deixaDeFora(const EntradaDeixada& entrada)
+{
+  deixadas.push_back(entrada);
+  avisosCarga += (avisosCarga.empty() ? "" : "\n\n") + entrada.aviso;
+}
 
 const Lista* Projeto::getArquivos() const { return &arquivos; }
 const Lista* Projeto::getVolumes() const { return &volumes; }
@@ -723,7 +730,10 @@ struct Projeto::CargaPendente {
   ArquivoAberto arquivo;
   LeituraDoProjeto leitura;
 
-  CargaPendente(Projeto& projeto, const CopiaDeRecuperacao* origem) : fonte(origem), leitura(projeto, fonte) {}
+  CargaPendente(Projeto& projeto, const CopiaDeRecuperacao* origem, const std::string& caminho)
+      : fonte(origem), leitura(projeto, fonte, caminho)
+  {
+  }
   ~CargaPendente()
   {
     arquivo.reset();
@@ -742,12 +752,13 @@ void Projeto::iniciaCarga(const char* caminho)
   pendente.reset();
   limpa();
   avisosCarga.clear();
+  deixadas.clear();
   copiaTexto(eixoX, "Tempo", sizeof eixoX);
   std::string pasta, base;
   separaCaminho(caminho, &pasta, &base);
   diretorio = pasta;
   nome = base;
-  pendente.reset(new CargaPendente(*this, origem));
+  pendente.reset(new CargaPendente(*this, origem, caminho != nullptr ? caminho : ""));
   CargaPendente& p = *pendente;
   if (origem != nullptr) {
     // The copy is read from memory; the folder's lock is the saved project's, taken over once

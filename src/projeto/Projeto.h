@@ -27,6 +27,7 @@
 
 #include "GravacaoConjunto.h"
 #include "CopiaDeRecuperacao.h"
+#include "EntradaDeixada.h"
 #include "GridVolumetrico.h"
 #include "Lista.h"
 #include "Observavel.h"
@@ -121,9 +122,14 @@ public:
   // Loaded from a recovery copy and not saved since.
   bool isRecuperado() const;
   // What the last load found changed in the volume files since the project was saved, one
-  // paragraph per file (each naming it); empty when nothing changed. The files are read as they
-  // are now.
+  // paragraph per file (each naming it), and the object files it left out (getDeixadas), one
+  // paragraph each; empty when there is nothing to tell. The files are read as they are now.
   const std::string& getAvisosCarga() const;
+  // The entries of the project file whose objects the last load left out, in the file's order.
+  // Every save lists them again, each in its section, and neither writes nor removes their files.
+  const std::vector<EntradaDeixada>& getDeixadas() const;
+  // An entry left out by the load under way (LeituraDoProjeto); its notice joins getAvisosCarga.
+  void deixaDeFora(const EntradaDeixada& entrada);
 
   // The lists, to read: they change only through the operations below, each of which tells the
   // recovery copy's snapshot that the project's list changed.
@@ -328,6 +334,7 @@ private:
   bool carregadoDaPasta = false;
   GravacaoConjunto::Observador* observadorGravacao = nullptr;
   std::string avisosCarga;
+  std::vector<EntradaDeixada> deixadas;
   // While a recovery copy is loaded: the files are read from it, not from the folder.
   const CopiaDeRecuperacao* origem = nullptr;
   // The project whose copy is loaded, until its lock is taken over.

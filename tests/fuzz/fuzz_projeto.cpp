@@ -6,8 +6,10 @@
 // trajectory and a LAS set of two curves, one empty).
 //
 // The seed corpus (seeds/fuzz_projeto) holds that project's own files, so that every section
-// loader is reached. Setting TARN_FUZZ_SEMENTE_PROJETO to a path writes them there, as one
-// input, and ends the process.
+// loader is reached, and the same with a well's file cut short or holding a point that is not a
+// number (left out, the load going on), a count line that does not read and text after the last
+// section (refused). Setting TARN_FUZZ_SEMENTE_PROJETO to a path writes the project's own files
+// there, as one input, and ends the process.
 #include "ArquivoDVP.h"
 #include "ExcecaoBase.h"
 #include "Fatia.h"

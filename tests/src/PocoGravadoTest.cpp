@@ -7,6 +7,7 @@
 #include "ApoioProjeto.h"
 #include "ApoioTexto.h"
 #include "ArquivoLocal.h"
+#include "CopiaDeRecuperacao.h"
 #include "Curva3D.h"
 #include "CurvaLas.h"
 #include "ExcecaoBase.h"
@@ -22,7 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <map>
 #include <functional>
 #include <memory>
 #include <string>
@@ -247,6 +251,12 @@ TEST(PocoGravado, UmTextoCortadoOuDanificadoERecusado)
       {"numero_de_curvas = 2", "numero_de_curvas = 2000000000", "numero_de_curvas"},
       {"\n100 ", "\n100 40x ", "amostra"},
       {"inicio = 0", "inicio = zero", "inicio"},
+      // A point that is not a number would be drawn nowhere.
+      {"ponto = 0 0 1200.5", "ponto = nan 0 1200.5", "ponto"},
+      {"ponto = 0 0 1200.5", "ponto = 0 0 inf", "ponto"},
+      {"ponto = 0 0 1200.5", "ponto = 0 0 1200.5e999", "ponto"},
+      {" 5012.1234567890124 ", " -INF ", "ponto"},
+      {" 7033.0000000000009\n", " NaN\n", "ponto"},
   };
   for (const auto& d : danos) {
     const std::string danificado = substitui(t, d.de, d.para);
@@ -335,11 +345,165 @@ TEST(PocoGravado, UmProjetoSemSecaoDePocosAbreComoAntes)
   std::remove((pasta + "/poco_001.ocq").c_str());
   EXPECT_NE(mensagemDe([&] { Projeto p((pasta + "/campo.pcq").c_str()); }).find(pasta + "/poco_001.ocq"),
             std::string::npos);
-  // A damaged well's file is named with the line that failed.
+  // A damaged well's file is left out, named with the line that failed.
   escreveArquivo(pasta + "/poco_001.ocq", "id = 0\nnome = \"p\"\nvisivel = SIM\ngrid_visivel = NAO\n"
                                           "tem_trajetoria = SIM\nnome_da_trajetoria = \"p\"\nnumero_de_pontos = 2\n"
                                           "ponto = 1 2 3 4 5\n");
-  const std::string m = mensagemDe([&] { Projeto p((pasta + "/campo.pcq").c_str()); });
+  Projeto p((pasta + "/campo.pcq").c_str());
+  EXPECT_EQ(p.getPocos()->getNumero(), 0);
+  const std::string& m = p.getAvisosCarga();
   EXPECT_NE(m.find("ponto"), std::string::npos) << m;
   EXPECT_NE(m.find(pasta + "/poco_001.ocq"), std::string::npos) << m;
+}
+
+namespace {
+
+// A project of the five kinds of wells saved in the folder; the folder's files as it left them.
+std::map<std::string, std::string> salvaPocos(const std::string& pasta)
+{
+  {
+    Projeto p("campo", pasta.c_str(), "Tempo", grid());
+    for (auto& [caso, cria] : pocos())
+      p.adicionaPoco(cria());
+    p.salva();
+  }
+  return arquivosDoProjeto(pasta);
+}
+
+} // namespace
+
+// A count line that is there and does not read as its section's, and text after the last
+// section, refuse the load with the project file and the line: read as a section that is not
+// there, they made the project open without its wells, and the next save removed their files.
+// Refused, the load leaves every file as it was.
+TEST(PocoGravado, UmaLinhaDeSecaoDanificadaERecusadaENadaSeApaga)
+{
+  const std::string pasta = pastaDeProjetoLimpa("pocos_secao_danificada");
+  const auto salvo = salvaPocos(pasta);
+  const std::string t = salvo.at("campo.pcq");
+  const std::string caminho = pasta + "/campo.pcq";
+  const auto linha = [](const std::string& texto, const std::string& trecho) {
+    return std::to_string(1 + std::count(texto.begin(), texto.begin() + static_cast<long>(texto.find(trecho)), '\n'));
+  };
+  const struct {
+    std::string de, para;
+    const char* chave;
+  } casos[] = {
+      {"Numero_de_pocos = 5", "Numero_de_pocos = um", "Numero_de_pocos"},
+      {"Numero_de_pocos = 5", "Numero_de_poços = 5", "Numero_de_pocos"},
+      {"Numero_de_pocos = 5", "Numero_de_pocos = 5 x", "Numero_de_pocos"},
+      {"Numero_de_pocos = 5", "Numero_de_pocos = -5", "Numero_de_pocos"},
+      {"Numero_de_pocos = 5", "Numero_de_pocos 5", "Numero_de_pocos"},
+      {"Numero_de_probes = 0", "Numero_de_probes = O", "Numero_de_probes"},
+      {"Numero_de_raios = 0", "Numero_de_raios = 0.5", "Numero_de_raios"},
+      {"Numero_de_poligonais = 0", "Numero_de_poligonal = 0", "Numero_de_poligonais"},
+      {"Numero_de_horizontes = 0", "Numero_de_horizontes = nenhum", "Numero_de_horizontes"},
+      {"Numero_de_luts1d = 0", "numero_de_luts1d = 0", "Numero_de_luts1d"},
+  };
+  for (const auto& c : casos) {
+    for (const char* fimDeLinha : {"\n", "\r\n"}) {
+      SCOPED_TRACE(c.para + (fimDeLinha[1] != '\0' ? " CRLF" : ""));
+      std::string texto;
+      for (char ch : substitui(t, c.de, c.para))
+        texto += ch == '\n' ? std::string(fimDeLinha) : std::string(1, ch);
+      ASSERT_NE(texto.find(c.para), std::string::npos);
+      escreveArquivo(caminho, texto);
+      EXPECT_EQ(mensagemDe([&] { Projeto p(caminho.c_str()); }),
+                "Arquivo de projeto corrompido.\nNao encontrada referência a " + std::string(c.chave) + ".\nArquivo: " +
+                    caminho + ", linha " + linha(texto, c.para));
+      auto depois = arquivosDoProjeto(pasta);
+      EXPECT_EQ(depois.at("campo.pcq"), texto);
+      depois["campo.pcq"] = t;
+      EXPECT_EQ(depois, salvo) << "nothing removed or written";
+    }
+  }
+  for (const std::string& resto : {std::string("x\n"), std::string("\n\nNumero_de_pocos = 0\n"), std::string("poco_006.ocq")}) {
+    SCOPED_TRACE(resto);
+    escreveArquivo(caminho, t + resto);
+    EXPECT_EQ(mensagemDe([&] { Projeto p(caminho.c_str()); }),
+              "Arquivo de projeto corrompido.\nHá texto depois da última seção.\nArquivo: " + caminho + ", linha " +
+                  linha(t + resto, resto.substr(resto.find_first_not_of('\n'))));
+    auto depois = arquivosDoProjeto(pasta);
+    depois["campo.pcq"] = t;
+    EXPECT_EQ(depois, salvo);
+  }
+  // Blank lines at the end, and the sections older files lack, are no damage.
+  for (const std::string& aceito : {t + "\n \n\t\n", substitui(t, "Numero_de_probes = 0\n", ""),
+                                    t.substr(0, t.find("Numero_de_pocos")), t.substr(0, t.find("Numero_de_raios"))}) {
+    escreveArquivo(caminho, aceito);
+    EXPECT_EQ(mensagemDe([&] { Projeto p(caminho.c_str(), "", Projeto::LEITURA); }), "(nada lancado)") << aceito;
+  }
+}
+
+// A well's file cut short (or holding a point that is not a number) is left out: the project
+// opens with the rest, and its notice names the file and what to do. No save of the project
+// without it writes over the file or removes it, whatever the other wells do meanwhile, nor does
+// the recovery copy's; put right, the file brings the well back.
+TEST(PocoGravado, UmPocoDanificadoFicaDeForaEOSalvarOGuarda)
+{
+  const std::string pasta = pastaDeProjetoLimpa("pocos_um_danificado");
+  const auto salvo = salvaPocos(pasta);
+  const std::string caminho = pasta + "/poco_002.ocq";
+  const std::string inteiro = salvo.at("poco_002.ocq");
+  ASSERT_GT(inteiro.size(), 400u);
+  for (const std::string& danificado :
+       {inteiro.substr(0, 400), substitui(inteiro, "ponto = 0 0 1200.5", "ponto = 0 0 nan")}) {
+    escreveArquivo(caminho, danificado);
+    {
+      Projeto p((pasta + "/campo.pcq").c_str());
+      ASSERT_EQ(p.getPocos()->getNumero(), 4);
+      const std::string& aviso = p.getAvisosCarga();
+      EXPECT_EQ(aviso.rfind("Arquivo do projeto ilegível ou danificado: " + caminho + "\nErro em carga de projeto:\n", 0),
+                0u)
+          << aviso;
+      EXPECT_NE(aviso.find("abra o projeto de novo"), std::string::npos) << aviso;
+      p.salva();
+      auto depois = arquivosDoProjeto(pasta);
+      EXPECT_EQ(depois.at("poco_002.ocq"), danificado);
+      depois["poco_002.ocq"] = inteiro;
+      EXPECT_EQ(depois, salvo) << "the well kept in its place, the others as they were";
+      // The first well removed, one added: the others are numbered again around the one kept.
+      p.removePoco(static_cast<Poco*>(p.getPocos()->get(0)));
+      p.adicionaPoco(pocos()[0].second());
+      p.salva();
+      depois = arquivosDoProjeto(pasta);
+      EXPECT_EQ(depois.at("poco_002.ocq"), danificado);
+      EXPECT_EQ(depois.at("poco_001.ocq"), salvo.at("poco_003.ocq"));
+      EXPECT_EQ(depois.at("poco_005.ocq"), salvo.at("poco_001.ocq")) << "the well added, as the first was";
+      EXPECT_EQ(depois.count("poco_006.ocq"), 0u);
+      // A change kept in the recovery copy, taken back: the copy lists the file and holds none
+      // of its bytes; the project taken back leaves it out again, read from the folder.
+      p.adicionaPoco(pocos()[4].second());
+      std::string mensagem;
+      ASSERT_TRUE(p.guardaRecuperacao(&mensagem)) << mensagem;
+      p.soltaTrava();
+    }
+    {
+      Projeto aberto((pasta + "/campo.pcq").c_str());
+      CopiaDeRecuperacao c;
+      ASSERT_EQ(c.le(pasta, "campo"), CopiaDeRecuperacao::VALIDA) << c.getMotivo();
+      for (const CopiaDeRecuperacao::Arquivo& a : c.getArquivos())
+        EXPECT_NE(a.nome, "poco_002.ocq");
+      Projeto r(aberto, c);
+      EXPECT_EQ(r.getPocos()->getNumero(), 5);
+      ASSERT_EQ(r.getDeixadas().size(), 1u);
+      EXPECT_EQ(r.getDeixadas()[0].arquivo, "poco_002.ocq");
+      c.descarta();
+      r.salva();
+    }
+    auto depois = arquivosDoProjeto(pasta);
+    EXPECT_EQ(depois.at("poco_002.ocq"), danificado);
+    EXPECT_NE(depois.at("campo.pcq").find("Numero_de_pocos = 6\n"), std::string::npos) << depois.at("campo.pcq");
+    // Put right, the file brings its well back beside the others.
+    escreveArquivo(caminho, inteiro);
+    {
+      Projeto p((pasta + "/campo.pcq").c_str());
+      EXPECT_EQ(p.getPocos()->getNumero(), 6);
+      EXPECT_TRUE(p.getDeixadas().empty());
+      EXPECT_EQ(p.getAvisosCarga(), "");
+    }
+    std::system(("rm -rf '" + pasta + "'/*").c_str());
+    ASSERT_EQ(salvaPocos(pasta), salvo);
+  }
+  Item::setVersaoCarga(0);
 }

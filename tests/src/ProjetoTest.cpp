@@ -19,6 +19,7 @@
 #include "Fatia.h"
 #include "GravacaoPasta.h"
 #include "Horizonte.h"
+#include "LeituraAcompanhada.h"
 #include "Lut1D.h"
 #include "Lut2DComEstatistica.h"
 #include "Observador.h"
@@ -38,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -73,6 +75,14 @@ std::map<std::string, std::string> conteudo(const std::string& pasta)
   }
   if (d != nullptr)
     closedir(d);
+  return m;
+}
+
+// The folder's files as a save leaves them: without the lock's file, which names the process.
+std::map<std::string, std::string> salvos(const std::string& pasta)
+{
+  auto m = conteudo(pasta);
+  m.erase(TravaProjeto::ARQUIVO);
   return m;
 }
 
@@ -322,7 +332,8 @@ TEST(ProjetoTabelas, UmaLut2DRemovidaSaiDaListaEDaPasta)
   EXPECT_STREQ(q.getLuts2D()->get(0)->getNome(), "segunda");
 }
 
-TEST(ProjetoPasta, UmaLut2DDanificadaNaoCarrega)
+// A damaged 2D table is left out, named; the project opens without it.
+TEST(ProjetoPasta, UmaLut2DDanificadaFicaDeFora)
 {
   std::string pasta = pastaLimpa("lut2d_danificada");
   {
@@ -337,7 +348,8 @@ TEST(ProjetoPasta, UmaLut2DDanificadaNaoCarrega)
   const std::string estatistica = leArquivo(pasta + "/lut2d_002.ocq");
   const std::string corpo = estatistica.substr(0, estatistica.find("lut2d_com_estatistica"));
   const std::string nada = "(nada lancado)";
-  const std::string carga = "carga: Erro em carga de projeto:\nfalha na carga do atributo ";
+  const std::string carga = "Arquivo do projeto ilegível ou danificado: " + pasta +
+                            "/lut2d_002.ocq\nErro em carga de projeto:\nfalha na carga do atributo ";
   struct {
     std::string projeto, objeto, falha;
   } casos[] = {
@@ -351,16 +363,19 @@ TEST(ProjetoPasta, UmaLut2DDanificadaNaoCarrega)
       {substitui(pcq, "lut2d_002.ocq", "lut2d_007.ocq"), estatistica,
        "Arquivo \"" + pasta + "/lut2d_007.ocq\" nao encontrado."},
       {substitui(pcq, "Numero_de_luts2d = 2", "Numero_de_luts_2d = 2"), estatistica,
-       "Arquivo de projeto corrompido.\nNao encontrada referência a Numero_de_luts2d."},
+       "Arquivo de projeto corrompido.\nNao encontrada referência a Numero_de_luts2d.\nArquivo: " + pasta +
+           "/campo.pcq, linha 5"},
   };
   for (const auto& c : casos) {
     escreveArquivo(pasta + "/campo.pcq", c.projeto);
     escreveArquivo(pasta + "/lut2d_002.ocq", c.objeto);
-    std::string falha = falhaDaCarga(pasta + "/campo.pcq");
-    if (c.falha == carga)
-      EXPECT_EQ(falha.rfind(carga, 0), 0u) << falha << "\n" << c.objeto.substr(0, 200);
-    else
-      EXPECT_EQ(falha, c.falha) << c.objeto.substr(0, 200);
+    if (c.falha == carga) {
+      Projeto p((pasta + "/campo.pcq").c_str(), "", Projeto::LEITURA);
+      EXPECT_EQ(p.getLuts2D()->getNumero(), 1);
+      EXPECT_EQ(p.getAvisosCarga().rfind(carga, 0), 0u) << p.getAvisosCarga() << "\n" << c.objeto.substr(0, 200);
+    } else {
+      EXPECT_EQ(falhaDaCarga(pasta + "/campo.pcq"), c.falha) << c.objeto.substr(0, 200);
+    }
   }
   escreveArquivo(pasta + "/campo.pcq", pcq);
   escreveArquivo(pasta + "/lut2d_002.ocq", corpo);
@@ -879,41 +894,119 @@ TEST_F(ProjetoGL, CadaTipoDeObjetoLeDeVoltaOTextoQueEscreveu)
   }
 }
 
-// A damaged object file stops the load with a message that names the file, whichever object
-// it holds.
-TEST_F(ProjetoGL, ObjetoDanificadoNomeiaOArquivo)
+// A damaged object file, whichever object it holds, is left out with the objects that refer to
+// it: the project opens with the rest and its notice names the file. A save lists the entries
+// again in their places and leaves their files as they are, so that the file put right brings
+// every object back.
+// Only the seeds, all in one file, still stop the load, at their line.
+TEST_F(ProjetoGL, ObjetoDanificadoFicaDeForaComOsQueDependemDele)
 {
   std::string pasta = pastaLimpa("danificado");
   {
     std::unique_ptr<Projeto> p(projetoCompleto(pasta, "campo"));
     p->salva();
   }
-  const std::string fatia = leArquivo(pasta + "/fatia_001.ocq");
+  const auto inteiro = salvos(pasta);
+  const std::string fatia = inteiro.at("fatia_001.ocq");
+  const auto contagens = [](Projeto& p) {
+    std::string r;
+    for (const Lista* l : {p.getArquivos(), p.getLuts1D(), p.getLuts2D(), p.getVolumes(), p.getFatias(), p.getHorizontes(),
+                     p.getRaios(), p.getPoligonais(), p.getProbes()})
+      r += std::to_string(l->getNumero()) + " ";
+    return r;
+  };
+  std::string todos;
+  {
+    Projeto p((pasta + "/campo.pcq").c_str());
+    todos = contagens(p);
+  }
+  ASSERT_EQ(todos, "2 12 2 1 2 2 1 1 1 ");
   struct {
     const char* arquivo;
     std::string texto;
-    std::string linha = ""; // the seeds file also names the line
+    // Files, 1D tables, 2D tables, volumes, slices, horizons, rays, polygonal slices, probes.
+    const char* restantes;
   } casos[] = {
-      {"fatia_001.ocq", substitui(fatia, "tipo = ", "tipo = DIAGONAL\nnada = ")},
-      {"fatia_001.ocq", ""},
-      {"volume_001.ocq", ""},
-      {"horizonte_002.ocq", "id = 1\n"},
-      {"probe_001.ocq", ""},
-      {"poligonal_001.ocq", ""},
-      {"raio_001.ocq", ""},
-      {"lut2d_002.ocq", ""},
-      {"sementes.ocq", "Numero_de_sementes = 2\nid = x\n", ", linha 2"},
+      {"fatia_001.ocq", substitui(fatia, "tipo = ", "tipo = DIAGONAL\nnada = "), "2 12 2 1 1 2 1 1 1 "},
+      {"fatia_001.ocq", "", "2 12 2 1 1 2 1 1 1 "},
+      {"horizonte_002.ocq", "id = 1\n", "2 12 2 1 2 1 1 1 1 "},
+      {"probe_001.ocq", "", "2 12 2 1 2 2 1 1 0 "},
+      {"poligonal_001.ocq", "", "2 12 2 1 2 2 1 0 1 "},
+      {"raio_001.ocq", "", "2 12 2 1 2 2 0 1 1 "},
+      {"lut2d_002.ocq", "", "2 12 1 1 2 2 1 1 1 "},
+      // The slices, the horizon, the polygonal slice and the probe of "minha" wait for it.
+      {"lut1d_011.ocq", "", "2 11 2 1 1 1 1 0 0 "},
+      // Everything drawn from the volume waits for it; the horizon without a volume does not.
+      {"volume_001.ocq", "", "2 12 2 0 0 1 1 0 0 "},
+      {"arquivo_001.ocq", "", "1 12 2 0 0 1 1 0 0 "},
   };
   for (const auto& c : casos) {
+    SCOPED_TRACE(c.arquivo);
     const std::string caminho = pasta + "/" + c.arquivo;
-    const std::string original = leArquivo(caminho);
     escreveArquivo(caminho, c.texto);
-    const std::string m = mensagemDe([&] { Projeto p((pasta + "/campo.pcq").c_str()); });
-    escreveArquivo(caminho, original);
-    const std::string nome = "\nArquivo: " + caminho + c.linha;
-    EXPECT_TRUE(m.size() > nome.size() && m.compare(m.size() - nome.size(), nome.size(), nome) == 0)
-        << c.arquivo << ": " << m;
+    {
+      Projeto p((pasta + "/campo.pcq").c_str());
+      EXPECT_EQ(contagens(p), c.restantes);
+      const std::string aviso = "Arquivo do projeto ilegível ou danificado: " + caminho + "\n";
+      EXPECT_EQ(p.getAvisosCarga().rfind(aviso, 0), 0u) << p.getAvisosCarga();
+      EXPECT_NE(p.getAvisosCarga().find("cópia de segurança"), std::string::npos) << "what to do";
+      ASSERT_FALSE(p.getDeixadas().empty());
+      EXPECT_EQ(p.getDeixadas()[0].arquivo, c.arquivo);
+      p.salva();
+    }
+    auto depois = salvos(pasta);
+    EXPECT_EQ(depois.at(c.arquivo), c.texto) << "the damaged file is kept as it is";
+    // Every other file as it was, the project file's entries in their places.
+    depois[c.arquivo] = inteiro.at(c.arquivo);
+    EXPECT_EQ(depois, inteiro);
+    escreveArquivo(caminho, inteiro.at(c.arquivo));
+    Projeto p((pasta + "/campo.pcq").c_str());
+    EXPECT_EQ(contagens(p), todos) << "the file put right brings every object back";
+    EXPECT_TRUE(p.getDeixadas().empty());
+    EXPECT_EQ(p.getAvisosCarga(), "");
+    p.salva();
   }
+  const std::string caminho = pasta + "/sementes.ocq";
+  escreveArquivo(caminho, "Numero_de_sementes = 2\nid = x\n");
+  const std::string m = mensagemDe([&] { Projeto p((pasta + "/campo.pcq").c_str()); });
+  const std::string nome = "\nArquivo: " + caminho + ", linha 2";
+  EXPECT_TRUE(m.size() > nome.size() && m.compare(m.size() - nome.size(), nome.size(), nome) == 0) << m;
+  Item::setVersaoCarga(0);
+}
+
+// A load given up (its reading stopped, a "Cancela") ends at the read that failed: the files it
+// could no longer read are not damaged ones, to be left out while the load goes on.
+TEST_F(ProjetoGL, UmaCargaParadaTerminaSemDeixarObjetosDeFora)
+{
+  std::string pasta = pastaLimpa("carga_parada");
+  {
+    std::unique_ptr<Projeto> p(projetoCompleto(pasta, "campo"));
+    p->salva();
+  }
+  // Stopped once the project file, the grid and the first object file have been read.
+  struct Para : LeituraAcompanhada::Observador {
+    LeituraAcompanhada* leitura = nullptr;
+    int64_t depoisDe = 0;
+    void antesDeLer(int64_t lidos) override
+    {
+      if (lidos > depoisDe)
+        leitura->para();
+    }
+  } para;
+  para.depoisDe = static_cast<int64_t>(leArquivo(pasta + "/campo.pcq").size() + leArquivo(pasta + "/campo.grid").size());
+  LeituraAcompanhada::setObservadorPadrao(&para);
+  LeituraAcompanhada leitura;
+  LeituraAcompanhada::setObservadorPadrao(nullptr);
+  para.leitura = &leitura;
+  std::string m;
+  {
+    LeituraAcompanhada::Vigencia vigencia(&leitura);
+    m = mensagemDe([&] { Projeto p((pasta + "/campo.pcq").c_str()); });
+  }
+  EXPECT_TRUE(leitura.parada());
+  EXPECT_NE(m, "(nada lancado)");
+  // Left out one by one, the objects would have let the load go on to the seeds.
+  EXPECT_EQ(m.find("sementes"), std::string::npos) << m;
   Item::setVersaoCarga(0);
 }
 
@@ -929,6 +1022,19 @@ TEST_F(ProjetoGL, CasosDeCarga)
   for (const char* nome : {"/caso.grid", "/antigo.grid"})
     escreveArquivo(pasta + nome, leArquivo(pasta + "/campo.grid"));
   const std::string nada = "(nada lancado)";
+  // A damaged project file is named with the line where its reading stopped (the end of the
+  // file: no trecho).
+  const auto corrompido = [&](const std::string& texto, const char* chave, const std::string& trecho) {
+    const size_t fim = trecho.empty() ? texto.size() : texto.find(trecho);
+    return "Arquivo de projeto corrompido.\nNao encontrada referência a " + std::string(chave) + ".\nArquivo: " + pasta +
+           "/caso.pcq, linha " + std::to_string(1 + std::count(texto.begin(), texto.begin() + static_cast<long>(fim), '\n'));
+  };
+  const std::string rayos = substitui(t, "Numero_de_raios", "Numero_de_rayos");
+  const std::string volume = substitui(t, "Numero_de_volumes = 1", "Numero_de_volume = 1");
+  const std::string raios2 = substitui(t.substr(0, t.find("Numero_de_poligonais")), "Numero_de_raios = 1", "Numero_de_raios = 2");
+  const std::string poligonais2 =
+      substitui(t.substr(0, t.find("Numero_de_probes")), "Numero_de_poligonais = 1", "Numero_de_poligonais = 2");
+  const std::string probes2 = substitui(t, "Numero_de_probes = 1", "Numero_de_probes = 2");
   struct {
     std::string texto;
     std::string mensagem;
@@ -938,10 +1044,8 @@ TEST_F(ProjetoGL, CasosDeCarga)
       {substitui(t, "versao", "versione"), "Projeto sem identificação de versão\n" + pasta + "/caso.pcq"},
       {"", "Projeto sem identificação de versão\n" + pasta + "/caso.pcq"},
       {substitui(t, "eixo_x = Tempo\n", ""), nada},
-      {substitui(t, "Numero_de_raios", "Numero_de_rayos"),
-       "Arquivo de projeto corrompido.\nNao encontrada referência a Numero_de_raios."},
-      {substitui(t, "Numero_de_volumes = 1", "Numero_de_volume = 1"),
-       "Arquivo de projeto corrompido.\nNao encontrada referência a Numero_de_volumes."},
+      {rayos, corrompido(rayos, "Numero_de_raios", "Numero_de_rayos")},
+      {volume, corrompido(volume, "Numero_de_volumes", "Numero_de_volume =")},
       {t.substr(0, t.find("Numero_de_raios")), nada},
       {t.substr(0, t.find("Numero_de_probes")), nada},
       {substitui(t, "Numero_de_probes = 1\nprobe_001.ocq\namplitude\nminha\n", ""), nada},
@@ -958,20 +1062,17 @@ TEST_F(ProjetoGL, CasosDeCarga)
       {substitui(t, "fatia_002.ocq", "falta.ocq"), "Arquivo \"" + pasta + "/falta.ocq\" nao encontrado."},
       {substitui(t, "lut2d_002.ocq\nNumero_de_volumes", "lut2d_003.ocq\nNumero_de_volumes"), "Arquivo \"" + pasta + "/lut2d_003.ocq\" nao encontrado."},
       {substitui(t, "raio_001.ocq\nNULL\n", "raio_001.ocq\nfalta\n"), "Raio faz referência a Lut1D não associada: falta."},
-      {substitui(t.substr(0, t.find("Numero_de_poligonais")), "Numero_de_raios = 1", "Numero_de_raios = 2"),
-       "Arquivo de projeto corrompido.\nNao encontrada referência a Numero_de_raios."},
+      {raios2, corrompido(raios2, "Numero_de_raios", "")},
       {substitui(t, "poligonal_001.ocq\namplitude\nminha", "poligonal_001.ocq\namplitude\nalheia"),
        "Fatia faz referência a Lut1D não associada: alheia."},
       {substitui(t, "poligonal_001.ocq\namplitude", "poligonal_001.ocq\nnenhum"),
        "Fatia faz referência a volume não associado: nenhum."},
-      {substitui(t.substr(0, t.find("Numero_de_probes")), "Numero_de_poligonais = 1", "Numero_de_poligonais = 2"),
-       "Arquivo de projeto corrompido.\nNao encontrada referência a Numero_de_poligonais."},
+      {poligonais2, corrompido(poligonais2, "Numero_de_poligonais", "")},
       {substitui(t, "probe_001.ocq\namplitude\n", "probe_001.ocq\nfantasma\n"),
        "Probe faz referência a volume não associado: fantasma."},
       {substitui(t, "probe_001.ocq\namplitude\nminha\n", "probe_001.ocq\namplitude\nnenhuma\n"),
        "Probe faz referência a Lut1D não associada: nenhuma."},
-      {substitui(t, "Numero_de_probes = 1", "Numero_de_probes = 2"),
-       "Arquivo de projeto corrompido.\nNao encontrada referência a Numero_de_probes."},
+      {probes2, corrompido(probes2, "Numero_de_probes", "")},
   };
   for (const auto& c : casos) {
     for (bool crlf : {false, true}) {
@@ -1304,14 +1405,6 @@ TEST_F(ProjetoGL, SalvarAbrirESalvarDeNovoComValoresFracionarios)
 }
 
 namespace {
-
-// The folder's files as a save leaves them: without the lock's file, which names the process.
-std::map<std::string, std::string> salvos(const std::string& pasta)
-{
-  auto m = conteudo(pasta);
-  m.erase(TravaProjeto::ARQUIVO);
-  return m;
-}
 
 // A run that reads one object of the project until it is told to end.
 class ProcessoQueUsa : public Processo {
