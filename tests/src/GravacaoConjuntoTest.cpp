@@ -1441,6 +1441,35 @@ TEST(GravacaoConjunto, RemocaoDoEscritorSoDoArquivoRegistrado)
   EXPECT_EQ(restos(p), std::vector<std::string>{});
 }
 
+// A save stopped after its renames, before it removes the table file the new project drops; the
+// user writes over that file in place meanwhile (an editor that keeps the inode). The file held
+// since it was recorded is still at its name, but no longer what was recorded: it stays.
+TEST(GravacaoConjunto, RemocaoDoEscritorSoDoArquivoInalterado)
+{
+  const std::string p = pastaLimpa("remocao_editada");
+  const std::string velho = p + "/velho.ocq";
+  ASSERT_EQ(roda(programa() + " --projeto '" + p + "' campo 1"), 0);
+  escreveArquivo(velho, "tabela");
+  struct stat antes;
+  ASSERT_EQ(::stat(velho.c_str(), &antes), 0);
+  Escritor e("env TARN_ESPERA_NO_PASSO=9 " + programa() + " --projeto '" + p + "' campo 2 velho.ocq");
+  ASSERT_EQ(e.linha(), "passo");
+  {
+    FILE* f = std::fopen(velho.c_str(), "r+");
+    ASSERT_NE(f, nullptr);
+    ASSERT_GE(std::fputs("tabela editada", f), 0);
+    ASSERT_EQ(std::fclose(f), 0);
+  }
+  struct stat depois;
+  ASSERT_EQ(::stat(velho.c_str(), &depois), 0);
+  ASSERT_EQ(depois.st_ino, antes.st_ino) << "written over in place";
+  e.continua();
+  EXPECT_EQ(e.espera(), 0);
+  EXPECT_EQ(leArquivo(velho), "tabela editada");
+  EXPECT_EQ(leArquivo(p + "/campo.pcq"), "campo.pcq 2\n");
+  EXPECT_EQ(restos(p), std::vector<std::string>{});
+}
+
 // A save killed after its commit, before its renames, that drops a table file; at the next
 // Abrir, once the recovery has renamed the new files in and before it removes the dropped file,
 // the user puts back a byte-identical copy of that file (from a backup). The recovery proves the
@@ -1933,6 +1962,28 @@ TEST(GravacaoConjunto, DoisEscritoresEmThreadsDiferentes)
   for (const char* membro : {"campo.pcq", "campo.grid", "copia.pcq", "copia.grid"})
     EXPECT_EQ(leArquivo(p + "/" + membro), membro + ultima);
   EXPECT_EQ(restos(p), std::vector<std::string>{});
+}
+
+// Marks drawn by several writers at once (a save, the recovery copy's writer, a run's output)
+// never repeat: two temporaries of one member would take one name.
+TEST(GravacaoConjunto, MarcasDeVariasThreadsNuncaSeRepetem)
+{
+  const int threads = 8, porThread = 20000;
+  std::vector<std::vector<std::string>> marcas(threads);
+  std::vector<std::thread> escritores;
+  for (int t = 0; t < threads; ++t)
+    escritores.emplace_back([&marcas, t] {
+      for (int i = 0; i < porThread; ++i)
+        marcas[t].push_back(NomesConjunto::novaMarca());
+    });
+  for (std::thread& t : escritores)
+    t.join();
+  std::vector<std::string> todas;
+  for (const auto& m : marcas)
+    todas.insert(todas.end(), m.begin(), m.end());
+  std::sort(todas.begin(), todas.end());
+  const auto repetida = std::adjacent_find(todas.begin(), todas.end());
+  EXPECT_EQ(repetida, todas.end()) << *repetida << " drawn twice";
 }
 
 // A set of 200 members written where a process may hold 64 files open (a desktop's own limit is
