@@ -809,6 +809,9 @@ TEST_F(OfertaNaJanela, UmaCopiaDeOutroSalvamentoNaoEAplicadaSobreOSalvo)
   ASSERT_TRUE(atual.conhecida);
   CopiaDeRecuperacao::Base anterior = tirada;
   anterior.data = atual.data - 3600;
+  // The folder restored from a backup to a save older than the one the copy was taken from.
+  CopiaDeRecuperacao::Base posterior = tirada;
+  posterior.data = atual.data + 3600;
   const std::string outra = pastaDeProjetoLimpa("oferta_na_janela_outra");
   ASSERT_EQ(std::system(("cp -a '" + pasta + "/.' '" + outra + "/'").c_str()), 0);
   const struct {
@@ -819,6 +822,8 @@ TEST_F(OfertaNaJanela, UmaCopiaDeOutroSalvamentoNaoEAplicadaSobreOSalvo)
   } casos[] = {
       {"an earlier save", pasta, CopiaDeRecuperacao::codifica("campo", arquivos, anterior),
        {textoDaData(anterior.data), textoDaData(atual.data), "foi salvo depois"}},
+      {"a folder restored to an older save", pasta, CopiaDeRecuperacao::codifica("campo", arquivos, posterior),
+       {textoDaData(posterior.data), textoDaData(atual.data), "foi salvo de novo"}},
       {"an older program's copy", pasta, CopiaDeRecuperacao::codifica("campo", arquivos),
        {"não diz de que salvamento", textoDaData(atual.data)}},
       {"another folder's project of the same name", outra, CopiaDeRecuperacao::codifica("campo", arquivos, atual),
