@@ -39,6 +39,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -47,6 +49,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace apoio_segy;
@@ -512,7 +515,20 @@ TEST(FIFONoLugar, CadaLeitorRecusaPeloNomeSemEsperar)
     SCOPED_TRACE(k.nome);
     ASSERT_EQ(std::rename(k.caminho.c_str(), (k.caminho + ".guardado").c_str()), 0);
     ASSERT_EQ(::mkfifo(k.caminho.c_str(), 0600), 0);
+    // A reader that waits on the FIFO is let go by a writer that comes and goes, so that it
+    // fails here, by its message, instead of holding the whole test program.
+    std::atomic<bool> lido{false};
+    std::thread solta([&] {
+      while (!lido) {
+        const int w = ::open(k.caminho.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (w >= 0)
+          ::close(w);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
     const std::string m = mensagemDe(k.le);
+    lido = true;
+    solta.join();
     EXPECT_NE(m.find(k.caminho), std::string::npos) << m;
     EXPECT_NE(m.find(fifo), std::string::npos) << m;
     ASSERT_EQ(std::rename((k.caminho + ".guardado").c_str(), k.caminho.c_str()), 0);
