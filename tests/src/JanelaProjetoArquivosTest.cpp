@@ -1183,8 +1183,8 @@ sys.exit(0 if d < 1e-4 else 1)
   EXPECT_NE(::access((pasta + "/cancelado.dat").c_str(), F_OK), 0);
 }
 
-// What a run makes reaches the recovery copy: once the output of "Quantizar" and of "Atributo" has
-// been handed over to the project, the project's next snapshot (the copy's content) is, file for
+// What a run makes reaches the recovery copy: once the output of "Quantizar" and of every
+// attribute "Atributo" offers has been handed over to the project, the project's next snapshot (the copy's content) is, file for
 // file, what "Salvar" then writes. An output put into the project's list without the project
 // knowing would leave the snapshot with the list it had before the run.
 TEST_F(JanelaProjetoArquivosTest, ProdutoDeExecucaoChegaAoInstantaneo)
@@ -1193,8 +1193,6 @@ TEST_F(JanelaProjetoArquivosTest, ProdutoDeExecucaoChegaAoInstantaneo)
   const std::string entrada =
       escreveVolume(pasta, "entrada", g, "float", [](int t, int i) { return std::sin(0.3f * i + 0.07f * t); });
   associa(entrada);
-  const int envelope = prototipo("Envelope");
-  ASSERT_GE(envelope, 0);
   // The files a save writes: the project's own two and the objects'; not the volume files.
   auto salvos = [this] {
     std::map<std::string, std::string> m;
@@ -1209,20 +1207,25 @@ TEST_F(JanelaProjetoArquivosTest, ProdutoDeExecucaoChegaAoInstantaneo)
     }
     return m;
   };
-  const struct {
+  struct Execucao {
     const char* botao;
+    int atributo; // the line of the attribute list ("Atributo")
     std::string saida;
-  } execucoes[] = {{"Quantizar", pasta + "/quantizado.dvp"},
-                   {"Atributo", pasta + "/envelope.dvp"},
-                   // The input's range is known by now: nothing but the output changes.
-                   {"Quantizar", pasta + "/de_novo.dvp"}};
+  };
+  // Every attribute the window offers, from its own list: one it comes to offer is a row here.
+  std::vector<Execucao> execucoes{{"Quantizar", -1, pasta + "/quantizado.dvp"}};
+  const Lista* atributos = janela->getExecucoes().getPrototiposAtributo();
+  for (int i = 0; i < atributos->getNumero(); ++i)
+    execucoes.push_back({"Atributo", i, pasta + "/atributo_" + std::to_string(i) + ".dvp"});
+  // The input's range is known by now: nothing but the output changes.
+  execucoes.push_back({"Quantizar", -1, pasta + "/de_novo.dvp"});
   // The snapshot the next one continues: only what told of a change since is written again.
   janela->projeto->instantaneo();
-  for (const auto& e : execucoes) {
-    SCOPED_TRACE(e.botao);
+  for (const Execucao& e : execucoes) {
+    SCOPED_TRACE(std::string(e.botao) + (e.atributo >= 0 ? std::string(" ") + atributos->get(e.atributo)->getNome() : ""));
     seleciona(1);
-    const bool quantizar = std::string(e.botao) == "Quantizar";
-    encadeia({quantizar ? okDaQuantizacao() : escolheAtributo(envelope), salvarComo(e.saida, nullptr)});
+    const bool quantizar = e.atributo < 0;
+    encadeia({quantizar ? okDaQuantizacao() : escolheAtributo(e.atributo), salvarComo(e.saida, nullptr)});
     clica(e.botao);
     ASSERT_EQ(janela->getExecucoes().emCurso().size(), 1u);
     ASSERT_TRUE(rodaAte([&] { return janela->getExecucoes().emCurso().empty(); }));
