@@ -139,6 +139,17 @@ bool JanelaProcesso::existe(const JanelaProcesso* janela)
   return std::find(j.begin(), j.end(), janela) != j.end();
 }
 
+void JanelaProcesso::largaDono(const Janela* dono)
+{
+  for (JanelaProcesso* j : existentes()) {
+    if (j->dono != dono)
+      continue;
+    j->dono = nullptr;
+    if (j->relogio != nullptr)
+      KelSetAttribute(j->relogio, "RUN", "NO");
+  }
+}
+
 std::string JanelaProcesso::getTituloComProcesso() const
 {
   std::string titulo = "Processo";

@@ -38,6 +38,9 @@ public:
   // them), and whether this one is still among the windows that exist.
   static std::vector<JanelaProcesso*> naTela();
   static bool existe(const JanelaProcesso* janela);
+  // The windows that report to dono, which is going, report to no one from now on: none is left
+  // holding it. Each stays on screen, its close box deleting it.
+  static void largaDono(const Janela* dono);
   // The window's title with the watched process's name, as a menu names it.
   std::string getTituloComProcesso() const;
   // Only the centred "Cancela" shows (before the window is first shown).

@@ -137,6 +137,9 @@ JanelaProjeto::~JanelaProjeto()
   fechaEditoresHorizonte();
   execucoes->liberaFiltros();
   execucoes->liberaExecucoes();
+  // A run started elsewhere (a volume being saved, a horizon tracked) may still have its report
+  // to this window pending.
+  JanelaProcesso::largaDono(this);
   KelDestroy(menu);
   KelDestroy(dialogo);
   delete janelaLut1D;
