@@ -3,9 +3,11 @@
 // by key, and every dialog the actions show answered from inside its modal loop. Pictures of
 // the windows met are saved.
 #include "ApoioArquivos.h"
+#include "ApoioComandos.h"
 #include "ApoioDialogos.h"
 #include "ApoioPassos.h"
 #include "ApoioRaios.h"
+#include "CopiaDeRecuperacao.h"
 
 #include "Fatia.h"
 #include "FiltroVolumetrico.h"
@@ -43,6 +45,8 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <dirent.h>
+#include <map>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -297,6 +301,74 @@ TEST_F(JanelaProjetoObjetosTest, FiltroRodaEmSuaJanelaDeProcesso)
     pagina(janela->aba<AbaVolumes>()->getPagina());
     seleciona(janela->aba<AbaVolumes>()->getLista(), 0);
   }
+}
+
+// What a filter makes reaches the recovery copy once it is saved to a file: after each filter of
+// the window's own list has run from "Filtro" and handed its volume over, and that volume is saved
+// ("Salvar" of its popup) and its file joins the project, the project's next snapshot is, file
+// for file, what "Salvar" then writes. (A volume without a file is not part of a save.)
+TEST_F(JanelaProjetoObjetosTest, CadaFiltroChegaAoInstantaneo)
+{
+  Projeto* p = instala(GridVolumetrico(1, 8, 1, 1, 8, 1, 0.0f, 60.0f, 4.0f));
+  const std::string pastaDoProjeto = p->getDiretorio();
+  // The files a save writes: the project's own two and the objects'.
+  auto salvos = [&] {
+    std::map<std::string, std::string> m;
+    if (DIR* d = opendir(pastaDoProjeto.c_str())) {
+      while (dirent* e = readdir(d)) {
+        const std::string n = e->d_name;
+        if (n == "objetos.pcq" || n == "objetos.grid" || (n.size() > 4 && n.compare(n.size() - 4, 4, ".ocq") == 0))
+          m[n] = leArquivo(pastaDoProjeto + "/" + n);
+      }
+      closedir(d);
+    }
+    return m;
+  };
+  // The next snapshot against the save that follows it; the snapshot's text, all files joined.
+  auto copiaESalvo = [&] {
+    std::map<std::string, std::string> copia;
+    for (const CopiaDeRecuperacao::Pedaco& c : p->instantaneo())
+      copia[c.nome] = c.conteudo();
+    p->salva();
+    const std::map<std::string, std::string> gravados = salvos();
+    std::string diferentes, texto;
+    for (const auto& a : gravados)
+      if (!copia.count(a.first) || copia.at(a.first) != a.second)
+        diferentes += a.first + " ";
+    for (const auto& c : copia) {
+      if (!gravados.count(c.first))
+        diferentes += c.first + " ";
+      texto += c.second;
+    }
+    EXPECT_EQ(diferentes, "");
+    return texto;
+  };
+  p->instantaneo();
+  const Lista* filtros = janela->getExecucoes().getPrototiposFiltro();
+  ASSERT_GT(filtros->getNumero(), 0);
+  for (int i = 0; i < filtros->getNumero(); ++i) {
+    SCOPED_TRACE(filtros->get(i)->getNome());
+    settle();
+    pagina(janela->aba<AbaVolumes>()->getPagina());
+    seleciona(janela->aba<AbaVolumes>()->getLista(), 0);
+    const int antes = p->getVolumes()->getNumero();
+    cliqueComRoteiro(botaoDe(janela->aba<AbaVolumes>()->getPagina(), "Filtro"), {lista("Filtro", {i}, true)});
+    ASSERT_TRUE(stepUntil([&] { return processos_numero() == 0 && p->getVolumes()->getNumero() > antes; }, 120));
+    VolumeUChar* feito = static_cast<VolumeUChar*>(p->getVolumes()->get(p->getVolumes()->getNumero() - 1));
+    const std::string arquivo = pastaDoProjeto + "/filtrado_" + std::to_string(i) + ".dvp";
+    std::remove(arquivo.c_str());
+    std::remove((pastaDoProjeto + "/filtrado_" + std::to_string(i) + ".dat").c_str());
+    const int arquivos = p->getArquivos()->getNumero();
+    encadeia({salvarComo(arquivo, nullptr)});
+    janela->salvaVolume(p, feito);
+    keltest::endPendingSteps();
+    ASSERT_TRUE(stepUntil([&] { return processos_numero() == 0 && p->getArquivos()->getNumero() > arquivos; }, 120));
+    EXPECT_NE(copiaESalvo().find(arquivo), std::string::npos) << arquivo << " is in the copy";
+  }
+  // The project window goes while the last save's process window may still have its report to
+  // it pending: the loop turned after must not reach the window that went.
+  janela.reset();
+  settle();
 }
 
 // Leaving while filter runs go on, in the program's order: the runs leave the scheduler with
