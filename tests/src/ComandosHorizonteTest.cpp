@@ -11,6 +11,9 @@
 #include "CmdExportarHorizonte.h"
 #include "CmdImportarHorizonte.h"
 #include "CmdRastrearHorizonte.h"
+#include "CopiaDeRecuperacao.h"
+#include "DestinoMemoria.h"
+#include "EscritaDoProjeto.h"
 #include "CmdSalvarHorizonte.h"
 #include "DonoDeProcessos.h"
 #include "GridVolumetrico.h"
@@ -27,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -243,6 +247,8 @@ TEST_F(ComandosHorizonte, RastrearDeSementesNoGridComOFormularioGuardado)
             formulario({"2", "2", nullptr, nullptr}, &rotulos, "cmd_horizonte_rastrear.png")});
   CmdRastrearHorizonte cmd(projeto.get());
   cmd.executa();
+  // The recovery copy's snapshot the later one continues: the new horizon, before its nodes.
+  projeto->instantaneo();
   EXPECT_EQ(volume, "Volume");
   EXPECT_EQ(sementes, "Sementes");
   ASSERT_NE(cmd.getHorizonte(), nullptr);
@@ -272,6 +278,16 @@ TEST_F(ComandosHorizonte, RastrearDeSementesNoGridComOFormularioGuardado)
   for (int l = 0; l < 6; ++l)
     for (int c = 0; c < 4; ++c)
       EXPECT_NEAR(cmd.getHorizonte()->getAltura(l, c), 0.004f * (20 + c), 0.0041f) << l << "," << c;
+  // What the tracker wrote on its thread is in the next snapshot: it is, file for file, the
+  // project written whole.
+  std::map<std::string, std::string> copia, inteiro;
+  for (const CopiaDeRecuperacao::Pedaco& p : projeto->instantaneo())
+    copia[p.nome] = p.conteudo();
+  DestinoMemoria memoria;
+  EscritaDoProjeto::escreve(*projeto, memoria);
+  for (const CopiaDeRecuperacao::Pedaco& p : memoria.escritos)
+    inteiro[p.nome] = p.conteudo();
+  EXPECT_EQ(copia, inteiro);
   janela.reset();
 }
 
