@@ -28,7 +28,7 @@ namespace {
 
 using namespace passos;
 
-class JanelaDeTeste : public JanelaProjeto {
+class JanelaDoSalvar : public JanelaProjeto {
 public:
   using JanelaProjeto::projeto;
 };
@@ -67,7 +67,7 @@ private:
 };
 
 // A project of more files than a save writes with the window waiting.
-const int TABELAS = 600;
+const int TABELAS_DO_SALVAR = 600;
 
 class SalvarComoProcesso : public DialogoFixture {
 protected:
@@ -79,12 +79,12 @@ protected:
     pasta = pastaDoTesteLimpa("salvar_como_processo");
     {
       Projeto p("grande", pasta.c_str(), "Tempo", GridVolumetrico(1, 8, 1, 1, 8, 1, 0.0f, 28.0f, 4.0f));
-      for (int i = 0; i < TABELAS; ++i)
+      for (int i = 0; i < TABELAS_DO_SALVAR; ++i)
         p.adicionaLut1D(novaLut1D("tabela_" + std::to_string(i), i % 256));
       p.salva();
     }
     antes = arquivosDoProjeto(pasta);
-    janela = std::make_unique<JanelaDeTeste>();
+    janela = std::make_unique<JanelaDoSalvar>();
     roteiro({arquivo(pasta + "/grande.pcq")});
     janela->abrirProjeto();
     keltest::endPendingSteps();
@@ -122,14 +122,14 @@ protected:
 
   std::string pasta;
   std::map<std::string, std::string> antes;
-  std::unique_ptr<JanelaDeTeste> janela;
+  std::unique_ptr<JanelaDoSalvar> janela;
 };
 
 TEST_F(SalvarComoProcesso, CancelaDeixaAPastaComoEstava)
 {
   {
     // Past a third of the files: several hundred written to their temporaries.
-    SalvamentoRetido retido(TABELAS);
+    SalvamentoRetido retido(TABELAS_DO_SALVAR);
     salvaAteOMeio(retido);
     clicaBotao(botaoDoProcesso("Cancela"));
     retido.solta();
@@ -145,7 +145,7 @@ TEST_F(SalvarComoProcesso, CancelaDeixaAPastaComoEstava)
 
   // Saved to its end, the project is the new one.
   {
-    SalvamentoRetido retido(TABELAS);
+    SalvamentoRetido retido(TABELAS_DO_SALVAR);
     salvaAteOMeio(retido);
     retido.solta();
     esperaFim();
