@@ -1,6 +1,9 @@
 // The save of a project of 10,000 objects (5,000 user 1D tables and 5,000 small horizons, one
 // file each, every file synced): Projeto::salva over the folder it saved before, as "Salvar" does
-// again and again, wall-clock time. And the recovery copy kept as the user works, in a session of
+// again and again, wall-clock time; and the menu's "Salvar" as the user waits for it, a change
+// made before each: the window's loop held while the texts are taken and when the save is handed
+// over (laco_ms), the files written and put in place on the save's thread meanwhile, the window
+// answering (fundo_ms), the whole as wall-clock time. And the recovery copy kept as the user works, in a session of
 // that project and of one with a horizon of a million nodes: the session's first snapshot (taken
 // as the project opens), the one the window's loop takes after each change, and the copy's
 // writing on its own thread, synced. The folder is TARN_BENCH_PASTA or ./bench-projeto-salva.
@@ -16,10 +19,15 @@
 #include "Projeto.h"
 #include "Semente.h"
 
+#include "SalvamentoPreparado.h"
+
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -42,6 +50,35 @@ void BM_SalvaProjetoDe10000Objetos(benchmark::State& estado)
   estado.counters["objetos"] = TABELAS_GRANDE + HORIZONTES_GRANDE;
 }
 BENCHMARK(BM_SalvaProjetoDe10000Objetos)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_SalvarDoMenuDe10000Objetos(benchmark::State& estado)
+{
+  using Relogio = std::chrono::steady_clock;
+  const auto ms = [](Relogio::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+  const std::string onde = pasta();
+  std::unique_ptr<Projeto> p(projetoGrande(onde));
+  p->salva();
+  double laco = 0.0, fundo = 0.0;
+  for (auto _ : estado) {
+    estado.PauseTiming();
+    p->adicionaSemente(new Semente(1, 1, 4.0f));
+    estado.ResumeTiming();
+    const Relogio::time_point inicio = Relogio::now();
+    std::unique_ptr<SalvamentoPreparado> salvamento = p->preparaSalvamento();
+    const Relogio::time_point tomados = Relogio::now();
+    const std::atomic<bool> nuncaPara{false};
+    std::thread escrita([&] { salvamento->grava(nuncaPara); });
+    escrita.join();
+    const Relogio::time_point gravados = Relogio::now();
+    p->concluiSalvamento(salvamento->getBase());
+    laco += ms(tomados - inicio) + ms(Relogio::now() - gravados);
+    fundo += ms(gravados - tomados);
+  }
+  const double n = static_cast<double>(estado.iterations());
+  estado.counters["laco_ms"] = laco / n;
+  estado.counters["fundo_ms"] = fundo / n;
+}
+BENCHMARK(BM_SalvarDoMenuDe10000Objetos)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // One horizon of 1000 x 1000 nodes.
 Projeto* projetoDeUmHorizonte(const std::string& onde)

@@ -7,6 +7,7 @@
 #include "ConexaoGM.h"
 #include "CopiaContinua.h"
 #include "CopiaDeRecuperacao.h"
+#include "DestinoMemoria.h"
 #include "EscritaDoProjeto.h"
 #include "ExcecaoAbrirArquivoLeitura.h"
 #include "ExcecaoBase.h"
@@ -28,6 +29,7 @@
 #include "Probe.h"
 #include "Raios.h"
 #include "RecuperacaoDoProjeto.h"
+#include "SalvamentoPreparado.h"
 #include "Semente.h"
 #include "TravaProjeto.h"
 #include "VolumeUChar.h"
@@ -36,9 +38,12 @@
 #include "textoFormatado.h"
 #include "zepapi/Exception.h"
 
+#include <atomic>
 #include <cerrno>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 static_assert(LutsPadrao::NUMERO == Projeto::NUMERO_LUTS_PADRAO, "the default tables are the list's first");
 
@@ -669,6 +674,14 @@ void Projeto::descartaVolumesSemArquivo()
 
 void Projeto::salva()
 {
+  std::unique_ptr<SalvamentoPreparado> salvamento = preparaSalvamento();
+  const std::atomic<bool> nuncaPara{false};
+  salvamento->grava(nuncaPara);
+  concluiSalvamento(salvamento->getBase());
+}
+
+std::unique_ptr<SalvamentoPreparado> Projeto::preparaSalvamento()
+{
   const std::string pasta = diretorio;
   const std::string base = nome;
   const std::string caminhoProjeto = GravacaoPasta::junta(pasta, base + ".pcq");
@@ -681,21 +694,26 @@ void Projeto::salva()
   PastaDoProjeto::verificaCaminhos(arquivos);
   travaPasta(caminhoProjeto, "\nO projeto não foi gravado.");
   descartaVolumesSemArquivo();
-  LocalidadeC localidade;
-  // No read-only open of another copy reads the folder while it changes.
-  struct TravaDaPasta {
-    int descritor;
-    ~TravaDaPasta() { TravaProjeto::liberaPasta(descritor); }
-  } travaDaPasta{TravaProjeto::travaPasta(pasta, true, trava->getPasta())};
+  // Every text made again from the objects, none taken from the recovery copy's snapshot: a
+  // save never depends on the objects having told of their changes.
+  DestinoMemoria textos;
+  EscritaDoProjeto::escreve(*this, textos);
+  std::vector<std::string> mantidos;
+  for (const EntradaDeixada& d : deixadas)
+    mantidos.push_back(d.arquivo);
   // Without a lock another writer may be at work here: its temporaries are not ours to discard.
   // The files go into the folder held since the project was opened (or since the lock was
   // tried): whatever was put at its path since, a swapped folder or a link, is not written.
-  PastaDoProjeto::grava(
-      pasta, base, trava->getEstado() == TravaProjeto::OBTIDA, observadorGravacao,
-      [this](DestinoDoProjeto& destino) { EscritaDoProjeto::escreve(*this, destino); }, trava->getPasta());
+  return std::make_unique<SalvamentoPreparado>(pasta, base, std::move(textos.escritos), std::move(mantidos),
+                                               trava->getEstado() == TravaProjeto::OBTIDA, observadorGravacao,
+                                               trava->getPasta());
+}
+
+void Projeto::concluiSalvamento(const CopiaDeRecuperacao::Base& base)
+{
   recuperado = false;
   carregadoDaPasta = false;
-  recuperacao->salvo();
+  recuperacao->salvo(base);
 }
 
 void Projeto::setObservadorGravacao(GravacaoConjunto::Observador* o) { observadorGravacao = o; }

@@ -53,6 +53,7 @@ class Poligonal;
 class Probe;
 class Raios;
 class RecuperacaoDoProjeto;
+class SalvamentoPreparado;
 class Semente;
 class VolumeUChar;
 
@@ -211,6 +212,12 @@ public:
   // file whose path the project file could not give back (motivoCaminhoRecusado), a folder or
   // name beyond the system's limits (problemaDeLimite).
   void salva();
+  // The same in two halves (see SalvamentoPreparado): the refusals, the volumes without a file
+  // dropped and every file's text taken, here, on the thread that owns the project; the caller
+  // then writes them (SalvamentoPreparado::grava, from any thread, the project alive) and, once
+  // they are in place, tells the project with the saved state's base (concluiSalvamento).
+  std::unique_ptr<SalvamentoPreparado> preparaSalvamento();
+  void concluiSalvamento(const CopiaDeRecuperacao::Base& base);
   // Told after every step of a save that changes the folder (tests stop a save there); none by
   // default.
   void setObservadorGravacao(GravacaoConjunto::Observador* observador);

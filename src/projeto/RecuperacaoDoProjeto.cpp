@@ -225,10 +225,10 @@ void RecuperacaoDoProjeto::desiste()
   CopiaContinua::removeCopias(projeto.getDiretorio(), projeto.getNome());
 }
 
-void RecuperacaoDoProjeto::salvo()
+void RecuperacaoDoProjeto::salvo(const CopiaDeRecuperacao::Base& base)
 {
   if (continua)
-    continua->descarta(CopiaDeRecuperacao::baseDoSalvo(projeto.getDiretorio(), projeto.getNome()));
+    continua->descarta(base);
   else
     CopiaContinua::removeCopias(projeto.getDiretorio(), projeto.getNome());
 }

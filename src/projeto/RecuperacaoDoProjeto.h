@@ -54,7 +54,8 @@ public:
   // project, a copy already kept).
   bool mantem(bool textoDoSalvo);
   // After a save: what the copies held is saved now; the next ones continue this save.
-  void salvo();
+  // base: the saved state (read by the save, off the window's loop).
+  void salvo(const CopiaDeRecuperacao::Base& base);
   CopiaContinua* getCopiaContinua() const { return continua.get(); }
 
 private:

@@ -521,7 +521,7 @@ void FluxosDoProjeto::salvarProjeto()
   const std::string semArquivo = salvamento.volumesSemArquivo();
   // A read-only project is refused at once, with its reason, before any question about it.
   if (semArquivo.empty() || projeto->isSomenteLeitura()) {
-    salvamento.salvaComCursor();
+    salvamento.salva();
     return;
   }
   const std::string texto = semArquivo + SalvamentoDoProjeto::AVISO_VOLUMES_SEM_ARQUIVO;
@@ -529,7 +529,7 @@ void FluxosDoProjeto::salvarProjeto()
   if (KelAlarm("Projeto", texto.c_str(), "Sim", "Não", nullptr) != 1)
     return;
   // The project announces each object it drops, and the view lets it go before it is deleted.
-  salvamento.salvaComCursor();
+  salvamento.salva();
   janelaProjeto.atualizaAbaProjeto();
   if (janelaVisualizacao)
     janelaVisualizacao->redesenha();

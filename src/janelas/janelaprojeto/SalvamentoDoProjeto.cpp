@@ -3,11 +3,17 @@
 #include "ExcecaoBase.h"
 #include "Lista.h"
 #include "Projeto.h"
+#include "SalvamentoPreparado.h"
+#include "SalvamentoProcesso.h"
 #include "Volume.h"
 #include "kel.h"
 #include "textoFormatado.h"
 
+#include <atomic>
+#include <exception>
+#include <memory>
 #include <string>
+#include <utility>
 
 const char* const SalvamentoDoProjeto::AVISO_VOLUMES_SEM_ARQUIVO =
     "Os volumes acima não possuem arquivos associados.\nAo salvar o projeto esses volumes e os objetos derivados "
@@ -33,6 +39,50 @@ bool SalvamentoDoProjeto::salvaComCursor()
   // A recovered project is no longer marked as not saved.
   janelaProjeto.atualizaAbaProjeto();
   return true;
+}
+
+void SalvamentoDoProjeto::salva()
+{
+  cursorOcupado();
+  tornaCorrenteVisualizacao();
+  std::unique_ptr<SalvamentoPreparado> preparado;
+  try {
+    preparado = projeto->preparaSalvamento();
+    if (preparado->getTotal() <= ARQUIVOS_EM_PROCESSO) {
+      const std::atomic<bool> nuncaPara{false};
+      preparado->grava(nuncaPara);
+      projeto->concluiSalvamento(preparado->getBase());
+      preparado.reset();
+    }
+  } catch (ExcecaoBase& e) {
+    cursorNormal();
+    KelMessage("Projeto", e.getMensagem());
+    return;
+  }
+  cursorNormal();
+  if (!preparado) {
+    janelaProjeto.atualizaAbaProjeto();
+    return;
+  }
+  // The project cannot be closed while a process runs: the one saved is still the one open at
+  // the hand-over.
+  Projeto* salvo = projeto;
+  auto entrega = [this, salvo](std::exception_ptr falha, const CopiaDeRecuperacao::Base& base) {
+    if (falha) {
+      try {
+        std::rethrow_exception(falha);
+      } catch (ExcecaoBase& e) {
+        KelMessage("Projeto", e.getMensagem());
+      }
+      return;
+    }
+    if (projeto != salvo)
+      return;
+    salvo->concluiSalvamento(base);
+    janelaProjeto.atualizaAbaProjeto();
+  };
+  SalvamentoProcesso::iniciaComJanela(std::move(preparado), std::string("Salvar projeto ") + projeto->getNome(),
+                                      &janelaProjeto, "Projeto", entrega);
 }
 
 std::string SalvamentoDoProjeto::volumesSemArquivo()

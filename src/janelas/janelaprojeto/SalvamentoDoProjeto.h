@@ -1,11 +1,13 @@
 // The save of the open project as the "Projeto" menu's Salvar and the program's end both ask it
-// (FluxosDoProjeto, SaidaERecuperacao): the save under the busy cursor, and the names of the
-// volumes without a file, which a save drops, with the warning that follows them.
+// (FluxosDoProjeto, SaidaERecuperacao): the save under the busy cursor, the menu's save of a
+// large project as a process, and the names of the volumes without a file, which a save drops,
+// with the warning that follows them.
 #ifndef SALVAMENTO_DO_PROJETO_H
 #define SALVAMENTO_DO_PROJETO_H
 
 #include "ParteDaJanelaProjeto.h"
 
+#include <cstddef>
 #include <string>
 
 class SalvamentoDoProjeto : public ParteDaJanelaProjeto {
@@ -17,6 +19,13 @@ public:
 
   // Projeto::salva under the busy cursor; a failure is shown. False when it failed.
   bool salvaComCursor();
+  // The menu's Salvar: a project of more than ARQUIVOS_EM_PROCESSO files is written as a process
+  // (SalvamentoProcesso), the window answering meanwhile; its texts are taken here, and once
+  // they are in place the window is told. A smaller one as salvaComCursor. A refusal or a
+  // failure is shown.
+  void salva();
+  // The most files a save writes with the window waiting for it.
+  static const size_t ARQUIVOS_EM_PROCESSO = 200;
   // The names of the volumes without a file, one per line.
   std::string volumesSemArquivo();
 };
