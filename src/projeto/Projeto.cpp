@@ -395,6 +395,26 @@ void Projeto::removeVolume(VolumeUChar* volume)
   recuperacao->mudouLista();
 }
 
+void Projeto::remove(Item* item)
+{
+  const EspecieDeObjeto* especie = EspecieDeObjeto::de(item);
+  if (especie == nullptr)
+    return;
+  // The kinds other objects refer to keep their rules.
+  if (auto* arquivo = dynamic_cast<ArquivoVolumetrico*>(item))
+    removeArquivo(arquivo);
+  else if (auto* volume = dynamic_cast<VolumeUChar*>(item))
+    removeVolume(volume);
+  else if (auto* lut = dynamic_cast<Lut1D*>(item))
+    removeLut1D(lut);
+  else if (auto* lut2D = dynamic_cast<Lut2D*>(item))
+    removeLut2D(lut2D);
+  else if (retira(listas[especie->posicao], item)) {
+    delete item;
+    recuperacao->mudouLista();
+  }
+}
+
 void Projeto::removeHorizonte(Horizonte* horizonte)
 {
   removeEApaga(horizontes, horizonte);

@@ -185,6 +185,10 @@ public:
   void removeLut1D(Lut1D* lut);
   // No object refers to a 2D table: it just goes, with the same notice.
   void removeLut2D(Lut2D* lut);
+  // An object of any kind (EspecieDeObjeto) by the operation above of its kind, or, for a kind no
+  // other refers to, taken out of its list and deleted; null, an object of no kind the project
+  // keeps and one that is not in its list are left alone.
+  void remove(Item* item);
 
   // Keeps copies of the four texts, then conecta().
   void conecta(const char* servidor, const char* porta, const char* usuario, const char* senha);
