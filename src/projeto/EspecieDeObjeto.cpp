@@ -104,6 +104,7 @@ std::vector<EspecieDeObjeto> EspecieDeObjeto::criaTabela()
   arquivos.temPagina = true;
   arquivos.arvore = EspecieDeObjeto::DADOS;
   arquivos.pasta = "Arquivos";
+  arquivos.ordemNoNavegador = 1;
   t.push_back(arquivos);
 
   // The default tables lead the list; their numbers count in the others' files' names.
@@ -112,6 +113,7 @@ std::vector<EspecieDeObjeto> EspecieDeObjeto::criaTabela()
   luts1d.temPagina = true;
   luts1d.arvore = EspecieDeObjeto::DADOS;
   luts1d.pasta = "Luts 1D";
+  luts1d.ordemNoNavegador = 2;
   t.push_back(luts1d);
 
   // A 2D table refers to nothing: its entry is its object file name alone.
@@ -119,6 +121,7 @@ std::vector<EspecieDeObjeto> EspecieDeObjeto::criaTabela()
   luts2d.temPagina = true;
   luts2d.arvore = EspecieDeObjeto::DADOS;
   luts2d.pasta = "Luts 2D";
+  luts2d.ordemNoNavegador = 3;
   t.push_back(luts2d);
 
   // A volume still read by a process stays in the project without a file until the process
@@ -130,6 +133,7 @@ std::vector<EspecieDeObjeto> EspecieDeObjeto::criaTabela()
   volumes.temPagina = true;
   volumes.arvore = EspecieDeObjeto::OBJETOS;
   volumes.pasta = "Volumes";
+  volumes.ordemNoNavegador = 1;
   t.push_back(volumes);
 
   EspecieDeObjeto fatias = especie<Fatia>(Item::FATIA, "Numero_de_fatias", "fatia_%03d.ocq");
@@ -140,6 +144,13 @@ std::vector<EspecieDeObjeto> EspecieDeObjeto::criaTabela()
   fatias.temPagina = true;
   fatias.arvore = EspecieDeObjeto::OBJETOS;
   fatias.pasta = "Fatias";
+  fatias.ordemNoNavegador = 4;
+  // Slices by orientation, each in its own folder.
+  fatias.subpastas = {"Inline", "Crossline", "Tempo"};
+  fatias.subpasta = [](Item* f) {
+    const int orientacao = static_cast<Fatia*>(f)->getTipo();
+    return orientacao == Fatia::INLINE || orientacao == Fatia::CROSSLINE || orientacao == Fatia::TEMPO ? orientacao : -1;
+  };
   t.push_back(fatias);
 
   EspecieDeObjeto horizontes =
@@ -150,6 +161,7 @@ std::vector<EspecieDeObjeto> EspecieDeObjeto::criaTabela()
   horizontes.temPagina = true;
   horizontes.arvore = EspecieDeObjeto::OBJETOS;
   horizontes.pasta = "Horizontes";
+  horizontes.ordemNoNavegador = 2;
   t.push_back(horizontes);
 
   // Every seed in one file beside the project file.
@@ -160,6 +172,7 @@ std::vector<EspecieDeObjeto> EspecieDeObjeto::criaTabela()
   sementes.temPagina = true;
   sementes.arvore = EspecieDeObjeto::OBJETOS;
   sementes.pasta = "Sementes";
+  sementes.ordemNoNavegador = 6;
   t.push_back(sementes);
 
   // Rays may have no table: they are written with "NULL".
@@ -171,6 +184,7 @@ std::vector<EspecieDeObjeto> EspecieDeObjeto::criaTabela()
   raios.temPagina = true;
   raios.arvore = EspecieDeObjeto::OBJETOS;
   raios.pasta = "Raios";
+  raios.ordemNoNavegador = 5;
   t.push_back(raios);
 
   EspecieDeObjeto poligonais = especie<Poligonal>(Item::FATIA_POLIGONAL, "Numero_de_poligonais", "poligonal_%03d.ocq");
@@ -183,6 +197,8 @@ std::vector<EspecieDeObjeto> EspecieDeObjeto::criaTabela()
   poligonais.temPagina = true;
   poligonais.arvore = EspecieDeObjeto::OBJETOS;
   poligonais.pasta = "Poligonais";
+  poligonais.pastaMae = "Fatias";
+  poligonais.ordemNoNavegador = 8;
   t.push_back(poligonais);
 
   EspecieDeObjeto probes = especie<Probe>(Item::PROBE, "Numero_de_probes", "probe_%03d.ocq");
@@ -195,6 +211,7 @@ std::vector<EspecieDeObjeto> EspecieDeObjeto::criaTabela()
   probes.temPagina = true;
   probes.arvore = EspecieDeObjeto::OBJETOS;
   probes.pasta = "Probes";
+  probes.ordemNoNavegador = 7;
   t.push_back(probes);
 
   // A well refers to nothing: its file holds its trajectory and logs, and its entry is the file's
@@ -204,6 +221,7 @@ std::vector<EspecieDeObjeto> EspecieDeObjeto::criaTabela()
   pocos.removivel = true;
   pocos.arvore = EspecieDeObjeto::OBJETOS;
   pocos.pasta = "Poços";
+  pocos.ordemNoNavegador = 3;
   t.push_back(pocos);
 
   for (size_t i = 0; i < t.size(); ++i)

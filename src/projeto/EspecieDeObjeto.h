@@ -58,9 +58,16 @@ public:
   void (*setLut1D)(Item* item, Lut1D* lut) = nullptr;
   // The project window has a page that lists the kind alone.
   bool temPagina = false;
-  // The browser's tree and the folder's title there.
+  // The browser's tree and the folder's title there; the folder of another kind it sits in (null:
+  // the tree's top); its place among the folders of its tree (by this number, the lower first).
   Arvore arvore = FORA_DO_NAVEGADOR;
   const char* pasta = nullptr;
+  const char* pastaMae = nullptr;
+  int ordemNoNavegador = 0;
+  // Folders within the kind's folder that hold its objects, and which of them an object goes to
+  // (-1: none); no subfolders: the objects are in the kind's folder.
+  std::vector<const char*> subpastas;
+  int (*subpasta)(Item* item) = nullptr;
 
   // Every kind, in the project file's order.
   static const std::vector<EspecieDeObjeto>& tabela();
